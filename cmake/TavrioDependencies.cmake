@@ -1,0 +1,20 @@
+# Libraries from Debian's archive; see the README for the package list.
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Svg Concurrent Bluetooth Test)
+find_package(OpenSSL REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+pkg_check_modules(SQLCIPHER REQUIRED IMPORTED_TARGET sqlcipher)
+pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
+pkg_check_modules(LZO2 REQUIRED IMPORTED_TARGET lzo2)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
+
+find_path(XXHASH_INCLUDE_DIR xxhash.h REQUIRED)
+find_library(XXHASH_LIBRARY xxhash REQUIRED)
+add_library(tavrio_xxhash INTERFACE)
+target_include_directories(tavrio_xxhash INTERFACE ${XXHASH_INCLUDE_DIR})
+target_link_libraries(tavrio_xxhash INTERFACE ${XXHASH_LIBRARY})
+
+find_path(GSL_INCLUDE_DIR gsl/gsl REQUIRED)

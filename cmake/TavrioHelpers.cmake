@@ -1,0 +1,96 @@
+# Common Qt headers compiled once per target.
+set(TAVRIO_PCH_HEADERS
+    <QtCore/QString>
+    <QtCore/QByteArray>
+    <QtCore/QObject>
+    <QtCore/QPointer>
+    <QtCore/QVector>
+    <QtCore/QList>
+    <QtCore/QMap>
+    <QtCore/QFile>
+    <QtCore/QDir>
+    <QtCore/QDateTime>
+    <QtCore/QEvent>
+    <QtCore/QCoreApplication>
+    <memory>
+    <functional>
+    <vector>
+    <string>
+    <map>
+    <algorithm>
+)
+set(TAVRIO_PCH_GUI_HEADERS
+    ${TAVRIO_PCH_HEADERS}
+    <QtGui/QImage>
+    <QtGui/QPainter>
+    <QtGui/QColor>
+    <QtGui/QFont>
+    <QtGui/QPixmap>
+    <QtWidgets/QWidget>
+    <QtWidgets/QApplication>
+)
+
+# Sources of a library folder: everything below it, minus the files of the
+# other platform.
+function(tavrio_collect_sources out_var)
+    set(collected)
+    foreach(dir IN LISTS ARGN)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS
+            ${dir}/*.cpp ${dir}/*.h ${dir}/*.c)
+        list(APPEND collected ${found})
+    endforeach()
+    if(APPLE)
+        list(FILTER collected EXCLUDE REGEX "/platform/linux/|_linux\\.(cpp|h)$")
+        foreach(dir IN LISTS ARGN)
+            file(GLOB_RECURSE found_mm CONFIGURE_DEPENDS ${dir}/*.mm)
+            list(APPEND collected ${found_mm})
+        endforeach()
+    else()
+        list(FILTER collected EXCLUDE REGEX "/platform/mac/|_mac\\.(cpp|h)$")
+    endif()
+    set(${out_var} ${collected} PARENT_SCOPE)
+endfunction()
+
+function(tavrio_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# One GoogleTest executable per test folder.
+#   tavrio_add_test_suite(NAME name SOURCES ... LIBS ... [NO_DISCOVER])
+function(tavrio_add_test_suite)
+    cmake_parse_arguments(T "NO_DISCOVER" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE tavrio_test_support ${T_LIBS})
+    target_precompile_headers(${T_NAME} REUSE_FROM tavrio_test_support)
+    add_dependencies(${T_NAME} tavrio_resources)
+    tavrio_warnings(${T_NAME})
+    gtest_discover_tests(${T_NAME}
+        WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# A library made of every source below `dir`; header-only until the folder
+# holds a .cpp, so a module can be laid out before its code lands.
+#   tavrio_add_library(NAME name DIR dir [INCLUDE dir...] [LIBS ...] [GUI])
+function(tavrio_add_library)
+    cmake_parse_arguments(L "GUI" "NAME" "DIRS;INCLUDE;LIBS" ${ARGN})
+    tavrio_collect_sources(sources ${L_DIRS})
+    set(compiled ${sources})
+    list(FILTER compiled INCLUDE REGEX "\\.(cpp|c|mm)$")
+    if(compiled)
+        add_library(${L_NAME} STATIC ${sources})
+        target_include_directories(${L_NAME} PUBLIC ${L_INCLUDE})
+        target_link_libraries(${L_NAME} PUBLIC ${L_LIBS})
+        if(L_GUI)
+            target_precompile_headers(${L_NAME} PRIVATE ${TAVRIO_PCH_GUI_HEADERS})
+        else()
+            target_precompile_headers(${L_NAME} PRIVATE ${TAVRIO_PCH_HEADERS})
+        endif()
+        tavrio_warnings(${L_NAME})
+    else()
+        add_library(${L_NAME} INTERFACE)
+        target_include_directories(${L_NAME} INTERFACE ${L_INCLUDE})
+        target_link_libraries(${L_NAME} INTERFACE ${L_LIBS})
+    endif()
+endfunction()

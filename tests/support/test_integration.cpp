@@ -1,0 +1,74 @@
+#include "test_integration.h"
+
+#include <QtCore/QMutexLocker>
+
+namespace Tests {
+
+void RecordingIntegration::enterFromEventLoop(FnMut<void()> &&method) {
+	method();
+}
+
+bool RecordingIntegration::logSkipDebug() {
+	QMutexLocker lock(&_mutex);
+	return _skipDebug;
+}
+
+void RecordingIntegration::logMessageDebug(const QString &message) {
+	QMutexLocker lock(&_mutex);
+	_debug.push_back(message);
+}
+
+void RecordingIntegration::logMessage(const QString &message) {
+	QMutexLocker lock(&_mutex);
+	_main.push_back(message);
+}
+
+void RecordingIntegration::setCrashAnnotation(
+		const std::string &key,
+		const QString &value) {
+	QMutexLocker lock(&_mutex);
+	if (value.isEmpty()) {
+		_annotations.erase(key);
+	} else {
+		_annotations[key] = value;
+	}
+}
+
+void RecordingIntegration::setSkipDebug(bool skip) {
+	QMutexLocker lock(&_mutex);
+	_skipDebug = skip;
+}
+
+QStringList RecordingIntegration::mainLines() const {
+	QMutexLocker lock(&_mutex);
+	return _main;
+}
+
+QStringList RecordingIntegration::debugLines() const {
+	QMutexLocker lock(&_mutex);
+	return _debug;
+}
+
+std::map<std::string, QString> RecordingIntegration::annotations() const {
+	QMutexLocker lock(&_mutex);
+	return _annotations;
+}
+
+bool RecordingIntegration::mainContains(const QString &part) const {
+	QMutexLocker lock(&_mutex);
+	for (const auto &line : _main) {
+		if (line.contains(part)) {
+			return true;
+		}
+	}
+	return false;
+}
+
+void RecordingIntegration::clear() {
+	QMutexLocker lock(&_mutex);
+	_main.clear();
+	_debug.clear();
+	_annotations.clear();
+}
+
+} // namespace Tests

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "base/integration.h"
+
+#include <QtCore/QMutex>
+#include <QtCore/QStringList>
+
+#include <map>
+
+namespace Tests {
+
+// Records what the base layer logs, so tests can assert on log lines.
+class RecordingIntegration final : public base::Integration {
+public:
+	void enterFromEventLoop(FnMut<void()> &&method) override;
+	bool logSkipDebug() override;
+	void logMessageDebug(const QString &message) override;
+	void logMessage(const QString &message) override;
+	void setCrashAnnotation(
+		const std::string &key,
+		const QString &value) override;
+
+	void setSkipDebug(bool skip);
+	[[nodiscard]] QStringList mainLines() const;
+	[[nodiscard]] QStringList debugLines() const;
+	[[nodiscard]] std::map<std::string, QString> annotations() const;
+	[[nodiscard]] bool mainContains(const QString &part) const;
+	void clear();
+
+private:
+	mutable QMutex _mutex;
+	QStringList _main;
+	QStringList _debug;
+	std::map<std::string, QString> _annotations;
+	bool _skipDebug = true;
+
+};
+
+// The integration installed by the shared test main.
+[[nodiscard]] RecordingIntegration &Log();
+
+// A folder made for this test run; HOME and the XDG folders point into it.
+[[nodiscard]] QString TempRoot();
+
+} // namespace Tests

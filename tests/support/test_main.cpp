@@ -1,0 +1,65 @@
+// Shared main of every test executable: an offscreen QApplication, HOME and
+// the XDG folders inside a temporary folder, and a recording integration.
+#include "test_integration.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace Tests {
+namespace {
+
+RecordingIntegration *Instance = nullptr;
+QString Root;
+
+} // namespace
+
+RecordingIntegration &Log() {
+	return *Instance;
+}
+
+QString TempRoot() {
+	return Root;
+}
+
+} // namespace Tests
+
+int main(int argc, char *argv[]) {
+	::testing::InitGoogleTest(&argc, argv);
+	::testing::FLAGS_gtest_death_test_style = "threadsafe";
+
+	if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+		qputenv("QT_QPA_PLATFORM", "offscreen");
+	}
+	QTemporaryDir root;
+	if (!root.isValid()) {
+		return 1;
+	}
+	Tests::Root = root.path();
+	const auto runtime = root.path() + "/runtime";
+	const auto data = root.path() + "/data";
+	QDir().mkpath(runtime);
+	QDir().mkpath(data);
+	QFile::setPermissions(
+		runtime,
+		QFileDevice::ReadOwner
+			| QFileDevice::WriteOwner
+			| QFileDevice::ExeOwner);
+	qputenv("HOME", root.path().toUtf8());
+	qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+	qputenv("XDG_DATA_HOME", data.toUtf8());
+	qputenv("XDG_CONFIG_HOME", (root.path() + "/config").toUtf8());
+	qputenv("XDG_CACHE_HOME", (root.path() + "/cache").toUtf8());
+
+	auto integration = std::make_unique<Tests::RecordingIntegration>();
+	Tests::Instance = integration.get();
+
+	QApplication app(argc, argv);
+	QCoreApplication::setApplicationName("Tavrio Label Design Tests");
+
+	return RUN_ALL_TESTS();
+}
