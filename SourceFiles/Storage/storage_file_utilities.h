@@ -2,6 +2,7 @@
 
 #include "base/basic_types.h"
 #include "core/hash_md5.h"
+#include "core/version.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
@@ -35,7 +36,7 @@ using AuthKeyPtr = std::shared_ptr<AuthKey>;
 
 namespace details {
 
-inline constexpr auto kFileVersion = int32(1009000);
+inline constexpr auto kFileVersion = int32(AppVersion);
 inline constexpr char kFileMagic[] = { 'T', 'a', 'v', 'r', 'i', 'o', '$' };
 inline constexpr auto kFileMagicSize = int(sizeof(kFileMagic));
 inline constexpr auto kSaltSize = 32;
