@@ -376,7 +376,7 @@ QString StyleModule::parseFont(Tokenizer &tokens) {
 		tokens.fail(sizeAt, "a font size is between 1 and 4095");
 		return QString();
 	}
-	pxName(use.size);
+	static_cast<void>(pxName(use.size));
 	while (!tokens.failed() && !tokens.isSymbol(")")) {
 		const auto at = tokens.peek();
 		if (at.type == Token::Type::String) {
