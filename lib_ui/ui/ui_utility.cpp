@@ -1,10 +1,7 @@
 #include "ui/ui_utility.h"
 
 #include "base/assertion.h"
-#if __has_include("crl/crl_time.h")
 #include "crl/crl_time.h"
-#define TAVRIO_HAS_CRL
-#endif
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
@@ -92,9 +89,7 @@ void SendSynteticMouseEvent(
 		QGuiApplication::mouseButtons() | button,
 		QGuiApplication::keyboardModifiers(),
 		Qt::MouseEventSynthesizedByApplication);
-#ifdef TAVRIO_HAS_CRL
 	ev.setTimestamp(ulong(crl::now()));
-#endif
 	QGuiApplication::sendEvent(windowHandle, &ev);
 }
 
