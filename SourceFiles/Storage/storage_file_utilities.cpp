@@ -311,15 +311,7 @@ void AesIgeDecrypt(
 
 FileReadDescriptor::FileReadDescriptor() = default;
 
-FileReadDescriptor::~FileReadDescriptor() {
-	if (version) {
-		stream.setDevice(nullptr);
-		if (buffer.isOpen()) {
-			buffer.close();
-		}
-		buffer.setBuffer(nullptr);
-	}
-}
+FileReadDescriptor::~FileReadDescriptor() = default;
 
 EncryptedDescriptor::EncryptedDescriptor() = default;
 
