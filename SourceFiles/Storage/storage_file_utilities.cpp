@@ -12,9 +12,7 @@
 #include <openssl/sha.h>
 
 #include <deque>
-#include <condition_variable>
 #include <future>
-#include <thread>
 #include <mutex>
 #include <optional>
 
