@@ -3,13 +3,13 @@
 #include "ui/style/style_core_scale.h"
 #include "base/algorithm.h"
 #include "base/assertion.h"
+#include "base/flat_map.h"
+#include "base/flat_set.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QMutex>
 #include <QtGui/QPainter>
 
-#include <map>
-#include <set>
 #include <utility>
 
 namespace style {
@@ -24,10 +24,10 @@ constexpr auto kSizeTagSize = 5;
 // Style objects free their icons at exit, in an order relative to this
 // file's statics that nothing fixes, so the registries are never destroyed.
 struct Registries {
-	std::set<const IconData*> iconData;
+	base::flat_set<const IconData*> iconData;
 	QMutex IconMasksMutex;
-	std::map<const IconMask*, QImage> IconMasks;
-	std::map<std::pair<const IconMask*, uint32>, QPixmap> iconPixmaps;
+	base::flat_map<const IconMask*, QImage> IconMasks;
+	base::flat_map<std::pair<const IconMask*, uint32>, QPixmap> iconPixmaps;
 };
 
 [[nodiscard]] Registries &Registry() {

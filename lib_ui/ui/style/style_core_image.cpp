@@ -3,13 +3,13 @@
 #include "ui/style/style_core_scale.h"
 #include "base/algorithm.h"
 #include "base/assertion.h"
+#include "base/flat_map.h"
+#include "base/flat_set.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QMutex>
 #include <QtGui/QPainter>
 
-#include <map>
-#include <set>
 #include <utility>
 
 namespace style {
@@ -24,10 +24,10 @@ constexpr auto kSizeTagSize = 5;
 // Never destroyed: style objects free their images at exit in an order
 // relative to these statics that nothing fixes.
 struct Registries {
-	std::set<const ImageData*> imageData;
+	base::flat_set<const ImageData*> imageData;
 	QMutex ImageMasksMutex;
-	std::map<const ImageMask*, QImage> ImageMasks;
-	std::map<std::pair<const ImageMask*, uint32>, QPixmap> imagePixmaps;
+	base::flat_map<const ImageMask*, QImage> ImageMasks;
+	base::flat_map<std::pair<const ImageMask*, uint32>, QPixmap> imagePixmaps;
 };
 
 [[nodiscard]] Registries &Registry() {
