@@ -84,6 +84,7 @@ bool StyleModule::read(const QString &path, QString *error) {
 		return false;
 	}
 	auto tokens = Tokenizer(path, QString::fromUtf8(file.readAll()));
+	_reading = true;
 	while (!tokens.failed() && tokens.peek().type != Token::Type::End) {
 		if (tokens.isName("require")) {
 			parseRequire(tokens);
@@ -96,6 +97,7 @@ bool StyleModule::read(const QString &path, QString *error) {
 			parseObject(tokens);
 		}
 	}
+	_reading = false;
 	if (tokens.failed()) {
 		*error = tokens.error();
 		return false;
@@ -120,7 +122,12 @@ void StyleModule::parseRequire(Tokenizer &tokens) {
 		return;
 	}
 	auto &loaded = *_context.loaded;
-	if (!loaded.count(name)) {
+	const auto existing = loaded.find(name);
+	if (existing != loaded.end() && existing->second->_reading) {
+		tokens.fail(at, "modules '" + _name + "' and '" + name
+			+ "' require each other");
+		return;
+	} else if (existing == loaded.end()) {
 		auto context = _context;
 		context.renderMasks = false;
 		auto module = std::make_shared<StyleModule>(name, context);
@@ -310,20 +317,14 @@ QString StyleModule::parseValue(Tokenizer &tokens, const Type &type) {
 			? parseFont(tokens)
 			: tryReference();
 	case Kind::Icon:
-		if (tokens.isName("none")) {
-			tokens.next();
-			return "style::icon()";
-		}
-		return tokens.isName("icon") && tokens.isSymbol("(", 1)
-			? parseIcon(tokens)
-			: tryReference();
 	case Kind::Image:
 		if (tokens.isName("none")) {
 			tokens.next();
-			return "style::image()";
+			return CppType(type) + "()";
 		}
-		return tokens.isName("image") && tokens.isSymbol("(", 1)
-			? parseImage(tokens)
+		return tokens.isName((type.kind == Kind::Icon) ? "icon" : "image")
+			&& tokens.isSymbol("(", 1)
+			? parsePicture(tokens, type.kind)
 			: tryReference();
 	case Kind::Point:
 	case Kind::Size:
@@ -441,7 +442,8 @@ QString StyleModule::parseOffset(Tokenizer &tokens) {
 	return QString("QPoint(%1, %2)").arg(x, y);
 }
 
-QString StyleModule::parseIcon(Tokenizer &tokens) {
+QString StyleModule::parsePicture(Tokenizer &tokens, Kind kind) {
+	const auto icon = (kind == Kind::Icon);
 	tokens.next();
 	tokens.expectSymbol("(");
 	auto parts = QStringList();
@@ -449,49 +451,31 @@ QString StyleModule::parseIcon(Tokenizer &tokens) {
 		if (!parts.isEmpty()) {
 			tokens.expectSymbol(",");
 		}
-		const auto mask = parseMaskName(tokens, Mask::Form::Icon);
+		const auto mask = parseMaskName(
+			tokens,
+			icon ? Mask::Form::Icon : Mask::Form::Image);
 		if (!mask) {
 			return QString();
 		}
-		const auto color = parseValue(tokens, Type{ Kind::Color, QString() });
-		const auto offset = parseOffset(tokens);
-		parts.push_back(QString(
-			"style::internal::MonoIcon{ &iconMask%1, %2, %3 }"
-		).arg(*mask).arg(color, offset));
-	}
-	tokens.expectSymbol(")");
-	return parts.isEmpty()
-		? QString("style::icon()")
-		: QString("style::icon{ %1 }").arg(parts.join(", "));
-}
-
-QString StyleModule::parseImage(Tokenizer &tokens) {
-	tokens.next();
-	tokens.expectSymbol("(");
-	auto parts = QStringList();
-	while (!tokens.failed() && !tokens.isSymbol(")")) {
-		if (!parts.isEmpty()) {
-			tokens.expectSymbol(",");
-		}
-		const auto mask = parseMaskName(tokens, Mask::Form::Image);
-		if (!mask) {
-			return QString();
-		}
-		// Pictures draw in their own colours: the colour is only a key.
+		// Images draw in their own colours: theirs is only a cache key.
 		auto color = "st::" + _context.palette->entries().front().name;
-		if (tokens.peek().type == Token::Type::Name && !tokens.isName("at")) {
+		if (icon || (tokens.peek().type == Token::Type::Name
+			&& !tokens.isName("at"))) {
 			color = parseValue(tokens, Type{ Kind::Color, QString() });
 		}
 		const auto offset = parseOffset(tokens);
-		parts.push_back(QString(
-			"style::internal::MonoImage{ "
-			"&imageMask%1_1x, &imageMask%1_2x, &imageMask%1_3x, %2, %3 }"
-		).arg(*mask).arg(color, offset));
+		parts.push_back(icon
+			? QString("style::internal::MonoIcon{ &iconMask%1, %2, %3 }"
+			).arg(*mask).arg(color, offset)
+			: QString("style::internal::MonoImage{ &imageMask%1_1x, "
+				"&imageMask%1_2x, &imageMask%1_3x, %2, %3 }"
+			).arg(*mask).arg(color, offset));
 	}
 	tokens.expectSymbol(")");
+	const auto type = CppType(Type{ kind, QString() });
 	return parts.isEmpty()
-		? QString("style::image()")
-		: QString("style::image{ %1 }").arg(parts.join(", "));
+		? (type + "()")
+		: QString("%1{ %2 }").arg(type, parts.join(", "));
 }
 
 QString StyleModule::parseRecord(Tokenizer &tokens, const Type &type) {
