@@ -2,22 +2,21 @@
 
 #include "base/assertion.h"
 #include "base/debug_log.h"
+#include "base/platform/base_platform_file_utilities.h"
+#include "base/random.h"
+#include "crl/crl_object_async.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <openssl/sha.h>
 
 #include <deque>
-#include <condition_variable>
 #include <future>
-#include <thread>
 #include <mutex>
 #include <optional>
 
-#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -138,90 +137,6 @@ void AuthKey::prepareAES(
 }
 
 namespace details {
-namespace {
-
-// Stand-in for the thread-served object of crl until it is available.
-class ThreadWorker final {
-public:
-	ThreadWorker() : _thread([=] { run(); }) {
-	}
-	~ThreadWorker() {
-		post(nullptr);
-		_thread.join();
-	}
-	void post(FnMut<void()> task) {
-		auto lock = std::lock_guard<std::mutex>(_mutex);
-		_tasks.push_back(std::move(task));
-		_condition.notify_one();
-	}
-
-private:
-	void run() {
-		while (true) {
-			auto lock = std::unique_lock<std::mutex>(_mutex);
-			_condition.wait(lock, [&] { return !_tasks.empty(); });
-			auto task = std::move(_tasks.front());
-			_tasks.pop_front();
-			lock.unlock();
-			if (!task) {
-				return;
-			}
-			task();
-		}
-	}
-
-	std::mutex _mutex;
-	std::condition_variable _condition;
-	std::deque<FnMut<void()>> _tasks;
-	std::thread _thread;
-
-};
-
-template <typename T>
-struct ThreadData {
-	ThreadWorker worker;
-	std::unique_ptr<T> object;
-};
-
-template <typename T>
-class WeakOnThread {
-public:
-	explicit WeakOnThread(std::weak_ptr<ThreadData<T>> data)
-	: _data(std::move(data)) {
-	}
-	void with(FnMut<void(T&)> method) const {
-		if (const auto strong = _data.lock()) {
-			auto weak = _data;
-			strong->worker.post([weak, method = std::move(method)]() mutable {
-				if (const auto strong = weak.lock()) {
-					method(*strong->object);
-				}
-			});
-		}
-	}
-
-private:
-	std::weak_ptr<ThreadData<T>> _data;
-
-};
-
-template <typename T>
-class ObjectOnThread {
-public:
-	ObjectOnThread() : _data(std::make_shared<ThreadData<T>>()) {
-		_data->object = std::make_unique<T>(WeakOnThread<T>(_data));
-	}
-	void with(FnMut<void(T&)> method) {
-		WeakOnThread<T>(_data).with(std::move(method));
-	}
-
-private:
-	std::shared_ptr<ThreadData<T>> _data;
-
-};
-
-} // namespace
-
 
 AuthKeyPtr CreateLocalKey(
 		const QByteArray &passcode,
@@ -242,17 +157,9 @@ AuthKeyPtr CreateLocalKey(
 	return std::make_shared<AuthKey>(key);
 }
 
-void FillRandom(uchar *data, int size) {
-	if (size <= 0) {
-		return;
-	}
-	const auto result = (RAND_bytes(data, size) == 1);
-	Assert(result);
-}
-
 QByteArray GenerateSalt() {
 	auto result = QByteArray(kSaltSize, Qt::Uninitialized);
-	FillRandom(reinterpret_cast<uchar*>(result.data()), result.size());
+	base::RandomFill(result.data(), std::size_t(result.size()));
 	return result;
 }
 
@@ -311,15 +218,7 @@ void AesIgeDecrypt(
 
 FileReadDescriptor::FileReadDescriptor() = default;
 
-FileReadDescriptor::~FileReadDescriptor() {
-	if (version) {
-		stream.setDevice(nullptr);
-		if (buffer.isOpen()) {
-			buffer.close();
-		}
-		buffer.setBuffer(nullptr);
-	}
-}
+FileReadDescriptor::~FileReadDescriptor() = default;
 
 EncryptedDescriptor::EncryptedDescriptor() = default;
 
@@ -367,9 +266,7 @@ QByteArray PrepareEncrypted(
 		: size;
 	if (padded != size) {
 		plain.resize(padded);
-		FillRandom(
-			reinterpret_cast<uchar*>(plain.data()) + size,
-			padded - size);
+		base::RandomFill(plain.data() + size, std::size_t(padded - size));
 	}
 	WriteUint32LE(reinterpret_cast<uchar*>(plain.data()), uint32(size));
 
@@ -405,10 +302,7 @@ struct WriteEntry {
 };
 
 bool RenameOver(const QString &from, const QString &to) {
-	// Stand-in for base::Platform::RenameWithOverwrite.
-	return ::rename(
-		QFile::encodeName(from).constData(),
-		QFile::encodeName(to).constData()) == 0;
+	return base::Platform::RenameWithOverwrite(from, to);
 }
 
 // Local files may hold sign-in tokens: only the owner reads them.
@@ -493,7 +387,7 @@ void WriteNow(const WriteEntry &entry) {
 
 class WriteManager final {
 public:
-	explicit WriteManager(WeakOnThread<WriteManager> weak);
+	explicit WriteManager(crl::weak_on_thread<WriteManager> weak);
 
 	void writeAsync(WriteEntry &&entry);
 	void writeSync(WriteEntry &&entry);
@@ -503,12 +397,12 @@ private:
 	void scheduleWrite();
 	void writeScheduled();
 
-	WeakOnThread<WriteManager> _weak;
+	crl::weak_on_thread<WriteManager> _weak;
 	std::deque<WriteEntry> _entries;
 
 };
 
-WriteManager::WriteManager(WeakOnThread<WriteManager> weak)
+WriteManager::WriteManager(crl::weak_on_thread<WriteManager> weak)
 : _weak(std::move(weak)) {
 }
 
@@ -571,11 +465,11 @@ public:
 	void finish();
 
 private:
-	ObjectOnThread<WriteManager> &manager();
+	crl::object_on_thread<WriteManager> &manager();
 	void runAndWait(FnMut<void(WriteManager&)> method);
 
 	std::mutex _mutex;
-	std::optional<ObjectOnThread<WriteManager>> _manager;
+	std::optional<crl::object_on_thread<WriteManager>> _manager;
 
 };
 
@@ -583,7 +477,7 @@ AsyncWriteManager::~AsyncWriteManager() {
 	finish();
 }
 
-ObjectOnThread<WriteManager> &AsyncWriteManager::manager() {
+crl::object_on_thread<WriteManager> &AsyncWriteManager::manager() {
 	auto lock = std::lock_guard<std::mutex>(_mutex);
 	if (!_manager) {
 		_manager.emplace();
