@@ -94,3 +94,21 @@ Cache::details::StoreWithTime MakeStoreWithTime(
 }
 
 } // namespace Tests::Storage
+
+#include "cache_test_database.h"
+
+#include <QtCore/QDirIterator>
+
+namespace Tests::Storage {
+
+QStringList FilesBelow(const QString &folder) {
+	auto result = QStringList();
+	auto i = QDirIterator(folder, QDir::Files, QDirIterator::Subdirectories);
+	while (i.hasNext()) {
+		result.push_back(i.next().mid(folder.size()));
+	}
+	result.sort();
+	return result;
+}
+
+} // namespace Tests::Storage

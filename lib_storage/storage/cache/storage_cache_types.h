@@ -177,7 +177,7 @@ struct MultiRemove {
 struct MultiAccess {
 	static constexpr auto kType = RecordType(0x04);
 
-	explicit MultiAccess(EstimatedTimePoint time, int64 count = 0);
+	explicit MultiAccess(EstimatedTimePoint time = {}, int64 count = 0);
 
 	RecordType type = kType;
 	RecordsCount count = { { 0 } };
