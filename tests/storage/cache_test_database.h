@@ -86,6 +86,7 @@ public:
 	// with this one's destruction on its queue.
 	~TestDatabase() {
 		waitForCleaner();
+		(void)WaitFor([&] { return !stats().compactorRunning; });
 		close();
 	}
 
