@@ -1,0 +1,204 @@
+#include "core/hash_md5.h"
+
+#include <cstring>
+
+namespace {
+
+inline uint32_t F(uint32_t x, uint32_t y, uint32_t z) {
+	return (x & y) | (~x & z);
+}
+
+inline uint32_t G(uint32_t x, uint32_t y, uint32_t z) {
+	return (x & z) | (y & ~z);
+}
+
+inline uint32_t H(uint32_t x, uint32_t y, uint32_t z) {
+	return x ^ y ^ z;
+}
+
+inline uint32_t I(uint32_t x, uint32_t y, uint32_t z) {
+	return y ^ (x | ~z);
+}
+
+inline uint32_t RotateLeft(uint32_t x, int n) {
+	return (x << n) | (x >> (32 - n));
+}
+
+template <typename Function>
+inline void Step(
+		Function f,
+		uint32_t &a,
+		uint32_t b,
+		uint32_t c,
+		uint32_t d,
+		uint32_t x,
+		int s,
+		uint32_t t) {
+	a = RotateLeft(a + f(b, c, d) + x + t, s) + b;
+}
+
+void Encode(uchar *output, const uint32_t *input, int count) {
+	for (auto i = 0; i != count; ++i) {
+		output[i * 4] = uchar(input[i] & 0xFF);
+		output[i * 4 + 1] = uchar((input[i] >> 8) & 0xFF);
+		output[i * 4 + 2] = uchar((input[i] >> 16) & 0xFF);
+		output[i * 4 + 3] = uchar((input[i] >> 24) & 0xFF);
+	}
+}
+
+} // namespace
+
+HashMd5::HashMd5(const void *input, uint32_t length) {
+	init();
+	if (input && length > 0) {
+		feed(input, length);
+	}
+}
+
+void HashMd5::init() {
+	_state = { 0x67452301U, 0xEFCDAB89U, 0x98BADCFEU, 0x10325476U };
+	_count = { 0U, 0U };
+	_buffer.fill(0);
+	_digest.fill(0);
+	_finalized = false;
+}
+
+void HashMd5::feed(const void *input, uint32_t length) {
+	if (!length) {
+		return;
+	}
+	const auto bytes = static_cast<const uchar*>(input);
+	auto index = (_count[0] >> 3) & 0x3F;
+	const auto bits = uint64_t(length) << 3;
+	const auto low = _count[0] + uint32_t(bits);
+	if (low < _count[0]) {
+		++_count[1];
+	}
+	_count[0] = low;
+	_count[1] += uint32_t(bits >> 32);
+
+	const auto firstPart = 64 - index;
+	auto i = uint32_t(0);
+	if (length >= firstPart) {
+		std::memcpy(_buffer.data() + index, bytes, firstPart);
+		transform(_buffer.data());
+		for (i = firstPart; i + 63 < length; i += 64) {
+			transform(bytes + i);
+		}
+		index = 0;
+	}
+	std::memcpy(_buffer.data() + index, bytes + i, length - i);
+}
+
+const uchar *HashMd5::result() {
+	if (!_finalized) {
+		finalize();
+	}
+	return _digest.data();
+}
+
+void HashMd5::finalize() {
+	uchar bits[8];
+	Encode(bits, _count.data(), 2);
+
+	static const uchar padding[64] = { 0x80 };
+	const auto index = (_count[0] >> 3) & 0x3F;
+	const auto padLength = (index < 56) ? (56 - index) : (120 - index);
+	feed(padding, padLength);
+	feed(bits, 8);
+
+	Encode(_digest.data(), _state.data(), 4);
+	_finalized = true;
+}
+
+void HashMd5::transform(const uchar *block) {
+	uint32_t x[16];
+	for (auto i = 0; i != 16; ++i) {
+		x[i] = uint32_t(block[i * 4])
+			| (uint32_t(block[i * 4 + 1]) << 8)
+			| (uint32_t(block[i * 4 + 2]) << 16)
+			| (uint32_t(block[i * 4 + 3]) << 24);
+	}
+	auto a = _state[0], b = _state[1], c = _state[2], d = _state[3];
+
+	Step(F, a, b, c, d, x[0], 7, 0xd76aa478);
+	Step(F, d, a, b, c, x[1], 12, 0xe8c7b756);
+	Step(F, c, d, a, b, x[2], 17, 0x242070db);
+	Step(F, b, c, d, a, x[3], 22, 0xc1bdceee);
+	Step(F, a, b, c, d, x[4], 7, 0xf57c0faf);
+	Step(F, d, a, b, c, x[5], 12, 0x4787c62a);
+	Step(F, c, d, a, b, x[6], 17, 0xa8304613);
+	Step(F, b, c, d, a, x[7], 22, 0xfd469501);
+	Step(F, a, b, c, d, x[8], 7, 0x698098d8);
+	Step(F, d, a, b, c, x[9], 12, 0x8b44f7af);
+	Step(F, c, d, a, b, x[10], 17, 0xffff5bb1);
+	Step(F, b, c, d, a, x[11], 22, 0x895cd7be);
+	Step(F, a, b, c, d, x[12], 7, 0x6b901122);
+	Step(F, d, a, b, c, x[13], 12, 0xfd987193);
+	Step(F, c, d, a, b, x[14], 17, 0xa679438e);
+	Step(F, b, c, d, a, x[15], 22, 0x49b40821);
+
+	Step(G, a, b, c, d, x[1], 5, 0xf61e2562);
+	Step(G, d, a, b, c, x[6], 9, 0xc040b340);
+	Step(G, c, d, a, b, x[11], 14, 0x265e5a51);
+	Step(G, b, c, d, a, x[0], 20, 0xe9b6c7aa);
+	Step(G, a, b, c, d, x[5], 5, 0xd62f105d);
+	Step(G, d, a, b, c, x[10], 9, 0x02441453);
+	Step(G, c, d, a, b, x[15], 14, 0xd8a1e681);
+	Step(G, b, c, d, a, x[4], 20, 0xe7d3fbc8);
+	Step(G, a, b, c, d, x[9], 5, 0x21e1cde6);
+	Step(G, d, a, b, c, x[14], 9, 0xc33707d6);
+	Step(G, c, d, a, b, x[3], 14, 0xf4d50d87);
+	Step(G, b, c, d, a, x[8], 20, 0x455a14ed);
+	Step(G, a, b, c, d, x[13], 5, 0xa9e3e905);
+	Step(G, d, a, b, c, x[2], 9, 0xfcefa3f8);
+	Step(G, c, d, a, b, x[7], 14, 0x676f02d9);
+	Step(G, b, c, d, a, x[12], 20, 0x8d2a4c8a);
+
+	Step(H, a, b, c, d, x[5], 4, 0xfffa3942);
+	Step(H, d, a, b, c, x[8], 11, 0x8771f681);
+	Step(H, c, d, a, b, x[11], 16, 0x6d9d6122);
+	Step(H, b, c, d, a, x[14], 23, 0xfde5380c);
+	Step(H, a, b, c, d, x[1], 4, 0xa4beea44);
+	Step(H, d, a, b, c, x[4], 11, 0x4bdecfa9);
+	Step(H, c, d, a, b, x[7], 16, 0xf6bb4b60);
+	Step(H, b, c, d, a, x[10], 23, 0xbebfbc70);
+	Step(H, a, b, c, d, x[13], 4, 0x289b7ec6);
+	Step(H, d, a, b, c, x[0], 11, 0xeaa127fa);
+	Step(H, c, d, a, b, x[3], 16, 0xd4ef3085);
+	Step(H, b, c, d, a, x[6], 23, 0x04881d05);
+	Step(H, a, b, c, d, x[9], 4, 0xd9d4d039);
+	Step(H, d, a, b, c, x[12], 11, 0xe6db99e5);
+	Step(H, c, d, a, b, x[15], 16, 0x1fa27cf8);
+	Step(H, b, c, d, a, x[2], 23, 0xc4ac5665);
+
+	Step(I, a, b, c, d, x[0], 6, 0xf4292244);
+	Step(I, d, a, b, c, x[7], 10, 0x432aff97);
+	Step(I, c, d, a, b, x[14], 15, 0xab9423a7);
+	Step(I, b, c, d, a, x[5], 21, 0xfc93a039);
+	Step(I, a, b, c, d, x[12], 6, 0x655b59c3);
+	Step(I, d, a, b, c, x[3], 10, 0x8f0ccc92);
+	Step(I, c, d, a, b, x[10], 15, 0xffeff47d);
+	Step(I, b, c, d, a, x[1], 21, 0x85845dd1);
+	Step(I, a, b, c, d, x[8], 6, 0x6fa87e4f);
+	Step(I, d, a, b, c, x[15], 10, 0xfe2ce6e0);
+	Step(I, c, d, a, b, x[6], 15, 0xa3014314);
+	Step(I, b, c, d, a, x[13], 21, 0x4e0811a1);
+	Step(I, a, b, c, d, x[4], 6, 0xf7537e82);
+	Step(I, d, a, b, c, x[11], 10, 0xbd3af235);
+	Step(I, c, d, a, b, x[2], 15, 0x2ad7d2bb);
+	Step(I, b, c, d, a, x[9], 21, 0xeb86d391);
+
+	_state[0] += a;
+	_state[1] += b;
+	_state[2] += c;
+	_state[3] += d;
+}
+
+void hashMd5Hex(const uchar *digest, char *output) {
+	static const char digits[] = "0123456789abcdef";
+	for (auto i = 0; i != 16; ++i) {
+		output[i * 2] = digits[(digest[i] >> 4) & 0x0F];
+		output[i * 2 + 1] = digits[digest[i] & 0x0F];
+	}
+}

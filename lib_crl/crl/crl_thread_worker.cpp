@@ -1,0 +1,44 @@
+#include "crl/crl_thread_worker.h"
+
+#include <thread>
+
+namespace crl::details {
+
+thread_worker *thread_worker::create() {
+	const auto result = new thread_worker();
+	std::thread([=] { result->run(); }).detach();
+	return result;
+}
+
+void thread_worker::push(list_entry *entry) {
+	if (_list.push(entry) && !_wakeRequested.exchange(true)) {
+		// The mutex only orders this wake against the worker going to sleep.
+		std::lock_guard<std::mutex> lock(_mutex);
+		_variable.notify_one();
+	}
+}
+
+void thread_worker::stop() {
+	async([=] { _stopped = true; });
+}
+
+void thread_worker::run() {
+	while (true) {
+		auto entry = _list.take_all();
+		while (entry) {
+			const auto next = entry->next;
+			run_entry(entry);
+			entry = next;
+			if (_stopped) {
+				free_entries(entry);
+				delete this;
+				return;
+			}
+		}
+		_wakeRequested = false;
+		std::unique_lock<std::mutex> lock(_mutex);
+		_variable.wait(lock, [&] { return !_list.empty(); });
+	}
+}
+
+} // namespace crl::details

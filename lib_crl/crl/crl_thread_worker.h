@@ -1,0 +1,46 @@
+#pragma once
+
+#include "crl/crl_task_list.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace crl::details {
+
+// A detached thread that runs the tasks posted to it one at a time, in
+// posting order. Its owner ends it with stop(): everything posted before
+// still runs, then the thread frees the worker and exits.
+class thread_worker final {
+public:
+	// Starts the thread; failing to create it throws std::system_error.
+	[[nodiscard]] static thread_worker *create();
+
+	template <typename Callable>
+	void async(Callable &&callable) {
+		push(make_entry(std::forward<Callable>(callable)));
+	}
+
+	void push(list_entry *entry);
+
+	// The owner's last call; the worker must not be touched afterwards.
+	void stop();
+
+private:
+	thread_worker() = default;
+	thread_worker(const thread_worker &other) = delete;
+	thread_worker &operator=(const thread_worker &other) = delete;
+
+	void run();
+
+	task_list _list;
+	std::atomic<bool> _wakeRequested = false;
+	std::mutex _mutex;
+	std::condition_variable _variable;
+
+	// Written and read on the worker thread only.
+	bool _stopped = false;
+
+};
+
+} // namespace crl::details

@@ -1,0 +1,50 @@
+#include "crl/crl_time.h"
+
+#include <atomic>
+
+#include <time.h>
+
+namespace crl {
+namespace details {
+namespace {
+
+using ticks = std::uint64_t;
+
+// CLOCK_MONOTONIC ticks in nanoseconds.
+constexpr auto kTicksPerMs = ticks(1000000);
+
+ticks MonotonicTicks() {
+	timespec ts = {};
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return ticks(ts.tv_sec) * 1000000000ULL + ticks(ts.tv_nsec);
+}
+
+// A function-local static, so a caller from another unit's static
+// initialisation still measures from a fixed start.
+ticks StartValue() {
+	static const auto result = MonotonicTicks();
+	return result;
+}
+
+// Fixes the start before main runs.
+[[maybe_unused]] const auto StartFixed = StartValue();
+
+std::atomic<test_clock> TestClock = nullptr;
+
+} // namespace
+
+void set_test_clock(test_clock clock) {
+	TestClock.store(clock, std::memory_order_release);
+}
+
+} // namespace details
+
+time now() {
+	if (const auto clock = details::TestClock.load(std::memory_order_acquire)) {
+		return clock();
+	}
+	const auto elapsed = details::MonotonicTicks() - details::StartValue();
+	return time(elapsed / details::kTicksPerMs);
+}
+
+} // namespace crl

@@ -1,0 +1,173 @@
+// Plays one launch of the program for the core tests:
+//   core_test_helper <mode> <working dir> [tag]
+// It prints "unclean=0|1" after starting the crash reports and ends as the
+// mode asks, so the tests can look at the files it leaves behind.
+#include "base/assertion.h"
+#include "base/debug_log.h"
+#include "base/integration.h"
+#include "core/base_integration.h"
+#include "core/crash_reports.h"
+#include "core/settings.h"
+#include "logs/logs.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+int * volatile NullTarget = nullptr;
+
+void Segfault() {
+	*NullTarget = 1;
+}
+
+void RaiseFpe(int) {
+	raise(SIGFPE);
+}
+
+void StartLogs(const QStringList &arguments) {
+	Logs::startLogging(QDir::currentPath() + '/', arguments);
+}
+
+void Report(const char *line) {
+	std::fputs(line, stdout);
+	std::fputc('\n', stdout);
+	std::fflush(stdout);
+}
+
+int RunThreads(const QStringList &arguments) {
+	StartLogs(arguments);
+
+	constexpr auto kThreads = 8;
+	constexpr auto kLines = 400;
+	const auto padding = QString(200, QChar('p'));
+	auto threads = std::vector<std::thread>();
+	for (auto t = 0; t != kThreads; ++t) {
+		threads.emplace_back([=] {
+			for (auto i = 0; i != kLines; ++i) {
+				LOG(("thread %1 line %2 %3").arg(t).arg(i).arg(padding));
+			}
+		});
+	}
+	for (auto &thread : threads) {
+		thread.join();
+	}
+	threads.clear();
+
+	// Writers that keep going while the logs stop must neither crash nor
+	// reach the file once stopLogging has returned.
+	auto stopped = std::atomic<bool>(false);
+	auto afterStop = std::atomic<int>(0);
+	for (auto t = 0; t != kThreads; ++t) {
+		threads.emplace_back([&, t] {
+			auto i = 0;
+			while (afterStop.load() < 1000) {
+				const auto late = stopped.load();
+				LOG(("%1 %2 %3").arg(late ? "late" : "racing").arg(t).arg(i++));
+				if (late) {
+					++afterStop;
+				}
+			}
+		});
+	}
+	std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	Logs::stopLogging();
+	stopped = true;
+	for (auto &thread : threads) {
+		thread.join();
+	}
+	return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+	// Fatal signals are expected here; no core files.
+	struct rlimit noCore = { 0, 0 };
+	setrlimit(RLIMIT_CORE, &noCore);
+
+	if (argc < 3) {
+		return 2;
+	}
+	Core::BaseIntegration integration;
+
+	const auto mode = QString::fromUtf8(argv[1]);
+	gWorkingDir = QString::fromUtf8(argv[2]);
+	if (!gWorkingDir.endsWith('/')) {
+		gWorkingDir += '/';
+	}
+	const auto tag = (argc > 3) ? QString::fromUtf8(argv[3]) : QString();
+	auto arguments = QStringList();
+	for (auto i = 0; i != argc; ++i) {
+		arguments.push_back(QString::fromUtf8(argv[i]));
+	}
+
+	LOG(("held line %1").arg(tag));
+	if (mode == "held") {
+		// Held lines keep the second they were logged in.
+		std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+	} else if (mode == "threads") {
+		return RunThreads(arguments);
+	} else if (mode == "double") {
+		struct sigaction action;
+		std::memset(&action, 0, sizeof(action));
+		action.sa_handler = RaiseFpe;
+		sigemptyset(&action.sa_mask);
+		sigaction(SIGSEGV, &action, nullptr);
+	}
+
+	StartLogs(arguments);
+	if (mode == "twice") {
+		StartLogs(arguments);
+	} else if (mode == "restart") {
+		Logs::stopLogging();
+		StartLogs(arguments);
+	}
+	Report(Logs::started() ? "started=1" : "started=0");
+	Report(integration.logSkipDebug() ? "skipdebug=1" : "skipdebug=0");
+	if (mode == "logs" || mode == "held" || mode == "nofile") {
+		LOG(("after start %1").arg(tag));
+		Logs::stopLogging();
+		LOG(("after stop %1").arg(tag));
+		Report("ran on");
+		return 0;
+	}
+
+	Core::LocalCrashReports::Start();
+	Report(Core::LocalCrashReports::PreviousLaunchUnclean()
+		? "unclean=1"
+		: "unclean=0");
+	base::Integration::Instance().setCrashAnnotation("Custom", tag);
+
+	if (mode == "clean") {
+		Core::LocalCrashReports::Finish();
+		Logs::stopLogging();
+		return 0;
+	} else if (mode == "killed") {
+		raise(SIGKILL);
+	} else if (mode == "segv" || mode == "double") {
+		Segfault();
+	} else if (mode == "raise") {
+		raise(tag.toInt());
+	} else if (mode == "assert") {
+		Assert(mode.isEmpty());
+	} else if (mode == "big") {
+		base::Integration::Instance().setCrashAnnotation(
+			"zbig",
+			QString(60000, QChar('x')));
+		Segfault();
+	}
+	return 2;
+}

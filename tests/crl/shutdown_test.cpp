@@ -1,0 +1,20 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QProcess>
+
+// The helper destroys its own application object with work pending.
+TEST(Shutdown, PendingAndLateWorkIsFreedNotRun) {
+	auto process = QProcess();
+	process.setProcessChannelMode(QProcess::MergedChannels);
+	process.start(QString(TAVRIO_BIN_DIR) + "/crl_shutdown_helper", QStringList());
+	ASSERT_TRUE(process.waitForFinished(60000));
+	EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+	EXPECT_EQ(process.exitCode(), 0);
+
+	const auto lines = QString::fromUtf8(process.readAll()).split('\n');
+
+	// One task ran before the application object went; all six, run or
+	// not, were freed with it; the late one was freed at once.
+	EXPECT_TRUE(lines.contains("pending: ran 1, freed 6")) << lines.join('|').toStdString();
+	EXPECT_TRUE(lines.contains("late: ran 1, freed 7")) << lines.join('|').toStdString();
+}

@@ -1,0 +1,42 @@
+#include "crl/crl_time.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
+
+namespace {
+
+crl::time FixedClock() {
+	return 123456;
+}
+
+} // namespace
+
+TEST(Now, CountsFromProcessStartAndNeverGoesBack) {
+	const auto first = crl::now();
+	EXPECT_GE(first, 0);
+
+	// The clock started before main, so it is behind the system's own
+	// monotonic clock (which counts from boot) by far.
+	auto timer = QElapsedTimer();
+	timer.start();
+	EXPECT_LT(first, timer.msecsSinceReference());
+
+	auto previous = first;
+	for (auto i = 0; i != 1000; ++i) {
+		const auto next = crl::now();
+		ASSERT_GE(next, previous);
+		previous = next;
+	}
+	QThread::msleep(20);
+	EXPECT_GE(crl::now() - first, 20);
+}
+
+TEST(Now, TestClockReplacesTheMonotonicClockUntilCleared) {
+	crl::details::set_test_clock(&FixedClock);
+	EXPECT_EQ(crl::now(), 123456);
+	crl::details::set_test_clock(nullptr);
+	EXPECT_LT(crl::now(), 123456 * 1000);
+	EXPECT_NE(crl::now(), 123456);
+}
