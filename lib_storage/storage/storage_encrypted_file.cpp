@@ -241,6 +241,18 @@ bool File::seek(int64 offset) {
 	return true;
 }
 
+bool File::truncate() {
+	if (!isOpen()) {
+		return false;
+	}
+	const auto at = offset();
+	if (!_data.resize(kHeaderSize + at)) {
+		return false;
+	}
+	_dataSize = at;
+	return true;
+}
+
 bool File::Move(const QString &from, const QString &to) {
 	auto source = QFile(from);
 	if (!source.exists()) {

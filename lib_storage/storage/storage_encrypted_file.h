@@ -52,6 +52,9 @@ public:
 	[[nodiscard]] int64 offset() const;
 	[[nodiscard]] bool seek(int64 offset);
 
+	// Cuts the data area at the current offset.
+	[[nodiscard]] bool truncate();
+
 	[[nodiscard]] static bool Move(const QString &from, const QString &to);
 
 private:

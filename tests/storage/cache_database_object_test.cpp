@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -394,6 +395,34 @@ TEST_F(CacheDatabaseTest, FailedBinlogWriteKeepsOldEntryAndAnswersIo) {
 	EXPECT_EQ(db.put(Key{ 8, 1 }, Value(101, 16)).type, Error::Type::None);
 	EXPECT_EQ(db.get(Key{ 8, 1 }).bytes, Value(101, 16));
 	EXPECT_EQ(db.get(Key{ 8, 0 }).bytes, Value(0, 16));
+}
+
+TEST_F(CacheDatabaseTest, TornTailIsCutBeforeNewRecordsFollowIt) {
+	// A removal of four keys torn after its third key, whose bytes read
+	// like an access record from far in the future.
+	auto crafted = Key();
+	const auto access = Bytes(MultiAccess({ 0x7FFF'FFFF'FFFFULL, 5 }, 0));
+	std::memcpy(&crafted, access.constData(), sizeof(crafted));
+	const auto records = Bytes(MakeStoreWithTime(Key{ 1, 1 }, 10, 1000))
+		+ Bytes(MultiRemove(4))
+		+ Bytes(Key{ 1, 1 })
+		+ Bytes(Key{ 1, 2 })
+		+ Bytes(crafted);
+	ASSERT_TRUE(QDir().mkpath(versionFolder(0)));
+	WriteLog(versionFolder(0) + "binlog", key, true, records);
+	{
+		auto db = TestDatabase(folder.path(), settings, &clock);
+		ASSERT_EQ(db.open(key).type, Error::Type::None);
+		EXPECT_EQ(db.stats().entries, 1);
+		EXPECT_EQ(db.stats().binlogSize, 16 + 48);
+		ASSERT_EQ(db.put(Key{ 1, 3 }, "new").type, Error::Type::None);
+	}
+	auto db = TestDatabase(folder.path(), settings, &clock);
+	ASSERT_EQ(db.open(key).type, Error::Type::None);
+	EXPECT_EQ(db.stats().entries, 2);
+	EXPECT_EQ(db.stats().binlogSize, 16 + 2 * 48);
+	EXPECT_LE(db.stats().time.relative, uint64(clock.now())) << db.stats().time.relative << " " << db.stats().entries;
+	EXPECT_EQ(db.get(Key{ 1, 3 }).bytes, QByteArray("new"));
 }
 
 TEST_F(CacheDatabaseTest, TruncationAtEveryBoundaryKeepsThePrefix) {

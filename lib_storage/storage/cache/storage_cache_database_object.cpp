@@ -212,6 +212,11 @@ File::Result DatabaseObject::openBinlog(
 	_key = key;
 	createCleaner();
 	readBinlog();
+	if (_binlog.offset() < _binlog.size()) {
+		// Records written from here on must not be followed by the bytes
+		// of the torn or invalid tail, which a later replay would read.
+		(void)_binlog.truncate();
+	}
 	if (_settings.trackEstimatedTime && uint64(unixNow()) < _time.system) {
 		// The wall clock went back: from now on, elapsed time is measured
 		// from the new clock.
