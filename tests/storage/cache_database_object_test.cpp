@@ -502,3 +502,41 @@ TEST_F(CacheDatabaseTest, TruncationAtEveryBoundaryKeepsThePrefix) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CacheDatabaseSettings, ApplicationValuesPassTheChecks) {
+	const auto folder = TempFolder();
+	const auto settings = Settings();
+	EXPECT_EQ(settings.maxBundledRecords, 16384);
+	EXPECT_EQ(settings.readBlockSize, 8 * 1024 * 1024);
+	EXPECT_EQ(settings.bundleFlushDelay, 15 * 60 * 1000);
+	EXPECT_EQ(settings.totalTimeLimit, 31 * 24 * 60 * 60);
+	EXPECT_TRUE(settings.resetOnWrongKey);
+	auto db = TestDatabase(folder.path(), settings);
+	EXPECT_EQ(db.open(MakeKey(1)).type, Error::Type::None);
+	EXPECT_EQ(db.put(Key{ 1, 1 }, "app").type, Error::Type::None);
+	EXPECT_EQ(db.get(Key{ 1, 1 }).bytes, QByteArray("app"));
+}
+
+TEST(CacheDatabaseSettingsDeathTest, BrokenSettingsAssert) {
+	const auto broken = std::vector<std::function<void(Settings&)>>{
+		[](Settings &s) { s.staleRemoveChunk = 0; },
+		[](Settings &s) { s.maxDataSize = 1 << 24; },
+		[](Settings &s) { s.maxBundledRecords = 0; },
+		[](Settings &s) { s.totalSizeLimit = s.maxDataSize; },
+	};
+	for (const auto &change : broken) {
+		auto settings = Settings();
+		change(settings);
+		EXPECT_EXIT(
+			{
+				auto weak = crl::weak_on_queue<DatabaseObject>();
+				DatabaseObject(weak, "/tmp/unused", settings);
+			},
+			::testing::KilledBySignal(SIGSEGV),
+			"");
+	}
+}
+
+} // namespace
