@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -32,13 +33,37 @@ TEST(Assertion, ExtractBasenameStaysWithinTheGivenLength) {
 
 TEST(AssertionDeathTest, FailedConditionIsLoggedAndKillsBySegv) {
 	const auto fail = [] {
+		Tests::Log().setEchoToStderr(true);
 		const auto value = 3;
 		Assert(value == 4);
 	};
 	EXPECT_EXIT(
 		fail(),
 		::testing::KilledBySignal(SIGSEGV),
-		"");
+		"Assertion Failed! \"value == 4\" assertion_test\\.cpp:[0-9]+");
+}
+
+TEST(AssertionDeathTest, UnexpectedIsLoggedWithoutQuotes) {
+	const auto fail = [] {
+		Tests::Log().setEchoToStderr(true);
+		Unexpected("State that never occurs.");
+	};
+	EXPECT_EXIT(
+		fail(),
+		::testing::KilledBySignal(SIGSEGV),
+		"Assertion Failed! Unexpected: State that never occurs\\. "
+		"assertion_test\\.cpp:[0-9]+");
+}
+
+TEST(AssertionDeathTest, WithoutIntegrationLogsAreDropped) {
+	// In a child process, so the shared integration stays for the others.
+	const auto run = [] {
+		base::Integration::Set(nullptr);
+		base::LogWriteMain("dropped");
+		base::assertion::log("\"dropped\"", "file.cpp", 1);
+		std::_Exit(base::LogSkipDebug() ? 3 : 4);
+	};
+	EXPECT_EXIT(run(), ::testing::ExitedWithCode(3), "");
 }
 
 TEST(Assertion, LogWritesConditionFileAndLine) {
@@ -59,4 +84,15 @@ TEST(DebugLog, DebugLinesFormatTextFileAndLine) {
 	const auto lines = Tests::Log().debugLines();
 	ASSERT_EQ(lines.size(), 1);
 	EXPECT_EQ(lines[0], "hello (file.cpp : 19)");
+}
+
+TEST(DebugLogDeathTest, DebugLineWhileSkippingFails) {
+	const auto run = [] {
+		Tests::Log().setEchoToStderr(true);
+		base::LogWriteDebug("hello", "file.cpp", 19);
+	};
+	EXPECT_EXIT(
+		run(),
+		::testing::KilledBySignal(SIGSEGV),
+		"Assertion Failed! \"!LogSkipDebug\\(\\)\" debug_log\\.cpp:[0-9]+");
 }

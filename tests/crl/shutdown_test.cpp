@@ -17,4 +17,18 @@ TEST(Shutdown, PendingAndLateWorkIsFreedNotRun) {
 	// not, were freed with it; the late one was freed at once.
 	EXPECT_TRUE(lines.contains("pending: ran 1, freed 6")) << lines.join('|').toStdString();
 	EXPECT_TRUE(lines.contains("late: ran 1, freed 7")) << lines.join('|').toStdString();
+
+	// A concurrent shot waiting when the application went was dropped
+	// with the receiver thread; a shot scheduled afterwards and an
+	// invocation posted afterwards were destroyed at once.
+	const auto expected = QStringList{
+		"waiting: active 1",
+		"waiting: active 0",
+		"late shot: active 0, runner calls 0",
+		"invoke: ran 1, freed 8",
+	};
+	for (const auto &line : expected) {
+		EXPECT_TRUE(lines.contains(line)) << line.toStdString() << " in "
+			<< lines.join('|').toStdString();
+	}
 }

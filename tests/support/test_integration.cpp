@@ -2,6 +2,8 @@
 
 #include <QtCore/QMutexLocker>
 
+#include <cstdio>
+
 namespace Tests {
 
 void RecordingIntegration::enterFromEventLoop(FnMut<void()> &&method) {
@@ -21,6 +23,10 @@ void RecordingIntegration::logMessageDebug(const QString &message) {
 void RecordingIntegration::logMessage(const QString &message) {
 	QMutexLocker lock(&_mutex);
 	_main.push_back(message);
+	if (_echo) {
+		std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+		std::fflush(stderr);
+	}
 }
 
 void RecordingIntegration::setCrashAnnotation(
@@ -32,6 +38,11 @@ void RecordingIntegration::setCrashAnnotation(
 	} else {
 		_annotations[key] = value;
 	}
+}
+
+void RecordingIntegration::setEchoToStderr(bool echo) {
+	QMutexLocker lock(&_mutex);
+	_echo = echo;
 }
 
 void RecordingIntegration::setSkipDebug(bool skip) {

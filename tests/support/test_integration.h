@@ -21,6 +21,10 @@ public:
 		const QString &value) override;
 
 	void setSkipDebug(bool skip);
+
+	// Also writes every main log line to stderr, so a death test can
+	// match what the dying process logged.
+	void setEchoToStderr(bool echo);
 	[[nodiscard]] QStringList mainLines() const;
 	[[nodiscard]] QStringList debugLines() const;
 	[[nodiscard]] std::map<std::string, QString> annotations() const;
@@ -33,6 +37,7 @@ private:
 	QStringList _debug;
 	std::map<std::string, QString> _annotations;
 	bool _skipDebug = true;
+	bool _echo = false;
 
 };
 

@@ -1,9 +1,12 @@
 // Posts work, destroys its application object with the work still
 // pending, and prints what ran and what was freed. The crl tests start it
 // and check the output.
+#include "base/concurrent_timer.h"
+#include "base/invoke_queued.h"
 #include "crl/crl_on_main.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QObject>
 
 #include <cstdio>
 #include <memory>
@@ -31,8 +34,18 @@ struct Task {
 } // namespace
 
 int main(int argc, char *argv[]) {
+	auto runnerCalls = 0;
+	auto runner = [&](FnMut<void()> task) {
+		++runnerCalls;
+	};
+	auto waiting = base::ConcurrentTimer(runner);
+	auto late = base::ConcurrentTimer(runner);
 	{
 		auto app = std::make_unique<QCoreApplication>(argc, argv);
+
+		// A shot still waiting on the receiver thread when it ends.
+		waiting.callOnce(600000);
+		std::printf("waiting: active %d\n", int(waiting.isActive()));
 
 		// Runs before the application object goes away.
 		crl::post_main(Task());
@@ -48,5 +61,16 @@ int main(int argc, char *argv[]) {
 	// Posted after the application object is gone.
 	crl::post_main(Task());
 	std::printf("late: ran %d, freed %d\n", Ran, Freed);
+
+	// Events made while closing down are destroyed unposted.
+	std::printf("waiting: active %d\n", int(waiting.isActive()));
+	late.callOnce(0);
+	std::printf("late shot: active %d, runner calls %d\n",
+		int(late.isActive()),
+		runnerCalls);
+
+	auto target = QObject();
+	base::InvokeQueued(&target, Task());
+	std::printf("invoke: ran %d, freed %d\n", Ran, Freed);
 	return 0;
 }
