@@ -2,23 +2,21 @@
 
 #include "base/assertion.h"
 #include "base/debug_log.h"
+#include "base/platform/base_platform_file_utilities.h"
+#include "base/random.h"
 #include "crl/crl_object_async.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <openssl/sha.h>
 
 #include <deque>
-#include <condition_variable>
 #include <future>
-#include <thread>
 #include <mutex>
 #include <optional>
 
-#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -159,17 +157,9 @@ AuthKeyPtr CreateLocalKey(
 	return std::make_shared<AuthKey>(key);
 }
 
-void FillRandom(uchar *data, int size) {
-	if (size <= 0) {
-		return;
-	}
-	const auto result = (RAND_bytes(data, size) == 1);
-	Assert(result);
-}
-
 QByteArray GenerateSalt() {
 	auto result = QByteArray(kSaltSize, Qt::Uninitialized);
-	FillRandom(reinterpret_cast<uchar*>(result.data()), result.size());
+	base::RandomFill(result.data(), std::size_t(result.size()));
 	return result;
 }
 
@@ -228,15 +218,7 @@ void AesIgeDecrypt(
 
 FileReadDescriptor::FileReadDescriptor() = default;
 
-FileReadDescriptor::~FileReadDescriptor() {
-	if (version) {
-		stream.setDevice(nullptr);
-		if (buffer.isOpen()) {
-			buffer.close();
-		}
-		buffer.setBuffer(nullptr);
-	}
-}
+FileReadDescriptor::~FileReadDescriptor() = default;
 
 EncryptedDescriptor::EncryptedDescriptor() = default;
 
@@ -284,9 +266,7 @@ QByteArray PrepareEncrypted(
 		: size;
 	if (padded != size) {
 		plain.resize(padded);
-		FillRandom(
-			reinterpret_cast<uchar*>(plain.data()) + size,
-			padded - size);
+		base::RandomFill(plain.data() + size, std::size_t(padded - size));
 	}
 	WriteUint32LE(reinterpret_cast<uchar*>(plain.data()), uint32(size));
 
@@ -322,10 +302,7 @@ struct WriteEntry {
 };
 
 bool RenameOver(const QString &from, const QString &to) {
-	// Stand-in for base::Platform::RenameWithOverwrite.
-	return ::rename(
-		QFile::encodeName(from).constData(),
-		QFile::encodeName(to).constData()) == 0;
+	return base::Platform::RenameWithOverwrite(from, to);
 }
 
 // Local files may hold sign-in tokens: only the owner reads them.

@@ -52,8 +52,7 @@ inline constexpr auto kStrongKeyIterations = 4000;
 	const QByteArray &passcode,
 	const QByteArray &salt);
 
-// Bytes from the cryptographic random source; a failing source is fatal.
-void FillRandom(uchar *data, int size);
+// 32 bytes from the cryptographic random source.
 [[nodiscard]] QByteArray GenerateSalt();
 
 // AES-256 in IGE mode, `size` a multiple of 16; `iv` is 32 bytes and is

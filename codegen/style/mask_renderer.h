@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <array>
+
+namespace codegen::style {
+
+// Renders our SVG drawings into the forms the style engine embeds.
+class MaskRenderer {
+public:
+	// A grey 3w x 5h PNG: 1x at (0, 0), 2x at (w, 0), 3x at (0, 2h);
+	// the drawing's alpha is the coverage.
+	[[nodiscard]] static QByteArray IconSprite(
+		const QString &svgPath,
+		QString *error);
+
+	// Full-colour PNGs at 1x, 2x and 3x.
+	[[nodiscard]] static std::array<QByteArray, 3> ImageSet(
+		const QString &svgPath,
+		QString *error);
+
+	// The record of a plain rectangle of the given design size.
+	[[nodiscard]] static QByteArray GeneratedRect(int width, int height);
+
+};
+
+} // namespace codegen::style

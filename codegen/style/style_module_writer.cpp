@@ -1,0 +1,175 @@
+#include "style_module.h"
+
+#include "output_file.h"
+
+namespace codegen::style {
+namespace {
+
+[[nodiscard]] QString Bytes(const QByteArray &data) {
+	auto result = QString();
+	result.reserve(data.size() * 6);
+	for (auto i = 0; i != data.size(); ++i) {
+		result += (i % 16) ? " " : "\n\t";
+		result += QString("0x%1,").arg(uchar(data[i]), 2, 16, QChar('0'));
+	}
+	return result + "\n";
+}
+
+[[nodiscard]] QString FieldDefault(const Field &field) {
+	if (field.numberDefault) {
+		return QString(" = %1").arg(*field.numberDefault);
+	} else if (field.boolDefault) {
+		return *field.boolDefault ? " = true" : " = false";
+	}
+	switch (field.type.kind) {
+	case Kind::Px:
+	case Kind::Int: return " = 0";
+	case Kind::Bool: return " = false";
+	default: return QString();
+	}
+}
+
+} // namespace
+
+bool StyleModule::write(const QString &outDir, QString *error) const {
+	const auto full = "style_" + _name;
+	const auto isBasic = (_name == "basic");
+
+	auto header = QString();
+	header += "#pragma once\n\n";
+	header += "#include \"ui/style/style_core.h\"\n";
+	if (!isBasic) {
+		header += "#include \"styles/style_basic.h\"\n";
+	}
+	for (const auto &name : _requires) {
+		header += QString("#include \"styles/style_%1.h\"\n").arg(name);
+	}
+	header += "\nnamespace style {\n\n";
+	for (const auto &type : _types) {
+		header += QString("struct %1 {\n").arg(type.name);
+		for (const auto &field : type.fields) {
+			header += QString("\t%1 %2%3;\n").arg(
+				CppType(field.type),
+				field.name,
+				FieldDefault(field));
+		}
+		header += "};\n\n";
+	}
+	header += "namespace internal {\n\n";
+	header += QString("[[nodiscard]] ModuleBase &registrator_%1();\n").arg(full);
+	header += QString("void init_%1(int scale);\n\n").arg(full);
+	header += "} // namespace internal\n";
+	header += "} // namespace style\n\n";
+	header += "namespace st {\n\n";
+	for (const auto &object : _objects) {
+		header += QString("extern const %1 &%2;\n").arg(
+			CppType(object.type),
+			object.name);
+	}
+	header += "\n} // namespace st\n";
+
+	auto source = QString();
+	source += QString("#include \"styles/%1.h\"\n\n").arg(full);
+	source += "#include \"styles/palette.h\"\n\n";
+	source += "namespace {\n\n";
+	source += "bool inited = false;\n\n";
+	source += QString("class Module_%1 final : public style::internal::ModuleBase {\n"
+		"public:\n"
+		"\tvoid start(int scale) override {\n"
+		"\t\tstyle::internal::init_%1(scale);\n"
+		"\t}\n\n"
+		"};\n"
+		"Module_%1 registrator;\n\n").arg(full);
+	for (const auto value : _pxValues) {
+		source += QString("int %1 = %2;\n").arg(
+			(value < 0) ? QString("pxm%1").arg(-value) : QString("px%1").arg(value),
+			QString::number(value));
+	}
+	if (!_pxValues.empty()) {
+		source += "\n";
+	}
+	for (auto i = 0; i != int(_fonts.size()); ++i) {
+		source += QString("style::font font%1;\n").arg(i);
+	}
+	if (!_fonts.empty()) {
+		source += "\n";
+	}
+	for (const auto &[number, mask] : _masks) {
+		if (mask.form == Mask::Form::Image) {
+			for (auto i = 0; i != 3; ++i) {
+				source += QString("const uchar imageMask%1Data_%2x[] = {%3};\n"
+					).arg(number).arg(i + 1).arg(Bytes(mask.images[i]));
+				source += QString("const style::internal::ImageMask "
+					"imageMask%1_%2x = { imageMask%1Data_%2x, "
+					"int32(sizeof(imageMask%1Data_%2x)) };\n\n"
+					).arg(number).arg(i + 1);
+			}
+		} else {
+			source += QString("const uchar iconMask%1Data[] = {%2};\n"
+				).arg(number).arg(Bytes(mask.data));
+			source += QString("const style::internal::IconMask iconMask%1 = "
+				"{ iconMask%1Data, int32(sizeof(iconMask%1Data)) };\n\n"
+				).arg(number);
+		}
+	}
+	for (const auto &object : _objects) {
+		source += QString("%1 _%2%3;\n").arg(
+			CppType(object.type),
+			object.name,
+			(object.type.kind == Kind::Px
+				|| object.type.kind == Kind::Int) ? " = 0"
+			: (object.type.kind == Kind::Bool) ? " = false"
+			: "");
+	}
+	source += "\n} // namespace\n\n";
+	source += "namespace st {\n\n";
+	for (const auto &object : _objects) {
+		source += QString("const %1 &%2(_%2);\n").arg(
+			CppType(object.type),
+			object.name);
+	}
+	source += "\n} // namespace st\n\n";
+	source += "namespace style::internal {\n\n";
+	source += QString("ModuleBase &registrator_%1() {\n\treturn registrator;\n}\n\n"
+		).arg(full);
+	source += QString("void init_%1(int scale) {\n").arg(full);
+	source += "\tif (inited) {\n\t\treturn;\n\t}\n\tinited = true;\n\n";
+	if (isBasic) {
+		source += "\tinit_palette(scale);\n";
+	} else {
+		source += "\tinit_style_basic(scale);\n";
+	}
+	for (const auto &name : _requires) {
+		source += QString("\tinit_style_%1(scale);\n").arg(name);
+	}
+	source += "\n";
+	for (const auto value : _pxValues) {
+		source += QString("\t%1 = ConvertScale(%2, scale);\n").arg(
+			(value < 0) ? QString("pxm%1").arg(-value) : QString("px%1").arg(value),
+			QString::number(value));
+	}
+	if (!_fonts.empty()) {
+		source += "\n";
+	}
+	for (auto i = 0; i != int(_fonts.size()); ++i) {
+		const auto &font = _fonts[i];
+		if (font.family.isEmpty()) {
+			source += QString("\tfont%1.init(px%2, %3, 0, nullptr);\n"
+				).arg(i).arg(font.size).arg(font.flags);
+		} else {
+			source += QString("\tfont%1 = style::font(px%2, %3, QString(\"%4\"));\n"
+				).arg(i).arg(font.size).arg(font.flags).arg(font.family);
+		}
+	}
+	source += "\n";
+	for (const auto &object : _objects) {
+		source += QString("\t_%1 = %2;\n").arg(object.name, object.value);
+	}
+	source += "}\n\n";
+	source += "} // namespace style::internal\n";
+
+	return WriteOutput(outDir + "/" + full + ".h", header, error)
+		&& WriteOutput(outDir + "/" + full + ".cpp", source, error);
+}
+
+} // namespace codegen::style

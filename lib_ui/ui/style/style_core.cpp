@@ -1,0 +1,41 @@
+#include "ui/style/style_core.h"
+
+#include "styles/palette.h"
+#include "styles/style_basic.h"
+#include "styles/style_widgets.h"
+#include "styles/style_window.h"
+
+namespace style {
+namespace internal {
+
+const std::vector<ModuleBase*> &StyleModules() {
+	// One explicit list: static libraries drop objects that would register
+	// themselves, and the order of static initialisation is not fixed.
+	// The start order is CableLeftBar, Dialog, GeneralLeftBar, Graphics,
+	// RightBar, TabBar, ToolBar, widgets, window, palette, basic; modules
+	// without a style file yet are not listed.
+	static const auto result = std::vector<ModuleBase*>{
+		&registrator_style_widgets(),
+		&registrator_style_window(),
+		&registrator_palette(),
+		&registrator_style_basic(),
+	};
+	return result;
+}
+
+} // namespace internal
+
+void StartManager(int scale) {
+	SetScale(scale);
+	internal::RegisterFontFamily("Open Sans");
+	for (const auto module : internal::StyleModules()) {
+		module->start(scale);
+	}
+}
+
+void StopManager() {
+	internal::DestroyFonts();
+	internal::DestroyIcons();
+}
+
+} // namespace style

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/style/style_core_scale.h"
+#include "ui/style/style_core_font.h"
+#include "ui/style/style_core_icon.h"
+#include "ui/style/style_core_image.h"
+#include "ui/style/style_core_color.h"
+
+#include <QtCore/QMargins>
+#include <QtCore/QPoint>
+#include <QtCore/QSize>
+
+#include <vector>
+
+namespace style {
+namespace internal {
+
+// One generated style module: `start` fills its records once.
+class ModuleBase {
+public:
+	virtual void start(int scale) = 0;
+	virtual ~ModuleBase() = default;
+
+};
+
+// Every style module in the order the engine starts them.
+[[nodiscard]] const std::vector<ModuleBase*> &StyleModules();
+
+} // namespace internal
+
+// Registers the default family and starts every module with `scale`.
+void StartManager(int scale);
+
+// Drops the fonts and the icon caches; style fonts dangle afterwards.
+void StopManager();
+
+using margins = QMargins;
+using point = QPoint;
+using size = QSize;
+
+} // namespace style

@@ -1,0 +1,273 @@
+#include "ui/style/style_core_icon.h"
+
+#include "ui/style/style_core_scale.h"
+#include "base/algorithm.h"
+#include "base/assertion.h"
+
+#include <QtCore/QDataStream>
+#include <QtCore/QMutex>
+#include <QtGui/QPainter>
+
+#include <map>
+#include <set>
+#include <utility>
+
+namespace style {
+namespace internal {
+namespace {
+
+constexpr auto kGenerateTag = "GENERATE:";
+constexpr auto kGenerateTagSize = 9;
+constexpr auto kSizeTag = "SIZE:";
+constexpr auto kSizeTagSize = 5;
+
+// Style objects free their icons at exit, in an order relative to this
+// file's statics that nothing fixes, so the registries are never destroyed.
+struct Registries {
+	std::set<const IconData*> iconData;
+	QMutex IconMasksMutex;
+	std::map<const IconMask*, QImage> IconMasks;
+	std::map<std::pair<const IconMask*, uint32>, QPixmap> iconPixmaps;
+};
+
+[[nodiscard]] Registries &Registry() {
+	static const auto result = new Registries();
+	return *result;
+}
+
+[[nodiscard]] uint32 ColorKey(const QColor &color) {
+	return (uint32(color.red()) << 24)
+		| (uint32(color.green()) << 16)
+		| (uint32(color.blue()) << 8)
+		| uint32(color.alpha());
+}
+
+[[nodiscard]] bool IsGenerated(const IconMask *mask) {
+	return (mask->size >= kGenerateTagSize)
+		&& !memcmp(mask->data, kGenerateTag, kGenerateTagSize);
+}
+
+[[nodiscard]] QSize ReadGeneratedSize(const IconMask *mask) {
+	const auto total = kGenerateTagSize + kSizeTagSize;
+	if (mask->size < total + 1
+		|| memcmp(mask->data + kGenerateTagSize, kSizeTag, kSizeTagSize)) {
+		Unexpected("Bad data in generated icon!");
+	}
+	const auto bytes = QByteArray::fromRawData(
+		reinterpret_cast<const char*>(mask->data) + total,
+		mask->size - total);
+	auto stream = QDataStream(bytes);
+	stream.setVersion(QDataStream::Qt_5_1);
+	qint32 width = 0, height = 0;
+	stream >> width >> height;
+	Assert(stream.status() == QDataStream::Ok);
+	return QSize(ConvertScale(width), ConvertScale(height));
+}
+
+[[nodiscard]] QImage CreateIconMask(const IconMask *mask) {
+	auto maskImage = QImage::fromData(mask->data, mask->size, "PNG");
+	maskImage.setDevicePixelRatio(DevicePixelRatio());
+	Assert(!maskImage.isNull());
+
+	const auto ratio = DevicePixelRatio();
+	const auto factor = Scale() * ratio;
+
+	// The sprite holds 1x at (0, 0), 2x at (w, 0) and 3x at (0, 2h).
+	const auto width = maskImage.width() / 3;
+	const auto height = maskImage.height() / 5;
+	const auto one = QRect(0, 0, width, height);
+	const auto two = QRect(width, 0, width * 2, height * 2);
+	const auto three = QRect(0, height * 2, width * 3, height * 3);
+	auto result = QImage();
+	if (factor == 100) {
+		result = maskImage.copy(one);
+	} else if (factor == 200) {
+		result = maskImage.copy(two);
+	} else if (factor == 300) {
+		result = maskImage.copy(three);
+	} else {
+		result = maskImage.copy((factor > 200) ? three : two).scaled(
+			ConvertScale(width) * ratio,
+			ConvertScale(height) * ratio,
+			Qt::IgnoreAspectRatio,
+			Qt::SmoothTransformation);
+	}
+	result.setDevicePixelRatio(ratio);
+	return result;
+}
+
+} // namespace
+
+MonoIcon::MonoIcon(const IconMask *mask, Color color, QPoint offset)
+: _mask(mask)
+, _color(color)
+, _offset(offset) {
+}
+
+int MonoIcon::width() const {
+	ensureLoaded();
+	return _size.width();
+}
+
+int MonoIcon::height() const {
+	ensureLoaded();
+	return _size.height();
+}
+
+QSize MonoIcon::size() const {
+	ensureLoaded();
+	return _size;
+}
+
+const QPixmap &MonoIcon::pixmap() const {
+	ensureLoaded();
+	return _pixmap;
+}
+
+void MonoIcon::paint(QPainter &p, const QPoint &pos, int outerw) const {
+	ensureLoaded();
+	const auto topLeft = pos + _offset;
+	if (!_pixmap.isNull()) {
+		p.drawPixmap(topLeft, _pixmap);
+	} else {
+		p.fillRect(QRect(topLeft, _size), _color->brush);
+	}
+}
+
+void MonoIcon::ensureLoaded() const {
+	if (_size.width() >= 0 && _size.height() >= 0) {
+		return;
+	} else if (!_maskImage.isNull()) {
+		createCachedPixmap();
+		return;
+	}
+	if (IsGenerated(_mask)) {
+		const auto generated = ReadGeneratedSize(_mask);
+		if (generated.width() > 0 && generated.height() > 0) {
+			_size = generated;
+			return;
+		}
+		// A side that is not positive leaves the bytes to the PNG decoder,
+		// which reports them as a broken mask.
+	}
+	{
+		QMutexLocker lock(&Registry().IconMasksMutex);
+		const auto i = Registry().IconMasks.find(_mask);
+		if (i != Registry().IconMasks.end()) {
+			_maskImage = i->second;
+		} else {
+			_maskImage = CreateIconMask(_mask);
+			Registry().IconMasks.emplace(_mask, _maskImage);
+		}
+	}
+	createCachedPixmap();
+}
+
+void MonoIcon::createCachedPixmap() const {
+	const auto key = std::make_pair(_mask, ColorKey(_color->color));
+	const auto i = Registry().iconPixmaps.find(key);
+	if (i != Registry().iconPixmaps.end()) {
+		_pixmap = i->second;
+	} else {
+		auto image = QImage(
+			_maskImage.size(),
+			QImage::Format_ARGB32_Premultiplied);
+		colorizeImage(_maskImage, _color->color, &image);
+		_pixmap = QPixmap::fromImage(std::move(image));
+		Registry().iconPixmaps.emplace(key, _pixmap);
+	}
+	const auto ratio = double(DevicePixelRatio());
+	_size = QSize(
+		int(base::SafeRound(_pixmap.width() / ratio)),
+		int(base::SafeRound(_pixmap.height() / ratio)));
+}
+
+IconData::IconData(std::initializer_list<MonoIcon> parts) : _parts(parts) {
+	created();
+}
+
+IconData::~IconData() {
+	Registry().iconData.erase(this);
+}
+
+void IconData::created() {
+	Registry().iconData.emplace(this);
+}
+
+int IconData::width() const {
+	if (_width < 0) {
+		_width = 0;
+		for (const auto &part : _parts) {
+			_width = std::max(_width, part.offset().x() + part.width());
+		}
+	}
+	return _width;
+}
+
+int IconData::height() const {
+	if (_height < 0) {
+		_height = 0;
+		for (const auto &part : _parts) {
+			_height = std::max(_height, part.offset().y() + part.height());
+		}
+	}
+	return _height;
+}
+
+void IconData::paint(QPainter &p, const QPoint &pos, int outerw) const {
+	for (const auto &part : _parts) {
+		part.paint(p, pos, outerw);
+	}
+}
+
+Icon::Icon(std::initializer_list<MonoIcon> parts)
+: _data(new IconData(parts))
+, _owner(true) {
+}
+
+Icon::Icon(Icon &&other) noexcept
+: _data(std::exchange(other._data, nullptr))
+, _owner(std::exchange(other._owner, false)) {
+}
+
+Icon &Icon::operator=(const Icon &other) {
+	Expects(!_owner);
+
+	_data = other._data;
+	return *this;
+}
+
+Icon &Icon::operator=(Icon &&other) {
+	Expects(!_owner);
+
+	_data = std::exchange(other._data, nullptr);
+	_owner = std::exchange(other._owner, false);
+	return *this;
+}
+
+Icon::~Icon() {
+	if (_owner) {
+		delete std::exchange(_data, nullptr);
+	}
+}
+
+IconCacheSizes GetIconCacheSizes() {
+	auto result = IconCacheSizes();
+	result.data = int(Registry().iconData.size());
+	{
+		QMutexLocker lock(&Registry().IconMasksMutex);
+		result.masks = int(Registry().IconMasks.size());
+	}
+	result.pixmaps = int(Registry().iconPixmaps.size());
+	return result;
+}
+
+void DestroyIcons() {
+	Registry().iconData.clear();
+	Registry().iconPixmaps.clear();
+	QMutexLocker lock(&Registry().IconMasksMutex);
+	Registry().IconMasks.clear();
+}
+
+} // namespace internal
+} // namespace style

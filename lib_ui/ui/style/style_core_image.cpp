@@ -1,0 +1,275 @@
+#include "ui/style/style_core_image.h"
+
+#include "ui/style/style_core_scale.h"
+#include "base/algorithm.h"
+#include "base/assertion.h"
+
+#include <QtCore/QDataStream>
+#include <QtCore/QMutex>
+#include <QtGui/QPainter>
+
+#include <map>
+#include <set>
+#include <utility>
+
+namespace style {
+namespace internal {
+namespace {
+
+constexpr auto kGenerateTag = "GENERATE:";
+constexpr auto kGenerateTagSize = 9;
+constexpr auto kSizeTag = "SIZE:";
+constexpr auto kSizeTagSize = 5;
+
+// Never destroyed: style objects free their images at exit in an order
+// relative to these statics that nothing fixes.
+struct Registries {
+	std::set<const ImageData*> imageData;
+	QMutex ImageMasksMutex;
+	std::map<const ImageMask*, QImage> ImageMasks;
+	std::map<std::pair<const ImageMask*, uint32>, QPixmap> imagePixmaps;
+};
+
+[[nodiscard]] Registries &Registry() {
+	static const auto result = new Registries();
+	return *result;
+}
+
+[[nodiscard]] uint32 ColorKey(const QColor &color) {
+	return (uint32(color.red()) << 24)
+		| (uint32(color.green()) << 16)
+		| (uint32(color.blue()) << 8)
+		| uint32(color.alpha());
+}
+
+[[nodiscard]] bool IsGenerated(const ImageMask *mask) {
+	return (mask->size >= kGenerateTagSize)
+		&& !memcmp(mask->data, kGenerateTag, kGenerateTagSize);
+}
+
+[[nodiscard]] QSize ReadGeneratedSize(const ImageMask *mask) {
+	const auto total = kGenerateTagSize + kSizeTagSize;
+	if (mask->size < total + 1
+		|| memcmp(mask->data + kGenerateTagSize, kSizeTag, kSizeTagSize)) {
+		Unexpected("Bad data in generated image!");
+	}
+	const auto bytes = QByteArray::fromRawData(
+		reinterpret_cast<const char*>(mask->data) + total,
+		mask->size - total);
+	auto stream = QDataStream(bytes);
+	stream.setVersion(QDataStream::Qt_5_1);
+	qint32 width = 0, height = 0;
+	stream >> width >> height;
+	Assert(stream.status() == QDataStream::Ok);
+	return QSize(ConvertScale(width), ConvertScale(height));
+}
+
+[[nodiscard]] QImage Decode(const ImageMask *mask) {
+	auto maskImage = QImage::fromData(mask->data, mask->size, "PNG");
+	maskImage.setDevicePixelRatio(DevicePixelRatio());
+	Assert(!maskImage.isNull());
+	return maskImage;
+}
+
+// The picture for the current scale: the stored resolution that matches,
+// or the nearest larger one scaled down smoothly.
+[[nodiscard]] QImage CreateImage(
+		const ImageMask *mask1x,
+		const ImageMask *mask2x,
+		const ImageMask *mask3x) {
+	const auto one = Decode(mask1x);
+	const auto ratio = DevicePixelRatio();
+	const auto factor = Scale() * ratio;
+	if (factor == 300) {
+		return Decode(mask3x);
+	} else if (factor == 200) {
+		return Decode(mask2x);
+	} else if (factor == 100) {
+		return one;
+	}
+	auto result = Decode((factor <= 200) ? mask2x : mask3x).scaled(
+		ConvertScale(one.width()) * ratio,
+		ConvertScale(one.height()) * ratio,
+		Qt::IgnoreAspectRatio,
+		Qt::SmoothTransformation);
+	result.setDevicePixelRatio(ratio);
+	return result;
+}
+
+} // namespace
+
+MonoImage::MonoImage(
+	const ImageMask *mask1x,
+	const ImageMask *mask2x,
+	const ImageMask *mask3x,
+	Color color,
+	QPoint offset)
+: _mask1x(mask1x)
+, _mask2x(mask2x)
+, _mask3x(mask3x)
+, _color(color)
+, _offset(offset) {
+}
+
+int MonoImage::width() const {
+	ensureLoaded();
+	return _size.width();
+}
+
+int MonoImage::height() const {
+	ensureLoaded();
+	return _size.height();
+}
+
+QSize MonoImage::size() const {
+	ensureLoaded();
+	return _size;
+}
+
+const QPixmap &MonoImage::pixmap() const {
+	ensureLoaded();
+	return _pixmap;
+}
+
+QImage MonoImage::instance() const {
+	return CreateImage(_mask1x, _mask2x, _mask3x);
+}
+
+void MonoImage::paint(QPainter &p, const QPoint &pos, int outerw) const {
+	ensureLoaded();
+	const auto topLeft = pos + _offset;
+	if (!_pixmap.isNull()) {
+		p.drawPixmap(topLeft, _pixmap);
+	} else {
+		p.fillRect(QRect(topLeft, _size), _color->brush);
+	}
+}
+
+void MonoImage::ensureLoaded() const {
+	if (_size.width() >= 0 && _size.height() >= 0) {
+		return;
+	} else if (!_maskImage.isNull()) {
+		createCachedPixmap();
+		return;
+	}
+	if (IsGenerated(_mask1x)) {
+		const auto generated = ReadGeneratedSize(_mask1x);
+		if (generated.width() > 0 && generated.height() > 0) {
+			_size = generated;
+			return;
+		}
+	}
+	{
+		QMutexLocker lock(&Registry().ImageMasksMutex);
+		const auto i = Registry().ImageMasks.find(_mask1x);
+		if (i != Registry().ImageMasks.end()) {
+			_maskImage = i->second;
+		} else {
+			_maskImage = CreateImage(_mask1x, _mask2x, _mask3x);
+			Registry().ImageMasks.emplace(_mask1x, _maskImage);
+		}
+	}
+	createCachedPixmap();
+}
+
+void MonoImage::createCachedPixmap() const {
+	const auto key = std::make_pair(_mask1x, ColorKey(_color->color));
+	const auto i = Registry().imagePixmaps.find(key);
+	if (i != Registry().imagePixmaps.end()) {
+		_pixmap = i->second;
+	} else {
+		_pixmap = QPixmap::fromImage(_maskImage);
+		Registry().imagePixmaps.emplace(key, _pixmap);
+	}
+	const auto ratio = double(DevicePixelRatio());
+	_size = QSize(
+		int(base::SafeRound(_pixmap.width() / ratio)),
+		int(base::SafeRound(_pixmap.height() / ratio)));
+}
+
+ImageData::ImageData(std::initializer_list<MonoImage> parts) : _parts(parts) {
+	created();
+}
+
+ImageData::~ImageData() {
+	Registry().imageData.erase(this);
+}
+
+void ImageData::created() {
+	Registry().imageData.emplace(this);
+}
+
+int ImageData::width() const {
+	if (_width < 0) {
+		_width = 0;
+		for (const auto &part : _parts) {
+			_width = std::max(_width, part.offset().x() + part.width());
+		}
+	}
+	return _width;
+}
+
+int ImageData::height() const {
+	if (_height < 0) {
+		_height = 0;
+		for (const auto &part : _parts) {
+			_height = std::max(_height, part.offset().y() + part.height());
+		}
+	}
+	return _height;
+}
+
+QImage ImageData::ensureImage() const {
+	return _parts.empty() ? QImage() : _parts.front().instance();
+}
+
+void ImageData::paint(QPainter &p, const QPoint &pos, int outerw) const {
+	for (const auto &part : _parts) {
+		part.paint(p, pos, outerw);
+	}
+}
+
+Image::Image(std::initializer_list<MonoImage> parts)
+: _data(new ImageData(parts))
+, _owner(true) {
+}
+
+Image::Image(Image &&other) noexcept
+: _data(std::exchange(other._data, nullptr))
+, _owner(std::exchange(other._owner, false)) {
+}
+
+Image &Image::operator=(const Image &other) {
+	Expects(!_owner);
+
+	_data = other._data;
+	return *this;
+}
+
+Image &Image::operator=(Image &&other) {
+	Expects(!_owner);
+
+	_data = std::exchange(other._data, nullptr);
+	_owner = std::exchange(other._owner, false);
+	return *this;
+}
+
+Image::~Image() {
+	if (_owner) {
+		delete std::exchange(_data, nullptr);
+	}
+}
+
+ImageCacheSizes GetImageCacheSizes() {
+	auto result = ImageCacheSizes();
+	result.data = int(Registry().imageData.size());
+	{
+		QMutexLocker lock(&Registry().ImageMasksMutex);
+		result.masks = int(Registry().ImageMasks.size());
+	}
+	result.pixmaps = int(Registry().imagePixmaps.size());
+	return result;
+}
+
+} // namespace internal
+} // namespace style

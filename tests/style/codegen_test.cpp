@@ -1,0 +1,171 @@
+// The style generator on small style files: what it writes for good
+// input, and the clear error it gives for broken input.
+#include "support/test_integration.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Run {
+	int exitCode = -1;
+	QString errors;
+};
+
+class Codegen {
+public:
+	Codegen() : _root(Tests::TempRoot() + "/codegen/" + QString::number(++Counter)) {
+		QDir().mkpath(_root + "/icons/sample");
+		QDir().mkpath(_root + "/out");
+		write("palette.palette",
+			"transparent: #ffffff00;\n"
+			"white: #ffffff;\n"
+			"ink: #202020;\n"
+			"inkCopy: ink;\n"
+			"contrast ink over white;\n");
+		write("basic.style",
+			"type TextStyle {\n\tfont: font;\n\tlineHeight: px;\n}\n"
+			"normalFont: font = font(13);\n");
+		write("icons/sample/dot.svg",
+			"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"2\">"
+			"<rect width=\"2\" height=\"2\" fill=\"#000\"/></svg>");
+	}
+
+	void write(const QString &name, const QByteArray &text) {
+		auto file = QFile(_root + "/" + name);
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+		file.write(text);
+	}
+
+	[[nodiscard]] QString read(const QString &name) const {
+		auto file = QFile(_root + "/out/" + name);
+		return file.open(QIODevice::ReadOnly)
+			? QString::fromUtf8(file.readAll())
+			: QString();
+	}
+
+	[[nodiscard]] Run palette() const {
+		return run({ "palette", _root + "/palette.palette", _root + "/out" });
+	}
+
+	[[nodiscard]] Run module(const QString &text) {
+		write("sample.style", text.toUtf8());
+		return run({
+			"module",
+			_root + "/sample.style",
+			_root + "/out",
+			"--palette", _root + "/palette.palette",
+			"--icons", _root + "/icons",
+			"--module", "basic=" + _root + "/basic.style",
+			"--module", "sample=" + _root + "/sample.style",
+		});
+	}
+
+private:
+	[[nodiscard]] Run run(const QStringList &arguments) const {
+		auto process = QProcess();
+		process.start(TAVRIO_CODEGEN_STYLE, arguments);
+		if (!process.waitForFinished(30000)) {
+			return {};
+		}
+		return {
+			process.exitCode(),
+			QString::fromUtf8(process.readAllStandardError()) };
+	}
+
+	static inline int Counter = 0;
+	QString _root;
+
+};
+
+} // namespace
+
+TEST(StyleCodegen, WritesTheModulePattern) {
+	auto codegen = Codegen();
+	const auto palette = codegen.palette();
+	ASSERT_EQ(palette.exitCode, 0) << palette.errors.toStdString();
+	const auto paletteSource = codegen.read("palette.cpp");
+	EXPECT_TRUE(paletteSource.contains("\t{ 32, 32, 32, 255 }, // inkCopy"));
+	EXPECT_TRUE(paletteSource.contains("-1, -1, -1, 2,"));
+	EXPECT_TRUE(paletteSource.contains(
+		"internal::EnsureContrast(_entries[2], _entries[1]);"));
+	EXPECT_TRUE(codegen.read("palette.h").contains(
+		"extern const style::color &inkCopy;"));
+
+	const auto result = codegen.module(
+		"type Box {\n\tsize: px = -1;\n\tcolor: color;\n\tdot: icon;\n"
+		"\tstyle: TextStyle;\n}\n"
+		"mask 1 = icon \"sample/dot.svg\";\n"
+		"mask 2 = rect(10, 4);\n"
+		"boxWidth: px = 12;\n"
+		"defaultBox: Box = {\n\tcolor: ink;\n"
+		"\tdot: icon(mask1 ink, mask2 white at (-2, 3));\n"
+		"\tstyle: { font: font(12 semibold); lineHeight: boxWidth; };\n};\n"
+		"otherBox: Box = defaultBox { size: 5; };\n");
+	ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+	const auto header = codegen.read("style_sample.h");
+	const auto source = codegen.read("style_sample.cpp");
+	EXPECT_TRUE(header.contains("struct Box {\n\tint size = -1;\n\tstyle::color color;"));
+	EXPECT_TRUE(header.contains("extern const style::Box &otherBox;"));
+	EXPECT_TRUE(header.contains("void init_style_sample(int scale);"));
+	EXPECT_TRUE(source.contains("int pxm1 = -1;"));
+	EXPECT_TRUE(source.contains("int pxm2 = -2;"));
+	EXPECT_TRUE(source.contains("\tpx12 = ConvertScale(12, scale);"));
+	EXPECT_TRUE(source.contains("\tfont0.init(px12, 16, 0, nullptr);"));
+	EXPECT_TRUE(source.contains("Module_style_sample registrator;"));
+	EXPECT_TRUE(source.contains("\tinited = true;\n\n\tinit_style_basic(scale);"));
+	// A generated rectangle is the 22-byte size record.
+	EXPECT_TRUE(source.contains(
+		"const uchar iconMask2Data[] = {\n"
+		"\t0x47, 0x45, 0x4e, 0x45, 0x52, 0x41, 0x54, 0x45, 0x3a, 0x53, 0x49, 0x5a, 0x45, 0x3a, 0x00, 0x00,\n"
+		"\t0x00, 0x0a, 0x00, 0x00, 0x00, 0x04,\n};"));
+	EXPECT_TRUE(source.contains("const uchar iconMask1Data[] = {\n\t0x89, 0x50, 0x4e, 0x47,"));
+	EXPECT_TRUE(source.contains(
+		"_defaultBox = style::Box{ pxm1, st::ink, style::icon{ "
+		"style::internal::MonoIcon{ &iconMask1, st::ink, QPoint(px0, px0) }, "
+		"style::internal::MonoIcon{ &iconMask2, st::white, QPoint(pxm2, px3) } }, "
+		"style::TextStyle{ font0, _boxWidth } };"));
+	EXPECT_TRUE(source.contains(
+		"_otherBox = style::Box{ px5, _defaultBox.color, _defaultBox.dot, "
+		"_defaultBox.style };"));
+}
+
+TEST(StyleCodegen, BrokenFilesGiveAnErrorWithTheirLine) {
+	struct Case {
+		const char *text;
+		const char *error;
+	};
+	const Case cases[] = {
+		{ "a: px = 1;\nb: nothing = 2;\n", "sample.style:2: unknown type 'nothing'" },
+		{ "a: color = purple;\n", "sample.style:1: unknown value 'purple'" },
+		{ "a: px = 1;\na: px = 2;\n", "sample.style:2: object 'a' is already defined" },
+		{ "white: px = 1;\n", "would hide a palette colour" },
+		{ "a: px = normalFont;\n", "'normalFont' is font, expected px" },
+		{ "a: TextStyle = { size: 3; };\n", "TextStyle has no field 'size'" },
+		{ "mask 1 = icon \"sample/none.svg\";\n", "none.svg: not a readable SVG drawing" },
+		{ "mask 1 = rect(2, 2);\na: image = image(mask1);\n", "mask 1 is an icon mask" },
+		{ "a: icon = icon(mask4 ink);\n", "mask 4 is not defined" },
+		{ "require elsewhere;\n", "unknown style module 'elsewhere'" },
+		{ "a: font = font(5000);\n", "a font size is between 1 and 4095" },
+		{ "a: font = font(12 heavy);\n", "unknown font flag 'heavy'" },
+		{ "a: px = 1\n", "expected ';'" },
+		{ "a: px = \"3;\n", "unterminated string" },
+	};
+	for (const auto &test : cases) {
+		auto codegen = Codegen();
+		const auto result = codegen.module(test.text);
+		EXPECT_EQ(result.exitCode, 1) << test.text;
+		EXPECT_TRUE(result.errors.contains(test.error))
+			<< test.text << " gave " << result.errors.toStdString();
+		EXPECT_TRUE(codegen.read("style_sample.cpp").isEmpty());
+	}
+
+	auto codegen = Codegen();
+	codegen.write("palette.palette", "a: #12345;\n");
+	const auto result = codegen.palette();
+	EXPECT_EQ(result.exitCode, 1);
+	EXPECT_TRUE(result.errors.contains("a colour is #rrggbb or #rrggbbaa"));
+}
