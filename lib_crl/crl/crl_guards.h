@@ -8,6 +8,15 @@
 #include <type_traits>
 #include <utility>
 
+namespace base {
+
+class has_weak_ptr;
+
+template <typename Type>
+class weak_ptr;
+
+} // namespace base
+
 namespace crl {
 
 // How a guard is kept while its call waits, and how it tells whether the
@@ -15,16 +24,47 @@ namespace crl {
 template <typename Guard, typename Enable = void>
 struct guard_traits;
 
+namespace details {
+
+template <typename Type>
+constexpr bool has_weak_ptr_v
+	= std::is_base_of_v<base::has_weak_ptr, std::remove_cv_t<Type>>;
+
+} // namespace details
+
 // A QObject guards while it exists, tracked like a QPointer.
 template <typename Type>
 struct guard_traits<
 		Type*,
-		std::enable_if_t<std::is_base_of_v<QObject, std::remove_cv_t<Type>>>> {
+		std::enable_if_t<std::is_base_of_v<QObject, std::remove_cv_t<Type>>
+			&& !details::has_weak_ptr_v<Type>>> {
 	static QPointer<Type> create(Type *value) {
 		return QPointer<Type>(value);
 	}
 	static bool check(const QPointer<Type> &pointer) {
 		return !pointer.isNull();
+	}
+};
+
+// An object with weak pointers guards while it exists; the weak pointer
+// is taken when the call is made.
+template <typename Type>
+struct guard_traits<Type*, std::enable_if_t<details::has_weak_ptr_v<Type>>> {
+	static base::weak_ptr<Type> create(Type *value) {
+		return base::weak_ptr<Type>(value);
+	}
+	static bool check(const base::weak_ptr<Type> &pointer) {
+		return pointer.get() != nullptr;
+	}
+};
+
+template <typename Type>
+struct guard_traits<base::weak_ptr<Type>, void> {
+	static base::weak_ptr<Type> create(base::weak_ptr<Type> value) {
+		return value;
+	}
+	static bool check(const base::weak_ptr<Type> &pointer) {
+		return pointer.get() != nullptr;
 	}
 };
 

@@ -48,7 +48,7 @@ struct thread_policy {
 		}
 
 	private:
-		thread_worker *_worker = nullptr;
+		std::shared_ptr<thread_worker> _worker;
 
 	};
 };
@@ -159,14 +159,15 @@ public:
 	}
 
 private:
+	// The local reference keeps the executor alive until the post is
+	// done; whoever lets go last frees the data, the object itself is
+	// destroyed on the executor.
 	void release() {
-		if (!_data) {
-			return;
+		if (const auto data = std::exchange(_data, nullptr)) {
+			data->executor.async([=] {
+				data->destroy();
+			});
 		}
-		const auto raw = _data.get();
-		raw->executor.async([data = std::move(_data)] {
-			data->destroy();
-		});
 	}
 
 	std::shared_ptr<data_type> _data;
@@ -174,7 +175,8 @@ private:
 };
 
 // A weak handle: tasks posted through it are dropped when the object is
-// gone, either before posting or by the time they run.
+// gone, either before posting or by the time they run. A poster holds its
+// own reference until the post is done, so the executor outlives it.
 template <typename Type, typename Policy>
 class weak_async final {
 public:
@@ -187,13 +189,12 @@ public:
 
 	template <typename Method>
 	void with(Method &&method) const {
-		auto strong = _data.lock();
+		const auto strong = _data.lock();
 		if (!strong) {
 			return;
 		}
-		const auto raw = strong.get();
-		raw->executor.async([
-			data = std::move(strong),
+		strong->executor.async([
+			data = strong,
 			method = std::forward<Method>(method)
 		]() mutable {
 			if (data->alive) {
@@ -205,13 +206,12 @@ public:
 	// A function that posts a task for the object, on the same terms.
 	[[nodiscard]] std::function<void(base::unique_function<void()>)> runner() const {
 		return [data = _data](base::unique_function<void()> task) {
-			auto strong = data.lock();
+			const auto strong = data.lock();
 			if (!strong) {
 				return;
 			}
-			const auto raw = strong.get();
-			raw->executor.async([
-				data = std::move(strong),
+			strong->executor.async([
+				data = strong,
 				task = std::move(task)
 			]() mutable {
 				if (data->alive) {

@@ -2,6 +2,7 @@
 
 #include "crl/crl_thread_worker.h"
 
+#include <memory>
 #include <utility>
 
 namespace crl {
@@ -22,7 +23,7 @@ public:
 	}
 
 private:
-	details::thread_worker *_worker = nullptr;
+	std::shared_ptr<details::thread_worker> _worker;
 
 };
 

@@ -4,8 +4,8 @@
 
 namespace crl::details {
 
-thread_worker *thread_worker::create() {
-	const auto result = new thread_worker();
+std::shared_ptr<thread_worker> thread_worker::create() {
+	const auto result = std::shared_ptr<thread_worker>(new thread_worker());
 	std::thread([=] { result->run(); }).detach();
 	return result;
 }
@@ -31,7 +31,6 @@ void thread_worker::run() {
 			entry = next;
 			if (_stopped) {
 				free_entries(entry);
-				delete this;
 				return;
 			}
 		}

@@ -4,17 +4,19 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace crl::details {
 
 // A detached thread that runs the tasks posted to it one at a time, in
 // posting order. Its owner ends it with stop(): everything posted before
-// still runs, then the thread frees the worker and exits.
+// still runs, then the thread exits. The owner and the thread share the
+// worker, so a post that wakes the thread never touches freed state.
 class thread_worker final {
 public:
 	// Starts the thread; failing to create it throws std::system_error.
-	[[nodiscard]] static thread_worker *create();
+	[[nodiscard]] static std::shared_ptr<thread_worker> create();
 
 	template <typename Callable>
 	void async(Callable &&callable) {
@@ -23,13 +25,14 @@ public:
 
 	void push(list_entry *entry);
 
-	// The owner's last call; the worker must not be touched afterwards.
+	// The owner's last post.
 	void stop();
+
+	thread_worker(const thread_worker &other) = delete;
+	thread_worker &operator=(const thread_worker &other) = delete;
 
 private:
 	thread_worker() = default;
-	thread_worker(const thread_worker &other) = delete;
-	thread_worker &operator=(const thread_worker &other) = delete;
 
 	void run();
 

@@ -1,5 +1,7 @@
 #include "crl/crl_on_main.h"
 
+#include "base/has_weak_ptr.h"
+
 #include "wait_for.h"
 
 #include <gtest/gtest.h>
@@ -212,4 +214,24 @@ TEST(MainQueue, MoveOnlyTasksAreAccepted) {
 	crl::post_main([&, value = std::move(value)] { seen = *value; });
 	crl::details::drain_main_queue();
 	EXPECT_EQ(seen, 7);
+}
+
+TEST(MainQueue, ObjectWithWeakPointersGuardsLikeAQObject) {
+	struct Guarded : base::has_weak_ptr {
+	};
+	auto destroyed = std::make_shared<int>(0);
+	auto ran = 0;
+
+	auto dying = std::make_unique<Guarded>();
+	auto living = Guarded();
+	crl::post_main(dying.get(), Counted(destroyed, &ran));
+	std::thread([&] {
+		crl::post_main(&living, Counted(destroyed, &ran));
+		crl::post_main(base::make_weak(dying.get()), Counted(destroyed, &ran));
+	}).join();
+	dying = nullptr;
+	crl::details::drain_main_queue();
+
+	EXPECT_EQ(ran, 1);
+	EXPECT_EQ(*destroyed, 3);
 }

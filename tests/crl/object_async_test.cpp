@@ -166,3 +166,22 @@ TEST(ObjectOnThread, WorkerEndsAfterDestroyingTheObject) {
 	const auto task = QString("/proc/self/task/%1").arg(tid);
 	EXPECT_TRUE(Tests::WaitFor([&] { return !QFileInfo::exists(task); }));
 }
+
+// Weak posts race the release of the owner, whose data may go on the
+// worker thread while a poster is still inside its post. Every post is
+// freed, run or dropped (sanitizer runs also catch a freed worker touched).
+TYPED_TEST(ObjectAsync, WeakPostsRacingTheOwnersReleaseAreFreed) {
+	using Object = crl::details::object_async<Plain, TypeParam>;
+	constexpr auto kObjects = 200;
+	const auto token = std::make_shared<int>(0);
+	for (auto i = 0; i != kObjects; ++i) {
+		auto object = std::make_unique<Object>(i);
+		auto poster = std::thread([&, weak = object->weak()] {
+			weak.with([copy = token](Plain&) {});
+			weak.runner()([copy = token] {});
+		});
+		object = nullptr;
+		poster.join();
+	}
+	EXPECT_TRUE(Tests::WaitFor([&] { return token.use_count() == 1; }));
+}

@@ -98,3 +98,15 @@ TEST(Queue, TaskMayDestroyItsOwnQueue) {
 		after.get_future().wait_for(std::chrono::seconds(20)),
 		std::future_status::ready);
 }
+
+// The last post of an owner races the worker ending; sanitizer runs catch
+// a worker touched after it was freed.
+TEST(Queue, ShortLivedQueuesEndCleanly) {
+	constexpr auto kQueues = 300;
+	auto ran = std::atomic<int>(0);
+	for (auto i = 0; i != kQueues; ++i) {
+		auto queue = crl::queue();
+		queue.async([&] { ++ran; });
+	}
+	EXPECT_TRUE(Tests::WaitFor([&] { return ran.load() == kQueues; }));
+}
