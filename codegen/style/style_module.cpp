@@ -310,20 +310,14 @@ QString StyleModule::parseValue(Tokenizer &tokens, const Type &type) {
 			? parseFont(tokens)
 			: tryReference();
 	case Kind::Icon:
-		if (tokens.isName("none")) {
-			tokens.next();
-			return "style::icon()";
-		}
-		return tokens.isName("icon") && tokens.isSymbol("(", 1)
-			? parseIcon(tokens)
-			: tryReference();
 	case Kind::Image:
 		if (tokens.isName("none")) {
 			tokens.next();
-			return "style::image()";
+			return CppType(type) + "()";
 		}
-		return tokens.isName("image") && tokens.isSymbol("(", 1)
-			? parseImage(tokens)
+		return tokens.isName((type.kind == Kind::Icon) ? "icon" : "image")
+			&& tokens.isSymbol("(", 1)
+			? parsePicture(tokens, type.kind)
 			: tryReference();
 	case Kind::Point:
 	case Kind::Size:
@@ -441,7 +435,8 @@ QString StyleModule::parseOffset(Tokenizer &tokens) {
 	return QString("QPoint(%1, %2)").arg(x, y);
 }
 
-QString StyleModule::parseIcon(Tokenizer &tokens) {
+QString StyleModule::parsePicture(Tokenizer &tokens, Kind kind) {
+	const auto icon = (kind == Kind::Icon);
 	tokens.next();
 	tokens.expectSymbol("(");
 	auto parts = QStringList();
@@ -449,49 +444,31 @@ QString StyleModule::parseIcon(Tokenizer &tokens) {
 		if (!parts.isEmpty()) {
 			tokens.expectSymbol(",");
 		}
-		const auto mask = parseMaskName(tokens, Mask::Form::Icon);
+		const auto mask = parseMaskName(
+			tokens,
+			icon ? Mask::Form::Icon : Mask::Form::Image);
 		if (!mask) {
 			return QString();
 		}
-		const auto color = parseValue(tokens, Type{ Kind::Color, QString() });
-		const auto offset = parseOffset(tokens);
-		parts.push_back(QString(
-			"style::internal::MonoIcon{ &iconMask%1, %2, %3 }"
-		).arg(*mask).arg(color, offset));
-	}
-	tokens.expectSymbol(")");
-	return parts.isEmpty()
-		? QString("style::icon()")
-		: QString("style::icon{ %1 }").arg(parts.join(", "));
-}
-
-QString StyleModule::parseImage(Tokenizer &tokens) {
-	tokens.next();
-	tokens.expectSymbol("(");
-	auto parts = QStringList();
-	while (!tokens.failed() && !tokens.isSymbol(")")) {
-		if (!parts.isEmpty()) {
-			tokens.expectSymbol(",");
-		}
-		const auto mask = parseMaskName(tokens, Mask::Form::Image);
-		if (!mask) {
-			return QString();
-		}
-		// Pictures draw in their own colours: the colour is only a key.
+		// Images draw in their own colours: theirs is only a cache key.
 		auto color = "st::" + _context.palette->entries().front().name;
-		if (tokens.peek().type == Token::Type::Name && !tokens.isName("at")) {
+		if (icon || (tokens.peek().type == Token::Type::Name
+			&& !tokens.isName("at"))) {
 			color = parseValue(tokens, Type{ Kind::Color, QString() });
 		}
 		const auto offset = parseOffset(tokens);
-		parts.push_back(QString(
-			"style::internal::MonoImage{ "
-			"&imageMask%1_1x, &imageMask%1_2x, &imageMask%1_3x, %2, %3 }"
-		).arg(*mask).arg(color, offset));
+		parts.push_back(icon
+			? QString("style::internal::MonoIcon{ &iconMask%1, %2, %3 }"
+			).arg(*mask).arg(color, offset)
+			: QString("style::internal::MonoImage{ &imageMask%1_1x, "
+				"&imageMask%1_2x, &imageMask%1_3x, %2, %3 }"
+			).arg(*mask).arg(color, offset));
 	}
 	tokens.expectSymbol(")");
+	const auto type = CppType(Type{ kind, QString() });
 	return parts.isEmpty()
-		? QString("style::image()")
-		: QString("style::image{ %1 }").arg(parts.join(", "));
+		? (type + "()")
+		: QString("%1{ %2 }").arg(type, parts.join(", "));
 }
 
 QString StyleModule::parseRecord(Tokenizer &tokens, const Type &type) {

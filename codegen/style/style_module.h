@@ -117,8 +117,7 @@ private:
 	[[nodiscard]] QString parseValue(Tokenizer &tokens, const Type &type);
 	[[nodiscard]] QString parsePx(Tokenizer &tokens);
 	[[nodiscard]] QString parseFont(Tokenizer &tokens);
-	[[nodiscard]] QString parseIcon(Tokenizer &tokens);
-	[[nodiscard]] QString parseImage(Tokenizer &tokens);
+	[[nodiscard]] QString parsePicture(Tokenizer &tokens, Kind kind);
 	[[nodiscard]] QString parseOffset(Tokenizer &tokens);
 	[[nodiscard]] QString parseRecord(Tokenizer &tokens, const Type &type);
 	[[nodiscard]] std::optional<Resolved> parseReference(Tokenizer &tokens);

@@ -5,7 +5,18 @@
 #include "styles/style_widgets.h"
 #include "styles/style_window.h"
 
+#include "rpl/event_stream.h"
+
 namespace style {
+namespace {
+
+[[nodiscard]] rpl::event_stream<> &PaletteChanges() {
+	static auto result = rpl::event_stream<>();
+	return result;
+}
+
+} // namespace
+
 namespace internal {
 
 const std::vector<ModuleBase*> &StyleModules() {
@@ -31,6 +42,10 @@ void StartManager(int scale) {
 	for (const auto module : internal::StyleModules()) {
 		module->start(scale);
 	}
+}
+
+rpl::producer<> PaletteChanged() {
+	return PaletteChanges().events();
 }
 
 void StopManager() {

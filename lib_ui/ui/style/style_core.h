@@ -10,6 +10,8 @@
 #include <QtCore/QPoint>
 #include <QtCore/QSize>
 
+#include "rpl/producer.h"
+
 #include <vector>
 
 namespace style {
@@ -33,6 +35,10 @@ void StartManager(int scale);
 
 // Drops the fonts and the icon caches; style fonts dangle afterwards.
 void StopManager();
+
+// Announces palette changes. The palette is built once at start and
+// never changes afterwards, so nothing is announced here.
+[[nodiscard]] rpl::producer<> PaletteChanged();
 
 using margins = QMargins;
 using point = QPoint;

@@ -1,33 +1,28 @@
 #include "ui/style/style_core_icon.h"
 
+#include "ui/style/style_core_mask.h"
 #include "ui/style/style_core_scale.h"
 #include "base/algorithm.h"
 #include "base/assertion.h"
+#include "base/flat_map.h"
+#include "base/flat_set.h"
 
-#include <QtCore/QDataStream>
 #include <QtCore/QMutex>
 #include <QtGui/QPainter>
 
-#include <map>
-#include <set>
 #include <utility>
 
 namespace style {
 namespace internal {
 namespace {
 
-constexpr auto kGenerateTag = "GENERATE:";
-constexpr auto kGenerateTagSize = 9;
-constexpr auto kSizeTag = "SIZE:";
-constexpr auto kSizeTagSize = 5;
-
 // Style objects free their icons at exit, in an order relative to this
 // file's statics that nothing fixes, so the registries are never destroyed.
 struct Registries {
-	std::set<const IconData*> iconData;
+	base::flat_set<const IconData*> iconData;
 	QMutex IconMasksMutex;
-	std::map<const IconMask*, QImage> IconMasks;
-	std::map<std::pair<const IconMask*, uint32>, QPixmap> iconPixmaps;
+	base::flat_map<const IconMask*, QImage> IconMasks;
+	base::flat_map<std::pair<const IconMask*, uint32>, QPixmap> iconPixmaps;
 };
 
 [[nodiscard]] Registries &Registry() {
@@ -35,33 +30,12 @@ struct Registries {
 	return *result;
 }
 
-[[nodiscard]] uint32 ColorKey(const QColor &color) {
-	return (uint32(color.red()) << 24)
-		| (uint32(color.green()) << 16)
-		| (uint32(color.blue()) << 8)
-		| uint32(color.alpha());
-}
-
-[[nodiscard]] bool IsGenerated(const IconMask *mask) {
-	return (mask->size >= kGenerateTagSize)
-		&& !memcmp(mask->data, kGenerateTag, kGenerateTagSize);
-}
-
-[[nodiscard]] QSize ReadGeneratedSize(const IconMask *mask) {
-	const auto total = kGenerateTagSize + kSizeTagSize;
-	if (mask->size < total + 1
-		|| memcmp(mask->data + kGenerateTagSize, kSizeTag, kSizeTagSize)) {
+[[nodiscard]] QSize GeneratedSize(const IconMask *mask) {
+	const auto result = ReadGeneratedSize(mask->data, mask->size);
+	if (!result) {
 		Unexpected("Bad data in generated icon!");
 	}
-	const auto bytes = QByteArray::fromRawData(
-		reinterpret_cast<const char*>(mask->data) + total,
-		mask->size - total);
-	auto stream = QDataStream(bytes);
-	stream.setVersion(QDataStream::Qt_5_1);
-	qint32 width = 0, height = 0;
-	stream >> width >> height;
-	Assert(stream.status() == QDataStream::Ok);
-	return QSize(ConvertScale(width), ConvertScale(height));
+	return *result;
 }
 
 [[nodiscard]] QImage CreateIconMask(const IconMask *mask) {
@@ -141,8 +115,8 @@ void MonoIcon::ensureLoaded() const {
 		createCachedPixmap();
 		return;
 	}
-	if (IsGenerated(_mask)) {
-		const auto generated = ReadGeneratedSize(_mask);
+	if (IsGeneratedMask(_mask->data, _mask->size)) {
+		const auto generated = GeneratedSize(_mask);
 		if (generated.width() > 0 && generated.height() > 0) {
 			_size = generated;
 			return;

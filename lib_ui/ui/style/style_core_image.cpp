@@ -1,33 +1,28 @@
 #include "ui/style/style_core_image.h"
 
+#include "ui/style/style_core_mask.h"
 #include "ui/style/style_core_scale.h"
 #include "base/algorithm.h"
 #include "base/assertion.h"
+#include "base/flat_map.h"
+#include "base/flat_set.h"
 
-#include <QtCore/QDataStream>
 #include <QtCore/QMutex>
 #include <QtGui/QPainter>
 
-#include <map>
-#include <set>
 #include <utility>
 
 namespace style {
 namespace internal {
 namespace {
 
-constexpr auto kGenerateTag = "GENERATE:";
-constexpr auto kGenerateTagSize = 9;
-constexpr auto kSizeTag = "SIZE:";
-constexpr auto kSizeTagSize = 5;
-
 // Never destroyed: style objects free their images at exit in an order
 // relative to these statics that nothing fixes.
 struct Registries {
-	std::set<const ImageData*> imageData;
+	base::flat_set<const ImageData*> imageData;
 	QMutex ImageMasksMutex;
-	std::map<const ImageMask*, QImage> ImageMasks;
-	std::map<std::pair<const ImageMask*, uint32>, QPixmap> imagePixmaps;
+	base::flat_map<const ImageMask*, QImage> ImageMasks;
+	base::flat_map<std::pair<const ImageMask*, uint32>, QPixmap> imagePixmaps;
 };
 
 [[nodiscard]] Registries &Registry() {
@@ -35,33 +30,12 @@ struct Registries {
 	return *result;
 }
 
-[[nodiscard]] uint32 ColorKey(const QColor &color) {
-	return (uint32(color.red()) << 24)
-		| (uint32(color.green()) << 16)
-		| (uint32(color.blue()) << 8)
-		| uint32(color.alpha());
-}
-
-[[nodiscard]] bool IsGenerated(const ImageMask *mask) {
-	return (mask->size >= kGenerateTagSize)
-		&& !memcmp(mask->data, kGenerateTag, kGenerateTagSize);
-}
-
-[[nodiscard]] QSize ReadGeneratedSize(const ImageMask *mask) {
-	const auto total = kGenerateTagSize + kSizeTagSize;
-	if (mask->size < total + 1
-		|| memcmp(mask->data + kGenerateTagSize, kSizeTag, kSizeTagSize)) {
+[[nodiscard]] QSize GeneratedSize(const ImageMask *mask) {
+	const auto result = ReadGeneratedSize(mask->data, mask->size);
+	if (!result) {
 		Unexpected("Bad data in generated image!");
 	}
-	const auto bytes = QByteArray::fromRawData(
-		reinterpret_cast<const char*>(mask->data) + total,
-		mask->size - total);
-	auto stream = QDataStream(bytes);
-	stream.setVersion(QDataStream::Qt_5_1);
-	qint32 width = 0, height = 0;
-	stream >> width >> height;
-	Assert(stream.status() == QDataStream::Ok);
-	return QSize(ConvertScale(width), ConvertScale(height));
+	return *result;
 }
 
 [[nodiscard]] QImage Decode(const ImageMask *mask) {
@@ -152,8 +126,8 @@ void MonoImage::ensureLoaded() const {
 		createCachedPixmap();
 		return;
 	}
-	if (IsGenerated(_mask1x)) {
-		const auto generated = ReadGeneratedSize(_mask1x);
+	if (IsGeneratedMask(_mask1x->data, _mask1x->size)) {
+		const auto generated = GeneratedSize(_mask1x);
 		if (generated.width() > 0 && generated.height() > 0) {
 			_size = generated;
 			return;
