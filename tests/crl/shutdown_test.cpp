@@ -13,8 +13,9 @@ TEST(Shutdown, PendingAndLateWorkIsFreedNotRun) {
 
 	const auto lines = QString::fromUtf8(process.readAll()).split('\n');
 
-	// One task ran before the application object went; all six, run or
-	// not, were freed with it; the late one was freed at once.
+	// One task, posted before the application object existed, ran; all
+	// six, run or not, were freed by the time it went; the late one was
+	// freed at once.
 	EXPECT_TRUE(lines.contains("pending: ran 1, freed 6")) << lines.join('|').toStdString();
 	EXPECT_TRUE(lines.contains("late: ran 1, freed 7")) << lines.join('|').toStdString();
 
@@ -22,6 +23,8 @@ TEST(Shutdown, PendingAndLateWorkIsFreedNotRun) {
 	// with the receiver thread; a shot scheduled afterwards and an
 	// invocation posted afterwards were destroyed at once.
 	const auto expected = QStringList{
+		"early: ran 0",
+		"early: ran 1 after events",
 		"waiting: active 1",
 		"waiting: active 0",
 		"late shot: active 0, runner calls 0",

@@ -40,16 +40,18 @@ int main(int argc, char *argv[]) {
 	};
 	auto waiting = base::ConcurrentTimer(runner);
 	auto late = base::ConcurrentTimer(runner);
+	// Posted before any application object exists: the one made next
+	// wakes its event loop for it.
+	crl::post_main(Task());
 	{
 		auto app = std::make_unique<QCoreApplication>(argc, argv);
+		std::printf("early: ran %d\n", Ran);
+		QCoreApplication::processEvents();
+		std::printf("early: ran %d after events\n", Ran);
 
 		// A shot still waiting on the receiver thread when it ends.
 		waiting.callOnce(600000);
 		std::printf("waiting: active %d\n", int(waiting.isActive()));
-
-		// Runs before the application object goes away.
-		crl::post_main(Task());
-		crl::details::drain_main_queue();
 
 		// Still pending when it goes.
 		for (auto i = 0; i != 5; ++i) {
