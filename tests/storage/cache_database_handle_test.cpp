@@ -17,6 +17,8 @@ using Storage::Cache::Database;
 TEST(CacheDatabaseHandle, KeepsCallOrderAndStoresBeforeDestruction) {
 	const auto folder = TempFolder();
 	const auto key = MakeKey(11);
+	auto stored = std::promise<Error>();
+	auto storedFuture = stored.get_future();
 	{
 		auto db = Database(folder.path(), SmallSettings());
 		db.open(Storage::EncryptionKey(key));
@@ -38,12 +40,18 @@ TEST(CacheDatabaseHandle, KeepsCallOrderAndStoresBeforeDestruction) {
 		EXPECT_TRUE(missing.get_future().get().isEmpty());
 
 		// Empty completions are simply not called.
-		db.put(Key{ 3, 3 }, TaggedValue("last", 0), nullptr);
+		db.put(Key{ 4, 4 }, TaggedValue("quiet", 0), nullptr);
+		db.put(Key{ 3, 3 }, TaggedValue("last", 0), [&](Error error) {
+			stored.set_value(error);
+		});
 	}
+	// The handle is gone; its last calls still run on the queue.
+	EXPECT_EQ(storedFuture.get().type, Error::Type::None);
 	auto db = TestDatabase(folder.path(), SmallSettings());
 	ASSERT_EQ(db.open(key).type, Error::Type::None);
 	EXPECT_EQ(db.get(Key{ 1, 1 }).bytes, Value(19, 24));
 	EXPECT_EQ(db.get(Key{ 3, 3 }).bytes, QByteArray("last"));
+	EXPECT_EQ(db.get(Key{ 4, 4 }).bytes, QByteArray("quiet"));
 }
 
 TEST(CacheDatabaseHandle, CloseAndWaitForCleanerComplete) {
