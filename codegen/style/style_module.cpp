@@ -84,6 +84,7 @@ bool StyleModule::read(const QString &path, QString *error) {
 		return false;
 	}
 	auto tokens = Tokenizer(path, QString::fromUtf8(file.readAll()));
+	_reading = true;
 	while (!tokens.failed() && tokens.peek().type != Token::Type::End) {
 		if (tokens.isName("require")) {
 			parseRequire(tokens);
@@ -96,6 +97,7 @@ bool StyleModule::read(const QString &path, QString *error) {
 			parseObject(tokens);
 		}
 	}
+	_reading = false;
 	if (tokens.failed()) {
 		*error = tokens.error();
 		return false;
@@ -120,7 +122,12 @@ void StyleModule::parseRequire(Tokenizer &tokens) {
 		return;
 	}
 	auto &loaded = *_context.loaded;
-	if (!loaded.count(name)) {
+	const auto existing = loaded.find(name);
+	if (existing != loaded.end() && existing->second->_reading) {
+		tokens.fail(at, "modules '" + _name + "' and '" + name
+			+ "' require each other");
+		return;
+	} else if (existing == loaded.end()) {
 		auto context = _context;
 		context.renderMasks = false;
 		auto module = std::make_shared<StyleModule>(name, context);

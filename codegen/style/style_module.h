@@ -139,6 +139,7 @@ private:
 	std::vector<Object> _objects;
 	std::set<int> _pxValues;
 	std::vector<FontUse> _fonts;
+	bool _reading = false;
 
 };
 

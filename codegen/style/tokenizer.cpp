@@ -1,6 +1,15 @@
 #include "tokenizer.h"
 
 namespace codegen::style {
+namespace {
+
+[[nodiscard]] QString Describe(const Token &token) {
+	return (token.type == Token::Type::End)
+		? QString("the end of the file")
+		: ("'" + token.text + "'");
+}
+
+} // namespace
 
 Tokenizer::Tokenizer(const QString &path, const QString &text) : _path(path) {
 	split(text);
@@ -106,7 +115,7 @@ void Tokenizer::fail(const Token &at, const QString &message) {
 
 bool Tokenizer::expectSymbol(const QString &symbol) {
 	if (!isSymbol(symbol)) {
-		fail(QString("expected '%1', got '%2'").arg(symbol, peek().text));
+		fail(QString("expected '%1', got %2").arg(symbol, Describe(peek())));
 		return false;
 	}
 	next();
@@ -115,7 +124,7 @@ bool Tokenizer::expectSymbol(const QString &symbol) {
 
 QString Tokenizer::expectName() {
 	if (peek().type != Token::Type::Name) {
-		fail(QString("expected a name, got '%1'").arg(peek().text));
+		fail("expected a name, got " + Describe(peek()));
 		return QString();
 	}
 	return next().text;
@@ -123,7 +132,7 @@ QString Tokenizer::expectName() {
 
 int Tokenizer::expectNumber() {
 	if (peek().type != Token::Type::Number) {
-		fail(QString("expected a number, got '%1'").arg(peek().text));
+		fail("expected a number, got " + Describe(peek()));
 		return 0;
 	}
 	return next().text.toInt();
@@ -131,7 +140,7 @@ int Tokenizer::expectNumber() {
 
 QString Tokenizer::expectString() {
 	if (peek().type != Token::Type::String) {
-		fail(QString("expected a quoted text, got '%1'").arg(peek().text));
+		fail("expected a quoted text, got " + Describe(peek()));
 		return QString();
 	}
 	return next().text;

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace {
 
 struct Run {
@@ -51,9 +55,18 @@ public:
 		return run({ "palette", _root + "/palette.palette", _root + "/out" });
 	}
 
-	[[nodiscard]] Run module(const QString &text) {
+	[[nodiscard]] Run module(
+			const QString &text,
+			const QStringList &others = {}) {
+		return Finish(startModule(text, others));
+	}
+
+	// Starts the generator without waiting, so many runs overlap.
+	[[nodiscard]] std::unique_ptr<QProcess> startModule(
+			const QString &text,
+			const QStringList &others = {}) {
 		write("sample.style", text.toUtf8());
-		return run({
+		auto arguments = QStringList{
 			"module",
 			_root + "/sample.style",
 			_root + "/out",
@@ -61,19 +74,32 @@ public:
 			"--icons", _root + "/icons",
 			"--module", "basic=" + _root + "/basic.style",
 			"--module", "sample=" + _root + "/sample.style",
-		});
+		};
+		for (const auto &other : others) {
+			arguments << "--module" << (other + "=" + _root + "/" + other + ".style");
+		}
+		return start(arguments);
 	}
 
-private:
-	[[nodiscard]] Run run(const QStringList &arguments) const {
-		auto process = QProcess();
-		process.start(TAVRIO_CODEGEN_STYLE, arguments);
-		if (!process.waitForFinished(30000)) {
+	[[nodiscard]] static Run Finish(std::unique_ptr<QProcess> process) {
+		if (!process->waitForFinished(30000)) {
 			return {};
 		}
 		return {
-			process.exitCode(),
-			QString::fromUtf8(process.readAllStandardError()) };
+			process->exitCode(),
+			QString::fromUtf8(process->readAllStandardError()) };
+	}
+
+private:
+	[[nodiscard]] static std::unique_ptr<QProcess> start(
+			const QStringList &arguments) {
+		auto result = std::make_unique<QProcess>();
+		result->start(TAVRIO_CODEGEN_STYLE, arguments);
+		return result;
+	}
+
+	[[nodiscard]] Run run(const QStringList &arguments) const {
+		return Finish(start(arguments));
 	}
 
 	static inline int Counter = 0;
@@ -151,17 +177,30 @@ TEST(StyleCodegen, BrokenFilesGiveAnErrorWithTheirLine) {
 		{ "require elsewhere;\n", "unknown style module 'elsewhere'" },
 		{ "a: font = font(5000);\n", "a font size is between 1 and 4095" },
 		{ "a: font = font(12 heavy);\n", "unknown font flag 'heavy'" },
-		{ "a: px = 1\n", "expected ';'" },
+		{ "a: px = 1\n", "sample.style:2: expected ';', got the end of the file" },
 		{ "a: px = \"3;\n", "unterminated string" },
 	};
+	auto runs = std::vector<std::pair<Codegen, std::unique_ptr<QProcess>>>();
 	for (const auto &test : cases) {
 		auto codegen = Codegen();
-		const auto result = codegen.module(test.text);
+		auto process = codegen.startModule(test.text);
+		runs.emplace_back(std::move(codegen), std::move(process));
+	}
+	for (auto i = 0; i != int(runs.size()); ++i) {
+		const auto &test = cases[i];
+		const auto result = Codegen::Finish(std::move(runs[i].second));
 		EXPECT_EQ(result.exitCode, 1) << test.text;
 		EXPECT_TRUE(result.errors.contains(test.error))
 			<< test.text << " gave " << result.errors.toStdString();
-		EXPECT_TRUE(codegen.read("style_sample.cpp").isEmpty());
+		EXPECT_TRUE(runs[i].first.read("style_sample.cpp").isEmpty());
 	}
+
+	auto cycle = Codegen();
+	cycle.write("other.style", "require sample;\n");
+	const auto cycled = cycle.module("require other;\n", { "other" });
+	EXPECT_EQ(cycled.exitCode, 1);
+	EXPECT_TRUE(cycled.errors.contains("require each other"))
+		<< cycled.errors.toStdString();
 
 	auto codegen = Codegen();
 	codegen.write("palette.palette", "a: #12345;\n");
