@@ -118,7 +118,6 @@ bool EntryReader::readEntry() {
 	++_from;
 
 	auto value = QByteArray();
-	value.reserve(_end - _from);
 	auto copied = _from;
 	while (true) {
 		if (_from == _end) {

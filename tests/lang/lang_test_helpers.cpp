@@ -17,3 +17,27 @@ QString TempFile::path() const {
 }
 
 } // namespace Tests
+
+#include "lang/lang_instance.h"
+
+namespace Tests {
+
+RegisteredPack::RegisteredPack()
+: _pack(std::make_unique<Lang::Instance>()) {
+	Lang::SetInstance(_pack.get());
+}
+
+RegisteredPack::~RegisteredPack() {
+	Lang::SetInstance(nullptr);
+}
+
+Lang::Instance &RegisteredPack::pack() {
+	return *_pack;
+}
+
+bool RegisteredPack::load(const QByteArray &content) {
+	const auto file = TempFile(content);
+	return _pack->loadFromCustomFile(file.path());
+}
+
+} // namespace Tests

@@ -7,6 +7,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 #include <ostream>
 
 namespace Tests {
@@ -47,3 +48,27 @@ private:
 inline void PrintTo(const QString &value, std::ostream *os) {
 	*os << '"' << value.toStdString() << '"';
 }
+
+namespace Lang {
+class Instance;
+} // namespace Lang
+
+namespace Tests {
+
+// A language pack registered as the process's pack while it lives.
+class RegisteredPack final {
+public:
+	RegisteredPack();
+	~RegisteredPack();
+
+	[[nodiscard]] Lang::Instance &pack();
+
+	// Loads a UTF-8 file with the given text into the pack.
+	bool load(const QByteArray &content);
+
+private:
+	std::unique_ptr<Lang::Instance> _pack;
+
+};
+
+} // namespace Tests

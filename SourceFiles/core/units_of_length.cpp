@@ -1,0 +1,85 @@
+#include "core/units_of_length.h"
+
+#include "core/core_settings.h"
+
+#include <QtCore/QStringList>
+
+#include <cmath>
+#include <optional>
+
+namespace Core {
+namespace {
+
+struct SizePart {
+	float value = 0.f;
+	double millimetres = 0.;
+	bool hasUnit = false;
+};
+
+// One side of a size: a number with an optional "mm", "cm" or "m" unit.
+std::optional<SizePart> ParseSizePart(QString text) {
+	text = text.trimmed();
+	auto result = SizePart();
+	struct Unit {
+		const char *suffix = nullptr;
+		double millimetres = 0.;
+	};
+	const Unit units[] = { { "mm", 1. }, { "cm", 10. }, { "m", 1000. } };
+	for (const auto &unit : units) {
+		if (text.endsWith(QLatin1String(unit.suffix))) {
+			text.chop(int(qstrlen(unit.suffix)));
+			result.millimetres = unit.millimetres;
+			result.hasUnit = true;
+			break;
+		}
+	}
+	auto ok = false;
+	result.value = text.trimmed().toFloat(&ok);
+	if (!ok || !std::isfinite(result.value)) {
+		return std::nullopt;
+	}
+	return result;
+}
+
+} // namespace
+
+bool IsUnitsOfLengthMM(const Settings &settings) {
+	using Unit = Settings::UnitOfLength;
+	const auto unit = settings.unitOfLength.current();
+	if (unit != Unit::FollowLanguage) {
+		return (unit == Unit::Millimetres);
+	}
+	return (settings.language() != Settings::Language::English);
+}
+
+QString LabelSizeToInch(const QString &size, bool unitsOfLengthMM) {
+	if (unitsOfLengthMM
+		|| size.contains(QLatin1String("in"))
+		|| !size.contains('*')) {
+		return size;
+	}
+	const auto parts = size.split('*');
+	if (parts.size() != 2) {
+		return size;
+	}
+	auto width = ParseSizePart(parts[0]);
+	auto height = ParseSizePart(parts[1]);
+	if (!width || !height) {
+		return size;
+	}
+	if (!height->hasUnit) {
+		height->millimetres = 1.;
+	}
+
+	// "5*3cm": a unit written once, on the last side, is meant for both.
+	if (!width->hasUnit) {
+		width->millimetres = height->millimetres;
+	}
+	const auto inches = [](const SizePart &part) {
+		const auto millimetres = double(part.value) * part.millimetres;
+		return QString::number(millimetres / 25.4, 'f', 2);
+	};
+	return inches(*width) + '*' + inches(*height) + "in";
+}
+
+} // namespace Core
