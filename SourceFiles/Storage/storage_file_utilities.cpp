@@ -69,6 +69,36 @@ void XorBlock(uchar *target, const uchar *with) {
 	}
 }
 
+// IGE over single ECB blocks: out = cipher(in ^ before) ^ after, then
+// before = out and after = in. Enciphering starts with the vector halves
+// in order, deciphering with them swapped.
+void AesIge(
+		const uchar *src,
+		uchar *dst,
+		int size,
+		const uchar *key,
+		const uchar *iv,
+		bool encrypt) {
+	Expects(size % kAesBlock == 0);
+
+	auto cipher = EcbCipher(key, encrypt);
+	uchar before[kAesBlock];
+	uchar after[kAesBlock];
+	uchar block[kAesBlock];
+	std::memcpy(before, iv + (encrypt ? 0 : kAesBlock), kAesBlock);
+	std::memcpy(after, iv + (encrypt ? kAesBlock : 0), kAesBlock);
+	for (auto offset = 0; offset < size; offset += kAesBlock) {
+		std::memcpy(block, src + offset, kAesBlock);
+		XorBlock(block, before);
+		cipher.block(block, block);
+		XorBlock(block, after);
+		// src and dst may be the same buffer.
+		std::memcpy(after, src + offset, kAesBlock);
+		std::memcpy(dst + offset, block, kAesBlock);
+		std::memcpy(before, block, kAesBlock);
+	}
+}
+
 void WriteUint32LE(uchar *to, uint32 value) {
 	to[0] = uchar(value & 0xFF);
 	to[1] = uchar((value >> 8) & 0xFF);
@@ -169,24 +199,7 @@ void AesIgeEncrypt(
 		int size,
 		const uchar *key,
 		const uchar *iv) {
-	Expects(size % kAesBlock == 0);
-
-	auto cipher = EcbCipher(key, true);
-	uchar prevCipher[kAesBlock];
-	uchar prevPlain[kAesBlock];
-	uchar block[kAesBlock];
-	std::memcpy(prevCipher, iv, kAesBlock);
-	std::memcpy(prevPlain, iv + kAesBlock, kAesBlock);
-	for (auto offset = 0; offset < size; offset += kAesBlock) {
-		std::memcpy(block, src + offset, kAesBlock);
-		XorBlock(block, prevCipher);
-		cipher.block(block, block);
-		XorBlock(block, prevPlain);
-		// src and dst may be the same buffer.
-		std::memcpy(prevPlain, src + offset, kAesBlock);
-		std::memcpy(dst + offset, block, kAesBlock);
-		std::memcpy(prevCipher, block, kAesBlock);
-	}
+	AesIge(src, dst, size, key, iv, true);
 }
 
 void AesIgeDecrypt(
@@ -195,25 +208,7 @@ void AesIgeDecrypt(
 		int size,
 		const uchar *key,
 		const uchar *iv) {
-	Expects(size % kAesBlock == 0);
-
-	auto cipher = EcbCipher(key, false);
-	uchar prevCipher[kAesBlock];
-	uchar prevPlain[kAesBlock];
-	uchar block[kAesBlock];
-	for (auto offset = 0; offset < size; offset += kAesBlock) {
-		if (!offset) {
-			std::memcpy(prevCipher, iv, kAesBlock);
-			std::memcpy(prevPlain, iv + kAesBlock, kAesBlock);
-		}
-		std::memcpy(block, src + offset, kAesBlock);
-		XorBlock(block, prevPlain);
-		cipher.block(block, block);
-		XorBlock(block, prevCipher);
-		std::memcpy(prevCipher, src + offset, kAesBlock);
-		std::memcpy(dst + offset, block, kAesBlock);
-		std::memcpy(prevPlain, block, kAesBlock);
-	}
+	AesIge(src, dst, size, key, iv, false);
 }
 
 FileReadDescriptor::FileReadDescriptor() = default;

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Storage/storage_file_utilities.h"
+#include "base/basic_types.h"
+
+#include "rpl/event_stream.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+#include <vector>
+
+namespace Core {
+class Settings;
+} // namespace Core
+
+namespace Storage {
+
+// One entry of the recently used pictures file, newest first. The picture
+// records of the canvas and the sticker catalogue are made from these.
+struct RecentImage {
+	static constexpr auto kLocalImage = 1;
+	static constexpr auto kSticker = 2;
+
+	int32 kind = 0;
+	QString path;
+	int32 stickerId = 0;
+	QString stickerType;
+	QString stickerName;
+	QString stickerUrl;
+
+	friend inline bool operator==(
+			const RecentImage &a,
+			const RecentImage &b) {
+		return (a.kind == b.kind)
+			&& (a.path == b.path)
+			&& (a.stickerId == b.stickerId)
+			&& (a.stickerType == b.stickerType)
+			&& (a.stickerName == b.stickerName)
+			&& (a.stickerUrl == b.stickerUrl);
+	}
+};
+
+// The local files service: the recent pictures, the settings file and the
+// local text files (plain JSON, Base64 or signed).
+class Storage final {
+public:
+	class Impl;
+
+	// Reads the recent pictures and the settings file into `settings`.
+	explicit Storage(Core::Settings &settings);
+	Storage(const Storage &other) = delete;
+	Storage &operator=(const Storage &other) = delete;
+	~Storage();
+
+	[[nodiscard]] Impl &impl() const;
+
+	// Writes the text as Base64 of its UTF-8 bytes; false when the file
+	// could not be written (the previous file is then left as it was).
+	[[nodiscard]] static bool writeTemplate(
+		const QString &path,
+		const QString &text);
+
+private:
+	const std::unique_ptr<Impl> _impl;
+
+};
+
+class Storage::Impl final {
+public:
+	explicit Impl(Core::Settings &settings);
+
+	// Plain JSON, Base64 text or a signed file with one encrypted text;
+	// empty when nothing could be read.
+	[[nodiscard]] static QString readEncryptedFile(const QString &path);
+
+	// Queues the whole settings file with the current values.
+	void writeSettings();
+
+	[[nodiscard]] static QString recentImageFile();
+	void removeNotExistsImage();
+
+	[[nodiscard]] std::vector<RecentImage> &recentImages();
+	[[nodiscard]] rpl::event_stream<> &recentImagesChanged();
+
+	void readRecentImages();
+	void readSettings();
+
+private:
+	// False when the payload ended early or held an unknown block.
+	[[nodiscard]] bool readSettingsBlocks(QDataStream &stream);
+
+	Core::Settings &_settings;
+	std::vector<RecentImage> _recentImages;
+	rpl::event_stream<> _recentImagesChanged;
+	QByteArray _settingsSalt;
+	AuthKeyPtr _settingsKey;
+
+};
+
+// The service of the running application.
+[[nodiscard]] Storage &instance();
+
+} // namespace Storage
