@@ -41,6 +41,9 @@ public:
 	void fire(Value &&value) const {
 		fire_forward(std::move(value));
 	}
+	void fire(const Value &value) const {
+		fire_forward(value);
+	}
 	void fire_copy(const Value &value) const {
 		fire_forward(value);
 	}
@@ -157,9 +160,11 @@ void event_stream<Value, Error>::fire_error_forward(OtherError &&error) const {
 	} else if (const auto data = std::exchange(_data, nullptr)) {
 		// By index up to the current size: the list may grow meanwhile.
 		auto &consumers = data->consumers;
+		++data->depth;
 		for (auto i = std::size_t(0); i < consumers.size(); ++i) {
 			consumers[i].put_error_copy(error);
 		}
+		--data->depth;
 	}
 }
 
@@ -167,9 +172,11 @@ template <typename Value, typename Error>
 void event_stream<Value, Error>::fire_done() const {
 	if (const auto data = std::exchange(_data, nullptr)) {
 		auto &consumers = data->consumers;
+		++data->depth;
 		for (auto i = std::size_t(0); i < consumers.size(); ++i) {
 			consumers[i].put_done();
 		}
+		--data->depth;
 	}
 }
 
@@ -191,9 +198,18 @@ auto event_stream<Value, Error>::events() const {
 			if (!strong) {
 				return;
 			}
-			// The entry stays in the vector until the next fire.
-			for (const auto &entry : strong->consumers) {
-				if (entry.identity() == identity) {
+			auto &consumers = strong->consumers;
+			for (auto i = consumers.begin(); i != consumers.end(); ++i) {
+				if (i->identity() == identity) {
+					const auto entry = std::move(*i);
+
+					// While a walk is under way the empty entry stays for
+					// the next fire to remove; otherwise it goes now, so a
+					// stream that is subscribed to often but seldom fired
+					// does not grow.
+					if (!strong->depth) {
+						consumers.erase(i);
+					}
 					entry.terminate();
 					return;
 				}

@@ -97,7 +97,7 @@ private:
 	template <typename Destroy>
 	static Callback wrap(Destroy &&destroy) {
 		if constexpr (std::is_same_v<std::decay_t<Destroy>, Callback>) {
-			return std::move(destroy);
+			return std::forward<Destroy>(destroy);
 		} else {
 			return Callback(std::decay_t<Destroy>(std::forward<Destroy>(destroy)));
 		}

@@ -289,6 +289,41 @@ TEST(EventStream, ErrorReachesEveryConsumerAndEndsThem) {
 	EXPECT_FALSE(stream.has_consumers());
 }
 
+TEST(EventStream, SubscribingAndEndingWithoutFiresDoesNotGrow) {
+	auto stream = rpl::event_stream<int>();
+	auto kept = Subscriber();
+	kept.subscribe(stream);
+	for (auto i = 0; i != 100; ++i) {
+		auto alive = rpl::lifetime();
+		stream.events() | rpl::with_next([](int) {}, alive);
+	}
+	EXPECT_EQ(Inspector::entries(stream).size(), 1);
+	stream.fire(1);
+	EXPECT_EQ(kept.values, (std::vector<int>{ 1 }));
+}
+
+TEST(EventStream, EndingSubscriptionsFromDoneHandlersSkipsNobody) {
+	auto stream = rpl::event_stream<int>();
+	auto done = std::vector<int>();
+	rpl::lifetime first, second, third;
+	stream.events().start([](int) {}, [](rpl::no_error) {}, [&] {
+		done.push_back(1);
+		second.destroy();
+	}, first);
+	stream.events().start([](int) {}, [](rpl::no_error) {}, [&] {
+		done.push_back(2);
+	}, second);
+	stream.events().start([](int) {}, [](rpl::no_error) {}, [&] {
+		done.push_back(3);
+		first.destroy();
+	}, third);
+	auto fourth = Subscriber();
+	fourth.subscribe(stream);
+	stream.fire_done();
+	EXPECT_EQ(done, (std::vector<int>{ 1, 3 }));
+	EXPECT_EQ(fourth.done, 1);
+}
+
 TEST(EventStream, EndingTheSubscriptionFreesItsHandlers) {
 	auto stream = rpl::event_stream<int>();
 	const auto captured = std::make_shared<int>(0);

@@ -6,6 +6,7 @@
 #include <QtCore/QSize>
 #include <QtCore/QString>
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -247,6 +248,24 @@ TEST(Operators, ToEmptyDropsTheValues) {
 	stream.fire("x");
 	stream.fire("y");
 	EXPECT_EQ(count, 2);
+}
+
+TEST(Operators, WithNextTakesABoundMemberFunction) {
+	struct Receiver {
+		void add(int value) {
+			sum += value;
+		}
+		int sum = 0;
+	};
+	auto receiver = Receiver();
+	auto stream = rpl::event_stream<int>();
+	auto alive = rpl::lifetime();
+	stream.events() | rpl::with_next(
+		std::bind(&Receiver::add, &receiver, std::placeholders::_1),
+		alive);
+	stream.fire(2);
+	stream.fire(3);
+	EXPECT_EQ(receiver.sum, 5);
 }
 
 TEST(Operators, WithNextWithoutLifetimeReturnsTheSubscription) {

@@ -1,0 +1,185 @@
+#include "ui/image/image_prepare.h"
+
+#include "ui/style/style_core_scale.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace Images {
+namespace {
+
+// Grey levels are compared in the scaled form v + 127, with v = 255 * grey.
+constexpr auto kWhiteFrom = 63750; // grey >= 250
+constexpr auto kBlackUpTo = 1529; // grey <= 5
+constexpr auto kEdgeThreshold = 32640; // grey < 128 is black at an edge
+constexpr auto kLightFrom = 45900; // grey >= 180
+constexpr auto kEdgeContrast = 96;
+
+constexpr uint32_t kBlack = 0xFF000000U;
+constexpr uint32_t kWhite = 0xFFFFFFFFU;
+
+// Luminance laid over white, times 255.
+[[nodiscard]] inline int OverWhite(QRgb pixel) {
+	const auto a = int(qAlpha(pixel));
+	const auto l = (11 * qRed(pixel) + 16 * qGreen(pixel) + 5 * qBlue(pixel))
+		>> 5;
+	return l * a + (255 - a) * 255;
+}
+
+[[nodiscard]] inline int Grey(QRgb pixel) {
+	return qAlpha(pixel) ? ((OverWhite(pixel) + 127) / 255) : 255;
+}
+
+[[nodiscard]] inline int RoundSixteenths(int e) {
+	return (e >= 0) ? ((e + 8) / 16) : -((8 - e) / 16);
+}
+
+} // namespace
+
+QImage Prepare(QImage image, int width, int height, const PrepareArgs &args) {
+	const auto ratio = style::DevicePixelRatio();
+	if (image.isNull()) {
+		// Some callers hand in unchecked file loads; a null picture stays
+		// null instead of stopping the program.
+		image.setDevicePixelRatio(ratio);
+		return image;
+	}
+	const auto w = width * ratio;
+	const auto h = height * ratio;
+	const auto keep = (w <= 0)
+		|| (w == image.width() && h <= 0)
+		|| (w == image.width() && h == image.height());
+	if (!keep) {
+		if (h <= 0) {
+			image = image.scaledToWidth(w, Qt::SmoothTransformation);
+		} else {
+			image = image.scaled(
+				w,
+				h,
+				(args.KeepAspectRatio
+					? Qt::KeepAspectRatio
+					: Qt::IgnoreAspectRatio),
+				Qt::SmoothTransformation);
+		}
+	}
+	image.setDevicePixelRatio(ratio);
+	return image;
+}
+
+QImage ConvertToGrayscale(const QImage &image) {
+	if (image.isNull()) {
+		return QImage();
+	}
+	const auto source = image.convertToFormat(QImage::Format_ARGB32);
+	const auto width = source.width();
+	const auto height = source.height();
+	auto result = QImage(source.size(), QImage::Format_ARGB32);
+	result.fill(kWhite);
+	result.setDevicePixelRatio(image.devicePixelRatio());
+
+	const auto sourceLine = [&](int y) {
+		return reinterpret_cast<const QRgb*>(source.constScanLine(y));
+	};
+
+	// Two rows of error in sixteenths, with a spare cell at either end.
+	auto errors = std::array<std::vector<int>, 2>{
+		std::vector<int>(width + 2, 0),
+		std::vector<int>(width + 2, 0),
+	};
+	for (auto y = 0; y != height; ++y) {
+		auto &current = errors[y % 2];
+		auto &next = errors[(y + 1) % 2];
+		std::fill(next.begin(), next.end(), 0);
+
+		const QRgb *rows[] = {
+			sourceLine(std::max(y - 1, 0)),
+			sourceLine(y),
+			sourceLine(std::min(y + 1, height - 1)),
+		};
+		const auto line = rows[1];
+		const auto output = reinterpret_cast<uint32_t*>(result.scanLine(y));
+		const auto d = (y % 2) ? -1 : 1;
+		for (auto i = 0; i != width; ++i) {
+			const auto x = (d > 0) ? i : (width - 1 - i);
+			const auto pixel = line[x];
+			if (!qAlpha(pixel)) {
+				output[x] = kWhite;
+				continue;
+			}
+			const auto v = OverWhite(pixel) + 127;
+			if (v >= kWhiteFrom) {
+				output[x] = kWhite;
+				continue;
+			} else if (v <= kBlackUpTo) {
+				output[x] = kBlack;
+				continue;
+			}
+			auto minimum = 255;
+			auto maximum = 0;
+			const int columns[] = {
+				std::max(x - 1, 0),
+				x,
+				std::min(x + 1, width - 1),
+			};
+			for (const auto row : rows) {
+				for (const auto column : columns) {
+					const auto g = Grey(row[column]);
+					minimum = std::min(minimum, g);
+					maximum = std::max(maximum, g);
+				}
+			}
+			if (maximum - minimum >= kEdgeContrast) {
+				output[x] = (v < kEdgeThreshold) ? kBlack : kWhite;
+				continue;
+			}
+			const auto cell = x + 1;
+			const auto t = (v / 255) + RoundSixteenths(current[cell]);
+			output[x] = (t > 127) ? kWhite : kBlack;
+			const auto clamped = std::clamp(t, 0, 255);
+			const auto error = (t >= 128) ? (clamped - 255) : clamped;
+			current[cell + d] += 7 * error;
+			next[cell - d] += 3 * error;
+			next[cell] += 5 * error;
+			next[cell + d] += error;
+		}
+	}
+
+	if (width < 3 || height < 3) {
+		return result;
+	}
+
+	// Lone black dots in light areas go; neighbours are read from the
+	// dithered page as it stood, so removals do not chain.
+	const auto decided = result.copy();
+	const auto isBlack = [&](int x, int y) {
+		return reinterpret_cast<const uint32_t*>(
+			decided.constScanLine(y))[x] == kBlack;
+	};
+	for (auto y = 1; y != height - 1; ++y) {
+		const auto line = sourceLine(y);
+		const auto output = reinterpret_cast<uint32_t*>(result.scanLine(y));
+		for (auto x = 1; x != width - 1; ++x) {
+			const auto pixel = line[x];
+			const auto light = !qAlpha(pixel)
+				|| (OverWhite(pixel) + 127 >= kLightFrom);
+			if (!light || !isBlack(x, y)) {
+				continue;
+			}
+			auto neighbours = 0;
+			for (auto dy = -1; dy <= 1; ++dy) {
+				for (auto dx = -1; dx <= 1; ++dx) {
+					if ((dx || dy) && isBlack(x + dx, y + dy)) {
+						++neighbours;
+					}
+				}
+			}
+			if (neighbours <= 1) {
+				output[x] = kWhite;
+			}
+		}
+	}
+	return result;
+}
+
+} // namespace Images

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QSize>
+#include <QtCore/QString>
+#include <QtGui/QImage>
+
+namespace Images {
+
+struct PrepareArgs {
+	bool KeepAspectRatio = false;
+};
+
+// Fits a picture into a box given in logical pixels, at the screen's
+// device-pixel ratio.
+[[nodiscard]] QImage Prepare(
+	QImage image,
+	int width,
+	int height,
+	const PrepareArgs &args = {});
+
+// The one-bit page the printer gets: every pixel opaque black or opaque
+// white. Smooth areas are dithered, strong edges thresholded, and lone
+// dots in light areas removed.
+[[nodiscard]] QImage ConvertToGrayscale(const QImage &image);
+
+struct ReadArgs {
+	QString filePath;
+	QByteArray bytes;
+	QSize boundingSize = QSize(-1, -1);
+	bool gzippedSvg = false;
+	bool opaqueOnWhite = false;
+	bool keepBytes = false;
+};
+
+struct ReadResult {
+	QImage image;
+	QByteArray bytes;
+	QByteArray format;
+	bool animated = false;
+};
+
+} // namespace Images
