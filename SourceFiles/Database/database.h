@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <memory>
+
+namespace Database {
+namespace Sql {
+class Connection;
+} // namespace Sql
+
+// The process-wide owner of the local database file "Tavrio/db/editor.db"
+// under the working folder. The first call of instance(), from any thread,
+// opens and keys the file and makes sure its eight tables exist.
+class Database final {
+public:
+	[[nodiscard]] static Database &instance();
+
+	[[nodiscard]] Sql::Connection &handle() const;
+
+	// Path of the file for a working folder, one "/" before "Tavrio".
+	[[nodiscard]] static QString PathFor(const QString &workingDir);
+
+	// The cipher key setting: the environment value of
+	// "TAVRIO_LOCAL_DATABASE_KEY" when set and not empty, otherwise the
+	// shipped key.
+	[[nodiscard]] static QByteArray KeySetting();
+
+	// Routes the layer's errors into the application log.
+	static void InstallErrorTrace();
+
+	// Opens a file and makes sure every table exists: the opening sequence
+	// of instance() without publishing anything.
+	[[nodiscard]] static std::unique_ptr<Sql::Connection> Open(
+		const QString &path,
+		const QByteArray &key);
+
+	// How many times instance() ran the opening sequence in this process.
+	[[nodiscard]] static int OpenCount();
+
+private:
+	class Impl;
+
+	Database();
+
+	std::shared_ptr<Impl> _impl;
+
+	static Database *_instance;
+
+};
+
+} // namespace Database
