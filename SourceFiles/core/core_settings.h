@@ -2,7 +2,9 @@
 
 #include "base/basic_types.h"
 #include "rpl/variable.h"
+#include "storage/storage_encryption.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtGui/QFont>
 
@@ -193,6 +195,11 @@ public:
 	rpl::variable<QString> lastBluetoothDevice;
 	rpl::variable<int> privacySwitch = 1;
 	rpl::variable<int> usagePolicyConsent = -1;
+
+	// Salt of the download cache key. Not kept in the settings file: the
+	// cache opens before that file is read. Changing it makes the existing
+	// cache unreadable, and the cache then starts empty.
+	QByteArray cacheSalt = QByteArray(Storage::kDefaultCacheSalt);
 
 };
 
