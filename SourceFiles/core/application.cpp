@@ -77,7 +77,7 @@ Application *Application::Instance = nullptr;
 
 Application::Application(gsl::not_null<Launcher*> launcher)
 : _launcher(launcher) {
-	Expects(Instance == nullptr);
+	Assert(Instance == nullptr);
 	Instance = this;
 
 	_private = std::make_unique<Private>();

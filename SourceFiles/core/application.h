@@ -77,7 +77,7 @@ public:
 	}
 	// Present from run() on.
 	[[nodiscard]] Storage::Storage &storage() const {
-		Expects(_storage != nullptr);
+		Assert(_storage != nullptr);
 
 		return *_storage;
 	}
@@ -137,7 +137,10 @@ private:
 };
 
 [[nodiscard]] inline Application &App() {
-	Expects(Application::Instance != nullptr);
+	// Not Expects: a GSL header included after ours would redefine it.
+	AssertCustom(
+		Application::Instance != nullptr,
+		"\"Application::Instance != nullptr\"");
 
 	return *Application::Instance;
 }

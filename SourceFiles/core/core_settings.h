@@ -2,7 +2,6 @@
 
 #include "base/basic_types.h"
 #include "rpl/variable.h"
-#include "storage/storage_encryption.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -131,6 +130,8 @@ public:
 
 	};
 
+	[[nodiscard]] static QByteArray DefaultCacheSalt();
+
 	// Language for a system language text: the first known code it starts
 	// with (ignoring case), else English.
 	[[nodiscard]] static Language LanguageFromSystem(const QString &system);
@@ -199,7 +200,7 @@ public:
 	// Salt of the download cache key. Not kept in the settings file: the
 	// cache opens before that file is read. Changing it makes the existing
 	// cache unreadable, and the cache then starts empty.
-	QByteArray cacheSalt = QByteArray(Storage::kDefaultCacheSalt);
+	QByteArray cacheSalt = DefaultCacheSalt();
 
 };
 
