@@ -5,10 +5,22 @@
 #include "support/test_integration.h"
 
 #include <QtGui/QHelpEvent>
+#include <QtGui/QMoveEvent>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +44,11 @@ protected:
 	bool eventHook(QEvent *e) override {
 		_handled->push_back(e->type());
 		return RpWidget::eventHook(e);
+	}
+
+public:
+	[[nodiscard]] bool streamsCreated() const {
+		return hasEventStreams();
 	}
 
 private:
@@ -139,10 +156,14 @@ TEST_F(RpWidgetTest, UnobservedWidgetHandlesEventsItself) {
 	auto handled = std::vector<QEvent::Type>();
 	auto widget = CountingWidget(parent.get(), &handled);
 	widget.show();
+	handled.clear();
 	widget.move(5, 5);
+	widget.resize(10, 10);
 	widget.hide();
 	EXPECT_EQ(Count(handled, QEvent::Move), 1);
+	EXPECT_EQ(Count(handled, QEvent::Resize), 1);
 	EXPECT_EQ(Count(handled, QEvent::Hide), 1);
+	EXPECT_FALSE(widget.streamsCreated());
 
 	// Streams made now start from the present state.
 	auto shown = std::vector<bool>();
@@ -150,6 +171,7 @@ TEST_F(RpWidgetTest, UnobservedWidgetHandlesEventsItself) {
 		shown.push_back(value);
 	}, widget.lifetime());
 	EXPECT_EQ(shown, (std::vector<bool>{ false }));
+	EXPECT_TRUE(widget.streamsCreated());
 }
 
 TEST_F(RpWidgetTest, SubscriberDeletingWidgetStopsDispatch) {
@@ -178,15 +200,19 @@ TEST_F(RpWidgetTest, SubscriberDeletingWidgetStopsDispatch) {
 TEST_F(RpWidgetTest, GeometrySubscriberDeletingWidgetStopsDispatch) {
 	auto handled = std::vector<QEvent::Type>();
 	auto widget = new CountingWidget(parent.get(), &handled);
-	widget->show();
 	auto lifetime = rpl::lifetime();
 	widget->geometryValue() | rpl::with_next([&](QRect value) {
 		if (value.x() == 7) {
 			delete widget;
 		}
 	}, lifetime);
-	const auto watched = QPointer<QWidget>(widget);
+
+	// Hidden, the move is only noted; the event is delivered here, as
+	// QWidget::move itself would touch the widget after a deletion.
 	widget->move(7, 0);
+	auto move = QMoveEvent(QPoint(7, 0), QPoint());
+	const auto watched = QPointer<QWidget>(widget);
+	EXPECT_TRUE(QCoreApplication::sendEvent(widget, &move));
 	EXPECT_EQ(watched, nullptr);
 	EXPECT_EQ(Count(handled, QEvent::Move), 0);
 }
@@ -323,7 +349,24 @@ TEST_F(RpWidgetTest, ToolTipEventIsConsumedOnlyWithCustomToolTip) {
 	QCoreApplication::sendEvent(&widget, &enter);
 	EXPECT_EQ(Count(handled, QEvent::Enter), 1);
 
-	tip->grab().save(Tests::TempRoot() + "/tooltip.png");
+	// The bubble is painted, with the text inside it.
+	const auto image = tip->grab().toImage().convertToFormat(
+		QImage::Format_ARGB32);
+	image.save(Tests::TempRoot() + "/tooltip.png");
+	const auto base = QToolTip::palette().color(QPalette::ToolTipBase);
+	const auto text = QToolTip::palette().color(QPalette::ToolTipText);
+	auto baseCount = 0;
+	auto textCount = 0;
+	for (auto y = 0; y != image.height(); ++y) {
+		for (auto x = 0; x != image.width(); ++x) {
+			const auto pixel = image.pixelColor(x, y);
+			baseCount += (pixel == base) ? 1 : 0;
+			textCount += (qGray(pixel.rgb()) < 100) ? 1 : 0;
+		}
+	}
+	EXPECT_GT(baseCount, image.width() * image.height() / 2);
+	EXPECT_GT(textCount, 20);
+	EXPECT_NE(qGray(text.rgb()), qGray(base.rgb()));
 
 	auto leave = QEvent(QEvent::Leave);
 	QCoreApplication::sendEvent(&widget, &leave);
@@ -395,4 +438,68 @@ TEST(RpWidgetDeathTest, NullEventFails) {
 		send(),
 		::testing::KilledBySignal(SIGSEGV),
 		"\"event != nullptr\" rp_widget\\.cpp");
+}
+
+namespace {
+
+template <typename Widget>
+class RpWidgetBaseTest : public ::testing::Test {
+};
+
+using QtBases = ::testing::Types<
+	QWidget,
+	QLineEdit,
+	QTextEdit,
+	QTableWidget,
+	QGraphicsView,
+	QMenuBar,
+	QSlider,
+	QTabBar,
+	QProgressBar,
+	QRadioButton,
+	QScrollArea>;
+TYPED_TEST_SUITE(RpWidgetBaseTest, QtBases);
+
+} // namespace
+
+TYPED_TEST(RpWidgetBaseTest, StreamsAndParentHooksOnEveryBase) {
+	struct Parent : TWidget {
+		using TWidget::TWidget;
+		void leaveToChildEvent(QEvent *e, QWidget *child) override {
+			entered.push_back(child);
+		}
+		std::vector<QWidget*> entered;
+	};
+	auto window = Parent(nullptr);
+	window.resize(300, 200);
+	window.show();
+	auto widget = Ui::RpWidgetBase<TypeParam>(&window);
+	EXPECT_EQ(widget.geometry(), QRect(0, 0, 0, 0));
+	EXPECT_EQ(widget.rpWidget(), &widget);
+
+	auto geometries = std::vector<QRect>();
+	auto shown = std::vector<bool>();
+	auto types = std::vector<QEvent::Type>();
+	widget.geometryValue() | rpl::with_next([&](QRect value) {
+		geometries.push_back(value);
+	}, widget.lifetime());
+	widget.shownValue() | rpl::with_next([&](bool value) {
+		shown.push_back(value);
+	}, widget.lifetime());
+	widget.events() | rpl::with_next([&](QEvent *e) {
+		types.push_back(e->type());
+	}, widget.lifetime());
+	widget.show();
+	widget.setGeometry(5, 6, 70, 20);
+	widget.hide();
+
+	EXPECT_EQ(geometries.front(), QRect(0, 0, 0, 0));
+	EXPECT_EQ(geometries.back(), QRect(5, 6, 70, 20));
+	// A child made after its parent was shown starts hidden.
+	EXPECT_EQ(shown, (std::vector<bool>{ false, true, false }));
+	EXPECT_EQ(Count(types, QEvent::Hide), 1);
+
+	auto enter = QEvent(QEvent::Enter);
+	QCoreApplication::sendEvent(&widget, &enter);
+	EXPECT_EQ(window.entered, (std::vector<QWidget*>{ &widget }));
 }

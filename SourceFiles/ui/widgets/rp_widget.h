@@ -39,12 +39,15 @@ public:
 	}
 
 protected:
+	// Qt 5 passes the enter event as a plain QEvent.
 	void enterEvent(QEvent *e) final override;
 	void leaveEvent(QEvent *e) final override;
 
 };
 
 class TWidget : public TWidgetHelper<QWidget> {
+	Q_OBJECT
+
 public:
 	explicit TWidget(QWidget *parent = nullptr);
 
@@ -82,7 +85,7 @@ protected:
 
 template <typename Base>
 void TWidgetHelper<Base>::enterEvent(QEvent *e) {
-	if (const auto parent = dynamic_cast<TWidget*>(this->parentWidget())) {
+	if (const auto parent = qobject_cast<TWidget*>(this->parentWidget())) {
 		parent->leaveToChildEvent(e, this);
 	}
 	enterEventHook(e);
@@ -90,7 +93,7 @@ void TWidgetHelper<Base>::enterEvent(QEvent *e) {
 
 template <typename Base>
 void TWidgetHelper<Base>::leaveEvent(QEvent *e) {
-	if (const auto parent = dynamic_cast<TWidget*>(this->parentWidget())) {
+	if (const auto parent = qobject_cast<TWidget*>(this->parentWidget())) {
 		parent->enterFromChildEvent(e, this);
 	}
 	leaveEventHook(e);
@@ -129,6 +132,9 @@ protected:
 	virtual void callSetVisible(bool visible) = 0;
 
 	void visibilityChangedHook(bool wasShown, bool nowShown);
+	[[nodiscard]] bool hasEventStreams() const {
+		return (_eventStreams != nullptr);
+	}
 
 	// Subscriptions end first, then the streams complete.
 	void destroyStreamsAndLifetime();

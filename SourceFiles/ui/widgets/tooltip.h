@@ -13,6 +13,8 @@ namespace Ui {
 // The custom tooltip window of one target widget: a text or a content
 // widget in a frameless bubble beside the target, fading in on show.
 class ToolTipWidget final : public QWidget {
+	Q_OBJECT
+
 public:
 	explicit ToolTipWidget(QWidget *parent);
 	~ToolTipWidget();
