@@ -60,11 +60,6 @@ const LanguageRow kLanguages[] = {
 };
 constexpr auto kEnglishRow = 1;
 
-bool IsTemplateDocument(const QString &path) {
-	return path.endsWith(".tavrio", Qt::CaseInsensitive)
-		|| path.endsWith(".json", Qt::CaseInsensitive);
-}
-
 } // namespace
 
 class Application::Private final {
@@ -290,16 +285,20 @@ void Application::handleOpenFileRequest(
 		path,
 		QString::fromLatin1(source),
 		QString::number(_ready ? 1 : 0)));
-	if (!IsTemplateDocument(path)) {
+	if (!IsTemplateDocumentPath(path)) {
 		return;
 	}
 	if (_ready && _window) {
-		if (const auto widget = mainWidget()) {
-			Q_UNUSED(widget);
-		}
+		openTemplate(path);
 		return;
 	}
 	gSendPaths.push_back(path);
+}
+
+void Application::openTemplate(const QString &path) {
+	if (const auto widget = mainWidget()) {
+		Q_UNUSED(widget);
+	}
 }
 
 void Application::checkSendPaths() {
@@ -314,6 +313,11 @@ void Application::checkSendPaths() {
 
 bool Application::isUnitsOfLengthMM() const {
 	return IsUnitsOfLengthMM(settings());
+}
+
+bool IsTemplateDocumentPath(const QString &path) {
+	return path.endsWith(".tavrio", Qt::CaseInsensitive)
+		|| path.endsWith(".json", Qt::CaseInsensitive);
 }
 
 QString labelSizeToInch(QString size) {

@@ -60,6 +60,9 @@ public:
 	void handleOpenFileRequest(const QString &path, const char *source);
 	void checkSendPaths();
 
+	// Opens a template document in a tab of the editor, when there is one.
+	void openTemplate(const QString &path);
+
 	[[nodiscard]] bool isUnitsOfLengthMM() const;
 
 	[[nodiscard]] Launcher &launcher() const {
@@ -144,6 +147,9 @@ private:
 
 	return *Application::Instance;
 }
+
+// A template document by its name: ".tavrio" or ".json" in any case.
+[[nodiscard]] bool IsTemplateDocumentPath(const QString &path);
 
 // A label size such as "50*30mm" in inches when lengths are shown in
 // inches; unchanged otherwise.
