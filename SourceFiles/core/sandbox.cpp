@@ -4,6 +4,7 @@
 #include "base/assertion.h"
 #include "base/debug_log.h"
 #include "base/invoke_queued.h"
+#include "core/application.h"
 #include "core/hash_md5.h"
 #include "core/launcher.h"
 #include "core/settings.h"
@@ -103,45 +104,13 @@ int HexDigit(QChar ch) {
 	return -1;
 }
 
+// The main window, once the application has built one. The window
+// controller does not exist yet, so there is none.
+QWidget *MainWindowOf(const Application &application) {
+	return nullptr;
+}
+
 } // namespace
-
-// Stands in for Core::Application until it is built: one empty window.
-class Sandbox::LaunchedApplication final {
-public:
-	explicit LaunchedApplication(gsl::not_null<Launcher*> launcher) {
-	}
-
-	void run() {
-		_window.setWindowTitle("Tavrio Label Design");
-		_window.resize(860, 600);
-		_window.show();
-		_ready = true;
-		checkSendPaths();
-	}
-
-	void checkSendPaths() {
-		if (gSendPaths.isEmpty()) {
-			return;
-		}
-		const auto paths = std::exchange(gSendPaths, QStringList());
-		for (const auto &path : paths) {
-			LOG(("Open file request from %2 (%3): %1").arg(
-				path,
-				"single-instance SEND",
-				QString::number(_ready ? 1 : 0)));
-		}
-	}
-
-	// The main window, once there is one.
-	[[nodiscard]] QWidget *window() {
-		return &_window;
-	}
-
-private:
-	QWidget _window;
-	bool _ready = false;
-
-};
 
 void Sandbox::QuitRequest() {
 	if (GlobalLaunchState != LaunchState::Running) {
@@ -269,7 +238,7 @@ void Sandbox::launchApplication() {
 		styleSheet.close();
 	}
 
-	_application = std::make_unique<LaunchedApplication>(_launcher);
+	_application = std::make_unique<Application>(_launcher);
 	installNativeEventFilter(this);
 	_application->run();
 }
@@ -468,15 +437,16 @@ void Sandbox::readClients() {
 				const auto word = command.mid(4);
 				auto result = 0;
 				if (word == "show") {
-					if (_application) {
-						if (const auto window = _application->window()) {
-							window->setWindowState(
-								window->windowState() & ~Qt::WindowMinimized);
-							window->setVisible(true);
-							window->raise();
-							window->activateWindow();
-							result = 1;
-						}
+					const auto window = _application
+						? MainWindowOf(*_application)
+						: nullptr;
+					if (window) {
+						window->setWindowState(
+							window->windowState() & ~Qt::WindowMinimized);
+						window->setVisible(true);
+						window->raise();
+						window->activateWindow();
+						result = 1;
 					}
 				} else if (word == "quit") {
 					QuitRequest();

@@ -21,6 +21,7 @@ class QLockFile;
 namespace Core {
 
 class Launcher;
+class Application;
 
 // The Qt application object. It keeps the event-nesting bookkeeping that
 // main-thread tasks run inside, feeds update requests to the main-queue
@@ -82,11 +83,8 @@ private:
 	int _loopNestingLevel = 0;
 	std::vector<int> _previousLoopNestingLevels;
 
-	// The application object that the launch step creates and runs.
-	class LaunchedApplication;
-
 	const gsl::not_null<Launcher*> _launcher;
-	std::unique_ptr<LaunchedApplication> _application;
+	std::unique_ptr<Application> _application;
 
 	QString _localServerName;
 	QString _localSocketReadData;

@@ -23,6 +23,10 @@ namespace {
 
 constexpr auto kWait = 20000;
 
+// What "CMD:show" answers: 1 once there is a main window to show. The
+// application builds none yet.
+constexpr auto kShown = 0;
+
 bool WaitFor(const std::function<bool()> &condition, int timeout = kWait) {
 	auto timer = QElapsedTimer();
 	timer.start();
@@ -206,7 +210,7 @@ TEST_F(SingleInstance, FirstInstanceAnswersCommandsOverItsSocket) {
 	client.send("CMD:sh");
 	QThread::msleep(100);
 	client.send("ow;");
-	EXPECT_EQ(client.reply(), Response(first, 1));
+	EXPECT_EQ(client.reply(), Response(first, kShown));
 
 	const auto path = QString::fromUtf8("/labels/caf\u00e9 100%.tavrio");
 	client.send("SEND:" + Core::EscapeTo7bit(path).toLatin1() + ";"
@@ -231,7 +235,7 @@ TEST_F(SingleInstance, FirstInstanceAnswersCommandsOverItsSocket) {
 	// one after it never runs, and the client is dropped.
 	auto zero = Client(serverName());
 	zero.send(QByteArray("CMD:show;\0CMD:quit;", 19));
-	EXPECT_EQ(zero.reply(), Response(first, 1));
+	EXPECT_EQ(zero.reply(), Response(first, kShown));
 	EXPECT_TRUE(zero.waitForDisconnected());
 
 	// A client that never ends its command is dropped at 64 KiB.
@@ -247,7 +251,7 @@ TEST_F(SingleInstance, FirstInstanceAnswersCommandsOverItsSocket) {
 		each->send("CMD:show;");
 	}
 	for (const auto &each : many) {
-		EXPECT_EQ(each->reply(), Response(first, 1));
+		EXPECT_EQ(each->reply(), Response(first, kShown));
 	}
 	EXPECT_EQ(first->state(), QProcess::Running);
 
