@@ -1,0 +1,456 @@
+// The application object runs once per process (its styles start once), so
+// every scenario here runs in a fresh process of its own and reports what
+// it found wrong on stderr.
+#include "Dialog/label_list_task.h"
+#include "Storage/storage.h"
+#include "Storage/storage_file_utilities.h"
+#include "base/platform/base_platform_info.h"
+#include "core/application.h"
+#include "core/core_settings.h"
+#include "core/crash_reports.h"
+#include "core/launcher.h"
+#include "core/settings.h"
+#include "lang/lang_instance.h"
+#include "lang_auto.h"
+#include "support/test_integration.h"
+#include "ui/platform/usb_printer.h"
+#include "ui/style/style_core.h"
+#include "ui/style/style_core_scale.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtGui/QFileOpenEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QSplashScreen>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Step = Core::Application::StartStep;
+
+class Problems final {
+public:
+	void check(bool ok, const char *what, int line) {
+		if (!ok) {
+			_list.push_back(QString("line %1: %2").arg(line).arg(what));
+		}
+	}
+	void add(const QString &text) {
+		_list.push_back(text);
+	}
+	[[nodiscard]] const QStringList &list() const {
+		return _list;
+	}
+
+private:
+	QStringList _list;
+
+};
+
+#define CHECK(condition) problems.check((condition), #condition, __LINE__)
+
+[[noreturn]] void RunScenario(Fn<void(Problems&)> scenario) {
+	auto problems = Problems();
+	scenario(problems);
+	for (const auto &problem : problems.list()) {
+		std::fprintf(stderr, "%s\n", problem.toUtf8().constData());
+	}
+	std::fflush(stderr);
+	QDir(Tests::TempRoot()).removeRecursively();
+	std::_Exit(problems.list().isEmpty() ? 0 : 1);
+}
+
+#define EXPECT_SCENARIO(...) \
+	EXPECT_EXIT( \
+		RunScenario(__VA_ARGS__), \
+		::testing::ExitedWithCode(0), \
+		"")
+
+// The process state a start finds: an empty working folder, screen scale
+// 100, the given system language and a launcher.
+class Start final {
+public:
+	explicit Start(const QString &systemLocale = "en-US") {
+		gWorkingDir = Tests::TempRoot() + "/work/";
+		QDir().mkpath(gWorkingDir);
+		gScreenScale = 100;
+		gConfigScale = 0;
+		gSendPaths.clear();
+		Platform::SetSystemLocaleForTests(QLocale(systemLocale));
+		_launcher = std::make_unique<Core::Launcher>(1, _argv);
+		base::Integration::Set(&Tests::Log());
+	}
+
+	[[nodiscard]] gsl::not_null<Core::Launcher*> launcher() const {
+		return _launcher.get();
+	}
+
+	// The settings file as a previous run would have left it.
+	void writeSettings(Fn<void(Core::Settings&)> fill) const {
+		auto settings = Core::Settings();
+		fill(settings);
+		{
+			auto storage = Storage::Storage(settings);
+			storage.impl().writeSettings();
+		}
+		Storage::details::FinishAsyncWrites();
+	}
+
+	[[nodiscard]] static QString settingsPath() {
+		return gWorkingDir + "Tavrio/setting";
+	}
+
+	[[nodiscard]] static QByteArray settingsBytes() {
+		Storage::details::FinishAsyncWrites();
+		auto file = QFile(settingsPath());
+		return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+	}
+
+private:
+	char _program[8] = "tavrio";
+	char *_argv[2] = { _program, nullptr };
+	std::unique_ptr<Core::Launcher> _launcher;
+
+};
+
+void SendFileOpen(const QString &path) {
+	auto event = QFileOpenEvent(path);
+	QCoreApplication::sendEvent(QCoreApplication::instance(), &event);
+}
+
+QSplashScreen *FindSplash() {
+	for (const auto widget : QApplication::topLevelWidgets()) {
+		if (const auto splash = qobject_cast<QSplashScreen*>(widget)) {
+			return splash;
+		}
+	}
+	return nullptr;
+}
+
+} // namespace
+
+TEST(ApplicationTest, SecondApplicationAndMissingApplicationAreFatal) {
+	Tests::Log().setEchoToStderr(true);
+	EXPECT_EXIT(
+		(void)Core::App(),
+		::testing::KilledBySignal(SIGSEGV),
+		"Application::Instance != nullptr");
+	EXPECT_EXIT(
+		{
+			auto start = Start();
+			auto first = Core::Application(start.launcher());
+			auto second = Core::Application(start.launcher());
+		},
+		::testing::KilledBySignal(SIGSEGV),
+		"Instance == nullptr");
+	Tests::Log().setEchoToStderr(false);
+}
+
+TEST(ApplicationTest, ConstructorMakesFoldersAndSession) {
+	EXPECT_SCENARIO([](Problems &problems) {
+		auto start = Start();
+		QFile(gWorkingDir + "_customInputLabeName.txt").open(
+			QIODevice::WriteOnly);
+
+		auto app = Core::Application(start.launcher());
+		CHECK(&Core::App() == &app);
+
+		const auto &settings = app.settings();
+		const auto base = gWorkingDir + "Tavrio/File/";
+		CHECK(settings.templateFolder.current() == base + "Template");
+		CHECK(settings.excelFolder.current() == base + "Excel/");
+		CHECK(settings.contactsFolder.current() == base + "Contacts/");
+		CHECK(settings.labelFolder.current() == base + "Label/");
+		CHECK(settings.updateFolder.current() == base + "Update/");
+		CHECK(settings.fontFolder.current() == base + "Font/");
+		CHECK(settings.userFolder.current() == base + "User/");
+		CHECK(settings.printerFolder.current() == base + "Printer/");
+		CHECK(settings.shareFolder.current() == base + "Share/");
+		for (const auto name : {
+				"Template", "Excel", "Contacts", "Label", "Update",
+				"Font", "User", "Printer", "Share" }) {
+			CHECK(QDir(base + name).exists());
+		}
+		CHECK(settings.defaultFont.family() == "PingFang SC");
+		CHECK(settings.customLabelNames.current());
+
+		// The English texts are in place before any language file loads.
+		CHECK(Lang::GetInstance().getValue(Lang::Keys::lng_default_title)
+			== QString::fromUtf8("\u200B\u200BNotice\u200B"));
+
+		// Nothing of run() has happened yet.
+		CHECK(!app.ready());
+		CHECK(app.windowController() == nullptr);
+		CHECK(!QFile::exists(Start::settingsPath()));
+	});
+}
+
+TEST(ApplicationTest, CustomLabelNamesNeedTheirFile) {
+	EXPECT_SCENARIO([](Problems &problems) {
+		auto start = Start();
+		auto app = Core::Application(start.launcher());
+		CHECK(!app.settings().customLabelNames.current());
+	});
+}
+
+TEST(ApplicationTest, RunStartsEachPartInOrder) {
+	EXPECT_SCENARIO([](Problems &problems) {
+		auto start = Start();
+		start.writeSettings([](Core::Settings &) {});
+		const auto before = Start::settingsBytes();
+		const auto report = gWorkingDir + "Report.JSON";
+		auto app = Core::Application(start.launcher());
+		CHECK(FindSplash() != nullptr);
+
+		auto seen = std::vector<Step>();
+		Core::Application::SetStartObserverForTests([&](Step step) {
+			seen.push_back(step);
+			switch (step) {
+			case Step::Fonts:
+				CHECK(QFile::exists(":/gui/fonts/OpenSans-Regular.ttf"));
+				CHECK(style::internal::FontsCount() == 0);
+				break;
+			case Step::Scale:
+				CHECK(style::Scale() == 100);
+				CHECK(QCoreApplication::translate("QLineEdit", "&Undo")
+					== "&Undo");
+				break;
+			case Step::Translator:
+				CHECK(QCoreApplication::translate("QLineEdit", "&Undo")
+					== "Undo");
+				CHECK(style::internal::FontsCount() == 0);
+				break;
+			case Step::Styles:
+				CHECK(style::internal::FontsCount() > 0);
+				// File-open events still pass unfiltered.
+				SendFileOpen(report);
+				CHECK(gSendPaths.isEmpty());
+				break;
+			case Step::EventFilter:
+				// Not ready yet: a template waits, anything else is logged.
+				SendFileOpen(report);
+				CHECK(gSendPaths == QStringList{ report });
+				SendFileOpen(gWorkingDir + "notes.txt");
+				CHECK(gSendPaths == QStringList{ report });
+				CHECK(Tests::Log().mainContains(
+					"Open file request from QEvent::FileOpen (0): "
+					+ gWorkingDir + "notes.txt"));
+				break;
+			case Step::Storage:
+				CHECK(&Storage::instance() == &app.storage());
+				break;
+			case Step::RestartSettings:
+				break;
+			case Step::Language:
+				CHECK(Core::Settings::LanguageName == QString::fromUtf8("英语"));
+				CHECK(app.windowController() == nullptr);
+				break;
+			case Step::Window:
+				CHECK(Ui::Platform::usbprinter == nullptr);
+				break;
+			case Step::PrinterSession:
+				CHECK(Ui::Platform::usbprinter != nullptr
+					&& Ui::Platform::usbprinter->scanning());
+				CHECK(Dialog::labelListTask == nullptr);
+				break;
+			case Step::LabelListTask:
+				CHECK(Dialog::labelListTask != nullptr);
+				CHECK(!app.ready());
+				CHECK(gSendPaths == QStringList{ report });
+				break;
+			case Step::Ready:
+				CHECK(app.ready());
+				CHECK(gSendPaths.isEmpty());
+				CHECK(Tests::Log().mainContains(
+					"Open file request from single-instance SEND (1): "
+					+ report));
+				CHECK(FindSplash() && FindSplash()->isVisible());
+				break;
+			case Step::SplashFinished:
+				CHECK(!FindSplash() || !FindSplash()->isVisible());
+				break;
+			case Step::CrashOffer:
+				break;
+			}
+		});
+		app.run();
+		Core::Application::SetStartObserverForTests(nullptr);
+
+		const auto expected = std::vector<Step>{
+			Step::Fonts,
+			Step::Scale,
+			Step::Translator,
+			Step::Styles,
+			Step::EventFilter,
+			Step::Storage,
+			Step::RestartSettings,
+			Step::Language,
+			Step::Window,
+			Step::PrinterSession,
+			Step::LabelListTask,
+			Step::Ready,
+			Step::SplashFinished,
+			Step::CrashOffer,
+		};
+		CHECK(seen == expected);
+
+		// English came from the system language, so nothing was written.
+		CHECK(app.settings().language.current()
+			== Core::Settings::Language::System);
+		CHECK(Start::settingsBytes() == before);
+
+		// Ready: a template opens at once.
+		const auto label = gWorkingDir + "Label.tavrio";
+		SendFileOpen(label);
+		CHECK(gSendPaths.isEmpty());
+		CHECK(Tests::Log().mainContains(
+			"Open file request from QEvent::FileOpen (1): " + label));
+	});
+}
+
+TEST(ApplicationTest, LanguageChoice) {
+	using Language = Core::Settings::Language;
+	const auto english = QString::fromUtf8("\u200B\u200BNotice\u200B");
+	const auto unknown = QString::fromUtf8("未知");
+	struct Case {
+		std::optional<Language> stored;
+		const char *system = nullptr;
+		QString title;
+		QString name;
+		Language after = Language::System;
+		bool written = false;
+	};
+	const Case cases[] = {
+		// Follow the system, and the system gives a known language.
+		{ std::nullopt, "zh-Hans-CN", "提示", "中文简体", Language::System, false },
+		{ Language::French, "en-US", "Avis", "法语", Language::French, false },
+		// A language without a file keeps English and fires nothing.
+		{ Language::Korean, "en-US", english, "韩语", Language::Korean, false },
+		// Languages without a row take the system path and store its choice.
+		{ Language::Russian, "zh-CN", "提示", unknown, Language::Chinese, true },
+		{ Language::Russian, "de-DE", english, unknown, Language::German, true },
+		{ std::nullopt, "ru-RU", english, unknown, Language::English, true },
+		{ Language::Indonesian, "ko-KR", english, unknown, Language::Korean, true },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.system);
+		EXPECT_SCENARIO([entry, english](Problems &problems) {
+			auto start = Start(entry.system);
+			if (entry.stored) {
+				start.writeSettings([&](Core::Settings &settings) {
+					settings.language = *entry.stored;
+				});
+			}
+			auto app = Core::Application(start.launcher());
+
+			// The storage writes a missing file when it starts, so only
+			// what changes after that is the language choice's doing.
+			auto before = QByteArray();
+			Core::Application::SetStartObserverForTests([&](Step step) {
+				if (step == Step::Storage) {
+					before = Start::settingsBytes();
+				}
+			});
+			auto fired = 0;
+			auto lifetime = rpl::lifetime();
+			app.langpack().updated().start(
+				[&](auto &&) { ++fired; },
+				[](auto &&) {},
+				[] {},
+				lifetime);
+			app.run();
+			Core::Application::SetStartObserverForTests(nullptr);
+
+			const auto loaded = (entry.title != english);
+			CHECK(fired == (loaded ? 1 : 0));
+			CHECK(Lang::GetInstance().getValue(Lang::Keys::lng_default_title)
+				== entry.title);
+			CHECK(Core::Settings::LanguageName == entry.name);
+			CHECK(app.settings().language.current() == entry.after);
+			CHECK((Start::settingsBytes() != before) == entry.written);
+		});
+	}
+}
+
+TEST(ApplicationTest, RestartSettingsApplyBeforeTheLanguage) {
+	struct Case {
+		QString text;
+		Core::Settings::Language language = Core::Settings::Language::English;
+		Core::Settings::UnitOfLength unit
+			= Core::Settings::UnitOfLength::Millimetres;
+		bool written = false;
+	};
+	using Language = Core::Settings::Language;
+	using Unit = Core::Settings::UnitOfLength;
+	const Case cases[] = {
+		{ R"({"language": 4, "unitOfLength": 2})", Language::French, Unit::Inches, true },
+		{ R"({"unitOfLength": 0})", Language::English, Unit::FollowLanguage, true },
+		{ R"({"language": "fr"})", Language::System, Unit::Millimetres, true },
+		{ "[4, 2]", Language::English, Unit::Millimetres, true },
+		{ "{broken", Language::English, Unit::Millimetres, false },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.text.toStdString());
+		EXPECT_SCENARIO([entry](Problems &problems) {
+			auto start = Start("en-US");
+			start.writeSettings([&](Core::Settings &settings) {
+				settings.language = Language::English;
+				settings.restartSettings = entry.text;
+			});
+			const auto before = Start::settingsBytes();
+
+			auto app = Core::Application(start.launcher());
+			auto changedBeforeLanguage = false;
+			Core::Application::SetStartObserverForTests([&](Step step) {
+				if (step == Step::RestartSettings) {
+					changedBeforeLanguage = (Start::settingsBytes() != before);
+				}
+			});
+			app.run();
+			Core::Application::SetStartObserverForTests(nullptr);
+
+			const auto &settings = app.settings();
+			CHECK(settings.restartSettings.current().isEmpty());
+			CHECK(settings.language.current() == entry.language);
+			CHECK(settings.unitOfLength.current() == entry.unit);
+			CHECK(changedBeforeLanguage == entry.written);
+			if (entry.language == Language::French) {
+				CHECK(Lang::GetInstance().getValue(Lang::Keys::lng_default_title)
+					== "Avis");
+			}
+		});
+	}
+}
+
+TEST(ApplicationTest, ConfiguredScaleIsLimitedByTheScreen) {
+	struct Case {
+		int configured = 0;
+		int ratio = 1;
+		int scale = 0;
+	};
+	const Case cases[] = {
+		{ 400, 1, 300 },
+		{ 400, 2, 200 },
+		{ 30, 1, 50 },
+		{ 0, 2, 100 },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.configured);
+		EXPECT_SCENARIO([entry](Problems &problems) {
+			auto start = Start();
+			gConfigScale = entry.configured;
+			style::SetDevicePixelRatio(entry.ratio);
+			auto app = Core::Application(start.launcher());
+			app.run();
+			CHECK(style::Scale() == entry.scale);
+			CHECK(gConfigScale == (entry.configured ? entry.scale : 0));
+		});
+	}
+}
