@@ -1,5 +1,7 @@
 #include "ui/platform/title_widget.h"
 
+#include "ui/ui_utility.h"
+
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 #include "styles/style_widgets.h"
@@ -41,6 +43,7 @@ TEST_F(TitleWidgetTest, FollowsTheParentWidthAndKeepsItsHeight) {
 	const auto title = new Ui::Platform::TitleWidget(&window, 0);
 	EXPECT_EQ(title->geometry(), QRect(0, 0, 640, 0));
 	window.resize(900, 700);
+	Ui::SendPendingMoveResizeEvents(&window);
 	EXPECT_EQ(title->geometry(), QRect(0, 0, 900, 0));
 	EXPECT_TRUE(title->testAttribute(Qt::WA_OpaquePaintEvent));
 	EXPECT_EQ(&title->st(), &st::defaultWindowTitle);

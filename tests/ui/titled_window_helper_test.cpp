@@ -1,6 +1,7 @@
 #include "ui/platform/titled_window_helper.h"
 
 #include "ui/platform/title_widget.h"
+#include "ui/ui_utility.h"
 #include "ui/widgets/rp_widget.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
@@ -101,6 +102,7 @@ TEST_F(TitledWindowHelperTest, ATitleHeightMovesTheBodyAndTheFrame) {
 	helper.setMinimumSize(QSize(300, 200));
 	EXPECT_EQ(window.minimumSize(), QSize(300, 220));
 	helper.setGeometry(QRect(10, 50, 640, 480));
+	Ui::SendPendingMoveResizeEvents(&window);
 	EXPECT_EQ(window.geometry(), QRect(10, 30, 640, 500));
 	EXPECT_EQ(helper.body()->geometry(), QRect(0, 20, 640, 480));
 

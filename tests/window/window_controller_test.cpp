@@ -18,6 +18,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,7 @@ TEST_F(WindowController, LogsAndAppliesTheStartGeometry) {
 
 TEST_F(WindowController, BodyAndEditorFollowTheWindowSize) {
 	const auto w = window();
+	w->show();
 	w->resize(1234, 777);
 	const auto body = w->bodyWidget();
 	ASSERT_NE(body, nullptr);
@@ -198,12 +200,16 @@ TEST_F(WindowController, ShownWindowPaintsItsPage) {
 	const auto w = window();
 	w->setAttribute(Qt::WA_NoSystemBackground);
 	w->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
 	const auto shot = w->grab().toImage().convertToFormat(
 		QImage::Format_RGB32);
 	const auto shots = qEnvironmentVariable("TAVRIO_TEST_SHOTS");
-	const auto path = (shots.isEmpty() ? Tests::TempRoot() : shots)
-		+ "/main_window.png";
-	ASSERT_TRUE(shot.save(path));
+	const auto folder = shots.isEmpty() ? Tests::TempRoot() : shots;
+	ASSERT_TRUE(shot.save(folder + "/main_window.png"));
+	if (!shots.isEmpty()) {
+		// What the screen shows, for a look at a run on a real display.
+		w->screen()->grabWindow(0).save(shots + "/main_window_screen.png");
+	}
 
 	ASSERT_EQ(shot.size(), w->size());
 	const auto background = st::color1->color.rgb();
