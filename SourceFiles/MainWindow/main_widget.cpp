@@ -1,5 +1,6 @@
 #include "MainWindow/main_widget.h"
 
+#include "base/debug_log.h"
 #include "ui/platform/menu_streams.h"
 #include "styles/palette.h"
 #include "styles/style_basic.h"
@@ -134,6 +135,14 @@ void MainWidget::backout() {
 }
 
 void MainWidget::recover() {
+}
+
+void MainWidget::loadTemplateFromFile(
+		const QString &path,
+		int index,
+		QString name) {
+	// There are no tabs to open it in until the editor is built.
+	LOG(("Editor Info: no editor to open the template %1 in yet.").arg(path));
 }
 
 void MainWidget::copy() {

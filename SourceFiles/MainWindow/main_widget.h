@@ -26,6 +26,10 @@ public:
 
 	void requestQuitApp();
 
+	// Opens a template document file in a tab; document-open requests pass
+	// -1 and an empty text.
+	void loadTemplateFromFile(const QString &path, int index, QString name);
+
 	// Menu commands, in the order of their values.
 	void newFile();
 	void openFile();

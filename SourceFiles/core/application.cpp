@@ -2,6 +2,8 @@
 
 #include "Data/data_session.h"
 #include "Dialog/label_list_task.h"
+#include "Dialog/tip_box.h"
+#include "MainWindow/main_widget.h"
 #include "Graphics/widgets/crash_record.h"
 #include "Storage/storage.h"
 #include "base/debug_log.h"
@@ -19,6 +21,7 @@
 #include "ui/effects/animations.h"
 #include "ui/platform/usb_printer.h"
 #include "ui/style/style_core.h"
+#include "window/window_controller.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -188,7 +191,7 @@ void Application::run() {
 	startStep(StartStep::Ready);
 
 	if (_splash) {
-		_splash->finish(nullptr);
+		_splash->finish(_window ? _window->widget().get() : nullptr);
 		_splash = nullptr;
 	}
 	startStep(StartStep::SplashFinished);
@@ -255,17 +258,53 @@ void Application::chooseLanguage() {
 }
 
 void Application::createWindow() {
+	_window = std::make_shared<Window::Controller>();
+	const auto window = _window->widget();
+	window->createGlobalMenu();
+	window->setAttribute(Qt::WA_NoSystemBackground);
+	window->show();
 }
 
 MainWidget *Application::mainWidget() const {
-	return nullptr;
+	return _window ? _window->widget()->mainWidget() : nullptr;
 }
 
 void Application::offerCrashRecovery() {
 	const auto files = Graphics::crashRecordFiles();
-	if (files.isEmpty() || !LocalCrashReports::PreviousLaunchUnclean()) {
+	if (files.isEmpty()
+		|| !LocalCrashReports::PreviousLaunchUnclean()
+		|| !_window) {
 		return;
 	}
+	const auto window = _window->widget();
+	const auto text = tr::lng_msg_1_9_0_34(tr::now);
+	QTimer::singleShot(kCrashOfferDelay, Qt::PreciseTimer, window, [=] {
+		auto option = Dialog::TipBox::Option();
+		option.kind = 4;
+		option.title = tr::lng_default_title(tr::now);
+		option.text = text;
+		option.okText = tr::lng_msg_1_9_0_33(tr::now);
+		option.cancelText = tr::lng_msg_1_9_0_32(tr::now);
+		const auto restore = [=] {
+			if (files.isEmpty()) {
+				return;
+			}
+			if (const auto widget = App().mainWidget()) {
+				widget->recover();
+			}
+		};
+		const auto forget = [] {
+			Graphics::clearCrashRecordFiles();
+		};
+		Dialog::showTipBox(
+			std::make_unique<Dialog::TipBox>(
+				option,
+				window,
+				restore,
+				forget,
+				nullptr),
+			Dialog::LayerOption::KeepOther);
+	});
 }
 
 bool Application::eventFilter(QObject *object, QEvent *e) {
@@ -297,7 +336,7 @@ void Application::handleOpenFileRequest(
 
 void Application::openTemplate(const QString &path) {
 	if (const auto widget = mainWidget()) {
-		Q_UNUSED(widget);
+		widget->loadTemplateFromFile(path, -1, QString());
 	}
 }
 

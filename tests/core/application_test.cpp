@@ -2,6 +2,8 @@
 // every scenario here runs in a fresh process of its own and reports what
 // it found wrong on stderr.
 #include "Dialog/label_list_task.h"
+#include "Dialog/tip_box.h"
+#include "Graphics/widgets/crash_record.h"
 #include "Storage/storage.h"
 #include "Storage/storage_file_utilities.h"
 #include "base/platform/base_platform_info.h"
@@ -16,12 +18,16 @@
 #include "ui/platform/usb_printer.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_scale.h"
+#include "window/window_controller.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtGui/QFileOpenEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplashScreen>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +129,11 @@ private:
 void SendFileOpen(const QString &path) {
 	auto event = QFileOpenEvent(path);
 	QCoreApplication::sendEvent(QCoreApplication::instance(), &event);
+}
+
+// What the editor logs for a template it is asked to open.
+QString EditorOpened(const QString &path) {
+	return "Editor Info: no editor to open the template " + path;
 }
 
 QSplashScreen *FindSplash() {
@@ -253,6 +264,9 @@ TEST(ApplicationTest, RunStartsEachPartInOrder) {
 				CHECK(app.windowController() == nullptr);
 				break;
 			case Step::Window:
+				CHECK(app.windowController() != nullptr
+					&& app.windowController()->widget()->isVisible());
+				CHECK(app.mainWidget() != nullptr);
 				CHECK(Ui::Platform::usbprinter == nullptr);
 				break;
 			case Step::PrinterSession:
@@ -271,6 +285,7 @@ TEST(ApplicationTest, RunStartsEachPartInOrder) {
 				CHECK(Tests::Log().mainContains(
 					"Open file request from single-instance SEND (1): "
 					+ report));
+				CHECK(Tests::Log().mainContains(EditorOpened(report)));
 				CHECK(FindSplash() && FindSplash()->isVisible());
 				break;
 			case Step::SplashFinished:
@@ -301,9 +316,9 @@ TEST(ApplicationTest, RunStartsEachPartInOrder) {
 		};
 		CHECK(seen == expected);
 
-		// English came from the system language, so nothing was written.
+		// English was stored already, so nothing was written.
 		CHECK(app.settings().language.current()
-			== Core::Settings::Language::System);
+			== Core::Settings::Language::English);
 		CHECK(Start::settingsBytes() == before);
 
 		// Ready: a template opens at once.
@@ -312,6 +327,7 @@ TEST(ApplicationTest, RunStartsEachPartInOrder) {
 		CHECK(gSendPaths.isEmpty());
 		CHECK(Tests::Log().mainContains(
 			"Open file request from QEvent::FileOpen (1): " + label));
+		CHECK(Tests::Log().mainContains(EditorOpened(label)));
 	});
 }
 
@@ -451,6 +467,134 @@ TEST(ApplicationTest, ConfiguredScaleIsLimitedByTheScreen) {
 			app.run();
 			CHECK(style::Scale() == entry.scale);
 			CHECK(gConfigScale == (entry.configured ? entry.scale : 0));
+		});
+	}
+}
+TEST(ApplicationTest, TeardownStopsStylesThenReleasesMembersInReverse) {
+	EXPECT_SCENARIO([](Problems &problems) {
+		auto start = Start();
+		auto app = std::make_unique<Core::Application>(start.launcher());
+		app->run();
+		CHECK(style::internal::FontsCount() > 0);
+
+		const auto window = QPointer<QWidget>(
+			app->windowController()->widget().get());
+		auto windowGoneFirst = false;
+		auto settingsEnded = false;
+		auto stylesStoppedFirst = false;
+		auto lifetime = rpl::lifetime();
+		QObject::connect(window.data(), &QObject::destroyed, [&] {
+			stylesStoppedFirst = (style::internal::FontsCount() == 0)
+				&& (Core::Application::Instance == nullptr);
+		});
+		app->settings().language.changes().start(
+			[](auto &&) {},
+			[](auto &&) {},
+			[&] {
+				settingsEnded = true;
+				windowGoneFirst = !window;
+			},
+			lifetime);
+
+		app = nullptr;
+		CHECK(stylesStoppedFirst);
+		CHECK(settingsEnded);
+		CHECK(windowGoneFirst);
+		CHECK(Core::Application::Instance == nullptr);
+	});
+}
+
+namespace {
+
+// A crash copy and, when asked, the marker an unclean exit leaves behind;
+// then the crash reports start as the launcher would start them.
+void PrepareCrashState(bool copy, bool unclean) {
+	QDir().mkpath(gWorkingDir + "tdata");
+	if (copy) {
+		auto file = QFile(gWorkingDir + "tdata/crash_1__Label.tavrio");
+		file.open(QIODevice::WriteOnly);
+		file.write("{}");
+	}
+	if (unclean) {
+		auto marker = QFile(gWorkingDir + "tdata/working");
+		marker.open(QIODevice::WriteOnly);
+	}
+	Core::LocalCrashReports::Start();
+}
+
+Dialog::TipBox *ShownTipBox(Core::Application &app) {
+	const auto stack = app.windowController()->widget()->layerStack();
+	return stack
+		? dynamic_cast<Dialog::TipBox*>(stack->topLayer())
+		: nullptr;
+}
+
+QPushButton *ButtonWithText(QWidget *parent, const QString &text) {
+	for (const auto button : parent->findChildren<QPushButton*>()) {
+		if (button->text() == text) {
+			return button;
+		}
+	}
+	return nullptr;
+}
+
+} // namespace
+
+TEST(ApplicationTest, CrashCopiesAreOfferedAfterAnUncleanExit) {
+	EXPECT_SCENARIO([](Problems &problems) {
+		auto start = Start();
+		PrepareCrashState(true, true);
+		CHECK(Core::LocalCrashReports::PreviousLaunchUnclean());
+		auto app = Core::Application(start.launcher());
+		app.run();
+		CHECK(ShownTipBox(app) == nullptr);
+
+		CHECK(QTest::qWaitFor([&] { return ShownTipBox(app) != nullptr; }));
+		const auto box = ShownTipBox(app);
+		if (!box) {
+			return;
+		}
+		const auto &option = box->option();
+		CHECK(option.kind == 4);
+		CHECK(option.title == QString::fromUtf8("\u200B\u200BNotice\u200B"));
+		CHECK(option.text == "Some label editing windows remained open "
+			"when the app closed unexpectedly. Restore all windows?");
+		CHECK(option.okText == "Restore Windows");
+		CHECK(option.cancelText == "Don't Restore");
+		CHECK(option.extraText.isEmpty());
+
+		const auto window = app.windowController()->widget();
+		const auto screenshots = qEnvironmentVariable("TAVRIO_SCREENSHOTS");
+		if (!screenshots.isEmpty()) {
+			window->grab().save(
+				QDir(screenshots).filePath("crash_offer.png"));
+		}
+
+		const auto dontRestore = ButtonWithText(box, "Don't Restore");
+		CHECK(dontRestore != nullptr);
+		if (dontRestore) {
+			QTest::mouseClick(dontRestore, Qt::LeftButton);
+		}
+		CHECK(Graphics::crashRecordFiles().isEmpty());
+		CHECK(QTest::qWaitFor([&] { return ShownTipBox(app) == nullptr; }));
+	});
+}
+
+TEST(ApplicationTest, NoOfferWithoutCopiesOrAfterACleanExit) {
+	const struct {
+		bool copy = false;
+		bool unclean = false;
+	} cases[] = { { true, false }, { false, true } };
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.copy);
+		EXPECT_SCENARIO([entry](Problems &problems) {
+			auto start = Start();
+			PrepareCrashState(entry.copy, entry.unclean);
+			auto app = Core::Application(start.launcher());
+			app.run();
+			QTest::qWait(1200);
+			CHECK(ShownTipBox(app) == nullptr);
+			CHECK(Graphics::crashRecordFiles().size() == (entry.copy ? 1 : 0));
 		});
 	}
 }
