@@ -1,6 +1,8 @@
 #include "Storage/file_download.h"
 
+#include "Data/data_session.h"
 #include "base/assertion.h"
+#include "core/application.h"
 #include "crl/crl_async.h"
 #include "crl/crl_on_main.h"
 #include "storage/cache/storage_cache_database.h"
@@ -18,9 +20,9 @@ void SetAppCacheDatabase(Fn<Cache::Database*()> source) {
 }
 
 Cache::Database &AppCacheDatabase() {
-	AssertCustom(
-		AppCacheSource != nullptr,
-		"\"Application::Instance != nullptr\"");
+	if (!AppCacheSource) {
+		return Core::App().session().cache();
+	}
 	const auto result = AppCacheSource();
 	AssertCustom(result != nullptr, "\"_value != nullptr\"");
 

@@ -23,9 +23,9 @@ class Database;
 // The largest file held in memory, downloaded or stored in the cache.
 constexpr auto kMaxFileInMemory = int64(10 * 1024 * 1024);
 
-// How loaders reach the application's cache database. The application
-// installs the source while it keeps its database pointer, tests install
-// their own; reaching the database without a source is fatal.
+// The application's cache database, as loaders reach it: the one of the
+// application's data session, unless another source is installed (tests
+// install their own).
 void SetAppCacheDatabase(Fn<Cache::Database*()> source);
 [[nodiscard]] Cache::Database &AppCacheDatabase();
 

@@ -245,6 +245,12 @@ gsl::not_null<QNetworkReply*> WebLoadManager::send(
 		Qt::DirectConnection);
 	QObject::connect(
 		raw,
+		&QNetworkReply::readyRead,
+		raw,
+		[=] { onReadyRead(id, reply); },
+		Qt::DirectConnection);
+	QObject::connect(
+		raw,
 		&QNetworkReply::errorOccurred,
 		raw,
 		[=](QNetworkReply::NetworkError error) {
@@ -304,6 +310,36 @@ void WebLoadManager::onProgress(
 		auto data = std::move(sent.data);
 		removeSent(id);
 		queueFinishedUpdate(id, std::move(data));
+	}
+}
+
+void WebLoadManager::onReadyRead(
+		int id,
+		gsl::not_null<QNetworkReply*> reply) {
+	const auto i = _inFlight.find(id);
+	if (i == end(_inFlight) || i->second.reply != reply) {
+		return;
+	}
+	const auto status = reply->attribute(
+		QNetworkRequest::HttpStatusCodeAttribute);
+	if (status.isValid()) {
+		const auto code = status.toInt();
+		if (code != 200 && code != 206 && code != 416) {
+			return;
+		}
+	}
+	// Progress is reported at most every 100 ms; taking the data as it
+	// comes keeps the network layer from buffering past the limit.
+	auto &sent = i->second;
+	sent.data.append(reply->readAll());
+	if (sent.data.size() > Storage::kMaxFileInMemory) {
+		LOG(("Network Error: "
+			"Bad size received for HTTP download progress "
+			"in WebLoadManager::onProgress(): %1 / %2 (bytes %3)"
+			).arg(sent.received
+			).arg(sent.total
+			).arg(sent.data.size()));
+		failed(id, reply);
 	}
 }
 

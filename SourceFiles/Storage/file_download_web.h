@@ -102,6 +102,7 @@ private:
 		gsl::not_null<QNetworkReply*> reply,
 		int64 received,
 		int64 total);
+	void onReadyRead(int id, gsl::not_null<QNetworkReply*> reply);
 	void onRedirect(int id, gsl::not_null<QNetworkReply*> reply);
 	void onError(
 		int id,

@@ -2,6 +2,7 @@
 #include "ui/image/image_prepare.h"
 
 #include "loader_test_cache.h"
+#include "support/test_integration.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -9,6 +10,8 @@
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -411,6 +414,18 @@ TEST_F(FileLoaderTest, CachedPictureAtTheLimitIsHandedBackUndecoded) {
 	EXPECT_TRUE(events.done);
 	EXPECT_EQ(loader.bytes(), big);
 	EXPECT_TRUE(loader.image().isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST(FileLoaderDeathTest, CacheOfAnAbsentApplicationIsFatal) {
+	EXPECT_EXIT({
+		Tests::Log().setEchoToStderr(true);
+		Storage::SetAppCacheDatabase(nullptr);
+		(void)Storage::AppCacheDatabase();
+	}, ::testing::KilledBySignal(SIGSEGV), "Application::Instance != nullptr");
 }
 
 } // namespace
