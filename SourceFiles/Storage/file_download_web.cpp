@@ -332,12 +332,15 @@ void WebLoadManager::onReadyRead(
 	// comes keeps the network layer from buffering past the limit.
 	auto &sent = i->second;
 	sent.data.append(reply->readAll());
-	if (sent.data.size() > Storage::kMaxFileInMemory) {
+	const auto length = reply->header(QNetworkRequest::ContentLengthHeader);
+	const auto announced = length.isValid() ? length.toLongLong() : -1;
+	if (announced > Storage::kMaxFileInMemory
+		|| sent.data.size() > Storage::kMaxFileInMemory) {
 		LOG(("Network Error: "
 			"Bad size received for HTTP download progress "
 			"in WebLoadManager::onProgress(): %1 / %2 (bytes %3)"
-			).arg(sent.received
-			).arg(sent.total
+			).arg(sent.data.size()
+			).arg(announced
 			).arg(sent.data.size()));
 		failed(id, reply);
 	}
