@@ -150,7 +150,8 @@ protected:
 		}
 	};
 
-	explicit ManagerTest(crl::time transferTimeout = 5000)
+	explicit ManagerTest(
+		crl::time transferTimeout = WebLoadManager::kTransferTimeout)
 	: manager(std::make_unique<WebLoadManager>(transferTimeout)) {
 	}
 
@@ -396,7 +397,8 @@ TEST_F(ManagerTest, AnnouncedLengthsAndTheLimit) {
 	EXPECT_TRUE(LogHas("Bad size received for HTTP download progress in "
 		"WebLoadManager::onProgress(): 0 / 0 (bytes 0)"));
 
-	EXPECT_EQ(second.body(), Body(kLimit));
+	EXPECT_EQ(second.body(), Body(kLimit))
+		<< Tests::Log().mainLines().join('\n').toStdString();
 
 	// Refused at its first notification: one update, the failure.
 	EXPECT_TRUE(third.failed());
