@@ -525,7 +525,7 @@ TEST_F(ManagerTest, RemovedLoaderGetsNothing) {
 TEST_F(ManagerTest, UpdatesOutlivingTheManagerAreDropped) {
 	auto drip = Ok(Body(100000));
 	drip.chunkSize = 1000;
-	drip.chunkDelayMs = 1;
+	drip.chunkDelayMs = 10;
 	server.route("/drip", drip);
 	auto &client = enqueue("/drip");
 	ASSERT_TRUE(SpinUntil([&] { return !client.updates.empty(); }));
@@ -541,17 +541,19 @@ TEST_F(ManagerTest, UpdatesOutlivingTheManagerAreDropped) {
 
 class StallingManagerTest : public ManagerTest {
 protected:
-	StallingManagerTest() : ManagerTest(300) {
+	StallingManagerTest() : ManagerTest(1500) {
 	}
 };
 
-TEST_F(StallingManagerTest, StalledTransferTimesOut) {
+TEST_F(StallingManagerTest, StalledTransferTimesOutSlowOneGoesOn) {
 	auto stall = Ok(Body(1000));
 	stall.holdBody = true;
 	server.route("/stall", stall);
+
+	// Longer in all than the time-out, with short pauses.
 	auto drip = Ok(Body(2000));
 	drip.chunkSize = 100;
-	drip.chunkDelayMs = 40;
+	drip.chunkDelayMs = 100;
 	server.route("/drip", drip);
 	auto &stalled = enqueue("/stall");
 	auto &dripping = enqueue("/drip");
