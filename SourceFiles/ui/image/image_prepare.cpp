@@ -2,6 +2,9 @@
 
 #include "ui/style/style_core_scale.h"
 
+#include <QtCore/QBuffer>
+#include <QtGui/QImageReader>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -178,6 +181,60 @@ QImage ConvertToGrayscale(const QImage &image) {
 				output[x] = kWhite;
 			}
 		}
+	}
+	return result;
+}
+
+ReadResult Read(ReadArgs &&args) {
+	auto result = ReadResult();
+	auto buffer = QBuffer(&args.bytes);
+	auto reader = args.bytes.isEmpty()
+		? std::make_unique<QImageReader>(args.filePath)
+		: std::make_unique<QImageReader>(&buffer);
+	reader->setAutoTransform(true);
+	if (!reader->canRead()) {
+		return result;
+	}
+	// Known only while the reader has not consumed the data.
+	const auto format = reader->format().toLower();
+	const auto tooLarge = [](QSize size) {
+		return qint64(size.width()) * size.height() >= kReadMaxPixels;
+	};
+	const auto size = reader->size();
+	if (size.isValid()) {
+		if (tooLarge(size)) {
+			return result;
+		}
+		const auto &box = args.boundingSize;
+		if (box.width() > 0
+			&& box.height() > 0
+			&& (size.width() > box.width()
+				|| size.height() > box.height())) {
+			reader->setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
+		}
+	}
+	auto image = QImage();
+	if (!reader->read(&image) || image.isNull() || tooLarge(image.size())) {
+		return result;
+	}
+	result.format = format;
+	result.animated = reader->supportsAnimation()
+		&& (reader->imageCount() > 1);
+	if (args.opaqueOnWhite
+		&& image.hasAlphaChannel()
+		&& result.format != "jpeg") {
+		auto opaque = QImage(image.size(), QImage::Format_RGB32);
+		opaque.setDevicePixelRatio(image.devicePixelRatio());
+		opaque.fill(Qt::white);
+		{
+			auto p = QPainter(&opaque);
+			p.drawImage(0, 0, image);
+		}
+		image = std::move(opaque);
+	}
+	result.image = std::move(image);
+	if (args.keepBytes) {
+		result.bytes = std::move(args.bytes);
 	}
 	return result;
 }

@@ -40,4 +40,11 @@ struct ReadResult {
 	bool animated = false;
 };
 
+// Pictures this large are refused before they are decoded.
+constexpr auto kReadMaxPixels = qint64(108576769);
+
+// Decodes `bytes`, or the file at `filePath` when no bytes are given. Any
+// failure gives a null image. Safe to call from any thread.
+[[nodiscard]] ReadResult Read(ReadArgs &&args);
+
 } // namespace Images
