@@ -9,6 +9,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 
 #include <benchmark/benchmark.h>
@@ -21,6 +22,18 @@ namespace {
 constexpr auto kStartOnce = "--start-once";
 
 QString Self;
+
+// Quits once the event loop runs: the start sequence processes events
+// itself before the loop is entered, where a quit would be lost.
+void QuitInEventLoop() {
+	QTimer::singleShot(0, [] {
+		if (QThread::currentThread()->loopLevel() > 0) {
+			QCoreApplication::quit();
+		} else {
+			QuitInEventLoop();
+		}
+	});
+}
 
 int StartOnce(char *program, char *folder) {
 	char workdir[] = "-workdir";
@@ -36,7 +49,7 @@ int StartOnce(char *program, char *folder) {
 		}
 		std::printf("shown_ns=%lld\n", (long long)timer.nsecsElapsed());
 		std::fflush(stdout);
-		QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+		QuitInEventLoop();
 	});
 	timer.start();
 	return launcher.exec();
