@@ -5,10 +5,10 @@
 
 namespace Data {
 
-Session::Session(const QByteArray &cacheSalt)
-: _cache(std::make_unique<Storage::Cache::Database>(
-	CachePath(),
-	CacheSettings())) {
+Session::Session(
+	gsl::not_null<Storage::Databases*> databases,
+	const QByteArray &cacheSalt)
+: _cache(databases->acquire(CachePath(), CacheSettings())) {
 	_cache->open(CacheKey(cacheSalt));
 }
 

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "storage/cache/storage_cache_types.h"
+#include "storage/storage_databases.h"
 #include "storage/storage_encryption.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
-#include <memory>
-
-namespace Storage::Cache {
-class Database;
-} // namespace Storage::Cache
+#include <gsl/pointers>
 
 namespace Data {
 
@@ -20,7 +17,9 @@ class Session final {
 public:
 	// Opens "Tavrio/cache/" in the working folder. With an empty passcode
 	// the key is only as secret as the salt, so it obscures, not protects.
-	explicit Session(const QByteArray &cacheSalt);
+	Session(
+		gsl::not_null<Storage::Databases*> databases,
+		const QByteArray &cacheSalt);
 	Session(const Session &other) = delete;
 	Session &operator=(const Session &other) = delete;
 	~Session();
@@ -33,7 +32,7 @@ public:
 		const QByteArray &cacheSalt);
 
 private:
-	std::unique_ptr<Storage::Cache::Database> _cache;
+	Storage::DatabasePointer _cache;
 
 };
 

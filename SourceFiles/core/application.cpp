@@ -106,11 +106,14 @@ Application::Application(gsl::not_null<Launcher*> launcher)
 		settings.customLabelNames = true;
 	}
 
+	_databases = std::make_unique<Storage::Databases>();
 	_langpack = std::make_unique<Lang::Instance>();
 	Lang::SetInstance(_langpack.get());
 	_langCloudManager = std::make_unique<Lang::CloudManager>(_langpack.get());
 	_animationsManager = std::make_unique<Ui::Animations::Manager>();
-	_session = std::make_unique<Data::Session>(settings.cacheSalt);
+	_session = std::make_unique<Data::Session>(
+		_databases.get(),
+		settings.cacheSalt);
 
 	// A missing picture leaves an empty splash.
 	_splash = new QSplashScreen(QPixmap(":/start/start_en@2x.png"));

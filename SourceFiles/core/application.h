@@ -16,6 +16,7 @@ class MainWidget;
 
 namespace Storage {
 class Storage;
+class Databases;
 } // namespace Storage
 
 namespace Lang {
@@ -69,6 +70,9 @@ public:
 		return *_launcher;
 	}
 	[[nodiscard]] Settings &settings() const;
+	[[nodiscard]] Storage::Databases &databases() const {
+		return *_databases;
+	}
 	[[nodiscard]] Lang::Instance &langpack() const {
 		return *_langpack;
 	}
@@ -128,6 +132,7 @@ private:
 	bool _ready = false;
 	const gsl::not_null<Launcher*> _launcher;
 	std::unique_ptr<Private> _private;
+	std::unique_ptr<Storage::Databases> _databases;
 	std::unique_ptr<Lang::Instance> _langpack;
 	std::unique_ptr<Lang::CloudManager> _langCloudManager;
 	std::unique_ptr<Lang::Translator> _translator;

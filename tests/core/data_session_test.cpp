@@ -55,6 +55,7 @@ protected:
 
 	QTemporaryDir _folder;
 	QString _previous;
+	Storage::Databases _databases;
 
 };
 
@@ -87,19 +88,19 @@ TEST_F(DataSessionTest, CacheLivesInTheWorkingFolderAndNeedsTheSameSalt) {
 	const auto key = Key{ 1, 2 };
 	const auto salt = Core::Settings().cacheSalt;
 	{
-		auto session = Data::Session(salt);
+		auto session = Data::Session(&_databases, salt);
 		put(session, key, "label preview");
 		close(session);
 	}
 	EXPECT_TRUE(QDir(gWorkingDir + "Tavrio/cache").exists());
 	{
-		auto session = Data::Session(salt);
+		auto session = Data::Session(&_databases, salt);
 		EXPECT_EQ(get(session, key), QByteArray("label preview"));
 		close(session);
 	}
 	{
 		// Another salt cannot read the old files; the cache starts empty.
-		auto session = Data::Session("0123456789abcdef0123456789abcdef");
+		auto session = Data::Session(&_databases, "0123456789abcdef0123456789abcdef");
 		EXPECT_TRUE(get(session, key).isEmpty());
 		close(session);
 	}
