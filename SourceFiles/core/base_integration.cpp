@@ -1,13 +1,22 @@
 #include "core/base_integration.h"
 
+#include "base/assertion.h"
 #include "core/crash_reports.h"
+#include "core/sandbox.h"
 #include "logs/logs.h"
 
 namespace Core {
 
 void BaseIntegration::enterFromEventLoop(FnMut<void()> &&method) {
-	// Runs the method at once until the sandbox's event-loop entry exists.
-	method();
+	const auto instance = QCoreApplication::instance();
+	Expects(instance != nullptr);
+
+	// Helper programs and tests run with a plain application object.
+	if (const auto sandbox = dynamic_cast<Sandbox*>(instance)) {
+		sandbox->enterFromEventLoop(std::move(method));
+	} else {
+		method();
+	}
 }
 
 bool BaseIntegration::logSkipDebug() {

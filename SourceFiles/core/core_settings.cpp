@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "base/platform/base_platform_info.h"
+#include "storage/storage_encryption.h"
 
 namespace Core {
 
@@ -13,6 +14,10 @@ Settings::Language Settings::LanguageVariable::operator()() const {
 		return chosen;
 	}
 	return LanguageFromSystem(system);
+}
+
+QByteArray Settings::DefaultCacheSalt() {
+	return QByteArray(Storage::kDefaultCacheSalt);
 }
 
 Settings::Language Settings::LanguageFromSystem(const QString &system) {

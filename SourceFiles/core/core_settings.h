@@ -3,6 +3,7 @@
 #include "base/basic_types.h"
 #include "rpl/variable.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtGui/QFont>
 
@@ -129,6 +130,8 @@ public:
 
 	};
 
+	[[nodiscard]] static QByteArray DefaultCacheSalt();
+
 	// Language for a system language text: the first known code it starts
 	// with (ignoring case), else English.
 	[[nodiscard]] static Language LanguageFromSystem(const QString &system);
@@ -193,6 +196,11 @@ public:
 	rpl::variable<QString> lastBluetoothDevice;
 	rpl::variable<int> privacySwitch = 1;
 	rpl::variable<int> usagePolicyConsent = -1;
+
+	// Salt of the download cache key. Not kept in the settings file: the
+	// cache opens before that file is read. Changing it makes the existing
+	// cache unreadable, and the cache then starts empty.
+	QByteArray cacheSalt = DefaultCacheSalt();
 
 };
 

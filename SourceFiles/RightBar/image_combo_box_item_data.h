@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QtCore/QMetaType>
+#include <QtGui/QIcon>
+
+// The item data of the line-style image combo box: the picture of the
+// style for the enabled and for the disabled box.
+struct ImageComboBoxItemData {
+	QIcon icon;
+	QIcon disabledIcon;
+};
+
+Q_DECLARE_METATYPE(ImageComboBoxItemData)

@@ -1,0 +1,323 @@
+#include "core/application.h"
+
+#include "Data/data_session.h"
+#include "Dialog/label_list_task.h"
+#include "Graphics/widgets/crash_record.h"
+#include "Storage/storage.h"
+#include "base/debug_log.h"
+#include "base/json.h"
+#include "base/platform/base_platform_info.h"
+#include "core/core_settings.h"
+#include "core/crash_reports.h"
+#include "core/settings.h"
+#include "core/units_of_length.h"
+#include "lang/lang_cloud_manager.h"
+#include "lang/lang_instance.h"
+#include "lang/lang_keys.h"
+#include "lang/lang_translator.h"
+#include "lang_auto.h"
+#include "ui/effects/animations.h"
+#include "ui/platform/usb_printer.h"
+#include "ui/style/style_core.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QMimeDatabase>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QFileOpenEvent>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QSplashScreen>
+
+#include <utility>
+
+namespace Core {
+namespace {
+
+constexpr auto kCrashOfferDelay = 800;
+
+Fn<void(Application::StartStep)> StartObserver;
+
+struct LanguageRow {
+	Settings::Language value = Settings::Language::English;
+	const char *code = nullptr;
+	const char *file = nullptr;
+	const char *name = nullptr;
+};
+
+// In the order both the setting and the system language are matched.
+const LanguageRow kLanguages[] = {
+	{ Settings::Language::Chinese, "zh", ":/langs/lang_zh.strings", "中文简体" },
+	{ Settings::Language::English, "en", ":/langs/lang.strings", "英语" },
+	{ Settings::Language::Italian, "it", ":/langs/lang_it.strings", "意大利语" },
+	{ Settings::Language::French, "fr", ":/langs/lang_fr.strings", "法语" },
+	{ Settings::Language::German, "de", ":/langs/lang_de.strings", "德语" },
+	{ Settings::Language::Spanish, "es", ":/langs/lang_es.strings", "西班牙语" },
+	{ Settings::Language::Japanese, "ja", ":/langs/lang_ja.strings", "日语" },
+	{ Settings::Language::Portuguese, "pt", ":/langs/lang_pt.strings", "葡萄牙语" },
+	{ Settings::Language::Korean, "ko", ":/langs/lang_ko.strings", "韩语" },
+};
+constexpr auto kEnglishRow = 1;
+
+bool IsTemplateDocument(const QString &path) {
+	return path.endsWith(".tavrio", Qt::CaseInsensitive)
+		|| path.endsWith(".json", Qt::CaseInsensitive);
+}
+
+} // namespace
+
+class Application::Private final {
+public:
+	Settings settings;
+
+};
+
+Application *Application::Instance = nullptr;
+
+Application::Application(gsl::not_null<Launcher*> launcher)
+: _launcher(launcher) {
+	Assert(Instance == nullptr);
+	Instance = this;
+
+	_private = std::make_unique<Private>();
+
+	auto &settings = _private->settings;
+	struct Folder {
+		const char *pattern = nullptr;
+		rpl::variable<QString> Settings::*setting = nullptr;
+	};
+	const Folder folders[] = {
+		{ "%1Tavrio/File/Template", &Settings::templateFolder },
+		{ "%1Tavrio/File/Excel/", &Settings::excelFolder },
+		{ "%1Tavrio/File/Contacts/", &Settings::contactsFolder },
+		{ "%1Tavrio/File/Label/", &Settings::labelFolder },
+		{ "%1Tavrio/File/Update/", &Settings::updateFolder },
+		{ "%1Tavrio/File/Font/", &Settings::fontFolder },
+		{ "%1Tavrio/File/User/", &Settings::userFolder },
+		{ "%1Tavrio/File/Printer/", &Settings::printerFolder },
+		{ "%1Tavrio/File/Share/", &Settings::shareFolder },
+	};
+	for (const auto &[pattern, setting] : folders) {
+		const auto path = QString(pattern).arg(gWorkingDir);
+		settings.*setting = path;
+		QDir().mkpath(path);
+	}
+	settings.defaultFont.setFamily("PingFang SC");
+	if (QFile::exists(QString("%1_customInputLabeName.txt").arg(gWorkingDir))) {
+		settings.customLabelNames = true;
+	}
+
+	_langpack = std::make_unique<Lang::Instance>();
+	Lang::SetInstance(_langpack.get());
+	_langCloudManager = std::make_unique<Lang::CloudManager>(_langpack.get());
+	_animationsManager = std::make_unique<Ui::Animations::Manager>();
+	_session = std::make_unique<Data::Session>(settings.cacheSalt);
+
+	// A missing picture leaves an empty splash.
+	_splash = new QSplashScreen(QPixmap(":/start/start_en@2x.png"));
+	_splash->setAttribute(Qt::WA_DeleteOnClose);
+	_splash->show();
+	QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+Application::~Application() {
+	style::StopManager();
+	Instance = nullptr;
+	Lang::SetInstance(nullptr);
+}
+
+void Application::SetStartObserverForTests(Fn<void(StartStep)> observer) {
+	StartObserver = std::move(observer);
+}
+
+void Application::startStep(StartStep step) {
+	if (StartObserver) {
+		StartObserver(step);
+	}
+}
+
+Settings &Application::settings() const {
+	return _private->settings;
+}
+
+void Application::run() {
+	style::internal::StartFonts();
+	startStep(StartStep::Fonts);
+
+	const auto scale = style::ChooseScale(gConfigScale, gScreenScale);
+	style::SetScale(scale);
+	startStep(StartStep::Scale);
+
+	_translator = nullptr;
+	_translator = std::make_unique<Lang::Translator>();
+	QCoreApplication::installTranslator(_translator.get());
+	startStep(StartStep::Translator);
+
+	style::StartManager(scale);
+	startStep(StartStep::Styles);
+
+	DEBUG_LOG(("Application Info: inited..."));
+	DEBUG_LOG(("Application Info: starting app..."));
+
+	QCoreApplication::instance()->installEventFilter(this);
+	startStep(StartStep::EventFilter);
+
+	// Loads the MIME database now rather than at the first file dialog.
+	[[maybe_unused]] const auto warm = QMimeDatabase().mimeTypeForName(
+		"text/plain");
+
+	_storage = nullptr;
+	_storage = std::make_unique<Storage::Storage>(settings());
+	startStep(StartStep::Storage);
+
+	applyRestartSettings();
+	startStep(StartStep::RestartSettings);
+
+	chooseLanguage();
+	startStep(StartStep::Language);
+
+	createWindow();
+	startStep(StartStep::Window);
+
+	Ui::Platform::UsbPrinter::getInstance()->scanBluetooth(
+		BluetoothClient::ModeClassicSpp,
+		false);
+	startStep(StartStep::PrinterSession);
+
+	[[maybe_unused]] const auto task = Dialog::LabelListTask::getInstance();
+	startStep(StartStep::LabelListTask);
+
+	_ready = true;
+	checkSendPaths();
+	startStep(StartStep::Ready);
+
+	if (_splash) {
+		_splash->finish(nullptr);
+		_splash = nullptr;
+	}
+	startStep(StartStep::SplashFinished);
+
+	offerCrashRecovery();
+	startStep(StartStep::CrashOffer);
+}
+
+void Application::applyRestartSettings() {
+	auto &settings = this->settings();
+	const auto text = settings.restartSettings.current();
+	if (text.isEmpty()) {
+		return;
+	}
+	auto error = std::string();
+	const auto parsed = base::Json::parse(text.toStdString(), error);
+	if (!error.empty()) {
+		settings.restartSettings = QString();
+		return;
+	}
+	const auto &items = parsed.object_items();
+	if (items.find("language") != end(items)) {
+		settings.language = Settings::Language(
+			parsed["language"].int_value());
+	}
+	if (items.find("unitOfLength") != end(items)) {
+		settings.unitOfLength = Settings::UnitOfLength(
+			parsed["unitOfLength"].int_value());
+	}
+	settings.restartSettings = QString();
+	_storage->impl().writeSettings();
+}
+
+void Application::chooseLanguage() {
+	auto &settings = this->settings();
+	const LanguageRow *chosen = nullptr;
+	for (const auto &row : kLanguages) {
+		if (settings.language() == row.value) {
+			chosen = &row;
+			break;
+		}
+	}
+	if (chosen) {
+		Settings::LanguageName = QString::fromUtf8(chosen->name);
+	} else {
+		Settings::LanguageName = QString::fromUtf8("未知");
+		const auto system = Platform::SystemLanguage();
+		chosen = &kLanguages[kEnglishRow];
+		for (const auto &row : kLanguages) {
+			if (system.startsWith(
+					QLatin1String(row.code),
+					Qt::CaseInsensitive)) {
+				chosen = &row;
+				break;
+			}
+		}
+		settings.language = chosen->value;
+		_storage->impl().writeSettings();
+	}
+	auto &langpack = _langCloudManager->langpack();
+	if (langpack.loadFromCustomFile(QString::fromLatin1(chosen->file))) {
+		langpack.fireUpdated();
+	}
+}
+
+void Application::createWindow() {
+}
+
+MainWidget *Application::mainWidget() const {
+	return nullptr;
+}
+
+void Application::offerCrashRecovery() {
+	const auto files = Graphics::crashRecordFiles();
+	if (files.isEmpty() || !LocalCrashReports::PreviousLaunchUnclean()) {
+		return;
+	}
+}
+
+bool Application::eventFilter(QObject *object, QEvent *e) {
+	if (e->type() == QEvent::FileOpen) {
+		handleOpenFileRequest(
+			static_cast<QFileOpenEvent*>(e)->file(),
+			"QEvent::FileOpen");
+		return true;
+	}
+	return QObject::eventFilter(object, e);
+}
+
+void Application::handleOpenFileRequest(
+		const QString &path,
+		const char *source) {
+	LOG(("Open file request from %2 (%3): %1").arg(
+		path,
+		QString::fromLatin1(source),
+		QString::number(_ready ? 1 : 0)));
+	if (!IsTemplateDocument(path)) {
+		return;
+	}
+	if (_ready && _window) {
+		if (const auto widget = mainWidget()) {
+			Q_UNUSED(widget);
+		}
+		return;
+	}
+	gSendPaths.push_back(path);
+}
+
+void Application::checkSendPaths() {
+	if (gSendPaths.isEmpty()) {
+		return;
+	}
+	const auto paths = std::exchange(gSendPaths, QStringList());
+	for (const auto &path : paths) {
+		handleOpenFileRequest(path, "single-instance SEND");
+	}
+}
+
+bool Application::isUnitsOfLengthMM() const {
+	return IsUnitsOfLengthMM(settings());
+}
+
+QString labelSizeToInch(QString size) {
+	return LabelSizeToInch(size, App().isUnitsOfLengthMM());
+}
+
+} // namespace Core

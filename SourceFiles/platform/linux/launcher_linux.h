@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/launcher.h"
+
+namespace Platform {
+
+class Launcher final : public Core::Launcher {
+public:
+	Launcher(int argc, char *argv[]);
+
+private:
+	void initHook() override;
+
+};
+
+} // namespace Platform

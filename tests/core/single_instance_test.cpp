@@ -1,0 +1,381 @@
+#include "core/hash_md5.h"
+#include "core/sandbox.h"
+
+#include "helper_run.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtNetwork/QLocalSocket>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr auto kWait = 20000;
+
+// What "CMD:show" answers: 1 once there is a main window to show. The
+// application builds none yet.
+constexpr auto kShown = 0;
+
+bool WaitFor(const std::function<bool()> &condition, int timeout = kWait) {
+	auto timer = QElapsedTimer();
+	timer.start();
+	while (!condition()) {
+		if (timer.elapsed() > timeout) {
+			return false;
+		}
+		QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+		QThread::msleep(10);
+	}
+	return true;
+}
+
+class SingleInstance : public ::testing::Test {
+protected:
+	void SetUp() override {
+		ASSERT_TRUE(_root.isValid());
+		_runtime = _root.filePath("runtime");
+		ASSERT_TRUE(QDir().mkpath(_runtime));
+		ASSERT_TRUE(QDir().mkpath(_root.filePath("tmp")));
+		chmod(QFile::encodeName(_runtime).constData(), 0700);
+	}
+
+	void TearDown() override {
+		for (const auto &process : _processes) {
+			if (process->state() != QProcess::NotRunning) {
+				process->kill();
+				process->waitForFinished(kWait);
+			}
+		}
+	}
+
+	[[nodiscard]] QString folder(const QString &name) const {
+		return _root.filePath(name);
+	}
+
+	[[nodiscard]] QProcessEnvironment environment() const {
+		auto result = QProcessEnvironment::systemEnvironment();
+		result.insert("QT_QPA_PLATFORM", "offscreen");
+		result.insert("HOME", _root.path());
+		result.insert("XDG_RUNTIME_DIR", _runtime);
+		result.insert("XDG_DATA_HOME", _root.filePath("data"));
+		result.insert("TMPDIR", _root.filePath("tmp"));
+		result.remove("XDG_ACTIVATION_TOKEN");
+		return result;
+	}
+
+	// Where the program with this path listens.
+	[[nodiscard]] QString serverName() const {
+		const auto path = QFileInfo(TAVRIO_APP_PATH).canonicalFilePath()
+			.normalized(QString::NormalizationForm_D).toUtf8();
+		auto md5 = HashMd5(path.constData(), uint32_t(path.size()));
+		char hash[33] = { 0 };
+		hashMd5Hex(md5.result(), hash);
+		return _runtime
+			+ '/'
+			+ QString::fromLatin1(hash)
+			+ "-{87A94AB0-E370-4cde-893D-ACC110C5967D}";
+	}
+
+	QProcess *start(
+			const QString &workdir,
+			QStringList arguments = {},
+			QProcessEnvironment environment = QProcessEnvironment()) {
+		_processes.push_back(std::make_unique<QProcess>());
+		const auto result = _processes.back().get();
+		result->setProcessEnvironment(environment.isEmpty()
+			? this->environment()
+			: environment);
+		result->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+		result->start(
+			TAVRIO_APP_PATH,
+			QStringList{ "-workdir", folder(workdir) } + arguments);
+		EXPECT_TRUE(result->waitForStarted(kWait));
+		return result;
+	}
+
+	// Starts a first instance and waits until it answers.
+	QProcess *startFirst(const QString &workdir) {
+		const auto result = start(workdir);
+		const auto answered = WaitFor([&] {
+			auto socket = QLocalSocket();
+			socket.connectToServer(serverName());
+			return socket.waitForConnected(100);
+		});
+		EXPECT_TRUE(answered);
+		return result;
+	}
+
+	[[nodiscard]] QString log(const QString &workdir) const {
+		return Tests::ReadText(folder(workdir) + "/log_start0.txt");
+	}
+
+	bool waitForLog(const QString &workdir, const QString &part) {
+		return WaitFor([&] { return log(workdir).contains(part); });
+	}
+
+	// Short: a socket path holds at most 107 bytes.
+	QTemporaryDir _root = QTemporaryDir("/tmp/tl-XXXXXX");
+	QString _runtime;
+	std::vector<std::unique_ptr<QProcess>> _processes;
+
+};
+
+// A raw client of the first instance's server, as a second start would be.
+class Client final {
+public:
+	explicit Client(const QString &name) {
+		_socket.connectToServer(name);
+		EXPECT_TRUE(_socket.waitForConnected(kWait));
+	}
+
+	void send(const QByteArray &bytes) {
+		_socket.write(bytes);
+		_socket.flush();
+		_socket.waitForBytesWritten(kWait);
+	}
+
+	// Waits for the next "RES:..;" and returns it.
+	[[nodiscard]] QString reply() {
+		static const auto expression = QRegularExpression("RES:\\d+_\\d+;");
+		auto result = QString();
+		WaitFor([&] {
+			_received += QString::fromLatin1(_socket.readAll());
+			const auto match = expression.match(_received);
+			if (!match.hasMatch()) {
+				return _socket.state() != QLocalSocket::ConnectedState;
+			}
+			result = match.captured();
+			_received = _received.mid(match.capturedEnd());
+			return true;
+		});
+		return result;
+	}
+
+	[[nodiscard]] bool waitForDisconnected() {
+		return WaitFor([&] {
+			_socket.readAll();
+			return _socket.state() == QLocalSocket::UnconnectedState;
+		});
+	}
+
+private:
+	QLocalSocket _socket;
+	QString _received;
+
+};
+
+QString Response(QProcess *process, int result) {
+	return QString("RES:%1_%2;").arg(process->processId()).arg(result);
+}
+
+} // namespace
+
+TEST(SingleInstanceEscaping, SevenBitFormRoundTrips) {
+	const struct {
+		QString text;
+		QString escaped;
+	} cases[] = {
+		{ QString::fromUtf8("caf\u00e9"), "caf%00e9" },
+		{ "100%", "100%0025" },
+		{ "a;b:c", "a;b:c" },
+		{ QString::fromUtf8("\u4e2d\n"), "%4e2d%000a" },
+		{ QString(QChar(0x7f)), QString(QChar(0x7f)) },
+	};
+	for (const auto &entry : cases) {
+		EXPECT_EQ(Core::EscapeTo7bit(entry.text), entry.escaped);
+		EXPECT_EQ(Core::EscapeFrom7bit(entry.escaped), entry.text);
+	}
+	// Not four hexadecimal digits, or too few characters: copied as is.
+	EXPECT_EQ(Core::EscapeFrom7bit("%zzzz.tavrio"), "%zzzz.tavrio");
+	EXPECT_EQ(Core::EscapeFrom7bit("end%00e"), "end%00e");
+	EXPECT_EQ(Core::EscapeFrom7bit("%00e9x"), QString::fromUtf8("\u00e9x"));
+}
+
+TEST_F(SingleInstance, FirstInstanceAnswersCommandsOverItsSocket) {
+	const auto first = startFirst("first");
+	auto client = Client(serverName());
+
+	// A command split across two writes is parsed once its ";" arrives.
+	client.send("CMD:sh");
+	QThread::msleep(100);
+	client.send("ow;");
+	EXPECT_EQ(client.reply(), Response(first, kShown));
+
+	const auto path = QString::fromUtf8("/labels/caf\u00e9 100%.tavrio");
+	client.send("SEND:" + Core::EscapeTo7bit(path).toLatin1() + ";"
+		+ "SEND:%zzzz.tavrio;"
+		+ "BOGUS:1;"
+		+ "OPEN:tavrio%003a//open/1;");
+	EXPECT_EQ(client.reply(), Response(first, 0));
+	EXPECT_TRUE(waitForLog(
+		"first",
+		"Open file request from single-instance SEND (1): " + path));
+	EXPECT_TRUE(waitForLog(
+		"first",
+		"Open file request from single-instance SEND (1): %zzzz.tavrio"));
+	EXPECT_TRUE(waitForLog(
+		"first",
+		"Sandbox Error: unknown command BOGUS:1 passed in local socket"));
+	EXPECT_TRUE(waitForLog(
+		"first",
+		"Sandbox Info: start address received tavrio://open/1"));
+
+	// A zero byte ends the text: the command before it is answered, the
+	// one after it never runs, and the client is dropped.
+	auto zero = Client(serverName());
+	zero.send(QByteArray("CMD:show;\0CMD:quit;", 19));
+	EXPECT_EQ(zero.reply(), Response(first, kShown));
+	EXPECT_TRUE(zero.waitForDisconnected());
+
+	// A client that never ends its command is dropped at 64 KiB.
+	auto endless = Client(serverName());
+	endless.send(QByteArray(70 * 1024, 'a'));
+	EXPECT_TRUE(endless.waitForDisconnected());
+
+	auto many = std::vector<std::unique_ptr<Client>>();
+	for (auto i = 0; i != 16; ++i) {
+		many.push_back(std::make_unique<Client>(serverName()));
+	}
+	for (const auto &each : many) {
+		each->send("CMD:show;");
+	}
+	for (const auto &each : many) {
+		EXPECT_EQ(each->reply(), Response(first, kShown));
+	}
+	EXPECT_EQ(first->state(), QProcess::Running);
+
+	client.send("CMD:quit;");
+	EXPECT_EQ(client.reply(), Response(first, 0));
+	ASSERT_TRUE(first->waitForFinished(kWait));
+	EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+	EXPECT_EQ(first->exitCode(), 0);
+	EXPECT_TRUE(log("first").contains("LocalCrashReports: finished cleanly."));
+	EXPECT_FALSE(QFileInfo::exists(serverName()));
+}
+
+TEST_F(SingleInstance, SecondStartHandsOverAndExits) {
+	const auto first = startFirst("first");
+
+	auto environment = this->environment();
+	environment.insert("XDG_ACTIVATION_TOKEN", "token-1");
+	const auto second = start(
+		"second",
+		{ "-sendpath", "/labels/a;b.tavrio" },
+		environment);
+	ASSERT_TRUE(second->waitForFinished(5000));
+	EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+	EXPECT_EQ(second->exitCode(), 0);
+
+	const auto secondLog = log("second");
+	EXPECT_TRUE(secondLog.contains(
+		"Socket connected, this is not the first application instance"));
+	EXPECT_TRUE(secondLog.contains("Show command written, waiting response..."));
+	EXPECT_TRUE(secondLog.contains("LocalCrashReports: finished cleanly."));
+
+	// The semicolon splits the path into a path and an unknown command.
+	EXPECT_TRUE(waitForLog(
+		"first",
+		"Open file request from single-instance SEND (1): /labels/a\n"));
+	EXPECT_TRUE(waitForLog(
+		"first",
+		"Sandbox Error: unknown command b.tavrio passed in local socket"));
+
+	// A start address is answered too, so the second start does not hang.
+	const auto opening = start("third", { "--", "tavrio://open/2" });
+	ASSERT_TRUE(opening->waitForFinished(5000));
+	EXPECT_EQ(opening->exitCode(), 0);
+	EXPECT_TRUE(waitForLog(
+		"first",
+		"Sandbox Info: start address received tavrio://open/2"));
+
+	const auto quitting = start("fourth", { "-quit" });
+	ASSERT_TRUE(quitting->waitForFinished(5000));
+	EXPECT_EQ(quitting->exitCode(), 0);
+	ASSERT_TRUE(first->waitForFinished(kWait));
+	EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+	EXPECT_EQ(first->exitCode(), 0);
+}
+
+TEST_F(SingleInstance, LogsArgumentsMasksTheKeyAndHidesThemFromQt) {
+	const auto document = folder("Label.tavrio");
+	{
+		auto file = QFile(document);
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+	}
+	// Qt would fail on "-platform nowhere" if it saw the arguments.
+	const auto process = start("work", {
+		"-key",
+		"secret-value",
+		"-platform",
+		"nowhere",
+		document,
+		"-quit",
+	});
+	ASSERT_TRUE(process->waitForFinished(kWait));
+	EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+	EXPECT_EQ(process->exitCode(), 0);
+
+	const auto text = log("work");
+	EXPECT_FALSE(text.contains("secret-value"));
+	const auto start = text.indexOf("] Arguments-------Start\n");
+	const auto key = text.indexOf("] ***\n");
+	const auto end = text.indexOf("] Arguments-------End\n");
+	const auto detected = text.indexOf(
+		"] Detected startup file paths: " + document + "\n");
+	EXPECT_GE(start, 0);
+	EXPECT_GT(key, start);
+	EXPECT_GT(end, key);
+	EXPECT_GT(detected, end);
+	EXPECT_TRUE(text.contains("Command line: "));
+	EXPECT_TRUE(text.contains("LocalCrashReports: finished cleanly."));
+
+	EXPECT_TRUE(QFileInfo(folder("work/Tavrio")).isDir());
+	struct stat info;
+	ASSERT_EQ(stat(QFile::encodeName(folder("work")).constData(), &info), 0);
+	EXPECT_EQ(info.st_mode & 0777, 0700);
+}
+
+TEST_F(SingleInstance, StaleSocketFileIsReplaced) {
+	{
+		auto stale = QFile(serverName());
+		ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+	}
+	const auto first = startFirst("first");
+	auto client = Client(serverName());
+	client.send("CMD:quit;");
+	EXPECT_EQ(client.reply(), Response(first, 0));
+	ASSERT_TRUE(first->waitForFinished(kWait));
+	EXPECT_EQ(first->exitCode(), 0);
+	EXPECT_FALSE(log("first").contains("Failed to start listening"));
+}
+
+TEST_F(SingleInstance, FailureToListenIsLoggedAndQuits) {
+	// A folder that cannot be removed blocks the name.
+	ASSERT_TRUE(QDir().mkpath(serverName() + "/inside"));
+	const auto process = start("first");
+	ASSERT_TRUE(process->waitForFinished(kWait));
+	EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+	EXPECT_EQ(process->exitCode(), 0);
+	EXPECT_TRUE(log("first").contains(
+		"Failed to start listening to " + serverName() + " server: "));
+}
+
+TEST_F(SingleInstance, RuntimeFolderOpenToOthersIsNotUsed) {
+	chmod(QFile::encodeName(_runtime).constData(), 0755);
+	const auto process = start("first", { "-quit" });
+	ASSERT_TRUE(process->waitForFinished(kWait));
+	EXPECT_EQ(process->exitCode(), 0);
+	EXPECT_TRUE(log("first").contains(
+		"Connecting local socket to " + folder("tmp") + "/"));
+}

@@ -1,0 +1,18 @@
+// Asks for the singletons from a second source file, so the tests can tell
+// that each slot is defined once for the whole program.
+#include "singletons_other_unit.h"
+
+#include "Dialog/label_list_task.h"
+#include "ui/platform/usb_printer.h"
+
+namespace Tests {
+
+const void *UsbPrinterFromOtherUnit() {
+	return Ui::Platform::UsbPrinter::getInstance().get();
+}
+
+const void *LabelListTaskFromOtherUnit() {
+	return Dialog::LabelListTask::getInstance().get();
+}
+
+} // namespace Tests

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Tests {
+
+[[nodiscard]] const void *UsbPrinterFromOtherUnit();
+[[nodiscard]] const void *LabelListTaskFromOtherUnit();
+
+} // namespace Tests
