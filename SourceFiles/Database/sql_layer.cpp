@@ -36,6 +36,14 @@ public:
 		const auto size = sqlite3_column_bytes(_statement, index);
 		return data ? std::string(data, size) : std::string();
 	}
+	Value value(int index) const override {
+		switch (sqlite3_column_type(_statement, index)) {
+		case SQLITE_NULL: return nullptr;
+		case SQLITE_INTEGER: return integer(index);
+		case SQLITE_FLOAT: return real(index);
+		}
+		return text(index);
+	}
 
 private:
 	sqlite3_stmt *_statement = nullptr;

@@ -59,7 +59,8 @@ public:
 	[[nodiscard]] virtual int64 integer(int index) const = 0;
 	[[nodiscard]] virtual double real(int index) const = 0;
 	[[nodiscard]] virtual std::string text(int index) const = 0;
-	[[nodiscard]] Value value(int index) const;
+	// The value as stored: an integer, a real, a text or NULL.
+	[[nodiscard]] virtual Value value(int index) const;
 };
 
 template <typename Record>
@@ -249,6 +250,15 @@ public:
 		int64 limit = -1,
 		int64 offset = 0);
 
+	// All or nothing: std::nullopt when the statement or any step failed.
+	template <typename Record>
+	[[nodiscard]] std::optional<std::vector<Record>> selectObjects(
+		const std::string &table,
+		const Expr &where = Expr(),
+		const std::vector<OrderBy> &orders = {},
+		int64 limit = -1,
+		int64 offset = 0);
+
 	template <typename Record>
 	[[nodiscard]] std::optional<Record> getFirstObject(
 		const std::string &table,
@@ -382,7 +392,7 @@ std::string Connection::SelectSql(
 }
 
 template <typename Record>
-std::vector<Record> Connection::getAllObjects(
+std::optional<std::vector<Record>> Connection::selectObjects(
 		const std::string &table,
 		const Expr &where,
 		const std::vector<OrderBy> &orders,
@@ -390,7 +400,7 @@ std::vector<Record> Connection::getAllObjects(
 		int64 offset) {
 	const auto &columns = Record::getObjectRelationBinding().columns();
 	auto result = std::vector<Record>();
-	query(
+	const auto ok = query(
 		SelectSql<Record>(table, where, orders, limit, offset),
 		where.arguments(),
 		[&](const Row &row) {
@@ -400,7 +410,21 @@ std::vector<Record> Connection::getAllObjects(
 			}
 			result.push_back(std::move(object));
 		});
+	if (!ok) {
+		return std::nullopt;
+	}
 	return result;
+}
+
+template <typename Record>
+std::vector<Record> Connection::getAllObjects(
+		const std::string &table,
+		const Expr &where,
+		const std::vector<OrderBy> &orders,
+		int64 limit,
+		int64 offset) {
+	auto result = selectObjects<Record>(table, where, orders, limit, offset);
+	return result ? std::move(*result) : std::vector<Record>();
 }
 
 template <typename Record>

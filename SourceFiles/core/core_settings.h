@@ -161,6 +161,13 @@ public:
 		"{\"labelId\": -1, \"labelType\": 2, \"labelTypeId\": 10, "
 		"\"machineType\": 1}");
 	rpl::variable<QString> labelFolder;
+	// The built-in label stocks' names and preview; not stored.
+	rpl::variable<QString> defaultLabelName = QString("Default Label");
+	rpl::variable<QString> defaultCableLabelName = QString("Cable Label");
+	rpl::variable<QString> defaultCableLabelPreviewUrl = QString(
+		"https://static.tavrio.example/label/cable_38x25.png");
+	rpl::variable<QString> defaultCableLabelPicture = QString(
+		":/label/cable_38x25.png");
 	rpl::variable<QString> currentLabelId;
 	rpl::variable<int> nextLabelNumber = 1;
 	rpl::variable<int> nextCableLabelNumber = 1;

@@ -404,11 +404,15 @@ void Sandbox::newInstanceConnected() {
 			continue;
 		}
 		_localClients.emplace_back(client, QByteArray());
-		connect(client, &QLocalSocket::readyRead, [=] { readClients(); });
-		connect(
-			client,
-			&QLocalSocket::disconnected,
-			[=] { removeClients(); });
+		connect(client, &QLocalSocket::readyRead, this, [=] {
+			readClients();
+		});
+
+		// Queued: a failed write may report the disconnection while the
+		// clients are being read.
+		connect(client, &QLocalSocket::disconnected, this, [=] {
+			removeClients();
+		}, Qt::QueuedConnection);
 	}
 }
 

@@ -303,9 +303,10 @@ TEST(LauncherOptions, LauncherOptionsAreRegisteredOffAndIdsAreUnique) {
 	EXPECT_EQ(base::options::lookup("test-local-option"), nullptr);
 
 	EXPECT_EXIT({
+		Tests::Log().setEchoToStderr(true);
 		auto duplicate = base::options::toggle({
 			Core::kOptionFreeType,
 			"Again",
 		});
-	}, ::testing::KilledBySignal(SIGSEGV), "");
+	}, ::testing::KilledBySignal(SIGSEGV), "Assertion Failed! \"ok\" options.cpp");
 }

@@ -10,6 +10,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 
 #include <gtest/gtest.h>
@@ -378,4 +379,57 @@ TEST_F(SingleInstance, RuntimeFolderOpenToOthersIsNotUsed) {
 	EXPECT_EQ(process->exitCode(), 0);
 	EXPECT_TRUE(log("first").contains(
 		"Connecting local socket to " + folder("tmp") + "/"));
+}
+
+TEST_F(SingleInstance, SecondStartSpeaksTheProtocol) {
+	// The test plays the first instance and reads what a second start sends.
+	auto server = QLocalServer();
+	ASSERT_TRUE(server.listen(serverName()));
+
+	const struct {
+		QStringList arguments;
+		QByteArray token;
+		QByteArray commands;
+		bool reply = false;
+	} cases[] = {
+		{
+			{ "-sendpath", QString::fromUtf8("/labels/caf\u00e9"), "b%" },
+			"token-1",
+			"SEND:/labels/caf%00e9;SEND:b%0025;"
+				"XDG_ACTIVATION_TOKEN:token-1;CMD:show;",
+			true,
+		},
+		{ { "-quit" }, QByteArray(), "CMD:quit;", true },
+		// No answer: the second start ends when the connection does.
+		{ { "--", "tavrio://x" }, QByteArray(), "OPEN:tavrio://x;", false },
+	};
+	auto index = 0;
+	for (const auto &entry : cases) {
+		const auto tag = QString("second%1").arg(++index);
+		auto environment = this->environment();
+		if (!entry.token.isEmpty()) {
+			environment.insert("XDG_ACTIVATION_TOKEN", entry.token);
+		}
+		const auto second = start(tag, entry.arguments, environment);
+		ASSERT_TRUE(WaitFor([&] {
+			return server.hasPendingConnections();
+		})) << tag.toStdString();
+		const auto socket = server.nextPendingConnection();
+		auto received = QByteArray();
+		WaitFor([&] {
+			received += socket->readAll();
+			return received.endsWith(';') && received.size() >= entry.commands.size();
+		});
+		EXPECT_EQ(received, entry.commands);
+		if (entry.reply) {
+			socket->write("RES:1234_1;");
+			socket->flush();
+		} else {
+			socket->disconnectFromServer();
+		}
+		EXPECT_TRUE(second->waitForFinished(5000)) << tag.toStdString();
+		EXPECT_EQ(second->exitCode(), 0);
+		EXPECT_TRUE(log(tag).contains("LocalCrashReports: finished cleanly."));
+		delete socket;
+	}
 }

@@ -2,7 +2,7 @@
 
 #include "crl/crl_object_async.h"
 
-#include "death_support.h"
+#include "support/test_integration.h"
 #include "wait_for.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "base/timer.h"
 
-#include "death_support.h"
+#include "support/test_integration.h"
 #include "wait_for.h"
 
 #include <gtest/gtest.h>

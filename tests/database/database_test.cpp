@@ -2,7 +2,7 @@
 #include "Database/database.h"
 #include "Database/sql_layer.h"
 #include "core/settings.h"
-
+#include "shared_database.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -518,7 +518,11 @@ TEST_F(DatabaseTest, ExtraColumnsInTheFileAreLeftAlone) {
 }
 
 TEST_F(DatabaseTest, InstanceOpensOnceAcrossThreadsAndStaysConsistent) {
-	gWorkingDir = _dir.path() + "/work";
+	// Other tests of this run share the instance; whichever test comes
+	// first opens it under the shared folder.
+	if (!Database::Database::OpenCount()) {
+		gWorkingDir = Tests::SharedWorkingDir();
+	}
 	auto first = (Database::Database*)nullptr;
 	auto second = (Database::Database*)nullptr;
 	auto go = std::atomic<bool>(false);
@@ -539,11 +543,13 @@ TEST_F(DatabaseTest, InstanceOpensOnceAcrossThreadsAndStaysConsistent) {
 	EXPECT_EQ(Database::Database::OpenCount(), 1);
 	EXPECT_EQ(&Database::Database::instance(), first);
 	EXPECT_EQ(Database::Database::OpenCount(), 1);
-	EXPECT_TRUE(QFile::exists(_dir.path() + "/work/Tavrio/db/editor.db"));
+	EXPECT_TRUE(QFile::exists(
+		Tests::SharedWorkingDir() + "Tavrio/db/editor.db"));
 
 	// A worker inserts batches while this thread reads: every read sees
 	// whole batches, each row complete.
 	auto &db = first->handle();
+	ASSERT_TRUE(db.deleteObjects("eventTrackingRecord"));
 	constexpr auto kBatches = 50;
 	constexpr auto kBatch = 4;
 	auto done = std::atomic<bool>(false);

@@ -137,7 +137,7 @@ TEST(LangTable, DefaultsAreViewsIntoOneArray) {
 TEST(LangTableDeathTest, IndexPastTheTableDies) {
 	EXPECT_EXIT(
 		{
-			Tests::StderrLog log;
+			Tests::StderrIntegration log;
 			(void)Lang::GetOriginalValue(Lang::kKeysCount);
 		},
 		::testing::KilledBySignal(SIGSEGV),

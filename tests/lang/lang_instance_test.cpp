@@ -240,14 +240,14 @@ TEST_F(LangPack, UpdateStreamReachesSubscribers) {
 TEST(LangPackDeathTest, ReadingWithoutAPackOrPastTheTableDies) {
 	EXPECT_EXIT(
 		{
-			Tests::StderrLog log;
+			Tests::StderrIntegration log;
 			(void)Lang::details::Current(lng_ok);
 		},
 		::testing::KilledBySignal(SIGSEGV),
 		"Application::Instance != nullptr");
 	EXPECT_EXIT(
 		{
-			Tests::StderrLog log;
+			Tests::StderrIntegration log;
 			Tests::RegisteredPack registered;
 			(void)Lang::details::Current(Lang::kKeysCount);
 		},

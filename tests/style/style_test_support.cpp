@@ -7,7 +7,6 @@
 
 #include <QtCore/QBuffer>
 
-#include <cstdio>
 
 namespace Tests {
 namespace {
@@ -26,22 +25,6 @@ const auto Environment = ::testing::AddGlobalTestEnvironment(
 	new StyleEnvironment());
 
 } // namespace
-
-void StderrIntegration::enterFromEventLoop(FnMut<void()> &&method) {
-	method();
-}
-
-bool StderrIntegration::logSkipDebug() {
-	return true;
-}
-
-void StderrIntegration::logMessageDebug(const QString &message) {
-}
-
-void StderrIntegration::logMessage(const QString &message) {
-	std::fprintf(stderr, "%s\n", message.toUtf8().constData());
-	std::fflush(stderr);
-}
 
 QByteArray Png(const QImage &image) {
 	auto result = QByteArray();

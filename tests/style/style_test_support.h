@@ -1,22 +1,11 @@
 #pragma once
 
-#include "base/integration.h"
+#include "support/test_integration.h"
 
 #include <QtCore/QByteArray>
 #include <QtGui/QImage>
 
 namespace Tests {
-
-// Inside a death test: makes assertion texts reach stderr, where the
-// death test's pattern can see them.
-class StderrIntegration final : public base::Integration {
-public:
-	void enterFromEventLoop(FnMut<void()> &&method) override;
-	bool logSkipDebug() override;
-	void logMessageDebug(const QString &message) override;
-	void logMessage(const QString &message) override;
-
-};
 
 // The PNG bytes of an image.
 [[nodiscard]] QByteArray Png(const QImage &image);

@@ -41,6 +41,17 @@ private:
 
 };
 
+// Inside a death test the recorded log dies with the child; this one
+// prints log lines to stderr, where the death test's pattern can see them.
+class StderrIntegration final : public base::Integration {
+public:
+	void enterFromEventLoop(FnMut<void()> &&method) override;
+	bool logSkipDebug() override;
+	void logMessageDebug(const QString &message) override;
+	void logMessage(const QString &message) override;
+
+};
+
 // The integration installed by the shared test main.
 [[nodiscard]] RecordingIntegration &Log();
 

@@ -20,3 +20,10 @@ namespace Platform {
 void SetSystemLocaleForTests(std::optional<QLocale> locale);
 
 } // namespace Platform
+
+namespace base::Platform {
+
+// Name of the operating system as usage events report it: "Linux", "Mac".
+[[nodiscard]] QString SystemName();
+
+} // namespace base::Platform

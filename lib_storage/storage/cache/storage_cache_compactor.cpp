@@ -7,24 +7,6 @@
 #include <cstring>
 
 namespace Storage::Cache::details {
-namespace {
-
-template <typename Record>
-[[nodiscard]] Record ReadPacked(gsl::span<const uchar> data) {
-	Expects(data.size() >= sizeof(Record));
-
-	auto result = Record();
-	std::memcpy(&result, data.data(), sizeof(Record));
-	return result;
-}
-
-[[nodiscard]] gsl::span<uchar> AsSpan(QByteArray &bytes) {
-	return gsl::span<uchar>(
-		reinterpret_cast<uchar*>(bytes.data()),
-		std::size_t(bytes.size()));
-}
-
-} // namespace
 
 Compactor::Compactor(
 	crl::weak_on_queue<DatabaseObject> database,

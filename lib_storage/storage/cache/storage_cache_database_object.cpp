@@ -22,21 +22,6 @@ namespace {
 constexpr auto kInitialDelayAfterFailure = crl::time(10000);
 constexpr auto kMaxDelayAfterFailure = 24 * 60 * 60 * crl::time(1000);
 
-template <typename Record>
-[[nodiscard]] Record ReadPacked(gsl::span<const uchar> data) {
-	Expects(data.size() >= sizeof(Record));
-
-	auto result = Record();
-	std::memcpy(&result, data.data(), sizeof(Record));
-	return result;
-}
-
-[[nodiscard]] gsl::span<uchar> AsSpan(QByteArray &bytes) {
-	return gsl::span<uchar>(
-		reinterpret_cast<uchar*>(bytes.data()),
-		std::size_t(bytes.size()));
-}
-
 [[nodiscard]] QString NormalizePath(const QString &path) {
 	auto result = QFileInfo(path).absoluteFilePath();
 	if (!result.endsWith('/')) {

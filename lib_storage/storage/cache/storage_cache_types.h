@@ -7,9 +7,13 @@
 
 #include <gsl/span>
 
+// After GSL, so that Expects reports through our assertion.
+#include "base/assertion.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -201,6 +205,22 @@ static_assert(sizeof(Key) == 16);
 	gsl::span<const uchar> data,
 	bool trackEstimatedTime,
 	int64 maxBundledRecords);
+
+// A packed record copied out of raw bytes, which need not be aligned.
+template <typename Record>
+[[nodiscard]] Record ReadPacked(gsl::span<const uchar> data) {
+	Expects(data.size() >= sizeof(Record));
+
+	auto result = Record();
+	std::memcpy(&result, data.data(), sizeof(Record));
+	return result;
+}
+
+[[nodiscard]] inline gsl::span<uchar> AsSpan(QByteArray &bytes) {
+	return gsl::span<uchar>(
+		reinterpret_cast<uchar*>(bytes.data()),
+		std::size_t(bytes.size()));
+}
 
 } // namespace details
 } // namespace Storage::Cache

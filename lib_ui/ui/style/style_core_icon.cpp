@@ -156,73 +156,27 @@ void MonoIcon::createCachedPixmap() const {
 		int(base::SafeRound(_pixmap.height() / ratio)));
 }
 
-IconData::IconData(std::initializer_list<MonoIcon> parts) : _parts(parts) {
-	created();
+IconData::IconData(std::initializer_list<MonoIcon> parts)
+: PartsData(parts) {
+	Registry().iconData.emplace(this);
 }
 
 IconData::~IconData() {
 	Registry().iconData.erase(this);
 }
 
-void IconData::created() {
-	Registry().iconData.emplace(this);
-}
-
-int IconData::width() const {
-	if (_width < 0) {
-		_width = 0;
-		for (const auto &part : _parts) {
-			_width = std::max(_width, part.offset().x() + part.width());
-		}
-	}
-	return _width;
-}
-
-int IconData::height() const {
-	if (_height < 0) {
-		_height = 0;
-		for (const auto &part : _parts) {
-			_height = std::max(_height, part.offset().y() + part.height());
-		}
-	}
-	return _height;
-}
-
-void IconData::paint(QPainter &p, const QPoint &pos, int outerw) const {
-	for (const auto &part : _parts) {
-		part.paint(p, pos, outerw);
-	}
-}
-
-Icon::Icon(std::initializer_list<MonoIcon> parts)
-: _data(new IconData(parts))
-, _owner(true) {
-}
-
-Icon::Icon(Icon &&other) noexcept
-: _data(std::exchange(other._data, nullptr))
-, _owner(std::exchange(other._owner, false)) {
-}
-
 Icon &Icon::operator=(const Icon &other) {
 	Expects(!_owner);
 
-	_data = other._data;
+	share(other);
 	return *this;
 }
 
 Icon &Icon::operator=(Icon &&other) {
 	Expects(!_owner);
 
-	_data = std::exchange(other._data, nullptr);
-	_owner = std::exchange(other._owner, false);
+	take(other);
 	return *this;
-}
-
-Icon::~Icon() {
-	if (_owner) {
-		delete std::exchange(_data, nullptr);
-	}
 }
 
 IconCacheSizes GetIconCacheSizes() {

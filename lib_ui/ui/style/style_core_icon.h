@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/style/style_core_color.h"
+#include "ui/style/style_core_parts.h"
 
 #include <QtCore/QPoint>
 #include <QtCore/QSize>
@@ -52,74 +53,21 @@ private:
 
 };
 
-class IconData {
+class IconData final : public PartsData<MonoIcon> {
 public:
 	IconData(std::initializer_list<MonoIcon> parts);
-	IconData(const IconData &other) = delete;
-	IconData &operator=(const IconData &other) = delete;
 	~IconData();
-
-	[[nodiscard]] bool empty() const {
-		return _parts.empty();
-	}
-	[[nodiscard]] int width() const;
-	[[nodiscard]] int height() const;
-	[[nodiscard]] const std::vector<MonoIcon> &parts() const {
-		return _parts;
-	}
-
-	void paint(QPainter &p, const QPoint &pos, int outerw) const;
-
-private:
-	void created();
-
-	std::vector<MonoIcon> _parts;
-	mutable int _width = -1;
-	mutable int _height = -1;
 
 };
 
-// The icon field of a style record. The handle that built the data owns
-// it; copies share it without owning.
-class Icon {
+// The icon field of a style record.
+class Icon final : public PartsHandle<IconData, MonoIcon> {
 public:
-	Icon() = default;
-	Icon(std::initializer_list<MonoIcon> parts);
-	Icon(const Icon &other) : _data(other._data) {
-	}
-	Icon(Icon &&other) noexcept;
+	using PartsHandle::PartsHandle;
+	Icon(const Icon &other) = default;
+	Icon(Icon &&other) = default;
 	Icon &operator=(const Icon &other);
 	Icon &operator=(Icon &&other);
-	~Icon();
-
-	[[nodiscard]] bool empty() const {
-		return !_data || _data->empty();
-	}
-	[[nodiscard]] int width() const {
-		return _data ? _data->width() : 0;
-	}
-	[[nodiscard]] int height() const {
-		return _data ? _data->height() : 0;
-	}
-	[[nodiscard]] QSize size() const {
-		return QSize(width(), height());
-	}
-	[[nodiscard]] const IconData *data() const {
-		return _data;
-	}
-
-	void paint(QPainter &p, const QPoint &pos, int outerw) const {
-		if (_data) {
-			_data->paint(p, pos, outerw);
-		}
-	}
-	void paint(QPainter &p, int x, int y, int outerw) const {
-		paint(p, QPoint(x, y), outerw);
-	}
-
-private:
-	IconData *_data = nullptr;
-	bool _owner = false;
 
 };
 

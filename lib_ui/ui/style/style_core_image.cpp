@@ -161,77 +161,31 @@ void MonoImage::createCachedPixmap() const {
 		int(base::SafeRound(_pixmap.height() / ratio)));
 }
 
-ImageData::ImageData(std::initializer_list<MonoImage> parts) : _parts(parts) {
-	created();
+ImageData::ImageData(std::initializer_list<MonoImage> parts)
+: PartsData(parts) {
+	Registry().imageData.emplace(this);
 }
 
 ImageData::~ImageData() {
 	Registry().imageData.erase(this);
 }
 
-void ImageData::created() {
-	Registry().imageData.emplace(this);
-}
-
-int ImageData::width() const {
-	if (_width < 0) {
-		_width = 0;
-		for (const auto &part : _parts) {
-			_width = std::max(_width, part.offset().x() + part.width());
-		}
-	}
-	return _width;
-}
-
-int ImageData::height() const {
-	if (_height < 0) {
-		_height = 0;
-		for (const auto &part : _parts) {
-			_height = std::max(_height, part.offset().y() + part.height());
-		}
-	}
-	return _height;
-}
-
 QImage ImageData::ensureImage() const {
-	return _parts.empty() ? QImage() : _parts.front().instance();
-}
-
-void ImageData::paint(QPainter &p, const QPoint &pos, int outerw) const {
-	for (const auto &part : _parts) {
-		part.paint(p, pos, outerw);
-	}
-}
-
-Image::Image(std::initializer_list<MonoImage> parts)
-: _data(new ImageData(parts))
-, _owner(true) {
-}
-
-Image::Image(Image &&other) noexcept
-: _data(std::exchange(other._data, nullptr))
-, _owner(std::exchange(other._owner, false)) {
+	return parts().empty() ? QImage() : parts().front().instance();
 }
 
 Image &Image::operator=(const Image &other) {
 	Expects(!_owner);
 
-	_data = other._data;
+	share(other);
 	return *this;
 }
 
 Image &Image::operator=(Image &&other) {
 	Expects(!_owner);
 
-	_data = std::exchange(other._data, nullptr);
-	_owner = std::exchange(other._owner, false);
+	take(other);
 	return *this;
-}
-
-Image::~Image() {
-	if (_owner) {
-		delete std::exchange(_data, nullptr);
-	}
 }
 
 ImageCacheSizes GetImageCacheSizes() {

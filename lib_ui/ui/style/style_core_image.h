@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/style/style_core_color.h"
+#include "ui/style/style_core_parts.h"
 
 #include <QtCore/QPoint>
 #include <QtCore/QSize>
@@ -62,79 +63,29 @@ private:
 
 };
 
-class ImageData {
+class ImageData final : public PartsData<MonoImage> {
 public:
 	ImageData(std::initializer_list<MonoImage> parts);
-	ImageData(const ImageData &other) = delete;
-	ImageData &operator=(const ImageData &other) = delete;
 	~ImageData();
-
-	[[nodiscard]] bool empty() const {
-		return _parts.empty();
-	}
-	[[nodiscard]] int width() const;
-	[[nodiscard]] int height() const;
-	[[nodiscard]] const std::vector<MonoImage> &parts() const {
-		return _parts;
-	}
 
 	// The first part's picture for the current scale; null without parts.
 	[[nodiscard]] QImage ensureImage() const;
 
-	void paint(QPainter &p, const QPoint &pos, int outerw) const;
-
-private:
-	void created();
-
-	std::vector<MonoImage> _parts;
-	mutable int _width = -1;
-	mutable int _height = -1;
-
 };
 
 // The image field of a style record; owns its data like `style::icon`.
-class Image {
+class Image final : public PartsHandle<ImageData, MonoImage> {
 public:
-	Image() = default;
-	Image(std::initializer_list<MonoImage> parts);
-	Image(const Image &other) : _data(other._data) {
-	}
-	Image(Image &&other) noexcept;
+	using PartsHandle::PartsHandle;
+	Image(const Image &other) = default;
+	Image(Image &&other) = default;
 	Image &operator=(const Image &other);
 	Image &operator=(Image &&other);
-	~Image();
 
-	[[nodiscard]] bool empty() const {
-		return !_data || _data->empty();
-	}
-	[[nodiscard]] int width() const {
-		return _data ? _data->width() : 0;
-	}
-	[[nodiscard]] int height() const {
-		return _data ? _data->height() : 0;
-	}
-	[[nodiscard]] QSize size() const {
-		return QSize(width(), height());
-	}
-	[[nodiscard]] const ImageData *data() const {
-		return _data;
-	}
 	[[nodiscard]] QImage ensureImage() const {
-		return _data ? _data->ensureImage() : QImage();
+		const auto raw = data();
+		return raw ? raw->ensureImage() : QImage();
 	}
-
-	void paint(QPainter &p, const QPoint &pos, int outerw) const {
-		if (_data) {
-			_data->paint(p, pos, outerw);
-		}
-	}
-	void paint(QPainter &p, int x, int y, int outerw) const {
-		paint(p, QPoint(x, y), outerw);
-	}
-
-private:
-	ImageData *_data = nullptr;
-	bool _owner = false;
 
 };
 

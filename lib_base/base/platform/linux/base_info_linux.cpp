@@ -76,3 +76,11 @@ void SetSystemLocaleForTests(std::optional<QLocale> locale) {
 }
 
 } // namespace Platform
+
+namespace base::Platform {
+
+QString SystemName() {
+	return QStringLiteral("Linux");
+}
+
+} // namespace base::Platform

@@ -1,0 +1,194 @@
+#include "Data/data_event_tracking.h"
+
+#include "Database/dao.h"
+#include "Database/database.h"
+#include "base/assertion.h"
+#include "base/platform/base_platform_info.h"
+#include "core/core_settings.h"
+
+#include <QtCore/QLocale>
+
+#include <mutex>
+
+namespace Data {
+namespace {
+
+constexpr auto kTable = "eventTrackingRecord";
+
+std::mutex ClockMutex;
+Fn<QDate()> Clock;
+
+[[nodiscard]] Database::Sql::Connection &Handle() {
+	return Database::Database::instance().handle();
+}
+
+[[nodiscard]] std::string ToUtf8(const QString &text) {
+	return text.toUtf8().toStdString();
+}
+
+[[nodiscard]] QString FromUtf8(const std::string &text) {
+	return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+[[nodiscard]] EventTrackingData FromRow(
+		const Database::Dao::EventTrackingRecord &row) {
+	auto result = EventTrackingData();
+	result.eventType = FromUtf8(row.cEventType);
+	result.eventTypeName = FromUtf8(row.cEventTypeName);
+	result.language = FromUtf8(row.cLanguage);
+	result.system = FromUtf8(row.cSystem);
+	result.model = FromUtf8(row.cModel);
+	result.value = FromUtf8(row.cValue);
+	result.element = FromUtf8(row.cElement);
+	result.type = FromUtf8(row.cType);
+	result.number = row.cNumber;
+	result.time = FromUtf8(row.cTime);
+	return result;
+}
+
+} // namespace
+
+Database::Sql::Expr queryCondition(const EventTrackingData &data) {
+	using Database::Sql::Col;
+	return (Col("cEventType") == ToUtf8(data.eventType))
+		&& (Col("cEventTypeName") == ToUtf8(data.eventTypeName))
+		&& (Col("cLanguage") == ToUtf8(data.language))
+		&& (Col("cSystem") == ToUtf8(data.system))
+		&& (Col("cModel") == ToUtf8(data.model))
+		&& (Col("cValue") == ToUtf8(data.value))
+		&& (Col("cElement") == ToUtf8(data.element))
+		&& (Col("cType") == ToUtf8(data.type))
+		&& (Col("cTime") == ToUtf8(data.time));
+}
+
+namespace EventTracking {
+
+QList<EventTrackingData> eventTrackingDatas(
+		std::vector<int32> &ids,
+		int limit,
+		bool includeToday) {
+	using namespace Database::Sql;
+	const auto today = ToUtf8(Today());
+	const auto rows = Handle().selectObjects<Database::Dao::EventTrackingRecord>(
+		kTable,
+		includeToday ? (Col("cTime") <= today) : (Col("cTime") < today),
+		{ OrderBy{ "cTime", Order::Ascending } },
+		(limit > 0) ? int64(limit) : int64(-1));
+	auto result = QList<EventTrackingData>();
+	if (!rows) {
+		return result;
+	}
+	result.reserve(int(rows->size()));
+	ids.reserve(ids.size() + rows->size());
+	for (const auto &row : *rows) {
+		ids.push_back(int32(uint32(uint64(row.id))));
+		result.push_back(FromRow(row));
+	}
+	return result;
+}
+
+std::optional<int32> findEventNumber(const EventTrackingData &data) {
+	using namespace Database::Sql;
+	const auto values = Handle().getColumn(
+		kTable,
+		"cNumber",
+		queryCondition(data),
+		{ OrderBy{ "id", Order::Ascending } },
+		1);
+	if (values.empty()) {
+		return std::nullopt;
+	}
+	const auto number = std::get_if<int64>(&values.front());
+	return number ? int32(*number) : 0;
+}
+
+bool countEvent(const EventTrackingData &data, int32 number) {
+	return Handle().updateRows(
+		kTable,
+		{ { "cNumber", int64(number) } },
+		queryCondition(data));
+}
+
+bool insertEvent(const EventTrackingData &data) {
+	auto row = Database::Dao::EventTrackingRecord();
+	row.isAutoIncrement = true;
+	row.cEventType = ToUtf8(data.eventType);
+	row.cEventTypeName = ToUtf8(data.eventTypeName);
+	row.cLanguage = ToUtf8(data.language);
+	row.cSystem = ToUtf8(data.system);
+	row.cModel = ToUtf8(data.model);
+	row.cValue = ToUtf8(data.value);
+	row.cElement = ToUtf8(data.element);
+	row.cType = ToUtf8(data.type);
+	row.cNumber = 1;
+	row.cTime = ToUtf8(Today());
+	return Handle().insertObject(kTable, row);
+}
+
+bool deleteEvents(const std::vector<int32> &ids) {
+	using Database::Sql::Col;
+	if (ids.empty()) {
+		return false;
+	}
+	return Handle().deleteObjects(
+		kTable,
+		Col("id").in(std::vector<int64>(begin(ids), end(ids))));
+}
+
+bool recordEvent(const EventTrackingData &data) {
+	return Handle().runTransaction([&] {
+		const auto number = findEventNumber(data);
+		return (number && *number > 0)
+			? countEvent(data, *number + 1)
+			: insertEvent(data);
+	});
+}
+
+bool addEvent(
+		const EventContext &context,
+		const QString &eventType,
+		const QString &value,
+		const QString &element,
+		const QString &type) {
+	Expects(context.settings != nullptr);
+
+	const auto &settings = *context.settings;
+	if (settings.privacySwitch.current() == 0) {
+		return false;
+	}
+	auto data = EventTrackingData();
+	data.eventType = eventType;
+	data.value = value;
+	data.element = element;
+	data.type = type;
+	data.eventTypeName = (context.names && context.names->contains(eventType))
+		? context.names->value(eventType)
+		: eventType;
+	data.system = base::Platform::SystemName();
+	data.language = Core::Settings::LanguageName;
+	const auto connected = context.connectedPrinterModel
+		? context.connectedPrinterModel()
+		: std::nullopt;
+	data.model = connected.value_or(settings.lastPrinterModel.current());
+	data.number = 1;
+	data.time = Today();
+	return recordEvent(data);
+}
+
+QString Today() {
+	auto clock = Fn<QDate()>();
+	{
+		std::lock_guard<std::mutex> lock(ClockMutex);
+		clock = Clock;
+	}
+	const auto date = clock ? clock() : QDate::currentDate();
+	return QLocale::c().toString(date, QStringLiteral("yyyy-MM-dd"));
+}
+
+void SetClockForTests(Fn<QDate()> clock) {
+	std::lock_guard<std::mutex> lock(ClockMutex);
+	Clock = std::move(clock);
+}
+
+} // namespace EventTracking
+} // namespace Data

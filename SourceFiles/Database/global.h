@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/core_label.h"
+#include "rpl/producer.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <tuple>
+#include <utility>
+
+namespace Core {
+class Settings;
+} // namespace Core
+
+// The label stocks known on this computer, kept in the local table "label"
+// with the built-in stocks as fall-back, and the application's small
+// notification bus. Everything here is used on the main thread, except
+// labelPreviewCanonicalPath() and the quitting flag.
+namespace Global {
+
+// The settings the registry reads (names of the built-in stocks, the label
+// counter, the language, the preview folder). The application registers
+// its settings for its whole life; tests register their own.
+void SetSettings(Core::Settings *settings);
+
+[[nodiscard]] Core::Label defaultLabel();
+[[nodiscard]] Core::Label defaultCableLabel();
+
+// True when the comma-separated list holds the item "10".
+[[nodiscard]] bool labelSupportsCable(const QString &sceneTypes);
+
+// Never fails: a missing row, or with `cable` a stock that serves no cable
+// labels, gives a built-in stock.
+[[nodiscard]] Core::Label getLabelById(const QString &id, bool cable);
+
+// The earliest stored stock of that name, else a record with empty
+// identifier and name.
+[[nodiscard]] Core::Label getLabelByName(const QString &name);
+
+// An empty previewLocalPath keeps the path already stored for the stock.
+void insertOrReplaceLabel(Core::Label label);
+
+// Stores the stock with the preview file it has or will get.
+void cacheLabel(const Core::Label &label);
+
+void updatePreviewLocalPath(const QString &id, const QByteArray &path);
+
+// Where the preview downloaded from `url` belongs in the label folder;
+// empty when the address names no plain file name. Safe on any thread.
+[[nodiscard]] QString labelPreviewCanonicalPath(const QString &url);
+
+// The first existing, non-empty preview file of the stock, else empty.
+[[nodiscard]] QString resolveLabelPreviewPath(const Core::Label &label);
+
+void notifySwitchLabelChanged(const Core::Label &label, bool flag);
+[[nodiscard]] rpl::producer<std::tuple<Core::Label, bool>> switchLabelChanged();
+
+void notifyCreateLabelChanged(const Core::Label &label);
+[[nodiscard]] rpl::producer<Core::Label> createLabelChanged();
+
+void notifySaveTemplateDialogClosed(int request);
+[[nodiscard]] rpl::producer<int> saveTemplateDialogClosed();
+
+void notifyUpdateFirmwareProgress(int first, int second, int third);
+[[nodiscard]] rpl::producer<std::tuple<int, int, int>> updateFirmwareProgress();
+
+void setGeneralNotificationEvents(
+	int code,
+	int first,
+	int second,
+	const QString &text);
+[[nodiscard]] auto generalNotificationEvents()
+-> rpl::producer<std::tuple<int, int, int, QString>>;
+
+[[nodiscard]] bool isQuitingApp();
+void setQuitingApp();
+
+// Open label dialogs hold off the printer-label check.
+void blockLabelCheck();
+void unblockLabelCheck();
+[[nodiscard]] bool labelCheckBlocked();
+
+} // namespace Global
