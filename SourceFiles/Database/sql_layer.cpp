@@ -286,39 +286,11 @@ bool Connection::execute(
 		const std::string &sql,
 		const std::vector<Value> &arguments,
 		int64 *insertedRowId) {
-	if (!_handle) {
-		trace(SQLITE_CANTOPEN, sql);
-		return false;
-	}
+	// One lock over the statement and the row id it gave.
 	std::lock_guard<std::recursive_mutex> lock(_mutex);
-	auto statement = (sqlite3_stmt*)nullptr;
-	auto result = sqlite3_prepare_v2(
-		_handle,
-		sql.c_str(),
-		int(sql.size()),
-		&statement,
-		nullptr);
-	if (result != SQLITE_OK) {
-		trace(result, sql);
-		sqlite3_finalize(statement);
+	if (!query(sql, arguments, nullptr)) {
 		return false;
 	}
-	for (auto i = 0, count = int(arguments.size()); i != count; ++i) {
-		if (!Bind(statement, i + 1, arguments[i])) {
-			trace(sqlite3_errcode(_handle), sql);
-			sqlite3_finalize(statement);
-			return false;
-		}
-	}
-	do {
-		result = sqlite3_step(statement);
-	} while (result == SQLITE_ROW);
-	if (result != SQLITE_DONE) {
-		trace(result, sql);
-		sqlite3_finalize(statement);
-		return false;
-	}
-	sqlite3_finalize(statement);
 	if (insertedRowId) {
 		*insertedRowId = sqlite3_last_insert_rowid(_handle);
 	}
@@ -355,13 +327,16 @@ bool Connection::query(
 	}
 	const auto reader = StatementRow(statement);
 	while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-		row(reader);
+		if (row) {
+			row(reader);
+		}
 	}
-	sqlite3_finalize(statement);
 	if (result != SQLITE_DONE) {
 		trace(result, sql);
+		sqlite3_finalize(statement);
 		return false;
 	}
+	sqlite3_finalize(statement);
 	return true;
 }
 

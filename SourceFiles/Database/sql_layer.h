@@ -313,7 +313,8 @@ public:
 	};
 	[[nodiscard]] std::vector<ColumnInfo> tableInfo(const std::string &table);
 
-	// Low-level statements for the record operations above.
+	// Low-level statements for the record operations above; query() steps
+	// through the rows even without a callback.
 	bool execute(
 		const std::string &sql,
 		const std::vector<Value> &arguments,

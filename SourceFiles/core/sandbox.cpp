@@ -145,10 +145,6 @@ Sandbox &Sandbox::Instance() {
 	return *static_cast<Sandbox*>(QCoreApplication::instance());
 }
 
-QString Sandbox::serverName() const {
-	return _localServerName;
-}
-
 int Sandbox::start() {
 	const auto path = QString(gExeDir + gExeName).normalized(
 		QString::NormalizationForm_D).toUtf8();

@@ -46,8 +46,6 @@ public:
 
 	[[nodiscard]] rpl::producer<> widgetUpdateRequests() const;
 
-	[[nodiscard]] QString serverName() const;
-
 	bool event(QEvent *e) override;
 	bool notify(QObject *receiver, QEvent *e) override;
 

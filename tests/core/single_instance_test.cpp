@@ -6,6 +6,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLockFile>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
@@ -359,6 +360,20 @@ TEST_F(SingleInstance, StaleSocketFileIsReplaced) {
 	ASSERT_TRUE(first->waitForFinished(kWait));
 	EXPECT_EQ(first->exitCode(), 0);
 	EXPECT_FALSE(log("first").contains("Failed to start listening"));
+}
+
+TEST_F(SingleInstance, HeldInstanceLockIsReported) {
+	// The lock sits beside the socket, in the private runtime folder.
+	auto lock = QLockFile(serverName() + ".lock");
+	ASSERT_TRUE(lock.tryLock(0));
+
+	const auto first = startFirst("first");
+	EXPECT_TRUE(waitForLog("first", "App Info: Detected another instance"));
+	auto client = Client(serverName());
+	client.send("CMD:quit;");
+	EXPECT_EQ(client.reply(), Response(first, 0));
+	ASSERT_TRUE(first->waitForFinished(kWait));
+	EXPECT_EQ(first->exitCode(), 0);
 }
 
 TEST_F(SingleInstance, FailureToListenIsLoggedAndQuits) {

@@ -4,6 +4,12 @@
 
 namespace anim {
 
+// Whether a change of a widget animates or happens at once.
+enum class type {
+	normal,
+	instant,
+};
+
 // An easing: the part of `delta` reached after the fraction `dt` (0 to 1)
 // of the duration.
 using transition = Fn<double(double delta, double dt)>;

@@ -1,0 +1,64 @@
+#include "MainWindow/main_window.h"
+
+#include "MainWindow/main_widget.h"
+#include "Dialog/content.h"
+#include "Dialog/layer_widget.h"
+
+#include <QtWidgets/QStackedWidget>
+
+MainWindow::MainWindow(gsl::not_null<Window::Controller*> controller)
+: Platform::MainWindow(controller) {
+	_stack = new QStackedWidget(bodyWidget());
+	_main = new MainWidget(_stack, [=](Graphics::View *view) {
+		updateTitleMenuBar(view);
+	});
+	_stack->addWidget(_main);
+	updateControlsGeometry();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::updateControlsGeometry() {
+	Window::MainWindow::updateControlsGeometry();
+	if (_stack) {
+		_stack->setGeometry(bodyWidget()->rect());
+	}
+	if (_layer) {
+		_layer->setGeometry(rect());
+	}
+}
+
+void MainWindow::showBoxOrLayer(
+		BoxOrLayer &&layer,
+		Dialog::LayerOptions options,
+		anim::type animated) {
+	if (const auto box = std::get_if<object_ptr<Dialog::Content>>(&layer)) {
+		if (!*box) {
+			return;
+		}
+		ensureLayerCreated();
+		_layer->raise();
+		_layer->showBox(std::move(*box), options, animated);
+	} else if (const auto widget
+			= std::get_if<std::unique_ptr<Dialog::LayerWidget>>(&layer)) {
+		ensureLayerCreated();
+		_layer->raise();
+		_layer->showLayer(std::move(*widget), options, animated);
+	} else if (_layer) {
+		const auto &layers = _layer->layers();
+		if (layers.size() >= 2) {
+			_layer->closeLayer(layers.back());
+		} else {
+			_layer->hideAll(animated);
+		}
+	}
+}
+
+void MainWindow::ensureLayerCreated() {
+	if (_layer) {
+		return;
+	}
+	_layer = new Dialog::LayerStackWidget(this);
+	_layer->setGeometry(rect());
+	_layer->hide();
+}

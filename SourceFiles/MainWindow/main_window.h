@@ -1,0 +1,56 @@
+#pragma once
+
+#include "window/platform/window_platform_main_window.h"
+#include "MainWindow/main_widget.h"
+#include "Dialog/layer_stack_widget.h"
+#include "ui/effects/animation_value.h"
+
+#include <QtCore/QPointer>
+
+#include <memory>
+#include <variant>
+
+class QStackedWidget;
+
+namespace Dialog {
+class Content;
+class LayerWidget;
+} // namespace Dialog
+
+// The editor window: the main widget in the body and the dialog layers
+// over everything. Placeholder until the main editor window is built: it
+// hosts an empty main widget.
+class MainWindow : public Platform::MainWindow {
+public:
+	using BoxOrLayer = std::variant<
+		std::monostate,
+		object_ptr<Dialog::Content>,
+		std::unique_ptr<Dialog::LayerWidget>>;
+
+	explicit MainWindow(gsl::not_null<Window::Controller*> controller);
+	~MainWindow();
+
+	void updateControlsGeometry() override;
+
+	// A body or a layer goes into the layer stack, made on first use; the
+	// empty alternative closes the top layer or hides the stack.
+	void showBoxOrLayer(
+		BoxOrLayer &&layer,
+		Dialog::LayerOptions options,
+		anim::type animated);
+
+	[[nodiscard]] Dialog::LayerStackWidget *layerStack() const {
+		return _layer.data();
+	}
+	[[nodiscard]] MainWidget *mainWidget() const {
+		return _main.data();
+	}
+
+private:
+	void ensureLayerCreated();
+
+	QPointer<QStackedWidget> _stack;
+	QPointer<MainWidget> _main;
+	QPointer<Dialog::LayerStackWidget> _layer;
+
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/platform/basic_window_helper.h"
+
+namespace Ui::Platform {
+
+// The system frames and titles the window here, so every operation keeps
+// the defaults.
+class WindowHelper final : public BasicWindowHelper {
+public:
+	explicit WindowHelper(gsl::not_null<RpWidget*> window);
+
+};
+
+} // namespace Ui::Platform

@@ -1,0 +1,76 @@
+#pragma once
+
+namespace Ui::Platform {
+
+// Commands of the application menu bar. The numbers travel through
+// TriggeredAction and key the main widget's command table, so they never
+// change; 55 has no command.
+enum class MenuActionType {
+	NewFile = 1,
+	OpenFile = 2,
+	Save = 3,
+	SaveAs = 4,
+	SaveAsCloud = 5,
+	SaveAsLocal = 6,
+	Print = 7,
+	Quit = 8,
+	Backout = 9,
+	Recover = 10,
+	Copy = 11,
+	Paste = 12,
+	Cut = 13,
+	Remove = 14,
+	SelectAll = 15,
+	Reset = 16,
+	Update = 17,
+	Rule = 18,
+	Subline = 19,
+	LockLabel = 20,
+	Inch = 21,
+	Millimeter = 22,
+	SetEnglish = 23,
+	SetZhCn = 24,
+	SetItalian = 25,
+	SetFrench = 26,
+	SetGerman = 27,
+	SetSpanish = 28,
+	SetJapanese = 29,
+	SetPortugal = 30,
+	SetKorean = 31,
+	UnitOfLengthMM = 32,
+	UnitOfLengthInch = 33,
+	SetApiEnvironmentAuto = 34,
+	SetApiEnvironmentProduction = 35,
+	SetApiEnvironmentTesting = 36,
+	SetApiEnvironmentPreRelease = 37,
+	SetApiEnvironmentDevelopment = 38,
+	Raise = 39,
+	Lower = 40,
+	Top = 41,
+	Bottom = 42,
+	Left = 43,
+	HorCenter = 44,
+	Right = 45,
+	AlignTop = 46,
+	VerCenter = 47,
+	AlignBottom = 48,
+	Lock = 49,
+	ZoomIn = 50,
+	ZoomOut = 51,
+	ActualSize = 52,
+	AutoView = 53,
+	UserTrain = 54,
+	Unassigned = 55,
+	About = 56,
+	Purchase = 57,
+	DriverDownload = 58,
+	OperationGuide = 59,
+	CopyEmail = 60,
+	PrivacySettings = 61,
+	AboutApplication = 62,
+};
+
+inline constexpr auto kMenuActionTypeFirst = 1;
+inline constexpr auto kMenuActionTypeLast = 62;
+
+} // namespace Ui::Platform

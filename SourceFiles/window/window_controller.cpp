@@ -1,0 +1,34 @@
+#include "window/window_controller.h"
+
+#include "Dialog/content.h"
+#include "Dialog/layer_widget.h"
+
+namespace Window {
+
+Controller::Controller() : _window(this) {
+	_window.init();
+}
+
+Controller::~Controller() = default;
+
+void Controller::showDialog(
+		object_ptr<Dialog::Content> content,
+		Dialog::LayerOptions options,
+		anim::type animated) {
+	_window.showBoxOrLayer(std::move(content), options, animated);
+}
+
+void Controller::hideDialog(anim::type animated) {
+	const auto stack = _window.layerStack();
+	if (!stack) {
+		return;
+	}
+	const auto &layers = stack->layers();
+	if (layers.size() >= 2) {
+		stack->closeLayer(layers.back());
+	} else {
+		stack->hideAll(animated);
+	}
+}
+
+} // namespace Window

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "MainWindow/main_window.h"
+#include "Dialog/layer_stack_widget.h"
+#include "ui/effects/animation_value.h"
+#include "base/has_weak_ptr.h"
+
+#include "rpl/lifetime.h"
+
+#include <gsl/pointers>
+
+namespace Dialog {
+class Content;
+} // namespace Dialog
+
+namespace Window {
+
+// Owns the one main window and shows dialogs over it. The window is
+// built, hidden, inside the constructor; the application shows it.
+class Controller final : public base::has_weak_ptr {
+public:
+	Controller();
+	Controller(const Controller &other) = delete;
+	Controller &operator=(const Controller &other) = delete;
+	~Controller();
+
+	[[nodiscard]] gsl::not_null<::MainWindow*> widget() {
+		return &_window;
+	}
+
+	void showDialog(
+		object_ptr<Dialog::Content> content,
+		Dialog::LayerOptions options,
+		anim::type animated = anim::type::normal);
+	// Closes the top layer, or hides the stack when one layer is left.
+	void hideDialog(anim::type animated = anim::type::normal);
+
+	[[nodiscard]] rpl::lifetime &lifetime() {
+		return _lifetime;
+	}
+
+private:
+	::MainWindow _window;
+	rpl::lifetime _lifetime;
+
+};
+
+} // namespace Window

@@ -1,0 +1,83 @@
+#include "MainWindow/main_widget.h"
+
+#include "ui/platform/menu_streams.h"
+#include "ui/style/style_core.h"
+#include "ui/style/style_core_font.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Ui::Platform::MenuActionType;
+
+} // namespace
+
+TEST(MainWidgetMenu, EveryCommandValueRunsItsMember) {
+	using W = MainWidget;
+	const auto table = std::initializer_list<std::pair<int, W::Method>>{
+		{ 1, &W::newFile }, { 2, &W::openFile }, { 3, &W::save },
+		{ 4, &W::saveAs }, { 5, &W::saveAsCloud }, { 6, &W::saveAsLocal },
+		{ 7, &W::print }, { 8, &W::quit }, { 9, &W::backout },
+		{ 10, &W::recover }, { 11, &W::copy }, { 12, &W::paste },
+		{ 13, &W::cut }, { 14, &W::remove }, { 15, &W::selectAll },
+		{ 16, &W::reset }, { 17, &W::update }, { 18, &W::rule },
+		{ 19, &W::subline }, { 20, &W::lockLabel }, { 21, &W::inch },
+		{ 22, &W::millimeter }, { 23, &W::setEnglish }, { 24, &W::setZhCn },
+		{ 25, &W::setItalian }, { 26, &W::setFrench },
+		{ 27, &W::setGerman }, { 28, &W::setSpanish },
+		{ 29, &W::setJapanese }, { 30, &W::setPortugal },
+		{ 31, &W::setKorean }, { 32, &W::unitOfLengthMM },
+		{ 33, &W::unitOfLengthInch }, { 34, &W::setApiEnvironmentAuto },
+		{ 35, &W::setApiEnvironmentProduction },
+		{ 36, &W::setApiEnvironmentTesting },
+		{ 37, &W::setApiEnvironmentPreRelease },
+		{ 38, &W::setApiEnvironmentDevelopment },
+		{ 39, &W::raise }, { 40, &W::lower }, { 41, &W::top },
+		{ 42, &W::bottom }, { 43, &W::left }, { 44, &W::horCenter },
+		{ 45, &W::right }, { 46, &W::alignTop }, { 47, &W::verCenter },
+		{ 48, &W::alignBottom }, { 49, &W::lock }, { 50, &W::zoomIn },
+		{ 51, &W::zoomOut }, { 52, &W::actualSize }, { 53, &W::autoView },
+		{ 54, &W::userTrain }, { 56, &W::about }, { 57, &W::purchase },
+		{ 58, &W::driverDownload }, { 59, &W::operationGuide },
+		{ 60, &W::copyEmail }, { 61, &W::privacySettings },
+		{ 62, &W::about },
+	};
+	ASSERT_EQ(table.size(), 61U);
+	for (const auto &[value, method] : table) {
+		EXPECT_TRUE(W::MethodFor(MenuActionType(value)) == method) << value;
+	}
+	EXPECT_EQ(MenuActionType::About, MenuActionType(56));
+	EXPECT_EQ(MenuActionType::AboutApplication, MenuActionType(62));
+	EXPECT_EQ(MenuActionType::Quit, MenuActionType(8));
+}
+
+TEST(MainWidgetMenu, ValuesWithoutACommandDoNothing) {
+	for (const auto value : { 0, 55, 63, 64, 100, -1 }) {
+		EXPECT_TRUE(MainWidget::MethodFor(MenuActionType(value)) == nullptr)
+			<< value;
+	}
+}
+
+// Quitting leaves a mark on the thread's event loops, so it runs in a
+// child process.
+TEST(MainWidgetMenuDeathTest, TriggeredCommandsReachTheWidget) {
+	const auto run = [] {
+		style::internal::StartFonts();
+		style::StartManager(100);
+		auto widget = MainWidget(nullptr, nullptr);
+
+		// Unknown values pass by; Quit ends the running event loop.
+		auto loop = QEventLoop();
+		QTimer::singleShot(0, [] {
+			Ui::Platform::TriggeredAction.fire(MenuActionType(55));
+			Ui::Platform::TriggeredAction.fire(MenuActionType(70));
+			Ui::Platform::TriggeredAction.fire(MenuActionType::Quit);
+		});
+		QTimer::singleShot(10000, [&] { loop.exit(1); });
+		return loop.exec();
+	};
+	EXPECT_EXIT(std::exit(run()), ::testing::ExitedWithCode(0), "");
+}

@@ -1,0 +1,98 @@
+#include "window/window_start_geometry.h"
+
+#include "ui/style/style_core.h"
+#include "ui/style/style_core_font.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+using Window::ComputeStartGeometry;
+using Window::StartScreen;
+
+const auto kMacMargins = QMargins(0, 36, 0, 0);
+const auto kCaps100 = QSize(1800, 1000);
+const auto kMinimum100 = QSize(860, 600);
+
+} // namespace
+
+TEST(StartGeometry, SizesByTierCapsAndCentresInTheInnerArea) {
+	struct Case {
+		const char *name;
+		QSize screen;
+		QRect available;
+		QMargins margins;
+		QSize caps;
+		QRect expected;
+	};
+	const auto cases = {
+		Case{ "small screen takes the whole inner area",
+			{ 1440, 900 }, { 0, 25, 1440, 875 }, kMacMargins, kCaps100,
+			{ 0, 61, 1440, 839 } },
+		Case{ "full hd: 0.8 by 0.75, centred",
+			{ 1920, 1080 }, { 0, 25, 1920, 1055 }, kMacMargins, kCaps100,
+			{ 192, 166, 1536, 810 } },
+		Case{ "2560 still in the middle tier",
+			{ 2560, 1440 }, { 0, 0, 2560, 1440 }, QMargins(), kCaps100,
+			{ 380, 220, 1800, 1000 } },
+		Case{ "2560 tier without the caps",
+			{ 2560, 1440 }, { 0, 0, 2560, 1440 }, QMargins(), { 5000, 5000 },
+			{ 256, 180, 2048, 1080 } },
+		Case{ "2561 falls into the 0.7 tier, truncated (1440 × 0.7 < 1008)",
+			{ 2561, 1440 }, { 0, 0, 2561, 1440 }, QMargins(), { 5000, 5000 },
+			{ 385, 216, 1792, 1007 } },
+		Case{ "4k capped at 100 %",
+			{ 3840, 2160 }, { 0, 0, 3840, 2160 }, QMargins(), kCaps100,
+			{ 1020, 580, 1800, 1000 } },
+		Case{ "4k with the caps of 150 %",
+			{ 3840, 2160 }, { 0, 0, 3840, 2160 }, QMargins(), { 2700, 1500 },
+			{ 576, 330, 2688, 1500 } },
+		Case{ "a second screen's offset is kept",
+			{ 1920, 1080 }, { 1920, 0, 1920, 1080 }, QMargins(), kCaps100,
+			{ 2112, 135, 1536, 810 } },
+		Case{ "frame margins on every side shrink the inner area",
+			{ 1440, 900 }, { 0, 0, 1440, 900 }, QMargins(4, 30, 4, 4),
+			kCaps100, { 4, 30, 1432, 866 } },
+	};
+	for (const auto &test : cases) {
+		const auto result = ComputeStartGeometry(
+			StartScreen{ test.screen, test.available },
+			test.margins,
+			test.caps,
+			kMinimum100);
+		EXPECT_EQ(result, test.expected) << test.name;
+	}
+}
+
+TEST(StartGeometry, WithoutAScreenOpensAtTheMinimumSize) {
+	const auto result = ComputeStartGeometry(
+		std::nullopt,
+		kMacMargins,
+		kCaps100,
+		kMinimum100);
+	EXPECT_EQ(result, QRect(QPoint(), kMinimum100));
+}
+
+// A failed check inside a child process of a death test.
+#define CHILD_CHECK(condition) \
+	((condition) ? void(0) : (std::fprintf(stderr, "failed: %s\n", #condition), std::exit(1)))
+
+TEST(StartGeometryDeathTest, CapsFollowTheInterfaceScale) {
+	const auto capsAt = [](int scale) {
+		style::internal::StartFonts();
+		style::StartManager(scale);
+		return Window::StartGeometryCaps();
+	};
+	EXPECT_EXIT({
+		CHILD_CHECK(capsAt(100) == QSize(1800, 1000));
+		std::exit(0);
+	}, ::testing::ExitedWithCode(0), "");
+	EXPECT_EXIT({
+		CHILD_CHECK(capsAt(150) == QSize(2700, 1500));
+		std::exit(0);
+	}, ::testing::ExitedWithCode(0), "");
+}

@@ -1,0 +1,228 @@
+#include "window/window_controller.h"
+
+#include "window/window_start_geometry.h"
+
+#include "MainWindow/main_window.h"
+#include "Dialog/content.h"
+#include "Dialog/layer_stack_widget.h"
+#include "ui/platform/basic_window_helper.h"
+#include "ui/platform/menu_bar.h"
+#include "ui/style/style_core.h"
+#include "ui/style/style_core_font.h"
+#include "styles/palette.h"
+#include "support/test_integration.h"
+
+#include "rpl/with_next.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtGui/QImage>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class WindowController : public ::testing::Test {
+protected:
+	static void SetUpTestSuite() {
+		style::internal::StartFonts();
+		style::StartManager(100);
+	}
+
+	void SetUp() override {
+		Tests::Log().clear();
+		Tests::Log().setSkipDebug(false);
+		_controller = std::make_unique<Window::Controller>();
+	}
+
+	void TearDown() override {
+		_controller = nullptr;
+		Tests::Log().setSkipDebug(true);
+	}
+
+	[[nodiscard]] MainWindow *window() const {
+		return _controller->widget();
+	}
+
+	std::unique_ptr<Window::Controller> _controller;
+
+};
+
+[[nodiscard]] object_ptr<Dialog::Content> NullBox() {
+	return object_ptr<Dialog::Content>(nullptr);
+}
+
+[[nodiscard]] object_ptr<Dialog::Content> NewBox() {
+	return object_ptr<Dialog::Content>(static_cast<QWidget*>(nullptr));
+}
+
+} // namespace
+
+TEST_F(WindowController, BuildsTheWindowHiddenAndComplete) {
+	const auto w = window();
+	EXPECT_TRUE(w->isHidden());
+	EXPECT_NE(w->windowHandle(), nullptr);
+	EXPECT_EQ(w->controller(), _controller.get());
+	EXPECT_EQ(w->minimumSize(), QSize(860, 600));
+	EXPECT_EQ(
+		w->palette().color(QPalette::Window),
+		st::color1->color);
+	EXPECT_EQ(w->layerStack(), nullptr);
+	ASSERT_NE(w->mainWidget(), nullptr);
+	ASSERT_NE(w->menuBar(), nullptr);
+}
+
+TEST_F(WindowController, LogsAndAppliesTheStartGeometry) {
+	const auto lines = Tests::Log().debugLines().filter("Window Pos:");
+	ASSERT_EQ(lines.size(), 1);
+	const auto match = QRegularExpression(
+		"Window Pos: Setting first (-?\\d+), (-?\\d+), (\\d+), (\\d+)\\b"
+	).match(lines.front());
+	ASSERT_TRUE(match.hasMatch()) << lines.front().toStdString();
+
+	const auto screen = QGuiApplication::primaryScreen();
+	ASSERT_NE(screen, nullptr);
+	const auto expected = Window::ComputeStartGeometry(
+		Window::StartScreen{ screen->size(), screen->availableGeometry() },
+		window()->windowHelper().frameMargins(),
+		Window::StartGeometryCaps(),
+		QSize(860, 600));
+	EXPECT_EQ(match.captured(1).toInt(), expected.x());
+	EXPECT_EQ(match.captured(2).toInt(), expected.y());
+	EXPECT_EQ(match.captured(3).toInt(), expected.width());
+	EXPECT_EQ(match.captured(4).toInt(), expected.height());
+
+	// The minimum size set before wins over a smaller screen.
+	EXPECT_GE(window()->width(), std::max(expected.width(), 860));
+	EXPECT_GE(window()->height(), std::max(expected.height(), 600));
+}
+
+TEST_F(WindowController, BodyAndEditorFollowTheWindowSize) {
+	const auto w = window();
+	w->show();
+	w->resize(1234, 777);
+	const auto body = w->bodyWidget();
+	ASSERT_NE(body, nullptr);
+	EXPECT_EQ(body->geometry(), QRect(0, 0, 1234, 777));
+	EXPECT_EQ(w->mainWidget()->size(), QSize(1234, 777));
+
+	_controller->showDialog(NewBox(), Dialog::LayerOption::KeepOther);
+	ASSERT_NE(w->layerStack(), nullptr);
+	w->resize(1000, 700);
+	EXPECT_EQ(body->geometry(), QRect(0, 0, 1000, 700));
+	EXPECT_EQ(w->layerStack()->geometry(), QRect(0, 0, 1000, 700));
+}
+
+TEST_F(WindowController, PaletteChangeReappliesTheBackground) {
+	const auto w = window();
+	auto other = w->palette();
+	other.setColor(QPalette::Window, Qt::red);
+	w->setPalette(other);
+	w->updatePalette();
+	EXPECT_EQ(w->palette().color(QPalette::Window), st::color1->color);
+	EXPECT_EQ(
+		w->palette().color(QPalette::Inactive, QPalette::Window),
+		st::color1->color);
+}
+
+TEST_F(WindowController, LeaveEventsReachTheStream) {
+	auto count = 0;
+	auto lifetime = rpl::lifetime();
+	window()->leaveEvents() | rpl::with_next([&] {
+		++count;
+	}, lifetime);
+	auto leave = QEvent(QEvent::Leave);
+	QApplication::sendEvent(window(), &leave);
+	QApplication::sendEvent(window(), &leave);
+	EXPECT_EQ(count, 2);
+}
+
+TEST_F(WindowController, HideDialogClosesTheTopLayerThenHidesTheStack) {
+	const auto w = window();
+
+	// Before any dialog there is nothing to hide, and nothing is made.
+	_controller->hideDialog();
+	EXPECT_EQ(w->layerStack(), nullptr);
+
+	// The stack is made for the first dialog.
+	_controller->showDialog(NewBox(), Dialog::LayerOption::KeepOther);
+	_controller->showDialog(NewBox(), Dialog::LayerOption::KeepOther);
+	const auto stack = w->layerStack();
+	ASSERT_NE(stack, nullptr);
+	ASSERT_EQ(stack->layers().size(), 2U);
+	const auto bottom = stack->layers().front();
+	EXPECT_FALSE(stack->isHidden());
+
+	_controller->hideDialog();
+	ASSERT_EQ(stack->layers().size(), 1U);
+	EXPECT_EQ(stack->layers().front(), bottom);
+	EXPECT_FALSE(stack->isHidden());
+
+	_controller->hideDialog(anim::type::instant);
+	EXPECT_TRUE(stack->layers().empty());
+	EXPECT_TRUE(stack->isHidden());
+
+	// A hidden empty stack stays as it is.
+	_controller->hideDialog();
+	EXPECT_EQ(w->layerStack(), stack);
+	EXPECT_TRUE(stack->isHidden());
+}
+
+TEST_F(WindowController, ShowDialogIgnoresADestroyedBody) {
+	_controller->showDialog(NullBox(), Dialog::LayerOption::KeepOther);
+	EXPECT_EQ(window()->layerStack(), nullptr);
+}
+
+TEST_F(WindowController, WeakPointersReadNullAfterDestruction) {
+	auto weak = base::weak_ptr<Window::Controller>(_controller.get());
+	EXPECT_EQ(weak.get(), _controller.get());
+	auto guarded = QPointer<QWidget>(window());
+	_controller = nullptr;
+	EXPECT_TRUE(weak.null());
+	EXPECT_TRUE(guarded.isNull());
+}
+
+TEST_F(WindowController, CurrentViewReachesTheMenuBar) {
+	const auto w = window();
+	const auto view = reinterpret_cast<Graphics::View*>(0x10);
+	w->updateTitleMenuBar(view);
+	EXPECT_EQ(w->menuBar()->currentView(), view);
+	w->updateTitleMenuBar(nullptr);
+	EXPECT_EQ(w->menuBar()->currentView(), nullptr);
+}
+
+TEST_F(WindowController, ShownWindowPaintsItsPage) {
+	const auto w = window();
+	w->setAttribute(Qt::WA_NoSystemBackground);
+	w->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+	const auto shot = w->grab().toImage().convertToFormat(
+		QImage::Format_RGB32);
+	const auto shots = qEnvironmentVariable("TAVRIO_TEST_SHOTS");
+	const auto folder = shots.isEmpty() ? Tests::TempRoot() : shots;
+	ASSERT_TRUE(shot.save(folder + "/main_window.png"));
+	if (!shots.isEmpty()) {
+		// What the screen shows, for a look at a run on a real display.
+		w->screen()->grabWindow(0).save(shots + "/main_window_screen.png");
+	}
+
+	ASSERT_EQ(shot.size(), w->size());
+	const auto background = st::color1->color.rgb();
+	EXPECT_EQ(shot.pixel(2, 2), background);
+	EXPECT_EQ(shot.pixel(shot.width() - 3, shot.height() - 3), background);
+	auto other = 0;
+	for (auto y = 0; y != shot.height(); ++y) {
+		for (auto x = 0; x != shot.width(); ++x) {
+			if (shot.pixel(x, y) != background) {
+				++other;
+			}
+		}
+	}
+	// The placeholder caption is all that is drawn over the page.
+	EXPECT_GT(other, 50);
+	EXPECT_LT(other, shot.width() * shot.height() / 20);
+}
