@@ -92,7 +92,16 @@ std::unique_ptr<Sql::Connection> Database::Open(
 	result->createTable<Dao::TemplateRecord>("templateRecord");
 	result->createTable<Dao::RecentlyUsed>("recentlyUsed");
 	result->createTable<Dao::EventTrackingRecord>("eventTrackingRecord");
+	CreateIndexes(*result);
 	return result;
+}
+
+bool Database::CreateIndexes(Sql::Connection &connection) {
+	return connection.execute(
+		"CREATE INDEX IF NOT EXISTS "
+			+ Sql::Quoted(kEventTrackingIndex)
+			+ " ON \"eventTrackingRecord\"(\"cTime\", \"cEventType\", \"cValue\")",
+		{});
 }
 
 int Database::OpenCount() {

@@ -36,6 +36,12 @@ public:
 		const QString &path,
 		const QByteArray &key);
 
+	// The index of the usage events, over the day and the most telling
+	// details: every counted action looks its row up, and the reporter
+	// reads by day. It changes no column.
+	static constexpr auto kEventTrackingIndex = "eventTrackingRecord_event";
+	static bool CreateIndexes(Sql::Connection &connection);
+
 	// How many times instance() ran the opening sequence in this process.
 	[[nodiscard]] static int OpenCount();
 

@@ -4,6 +4,7 @@
 #include "Database/database.h"
 #include "Database/sql_layer.h"
 #include "base/assertion.h"
+#include "core/application.h"
 #include "core/core_settings.h"
 #include "lang/lang_keys.h"
 #include "rpl/event_stream.h"
@@ -34,12 +35,7 @@ std::atomic<bool> GIsQuitingApp = false;
 int GCheckLabelBlockCounter = 0;
 
 [[nodiscard]] Core::Settings &Settings() {
-	// The settings belong to the application object.
-	AssertCustom(
-		SettingsInstance != nullptr,
-		"\"Application::Instance != nullptr\"");
-
-	return *SettingsInstance;
+	return SettingsInstance ? *SettingsInstance : Core::App().settings();
 }
 
 [[nodiscard]] Database::Sql::Connection &Handle() {
@@ -156,7 +152,7 @@ int GCheckLabelBlockCounter = 0;
 
 } // namespace
 
-void SetSettings(Core::Settings *settings) {
+void SetSettingsForTests(Core::Settings *settings) {
 	SettingsInstance = settings;
 }
 

@@ -19,10 +19,10 @@ class Settings;
 // labelPreviewCanonicalPath() and the quitting flag.
 namespace Global {
 
-// The settings the registry reads (names of the built-in stocks, the label
-// counter, the language, the preview folder). The application registers
-// its settings for its whole life; tests register their own.
-void SetSettings(Core::Settings *settings);
+// The registry reads the application's settings (names of the built-in
+// stocks, the label counter, the language, the preview folder); tests give
+// their own, nullptr returns to the application's.
+void SetSettingsForTests(Core::Settings *settings);
 
 [[nodiscard]] Core::Label defaultLabel();
 [[nodiscard]] Core::Label defaultCableLabel();

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr auto kRows = 10000;
-constexpr auto kIndex = "eventTrackingRecord_event";
 
 Database::Sql::Connection &Filled() {
 	static auto dir = QTemporaryDir();
@@ -43,13 +42,12 @@ Database::Sql::Connection &Filled() {
 }
 
 void UseIndex(Database::Sql::Connection &db, bool use) {
-	if (!use) {
-		db.execute(std::string("DROP INDEX IF EXISTS ") + kIndex, {});
+	if (use) {
+		Database::Database::CreateIndexes(db);
 	} else {
 		db.execute(
-			std::string("CREATE INDEX IF NOT EXISTS ")
-				+ kIndex
-				+ " ON eventTrackingRecord(cTime, cEventType, cValue)",
+			"DROP INDEX IF EXISTS "
+				+ Database::Sql::Quoted(Database::Database::kEventTrackingIndex),
 			{});
 	}
 }

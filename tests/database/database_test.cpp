@@ -250,12 +250,17 @@ TEST_F(DatabaseTest, TablesHaveTheirColumnsInOrderWithTypesAndKeys) {
 			createSql(table).find("AUTOINCREMENT") != std::string::npos,
 			autoIncrement) << table;
 	}
+	// One index of our own, on the usage events, and it adds no column.
 	const auto indexes = db->getColumn(
 		"sqlite_master",
-		"name",
+		"sql",
 		(Col("type") == std::string("index"))
 			&& (Col("sql") != std::string()));
-	EXPECT_TRUE(indexes.empty());
+	ASSERT_EQ(indexes.size(), 1u);
+	EXPECT_EQ(
+		std::get<std::string>(indexes[0]),
+		"CREATE INDEX \"eventTrackingRecord_event\" ON "
+		"\"eventTrackingRecord\"(\"cTime\", \"cEventType\", \"cValue\")");
 }
 
 TEST_F(DatabaseTest, OldLabelTableGainsNewColumnsThatReadEmpty) {

@@ -5,6 +5,7 @@
 #include "lang/lang_instance.h"
 #include "rpl/rpl.h"
 #include "shared_database.h"
+#include "support/test_integration.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <optional>
 #include <vector>
 
@@ -28,12 +30,12 @@ protected:
 		_settings.labelFolder = _dir.path() + "/Label/";
 		_settings.language = Core::Settings::Language::German;
 		QDir().mkpath(_settings.labelFolder.current());
-		Global::SetSettings(&_settings);
+		Global::SetSettingsForTests(&_settings);
 		ASSERT_TRUE(db().deleteObjects("label"));
 	}
 	void TearDown() override {
 		db().deleteObjects("label");
-		Global::SetSettings(nullptr);
+		Global::SetSettingsForTests(nullptr);
 		Lang::SetInstance(nullptr);
 	}
 
@@ -514,6 +516,16 @@ TEST_F(LabelRegistryTest, LabelCheckCounterNeverGoesBelowZero) {
 	EXPECT_FALSE(Global::isQuitingApp());
 	Global::setQuitingApp();
 	EXPECT_TRUE(Global::isQuitingApp());
+}
+
+TEST(LabelRegistryDeathTest, BuiltInStocksNeedTheApplication) {
+	EXPECT_EXIT(
+		{
+			Tests::Log().setEchoToStderr(true);
+			(void)Global::defaultLabel();
+		},
+		::testing::KilledBySignal(SIGSEGV),
+		"Application::Instance != nullptr");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "window/window_start_geometry.h"
 
+#include "window/window_controller.h"
+
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
@@ -93,6 +95,9 @@ TEST(StartGeometryDeathTest, CapsFollowTheInterfaceScale) {
 	}, ::testing::ExitedWithCode(0), "");
 	EXPECT_EXIT({
 		CHILD_CHECK(capsAt(150) == QSize(2700, 1500));
+		// The window's minimum size scales the same way.
+		auto controller = Window::Controller();
+		CHILD_CHECK(controller.widget()->minimumSize() == QSize(1290, 900));
 		std::exit(0);
 	}, ::testing::ExitedWithCode(0), "");
 }
