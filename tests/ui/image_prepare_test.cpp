@@ -310,6 +310,8 @@ TEST(ImagesGrayscale, AgreesWithThePlainRules) {
 		GoldenInput(),
 		GoldenInput().scaled(37, 23),
 		GoldenInput().convertToFormat(QImage::Format_RGB16),
+		GoldenInput().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+		GoldenInput().scaled(37, 23).convertToFormat(QImage::Format_Indexed8),
 		Grey(5, 3, 100),
 		Grey(3, 3, 181),
 	};

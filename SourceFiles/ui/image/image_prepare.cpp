@@ -74,15 +74,70 @@ QImage ConvertToGrayscale(const QImage &image) {
 	if (image.isNull()) {
 		return QImage();
 	}
-	const auto source = image.convertToFormat(QImage::Format_ARGB32);
-	const auto width = source.width();
-	const auto height = source.height();
-	auto result = QImage(source.size(), QImage::Format_ARGB32);
-	result.fill(kWhite);
+	const auto width = image.width();
+	const auto height = image.height();
+	// Every pixel is written below.
+	auto result = QImage(image.size(), QImage::Format_ARGB32);
 	result.setDevicePixelRatio(image.devicePixelRatio());
 
+	// A page is read row by row: other formats are converted three rows
+	// at a time instead of as a second full-page copy.
+	const auto direct = (image.format() == QImage::Format_ARGB32)
+		|| (image.format() == QImage::Format_RGB32);
+	auto converted = std::array<QImage, 3>();
+	auto convertedRow = std::array<int, 3>{ -1, -1, -1 };
 	const auto sourceLine = [&](int y) {
-		return reinterpret_cast<const QRgb*>(source.constScanLine(y));
+		if (direct) {
+			return reinterpret_cast<const QRgb*>(image.constScanLine(y));
+		}
+		const auto slot = y % 3;
+		if (convertedRow[slot] != y) {
+			converted[slot] = image.copy(0, y, width, 1).convertToFormat(
+				QImage::Format_ARGB32);
+			convertedRow[slot] = y;
+		}
+		return reinterpret_cast<const QRgb*>(converted[slot].constScanLine(0));
+	};
+	const auto resultLine = [&](int y) {
+		return reinterpret_cast<uint32_t*>(result.scanLine(y));
+	};
+
+	// Lone black dots in light areas go; neighbours are read from the
+	// dithered page as it stood, so removals do not chain. A row is
+	// cleaned once the row below it is dithered; dithered copies of it
+	// and of the row above are kept, as both change before being read.
+	// Pictures under 3x3 are not cleaned.
+	const auto clean = (width >= 3 && height >= 3);
+	auto above = std::vector<uint32_t>(clean ? width : 0);
+	auto here = std::vector<uint32_t>(clean ? width : 0);
+	const auto cleanRow = [&](int y) {
+		const auto line = sourceLine(y);
+		const auto output = resultLine(y);
+		std::copy_n(output, width, here.begin());
+		const uint32_t *rows[] = {
+			above.data(),
+			here.data(),
+			resultLine(y + 1),
+		};
+		for (auto x = 1; x != width - 1; ++x) {
+			const auto pixel = line[x];
+			const auto light = !qAlpha(pixel)
+				|| (OverWhite(pixel) + 127 >= kLightFrom);
+			if (!light || here[x] != kBlack) {
+				continue;
+			}
+			auto neighbours = 0;
+			for (const auto row : rows) {
+				for (auto dx = -1; dx <= 1; ++dx) {
+					neighbours += (row[x + dx] == kBlack) ? 1 : 0;
+				}
+			}
+			// The dot itself is among the nine.
+			if (neighbours <= 2) {
+				output[x] = kWhite;
+			}
+		}
+		std::swap(above, here);
 	};
 
 	// Two rows of error in sixteenths, with a spare cell at either end.
@@ -146,40 +201,12 @@ QImage ConvertToGrayscale(const QImage &image) {
 			next[cell] += 5 * error;
 			next[cell + d] += error;
 		}
-	}
-
-	if (width < 3 || height < 3) {
-		return result;
-	}
-
-	// Lone black dots in light areas go; neighbours are read from the
-	// dithered page as it stood, so removals do not chain.
-	const auto decided = result.copy();
-	const auto isBlack = [&](int x, int y) {
-		return reinterpret_cast<const uint32_t*>(
-			decided.constScanLine(y))[x] == kBlack;
-	};
-	for (auto y = 1; y != height - 1; ++y) {
-		const auto line = sourceLine(y);
-		const auto output = reinterpret_cast<uint32_t*>(result.scanLine(y));
-		for (auto x = 1; x != width - 1; ++x) {
-			const auto pixel = line[x];
-			const auto light = !qAlpha(pixel)
-				|| (OverWhite(pixel) + 127 >= kLightFrom);
-			if (!light || !isBlack(x, y)) {
-				continue;
-			}
-			auto neighbours = 0;
-			for (auto dy = -1; dy <= 1; ++dy) {
-				for (auto dx = -1; dx <= 1; ++dx) {
-					if ((dx || dy) && isBlack(x + dx, y + dy)) {
-						++neighbours;
-					}
-				}
-			}
-			if (neighbours <= 1) {
-				output[x] = kWhite;
-			}
+		if (!clean) {
+			continue;
+		} else if (y == 0) {
+			std::copy_n(resultLine(0), width, above.begin());
+		} else if (y >= 2) {
+			cleanRow(y - 1);
 		}
 	}
 	return result;
