@@ -8,6 +8,7 @@
 #include "core/hash_md5.h"
 #include "core/launcher.h"
 #include "core/settings.h"
+#include "window/window_controller.h"
 #include "crl/crl_on_main.h"
 #include "ui/style/style_core_scale.h"
 
@@ -104,10 +105,10 @@ int HexDigit(QChar ch) {
 	return -1;
 }
 
-// The main window, once the application has built one. The window
-// controller does not exist yet, so there is none.
+// The main window, once the application has built one.
 QWidget *MainWindowOf(const Application &application) {
-	return nullptr;
+	const auto controller = application.windowController();
+	return controller ? controller->widget().get() : nullptr;
 }
 
 } // namespace

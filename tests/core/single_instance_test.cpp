@@ -25,9 +25,8 @@ namespace {
 
 constexpr auto kWait = 20000;
 
-// What "CMD:show" answers: 1 once there is a main window to show. The
-// application builds none yet.
-constexpr auto kShown = 0;
+// What "CMD:show" answers once the main window exists and was shown.
+constexpr auto kShown = 1;
 
 bool WaitFor(const std::function<bool()> &condition, int timeout = kWait) {
 	auto timer = QElapsedTimer();
@@ -208,12 +207,6 @@ TEST_F(SingleInstance, FirstInstanceAnswersCommandsOverItsSocket) {
 	const auto first = startFirst("first");
 	auto client = Client(serverName());
 
-	// A command split across two writes is parsed once its ";" arrives.
-	client.send("CMD:sh");
-	QThread::msleep(100);
-	client.send("ow;");
-	EXPECT_EQ(client.reply(), Response(first, kShown));
-
 	const auto path = QString::fromUtf8("/labels/caf\u00e9 100%.tavrio");
 	client.send("SEND:" + Core::EscapeTo7bit(path).toLatin1() + ";"
 		+ "SEND:%zzzz.tavrio;"
@@ -232,6 +225,14 @@ TEST_F(SingleInstance, FirstInstanceAnswersCommandsOverItsSocket) {
 	EXPECT_TRUE(waitForLog(
 		"first",
 		"Sandbox Info: start address received tavrio://open/1"));
+
+	// Sent paths are opened once the application is ready, so the main
+	// window exists by now. A command split across two writes is parsed
+	// once its ";" arrives.
+	client.send("CMD:sh");
+	QThread::msleep(100);
+	client.send("ow;");
+	EXPECT_EQ(client.reply(), Response(first, kShown));
 
 	// A zero byte ends the text: the command before it is answered, the
 	// one after it never runs, and the client is dropped.
