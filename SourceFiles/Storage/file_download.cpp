@@ -114,17 +114,9 @@ void FileLoader::start() {
 	} break;
 	}
 
-	if (_source == LoadFromCloudSetting::CacheOnly) {
-		cancel(FailureReason::None);
-		return;
+	if (readyToDownload()) {
+		startLoading();
 	}
-	if (!_filename.isEmpty()
-		&& _cacheMode == CacheMode::FileOnly
-		&& !_fileOpen
-		&& !openTargetFile()) {
-		return;
-	}
-	startLoading();
 }
 
 void FileLoader::startLookup() {
@@ -194,17 +186,9 @@ void FileLoader::finishLookup(
 		_lookupState = LookupState::Missing;
 
 		// Only the cache counts: a partial value cannot be completed.
-		if (_source == LoadFromCloudSetting::CacheOnly) {
-			cancel(FailureReason::None);
-			return;
+		if (readyToDownload()) {
+			startLoadingWithPartial(value);
 		}
-		if (!_filename.isEmpty()
-			&& _cacheMode == CacheMode::FileOnly
-			&& !_fileOpen
-			&& !openTargetFile()) {
-			return;
-		}
-		startLoadingWithPartial(value);
 		return;
 	}
 	if (!image.isNull()) {
@@ -218,6 +202,17 @@ void FileLoader::finishLookup(
 	}
 	setFinished();
 	_events.fire_done();
+}
+
+bool FileLoader::readyToDownload() {
+	if (_source == LoadFromCloudSetting::CacheOnly) {
+		cancel(FailureReason::None);
+		return false;
+	}
+	return _filename.isEmpty()
+		|| _cacheMode != CacheMode::FileOnly
+		|| _fileOpen
+		|| openTargetFile();
 }
 
 bool FileLoader::openTargetFile() {

@@ -137,6 +137,10 @@ protected:
 
 	[[nodiscard]] bool openTargetFile();
 
+	// Whether a download may start after a cache miss: a cache-only loader
+	// gives up here, a file-only one needs its target file open.
+	[[nodiscard]] bool readyToDownload();
+
 	std::uint8_t _storeTag = 0;
 	bool _finished = false;
 	bool _cancelled = false;
