@@ -2,6 +2,10 @@
 
 #include <cstddef>
 
+// GSL's contract macros are read first and once, so that ours below stay
+// in force whatever a file includes later.
+#include <gsl/assert>
+
 // Broken invariants log the failed condition through the integration and
 // end the process, so the crash report carries the failing site.
 namespace base::assertion {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// Read after our assertion header on purpose: its checks must stay ours.
+#include <gsl/pointers>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -53,6 +56,29 @@ TEST(AssertionDeathTest, UnexpectedIsLoggedWithoutQuotes) {
 		::testing::KilledBySignal(SIGSEGV),
 		"Assertion Failed! Unexpected: State that never occurs\\. "
 		"assertion_test\\.cpp:[0-9]+");
+}
+
+TEST(AssertionDeathTest, GslReadLaterStillReportsThroughOurs) {
+	const auto expects = [] {
+		Tests::Log().setEchoToStderr(true);
+		const auto value = 3;
+		Expects(value == 4);
+	};
+	EXPECT_EXIT(
+		expects(),
+		::testing::KilledBySignal(SIGSEGV),
+		"Assertion Failed! \"value == 4\" assertion_test\\.cpp:[0-9]+");
+
+	const auto notNull = [] {
+		Tests::Log().setEchoToStderr(true);
+		int *pointer = nullptr;
+		const auto checked = gsl::not_null<int*>(pointer);
+		(void)checked;
+	};
+	EXPECT_EXIT(
+		notNull(),
+		::testing::KilledBySignal(SIGSEGV),
+		"Assertion Failed! \"ptr_ != nullptr\"");
 }
 
 TEST(AssertionDeathTest, WithoutIntegrationLogsAreDropped) {

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "base/assertion.h"
 #include "base/basic_types.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
 #include <gsl/span>
-
-// After GSL, so that Expects reports through our assertion.
-#include "base/assertion.h"
 
 #include <array>
 #include <cstddef>
