@@ -338,6 +338,11 @@ private:
 	template <typename Record>
 	bool insertWith(const char *verb, const std::string &table, Record &object);
 	template <typename Record>
+	bool insertAllWith(
+		const char *verb,
+		const std::string &table,
+		std::vector<Record> &objects);
+	template <typename Record>
 	[[nodiscard]] static std::string SelectSql(
 		const std::string &table,
 		const Expr &where,
@@ -474,6 +479,21 @@ bool Connection::insertWith(
 }
 
 template <typename Record>
+bool Connection::insertAllWith(
+		const char *verb,
+		const std::string &table,
+		std::vector<Record> &objects) {
+	return runTransaction([&] {
+		for (auto &object : objects) {
+			if (!insertWith(verb, table, object)) {
+				return false;
+			}
+		}
+		return true;
+	});
+}
+
+template <typename Record>
 bool Connection::insertObject(const std::string &table, Record &object) {
 	return insertWith("INSERT", table, object);
 }
@@ -482,14 +502,7 @@ template <typename Record>
 bool Connection::insertObjects(
 		const std::string &table,
 		std::vector<Record> &objects) {
-	return runTransaction([&] {
-		for (auto &object : objects) {
-			if (!insertWith("INSERT", table, object)) {
-				return false;
-			}
-		}
-		return true;
-	});
+	return insertAllWith("INSERT", table, objects);
 }
 
 template <typename Record>
@@ -503,14 +516,7 @@ template <typename Record>
 bool Connection::insertOrReplaceObjects(
 		const std::string &table,
 		std::vector<Record> &objects) {
-	return runTransaction([&] {
-		for (auto &object : objects) {
-			if (!insertWith("INSERT OR REPLACE", table, object)) {
-				return false;
-			}
-		}
-		return true;
-	});
+	return insertAllWith("INSERT OR REPLACE", table, objects);
 }
 
 template <typename Record>
