@@ -22,13 +22,8 @@ Fn<QDate()> Clock;
 	return Database::Database::instance().handle();
 }
 
-[[nodiscard]] std::string ToUtf8(const QString &text) {
-	return text.toUtf8().toStdString();
-}
-
-[[nodiscard]] QString FromUtf8(const std::string &text) {
-	return QString::fromUtf8(text.data(), int(text.size()));
-}
+using Database::Sql::FromUtf8;
+using Database::Sql::ToUtf8;
 
 [[nodiscard]] EventTrackingData FromRow(
 		const Database::Dao::EventTrackingRecord &row) {

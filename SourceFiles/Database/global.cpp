@@ -42,13 +42,8 @@ int GCheckLabelBlockCounter = 0;
 	return Database::Database::instance().handle();
 }
 
-[[nodiscard]] QString FromUtf8(const std::string &text) {
-	return QString::fromUtf8(text.data(), int(text.size()));
-}
-
-[[nodiscard]] std::string ToUtf8(const QString &text) {
-	return text.toUtf8().toStdString();
-}
+using Database::Sql::FromUtf8;
+using Database::Sql::ToUtf8;
 
 [[nodiscard]] QString SizeText(float value) {
 	return QString::number(double(value), 'g', 6);

@@ -108,20 +108,14 @@ Expr::Expr(std::string sql, std::vector<Value> arguments)
 }
 
 Expr Expr::operator&&(const Expr &other) const {
-	if (empty()) {
-		return other;
-	} else if (other.empty()) {
-		return *this;
-	}
-	auto arguments = _arguments;
-	arguments.insert(
-		end(arguments),
-		begin(other._arguments),
-		end(other._arguments));
-	return Expr("(" + _sql + " AND " + other._sql + ")", std::move(arguments));
+	return combined(" AND ", other);
 }
 
 Expr Expr::operator||(const Expr &other) const {
+	return combined(" OR ", other);
+}
+
+Expr Expr::combined(const char *op, const Expr &other) const {
 	if (empty()) {
 		return other;
 	} else if (other.empty()) {
@@ -132,7 +126,7 @@ Expr Expr::operator||(const Expr &other) const {
 		end(arguments),
 		begin(other._arguments),
 		end(other._arguments));
-	return Expr("(" + _sql + " OR " + other._sql + ")", std::move(arguments));
+	return Expr("(" + _sql + op + other._sql + ")", std::move(arguments));
 }
 
 ColumnRef::ColumnRef(std::string name) : _name(std::move(name)) {

@@ -22,6 +22,14 @@ struct sqlite3;
 // bound parameter, never as SQL text.
 namespace Database::Sql {
 
+// Text columns hold UTF-8.
+[[nodiscard]] inline QString FromUtf8(const std::string &text) {
+	return QString::fromUtf8(text.data(), int(text.size()));
+}
+[[nodiscard]] inline std::string ToUtf8(const QString &text) {
+	return text.toUtf8().toStdString();
+}
+
 enum class ColumnType {
 	Integer,
 	Real,
@@ -173,6 +181,8 @@ private:
 	friend class ColumnRef;
 
 	Expr(std::string sql, std::vector<Value> arguments);
+
+	[[nodiscard]] Expr combined(const char *op, const Expr &other) const;
 
 	std::string _sql;
 	std::vector<Value> _arguments;
