@@ -81,9 +81,12 @@ protected:
 	Error clean() {
 		auto [mine, theirs] = base::make_binary_guard();
 		auto result = std::promise<Error>();
-		auto cleaner = Cleaner(folder.path(), std::move(theirs), [&](Error e) {
-			result.set_value(e);
-		});
+		auto cleaner = Cleaner(
+			crl::weak_on_queue<DatabaseObject>(),
+			folder.path(),
+			std::move(theirs),
+			HelperTracker().start(),
+			[&](Error e) { result.set_value(e); });
 		return result.get_future().get();
 	}
 
@@ -133,9 +136,12 @@ TEST_F(CleanerTest, DeadGuardStopsBeforeTheNextDeletion) {
 	{
 		auto [mine, theirs] = base::make_binary_guard();
 		mine = base::binary_guard();
-		auto cleaner = Cleaner(folder.path(), std::move(theirs), [=](Error) {
-			*called = true;
-		});
+		auto cleaner = Cleaner(
+			crl::weak_on_queue<DatabaseObject>(),
+			folder.path(),
+			std::move(theirs),
+			HelperTracker().start(),
+			[=](Error) { *called = true; });
 	}
 	// The cleaner's queue is gone with it; nothing was deleted.
 	std::this_thread::sleep_for(std::chrono::milliseconds(20));
