@@ -245,6 +245,22 @@ Connection::Connection(const QString &path, const QByteArray &key)
 			trace(result, pragma);
 		}
 	}
+	// Counted usage events commit on the main thread: with a write-ahead
+	// log a commit appends and syncs only at checkpoints. A crash may lose
+	// the last commits, never the file.
+	for (const auto pragma : {
+			"PRAGMA journal_mode = WAL",
+			"PRAGMA synchronous = NORMAL" }) {
+		const auto result = sqlite3_exec(
+			_handle,
+			pragma,
+			nullptr,
+			nullptr,
+			nullptr);
+		if (result != SQLITE_OK) {
+			trace(result, pragma);
+		}
+	}
 }
 
 Connection::~Connection() {
