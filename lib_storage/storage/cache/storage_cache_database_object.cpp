@@ -2,6 +2,7 @@
 
 #include "base/assertion.h"
 #include "base/random.h"
+#include "crl/crl_async.h"
 #include "storage/cache/storage_cache_binlog_reader.h"
 #include "storage/cache/storage_cache_cleaner.h"
 #include "storage/cache/storage_cache_compactor.h"
@@ -1036,7 +1037,6 @@ void DatabaseObject::compactorDone(
 		compactorFail();
 		return;
 	}
-	(void)SyncFolder(_path);
 	const auto excessLength = _compactor.excessLength;
 	const auto guard = gsl::finally([&] {
 		_compactor = CompactorWrap();
@@ -1048,7 +1048,11 @@ void DatabaseObject::compactorDone(
 	if (!File::Move(ready, binlog)) {
 		return;
 	}
-	(void)SyncFolder(_path);
+	// Either name holds a whole synced log, so the renames may reach the
+	// disk later; syncing the folder here would hold up every read.
+	crl::post_background([folder = _path] {
+		(void)SyncFolder(folder);
+	});
 	if (_binlog.open(binlog, File::Mode::Append, _key)
 		!= File::Result::Success) {
 		return;
