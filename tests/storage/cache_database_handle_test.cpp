@@ -84,6 +84,7 @@ protected:
 		auto cleaner = Cleaner(
 			crl::weak_on_queue<DatabaseObject>(),
 			folder.path(),
+			QString(),
 			std::move(theirs),
 			HelperTracker().start(),
 			[&](Error e) { result.set_value(e); });
@@ -139,6 +140,7 @@ TEST_F(CleanerTest, DeadGuardStopsBeforeTheNextDeletion) {
 		auto cleaner = Cleaner(
 			crl::weak_on_queue<DatabaseObject>(),
 			folder.path(),
+			QString(),
 			std::move(theirs),
 			HelperTracker().start(),
 			[=](Error) { *called = true; });

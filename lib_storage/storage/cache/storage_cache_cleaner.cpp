@@ -72,12 +72,14 @@ CleanerObject::CleanerObject(
 	crl::weak_on_queue<CleanerObject> weak,
 	crl::weak_on_queue<DatabaseObject> database,
 	const QString &base,
+	const QString &versionPath,
 	base::binary_guard &&guard,
 	HelperTracker::Token running,
 	FnMut<void(Error)> done)
 : _weak(std::move(weak))
 , _database(std::move(database))
 , _base(base)
+, _versionPath(versionPath)
 , _guard(std::move(guard))
 , _running(std::move(running))
 , _done(std::move(done)) {
@@ -92,13 +94,13 @@ void CleanerObject::start() {
 	}
 	const auto version = ReadVersionValue(_base);
 	if (!version) {
+		// Which folder is current is not known: none of them goes.
 		_errorPath = VersionFilePath(_base);
 		_queue.clear();
-		done();
+		checkValues();
 		return;
 	}
 	const auto current = QString::number(*version);
-	_versionPath = ComputeVersionPath(_base, *version);
 	_queue.erase(
 		std::remove(begin(_queue), end(_queue), current),
 		end(_queue));
@@ -133,6 +135,9 @@ void CleanerObject::removeNext() {
 
 void CleanerObject::checkValues() {
 	if (!_guard.alive()) {
+		return;
+	} else if (_versionPath.isEmpty()) {
+		done();
 		return;
 	}
 	// Listed before the database names its values: a file written after
@@ -186,12 +191,14 @@ void CleanerObject::done() {
 Cleaner::Cleaner(
 	crl::weak_on_queue<DatabaseObject> database,
 	const QString &base,
+	const QString &versionPath,
 	base::binary_guard &&guard,
 	HelperTracker::Token running,
 	FnMut<void(Error)> done)
 : _wrapped(
 	std::move(database),
 	base,
+	versionPath,
 	std::move(guard),
 	std::move(running),
 	std::move(done)) {

@@ -24,6 +24,7 @@ public:
 		crl::weak_on_queue<CleanerObject> weak,
 		crl::weak_on_queue<DatabaseObject> database,
 		const QString &base,
+		const QString &versionPath,
 		base::binary_guard &&guard,
 		HelperTracker::Token running,
 		FnMut<void(Error)> done);
@@ -54,6 +55,7 @@ public:
 	Cleaner(
 		crl::weak_on_queue<DatabaseObject> database,
 		const QString &base,
+		const QString &versionPath,
 		base::binary_guard &&guard,
 		HelperTracker::Token running,
 		FnMut<void(Error)> done);

@@ -921,6 +921,7 @@ void DatabaseObject::createCleaner() {
 	_cleaner.object = std::make_unique<Cleaner>(
 		_weak,
 		_base,
+		_path,
 		std::move(second),
 		_cleaners.start(),
 		[weak = _weak, generation](Error error) {
