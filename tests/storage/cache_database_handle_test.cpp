@@ -78,16 +78,25 @@ TEST(CacheDatabaseHandle, CloseAndWaitForCleanerComplete) {
 
 class CleanerTest : public ::testing::Test {
 protected:
-	Error clean() {
-		auto [mine, theirs] = base::make_binary_guard();
-		auto result = std::promise<Error>();
-		auto cleaner = Cleaner(
+	// A cleaner without a database, so it checks no value files.
+	[[nodiscard]] Cleaner make(
+			base::binary_guard &&guard,
+			FnMut<void(Error)> done) const {
+		return Cleaner(
 			crl::weak_on_queue<DatabaseObject>(),
 			folder.path(),
 			QString(),
-			std::move(theirs),
+			std::move(guard),
 			HelperTracker().start(),
-			[&](Error e) { result.set_value(e); });
+			std::move(done));
+	}
+
+	Error clean() {
+		auto [mine, theirs] = base::make_binary_guard();
+		auto result = std::promise<Error>();
+		auto cleaner = make(std::move(theirs), [&](Error e) {
+			result.set_value(e);
+		});
 		return result.get_future().get();
 	}
 
@@ -137,13 +146,7 @@ TEST_F(CleanerTest, DeadGuardStopsBeforeTheNextDeletion) {
 	{
 		auto [mine, theirs] = base::make_binary_guard();
 		mine = base::binary_guard();
-		auto cleaner = Cleaner(
-			crl::weak_on_queue<DatabaseObject>(),
-			folder.path(),
-			QString(),
-			std::move(theirs),
-			HelperTracker().start(),
-			[=](Error) { *called = true; });
+		auto cleaner = make(std::move(theirs), [=](Error) { *called = true; });
 	}
 	// The cleaner's queue is gone with it; nothing was deleted.
 	std::this_thread::sleep_for(std::chrono::milliseconds(20));

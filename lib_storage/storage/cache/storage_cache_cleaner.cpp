@@ -11,18 +11,6 @@
 namespace Storage::Cache::details {
 namespace {
 
-[[nodiscard]] int HexValue(QChar ch) {
-	const auto code = ch.unicode();
-	if (code >= '0' && code <= '9') {
-		return code - '0';
-	} else if (code >= 'A' && code <= 'F') {
-		return code - 'A' + 10;
-	} else if (code >= 'a' && code <= 'f') {
-		return code - 'a' + 10;
-	}
-	return -1;
-}
-
 // Reads `text` into `count` bytes of `place` from `index` on, as
 // PlacePath writes them: two hexadecimal digits per byte, the low first.
 [[nodiscard]] bool ReadPlaceBytes(
@@ -34,12 +22,13 @@ namespace {
 		return false;
 	}
 	for (auto i = 0; i + 1 < text.size(); i += 2) {
-		const auto low = HexValue(text[i]);
-		const auto high = HexValue(text[i + 1]);
-		if (low < 0 || high < 0) {
+		const auto digits = QString(text[i + 1]) + text[i];
+		auto ok = false;
+		const auto value = digits.toUInt(&ok, 16);
+		if (!ok) {
 			return false;
 		}
-		place[index++] = uint8(low | (high << 4));
+		place[index++] = uint8(value);
 	}
 	return true;
 }
