@@ -205,6 +205,16 @@ QString Response(QProcess *process, int result) {
 	return QString("RES:%1_%2;").arg(process->processId()).arg(result);
 }
 
+// Asks a first instance to quit over its socket; true once it exited 0.
+[[nodiscard]] bool QuitOverSocket(QProcess *process, const QString &server) {
+	auto client = Client(server);
+	client.send("CMD:quit;");
+	EXPECT_EQ(client.reply(), Response(process, 0));
+	return Exited(process)
+		&& process->exitStatus() == QProcess::NormalExit
+		&& process->exitCode() == 0;
+}
+
 } // namespace
 
 TEST(SingleInstanceEscaping, SevenBitFormRoundTrips) {
@@ -380,11 +390,7 @@ TEST_F(SingleInstance, StaleSocketFileIsReplaced) {
 		ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
 	}
 	const auto first = startFirst("first");
-	auto client = Client(serverName());
-	client.send("CMD:quit;");
-	EXPECT_EQ(client.reply(), Response(first, 0));
-	ASSERT_TRUE(Exited(first));
-	EXPECT_EQ(first->exitCode(), 0);
+	EXPECT_TRUE(QuitOverSocket(first, serverName()));
 	EXPECT_FALSE(log("first").contains("Failed to start listening"));
 }
 
@@ -395,11 +401,7 @@ TEST_F(SingleInstance, HeldInstanceLockIsReported) {
 
 	const auto first = startFirst("first");
 	EXPECT_TRUE(waitForLog("first", "App Info: Detected another instance"));
-	auto client = Client(serverName());
-	client.send("CMD:quit;");
-	EXPECT_EQ(client.reply(), Response(first, 0));
-	ASSERT_TRUE(Exited(first));
-	EXPECT_EQ(first->exitCode(), 0);
+	EXPECT_TRUE(QuitOverSocket(first, serverName()));
 }
 
 TEST_F(SingleInstance, FailureToListenIsLoggedAndQuits) {
@@ -499,10 +501,7 @@ TEST_F(SingleInstance, SecondStartLeavesTheFirstInstancesRunMarker) {
 		return logs("shared").contains(
 			"LocalCrashReports: the previous launch did not end cleanly.");
 	}));
-	auto client = Client(serverName());
-	client.send("CMD:quit;");
-	EXPECT_EQ(client.reply(), Response(next, 0));
-	ASSERT_TRUE(Exited(next));
+	EXPECT_TRUE(QuitOverSocket(next, serverName()));
 	EXPECT_FALSE(QFile::exists(marker));
 }
 
@@ -522,11 +521,7 @@ TEST_F(SingleInstance, TooLongRuntimeFolderFallsBackToTheShortFolder) {
 	ASSERT_EQ(stat(QFile::encodeName(shortFolder).constData(), &info), 0);
 	EXPECT_EQ(info.st_mode & 0777, 0700);
 
-	auto client = Client(name);
-	client.send("CMD:quit;");
-	EXPECT_EQ(client.reply(), Response(first, 0));
-	ASSERT_TRUE(Exited(first));
-	EXPECT_EQ(first->exitCode(), 0);
+	EXPECT_TRUE(QuitOverSocket(first, name));
 	EXPECT_FALSE(log("first").contains("Failed to start listening"));
 }
 
