@@ -2,6 +2,7 @@
 
 #include "Graphics/items/item_editor_context.h"
 #include "base/assertion.h"
+#include "core/core_graphics_type.h"
 #include "rpl/with_next.h"
 #include "styles/style_Graphics.h"
 
@@ -18,9 +19,6 @@
 namespace Graphics::Item {
 namespace {
 
-constexpr auto kLineKind = 10;
-constexpr auto kTextKind = 4;
-constexpr auto kRfidKind = 14;
 constexpr auto kLockIconLift = 3.;
 constexpr auto kMirrorDash = 4.;
 
@@ -40,7 +38,7 @@ constexpr auto kBottomHandles = DirectBottomLeft
 }
 
 [[nodiscard]] bool IsRfid(QGraphicsItem *item) {
-	return item && (item->type() == kRfidKind);
+	return item && (item->type() == Core::GraphicsType::Rfid);
 }
 
 [[nodiscard]] bool IsHandle(int part) {
@@ -1036,7 +1034,7 @@ QVariant Base::itemChange(GraphicsItemChange change, const QVariant &value) {
 		followPartnerPosition();
 		break;
 	case ItemPositionChange:
-		if (ID() == kTextKind && isEditingText()) {
+		if (ID() == Core::GraphicsType::Text && isEditingText()) {
 			return pos();
 		}
 		_positionChanges.fire_copy(_rect);

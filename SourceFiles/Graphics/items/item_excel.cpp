@@ -1,6 +1,7 @@
 #include "Graphics/items/item_excel.h"
 
 #include "Graphics/items/item_editor_context.h"
+#include "core/core_graphics_type.h"
 #include "lang/lang_keys.h"
 #include "styles/style_Graphics.h"
 #include "ui/widgets/toast.h"
@@ -16,9 +17,6 @@
 namespace Graphics::Item {
 namespace {
 
-constexpr auto kExcelKind = 50;
-constexpr auto kQrCodeKind = 5;
-constexpr auto kBarCodeKind = 9;
 constexpr auto kContinuousLabel = 1;
 // A wider zero-padding is no serial number anyone prints.
 constexpr auto kSerialLengthMax = 64;
@@ -63,7 +61,7 @@ Excel::Excel(
 Excel::~Excel() = default;
 
 int Excel::ID() const {
-	return kExcelKind;
+	return Core::GraphicsType::ExcelBase;
 }
 
 bool Excel::isCopyable() const {
@@ -154,7 +152,7 @@ double Excel::contentMargin() const {
 
 double Excel::verticalMargin() const {
 	const auto kind = ID();
-	return (kind == kBarCodeKind || kind == kQrCodeKind)
+	return (kind == Core::GraphicsType::BarCode || kind == Core::GraphicsType::QrCode)
 		? contentMargin() / 2.
 		: 0.;
 }

@@ -2,6 +2,7 @@
 
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_editor_context.h"
+#include "core/core_graphics_type.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
 #include "styles/style_Graphics.h"
@@ -14,10 +15,6 @@
 
 namespace Graphics::Item {
 namespace {
-
-constexpr auto kPictureKind = 0;
-constexpr auto kStickerKind = 2;
-constexpr auto kLineKind = 10;
 
 [[nodiscard]] int Scaled(int value) {
 	return style::ConvertScale(value);
@@ -39,9 +36,9 @@ ItemTopButton::ItemTopButton(
 	setAcceptedMouseButtons(Qt::AllButtons);
 
 	const auto kind = item->ID();
-	const auto text = (kind == kPictureKind || kind == kStickerKind)
+	const auto text = (kind == Core::GraphicsType::Picture || kind == Core::GraphicsType::Sticker)
 		? tr::lng_sticker_replace(tr::now)
-		: (kind == kLineKind)
+		: (kind == Core::GraphicsType::Line)
 		? tr::lng_title_layout_action_rotate(tr::now)
 		: item->isRfidItem()
 		? tr::lng_rfid_delete_button_tips(tr::now)
@@ -113,7 +110,7 @@ void ItemTopButton::fixPosition() {
 	const auto size = buttonSize();
 	const auto gap = Scaled(10);
 	const auto tall = (right + 1 - left) < (bottom + 1 - top);
-	if (_item->ID() == kLineKind && tall) {
+	if (_item->ID() == Core::GraphicsType::Line && tall) {
 		setPos(
 			left - (gap + size.width()),
 			(top + bottom) / 2 - size.width() / 2);
@@ -171,9 +168,9 @@ void ItemTopButton::paint(
 	}
 	if (_item) {
 		const auto kind = _item->ID();
-		if (kind == kPictureKind || kind == kStickerKind) {
+		if (kind == Core::GraphicsType::Picture || kind == Core::GraphicsType::Sticker) {
 			_icon = st::defaultImageItem.topButtonIcon.ensureImage();
-		} else if (kind == kLineKind) {
+		} else if (kind == Core::GraphicsType::Line) {
 			_icon = st::defaultLineItem.topButtonIcon.ensureImage();
 		} else if (_item->isRfidItem() && _icon.isNull()) {
 			_icon = rfid.topButtonIcon.ensureImage();
