@@ -576,6 +576,7 @@ private:
 	QString _sharedStringsPart;
 	QString _stylesPart;
 	bool _extrasRead = false;
+	QString _extrasError;
 	std::vector<QString> _sharedStrings;
 	std::vector<bool> _dateStyles;
 
@@ -751,23 +752,23 @@ bool ExcelBook::XlsxReader::load(const QString &path, QString &error) {
 
 bool ExcelBook::XlsxReader::readWorkbookExtras(QString &error) {
 	if (_extrasRead) {
-		return true;
+		error = _extrasError;
+		return error.isEmpty();
 	}
 	_extrasRead = true;
 	if (hasPart(_stylesPart)
 		&& !readPart(_stylesPart, [&](QXmlStreamReader &xml) {
 			parseStyles(xml);
-		}, error)) {
-		return false;
-	}
-	if (hasPart(_sharedStringsPart)
+		}, _extrasError)) {
+		_dateStyles.clear();
+	} else if (hasPart(_sharedStringsPart)
 		&& !readPart(_sharedStringsPart, [&](QXmlStreamReader &xml) {
 			parseSharedStrings(xml);
-		}, error)) {
+		}, _extrasError)) {
 		_sharedStrings.clear();
-		return false;
 	}
-	return true;
+	error = _extrasError;
+	return error.isEmpty();
 }
 
 QString ExcelBook::XlsxReader::ReadRichText(QXmlStreamReader &xml) {
@@ -888,6 +889,11 @@ bool ExcelBook::XlsxReader::parseSheet(
 		const auto type = attributes.value("t");
 		const auto style = attributes.value("s").toInt();
 
+		// Most cells point into the shared strings: their index is read
+		// from the text as it comes, without making a string of it.
+		const auto shared = Is(type, "s");
+		auto sharedIndex = quint64();
+		auto sharedDigits = 0;
 		auto value = QString();
 		auto hasValue = false;
 		while (!xml.atEnd()) {
@@ -896,16 +902,33 @@ bool ExcelBook::XlsxReader::parseSheet(
 				if (Is(xml.name(), "c")) {
 					break;
 				}
-			} else if (token == QXmlStreamReader::StartElement) {
-				if (Is(xml.name(), "v")) {
-					value = xml.readElementText();
-					hasValue = true;
-				} else if (Is(xml.name(), "is")) {
-					value = ReadRichText(xml);
-					hasValue = true;
-				} else {
-					xml.skipCurrentElement();
+			} else if (token != QXmlStreamReader::StartElement) {
+				continue;
+			} else if (Is(xml.name(), "v")) {
+				hasValue = true;
+				while (xml.readNext() == QXmlStreamReader::Characters) {
+					const auto text = xml.text();
+					if (!shared) {
+						value.append(text);
+						continue;
+					}
+					for (const auto ch : text) {
+						if (ch.isSpace()) {
+							continue;
+						}
+						const auto digit = ch.unicode() - '0';
+						if (digit < 0 || digit > 9 || ++sharedDigits > 9) {
+							sharedDigits = 10;
+							break;
+						}
+						sharedIndex = sharedIndex * 10 + digit;
+					}
 				}
+			} else if (Is(xml.name(), "is")) {
+				value = ReadRichText(xml);
+				hasValue = true;
+			} else {
+				xml.skipCurrentElement();
 			}
 		}
 		if (!hasValue) {
@@ -915,14 +938,15 @@ bool ExcelBook::XlsxReader::parseSheet(
 		result.column = position.column;
 		result.isDate = false;
 		result.date = std::nullopt;
-		if (Is(type, "s")) {
-			auto ok = false;
-			const auto index = value.toUInt(&ok);
-			if (!ok || index >= _sharedStrings.size()) {
-				error = QString("shared string '%1' is missing").arg(value);
+		if (shared) {
+			if (!sharedDigits
+				|| sharedDigits > 9
+				|| sharedIndex >= _sharedStrings.size()) {
+				error = QString("shared string '%1' is missing"
+				).arg(sharedDigits ? QString::number(sharedIndex) : QString());
 				return false;
 			}
-			result.text = _sharedStrings[index];
+			result.text = _sharedStrings[sharedIndex];
 		} else if (Is(type, "str") || Is(type, "inlineStr")) {
 			result.text = DecodeEscapes(std::move(value));
 		} else if (Is(type, "b")) {

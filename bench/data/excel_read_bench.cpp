@@ -3,6 +3,8 @@
 // run one benchmark per process (--benchmark_filter) to see its own.
 #include "Data/data_excel_document.h"
 
+#include <QtCore/QDate>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
