@@ -2,7 +2,7 @@
 
 #include "Graphics/items/item_editor_context.h"
 #include "base/assertion.h"
-#include "core/core_graphics_type.h"
+#include "Graphics/items/item_document.h"
 #include "rpl/with_next.h"
 #include "styles/style_Graphics.h"
 

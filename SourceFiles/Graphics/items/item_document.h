@@ -1,15 +1,14 @@
 #pragma once
 
-// Stand-in until the item document object lands here: only the item kinds,
-// which the sheet selection already stores per column.
 namespace Core {
 
-// The number an item's ID() returns and its element object stores under
-// "type"; the element palette and the Excel column kinds use it as well.
-enum class GraphicsType : int {
-	Image = 0,
+// The kind of a canvas element: what its ID() returns and what its element
+// object stores under "type"; the element palette and the Excel column kinds
+// use the same numbers. 50 is the data-bound base, never stored.
+enum GraphicsType : int {
+	Picture = 0,
 	Sticker = 2,
-	Time = 3,
+	DateTime = 3,
 	Text = 4,
 	QrCode = 5,
 	BarCode = 9,
@@ -19,7 +18,7 @@ enum class GraphicsType : int {
 	SerialNumber = 13,
 	Rfid = 14,
 	Table = 15,
-	Excel = 50,
+	ExcelBase = 50,
 };
 
 } // namespace Core

@@ -1,7 +1,7 @@
 #include "Graphics/items/item_excel.h"
 
 #include "Graphics/items/item_editor_context.h"
-#include "core/core_graphics_type.h"
+#include "Graphics/items/item_document.h"
 #include "lang/lang_keys.h"
 #include "styles/style_Graphics.h"
 #include "ui/widgets/toast.h"
