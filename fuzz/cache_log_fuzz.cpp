@@ -15,11 +15,6 @@ constexpr auto kLayers = 4;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-	Fuzz::Start();
-	return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 	using namespace Storage::Cache::details;
 

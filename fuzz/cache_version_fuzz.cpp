@@ -4,11 +4,6 @@
 
 #include "storage/cache/storage_cache_types.h"
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-	Fuzz::Start();
-	return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 	using namespace Storage::Cache::details;
 

@@ -7,11 +7,6 @@
 
 #include <QtCore/QList>
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-	Fuzz::Start();
-	return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 	const auto vector = Fuzz::Bytes(data, size).split('\0');
 	auto arguments = QStringList();

@@ -128,6 +128,15 @@ Layered SplitLayer(const uint8_t *data, std::size_t size, int layers) {
 	return { int(data[0] % layers), Bytes(data + 1, size - 1) };
 }
 
+QByteArray SignedFileInput(const uint8_t *data, std::size_t size) {
+	const auto input = SplitLayer(data, size, kSignedLayers);
+	switch (input.layer) {
+	case kSignedBody: return SignedFile(input.rest);
+	case kPlaintext: return SealedFile(input.rest);
+	}
+	return input.rest;
+}
+
 QByteArray SignedFile(const QByteArray &body) {
 	using namespace Storage::details;
 
@@ -257,3 +266,8 @@ void RunCache(
 }
 
 } // namespace Fuzz
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+	Fuzz::Start();
+	return 0;
+}

@@ -15,9 +15,9 @@
 // reader either raw bytes or bytes sealed the way the program writes them.
 namespace Fuzz {
 
-// Once per process, from LLVMFuzzerInitialize: an application object, a
-// log integration that builds every line and keeps none, and a private
-// working folder as gWorkingDir.
+// Once per process, from the LLVMFuzzerInitialize defined here: an
+// application object, a log integration that builds every line and keeps
+// none, and a private working folder as gWorkingDir.
 void Start();
 
 // The working folder, absolute, ending in "/".
@@ -43,6 +43,20 @@ struct Layered {
 	const uint8_t *data,
 	std::size_t size,
 	int layers);
+
+// The layers of a signed local file: the whole file, its body inside the
+// signature, or the plaintext inside the encryption.
+enum SignedLayer {
+	kRawFile,
+	kSignedBody,
+	kPlaintext,
+	kSignedLayers,
+};
+
+// The file that a layered input of a signed local file stands for.
+[[nodiscard]] QByteArray SignedFileInput(
+	const uint8_t *data,
+	std::size_t size);
 
 // A signed local file around its body: magic, version, body, signature.
 [[nodiscard]] QByteArray SignedFile(const QByteArray &body);

@@ -4,11 +4,6 @@
 
 #include "lang/lang_file_parser.h"
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-	Fuzz::Start();
-	return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 	const auto path = Fuzz::Folder() + "lang.strings";
 	Fuzz::WriteFile(path, Fuzz::Bytes(data, size));

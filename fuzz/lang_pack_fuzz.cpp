@@ -6,11 +6,6 @@
 #include "lang/lang_keys.h"
 #include "lang/lang_tag.h"
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-	Fuzz::Start();
-	return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 	const auto path = Fuzz::Folder() + "custom.strings";
 	Fuzz::WriteFile(path, Fuzz::Bytes(data, size));

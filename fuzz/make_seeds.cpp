@@ -70,6 +70,14 @@ QByteArray Plaintext(const QString &path) {
 	return decrypted.data.mid(4);
 }
 
+// One seed for each layer of a signed file that the program wrote.
+void SignedSeeds(const char *reader, const QString &path) {
+	const auto file = ReadAll(path);
+	Seed(reader, "file", Layer(Fuzz::kRawFile, file));
+	Seed(reader, "signed_body", Layer(Fuzz::kSignedBody, SignedBody(file)));
+	Seed(reader, "plaintext", Layer(Fuzz::kPlaintext, Plaintext(path)));
+}
+
 template <typename Fill>
 QByteArray Stream(Fill &&fill) {
 	auto result = QByteArray();
@@ -92,11 +100,7 @@ void SettingsSeeds() {
 	storage.writeSettings();
 	FinishAsyncWrites();
 
-	const auto path = Fuzz::Folder() + "Tavrio/setting";
-	const auto file = ReadAll(path);
-	Seed("settings", "file", Layer(0, file));
-	Seed("settings", "signed_body", Layer(1, SignedBody(file)));
-	Seed("settings", "payload", Layer(2, Plaintext(path)));
+	SignedSeeds("settings", Fuzz::Folder() + "Tavrio/setting");
 }
 
 void SignedTextSeeds() {
@@ -118,11 +122,7 @@ void SignedTextSeeds() {
 			data,
 			CreateLocalKey(QByteArray(kLocalPasscode), salt));
 	}
-	const auto path = Fuzz::Folder() + "signed";
-	const auto file = ReadAll(path);
-	Seed("signed_text", "signed", Layer(0, file));
-	Seed("signed_text", "signed_body", Layer(1, SignedBody(file)));
-	Seed("signed_text", "plaintext", Layer(2, Plaintext(path)));
+	SignedSeeds("signed_text", Fuzz::Folder() + "signed");
 }
 
 void RecentImagesSeeds() {

@@ -5,11 +5,6 @@
 #include "Storage/storage.h"
 #include "core/core_settings.h"
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-	Fuzz::Start();
-	return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 	Fuzz::WriteFile(
 		Storage::Storage::Impl::recentImageFile(),

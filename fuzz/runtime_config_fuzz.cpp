@@ -3,11 +3,6 @@
 
 #include "core/launcher_arguments.h"
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-	Fuzz::Start();
-	return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 	const auto path = Fuzz::Folder() + "tavrio_connect_runtime.conf";
 	Fuzz::WriteFile(path, Fuzz::Bytes(data, size));

@@ -9,29 +9,8 @@
 
 #include <string>
 
-namespace {
-
-enum Layer {
-	kRawFile,
-	kSignedBody,
-	kPayload,
-	kLayers,
-};
-
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-	Fuzz::Start();
-	return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-	const auto input = Fuzz::SplitLayer(data, size, kLayers);
-	const auto file = (input.layer == kRawFile)
-		? input.rest
-		: (input.layer == kSignedBody)
-		? Fuzz::SignedFile(input.rest)
-		: Fuzz::SealedFile(input.rest);
+	const auto file = Fuzz::SignedFileInput(data, size);
 	Fuzz::WriteFile(Fuzz::Folder() + "Tavrio/setting", file);
 
 	auto settings = Core::Settings();

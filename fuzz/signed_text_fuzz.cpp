@@ -4,29 +4,8 @@
 
 #include "Storage/storage.h"
 
-namespace {
-
-enum Layer {
-	kRawFile,
-	kSignedBody,
-	kPlaintext,
-	kLayers,
-};
-
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
-	Fuzz::Start();
-	return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-	const auto input = Fuzz::SplitLayer(data, size, kLayers);
-	const auto file = (input.layer == kRawFile)
-		? input.rest
-		: (input.layer == kSignedBody)
-		? Fuzz::SignedFile(input.rest)
-		: Fuzz::SealedFile(input.rest);
+	const auto file = Fuzz::SignedFileInput(data, size);
 	const auto path = Fuzz::Folder() + "text.tavrio";
 	Fuzz::WriteFile(path, file);
 
