@@ -87,12 +87,7 @@ void Start() {
 		Fail("no temporary folder in", QDir::tempPath());
 	}
 	Core::cForceWorkingDir(WorkingFolder->path());
-	std::atexit([] {
-		// The last cache database is destroyed on its own queue after its
-		// input returned: give it that time before the exit leak check.
-		std::this_thread::sleep_for(std::chrono::milliseconds(200));
-		delete WorkingFolder;
-	});
+	std::atexit([] { delete WorkingFolder; });
 }
 
 QString Folder() {

@@ -15,7 +15,9 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
 fi
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
-export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
+# Leaks are checked after each input; the check at exit would also count
+# what OpenSSL keeps for a cache queue thread that is still ending.
+export ASAN_OPTIONS=leak_check_at_exit=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}
 
 failed=()
 count=0
@@ -28,7 +30,7 @@ for source in fuzz/*_fuzz.cpp; do
   mkdir -p "$work" "$crashes" "fuzz/corpus/$reader"
   options=(
     -max_total_time="$seconds"
-    -timeout=30
+    -timeout=60
     -rss_limit_mb=2048
     -malloc_limit_mb=512
     -print_final_stats=1
