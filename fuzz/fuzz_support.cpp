@@ -17,6 +17,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThreadPool>
 
 #include <chrono>
 #include <cstdio>
@@ -81,6 +82,10 @@ void Start() {
 	static char *argv[] = { name, nullptr };
 	new QCoreApplication(argc, argv);
 	new QuietIntegration();
+
+	// Pool threads that expire between inputs leave their bookkeeping in
+	// flight, which the leak check after an input would report.
+	QThreadPool::globalInstance()->setExpiryTimeout(-1);
 
 	WorkingFolder = new QTemporaryDir(QDir::tempPath() + "/tavrio-fuzz-XXXXXX");
 	if (!WorkingFolder->isValid()) {
