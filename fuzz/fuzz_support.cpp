@@ -63,6 +63,12 @@ QByteArray LocalSalt() {
 using Storage::Cache::details::DatabaseObject;
 using CacheObject = crl::object_on_queue<DatabaseObject>;
 
+// Threads of this process, the finished ones gone.
+int CountThreads() {
+	return int(QDir("/proc/self/task").entryList(
+		QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
 // Runs `method` on the database's queue and waits for it.
 template <typename Method>
 void RunOnQueue(CacheObject &object, Method &&method) {
@@ -218,7 +224,29 @@ QByteArray CacheLogHeader(const Storage::Cache::details::Settings &settings) {
 	return QByteArray(reinterpret_cast<const char*>(&header), sizeof(header));
 }
 
+// Opens, uses and closes the database; its object is destroyed on its
+// queue after the return.
+void RunCacheOn(
+	const QString &folder,
+	const Storage::Cache::details::Settings &settings,
+	const std::vector<Storage::Cache::Key> &keys);
+
 void RunCache(
+		const QString &folder,
+		const Storage::Cache::details::Settings &settings,
+		const std::vector<Storage::Cache::Key> &keys) {
+	const auto threads = CountThreads();
+	RunCacheOn(folder, settings, keys);
+	// The queues of the database and its helpers end their threads after
+	// the input; Qt's data for such a thread is freed only when it ends,
+	// and the leak check after the input would count it. Waits at most a
+	// few seconds: a thread the input left for good stays.
+	for (auto i = 0; i != 5000 && CountThreads() > threads; ++i) {
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+}
+
+void RunCacheOn(
 		const QString &folder,
 		const Storage::Cache::details::Settings &settings,
 		const std::vector<Storage::Cache::Key> &keys) {
