@@ -15,7 +15,13 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_COMPRESS := 1
 
-.PHONY: all deps configure build run test bench fuzz clean
+# The suites of the base layer and the storage, built with the address and
+# undefined-behaviour sanitizers in a folder of their own: some faults
+# (a use after free, a race on freed state) only show there.
+SANITIZE_DIR ?= build-sanitize
+SANITIZE_SUITES ?= base_tests crl_tests rpl_tests storage_tests database_tests
+
+.PHONY: all deps configure build run test sanitize bench fuzz clean
 
 all: build
 
@@ -36,6 +42,11 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
+sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIO_SANITIZE=address,undefined
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_SUITES)
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600 -E '_NOT_BUILT$$'
+
 bench: deps
 	cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIO_BENCHMARKS=ON -DTAVRIO_TESTS=OFF
 	cmake --build $(BUILD_DIR)-bench -j $(JOBS)
@@ -49,4 +60,4 @@ fuzz: deps
 	./fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

@@ -16,6 +16,7 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QGuiApplication>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -166,10 +167,18 @@ QT_WARNING_POP
 
 	const auto initialWorkingDir = QDir(gWorkingDir).absolutePath() + '/';
 	cForceWorkingDir(gWorkingDir.isEmpty() ? psAppDataPath() : gWorkingDir);
-	if (!gWorkingDir.isEmpty()) {
-		QDir::setCurrent(gWorkingDir);
+	const auto usable = !gWorkingDir.isEmpty()
+		&& QDir::setCurrent(gWorkingDir)
+		&& QDir().mkpath(gWorkingDir + "Tavrio")
+		&& QFileInfo(gWorkingDir + "Tavrio").isWritable();
+	if (!usable) {
+		// Nothing can be logged yet, and the logs may never open.
+		std::fprintf(
+			stderr,
+			"The working folder '%s' cannot be used: settings and crash "
+			"reports will not be kept.\n",
+			gWorkingDir.toLocal8Bit().constData());
 	}
-	QDir().mkpath("Tavrio");
 
 	Logs::startLogging(initialWorkingDir, ArgumentsForLog(_arguments));
 	LocalCrashReports::Start();
