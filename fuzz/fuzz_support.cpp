@@ -240,8 +240,12 @@ void RunCache(
 	// The queues of the database and its helpers end their threads after
 	// the input; Qt's data for such a thread is freed only when it ends,
 	// and the leak check after the input would count it. Waits at most a
-	// few seconds: a thread the input left for good stays.
-	for (auto i = 0; i != 5000 && CountThreads() > threads; ++i) {
+	// few seconds of wall time, however loaded the machine: a thread the
+	// input left for good stays.
+	const auto deadline = std::chrono::steady_clock::now()
+		+ std::chrono::seconds(3);
+	while (CountThreads() > threads
+		&& std::chrono::steady_clock::now() < deadline) {
 		std::this_thread::sleep_for(std::chrono::milliseconds(1));
 	}
 }
