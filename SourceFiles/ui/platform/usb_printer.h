@@ -3,6 +3,7 @@
 #include "ui/platform/bluetooth_client.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QString>
 
 #include <memory>
 #include <mutex>
@@ -20,6 +21,17 @@ public:
 	~UsbPrinter();
 
 	[[nodiscard]] static std::shared_ptr<UsbPrinter> getInstance();
+
+	// Model lookups, defined with the printer models
+	// (Printer/printer_models.cpp). The model type of a printer name from
+	// the local "machine_type" table: its name, or with `asId` its id as
+	// decimal text; empty when no row's prefix starts the name.
+	[[nodiscard]] static QString getPrinterModel(QString name, int asId);
+	// The downloaded picture of the longest matching prefix, else the
+	// default picture.
+	[[nodiscard]] static QString getPrinterImage(QString name);
+	// Whether the editor checks the loaded label stock of this printer.
+	[[nodiscard]] static bool isCheckLabel(QString name);
 
 	// A second start while scanning is ignored.
 	void scanBluetooth(BluetoothClient::ConnectionMode mode, bool autoConnect);
