@@ -58,6 +58,7 @@ constexpr const char *kPageNames[] = { "blank", "typical", "photo" };
 	return int(std::lround(mm / 25.4 * dpi));
 }
 
+// Made once, outside the measured loops.
 [[nodiscard]] const QImage &Rendered(int scenario, int page) {
 	static auto cache = std::vector<QImage>(
 		std::size(kScenarios) * std::size(kPages));
@@ -158,6 +159,7 @@ void SetLabel(benchmark::State &state, int scenario, int page) {
 void BM_FitAndDither(benchmark::State &state) {
 	const auto scenario = int(state.range(0));
 	const auto page = int(state.range(1));
+	Q_UNUSED(Rendered(scenario, page));
 	for (auto _ : state) {
 		benchmark::DoNotOptimize(Mono(scenario, page));
 	}
@@ -211,6 +213,7 @@ void BM_WholePage(benchmark::State &state) {
 	auto compressor = BandCompressor();
 	auto frame = QByteArray();
 	auto last = Framed();
+	Q_UNUSED(Rendered(scenario, page));
 	for (auto _ : state) {
 		const auto raster = Prepared(Mono(scenario, page), scenario);
 		last = FramePage(raster, s.model, RasterOf(s).bandLines, compressor, frame);
