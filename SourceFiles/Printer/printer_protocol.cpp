@@ -33,10 +33,6 @@ public:
 		_bytes.append(value);
 		return *this;
 	}
-	FrameWriter &bytes(const char *data, int size) {
-		_bytes.append(data, size);
-		return *this;
-	}
 
 	// Writes the total length, counting the checksum, at `offset`.
 	FrameWriter &lengthAt(int offset, bool wide) {
