@@ -54,6 +54,11 @@ constexpr GeneratedPage kPages[] = {
 
 constexpr const char *kPageNames[] = { "blank", "typical", "photo" };
 
+// What the print dialog would pass with every page.
+constexpr auto kDensity = 8;
+constexpr auto kLabelType = 2;
+constexpr auto kCutOption = 1;
+
 [[nodiscard]] int Dots(double mm, int dpi) {
 	return int(std::lround(mm / 25.4 * dpi));
 }
@@ -108,8 +113,7 @@ Framed FramePage(
 		int model,
 		int bandLines,
 		BandCompressor &compressor,
-		QByteArray &frame,
-		std::vector<QByteArray> *dump = nullptr) {
+		QByteArray &frame) {
 	auto result = Framed();
 	const auto family = FamilyOf(model);
 	const auto plan = PlanBands(raster.lines, bandLines);
@@ -127,7 +131,7 @@ Framed FramePage(
 			: BuildBandFrame(
 				frame,
 				{
-					PrintFlags(8, 2, 1),
+					PrintFlags(kDensity, kLabelType, kCutOption),
 					1,
 					1,
 					raster.lines,
@@ -144,9 +148,6 @@ Framed FramePage(
 		}
 		++result.frames;
 		result.sentBytes += frame.size();
-		if (dump) {
-			dump->push_back(frame);
-		}
 	}
 	return result;
 }
@@ -238,21 +239,29 @@ BENCHMARK(BM_CopyAndSwap)->Apply(AllCases);
 BENCHMARK(BM_BandsCompressFrame)->Apply(AllCases);
 BENCHMARK(BM_WholePage)->Apply(AllCases);
 
-// The frames of the typical 50 x 30 mm job, and its page as PBM.
+// The frames of the typical 50 x 30 mm job in its sending order, and its
+// page as PBM.
 bool Dump(const QString &path) {
 	const auto &s = kScenarios[0];
 	const auto mono = Mono(0, 1);
 	const auto raster = Prepared(mono, 0);
-	auto compressor = BandCompressor();
-	auto frame = QByteArray();
-	auto frames = std::vector<QByteArray>();
-	FramePage(raster, s.model, RasterOf(s).bandLines, compressor, frame, &frames);
+	auto job = Tests::PageJob();
+	job.model = s.model;
+	job.raster = &raster;
+	job.bandLines = RasterOf(s).bandLines;
+	job.density = kDensity;
+	job.labelType = kLabelType;
+	job.cutOption = kCutOption;
+	const auto frames = Tests::FramesOfPage(job);
+	if (!frames) {
+		return false;
+	}
 
 	auto out = QFile(path);
 	if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
 		return false;
 	}
-	for (const auto &each : frames) {
+	for (const auto &each : *frames) {
 		out.write(each.toHex(' ').toUpper() + '\n');
 	}
 	auto pbm = QFile(path + ".pbm");
@@ -277,7 +286,7 @@ bool Dump(const QString &path) {
 	}
 	std::printf(
 		"Wrote %d frames to %s and the page to %s.pbm\n",
-		int(frames.size()),
+		int(frames->size()),
 		qPrintable(path),
 		qPrintable(path));
 	return true;

@@ -61,7 +61,11 @@ protected:
 				{ "model": 10, "vendorId": 65520, "productId": 262, "name": "PLH10" }
 			]
 		})")));
-		Bus = std::make_shared<SimUsbBus>();
+		// The session lives as long as the process: a repeated run keeps
+		// the bus it was made on.
+		if (!Bus) {
+			Bus = std::make_shared<SimUsbBus>();
+		}
 		Session = UsbPrinter::getInstanceOn(Bus);
 		ASSERT_EQ(&Session->worker()->usb().backend(), Bus.get());
 		Session->worker()->usb().startHotplug();
