@@ -34,10 +34,6 @@ rpl::event_stream<std::tuple<int, int, int, QString>> GGeneralNotificationEvents
 std::atomic<bool> GIsQuitingApp = false;
 int GCheckLabelBlockCounter = 0;
 
-[[nodiscard]] Core::Settings &Settings() {
-	return SettingsInstance ? *SettingsInstance : Core::App().settings();
-}
-
 [[nodiscard]] Database::Sql::Connection &Handle() {
 	return Database::Database::instance().handle();
 }
@@ -112,7 +108,7 @@ using Database::Sql::ToUtf8;
 	result.templateName = ToUtf8(label.templateName);
 	result.machineType = ToUtf8(QString::number(label.machineType));
 	result.languageType = ToUtf8(
-		QString::number(int(Settings().language())));
+		QString::number(int(settings().language())));
 	result.previewUrl = ToUtf8(label.previewUrl);
 	result.previewLocalPath = ToUtf8(label.previewLocalPath);
 	result.isCustom = label.isCustom;
@@ -151,8 +147,12 @@ void SetSettingsForTests(Core::Settings *settings) {
 	SettingsInstance = settings;
 }
 
+Core::Settings &settings() {
+	return SettingsInstance ? *SettingsInstance : Core::App().settings();
+}
+
 Core::Label defaultLabel() {
-	const auto &settings = Settings();
+	const auto &settings = Global::settings();
 	auto result = Core::Label();
 	result.isCustom = true;
 	result.labelId = "0";
@@ -167,7 +167,7 @@ Core::Label defaultLabel() {
 }
 
 Core::Label defaultCableLabel() {
-	const auto &settings = Settings();
+	const auto &settings = Global::settings();
 	auto result = Core::Label();
 	result.labelId = "304";
 	result.labelName = settings.defaultCableLabelName.current();
@@ -271,7 +271,7 @@ QString labelPreviewCanonicalPath(const QString &url) {
 	const auto name = SafeFileName(url);
 	return name.isEmpty()
 		? QString()
-		: (Settings().labelFolder.current() + name);
+		: (settings().labelFolder.current() + name);
 }
 
 QString resolveLabelPreviewPath(const Core::Label &label) {

@@ -24,6 +24,9 @@ namespace Global {
 // their own, nullptr returns to the application's.
 void SetSettingsForTests(Core::Settings *settings);
 
+// The application's settings, or those a test gave.
+[[nodiscard]] Core::Settings &settings();
+
 [[nodiscard]] Core::Label defaultLabel();
 [[nodiscard]] Core::Label defaultCableLabel();
 

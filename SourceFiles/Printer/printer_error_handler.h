@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QtCore/QMap>
+#include <QtCore/QString>
+
+// What to tell the user about a printer error code: texts from the
+// packed file of the interface language, read once at construction.
+struct PrinterErrorInfo {
+	QString errorTitle;
+	QString errorSubtitle;
+	QString solution;
+	QString errorSubtitle1;
+	QString solution1;
+};
+
+class PrinterErrorHandler {
+public:
+	// Reads the file of the interface language.
+	PrinterErrorHandler();
+	explicit PrinterErrorHandler(const QString &path);
+
+	// The texts of error `code`; a code the file does not describe gives
+	// the fall-back texts of the language in force now.
+	[[nodiscard]] PrinterErrorInfo getErrorInfoByKey(int code) const;
+
+	// The file of a language setting value.
+	[[nodiscard]] static QString FilePath(int language);
+
+private:
+	QMap<QString, PrinterErrorInfo> _errors;
+
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Printer/printer_records.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Which printer is which: the product table that ties USB ids and model
+// names to model numbers, the loaded label stock of a status, and the
+// lookups of model types and pictures in the local table "machine_type".
+namespace Ui::Platform {
+
+struct ProductRow {
+	int32 model = 0;
+	uint32 vendorId = 0;
+	uint32 productId = 0;
+	char modelName[8] = {};
+};
+
+// The maker's product data, read from one data file of ours. Several rows
+// may share ids; every lookup takes the first match.
+class ProductTable final {
+public:
+	static constexpr auto kResourcePath = ":/printer/products.json";
+
+	// Std::nullopt, with the reason in `error`, when the text is no table.
+	[[nodiscard]] static std::optional<ProductTable> Parse(
+		const QByteArray &json,
+		QString *error = nullptr);
+
+	[[nodiscard]] const std::vector<ProductRow> &rows() const {
+		return _rows;
+	}
+	[[nodiscard]] const std::vector<QByteArray> &checkLabelPrefixes() const {
+		return _checkLabelPrefixes;
+	}
+
+	[[nodiscard]] const ProductRow *findByIds(
+		uint32 vendorId,
+		uint32 productId) const;
+	// The name of the first row of the model, empty when none has it.
+	[[nodiscard]] QByteArray modelName(int model) const;
+
+	// A printer record with the row's model, ids and name.
+	[[nodiscard]] static PrinterBaseInfo RecordFor(const ProductRow &row);
+
+private:
+	std::vector<ProductRow> _rows;
+	std::vector<QByteArray> _checkLabelPrefixes;
+
+};
+
+// The table in force: the packed data file, read on first use, or the one
+// a test installed. An unreadable file gives an empty table and a log line.
+[[nodiscard]] std::shared_ptr<const ProductTable> allow_dev_list();
+
+// Tests pass their own table; nullptr returns to the packed one.
+void InstallProductTable(std::shared_ptr<const ProductTable> table);
+
+// The loaded label stock id: 14 characters of `labelId`, extended by up to
+// 12 of `labelIdExt` from firmware 1070 on when the id takes all 14.
+[[nodiscard]] QString GetLabelType(const DeviceInfo &info);
+
+} // namespace Ui::Platform

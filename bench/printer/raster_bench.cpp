@@ -1,0 +1,322 @@
+// What a page costs on its way to the printer: (b) fitting to the head and
+// dithering to one bit, (c) copying into head rows and swapping words,
+// (d) cutting bands, compressing them and framing them. Pages are
+// generated: blank, a typical label, and a dithered photograph.
+//
+// --dump=<file> (before Google Benchmark's own flags) writes the frames of
+// the typical 50 x 30 mm label at 300 dpi as they would be sent, one frame
+// per line in hexadecimal, and its one-bit page beside them as <file>.pbm.
+#include "Printer/printer_protocol.h"
+#include "Printer/printer_raster.h"
+#include "Printer/printer_records.h"
+#include "support/sim_printer.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QString>
+#include <QtGui/QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace Ui::Platform;
+using Tests::GeneratedPage;
+
+struct Scenario {
+	const char *name;
+	double widthMm = 0.;
+	double heightMm = 0.;
+	int dpi = 0;
+	int model = 0;
+	int headVariant = 0;
+};
+
+// The three page sizes on heads of 576, 1280 and 1248 dots, and the band
+// heights 24, 600, 400 and 1364.
+constexpr Scenario kScenarios[] = {
+	{ "50x30mm@300/576dots/24lines", 50., 30., 300, 1, 0 },
+	{ "100x150mm@203/864dots/600lines", 100., 150., 203, 6, 0 },
+	{ "100x150mm@203/1280dots/400lines", 100., 150., 203, 6, 1 },
+	{ "1m@300/1248dots/105lines", 100., 1000., 300, 9, 0 },
+	{ "1m@300/384dots/1364lines", 32., 1000., 300, 3, 0 },
+};
+
+constexpr GeneratedPage kPages[] = {
+	GeneratedPage::Blank,
+	GeneratedPage::Typical,
+	GeneratedPage::Photo,
+};
+
+constexpr const char *kPageNames[] = { "blank", "typical", "photo" };
+
+// What the print dialog would pass with every page.
+constexpr auto kDensity = 8;
+constexpr auto kLabelType = 2;
+constexpr auto kCutOption = 1;
+
+[[nodiscard]] int Dots(double mm, int dpi) {
+	return int(std::lround(mm / 25.4 * dpi));
+}
+
+// Made once, outside the measured loops.
+[[nodiscard]] const QImage &Rendered(int scenario, int page) {
+	static auto cache = std::vector<QImage>(
+		std::size(kScenarios) * std::size(kPages));
+	auto &result = cache[scenario * std::size(kPages) + page];
+	if (result.isNull()) {
+		const auto &s = kScenarios[scenario];
+		result = Tests::Generate(
+			kPages[page],
+			Dots(s.widthMm, s.dpi),
+			Dots(s.heightMm, s.dpi));
+	}
+	return result;
+}
+
+[[nodiscard]] RasterParameters RasterOf(const Scenario &s) {
+	return *RasterParametersFor(s.model, s.headVariant);
+}
+
+// Stage (b).
+[[nodiscard]] QImage Mono(int scenario, int page) {
+	const auto raster = RasterOf(kScenarios[scenario]);
+	return FitToHead(
+		Rendered(scenario, page),
+		raster.headDots,
+		raster.alignment,
+		true);
+}
+
+// Stage (c).
+[[nodiscard]] Raster Prepared(const QImage &mono, int scenario) {
+	const auto &s = kScenarios[scenario];
+	const auto raster = RasterOf(s);
+	return PrepareRaster(mono, raster.headBytes, raster.alignment, s.model);
+}
+
+struct Framed {
+	qint64 rawBytes = 0;
+	qint64 sentBytes = 0;
+	int frames = 0;
+	int overruns = 0;
+};
+
+// Stage (d): every band of the page compressed and framed in the model's
+// family, in the one reused frame buffer.
+Framed FramePage(
+		const Raster &raster,
+		int model,
+		int bandLines,
+		BandCompressor &compressor,
+		QByteArray &frame) {
+	auto result = Framed();
+	const auto family = FamilyOf(model);
+	const auto plan = PlanBands(raster.lines, bandLines);
+	for (auto i = 0; i != plan.count; ++i) {
+		const auto rows = raster.data.get()
+			+ qint64(plan.start(i)) * raster.headBytes;
+		const auto size = plan.linesOf(i) * raster.headBytes;
+		const auto built = (family == FrameFamily::Prefixed)
+			? BuildPrefixedBandFrame(
+				frame,
+				plan.remainingByte(i, family),
+				rows,
+				size,
+				compressor)
+			: BuildBandFrame(
+				frame,
+				{
+					PrintFlags(kDensity, kLabelType, kCutOption),
+					1,
+					1,
+					raster.lines,
+					plan.linesOf(i),
+					plan.remainingByte(i, family),
+				},
+				rows,
+				size,
+				compressor);
+		result.rawBytes += size;
+		if (!built) {
+			++result.overruns;
+			continue;
+		}
+		++result.frames;
+		result.sentBytes += frame.size();
+	}
+	return result;
+}
+
+void SetLabel(benchmark::State &state, int scenario, int page) {
+	state.SetLabel(std::string(kScenarios[scenario].name)
+		+ "/" + kPageNames[page]);
+}
+
+void BM_FitAndDither(benchmark::State &state) {
+	const auto scenario = int(state.range(0));
+	const auto page = int(state.range(1));
+	Q_UNUSED(Rendered(scenario, page));
+	for (auto _ : state) {
+		benchmark::DoNotOptimize(Mono(scenario, page));
+	}
+	SetLabel(state, scenario, page);
+}
+
+void BM_CopyAndSwap(benchmark::State &state) {
+	const auto scenario = int(state.range(0));
+	const auto page = int(state.range(1));
+	const auto mono = Mono(scenario, page);
+	for (auto _ : state) {
+		benchmark::DoNotOptimize(Prepared(mono, scenario));
+	}
+	SetLabel(state, scenario, page);
+}
+
+void BM_BandsCompressFrame(benchmark::State &state) {
+	const auto scenario = int(state.range(0));
+	const auto page = int(state.range(1));
+	const auto &s = kScenarios[scenario];
+	const auto raster = Prepared(Mono(scenario, page), scenario);
+	auto compressor = BandCompressor();
+	auto frame = QByteArray();
+	auto last = Framed();
+	for (auto _ : state) {
+		last = FramePage(raster, s.model, RasterOf(s).bandLines, compressor, frame);
+		benchmark::DoNotOptimize(frame.data());
+	}
+	state.counters["frames/s"] = benchmark::Counter(
+		double(last.frames),
+		benchmark::Counter::kIsIterationInvariantRate);
+	state.counters["sentMB/s"] = benchmark::Counter(
+		double(last.sentBytes) / 1e6,
+		benchmark::Counter::kIsIterationInvariantRate);
+	state.counters["rawMB/s"] = benchmark::Counter(
+		double(last.rawBytes) / 1e6,
+		benchmark::Counter::kIsIterationInvariantRate);
+	state.counters["ratio"] = last.sentBytes
+		? double(last.rawBytes) / double(last.sentBytes)
+		: 0.;
+	state.counters["bytesSent"] = double(last.sentBytes);
+	state.counters["overruns"] = double(last.overruns);
+	SetLabel(state, scenario, page);
+}
+
+// Stages (b) to (d) as one page goes through them.
+void BM_WholePage(benchmark::State &state) {
+	const auto scenario = int(state.range(0));
+	const auto page = int(state.range(1));
+	const auto &s = kScenarios[scenario];
+	auto compressor = BandCompressor();
+	auto frame = QByteArray();
+	auto last = Framed();
+	Q_UNUSED(Rendered(scenario, page));
+	for (auto _ : state) {
+		const auto raster = Prepared(Mono(scenario, page), scenario);
+		last = FramePage(raster, s.model, RasterOf(s).bandLines, compressor, frame);
+		benchmark::DoNotOptimize(frame.data());
+	}
+	state.counters["bytesSent"] = double(last.sentBytes);
+	state.counters["overruns"] = double(last.overruns);
+	SetLabel(state, scenario, page);
+}
+
+void AllCases(benchmark::internal::Benchmark *bench) {
+	for (auto scenario = 0; scenario != int(std::size(kScenarios)); ++scenario) {
+		for (auto page = 0; page != int(std::size(kPages)); ++page) {
+			bench->Args({ scenario, page });
+		}
+	}
+	bench->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_FitAndDither)->Apply(AllCases);
+BENCHMARK(BM_CopyAndSwap)->Apply(AllCases);
+BENCHMARK(BM_BandsCompressFrame)->Apply(AllCases);
+BENCHMARK(BM_WholePage)->Apply(AllCases);
+
+// The frames of the typical 50 x 30 mm job in its sending order, and its
+// page as PBM.
+bool Dump(const QString &path) {
+	const auto &s = kScenarios[0];
+	const auto mono = Mono(0, 1);
+	const auto raster = Prepared(mono, 0);
+	auto job = Tests::PageJob();
+	job.model = s.model;
+	job.raster = &raster;
+	job.bandLines = RasterOf(s).bandLines;
+	job.density = kDensity;
+	job.labelType = kLabelType;
+	job.cutOption = kCutOption;
+	const auto frames = Tests::FramesOfPage(job);
+	if (!frames) {
+		return false;
+	}
+
+	auto out = QFile(path);
+	if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+		return false;
+	}
+	for (const auto &each : *frames) {
+		out.write(each.toHex(' ').toUpper() + '\n');
+	}
+	auto pbm = QFile(path + ".pbm");
+	if (!pbm.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+		return false;
+	}
+	pbm.write(QString("P4\n%1 %2\n").arg(mono.width()).arg(mono.height()).toLatin1());
+	const auto rowBytes = (mono.width() + 7) / 8;
+	// PBM has 1 for black, as the printer does; the page's colour table may
+	// put black at either index.
+	const auto invert = (qGray(mono.color(1)) > qGray(mono.color(0)));
+	for (auto y = 0; y != mono.height(); ++y) {
+		auto row = QByteArray(
+			reinterpret_cast<const char*>(mono.constScanLine(y)),
+			rowBytes);
+		if (invert) {
+			for (auto &byte : row) {
+				byte = char(~uchar(byte));
+			}
+		}
+		pbm.write(row);
+	}
+	std::printf(
+		"Wrote %d frames to %s and the page to %s.pbm\n",
+		int(frames->size()),
+		qPrintable(path),
+		qPrintable(path));
+	return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+	qputenv("QT_QPA_PLATFORM", "offscreen");
+	auto app = QGuiApplication(argc, argv);
+
+	auto dump = QString();
+	auto args = std::vector<char*>();
+	for (auto i = 0; i != argc; ++i) {
+		if (!std::strncmp(argv[i], "--dump=", 7)) {
+			dump = QString::fromLocal8Bit(argv[i] + 7);
+		} else {
+			args.push_back(argv[i]);
+		}
+	}
+	if (!dump.isEmpty() && !Dump(dump)) {
+		std::fprintf(stderr, "Could not write %s\n", qPrintable(dump));
+		return 1;
+	}
+	auto count = int(args.size());
+	benchmark::Initialize(&count, args.data());
+	if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
+		return 1;
+	}
+	benchmark::RunSpecifiedBenchmarks();
+	benchmark::Shutdown();
+	return 0;
+}

@@ -1,0 +1,15 @@
+# The simulated printer and its USB bus: test code of its own, linked by
+# the printer suites and by the printer benchmark, which builds with the
+# tests off.
+if(NOT TARGET tavrio_sim_printer)
+    add_library(tavrio_sim_printer STATIC
+        ${CMAKE_CURRENT_LIST_DIR}/sim_printer.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/sim_printer.h
+        ${CMAKE_CURRENT_LIST_DIR}/sim_usb_bus.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/sim_usb_bus.h)
+    target_include_directories(tavrio_sim_printer PUBLIC
+        ${CMAKE_CURRENT_LIST_DIR}/..)
+    target_link_libraries(tavrio_sim_printer PUBLIC
+        tavrio_core PkgConfig::LZO2)
+    tavrio_warnings(tavrio_sim_printer)
+endif()

@@ -1,0 +1,233 @@
+#pragma once
+
+#include "Printer/printer_protocol.h"
+#include "Printer/printer_raster.h"
+#include "Printer/printer_records.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QImage>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace Tests {
+
+// One printer of a configured model that speaks the printer's side of the
+// wire protocol, in-process and without delays: every frame the host
+// writes is checked and decoded, every request is answered in the layout
+// the link reads, bands are decompressed into the page they came from,
+// and a script of faults makes it misbehave on cue.
+struct SimPrinterConfig {
+	int model = Ui::Platform::PrinterModel1;
+	int headVariant = 0;
+	bool cutCapable = false;
+	QByteArray name = "PLH01";
+	QByteArray labelId;
+	QByteArray labelIdExt;
+	int firmwareMajor = 1;
+	int firmwareMinor = 0;
+	QByteArray hardwareVersion = "H1.0";
+	QByteArray firmwareVersion = "F1.0";
+	QByteArray serialNumber = "SIM0001";
+	// Bits of byte 12 of the first poll reply (model 6).
+	uchar pollFlags = 0;
+	// The two settings a settings query reports, by id 1 and 2.
+	uchar setting1 = 1;
+	uchar setting2 = 20;
+};
+
+// Something the printer does wrong, once its trigger has been reached.
+struct SimFault {
+	enum class Kind {
+		Busy,          // status replies carry the busy bit
+		Working,       // status replies carry the working bit
+		Error,         // status replies carry error code `value`
+		Pause,         // status replies carry pause state `value`
+		NotReady,      // ready and poll replies say not ready
+		RejectHeader,  // the model-6 job header is refused
+		RejectBand,    // a model-6 band is refused
+		NoReply,       // nothing comes back
+		WrongStart,    // the reply starts with another byte than 0x66
+		ShortReply,    // the reply is cut to its first 3 bytes
+		Oversize,      // the reply announces 200 bytes and has them
+	};
+	Kind kind = Kind::NoReply;
+	// Replies it applies to once triggered; -1 for ever.
+	int count = 1;
+	// Error code or pause state.
+	int value = 0;
+	// Triggers: bands received and requests answered so far.
+	int afterBands = 0;
+	int afterRequests = 0;
+};
+
+// A page as the printer rebuilt it from the frames.
+struct SimPage {
+	QByteArray rows; // lines × headBytes, unswapped, as the host prepared
+	int lines = 0;
+	int headBytes = 0;
+	int density = 0;
+	int labelType = 0;
+	int cutOption = 0; // three bits
+	int labelTotal = 0;
+	int labelIndex = 0;
+	int cutMode = 0; // model 6
+	int copies = 0; // model 6
+	QByteArray rfid; // the RFID block sent with it
+
+	// The rows as a one-bit picture, set bits black.
+	[[nodiscard]] QImage toImage() const;
+};
+
+class SimPrinter final {
+public:
+	explicit SimPrinter(SimPrinterConfig config = {});
+	explicit SimPrinter(int model, int headVariant = 0, bool cutCapable = false);
+
+	[[nodiscard]] const SimPrinterConfig &config() const {
+		return _config;
+	}
+	[[nodiscard]] Ui::Platform::FrameFamily family() const {
+		return _family;
+	}
+	[[nodiscard]] Ui::Platform::RasterParameters raster() const {
+		return _raster;
+	}
+
+	void addFault(SimFault fault);
+	void clearFaults();
+
+	// Takes one frame as the host wrote it and returns the reply, empty
+	// when the printer stays silent.
+	[[nodiscard]] QByteArray exchange(const QByteArray &frame);
+
+	// What went wrong on the host's side: one line per broken rule.
+	[[nodiscard]] const QStringList &violations() const {
+		return _violations;
+	}
+	// One line per decoded frame.
+	[[nodiscard]] const QStringList &log() const {
+		return _log;
+	}
+	[[nodiscard]] const std::vector<SimPage> &pages() const {
+		return _pages;
+	}
+	[[nodiscard]] int bandsReceived() const {
+		return _bandsReceived;
+	}
+	[[nodiscard]] int requestsAnswered() const {
+		return _requests;
+	}
+	[[nodiscard]] const std::vector<QByteArray> &frames() const {
+		return _frames;
+	}
+	// The settings as the host last wrote them, by id 1 and 2.
+	[[nodiscard]] uchar setting(int id) const;
+
+	// A faithful 64-byte status reply with the printer's state.
+	[[nodiscard]] QByteArray statusReply(uchar command);
+
+private:
+	struct PageInProgress {
+		SimPage page;
+		int bandLines = 0;
+		int expectedBands = 0;
+		int bandsSeen = 0;
+		int linesSeen = 0;
+		int copiesLeft = 0;
+	};
+
+	[[nodiscard]] QByteArray handle(const QByteArray &frame);
+	[[nodiscard]] QByteArray handleStandard(const QByteArray &frame);
+	[[nodiscard]] QByteArray handleShort(const QByteArray &frame);
+	[[nodiscard]] QByteArray handlePrefixed(const QByteArray &frame);
+
+	[[nodiscard]] bool checkStandardForm(const QByteArray &frame);
+	[[nodiscard]] bool checkSum(const uchar *data, int size, const char *what);
+
+	[[nodiscard]] QByteArray standardBand(const QByteArray &frame);
+	[[nodiscard]] QByteArray rfidFrame(const QByteArray &frame);
+	[[nodiscard]] QByteArray jobHeader(const QByteArray &frame);
+	[[nodiscard]] QByteArray prefixedBand(const QByteArray &frame);
+	[[nodiscard]] QByteArray shortBandHeader(const QByteArray &frame);
+	[[nodiscard]] QByteArray rawBand(const QByteArray &frame);
+	[[nodiscard]] QByteArray endOfJob();
+
+	// Decompresses a band into the page, checking its size.
+	[[nodiscard]] bool placeCompressedBand(
+		PageInProgress &page,
+		const uchar *data,
+		int size,
+		int lines);
+	void finishPage(PageInProgress &page);
+	[[nodiscard]] bool checkRfidBlock(const QByteArray &block);
+
+	[[nodiscard]] QByteArray versionReply(uchar command, bool prefixed);
+	[[nodiscard]] QByteArray settingsReply();
+	[[nodiscard]] QByteArray shortReply(uchar command, uchar result, uchar extra = 0);
+	[[nodiscard]] QByteArray prefixedReply(uchar command, uchar result);
+	[[nodiscard]] QByteArray pollReply();
+
+	// Whether a fault of this kind applies to the reply being made; it
+	// counts one use when it does.
+	[[nodiscard]] SimFault *activeFault(SimFault::Kind kind);
+	[[nodiscard]] QByteArray spoil(QByteArray reply);
+
+	void violation(const QString &text);
+
+	SimPrinterConfig _config;
+	Ui::Platform::FrameFamily _family = Ui::Platform::FrameFamily::Standard;
+	Ui::Platform::RasterParameters _raster;
+	std::vector<SimFault> _faults;
+	QStringList _violations;
+	QStringList _log;
+	std::vector<QByteArray> _frames;
+	std::vector<SimPage> _pages;
+	std::optional<PageInProgress> _page;
+	QByteArray _pendingRfid;
+	int _pendingDensity = 0;
+	std::optional<int> _shortBandStart;
+	int _shortBandLines = 0;
+	int _bandsReceived = 0;
+	int _requests = 0;
+	bool _firstPoll = true;
+	uchar _settings[3] = {};
+
+};
+
+// Pages as the editor renders them, for the printer tests and the
+// benchmark: white; a label with text, bars and a grey box; a photograph
+// whose smooth shades dither into noise, the worst case for compression.
+enum class GeneratedPage {
+	Blank,
+	Typical,
+	Photo,
+};
+[[nodiscard]] QImage Generate(GeneratedPage kind, int width, int height);
+
+// One prepared page as a host sends it.
+struct PageJob {
+	int model = Ui::Platform::PrinterModel1;
+	const Ui::Platform::Raster *raster = nullptr;
+	int bandLines = 0;
+	int density = 0;
+	int labelType = 0;
+	int cutOption = 0;
+	int labelTotal = 1;
+	int labelIndex = 1;
+	int copies = 1;
+	QByteArray rfid;
+	// The printer's status word, for the model-6 cutting mode.
+	uint32 statusWord = 0;
+};
+
+// The frames of the page's job sequence in sending order, without the
+// readiness exchanges around them; std::nullopt when a band cannot be
+// framed.
+[[nodiscard]] std::optional<std::vector<QByteArray>> FramesOfPage(
+	const PageJob &job);
+
+} // namespace Tests

@@ -1,0 +1,340 @@
+#include "support/sim_usb_bus.h"
+
+#include "support/sim_printer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace Tests {
+namespace {
+
+using namespace Ui::Platform;
+
+constexpr auto kSerialIndex = uchar(3);
+constexpr auto kEndpointIn = uchar(0x81);
+constexpr auto kEndpointOut = uchar(0x02);
+constexpr auto kEventWait = std::chrono::seconds(1);
+
+} // namespace
+
+// A device on the bus, shared by the bus, its wrappers and open handles.
+struct SimUsbBus::State {
+	SimUsbDevice device;
+	std::shared_ptr<SimPrinter> printer;
+	std::mutex mutex;
+	bool present = true;
+	QByteArray reply;
+};
+
+namespace {
+
+class SimHandle final : public UsbDeviceHandle {
+public:
+	explicit SimHandle(std::shared_ptr<SimUsbBus::State> state)
+	: _state(std::move(state)) {
+	}
+
+	int stringDescriptorAscii(uchar index, uchar *buffer, int size) override {
+		const auto lock = std::lock_guard(_state->mutex);
+		const auto &serial = _state->device.serialNumber;
+		if (!_state->present) {
+			return UsbError::NoDevice;
+		} else if (index != kSerialIndex || serial.isEmpty() || size <= 0) {
+			return UsbError::Pipe;
+		}
+		const auto length = std::min(int(serial.size()), size - 1);
+		std::memcpy(buffer, serial.constData(), length);
+		buffer[length] = 0;
+		return length;
+	}
+	int claimInterface(int number) override {
+		const auto lock = std::lock_guard(_state->mutex);
+		if (!_state->present) {
+			return UsbError::NoDevice;
+		}
+		return (_state->device.claimFails || _state->device.kernelDriverActive)
+			? UsbError::Busy
+			: UsbError::Success;
+	}
+	int releaseInterface(int number) override {
+		return UsbError::Success;
+	}
+	int kernelDriverActive(int number) override {
+		const auto lock = std::lock_guard(_state->mutex);
+		return _state->device.kernelDriverActive ? 1 : 0;
+	}
+	int detachKernelDriver(int number) override {
+		const auto lock = std::lock_guard(_state->mutex);
+		_state->device.kernelDriverActive = false;
+		return UsbError::Success;
+	}
+	int bulkTransfer(
+			uchar endpoint,
+			uchar *data,
+			int length,
+			int *transferred,
+			unsigned int timeout) override {
+		const auto lock = std::lock_guard(_state->mutex);
+		*transferred = 0;
+		if (!_state->present) {
+			return UsbError::NoDevice;
+		} else if (endpoint == kEndpointOut) {
+			auto &device = _state->device;
+			if (device.failedWrites > 0) {
+				--device.failedWrites;
+				return UsbError::Timeout;
+			} else if (device.shortWrites > 0) {
+				--device.shortWrites;
+				*transferred = std::max(length - 1, 0);
+				return UsbError::Success;
+			}
+			_state->reply = _state->printer->exchange(QByteArray(
+				reinterpret_cast<const char*>(data),
+				length));
+			*transferred = length;
+			return UsbError::Success;
+		} else if (endpoint != kEndpointIn) {
+			return UsbError::Pipe;
+		} else if (_state->reply.isEmpty()) {
+			// A printer that stays silent: the read runs into its
+			// time-out, at once here.
+			return UsbError::Timeout;
+		}
+		// What does not fit the read is never read.
+		*transferred = std::min(int(_state->reply.size()), length);
+		std::memcpy(data, _state->reply.constData(), *transferred);
+		_state->reply.clear();
+		return UsbError::Success;
+	}
+
+private:
+	const std::shared_ptr<SimUsbBus::State> _state;
+
+};
+
+class SimDevice final : public UsbDevice {
+public:
+	explicit SimDevice(std::shared_ptr<SimUsbBus::State> state)
+	: _state(std::move(state)) {
+	}
+
+	std::optional<UsbDeviceDescriptor> descriptor() const override {
+		const auto lock = std::lock_guard(_state->mutex);
+		const auto &device = _state->device;
+		return UsbDeviceDescriptor{
+			device.vendorId,
+			device.productId,
+			device.serialNumber.isEmpty() ? uchar(0) : kSerialIndex,
+			1,
+		};
+	}
+	uchar busNumber() const override {
+		return _state->device.busNumber;
+	}
+	uchar deviceAddress() const override {
+		return _state->device.deviceAddress;
+	}
+	std::optional<UsbConfiguration> configuration(int index) const override {
+		const auto lock = std::lock_guard(_state->mutex);
+		if (index != 0 || _state->device.configurationUnreadable) {
+			return std::nullopt;
+		}
+		auto setting = UsbAltSetting();
+		if (_state->device.printerInterface) {
+			setting.interfaceClass = 7;
+			setting.endpoints = { { kEndpointIn, 2 }, { kEndpointOut, 2 } };
+		} else {
+			setting.interfaceClass = 3;
+			setting.endpoints = { { kEndpointIn, 3 } };
+		}
+		auto result = UsbConfiguration();
+		result.interfaces.push_back({ setting });
+		return result;
+	}
+	std::unique_ptr<UsbDeviceHandle> open(int *error) override {
+		const auto lock = std::lock_guard(_state->mutex);
+		const auto result = !_state->present
+			? UsbError::NoDevice
+			: _state->device.openFails
+			? UsbError::Access
+			: UsbError::Success;
+		if (error) {
+			*error = result;
+		}
+		return (result == UsbError::Success)
+			? std::make_unique<SimHandle>(_state)
+			: nullptr;
+	}
+
+private:
+	const std::shared_ptr<SimUsbBus::State> _state;
+
+};
+
+} // namespace
+
+SimUsbBus::SimUsbBus() = default;
+
+SimUsbBus::~SimUsbBus() = default;
+
+void SimUsbBus::setAvailable(bool available) {
+	const auto lock = std::lock_guard(_mutex);
+	_available = available;
+}
+
+void SimUsbBus::setHotplug(bool supported) {
+	const auto lock = std::lock_guard(_mutex);
+	_hotplug = supported;
+}
+
+void SimUsbBus::refuseRegistration(int index) {
+	const auto lock = std::lock_guard(_mutex);
+	_refused = index;
+}
+
+void SimUsbBus::plug(SimUsbDevice device, std::shared_ptr<SimPrinter> printer) {
+	auto state = std::make_shared<State>();
+	state->device = std::move(device);
+	state->printer = printer ? std::move(printer) : std::make_shared<SimPrinter>();
+	const auto lock = std::lock_guard(_mutex);
+	_devices.push_back(std::move(state));
+}
+
+void SimUsbBus::arrive(
+		SimUsbDevice device,
+		std::shared_ptr<SimPrinter> printer) {
+	plug(std::move(device), std::move(printer));
+	const auto lock = std::lock_guard(_mutex);
+	_events.push_back({ _devices.back(), UsbHotplugEvent::Arrived });
+	_changed.notify_all();
+}
+
+void SimUsbBus::depart(uchar busNumber, uchar deviceAddress) {
+	const auto lock = std::lock_guard(_mutex);
+	const auto i = std::find_if(_devices.begin(), _devices.end(), [&](
+			const std::shared_ptr<State> &state) {
+		return state->device.busNumber == busNumber
+			&& state->device.deviceAddress == deviceAddress;
+	});
+	if (i == _devices.end()) {
+		return;
+	}
+	{
+		const auto device = std::lock_guard((*i)->mutex);
+		(*i)->present = false;
+	}
+	_events.push_back({ *i, UsbHotplugEvent::Left });
+	_devices.erase(i);
+	_changed.notify_all();
+}
+
+void SimUsbBus::reset() {
+	const auto lock = std::lock_guard(_mutex);
+	for (const auto &state : _devices) {
+		const auto device = std::lock_guard(state->mutex);
+		state->present = false;
+	}
+	_devices.clear();
+	_events.clear();
+}
+
+bool SimUsbBus::waitDelivered(int count, int timeoutMs) {
+	auto lock = std::unique_lock(_mutex);
+	return _changed.wait_for(
+		lock,
+		std::chrono::milliseconds(timeoutMs),
+		[&] { return _delivered >= count; });
+}
+
+int SimUsbBus::delivered() const {
+	const auto lock = std::lock_guard(_mutex);
+	return _delivered;
+}
+
+int SimUsbBus::registrations() const {
+	const auto lock = std::lock_guard(_mutex);
+	return int(_callbacks.size());
+}
+
+bool SimUsbBus::available() const {
+	const auto lock = std::lock_guard(_mutex);
+	return _available;
+}
+
+QString SimUsbBus::unavailableReason() const {
+	return available() ? QString() : QString("LIBUSB_ERROR_OTHER");
+}
+
+bool SimUsbBus::hasHotplug() const {
+	const auto lock = std::lock_guard(_mutex);
+	return _available && _hotplug;
+}
+
+std::optional<int> SimUsbBus::registerHotplug(
+		UsbHotplugEvent event,
+		HotplugCallback callback) {
+	const auto lock = std::lock_guard(_mutex);
+	if (!_available || _registrations++ == _refused) {
+		return std::nullopt;
+	}
+	const auto handle = _nextHandle++;
+	_callbacks.emplace(handle, Registration{
+		event,
+		std::make_shared<HotplugCallback>(std::move(callback)),
+	});
+	return handle;
+}
+
+void SimUsbBus::deregisterHotplug(int handle) {
+	const auto lock = std::lock_guard(_mutex);
+	_callbacks.erase(handle);
+}
+
+int SimUsbBus::handleEvents() {
+	auto lock = std::unique_lock(_mutex);
+	_changed.wait_for(lock, kEventWait, [&] {
+		return _interrupted || !_events.empty();
+	});
+	_interrupted = false;
+	while (!_events.empty()) {
+		const auto event = _events.front();
+		_events.pop_front();
+		auto callbacks = std::vector<std::shared_ptr<HotplugCallback>>();
+		for (const auto &[handle, registration] : _callbacks) {
+			if (registration.kind == event.kind) {
+				callbacks.push_back(registration.callback);
+			}
+		}
+		lock.unlock();
+		auto device = SimDevice(event.device);
+		for (const auto &callback : callbacks) {
+			(*callback)(device, event.kind);
+		}
+		lock.lock();
+		++_delivered;
+		_changed.notify_all();
+	}
+	return UsbError::Success;
+}
+
+void SimUsbBus::interruptEvents() {
+	const auto lock = std::lock_guard(_mutex);
+	_interrupted = true;
+	_changed.notify_all();
+}
+
+auto SimUsbBus::devices()
+-> std::optional<std::vector<std::shared_ptr<UsbDevice>>> {
+	const auto lock = std::lock_guard(_mutex);
+	if (!_available) {
+		return std::nullopt;
+	}
+	auto result = std::vector<std::shared_ptr<UsbDevice>>();
+	for (const auto &state : _devices) {
+		result.push_back(std::make_shared<SimDevice>(state));
+	}
+	return result;
+}
+
+} // namespace Tests

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Printer/usb_backend.h"
+
+#include <QtCore/QByteArray>
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Tests {
+
+class SimPrinter;
+
+// One printer on the simulated bus, and how its USB side misbehaves.
+struct SimUsbDevice {
+	std::uint16_t vendorId = 0;
+	std::uint16_t productId = 0;
+	uchar busNumber = 1;
+	uchar deviceAddress = 2;
+	// Without one the descriptor names no serial-number string.
+	QByteArray serialNumber = "SIM0001";
+	bool openFails = false;
+	bool claimFails = false;
+	bool kernelDriverActive = false;
+	bool configurationUnreadable = false;
+	// A printer interface (class 7, bulk IN 0x81 and OUT 0x02), or a
+	// keyboard's.
+	bool printerInterface = true;
+	// OUT transfers that write one byte short, and that time out.
+	int shortWrites = 0;
+	int failedWrites = 0;
+};
+
+// The USB stack of the tests: printers come and go as the test says,
+// hot-plug events are delivered on the thread that handles events, and
+// every bulk OUT transfer reaches a simulated printer whose reply the
+// next IN transfer reads, at most as many bytes as it asks for.
+class SimUsbBus final : public Ui::Platform::UsbBackend {
+public:
+	SimUsbBus();
+	~SimUsbBus();
+
+	void setAvailable(bool available);
+	void setHotplug(bool supported);
+	// The registration of this number (from 0 on) is refused.
+	void refuseRegistration(int index);
+
+	// A device present from now on, without an event.
+	void plug(SimUsbDevice device, std::shared_ptr<SimPrinter> printer);
+	// A device that arrives, with its event.
+	void arrive(SimUsbDevice device, std::shared_ptr<SimPrinter> printer);
+	// The device at that place leaves, with its event.
+	void depart(uchar busNumber, uchar deviceAddress);
+	// Removes every device and event, without events.
+	void reset();
+
+	// Waits until this many events were delivered in all.
+	[[nodiscard]] bool waitDelivered(int count, int timeoutMs);
+	[[nodiscard]] int delivered() const;
+	[[nodiscard]] int registrations() const;
+
+	// The backend.
+	bool available() const override;
+	QString unavailableReason() const override;
+	bool hasHotplug() const override;
+	std::optional<int> registerHotplug(
+		Ui::Platform::UsbHotplugEvent event,
+		HotplugCallback callback) override;
+	void deregisterHotplug(int handle) override;
+	int handleEvents() override;
+	void interruptEvents() override;
+	auto devices()
+		-> std::optional<std::vector<std::shared_ptr<Ui::Platform::UsbDevice>>> override;
+
+	struct State;
+
+private:
+	struct Event {
+		std::shared_ptr<State> device;
+		Ui::Platform::UsbHotplugEvent kind;
+	};
+	struct Registration {
+		Ui::Platform::UsbHotplugEvent kind;
+		std::shared_ptr<HotplugCallback> callback;
+	};
+
+	mutable std::mutex _mutex;
+	std::condition_variable _changed;
+	bool _available = true;
+	bool _hotplug = true;
+	int _refused = -1;
+	int _registrations = 0;
+	int _nextHandle = 1;
+	std::map<int, Registration> _callbacks;
+	std::vector<std::shared_ptr<State>> _devices;
+	std::deque<Event> _events;
+	bool _interrupted = false;
+	int _delivered = 0;
+
+};
+
+} // namespace Tests
