@@ -192,7 +192,7 @@ int Sandbox::start() {
 		&QLocalServer::newConnection,
 		[=] { newInstanceConnected(); });
 
-	crl::on_main(this, [=] {
+	crl::post_main(this, [=] {
 		if (GlobalLaunchState != LaunchState::Running) {
 			QCoreApplication::quit();
 		}

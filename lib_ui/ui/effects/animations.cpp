@@ -332,7 +332,7 @@ void Manager::schedule() {
 	}
 	stopTimer();
 	_scheduled = true;
-	base::InvokeQueued(this, [=] {
+	base::QueueInvoke(this, [=] {
 		runScheduled();
 	});
 }

@@ -72,7 +72,7 @@ int main(int argc, char *argv[]) {
 		runnerCalls);
 
 	auto target = QObject();
-	base::InvokeQueued(&target, Task());
+	base::QueueInvoke(&target, Task());
 	std::printf("invoke: ran %d, freed %d\n", Ran, Freed);
 	return 0;
 }
