@@ -1,5 +1,5 @@
 #include "ui/image/image_prepare.h"
-#include "ui/style/style_core_scale.h"
+#include "support/scale_guard.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -13,20 +13,6 @@ namespace {
 
 constexpr uint32_t kBlack = 0xFF000000U;
 constexpr uint32_t kWhite = 0xFFFFFFFFU;
-
-class RatioScope {
-public:
-	explicit RatioScope(int ratio) : _was(style::DevicePixelRatio()) {
-		style::SetDevicePixelRatio(ratio);
-	}
-	~RatioScope() {
-		style::SetDevicePixelRatio(_was);
-	}
-
-private:
-	int _was = 1;
-
-};
 
 QImage Filled(int width, int height, QColor color) {
 	auto result = QImage(width, height, QImage::Format_ARGB32);
@@ -209,7 +195,7 @@ TEST(ImagesPrepare, KeepsOrResamplesByPixelSize) {
 		{ 3, { 30, 30 }, 20, 20, false, { 60, 60 } },
 	};
 	for (const auto &c : cases) {
-		RatioScope ratio(c.ratio);
+		const auto guard = Tests::ScaleGuard(100, c.ratio);
 		const auto result = Images::Prepare(
 			Grey(c.picture.width(), c.picture.height(), 90),
 			c.width,
@@ -223,7 +209,7 @@ TEST(ImagesPrepare, KeepsOrResamplesByPixelSize) {
 }
 
 TEST(ImagesPrepare, ExactSizeKeepsThePixels) {
-	RatioScope ratio(2);
+	const auto guard = Tests::ScaleGuard(100, 2);
 	auto picture = QImage(40, 20, QImage::Format_ARGB32);
 	for (auto y = 0; y != 20; ++y) {
 		for (auto x = 0; x != 40; ++x) {
@@ -236,7 +222,7 @@ TEST(ImagesPrepare, ExactSizeKeepsThePixels) {
 }
 
 TEST(ImagesPrepare, NullPictureStaysNull) {
-	RatioScope ratio(2);
+	const auto guard = Tests::ScaleGuard(100, 2);
 	const auto result = Images::Prepare(QImage(), 100, 100);
 	EXPECT_TRUE(result.isNull());
 }
