@@ -6,6 +6,7 @@
 #include "base/random.h"
 #include "crl/crl_object_async.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
