@@ -4,6 +4,7 @@
 #include "base/debug_log.h"
 #include "base/invoke_queued.h"
 #include "crl/crl_on_main.h"
+#include "crl/crl_wait.h"
 #include "rpl/filter.h"
 #include "rpl/map.h"
 #include "rpl/with_next.h"
@@ -231,7 +232,7 @@ gsl::not_null<QNetworkReply*> WebLoadManager::send(
 		const QString &url) {
 	auto request = QNetworkRequest(QUrl(url, QUrl::TolerantMode));
 	request.setRawHeader("Connection", "close");
-	request.setTransferTimeout(int(_transferTimeout));
+	request.setTransferTimeout(int(crl::wait(_transferTimeout)));
 	const auto reply = gsl::not_null<QNetworkReply*>(
 		_networkAccess->get(request));
 	const auto raw = reply.get();

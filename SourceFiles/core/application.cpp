@@ -13,6 +13,7 @@
 #include "core/crash_reports.h"
 #include "core/settings.h"
 #include "core/units_of_length.h"
+#include "crl/crl_wait.h"
 #include "lang/lang_cloud_manager.h"
 #include "lang/lang_instance.h"
 #include "lang/lang_keys.h"
@@ -38,7 +39,7 @@
 namespace Core {
 namespace {
 
-constexpr auto kCrashOfferDelay = 800;
+constexpr auto kCrashOfferDelay = crl::time(800);
 
 Fn<void(Application::StartStep)> StartObserver;
 
@@ -281,7 +282,8 @@ void Application::offerCrashRecovery() {
 	}
 	const auto window = _window->widget();
 	const auto text = tr::lng_msg_1_9_0_34(tr::now);
-	QTimer::singleShot(kCrashOfferDelay, Qt::PreciseTimer, window, [=] {
+	const auto delay = int(crl::wait(kCrashOfferDelay));
+	QTimer::singleShot(delay, Qt::PreciseTimer, window, [=] {
 		auto option = Dialog::TipBox::Option();
 		option.kind = 4;
 		option.title = tr::lng_default_title(tr::now);

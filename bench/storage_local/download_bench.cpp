@@ -5,7 +5,7 @@
 #include "crl/crl_on_main.h"
 #include "rpl/with_next.h"
 
-#include "fake_http_server.h"
+#include "support/fake_http_server.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>

@@ -2,6 +2,7 @@
 // that each slot is defined once for the whole program.
 #include "singletons_other_unit.h"
 
+#include "Data/data_login.h"
 #include "Dialog/label_list_task.h"
 #include "ui/platform/usb_printer.h"
 
@@ -13,6 +14,10 @@ const void *UsbPrinterFromOtherUnit() {
 
 const void *LabelListTaskFromOtherUnit() {
 	return Dialog::LabelListTask::getInstance().get();
+}
+
+const void *LoginFromOtherUnit() {
+	return Data::Login::getInstance().get();
 }
 
 } // namespace Tests

@@ -1,5 +1,6 @@
 #include "singletons_other_unit.h"
 
+#include "Data/data_login.h"
 #include "Dialog/label_list_task.h"
 #include "ui/platform/usb_printer.h"
 
@@ -42,6 +43,11 @@ TEST(SingletonSlots, EveryUnitSeesTheSameObject) {
 	ASSERT_NE(task, nullptr);
 	EXPECT_EQ(task.get(), Tests::LabelListTaskFromOtherUnit());
 	EXPECT_EQ(task, Dialog::labelListTask);
+
+	const auto login = Data::Login::getInstance();
+	ASSERT_NE(login, nullptr);
+	EXPECT_EQ(login.get(), Tests::LoginFromOtherUnit());
+	EXPECT_EQ(login, Data::login);
 }
 
 TEST(SingletonSlots, RacingThreadsCreateOneObject) {
@@ -56,6 +62,13 @@ TEST(SingletonSlots, RacingThreadsCreateOneObject) {
 		ExitWithRaceResult([] {
 			return static_cast<const void*>(
 				Dialog::LabelListTask::getInstance().get());
+		}),
+		::testing::ExitedWithCode(0),
+		"distinct=1");
+	EXPECT_EXIT(
+		ExitWithRaceResult([] {
+			return static_cast<const void*>(
+				Data::Login::getInstance().get());
 		}),
 		::testing::ExitedWithCode(0),
 		"distinct=1");

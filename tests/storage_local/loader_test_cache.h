@@ -5,7 +5,7 @@
 #include "storage/storage_databases.h"
 #include "storage/storage_encryption.h"
 
-#include "fake_http_server.h"
+#include "support/fake_http_server.h"
 
 #include <QtCore/QTemporaryDir>
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Data/data_util.h"
+#include "rpl/event_stream.h"
+#include "rpl/producer.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include <memory>
+#include <mutex>
+
+namespace Data {
+
+// The process-wide account session. Until the account subsystem is built
+// it only holds the session token (kept in Core::Settings::token) and the
+// session event stream; there is no sign-in, user record or template list.
+// Main thread only, like the settings it reads.
+class Login final {
+public:
+	// The server declared the session invalid.
+	static constexpr auto kSessionEnded = 7;
+
+	Login() = default;
+	Login(const Login &other) = delete;
+	Login &operator=(const Login &other) = delete;
+
+	[[nodiscard]] static std::shared_ptr<Login> getInstance();
+
+	// Empty while nobody is signed in or before the application exists;
+	// sent as it is in "Authorization".
+	[[nodiscard]] QString token() const;
+	void setToken(const QString &token);
+
+	[[nodiscard]] rpl::producer<int> loginEvents() const;
+	void fireLoginEvent(int event);
+
+	// Clears the token, writes the settings and fires kSessionEnded.
+	void endSession();
+
+private:
+	rpl::event_stream<int> _loginEvents;
+
+};
+
+// The slot getInstance fills once, under its once-flag.
+extern std::shared_ptr<Login> login;
+extern std::once_flag dataLoginFlag;
+
+// The reply check of the account requests: the same as
+// DataUtil::parseJson.
+bool parse(const QByteArray &body, DataCallback onData = nullptr);
+
+} // namespace Data

@@ -1,0 +1,201 @@
+#include "Data/data_util.h"
+
+#include "Data/data_base_url.h"
+#include "Data/data_login.h"
+#include "Net/qaes_encryption.h"
+#include "base/debug_log.h"
+#include "crl/crl_on_main.h"
+#include "crl/crl_wait.h"
+#include "server_settings.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+
+#include <mutex>
+
+namespace Data {
+namespace {
+
+constexpr auto kBodyKeyVariable = "TAVRIO_CONNECT_BODY_KEY";
+constexpr auto kSessionResetDelay = crl::time(100);
+constexpr auto kJsonLabel = "application/json";
+constexpr auto kFormLabel = "application/x-www-form-urlencoded";
+
+std::shared_ptr<DataUtil> Instance;
+std::once_flag InstanceFlag;
+
+[[nodiscard]] bool IsBodyKey(const QString &text) {
+	if (text.size() != QAESEncryption::kKeyLength) {
+		return false;
+	}
+	for (const auto ch : text) {
+		if (ch.unicode() < 0x20 || ch.unicode() > 0x7E) {
+			return false;
+		}
+	}
+	return true;
+}
+
+// A worker thread's timer would wait for an event loop that may never run
+// again, so the reset always runs from the main thread.
+void ScheduleSessionReset() {
+	crl::on_main([] {
+		const auto app = QCoreApplication::instance();
+		if (!app) {
+			return;
+		}
+		QTimer::singleShot(crl::wait(kSessionResetDelay), app, [] {
+			Login::getInstance()->endSession();
+		});
+	});
+}
+
+} // namespace
+
+const QString kAes128Key = QString::fromLatin1(TAVRIO_BODY_KEY);
+
+QByteArray decryptAES128(const QByteArray &data, const QByteArray &key) {
+	auto result = QAESEncryption(
+		QAESEncryption::AES_128,
+		QAESEncryption::ECB,
+		QAESEncryption::PKCS7).decode(data, key);
+	if (!result.isEmpty()) {
+		const auto n = int(static_cast<signed char>(result.back()));
+		if (n >= 1 && n <= result.size()) {
+			result.chop(n);
+		}
+	}
+	return result;
+}
+
+std::shared_ptr<DataUtil> DataUtil::instance() {
+	std::call_once(InstanceFlag, [] {
+		Instance = std::make_shared<DataUtil>();
+	});
+	return Instance;
+}
+
+bool DataUtil::parseJson(const QByteArray &body, DataCallback onData) {
+	if (body.isEmpty()) {
+		return false;
+	}
+	auto error = std::string();
+	const auto reply = json11::Json::parse(body.toStdString(), error);
+	if (!error.empty() || !reply.is_object()) {
+		return false;
+	}
+	const auto &code = reply[KC.code];
+	if (!code.is_number()) {
+		return false;
+	} else if (code.int_value() == kSessionExpiredCode) {
+		ScheduleSessionReset();
+		return false;
+	}
+	const auto &members = reply.object_items();
+	const auto data = members.find(KC.data);
+	if (code.int_value() != KC.success || data == end(members)) {
+		return false;
+	}
+	if (onData) {
+		onData(data->second);
+	}
+	return true;
+}
+
+bool DataUtil::parseEncryptedJson(
+		const QByteArray &body,
+		DataCallback onData) {
+	auto deciphered = std::optional<json11::Json>();
+	const auto checked = parseJson(body, [&](const json11::Json &data) {
+		deciphered = decryptData(data);
+	});
+	if (!checked || !deciphered) {
+		return false;
+	}
+	if (onData) {
+		onData(*deciphered);
+	}
+	return true;
+}
+
+QString DataUtil::url(const QString &path) {
+	return QString("%1%2").arg(baseUrl(), path);
+}
+
+Net::Headers DataUtil::headers(Label label, bool token) {
+	auto result = Net::Headers();
+	switch (label) {
+	case Label::Json: result.insert("Content-Type", kJsonLabel); break;
+	case Label::Form: result.insert("Content-Type", kFormLabel); break;
+	case Label::None: break;
+	}
+	if (token) {
+		result.insert("Authorization", Login::getInstance()->token());
+	}
+	return result;
+}
+
+QByteArray DataUtil::bodyKey() {
+	const auto overridden = qEnvironmentVariable(kBodyKeyVariable);
+	const auto text = overridden.isEmpty() ? kAes128Key : overridden;
+	return IsBodyKey(text) ? text.toLocal8Bit() : QByteArray();
+}
+
+std::optional<QByteArray> DataUtil::encryptBody(const QByteArray &json) {
+	const auto key = bodyKey();
+	if (key.isEmpty()) {
+		return std::nullopt;
+	}
+	return QAESEncryption(
+		QAESEncryption::AES_128,
+		QAESEncryption::ECB,
+		QAESEncryption::PKCS7).encode(json, key).toBase64();
+}
+
+std::optional<json11::Json> DataUtil::decryptData(const json11::Json &data) {
+	const auto key = bodyKey();
+	if (!data.is_string() || key.isEmpty()) {
+		return std::nullopt;
+	}
+	const auto bytes = QByteArray::fromBase64(
+		QByteArray::fromStdString(data.string_value()));
+	auto plain = decryptAES128(bytes, key);
+	const auto zero = plain.indexOf('\0');
+	if (zero >= 0) {
+		plain.truncate(zero);
+	}
+	auto error = std::string();
+	auto result = json11::Json::parse(plain.toStdString(), error);
+	if (!error.empty()) {
+		return std::nullopt;
+	}
+	return result;
+}
+
+bool DataUtil::postEncrypted(
+		const QString &url,
+		const QByteArray &json,
+		bool sync,
+		Net::Headers headers,
+		Net::SuccessCallback success,
+		Net::FailureCallback failure) {
+	const auto body = encryptBody(json);
+	if (!body) {
+		LOG(("Network Error: no body key, the request to %1 is not sent."
+			).arg(url));
+		if (failure) {
+			failure(Net::RestClient::kNoReply);
+		}
+		return false;
+	}
+	headers.insert("Content-Type", kJsonLabel);
+	return Net::RestClient::post(
+		url,
+		*body,
+		sync,
+		headers,
+		std::move(success),
+		std::move(failure));
+}
+
+} // namespace Data

@@ -1,0 +1,457 @@
+#include "Net/rest_client.h"
+
+#include "Data/data_base_url.h"
+#include "crl/crl_on_main.h"
+#include "crl/crl_wait.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkRequest>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace Net {
+namespace {
+
+enum class Operation {
+	Get,
+	Post,
+	Put,
+};
+
+std::atomic<bool> NoReplyForTests = false;
+
+// The main thread's manager belongs to the application object; a worker
+// thread's is deleted when the thread ends.
+struct ThreadManager {
+	QPointer<QNetworkAccessManager> manager;
+	bool owned = false;
+
+	~ThreadManager() {
+		if (owned) {
+			delete manager.data();
+		}
+	}
+};
+
+thread_local ThreadManager Manager;
+
+// Runs the callable on the main thread, or drops it when there is no
+// application object or it is closing down.
+void dispatchToMainThread(Fn<void()> callable) {
+	if (!QCoreApplication::instance() || QCoreApplication::closingDown()) {
+		return;
+	}
+	crl::on_main([callable = std::move(callable)] {
+		if (!QCoreApplication::closingDown()) {
+			callable();
+		}
+	});
+}
+
+[[nodiscard]] bool HandOff(bool sync) {
+	const auto app = QCoreApplication::instance();
+	return !sync && app && (QThread::currentThread() != app->thread());
+}
+
+[[nodiscard]] QNetworkRequest MakeRequest(
+		const QString &url,
+		crl::time timeout,
+		const Headers &headers,
+		const Query *query) {
+	auto parsed = QUrl(url, QUrl::TolerantMode);
+	if (query) {
+		auto items = QUrlQuery();
+		for (auto i = query->cbegin(); i != query->cend(); ++i) {
+			items.addQueryItem(i.key(), i.value());
+		}
+		parsed.setQuery(items);
+	}
+	auto result = QNetworkRequest(parsed);
+	result.setAttribute(
+		QNetworkRequest::RedirectPolicyAttribute,
+		QNetworkRequest::ManualRedirectPolicy);
+	result.setRawHeader("Connection", "close");
+	if (timeout > 0) {
+		result.setTransferTimeout(int(crl::wait(timeout)));
+	}
+	for (auto i = headers.cbegin(); i != headers.cend(); ++i) {
+		result.setRawHeader(i.key().toUtf8(), i.value().toUtf8());
+	}
+	return result;
+}
+
+[[nodiscard]] QNetworkReply *Issue(
+		Operation operation,
+		const QNetworkRequest &request,
+		const QByteArray &body = QByteArray()) {
+	if (NoReplyForTests) {
+		return nullptr;
+	}
+	const auto manager = RestClient::manager();
+	switch (operation) {
+	case Operation::Get: return manager->get(request);
+	case Operation::Post: return manager->post(request, body);
+	case Operation::Put: return manager->put(request, body);
+	}
+	return nullptr;
+}
+
+void WaitFinished(
+		QNetworkReply *reply,
+		QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents) {
+	if (reply->isFinished()) {
+		return;
+	}
+	auto loop = QEventLoop();
+	QObject::connect(
+		reply,
+		&QNetworkReply::finished,
+		&loop,
+		&QEventLoop::quit);
+	loop.exec(flags);
+}
+
+// A Content-Length that the body does not match; absent or 0 passes.
+[[nodiscard]] bool LengthMismatch(
+		QNetworkReply *reply,
+		const QByteArray &body) {
+	if (!reply->hasRawHeader("Content-Length")) {
+		return false;
+	}
+	const auto announced = reply->rawHeader("Content-Length").toLongLong();
+	return (announced > 0) && (announced != body.size());
+}
+
+[[nodiscard]] bool RedirectOrStatus300(QNetworkReply *reply) {
+	const auto status = reply->attribute(
+		QNetworkRequest::HttpStatusCodeAttribute);
+	return (status.isValid() && status.toInt() == 300)
+		|| reply->attribute(
+			QNetworkRequest::RedirectionTargetAttribute).isValid();
+}
+
+[[nodiscard]] crl::time Timeout(Operation operation) {
+	switch (operation) {
+	case Operation::Get: return RestClient::kGetTimeout;
+	case Operation::Post: return RestClient::kPostTimeout;
+	case Operation::Put: return RestClient::kPutTimeout;
+	}
+	return 0;
+}
+
+bool Request(
+		Operation operation,
+		const QString &url,
+		const QByteArray &body,
+		bool sync,
+		const Headers &headers,
+		const Query *query,
+		SuccessCallback success,
+		FailureCallback failure) {
+	if (HandOff(sync)) {
+		auto copied = query ? std::make_optional(*query) : std::nullopt;
+		dispatchToMainThread([=] {
+			Request(
+				operation,
+				url,
+				body,
+				false,
+				headers,
+				copied ? &*copied : nullptr,
+				success,
+				failure);
+		});
+		return true;
+	}
+	const auto request = MakeRequest(url, Timeout(operation), headers, query);
+	const auto reply = Issue(operation, request, body);
+	if (!reply) {
+		return false;
+	}
+	const auto lengthTest = (operation == Operation::Get);
+	if (sync) {
+		WaitFinished(reply, (operation == Operation::Get)
+			? QEventLoop::AllEvents
+			: QEventLoop::ExcludeUserInputEvents);
+		const auto answer = reply->readAll();
+		const auto failed = (reply->error() != QNetworkReply::NoError)
+			|| RedirectOrStatus300(reply)
+			|| (lengthTest && LengthMismatch(reply, answer));
+		const auto error = reply->error();
+		reply->close();
+		delete reply;
+		if (failed) {
+			if (failure) {
+				failure(error);
+			}
+		} else if (success) {
+			success(answer);
+		}
+		return true;
+	}
+	QObject::connect(reply, &QNetworkReply::finished, reply, [=] {
+		const auto error = reply->error();
+		const auto answer = (error == QNetworkReply::NoError)
+			? reply->readAll()
+			: QByteArray();
+		// A body that disagrees with its length is reported, so an
+		// asynchronous caller never waits for an answer that never comes.
+		const auto cut = (error == QNetworkReply::NoError)
+			&& lengthTest
+			&& LengthMismatch(reply, answer);
+		reply->close();
+		reply->deleteLater();
+		if (error != QNetworkReply::NoError || cut) {
+			if (failure) {
+				failure(error);
+			}
+		} else if (success) {
+			success(answer);
+		}
+	}, Qt::DirectConnection);
+	return true;
+}
+
+void InBackground(
+		Fn<bool(SuccessCallback, FailureCallback)> request,
+		SuccessCallback success,
+		FailureCallback failure) {
+	std::thread([=] {
+		const auto onSuccess = [=](QByteArray body) {
+			if (success) {
+				dispatchToMainThread([=] { success(body); });
+			}
+		};
+		const auto onFailure = [=](QNetworkReply::NetworkError error) {
+			if (failure) {
+				dispatchToMainThread([=] { failure(error); });
+			}
+		};
+		if (!request(onSuccess, onFailure)) {
+			onFailure(RestClient::kNoReply);
+		}
+	}).detach();
+}
+
+} // namespace
+
+QNetworkAccessManager *RestClient::manager() {
+	if (!Manager.manager) {
+		const auto app = QCoreApplication::instance();
+		const auto onMain = app && (QThread::currentThread() == app->thread());
+		Manager.manager = new QNetworkAccessManager(onMain ? app : nullptr);
+		Manager.owned = !onMain;
+	}
+	return Manager.manager;
+}
+
+bool RestClient::get(
+		const QString &url,
+		bool sync,
+		const Headers &headers,
+		const Query &query,
+		SuccessCallback success,
+		FailureCallback failure) {
+	return Request(
+		Operation::Get,
+		url,
+		QByteArray(),
+		sync,
+		headers,
+		&query,
+		std::move(success),
+		std::move(failure));
+}
+
+bool RestClient::post(
+		const QString &url,
+		const QByteArray &body,
+		bool sync,
+		const Headers &headers,
+		SuccessCallback success,
+		FailureCallback failure) {
+	return Request(
+		Operation::Post,
+		url,
+		body,
+		sync,
+		headers,
+		nullptr,
+		std::move(success),
+		std::move(failure));
+}
+
+bool RestClient::put(
+		const QString &url,
+		const QByteArray &body,
+		bool sync,
+		const Headers &headers,
+		SuccessCallback success,
+		FailureCallback failure) {
+	return Request(
+		Operation::Put,
+		url,
+		body,
+		sync,
+		headers,
+		nullptr,
+		std::move(success),
+		std::move(failure));
+}
+
+bool RestClient::download(
+		const QString &url,
+		bool sync,
+		DoneCallback done,
+		ChunkCallback chunk,
+		ProgressCallback progress,
+		FailureCallback failure,
+		SizeCallback size) {
+	const auto request = MakeRequest(url, kDownloadTimeout, {}, nullptr);
+	const auto reply = Issue(Operation::Get, request);
+	if (!reply) {
+		return false;
+	}
+	auto loop = std::unique_ptr<QEventLoop>(sync ? new QEventLoop() : nullptr);
+	const auto context = sync
+		? static_cast<QObject*>(loop.get())
+		: static_cast<QObject*>(reply);
+	const auto readChunk = [=] {
+		const auto piece = reply->readAll();
+		if (chunk && !piece.isEmpty()) {
+			chunk(piece);
+		}
+	};
+	QObject::connect(reply, &QNetworkReply::readyRead, context, readChunk);
+	QObject::connect(
+		reply,
+		&QNetworkReply::downloadProgress,
+		context,
+		[=](qint64 received, qint64 total) {
+			if (progress) {
+				progress(received, total);
+			}
+		});
+	QObject::connect(reply, &QNetworkReply::metaDataChanged, context, [=] {
+		if (size && reply->hasRawHeader("Content-Length")) {
+			size(reply->rawHeader("Content-Length").toLongLong());
+		}
+	});
+	if (sync) {
+		QObject::connect(
+			reply,
+			&QNetworkReply::finished,
+			loop.get(),
+			&QEventLoop::quit);
+		if (!reply->isFinished()) {
+			loop->exec();
+		}
+		readChunk();
+		const auto error = reply->error();
+		const auto ok = (error == QNetworkReply::NoError)
+			&& !RedirectOrStatus300(reply);
+		delete reply;
+		if (ok) {
+			if (done) {
+				done();
+			}
+		} else if (failure) {
+			failure(error);
+		}
+		return true;
+	}
+	// An error is followed by finished; the caller hears of it once.
+	const auto reported = std::make_shared<bool>(false);
+	const auto finish = [=](QNetworkReply::NetworkError error) {
+		if (!*reported) {
+			*reported = true;
+			if (error == QNetworkReply::NoError) {
+				readChunk();
+				if (done) {
+					done();
+				}
+			} else if (failure) {
+				failure(error);
+			}
+		}
+		reply->close();
+		reply->deleteLater();
+	};
+	QObject::connect(
+		reply,
+		&QNetworkReply::errorOccurred,
+		reply,
+		finish,
+		Qt::DirectConnection);
+	QObject::connect(reply, &QNetworkReply::finished, reply, [=] {
+		finish(reply->error());
+	}, Qt::DirectConnection);
+	return true;
+}
+
+void RestClient::getInBackground(
+		const QString &url,
+		const Headers &headers,
+		const Query &query,
+		SuccessCallback success,
+		FailureCallback failure) {
+	InBackground([=](SuccessCallback success, FailureCallback failure) {
+		return get(url, true, headers, query, success, failure);
+	}, std::move(success), std::move(failure));
+}
+
+void RestClient::postInBackground(
+		const QString &url,
+		const QByteArray &body,
+		const Headers &headers,
+		SuccessCallback success,
+		FailureCallback failure) {
+	InBackground([=](SuccessCallback success, FailureCallback failure) {
+		return post(url, body, true, headers, success, failure);
+	}, std::move(success), std::move(failure));
+}
+
+bool RestClient::isNetworkAvailable() {
+	const auto request = MakeRequest(Data::baseUrl(), 0, {}, nullptr);
+	const auto reply = Issue(Operation::Get, request);
+	if (!reply) {
+		return false;
+	}
+	auto timedOut = false;
+	auto loop = QEventLoop();
+	auto timer = QTimer();
+	timer.setSingleShot(true);
+	QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+		timedOut = true;
+		reply->abort();
+		loop.quit();
+	});
+	QObject::connect(
+		reply,
+		&QNetworkReply::finished,
+		&loop,
+		&QEventLoop::quit);
+	timer.start(int(crl::wait(kProbeTimeout)));
+	if (!reply->isFinished()) {
+		loop.exec();
+	}
+	const auto result = !timedOut && (reply->error() == QNetworkReply::NoError);
+	delete reply;
+	return result;
+}
+
+void RestClient::SetNoReplyForTests(bool noReply) {
+	NoReplyForTests = noReply;
+}
+
+} // namespace Net

@@ -1,0 +1,54 @@
+#include "support/scoped_waits.h"
+
+#include "crl/crl_wait.h"
+
+#include <algorithm>
+#include <cassert>
+#include <mutex>
+
+namespace Tests {
+namespace {
+
+std::mutex Mutex;
+std::vector<crl::time> Requested;
+crl::time Divisor = 0;
+
+crl::time Shrink(crl::time ms) {
+	auto lock = std::lock_guard(Mutex);
+	Requested.push_back(ms);
+	return ms / Divisor;
+}
+
+} // namespace
+
+ScopedWaits::ScopedWaits(crl::time divisor) {
+	auto lock = std::lock_guard(Mutex);
+	assert(Divisor == 0 && divisor > 0);
+	Divisor = divisor;
+	Requested.clear();
+	crl::details::set_wait_mapping(Shrink);
+}
+
+ScopedWaits::~ScopedWaits() {
+	crl::details::set_wait_mapping(nullptr);
+	auto lock = std::lock_guard(Mutex);
+	Divisor = 0;
+	Requested.clear();
+}
+
+std::vector<crl::time> ScopedWaits::requested() const {
+	auto lock = std::lock_guard(Mutex);
+	return Requested;
+}
+
+int ScopedWaits::count(crl::time ms) const {
+	auto lock = std::lock_guard(Mutex);
+	return int(std::count(begin(Requested), end(Requested), ms));
+}
+
+void ScopedWaits::clear() {
+	auto lock = std::lock_guard(Mutex);
+	Requested.clear();
+}
+
+} // namespace Tests

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "crl/crl_time.h"
+
+#include <vector>
+
+namespace Tests {
+
+// While alive, every fixed wait of the program (crl::wait, crl::sleep)
+// lasts its production value divided by `divisor`, at least 1 ms, and the
+// production values asked for are recorded. One at a time per process.
+class ScopedWaits final {
+public:
+	explicit ScopedWaits(crl::time divisor);
+	ScopedWaits(const ScopedWaits &other) = delete;
+	ScopedWaits &operator=(const ScopedWaits &other) = delete;
+	~ScopedWaits();
+
+	// The production values asked for so far, in order, from any thread.
+	[[nodiscard]] std::vector<crl::time> requested() const;
+	[[nodiscard]] int count(crl::time ms) const;
+	void clear();
+
+};
+
+} // namespace Tests

@@ -1,0 +1,63 @@
+#include "support/test_application.h"
+
+#include "Storage/storage.h"
+#include "Storage/storage_file_utilities.h"
+#include "core/application.h"
+#include "core/core_settings.h"
+#include "core/launcher.h"
+#include "core/settings.h"
+#include "support/test_integration.h"
+
+#include <QtCore/QDir>
+
+namespace Tests {
+namespace {
+
+int Counter = 0;
+
+} // namespace
+
+TestApplication::TestApplication()
+: _previousWorkingDir(gWorkingDir) {
+	gWorkingDir = QString("%1/app-%2/").arg(TempRoot()).arg(++Counter);
+	QDir().mkpath(gWorkingDir);
+	_launcher = std::make_unique<Core::Launcher>(1, _argv);
+	// The launcher installs the program's integration; tests record.
+	base::Integration::Set(&Log());
+	_app = std::make_unique<Core::Application>(_launcher.get());
+	_storage = std::make_unique<Storage::Storage>(_app->settings());
+}
+
+TestApplication::~TestApplication() {
+	Storage::details::FinishAsyncWrites();
+	_storage = nullptr;
+	_app = nullptr;
+	_launcher = nullptr;
+	base::Integration::Set(&Log());
+	gWorkingDir = _previousWorkingDir;
+}
+
+Core::Application &TestApplication::app() const {
+	return *_app;
+}
+
+Core::Settings &TestApplication::settings() const {
+	return _app->settings();
+}
+
+Storage::Storage &TestApplication::storage() const {
+	return *_storage;
+}
+
+std::unique_ptr<Core::Settings> TestApplication::readSavedSettings() const {
+	Storage::details::FinishAsyncWrites();
+	auto result = std::make_unique<Core::Settings>();
+	Storage::Storage::Impl(*result).readSettings();
+	return result;
+}
+
+QString TestApplication::settingsPath() const {
+	return gWorkingDir + "Tavrio/setting";
+}
+
+} // namespace Tests
