@@ -27,33 +27,10 @@ public:
 	using key_type = Key;
 	using mapped_type = Type;
 	using value_type = std::pair<Key, Type>;
-	using typename parent::size_type;
-	using typename parent::container;
 	using typename parent::iterator;
-	using typename parent::const_iterator;
-	using typename parent::reverse_iterator;
-	using typename parent::const_reverse_iterator;
 
-	flat_map() = default;
-	flat_map(std::initializer_list<value_type> values) {
-		for (const auto &value : values) {
-			insert(value);
-		}
-	}
-	template <typename Iterator>
-	flat_map(Iterator from, Iterator till) {
-		for (; from != till; ++from) {
-			insert(*from);
-		}
-	}
+	using parent::parent;
 
-	// Keeps the value already stored under the key, as std::map does.
-	std::pair<iterator, bool> insert(const value_type &value) {
-		return emplace(value.first, value.second);
-	}
-	std::pair<iterator, bool> insert(value_type &&value) {
-		return emplace(std::move(value.first), std::move(value.second));
-	}
 	template <typename OtherKey, typename ...Args>
 	std::pair<iterator, bool> emplace(OtherKey &&key, Args &&...args) {
 		const auto [where, found] = this->place(key);

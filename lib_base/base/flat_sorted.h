@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -24,7 +25,7 @@ struct flat_key_is_first {
 
 // The one sorted vector under flat_map and flat_set: elements ordered by
 // the key that `KeyOf` reads from each of them, every key at most once.
-// Inserting is left to the two containers; with `MutableElements` false
+// Emplacing is left to the two containers; with `MutableElements` false
 // the elements are reached only through const iterators.
 template <
 	typename Element,
@@ -45,6 +46,15 @@ public:
 		MutableElements,
 		typename container::reverse_iterator,
 		const_reverse_iterator>;
+
+	flat_sorted() = default;
+	flat_sorted(std::initializer_list<Element> elements) {
+		insert(elements.begin(), elements.end());
+	}
+	template <typename Iterator>
+	flat_sorted(Iterator from, Iterator till) {
+		insert(from, till);
+	}
 
 	[[nodiscard]] size_type size() const { return _data.size(); }
 	[[nodiscard]] bool empty() const { return _data.empty(); }
@@ -86,13 +96,11 @@ public:
 	}
 	template <typename Key>
 	[[nodiscard]] iterator find(const Key &key) {
-		const auto i = lower_bound(key);
-		return holds(i, key) ? i : end();
+		return findIn(*this, key);
 	}
 	template <typename Key>
 	[[nodiscard]] const_iterator find(const Key &key) const {
-		const auto i = lower_bound(key);
-		return holds(i, key) ? i : end();
+		return findIn(*this, key);
 	}
 	template <typename Key>
 	[[nodiscard]] bool contains(const Key &key) const {
@@ -101,6 +109,24 @@ public:
 	template <typename Key>
 	[[nodiscard]] size_type count(const Key &key) const {
 		return contains(key) ? 1 : 0;
+	}
+
+	// Keeps the element already stored under its key, as std::map does.
+	std::pair<iterator, bool> insert(const Element &element) {
+		return insert(Element(element));
+	}
+	std::pair<iterator, bool> insert(Element &&element) {
+		const auto [where, found] = place(KeyOf()(element));
+		if (found) {
+			return { where, false };
+		}
+		return { insertAt(where, std::move(element)), true };
+	}
+	template <typename Iterator>
+	void insert(Iterator from, Iterator till) {
+		for (; from != till; ++from) {
+			insert(*from);
+		}
 	}
 
 	iterator erase(const_iterator where) {
@@ -166,6 +192,11 @@ private:
 			[&](const Key &value, const Element &element) {
 				return _compare(value, KeyOf()(element));
 			});
+	}
+	template <typename Self, typename Key>
+	[[nodiscard]] static auto findIn(Self &self, const Key &key) {
+		const auto i = self.lower_bound(key);
+		return self.holds(i, key) ? i : self.end();
 	}
 	template <typename Iterator, typename Key>
 	[[nodiscard]] bool holds(Iterator i, const Key &key) const {
