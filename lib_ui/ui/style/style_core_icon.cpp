@@ -1,7 +1,6 @@
 #include "ui/style/style_core_icon.h"
 
 #include "ui/style/style_core_mask.h"
-#include "ui/style/style_core_scale.h"
 #include "base/assertion.h"
 
 namespace style {
@@ -24,35 +23,18 @@ namespace {
 }
 
 [[nodiscard]] QImage CreateIconMask(const EmbeddedMask *mask) {
-	auto maskImage = QImage::fromData(mask->data, mask->size, "PNG");
-	maskImage.setDevicePixelRatio(DevicePixelRatio());
-	Assert(!maskImage.isNull());
-
-	const auto ratio = DevicePixelRatio();
-	const auto factor = Scale() * ratio;
+	const auto sprite = DecodeMask(mask);
 
 	// The sprite holds 1x at (0, 0), 2x at (w, 0) and 3x at (0, 2h).
-	const auto width = maskImage.width() / 3;
-	const auto height = maskImage.height() / 5;
-	const auto one = QRect(0, 0, width, height);
-	const auto two = QRect(width, 0, width * 2, height * 2);
-	const auto three = QRect(0, height * 2, width * 3, height * 3);
-	auto result = QImage();
-	if (factor == 100) {
-		result = maskImage.copy(one);
-	} else if (factor == 200) {
-		result = maskImage.copy(two);
-	} else if (factor == 300) {
-		result = maskImage.copy(three);
-	} else {
-		result = maskImage.copy((factor > 200) ? three : two).scaled(
-			ConvertScale(width) * ratio,
-			ConvertScale(height) * ratio,
-			Qt::IgnoreAspectRatio,
-			Qt::SmoothTransformation);
-	}
-	result.setDevicePixelRatio(ratio);
-	return result;
+	const auto size = QSize(sprite.width() / 3, sprite.height() / 5);
+	return PictureForScale(size, [&](int resolution) {
+		const auto origin = (resolution == 3)
+			? QPoint(0, size.height() * 2)
+			: (resolution == 2)
+			? QPoint(size.width(), 0)
+			: QPoint();
+		return sprite.copy(QRect(origin, size * resolution));
+	});
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "ui/style/style_core_image.h"
 
 #include "ui/style/style_core_mask.h"
-#include "ui/style/style_core_scale.h"
 #include "base/assertion.h"
 
 namespace style {
@@ -23,38 +22,18 @@ namespace {
 	return *result;
 }
 
-[[nodiscard]] QImage Decode(const ImageMask *mask) {
-	auto maskImage = QImage::fromData(mask->data, mask->size, "PNG");
-	maskImage.setDevicePixelRatio(DevicePixelRatio());
-	Assert(!maskImage.isNull());
-	return maskImage;
-}
-
 } // namespace
 
-// The picture for the current scale: the stored resolution that matches,
-// or the nearest larger one scaled down smoothly.
 QImage MonoImage::CreateImage(
 		const ImageMask *mask1x,
 		const ImageMask *mask2x,
 		const ImageMask *mask3x) {
-	const auto one = Decode(mask1x);
-	const auto ratio = DevicePixelRatio();
-	const auto factor = Scale() * ratio;
-	if (factor == 300) {
-		return Decode(mask3x);
-	} else if (factor == 200) {
-		return Decode(mask2x);
-	} else if (factor == 100) {
-		return one;
-	}
-	auto result = Decode((factor <= 200) ? mask2x : mask3x).scaled(
-		ConvertScale(one.width()) * ratio,
-		ConvertScale(one.height()) * ratio,
-		Qt::IgnoreAspectRatio,
-		Qt::SmoothTransformation);
-	result.setDevicePixelRatio(ratio);
-	return result;
+	const auto one = DecodeMask(mask1x);
+	return PictureForScale(one.size(), [&](int resolution) {
+		return (resolution == 1)
+			? one
+			: DecodeMask((resolution == 2) ? mask2x : mask3x);
+	});
 }
 
 const MonoPartKind MonoImage::Kind = {

@@ -3,6 +3,7 @@
 #include "ui/style/style_core_mask.h"
 #include "ui/style/style_core_scale.h"
 #include "base/algorithm.h"
+#include "base/assertion.h"
 
 #include <QtGui/QPainter>
 
@@ -33,6 +34,27 @@ void PartCaches::clear() {
 	_pixmaps.clear();
 	QMutexLocker lock(&_picturesMutex);
 	_pictures.clear();
+}
+
+QImage DecodeMask(const EmbeddedMask *mask) {
+	auto maskImage = QImage::fromData(mask->data, mask->size, "PNG");
+	Assert(!maskImage.isNull());
+	maskImage.setDevicePixelRatio(DevicePixelRatio());
+	return maskImage;
+}
+
+QImage PictureForScale(QSize size1x, Fn<QImage(int resolution)> resolution) {
+	const auto ratio = DevicePixelRatio();
+	const auto factor = Scale() * ratio;
+	auto result = (factor == 100 || factor == 200 || factor == 300)
+		? resolution(factor / 100)
+		: resolution((factor > 200) ? 3 : 2).scaled(
+			ConvertScale(size1x.width()) * ratio,
+			ConvertScale(size1x.height()) * ratio,
+			Qt::IgnoreAspectRatio,
+			Qt::SmoothTransformation);
+	result.setDevicePixelRatio(ratio);
+	return result;
 }
 
 MonoPart::MonoPart(

@@ -76,6 +76,17 @@ private:
 
 };
 
+// The PNG bytes of `mask` decoded at the screen's pixel ratio; bytes that
+// are not a PNG end the program.
+[[nodiscard]] QImage DecodeMask(const EmbeddedMask *mask);
+
+// The picture for the current scale from the stored resolutions: the one
+// that matches, or the nearest larger one scaled down smoothly to the 1x
+// size at the current scale. `resolution(n)` gives the picture at n x.
+[[nodiscard]] QImage PictureForScale(
+	QSize size1x,
+	Fn<QImage(int resolution)> resolution);
+
 class MonoPart;
 
 // What differs between icon and image parts.
