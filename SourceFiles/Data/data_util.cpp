@@ -39,7 +39,7 @@ std::once_flag InstanceFlag;
 // A worker thread's timer would wait for an event loop that may never run
 // again, so the reset always runs from the main thread.
 void ScheduleSessionReset() {
-	crl::on_main([] {
+	crl::post_main([] {
 		const auto app = QCoreApplication::instance();
 		if (!app) {
 			return;

@@ -52,7 +52,7 @@ MainWidget::Method MainWidget::MethodFor(Ui::Platform::MenuActionType type) {
 		{ 14, &MainWidget::remove },
 		{ 15, &MainWidget::selectAll },
 		{ 16, &MainWidget::reset },
-		{ 17, &MainWidget::update },
+		{ 17, &MainWidget::checkForUpdate },
 		{ 18, &MainWidget::rule },
 		{ 19, &MainWidget::subline },
 		{ 20, &MainWidget::lockLabel },
@@ -74,8 +74,8 @@ MainWidget::Method MainWidget::MethodFor(Ui::Platform::MenuActionType type) {
 		{ 36, &MainWidget::setApiEnvironmentTesting },
 		{ 37, &MainWidget::setApiEnvironmentPreRelease },
 		{ 38, &MainWidget::setApiEnvironmentDevelopment },
-		{ 39, &MainWidget::raise },
-		{ 40, &MainWidget::lower },
+		{ 39, &MainWidget::raiseOneStep },
+		{ 40, &MainWidget::lowerOneStep },
 		{ 41, &MainWidget::top },
 		{ 42, &MainWidget::bottom },
 		{ 43, &MainWidget::left },
@@ -163,7 +163,7 @@ void MainWidget::selectAll() {
 void MainWidget::reset() {
 }
 
-void MainWidget::update() {
+void MainWidget::checkForUpdate() {
 }
 
 void MainWidget::rule() {
@@ -229,10 +229,10 @@ void MainWidget::setApiEnvironmentPreRelease() {
 void MainWidget::setApiEnvironmentDevelopment() {
 }
 
-void MainWidget::raise() {
+void MainWidget::raiseOneStep() {
 }
 
-void MainWidget::lower() {
+void MainWidget::lowerOneStep() {
 }
 
 void MainWidget::top() {
@@ -297,8 +297,8 @@ void MainWidget::privacySettings() {
 
 void MainWidget::paintEvent(QPaintEvent *e) {
 	auto p = QPainter(this);
-	p.fillRect(e->rect(), st::color1->brush);
+	p.fillRect(e->rect(), st::windowBg->brush);
 	p.setFont(st::boxTextFont->font);
-	p.setPen(st::color6->pen);
+	p.setPen(st::windowSubTextFg->pen);
 	p.drawText(rect(), Qt::AlignCenter, kPlaceholderText);
 }

@@ -30,7 +30,8 @@ public:
 	// -1 and an empty text.
 	void loadTemplateFromFile(const QString &path, int index, QString name);
 
-	// Menu commands, in the order of their values.
+	// Menu commands, in the order of their values. None hides a member of
+	// QWidget: a repaint request must not check for a new version.
 	void newFile();
 	void openFile();
 	void save();
@@ -47,7 +48,7 @@ public:
 	void remove();
 	void selectAll();
 	void reset();
-	void update();
+	void checkForUpdate();
 	void rule();
 	void subline();
 	void lockLabel();
@@ -69,8 +70,8 @@ public:
 	void setApiEnvironmentTesting();
 	void setApiEnvironmentPreRelease();
 	void setApiEnvironmentDevelopment();
-	void raise();
-	void lower();
+	void raiseOneStep();
+	void lowerOneStep();
 	void top();
 	void bottom();
 	void left();

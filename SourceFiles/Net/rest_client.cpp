@@ -51,7 +51,7 @@ void dispatchToMainThread(Fn<void()> callable) {
 	if (!QCoreApplication::instance() || QCoreApplication::closingDown()) {
 		return;
 	}
-	crl::on_main([callable = std::move(callable)] {
+	crl::post_main([callable = std::move(callable)] {
 		if (!QCoreApplication::closingDown()) {
 			callable();
 		}

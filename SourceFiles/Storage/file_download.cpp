@@ -128,7 +128,7 @@ void FileLoader::startLookup() {
 			QByteArray &&value,
 			QImage &&image = QImage(),
 			QByteArray &&format = QByteArray()) {
-		crl::on_main(std::move(guard), [
+		crl::post_main(std::move(guard), [
 			loader,
 			value = std::move(value),
 			image = std::move(image),
@@ -149,7 +149,7 @@ void FileLoader::startLookup() {
 			handBack(std::move(guard), std::move(value));
 			return;
 		}
-		crl::async([
+		crl::post_background([
 			handBack,
 			guard = std::move(guard),
 			value = std::move(value)

@@ -111,7 +111,7 @@ void WebLoadManager::enqueue(gsl::not_null<webFileLoader*> loader) {
 	if (!_networkAccess) {
 		return;
 	}
-	base::InvokeQueued(_networkAccess.get(), [=, url = loader->url()] {
+	base::QueueInvoke(_networkAccess.get(), [=, url = loader->url()] {
 		enqueueOnWorker(id, url);
 	});
 }
@@ -126,7 +126,7 @@ void WebLoadManager::remove(gsl::not_null<webFileLoader*> loader) {
 	if (!_networkAccess) {
 		return;
 	}
-	base::InvokeQueued(_networkAccess.get(), [=] {
+	base::QueueInvoke(_networkAccess.get(), [=] {
 		removeOnWorker(id);
 	});
 }
@@ -476,19 +476,19 @@ void WebLoadManager::queueProgressUpdate(
 		int id,
 		int64 received,
 		int64 total) {
-	crl::on_main(this, [=] {
+	crl::post_main(this, [=] {
 		sendUpdate(id, Progress{ received, total });
 	});
 }
 
 void WebLoadManager::queueFinishedUpdate(int id, QByteArray &&data) {
-	crl::on_main(this, [=, data = std::move(data)]() mutable {
+	crl::post_main(this, [=, data = std::move(data)]() mutable {
 		sendUpdate(id, std::move(data));
 	});
 }
 
 void WebLoadManager::queueFailedUpdate(int id) {
-	crl::on_main(this, [=] {
+	crl::post_main(this, [=] {
 		sendUpdate(id, Error());
 	});
 }

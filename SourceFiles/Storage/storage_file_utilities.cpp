@@ -7,6 +7,7 @@
 #include "core/hash_md5.h"
 #include "crl/crl_object_async.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 

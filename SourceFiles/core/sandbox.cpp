@@ -132,6 +132,12 @@ int HexDigit(QChar ch) {
 	return -1;
 }
 
+// The bytes of a text that ends at its first zero byte, if it has one;
+// nothing after that byte is read.
+QByteArray UpToFirstZero(const QByteArray &bytes) {
+	return bytes.left(int(qstrnlen(bytes.constData(), uint(bytes.size()))));
+}
+
 // The main window, once the application has built one.
 QWidget *MainWindowOf(const Application &application) {
 	const auto controller = application.windowController();
@@ -222,7 +228,7 @@ int Sandbox::start() {
 		&QLocalServer::newConnection,
 		[=] { newInstanceConnected(); });
 
-	crl::on_main(this, [=] {
+	crl::post_main(this, [=] {
 		if (GlobalLaunchState != LaunchState::Running) {
 			QCoreApplication::quit();
 		}
@@ -259,9 +265,7 @@ void Sandbox::launchApplication() {
 	auto styleSheet = QFile(":/qss/editor.css");
 	if (styleSheet.open(QIODevice::ReadOnly)) {
 		const auto bytes = styleSheet.readAll();
-		setStyleSheet(QString::fromLatin1(
-			bytes.constData(),
-			int(qstrnlen(bytes.constData(), uint(bytes.size())))));
+		setStyleSheet(QString::fromLatin1(UpToFirstZero(bytes)));
 		styleSheet.close();
 	}
 
@@ -366,9 +370,7 @@ void Sandbox::socketReading() {
 		return;
 	}
 	const auto bytes = _localSocket->readAll();
-	_localSocketReadData += QString::fromUtf8(
-		bytes.constData(),
-		int(qstrnlen(bytes.constData(), uint(bytes.size()))));
+	_localSocketReadData += QString::fromUtf8(UpToFirstZero(bytes));
 	static const auto expression = QRegularExpression("RES:(\\d+)_(\\d+);");
 	if (expression.match(_localSocketReadData).hasMatch()) {
 		QuitRequest();
@@ -456,12 +458,9 @@ void Sandbox::readClients() {
 			continue;
 		}
 
-		// The text ends at a zero byte; nothing after it is read.
-		const auto length = int(qstrnlen(
-			buffer.constData(),
-			uint(buffer.size())));
-		const auto ended = (length < buffer.size());
-		const auto commands = QString::fromLatin1(buffer.constData(), length);
+		const auto text = UpToFirstZero(buffer);
+		const auto ended = (text.size() < buffer.size());
+		const auto commands = QString::fromLatin1(text);
 		auto from = 0;
 		for (auto to = commands.indexOf(';', from)
 			; to >= 0

@@ -2,6 +2,8 @@
 
 #include "lang/lang_instance.h"
 
+#include "base/text_formatting.h"
+
 namespace Lang::details {
 
 QString Current(ushort key) {
@@ -11,10 +13,6 @@ QString Current(ushort key) {
 } // namespace Lang::details
 
 namespace {
-
-[[nodiscard]] QString TwoDigits(int value) {
-	return QString("%1").arg(value, 2, 10, QChar('0'));
-}
 
 [[nodiscard]] QString DayOfWeekOf(const QDate &date) {
 	return langDayOfWeek(date.dayOfWeek());
@@ -34,11 +32,11 @@ namespace {
 	result = Lang::ReplaceFirstTag(
 		std::move(result),
 		lngtag_month::kIndex,
-		TwoDigits(date.month()));
+		base::TwoDigits(date.month()));
 	result = Lang::ReplaceFirstTag(
 		std::move(result),
 		lngtag_day::kIndex,
-		TwoDigits(date.day()));
+		base::TwoDigits(date.day()));
 	if (weekday) {
 		result = Lang::ReplaceFirstTag(
 			std::move(result),
@@ -71,7 +69,7 @@ QString cwmdy(const QDate &date) {
 	return QString("%1,%2 %3,%4").arg(
 		DayOfWeekOf(date),
 		langMonthFull(date),
-		TwoDigits(date.day()),
+		base::TwoDigits(date.day()),
 		QString::number(date.year()));
 }
 
@@ -79,21 +77,21 @@ QString cwdmy(const QDate &date) {
 	return QString("%1,%3 %2,%4").arg(
 		DayOfWeekOf(date),
 		langMonthFull(date),
-		TwoDigits(date.day()),
+		base::TwoDigits(date.day()),
 		QString::number(date.year()));
 }
 
 QString cmdy(const QDate &date) {
 	return QString("%1 %2,%3").arg(
 		langMonthFull(date),
-		TwoDigits(date.day()),
+		base::TwoDigits(date.day()),
 		QString::number(date.year()));
 }
 
 QString cdmy(const QDate &date) {
 	return QString("%2 %1,%3").arg(
 		langMonthFull(date),
-		TwoDigits(date.day()),
+		base::TwoDigits(date.day()),
 		QString::number(date.year()));
 }
 

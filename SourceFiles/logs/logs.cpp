@@ -1,6 +1,7 @@
 #include "logs/logs.h"
 
 #include "base/assertion.h"
+#include "base/text_formatting.h"
 #include "core/settings.h"
 #include "core/version.h"
 
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -119,10 +121,6 @@ void LogsWrite(LogDataType type, const QString &line) {
 	}
 }
 
-QString TwoDigits(int value) {
-	return QString("%1").arg(value, 2, 10, QChar('0'));
-}
-
 int CurrentThreadId() {
 	thread_local auto result = ThreadCounter.fetch_add(1);
 	return result;
@@ -135,11 +133,11 @@ QString FormatMainLine(const QDateTime &when, const QString &text) {
 	const auto time = when.time();
 	return QString("[%1.%2.%3 %4:%5:%6] %7\n").arg(
 		QString::number(date.year()),
-		TwoDigits(date.month()),
-		TwoDigits(date.day()),
-		TwoDigits(time.hour()),
-		TwoDigits(time.minute()),
-		TwoDigits(time.second()),
+		base::TwoDigits(date.month()),
+		base::TwoDigits(date.day()),
+		base::TwoDigits(time.hour()),
+		base::TwoDigits(time.minute()),
+		base::TwoDigits(time.second()),
 		text);
 }
 

@@ -94,7 +94,7 @@ void MainWindow::updatePalette() {
 	Ui::ForceFullRepaint(this);
 
 	auto p = palette();
-	p.setBrush(QPalette::Window, QBrush(st::color1->color));
+	p.setBrush(QPalette::Window, QBrush(st::windowBg->color));
 	setPalette(p);
 }
 

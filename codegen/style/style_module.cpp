@@ -6,6 +6,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 
 #include <algorithm>
@@ -159,11 +160,27 @@ void StyleModule::parseMask(Tokenizer &tokens) {
 		tokens.expectSymbol(",");
 		const auto height = tokens.expectNumber();
 		tokens.expectSymbol(")");
+		if (!tokens.failed() && (width <= 0 || height <= 0)) {
+			tokens.fail(at, "a rect mask has sides above 0");
+			return;
+		}
 		mask.form = Mask::Form::Rect;
 		mask.data = MaskRenderer::GeneratedRect(width, height);
 	} else if (form == "icon" || form == "image") {
 		const auto relative = tokens.expectString();
-		const auto path = QDir(_context.iconsDir).filePath(relative);
+		const auto folder = QDir::cleanPath(
+			QDir(_context.iconsDir).filePath(_name));
+		const auto path = QDir::cleanPath(
+			QDir(_context.iconsDir).filePath(relative));
+		// The build regenerates a module when a drawing in its own folder
+		// changes, and watches no other place.
+		if (!tokens.failed()
+			&& QFileInfo(path).absolutePath()
+				!= QFileInfo(folder).absoluteFilePath()) {
+			tokens.fail(at, QString("a mask drawing lies in the folder "
+				"'%1/' of the icons").arg(_name));
+			return;
+		}
 		mask.form = (form == "icon") ? Mask::Form::Icon : Mask::Form::Image;
 		if (_context.renderMasks) {
 			if (mask.form == Mask::Form::Icon) {

@@ -3,7 +3,8 @@
 #include <cstddef>
 
 // GSL's contract macros are read first and once, so that ours below stay
-// in force whatever a file includes later.
+// in force whatever a file includes later (lib_base/gsl_contracts does the
+// same for files that read GSL first).
 #include <gsl/assert>
 
 // Broken invariants log the failed condition through the integration and

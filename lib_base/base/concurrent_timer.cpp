@@ -117,7 +117,7 @@ void DelayedCallTimer::finish(std::map<int, Shot>::iterator i) {
 }
 
 // The receiver thread, made on the first schedule while an application
-// object exists and ended when that object goes.
+// object is open and ended when that object goes.
 struct Environment {
 	QThread thread;
 	DelayedCallTimer *receiver = nullptr;
@@ -125,11 +125,13 @@ struct Environment {
 
 std::mutex EnvironmentMutex;
 Environment *EnvironmentInstance = nullptr;
+bool ApplicationOpen = false;
 
 void DestroyEnvironment() {
 	auto environment = std::unique_ptr<Environment>();
 	{
 		std::lock_guard<std::mutex> lock(EnvironmentMutex);
+		ApplicationOpen = false;
 		environment.reset(std::exchange(EnvironmentInstance, nullptr));
 	}
 	if (environment) {
@@ -141,21 +143,33 @@ void DestroyEnvironment() {
 	}
 }
 
+// Runs on the main thread as each application object is made. The clean-up
+// is registered here rather than by whichever queue schedules the first
+// shot: one registered while the application closes could be missed, and
+// its thread would outlive the application.
+void OpenEnvironment() {
+	{
+		std::lock_guard<std::mutex> lock(EnvironmentMutex);
+		ApplicationOpen = true;
+	}
+	qAddPostRoutine(DestroyEnvironment);
+}
+Q_COREAPP_STARTUP_FUNCTION(OpenEnvironment)
+
 Environment *CreateEnvironment() {
 	auto result = std::make_unique<Environment>();
 	result->thread.setObjectName("ConcurrentTimer");
 	result->receiver = new DelayedCallTimer();
 	result->receiver->moveToThread(&result->thread);
 	result->thread.start();
-	qAddPostRoutine(DestroyEnvironment);
 	return result.release();
 }
 
 // Posts the shot to the receiver, or destroys it unposted when no
-// application object exists or it is closing down.
+// application object is open or it is closing down.
 void Post(std::unique_ptr<CallDelayedEvent> event) {
 	std::lock_guard<std::mutex> lock(EnvironmentMutex);
-	if (!QCoreApplication::instance() || QCoreApplication::closingDown()) {
+	if (!ApplicationOpen || QCoreApplication::closingDown()) {
 		return;
 	}
 	if (!EnvironmentInstance) {

@@ -61,7 +61,15 @@ public:
 	~Lock();
 
 private:
+	// The file's QFile may close first (which drops the lock anyway) and
+	// the number may then name another file: it is unlocked only while it
+	// still names this one.
+	[[nodiscard]] bool stillOurs() const;
+
 	int _descriptor = 0;
+	dev_t _device = 0;
+	ino_t _inode = 0;
+	bool _identified = false;
 
 };
 
@@ -121,9 +129,26 @@ FileLock::Lock::Result FileLock::Lock::Acquire(int descriptor, pid_t &holder) {
 }
 
 FileLock::Lock::Lock(int descriptor) : _descriptor(descriptor) {
+	struct stat info = {};
+	if (fstat(_descriptor, &info) == 0) {
+		_device = info.st_dev;
+		_inode = info.st_ino;
+		_identified = true;
+	}
+}
+
+bool FileLock::Lock::stillOurs() const {
+	struct stat info = {};
+	return _identified
+		&& (fstat(_descriptor, &info) == 0)
+		&& (info.st_dev == _device)
+		&& (info.st_ino == _inode);
 }
 
 FileLock::Lock::~Lock() {
+	if (!stillOurs()) {
+		return;
+	}
 	(void)SetLock(_descriptor, F_SETLK, F_UNLCK, kSkipBytes);
 	(void)SetLock(_descriptor, F_OFD_SETLK, F_UNLCK, 0);
 }

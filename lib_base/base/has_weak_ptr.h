@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <type_traits>
+#include <utility>
 
 namespace base {
 namespace details {

@@ -46,15 +46,10 @@ void PostInvokeQueued(const QObject *context, FnMut<void()> &&method);
 } // namespace details
 
 template <typename Callable>
-void InvokeQueued(const QObject *context, Callable &&callable) {
+void QueueInvoke(const QObject *context, Callable &&callable) {
 	details::PostInvokeQueued(
 		context,
 		FnMut<void()>(std::decay_t<Callable>(std::forward<Callable>(callable))));
-}
-
-template <typename Callable>
-void QueueInvoke(const QObject *context, Callable &&callable) {
-	InvokeQueued(context, std::forward<Callable>(callable));
 }
 
 } // namespace base

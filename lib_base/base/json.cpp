@@ -7,6 +7,7 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <string_view>
 #include <variant>
 
 namespace json11 {
@@ -97,12 +98,111 @@ void DumpNumber(double value, std::string &out) {
 	out += stream.str();
 }
 
+// What stands for an ill-formed UTF-8 sequence: U+FFFD.
+constexpr auto kReplacement = std::string_view("\xEF\xBF\xBD");
+
+// The length of the well-formed UTF-8 sequence at `from`, or 0 when the
+// bytes there are ill-formed; `bad` then gets the number of bytes that one
+// U+FFFD replaces: the longest start of a well-formed sequence, at least 1.
+std::size_t Utf8Sequence(
+		const unsigned char *from,
+		std::size_t left,
+		std::size_t &bad) {
+	const auto lead = from[0];
+	if (lead < 0x80) {
+		return 1;
+	}
+	auto need = std::size_t();
+	auto low = static_cast<unsigned char>(0x80);
+	auto high = static_cast<unsigned char>(0xBF);
+	if (lead >= 0xC2 && lead <= 0xDF) {
+		need = 1;
+	} else if (lead >= 0xE0 && lead <= 0xEF) {
+		need = 2;
+		if (lead == 0xE0) {
+			low = 0xA0; // overlong below
+		} else if (lead == 0xED) {
+			high = 0x9F; // surrogates above
+		}
+	} else if (lead >= 0xF0 && lead <= 0xF4) {
+		need = 3;
+		if (lead == 0xF0) {
+			low = 0x90; // overlong below
+		} else if (lead == 0xF4) {
+			high = 0x8F; // beyond U+10FFFF above
+		}
+	} else {
+		bad = 1;
+		return 0;
+	}
+	for (auto i = std::size_t(1); i <= need; ++i) {
+		if (i >= left || from[i] < low || from[i] > high) {
+			bad = i;
+			return 0;
+		}
+		low = 0x80;
+		high = 0xBF;
+	}
+	return need + 1;
+}
+
+[[nodiscard]] bool IsWellFormedUtf8(std::string_view text) {
+	const auto bytes = reinterpret_cast<const unsigned char*>(text.data());
+	for (std::size_t i = 0, size = text.size(), bad = 0; i != size;) {
+		const auto length = Utf8Sequence(bytes + i, size - i, bad);
+		if (!length) {
+			return false;
+		}
+		i += length;
+	}
+	return true;
+}
+
+// Each ill-formed sequence replaced by U+FFFD.
+[[nodiscard]] std::string RepairedUtf8(std::string_view text) {
+	const auto bytes = reinterpret_cast<const unsigned char*>(text.data());
+	auto result = std::string();
+	result.reserve(text.size() + kReplacement.size());
+	for (std::size_t i = 0, size = text.size(), bad = 0; i != size;) {
+		if (const auto length = Utf8Sequence(bytes + i, size - i, bad)) {
+			result.append(text.data() + i, length);
+			i += length;
+		} else {
+			result.append(kReplacement);
+			i += bad;
+		}
+	}
+	return result;
+}
+
 void DumpString(const std::string &value, std::string &out) {
 	static constexpr char kHex[] = "0123456789abcdef";
+	const auto bytes = reinterpret_cast<const unsigned char*>(value.data());
 	out += '"';
-	for (std::size_t i = 0, size = value.size(); i != size; ++i) {
+	for (std::size_t i = 0, size = value.size(), bad = 0; i != size;) {
 		const auto ch = value[i];
-		const auto byte = static_cast<unsigned char>(ch);
+		const auto byte = bytes[i];
+		if (byte >= 0x80) {
+			// A stray byte written as it stands would make the whole text
+			// unreadable: ill-formed sequences go out as U+FFFD.
+			const auto length = Utf8Sequence(bytes + i, size - i, bad);
+			if (!length) {
+				out += kReplacement;
+				i += bad;
+			} else if (length == 3
+				&& byte == 0xE2
+				&& bytes[i + 1] == 0x80
+				&& (bytes[i + 2] == 0xA8 || bytes[i + 2] == 0xA9)) {
+				// U+2028 and U+2029 end a line in some readers.
+				out += (bytes[i + 2] == 0xA8) ? "\\u2028" : "\\u2029";
+				i += length;
+			} else {
+				out.append(value.data() + i, length);
+				i += length;
+			}
+			continue;
+		}
+		++i;
 		switch (ch) {
 		case '\\': out += "\\\\"; continue;
 		case '"': out += "\\\""; continue;
@@ -116,16 +216,6 @@ void DumpString(const std::string &value, std::string &out) {
 			out += "\\u00";
 			out += kHex[byte >> 4];
 			out += kHex[byte & 0x0F];
-		} else if (byte == 0xE2
-			&& i + 2 < size
-			&& static_cast<unsigned char>(value[i + 1]) == 0x80
-			&& (static_cast<unsigned char>(value[i + 2]) == 0xA8
-				|| static_cast<unsigned char>(value[i + 2]) == 0xA9)) {
-			// U+2028 and U+2029 end a line in some readers.
-			out += (static_cast<unsigned char>(value[i + 2]) == 0xA8)
-				? "\\u2028"
-				: "\\u2029";
-			i += 2;
 		} else {
 			out += ch;
 		}
@@ -146,10 +236,7 @@ public:
 		return add(Json(static_cast<std::int64_t>(value)));
 	}
 	bool number_unsigned(number_unsigned_t value) override {
-		if (value <= std::uint64_t(std::numeric_limits<std::int64_t>::max())) {
-			return add(Json(static_cast<std::int64_t>(value)));
-		}
-		return add(Json(static_cast<double>(value)));
+		return add(Json(value));
 	}
 	bool number_float(number_float_t value, const string_t &) override {
 		return add(Json(static_cast<double>(value)));
@@ -405,6 +492,11 @@ Json Json::parse(
 		const std::string &in,
 		std::string &err,
 		JsonParse strategy) {
+	// Texts stored before ill-formed UTF-8 was replaced when writing may
+	// hold stray bytes, which the parser refuses along with the whole text.
+	if (!IsWellFormedUtf8(in)) {
+		return parse(RepairedUtf8(in), err, strategy);
+	}
 	auto builder = Builder();
 	const auto ok = nlohmann::json::sax_parse(
 		in,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,7 +52,8 @@ public:
 	Json(const object &values);
 	Json(object &&values);
 
-	// Other integer and floating types, without ambiguity.
+	// Other integer and floating types, without ambiguity. An unsigned
+	// value above the int64 range takes the double form, as when parsed.
 	template <
 		typename T,
 		typename = std::enable_if_t<
@@ -59,7 +61,7 @@ public:
 			&& !std::is_same_v<T, bool>
 			&& !std::is_same_v<T, int>
 			&& !std::is_same_v<T, std::int64_t>>>
-	Json(T value) : Json(static_cast<std::int64_t>(value)) {
+	Json(T value) : Json(FromInteger(value)) {
 	}
 	Json(float value) : Json(static_cast<double>(value)) {
 	}
@@ -149,6 +151,18 @@ public:
 
 private:
 	explicit Json(std::shared_ptr<const JsonValue> value) noexcept;
+
+	template <typename T>
+	[[nodiscard]] static Json FromInteger(T value) {
+		if constexpr (std::is_unsigned_v<T>
+			&& sizeof(T) >= sizeof(std::int64_t)) {
+			constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+			if (value > static_cast<std::uint64_t>(kMax)) {
+				return Json(static_cast<double>(value));
+			}
+		}
+		return Json(static_cast<std::int64_t>(value));
+	}
 
 	std::shared_ptr<const JsonValue> _ptr;
 

@@ -40,9 +40,4 @@ void post_background(Callable &&callable) {
 		Decayed(std::forward<Callable>(callable))));
 }
 
-template <typename Callable>
-void async(Callable &&callable) {
-	post_background(std::forward<Callable>(callable));
-}
-
 } // namespace crl

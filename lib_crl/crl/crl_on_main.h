@@ -39,14 +39,4 @@ void post_main(Guard &&guard, Callable &&callable) {
 		std::forward<Callable>(callable)));
 }
 
-template <typename Callable>
-void on_main(Callable &&callable) {
-	post_main(std::forward<Callable>(callable));
-}
-
-template <typename Guard, typename Callable>
-void on_main(Guard &&guard, Callable &&callable) {
-	post_main(std::forward<Guard>(guard), std::forward<Callable>(callable));
-}
-
 } // namespace crl

@@ -69,10 +69,7 @@ public:
 				auto copy = *state->complete;
 				consumer.put_next(std::move(copy));
 			},
-			[consumer = _consumer](auto &&error) {
-				consumer.put_error_forward(
-					std::forward<decltype(error)>(error));
-			},
+			forward_error_to(_consumer),
 			[consumer = _consumer, state = _state] {
 				if (!--state->running) {
 					consumer.put_done();

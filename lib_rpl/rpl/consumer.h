@@ -342,4 +342,30 @@ inline auto make_consumer(OnNext &&next, OnError &&error, OnDone &&done) {
 		std::forward<OnDone>(done)));
 }
 
+namespace details {
+
+// Handlers of an operator's inner consumer that pass a value, an error or
+// done on to the downstream consumer unchanged.
+template <typename Consumer>
+inline auto forward_next_to(const Consumer &consumer) {
+	return [consumer](auto &&value) {
+		consumer.put_next_forward(std::forward<decltype(value)>(value));
+	};
+}
+
+template <typename Consumer>
+inline auto forward_error_to(const Consumer &consumer) {
+	return [consumer](auto &&error) {
+		consumer.put_error_forward(std::forward<decltype(error)>(error));
+	};
+}
+
+template <typename Consumer>
+inline auto forward_done_to(const Consumer &consumer) {
+	return [consumer] {
+		consumer.put_done();
+	};
+}
+
+} // namespace details
 } // namespace rpl

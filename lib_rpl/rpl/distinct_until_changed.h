@@ -28,13 +28,8 @@ public:
 							std::forward<decltype(value)>(value));
 					}
 				},
-				[consumer](auto &&error) {
-					consumer.put_error_forward(
-						std::forward<decltype(error)>(error));
-				},
-				[consumer] {
-					consumer.put_done();
-				});
+				forward_error_to(consumer),
+				forward_done_to(consumer));
 			// The state dies with the downstream consumer; tying the source
 			// to it first ends the source before the state can be reached
 			// again, even from a synchronous delivery.

@@ -30,13 +30,8 @@ public:
 							std::forward<decltype(value)>(value));
 					}
 				},
-				[consumer](auto &&error) {
-					consumer.put_error_forward(
-						std::forward<decltype(error)>(error));
-				},
-				[consumer] {
-					consumer.put_done();
-				});
+				forward_error_to(consumer),
+				forward_done_to(consumer));
 		});
 	}
 

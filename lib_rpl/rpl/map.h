@@ -47,13 +47,8 @@ public:
 				map_transform_helper<Transform, Consumer>(
 					std::move(transform),
 					consumer),
-				[consumer](auto &&error) {
-					consumer.put_error_forward(
-						std::forward<decltype(error)>(error));
-				},
-				[consumer] {
-					consumer.put_done();
-				});
+				forward_error_to(consumer),
+				forward_done_to(consumer));
 		});
 	}
 

@@ -35,13 +35,8 @@ public:
 						}
 					}
 				},
-				[consumer](auto &&error) {
-					consumer.put_error_forward(
-						std::forward<decltype(error)>(error));
-				},
-				[consumer] {
-					consumer.put_done();
-				});
+				forward_error_to(consumer),
+				forward_done_to(consumer));
 			if (consumer.add_lifetime(lifetime(source.terminator()))) {
 				std::move(initial).start_attached(source);
 			}

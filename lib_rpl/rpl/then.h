@@ -25,28 +25,14 @@ public:
 			following = std::move(_following)
 		](const auto &consumer) mutable {
 			auto source = make_consumer<Value, Error>(
-				[consumer](auto &&value) {
-					consumer.put_next_forward(
-						std::forward<decltype(value)>(value));
-				},
-				[consumer](auto &&error) {
-					consumer.put_error_forward(
-						std::forward<decltype(error)>(error));
-				},
+				forward_next_to(consumer),
+				forward_error_to(consumer),
 				[consumer, following = std::move(following)]() mutable {
 					// Done reaches downstream only from the follower.
 					auto next = make_consumer<Value, Error>(
-						[consumer](auto &&value) {
-							consumer.put_next_forward(
-								std::forward<decltype(value)>(value));
-						},
-						[consumer](auto &&error) {
-							consumer.put_error_forward(
-								std::forward<decltype(error)>(error));
-						},
-						[consumer] {
-							consumer.put_done();
-						});
+						forward_next_to(consumer),
+						forward_error_to(consumer),
+						forward_done_to(consumer));
 					if (consumer.add_lifetime(lifetime(next.terminator()))) {
 						std::move(following).start_attached(next);
 					}

@@ -11,7 +11,8 @@
 namespace rpl {
 
 // A value with change notification. Assigning a different value fires it
-// once on the changes stream; an equal one changes nothing.
+// once on the changes stream; an equal one changes nothing. The last value
+// every subscriber gets is current(), even when a handler assigns again.
 template <typename Type, typename Error = no_error>
 class variable final {
 public:
@@ -72,8 +73,13 @@ public:
 		return _changes.events();
 	}
 
-	// Destruction ends the feeding subscription, then the changes stream
-	// (subscribers get done), then the value: the reverse member order.
+	// Ends the feeding subscription, then the changes stream (subscribers
+	// get done), then the value: the reverse member order.
+	~variable() {
+		if (_delivery) {
+			_delivery->variableAlive = false;
+		}
+	}
 
 private:
 	template <typename Generator>
@@ -89,18 +95,38 @@ private:
 			assign(Type(std::forward<OtherType>(data)));
 		} else if (!(_data == data)) {
 			_data = std::forward<OtherType>(data);
-			if (_changes.has_consumers()) {
-				// A copy: a handler may assign again or destroy the
-				// variable while the value is still being delivered.
-				auto copy = _data;
-				_changes.fire(std::move(copy));
+			if (!_changes.has_consumers()) {
+				return;
+			} else if (_delivery) {
+				// Assigned again from a handler: the delivery in progress
+				// goes on with the newer value, so that no subscriber ends
+				// on an older one than current().
+				_delivery->value = _data;
+				_changes.fire_copy(_delivery->value);
+				return;
+			}
+			// Delivered from a copy that lives on this stack frame: a
+			// handler may destroy the variable while the value is still
+			// being delivered.
+			auto delivery = Delivery{ _data };
+			_delivery = &delivery;
+			_changes.fire_copy(delivery.value);
+			if (delivery.variableAlive) {
+				_delivery = nullptr;
 			}
 		}
 	}
 
+	// The value being delivered, and whether the variable outlived it.
+	struct Delivery {
+		Type value;
+		bool variableAlive = true;
+	};
+
 	Type _data;
 	event_stream<Type, Error> _changes;
 	lifetime _lifetime;
+	Delivery *_delivery = nullptr;
 
 };
 

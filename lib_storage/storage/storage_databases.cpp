@@ -113,7 +113,7 @@ void Databases::destroy(Cache::Database *database) {
 			guard = std::move(guard),
 			path = path
 		]() mutable {
-			crl::on_main(std::move(guard), [this, path] {
+			crl::post_main(std::move(guard), [this, path] {
 				_map.erase(path);
 			});
 		});

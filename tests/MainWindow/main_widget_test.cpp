@@ -3,9 +3,11 @@
 #include "ui/platform/menu_streams.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
+#include "rpl/with_next.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,7 @@ TEST(MainWidgetMenu, EveryCommandValueRunsItsMember) {
 		{ 7, &W::print }, { 8, &W::quit }, { 9, &W::backout },
 		{ 10, &W::recover }, { 11, &W::copy }, { 12, &W::paste },
 		{ 13, &W::cut }, { 14, &W::remove }, { 15, &W::selectAll },
-		{ 16, &W::reset }, { 17, &W::update }, { 18, &W::rule },
+		{ 16, &W::reset }, { 17, &W::checkForUpdate }, { 18, &W::rule },
 		{ 19, &W::subline }, { 20, &W::lockLabel }, { 21, &W::inch },
 		{ 22, &W::millimeter }, { 23, &W::setEnglish }, { 24, &W::setZhCn },
 		{ 25, &W::setItalian }, { 26, &W::setFrench },
@@ -35,7 +37,7 @@ TEST(MainWidgetMenu, EveryCommandValueRunsItsMember) {
 		{ 36, &W::setApiEnvironmentTesting },
 		{ 37, &W::setApiEnvironmentPreRelease },
 		{ 38, &W::setApiEnvironmentDevelopment },
-		{ 39, &W::raise }, { 40, &W::lower }, { 41, &W::top },
+		{ 39, &W::raiseOneStep }, { 40, &W::lowerOneStep }, { 41, &W::top },
 		{ 42, &W::bottom }, { 43, &W::left }, { 44, &W::horCenter },
 		{ 45, &W::right }, { 46, &W::alignTop }, { 47, &W::verCenter },
 		{ 48, &W::alignBottom }, { 49, &W::lock }, { 50, &W::zoomIn },
@@ -59,6 +61,35 @@ TEST(MainWidgetMenu, ValuesWithoutACommandDoNothing) {
 		EXPECT_TRUE(MainWidget::MethodFor(MenuActionType(value)) == nullptr)
 			<< value;
 	}
+}
+
+TEST(MainWidgetMenu, QWidgetsUpdateRaiseAndLowerStayInReach) {
+	style::internal::StartFonts();
+	style::StartManager(100);
+	auto parent = QWidget();
+	parent.resize(200, 100);
+	const auto widget = new MainWidget(&parent, nullptr);
+	widget->resize(200, 100);
+	const auto sibling = new QWidget(&parent);
+
+	widget->raise();
+	EXPECT_EQ(parent.children().back(), widget);
+	widget->lower();
+	EXPECT_EQ(parent.children().front(), widget);
+	EXPECT_EQ(parent.children().back(), sibling);
+
+	// A repaint request through the widget's own type repaints it.
+	parent.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+	auto paints = 0;
+	auto lifetime = rpl::lifetime();
+	widget->events() | rpl::with_next([&](QEvent *e) {
+		paints += (e->type() == QEvent::Paint) ? 1 : 0;
+	}, lifetime);
+	QTest::qWait(50);
+	const auto before = paints;
+	widget->update();
+	EXPECT_TRUE(QTest::qWaitFor([&] { return paints > before; }, 5000));
 }
 
 // Quitting leaves a mark on the thread's event loops, so it runs in a

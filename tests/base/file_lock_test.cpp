@@ -164,6 +164,37 @@ TEST_F(FileLockTest, LocksTheFirstFourBytesUntilReleased) {
 	EXPECT_TRUE(file.isOpen());
 }
 
+TEST_F(FileLockTest, ReleaseAfterTheFileClosedLeavesTheNumbersNextFileAlone) {
+	auto file = QFile(path("first"));
+	auto lock = std::make_unique<base::FileLock>();
+	ASSERT_TRUE(lock->lock(file, QIODevice::ReadWrite));
+	const auto number = file.handle();
+	file.close();
+	EXPECT_FALSE(QueryLock(path("first"), 0, 4).locked);
+
+	// Another file takes the descriptor number and is locked through it.
+	auto other = QFile(path("other"));
+	ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+	other.close();
+	const auto opened = open(
+		QFile::encodeName(path("other")).constData(),
+		O_RDWR);
+	ASSERT_GE(opened, 0);
+	ASSERT_EQ(dup2(opened, number), number);
+	close(opened);
+	struct flock request = {};
+	request.l_type = F_WRLCK;
+	request.l_whence = SEEK_SET;
+	request.l_start = 0;
+	request.l_len = 4;
+	ASSERT_EQ(fcntl(number, F_SETLK, &request), 0);
+	ASSERT_TRUE(QueryLock(path("other"), 0, 4).locked);
+
+	lock = nullptr;
+	EXPECT_TRUE(QueryLock(path("other"), 0, 4).locked);
+	close(number);
+}
+
 TEST_F(FileLockTest, LockingAgainReleasesTheFirstLock) {
 	auto first = QFile(path("first"));
 	auto second = QFile(path("second"));

@@ -2,6 +2,7 @@
 #include "base/flat_set.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <gtest/gtest.h>
 

@@ -74,6 +74,9 @@ TEST(Json, NumbersUseTheDefaultStreamFormInTheCLocale) {
 		{ -17, "-17" },
 		{ 2147483647, "2147483647" },
 		{ std::int64_t(1700000000123), "1700000000123" },
+		{ std::uint64_t(9223372036854775807ULL), "9223372036854775807" },
+		{ std::uint64_t(9223372036854775808ULL), "9.22337e+18" },
+		{ std::numeric_limits<std::uint64_t>::max(), "1.84467e+19" },
 	};
 	const auto previous = std::locale::global(
 		std::locale(std::locale::classic(), new CommaPunct()));
@@ -97,7 +100,6 @@ TEST(Json, StringsEscapeQuotesControlsAndLineSeparators) {
 		{ "caf\xC3\xA9 \xE4\xB8\xAD", "\"caf\xC3\xA9 \xE4\xB8\xAD\"" },
 		{ "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c", "\"a\\u2028b\\u2029c\"" },
 		{ "\xE2\x80\xAA", "\"\xE2\x80\xAA\"" },
-		{ "\xE2\x80", "\"\xE2\x80\"" },
 	};
 	for (const auto &[value, text] : cases) {
 		EXPECT_EQ(Json(value).dump(), text);
@@ -105,6 +107,38 @@ TEST(Json, StringsEscapeQuotesControlsAndLineSeparators) {
 	EXPECT_EQ(
 		Json(Json::object{ { "k\n", "v" } }).dump(),
 		"{\"k\\n\": \"v\"}");
+}
+
+TEST(Json, IllFormedUtf8IsWrittenAndReadAsReplacementCharacters) {
+	// Each ill-formed sequence (its longest well-formed start) is one
+	// U+FFFD: a stray byte, a cut sequence, an overlong form, a surrogate
+	// and a code point beyond U+10FFFF.
+	const auto bad = std::string(
+		"k\xFF" "ey|\xE2\x80|\xC0\xAF|\xED\xA0\x80|\xF4\x90\x80\x80|ok");
+	const auto fixed = std::string(
+		"k\xEF\xBF\xBD" "ey|\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD|"
+		"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD|"
+		"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD|ok");
+	EXPECT_EQ(Json(bad).dump(), "\"" + fixed + "\"");
+
+	// A stored template with a bad byte in a key and in a value.
+	const auto document = Json(Json::object{
+		{ "na\xC3me", "Label \xFE 1" },
+		{ "width", 50 },
+	});
+	const auto golden = std::string(
+		"{\"na\xEF\xBF\xBDme\": \"Label \xEF\xBF\xBD 1\", \"width\": 50}");
+	const auto written = document.dump();
+	EXPECT_EQ(written, golden);
+	const auto read = Parse(written);
+	EXPECT_EQ(read["na\xEF\xBF\xBDme"].string_value(), "Label \xEF\xBF\xBD 1");
+	EXPECT_EQ(read["width"].int_value(), 50);
+	EXPECT_EQ(read.dump(), golden);
+
+	// A text written before, with the raw bytes in it, reads the same.
+	EXPECT_EQ(
+		Parse("{\"na\xC3me\": \"Label \xFE 1\", \"width\": 50}"),
+		read);
 }
 
 TEST(Json, ParsedDocumentsReadBackAndDumpTheSame) {

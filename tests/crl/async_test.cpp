@@ -19,7 +19,7 @@ TEST(Background, TasksRunOnThePoolAndReportBackToMain) {
 	auto sum = std::atomic<int>(0);
 	crl::post_background([&, value = std::move(moveOnly)] { sum += *value; });
 	for (auto i = 0; i != kTasks; ++i) {
-		crl::async([&] {
+		crl::post_background([&] {
 			if (QThread::currentThread() == qApp->thread()) {
 				++onMain;
 			}

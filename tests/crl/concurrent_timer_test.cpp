@@ -193,12 +193,20 @@ TEST(ConcurrentTimer, TimeLeftIsMinusOneWhenIdleAndZeroWhenOverdue) {
 
 TEST(ConcurrentTimer, ShotForADestroyedOwnerIsDropped) {
 	const auto probe = std::make_shared<Probe>();
+	auto gate = std::promise<void>();
 	{
 		auto owner = crl::object_on_queue<Owner>(probe);
-		OnQueue(owner, [](Owner &that) { that.timer().callOnce(20); });
+
+		// The queue is held until the owner's destruction is posted behind
+		// this task, so the shot cannot reach the queue before it.
+		owner.with([opened = gate.get_future().share()](Owner &that) {
+			that.timer().callOnce(200);
+			opened.wait();
+		});
 	}
+	gate.set_value();
 	ASSERT_TRUE(Tests::WaitFor([&] { return probe->ownerGone.load(); }));
-	Tests::SpinEventLoop(80);
+	Tests::SpinEventLoop(400);
 	EXPECT_EQ(probe->calls, 0);
 }
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-TEST(InvokeQueued, RunsWhenTheEventIsDeliveredInPostingOrder) {
+TEST(QueueInvoke, RunsWhenTheEventIsDeliveredInPostingOrder) {
 	auto target = QObject();
 	auto log = std::vector<int>();
-	base::InvokeQueued(&target, [&] { log.push_back(1); });
+	base::QueueInvoke(&target, [&] { log.push_back(1); });
 	base::QueueInvoke(&target, [&] { log.push_back(2); });
 	EXPECT_TRUE(log.empty());
 
@@ -21,7 +21,7 @@ TEST(InvokeQueued, RunsWhenTheEventIsDeliveredInPostingOrder) {
 	EXPECT_EQ(log, (std::vector<int>{ 1, 2 }));
 }
 
-TEST(InvokeQueued, EventSentDirectlyRunsItsFunction) {
+TEST(QueueInvoke, EventSentDirectlyRunsItsFunction) {
 	auto target = QObject();
 	auto ran = false;
 	auto event = base::InvokeQueuedEvent([&] { ran = true; });
@@ -30,14 +30,14 @@ TEST(InvokeQueued, EventSentDirectlyRunsItsFunction) {
 	EXPECT_TRUE(ran);
 }
 
-TEST(InvokeQueued, RunsOnTheTargetsThread) {
+TEST(QueueInvoke, RunsOnTheTargetsThread) {
 	auto thread = QThread();
 	thread.start();
 	auto target = std::make_unique<QObject>();
 	target->moveToThread(&thread);
 
 	auto ranOn = std::atomic<QThread*>(nullptr);
-	base::InvokeQueued(target.get(), [&] { ranOn = QThread::currentThread(); });
+	base::QueueInvoke(target.get(), [&] { ranOn = QThread::currentThread(); });
 	ASSERT_TRUE(Tests::WaitFor([&] { return ranOn.load() != nullptr; }));
 	EXPECT_EQ(ranOn.load(), &thread);
 
@@ -45,12 +45,12 @@ TEST(InvokeQueued, RunsOnTheTargetsThread) {
 	thread.wait();
 }
 
-TEST(InvokeQueued, DeadOrNullTargetFreesTheFunctionUnrun) {
+TEST(QueueInvoke, DeadOrNullTargetFreesTheFunctionUnrun) {
 	auto alive = std::make_shared<int>(0);
 	auto ran = false;
 	auto target = std::make_unique<QObject>();
-	base::InvokeQueued(target.get(), [&, copy = alive] { ran = true; });
-	base::InvokeQueued(nullptr, [&, copy = alive] { ran = true; });
+	base::QueueInvoke(target.get(), [&, copy = alive] { ran = true; });
+	base::QueueInvoke(nullptr, [&, copy = alive] { ran = true; });
 	EXPECT_EQ(alive.use_count(), 2);
 
 	target = nullptr;
@@ -59,7 +59,7 @@ TEST(InvokeQueued, DeadOrNullTargetFreesTheFunctionUnrun) {
 	EXPECT_FALSE(ran);
 }
 
-TEST(InvokeQueued, ApplicationNotifyMayTakeTheEventOver) {
+TEST(QueueInvoke, ApplicationNotifyMayTakeTheEventOver) {
 	// What an application object sees once it delivers the event itself.
 	class Watcher final : public QObject {
 	public:
@@ -76,7 +76,7 @@ TEST(InvokeQueued, ApplicationNotifyMayTakeTheEventOver) {
 	auto target = Watcher();
 	auto ran = false;
 	base::InvokeQueuedEvent::SetRunBeforeDelivery(false);
-	base::InvokeQueued(&target, [&] { ran = true; });
+	base::QueueInvoke(&target, [&] { ran = true; });
 	QCoreApplication::sendPostedEvents(&target, base::InvokeQueuedEvent::kType);
 	base::InvokeQueuedEvent::SetRunBeforeDelivery(true);
 

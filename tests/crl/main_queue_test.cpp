@@ -85,7 +85,7 @@ TEST(MainQueue, TasksFromAnyThreadRunOnTheMainThreadInPostingOrder) {
 TEST(MainQueue, PostedFromTheMainThreadRunsLaterNotInline) {
 	auto log = std::vector<int>();
 	crl::post_main([&] { log.push_back(2); });
-	crl::on_main([&] { log.push_back(3); });
+	crl::post_main([&] { log.push_back(3); });
 	log.push_back(1);
 	ASSERT_TRUE(Tests::WaitFor([&] { return log.size() == 3; }));
 	EXPECT_EQ(log, (std::vector<int>{ 1, 2, 3 }));
@@ -116,7 +116,7 @@ TEST(MainQueue, LiveGuardRunsTheTaskAndFreesIt) {
 	auto object = QObject();
 	auto [mine, theirs] = base::make_binary_guard();
 	crl::post_main(&object, Counted(destroyed, &ran));
-	crl::on_main(std::move(theirs), Counted(destroyed, &ran));
+	crl::post_main(std::move(theirs), Counted(destroyed, &ran));
 	const auto destroyedWhenQueued = *destroyed;
 
 	crl::details::drain_main_queue();

@@ -20,12 +20,14 @@ TEST(Shutdown, PendingAndLateWorkIsFreedNotRun) {
 	EXPECT_TRUE(lines.contains("late: ran 1, freed 7")) << lines.join('|').toStdString();
 
 	// A concurrent shot waiting when the application went was dropped
-	// with the receiver thread; a shot scheduled afterwards and an
-	// invocation posted afterwards were destroyed at once.
+	// with the receiver thread; shots scheduled while it closed down or
+	// afterwards and an invocation posted afterwards were destroyed at
+	// once.
 	const auto expected = QStringList{
 		"early: ran 0",
 		"early: ran 1 after events",
 		"waiting: active 1",
+		"closing shot: active 0, runner calls 0",
 		"waiting: active 0",
 		"late shot: active 0, runner calls 0",
 		"invoke: ran 1, freed 8",

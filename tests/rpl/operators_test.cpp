@@ -308,3 +308,89 @@ TEST(Operators, EndingTheDownstreamEndsEveryInnerSubscription) {
 	EXPECT_FALSE(other.has_consumers());
 	EXPECT_EQ(log.values.size(), 1);
 }
+
+TEST(Operators, AnErrorPassesEachOperatorOnceAndEndsTheStream) {
+	struct Failure {
+		int code = 0;
+	};
+	using Producer = rpl::producer<int, Failure>;
+	const auto followedBy = [](int value) {
+		return rpl::single<int, Failure>(std::move(value));
+	};
+	const struct {
+		const char *name;
+		std::function<Producer(Producer)> apply;
+		std::vector<int> before; // values passed on before the error
+	} operators[] = {
+		{ "map", [](Producer source) -> Producer {
+			return std::move(source) | rpl::map([](int value) {
+				return value * 10;
+			});
+		}, { 10 } },
+		{ "filter", [](Producer source) -> Producer {
+			return std::move(source) | rpl::filter([](int value) {
+				return value > 0;
+			});
+		}, { 1 } },
+		{ "then, error in the source", [=](Producer source) -> Producer {
+			return std::move(source) | rpl::then(followedBy(100));
+		}, { 1 } },
+		{ "then, error in the follower", [=](Producer source) -> Producer {
+			return followedBy(0) | rpl::then(std::move(source));
+		}, { 0, 1 } },
+		{ "take", [](Producer source) -> Producer {
+			return std::move(source) | rpl::take(5);
+		}, { 1 } },
+		{ "distinct_until_changed", [](Producer source) -> Producer {
+			return std::move(source) | rpl::distinct_until_changed();
+		}, { 1 } },
+		{ "combine", [=](Producer source) -> Producer {
+			return rpl::combine(
+				followedBy(5),
+				std::move(source)
+			) | rpl::map([](int a, int b) {
+				return a + b;
+			});
+		}, { 6 } },
+	};
+
+	// The error comes while the source starts, or later from a stream;
+	// either way a second error, values and done may follow it upstream.
+	for (const auto later : { false, true }) {
+		for (const auto &op : operators) {
+			auto stream = rpl::event_stream<int, Failure>();
+			auto source = later
+				? Producer(stream.events())
+				: Producer(rpl::make_producer<int, Failure>([](
+						const auto &consumer) {
+					consumer.put_next(1);
+					consumer.put_error(Failure{ 7 });
+					consumer.put_next(2);
+					consumer.put_error(Failure{ 8 });
+					consumer.put_done();
+					return rpl::lifetime();
+				}));
+			auto values = std::vector<int>();
+			auto errors = std::vector<int>();
+			auto done = 0;
+			auto alive = rpl::lifetime();
+			op.apply(std::move(source)).start(
+				[&](int value) { values.push_back(value); },
+				[&](Failure failure) { errors.push_back(failure.code); },
+				[&] { ++done; },
+				alive);
+			if (later) {
+				stream.fire(1);
+				stream.fire_error(Failure{ 7 });
+				stream.fire(2);
+				stream.fire_error(Failure{ 8 });
+				stream.fire_done();
+			}
+			const auto name = std::string(op.name)
+				+ (later ? ", fired later" : ", at start");
+			EXPECT_EQ(values, op.before) << name;
+			EXPECT_EQ(errors, std::vector<int>{ 7 }) << name;
+			EXPECT_EQ(done, 0) << name;
+		}
+	}
+}

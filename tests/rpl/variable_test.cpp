@@ -70,26 +70,36 @@ TEST(Variable, DestructionDeliversDone) {
 	EXPECT_EQ(done, 1);
 }
 
-TEST(Variable, ReassignedFromAHandlerEverySubscriberSeesEachValueInOrder) {
+TEST(Variable, ReassignedFromAHandlerEverySubscriberEndsOnTheCurrentValue) {
 	auto variable = rpl::variable<int>(0);
 	auto first = std::vector<int>();
 	auto second = std::vector<int>();
+	auto third = std::vector<int>();
 	auto alive = rpl::lifetime();
-	variable.changes() | rpl::with_next([&](int value) {
+	variable.value() | rpl::with_next([&](int value) {
 		first.push_back(value);
-		if (value == 1) {
-			variable = 2;
-		}
 	}, alive);
 	variable.changes() | rpl::with_next([&](int value) {
 		second.push_back(value);
+		if (value == 1) {
+			variable = 2;
+		} else if (value == 2) {
+			variable = 3;
+		}
+	}, alive);
+	variable.changes() | rpl::with_next([&](int value) {
+		third.push_back(value);
 	}, alive);
 
 	variable = 1;
-	EXPECT_EQ(variable.current(), 2);
-	EXPECT_EQ(first, (std::vector<int>{ 1, 2 }));
-	// The nested change arrives first, but the outer value is not lost.
-	EXPECT_EQ(second, (std::vector<int>{ 2, 1 }));
+	EXPECT_EQ(variable.current(), 3);
+	for (const auto &values : { first, second, third }) {
+		ASSERT_FALSE(values.empty());
+		EXPECT_EQ(values.back(), variable.current());
+	}
+	// Those before the reassigning handler saw every value in order.
+	EXPECT_EQ(first, (std::vector<int>{ 0, 1, 2, 3 }));
+	EXPECT_EQ(second, (std::vector<int>{ 1, 2, 3 }));
 }
 
 TEST(Variable, DestroyedFromAHandler) {

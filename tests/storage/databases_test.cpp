@@ -5,6 +5,7 @@
 #include "cache_test_database.h"
 #include "support/test_integration.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>

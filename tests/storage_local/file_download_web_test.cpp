@@ -28,7 +28,7 @@ struct web_load_manager_inspector {
 	// Reads the queues on the worker, between two of its steps.
 	static Queues queues(WebLoadManager &manager) {
 		auto result = std::make_shared<std::promise<Queues>>();
-		base::InvokeQueued(manager._networkAccess.get(), [&, result] {
+		base::QueueInvoke(manager._networkAccess.get(), [&, result] {
 			auto queues = Queues();
 			for (const auto &entry : manager._currentQueue) {
 				queues.current.push_back(entry.id);

@@ -183,6 +183,13 @@ TEST(StyleCodegen, BrokenFilesGiveAnErrorWithTheirLine) {
 		{ "a: px = normalFont;\n", "'normalFont' is font, expected px" },
 		{ "a: TextStyle = { size: 3; };\n", "TextStyle has no field 'size'" },
 		{ "mask 1 = icon \"sample/none.svg\";\n", "none.svg: not a readable SVG drawing" },
+		{ "mask 1 = rect(0, 4);\n", "sample.style:1: a rect mask has sides above 0" },
+		{ "a: px = 1;\nmask 1 = rect(3, -2);\n", "sample.style:2: a rect mask has sides above 0" },
+		// The build watches only the module's own folder of drawings.
+		{ "mask 1 = icon \"other/dot.svg\";\n", "sample.style:1: a mask drawing lies in the folder 'sample/'" },
+		{ "mask 1 = image \"sample/../sample2/dot.svg\";\n", "sample.style:1: a mask drawing lies in the folder 'sample/'" },
+		{ "mask 1 = icon \"sample/deeper/dot.svg\";\n", "sample.style:1: a mask drawing lies in the folder 'sample/'" },
+		{ "mask 1 = icon \"/sample/dot.svg\";\n", "sample.style:1: a mask drawing lies in the folder 'sample/'" },
 		{ "mask 1 = rect(2, 2);\na: image = image(mask1);\n", "mask 1 is an icon mask" },
 		{ "a: icon = icon(mask4 ink);\n", "mask 4 is not defined" },
 		{ "require elsewhere;\n", "unknown style module 'elsewhere'" },

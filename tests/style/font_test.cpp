@@ -3,6 +3,7 @@
 
 #include "style_test_support.h"
 #include "support/test_integration.h"
+#include "support/child_check.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QFont>
@@ -22,10 +23,6 @@ using namespace style;
 using namespace style::internal;
 
 const auto kDejaVu = QString("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-
-// A failed check inside a child process of a death test.
-#define CHILD_CHECK(condition) \
-	((condition) ? void(0) : (std::fprintf(stderr, "failed: %s\n", #condition), std::exit(1)))
 
 } // namespace
 

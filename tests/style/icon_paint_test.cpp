@@ -41,9 +41,9 @@ protected:
 			row[i]->paint(p, i * 36, 0, width());
 			over[i]->paint(p, i * 36, 24, width());
 		}
-		p.fillRect(QRect(4 * 36 + 5, 0, 22, 22), st::color1->brush);
+		p.fillRect(QRect(4 * 36 + 5, 0, 22, 22), st::windowBg->brush);
 		st::macTrayIcon.paint(p, 4 * 36 + 5, 0, width());
-		p.fillRect(QRect(4 * 36 + 32, 0, 81, 73), st::color1->brush);
+		p.fillRect(QRect(4 * 36 + 32, 0, 81, 73), st::windowBg->brush);
 		st::macWindowShadowTopLeft.paint(p, 4 * 36 + 32, 0, width());
 	}
 

@@ -6,6 +6,7 @@
 #include "styles/style_window.h"
 
 #include "style_test_support.h"
+#include "support/child_check.h"
 
 #include <QtGui/QPainter>
 
@@ -16,10 +17,6 @@
 #include <tuple>
 
 namespace {
-
-// A failed check inside a child process of a death test.
-#define CHILD_CHECK(condition) \
-	((condition) ? void(0) : (std::fprintf(stderr, "failed: %s\n", #condition), std::exit(1)))
 
 class StyleEngine : public ::testing::Test {
 protected:

@@ -49,8 +49,8 @@ TEST(StylePalette, NamedColoursAndTellingDefaults) {
 	EXPECT_EQ(st::deleteBtnBorderColor->color, QColor("#cccccc"));
 	EXPECT_EQ(st::comboBoxListViewBorderColor->color, QColor("#e6ebe9"));
 	EXPECT_EQ(st::transparent->color, QColor(255, 255, 255, 0));
-	EXPECT_EQ(st::color1->color, QColor(255, 255, 255));
-	EXPECT_EQ(st::color2->color, QColor(0, 0, 0));
+	EXPECT_EQ(st::windowBg->color, QColor(255, 255, 255));
+	EXPECT_EQ(st::windowFg->color, QColor(0, 0, 0));
 	EXPECT_EQ(st::color3->color, QColor("#f1f1f1"));
 	EXPECT_EQ(st::color4->color, QColor("#e5e5e5"));
 	EXPECT_EQ(st::color228->color, QColor("#fff4f3"));

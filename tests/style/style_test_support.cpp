@@ -1,7 +1,6 @@
 #include "style_test_support.h"
 
 #include "ui/style/style_core_font.h"
-#include "ui/style/style_core_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +31,6 @@ QByteArray Png(const QImage &image) {
 	buffer.open(QIODevice::WriteOnly);
 	image.save(&buffer, "PNG");
 	return result;
-}
-
-ScaleGuard::ScaleGuard(int scale, int ratio)
-: _scale(style::Scale())
-, _ratio(style::DevicePixelRatio()) {
-	style::SetScale(scale);
-	style::SetDevicePixelRatio(ratio);
-}
-
-ScaleGuard::~ScaleGuard() {
-	style::SetScale(_scale);
-	style::SetDevicePixelRatio(_ratio);
 }
 
 } // namespace Tests

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/scale_guard.h"
 #include "support/test_integration.h"
 
 #include <QtCore/QByteArray>
@@ -9,17 +10,5 @@ namespace Tests {
 
 // The PNG bytes of an image.
 [[nodiscard]] QByteArray Png(const QImage &image);
-
-// Restores the engine's scale and device-pixel ratio when it goes.
-class ScaleGuard final {
-public:
-	ScaleGuard(int scale, int ratio);
-	~ScaleGuard();
-
-private:
-	int _scale = 0;
-	int _ratio = 0;
-
-};
 
 } // namespace Tests

@@ -1,5 +1,5 @@
 #include "ui/image/image_prepare.h"
-#include "ui/style/style_core_scale.h"
+#include "support/scale_guard.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -13,20 +13,6 @@ namespace {
 
 constexpr uint32_t kBlack = 0xFF000000U;
 constexpr uint32_t kWhite = 0xFFFFFFFFU;
-
-class RatioScope {
-public:
-	explicit RatioScope(int ratio) : _was(style::DevicePixelRatio()) {
-		style::SetDevicePixelRatio(ratio);
-	}
-	~RatioScope() {
-		style::SetDevicePixelRatio(_was);
-	}
-
-private:
-	int _was = 1;
-
-};
 
 QImage Filled(int width, int height, QColor color) {
 	auto result = QImage(width, height, QImage::Format_ARGB32);
@@ -144,6 +130,18 @@ QImage Reference(const QImage &input) {
 	return result;
 }
 
+// Qt draws every RGB32 pixel opaque, whatever its top byte holds; a raw
+// buffer or a Source-mode fill with Qt::transparent leaves that byte 0.
+QImage WithZeroTopBytes(QImage image) {
+	for (auto y = 0; y != image.height(); ++y) {
+		auto line = reinterpret_cast<QRgb*>(image.scanLine(y));
+		for (auto x = 0; x != image.width(); ++x) {
+			line[x] &= 0x00FFFFFFU;
+		}
+	}
+	return image;
+}
+
 // The 64x64 page pinned by the golden file: a diagonal grey ramp, a
 // half-transparent disc, a hard black bar and a few light specks.
 QImage GoldenInput() {
@@ -197,7 +195,7 @@ TEST(ImagesPrepare, KeepsOrResamplesByPixelSize) {
 		{ 3, { 30, 30 }, 20, 20, false, { 60, 60 } },
 	};
 	for (const auto &c : cases) {
-		RatioScope ratio(c.ratio);
+		const auto guard = Tests::ScaleGuard(100, c.ratio);
 		const auto result = Images::Prepare(
 			Grey(c.picture.width(), c.picture.height(), 90),
 			c.width,
@@ -211,7 +209,7 @@ TEST(ImagesPrepare, KeepsOrResamplesByPixelSize) {
 }
 
 TEST(ImagesPrepare, ExactSizeKeepsThePixels) {
-	RatioScope ratio(2);
+	const auto guard = Tests::ScaleGuard(100, 2);
 	auto picture = QImage(40, 20, QImage::Format_ARGB32);
 	for (auto y = 0; y != 20; ++y) {
 		for (auto x = 0; x != 40; ++x) {
@@ -223,8 +221,8 @@ TEST(ImagesPrepare, ExactSizeKeepsThePixels) {
 	EXPECT_EQ(result.convertToFormat(QImage::Format_ARGB32).copy(), picture);
 }
 
-TEST(ImagesPrepare, NullPictureStaysNullWithTheRatio) {
-	RatioScope ratio(2);
+TEST(ImagesPrepare, NullPictureStaysNull) {
+	const auto guard = Tests::ScaleGuard(100, 2);
 	const auto result = Images::Prepare(QImage(), 100, 100);
 	EXPECT_TRUE(result.isNull());
 }
@@ -246,6 +244,55 @@ TEST(ImagesGrayscale, FlatAreasFollowTheThresholds) {
 		const auto result = Images::ConvertToGrayscale(Filled(10, 10, c.color));
 		EXPECT_EQ(CountBlack(result), c.expectedBlack) << c.color.name(QColor::HexArgb).toStdString();
 		EXPECT_TRUE(OnlyBlackAndWhite(result));
+	}
+
+	// Stored as 0x00000000, an RGB32 pixel is still opaque black.
+	auto black = QImage(10, 10, QImage::Format_RGB32);
+	black.fill(Qt::black);
+	const auto zero = WithZeroTopBytes(black);
+	ASSERT_EQ(reinterpret_cast<const QRgb*>(zero.constScanLine(0))[0], 0U);
+	EXPECT_EQ(CountBlack(Images::ConvertToGrayscale(zero)), 100);
+}
+
+TEST(ImagesGrayscale, ThresholdsHoldAtTheirEdges) {
+	// Grey 5 and below is black and 250 and above white at once; one level
+	// inside, a flat area is dithered and keeps a few dots of the other
+	// colour (20x20 leaves some on the border, which is never cleaned).
+	struct Case {
+		int grey;
+		int expectedBlack; // of 400, or -1 for "some, not all"
+	};
+	const Case cases[] = {
+		{ 5, 400 },
+		{ 6, -1 },
+		{ 249, -1 },
+		{ 250, 0 },
+	};
+	for (const auto &c : cases) {
+		const auto input = Grey(20, 20, c.grey);
+		const auto result = Images::ConvertToGrayscale(input);
+		const auto black = CountBlack(result);
+		if (c.expectedBlack >= 0) {
+			EXPECT_EQ(black, c.expectedBlack) << c.grey;
+		} else {
+			EXPECT_GT(black, 0) << c.grey;
+			EXPECT_LT(black, 400) << c.grey;
+		}
+		EXPECT_EQ(result, Reference(input)) << c.grey;
+	}
+}
+
+TEST(ImagesGrayscale, EdgeContrastStartsAtNinetySix) {
+	// A centre in a 3x3 field of grey 20: 95 levels lighter it is still a
+	// smooth area, and the error of its dark neighbours dithers it white;
+	// 96 levels lighter it is an edge, and grey 116 is below 128: black.
+	for (const auto &[centre, black] : { std::pair{ 115, false }, { 116, true } }) {
+		auto input = Grey(3, 3, 20);
+		input.setPixel(1, 1, QColor(centre, centre, centre).rgb());
+		const auto result = Images::ConvertToGrayscale(input);
+		EXPECT_EQ(result.pixel(1, 1), black ? kBlack : kWhite) << centre;
+		EXPECT_EQ(CountBlack(result), black ? 9 : 8) << centre;
+		EXPECT_EQ(result, Reference(input)) << centre;
 	}
 }
 
@@ -314,6 +361,7 @@ TEST(ImagesGrayscale, AgreesWithThePlainRules) {
 		GoldenInput().scaled(37, 23).convertToFormat(QImage::Format_Indexed8),
 		Grey(5, 3, 100),
 		Grey(3, 3, 181),
+		WithZeroTopBytes(GoldenInput().convertToFormat(QImage::Format_RGB32)),
 	};
 	for (const auto &input : inputs) {
 		EXPECT_EQ(Images::ConvertToGrayscale(input), Reference(input))

@@ -26,6 +26,29 @@ QRect InkBounds(const QImage &image) {
 	return result;
 }
 
+// Ink pixels of `a` with no ink pixel of `b` at most one pixel away.
+int UnmatchedInk(const QImage &a, const QImage &b) {
+	const auto ink = [](const QImage &image, int x, int y) {
+		return image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 128;
+	};
+	auto result = 0;
+	for (auto y = 0; y != a.height(); ++y) {
+		for (auto x = 0; x != a.width(); ++x) {
+			if (!ink(a, x, y)) {
+				continue;
+			}
+			auto matched = false;
+			for (auto dy = -1; dy <= 1 && !matched; ++dy) {
+				for (auto dx = -1; dx <= 1 && !matched; ++dx) {
+					matched = ink(b, x + dx, y + dy);
+				}
+			}
+			result += matched ? 0 : 1;
+		}
+	}
+	return result;
+}
+
 } // namespace
 
 TEST(RotatedLabel, DrawsUpwardTextCentredAlongTheLongSide) {
@@ -43,23 +66,33 @@ TEST(RotatedLabel, DrawsUpwardTextCentredAlongTheLongSide) {
 	EXPECT_NEAR(ink.center().y(), 50, 3);
 	EXPECT_NEAR(ink.center().x(), 11, 3);
 
-	// Upright when the page is turned a quarter clockwise.
-	QTransform turn;
-	turn.rotate(90);
-	const auto upright = Render(label).transformed(turn);
-	QImage reference(upright.size(), QImage::Format_ARGB32);
-	reference.fill(Qt::white);
+	// The same text drawn upright and turned a quarter anticlockwise by
+	// Qt, compared with what the label paints pixel for pixel. A glyph
+	// drawn turned is rasterised a little differently from a turned
+	// bitmap of it, so an ink pixel of either may be matched by one of the
+	// other up to a pixel away; text turned the other way leaves dozens
+	// of ink pixels without a match.
+	QImage upright(label.height(), label.width(), QImage::Format_ARGB32);
+	upright.fill(Qt::white);
 	{
-		QPainter p(&reference);
+		QPainter p(&upright);
 		p.setFont(font);
 		p.setPen(label.palette().color(label.foregroundRole()));
 		p.setRenderHint(QPainter::Antialiasing);
-		p.drawText(reference.rect(), Qt::AlignCenter, "Width");
+		p.drawText(upright.rect(), Qt::AlignCenter, "Width");
 	}
-	const auto a = InkBounds(upright);
-	const auto b = InkBounds(reference);
-	EXPECT_NEAR(a.width(), b.width(), 2);
-	EXPECT_NEAR(a.height(), b.height(), 2);
+	QTransform turn;
+	turn.rotate(-90);
+	const auto expected = upright.transformed(turn);
+	const auto painted = Render(label);
+	ASSERT_EQ(painted.size(), expected.size());
+	if (const auto folder = qEnvironmentVariable("TAVRIO_TEST_ARTIFACTS")
+		; !folder.isEmpty()) {
+		painted.save(folder + "/rotated_label.png");
+		expected.save(folder + "/rotated_label_expected.png");
+	}
+	EXPECT_EQ(UnmatchedInk(painted, expected), 0);
+	EXPECT_EQ(UnmatchedInk(expected, painted), 0);
 }
 
 TEST(RotatedLabel, IgnoresAlignmentAndPixmapAndPaintsNothingWhenEmpty) {

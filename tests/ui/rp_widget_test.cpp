@@ -120,6 +120,42 @@ TEST_F(RpWidgetTest, GeometryStreamsFollowMovesAndResizes) {
 	EXPECT_EQ(heights, (std::vector<int>{ 40 }));
 }
 
+TEST_F(RpWidgetTest, ValuesStartFromTheWidgetAsSubscribed) {
+	auto widget = std::make_unique<Ui::RpWidget>(parent.get());
+	widget->setGeometry(1, 2, 3, 4);
+	widget->show();
+	auto geometry = widget->geometryValue();
+	auto size = widget->sizeValue();
+	auto shown = widget->shownValue();
+	widget->setGeometry(5, 6, 7, 8);
+	widget->hide();
+
+	auto geometries = std::vector<QRect>();
+	auto sizes = std::vector<QSize>();
+	auto shownValues = std::vector<bool>();
+	auto lifetime = rpl::lifetime();
+	rpl::producer<QRect>(geometry) | rpl::with_next([&](QRect value) {
+		geometries.push_back(value);
+	}, lifetime);
+	std::move(size) | rpl::with_next([&](QSize value) {
+		sizes.push_back(value);
+	}, lifetime);
+	rpl::producer<bool>(shown) | rpl::with_next([&](bool value) {
+		shownValues.push_back(value);
+	}, lifetime);
+	EXPECT_EQ(geometries, (std::vector<QRect>{ QRect(5, 6, 7, 8) }));
+	EXPECT_EQ(sizes, (std::vector<QSize>{ QSize(7, 8) }));
+	EXPECT_EQ(shownValues, (std::vector<bool>{ false }));
+
+	// Started after the widget is gone, they deliver nothing.
+	lifetime.destroy();
+	widget = nullptr;
+	auto late = 0;
+	std::move(geometry) | rpl::with_next([&](QRect) { ++late; }, lifetime);
+	std::move(shown) | rpl::with_next([&](bool) { ++late; }, lifetime);
+	EXPECT_EQ(late, 0);
+}
+
 TEST_F(RpWidgetTest, ShownStreamFiresOnlyOnChange) {
 	auto widget = Ui::RpWidget(parent.get());
 	widget.show();

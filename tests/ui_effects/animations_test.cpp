@@ -2,6 +2,8 @@
 
 #include "support/test_integration.h"
 
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -366,6 +368,36 @@ TEST_F(AnimationsTest, SimpleMayBeDestroyedFromItsCallback) {
 	ASSERT_TRUE(frame(frames, 0));
 	EXPECT_EQ(simple, nullptr);
 	EXPECT_EQ(RunningShortAnimations(), 0);
+}
+
+TEST_F(AnimationsTest, FramesGoOnAfterACallbackRanANestedEventLoop) {
+	// The nested loop runs the frame's scheduled follow-up while the frame
+	// is still in progress: at once when a frame interval has passed on
+	// the clock, else through the frame timer.
+	for (const auto intervalPassed : { false, true }) {
+		auto nested = 0;
+		auto other = Recorder();
+		auto modal = Basic();
+		modal.init([&](crl::time) {
+			if (!nested++) {
+				Now += intervalPassed ? Manager::kFrameInterval : 0;
+				auto loop = QEventLoop();
+				QTimer::singleShot(100, &loop, [&] { loop.quit(); });
+				loop.exec();
+			}
+			return true;
+		});
+		modal.start();
+		other.animation.start();
+		ASSERT_TRUE(QTest::qWaitFor([&] { return nested > 0; }, 5000));
+		const auto before = other.calls.size();
+		ASSERT_TRUE(frame(other.calls, 20)) << intervalPassed;
+		ASSERT_TRUE(frame(other.calls, 20)) << intervalPassed;
+		EXPECT_GE(other.calls.size(), before + 2);
+		EXPECT_GT(nested, 1);
+		modal.stop();
+		other.animation.stop();
+	}
 }
 
 TEST(AnimationsRealClock, FramesRunOnTheEventLoop) {

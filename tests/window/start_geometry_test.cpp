@@ -4,6 +4,7 @@
 
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
+#include "support/child_check.h"
 
 #include <gtest/gtest.h>
 
@@ -78,10 +79,6 @@ TEST(StartGeometry, WithoutAScreenOpensAtTheMinimumSize) {
 		kMinimum100);
 	EXPECT_EQ(result, QRect(QPoint(), kMinimum100));
 }
-
-// A failed check inside a child process of a death test.
-#define CHILD_CHECK(condition) \
-	((condition) ? void(0) : (std::fprintf(stderr, "failed: %s\n", #condition), std::exit(1)))
 
 TEST(StartGeometryDeathTest, CapsFollowTheInterfaceScale) {
 	const auto capsAt = [](int scale) {

@@ -70,7 +70,7 @@ TEST_F(WindowController, BuildsTheWindowHiddenAndComplete) {
 	EXPECT_EQ(w->minimumSize(), QSize(860, 600));
 	EXPECT_EQ(
 		w->palette().color(QPalette::Window),
-		st::color1->color);
+		st::windowBg->color);
 	EXPECT_EQ(w->layerStack(), nullptr);
 	ASSERT_NE(w->mainWidget(), nullptr);
 	ASSERT_NE(w->menuBar(), nullptr);
@@ -122,11 +122,11 @@ TEST_F(WindowController, PaletteChangeReappliesTheBackground) {
 	auto other = w->palette();
 	other.setColor(QPalette::Window, Qt::red);
 	w->setPalette(other);
-	w->updatePalette();
-	EXPECT_EQ(w->palette().color(QPalette::Window), st::color1->color);
+	style::internal::NotifyPaletteChanged();
+	EXPECT_EQ(w->palette().color(QPalette::Window), st::windowBg->color);
 	EXPECT_EQ(
 		w->palette().color(QPalette::Inactive, QPalette::Window),
-		st::color1->color);
+		st::windowBg->color);
 }
 
 TEST_F(WindowController, LeaveEventsReachTheStream) {
@@ -211,7 +211,7 @@ TEST_F(WindowController, ShownWindowPaintsItsPage) {
 	}
 
 	ASSERT_EQ(shot.size(), w->size());
-	const auto background = st::color1->color.rgb();
+	const auto background = st::windowBg->color.rgb();
 	EXPECT_EQ(shot.pixel(2, 2), background);
 	EXPECT_EQ(shot.pixel(shot.width() - 3, shot.height() - 3), background);
 	auto other = 0;

@@ -3,10 +3,14 @@
 #include "ui/style/style_core_scale.h"
 
 #include <QtCore/QBuffer>
+#include <QtGui/QColor>
 #include <QtGui/QImageReader>
+#include <QtGui/QPainter>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Images {
@@ -21,6 +25,7 @@ constexpr auto kEdgeContrast = 96;
 
 constexpr uint32_t kBlack = 0xFF000000U;
 constexpr uint32_t kWhite = 0xFFFFFFFFU;
+constexpr QRgb kOpaque = 0xFF000000U;
 
 // Luminance laid over white, times 255.
 [[nodiscard]] inline int OverWhite(QRgb pixel) {
@@ -41,13 +46,12 @@ constexpr uint32_t kWhite = 0xFFFFFFFFU;
 } // namespace
 
 QImage Prepare(QImage image, int width, int height, const PrepareArgs &args) {
-	const auto ratio = style::DevicePixelRatio();
 	if (image.isNull()) {
-		// Some callers hand in unchecked file loads; a null picture stays
-		// null instead of stopping the program.
-		image.setDevicePixelRatio(ratio);
+		// Some callers hand in unchecked file loads: a null picture stays
+		// null (it has no ratio to set) instead of stopping the program.
 		return image;
 	}
+	const auto ratio = style::DevicePixelRatio();
 	const auto w = width * ratio;
 	const auto h = height * ratio;
 	const auto keep = (w <= 0)
@@ -81,22 +85,37 @@ QImage ConvertToGrayscale(const QImage &image) {
 	result.setDevicePixelRatio(image.devicePixelRatio());
 
 	// A page is read row by row: other formats are converted three rows
-	// at a time instead of as a second full-page copy.
-	const auto direct = (image.format() == QImage::Format_ARGB32)
-		|| (image.format() == QImage::Format_RGB32);
+	// at a time instead of as a second full-page copy. The top byte of an
+	// RGB32 pixel is not alpha (Qt draws every such pixel opaque, whatever
+	// the byte holds), so those rows are copied with the byte set.
+	const auto direct = (image.format() == QImage::Format_ARGB32);
+	const auto opaque = (image.format() == QImage::Format_RGB32);
 	auto converted = std::array<QImage, 3>();
+	auto opaqueRows = std::array<std::vector<QRgb>, 3>();
 	auto convertedRow = std::array<int, 3>{ -1, -1, -1 };
-	const auto sourceLine = [&](int y) {
+	const auto sourceLine = [&](int y) -> const QRgb* {
 		if (direct) {
 			return reinterpret_cast<const QRgb*>(image.constScanLine(y));
 		}
 		const auto slot = y % 3;
 		if (convertedRow[slot] != y) {
-			converted[slot] = image.copy(0, y, width, 1).convertToFormat(
-				QImage::Format_ARGB32);
+			if (opaque) {
+				const auto from = reinterpret_cast<const QRgb*>(
+					image.constScanLine(y));
+				auto &row = opaqueRows[slot];
+				row.resize(width);
+				for (auto x = 0; x != width; ++x) {
+					row[x] = from[x] | kOpaque;
+				}
+			} else {
+				converted[slot] = image.copy(0, y, width, 1).convertToFormat(
+					QImage::Format_ARGB32);
+			}
 			convertedRow[slot] = y;
 		}
-		return reinterpret_cast<const QRgb*>(converted[slot].constScanLine(0));
+		return opaque
+			? opaqueRows[slot].data()
+			: reinterpret_cast<const QRgb*>(converted[slot].constScanLine(0));
 	};
 	const auto resultLine = [&](int y) {
 		return reinterpret_cast<uint32_t*>(result.scanLine(y));

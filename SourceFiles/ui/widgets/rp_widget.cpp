@@ -5,6 +5,7 @@
 #include "rpl/then.h"
 #include "ui/widgets/tooltip.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QSurfaceFormat>
 
@@ -30,9 +31,29 @@ auto RpWidgetWrap::eventStreams() const -> EventStreams& {
 	return *_eventStreams;
 }
 
+template <typename Value, typename Read>
+rpl::producer<Value> RpWidgetWrap::currentThen(
+		Read read,
+		rpl::event_stream<Value> EventStreams::*stream) const {
+	// The first value is read when the producer is started, not when it is
+	// made: a subscriber may come after the widget has changed. Started
+	// after the widget is gone, it delivers nothing.
+	const auto weak = QPointer<const QWidget>(rpWidget());
+	return rpl::make_producer<Value>([=](const auto &consumer) {
+		if (!weak) {
+			return rpl::lifetime();
+		}
+		(rpl::single(read(weak.data()))
+			| rpl::then((eventStreams().*stream).events())
+		).start_attached(consumer);
+		return rpl::lifetime();
+	});
+}
+
 rpl::producer<QRect> RpWidgetWrap::geometryValue() const {
-	auto &stream = eventStreams().geometry;
-	return rpl::single(rpWidget()->geometry()) | rpl::then(stream.events());
+	return currentThen<QRect>([](const QWidget *widget) {
+		return widget->geometry();
+	}, &EventStreams::geometry);
 }
 
 rpl::producer<QSize> RpWidgetWrap::sizeValue() const {
@@ -61,8 +82,9 @@ rpl::producer<int> RpWidgetWrap::desiredHeightValue() const {
 }
 
 rpl::producer<bool> RpWidgetWrap::shownValue() const {
-	auto &stream = eventStreams().shown;
-	return rpl::single(!rpWidget()->isHidden()) | rpl::then(stream.events());
+	return currentThen<bool>([](const QWidget *widget) {
+		return !widget->isHidden();
+	}, &EventStreams::shown);
 }
 
 rpl::producer<QEvent*> RpWidgetWrap::events() const {

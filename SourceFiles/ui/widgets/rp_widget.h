@@ -150,6 +150,12 @@ private:
 
 	EventStreams &eventStreams() const;
 
+	// The value read from the widget on subscription, then the stream.
+	template <typename Value, typename Read>
+	[[nodiscard]] rpl::producer<Value> currentThen(
+		Read read,
+		rpl::event_stream<Value> EventStreams::*stream) const;
+
 	mutable std::unique_ptr<EventStreams> _eventStreams;
 	rpl::lifetime _lifetime;
 

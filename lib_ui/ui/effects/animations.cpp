@@ -324,6 +324,13 @@ void Manager::update() {
 			std::make_move_iterator(_starting.end()));
 		_starting.clear();
 	}
+
+	// A callback that ran a nested event loop (a modal dialog, a
+	// processEvents) let the scheduled run and its timer find this frame
+	// in progress, and they re-armed nothing: schedule the next frame here.
+	if (!_active.empty() && !_scheduled && !_timerId) {
+		schedule();
+	}
 }
 
 void Manager::schedule() {
@@ -332,7 +339,7 @@ void Manager::schedule() {
 	}
 	stopTimer();
 	_scheduled = true;
-	base::InvokeQueued(this, [=] {
+	base::QueueInvoke(this, [=] {
 		runScheduled();
 	});
 }

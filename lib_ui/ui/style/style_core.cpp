@@ -36,6 +36,10 @@ const std::vector<ModuleBase*> &StyleModules() {
 	return result;
 }
 
+void NotifyPaletteChanged() {
+	PaletteChanges().fire(rpl::empty_value());
+}
+
 } // namespace internal
 
 void StartManager(int scale) {

@@ -28,6 +28,9 @@ public:
 // Every style module in the order the engine starts them.
 [[nodiscard]] const std::vector<ModuleBase*> &StyleModules();
 
+// Announces a palette change to the subscribers of PaletteChanged().
+void NotifyPaletteChanged();
+
 } // namespace internal
 
 // Registers the default family and starts every module with `scale`.

@@ -59,11 +59,11 @@ void ProcessEvents() {
 }
 
 int RunQueue(Core::Sandbox &sandbox) {
-	crl::on_main([] { Report(QString("early=%1").arg(DepthIntegration::Depth)); });
+	crl::post_main([] { Report(QString("early=%1").arg(DepthIntegration::Depth)); });
 	ProcessEvents();
 
 	auto processor = std::make_unique<Ui::MainQueueProcessor>();
-	crl::on_main([] { Report(QString("late=%1").arg(DepthIntegration::Depth)); });
+	crl::post_main([] { Report(QString("late=%1").arg(DepthIntegration::Depth)); });
 	ProcessEvents();
 	return 0;
 }
@@ -84,7 +84,7 @@ int RunUpdate(Core::Sandbox &sandbox) {
 	} recorder;
 	widget.installEventFilter(&recorder);
 
-	crl::on_main([] { Report("task"); });
+	crl::post_main([] { Report("task"); });
 	auto request = QEvent(QEvent::UpdateRequest);
 	QCoreApplication::sendEvent(&widget, &request);
 	ProcessEvents();
@@ -96,12 +96,12 @@ int RunUpdate(Core::Sandbox &sandbox) {
 int RunNested(Core::Sandbox &sandbox) {
 	auto processor = std::make_unique<Ui::MainQueueProcessor>();
 	auto done = 0;
-	crl::on_main([&] {
+	crl::post_main([&] {
 		auto outer = QEventLoop();
-		crl::on_main([&] {
+		crl::post_main([&] {
 			auto inner = QEventLoop();
 			QTimer::singleShot(0, [&] {
-				crl::on_main([&] {
+				crl::post_main([&] {
 					++done;
 					inner.quit();
 				});
@@ -113,7 +113,7 @@ int RunNested(Core::Sandbox &sandbox) {
 			});
 		});
 		outer.exec();
-		crl::on_main([&] {
+		crl::post_main([&] {
 			++done;
 			QCoreApplication::quit();
 		});

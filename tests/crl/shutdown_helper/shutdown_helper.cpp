@@ -8,8 +8,11 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QObject>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -31,6 +34,20 @@ struct Task {
 	bool counted = true;
 };
 
+std::atomic<int> ClosingCalls = 0;
+base::ConcurrentTimer *Closing = nullptr;
+
+// Registered before the application object exists, so it runs after the
+// clean-up routines registered while that object was made: the shot is
+// scheduled once the timers' thread is gone. It would run within the wait.
+void ScheduleWhileClosingDown() {
+	Closing->callOnce(0);
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	std::printf("closing shot: active %d, runner calls %d\n",
+		int(Closing->isActive()),
+		ClosingCalls.load());
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -40,6 +57,11 @@ int main(int argc, char *argv[]) {
 	};
 	auto waiting = base::ConcurrentTimer(runner);
 	auto late = base::ConcurrentTimer(runner);
+	auto closing = base::ConcurrentTimer([](FnMut<void()> task) {
+		++ClosingCalls;
+	});
+	Closing = &closing;
+	qAddPostRoutine(ScheduleWhileClosingDown);
 	// Posted before any application object exists: the one made next
 	// wakes its event loop for it.
 	crl::post_main(Task());
@@ -72,7 +94,7 @@ int main(int argc, char *argv[]) {
 		runnerCalls);
 
 	auto target = QObject();
-	base::InvokeQueued(&target, Task());
+	base::QueueInvoke(&target, Task());
 	std::printf("invoke: ran %d, freed %d\n", Ran, Freed);
 	return 0;
 }
