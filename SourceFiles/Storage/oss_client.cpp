@@ -394,7 +394,8 @@ Outcome OssClient::send(
 	}
 	const auto status = reply->attribute(
 		QNetworkRequest::HttpStatusCodeAttribute);
-	const auto body = reply->readAll();
+	// An aborted reply (time-out) is closed and has nothing to read.
+	const auto body = reply->isOpen() ? reply->readAll() : QByteArray();
 	const auto error = reply->error();
 	const auto errorText = reply->errorString();
 	delete reply;

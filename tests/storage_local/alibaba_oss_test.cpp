@@ -312,6 +312,7 @@ TEST_F(AlibabaOssTest, MissingFileFailsAfterOneRenewal) {
 
 TEST_F(AlibabaOssTest, StorageFailuresAreRetriedOnceThenReported) {
 	const auto path = write("s.png", "shape");
+	constexpr auto kEveryAttempt = 1000;
 	auto slow = FakeStorageService::Error(500, "Late", "Too late.");
 	slow.delayMs = 30000;
 	auto notXml = FakeResponse::Ok("<html>Bad gateway</html>");
@@ -352,7 +353,15 @@ TEST_F(AlibabaOssTest, StorageFailuresAreRetriedOnceThenReported) {
 			false,
 			"HTTP status 502 HttpError502",
 		},
-		{ "connection reset", Always(FakeResponse::Drop()), 2, false, "NetworkError" },
+		// Qt sends a request again on its own when the connection closes
+		// before an answer, so every attempt is dropped.
+		{
+			"connection reset",
+			Always(FakeResponse::Drop()),
+			kEveryAttempt,
+			false,
+			"NetworkError",
+		},
 		{ "silent server", Always(slow), 2, false, "NetworkError" },
 		{ "message echoing the token", echo, 2, false, "Token *** xxx" },
 	};
