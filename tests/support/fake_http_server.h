@@ -126,8 +126,8 @@ public:
 	void route(const QString &path, FakeResponse response);
 	// The answer is computed from each request.
 	void route(const QString &path, FakeHandler handler);
-	// Every path that begins with `prefix` and has no route of its own;
-	// the longest prefix wins.
+	// Every path that begins with `prefix` (as sent, base path included)
+	// and has no route of its own; the longest prefix wins.
 	void routePrefix(const QString &prefix, FakeHandler handler);
 	// Files below `folder` under the address prefix, whatever the query.
 	void serveFolder(const QString &prefix, const QString &folder);
