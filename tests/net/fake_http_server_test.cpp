@@ -68,6 +68,21 @@ TEST(FakeHttpServer, RoutesByTargetThenPathThenBasePath) {
 	EXPECT_EQ(server.last("/echo")->path, "/api/echo");
 	EXPECT_EQ(server.requests().front(), "/list?page=2");
 	EXPECT_EQ(server.recorded().size(), 6u);
+
+	// Prefix routes come after every route of a whole path and see the
+	// path as it was sent, the base path included.
+	server.routePrefix("/b/", [](const FakeRequest &request) {
+		return FakeResponse::Ok("short " + request.path.toUtf8());
+	});
+	server.routePrefix("/b/c/", [](const FakeRequest &request) {
+		return FakeResponse::Ok("long " + request.path.toUtf8());
+	});
+	server.route("/b/c/own", FakeResponse::Ok("own"));
+	EXPECT_EQ(Get(server.url("/b/x%20y")).body, "short /b/x%20y");
+	EXPECT_EQ(Get(server.url("/b/c/d?q=1")).body, "long /b/c/d");
+	EXPECT_EQ(Get(base + "/b/c/e").error, Error::ContentNotFoundError);
+	EXPECT_EQ(Get(server.url("/b/c/own")).body, "own");
+	EXPECT_EQ(Get(server.url("/bc")).error, Error::ContentNotFoundError);
 }
 
 TEST(FakeHttpServer, EnvironmentIsRestoredWithTheServer) {

@@ -28,6 +28,7 @@ constexpr auto kBodyKeyVariable = "TAVRIO_CONNECT_BODY_KEY";
 [[nodiscard]] QByteArray ReasonPhrase(int status) {
 	switch (status) {
 	case 200: return "OK";
+	case 204: return "No Content";
 	case 206: return "Partial Content";
 	case 300: return "Multiple Choices";
 	case 301: return "Moved Permanently";
@@ -36,9 +37,11 @@ constexpr auto kBodyKeyVariable = "TAVRIO_CONNECT_BODY_KEY";
 	case 307: return "Temporary Redirect";
 	case 308: return "Permanent Redirect";
 	case 401: return "Unauthorized";
+	case 403: return "Forbidden";
 	case 404: return "Not Found";
 	case 416: return "Range Not Satisfiable";
 	case 500: return "Internal Server Error";
+	case 503: return "Service Unavailable";
 	}
 	return "Status";
 }
@@ -223,6 +226,10 @@ void FakeHttpServer::route(const QString &path, FakeHandler handler) {
 	_routes[path] = Route{ FakeResponse(), std::move(handler) };
 }
 
+void FakeHttpServer::routePrefix(const QString &prefix, FakeHandler handler) {
+	_prefixRoutes[prefix] = std::move(handler);
+}
+
 void FakeHttpServer::serveFolder(const QString &prefix, const QString &folder) {
 	_folders.emplace_back(prefix, QDir(folder).absolutePath());
 }
@@ -370,6 +377,11 @@ FakeResponse FakeHttpServer::respond(const FakeRequest &request) const {
 			return i->second.handler
 				? i->second.handler(request)
 				: i->second.response;
+		}
+	}
+	for (auto i = _prefixRoutes.rbegin(); i != _prefixRoutes.rend(); ++i) {
+		if (request.path.startsWith(i->first)) {
+			return i->second(request);
 		}
 	}
 	if (auto file = serveFile(request.path)) {

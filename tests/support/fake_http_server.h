@@ -106,7 +106,7 @@ using FakeHandler = std::function<FakeResponse(const FakeRequest &request)>;
 //
 // A request is answered by the first of: a route of its whole target (path
 // and query), a route of its path, the same two with the base path of
-// useAsBaseUrl() removed, a served folder; else 404.
+// useAsBaseUrl() removed, a prefix route, a served folder; else 404.
 class FakeHttpServer final : public QObject {
 public:
 	// The body key the server enciphers and deciphers with.
@@ -126,6 +126,9 @@ public:
 	void route(const QString &path, FakeResponse response);
 	// The answer is computed from each request.
 	void route(const QString &path, FakeHandler handler);
+	// Every path that begins with `prefix` (as sent, base path included)
+	// and has no route of its own; the longest prefix wins.
+	void routePrefix(const QString &prefix, FakeHandler handler);
 	// Files below `folder` under the address prefix, whatever the query.
 	void serveFolder(const QString &prefix, const QString &folder);
 
@@ -201,6 +204,7 @@ private:
 	QString _basePath;
 	std::vector<std::unique_ptr<ScopedEnv>> _environment;
 	std::map<QString, Route> _routes;
+	std::map<QString, FakeHandler> _prefixRoutes;
 	std::vector<std::pair<QString, QString>> _folders;
 	std::vector<QString> _requests;
 	std::vector<FakeRequest> _recorded;
