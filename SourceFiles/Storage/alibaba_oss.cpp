@@ -211,7 +211,7 @@ bool alibabaOss::uploadFile(
 	}
 	if (done) {
 		// The uploading thread may have no event loop to wait in.
-		crl::on_main([state = _state, objectKey, done] {
+		crl::post_main([state = _state, objectKey, done] {
 			const auto app = QCoreApplication::instance();
 			if (!app) {
 				return;

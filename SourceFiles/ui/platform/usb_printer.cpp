@@ -29,7 +29,7 @@ std::shared_ptr<UsbPrinter> UsbPrinter::getInstanceOn(
 }
 
 void UsbPrinter::notifyPrinterListChanged(int value) {
-	crl::on_main(this, [=] {
+	crl::post_main(this, [=] {
 		_printerListChanged.fire_copy(value);
 	});
 }
