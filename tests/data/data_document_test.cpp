@@ -40,6 +40,15 @@ using namespace Tests;
 		: body;
 }
 
+// Pictures for a look by eye, when the run asks for them.
+void SaveArtifact(const QImage &image, const QString &name) {
+	const auto folder = qEnvironmentVariable("TAVRIO_TEST_ARTIFACTS");
+	if (!folder.isEmpty()) {
+		QDir().mkpath(folder);
+		image.save(folder + '/' + name);
+	}
+}
+
 void Write(const QString &path, const QByteArray &bytes) {
 	QDir().mkpath(QFileInfo(path).absolutePath());
 	auto file = QFile(path);
@@ -136,7 +145,10 @@ TEST_F(MediaTest, SvgWithDeclarationIsRecognisedFromMemory) {
 
 	// The picture kept is the rendering at the asked size; no size asks
 	// for what is kept.
-	EXPECT_EQ(document.image({}, false, 1, false).size(), QSize(64, 32));
+	const auto picture = document.image({}, false, 1, false);
+	EXPECT_EQ(picture.size(), QSize(64, 32));
+	EXPECT_EQ(picture.pixelColor(32, 16), QColor(Qt::red));
+	SaveArtifact(picture, "media_svg_from_memory.png");
 }
 
 TEST_F(MediaTest, SizeRulesOfTheKeptPicture) {
