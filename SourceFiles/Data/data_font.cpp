@@ -363,10 +363,11 @@ void FontRemoteCache::refreshRemoteFontList() {
 			finish(false);
 			return;
 		}
+		const auto &json = Util::JsonUtil::instance();
 		for (const auto &type : types) {
 			auto object = QJsonObject();
-			Util::JsonUtil::setValue(object, kFontTypeIdKey, type->id);
-			Util::JsonUtil::setValue(object, kTypeNameKey, type->name);
+			json.setValue(object, kFontTypeIdKey, type->id);
+			json.setValue(object, kTypeNameKey, type->name);
 			_fontTypes.append(object);
 		}
 		struct Pending {
@@ -406,7 +407,10 @@ void FontRemoteCache::setFontList(
 		for (const auto &font : fonts) {
 			list.append(Font::fontDataToQJsonObject(*font));
 		}
-		Util::JsonUtil::setValue(object, kFontListKey, QVariant(list));
+		Util::JsonUtil::instance().setValue(
+			object,
+			kFontListKey,
+			QVariant(list));
 		_fontTypes[i] = object;
 		return;
 	}
@@ -414,7 +418,7 @@ void FontRemoteCache::setFontList(
 
 void FontRemoteCache::finish(bool write) {
 	if (write) {
-		Util::JsonUtil::saveJsonToFile(_fontTypes, _filePath);
+		Util::JsonUtil::instance().saveJsonToFile(_fontTypes, _filePath);
 	}
 	_fontTypes = QJsonArray();
 	_refreshing = false;

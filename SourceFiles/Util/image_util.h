@@ -1,19 +1,26 @@
 #pragma once
 
+#include <QtCore/QByteArray>
+#include <QtCore/QRectF>
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
 namespace Util {
 
-// Picture helpers shared by the canvas items and the catalogues.
+// Pictures for the interface and the items: rescaling to device pixels,
+// SVG rendering (optionally as a black silhouette or outline) and the
+// orientation of a label-size text to a preview picture.
 class ImageUtil final {
 public:
-	// Renders an SVG document, read from the file at `source` or given as
-	// its text, at `size` kept to the drawing's proportions (an invalid
-	// size picks one from the drawing). Null when it does not render.
-	// `fill`, `strokeWidth` and `keepOriginal` choose the black restyling
-	// of the drawing, which is not built yet: drawings keep their style.
+	// Fits the picture into `size` interface units times the device pixel
+	// ratio, and gives it that ratio.
+	[[nodiscard]] static QImage rescaleImage(QImage image, QSize size);
+
+	// The SVG at a path (fromFile) or in the text itself, rendered at three
+	// times the target size and scaled down; null when it can't be read or
+	// rendered. Unless keepOriginal, its own colours are replaced by black
+	// fill (fill) or a black outline of strokeWidth target pixels.
 	[[nodiscard]] static QImage svgToQImage(
 		const QString &source,
 		const QSize &size,
@@ -21,6 +28,22 @@ public:
 		bool fill,
 		int strokeWidth,
 		bool keepOriginal);
+
+	[[nodiscard]] static QByteArray applySvgFillStyle(
+		QByteArray document,
+		bool fill,
+		const QSize &targetSize,
+		const QRectF &viewBox,
+		int strokeWidth);
+
+	// A size text such as 40*30mm, 50mm*8m or 2*1in with its sides in the
+	// picture's orientation; the picture is read from `imagePath` when
+	// `width` is 0.
+	[[nodiscard]] static QString getLabelSizeFromImage(
+		QString name,
+		QString imagePath,
+		int width,
+		int height);
 
 };
 

@@ -5,39 +5,44 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QJsonValue>
-
-#include <mutex>
 
 namespace Util {
 
-std::shared_ptr<JsonUtil> JsonUtil::instance() {
-	static std::once_flag once;
-	static std::shared_ptr<JsonUtil> result;
-	std::call_once(once, [] {
-		result = std::make_shared<JsonUtil>();
-	});
+JsonUtil &JsonUtil::instance() {
+	static auto result = JsonUtil();
 	return result;
 }
 
-bool JsonUtil::saveJsonToFile(const QJsonArray &array, const QString &path) {
-	auto text = QJsonDocument(array).toJson(QJsonDocument::Indented);
-	const auto zero = text.indexOf('\0');
-	if (zero >= 0) {
-		text.truncate(zero);
+int JsonUtil::jsonToInt(const json11::Json &value) const {
+	if (value.is_number()) {
+		return value.int_value();
 	}
-	if (!Storage::Storage::writeTemplate(path, QString::fromUtf8(text))) {
+	return QString::fromStdString(value.string_value()).toInt(nullptr, 10);
+}
+
+QJsonObject JsonUtil::qstringToQJsonObject(const QString &text) const {
+	return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+bool JsonUtil::saveJsonToFile(
+		const QJsonArray &array,
+		const QString &path) const {
+	const auto bytes = QJsonDocument(array).toJson(QJsonDocument::Indented);
+	const auto text = QString::fromUtf8(bytes.constData());
+	if (!Storage::Storage::writeTemplate(path, text)) {
 		LOG(("Couldn't open file for writing: %1").arg(path));
 		return false;
 	}
 	return true;
 }
 
-QJsonArray JsonUtil::loadJsonArrayFromFile(const QString &path) {
-	if (!QFile(path).open(QIODevice::ReadOnly)) {
+QJsonArray JsonUtil::loadJsonArrayFromFile(const QString &path) const {
+	auto file = QFile(path);
+	if (!file.open(QIODevice::ReadOnly)) {
 		LOG(("Couldn't open file for reading: %1").arg(path));
 		return QJsonArray();
 	}
+	file.close();
 	const auto text = Storage::Storage::Impl::readEncryptedFile(path);
 	return QJsonDocument::fromJson(text.toUtf8()).array();
 }
@@ -45,7 +50,7 @@ QJsonArray JsonUtil::loadJsonArrayFromFile(const QString &path) {
 void JsonUtil::setValue(
 		QJsonObject &object,
 		const QString &key,
-		const QVariant &value) {
+		const QVariant &value) const {
 	object.insert(key, QJsonValue::fromVariant(value));
 }
 

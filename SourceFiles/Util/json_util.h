@@ -1,34 +1,35 @@
 #pragma once
 
+#include "base/json.h"
+
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
-#include <memory>
-
 namespace Util {
 
-// JSON helpers shared by the catalogues and the editor; no state.
+// JSON helpers shared by the items, the scene and the local lists.
 class JsonUtil final {
 public:
-	[[nodiscard]] static std::shared_ptr<JsonUtil> instance();
+	[[nodiscard]] static JsonUtil &instance();
 
-	// Writes the array as indented JSON in the local text form (Base64);
-	// false, with the previous file left as it was, when it can't be
-	// written.
-	static bool saveJsonToFile(const QJsonArray &array, const QString &path);
-
-	// The array of a local text file in any of its forms; empty when the
-	// file is missing or holds no JSON array.
-	[[nodiscard]] static QJsonArray loadJsonArrayFromFile(
-		const QString &path);
-
-	// Adds the key or replaces its value.
-	static void setValue(
+	// A number, or a text holding a whole decimal number; 0 otherwise.
+	[[nodiscard]] int jsonToInt(const json11::Json &value) const;
+	// Empty unless the text is a JSON object.
+	[[nodiscard]] QJsonObject qstringToQJsonObject(const QString &text) const;
+	// Writes the array in the local file form; false when it could not be
+	// written, the file then stays as it was.
+	bool saveJsonToFile(const QJsonArray &array, const QString &path) const;
+	// Empty when the file can't be read or holds no JSON array.
+	[[nodiscard]] QJsonArray loadJsonArrayFromFile(const QString &path) const;
+	void setValue(
 		QJsonObject &object,
 		const QString &key,
-		const QVariant &value);
+		const QVariant &value) const;
+
+private:
+	JsonUtil() = default;
 
 };
 

@@ -8,6 +8,7 @@
 #include "support/fake_http_server.h"
 #include "support/loader_test_cache.h"
 #include "support/test_application.h"
+#include "support/test_artifacts.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -38,15 +39,6 @@ using namespace Tests;
 	return declaration
 		? ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body)
 		: body;
-}
-
-// Pictures for a look by eye, when the run asks for them.
-void SaveArtifact(const QImage &image, const QString &name) {
-	const auto folder = qEnvironmentVariable("TAVRIO_TEST_ARTIFACTS");
-	if (!folder.isEmpty()) {
-		QDir().mkpath(folder);
-		image.save(folder + '/' + name);
-	}
 }
 
 void Write(const QString &path, const QByteArray &bytes) {
@@ -140,15 +132,16 @@ TEST_F(MediaTest, SvgWithDeclarationIsRecognisedFromMemory) {
 		server.url("/media/drawing"),
 		folder(),
 		false);
-	EXPECT_TRUE(document.image({ 64, 64 }, false, 1, false).isNull());
+	EXPECT_TRUE(document.image({ 64, 64 }, true, 1, false).isNull());
 	ASSERT_TRUE(waitLoaded(document));
 
-	// The picture kept is the rendering at the asked size; no size asks
-	// for what is kept.
-	const auto picture = document.image({}, false, 1, false);
-	EXPECT_EQ(picture.size(), QSize(64, 32));
-	EXPECT_EQ(picture.pixelColor(32, 16), QColor(Qt::red));
-	SaveArtifact(picture, "media_svg_from_memory.png");
+	// The picture kept is the rendering at the asked size and style (the
+	// red drawing filled black), not the drawing read as a raster file;
+	// no size asks for what is kept.
+	const auto filled = document.image({}, true, 1, false);
+	EXPECT_EQ(filled.size(), QSize(64, 32));
+	EXPECT_EQ(filled.pixelColor(32, 16), QColor(Qt::black));
+	SaveArtifact(filled, "media_svg_filled");
 }
 
 TEST_F(MediaTest, SizeRulesOfTheKeptPicture) {

@@ -278,7 +278,8 @@ TEST_F(FontTest, RefreshWritesTheWholeCatalogue) {
 	// The file is in the local text form.
 	const auto stored = Read(cache.filePath());
 	EXPECT_FALSE(stored.trimmed().startsWith('['));
-	const auto list = Util::JsonUtil::loadJsonArrayFromFile(cache.filePath());
+	const auto list = Util::JsonUtil::instance().loadJsonArrayFromFile(
+		cache.filePath());
 	ASSERT_EQ(list.size(), 4);
 	const auto first = list[0].toObject();
 	EXPECT_EQ(first.value("fontTypeID"), QJsonValue(1));
