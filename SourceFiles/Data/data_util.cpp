@@ -9,6 +9,7 @@
 #include "server_settings.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QTimer>
 
 #include <mutex>
@@ -48,6 +49,29 @@ void ScheduleSessionReset() {
 			Login::getInstance()->endSession();
 		});
 	});
+}
+
+using Send = Fn<bool(Net::SuccessCallback, Net::FailureCallback)>;
+
+// Every road of one request ends in exactly one of the two handlers.
+void SendForData(const Send &send, DataHandler onData, Fn<void()> onFailure) {
+	const auto fail = [=] {
+		if (onFailure) {
+			onFailure();
+		}
+	};
+	const auto success = [=](QByteArray body) {
+		auto handled = false;
+		DataUtil::parseJson(body, [&](const json11::Json &data) {
+			handled = onData && onData(data);
+		});
+		if (!handled) {
+			fail();
+		}
+	};
+	if (!send(success, [=](QNetworkReply::NetworkError) { fail(); })) {
+		fail();
+	}
 }
 
 } // namespace
@@ -170,6 +194,53 @@ std::optional<json11::Json> DataUtil::decryptData(const json11::Json &data) {
 		return std::nullopt;
 	}
 	return result;
+}
+
+void DataUtil::getData(
+		const QString &url,
+		bool sync,
+		const Net::Headers &headers,
+		const Net::Query &query,
+		DataHandler onData,
+		Fn<void()> onFailure) {
+	SendForData([&](auto success, auto failure) {
+		return Net::RestClient::get(url, sync, headers, query, success, failure);
+	}, std::move(onData), std::move(onFailure));
+}
+
+void DataUtil::postData(
+		const QString &url,
+		const QByteArray &body,
+		bool sync,
+		const Net::Headers &headers,
+		DataHandler onData,
+		Fn<void()> onFailure) {
+	SendForData([&](auto success, auto failure) {
+		return Net::RestClient::post(url, body, sync, headers, success, failure);
+	}, std::move(onData), std::move(onFailure));
+}
+
+bool DataUtil::downloadToFile(const QString &url, const QString &path) {
+	auto body = QByteArray();
+	auto ok = false;
+	const auto sent = Net::RestClient::download(
+		url,
+		true,
+		[&] { ok = true; },
+		[&](QByteArray chunk) { body.append(chunk); },
+		nullptr,
+		nullptr,
+		nullptr);
+	if (!sent || !ok) {
+		return false;
+	}
+	auto file = QFile(path);
+	if (!file.open(QIODevice::WriteOnly)) {
+		return false;
+	}
+	const auto written = (file.write(body) == body.size());
+	file.close();
+	return written;
 }
 
 bool DataUtil::postEncrypted(

@@ -84,6 +84,10 @@ extern const QString kAes128Key;
 
 using DataCallback = Fn<void(const json11::Json &data)>;
 
+// Receives the "data" of a reply that passed the reply check and tells
+// whether it had the expected shape.
+using DataHandler = Fn<bool(const json11::Json &data)>;
+
 // The request conventions of the API and the check of its replies.
 class DataUtil final {
 public:
@@ -131,6 +135,31 @@ public:
 	// a string, the key is missing or it does not decipher to JSON.
 	[[nodiscard]] static std::optional<json11::Json> decryptData(
 		const json11::Json &data);
+
+	// Requests whose callers hear exactly once: `onData` gets the "data"
+	// of a reply that passes the reply check, `onFailure` runs for
+	// everything else (no request made, a network failure, a reply that
+	// fails the check, or "data" that onData refuses).
+	static void getData(
+		const QString &url,
+		bool sync,
+		const Net::Headers &headers,
+		const Net::Query &query,
+		DataHandler onData,
+		Fn<void()> onFailure);
+	static void postData(
+		const QString &url,
+		const QByteArray &body,
+		bool sync,
+		const Net::Headers &headers,
+		DataHandler onData,
+		Fn<void()> onFailure);
+
+	// Fetches the address with a plain GET that keeps its query, waiting
+	// in a nested event loop, and writes the body over the file at `path`.
+	// False when the transfer failed (the file is then not touched) or
+	// the file could not be written.
+	static bool downloadToFile(const QString &url, const QString &path);
 
 	// Posts the enciphered JSON body labelled "application/json" (plus the
 	// given headers). Without a body key nothing is sent: one log line,

@@ -4,13 +4,13 @@
 #include "Database/database.h"
 #include "Database/sql_layer.h"
 #include "base/assertion.h"
+#include "base/base_file_utilities.h"
 #include "core/application.h"
 #include "core/core_settings.h"
 #include "lang/lang_keys.h"
 #include "rpl/event_stream.h"
 
 #include <QtCore/QFileInfo>
-#include <QtCore/QUrl>
 
 #include <atomic>
 #include <cmath>
@@ -122,23 +122,6 @@ using Database::Sql::ToUtf8;
 	return Handle().getFirstObject<Database::Dao::Label>(
 		kTable,
 		Col("labelId") == ToUtf8(id));
-}
-
-// The file name an address names, or empty when it names none that can
-// safely live in the label folder.
-[[nodiscard]] QString SafeFileName(const QString &url) {
-	const auto path = QUrl(url).path(QUrl::FullyEncoded);
-	const auto segment = path.mid(path.lastIndexOf('/') + 1);
-	const auto name = QUrl::fromPercentEncoding(segment.toUtf8());
-	if (name.isEmpty()
-		|| name == "."
-		|| name == ".."
-		|| name.contains('/')
-		|| name.contains('\\')
-		|| name.contains(QChar(0))) {
-		return QString();
-	}
-	return name;
 }
 
 } // namespace
@@ -268,7 +251,7 @@ QString labelPreviewCanonicalPath(const QString &url) {
 	if (url.isEmpty()) {
 		return QString();
 	}
-	const auto name = SafeFileName(url);
+	const auto name = base::FileNameFromUrl(url);
 	return name.isEmpty()
 		? QString()
 		: (settings().labelFolder.current() + name);

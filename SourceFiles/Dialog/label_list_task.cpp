@@ -14,4 +14,22 @@ std::shared_ptr<LabelListTask> LabelListTask::getInstance() {
 	return labelListTask;
 }
 
+void LabelListTask::add(int kind, int id, const QString &address) {
+	const auto lock = std::lock_guard(_mutex);
+	_downloads.push_back({ kind, id, address });
+}
+
+void LabelListTask::start() {
+	_started = true;
+}
+
+auto LabelListTask::downloads() const -> std::vector<Download> {
+	const auto lock = std::lock_guard(_mutex);
+	return _downloads;
+}
+
+bool LabelListTask::started() const {
+	return _started;
+}
+
 } // namespace Dialog

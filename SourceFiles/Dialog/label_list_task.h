@@ -1,20 +1,50 @@
 #pragma once
 
+#include <QtCore/QString>
+
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Dialog {
 
 // The background task behind the label-stock dialogs, the template lists
 // and the print records; one per process, never destroyed. Until the
-// label-stock dialogs are built it exists and requests nothing.
+// label-stock dialogs are built it only records the download requests it
+// is given: it has no download worker and fetches nothing.
 class LabelListTask final {
 public:
+	// A download request: what to fetch and where it belongs.
+	struct Download {
+		int kind = 0;
+		int id = 0;
+		QString address;
+	};
+
+	// A printer-model picture, stored in the printer folder.
+	static constexpr auto kMachineTypeImage = 4;
+
 	LabelListTask();
 	LabelListTask(const LabelListTask &other) = delete;
 	LabelListTask &operator=(const LabelListTask &other) = delete;
 
 	[[nodiscard]] static std::shared_ptr<LabelListTask> getInstance();
+
+	// Queues a download and returns at once; any thread.
+	void add(int kind, int id, const QString &address);
+
+	// Starts the download worker; only the first call counts.
+	void start();
+
+	// The queued requests in order, and whether start() was called.
+	[[nodiscard]] std::vector<Download> downloads() const;
+	[[nodiscard]] bool started() const;
+
+private:
+	mutable std::mutex _mutex;
+	std::vector<Download> _downloads;
+	std::atomic<bool> _started = false;
 
 };
 

@@ -70,9 +70,15 @@ void dispatchToMainThread(Fn<void()> callable) {
 		const Query *query) {
 	auto parsed = QUrl(url, QUrl::TolerantMode);
 	if (query) {
+		// QUrlQuery sends "+" as it is and takes "%XX" as already encoded,
+		// while servers decode queries as forms: both are escaped, so the
+		// server reads the very text of each key and value.
+		const auto escaped = [](QString text) {
+			return text.replace('%', "%25").replace('+', "%2B");
+		};
 		auto items = QUrlQuery();
 		for (auto i = query->cbegin(); i != query->cend(); ++i) {
-			items.addQueryItem(i.key(), i.value());
+			items.addQueryItem(escaped(i.key()), escaped(i.value()));
 		}
 		parsed.setQuery(items);
 	}

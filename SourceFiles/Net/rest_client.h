@@ -15,7 +15,9 @@ namespace Net {
 // Sent as raw headers in key order, after "Connection: close".
 using Headers = QMap<QString, QString>;
 
-// URL query items in key order; replaces any query written in the URL.
+// URL query items in key order, plain text ("+" and "%" arrive as they
+// are at a server that decodes the query as a form); replaces any query
+// written in the URL.
 using Query = QMap<QString, QString>;
 
 using SuccessCallback = Fn<void(QByteArray body)>;

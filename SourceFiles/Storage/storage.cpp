@@ -1,5 +1,6 @@
 #include "Storage/storage.h"
 
+#include "Data/data_image.h"
 #include "base/assertion.h"
 #include "base/debug_log.h"
 #include "core/core_settings.h"
@@ -438,9 +439,8 @@ void Storage::Impl::readRecentImages() {
 				"dropping it and the rest."));
 			break;
 		}
-		if (entry.kind == RecentImage::kLocalImage
-			|| entry.kind == RecentImage::kSticker) {
-			_recentImages.push_back(std::move(entry));
+		if (auto image = Data::Image::FromRecent(entry)) {
+			_recentImages.push_back(std::move(image));
 		}
 	}
 	file.close();
@@ -451,14 +451,15 @@ void Storage::Impl::removeNotExistsImage() {
 		std::remove_if(
 			_recentImages.begin(),
 			_recentImages.end(),
-			[](const RecentImage &entry) {
-				return (entry.kind == RecentImage::kLocalImage)
-					&& !QFile::exists(entry.path);
+			[](const std::shared_ptr<Data::Image> &image) {
+				return (image->type() == Data::Image::kLocalImage)
+					&& !QFile::exists(image->localPath());
 			}),
 		_recentImages.end());
 }
 
-std::vector<RecentImage> &Storage::Impl::recentImages() {
+auto Storage::Impl::recentImages()
+-> std::vector<std::shared_ptr<Data::Image>> & {
 	return _recentImages;
 }
 

@@ -14,10 +14,14 @@ namespace Core {
 class Settings;
 } // namespace Core
 
+namespace Data {
+class Image;
+} // namespace Data
+
 namespace Storage {
 
-// One entry of the recently used pictures file, newest first. The picture
-// records of the canvas and the sticker catalogue are made from these.
+// One entry of the recently used pictures file as it is stored, newest
+// first; the list holds the picture handles made from them.
 struct RecentImage {
 	static constexpr auto kLocalImage = 1;
 	static constexpr auto kSticker = 2;
@@ -80,7 +84,7 @@ public:
 	[[nodiscard]] static QString recentImageFile();
 	void removeNotExistsImage();
 
-	[[nodiscard]] std::vector<RecentImage> &recentImages();
+	[[nodiscard]] std::vector<std::shared_ptr<Data::Image>> &recentImages();
 	[[nodiscard]] rpl::event_stream<> &recentImagesChanged();
 
 	void readRecentImages();
@@ -91,7 +95,7 @@ private:
 	[[nodiscard]] bool readSettingsBlocks(QDataStream &stream);
 
 	Core::Settings &_settings;
-	std::vector<RecentImage> _recentImages;
+	std::vector<std::shared_ptr<Data::Image>> _recentImages;
 	rpl::event_stream<> _recentImagesChanged;
 	QByteArray _settingsSalt;
 	AuthKeyPtr _settingsKey;

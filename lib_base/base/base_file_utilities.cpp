@@ -4,6 +4,7 @@
 #include "base/platform/base_platform_file_utilities.h"
 
 #include <QtCore/QResource>
+#include <QtCore/QUrl>
 
 namespace base {
 
@@ -12,6 +13,21 @@ void RegisterBundledResources(const QString &name) {
 	if (!QResource::registerResource(location)) {
 		Unexpected("Packed resources not found.");
 	}
+}
+
+QString FileNameFromUrl(const QString &url) {
+	const auto path = QUrl(url).path(QUrl::FullyEncoded);
+	const auto segment = path.mid(path.lastIndexOf('/') + 1);
+	const auto name = QUrl::fromPercentEncoding(segment.toUtf8());
+	if (name.isEmpty()
+		|| name == "."
+		|| name == ".."
+		|| name.contains('/')
+		|| name.contains('\\')
+		|| name.contains(QChar(0))) {
+		return QString();
+	}
+	return name;
 }
 
 } // namespace base

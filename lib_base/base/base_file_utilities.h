@@ -8,4 +8,11 @@ namespace base {
 // missing one ends the process, nothing can be drawn without it.
 void RegisterBundledResources(const QString &name);
 
+// The last path segment of an address, decoded, when it can name a file
+// inside a folder of ours: empty when it decodes to nothing, "." or "..",
+// or holds "/", a backslash or NUL, so a server address cannot pick a file
+// elsewhere. Query and fragment are ignored; nothing is rewritten, so
+// non-ASCII names stay as they are. Safe on any thread.
+[[nodiscard]] QString FileNameFromUrl(const QString &url);
+
 } // namespace base

@@ -2,7 +2,7 @@
 #include "Database/database.h"
 #include "Database/sql_layer.h"
 #include "core/settings.h"
-#include "shared_database.h"
+#include "support/shared_database.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

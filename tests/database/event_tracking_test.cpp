@@ -2,7 +2,7 @@
 #include "Database/dao.h"
 #include "Database/sql_layer.h"
 #include "core/core_settings.h"
-#include "shared_database.h"
+#include "support/shared_database.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "core/core_settings.h"
 #include "lang/lang_instance.h"
 #include "rpl/rpl.h"
-#include "shared_database.h"
+#include "support/shared_database.h"
 #include "support/test_integration.h"
 
 #include <QtCore/QDir>

@@ -6,6 +6,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
+#include <QtCore/QUrl>
 
 #include <gtest/gtest.h>
 
@@ -295,7 +296,12 @@ TEST_F(RestClientTest, QueryItemsInKeyOrderReplaceTheAddressQuery) {
 		server.url("/q?stale=1"),
 		true,
 		{},
-		{ { "pageSize", "99" }, { "pageNum", "1" }, { "name", "a b&c" } },
+		{
+			{ "pageSize", "99" },
+			{ "pageNum", "1" },
+			{ "name", "a b&c" },
+			{ "text", "1+1=2 %2B 50%" },
+		},
 		calls.success(),
 		calls.failure()));
 	ASSERT_EQ(calls.bodies().size(), 1u);
@@ -305,7 +311,14 @@ TEST_F(RestClientTest, QueryItemsInKeyOrderReplaceTheAddressQuery) {
 		{ "name", "a b&c" },
 		{ "pageNum", "1" },
 		{ "pageSize", "99" },
+		{ "text", "1+1=2 %2B 50%" },
 	}));
+
+	// A server that decodes the query as a form reads the same text.
+	auto form = request->query.split('&').filter("text=").value(0).mid(5);
+	EXPECT_EQ(
+		QUrl::fromPercentEncoding(form.replace('+', ' ').toUtf8()),
+		"1+1=2 %2B 50%") << request->query.toStdString();
 
 	auto empty = Calls();
 	ASSERT_TRUE(RestClient::get(

@@ -1,7 +1,7 @@
 #include "Storage/file_download.h"
 #include "ui/image/image_prepare.h"
 
-#include "loader_test_cache.h"
+#include "support/loader_test_cache.h"
 #include "support/test_integration.h"
 
 #include <QtCore/QBuffer>

@@ -2,7 +2,7 @@
 
 #include "base/invoke_queued.h"
 #include "rpl/with_next.h"
-#include "loader_test_cache.h"
+#include "support/loader_test_cache.h"
 #include "support/test_integration.h"
 
 #include <QtCore/QBuffer>

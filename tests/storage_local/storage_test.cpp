@@ -1,5 +1,6 @@
+#include "Data/data_image.h"
+#include "RightBar/sticker.h"
 #include "Storage/storage.h"
-
 #include "Storage/storage_file_utilities.h"
 #include "core/core_settings.h"
 #include "core/settings.h"
@@ -537,13 +538,19 @@ TEST_F(StorageTest, RecentListSkipsOtherKindsAndDropsMissingPictures) {
 	start();
 	const auto &list = _storage->impl().recentImages();
 	ASSERT_EQ(list.size(), 2u);
-	EXPECT_EQ(list[0].kind, Storage::RecentImage::kLocalImage);
-	EXPECT_EQ(list[0].path, existing);
-	EXPECT_EQ(list[1].kind, Storage::RecentImage::kSticker);
-	EXPECT_EQ(list[1].stickerId, 5);
-	EXPECT_EQ(list[1].stickerType, "type");
-	EXPECT_EQ(list[1].stickerName, "star");
-	EXPECT_EQ(list[1].stickerUrl, "https://p/star");
+	EXPECT_EQ(list[0]->type(), Data::Image::kLocalImage);
+	EXPECT_EQ(list[0]->localPath(), existing);
+	ASSERT_EQ(list[1]->type(), Data::Image::kStickerImage);
+	const auto &sticker = static_cast<const Data::StickerImage&>(
+		list[1]->data()).sticker;
+	ASSERT_NE(sticker, nullptr);
+	EXPECT_EQ(sticker->id, 5);
+	EXPECT_EQ(sticker->typeId, "type");
+	EXPECT_EQ(sticker->name, "star");
+	EXPECT_EQ(sticker->imageUrl, "https://p/star");
+	EXPECT_TRUE(sticker->isAspectRatio);
+	EXPECT_TRUE(sticker->isFill);
+	EXPECT_EQ(sticker->thickness, 1);
 }
 
 TEST_F(StorageTest, RecentListStopsAtTheFirstDamagedEntry) {
@@ -557,7 +564,9 @@ TEST_F(StorageTest, RecentListStopsAtTheFirstDamagedEntry) {
 	start();
 	const auto &list = _storage->impl().recentImages();
 	ASSERT_EQ(list.size(), 1u);
-	EXPECT_EQ(list[0].stickerName, "kept");
+	EXPECT_EQ(
+		static_cast<const Data::StickerImage&>(list[0]->data()).sticker->name,
+		"kept");
 
 	// A damaged outer count ends the list the same way.
 	_storage = nullptr;

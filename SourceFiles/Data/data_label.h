@@ -1,0 +1,105 @@
+#pragma once
+
+#include "base/basic_types.h"
+#include "core/core_label.h"
+
+#include <QtCore/QString>
+
+#include <optional>
+#include <vector>
+
+namespace Data {
+
+// The client of the server's label-stock catalogue. No state, no cache,
+// no retries. Every request calls back exactly once: with ok false and
+// empty results for a failed transfer or a reply it cannot use.
+class Label final {
+public:
+	// One label type of a printer model.
+	struct Type {
+		int labelType = 0;
+		int typeId = 0;
+		int width = 0;
+		int height = 0;
+		QString labelSize;
+	};
+
+	// The full detail of one label stock; millimetres.
+	struct Detail {
+		QString labelId;
+		int typeId = 0;
+		int labelType = 0;
+		int direction = 0;
+		double editTop = 0.;
+		double editBottom = 0.;
+		double editLeft = 0.;
+		double editRight = 0.;
+		double width = 0.;
+		double height = 0.;
+		int printBackground = 0;
+		QString labelSize;
+		QString labelName;
+		QString machineType;
+		QString languageType;
+		QString previewUrl;
+		QString sceneType;
+		QString elementSelectColor;
+	};
+
+	// Filled by the label-list task from its own requests.
+	struct SceneTemplatType {
+		int typeId = 0;
+		QString typeName;
+		QString typeIcon;
+	};
+	struct SceneTemplatSize {
+		QString width;
+		QString height;
+		QString templateSize;
+		int status = 0;
+	};
+
+	using TypesCallback = Fn<void(bool ok, std::vector<Type> types)>;
+	using ListCallback = Fn<void(
+		bool ok,
+		std::vector<Core::Label> labels,
+		int pageNumber,
+		int pageSize,
+		int total)>;
+	using SearchCallback = Fn<void(bool ok, std::vector<Core::Label> labels)>;
+	using DetailCallback = Fn<void(bool ok, std::optional<Detail> detail)>;
+
+	// A negative model means every model.
+	static void reqLabelType(
+		int machineType,
+		int languageType,
+		TypesCallback callback,
+		bool sync);
+
+	// Waits for the reply. Negative filters and a scene below 1 filter
+	// nothing; page number and size go out as they are.
+	static void reqLabelList(
+		int machineType,
+		int paperType,
+		int typeId,
+		int pageNumber,
+		int pageSize,
+		int sceneType,
+		ListCallback callback);
+
+	// Waits for the reply; the text is sent as it is.
+	static void reqLabelSearch(
+		const QString &labelName,
+		int sceneType,
+		SearchCallback callback);
+
+	// The name is sent trimmed; a model of 0 filters nothing.
+	static void reqLabelDetail(
+		std::optional<int> machineType,
+		const QString &labelName,
+		DetailCallback callback,
+		bool sync);
+
+};
+
+} // namespace Data
