@@ -91,7 +91,7 @@ TEST_F(PrintLogTest, SendsTheFourteenFieldsEnciphered) {
 		"\"terminalType\": 2}"));
 
 	Data::Login::getInstance()->setToken("session-token");
-	server.route(kPath, FakeResponse::Drop());
+	server.route(kPath, FakeResponse::Code(500));
 	uploadFromWorker(SampleItem());
 	request = server.last(kPath);
 	ASSERT_NE(request, nullptr);
