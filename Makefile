@@ -11,7 +11,13 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_COMPRESS := 1
 
-.PHONY: all deps configure build run test bench clean
+# The suites of the base layer and the storage, built with the address and
+# undefined-behaviour sanitizers in a folder of their own: some faults
+# (a use after free, a race on freed state) only show there.
+SANITIZE_DIR ?= build-sanitize
+SANITIZE_SUITES ?= base_tests crl_tests rpl_tests storage_tests database_tests
+
+.PHONY: all deps configure build run test sanitize bench clean
 
 all: build
 
@@ -32,9 +38,14 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
+sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIO_SANITIZE=address,undefined
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_SUITES)
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600 -E '_NOT_BUILT$$'
+
 bench: deps
 	cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIO_BENCHMARKS=ON -DTAVRIO_TESTS=OFF
 	cmake --build $(BUILD_DIR)-bench -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -55,6 +55,17 @@ function(tavrio_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
+# The environment of every test. Under a sanitizer: Qt's plugins leak by
+# design, and death tests end by SIGSEGV, which the sanitizer must not
+# catch; the thread sanitizer reads the suppressions of Qt's hand-offs.
+set(TAVRIO_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+if(TAVRIO_SANITIZE)
+    list(APPEND TAVRIO_TEST_ENVIRONMENT
+        "ASAN_OPTIONS=detect_leaks=0:handle_segv=0"
+        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+        "TSAN_OPTIONS=handle_segv=0:suppressions=${CMAKE_SOURCE_DIR}/tests/crl/tsan.supp")
+endif()
+
 # One GoogleTest executable per test folder.
 #   tavrio_add_test_suite(NAME name SOURCES ... LIBS ... [NO_DISCOVER])
 function(tavrio_add_test_suite)
@@ -67,7 +78,7 @@ function(tavrio_add_test_suite)
     gtest_discover_tests(${T_NAME}
         WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        PROPERTIES ENVIRONMENT "${TAVRIO_TEST_ENVIRONMENT}")
 endfunction()
 
 # A library made of every source below `dir`; header-only until the folder

@@ -229,12 +229,17 @@ Connection::Connection(const QString &path, const QByteArray &key)
 	// The cipher parameters are pinned, so that a later library whose
 	// defaults differ still reads the file. The last two are ignored by
 	// libraries that have no such settings and already use these values.
+	// Counted usage events commit on the main thread: with a write-ahead
+	// log a commit appends and syncs only at checkpoints. A crash may lose
+	// the last commits, never the file.
 	for (const auto pragma : {
 			"PRAGMA cipher_page_size = 4096",
 			"PRAGMA kdf_iter = 64000",
 			"PRAGMA cipher_use_hmac = ON",
 			"PRAGMA cipher_hmac_algorithm = HMAC_SHA1",
-			"PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1" }) {
+			"PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1",
+			"PRAGMA journal_mode = WAL",
+			"PRAGMA synchronous = NORMAL" }) {
 		const auto result = sqlite3_exec(
 			_handle,
 			pragma,

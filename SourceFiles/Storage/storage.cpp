@@ -200,8 +200,11 @@ QString Storage::Impl::readEncryptedFile(const QString &path) {
 	if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
 		const auto bytes = file.readAll();
 		file.close();
-		const auto isSigned = (bytes.size() >= kFileMagicSize)
-			&& !std::memcmp(bytes.constData(), kFileMagic, kFileMagicSize);
+		// A signed file cut inside its magic is still no Base64 text.
+		const auto isSigned = !bytes.isEmpty() && !std::memcmp(
+			bytes.constData(),
+			kFileMagic,
+			std::min(std::size_t(bytes.size()), std::size_t(kFileMagicSize)));
 		if (!isSigned) {
 			const auto text = DecodePlainText(bytes);
 			if (!text.isEmpty()) {

@@ -32,7 +32,7 @@ void BaseIntegration::logMessage(const QString &message) {
 }
 
 void BaseIntegration::logAssertionViolation(const QString &info) {
-	Logs::writeMain("Assertion Failed! " + info);
+	Logs::writeFailure("Assertion Failed! " + info);
 }
 
 void BaseIntegration::setCrashAnnotation(

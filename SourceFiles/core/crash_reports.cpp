@@ -37,6 +37,8 @@ constexpr int kHandledSignals[] = { SIGABRT, SIGSEGV, SIGILL, SIGFPE, SIGBUS };
 
 std::atomic<bool> Started = false;
 std::atomic<bool> Finished = false;
+std::atomic<bool> Marked = false;
+QString LaunchedText;
 
 QMutex AnnotationsMutex;
 std::map<std::string, std::string> Annotations;
@@ -245,6 +247,7 @@ void Start() {
 
 	const auto launched = QDateTime::currentDateTime().toString(
 		"yyyy.MM.dd hh:mm:ss");
+	LaunchedText = launched;
 	SetAnnotation("Launched", launched);
 	SetAnnotation("Version", QString::fromLatin1(AppVersionStr));
 	SetAnnotation("Platform", "Linux");
@@ -272,19 +275,6 @@ void Start() {
 			).arg(dumps));
 	}
 
-	PreviousLaunchUncleanValue = QFile::exists(workingPath());
-
-	auto marker = QFile(workingPath());
-	if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-		QByteArray contents = "Launched: " + launched.toUtf8() + "\n";
-		{
-			QMutexLocker lock(&AnnotationsMutex);
-			contents += CurrentSnapshot();
-		}
-		marker.write(contents);
-		marker.close();
-	}
-
 	// The first call of backtrace loads the unwinder, which allocates;
 	// doing it here keeps the signal handler free of that.
 	{
@@ -304,11 +294,34 @@ void Start() {
 	LOG(("LocalCrashReports: started, dumps at %1").arg(dumps));
 }
 
+void MarkRunning() {
+	if (!Started.load() || Marked.exchange(true)) {
+		return;
+	}
+	PreviousLaunchUncleanValue = QFile::exists(workingPath());
+	if (PreviousLaunchUncleanValue) {
+		LOG(("LocalCrashReports: the previous launch did not end cleanly."));
+	}
+
+	auto marker = QFile(workingPath());
+	if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+		QByteArray contents = "Launched: " + LaunchedText.toUtf8() + "\n";
+		{
+			QMutexLocker lock(&AnnotationsMutex);
+			contents += CurrentSnapshot();
+		}
+		marker.write(contents);
+		marker.close();
+	}
+}
+
 void Finish() {
 	if (!Started.load() || Finished.exchange(true)) {
 		return;
 	}
-	QFile::remove(workingPath());
+	if (Marked.load()) {
+		QFile::remove(workingPath());
+	}
 	LOG(("LocalCrashReports: finished cleanly."));
 }
 

@@ -18,6 +18,7 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QGuiApplication>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -141,6 +142,15 @@ bool IsDocumentPath(const QString &argument) {
 		&& !info.suffix().compare("tavrio", Qt::CaseInsensitive);
 }
 
+// The current folder changes to the working folder before the paths are
+// opened, so a relative path naming a file is made absolute at once.
+QString AbsoluteIfExists(const QString &path) {
+	const auto info = QFileInfo(path);
+	return (info.isRelative() && info.exists())
+		? info.absoluteFilePath()
+		: path;
+}
+
 ParsedArguments ParseArguments(const QStringList &arguments) {
 	const auto &formats = KeyFormats();
 	auto result = ParsedArguments();
@@ -157,7 +167,8 @@ ParsedArguments ParseArguments(const QStringList &arguments) {
 				current = key;
 				waiting = format->second;
 			} else if (i > 0 && IsDocumentPath(argument)) {
-				result.plainPaths.push_back(argument.left(kMaxArgumentLength));
+				result.plainPaths.push_back(
+					AbsoluteIfExists(argument.left(kMaxArgumentLength)));
 			}
 		} break;
 		case KeyFormat::OneValue:
@@ -169,8 +180,9 @@ ParsedArguments ParseArguments(const QStringList &arguments) {
 			waiting = KeyFormat::NoValues;
 			break;
 		case KeyFormat::AllLeftValues:
-			result.options[current].push_back(
-				argument.left(kMaxArgumentLength));
+			result.options[current].push_back((current == "-sendpath")
+				? AbsoluteIfExists(argument.left(kMaxArgumentLength))
+				: argument.left(kMaxArgumentLength));
 			break;
 		}
 	}
@@ -238,10 +250,16 @@ void cForceWorkingDir(const QString &folder) {
 		return;
 	}
 	gWorkingDir = QDir(folder).absolutePath() + '/';
-	QDir().mkpath(gWorkingDir);
-	QFile::setPermissions(
-		gWorkingDir,
-		QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+
+	// Only a folder made here is closed to others: an existing one, maybe
+	// shared on purpose, keeps its permissions.
+	if (!QFileInfo::exists(gWorkingDir) && QDir().mkpath(gWorkingDir)) {
+		QFile::setPermissions(
+			gWorkingDir,
+			QFileDevice::ReadUser
+				| QFileDevice::WriteUser
+				| QFileDevice::ExeUser);
+	}
 }
 
 bool ReadShowApiEnvironmentMenu(const QString &path) {
@@ -250,12 +268,14 @@ bool ReadShowApiEnvironmentMenu(const QString &path) {
 	if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
 		return result;
 	}
+	// readLine(n) gives at most n - 1 bytes: one more than the limit
+	// tells a longer line from one that just fits.
+	const auto chunk = qint64(kMaxConfigLineLength) + 2;
 	while (!file.atEnd()) {
-		auto bytes = file.readLine(kMaxConfigLineLength + 1);
+		auto bytes = file.readLine(chunk);
 		if (bytes.size() > kMaxConfigLineLength && !bytes.endsWith('\n')) {
 			// Skip the rest of an over-long line.
-			while (!file.atEnd()
-				&& !file.readLine(kMaxConfigLineLength + 1).endsWith('\n')) {
+			while (!file.atEnd() && !file.readLine(chunk).endsWith('\n')) {
 			}
 			continue;
 		}
@@ -343,10 +363,18 @@ QT_WARNING_POP
 
 	const auto initialWorkingDir = QDir(gWorkingDir).absolutePath() + '/';
 	cForceWorkingDir(gWorkingDir.isEmpty() ? psAppDataPath() : gWorkingDir);
-	if (!gWorkingDir.isEmpty()) {
-		QDir::setCurrent(gWorkingDir);
+	const auto usable = !gWorkingDir.isEmpty()
+		&& QDir::setCurrent(gWorkingDir)
+		&& QDir().mkpath(gWorkingDir + "Tavrio")
+		&& QFileInfo(gWorkingDir + "Tavrio").isWritable();
+	if (!usable) {
+		// Nothing can be logged yet, and the logs may never open.
+		std::fprintf(
+			stderr,
+			"The working folder '%s' cannot be used: settings and crash "
+			"reports will not be kept.\n",
+			gWorkingDir.toLocal8Bit().constData());
 	}
-	QDir().mkpath("Tavrio");
 
 	Logs::startLogging(initialWorkingDir, ArgumentsForLog(_arguments));
 	LocalCrashReports::Start();

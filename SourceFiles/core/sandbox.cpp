@@ -5,6 +5,7 @@
 #include "base/debug_log.h"
 #include "base/invoke_queued.h"
 #include "core/application.h"
+#include "core/crash_reports.h"
 #include "core/hash_md5.h"
 #include "core/launcher.h"
 #include "core/settings.h"
@@ -25,12 +26,14 @@
 #include <QtWidgets/QWidget>
 
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gsl/util>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <utility>
 
@@ -73,24 +76,48 @@ bool PeerIsThisUser(qintptr descriptor) {
 		&& (credentials.uid == geteuid());
 }
 
+// Longest socket path the system takes: sun_path less its final zero.
+constexpr auto kMaxSocketPath = int(sizeof(sockaddr_un::sun_path)) - 1;
+
+// A folder that only this user can enter: ours, not a link, no access
+// for group or others.
+bool IsPrivateFolder(const QByteArray &path) {
+	struct stat info;
+	return (lstat(path.constData(), &info) == 0)
+		&& S_ISDIR(info.st_mode)
+		&& info.st_uid == geteuid()
+		&& (info.st_mode & 077) == 0;
+}
+
+// "tavrio-<uid>" in the temporary folder, created for this user alone.
+// Someone else's entry of that name makes it unusable, never shared.
+QString ShortPrivateFolder() {
+	const auto path = QDir(QDir::tempPath()).absolutePath()
+		+ QString("/tavrio-%1").arg(geteuid());
+	const auto encoded = QFile::encodeName(path);
+	if (mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) {
+		return QString();
+	}
+	return IsPrivateFolder(encoded) ? path : QString();
+}
+
 // The folder of the socket and the lock file: $XDG_RUNTIME_DIR when it
-// is ours and closed to others, else the temporary folder, where the
-// server restricts its socket to this user.
-QString SingleInstanceFolder(bool *restricted) {
+// is ours and closed to others and the socket path fits there, else a
+// short folder of this user's own in the temporary folder. Empty when
+// neither can be had.
+QString SingleInstanceFolder(const QString &name) {
+	const auto fits = [&](const QString &folder) {
+		return QFile::encodeName(folder + '/' + name).size() <= kMaxSocketPath;
+	};
 	const auto runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
 	if (!runtime.isEmpty()) {
-		struct stat info;
-		const auto path = QFile::encodeName(runtime);
-		if (stat(path.constData(), &info) == 0
-			&& S_ISDIR(info.st_mode)
-			&& info.st_uid == geteuid()
-			&& (info.st_mode & 077) == 0) {
-			*restricted = true;
-			return QDir(runtime).absolutePath();
+		const auto folder = QDir(runtime).absolutePath();
+		if (IsPrivateFolder(QFile::encodeName(folder)) && fits(folder)) {
+			return folder;
 		}
 	}
-	*restricted = false;
-	return QDir::tempPath();
+	const auto folder = ShortPrivateFolder();
+	return (!folder.isEmpty() && fits(folder)) ? folder : QString();
 }
 
 int HexDigit(QChar ch) {
@@ -153,18 +180,21 @@ int Sandbox::start() {
 	char hash[33] = { 0 };
 	hashMd5Hex(md5.result(), hash);
 
-	auto restricted = false;
-	const auto folder = SingleInstanceFolder(&restricted);
 	const auto name = QString::fromLatin1(hash) + '-' + kInstanceId;
-	_localServerName = folder + '/' + name;
-	if (!restricted) {
+	const auto folder = SingleInstanceFolder(name);
+	if (folder.isEmpty()) {
+		// Nowhere private to meet: this start runs on its own rather than
+		// let another user's files decide whether it may start.
+		LOG(("Sandbox Error: no private folder for the single-instance "
+			"socket, starting without it."));
+	} else {
+		_localServerName = folder + '/' + name;
 		_localServer->setSocketOptions(QLocalServer::UserAccessOption);
-	}
-
-	_lockFile = std::make_unique<QLockFile>(folder + '/' + name + ".lock");
-	_lockFile->setStaleLockTime(0);
-	if (!_lockFile->tryLock(0)) {
-		gManyInstance = true;
+		_lockFile = std::make_unique<QLockFile>(folder + '/' + name + ".lock");
+		_lockFile->setStaleLockTime(0);
+		if (!_lockFile->tryLock(0)) {
+			gManyInstance = true;
+		}
 	}
 
 	connect(
@@ -372,15 +402,17 @@ void Sandbox::socketError(QLocalSocket::LocalSocketError error) {
 	}
 	_localSocket->close();
 
-	// Nobody answered at the name, so a file there is left from a crash.
-	if (QFileInfo(_localServerName).exists()) {
-		QFile(_localServerName).remove();
-	}
-	if (!_localServer->listen(_localServerName)) {
-		LOG(("Failed to start listening to %1 server: %2").arg(
-			_localServerName,
-			_localServer->errorString()));
-		return QuitRequest();
+	if (!_localServerName.isEmpty()) {
+		// Nobody answered at the name, so a file there is left from a crash.
+		if (QFileInfo(_localServerName).exists()) {
+			QFile(_localServerName).remove();
+		}
+		if (!_localServer->listen(_localServerName)) {
+			LOG(("Failed to start listening to %1 server: %2").arg(
+				_localServerName,
+				_localServer->errorString()));
+			return QuitRequest();
+		}
 	}
 	if (gQuit) {
 		return QuitRequest();
@@ -388,6 +420,8 @@ void Sandbox::socketError(QLocalSocket::LocalSocketError error) {
 	if (gManyInstance) {
 		LOG(("App Info: Detected another instance"));
 	}
+	// Only the first instance owns the run marker of the working folder.
+	LocalCrashReports::MarkRunning();
 	launchApplication();
 }
 
@@ -518,6 +552,8 @@ void Sandbox::removeClients() {
 	for (auto i = _localClients.begin(); i != _localClients.end();) {
 		if (i->first->state() != QLocalSocket::ConnectedState) {
 			DEBUG_LOG(("Sandbox Info: removing client"));
+			i->first->disconnect(this);
+			i->first->deleteLater();
 			i = _localClients.erase(i);
 		} else {
 			++i;

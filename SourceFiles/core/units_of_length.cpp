@@ -16,27 +16,43 @@ struct SizePart {
 	bool hasUnit = false;
 };
 
-// One side of a size: a number with an optional "mm", "cm" or "m" unit.
+// One side of a size: its leading number with an optional "mm", "cm" or
+// "m" right after it; text after that, like " (RFID)", is not part of it.
 std::optional<SizePart> ParseSizePart(QString text) {
 	text = text.trimmed();
-	auto result = SizePart();
-	struct Unit {
-		const char *suffix = nullptr;
-		double millimetres = 0.;
-	};
-	const Unit units[] = { { "mm", 1. }, { "cm", 10. }, { "m", 1000. } };
-	for (const auto &unit : units) {
-		if (text.endsWith(QLatin1String(unit.suffix))) {
-			text.chop(int(qstrlen(unit.suffix)));
-			result.millimetres = unit.millimetres;
-			result.hasUnit = true;
+	auto length = 0;
+	auto digits = 0;
+	auto point = false;
+	for (; length != text.size(); ++length) {
+		const auto ch = text[length];
+		if (ch.isDigit() && ch.unicode() < 0x80) {
+			++digits;
+		} else if (ch == '.' && !point) {
+			point = true;
+		} else {
 			break;
 		}
 	}
 	auto ok = false;
-	result.value = text.trimmed().toFloat(&ok);
-	if (!ok || !std::isfinite(result.value)) {
+	auto result = SizePart();
+	result.value = text.left(length).toFloat(&ok);
+	if (!digits || !ok || !std::isfinite(result.value)) {
 		return std::nullopt;
+	}
+	const auto rest = text.mid(length).trimmed();
+	struct Unit {
+		const char *name = nullptr;
+		double millimetres = 0.;
+	};
+	const Unit units[] = { { "mm", 1. }, { "cm", 10. }, { "m", 1000. } };
+	for (const auto &unit : units) {
+		const auto name = QLatin1String(unit.name);
+		if (rest.startsWith(name, Qt::CaseInsensitive)
+			&& (rest.size() == name.size() || !rest[name.size()].isLetter())) {
+			result.millimetres = unit.millimetres;
+			result.hasUnit = true;
+			break;
+		}
 	}
 	return result;
 }

@@ -11,6 +11,7 @@
 #include <QtCore/QMutexLocker>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -52,6 +53,10 @@ bool LogsDataFields::reopen(
 	auto &file = _files[type];
 	if (file.isOpen()) {
 		return true;
+	} else if (gWorkingDir.isEmpty()) {
+		// Without a working folder the log would land in whatever folder
+		// the program was started from.
+		return false;
 	}
 	auto chosen = -1;
 	auto oldest = -1;
@@ -217,6 +222,31 @@ void stopLogging() {
 
 bool started() {
 	return (LogsData.load() != nullptr);
+}
+
+void writeFailure(const QString &text) {
+	writeMain(text);
+	if (started()) {
+		return;
+	}
+	// No file to read it from: the lines so far and the failure go to
+	// the terminal, before the process ends.
+	auto lines = QByteArray();
+	{
+		QMutexLocker lock(&LogsMutex());
+		if (LogsInMemory && LogsInMemory != DeletedLogsInMemory) {
+			for (const auto &[type, line] : *LogsInMemory) {
+				if (type == LogDataMain) {
+					lines += line.toUtf8();
+				}
+			}
+		}
+	}
+	if (lines.isEmpty()) {
+		lines = FormatMainLine(QDateTime::currentDateTime(), text).toUtf8();
+	}
+	std::fwrite(lines.constData(), 1, std::size_t(lines.size()), stderr);
+	std::fflush(stderr);
 }
 
 void writeMain(const QString &text) {

@@ -27,6 +27,10 @@ void stopLogging();
 void writeMain(const QString &text);
 void writeDebug(const QString &text);
 
+// A main line about a failure that ends the process: while no log file is
+// open it goes, after the lines held so far, to stderr as well.
+void writeFailure(const QString &text);
+
 // "[2024.03.07 09:05:01] text\n": the year unpadded, the rest two digits.
 [[nodiscard]] QString FormatMainLine(const QDateTime &when, const QString &text);
 

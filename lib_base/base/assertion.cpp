@@ -39,6 +39,11 @@ void log(const char *message, const char *file, int line) {
 	Integration::Instance().logAssertionViolation(text);
 }
 
+// The write through null is the point: the undefined-behaviour sanitizer
+// must let it raise SIGSEGV as it does in every other build.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((no_sanitize("undefined")))
+#endif
 void fail(const char *message, const char *file, int line) {
 	log(message, file, line);
 

@@ -6,9 +6,11 @@
 
 namespace base {
 
-// An exclusive POSIX record lock on bytes 0 to 3 of a file. Taking it asks
-// another instance of this program that holds it to end (SIGTERM 50 times,
-// 10 ms apart, then SIGKILL). It never waits on the lock itself.
+// An exclusive lock on bytes 0 to 3 of a file, held by the open file
+// description, so closing another descriptor of the file keeps it; bytes
+// 4 to 7 carry a record lock that names the holding process. Taking it
+// asks another instance of this program that holds it to end (SIGTERM 50
+// times, 10 ms apart, then SIGKILL). It never waits on the lock itself.
 class FileLock {
 public:
 	FileLock();

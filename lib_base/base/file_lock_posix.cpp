@@ -65,26 +65,58 @@ private:
 
 };
 
+namespace {
+
+bool SetLock(int descriptor, int command, short type, off_t start) {
+	struct flock request = {};
+	request.l_type = type;
+	request.l_whence = SEEK_SET;
+	request.l_start = start;
+	request.l_len = FileLock::kSkipBytes;
+	return (fcntl(descriptor, command, &request) == 0);
+}
+
+// The process holding bytes [start, start + 4): 0 when they are free,
+// -1 when an open file description lock holds them, as those name no
+// process.
+pid_t QueryHolder(int descriptor, off_t start, bool &failed) {
+	struct flock request = {};
+	request.l_type = F_WRLCK;
+	request.l_whence = SEEK_SET;
+	request.l_start = start;
+	request.l_len = FileLock::kSkipBytes;
+	if (fcntl(descriptor, F_OFD_GETLK, &request) != 0) {
+		failed = true;
+		return 0;
+	}
+	return (request.l_type == F_UNLCK) ? 0 : request.l_pid;
+}
+
+} // namespace
+
+// The lock itself is an open file description lock: closing some other
+// descriptor of the same file, which drops every record lock a process
+// holds on it, leaves it in place. A record lock on the next four bytes
+// only names the holder, for a later run that wants it to end.
 FileLock::Lock::Result FileLock::Lock::Acquire(int descriptor, pid_t &holder) {
 	while (true) {
-		struct flock request = {};
-		request.l_type = F_WRLCK;
-		request.l_whence = SEEK_SET;
-		request.l_start = 0;
-		request.l_len = kSkipBytes;
-		if (fcntl(descriptor, F_SETLK, &request) == 0) {
+		if (SetLock(descriptor, F_OFD_SETLK, F_WRLCK, 0)) {
+			(void)SetLock(descriptor, F_SETLK, F_WRLCK, kSkipBytes);
 			return Result::Success;
 		} else if (errno != EACCES && errno != EAGAIN) {
 			// A handle not open for writing and the like: nobody to ask.
 			return Result::Failed;
 		}
-		if (fcntl(descriptor, F_GETLK, &request) != 0) {
+		auto failed = false;
+		const auto locker = QueryHolder(descriptor, 0, failed);
+		if (failed) {
 			return Result::Failed;
-		} else if (request.l_type == F_UNLCK) {
+		} else if (!locker) {
 			continue;
 		}
-		holder = request.l_pid;
-		return (holder > 0) ? Result::Holder : Result::Failed;
+		// An older run holds a plain record lock that names it itself.
+		holder = (locker > 0) ? locker : QueryHolder(descriptor, kSkipBytes, failed);
+		return (!failed && holder > 0) ? Result::Holder : Result::Failed;
 	}
 }
 
@@ -92,12 +124,8 @@ FileLock::Lock::Lock(int descriptor) : _descriptor(descriptor) {
 }
 
 FileLock::Lock::~Lock() {
-	struct flock request = {};
-	request.l_type = F_UNLCK;
-	request.l_whence = SEEK_SET;
-	request.l_start = 0;
-	request.l_len = kSkipBytes;
-	fcntl(_descriptor, F_SETLK, &request);
+	(void)SetLock(_descriptor, F_SETLK, F_UNLCK, kSkipBytes);
+	(void)SetLock(_descriptor, F_OFD_SETLK, F_UNLCK, 0);
 }
 
 FileLock::FileLock() = default;

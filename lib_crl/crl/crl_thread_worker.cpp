@@ -11,8 +11,9 @@ std::shared_ptr<thread_worker> thread_worker::create() {
 }
 
 void thread_worker::push(list_entry *entry) {
-	if (_list.push(entry) && !_wakeRequested.exchange(true)) {
-		// The mutex only orders this wake against the worker going to sleep.
+	if (_list.push(entry)) {
+		// The worker checks the list under the mutex before it sleeps, so
+		// a wake sent under the same mutex cannot fall between the two.
 		std::lock_guard<std::mutex> lock(_mutex);
 		_variable.notify_one();
 	}
@@ -34,7 +35,6 @@ void thread_worker::run() {
 				return;
 			}
 		}
-		_wakeRequested = false;
 		std::unique_lock<std::mutex> lock(_mutex);
 		_variable.wait(lock, [&] { return !_list.empty(); });
 	}

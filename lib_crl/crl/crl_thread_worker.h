@@ -2,7 +2,6 @@
 
 #include "crl/crl_task_list.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -37,7 +36,6 @@ private:
 	void run();
 
 	task_list _list;
-	std::atomic<bool> _wakeRequested = false;
 	std::mutex _mutex;
 	std::condition_variable _variable;
 

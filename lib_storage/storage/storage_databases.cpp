@@ -3,6 +3,10 @@
 #include "base/assertion.h"
 #include "crl/crl_on_main.h"
 
+#include <future>
+#include <memory>
+#include <vector>
+
 namespace Storage {
 
 DatabasePointer::DatabasePointer(Databases *owner, Cache::Database *value)
@@ -55,7 +59,19 @@ Databases::Kept::Kept(
 : database(std::make_unique<Cache::Database>(path, settings)) {
 }
 
-Databases::~Databases() = default;
+Databases::~Databases() {
+	// Nothing may still run on a cache after the application has gone:
+	// every database closes and its helpers stop before this returns.
+	auto stopped = std::vector<std::future<void>>();
+	for (auto &[path, kept] : _map) {
+		auto done = std::make_shared<std::promise<void>>();
+		stopped.push_back(done->get_future());
+		kept.database->stop([=] { done->set_value(); });
+	}
+	for (const auto &each : stopped) {
+		each.wait();
+	}
+}
 
 DatabasePointer Databases::acquire(
 		const QString &path,

@@ -50,7 +50,9 @@ private:
 
 // The open cache databases of the application, one per folder path.
 // A database leaves only after it has closed and its cleaner is done; one
-// asked for again before that is taken back into use. Main thread only.
+// asked for again before that is taken back into use. Destroying the
+// registry waits until every database has closed and its compactor and
+// cleaner have stopped. Main thread only.
 class Databases {
 public:
 	Databases() = default;

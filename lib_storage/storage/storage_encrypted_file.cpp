@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 namespace Storage {
@@ -260,19 +261,18 @@ bool File::Move(const QString &from, const QString &to) {
 	}
 	auto target = QFile(to);
 	if (target.exists()) {
-		{
-			auto lock = base::FileLock();
-			if (!lock.lock(target, QIODevice::WriteOnly)) {
-				return false;
-			}
-			lock.unlock();
-		}
-		target.close();
-		if (!target.remove()) {
+		// Opened without truncating: the target keeps its bytes until the
+		// rename replaces it in one step.
+		auto lock = base::FileLock();
+		if (!lock.lock(target, QIODevice::ReadWrite)) {
 			return false;
 		}
+		lock.unlock();
+		target.close();
 	}
-	return source.rename(to);
+	return ::rename(
+		QFile::encodeName(from).constData(),
+		QFile::encodeName(to).constData()) == 0;
 }
 
 } // namespace Storage

@@ -55,6 +55,8 @@ public:
 	// Cuts the data area at the current offset.
 	[[nodiscard]] bool truncate();
 
+	// Renames `from` over `to` in one step; while someone holds the lock
+	// of `to` it fails and leaves `to` whole.
 	[[nodiscard]] static bool Move(const QString &from, const QString &to);
 
 private:

@@ -25,8 +25,8 @@ constexpr auto kHolderIgnoreVariable = "TAVRIO_FILE_LOCK_HOLDER_IGNORE_TERM";
 constexpr auto kHeldMarker = "FILE-LOCK-HELD";
 
 // Who holds a write lock on [start, start + length) of the file, through
-// an open file description lock: those conflict with our process's own
-// record locks, so the test process can see them. The descriptors stay
+// an open file description lock: those conflict with every other lock,
+// the test process's own included, so the test process can see them. The descriptors stay
 // open until the process ends: closing any descriptor of a file drops
 // every record lock the process holds on it.
 struct Holder {
@@ -139,11 +139,18 @@ TEST_F(FileLockTest, LocksTheFirstFourBytesUntilReleased) {
 		ASSERT_TRUE(lock.lock(file, QIODevice::ReadWrite));
 		EXPECT_TRUE(file.isOpen());
 
-		const auto holder = QueryLock(path(), 0, 1);
-		EXPECT_TRUE(holder.locked);
-		EXPECT_EQ(holder.pid, getpid());
+		// The lock names no process; the four bytes after it do.
+		EXPECT_TRUE(QueryLock(path(), 0, 1).locked);
 		EXPECT_TRUE(QueryLock(path(), 3, 1).locked);
-		EXPECT_FALSE(QueryLock(path(), 4, 100).locked);
+		EXPECT_EQ(QueryLock(path(), 4, 4).pid, getpid());
+		EXPECT_FALSE(QueryLock(path(), 8, 100).locked);
+
+		// Closing another descriptor of the file keeps the lock.
+		{
+			auto other = QFile(path());
+			ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+		}
+		EXPECT_TRUE(QueryLock(path(), 0, 4).locked);
 
 		lock.unlock();
 		EXPECT_FALSE(QueryLock(path(), 0, 4).locked);
@@ -203,7 +210,7 @@ TEST_F(FileLockTest, UnusableFilesFailWithoutWaiting) {
 TEST_F(FileLockTest, HolderThatEndsOnTerminateGivesWay) {
 	const auto holder = StartSameProgramHolder(path(), false);
 	ASSERT_NE(holder, nullptr);
-	EXPECT_EQ(QueryLock(path(), 0, 4).pid, holder->processId());
+	EXPECT_EQ(QueryLock(path(), 4, 4).pid, holder->processId());
 
 	auto file = QFile(path());
 	auto lock = base::FileLock();
@@ -211,7 +218,7 @@ TEST_F(FileLockTest, HolderThatEndsOnTerminateGivesWay) {
 	ASSERT_TRUE(holder->waitForFinished(10000));
 	EXPECT_EQ(holder->exitStatus(), QProcess::CrashExit);
 	EXPECT_EQ(holder->exitCode(), SIGTERM);
-	EXPECT_EQ(QueryLock(path(), 0, 4).pid, getpid());
+	EXPECT_EQ(QueryLock(path(), 4, 4).pid, getpid());
 }
 
 TEST_F(FileLockTest, HolderIgnoringTerminateIsKilledAfterFiftyTries) {
@@ -229,7 +236,7 @@ TEST_F(FileLockTest, HolderIgnoringTerminateIsKilledAfterFiftyTries) {
 	ASSERT_TRUE(holder->waitForFinished(10000));
 	EXPECT_EQ(holder->exitStatus(), QProcess::CrashExit);
 	EXPECT_EQ(holder->exitCode(), SIGKILL);
-	EXPECT_EQ(QueryLock(path(), 0, 4).pid, getpid());
+	EXPECT_EQ(QueryLock(path(), 4, 4).pid, getpid());
 }
 
 TEST_F(FileLockTest, HolderOfAnotherProgramIsNotSignalled) {
@@ -247,6 +254,7 @@ TEST_F(FileLockTest, HolderOfAnotherProgramIsNotSignalled) {
 	// The holder would have died from the first SIGTERM.
 	EXPECT_FALSE(holder->waitForFinished(200));
 	EXPECT_EQ(holder->state(), QProcess::Running);
+	// A plain record lock, as an older run holds it, names its process.
 	EXPECT_EQ(QueryLock(path(), 0, 4).pid, holder->processId());
 
 	holder->kill();

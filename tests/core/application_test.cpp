@@ -520,6 +520,7 @@ void PrepareCrashState(bool copy, bool unclean) {
 		marker.open(QIODevice::WriteOnly);
 	}
 	Core::LocalCrashReports::Start();
+	Core::LocalCrashReports::MarkRunning();
 }
 
 Dialog::TipBox *ShownTipBox(Core::Application &app) {

@@ -111,6 +111,12 @@ TEST_F(LauncherArguments, PlainPathsAndOptionsFillTheProcessSettings) {
 		EXPECT_FALSE(gQuit);
 		EXPECT_TRUE(gStartUrl.isEmpty());
 	}
+
+	// Relative document paths are made absolute at once: the current folder
+	// moves to the working folder before they are opened.
+	ResetProcessSettings();
+	Core::ProcessArguments({ program, "x.tavrio", "-sendpath", "a.tavrio", "b" });
+	EXPECT_EQ(gSendPaths, QStringList({ path("a.tavrio"), "b", path("x.tavrio") }));
 	QDir::setCurrent(current);
 
 	Tests::Log().clear();
@@ -170,6 +176,16 @@ TEST_F(LauncherArguments, LastWorkdirWinsAbsoluteAndPrivate) {
 	// "-workdir" without a value leaves the working folder empty.
 	Core::ProcessArguments({ "prog", "-workdir" });
 	EXPECT_TRUE(gWorkingDir.isEmpty());
+
+	// A folder that exists, maybe shared with a group on purpose, keeps
+	// its permissions.
+	const auto shared = path("shared");
+	ASSERT_TRUE(QDir().mkpath(shared));
+	ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), 02775), 0);
+	Core::ProcessArguments({ "prog", "-workdir", shared });
+	EXPECT_EQ(gWorkingDir, shared + '/');
+	ASSERT_EQ(stat(QFile::encodeName(shared).constData(), &info), 0);
+	EXPECT_EQ(info.st_mode & 07777, 02775);
 }
 
 TEST(LauncherLogging, KeyValueIsMaskedInLoggedArguments) {
@@ -227,6 +243,15 @@ TEST(LauncherConfig, ShowApiEnvironmentMenuLines) {
 			"show_api_environment_menu="
 				+ QByteArray(100 * 1024, ' ') + "on\n",
 			false,
+		},
+		// Exactly one byte too long: the key after the blanks is no line.
+		{
+			QByteArray(65536, ' ') + "show_api_environment_menu=on\n",
+			false,
+		},
+		{
+			QByteArray(65535, ' ') + "x\nshow_api_environment_menu=on\n",
+			true,
 		},
 	};
 	for (const auto &entry : cases) {

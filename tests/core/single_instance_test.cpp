@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -39,6 +40,13 @@ bool WaitFor(const std::function<bool()> &condition, int timeout = kWait) {
 		QThread::msleep(10);
 	}
 	return true;
+}
+
+// A process that ended before the wait began counts as finished: under
+// load the event loop may have seen its end already.
+[[nodiscard]] bool Exited(QProcess *process, int timeout = kWait) {
+	return (process->state() == QProcess::NotRunning)
+		|| process->waitForFinished(timeout);
 }
 
 class SingleInstance : public ::testing::Test {
@@ -77,12 +85,15 @@ protected:
 
 	// Where the program with this path listens.
 	[[nodiscard]] QString serverName() const {
+		return serverName(_runtime);
+	}
+	[[nodiscard]] QString serverName(const QString &folder) const {
 		const auto path = QFileInfo(TAVRIO_APP_PATH).canonicalFilePath()
 			.normalized(QString::NormalizationForm_D).toUtf8();
 		auto md5 = HashMd5(path.constData(), uint32_t(path.size()));
 		char hash[33] = { 0 };
 		hashMd5Hex(md5.result(), hash);
-		return _runtime
+		return folder
 			+ '/'
 			+ QString::fromLatin1(hash)
 			+ "-{87A94AB0-E370-4cde-893D-ACC110C5967D}";
@@ -91,7 +102,8 @@ protected:
 	QProcess *start(
 			const QString &workdir,
 			QStringList arguments = {},
-			QProcessEnvironment environment = QProcessEnvironment()) {
+			QProcessEnvironment environment = QProcessEnvironment(),
+			const QString &program = TAVRIO_APP_PATH) {
 		_processes.push_back(std::make_unique<QProcess>());
 		const auto result = _processes.back().get();
 		result->setProcessEnvironment(environment.isEmpty()
@@ -99,18 +111,21 @@ protected:
 			: environment);
 		result->setProcessChannelMode(QProcess::ForwardedErrorChannel);
 		result->start(
-			TAVRIO_APP_PATH,
+			program,
 			QStringList{ "-workdir", folder(workdir) } + arguments);
 		EXPECT_TRUE(result->waitForStarted(kWait));
 		return result;
 	}
 
 	// Starts a first instance and waits until it answers.
-	QProcess *startFirst(const QString &workdir) {
-		const auto result = start(workdir);
+	QProcess *startFirst(
+			const QString &workdir,
+			QProcessEnvironment environment = QProcessEnvironment(),
+			const QString &server = QString()) {
+		const auto result = start(workdir, {}, environment);
 		const auto answered = WaitFor([&] {
 			auto socket = QLocalSocket();
-			socket.connectToServer(serverName());
+			socket.connectToServer(server.isEmpty() ? serverName() : server);
 			return socket.waitForConnected(100);
 		});
 		EXPECT_TRUE(answered);
@@ -119,6 +134,16 @@ protected:
 
 	[[nodiscard]] QString log(const QString &workdir) const {
 		return Tests::ReadText(folder(workdir) + "/log_start0.txt");
+	}
+
+	// Every main log of a working folder, one run after another.
+	[[nodiscard]] QString logs(const QString &workdir) const {
+		auto result = QString();
+		for (auto i = 0; i != 10; ++i) {
+			result += Tests::ReadText(
+				folder(workdir) + QString("/log_start%1.txt").arg(i));
+		}
+		return result;
 	}
 
 	bool waitForLog(const QString &workdir, const QString &part) {
@@ -178,6 +203,16 @@ private:
 
 QString Response(QProcess *process, int result) {
 	return QString("RES:%1_%2;").arg(process->processId()).arg(result);
+}
+
+// Asks a first instance to quit over its socket; true once it exited 0.
+[[nodiscard]] bool QuitOverSocket(QProcess *process, const QString &server) {
+	auto client = Client(server);
+	client.send("CMD:quit;");
+	EXPECT_EQ(client.reply(), Response(process, 0));
+	return Exited(process)
+		&& process->exitStatus() == QProcess::NormalExit
+		&& process->exitCode() == 0;
 }
 
 } // namespace
@@ -260,7 +295,7 @@ TEST_F(SingleInstance, FirstInstanceAnswersCommandsOverItsSocket) {
 
 	client.send("CMD:quit;");
 	EXPECT_EQ(client.reply(), Response(first, 0));
-	ASSERT_TRUE(first->waitForFinished(kWait));
+	ASSERT_TRUE(Exited(first));
 	EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
 	EXPECT_EQ(first->exitCode(), 0);
 	EXPECT_TRUE(log("first").contains("LocalCrashReports: finished cleanly."));
@@ -276,7 +311,7 @@ TEST_F(SingleInstance, SecondStartHandsOverAndExits) {
 		"second",
 		{ "-sendpath", "/labels/a;b.tavrio" },
 		environment);
-	ASSERT_TRUE(second->waitForFinished(5000));
+	ASSERT_TRUE(Exited(second));
 	EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
 	EXPECT_EQ(second->exitCode(), 0);
 
@@ -296,16 +331,16 @@ TEST_F(SingleInstance, SecondStartHandsOverAndExits) {
 
 	// A start address is answered too, so the second start does not hang.
 	const auto opening = start("third", { "--", "tavrio://open/2" });
-	ASSERT_TRUE(opening->waitForFinished(5000));
+	ASSERT_TRUE(Exited(opening));
 	EXPECT_EQ(opening->exitCode(), 0);
 	EXPECT_TRUE(waitForLog(
 		"first",
 		"Sandbox Info: start address received tavrio://open/2"));
 
 	const auto quitting = start("fourth", { "-quit" });
-	ASSERT_TRUE(quitting->waitForFinished(5000));
+	ASSERT_TRUE(Exited(quitting));
 	EXPECT_EQ(quitting->exitCode(), 0);
-	ASSERT_TRUE(first->waitForFinished(kWait));
+	ASSERT_TRUE(Exited(first));
 	EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
 	EXPECT_EQ(first->exitCode(), 0);
 }
@@ -325,7 +360,7 @@ TEST_F(SingleInstance, LogsArgumentsMasksTheKeyAndHidesThemFromQt) {
 		document,
 		"-quit",
 	});
-	ASSERT_TRUE(process->waitForFinished(kWait));
+	ASSERT_TRUE(Exited(process));
 	EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
 	EXPECT_EQ(process->exitCode(), 0);
 
@@ -355,11 +390,7 @@ TEST_F(SingleInstance, StaleSocketFileIsReplaced) {
 		ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
 	}
 	const auto first = startFirst("first");
-	auto client = Client(serverName());
-	client.send("CMD:quit;");
-	EXPECT_EQ(client.reply(), Response(first, 0));
-	ASSERT_TRUE(first->waitForFinished(kWait));
-	EXPECT_EQ(first->exitCode(), 0);
+	EXPECT_TRUE(QuitOverSocket(first, serverName()));
 	EXPECT_FALSE(log("first").contains("Failed to start listening"));
 }
 
@@ -370,18 +401,14 @@ TEST_F(SingleInstance, HeldInstanceLockIsReported) {
 
 	const auto first = startFirst("first");
 	EXPECT_TRUE(waitForLog("first", "App Info: Detected another instance"));
-	auto client = Client(serverName());
-	client.send("CMD:quit;");
-	EXPECT_EQ(client.reply(), Response(first, 0));
-	ASSERT_TRUE(first->waitForFinished(kWait));
-	EXPECT_EQ(first->exitCode(), 0);
+	EXPECT_TRUE(QuitOverSocket(first, serverName()));
 }
 
 TEST_F(SingleInstance, FailureToListenIsLoggedAndQuits) {
 	// A folder that cannot be removed blocks the name.
 	ASSERT_TRUE(QDir().mkpath(serverName() + "/inside"));
 	const auto process = start("first");
-	ASSERT_TRUE(process->waitForFinished(kWait));
+	ASSERT_TRUE(Exited(process));
 	EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
 	EXPECT_EQ(process->exitCode(), 0);
 	EXPECT_TRUE(log("first").contains(
@@ -391,7 +418,7 @@ TEST_F(SingleInstance, FailureToListenIsLoggedAndQuits) {
 TEST_F(SingleInstance, RuntimeFolderOpenToOthersIsNotUsed) {
 	chmod(QFile::encodeName(_runtime).constData(), 0755);
 	const auto process = start("first", { "-quit" });
-	ASSERT_TRUE(process->waitForFinished(kWait));
+	ASSERT_TRUE(Exited(process));
 	EXPECT_EQ(process->exitCode(), 0);
 	EXPECT_TRUE(log("first").contains(
 		"Connecting local socket to " + folder("tmp") + "/"));
@@ -443,9 +470,118 @@ TEST_F(SingleInstance, SecondStartSpeaksTheProtocol) {
 		} else {
 			socket->disconnectFromServer();
 		}
-		EXPECT_TRUE(second->waitForFinished(5000)) << tag.toStdString();
+		EXPECT_TRUE(Exited(second)) << tag.toStdString();
 		EXPECT_EQ(second->exitCode(), 0);
 		EXPECT_TRUE(log(tag).contains("LocalCrashReports: finished cleanly."));
 		delete socket;
 	}
+}
+
+// Starts that hand over share the working folder with the running
+// instance: only the first one may mark the run, so a crash of the first
+// is still noticed after any number of second starts.
+TEST_F(SingleInstance, SecondStartLeavesTheFirstInstancesRunMarker) {
+	const auto marker = folder("shared/tdata/working");
+	const auto first = startFirst("shared");
+	ASSERT_TRUE(WaitFor([&] { return QFile::exists(marker); }));
+	const auto written = Tests::ReadText(marker);
+
+	const auto second = start("shared", { "-sendpath", "/labels/a.tavrio" });
+	ASSERT_TRUE(Exited(second));
+	EXPECT_EQ(second->exitCode(), 0);
+	EXPECT_TRUE(QFile::exists(marker));
+	EXPECT_EQ(Tests::ReadText(marker), written);
+
+	first->kill();
+	ASSERT_TRUE(Exited(first));
+	EXPECT_FALSE(logs("shared").contains("did not end cleanly"));
+
+	const auto next = startFirst("shared");
+	EXPECT_TRUE(WaitFor([&] {
+		return logs("shared").contains(
+			"LocalCrashReports: the previous launch did not end cleanly.");
+	}));
+	EXPECT_TRUE(QuitOverSocket(next, serverName()));
+	EXPECT_FALSE(QFile::exists(marker));
+}
+
+// A socket path longer than the system takes cannot be listened on: the
+// short folder of this user in the temporary folder serves instead.
+TEST_F(SingleInstance, TooLongRuntimeFolderFallsBackToTheShortFolder) {
+	const auto runtime = _runtime + '/' + QString(100, 'r');
+	ASSERT_TRUE(QDir().mkpath(runtime));
+	chmod(QFile::encodeName(runtime).constData(), 0700);
+	auto environment = this->environment();
+	environment.insert("XDG_RUNTIME_DIR", runtime);
+
+	const auto shortFolder = folder("tmp") + QString("/tavrio-%1").arg(geteuid());
+	const auto name = serverName(shortFolder);
+	const auto first = startFirst("first", environment, name);
+	struct stat info;
+	ASSERT_EQ(stat(QFile::encodeName(shortFolder).constData(), &info), 0);
+	EXPECT_EQ(info.st_mode & 0777, 0700);
+
+	EXPECT_TRUE(QuitOverSocket(first, name));
+	EXPECT_FALSE(log("first").contains("Failed to start listening"));
+}
+
+// Another user's entry at the short folder's name must not stop starts.
+TEST_F(SingleInstance, ShortFolderOpenToOthersIsNotUsed) {
+	chmod(QFile::encodeName(_runtime).constData(), 0755);
+	const auto shortFolder = folder("tmp") + QString("/tavrio-%1").arg(geteuid());
+	ASSERT_TRUE(QDir().mkpath(shortFolder + "/inside"));
+	chmod(QFile::encodeName(shortFolder).constData(), 0777);
+
+	const auto process = start("first", { "-quit" });
+	ASSERT_TRUE(Exited(process));
+	EXPECT_EQ(process->exitCode(), 0);
+	const auto text = log("first");
+	EXPECT_TRUE(text.contains("no private folder for the single-instance socket"));
+	EXPECT_FALSE(text.contains("Failed to start listening"));
+	EXPECT_TRUE(QFileInfo(shortFolder + "/inside").isDir());
+}
+
+// A failure before the logs open, such as missing packed resources, is
+// told on stderr after the lines held so far, not as a bare crash.
+TEST_F(SingleInstance, FailureBeforeTheLogsOpenGoesToStderr) {
+	const auto program = folder("alone/TavrioLabelDesign");
+	ASSERT_TRUE(QDir().mkpath(folder("alone")));
+	ASSERT_TRUE(QFile::copy(TAVRIO_APP_PATH, program));
+
+	auto process = QProcess();
+	process.setProcessEnvironment(environment());
+	process.start(program, { "-workdir", folder("work") });
+	ASSERT_TRUE(process.waitForStarted(kWait));
+	ASSERT_TRUE(Exited(&process));
+	EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+	const auto error = QString::fromUtf8(process.readAllStandardError());
+	const auto held = error.indexOf("] Arguments-------Start\n");
+	const auto failed = error.indexOf(
+		"] Assertion Failed! Unexpected: Packed resources not found. ");
+	EXPECT_GE(held, 0) << error.toStdString();
+	EXPECT_GT(failed, held) << error.toStdString();
+}
+
+// A working folder that cannot be made is told on stderr, and nothing is
+// made in the folder the program was started from instead.
+TEST_F(SingleInstance, UnusableWorkingFolderIsToldAndNothingLandsElsewhere) {
+	{
+		auto file = QFile(folder("file"));
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+	}
+	const auto caller = folder("caller");
+	ASSERT_TRUE(QDir().mkpath(caller));
+
+	auto process = QProcess();
+	process.setProcessEnvironment(environment());
+	process.setWorkingDirectory(caller);
+	process.start(TAVRIO_APP_PATH, { "-workdir", folder("file/work"), "-quit" });
+	ASSERT_TRUE(process.waitForStarted(kWait));
+	ASSERT_TRUE(Exited(&process));
+	EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+	EXPECT_EQ(process.exitCode(), 0);
+	EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(
+		"cannot be used: settings and crash reports will not be kept."));
+	EXPECT_TRUE(QDir(caller).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+		.isEmpty());
 }

@@ -47,6 +47,13 @@ TEST(UnitsOfLengthTest, ConvertsLabelSizesToInches) {
 		{ "0.1*0.05m", "3.94*1.97in" },
 		{ "25.4*12.7mm", "1.00*0.50in" },
 
+		// The leading number of each side; text after it is no unit.
+		{ "50*30MM", "1.97*1.18in" },
+		{ "50*30mm (RFID)", "1.97*1.18in" },
+		{ "50 mm*30 mm", "1.97*1.18in" },
+		{ "5*3CM", "1.97*1.18in" },
+		{ "50*30km", "1.97*1.18in" },
+
 		// Not a width and a height: returned as given.
 		{ "2*1in", "2*1in" },
 		{ "50x30", "50x30" },
@@ -56,7 +63,8 @@ TEST(UnitsOfLengthTest, ConvertsLabelSizesToInches) {
 		{ "*", "*" },
 		{ "50*", "50*" },
 		{ "50*nan", "50*nan" },
-		{ "50*30km", "50*30km" },
+		{ "50*.", "50*." },
+		{ "50*(30)", "50*(30)" },
 	};
 	for (const auto &[size, inches] : cases) {
 		EXPECT_EQ(Core::LabelSizeToInch(size, false), inches)

@@ -7,7 +7,9 @@
 #include <QtCore/QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -109,4 +111,47 @@ TEST(Queue, ShortLivedQueuesEndCleanly) {
 		queue.async([&] { ++ran; });
 	}
 	EXPECT_TRUE(Tests::WaitFor([&] { return ran.load() == kQueues; }));
+}
+
+// Posting to an idle queue and waiting for the task is the pattern of every
+// synchronous call into a serial queue; a wake-up lost between the post and
+// the worker falling asleep stalls the queue for good. Several pairs at once
+// keep the cores oversubscribed, so posts are often preempted half-way.
+TEST(Queue, PostAndWaitNeverStalls) {
+	constexpr auto kPairs = 4;
+	constexpr auto kRounds = 100000;
+
+	struct State {
+		std::mutex mutex;
+		std::condition_variable variable;
+		int round = 0;
+	};
+	auto stalled = std::atomic<bool>(false);
+	auto pairs = std::vector<std::thread>();
+	for (auto p = 0; p != kPairs; ++p) {
+		pairs.emplace_back([&] {
+			auto queue = crl::queue();
+			// Shared with the tasks: a stalled one may still run later.
+			const auto state = std::make_shared<State>();
+			for (auto i = 1; i <= kRounds && !stalled; ++i) {
+				queue.async([=] {
+					std::lock_guard<std::mutex> lock(state->mutex);
+					state->round = i;
+					state->variable.notify_one();
+				});
+				auto lock = std::unique_lock<std::mutex>(state->mutex);
+				const auto ran = state->variable.wait_for(
+					lock,
+					std::chrono::seconds(30),
+					[&] { return state->round == i; });
+				if (!ran) {
+					stalled = true;
+				}
+			}
+		});
+	}
+	for (auto &pair : pairs) {
+		pair.join();
+	}
+	EXPECT_FALSE(stalled);
 }

@@ -170,6 +170,18 @@ TEST_F(DatabaseTest, OpenCreatesMissingFoldersAndAnEncipheredFile) {
 	const auto rows = again->getAllObjects<Dao::Label>("label");
 	ASSERT_EQ(rows.size(), 1u);
 	EXPECT_EQ(rows.front().labelName, "plain text marker");
+
+	// Commits append to a write-ahead log and sync only at checkpoints.
+	const auto pragma = [&](const char *name) {
+		auto result = std::string();
+		EXPECT_TRUE(again->query(
+			std::string("PRAGMA ") + name,
+			{},
+			[&](const Sql::Row &row) { result = row.text(0); }));
+		return result;
+	};
+	EXPECT_EQ(pragma("journal_mode"), "wal");
+	EXPECT_EQ(pragma("synchronous"), "1");
 }
 
 TEST_F(DatabaseTest, TablesHaveTheirColumnsInOrderWithTypesAndKeys) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 #include <set>
 
 namespace {
@@ -263,14 +264,9 @@ TEST_F(CompactorTest, InvalidRecordFailsAndRetriesBackOff) {
 		ASSERT_EQ(db.put(Key{ 7, uint64(i) }, Value(i, 20)).type, Error::Type::None);
 	}
 	// Another writer puts a type-5 record over the second store.
-	{
-		auto other = File();
-		ASSERT_EQ(other.open(binlog(), File::Mode::Append, key), File::Result::Success);
-		ASSERT_TRUE(other.seek(16 + 48));
-		auto invalid = QByteArray(48, 0);
-		invalid[0] = 5;
-		ASSERT_TRUE(other.write(Span(invalid)));
-	}
+	auto invalid = QByteArray(48, 0);
+	invalid[0] = 5;
+	OverwriteData(binlog(), key, 16 + 48, invalid);
 	auto round = 0;
 	const auto fail = [&] {
 		const auto raw = db.run([&](DatabaseObject &object) {
@@ -284,6 +280,10 @@ TEST_F(CompactorTest, InvalidRecordFailsAndRetriesBackOff) {
 		EXPECT_EQ(now.size(), raw.size());
 		EXPECT_TRUE(now == raw) << FakeNow;
 		EXPECT_FALSE(QFile::exists(temp()));
+
+		// The compactor's handles of the log are gone; the database's
+		// lock stays for everybody else.
+		EXPECT_TRUE(LockedForOthers(binlog()));
 	};
 	fail();
 	auto stats = db.stats();
@@ -305,6 +305,41 @@ TEST_F(CompactorTest, InvalidRecordFailsAndRetriesBackOff) {
 		EXPECT_EQ(stats.compactorDelayAfterFailure, expectedDelay);
 	}
 	EXPECT_EQ(expectedDelay, 86'400'000);
+}
+
+TEST_F(CompactorTest, DroppedCompactorNeitherReportsNorRemovesFiles) {
+	auto db = TestDatabase(folder.path(), settings, &clock);
+	ASSERT_EQ(db.open(key).type, Error::Type::None);
+	ASSERT_EQ(db.put(Key{ 8, 1 }, "value").type, Error::Type::None);
+
+	// What a newer compactor is writing.
+	WriteAll(temp(), "newer");
+
+	// An older one, let go of before it ran, whose log read would fail.
+	auto [ours, theirs] = base::make_binary_guard();
+	ours = base::binary_guard();
+	auto info = Compactor::Info();
+	info.till = 1'000'000;
+	auto tracker = HelperTracker();
+	{
+		auto dropped = Compactor(
+			db.object().weak(),
+			std::move(theirs),
+			tracker.start(),
+			tracker.start(),
+			folder.file("0/"),
+			settings,
+			Storage::EncryptionKey(key),
+			info);
+	}
+	tracker.waitForNone();
+
+	// Anything it posted to the database has run by now.
+	const auto stats = db.stats();
+	EXPECT_EQ(stats.compactorNextAttempt, 0);
+	EXPECT_EQ(stats.compactorDelayAfterFailure, 10'000);
+	EXPECT_EQ(ReadAll(temp()), QByteArray("newer"));
+	EXPECT_TRUE(LockedForOthers(binlog()));
 }
 
 } // namespace

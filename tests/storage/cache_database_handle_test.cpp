@@ -78,10 +78,23 @@ TEST(CacheDatabaseHandle, CloseAndWaitForCleanerComplete) {
 
 class CleanerTest : public ::testing::Test {
 protected:
+	// A cleaner without a database, so it checks no value files.
+	[[nodiscard]] Cleaner make(
+			base::binary_guard &&guard,
+			FnMut<void(Error)> done) const {
+		return Cleaner(
+			crl::weak_on_queue<DatabaseObject>(),
+			folder.path(),
+			QString(),
+			std::move(guard),
+			HelperTracker().start(),
+			std::move(done));
+	}
+
 	Error clean() {
 		auto [mine, theirs] = base::make_binary_guard();
 		auto result = std::promise<Error>();
-		auto cleaner = Cleaner(folder.path(), std::move(theirs), [&](Error e) {
+		auto cleaner = make(std::move(theirs), [&](Error e) {
 			result.set_value(e);
 		});
 		return result.get_future().get();
@@ -133,9 +146,7 @@ TEST_F(CleanerTest, DeadGuardStopsBeforeTheNextDeletion) {
 	{
 		auto [mine, theirs] = base::make_binary_guard();
 		mine = base::binary_guard();
-		auto cleaner = Cleaner(folder.path(), std::move(theirs), [=](Error) {
-			*called = true;
-		});
+		auto cleaner = make(std::move(theirs), [=](Error) { *called = true; });
 	}
 	// The cleaner's queue is gone with it; nothing was deleted.
 	std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -4,6 +4,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -423,6 +424,89 @@ TEST_F(CacheDatabaseTest, TornTailIsCutBeforeNewRecordsFollowIt) {
 	EXPECT_EQ(db.stats().binlogSize, 16 + 2 * 48);
 	EXPECT_LE(db.stats().time.relative, uint64(clock.now())) << db.stats().time.relative << " " << db.stats().entries;
 	EXPECT_EQ(db.get(Key{ 1, 3 }).bytes, QByteArray("new"));
+}
+
+// A damaged record stops the replay where it starts; what came before it
+// stays, and the database goes on from there.
+TEST_F(CacheDatabaseTest, HostileRecordsRollTheReplayBack) {
+	const auto first = Bytes(MakeStoreWithTime(Key{ 1, 1 }, 10, 1000));
+	auto lateStore = MakeStoreWithTime(Key{ 1, 2 }, 10, 0);
+	lateStore.timeRelative = ~uint64(0) - 5;
+	auto lateAccess = MultiAccess({ ~uint64(0) - 5, 5 }, 1);
+	const struct {
+		const char *name;
+		QByteArray damaged;
+	} cases[] = {
+		// Times that would wrap the clock at the next store.
+		{ "store near 2^64", Bytes(lateStore) },
+		{ "access near 2^64", Bytes(lateAccess) + Bytes(Key{ 1, 1 }) },
+		{ "store past the limit", [] {
+			auto store = MakeStoreWithTime(Key{ 1, 3 }, 10, 0);
+			store.timeRelative = kMaxTimeRelative + 1;
+			return Bytes(store);
+		}() },
+	};
+	for (const auto &entry : cases) {
+		const auto base = TempFolder();
+		const auto version = base.file("0/");
+		ASSERT_TRUE(QDir().mkpath(version));
+		WriteLog(version + "binlog", key, true, first + entry.damaged);
+		auto db = TestDatabase(base.path(), settings, &clock);
+		ASSERT_EQ(db.open(key).type, Error::Type::None) << entry.name;
+		auto stats = db.stats();
+		EXPECT_EQ(stats.entries, 1) << entry.name;
+		EXPECT_EQ(stats.binlogSize, 16 + 48) << entry.name;
+		EXPECT_LE(stats.time.relative, uint64(clock.now())) << entry.name;
+
+		clock.advance(kMinute);
+		EXPECT_EQ(db.put(Key{ 2, 1 }, "after").type, Error::Type::None)
+			<< entry.name;
+		EXPECT_EQ(db.get(Key{ 2, 1 }).bytes, QByteArray("after"));
+	}
+}
+
+// The wall clock may stand anywhere: the estimated time saturates.
+TEST_F(CacheDatabaseTest, TimeCounterSaturatesAtTheLimit) {
+	const auto version = folder.file("0/");
+	ASSERT_TRUE(QDir().mkpath(version));
+	auto store = MakeStoreWithTime(Key{ 1, 1 }, 10, 0);
+	store.timeRelative = kMaxTimeRelative - 10;
+	WriteLog(version + "binlog", key, true, Bytes(store));
+	auto db = TestDatabase(folder.path(), settings, &clock);
+	ASSERT_EQ(db.open(key).type, Error::Type::None);
+	EXPECT_EQ(db.stats().entries, 1);
+	clock.advance(1'000'000);
+	EXPECT_EQ(db.put(Key{ 2, 1 }, "later").type, Error::Type::None);
+	EXPECT_EQ(db.stats().time.relative, kMaxTimeRelative);
+}
+
+// A value whose store record never reached the log is garbage no record
+// will ever name; the cleaner removes it and nothing else.
+TEST_F(CacheDatabaseTest, CleanerRemovesValueFilesNoRecordNames) {
+	{
+		auto db = TestDatabase(folder.path(), settings, &clock);
+		ASSERT_EQ(db.open(key).type, Error::Type::None);
+		ASSERT_EQ(db.put(Key{ 3, 1 }, Value(1, 40)).type, Error::Type::None);
+		ASSERT_EQ(db.put(Key{ 3, 2 }, Value(2, 40)).type, Error::Type::None);
+	}
+	const auto named = valueFiles();
+	ASSERT_EQ(named.size(), 2);
+	auto orphan = PlaceId{ { 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE } };
+	const auto orphanPath = PlacePath(versionFolder(0), orphan);
+	ASSERT_TRUE(QDir().mkpath(QFileInfo(orphanPath).absolutePath()));
+	WriteAll(orphanPath, Value(9, 48));
+	WriteAll(versionFolder(0) + "notes.txt", "not a value");
+
+	auto db = TestDatabase(folder.path(), settings, &clock);
+	ASSERT_EQ(db.open(key).type, Error::Type::None);
+	db.waitForCleaner();
+	EXPECT_FALSE(QFile::exists(orphanPath));
+	EXPECT_TRUE(QFile::exists(versionFolder(0) + "notes.txt"));
+	QFile::remove(versionFolder(0) + "notes.txt");
+	EXPECT_EQ(valueFiles(), named);
+	EXPECT_EQ(db.get(Key{ 3, 1 }).bytes, Value(1, 40));
+	EXPECT_EQ(db.get(Key{ 3, 2 }).bytes, Value(2, 40));
+	EXPECT_FALSE(QFile::exists(folder.file("version-temp")));
 }
 
 TEST_F(CacheDatabaseTest, TruncationAtEveryBoundaryKeepsThePrefix) {

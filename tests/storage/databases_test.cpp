@@ -7,6 +7,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <csignal>
 #include <optional>
@@ -206,6 +207,49 @@ TEST(Databases, PendingRemovalOutlivedByNothing) {
 	auto check = TestDatabase(folder.path(), SmallSettings());
 	ASSERT_EQ(check.open(MakeKey(5)).type, Error::Type::None);
 	EXPECT_EQ(check.get(Key{ 7, 7 }).bytes, QByteArray("late"));
+}
+
+// Sizes and times of every file below a folder.
+QStringList Snapshot(const QString &folder) {
+	auto result = QStringList();
+	for (const auto &name : FilesBelow(folder)) {
+		const auto info = QFileInfo(folder + name);
+		result.push_back(name
+			+ ' ' + QString::number(info.size())
+			+ ' ' + QString::number(info.lastModified().toMSecsSinceEpoch()));
+	}
+	return result;
+}
+
+// At exit nothing may still run on a cache: the application's teardown
+// would pull OpenSSL from under a compactor still encrypting.
+TEST(Databases, DestroyedRegistryLeavesNothingRunning) {
+	const auto folder = TempFolder();
+	const auto key = MakeKey(5);
+	auto records = QByteArray();
+	for (auto i = 0; i != 20000; ++i) {
+		records += Bytes(MakeStoreWithTime(Key{ 1, uint64(i % 1000) }, 10, 1000));
+	}
+	ASSERT_TRUE(QDir().mkpath(folder.file("0")));
+	WriteLog(folder.file("0/binlog"), key, true, records);
+	auto settings = SmallSettings();
+	settings.compactExcessThreshold = 48;
+
+	auto databases = std::make_unique<Databases>();
+	{
+		auto pointer = databases->acquire(folder.path(), settings);
+		ASSERT_EQ(Open(*pointer, 5).type, Error::Type::None);
+		ASSERT_TRUE(WaitFor([&] {
+			return QFile::exists(folder.file("0/binlog-temp"));
+		}));
+	}
+	databases = nullptr;
+
+	EXPECT_FALSE(QFile::exists(folder.file("0/binlog-temp")));
+	EXPECT_FALSE(LockedForOthers(folder.file("0/binlog")));
+	const auto before = Snapshot(folder.path());
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	EXPECT_EQ(Snapshot(folder.path()), before);
 }
 
 using DatabasesDeathTest = ::testing::Test;

@@ -323,6 +323,14 @@ TEST_F(EncryptedFileTest, MoveReplacesTargetAndNeedsSource) {
 	EXPECT_FALSE(File::Move(folder.file("missing"), to));
 	EXPECT_EQ(ReadData(to, key).mid(16), QByteArray(16, 'o'));
 
+	// A target in use is refused and keeps every byte.
+	{
+		auto holder = File();
+		ASSERT_EQ(holder.open(to, File::Mode::Append, key), File::Result::Success);
+		EXPECT_FALSE(File::Move(from, to));
+	}
+	EXPECT_EQ(ReadData(to, key).mid(16), QByteArray(16, 'o'));
+
 	EXPECT_TRUE(File::Move(from, to));
 	EXPECT_FALSE(QFile::exists(from));
 	EXPECT_EQ(ReadData(to, key).mid(16), QByteArray(16, 'n'));

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace Tests::Storage {
 
 using namespace ::Storage;
@@ -79,6 +82,40 @@ QByteArray ReadData(const QString &path, const EncryptionKey &key) {
 	auto bytes = QByteArray(int(file.size()), char(0));
 	EXPECT_EQ(file.read(Span(bytes)), std::size_t(bytes.size()));
 	return bytes;
+}
+
+void OverwriteData(
+		const QString &path,
+		const EncryptionKey &key,
+		int64 offset,
+		const QByteArray &plain) {
+	const auto data = ReadData(path, key);
+	auto file = QFile(path);
+	ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+	const auto at = File::kHeaderSize + offset;
+	ASSERT_TRUE(file.seek(at));
+	auto bytes = file.read(plain.size());
+	ASSERT_EQ(bytes.size(), plain.size());
+	for (auto i = 0; i != plain.size(); ++i) {
+		bytes[i] = char(bytes[i] ^ data[int(offset) + i] ^ plain[i]);
+	}
+	ASSERT_TRUE(file.seek(at));
+	ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+bool LockedForOthers(const QString &path) {
+	const auto descriptor = open(QFile::encodeName(path).constData(), O_RDWR);
+	if (descriptor < 0) {
+		return false;
+	}
+	struct flock request = {};
+	request.l_type = F_WRLCK;
+	request.l_whence = SEEK_SET;
+	request.l_start = 0;
+	request.l_len = 4;
+	const auto queried = (fcntl(descriptor, F_OFD_GETLK, &request) == 0);
+	close(descriptor);
+	return queried && (request.l_type != F_UNLCK);
 }
 
 Cache::details::StoreWithTime MakeStoreWithTime(

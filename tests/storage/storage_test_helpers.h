@@ -62,6 +62,20 @@ void WriteLog(
 	const QString &path,
 	const ::Storage::EncryptionKey &key);
 
+// Replaces plain bytes of an encrypted file's data area in place, as
+// another writer would, without taking the file's lock: the stream
+// stays the same, so the new plain bytes are the old cipher bytes xor
+// the old plain ones xor the new.
+void OverwriteData(
+	const QString &path,
+	const ::Storage::EncryptionKey &key,
+	int64 offset,
+	const QByteArray &plain);
+
+// Whether some open file description other than ours holds the lock of
+// the file, as another process would see it.
+[[nodiscard]] bool LockedForOthers(const QString &path);
+
 [[nodiscard]] ::Storage::Cache::details::StoreWithTime MakeStoreWithTime(
 	::Storage::Cache::Key key,
 	int64 size,

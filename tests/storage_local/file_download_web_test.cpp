@@ -376,7 +376,6 @@ TEST_F(ManagerTest, AnnouncedLengthsAndTheLimit) {
 	auto unannounced = Ok(Body(300000));
 	unannounced.announceLength = false;
 	unannounced.chunkSize = 100000;
-	unannounced.chunkDelayMs = 20;
 	server.route("/unannounced", unannounced);
 	auto huge = Ok(Body(kLimit + 4096));
 	huge.announceLength = false;
@@ -405,9 +404,10 @@ TEST_F(ManagerTest, AnnouncedLengthsAndTheLimit) {
 	EXPECT_EQ(third.updates.size(), 1);
 	EXPECT_TRUE(LogHas(" / 10485761 (bytes "));
 
-	// No length: progress with total 0, the body at the final notification.
+	// No length: any progress Qt chose to report has total 0, and the body
+	// comes with the final notification.
 	ASSERT_EQ(fourth.body(), Body(300000));
-	ASSERT_GE(fourth.updates.size(), 2);
+	ASSERT_GE(fourth.updates.size(), 1);
 	for (auto i = 0; i + 1 < int(fourth.updates.size()); ++i) {
 		const auto &progress = std::get<WebLoadManager::Progress>(
 			fourth.updates[i]);

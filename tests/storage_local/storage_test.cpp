@@ -455,6 +455,10 @@ TEST_F(StorageTest, BadTextFilesGiveEmptyText) {
 		{ "base64 garbage", "@@@not*base64!!", QString() },
 		{ "binary", QByteArray::fromHex("00ff10ee7f80"), QString() },
 		{ "magic only", "Tavrio$", QString() },
+		// A signed file cut inside its magic: "Tavr" alone is Base64 too.
+		{ "magic cut to 2", "Ta", QString() },
+		{ "magic cut to 4", "Tavr", QString() },
+		{ "magic cut to 6", "Tavrio", QString() },
 		{ "short salt", signedWith(Salt('s', 16), goodPart), "App Error: bad salt in file, size: 16" },
 		{ "bad part", signedWith(Salt(), goodPart + "12345678"), "App Error: bad encrypted part size: 40" },
 		{ "other salt", signedWith(Salt('t'), goodPart), "App Error: could not decrypt file from " },

@@ -28,6 +28,14 @@ QString TempRoot() {
 
 } // namespace Tests
 
+#ifdef __SANITIZE_ADDRESS__
+// Test discovery runs the suites outside CTest's environment; these are the
+// options that environment gives every test run.
+extern "C" const char *__asan_default_options() {
+	return "detect_leaks=0:handle_segv=0";
+}
+#endif
+
 int main(int argc, char *argv[]) {
 	::testing::InitGoogleTest(&argc, argv);
 	::testing::FLAGS_gtest_death_test_style = "threadsafe";

@@ -11,6 +11,8 @@ namespace Storage::Cache::details {
 Compactor::Compactor(
 	crl::weak_on_queue<DatabaseObject> database,
 	base::binary_guard &&guard,
+	HelperTracker::Token running,
+	HelperTracker::Token writing,
 	const QString &base,
 	const Settings &settings,
 	EncryptionKey &&key,
@@ -18,6 +20,8 @@ Compactor::Compactor(
 : _wrapped(
 	std::move(database),
 	std::move(guard),
+	std::move(running),
+	std::move(writing),
 	base,
 	settings,
 	std::move(key),
@@ -28,6 +32,8 @@ CompactorObject::CompactorObject(
 	crl::weak_on_queue<CompactorObject> weak,
 	crl::weak_on_queue<DatabaseObject> database,
 	base::binary_guard &&guard,
+	HelperTracker::Token running,
+	HelperTracker::Token writing,
 	const QString &base,
 	const Settings &settings,
 	EncryptionKey &&key,
@@ -35,12 +41,18 @@ CompactorObject::CompactorObject(
 : _weak(std::move(weak))
 , _database(std::move(database))
 , _guard(std::move(guard))
+, _running(std::move(running))
+, _writing(std::move(writing))
 , _base(base)
 , _settings(settings)
 , _key(std::move(key))
 , _info(info)
 , _partSize(settings.maxBundledRecords) {
 	start();
+}
+
+CompactorObject::~CompactorObject() {
+	stop();
 }
 
 QString CompactorObject::CompactFilename() {
@@ -58,6 +70,9 @@ QString CompactorObject::compactPath() const {
 void CompactorObject::start() {
 	Expects(_settings.compactChunkSize > 0);
 
+	if (!_guard.alive()) {
+		return;
+	}
 	_written.reserve(std::size_t(std::max(_info.keysCount, int64(0))));
 	if (!openBinlog() || !readHeader() || !openCompact()) {
 		fail();
@@ -95,10 +110,14 @@ bool CompactorObject::readHeader() {
 }
 
 bool CompactorObject::openCompact() {
+	// Left by a crash: the database starts no compactor while another
+	// one may still write here.
+	QFile::remove(compactPath());
 	if (_compact.open(compactPath(), File::Mode::Create, _key)
 		!= File::Result::Success) {
 		return false;
 	}
+	_compactIdentity = FileIdentity::Of(compactPath());
 	auto bytes = QByteArray(
 		reinterpret_cast<const char*>(&_header),
 		sizeof(_header));
@@ -109,7 +128,27 @@ bool CompactorObject::openCompact() {
 	return true;
 }
 
+bool CompactorObject::dropped() {
+	if (_guard.alive()) {
+		return false;
+	}
+	stop();
+	return true;
+}
+
+void CompactorObject::stop() {
+	_reader.reset();
+	_binlog.close();
+	_compact.close();
+	RemoveIfSame(compactPath(), _compactIdentity);
+	_compactIdentity = FileIdentity();
+	_writing = nullptr;
+}
+
 void CompactorObject::parseChunk() {
+	if (dropped()) {
+		return;
+	}
 	auto keys = std::vector<Key>();
 	if (_settings.trackEstimatedTime) {
 		readChunk<StoreWithTime>(keys);
@@ -144,38 +183,43 @@ void CompactorObject::readChunk(std::vector<Key> &keys) {
 		_settings.readBlockSize >= int64(sizeof(Record)),
 		"\"settings.readBlockSize >= sizeof(Record)\"");
 
-	while (int64(keys.size()) < _settings.compactChunkSize
-		&& _reader->readPart()) {
-		while (true) {
-			const auto record = _reader->readRecord(
-				&BinlogReader<Record>::ReadRecordSize);
-			if (record.empty()) {
-				break;
+	// A chunk ends at its size even inside a block: the database looks
+	// every key of it up in one go on its queue, where reads wait.
+	while (int64(keys.size()) < _settings.compactChunkSize) {
+		const auto record = _reader->readRecord(
+			&BinlogReader<Record>::ReadRecordSize);
+		if (record.empty()) {
+			if (_reader->failed() || !_reader->readPart()) {
+				return;
 			}
-			switch (record[0]) {
-			case Store::kType:
-				keys.push_back(ReadPacked<Record>(record).key);
-				break;
-			case MultiStore::kType: {
-				const auto header = ReadPacked<MultiStore>(record);
-				const auto count = ReadRecordsCount(header.count);
-				auto parts = record.subspan(sizeof(MultiStore));
-				for (auto i = int64(0); i != count; ++i) {
-					keys.push_back(ReadPacked<Record>(parts).key);
-					parts = parts.subspan(sizeof(Record));
-				}
-			} break;
-			case MultiRemove::kType:
-			case MultiAccess::kType:
-				break;
-			default:
-				Unexpected("Record type in CompactorObject::readChunk.");
+			continue;
+		}
+		switch (record[0]) {
+		case Store::kType:
+			keys.push_back(ReadPacked<Record>(record).key);
+			break;
+		case MultiStore::kType: {
+			const auto header = ReadPacked<MultiStore>(record);
+			const auto count = ReadRecordsCount(header.count);
+			auto parts = record.subspan(sizeof(MultiStore));
+			for (auto i = int64(0); i != count; ++i) {
+				keys.push_back(ReadPacked<Record>(parts).key);
+				parts = parts.subspan(sizeof(Record));
 			}
+		} break;
+		case MultiRemove::kType:
+		case MultiAccess::kType:
+			break;
+		default:
+			Unexpected("Record type in CompactorObject::readChunk.");
 		}
 	}
 }
 
 void CompactorObject::processValues(std::vector<Raw> &&values) {
+	if (dropped()) {
+		return;
+	}
 	auto i = values.begin();
 	const auto e = values.end();
 	while (true) {
@@ -221,6 +265,8 @@ void CompactorObject::addListRecord(const Raw &raw) {
 bool CompactorObject::writeList() {
 	if (!_listCount) {
 		return true;
+	} else if (!_guard.alive()) {
+		return false;
 	}
 	const auto header = MultiStore(_listCount);
 	auto head = QByteArray(
@@ -244,17 +290,22 @@ void CompactorObject::finish() {
 	_compact.close();
 
 	const auto till = CatchUpWhileShrinking(_info.till, [&](int64 from) {
-		return CatchUp(
-			compactPath(),
-			binlogPath(),
-			_key,
-			from,
-			_settings.readBlockSize);
+		return _guard.alive()
+			? CatchUp(
+				compactPath(),
+				binlogPath(),
+				_key,
+				from,
+				_settings.readBlockSize)
+			: 0;
 	});
-	if (!till) {
+	if (!till || !SyncFile(compactPath())) {
 		fail();
 		return;
 	}
+	// The database takes the file over from here.
+	_compactIdentity = FileIdentity();
+	_writing = nullptr;
 	_database.with([
 		path = compactPath(),
 		till,
@@ -267,10 +318,14 @@ void CompactorObject::finish() {
 }
 
 void CompactorObject::fail() {
-	_compact.close();
-	QFile::remove(compactPath());
-	_database.with([](DatabaseObject &database) {
-		database.compactorFail();
+	stop();
+	if (!_guard.alive()) {
+		return;
+	}
+	_database.with([guard = std::move(_guard)](DatabaseObject &database) {
+		if (guard.alive()) {
+			database.compactorFail();
+		}
 	});
 }
 

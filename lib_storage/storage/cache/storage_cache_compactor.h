@@ -30,9 +30,13 @@ public:
 		int64 keysCount = 0;
 	};
 
+	// `running` is held until the compactor is gone, `writing` until it
+	// no longer touches its output file.
 	Compactor(
 		crl::weak_on_queue<DatabaseObject> database,
 		base::binary_guard &&guard,
+		HelperTracker::Token running,
+		HelperTracker::Token writing,
 		const QString &base,
 		const Settings &settings,
 		EncryptionKey &&key,
@@ -51,12 +55,16 @@ public:
 		crl::weak_on_queue<CompactorObject> weak,
 		crl::weak_on_queue<DatabaseObject> database,
 		base::binary_guard &&guard,
+		HelperTracker::Token running,
+		HelperTracker::Token writing,
 		const QString &base,
 		const Settings &settings,
 		EncryptionKey &&key,
 		const Info &info);
 
 	[[nodiscard]] static QString CompactFilename();
+
+	~CompactorObject();
 
 private:
 	using Raw = DatabaseObject::Raw;
@@ -65,6 +73,12 @@ private:
 	[[nodiscard]] QString compactPath() const;
 
 	void start();
+
+	// Once the database let go, stops: closes the files and removes the
+	// output this compactor created.
+	[[nodiscard]] bool dropped();
+	void stop();
+
 	[[nodiscard]] bool openBinlog();
 	[[nodiscard]] bool readHeader();
 	[[nodiscard]] bool openCompact();
@@ -80,6 +94,8 @@ private:
 	crl::weak_on_queue<CompactorObject> _weak;
 	crl::weak_on_queue<DatabaseObject> _database;
 	base::binary_guard _guard;
+	HelperTracker::Token _running;
+	HelperTracker::Token _writing;
 	QString _base;
 	Settings _settings;
 	EncryptionKey _key;
@@ -87,6 +103,7 @@ private:
 	Info _info;
 	File _binlog;
 	File _compact;
+	FileIdentity _compactIdentity;
 	std::optional<BinlogWrapper> _reader;
 	int64 _partSize = 0;
 	std::unordered_set<Key> _written;

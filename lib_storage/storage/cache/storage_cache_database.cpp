@@ -42,6 +42,14 @@ void Database::waitForCleaner(FnMut<void()> &&done) {
 	});
 }
 
+void Database::stop(FnMut<void()> &&done) {
+	_wrapped.with([
+		done = std::move(done)
+	](Implementation &unwrapped) mutable {
+		unwrapped.stop(std::move(done));
+	});
+}
+
 void Database::put(
 		const Key &key,
 		TaggedValue &&value,

@@ -29,6 +29,9 @@ public:
 	void close(FnMut<void()> &&done = nullptr);
 	void waitForCleaner(FnMut<void()> &&done = nullptr);
 
+	// Closes and calls `done` once its compactor and cleaner have stopped.
+	void stop(FnMut<void()> &&done);
+
 	void put(
 		const Key &key,
 		TaggedValue &&value,

@@ -2,6 +2,7 @@
 
 #include "base/assertion.h"
 #include "base/random.h"
+#include "crl/crl_async.h"
 #include "storage/cache/storage_cache_binlog_reader.h"
 #include "storage/cache/storage_cache_cleaner.h"
 #include "storage/cache/storage_cache_compactor.h"
@@ -179,8 +180,11 @@ File::Result DatabaseObject::openBinlog(
 		const EncryptionKey &key) {
 	const auto path = binlogPath(version);
 	const auto ready = compactReadyPath(version);
-	if (QFile::exists(ready) && !File::Move(ready, path)) {
-		return File::Result::Failed;
+	if (QFile::exists(ready)) {
+		if (!File::Move(ready, path)) {
+			return File::Result::Failed;
+		}
+		(void)SyncFolder(computePath(version));
 	}
 	const auto result = _binlog.open(path, mode, key);
 	if (result != File::Result::Success) {
@@ -296,8 +300,7 @@ bool DatabaseObject::processRecord(gsl::span<const uchar> data) {
 		processMultiRemove(data);
 		return true;
 	case MultiAccess::kType:
-		processMultiAccess(data);
-		return true;
+		return processMultiAccess(data);
 	}
 	Unexpected("Record type in DatabaseObject::processRecord.");
 }
@@ -316,6 +319,9 @@ bool DatabaseObject::processStore(gsl::span<const uchar> data) {
 		size,
 		_time.relative);
 	if constexpr (std::is_same_v<Record, StoreWithTime>) {
+		if (record.timeRelative > kMaxTimeRelative) {
+			return false;
+		}
 		entry.useTime = record.timeRelative;
 		if (record.timeRelative > _time.relative) {
 			_time.relative = record.timeRelative;
@@ -341,10 +347,12 @@ void DatabaseObject::processMultiRemove(gsl::span<const uchar> data) {
 	_binlogExcessLength += int64(data.size());
 }
 
-void DatabaseObject::processMultiAccess(gsl::span<const uchar> data) {
+bool DatabaseObject::processMultiAccess(gsl::span<const uchar> data) {
 	const auto header = ReadPacked<MultiAccess>(data);
 	const auto count = ReadRecordsCount(header.count);
-	if (header.timeRelative > _time.relative) {
+	if (header.timeRelative > kMaxTimeRelative) {
+		return false;
+	} else if (header.timeRelative > _time.relative) {
 		_time.relative = header.timeRelative;
 		_time.system = header.timeSystem;
 	}
@@ -358,6 +366,7 @@ void DatabaseObject::processMultiAccess(gsl::span<const uchar> data) {
 		}
 	}
 	_binlogExcessLength += int64(data.size());
+	return true;
 }
 
 void DatabaseObject::setMapEntry(const Key &key, Entry &&entry) {
@@ -410,10 +419,13 @@ EstimatedTimePoint DatabaseObject::countTimePoint() const {
 	const auto delta = std::max(now - int64(_time.system), int64(0));
 	auto result = EstimatedTimePoint();
 	result.system = uint32(now);
-	result.relative = _time.relative + uint64(delta);
-	const auto writing = result.relative;
-	const auto current = _time.relative;
-	Assert(writing >= current);
+
+	// Saturates rather than wrapping: time never goes back.
+	result.relative = (uint64(delta) > kMaxTimeRelative - std::min(
+		_time.relative,
+		kMaxTimeRelative))
+		? std::max(_time.relative, kMaxTimeRelative)
+		: (_time.relative + uint64(delta));
 	return result;
 }
 
@@ -907,8 +919,11 @@ void DatabaseObject::createCleaner() {
 	_cleaner.done = nullptr;
 	_cleaner.guard = std::move(first);
 	_cleaner.object = std::make_unique<Cleaner>(
+		_weak,
 		_base,
+		_path,
 		std::move(second),
+		_cleaners.start(),
 		[weak = _weak, generation](Error error) {
 			weak.with([=](DatabaseObject &that) {
 				that.cleanerDone(generation);
@@ -938,6 +953,9 @@ void DatabaseObject::checkCompactor() {
 		return;
 	} else if (crl::now() < _compactor.nextAttempt || !_binlog.isOpen()) {
 		return;
+	} else if (!_compactorsWriting.idle()) {
+		// A dropped one still winds down; two must never share the file.
+		return;
 	}
 	auto info = Compactor::Info();
 	info.till = _binlog.size();
@@ -948,11 +966,41 @@ void DatabaseObject::checkCompactor() {
 	_compactor.object = std::make_unique<Compactor>(
 		_weak,
 		std::move(second),
+		_compactors.start(),
+		_compactorsWriting.start(),
 		_path,
 		_settings,
 		EncryptionKey(_key),
 		info);
 	_compactor.excessLength = _binlogExcessLength;
+}
+
+void DatabaseObject::stop(FnMut<void()> &&done) {
+	close(nullptr);
+	stopHelpers();
+	invokeCallback(done);
+}
+
+void DatabaseObject::stopHelpers() {
+	// Dropped, they stop at their next step; nothing they post here can
+	// run before this returns, so the wait ends.
+	_compactor = CompactorWrap();
+	_cleaner = CleanerWrap();
+	_compactors.waitForNone();
+	_cleaners.waitForNone();
+}
+
+std::optional<std::vector<PlaceId>> DatabaseObject::namedPlaces(
+		const QString &versionPath) const {
+	if (!_binlog.isOpen() || versionPath != _path) {
+		return std::nullopt;
+	}
+	auto result = std::vector<PlaceId>();
+	result.reserve(_map.size());
+	for (const auto &[key, entry] : _map) {
+		result.push_back(entry.place);
+	}
+	return result;
 }
 
 std::vector<DatabaseObject::Raw> DatabaseObject::getManyRaw(
@@ -981,7 +1029,7 @@ void DatabaseObject::compactorDone(
 			_key,
 			originalReadTill,
 			_settings.readBlockSize);
-		if (till != size) {
+		if (till != size || !SyncFile(path)) {
 			compactorFail();
 			return;
 		}
@@ -998,9 +1046,16 @@ void DatabaseObject::compactorDone(
 	// From here on a complete log waits in "binlog-ready": a failure keeps
 	// it, and the next open takes it over.
 	_binlog.close();
-	if (!File::Move(ready, binlog)
-		|| _binlog.open(binlog, File::Mode::Append, _key)
-			!= File::Result::Success) {
+	if (!File::Move(ready, binlog)) {
+		return;
+	}
+	// Either name holds a whole synced log, so the renames may reach the
+	// disk later; syncing the folder here would hold up every read.
+	crl::post_background([folder = _path] {
+		(void)SyncFolder(folder);
+	});
+	if (_binlog.open(binlog, File::Mode::Append, _key)
+		!= File::Result::Success) {
 		return;
 	}
 	const auto opened = _binlog.size();
@@ -1064,8 +1119,7 @@ void DatabaseObject::clearState() {
 }
 
 DatabaseObject::~DatabaseObject() {
-	close(nullptr);
-	_cleaner = CleanerWrap();
+	stop(nullptr);
 }
 
 } // namespace Storage::Cache::details

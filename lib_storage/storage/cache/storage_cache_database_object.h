@@ -12,6 +12,7 @@
 #include <QtCore/QString>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -76,6 +77,15 @@ public:
 	void remove(const Key &key, FnMut<void(Error)> &&done);
 	void waitForCleaner(FnMut<void()> &&done);
 
+	// Closes, drops the compactor and the cleaner, and returns once neither
+	// runs any more; then calls `done`.
+	void stop(FnMut<void()> &&done);
+
+	// The places of every value the index names, for the cleaner; nothing
+	// when the database has another version open, or none.
+	[[nodiscard]] std::optional<std::vector<PlaceId>> namedPlaces(
+		const QString &versionPath) const;
+
 	[[nodiscard]] std::vector<Raw> getManyRaw(const std::vector<Key> &keys) const;
 	[[nodiscard]] Stats stats() const;
 
@@ -136,7 +146,7 @@ private:
 	template <typename Record>
 	[[nodiscard]] bool processStore(gsl::span<const uchar> data);
 	void processMultiRemove(gsl::span<const uchar> data);
-	void processMultiAccess(gsl::span<const uchar> data);
+	[[nodiscard]] bool processMultiAccess(gsl::span<const uchar> data);
 
 	void setMapEntry(const Key &key, Entry &&entry);
 	void eraseMapEntry(const std::unordered_map<Key, Entry>::iterator &i);
@@ -175,6 +185,7 @@ private:
 	void clearStaleChunkDelayed();
 
 	void checkCompactor();
+	void stopHelpers();
 	void createCleaner();
 	void cleanerDone(uint64 generation);
 	void clearState();
@@ -201,6 +212,9 @@ private:
 	base::ConcurrentTimer _writeBundlesTimer;
 	base::ConcurrentTimer _pruneTimer;
 
+	HelperTracker _compactors;
+	HelperTracker _compactorsWriting;
+	HelperTracker _cleaners;
 	CleanerWrap _cleaner;
 	CompactorWrap _compactor;
 

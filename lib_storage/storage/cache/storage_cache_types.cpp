@@ -8,8 +8,14 @@
 
 #include <xxhash.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Storage::Cache {
 namespace details {
@@ -97,13 +103,101 @@ bool WriteVersionValue(const QString &base, Version value) {
 	const auto bytes = QByteArray(
 		reinterpret_cast<const char*>(&value),
 		sizeof(value));
-	auto file = QFile(VersionFilePath(base));
+
+	// Written aside and renamed, so a crash leaves the old value or the
+	// new one, never a cut file.
+	const auto path = VersionFilePath(base);
+	const auto temp = path + QStringLiteral("-temp");
+	auto file = QFile(temp);
 	if (!file.open(QIODevice::WriteOnly)) {
 		return false;
-	} else if (file.write(bytes) != bytes.size()) {
+	} else if (file.write(bytes) != bytes.size() || !file.flush()) {
+		file.close();
+		QFile::remove(temp);
 		return false;
 	}
-	return file.flush();
+	const auto synced = (fsync(file.handle()) == 0);
+	file.close();
+	if (!synced || ::rename(
+			QFile::encodeName(temp).constData(),
+			QFile::encodeName(path).constData()) != 0) {
+		QFile::remove(temp);
+		return false;
+	}
+	return SyncFolder(base);
+}
+
+bool SyncFile(const QString &path) {
+	const auto descriptor = ::open(
+		QFile::encodeName(path).constData(),
+		O_RDONLY | O_CLOEXEC);
+	if (descriptor < 0) {
+		return false;
+	}
+	const auto result = (fsync(descriptor) == 0);
+	::close(descriptor);
+	return result;
+}
+
+bool SyncFolder(const QString &path) {
+	const auto descriptor = ::open(
+		QFile::encodeName(path).constData(),
+		O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (descriptor < 0) {
+		return false;
+	}
+	const auto result = (fsync(descriptor) == 0);
+	::close(descriptor);
+	return result;
+}
+
+FileIdentity FileIdentity::Of(const QString &path) {
+	struct stat info = {};
+	if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+		return {};
+	}
+	return { std::uint64_t(info.st_dev), std::uint64_t(info.st_ino) };
+}
+
+bool RemoveIfSame(const QString &path, const FileIdentity &identity) {
+	const auto now = FileIdentity::Of(path);
+	if (!identity
+		|| now.device != identity.device
+		|| now.inode != identity.inode) {
+		return false;
+	}
+	return QFile::remove(path);
+}
+
+struct HelperTracker::State {
+	mutable std::mutex mutex;
+	mutable std::condition_variable variable;
+	int running = 0;
+};
+
+HelperTracker::HelperTracker() : _state(std::make_shared<State>()) {
+}
+
+HelperTracker::Token HelperTracker::start() {
+	{
+		std::lock_guard<std::mutex> lock(_state->mutex);
+		++_state->running;
+	}
+	return Token(nullptr, [state = _state](void*) {
+		std::lock_guard<std::mutex> lock(state->mutex);
+		--state->running;
+		state->variable.notify_all();
+	});
+}
+
+bool HelperTracker::idle() const {
+	std::lock_guard<std::mutex> lock(_state->mutex);
+	return (_state->running == 0);
+}
+
+void HelperTracker::waitForNone() const {
+	auto lock = std::unique_lock<std::mutex>(_state->mutex);
+	_state->variable.wait(lock, [&] { return _state->running == 0; });
 }
 
 Version ChooseNewVersion(const QString &base) {

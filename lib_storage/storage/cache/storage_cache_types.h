@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -137,6 +138,10 @@ struct EstimatedTimePoint {
 	uint32 system = 0;
 };
 
+// No clock gets a relative time past this; a record that holds one is
+// damaged, and adding elapsed seconds to it could wrap around.
+constexpr auto kMaxTimeRelative = uint64(1) << 62;
+
 struct Store {
 	static constexpr auto kType = RecordType(0x01);
 
@@ -213,6 +218,41 @@ template <typename Record>
 	std::memcpy(&result, data.data(), sizeof(Record));
 	return result;
 }
+
+// Flushes a file, or the entries of a folder, to the disk.
+bool SyncFile(const QString &path);
+bool SyncFolder(const QString &path);
+
+// The file system object at `path` when it was created by us: a file
+// that was replaced meanwhile is not ours to remove any more.
+struct FileIdentity {
+	std::uint64_t device = 0;
+	std::uint64_t inode = 0;
+
+	[[nodiscard]] static FileIdentity Of(const QString &path);
+	[[nodiscard]] explicit operator bool() const {
+		return (inode != 0);
+	}
+};
+bool RemoveIfSame(const QString &path, const FileIdentity &identity);
+
+// Counts the helpers of a database (compactor, cleaner) whose objects
+// still exist on their queues, so that closing can wait until none runs.
+class HelperTracker {
+public:
+	using Token = std::shared_ptr<void>;
+
+	HelperTracker();
+
+	[[nodiscard]] Token start();
+	[[nodiscard]] bool idle() const;
+	void waitForNone() const;
+
+private:
+	struct State;
+	std::shared_ptr<State> _state;
+
+};
 
 [[nodiscard]] inline gsl::span<uchar> AsSpan(QByteArray &bytes) {
 	return gsl::span<uchar>(

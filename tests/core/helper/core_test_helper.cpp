@@ -146,6 +146,7 @@ int main(int argc, char *argv[]) {
 	}
 
 	Core::LocalCrashReports::Start();
+	Core::LocalCrashReports::MarkRunning();
 	Report(Core::LocalCrashReports::PreviousLaunchUnclean()
 		? "unclean=1"
 		: "unclean=0");
