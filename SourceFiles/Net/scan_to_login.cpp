@@ -178,7 +178,10 @@ void ScanToLogin::dropReply() {
 	if (reply) {
 		// The dropped request's cancellation and end are no news.
 		disconnect(reply, nullptr, this, nullptr);
-		reply->abort();
+		if (reply->error() == QNetworkReply::NoError) {
+			// One that failed already has nothing left to abort.
+			reply->abort();
+		}
 		reply->deleteLater();
 	}
 }

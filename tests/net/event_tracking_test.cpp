@@ -67,7 +67,8 @@ void SetDay(QDate day) {
 [[nodiscard]] Events Sent(
 		const FakeRequest &request) {
 	auto result = Events();
-	for (const auto &event : request.json().array_items()) {
+	const auto batch = request.json();
+	for (const auto &event : batch.array_items()) {
 		result.emplace_back(
 			event["value"].string_value(),
 			event["number"].int_value());

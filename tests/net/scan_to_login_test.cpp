@@ -177,8 +177,12 @@ TEST_F(ScanToLoginTest, ReopensASecondAfterAnError) {
 	// A refused connection is an error too, and retried.
 	server.route(kPath, FakeResponse::Drop());
 	ASSERT_EQ(server.resetStream(kPath), 1);
+	// The network layer may resend a dropped request once on its own, so
+	// the reopen is told by its wait rather than by the requests.
+	ASSERT_TRUE(SpinUntil([&] {
+		return waits.count(ScanToLogin::kReconnectDelay) >= 3;
+	}));
 	ASSERT_TRUE(waitForRequests(4));
-	EXPECT_GE(waits.count(ScanToLogin::kReconnectDelay), 3);
 	stream->close(false);
 }
 
