@@ -132,8 +132,9 @@ public:
 	// Collects and sends the device record; `callback` as above.
 	void requestUserDeviceInfoData(DeviceCallback callback);
 
-	// Waits for the worker runs still going; main thread. The application
-	// does it before it quits, so no run outlives the local database.
+	// Waits for the worker runs still going; main thread. Each run is
+	// also waited for when the application is about to quit, so that no
+	// run outlives the local database.
 	void finishRuns();
 
 private:
