@@ -68,8 +68,10 @@ QString MachineUtil::executeCommand(
 	process.start(program, arguments, QIODevice::ReadOnly);
 	const auto limit = int(crl::wait(timeout));
 	if (!process.waitForStarted(limit) || !process.waitForFinished(limit)) {
+		// A killed program ends at once; its end is waited for in full
+		// so that no process outlives its handle.
 		process.kill();
-		process.waitForFinished(limit);
+		process.waitForFinished(int(kCommandTimeout));
 		LOG(("Warning: Command timeout: %1").arg(Quoted(program, arguments)));
 		return QString();
 	}

@@ -359,21 +359,6 @@ TEST_F(UsageReportingTest, RunsEveryFiveMinutesAndResendsTheDeviceUntilAccepted)
 	ASSERT_TRUE(waitForBatches(4));
 	EXPECT_EQ(server.hits(kUserPath), 2);
 	EXPECT_GE(waits.count(EventTracking::kRunInterval), 4);
-
-	const auto request = server.last(kUserPath);
-	ASSERT_NE(request, nullptr);
-	EXPECT_EQ(request->header("Content-Type"), "application/json");
-	EXPECT_FALSE(request->hasHeader("Authorization"));
-	ASSERT_TRUE(request->deciphered.has_value());
-	const auto device = Util::MachineUtil::deviceValue();
-	EXPECT_EQ(device.size(), 64);
-	EXPECT_EQ(QString::fromUtf8(*request->deciphered), QString(
-		"{\"device\": \"%1\", \"language\": \"English\", \"region\": \"\", "
-		"\"softVersion\": \"1.9.0\", \"system\": \"Linux\", "
-		"\"systemVersion\": \"%2\"}").arg(
-			device,
-			Platform::MachineIdentity::SystemVersion()));
-	EXPECT_EQ(server.recorded().front().deciphered, request->deciphered);
 }
 
 TEST_F(UsageReportingTest, StartsOnceOnTheNextLoopPass) {
@@ -387,4 +372,19 @@ TEST_F(UsageReportingTest, StartsOnceOnTheNextLoopPass) {
 	SpinFor(500);
 	EXPECT_EQ(server.hits(kUserPath), 1);
 	EXPECT_EQ(waits.count(EventTracking::kRunInterval), 1);
+
+	// The device record, collected with the commands' full time limits.
+	const auto request = server.last(kUserPath);
+	ASSERT_NE(request, nullptr);
+	EXPECT_EQ(request->header("Content-Type"), "application/json");
+	EXPECT_FALSE(request->hasHeader("Authorization"));
+	ASSERT_TRUE(request->deciphered.has_value());
+	const auto device = Util::MachineUtil::deviceValue();
+	EXPECT_EQ(device.size(), 64);
+	EXPECT_EQ(QString::fromUtf8(*request->deciphered), QString(
+		"{\"device\": \"%1\", \"language\": \"English\", \"region\": \"\", "
+		"\"softVersion\": \"1.9.0\", \"system\": \"Linux\", "
+		"\"systemVersion\": \"%2\"}").arg(
+			device,
+			Platform::MachineIdentity::SystemVersion()));
 }

@@ -165,11 +165,11 @@ TEST(MachineUtil, RunsProgramsWithoutAShell) {
 	EXPECT_EQ(
 		MachineUtil::executeCommand(
 			"sh",
-			{ "-c", "echo secret-output; echo broken >&2; exit 3" }),
+			{ "-c", "printf 'secret-%s' output; echo broken >&2; exit 3" }),
 		QString());
 	EXPECT_TRUE(Tests::Log().mainContains(
-		"Command failed: \"sh -c echo secret-output; echo broken >&2; "
-		"exit 3\" Error: \"broken\""));
+		"Command failed: \"sh -c printf 'secret-%s' output; "
+		"echo broken >&2; exit 3\" Error: \"broken\""));
 
 	EXPECT_EQ(
 		MachineUtil::executeCommand("no-such-program-here", {}),
