@@ -180,6 +180,12 @@ void EventTracking::finishRuns() {
 	}
 }
 
+void EventTracking::resetForTests() {
+	finishRuns();
+	_firstRun = true;
+	_deviceInfoSent = false;
+}
+
 void EventTracking::userDeviceInfoRun() {
 	if (_deviceInfoSent) {
 		return;

@@ -137,6 +137,10 @@ public:
 	// run outlives the local database.
 	void finishRuns();
 
+	// Back to the state of a fresh process: the next run is a first run
+	// and the device record is due again. For tests that share a process.
+	void resetForTests();
+
 private:
 	EventTracking() = default;
 

@@ -84,6 +84,7 @@ protected:
 		_language = Core::Settings::LanguageName;
 		Core::Settings::LanguageName = "English";
 		ASSERT_TRUE(Db().deleteObjects("eventTrackingRecord"));
+		Reporter().resetForTests();
 	}
 	void TearDown() override {
 		Reporter().finishRuns();
