@@ -7,7 +7,7 @@ PKGS=(
   libssl-dev zlib1g-dev nlohmann-json3-dev libmsgsl-dev libxxhash-dev
   libzint-dev libzxing-dev libusb-1.0-0-dev liblzo2-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-  libsqlcipher-dev libquazip1-qt5-dev libxlsxwriter-dev libfreexl-dev
+  libsqlcipher-dev libminizip-dev libxlsxwriter-dev libfreexl-dev
   fonts-open-sans fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth

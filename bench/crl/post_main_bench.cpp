@@ -2,6 +2,7 @@
 // task there, from the main thread itself and from other threads.
 #include "crl/crl_on_main.h"
 #include "crl/crl_queue.h"
+#include "support/bench_run.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
@@ -78,11 +79,5 @@ BENCHMARK(PingPongWithQueue)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[]) {
 	auto app = QCoreApplication(argc, argv);
-	benchmark::Initialize(&argc, argv);
-	if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-		return 1;
-	}
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	return 0;
+	return Bench::Run(argc, argv);
 }

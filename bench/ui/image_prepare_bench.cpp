@@ -1,6 +1,7 @@
 // The print bitmap is made once per printed page, on the way to the
 // printer: a page must convert well under 100 ms.
 #include "ui/image/image_prepare.h"
+#include "support/bench_run.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QLinearGradient>
@@ -62,11 +63,5 @@ int main(int argc, char *argv[]) {
 		qputenv("QT_QPA_PLATFORM", "offscreen");
 	}
 	auto app = QGuiApplication(argc, argv);
-	benchmark::Initialize(&argc, argv);
-	if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-		return 1;
-	}
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	return 0;
+	return Bench::Run(argc, argv);
 }

@@ -1,6 +1,7 @@
 // One animation frame with many simple animations running, as a window
 // full of fading buttons has it; a frame must stay well under 16 ms.
 #include "ui/effects/animations.h"
+#include "support/bench_run.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
@@ -56,11 +57,5 @@ BENCHMARK(FrameWithRunningAnimations)
 
 int main(int argc, char *argv[]) {
 	auto app = QCoreApplication(argc, argv);
-	benchmark::Initialize(&argc, argv);
-	if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-		return 1;
-	}
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	return 0;
+	return Bench::Run(argc, argv);
 }

@@ -74,7 +74,17 @@ int main(int argc, char *argv[]) {
 	context.moduleFiles = moduleFiles;
 	context.loaded = &loaded;
 
-	const auto name = QFileInfo(input).completeBaseName();
+	// A module is named as it is listed (style_Graphics from graphics.style),
+	// else after its file.
+	const auto name = [&] {
+		const auto path = QFileInfo(input).absoluteFilePath();
+		for (const auto &[listed, file] : moduleFiles) {
+			if (QFileInfo(file).absoluteFilePath() == path) {
+				return listed;
+			}
+		}
+		return QFileInfo(input).completeBaseName();
+	}();
 	if (name != "basic") {
 		const auto basic = moduleFiles.find("basic");
 		if (basic == moduleFiles.end()) {

@@ -57,14 +57,16 @@ public:
 
 	[[nodiscard]] Run module(
 			const QString &text,
-			const QStringList &others = {}) {
-		return Finish(startModule(text, others));
+			const QStringList &others = {},
+			const QString &listedAs = "sample") {
+		return Finish(startModule(text, others, listedAs));
 	}
 
 	// Starts the generator without waiting, so many runs overlap.
 	[[nodiscard]] std::unique_ptr<QProcess> startModule(
 			const QString &text,
-			const QStringList &others = {}) {
+			const QStringList &others = {},
+			const QString &listedAs = "sample") {
 		write("sample.style", text.toUtf8());
 		auto arguments = QStringList{
 			"module",
@@ -73,7 +75,7 @@ public:
 			"--palette", _root + "/palette.palette",
 			"--icons", _root + "/icons",
 			"--module", "basic=" + _root + "/basic.style",
-			"--module", "sample=" + _root + "/sample.style",
+			"--module", listedAs + "=" + _root + "/sample.style",
 		};
 		for (const auto &other : others) {
 			arguments << "--module" << (other + "=" + _root + "/" + other + ".style");
@@ -108,6 +110,15 @@ private:
 };
 
 } // namespace
+
+TEST(StyleCodegen, ModuleTakesTheNameItIsListedUnder) {
+	auto codegen = Codegen();
+	ASSERT_EQ(codegen.palette().exitCode, 0);
+	const auto result = codegen.module("boxWidth: px = 12;\n", {}, "Sample");
+	ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+	EXPECT_TRUE(codegen.read("style_Sample.h").contains(
+		"void init_style_Sample(int scale);"));
+}
 
 TEST(StyleCodegen, WritesTheModulePattern) {
 	auto codegen = Codegen();

@@ -1,5 +1,6 @@
 #include "ui/style/style_core.h"
 #include "styles/palette.h"
+#include "styles/style_Graphics.h"
 #include "styles/style_basic.h"
 #include "styles/style_widgets.h"
 #include "styles/style_window.h"
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -33,11 +35,12 @@ protected:
 TEST_F(StyleEngine, ListHoldsTheModulesInStartOrder) {
 	using namespace style::internal;
 	const auto &modules = StyleModules();
-	ASSERT_EQ(modules.size(), 4U);
-	EXPECT_EQ(modules[0], &registrator_style_widgets());
-	EXPECT_EQ(modules[1], &registrator_style_window());
-	EXPECT_EQ(modules[2], &registrator_palette());
-	EXPECT_EQ(modules[3], &registrator_style_basic());
+	ASSERT_EQ(modules.size(), 5U);
+	EXPECT_EQ(modules[0], &registrator_style_Graphics());
+	EXPECT_EQ(modules[1], &registrator_style_widgets());
+	EXPECT_EQ(modules[2], &registrator_style_window());
+	EXPECT_EQ(modules[3], &registrator_palette());
+	EXPECT_EQ(modules[4], &registrator_style_basic());
 }
 
 TEST_F(StyleEngine, BasicModuleValues) {
@@ -96,6 +99,38 @@ TEST_F(StyleEngine, ModulesStartOnlyOnce) {
 	EXPECT_EQ(st::windowMinWidth, 860);
 	EXPECT_EQ(st::windowTitleHeight, 36);
 	EXPECT_EQ(st::normalFont->size, 13);
+}
+
+TEST_F(StyleEngine, GraphicsValuesTheItemsRead) {
+	EXPECT_EQ(st::itemBorder.width, 1);
+	EXPECT_EQ(st::itemBorder.handleSize, 8);
+	EXPECT_EQ(st::itemBorder.fg->color, QColor("#1faba5"));
+	EXPECT_EQ(st::itemBorder.lockedFg->color, QColor("#cccccc"));
+	EXPECT_EQ(st::itemBorder.alignedFg->color, QColor("#999999"));
+	EXPECT_EQ(st::defaultItemLockIcon.badgeSize, QSize(20, 20));
+	EXPECT_EQ(st::defaultItemLockIcon.badge.size(), QSize(80, 80));
+	EXPECT_FALSE(st::defaultItemLockIcon.badgeOver.ensureImage().isNull());
+	EXPECT_EQ(st::defaultImageItem.topButtonSize, QSize(20, 20));
+	EXPECT_EQ(st::defaultRfidItem.topButtonSize, QSize(44, 38));
+	EXPECT_EQ(st::defaultRfidItem.topButtonBorderFg->color, QColor("#e6ebe9"));
+	EXPECT_EQ(st::defaultRfidItem.topButtonBgOver->color, QColor("#f7f7f7"));
+}
+
+TEST(StyleModulesDeathTest, GraphicsLengthsFollowTheScale) {
+	for (const auto &[scale, handle, width, badge] : {
+			std::tuple{ 50, 4, 1, 10 },
+			std::tuple{ 200, 16, 2, 40 } }) {
+		EXPECT_EXIT({
+			style::SetScale(scale);
+			style::internal::init_style_Graphics(scale);
+			CHILD_CHECK(st::itemBorder.handleSize == handle);
+			CHILD_CHECK(st::itemBorder.width == width);
+			CHILD_CHECK(st::defaultItemLockIcon.badgeSize == QSize(badge, badge));
+			// Graphics fills widgets before itself.
+			CHILD_CHECK(st::windowTitleHeight == style::ConvertScale(36, scale));
+			std::exit(0);
+		}, ::testing::ExitedWithCode(0), "") << scale;
+	}
 }
 
 TEST(StyleModulesDeathTest, ScaledStartFillsDependenciesFirst) {

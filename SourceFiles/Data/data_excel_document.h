@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/core_settings.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+#include <vector>
+
+namespace Data {
+
+class ExcelBook;
+
+// One sheet as text: row r, column c of `rows` is the sheet's cell at
+// (first used row + r, first used column + c); every row holds
+// `columnCount` texts.
+struct DataSheet {
+	bool loaded = false;
+	int rowCount = 0;
+	int columnCount = 0;
+	std::vector<std::vector<QString>> rows;
+	QString name;
+};
+
+// An opened or new workbook. Opening reads the sheet names; each sheet's
+// cells are read on its first sheetData() call and kept.
+class DataExcelDocument final {
+public:
+	class Impl;
+
+	// The most cells a sheet's used range may span: a sparse hostile sheet
+	// must not make every empty cell between two far corners a text.
+	static constexpr auto kMaxSheetCells = 16 * 1024 * 1024;
+
+	// Dates are written in the form of `language`, fixed here: a document
+	// read on a worker gets the language the main thread had.
+	DataExcelDocument(
+		const QString &path,
+		bool create,
+		Core::Settings::Language language = CurrentLanguage());
+	DataExcelDocument(const DataExcelDocument &other) = delete;
+	DataExcelDocument &operator=(const DataExcelDocument &other) = delete;
+	~DataExcelDocument();
+
+	// The effective interface language; main thread only.
+	[[nodiscard]] static Core::Settings::Language CurrentLanguage();
+
+	// Index in [0, sheetCount).
+	[[nodiscard]] DataSheet &sheetData(int index);
+
+	// Writes the first given sheet, all cells as text, to `path`; ".xls"
+	// gets .xlsx content too. Failures are only logged.
+	void createExcelFile(const std::vector<DataSheet*> &sheets);
+
+	QString path;
+	int sheetCount = 0;
+	std::vector<QString> sheetNames;
+	std::vector<DataSheet> sheets;
+	std::shared_ptr<Impl> impl;
+
+private:
+	void parseExcelFile();
+	void readSheet(int index, DataSheet &sheet);
+
+	QString _dateFormat;
+
+};
+
+class DataExcelDocument::Impl final {
+public:
+	std::shared_ptr<ExcelBook> book;
+};
+
+} // namespace Data

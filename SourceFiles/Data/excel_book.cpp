@@ -1,0 +1,1340 @@
+#include "Data/excel_book.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QLocale>
+#include <QtCore/QTemporaryFile>
+#include <QtCore/QXmlStreamReader>
+
+#include <unzip.h>
+
+#include <freexl.h>
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace Data {
+namespace {
+
+constexpr auto kMsPerDay = qint64(86400000);
+
+// Serial of 10000-01-01 in the 1900 date system: nothing at or past it is
+// a date.
+constexpr auto kDateSerialLimit = 2958466.;
+
+// Serial days between the 1904 and the 1900 date systems.
+constexpr auto kDate1904Offset = 1462;
+
+constexpr auto kMaxSheetNameLength = 31;
+
+[[nodiscard]] bool Is(const QStringRef &name, const char *expected) {
+	return name == QLatin1String(expected);
+}
+
+// A cell reference such as "C4" as zero-based row and column.
+struct CellPosition {
+	int row = -1;
+	int column = -1;
+};
+
+[[nodiscard]] std::optional<CellPosition> ParseCellReference(
+		const QStringRef &reference) {
+	const auto size = reference.size();
+	auto i = 0;
+	auto column = 0;
+	for (; i != size; ++i) {
+		const auto ch = reference.at(i).unicode();
+		const auto upper = (ch >= 'a' && ch <= 'z') ? (ch - 'a' + 'A') : ch;
+		if (upper < 'A' || upper > 'Z') {
+			break;
+		}
+		column = column * 26 + (upper - 'A' + 1);
+		if (column > ExcelBook::kMaxColumns) {
+			return std::nullopt;
+		}
+	}
+	if (!column || i == size) {
+		return std::nullopt;
+	}
+	auto row = 0;
+	for (; i != size; ++i) {
+		const auto ch = reference.at(i).unicode();
+		if (ch < '0' || ch > '9') {
+			return std::nullopt;
+		}
+		row = row * 10 + (ch - '0');
+		if (row > ExcelBook::kMaxRows) {
+			return std::nullopt;
+		}
+	}
+	if (!row) {
+		return std::nullopt;
+	}
+	return CellPosition{ row - 1, column - 1 };
+}
+
+// Text that spreadsheets store with control characters escaped as _xHHHH_.
+[[nodiscard]] QString DecodeEscapes(QString text) {
+	if (!text.contains(QLatin1String("_x"))) {
+		return text;
+	}
+	auto result = QString();
+	result.reserve(text.size());
+	const auto size = text.size();
+	for (auto i = 0; i != size; ++i) {
+		if (text[i] == '_'
+			&& i + 6 < size
+			&& text[i + 1] == 'x'
+			&& text[i + 6] == '_') {
+			auto ok = false;
+			const auto code = text.midRef(i + 2, 4).toUInt(&ok, 16);
+			if (ok) {
+				result.append(QChar(ushort(code)));
+				i += 6;
+				continue;
+			}
+		}
+		result.append(text[i]);
+	}
+	return result;
+}
+
+[[nodiscard]] bool IsPlainInteger(const QStringRef &text) {
+	const auto size = text.size();
+	auto i = (size > 0 && text.at(0) == '-') ? 1 : 0;
+	const auto digits = size - i;
+	if (digits < 1 || digits > 15 || (digits > 1 && text.at(i) == '0')) {
+		return false;
+	}
+	for (; i != size; ++i) {
+		const auto ch = text.at(i).unicode();
+		if (ch < '0' || ch > '9') {
+			return false;
+		}
+	}
+	return true;
+}
+
+[[nodiscard]] QString NumberTextFromXml(const QString &text) {
+	if (IsPlainInteger(QStringRef(&text))) {
+		return text;
+	}
+	auto ok = false;
+	const auto value = text.toDouble(&ok);
+	return ok ? ExcelBook::NumberText(value) : QString();
+}
+
+// Built-in number formats that show dates or times.
+[[nodiscard]] bool IsBuiltInDateFormat(int id) {
+	return (id >= 14 && id <= 22)
+		|| (id >= 27 && id <= 36)
+		|| (id >= 45 && id <= 47)
+		|| (id >= 50 && id <= 58);
+}
+
+// A format code shows a date when, outside quoted text, escapes and
+// bracketed colours or conditions, it holds a date or time letter.
+[[nodiscard]] bool IsDateFormatCode(const QString &code) {
+	const auto size = code.size();
+	for (auto i = 0; i < size; ++i) {
+		const auto ch = code[i].toLower().unicode();
+		if (ch == '"') {
+			const auto close = code.indexOf('"', i + 1);
+			i = (close < 0) ? size : close;
+		} else if (ch == '[') {
+			const auto close = code.indexOf(']', i + 1);
+			const auto inner = code.mid(
+				i + 1,
+				(close < 0) ? -1 : (close - i - 1)).toLower();
+			// [h], [mm] and [ss] are elapsed times.
+			if (!inner.isEmpty()
+				&& QStringLiteral("hms").contains(inner[0])
+				&& inner.count(inner[0]) == inner.size()) {
+				return true;
+			}
+			i = (close < 0) ? size : close;
+		} else if (ch == '\\' || ch == '_' || ch == '*') {
+			++i;
+		} else if (ch == ';') {
+			// The first section, for positive numbers, decides.
+			return false;
+		} else if (ch == 'y' || ch == 'm' || ch == 'd'
+			|| ch == 'h' || ch == 's') {
+			return true;
+		}
+	}
+	return false;
+}
+
+[[nodiscard]] std::optional<ExcelBook::DateParts> PartsFromIsoText(
+		const QString &text) {
+	// "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS", "YYYY-MM-DDTHH:MM:SS[.fff]" or
+	// "HH:MM:SS".
+	auto result = ExcelBook::DateParts();
+	auto rest = text.trimmed();
+	if (rest.size() >= 10 && rest[4] == '-' && rest[7] == '-') {
+		const auto date = QDate::fromString(rest.left(10), Qt::ISODate);
+		if (!date.isValid()) {
+			return std::nullopt;
+		}
+		result.year = date.year();
+		result.month = date.month();
+		result.day = date.day();
+		rest = rest.mid(10);
+		if (!rest.isEmpty() && (rest[0] == ' ' || rest[0] == 'T')) {
+			rest = rest.mid(1);
+		}
+	}
+	if (!rest.isEmpty()) {
+		const auto time = QTime::fromString(
+			rest.left(12),
+			(rest.size() > 8) ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+		if (!time.isValid()) {
+			return std::nullopt;
+		}
+		result.hour = time.hour();
+		result.minute = time.minute();
+		result.second = time.second();
+		result.msec = time.msec();
+	}
+	return result;
+}
+
+[[nodiscard]] bool IsValidSheetName(const QString &name) {
+	if (name.isEmpty()
+		|| name.size() > kMaxSheetNameLength
+		|| name.startsWith('\'')
+		|| name.endsWith('\'')) {
+		return false;
+	}
+	for (const auto ch : name) {
+		if (QStringLiteral("[]:*?/\\").contains(ch)) {
+			return false;
+		}
+	}
+	return true;
+}
+
+// FreeXL sizes a cell table per sheet from the sheet's DIMENSIONS record
+// before it reads a cell, so a few bytes can claim 65536 x 256 cells for
+// every sheet. The claims are added up from the compound file first.
+constexpr auto kMaxXlsClaimedCells = qint64(8) * 1024 * 1024;
+
+constexpr auto kEndOfChain = 0xFFFFFFFEU;
+constexpr auto kHeaderSize = 512;
+constexpr auto kHeaderFatSectors = 109;
+constexpr auto kDirectoryEntrySize = 128;
+constexpr auto kMiniSectorShift = 6;
+constexpr auto kBiffDimensions = 0x0200;
+
+class CompoundFile final {
+public:
+	explicit CompoundFile(const QByteArray &bytes) : _bytes(bytes) {
+	}
+
+	// The workbook stream, or an error text.
+	[[nodiscard]] QString workbookStream(QByteArray &stream) const;
+
+private:
+	[[nodiscard]] uint32 u16(qint64 at) const {
+		return (at >= 0 && at + 2 <= _bytes.size())
+			? (uint32(uchar(_bytes[int(at)]))
+				| (uint32(uchar(_bytes[int(at + 1)])) << 8))
+			: 0;
+	}
+	[[nodiscard]] uint32 u32(qint64 at) const {
+		return u16(at) | (u16(at + 2) << 16);
+	}
+
+	// The units of a chain; none when it leaves the table or loops.
+	[[nodiscard]] static std::optional<std::vector<uint32>> Chain(
+		const std::vector<uint32> &table,
+		uint32 start);
+
+	// The bytes of the units of a chain, each `unit` long, cut to `size`.
+	[[nodiscard]] static std::optional<QByteArray> Gather(
+		const QByteArray &source,
+		const std::vector<uint32> &units,
+		qint64 offset,
+		int shift,
+		qint64 size);
+
+	const QByteArray &_bytes;
+
+};
+
+std::optional<std::vector<uint32>> CompoundFile::Chain(
+		const std::vector<uint32> &table,
+		uint32 start) {
+	auto result = std::vector<uint32>();
+	for (auto unit = start; unit != kEndOfChain; unit = table[unit]) {
+		if (unit >= table.size() || result.size() >= table.size()) {
+			return std::nullopt;
+		}
+		result.push_back(unit);
+	}
+	return result;
+}
+
+std::optional<QByteArray> CompoundFile::Gather(
+		const QByteArray &source,
+		const std::vector<uint32> &units,
+		qint64 offset,
+		int shift,
+		qint64 size) {
+	const auto unit = qint64(1) << shift;
+	if (size < 0 || size > qint64(units.size()) * unit) {
+		return std::nullopt;
+	}
+	auto result = QByteArray();
+	result.reserve(int(size));
+	for (const auto index : units) {
+		const auto at = offset + (qint64(index) << shift);
+		const auto take = std::min(unit, size - result.size());
+		if (take <= 0) {
+			break;
+		} else if (at + take > source.size()) {
+			return std::nullopt;
+		}
+		result.append(source.constData() + at, int(take));
+	}
+	return result;
+}
+
+QString CompoundFile::workbookStream(QByteArray &stream) const {
+	static const auto kSignature = QByteArray::fromHex("D0CF11E0A1B11AE1");
+	if (!_bytes.startsWith(kSignature) || _bytes.size() < kHeaderSize) {
+		return "not a compound file";
+	}
+	const auto shift = int(u16(0x1E));
+	if ((shift != 9 && shift != 12) || u16(0x20) != kMiniSectorShift) {
+		return "unknown sector sizes";
+	}
+	const auto sector = qint64(1) << shift;
+	const auto sectorWords = int(sector / 4);
+	const auto fatCount = std::size_t(u32(0x2C));
+	if (qint64(fatCount) * sector > _bytes.size()) {
+		return "more allocation sectors than the file holds";
+	}
+
+	// Sectors are numbered from the end of the header.
+	const auto sectorsStart = sector;
+	auto fatSectors = std::vector<uint32>();
+	for (auto i = 0; i != kHeaderFatSectors && fatSectors.size() < fatCount; ++i) {
+		fatSectors.push_back(u32(0x4C + 4 * i));
+	}
+	auto more = u32(0x44);
+	for (auto steps = 0; fatSectors.size() < fatCount; ++steps) {
+		const auto at = sectorsStart + qint64(more) * sector;
+		if (std::size_t(steps) > fatCount || at + sector > _bytes.size()) {
+			return "broken allocation list";
+		}
+		for (auto i = 0; i != sectorWords - 1 && fatSectors.size() < fatCount; ++i) {
+			fatSectors.push_back(u32(at + 4 * i));
+		}
+		more = u32(at + sector - 4);
+	}
+	auto fat = std::vector<uint32>();
+	fat.reserve(fatSectors.size() * sectorWords);
+	for (const auto index : fatSectors) {
+		const auto at = sectorsStart + qint64(index) * sector;
+		if (at + sector > _bytes.size()) {
+			return "allocation sector past the end";
+		}
+		for (auto i = 0; i != sectorWords; ++i) {
+			fat.push_back(u32(at + 4 * i));
+		}
+	}
+	const auto read = [&](
+			const QByteArray &source,
+			const std::vector<uint32> &table,
+			uint32 start,
+			qint64 offset,
+			int unitShift,
+			qint64 size) -> std::optional<QByteArray> {
+		const auto units = Chain(table, start);
+		return units
+			? Gather(source, *units, offset, unitShift, size)
+			: std::nullopt;
+	};
+	const auto directoryUnits = Chain(fat, u32(0x30));
+	if (!directoryUnits) {
+		return "broken directory";
+	}
+	const auto directory = Gather(
+		_bytes,
+		*directoryUnits,
+		sectorsStart,
+		shift,
+		qint64(directoryUnits->size()) * sector);
+	if (!directory || directory->size() < kDirectoryEntrySize) {
+		return "broken directory";
+	}
+	const auto entry = [&](int index, int at) {
+		return CompoundFile(*directory).u32(index * kDirectoryEntrySize + at);
+	};
+	const auto entries = directory->size() / kDirectoryEntrySize;
+	for (auto i = 0; i != entries; ++i) {
+		const auto nameBytes = std::min(
+			int(CompoundFile(*directory).u16(i * kDirectoryEntrySize + 0x40)),
+			64);
+		const auto name = QString::fromUtf16(
+			reinterpret_cast<const ushort*>(
+				directory->constData() + i * kDirectoryEntrySize),
+			std::max(nameBytes / 2 - 1, 0));
+		const auto type = uchar(directory->at(i * kDirectoryEntrySize + 0x42));
+		if (type != 2
+			|| (name.compare("Workbook", Qt::CaseInsensitive)
+				&& name.compare("Book", Qt::CaseInsensitive))) {
+			continue;
+		}
+		const auto size = qint64(entry(i, 0x78));
+		if (size < qint64(u32(0x38))) {
+			const auto miniFat = read(
+				_bytes,
+				fat,
+				u32(0x3C),
+				sectorsStart,
+				shift,
+				qint64(u32(0x40)) * sector);
+			const auto miniStream = read(
+				_bytes,
+				fat,
+				entry(0, 0x74),
+				sectorsStart,
+				shift,
+				qint64(entry(0, 0x78)));
+			if (!miniFat || !miniStream) {
+				return "broken small-stream area";
+			}
+			auto miniTable = std::vector<uint32>();
+			const auto words = CompoundFile(*miniFat);
+			for (auto at = 0; at + 4 <= miniFat->size(); at += 4) {
+				miniTable.push_back(words.u32(at));
+			}
+			const auto result = read(
+				*miniStream,
+				miniTable,
+				entry(i, 0x74),
+				0,
+				kMiniSectorShift,
+				size);
+			if (!result) {
+				return "broken workbook stream";
+			}
+			stream = *result;
+		} else {
+			const auto result = read(
+				_bytes,
+				fat,
+				entry(i, 0x74),
+				sectorsStart,
+				shift,
+				size);
+			if (!result) {
+				return "broken workbook stream";
+			}
+			stream = *result;
+		}
+		return QString();
+	}
+	return "no workbook stream";
+}
+
+// The cells the DIMENSIONS records of all sheets claim, or an error text.
+[[nodiscard]] QString CheckXlsClaims(const QByteArray &bytes) {
+	auto stream = QByteArray();
+	const auto error = CompoundFile(bytes).workbookStream(stream);
+	if (!error.isEmpty()) {
+		return error;
+	}
+	const auto data = reinterpret_cast<const uchar*>(stream.constData());
+	const auto u16 = [&](int at) {
+		return uint32(data[at]) | (uint32(data[at + 1]) << 8);
+	};
+	auto claimed = qint64();
+	for (auto at = 0; at + 4 <= stream.size();) {
+		const auto type = u16(at);
+		const auto length = int(u16(at + 2));
+		const auto body = at + 4;
+		if (body + length > stream.size()) {
+			break;
+		} else if (type == kBiffDimensions && length >= 14) {
+			const auto rows = qint64(u16(body + 4) | (u16(body + 6) << 16));
+			claimed += rows * u16(body + 10);
+		} else if (type == kBiffDimensions && length >= 10) {
+			claimed += qint64(u16(body + 2)) * u16(body + 6);
+		}
+		if (claimed > kMaxXlsClaimedCells) {
+			return QString("sheets claim more than %1 cells"
+			).arg(kMaxXlsClaimedCells);
+		}
+		at = body + length;
+	}
+	return QString();
+}
+
+} // namespace
+
+// One part of an open zip as a device for the pull parser. It hands out
+// no more than the part's size in the zip directory.
+class ZipPartDevice final : public QIODevice {
+public:
+	explicit ZipPartDevice(unzFile zip) : _zip(zip) {
+		open(QIODevice::ReadOnly);
+	}
+
+	[[nodiscard]] int error() const {
+		return _error;
+	}
+	bool isSequential() const override {
+		return true;
+	}
+
+protected:
+	qint64 readData(char *data, qint64 maxSize) override {
+		if (_error != UNZ_OK) {
+			return -1;
+		}
+		const auto chunk = unsigned(std::min(maxSize, qint64(1) << 20));
+		const auto result = unzReadCurrentFile(_zip, data, chunk);
+		if (result < 0) {
+			_error = result;
+			return -1;
+		}
+		return result;
+	}
+	qint64 writeData(const char *data, qint64 maxSize) override {
+		return -1;
+	}
+
+private:
+	unzFile _zip = nullptr;
+	int _error = UNZ_OK;
+
+};
+
+class ExcelBook::Reader {
+public:
+	virtual ~Reader() = default;
+
+	[[nodiscard]] virtual bool load(const QString &path, QString &error) = 0;
+	[[nodiscard]] virtual bool readSheet(
+		int index,
+		const Fn<void(const Cell &cell)> &cell,
+		QString &error) = 0;
+
+	std::vector<QString> names;
+
+};
+
+// Reads the parts of an .xlsx zip one at a time with a pull parser, so
+// memory follows the shared-string table, not the size of a sheet.
+class ExcelBook::XlsxReader final : public ExcelBook::Reader {
+public:
+	~XlsxReader();
+
+	bool load(const QString &path, QString &error) override;
+	bool readSheet(
+		int index,
+		const Fn<void(const Cell &cell)> &cell,
+		QString &error) override;
+
+private:
+	struct Relationship {
+		QString type;
+		QString target;
+	};
+	using Parse = Fn<void(QXmlStreamReader &xml)>;
+
+	// Runs `parse` over one part; false (with `error`) when the part is
+	// missing, too large, damaged or not well-formed.
+	[[nodiscard]] bool readPart(
+		const QString &name,
+		const Parse &parse,
+		QString &error);
+	[[nodiscard]] bool hasPart(const QString &name);
+	[[nodiscard]] QHash<QString, Relationship> readRelationships(
+		const QString &part,
+		QString &error);
+	[[nodiscard]] bool readWorkbookExtras(QString &error);
+	void parseSharedStrings(QXmlStreamReader &xml);
+	void parseStyles(QXmlStreamReader &xml);
+	[[nodiscard]] bool parseSheet(
+		QXmlStreamReader &xml,
+		const Fn<void(const Cell &cell)> &cell,
+		QString &error);
+	[[nodiscard]] static QString ReadRichText(QXmlStreamReader &xml);
+
+	unzFile _zip = nullptr;
+	bool _date1904 = false;
+	std::vector<QString> _sheetParts;
+	QString _sharedStringsPart;
+	QString _stylesPart;
+	bool _extrasRead = false;
+	QString _extrasError;
+	std::vector<QString> _sharedStrings;
+	std::vector<bool> _dateStyles;
+
+};
+
+ExcelBook::XlsxReader::~XlsxReader() {
+	if (_zip) {
+		unzClose(_zip);
+	}
+}
+
+bool ExcelBook::XlsxReader::hasPart(const QString &name) {
+	const auto utf8 = name.toUtf8();
+	constexpr auto kCaseSensitive = 1;
+	constexpr auto kCaseInsensitive = 2;
+	return (unzLocateFile(_zip, utf8.constData(), kCaseSensitive) == UNZ_OK)
+		|| (unzLocateFile(_zip, utf8.constData(), kCaseInsensitive) == UNZ_OK);
+}
+
+bool ExcelBook::XlsxReader::readPart(
+		const QString &name,
+		const Parse &parse,
+		QString &error) {
+	if (!hasPart(name)) {
+		error = QString("part '%1' is missing").arg(name);
+		return false;
+	}
+	auto info = unz_file_info64();
+	if (unzGetCurrentFileInfo64(
+			_zip,
+			&info,
+			nullptr,
+			0,
+			nullptr,
+			0,
+			nullptr,
+			0) != UNZ_OK) {
+		error = QString("part '%1' has no directory entry").arg(name);
+		return false;
+	}
+	// The unpacker never hands out more than the size in the directory,
+	// so refusing large sizes here bounds what a part can unpack to.
+	if (info.uncompressed_size > quint64(kMaxPartSize)) {
+		error = QString("part '%1' unpacks to %2 bytes, more than %3"
+		).arg(name).arg(info.uncompressed_size).arg(kMaxPartSize);
+		return false;
+	}
+	const auto opened = unzOpenCurrentFile(_zip);
+	if (opened != UNZ_OK) {
+		error = QString("part '%1' cannot be opened: %2"
+		).arg(name).arg(opened);
+		return false;
+	}
+	auto device = ZipPartDevice(_zip);
+	auto xml = QXmlStreamReader(&device);
+	parse(xml);
+	const auto xmlError = xml.hasError() ? xml.errorString() : QString();
+	const auto closed = unzCloseCurrentFile(_zip);
+	const auto zipError = (device.error() != UNZ_OK)
+		? device.error()
+		: closed;
+	if (zipError != UNZ_OK) {
+		error = QString("part '%1' is damaged: %2").arg(name).arg(zipError);
+		return false;
+	} else if (!xmlError.isEmpty()) {
+		error = QString("part '%1' is not well-formed: %2"
+		).arg(name, xmlError);
+		return false;
+	}
+	return error.isEmpty();
+}
+
+QHash<QString, ExcelBook::XlsxReader::Relationship>
+ExcelBook::XlsxReader::readRelationships(
+		const QString &part,
+		QString &error) {
+	auto result = QHash<QString, Relationship>();
+	const auto slash = part.lastIndexOf('/');
+	const auto folder = part.left(slash + 1);
+	const auto file = part.mid(slash + 1);
+	const auto rels = folder + "_rels/" + file + ".rels";
+	if (!hasPart(rels)) {
+		return result;
+	}
+	const auto parsed = readPart(rels, [&](QXmlStreamReader &xml) {
+		while (xml.readNextStartElement()) {
+			if (!Is(xml.name(), "Relationship")) {
+				if (!Is(xml.name(), "Relationships")) {
+					xml.skipCurrentElement();
+				}
+				continue;
+			}
+			const auto attributes = xml.attributes();
+			const auto target = attributes.value("Target").toString();
+			const auto external = Is(attributes.value("TargetMode"), "External");
+			if (!external && !target.isEmpty()) {
+				// Part names are taken from the zip only, never from disk.
+				const auto resolved = target.startsWith('/')
+					? target.mid(1)
+					: QDir::cleanPath(folder + target);
+				result.insert(
+					attributes.value("Id").toString(),
+					{ attributes.value("Type").toString(), resolved });
+			}
+			xml.skipCurrentElement();
+		}
+	}, error);
+	if (!parsed) {
+		result.clear();
+	}
+	return result;
+}
+
+bool ExcelBook::XlsxReader::load(const QString &path, QString &error) {
+	_zip = unzOpen64(QFile::encodeName(path).constData());
+	if (!_zip) {
+		error = QString("not a zip");
+		return false;
+	}
+	auto workbook = QString("xl/workbook.xml");
+	for (const auto &relationship : readRelationships(QString(), error)) {
+		if (relationship.type.endsWith("/officeDocument")) {
+			workbook = relationship.target;
+		}
+	}
+	if (!error.isEmpty()) {
+		return false;
+	}
+	const auto relationships = readRelationships(workbook, error);
+	if (!error.isEmpty()) {
+		return false;
+	}
+	for (const auto &relationship : relationships) {
+		if (relationship.type.endsWith("/sharedStrings")) {
+			_sharedStringsPart = relationship.target;
+		} else if (relationship.type.endsWith("/styles")) {
+			_stylesPart = relationship.target;
+		}
+	}
+	const auto folder = workbook.left(workbook.lastIndexOf('/') + 1);
+	if (_sharedStringsPart.isEmpty()) {
+		_sharedStringsPart = folder + "sharedStrings.xml";
+	}
+	if (_stylesPart.isEmpty()) {
+		_stylesPart = folder + "styles.xml";
+	}
+	return readPart(workbook, [&](QXmlStreamReader &xml) {
+		while (!xml.atEnd()) {
+			if (xml.readNext() != QXmlStreamReader::StartElement) {
+				continue;
+			}
+			const auto name = xml.name();
+			if (Is(name, "workbookPr")) {
+				const auto value = xml.attributes().value("date1904");
+				_date1904 = Is(value, "1") || Is(value, "true");
+			} else if (Is(name, "sheet")) {
+				auto id = QString();
+				auto sheetName = QString();
+				for (const auto &attribute : xml.attributes()) {
+					if (Is(attribute.name(), "id")
+						&& !attribute.namespaceUri().isEmpty()) {
+						id = attribute.value().toString();
+					} else if (Is(attribute.name(), "name")) {
+						sheetName = attribute.value().toString();
+					}
+				}
+				names.push_back(DecodeEscapes(sheetName));
+				_sheetParts.push_back(relationships.value(id).target);
+			}
+		}
+	}, error);
+}
+
+bool ExcelBook::XlsxReader::readWorkbookExtras(QString &error) {
+	if (_extrasRead) {
+		error = _extrasError;
+		return error.isEmpty();
+	}
+	_extrasRead = true;
+	if (hasPart(_stylesPart)
+		&& !readPart(_stylesPart, [&](QXmlStreamReader &xml) {
+			parseStyles(xml);
+		}, _extrasError)) {
+		_dateStyles.clear();
+	} else if (hasPart(_sharedStringsPart)
+		&& !readPart(_sharedStringsPart, [&](QXmlStreamReader &xml) {
+			parseSharedStrings(xml);
+		}, _extrasError)) {
+		_sharedStrings.clear();
+	}
+	error = _extrasError;
+	return error.isEmpty();
+}
+
+QString ExcelBook::XlsxReader::ReadRichText(QXmlStreamReader &xml) {
+	// Text of <si> or <is>: its <t>, or the <t> of each run; phonetic
+	// guides (<rPh>) are not part of the text.
+	auto result = QString();
+	auto depth = 1;
+	while (depth > 0 && !xml.atEnd()) {
+		switch (xml.readNext()) {
+		case QXmlStreamReader::StartElement:
+			if (Is(xml.name(), "t")) {
+				result += xml.readElementText();
+			} else if (Is(xml.name(), "rPh")) {
+				xml.skipCurrentElement();
+			} else {
+				++depth;
+			}
+			break;
+		case QXmlStreamReader::EndElement:
+			--depth;
+			break;
+		default:
+			break;
+		}
+	}
+	return DecodeEscapes(std::move(result));
+}
+
+void ExcelBook::XlsxReader::parseSharedStrings(QXmlStreamReader &xml) {
+	while (!xml.atEnd()) {
+		if (xml.readNext() == QXmlStreamReader::StartElement
+			&& Is(xml.name(), "si")) {
+			_sharedStrings.push_back(ReadRichText(xml));
+		}
+	}
+}
+
+void ExcelBook::XlsxReader::parseStyles(QXmlStreamReader &xml) {
+	auto customDates = QHash<int, bool>();
+	auto inCellFormats = false;
+	while (!xml.atEnd()) {
+		const auto token = xml.readNext();
+		if (token == QXmlStreamReader::EndElement) {
+			if (Is(xml.name(), "cellXfs")) {
+				inCellFormats = false;
+			}
+			continue;
+		} else if (token != QXmlStreamReader::StartElement) {
+			continue;
+		}
+		const auto name = xml.name();
+		if (Is(name, "numFmt")) {
+			const auto attributes = xml.attributes();
+			customDates.insert(
+				attributes.value("numFmtId").toInt(),
+				IsDateFormatCode(attributes.value("formatCode").toString()));
+		} else if (Is(name, "cellXfs")) {
+			inCellFormats = true;
+		} else if (inCellFormats && Is(name, "xf")) {
+			const auto id = xml.attributes().value("numFmtId").toInt();
+			const auto custom = customDates.find(id);
+			_dateStyles.push_back((custom != customDates.end())
+				? custom.value()
+				: IsBuiltInDateFormat(id));
+			xml.skipCurrentElement();
+		}
+	}
+}
+
+bool ExcelBook::XlsxReader::parseSheet(
+		QXmlStreamReader &xml,
+		const Fn<void(const Cell &cell)> &cell,
+		QString &error) {
+	auto nextRow = 0;
+	auto row = -1;
+	auto nextColumn = 0;
+	auto result = Cell();
+	while (!xml.atEnd()) {
+		if (xml.readNext() != QXmlStreamReader::StartElement) {
+			continue;
+		}
+		const auto name = xml.name();
+		if (Is(name, "row")) {
+			const auto reference = xml.attributes().value("r");
+			if (reference.isEmpty()) {
+				row = nextRow;
+			} else {
+				auto ok = false;
+				row = reference.toInt(&ok) - 1;
+				if (!ok || row < 0 || row >= kMaxRows) {
+					error = QString("row '%1' is out of range"
+					).arg(reference.toString());
+					return false;
+				}
+			}
+			nextRow = row + 1;
+			nextColumn = 0;
+			continue;
+		} else if (!Is(name, "c")) {
+			continue;
+		}
+		const auto attributes = xml.attributes();
+		const auto reference = attributes.value("r");
+		auto position = CellPosition{ row, nextColumn };
+		if (!reference.isEmpty()) {
+			const auto parsed = ParseCellReference(reference);
+			if (!parsed) {
+				error = QString("cell '%1' is out of range"
+				).arg(reference.toString());
+				return false;
+			}
+			position = *parsed;
+		} else if (row < 0 || nextColumn >= kMaxColumns) {
+			error = QString("a cell without reference is out of range");
+			return false;
+		}
+		nextColumn = position.column + 1;
+		const auto type = attributes.value("t");
+		const auto style = attributes.value("s").toInt();
+
+		// Most cells point into the shared strings: their index is read
+		// from the text as it comes, without making a string of it.
+		const auto shared = Is(type, "s");
+		auto sharedIndex = quint64();
+		auto sharedDigits = 0;
+		auto value = QString();
+		auto hasValue = false;
+		while (!xml.atEnd()) {
+			const auto token = xml.readNext();
+			if (token == QXmlStreamReader::EndElement) {
+				if (Is(xml.name(), "c")) {
+					break;
+				}
+			} else if (token != QXmlStreamReader::StartElement) {
+				continue;
+			} else if (Is(xml.name(), "v")) {
+				hasValue = true;
+				while (xml.readNext() == QXmlStreamReader::Characters) {
+					const auto text = xml.text();
+					if (!shared) {
+						value.append(text);
+						continue;
+					}
+					for (const auto ch : text) {
+						if (ch.isSpace()) {
+							continue;
+						}
+						const auto digit = ch.unicode() - '0';
+						if (digit < 0 || digit > 9 || ++sharedDigits > 9) {
+							sharedDigits = 10;
+							break;
+						}
+						sharedIndex = sharedIndex * 10 + digit;
+					}
+				}
+			} else if (Is(xml.name(), "is")) {
+				value = ReadRichText(xml);
+				hasValue = true;
+			} else {
+				xml.skipCurrentElement();
+			}
+		}
+		if (!hasValue) {
+			continue;
+		}
+		result.row = position.row;
+		result.column = position.column;
+		result.isDate = false;
+		result.date = std::nullopt;
+		if (shared) {
+			if (!sharedDigits
+				|| sharedDigits > 9
+				|| sharedIndex >= _sharedStrings.size()) {
+				error = QString("shared string '%1' is missing"
+				).arg(sharedDigits ? QString::number(sharedIndex) : QString());
+				return false;
+			}
+			result.text = _sharedStrings[sharedIndex];
+		} else if (Is(type, "str") || Is(type, "inlineStr")) {
+			result.text = DecodeEscapes(std::move(value));
+		} else if (Is(type, "b")) {
+			result.text = (value.trimmed() == "1")
+				? QStringLiteral("TRUE")
+				: QStringLiteral("FALSE");
+		} else if (Is(type, "e")) {
+			result.text = QString();
+		} else if (Is(type, "d")) {
+			result.isDate = true;
+			result.date = PartsFromIsoText(value);
+			result.text = QString();
+		} else if (style >= 0
+			&& style < int(_dateStyles.size())
+			&& _dateStyles[style]) {
+			auto ok = false;
+			const auto serial = value.toDouble(&ok);
+			result.isDate = true;
+			result.date = ok ? UnpackDate(serial, _date1904) : std::nullopt;
+			result.text = QString();
+		} else {
+			result.text = NumberTextFromXml(value);
+		}
+		cell(result);
+	}
+	return true;
+}
+
+bool ExcelBook::XlsxReader::readSheet(
+		int index,
+		const Fn<void(const Cell &cell)> &cell,
+		QString &error) {
+	if (!readWorkbookExtras(error)) {
+		return false;
+	}
+	const auto &part = _sheetParts[index];
+	if (part.isEmpty()) {
+		error = QString("sheet %1 has no part").arg(index);
+		return false;
+	}
+	auto parsed = true;
+	const auto read = readPart(part, [&](QXmlStreamReader &xml) {
+		parsed = parseSheet(xml, cell, error);
+	}, error);
+	return read && parsed;
+}
+
+// FreeXL reads the binary workbook whole on open and hands out cells of
+// one selected sheet at a time, dates already as text.
+class ExcelBook::XlsReader final : public ExcelBook::Reader {
+public:
+	~XlsReader();
+
+	bool load(const QString &path, QString &error) override;
+	bool readSheet(
+		int index,
+		const Fn<void(const Cell &cell)> &cell,
+		QString &error) override;
+
+private:
+	const void *_handle = nullptr;
+
+};
+
+ExcelBook::XlsReader::~XlsReader() {
+	if (_handle) {
+		freexl_close(_handle);
+	}
+}
+
+bool ExcelBook::XlsReader::load(const QString &path, QString &error) {
+	const auto size = QFileInfo(path).size();
+	if (size > kMaxPartSize) {
+		error = QString("file of %1 bytes, more than %2"
+		).arg(size).arg(kMaxPartSize);
+		return false;
+	}
+	auto file = QFile(path);
+	if (!file.open(QIODevice::ReadOnly)) {
+		error = QString("cannot be opened");
+		return false;
+	}
+	error = CheckXlsClaims(file.read(kMaxPartSize));
+	file.close();
+	if (!error.isEmpty()) {
+		return false;
+	}
+	const auto result = freexl_open(QFile::encodeName(path).constData(), &_handle);
+	if (result != FREEXL_OK) {
+		error = QString("not a readable workbook: %1").arg(result);
+		return false;
+	}
+	auto count = 0U;
+	if (freexl_get_info(_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
+		error = QString("no sheet count");
+		return false;
+	}
+	for (auto i = 0U; i != count; ++i) {
+		auto name = (const char*)nullptr;
+		if (freexl_get_worksheet_name(_handle, ushort(i), &name) != FREEXL_OK) {
+			error = QString("no name for sheet %1").arg(i);
+			names.clear();
+			return false;
+		}
+		names.push_back(QString::fromUtf8(name));
+	}
+	return true;
+}
+
+bool ExcelBook::XlsReader::readSheet(
+		int index,
+		const Fn<void(const Cell &cell)> &cell,
+		QString &error) {
+	if (freexl_select_active_worksheet(_handle, ushort(index)) != FREEXL_OK) {
+		error = QString("sheet %1 cannot be selected").arg(index);
+		return false;
+	}
+	auto rows = 0U;
+	auto columns = ushort(0);
+	if (freexl_worksheet_dimensions(_handle, &rows, &columns) != FREEXL_OK) {
+		error = QString("sheet %1 has no dimensions").arg(index);
+		return false;
+	} else if (rows > uint(kMaxRows) || columns > kMaxColumns) {
+		error = QString("sheet %1 of %2 x %3 cells is out of range"
+		).arg(index).arg(rows).arg(columns);
+		return false;
+	}
+	auto result = Cell();
+	for (auto row = 0U; row != rows; ++row) {
+		for (auto column = 0; column != columns; ++column) {
+			auto value = FreeXL_CellValue();
+			if (freexl_get_cell_value(
+					_handle,
+					row,
+					ushort(column),
+					&value) != FREEXL_OK
+				|| value.type == FREEXL_CELL_NULL) {
+				continue;
+			}
+			result.row = int(row);
+			result.column = column;
+			result.isDate = false;
+			result.date = std::nullopt;
+			result.text = QString();
+			switch (value.type) {
+			case FREEXL_CELL_INT:
+				result.text = QString::number(value.value.int_value);
+				break;
+			case FREEXL_CELL_DOUBLE:
+				result.text = NumberText(value.value.double_value);
+				break;
+			case FREEXL_CELL_TEXT:
+			case FREEXL_CELL_SST_TEXT:
+				result.text = QString::fromUtf8(value.value.text_value);
+				break;
+			case FREEXL_CELL_DATE:
+			case FREEXL_CELL_DATETIME:
+			case FREEXL_CELL_TIME:
+				result.isDate = true;
+				result.date = PartsFromIsoText(
+					QString::fromLatin1(value.value.text_value));
+				break;
+			default:
+				break;
+			}
+			cell(result);
+		}
+	}
+	return true;
+}
+
+struct ExcelBook::WriteSheet {
+	struct Entry {
+		int row = 0;
+		int column = 0;
+		QString text;
+		int format = -1;
+	};
+	QString name;
+	std::vector<Entry> cells;
+};
+
+std::optional<ExcelBook::Kind> ExcelBook::KindForPath(const QString &path) {
+	const auto suffix = QFileInfo(path).suffix().toLower();
+	if (suffix == QLatin1String("xls")) {
+		return Kind::Xls;
+	} else if (suffix == QLatin1String("xlsx")) {
+		return Kind::Xlsx;
+	}
+	return std::nullopt;
+}
+
+ExcelBook::ExcelBook(Kind kind) : _kind(kind) {
+}
+
+ExcelBook::~ExcelBook() = default;
+
+ExcelBook::Kind ExcelBook::kind() const {
+	return _kind;
+}
+
+bool ExcelBook::load(const QString &path) {
+	_error = QString();
+	if (_kind == Kind::Xls) {
+		_reader = std::make_unique<XlsReader>();
+	} else {
+		_reader = std::make_unique<XlsxReader>();
+	}
+	if (!_reader->load(path, _error)) {
+		_reader = nullptr;
+		return false;
+	}
+	return true;
+}
+
+int ExcelBook::sheetCount() const {
+	return _reader ? int(_reader->names.size()) : 0;
+}
+
+QString ExcelBook::sheetName(int index) const {
+	return (index >= 0 && index < sheetCount())
+		? _reader->names[index]
+		: QString();
+}
+
+bool ExcelBook::readSheet(
+		int index,
+		const Fn<void(const Cell &cell)> &cell) {
+	_error = QString();
+	if (index < 0 || index >= sheetCount()) {
+		_error = QString("no sheet %1").arg(index);
+		return false;
+	}
+	return _reader->readSheet(index, cell, _error);
+}
+
+QString ExcelBook::errorText() const {
+	return _error;
+}
+
+std::optional<ExcelBook::DateParts> ExcelBook::UnpackDate(
+		double serial,
+		bool date1904) {
+	if (!std::isfinite(serial) || serial < 0.) {
+		return std::nullopt;
+	}
+	const auto shifted = date1904 ? (serial + kDate1904Offset) : serial;
+	if (shifted >= kDateSerialLimit) {
+		return std::nullopt;
+	}
+	const auto ms = std::llround(shifted * double(kMsPerDay));
+	auto days = ms / kMsPerDay;
+	const auto msOfDay = ms % kMsPerDay;
+	auto result = DateParts();
+	if (days > 0 || date1904) {
+		if (days == 60 && !date1904) {
+			return std::nullopt;
+		}
+		// Serials before the phantom 1900-02-29 count from a day later.
+		const auto date = (days < 60)
+			? QDate(1899, 12, 31).addDays(days)
+			: QDate(1899, 12, 30).addDays(days);
+		if (!date.isValid() || date.year() > 9999) {
+			return std::nullopt;
+		}
+		result.year = date.year();
+		result.month = date.month();
+		result.day = date.day();
+	}
+	result.hour = int(msOfDay / 3600000);
+	result.minute = int((msOfDay / 60000) % 60);
+	result.second = int((msOfDay / 1000) % 60);
+	result.msec = int(msOfDay % 1000);
+	return result;
+}
+
+QString ExcelBook::NumberText(double value) {
+	if (!std::isfinite(value)) {
+		return QString();
+	} else if (value == std::floor(value) && std::fabs(value) < 1e15) {
+		return QString::number(qint64(value));
+	}
+	return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+int ExcelBook::addSheet(const QString &name) {
+	if (!IsValidSheetName(name)) {
+		return -1;
+	}
+	for (const auto &sheet : _writeSheets) {
+		if (!sheet.name.compare(name, Qt::CaseInsensitive)) {
+			return -1;
+		}
+	}
+	_writeSheets.push_back({ name, {} });
+	return int(_writeSheets.size()) - 1;
+}
+
+int ExcelBook::addFormat(const Format &format) {
+	_formats.push_back(format);
+	return int(_formats.size()) - 1;
+}
+
+void ExcelBook::writeStr(
+		int sheet,
+		int row,
+		int column,
+		const QString &text,
+		int format) {
+	if (sheet < 0
+		|| sheet >= int(_writeSheets.size())
+		|| row < 0
+		|| row >= kMaxRows
+		|| column < 0
+		|| column >= kMaxColumns) {
+		return;
+	}
+	_writeSheets[sheet].cells.push_back({ row, column, text, format });
+}
+
+bool ExcelBook::save(const QString &path) {
+	_error = QString();
+	const auto info = QFileInfo(path);
+	auto temporary = QTemporaryFile(
+		info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
+	if (!temporary.open()) {
+		_error = QString("cannot create a file beside '%1'").arg(path);
+		return false;
+	}
+	// A temporary file is private to its owner; the workbook is not.
+	temporary.setPermissions(QFileDevice::ReadOwner
+		| QFileDevice::WriteOwner
+		| QFileDevice::ReadGroup
+		| QFileDevice::ReadOther);
+	const auto temporaryPath = QFile::encodeName(temporary.fileName());
+	temporary.close();
+
+	const auto workbook = workbook_new(temporaryPath.constData());
+	if (!workbook) {
+		_error = QString("cannot start the workbook");
+		return false;
+	}
+	auto formats = std::vector<lxw_format*>();
+	for (const auto &format : _formats) {
+		const auto result = workbook_add_format(workbook);
+		format_set_font_color(result, lxw_color_t(format.fontColor));
+		if (format.bold) {
+			format_set_bold(result);
+		}
+		if (format.centred) {
+			format_set_align(result, LXW_ALIGN_CENTER);
+		}
+		formats.push_back(result);
+	}
+	for (const auto &sheet : _writeSheets) {
+		const auto worksheet = workbook_add_worksheet(
+			workbook,
+			sheet.name.toUtf8().constData());
+		if (!worksheet) {
+			_error = QString("cannot add sheet '%1'").arg(sheet.name);
+			workbook_close(workbook);
+			return false;
+		}
+		for (const auto &entry : sheet.cells) {
+			const auto format = (entry.format >= 0
+				&& entry.format < int(formats.size()))
+				? formats[entry.format]
+				: nullptr;
+			worksheet_write_string(
+				worksheet,
+				lxw_row_t(entry.row),
+				lxw_col_t(entry.column),
+				entry.text.toUtf8().constData(),
+				format);
+		}
+	}
+	const auto closed = workbook_close(workbook);
+	if (closed != LXW_NO_ERROR) {
+		_error = QString("cannot write the workbook: %1"
+		).arg(lxw_strerror(closed));
+		return false;
+	}
+	if (std::rename(temporaryPath.constData(), QFile::encodeName(path).constData())) {
+		_error = QString("cannot put the workbook at '%1'").arg(path);
+		return false;
+	}
+	temporary.setAutoRemove(false);
+	return true;
+}
+
+} // namespace Data

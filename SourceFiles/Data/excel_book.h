@@ -1,0 +1,128 @@
+#pragma once
+
+#include "base/basic_types.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Data {
+
+// One workbook file as sheets of cells. An .xlsx file is read as a stream
+// from its zip parts, an .xls file through FreeXL; a book is written as
+// .xlsx whatever its kind, since nothing here writes the binary format.
+// Workbooks come from outside, so every part is read with bounded sizes
+// and a broken part fails the load or the sheet, never the program.
+class ExcelBook final {
+public:
+	enum class Kind {
+		Xls,
+		Xlsx,
+	};
+
+	// A date cell unpacked; all date fields 0 for a cell that holds only
+	// a time.
+	struct DateParts {
+		int year = 0;
+		int month = 0;
+		int day = 0;
+		int hour = 0;
+		int minute = 0;
+		int second = 0;
+		int msec = 0;
+	};
+
+	// One cell that holds a value. A date cell carries its parts (none when
+	// its number is no date), any other cell its text: integers without a
+	// fraction, other numbers in their shortest exact form, booleans as
+	// "TRUE" or "FALSE", formulas as their last result, errors as "".
+	struct Cell {
+		int row = 0;
+		int column = 0;
+		bool isDate = false;
+		std::optional<DateParts> date;
+		QString text;
+	};
+
+	struct Format {
+		uint32 fontColor = 0x000000;
+		bool bold = false;
+		bool centred = false;
+	};
+
+	// The largest part of a zip, unpacked, and the largest .xls file read.
+	static constexpr auto kMaxPartSize = qint64(64) * 1024 * 1024;
+
+	// Cells past XFD1048576 do not exist in a sheet.
+	static constexpr auto kMaxRows = 1048576;
+	static constexpr auto kMaxColumns = 16384;
+
+	// The kind that the suffix of a file name asks for, compared without
+	// case: "xls" or "xlsx"; none for any other name.
+	[[nodiscard]] static std::optional<Kind> KindForPath(const QString &path);
+
+	explicit ExcelBook(Kind kind);
+	ExcelBook(const ExcelBook &other) = delete;
+	ExcelBook &operator=(const ExcelBook &other) = delete;
+	~ExcelBook();
+
+	[[nodiscard]] Kind kind() const;
+
+	// Reads the list of sheets; the cells wait for readSheet().
+	[[nodiscard]] bool load(const QString &path);
+	[[nodiscard]] int sheetCount() const;
+	[[nodiscard]] QString sheetName(int index) const;
+
+	// Hands every cell of the sheet that holds a value to `cell`, in the
+	// file's order. False when the sheet could not be read whole; cells
+	// handed over before the fault are then not to be trusted.
+	[[nodiscard]] bool readSheet(
+		int index,
+		const Fn<void(const Cell &cell)> &cell);
+
+	// What the last failed load() or readSheet() ran into.
+	[[nodiscard]] QString errorText() const;
+
+	// The converter behind date cells, in the 1900 date system: serial 1 is
+	// 1900-01-01, a serial below 1 holds only a time. None for a negative
+	// serial, one past 9999-12-31, or the 1900-02-29 that never was.
+	[[nodiscard]] static std::optional<DateParts> UnpackDate(
+		double serial,
+		bool date1904 = false);
+
+	// The text of a number cell: see Cell.
+	[[nodiscard]] static QString NumberText(double value);
+
+	// Writing: the book keeps the cells and writes them all in save().
+	// addSheet() and addFormat() give an index, -1 for a sheet name that a
+	// workbook cannot hold (empty, too long, or with []:*?/\ in it).
+	[[nodiscard]] int addSheet(const QString &name);
+	[[nodiscard]] int addFormat(const Format &format);
+	void writeStr(
+		int sheet,
+		int row,
+		int column,
+		const QString &text,
+		int format = -1);
+
+	// Writes a temporary file beside `path` and puts it in place only once
+	// it is whole, so a failed save leaves any older file as it was.
+	[[nodiscard]] bool save(const QString &path);
+
+private:
+	class Reader;
+	class XlsxReader;
+	class XlsReader;
+	struct WriteSheet;
+
+	Kind _kind = Kind::Xlsx;
+	std::unique_ptr<Reader> _reader;
+	QString _error;
+	std::vector<WriteSheet> _writeSheets;
+	std::vector<Format> _formats;
+
+};
+
+} // namespace Data

@@ -1,0 +1,39 @@
+#include "Graphics/items/item_editor_context.h"
+
+#include "base/assertion.h"
+
+#include <QtGui/QGuiApplication>
+
+namespace Graphics::Item {
+namespace {
+
+EditorContext *CurrentContext = nullptr;
+
+} // namespace
+
+EditorContext &EditorContext::Current() {
+	AssertCustom(CurrentContext != nullptr, "\"CurrentContext != nullptr\"");
+
+	return *CurrentContext;
+}
+
+bool EditorContext::Installed() {
+	return (CurrentContext != nullptr);
+}
+
+void EditorContext::Install(EditorContext *context) {
+	CurrentContext = context;
+}
+
+Qt::KeyboardModifiers EditorContext::keyboardModifiers() const {
+	return QGuiApplication::keyboardModifiers();
+}
+
+SceneContext &EditorContext::currentSceneContext() {
+	const auto current = currentScene();
+	AssertCustom(current != nullptr, "\"currentView() != nullptr\"");
+
+	return scene(current);
+}
+
+} // namespace Graphics::Item

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/core_label.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPoint>
+#include <QtCore/QPointF>
+#include <QtCore/QRectF>
+#include <QtGui/QBrush>
+
+class QGraphicsItem;
+class QGraphicsScene;
+class QWidget;
+
+namespace Graphics::Item {
+
+// Canvas items never walk the application, the main widget or the tabs to
+// find their editor: everything they need of the editing scene and of the
+// canvas views goes through these two interfaces.
+//
+// SceneContext is the state of one editing scene: its element lists, its
+// selection and drag state, its z order, its label stock and the view that
+// shows it. The editing scene implements it.
+//
+// EditorContext is the editor as a whole: the scene and zoom of the view of
+// the current tab, the window that hosts tooltips and toasts, and the
+// SceneContext of any scene an item lives in. The tab widget of the main
+// editor implements it and installs itself with Install(); tests install
+// Tests::EditorContextForTests.
+//
+// Later items extend these interfaces with what they need of the scene
+// (text items, tables, undo commands); each new member is implemented by
+// the scene or the view and by the test context.
+class SceneContext {
+public:
+	virtual ~SceneContext() = default;
+
+	// Elements (items of the Graphics::Item::Base hierarchy) in stacking
+	// order, topmost first; mirror twins are left out when asked.
+	[[nodiscard]] virtual QList<QGraphicsItem*> itemList(
+		bool withoutMirrors) const = 0;
+	// Those of itemList() that are selected, in the same order.
+	[[nodiscard]] virtual QList<QGraphicsItem*> selectedItemList(
+		bool withoutMirrors) const = 0;
+
+	// The brush of selection frames and handle dots.
+	[[nodiscard]] virtual QBrush elementSelectBrush() const = 0;
+
+	// Bring-forward: an element whose z equals the reference keeps it,
+	// any other one gets the computed value.
+	[[nodiscard]] virtual double referenceZValue() const = 0;
+	[[nodiscard]] virtual double calculateBringForwardZValue(
+		QGraphicsItem *item) = 0;
+
+	// True while a rubber-band selection is under way.
+	[[nodiscard]] virtual bool isDragAreaSelecting() const = 0;
+	// The elements inside the rubber band.
+	[[nodiscard]] virtual QList<QGraphicsItem*> getDragAreaItems() const = 0;
+	// The elements being dragged together.
+	[[nodiscard]] virtual QList<QGraphicsItem*> getDragItemMovingList() const = 0;
+	// The elements selected while the Control modifier was held.
+	[[nodiscard]] virtual QList<QGraphicsItem*> ctrlPressedAndSelectedItems() const = 0;
+	// The element recorded at the last press on a selectable RFID element.
+	[[nodiscard]] virtual QGraphicsItem *pressedItem() const = 0;
+
+	// Shows or hides the border around a selection of several elements.
+	virtual void updateSelectionBound() = 0;
+
+	// Zoom percent of the scene's first canvas view; 0 without one.
+	[[nodiscard]] virtual int viewZoom() const = 0;
+	// Whether at least one selected element of the scene is locked.
+	[[nodiscard]] virtual bool allSelectedContainLocked() const = 0;
+	// Tells the view that a drag was tried while a locked element is
+	// selected.
+	virtual void notifyLockedMove() = 0;
+
+	// The label stock of the scene and its adaptive-length switch.
+	[[nodiscard]] virtual Core::Label label() const = 0;
+	[[nodiscard]] virtual bool isAdaptiveLength() const = 0;
+	// The label rect at `dpi` (millimetres * dpi / 25.4).
+	[[nodiscard]] virtual QRectF labelRect(int dpi) const = 0;
+
+};
+
+class EditorContext {
+public:
+	virtual ~EditorContext() = default;
+
+	// The context items use; ends the process when none is installed,
+	// as reaching a missing editor is a programming error.
+	[[nodiscard]] static EditorContext &Current();
+	[[nodiscard]] static bool Installed();
+	// Null removes the installed context.
+	static void Install(EditorContext *context);
+
+	// The state of the editing scene that holds an item.
+	[[nodiscard]] virtual SceneContext &scene(QGraphicsScene *scene) = 0;
+
+	// The scene of the current tab's view; null without a current view.
+	[[nodiscard]] virtual QGraphicsScene *currentScene() const = 0;
+	// Zoom percent of the current view's zoom control.
+	[[nodiscard]] virtual int currentZoom() const = 0;
+	// A scene point as a global screen point through the current view,
+	// with the view's rulers and top bar added as they offset its
+	// viewport.
+	[[nodiscard]] virtual QPoint currentViewGlobalPoint(
+		QPointF scenePoint) const = 0;
+
+	// The main window: parent of item tooltips, host of toasts.
+	[[nodiscard]] virtual QWidget *mainWindow() const = 0;
+
+	// The modifiers the selection rules read; the application's own by
+	// default.
+	[[nodiscard]] virtual Qt::KeyboardModifiers keyboardModifiers() const;
+
+	// The SceneContext of the current tab's scene; asserts that there is
+	// a current view.
+	[[nodiscard]] SceneContext &currentSceneContext();
+
+};
+
+} // namespace Graphics::Item

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "base/json.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+namespace Util {
+
+// JSON helpers shared by the items, the scene and the local lists.
+class JsonUtil final {
+public:
+	[[nodiscard]] static JsonUtil &instance();
+
+	// A number, or a text holding a whole decimal number; 0 otherwise.
+	[[nodiscard]] int jsonToInt(const json11::Json &value) const;
+	// Empty unless the text is a JSON object.
+	[[nodiscard]] QJsonObject qstringToQJsonObject(const QString &text) const;
+	// Writes the array in the local file form; false when it could not be
+	// written, the file then stays as it was.
+	bool saveJsonToFile(const QJsonArray &array, const QString &path) const;
+	// Empty when the file can't be read or holds no JSON array.
+	[[nodiscard]] QJsonArray loadJsonArrayFromFile(const QString &path) const;
+	void setValue(
+		QJsonObject &object,
+		const QString &key,
+		const QVariant &value) const;
+
+private:
+	JsonUtil() = default;
+
+};
+
+} // namespace Util

@@ -1,0 +1,545 @@
+#include "Util/text_util.h"
+
+#include "Graphics/items/item_font.h"
+
+#include <QtGui/QRegularExpressionValidator>
+#include <QtGui/QTextLayout>
+
+#include <algorithm>
+#include <limits>
+
+namespace Util {
+namespace {
+
+constexpr auto kKeycap = std::uint32_t(0x20E3);
+constexpr auto kTextSelector = std::uint32_t(0xFE0E);
+constexpr auto kEmojiSelector = std::uint32_t(0xFE0F);
+constexpr auto kZeroWidthNonJoiner = std::uint32_t(0x200C);
+constexpr auto kZeroWidthJoiner = std::uint32_t(0x200D);
+constexpr auto kLastCodePoint = std::uint32_t(0x10FFFF);
+
+const auto kModifierRanges = std::vector<Range>{
+	{ 0x1F3FB, 0x1F3FF },
+	{ 0x1F9B0, 0x1F9B3 },
+	{ 0xE0067, 0xE007F },
+};
+const auto kDiscreteModifierCodes = std::set<std::uint32_t>{
+	0x20E3, 0x2640, 0x2642, 0x2695, 0xE0062, 0xE0065, 0xE006E,
+};
+
+struct CodePoint {
+	std::uint32_t code = 0;
+	int length = 1;
+};
+
+// A surrogate pair is one code point; an unpaired surrogate stands alone.
+[[nodiscard]] CodePoint ReadCodePoint(const QString &text, int index) {
+	const auto first = text[index].unicode();
+	if (QChar::isHighSurrogate(first) && index + 1 < text.size()) {
+		const auto second = text[index + 1].unicode();
+		if (QChar::isLowSurrogate(second)) {
+			return { QChar::surrogateToUcs4(first, second), 2 };
+		}
+	}
+	return { first, 1 };
+}
+
+[[nodiscard]] bool InRanges(
+		const std::vector<Range> &ranges,
+		std::uint32_t code) {
+	return std::any_of(ranges.begin(), ranges.end(), [&](const Range &r) {
+		return (code >= r.first) && (code <= r.last);
+	});
+}
+
+[[nodiscard]] bool IsWrapSpace(QChar ch) {
+	const auto code = ch.unicode();
+	return (code >= 9 && code <= 13)
+		|| (code == 32)
+		|| (code == 0x85)
+		|| (code == 0xA0)
+		|| ch.isSpace();
+}
+
+[[nodiscard]] bool IsHan(QChar ch) {
+	return ch.script() == QChar::Script_Han;
+}
+
+// What the text-size measure of a line needs of each of its tokens, so a
+// line grows by its tokens without measuring the whole line again.
+struct Span {
+	double width = 0.;
+	double top = 0.;
+	double bottom = 0.;
+	bool hasBox = false;
+	int units = 0;
+	int clusters = 0;
+	bool emoji = false;
+};
+
+struct Token {
+	QString text;
+	Span span;
+};
+
+class Wrapper final {
+public:
+	Wrapper(TextMeasureContext &context, double maxWidth)
+	: _context(context)
+	, _font(context.font())
+	, _maxWidth(maxWidth)
+	, _byContent(_font.direction() == Graphics::Item::TextHorizontal
+		&& !_font.isItalic()) {
+	}
+
+	void paragraph(const QString &text, QStringList &lines);
+
+private:
+	[[nodiscard]] std::vector<Token> tokens(
+		const QString &text,
+		bool emoji);
+	[[nodiscard]] double contentWidth(const QString &text);
+	[[nodiscard]] Token token(const QString &text);
+	[[nodiscard]] Token clusterToken(const QString &text);
+	[[nodiscard]] double sizeAlong(const Span &line) const;
+
+	TextMeasureContext &_context;
+	Graphics::Item::Font &_font;
+	const double _maxWidth = 0.;
+	const bool _byContent = true;
+	QHash<QString, Span> _spans;
+
+};
+
+// The width of the content metrics alone: the height would lay out every
+// glyph, colour emoji pictures included.
+double Wrapper::contentWidth(const QString &text) {
+	if (!TextUtil::isContainsEmoji(text)) {
+		return _context.textMetrics().horizontalAdvance(text);
+	}
+	auto emoji = false;
+	auto result = 0.;
+	for (const auto &cluster : TextUtil::splitToCharacters(text, emoji)) {
+		result += _context.measureClusterWidth(cluster);
+	}
+	return result;
+}
+
+Token Wrapper::token(const QString &text) {
+	const auto cached = _spans.constFind(text);
+	if (cached != _spans.cend()) {
+		return { text, *cached };
+	}
+	auto span = Span();
+	span.width = contentWidth(text);
+	if (!_byContent) {
+		auto emoji = false;
+		span.clusters = TextUtil::splitToCharacters(text, emoji).size();
+		span.emoji = TextUtil::isContainsEmoji(text);
+		span.units = text.size();
+		const auto box = _context.textMetrics().boundingRect(text);
+		span.hasBox = (box.height() > 0.);
+		span.top = box.top();
+		span.bottom = box.bottom();
+	}
+	_spans.insert(text, span);
+	return { text, span };
+}
+
+Token Wrapper::clusterToken(const QString &text) {
+	auto result = token(text);
+	result.span.width = _context.measureClusterWidth(text);
+	return result;
+}
+
+[[nodiscard]] Span Joined(Span line, const Span &token) {
+	line.width += token.width;
+	if (token.hasBox) {
+		line.top = line.hasBox ? std::min(line.top, token.top) : token.top;
+		line.bottom = line.hasBox
+			? std::max(line.bottom, token.bottom)
+			: token.bottom;
+		line.hasBox = true;
+	}
+	line.units += token.units;
+	line.clusters += token.clusters;
+	line.emoji = line.emoji || token.emoji;
+	return line;
+}
+
+// The content-metrics measure of a line: the first value of the text size
+// without the row spacing.
+double Wrapper::sizeAlong(const Span &line) const {
+	const auto &metrics = _context.textMetrics();
+	const auto box = line.hasBox ? (line.bottom - line.top) : 0.;
+	auto height = std::max(metrics.lineSpacing(), box);
+	if (line.emoji) {
+		height = std::max(height, _context.emojiMetrics().lineSpacing());
+	}
+	if (_font.direction() == Graphics::Item::TextVertical) {
+		const auto count = line.emoji ? line.clusters : line.units;
+		return count * (height + _font.font().letterSpacing());
+	}
+	return _font.isItalic()
+		? (line.width + _font.spacingFactor() * height)
+		: line.width;
+}
+
+std::vector<Token> Wrapper::tokens(const QString &text, bool emoji) {
+	auto result = std::vector<Token>();
+	if (!_font.wordWrap()) {
+		if (emoji) {
+			auto flag = false;
+			for (const auto &cluster : TextUtil::splitToCharacters(text, flag)) {
+				result.push_back(clusterToken(cluster));
+			}
+		} else {
+			for (auto i = 0; i != text.size();) {
+				const auto length = ReadCodePoint(text, i).length;
+				result.push_back(token(text.mid(i, length)));
+				i += length;
+			}
+		}
+		return result;
+	}
+	auto word = QString();
+	const auto closeWord = [&] {
+		if (!word.isEmpty()) {
+			result.push_back(token(word));
+			word.clear();
+		}
+	};
+	const auto add = [&](QChar ch) {
+		if (IsWrapSpace(ch) || IsHan(ch)) {
+			closeWord();
+			result.push_back(token(QString(ch)));
+		} else {
+			word += ch;
+		}
+	};
+	if (emoji) {
+		auto flag = false;
+		for (const auto &cluster : TextUtil::splitToCharacters(text, flag)) {
+			if (cluster.size() > 1) {
+				closeWord();
+				result.push_back(clusterToken(cluster));
+			} else {
+				add(cluster[0]);
+			}
+		}
+	} else {
+		for (const auto ch : text) {
+			add(ch);
+		}
+	}
+	closeWord();
+	return result;
+}
+
+void Wrapper::paragraph(const QString &text, QStringList &lines) {
+	const auto emoji = TextUtil::isContainsEmoji(text);
+	const auto width = _byContent
+		? contentWidth(text)
+		: _context.measureText(text, false).width();
+	if (width <= _maxWidth) {
+		lines.push_back(text);
+		return;
+	}
+	auto line = QString();
+	auto span = Span();
+	for (const auto &[piece, pieceSpan] : tokens(text, emoji)) {
+		const auto joined = Joined(span, pieceSpan);
+		const auto along = _byContent ? joined.width : sizeAlong(joined);
+		if (!line.isEmpty() && along > _maxWidth) {
+			if (emoji || !line.trimmed().isEmpty()) {
+				lines.push_back(line);
+			}
+			line = piece;
+			span = pieceSpan;
+		} else {
+			line += piece;
+			span = joined;
+		}
+	}
+	lines.push_back(line);
+}
+
+} // namespace
+
+const std::set<std::uint32_t> asciiEmojiBaseCodes = {
+	'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '#', '*',
+};
+
+const std::set<std::uint32_t> emojiAffixCodes = {
+	0x200C, 0x200D, 0xFE0E, 0xFE0F,
+	0x1F3FB, 0x1F3FC, 0x1F3FD, 0x1F3FE, 0x1F3FF,
+	0x1F9B0, 0x1F9B1, 0x1F9B2, 0x1F9B3,
+	0x2640, 0x2642, 0x2695, 0x20E3,
+	0xE0062, 0xE0065, 0xE006E,
+};
+
+const std::set<std::uint32_t> singleBaseEmojiCodes = {
+	0x2122, 0x2139, 0x2328, 0x23CF, 0x23F0, 0x23F3, 0x24C2, 0x25B6,
+	0x25C0, 0x2B50, 0x1F3F4,
+};
+
+const std::vector<Range> emojiRanges = {
+	{ 0x203C, 0x2049 }, { 0x2194, 0x2199 }, { 0x21A9, 0x21AA },
+	{ 0x231A, 0x231B }, { 0x23E9, 0x23EF }, { 0x23F8, 0x23FA },
+	{ 0x25AA, 0x25AB }, { 0x25FB, 0x25FE }, { 0x2600, 0x26FF },
+	{ 0x2648, 0x2653 }, { 0x2700, 0x27BF }, { 0x2795, 0x2797 },
+	{ 0x2B00, 0x2BFF }, { 0x1F000, 0x1F003 }, { 0x1F017, 0x1F017 },
+	{ 0x1F080, 0x1F080 }, { 0x1F0CF, 0x1F0CF }, { 0x1F170, 0x1F17F },
+	{ 0x1F191, 0x1F19A }, { 0x1F1E6, 0x1F1FF }, { 0x1F300, 0x1F3FA },
+	{ 0x1F400, 0x1F5FF }, { 0x1F600, 0x1F64F }, { 0x1F680, 0x1F6FF },
+	{ 0x1F900, 0x1F9AF }, { 0x1F9B4, 0x1F9FF }, { 0x1FA00, 0x1FAFF },
+	{ 0x1FAA0, 0x1FAA2 }, { 0x1FAE0, 0x1FAF4 }, { 0x1FB00, 0x1FBFF },
+	{ 0x1FC00, 0x1FCFF }, { 0x1FD00, 0x1FDFF }, { 0x1FE00, 0x1FEFF },
+	{ 0x1FF00, 0x1FFFF }, { 0xE0067, 0xE007F },
+};
+
+bool isEmojiChar(std::uint32_t code) {
+	if (code < 32 || code > kLastCodePoint) {
+		return false;
+	} else if (code < 128) {
+		return asciiEmojiBaseCodes.count(code) != 0;
+	}
+	return emojiAffixCodes.count(code)
+		|| singleBaseEmojiCodes.count(code)
+		|| InRanges(emojiRanges, code);
+}
+
+TextMeasureContext::TextMeasureContext(Graphics::Item::Font &font)
+: _font(font)
+, _textFont(font.font())
+, _textMetrics(_textFont)
+, _emojiFont([&] {
+	auto result = _textFont;
+	result.setFamily("Noto Emoji");
+	if (font.direction() == Graphics::Item::TextVertical) {
+		result.setLetterSpacing(QFont::AbsoluteSpacing, 0.);
+	}
+	return result;
+}())
+, _emojiMetrics(_emojiFont) {
+}
+
+ContentMetrics TextMeasureContext::measureContent(const QString &text) {
+	auto result = ContentMetrics();
+	const auto lineSpacing = _textMetrics.lineSpacing();
+	if (text.isEmpty()) {
+		result.height = lineSpacing;
+		return result;
+	}
+	const auto box = _textMetrics.boundingRect(text).height();
+	if (TextUtil::isContainsEmoji(text)) {
+		result.height = std::max({
+			_emojiMetrics.lineSpacing(),
+			lineSpacing,
+			box });
+		auto emoji = false;
+		const auto pieces = TextUtil::splitToCharacters(text, emoji);
+		result.count = pieces.size();
+		for (const auto &piece : pieces) {
+			const auto width = measureClusterWidth(piece);
+			result.width += width;
+			result.maxCharWidth = std::max(result.maxCharWidth, width);
+		}
+	} else {
+		result.height = std::max(lineSpacing, box);
+		result.count = text.size();
+		result.width = _textMetrics.horizontalAdvance(text);
+		for (const auto ch : text) {
+			result.maxCharWidth = std::max(
+				result.maxCharWidth,
+				_textMetrics.horizontalAdvance(ch));
+		}
+	}
+	return result;
+}
+
+double TextMeasureContext::measureClusterWidth(const QString &cluster) {
+	if (cluster.isEmpty()) {
+		return 0.;
+	}
+	const auto cached = _clusterWidths.constFind(cluster);
+	if (cached != _clusterWidths.cend()) {
+		return *cached;
+	}
+	const auto result = TextUtil::isContainsEmoji(cluster)
+		? TextUtil::paintMeasureEmojiWidth(cluster, _emojiFont)
+		: _textMetrics.horizontalAdvance(cluster);
+	_clusterWidths.insert(cluster, result);
+	return result;
+}
+
+QSizeF TextMeasureContext::measureText(const QString &text, bool lastLine) {
+	const auto metrics = measureContent(text);
+	const auto spacing = lastLine ? 1. : _font.rowSpacing();
+	const auto factor = _font.spacingFactor();
+	const auto italic = _font.isItalic();
+	if (_font.direction() == Graphics::Item::TextVertical) {
+		const auto along = metrics.count
+			* (metrics.height + _font.font().letterSpacing());
+		const auto across = italic
+			? metrics.maxCharWidth * (1. + factor)
+			: metrics.maxCharWidth;
+		return QSizeF(along, spacing * across);
+	}
+	const auto along = italic
+		? (metrics.width + factor * metrics.height)
+		: metrics.width;
+	return QSizeF(along, spacing * metrics.height);
+}
+
+bool TextUtil::isContainsEmoji(const QString &text) {
+	for (auto i = 0; i < text.size();) {
+		const auto point = ReadCodePoint(text, i);
+		if (isEmojiChar(point.code)) {
+			if (!asciiEmojiBaseCodes.count(point.code)) {
+				return true;
+			} else if (i + 1 < text.size()
+				&& text[i + 1].unicode() == kKeycap) {
+				return true;
+			}
+		}
+		i += point.length;
+	}
+	return false;
+}
+
+bool TextUtil::isEmojiModifierChar(std::uint32_t code) {
+	return kDiscreteModifierCodes.count(code)
+		|| InRanges(kModifierRanges, code);
+}
+
+QStringList TextUtil::splitToCharacters(const QString &text, bool &hasEmoji) {
+	auto result = QStringList();
+	result.reserve(std::min(text.size(), text.size() / 2 + 1));
+	for (auto i = 0; i < text.size();) {
+		const auto first = ReadCodePoint(text, i);
+		if (!isEmojiChar(first.code)) {
+			result.push_back(text.mid(i, first.length));
+			i += first.length;
+			continue;
+		}
+		const auto ascii = asciiEmojiBaseCodes.count(first.code) != 0;
+		auto emoji = !ascii;
+		auto afterJoiner = false;
+		auto end = i + first.length;
+		while (end < text.size()) {
+			const auto next = ReadCodePoint(text, end);
+			if (!isEmojiChar(next.code)
+				|| asciiEmojiBaseCodes.count(next.code)) {
+				break;
+			} else if (ascii) {
+				if (next.code == kKeycap
+					|| next.code == kTextSelector
+					|| next.code == kEmojiSelector) {
+					emoji = true;
+				} else {
+					emoji = false;
+					break;
+				}
+			} else if (isEmojiModifierChar(next.code)
+				|| next.code == kTextSelector
+				|| next.code == kEmojiSelector
+				|| next.code == kZeroWidthNonJoiner) {
+				afterJoiner = false;
+			} else if (next.code == kZeroWidthJoiner) {
+				afterJoiner = true;
+			} else if (afterJoiner) {
+				afterJoiner = false;
+			} else {
+				break;
+			}
+			end += next.length;
+		}
+		result.push_back(text.mid(i, end - i));
+		if (emoji) {
+			hasEmoji = true;
+		}
+		i = end;
+	}
+	return result;
+}
+
+bool TextUtil::hasInvalidHex(const QString &text) {
+	if (text.isEmpty()) {
+		return true;
+	}
+	static const auto expression = QRegularExpression("^[0-9a-fA-F]*$");
+	auto validator = QRegularExpressionValidator(expression);
+	auto copy = text;
+	auto position = 0;
+	return validator.validate(copy, position) != QValidator::Acceptable;
+}
+
+double TextUtil::paintMeasureEmojiWidth(
+		const QString &cluster,
+		const QFont &font) {
+	if (cluster.isEmpty()) {
+		return 0.;
+	}
+	auto layout = QTextLayout(
+		cluster.normalized(QString::NormalizationForm_C),
+		font);
+	auto option = QTextOption();
+	option.setAlignment(Qt::AlignLeft);
+	layout.setTextOption(option);
+	layout.beginLayout();
+	auto line = layout.createLine();
+	if (!line.isValid()) {
+		layout.endLayout();
+		return 0.;
+	}
+	// No width limit: the whole cluster stays on the line.
+	line.setLineWidth(std::numeric_limits<int>::max() / 256.);
+	line.setPosition(QPointF());
+	const auto result = line.naturalTextWidth();
+	layout.endLayout();
+	return result;
+}
+
+QSizeF TextUtil::paintMeasureTextSize(
+		const QString &text,
+		Graphics::Item::Font &font,
+		bool lastLine) {
+	auto context = TextMeasureContext(font);
+	return context.measureText(text, lastLine);
+}
+
+QSizeF TextUtil::paintMeasureTextSize(
+		const QStringList &lines,
+		Graphics::Item::Font &font) {
+	auto context = TextMeasureContext(font);
+	auto along = 0.;
+	auto across = 0.;
+	for (auto i = 0; i != lines.size(); ++i) {
+		const auto size = context.measureText(lines[i], i + 1 == lines.size());
+		along = std::max(along, size.width());
+		across += size.height();
+	}
+	return QSizeF(along, across);
+}
+
+QStringList TextUtil::autoSplitText(
+		const QString &text,
+		double maxWidth,
+		Graphics::Item::Font &font) {
+	auto context = TextMeasureContext(font);
+	auto normalized = text;
+	normalized.replace("\r\n", "\n").replace('\r', '\n');
+	const auto paragraphs = normalized.split('\n', Qt::KeepEmptyParts);
+	if (maxWidth <= 0.) {
+		return paragraphs;
+	}
+	auto result = QStringList();
+	auto wrapper = Wrapper(context, maxWidth);
+	for (const auto &paragraph : paragraphs) {
+		wrapper.paragraph(paragraph, result);
+	}
+	return result;
+}
+
+} // namespace Util

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QSizeF>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QFont>
+#include <QtGui/QFontMetricsF>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+namespace Graphics::Item {
+class Font;
+} // namespace Graphics::Item
+
+namespace Util {
+
+struct Range {
+	std::uint32_t first = 0;
+	std::uint32_t last = 0;
+};
+
+// ASCII characters that are emoji only before a variation selector or
+// the keycap mark.
+extern const std::set<std::uint32_t> asciiEmojiBaseCodes;
+// Joiners, selectors, skin tones, hair styles, gender signs and tags.
+extern const std::set<std::uint32_t> emojiAffixCodes;
+extern const std::set<std::uint32_t> singleBaseEmojiCodes;
+// Ascending by first code point; some ranges lie inside others.
+extern const std::vector<Range> emojiRanges;
+
+[[nodiscard]] bool isEmojiChar(std::uint32_t code);
+
+// One unit of wrapping: a word, a space, a Han character, a character or
+// an emoji cluster, measured once.
+struct WrapToken {
+	QString text;
+	double width = 0.;
+};
+
+struct ContentMetrics {
+	double width = 0.;
+	double maxCharWidth = 0.;
+	double height = 0.;
+	// UTF-16 units, or user-visible characters when the text has emoji.
+	int count = 0;
+};
+
+// The fonts and a width cache of one measuring job over a font model.
+class TextMeasureContext final {
+public:
+	explicit TextMeasureContext(Graphics::Item::Font &font);
+
+	[[nodiscard]] ContentMetrics measureContent(const QString &text);
+	[[nodiscard]] double measureClusterWidth(const QString &cluster);
+	// Along the line first, across it second; the last line of a block
+	// takes no row spacing.
+	[[nodiscard]] QSizeF measureText(const QString &text, bool lastLine);
+
+	[[nodiscard]] Graphics::Item::Font &font() const {
+		return _font;
+	}
+	[[nodiscard]] const QFontMetricsF &textMetrics() const {
+		return _textMetrics;
+	}
+	[[nodiscard]] const QFontMetricsF &emojiMetrics() const {
+		return _emojiMetrics;
+	}
+
+private:
+	Graphics::Item::Font &_font;
+	QFont _textFont;
+	QFontMetricsF _textMetrics;
+	QFont _emojiFont;
+	QFontMetricsF _emojiMetrics;
+	QHash<QString, double> _clusterWidths;
+
+};
+
+// Where label text breaks into lines and how large the lines are; the one
+// place that cuts text into user-visible characters.
+class TextUtil final {
+public:
+	[[nodiscard]] static bool isContainsEmoji(const QString &text);
+	[[nodiscard]] static bool isEmojiModifierChar(std::uint32_t code);
+	// Sets `hasEmoji` when a piece is an emoji cluster; never clears it.
+	[[nodiscard]] static QStringList splitToCharacters(
+		const QString &text,
+		bool &hasEmoji);
+	[[nodiscard]] static bool hasInvalidHex(const QString &text);
+
+	[[nodiscard]] static double paintMeasureEmojiWidth(
+		const QString &cluster,
+		const QFont &font);
+	[[nodiscard]] static QSizeF paintMeasureTextSize(
+		const QString &text,
+		Graphics::Item::Font &font,
+		bool lastLine);
+	[[nodiscard]] static QSizeF paintMeasureTextSize(
+		const QStringList &lines,
+		Graphics::Item::Font &font);
+
+	// The lines of a text at a maximum width in pixels.
+	[[nodiscard]] static QStringList autoSplitText(
+		const QString &text,
+		double maxWidth,
+		Graphics::Item::Font &font);
+
+};
+
+} // namespace Util

@@ -1,0 +1,659 @@
+#include "Data/data_excel_document.h"
+#include "Data/excel_book.h"
+
+#include "support/test_integration.h"
+#include "data/workbook_files.h"
+
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <unzip.h>
+#include <xlsxwriter.h>
+
+namespace {
+
+using Language = Core::Settings::Language;
+using Rows = std::vector<std::vector<QString>>;
+
+constexpr auto kEnglish = Language::English;
+constexpr auto kChinese = Language::Chinese;
+
+class DataExcelDocumentTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		ASSERT_TRUE(_dir.isValid());
+		Tests::Log().clear();
+		Tests::Log().setSkipDebug(false);
+	}
+	void TearDown() override {
+		Tests::Log().setSkipDebug(true);
+	}
+
+	[[nodiscard]] QString path(const QString &name) const {
+		return _dir.filePath(name);
+	}
+
+	// Debug lines end with the place they were written from.
+	[[nodiscard]] static bool Logged(const QString &line) {
+		for (const auto &logged : Tests::Log().debugLines()) {
+			if (logged.startsWith(line + " (")) {
+				return true;
+			}
+		}
+		return false;
+	}
+
+	[[nodiscard]] static bool LoggedPart(const QString &part) {
+		for (const auto &line : Tests::Log().debugLines()) {
+			if (line.contains(part)) {
+				return true;
+			}
+		}
+		return false;
+	}
+
+	// A one-sheet workbook from raw <sheetData> content.
+	[[nodiscard]] QString rawBook(
+			const QByteArray &sheetData,
+			const QByteArray &sharedStrings = QByteArray(),
+			const QByteArray &styles = QByteArray()) {
+		const auto result = path(QString("raw%1.xlsx").arg(++_counter));
+		EXPECT_TRUE(Tests::WriteZip(
+			result,
+			Tests::WorkbookParts(sheetData, sharedStrings, styles)));
+		return result;
+	}
+
+	QTemporaryDir _dir;
+	int _counter = 0;
+
+};
+
+[[nodiscard]] QByteArray ZipPart(const QString &path, const char *name) {
+	const auto zip = unzOpen64(QFile::encodeName(path).constData());
+	if (!zip) {
+		return QByteArray();
+	}
+	auto result = QByteArray();
+	if (unzLocateFile(zip, name, 1) == UNZ_OK
+		&& unzOpenCurrentFile(zip) == UNZ_OK) {
+		char buffer[4096];
+		auto read = 0;
+		while ((read = unzReadCurrentFile(zip, buffer, sizeof(buffer))) > 0) {
+			result.append(buffer, read);
+		}
+		unzCloseCurrentFile(zip);
+	}
+	unzClose(zip);
+	return result;
+}
+
+[[nodiscard]] Rows ReadAll(const QString &path, Language language = kEnglish) {
+	auto document = Data::DataExcelDocument(path, false, language);
+	return (document.sheetCount > 0) ? document.sheetData(0).rows : Rows();
+}
+
+TEST_F(DataExcelDocumentTest, OpensOnlyWorkbookSuffixes) {
+	const auto text = path("data.txt");
+	auto file = QFile(text);
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+	file.write("Name,Count\n");
+	file.close();
+
+	const auto document = Data::DataExcelDocument(text, false, kEnglish);
+	EXPECT_EQ(document.sheetCount, 0);
+	EXPECT_TRUE(document.sheetNames.empty());
+	EXPECT_TRUE(document.sheets.empty());
+	EXPECT_TRUE(Logged("create excel _book failed"));
+
+	const auto upper = path("REPORT.XLSX");
+	const auto workbook = workbook_new(upper.toUtf8().constData());
+	worksheet_write_string(
+		workbook_add_worksheet(workbook, "Report"),
+		0,
+		0,
+		"ok",
+		nullptr);
+	ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+	const auto opened = Data::DataExcelDocument(upper, false, kEnglish);
+	EXPECT_EQ(opened.sheetCount, 1);
+	EXPECT_EQ(opened.sheetNames, std::vector<QString>{ "Report" });
+}
+
+TEST_F(DataExcelDocumentTest, BrokenFilesGiveAnEmptyDocument) {
+	struct Case {
+		QString name;
+		QByteArray content;
+	};
+	const auto cases = std::vector<Case>{
+		{ "text.xlsx", "Name,Count\nApple,12\n" },
+		{ "corrupt.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(300, 'x') },
+		{ "empty.xlsx", QByteArray() },
+		{ "text.xls", "Name\tCount\n" },
+	};
+	for (const auto &entry : cases) {
+		Tests::Log().clear();
+		const auto broken = path(entry.name);
+		auto file = QFile(broken);
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+		file.write(entry.content);
+		file.close();
+
+		const auto document = Data::DataExcelDocument(broken, false, kEnglish);
+		EXPECT_EQ(document.sheetCount, 0) << entry.name.toStdString();
+		EXPECT_TRUE(document.sheets.empty()) << entry.name.toStdString();
+		EXPECT_TRUE(Logged(QString("load excel file failed: %1").arg(broken)))
+			<< entry.name.toStdString();
+	}
+	const auto missing = Data::DataExcelDocument(path("none.xlsx"), false, kEnglish);
+	EXPECT_EQ(missing.sheetCount, 0);
+}
+
+TEST_F(DataExcelDocumentTest, ReadsEachSheetOnceOnFirstRequest) {
+	const auto file = path("two.xlsx");
+	const auto workbook = workbook_new(file.toUtf8().constData());
+	const auto first = workbook_add_worksheet(workbook, "First");
+	const auto second = workbook_add_worksheet(workbook, "Zweite 中文");
+	worksheet_write_string(first, 0, 0, "a", nullptr);
+	worksheet_write_string(second, 0, 0, "b", nullptr);
+	ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+
+	auto document = Data::DataExcelDocument(file, false, kEnglish);
+	ASSERT_EQ(document.sheetCount, 2);
+	EXPECT_EQ(
+		document.sheetNames,
+		(std::vector<QString>{ "First", "Zweite 中文" }));
+	ASSERT_EQ(document.sheets.size(), 2U);
+	EXPECT_FALSE(document.sheets[0].loaded);
+	EXPECT_FALSE(document.sheets[1].loaded);
+
+	auto &sheet = document.sheetData(1);
+	EXPECT_TRUE(sheet.loaded);
+	EXPECT_FALSE(document.sheets[0].loaded);
+	EXPECT_EQ(sheet.rows, (Rows{ { "b" } }));
+
+	// A second call hands back the kept rows instead of reading again.
+	sheet.rows[0][0] = "changed";
+	EXPECT_EQ(&document.sheetData(1), &sheet);
+	EXPECT_EQ(document.sheetData(1).rows, (Rows{ { "changed" } }));
+}
+
+TEST_F(DataExcelDocumentTest, UsedRangeStartsAtTheFirstUsedCell) {
+	const auto file = path("offset.xlsx");
+	const auto workbook = workbook_new(file.toUtf8().constData());
+	const auto sheet = workbook_add_worksheet(workbook, nullptr);
+	worksheet_write_string(sheet, 3, 2, "C4", nullptr);
+	worksheet_write_string(sheet, 3, 4, "E4", nullptr);
+	worksheet_write_number(sheet, 5, 3, 7, nullptr);
+	ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+
+	auto document = Data::DataExcelDocument(file, false, kEnglish);
+	const auto &read = document.sheetData(0);
+	EXPECT_EQ(read.rowCount, 3);
+	EXPECT_EQ(read.columnCount, 3);
+	EXPECT_EQ(read.rows, (Rows{
+		{ "C4", "", "E4" },
+		{ "", "", "" },
+		{ "", "7", "" },
+	}));
+}
+
+TEST_F(DataExcelDocumentTest, CellsReadAsText) {
+	// libxlsxwriter keeps strings in the shared table; in constant-memory
+	// mode it writes them inline.
+	for (const auto constantMemory : { false, true }) {
+		const auto file = path(constantMemory ? "inline.xlsx" : "shared.xlsx");
+		auto options = lxw_workbook_options();
+		options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+		const auto workbook = workbook_new_opt(
+			file.toUtf8().constData(),
+			&options);
+		const auto sheet = workbook_add_worksheet(workbook, nullptr);
+		worksheet_write_string(sheet, 0, 0, "ünïcødé 中文 😀", nullptr);
+		worksheet_write_number(sheet, 0, 1, 12, nullptr);
+		worksheet_write_number(sheet, 0, 2, 12.5, nullptr);
+		worksheet_write_number(sheet, 0, 3, 1. / 3., nullptr);
+		worksheet_write_number(sheet, 0, 4, -100000042, nullptr);
+		worksheet_write_boolean(sheet, 0, 5, 1, nullptr);
+		worksheet_write_boolean(sheet, 0, 6, 0, nullptr);
+		worksheet_write_formula_num(sheet, 0, 7, "=B1*2", nullptr, 24);
+		worksheet_write_string(sheet, 0, 8, "0012", nullptr);
+		worksheet_write_number(sheet, 0, 9, 1e20, nullptr);
+		ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+
+		EXPECT_EQ(ReadAll(file), (Rows{ {
+			"ünïcødé 中文 😀",
+			"12",
+			"12.5",
+			"0.3333333333333333",
+			"-100000042",
+			"TRUE",
+			"FALSE",
+			"24",
+			"0012",
+			"1e+20",
+		} })) << constantMemory;
+	}
+}
+
+TEST_F(DataExcelDocumentTest, CellKindsOfOtherWriters) {
+	const auto file = rawBook(
+		"<row r=\"1\">"
+		"<c r=\"A1\" t=\"s\"><v>0</v></c>"
+		"<c r=\"B1\" t=\"s\"><v>1</v></c>"
+		"<c r=\"C1\" t=\"e\"><v>#DIV/0!</v></c>"
+		"<c r=\"D1\" t=\"str\"><f>A1&amp;B1</f><v>joined</v></c>"
+		"<c r=\"E1\" t=\"inlineStr\"><is><t>inline</t></is></c>"
+		"<c r=\"F1\" s=\"0\"/>"
+		"</row>"
+		"<row><c><v>1</v></c><c t=\"b\"><v>1</v></c>"
+		"<c><v>0.30000000000000004</v></c><c><v>1.5E-3</v></c>"
+		"<c><v>oops</v></c></row>"
+		"<row r=\"4\"><c t=\"d\"><v>2024-03-05T14:05:09</v></c></row>",
+		"<si><r><t>Ri</t></r><r><t>ch</t></r><rPh><t>ignored</t></rPh></si>"
+		"<si><t>line_x000A_break</t></si>");
+	EXPECT_EQ(ReadAll(file), (Rows{
+		{ "Rich", "line\nbreak", "", "joined", "inline" },
+		{ "1", "TRUE", "0.30000000000000004", "0.0015", "" },
+		{ "", "", "", "", "" },
+		{ "03/05/2024 14:05:09", "", "", "", "" },
+	}));
+}
+
+TEST_F(DataExcelDocumentTest, DatesFollowTheLanguageGivenAtConstruction) {
+	const auto file = path("dates.xlsx");
+	const auto workbook = workbook_new(file.toUtf8().constData());
+	const auto sheet = workbook_add_worksheet(workbook, nullptr);
+	const auto format = workbook_add_format(workbook);
+	format_set_num_format(format, "yyyy-mm-dd hh:mm:ss");
+	auto write = [&](int row, lxw_datetime value) {
+		worksheet_write_datetime(sheet, lxw_row_t(row), 0, &value, format);
+	};
+	write(0, { 2024, 3, 5, 0, 0, 0. });
+	write(1, { 2024, 3, 5, 14, 5, 9. });
+	write(2, { 0, 0, 0, 14, 5, 9. });
+	write(3, { 2024, 3, 5, 14, 5, 9.25 });
+	write(4, { 0, 0, 0, 0, 0, 0. });
+	write(5, { 1900, 1, 1, 0, 0, 0. });
+	ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+
+	EXPECT_EQ(ReadAll(file, kChinese), (Rows{
+		{ "2024/03/05" },
+		{ "2024/03/05 14:05:09" },
+		{ "14:05:09" },
+		{ "2024/03/05 14:05:09" },
+		{ "" },
+		{ "1900/01/01" },
+	}));
+	EXPECT_EQ(ReadAll(file, kEnglish), (Rows{
+		{ "03/05/2024" },
+		{ "03/05/2024 14:05:09" },
+		{ "14:05:09" },
+		{ "03/05/2024 14:05:09" },
+		{ "" },
+		{ "01/01/1900" },
+	}));
+}
+
+TEST_F(DataExcelDocumentTest, DateStylesOfOtherWriters) {
+	// Built-in 14 and 22, a custom code, a code whose letters are quoted
+	// or a colour, elapsed hours, and a 1904 workbook.
+	const auto styles = QByteArray(
+		"<numFmts>"
+		"<numFmt numFmtId=\"164\" formatCode=\"dd&quot;.&quot;mm&quot;.&quot;yyyy\"/>"
+		"<numFmt numFmtId=\"165\" formatCode=\"0.00&quot; days&quot;\"/>"
+		"<numFmt numFmtId=\"166\" formatCode=\"[Red]0.00\"/>"
+		"<numFmt numFmtId=\"167\" formatCode=\"[h]:mm:ss\"/>"
+		"</numFmts>"
+		"<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs>"
+		"<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>"
+		"<xf numFmtId=\"22\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
+		"<xf numFmtId=\"166\"/><xf numFmtId=\"167\"/></cellXfs>");
+	const auto file = rawBook(
+		"<row r=\"1\">"
+		"<c r=\"A1\" s=\"0\"><v>45356</v></c>"
+		"<c r=\"B1\" s=\"1\"><v>45356</v></c>"
+		"<c r=\"C1\" s=\"2\"><v>45356.586909722222</v></c>"
+		"<c r=\"D1\" s=\"3\"><v>45356</v></c>"
+		"<c r=\"E1\" s=\"4\"><v>2.5</v></c>"
+		"<c r=\"F1\" s=\"5\"><v>2.5</v></c>"
+		"<c r=\"G1\" s=\"6\"><v>0.5</v></c>"
+		"<c r=\"H1\" s=\"1\"><v>-1</v></c>"
+		"<c r=\"I1\" s=\"1\"><v>60</v></c>"
+		"</row>",
+		QByteArray(),
+		styles);
+	EXPECT_EQ(ReadAll(file), (Rows{ {
+		"45356",
+		"03/05/2024",
+		"03/05/2024 14:05:09",
+		"03/05/2024",
+		"2.5",
+		"2.5",
+		"12:00:00",
+		"",
+		"",
+	} }));
+
+	const auto date1904 = path("1904.xlsx");
+	ASSERT_TRUE(Tests::WriteZip(date1904, Tests::WorkbookParts(
+		"<row r=\"1\"><c r=\"A1\" s=\"1\"><v>43894</v></c></row>",
+		QByteArray(),
+		styles,
+		"<workbookPr date1904=\"1\"/>")));
+	EXPECT_EQ(ReadAll(date1904), (Rows{ { "03/05/2024" } }));
+}
+
+TEST_F(DataExcelDocumentTest, WritesOneSheetAsTextCells) {
+	auto source = Data::DataSheet();
+	source.rows = {
+		{ "Name", "Code", "" },
+		{ "Apple", "0012", "x" },
+		{ "中文", "12.50", "TRUE" },
+	};
+	for (const auto &name : { QString("export.xlsx"), QString("export.xls") }) {
+		const auto file = path(name);
+		auto writer = Data::DataExcelDocument(file, true, kEnglish);
+		EXPECT_EQ(writer.sheetCount, 0);
+		writer.createExcelFile({ &source });
+
+		EXPECT_TRUE(ZipPart(file, "xl/styles.xml").contains(
+			"horizontal=\"center\"")) << name.toStdString();
+	}
+
+	// The .xls name holds .xlsx content, which only the .xlsx reader reads.
+	const auto copy = path("export-copy.xlsx");
+	ASSERT_TRUE(QFile::copy(path("export.xls"), copy));
+	for (const auto &file : { path("export.xlsx"), copy }) {
+		auto reader = Data::DataExcelDocument(file, false, kEnglish);
+		ASSERT_EQ(reader.sheetCount, 1);
+		EXPECT_EQ(reader.sheetNames[0], "Sheet1");
+		const auto &sheet = reader.sheetData(0);
+		EXPECT_EQ(sheet.rowCount, 3);
+		EXPECT_EQ(sheet.columnCount, 3);
+		EXPECT_EQ(sheet.rows, source.rows);
+	}
+}
+
+TEST_F(DataExcelDocumentTest, WritingFailuresAreLoggedAndLeaveNoFile) {
+	auto source = Data::DataSheet();
+	source.rows = { { "a" } };
+
+	source.name = "bad:name";
+	Data::DataExcelDocument(path("badname.xlsx"), true, kEnglish).createExcelFile(
+		{ &source });
+	EXPECT_TRUE(Logged("create excel _sheet failed"));
+	EXPECT_FALSE(QFile::exists(path("badname.xlsx")));
+
+	source.name = "Fine";
+	Data::DataExcelDocument(path("export.txt"), true, kEnglish).createExcelFile(
+		{ &source });
+	EXPECT_TRUE(Logged("create excel _book failed"));
+	EXPECT_FALSE(QFile::exists(path("export.txt")));
+
+	Data::DataExcelDocument(path("missing/export.xlsx"), true, kEnglish).createExcelFile(
+		{ &source });
+	EXPECT_TRUE(Logged("create excel file failed"));
+	EXPECT_FALSE(QFile::exists(path("missing/export.xlsx")));
+
+	// A write that stops keeps the workbook that was there.
+	const auto kept = path("kept.xlsx");
+	Data::DataExcelDocument(kept, true, kEnglish).createExcelFile({ &source });
+	ASSERT_TRUE(QFile::exists(kept));
+	source.name = "toolong-toolong-toolong-toolong-";
+	Data::DataExcelDocument(kept, true, kEnglish).createExcelFile({ &source });
+	EXPECT_EQ(ReadAll(kept), (Rows{ { "a" } }));
+	EXPECT_EQ(QDir(_dir.path()).entryList(QDir::Hidden | QDir::Files).filter(
+		".kept.xlsx.").size(), 0);
+}
+
+TEST_F(DataExcelDocumentTest, ReadsBinaryWorkbooks) {
+	auto document = Data::DataExcelDocument(
+		TAVRIO_DATA_FIXTURES "/small.xls",
+		false,
+		kChinese);
+	ASSERT_EQ(document.sheetCount, 2);
+	EXPECT_EQ(
+		document.sheetNames,
+		(std::vector<QString>{ "Items", "Offset" }));
+	EXPECT_EQ(document.sheetData(0).rows, (Rows{
+		{ "Name", "Count", "Price", "Day", "Stamp", "Time" },
+		{
+			"Apple",
+			"12",
+			"2.5",
+			"2024/03/05",
+			"2024/03/05 14:05:09",
+			"14:05:09",
+		},
+		{ "Bär 中文", "-3", "0.1", "", "", "" },
+	}));
+	const auto &offset = document.sheetData(1);
+	EXPECT_EQ(offset.rowCount, 2);
+	EXPECT_EQ(offset.columnCount, 2);
+	EXPECT_EQ(offset.rows, (Rows{ { "C4", "D4" }, { "C5", "" } }));
+}
+
+TEST_F(DataExcelDocumentTest, BinaryWorkbooksClaimingHugeSheetsAreRefused) {
+	auto fixture = QFile(TAVRIO_DATA_FIXTURES "/small.xls");
+	ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+	auto bytes = fixture.readAll();
+
+	// Each sheet's DIMENSIONS record claims 65536 rows of 256 columns.
+	const auto record = QByteArray("\x00\x02\x0e\x00", 4);
+	auto patched = 0;
+	for (auto at = bytes.indexOf(record); at >= 0; at = bytes.indexOf(record, at + 1)) {
+		const auto rows = QByteArray("\x00\x00\x01\x00", 4);
+		const auto columns = QByteArray("\x00\x01", 2);
+		bytes.replace(at + 8, 4, rows);
+		bytes.replace(at + 14, 2, columns);
+		++patched;
+	}
+	ASSERT_EQ(patched, 2);
+	const auto hostile = path("claims.xls");
+	auto file = QFile(hostile);
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+	file.write(bytes);
+	file.close();
+
+	const auto document = Data::DataExcelDocument(hostile, false, kEnglish);
+	EXPECT_EQ(document.sheetCount, 0);
+	EXPECT_TRUE(Logged(QString("load excel file failed: %1").arg(hostile)));
+	EXPECT_TRUE(LoggedPart("sheets claim more than"));
+}
+
+TEST_F(DataExcelDocumentTest, HostileSheetsGiveAnEmptySheet) {
+	struct Case {
+		const char *what;
+		QByteArray sheetData;
+		QByteArray sharedStrings;
+		const char *logged;
+	};
+	const auto cases = std::vector<Case>{
+		{
+			"column past XFD",
+			"<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>",
+			{},
+			"cell 'XFE1' is out of range",
+		},
+		{
+			"row past 1048576",
+			"<row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row>",
+			{},
+			"out of range",
+		},
+		{
+			"row number past the last",
+			"<row r=\"99999999999\"><c><v>1</v></c></row>",
+			{},
+			"row '99999999999' is out of range",
+		},
+		{
+			"two far corners",
+			"<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+			"<row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>",
+			{},
+			"spans 1048576 x 16384 cells",
+		},
+		{
+			"no shared strings",
+			"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>",
+			{},
+			"shared string '0' is missing",
+		},
+		{
+			"shared string past the table",
+			"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c></row>",
+			"<si><t>only</t></si>",
+			"shared string '1' is missing",
+		},
+		{
+			"not well-formed",
+			"<row r=\"1\"><c r=\"A1\"><v>1</v></row>",
+			{},
+			"is not well-formed",
+		},
+	};
+	for (const auto &entry : cases) {
+		Tests::Log().clear();
+		auto document = Data::DataExcelDocument(
+			rawBook(entry.sheetData, entry.sharedStrings),
+			false,
+			kEnglish);
+		ASSERT_EQ(document.sheetCount, 1) << entry.what;
+		const auto &sheet = document.sheetData(0);
+		EXPECT_TRUE(sheet.loaded) << entry.what;
+		EXPECT_EQ(sheet.rowCount, 0) << entry.what;
+		EXPECT_TRUE(sheet.rows.empty()) << entry.what;
+		EXPECT_TRUE(LoggedPart(entry.logged)) << entry.what;
+	}
+
+	// The largest reference there is still reads.
+	const auto corner = rawBook(
+		"<row r=\"1048576\"><c r=\"XFD1048576\"><v>9</v></c></row>");
+	EXPECT_EQ(ReadAll(corner), (Rows{ { "9" } }));
+}
+
+TEST_F(DataExcelDocumentTest, DamagedPartsAreRefused) {
+	const auto sheet = QByteArray(
+		"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>")
+		+ QByteArray(20000, 'x')
+		+ "</t></is></c></row>";
+
+	// A sheet cut short: the workbook opens, the sheet stays empty.
+	const auto cutSheet = path("cutsheet.xlsx");
+	ASSERT_TRUE(Tests::WriteZipWithCutPart(
+		cutSheet,
+		Tests::WorkbookParts(sheet),
+		"xl/worksheets/sheet1.xml"));
+	auto cut = Data::DataExcelDocument(cutSheet, false, kEnglish);
+	ASSERT_EQ(cut.sheetCount, 1);
+	EXPECT_TRUE(cut.sheetData(0).rows.empty());
+	EXPECT_TRUE(LoggedPart("part 'xl/worksheets/sheet1.xml'"));
+
+	// The workbook part cut short: nothing opens.
+	const auto cutBook = path("cutbook.xlsx");
+	auto parts = Tests::WorkbookParts(sheet);
+	for (auto &[name, data] : parts) {
+		if (name == "xl/workbook.xml") {
+			data.replace("<sheets>", "<sheets>" + QByteArray(20000, ' '));
+		}
+	}
+	ASSERT_TRUE(Tests::WriteZipWithCutPart(cutBook, parts, "xl/workbook.xml"));
+	EXPECT_EQ(Data::DataExcelDocument(cutBook, false, kEnglish).sheetCount, 0);
+	EXPECT_TRUE(Logged(QString("load excel file failed: %1").arg(cutBook)));
+}
+
+TEST_F(DataExcelDocumentTest, PartsUnpackingPastTheLimitAreRefused) {
+	// The size in the zip directory bounds what a part unpacks to, so a
+	// claim past the limit is refused before anything is unpacked.
+	const auto tooLarge = Data::ExcelBook::kMaxPartSize + 1;
+	const auto parts = Tests::WorkbookParts(
+		"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>",
+		"<si><t>a</t></si>");
+
+	const auto bigSheet = path("bigsheet.xlsx");
+	ASSERT_TRUE(Tests::WriteZipClaimingSize(
+		bigSheet,
+		parts,
+		"xl/worksheets/sheet1.xml",
+		tooLarge));
+	auto sheet = Data::DataExcelDocument(bigSheet, false, kEnglish);
+	ASSERT_EQ(sheet.sheetCount, 1);
+	EXPECT_TRUE(sheet.sheetData(0).rows.empty());
+	EXPECT_TRUE(LoggedPart(QString(
+		"part 'xl/worksheets/sheet1.xml' unpacks to %1 bytes").arg(tooLarge)));
+
+	const auto bigStrings = path("bigstrings.xlsx");
+	ASSERT_TRUE(Tests::WriteZipClaimingSize(
+		bigStrings,
+		parts,
+		"xl/sharedStrings.xml",
+		tooLarge));
+	auto strings = Data::DataExcelDocument(bigStrings, false, kEnglish);
+	ASSERT_EQ(strings.sheetCount, 1);
+	EXPECT_TRUE(strings.sheetData(0).rows.empty());
+	EXPECT_TRUE(LoggedPart("part 'xl/sharedStrings.xml' unpacks to"));
+
+	const auto bigBook = path("bigbook.xlsx");
+	ASSERT_TRUE(Tests::WriteZipClaimingSize(
+		bigBook,
+		parts,
+		"xl/workbook.xml",
+		tooLarge));
+	Tests::Log().clear();
+	EXPECT_EQ(Data::DataExcelDocument(bigBook, false, kEnglish).sheetCount, 0);
+	EXPECT_TRUE(Logged(QString("load excel file failed: %1").arg(bigBook)));
+
+	// At the limit a part is read.
+	const auto atLimit = path("atlimit.xlsx");
+	ASSERT_TRUE(Tests::WriteZipClaimingSize(
+		atLimit,
+		parts,
+		"xl/worksheets/sheet1.xml",
+		Data::ExcelBook::kMaxPartSize));
+	EXPECT_EQ(ReadAll(atLimit), (Rows{ { "a" } }));
+}
+
+TEST(ExcelBookTest, UnpacksDateSerials) {
+	struct Case {
+		double serial;
+		bool date1904;
+		std::optional<std::array<int, 7>> parts;
+	};
+	using Parts = std::array<int, 7>;
+	const auto cases = std::vector<Case>{
+		{ 0., false, Parts{ 0, 0, 0, 0, 0, 0, 0 } },
+		{ 0.5, false, Parts{ 0, 0, 0, 12, 0, 0, 0 } },
+		{ 1., false, Parts{ 1900, 1, 1, 0, 0, 0, 0 } },
+		{ 59., false, Parts{ 1900, 2, 28, 0, 0, 0, 0 } },
+		{ 60., false, std::nullopt },
+		{ 61., false, Parts{ 1900, 3, 1, 0, 0, 0, 0 } },
+		{ 45356.58691261574, false, Parts{ 2024, 3, 5, 14, 5, 9, 250 } },
+		{ 0.99999999999, false, Parts{ 1900, 1, 1, 0, 0, 0, 0 } },
+		{ 2958465.5, false, Parts{ 9999, 12, 31, 12, 0, 0, 0 } },
+		{ 2958466., false, std::nullopt },
+		{ -1., false, std::nullopt },
+		{ std::nan(""), false, std::nullopt },
+		{ 0., true, Parts{ 1904, 1, 1, 0, 0, 0, 0 } },
+	};
+	for (const auto &entry : cases) {
+		const auto result = Data::ExcelBook::UnpackDate(
+			entry.serial,
+			entry.date1904);
+		ASSERT_EQ(result.has_value(), entry.parts.has_value()) << entry.serial;
+		if (result) {
+			EXPECT_EQ((Parts{
+				result->year,
+				result->month,
+				result->day,
+				result->hour,
+				result->minute,
+				result->second,
+				result->msec,
+			}), *entry.parts) << entry.serial;
+		}
+	}
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+#include "editor_context_for_tests.h"
+
+#include "Graphics/items/item_base.h"
+#include "styles/style_Graphics.h"
+#include "ui/style/style_core.h"
+#include "ui/style/style_core_font.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QWidget>
+
+namespace Tests {
+namespace {
+
+[[nodiscard]] QList<QGraphicsItem*> Elements(
+		QGraphicsScene *scene,
+		bool withoutMirrors,
+		bool selectedOnly) {
+	auto result = QList<QGraphicsItem*>();
+	for (const auto item : scene->items(Qt::DescendingOrder)) {
+		const auto base = dynamic_cast<Graphics::Item::Base*>(item);
+		if (!base
+			|| (withoutMirrors && base->getIsMirrorSelected())
+			|| (selectedOnly && !base->isSelected())) {
+			continue;
+		}
+		result.push_back(item);
+	}
+	return result;
+}
+
+} // namespace
+
+EditorContextForTests::Scene::Scene(QGraphicsScene *scene, int zoom)
+: selectBrush(st::itemBorder.fg->brush)
+, zoom(zoom)
+, _scene(scene) {
+}
+
+QList<QGraphicsItem*> EditorContextForTests::Scene::itemList(
+		bool withoutMirrors) const {
+	return Elements(_scene, withoutMirrors, false);
+}
+
+QList<QGraphicsItem*> EditorContextForTests::Scene::selectedItemList(
+		bool withoutMirrors) const {
+	return Elements(_scene, withoutMirrors, true);
+}
+
+QBrush EditorContextForTests::Scene::elementSelectBrush() const {
+	return selectBrush;
+}
+
+double EditorContextForTests::Scene::referenceZValue() const {
+	return referenceZ;
+}
+
+double EditorContextForTests::Scene::calculateBringForwardZValue(
+		QGraphicsItem *item) {
+	if (bringForwardZ) {
+		return bringForwardZ(item);
+	}
+	auto top = item->zValue();
+	for (const auto other : itemList(false)) {
+		if (other != item) {
+			top = std::max(top, other->zValue() + 1.);
+		}
+	}
+	return top;
+}
+
+bool EditorContextForTests::Scene::isDragAreaSelecting() const {
+	return dragAreaSelecting;
+}
+
+QList<QGraphicsItem*> EditorContextForTests::Scene::getDragAreaItems() const {
+	return dragAreaItems;
+}
+
+QList<QGraphicsItem*> EditorContextForTests::Scene::getDragItemMovingList() const {
+	return dragMovingList;
+}
+
+QList<QGraphicsItem*> EditorContextForTests::Scene::ctrlPressedAndSelectedItems() const {
+	return ctrlList;
+}
+
+QGraphicsItem *EditorContextForTests::Scene::pressedItem() const {
+	return pressed;
+}
+
+void EditorContextForTests::Scene::updateSelectionBound() {
+	++selectionBoundUpdates;
+}
+
+int EditorContextForTests::Scene::viewZoom() const {
+	return zoom;
+}
+
+bool EditorContextForTests::Scene::allSelectedContainLocked() const {
+	const auto selected = selectedItemList(false);
+	return std::any_of(selected.begin(), selected.end(), [](auto item) {
+		return static_cast<Graphics::Item::Base*>(item)->isLocked();
+	});
+}
+
+void EditorContextForTests::Scene::notifyLockedMove() {
+	++lockedMoveNotifications;
+}
+
+Core::Label EditorContextForTests::Scene::label() const {
+	return stock;
+}
+
+bool EditorContextForTests::Scene::isAdaptiveLength() const {
+	return adaptiveLength;
+}
+
+QRectF EditorContextForTests::Scene::labelRect(int dpi) const {
+	return QRectF(
+		0.,
+		0.,
+		labelSizeMm.width() * dpi / 25.4,
+		labelSizeMm.height() * dpi / 25.4);
+}
+
+EditorContextForTests::EditorContextForTests()
+: _mainWindow(std::make_unique<QWidget>()) {
+	style::internal::StartFonts();
+	style::StartManager(100);
+	Lang::SetInstance(&_lang);
+	Install(this);
+}
+
+EditorContextForTests::~EditorContextForTests() {
+	Install(nullptr);
+	Lang::SetInstance(nullptr);
+}
+
+EditorContextForTests::Scene &EditorContextForTests::state(
+		QGraphicsScene *scene) {
+	auto &result = _scenes[scene];
+	if (!result) {
+		result = std::make_unique<Scene>(scene, _zoom);
+		QObject::connect(scene, &QObject::destroyed, _mainWindow.get(), [=] {
+			_scenes.erase(scene);
+		});
+	}
+	return *result;
+}
+
+Graphics::Item::SceneContext &EditorContextForTests::scene(
+		QGraphicsScene *scene) {
+	return state(scene);
+}
+
+QGraphicsScene *EditorContextForTests::currentScene() const {
+	return _current;
+}
+
+int EditorContextForTests::currentZoom() const {
+	return _zoom;
+}
+
+QPoint EditorContextForTests::currentViewGlobalPoint(
+		QPointF scenePoint) const {
+	return _viewOrigin + scenePoint.toPoint();
+}
+
+QWidget *EditorContextForTests::mainWindow() const {
+	return _mainWindow.get();
+}
+
+Qt::KeyboardModifiers EditorContextForTests::keyboardModifiers() const {
+	return _modifiers;
+}
+
+void EditorContextForTests::setCurrentScene(QGraphicsScene *scene) {
+	_current = scene;
+}
+
+void EditorContextForTests::setZoom(int zoom) {
+	_zoom = zoom;
+	for (auto &[scene, state] : _scenes) {
+		state->zoom = zoom;
+	}
+}
+
+void EditorContextForTests::setModifiers(Qt::KeyboardModifiers modifiers) {
+	_modifiers = modifiers;
+}
+
+void EditorContextForTests::setViewOrigin(QPoint origin) {
+	_viewOrigin = origin;
+}
+
+QImage RenderScene(QGraphicsScene &scene, const QRectF &area, double scale) {
+	auto result = QImage(
+		(area.size() * scale).toSize(),
+		QImage::Format_ARGB32_Premultiplied);
+	result.fill(Qt::white);
+	auto p = QPainter(&result);
+	scene.render(&p, QRectF(QPointF(), QSizeF(result.size())), area);
+	p.end();
+	return result;
+}
+
+} // namespace Tests

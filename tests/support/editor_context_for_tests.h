@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Graphics/items/item_editor_context.h"
+#include "lang/lang_instance.h"
+
+#include <QtCore/QSizeF>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QGraphicsScene;
+class QImage;
+class QWidget;
+
+namespace Tests {
+
+// The editor seam for item, command and table suites: any plain offscreen
+// QGraphicsScene stands for an editing scene. Element lists, selection and
+// the locked check come from the real scene; what the editing scene and
+// its view decide on their own (drag state, z order, zoom, stock) is held
+// here for the test to set. Constructing it starts the styles at 100 %,
+// installs an English language pack and installs the context; destroying
+// it removes both.
+class EditorContextForTests final : public Graphics::Item::EditorContext {
+public:
+	class Scene final : public Graphics::Item::SceneContext {
+	public:
+		explicit Scene(QGraphicsScene *scene, int zoom);
+
+		[[nodiscard]] QList<QGraphicsItem*> itemList(
+			bool withoutMirrors) const override;
+		[[nodiscard]] QList<QGraphicsItem*> selectedItemList(
+			bool withoutMirrors) const override;
+		[[nodiscard]] QBrush elementSelectBrush() const override;
+		[[nodiscard]] double referenceZValue() const override;
+		[[nodiscard]] double calculateBringForwardZValue(
+			QGraphicsItem *item) override;
+		[[nodiscard]] bool isDragAreaSelecting() const override;
+		[[nodiscard]] QList<QGraphicsItem*> getDragAreaItems() const override;
+		[[nodiscard]] QList<QGraphicsItem*> getDragItemMovingList() const override;
+		[[nodiscard]] QList<QGraphicsItem*> ctrlPressedAndSelectedItems() const override;
+		[[nodiscard]] QGraphicsItem *pressedItem() const override;
+		void updateSelectionBound() override;
+		[[nodiscard]] int viewZoom() const override;
+		[[nodiscard]] bool allSelectedContainLocked() const override;
+		void notifyLockedMove() override;
+		[[nodiscard]] Core::Label label() const override;
+		[[nodiscard]] bool isAdaptiveLength() const override;
+		[[nodiscard]] QRectF labelRect(int dpi) const override;
+
+		// State the test sets.
+		QBrush selectBrush;
+		double referenceZ = -1e9;
+		// Without it an element is raised above every other one by 1.
+		std::function<double(QGraphicsItem*)> bringForwardZ;
+		bool dragAreaSelecting = false;
+		QList<QGraphicsItem*> dragAreaItems;
+		QList<QGraphicsItem*> dragMovingList;
+		QList<QGraphicsItem*> ctrlList;
+		QGraphicsItem *pressed = nullptr;
+		int zoom = 100;
+		Core::Label stock;
+		bool adaptiveLength = false;
+		QSizeF labelSizeMm = QSizeF(50., 30.);
+
+		// What the items asked of the scene and its view.
+		int selectionBoundUpdates = 0;
+		int lockedMoveNotifications = 0;
+
+	private:
+		QGraphicsScene *_scene = nullptr;
+
+	};
+
+	EditorContextForTests();
+	~EditorContextForTests();
+
+	// The state of a scene, made on first use.
+	[[nodiscard]] Scene &state(QGraphicsScene *scene);
+
+	[[nodiscard]] Graphics::Item::SceneContext &scene(
+		QGraphicsScene *scene) override;
+	[[nodiscard]] QGraphicsScene *currentScene() const override;
+	[[nodiscard]] int currentZoom() const override;
+	[[nodiscard]] QPoint currentViewGlobalPoint(
+		QPointF scenePoint) const override;
+	[[nodiscard]] QWidget *mainWindow() const override;
+	[[nodiscard]] Qt::KeyboardModifiers keyboardModifiers() const override;
+
+	void setCurrentScene(QGraphicsScene *scene);
+	// The zoom of the current view and of every scene's view.
+	void setZoom(int zoom);
+	void setModifiers(Qt::KeyboardModifiers modifiers);
+	// Where scene (0, 0) lies on the screen, chrome included.
+	void setViewOrigin(QPoint origin);
+
+private:
+	std::map<QGraphicsScene*, std::unique_ptr<Scene>> _scenes;
+	QGraphicsScene *_current = nullptr;
+	int _zoom = 100;
+	Qt::KeyboardModifiers _modifiers;
+	QPoint _viewOrigin;
+	std::unique_ptr<QWidget> _mainWindow;
+	Lang::Instance _lang;
+
+};
+
+// The scene area drawn at `scale` pixels per scene unit on white.
+[[nodiscard]] QImage RenderScene(
+	QGraphicsScene &scene,
+	const QRectF &area,
+	double scale);
+
+} // namespace Tests
