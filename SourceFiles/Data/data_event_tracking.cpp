@@ -120,14 +120,28 @@ bool insertEvent(const EventTrackingData &data) {
 	return Handle().insertObject(kTable, row);
 }
 
-bool deleteEvents(const std::vector<int32> &ids) {
-	using Database::Sql::Col;
-	if (ids.empty()) {
+bool deleteEvents(
+		const std::vector<int32> &ids,
+		const std::vector<int32> &numbers) {
+	if (ids.empty() || ids.size() != numbers.size()) {
 		return false;
 	}
-	return Handle().deleteObjects(
-		kTable,
-		Col("id").in(std::vector<int64>(begin(ids), end(ids))));
+	const auto table = Database::Sql::Quoted(kTable);
+	const auto remove = "DELETE FROM " + table
+		+ " WHERE id = ? AND IFNULL(cNumber, 0) <= ?";
+	const auto lower = "UPDATE " + table
+		+ " SET cNumber = cNumber - ? WHERE id = ?";
+	return Handle().runTransaction([&] {
+		for (auto i = 0; i != int(ids.size()); ++i) {
+			const auto id = int64(ids[i]);
+			const auto number = int64(numbers[i]);
+			if (!Handle().execute(remove, { id, number })
+				|| !Handle().execute(lower, { number, id })) {
+				return false;
+			}
+		}
+		return true;
+	});
 }
 
 bool recordEvent(const EventTrackingData &data) {
@@ -156,9 +170,13 @@ bool addEvent(
 	data.value = value;
 	data.element = element;
 	data.type = type;
-	data.eventTypeName = (context.names && context.names->contains(eventType))
-		? context.names->value(eventType)
-		: eventType;
+	data.eventTypeName = eventType;
+	if (context.names) {
+		const auto name = context.names->find(eventType);
+		if (name != context.names->end()) {
+			data.eventTypeName = name->second;
+		}
+	}
 	data.system = base::Platform::SystemName();
 	data.language = Core::Settings::LanguageName;
 	const auto connected = context.connectedPrinterModel

@@ -5,9 +5,9 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
-#include <QtCore/QMap>
 #include <QtCore/QString>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -37,6 +37,8 @@ struct EventTrackingData {
 
 namespace EventTracking {
 
+using EventNames = std::map<const QString, const QString>;
+
 // Pending events dated before today, or up to today with `includeToday`,
 // oldest day first, at most `limit` of them when it is positive. The id of
 // each returned row is appended to `ids`; a failed read returns nothing
@@ -56,8 +58,13 @@ bool countEvent(const EventTrackingData &data, int32 number);
 // Adds a row with count 1, dated today.
 bool insertEvent(const EventTrackingData &data);
 
-// Removes the rows of an acknowledged batch, in one statement.
-bool deleteEvents(const std::vector<int32> &ids);
+// Takes an acknowledged batch out of the table, in one transaction: the
+// i-th row loses the `numbers[i]` occurrences that were sent, so a row
+// still at that count goes, and one counted again meanwhile keeps the
+// occurrences the server has not seen yet.
+bool deleteEvents(
+	const std::vector<int32> &ids,
+	const std::vector<int32> &numbers);
 
 // Counts one occurrence: raises a positive count of the matching row, else
 // adds a row. Find and count run in one transaction, so that a batch
@@ -69,7 +76,7 @@ struct EventContext {
 	// Privacy switch and the printer model used while none is connected.
 	const Core::Settings *settings = nullptr;
 	// Display names by event code; a missing code names itself.
-	const QMap<QString, QString> *names = nullptr;
+	const EventNames *names = nullptr;
 	// Model of the connected printer, std::nullopt when none is connected.
 	Fn<std::optional<QString>()> connectedPrinterModel;
 };

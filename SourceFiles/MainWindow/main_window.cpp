@@ -3,8 +3,20 @@
 #include "MainWindow/main_widget.h"
 #include "Dialog/content.h"
 #include "Dialog/layer_widget.h"
+#include "Database/global.h"
+#include "Net/event_tracking.h"
+#include "crl/crl_wait.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QStackedWidget>
+
+namespace {
+
+// Usage reporting starts a while after the window first appears, so that
+// it never competes with the start-up.
+constexpr auto kEventTrackingDelay = crl::time(10000);
+
+} // namespace
 
 MainWindow::MainWindow(gsl::not_null<Window::Controller*> controller)
 : Platform::MainWindow(controller) {
@@ -26,6 +38,19 @@ void MainWindow::updateControlsGeometry() {
 	if (_layer) {
 		_layer->setGeometry(rect());
 	}
+}
+
+void MainWindow::showEvent(QShowEvent *e) {
+	Platform::MainWindow::showEvent(e);
+	QTimer::singleShot(
+		int(crl::wait(kEventTrackingDelay)),
+		Qt::CoarseTimer,
+		this,
+		[=] {
+			if (!QCoreApplication::closingDown() && !Global::isQuitingApp()) {
+				Network::EventTracking::instance().initEventTracking(this);
+			}
+		});
 }
 
 void MainWindow::showBoxOrLayer(

@@ -46,6 +46,9 @@ public:
 		return _main.data();
 	}
 
+protected:
+	void showEvent(QShowEvent *e) override;
+
 private:
 	void ensureLayerCreated();
 

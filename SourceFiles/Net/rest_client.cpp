@@ -91,7 +91,12 @@ void dispatchToMainThread(Fn<void()> callable) {
 		result.setTransferTimeout(int(crl::wait(timeout)));
 	}
 	for (auto i = headers.cbegin(); i != headers.cend(); ++i) {
-		result.setRawHeader(i.key().toUtf8(), i.value().toUtf8());
+		// A null value would remove the header; an empty one is sent,
+		// such as the token of nobody signed in.
+		const auto value = i.value().toUtf8();
+		result.setRawHeader(
+			i.key().toUtf8(),
+			value.isNull() ? QByteArray("") : value);
 	}
 	return result;
 }

@@ -21,9 +21,6 @@ class EventStoreTest : public ::testing::Test {
 protected:
 	void SetUp() override {
 		setDay(kToday);
-		_names = QMap<QString, QString>{
-			{ "print", QString::fromUtf8("\xE6\x89\x93\xE5\x8D\xB0") },
-		};
 		_context.settings = &_settings;
 		_context.names = &_names;
 		_context.connectedPrinterModel = [=] { return _connected; };
@@ -62,6 +59,14 @@ protected:
 			bool includeToday) {
 		return Tracking::eventTrackingDatas(ids, limit, includeToday);
 	}
+	[[nodiscard]] static std::vector<int32> numbers(
+			const QList<EventTrackingData> &list) {
+		auto result = std::vector<int32>();
+		for (const auto &data : list) {
+			result.push_back(data.number);
+		}
+		return result;
+	}
 	[[nodiscard]] static QStringList values(
 			const QList<EventTrackingData> &list) {
 		auto result = QStringList();
@@ -72,7 +77,9 @@ protected:
 	}
 
 	Core::Settings _settings;
-	QMap<QString, QString> _names;
+	const Tracking::EventNames _names = {
+		{ "print", QString::fromUtf8("\xE6\x89\x93\xE5\x8D\xB0") },
+	};
 	std::optional<QString> _connected;
 	Tracking::EventContext _context;
 	QString _previousLanguage;
@@ -279,18 +286,51 @@ TEST_F(EventStoreTest, AcknowledgedBatchIsGoneAFailedOneComesBack) {
 	EXPECT_EQ(values(read(again, 2, true)), values(batch));
 	EXPECT_EQ(again, ids);
 
-	EXPECT_TRUE(Tracking::deleteEvents(ids));
+	EXPECT_TRUE(Tracking::deleteEvents(ids, numbers(batch)));
 	auto rest = std::vector<int32>();
 	const auto left = read(rest, -1, true);
 	ASSERT_EQ(left.size(), 1);
 	EXPECT_FALSE(values(batch).contains(left[0].value));
 
-	EXPECT_FALSE(Tracking::deleteEvents({}));
+	EXPECT_FALSE(Tracking::deleteEvents({}, {}));
+	EXPECT_FALSE(Tracking::deleteEvents(rest, {}));
 	EXPECT_EQ(rows().size(), 1u);
 
 	// The same event after its row went out starts over at 1.
 	ASSERT_TRUE(add("print", batch[0].value));
 	EXPECT_EQ(rows().back().cNumber, 1);
+}
+
+TEST_F(EventStoreTest, OccurrencesCountedWhileABatchIsOutStay) {
+	ASSERT_TRUE(add("print", "a"));
+	ASSERT_TRUE(add("print", "a"));
+	ASSERT_TRUE(add("print", "b"));
+	ASSERT_TRUE(add("print", "c"));
+	auto ids = std::vector<int32>();
+	const auto batch = read(ids, -1, true);
+	ASSERT_EQ(numbers(batch), (std::vector<int32>{ 2, 1, 1 }));
+
+	// Counted again while the server had the batch: "a" twice, "c" once.
+	ASSERT_TRUE(add("print", "a"));
+	ASSERT_TRUE(add("print", "a"));
+	ASSERT_TRUE(add("print", "c"));
+
+	EXPECT_TRUE(Tracking::deleteEvents(ids, numbers(batch)));
+	auto rest = std::vector<int32>();
+	const auto left = read(rest, -1, true);
+	EXPECT_EQ(values(left), QStringList({ "a", "c" }));
+	EXPECT_EQ(numbers(left), (std::vector<int32>{ 2, 1 }));
+	EXPECT_EQ(rest, (std::vector<int32>{ ids[0], ids[2] }));
+
+	// A row gone meanwhile is skipped; a row with fewer occurrences than
+	// acknowledged goes rather than keeping a count of zero or less.
+	EXPECT_TRUE(Tracking::deleteEvents({ ids[1], ids[0] }, { 1, 1 }));
+	auto after = std::vector<int32>();
+	EXPECT_EQ(numbers(read(after, -1, true)), (std::vector<int32>{ 1, 1 }));
+	EXPECT_TRUE(Tracking::deleteEvents({ ids[0] }, { 5 }));
+	const auto last = rows();
+	ASSERT_EQ(last.size(), 1u);
+	EXPECT_EQ(last[0].cValue, "c");
 }
 
 TEST_F(EventStoreTest, CallerTextsAreBoundAndKeptExactly) {
@@ -359,7 +399,8 @@ TEST_F(EventStoreTest, OccurrencesSurviveBatchesRemovedWhileRecording) {
 				for (const auto &data : list) {
 					sent += data.number;
 				}
-				return list.isEmpty() || Tracking::deleteEvents(ids);
+				return list.isEmpty()
+					|| Tracking::deleteEvents(ids, numbers(list));
 			});
 			std::this_thread::yield();
 		}

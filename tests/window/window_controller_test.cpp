@@ -10,7 +10,12 @@
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 #include "styles/palette.h"
+#include "support/fake_http_server.h"
+#include "support/scoped_waits.h"
 #include "support/test_integration.h"
+#include "Database/global.h"
+#include "Net/event_tracking.h"
+#include "core/settings.h"
 
 #include "rpl/with_next.h"
 
@@ -225,4 +230,41 @@ TEST_F(WindowController, ShownWindowPaintsItsPage) {
 	// The placeholder caption is all that is drawn over the page.
 	EXPECT_GT(other, 50);
 	EXPECT_LT(other, shot.width() * shot.height() / 20);
+}
+
+TEST_F(WindowController, ShowingTheWindowStartsUsageReportingLater) {
+	auto waits = Tests::ScopedWaits(100); // ten seconds become 100 ms
+	gWorkingDir = Tests::TempRoot() + "/usage/";
+	auto server = Tests::FakeHttpServer();
+	server.useAsBaseUrl();
+	server.route("/data/v1/user", Tests::FakeResponse::Code(200));
+
+	const auto w = window();
+	w->show();
+	EXPECT_EQ(waits.count(10000), 1);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return server.hits("/data/v1/user") == 1;
+	}));
+
+	// Every showing asks again; reporting runs once all the same.
+	w->hide();
+	w->show();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return waits.count(10000) == 2; }));
+	Tests::SpinFor(500);
+	EXPECT_EQ(server.hits("/data/v1/user"), 1);
+	EXPECT_EQ(waits.count(Network::EventTracking::kRunInterval), 1);
+	Network::EventTracking::instance().finishRuns();
+}
+
+TEST_F(WindowController, NoUsageReportingOnceQuitting) {
+	auto waits = Tests::ScopedWaits(100);
+	gWorkingDir = Tests::TempRoot() + "/usage/";
+	auto server = Tests::FakeHttpServer();
+	server.useAsBaseUrl();
+	Global::setQuitingApp();
+	window()->show();
+	Tests::SpinFor(500);
+	EXPECT_EQ(waits.count(10000), 1);
+	EXPECT_EQ(waits.count(Network::EventTracking::kRunInterval), 0);
+	EXPECT_EQ(server.hits("/data/v1/user"), 0);
 }

@@ -1,0 +1,50 @@
+#include "Data/data_print_log.h"
+
+#include "Data/data_endpoints.h"
+#include "Data/data_util.h"
+#include "base/json.h"
+#include "core/application.h"
+#include "core/core_settings.h"
+
+namespace Data {
+namespace {
+
+constexpr auto kAllowed = 1;
+
+[[nodiscard]] json11::Json Text(const QString &text) {
+	return text.toStdString();
+}
+
+} // namespace
+
+void PrintLog::upload(const Item &item) {
+	if (!Core::Application::Instance
+		|| Core::App().settings().privacySwitch.current() != kAllowed) {
+		return;
+	}
+	const auto json = json11::Json(json11::Json::object{
+		{ KC.machineType, item.machineType },
+		{ KC.terminalType, item.terminalType },
+		{ KC.systemType, item.systemType },
+		{ KC.languageType, item.languageType },
+		{ KC.printContent, Text(item.printContent) },
+		{ KC.printSource, item.printSource },
+		{ KC.labelType, item.labelType },
+		{ KC.labelName, Text(item.labelName) },
+		{ KC.mileage, item.mileage },
+		{ KC.printCount, item.printCount },
+		{ KC.printStatus, item.printStatus },
+		{ KC.machineSn, Text(item.machineSn) },
+		{ KC.printPreviewUrl, Text(item.printPreviewUrl) },
+		{ "appVersion", Text(item.appVersion) },
+	}).dump();
+	DataUtil::postEncrypted(
+		DataUtil::url(Endpoints::kPrintLog),
+		QByteArray::fromStdString(json),
+		true,
+		DataUtil::headers(DataUtil::Label::Json, true),
+		nullptr,
+		nullptr);
+}
+
+} // namespace Data
