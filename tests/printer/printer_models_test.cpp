@@ -4,7 +4,7 @@
 #include "Database/global.h"
 #include "Database/sql_layer.h"
 #include "core/core_settings.h"
-#include "database/shared_database.h"
+#include "support/shared_database.h"
 #include "support/test_integration.h"
 #include "ui/platform/usb_printer.h"
 
