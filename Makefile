@@ -1,10 +1,14 @@
 # The whole set-up on a fresh Debian 12 machine:
 #   make run    installs missing packages, builds and starts the program
 #   make test   the same, then runs every test
+#   make fuzz   builds the fuzz targets with clang and runs each for
+#               FUZZ_SECONDS
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 export CCACHE_BASEDIR := $(CURDIR)
@@ -17,7 +21,7 @@ export CCACHE_COMPRESS := 1
 SANITIZE_DIR ?= build-sanitize
 SANITIZE_SUITES ?= base_tests crl_tests rpl_tests storage_tests database_tests
 
-.PHONY: all deps configure build run test sanitize bench clean
+.PHONY: all deps configure build run test sanitize bench fuzz clean
 
 all: build
 
@@ -47,5 +51,13 @@ bench: deps
 	cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIO_BENCHMARKS=ON -DTAVRIO_TESTS=OFF
 	cmake --build $(BUILD_DIR)-bench -j $(JOBS)
 
+# Its own build folder: clang, the sanitizers and libFuzzer's coverage.
+fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DTAVRIO_FUZZ=ON -DTAVRIO_TESTS=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	./fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

@@ -105,3 +105,20 @@ function(tavrio_add_library)
         target_link_libraries(${L_NAME} INTERFACE ${L_LIBS})
     endif()
 endfunction()
+
+# The interface text table is generated from the English language file at
+# every build where that file or its generator changed.
+#   tavrio_add_lang_auto(target)
+function(tavrio_add_lang_auto target)
+    find_package(Python3 COMPONENTS Interpreter REQUIRED)
+    set(lang_strings ${CMAKE_SOURCE_DIR}/Resources/langs/lang.strings)
+    set(lang_generator ${CMAKE_SOURCE_DIR}/codegen/lang/gen_lang_auto.py)
+    set(lang_auto_files ${TAVRIO_GEN_DIR}/lang_auto.h ${TAVRIO_GEN_DIR}/lang_auto.cpp)
+    add_custom_command(
+        OUTPUT ${lang_auto_files}
+        COMMAND Python3::Interpreter ${lang_generator} ${lang_strings} ${TAVRIO_GEN_DIR}
+        DEPENDS ${lang_generator} ${lang_strings}
+        COMMENT "Generating the interface text table"
+        VERBATIM)
+    target_sources(${target} PRIVATE ${lang_auto_files})
+endfunction()

@@ -10,6 +10,7 @@ PKGS=(
   libsqlcipher-dev libminizip-dev libxlsxwriter-dev libfreexl-dev
   fonts-open-sans fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev llvm
   xvfb xauth
 )
 missing=()

@@ -4,6 +4,7 @@
 #include "base/debug_log.h"
 #include "base/platform/base_platform_file_utilities.h"
 #include "base/random.h"
+#include "core/hash_md5.h"
 #include "crl/crl_object_async.h"
 
 #include <QtCore/QFileInfo>
@@ -113,14 +114,6 @@ uint32 ReadUint32LE(const uchar *from) {
 		| (uint32(from[3]) << 24);
 }
 
-void FeedSignatureTail(HashMd5 &md5, uint32 dataSize, int32 version) {
-	uchar tail[8];
-	WriteUint32LE(tail, dataSize);
-	WriteUint32LE(tail + 4, uint32(version));
-	md5.feed(tail, 8);
-	md5.feed(details::kFileMagic, details::kFileMagicSize);
-}
-
 QString HexBytes(const QByteArray &bytes) {
 	auto result = QStringList();
 	for (const auto byte : bytes) {
@@ -167,6 +160,18 @@ void AuthKey::prepareAES(
 }
 
 namespace details {
+
+QByteArray FileSignature(const char *data, int size, int32 version) {
+	Expects(size >= 0);
+
+	auto md5 = HashMd5(data, uint32(size));
+	uchar tail[8];
+	WriteUint32LE(tail, uint32(size));
+	WriteUint32LE(tail + 4, uint32(version));
+	md5.feed(tail, 8);
+	md5.feed(kFileMagic, kFileMagicSize);
+	return QByteArray(reinterpret_cast<const char*>(md5.result()), 16);
+}
 
 AuthKeyPtr CreateLocalKey(
 		const QByteArray &passcode,
@@ -547,11 +552,7 @@ void FileWriteDescriptor::writeData(const QByteArray &data) {
 	if (_finished) {
 		return;
 	}
-	const auto before = _safeData.size();
 	_stream << data;
-	const auto added = _safeData.size() - before;
-	_md5.feed(_safeData.constData() + before, uint32(added));
-	_fullSize += added;
 }
 
 void FileWriteDescriptor::writeEncrypted(
@@ -570,12 +571,15 @@ void FileWriteDescriptor::finish() {
 	_buffer.close();
 	_buffer.setBuffer(nullptr);
 
-	FeedSignatureTail(_md5, uint32(_fullSize), kFileVersion);
+	auto signature = FileSignature(
+		_safeData.constData(),
+		_safeData.size(),
+		kFileVersion);
 	auto entry = WriteEntry{
 		_basePath,
 		_path,
 		std::move(_safeData),
-		QByteArray(reinterpret_cast<const char*>(_md5.result()), 16),
+		std::move(signature),
 	};
 	if (_sync) {
 		WriteSync(std::move(entry));
@@ -630,9 +634,8 @@ bool ReadFile(FileReadDescriptor &result, const QString &path) {
 		return false;
 	}
 	const auto dataSize = bytes.size() - 16;
-	auto md5 = HashMd5(bytes.constData(), uint32(dataSize));
-	FeedSignatureTail(md5, uint32(dataSize), version);
-	if (std::memcmp(md5.result(), bytes.constData() + dataSize, 16) != 0) {
+	const auto signature = FileSignature(bytes.constData(), dataSize, version);
+	if (std::memcmp(signature.constData(), bytes.constData() + dataSize, 16)) {
 		DEBUG_LOG(("App Info: bad file '%1', signature did not match"
 			).arg(path));
 		return false;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/basic_types.h"
-#include "core/hash_md5.h"
 #include "core/version.h"
 
 #include <QtCore/QBuffer>
@@ -47,6 +46,13 @@ inline constexpr auto kSaltSize = 32;
 inline constexpr auto kLocalPasscode = "";
 inline constexpr auto kLocalKeyIterations = 4;
 inline constexpr auto kStrongKeyIterations = 4000;
+
+// The 16 bytes that end a signed file: MD5 of the data, its size and
+// version (little-endian) and the magic.
+[[nodiscard]] QByteArray FileSignature(
+	const char *data,
+	int size,
+	int32 version);
 
 [[nodiscard]] AuthKeyPtr CreateLocalKey(
 	const QByteArray &passcode,
@@ -120,8 +126,6 @@ private:
 	QDataStream _stream;
 	QByteArray _safeData;
 	QString _path;
-	HashMd5 _md5;
-	int32 _fullSize = 0;
 	bool _sync = false;
 	bool _finished = false;
 

@@ -64,9 +64,9 @@ struct Statics {
 	const std::shared_ptr<const JsonValue> null = Make<std::monostate>();
 	const std::shared_ptr<const JsonValue> t = Make<bool>(true);
 	const std::shared_ptr<const JsonValue> f = Make<bool>(false);
-	const std::string emptyString;
-	const Json::array emptyArray;
-	const Json::object emptyObject;
+	const std::string emptyString = {};
+	const Json::array emptyArray = {};
+	const Json::object emptyObject = {};
 };
 
 const Statics &GetStatics() {

@@ -3,9 +3,18 @@
 #include "base/assertion.h"
 #include "storage/storage_encrypted_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Storage::Cache::details {
+namespace {
+
+// A short log needs no buffer of a whole read block.
+[[nodiscard]] std::size_t BlockSize(const Settings &settings, int64 left) {
+	return std::size_t(std::clamp(left, int64(0), settings.readBlockSize));
+}
+
+} // namespace
 
 BinlogWrapper::BinlogWrapper(
 	File &binlog,
@@ -14,7 +23,7 @@ BinlogWrapper::BinlogWrapper(
 : _binlog(binlog)
 , _settings(settings)
 , _end(till ? till : binlog.size())
-, _data(std::size_t(settings.readBlockSize), uchar(0))
+, _data(BlockSize(settings, _end - binlog.offset()), uchar(0))
 , _full(_data)
 , _part(_full.subspan(0, 0)) {
 }

@@ -1,0 +1,258 @@
+// Writes the seed corpora with the program's own writers:
+//   make_seeds SOURCE_DIR
+// puts a few files into SOURCE_DIR/fuzz/corpus/<reader>/. Layered targets
+// get one seed per layer, the layer byte first.
+#include "fuzz_support.h"
+
+#include "Storage/storage.h"
+#include "Storage/storage_file_utilities.h"
+#include "core/core_settings.h"
+#include "core/settings.h"
+#include "storage/cache/storage_cache_types.h"
+#include "storage/storage_encrypted_file.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDataStream>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTextCodec>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace Storage::details;
+
+QString Corpus;
+
+void Seed(const char *reader, const char *name, const QByteArray &bytes) {
+	const auto folder = Corpus + reader + '/';
+	QDir().mkpath(folder);
+	auto file = QFile(folder + name);
+	if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+		std::fprintf(stderr, "could not write seed %s/%s\n", reader, name);
+		std::exit(1);
+	}
+}
+
+QByteArray Layer(int layer, const QByteArray &rest) {
+	return char(layer) + rest;
+}
+
+QByteArray ReadAll(const QString &path) {
+	auto file = QFile(path);
+	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The data of a signed file between its header and its signature.
+QByteArray SignedBody(const QByteArray &file) {
+	const auto header = kFileMagicSize + 4;
+	return file.mid(header, file.size() - header - 16);
+}
+
+// The plaintext of a sealed file, read back with the program's readers.
+QByteArray Plaintext(const QString &path) {
+	auto file = FileReadDescriptor();
+	if (!ReadFile(file, path)) {
+		return QByteArray();
+	}
+	auto salt = QByteArray();
+	auto encrypted = QByteArray();
+	file.stream >> salt >> encrypted;
+	auto decrypted = EncryptedDescriptor();
+	if (!DecryptLocal(
+			decrypted,
+			encrypted,
+			CreateLocalKey(QByteArray(kLocalPasscode), salt))) {
+		return QByteArray();
+	}
+	return decrypted.data.mid(4);
+}
+
+// One seed for each layer of a signed file that the program wrote.
+void SignedSeeds(const char *reader, const QString &path) {
+	const auto file = ReadAll(path);
+	Seed(reader, "file", Layer(Fuzz::kRawFile, file));
+	Seed(reader, "signed_body", Layer(Fuzz::kSignedBody, SignedBody(file)));
+	Seed(reader, "plaintext", Layer(Fuzz::kPlaintext, Plaintext(path)));
+}
+
+template <typename Fill>
+QByteArray Stream(Fill &&fill) {
+	auto result = QByteArray();
+	auto buffer = QBuffer(&result);
+	buffer.open(QIODevice::WriteOnly);
+	auto stream = QDataStream(&buffer);
+	stream.setVersion(QDataStream::Qt_5_1);
+	fill(stream);
+	return result;
+}
+
+void SettingsSeeds() {
+	auto settings = Core::Settings();
+	settings.language = Core::Settings::Language::French;
+	settings.token = "token";
+	settings.restartSettings = R"({"language": 4, "unitOfLength": 2})";
+	settings.email = "user@example.com";
+	settings.unitOfLength = Core::Settings::UnitOfLength::Inches;
+	auto storage = Storage::Storage::Impl(settings);
+	storage.writeSettings();
+	FinishAsyncWrites();
+
+	SignedSeeds("settings", Fuzz::Folder() + "Tavrio/setting");
+}
+
+void SignedTextSeeds() {
+	const auto json = QString(R"({"labelId": 3, "name": "Label"})");
+	const auto base64 = Fuzz::Folder() + "template.tavrio";
+	if (!Storage::Storage::writeTemplate(base64, json)) {
+		std::exit(1);
+	}
+	Seed("signed_text", "json", Layer(0, json.toUtf8()));
+	Seed("signed_text", "base64", Layer(0, ReadAll(base64)));
+
+	auto data = EncryptedDescriptor(64);
+	data.stream << json;
+	{
+		const auto salt = GenerateSalt();
+		auto writer = FileWriteDescriptor("signed", Fuzz::Folder(), true);
+		writer.writeData(salt);
+		writer.writeEncrypted(
+			data,
+			CreateLocalKey(QByteArray(kLocalPasscode), salt));
+	}
+	SignedSeeds("signed_text", Fuzz::Folder() + "signed");
+}
+
+void RecentImagesSeeds() {
+	const auto entry = [](auto &&fill) {
+		return Stream(fill);
+	};
+	const auto local = entry([](QDataStream &stream) {
+		stream << qint32(Storage::RecentImage::kLocalImage)
+			<< QString("/home/user/picture.png");
+	});
+	const auto sticker = entry([](QDataStream &stream) {
+		stream << qint32(Storage::RecentImage::kSticker)
+			<< qint32(42)
+			<< QString("emoji")
+			<< QString("Smile")
+			<< QString("https://static.tavrio.example/sticker/42.png");
+	});
+	Seed("recent_images", "list", Stream([&](QDataStream &stream) {
+		stream << sticker << local << sticker;
+	}));
+}
+
+void LangSeeds() {
+	const auto text = QString::fromUtf8(
+		"// A custom language file.\n"
+		"\"lng_language_name\" = \"Français\";\n"
+		"\"lng_month_day_year\" = \"{day} {month} {year}\";\n"
+		"/* a block\n comment */ \"lng_second#one\" = \"{count} seconde\";\n"
+		"\"lng_qrcode_count\" = \"{limit} sur {total}\\n\\\"ok\\\"\";\n"
+		"\"cloud_key\" = \"ignored\";\n");
+	const auto utf16 = QTextCodec::codecForName("UTF-16LE");
+	for (const auto reader : { "lang_file", "lang_pack" }) {
+		Seed(reader, "utf8", text.toUtf8());
+		Seed(reader, "utf8_bom", "\xEF\xBB\xBF" + text.toUtf8());
+		Seed(reader, "utf16le_bom", "\xFF\xFE" + utf16->fromUnicode(text));
+	}
+}
+
+void LauncherSeeds() {
+	const auto arguments = QList<QByteArray>{
+		"prog", "-key", "secret", "-sendpath", "a.tavrio", "b", "-debug",
+		"--", "tavrio://open", "-scale", "150", "-quit",
+	};
+	auto vector = QByteArray();
+	for (const auto &argument : arguments) {
+		vector += argument + '\0';
+	}
+	vector.chop(1);
+	Seed("command_line", "arguments", vector);
+	Seed(
+		"runtime_config",
+		"config",
+		"# runtime switches\n"
+		"; another comment\n"
+		"show_api_environment_menu = on\n"
+		"other=value\n"
+		"SHOW_API_ENVIRONMENT_MENU=Off\n");
+}
+
+template <typename Record>
+QByteArray Packed(const Record &record) {
+	return QByteArray(reinterpret_cast<const char*>(&record), sizeof(record));
+}
+
+void CacheSeeds() {
+	using namespace Storage::Cache;
+	using namespace Storage::Cache::details;
+
+	const auto settings = Fuzz::CacheSettings();
+	const auto key = [](uint64 value) { return Key{ value, ~value }; };
+	const auto store = [&](uint64 id, int64 size, uint64 time) {
+		auto record = StoreWithTime();
+		record.tag = uint8(id);
+		record.size = PackEntrySize(size);
+		record.place = PlaceId{ { uint8(id), 1, 2, 3, 4, 5, 6 } };
+		record.checksum = uint32(id * 7919);
+		record.key = key(id);
+		record.timeRelative = time;
+		record.timeSystem = uint32(time);
+		return Packed(record);
+	};
+	const auto keys = [&](std::initializer_list<uint64> ids) {
+		auto result = QByteArray();
+		for (const auto id : ids) {
+			result += Packed(key(id));
+		}
+		return result;
+	};
+	const auto now = uint64(Fuzz::kCacheNow);
+	const auto log = Fuzz::CacheLogHeader(settings)
+		+ store(1, 100, now)
+		+ store(2, 5000, now + 10)
+		+ Packed(MultiStore(2)) + store(3, 17, now + 20) + store(1, 64, now + 20)
+		+ Packed(MultiRemove(1)) + keys({ 2 })
+		+ Packed(MultiAccess({ now + 30, uint32(now + 30) }, 2)) + keys({ 1, 3 })
+		+ Packed(MultiAccess({ now + 40, uint32(now + 40) }, 0));
+	const auto path = Fuzz::Folder() + "binlog";
+	Fuzz::WriteCacheFile(path, log);
+	Seed("cache_log", "file", Layer(0, ReadAll(path)));
+	Seed("cache_log", "data", Layer(1, log));
+	Seed("cache_log", "data_compact", Layer(3, log));
+
+	for (const auto version : { 0, 1, 7 }) {
+		const auto bytes = QByteArray(
+			reinterpret_cast<const char*>(&version),
+			sizeof(Version));
+		Seed("cache_version", QByteArray::number(version).constData(), bytes);
+	}
+
+	const auto value = QByteArray("a cached value of 29 bytes...");
+	Fuzz::WriteCacheFile(path, value);
+	Seed("cache_record", "file", Layer(0, ReadAll(path)));
+	Seed("cache_record", "data", Layer(1, value));
+	Seed("cache_record", "store", Layer(1, store(1, 29, now)));
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+	if (argc != 2) {
+		std::fprintf(stderr, "usage: make_seeds SOURCE_DIR\n");
+		return 1;
+	}
+	Corpus = QString::fromLocal8Bit(argv[1]) + "/fuzz/corpus/";
+	Fuzz::Start();
+	SettingsSeeds();
+	SignedTextSeeds();
+	RecentImagesSeeds();
+	LangSeeds();
+	LauncherSeeds();
+	CacheSeeds();
+	return 0;
+}
