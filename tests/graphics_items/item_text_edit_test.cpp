@@ -157,12 +157,6 @@ TEST_F(TextEditTest, RightPressAndHandlePressBypassTheControl) {
 	auto cursor = item->textControl()->textCursor();
 	cursor.movePosition(QTextCursor::End);
 	item->textControl()->setTextCursor(cursor);
-	const auto start = item->mapToScene(item->paintRect().topLeft()
-		+ QPointF(3, item->paintRect().height() / 2)).toPoint();
-
-	pointer.press(start, Qt::RightButton);
-	pointer.release(start);
-	EXPECT_EQ(item->textControl()->textCursor().position(), 6);
 
 	const auto width = item->rect().width();
 	const auto handle = item->mapToScene(QPointF(
@@ -171,6 +165,15 @@ TEST_F(TextEditTest, RightPressAndHandlePressBypassTheControl) {
 	pointer.drag(handle, handle + QPoint(40, 0));
 	EXPECT_EQ(item->textControl()->textCursor().position(), 6);
 	EXPECT_GT(item->rect().width(), width + 30);
+	EXPECT_TRUE(editing(item));
+
+	// The item takes the left button only: a right press never reaches
+	// the control (the scene then clears the selection).
+	const auto start = item->mapToScene(item->paintRect().topLeft()
+		+ QPointF(3, item->paintRect().height() / 2)).toPoint();
+	pointer.press(start, Qt::RightButton);
+	pointer.release(start);
+	EXPECT_EQ(item->textControl()->textCursor().position(), 6);
 }
 
 TEST_F(TextEditTest, PastingKeepsPlainTextOnly) {

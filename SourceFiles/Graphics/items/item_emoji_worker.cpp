@@ -128,12 +128,7 @@ void EmojiDetectWorker::onFrameSetFormat() {
 			int(_segments.size()));
 		const auto undo = document->isUndoRedoEnabled();
 		const auto blocked = document->blockSignals(true);
-		// Switching undo off wipes the history of the text being typed,
-		// so with a history the formats join its last entry instead.
-		const auto join = undo && (document->availableUndoSteps() > 0);
-		if (!join) {
-			document->setUndoRedoEnabled(false);
-		}
+		document->setUndoRedoEnabled(false);
 
 		auto emojiFormat = QTextCharFormat();
 		applyFontToCharFormat(emojiFormat, _font, kEmojiFamily);
@@ -141,11 +136,7 @@ void EmojiDetectWorker::onFrameSetFormat() {
 		applyFontToCharFormat(textFormat, _font, QString());
 
 		auto cursor = QTextCursor(document);
-		if (join) {
-			cursor.joinPreviousEditBlock();
-		} else {
-			cursor.beginEditBlock();
-		}
+		cursor.beginEditBlock();
 		const auto characters = document->characterCount();
 		for (auto i = _progress; i != end; ++i) {
 			const auto &segment = _segments[i];
@@ -172,9 +163,7 @@ void EmojiDetectWorker::onFrameSetFormat() {
 			cursor.setCharFormat(target);
 		}
 		cursor.endEditBlock();
-		if (!join) {
-			document->setUndoRedoEnabled(undo);
-		}
+		document->setUndoRedoEnabled(undo);
 		document->blockSignals(blocked);
 		if (const auto layout = document->documentLayout()) {
 			Q_EMIT layout->update(QRectF(QPointF(), document->size()));

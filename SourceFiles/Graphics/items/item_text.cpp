@@ -821,10 +821,10 @@ void Text::readElement(const ElementObject &object, double S) {
 		}
 	}
 	setText(QString::fromStdString(value("data").string_value()));
-	if (value("stringList").is_array()) {
-		_lineCache = JsonToStringList(value("stringList"));
-		_lineCacheValid = !_lineCache.isEmpty();
-	}
+	// The stored lines, not those setText() just wrapped, decide below
+	// whether the item is sized from lines or from the stored box.
+	_lineCache = JsonToStringList(value("stringList"));
+	_lineCacheValid = !_lineCache.isEmpty();
 	const auto w0 = std::max(ReadElementLength(value("width"), S), 0.);
 	const auto h0 = std::max(ReadElementLength(value("height"), S), 0.);
 	if (value("isFixedWidth").bool_value()) {
