@@ -125,6 +125,10 @@ QRectF EditorContextForTests::Scene::labelRect(int dpi) const {
 		labelSizeMm.height() * dpi / 25.4);
 }
 
+int EditorContextForTests::Scene::editorKind() const {
+	return kind;
+}
+
 EditorContextForTests::EditorContextForTests()
 : _mainWindow(std::make_unique<QWidget>()) {
 	style::internal::StartFonts();

@@ -49,6 +49,7 @@ public:
 		[[nodiscard]] Core::Label label() const override;
 		[[nodiscard]] bool isAdaptiveLength() const override;
 		[[nodiscard]] QRectF labelRect(int dpi) const override;
+		[[nodiscard]] int editorKind() const override;
 
 		// State the test sets.
 		QBrush selectBrush;
@@ -64,6 +65,7 @@ public:
 		Core::Label stock;
 		bool adaptiveLength = false;
 		QSizeF labelSizeMm = QSizeF(50., 30.);
+		int kind = 0;
 
 		// What the items asked of the scene and its view.
 		int selectionBoundUpdates = 0;

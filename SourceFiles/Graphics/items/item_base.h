@@ -204,6 +204,9 @@ protected:
 
 	void fireChanges();
 	void fireError(ItemError error);
+	void setHoverPart(DirectPart part) {
+		_hoverPart = part;
+	}
 
 	// The state of the editing scene that holds this item.
 	[[nodiscard]] SceneContext &sceneContext() const;

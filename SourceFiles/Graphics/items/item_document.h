@@ -1,5 +1,10 @@
 #pragma once
 
+#include "base/json.h"
+
+#include <initializer_list>
+#include <string>
+
 namespace Core {
 
 // The kind of a canvas element: what its ID() returns and what its element
@@ -21,4 +26,51 @@ enum GraphicsType : int {
 	ExcelBase = 50,
 };
 
+// Whether a stored "type" names a kind that makes an item.
+[[nodiscard]] bool IsStoredGraphicsType(int type);
+
 } // namespace Core
+
+namespace Graphics::Item {
+
+// The element object of the template document: one per element, keys in
+// byte order, written at scale 1 in scene units.
+using ElementObject = json11::Json::object;
+
+// Every kind checks its required keys through this before it builds
+// anything: a missing key logs "Element Error: missing key <name>" and the
+// kind's fromJson() returns no item, so the document reader skips it.
+[[nodiscard]] bool HasRequiredKeys(
+	const ElementObject &object,
+	std::initializer_list<const char*> keys);
+
+// The value of a key, or null when it is missing.
+[[nodiscard]] const json11::Json &ElementValue(
+	const ElementObject &object,
+	const std::string &key);
+[[nodiscard]] bool HasElementKey(
+	const ElementObject &object,
+	const std::string &key);
+// Present and not null.
+[[nodiscard]] bool HasElementValue(
+	const ElementObject &object,
+	const std::string &key);
+
+// A stored length times the scale, finite and within the scene limits.
+[[nodiscard]] double ReadElementLength(const json11::Json &value, double scale);
+// A stored number that is finite and within the scene limits; 0 otherwise.
+[[nodiscard]] double ReadElementNumber(const json11::Json &value);
+// The z value of a kind from its stored "zIndex", kept in the kind's band.
+[[nodiscard]] double ReadElementZValue(int kind, const json11::Json &value);
+
+// M: the margin between an item rect and its content, half on each side.
+[[nodiscard]] double ElementContentMargin();
+// ⌊M/2⌋, what the stored "x" of a text adds to the item position.
+[[nodiscard]] int ElementHalfMargin();
+// IH: the height of the binding tab over an Excel-bound item.
+[[nodiscard]] double ElementTabHeight();
+
+// The largest length, in scene units, an element may have.
+inline constexpr auto kElementLengthLimit = 1'000'000.;
+
+} // namespace Graphics::Item

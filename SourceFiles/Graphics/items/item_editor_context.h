@@ -80,6 +80,10 @@ public:
 	// The label rect at `dpi` (millimetres * dpi / 25.4).
 	[[nodiscard]] virtual QRectF labelRect(int dpi) const = 0;
 
+	// The kind of editor the scene's view belongs to; 2 is the cable-label
+	// editor, whose text slots are selected one at a time.
+	[[nodiscard]] virtual int editorKind() const = 0;
+
 };
 
 class EditorContext {

@@ -107,6 +107,9 @@ public:
 	[[nodiscard]] qint64 serialCurrent() const {
 		return _serialCurrent;
 	}
+	void setSerialCurrent(qint64 current) {
+		_serialCurrent = current;
+	}
 	[[nodiscard]] int serialIndex() const {
 		return _serialIndex;
 	}

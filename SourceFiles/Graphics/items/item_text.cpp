@@ -1,0 +1,2049 @@
+#include "Graphics/items/item_text.h"
+
+#include "Graphics/items/item_editor_context.h"
+#include "Graphics/items/item_emoji_worker.h"
+#include "Graphics/items/item_text_control.h"
+#include "Util/json_util.h"
+#include "Util/text_util.h"
+#include "base/debug_log.h"
+#include "lang/lang_keys.h"
+#include "rpl/with_next.h"
+#include "styles/style_Graphics.h"
+#include "styles/style_basic.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QSignalBlocker>
+#include <QtCore/QTimer>
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QFocusEvent>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QInputMethod>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsSceneContextMenuEvent>
+#include <QtWidgets/QGraphicsSceneDragDropEvent>
+#include <QtWidgets/QGraphicsSceneHoverEvent>
+#include <QtWidgets/QGraphicsSceneMouseEvent>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionGraphicsItem>
+
+#include <gsl/util>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+namespace Graphics::Item {
+namespace {
+
+constexpr auto kDefaultFamily = "Alibaba PuHuiTi 2.0";
+constexpr auto kEmojiFamily = "Noto Emoji";
+constexpr auto kNewItemPixelSize = 34;
+constexpr auto kEmojiSelector = QChar(0xFE0F);
+constexpr auto kContinuousLabel = 1;
+// The editor kind of the cable-label editor, where one slot is selected
+// at a time.
+constexpr auto kCableEditorKind = 2;
+// Beyond these a stored value is no text anyone prints; clamping keeps
+// the layout finite.
+constexpr auto kMaxPixelSize = 1000;
+constexpr auto kMaxLetterSpacing = 500.;
+constexpr auto kMaxRowSpacing = 100.;
+
+[[nodiscard]] int RoundHalfAway(double value) {
+	return int(std::lround(value));
+}
+
+[[nodiscard]] double Finite(double value, double limit) {
+	if (!std::isfinite(value)) {
+		return 0.;
+	}
+	return std::clamp(value, -limit, limit);
+}
+
+[[nodiscard]] QStringList JsonToStringList(const json11::Json &value) {
+	auto result = QStringList();
+	for (const auto &line : value.array_items()) {
+		result.push_back(QString::fromStdString(line.string_value()));
+	}
+	return result;
+}
+
+[[nodiscard]] json11::Json::array qStringListToJsonArray(
+		const QStringList &list) {
+	auto result = json11::Json::array();
+	result.reserve(list.size());
+	for (const auto &line : list) {
+		result.push_back(line.toStdString());
+	}
+	return result;
+}
+
+[[nodiscard]] int ReadLabelAlign(const json11::Json &value) {
+	const auto align = value.int_value();
+	return (align >= 1 && align <= 3) ? align : 0;
+}
+
+[[nodiscard]] Qt::Alignment ReadAlignment(int value) {
+	switch (value) {
+	case 0: return Qt::AlignLeft;
+	case 1: return Qt::AlignHCenter | Qt::AlignVCenter;
+	case 2: return Qt::AlignRight;
+	case 3: return Qt::AlignJustify;
+	}
+	return Qt::AlignHCenter | Qt::AlignVCenter;
+}
+
+// The family a stored font name shows in: the name when the font
+// database knows it, else the default family.
+[[nodiscard]] QString ResolveFamily(const QString &name) {
+	if (QFontDatabase().families().contains(name, Qt::CaseInsensitive)) {
+		return name;
+	}
+	return kDefaultFamily;
+}
+
+[[nodiscard]] QString WithoutEmojiSelector(QString text) {
+	return text.remove(kEmojiSelector);
+}
+
+[[nodiscard]] bool IsAdaptiveContinuous(QGraphicsScene *scene) {
+	if (!scene || !EditorContext::Installed()) {
+		return false;
+	}
+	const auto &context = EditorContext::Current().scene(scene);
+	return context.label().labelType == kContinuousLabel
+		&& context.isAdaptiveLength();
+}
+
+} // namespace
+
+void applyFontToCharFormat(
+		QTextCharFormat &format,
+		const QFont &font,
+		const QString &family) {
+	format.setFontFamily(family.isEmpty() ? font.family() : family);
+	if (font.pixelSize() > 0) {
+		auto sized = format.font();
+		sized.setPixelSize(font.pixelSize());
+		format.setFont(sized, QTextCharFormat::FontPropertiesSpecifiedOnly);
+	} else if (font.pointSizeF() > 0) {
+		format.setFontPointSize(font.pointSizeF());
+	}
+	format.setFontWeight(font.weight());
+	format.setFontItalic(font.style() != QFont::StyleNormal);
+	format.setUnderlineStyle(font.underline()
+		? QTextCharFormat::SingleUnderline
+		: QTextCharFormat::NoUnderline);
+	format.setFontStrikeOut(font.strikeOut());
+}
+
+class Text::Impl final {
+public:
+	Impl(Text *item, double scale, bool emojiEnabled);
+
+	[[nodiscard]] TextControl *textControl();
+	[[nodiscard]] QTextDocument *document();
+	[[nodiscard]] double s() const {
+		return (scale > 0.) ? scale : 1.;
+	}
+	[[nodiscard]] bool editing() const {
+		return control && control->isEditing();
+	}
+	[[nodiscard]] double textWidth() const {
+		return control ? control->document()->textWidth() : -1.;
+	}
+	void setWrapMode(QTextOption::WrapMode mode);
+	// The width wrapped lines of a free item may take: the label width.
+	[[nodiscard]] double limitToScene(double width) const;
+
+	[[nodiscard]] std::unique_ptr<Font> layoutFont() const;
+	void checkDocumentSizeChanged();
+	void _q_updateBoundingRect(QSizeF size);
+	void applyBlockLineHeights();
+
+	void repaintReaction(const QRectF &rect);
+	void scrollReaction(QRectF rect);
+	void sizeReaction(QSizeF size);
+	void contentsReaction();
+	void editingReaction(bool editing);
+	void applyPendingRect();
+
+	std::unique_ptr<TextControl> control;
+	Text *item = nullptr;
+	Font font;
+	bool useDefault = false;
+	bool mouseFocus = false;
+	QPointer<QMenu> contextMenu;
+	rpl::event_stream<QString> textChanges;
+	QPointer<QGraphicsScene> creationScene;
+	bool emojiEnabled = false;
+	EmojiDetectWorker *emojiWorker = nullptr;
+	QTimer *pendingTimer = nullptr;
+	QRectF pendingRect;
+	bool updating = false;
+	double scale = 1.;
+	int loadedFontSize = 0;
+	double loadedLetterSpacing = 0.;
+
+};
+
+Text::Impl::Impl(Text *item, double scale, bool emojiEnabled)
+: item(item)
+, emojiEnabled(emojiEnabled)
+, scale(std::isfinite(scale) ? scale : 1.) {
+	if (EditorContext::Installed()) {
+		creationScene = EditorContext::Current().currentScene();
+	}
+}
+
+TextControl *Text::Impl::textControl() {
+	if (control) {
+		return control.get();
+	}
+	control = std::make_unique<TextControl>(item);
+	control->setTextInteractionFlags(Qt::NoTextInteraction);
+	QObject::connect(
+		control.get(),
+		&QWidgetTextControl::updateRequest,
+		[=](const QRectF &rect) { repaintReaction(rect); });
+	QObject::connect(
+		control.get(),
+		&QWidgetTextControl::documentSizeChanged,
+		[=](const QSizeF &size) { sizeReaction(size); });
+	QObject::connect(
+		control.get(),
+		&QWidgetTextControl::visibilityRequest,
+		[=](const QRectF &rect) { scrollReaction(rect); });
+	QObject::connect(
+		control->document(),
+		&QTextDocument::contentsChanged,
+		[=] { contentsReaction(); });
+	control->editingChanges() | rpl::with_next([=](bool editing) {
+		editingReaction(editing);
+	}, item->lifetime());
+	_q_updateBoundingRect(QSizeF());
+	return control.get();
+}
+
+QTextDocument *Text::Impl::document() {
+	return textControl()->document();
+}
+
+void Text::Impl::setWrapMode(QTextOption::WrapMode mode) {
+	const auto doc = document();
+	auto option = doc->defaultTextOption();
+	if (option.wrapMode() != mode) {
+		option.setWrapMode(mode);
+		doc->setDefaultTextOption(option);
+	}
+}
+
+double Text::Impl::limitToScene(double width) const {
+	const auto scene = creationScene.data();
+	if (!scene || IsAdaptiveContinuous(scene)) {
+		return width;
+	}
+	const auto limit = scene->sceneRect().width() / s();
+	return (width > limit) ? std::ceil(limit) : width;
+}
+
+std::unique_ptr<Font> Text::Impl::layoutFont() const {
+	auto result = std::make_unique<Font>(font);
+	result->setWordWrap(font.wordWrap());
+	const auto factor = scale;
+	if (factor <= 0. || qFuzzyCompare(factor, 1.)) {
+		return result;
+	}
+	result->setPixelSize((loadedFontSize > 0)
+		? loadedFontSize
+		: std::max(RoundHalfAway(font.pixelSize() / factor), 1));
+	result->setLetterSpacing((loadedFontSize > 0)
+		? loadedLetterSpacing
+		: font.letterSpacing() / factor);
+	return result;
+}
+
+void Text::Impl::applyBlockLineHeights() {
+	const auto doc = document();
+	const auto height = QFontMetrics(doc->defaultFont()).height()
+		* (font.rowSpacing() - 1.);
+	auto cursor = QTextCursor(doc);
+	// Line heights are layout, not content: no contents reaction.
+	const auto blocked = doc->blockSignals(true);
+	for (auto block = doc->begin(); block.isValid(); block = block.next()) {
+		auto format = block.blockFormat();
+		if (format.lineHeightType() == QTextBlockFormat::LineDistanceHeight
+			&& qFuzzyCompare(format.lineHeight() + 1., height + 1.)) {
+			continue;
+		}
+		format.setLineHeight(height, QTextBlockFormat::LineDistanceHeight);
+		cursor.setPosition(block.position());
+		cursor.setBlockFormat(format);
+	}
+	doc->blockSignals(blocked);
+}
+
+void Text::Impl::checkDocumentSizeChanged() {
+	const auto doc = document();
+	auto layout = layoutFont();
+	if (editing()) {
+		layout->setDirection(TextHorizontal);
+	}
+	const auto plain = doc->toPlainText();
+	if (item->_boundLayout) {
+		const auto w = item->paintRect().width();
+		if (w > 0. && w != doc->textWidth()) {
+			doc->setTextWidth(w);
+		}
+		setWrapMode(QTextOption::WrapAnywhere);
+		if (editing() || item->_fitting) {
+			return;
+		} else if (item->_presetLines) {
+			item->_presetLines = false;
+			return;
+		}
+		item->_lineCache = Util::TextUtil::autoSplitText(
+			plain,
+			(w > 0.) ? (w / s()) : -1.,
+			*layout);
+		return;
+	}
+	auto natural = 0.;
+	const auto stored = item->_lineCacheValid
+		&& !item->_lineCache.isEmpty()
+		&& !editing();
+	if (stored) {
+		natural = Util::TextUtil::paintMeasureTextSize(
+			item->_lineCache,
+			*layout).width();
+	} else {
+		const auto paragraphs = Util::TextUtil::autoSplitText(
+			plain,
+			-1.,
+			*layout);
+		if (editing()) {
+			const auto metrics = QFontMetricsF(layout->font());
+			for (const auto &paragraph : paragraphs) {
+				natural = std::max(
+					natural,
+					metrics.horizontalAdvance(paragraph));
+			}
+		} else {
+			natural = Util::TextUtil::paintMeasureTextSize(
+				paragraphs,
+				*layout).width();
+		}
+	}
+	const auto fixed = control->isFixedWidth();
+	auto target = 0.;
+	auto wrapWidth = 0.;
+	if (fixed) {
+		target = doc->textWidth();
+		wrapWidth = target / s();
+	} else {
+		target = s() * natural;
+		wrapWidth = std::ceil(natural);
+		if (!stored) {
+			wrapWidth = limitToScene(wrapWidth);
+		}
+	}
+	if (!stored && !editing()) {
+		item->_lineCache = Util::TextUtil::autoSplitText(
+			plain,
+			wrapWidth,
+			*layout);
+	}
+	const auto wrapping = fixed || (!stored && natural > wrapWidth);
+	if (!wrapping || plain.isEmpty()) {
+		target = -1.;
+	}
+	if (!item->_printMode
+		&& target != doc->textWidth()
+		&& !(wrapping && target <= 0.)) {
+		doc->setTextWidth(target);
+	}
+	setWrapMode((wrapping && target > 0.)
+		? QTextOption::WrapAnywhere
+		: QTextOption::NoWrap);
+}
+
+void Text::Impl::_q_updateBoundingRect(QSizeF size) {
+	if (!control || updating) {
+		return;
+	}
+	updating = true;
+	const auto guard = gsl::finally([&] { updating = false; });
+	const auto br = item->boundingRect();
+	const auto margin = ElementContentMargin();
+	const auto doc = control->document();
+	if (item->_boundLayout) {
+		auto w = item->contentRect().width();
+		if (w <= 0.) {
+			w = doc->textWidth();
+		}
+		auto layout = layoutFont();
+		item->_lineCache = Util::TextUtil::autoSplitText(
+			item->text(),
+			w / s(),
+			*layout);
+		if (w > 0.) {
+			doc->setTextWidth(w);
+		}
+		return;
+	}
+	auto w = 0.;
+	auto h = 0.;
+	const auto fixed = control->isFixedWidth();
+	if (editing() && size.width() > 0. && size.height() > 0.) {
+		w = size.width();
+		h = size.height();
+	} else if (item->_lineCacheValid
+		&& !item->_lineCache.isEmpty()
+		&& !editing()) {
+		const auto block = Util::TextUtil::paintMeasureTextSize(
+			item->_lineCache,
+			font);
+		w = block.width();
+		h = block.height();
+		if (fixed && doc->textWidth() > 0.) {
+			w = doc->textWidth();
+		}
+		if (fixed
+			&& !item->_printMode
+			&& !item->text().isEmpty()
+			&& doc->textWidth() != w) {
+			doc->setTextWidth(w);
+		}
+	} else {
+		auto layout = layoutFont();
+		auto wrapWidth = 0.;
+		auto target = 0.;
+		if (fixed) {
+			wrapWidth = doc->textWidth() / s();
+			target = doc->textWidth();
+		} else {
+			const auto paragraphs = Util::TextUtil::autoSplitText(
+				item->text(),
+				-1.,
+				*layout);
+			wrapWidth = limitToScene(std::ceil(
+				Util::TextUtil::paintMeasureTextSize(
+					paragraphs,
+					*layout).width()));
+			target = s() * wrapWidth;
+		}
+		item->_lineCache = Util::TextUtil::autoSplitText(
+			item->text(),
+			wrapWidth,
+			*layout);
+		h = Util::TextUtil::paintMeasureTextSize(
+			item->_lineCache,
+			font).height();
+		w = target;
+		const auto resizing = item->isPressed()
+			&& (item->hoverPart() & ~DirectMoveArea);
+		if (resizing) {
+			w = std::max(br.width() - margin, 0.);
+		} else if (!item->_printMode
+			&& !item->text().isEmpty()
+			&& doc->textWidth() != w) {
+			doc->setTextWidth(w);
+		}
+	}
+	const auto width = w + margin;
+	if (qFuzzyCompare(width, br.width()) && qFuzzyCompare(h, br.height())) {
+		if (!editing()) {
+			if (pendingTimer) {
+				pendingTimer->stop();
+			}
+			pendingRect = QRectF();
+		}
+		return;
+	}
+	const auto minimum = item->minimumSize();
+	const auto result = QRectF(
+		br.x(),
+		br.y(),
+		std::max(width, minimum.width()),
+		std::max(h, minimum.height()));
+	if (editing()) {
+		pendingRect = result;
+		if (!pendingTimer) {
+			pendingTimer = new QTimer(item);
+			pendingTimer->setSingleShot(true);
+			pendingTimer->setInterval(0);
+			QObject::connect(pendingTimer, &QTimer::timeout, [=] {
+				applyPendingRect();
+			});
+		}
+		pendingTimer->start();
+	} else {
+		if (pendingTimer) {
+			pendingTimer->stop();
+		}
+		pendingRect = QRectF();
+		item->setRect(result, false);
+	}
+}
+
+void Text::Impl::applyPendingRect() {
+	if (editing()
+		&& pendingRect.width() > 0.
+		&& pendingRect.height() > 0.) {
+		item->setRect(pendingRect, false);
+		pendingRect = QRectF();
+	}
+}
+
+void Text::Impl::repaintReaction(const QRectF &rect) {
+	if (item->_boundLayout) {
+		item->update(item->paintRect());
+		return;
+	}
+	const auto br = item->boundingRect();
+	auto r = (rect.width() > 0. && rect.height() > 0.)
+		? rect.translated(br.topLeft())
+		: br;
+	if (r.intersects(br)) {
+		item->update(r);
+	}
+}
+
+void Text::Impl::scrollReaction(QRectF rect) {
+	if (!item->hasFocus()) {
+		return;
+	}
+	rect.translate(item->boundingRect().topLeft());
+	if (item->_boundLayout) {
+		rect.translate(0., item->boundContentVerticalOffset());
+	}
+	item->ensureVisible(rect, 0, 0);
+}
+
+void Text::Impl::sizeReaction(QSizeF size) {
+	if (editing() && size.width() > 0. && size.height() > 0.) {
+		const auto doc = control->document();
+		size.setHeight(size.height() - (font.rowSpacing() - 1.)
+			* QFontMetricsF(doc->defaultFont()).height());
+	}
+	_q_updateBoundingRect(size);
+}
+
+void Text::Impl::contentsReaction() {
+	if (!control->isEdited()) {
+		control->setIsEdited(true);
+		item->setDefaultTextColor(Qt::black);
+		item->syncBoundFollowerText();
+	}
+	item->_lineCacheValid = false;
+	checkDocumentSizeChanged();
+	if (item->_printMode) {
+		_q_updateBoundingRect(QSizeF());
+	}
+	if (emojiWorker && control->document()) {
+		const auto doc = control->document();
+		emojiWorker->request(doc, font.font(), doc->toPlainText());
+	}
+}
+
+void Text::Impl::editingReaction(bool editing) {
+	const auto w = item->paintRect().width();
+	const auto doc = control->document();
+	if (editing) {
+		const auto height = doc->size().height();
+		auto horizontal = Font(font);
+		horizontal.setDirection(TextHorizontal);
+		// The cache may be empty (a placeholder); count it as one line.
+		const auto n = std::max(int(item->_lineCache.size()), 1);
+		const auto r = horizontal.rowSpacing();
+		const auto l = (r > 0.) ? (height / n / r) : (height / n);
+		const auto editingHeight = (n >= 2)
+			? (l + (n - 1) * l * r)
+			: l;
+		_q_updateBoundingRect(QSizeF(w, editingHeight));
+		return;
+	}
+	if (control->lastPlainText().isEmpty()) {
+		control->setIsEdited(false);
+		item->setDefaultTextColor(Qt::gray);
+		item->syncBoundFollowerText();
+		item->_lineCache.clear();
+	}
+	const auto measured = Util::TextUtil::paintMeasureTextSize(
+		item->_lineCache,
+		font);
+	_q_updateBoundingRect(QSizeF(w, measured.height()));
+}
+
+// Text.
+
+Text::Text(const Args &args, QGraphicsItem *parent)
+: Excel(
+	parent,
+	args.matchExcel,
+	args.matchSerialNumber,
+	args.mirrorSelected,
+	false)
+, _impl(std::make_unique<Impl>(
+	this,
+	args.scale,
+	!(args.preview || args.print)))
+, _printMode(args.print)
+, _renderOnly(args.preview || args.print) {
+	if (_impl->emojiEnabled) {
+		_impl->emojiWorker = new EmojiDetectWorker(this);
+	}
+	_impl->textControl()->document()->setDocumentMargin(0.);
+}
+
+Text::Text(
+	QPointF position,
+	const QString &text,
+	bool matchExcel,
+	bool matchSerialNumber,
+	bool preview,
+	bool print,
+	QGraphicsItem *parent)
+: Text(Args{ matchExcel, matchSerialNumber, false, preview, print, 1. }, parent) {
+	setPos(position);
+	initTextAlignment(_impl->font.alignment());
+	setPixelSize(kNewItemPixelSize);
+	setFont(_impl->font.font());
+	setRowSpacing(_impl->font.rowSpacing());
+	setText(text);
+	setAcceptedMouseButtons(Qt::LeftButton);
+	subscribeReactions();
+	setDefaultTextColor(Qt::black);
+}
+
+Text::Text(
+	const ElementObject &object,
+	double scale,
+	bool matchExcel,
+	bool matchSerialNumber,
+	bool mirrorSelected,
+	bool preview,
+	bool print,
+	QGraphicsItem *parent)
+: Text(
+	Args{
+		matchExcel,
+		matchSerialNumber,
+		mirrorSelected,
+		preview,
+		print,
+		scale,
+	},
+	parent) {
+	subscribeReactions();
+	readElement(object, scale);
+}
+
+std::unique_ptr<Text> Text::fromJson(
+		const ElementObject &object,
+		double scale,
+		bool matchExcel,
+		bool matchSerialNumber,
+		bool mirrorSelected,
+		bool preview,
+		bool print) {
+	if (!HasTextKeys(object, matchSerialNumber)) {
+		return nullptr;
+	}
+	return std::unique_ptr<Text>(new Text(
+		object,
+		scale,
+		matchExcel,
+		matchSerialNumber,
+		mirrorSelected,
+		preview,
+		print));
+}
+
+bool Text::HasTextKeys(const ElementObject &object, bool matchSerialNumber) {
+	if (!HasRequiredKeys(object, {
+			"zIndex",
+			"data",
+			"width",
+			"height",
+			"x",
+			"y",
+			"locked",
+			"rotationAngle",
+			"type" })) {
+		return false;
+	}
+	return !matchSerialNumber || HasRequiredKeys(object, {
+		"serialNoStart",
+		"serialNoIncrement",
+		"serialNoLength" });
+}
+
+Text::~Text() {
+	_autoPixelSizeChanges.fire_done();
+	if (_impl->contextMenu) {
+		_impl->contextMenu->deleteLater();
+	}
+}
+
+void Text::subscribeReactions() {
+	QObject::connect(_impl->control.get(), &QWidgetTextControl::textChanged, [=] {
+		_impl->textChanges.fire(text());
+		if (isMirrorLinked()) {
+			if (const auto twin = dynamic_cast<Text*>(mirrorPartner())) {
+				if (twin->text() != text()) {
+					twin->setText(text());
+				}
+			}
+		}
+		if (_boundLayout && _autoPixelSize) {
+			scheduleFitPixelSizeToRect();
+		} else {
+			syncBoundFollowerText();
+		}
+	});
+	_impl->font.fontChanges() | rpl::with_next([=] {
+		_lineCacheValid = false;
+		setFont(_impl->font.font());
+		_impl->checkDocumentSizeChanged();
+		_impl->_q_updateBoundingRect(_impl->document()->size());
+		if (_applyingGeometry || _fitting || _syncing) {
+			return;
+		}
+		if (_boundLayout
+			&& _autoPixelSize
+			&& (_boundSlot == BoundFirst
+				|| (_boundSlot == BoundSecond && !isEditable()))) {
+			fitPixelSizeToRect();
+		} else {
+			syncBoundFollowerText();
+		}
+	}, lifetime());
+	rectChanges() | rpl::with_next([=](QRectF rect) {
+		_lineCacheValid = false;
+		_lineCache.clear();
+		_impl->control->setFixedWidth(true);
+		_impl->setWrapMode(QTextOption::WrapAnywhere);
+		setTextWidth(rect.width()
+			- (_boundLayout ? 0. : ElementContentMargin()));
+	}, lifetime());
+}
+
+void Text::readTextAttribution(const json11::Json &attribution, double S) {
+	const auto &items = attribution.object_items();
+	const auto value = [&](const char *key) -> const json11::Json & {
+		return ElementValue(items, key);
+	};
+	initTextAlignment(ReadAlignment(value("alignment").int_value()));
+	setBold(value("isBold").bool_value());
+	if (HasElementKey(items, "fontId")) {
+		_appliedFontId = Util::JsonUtil::instance().jsonToInt(value("fontId"));
+	} else {
+		_appliedFontId = 0;
+	}
+	_impl->font.setFontId(_appliedFontId);
+	setFamily(ResolveFamily(QString::fromStdString(
+		value("fontName").string_value())));
+	setItalic(value("isItalic").bool_value());
+	_impl->loadedFontSize = std::clamp(
+		value("fontSize").int_value(),
+		0,
+		kMaxPixelSize);
+	_impl->loadedLetterSpacing = Finite(
+		value("letterSpaces").int_value(),
+		kMaxLetterSpacing);
+	auto spaced = _impl->font.font();
+	spaced.setLetterSpacing(
+		QFont::AbsoluteSpacing,
+		Finite(_impl->loadedLetterSpacing * S, kMaxLetterSpacing));
+	_impl->font.setFont(spaced);
+	fireChanges();
+	setPixelSize(std::clamp(
+		RoundHalfAway(Finite(_impl->loadedFontSize * S, kMaxPixelSize)),
+		1,
+		kMaxPixelSize));
+	setRowSpacing(value("lineSpacing").number_value());
+	setUnderline(value("isUnderLine").bool_value());
+	const auto direction = HasElementKey(items, "direction")
+		? value("direction").int_value()
+		: value("direct").int_value();
+	setDirection((direction == TextVertical) ? TextVertical : TextHorizontal);
+	setHighlightText(value("isHighlight").bool_value());
+	setFontUrl(QString::fromStdString(value("fontUrl").string_value()));
+}
+
+void Text::readElement(const ElementObject &object, double S) {
+	const auto value = [&](const char *key) -> const json11::Json & {
+		return ElementValue(object, key);
+	};
+	const auto s = _impl->s();
+	S = Finite(S, kElementLengthLimit);
+	setZValue(ReadElementZValue(Core::GraphicsType::Text, value("zIndex")));
+	if (value("textAttribution").is_object()) {
+		readTextAttribution(value("textAttribution"), S);
+	}
+	const auto mirrorSelected = HasElementValue(object, "isMirrorSelected")
+		? (getIsMirrorSelected() || value("isMirrorSelected").bool_value())
+		: false;
+	setIsMirrorSelected(mirrorSelected);
+	setMirrorId(QString::fromStdString(value("mirrorId").string_value()));
+	if (isMatchExcel()) {
+		setExcelColumn(HasElementValue(object, "excelTextColumn")
+			? value("excelTextColumn").int_value()
+			: -1);
+	}
+	if (isMatchSerialNumber()) {
+		setSerialStart(value("serialNoStart").int_value());
+		setSerialIncrement(value("serialNoIncrement").int_value());
+		setSerialLength(value("serialNoLength").int_value());
+		setSerialPrefix(QString::fromStdString(
+			value("serialNoPrefix").string_value()));
+		setSerialSuffix(QString::fromStdString(
+			value("serialNoSuffix").string_value()));
+		setSerialCurrent(HasElementKey(object, "serialNoCurrent")
+			? value("serialNoCurrent").int64_value()
+			: serialStart());
+		if (HasElementKey(object, "serialNoIndex")) {
+			setSerialIndex(value("serialNoIndex").int_value());
+			updateSerialNumberText();
+		}
+	}
+	setText(QString::fromStdString(value("data").string_value()));
+	// The stored lines, not those setText() just wrapped, decide below
+	// whether the item is sized from lines or from the stored box.
+	_lineCache = JsonToStringList(value("stringList"));
+	_lineCacheValid = !_lineCache.isEmpty();
+	const auto w0 = std::max(ReadElementLength(value("width"), S), 0.);
+	const auto h0 = std::max(ReadElementLength(value("height"), S), 0.);
+	if (value("isFixedWidth").bool_value()) {
+		setIsFixedWidth(true);
+		setTextWidth(w0);
+	}
+	if (value("boundLayout").bool_value()) {
+		_boundLayout = true;
+		const auto slot = value("boundSlot").int_value();
+		_boundSlot = (slot == BoundFirst || slot == BoundSecond)
+			? BoundSlot(slot)
+			: BoundNone;
+		_editable = HasElementKey(object, "editable")
+			? value("editable").bool_value()
+			: true;
+		_autoPixelSize = value("autoPixelSize").bool_value();
+		setFlag(ItemIsMovable, false);
+		setFlag(ItemIsSelectable, isEditable());
+		if (!isEditable()) {
+			setSelected(false);
+		}
+		setIsFixedWidth(true);
+	}
+
+	const auto fixed = isFixedWidth();
+	const auto doc = _impl->document();
+	auto w = 0.;
+	auto h = 0.;
+	if (!_lineCache.isEmpty()) {
+		w = w0;
+		h = h0;
+		if (!text().isEmpty() && !getIsMirrorSelected()) {
+			const auto measured = Util::TextUtil::paintMeasureTextSize(
+				_lineCache,
+				_impl->font);
+			w = fixed ? std::max(measured.width(), w0) : measured.width();
+			h = measured.height();
+		}
+		setTextWidth(fixed ? w : -1.);
+	} else {
+		const auto bw = std::ceil(w0);
+		const auto wrapWidth = fixed
+			? (bw + 1.)
+			: (doc->textWidth() > 0.) ? doc->textWidth() : -1.;
+		auto layout = _impl->layoutFont();
+		_lineCache = Util::TextUtil::autoSplitText(
+			text(),
+			wrapWidth / s,
+			*layout);
+		const auto measured = Util::TextUtil::paintMeasureTextSize(
+			_lineCache,
+			_impl->font);
+		auto line = measured.height();
+		for (const auto &single : _lineCache) {
+			line = std::min(line, Util::TextUtil::paintMeasureTextSize(
+				single,
+				_impl->font,
+				true).height());
+		}
+		const auto hF = std::ceil(h0);
+		if (hF - measured.height() >= line) {
+			w = bw;
+			h = hF;
+		} else {
+			w = std::max(wrapWidth, measured.width());
+			h = measured.height();
+			setTextWidth(fixed
+				? w
+				: (doc->textWidth() > 0.) ? doc->textWidth() : -1.);
+		}
+	}
+	const auto x = ReadElementLength(value("x"), S);
+	const auto y = ReadElementLength(value("y"), S);
+	// A bound slot refuses every move but the one that places it.
+	_applyingGeometry = true;
+	if (_boundLayout) {
+		setRect(QRectF(0., 0., w, h), false);
+		setPos(x, y);
+		setLocked(false);
+	} else {
+		setRect(QRectF(0., 0., w + ElementContentMargin(), h), false);
+		setPos(
+			x - ElementHalfMargin(),
+			y - (isMatchExcel() ? ElementTabHeight() / 2. : 0.));
+		setLocked(value("locked").bool_value());
+	}
+	const auto center = boundingRect().center();
+	const auto before = mapToScene(center);
+	setTransformOriginPoint(center);
+	setPos(pos() + (before - mapToScene(center)));
+	setRotation(value("rotationAngle").int_value() % 360);
+	_applyingGeometry = false;
+
+	if (!text().isEmpty()) {
+		setIsEdited(HasElementKey(object, "isEdited")
+			? value("isEdited").bool_value()
+			: true);
+	} else {
+		setIsEdited(false);
+	}
+	if (value("type").int_value() != Core::GraphicsType::DateTime) {
+		setHorizontalAlign(ReadLabelAlign(value("horizontalAlign")));
+		setVerticalAlign(ReadLabelAlign(value("verticalAlign")));
+		moveAlign();
+	}
+}
+
+json11::Json::object Text::serialization() const {
+	const auto topLeft = getTopLeft();
+	const auto x = _boundLayout
+		? topLeft.x()
+		: (topLeft.x() + ElementHalfMargin());
+	const auto y = (_boundLayout || !isMatchExcel())
+		? topLeft.y()
+		: (topLeft.y() + ElementTabHeight() * 0.5);
+	const auto partner = mirrorPartner();
+	const auto mirrorId = (!getIsMirrorSelected()
+		&& partner
+		&& !partner->scene())
+		? QString()
+		: this->mirrorId();
+	auto result = json11::Json::object{
+		{ "type", ID() },
+		{ "x", x },
+		{ "y", y },
+		{ "width", contentRect().width() },
+		{ "height", paintRect().height() },
+		{ "rotationAngle", rotation() },
+		{ "locked", isLocked() },
+		{ "zIndex", zValue() },
+		{ "scale", 1 },
+		{ "data", text().toStdString() },
+		{ "textAttribution", _impl->font.textAttribution() },
+		{ "isFixedWidth", isFixedWidth() },
+		{ "isMirrorSelected", getIsMirrorSelected() },
+		{ "mirrorId", mirrorId.toStdString() },
+		{ "isMatchExcel", isMatchExcel() },
+		{ "excelTextColumn", excelColumn() },
+		{ "horizontalAlign", horizontalAlign() },
+		{ "verticalAlign", verticalAlign() },
+		{ "stringList", qStringListToJsonArray(_lineCache) },
+		{ "isEdited", isEdited() },
+		{ "boundLayout", _boundLayout },
+		{ "boundSlot", int(_boundSlot) },
+		{ "editable", _editable },
+		{ "autoPixelSize", _autoPixelSize },
+	};
+	if (isMatchSerialNumber()) {
+		result.emplace("serialNoType", QString::number(ID()).toStdString());
+		result.emplace("serialNoStart", serialStart());
+		result.emplace("serialNoIncrement", serialIncrement());
+		result.emplace("serialNoPrefix", serialPrefix().toStdString());
+		result.emplace("serialNoSuffix", serialSuffix().toStdString());
+		result.emplace("serialNoLength", serialLength());
+		result.emplace("serialNoCurrent", std::int64_t(serialCurrent()));
+		result.emplace("serialNoIndex", serialIndex());
+	}
+	return result;
+}
+
+// Small virtual results.
+
+int Text::ID() const {
+	return Core::GraphicsType::Text;
+}
+
+QString Text::text() const {
+	return _impl->control ? _impl->control->lastPlainText() : QString();
+}
+
+int Text::part() const {
+	return _boundLayout ? DirectNone : (DirectLeft | DirectRight);
+}
+
+bool Text::isEditable() const {
+	return _editable || (_boundLayout && _boundSlot == BoundSecond);
+}
+
+bool Text::isFixedWidth() const {
+	return _impl->control && _impl->control->isFixedWidth();
+}
+
+void Text::setIsFixedWidth(bool fixed) {
+	_impl->textControl()->setFixedWidth(fixed);
+	_impl->setWrapMode(fixed ? QTextOption::WrapAnywhere : QTextOption::NoWrap);
+	Excel::setIsFixedWidth(fixed);
+}
+
+bool Text::isInFocus() const {
+	if (hasFocus()) {
+		return true;
+	}
+	const auto twin = dynamic_cast<Text*>(mirrorPartner());
+	return twin && twin->_impl->editing();
+}
+
+bool Text::allowsSceneDragMove() const {
+	return !_boundLayout;
+}
+
+void Text::rotate(bool clockwise) {
+	if (!_boundLayout) {
+		Excel::rotate(clockwise);
+	}
+}
+
+QPainterPath Text::shape() const {
+	if (_boundLayout) {
+		auto result = QPainterPath();
+		result.addRect(boundingRect());
+		return result;
+	}
+	return Excel::shape();
+}
+
+QRectF Text::paintRect() const {
+	return _boundLayout ? boundingRect() : Excel::paintRect();
+}
+
+void Text::updatePaintRect() {
+	if (!_boundLayout) {
+		Excel::updatePaintRect();
+	}
+}
+
+bool Text::isEditingText() const {
+	return _impl->editing();
+}
+
+// Attributes.
+
+Font &Text::fontModel() const {
+	return _impl->font;
+}
+
+TextControl *Text::textControl() const {
+	return _impl->textControl();
+}
+
+double Text::textWidth() const {
+	return _impl->textWidth();
+}
+
+QStringList Text::textList() const {
+	return _lineCache;
+}
+
+bool Text::isEdited() const {
+	return _impl->control && _impl->control->isEdited();
+}
+
+bool Text::startEdit(bool unchanged) {
+	if (isLocked() || unchanged) {
+		return false;
+	}
+	// Changing how a placeholder looks makes it real content.
+	setIsEdited(true);
+	return true;
+}
+
+void Text::setBold(bool bold) {
+	if (startEdit(_impl->font.isBold() == bold)) {
+		_impl->font.setBold(bold);
+		fireChanges();
+	}
+}
+
+void Text::setItalic(bool italic) {
+	if (startEdit(_impl->font.isItalic() == italic)) {
+		_impl->font.setItalic(italic);
+		fireChanges();
+	}
+}
+
+void Text::setUnderline(bool underline) {
+	if (startEdit(_impl->font.isUnderline() == underline)) {
+		_impl->font.setUnderline(underline);
+		fireChanges();
+	}
+}
+
+void Text::setFamily(const QString &family, bool force) {
+	if (startEdit(!force && _impl->font.family() == family)) {
+		_impl->font.setFamily(family);
+		fireChanges();
+	}
+}
+
+void Text::setPixelSize(int size) {
+	size = std::clamp(size, 1, kMaxPixelSize);
+	if (isLocked() || _impl->font.pixelSize() == size) {
+		return;
+	}
+	if (_boundLayout && _autoPixelSize && !_fitting) {
+		setAutoPixelSize(false);
+	}
+	setIsEdited(true);
+	_impl->font.setPixelSize(size);
+	fireChanges();
+}
+
+void Text::setLetterSpacing(double spacing) {
+	spacing = Finite(spacing, kMaxLetterSpacing);
+	if (isLocked() || _impl->font.letterSpacing() == spacing) {
+		return;
+	}
+	_impl->font.setLetterSpacing(spacing);
+	fireChanges();
+}
+
+void Text::setRowSpacing(double spacing) {
+	if (isLocked()) {
+		return;
+	}
+	spacing = std::clamp(Finite(spacing, kMaxRowSpacing), 0., kMaxRowSpacing);
+	_impl->font.setRowSpacing(spacing);
+	_impl->applyBlockLineHeights();
+	fireChanges();
+	notifyBoundFollowerAppearance();
+}
+
+void Text::setDirection(TextDirection direction) {
+	if (!startEdit(_impl->font.direction() == direction)) {
+		return;
+	}
+	_lineCacheValid = false;
+	_impl->font.setDirection(direction);
+	_impl->checkDocumentSizeChanged();
+	_impl->_q_updateBoundingRect(_impl->document()->size());
+	fireChanges();
+	notifyBoundFollowerAppearance();
+}
+
+void Text::setHighlightText(bool highlight) {
+	if (!startEdit(_impl->font.isHighlight() == highlight)) {
+		return;
+	}
+	_impl->font.setHighlight(highlight);
+	update();
+	fireChanges();
+	notifyBoundFollowerAppearance();
+}
+
+void Text::setAlignment(Qt::Alignment alignment) {
+	const auto doc = _impl->document();
+	auto option = doc->defaultTextOption();
+	if (isLocked()
+		|| Qt::Alignment(int(option.alignment()) & 0xFF) == alignment) {
+		return;
+	}
+	option.setAlignment(alignment);
+	doc->setDefaultTextOption(option);
+	_impl->font.setAlignment(alignment);
+	Q_EMIT doc->contentsChanged();
+	fireChanges();
+	notifyBoundFollowerAppearance();
+}
+
+void Text::setFontUrl(const QString &url) {
+	if (_appliedFontUrl == url) {
+		return;
+	}
+	_appliedFontUrl = url;
+	_impl->font.setFontUrl(url);
+	notifyBoundFollowerAppearance();
+}
+
+void Text::setAutoPixelSize(bool enabled) {
+	if (_autoPixelSize == enabled) {
+		return;
+	}
+	_autoPixelSize = enabled;
+	_autoPixelSizeChanges.fire_copy(enabled);
+}
+
+void Text::setEditable(bool editable) {
+	if (_editable == editable) {
+		return;
+	}
+	_editable = editable;
+	if (_boundLayout) {
+		setFlag(ItemIsSelectable, isEditable());
+		if (!isEditable()) {
+			setSelected(false);
+		}
+	}
+}
+
+void Text::initTextAlignment(Qt::Alignment alignment) {
+	const auto doc = _impl->document();
+	auto option = doc->defaultTextOption();
+	option.setAlignment(Qt::Alignment(int(alignment) & 0xFF));
+	option.setWrapMode(QTextOption::NoWrap);
+	doc->setDefaultTextOption(option);
+	_impl->font.setAlignment(alignment);
+}
+
+void Text::setFont(const QFont &font) {
+	auto copy = font;
+	if (_printMode) {
+		copy.setStyleStrategy(QFont::NoAntialias);
+	}
+	const auto control = _impl->textControl();
+	const auto doc = control->document();
+	doc->setDefaultFont(copy);
+	auto format = QTextCharFormat();
+	applyFontToCharFormat(format, doc->defaultFont(), QString());
+	const auto kept = control->textCursor();
+	auto cursor = QTextCursor(doc);
+	cursor.beginEditBlock();
+	cursor.select(QTextCursor::Document);
+	cursor.mergeCharFormat(format);
+	cursor.endEditBlock();
+	const auto last = std::max(doc->characterCount() - 1, 0);
+	auto restored = QTextCursor(doc);
+	restored.setPosition(std::clamp(kept.anchor(), 0, last));
+	restored.setPosition(
+		std::clamp(kept.position(), 0, last),
+		QTextCursor::KeepAnchor);
+	control->setTextCursor(restored);
+	control->syncCurrentCharFormatToDocumentFont();
+}
+
+void Text::setDefaultTextColor(const QColor &color) {
+	const auto control = _impl->textControl();
+	auto palette = control->palette();
+	if (palette.color(QPalette::Text) == color) {
+		return;
+	}
+	palette.setColor(QPalette::Text, color);
+	control->setPalette(palette);
+	update();
+}
+
+QColor Text::defaultTextColor() const {
+	return _impl->textControl()->palette().color(QPalette::Text);
+}
+
+void Text::setIsEdited(bool edited) {
+	_impl->textControl()->setIsEdited(edited);
+	setDefaultTextColor(edited ? Qt::black : Qt::gray);
+	syncBoundFollowerText();
+}
+
+void Text::setPlainText(const QString &text, bool notify) {
+	const auto control = _impl->textControl();
+	if (control->lastPlainText() != text) {
+		control->setLastPlainText(text);
+		control->setPlainText(text);
+	}
+	if (notify) {
+		fireChanges();
+	}
+}
+
+void Text::setText(const QString &text) {
+	setPlainText(text, true);
+	if (!isLocked()) {
+		setRowSpacing(_impl->font.rowSpacing());
+	} else {
+		_impl->applyBlockLineHeights();
+	}
+	if (this->text().isEmpty()) {
+		_impl->_q_updateBoundingRect(QSizeF());
+	}
+}
+
+void Text::setTextWidth(double width) {
+	_impl->textControl()->setTextWidth(Finite(width, kElementLengthLimit));
+}
+
+void Text::refreshSize() {
+	if (_impl->editing()) {
+		_impl->control->endEditing();
+		if (_boundLayout && _fitPending) {
+			_fitPending = false;
+			fitPixelSizeToRect();
+		}
+	}
+	if (_boundLayout) {
+		if (_autoPixelSize) {
+			fitPixelSizeToRect();
+		}
+		_impl->checkDocumentSizeChanged();
+		return;
+	}
+	if (!_printMode) {
+		_lineCacheValid = false;
+	}
+	_impl->checkDocumentSizeChanged();
+	_impl->_q_updateBoundingRect(QSizeF());
+}
+
+QSizeF Text::minimumSize() const {
+	const auto &font = _impl->font.font();
+	const auto metrics = QFontMetricsF(font);
+	auto emoji = font;
+	emoji.setFamily(kEmojiFamily);
+	const auto emojiMetrics = QFontMetricsF(emoji);
+	const auto italic = _impl->font.isItalic();
+	const auto k = _impl->font.spacingFactor();
+	auto widest = 0.;
+	const auto content = text();
+	if (content.isEmpty()) {
+		widest = metrics.maxWidth();
+	} else {
+		auto hasEmoji = false;
+		const auto pieces = Util::TextUtil::splitToCharacters(
+			content,
+			hasEmoji);
+		for (const auto &piece : pieces) {
+			auto width = 0.;
+			auto height = 0.;
+			if (Util::TextUtil::isContainsEmoji(piece)) {
+				width = Util::TextUtil::paintMeasureEmojiWidth(piece, emoji);
+				height = std::max(
+					metrics.lineSpacing(),
+					emojiMetrics.lineSpacing());
+			} else {
+				width = metrics.horizontalAdvance(piece);
+				height = metrics.lineSpacing();
+			}
+			if (italic) {
+				width += k * std::max(
+					height,
+					metrics.boundingRect(piece).height());
+			}
+			widest = std::max(widest, width);
+		}
+	}
+	const auto margin = ElementContentMargin();
+	return (_impl->font.direction() == TextVertical)
+		? QSizeF(metrics.height() + margin, widest)
+		: QSizeF(widest + margin, metrics.height());
+}
+
+// The cable label's slots.
+
+void Text::syncBoundFollowerText() {
+}
+
+void Text::notifyBoundFollowerAppearance() {
+}
+
+void Text::fitPixelSizeToRect() {
+}
+
+void Text::scheduleFitPixelSizeToRect() {
+}
+
+double Text::boundContentVerticalOffset() const {
+	return 0.;
+}
+
+void Text::applyBoundGeometry() {
+}
+
+rpl::producer<QString> Text::textChanges() const {
+	return _impl->textChanges.events();
+}
+
+rpl::producer<bool> Text::autoPixelSizeChanges() const {
+	return _autoPixelSizeChanges.events();
+}
+
+// Painting.
+
+void Text::paint(
+		QPainter *painter,
+		const QStyleOptionGraphicsItem *option,
+		QWidget *widget) {
+	drawCustomBackground(painter);
+	const auto pr = paintRect();
+	if (_boundLayout && isSelected() && !_renderOnly) {
+		painter->fillRect(pr, st::defaultTextItem.boundSelectedBg->brush);
+	}
+	painter->save();
+	const auto smooth = !_printMode;
+	painter->setRenderHint(QPainter::Antialiasing, smooth);
+	painter->setRenderHint(QPainter::TextAntialiasing, smooth);
+	painter->setClipRect(pr);
+	painter->setBrush(Qt::NoBrush);
+
+	const auto edited = isEdited();
+	const auto editing = _impl->editing();
+	const auto highlight = edited && _impl->font.isHighlight() && !editing;
+	const auto W = pr.width();
+	const auto H = pr.height();
+	auto image = QImage();
+	auto imagePainter = std::optional<QPainter>();
+	auto p = painter;
+	if (highlight) {
+		image = QImage(
+			std::max(int(std::ceil(W)), 1),
+			std::max(int(std::ceil(H)), 1),
+			QImage::Format_ARGB32_Premultiplied);
+		image.fill(Qt::transparent);
+		imagePainter.emplace(&image);
+		p = &*imagePainter;
+		p->setRenderHint(QPainter::Antialiasing, smooth);
+		p->setRenderHint(QPainter::TextAntialiasing, smooth);
+		p->fillRect(image.rect(), Qt::black);
+		p->setCompositionMode(QPainter::CompositionMode_DestinationOut);
+		p->setPen(Qt::black);
+	} else {
+		p->setPen(edited ? QColor(Qt::black) : QColor(Qt::gray));
+		p->translate(pr.topLeft());
+	}
+	if (_boundLayout) {
+		const auto offset = boundContentVerticalOffset();
+		p->translate(0., _printMode ? RoundHalfAway(offset) : offset);
+	}
+	auto paintFont = _impl->font.font();
+	paintFont.setStyleStrategy(_printMode
+		? QFont::NoAntialias
+		: QFont::PreferQuality);
+	if (editing) {
+		paintEditing(p, paintFont, W, H);
+	} else {
+		paintFont.setUnderline(false);
+		paintLines(p, paintFont, W);
+	}
+	if (imagePainter) {
+		imagePainter->end();
+		painter->drawImage(pr.topLeft(), image);
+	}
+	painter->restore();
+
+	if (!_boundLayout || _renderOnly) {
+		Excel::paint(painter, option, widget);
+	} else {
+		painter->save();
+		painter->setRenderHint(QPainter::Antialiasing);
+		painter->setBrush(Qt::NoBrush);
+		painter->setPen(QPen(
+			st::defaultTextItem.boundFrameFg->brush,
+			st::itemBorder.width,
+			Qt::DashLine,
+			Qt::SquareCap,
+			Qt::BevelJoin));
+		painter->drawRect(pr);
+		painter->restore();
+	}
+}
+
+
+void Text::paintEditing(QPainter *p, const QFont &font, double W, double H) {
+	const auto control = _impl->control.get();
+	const auto doc = control->document();
+	p->setFont(font);
+	const auto blocker = QSignalBlocker(control);
+	const auto layoutBlocker = QSignalBlocker(doc->documentLayout());
+	if (_impl->font.isItalic()) {
+		auto viewport = QRectF(0., 0., W, H);
+		const auto alignment = int(_impl->font.alignment());
+		const auto content = doc->toPlainText();
+		if (alignment != Qt::AlignLeft && !content.isEmpty()) {
+			auto upright = font;
+			upright.setItalic(false);
+			const auto uprightMetrics = QFontMetricsF(upright);
+			const auto slanted = QFontMetricsF(font).horizontalAdvance(content)
+				- uprightMetrics.horizontalAdvance(content);
+			auto e = std::max(
+				0.,
+				_impl->font.spacingFactor() * uprightMetrics.lineSpacing()
+					- slanted);
+			if (alignment == Qt::AlignRight) {
+				e *= 2.;
+			}
+			p->translate(-e / 2., 0.);
+			viewport.setWidth(viewport.width() + e);
+		}
+		control->drawContents(p, viewport);
+		return;
+	}
+	const auto viewport = QRectF(0., 0., doc->size().width(), H);
+	const auto kept = doc->textWidth();
+	doc->setTextWidth(viewport.width());
+	control->drawContents(p, viewport);
+	doc->setTextWidth(kept);
+}
+
+void Text::paintLines(QPainter *p, const QFont &font, double W) {
+	const auto print = _printMode;
+	const auto place = [&](double value) {
+		return print ? double(RoundHalfAway(value)) : value;
+	};
+	const auto whole = [&](double value) {
+		return print ? RoundHalfAway(value) : int(value);
+	};
+	auto &model = _impl->font;
+	const auto metrics = QFontMetricsF(font);
+	auto emojiFont = font;
+	emojiFont.setFamily(kEmojiFamily);
+	emojiFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.);
+	if (_lineCache.isEmpty()) {
+		auto layout = _impl->layoutFont();
+		_lineCache = Util::TextUtil::autoSplitText(
+			text(),
+			W / _impl->s(),
+			*layout);
+	}
+	const auto lines = _lineCache;
+	const auto ls = font.letterSpacing();
+	const auto R = model.rowSpacing();
+	const auto alignment = int(model.alignment());
+	const auto underline = model.isUnderline();
+	const auto t = double(st::defaultTextItem.underlineOffset);
+	const auto drawPiece = [&](const QString &piece, const QRectF &rect, int flags) {
+		if (Util::TextUtil::isContainsEmoji(piece)) {
+			p->setFont(emojiFont);
+			p->drawText(rect, flags, WithoutEmojiSelector(piece));
+		} else {
+			p->setFont(font);
+			p->drawText(rect, flags, piece);
+		}
+	};
+	if (model.direction() == TextVertical) {
+		auto horizontal = Font(model);
+		horizontal.setDirection(TextHorizontal);
+		auto cy = 0.;
+		for (const auto &line : lines) {
+			const auto size = Util::TextUtil::paintMeasureTextSize(
+				line,
+				model,
+				false);
+			const auto lw = size.width();
+			const auto lh = size.height();
+			const auto column = (R > 0.) ? (lh / R) : lh;
+			const auto q = Util::TextUtil::paintMeasureTextSize(
+				line,
+				horizontal,
+				true).height();
+			auto hasEmoji = false;
+			const auto pieces = Util::TextUtil::splitToCharacters(
+				line,
+				hasEmoji);
+			if (pieces.isEmpty()) {
+				cy += lh;
+				continue;
+			}
+			const auto count = pieces.size();
+			const auto gap = (count > 1) ? ((W - lw + ls) / (count - 1)) : 0.;
+			auto cx = 0.;
+			auto accumulated = 0.;
+			for (const auto &piece : pieces) {
+				const auto pieceSize = Util::TextUtil::paintMeasureTextSize(
+					piece,
+					model,
+					true);
+				const auto pw = pieceSize.width();
+				const auto ph = pieceSize.height();
+				const auto o = (column - ph) / 2.;
+				auto a = 0.;
+				switch (alignment) {
+				case Qt::AlignLeft: break;
+				case Qt::AlignRight: a = W - lw + ls; break;
+				case Qt::AlignJustify:
+					a = accumulated;
+					accumulated += gap;
+					break;
+				default: a = (W - lw + ls) / 2.; break;
+				}
+				p->save();
+				p->translate(place(cx), place(cy + column));
+				p->rotate(-90.);
+				drawPiece(
+					piece,
+					QRectF(place(o), place(a), place(lh), place(pw)),
+					0);
+				p->restore();
+				cx += std::max(ls + q, pw);
+			}
+			cy += lh;
+		}
+		return;
+	}
+	auto upright = Font(model);
+	upright.setItalic(false);
+	auto y = 0.;
+	for (auto i = 0; i != lines.size(); ++i) {
+		const auto &line = lines[i];
+		const auto size = Util::TextUtil::paintMeasureTextSize(
+			line,
+			model,
+			false);
+		auto lw = size.width();
+		const auto lh = size.height();
+		const auto edge = (i == 0) || (i + 1 == lines.size());
+		const auto b = (edge && R > 0.) ? (lh / R) : lh;
+		auto hasEmoji = false;
+		const auto pieces = Util::TextUtil::splitToCharacters(line, hasEmoji);
+		auto x = 0.;
+		auto g = 0.;
+		switch (alignment) {
+		case Qt::AlignLeft: break;
+		case Qt::AlignRight: x = W - lw + ls; break;
+		case Qt::AlignJustify:
+			if (pieces.size() >= 2) {
+				g = (W - lw) / (pieces.size() - 1);
+				lw = W;
+			}
+			break;
+		default: x = (W - lw + ls) / 2.; break;
+		}
+		p->save();
+		p->translate(place(x), place(y));
+		const auto baseline = place(-metrics.boundingRect(line).top());
+		if (hasEmoji) {
+			auto cx = 0.;
+			for (const auto &piece : pieces) {
+				const auto cw = Util::TextUtil::paintMeasureTextSize(
+					piece,
+					upright,
+					false).width();
+				drawPiece(
+					piece,
+					QRectF(whole(cx), 0, whole(cw), whole(b)),
+					Qt::AlignVCenter);
+				cx += g + cw;
+			}
+		} else {
+			auto spaced = font;
+			spaced.setLetterSpacing(QFont::AbsoluteSpacing, ls + g);
+			p->setFont(spaced);
+			p->drawText(QPointF(0., int(baseline)), line);
+		}
+		if (underline) {
+			p->drawLine(
+				QPointF(0, whole(baseline + t)),
+				QPointF(whole(lw), whole(baseline + t)));
+		}
+		p->restore();
+		y += lh;
+	}
+}
+
+// Events.
+
+QPointF Text::controlOffset() const {
+	auto result = -boundingRect().topLeft();
+	if (_boundLayout) {
+		result.ry() -= boundContentVerticalOffset();
+	}
+	return result;
+}
+
+void Text::sendToControl(QEvent *e) {
+	if (const auto control = _impl->control.get()) {
+		control->processEvent(e, controlOffset());
+	}
+}
+
+bool Text::sceneEvent(QEvent *e) {
+	if (e->type() == QEvent::ShortcutOverride) {
+		sendToControl(e);
+		return true;
+	}
+	const auto result = Excel::sceneEvent(e);
+	switch (e->type()) {
+	case QEvent::KeyPress:
+	case QEvent::KeyRelease:
+	case QEvent::GraphicsSceneContextMenu:
+	case QEvent::GraphicsSceneMouseMove:
+	case QEvent::GraphicsSceneMousePress:
+	case QEvent::GraphicsSceneMouseRelease:
+	case QEvent::GraphicsSceneMouseDoubleClick:
+	case QEvent::GraphicsSceneHoverEnter:
+	case QEvent::GraphicsSceneHoverMove:
+	case QEvent::GraphicsSceneHoverLeave:
+	case QEvent::GraphicsSceneDragEnter:
+	case QEvent::GraphicsSceneDragMove:
+	case QEvent::GraphicsSceneDragLeave:
+	case QEvent::GraphicsSceneDrop:
+		QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+		break;
+	case QEvent::FocusIn:
+	case QEvent::FocusOut:
+		QGuiApplication::inputMethod()->reset();
+		break;
+	default:
+		break;
+	}
+	return result;
+}
+
+void Text::applyBoundFlags() {
+	setFlag(ItemIsMovable, false);
+	setFlag(ItemIsSelectable, isEditable());
+	if (!isEditable()) {
+		setSelected(false);
+	}
+}
+
+void Text::mousePressEvent(QGraphicsSceneMouseEvent *e) {
+	const auto control = _impl->textControl();
+	if (_boundLayout) {
+		_impl->useDefault = false;
+		if (!isEditable()) {
+			e->ignore();
+			return;
+		}
+		QGraphicsObject::mousePressEvent(e);
+		sendToControl(e);
+		applyBoundFlags();
+		return;
+	}
+	const auto br = boundingRect();
+	const auto margin = control->document()->documentMargin();
+	const auto onRim = (flags() & (ItemIsMovable | ItemIsSelectable))
+		&& (e->buttons() & Qt::LeftButton)
+		&& margin > 0.
+		&& br.contains(e->pos())
+		&& !br.adjusted(margin, margin, -margin, -margin).contains(e->pos());
+	const auto onlyButton = (e->buttons() == Qt::MouseButtons(e->button()));
+	_impl->useDefault = isEditIconHit(e->pos())
+		|| onRim
+		|| (onlyButton
+			&& control->textInteractionFlags() == Qt::NoTextInteraction);
+	if (_impl->useDefault) {
+		Excel::mousePressEvent(e);
+		if (!e->isAccepted()) {
+			_impl->useDefault = false;
+		}
+		return;
+	}
+	e->accept();
+	sendToControl(e);
+	if (!e->isAccepted()
+		&& e->button() == Qt::LeftButton
+		&& hitNodeTest(e->pos()) != DirectNone) {
+		// A handle of an item being edited still resizes it.
+		_impl->useDefault = true;
+		e->accept();
+		Excel::mousePressEvent(e);
+	}
+}
+
+void Text::mouseMoveEvent(QGraphicsSceneMouseEvent *e) {
+	if (_boundLayout) {
+		if (!isEditable()) {
+			e->ignore();
+		} else {
+			sendToControl(e);
+		}
+		return;
+	} else if (_impl->useDefault) {
+		Excel::mouseMoveEvent(e);
+		return;
+	}
+	Base::mouseMoveEvent(e);
+	sendToControl(e);
+}
+
+void Text::mouseReleaseEvent(QGraphicsSceneMouseEvent *e) {
+	const auto control = _impl->textControl();
+	if (_boundLayout) {
+		sendToControl(e);
+		applyBoundFlags();
+		return;
+	} else if (_impl->useDefault) {
+		Excel::mouseReleaseEvent(e);
+		if ((control->textInteractionFlags() == Qt::NoTextInteraction
+				&& e->buttons() == Qt::NoButton)
+			|| !(e->buttons() & Qt::LeftButton)) {
+			_impl->useDefault = false;
+		}
+		return;
+	}
+	const auto widget = e->widget();
+	if (widget
+		&& (control->textInteractionFlags() & Qt::TextEditable)
+		&& boundingRect().contains(e->pos())
+		&& e->button() == Qt::LeftButton
+		&& qApp->autoSipEnabled()) {
+		const auto behavior = QStyle::RequestSoftwareInputPanel(
+			widget->style()->styleHint(QStyle::SH_RequestSoftwareInputPanel));
+		if (!_impl->mouseFocus || behavior == QStyle::RSIP_OnMouseClick) {
+			auto request = QEvent(QEvent::RequestSoftwareInputPanel);
+			QApplication::sendEvent(widget, &request);
+		}
+	}
+	_impl->mouseFocus = false;
+	sendToControl(e);
+}
+
+void Text::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *e) {
+	if (isLocked() || !isEditable()) {
+		e->accept();
+		return;
+	} else if (_impl->useDefault || isMatchExcel()) {
+		Excel::mouseDoubleClickEvent(e);
+		return;
+	}
+	const auto control = _impl->textControl();
+	if (!(control->textInteractionFlags() & Qt::TextEditorInteraction)) {
+		setFlag(ItemIsFocusable, true);
+		setFlag(ItemAcceptsInputMethod, true);
+		control->setTextInteractionFlags(Qt::TextEditorInteraction);
+	}
+	if (!hasFocus()) {
+		setFocus(Qt::OtherFocusReason);
+	}
+	if (!isSelected()) {
+		setSelected(true);
+	}
+	sendToControl(e);
+}
+
+void Text::contextMenuEvent(QGraphicsSceneContextMenuEvent *e) {
+	const auto control = _impl->textControl();
+	if (_impl->contextMenu) {
+		_impl->contextMenu->deleteLater();
+	}
+	const auto menu = control->createStandardContextMenu(
+		QPointF(e->screenPos()),
+		nullptr);
+	if (!menu) {
+		return;
+	}
+	_impl->contextMenu = menu;
+	menu->setFont(st::normalFont->font);
+	menu->exec(e->screenPos());
+}
+
+void Text::keyPressEvent(QKeyEvent *e) {
+	Excel::keyPressEvent(e);
+	sendToControl(e);
+	update();
+}
+
+void Text::keyReleaseEvent(QKeyEvent *e) {
+	Excel::keyReleaseEvent(e);
+	sendToControl(e);
+	update();
+}
+
+void Text::focusInEvent(QFocusEvent *e) {
+	Excel::focusInEvent(e);
+	sendToControl(e);
+	if (e->reason() == Qt::MouseFocusReason) {
+		_impl->mouseFocus = true;
+	}
+	update();
+}
+
+void Text::focusOutEvent(QFocusEvent *e) {
+	Excel::focusOutEvent(e);
+	const auto control = _impl->textControl();
+	if (control->isEditing()
+		&& _impl->contextMenu
+		&& !_impl->contextMenu->isHidden()) {
+		return;
+	}
+	sendToControl(e);
+	auto cursor = control->textCursor();
+	cursor.clearSelection();
+	cursor.movePosition(QTextCursor::End);
+	control->setTextCursor(cursor);
+	setFlag(ItemIsFocusable, false);
+	setFlag(ItemAcceptsInputMethod, false);
+	control->setTextInteractionFlags(Qt::NoTextInteraction);
+	if (control->lastPlainText().isEmpty()) {
+		showPlaceholder();
+		if (isMirrorLinked()) {
+			if (const auto twin = dynamic_cast<Text*>(mirrorPartner())) {
+				twin->setIsEdited(false);
+			}
+		}
+		_impl->_q_updateBoundingRect(QSizeF());
+	}
+	update();
+}
+
+void Text::showPlaceholder() {
+	const auto placeholder = tr::lng_draw_default_text(tr::now);
+	if (text() != placeholder) {
+		setPlainText(placeholder, false);
+	}
+	fireChanges();
+	setIsEdited(false);
+}
+
+void Text::dragEnterEvent(QGraphicsSceneDragDropEvent *e) {
+	sendToControl(e);
+}
+
+void Text::dragLeaveEvent(QGraphicsSceneDragDropEvent *e) {
+	sendToControl(e);
+}
+
+void Text::dragMoveEvent(QGraphicsSceneDragDropEvent *e) {
+	sendToControl(e);
+}
+
+void Text::dropEvent(QGraphicsSceneDragDropEvent *e) {
+	sendToControl(e);
+}
+
+void Text::inputMethodEvent(QInputMethodEvent *e) {
+	sendToControl(e);
+	update();
+}
+
+void Text::hoverEnterEvent(QGraphicsSceneHoverEvent *e) {
+	Excel::hoverEnterEvent(e);
+	sendToControl(e);
+}
+
+void Text::hoverLeaveEvent(QGraphicsSceneHoverEvent *e) {
+	Excel::hoverLeaveEvent(e);
+	sendToControl(e);
+}
+
+void Text::hoverMoveEvent(QGraphicsSceneHoverEvent *e) {
+	Excel::hoverMoveEvent(e);
+	sendToControl(e);
+	if (hoverPart() == DirectMoveArea && _impl->editing()) {
+		setCursor(Qt::IBeamCursor);
+		setHoverPart(DirectNone);
+	}
+}
+
+QVariant Text::inputMethodQuery(Qt::InputMethodQuery query) const {
+	if (query == Qt::ImHints) {
+		return int(inputMethodHints());
+	}
+	const auto control = _impl->control.get();
+	if (!control) {
+		return QVariant();
+	}
+	const auto v = control->inputMethodQuery(query, QVariant());
+	const auto back = -controlOffset();
+	const auto whole = QPoint(int(back.x()), int(back.y()));
+	switch (v.type()) {
+	case QVariant::RectF: return v.toRectF().translated(back);
+	case QVariant::PointF: return v.toPointF() + back;
+	case QVariant::Rect: return v.toRect().translated(whole);
+	case QVariant::Point: return v.toPoint() + whole;
+	default: return v;
+	}
+}
+
+int Text::updateCursor(const QPointF &point) {
+	if (_boundLayout) {
+		setHoverPart(DirectNone);
+		setCursor(_impl->editing()
+			? Qt::IBeamCursor
+			: isEditable()
+			? Qt::PointingHandCursor
+			: Qt::ArrowCursor);
+		return DirectNone;
+	}
+	return Excel::updateCursor(point);
+}
+
+void Text::onLockChanged(bool locked) {
+	Excel::onLockChanged(locked);
+	const auto control = _impl->textControl();
+	if (locked && hasFocus()) {
+		clearFocus();
+	}
+	setFlag(ItemIsFocusable, false);
+	setFlag(ItemAcceptsInputMethod, false);
+	control->setTextInteractionFlags(Qt::NoTextInteraction);
+	if (locked) {
+		control->endEditing();
+	}
+}
+
+QVariant Text::itemChange(GraphicsItemChange change, const QVariant &value) {
+	const auto current = scene();
+	if (change == ItemSelectedChange
+		&& _boundLayout
+		&& current
+		&& EditorContext::Installed()
+		&& EditorContext::Current().scene(current).editorKind()
+			== kCableEditorKind) {
+		if (value.toBool()) {
+			for (const auto item : current->selectedItems()) {
+				const auto other = dynamic_cast<Text*>(item);
+				if (other && other != this && other->_boundLayout) {
+					other->setSelected(false);
+					other->setMultiSelection(false);
+				}
+			}
+			setMultiSelection(false);
+		}
+		return QGraphicsObject::itemChange(change, value);
+	}
+	if (_boundLayout) {
+		if (change == ItemPositionChange && !_applyingGeometry) {
+			return pos();
+		} else if (change == ItemRotationHasChanged) {
+			applyBoundFlags();
+		} else if (change == ItemSceneHasChanged && current) {
+			applyBoundGeometry();
+		}
+	}
+	if ((change == ItemSceneHasChanged || change == ItemSelectedHasChanged)
+		&& _printMode
+		&& current
+		&& current != _impl->creationScene) {
+		_impl->creationScene = current;
+		refreshSize();
+	}
+	if (change == ItemSelectedHasChanged && !value.toBool()) {
+		if (_boundLayout && _impl->editing()) {
+			_impl->control->endEditing();
+			if (_fitPending) {
+				_fitPending = false;
+				fitPixelSizeToRect();
+			}
+		}
+		if (_impl->editing()) {
+			_impl->control->setFocus(false, Qt::OtherFocusReason);
+		}
+	}
+	return Excel::itemChange(change, value);
+}
+
+} // namespace Graphics::Item

@@ -1,0 +1,230 @@
+#pragma once
+
+#include "Graphics/items/item_document.h"
+#include "Graphics/items/item_excel.h"
+#include "Graphics/items/item_font.h"
+
+#include <QtCore/QStringList>
+
+#include <memory>
+
+class QTextCharFormat;
+
+namespace Graphics::Item {
+
+class TextControl;
+
+// Writes a font into a character format; `family` replaces the font's own
+// family when not empty.
+void applyFontToCharFormat(
+	QTextCharFormat &format,
+	const QFont &font,
+	const QString &family);
+
+// The text element of a label: one plain text in one font with the
+// attributes of the font model, edited in place through a text control and
+// painted outside editing from its own list of wrapped lines, which the
+// element object stores so that a label reopens with the same breaks.
+class Text : public Excel {
+public:
+	enum BoundSlot : int {
+		BoundNone = 0,
+		BoundFirst = 1,
+		BoundSecond = 2,
+	};
+
+	// A new element made by the scene at `position`.
+	Text(
+		QPointF position,
+		const QString &text,
+		bool matchExcel,
+		bool matchSerialNumber,
+		bool preview,
+		bool print,
+		QGraphicsItem *parent = nullptr);
+	// An element read from a template document; null when a required key
+	// is missing (logged).
+	[[nodiscard]] static std::unique_ptr<Text> fromJson(
+		const ElementObject &object,
+		double scale,
+		bool matchExcel = false,
+		bool matchSerialNumber = false,
+		bool mirrorSelected = false,
+		bool preview = false,
+		bool print = false);
+	~Text();
+
+	[[nodiscard]] int ID() const override;
+	[[nodiscard]] QString text() const override;
+	void paint(
+		QPainter *painter,
+		const QStyleOptionGraphicsItem *option,
+		QWidget *widget) override;
+	[[nodiscard]] int part() const override;
+	[[nodiscard]] QSizeF minimumSize() const override;
+	void onLockChanged(bool locked) override;
+	[[nodiscard]] json11::Json::object serialization() const override;
+	[[nodiscard]] bool isInFocus() const override;
+	void rotate(bool clockwise) override;
+	[[nodiscard]] QRectF paintRect() const override;
+	void updatePaintRect() override;
+	[[nodiscard]] bool allowsSceneDragMove() const override;
+	[[nodiscard]] bool isFixedWidth() const override;
+	void setIsFixedWidth(bool fixed) override;
+	int updateCursor(const QPointF &point) override;
+	void setText(const QString &text) override;
+	void setTextWidth(double width) override;
+	[[nodiscard]] QPainterPath shape() const override;
+
+	// Serial-number and date-time items are not edited in place.
+	[[nodiscard]] virtual bool isEditable() const;
+
+	void setBold(bool bold);
+	void setItalic(bool italic);
+	void setUnderline(bool underline);
+	void setFamily(const QString &family, bool force = false);
+	void setPixelSize(int size);
+	void setLetterSpacing(double spacing);
+	void setRowSpacing(double spacing);
+	void setDirection(TextDirection direction);
+	void setHighlightText(bool highlight);
+	void setAlignment(Qt::Alignment alignment);
+	void setFontUrl(const QString &url);
+	void setAutoPixelSize(bool enabled);
+	void setEditable(bool editable);
+	void initTextAlignment(Qt::Alignment alignment);
+	void setFont(const QFont &font);
+	void setDefaultTextColor(const QColor &color);
+	[[nodiscard]] QColor defaultTextColor() const;
+	void setIsEdited(bool edited);
+	[[nodiscard]] bool isEdited() const;
+	// As setText() without the row spacing; changes fire only on `notify`.
+	void setPlainText(const QString &text, bool notify);
+
+	[[nodiscard]] Font &fontModel() const;
+	[[nodiscard]] TextControl *textControl() const;
+	[[nodiscard]] double textWidth() const;
+	// A copy of the wrapped lines last laid out.
+	[[nodiscard]] QStringList textList() const;
+	// Lays the item out again after its content, scale or scene changed.
+	void refreshSize();
+
+	[[nodiscard]] bool isPrintMode() const {
+		return _printMode;
+	}
+	[[nodiscard]] bool isRenderOnly() const {
+		return _renderOnly;
+	}
+	[[nodiscard]] bool isBoundLayout() const {
+		return _boundLayout;
+	}
+	[[nodiscard]] BoundSlot boundSlot() const {
+		return _boundSlot;
+	}
+	[[nodiscard]] bool editable() const {
+		return _editable;
+	}
+	[[nodiscard]] bool autoPixelSize() const {
+		return _autoPixelSize;
+	}
+
+	// The cable label's slots keep each other in step; these hooks are
+	// where a slot tells its follower about a change.
+	void syncBoundFollowerText();
+	void notifyBoundFollowerAppearance();
+	void fitPixelSizeToRect();
+	void scheduleFitPixelSizeToRect();
+	[[nodiscard]] double boundContentVerticalOffset() const;
+	void applyBoundGeometry();
+
+	[[nodiscard]] rpl::producer<QString> textChanges() const;
+	[[nodiscard]] rpl::producer<bool> autoPixelSizeChanges() const;
+
+	class Impl;
+
+protected:
+	// Reads the element object; fromJson() has checked the required keys.
+	Text(
+		const ElementObject &object,
+		double scale,
+		bool matchExcel,
+		bool matchSerialNumber,
+		bool mirrorSelected,
+		bool preview,
+		bool print,
+		QGraphicsItem *parent = nullptr);
+	// The keys without which a text object makes no item.
+	[[nodiscard]] static bool HasTextKeys(
+		const ElementObject &object,
+		bool matchSerialNumber);
+
+	QVariant itemChange(
+		GraphicsItemChange change,
+		const QVariant &value) override;
+	bool sceneEvent(QEvent *e) override;
+	void hoverEnterEvent(QGraphicsSceneHoverEvent *e) override;
+	void hoverMoveEvent(QGraphicsSceneHoverEvent *e) override;
+	void hoverLeaveEvent(QGraphicsSceneHoverEvent *e) override;
+	void mouseMoveEvent(QGraphicsSceneMouseEvent *e) override;
+	void mousePressEvent(QGraphicsSceneMouseEvent *e) override;
+	void mouseReleaseEvent(QGraphicsSceneMouseEvent *e) override;
+	void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *e) override;
+	void contextMenuEvent(QGraphicsSceneContextMenuEvent *e) override;
+	void keyPressEvent(QKeyEvent *e) override;
+	void keyReleaseEvent(QKeyEvent *e) override;
+	void focusInEvent(QFocusEvent *e) override;
+	void focusOutEvent(QFocusEvent *e) override;
+	void dragEnterEvent(QGraphicsSceneDragDropEvent *e) override;
+	void dragLeaveEvent(QGraphicsSceneDragDropEvent *e) override;
+	void dragMoveEvent(QGraphicsSceneDragDropEvent *e) override;
+	void dropEvent(QGraphicsSceneDragDropEvent *e) override;
+	void inputMethodEvent(QInputMethodEvent *e) override;
+	[[nodiscard]] QVariant inputMethodQuery(
+		Qt::InputMethodQuery query) const override;
+	[[nodiscard]] bool isEditingText() const override;
+
+private:
+	friend class TextControl;
+
+	struct Args {
+		bool matchExcel = false;
+		bool matchSerialNumber = false;
+		bool mirrorSelected = false;
+		bool preview = false;
+		bool print = false;
+		double scale = 1.;
+	};
+	explicit Text(const Args &args, QGraphicsItem *parent);
+	void subscribeReactions();
+	void readElement(const ElementObject &object, double scale);
+	void readTextAttribution(const json11::Json &attribution, double scale);
+	// False when locked or unchanged; otherwise the item becomes edited.
+	[[nodiscard]] bool startEdit(bool unchanged);
+	void showPlaceholder();
+	void applyBoundFlags();
+	[[nodiscard]] QPointF controlOffset() const;
+	void sendToControl(QEvent *e);
+	void paintEditing(QPainter *p, const QFont &font, double W, double H);
+	void paintLines(QPainter *p, const QFont &font, double W);
+
+	const std::unique_ptr<Impl> _impl;
+	bool _printMode = false;
+	bool _renderOnly = false;
+	bool _boundLayout = false;
+	BoundSlot _boundSlot = BoundNone;
+	bool _editable = true;
+	bool _autoPixelSize = false;
+	bool _applyingGeometry = false;
+	bool _fitting = false;
+	bool _syncing = false;
+	bool _fitPending = false;
+	bool _presetLines = false;
+	bool _lineCacheValid = false;
+	rpl::event_stream<bool> _autoPixelSizeChanges;
+	int _appliedFontId = 0;
+	QString _appliedFontUrl;
+	QStringList _lineCache;
+
+};
+
+} // namespace Graphics::Item

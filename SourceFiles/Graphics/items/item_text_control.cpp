@@ -1,0 +1,116 @@
+#include "Graphics/items/item_text_control.h"
+
+#include "Graphics/items/item_text.h"
+
+#include <QtCore/QMimeData>
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QGraphicsSceneMouseEvent>
+
+namespace Graphics::Item {
+
+TextControl::TextControl(Text *item)
+: QWidgetTextControl(item)
+, _item(item) {
+	connect(this, &QWidgetTextControl::textChanged, [=] {
+		const auto plain = document()->toPlainText();
+		if (_lastPlainText != plain) {
+			_lastPlainText = plain;
+		}
+	});
+}
+
+TextControl::~TextControl() = default;
+
+void TextControl::setEditing(bool editing) {
+	_editing = editing;
+	if (_editingNotified != editing) {
+		_editingNotified = editing;
+		_editingChanges.fire_copy(editing);
+	}
+}
+
+void TextControl::endEditing() {
+	if (_editing || _editingNotified) {
+		setEditing(false);
+	}
+}
+
+void TextControl::processEvent(
+		QEvent *e,
+		const QTransform &transform,
+		QWidget *contextWidget) {
+	switch (e->type()) {
+	case QEvent::FocusOut:
+		endEditing();
+		break;
+	case QEvent::GraphicsSceneMousePress: {
+		const auto mouse = static_cast<QGraphicsSceneMouseEvent*>(e);
+		if (mouse->button() != Qt::LeftButton) {
+			return;
+		} else if (!_editing || _item->hitNodeTest(mouse->pos()) != 0) {
+			// The item's own press handling applies.
+			e->ignore();
+			return;
+		}
+	} break;
+	case QEvent::GraphicsSceneMouseDoubleClick: {
+		const auto mouse = static_cast<QGraphicsSceneMouseEvent*>(e);
+		auto cursor = textCursor();
+		if (_editing) {
+			cursor.select(QTextCursor::Document);
+		} else {
+			_editing = true;
+			if (!_editingNotified) {
+				_editingNotified = true;
+				_editingChanges.fire_copy(true);
+			}
+			if (!_isEdited && !_lastPlainText.isEmpty()) {
+				_lastPlainText = QString();
+				setPlainText(_lastPlainText);
+			}
+			cursor = textCursor();
+			const auto position = hitTest(
+				transform.map(mouse->pos()),
+				Qt::FuzzyHit);
+			if (position >= 0) {
+				cursor.setPosition(position);
+			} else {
+				cursor.movePosition(QTextCursor::End);
+			}
+		}
+		setTextCursor(cursor);
+		syncCurrentCharFormatToDocumentFont();
+		e->accept();
+	} return;
+	default:
+		break;
+	}
+	QWidgetTextControl::processEvent(e, transform, contextWidget);
+}
+
+void TextControl::insertFromMimeData(const QMimeData *source) {
+	if (source && source->hasText()) {
+		insertPlainText(source->text());
+	}
+}
+
+void TextControl::syncCurrentCharFormatToDocumentFont() {
+	auto format = QTextCharFormat();
+	applyFontToCharFormat(format, document()->defaultFont(), QString());
+	auto cursor = textCursor();
+	if (cursor.hasSelection()) {
+		auto copy = cursor;
+		copy.clearSelection();
+		copy.mergeCharFormat(format);
+	} else {
+		cursor.mergeCharFormat(format);
+	}
+	setTextCursor(cursor);
+}
+
+rpl::producer<bool> TextControl::editingChanges() const {
+	return _editingChanges.events();
+}
+
+} // namespace Graphics::Item

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "rpl/event_stream.h"
+#include "rpl/producer.h"
+
+#include <QtWidgets/private/qwidgettextcontrol_p.h>
+
+namespace Graphics::Item {
+
+class Text;
+
+// The text control of a text item: Qt's widget text control with the
+// item's own rules for starting and ending in-place editing, what a double
+// click selects, and plain-text pasting.
+class TextControl final : public QWidgetTextControl {
+public:
+	explicit TextControl(Text *item);
+	~TextControl();
+
+	void processEvent(
+		QEvent *e,
+		const QTransform &transform,
+		QWidget *contextWidget = nullptr) override;
+	void insertFromMimeData(const QMimeData *source) override;
+	using QWidgetTextControl::processEvent;
+
+	// The typing format follows the document's default font.
+	void syncCurrentCharFormatToDocumentFont();
+
+	[[nodiscard]] bool isEditing() const {
+		return _editing;
+	}
+	// Ends editing without a focus change, telling the consumers once.
+	void endEditing();
+	[[nodiscard]] bool isEdited() const {
+		return _isEdited;
+	}
+	void setIsEdited(bool edited) {
+		_isEdited = edited;
+	}
+	[[nodiscard]] bool isFixedWidth() const {
+		return _fixedWidth;
+	}
+	void setFixedWidth(bool fixed) {
+		_fixedWidth = fixed;
+	}
+	// The document's plain text after the last change.
+	[[nodiscard]] const QString &lastPlainText() const {
+		return _lastPlainText;
+	}
+	void setLastPlainText(const QString &text) {
+		_lastPlainText = text;
+	}
+
+	[[nodiscard]] rpl::producer<bool> editingChanges() const;
+
+private:
+	void setEditing(bool editing);
+
+	bool _editing = false;
+	bool _isEdited = false;
+	bool _fixedWidth = false;
+	QString _lastPlainText;
+	Text *_item = nullptr;
+	bool _editingNotified = false;
+	rpl::event_stream<bool> _editingChanges;
+
+};
+
+} // namespace Graphics::Item

@@ -1,0 +1,432 @@
+#include "Graphics/items/item_text.h"
+
+#include "Graphics/items/item_text_control.h"
+#include "support/editor_context_for_tests.h"
+#include "support/test_integration.h"
+#include "Util/text_util.h"
+#include "rpl/with_next.h"
+
+#include <QtCore/QFile>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QGraphicsScene>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using namespace Graphics::Item;
+
+[[nodiscard]] json11::Json::object Fixture(const QString &name) {
+	auto file = QFile(QString(TAVRIO_ITEM_FIXTURES) + '/' + name);
+	EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+	auto error = std::string();
+	const auto parsed = json11::Json::parse(file.readAll().toStdString(), error);
+	EXPECT_TRUE(error.empty()) << error;
+	return parsed.object_items();
+}
+
+// The smallest object a text item is read from.
+[[nodiscard]] json11::Json::object Minimal(const std::string &data = "Hi") {
+	return json11::Json::object{
+		{ "type", 4 },
+		{ "x", 100 },
+		{ "y", 50 },
+		{ "width", 30 },
+		{ "height", 34 },
+		{ "rotationAngle", 0 },
+		{ "locked", false },
+		{ "zIndex", 2002 },
+		{ "data", data },
+	};
+}
+
+[[nodiscard]] json11::Json::object With(
+		json11::Json::object object,
+		const std::string &key,
+		json11::Json value) {
+	object[key] = std::move(value);
+	return object;
+}
+
+[[nodiscard]] json11::Json::object Without(
+		json11::Json::object object,
+		const std::string &key) {
+	object.erase(key);
+	return object;
+}
+
+[[nodiscard]] json11::Json::object Attribution(json11::Json::object values) {
+	auto result = json11::Json::object{
+		{ "alignment", 1 },
+		{ "fontName", "Alibaba PuHuiTi 2.0" },
+		{ "fontSize", 34 },
+		{ "lineSpacing", 1 },
+	};
+	for (auto &[key, value] : values) {
+		result[key] = value;
+	}
+	return result;
+}
+
+[[nodiscard]] std::string Dump(const Text &item) {
+	return json11::Json(item.serialization()).dump();
+}
+
+class TextTest : public ::testing::Test {
+protected:
+	TextTest() {
+		context.setCurrentScene(&scene);
+	}
+
+	// Read as the scene reads: bound kinds by their stored flags.
+	Text *read(
+			const json11::Json::object &object,
+			double scale = 1.,
+			bool addToScene = true) {
+		const auto excel = ElementValue(object, "isMatchExcel").bool_value();
+		const auto serial = !ElementValue(object, "serialNoType")
+			.string_value().empty();
+		auto item = Text::fromJson(object, scale, excel, serial);
+		if (!item) {
+			return nullptr;
+		}
+		const auto result = item.release();
+		if (addToScene) {
+			scene.addItem(result);
+		} else {
+			owned.emplace_back(result);
+		}
+		return result;
+	}
+
+	Text *make(const QString &text, QPointF position = QPointF(20, 20)) {
+		const auto result = new Text(position, text, false, false, false, false);
+		scene.addItem(result);
+		return result;
+	}
+
+	Tests::EditorContextForTests context;
+	QGraphicsScene scene{ 0., 0., 400., 240. };
+	std::vector<std::unique_ptr<Text>> owned;
+
+};
+
+TEST_F(TextTest, StoredZValuesStayInTheirBands) {
+	struct Case {
+		int stored = 0;
+		double expected = 0.;
+	};
+	const Case cases[] = {
+		{ 5, 2006. },
+		{ 2002, 2002. },
+		{ 3000, 3000. },
+		{ 2001, 4002. },
+		{ 0, 2001. },
+		{ INT_MAX, double(INT_MAX) },
+		{ INT_MIN, double(INT_MIN) + 2001. },
+	};
+	for (const auto &[stored, expected] : cases) {
+		const auto item = read(With(Minimal(), "zIndex", stored));
+		ASSERT_NE(item, nullptr);
+		EXPECT_EQ(item->zValue(), expected) << stored;
+	}
+	EXPECT_EQ(ReadElementZValue(Core::GraphicsType::Picture, 5), 1006.);
+	EXPECT_EQ(ReadElementZValue(Core::GraphicsType::Shape, 0), 1.);
+	EXPECT_EQ(ReadElementZValue(Core::GraphicsType::Shape, 5), 5.);
+	EXPECT_EQ(ReadElementZValue(Core::GraphicsType::Rfid, 5), 0.);
+	// A fraction is dropped before the band applies.
+	EXPECT_EQ(ReadElementZValue(Core::GraphicsType::Text, 2002.7), 2002.);
+}
+
+TEST_F(TextTest, FontValuesAreScaledAndRoundedAwayFromZero) {
+	const auto sized = [&](int fontSize, double scale) {
+		const auto item = read(With(
+			Minimal(),
+			"textAttribution",
+			Attribution({ { "fontSize", fontSize } })), scale);
+		return item->fontModel().pixelSize();
+	};
+	EXPECT_EQ(sized(12, 0.4), 5);
+	EXPECT_EQ(sized(12, 0.01), 1);
+	EXPECT_EQ(sized(12, 2.), 24);
+	EXPECT_EQ(sized(INT_MAX, 1.), 1000);
+
+	const auto spaced = read(With(
+		Minimal(),
+		"textAttribution",
+		Attribution({ { "letterSpaces", 1.5 } })), 2.);
+	EXPECT_EQ(spaced->fontModel().letterSpacing(), 2.);
+
+	const auto both = read(With(
+		Minimal(),
+		"textAttribution",
+		Attribution({ { "direct", 0 }, { "direction", 1 } })));
+	EXPECT_EQ(both->fontModel().direction(), TextVertical);
+	const auto old = read(With(
+		Minimal(),
+		"textAttribution",
+		Attribution({ { "direct", 1 } })));
+	EXPECT_EQ(old->fontModel().direction(), TextVertical);
+
+	const auto alignments = std::vector<std::pair<int, Qt::Alignment>>{
+		{ 0, Qt::AlignLeft },
+		{ 1, Qt::AlignHCenter | Qt::AlignVCenter },
+		{ 2, Qt::AlignRight },
+		{ 3, Qt::AlignJustify },
+		{ 9, Qt::AlignHCenter | Qt::AlignVCenter },
+	};
+	for (const auto &[stored, expected] : alignments) {
+		const auto item = read(With(
+			Minimal(),
+			"textAttribution",
+			Attribution({ { "alignment", stored } })));
+		EXPECT_EQ(item->fontModel().alignment(), expected) << stored;
+	}
+}
+
+TEST_F(TextTest, PlaceholderStateFollowsTheStoredText) {
+	const auto real = read(Minimal("Hi"));
+	EXPECT_TRUE(real->isEdited());
+	EXPECT_EQ(real->defaultTextColor(), QColor(Qt::black));
+
+	const auto empty = read(With(Minimal(""), "isEdited", true));
+	EXPECT_FALSE(empty->isEdited());
+	EXPECT_EQ(empty->defaultTextColor(), QColor(Qt::gray));
+
+	const auto placeholder = read(With(
+		Minimal("Double click to Edit"),
+		"isEdited",
+		false));
+	EXPECT_FALSE(placeholder->isEdited());
+	EXPECT_EQ(placeholder->defaultTextColor(), QColor(Qt::gray));
+	placeholder->setBold(true);
+	EXPECT_TRUE(placeholder->isEdited());
+	EXPECT_EQ(placeholder->defaultTextColor(), QColor(Qt::black));
+	EXPECT_TRUE(placeholder->serialization().at("isEdited").bool_value());
+}
+
+TEST_F(TextTest, StoredLinesSizeTheItemUntilTheFontChanges) {
+	auto object = Minimal("alpha beta");
+	object["stringList"] = json11::Json::array{ "alpha", "beta" };
+	object["width"] = 500;
+	const auto item = read(object);
+	EXPECT_EQ(item->textList(), QStringList({ "alpha", "beta" }));
+	const auto twoLines = item->rect().height();
+
+	item->setPixelSize(30);
+	EXPECT_EQ(item->textList(), QStringList({ "alpha beta" }));
+	EXPECT_LT(item->rect().height(), twoLines);
+}
+
+TEST_F(TextTest, StoredBoxIsKeptWhenAtLeastOneLineTaller) {
+	const auto line = read(With(Minimal("Hi"), "height", 1))->rect().height();
+	const auto keptObject = With(
+		With(Minimal("Hi"), "height", 200),
+		"width",
+		150);
+	const auto kept = read(keptObject);
+	EXPECT_EQ(kept->rect().height(), 200.);
+	EXPECT_EQ(kept->rect().width(), 150. + ElementContentMargin());
+
+	const auto shrunk = read(With(Minimal("Hi"), "height", line + 5));
+	EXPECT_EQ(shrunk->rect().height(), line);
+}
+
+TEST_F(TextTest, ExcelBoundPositionLeavesOutMarginAndTab) {
+	auto object = Minimal("Hi");
+	object["isMatchExcel"] = true;
+	object["excelTextColumn"] = 3;
+	const auto item = read(object);
+	ASSERT_NE(item, nullptr);
+	EXPECT_EQ(item->pos(), QPointF(96., 41.));
+	EXPECT_EQ(item->excelColumn(), 3);
+
+	item->setPos(100, 50);
+	const auto written = item->serialization();
+	EXPECT_EQ(written.at("x").number_value(), 104.);
+	EXPECT_EQ(written.at("y").number_value(), 59.);
+	const auto back = read(written);
+	EXPECT_EQ(back->pos(), QPointF(100., 50.));
+}
+
+TEST_F(TextTest, MainItemForgetsARemovedTwin) {
+	const auto main = read(Minimal("Hi"));
+	const auto twin = read(With(Minimal("Hi"), "isMirrorSelected", true), 1., false);
+	twin->setIsMirrorSelected(true);
+	main->setMirrorId("{pair}");
+	twin->setMirrorId("{pair}");
+	main->setMirrorPartner(twin);
+	twin->setMirrorPartner(main);
+	EXPECT_EQ(main->serialization().at("mirrorId").string_value(), "");
+	EXPECT_EQ(twin->serialization().at("mirrorId").string_value(), "{pair}");
+
+	scene.addItem(twin);
+	owned.back().release();
+	EXPECT_EQ(main->serialization().at("mirrorId").string_value(), "{pair}");
+
+	// A stored null reads as not being a twin.
+	const auto nulled = read(With(Minimal(), "isMirrorSelected", nullptr));
+	EXPECT_FALSE(nulled->getIsMirrorSelected());
+}
+
+TEST_F(TextTest, MissingRequiredKeyMakesNoItemAndIsLogged) {
+	for (const auto key : {
+			"zIndex",
+			"data",
+			"width",
+			"height",
+			"x",
+			"y",
+			"locked",
+			"rotationAngle",
+			"type" }) {
+		Tests::Log().clear();
+		EXPECT_EQ(Text::fromJson(Without(Minimal(), key), 1.), nullptr) << key;
+		EXPECT_TRUE(Tests::Log().mainContains(
+			QString("Element Error: missing key ") + key)) << key;
+	}
+	auto serial = Minimal();
+	serial["serialNoType"] = "4";
+	serial["serialNoStart"] = 1;
+	serial["serialNoLength"] = 3;
+	EXPECT_EQ(Text::fromJson(serial, 1., false, true), nullptr);
+	EXPECT_TRUE(Tests::Log().mainContains(
+		"Element Error: missing key serialNoIncrement"));
+	serial["serialNoIncrement"] = 1;
+	EXPECT_NE(Text::fromJson(serial, 1., false, true), nullptr);
+}
+
+TEST_F(TextTest, FixturesWriteBackByteForByte) {
+	for (const auto name : {
+			"text_free.json",
+			"text_excel_fixed.json",
+			"text_serial.json" }) {
+		const auto fixture = Fixture(name);
+		const auto first = read(fixture);
+		ASSERT_NE(first, nullptr) << name;
+		const auto written = first->serialization();
+		const auto second = read(written);
+		ASSERT_NE(second, nullptr) << name;
+		EXPECT_EQ(Dump(*first), Dump(*second)) << name;
+
+		// Everything the layout does not measure is written as stored.
+		for (const auto &[key, value] : fixture) {
+			if (key == "width" || key == "height") {
+				continue;
+			}
+			ASSERT_TRUE(written.count(key)) << name << ' ' << key;
+			EXPECT_EQ(written.at(key).dump(), value.dump())
+				<< name << ' ' << key;
+		}
+		EXPECT_EQ(written.size(), fixture.size()) << name;
+	}
+}
+
+TEST_F(TextTest, ShortFreeTextIsOneLineAndLongTextWrapsAtTheLabel) {
+	const auto item = make("Short");
+	auto model = Font(item->fontModel());
+	const auto width = std::ceil(
+		Util::TextUtil::paintMeasureTextSize(QStringList("Short"), model).width());
+	EXPECT_EQ(item->rect().width(), width + ElementContentMargin());
+	EXPECT_EQ(item->textList(), QStringList("Short"));
+	const auto doc = item->textControl()->document();
+	EXPECT_EQ(doc->defaultTextOption().wrapMode(), QTextOption::NoWrap);
+	EXPECT_EQ(item->rect().height(), Util::TextUtil::paintMeasureTextSize(
+		QStringList("Short"),
+		model).height());
+
+	const auto long_ = make(QString("word ").repeated(40).trimmed());
+	EXPECT_GT(long_->textList().size(), 1);
+	EXPECT_LE(long_->rect().width(), scene.sceneRect().width()
+		+ ElementContentMargin() + 1.);
+	EXPECT_EQ(doc->defaultTextOption().wrapMode(), QTextOption::NoWrap);
+	EXPECT_EQ(
+		long_->textControl()->document()->defaultTextOption().wrapMode(),
+		QTextOption::WrapAnywhere);
+}
+
+TEST_F(TextTest, NewItemIsCentredLargeAndEdited) {
+	const auto item = make("Hello", QPointF(30, 40));
+	EXPECT_EQ(item->pos(), QPointF(30, 40));
+	EXPECT_EQ(item->fontModel().pixelSize(), 34);
+	EXPECT_EQ(item->fontModel().alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
+	EXPECT_TRUE(item->isEdited());
+	EXPECT_EQ(item->defaultTextColor(), QColor(Qt::black));
+	EXPECT_EQ(item->part(), DirectLeft | DirectRight);
+	EXPECT_EQ(item->text(), "Hello");
+}
+
+TEST_F(TextTest, SettersAreRefusedWhileLocked) {
+	const auto item = make("Hello");
+	item->setLocked(true);
+	item->setBold(true);
+	item->setPixelSize(50);
+	item->setDirection(TextVertical);
+	item->setAlignment(Qt::AlignRight);
+	EXPECT_FALSE(item->fontModel().isBold());
+	EXPECT_EQ(item->fontModel().pixelSize(), 34);
+	EXPECT_EQ(item->fontModel().direction(), TextHorizontal);
+	EXPECT_EQ(item->fontModel().alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+TEST_F(TextTest, AlignmentAlreadySetChangesNothing) {
+	const auto item = make("Hello");
+	const auto doc = item->textControl()->document();
+	auto contents = 0;
+	QObject::connect(doc, &QTextDocument::contentsChanged, [&] { ++contents; });
+	item->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+	EXPECT_EQ(contents, 0);
+	item->setAlignment(Qt::AlignRight);
+	EXPECT_EQ(contents, 1);
+	EXPECT_EQ(item->fontModel().alignment(), Qt::AlignRight);
+
+	auto changes = 0;
+	item->changes() | rpl::with_next([&] { ++changes; }, item->lifetime());
+	item->setFamily(item->fontModel().family(), true);
+	EXPECT_EQ(changes, 1);
+	item->setFamily(item->fontModel().family(), false);
+	EXPECT_EQ(changes, 1);
+}
+
+TEST_F(TextTest, BadValuesAreClampedToNeutralOnes) {
+	const auto infinity = std::numeric_limits<double>::infinity();
+	auto object = Minimal("Hi");
+	object["x"] = infinity;
+	object["y"] = 1e308;
+	object["width"] = -infinity;
+	object["height"] = std::numeric_limits<double>::quiet_NaN();
+	object["rotationAngle"] = "ninety";
+	object["zIndex"] = "high";
+	object["locked"] = 1;
+	object["stringList"] = "not a list";
+	object["textAttribution"] = Attribution({
+		{ "fontSize", 1e308 },
+		{ "letterSpaces", -1e308 },
+		{ "lineSpacing", infinity },
+		{ "direction", 7 },
+	});
+	const auto item = read(object, 1e300);
+	ASSERT_NE(item, nullptr);
+	EXPECT_TRUE(std::isfinite(item->pos().x()));
+	EXPECT_TRUE(std::isfinite(item->pos().y()));
+	EXPECT_TRUE(std::isfinite(item->rect().width()));
+	EXPECT_TRUE(std::isfinite(item->rect().height()));
+	EXPECT_EQ(item->zValue(), 2001.);
+	EXPECT_FALSE(item->isLocked());
+	EXPECT_EQ(item->rotation(), 0.);
+	EXPECT_LE(item->fontModel().pixelSize(), 1000);
+	EXPECT_GE(item->fontModel().pixelSize(), 1);
+	EXPECT_LE(item->fontModel().rowSpacing(), 100.);
+	EXPECT_EQ(item->fontModel().direction(), TextHorizontal);
+
+	const auto wrongData = read(With(Minimal(), "data", 5));
+	ASSERT_NE(wrongData, nullptr);
+	EXPECT_EQ(wrongData->text(), "");
+	EXPECT_FALSE(wrongData->isEdited());
+}
+
+} // namespace
