@@ -28,6 +28,14 @@ void Login::setToken(const QString &token) {
 	}
 }
 
+Login::UserInfo Login::userInfo() const {
+	return _userInfo;
+}
+
+void Login::setUserInfo(const UserInfo &info) {
+	_userInfo = info;
+}
+
 rpl::producer<int> Login::loginEvents() const {
 	return _loginEvents.events();
 }
@@ -37,6 +45,8 @@ void Login::fireLoginEvent(int event) {
 }
 
 void Login::endSession() {
+	_userInfo = UserInfo();
+	_userInfo.userId = -1;
 	if (Core::Application::Instance) {
 		setToken(QString());
 		Storage::instance().impl().writeSettings();

@@ -13,13 +13,20 @@
 namespace Data {
 
 // The process-wide account session. Until the account subsystem is built
-// it only holds the session token (kept in Core::Settings::token) and the
-// session event stream; there is no sign-in, user record or template list.
+// it only holds the session token (kept in Core::Settings::token), the
+// signed-in user's id and the session event stream; there is no sign-in,
+// full user record or template list.
 // Main thread only, like the settings it reads.
 class Login final {
 public:
 	// The server declared the session invalid.
 	static constexpr auto kSessionEnded = 7;
+
+	// The signed-in user's record; readers take a copy.
+	struct UserInfo {
+		// 0 before any record, -1 after the session ended.
+		int userId = 0;
+	};
 
 	Login() = default;
 	Login(const Login &other) = delete;
@@ -32,13 +39,18 @@ public:
 	[[nodiscard]] QString token() const;
 	void setToken(const QString &token);
 
+	[[nodiscard]] UserInfo userInfo() const;
+	void setUserInfo(const UserInfo &info);
+
 	[[nodiscard]] rpl::producer<int> loginEvents() const;
 	void fireLoginEvent(int event);
 
-	// Clears the token, writes the settings and fires kSessionEnded.
+	// Clears the token and the user record, writes the settings and
+	// fires kSessionEnded.
 	void endSession();
 
 private:
+	UserInfo _userInfo;
 	rpl::event_stream<int> _loginEvents;
 
 };

@@ -60,15 +60,7 @@ void SendForData(const Send &send, DataHandler onData, Fn<void()> onFailure) {
 			onFailure();
 		}
 	};
-	const auto success = [=](QByteArray body) {
-		auto handled = false;
-		DataUtil::parseJson(body, [&](const json11::Json &data) {
-			handled = onData && onData(data);
-		});
-		if (!handled) {
-			fail();
-		}
-	};
+	const auto success = DataUtil::dataReply(std::move(onData), fail);
 	if (!send(success, [=](QNetworkReply::NetworkError) { fail(); })) {
 		fail();
 	}
@@ -194,6 +186,20 @@ std::optional<json11::Json> DataUtil::decryptData(const json11::Json &data) {
 		return std::nullopt;
 	}
 	return result;
+}
+
+Net::SuccessCallback DataUtil::dataReply(
+		DataHandler onData,
+		Fn<void()> onFailure) {
+	return [=](QByteArray body) {
+		auto handled = false;
+		parseJson(body, [&](const json11::Json &data) {
+			handled = onData && onData(data);
+		});
+		if (!handled && onFailure) {
+			onFailure();
+		}
+	};
 }
 
 void DataUtil::getData(

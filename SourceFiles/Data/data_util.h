@@ -136,6 +136,14 @@ public:
 	[[nodiscard]] static std::optional<json11::Json> decryptData(
 		const json11::Json &data);
 
+	// The reply handler of getData and postData, for requests whose
+	// "no request made" road must stay silent: onData gets the "data" of
+	// a reply that passes the reply check, onFailure runs for any other
+	// reply or for "data" that onData refuses.
+	[[nodiscard]] static Net::SuccessCallback dataReply(
+		DataHandler onData,
+		Fn<void()> onFailure);
+
 	// Requests whose callers hear exactly once: `onData` gets the "data"
 	// of a reply that passes the reply check, `onFailure` runs for
 	// everything else (no request made, a network failure, a reply that
