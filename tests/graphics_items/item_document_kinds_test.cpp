@@ -386,6 +386,11 @@ TEST_F(DocumentKindsTest, PictureFallsBackToTheDefaultPicture) {
 	EXPECT_EQ(doc->data, ImageDoc::kDefaultPicture);
 	EXPECT_EQ(doc->toJson().at("base64Data").string_value(), "");
 
+	// Read back, the default picture is not embedded either.
+	auto again = ImageDoc::fromJson(doc->toJson(), 1.);
+	EXPECT_EQ(again->resolvePicture(), ImageDoc::kDefaultPicture);
+	EXPECT_TRUE(again->pictureBytes.isEmpty());
+
 	// The default is our own packed picture.
 	const auto shown = QImage(ImageDoc::kDefaultPicture);
 	ASSERT_FALSE(shown.isNull());

@@ -26,7 +26,7 @@
 namespace Graphics::Item {
 namespace {
 
-constexpr auto kDefaultFamily = "Alibaba PuHuiTi 2.0";
+constexpr auto kDefaultFamily = BarCodeFont::kFamily;
 constexpr auto kMaxPixelSize = 1000;
 constexpr auto kMaxLetterSpacing = 500.;
 constexpr auto kMaxLineSpacing = 100.;
@@ -671,7 +671,10 @@ ElementObject RfidDoc::toJson() const {
 
 QByteArray ImageDoc::ReadPictureBytes(const QString &path) {
 	auto file = QFile(path);
-	if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureBytes) {
+	if (!file.open(QIODevice::ReadOnly)) {
+		DEBUG_LOG(("Failed to open file: %1").arg(path));
+		return QByteArray();
+	} else if (file.size() > kMaxPictureBytes) {
 		return QByteArray();
 	}
 	const auto bytes = file.readAll();
@@ -688,8 +691,9 @@ QString ImageDoc::resolvePicture() {
 		path = RestoreEmbedded(pictureBytes);
 		bytes = path.isEmpty() ? QByteArray() : ReadPictureBytes(path);
 	}
-	if (bytes.isEmpty()) {
+	if (bytes.isEmpty() || path == kDefaultPicture) {
 		path = kDefaultPicture;
+		bytes = QByteArray();
 	}
 	data = path;
 	pictureBytes = bytes;
@@ -758,10 +762,13 @@ std::optional<ImageDoc> ImageDoc::fromJson(
 		}
 		return result;
 	}
-	const auto embedded = DecodeEmbedded(read("base64Data").string_value());
+	const auto &text = read("base64Data").string_value();
+	const auto embedded = DecodeEmbedded(text);
 	if (DecodesAsPicture(embedded, false)
 		|| DecodesAsPicture(embedded, true)) {
 		result.pictureBytes = embedded;
+	} else if (!text.empty()) {
+		DEBUG_LOG(("Invalid base64 data"));
 	}
 	return result;
 }

@@ -82,9 +82,11 @@ enum class BarCodeTextAlign : int {
 	Right = 3,
 };
 
-// What a barcode takes of its stored "textAttribution"; the family is
-// always the default one.
+// What a barcode takes of its stored "textAttribution"; whatever family
+// is stored, the text is drawn in the default one.
 struct BarCodeFont {
+	static constexpr auto kFamily = "Alibaba PuHuiTi 2.0";
+
 	Qt::Alignment alignment = Qt::AlignHCenter | Qt::AlignVCenter;
 	bool bold = false;
 	int pixelSize = 0;
