@@ -234,13 +234,21 @@ TEST_F(TextEditTest, ContextMenuKeepsEditingAndLockEndsIt) {
 	const auto item = make("Hello");
 	startEditing(item);
 	auto seen = std::optional<bool>();
-	QTimer::singleShot(50, [&] {
-		const auto menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-		seen = editing(item);
-		if (menu) {
-			menu->close();
+	// The menu's own loop runs the poll; waiting for the popup rather than
+	// a fixed delay keeps a slow machine from closing nothing and hanging.
+	auto poll = QTimer();
+	poll.setInterval(10);
+	QObject::connect(&poll, &QTimer::timeout, [&] {
+		const auto menu = qobject_cast<QMenu*>(
+			QApplication::activePopupWidget());
+		if (!menu) {
+			return;
 		}
+		poll.stop();
+		seen = editing(item);
+		menu->close();
 	});
+	poll.start();
 	const auto local = pointer.view().mapFromScene(center(item));
 	auto event = QContextMenuEvent(
 		QContextMenuEvent::Mouse,
