@@ -1,5 +1,6 @@
 #include "Graphics/items/item_text.h"
 
+#include "Data/data_font.h"
 #include "Graphics/items/item_text_control.h"
 #include "element_fixture.h"
 #include "support/editor_context_for_tests.h"
@@ -407,6 +408,32 @@ TEST_F(TextTest, BadValuesAreClampedToNeutralOnes) {
 	ASSERT_NE(wrongData, nullptr);
 	EXPECT_EQ(wrongData->text(), "");
 	EXPECT_FALSE(wrongData->isEdited());
+}
+
+TEST_F(TextTest, MissingFamilyFallsBackToTheDownloadedFontOfItsId) {
+	auto font = Data::Font::FontData();
+	font.fontID = 7001;
+	font.fontName = "Catalogue Serif";
+	font.fontDatabaseName = "DejaVu Serif";
+	Data::Font::addRemoteFontToDatabase(font);
+
+	struct Case {
+		const char *name = nullptr;
+		int fontId = 0;
+		QString family;
+	};
+	for (const auto &test : {
+			Case{ "DejaVu Sans", 7001, "DejaVu Sans" },
+			Case{ "No Such Family", 7001, "DejaVu Serif" },
+			Case{ "No Such Family", 7002, "Alibaba PuHuiTi 2.0" },
+			Case{ "", 0, "Alibaba PuHuiTi 2.0" } }) {
+		const auto item = read(With(Minimal(), "textAttribution", Attribution({
+			{ "fontName", test.name },
+			{ "fontId", test.fontId },
+		})));
+		ASSERT_NE(item, nullptr);
+		EXPECT_EQ(item->fontModel().family(), test.family) << test.name;
+	}
 }
 
 } // namespace
