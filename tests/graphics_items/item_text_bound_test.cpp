@@ -4,6 +4,7 @@
 #include "Util/text_util.h"
 #include "rpl/with_next.h"
 #include "support/editor_context_for_tests.h"
+#include "support/scene_pointer.h"
 #include "support/test_artifacts.h"
 
 #include <QtGui/QTextCursor>
@@ -252,6 +253,30 @@ TEST_F(TextBoundTest, TypingRefitsOncePerPause) {
 	EXPECT_EQ(fits, 1);
 	EXPECT_LT(item->fontModel().pixelSize(), before);
 	EXPECT_TRUE(Fits(*item, item->fontModel().pixelSize()));
+}
+
+TEST_F(TextBoundTest, SlotThatStopsBeingEditableEndsEditingAndFits) {
+	auto pointer = Tests::ScenePointer(scene);
+	const auto item = slot(Text::BoundFirst, true, "Hi");
+	const auto before = item->fontModel().pixelSize();
+	pointer.doubleClick(item->sceneBoundingRect().center().toPoint());
+	ASSERT_TRUE(item->textControl()->isEditing());
+	auto cursor = QTextCursor(item->textControl()->document());
+	cursor.movePosition(QTextCursor::End);
+	cursor.insertText(" and a good deal more text than before");
+	EXPECT_EQ(item->fontModel().pixelSize(), before);
+
+	item->setEditable(false);
+	EXPECT_FALSE(item->textControl()->isEditing());
+	EXPECT_LT(item->fontModel().pixelSize(), before);
+	EXPECT_FALSE(item->isSelected());
+	EXPECT_FALSE(item->flags() & QGraphicsItem::ItemIsSelectable);
+
+	// The second slot stays editable in place as a follower.
+	const auto second = slot(Text::BoundSecond, true, "Two");
+	second->setEditable(false);
+	EXPECT_TRUE(second->isEditable());
+	EXPECT_TRUE(second->flags() & QGraphicsItem::ItemIsSelectable);
 }
 
 TEST_F(TextBoundTest, DefaultTextsFollowTheInterfaceLanguage) {

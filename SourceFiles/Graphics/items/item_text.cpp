@@ -1374,7 +1374,10 @@ void Text::setEditable(bool editable) {
 		return;
 	}
 	_editable = editable;
-	setFlag(ItemIsMovable, !_boundLayout);
+	// A free item's movable flag follows its lock and twin.
+	if (_boundLayout) {
+		setFlag(ItemIsMovable, false);
+	}
 	setFlag(ItemIsSelectable, !_boundLayout || isEditable());
 	if (!isEditable()) {
 		setSelected(false);
