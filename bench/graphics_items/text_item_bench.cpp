@@ -7,6 +7,7 @@
 #include "support/editor_context_for_tests.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -107,6 +108,29 @@ void PaintFiveLineItems(benchmark::State &state) {
 }
 BENCHMARK(PaintFiveLineItems)->Unit(benchmark::kMillisecond);
 
+// Typing in a cable-label slot refits its pixel size after every pause.
+void FitCableSlotText(benchmark::State &state) {
+	auto label = Label();
+	label.context.state(&label.scene).backgroundRect = QRectF(0., 0., 400., 240.);
+	auto text = QString();
+	for (auto i = 0; text.size() < 500; ++i) {
+		text += "word" + QString::number(i) + ' ';
+	}
+	text.truncate(500);
+	const auto item = new Text(QPointF(), text, false, false, false, false);
+	label.scene.addItem(item);
+	item->setBoundSlot(Text::BoundFirst);
+	item->setBoundLayoutEnabled();
+	item->setAutoPixelSize(true);
+	for (auto _ : state) {
+		// From the same start every time, as after a typed character.
+		item->setAutoPixelSize(false);
+		item->setPixelSize(34);
+		item->setAutoPixelSize(true);
+	}
+}
+BENCHMARK(FitCableSlotText)->Unit(benchmark::kMicrosecond);
+
 // The longest event-loop turn while a long text with emoji is formatted:
 // the formatting is spread over turns of ten runs each.
 void LongestTurnWhileFormatting(benchmark::State &state) {
@@ -145,6 +169,16 @@ BENCHMARK(LongestTurnWhileFormatting)
 	->Iterations(3);
 
 } // namespace
+
+namespace Tests {
+
+// The working folder of the benchmark's local database.
+QString TempRoot() {
+	static const auto dir = QTemporaryDir();
+	return dir.path();
+}
+
+} // namespace Tests
 
 int main(int argc, char *argv[]) {
 	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

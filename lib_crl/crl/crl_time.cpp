@@ -39,12 +39,30 @@ void set_test_clock(test_clock clock) {
 
 } // namespace details
 
+namespace {
+
+time MonotonicNow() {
+	const auto elapsed = details::MonotonicTicks() - details::StartValue();
+	return time(elapsed / details::kTicksPerMs);
+}
+
+} // namespace
+
 time now() {
 	if (const auto clock = details::TestClock.load(std::memory_order_acquire)) {
 		return clock();
 	}
-	const auto elapsed = details::MonotonicTicks() - details::StartValue();
-	return time(elapsed / details::kTicksPerMs);
+	return MonotonicNow();
+}
+
+time wall_now() {
+	timespec ts = {};
+	clock_gettime(CLOCK_REALTIME, &ts);
+	const auto wall = time(ts.tv_sec) * 1000 + time(ts.tv_nsec / 1000000);
+	if (const auto clock = details::TestClock.load(std::memory_order_acquire)) {
+		return wall + (clock() - MonotonicNow());
+	}
+	return wall;
 }
 
 } // namespace crl

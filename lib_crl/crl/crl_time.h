@@ -9,6 +9,10 @@ using time = std::int64_t;
 
 [[nodiscard]] time now();
 
+// Milliseconds since 1970-01-01 00:00 UTC on the system clock. A test
+// clock moves it by as much as it moves now().
+[[nodiscard]] time wall_now();
+
 namespace details {
 
 // Tests move time forward without waiting: while a clock is set, now()

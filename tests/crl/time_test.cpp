@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include <QtCore/QDateTime>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThread>
 
@@ -39,4 +42,16 @@ TEST(Now, TestClockReplacesTheMonotonicClockUntilCleared) {
 	crl::details::set_test_clock(nullptr);
 	EXPECT_LT(crl::now(), 123456 * 1000);
 	EXPECT_NE(crl::now(), 123456);
+}
+
+TEST(WallNow, FollowsTheSystemClockAndMovesWithTheTestClock) {
+	const auto system = QDateTime::currentMSecsSinceEpoch();
+	EXPECT_LE(std::abs(crl::wall_now() - system), 1000);
+
+	// Under a test clock, wall time is as far from now() as it was.
+	const auto offset = crl::wall_now() - crl::now();
+	crl::details::set_test_clock(&FixedClock);
+	EXPECT_LE(std::abs(crl::wall_now() - (offset + 123456)), 50);
+	crl::details::set_test_clock(nullptr);
+	EXPECT_LE(std::abs(crl::wall_now() - QDateTime::currentMSecsSinceEpoch()), 1000);
 }

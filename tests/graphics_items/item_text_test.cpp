@@ -1,6 +1,8 @@
 #include "Graphics/items/item_text.h"
 
+#include "Data/data_font.h"
 #include "Graphics/items/item_text_control.h"
+#include "element_fixture.h"
 #include "support/editor_context_for_tests.h"
 #include "support/test_integration.h"
 #include "Util/text_util.h"
@@ -19,15 +21,6 @@
 namespace {
 
 using namespace Graphics::Item;
-
-[[nodiscard]] json11::Json::object Fixture(const QString &name) {
-	auto file = QFile(QString(TAVRIO_ITEM_FIXTURES) + '/' + name);
-	EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-	auto error = std::string();
-	const auto parsed = json11::Json::parse(file.readAll().toStdString(), error);
-	EXPECT_TRUE(error.empty()) << error;
-	return parsed.object_items();
-}
 
 // The smallest object a text item is read from.
 [[nodiscard]] json11::Json::object Minimal(const std::string &data = "Hi") {
@@ -72,9 +65,7 @@ using namespace Graphics::Item;
 	return result;
 }
 
-[[nodiscard]] std::string Dump(const Text &item) {
-	return json11::Json(item.serialization()).dump();
-}
+using Tests::Dump;
 
 class TextTest : public ::testing::Test {
 protected:
@@ -305,24 +296,14 @@ TEST_F(TextTest, FixturesWriteBackByteForByte) {
 			"text_free.json",
 			"text_excel_fixed.json",
 			"text_serial.json" }) {
-		const auto fixture = Fixture(name);
+		const auto fixture = Tests::ElementFixture(name);
 		const auto first = read(fixture);
 		ASSERT_NE(first, nullptr) << name;
 		const auto written = first->serialization();
 		const auto second = read(written);
 		ASSERT_NE(second, nullptr) << name;
 		EXPECT_EQ(Dump(*first), Dump(*second)) << name;
-
-		// Everything the layout does not measure is written as stored.
-		for (const auto &[key, value] : fixture) {
-			if (key == "width" || key == "height") {
-				continue;
-			}
-			ASSERT_TRUE(written.count(key)) << name << ' ' << key;
-			EXPECT_EQ(written.at(key).dump(), value.dump())
-				<< name << ' ' << key;
-		}
-		EXPECT_EQ(written.size(), fixture.size()) << name;
+		Tests::ExpectWrittenAsStored(fixture, written, name);
 	}
 }
 
@@ -427,6 +408,32 @@ TEST_F(TextTest, BadValuesAreClampedToNeutralOnes) {
 	ASSERT_NE(wrongData, nullptr);
 	EXPECT_EQ(wrongData->text(), "");
 	EXPECT_FALSE(wrongData->isEdited());
+}
+
+TEST_F(TextTest, MissingFamilyFallsBackToTheDownloadedFontOfItsId) {
+	auto font = Data::Font::FontData();
+	font.fontID = 7001;
+	font.fontName = "Catalogue Serif";
+	font.fontDatabaseName = "DejaVu Serif";
+	Data::Font::addRemoteFontToDatabase(font);
+
+	struct Case {
+		const char *name = nullptr;
+		int fontId = 0;
+		QString family;
+	};
+	for (const auto &test : {
+			Case{ "DejaVu Sans", 7001, "DejaVu Sans" },
+			Case{ "No Such Family", 7001, "DejaVu Serif" },
+			Case{ "No Such Family", 7002, "Alibaba PuHuiTi 2.0" },
+			Case{ "", 0, "Alibaba PuHuiTi 2.0" } }) {
+		const auto item = read(With(Minimal(), "textAttribution", Attribution({
+			{ "fontName", test.name },
+			{ "fontId", test.fontId },
+		})));
+		ASSERT_NE(item, nullptr);
+		EXPECT_EQ(item->fontModel().family(), test.family) << test.name;
+	}
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "editor_context_for_tests.h"
 
+#include "Database/global.h"
 #include "Graphics/items/item_base.h"
+#include "support/shared_database.h"
 #include "styles/style_Graphics.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
@@ -129,16 +131,33 @@ int EditorContextForTests::Scene::editorKind() const {
 	return kind;
 }
 
+QRectF EditorContextForTests::Scene::sceneBackgroundRect() const {
+	return backgroundRect;
+}
+
+int EditorContextForTests::Scene::shownDataRow() const {
+	return dataRow;
+}
+
+rpl::producer<int> EditorContextForTests::Scene::dataRowChanges() const {
+	return dataRows.events();
+}
+
 EditorContextForTests::EditorContextForTests()
 : _mainWindow(std::make_unique<QWidget>()) {
+	// Text items look stored font names up in the downloaded-font registry.
+	(void)SharedDatabase();
 	style::internal::StartFonts();
 	style::StartManager(100);
 	Lang::SetInstance(&_lang);
+	settings.language = Core::Settings::Language::English;
+	Global::SetSettingsForTests(&settings);
 	Install(this);
 }
 
 EditorContextForTests::~EditorContextForTests() {
 	Install(nullptr);
+	Global::SetSettingsForTests(nullptr);
 	Lang::SetInstance(nullptr);
 }
 
@@ -170,6 +189,10 @@ int EditorContextForTests::currentZoom() const {
 QPoint EditorContextForTests::currentViewGlobalPoint(
 		QPointF scenePoint) const {
 	return _viewOrigin + scenePoint.toPoint();
+}
+
+void EditorContextForTests::updateContinuousLabelWidth() {
+	++continuousWidthUpdates;
 }
 
 QWidget *EditorContextForTests::mainWindow() const {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Graphics/items/item_editor_context.h"
+#include "core/core_settings.h"
 #include "lang/lang_instance.h"
+#include "rpl/event_stream.h"
 
 #include <QtCore/QSizeF>
 
@@ -20,9 +22,10 @@ namespace Tests {
 // QGraphicsScene stands for an editing scene. Element lists, selection and
 // the locked check come from the real scene; what the editing scene and
 // its view decide on their own (drag state, z order, zoom, stock) is held
-// here for the test to set. Constructing it starts the styles at 100 %,
-// installs an English language pack and installs the context; destroying
-// it removes both.
+// here for the test to set. Constructing it opens the process's local
+// database (the font registry), starts the styles at 100 %, installs an
+// English language pack, its own settings (English interface) and the
+// context; destroying it removes the last three.
 class EditorContextForTests final : public Graphics::Item::EditorContext {
 public:
 	class Scene final : public Graphics::Item::SceneContext {
@@ -50,6 +53,9 @@ public:
 		[[nodiscard]] bool isAdaptiveLength() const override;
 		[[nodiscard]] QRectF labelRect(int dpi) const override;
 		[[nodiscard]] int editorKind() const override;
+		[[nodiscard]] QRectF sceneBackgroundRect() const override;
+		[[nodiscard]] int shownDataRow() const override;
+		[[nodiscard]] rpl::producer<int> dataRowChanges() const override;
 
 		// State the test sets.
 		QBrush selectBrush;
@@ -66,6 +72,9 @@ public:
 		bool adaptiveLength = false;
 		QSizeF labelSizeMm = QSizeF(50., 30.);
 		int kind = 0;
+		QRectF backgroundRect;
+		int dataRow = -1;
+		rpl::event_stream<int> dataRows;
 
 		// What the items asked of the scene and its view.
 		int selectionBoundUpdates = 0;
@@ -88,6 +97,7 @@ public:
 	[[nodiscard]] int currentZoom() const override;
 	[[nodiscard]] QPoint currentViewGlobalPoint(
 		QPointF scenePoint) const override;
+	void updateContinuousLabelWidth() override;
 	[[nodiscard]] QWidget *mainWindow() const override;
 	[[nodiscard]] Qt::KeyboardModifiers keyboardModifiers() const override;
 
@@ -97,6 +107,12 @@ public:
 	void setModifiers(Qt::KeyboardModifiers modifiers);
 	// Where scene (0, 0) lies on the screen, chrome included.
 	void setViewOrigin(QPoint origin);
+
+	// How often the items asked the current view to size a continuous
+	// label again.
+	int continuousWidthUpdates = 0;
+	// The settings the items read; Global::settings() while alive.
+	Core::Settings settings;
 
 private:
 	std::map<QGraphicsScene*, std::unique_ptr<Scene>> _scenes;

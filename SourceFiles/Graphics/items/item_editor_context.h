@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/core_label.h"
+#include "rpl/producer.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPoint>
@@ -84,6 +85,16 @@ public:
 	// editor, whose text slots are selected one at a time.
 	[[nodiscard]] virtual int editorKind() const = 0;
 
+	// The label background in scene coordinates; the text slots of a
+	// cable label fill its halves. Empty while there is none.
+	[[nodiscard]] virtual QRectF sceneBackgroundRect() const = 0;
+
+	// The data row shown in the scene's data view, or -1 while that view
+	// is hidden.
+	[[nodiscard]] virtual int shownDataRow() const = 0;
+	// Fires 0 when the scene's bound Excel data is removed.
+	[[nodiscard]] virtual rpl::producer<int> dataRowChanges() const = 0;
+
 };
 
 class EditorContext {
@@ -109,6 +120,10 @@ public:
 	// viewport.
 	[[nodiscard]] virtual QPoint currentViewGlobalPoint(
 		QPointF scenePoint) const = 0;
+
+	// Asks the current view to size a continuous label to its content
+	// again.
+	virtual void updateContinuousLabelWidth() = 0;
 
 	// The main window: parent of item tooltips, host of toasts.
 	[[nodiscard]] virtual QWidget *mainWindow() const = 0;

@@ -40,6 +40,18 @@ constexpr auto kDotEdge = 2.49;
 
 } // namespace
 
+QString SerialNumberText(
+		const QString &prefix,
+		qint64 current,
+		int length,
+		const QString &suffix) {
+	const auto width = std::min(length, kSerialLengthMax);
+	const auto number = (width <= 0)
+		? QString::number(current)
+		: QString("%1").arg(current, width, 10, QChar('0'));
+	return prefix + number + suffix;
+}
+
 Excel::Excel(
 	QGraphicsItem *parent,
 	bool matchExcel,
@@ -282,10 +294,11 @@ bool Excel::hitMoveAreaTest(const QPointF &point) const {
 
 void Excel::updateSerialNumberText() {
 	_serialCurrent = qint64(_serialIndex) * _serialIncrement + _serialStart;
-	const auto width = std::clamp(_serialLength, 1, kSerialLengthMax);
-	setText(_serialPrefix
-		+ QString("%1").arg(_serialCurrent, width, 10, QChar('0'))
-		+ _serialSuffix);
+	setText(SerialNumberText(
+		_serialPrefix,
+		_serialCurrent,
+		_serialLength,
+		_serialSuffix));
 	update();
 }
 

@@ -6,6 +6,15 @@
 
 namespace Graphics::Item {
 
+// What a serial counter shows: the prefix, the counter in decimal filled
+// with zeros to `length` digits (no fill at 0 or less, never cut) and the
+// suffix, joined so that a "%1" in the prefix or suffix stays as typed.
+[[nodiscard]] QString SerialNumberText(
+	const QString &prefix,
+	qint64 current,
+	int length,
+	const QString &suffix);
+
 // The base of items whose content can come from a column of an Excel
 // sheet or from the serial counter: the binding flags and the serial
 // parameters, the alignment to the label edges, the marker tab with its

@@ -1,11 +1,16 @@
 #include "Graphics/items/item_text.h"
 
+#include "Data/data_font.h"
+#include "Database/dao.h"
+#include "Database/global.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_emoji_worker.h"
 #include "Graphics/items/item_text_control.h"
 #include "Util/json_util.h"
 #include "Util/text_util.h"
 #include "base/debug_log.h"
+#include "core/core_settings.h"
+#include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
 #include "styles/style_Graphics.h"
@@ -60,6 +65,15 @@ constexpr auto kCableEditorKind = 2;
 constexpr auto kMaxPixelSize = 1000;
 constexpr auto kMaxLetterSpacing = 500.;
 constexpr auto kMaxRowSpacing = 100.;
+// A cable-label slot keeps one millimetre at 203 dpi from its half of the
+// label background.
+constexpr auto kBoundMargin = 203. / 25.4;
+constexpr auto kFitMinSize = 1;
+constexpr auto kFitMaxSize = 150;
+// A size fits when the text exceeds the slot by at most this.
+constexpr auto kFitSlack = 0.5;
+// Typing refits once per pause of this length.
+constexpr auto kFitDelay = crl::time(32);
 
 [[nodiscard]] int RoundHalfAway(double value) {
 	return int(std::lround(value));
@@ -106,13 +120,154 @@ constexpr auto kMaxRowSpacing = 100.;
 }
 
 // The family a stored font name shows in: the name when the font
-// database knows it, else the default family.
-[[nodiscard]] QString ResolveFamily(const QString &name) {
-	if (QFontDatabase().families().contains(name, Qt::CaseInsensitive)) {
+// database knows it, else the family the font of that id was downloaded
+// under, else the default family.
+[[nodiscard]] QString ResolveFamily(const QString &name, int fontId) {
+	if (Data::Font::isFontDatabaseContains(name)) {
 		return name;
 	}
-	return kDefaultFamily;
+	const auto registered = QString::fromStdString(
+		Data::Font::remoteFontFromDatabase(fontId).fontDatabaseName);
+	return registered.isEmpty() ? QString(kDefaultFamily) : registered;
 }
+
+// The largest pixel size at which a text fits a cable-label slot: first
+// estimated from average character widths, then confirmed with the real
+// wrapping.
+class PixelSizeFit final {
+public:
+	PixelSizeFit(const Font &font, const QString &text, QSizeF area)
+	: _trial(font)
+	, _text(text)
+	, _area(area) {
+	}
+
+	[[nodiscard]] int run(int current) {
+		const auto estimated = Search(
+			std::clamp(current, kFitMinSize, kFitMaxSize),
+			[&](int size) { return estimate(size); });
+		auto result = estimated;
+		if (!measure(estimated)) {
+			result = Search(estimated, [&](int size) {
+				return measure(size);
+			});
+		} else if (estimated <= kFitMaxSize - 2 && measure(estimated + 1)) {
+			result = Search(estimated + 1, [&](int size) {
+				return measure(size);
+			});
+		}
+		// The lines of the result are the ones to show.
+		(void)measure(result);
+		return result;
+	}
+	[[nodiscard]] const QStringList &lines() const {
+		return _lines;
+	}
+
+private:
+	// Grows or shrinks from `from` in doubling steps, then halves the
+	// last step.
+	template <typename Fits>
+	[[nodiscard]] static int Search(int from, Fits &&fits) {
+		const auto binary = [&](int lo, int hi, int fallback) {
+			auto best = fallback;
+			while (lo <= hi) {
+				const auto middle = lo + (hi - lo) / 2;
+				if (fits(middle)) {
+					best = middle;
+					lo = middle + 1;
+				} else {
+					hi = middle - 1;
+				}
+			}
+			return best;
+		};
+		auto g = from;
+		auto step = 1;
+		if (fits(g)) {
+			if (g >= kFitMaxSize) {
+				return kFitMaxSize;
+			}
+			while (true) {
+				const auto t = g + step;
+				const auto c = std::min(t, kFitMaxSize);
+				if (!fits(c)) {
+					return binary(g + 1, c - 1, g);
+				} else if (t >= kFitMaxSize) {
+					return kFitMaxSize;
+				}
+				g = t;
+				step *= 2;
+			}
+		}
+		if (g <= kFitMinSize) {
+			return kFitMinSize;
+		}
+		while (true) {
+			const auto c = std::max(g - step, kFitMinSize);
+			if (fits(c)) {
+				return binary(c + 1, g - 1, c);
+			} else if (c == kFitMinSize) {
+				return kFitMinSize;
+			}
+			g = c;
+			step *= 2;
+		}
+	}
+
+	[[nodiscard]] bool within(double width, double height) const {
+		return (width <= _area.width() + kFitSlack)
+			&& (height <= _area.height() + kFitSlack);
+	}
+
+	[[nodiscard]] bool estimate(int size) {
+		_trial.setPixelSize(size);
+		const auto metrics = QFontMetricsF(_trial.font());
+		const auto L = std::max(metrics.lineSpacing(), 1.);
+		const auto R = std::max(_trial.rowSpacing(), 0.1);
+		const auto W = _area.width();
+		auto text = _text;
+		text.replace(QString("\r\n"), QString("\n")).replace('\r', '\n');
+		auto lines = 0.;
+		auto widest = 0.;
+		for (const auto &paragraph : text.split('\n')) {
+			const auto a = metrics.horizontalAdvance(
+				paragraph.isEmpty() ? QString(' ') : paragraph);
+			if (a <= W + kFitSlack) {
+				lines += 1.;
+			} else {
+				const auto n = std::max(int(paragraph.size()), 1);
+				const auto c = std::max(a / n, 0.1);
+				const auto k = std::max(1., std::floor(W / c));
+				lines += std::ceil(n / k);
+			}
+			widest = std::max(widest, std::min(a, W));
+		}
+		return within(widest, L + (lines - 1.) * R * L);
+	}
+
+	[[nodiscard]] bool measure(int size) {
+		size = std::max(size, kFitMinSize);
+		if (_measured != size) {
+			_trial.setPixelSize(size);
+			_lines = Util::TextUtil::autoSplitText(
+				_text,
+				_area.width(),
+				_trial);
+			_size = Util::TextUtil::paintMeasureTextSize(_lines, _trial);
+			_measured = size;
+		}
+		return within(_size.width(), _size.height());
+	}
+
+	Font _trial;
+	QString _text;
+	QSizeF _area;
+	int _measured = 0;
+	QStringList _lines;
+	QSizeF _size;
+
+};
 
 [[nodiscard]] QString WithoutEmojiSelector(QString text) {
 	return text.remove(kEmojiSelector);
@@ -691,6 +846,13 @@ bool Text::HasTextKeys(const ElementObject &object, bool matchSerialNumber) {
 		"serialNoLength" });
 }
 
+void Text::keepStoredLines(const QStringList &lines) {
+	_lineCache = lines;
+	_lineCacheValid = true;
+	_impl->checkDocumentSizeChanged();
+	_impl->_q_updateBoundingRect(QSizeF());
+}
+
 Text::~Text() {
 	_autoPixelSizeChanges.fire_done();
 	if (_impl->contextMenu) {
@@ -754,8 +916,9 @@ void Text::readTextAttribution(const json11::Json &attribution, double S) {
 		_appliedFontId = 0;
 	}
 	_impl->font.setFontId(_appliedFontId);
-	setFamily(ResolveFamily(QString::fromStdString(
-		value("fontName").string_value())));
+	setFamily(ResolveFamily(
+		QString::fromStdString(value("fontName").string_value()),
+		_appliedFontId));
 	setItalic(value("isItalic").bool_value());
 	_impl->loadedFontSize = std::clamp(
 		value("fontSize").int_value(),
@@ -1198,6 +1361,12 @@ void Text::setAutoPixelSize(bool enabled) {
 	}
 	_autoPixelSize = enabled;
 	_autoPixelSizeChanges.fire_copy(enabled);
+	if (enabled) {
+		fitPixelSizeToRect();
+	} else {
+		notifyBoundFollowerAppearance();
+	}
+	update();
 }
 
 void Text::setEditable(bool editable) {
@@ -1205,11 +1374,14 @@ void Text::setEditable(bool editable) {
 		return;
 	}
 	_editable = editable;
+	// A free item's movable flag follows its lock and twin.
 	if (_boundLayout) {
-		setFlag(ItemIsSelectable, isEditable());
-		if (!isEditable()) {
-			setSelected(false);
-		}
+		setFlag(ItemIsMovable, false);
+	}
+	setFlag(ItemIsSelectable, !_boundLayout || isEditable());
+	if (!isEditable()) {
+		setSelected(false);
+		endEditingAndFit();
 	}
 }
 
@@ -1297,13 +1469,7 @@ void Text::setTextWidth(double width) {
 }
 
 void Text::refreshSize() {
-	if (_impl->editing()) {
-		_impl->control->endEditing();
-		if (_boundLayout && _fitPending) {
-			_fitPending = false;
-			fitPixelSizeToRect();
-		}
-	}
+	endEditingAndFit();
 	if (_boundLayout) {
 		if (_autoPixelSize) {
 			fitPixelSizeToRect();
@@ -1363,23 +1529,301 @@ QSizeF Text::minimumSize() const {
 
 // The cable label's slots.
 
-void Text::syncBoundFollowerText() {
+void Text::setBoundLayoutEnabled() {
+	if (_boundLayout) {
+		return;
+	}
+	_boundLayout = true;
+	setLocked(false);
+	setIsFixedWidth(true);
+	applyBoundFlags();
+	applyBoundGeometry();
+	update();
 }
 
-void Text::notifyBoundFollowerAppearance() {
+void Text::setBoundSlot(BoundSlot slot) {
+	if (_boundSlot == slot) {
+		return;
+	}
+	_boundSlot = slot;
+	if (_boundLayout) {
+		applyBoundGeometry();
+	}
 }
 
-void Text::fitPixelSizeToRect() {
-}
-
-void Text::scheduleFitPixelSizeToRect() {
-}
-
-double Text::boundContentVerticalOffset() const {
-	return 0.;
+QString Text::boundDefaultPlainText(BoundSlot slot) {
+	const auto second = (slot == BoundSecond);
+	if (Global::settings().language() == Core::Settings::Language::Chinese) {
+		return QString::fromUtf8("文本%1").arg(second
+			? QString::fromUtf8("二")
+			: QString::fromUtf8("一"));
+	}
+	// One pass, so a "%1" in the translation stays as it is.
+	return QString("%1%2").arg(
+		tr::lng_leftbar_text(tr::now),
+		QString::number(second ? 2 : 1));
 }
 
 void Text::applyBoundGeometry() {
+	const auto current = scene();
+	if (!_boundLayout || !current || !EditorContext::Installed()) {
+		return;
+	}
+	const auto background = EditorContext::Current().scene(current)
+		.sceneBackgroundRect();
+	if (background.width() <= 0. || background.height() <= 0.) {
+		return;
+	}
+	_applyingGeometry = true;
+	setFlag(ItemIsMovable, false);
+	const auto top = (_boundSlot == BoundSecond)
+		? (background.y() + background.height() / 2.)
+		: background.y();
+	setPos(background.x() + kBoundMargin, top + kBoundMargin);
+	const auto size = QSizeF(
+		std::max(background.width() - 2. * kBoundMargin, 1.),
+		std::max(background.height() / 2. - 2. * kBoundMargin, 1.));
+	setRect(QRectF(QPointF(), size), false);
+	setIsFixedWidth(true);
+	setTextWidth(size.width());
+	setTransformOriginPoint(size.width() / 2., size.height() / 2.);
+	_impl->setWrapMode(QTextOption::WrapAnywhere);
+	_applyingGeometry = false;
+
+	if (_autoPixelSize) {
+		fitPixelSizeToRect();
+	} else {
+		_impl->checkDocumentSizeChanged();
+		update();
+	}
+}
+
+Text *Text::boundPartner() const {
+	const auto current = scene();
+	if (!current || !EditorContext::Installed()) {
+		return nullptr;
+	}
+	const auto slot = (_boundSlot == BoundFirst) ? BoundSecond : BoundFirst;
+	const auto list = EditorContext::Current().scene(current).itemList(false);
+	for (const auto item : list) {
+		const auto text = dynamic_cast<Text*>(item);
+		if (text
+			&& text != this
+			&& text->_boundLayout
+			&& text->_boundSlot == slot) {
+			return text;
+		}
+	}
+	return nullptr;
+}
+
+void Text::syncBoundFollowerText() {
+	if (_syncing || !_boundLayout || _boundSlot == BoundNone || !scene()) {
+		return;
+	}
+	const auto partner = boundPartner();
+	if (!partner) {
+		return;
+	}
+	const auto leads = (_boundSlot == BoundFirst) && !partner->_editable;
+	const auto follows = (_boundSlot == BoundSecond) && !_editable;
+	if (!leads && !follows) {
+		return;
+	}
+	_syncing = partner->_syncing = true;
+	const auto guard = gsl::finally([&] {
+		_syncing = partner->_syncing = false;
+	});
+	if (partner->_fitTimer) {
+		partner->_fitTimer->stop();
+	}
+	partner->_fitPending = false;
+
+	if (partner->text() != text()) {
+		partner->setPlainText(text(), false);
+	}
+	const auto edited = isEdited();
+	if (partner->isEdited() != edited) {
+		partner->setIsEdited(edited);
+	}
+	partner->applyBoundStyle(captureBoundStyle());
+	// The attribute setters mark the partner edited.
+	if (partner->isEdited() != edited) {
+		partner->setIsEdited(edited);
+	}
+	partner->setDefaultTextColor(edited ? Qt::black : Qt::gray);
+	if (partner->_autoPixelSize) {
+		partner->_fitting = true;
+		if (partner->_impl->font.pixelSize() != _impl->font.pixelSize()) {
+			partner->setPixelSize(_impl->font.pixelSize());
+		}
+		partner->_fitting = false;
+		// The follower shows the leader's lines instead of its own wrap.
+		partner->_lineCache = textList();
+		partner->_presetLines = true;
+		partner->_impl->checkDocumentSizeChanged();
+		partner->update();
+	}
+}
+
+void Text::notifyBoundFollowerAppearance() {
+	if (_applyingGeometry || _fitting || _syncing) {
+		return;
+	}
+	if (_boundLayout
+		&& _autoPixelSize
+		&& (_boundSlot == BoundFirst
+			|| (_boundSlot == BoundSecond && !_editable))) {
+		fitPixelSizeToRect();
+	} else {
+		syncBoundFollowerText();
+	}
+}
+
+Text::BoundStyle Text::captureBoundStyle() const {
+	const auto &font = _impl->font;
+	const auto option = _impl->document()->defaultTextOption();
+	auto result = BoundStyle();
+	result.family = font.family();
+	result.fontId = font.fontId();
+	result.fontUrl = font.fontUrl();
+	result.pixelSize = font.pixelSize();
+	result.bold = font.isBold();
+	result.italic = font.isItalic();
+	result.underline = font.isUnderline();
+	result.alignment = Qt::Alignment(int(option.alignment()) & 0xFF);
+	result.letterSpacing = font.letterSpacing();
+	result.rowSpacing = font.rowSpacing();
+	result.direction = font.direction();
+	result.highlight = font.isHighlight();
+	result.autoPixelSize = _autoPixelSize;
+	return result;
+}
+
+void Text::applyBoundStyle(const BoundStyle &style) {
+	_fitting = true;
+	auto &font = _impl->font;
+	if (font.font().family() != style.family) {
+		setFamily(style.family);
+	}
+	if (style.fontId != font.fontId() && style.fontId != _appliedFontId) {
+		_appliedFontId = style.fontId;
+		font.setFontId(style.fontId);
+	}
+	setFontUrl(style.fontUrl);
+	setBold(style.bold);
+	setItalic(style.italic);
+	setUnderline(style.underline);
+	setAlignment(style.alignment);
+	if (!isLocked()
+		&& !qFuzzyCompare(1. + font.letterSpacing(), 1. + style.letterSpacing)) {
+		setLetterSpacing(style.letterSpacing);
+	}
+	if (!qFuzzyCompare(font.rowSpacing(), style.rowSpacing)) {
+		setRowSpacing(style.rowSpacing);
+	}
+	setDirection(style.direction);
+	setHighlightText(style.highlight);
+	if (_autoPixelSize != style.autoPixelSize) {
+		_autoPixelSize = style.autoPixelSize;
+		_autoPixelSizeChanges.fire_copy(_autoPixelSize);
+	}
+	setPixelSize(style.pixelSize);
+	_fitting = false;
+	_impl->checkDocumentSizeChanged();
+	update();
+}
+
+void Text::fitPixelSizeToRect() {
+	if (!_boundLayout || !_autoPixelSize || _fitting) {
+		return;
+	}
+	const auto area = paintRect().size();
+	if (area.width() <= 1. || area.height() <= 1.) {
+		return;
+	}
+	const auto content = text();
+	auto fit = PixelSizeFit(
+		_impl->font,
+		content.isEmpty() ? QString(' ') : content,
+		area);
+	const auto result = fit.run(_impl->font.pixelSize());
+	_lineCache = fit.lines();
+	_presetLines = true;
+
+	const auto previous = _impl->font.pixelSize();
+	_fitting = true;
+	if (result != previous) {
+		setPixelSize(result);
+	}
+	_fitting = false;
+	_impl->checkDocumentSizeChanged();
+	if (result == previous) {
+		update();
+	} else {
+		_autoPixelSizeChanges.fire_copy(true);
+	}
+	syncBoundFollowerText();
+}
+
+void Text::scheduleFitPixelSizeToRect() {
+	if (!_boundLayout || !_autoPixelSize || _fitting || _syncing) {
+		return;
+	}
+	_fitPending = true;
+	if (!_fitTimer) {
+		_fitTimer = new QTimer(this);
+		_fitTimer->setSingleShot(true);
+		_fitTimer->setInterval(int(crl::wait(kFitDelay)));
+		QObject::connect(_fitTimer, &QTimer::timeout, [=] {
+			_fitPending = false;
+			fitPixelSizeToRect();
+		});
+	}
+	_fitTimer->start();
+}
+
+double Text::boundContentVerticalOffset() const {
+	if (!_boundLayout) {
+		return 0.;
+	}
+	const auto area = paintRect();
+	const auto H = area.height();
+	if (H <= 0.) {
+		return 0.;
+	}
+	auto C = 0.;
+	if (_impl->editing()) {
+		C = _impl->document()->size().height();
+	} else if (!_lineCache.isEmpty()) {
+		C = Util::TextUtil::paintMeasureTextSize(
+			_lineCache,
+			_impl->font).height();
+	} else {
+		auto layout = _impl->layoutFont();
+		const auto lines = Util::TextUtil::autoSplitText(
+			text(),
+			area.width() / _impl->s(),
+			*layout);
+		C = Util::TextUtil::paintMeasureTextSize(lines, *layout).height();
+	}
+	return (C > 0. && C < H) ? ((H - C) / 2.) : 0.;
+}
+
+void Text::endEditingAndFit() {
+	if (!_impl->editing()) {
+		return;
+	}
+	_impl->control->endEditing();
+	if (_boundLayout) {
+		if (_fitTimer) {
+			_fitTimer->stop();
+		}
+		if (_fitPending) {
+			_fitPending = false;
+			fitPixelSizeToRect();
+		}
+	}
 }
 
 rpl::producer<QString> Text::textChanges() const {
@@ -2032,12 +2476,8 @@ QVariant Text::itemChange(GraphicsItemChange change, const QVariant &value) {
 		refreshSize();
 	}
 	if (change == ItemSelectedHasChanged && !value.toBool()) {
-		if (_boundLayout && _impl->editing()) {
-			_impl->control->endEditing();
-			if (_fitPending) {
-				_fitPending = false;
-				fitPixelSizeToRect();
-			}
+		if (_boundLayout) {
+			endEditingAndFit();
 		}
 		if (_impl->editing()) {
 			_impl->control->setFocus(false, Qt::OtherFocusReason);

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QTextCharFormat;
+class QTimer;
 
 namespace Graphics::Item {
 
@@ -31,6 +32,23 @@ public:
 		BoundNone = 0,
 		BoundFirst = 1,
 		BoundSecond = 2,
+	};
+
+	// The appearance a cable-label slot hands to its follower.
+	struct BoundStyle {
+		QString family = "Alibaba PuHuiTi 2.0";
+		int fontId = 0;
+		QString fontUrl;
+		int pixelSize = 34;
+		bool bold = false;
+		bool italic = false;
+		bool underline = false;
+		Qt::Alignment alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+		double letterSpacing = 0.;
+		double rowSpacing = 1.;
+		TextDirection direction = TextHorizontal;
+		bool highlight = false;
+		bool autoPixelSize = true;
 	};
 
 	// A new element made by the scene at `position`.
@@ -128,8 +146,15 @@ public:
 		return _autoPixelSize;
 	}
 
-	// The cable label's slots keep each other in step; these hooks are
-	// where a slot tells its follower about a change.
+	// The two text slots of a cable label: each fills one half of the
+	// label background; a second slot that is not editable follows the
+	// first, and changes on either side are copied to the other. There is
+	// no way back to a free item.
+	void setBoundLayoutEnabled();
+	void setBoundSlot(BoundSlot slot);
+	[[nodiscard]] BoundStyle captureBoundStyle() const;
+	void applyBoundStyle(const BoundStyle &style);
+	[[nodiscard]] static QString boundDefaultPlainText(BoundSlot slot);
 	void syncBoundFollowerText();
 	void notifyBoundFollowerAppearance();
 	void fitPixelSizeToRect();
@@ -157,6 +182,9 @@ protected:
 	[[nodiscard]] static bool HasTextKeys(
 		const ElementObject &object,
 		bool matchSerialNumber);
+	// Puts back the wrapped lines a loaded item was saved with, after its
+	// computed text replaced them.
+	void keepStoredLines(const QStringList &lines);
 
 	QVariant itemChange(
 		GraphicsItemChange change,
@@ -202,6 +230,8 @@ private:
 	[[nodiscard]] bool startEdit(bool unchanged);
 	void showPlaceholder();
 	void applyBoundFlags();
+	void endEditingAndFit();
+	[[nodiscard]] Text *boundPartner() const;
 	[[nodiscard]] QPointF controlOffset() const;
 	void sendToControl(QEvent *e);
 	void paintEditing(QPainter *p, const QFont &font, double W, double H);
@@ -220,6 +250,7 @@ private:
 	bool _fitPending = false;
 	bool _presetLines = false;
 	bool _lineCacheValid = false;
+	QTimer *_fitTimer = nullptr;
 	rpl::event_stream<bool> _autoPixelSizeChanges;
 	int _appliedFontId = 0;
 	QString _appliedFontUrl;

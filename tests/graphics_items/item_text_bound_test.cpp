@@ -1,0 +1,342 @@
+#include "Graphics/items/item_text.h"
+
+#include "Graphics/items/item_text_control.h"
+#include "Util/text_util.h"
+#include "rpl/with_next.h"
+#include "support/editor_context_for_tests.h"
+#include "support/scene_pointer.h"
+#include "support/test_artifacts.h"
+
+#include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtTest/QTest>
+#include <QtWidgets/QGraphicsScene>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace Graphics::Item;
+
+constexpr auto kWait = 10000;
+
+// Whether the lines of `text` at `size` fit the slot as the fit measures.
+[[nodiscard]] bool Fits(const Text &item, int size) {
+	auto font = Font(item.fontModel());
+	font.setPixelSize(size);
+	const auto area = item.paintRect().size();
+	const auto text = item.text().isEmpty() ? QString(' ') : item.text();
+	const auto lines = Util::TextUtil::autoSplitText(text, area.width(), font);
+	const auto measured = Util::TextUtil::paintMeasureTextSize(lines, font);
+	return measured.width() <= area.width() + 0.5
+		&& measured.height() <= area.height() + 0.5;
+}
+
+[[nodiscard]] double Round3(double value) {
+	return std::round(value * 1000.) / 1000.;
+}
+
+class TextBoundTest : public ::testing::Test {
+protected:
+	TextBoundTest() {
+		context.setCurrentScene(&scene);
+		state().kind = 2;
+		state().backgroundRect = QRectF(0., 0., 320., 240.);
+	}
+
+	[[nodiscard]] Tests::EditorContextForTests::Scene &state() {
+		return context.state(&scene);
+	}
+
+	// As the cable editor makes the slots of an empty label.
+	Text *slot(Text::BoundSlot which, bool editable, const QString &text) {
+		const auto result = new Text(QPointF(), text, false, false, false, false);
+		scene.addItem(result);
+		result->setEditable(editable);
+		result->setBoundSlot(which);
+		result->setRotation(0.);
+		result->setBoundLayoutEnabled();
+		result->setAutoPixelSize(true);
+		result->setSelected(false);
+		return result;
+	}
+
+	Tests::EditorContextForTests context;
+	QGraphicsScene scene{ 0., 0., 320., 240. };
+
+};
+
+TEST_F(TextBoundTest, SlotsFillTheHalvesOfTheBackground) {
+	const auto first = slot(Text::BoundFirst, true, "One");
+	const auto second = slot(Text::BoundSecond, false, "One");
+	EXPECT_EQ(Round3(first->pos().x()), 7.992);
+	EXPECT_EQ(Round3(first->pos().y()), 7.992);
+	EXPECT_EQ(Round3(second->pos().x()), 7.992);
+	EXPECT_EQ(Round3(second->pos().y()), 127.992);
+	for (const auto item : { first, second }) {
+		EXPECT_EQ(Round3(item->rect().width()), 304.016);
+		EXPECT_EQ(Round3(item->rect().height()), 104.016);
+		EXPECT_EQ(item->transformOriginPoint(), item->rect().center());
+		EXPECT_EQ(item->textWidth(), item->rect().width());
+	}
+
+	// Slots never move, turn or get handles.
+	const auto place = first->pos();
+	first->setPos(place + QPointF(20., 20.));
+	first->rotate(true);
+	EXPECT_EQ(first->pos(), place);
+	EXPECT_EQ(first->rotation(), 0.);
+	EXPECT_EQ(first->part(), DirectNone);
+	EXPECT_FALSE(first->flags() & QGraphicsItem::ItemIsMovable);
+
+	// A background only 10 units high gives slots of the smallest side.
+	state().backgroundRect = QRectF(0., 0., 320., 10.);
+	first->applyBoundGeometry();
+	EXPECT_EQ(first->rect().height(), 1.);
+	EXPECT_EQ(Round3(first->rect().width()), 304.016);
+
+	// Without a background a slot keeps what it has.
+	const auto kept = first->rect();
+	for (const auto empty : {
+			QRectF(),
+			QRectF(0., 0., 0., 240.),
+			QRectF(0., 0., 320., -5.) }) {
+		state().backgroundRect = empty;
+		first->applyBoundGeometry();
+		EXPECT_EQ(first->rect(), kept);
+	}
+
+	// A slot that changes its number moves to its half.
+	state().backgroundRect = QRectF(0., 0., 320., 240.);
+	first->setBoundSlot(Text::BoundSecond);
+	EXPECT_EQ(Round3(first->pos().y()), 127.992);
+}
+
+TEST_F(TextBoundTest, FollowerCopiesBothWaysWithoutBouncing) {
+	const auto first = slot(Text::BoundFirst, true, "One");
+	const auto second = slot(Text::BoundSecond, false, "One");
+	first->setAutoPixelSize(false);
+	second->setAutoPixelSize(false);
+	auto firstChanges = 0;
+	first->textChanges() | rpl::with_next([&] {
+		++firstChanges;
+	}, first->lifetime());
+
+	first->setText("Leader text");
+	EXPECT_EQ(second->text(), "Leader text");
+	EXPECT_EQ(firstChanges, 1);
+
+	first->setBold(true);
+	first->setAlignment(Qt::AlignRight);
+	first->setRowSpacing(1.5);
+	first->setPixelSize(20);
+	EXPECT_TRUE(second->fontModel().isBold());
+	EXPECT_EQ(second->fontModel().alignment(), Qt::AlignRight);
+	EXPECT_EQ(second->fontModel().rowSpacing(), 1.5);
+	EXPECT_EQ(second->fontModel().pixelSize(), 20);
+
+	// Editing the follower in place goes back to the leader.
+	firstChanges = 0;
+	second->setText("Follower text");
+	EXPECT_EQ(first->text(), "Follower text");
+	EXPECT_EQ(firstChanges, 1);
+	second->setItalic(true);
+	EXPECT_TRUE(first->fontModel().isItalic());
+
+	// With auto pixel size the follower shows the leader's lines.
+	first->setAutoPixelSize(true);
+	second->setAutoPixelSize(true);
+	first->setText("A longer text that wraps over several lines of the slot");
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return second->text() == first->text()
+			&& second->textList() == first->textList();
+	}, kWait));
+	EXPECT_GT(first->textList().size(), 1);
+	EXPECT_EQ(
+		second->fontModel().pixelSize(),
+		first->fontModel().pixelSize());
+}
+
+TEST_F(TextBoundTest, EditableSecondSlotStandsAlone) {
+	const auto first = slot(Text::BoundFirst, true, "One");
+	const auto second = slot(Text::BoundSecond, true, "Two");
+	first->setAutoPixelSize(false);
+	first->setText("Changed");
+	first->setBold(true);
+	EXPECT_EQ(second->text(), "Two");
+	EXPECT_FALSE(second->fontModel().isBold());
+	second->setText("Mine");
+	EXPECT_EQ(first->text(), "Changed");
+	EXPECT_TRUE(second->isEditable());
+
+	// A slot without a partner copies nothing and keeps working.
+	delete second;
+	first->setText("Alone");
+	first->syncBoundFollowerText();
+	EXPECT_EQ(first->text(), "Alone");
+}
+
+TEST_F(TextBoundTest, FitChoosesTheLargestSizeThatFits) {
+	const auto item = slot(Text::BoundFirst, true, "Hi");
+	const auto grown = item->fontModel().pixelSize();
+	EXPECT_GT(grown, 34);
+	EXPECT_LE(grown, 150);
+	EXPECT_TRUE(Fits(*item, grown));
+	if (grown < 150) {
+		EXPECT_FALSE(Fits(*item, grown + 1));
+	}
+
+	auto sizes = std::vector<bool>();
+	item->autoPixelSizeChanges() | rpl::with_next([&](bool value) {
+		sizes.push_back(value);
+	}, item->lifetime());
+
+	// A long text shrinks until its wrapped lines fit.
+	auto text = QString();
+	for (auto i = 0; i != 40; ++i) {
+		text += "word" + QString::number(i) + ' ';
+	}
+	item->setText(text);
+	item->fitPixelSizeToRect();
+	const auto shrunk = item->fontModel().pixelSize();
+	EXPECT_LT(shrunk, 34);
+	EXPECT_TRUE(Fits(*item, shrunk));
+	EXPECT_FALSE(Fits(*item, shrunk + 1));
+	EXPECT_GT(item->textList().size(), 1);
+	EXPECT_EQ(sizes, std::vector<bool>{ true });
+
+	// A fit that keeps the size only repaints.
+	item->fitPixelSizeToRect();
+	EXPECT_EQ(sizes, std::vector<bool>{ true });
+
+	// An empty text fits as a single space.
+	item->setText(QString());
+	item->fitPixelSizeToRect();
+	const auto empty = item->fontModel().pixelSize();
+	item->setText(" ");
+	item->fitPixelSizeToRect();
+	EXPECT_EQ(item->fontModel().pixelSize(), empty);
+
+	// A size chosen by hand ends the automatic fitting.
+	sizes.clear();
+	item->setPixelSize(18);
+	EXPECT_FALSE(item->autoPixelSize());
+	EXPECT_EQ(item->fontModel().pixelSize(), 18);
+	EXPECT_EQ(sizes, std::vector<bool>{ false });
+	item->setText("Hi");
+	item->fitPixelSizeToRect();
+	EXPECT_EQ(item->fontModel().pixelSize(), 18);
+}
+
+TEST_F(TextBoundTest, TypingRefitsOncePerPause) {
+	const auto item = slot(Text::BoundFirst, true, "Hi");
+	const auto before = item->fontModel().pixelSize();
+	auto fits = 0;
+	item->autoPixelSizeChanges() | rpl::with_next([&](bool value) {
+		fits += value ? 1 : 0;
+	}, item->lifetime());
+	// Typed characters reach the document, not setText().
+	const auto type = [&](const QString &more) {
+		auto cursor = QTextCursor(item->textControl()->document());
+		cursor.movePosition(QTextCursor::End);
+		cursor.insertText(more);
+	};
+	type(" there");
+	type(", a much longer line");
+	type(" of text to fit");
+	EXPECT_EQ(item->text(), "Hi there, a much longer line of text to fit");
+	EXPECT_EQ(item->fontModel().pixelSize(), before);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return fits > 0; }, kWait));
+	QTest::qWait(100);
+	EXPECT_EQ(fits, 1);
+	EXPECT_LT(item->fontModel().pixelSize(), before);
+	EXPECT_TRUE(Fits(*item, item->fontModel().pixelSize()));
+}
+
+TEST_F(TextBoundTest, SlotThatStopsBeingEditableEndsEditingAndFits) {
+	auto pointer = Tests::ScenePointer(scene);
+	const auto item = slot(Text::BoundFirst, true, "Hi");
+	const auto before = item->fontModel().pixelSize();
+	pointer.doubleClick(item->sceneBoundingRect().center().toPoint());
+	ASSERT_TRUE(item->textControl()->isEditing());
+	auto cursor = QTextCursor(item->textControl()->document());
+	cursor.movePosition(QTextCursor::End);
+	cursor.insertText(" and a good deal more text than before");
+	EXPECT_EQ(item->fontModel().pixelSize(), before);
+
+	item->setEditable(false);
+	EXPECT_FALSE(item->textControl()->isEditing());
+	EXPECT_LT(item->fontModel().pixelSize(), before);
+	EXPECT_FALSE(item->isSelected());
+	EXPECT_FALSE(item->flags() & QGraphicsItem::ItemIsSelectable);
+
+	// The second slot stays editable in place as a follower.
+	const auto second = slot(Text::BoundSecond, true, "Two");
+	second->setEditable(false);
+	EXPECT_TRUE(second->isEditable());
+	EXPECT_TRUE(second->flags() & QGraphicsItem::ItemIsSelectable);
+}
+
+TEST_F(TextBoundTest, DefaultTextsFollowTheInterfaceLanguage) {
+	EXPECT_EQ(Text::boundDefaultPlainText(Text::BoundFirst), "Text1");
+	EXPECT_EQ(Text::boundDefaultPlainText(Text::BoundSecond), "Text2");
+	EXPECT_EQ(Text::boundDefaultPlainText(Text::BoundNone), "Text1");
+	context.settings.language = Core::Settings::Language::Chinese;
+	EXPECT_EQ(
+		Text::boundDefaultPlainText(Text::BoundFirst),
+		QString::fromUtf8("文本一"));
+	EXPECT_EQ(
+		Text::boundDefaultPlainText(Text::BoundSecond),
+		QString::fromUtf8("文本二"));
+}
+
+TEST_F(TextBoundTest, ContentIsCentredVertically) {
+	const auto item = slot(Text::BoundFirst, true, "Hi");
+	item->setAutoPixelSize(false);
+	item->setPixelSize(20);
+	const auto H = item->paintRect().height();
+	const auto C = Util::TextUtil::paintMeasureTextSize(
+		item->textList(),
+		item->fontModel()).height();
+	ASSERT_GT(C, 0.);
+	EXPECT_DOUBLE_EQ(item->boundContentVerticalOffset(), (H - C) / 2.);
+
+	const auto free = new Text(QPointF(), "Free", false, false, false, false);
+	scene.addItem(free);
+	EXPECT_EQ(free->boundContentVerticalOffset(), 0.);
+}
+
+TEST_F(TextBoundTest, SlotsAsTheUserSeesThem) {
+	const auto first = slot(
+		Text::BoundFirst,
+		true,
+		Text::boundDefaultPlainText(Text::BoundFirst));
+	const auto second = slot(
+		Text::BoundSecond,
+		false,
+		Text::boundDefaultPlainText(Text::BoundFirst));
+	first->setText("Rack 12 / Port 48, fibre uplink to the core switch");
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return second->text() == first->text();
+	}, kWait));
+	first->setSelected(true);
+	const auto image = Tests::RenderScene(scene, scene.sceneRect(), 2.);
+	Tests::SaveArtifact(image, "graphics_items_cable_slots");
+	// Both halves carry ink.
+	auto dark = [&](int top, int bottom) {
+		for (auto y = top; y != bottom; ++y) {
+			for (auto x = 0; x != image.width(); ++x) {
+				if (qGray(image.pixel(x, y)) < 100) {
+					return true;
+				}
+			}
+		}
+		return false;
+	};
+	EXPECT_TRUE(dark(30, image.height() / 2 - 30));
+	EXPECT_TRUE(dark(image.height() / 2 + 30, image.height() - 30));
+}
+
+} // namespace
