@@ -1,6 +1,6 @@
 #include "Printer/do_printing.h"
 
-#include "ui/platform/usb_printer.h"
+#include "Printer/usb_printer.h"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@
 #include "lang/lang_instance.h"
 #include "lang_auto.h"
 #include "support/test_integration.h"
-#include "ui/platform/usb_printer.h"
+#include "Printer/usb_printer.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_scale.h"
 #include "window/window_controller.h"
