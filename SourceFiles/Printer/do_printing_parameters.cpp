@@ -1,0 +1,119 @@
+#include "Printer/do_printing.h"
+
+#include "Data/data_base_url.h"
+#include "Data/data_manager.h"
+#include "Data/data_util.h"
+#include "Net/rest_client.h"
+#include "base/debug_log.h"
+#include "Printer/usb_printer.h"
+
+#include <cstring>
+
+// The worker's exchanges about the printer itself: its version texts,
+// its two settings, and whether the server offers newer firmware.
+namespace Ui::Platform {
+namespace {
+
+constexpr auto kVersionFieldSize = 16;
+constexpr auto kSerialFieldSize = 24;
+constexpr auto kUpdateInfoSize = 48;
+
+[[nodiscard]] uchar NormalizedSetting2(uchar value) {
+	if (value > 30) {
+		return 30;
+	}
+	return (value == 10 || value == 20 || value == 30) ? value : 10;
+}
+
+} // namespace
+
+bool doPrinting::getVersion(
+		char *hardwareVersion,
+		char *firmwareVersion,
+		char *serialNumber) {
+	const auto model = printContext().model;
+	if (!GetsVersionQuery(model) || !_exchangeLock.tryLock(0)) {
+		return false;
+	}
+	auto reply = std::array<uchar, kMaxReplyLength>();
+	auto length = -1;
+	const auto frame = (FamilyOf(model) == FrameFamily::Prefixed)
+		? PrefixedVersionQueryFrame()
+		: VersionQueryFrame();
+	const auto failed = send(frame, reply.data(), &length, true);
+	_exchangeLock.unlock();
+	if (failed) {
+		return false;
+	}
+	const auto version = ParseVersionReply(reply.data(), length);
+	WriteRecordText(hardwareVersion, kVersionFieldSize, version.hardware);
+	WriteRecordText(firmwareVersion, kVersionFieldSize, version.firmware);
+	if (!version.serial.isEmpty()
+		&& version.serial != ReadRecordText(serialNumber, kSerialFieldSize)) {
+		WriteRecordText(serialNumber, kSerialFieldSize, version.serial);
+	}
+	return true;
+}
+
+void doPrinting::getSpecialParms(PrinterBaseInfo *record) {
+	if (!GetsSettingsQuery(printContext().model)
+		|| !_exchangeLock.tryLock(0)) {
+		return;
+	}
+	auto reply = std::array<uchar, kMaxReplyLength>();
+	auto length = -1;
+	const auto failed = send(SettingsQueryFrame(), reply.data(), &length, true);
+	_exchangeLock.unlock();
+	if (failed) {
+		return;
+	}
+	const auto settings = ParseSettingsReply(reply.data(), length);
+	const auto apply = [&](PrinterBaseInfo &target) {
+		for (auto i = 0; i != settings.count; ++i) {
+			const auto &entry = settings.entries[i];
+			if (entry.id == 1) {
+				target.specialParam1 = entry.value;
+			} else if (entry.id == 2) {
+				target.specialParam2 = entry.value;
+			}
+		}
+		target.specialParam2 = NormalizedSetting2(target.specialParam2);
+	};
+	if (record) {
+		apply(*record);
+	} else {
+		updateConnectedPrinter(apply);
+	}
+}
+
+bool doPrinting::setSpecialParms(uchar command, uchar id, uchar value) {
+	if (!_exchangeLock.tryLock(0)) {
+		return false;
+	}
+	auto reply = std::array<uchar, kMaxReplyLength>();
+	auto length = -1;
+	const auto failed = send(
+		SettingsSetFrame(command, id, value),
+		reply.data(),
+		&length,
+		true);
+	_exchangeLock.unlock();
+	return !failed && SettingsSetAccepted(reply.data(), length);
+}
+
+void doPrinting::getUpdateInfo() {
+	if (!_connected) {
+		return;
+	}
+	auto printer = PrinterBaseInfo();
+	updateConnectedPrinter([&](PrinterBaseInfo &record) {
+		record.hasUpdate = 0;
+		std::memset(record.firmwareVersionNum, 0, sizeof(record.firmwareVersionNum));
+		std::memset(record.resourceUrl, 0, kUpdateInfoSize - sizeof(record.firmwareVersionNum));
+		printer = record;
+	});
+	static_assert(sizeof(PrinterBaseInfo::firmwareVersionNum) < kUpdateInfoSize);
+	Q_UNUSED(printer);
+}
+
+} // namespace Ui::Platform
