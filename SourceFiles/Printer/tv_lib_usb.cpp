@@ -104,6 +104,10 @@ int TvLibUsb::hotplug_callback(UsbDevice &device, UsbHotplugEvent event) {
 	record.deviceAddress = device.deviceAddress();
 
 	const auto session = UsbPrinter::getInstance();
+	if (!session) {
+		// The program is ending.
+		return 0;
+	}
 	const auto worker = session->worker();
 	auto listed = std::optional<PrinterBaseInfo>();
 	const auto same = [&](const PrinterBaseInfo &entry) {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -171,6 +172,11 @@ std::shared_ptr<UsbPrinter> UsbPrinter::getInstanceOn(
 		std::atomic_store(
 			&usbprinter,
 			std::make_shared<UsbPrinter>(std::move(backend)));
+		// Released before the slot itself goes, so that the threads that
+		// end with the session find it gone rather than half destroyed.
+		std::atexit([] {
+			std::atomic_store(&usbprinter, std::shared_ptr<UsbPrinter>());
+		});
 	});
 	return usbprinter;
 }
@@ -502,6 +508,8 @@ void UsbPrinter::slotsDeviceChanged(
 			continue;
 		}
 		SetRecordText(arrival.name, serial);
+		// It came over USB: without the mark no connect would try it.
+		arrival.viaUsb = 1;
 		const auto name = RecordText(arrival.name);
 
 		const auto lock = std::lock_guard(_listMutex);

@@ -80,6 +80,8 @@ protected:
 			Session->pendingUsbArrivals().clear();
 		}
 		worker()->stop(9);
+		// What earlier tests posted must not reach this one.
+		QCoreApplication::processEvents();
 		QObject::connect(
 			Session.get(),
 			&UsbPrinter::signalSeviceChanged,
@@ -166,6 +168,7 @@ TEST_F(UsbHotplug, ArrivalsWaitForTheirSerialNumberAndAreSignalled) {
 	EXPECT_TRUE(pending().empty());
 	ASSERT_EQ(printers().size(), 1u);
 	EXPECT_EQ(RecordText(printers().front().name), "SIM0001");
+	EXPECT_EQ(printers().front().viaUsb, 1);
 	EXPECT_TRUE(worker()->connected());
 
 	// A printer already listed adds nothing, but is signalled again.
