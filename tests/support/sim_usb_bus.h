@@ -11,6 +11,10 @@
 #include <mutex>
 #include <vector>
 
+namespace Ui::Platform {
+class TvLibUsb;
+} // namespace Ui::Platform
+
 namespace Tests {
 
 class SimPrinter;
@@ -102,5 +106,11 @@ private:
 	int _delivered = 0;
 
 };
+
+// What the session's connect does once it found the printer interface:
+// the first device on the bus opened, claimed and handed to `usb`.
+[[nodiscard]] bool OpenFirstPrinter(
+	Ui::Platform::UsbBackend &bus,
+	Ui::Platform::TvLibUsb &usb);
 
 } // namespace Tests
