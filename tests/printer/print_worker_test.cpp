@@ -1,3 +1,5 @@
+#include "Data/data_machine_type.h"
+#include "Data/data_manager.h"
 #include "Dialog/label_list_task.h"
 #include "Printer/do_printing.h"
 #include "Printer/printer_models.h"
@@ -686,6 +688,201 @@ TEST_F(PrintWorker, AFirmwareUpdateEndsTheTaskWithoutStopping) {
 	EXPECT_FALSE(doPrinting::isRunPrintTask);
 	doPrinting::isRunUpdateTask = false;
 	EXPECT_TRUE(rig.worker->startPrintTask());
+}
+
+TEST_F(PrintWorker, VersionTextsFillTheRecordAndKeepAKnownSerial) {
+	const struct {
+		int model;
+		QByteArray serial;
+		bool answered;
+		QByteArray expectedSerial;
+	} cases[] = {
+		{ PrinterModel1, "SN9", true, "SN9" },
+		{ PrinterModel1, "", true, "OLD" },
+		{ PrinterModel6, "SN6", true, "SN6" },
+		{ PrinterModel22, "SN22", true, "SN22" },
+		// Model 14 is never asked.
+		{ PrinterModel14, "SN14", false, "OLD" },
+	};
+	for (const auto &[model, serial, answered, expectedSerial] : cases) {
+		SCOPED_TRACE(model);
+		auto config = Config(model);
+		config.serialNumber = serial;
+		config.hardwareVersion = "H2.7";
+		config.firmwareVersion = "F3.1.15";
+		auto rig = Rig(config);
+		ASSERT_TRUE(rig.connect());
+		auto record = PrinterBaseInfo();
+		SetRecordText(record.serialNumber, "OLD");
+		const auto frames = rig.printer->frames().size();
+		EXPECT_EQ(rig.worker->getVersion(
+			record.hardwareVersion,
+			record.firmwareVersion,
+			record.serialNumber), answered);
+		EXPECT_EQ(RecordText(record.serialNumber), expectedSerial);
+		EXPECT_EQ(RecordText(record.hardwareVersion), answered ? "H2.7" : "");
+		EXPECT_EQ(RecordText(record.firmwareVersion), answered ? "F3.1.15" : "");
+		EXPECT_EQ(rig.printer->frames().size(), frames + (answered ? 1 : 0));
+		EXPECT_TRUE(rig.printer->violations().isEmpty())
+			<< rig.printer->violations().join("\n").toStdString();
+	}
+}
+
+TEST_F(PrintWorker, SettingsAreReadNormalisedAndWritten) {
+	const struct {
+		int model;
+		int entries;
+		uchar setting2;
+		uchar expected1;
+		uchar expected2;
+	} cases[] = {
+		{ PrinterModel1, 2, 20, 1, 20 },
+		{ PrinterModel1, 2, 15, 1, 10 },
+		{ PrinterModel1, 2, 40, 1, 30 },
+		{ PrinterModel1, 2, 30, 1, 30 },
+		// 8 bytes: the first setting only; the second keeps 7, made 10.
+		{ PrinterModel1, 1, 20, 1, 10 },
+		{ PrinterModel22, 2, 10, 1, 10 },
+		// Model 6 is never asked: the record stays as it was.
+		{ PrinterModel6, 2, 20, 0, 7 },
+	};
+	for (const auto &test : cases) {
+		SCOPED_TRACE(testing::Message() << test.model << " " << int(test.setting2));
+		auto config = Config(test.model);
+		config.settingsEntries = test.entries;
+		config.setting1 = 1;
+		config.setting2 = test.setting2;
+		auto rig = Rig(config);
+		ASSERT_TRUE(rig.connect());
+		auto record = PrinterBaseInfo();
+		record.specialParam2 = 7;
+		rig.worker->getSpecialParms(&record);
+		EXPECT_EQ(record.specialParam1, test.expected1);
+		EXPECT_EQ(record.specialParam2, test.expected2);
+		EXPECT_TRUE(rig.printer->violations().isEmpty())
+			<< rig.printer->violations().join("\n").toStdString();
+	}
+
+	// Without a record the connected printer's record takes them.
+	auto rig = Rig(Config(PrinterModel1));
+	ASSERT_TRUE(rig.connect());
+	EXPECT_TRUE(rig.worker->setSpecialParms(Command::SettingsSet, 2, 30));
+	EXPECT_EQ(rig.printer->setting(2), 30);
+	rig.worker->getSpecialParms();
+	EXPECT_EQ(rig.worker->connectedPrinter().specialParam2, 30);
+	EXPECT_TRUE(rig.worker->setSpecialParms(Command::SettingsAction, 1, 20));
+	rig.printer->addFault({ Kind::ShortReply });
+	EXPECT_FALSE(rig.worker->setSpecialParms(Command::SettingsSet, 1, 0));
+}
+
+TEST_F(PrintWorker, ParameterExchangesGiveWayToARunningExchange) {
+	auto rig = Rig(Config(PrinterModel1));
+	ASSERT_TRUE(rig.connect());
+	auto record = PrinterBaseInfo();
+	record.specialParam2 = 20;
+	auto version = false;
+	auto set = true;
+	// A heartbeat holds the lock while its status goes out.
+	rig.printer->setObserver([&](const QByteArray &frame) {
+		if (uchar(frame[3]) == Command::Status) {
+			version = rig.worker->getVersion(
+				record.hardwareVersion,
+				record.firmwareVersion,
+				record.serialNumber);
+			rig.worker->getSpecialParms(&record);
+			set = rig.worker->setSpecialParms(Command::SettingsSet, 1, 0);
+		}
+	});
+	EXPECT_TRUE(rig.worker->heartbeat_check(1));
+	rig.printer->setObserver(nullptr);
+	EXPECT_FALSE(version);
+	EXPECT_FALSE(set);
+	EXPECT_EQ(record.specialParam2, 20);
+	EXPECT_EQ(rig.printer->frames().size(), 2u);
+}
+
+class FirmwareCheck : public PrintWorker {
+protected:
+	void SetUp() override {
+		PrintWorker::SetUp();
+		_server.useAsBaseUrl("/api");
+		Data::Manager::SetInstanceForTests(
+			std::make_shared<Data::Manager>(Tests::TempRoot()));
+		Data::Manager::instance()->machineType().setMachineTypes({
+			{ 42, "Label maker", "PLH", 0, QString() },
+		});
+	}
+	void TearDown() override {
+		Data::Manager::SetInstanceForTests(nullptr);
+		PrintWorker::TearDown();
+	}
+
+	// Connects a printer whose record knows its versions, asks, and waits
+	// for the answer.
+	[[nodiscard]] PrinterBaseInfo check(Tests::FakeResponse response) {
+		_server.route("/version/firmware", response);
+		auto rig = Rig(Config(PrinterModel1));
+		EXPECT_TRUE(rig.connect());
+		rig.worker->updateConnectedPrinter([](PrinterBaseInfo &record) {
+			SetRecordText(record.hardwareVersion, "H1.0");
+			SetRecordText(record.firmwareVersion, "F1.0");
+			record.hasUpdate = 1;
+			SetRecordText(record.firmwareVersionNum, "0.9");
+		});
+		const auto hits = _server.hits("/version/firmware");
+		rig.worker->getUpdateInfo();
+		EXPECT_TRUE(Tests::SpinUntil([&] {
+			return _server.hits("/version/firmware") > hits;
+		}));
+		Tests::SpinFor(100);
+		return rig.worker->connectedPrinter();
+	}
+
+	Tests::FakeHttpServer _server;
+
+};
+
+TEST_F(FirmwareCheck, TheServersOfferFillsTheRecord) {
+	const auto offer = check(Tests::FakeResponse::Reply(json11::Json::object{
+		{ "firmwareVersionNum", "2.0.1" },
+		{ "resourceUrl", "https://files.example/fw.bin" },
+		{ "machineType", 42 },
+	}));
+	EXPECT_EQ(RecordText(offer.firmwareVersionNum), "2.0.1");
+	EXPECT_EQ(RecordText(offer.resourceUrl), "https://files.example/fw.bin");
+	EXPECT_EQ(offer.hasUpdate, 1);
+	EXPECT_EQ(offer.machineType, 42);
+	const auto request = _server.last("/version/firmware");
+	ASSERT_NE(request, nullptr);
+	EXPECT_EQ(request->method, "GET");
+	EXPECT_EQ(request->header("Content-Type"), "application/x-www-form-urlencoded");
+	EXPECT_EQ(request->queryItem("machineType"), "42");
+	EXPECT_EQ(request->queryItem("hardwareVersion"), "H1.0");
+	EXPECT_EQ(request->queryItem("firmwareVersion"), "F1.0");
+	// No serial number in the record: the name stands in.
+	EXPECT_EQ(request->queryItem("sn"), "PLH01");
+	EXPECT_TRUE(Tests::Log().debugLines().filter(
+		"Data::Manager::firmwareUrl: {").size() >= 1);
+}
+
+TEST_F(FirmwareCheck, NoAddressOrNoObjectOffersNothing) {
+	const auto empty = check(Tests::FakeResponse::Reply(json11::Json::object{
+		{ "firmwareVersionNum", "2.0.1" },
+		{ "resourceUrl", "" },
+		{ "machineType", 42 },
+	}));
+	EXPECT_EQ(empty.hasUpdate, 0);
+	EXPECT_EQ(RecordText(empty.firmwareVersionNum), "2.0.1");
+	EXPECT_EQ(empty.machineType, 42);
+
+	for (const auto &data : { json11::Json("2.0.1"), json11::Json(json11::Json::array{ 1 }) }) {
+		const auto odd = check(Tests::FakeResponse::Reply(data));
+		EXPECT_EQ(odd.hasUpdate, 0);
+		EXPECT_EQ(RecordText(odd.firmwareVersionNum), "");
+		EXPECT_EQ(odd.machineType, 0);
+	}
+	const auto broken = check(Tests::FakeResponse::Ok("{ not json"));
+	EXPECT_EQ(broken.hasUpdate, 0);
 }
 
 } // namespace
