@@ -262,6 +262,9 @@ private:
 		uchar *reply,
 		int *replyLength);
 	[[nodiscard]] bool onTaskThread() const;
+	// A fixed wait of a sequence, cut short when the connection ends or
+	// the worker goes away: the attempts after it then fail at once.
+	void sequenceWait(crl::time ms);
 	void waitTaskEnd();
 
 	TvLibUsb _usb;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 
@@ -883,6 +884,34 @@ TEST_F(FirmwareCheck, NoAddressOrNoObjectOffersNothing) {
 	}
 	const auto broken = check(Tests::FakeResponse::Ok("{ not json"));
 	EXPECT_EQ(broken.hasUpdate, 0);
+}
+
+// Without shrunk waits: a stop cuts the waits of a sequence short.
+TEST(PrintWorkerStop, EndsTheWaitsOfARunningJob) {
+	auto config = SimPrinterConfig();
+	config.model = PrinterModel22;
+	config.name = "PLH22";
+	auto rig = Rig(config);
+	ASSERT_TRUE(rig.connect());
+	rig.printer->addFault({ Kind::NotReady, -1 });
+	auto stopper = std::thread();
+	rig.printer->setObserver([&](const QByteArray &frame) {
+		if (frame.size() > 2
+			&& uchar(frame[2]) == Command::Ready
+			&& !stopper.joinable()) {
+			stopper = std::thread([&] { rig.worker->stop(0); });
+		}
+	});
+	auto timer = QElapsedTimer();
+	timer.start();
+	rig.worker->addJob(Rig::Job(rig.page(40)));
+	ASSERT_TRUE(rig.worker->startPrintTask());
+	ASSERT_TRUE(rig.waitProgress(1));
+	// Thirty waits of half a second would take 15 s.
+	EXPECT_LT(timer.elapsed(), 10000);
+	stopper.join();
+	rig.printer->setObserver(nullptr);
+	EXPECT_EQ(rig.progress, (std::vector<Progress>{ { 1, 1, 1 } }));
 }
 
 } // namespace
