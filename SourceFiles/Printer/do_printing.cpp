@@ -195,6 +195,13 @@ bool doPrinting::taskRunning() const {
 	return _taskId.load() != std::thread::id();
 }
 
+void doPrinting::sequenceWait(crl::time ms) {
+	auto lock = std::unique_lock(_queueMutex);
+	_queueChanged.wait_for(lock, Wait(ms), [&] {
+		return !_connected || _stopFlag;
+	});
+}
+
 bool doPrinting::onTaskThread() const {
 	return _taskId.load() == std::this_thread::get_id();
 }

@@ -6,6 +6,7 @@
 #include "Printer/printer_records.h"
 #include "Printer/tv_lib_usb.h"
 #include "base/basic_types.h"
+#include "base/json.h"
 #include "crl/crl_time.h"
 #include "rpl/event_stream.h"
 #include "rpl/producer.h"
@@ -233,6 +234,11 @@ private:
 	};
 
 	void printTask(int generation);
+	// Fills the connected printer's record from the server's answer, when
+	// it is still the printer that was asked about.
+	void applyUpdateInfo(
+		const QByteArray &printerName,
+		const json11::Json &data);
 	void runJob(_PrinterData data);
 	void printStandard(Job &job);
 	void printShort(Job &job);
@@ -256,6 +262,9 @@ private:
 		uchar *reply,
 		int *replyLength);
 	[[nodiscard]] bool onTaskThread() const;
+	// A fixed wait of a sequence, cut short when the connection ends or
+	// the worker goes away: the attempts after it then fail at once.
+	void sequenceWait(crl::time ms);
 	void waitTaskEnd();
 
 	TvLibUsb _usb;

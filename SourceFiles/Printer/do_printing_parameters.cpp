@@ -4,8 +4,10 @@
 #include "Data/data_manager.h"
 #include "Data/data_util.h"
 #include "Net/rest_client.h"
-#include "base/debug_log.h"
 #include "Printer/usb_printer.h"
+#include "base/debug_log.h"
+#include "base/json.h"
+#include "crl/crl_guards.h"
 
 #include <cstring>
 
@@ -108,12 +110,73 @@ void doPrinting::getUpdateInfo() {
 	auto printer = PrinterBaseInfo();
 	updateConnectedPrinter([&](PrinterBaseInfo &record) {
 		record.hasUpdate = 0;
+		// The version number and the start of the address, as one block.
 		std::memset(record.firmwareVersionNum, 0, sizeof(record.firmwareVersionNum));
-		std::memset(record.resourceUrl, 0, kUpdateInfoSize - sizeof(record.firmwareVersionNum));
+		std::memset(
+			record.resourceUrl,
+			0,
+			kUpdateInfoSize - sizeof(record.firmwareVersionNum));
 		printer = record;
 	});
-	static_assert(sizeof(PrinterBaseInfo::firmwareVersionNum) < kUpdateInfoSize);
-	Q_UNUSED(printer);
+	const auto name = QString::fromLatin1(RecordText(printer.name));
+	auto machineType = Data::Manager::instance()->getMachineTypeFromPrinterName(
+		name);
+	if (machineType < 0) {
+		auto ok = false;
+		machineType = UsbPrinter::getPrinterModel(name, 1).toInt(&ok);
+		if (!ok || machineType == 0) {
+			return;
+		}
+	}
+	const auto serial = RecordText(printer.serialNumber);
+	const auto query = Net::Query{
+		{ "machineType", QString::number(machineType) },
+		{ "hardwareVersion", QString::fromLatin1(RecordText(printer.hardwareVersion)) },
+		{ "firmwareVersion", QString::fromLatin1(RecordText(printer.firmwareVersion)) },
+		{ "sn", QString::fromLatin1(serial.isEmpty() ? RecordText(printer.name) : serial) },
+	};
+	const auto headers = Net::Headers{
+		{ "Content-Type", "application/x-www-form-urlencoded" },
+	};
+	const auto recordName = RecordText(printer.name);
+	Net::RestClient::get(
+		Data::baseUrl() + "/version/firmware",
+		false,
+		headers,
+		query,
+		crl::guard(this, [=](QByteArray body) {
+			DEBUG_LOG(("Data::Manager::firmwareUrl: %1"
+				).arg(QString::fromUtf8(body)));
+			Data::DataUtil::parseJson(body, [&](const json11::Json &data) {
+				if (data.is_object()) {
+					applyUpdateInfo(recordName, data);
+				}
+			});
+		}),
+		nullptr);
+}
+
+void doPrinting::applyUpdateInfo(
+		const QByteArray &printerName,
+		const json11::Json &data) {
+	const auto version = QByteArray::fromStdString(
+		data["firmwareVersionNum"].string_value());
+	const auto url = QByteArray::fromStdString(
+		data["resourceUrl"].string_value());
+	const auto machineType = data["machineType"].int_value();
+	auto updated = false;
+	updateConnectedPrinter([&](PrinterBaseInfo &record) {
+		// The answer belongs to the printer it was asked for.
+		if (RecordText(record.name) != printerName) {
+			return;
+		}
+		SetRecordText(record.firmwareVersionNum, version);
+		SetRecordText(record.resourceUrl, url);
+		record.hasUpdate = (!version.isEmpty() && !url.isEmpty()) ? 1 : 0;
+		record.machineType = uchar(machineType);
+		updated = true;
+	});
+	Q_UNUSED(updated);
 }
 
 } // namespace Ui::Platform

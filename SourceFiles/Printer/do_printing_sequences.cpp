@@ -119,7 +119,7 @@ int doPrinting::waitOkPrefixed() {
 	auto length = -1;
 	for (auto poll = 0; poll != kPrefixedPolls; ++poll) {
 		if (poll > 0) {
-			crl::sleep(kPrefixedPollWait);
+			sequenceWait(kPrefixedPollWait);
 		}
 		const auto lock = TryLock(_exchangeLock);
 		if (!lock || send(PollFrame(), reply.data(), &length, true)) {
@@ -327,7 +327,7 @@ void doPrinting::printShort(Job &job) {
 	auto ready = false;
 	for (auto attempt = 0; !ready && attempt != kShortReadyAttempts; ++attempt) {
 		if (attempt > 0) {
-			crl::sleep(kShortReadyWait);
+			sequenceWait(kShortReadyWait);
 		}
 		const auto lock = TryLock(_exchangeLock);
 		ready = lock
@@ -417,7 +417,7 @@ void doPrinting::printPrefixed(Job &job) {
 	auto accepted = false;
 	for (auto attempt = 0; !accepted && attempt != kHeaderAttempts; ++attempt) {
 		if (attempt > 0) {
-			crl::sleep(kHeaderRetryWait);
+			sequenceWait(kHeaderRetryWait);
 		}
 		accepted = (waitOkPrefixed() == 0)
 			&& sendUsb(headerFrame)
@@ -449,7 +449,7 @@ void doPrinting::printPrefixed(Job &job) {
 			auto sent = false;
 			for (auto attempt = 0; !sent && attempt != kPrefixedBandAttempts; ++attempt) {
 				if (attempt > 0) {
-					crl::sleep(kPrefixedBandRetryWait);
+					sequenceWait(kPrefixedBandRetryWait);
 				}
 				sent = sendUsb(_frame)
 					&& PrefixedBandAccepted(reply.data(), length);

@@ -1,6 +1,7 @@
 #include "support/sim_usb_bus.h"
 
 #include "Printer/do_printing.h"
+#include "Printer/tv_lib_usb.h"
 #include "Printer/usb_printer.h"
 #include "support/sim_printer.h"
 
@@ -374,6 +375,34 @@ std::shared_ptr<SimUsbBus> SessionBus() {
 	return (&session->worker()->usb().backend() == bus.get())
 		? bus
 		: nullptr;
+}
+
+bool OpenFirstPrinter(UsbBackend &bus, TvLibUsb &usb) {
+	const auto devices = bus.devices();
+	if (!devices || devices->empty()) {
+		return false;
+	}
+	const auto &device = devices->front();
+	auto handle = device->open();
+	if (!handle || handle->claimInterface(0) != UsbError::Success) {
+		return false;
+	}
+	uchar serial[32] = {};
+	const auto length = handle->stringDescriptorAscii(
+		device->descriptor()->serialNumberIndex,
+		serial,
+		sizeof(serial));
+	auto open = UsbOpenDevice();
+	open.handle = std::move(handle);
+	open.vendorId = device->descriptor()->vendorId;
+	open.productId = device->descriptor()->productId;
+	open.endpointIn = 0x81;
+	open.endpointOut = 0x02;
+	open.deviceName = QByteArray(
+		reinterpret_cast<const char*>(serial),
+		std::max(length, 0));
+	usb.open(std::move(open));
+	return usb.isOpen();
 }
 
 } // namespace Tests

@@ -11,6 +11,10 @@
 #include <mutex>
 #include <vector>
 
+namespace Ui::Platform {
+class TvLibUsb;
+} // namespace Ui::Platform
+
 namespace Tests {
 
 class SimPrinter;
@@ -116,5 +120,11 @@ private:
 // session on it, and every test of the session shares both. Null when
 // something made the session on another backend first.
 [[nodiscard]] std::shared_ptr<SimUsbBus> SessionBus();
+
+// What the session's connect does once it found the printer interface:
+// the first device on the bus opened, claimed and handed to `usb`.
+[[nodiscard]] bool OpenFirstPrinter(
+	Ui::Platform::UsbBackend &bus,
+	Ui::Platform::TvLibUsb &usb);
 
 } // namespace Tests
