@@ -267,7 +267,10 @@ TEST(ApplicationTest, RunStartsEachPartInOrder) {
 				CHECK(app.windowController() != nullptr
 					&& app.windowController()->widget()->isVisible());
 				CHECK(app.mainWidget() != nullptr);
-				CHECK(Ui::Platform::usbprinter == nullptr);
+				// The window's creation started the session's USB side;
+				// its Bluetooth scan is the next step.
+				CHECK(Ui::Platform::usbprinter != nullptr
+					&& !Ui::Platform::usbprinter->scanning());
 				break;
 			case Step::PrinterSession:
 				CHECK(Ui::Platform::usbprinter != nullptr
