@@ -631,6 +631,7 @@ TEST_F(PrintWorker, JobsTakenAfterADisconnectionReportSixAtOnce) {
 	ASSERT_TRUE(rig.waitProgress(3));
 	stopper.join();
 	rig.printer->setObserver(nullptr);
+	EXPECT_TRUE(Tests::SpinUntil([&] { return !rig.connection.empty(); }));
 	EXPECT_EQ(rig.progress, (std::vector<Progress>{
 		{ 1, 1, 4 },
 		{ 2, 2, 6 },
