@@ -392,8 +392,25 @@ void doPrinting::stop(int reason) {
 	_queueChanged.notify_all();
 
 	const auto printer = connectedPrinter();
+	const auto session = usbprinter;
+	const auto owner = (session && session->worker() == this)
+		? session
+		: nullptr;
 	if (_exchange.transport() == PrinterExchange::Transport::Usb) {
 		_usb.close();
+	} else if (owner) {
+		// The session's close waits for the task: from the task itself it
+		// runs on the main thread once the task is gone.
+		const auto keep = (reason == 9);
+		const auto close = [=] {
+			auto copy = printer;
+			owner->close(&copy, keep);
+		};
+		if (onTaskThread()) {
+			crl::post_main(owner.get(), close);
+		} else {
+			close();
+		}
 	}
 
 	// A stop from the task itself (a failed heartbeat) must not wait for
@@ -403,9 +420,9 @@ void doPrinting::stop(int reason) {
 	}
 	notifyConnectionState(0);
 
-	if (const auto session = usbprinter) {
-		const auto list = std::lock_guard(session->listMutex());
-		for (auto &entry : session->printers()) {
+	if (owner) {
+		const auto list = std::lock_guard(owner->listMutex());
+		for (auto &entry : owner->printers()) {
 			if (entry.vendorId == printer.vendorId
 				&& entry.productId == printer.productId
 				&& RecordText(entry.name) == RecordText(printer.name)) {

@@ -176,7 +176,15 @@ void doPrinting::applyUpdateInfo(
 		record.machineType = uchar(machineType);
 		updated = true;
 	});
-	Q_UNUSED(updated);
+	const auto session = usbprinter;
+	if (updated && session && session->worker() == this) {
+		session->notifyFirmwareInfo({
+			printerName.toStdString(),
+			version.left(sizeof(PrinterBaseInfo::firmwareVersionNum) - 1).toStdString(),
+			url.left(sizeof(PrinterBaseInfo::resourceUrl) - 1).toStdString(),
+			machineType,
+		});
+	}
 }
 
 } // namespace Ui::Platform

@@ -5,17 +5,20 @@
 #include "Printer/printer_models.h"
 #include "Printer/printer_protocol.h"
 #include "Printer/printer_raster.h"
+#include "Printer/usb_printer.h"
 #include "rpl/lifetime.h"
 #include "rpl/with_next.h"
 #include "support/fake_http_server.h"
 #include "support/scoped_waits.h"
 #include "support/sim_printer.h"
 #include "support/sim_usb_bus.h"
+#include "support/test_application.h"
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
@@ -628,6 +631,7 @@ TEST_F(PrintWorker, JobsTakenAfterADisconnectionReportSixAtOnce) {
 	ASSERT_TRUE(rig.waitProgress(3));
 	stopper.join();
 	rig.printer->setObserver(nullptr);
+	EXPECT_TRUE(Tests::SpinUntil([&] { return !rig.connection.empty(); }));
 	EXPECT_EQ(rig.progress, (std::vector<Progress>{
 		{ 1, 1, 4 },
 		{ 2, 2, 6 },
@@ -912,6 +916,60 @@ TEST(PrintWorkerStop, EndsTheWaitsOfARunningJob) {
 	stopper.join();
 	rig.printer->setObserver(nullptr);
 	EXPECT_EQ(rig.progress, (std::vector<Progress>{ { 1, 1, 1 } }));
+}
+
+// The offer reaches the session of the worker that asked.
+TEST_F(FirmwareCheck, TheOfferReachesTheSessionsStream) {
+	const auto bus = Tests::SessionBus();
+	ASSERT_NE(bus, nullptr);
+	const auto session = UsbPrinter::getInstance();
+	auto application = Tests::TestApplication();
+	_server.route("/version/firmware", Tests::FakeResponse::Reply(
+		json11::Json::object{
+			{ "firmwareVersionNum", "2.0.1" },
+			{ "resourceUrl", "https://files.example/fw.bin" },
+			{ "machineType", 42 },
+		}));
+	auto device = Tests::SimUsbDevice();
+	device.vendorId = 0xFFF0;
+	device.productId = 0x101;
+	device.busNumber = 5;
+	device.deviceAddress = 9;
+	device.serialNumber = "PLH01-FW";
+	bus->plug(device, std::make_shared<SimPrinter>(Config(PrinterModel1)));
+	auto entry = ProductTable::RecordFor(
+		*allow_dev_list()->findByIds(0xFFF0, 0x101));
+	entry.busNumber = 5;
+	entry.deviceAddress = 9;
+	entry.viaUsb = 1;
+	SetRecordText(entry.name, "PLH01-FW");
+	QCoreApplication::processEvents();
+
+	auto lifetime = rpl::lifetime();
+	auto offers = std::vector<UsbPrinter::FirmwareInfo>();
+	session->firmwareInfo(
+	) | rpl::with_next([&](UsbPrinter::FirmwareInfo info) {
+		offers.push_back(info);
+	}, lifetime);
+	session->connect(&entry, 0);
+	EXPECT_TRUE(session->worker()->connected());
+	session->worker()->getUpdateInfo();
+	EXPECT_TRUE(Tests::SpinUntil([&] { return !offers.empty(); }));
+	EXPECT_EQ(offers, (std::vector<UsbPrinter::FirmwareInfo>{ {
+		"PLH01-FW",
+		"2.0.1",
+		"https://files.example/fw.bin",
+		42,
+	} }));
+
+	session->worker()->stop(0);
+	{
+		const auto lock = std::lock_guard(session->listMutex());
+		session->printers().clear();
+		session->pendingUsbArrivals().clear();
+	}
+	bus->reset();
+	QCoreApplication::processEvents();
 }
 
 } // namespace
