@@ -32,4 +32,32 @@ bool LabelListTask::started() const {
 	return _started;
 }
 
+void LabelListTask::getLabelDetail(const QString &labelId) {
+	const auto lock = std::lock_guard(_mutex);
+	_labelDetailRequests.push_back(labelId);
+	_lastLabelDetailCode = 0;
+	_lastLabelDetailId = labelId;
+}
+
+std::vector<QString> LabelListTask::labelDetailRequests() const {
+	const auto lock = std::lock_guard(_mutex);
+	return _labelDetailRequests;
+}
+
+int LabelListTask::lastLabelDetailCode() const {
+	const auto lock = std::lock_guard(_mutex);
+	return _lastLabelDetailCode;
+}
+
+QString LabelListTask::lastLabelDetailId() const {
+	const auto lock = std::lock_guard(_mutex);
+	return _lastLabelDetailId;
+}
+
+void LabelListTask::setLastLabelDetail(int code, const QString &labelId) {
+	const auto lock = std::lock_guard(_mutex);
+	_lastLabelDetailCode = code;
+	_lastLabelDetailId = labelId;
+}
+
 } // namespace Dialog

@@ -41,9 +41,24 @@ public:
 	[[nodiscard]] std::vector<Download> downloads() const;
 	[[nodiscard]] bool started() const;
 
+	// Asks for the details of a label stock and returns at once; any
+	// thread. Until the label-stock dialogs are built it only records the
+	// request as the last lookup, with code 0.
+	void getLabelDetail(const QString &labelId);
+	[[nodiscard]] std::vector<QString> labelDetailRequests() const;
+
+	// The result code and label stock id of the last lookup; -1 and empty
+	// make the next label stock a printer reports be looked up again.
+	[[nodiscard]] int lastLabelDetailCode() const;
+	[[nodiscard]] QString lastLabelDetailId() const;
+	void setLastLabelDetail(int code, const QString &labelId);
+
 private:
 	mutable std::mutex _mutex;
 	std::vector<Download> _downloads;
+	std::vector<QString> _labelDetailRequests;
+	int _lastLabelDetailCode = -1;
+	QString _lastLabelDetailId;
 	std::atomic<bool> _started = false;
 
 };

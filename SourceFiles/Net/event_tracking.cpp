@@ -2,6 +2,8 @@
 
 #include "Data/data_endpoints.h"
 #include "Data/data_util.h"
+#include "Printer/do_printing.h"
+#include "Printer/usb_printer.h"
 #include "Util/machine_util.h"
 #include "base/json.h"
 #include "base/platform/base_platform_info.h"
@@ -40,10 +42,17 @@ TAVRIO_USAGE_EVENTS(TAVRIO_USAGE_EVENT_PAIR)
 namespace Network {
 namespace {
 
-// The printer session does not connect printers yet, so events carry the
-// last printer model of the settings.
+// The model type of the connected printer; without one, events carry the
+// last printer model of the settings. Asking never starts the session.
 [[nodiscard]] std::optional<QString> ConnectedPrinterModel() {
-	return std::nullopt;
+	const auto session = Ui::Platform::UsbPrinter::existingInstance();
+	if (!session || !session->worker()->connected()) {
+		return std::nullopt;
+	}
+	const auto printer = session->worker()->connectedPrinter();
+	return Ui::Platform::UsbPrinter::getPrinterModel(
+		QString::fromUtf8(Ui::Platform::RecordText(printer.name)),
+		0);
 }
 
 // Only the number 200 in "code" accepts; these replies get no other

@@ -1,20 +1,60 @@
 #include "Printer/do_printing.h"
 
-#include "ui/platform/usb_printer.h"
+#include "Printer/printer_models.h"
+#include "Printer/usb_printer.h"
+#include "base/debug_log.h"
+#include "crl/crl_on_main.h"
+#include "crl/crl_wait.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 
 namespace Ui::Platform {
+namespace {
+
+constexpr auto kIdleWait = crl::time(1000);
+constexpr auto kHeartbeatEvery = 3;
+constexpr auto kTaskEndStep = crl::time(500);
+constexpr auto kTaskEndStepsOnStop = 60;
+
+[[nodiscard]] std::chrono::milliseconds Wait(crl::time ms) {
+	return std::chrono::milliseconds(crl::wait(ms));
+}
+
+} // namespace
 
 std::atomic<bool> doPrinting::isRunPrintTask = false;
 std::atomic<bool> doPrinting::isRunUpdateTask = false;
 
 doPrinting::doPrinting(std::shared_ptr<UsbBackend> backend)
 : _usb(std::move(backend))
-, _exchange(_usb) {
+, _exchange(_usb)
+, _compressor(std::make_unique<BandCompressor>()) {
 }
 
-doPrinting::~doPrinting() = default;
+doPrinting::~doPrinting() {
+	_stopFlag = true;
+	{
+		const auto lock = std::lock_guard(_queueMutex);
+	}
+	_queueChanged.notify_all();
+	{
+		const auto lock = std::lock_guard(_taskMutex);
+		if (_task.joinable()) {
+			if (_task.get_id() == std::this_thread::get_id()) {
+				_task.detach();
+			} else {
+				_task.join();
+			}
+		}
+	}
+	_connectionState.fire_done();
+	_pauseState.fire_done();
+	_errorCode.fire_done();
+	_labelState.fire_done();
+	_printProgress.fire_done();
+}
 
 bool doPrinting::usbWrite(
 		const uchar *frame,
@@ -22,6 +62,27 @@ bool doPrinting::usbWrite(
 		int *replyLength,
 		bool skipStatus) {
 	return _exchange.usbWrite(frame, length, replyLength, skipStatus);
+}
+
+int doPrinting::btWrite(
+		const uchar *frame,
+		int length,
+		int *replyLength,
+		bool skipStatus) {
+	return _exchange.btWrite(frame, length, replyLength, skipStatus);
+}
+
+bool doPrinting::send(
+		const QByteArray &frame,
+		uchar *reply,
+		int *replyLength,
+		bool skipStatus) {
+	return _exchange.usbWrite(
+		reinterpret_cast<const uchar*>(frame.constData()),
+		int(frame.size()),
+		reply,
+		replyLength,
+		skipStatus);
 }
 
 PrinterBaseInfo doPrinting::connectedPrinter() const {
@@ -42,17 +103,326 @@ void doPrinting::updateConnectedPrinter(Fn<void(PrinterBaseInfo&)> change) {
 	change(_connectedPrinter);
 }
 
+void doPrinting::resetForConnection(
+		PrinterExchange::Transport transport,
+		int model) {
+	_exchange.setTransport(transport);
+	_cutCapable = false;
+	{
+		const auto lock = std::lock_guard(_statusMutex);
+		_lastPauseState = 0;
+		_lastStatus.fill(0);
+		_lastLabelStatus.fill(0);
+		_lastLabelId = QString();
+	}
+	updatePrintContext([&](PrintContext &context) {
+		context.model = model;
+	});
+}
+
+void doPrinting::resetControlState() {
+	_pendingControl = 0xFF;
+	_lastControl = 0xFF;
+	const auto lock = std::lock_guard(_statusMutex);
+	_lastErrorCode = 0;
+}
+
+PrintContext doPrinting::printContext() const {
+	const auto lock = std::lock_guard(_contextMutex);
+	return _context;
+}
+
+void doPrinting::setPrintContext(const PrintContext &context) {
+	const auto lock = std::lock_guard(_contextMutex);
+	_context = context;
+}
+
+void doPrinting::updatePrintContext(Fn<void(PrintContext&)> change) {
+	const auto lock = std::lock_guard(_contextMutex);
+	change(_context);
+}
+
+DeviceInfo doPrinting::deviceInfo() const {
+	const auto lock = std::lock_guard(_statusMutex);
+	return DeviceInfo::FromReply(_lastStatus.data(), int(_lastStatus.size()));
+}
+
+void doPrinting::addJob(_PrinterData job) {
+	{
+		const auto lock = std::lock_guard(_queueMutex);
+		_queue.push_back(std::move(job));
+	}
+	_queueChanged.notify_one();
+}
+
+int doPrinting::queuedJobs() const {
+	const auto lock = std::lock_guard(_queueMutex);
+	return int(_queue.size());
+}
+
+bool doPrinting::startPrintTask() {
+	const auto lock = std::lock_guard(_taskMutex);
+	_stopFlag = false;
+	if (isRunUpdateTask) {
+		isRunPrintTask = false;
+		return false;
+	} else if (_task.joinable()) {
+		if (_task.get_id() == std::this_thread::get_id()) {
+			return false;
+		}
+		// The task of an earlier connection leaves at its next check.
+		++_generation;
+		{
+			const auto queue = std::lock_guard(_queueMutex);
+		}
+		_queueChanged.notify_all();
+		_task.join();
+	}
+	isRunPrintTask = true;
+	const auto generation = ++_generation;
+	_task = std::thread([=] {
+		_taskId = std::this_thread::get_id();
+		printTask(generation);
+	});
+	return true;
+}
+
+void doPrinting::printTask() {
+	printTask(_generation);
+}
+
+bool doPrinting::taskRunning() const {
+	return _taskId.load() != std::thread::id();
+}
+
+void doPrinting::sequenceWait(crl::time ms) {
+	auto lock = std::unique_lock(_queueMutex);
+	_queueChanged.wait_for(lock, Wait(ms), [&] {
+		return !_connected || _stopFlag;
+	});
+}
+
+bool doPrinting::onTaskThread() const {
+	return _taskId.load() == std::this_thread::get_id();
+}
+
+void doPrinting::printTask(int generation) {
+	auto lock = std::unique_lock(_queueMutex);
+	isRunPrintTask = true;
+	const auto live = [&] {
+		return _connected
+			&& !_stopFlag
+			&& !isRunUpdateTask
+			&& (_generation == generation);
+	};
+	auto idle = 0;
+	while (_connected && !isRunUpdateTask) {
+		_queueChanged.wait_for(lock, Wait(kIdleWait), [&] {
+			return !_queue.empty() || !live();
+		});
+		if (!live()) {
+			break;
+		} else if (!_queue.empty()) {
+			_busy = true;
+			while (!_queue.empty()) {
+				auto job = std::move(_queue.front());
+				_queue.pop_front();
+				lock.unlock();
+				runJob(std::move(job));
+				lock.lock();
+			}
+			_busy = false;
+			continue;
+		}
+		if (idle++ % kHeartbeatEvery == 0) {
+			lock.unlock();
+			const auto alive = heartbeat_check(1);
+			lock.lock();
+			if (!alive) {
+				break;
+			}
+		}
+	}
+	// Jobs left behind by a lost connection are reported, never dropped.
+	auto left = std::deque<_PrinterData>();
+	if (!_connected) {
+		std::swap(left, _queue);
+	}
+	lock.unlock();
+	for (const auto &job : left) {
+		notifyPrintProgress(job.progressIndex, job.labelIndex, 6);
+	}
+
+	if (!isRunUpdateTask && _generation == generation) {
+		stop(0);
+	}
+	{
+		const auto ended = std::lock_guard(_taskEndedMutex);
+		isRunPrintTask = false;
+		_stopFlag = true;
+		_taskId = std::thread::id();
+	}
+	_taskEnded.notify_all();
+}
+
+void doPrinting::runJob(_PrinterData data) {
+	if (!_connected) {
+		notifyPrintProgress(data.progressIndex, data.labelIndex, 6);
+		return;
+	}
+	auto job = Job();
+	job.context = printContext();
+	job.printer = connectedPrinter();
+	job.data = std::move(data);
+	const auto &image = job.data.image;
+	job.width = image.width();
+	job.lines = image.height();
+	job.lineBytes = (job.lines > 0)
+		? int(image.sizeInBytes() / job.lines)
+		: 0;
+	job.rfid = RfidBlock(job.data.writeRfid, job.data.rfid);
+	job.raster = PrepareRaster(
+		image,
+		job.context.headBytes,
+		job.context.alignment,
+		job.context.model);
+	if (!job.raster) {
+		LOG(("Printer Error: no raster for a page of %1x%2 (%3 bytes a "
+			"line) on a head of %4 bytes."
+			).arg(job.width
+			).arg(job.lines
+			).arg(job.lineBytes
+			).arg(job.context.headBytes));
+		notifyPrintProgress(job.data.progressIndex, job.data.labelIndex, 2);
+		return;
+	}
+	job.plan = PlanBands(job.lines, job.context.bandLines);
+	job.context.bandCount = job.plan.count;
+	updatePrintContext([&](PrintContext &context) {
+		context.bandCount = job.plan.count;
+	});
+	switch (FamilyOf(job.context.model)) {
+	case FrameFamily::Prefixed: printPrefixed(job); break;
+	case FrameFamily::Short: printShort(job); break;
+	case FrameFamily::Standard: printStandard(job); break;
+	}
+}
+
+void doPrinting::procPauseState(int length) {
+	procPauseState(_exchange.reply().data(), length);
+}
+
+void doPrinting::procPauseState(const uchar *reply, int length) {
+	length = std::clamp(length, 0, kMaxReplyLength);
+	const auto info = DeviceInfo::FromReply(reply, length);
+	auto pause = std::optional<int>();
+	auto error = std::optional<int>();
+	{
+		const auto lock = std::lock_guard(_statusMutex);
+		const auto from = DeviceInfo::kReplyOffset;
+		if (length > from
+			&& std::memcmp(reply + from, _lastStatus.data() + from, length - from)) {
+			std::memcpy(_lastStatus.data(), reply, length);
+		}
+		const auto state = info.pauseState();
+		if (state != _lastPauseState) {
+			_lastPauseState = state;
+			if (state != 0) {
+				pause = (state == 2 && _lastControl == 3) ? 3 : state;
+			}
+			_lastControl = 0;
+		}
+		const auto code = info.errorCode();
+		if (code != _lastErrorCode) {
+			_lastErrorCode = code;
+			error = code;
+		}
+	}
+	if (pause) {
+		notifyPauseState(*pause);
+	}
+	if (error) {
+		notifyErrorCode(*error);
+	}
+}
+
+int doPrinting::doControlState() {
+	auto value = _pendingControl.load();
+	if (value == 0 || value == 0xFF
+		|| !_pendingControl.compare_exchange_strong(value, 0)) {
+		return 0;
+	}
+	_lastControl = value;
+	auto reply = std::array<uchar, kMaxReplyLength>();
+	auto length = -1;
+	if (send(StatusQueryFrame(value), reply.data(), &length, false)) {
+		return 1;
+	}
+	procPauseState(reply.data(), length);
+	const auto info = DeviceInfo::FromReply(reply.data(), length);
+	const auto paused = info.pauseState() != 0;
+	const auto name = allow_dev_list()->modelName(PrinterModel4);
+	if (!paused && !name.isEmpty() && info.modelName() == name) {
+		notifyPauseState(value);
+	}
+	return value;
+}
+
+void doPrinting::waitTaskEnd() {
+	auto lock = std::unique_lock(_taskEndedMutex);
+	for (auto i = 0; i != kTaskEndStepsOnStop && isRunPrintTask; ++i) {
+		_taskEnded.wait_for(lock, Wait(kTaskEndStep), [] {
+			return !isRunPrintTask;
+		});
+	}
+}
+
 void doPrinting::stop(int reason) {
-	const auto lock = std::unique_lock(_stopMutex, std::try_to_lock);
-	if (!lock.owns_lock() || (reason == 0 && !_connected)) {
+	if (!_stopLock.tryLock(0)) {
+		return;
+	}
+	if (reason == 0 && !_connected) {
+		_stopLock.unlock();
 		return;
 	}
 	_connected = false;
-	_usb.close();
+	{
+		const auto lock = std::lock_guard(_queueMutex);
+	}
+	_queueChanged.notify_all();
+
 	const auto printer = connectedPrinter();
-	if (const auto session = UsbPrinter::getInstance()) {
-		const auto list = std::lock_guard(session->listMutex());
-		for (auto &entry : session->printers()) {
+	const auto session = usbprinter;
+	const auto owner = (session && session->worker() == this)
+		? session
+		: nullptr;
+	if (_exchange.transport() == PrinterExchange::Transport::Usb) {
+		_usb.close();
+	} else if (owner) {
+		// The session's close waits for the task: from the task itself it
+		// runs on the main thread once the task is gone.
+		const auto keep = (reason == 9);
+		const auto close = [=] {
+			auto copy = printer;
+			owner->close(&copy, keep);
+		};
+		if (onTaskThread()) {
+			crl::post_main(owner.get(), close);
+		} else {
+			close();
+		}
+	}
+
+	// A stop from the task itself (a failed heartbeat) must not wait for
+	// the task to end: it is the task.
+	if (!onTaskThread()) {
+		waitTaskEnd();
+	}
+	notifyConnectionState(0);
+
+	if (owner) {
+		const auto list = std::lock_guard(owner->listMutex());
+		for (auto &entry : owner->printers()) {
 			if (entry.vendorId == printer.vendorId
 				&& entry.productId == printer.productId
 				&& RecordText(entry.name) == RecordText(printer.name)) {
@@ -65,6 +435,7 @@ void doPrinting::stop(int reason) {
 		_connectedPrinter = PrinterBaseInfo();
 	}
 	isRunPrintTask = false;
+	_stopLock.unlock();
 }
 
 bool doPrinting::stop(const PrinterBaseInfo &printer) {
@@ -73,6 +444,36 @@ bool doPrinting::stop(const PrinterBaseInfo &printer) {
 	}
 	stop(0);
 	return true;
+}
+
+void doPrinting::notifyConnectionState(int state) {
+	crl::post_main(this, [=] {
+		_connectionState.fire_copy(state);
+	});
+}
+
+void doPrinting::notifyPrintProgress(int progressIndex, int count, int status) {
+	crl::post_main(this, [=] {
+		_printProgress.fire({ progressIndex, count, status });
+	});
+}
+
+void doPrinting::notifyPauseState(int state) {
+	crl::post_main(this, [=] {
+		_pauseState.fire_copy(state);
+	});
+}
+
+void doPrinting::notifyErrorCode(int code) {
+	crl::post_main(this, [=] {
+		_errorCode.fire_copy(code);
+	});
+}
+
+void doPrinting::notifyLabelState(int state) {
+	crl::post_main(this, [=] {
+		_labelState.fire_copy(state);
+	});
 }
 
 } // namespace Ui::Platform

@@ -1,24 +1,49 @@
 #pragma once
 
 #include "Printer/printer_exchange.h"
+#include "Printer/printer_protocol.h"
+#include "Printer/printer_raster.h"
 #include "Printer/printer_records.h"
 #include "Printer/tv_lib_usb.h"
 #include "base/basic_types.h"
+#include "base/json.h"
+#include "crl/crl_time.h"
+#include "rpl/event_stream.h"
+#include "rpl/producer.h"
 
+#include <QtCore/QMutex>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <array>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
+#include <tuple>
 
 namespace Ui::Platform {
 
 class UsbBackend;
 
-// The print-job worker behind the printer session. It holds the USB
-// transport and the exchange every frame goes through, the connected
-// printer's record and the stop. Its job queue, task thread and status
-// streams are not built yet: it prints nothing.
-class doPrinting final {
+// The print-job worker behind the printer session. The session fills its
+// model record at every connection, queues jobs into it and starts its
+// task thread; the task turns every page into the raster of the head,
+// runs the frame sequence of the connected model's family, polls the
+// printer while idle and reports what happens on its streams.
+//
+// The streams fire on the main thread, in the order the worker reached
+// them, whichever thread ran the exchange.
+class doPrinting final : public QObject {
 public:
+	// Replies of a readiness poll besides 0 (ready) and 1 (failed): the
+	// standard family's 3 (pause), 7 (error), and 4 when the printer kept
+	// the job from progressing for kProgressLimit.
+	static constexpr auto kProgressLimit = crl::time(60000);
+
 	// Without a backend the program's libusb one is made.
 	explicit doPrinting(std::shared_ptr<UsbBackend> backend = nullptr);
 	doPrinting(const doPrinting &) = delete;
@@ -37,12 +62,23 @@ public:
 	}
 
 	// True when the exchange FAILED; name the result at every call:
-	// `const auto failed = usbWrite(...)`.
+	// `const auto failed = usbWrite(...)`. The reply lands in reply().
 	[[nodiscard]] bool usbWrite(
 		const uchar *frame,
 		int length,
 		int *replyLength,
 		bool skipStatus);
+	// The Bluetooth exchange: 0 on success.
+	[[nodiscard]] int btWrite(
+		const uchar *frame,
+		int length,
+		int *replyLength,
+		bool skipStatus);
+	[[nodiscard]] const std::array<uchar, kMaxReplyLength> &reply() const {
+		return _exchange.reply();
+	}
+
+	// The connection, as the session makes it.
 
 	[[nodiscard]] bool connected() const {
 		return _connected;
@@ -54,19 +90,236 @@ public:
 	// Changes the connected printer's record in place, under its lock.
 	void updateConnectedPrinter(Fn<void(PrinterBaseInfo&)> change);
 
-	// Ends the connection: the flag cleared, the USB device closed, the
-	// session's entry no longer marked connected, the record zeroed.
+	// Before a connection attempt: the transport, the cut capability and
+	// remembered pause state cleared, both status copies zeroed, the
+	// remembered label id forgotten, and the model record's model set.
+	void resetForConnection(PrinterExchange::Transport transport, int model);
+	// After a successful first exchange: pending and last control 0xFF,
+	// the remembered error code 0.
+	void resetControlState();
+
+	// The model record; the session fills the raster parameters.
+	[[nodiscard]] PrintContext printContext() const;
+	void setPrintContext(const PrintContext &context);
+	void updatePrintContext(Fn<void(PrintContext&)> change);
+
+	// What the first exchange read: status word bits 16-18 (byte 14 of
+	// the first model-6 poll) and bit 19.
+	[[nodiscard]] int headVariant() const {
+		return _headVariant;
+	}
+	[[nodiscard]] bool cutCapable() const {
+		return _cutCapable;
+	}
+	// Bytes 3-4 of the newest model-6 poll reply, -1 before the first.
+	[[nodiscard]] int deviceState() const {
+		return _deviceState;
+	}
+
+	// A copy of the newest status the printer reported, taken under the
+	// worker's lock, for readers on other threads.
+	[[nodiscard]] DeviceInfo deviceInfo() const;
+
+	// The print dialog's control value: 3 ends a standard-family job after
+	// the current copy and empties the queue.
+	void setPendingControl(uchar value) {
+		_pendingControl = value;
+	}
+	[[nodiscard]] uchar pendingControl() const {
+		return _pendingControl;
+	}
+
+	// The queue.
+
+	// Appends one job and wakes the task; any thread.
+	void addJob(_PrinterData job);
+	[[nodiscard]] int queuedJobs() const;
+	// The task is running the jobs of the queue.
+	[[nodiscard]] bool busy() const {
+		return _busy;
+	}
+
+	// The task thread.
+
+	// Clears the stop flag and, unless a firmware transfer runs, sets
+	// isRunPrintTask and runs printTask on the worker's thread, joining
+	// the one of an earlier connection first. False when no task started.
+	bool startPrintTask();
+	// The task thread's body.
+	void printTask();
+	// The task thread has not yet ended (it may be leaving).
+	[[nodiscard]] bool taskRunning() const;
+
+	// Job sequences and polling.
+
+	// One liveness exchange: periodic 1 from the idle task, 0 at
+	// connection (which reads the head variant). A periodic poll that
+	// finds another exchange running counts as done.
+	[[nodiscard]] bool heartbeat_check(int periodic);
+	// Standard family: 0 ready, 1 failed, 3 paused, 7 error, 4 when the
+	// printer kept working for kProgressLimit.
+	[[nodiscard]] int waitOk();
+	// Model 6: 0 ready, 1 not ready, failed or busy.
+	[[nodiscard]] int waitOkPrefixed();
+
+	// Evaluates the reply as a standard status reply of `length` bytes.
+	void procPauseState(int length);
+	// Sends the pending control value: 0 when there was none, 1 when the
+	// exchange failed, else the value sent.
+	int doControlState();
+
+	// Ends the connection: reason 0 from the worker itself, 1 after a
+	// finished firmware update, 9 when one begins (a Bluetooth printer is
+	// kept for reconnection). A second call while one runs returns at once.
 	void stop(int reason);
 	// Stops only when `printer` is the connected USB device, and says so.
 	bool stop(const PrinterBaseInfo &printer);
 
+	// Printer parameters.
+
+	// The three version texts into fields of 16, 16 and 24 bytes; the
+	// serial number only when the printer sends a non-empty one. True when
+	// the exchange succeeded.
+	bool getVersion(
+		char *hardwareVersion,
+		char *firmwareVersion,
+		char *serialNumber);
+	// The two settings into `record`, or the connected printer's record.
+	void getSpecialParms(PrinterBaseInfo *record = nullptr);
+	// True when the printer accepted.
+	bool setSpecialParms(uchar command, uchar id, uchar value);
+	// Asks the server for newer firmware of the connected printer; the
+	// answer fills the record and fires the session's firmwareInfo.
+	void getUpdateInfo();
+
+	// The streams.
+
+	// 1 connected, 3 connection failed, 0 stopped.
+	[[nodiscard]] rpl::producer<int> connectionState() const {
+		return _connectionState.events();
+	}
+	[[nodiscard]] rpl::producer<int> pauseState() const {
+		return _pauseState.events();
+	}
+	[[nodiscard]] rpl::producer<int> errorCode() const {
+		return _errorCode.events();
+	}
+	[[nodiscard]] rpl::producer<int> labelState() const {
+		return _labelState.events();
+	}
+	// (progress index, copies done or label index, status).
+	[[nodiscard]] rpl::producer<std::tuple<int, int, int>> printProgress()
+	const {
+		return _printProgress.events();
+	}
+
+	// For the session: the outcome of its own steps.
+	void notifyConnectionState(int state);
+	void notifyPrintProgress(int progressIndex, int count, int status);
+
 private:
+	// One job as the task runs it: its record, the model record and the
+	// printer as they were when it was taken, the RFID block and the
+	// page's raster, freed with the job.
+	struct Job {
+		_PrinterData data;
+		PrintContext context;
+		PrinterBaseInfo printer;
+		int width = 0;
+		int lines = 0;
+		int lineBytes = 0;
+		QByteArray rfid;
+		Raster raster;
+		BandPlan plan;
+	};
+
+	void printTask(int generation);
+	// Fills the connected printer's record from the server's answer, when
+	// it is still the printer that was asked about.
+	void applyUpdateInfo(
+		const QByteArray &printerName,
+		const json11::Json &data);
+	void runJob(_PrinterData data);
+	void printStandard(Job &job);
+	void printShort(Job &job);
+	void printPrefixed(Job &job);
+
+	void notifyPauseState(int state);
+	void notifyErrorCode(int code);
+	void notifyLabelState(int state);
+
+	// Sends a frame through the transport in use, the reply into the
+	// caller's own buffer; true when it FAILED.
+	[[nodiscard]] bool send(
+		const QByteArray &frame,
+		uchar *reply,
+		int *replyLength,
+		bool skipStatus);
+	void procPauseState(const uchar *reply, int length);
+	// The status query or control exchange with its evaluation.
+	[[nodiscard]] bool queryStatus(
+		uchar control,
+		uchar *reply,
+		int *replyLength);
+	[[nodiscard]] bool onTaskThread() const;
+	// A fixed wait of a sequence, cut short when the connection ends or
+	// the worker goes away: the attempts after it then fail at once.
+	void sequenceWait(crl::time ms);
+	void waitTaskEnd();
+
 	TvLibUsb _usb;
 	PrinterExchange _exchange;
+
+	std::atomic<bool> _busy = false;
 	std::atomic<bool> _connected = false;
+	std::atomic<bool> _cutCapable = false;
+	std::atomic<int> _headVariant = 0;
+	std::atomic<int> _deviceState = -1;
+
+	// The job queue and the task's waits.
+	mutable std::mutex _queueMutex;
+	std::condition_variable _queueChanged;
+	std::deque<_PrinterData> _queue;
+	std::atomic<bool> _stopFlag = false;
+
+	// Used by the task thread only: the band compressor and the frame
+	// every band is built in.
+	const std::unique_ptr<BandCompressor> _compressor;
+	QByteArray _frame;
+
+	// The task thread; joined, never detached.
+	std::mutex _taskMutex;
+	std::thread _task;
+	std::atomic<std::thread::id> _taskId;
+	std::atomic<int> _generation = 0;
+	std::condition_variable _taskEnded;
+	std::mutex _taskEndedMutex;
+
+	// The status copies and what they derive, under _statusMutex.
+	mutable std::mutex _statusMutex;
+	std::array<uchar, kMaxReplyLength> _lastStatus = {};
+	std::array<uchar, kMaxReplyLength> _lastLabelStatus = {};
+	QString _lastLabelId;
+	int _lastPauseState = 0;
+	int _lastErrorCode = 0;
+
+	std::atomic<uchar> _pendingControl = 0;
+	std::atomic<uchar> _lastControl = 0;
+
+	QMutex _stopLock;
+	QMutex _exchangeLock;
+
+	mutable std::mutex _contextMutex;
+	PrintContext _context;
+
 	mutable std::mutex _printerMutex;
 	PrinterBaseInfo _connectedPrinter;
-	std::mutex _stopMutex;
+
+	rpl::event_stream<int> _connectionState;
+	rpl::event_stream<int> _pauseState;
+	rpl::event_stream<int> _errorCode;
+	rpl::event_stream<int> _labelState;
+	rpl::event_stream<std::tuple<int, int, int>> _printProgress;
 
 };
 

@@ -2,6 +2,8 @@
 
 #include "Printer/tv_lib_usb.h"
 
+#include <algorithm>
+
 namespace Ui::Platform {
 
 PrinterExchange::PrinterExchange(TvLibUsb &usb) : _usb(usb) {
@@ -20,12 +22,19 @@ bool PrinterExchange::usbWrite(
 		int length,
 		int *replyLength,
 		bool skipStatus) {
+	return usbWrite(frame, length, _reply.data(), replyLength, skipStatus);
+}
+
+bool PrinterExchange::usbWrite(
+		const uchar *frame,
+		int length,
+		uchar *reply,
+		int *replyLength,
+		bool skipStatus) {
 	if (_transport == Transport::Usb) {
-		const auto ok = _usb.usbWrite(frame, length, _reply.data(), replyLength);
-		return !ok;
+		return !_usb.usbWrite(frame, length, reply, replyLength);
 	}
-	const auto result = btWrite(frame, length, replyLength, skipStatus);
-	return (result != 0);
+	return btWrite(frame, length, reply, replyLength, skipStatus) != 0;
 }
 
 int PrinterExchange::btWrite(
@@ -33,8 +42,21 @@ int PrinterExchange::btWrite(
 		int length,
 		int *replyLength,
 		bool skipStatus) {
+	return btWrite(frame, length, _reply.data(), replyLength, skipStatus);
+}
+
+int PrinterExchange::btWrite(
+		const uchar *frame,
+		int length,
+		uchar *reply,
+		int *replyLength,
+		bool skipStatus) {
+	Q_UNUSED(frame);
+	Q_UNUSED(length);
+	Q_UNUSED(skipStatus);
+
 	// No Bluetooth link exists yet: the exchange cannot start.
-	_reply.fill(0);
+	std::fill(reply, reply + kMaxReplyLength, uchar(0));
 	*replyLength = 0;
 	return -1;
 }

@@ -33,11 +33,26 @@ public:
 		int *replyLength,
 		bool skipStatus);
 
+	// The same with the reply in the caller's buffer of kMaxReplyLength
+	// bytes: threads that exchange at once each read their own reply.
+	[[nodiscard]] bool usbWrite(
+		const uchar *frame,
+		int length,
+		uchar *reply,
+		int *replyLength,
+		bool skipStatus);
+
 	// The Bluetooth exchange: 0 on success, -1 when it cannot start, 3
 	// when sending failed, 2 when no complete reply came.
 	[[nodiscard]] int btWrite(
 		const uchar *frame,
 		int length,
+		int *replyLength,
+		bool skipStatus);
+	[[nodiscard]] int btWrite(
+		const uchar *frame,
+		int length,
+		uchar *reply,
 		int *replyLength,
 		bool skipStatus);
 

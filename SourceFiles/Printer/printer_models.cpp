@@ -7,7 +7,7 @@
 #include "base/debug_log.h"
 #include "base/json.h"
 #include "core/core_settings.h"
-#include "ui/platform/usb_printer.h"
+#include "Printer/usb_printer.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -102,12 +102,17 @@ std::optional<ProductTable> ProductTable::Parse(
 	if (result._rows.empty()) {
 		return fail("no rows");
 	}
-	for (const auto &prefix : document["checkLabel"].array_items()) {
-		if (!prefix.string_value().empty()) {
-			result._checkLabelPrefixes.push_back(
-				QByteArray::fromStdString(prefix.string_value()));
+	const auto prefixes = [&](const char *key) {
+		auto list = std::vector<QByteArray>();
+		for (const auto &prefix : document[key].array_items()) {
+			if (!prefix.string_value().empty()) {
+				list.push_back(QByteArray::fromStdString(prefix.string_value()));
+			}
 		}
-	}
+		return list;
+	};
+	result._checkLabelPrefixes = prefixes("checkLabel");
+	result._noSerialPrefixes = prefixes("noSerial");
 	return result;
 }
 

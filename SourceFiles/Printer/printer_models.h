@@ -38,6 +38,11 @@ public:
 	[[nodiscard]] const std::vector<QByteArray> &checkLabelPrefixes() const {
 		return _checkLabelPrefixes;
 	}
+	// Printers whose name starts with one of these report no serial
+	// number of their own: the connected record keeps none.
+	[[nodiscard]] const std::vector<QByteArray> &noSerialPrefixes() const {
+		return _noSerialPrefixes;
+	}
 
 	[[nodiscard]] const ProductRow *findByIds(
 		uint32 vendorId,
@@ -51,6 +56,7 @@ public:
 private:
 	std::vector<ProductRow> _rows;
 	std::vector<QByteArray> _checkLabelPrefixes;
+	std::vector<QByteArray> _noSerialPrefixes;
 
 };
 

@@ -5,7 +5,7 @@
 #include "Printer/printer_protocol.h"
 #include "base/debug_log.h"
 #include "crl/crl_wait.h"
-#include "ui/platform/usb_printer.h"
+#include "Printer/usb_printer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,18 +32,28 @@ TvLibUsb::TvLibUsb(std::shared_ptr<UsbBackend> backend)
 TvLibUsb::~TvLibUsb() {
 	// The event thread must be out of the backend before the callbacks
 	// go and the library ends.
+	stopHotplug();
+	close();
+}
+
+void TvLibUsb::stopHotplug() {
 	_notStarted = true;
 	_stopping = true;
 	if (_hotplugThread.joinable()) {
 		_backend->interruptEvents();
-		_hotplugThread.join();
-	}
-	for (const auto callback : { _arrivalCallback, _departureCallback }) {
-		if (callback) {
-			_backend->deregisterHotplug(*callback);
+		if (_hotplugThread.get_id() == std::this_thread::get_id()) {
+			// The last holder of the session let it go inside a callback.
+			_hotplugThread.detach();
+		} else {
+			_hotplugThread.join();
 		}
 	}
-	close();
+	for (auto *callback : { &_arrivalCallback, &_departureCallback }) {
+		if (*callback) {
+			_backend->deregisterHotplug(**callback);
+			*callback = std::nullopt;
+		}
+	}
 }
 
 void TvLibUsb::startHotplug() {
@@ -94,6 +104,10 @@ int TvLibUsb::hotplug_callback(UsbDevice &device, UsbHotplugEvent event) {
 	record.deviceAddress = device.deviceAddress();
 
 	const auto session = UsbPrinter::getInstance();
+	if (!session) {
+		// The program is ending.
+		return 0;
+	}
 	const auto worker = session->worker();
 	auto listed = std::optional<PrinterBaseInfo>();
 	const auto same = [&](const PrinterBaseInfo &entry) {

@@ -50,6 +50,9 @@ public:
 	[[nodiscard]] bool hotplugRunning() const {
 		return _hotplugThread.joinable();
 	}
+	// Ends the hot-plug thread and the registrations; no callback runs
+	// once it returns, except the one that may be calling it.
+	void stopHotplug();
 
 	// Takes the printer the session opened, closing any other first.
 	void open(UsbOpenDevice device);

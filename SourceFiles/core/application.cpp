@@ -20,7 +20,7 @@
 #include "lang/lang_translator.h"
 #include "lang_auto.h"
 #include "ui/effects/animations.h"
-#include "ui/platform/usb_printer.h"
+#include "Printer/usb_printer.h"
 #include "ui/style/style_core.h"
 #include "window/window_controller.h"
 

@@ -1,16 +1,25 @@
 // What a page costs on its way to the printer: (b) fitting to the head and
 // dithering to one bit, (c) copying into head rows and swapping words,
-// (d) cutting bands, compressing them and framing them. Pages are
+// (d) cutting bands, compressing them and framing them, and (e) the whole
+// road from the session's print through the worker's task and the USB
+// transport into a simulated printer on a simulated bus. Pages are
 // generated: blank, a typical label, and a dithered photograph.
 //
 // --dump=<file> (before Google Benchmark's own flags) writes the frames of
 // the typical 50 x 30 mm label at 300 dpi as they would be sent, one frame
 // per line in hexadecimal, and its one-bit page beside them as <file>.pbm.
+#include "Printer/do_printing.h"
+#include "Printer/printer_models.h"
 #include "Printer/printer_protocol.h"
 #include "Printer/printer_raster.h"
 #include "Printer/printer_records.h"
+#include "Printer/usb_printer.h"
+#include "rpl/lifetime.h"
+#include "rpl/with_next.h"
 #include "support/sim_printer.h"
+#include "support/sim_usb_bus.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtGui/QGuiApplication>
@@ -225,6 +234,135 @@ void BM_WholePage(benchmark::State &state) {
 	SetLabel(state, scenario, page);
 }
 
+// The process's session, connected to a simulated printer of the model
+// over the simulated bus; the progress events it reported so far.
+class PrintRoad final {
+public:
+	explicit PrintRoad(const Scenario &s) {
+		Ui::Platform::InstallProductTable(std::make_shared<ProductTable>(
+			*ProductTable::Parse(QString(R"({ "products": [
+				{ "model": 0, "vendorId": 0, "productId": 0, "name": "" },
+				{ "model": %1, "vendorId": 65520, "productId": 257, "name": "BENCH" }
+			] })").arg(s.model).toUtf8())));
+		const auto bus = Tests::SessionBus();
+		_session = UsbPrinter::getInstance();
+		bus->reset();
+		auto device = Tests::SimUsbDevice();
+		device.vendorId = 0xFFF0;
+		device.productId = 0x0101;
+		device.serialNumber = "BENCH-1";
+		auto config = Tests::SimPrinterConfig();
+		config.model = s.model;
+		config.headVariant = s.headVariant;
+		bus->plug(device, std::make_shared<Tests::SimPrinter>(config));
+
+		auto entry = ProductTable::RecordFor(*allow_dev_list()->findByIds(
+			0xFFF0,
+			0x0101));
+		entry.busNumber = device.busNumber;
+		entry.deviceAddress = device.deviceAddress;
+		entry.viaUsb = 1;
+		entry.noAutoConnect = 1;
+		SetRecordText(entry.name, "BENCH-1");
+		_session->connect(&entry, 0);
+		_session->worker()->printProgress(
+		) | rpl::with_next([=](std::tuple<int, int, int> progress) {
+			++_events;
+			if (std::get<2>(progress) != 0) {
+				++_failed;
+			}
+		}, _lifetime);
+	}
+	~PrintRoad() {
+		_lifetime.destroy();
+		_session->worker()->stop(0);
+	}
+
+	[[nodiscard]] bool connected() const {
+		return _session->worker()->connected();
+	}
+	void print(const QImage &page, int index, int total) {
+		_session->print(
+			page,
+			LabelType(kLabelType),
+			CutOption(kCutOption),
+			kDensity,
+			index,
+			total,
+			index,
+			false,
+			RfidData(),
+			QString(),
+			QSize(50, 30));
+	}
+	// Runs the main thread's queue until that many events came.
+	void waitEvents(int count) {
+		while (_events < count) {
+			QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+		}
+	}
+	[[nodiscard]] int events() const {
+		return _events;
+	}
+	[[nodiscard]] int failed() const {
+		return _failed;
+	}
+
+private:
+	std::shared_ptr<UsbPrinter> _session;
+	rpl::lifetime _lifetime;
+	int _events = 0;
+	int _failed = 0;
+
+};
+
+// Stage (e): one page from print() to the printer's acceptance of its
+// last band, the event that reports it included.
+void BM_PrintToPrinter(benchmark::State &state) {
+	const auto scenario = int(state.range(0));
+	const auto page = int(state.range(1));
+	auto road = PrintRoad(kScenarios[scenario]);
+	if (!road.connected()) {
+		state.SkipWithError("the simulated printer did not connect");
+		return;
+	}
+	const auto &rendered = Rendered(scenario, page);
+	auto index = 0;
+	for (auto _ : state) {
+		++index;
+		road.print(rendered, index, index);
+		road.waitEvents(index);
+	}
+	state.counters["failed"] = double(road.failed());
+	SetLabel(state, scenario, page);
+}
+
+// Stage (e) for a run of 100 copies, queued as the print dialog queues
+// them, one job per copy.
+void BM_PrintRun(benchmark::State &state) {
+	constexpr auto kCopies = 100;
+	const auto scenario = int(state.range(0));
+	const auto page = int(state.range(1));
+	auto road = PrintRoad(kScenarios[scenario]);
+	if (!road.connected()) {
+		state.SkipWithError("the simulated printer did not connect");
+		return;
+	}
+	const auto &rendered = Rendered(scenario, page);
+	for (auto _ : state) {
+		const auto base = road.events();
+		for (auto copy = 1; copy <= kCopies; ++copy) {
+			road.print(rendered, copy, kCopies);
+		}
+		road.waitEvents(base + kCopies);
+	}
+	state.counters["jobs/s"] = benchmark::Counter(
+		double(kCopies),
+		benchmark::Counter::kIsIterationInvariantRate);
+	state.counters["failed"] = double(road.failed());
+	SetLabel(state, scenario, page);
+}
+
 void AllCases(benchmark::internal::Benchmark *bench) {
 	for (auto scenario = 0; scenario != int(std::size(kScenarios)); ++scenario) {
 		for (auto page = 0; page != int(std::size(kPages)); ++page) {
@@ -238,6 +376,17 @@ BENCHMARK(BM_FitAndDither)->Apply(AllCases);
 BENCHMARK(BM_CopyAndSwap)->Apply(AllCases);
 BENCHMARK(BM_BandsCompressFrame)->Apply(AllCases);
 BENCHMARK(BM_WholePage)->Apply(AllCases);
+// The 50 x 30 mm label at 300 dpi: the page the road is measured with.
+BENCHMARK(BM_PrintToPrinter)
+	->Args({ 0, 0 })
+	->Args({ 0, 1 })
+	->Args({ 0, 2 })
+	->Unit(benchmark::kMillisecond)
+	->UseRealTime();
+BENCHMARK(BM_PrintRun)
+	->Args({ 0, 1 })
+	->Unit(benchmark::kMillisecond)
+	->UseRealTime();
 
 // The frames of the typical 50 x 30 mm job in its sending order, and its
 // page as PBM.

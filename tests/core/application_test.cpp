@@ -15,7 +15,7 @@
 #include "lang/lang_instance.h"
 #include "lang_auto.h"
 #include "support/test_integration.h"
-#include "ui/platform/usb_printer.h"
+#include "Printer/usb_printer.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_scale.h"
 #include "window/window_controller.h"
@@ -267,7 +267,10 @@ TEST(ApplicationTest, RunStartsEachPartInOrder) {
 				CHECK(app.windowController() != nullptr
 					&& app.windowController()->widget()->isVisible());
 				CHECK(app.mainWidget() != nullptr);
-				CHECK(Ui::Platform::usbprinter == nullptr);
+				// The window's creation started the session's USB side;
+				// its Bluetooth scan is the next step.
+				CHECK(Ui::Platform::usbprinter != nullptr
+					&& !Ui::Platform::usbprinter->scanning());
 				break;
 			case Step::PrinterSession:
 				CHECK(Ui::Platform::usbprinter != nullptr

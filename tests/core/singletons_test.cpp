@@ -2,7 +2,7 @@
 
 #include "Data/data_login.h"
 #include "Dialog/label_list_task.h"
-#include "ui/platform/usb_printer.h"
+#include "Printer/usb_printer.h"
 
 #include <gtest/gtest.h>
 

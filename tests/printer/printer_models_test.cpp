@@ -6,7 +6,7 @@
 #include "core/core_settings.h"
 #include "support/shared_database.h"
 #include "support/test_integration.h"
-#include "ui/platform/usb_printer.h"
+#include "Printer/usb_printer.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>

@@ -25,17 +25,6 @@ using Kind = SimFault::Kind;
 	return Tests::Generate(Tests::GeneratedPage::Typical, width, height);
 }
 
-// The rows a printer should rebuild: the page's own bytes, head wide.
-[[nodiscard]] QByteArray ExpectedRows(const QImage &page, int headBytes) {
-	auto result = QByteArray();
-	for (auto y = 0; y != page.height(); ++y) {
-		result.append(
-			reinterpret_cast<const char*>(page.constScanLine(y)),
-			headBytes);
-	}
-	return result;
-}
-
 [[nodiscard]] JobHeader Header(int lines) {
 	auto result = JobHeader();
 	result.pageLines = lines;
@@ -126,7 +115,7 @@ TEST(SimPrinter, RebuildsGeneratedPagesInEveryFamily) {
 
 		const auto copies = (FamilyOf(model) == FrameFamily::Short) ? 1 : 2;
 		ASSERT_EQ(int(printer.pages().size()), copies);
-		const auto expected = ExpectedRows(page, raster.headBytes);
+		const auto expected = Tests::ExpectedRows(page, raster.headBytes);
 		const auto artifacts = qEnvironmentVariable("TAVRIO_TEST_ARTIFACTS");
 		if (!artifacts.isEmpty()) {
 			printer.pages().front().toImage().save(
@@ -170,7 +159,7 @@ TEST(SimPrinter, PhotographsGoThroughUnlessABandWouldOverrun) {
 	ASSERT_TRUE(frames.has_value());
 	Q_UNUSED(SendAll(printer, *frames));
 	ASSERT_EQ(printer.pages().size(), 1u);
-	EXPECT_TRUE(printer.pages().front().rows == ExpectedRows(page, 72));
+	EXPECT_TRUE(printer.pages().front().rows == Tests::ExpectedRows(page, 72));
 	EXPECT_TRUE(printer.violations().isEmpty());
 
 	// Bands of 1364 lines of dithered noise do not fit a 16-bit length.
@@ -369,7 +358,7 @@ TEST(SimPrinter, FollowsItsFaultScript) {
 	EXPECT_EQ(statusOf(printer.exchange(frames[2])).errorCode(), 3);
 	EXPECT_EQ(statusOf(printer.exchange(StatusQueryFrame())).errorCode(), 3);
 	ASSERT_EQ(printer.pages().size(), 1u);
-	EXPECT_TRUE(printer.pages().front().rows == ExpectedRows(page, 72));
+	EXPECT_TRUE(printer.pages().front().rows == Tests::ExpectedRows(page, 72));
 	EXPECT_TRUE(printer.violations().isEmpty());
 
 	// Replies that go wrong.

@@ -5,7 +5,7 @@
 #include "rpl/with_next.h"
 #include "support/sim_printer.h"
 #include "support/sim_usb_bus.h"
-#include "ui/platform/usb_printer.h"
+#include "Printer/usb_printer.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
@@ -61,13 +61,9 @@ protected:
 				{ "model": 10, "vendorId": 65520, "productId": 262, "name": "PLH10" }
 			]
 		})")));
-		// The session lives as long as the process: a repeated run keeps
-		// the bus it was made on.
-		if (!Bus) {
-			Bus = std::make_shared<SimUsbBus>();
-		}
-		Session = UsbPrinter::getInstanceOn(Bus);
-		ASSERT_EQ(&Session->worker()->usb().backend(), Bus.get());
+		Bus = Tests::SessionBus();
+		ASSERT_NE(Bus, nullptr);
+		Session = UsbPrinter::getInstance();
 		Session->worker()->usb().startHotplug();
 		ASSERT_TRUE(Session->worker()->usb().hotplugRunning());
 	}
@@ -84,6 +80,8 @@ protected:
 			Session->pendingUsbArrivals().clear();
 		}
 		worker()->stop(9);
+		// What earlier tests posted must not reach this one.
+		QCoreApplication::processEvents();
 		QObject::connect(
 			Session.get(),
 			&UsbPrinter::signalSeviceChanged,
@@ -150,7 +148,9 @@ TEST_F(UsbHotplug, UnknownDevicesAreIgnored) {
 
 TEST_F(UsbHotplug, ArrivalsWaitForTheirSerialNumberAndAreSignalled) {
 	Bus->arrive(Device(2, 7), std::make_shared<SimPrinter>(6));
-	waitDelivered(1);
+	// The session resolves arrivals on the main thread, which has not
+	// run its queue yet.
+	ASSERT_TRUE(Bus->waitDelivered(_base + 1, kWaitMs));
 	const auto waiting = pending();
 	ASSERT_EQ(waiting.size(), 1u);
 	const auto &record = waiting.front();
@@ -164,15 +164,21 @@ TEST_F(UsbHotplug, ArrivalsWaitForTheirSerialNumberAndAreSignalled) {
 	EXPECT_EQ(RecordText(record.name), "");
 	ASSERT_TRUE(QTest::qWaitFor([&] { return !_arrivals.empty(); }, kWaitMs));
 	EXPECT_EQ(_arrivals.front(), Arrival(2, 7, kVendor, kProduct));
+	// Resolved by its serial-number string, and connected.
+	EXPECT_TRUE(pending().empty());
+	ASSERT_EQ(printers().size(), 1u);
+	EXPECT_EQ(RecordText(printers().front().name), "SIM0001");
+	EXPECT_EQ(printers().front().viaUsb, 1);
+	EXPECT_TRUE(worker()->connected());
 
 	// A printer already listed adds nothing, but is signalled again.
 	addEntry(Entry(2, 8, "SIM-A"));
 	Bus->arrive(Device(2, 8), std::make_shared<SimPrinter>(6));
-	waitDelivered(2);
-	EXPECT_EQ(pending().size(), 1u);
+	ASSERT_TRUE(Bus->waitDelivered(_base + 2, kWaitMs));
+	EXPECT_TRUE(pending().empty());
 	ASSERT_TRUE(QTest::qWaitFor([&] { return _arrivals.size() == 2; }, kWaitMs));
 	EXPECT_EQ(_arrivals.back(), Arrival(2, 8, kVendor, kProduct));
-	EXPECT_TRUE(_listChanges.empty());
+	EXPECT_EQ(printers().size(), 2u);
 }
 
 TEST_F(UsbHotplug, TheConnectedPrinterLeavingStopsTheWorker) {

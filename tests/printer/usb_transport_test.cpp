@@ -25,35 +25,6 @@ using Kind = SimFault::Kind;
 	return result;
 }
 
-// What the session's connect does once it found the printer interface.
-[[nodiscard]] bool OpenFirst(UsbBackend &bus, TvLibUsb &usb) {
-	const auto devices = bus.devices();
-	if (!devices || devices->empty()) {
-		return false;
-	}
-	const auto &device = devices->front();
-	auto handle = device->open();
-	if (!handle || handle->claimInterface(0) != UsbError::Success) {
-		return false;
-	}
-	uchar serial[32] = {};
-	const auto length = handle->stringDescriptorAscii(
-		device->descriptor()->serialNumberIndex,
-		serial,
-		sizeof(serial));
-	auto open = UsbOpenDevice();
-	open.handle = std::move(handle);
-	open.vendorId = device->descriptor()->vendorId;
-	open.productId = device->descriptor()->productId;
-	open.endpointIn = 0x81;
-	open.endpointOut = 0x02;
-	open.deviceName = QByteArray(
-		reinterpret_cast<const char*>(serial),
-		std::max(length, 0));
-	usb.open(std::move(open));
-	return usb.isOpen();
-}
-
 // The worker's exchange of one frame; true when it failed.
 [[nodiscard]] bool Send(
 		doPrinting &worker,
@@ -132,7 +103,7 @@ TEST_F(UsbTransport, AnExchangeNeedsTheWholeFrameOutAndAReplyIn) {
 		}
 		bus->plug(device, printer);
 		auto worker = doPrinting(bus);
-		ASSERT_TRUE(OpenFirst(*bus, worker.usb()));
+		ASSERT_TRUE(Tests::OpenFirstPrinter(*bus, worker.usb()));
 
 		auto length = 0;
 		const auto failed = Send(worker, status, &length);
@@ -170,7 +141,7 @@ TEST_F(UsbTransport, NothingGoesOutWithoutAnOpenPrinter) {
 	EXPECT_TRUE(transportErrors().isEmpty());
 
 	// A printer that left fails every transfer.
-	ASSERT_TRUE(OpenFirst(*_bus, worker.usb()));
+	ASSERT_TRUE(Tests::OpenFirstPrinter(*_bus, worker.usb()));
 	_bus->depart(1, 2);
 	const auto gone = Send(worker, frame, &length);
 	EXPECT_TRUE(gone);
@@ -183,7 +154,7 @@ TEST_F(UsbTransport, StaleReplyBytesNeverSurviveAFailedExchange) {
 	device.failedWrites = 0;
 	_bus->plug(device, _printer);
 	auto worker = doPrinting(_bus);
-	ASSERT_TRUE(OpenFirst(*_bus, worker.usb()));
+	ASSERT_TRUE(Tests::OpenFirstPrinter(*_bus, worker.usb()));
 	const auto frame = StatusQueryFrame();
 	const auto send = [&] {
 		auto length = 0;
@@ -203,7 +174,7 @@ TEST_F(UsbTransport, StaleReplyBytesNeverSurviveAFailedExchange) {
 TEST_F(UsbTransport, FramesArriveByteForByte) {
 	_bus->plug(Device(), _printer);
 	auto worker = doPrinting(_bus);
-	ASSERT_TRUE(OpenFirst(*_bus, worker.usb()));
+	ASSERT_TRUE(Tests::OpenFirstPrinter(*_bus, worker.usb()));
 	EXPECT_EQ(worker.usb().vendorId(), 0xFFF0);
 	EXPECT_EQ(worker.usb().deviceName(), "SIM0001");
 
@@ -243,7 +214,7 @@ TEST_F(UsbTransport, FramesArriveByteForByte) {
 TEST_F(UsbTransport, BluetoothExchangesCannotStartYet) {
 	_bus->plug(Device(), _printer);
 	auto worker = doPrinting(_bus);
-	ASSERT_TRUE(OpenFirst(*_bus, worker.usb()));
+	ASSERT_TRUE(Tests::OpenFirstPrinter(*_bus, worker.usb()));
 	worker.exchange().setTransport(PrinterExchange::Transport::Bluetooth);
 	const auto frame = StatusQueryFrame();
 	auto length = 5;
@@ -260,7 +231,7 @@ TEST_F(UsbTransport, WithoutUsbTheLinkRunsOnAfterOneLogLine) {
 		auto usb = TvLibUsb(_bus);
 		usb.startHotplug();
 		EXPECT_FALSE(usb.hotplugRunning());
-		EXPECT_FALSE(OpenFirst(*_bus, usb));
+		EXPECT_FALSE(Tests::OpenFirstPrinter(*_bus, usb));
 	}
 	const auto lines = Tests::Log().mainLines();
 	ASSERT_EQ(lines.size(), 1);

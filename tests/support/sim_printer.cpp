@@ -97,7 +97,15 @@ uchar SimPrinter::setting(int id) const {
 	return (id == 1 || id == 2) ? _settings[id] : 0;
 }
 
+void SimPrinter::setObserver(
+		std::function<void(const QByteArray &frame)> observer) {
+	_observer = std::move(observer);
+}
+
 QByteArray SimPrinter::exchange(const QByteArray &frame) {
+	if (_observer) {
+		_observer(frame);
+	}
 	_frames.push_back(frame);
 	auto reply = spoil(handle(frame));
 	++_requests;
@@ -440,14 +448,15 @@ QByteArray SimPrinter::versionReply(uchar command, bool prefixed) {
 }
 
 QByteArray SimPrinter::settingsReply() {
-	auto reply = QByteArray(11, '\0');
+	const auto entries = std::clamp(_config.settingsEntries, 0, 2);
+	auto reply = QByteArray(5 + 3 * entries, '\0');
 	reply[0] = char(kFrameStart);
 	PutWord(reply, 1, int(reply.size()));
 	reply[3] = char(Command::SettingsQuery);
-	reply[4] = 1;
-	reply[6] = char(_settings[1]);
-	reply[7] = 2;
-	reply[9] = char(_settings[2]);
+	for (auto i = 0; i != entries; ++i) {
+		reply[4 + 3 * i] = char(uchar(i + 1));
+		reply[6 + 3 * i] = char(_settings[i + 1]);
+	}
 	return Sealed(reply);
 }
 
@@ -807,6 +816,16 @@ QByteArray SimPrinter::endOfJob() {
 	}
 	_pendingDensity = 0;
 	return shortReply(Command::EndOfJob, 0);
+}
+
+QByteArray ExpectedRows(const QImage &page, int headBytes) {
+	auto result = QByteArray();
+	for (auto y = 0; y != page.height(); ++y) {
+		result.append(
+			reinterpret_cast<const char*>(page.constScanLine(y)),
+			headBytes);
+	}
+	return result;
 }
 
 QImage Generate(GeneratedPage kind, int width, int height) {

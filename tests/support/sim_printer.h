@@ -10,6 +10,7 @@
 #include <QtGui/QImage>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct SimPrinterConfig {
 	// The two settings a settings query reports, by id 1 and 2.
 	uchar setting1 = 1;
 	uchar setting2 = 20;
+	// Entries a settings reply carries: 0 to 2.
+	int settingsEntries = 2;
 };
 
 // Something the printer does wrong, once its trigger has been reached.
@@ -99,6 +102,10 @@ public:
 
 	void addFault(SimFault fault);
 	void clearFaults();
+
+	// Called with every frame before it is answered, on the thread that
+	// sent it, while the bus holds the device: it must not touch the bus.
+	void setObserver(std::function<void(const QByteArray &frame)> observer);
 
 	// Takes one frame as the host wrote it and returns the reply, empty
 	// when the printer stays silent.
@@ -179,6 +186,7 @@ private:
 	void violation(const QString &text);
 
 	SimPrinterConfig _config;
+	std::function<void(const QByteArray &frame)> _observer;
 	Ui::Platform::FrameFamily _family = Ui::Platform::FrameFamily::Standard;
 	Ui::Platform::RasterParameters _raster;
 	std::vector<SimFault> _faults;
@@ -207,6 +215,10 @@ enum class GeneratedPage {
 	Photo,
 };
 [[nodiscard]] QImage Generate(GeneratedPage kind, int width, int height);
+
+// The rows a printer should rebuild of a one-bit page at least as wide as
+// the head: each line's first `headBytes` bytes.
+[[nodiscard]] QByteArray ExpectedRows(const QImage &page, int headBytes);
 
 // One prepared page as a host sends it.
 struct PageJob {

@@ -1,8 +1,12 @@
 #include "support/sim_usb_bus.h"
 
+#include "Printer/do_printing.h"
+#include "Printer/tv_lib_usb.h"
+#include "Printer/usb_printer.h"
 #include "support/sim_printer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 
@@ -18,10 +22,16 @@ constexpr auto kEventWait = std::chrono::seconds(1);
 
 } // namespace
 
+struct SimUsbBus::HandleCount {
+	std::atomic<int> open = 0;
+	std::atomic<int> total = 0;
+};
+
 // A device on the bus, shared by the bus, its wrappers and open handles.
 struct SimUsbBus::State {
 	SimUsbDevice device;
 	std::shared_ptr<SimPrinter> printer;
+	std::shared_ptr<HandleCount> handles;
 	std::mutex mutex;
 	bool present = true;
 	QByteArray reply;
@@ -33,14 +43,23 @@ class SimHandle final : public UsbDeviceHandle {
 public:
 	explicit SimHandle(std::shared_ptr<SimUsbBus::State> state)
 	: _state(std::move(state)) {
+		++_state->handles->open;
+		++_state->handles->total;
+	}
+	~SimHandle() {
+		--_state->handles->open;
 	}
 
 	int stringDescriptorAscii(uchar index, uchar *buffer, int size) override {
 		const auto lock = std::lock_guard(_state->mutex);
 		const auto &serial = _state->device.serialNumber;
+		auto &failures = _state->device.serialReadFailures;
 		if (!_state->present) {
 			return UsbError::NoDevice;
 		} else if (index != kSerialIndex || serial.isEmpty() || size <= 0) {
+			return UsbError::Pipe;
+		} else if (failures != 0) {
+			failures -= (failures > 0) ? 1 : 0;
 			return UsbError::Pipe;
 		}
 		const auto length = std::min(int(serial.size()), size - 1);
@@ -122,6 +141,9 @@ public:
 	std::optional<UsbDeviceDescriptor> descriptor() const override {
 		const auto lock = std::lock_guard(_state->mutex);
 		const auto &device = _state->device;
+		if (device.descriptorUnreadable) {
+			return std::nullopt;
+		}
 		return UsbDeviceDescriptor{
 			device.vendorId,
 			device.productId,
@@ -174,7 +196,8 @@ private:
 
 } // namespace
 
-SimUsbBus::SimUsbBus() = default;
+SimUsbBus::SimUsbBus() : _handles(std::make_shared<HandleCount>()) {
+}
 
 SimUsbBus::~SimUsbBus() = default;
 
@@ -196,6 +219,7 @@ void SimUsbBus::refuseRegistration(int index) {
 void SimUsbBus::plug(SimUsbDevice device, std::shared_ptr<SimPrinter> printer) {
 	auto state = std::make_shared<State>();
 	state->device = std::move(device);
+	state->handles = _handles;
 	state->printer = printer ? std::move(printer) : std::make_shared<SimPrinter>();
 	const auto lock = std::lock_guard(_mutex);
 	_devices.push_back(std::move(state));
@@ -250,6 +274,14 @@ bool SimUsbBus::waitDelivered(int count, int timeoutMs) {
 int SimUsbBus::delivered() const {
 	const auto lock = std::lock_guard(_mutex);
 	return _delivered;
+}
+
+int SimUsbBus::openHandles() const {
+	return _handles->open;
+}
+
+int SimUsbBus::opened() const {
+	return _handles->total;
 }
 
 int SimUsbBus::registrations() const {
@@ -335,6 +367,42 @@ auto SimUsbBus::devices()
 		result.push_back(std::make_shared<SimDevice>(state));
 	}
 	return result;
+}
+
+std::shared_ptr<SimUsbBus> SessionBus() {
+	static const auto bus = std::make_shared<SimUsbBus>();
+	const auto session = UsbPrinter::getInstanceOn(bus);
+	return (&session->worker()->usb().backend() == bus.get())
+		? bus
+		: nullptr;
+}
+
+bool OpenFirstPrinter(UsbBackend &bus, TvLibUsb &usb) {
+	const auto devices = bus.devices();
+	if (!devices || devices->empty()) {
+		return false;
+	}
+	const auto &device = devices->front();
+	auto handle = device->open();
+	if (!handle || handle->claimInterface(0) != UsbError::Success) {
+		return false;
+	}
+	uchar serial[32] = {};
+	const auto length = handle->stringDescriptorAscii(
+		device->descriptor()->serialNumberIndex,
+		serial,
+		sizeof(serial));
+	auto open = UsbOpenDevice();
+	open.handle = std::move(handle);
+	open.vendorId = device->descriptor()->vendorId;
+	open.productId = device->descriptor()->productId;
+	open.endpointIn = 0x81;
+	open.endpointOut = 0x02;
+	open.deviceName = QByteArray(
+		reinterpret_cast<const char*>(serial),
+		std::max(length, 0));
+	usb.open(std::move(open));
+	return usb.isOpen();
 }
 
 } // namespace Tests

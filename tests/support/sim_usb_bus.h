@@ -11,6 +11,10 @@
 #include <mutex>
 #include <vector>
 
+namespace Ui::Platform {
+class TvLibUsb;
+} // namespace Ui::Platform
+
 namespace Tests {
 
 class SimPrinter;
@@ -23,6 +27,10 @@ struct SimUsbDevice {
 	uchar deviceAddress = 2;
 	// Without one the descriptor names no serial-number string.
 	QByteArray serialNumber = "SIM0001";
+	// Reads of the serial-number string that fail before one succeeds;
+	// -1 for every read.
+	int serialReadFailures = 0;
+	bool descriptorUnreadable = false;
 	bool openFails = false;
 	bool claimFails = false;
 	bool kernelDriverActive = false;
@@ -62,6 +70,9 @@ public:
 	[[nodiscard]] bool waitDelivered(int count, int timeoutMs);
 	[[nodiscard]] int delivered() const;
 	[[nodiscard]] int registrations() const;
+	// Handles open now, and opened in all.
+	[[nodiscard]] int openHandles() const;
+	[[nodiscard]] int opened() const;
 
 	// The backend.
 	bool available() const override;
@@ -77,6 +88,7 @@ public:
 		-> std::optional<std::vector<std::shared_ptr<Ui::Platform::UsbDevice>>> override;
 
 	struct State;
+	struct HandleCount;
 
 private:
 	struct Event {
@@ -100,7 +112,19 @@ private:
 	std::deque<Event> _events;
 	bool _interrupted = false;
 	int _delivered = 0;
+	const std::shared_ptr<HandleCount> _handles;
 
 };
+
+// The bus under the process's printer session: the first call makes the
+// session on it, and every test of the session shares both. Null when
+// something made the session on another backend first.
+[[nodiscard]] std::shared_ptr<SimUsbBus> SessionBus();
+
+// What the session's connect does once it found the printer interface:
+// the first device on the bus opened, claimed and handed to `usb`.
+[[nodiscard]] bool OpenFirstPrinter(
+	Ui::Platform::UsbBackend &bus,
+	Ui::Platform::TvLibUsb &usb);
 
 } // namespace Tests

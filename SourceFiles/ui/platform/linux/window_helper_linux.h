@@ -5,7 +5,7 @@
 namespace Ui::Platform {
 
 // The system frames and titles the window here, so every operation keeps
-// the defaults.
+// the defaults. Creating it starts the printer session's USB side.
 class WindowHelper final : public BasicWindowHelper {
 public:
 	explicit WindowHelper(gsl::not_null<RpWidget*> window);
