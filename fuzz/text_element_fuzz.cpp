@@ -32,18 +32,12 @@ using namespace Graphics::Item;
 constexpr auto kMaxElements = 8;
 
 // The editor seam the items look their scene up through, made once.
-QGraphicsScene &Scene() {
-	static const auto result = [] {
-		const auto context = new Tests::EditorContextForTests();
-		const auto scene = new QGraphicsScene();
-		context->setCurrentScene(scene);
-		return scene;
-	}();
+Tests::EditorContextForTests &Context() {
+	static const auto result = new Tests::EditorContextForTests();
 	return *result;
 }
 
-void ReadElement(const ElementObject &object) {
-	auto &scene = Scene();
+void ReadElement(QGraphicsScene &scene, const ElementObject &object) {
 	const auto excel = ElementValue(object, "isMatchExcel").bool_value();
 	const auto serial = !ElementValue(object, "serialNoType")
 		.string_value().empty();
@@ -56,6 +50,7 @@ void ReadElement(const ElementObject &object) {
 		return;
 	}
 	scene.addItem(item.get());
+	item->setSelected(true);
 	(void)json11::Json(item->serialization()).dump();
 
 	auto image = QImage(64, 64, QImage::Format_ARGB32_Premultiplied);
@@ -73,16 +68,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 	const auto parsed = json11::Json::parse(
 		std::string(reinterpret_cast<const char*>(data), size),
 		error);
+	// A scene of its own for each input, as for each opened document.
+	auto &context = Context();
+	auto scene = QGraphicsScene();
+	context.setCurrentScene(&scene);
 	if (parsed.is_object()) {
-		ReadElement(parsed.object_items());
+		ReadElement(scene, parsed.object_items());
 	} else if (parsed.is_array()) {
 		auto read = 0;
 		for (const auto &element : parsed.array_items()) {
 			if (element.is_object() && read++ < kMaxElements) {
-				ReadElement(element.object_items());
+				ReadElement(scene, element.object_items());
 			}
 		}
 	}
+	context.setCurrentScene(nullptr);
 	// What the program's event loop would do between two documents: run
 	// the deferred deletions and let the font cache trim itself.
 	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
