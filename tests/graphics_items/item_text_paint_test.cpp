@@ -146,6 +146,19 @@ protected:
 
 };
 
+TEST_F(TextPaintTest, HighlightOfAHugeElementPaintsWhatShows) {
+	// Its whole block would take 160 GB; the part in the picture is drawn.
+	const auto item = read(Element(
+		"Hi",
+		{ { "isHighlight", true } },
+		{ { "width", 200000 }, { "height", 200000 } }));
+	ASSERT_GT(item->paintRect().width(), 100000.);
+	ASSERT_GT(item->paintRect().height(), 100000.);
+	const auto image = render("text_highlight_huge");
+	EXPECT_EQ(qGray(image.pixel(200, 150)), 0);
+	EXPECT_EQ(qGray(image.pixel(399, 239)), 0);
+}
+
 TEST_F(TextPaintTest, HighlightCutsTheTextOutOfABlackBlock) {
 	const auto item = read(Element("Hi", { { "isHighlight", true } }));
 	ASSERT_TRUE(item->isEdited());
