@@ -86,7 +86,11 @@ void Start() {
 	static auto argc = 1;
 	static char name[] = "fuzz";
 	static char *argv[] = { name, nullptr };
-	new QCoreApplication(argc, argv);
+	if (MakeApplication) {
+		MakeApplication(argc, argv);
+	} else {
+		new QCoreApplication(argc, argv);
+	}
 	new QuietIntegration();
 
 	// Pool threads that expire between inputs leave their bookkeeping in

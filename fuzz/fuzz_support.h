@@ -20,6 +20,10 @@ namespace Fuzz {
 // none, and a private working folder as gWorkingDir.
 void Start();
 
+// A target that needs widgets defines this to make its QApplication; the
+// others get a QCoreApplication.
+[[gnu::weak]] void MakeApplication(int &argc, char **argv);
+
 // The working folder, absolute, ending in "/".
 [[nodiscard]] QString Folder();
 

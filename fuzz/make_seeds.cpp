@@ -3,6 +3,7 @@
 // puts a few files into SOURCE_DIR/fuzz/corpus/<reader>/. Layered targets
 // get one seed per layer, the layer byte first.
 #include "fuzz_support.h"
+#include "fuzz_workbook.h"
 
 #include "Storage/storage.h"
 #include "Storage/storage_file_utilities.h"
@@ -24,6 +25,7 @@ namespace {
 
 using namespace Storage::details;
 
+QString Source;
 QString Corpus;
 
 void Seed(const char *reader, const char *name, const QByteArray &bytes) {
@@ -239,6 +241,61 @@ void CacheSeeds() {
 	Seed("cache_record", "store", Layer(1, store(1, 29, now)));
 }
 
+// The layers of the workbook target: a whole .xlsx, a whole .xls, or
+// parts of the written .xlsx, each after the byte that picks it.
+void WorkbookSeeds() {
+	Seed("workbook", "xlsx", Layer(0, Fuzz::WrittenWorkbook()));
+	Seed("workbook", "xls", Layer(
+		1,
+		ReadAll(Source + "/tests/data/fixtures/small.xls")));
+
+	const auto &parts = Fuzz::WrittenWorkbookParts();
+	const auto part = [&](const QByteArray &name, const QByteArray &data) {
+		for (auto i = 0; i != int(parts.size()); ++i) {
+			if (parts[i].first == name) {
+				return char(i) + data;
+			}
+		}
+		std::fprintf(stderr, "no part %s\n", name.constData());
+		std::exit(1);
+	};
+	for (const auto &[name, data] : parts) {
+		auto seed = "part_" + name;
+		seed.replace('/', '_');
+		Seed("workbook", seed.constData(), Layer(2, part(name, data)));
+	}
+
+	// Every kind of cell that other writers store, with the styles that
+	// make a number a date.
+	const auto main = QByteArray(
+		"http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+	const auto sheet = "<?xml version=\"1.0\"?><worksheet xmlns=\""
+		+ main + "\"><sheetData>"
+		"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+		"<c r=\"B1\"><v>1.5</v></c><c r=\"C1\" t=\"b\"><v>1</v></c>"
+		"<c r=\"D1\" t=\"e\"><v>#DIV/0!</v></c></row>"
+		"<row r=\"3\"><c r=\"B3\" s=\"1\"><v>45000.75</v></c>"
+		"<c r=\"C3\" s=\"2\"><v>0.5</v></c>"
+		"<c r=\"D3\" t=\"inlineStr\"><is><t>inline</t></is></c>"
+		"<c r=\"E3\" t=\"str\"><f>A1&amp;\"x\"</f><v>Namex</v></c>"
+		"<c r=\"XFD1048576\"><v>-7</v></c></row>"
+		"</sheetData></worksheet>";
+	const auto styles = "<?xml version=\"1.0\"?><styleSheet xmlns=\""
+		+ main + "\"><numFmts count=\"1\"><numFmt numFmtId=\"164\""
+		" formatCode=\"yyyy-mm-dd hh:mm\"/></numFmts>"
+		"<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/>"
+		"<xf numFmtId=\"14\"/></cellXfs></styleSheet>";
+	const auto strings = "<?xml version=\"1.0\"?><sst xmlns=\"" + main
+		+ "\"><si><t>Name</t></si><si><r><t>rich </t></r><r><t>text</t></r>"
+		"</si></sst>";
+	const auto separator = QByteArray("\n#part#");
+	Seed("workbook", "cell_kinds", Layer(
+		2,
+		part("xl/worksheets/sheet1.xml", sheet)
+			+ separator + part("xl/styles.xml", styles)
+			+ separator + part("xl/sharedStrings.xml", strings)));
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -246,7 +303,8 @@ int main(int argc, char *argv[]) {
 		std::fprintf(stderr, "usage: make_seeds SOURCE_DIR\n");
 		return 1;
 	}
-	Corpus = QString::fromLocal8Bit(argv[1]) + "/fuzz/corpus/";
+	Source = QString::fromLocal8Bit(argv[1]);
+	Corpus = Source + "/fuzz/corpus/";
 	Fuzz::Start();
 	SettingsSeeds();
 	SignedTextSeeds();
@@ -254,5 +312,6 @@ int main(int argc, char *argv[]) {
 	LangSeeds();
 	LauncherSeeds();
 	CacheSeeds();
+	WorkbookSeeds();
 	return 0;
 }

@@ -1,18 +1,12 @@
-// The recently used pictures list, read at start-up, then cleared of the
-// local pictures that are gone.
+// The recently used pictures list as read at start-up, before its entries
+// become picture records.
 #include "fuzz_support.h"
 
 #include "Storage/storage.h"
-#include "core/core_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-	Fuzz::WriteFile(
-		Storage::Storage::Impl::recentImageFile(),
-		Fuzz::Bytes(data, size));
-
-	auto settings = Core::Settings();
-	auto storage = Storage::Storage::Impl(settings);
-	storage.readRecentImages();
-	storage.removeNotExistsImage();
+	const auto path = Storage::Storage::Impl::recentImageFile();
+	Fuzz::WriteFile(path, Fuzz::Bytes(data, size));
+	(void)Storage::ReadRecentImages(path);
 	return 0;
 }

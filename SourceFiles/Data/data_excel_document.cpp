@@ -3,7 +3,6 @@
 #include "Data/excel_book.h"
 #include "base/assertion.h"
 #include "base/debug_log.h"
-#include "core/application.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QTime>
@@ -64,10 +63,6 @@ DataExcelDocument::DataExcelDocument(
 }
 
 DataExcelDocument::~DataExcelDocument() = default;
-
-Core::Settings::Language DataExcelDocument::CurrentLanguage() {
-	return Core::App().settings().language();
-}
 
 void DataExcelDocument::parseExcelFile() {
 	impl = std::make_shared<Impl>();

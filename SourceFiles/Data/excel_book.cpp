@@ -230,6 +230,16 @@ constexpr auto kHeaderFatSectors = 109;
 constexpr auto kDirectoryEntrySize = 128;
 constexpr auto kMiniSectorShift = 6;
 constexpr auto kBiffDimensions = 0x0200;
+constexpr auto kBiffEnd = 0x000A;
+
+// BOF records of BIFF2 to BIFF8; each opens a substream that an EOF
+// record ends, and a chart's substream may sit inside a sheet's.
+[[nodiscard]] bool IsBiffBegin(uint32 type) {
+	return (type == 0x0009)
+		|| (type == 0x0209)
+		|| (type == 0x0409)
+		|| (type == 0x0809);
+}
 
 class CompoundFile final {
 public:
@@ -379,9 +389,14 @@ QString CompoundFile::workbookStream(QByteArray &stream) const {
 	};
 	const auto entries = directory->size() / kDirectoryEntrySize;
 	for (auto i = 0; i != entries; ++i) {
-		const auto nameBytes = std::min(
-			int(CompoundFile(*directory).u16(i * kDirectoryEntrySize + 0x40)),
-			64);
+		// FreeXL converts as many name bytes as the entry claims, whatever
+		// the 64 bytes of the name field.
+		const auto claimed = int(
+			CompoundFile(*directory).u16(i * kDirectoryEntrySize + 0x40));
+		if (claimed > 64) {
+			return "a directory entry's name is longer than its field";
+		}
+		const auto nameBytes = claimed;
 		const auto name = QString::fromUtf16(
 			reinterpret_cast<const ushort*>(
 				directory->constData() + i * kDirectoryEntrySize),
@@ -445,7 +460,34 @@ QString CompoundFile::workbookStream(QByteArray &stream) const {
 	return "no workbook stream";
 }
 
+// Where the text of a record that holds one string starts: the offset of
+// its character count, the count's size, and the offset of the characters.
+// BIFF8 puts a flags byte after the count (bit 0: two bytes a character).
+struct BiffText {
+	int count = 0;
+	int countSize = 0;
+	int chars = 0;
+};
+
+[[nodiscard]] std::optional<BiffText> TextOfRecord(uint32 type, bool biff8) {
+	switch (type) {
+	case 0x041E: // FORMAT
+		return biff8 ? BiffText{ 2, 2, 5 } : BiffText{ 2, 1, 3 };
+	case 0x0085: // BOUNDSHEET
+		return biff8 ? BiffText{ 6, 1, 8 } : BiffText{ 6, 1, 7 };
+	case 0x0204: // LABEL
+		return biff8 ? BiffText{ 6, 2, 9 } : BiffText{ 6, 2, 8 };
+	case 0x0207: // STRING, a formula's text result
+		return biff8 ? BiffText{ 0, 2, 3 } : BiffText{ 0, 2, 2 };
+	}
+	return std::nullopt;
+}
+
 // The cells the DIMENSIONS records of all sheets claim, or an error text.
+// A substream without its EOF record (cut, or run into the next one) is
+// refused too: FreeXL loses the cell table of such a sheet. So is a
+// record whose text claims more characters than the record holds: FreeXL
+// copies as many as the count says.
 [[nodiscard]] QString CheckXlsClaims(const QByteArray &bytes) {
 	auto stream = QByteArray();
 	const auto error = CompoundFile(bytes).workbookStream(stream);
@@ -457,12 +499,40 @@ QString CompoundFile::workbookStream(QByteArray &stream) const {
 		return uint32(data[at]) | (uint32(data[at + 1]) << 8);
 	};
 	auto claimed = qint64();
+	auto open = 0;
+	auto biff8 = false;
 	for (auto at = 0; at + 4 <= stream.size();) {
 		const auto type = u16(at);
 		const auto length = int(u16(at + 2));
 		const auto body = at + 4;
 		if (body + length > stream.size()) {
 			break;
+		} else if (const auto text = TextOfRecord(type, biff8)) {
+			const auto where = body + text->count;
+			const auto cut = [&] {
+				if (length < text->chars) {
+					return true;
+				}
+				const auto count = (text->countSize == 1)
+					? int(data[where])
+					: int(u16(where));
+				const auto wide = biff8
+					&& (data[where + text->countSize] & 1);
+				return (text->chars + count * (wide ? 2 : 1) > length);
+			};
+			if (cut()) {
+				return QString("a record of type %1 holds a cut text"
+				).arg(type, 4, 16, QChar('0'));
+			}
+		} else if (IsBiffBegin(type)) {
+			if (!open) {
+				biff8 = (type == 0x0809)
+					&& (length >= 2)
+					&& (u16(body) == 0x0600);
+			}
+			++open;
+		} else if (type == kBiffEnd && open > 0) {
+			--open;
 		} else if (type == kBiffDimensions && length >= 14) {
 			const auto rows = qint64(u16(body + 4) | (u16(body + 6) << 16));
 			claimed += rows * u16(body + 10);
@@ -475,7 +545,7 @@ QString CompoundFile::workbookStream(QByteArray &stream) const {
 		}
 		at = body + length;
 	}
-	return QString();
+	return open ? QString("a substream has no end record") : QString();
 }
 
 } // namespace
@@ -1029,7 +1099,9 @@ bool ExcelBook::XlsReader::load(const QString &path, QString &error) {
 		error = QString("cannot be opened");
 		return false;
 	}
-	error = CheckXlsClaims(file.read(kMaxPartSize));
+	// The size checked above, not the limit: a read reserves all it may
+	// get before it reads.
+	error = CheckXlsClaims(file.read(size));
 	file.close();
 	if (!error.isEmpty()) {
 		return false;

@@ -1,12 +1,9 @@
 #include "Storage/storage.h"
 
-#include "Data/data_image.h"
-#include "base/assertion.h"
 #include "base/debug_log.h"
 #include "core/core_settings.h"
 #include "core/settings.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 
@@ -21,24 +18,10 @@ using namespace details;
 constexpr auto kStreamVersion = QDataStream::Qt_5_1;
 constexpr auto kSettingsFileName = "setting";
 
-Storage *Instance = nullptr;
-
 using Block = Core::SettingsBlock;
 
 QString BasePath() {
-	return gWorkingDir + "Tavrio/";
-}
-
-// The folder holds the sign-in token: only its owner may enter it.
-void MakeBaseOwnerOnly() {
-	const auto base = BasePath();
-	if (QDir(base).exists()) {
-		QFile::setPermissions(
-			base,
-			QFileDevice::ReadOwner
-				| QFileDevice::WriteOwner
-				| QFileDevice::ExeOwner);
-	}
+	return Storage::Impl::basePath();
 }
 
 template <typename Variable>
@@ -159,24 +142,29 @@ QString ReadSignedText(const QString &path) {
 
 } // namespace
 
-Storage::Storage(Core::Settings &settings)
-: _impl(std::make_unique<Impl>(settings)) {
-	Instance = this;
-	_impl->readRecentImages();
-	_impl->removeNotExistsImage();
-	QDir().mkpath(gWorkingDir + "Tavrio/File/Stickers");
-	MakeBaseOwnerOnly();
-	_impl->readSettings();
-}
-
-Storage::~Storage() {
-	if (Instance == this) {
-		Instance = nullptr;
+std::vector<RecentImage> ReadRecentImages(const QString &path) {
+	auto result = std::vector<RecentImage>();
+	auto file = QFile(path);
+	if (!file.open(QIODevice::ReadOnly)) {
+		return result;
 	}
-}
-
-Storage::Impl &Storage::impl() const {
-	return *_impl;
+	auto stream = QDataStream(&file);
+	stream.setVersion(kStreamVersion);
+	while (!stream.atEnd()) {
+		auto bytes = QByteArray();
+		stream >> bytes;
+		if (!CheckStreamStatus(stream)) {
+			break;
+		}
+		auto entry = RecentImage();
+		if (!ReadRecentImage(bytes, entry)) {
+			LOG(("App Error: bad entry in the recent pictures, "
+				"dropping it and the rest."));
+			break;
+		}
+		result.push_back(std::move(entry));
+	}
+	return result;
 }
 
 bool Storage::writeTemplate(const QString &path, const QString &text) {
@@ -416,46 +404,12 @@ bool Storage::Impl::readSettingsBlocks(QDataStream &stream) {
 	return true;
 }
 
+QString Storage::Impl::basePath() {
+	return gWorkingDir + "Tavrio/";
+}
+
 QString Storage::Impl::recentImageFile() {
-	return gWorkingDir + "Tavrio/File/Stickers/recent";
-}
-
-void Storage::Impl::readRecentImages() {
-	auto file = QFile(recentImageFile());
-	if (!file.open(QIODevice::ReadOnly)) {
-		return;
-	}
-	auto stream = QDataStream(&file);
-	stream.setVersion(kStreamVersion);
-	while (!stream.atEnd()) {
-		auto bytes = QByteArray();
-		stream >> bytes;
-		if (!CheckStreamStatus(stream)) {
-			break;
-		}
-		auto entry = RecentImage();
-		if (!ReadRecentImage(bytes, entry)) {
-			LOG(("App Error: bad entry in the recent pictures, "
-				"dropping it and the rest."));
-			break;
-		}
-		if (auto image = Data::Image::FromRecent(entry)) {
-			_recentImages.push_back(std::move(image));
-		}
-	}
-	file.close();
-}
-
-void Storage::Impl::removeNotExistsImage() {
-	_recentImages.erase(
-		std::remove_if(
-			_recentImages.begin(),
-			_recentImages.end(),
-			[](const std::shared_ptr<Data::Image> &image) {
-				return (image->type() == Data::Image::kLocalImage)
-					&& !QFile::exists(image->localPath());
-			}),
-		_recentImages.end());
+	return basePath() + "File/Stickers/recent";
 }
 
 auto Storage::Impl::recentImages()
@@ -465,12 +419,6 @@ auto Storage::Impl::recentImages()
 
 rpl::event_stream<> &Storage::Impl::recentImagesChanged() {
 	return _recentImagesChanged;
-}
-
-Storage &instance() {
-	Expects(Instance != nullptr);
-
-	return *Instance;
 }
 
 } // namespace Storage

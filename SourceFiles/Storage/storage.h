@@ -45,6 +45,11 @@ struct RecentImage {
 	}
 };
 
+// The entries of the recent pictures file at `path` as stored, newest
+// first, entries of unknown kinds included; a damaged entry ends the list.
+// Empty when the file cannot be opened.
+[[nodiscard]] std::vector<RecentImage> ReadRecentImages(const QString &path);
+
 // The local files service: the recent pictures, the settings file and the
 // local text files (plain JSON, Base64 or signed).
 class Storage final {
@@ -81,12 +86,17 @@ public:
 	// Queues the whole settings file with the current values.
 	void writeSettings();
 
+	// The folder of the local files, ending in "/".
+	[[nodiscard]] static QString basePath();
 	[[nodiscard]] static QString recentImageFile();
+
+	// Drops the local pictures whose files are gone.
 	void removeNotExistsImage();
 
 	[[nodiscard]] std::vector<std::shared_ptr<Data::Image>> &recentImages();
 	[[nodiscard]] rpl::event_stream<> &recentImagesChanged();
 
+	// Makes picture records of the recent pictures file's entries.
 	void readRecentImages();
 	void readSettings();
 

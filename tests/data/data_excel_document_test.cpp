@@ -462,6 +462,104 @@ TEST_F(DataExcelDocumentTest, BinaryWorkbooksClaimingHugeSheetsAreRefused) {
 	EXPECT_TRUE(LoggedPart("sheets claim more than"));
 }
 
+TEST_F(DataExcelDocumentTest, BinaryWorkbooksTheReaderWouldMisreadAreRefused) {
+	auto fixture = QFile(TAVRIO_DATA_FIXTURES "/small.xls");
+	ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+	const auto bytes = fixture.readAll();
+
+	// Each patch finds its record by its header in the fixture and says
+	// whether it found it.
+	const auto replace = [](
+			const QByteArray &header,
+			int offset,
+			const QByteArray &with) {
+		return [=](QByteArray &bytes) {
+			const auto at = bytes.indexOf(header);
+			if (at < 0) {
+				return false;
+			}
+			bytes.replace(at + offset, with.size(), with);
+			return true;
+		};
+	};
+	const auto begin = QByteArray("\x09\x08\x10\x00", 4);
+	const auto dimensions = QByteArray("\x00\x02\x0e\x00", 4);
+	const auto format = QByteArray("\x1e\x04\x18\x00\xa6\x00", 6);
+	const auto sheet = QByteArray("\x85\x00\x0d\x00", 4);
+	const auto root = QString("Root Entry").toUtf8();
+	auto rootName = QByteArray();
+	for (const auto c : root) {
+		rootName += c;
+		rootName += '\0';
+	}
+
+	struct Case {
+		const char *what;
+		Fn<bool(QByteArray &bytes)> patch;
+		const char *logged;
+	};
+	const auto cases = std::vector<Case>{
+		{
+			// The globals, then one BOF record per sheet: the EOF record
+			// right before the second sheet's BOF ends the first sheet.
+			"first sheet's end record replaced",
+			[&](QByteArray &bytes) {
+				auto at = -1;
+				for (auto i = 0; i != 3; ++i) {
+					at = bytes.indexOf(begin, at + 1);
+					if (at < 0) {
+						return false;
+					}
+				}
+				if (bytes.mid(at - 4, 4) != QByteArray("\x0a\x00\x00\x00", 4)) {
+					return false;
+				}
+				bytes[at - 4] = '\x01';
+				return true;
+			},
+			"a substream has no end record",
+		},
+		{
+			// The record after the first sheet's DIMENSIONS claims more
+			// bytes than the workbook stream holds.
+			"a record running past the stream",
+			replace(dimensions, 20, QByteArray("\x73\x3e", 2)),
+			"a substream has no end record",
+		},
+		{
+			// 65517 two-byte characters in a record of 24 bytes.
+			"a number format's text past its record",
+			replace(format, 6, QByteArray("\xed\xff\xff", 3)),
+			"a record of type 041e holds a cut text",
+		},
+		{
+			"a sheet name past its record",
+			replace(sheet, 10, QByteArray("\x40", 1)),
+			"a record of type 0085 holds a cut text",
+		},
+		{
+			// The name field of a directory entry holds 64 bytes.
+			"a directory entry's name past its field",
+			replace(rootName, 64, QByteArray("\xe7\xff", 2)),
+			"a directory entry's name is longer than its field",
+		},
+	};
+	for (const auto &entry : cases) {
+		Tests::Log().clear();
+		auto patched = bytes;
+		ASSERT_TRUE(entry.patch(patched)) << entry.what;
+		const auto hostile = path("misread.xls");
+		auto file = QFile(hostile);
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+		file.write(patched);
+		file.close();
+
+		const auto document = Data::DataExcelDocument(hostile, false, kEnglish);
+		EXPECT_EQ(document.sheetCount, 0) << entry.what;
+		EXPECT_TRUE(LoggedPart(entry.logged)) << entry.what;
+	}
+}
+
 TEST_F(DataExcelDocumentTest, HostileSheetsGiveAnEmptySheet) {
 	struct Case {
 		const char *what;

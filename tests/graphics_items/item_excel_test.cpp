@@ -308,13 +308,21 @@ TEST_F(ExcelTest, BindingBackgroundsStayInsideTheContent) {
 		bool serial;
 		int alpha;
 		const char *name;
+		int side = 0;
 	};
 	const Case cases[] = {
 		{ true, false, 25, "stripes" },
 		{ false, true, 26, "dots" },
+		// One stripe image of this element would take 3.2 GB; a tile
+		// draws the same stripes.
+		{ true, false, 25, "stripes_huge", 20000 },
 	};
 	for (const auto &test : cases) {
-		const auto item = add(kText, test.excel, test.serial);
+		const auto item = add(
+			kText,
+			test.excel,
+			test.serial,
+			test.side ? QRectF(0, 0, test.side, test.side) : QRectF(0, 0, 100, 50));
 		const auto content = item->paintRect();
 		auto image = QImage(140, 90, QImage::Format_ARGB32_Premultiplied);
 		image.fill(Qt::transparent);

@@ -146,6 +146,20 @@ protected:
 
 };
 
+TEST_F(TextPaintTest, HighlightOfAHugeElementPaintsWhatShows) {
+	// A million units wide at the largest font: its whole block would take
+	// gigabytes; the part in the picture is drawn.
+	const auto item = read(Element(
+		"Hi",
+		{ { "isHighlight", true }, { "fontSize", 1000 } },
+		{ { "width", 1000000 } }));
+	ASSERT_GT(item->paintRect().width(), 900000.);
+	ASSERT_GT(item->paintRect().height(), 900.);
+	const auto image = render("text_highlight_huge");
+	EXPECT_EQ(qGray(image.pixel(399, 239)), 0);
+	EXPECT_EQ(qGray(image.pixel(399, 30)), 0);
+}
+
 TEST_F(TextPaintTest, HighlightCutsTheTextOutOfABlackBlock) {
 	const auto item = read(Element("Hi", { { "isHighlight", true } }));
 	ASSERT_TRUE(item->isEdited());

@@ -117,6 +117,13 @@ TEST_F(CompactorTest, KeepsEachLiveKeyOnceAndAppendsWhatCameMeanwhile) {
 		keys.push_back(Key{ 1, 1 });
 	}
 	settings.compactExcessThreshold = 64;
+	// The four removes below reach the bundle size and are written at once,
+	// yet the first three arm the bundle timer. Its flush checks the
+	// compactor again; once this compaction is done, the 128 bytes of
+	// excess it leaves are over the threshold, so a flush after it would
+	// start a second, legitimate one. A slow machine can let that happen
+	// before the figures below are read: the flush waits past the test.
+	settings.bundleFlushDelay = 24 * 3600 * 1000;
 	auto db = TestDatabase(folder.path(), settings, &clock);
 
 	// Opening starts the compactor; what this task appends lands after the

@@ -575,6 +575,65 @@ TEST_F(StorageTest, RecentListStopsAtTheFirstDamagedEntry) {
 	EXPECT_EQ(_storage->impl().recentImages().size(), 1u);
 }
 
+TEST_F(StorageTest, RecentFileGivesTheEntriesAsStored) {
+	const auto path = Storage::Storage::Impl::recentImageFile();
+	EXPECT_TRUE(Storage::ReadRecentImages(path).empty());
+
+	auto cut = StickerEntry(6, "cut");
+	cut.chop(3);
+	struct Case {
+		const char *what;
+		QList<QByteArray> entries;
+		QByteArray tail;
+		std::vector<int32> kinds;
+	};
+	const auto cases = std::vector<Case>{
+		{
+			"every kind, unknown ones too",
+			{
+				LocalEntry("/p.png"),
+				Entry([](QDataStream &stream) { stream << qint32(3); }),
+				StickerEntry(5, "star"),
+			},
+			{},
+			{ 1, 3, 2 },
+		},
+		{
+			"a cut entry ends the list",
+			{ StickerEntry(5, "kept"), cut, StickerEntry(7, "after") },
+			{},
+			{ 2 },
+		},
+		{
+			"a damaged outer count ends the list",
+			{ StickerEntry(5, "kept") },
+			Be32(1000) + "short",
+			{ 2 },
+		},
+	};
+	for (const auto &entry : cases) {
+		WriteRecent(entry.entries, entry.tail);
+		const auto read = Storage::ReadRecentImages(path);
+		auto kinds = std::vector<int32>();
+		for (const auto &image : read) {
+			kinds.push_back(image.kind);
+		}
+		EXPECT_EQ(kinds, entry.kinds) << entry.what;
+	}
+
+	WriteRecent({ LocalEntry("/p.png"), StickerEntry(5, "star") });
+	const auto read = Storage::ReadRecentImages(path);
+	ASSERT_EQ(read.size(), 2u);
+	EXPECT_EQ(read[0].path, "/p.png");
+	auto sticker = Storage::RecentImage();
+	sticker.kind = Storage::RecentImage::kSticker;
+	sticker.stickerId = 5;
+	sticker.stickerType = "type";
+	sticker.stickerName = "star";
+	sticker.stickerUrl = "https://p/star";
+	EXPECT_EQ(read[1], sticker);
+}
+
 TEST_F(StorageTest, InstanceIsTheLiveService) {
 	start();
 	EXPECT_EQ(&Storage::instance(), _storage.get());

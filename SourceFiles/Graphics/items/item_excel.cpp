@@ -25,6 +25,11 @@ constexpr auto kStripeWidth = 6.;
 constexpr auto kStripeStep = 15;
 constexpr auto kStripeMargin = 12;
 constexpr auto kStripeShift = 3;
+// Past this many pixels the stripes come from a repeated tile: one image
+// of a huge element (a broken or hostile document can store one) could
+// take gigabytes. The tile's side is a whole number of steps.
+constexpr auto kMaxStripePixels = qint64(4096) * 4096;
+constexpr auto kStripeTile = kStripeStep * 16;
 constexpr auto kDotFirst = 6.5;
 constexpr auto kDotStep = 9.;
 constexpr auto kDotSize = 5.;
@@ -362,23 +367,25 @@ void Excel::drawCustomBackground(QPainter *painter) {
 	painter->save();
 	painter->setClipRect(content);
 	if (_matchExcel) {
-		const auto width = int(std::ceil(content.width()));
-		const auto height = int(std::ceil(content.height()));
-		auto stripes = QImage(
-			width + height + kStripeMargin,
-			height + kStripeMargin,
-			QImage::Format_ARGB32_Premultiplied);
-		if (!stripes.isNull()) {
+		const auto width = qint64(std::ceil(content.width()));
+		const auto height = qint64(std::ceil(content.height()));
+		const auto pen = QPen(
+			QBrush(StripeColor()),
+			kStripeWidth,
+			Qt::SolidLine,
+			Qt::FlatCap,
+			Qt::BevelJoin);
+		if ((width + height + kStripeMargin) * (height + kStripeMargin)
+			<= kMaxStripePixels) {
+			auto stripes = QImage(
+				int(width + height + kStripeMargin),
+				int(height + kStripeMargin),
+				QImage::Format_ARGB32_Premultiplied);
 			stripes.fill(Qt::transparent);
 			auto p = QPainter(&stripes);
 			p.setRenderHint(QPainter::Antialiasing);
-			p.setPen(QPen(
-				QBrush(StripeColor()),
-				kStripeWidth,
-				Qt::SolidLine,
-				Qt::FlatCap,
-				Qt::BevelJoin));
-			for (auto i = -height; i <= stripes.width(); i += kStripeStep) {
+			p.setPen(pen);
+			for (auto i = -int(height); i <= stripes.width(); i += kStripeStep) {
 				p.drawLine(QPointF(i, 0), QPointF(0, i));
 			}
 			p.end();
@@ -386,6 +393,29 @@ void Excel::drawCustomBackground(QPainter *painter) {
 				content.topLeft(),
 				stripes,
 				QRectF(QPointF(0, kStripeShift), content.size()));
+		} else {
+			// The lines above meet x + y = -height - shift (mod step) in
+			// the content; the tile keeps that phase from its origin, and
+			// lines drawn past its edges keep them seamless.
+			const auto phase = int(
+				((-height - kStripeShift) % kStripeStep + kStripeStep)
+					% kStripeStep);
+			auto tile = QImage(
+				kStripeTile,
+				kStripeTile,
+				QImage::Format_ARGB32_Premultiplied);
+			tile.fill(Qt::transparent);
+			auto p = QPainter(&tile);
+			p.setRenderHint(QPainter::Antialiasing);
+			p.setPen(pen);
+			for (auto i = phase - 2 * kStripeStep;
+					i <= 2 * kStripeTile + kStripeStep;
+					i += kStripeStep) {
+				p.drawLine(QPointF(i, 0), QPointF(0, i));
+			}
+			p.end();
+			painter->setBrushOrigin(content.topLeft());
+			painter->fillRect(content, QBrush(tile));
 		}
 	} else {
 		painter->setRenderHint(QPainter::Antialiasing);

@@ -52,6 +52,9 @@
 namespace Graphics::Item {
 namespace {
 
+// The most pixels of the offscreen box of a highlighted text.
+constexpr auto kMaxHighlightPixels = 4096. * 4096.;
+
 constexpr auto kDefaultFamily = "Alibaba PuHuiTi 2.0";
 constexpr auto kEmojiFamily = "Noto Emoji";
 constexpr auto kNewItemPixelSize = 34;
@@ -1859,11 +1862,32 @@ void Text::paint(
 	const auto H = pr.height();
 	auto image = QImage();
 	auto imagePainter = std::optional<QPainter>();
+	auto imageAt = pr.topLeft();
+	auto imageScale = 1.;
 	auto p = painter;
 	if (highlight) {
+		// Only the part of the box on the device: the whole box of a huge
+		// element (a template can store one) could take gigabytes.
+		const auto device = QRectF(
+			0.,
+			0.,
+			painter->device()->width(),
+			painter->device()->height());
+		const auto shown = pr.intersected(
+			painter->combinedTransform().inverted().mapRect(device));
+		if (shown.width() < W || shown.height() < H) {
+			imageAt = shown.topLeft();
+		}
+		// Drawn much smaller than its size, the box is made at a lower
+		// resolution too.
+		const auto width = std::min(shown.width(), W);
+		const auto height = std::min(shown.height(), H);
+		imageScale = (width * height > kMaxHighlightPixels)
+			? std::sqrt(kMaxHighlightPixels / (width * height))
+			: 1.;
 		image = QImage(
-			std::max(int(std::ceil(W)), 1),
-			std::max(int(std::ceil(H)), 1),
+			std::max(int(std::ceil(width * imageScale)), 1),
+			std::max(int(std::ceil(height * imageScale)), 1),
 			QImage::Format_ARGB32_Premultiplied);
 		image.fill(Qt::transparent);
 		imagePainter.emplace(&image);
@@ -1871,6 +1895,8 @@ void Text::paint(
 		p->setRenderHint(QPainter::Antialiasing, smooth);
 		p->setRenderHint(QPainter::TextAntialiasing, smooth);
 		p->fillRect(image.rect(), Qt::black);
+		p->scale(imageScale, imageScale);
+		p->translate(pr.topLeft() - imageAt);
 		p->setCompositionMode(QPainter::CompositionMode_DestinationOut);
 		p->setPen(Qt::black);
 	} else {
@@ -1893,7 +1919,9 @@ void Text::paint(
 	}
 	if (imagePainter) {
 		imagePainter->end();
-		painter->drawImage(pr.topLeft(), image);
+		painter->drawImage(
+			QRectF(imageAt, QSizeF(image.size()) / imageScale),
+			image);
 	}
 	painter->restore();
 
