@@ -2346,9 +2346,11 @@ void Text::focusInEvent(QFocusEvent *e) {
 void Text::focusOutEvent(QFocusEvent *e) {
 	Excel::focusOutEvent(e);
 	const auto control = _impl->textControl();
+	// A popup (this item's own menu among them) only borrows the focus:
+	// its focus-out can arrive after the menu has already closed.
 	if (control->isEditing()
-		&& _impl->contextMenu
-		&& !_impl->contextMenu->isHidden()) {
+		&& (e->reason() == Qt::PopupFocusReason
+			|| (_impl->contextMenu && !_impl->contextMenu->isHidden()))) {
 		return;
 	}
 	sendToControl(e);
