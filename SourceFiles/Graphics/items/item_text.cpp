@@ -2346,10 +2346,12 @@ void Text::focusInEvent(QFocusEvent *e) {
 void Text::focusOutEvent(QFocusEvent *e) {
 	Excel::focusOutEvent(e);
 	const auto control = _impl->textControl();
-	// A popup (this item's own menu among them) only borrows the focus:
-	// its focus-out can arrive after the menu has already closed.
+	// A popup (this item's own menu among them) or another window only
+	// borrows the focus, and its focus-out can arrive after the menu has
+	// already closed: editing goes on when the focus comes back.
 	if (control->isEditing()
 		&& (e->reason() == Qt::PopupFocusReason
+			|| e->reason() == Qt::ActiveWindowFocusReason
 			|| (_impl->contextMenu && !_impl->contextMenu->isHidden()))) {
 		return;
 	}
