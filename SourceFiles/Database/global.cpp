@@ -199,6 +199,13 @@ Core::Label getLabelById(const QString &id, bool cable) {
 	return result;
 }
 
+std::optional<Core::Label> findLabelById(const QString &id) {
+	if (const auto row = FindRow(id)) {
+		return FromRow(*row);
+	}
+	return std::nullopt;
+}
+
 Core::Label getLabelByName(const QString &name) {
 	using namespace Database::Sql;
 	const auto row = Handle().getFirstObject<Database::Dao::Label>(

@@ -6,6 +6,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -36,6 +37,9 @@ void SetSettingsForTests(Core::Settings *settings);
 // Never fails: a missing row, or with `cable` a stock that serves no cable
 // labels, gives a built-in stock.
 [[nodiscard]] Core::Label getLabelById(const QString &id, bool cable);
+
+// The stored stock of that identifier, with no built-in fall-back.
+[[nodiscard]] std::optional<Core::Label> findLabelById(const QString &id);
 
 // The earliest stored stock of that name, else a record with empty
 // identifier and name.

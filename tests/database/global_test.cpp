@@ -225,6 +225,17 @@ TEST_F(LabelRegistryTest, MissingRowGivesTheBuiltInStocks) {
 		_settings.defaultCableLabelPicture.current());
 }
 
+TEST_F(LabelRegistryTest, FindByIdGivesOnlyStoredStocks) {
+	EXPECT_FALSE(Global::findLabelById("nothing").has_value());
+	EXPECT_FALSE(Global::findLabelById("0").has_value());
+	Global::insertOrReplaceLabel(stock("77", "Found"));
+	const auto found = Global::findLabelById("77");
+	ASSERT_TRUE(found.has_value());
+	EXPECT_EQ(found->labelName, "Found");
+	EXPECT_EQ(found->width, 30.f);
+	EXPECT_EQ(found->labelSize, "30*15mm");
+}
+
 TEST_F(LabelRegistryTest, CableFlagTakesOnlyStocksThatServeCables) {
 	struct Case {
 		const char *sceneType = nullptr;

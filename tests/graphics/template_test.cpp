@@ -1,0 +1,322 @@
+#include "Graphics/widgets/Template/template.h"
+
+#include "Database/global.h"
+#include "Database/sql_layer.h"
+#include "support/fake_http_server.h"
+#include "support/shared_database.h"
+#include "support/test_application.h"
+#include "rpl/rpl.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Graphics::Template;
+using json11::Json;
+using Tests::FakeResponse;
+
+[[nodiscard]] Core::Label Stock(float width, float height) {
+	auto result = Core::Label();
+	result.labelName = "Stock";
+	result.width = width;
+	result.height = height;
+	return result;
+}
+
+[[nodiscard]] QString Document(Json::object size, Json::object root = {}) {
+	root["size"] = std::move(size);
+	return QString::fromStdString(Json(root).dump());
+}
+
+[[nodiscard]] Json ServerStock() {
+	return Json::object{
+		{ "labelId", "S-9" },
+		{ "labelName", "Server" },
+		{ "labelType", 3 },
+		{ "width", "70" },
+		{ "height", "40" },
+		{ "labelSize", "70*40mm" },
+		{ "previewUrl", "https://h/s.png" },
+		{ "printBackground", 1 },
+		{ "sceneType", "1,10" },
+		{ "elementSelectColor", "#00FF00" },
+	};
+}
+
+TEST(TemplateTest, RectConvertsMillimetresAtAnyResolution) {
+	auto stock = Template("t", Stock(50.f, 30.f), Graphics::Direction::Normal);
+	const auto k = double(float(203 / 25.4));
+	EXPECT_NEAR(k, 7.992126, 1e-6);
+	auto rect = stock.rect(203);
+	EXPECT_EQ(rect.topLeft(), QPointF());
+	EXPECT_NEAR(rect.width(), 399.606, 1e-3);
+	EXPECT_NEAR(rect.height(), 239.764, 1e-3);
+	EXPECT_EQ(stock.elementWidth(), 70);
+
+	stock._pageDirect = 1;
+	rect = stock.rect(203);
+	EXPECT_NEAR(rect.width(), 239.764, 1e-3);
+	EXPECT_NEAR(rect.height(), 399.606, 1e-3);
+	EXPECT_EQ(stock.elementWidth(), 70);
+	EXPECT_NEAR(stock.rect(300).width(), 30. * double(float(300 / 25.4)), 1e-3);
+
+	auto margins = Stock(50.f, 30.f);
+	margins.editLeft = 40.;
+	margins.editRight = 20.;
+	margins.editTop = 5.;
+	stock._impl->bindLabel(margins, false);
+	stock._pageDirect = 0;
+	rect = stock.rect(203);
+	EXPECT_NEAR(rect.width(), -10. * k, 1e-3);
+	EXPECT_NEAR(rect.height(), 25. * k, 1e-3);
+}
+
+TEST(TemplateTest, BindLabelNotifiesInOrderAndCutsTheName) {
+	auto stock = Template("t", Stock(50.f, 30.f), Graphics::Direction::Normal);
+	auto &impl = *stock._impl;
+	auto events = std::vector<QString>();
+	auto lifetime = rpl::lifetime();
+	impl._labelNameChanged.events() | rpl::with_next([&] {
+		events.push_back("name");
+	}, lifetime);
+	impl._labelChanged.events() | rpl::with_next([&] {
+		events.push_back("changed");
+	}, lifetime);
+	impl._labelBound.events() | rpl::with_next([&](Core::Label l) {
+		events.push_back("bound " + l.templateName);
+	}, lifetime);
+
+	auto next = Stock(60.f, 40.f);
+	next.templateName = QString(31, 'n');
+	impl.bindLabel(next, false);
+	EXPECT_TRUE(events.empty());
+	EXPECT_EQ(impl._label.templateName, QString(30, 'n'));
+	EXPECT_EQ(impl.size(), QSizeF(60., 40.));
+
+	impl.bindLabel(next, true);
+	EXPECT_EQ(events, (std::vector<QString>{
+		"changed",
+		"bound " + QString(30, 'n') }));
+	events.clear();
+	next.labelName = "Other";
+	next.templateName = "x";
+	impl.bindLabel(next, true);
+	EXPECT_EQ(events, (std::vector<QString>{ "name", "changed", "bound x" }));
+}
+
+class TemplateLoadTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		server.useAsBaseUrl("/api");
+		server.route("/label/getPreciseLabel", FakeResponse::Code(500));
+		ASSERT_TRUE(Tests::SharedDatabase().deleteObjects("label"));
+	}
+	void TearDown() override {
+		Tests::SharedDatabase().deleteObjects("label");
+	}
+
+	[[nodiscard]] static Core::Label load(const QString &text) {
+		const auto result = Template::loadFromJson("Name", text);
+		EXPECT_TRUE(result.has_value()) << text.toStdString();
+		return result ? result->first->_impl->_label : Core::Label();
+	}
+
+	Tests::TestApplication application;
+	Tests::FakeHttpServer server;
+
+};
+
+TEST_F(TemplateLoadTest, UnreadableHeadersGiveNoResult) {
+	const auto texts = std::vector<QString>{
+		QString(),
+		"{\"size\":",
+		"[1, 2]",
+		"\"size\"",
+		"{\"width\": 50}",
+		Document({ { "width", 10001 }, { "height", 30 } }),
+		Document({ { "width", 50 }, { "height", "20000.5" } }),
+		Document({}, { { "editorType", 1 }, { "width", "99999" } }),
+	};
+	for (const auto &text : texts) {
+		EXPECT_FALSE(Template::loadFromJson("n", text).has_value())
+			<< text.toStdString();
+	}
+}
+
+TEST_F(TemplateLoadTest, HeaderKeysFillTheStockWithTheirDefaults) {
+	const auto text = Document({
+		{ "labelId", 123 },
+		{ "isCustom", true },
+		{ "labelName", "Doc" },
+		{ "editTop", 1.5 },
+		{ "editBottom", 2 },
+		{ "editLeft", 0.5 },
+		{ "editRight", 3 },
+		{ "direction", 1 },
+		{ "width", 50 },
+		{ "height", "30.5" },
+		{ "machineType", "7" },
+	}, {
+		{ "direct", 5 },
+		{ "pageDirect", 1 },
+		{ "isLockLabel", 1 },
+		{ "editorType", 2 },
+		{ "layers", Json::array{} },
+	});
+	const auto result = Template::loadFromJson(QString(31, 'a'), text);
+	ASSERT_TRUE(result.has_value());
+	const auto &stock = *result->first;
+	const auto &label = stock._impl->_label;
+	EXPECT_EQ(stock._impl->_direction, Graphics::Direction::Turned);
+	EXPECT_EQ(stock._impl->_name, QString(31, 'a'));
+	EXPECT_EQ(stock._pageDirect, 1);
+	EXPECT_EQ(stock.editorType, 2);
+	EXPECT_EQ(label.labelId, "123");
+	EXPECT_TRUE(label.isCustom);
+	EXPECT_EQ(label.labelName, "Doc");
+	EXPECT_DOUBLE_EQ(label.editTop, 1.5);
+	EXPECT_DOUBLE_EQ(label.editRight, 3.);
+	EXPECT_EQ(label.direction, 1);
+	EXPECT_EQ(label.isLockLabel, 1);
+	EXPECT_EQ(label.labelType, 2);
+	EXPECT_EQ(label.width, 50.f);
+	EXPECT_EQ(label.height, 30.5f);
+	EXPECT_EQ(label.machineType, 7);
+	EXPECT_EQ(label.templateName, QString(30, 'a'));
+	EXPECT_EQ(label.labelSize, "50mm*30.5mm");
+	EXPECT_TRUE(result->second["layers"].is_array());
+
+	// The failed server lookup was asked with the document's name and model.
+	const auto request = server.last("/label/getPreciseLabel");
+	ASSERT_NE(request, nullptr);
+	EXPECT_EQ(request->queryItem("labelName"), "Doc");
+	EXPECT_EQ(request->queryItem("machineType"), "7");
+
+	const auto precise = load("{\"size\":{\"width\":123.4567,\"height\":20}}");
+	EXPECT_EQ(precise.width, 123.4567f);
+	EXPECT_EQ(precise.labelSize, "123.457mm*20mm");
+}
+
+TEST_F(TemplateLoadTest, ValuesOfAnotherTypeReadAsDefaults) {
+	struct Case {
+		Json::object size;
+		Json::object root;
+		QString labelId;
+		float width = 0.f;
+		float height = 0.f;
+		int machineType = 0;
+		int labelType = 0;
+		QString labelSize;
+	};
+	const auto cases = std::vector<Case>{
+		{ { { "labelId", "" }, { "width", "30.5" }, { "height", "30.5" } },
+			{}, "0", 30.f, 30.5f, 0, 0, "30mm*30.5mm" },
+		{ { { "width", 12.5 }, { "height", true } },
+			{}, "0", 12.5f, 0.f, 0, 0, "12.5mm*0mm" },
+		{ { { "machineType", 7 }, { "labelSize", "big" } },
+			{ { "editorType", "1" }, { "isLockLabel", "1" } },
+			"0", 0.f, 0.f, 0, 0, "big" },
+		{ { { "machineType", "x7" }, { "width", 10 }, { "height", 10 } },
+			{ { "editorType", 1 }, { "width", 60.9 }, { "height", "25.9" } },
+			"0", 60.f, 25.f, 0, 1, "60mm*25mm" },
+		{ { { "width", -5 }, { "height", "nan" }, { "editTop", -2 } },
+			{}, "0", 0.f, 0.f, 0, 0, "0mm*0mm" },
+		{ { { "width", "inf" }, { "height", 1e300 } },
+			{}, "0", 0.f, 0.f, 0, 0, "" },
+	};
+	for (const auto &c : cases) {
+		const auto text = Document(c.size, c.root);
+		const auto result = Template::loadFromJson("n", text);
+		if (c.labelSize.isEmpty()) {
+			// An infinite width and a height beyond any stock.
+			EXPECT_FALSE(result.has_value()) << text.toStdString();
+			continue;
+		}
+		ASSERT_TRUE(result.has_value()) << text.toStdString();
+		const auto &label = result->first->_impl->_label;
+		EXPECT_EQ(label.labelId, c.labelId) << text.toStdString();
+		EXPECT_EQ(label.width, c.width) << text.toStdString();
+		EXPECT_EQ(label.height, c.height) << text.toStdString();
+		EXPECT_EQ(label.machineType, c.machineType) << text.toStdString();
+		EXPECT_EQ(label.labelType, c.labelType) << text.toStdString();
+		EXPECT_EQ(label.labelSize, c.labelSize) << text.toStdString();
+		EXPECT_EQ(label.editTop, 0.) << text.toStdString();
+	}
+}
+
+TEST_F(TemplateLoadTest, StoredStockOverridesTheDocumentWithoutAsking) {
+	auto row = Stock(80.f, 60.f);
+	row.labelId = "L-5";
+	row.labelSize = "80*60mm";
+	row.previewUrl = "https://h/row.png";
+	row.printBackground = 1;
+	row.labelType = 1;
+	row.sceneType = "10";
+	row.elementSelectColor = "#FF0000";
+	Global::insertOrReplaceLabel(row);
+
+	const auto label = load(Document({
+		{ "labelId", "L-5" },
+		{ "labelName", "Doc" },
+		{ "labelSize", "doc size" },
+		{ "width", 50 },
+		{ "height", 30 },
+	}, { { "editorType", 2 } }));
+	EXPECT_EQ(server.hits("/label/getPreciseLabel"), 0);
+	EXPECT_EQ(label.labelName, "Doc");
+	EXPECT_EQ(label.width, 50.f);
+	EXPECT_EQ(label.height, 30.f);
+	EXPECT_EQ(label.labelSize, "80*60mm");
+	EXPECT_EQ(label.storedSize, "80*60mm");
+	EXPECT_EQ(label.previewUrl, "https://h/row.png");
+	EXPECT_EQ(label.printBackground, 1);
+	EXPECT_EQ(label.labelType, 1);
+	EXPECT_EQ(label.sceneType, "10");
+	EXPECT_EQ(label.elementSelectColor, "#FF0000");
+}
+
+TEST_F(TemplateLoadTest, ServerStockOverridesOnlyWhenItAnswers) {
+	const auto text = Document({
+		{ "labelId", "L-6" },
+		{ "labelName", "Doc" },
+		{ "labelSize", "doc size" },
+		{ "width", 50 },
+		{ "height", 30 },
+	});
+	const auto kept = load(text);
+	EXPECT_EQ(server.hits("/label/getPreciseLabel"), 1);
+	EXPECT_EQ(kept.labelId, "L-6");
+	EXPECT_EQ(kept.labelSize, "doc size");
+
+	server.route("/label/getPreciseLabel", FakeResponse::Ok("garbage"));
+	EXPECT_EQ(load(text).labelSize, "doc size");
+
+	server.route("/label/getPreciseLabel", FakeResponse::Reply(ServerStock()));
+	const auto label = load(text);
+	EXPECT_EQ(label.labelId, "S-9");
+	EXPECT_EQ(label.labelName, "Doc");
+	EXPECT_EQ(label.width, 50.f);
+	EXPECT_EQ(label.height, 30.f);
+	EXPECT_EQ(label.labelType, 3);
+	EXPECT_EQ(label.labelSize, "70*40mm");
+	EXPECT_EQ(label.storedSize, "70*40mm");
+	EXPECT_EQ(label.previewUrl, "https://h/s.png");
+	EXPECT_EQ(label.printBackground, 1);
+	EXPECT_EQ(label.sceneType, "1,10");
+	EXPECT_EQ(label.elementSelectColor, "#00FF00");
+}
+
+TEST_F(TemplateLoadTest, SilentServerKeepsTheDocumentAfterTheTimeout) {
+	server.route("/label/getPreciseLabel", FakeResponse::Silence());
+	const auto label = load(Document({
+		{ "labelId", "L-7" },
+		{ "width", 50 },
+		{ "height", 30 },
+	}));
+	EXPECT_EQ(label.labelId, "L-7");
+	EXPECT_EQ(label.labelSize, "50mm*30mm");
+}
+
+} // namespace
