@@ -248,7 +248,19 @@ int Base::handleSize() const {
 }
 
 SceneContext &Base::sceneContext() const {
+	// An editing scene answers for itself; a plain scene asks the editor.
+	if (const auto own = dynamic_cast<SceneContext*>(scene())) {
+		return *own;
+	}
 	return EditorContext::Current().scene(scene());
+}
+
+int Base::zoomPercent() const {
+	const auto own = dynamic_cast<SceneContext*>(scene());
+	if (own && own->viewZoom() > 0) {
+		return own->viewZoom();
+	}
+	return EditorContext::Current().currentZoom();
 }
 
 bool Base::isTwin() const {
@@ -506,7 +518,7 @@ bool Base::hitMoveAreaTest(const QPointF &point) const {
 }
 
 int Base::zoomGrowth() const {
-	const auto factor = EditorContext::Current().currentZoom() / 100.;
+	const auto factor = zoomPercent() / 100.;
 	if (factor >= 1.) {
 		return 0;
 	}
@@ -878,7 +890,7 @@ void Base::drawControl(QPainter *painter, int x, int y, bool enabled) {
 	if (!enabled || _locked) {
 		return;
 	}
-	const auto factor = EditorContext::Current().currentZoom() / 100.;
+	const auto factor = zoomPercent() / 100.;
 	auto size = handleSize();
 	if (factor < 1.) {
 		const auto grown = int(size / factor);

@@ -221,6 +221,8 @@ private:
 	[[nodiscard]] std::array<Handle, 8> handles() const;
 	[[nodiscard]] QPointF handlePoint(int part, QPointF press) const;
 	[[nodiscard]] int zoomGrowth() const;
+	// The zoom of the view showing the item's scene.
+	[[nodiscard]] int zoomPercent() const;
 	[[nodiscard]] bool isTwin() const;
 	// One edge moves, the opposite one stays; refused beyond the limits.
 	void setHorizontalEdges(double left, double width);

@@ -1,0 +1,210 @@
+#pragma once
+
+#include "Graphics/items/item_editor_context.h"
+#include "base/json.h"
+#include "base/timer.h"
+#include "core/core_label.h"
+#include "rpl/event_stream.h"
+#include "rpl/lifetime.h"
+#include "ui/widgets/menu_widget.h"
+
+#include <QtCore/QFutureWatcher>
+#include <QtCore/QLineF>
+#include <QtCore/QPointer>
+#include <QtCore/QSizeF>
+#include <QtWidgets/QGraphicsScene>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QPixmap;
+
+namespace Data {
+class DataExcelDocument;
+class DataExcelSelected;
+} // namespace Data
+
+namespace Graphics::Item {
+class MultiSelectBorder;
+namespace Command {
+enum class Action : int;
+} // namespace Command
+} // namespace Graphics::Item
+
+namespace style::internal {
+class ColorData;
+} // namespace style::internal
+
+namespace Graphics {
+
+class Template;
+class View;
+
+// Toasts and shared menus of the canvas appear over the main widget of the
+// application, or over the widget a test installed (nullptr removes it).
+[[nodiscard]] QWidget *ToastParent();
+void SetToastParentForTests(QWidget *widget);
+
+// The graphics scene of one label: its elements, the selection border, the
+// context menu, the settle timers and the Excel binding, over the shared
+// label stock. An editing scene is shown by one View; preview and print
+// scenes are read from a document in their constructor and have none.
+class Scene final : public QGraphicsScene, public Item::SceneContext {
+public:
+	enum class ActionType : int {
+		Delete = 0,
+		Cut = 1,
+		Copy = 2,
+		Paste = 3,
+	};
+	using Method = void (Scene::*)();
+	using UndoCallback = std::function<void(int, Item::Command::Action)>;
+
+	// The editing scene of a tab; `parent` is not made its parent.
+	Scene(std::shared_ptr<Template> labelTemplate, QObject *parent);
+	// A preview or print scene, read from `document` at once.
+	Scene(
+		std::shared_ptr<Template> labelTemplate,
+		const json11::Json &document,
+		float scale,
+		int row,
+		std::shared_ptr<QPixmap> background,
+		bool preview,
+		bool print,
+		QObject *parent,
+		bool printFlag,
+		bool keepPlaceholders);
+	~Scene();
+
+	// Reads the document into elements; row 0 also builds the context menu
+	// and the scene's reactions.
+	void init(const json11::Json &document, float scale, int row);
+
+	void onUndoCommandCallback(int id, Item::Command::Action action);
+	void setElementSelectColor(const QColor &colour);
+	void ensureSelectionBound();
+	void cancelExcelTextItemLoad();
+	void updateBackground();
+	void parseLayers(
+		const json11::Json &document,
+		float scale,
+		int row,
+		bool preview,
+		bool print);
+	void clearMovingItemAuxiliaryLine();
+
+	// The label stock and its colour of selection frames.
+	[[nodiscard]] const std::shared_ptr<Template> &labelTemplate() const {
+		return _labelTemplate;
+	}
+	[[nodiscard]] const style::internal::ColorData *selectionColour() const {
+		return _selectionColour;
+	}
+	[[nodiscard]] const QList<QAction*> &contextActions() const {
+		return _contextActions;
+	}
+	[[nodiscard]] Ui::MenuWidget &contextMenu() {
+		return _contextMenu;
+	}
+	[[nodiscard]] float scale() const {
+		return _scale;
+	}
+
+	// Item::SceneContext.
+	[[nodiscard]] QList<QGraphicsItem*> itemList(
+		bool withoutMirrors) const override;
+	[[nodiscard]] QList<QGraphicsItem*> selectedItemList(
+		bool withoutMirrors) const override;
+	[[nodiscard]] QBrush elementSelectBrush() const override;
+	[[nodiscard]] double referenceZValue() const override;
+	[[nodiscard]] double calculateBringForwardZValue(
+		QGraphicsItem *item) override;
+	[[nodiscard]] bool isDragAreaSelecting() const override;
+	[[nodiscard]] QList<QGraphicsItem*> getDragAreaItems() const override;
+	[[nodiscard]] QList<QGraphicsItem*> getDragItemMovingList() const override;
+	[[nodiscard]] QList<QGraphicsItem*> ctrlPressedAndSelectedItems() const override;
+	[[nodiscard]] QGraphicsItem *pressedItem() const override;
+	void updateSelectionBound() override;
+	[[nodiscard]] int viewZoom() const override;
+	[[nodiscard]] bool allSelectedContainLocked() const override;
+	void notifyLockedMove() override;
+	[[nodiscard]] Core::Label label() const override;
+	[[nodiscard]] bool isAdaptiveLength() const override;
+	[[nodiscard]] QRectF labelRect(int dpi) const override;
+	[[nodiscard]] int editorKind() const override;
+	[[nodiscard]] QRectF sceneBackgroundRect() const override;
+	[[nodiscard]] int shownDataRow() const override;
+	[[nodiscard]] rpl::producer<int> dataRowChanges() const override;
+
+	// The tool-bar table, filled by the first scene's init.
+	static std::map<int, Method> _methods;
+
+	bool _printFlag = false;
+	std::shared_ptr<Template> _labelTemplate;
+	rpl::lifetime _lifetime;
+	rpl::event_stream<QSizeF> _labelSizeChanged;
+	rpl::event_stream<std::pair<int, Item::Command::Action>> _undoNotified;
+	Ui::MenuWidget _contextMenu;
+	bool _printScene = false;
+	bool _previewScene = false;
+	bool _keepPlaceholderTexts = false;
+	bool _forceBackground = false;
+	QList<QAction*> _contextActions;
+	rpl::event_stream<ActionType> _contextActionFired;
+	int _insertKind = 9999;
+	int _initialTextPixelSize = 0;
+	double _initialItemHeightLimit = 0.;
+	rpl::event_stream<int> _excelRowCountChanged;
+	rpl::event_stream<int> _excelColumnCountChanged;
+	rpl::event_stream<bool> _excelItemsChanged;
+	rpl::event_stream<int> _excelRowIndexChanged;
+	std::shared_ptr<Data::DataExcelDocument> _excelDocument;
+	std::shared_ptr<Data::DataExcelSelected> _excelSelected;
+	QList<QGraphicsItem*> _excelItems;
+	int _excelRowIndex = 0;
+	int _excelLoadGeneration = 0;
+	QList<QPointer<QFutureWatcher<void>>> _excelLoadWatchers;
+	View *_view = nullptr;
+	Core::Label _currentLabel;
+	std::shared_ptr<QPixmap> _background;
+	Item::MultiSelectBorder *_selectionBorder = nullptr;
+	base::Timer _beyondEdgeTimer;
+	base::Timer _centreGuideTimer;
+	base::Timer _movingGuideTimer;
+	base::Timer _edgeLineTimer;
+	bool _beyondEdgeShown = false;
+	bool _verticalCentreGuide = false;
+	bool _horizontalCentreGuide = false;
+	QList<QLineF> _foregroundLines;
+	QList<QLineF> _backgroundLines;
+	QList<QLineF> _movingLines;
+	UndoCallback _undoCallback;
+	float _scale = 1.f;
+	bool _adaptiveContinuousLabel = false;
+	bool _textEditing = false;
+	bool _reloading = false;
+	std::unique_ptr<style::internal::ColorData> _customSelectionColour;
+	const style::internal::ColorData *_selectionColour = nullptr;
+
+private:
+	void setUp();
+	void applySelectColorName();
+	[[nodiscard]] QRectF templateRect() const;
+	void resizeToTemplate(bool repaint);
+	void buildContextMenu();
+	void onContextAction(ActionType action);
+
+	// The interaction half reads these through the scene context.
+	double _referenceZ = -std::numeric_limits<double>::infinity();
+	bool _dragAreaSelecting = false;
+	QList<QGraphicsItem*> _dragAreaItems;
+	QList<QGraphicsItem*> _dragMovingList;
+	QList<QGraphicsItem*> _ctrlSelected;
+	QGraphicsItem *_pressedItem = nullptr;
+	int _shownDataRow = -1;
+
+};
+
+} // namespace Graphics

@@ -1,0 +1,444 @@
+#include "Graphics/widgets/Scene/scene.h"
+
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_selected.h"
+#include "Graphics/items/item_base.h"
+#include "Graphics/items/item_multi_select_border.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/view.h"
+#include "MainWindow/main_window.h"
+#include "base/assertion.h"
+#include "core/application.h"
+#include "lang/lang_keys.h"
+#include "rpl/rpl.h"
+#include "styles/style_Graphics.h"
+#include "styles/style_basic.h"
+#include "ui/style/style_core_scale.h"
+#include "ui/widgets/toast.h"
+#include "window/window_controller.h"
+
+#include <QtWidgets/QAction>
+
+namespace Graphics {
+namespace {
+
+constexpr auto kEditingDpi = 203;
+
+QPointer<QWidget> TestToastParent;
+
+[[nodiscard]] int Px(int value) {
+	return style::ConvertScale(value);
+}
+
+[[nodiscard]] QString MenuStyleSheet() {
+	return QString("QMenu {   background: #FFFFFF;   color: #1F2124;   "
+		"font-size: %7px;   border:%1px solid #F7F7F7;   "
+		"border-radius: %4px;   padding: %5px %4px %5px %4px;}"
+		"QMenu::item {   padding: 0px %3px 0px %3px;   height: %6px;}"
+		"QMenu::item:enabled {color: #1F2124 !important;}"
+		"QMenu::item:disabled {color: #949596 !important;}"
+		"QMenu::item:selected {background-color: #F7F7F7;}"
+		"QMenu::separator {   height: 1px;   "
+		"background-color: transparent;    background-position: center;   "
+		"background-repeat: no-repeat;   margin: %2px 0 %2px 0;   "
+		"border-top: 1.5px dashed #E6EBE9;}"
+	).arg(Px(2)).arg(Px(3)).arg(Px(6)).arg(Px(8)).arg(Px(12)).arg(Px(32)
+	).arg(Px(14));
+}
+
+[[nodiscard]] QList<QGraphicsItem*> Elements(
+		const QGraphicsScene *scene,
+		bool withoutMirrors,
+		bool selectedOnly) {
+	auto result = QList<QGraphicsItem*>();
+	for (const auto item : scene->items(Qt::DescendingOrder)) {
+		const auto base = dynamic_cast<Item::Base*>(item);
+		if (!base
+			|| (withoutMirrors && base->getIsMirrorSelected())
+			|| (selectedOnly && !base->isSelected())) {
+			continue;
+		}
+		result.push_back(item);
+	}
+	return result;
+}
+
+} // namespace
+
+std::map<int, Scene::Method> Scene::_methods;
+
+QWidget *ToastParent() {
+	if (Core::Application::Instance) {
+		const auto controller = Core::App().windowController();
+		AssertCustom(controller != nullptr, "\"windowController() != nullptr\"");
+		const auto main = controller->widget()->mainWidget();
+		AssertCustom(main != nullptr, "\"mainWidget() != nullptr\"");
+		return main;
+	}
+	return TestToastParent.data();
+}
+
+void SetToastParentForTests(QWidget *widget) {
+	TestToastParent = widget;
+}
+
+Scene::Scene(std::shared_ptr<Template> labelTemplate, QObject *parent)
+: QGraphicsScene(nullptr)
+, _labelTemplate(std::move(labelTemplate)) {
+	setUp();
+	setSceneRect(_labelTemplate->rect(kEditingDpi));
+	_currentLabel = _labelTemplate->_impl->_label;
+	addItem(_selectionBorder);
+	applySelectColorName();
+}
+
+Scene::Scene(
+	std::shared_ptr<Template> labelTemplate,
+	const json11::Json &document,
+	float scale,
+	int row,
+	std::shared_ptr<QPixmap> background,
+	bool preview,
+	bool print,
+	QObject *parent,
+	bool printFlag,
+	bool keepPlaceholders)
+: QGraphicsScene(nullptr)
+, _printFlag(printFlag)
+, _labelTemplate(std::move(labelTemplate))
+, _printScene(print)
+, _previewScene(preview)
+, _keepPlaceholderTexts(keepPlaceholders)
+, _background(std::move(background)) {
+	setUp();
+	_scale = scale;
+	setSceneRect(templateRect());
+	_currentLabel = _labelTemplate->_impl->_label;
+	addItem(_selectionBorder);
+	init(document, _scale, row);
+	applySelectColorName();
+	if (_previewScene) {
+		updateBackground();
+	}
+}
+
+void Scene::setUp() {
+	_selectionBorder = new Item::MultiSelectBorder();
+	_undoCallback = [=](int id, Item::Command::Action action) {
+		onUndoCommandCallback(id, action);
+	};
+	_selectionColour = st::itemBorder.fg.get();
+	connect(this, &QGraphicsScene::sceneRectChanged, [=] {
+		_initialTextPixelSize = 0;
+		_initialItemHeightLimit = 0.;
+	});
+}
+
+void Scene::applySelectColorName() {
+	const auto name = _currentLabel.elementSelectColor;
+	if (name.isEmpty()) {
+		return;
+	}
+	const auto colour = QColor(name);
+	if (colour.isValid()) {
+		setElementSelectColor(colour);
+	}
+}
+
+QRectF Scene::templateRect() const {
+	return _labelTemplate->rect(int(float(kEditingDpi) * _scale));
+}
+
+void Scene::resizeToTemplate(bool repaint) {
+	// The adaptive length of a continuous label comes from the interaction
+	// half, which measures the elements.
+	setSceneRect(templateRect());
+	if (repaint) {
+		update();
+	}
+}
+
+void Scene::init(const json11::Json &document, float scale, int row) {
+	ensureSelectionBound();
+	parseLayers(document, scale, row, _previewScene, _printScene);
+
+	_labelTemplate->_impl->_labelChanged.events(
+	) | rpl::with_next([=] {
+		resizeToTemplate(true);
+	}, _lifetime);
+	if (row > 0) {
+		return;
+	}
+	_labelTemplate->_impl->_sizeChanged.events(
+	) | rpl::with_next([=] {
+		resizeToTemplate(false);
+	}, _lifetime);
+	_contextActionFired.events(
+	) | rpl::with_next([=](ActionType action) {
+		onContextAction(action);
+	}, _lifetime);
+
+	buildContextMenu();
+
+	const auto size = _labelTemplate->_impl->size();
+	_labelSizeChanged.fire(QSizeF(float(size.width()), float(size.height())));
+
+	_excelColumnCountChanged.events(
+	) | rpl::filter([](int count) {
+		return count == 0;
+	}) | rpl::with_next([=] {
+		_excelDocument = nullptr;
+		_excelSelected = nullptr;
+	}, _lifetime);
+
+	updateBackground();
+
+	_beyondEdgeTimer.setCallback([=] {
+		if (_beyondEdgeShown) {
+			_beyondEdgeShown = false;
+			update();
+		}
+	});
+	_centreGuideTimer.setCallback([=] {
+		if (_verticalCentreGuide) {
+			_verticalCentreGuide = false;
+			update();
+		}
+		if (_horizontalCentreGuide) {
+			_horizontalCentreGuide = false;
+			update();
+		}
+	});
+	_movingGuideTimer.setCallback([=] {
+		clearMovingItemAuxiliaryLine();
+	});
+	_edgeLineTimer.setCallback([=] {
+		_backgroundLines.clear();
+	});
+}
+
+void Scene::buildContextMenu() {
+	const auto rows = std::vector<std::pair<QString, QString>>{
+		{ tr::lng_title_edit_action_delete(tr::now), "Delete" },
+		{ tr::lng_title_edit_action_cut(tr::now), "Ctrl+X" },
+		{ tr::lng_title_edit_action_copy(tr::now), "Ctrl+C" },
+		{ tr::lng_title_edit_action_paste(tr::now), "Ctrl+V" },
+	};
+	for (auto i = 0; i != int(rows.size()); ++i) {
+		const auto action = new QAction(rows[i].first, nullptr);
+		action->setEnabled(false);
+		connect(action, &QAction::triggered, [=] {
+			_contextActionFired.fire(ActionType(i));
+		});
+		action->setShortcut(
+			QKeySequence(rows[i].second, QKeySequence::NativeText));
+		action->setShortcutVisibleInContextMenu(true);
+		action->setShortcutContext(Qt::WidgetShortcut);
+		_contextActions.push_back(action);
+	}
+	_contextMenu.setStyleSheet(MenuStyleSheet());
+	auto font = st::normalFont->font;
+	font.setFamily("PingFang SC");
+	_contextMenu.setFont(font);
+	for (const auto action : _contextActions) {
+		_contextMenu.addAction(action);
+	}
+	_contextMenu.setFixedWidth(Px(192));
+}
+
+void Scene::onContextAction(ActionType action) {
+	if (_view && _view->allSelectedContainLocked()) {
+		_view->lockedNotice();
+		return;
+	}
+	// Removal and the clipboard belong to the interaction half.
+}
+
+Scene::~Scene() {
+	cancelExcelTextItemLoad();
+	for (const auto &watcher : _excelLoadWatchers) {
+		if (watcher) {
+			watcher->cancel();
+			watcher->waitForFinished();
+		}
+	}
+	_excelLoadWatchers.clear();
+	_selectionBorder = nullptr;
+	_beyondEdgeTimer.cancel();
+	_centreGuideTimer.cancel();
+	_movingGuideTimer.cancel();
+	_edgeLineTimer.cancel();
+	_selectionColour = nullptr;
+	_customSelectionColour = nullptr;
+	for (const auto action : _contextActions) {
+		delete action;
+	}
+	_contextActions.clear();
+	// The items go before the streams that they may be subscribed to end.
+	clear();
+}
+
+void Scene::onUndoCommandCallback(int id, Item::Command::Action action) {
+	if (_view) {
+		_view->updateContinuousLabelWidth(false);
+		_view->updateRulerProjection();
+		_view->updateViewItemBaseInfo();
+	}
+	updateSelectionBound();
+	if (_view) {
+		_view->setSaved(false);
+	}
+	_undoNotified.fire({ id, action });
+}
+
+void Scene::setElementSelectColor(const QColor &colour) {
+	auto owned = std::make_unique<style::internal::ColorData>(QColor::fromRgba64(
+		colour.red() * 257,
+		colour.green() * 257,
+		colour.blue() * 257,
+		colour.alpha() * 257));
+	_customSelectionColour = std::move(owned);
+	_selectionColour = _customSelectionColour.get();
+}
+
+void Scene::ensureSelectionBound() {
+	if (_selectionBorder && _selectionBorder->scene() == this) {
+		return;
+	} else if (_selectionBorder && !_selectionBorder->scene()) {
+		addItem(_selectionBorder);
+		return;
+	}
+	_selectionBorder = new Item::MultiSelectBorder();
+	addItem(_selectionBorder);
+}
+
+void Scene::cancelExcelTextItemLoad() {
+	++_excelLoadGeneration;
+}
+
+// The label picture is drawn by the background half, not built yet.
+void Scene::updateBackground() {
+}
+
+// The document's elements are read by the element reader, not built yet.
+void Scene::parseLayers(
+		const json11::Json &document,
+		float scale,
+		int row,
+		bool preview,
+		bool print) {
+}
+
+void Scene::clearMovingItemAuxiliaryLine() {
+	_movingLines.clear();
+}
+
+QList<QGraphicsItem*> Scene::itemList(bool withoutMirrors) const {
+	return Elements(this, withoutMirrors, false);
+}
+
+QList<QGraphicsItem*> Scene::selectedItemList(bool withoutMirrors) const {
+	return Elements(this, withoutMirrors, true);
+}
+
+QBrush Scene::elementSelectBrush() const {
+	return _selectionColour->brush;
+}
+
+double Scene::referenceZValue() const {
+	return _referenceZ;
+}
+
+double Scene::calculateBringForwardZValue(QGraphicsItem *item) {
+	auto top = item->zValue();
+	for (const auto other : itemList(false)) {
+		if (other != item) {
+			top = std::max(top, other->zValue() + 1.);
+		}
+	}
+	_referenceZ = top;
+	return top;
+}
+
+bool Scene::isDragAreaSelecting() const {
+	return _dragAreaSelecting;
+}
+
+QList<QGraphicsItem*> Scene::getDragAreaItems() const {
+	return _dragAreaItems;
+}
+
+QList<QGraphicsItem*> Scene::getDragItemMovingList() const {
+	return _dragMovingList;
+}
+
+QList<QGraphicsItem*> Scene::ctrlPressedAndSelectedItems() const {
+	return _ctrlSelected;
+}
+
+QGraphicsItem *Scene::pressedItem() const {
+	return _pressedItem;
+}
+
+void Scene::updateSelectionBound() {
+	const auto selected = selectedItemList(false);
+	if (!_selectionBorder) {
+		return;
+	} else if (selected.size() < 2) {
+		_selectionBorder->hide();
+		return;
+	}
+	auto bound = QRectF();
+	for (const auto item : selected) {
+		bound |= item->sceneBoundingRect();
+	}
+	_selectionBorder->setRect(bound);
+	_selectionBorder->show();
+}
+
+int Scene::viewZoom() const {
+	return _view ? _view->zoom() : 0;
+}
+
+bool Scene::allSelectedContainLocked() const {
+	const auto selected = selectedItemList(false);
+	return std::any_of(selected.begin(), selected.end(), [](auto item) {
+		return static_cast<Item::Base*>(item)->isLocked();
+	});
+}
+
+void Scene::notifyLockedMove() {
+	if (_view) {
+		_view->lockedNotice();
+	}
+}
+
+Core::Label Scene::label() const {
+	return _labelTemplate->_impl->_label;
+}
+
+bool Scene::isAdaptiveLength() const {
+	return _adaptiveContinuousLabel;
+}
+
+QRectF Scene::labelRect(int dpi) const {
+	return _labelTemplate->rect(dpi);
+}
+
+int Scene::editorKind() const {
+	return _view ? _view->editorKind() : 0;
+}
+
+QRectF Scene::sceneBackgroundRect() const {
+	return QRectF();
+}
+
+int Scene::shownDataRow() const {
+	return _shownDataRow;
+}
+
+rpl::producer<int> Scene::dataRowChanges() const {
+	return _excelRowCountChanged.events();
+}
+
+} // namespace Graphics

@@ -1,0 +1,367 @@
+#include "Graphics/widgets/Scene/scene.h"
+
+#include "Graphics/items/item_base.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/view.h"
+#include "Data/data_excel_selected.h"
+#include "lang/lang_instance.h"
+#include "rpl/rpl.h"
+#include "styles/style_Graphics.h"
+#include "support/editor_context_for_tests.h"
+#include "support/test_artifacts.h"
+#include "ui/style/style_core.h"
+#include "ui/style/style_core_font.h"
+#include "ui/widgets/toast.h"
+
+#include <QtGui/QImage>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QUndoStack>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QThread>
+
+#include <atomic>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using Graphics::Scene;
+using Graphics::Template;
+using Action = Graphics::Item::Command::Action;
+
+// An element that shows what it asks of the scene it lives in.
+class Probe final : public Graphics::Item::Base {
+public:
+	using Base::sceneContext;
+
+	[[nodiscard]] int ID() const override {
+		return 11;
+	}
+
+};
+
+[[nodiscard]] std::shared_ptr<Template> Stock(QString colour = QString()) {
+	auto label = Core::Label();
+	label.labelName = "Stock";
+	label.width = 50.f;
+	label.height = 30.f;
+	label.elementSelectColor = colour;
+	return std::make_shared<Template>(
+		"t",
+		label,
+		Graphics::Direction::Normal);
+}
+
+[[nodiscard]] json11::Json Document() {
+	return json11::Json::object{ { "size", json11::Json::object{} } };
+}
+
+// Styles and texts as the program starts them, with no editor seam: the
+// scene must answer its items itself.
+class SceneTest : public ::testing::Test {
+protected:
+	static void SetUpTestSuite() {
+		style::internal::StartFonts();
+		style::StartManager(100);
+	}
+	void SetUp() override {
+		ASSERT_FALSE(Graphics::Item::EditorContext::Installed());
+		Lang::SetInstance(&_lang);
+		Graphics::SetToastParentForTests(&_window);
+		_window.resize(600, 400);
+	}
+	void TearDown() override {
+		Graphics::SetToastParentForTests(nullptr);
+		Lang::SetInstance(nullptr);
+	}
+
+	[[nodiscard]] Probe *add(Scene &scene, QRectF rect, QPointF at) {
+		const auto result = new Probe();
+		result->setRect(rect, false);
+		result->setPos(at);
+		scene.addItem(result);
+		return result;
+	}
+
+	Lang::Instance _lang;
+	QWidget _window;
+
+};
+
+TEST_F(SceneTest, ConstructorsTakeTheRectAtTheirResolution) {
+	auto editing = Scene(Stock(), nullptr);
+	EXPECT_EQ(editing.sceneRect(), Stock()->rect(203));
+	EXPECT_NEAR(editing.sceneRect().width(), 399.606, 1e-3);
+	EXPECT_TRUE(editing.contextActions().isEmpty());
+	EXPECT_EQ(editing.label().labelName, "Stock");
+
+	const auto scale = 300.f / 203.f;
+	auto print = Scene(
+		Stock(), Document(), scale, 0, nullptr,
+		false, true, nullptr, true, false);
+	EXPECT_EQ(print.sceneRect(), Stock()->rect(300));
+	EXPECT_EQ(print.scale(), scale);
+	EXPECT_TRUE(print._printScene);
+	EXPECT_FALSE(print._previewScene);
+	EXPECT_EQ(print.contextActions().size(), 4);
+
+	// A data row's preview stops set-up before the menu.
+	auto preview = Scene(
+		Stock(), Document(), 1.f, 1, nullptr,
+		true, false, nullptr, false, true);
+	EXPECT_TRUE(preview.contextActions().isEmpty());
+	EXPECT_TRUE(preview._keepPlaceholderTexts);
+}
+
+TEST_F(SceneTest, InitOfADataRowStopsAfterTheLabelSubscription) {
+	for (const auto row : { 0, 1 }) {
+		auto scene = Scene(Stock(), nullptr);
+		auto sizes = std::vector<QSizeF>();
+		scene._labelSizeChanged.events() | rpl::with_next([&](QSizeF s) {
+			sizes.push_back(s);
+		}, scene._lifetime);
+		scene.init(Document(), 1.f, row);
+		EXPECT_EQ(scene.contextActions().size(), row ? 0 : 4);
+		EXPECT_EQ(sizes, (row
+			? std::vector<QSizeF>()
+			: std::vector<QSizeF>{ QSizeF(50., 30.) }));
+
+		// Both kinds follow a change of the stock.
+		auto bigger = scene.label();
+		bigger.width = 60.f;
+		scene.labelTemplate()->_impl->bindLabel(bigger, true);
+		EXPECT_EQ(scene.sceneRect(), scene.labelTemplate()->rect(203));
+
+		scene._beyondEdgeShown = true;
+		scene._backgroundLines.push_back(QLineF(0, 0, 1, 1));
+		scene._beyondEdgeTimer.callOnce(300);
+		scene._edgeLineTimer.callOnce(300);
+		QTest::qWait(400);
+		EXPECT_EQ(scene._beyondEdgeShown, row != 0);
+		EXPECT_EQ(scene._backgroundLines.isEmpty(), row == 0);
+	}
+}
+
+TEST_F(SceneTest, SettleTimersClearTheirGuides) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	scene._verticalCentreGuide = true;
+	scene._horizontalCentreGuide = true;
+	scene._centreGuideTimer.callOnce(300);
+	QTest::qWait(100);
+	EXPECT_TRUE(scene._verticalCentreGuide);
+	QTest::qWait(300);
+	EXPECT_FALSE(scene._verticalCentreGuide);
+	EXPECT_FALSE(scene._horizontalCentreGuide);
+}
+
+TEST_F(SceneTest, ContextMenuHasFourDisabledActionsThatFireTheirIndex) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	const auto &actions = scene.contextActions();
+	ASSERT_EQ(actions.size(), 4);
+	const auto texts = std::vector<std::pair<QString, QString>>{
+		{ "Delete", "Del" },
+		{ "Cut", "Ctrl+X" },
+		{ "Copy", "Ctrl+C" },
+		{ "Paste", "Ctrl+V" },
+	};
+	auto fired = std::vector<int>();
+	scene._contextActionFired.events(
+	) | rpl::with_next([&](Scene::ActionType action) {
+		fired.push_back(int(action));
+	}, scene._lifetime);
+	for (auto i = 0; i != 4; ++i) {
+		EXPECT_EQ(actions[i]->text(), texts[i].first);
+		EXPECT_EQ(
+			actions[i]->shortcut().toString(QKeySequence::PortableText),
+			texts[i].second);
+		EXPECT_FALSE(actions[i]->isEnabled());
+		EXPECT_EQ(actions[i]->shortcutContext(), Qt::WidgetShortcut);
+		EXPECT_EQ(scene.contextMenu().actions().value(i), actions[i]);
+		actions[i]->setEnabled(true);
+		actions[i]->trigger();
+	}
+	EXPECT_EQ(fired, (std::vector<int>{ 0, 1, 2, 3 }));
+	const auto sheet = scene.contextMenu().styleSheet();
+	for (const auto part : {
+			"font-size: 14px", "border:2px solid", "border-radius: 8px",
+			"padding: 12px 8px 12px 8px", "padding: 0px 6px 0px 6px",
+			"height: 32px", "margin: 3px 0 3px 0" }) {
+		EXPECT_TRUE(sheet.contains(part)) << part;
+	}
+	EXPECT_EQ(scene.contextMenu().width(), 192);
+	EXPECT_EQ(scene.contextMenu().font().family(), "PingFang SC");
+}
+
+TEST_F(SceneTest, MenuLengthsFollowTheInterfaceScaleInTheirOwnProcess) {
+	EXPECT_EXIT({
+		style::StartManager(150);
+		auto scene = Scene(Stock(), nullptr);
+		scene.init(Document(), 1.f, 0);
+		const auto sheet = scene.contextMenu().styleSheet();
+		const auto ok = sheet.contains("font-size: 21px")
+			&& sheet.contains("border:3px solid")
+			&& sheet.contains("border-radius: 12px")
+			&& sheet.contains("padding: 18px 12px 18px 12px")
+			&& sheet.contains("padding: 0px 9px 0px 9px")
+			&& sheet.contains("height: 48px")
+			&& sheet.contains("margin: 4px 0 4px 0")
+			&& (scene.contextMenu().width() == 288);
+		std::_Exit(ok ? 0 : 1);
+	}, ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SceneTest, AllLockedSelectionShowsTheToastAndChangesNothing) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	const auto item = add(scene, QRectF(0, 0, 40, 20), QPointF(10, 10));
+	item->setSelected(true);
+	item->setLocked(true);
+	auto fired = 0;
+	scene._contextActionFired.events() | rpl::with_next([&] {
+		++fired;
+	}, scene._lifetime);
+	scene.contextActions()[0]->setEnabled(true);
+	scene.contextActions()[0]->trigger();
+	EXPECT_EQ(fired, 1);
+	const auto toast = Ui::Toast::Current();
+	ASSERT_NE(toast, nullptr);
+	EXPECT_EQ(toast->text(), "Elements locked");
+	EXPECT_EQ(toast->iconType(), Ui::Toast::Warning);
+	EXPECT_EQ(item->scene(), &scene);
+}
+
+TEST_F(SceneTest, ExcelColumnCountZeroUnbindsTheWorkbook) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	scene._excelSelected = std::make_shared<Data::DataExcelSelected>();
+	scene._excelColumnCountChanged.fire(2);
+	EXPECT_NE(scene._excelSelected, nullptr);
+	scene._excelColumnCountChanged.fire(0);
+	EXPECT_EQ(scene._excelSelected, nullptr);
+	EXPECT_EQ(scene._excelDocument, nullptr);
+}
+
+TEST_F(SceneTest, UndoCallbackUpdatesTheViewThenNotifies) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto view = Graphics::View(&scene, 2);
+	EXPECT_EQ(scene._view, &view);
+	EXPECT_EQ(view.undoStack()->undoLimit(), 50);
+	const auto a = add(scene, QRectF(0, 0, 40, 20), QPointF(10, 10));
+	const auto b = add(scene, QRectF(0, 0, 40, 20), QPointF(100, 60));
+	a->setSelected(true);
+	b->setSelected(true);
+	auto seen = std::vector<std::pair<int, bool>>();
+	scene._undoNotified.events(
+	) | rpl::with_next([&](std::pair<int, Action> value) {
+		// By now the view is marked changed and the border fitted.
+		EXPECT_FALSE(view.isSaved());
+		seen.emplace_back(value.first, int(value.second) == 1);
+	}, scene._lifetime);
+	scene._undoCallback(7, Action(1));
+	EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{ { 7, true } }));
+	EXPECT_EQ(scene.editorKind(), 2);
+}
+
+TEST_F(SceneTest, ItemsOfARealSceneAskTheSceneItself) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	const auto item = add(scene, QRectF(0, 0, 40, 20), QPointF(10, 10));
+	auto &context = item->sceneContext();
+	EXPECT_EQ(&context, static_cast<Graphics::Item::SceneContext*>(&scene));
+	EXPECT_EQ(context.viewZoom(), 0);
+	EXPECT_EQ(context.labelRect(203), Stock()->rect(203));
+	EXPECT_EQ(context.editorKind(), 0);
+	EXPECT_EQ(context.itemList(false), QList<QGraphicsItem*>{ item });
+
+	auto view = Graphics::View(&scene, 2);
+	view.setZoom(150);
+	EXPECT_EQ(context.viewZoom(), 150);
+	EXPECT_EQ(context.editorKind(), 2);
+}
+
+TEST_F(SceneTest, SelectColourNameColoursTheFrames) {
+	struct Case {
+		QString name;
+		QColor expected;
+	};
+	const auto styleColour = st::itemBorder.fg->color;
+	const auto cases = std::vector<Case>{
+		{ "#FF0000", QColor(255, 0, 0) },
+		{ "no colour", styleColour },
+		{ QString(), styleColour },
+	};
+	for (const auto &c : cases) {
+		auto scene = Scene(Stock(c.name), nullptr);
+		scene.init(Document(), 1.f, 0);
+		auto view = Graphics::View(&scene, 0);
+		EXPECT_EQ(scene.elementSelectBrush().color(), c.expected);
+		const auto a = add(scene, QRectF(0, 0, 120, 60), QPointF(20, 20));
+		const auto b = add(scene, QRectF(0, 0, 100, 80), QPointF(200, 100));
+		a->setSelected(true);
+		b->setSelected(true);
+		scene.updateSelectionBound();
+		const auto image = Tests::RenderScene(scene, scene.sceneRect(), 2.);
+		auto found = 0;
+		for (auto y = 0; y != image.height(); ++y) {
+			for (auto x = 0; x != image.width(); ++x) {
+				found += (QColor(image.pixel(x, y)) == c.expected) ? 1 : 0;
+			}
+		}
+		EXPECT_GT(found, 100) << c.name.toStdString();
+		if (c.name == "#FF0000") {
+			Tests::SaveArtifact(image, "scene_red_selection");
+		}
+	}
+}
+
+TEST_F(SceneTest, TeardownWaitsForPlanWorkersAndEndsTheStreams) {
+	auto started = std::atomic<bool>(false);
+	auto finished = std::atomic<bool>(false);
+	auto ended = false;
+	auto lifetime = rpl::lifetime();
+	{
+		auto scene = Scene(Stock(), nullptr);
+		scene.init(Document(), 1.f, 0);
+		const auto watcher = new QFutureWatcher<void>(&_window);
+		watcher->setFuture(QtConcurrent::run([&] {
+			started = true;
+			QThread::msleep(200);
+			finished = true;
+		}));
+		scene._excelLoadWatchers.push_back(watcher);
+		scene._undoNotified.events().start(
+			[](auto&&) {},
+			[](auto&&) {},
+			[&] { ended = true; },
+			lifetime);
+		while (!started) {
+			QThread::msleep(1);
+		}
+	}
+	EXPECT_TRUE(finished);
+	EXPECT_TRUE(ended);
+}
+
+TEST_F(SceneTest, TemplateWithoutAreaConstructsAndPaintsNothing) {
+	auto label = Core::Label();
+	label.width = 10.f;
+	label.height = 10.f;
+	label.editLeft = 20.;
+	auto stock = std::make_shared<Template>("t", label, Graphics::Direction::Normal);
+	auto scene = Scene(stock, nullptr);
+	scene.init(Document(), 1.f, 0);
+	EXPECT_LT(scene.sceneRect().width(), 0.);
+	const auto image = Tests::RenderScene(scene, QRectF(0, 0, 10, 10), 1.);
+	EXPECT_EQ(image.pixel(5, 5), QColor(Qt::white).rgb());
+}
+
+} // namespace
