@@ -91,8 +91,15 @@ Json::object With(Json::object object, const std::string &key, Json value) {
 	return object;
 }
 
+// The scene drawn at 1:1 on white, without selection frames.
+[[nodiscard]] QImage Render(QGraphicsScene &scene) {
+	scene.clearSelection();
+	return Tests::RenderScene(scene, scene.sceneRect(), 1.);
+}
+
 // The item alone, drawn at 1:1 on white with a margin.
 [[nodiscard]] QImage Render(QGraphicsScene &scene, const BarCode *item) {
+	scene.clearSelection();
 	const auto area = item->sceneBoundingRect().adjusted(-20, -20, 20, 20);
 	return Tests::RenderScene(scene, area.toAlignedRect(), 1.);
 }
@@ -606,7 +613,7 @@ TEST_F(BarCodeTest, TextPositionPlacesTheBand) {
 	// Code 128 has no quiet zones: its first column is a bar.
 	const auto column = [&](int position) {
 		item->setTextPos(position);
-		const auto image = Tests::RenderScene(scene, scene.sceneRect(), 1.);
+		const auto image = Render(scene);
 		auto result = std::vector<bool>();
 		for (auto y = y0; y != int(paint.bottom()); ++y) {
 			result.push_back(IsDark(image.pixel(x0, y)));
@@ -674,11 +681,14 @@ TEST_F(BarCodeTest, InvalidContentPaintsThePlaceholderAndKeepsTheImage) {
 	EXPECT_TRUE(item->isInvalid());
 	EXPECT_EQ(item->image().cacheKey(), last.cacheKey());
 
-	const auto image = Tests::RenderScene(scene, scene.sceneRect(), 1.);
+	const auto image = Render(scene);
 	const auto paint = item->mapRectToScene(item->paintRect()).toRect();
-	const auto center = image.pixelColor(paint.center());
-	EXPECT_GT(center.red(), 180);
-	EXPECT_LT(center.green(), 90);
+	// Inside the red disc of the icon, beside its white mark.
+	const auto icon = barCodeErrorIconRect(paint, QSizeF(40, 40));
+	const auto disc = image.pixelColor(
+		icon.center() + QPoint(icon.width() * 3 / 10, 0));
+	EXPECT_GT(disc.red(), 180);
+	EXPECT_LT(disc.green(), 90);
 	const auto corner = image.pixelColor(paint.topLeft() + QPoint(2, 2));
 	EXPECT_EQ(corner.red(), corner.green());
 	EXPECT_LT(corner.red(), 255);
@@ -689,8 +699,12 @@ TEST_F(BarCodeTest, InvalidContentPaintsThePlaceholderAndKeepsTheImage) {
 	EXPECT_EQ(bars, 0);
 
 	// The icon keeps its proportions and has no place without a size.
-	const auto icon = barCodeErrorIconRect(QRectF(0, 0, 200, 50), QSizeF(40, 40));
-	EXPECT_EQ(icon, QRect(90, 15, 20, 20));
+	EXPECT_EQ(
+		barCodeErrorIconRect(QRectF(0, 0, 200, 50), QSizeF(40, 40)),
+		QRect(90, 15, 20, 20));
+	EXPECT_EQ(
+		barCodeErrorIconRect(QRectF(0, 0, 50, 200), QSizeF(40, 20)),
+		QRect(15, 95, 20, 10));
 	EXPECT_TRUE(barCodeErrorIconRect(QRectF(0, 0, 200, 50), QSizeF()).isEmpty());
 	EXPECT_TRUE(barCodeErrorIconRect(QRectF(0, 0, 0, 50), QSizeF(4, 4)).isEmpty());
 
@@ -708,7 +722,7 @@ TEST_F(BarCodeTest, JustifiedTextSpansTheBand) {
 	item->setRect(rect);
 	ASSERT_EQ(item->paintRect().width(), 100.);
 
-	const auto image = Tests::RenderScene(scene, scene.sceneRect(), 1.);
+	const auto image = Render(scene);
 	const auto paint = item->mapRectToScene(item->paintRect());
 	const auto t = QFontMetricsF(item->fontModel().font())
 		.tightBoundingRect("HH").height() + 5.;
@@ -832,15 +846,15 @@ TEST_F(BarCodeTest, LabelWithEveryKindOfBarcode) {
 			item->setUnderline(true);
 		}
 		EXPECT_EQ(item->isInvalid(), test.content == "ABC");
-		EXPECT_EQ(item->image().isNull(), test.content == "ABC")
-			<< test.content.toStdString();
+		// An invalid item keeps the bars of its last valid content.
+		EXPECT_FALSE(item->image().isNull()) << test.content.toStdString();
 		x += 260.;
 		if (x > 700.) {
 			x = 10.;
 			y += 110.;
 		}
 	}
-	const auto image = Tests::RenderScene(scene, scene.sceneRect(), 1.);
+	const auto image = Render(scene);
 	Tests::SaveArtifact(image, "graphics_items_bar_code_label");
 }
 
