@@ -496,26 +496,22 @@ Qt::Alignment BarCode::textAlign() const {
 }
 
 void BarCode::setBold(bool bold) {
-	if (isLocked() || _impl->font.isBold() == bold) {
-		return;
-	}
-	_impl->font.setBold(bold);
-	fireChanges();
+	setFontFlag(_impl->font.isBold(), bold, &Font::setBold);
 }
 
 void BarCode::setItalic(bool italic) {
-	if (isLocked() || _impl->font.isItalic() == italic) {
-		return;
-	}
-	_impl->font.setItalic(italic);
-	fireChanges();
+	setFontFlag(_impl->font.isItalic(), italic, &Font::setItalic);
 }
 
 void BarCode::setUnderline(bool underline) {
-	if (isLocked() || _impl->font.isUnderline() == underline) {
+	setFontFlag(_impl->font.isUnderline(), underline, &Font::setUnderline);
+}
+
+void BarCode::setFontFlag(bool now, bool value, void (Font::*set)(bool)) {
+	if (isLocked() || now == value) {
 		return;
 	}
-	_impl->font.setUnderline(underline);
+	(_impl->font.*set)(value);
 	fireChanges();
 }
 
@@ -725,6 +721,8 @@ void BarCode::paint(
 	}
 	p->setFont(font);
 	p->setPen(Qt::black);
+	// Bars are stretched to whole pixels, never blended.
+	p->setRenderHint(QPainter::SmoothPixmapTransform, false);
 	if (_impl->invalid) {
 		paintPlaceholder(p, paint);
 	} else if (Util::isEanUpc(_impl->codeType)) {

@@ -133,6 +133,8 @@ private:
 		bool mirrorSelected);
 	void subscribeToFont();
 	void setCodeType(BarCodeType type);
+	// Locked items and unchanged values are left alone.
+	void setFontFlag(bool now, bool value, void (Font::*set)(bool));
 	void paintBars(QPainter *p, const QRectF &paint);
 	void paintEanUpc(QPainter *p, const QRectF &paint);
 	void paintPlaceholder(QPainter *p, const QRectF &paint);
