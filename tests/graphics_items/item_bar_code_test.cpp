@@ -344,6 +344,31 @@ TEST_F(BarCodeTest, ContentChangeWidthFollowsTheBinding) {
 	EXPECT_EQ(bound->paintRect().width(), 220.);
 }
 
+TEST_F(BarCodeTest, BindingStopsZeroPadding) {
+	const auto item = make(QPointF(30, 40));
+	item->setBarCodeType(Ean13);
+	item->setText("123");
+	EXPECT_FALSE(item->isInvalid());
+	EXPECT_EQ(item->displayText().size(), 13);
+	EXPECT_TRUE(item->displayText().startsWith("123"));
+
+	// A bound column gives whole numbers, so a short one is wrong.
+	item->setMatchExcel(true);
+	EXPECT_TRUE(item->isInvalid());
+	EXPECT_EQ(item->displayText(), "123");
+	EXPECT_EQ(
+		item->boundingRect().height() - item->paintRect().height(),
+		(int(b()) + int(E())) / 2);
+	item->setSelected(true);
+	const auto image = Tests::RenderScene(scene, QRectF(0, 0, 260, 160), 2.);
+	Tests::SaveArtifact(image, "graphics_items_bar_code_bound");
+
+	item->setText("5901234123457");
+	EXPECT_FALSE(item->isInvalid());
+	item->setMatchExcel(false);
+	EXPECT_FALSE(item->isInvalid());
+}
+
 TEST_F(BarCodeTest, LockedTextAttributesAndTextPosition) {
 	const auto item = make();
 	const auto changes = countChanges(item);
