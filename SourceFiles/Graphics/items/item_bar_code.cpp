@@ -82,6 +82,21 @@ struct EanUpcGrid {
 	return ElementHalfMargin();
 }
 
+// What the item rect adds to the content height: the border, or with a
+// bound item's marker half of border and marker together.
+[[nodiscard]] double HeightAllowance(bool bound) {
+	return bound
+		? double((int(Border()) + int(ElementTabHeight())) / 2)
+		: Border();
+}
+
+// How far the stored "y" of the content lies below the item's top.
+[[nodiscard]] double TopAllowance(bool bound) {
+	return bound
+		? std::max(ElementTabHeight() / 2., Border() / 2.)
+		: double(HalfBorder());
+}
+
 // A rect with its edges rounded to whole units.
 [[nodiscard]] QRect RoundedEdges(const QRectF &rect) {
 	const auto left = int(std::lround(rect.left()));
@@ -282,9 +297,7 @@ BarCode::BarCode(
 		return std::clamp(value, 0., double(kMaxSide));
 	};
 	const auto bound = isMatchExcel();
-	const auto allowance = bound
-		? (int(Border()) + int(ElementTabHeight())) / 2
-		: Border();
+	const auto allowance = HeightAllowance(bound);
 	setRect(QRectF(rect().topLeft(), QSizeF(
 		side(frame.rect.width()) + Border() + 2. * style.marginX,
 		side(frame.rect.height()) + allowance + 2. * style.marginY)), false);
@@ -292,9 +305,7 @@ BarCode::BarCode(
 	if (doc.codes != Code128) {
 		setBarCodeType(doc.codes);
 	}
-	const auto top = bound
-		? std::max(ElementTabHeight() / 2., Border() / 2.)
-		: double(HalfBorder());
+	const auto top = TopAllowance(bound);
 	setPos(frame.rect.x() - HalfBorder(), frame.rect.y() - top);
 	subscribeToFont();
 	if (const auto &font = doc.font) {
@@ -569,9 +580,7 @@ QSizeF BarCode::minimumSize() const {
 			shown ? display : QString());
 		w = std::max(w, double(advance + style.textPadding));
 	}
-	const auto allowance = isMatchExcel()
-		? (int(Border()) + int(ElementTabHeight())) / 2
-		: Border();
+	const auto allowance = HeightAllowance(isMatchExcel());
 	return QSizeF(
 		w + 2. * style.marginX + Border(),
 		t + style.minCodeHeight + 2. * style.marginY + allowance);
@@ -644,9 +653,7 @@ void BarCode::updateCode(const QRectF &request) {
 		}
 	}
 
-	const auto allowance = isMatchExcel()
-		? (int(Border()) + int(ElementTabHeight())) / 2
-		: Border();
+	const auto allowance = HeightAllowance(isMatchExcel());
 	const auto target = QSizeF(
 		std::max(requested.width() + Border(), minimum.width()),
 		std::max(requested.height() + allowance, minimum.height()));
@@ -661,9 +668,7 @@ void BarCode::updateCode(const QRectF &request) {
 json11::Json::object BarCode::serialization() const {
 	const auto &style = st::defaultBarCodeItem;
 	const auto topLeft = getTopLeft();
-	const auto top = isMatchExcel()
-		? std::max(ElementTabHeight() / 2., Border() / 2.)
-		: double(HalfBorder());
+	const auto top = TopAllowance(isMatchExcel());
 	auto doc = BarCodeDoc();
 	doc.frame.rect = QRectF(
 		topLeft.x() + HalfBorder(),
