@@ -411,8 +411,13 @@ TEST_F(LineTest, ButtonFollowsSelectionAndLeavesWithTheLine) {
 	const auto line = addLine(QPointF(100, 120));
 	const auto button = line->topButton();
 	EXPECT_TRUE(button->isVisible());
+	// A press on the visible button's place counts as one on the line.
+	const auto onButton = button->sceneBoundingRect().center();
+	EXPECT_TRUE(line->hitMoveAreaTest(onButton));
 	line->setMultiSelection(true);
 	EXPECT_FALSE(button->isVisible());
+	EXPECT_FALSE(line->hitMoveAreaTest(onButton));
+	EXPECT_TRUE(line->hitMoveAreaTest(QPointF(140, 120)));
 	line->setMultiSelection(false);
 	EXPECT_TRUE(button->isVisible());
 	line->setSelected(false);
@@ -430,12 +435,14 @@ TEST_F(LineTest, ButtonFollowsSelectionAndLeavesWithTheLine) {
 	EXPECT_EQ(line->topButton(), button);
 	EXPECT_EQ(button->scene(), &scene);
 
-	// Raised above the button's old place, then the scene goes: the line
-	// is deleted first and takes its button along.
+	// Raised above the button's old place, then the scene goes, deleting
+	// its items from the bottom as last drawn: the line goes first and
+	// takes its button along.
 	const auto other = addLine(QPointF(10, 10));
 	other->setZValue(line->zValue() + 5);
 	line->setZValue(other->zValue() + 5);
 	EXPECT_GT(button->zValue(), line->zValue());
+	(void)Tests::RenderScene(scene, scene.sceneRect(), 1.);
 }
 
 TEST_F(LineTest, TwinTurnsOppositeAndMirrorsTheEnds) {
