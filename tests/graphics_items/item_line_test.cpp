@@ -213,16 +213,11 @@ TEST_F(LineTest, PatternsAndWidthsKeepDashLengths) {
 
 TEST_F(LineTest, DashesArePaintedInSceneUnitsWithoutAntialiasingInPrint) {
 	// A dashed line 4 wide, drawn at one pixel per unit.
-	const auto print = Line::fromJson(
-		LineObject({ { "pattern", 1 }, { "thickness", 2 }, { "y", 20 } }),
-		1.,
-		true);
-	ASSERT_NE(print, nullptr);
-	EXPECT_TRUE(print->isPrintScene());
 	const auto item = addLine(Line::fromJson(
 		LineObject({ { "pattern", 1 }, { "thickness", 2 }, { "y", 20 } }),
 		1.,
 		true));
+	EXPECT_TRUE(item->isPrintScene());
 	item->setSelected(false);
 	const auto image = Tests::RenderScene(scene, scene.sceneRect(), 1.);
 	const auto runs = Runs(image, 24);
