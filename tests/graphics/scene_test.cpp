@@ -37,11 +37,14 @@ using Action = Graphics::Item::Command::Action;
 // An element that shows what it asks of the scene it lives in.
 class Probe final : public Graphics::Item::Base {
 public:
+	using Base::fireChanges;
 	using Base::sceneContext;
 
 	[[nodiscard]] int ID() const override {
-		return 11;
+		return kind;
 	}
+
+	int kind = 11;
 
 };
 
@@ -362,6 +365,95 @@ TEST_F(SceneTest, TemplateWithoutAreaConstructsAndPaintsNothing) {
 	EXPECT_LT(scene.sceneRect().width(), 0.);
 	const auto image = Tests::RenderScene(scene, QRectF(0, 0, 10, 10), 1.);
 	EXPECT_EQ(image.pixel(5, 5), QColor(Qt::white).rgb());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SceneTest, NewElementsStackWithinTheBandOfTheirKind) {
+	auto scene = Scene(Stock(), nullptr);
+	EXPECT_EQ(scene.generateNextZValue(11), 2.);
+	EXPECT_EQ(scene.generateNextZValue(15), 2.);
+	EXPECT_EQ(scene.generateNextZValue(0), 1002.);
+	EXPECT_EQ(scene.generateNextZValue(4), 2002.);
+	EXPECT_EQ(scene.generateNextZValue(7), 2002.);
+	EXPECT_EQ(scene.generateNextZValue(14), 0.);
+
+	const auto picture = add(scene, QRectF(0, 0, 10, 10), QPointF());
+	picture->kind = 0;
+	picture->setZValue(5000.);
+	EXPECT_EQ(scene.generateNextZValue(4), 2002.);
+	EXPECT_EQ(scene.generateNextZValue(2), 5001.);
+	const auto text = add(scene, QRectF(0, 0, 10, 10), QPointF());
+	text->kind = 4;
+	text->setZValue(5000.);
+	EXPECT_EQ(scene.generateNextZValue(4), 5001.);
+	EXPECT_EQ(scene.generateNextZValue(11), 2.);
+
+	const auto rfid = add(scene, QRectF(0, 0, 10, 10), QPointF());
+	EXPECT_EQ(scene.getRfidItem(), nullptr);
+	rfid->kind = 14;
+	EXPECT_EQ(scene.getRfidItem(), rfid);
+}
+
+TEST_F(SceneTest, ApplySkipsLockedElementsAndOnRequestTwins) {
+	auto scene = Scene(Stock(), nullptr);
+	const auto plain = add(scene, QRectF(0, 0, 10, 10), QPointF());
+	const auto locked = add(scene, QRectF(0, 0, 10, 10), QPointF(20, 0));
+	const auto twin = add(scene, QRectF(0, 0, 10, 10), QPointF(40, 0));
+	const auto unselected = add(scene, QRectF(0, 0, 10, 10), QPointF(60, 0));
+	twin->setIsMirrorSelected(true);
+	scene.selectAll();
+	unselected->setSelected(false);
+	locked->setLocked(true);
+	for (const auto excludeTwins : { false, true }) {
+		auto changed = std::vector<Graphics::Item::Base*>();
+		auto finished = 0;
+		scene.apply([&](Graphics::Item::Base *item) {
+			changed.push_back(item);
+		}, excludeTwins, [&] { ++finished; });
+		std::sort(changed.begin(), changed.end());
+		auto expected = std::vector<Graphics::Item::Base*>{ plain };
+		if (!excludeTwins) {
+			expected.push_back(twin);
+		}
+		std::sort(expected.begin(), expected.end());
+		EXPECT_EQ(changed, expected);
+		EXPECT_EQ(finished, 1);
+	}
+	scene.apply([](auto) {}, false, nullptr);
+}
+
+TEST_F(SceneTest, ElementChangesMarkTheLabelUnsaved) {
+	auto scene = Scene(Stock(), nullptr);
+	const auto item = add(scene, QRectF(0, 0, 10, 10), QPointF());
+	scene.clearSaved(item);
+	item->fireChanges();
+	auto view = Graphics::View(&scene, 0);
+	EXPECT_TRUE(view.isSaved());
+	item->fireChanges();
+	EXPECT_FALSE(view.isSaved());
+}
+
+TEST_F(SceneTest, SetCurrentLabelCutsTheNameAndRebindsTheStock) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto bound = std::vector<QString>();
+	scene.labelTemplate()->_impl->_labelBound.events(
+	) | rpl::with_next([&](const Core::Label &label) {
+		bound.push_back(label.templateName);
+	}, scene._lifetime);
+	scene._initialTextPixelSize = 12;
+	auto label = scene.label();
+	label.templateName = QString(31, 'x');
+	label.width = 70.f;
+	scene.setCurrentLabel(label);
+	EXPECT_EQ(scene._currentLabel.templateName, QString(30, 'x'));
+	EXPECT_EQ(bound, std::vector<QString>{ QString(30, 'x') });
+	EXPECT_EQ(scene._initialTextPixelSize, 0);
+	EXPECT_EQ(scene.sceneRect(), scene.labelTemplate()->rect(203));
+	EXPECT_NEAR(scene.sceneRect().width(), 70. * double(float(203 / 25.4)), 1e-3);
 }
 
 } // namespace

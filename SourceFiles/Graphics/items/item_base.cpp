@@ -6,6 +6,7 @@
 #include "rpl/with_next.h"
 #include "styles/style_Graphics.h"
 
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QTransform>
 #include <QtWidgets/QApplication>
@@ -1098,7 +1099,9 @@ bool Base::selectionRule(bool requested) {
 			return false;
 		}
 	}
-	const auto &modifiers = EditorContext::Current().keyboardModifiers();
+	const auto modifiers = EditorContext::Installed()
+		? EditorContext::Current().keyboardModifiers()
+		: QGuiApplication::keyboardModifiers();
 	if (modifiers & Qt::ControlModifier) {
 		const auto control = context.ctrlPressedAndSelectedItems();
 		if (!control.isEmpty()) {

@@ -27,6 +27,7 @@ class DataExcelSelected;
 } // namespace Data
 
 namespace Graphics::Item {
+class Base;
 class MultiSelectBorder;
 namespace Command {
 enum class Action : int;
@@ -95,6 +96,20 @@ public:
 		bool print);
 	void clearMovingItemAuxiliaryLine();
 
+	// The element registry.
+	void selectAll();
+	[[nodiscard]] Item::Base *getRfidItem() const;
+	// The z value of a new element of `kind`, within the band of its kind.
+	[[nodiscard]] double generateNextZValue(int kind) const;
+	// A change of the element marks the label unsaved.
+	void clearSaved(Item::Base *item);
+	// Runs `change` on the selected unlocked elements, then `finish`.
+	void apply(
+		Fn<void(Item::Base*)> change,
+		bool excludeTwins,
+		Fn<void()> finish);
+	void setCurrentLabel(Core::Label label);
+
 	// The label stock and its colour of selection frames.
 	[[nodiscard]] const std::shared_ptr<Template> &labelTemplate() const {
 		return _labelTemplate;
@@ -137,6 +152,7 @@ public:
 	[[nodiscard]] QRectF sceneBackgroundRect() const override;
 	[[nodiscard]] int shownDataRow() const override;
 	[[nodiscard]] rpl::producer<int> dataRowChanges() const override;
+	void onToolBarClicked(int index) override;
 
 	// The tool-bar table, filled by the first scene's init.
 	static std::map<int, Method> _methods;

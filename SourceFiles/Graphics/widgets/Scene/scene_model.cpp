@@ -441,4 +441,11 @@ rpl::producer<int> Scene::dataRowChanges() const {
 	return _excelRowCountChanged.events();
 }
 
+void Scene::onToolBarClicked(int index) {
+	const auto i = _methods.find(index);
+	if (i != _methods.end()) {
+		(this->*(i->second))();
+	}
+}
+
 } // namespace Graphics
