@@ -6,11 +6,13 @@
 #include "rpl/event_stream.h"
 
 #include <QtCore/QSizeF>
+#include <QtWidgets/QUndoStack>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QGraphicsScene;
 class QImage;
@@ -56,6 +58,11 @@ public:
 		[[nodiscard]] QRectF sceneBackgroundRect() const override;
 		[[nodiscard]] int shownDataRow() const override;
 		[[nodiscard]] rpl::producer<int> dataRowChanges() const override;
+		[[nodiscard]] Graphics::Item::Rfid *getRfidItem() const override;
+		Graphics::Item::Rfid *addRfid() override;
+		void removeRfidItemByUndo() override;
+		void refreshRfidItemSize(QRectF rect) override;
+		[[nodiscard]] QImage toImage(bool withRfid) override;
 
 		// State the test sets.
 		QBrush selectBrush;
@@ -79,6 +86,15 @@ public:
 		// What the items asked of the scene and its view.
 		int selectionBoundUpdates = 0;
 		int lockedMoveNotifications = 0;
+
+		// The undo stack of the scene's view; an RFID delete pushes one
+		// command there that takes the element out and puts it back.
+		QUndoStack undoStack;
+		int rfidAdds = 0;
+		int rfidRemovals = 0;
+		std::vector<QRectF> rfidSizeRefreshes;
+		// The withRfid argument of each toImage().
+		std::vector<bool> imageRequests;
 
 	private:
 		QGraphicsScene *_scene = nullptr;

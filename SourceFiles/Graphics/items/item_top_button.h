@@ -40,6 +40,15 @@ public:
 		QWidget *widget) override;
 
 	void fixPosition();
+	// Shows the button while its element is selected alone and at rest.
+	void applyVisibility();
+	void hideToolTip();
+
+	// Ends with the button: an owner holding it learns that the scene
+	// deleted it.
+	[[nodiscard]] rpl::lifetime &lifetime() {
+		return _lifetime;
+	}
 
 	[[nodiscard]] Ui::ToolTipWidget *toolTip() const {
 		return _tooltip;
@@ -53,8 +62,6 @@ protected:
 private:
 	[[nodiscard]] QSize buttonSize() const;
 	[[nodiscard]] bool isRfid() const;
-	void applyVisibility();
-	void hideToolTip();
 
 	QPointer<Base> _item;
 	std::function<void()> _callback;
