@@ -613,6 +613,8 @@ TEST_F(RfidTest, SerialBindingRoundTripsButItsIndex) {
 	EXPECT_EQ(read.serialIndex(), 0);
 
 	auto current = written;
+	current["serialNoCurrent"] = json11::Json();
+	EXPECT_EQ(Rfid(current, 1.f, false, true).serialCurrent(), 5);
 	current.erase("serialNoCurrent");
 	EXPECT_EQ(Rfid(current, 1.f, false, true).serialCurrent(), 5);
 }

@@ -123,7 +123,10 @@ Rfid::Rfid(
 			setSerialLength(serial->length);
 			setSerialPrefix(serial->prefix);
 			setSerialSuffix(serial->suffix);
-			setSerialCurrent(serial->current);
+			// A null counter counts from the start, like a missing one.
+			setSerialCurrent(HasElementValue(object, "serialNoCurrent")
+				? serial->current
+				: serial->start);
 		}
 	}
 }
