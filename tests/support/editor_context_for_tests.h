@@ -6,6 +6,7 @@
 #include "rpl/event_stream.h"
 
 #include <QtCore/QSizeF>
+#include <QtWidgets/QUndoStack>
 
 #include <functional>
 #include <map>
@@ -58,6 +59,11 @@ public:
 		[[nodiscard]] int shownDataRow() const override;
 		[[nodiscard]] rpl::producer<int> dataRowChanges() const override;
 		void onToolBarClicked(int index) override;
+		[[nodiscard]] Graphics::Item::Rfid *getRfidItem() const override;
+		Graphics::Item::Rfid *addRfid() override;
+		void removeRfidItemByUndo() override;
+		void refreshRfidItemSize(QRectF rect) override;
+		[[nodiscard]] QImage toImage(bool withRfid) override;
 
 		// State the test sets.
 		QBrush selectBrush;
@@ -83,6 +89,15 @@ public:
 		int lockedMoveNotifications = 0;
 		// The tool-bar indexes run, in order.
 		std::vector<int> toolBarClicks;
+
+		// The undo stack of the scene's view; an RFID delete pushes one
+		// command there that takes the element out and puts it back.
+		QUndoStack undoStack;
+		int rfidAdds = 0;
+		int rfidRemovals = 0;
+		std::vector<QRectF> rfidSizeRefreshes;
+		// The withRfid argument of each toImage().
+		std::vector<bool> imageRequests;
 
 	private:
 		QGraphicsScene *_scene = nullptr;

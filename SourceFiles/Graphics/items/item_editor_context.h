@@ -11,9 +11,12 @@
 
 class QGraphicsItem;
 class QGraphicsScene;
+class QImage;
 class QWidget;
 
 namespace Graphics::Item {
+
+class Rfid;
 
 // Canvas items never walk the application, the main widget or the tabs to
 // find their editor: everything they need of the editing scene and of the
@@ -99,6 +102,20 @@ public:
 	// does; 6 turns the selection a quarter turn clockwise as one undo
 	// step (the line's rotate button).
 	virtual void onToolBarClicked(int index) = 0;
+
+	// The RFID element: a label holds at most one, which the printer
+	// writes into the tag instead of printing it.
+	[[nodiscard]] virtual Rfid *getRfidItem() const = 0;
+	// Adds a new RFID element from the palette (the scene's add<Rfid>);
+	// null when the label has one already.
+	virtual Rfid *addRfid() = 0;
+	// Selects the RFID element alone and deletes it as one undoable step.
+	virtual void removeRfidItemByUndo() = 0;
+	// Lays the RFID element out again when the label changed.
+	virtual void refreshRfidItemSize(QRectF rect) = 0;
+	// The label area as it is previewed and printed; the RFID element is
+	// drawn only when asked for.
+	[[nodiscard]] virtual QImage toImage(bool withRfid) = 0;
 
 };
 

@@ -239,9 +239,13 @@ void Excel::initExcelPolygon() {
 	}
 	_outline << QPointF(x + w, y + h) << QPointF(x, y + h);
 
+	// The RFID item lays itself out over the label and its button; its
+	// content rect is the label, never a part of its rect to fit.
 	const auto wanted = QSizeF(w - margin, h - 2. * vertical);
 	const auto content = paintRect();
-	if (wanted.width() > content.width() || wanted.height() > content.height()) {
+	if (!isRfidItem()
+		&& (wanted.width() > content.width()
+			|| wanted.height() > content.height())) {
 		const auto dx = wanted.width() - content.width() - noPaintWidth();
 		const auto dy = wanted.height() - content.height() - noPaintHeight();
 		if (oldTopLeft == QPointF(x, y)) {
