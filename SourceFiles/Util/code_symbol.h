@@ -104,8 +104,8 @@ public:
 
 	// libzint's version number (2.11.1 is 21101).
 	[[nodiscard]] static int libraryVersion();
-	// True when the loaded libzint is at least kMinimumVersion; logs once
-	// when it is not. Checked at start-up.
+	// True when the loaded libzint is at least kMinimumVersion; checked
+	// at start-up.
 	[[nodiscard]] static bool libraryUsable();
 
 	// How many times libzint was asked to encode in this process: the
@@ -118,6 +118,10 @@ private:
 	[[nodiscard]] static CodeSymbol encode(
 		const Options &options,
 		const QString &text);
+	// Some symbologies end with a blank module of their own (Codabar's
+	// gap after its stop character); without quiet zones the symbol must
+	// start and end on a bar, so the width is cut to the bars.
+	void trimToBars();
 
 	int _status = -1;
 	QString _message;
