@@ -4,6 +4,7 @@
 #include "element_fixture.h"
 #include "rpl/with_next.h"
 #include "styles/style_Graphics.h"
+#include "support/code_reader.h"
 #include "support/editor_context_for_tests.h"
 #include "support/scene_pointer.h"
 #include "support/test_artifacts.h"
@@ -377,14 +378,17 @@ TEST_F(QrCodeTest, EncoderErrorLeavesTheBorderOnly) {
 	object["errorCorrectionLevel"] = 0;
 	const auto low = read(object);
 	EXPECT_FALSE(low->image().isNull());
-	EXPECT_GT(low->boundingRect().width(), 100.);
+	EXPECT_EQ(low->boundingRect().size(), QSizeF(80 + kB, 80 + kB));
 
 	object["errorCorrectionLevel"] = 3;
 	object["x"] = 250;
 	const auto high = read(object);
 	EXPECT_TRUE(high->isDrawable());
 	EXPECT_TRUE(high->image().isNull());
-	EXPECT_EQ(high->boundingRect(), QRectF(0, 0, kB, kB));
+	// The height of the border allowance; the outline of a data-bound
+	// item keeps the width of its tab.
+	EXPECT_EQ(high->boundingRect().height(), kB);
+	EXPECT_LE(high->paintRect().height(), 0.);
 	const auto image = grab("encoder_error");
 	EXPECT_EQ(
 		BlackPixels(image, high->mapToScene(high->boundingRect()).boundingRect(), 2.),
@@ -443,6 +447,8 @@ TEST_F(QrCodeTest, DocumentValuesAndRoundTrip) {
 	delete odd;
 
 	object = Document(Pdf417Format, QString::fromUtf8("Round trip \xE4\xB8\xAD"));
+	object["width"] = 160;
+	object["height"] = 50;
 	object["errorCorrectionLevel"] = 2;
 	object["rotationAngle"] = 90;
 	object["locked"] = true;
@@ -460,7 +466,7 @@ TEST_F(QrCodeTest, DocumentValuesAndRoundTrip) {
 
 	const auto written = item->serialization();
 	EXPECT_EQ(written.at("type").int_value(), 5);
-	EXPECT_EQ(written.at("height").number_value(), 80.);
+	EXPECT_EQ(written.at("height").number_value(), 50.);
 	EXPECT_EQ(written.at("x").number_value(), 40.);
 	EXPECT_EQ(written.at("y").number_value(), 30.);
 	const auto again = read(written);
@@ -490,6 +496,89 @@ TEST_F(QrCodeTest, DocumentValuesAndRoundTrip) {
 	EXPECT_EQ(
 		ScenePaintRect(reread).topLeft(),
 		QPointF(40, 30));
+
+	// As the canvas shows it selected: the symbol fills the paint rect,
+	// with the binding marker and the four corner handles.
+	delete item;
+	delete again;
+	delete serial;
+	scene.clearSelection();
+	reread->setSelected(true);
+	Tests::SaveArtifact(
+		Tests::RenderScene(scene, QRectF(0, 0, 200, 160), 3.),
+		"graphics_items_qr_code_bound_selected");
+}
+
+TEST_F(QrCodeTest, DrawnCodesDecodeToTheirContent) {
+	const auto accented = QString::fromUtf8("caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87");
+	struct Case {
+		QrcodeFormat format = QrCodeFormat;
+		int level = 0;
+		QString text;
+		QString reader;
+		QString ecLevel; // empty: not checked
+		bool fromDocument = true;
+	};
+	const auto cases = std::vector<Case>{
+		{ QrCodeFormat, 3, accented, "QRCode", "H" },
+		{ QrCodeFormat, 0, "https://example.com/a?b=1", "QRCode", "L" },
+		{ QrCodeFormat, 1, "123456789", "QRCode", "M", false },
+		{ Pdf417Format, 3, "PDF417 ABC-123", "PDF417", "8" },
+		{ Pdf417Format, 0, accented, "PDF417", "" },
+		{ Pdf417Format, 1, "grows from a point", "PDF417", "", false },
+		{ DataMatrixFormat, 3, "Data Matrix 0123456789", "DataMatrix", "" },
+		{ DataMatrixFormat, 0, "x", "DataMatrix", "", false },
+	};
+	auto index = 0;
+	for (const auto &test : cases) {
+		scene.clear();
+		QrCode *item = nullptr;
+		if (test.fromDocument) {
+			auto object = Document(test.format, test.text);
+			object["errorCorrectionLevel"] = test.level;
+			// Level 8 of PDF417 adds 512 codewords: rows of a pixel at
+			// least need a tall symbol.
+			object["width"] = (test.format == Pdf417Format) ? 300 : 90;
+			object["height"] = (test.format == Pdf417Format) ? 400 : 90;
+			item = read(object);
+		} else {
+			item = make(QPointF(30, 30));
+			item->setText(test.text);
+			item->setFormat(test.format);
+			item->setErrorCorrectionLevel(test.level);
+			// Grown as a corner drag asks, to modules a reader can tell.
+			item->updateCode(QRectF(0, 0, 320, 320));
+			EXPECT_EQ(item->image().width(), 320);
+		}
+		const auto what = test.text.toStdString();
+		ASSERT_FALSE(item->image().isNull()) << what;
+		// Antialiasing off: modules are whole pixels, black or clear.
+		const auto &symbol = item->image();
+		auto alphaOnly = true;
+		for (auto y = 0; y != symbol.height(); ++y) {
+			for (auto x = 0; x != symbol.width(); ++x) {
+				const auto alpha = qAlpha(symbol.pixel(x, y));
+				alphaOnly = alphaOnly && (alpha == 0 || alpha == 255);
+			}
+		}
+		EXPECT_TRUE(alphaOnly) << what;
+
+		scene.clearSelection();
+		const auto area = item->mapToScene(item->boundingRect())
+			.boundingRect()
+			.adjusted(-10, -10, 10, 10);
+		const auto image = Tests::RenderScene(scene, area, 2.);
+		Tests::SaveArtifact(
+			image,
+			QString("graphics_items_qr_code_decoded_%1").arg(index++));
+		const auto decoded = Tests::ReadCode(image);
+		EXPECT_TRUE(decoded.found) << what;
+		EXPECT_EQ(decoded.text, test.text) << what;
+		EXPECT_EQ(decoded.format, test.reader) << what;
+		if (!test.ecLevel.isEmpty()) {
+			EXPECT_EQ(decoded.ecLevel, test.ecLevel) << what;
+		}
+	}
 }
 
 } // namespace

@@ -119,12 +119,15 @@ QrCode::QrCode(const QrCodeDoc &doc, const Flags &flags)
 	false)
 , _keepHeight(true) {
 	const auto b = Border();
+	const auto side = [](double stored) {
+		return std::min(stored, double(kMaxContentSide));
+	};
 	setZValue(doc.frame.z);
 	setText(doc.data);
 	setFormat(doc.codes);
 	setRect(QRectF(rect().topLeft(), QSizeF(
-		doc.frame.rect.width() + b + 2 * MarginX(),
-		doc.frame.rect.height() + b + 2 * MarginY())), false);
+		side(doc.frame.rect.width()) + b + 2 * MarginX(),
+		side(doc.frame.rect.height()) + b + 2 * MarginY())), false);
 	setErrorCorrectionLevel(doc.errorCorrectionLevel);
 	setPos(
 		doc.frame.rect.x() - ElementHalfMargin(),
