@@ -581,4 +581,23 @@ TEST_F(QrCodeTest, DrawnCodesDecodeToTheirContent) {
 	}
 }
 
+TEST_F(QrCodeTest, EncodesOncePerChangeAndNeverWhilePainting) {
+	const auto item = make();
+	const auto encodes = [] {
+		return Util::CodeSymbol::encodeCount();
+	};
+	auto before = encodes();
+	item->setText("once");
+	EXPECT_EQ(encodes(), before + 1);
+	item->setErrorCorrectionLevel(2);
+	EXPECT_EQ(encodes(), before + 2);
+
+	// Resizing renders the kept symbol again; painting only draws it.
+	before = encodes();
+	item->updateCode(QRectF(0, 0, 150, 150));
+	EXPECT_EQ(item->image().size(), QSize(150, 150));
+	grab("encode_once");
+	EXPECT_EQ(encodes(), before);
+}
+
 } // namespace
