@@ -119,6 +119,12 @@ TEST(CodeSymbolTest, BarcodeInputForms) {
 		CodeSymbol::barcodeInput(Gs1128, "(01)09501101530003", true),
 		"(01)09501101530003");
 	EXPECT_EQ(CodeSymbol::barcodeInput(Ean13, "12ab", true), "12ab");
+
+	// Seven digits given straight to the encoder still make an EAN-8.
+	const auto read = Tests::ReadCode(
+		RenderAtModules(CodeSymbol::encodeBarcode(Ean8, "9638507")));
+	EXPECT_EQ(read.format, "EAN-8");
+	EXPECT_EQ(read.text, "96385074");
 }
 
 TEST(CodeSymbolTest, EanUpcGroup) {
@@ -137,6 +143,7 @@ TEST(CodeSymbolTest, EanKeepsQuietZonesOthersFillTheirEdges) {
 			CodeSymbol::barcodeInput(barType, content, true));
 		const auto image = symbol.render(QSize(500, 80));
 		ASSERT_FALSE(image.isNull());
+		EXPECT_TRUE(OnlyBlackOrClear(image));
 		const auto edges = ColumnHasBlack(image, 0)
 			&& ColumnHasBlack(image, image.width() - 1);
 		EXPECT_EQ(edges, !Util::isEanUpc(barType));
@@ -245,6 +252,7 @@ TEST(CodeSymbolTest, ErrorsGiveNoImageWarningsStillRender) {
 		{ CodeSymbol::encodeBarcode(Itf14, "12345678901231"), true, 5 },
 		{ CodeSymbol::encodeBarcode(Ean13, "5901234123458"), true, 6 },
 		{ CodeSymbol::encodeBarcode(Code39, QString::fromUtf8("é")), true, 6 },
+		{ CodeSymbol::encodeBarcode(Code128, QString(300, 'A')), true, 5 },
 		// A level outside 0 to 3 falls back to the encoder's default:
 		// silently for QR Code, with a warning for PDF417.
 		{ CodeSymbol::encodeMatrix(QrCodeFormat, 7, "abc"), false, 0 },
