@@ -259,6 +259,12 @@ bool Base::isMirrorLinked() const {
 	return !_mirrorId.isEmpty() && _partner;
 }
 
+QString Base::storedMirrorId() const {
+	return (!_mirrorSelected && _partner && !_partner->scene())
+		? QString()
+		: _mirrorId;
+}
+
 void Base::fireChanges() {
 	_changes.fire({});
 }

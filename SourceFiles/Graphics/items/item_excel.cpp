@@ -2,6 +2,7 @@
 
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_document.h"
+#include "Graphics/items/item_document_kinds.h"
 #include "lang/lang_keys.h"
 #include "styles/style_Graphics.h"
 #include "ui/widgets/toast.h"
@@ -353,6 +354,48 @@ void Excel::moveAlign() {
 			(label.top() + label.height())
 				- (content.top() + content.height())));
 		break;
+	}
+}
+
+ElementBinding Excel::storedBinding() const {
+	auto result = ElementBinding();
+	result.matchExcel = _matchExcel;
+	result.excelColumn = _excelColumn;
+	result.horizontalAlign = _horizontalAlign;
+	result.verticalAlign = _verticalAlign;
+	if (_matchSerialNumber) {
+		auto serial = ElementSerial();
+		serial.start = _serialStart;
+		serial.increment = _serialIncrement;
+		serial.length = _serialLength;
+		serial.prefix = _serialPrefix;
+		serial.suffix = _serialSuffix;
+		serial.current = _serialCurrent;
+		serial.index = _serialIndex;
+		result.serial = serial;
+	}
+	return result;
+}
+
+void Excel::applyStoredBinding(const ElementBinding &binding) {
+	if (_matchExcel) {
+		_excelColumn = binding.excelColumn;
+	}
+	_horizontalAlign = binding.horizontalAlign;
+	_verticalAlign = binding.verticalAlign;
+	if (!_matchSerialNumber || !binding.serial) {
+		return;
+	}
+	const auto &serial = *binding.serial;
+	_serialStart = serial.start;
+	_serialIncrement = serial.increment;
+	_serialLength = serial.length;
+	_serialPrefix = serial.prefix;
+	_serialSuffix = serial.suffix;
+	_serialCurrent = serial.current;
+	if (serial.index) {
+		_serialIndex = *serial.index;
+		updateSerialNumberText();
 	}
 }
 
