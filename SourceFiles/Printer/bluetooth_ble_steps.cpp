@@ -17,6 +17,7 @@ constexpr auto kCreditResetSleepMs = crl::time(16);
 constexpr auto kCreditPumpMs = crl::time(5);
 constexpr auto kAckWaitMs = crl::time(1999);
 constexpr auto kAckPumpMs = crl::time(20);
+constexpr auto kServiceRetries = 2;
 
 const auto kVendorService = QBluetoothUuid(
 	QString("0000ABF0-0000-1000-8000-00805F9B34FB"));
@@ -156,6 +157,51 @@ QByteArray ConfigurationValue(QLowEnergyCharacteristic::PropertyTypes p) {
 		: QByteArray::fromHex("0200");
 }
 
+ServiceErrorStep OnServiceError(
+		QLowEnergyService::ServiceError error,
+		QLowEnergyService::ServiceState state,
+		int &retries) {
+	if (state == QLowEnergyService::ServiceDiscovered) {
+		return ServiceErrorStep::Stop;
+	} else if ((error == QLowEnergyService::OperationError
+			|| error == QLowEnergyService::UnknownError)
+		&& retries < kServiceRetries
+		&& state != QLowEnergyService::InvalidService) {
+		++retries;
+		return ServiceErrorStep::Retry;
+	}
+	return ServiceErrorStep::Next;
+}
+
+NotifySwitch::Step NotifySwitch::begin(bool hasDescriptor) {
+	_confirmed = false;
+	return hasDescriptor ? Step::Wait : Step::Fail;
+}
+
+NotifySwitch::Step NotifySwitch::confirmed(
+		bool configurationDescriptor,
+		const QByteArray &value) {
+	const auto enabling = (value == QByteArray::fromHex("0100"))
+		|| (value == QByteArray::fromHex("0200"));
+	if (!configurationDescriptor || !enabling || _confirmed) {
+		return Step::Wait;
+	}
+	_confirmed = true;
+	return Step::Ready;
+}
+
+NotifySwitch::Step NotifySwitch::timedOut() {
+	if (_confirmed) {
+		return Step::Wait;
+	}
+	_confirmed = true;
+	return Step::Ready;
+}
+
+void NotifySwitch::reset() {
+	_confirmed = false;
+}
+
 PacedWriter::PacedWriter(GattWriter &gatt) : _gatt(gatt) {
 }
 
@@ -163,7 +209,9 @@ PacedWriter::Result PacedWriter::send(
 		const QByteArray &data,
 		bool canAcknowledge,
 		bool canSkipAcknowledge) {
-	if (!canAcknowledge && !canSkipAcknowledge) {
+	if (_sending) {
+		return Result::Refused;
+	} else if (!canAcknowledge && !canSkipAcknowledge) {
 		return Result::NotReady;
 	}
 	_sending = true;

@@ -4,6 +4,7 @@
 
 #include <QtBluetooth/QBluetoothUuid>
 #include <QtBluetooth/QLowEnergyCharacteristic>
+#include <QtBluetooth/QLowEnergyService>
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -41,6 +42,45 @@ struct Choice {
 [[nodiscard]] QByteArray ConfigurationValue(
 	QLowEnergyCharacteristic::PropertyTypes properties);
 
+// What a service error leads to while the service is probed: a
+// temporary error is tried again twice, anything else moves on.
+enum class ServiceErrorStep {
+	Stop,  // the service is usable already
+	Retry, // probe the same service again
+	Next,  // probe the next service
+};
+[[nodiscard]] ServiceErrorStep OnServiceError(
+	QLowEnergyService::ServiceError error,
+	QLowEnergyService::ServiceState state,
+	int &retries);
+
+// The notification switch of the chosen service. The link becomes ready
+// once, on the descriptor's confirmation or when the confirmation does not
+// come in time; without a descriptor nothing could ever be received, so
+// the connection fails.
+class NotifySwitch final {
+public:
+	enum class Step {
+		Wait,
+		Ready,
+		Fail,
+	};
+	[[nodiscard]] Step begin(bool hasDescriptor);
+	[[nodiscard]] Step confirmed(
+		bool configurationDescriptor,
+		const QByteArray &value);
+	[[nodiscard]] Step timedOut();
+	void reset();
+
+	[[nodiscard]] bool isConfirmed() const {
+		return _confirmed;
+	}
+
+private:
+	bool _confirmed = false;
+
+};
+
 // What the paced writer needs of the GATT link.
 class GattWriter {
 public:
@@ -69,6 +109,7 @@ public:
 	enum class Result {
 		Sent,
 		NotReady,          // nothing written, nothing to report
+		Refused,           // another send is running
 		FlowControlFailed, // every fall-back used
 	};
 	[[nodiscard]] Result send(

@@ -183,6 +183,7 @@ private:
 	void onBleServiceError(QLowEnergyService::ServiceError error);
 	void enableBleNotifications(QLowEnergyService *service);
 	void markBleReady();
+	void onNotifyStep(BleSteps::NotifySwitch::Step step);
 	void failBleConnection();
 	void applyBleConnectionParams();
 	[[nodiscard]] bool controllerUsable() const;
@@ -220,7 +221,7 @@ private:
 	QList<QBluetoothUuid> _bleServiceQueue;
 	int _serviceRetries = 0;
 	bool _bleReady = false;
-	bool _cccdConfirmed = false;
+	BleSteps::NotifySwitch _notifySwitch;
 	bool _bleNotifyActive = false;
 	const std::unique_ptr<BleSteps::PacedWriter> _writer;
 

@@ -15,7 +15,6 @@ constexpr auto kDetailsDelayMs = crl::time(50);
 constexpr auto kNotifyDelayMs = crl::time(80);
 constexpr auto kRetryDelayMs = crl::time(200);
 constexpr auto kConfirmTimeoutMs = crl::time(500);
-constexpr auto kServiceRetries = 2;
 
 using Controller = QLowEnergyController;
 using Service = QLowEnergyService;
@@ -146,7 +145,7 @@ void BluetoothClient::dropService() {
 }
 
 void BluetoothClient::tryNextBleService() {
-	if (_bleReady || _cccdConfirmed || _bleNotifyActive) {
+	if (_bleReady || _notifySwitch.isConfirmed() || _bleNotifyActive) {
 		return;
 	} else if (!_controller) {
 		emit errorOccurred(3, "BLE 控制器无效");
@@ -201,7 +200,7 @@ void BluetoothClient::onBleServiceError(Service::ServiceError error) {
 	if (error == Service::CharacteristicWriteError) {
 		_writer->writeFailed();
 	}
-	if (_bleReady || _cccdConfirmed || _bleNotifyActive || !controllerUsable()) {
+	if (_bleReady || _notifySwitch.isConfirmed() || _bleNotifyActive || !controllerUsable()) {
 		qDebug().noquote() << QString("BLE service error ignored during "
 			"session/teardown: %1").arg(int(error));
 		return;
@@ -211,10 +210,13 @@ void BluetoothClient::onBleServiceError(Service::ServiceError error) {
 	const auto next = [=] {
 		QTimer::singleShot(0, this, [=] { tryNextBleService(); });
 	};
-	if ((error == Service::OperationError || error == Service::UnknownError)
-		&& _serviceRetries < kServiceRetries
-		&& _service->state() != Service::InvalidService) {
-		++_serviceRetries;
+	const auto step = BleSteps::OnServiceError(
+		error,
+		_service->state(),
+		_serviceRetries);
+	if (step == BleSteps::ServiceErrorStep::Stop) {
+		return;
+	} else if (step == BleSteps::ServiceErrorStep::Retry) {
 		qDebug().noquote() << QString("BLE 服务发现临时失败(error=%1)，重试 "
 			"%2/2 ...").arg(int(error)).arg(_serviceRetries);
 		const auto service = _service;
@@ -238,9 +240,10 @@ void BluetoothClient::onBleServiceError(Service::ServiceError error) {
 
 void BluetoothClient::onBleServiceStateChanged(Service::ServiceState state) {
 	if (state == Service::InvalidService) {
-		if (_bleReady || _cccdConfirmed || _bleNotifyActive) {
+		if (_bleReady || _notifySwitch.isConfirmed() || _bleNotifyActive) {
 			qDebug() << "BLE 服务失效（连接已断开）";
-			_bleReady = _cccdConfirmed = false;
+			_bleReady = false;
+			_notifySwitch.reset();
 			_bleServiceQueue.clear();
 		} else if (controllerUsable()) {
 			qDebug() << "BLE 服务变为无效，尝试下一个服务...";
@@ -290,7 +293,8 @@ void BluetoothClient::onBleServiceStateChanged(Service::ServiceState state) {
 	}
 	_writeChar = characteristics[choice.write];
 	_notifyChar = characteristics[choice.notify];
-	_bleReady = _cccdConfirmed = false;
+	_bleReady = false;
+	_notifySwitch.reset();
 	_bleServiceQueue.clear();
 	qDebug().noquote() << QString("BLE chars: write=%1 notify=%2 (wait CCCD)"
 		).arg(_writeChar.uuid().toString(), _notifyChar.uuid().toString());
@@ -312,28 +316,37 @@ void BluetoothClient::enableBleNotifications(Service *service) {
 	if (!descriptor.isValid()) {
 		descriptor = service->characteristic(_notifyChar.uuid()).descriptor(kind);
 	}
-	if (!descriptor.isValid()) {
-		emit bleNotifications(false);
-		qDebug() << "BLE 通知描述符不可用，可发送但可能收不到通知";
-		// Without notifications no reply can come: the link is unusable,
-		// and a half-open link would never be reported or retried.
-		failBleConnection();
+	if (_notifySwitch.begin(descriptor.isValid())
+		== BleSteps::NotifySwitch::Step::Fail) {
+		onNotifyStep(BleSteps::NotifySwitch::Step::Fail);
 		return;
 	}
-	_cccdConfirmed = false;
 	service->writeDescriptor(
 		descriptor,
 		BleSteps::ConfigurationValue(_notifyChar.properties()));
 	QTimer::singleShot(crl::wait(kConfirmTimeoutMs), this, [=] {
 		if (_service == service
-			&& !_cccdConfirmed
+			&& !_notifySwitch.isConfirmed()
 			&& (!_controller || controllerUsable())) {
 			qDebug() << "BLE CCCD confirm timeout, continue anyway";
-			markBleReady();
+			onNotifyStep(_notifySwitch.timedOut());
 		}
 	});
 	qDebug().noquote() << QString("requested BLE notify CCCD: %1"
 		).arg(_notifyChar.uuid().toString());
+}
+
+void BluetoothClient::onNotifyStep(BleSteps::NotifySwitch::Step step) {
+	using Step = BleSteps::NotifySwitch::Step;
+	if (step == Step::Ready) {
+		markBleReady();
+	} else if (step == Step::Fail) {
+		emit bleNotifications(false);
+		qDebug() << "BLE 通知描述符不可用，可发送但可能收不到通知";
+		// Without notifications no reply can come: a half-open link would
+		// never be reported as failed, nor retried.
+		failBleConnection();
+	}
 }
 
 void BluetoothClient::failBleConnection() {
@@ -351,15 +364,13 @@ void BluetoothClient::onBleDescriptorWritten(
 		).arg(descriptor.uuid().toString(), Hex(value));
 	const auto configuration = descriptor.uuid() == QBluetoothUuid(
 		QBluetoothUuid::ClientCharacteristicConfiguration);
-	const auto enabling = (value == QByteArray::fromHex("0100"))
-		|| (value == QByteArray::fromHex("0200"));
-	if (configuration && enabling && !(_cccdConfirmed && _bleReady)) {
-		markBleReady();
+	if (!_bleReady || !_notifySwitch.isConfirmed()) {
+		onNotifyStep(_notifySwitch.confirmed(configuration, value));
 	}
 }
 
 void BluetoothClient::markBleReady() {
-	_cccdConfirmed = _bleNotifyActive = _bleReady = true;
+	_bleNotifyActive = _bleReady = true;
 	applyBleConnectionParams();
 	emit bleNotifications(true);
 	emit connected(_currentDevice.name(), ModeBle, true);
@@ -406,7 +417,8 @@ void BluetoothClient::onBleError(Controller::Error error) {
 }
 
 void BluetoothClient::onBleDisconnected() {
-	_bleReady = _cccdConfirmed = _bleActive = false;
+	_bleReady = _bleActive = false;
+	_notifySwitch.reset();
 	_bleServiceQueue.clear();
 	_writeChar = _notifyChar = QLowEnergyCharacteristic();
 	dropService();
@@ -419,7 +431,8 @@ void BluetoothClient::resetBle() {
 	_bleServiceQueue.clear();
 	_bleReady = false;
 	_writer->reset();
-	_cccdConfirmed = _bleNotifyActive = false;
+	_notifySwitch.reset();
+	_bleNotifyActive = false;
 	_serviceRetries = 0;
 	dropService();
 	_writeChar = _notifyChar = QLowEnergyCharacteristic();
@@ -435,7 +448,7 @@ void BluetoothClient::resetBle() {
 
 bool BluetoothClient::writable() const {
 	return _bleReady
-		&& _cccdConfirmed
+		&& _notifySwitch.isConfirmed()
 		&& _service
 		&& _writeChar.isValid()
 		&& (!_controller || controllerUsable());

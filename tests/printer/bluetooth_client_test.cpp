@@ -337,6 +337,34 @@ TEST_F(BluetoothLink, ConnectionsTakeTheChosenLink) {
 	EXPECT_EQ(adapter->socketsMade(), 2);
 }
 
+TEST_F(BluetoothLink, AControllerErrorWhileConnectingFailsTheConnection) {
+	auto order = std::vector<QString>();
+	QObject::connect(client.get(), &BluetoothClient::connected, [&] {
+		order.push_back("connected");
+	});
+	QObject::connect(client.get(), &BluetoothClient::errorOccurred, [&] {
+		order.push_back("error");
+	});
+	offer(Printer(LowEnergyRecord("PLH01", "00:00:00:00:00:01")));
+	ASSERT_TRUE(client->connectToDevice("PLH01", BluetoothClient::ModeAuto));
+	EXPECT_EQ(adapter->centralsAsked(), 1);
+	order.clear();
+	errors.clear();
+
+	client->onBleError(QLowEnergyController::UnknownRemoteDeviceError);
+	EXPECT_EQ(order, (std::vector<QString>{ "connected", "error" }));
+	EXPECT_EQ(connections, std::vector<Connected>{
+		Connected("PLH01", BluetoothClient::ModeBle, false) });
+	EXPECT_EQ(errors, std::vector<Error>{ Error(1, "BLE 错误: 未知错误 (code=2)") });
+	// Once the attempt is decided, a later error is only an error.
+	client->onBleError(QLowEnergyController::NetworkError);
+	EXPECT_EQ(connections.size(), 1u);
+	EXPECT_EQ(errors.size(), 2u);
+	// Nothing is sent over a link that is not ready.
+	EXPECT_FALSE(client->sendData(QByteArray::fromHex("660600100084")));
+	EXPECT_EQ(errors.size(), 2u);
+}
+
 TEST_F(BluetoothLink, SilentClassicLinkIsAnnouncedUnconnectedAfterItsWarmUp) {
 	struct Case {
 		QString name;
