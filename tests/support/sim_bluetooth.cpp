@@ -83,6 +83,9 @@ public:
 			}
 			_state = QBluetoothSocket::ConnectedState;
 			emit connected();
+			if (!device->greeting.isEmpty()) {
+				deliver(device->greeting, *device, false);
+			}
 		});
 	}
 	QBluetoothSocket::SocketState state() const override {
@@ -151,7 +154,10 @@ public:
 	}
 
 private:
-	void deliver(const QByteArray &bytes, SimBluetoothDevice &device) {
+	void deliver(
+			const QByteArray &bytes,
+			SimBluetoothDevice &device,
+			bool reply = true) {
 		const auto size = device.fragmentSize > 0
 			? device.fragmentSize
 			: int(bytes.size());
@@ -167,7 +173,9 @@ private:
 				}
 			});
 		}
-		if (device.dropAfterReplies > 0 && --device.dropAfterReplies == 0) {
+		if (reply
+			&& device.dropAfterReplies > 0
+			&& --device.dropAfterReplies == 0) {
 			QTimer::singleShot(at, this, [=] { drop(); });
 		}
 	}

@@ -35,6 +35,8 @@ struct SimBluetoothDevice {
 	int dropAfterReplies = -1;
 	// Writes to the socket fail.
 	bool writeFails = false;
+	// Bytes the printer sends as soon as the link is up.
+	QByteArray greeting;
 };
 
 // The radio of the Bluetooth tests behind the client's platform seam:
