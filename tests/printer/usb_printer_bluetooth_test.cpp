@@ -189,6 +189,21 @@ protected:
 		adapter->report(info);
 		adapter->finishDiscovery();
 	}
+	// One label of density 8, cut after it.
+	static void print(const QImage &image, int progressIndex) {
+		Session->print(
+			image,
+			LabelType(0),
+			CutOption(1),
+			8,
+			1,
+			1,
+			progressIndex,
+			false,
+			RfidData(),
+			QString(),
+			QSize(50, 30));
+	}
 	[[nodiscard]] bool connect(SimBluetoothDevice device) {
 		const auto name = device.info.name();
 		discover(std::move(device));
@@ -378,18 +393,7 @@ TEST_F(BluetoothSession, ConnectsOverTheSerialPortAndPrintsEachFamily) {
 			continue;
 		}
 		const auto image = Page(headDots);
-		Session->print(
-			image,
-			LabelType(0),
-			CutOption(1),
-			8,
-			1,
-			1,
-			1,
-			false,
-			RfidData(),
-			QString(),
-			QSize(50, 30));
+		print(image, 1);
 		ASSERT_TRUE(waitFor([&] { return !progress_.empty(); }));
 		EXPECT_EQ(progress_.back(), Progress(1, 1, 0));
 		ASSERT_EQ(printer->pages().size(), 1u);
@@ -591,18 +595,7 @@ TEST_F(BluetoothSession, StopDuringASendReturnsAtOnce) {
 	auto &device = *adapter->device(QBluetoothAddress("00:00:00:00:01:01"));
 	device.unansweredFrames = -1;
 	const auto before = adapter->written().size();
-	Session->print(
-		Page(576),
-		LabelType(0),
-		CutOption(1),
-		8,
-		1,
-		1,
-		7,
-		false,
-		RfidData(),
-		QString(),
-		QSize(50, 30));
+	print(Page(576), 7);
 	// The task's frame went out and its reply, 2 s away, is awaited.
 	ASSERT_TRUE(waitFor([&] { return adapter->written().size() > before; }));
 
