@@ -273,6 +273,10 @@ void UsbPrinter::finishBluetoothConnection(
 
 	{
 		const auto lock = std::lock_guard(_listMutex);
+		// A link lost meanwhile leaves nothing marked connected.
+		if (!_worker->connected()) {
+			return;
+		}
 		for (auto &listed : _printers) {
 			if (RecordText(listed.name) == stored) {
 				std::memcpy(
