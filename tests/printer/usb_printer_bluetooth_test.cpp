@@ -329,7 +329,11 @@ TEST_F(BluetoothSession, TheEndOfDiscoveryConnectsTheLastPrinter) {
 	for (const auto &[setting, autoConnect, connects] : cases) {
 		SCOPED_TRACE(setting.toStdString());
 		last = setting;
+		// A second start while the link scans only takes the new flag.
+		const auto starts = adapter->discoveryStarts();
+		Session->scanBluetooth(BluetoothClient::ModeAuto, !autoConnect);
 		Session->scanBluetooth(BluetoothClient::ModeAuto, autoConnect);
+		EXPECT_EQ(adapter->discoveryStarts(), starts + 1);
 		adapter->report(adapter->device(QBluetoothAddress("00:00:00:00:01:01"))->info);
 		adapter->finishDiscovery();
 		if (connects) {
@@ -357,6 +361,8 @@ TEST_F(BluetoothSession, ConnectsOverTheSerialPortAndPrintsEachFamily) {
 		{ "PLH01-STD", 1, 576, true },
 		{ "PLH22-SHORT", 22, 288, true },
 		{ "PLH06-PFX", 6, 1280, false },
+		// Model 20 also has its settings read.
+		{ "PLH20-SET", 20, 0, false },
 	};
 	auto address = 1;
 	for (const auto &[name, model, headDots, prints] : cases) {
@@ -375,7 +381,9 @@ TEST_F(BluetoothSession, ConnectsOverTheSerialPortAndPrintsEachFamily) {
 		}));
 		EXPECT_TRUE(worker()->connected());
 		EXPECT_EQ(worker()->printContext().model, model);
-		EXPECT_EQ(worker()->printContext().headDots, headDots);
+		if (headDots) {
+			EXPECT_EQ(worker()->printContext().headDots, headDots);
+		}
 		EXPECT_EQ(Dialog::LabelListTask::getInstance()->lastLabelDetailCode(), -1);
 		EXPECT_EQ(application.settings().lastBluetoothDevice.current(), name);
 		const auto listed = entry(name);
@@ -387,6 +395,13 @@ TEST_F(BluetoothSession, ConnectsOverTheSerialPortAndPrintsEachFamily) {
 			EXPECT_EQ(RecordText(listed->hardwareVersion), "H1.0");
 		}
 
+		EXPECT_EQ(
+			printer->log().contains("settings query"),
+			model == 20) << printer->log().join('\n').toStdString();
+		if (model == 20) {
+			EXPECT_EQ(listed->specialParam1, printer->config().setting1);
+			EXPECT_EQ(listed->specialParam2, printer->config().setting2);
+		}
 		if (!prints) {
 			EXPECT_TRUE(printer->log().contains("version"))
 				<< printer->log().join('\n').toStdString();
