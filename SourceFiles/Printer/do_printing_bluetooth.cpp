@@ -94,8 +94,7 @@ int doPrinting::btWrite(
 		uchar *reply,
 		int *replyLength,
 		bool skipStatus) {
-	std::fill(reply, reply + kMaxReplyLength, uchar(0));
-	*replyLength = 0;
+	// The exchange cleared the reply and its length.
 	const auto session = std::atomic_load(&usbprinter);
 	if (!frame
 		|| length <= 0

@@ -32,6 +32,20 @@ constexpr auto kSettingsNameLength = 4;
 	return Utf8Cut(name.toUtf8(), kNameBytes);
 }
 
+// A copy of the listed printer of that name, taken under the list's lock.
+[[nodiscard]] std::optional<PrinterBaseInfo> FindListed(
+		std::mutex &mutex,
+		const std::list<PrinterBaseInfo> &list,
+		const QByteArray &name) {
+	const auto lock = std::lock_guard(mutex);
+	for (const auto &entry : list) {
+		if (RecordText(entry.name) == name) {
+			return entry;
+		}
+	}
+	return std::nullopt;
+}
+
 [[nodiscard]] bool StartsWithModel(const QString &name, int model) {
 	const auto prefix = allow_dev_list()->modelName(model);
 	return !prefix.isEmpty() && name.startsWith(QString::fromUtf8(prefix));
@@ -163,17 +177,7 @@ void UsbPrinter::bluetoothDiscoveryFinished() {
 	if (last.isEmpty()) {
 		return;
 	}
-	const auto stored = RecordName(last);
-	auto target = std::optional<PrinterBaseInfo>();
-	{
-		const auto lock = std::lock_guard(_listMutex);
-		for (const auto &entry : _printers) {
-			if (RecordText(entry.name) == stored) {
-				target = entry;
-				break;
-			}
-		}
-	}
+	auto target = FindListed(_listMutex, _printers, RecordName(last));
 	if (target) {
 		connect(&*target, 0);
 	}
@@ -206,16 +210,7 @@ void UsbPrinter::finishBluetoothConnection(
 			_bluetooth->disconnectFromDevice(false);
 		}
 	};
-	auto found = std::optional<PrinterBaseInfo>();
-	{
-		const auto lock = std::lock_guard(_listMutex);
-		for (const auto &entry : _printers) {
-			if (RecordText(entry.name) == stored) {
-				found = entry;
-				break;
-			}
-		}
-	}
+	const auto found = FindListed(_listMutex, _printers, stored);
 	if (!found) {
 		fail();
 		return;
