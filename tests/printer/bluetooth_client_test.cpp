@@ -413,17 +413,17 @@ TEST_F(BluetoothLink, FirstReplyOfTheWarmUpIsSwallowed) {
 	auto device = Printer(ClassicRecord("PLH01", "00:00:00:00:00:01"));
 	device.unansweredFrames = 2;
 	device.strayBytes = QByteArray::fromHex("00FF");
-	device.fragmentSize = 7;
 	offer(device);
 	ASSERT_TRUE(client->connectToDevice("PLH01", BluetoothClient::ModeAuto));
 	ASSERT_TRUE(waitFor([&] { return !connections.empty(); }));
 	EXPECT_EQ(connections, std::vector<Connected>{
 		Connected("PLH01", BluetoothClient::ModeClassicSpp, true) });
 	EXPECT_EQ(heartbeats(kHeartbeat), 3);
-	// Only the first piece of the answer marked the link ready; the rest
-	// of that answer flows on.
 	QTest::qWait(20);
-	received.clear();
+	EXPECT_TRUE(received.isEmpty());
+
+	// Later replies are delivered as they come, in pieces.
+	adapter->device(QBluetoothAddress("00:00:00:00:00:01"))->fragmentSize = 7;
 
 	ASSERT_TRUE(client->sendData(kHeartbeat));
 	ASSERT_TRUE(waitFor([&] { return received.size() >= 66; }));

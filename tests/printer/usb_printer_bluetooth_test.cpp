@@ -15,6 +15,7 @@
 #include "support/sim_printer.h"
 #include "support/sim_usb_bus.h"
 #include "support/test_application.h"
+#include "support/test_integration.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QPainter>
@@ -544,7 +545,19 @@ TEST_F(BluetoothSession, TheBluetoothExchangeFindsItsReplyInTheStream) {
 	// A flood before the reply: only the newest 4096 bytes are kept.
 	device.strayBytes = QByteArray(6000, '\0');
 	device.fragmentSize = 1000;
+	Tests::Log().clear();
+	const auto overflows = [] {
+		const auto lines = Tests::Log().mainLines();
+		return int(std::count_if(lines.begin(), lines.end(), [](
+				const QString &line) {
+			return line.contains("the oldest were dropped");
+		}));
+	};
 	EXPECT_EQ(exchange(true), Result(0, 64));
+	EXPECT_EQ(overflows(), 1);
+	// One line for each exchange, however long the flood.
+	EXPECT_EQ(exchange(true), Result(0, 64));
+	EXPECT_EQ(overflows(), 2);
 	device.strayBytes = QByteArray::fromHex("00FF10");
 	device.fragmentSize = 5;
 
