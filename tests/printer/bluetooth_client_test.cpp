@@ -530,6 +530,12 @@ TEST_F(BluetoothLink, ReconnectGivesUpAfterTenAttemptsOrWhenClosedAgain) {
 	EXPECT_FALSE(client->isReconnecting());
 	QTest::qWait(int(5000 / 50 * 3));
 	EXPECT_EQ(adapter->socketsMade(), 11);
+
+	// So does one whose client is gone.
+	client->disconnectFromDevice(true);
+	client = nullptr;
+	QTest::qWait(int(5000 / 50 * 3));
+	EXPECT_EQ(adapter->socketsMade(), 11);
 }
 
 } // namespace
