@@ -168,9 +168,6 @@ public:
 	// Places this item point-symmetric to its partner about the label
 	// centre.
 	void moveMirrorItem();
-	// The mirror id an element object stores: none for a main item whose
-	// twin has left the scene.
-	[[nodiscard]] QString storedMirrorId() const;
 
 	[[nodiscard]] rpl::producer<bool> lockChanges() const;
 	[[nodiscard]] rpl::producer<> unlockRequests() const;
