@@ -143,6 +143,10 @@ rpl::producer<int> EditorContextForTests::Scene::dataRowChanges() const {
 	return dataRows.events();
 }
 
+bool EditorContextForTests::Scene::isPrintScene() const {
+	return printScene;
+}
+
 EditorContextForTests::EditorContextForTests()
 : _mainWindow(std::make_unique<QWidget>()) {
 	// Text items look stored font names up in the downloaded-font registry.
@@ -201,6 +205,12 @@ QWidget *EditorContextForTests::mainWindow() const {
 
 Qt::KeyboardModifiers EditorContextForTests::keyboardModifiers() const {
 	return _modifiers;
+}
+
+void EditorContextForTests::showStickerList(
+		ShowType type,
+		Graphics::Item::Image *item) {
+	stickerListRequests.push_back({ type, item });
 }
 
 void EditorContextForTests::setCurrentScene(QGraphicsScene *scene) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QGraphicsScene;
 class QImage;
@@ -56,6 +57,7 @@ public:
 		[[nodiscard]] QRectF sceneBackgroundRect() const override;
 		[[nodiscard]] int shownDataRow() const override;
 		[[nodiscard]] rpl::producer<int> dataRowChanges() const override;
+		[[nodiscard]] bool isPrintScene() const override;
 
 		// State the test sets.
 		QBrush selectBrush;
@@ -75,6 +77,7 @@ public:
 		QRectF backgroundRect;
 		int dataRow = -1;
 		rpl::event_stream<int> dataRows;
+		bool printScene = false;
 
 		// What the items asked of the scene and its view.
 		int selectionBoundUpdates = 0;
@@ -100,6 +103,7 @@ public:
 	void updateContinuousLabelWidth() override;
 	[[nodiscard]] QWidget *mainWindow() const override;
 	[[nodiscard]] Qt::KeyboardModifiers keyboardModifiers() const override;
+	void showStickerList(ShowType type, Graphics::Item::Image *item) override;
 
 	void setCurrentScene(QGraphicsScene *scene);
 	// The zoom of the current view and of every scene's view.
@@ -111,6 +115,12 @@ public:
 	// How often the items asked the current view to size a continuous
 	// label again.
 	int continuousWidthUpdates = 0;
+	// Each picker request in order: the show type and the picture item.
+	struct StickerListRequest {
+		ShowType type = ShowTypePalette;
+		Graphics::Item::Image *item = nullptr;
+	};
+	std::vector<StickerListRequest> stickerListRequests;
 	// The settings the items read; Global::settings() while alive.
 	Core::Settings settings;
 

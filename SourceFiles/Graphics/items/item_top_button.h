@@ -40,9 +40,16 @@ public:
 		QWidget *widget) override;
 
 	void fixPosition();
+	// Shown while the element is selected alone, unlocked and at rest.
+	void applyVisibility();
+	void hideToolTip();
 
 	[[nodiscard]] Ui::ToolTipWidget *toolTip() const {
 		return _tooltip;
+	}
+	// Ends with the button, which its scene may delete first.
+	[[nodiscard]] rpl::lifetime &lifetime() {
+		return _lifetime;
 	}
 
 protected:
@@ -53,8 +60,6 @@ protected:
 private:
 	[[nodiscard]] QSize buttonSize() const;
 	[[nodiscard]] bool isRfid() const;
-	void applyVisibility();
-	void hideToolTip();
 
 	QPointer<Base> _item;
 	std::function<void()> _callback;
