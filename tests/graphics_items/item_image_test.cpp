@@ -385,7 +385,9 @@ TEST_F(ImageItemTest, FailedFetchesShowTheDefaultPicture) {
 	auto server = FakeHttpServer();
 	auto cut = FakeResponse::Ok(Png({ 4, 4 }));
 	cut.announcedLength = Png({ 4, 4 }).size() + 10;
-	auto huge = FakeResponse::Ok(QByteArray(11 * 1024 * 1024, 'x'));
+	// A picture that decodes, padded beyond the 10 MiB limit.
+	auto huge = FakeResponse::Ok(
+		Png({ 4, 4 }) + QByteArray(11 * 1024 * 1024, '\0'));
 	server.route("/p/cut.png", cut);
 	server.route("/p/text.png", FakeResponse::Ok("no picture here"));
 	server.route("/p/huge.png", huge);
@@ -412,6 +414,13 @@ TEST_F(ImageItemTest, FailedFetchesShowTheDefaultPicture) {
 	}
 	EXPECT_TRUE(QDir(stickerFolder()).entryList(QDir::Files).isEmpty());
 	EXPECT_GE(waits.count(Net::RestClient::kGetTimeout), 1);
+
+	// The same padding below the limit is taken.
+	server.route("/p/padded.png", FakeResponse::Ok(
+		Png({ 4, 4 }) + QByteArray(1024 * 1024, '\0')));
+	const auto padded = read(PictureObject(server.url("/p/padded.png")));
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !padded->isFetching(); }));
+	EXPECT_EQ(padded->picture().size(), QSize(4, 4));
 
 	// A failed fetch still restores the embedded picture.
 	const auto embedded = read(With(

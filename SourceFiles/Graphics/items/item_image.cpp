@@ -23,7 +23,6 @@
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
 #include <algorithm>
-#include <cmath>
 
 namespace Graphics::Item {
 namespace {
