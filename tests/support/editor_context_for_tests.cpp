@@ -143,6 +143,10 @@ rpl::producer<int> EditorContextForTests::Scene::dataRowChanges() const {
 	return dataRows.events();
 }
 
+void EditorContextForTests::Scene::onToolBarClicked(int index) {
+	toolBarClicks.push_back(index);
+}
+
 bool EditorContextForTests::Scene::isPrintScene() const {
 	return printScene;
 }

@@ -57,6 +57,7 @@ public:
 		[[nodiscard]] QRectF sceneBackgroundRect() const override;
 		[[nodiscard]] int shownDataRow() const override;
 		[[nodiscard]] rpl::producer<int> dataRowChanges() const override;
+		void onToolBarClicked(int index) override;
 		[[nodiscard]] bool isPrintScene() const override;
 
 		// State the test sets.
@@ -82,6 +83,8 @@ public:
 		// What the items asked of the scene and its view.
 		int selectionBoundUpdates = 0;
 		int lockedMoveNotifications = 0;
+		// The tool-bar indexes run, in order.
+		std::vector<int> toolBarClicks;
 
 	private:
 		QGraphicsScene *_scene = nullptr;

@@ -40,7 +40,7 @@ public:
 		QWidget *widget) override;
 
 	void fixPosition();
-	// Shown while the element is selected alone, unlocked and at rest.
+	// Shown while its element is selected alone, unlocked and at rest.
 	void applyVisibility();
 	void hideToolTip();
 
