@@ -236,6 +236,10 @@ QImage EditorContextForTests::Scene::toImage(bool withRfid) {
 	return result;
 }
 
+bool EditorContextForTests::Scene::isPrintScene() const {
+	return printScene;
+}
+
 EditorContextForTests::EditorContextForTests()
 : _mainWindow(std::make_unique<QWidget>()) {
 	// Text items look stored font names up in the downloaded-font registry.
@@ -294,6 +298,12 @@ QWidget *EditorContextForTests::mainWindow() const {
 
 Qt::KeyboardModifiers EditorContextForTests::keyboardModifiers() const {
 	return _modifiers;
+}
+
+void EditorContextForTests::showStickerList(
+		ShowType type,
+		Graphics::Item::Image *item) {
+	stickerListRequests.push_back({ type, item });
 }
 
 void EditorContextForTests::setCurrentScene(QGraphicsScene *scene) {

@@ -64,6 +64,7 @@ public:
 		void removeRfidItemByUndo() override;
 		void refreshRfidItemSize(QRectF rect) override;
 		[[nodiscard]] QImage toImage(bool withRfid) override;
+		[[nodiscard]] bool isPrintScene() const override;
 
 		// State the test sets.
 		QBrush selectBrush;
@@ -83,6 +84,7 @@ public:
 		QRectF backgroundRect;
 		int dataRow = -1;
 		rpl::event_stream<int> dataRows;
+		bool printScene = false;
 
 		// What the items asked of the scene and its view.
 		int selectionBoundUpdates = 0;
@@ -119,6 +121,7 @@ public:
 	void updateContinuousLabelWidth() override;
 	[[nodiscard]] QWidget *mainWindow() const override;
 	[[nodiscard]] Qt::KeyboardModifiers keyboardModifiers() const override;
+	void showStickerList(ShowType type, Graphics::Item::Image *item) override;
 
 	void setCurrentScene(QGraphicsScene *scene);
 	// The zoom of the current view and of every scene's view.
@@ -130,6 +133,12 @@ public:
 	// How often the items asked the current view to size a continuous
 	// label again.
 	int continuousWidthUpdates = 0;
+	// Each picker request in order: the show type and the picture item.
+	struct StickerListRequest {
+		ShowType type = ShowTypePalette;
+		Graphics::Item::Image *item = nullptr;
+	};
+	std::vector<StickerListRequest> stickerListRequests;
 	// The settings the items read; Global::settings() while alive.
 	Core::Settings settings;
 
