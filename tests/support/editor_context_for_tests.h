@@ -6,6 +6,7 @@
 #include "rpl/event_stream.h"
 
 #include <QtCore/QSizeF>
+#include <QtWidgets/QUndoStack>
 
 #include <functional>
 #include <map>
@@ -58,6 +59,12 @@ public:
 		[[nodiscard]] int shownDataRow() const override;
 		[[nodiscard]] rpl::producer<int> dataRowChanges() const override;
 		void onToolBarClicked(int index) override;
+		[[nodiscard]] Graphics::Item::Rfid *getRfidItem() const override;
+		Graphics::Item::Rfid *addRfid() override;
+		void removeRfidItemByUndo() override;
+		void refreshRfidItemSize(QRectF rect) override;
+		[[nodiscard]] QImage toImage(bool withRfid) override;
+		[[nodiscard]] bool isPrintScene() const override;
 
 		// State the test sets.
 		QBrush selectBrush;
@@ -77,12 +84,22 @@ public:
 		QRectF backgroundRect;
 		int dataRow = -1;
 		rpl::event_stream<int> dataRows;
+		bool printScene = false;
 
 		// What the items asked of the scene and its view.
 		int selectionBoundUpdates = 0;
 		int lockedMoveNotifications = 0;
 		// The tool-bar indexes run, in order.
 		std::vector<int> toolBarClicks;
+
+		// The undo stack of the scene's view; an RFID delete pushes one
+		// command there that takes the element out and puts it back.
+		QUndoStack undoStack;
+		int rfidAdds = 0;
+		int rfidRemovals = 0;
+		std::vector<QRectF> rfidSizeRefreshes;
+		// The withRfid argument of each toImage().
+		std::vector<bool> imageRequests;
 
 	private:
 		QGraphicsScene *_scene = nullptr;
@@ -104,6 +121,7 @@ public:
 	void updateContinuousLabelWidth() override;
 	[[nodiscard]] QWidget *mainWindow() const override;
 	[[nodiscard]] Qt::KeyboardModifiers keyboardModifiers() const override;
+	void showStickerList(ShowType type, Graphics::Item::Image *item) override;
 
 	void setCurrentScene(QGraphicsScene *scene);
 	// The zoom of the current view and of every scene's view.
@@ -115,6 +133,12 @@ public:
 	// How often the items asked the current view to size a continuous
 	// label again.
 	int continuousWidthUpdates = 0;
+	// Each picker request in order: the show type and the picture item.
+	struct StickerListRequest {
+		ShowType type = ShowTypePalette;
+		Graphics::Item::Image *item = nullptr;
+	};
+	std::vector<StickerListRequest> stickerListRequests;
 	// The settings the items read; Global::settings() while alive.
 	Core::Settings settings;
 

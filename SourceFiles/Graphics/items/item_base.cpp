@@ -272,6 +272,12 @@ bool Base::isMirrorLinked() const {
 	return !_mirrorId.isEmpty() && _partner;
 }
 
+QString Base::storedMirrorId() const {
+	return (!_mirrorSelected && _partner && !_partner->scene())
+		? QString()
+		: _mirrorId;
+}
+
 void Base::fireChanges() {
 	_changes.fire({});
 }
@@ -978,12 +984,6 @@ void Base::moveMirrorItem() {
 		- _partner->mapToScene(_partner->paintRect().topLeft())
 		- mapToScene(paintRect().topLeft());
 	setPos(pos() + shift);
-}
-
-QString Base::storedMirrorId() const {
-	return (!_mirrorSelected && _partner && !_partner->scene())
-		? QString()
-		: _mirrorId;
 }
 
 QLineF Base::mirroredLine(const QLineF &line) const {

@@ -11,9 +11,21 @@
 
 class QGraphicsItem;
 class QGraphicsScene;
+class QImage;
 class QWidget;
 
+// Where the sticker and picture picker is opened from; with Item it
+// replaces the picture of the given picture item.
+enum ShowType : int {
+	ShowTypePalette = 0,
+	ShowTypeProperty = 1,
+	ShowTypeItem = 2,
+};
+
 namespace Graphics::Item {
+
+class Rfid;
+class Image;
 
 // Canvas items never walk the application, the main widget or the tabs to
 // find their editor: everything they need of the editing scene and of the
@@ -100,6 +112,24 @@ public:
 	// step (the line's rotate button).
 	virtual void onToolBarClicked(int index) = 0;
 
+	// The RFID element: a label holds at most one, which the printer
+	// writes into the tag instead of printing it.
+	[[nodiscard]] virtual Rfid *getRfidItem() const = 0;
+	// Adds a new RFID element from the palette (the scene's add<Rfid>);
+	// null when the label has one already.
+	virtual Rfid *addRfid() = 0;
+	// Selects the RFID element alone and deletes it as one undoable step.
+	virtual void removeRfidItemByUndo() = 0;
+	// Lays the RFID element out again when the label changed.
+	virtual void refreshRfidItemSize(QRectF rect) = 0;
+	// The label area as it is previewed and printed; the RFID element is
+	// drawn only when asked for.
+	[[nodiscard]] virtual QImage toImage(bool withRfid) = 0;
+
+	// True for the scene the print dialog builds for its preview and for
+	// printing: pictures are resampled to the printer's pixels there.
+	[[nodiscard]] virtual bool isPrintScene() const = 0;
+
 };
 
 class EditorContext {
@@ -132,6 +162,9 @@ public:
 
 	// The main window: parent of item tooltips, host of toasts.
 	[[nodiscard]] virtual QWidget *mainWindow() const = 0;
+
+	// Opens the sticker and picture picker of the main widget.
+	virtual void showStickerList(ShowType type, Image *item) = 0;
 
 	// The modifiers the selection rules read; the application's own by
 	// default.

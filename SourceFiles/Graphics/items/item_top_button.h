@@ -44,8 +44,18 @@ public:
 	void applyVisibility();
 	void hideToolTip();
 
+	// Ends with the button: an owner holding it learns that the scene
+	// deleted it.
+	[[nodiscard]] rpl::lifetime &lifetime() {
+		return _lifetime;
+	}
+
 	[[nodiscard]] Ui::ToolTipWidget *toolTip() const {
 		return _tooltip;
+	}
+	// Ends with the button, which its scene may delete first.
+	[[nodiscard]] rpl::lifetime &lifetime() {
+		return _lifetime;
 	}
 
 protected:
