@@ -1,6 +1,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 
 #include "Graphics/items/item_base.h"
+#include "Graphics/items/item_rfid.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
 #include "Data/data_excel_selected.h"
@@ -391,10 +392,49 @@ TEST_F(SceneTest, NewElementsStackWithinTheBandOfTheirKind) {
 	EXPECT_EQ(scene.generateNextZValue(4), 5001.);
 	EXPECT_EQ(scene.generateNextZValue(11), 2.);
 
-	const auto rfid = add(scene, QRectF(0, 0, 10, 10), QPointF());
+}
+
+TEST_F(SceneTest, TheLabelHoldsOneRfidElementThatCoversIt) {
+	// The RFID element's delete button reaches the editor window for its
+	// tooltip; its scene questions stay with the real scene.
+	auto editor = Tests::EditorContextForTests();
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	view.setSaved(true);
+	const auto text = add(scene, QRectF(0, 0, 40, 20), QPointF(10, 10));
+	text->kind = 4;
 	EXPECT_EQ(scene.getRfidItem(), nullptr);
-	rfid->kind = 14;
+
+	const auto rfid = scene.addRfid();
+	ASSERT_NE(rfid, nullptr);
 	EXPECT_EQ(scene.getRfidItem(), rfid);
+	EXPECT_EQ(rfid->zValue(), 0.);
+	EXPECT_EQ(scene.selectedItems(), QList<QGraphicsItem*>{ rfid });
+	EXPECT_FALSE(view.isSaved());
+	EXPECT_EQ(scene.addRfid(), nullptr);
+	EXPECT_EQ(scene.itemList(false).size(), 2);
+
+	// A new label size spreads the RFID element over it.
+	scene.setSceneRect(0, 0, 200, 100);
+	EXPECT_EQ(rfid->paintRect(), QRectF(0, 0, 200, 100));
+	EXPECT_EQ(text->rect(), QRectF(0, 0, 40, 20));
+
+	// Asking for its removal selects it alone.
+	text->setSelected(true);
+	scene.removeRfidItemByUndo();
+	EXPECT_TRUE(rfid->isSelected());
+	EXPECT_FALSE(text->isSelected());
+
+	// The label image leaves it out unless asked, and keeps its state.
+	const auto without = scene.toImage(false);
+	const auto with = scene.toImage(true);
+	ASSERT_EQ(without.size(), QSize(200, 100));
+	EXPECT_NE(without, with);
+	EXPECT_TRUE(rfid->isVisible());
+	EXPECT_TRUE(rfid->isSelected());
+	Tests::SaveArtifact(with, "scene_rfid_label");
+	EXPECT_FALSE(scene.isPrintScene());
 }
 
 TEST_F(SceneTest, ApplySkipsLockedElementsAndOnRequestTwins) {

@@ -98,7 +98,6 @@ public:
 
 	// The element registry.
 	void selectAll();
-	[[nodiscard]] Item::Base *getRfidItem() const;
 	// The z value of a new element of `kind`, within the band of its kind.
 	[[nodiscard]] double generateNextZValue(int kind) const;
 	// A change of the element marks the label unsaved.
@@ -153,6 +152,16 @@ public:
 	[[nodiscard]] int shownDataRow() const override;
 	[[nodiscard]] rpl::producer<int> dataRowChanges() const override;
 	void onToolBarClicked(int index) override;
+	[[nodiscard]] Item::Rfid *getRfidItem() const override;
+	Item::Rfid *addRfid() override;
+	void removeRfidItemByUndo() override;
+	void refreshRfidItemSize(QRectF rect) override;
+	[[nodiscard]] QImage toImage(bool withRfid) override;
+	[[nodiscard]] bool isPrintScene() const override;
+
+	// Removes the selected elements as one undoable step; with true the
+	// elements being edited in place stay.
+	void removeElem(bool keepEditing);
 
 	// The tool-bar table, filled by the first scene's init.
 	static std::map<int, Method> _methods;

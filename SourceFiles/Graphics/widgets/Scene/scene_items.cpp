@@ -2,10 +2,14 @@
 
 #include "Database/global.h"
 #include "Graphics/items/item_base.h"
+#include "Graphics/items/item_rfid.h"
 #include "Graphics/items/item_time.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
 #include "rpl/rpl.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 
 #include <algorithm>
 
@@ -28,14 +32,84 @@ void Scene::selectAll() {
 	}
 }
 
-Item::Base *Scene::getRfidItem() const {
+Item::Rfid *Scene::getRfidItem() const {
 	for (const auto item : itemList(false)) {
-		const auto base = static_cast<Item::Base*>(item);
-		if (base->ID() == kRfidKind) {
-			return base;
+		if (static_cast<Item::Base*>(item)->ID() == kRfidKind) {
+			return dynamic_cast<Item::Rfid*>(item);
 		}
 	}
 	return nullptr;
+}
+
+Item::Rfid *Scene::addRfid() {
+	if (getRfidItem()) {
+		return nullptr;
+	}
+	clearSelection();
+	const auto result = new Item::Rfid();
+	result->setZValue(generateNextZValue(kRfidKind));
+	addItem(result);
+	result->resetRect(sceneRect());
+	clearSaved(result);
+	result->setSelected(true);
+	if (_view) {
+		_view->setSaved(false);
+	}
+	return result;
+}
+
+void Scene::removeRfidItemByUndo() {
+	for (const auto item : itemList(false)) {
+		item->setSelected(static_cast<Item::Base*>(item)->ID() == kRfidKind);
+	}
+	removeElem(false);
+}
+
+void Scene::refreshRfidItemSize(QRectF rect) {
+	for (const auto item : itemList(false)) {
+		const auto base = static_cast<Item::Base*>(item);
+		if (base->ID() != kRfidKind) {
+			continue;
+		} else if (const auto rfid = dynamic_cast<Item::Rfid*>(base)) {
+			rfid->resetRect(rect);
+			return;
+		}
+	}
+}
+
+QImage Scene::toImage(bool withRfid) {
+	const auto area = sceneRect();
+	if (area.width() < 1. || area.height() < 1.) {
+		return QImage();
+	}
+	const auto rfid = withRfid ? nullptr : getRfidItem();
+	const auto hide = rfid && rfid->isVisible();
+	// Hiding deselects.
+	const auto selected = rfid && rfid->isSelected();
+	if (hide) {
+		rfid->setVisible(false);
+	}
+	auto result = QImage(area.size().toSize(), QImage::Format_ARGB32);
+	result.fill(Qt::white);
+	{
+		auto p = QPainter(&result);
+		render(&p, QRectF(QPointF(), area.size()), area);
+	}
+	if (hide) {
+		rfid->setVisible(true);
+		rfid->setSelected(selected);
+	}
+	return result;
+}
+
+bool Scene::isPrintScene() const {
+	return _printScene;
+}
+
+void Scene::removeElem(bool keepEditing) {
+	// The undo command that takes elements out is not here yet: the
+	// selection stays in the scene.
+	Q_UNUSED(keepEditing);
 }
 
 double Scene::generateNextZValue(int kind) const {

@@ -131,6 +131,7 @@ void Scene::setUp() {
 	connect(this, &QGraphicsScene::sceneRectChanged, [=] {
 		_initialTextPixelSize = 0;
 		_initialItemHeightLimit = 0.;
+		refreshRfidItemSize(sceneRect());
 	});
 }
 
