@@ -143,6 +143,10 @@ rpl::producer<int> EditorContextForTests::Scene::dataRowChanges() const {
 	return dataRows.events();
 }
 
+void EditorContextForTests::Scene::onToolBarClicked(int index) {
+	toolBarClicks.push_back(index);
+}
+
 EditorContextForTests::EditorContextForTests()
 : _mainWindow(std::make_unique<QWidget>()) {
 	// Text items look stored font names up in the downloaded-font registry.

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QGraphicsScene;
 class QImage;
@@ -56,6 +57,7 @@ public:
 		[[nodiscard]] QRectF sceneBackgroundRect() const override;
 		[[nodiscard]] int shownDataRow() const override;
 		[[nodiscard]] rpl::producer<int> dataRowChanges() const override;
+		void onToolBarClicked(int index) override;
 
 		// State the test sets.
 		QBrush selectBrush;
@@ -79,6 +81,8 @@ public:
 		// What the items asked of the scene and its view.
 		int selectionBoundUpdates = 0;
 		int lockedMoveNotifications = 0;
+		// The tool-bar indexes run, in order.
+		std::vector<int> toolBarClicks;
 
 	private:
 		QGraphicsScene *_scene = nullptr;
