@@ -4,6 +4,8 @@
 #include "crl/crl_on_main.h"
 #include "crl/crl_wait.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -48,6 +50,12 @@ bool readFile(const char *path, QByteArray *image, unsigned int *length) {
 		: nullptr);
 	if (!file) {
 		std::perror("Error opening file");
+		return false;
+	}
+	// A directory opens for reading on Linux and reports a nonsense size.
+	struct stat info = {};
+	if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
+		std::fprintf(stderr, "Error opening file: not a regular file\n");
 		return false;
 	}
 	const auto size = (std::fseek(file.get(), 0, SEEK_END) == 0)
