@@ -106,6 +106,9 @@ void doPrinting::updateConnectedPrinter(Fn<void(PrinterBaseInfo&)> change) {
 void doPrinting::resetForConnection(
 		PrinterExchange::Transport transport,
 		int model) {
+	// A task of an earlier connection may still be on its way out: from
+	// here on it is stale and must not stop the link being made.
+	++_generation;
 	_exchange.setTransport(transport);
 	_cutCapable = false;
 	{

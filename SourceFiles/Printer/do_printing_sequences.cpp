@@ -27,6 +27,27 @@ constexpr auto kPrefixedPollWait = crl::time(500);
 
 using Reply = std::array<uchar, kMaxReplyLength>;
 
+// The rows of one band in the page's raster.
+[[nodiscard]] const uchar *BandRows(
+		const Raster &raster,
+		const BandPlan &plan,
+		int band) {
+	return raster.data.get() + qint64(plan.start(band)) * raster.headBytes;
+}
+
+[[nodiscard]] int BandBytes(
+		const Raster &raster,
+		const BandPlan &plan,
+		int band) {
+	return plan.linesOf(band) * raster.headBytes;
+}
+
+void LogUnframedBand(const BandPlan &plan, int band) {
+	LOG(("Printer Error: band %1 of %2 cannot be framed."
+		).arg(band + 1
+		).arg(plan.count));
+}
+
 // How long the printer has kept a job from progressing: the time the
 // clock shows, or the sum of the fixed waits asked for when that is more
 // (tests shrink the waits, never the limit).
@@ -228,7 +249,6 @@ void doPrinting::printStandard(Job &job) {
 		return;
 	}
 	const auto &plan = job.plan;
-	const auto headBytes = job.raster.headBytes;
 	const auto flags = PrintFlags(data.density, data.labelType, data.cutOption);
 	auto reply = Reply();
 	auto length = -1;
@@ -254,12 +274,10 @@ void doPrinting::printStandard(Job &job) {
 				if (!BuildBandFrame(
 						_frame,
 						fields,
-						job.raster.data.get() + qint64(plan.start(band)) * headBytes,
-						plan.linesOf(band) * headBytes,
+						BandRows(job.raster, plan, band),
+						BandBytes(job.raster, plan, band),
 						*_compressor)) {
-					LOG(("Printer Error: band %1 of %2 cannot be framed."
-						).arg(band + 1
-						).arg(plan.count));
+					LogUnframedBand(plan, band);
 					report(2);
 					return;
 				}
@@ -358,12 +376,10 @@ void doPrinting::printShort(Job &job) {
 			headBytes,
 			plan.linesOf(band));
 		const auto rows = RawBandFrame(
-			job.raster.data.get() + qint64(plan.start(band)) * headBytes,
-			plan.linesOf(band) * headBytes);
+			BandRows(job.raster, plan, band),
+			BandBytes(job.raster, plan, band));
 		if (rows.isEmpty()) {
-			LOG(("Printer Error: band %1 of %2 cannot be framed."
-				).arg(band + 1
-				).arg(plan.count));
+			LogUnframedBand(plan, band);
 			report(2);
 			return;
 		}
@@ -428,7 +444,6 @@ void doPrinting::printPrefixed(Job &job) {
 		return;
 	}
 	const auto &plan = job.plan;
-	const auto headBytes = job.raster.headBytes;
 	for (auto copy = 0; copy < data.copies; ++copy) {
 		for (auto band = 0; band != plan.count; ++band) {
 			if (!job.raster) {
@@ -437,12 +452,10 @@ void doPrinting::printPrefixed(Job &job) {
 			} else if (!BuildPrefixedBandFrame(
 					_frame,
 					plan.remainingByte(band, FrameFamily::Prefixed),
-					job.raster.data.get() + qint64(plan.start(band)) * headBytes,
-					plan.linesOf(band) * headBytes,
+					BandRows(job.raster, plan, band),
+					BandBytes(job.raster, plan, band),
 					*_compressor)) {
-				LOG(("Printer Error: band %1 of %2 cannot be framed."
-					).arg(band + 1
-					).arg(plan.count));
+				LogUnframedBand(plan, band);
 				report(2);
 				return;
 			}

@@ -437,6 +437,11 @@ bool UsbPrinter::connectUsb(PrinterBaseInfo &printer) {
 	auto listed = false;
 	{
 		const auto lock = std::lock_guard(_listMutex);
+		// A stop that came while this connection was being made leaves
+		// the link closed: the list must not show it connected.
+		if (!_worker->connected()) {
+			return false;
+		}
 		for (auto &entry : _printers) {
 			if (SameName(entry, name)) {
 				entry.connected = 1;
