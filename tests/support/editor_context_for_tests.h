@@ -6,6 +6,7 @@
 #include "rpl/event_stream.h"
 
 #include <QtCore/QSizeF>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <map>
@@ -56,6 +57,17 @@ public:
 		[[nodiscard]] QRectF sceneBackgroundRect() const override;
 		[[nodiscard]] int shownDataRow() const override;
 		[[nodiscard]] rpl::producer<int> dataRowChanges() const override;
+		void doDeleteNewItem(const QList<QGraphicsItem*> &items) override;
+		void doAddOldItem(
+			const QList<QGraphicsItem*> &items,
+			const QString &path,
+			std::shared_ptr<Data::DataExcelSelected> selected,
+			int row,
+			bool restoreBinding) override;
+		Graphics::Item::Base *addMirrorItem(
+			Graphics::Item::Base *item) override;
+		[[nodiscard]] int previousDataRow() const override;
+		[[nodiscard]] QUndoStack *undoStack() const override;
 
 		// State the test sets.
 		QBrush selectBrush;
@@ -79,6 +91,21 @@ public:
 		// What the items asked of the scene and its view.
 		int selectionBoundUpdates = 0;
 		int lockedMoveNotifications = 0;
+
+		// The undo commands' side: the view's stack, the Excel binding as
+		// the restores left it and what was asked of the scene.
+		QUndoStack *stack = nullptr;
+		// Builds the bare twin of an element; the scene links, places and
+		// adds it. Without it no element gets a twin.
+		std::function<Graphics::Item::Base*(Graphics::Item::Base*)> makeTwin;
+		QString excelPath;
+		std::shared_ptr<Data::DataExcelSelected> excelSelected;
+		int currentDataRow = -1;
+		int previousRow = -1;
+		QStringList reopenedWorkbooks;
+		int bindingRestores = 0;
+		int deleteRequests = 0;
+		int addRequests = 0;
 
 	private:
 		QGraphicsScene *_scene = nullptr;

@@ -9,11 +9,20 @@
 #include <QtCore/QRectF>
 #include <QtGui/QBrush>
 
+#include <memory>
+
 class QGraphicsItem;
 class QGraphicsScene;
+class QUndoStack;
 class QWidget;
 
+namespace Data {
+class DataExcelSelected;
+} // namespace Data
+
 namespace Graphics::Item {
+
+class Base;
 
 // Canvas items never walk the application, the main widget or the tabs to
 // find their editor: everything they need of the editing scene and of the
@@ -94,6 +103,29 @@ public:
 	[[nodiscard]] virtual int shownDataRow() const = 0;
 	// Fires 0 when the scene's bound Excel data is removed.
 	[[nodiscard]] virtual rpl::producer<int> dataRowChanges() const = 0;
+
+	// What the undo commands (Graphics::Item::Command) ask of the scene.
+	// Takes the elements out of the scene and of its Excel column
+	// bindings without destroying them.
+	virtual void doDeleteNewItem(const QList<QGraphicsItem*> &items) = 0;
+	// Puts elements back. With `restoreBinding` it first brings back the
+	// Excel binding they were shown with: reopens the workbook at `path`
+	// when that file exists, takes a copy of `selected` (none when null),
+	// keeps its current data row as the previous one and shows `row`
+	// (0 below 1).
+	virtual void doAddOldItem(
+		const QList<QGraphicsItem*> &items,
+		const QString &path,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		int row,
+		bool restoreBinding) = 0;
+	// Creates, links and adds the mirror twin of `item`; null when the
+	// item gets none.
+	virtual Base *addMirrorItem(Base *item) = 0;
+	// The data row shown before the last binding restore.
+	[[nodiscard]] virtual int previousDataRow() const = 0;
+	// The undo stack of the scene's canvas view; null without a view.
+	[[nodiscard]] virtual QUndoStack *undoStack() const = 0;
 
 };
 
