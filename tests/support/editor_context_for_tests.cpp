@@ -148,6 +148,10 @@ rpl::producer<int> EditorContextForTests::Scene::dataRowChanges() const {
 	return dataRows.events();
 }
 
+void EditorContextForTests::Scene::onToolBarClicked(int index) {
+	toolBarClicks.push_back(index);
+}
+
 void EditorContextForTests::Scene::doDeleteNewItem(
 		const QList<QGraphicsItem*> &items) {
 	if (items.isEmpty()) {

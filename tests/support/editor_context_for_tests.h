@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QGraphicsScene;
 class QImage;
@@ -57,6 +58,8 @@ public:
 		[[nodiscard]] QRectF sceneBackgroundRect() const override;
 		[[nodiscard]] int shownDataRow() const override;
 		[[nodiscard]] rpl::producer<int> dataRowChanges() const override;
+		void onToolBarClicked(int index) override;
+
 		void doDeleteNewItem(const QList<QGraphicsItem*> &items) override;
 		void doAddOldItem(
 			const QList<QGraphicsItem*> &items,
@@ -91,6 +94,8 @@ public:
 		// What the items asked of the scene and its view.
 		int selectionBoundUpdates = 0;
 		int lockedMoveNotifications = 0;
+		// The tool-bar indexes run, in order.
+		std::vector<int> toolBarClicks;
 
 		// The undo commands' side: the view's stack, the Excel binding as
 		// the restores left it and what was asked of the scene.

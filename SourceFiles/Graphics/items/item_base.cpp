@@ -967,6 +967,12 @@ void Base::moveMirrorItem() {
 	setPos(pos() + shift);
 }
 
+QString Base::storedMirrorId() const {
+	return (!_mirrorSelected && _partner && !_partner->scene())
+		? QString()
+		: _mirrorId;
+}
+
 QLineF Base::mirroredLine(const QLineF &line) const {
 	const auto current = scene();
 	if (!current) {

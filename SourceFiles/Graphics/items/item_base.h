@@ -165,6 +165,9 @@ public:
 	// Places this item point-symmetric to its partner about the label
 	// centre.
 	void moveMirrorItem();
+	// The mirror id an element object stores: none for a main item whose
+	// twin has left the scene.
+	[[nodiscard]] QString storedMirrorId() const;
 
 	[[nodiscard]] rpl::producer<bool> lockChanges() const;
 	[[nodiscard]] rpl::producer<> unlockRequests() const;
@@ -202,6 +205,10 @@ protected:
 	// through the label centre and turned back by the twin's rotation.
 	[[nodiscard]] QLineF mirroredLine(const QLineF &line) const;
 
+	// The point of the rect a handle drags, recorded at the press; kinds
+	// whose handles sit elsewhere (the ends of a line) answer their own.
+	[[nodiscard]] virtual QPointF handlePoint(int part, QPointF press) const;
+
 	void fireChanges();
 	void fireError(ItemError error);
 	void setHoverPart(DirectPart part) {
@@ -219,7 +226,6 @@ private:
 		QRectF rect;
 	};
 	[[nodiscard]] std::array<Handle, 8> handles() const;
-	[[nodiscard]] QPointF handlePoint(int part, QPointF press) const;
 	[[nodiscard]] int zoomGrowth() const;
 	[[nodiscard]] bool isTwin() const;
 	// One edge moves, the opposite one stays; refused beyond the limits.

@@ -326,24 +326,47 @@ void WriteBinding(
 	return path;
 }
 
+[[nodiscard]] bool HasLegacyEnds(const Json &line) {
+	const auto end = [&](const char *key) {
+		const auto &items = line[key];
+		return items.is_object()
+			&& items["x"].is_number()
+			&& items["y"].is_number();
+	};
+	return end("p1") && end("p2");
+}
+
 [[nodiscard]] bool HasLineKeys(const ElementObject &object) {
-	return HasGeometryKeys(object) && HasRequiredKeys(object, {
+	const auto legacy = HasLegacyEnds(ElementValue(object, "line"));
+	return (legacy || HasGeometryKeys(object)) && HasRequiredKeys(object, {
 		"locked",
 		"zIndex",
 		"pattern",
 		"thickness" });
 }
 
+// A stored line width times the scale as a pen width; a width that is not
+// a number keeps the pen of a new item.
+[[nodiscard]] double ReadPenWidth(double width, double fallback) {
+	if (const auto result = PenWidthFromLineWidth(width)) {
+		return *result;
+	}
+	LOG(("Element Error: line width that is not a number refused."));
+	return fallback;
+}
+
 // Older documents store a line by its two ends: turned to horizontal
 // about its middle, its angle becomes the rotation.
 void ReadLegacyLine(const Json &line, double S, LineDoc &result) {
+	// Each end is taken in whole units, then scaled.
+	const auto coordinate = [&](const Json &value) {
+		return ReadElementLength(Json(std::round(value.number_value())), S);
+	};
 	const auto point = [&](const char *key) {
 		const auto &items = line[key];
-		return QPointF(
-			ReadElementLength(items["x"], S),
-			ReadElementLength(items["y"], S));
+		return QPointF(coordinate(items["x"]), coordinate(items["y"]));
 	};
-	if (!line["p1"].is_object() || !line["p2"].is_object()) {
+	if (!HasLegacyEnds(line)) {
 		return;
 	}
 	const auto segment = QLineF(point("p1"), point("p2"));
@@ -816,6 +839,13 @@ int PatternFromPenStyle(Qt::PenStyle style) {
 	}
 }
 
+std::optional<double> PenWidthFromLineWidth(double width) {
+	if (!std::isfinite(width)) {
+		return std::nullopt;
+	}
+	return std::clamp(width + 2., kMinPenWidth, kMaxPenWidth);
+}
+
 QLineF LineDoc::line() const {
 	const auto &rect = frame.rect;
 	const auto y = rect.center().y();
@@ -836,9 +866,9 @@ std::optional<LineDoc> LineDoc::fromJson(
 		360.);
 	result.penStyle = PenStyleFromPattern(
 		Util::JsonUtil::instance().jsonToInt(read("pattern")));
-	result.penWidth = std::round(Finite(
-		read("thickness").number_value() * read.scale,
-		kElementLengthLimit)) + 2.;
+	result.penWidth = ReadPenWidth(
+		std::round(read("thickness").number_value() * read.scale),
+		result.penWidth);
 	if (read("line").is_object()) {
 		ReadLegacyLine(read("line"), read.scale, result);
 	}
@@ -870,9 +900,9 @@ std::optional<ShapeDoc> ShapeDoc::fromJson(
 		? Core::ShapeType(shape)
 		: Core::Rectangle;
 	result.penStyle = PenStyleFromPattern(NumberOrText(read("pattern")));
-	result.penWidth = Finite(
+	result.penWidth = ReadPenWidth(
 		read("thickness").number_value() * read.scale,
-		kElementLengthLimit) + 2.;
+		result.penWidth);
 	return result;
 }
 

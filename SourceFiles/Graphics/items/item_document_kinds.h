@@ -197,8 +197,17 @@ struct ImageDoc {
 [[nodiscard]] Qt::PenStyle PenStyleFromPattern(int pattern);
 [[nodiscard]] int PatternFromPenStyle(Qt::PenStyle style);
 
+// Pen widths of lines and outlines: a dash pattern is divided by the
+// width, and the width is kept in an int, so it stays in these limits.
+inline constexpr auto kMinPenWidth = 1.;
+inline constexpr auto kMaxPenWidth = 200.;
+// The pen width of a line width ("thickness"), within the limits; none
+// for a number that is not finite.
+[[nodiscard]] std::optional<double> PenWidthFromLineWidth(double width);
+
 // A line runs horizontally through the middle of its rect, turned by the
-// rotation about the rect's centre.
+// rotation about the rect's centre. Older documents store its two ends
+// under "line" instead, and then need no rect.
 struct LineDoc {
 	ElementFrame frame;
 	Qt::PenStyle penStyle = Qt::SolidLine;

@@ -104,6 +104,11 @@ public:
 	// Fires 0 when the scene's bound Excel data is removed.
 	[[nodiscard]] virtual rpl::producer<int> dataRowChanges() const = 0;
 
+	// Runs the scene command of a tool-bar button index as the tool bar
+	// does; 6 turns the selection a quarter turn clockwise as one undo
+	// step (the line's rotate button).
+	virtual void onToolBarClicked(int index) = 0;
+
 	// What the undo commands (Graphics::Item::Command) ask of the scene.
 	// Takes the elements out of the scene and of its Excel column
 	// bindings without destroying them.

@@ -1123,12 +1123,7 @@ json11::Json::object Text::serialization() const {
 	const auto y = (_boundLayout || !isMatchExcel())
 		? topLeft.y()
 		: (topLeft.y() + ElementTabHeight() * 0.5);
-	const auto partner = mirrorPartner();
-	const auto mirrorId = (!getIsMirrorSelected()
-		&& partner
-		&& !partner->scene())
-		? QString()
-		: this->mirrorId();
+	const auto mirrorId = storedMirrorId();
 	auto result = json11::Json::object{
 		{ "type", ID() },
 		{ "x", x },

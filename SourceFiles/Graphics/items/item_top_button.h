@@ -40,6 +40,9 @@ public:
 		QWidget *widget) override;
 
 	void fixPosition();
+	// Shown while its element is selected alone, unlocked and at rest.
+	void applyVisibility();
+	void hideToolTip();
 
 	[[nodiscard]] Ui::ToolTipWidget *toolTip() const {
 		return _tooltip;
@@ -53,8 +56,6 @@ protected:
 private:
 	[[nodiscard]] QSize buttonSize() const;
 	[[nodiscard]] bool isRfid() const;
-	void applyVisibility();
-	void hideToolTip();
 
 	QPointer<Base> _item;
 	std::function<void()> _callback;
