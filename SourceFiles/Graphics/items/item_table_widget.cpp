@@ -1,0 +1,103 @@
+#include "Graphics/items/item_table_widget.h"
+
+#include "Graphics/items/item_table.h"
+#include "Graphics/items/item_table_header.h"
+#include "styles/style_Graphics.h"
+
+#include <QtWidgets/QHeaderView>
+
+#include <algorithm>
+
+namespace Graphics::Item {
+
+TableWidget::TableWidget(Table *table, QWidget *parent)
+: QTableWidget(parent)
+, _table(table)
+, _toolView(new ToolView(this)) {
+	const auto &st = st::defaultTableItem;
+	setStyleSheet(kTableStyleSheets);
+	setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	setFrameShape(QFrame::NoFrame);
+	setShowGrid(false);
+	setEditTriggers(QAbstractItemView::NoEditTriggers);
+	setSelectionMode(QAbstractItemView::ContiguousSelection);
+	horizontalHeader()->setStyleSheet(kHeaderViewStyleSheets);
+	verticalHeader()->setStyleSheet(kHeaderViewStyleSheets);
+	horizontalHeader()->setMinimumSectionSize(st.columnMinimum);
+	horizontalHeader()->setMaximumSectionSize(st.columnMaximum);
+	verticalHeader()->setMinimumSectionSize(st.rowMinimum);
+	verticalHeader()->setMaximumSectionSize(st.rowMaximum);
+	horizontalHeader()->setFixedHeight(st.headerHeight);
+	verticalHeader()->setFixedWidth(st.headerWidth);
+	// The viewport margins make room for the headers from the start, as
+	// the table's rect is measured with them before the widget shows.
+	updateGeometries();
+}
+
+TableWidget::~TableWidget() = default;
+
+void TableWidget::setActive(bool active) {
+	if (_active != active) {
+		_active = active;
+		_activeChanges.fire_copy(active);
+	}
+}
+
+rpl::producer<bool> TableWidget::activeChanges() const {
+	return _activeChanges.events();
+}
+
+QMargins TableWidget::viewportMargins() const {
+	return QTableWidget::viewportMargins();
+}
+
+QRect TableWidget::calcCellsRect() const {
+	if (!rowCount() || !columnCount()) {
+		return QRect();
+	}
+	const auto first = visualRect(model()->index(0, 0));
+	const auto last = visualRect(
+		model()->index(rowCount() - 1, columnCount() - 1));
+	return first.united(last);
+}
+
+QList<QTableWidgetSelectionRange> TableWidget::selectedRanges() const {
+	const auto ranges = QTableWidget::selectedRanges();
+	if (ranges.isEmpty()) {
+		return {};
+	}
+	auto top = ranges.front().topRow();
+	auto left = ranges.front().leftColumn();
+	auto bottom = ranges.front().bottomRow();
+	auto right = ranges.front().rightColumn();
+	for (const auto &range : ranges) {
+		top = std::min(top, range.topRow());
+		left = std::min(left, range.leftColumn());
+		bottom = std::max(bottom, range.bottomRow());
+		right = std::max(right, range.rightColumn());
+	}
+	return { QTableWidgetSelectionRange(top, left, bottom, right) };
+}
+
+void TableWidget::showToolView(bool show) {
+	_toolView->setVisible(show);
+}
+
+void TableWidget::fireRowCount() {
+	_rowCountChanges.fire(rowCount());
+}
+
+void TableWidget::fireColumnCount() {
+	_columnCountChanges.fire(columnCount());
+}
+
+rpl::producer<int> TableWidget::rowCountChanges() const {
+	return _rowCountChanges.events();
+}
+
+rpl::producer<int> TableWidget::columnCountChanges() const {
+	return _columnCountChanges.events();
+}
+
+} // namespace Graphics::Item

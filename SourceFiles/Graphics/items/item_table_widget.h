@@ -1,0 +1,58 @@
+#pragma once
+
+#include "rpl/event_stream.h"
+#include "rpl/producer.h"
+
+#include <QtWidgets/QTableWidget>
+
+namespace Graphics::Item {
+
+class Table;
+class ToolView;
+
+// The cell grid of a table element, shown on the canvas through the
+// table's proxy widget.
+class TableWidget final : public QTableWidget {
+public:
+	explicit TableWidget(Table *table, QWidget *parent = nullptr);
+	~TableWidget();
+
+	[[nodiscard]] Table *table() const {
+		return _table;
+	}
+
+	// Follows the element's selection.
+	void setActive(bool active);
+	[[nodiscard]] bool isActive() const {
+		return _active;
+	}
+	[[nodiscard]] rpl::producer<bool> activeChanges() const;
+
+	[[nodiscard]] QMargins viewportMargins() const;
+	// The cells of (0, 0) and of the last cell united, in viewport
+	// coordinates; null without rows or columns.
+	[[nodiscard]] QRect calcCellsRect() const;
+	// One range spanning every selected cell, or none.
+	[[nodiscard]] QList<QTableWidgetSelectionRange> selectedRanges() const;
+
+	[[nodiscard]] ToolView *toolView() const {
+		return _toolView;
+	}
+	void showToolView(bool show);
+
+	void fireRowCount();
+	void fireColumnCount();
+	[[nodiscard]] rpl::producer<int> rowCountChanges() const;
+	[[nodiscard]] rpl::producer<int> columnCountChanges() const;
+
+private:
+	Table *_table = nullptr;
+	bool _active = false;
+	ToolView *_toolView = nullptr;
+	rpl::event_stream<bool> _activeChanges;
+	rpl::event_stream<int> _rowCountChanges;
+	rpl::event_stream<int> _columnCountChanges;
+
+};
+
+} // namespace Graphics::Item
