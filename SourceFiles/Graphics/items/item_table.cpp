@@ -20,6 +20,7 @@
 #include <QtWidgets/QMenu>
 
 #include <cmath>
+#include <map>
 #include <utility>
 
 namespace Graphics::Item {
@@ -451,19 +452,21 @@ json11::Json::object Table::serialization() const {
 	doc.rows = _widget->rowCount();
 	doc.columns = _widget->columnCount();
 	auto covered = std::vector<bool>(std::size_t(doc.rows) * doc.columns);
+	auto blocks = std::map<std::pair<int, int>, QRect>();
+	for (const auto &block : _widget->spans()) {
+		blocks.emplace(std::make_pair(block.top(), block.left()), block);
+	}
 	for (auto row = 0; row != doc.rows; ++row) {
 		for (auto column = 0; column != doc.columns; ++column) {
 			if (covered[std::size_t(row) * doc.columns + column]) {
 				continue;
 			}
 			auto cell = cellDoc(row, column);
-			const auto rows = _widget->rowSpan(row, column);
-			const auto columns = _widget->columnSpan(row, column);
-			if (rows > 1 || columns > 1) {
-				const auto bottom = std::min(row + rows, doc.rows);
-				const auto right = std::min(column + columns, doc.columns);
-				for (auto r = row; r != bottom; ++r) {
-					for (auto c = column; c != right; ++c) {
+			const auto i = blocks.find({ row, column });
+			if (i != blocks.end()) {
+				const auto &block = i->second;
+				for (auto r = block.top(); r <= block.bottom(); ++r) {
+					for (auto c = block.left(); c <= block.right(); ++c) {
 						if (r == row && c == column) {
 							continue;
 						}

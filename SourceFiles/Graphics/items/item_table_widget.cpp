@@ -84,6 +84,42 @@ void TableWidget::showToolView(bool show) {
 	_toolView->setVisible(show);
 }
 
+std::vector<QRect> TableWidget::spans() const {
+	const auto rows = rowCount();
+	const auto columns = columnCount();
+	auto covered = std::vector<bool>(std::size_t(rows) * columns, false);
+	auto result = std::vector<QRect>();
+	for (auto row = 0; row != rows; ++row) {
+		for (auto column = 0; column != columns; ++column) {
+			if (covered[std::size_t(row) * columns + column]) {
+				continue;
+			}
+			const auto height = rowSpan(row, column);
+			const auto width = columnSpan(row, column);
+			if (height < 2 && width < 2) {
+				continue;
+			}
+			const auto block = QRect(column, row, width, height)
+				& QRect(0, 0, columns, rows);
+			for (auto r = block.top(); r <= block.bottom(); ++r) {
+				for (auto c = block.left(); c <= block.right(); ++c) {
+					covered[std::size_t(r) * columns + c] = true;
+				}
+			}
+			result.push_back(block);
+		}
+	}
+	return result;
+}
+
+void TableWidget::fireCellsSize(QSize size) {
+	_cellsSizeChanges.fire_copy(size);
+}
+
+rpl::producer<QSize> TableWidget::cellsSizeChanges() const {
+	return _cellsSizeChanges.events();
+}
+
 void TableWidget::fireRowCount() {
 	_rowCountChanges.fire(rowCount());
 }

@@ -5,6 +5,8 @@
 
 #include <QtWidgets/QTableWidget>
 
+#include <vector>
+
 namespace Graphics::Item {
 
 class Table;
@@ -40,6 +42,22 @@ public:
 	}
 	void showToolView(bool show);
 
+	// Every merged block as (column, row, columns, rows), anchors in
+	// row-major order: the first cell of a block met in that order is its
+	// top-left one.
+	[[nodiscard]] std::vector<QRect> spans() const;
+
+	// Set while two neighbouring lines are resized together: the total
+	// stays, so no cells-size change is sent.
+	void setPairedResize(bool paired) {
+		_pairedResize = paired;
+	}
+	[[nodiscard]] bool isPairedResize() const {
+		return _pairedResize;
+	}
+	void fireCellsSize(QSize size);
+	[[nodiscard]] rpl::producer<QSize> cellsSizeChanges() const;
+
 	void fireRowCount();
 	void fireColumnCount();
 	[[nodiscard]] rpl::producer<int> rowCountChanges() const;
@@ -48,6 +66,8 @@ public:
 private:
 	Table *_table = nullptr;
 	bool _active = false;
+	bool _pairedResize = false;
+	rpl::event_stream<QSize> _cellsSizeChanges;
 	ToolView *_toolView = nullptr;
 	rpl::event_stream<bool> _activeChanges;
 	rpl::event_stream<int> _rowCountChanges;

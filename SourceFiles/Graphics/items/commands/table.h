@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 
 #include <map>
+#include <vector>
 
 class QTableWidgetItem;
 
@@ -286,6 +287,263 @@ public:
 class RowSpacing final : public CellCommand<double, RowSpacingProperty> {
 public:
 	using CellCommand::CellCommand;
+};
+
+
+// The commands that change the grid. Each records at its first redo what
+// puts the grid back and then moves the very same cell objects in and out
+// of the widget, so the cell commands' pointers stay valid.
+class Structure : public Base {
+public:
+	Structure(
+		TableItem *table,
+		const QString &text,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+
+	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
+
+protected:
+	TableItem *_table = nullptr;
+
+};
+
+// Cells of whole lines, by line index, one slot per place across it.
+using LineCells = std::map<int, std::vector<QTableWidgetItem*>>;
+
+// Inserted rows (or columns): while undone the command owns their cells.
+class InsertLines : public Structure {
+public:
+	struct State {
+		int line = 0;
+		int count = 0;
+		int size = 0;
+	};
+
+	InsertLines(
+		TableItem *table,
+		bool rows,
+		const State &state,
+		const QString &text,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+	~InsertLines();
+
+	void undo() override;
+	void redo() override;
+
+private:
+	const bool _rows = true;
+	State _state;
+	LineCells _cells;
+	bool _ownsCells = false;
+
+};
+
+class InsertRow final : public InsertLines {
+public:
+	InsertRow(
+		TableItem *table,
+		const State &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+	[[nodiscard]] int id() const override;
+};
+
+class InsertColumn final : public InsertLines {
+public:
+	InsertColumn(
+		TableItem *table,
+		const State &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+	[[nodiscard]] int id() const override;
+};
+
+// Deleted rows (or columns): while done the command owns their cells.
+class DeleteLines : public Structure {
+public:
+	struct State {
+		int line = 0;
+		int count = 0;
+	};
+	struct Span {
+		int rowSpan = 1;
+		int columnSpan = 1;
+	};
+
+	DeleteLines(
+		TableItem *table,
+		bool rows,
+		const State &state,
+		const QString &text,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+	~DeleteLines();
+
+	void undo() override;
+	void redo() override;
+
+private:
+	const bool _rows = true;
+	State _state;
+	LineCells _cells;
+	std::map<int, int> _sizes;
+	std::map<qint64, Span> _spans;
+	bool _ownsCells = false;
+
+};
+
+class DeleteRow final : public DeleteLines {
+public:
+	DeleteRow(
+		TableItem *table,
+		const State &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+	[[nodiscard]] int id() const override;
+};
+
+class DeleteColumn final : public DeleteLines {
+public:
+	DeleteColumn(
+		TableItem *table,
+		const State &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+	[[nodiscard]] int id() const override;
+};
+
+// A rectangle of cells as it was before a merge or a split.
+struct AreaState {
+	struct CellState {
+		int row = 0;
+		int column = 0;
+		int rowSpan = 1;
+		int columnSpan = 1;
+		QString text;
+	};
+
+	int row = 0;
+	int column = 0;
+	int rowCount = 0;
+	int columnCount = 0;
+	std::map<qint64, CellState> cells;
+};
+
+// Records the rectangle of `table` as it stands.
+[[nodiscard]] AreaState RecordArea(
+	TableItem *table,
+	int row,
+	int column,
+	int rowCount,
+	int columnCount);
+
+class AreaCommand : public Structure {
+public:
+	using State = AreaState;
+
+	AreaCommand(
+		TableItem *table,
+		const State &state,
+		const QString &text,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+
+protected:
+	void recordDrawStates();
+	void clearDrawStates();
+	void restoreDrawStates();
+	// Puts back the spans and texts of the state.
+	void restoreArea();
+	void selectArea(bool current);
+
+	State _state;
+	std::map<qint64, bool> _drawStates;
+	bool _firstRedo = true;
+
+};
+
+class MergeCell final : public AreaCommand {
+public:
+	MergeCell(
+		TableItem *table,
+		const State &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+
+	void undo() override;
+	void redo() override;
+	[[nodiscard]] int id() const override;
+};
+
+// Undo brings back the texts its redo cleared from the covered cells.
+class SplitCell final : public AreaCommand {
+public:
+	SplitCell(
+		TableItem *table,
+		const State &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+
+	void undo() override;
+	void redo() override;
+	[[nodiscard]] int id() const override;
+};
+
+// A row height or a column width the user has already dragged: the push
+// changes nothing; a single line resized also resizes the cell grid.
+class SetLineSize : public Structure {
+public:
+	struct State {
+		int line = 0;
+		int oldSize = 0;
+		int newSize = 0;
+		int nextLine = -1;
+		int nextOldSize = 0;
+		int nextNewSize = 0;
+		std::map<qint64, bool> drawStates;
+	};
+
+	SetLineSize(
+		TableItem *table,
+		bool rows,
+		const State &state,
+		const QString &text,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+
+	void undo() override;
+	void redo() override;
+
+private:
+	void apply(int size, int nextSize);
+	void setSize(int line, int size);
+
+	const bool _rows = true;
+	State _state;
+	bool _skipFirstRedo = true;
+
+};
+
+class SetRowHeight final : public SetLineSize {
+public:
+	SetRowHeight(
+		TableItem *table,
+		const State &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+	[[nodiscard]] int id() const override;
+};
+
+class SetColumnWidth final : public SetLineSize {
+public:
+	SetColumnWidth(
+		TableItem *table,
+		const State &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+	[[nodiscard]] int id() const override;
 };
 
 } // namespace Graphics::Item::Command::Table
