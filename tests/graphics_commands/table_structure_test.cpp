@@ -1,6 +1,7 @@
 #include "command_fixture.h"
 
 #include "Graphics/items/commands/table.h"
+#include "Graphics/items/commands/table_size.h"
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_table_header.h"
 #include "Graphics/items/item_table_widget.h"
@@ -221,6 +222,52 @@ TEST_F(TableStructureTest, LineSizesAfterADrag) {
 	EXPECT_EQ(widget->rowHeight(1), 40);
 	ASSERT_FALSE(sizes.values.empty());
 	EXPECT_EQ(sizes.values.back(), widget->calcCellsRect().size());
+}
+
+TEST_F(TableStructureTest, TableSizeCommandsRestoreTheDrawFlags) {
+	make(2, 2);
+	const auto flagged = widget->item(0, 1);
+	flagged->setData(CellInitDrawRole, true);
+	widget->item(1, 1)->setData(CellInitDrawRole, false);
+	const auto content = table->contentRect();
+	const auto oldRect = table->rect();
+
+	stack.push(new Graphics::Item::Command::ChangeTableSize(
+		{ table, content.size(), content.size() + QSizeF(40, 20) },
+		&scene,
+		nullptr));
+	EXPECT_FALSE(flagged->data(CellInitDrawRole).toBool());
+	EXPECT_EQ(table->rect().size(), oldRect.size() + QSizeF(40, 20));
+	EXPECT_EQ(stack.undoText(), "Change size");
+	stack.undo();
+	EXPECT_TRUE(flagged->data(CellInitDrawRole).toBool());
+	EXPECT_FALSE(widget->item(1, 1)->data(CellInitDrawRole).toBool());
+	EXPECT_EQ(table->rect(), oldRect);
+
+	const auto grown = oldRect.adjusted(0, 0, 30, 10);
+	auto calls = std::vector<Call>();
+	stack.push(new Graphics::Item::Command::DragTableScale(
+		table,
+		oldRect,
+		grown,
+		{ { TableCommand::CellKey(flagged), true } },
+		&scene,
+		[&](int id, Action action) { calls.emplace_back(id, action); }));
+	EXPECT_EQ(table->rect(), grown);
+	EXPECT_FALSE(flagged->data(CellInitDrawRole).toBool());
+	stack.undo();
+	EXPECT_EQ(table->rect(), oldRect);
+	EXPECT_TRUE(flagged->data(CellInitDrawRole).toBool());
+	ASSERT_EQ(calls.size(), 2u);
+	EXPECT_EQ(calls[0], Call(26, Action::Redo));
+
+	// Not a table: nothing happens.
+	const auto other = element();
+	stack.push(new Graphics::Item::Command::ChangeTableSize(
+		{ other, QSizeF(40, 20), QSizeF(80, 20) },
+		&scene,
+		nullptr));
+	EXPECT_EQ(other->rect().size(), QSizeF(40, 20));
 }
 
 } // namespace
