@@ -7,6 +7,10 @@
 #include "Graphics/items/item_table_widget.h"
 #include "graphics_items/table_fixture.h"
 
+#include "ui/widgets/toast.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QTableWidgetItem>
 
 namespace {
@@ -268,6 +272,124 @@ TEST_F(TableStructureTest, TableSizeCommandsRestoreTheDrawFlags) {
 		&scene,
 		nullptr));
 	EXPECT_EQ(other->rect().size(), QSizeF(40, 20));
+}
+
+} // namespace
+
+namespace {
+
+[[nodiscard]] std::vector<QString> VisibleEntries() {
+	auto result = std::vector<QString>();
+	for (const auto action : Table::Impl::_menu->actions()) {
+		if (action->isVisible() && !action->isSeparator()) {
+			result.push_back(action->text());
+		}
+	}
+	return result;
+}
+
+TEST_F(TableStructureTest, MenuFollowsTheSelection) {
+	make(3, 3);
+	widget->setSpan(1, 1, 2, 2);
+	const auto select = [&](int top, int left, int bottom, int right) {
+		widget->clearSelection();
+		widget->setRangeSelected(
+			QTableWidgetSelectionRange(top, left, bottom, right),
+			true);
+		table->impl().prepareMenu();
+		return VisibleEntries();
+	};
+	const auto plain = select(0, 0, 0, 0);
+	EXPECT_EQ(plain.size(), 6u);
+	EXPECT_EQ(plain.front(), "Insert 1 row above");
+	EXPECT_EQ(select(1, 1, 2, 2).back(), "Split cells");
+	EXPECT_EQ(select(0, 0, 1, 1).back(), "Merge cells");
+	EXPECT_EQ(select(0, 1, 2, 2).back(), "Merge cells");
+	EXPECT_EQ(kTableMenuAction.size(), 11u);
+
+	// The chosen entry acts on the table that showed the menu.
+	select(0, 0, 0, 0);
+	QTimer::singleShot(0, [] {
+		Table::Impl::_menuActions.at(TableMenuAction::InsertRowUp)->trigger();
+	});
+	table->impl().showMenu();
+	EXPECT_EQ(widget->rowCount(), 4);
+	EXPECT_FALSE(Table::Impl::_menu->isVisible());
+	EXPECT_EQ(stack.undoText(), "Table insert row");
+}
+
+TEST_F(TableStructureTest, InsertsTakeTheReferenceSize) {
+	make(3, 2);
+	widget->setRowHeight(0, 50);
+	widget->setRowHeight(1, 60);
+	widget->setRowHeight(2, 70);
+	widget->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 1), true);
+	table->insertOneRowDown();
+	EXPECT_EQ(widget->rowCount(), 4);
+	EXPECT_EQ(widget->rowHeight(3), 60);
+	stack.undo();
+	widget->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 1), true);
+	table->insertOneRowUp();
+	EXPECT_EQ(widget->rowHeight(1), 50);
+	EXPECT_EQ(widget->item(2, 0)->text(), "1,0");
+	stack.undo();
+
+	widget->clearSelection();
+	widget->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 0), true);
+	table->insertOneColRight();
+	EXPECT_EQ(widget->columnCount(), 3);
+	EXPECT_EQ(widget->columnWidth(1), widget->columnWidth(0));
+
+	// No selection, or ten lines already: nothing.
+	widget->clearSelection();
+	table->insertOneRowUp();
+	EXPECT_EQ(widget->rowCount(), 3);
+	widget->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 0), true);
+	table->insertRow(0, 7, 40);
+	ASSERT_EQ(widget->rowCount(), 10);
+	const auto before = stack.count();
+	widget->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 0), true);
+	table->insertOneRowUp();
+	EXPECT_EQ(widget->rowCount(), 10);
+	EXPECT_EQ(stack.count(), before);
+	ASSERT_NE(Ui::Toast::Current(), nullptr);
+	EXPECT_EQ(Ui::Toast::Current()->iconType(), Ui::Toast::Warning);
+}
+
+TEST_F(TableStructureTest, DeletesMergesAndSplitsFromTheSelection) {
+	make(3, 3);
+	auto tableDeletes = 0;
+	table->impl()._deleteTableCallback = [&] { ++tableDeletes; };
+	// A whole column selected: deleting its rows removes the table.
+	widget->setRangeSelected(QTableWidgetSelectionRange(0, 1, 2, 1), true);
+	table->deleteSelectedRow();
+	EXPECT_EQ(tableDeletes, 1);
+	EXPECT_EQ(widget->rowCount(), 3);
+	EXPECT_EQ(stack.count(), 0);
+	table->deleteSelectedCol();
+	EXPECT_EQ(widget->columnCount(), 2);
+
+	widget->clearSelection();
+	widget->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 1), true);
+	table->mergeCell();
+	EXPECT_EQ(widget->rowSpan(0, 0), 2);
+	EXPECT_EQ(widget->columnSpan(0, 0), 2);
+	EXPECT_TRUE(widget->isSelectedMergedCell());
+	const auto merges = stack.count();
+	table->mergeCell();
+	EXPECT_EQ(stack.count(), merges);
+	table->splitCell();
+	EXPECT_TRUE(widget->spans().empty());
+	EXPECT_EQ(widget->item(1, 1)->text(), "");
+	stack.undo();
+	EXPECT_EQ(widget->item(1, 1)->text(), "1,2");
+
+	// Outside a scene with an undo stack nothing is pushed.
+	state().stack = nullptr;
+	widget->setRangeSelected(QTableWidgetSelectionRange(2, 0, 2, 0), true);
+	table->insertOneRowUp();
+	table->deleteSelectedRow();
+	EXPECT_EQ(widget->rowCount(), 3);
 }
 
 } // namespace

@@ -2,11 +2,16 @@
 
 #include "Data/data_font.h"
 #include "Graphics/items/commands/base.h"
+#include "Graphics/items/commands/table.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_table_overlay.h"
 #include "Graphics/items/item_table_proxy.h"
 #include "Graphics/items/item_table_widget.h"
+#include "lang/lang_keys.h"
+#include "rpl/with_next.h"
 #include "styles/style_Graphics.h"
+#include "ui/style/style_core_scale.h"
+#include "ui/widgets/toast.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QAbstractTextDocumentLayout>
@@ -17,7 +22,9 @@
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtGui/QCursor>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QUndoStack>
 
 #include <cmath>
 #include <map>
@@ -160,6 +167,97 @@ Table::Impl::Impl(Table *table)
 	_undoCallback = [=](int id, Command::Action action) {
 		onUndoCommandCallback(id, action);
 	};
+	_menuActionHandlers = {
+		{ TableMenuAction::InsertRowUp, &Table::insertOneRowUp },
+		{ TableMenuAction::InsertRowDown, &Table::insertOneRowDown },
+		{ TableMenuAction::InsertColLeft, &Table::insertOneColLeft },
+		{ TableMenuAction::InsertColRight, &Table::insertOneColRight },
+		{ TableMenuAction::DeleteRow, &Table::deleteSelectedRow },
+		{ TableMenuAction::DeleteCol, &Table::deleteSelectedCol },
+		{ TableMenuAction::MergeCell, &Table::mergeCell },
+		{ TableMenuAction::SplitCell, &Table::splitCell },
+	};
+}
+
+void Table::Impl::prepareMenu() {
+	if (!_menu) {
+		using Action = TableMenuAction;
+		// The texts keep the language of the first showing.
+		kTableMenuAction = {
+			{ tr::lng_table_menu_insert_one_row_up(tr::now), Action::InsertRowUp },
+			{ tr::lng_table_menu_insert_one_row_down(tr::now), Action::InsertRowDown },
+			{ QString(), Action::None },
+			{ tr::lng_table_menu_insert_one_col_left(tr::now), Action::InsertColLeft },
+			{ tr::lng_table_menu_insert_one_col_right(tr::now), Action::InsertColRight },
+			{ QString(), Action::None },
+			{ tr::lng_table_menu_delete_selected_row(tr::now), Action::DeleteRow },
+			{ tr::lng_table_menu_delete_selected_col(tr::now), Action::DeleteCol },
+			{ QString(), Action::None },
+			{ tr::lng_table_menu_merge_cell(tr::now), Action::MergeCell },
+			{ tr::lng_table_menu_split_cell(tr::now), Action::SplitCell },
+		};
+		// A pop-up of its own: as a child of the main window it would be
+		// freed with the window while this pointer still holds it.
+		_menu = std::make_shared<QMenu>();
+		const auto menu = _menu.get();
+		for (const auto &entry : kTableMenuAction) {
+			if (entry.action == Action::None) {
+				menu->addSeparator();
+				continue;
+			}
+			const auto action = menu->addAction(entry.text);
+			if (entry.icon) {
+				action->setIcon(QIcon(QPixmap::fromImage(*entry.icon)));
+			}
+			const auto chosen = entry.action;
+			QObject::connect(action, &QAction::triggered, menu, [=] {
+				_actionTriggered.fire_copy(chosen);
+				menu->close();
+			});
+			_menuActions.emplace(entry.action, action);
+		}
+		menu->setAttribute(Qt::WA_TranslucentBackground);
+		const auto px = [](int value) {
+			return QString::number(std::max(style::ConvertScale(value), 1));
+		};
+		menu->setStyleSheet(QString("QMenu {   background: #FFFFFF;   color: #1F2124;   font-size: %7px;   border:%1px solid #F7F7F7;   border-radius: %4px;   padding: %5px %4px %5px %4px;}QMenu::item {   padding: 0px %3px 0px %3px;   height: %6px;}QMenu::item:enabled {color: #1F2124 !important;}QMenu::item:disabled {color: #949596 !important;}QMenu::item:selected {background-color: #F7F7F7;}QMenu::separator {   height: 1px;   background-color: transparent;    background-position: center;   background-repeat: no-repeat;   margin: %2px 0 %2px 0;   border-top: 1px solid #E6EBE9;}"
+			).arg(px(2), px(3), px(6), px(8), px(12), px(32), px(14)));
+		auto font = menu->font();
+		font.setFamily("PingFang SC");
+		menu->setFont(font);
+		menu->setMinimumWidth(style::ConvertScale(192));
+	}
+	const auto widget = _table->tableWidget();
+	const auto ranges = widget->selectedRanges();
+	const auto single = !ranges.isEmpty()
+		&& ranges.front().rowCount() == 1
+		&& ranges.front().columnCount() == 1
+		&& widget->rowSpan(ranges.front().topRow(), ranges.front().leftColumn()) == 1
+		&& widget->columnSpan(ranges.front().topRow(), ranges.front().leftColumn()) == 1;
+	const auto merged = widget->isSelectedMergedCell();
+	setMenuActionVisible(TableMenuAction::MergeCell, !single && !merged);
+	setMenuActionVisible(TableMenuAction::SplitCell, merged);
+}
+
+void Table::Impl::setMenuActionVisible(TableMenuAction action, bool visible) {
+	const auto i = _menuActions.find(action);
+	if (i != _menuActions.end()) {
+		i->second->setVisible(visible);
+	}
+}
+
+void Table::Impl::showMenu() {
+	prepareMenu();
+	auto lifetime = rpl::lifetime();
+	_actionTriggered.events(
+	) | rpl::with_next([=](TableMenuAction action) {
+		const auto i = _menuActionHandlers.find(action);
+		if (i != _menuActionHandlers.end()) {
+			(_table->*(i->second))();
+		}
+	}, lifetime);
+	const auto menu = _menu;
+	menu->exec(QCursor::pos());
 }
 
 Table::Impl::~Impl() = default;
@@ -481,6 +579,179 @@ json11::Json::object Table::serialization() const {
 		}
 	}
 	return doc.toJson();
+}
+
+QUndoStack *Table::undoStack() const {
+	return scene() ? sceneContext().undoStack() : nullptr;
+}
+
+void Table::insertOneRowUp() {
+	insertOneLine(true, false);
+}
+
+void Table::insertOneRowDown() {
+	insertOneLine(true, true);
+}
+
+void Table::insertOneColLeft() {
+	insertOneLine(false, false);
+}
+
+void Table::insertOneColRight() {
+	insertOneLine(false, true);
+}
+
+void Table::insertOneLine(bool rows, bool after) {
+	const auto ranges = _widget->selectedRanges();
+	if (ranges.isEmpty() || !undoStack()) {
+		return;
+	}
+	const auto count = rows ? _widget->rowCount() : _widget->columnCount();
+	if (count >= TableDoc::kMaxLines) {
+		Ui::Toast::showToast(
+			EditorContext::Current().mainWindow(),
+			rows
+				? tr::lng_table_max_ten_row(tr::now)
+				: tr::lng_table_max_ten_col(tr::now),
+			Ui::Toast::Warning);
+		return;
+	}
+	const auto &range = ranges.front();
+	const auto first = rows ? range.topRow() : range.leftColumn();
+	const auto last = rows ? range.bottomRow() : range.rightColumn();
+	// Below and to the right the line before the last one is the model.
+	const auto index = after ? (last + 1) : first;
+	const auto reference = after
+		? std::max(last - 1, 0)
+		: std::max(first - 1, 0);
+	if (rows) {
+		insertRow(index, 1, _widget->rowHeight(reference));
+	} else {
+		insertColumn(index, 1, _widget->columnWidth(reference));
+	}
+}
+
+void Table::insertRow(int row, int count, int height) {
+	if (const auto stack = undoStack()) {
+		stack->push(new Command::Table::InsertRow(
+			this,
+			{ row, count, height },
+			scene(),
+			_impl->_undoCallback));
+	}
+}
+
+void Table::insertColumn(int column, int count, int width) {
+	if (const auto stack = undoStack()) {
+		stack->push(new Command::Table::InsertColumn(
+			this,
+			{ column, count, width },
+			scene(),
+			_impl->_undoCallback));
+	}
+}
+
+void Table::deleteSelectedRow() {
+	deleteSelectedLines(true);
+}
+
+void Table::deleteSelectedCol() {
+	deleteSelectedLines(false);
+}
+
+void Table::deleteSelectedLines(bool rows) {
+	const auto ranges = _widget->selectedRanges();
+	if (ranges.isEmpty()) {
+		return;
+	}
+	// A whole line across the deleted ones selected: none would be left.
+	const auto selection = _widget->selectionModel();
+	const auto across = rows ? _widget->columnCount() : _widget->rowCount();
+	for (auto line = 0; line != across; ++line) {
+		const auto whole = rows
+			? selection->isColumnSelected(line, QModelIndex())
+			: selection->isRowSelected(line, QModelIndex());
+		if (whole) {
+			if (_impl->_deleteTableCallback) {
+				_impl->_deleteTableCallback();
+			}
+			return;
+		}
+	}
+	const auto stack = undoStack();
+	if (!stack) {
+		return;
+	}
+	const auto &range = ranges.front();
+	if (rows) {
+		stack->push(new Command::Table::DeleteRow(
+			this,
+			{ range.topRow(), range.rowCount() },
+			scene(),
+			_impl->_undoCallback));
+	} else {
+		stack->push(new Command::Table::DeleteColumn(
+			this,
+			{ range.leftColumn(), range.columnCount() },
+			scene(),
+			_impl->_undoCallback));
+	}
+}
+
+void Table::mergeCell() {
+	if (_widget->isSelectedMergedCell()) {
+		return;
+	}
+	pushAreaCommand(true);
+}
+
+void Table::splitCell() {
+	if (!_widget->isSelectedMergedCell()) {
+		return;
+	}
+	pushAreaCommand(false);
+}
+
+void Table::pushAreaCommand(bool merge) {
+	const auto stack = undoStack();
+	const auto indexes = _widget->selectionModel()->selectedIndexes();
+	if (!stack || indexes.isEmpty()) {
+		return;
+	}
+	auto top = indexes.front().row();
+	auto left = indexes.front().column();
+	auto bottom = top;
+	auto right = left;
+	for (const auto &index : indexes) {
+		top = std::min(top, index.row());
+		left = std::min(left, index.column());
+		bottom = std::max(bottom, index.row());
+		right = std::max(right, index.column());
+	}
+	const auto state = Command::Table::RecordArea(
+		this,
+		top,
+		left,
+		bottom - top + 1,
+		right - left + 1);
+	if (merge) {
+		stack->push(new Command::Table::MergeCell(
+			this,
+			state,
+			scene(),
+			_impl->_undoCallback));
+		// Typing goes on in the merged cell.
+		QTimer::singleShot(0, _widget.get(), [widget = _widget.get()] {
+			widget->setFocus(Qt::OtherFocusReason);
+			widget->refreshInputMethod();
+		});
+	} else {
+		stack->push(new Command::Table::SplitCell(
+			this,
+			state,
+			scene(),
+			_impl->_undoCallback));
+	}
 }
 
 TableWidget *Table::tableWidget() const {

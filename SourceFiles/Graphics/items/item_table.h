@@ -9,6 +9,7 @@
 #include <QtGui/QImage>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 class QAction;
 class QMenu;
 class QTableWidgetItem;
+class QUndoStack;
 
 namespace Graphics::Item {
 
@@ -110,6 +112,21 @@ public:
 	[[nodiscard]] QTableWidgetItem *createItem(const QString &text);
 	[[nodiscard]] static double itemLineSpacing(const QTableWidgetItem *item);
 
+	// The structure edits of the context menu, the tool view and the
+	// overlay: each pushes at most one command, and only in a scene with
+	// an undo stack. Inserts stop at 10 rows or columns with a notice.
+	void insertOneRowUp();
+	void insertOneRowDown();
+	void insertOneColLeft();
+	void insertOneColRight();
+	void deleteSelectedRow();
+	void deleteSelectedCol();
+	void mergeCell();
+	void splitCell();
+	// No limit here: the callers decide.
+	void insertRow(int row, int count, int height);
+	void insertColumn(int column, int count, int width);
+
 	[[nodiscard]] TableWidget *tableWidget() const;
 	[[nodiscard]] TableProxyWidget *proxyWidget() const;
 	[[nodiscard]] OverlayItem *overlayItem() const;
@@ -119,6 +136,10 @@ private:
 	explicit Table(const TableDoc &doc);
 
 	void placeCell(const TableCellDoc &cell);
+	[[nodiscard]] QUndoStack *undoStack() const;
+	void insertOneLine(bool rows, bool after);
+	void deleteSelectedLines(bool rows);
+	void pushAreaCommand(bool merge);
 	[[nodiscard]] QRectF widgetAreaRect(QSizeF cells) const;
 	[[nodiscard]] TableCellDoc cellDoc(int row, int column) const;
 
@@ -136,6 +157,14 @@ struct Table::Impl {
 
 	[[nodiscard]] QSizeF minimumSize() const;
 	[[nodiscard]] QSizeF maximumSize() const;
+	// Shows the shared menu at the pointer and runs it to its end; the
+	// chosen entry acts on this table.
+	void showMenu();
+	// Builds the shared menu on first use and sets the merge and split
+	// entries for this table's selection.
+	void prepareMenu();
+	static void setMenuActionVisible(TableMenuAction action, bool visible);
+
 	// A table command was undone (action 0) or redone (1).
 	void onUndoCommandCallback(int id, Command::Action action);
 
@@ -156,6 +185,7 @@ struct Table::Impl {
 	int _defaultAlignment = 0;
 	double _defaultLineSpacing = 1.;
 	std::function<void(int, Command::Action)> _undoCallback;
+	std::map<TableMenuAction, void(Table::*)()> _menuActionHandlers;
 
 	// One context menu for every table, made on first use.
 	static std::shared_ptr<QMenu> _menu;

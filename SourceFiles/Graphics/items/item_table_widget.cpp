@@ -4,6 +4,8 @@
 #include "Graphics/items/item_table_header.h"
 #include "styles/style_Graphics.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QInputMethod>
 #include <QtWidgets/QHeaderView>
 
 #include <algorithm>
@@ -78,6 +80,24 @@ QList<QTableWidgetSelectionRange> TableWidget::selectedRanges() const {
 		right = std::max(right, range.rightColumn());
 	}
 	return { QTableWidgetSelectionRange(top, left, bottom, right) };
+}
+
+void TableWidget::refreshInputMethod() {
+	updateMicroFocus();
+	QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+}
+
+bool TableWidget::isSelectedMergedCell() const {
+	const auto ranges = selectedRanges();
+	if (ranges.isEmpty()) {
+		return false;
+	}
+	const auto &range = ranges.front();
+	const auto rows = rowSpan(range.topRow(), range.leftColumn());
+	const auto columns = columnSpan(range.topRow(), range.leftColumn());
+	return (rows != 1 || columns != 1)
+		&& rows == range.rowCount()
+		&& columns == range.columnCount();
 }
 
 void TableWidget::showToolView(bool show) {

@@ -37,6 +37,12 @@ public:
 	// One range spanning every selected cell, or none.
 	[[nodiscard]] QList<QTableWidgetSelectionRange> selectedRanges() const;
 
+	// The input method follows the current cell.
+	void refreshInputMethod();
+
+	// The selection is exactly one merged cell.
+	[[nodiscard]] bool isSelectedMergedCell() const;
+
 	[[nodiscard]] ToolView *toolView() const {
 		return _toolView;
 	}
