@@ -10,6 +10,7 @@
 #include "ui/widgets/toast.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTableWidgetItem>
 
@@ -390,6 +391,40 @@ TEST_F(TableStructureTest, DeletesMergesAndSplitsFromTheSelection) {
 	table->insertOneRowUp();
 	table->deleteSelectedRow();
 	EXPECT_EQ(widget->rowCount(), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TableStructureTest, DeleteKeyClearsTheFilledCells) {
+	make(2, 2);
+	widget->item(0, 1)->setText(QString());
+	table->setSelected(true);
+	widget->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 0), true);
+	widget->setRangeSelected(QTableWidgetSelectionRange(0, 1, 0, 1), true);
+	EXPECT_TRUE(table->isSelectedRange());
+	auto press = QKeyEvent(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+	// The scene hands keys to a table with a cell selection.
+	scene.sendEvent(table, &press);
+	ASSERT_EQ(stack.count(), 1);
+	EXPECT_EQ(stack.undoText(), "Table content");
+	EXPECT_EQ(widget->item(0, 0)->text(), "");
+	EXPECT_EQ(widget->item(1, 0)->text(), "");
+	stack.undo();
+	EXPECT_EQ(widget->item(1, 0)->text(), "1,0");
+
+	// Only empty cells: no command.
+	widget->clearSelection();
+	widget->setRangeSelected(QTableWidgetSelectionRange(0, 1, 0, 1), true);
+	scene.sendEvent(table, &press);
+	EXPECT_EQ(stack.count(), 1);
+
+	// The content rect's edges are rounded.
+	table->setContentRect(QRectF(QPointF(10.5, 10.5), QPointF(20.4, 20.4)));
+	const auto margins = table->rect().size() - QSizeF(9., 9.);
+	table->setContentRect(QRectF(QPointF(0, 0), QPointF(10, 10)));
+	EXPECT_EQ(table->rect().size() - QSizeF(10., 10.), margins);
 }
 
 } // namespace

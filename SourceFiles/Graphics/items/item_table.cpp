@@ -20,7 +20,9 @@
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextLayout>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsSceneContextMenuEvent>
 #include <QtWidgets/QHeaderView>
 #include <QtGui/QCursor>
 #include <QtWidgets/QMenu>
@@ -483,6 +485,52 @@ void Table::setContentRect(const QRectF &rect, bool unused) {
 	const auto right = std::round(rect.right());
 	const auto bottom = std::round(rect.bottom());
 	setRect(widgetAreaRect(QSizeF(right - left, bottom - top)), true);
+}
+
+bool Table::isEditing() const {
+	return _widget && _widget->isEditing();
+}
+
+bool Table::isSelectedRange() const {
+	return _widget && !_widget->selectedRanges().isEmpty();
+}
+
+void Table::contextMenuEvent(QGraphicsSceneContextMenuEvent *e) {
+	if (isSelected()
+		&& !isLocked()
+		&& !isMultiSelection()
+		&& contentRect().contains(e->pos())
+		&& isSelectedRange()) {
+		_impl->showMenu();
+	}
+	e->accept();
+}
+
+void Table::keyPressEvent(QKeyEvent *e) {
+	const auto clears = (e->key() == Qt::Key_Delete)
+		|| (e->key() == Qt::Key_Backspace);
+	const auto stack = undoStack();
+	if (clears && isSelected() && !isLocked() && !isMultiSelection() && stack) {
+		// Cells already empty take no part.
+		auto states = QList<Command::Table::CellState<QString>>();
+		for (const auto cell : _widget->selectedItems()) {
+			if (!cell->text().isEmpty()) {
+				states.push_back({ cell, cell->text(), QString() });
+			}
+		}
+		if (!states.isEmpty()) {
+			stack->push(new Command::Table::Content(
+				this,
+				states,
+				scene(),
+				_impl->_undoCallback));
+		}
+	}
+	QGraphicsItem::keyPressEvent(e);
+}
+
+void Table::keyReleaseEvent(QKeyEvent *e) {
+	QCoreApplication::sendEvent(_widget.get(), e);
 }
 
 QTableWidgetItem *Table::createItem(const QString &text) {

@@ -107,6 +107,8 @@ public:
 	[[nodiscard]] QSizeF minimumSize() const override;
 	[[nodiscard]] QSizeF maximumSize() const override;
 	void setContentRect(const QRectF &rect, bool unused = false);
+	[[nodiscard]] bool isEditing() const;
+	[[nodiscard]] bool isSelectedRange() const;
 
 	// A new cell in the table's default format; the caller places it.
 	[[nodiscard]] QTableWidgetItem *createItem(const QString &text);
@@ -134,6 +136,10 @@ public:
 
 private:
 	explicit Table(const TableDoc &doc);
+
+	void contextMenuEvent(QGraphicsSceneContextMenuEvent *e) override;
+	void keyPressEvent(QKeyEvent *e) override;
+	void keyReleaseEvent(QKeyEvent *e) override;
 
 	void placeCell(const TableCellDoc &cell);
 	[[nodiscard]] QUndoStack *undoStack() const;

@@ -37,6 +37,10 @@ public:
 	// One range spanning every selected cell, or none.
 	[[nodiscard]] QList<QTableWidgetSelectionRange> selectedRanges() const;
 
+	[[nodiscard]] bool isEditing() const {
+		return state() == QAbstractItemView::EditingState;
+	}
+
 	// The input method follows the current cell.
 	void refreshInputMethod();
 
