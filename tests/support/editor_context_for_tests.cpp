@@ -312,6 +312,12 @@ QUndoStack *EditorContextForTests::Scene::undoStack() const {
 	return stack;
 }
 
+void EditorContextForTests::Scene::onUndoCommandCallback(
+		int id,
+		Graphics::Item::Command::Action action) {
+	undoCallbacks.emplace_back(id, int(action));
+}
+
 EditorContextForTests::EditorContextForTests()
 : _mainWindow(std::make_unique<QWidget>()) {
 	// Text items look stored font names up in the downloaded-font registry.

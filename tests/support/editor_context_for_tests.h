@@ -78,6 +78,9 @@ public:
 			Graphics::Item::Base *item) override;
 		[[nodiscard]] int previousDataRow() const override;
 		[[nodiscard]] QUndoStack *undoStack() const override;
+		void onUndoCommandCallback(
+			int id,
+			Graphics::Item::Command::Action action) override;
 
 		// State the test sets.
 		QBrush selectBrush;
@@ -127,6 +130,9 @@ public:
 		int bindingRestores = 0;
 		int deleteRequests = 0;
 		int addRequests = 0;
+
+		// The table's side: the undo reports the scene got, in order.
+		std::vector<std::pair<int, int>> undoCallbacks;
 
 	private:
 		QGraphicsScene *_scene = nullptr;

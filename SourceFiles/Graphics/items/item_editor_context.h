@@ -35,6 +35,10 @@ class Base;
 class Rfid;
 class Image;
 
+namespace Command {
+enum class Action : int;
+} // namespace Command
+
 // Canvas items never walk the application, the main widget or the tabs to
 // find their editor: everything they need of the editing scene and of the
 // canvas views goes through these two interfaces.
@@ -160,6 +164,10 @@ public:
 	[[nodiscard]] virtual int previousDataRow() const = 0;
 	// The undo stack of the scene's canvas view; null without a view.
 	[[nodiscard]] virtual QUndoStack *undoStack() const = 0;
+
+	// What the table asks of the scene: its row-height and column-width
+	// commands report each undo and redo here.
+	virtual void onUndoCommandCallback(int id, Command::Action action) = 0;
 
 };
 

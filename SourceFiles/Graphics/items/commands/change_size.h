@@ -40,6 +40,7 @@ public:
 private:
 	void apply(QSizeF size, bool fixedWidth);
 
+protected:
 	QGraphicsItem *_item = nullptr;
 	QSizeF _oldSize;
 	QSizeF _newSize;
