@@ -4,17 +4,28 @@
 #include "Graphics/items/item_rfid.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
+#include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
+#include "Graphics/items/commands/add.h"
+#include "Graphics/items/commands/import_excel.h"
+#include "Graphics/items/commands/mirror.h"
+#include "Graphics/items/commands/move.h"
+#include "Graphics/items/item_shape.h"
+#include "Graphics/items/item_text.h"
 #include "lang/lang_instance.h"
 #include "rpl/rpl.h"
 #include "styles/style_Graphics.h"
 #include "support/editor_context_for_tests.h"
+#include "support/test_application.h"
 #include "support/test_artifacts.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 #include "ui/widgets/toast.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtGui/QVector2D>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QUndoStack>
@@ -59,6 +70,14 @@ public:
 		"t",
 		label,
 		Graphics::Direction::Normal);
+}
+
+// A rectangle read from its element object, as documents bring them.
+[[nodiscard]] Graphics::Item::Shape *ReadShape(QRectF rect, double rotation) {
+	auto doc = Graphics::Item::ShapeDoc();
+	doc.frame.rect = rect;
+	doc.frame.rotation = rotation;
+	return Graphics::Item::Shape::fromJson(doc.toJson(), 1.).release();
 }
 
 [[nodiscard]] json11::Json Document() {
@@ -420,11 +439,19 @@ TEST_F(SceneTest, TheLabelHoldsOneRfidElementThatCoversIt) {
 	EXPECT_EQ(rfid->paintRect(), QRectF(0, 0, 200, 100));
 	EXPECT_EQ(text->rect(), QRectF(0, 0, 40, 20));
 
-	// Asking for its removal selects it alone.
+	// Its removal takes it alone out as one undo step; undo puts it back.
 	text->setSelected(true);
+	view.setSaved(true);
 	scene.removeRfidItemByUndo();
-	EXPECT_TRUE(rfid->isSelected());
-	EXPECT_FALSE(text->isSelected());
+	EXPECT_EQ(rfid->scene(), nullptr);
+	EXPECT_EQ(scene.getRfidItem(), nullptr);
+	EXPECT_EQ(text->scene(), &scene);
+	EXPECT_FALSE(view.isSaved());
+	ASSERT_EQ(view.undoStack()->count(), 1);
+	EXPECT_EQ(view.undoStack()->text(0), "Delete item");
+	view.undoStack()->undo();
+	EXPECT_EQ(scene.getRfidItem(), rfid);
+	rfid->setSelected(true);
 
 	// The label image leaves it out unless asked, and keeps its state.
 	const auto without = scene.toImage(false);
@@ -494,6 +521,184 @@ TEST_F(SceneTest, SetCurrentLabelCutsTheNameAndRebindsTheStock) {
 	EXPECT_EQ(scene._initialTextPixelSize, 0);
 	EXPECT_EQ(scene.sceneRect(), scene.labelTemplate()->rect(203));
 	EXPECT_NEAR(scene.sceneRect().width(), 70. * double(float(203 / 25.4)), 1e-3);
+}
+
+// The undo commands reach the real scene through its own context: no
+// editor seam is installed here.
+TEST_F(SceneTest, AddAndMoveUndoAndRedoOnTheRealScene) {
+	using namespace Graphics::Item::Command;
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	auto &stack = *view.undoStack();
+
+	const QPointer<Graphics::Item::Shape> shape
+		= ReadShape(QRectF(20, 10, 40, 20), 0.);
+	ASSERT_TRUE(shape);
+	scene.addItem(shape);
+	const auto start = shape->pos();
+	stack.push(new Add(
+		&scene,
+		{ { shape.data(), false } },
+		QStringLiteral("Add item"),
+		QString(),
+		nullptr,
+		0,
+		scene._undoCallback));
+	EXPECT_EQ(shape->scene(), &scene);
+	view.setSaved(true);
+	stack.undo();
+	ASSERT_TRUE(shape);
+	EXPECT_EQ(shape->scene(), nullptr);
+	EXPECT_TRUE(scene.itemList(false).isEmpty());
+	EXPECT_FALSE(view.isSaved());
+	stack.redo();
+	EXPECT_EQ(scene.itemList(false), QList<QGraphicsItem*>{ shape.data() });
+
+	auto state = MoveState();
+	state.items = { shape.data() };
+	state.offsets = { QVector2D(5, -2) };
+	stack.push(new Move(state, QStringLiteral("Move item"), &scene, {}));
+	EXPECT_EQ(shape->pos(), start + QPointF(5, -2));
+	stack.undo();
+	EXPECT_EQ(shape->pos(), start);
+	stack.redo();
+	EXPECT_EQ(shape->pos(), start + QPointF(5, -2));
+
+	// Undoing both leaves the shape with the Add command, which frees it.
+	stack.undo();
+	stack.undo();
+	stack.clear();
+	EXPECT_FALSE(shape);
+}
+
+TEST_F(SceneTest, MirrorTwinsComeAndGoOnTheRealScene) {
+	using namespace Graphics::Item::Command;
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	auto &stack = *view.undoStack();
+	const auto shape = ReadShape(QRectF(30, 20, 60, 30), 90.);
+	ASSERT_NE(shape, nullptr);
+	ASSERT_EQ(shape->rotation(), 90.);
+	scene.addItem(shape);
+
+	stack.push(new Mirror(&scene, { shape }, false, scene._undoCallback));
+	const QPointer<Graphics::Item::Base> twin = shape->mirrorPartner();
+	ASSERT_TRUE(twin);
+	EXPECT_EQ(twin->scene(), &scene);
+	EXPECT_TRUE(twin->getIsMirrorSelected());
+	EXPECT_EQ(twin->rotation(), 270.);
+	EXPECT_FALSE(twin->flags() & QGraphicsItem::ItemIsMovable);
+	EXPECT_EQ(twin->zValue(), shape->zValue());
+	EXPECT_FALSE(shape->mirrorId().isEmpty());
+	EXPECT_EQ(twin->mirrorId(), shape->mirrorId());
+	// Point-symmetric about the label centre.
+	const auto centre = scene.sceneRect().center();
+	const auto mine = shape->sceneBoundingRect().center();
+	const auto theirs = twin->sceneBoundingRect().center();
+	EXPECT_NEAR(mine.x() + theirs.x(), 2 * centre.x(), 1.);
+	EXPECT_NEAR(mine.y() + theirs.y(), 2 * centre.y(), 1.);
+	EXPECT_EQ(scene.itemList(true), QList<QGraphicsItem*>{ shape });
+
+	stack.undo();
+	EXPECT_EQ(shape->mirrorPartner(), nullptr);
+	EXPECT_EQ(scene.itemList(false), QList<QGraphicsItem*>{ shape });
+	stack.redo();
+	const auto again = shape->mirrorPartner();
+	ASSERT_NE(again, nullptr);
+	EXPECT_EQ(again->scene(), &scene);
+	EXPECT_EQ(again->rotation(), 270.);
+
+	// Made outside a command, the twin is left selected.
+	const auto other = ReadShape(QRectF(0, 0, 20, 20), 0.);
+	scene.addItem(other);
+	const auto direct = scene.addMirrorItem(other);
+	ASSERT_NE(direct, nullptr);
+	EXPECT_TRUE(direct->isSelected());
+	EXPECT_EQ(direct->rotation(), 180.);
+	EXPECT_NE(direct->mirrorId(), shape->mirrorId());
+	EXPECT_EQ(scene.addMirrorItem(nullptr), nullptr);
+}
+
+TEST_F(SceneTest, ImportExcelUndoAndRedoRebindTheRealWorkbook) {
+	using namespace Graphics::Item::Command;
+	// Workbooks read dates in the language of the application's settings.
+	Tests::TestApplication application;
+	auto dir = QTemporaryDir();
+	ASSERT_TRUE(dir.isValid());
+	const auto path = dir.filePath("names.xlsx");
+	auto sheet = Data::DataSheet();
+	sheet.rows = { { "Name", "Code" }, { "Anna", "A1" }, { "Ben", "B2" } };
+	Data::DataExcelDocument(path, true).createExcelFile({ &sheet });
+
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	auto &stack = *view.undoStack();
+	const auto before = add(scene, QRectF(0, 0, 40, 20), QPointF(10, 10));
+
+	// What the Excel apply leaves: a bound text of column 0 showing row 2.
+	auto selected = std::make_shared<Data::DataExcelSelected>();
+	selected->selectedRows = { 1, 2 };
+	selected->sheetColTypes = { {}, {} };
+	selected->setColSelected(0);
+	const auto made = new Graphics::Item::Text(
+		QPointF(5, 5),
+		"stale",
+		true,
+		false,
+		false,
+		false);
+	made->setExcelColumn(0);
+	scene.addItem(made);
+	scene._excelDocument = std::make_shared<Data::DataExcelDocument>(
+		path,
+		false);
+	scene._excelSelected = selected->copy();
+	scene._excelRowIndex = 1;
+	scene.addExcelTextItem(made);
+	auto rows = std::vector<int>();
+	scene._excelRowCountChanged.events() | rpl::with_next([&](int count) {
+		rows.push_back(count);
+	}, scene._lifetime);
+
+	stack.push(new ImportExcel(
+		&scene,
+		{},
+		{ { made, false } },
+		QString(),
+		nullptr,
+		0,
+		path,
+		selected,
+		{ before },
+		scene._undoCallback));
+
+	// Undo: the last element of column 0 goes and the binding with it.
+	stack.undo();
+	EXPECT_EQ(made->scene(), nullptr);
+	EXPECT_TRUE(scene._excelItems.isEmpty());
+	EXPECT_EQ(scene._excelDocument, nullptr);
+	EXPECT_EQ(scene._excelSelected, nullptr);
+	EXPECT_EQ(rows, (std::vector<int>{ 0, 0 }));
+	EXPECT_EQ(scene.selectedItems(), QList<QGraphicsItem*>{ before });
+
+	// Redo reopens the workbook and shows the row kept before the last
+	// restore (none yet: the first); the shown one is kept in turn.
+	stack.redo();
+	EXPECT_EQ(made->scene(), &scene);
+	ASSERT_NE(scene._excelDocument, nullptr);
+	ASSERT_NE(scene._excelSelected, nullptr);
+	EXPECT_NE(scene._excelSelected, selected);
+	EXPECT_EQ(scene._excelDocument->path, path);
+	EXPECT_EQ(scene._excelRowIndex, 0);
+	EXPECT_EQ(scene.previousDataRow(), 1);
+	EXPECT_EQ(made->text(), "Name:Anna");
+	EXPECT_EQ(scene._excelItems, QList<QGraphicsItem*>{ made });
+	EXPECT_EQ(scene._excelSelected->selectedColumns, std::vector<int>{ 0 });
+	EXPECT_EQ(rows.back(), 2);
+	EXPECT_EQ(scene.selectedItems(), QList<QGraphicsItem*>{ made });
 }
 
 } // namespace

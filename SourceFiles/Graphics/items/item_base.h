@@ -178,6 +178,9 @@ public:
 	[[nodiscard]] rpl::producer<bool> selectionChanges() const;
 	[[nodiscard]] rpl::producer<bool> multiSelectionChanges() const;
 	[[nodiscard]] rpl::producer<> changes() const;
+	// The text item answers whether its text control is editing; such an
+	// item keeps its place.
+	[[nodiscard]] virtual bool isEditingText() const;
 	[[nodiscard]] rpl::producer<bool> guideHighlightChanges() const;
 
 	[[nodiscard]] rpl::lifetime &lifetime() {
@@ -195,9 +198,6 @@ protected:
 	void mouseMoveEvent(QGraphicsSceneMouseEvent *e) override;
 	void mouseReleaseEvent(QGraphicsSceneMouseEvent *e) override;
 
-	// The text item answers whether its text control is editing; such an
-	// item keeps its place.
-	[[nodiscard]] virtual bool isEditingText() const;
 	// Kinds with geometry of their own beyond the rect (the line) copy it
 	// to their twin here, after the twin got the rect and its place.
 	virtual void syncMirrorShape(Base *twin);

@@ -157,6 +157,11 @@ void Base::selectItems() {
 }
 
 Graphics::Item::SceneContext &Base::sceneContext() const {
+	// An editing scene answers for itself; a plain scene asks the editor.
+	if (const auto own = dynamic_cast<Graphics::Item::SceneContext*>(
+			_scene.get())) {
+		return *own;
+	}
 	return Graphics::Item::EditorContext::Current().scene(_scene);
 }
 

@@ -3,6 +3,7 @@
 #include "Graphics/items/item_editor_context.h"
 #include "base/json.h"
 #include "base/timer.h"
+#include "Graphics/items/item_document.h"
 #include "core/core_label.h"
 #include "rpl/event_stream.h"
 #include "rpl/lifetime.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QPixmap;
@@ -28,6 +30,7 @@ class DataExcelSelected;
 
 namespace Graphics::Item {
 class Base;
+class Excel;
 class MultiSelectBorder;
 namespace Command {
 enum class Action : int;
@@ -47,6 +50,17 @@ class View;
 // application, or over the widget a test installed (nullptr removes it).
 [[nodiscard]] QWidget *ToastParent();
 void SetToastParentForTests(QWidget *widget);
+
+// The text an element of `kind` shows for `column` in the `row`-th
+// selected row (clamped to the selected rows): the bare cell for the code
+// kinds or without a title row, else "title:cell". Empty when the sheet,
+// the column or the row is out of range.
+[[nodiscard]] std::optional<QString> safeExcelDisplayText(
+	const std::shared_ptr<Data::DataExcelDocument> &document,
+	const std::shared_ptr<Data::DataExcelSelected> &selected,
+	int row,
+	int column,
+	Core::GraphicsType kind);
 
 // The graphics scene of one label: its elements, the selection border, the
 // context menu, the settle timers and the Excel binding, over the shared
@@ -158,10 +172,41 @@ public:
 	void refreshRfidItemSize(QRectF rect) override;
 	[[nodiscard]] QImage toImage(bool withRfid) override;
 	[[nodiscard]] bool isPrintScene() const override;
+	void doDeleteNewItem(const QList<QGraphicsItem*> &items) override;
+	void doAddOldItem(
+		const QList<QGraphicsItem*> &items,
+		const QString &path,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		int row,
+		bool restoreBinding) override;
+	Item::Base *addMirrorItem(Item::Base *item) override;
+	[[nodiscard]] int previousDataRow() const override;
+	[[nodiscard]] QUndoStack *undoStack() const override;
 
 	// Removes the selected elements as one undoable step; with true the
 	// elements being edited in place stay.
 	void removeElem(bool keepEditing);
+	// Takes the unlocked ones of `items` out of the scene and of their
+	// Excel columns; the caller (an undo command) keeps them.
+	void removeElem(const QList<QGraphicsItem*> &items);
+
+	// A new element read from an element object; null for a kind that has
+	// no reader.
+	[[nodiscard]] Item::Base *newItem(
+		const json11::Json::object &object,
+		float scale,
+		int row,
+		bool preview,
+		bool print,
+		bool twin);
+
+	// The Excel column bindings of the elements.
+	void addExcelTextItem(Item::Excel *item);
+	void removeExcelItemColSelTypes(int column);
+	// The kind maps of `types` that none of `items` feeds.
+	[[nodiscard]] QList<QMap<Core::GraphicsType, int>> noMatchExcelItemColSelTypes(
+		const QList<QMap<Core::GraphicsType, int>> &types,
+		const QList<Item::Excel*> &items) const;
 
 	// The tool-bar table, filled by the first scene's init.
 	static std::map<int, Method> _methods;
@@ -189,6 +234,9 @@ public:
 	std::shared_ptr<Data::DataExcelSelected> _excelSelected;
 	QList<QGraphicsItem*> _excelItems;
 	int _excelRowIndex = 0;
+	int _excelPreviewRowMarker = 0;
+	// How many times the clipboard contents were pasted since copy or cut.
+	int _pasteCount = 0;
 	int _excelLoadGeneration = 0;
 	QList<QPointer<QFutureWatcher<void>>> _excelLoadWatchers;
 	View *_view = nullptr;

@@ -1,15 +1,32 @@
 #include "Graphics/widgets/Scene/scene.h"
 
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_selected.h"
 #include "Database/global.h"
+#include "Graphics/items/commands/delete.h"
+#include "Graphics/items/commands/lock_item.h"
+#include "Graphics/items/item_address.h"
+#include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_base.h"
+#include "Graphics/items/item_excel.h"
+#include "Graphics/items/item_image.h"
+#include "Graphics/items/item_line.h"
+#include "Graphics/items/item_qr_code.h"
 #include "Graphics/items/item_rfid.h"
+#include "Graphics/items/item_serial_number.h"
+#include "Graphics/items/item_shape.h"
+#include "Graphics/items/item_table.h"
+#include "Graphics/items/item_text.h"
 #include "Graphics/items/item_time.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
 #include "rpl/rpl.h"
 
 #include <QtGui/QImage>
+#include <QtCore/QFileInfo>
+#include <QtCore/QUuid>
 #include <QtGui/QPainter>
+#include <QtWidgets/QUndoStack>
 
 #include <algorithm>
 
@@ -22,6 +39,20 @@ constexpr auto kRfidKind = 14;
 [[nodiscard]] bool IsUpdatingClock(Item::Base *item) {
 	const auto time = dynamic_cast<Item::Time*>(item);
 	return time && time->isClockUpdating();
+}
+
+[[nodiscard]] Item::Excel *BoundExcel(QGraphicsItem *item) {
+	const auto excel = dynamic_cast<Item::Excel*>(item);
+	return (excel && excel->isMatchExcel()) ? excel : nullptr;
+}
+
+[[nodiscard]] bool Contains(const std::vector<int> &list, int value) {
+	return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+template <typename Kind, typename ...Args>
+[[nodiscard]] Item::Base *Read(Args &&...args) {
+	return Kind::fromJson(std::forward<Args>(args)...).release();
 }
 
 } // namespace
@@ -107,9 +138,251 @@ bool Scene::isPrintScene() const {
 }
 
 void Scene::removeElem(bool keepEditing) {
-	// The undo command that takes elements out is not here yet: the
-	// selection stays in the scene.
-	Q_UNUSED(keepEditing);
+	const auto stack = undoStack();
+	if (!stack) {
+		return;
+	}
+	auto items = QList<QGraphicsItem*>();
+	for (const auto item : selectedItemList(false)) {
+		const auto base = static_cast<Item::Base*>(item);
+		if (!(keepEditing && base->isEditingText())) {
+			items.push_back(item);
+		}
+	}
+	// Undo restores the binding as it is before the columns are pruned.
+	const auto path = _excelDocument ? _excelDocument->path : QString();
+	const auto selected = _excelSelected ? _excelSelected->copy() : nullptr;
+	const auto row = _excelRowIndex;
+	removeElem(items);
+	auto removed = QList<QGraphicsItem*>();
+	for (const auto item : items) {
+		if (!item->scene()) {
+			removed.push_back(item);
+		}
+	}
+	if (removed.isEmpty()) {
+		return;
+	}
+	stack->push(new Item::Command::Delete(
+		this,
+		removed,
+		QStringLiteral("Delete item"),
+		path,
+		selected,
+		row,
+		_undoCallback));
+}
+
+void Scene::removeElem(const QList<QGraphicsItem*> &items) {
+	auto columnsChanged = false;
+	auto removed = false;
+	for (const auto item : items) {
+		const auto base = dynamic_cast<Item::Base*>(item);
+		if (!base || base->isLocked()) {
+			continue;
+		}
+		auto column = -1;
+		if (const auto excel = BoundExcel(item)) {
+			_excelItems.removeAll(item);
+			_excelItemsChanged.fire(!_excelItems.isEmpty());
+			column = excel->excelColumn();
+			removeExcelItemColSelTypes(column);
+		}
+		if (item->scene()) {
+			item->scene()->removeItem(item);
+			removed = true;
+		}
+		auto left = 0;
+		if (column >= 0) {
+			for (const auto other : _excelItems) {
+				const auto excel = BoundExcel(other);
+				if (excel
+					&& excel->excelColumn() == column
+					&& (!_previewScene || other->isVisible())) {
+					++left;
+				}
+			}
+		}
+		if (!left) {
+			columnsChanged = true;
+			if (_excelSelected) {
+				_excelSelected->removeColSelected(column);
+			}
+		}
+		--_pasteCount;
+	}
+	_pasteCount = std::max(_pasteCount, 0);
+	if (columnsChanged) {
+		_excelColumnCountChanged.fire(_excelSelected
+			? int(_excelSelected->selectedColumns.size())
+			: 0);
+	}
+	if (removed && _view) {
+		_view->setSaved(false);
+	}
+}
+
+void Scene::doDeleteNewItem(const QList<QGraphicsItem*> &items) {
+	if (items.isEmpty()) {
+		return;
+	}
+	removeElem(items);
+	if (!_excelSelected || _excelSelected->selectedRows.empty()) {
+		_excelRowCountChanged.fire(0);
+	}
+}
+
+void Scene::doAddOldItem(
+		const QList<QGraphicsItem*> &items,
+		const QString &path,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		int row,
+		bool restoreBinding) {
+	auto list = items;
+	if (restoreBinding) {
+		if (!path.isEmpty() && QFileInfo(path).isFile()) {
+			_excelDocument = std::make_shared<Data::DataExcelDocument>(path, false);
+		}
+		const auto wasHeader = _excelSelected
+			? _excelSelected->firstRowAsHeader
+			: true;
+		const auto isHeader = selected ? selected->firstRowAsHeader : true;
+		_excelSelected = selected ? selected->copy() : nullptr;
+		_excelPreviewRowMarker = _excelRowIndex;
+		_excelRowIndex = std::max(0, row);
+		if (list.isEmpty() && wasHeader != isHeader) {
+			for (const auto item : itemList(false)) {
+				if (dynamic_cast<Item::Excel*>(item)) {
+					list.push_back(item);
+				}
+			}
+		}
+	}
+	for (const auto item : list) {
+		if (!item) {
+			continue;
+		}
+		const auto excel = BoundExcel(item);
+		if (excel && _excelDocument && _excelSelected) {
+			const auto column = excel->excelColumn();
+			if (const auto text = safeExcelDisplayText(
+					_excelDocument,
+					_excelSelected,
+					_excelRowIndex,
+					column,
+					Core::GraphicsType(excel->ID()))) {
+				excel->setText(*text);
+			}
+			if (column >= 0
+				&& !Contains(_excelSelected->selectedColumns, column)) {
+				_excelSelected->setColSelected(column);
+			}
+			addExcelTextItem(excel);
+		} else if (excel && _excelSelected) {
+			// No workbook to read the cell from: the element keeps its
+			// text rather than being lost from the label.
+			addExcelTextItem(excel);
+		}
+		if (!item->scene()) {
+			addItem(item);
+		}
+	}
+	_excelRowCountChanged.fire(_excelSelected
+		? int(_excelSelected->selectedRows.size())
+		: 0);
+	_excelRowIndexChanged.fire_copy(_excelRowIndex);
+}
+
+Item::Base *Scene::newItem(
+		const json11::Json::object &object,
+		float scale,
+		int row,
+		bool preview,
+		bool print,
+		bool twin) {
+	Q_UNUSED(row);
+	const auto find = object.find("type");
+	if (find == object.end() || !find->second.is_number()) {
+		return nullptr;
+	}
+	const auto flag = [&](const char *key) {
+		const auto i = object.find(key);
+		return (i != object.end()) && i->second.bool_value();
+	};
+	const auto bound = flag("isMatchExcel");
+	const auto serial = flag("isMatchSerialNumber");
+	switch (find->second.int_value()) {
+	case Core::GraphicsType::Picture:
+	case 2: return Read<Item::Image>(object, scale);
+	case 3: return Read<Item::Time>(object, scale, preview, print);
+	case 4: return Read<Item::Text>(
+		object,
+		scale,
+		bound,
+		serial,
+		twin,
+		preview,
+		print);
+	case 5: return Read<Item::QrCode>(object, scale, bound, serial, twin);
+	case 9: return Read<Item::BarCode>(object, scale, bound, serial, twin);
+	case 10: return Read<Item::Line>(object, scale, print);
+	case 11: return Read<Item::Shape>(object, scale);
+	case 12: return Read<Item::Address>(object, scale);
+	case 13: return Read<Item::SerialNumber>(object, scale, preview, print);
+	case 15: return Read<Item::Table>(object, scale);
+	}
+	return nullptr;
+}
+
+Item::Base *Scene::addMirrorItem(Item::Base *item) {
+	if (!item) {
+		return nullptr;
+	}
+	const auto twin = newItem(
+		item->serialization(),
+		1.f,
+		_excelRowIndex + 1,
+		false,
+		false,
+		true);
+	if (!twin) {
+		return nullptr;
+	}
+	const auto id = QUuid::createUuid().toString();
+	item->setMirrorId(id);
+	twin->setMirrorId(id);
+	item->setMirrorPartner(twin);
+	twin->setMirrorPartner(item);
+	twin->setIsMirrorSelected(true);
+	twin->setTransformOriginPoint(sceneRect().center() - twin->pos());
+	twin->setRotation(item->rotation() + 180.);
+	addItem(twin);
+	twin->moveMirrorItem();
+	twin->setSelected(true);
+	twin->setZValue(item->zValue());
+	twin->setFlag(QGraphicsItem::ItemIsMovable, false);
+	twin->unlockRequests() | rpl::with_next([=] {
+		twin->setLocked(false);
+		if (const auto stack = undoStack()) {
+			stack->push(new Item::Command::UnlockItem(
+				{ twin },
+				this,
+				_undoCallback));
+		}
+		if (_view) {
+			_view->setSaved(false);
+		}
+	}, _lifetime);
+	clearSaved(twin);
+	return twin;
+}
+
+int Scene::previousDataRow() const {
+	return _excelPreviewRowMarker;
+}
+
+QUndoStack *Scene::undoStack() const {
+	return _view ? _view->undoStack() : nullptr;
 }
 
 double Scene::generateNextZValue(int kind) const {

@@ -251,8 +251,10 @@ void Scene::onContextAction(ActionType action) {
 	if (_view && _view->allSelectedContainLocked()) {
 		_view->lockedNotice();
 		return;
+	} else if (action == ActionType::Delete) {
+		removeElem(false);
 	}
-	// Removal and the clipboard belong to the interaction half.
+	// The clipboard belongs to the interaction half.
 }
 
 Scene::~Scene() {
