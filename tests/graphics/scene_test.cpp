@@ -10,6 +10,8 @@
 #include "Graphics/items/commands/import_excel.h"
 #include "Graphics/items/commands/mirror.h"
 #include "Graphics/items/commands/move.h"
+#include "Graphics/items/item_bar_code.h"
+#include "Graphics/items/item_qr_code.h"
 #include "Graphics/items/item_shape.h"
 #include "Graphics/items/item_text.h"
 #include "lang/lang_instance.h"
@@ -38,6 +40,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 namespace {
@@ -621,7 +624,199 @@ TEST_F(SceneTest, MirrorTwinsComeAndGoOnTheRealScene) {
 	EXPECT_EQ(scene.addMirrorItem(nullptr), nullptr);
 }
 
-TEST_F(SceneTest, ImportExcelUndoAndRedoRebindTheRealWorkbook) {
+// A text bound to `column` of the scene's workbook.
+[[nodiscard]] Graphics::Item::Text *BoundText(Scene &scene, int column) {
+	const auto result = new Graphics::Item::Text(
+		QPointF(5, 5),
+		"cell",
+		true,
+		false,
+		false,
+		false);
+	result->setExcelColumn(column);
+	scene.addItem(result);
+	scene.addExcelTextItem(result);
+	return result;
+}
+
+[[nodiscard]] std::shared_ptr<Data::DataExcelSelected> Columns(
+		std::vector<int> columns,
+		std::set<int> rows) {
+	auto result = std::make_shared<Data::DataExcelSelected>();
+	result->sheetColTypes = { {}, {}, {}, {} };
+	for (const auto column : columns) {
+		result->setColSelected(column);
+	}
+	result->selectedRows = std::move(rows);
+	return result;
+}
+
+TEST_F(SceneTest, RemovalSkipsLockedElementsAndDropsEmptiedColumns) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	scene._excelDocument = std::make_shared<Data::DataExcelDocument>(
+		QString(),
+		true,
+		Core::Settings::Language::English);
+	scene._excelSelected = Columns({ 1, 2 }, { 0 });
+	const auto locked = add(scene, QRectF(0, 0, 40, 20), QPointF());
+	locked->setLocked(true);
+	const auto first = BoundText(scene, 2);
+	const auto second = BoundText(scene, 2);
+	const auto other = BoundText(scene, 1);
+	auto columns = std::vector<int>();
+	scene._excelColumnCountChanged.events() | rpl::with_next([&](int n) {
+		columns.push_back(n);
+	}, scene._lifetime);
+	view.setSaved(true);
+	scene._pasteCount = 1;
+
+	// Column 2 keeps an element: it stays chosen; the counter stops at 0.
+	scene.removeElem(QList<QGraphicsItem*>{ locked, first });
+	EXPECT_EQ(locked->scene(), &scene);
+	EXPECT_EQ(first->scene(), nullptr);
+	EXPECT_EQ(scene._pasteCount, 0);
+	EXPECT_TRUE(columns.empty());
+	EXPECT_FALSE(view.isSaved());
+	scene.removeElem(QList<QGraphicsItem*>{ locked });
+	EXPECT_EQ(scene._pasteCount, 0);
+
+	// Its last element goes: the column goes with it.
+	scene.removeElem(QList<QGraphicsItem*>{ second });
+	EXPECT_EQ(scene._excelSelected->selectedColumns, std::vector<int>{ 1 });
+	EXPECT_EQ(columns, std::vector<int>{ 1 });
+	EXPECT_EQ(scene._excelItems, QList<QGraphicsItem*>{ other });
+
+	// The last column too: the workbook is released.
+	scene.removeElem(QList<QGraphicsItem*>{ other });
+	EXPECT_EQ(columns, (std::vector<int>{ 1, 0 }));
+	EXPECT_EQ(scene._excelSelected, nullptr);
+	EXPECT_EQ(scene._excelDocument, nullptr);
+	delete first;
+	delete second;
+	delete other;
+}
+
+TEST_F(SceneTest, UndoneInsertionsReportNoRowsOnlyWithoutThem) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto rows = std::vector<int>();
+	scene._excelRowCountChanged.events() | rpl::with_next([&](int n) {
+		rows.push_back(n);
+	}, scene._lifetime);
+	const auto a = add(scene, QRectF(0, 0, 40, 20), QPointF());
+	const auto b = add(scene, QRectF(0, 0, 40, 20), QPointF());
+	scene.doDeleteNewItem({});
+	EXPECT_TRUE(rows.empty());
+	scene._excelSelected = Columns({ 0 }, { 0, 1 });
+	scene.doDeleteNewItem({ a });
+	EXPECT_TRUE(rows.empty());
+	scene._excelSelected = nullptr;
+	scene.doDeleteNewItem({ b });
+	EXPECT_EQ(rows, std::vector<int>{ 0 });
+	delete a;
+	delete b;
+}
+
+TEST_F(SceneTest, ColumnKindsFollowTheirElements) {
+	// New codes size themselves for the editor's current label.
+	auto editor = Tests::EditorContextForTests();
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	editor.setCurrentScene(&scene);
+	using Kind = Core::GraphicsType;
+	using Map = QMap<Kind, int>;
+	scene._excelSelected = Columns({ 1 }, { 0 });
+	auto &types = scene._excelSelected->sheetColTypes;
+	types[1] = { Map{ { Kind(9), 0 } }, Map{ { Kind(4), 0 } } };
+
+	// Registration fires twice and moves a known element to the end.
+	auto fired = std::vector<bool>();
+	scene._excelItemsChanged.events() | rpl::with_next([&](bool any) {
+		fired.push_back(any);
+	}, scene._lifetime);
+	const auto text = BoundText(scene, 1);
+	const auto code = new Graphics::Item::BarCode(QPointF(), true);
+	code->setExcelColumn(1);
+	scene.addItem(code);
+	scene.addExcelTextItem(code);
+	scene.addExcelTextItem(text);
+	EXPECT_EQ(fired, (std::vector<bool>{ false, true, true, true, true, true }));
+	EXPECT_EQ(scene._excelItems, (QList<QGraphicsItem*>{ code, text }));
+	scene.addExcelTextItem(nullptr);
+	EXPECT_EQ(fired.size(), 6);
+
+	// Symbology and 2-D format numbers as the binding keeps them.
+	const auto symbology = std::vector<std::pair<int, int>>{
+		{ 0, 1 }, { 1, 2 }, { 2, 0 }, { 13, 13 }, { 14, 0 }, { 7, 7 },
+	};
+	for (const auto &[index, written] : symbology) {
+		Scene::updateExcelItemCodeTypeToDataSelected(
+			code,
+			index,
+			scene._excelSelected);
+		EXPECT_EQ(types[1][0][Kind(9)], written) << index;
+	}
+	const auto qr = new Graphics::Item::QrCode(QPointF(), true);
+	qr->setExcelColumn(3);
+	scene.addItem(qr);
+	types[3] = { Map{ { Kind(5), 0 } } };
+	for (const auto &[format, written] : std::vector<std::pair<int, int>>{
+			{ 2, 2 }, { 1, 1 }, { 7, 0 } }) {
+		Scene::updateExcelItemCodeTypeToDataSelected(
+			qr,
+			format,
+			scene._excelSelected);
+		EXPECT_EQ(types[3][0][Kind(5)], written) << format;
+	}
+	scene.changeItemsCodeFormat(1, Kind(4), 3);
+	EXPECT_EQ(types[1][1][Kind(4)], 3);
+	scene.changeItemsCodeFormat(9, Kind(4), 3);
+	EXPECT_TRUE(Scene::isContainsRfidColType({ Map{ { Kind(4), 0 } }, Map{ { Kind(14), 0 } } }));
+	EXPECT_FALSE(Scene::isContainsRfidColType({}));
+	EXPECT_EQ(
+		scene.removeNoMatchColSelTypeExcelItems(types[1], { text, qr }),
+		QList<Graphics::Item::Excel*>{ qr });
+
+	// The barcode goes: its map goes; the text's stays.
+	types[1][0][Kind(9)] = 0;
+	types[1][1][Kind(4)] = 0;
+	scene.removeElem(QList<QGraphicsItem*>{ code });
+	EXPECT_EQ(types[1], (Scene::ColumnTypes{ Map{ { Kind(4), 0 } } }));
+	scene.removeElem(QList<QGraphicsItem*>{ text });
+	EXPECT_TRUE(types.size() < 2 || types[1].isEmpty() || !scene._excelSelected);
+	delete code;
+	delete text;
+}
+
+TEST_F(SceneTest, ExcelAlignmentTakesOneElementAndClearsSeveral) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	const auto a = BoundText(scene, 0);
+	const auto b = BoundText(scene, 1);
+	scene.clearSelection();
+	using Direction = Scene::AlignDirection;
+	scene.excelItemAlign(Direction::Start, false);
+	EXPECT_EQ(a->horizontalAlign(), 0);
+	a->setSelected(true);
+	ASSERT_EQ(scene.selectedItemList(true), QList<QGraphicsItem*>{ a });
+	scene.excelItemAlign(Direction::Start, false);
+	scene.excelItemAlign(Direction::End, true);
+	EXPECT_EQ(a->horizontalAlign(), 1);
+	EXPECT_EQ(a->verticalAlign(), 3);
+	b->setVerticalAlign(2);
+	b->setSelected(true);
+	scene.excelItemAlign(Direction::Centre, false);
+	for (const auto item : { a, b }) {
+		EXPECT_EQ(item->horizontalAlign(), 0);
+		EXPECT_EQ(item->verticalAlign(), 0);
+	}
+}
+
+// Last: an application object stops the fonts and icons as it goes, and
+// the style modules start only once per process.
+TEST_F(SceneTest, ExcelBindingComesBackWithItsElements) {
 	using namespace Graphics::Item::Command;
 	// Workbooks read dates in the language of the application's settings.
 	Tests::TestApplication application;
@@ -699,6 +894,100 @@ TEST_F(SceneTest, ImportExcelUndoAndRedoRebindTheRealWorkbook) {
 	EXPECT_EQ(scene._excelSelected->selectedColumns, std::vector<int>{ 0 });
 	EXPECT_EQ(rows.back(), 2);
 	EXPECT_EQ(scene.selectedItems(), QList<QGraphicsItem*>{ made });
+
+	// Put-back on a scene of its own, while the application is there.
+	{
+		auto scene = Scene(Stock(), nullptr);
+		scene.init(Document(), 1.f, 0);
+
+		// Without a workbook a bound element still comes back, unregistered
+		// until there is a selection.
+		const auto text = BoundText(scene, 1);
+		scene.removeElem(QList<QGraphicsItem*>{ text });
+		scene.doAddOldItem({ text }, QString(), nullptr, 0, false);
+		EXPECT_EQ(text->scene(), &scene);
+		EXPECT_TRUE(scene._excelItems.isEmpty());
+		EXPECT_EQ(text->text(), "cell");
+
+		// An empty list and a changed header flag refresh every bound text.
+		auto header = Columns({}, { 1, 2 });
+		scene._excelDocument = std::make_shared<Data::DataExcelDocument>(
+			path,
+			false);
+		scene._excelSelected = header->copy();
+		header->firstRowAsHeader = false;
+		scene.doAddOldItem({}, path, header, 1, true);
+		EXPECT_EQ(text->text(), "B2");
+		EXPECT_EQ(scene._excelItems, QList<QGraphicsItem*>{ text });
+		EXPECT_EQ(scene._excelSelected->selectedColumns, std::vector<int>{ 1 });
+		EXPECT_EQ(scene.previousDataRow(), 0);
+		EXPECT_EQ(scene._excelRowIndex, 1);
+		// The same flag again refreshes nothing.
+		text->setText("kept");
+		scene.doAddOldItem({}, QString(), header, -4, true);
+		EXPECT_EQ(text->text(), "kept");
+		EXPECT_EQ(scene._excelRowIndex, 0);
+		EXPECT_EQ(scene.previousDataRow(), 1);
+	}
 }
+
+TEST_F(SceneTest, CellTextsFollowKindHeaderAndRange) {
+	const auto english = Core::Settings::Language::English;
+	auto dir = QTemporaryDir();
+	const auto path = dir.filePath("cells.xlsx");
+	auto sheet = Data::DataSheet();
+	sheet.rows = { { "Name", "Code" }, { "Anna", "A1" }, { "Ben", "B2" } };
+	Data::DataExcelDocument(path, true, english).createExcelFile({ &sheet });
+	const auto book = std::make_shared<Data::DataExcelDocument>(
+		path,
+		false,
+		english);
+	const auto rows = Columns({ 0 }, { 1, 2 });
+	auto bare = rows->copy();
+	bare->firstRowAsHeader = false;
+	auto none = rows->copy();
+	none->selectedRows.clear();
+	auto sheetTwo = rows->copy();
+	sheetTwo->selectedSheet = 1;
+	using Kind = Core::GraphicsType;
+	const struct {
+		std::shared_ptr<Data::DataExcelSelected> selected;
+		int row;
+		int column;
+		int kind;
+		std::optional<QString> result;
+	} cases[] = {
+		{ rows, 0, 0, 4, QString("Name:Anna") },
+		{ rows, 0, 1, 5, QString("A1") },
+		{ rows, 1, 1, 9, QString("B2") },
+		{ rows, 0, 0, 14, QString("Anna") },
+		{ bare, 0, 0, 4, QString("Anna") },
+		{ rows, 7, 0, 4, QString("Name:Ben") },
+		{ rows, -3, 0, 4, QString("Name:Anna") },
+		{ rows, 0, 2, 4, std::nullopt },
+		{ rows, 0, -1, 4, std::nullopt },
+		{ none, 0, 0, 4, std::nullopt },
+		{ sheetTwo, 0, 0, 4, std::nullopt },
+		{ nullptr, 0, 0, 4, std::nullopt },
+	};
+	for (const auto &entry : cases) {
+		EXPECT_EQ(
+			Graphics::safeExcelDisplayText(
+				book,
+				entry.selected,
+				entry.row,
+				entry.column,
+				Kind(entry.kind)),
+			entry.result) << entry.row << " " << entry.column;
+	}
+	auto far = Columns({ 0 }, { 9 });
+	EXPECT_EQ(
+		Graphics::safeExcelDisplayText(book, far, 0, 0, Kind(4)),
+		std::nullopt);
+	EXPECT_EQ(
+		Graphics::safeExcelDisplayText(nullptr, rows, 0, 0, Kind(4)),
+		std::nullopt);
+}
+
 
 } // namespace

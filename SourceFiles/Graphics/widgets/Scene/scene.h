@@ -203,10 +203,31 @@ public:
 	// The Excel column bindings of the elements.
 	void addExcelTextItem(Item::Excel *item);
 	void removeExcelItemColSelTypes(int column);
+	using ColumnTypes = QList<QMap<Core::GraphicsType, int>>;
 	// The kind maps of `types` that none of `items` feeds.
-	[[nodiscard]] QList<QMap<Core::GraphicsType, int>> noMatchExcelItemColSelTypes(
-		const QList<QMap<Core::GraphicsType, int>> &types,
+	[[nodiscard]] ColumnTypes noMatchExcelItemColSelTypes(
+		const ColumnTypes &types,
 		const QList<Item::Excel*> &items) const;
+	// The elements of `items` whose kind no map of `types` has.
+	[[nodiscard]] QList<Item::Excel*> removeNoMatchColSelTypeExcelItems(
+		const ColumnTypes &types,
+		const QList<Item::Excel*> &items) const;
+	[[nodiscard]] static bool isContainsRfidColType(const ColumnTypes &types);
+	// Writes `value` into the first map of the column that has `kind`.
+	void changeItemsCodeFormat(int column, Core::GraphicsType kind, int value);
+	// Writes the symbology or 2-D format of a bound code element, in the
+	// binding's numbering, into `selected`.
+	static void updateExcelItemCodeTypeToDataSelected(
+		QGraphicsItem *item,
+		int value,
+		const std::shared_ptr<Data::DataExcelSelected> &selected);
+	enum class AlignDirection : int {
+		Start = 1,
+		Centre = 2,
+		End = 3,
+	};
+	// One selected bound element takes the alignment; several lose both.
+	void excelItemAlign(AlignDirection direction, bool vertical);
 
 	// The tool-bar table, filled by the first scene's init.
 	static std::map<int, Method> _methods;
