@@ -727,8 +727,10 @@ TEST_F(SceneTest, ColumnKindsFollowTheirElements) {
 	editor.setCurrentScene(&scene);
 	using Kind = Core::GraphicsType;
 	using Map = QMap<Kind, int>;
-	scene._excelSelected = Columns({ 1 }, { 0 });
-	auto &types = scene._excelSelected->sheetColTypes;
+	// Kept here: the scene lets it go with its last column.
+	const auto selection = Columns({ 1 }, { 0 });
+	scene._excelSelected = selection;
+	auto &types = selection->sheetColTypes;
 	types[1] = { Map{ { Kind(9), 0 } }, Map{ { Kind(4), 0 } } };
 
 	// Registration fires twice and moves a known element to the end.
@@ -785,7 +787,8 @@ TEST_F(SceneTest, ColumnKindsFollowTheirElements) {
 	scene.removeElem(QList<QGraphicsItem*>{ code });
 	EXPECT_EQ(types[1], (Scene::ColumnTypes{ Map{ { Kind(4), 0 } } }));
 	scene.removeElem(QList<QGraphicsItem*>{ text });
-	EXPECT_TRUE(types.size() < 2 || types[1].isEmpty() || !scene._excelSelected);
+	EXPECT_TRUE(types[1].isEmpty());
+	EXPECT_EQ(scene._excelSelected, nullptr);
 	delete code;
 	delete text;
 }
