@@ -911,15 +911,19 @@ void Base::rotate(bool clockwise) {
 	} else if (!clockwise && angle < 0.) {
 		angle += 360.;
 	}
+	setRotationAboutCenter(angle);
+	if (isMirrorLinked() && !_mirrorSelected && !_partner->scene()) {
+		_partner->setRotation(rotation() + 180.);
+	}
+	update();
+}
+
+void Base::setRotationAboutCenter(double angle) {
 	const auto center = boundingRect().center();
 	const auto before = mapToScene(center);
 	setTransformOriginPoint(center);
 	setRotation(angle);
 	setPos(pos() + (before - mapToScene(center)));
-	if (isMirrorLinked() && !_mirrorSelected && !_partner->scene()) {
-		_partner->setRotation(rotation() + 180.);
-	}
-	update();
 }
 
 void Base::setLocked(bool locked) {

@@ -134,11 +134,7 @@ QrCode::QrCode(const QrCodeDoc &doc, const Flags &flags)
 		doc.frame.rect.y() - ElementCodeTopShift(flags.matchExcel));
 	setLocked(doc.frame.locked);
 
-	const auto center = boundingRect().center();
-	const auto before = mapToScene(center);
-	setTransformOriginPoint(center);
-	setPos(pos() + (before - mapToScene(center)));
-	setRotation(doc.frame.rotation);
+	setRotationAboutCenter(doc.frame.rotation);
 
 	setIsMirrorSelected(getIsMirrorSelected() || doc.frame.mirrorSelected);
 	setMirrorId(doc.frame.mirrorId);
