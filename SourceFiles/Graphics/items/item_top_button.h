@@ -44,6 +44,12 @@ public:
 	void applyVisibility();
 	void hideToolTip();
 
+	// Ends with the button: an owner holding it learns that the scene
+	// deleted it.
+	[[nodiscard]] rpl::lifetime &lifetime() {
+		return _lifetime;
+	}
+
 	[[nodiscard]] Ui::ToolTipWidget *toolTip() const {
 		return _tooltip;
 	}
