@@ -458,6 +458,16 @@ TEST_F(LineTest, SceneDestroyedWithTheButtonBelowOrAboveTheLine) {
 		(void)Tests::RenderScene(*own, own->sceneRect(), 1.);
 		own.reset();
 	}
+
+	// Deleted first, the button is no longer held by its line.
+	auto own = std::make_unique<QGraphicsScene>(0, 0, 400, 300);
+	context.setCurrentScene(own.get());
+	const auto line = new Line(QPointF(100, 120));
+	own->addItem(line);
+	ASSERT_NE(line->topButton(), nullptr);
+	delete line->topButton();
+	EXPECT_EQ(line->topButton(), nullptr);
+	own.reset();
 	context.setCurrentScene(&scene);
 }
 
