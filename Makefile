@@ -19,7 +19,7 @@ export CCACHE_COMPRESS := 1
 # undefined-behaviour sanitizers in a folder of their own: some faults
 # (a use after free, a race on freed state) only show there.
 SANITIZE_DIR ?= build-sanitize
-SANITIZE_SUITES ?= base_tests crl_tests rpl_tests storage_tests database_tests
+SANITIZE_SUITES ?= base_tests crl_tests rpl_tests storage_tests database_tests graphics_commands_tests
 
 .PHONY: all deps configure build run test sanitize bench fuzz clean
 

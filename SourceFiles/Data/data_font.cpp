@@ -3,7 +3,6 @@
 #include "Data/data_document.h"
 #include "Data/data_endpoints.h"
 #include "Data/data_util.h"
-#include "Database/database.h"
 #include "Util/json_util.h"
 #include "crl/crl_guards.h"
 #include "crl/crl_wait.h"
@@ -15,7 +14,6 @@
 namespace Data {
 namespace {
 
-constexpr auto kTable = "remote_font";
 constexpr auto kAdminFlag = "0";
 constexpr auto kPageNumber = "1";
 constexpr auto kPageSize = "99";
@@ -32,10 +30,6 @@ constexpr auto kDownloadingKey = "isDownloading";
 constexpr auto kDatabaseNameKey = "fontDatabaseName";
 constexpr auto kTypeNameKey = "fontType";
 constexpr auto kFontListKey = "fontList";
-
-using Database::Sql::Col;
-using Database::Sql::FromUtf8;
-using Database::Sql::ToUtf8;
 
 [[nodiscard]] QString Text(const json11::Json &value) {
 	return QString::fromStdString(value.string_value());
@@ -64,18 +58,6 @@ using Database::Sql::ToUtf8;
 		result.push_back(ParseFont(item, totalCount));
 	}
 	return result;
-}
-
-[[nodiscard]] Database::Sql::Connection &Handle() {
-	return Database::Database::instance().handle();
-}
-
-[[nodiscard]] std::optional<Database::Dao::RemoteFont> FindByName(
-		const QString &name) {
-	const auto text = ToUtf8(name);
-	return Handle().getFirstObject<Database::Dao::RemoteFont>(
-		kTable,
-		(Col("fontName") == text) || (Col("fontDatabaseName") == text));
 }
 
 } // namespace
@@ -304,46 +286,6 @@ int Font::addFontToFontDatabase(const QString &path) {
 QString Font::fontFamilyNameByID(int id) {
 	const auto families = QFontDatabase::applicationFontFamilies(id);
 	return families.isEmpty() ? QString() : families.front();
-}
-
-void Font::addRemoteFontToDatabase(const FontData &font) {
-	auto row = Database::Dao::RemoteFont();
-	row.fontID = font.fontID;
-	row.fontName = ToUtf8(font.fontName);
-	row.fontSavedName = ToUtf8(font.savedName);
-	row.fontDatabaseName = ToUtf8(font.fontDatabaseName);
-	row.fontUrl = ToUtf8(font.fontResourceUrl);
-	Handle().insertOrReplaceObject(kTable, row);
-}
-
-Database::Dao::RemoteFont Font::remoteFontFromDatabase(int id) {
-	return Handle().getFirstObject<Database::Dao::RemoteFont>(
-		kTable,
-		Col("fontID") == int64(id)).value_or(Database::Dao::RemoteFont());
-}
-
-Database::Dao::RemoteFont Font::remoteFontFromDatabase(const QString &name) {
-	if (auto row = FindByName(name)) {
-		return std::move(*row);
-	}
-	auto result = Database::Dao::RemoteFont();
-	result.fontName = result.fontDatabaseName = ToUtf8(name);
-	return result;
-}
-
-QString Font::remoteFontName(const QString &name) {
-	const auto row = FindByName(name);
-	return row ? FromUtf8(row->fontName) : QString();
-}
-
-bool Font::isFontDatabaseContains(const QString &name) {
-	const auto row = remoteFontFromDatabase(name);
-	const auto family = row.fontDatabaseName.empty()
-		? name
-		: FromUtf8(row.fontDatabaseName);
-	const auto database = QFontDatabase();
-	return database.families().contains(family)
-		|| database.hasFamily(family);
 }
 
 FontRemoteCache::FontRemoteCache(const QString &filePath)

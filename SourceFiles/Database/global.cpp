@@ -5,7 +5,6 @@
 #include "Database/sql_layer.h"
 #include "base/assertion.h"
 #include "base/base_file_utilities.h"
-#include "core/application.h"
 #include "core/core_settings.h"
 #include "lang/lang_keys.h"
 #include "rpl/event_stream.h"
@@ -23,6 +22,7 @@ constexpr auto kCableSceneType = "10";
 constexpr auto kContinuousLabelType = 1;
 constexpr auto kContinuousLabelWidth = 40.f; // mm
 
+Core::Settings *ApplicationSettings = nullptr;
 Core::Settings *SettingsInstance = nullptr;
 
 rpl::event_stream<std::tuple<Core::Label, bool>> GSwitchLabelChanged;
@@ -126,12 +126,20 @@ using Database::Sql::ToUtf8;
 
 } // namespace
 
+void SetApplicationSettings(Core::Settings *settings) {
+	ApplicationSettings = settings;
+}
+
 void SetSettingsForTests(Core::Settings *settings) {
 	SettingsInstance = settings;
 }
 
 Core::Settings &settings() {
-	return SettingsInstance ? *SettingsInstance : Core::App().settings();
+	if (SettingsInstance) {
+		return *SettingsInstance;
+	}
+	Assert(ApplicationSettings != nullptr);
+	return *ApplicationSettings;
 }
 
 Core::Label defaultLabel() {

@@ -20,8 +20,10 @@ class Settings;
 namespace Global {
 
 // The registry reads the application's settings (names of the built-in
-// stocks, the label counter, the language, the preview folder); tests give
-// their own, nullptr returns to the application's.
+// stocks, the label counter, the language, the preview folder). The
+// application gives its own for its lifetime, so that this file links
+// without it; tests give their own, nullptr returns to the application's.
+void SetApplicationSettings(Core::Settings *settings);
 void SetSettingsForTests(Core::Settings *settings);
 
 // The application's settings, or those a test gave.

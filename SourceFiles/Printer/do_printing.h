@@ -29,6 +29,18 @@ namespace Ui::Platform {
 
 class UsbBackend;
 
+// The largest firmware image: the chunk index of the transfer is 16 bits.
+constexpr auto kMaxFirmwareChunks = 65536;
+
+// Reads the whole file into `image` (its own buffer, one byte longer than
+// the file and ending in a zero byte) and its size into `length`. Failures
+// are reported on the standard error; an image too large for a transfer
+// is refused before anything is allocated.
+[[nodiscard]] bool readFile(
+	const char *path,
+	QByteArray *image,
+	unsigned int *length);
+
 // The print-job worker behind the printer session. The session fills its
 // model record at every connection, queues jobs into it and starts its
 // task thread; the task turns every page into the raster of the head,
@@ -204,6 +216,15 @@ public:
 	// answer fills the record and fires the session's firmwareInfo.
 	void getUpdateInfo();
 
+	// The firmware transfer of the image file at `path` (UTF-8), on the
+	// calling thread, for its whole duration. The caller sets
+	// isRunUpdateTask and waits for the print task to end first; every way
+	// out clears the flag. The progress goes to the main thread's
+	// Global::notifyUpdateFirmwareProgress as (-1, second, third):
+	// (-1, 0) before every handshake with the printer back, (chunks,
+	// index) before every chunk, (999999, 0) done, (100000, 0) failed.
+	void updateFireware(const char *path);
+
 	// The streams.
 
 	// 1 connected, 3 connection failed, 0 stopped.
@@ -261,6 +282,9 @@ private:
 	void printStandard(Job &job);
 	void printShort(Job &job);
 	void printPrefixed(Job &job);
+
+	// The end of a firmware transfer that did not finish.
+	void failFirmwareUpdate();
 
 	void notifyPauseState(int state);
 	void notifyErrorCode(int code);

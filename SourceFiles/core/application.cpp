@@ -1,6 +1,7 @@
 #include "core/application.h"
 
 #include "Data/data_session.h"
+#include "Database/global.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/tip_box.h"
 #include "MainWindow/main_widget.h"
@@ -83,6 +84,7 @@ Application::Application(gsl::not_null<Launcher*> launcher)
 	_private = std::make_unique<Private>();
 
 	auto &settings = _private->settings;
+	Global::SetApplicationSettings(&settings);
 	struct Folder {
 		const char *pattern = nullptr;
 		rpl::variable<QString> Settings::*setting = nullptr;
@@ -126,6 +128,7 @@ Application::Application(gsl::not_null<Launcher*> launcher)
 
 Application::~Application() {
 	style::StopManager();
+	Global::SetApplicationSettings(nullptr);
 	Instance = nullptr;
 	Lang::SetInstance(nullptr);
 }

@@ -525,7 +525,7 @@ TEST(LabelRegistryDeathTest, BuiltInStocksNeedTheApplication) {
 			(void)Global::defaultLabel();
 		},
 		::testing::KilledBySignal(SIGSEGV),
-		"Application::Instance != nullptr");
+		"ApplicationSettings != nullptr");
 }
 
 } // namespace

@@ -694,7 +694,7 @@ TEST_F(DocumentKindsTest, TableCellFamilies) {
 TEST_F(DocumentKindsTest, BadTablesAreRefusedOrTrimmed) {
 	const auto fixture = Fixture("table_merged.json");
 	for (const auto &[rows, columns] : std::vector<std::pair<int, int>>{
-			{ 0, 3 },
+			{ -1, 3 },
 			{ 3, -1 },
 			{ 100000, 3 },
 			{ 3, 2147483647 },

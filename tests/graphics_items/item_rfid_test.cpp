@@ -542,17 +542,17 @@ TEST_F(RfidTest, DeleteButtonShowsWhenSelectedAloneAndDeletesInOneStep) {
 	pointer.press(at);
 	pointer.release(at);
 	EXPECT_EQ(state().rfidRemovals, 1);
-	EXPECT_EQ(state().undoStack.count(), 1);
+	EXPECT_EQ(state().rfidStack.count(), 1);
 	EXPECT_EQ(item->scene(), nullptr);
 	EXPECT_EQ(button->scene(), nullptr);
 	EXPECT_EQ(state().getRfidItem(), nullptr);
 
-	state().undoStack.undo();
+	state().rfidStack.undo();
 	EXPECT_EQ(item->scene(), &scene);
 	EXPECT_EQ(button->scene(), &scene);
 	EXPECT_EQ(item->deleteButton(), button);
 	EXPECT_TRUE(button->isVisible());
-	state().undoStack.redo();
+	state().rfidStack.redo();
 	EXPECT_EQ(item->scene(), nullptr);
 }
 

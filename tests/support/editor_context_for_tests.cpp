@@ -1,5 +1,6 @@
 #include "editor_context_for_tests.h"
 
+#include "Data/data_excel_selected.h"
 #include "Database/global.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_rfid.h"
@@ -8,11 +9,15 @@
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QUuid>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QUndoCommand>
+
+#include <cmath>
 #include <QtWidgets/QWidget>
 
 namespace Tests {
@@ -208,7 +213,7 @@ void EditorContextForTests::Scene::removeRfidItemByUndo() {
 	if (const auto rfid = getRfidItem()) {
 		_scene->clearSelection();
 		rfid->setSelected(true);
-		undoStack.push(new RemoveRfid(_scene, rfid));
+		rfidStack.push(new RemoveRfid(_scene, rfid));
 	}
 }
 
@@ -238,6 +243,79 @@ QImage EditorContextForTests::Scene::toImage(bool withRfid) {
 
 bool EditorContextForTests::Scene::isPrintScene() const {
 	return printScene;
+}
+
+void EditorContextForTests::Scene::doDeleteNewItem(
+		const QList<QGraphicsItem*> &items) {
+	if (items.isEmpty()) {
+		return;
+	}
+	++deleteRequests;
+	for (const auto item : items) {
+		if (item && item->scene() == _scene) {
+			_scene->removeItem(item);
+		}
+	}
+}
+
+void EditorContextForTests::Scene::doAddOldItem(
+		const QList<QGraphicsItem*> &items,
+		const QString &path,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		int row,
+		bool restoreBinding) {
+	++addRequests;
+	if (restoreBinding) {
+		++bindingRestores;
+		if (!path.isEmpty() && QFileInfo::exists(path)) {
+			reopenedWorkbooks.push_back(path);
+			excelPath = path;
+		}
+		excelSelected = selected ? selected->copy() : nullptr;
+		previousRow = currentDataRow;
+		currentDataRow = std::max(row, 0);
+	}
+	for (const auto item : items) {
+		if (item && !item->scene()) {
+			_scene->addItem(item);
+		}
+	}
+}
+
+Graphics::Item::Base *EditorContextForTests::Scene::addMirrorItem(
+		Graphics::Item::Base *item) {
+	const auto twin = (item && makeTwin) ? makeTwin(item) : nullptr;
+	if (!twin) {
+		return nullptr;
+	}
+	if (item->mirrorId().isEmpty()) {
+		item->setMirrorId(QUuid::createUuid().toString());
+	}
+	twin->setRect(item->rect(), false);
+	twin->setMirrorId(item->mirrorId());
+	item->setMirrorPartner(twin);
+	twin->setMirrorPartner(item);
+	twin->setIsMirrorSelected(true);
+	twin->setTransformOriginPoint(twin->boundingRect().center());
+	twin->setRotation(std::fmod(item->rotation() + 180., 360.));
+	_scene->addItem(twin);
+	twin->moveMirrorItem();
+	twin->setZValue(item->zValue());
+	return twin;
+}
+
+int EditorContextForTests::Scene::previousDataRow() const {
+	return previousRow;
+}
+
+QUndoStack *EditorContextForTests::Scene::undoStack() const {
+	return stack;
+}
+
+void EditorContextForTests::Scene::onUndoCommandCallback(
+		int id,
+		Graphics::Item::Command::Action action) {
+	undoCallbacks.emplace_back(id, int(action));
 }
 
 EditorContextForTests::EditorContextForTests()

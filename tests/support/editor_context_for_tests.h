@@ -7,6 +7,7 @@
 
 #include <QtCore/QSizeF>
 #include <QtWidgets/QUndoStack>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <map>
@@ -66,6 +67,21 @@ public:
 		[[nodiscard]] QImage toImage(bool withRfid) override;
 		[[nodiscard]] bool isPrintScene() const override;
 
+		void doDeleteNewItem(const QList<QGraphicsItem*> &items) override;
+		void doAddOldItem(
+			const QList<QGraphicsItem*> &items,
+			const QString &path,
+			std::shared_ptr<Data::DataExcelSelected> selected,
+			int row,
+			bool restoreBinding) override;
+		Graphics::Item::Base *addMirrorItem(
+			Graphics::Item::Base *item) override;
+		[[nodiscard]] int previousDataRow() const override;
+		[[nodiscard]] QUndoStack *undoStack() const override;
+		void onUndoCommandCallback(
+			int id,
+			Graphics::Item::Command::Action action) override;
+
 		// State the test sets.
 		QBrush selectBrush;
 		double referenceZ = -1e9;
@@ -92,14 +108,31 @@ public:
 		// The tool-bar indexes run, in order.
 		std::vector<int> toolBarClicks;
 
-		// The undo stack of the scene's view; an RFID delete pushes one
-		// command there that takes the element out and puts it back.
-		QUndoStack undoStack;
+		// The stack an RFID delete pushes its one command on, which takes
+		// the element out and puts it back.
+		QUndoStack rfidStack;
 		int rfidAdds = 0;
 		int rfidRemovals = 0;
 		std::vector<QRectF> rfidSizeRefreshes;
 		// The withRfid argument of each toImage().
 		std::vector<bool> imageRequests;
+		// The undo commands' side: the view's stack, the Excel binding as
+		// the restores left it and what was asked of the scene.
+		QUndoStack *stack = nullptr;
+		// Builds the bare twin of an element; the scene links, places and
+		// adds it. Without it no element gets a twin.
+		std::function<Graphics::Item::Base*(Graphics::Item::Base*)> makeTwin;
+		QString excelPath;
+		std::shared_ptr<Data::DataExcelSelected> excelSelected;
+		int currentDataRow = -1;
+		int previousRow = -1;
+		QStringList reopenedWorkbooks;
+		int bindingRestores = 0;
+		int deleteRequests = 0;
+		int addRequests = 0;
+
+		// The table's side: the undo reports the scene got, in order.
+		std::vector<std::pair<int, int>> undoCallbacks;
 
 	private:
 		QGraphicsScene *_scene = nullptr;

@@ -124,6 +124,14 @@ public:
 			return data.size();
 		}
 		deliver(device->strayBytes + reply, *device);
+		if (device->printer->takeRestart()) {
+			// The printer restarts into its upgrade mode once the reply
+			// is out; it can be connected again at once.
+			const auto pieces = device->strayBytes.size() + reply.size() + 1;
+			QTimer::singleShot(int(crl::wait(device->delayMs) * pieces), this, [=] {
+				drop();
+			});
+		}
 		return data.size();
 	}
 	qint64 bytesAvailable() const override {

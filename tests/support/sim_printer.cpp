@@ -122,6 +122,7 @@ SimFault *SimPrinter::activeFault(SimFault::Kind kind) {
 		if (fault.kind == kind
 			&& fault.count != 0
 			&& _bandsReceived >= fault.afterBands
+			&& _upgrade.chunks >= fault.afterChunks
 			&& _requests >= fault.afterRequests) {
 			if (fault.count > 0) {
 				--fault.count;
@@ -205,6 +206,15 @@ QByteArray SimPrinter::handle(const QByteArray &frame) {
 	} else if (data[0] != kFrameStart) {
 		violation(QString("frame starts with %1").arg(Hex(data[0])));
 		return QByteArray();
+	} else if (_family != FrameFamily::Prefixed
+		&& frame.size() >= 5
+		&& Word(frame, 1) == frame.size()
+		&& data[3] >= Command::UpgradeEnter
+		&& data[3] <= Command::UpgradeFinish) {
+		// Every family but model 6 upgrades in the standard form.
+		return checkStandardForm(frame)
+			? upgradeFrame(data[3], frame.mid(4, frame.size() - 5))
+			: QByteArray();
 	} else if (_family == FrameFamily::Short
 		&& frame.size() >= 2
 		&& data[1] == Command::RawBand) {
@@ -388,6 +398,12 @@ QByteArray SimPrinter::handlePrefixed(const QByteArray &frame) {
 		return jobHeader(frame);
 	case Command::PrefixedBand:
 		return prefixedBand(frame);
+	case Command::UpgradeEnter:
+	case Command::UpgradeInfo:
+	case Command::UpgradeData:
+	case Command::UpgradeEnd:
+	case Command::UpgradeFinish:
+		return upgradeFrame(command, frame.mid(4, frame.size() - 5));
 	}
 	violation(QString("unknown prefixed command %1").arg(Hex(command)));
 	return QByteArray();
@@ -477,6 +493,111 @@ QByteArray SimPrinter::prefixedReply(uchar command, uchar result) {
 	reply[2] = char(command);
 	reply[3] = char(result);
 	return Sealed(reply);
+}
+
+bool SimPrinter::takeRestart() {
+	return std::exchange(_upgrade.restartPending, false);
+}
+
+QByteArray SimPrinter::upgradeReply(uchar command, uchar result) {
+	auto reply = QByteArray(6, '\0');
+	reply[0] = char(kFrameStart);
+	if (_family == FrameFamily::Prefixed) {
+		reply[1] = char(command);
+		PutWord(reply, 2, int(reply.size()));
+	} else {
+		PutWord(reply, 1, int(reply.size()));
+		reply[3] = char(command);
+	}
+	reply[4] = char(result);
+	return Sealed(reply);
+}
+
+bool SimPrinter::upgradeImageComplete() const {
+	auto sum = _upgrade.checksum;
+	for (const auto byte : _upgrade.image) {
+		sum += uchar(byte);
+	}
+	return _upgrade.announced
+		&& uint32(_upgrade.image.size()) == _upgrade.size
+		&& sum == 0;
+}
+
+QByteArray SimPrinter::upgradeFrame(uchar command, const QByteArray &payload) {
+	const auto bytes = Data(payload);
+	if (command == Command::UpgradeEnter) {
+		if (payload != QByteArray(1, '\0')) {
+			violation("enter upgrade mode with other bytes");
+			return QByteArray();
+		}
+		_log.push_back("upgrade: enter");
+		_upgrade = Upgrade();
+		_upgrade.active = _upgrade.restartPending = true;
+		return upgradeReply(command, 0);
+	} else if (!_upgrade.active) {
+		violation(QString("upgrade command %1 outside the upgrade mode"
+			).arg(Hex(command)));
+		return QByteArray();
+	}
+	switch (command) {
+	case Command::UpgradeInfo: {
+		if (payload.size() != 7 || bytes[0] != 1 || bytes[2] != 0) {
+			violation("firmware information of another layout");
+			return QByteArray();
+		} else if (activeFault(SimFault::Kind::RejectUpgradeInfo)) {
+			_log.push_back("upgrade: information refused");
+			return upgradeReply(command, 0);
+		}
+		_upgrade.announced = true;
+		_upgrade.checksum = bytes[1];
+		_upgrade.size = uint32(bytes[3])
+			| (uint32(bytes[4]) << 8)
+			| (uint32(bytes[5]) << 16)
+			| (uint32(bytes[6]) << 24);
+		_upgrade.image.clear();
+		_upgrade.nextChunk = 0;
+		_log.push_back(QString("upgrade: %1 bytes").arg(_upgrade.size));
+		return upgradeReply(command, 1);
+	}
+	case Command::UpgradeData: {
+		const auto index = (payload.size() >= 2) ? Word(payload, 0) : -1;
+		const auto chunk = payload.mid(2);
+		if (!_upgrade.announced) {
+			violation("firmware data before its information");
+			return QByteArray();
+		} else if (index != _upgrade.nextChunk) {
+			violation(QString("firmware chunk %1 where %2 was due"
+				).arg(index).arg(_upgrade.nextChunk));
+			return QByteArray();
+		} else if (chunk.isEmpty() || chunk.size() > kFirmwareChunkSize) {
+			violation(QString("firmware chunk of %1 bytes").arg(chunk.size()));
+			return QByteArray();
+		} else if (chunk.size() < kFirmwareChunkSize
+			&& qint64(_upgrade.image.size()) + chunk.size() != _upgrade.size) {
+			violation("a short firmware chunk before the last");
+		}
+		_upgrade.image.append(chunk);
+		++_upgrade.nextChunk;
+		++_upgrade.chunks;
+		_log.push_back(QString("upgrade: chunk %1").arg(index));
+		return upgradeReply(command, 0);
+	}
+	case Command::UpgradeEnd: {
+		const auto complete = upgradeImageComplete();
+		if (!complete) {
+			violation("end of firmware data with a wrong image");
+		}
+		const auto refused = activeFault(SimFault::Kind::RejectUpgradeEnd);
+		_log.push_back(refused ? "upgrade: end refused" : "upgrade: end");
+		return upgradeReply(command, (complete && !refused) ? 0 : 1);
+	}
+	case Command::UpgradeFinish:
+		_upgrade.flashed = upgradeImageComplete();
+		_upgrade.active = false;
+		_log.push_back("upgrade: finish");
+		return upgradeReply(command, 0);
+	}
+	return QByteArray();
 }
 
 QByteArray SimPrinter::pollReply() {

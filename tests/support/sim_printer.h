@@ -56,6 +56,8 @@ struct SimFault {
 		WrongStart,    // the reply starts with another byte than 0x66
 		ShortReply,    // the reply is cut to its first 3 bytes
 		Oversize,      // the reply announces 200 bytes and has them
+		RejectUpgradeInfo, // the firmware information is refused
+		RejectUpgradeEnd,  // the end of the firmware data is refused
 	};
 	Kind kind = Kind::NoReply;
 	// Replies it applies to once triggered; -1 for ever.
@@ -65,6 +67,8 @@ struct SimFault {
 	// Triggers: bands received and requests answered so far.
 	int afterBands = 0;
 	int afterRequests = 0;
+	// Firmware chunks received so far.
+	int afterChunks = 0;
 };
 
 // A page as the printer rebuilt it from the frames.
@@ -134,6 +138,33 @@ public:
 	// The settings as the host last wrote them, by id 1 and 2.
 	[[nodiscard]] uchar setting(int id) const;
 
+	// The upgrade mode. The enter frame makes the printer restart into it:
+	// the link that carries the printer takes the restart once, after the
+	// enter frame's reply went out, and drops the printer off.
+	[[nodiscard]] bool takeRestart();
+	[[nodiscard]] bool inUpgradeMode() const {
+		return _upgrade.active;
+	}
+	// The image as collected by chunk index, and what the information
+	// frame announced.
+	[[nodiscard]] const QByteArray &upgradeImage() const {
+		return _upgrade.image;
+	}
+	[[nodiscard]] uchar upgradeChecksum() const {
+		return _upgrade.checksum;
+	}
+	[[nodiscard]] uint32 upgradeSize() const {
+		return _upgrade.size;
+	}
+	[[nodiscard]] int upgradeChunks() const {
+		return _upgrade.chunks;
+	}
+	// The finish frame came after a complete image whose sum with the
+	// announced checksum is 0.
+	[[nodiscard]] bool upgradeFlashed() const {
+		return _upgrade.flashed;
+	}
+
 	// A faithful 64-byte status reply with the printer's state.
 	[[nodiscard]] QByteArray statusReply(uchar command);
 
@@ -177,6 +208,11 @@ private:
 	[[nodiscard]] QByteArray shortReply(uchar command, uchar result, uchar extra = 0);
 	[[nodiscard]] QByteArray prefixedReply(uchar command, uchar result);
 	[[nodiscard]] QByteArray pollReply();
+	// The replies of the upgrade mode: the command and its result byte
+	// 4, in the standard or (model 6) the upgrade reply layout.
+	[[nodiscard]] QByteArray upgradeFrame(uchar command, const QByteArray &frame);
+	[[nodiscard]] QByteArray upgradeReply(uchar command, uchar result);
+	[[nodiscard]] bool upgradeImageComplete() const;
 
 	// Whether a fault of this kind applies to the reply being made; it
 	// counts one use when it does.
@@ -203,6 +239,19 @@ private:
 	int _requests = 0;
 	bool _firstPoll = true;
 	uchar _settings[3] = {};
+
+	struct Upgrade {
+		bool active = false;
+		bool restartPending = false;
+		bool announced = false;
+		bool flashed = false;
+		uchar checksum = 0;
+		uint32 size = 0;
+		int chunks = 0;
+		int nextChunk = 0;
+		QByteArray image;
+	};
+	Upgrade _upgrade;
 
 };
 

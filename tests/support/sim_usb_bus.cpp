@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace Tests {
 namespace {
@@ -35,6 +36,13 @@ struct SimUsbBus::State {
 	std::mutex mutex;
 	bool present = true;
 	QByteArray reply;
+	// The upgrade restart: the bus, set by plug(); the reply of the
+	// enter frame still to be read before the printer drops off; the
+	// handles open to it; it comes back when they are closed.
+	SimUsbBus *bus = nullptr;
+	bool restarting = false;
+	int handlesOpen = 0;
+	bool comesBack = false;
 };
 
 namespace {
@@ -45,9 +53,18 @@ public:
 	: _state(std::move(state)) {
 		++_state->handles->open;
 		++_state->handles->total;
+		// Made by open() under the device's lock.
+		++_state->handlesOpen;
 	}
 	~SimHandle() {
 		--_state->handles->open;
+		auto lock = std::unique_lock(_state->mutex);
+		const auto back = (--_state->handlesOpen == 0)
+			&& std::exchange(_state->comesBack, false);
+		lock.unlock();
+		if (back) {
+			_state->bus->comeBack(_state);
+		}
 	}
 
 	int stringDescriptorAscii(uchar index, uchar *buffer, int size) override {
@@ -94,7 +111,7 @@ public:
 			int length,
 			int *transferred,
 			unsigned int timeout) override {
-		const auto lock = std::lock_guard(_state->mutex);
+		auto lock = std::unique_lock(_state->mutex);
 		*transferred = 0;
 		if (!_state->present) {
 			return UsbError::NoDevice;
@@ -111,6 +128,7 @@ public:
 			_state->reply = _state->printer->exchange(QByteArray(
 				reinterpret_cast<const char*>(data),
 				length));
+			_state->restarting = _state->printer->takeRestart();
 			*transferred = length;
 			return UsbError::Success;
 		} else if (endpoint != kEndpointIn) {
@@ -124,6 +142,11 @@ public:
 		*transferred = std::min(int(_state->reply.size()), length);
 		std::memcpy(data, _state->reply.constData(), *transferred);
 		_state->reply.clear();
+		if (std::exchange(_state->restarting, false) && _state->bus) {
+			// The enter frame was answered: the printer restarts.
+			lock.unlock();
+			_state->bus->dropOff(_state);
+		}
 		return UsbError::Success;
 	}
 
@@ -220,6 +243,7 @@ void SimUsbBus::plug(SimUsbDevice device, std::shared_ptr<SimPrinter> printer) {
 	auto state = std::make_shared<State>();
 	state->device = std::move(device);
 	state->handles = _handles;
+	state->bus = this;
 	state->printer = printer ? std::move(printer) : std::make_shared<SimPrinter>();
 	const auto lock = std::lock_guard(_mutex);
 	_devices.push_back(std::move(state));
@@ -251,6 +275,39 @@ void SimUsbBus::depart(uchar busNumber, uchar deviceAddress) {
 	_events.push_back({ *i, UsbHotplugEvent::Left });
 	_devices.erase(i);
 	_changed.notify_all();
+}
+
+void SimUsbBus::dropOff(const std::shared_ptr<State> &state) {
+	auto back = false;
+	{
+		const auto lock = std::lock_guard(_mutex);
+		const auto i = std::find(_devices.begin(), _devices.end(), state);
+		if (i == _devices.end()) {
+			return;
+		}
+		{
+			const auto device = std::lock_guard(state->mutex);
+			state->present = false;
+			back = (state->handlesOpen == 0);
+			state->comesBack = !back;
+		}
+		_events.push_back({ state, UsbHotplugEvent::Left });
+		_devices.erase(i);
+		_changed.notify_all();
+	}
+	if (back) {
+		comeBack(state);
+	}
+}
+
+void SimUsbBus::comeBack(const std::shared_ptr<State> &state) {
+	auto device = state->device;
+	if (device.staysAway) {
+		return;
+	} else if (device.reenumerates) {
+		++device.deviceAddress;
+	}
+	arrive(device, state->printer);
 }
 
 void SimUsbBus::reset() {

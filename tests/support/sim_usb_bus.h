@@ -41,6 +41,11 @@ struct SimUsbDevice {
 	// OUT transfers that write one byte short, and that time out.
 	int shortWrites = 0;
 	int failedWrites = 0;
+	// Restarting into the upgrade mode, the printer comes back at the
+	// next address instead of its own.
+	bool reenumerates = false;
+	// Restarting into the upgrade mode, it never comes back.
+	bool staysAway = false;
 };
 
 // The USB stack of the tests: printers come and go as the test says,
@@ -89,6 +94,12 @@ public:
 
 	struct State;
 	struct HandleCount;
+
+	// A printer restarting into its upgrade mode leaves, with its event,
+	// and arrives again, with its event, once the host closed its last
+	// handle to it.
+	void dropOff(const std::shared_ptr<State> &state);
+	void comeBack(const std::shared_ptr<State> &state);
 
 private:
 	struct Event {

@@ -1036,9 +1036,9 @@ std::optional<TableDoc> TableDoc::fromJson(
 	auto result = TableDoc();
 	result.rows = read("rowNumbers").int_value();
 	result.columns = read("columnNumbers").int_value();
-	if (result.rows < 1
+	if (result.rows < 0
 		|| result.rows > kMaxLines
-		|| result.columns < 1
+		|| result.columns < 0
 		|| result.columns > kMaxLines) {
 		LOG(("Element Error: table of %1 x %2 refused."
 			).arg(result.rows).arg(result.columns));

@@ -276,8 +276,9 @@ struct TableCellDoc {
 };
 
 struct TableDoc {
-	// Larger grids are refused.
-	static constexpr auto kMaxLines = 200;
+	// Larger grids are refused: the editor never makes one, and the
+	// table's overlay has room for no more.
+	static constexpr auto kMaxLines = 10;
 
 	// A merged block: the smallest rect of its anchor and covered cells.
 	struct Span {

@@ -9,9 +9,12 @@
 #include <QtCore/QRectF>
 #include <QtGui/QBrush>
 
+#include <memory>
+
 class QGraphicsItem;
 class QGraphicsScene;
 class QImage;
+class QUndoStack;
 class QWidget;
 
 // Where the sticker and picture picker is opened from; with Item it
@@ -22,10 +25,19 @@ enum ShowType : int {
 	ShowTypeItem = 2,
 };
 
+namespace Data {
+class DataExcelSelected;
+} // namespace Data
+
 namespace Graphics::Item {
 
+class Base;
 class Rfid;
 class Image;
+
+namespace Command {
+enum class Action : int;
+} // namespace Command
 
 // Canvas items never walk the application, the main widget or the tabs to
 // find their editor: everything they need of the editing scene and of the
@@ -129,6 +141,33 @@ public:
 	// True for the scene the print dialog builds for its preview and for
 	// printing: pictures are resampled to the printer's pixels there.
 	[[nodiscard]] virtual bool isPrintScene() const = 0;
+
+	// What the undo commands (Graphics::Item::Command) ask of the scene.
+	// Takes the elements out of the scene and of its Excel column
+	// bindings without destroying them.
+	virtual void doDeleteNewItem(const QList<QGraphicsItem*> &items) = 0;
+	// Puts elements back. With `restoreBinding` it first brings back the
+	// Excel binding they were shown with: reopens the workbook at `path`
+	// when that file exists, takes a copy of `selected` (none when null),
+	// keeps its current data row as the previous one and shows `row`
+	// (0 below 1).
+	virtual void doAddOldItem(
+		const QList<QGraphicsItem*> &items,
+		const QString &path,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		int row,
+		bool restoreBinding) = 0;
+	// Creates, links and adds the mirror twin of `item`; null when the
+	// item gets none.
+	virtual Base *addMirrorItem(Base *item) = 0;
+	// The data row shown before the last binding restore.
+	[[nodiscard]] virtual int previousDataRow() const = 0;
+	// The undo stack of the scene's canvas view; null without a view.
+	[[nodiscard]] virtual QUndoStack *undoStack() const = 0;
+
+	// What the table asks of the scene: its row-height and column-width
+	// commands report each undo and redo here.
+	virtual void onUndoCommandCallback(int id, Command::Action action) = 0;
 
 };
 

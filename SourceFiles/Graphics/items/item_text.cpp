@@ -849,6 +849,21 @@ bool Text::HasTextKeys(const ElementObject &object, bool matchSerialNumber) {
 		"serialNoLength" });
 }
 
+void Text::setRestoring(bool restoring) {
+	_restoring = restoring;
+}
+
+void Text::clearStoredLines() {
+	_lineCache.clear();
+	_lineCacheValid = false;
+	_presetLines = false;
+}
+
+void Text::relayoutDocument() {
+	_impl->checkDocumentSizeChanged();
+	_impl->_q_updateBoundingRect(_impl->document()->size());
+}
+
 void Text::keepStoredLines(const QStringList &lines) {
 	_lineCache = lines;
 	_lineCacheValid = true;
@@ -873,7 +888,9 @@ void Text::subscribeReactions() {
 				}
 			}
 		}
-		if (_boundLayout && _autoPixelSize) {
+		if (_restoring) {
+			return;
+		} else if (_boundLayout && _autoPixelSize) {
 			scheduleFitPixelSizeToRect();
 		} else {
 			syncBoundFollowerText();
@@ -884,7 +901,7 @@ void Text::subscribeReactions() {
 		setFont(_impl->font.font());
 		_impl->checkDocumentSizeChanged();
 		_impl->_q_updateBoundingRect(_impl->document()->size());
-		if (_applyingGeometry || _fitting || _syncing) {
+		if (_applyingGeometry || _fitting || _syncing || _restoring) {
 			return;
 		}
 		if (_boundLayout
@@ -1612,7 +1629,11 @@ Text *Text::boundPartner() const {
 }
 
 void Text::syncBoundFollowerText() {
-	if (_syncing || !_boundLayout || _boundSlot == BoundNone || !scene()) {
+	if (_syncing
+		|| _restoring
+		|| !_boundLayout
+		|| _boundSlot == BoundNone
+		|| !scene()) {
 		return;
 	}
 	const auto partner = boundPartner();
@@ -1661,7 +1682,7 @@ void Text::syncBoundFollowerText() {
 }
 
 void Text::notifyBoundFollowerAppearance() {
-	if (_applyingGeometry || _fitting || _syncing) {
+	if (_applyingGeometry || _fitting || _syncing || _restoring) {
 		return;
 	}
 	if (_boundLayout
@@ -1761,7 +1782,11 @@ void Text::fitPixelSizeToRect() {
 }
 
 void Text::scheduleFitPixelSizeToRect() {
-	if (!_boundLayout || !_autoPixelSize || _fitting || _syncing) {
+	if (!_boundLayout
+		|| !_autoPixelSize
+		|| _fitting
+		|| _syncing
+		|| _restoring) {
 		return;
 	}
 	_fitPending = true;

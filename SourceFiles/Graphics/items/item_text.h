@@ -165,6 +165,17 @@ public:
 	[[nodiscard]] rpl::producer<QString> textChanges() const;
 	[[nodiscard]] rpl::producer<bool> autoPixelSizeChanges() const;
 
+	// Set while an undo puts a saved state back: the setters then neither
+	// refit the pixel size nor copy the text to the bound follower.
+	void setRestoring(bool restoring);
+	[[nodiscard]] bool isRestoring() const {
+		return _restoring;
+	}
+	// Drops the wrapped lines kept from the last layout or a document.
+	void clearStoredLines();
+	// Lays the document out again at the current font and width.
+	void relayoutDocument();
+
 	class Impl;
 
 protected:
@@ -250,6 +261,7 @@ private:
 	bool _fitPending = false;
 	bool _presetLines = false;
 	bool _lineCacheValid = false;
+	bool _restoring = false;
 	QTimer *_fitTimer = nullptr;
 	rpl::event_stream<bool> _autoPixelSizeChanges;
 	int _appliedFontId = 0;

@@ -1,0 +1,74 @@
+// The registry of downloaded fonts, kept apart from the catalogue client so
+// that what reads a font name links without the network (the fuzz targets
+// do).
+#include "Data/data_font.h"
+
+#include "Database/database.h"
+#include "Database/sql_layer.h"
+
+#include <QtGui/QFontDatabase>
+
+namespace Data {
+namespace {
+
+constexpr auto kTable = "remote_font";
+
+using Database::Sql::Col;
+using Database::Sql::FromUtf8;
+using Database::Sql::ToUtf8;
+
+[[nodiscard]] Database::Sql::Connection &Handle() {
+	return Database::Database::instance().handle();
+}
+
+[[nodiscard]] std::optional<Database::Dao::RemoteFont> FindByName(
+		const QString &name) {
+	const auto text = ToUtf8(name);
+	return Handle().getFirstObject<Database::Dao::RemoteFont>(
+		kTable,
+		(Col("fontName") == text) || (Col("fontDatabaseName") == text));
+}
+
+} // namespace
+
+void Font::addRemoteFontToDatabase(const FontData &font) {
+	auto row = Database::Dao::RemoteFont();
+	row.fontID = font.fontID;
+	row.fontName = ToUtf8(font.fontName);
+	row.fontSavedName = ToUtf8(font.savedName);
+	row.fontDatabaseName = ToUtf8(font.fontDatabaseName);
+	row.fontUrl = ToUtf8(font.fontResourceUrl);
+	Handle().insertOrReplaceObject(kTable, row);
+}
+
+Database::Dao::RemoteFont Font::remoteFontFromDatabase(int id) {
+	return Handle().getFirstObject<Database::Dao::RemoteFont>(
+		kTable,
+		Col("fontID") == int64(id)).value_or(Database::Dao::RemoteFont());
+}
+
+Database::Dao::RemoteFont Font::remoteFontFromDatabase(const QString &name) {
+	if (auto row = FindByName(name)) {
+		return std::move(*row);
+	}
+	auto result = Database::Dao::RemoteFont();
+	result.fontName = result.fontDatabaseName = ToUtf8(name);
+	return result;
+}
+
+QString Font::remoteFontName(const QString &name) {
+	const auto row = FindByName(name);
+	return row ? FromUtf8(row->fontName) : QString();
+}
+
+bool Font::isFontDatabaseContains(const QString &name) {
+	const auto row = remoteFontFromDatabase(name);
+	const auto family = row.fontDatabaseName.empty()
+		? name
+		: FromUtf8(row.fontDatabaseName);
+	const auto database = QFontDatabase();
+	return database.families().contains(family)
+		|| database.hasFamily(family);
+}
+
+} // namespace Data

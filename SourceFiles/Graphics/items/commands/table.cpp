@@ -1,0 +1,867 @@
+#include "Graphics/items/commands/table.h"
+
+#include "Graphics/items/item_table.h"
+#include "Graphics/items/item_table_widget.h"
+
+#include <QtWidgets/QTableWidgetItem>
+
+#include <algorithm>
+#include <utility>
+
+namespace Graphics::Item::Command::Table {
+namespace {
+
+// A role without a font starts from a default one.
+[[nodiscard]] QFont CellFont(const QTableWidgetItem *item) {
+	const auto value = item->data(Qt::FontRole);
+	return value.canConvert<QFont>() ? value.value<QFont>() : QFont();
+}
+
+template <typename Change>
+void ChangeCellFont(QTableWidgetItem *item, Change &&change) {
+	auto font = CellFont(item);
+	change(font);
+	item->setData(Qt::FontRole, font);
+}
+
+template <typename Change>
+void ChangeDefaultFont(TableItem *table, Change &&change) {
+	auto font = table->impl()._defaultFont;
+	change(font);
+	table->impl()._defaultFont = font;
+}
+
+[[nodiscard]] const QFont &DefaultFont(const TableItem *table) {
+	return table->impl()._defaultFont;
+}
+
+void SetWeight(QFont &font, bool bold) {
+	font.setWeight(bold ? QFont::Bold : QFont::Normal);
+}
+
+void SetItalic(QFont &font, bool italic) {
+	font.setStyle(italic ? QFont::StyleItalic : QFont::StyleNormal);
+}
+
+} // namespace
+
+qint64 CellKey(const QTableWidgetItem *item) {
+	const auto row = item ? item->row() : -1;
+	const auto column = item ? item->column() : -1;
+	if (row < 0 || column < 0) {
+		return -1;
+	}
+	return qint64(quint32(row)) | (qint64(quint32(column)) << 32);
+}
+
+bool InitDrawState(const QTableWidgetItem *item) {
+	const auto value = item->data(CellInitDrawRole);
+	return !value.isNull() && value.toBool();
+}
+
+void SetInitDrawState(QTableWidgetItem *item, bool value) {
+	item->setData(CellInitDrawRole, value);
+}
+
+void ClearWidgetSelection(TableItem *table) {
+	table->tableWidget()->clearSelection();
+}
+
+void SelectCells(TableItem *table, const QList<QTableWidgetItem*> &cells) {
+	ClearWidgetSelection(table);
+	for (const auto cell : cells) {
+		cell->setSelected(true);
+	}
+}
+
+QList<QGraphicsItem*> TableItems(TableItem *table) {
+	return { table };
+}
+
+Content::Content(
+	TableItem *table,
+	const QList<CellState<QString>> &states,
+	gsl::not_null<QGraphicsScene*> scene,
+	Callback callback)
+: CellCommand(table, states, false, scene, std::move(callback)) {
+}
+
+void ContentProperty::Set(
+		TableItem *table,
+		QTableWidgetItem *item,
+		const QString &value) {
+	item->setData(Qt::DisplayRole, value);
+}
+
+void ContentProperty::SetDefault(TableItem *table, const QString &value) {
+}
+
+QString ContentProperty::TableState(const TableItem *table) {
+	return QString();
+}
+
+void FontFamilyProperty::Set(
+		TableItem *table,
+		QTableWidgetItem *item,
+		const QString &value) {
+	ChangeCellFont(item, [&](QFont &font) { font.setFamily(value); });
+}
+
+void FontFamilyProperty::SetDefault(TableItem *table, const QString &value) {
+	ChangeDefaultFont(table, [&](QFont &font) { font.setFamily(value); });
+}
+
+QString FontFamilyProperty::TableState(const TableItem *table) {
+	return DefaultFont(table).family();
+}
+
+void FontSizeProperty::Set(
+		TableItem *table,
+		QTableWidgetItem *item,
+		int value) {
+	ChangeCellFont(item, [&](QFont &font) { font.setPixelSize(value); });
+}
+
+void FontSizeProperty::SetDefault(TableItem *table, int value) {
+	ChangeDefaultFont(table, [&](QFont &font) { font.setPixelSize(value); });
+}
+
+int FontSizeProperty::TableState(const TableItem *table) {
+	return DefaultFont(table).pixelSize();
+}
+
+void FontItalicProperty::Set(
+		TableItem *table,
+		QTableWidgetItem *item,
+		bool value) {
+	ChangeCellFont(item, [&](QFont &font) { SetItalic(font, value); });
+}
+
+void FontItalicProperty::SetDefault(TableItem *table, bool value) {
+	ChangeDefaultFont(table, [&](QFont &font) { SetItalic(font, value); });
+}
+
+bool FontItalicProperty::TableState(const TableItem *table) {
+	return DefaultFont(table).style() != QFont::StyleNormal;
+}
+
+void FontBoldProperty::Set(
+		TableItem *table,
+		QTableWidgetItem *item,
+		bool value) {
+	ChangeCellFont(item, [&](QFont &font) { SetWeight(font, value); });
+}
+
+void FontBoldProperty::SetDefault(TableItem *table, bool value) {
+	ChangeDefaultFont(table, [&](QFont &font) { SetWeight(font, value); });
+}
+
+bool FontBoldProperty::TableState(const TableItem *table) {
+	return DefaultFont(table).weight() > 57;
+}
+
+void FontUnderlineProperty::Set(
+		TableItem *table,
+		QTableWidgetItem *item,
+		bool value) {
+	ChangeCellFont(item, [&](QFont &font) { font.setUnderline(value); });
+}
+
+void FontUnderlineProperty::SetDefault(TableItem *table, bool value) {
+	ChangeDefaultFont(table, [&](QFont &font) { font.setUnderline(value); });
+}
+
+bool FontUnderlineProperty::TableState(const TableItem *table) {
+	return DefaultFont(table).underline();
+}
+
+void FontAlignProperty::Set(
+		TableItem *table,
+		QTableWidgetItem *item,
+		int value) {
+	item->setData(Qt::TextAlignmentRole, value);
+}
+
+void FontAlignProperty::SetDefault(TableItem *table, int value) {
+	table->impl()._defaultAlignment = value;
+}
+
+int FontAlignProperty::TableState(const TableItem *table) {
+	return table->impl()._defaultAlignment;
+}
+
+void LetterSpacingProperty::Set(
+		TableItem *table,
+		QTableWidgetItem *item,
+		int value) {
+	ChangeCellFont(item, [&](QFont &font) {
+		font.setLetterSpacing(QFont::AbsoluteSpacing, value);
+	});
+}
+
+void LetterSpacingProperty::SetDefault(TableItem *table, int value) {
+	ChangeDefaultFont(table, [&](QFont &font) {
+		font.setLetterSpacing(QFont::AbsoluteSpacing, value);
+	});
+}
+
+int LetterSpacingProperty::TableState(const TableItem *table) {
+	return int(DefaultFont(table).letterSpacing());
+}
+
+void RowSpacingProperty::Set(
+		TableItem *table,
+		QTableWidgetItem *item,
+		double value) {
+	item->setData(CellLineSpacingRole, value);
+	table->update();
+}
+
+void RowSpacingProperty::SetDefault(TableItem *table, double value) {
+	table->impl()._defaultLineSpacing = value;
+}
+
+double RowSpacingProperty::TableState(const TableItem *table) {
+	return table->impl()._defaultLineSpacing;
+}
+
+} // namespace Graphics::Item::Command::Table
+
+namespace Graphics::Item::Command::Table {
+namespace {
+
+[[nodiscard]] qint64 Key(int row, int column) {
+	return qint64(quint32(row)) | (qint64(quint32(column)) << 32);
+}
+
+[[nodiscard]] int Places(TableWidget *widget, bool rows) {
+	return rows ? widget->columnCount() : widget->rowCount();
+}
+
+void InsertLine(TableWidget *widget, bool rows, int line, int size) {
+	if (rows) {
+		widget->insertRow(line);
+		widget->setRowHeight(line, size);
+	} else {
+		widget->insertColumn(line);
+		widget->setColumnWidth(line, size);
+	}
+}
+
+void RemoveLine(TableWidget *widget, bool rows, int line) {
+	if (rows) {
+		widget->removeRow(line);
+	} else {
+		widget->removeColumn(line);
+	}
+}
+
+[[nodiscard]] QTableWidgetItem *TakeCell(
+		TableWidget *widget,
+		bool rows,
+		int line,
+		int place) {
+	return rows
+		? widget->takeItem(line, place)
+		: widget->takeItem(place, line);
+}
+
+void PutCell(
+		TableWidget *widget,
+		bool rows,
+		int line,
+		int place,
+		QTableWidgetItem *cell) {
+	if (rows) {
+		widget->setItem(line, place, cell);
+	} else {
+		widget->setItem(place, line, cell);
+	}
+}
+
+// Takes the cells of a line out of the widget and removes it.
+[[nodiscard]] std::vector<QTableWidgetItem*> TakeLine(
+		TableWidget *widget,
+		bool rows,
+		int line) {
+	const auto places = Places(widget, rows);
+	auto result = std::vector<QTableWidgetItem*>(places, nullptr);
+	for (auto place = 0; place != places; ++place) {
+		result[place] = TakeCell(widget, rows, line, place);
+	}
+	RemoveLine(widget, rows, line);
+	return result;
+}
+
+void DeleteCells(LineCells &cells) {
+	for (auto &[line, entries] : cells) {
+		for (auto &cell : entries) {
+			delete std::exchange(cell, nullptr);
+		}
+	}
+}
+
+void SelectLines(TableWidget *widget, bool rows, int line, int count) {
+	widget->clearSelection();
+	const auto places = Places(widget, rows);
+	if (count <= 0 || places <= 0) {
+		return;
+	}
+	const auto last = line + count - 1;
+	widget->setRangeSelected(
+		rows
+			? QTableWidgetSelectionRange(line, 0, last, places - 1)
+			: QTableWidgetSelectionRange(0, line, places - 1, last),
+		true);
+}
+
+} // namespace
+
+Structure::Structure(
+	TableItem *table,
+	const QString &text,
+	gsl::not_null<QGraphicsScene*> scene,
+	Callback callback)
+: Base(scene, text, std::move(callback))
+, _table(table) {
+}
+
+QList<QGraphicsItem*> Structure::getItems() const {
+	return TableItems(_table);
+}
+
+InsertLines::InsertLines(
+	TableItem *table,
+	bool rows,
+	const State &state,
+	const QString &text,
+	gsl::not_null<QGraphicsScene*> scene,
+	Callback callback)
+: Structure(table, text, scene, std::move(callback))
+, _rows(rows)
+, _state(state) {
+}
+
+InsertLines::~InsertLines() {
+	if (_ownsCells) {
+		DeleteCells(_cells);
+	}
+}
+
+void InsertLines::redo() {
+	const auto widget = _table->tableWidget();
+	const auto first = _cells.empty();
+	for (auto i = 0; i < _state.count; ++i) {
+		const auto line = _state.line + i;
+		InsertLine(widget, _rows, line, _state.size);
+		const auto places = Places(widget, _rows);
+		for (auto place = 0; place != places; ++place) {
+			if (first) {
+				const auto cell = _table->createItem(QString());
+				auto &entries = _cells[line];
+				entries.resize(places, nullptr);
+				entries[place] = cell;
+				PutCell(widget, _rows, line, place, cell);
+			} else if (const auto j = _cells.find(line); j != _cells.end()) {
+				if (place < int(j->second.size()) && j->second[place]) {
+					PutCell(widget, _rows, line, place, j->second[place]);
+				}
+			}
+		}
+	}
+	_ownsCells = false;
+	selectItems();
+	widget->clearSelection();
+	notify(Action::Redo);
+}
+
+void InsertLines::undo() {
+	const auto widget = _table->tableWidget();
+	for (auto i = 0; i < _state.count; ++i) {
+		(void)TakeLine(widget, _rows, _state.line);
+	}
+	_ownsCells = true;
+	selectItems();
+	widget->clearSelection();
+	notify(Action::Undo);
+}
+
+InsertRow::InsertRow(
+	TableItem *table,
+	const State &state,
+	gsl::not_null<QGraphicsScene*> scene,
+	Callback callback)
+: InsertLines(
+	table,
+	true,
+	state,
+	UndoText("Table::InsertRow"),
+	scene,
+	std::move(callback)) {
+}
+
+int InsertRow::id() const {
+	return TableInsertRowId;
+}
+
+InsertColumn::InsertColumn(
+	TableItem *table,
+	const State &state,
+	gsl::not_null<QGraphicsScene*> scene,
+	Callback callback)
+: InsertLines(
+	table,
+	false,
+	state,
+	UndoText("Table::InsertColumn"),
+	scene,
+	std::move(callback)) {
+}
+
+int InsertColumn::id() const {
+	return TableInsertColumnId;
+}
+
+DeleteLines::DeleteLines(
+	TableItem *table,
+	bool rows,
+	const State &state,
+	const QString &text,
+	gsl::not_null<QGraphicsScene*> scene,
+	Callback callback)
+: Structure(table, text, scene, std::move(callback))
+, _rows(rows)
+, _state(state) {
+}
+
+DeleteLines::~DeleteLines() {
+	if (_ownsCells) {
+		DeleteCells(_cells);
+	}
+}
+
+void DeleteLines::redo() {
+	const auto widget = _table->tableWidget();
+	if (_state.count > 0 && _cells.empty()) {
+		const auto last = _state.line + _state.count - 1;
+		for (const auto &block : widget->spans()) {
+			const auto anchor = _rows ? block.top() : block.left();
+			if (anchor >= _state.line && anchor <= last) {
+				_spans.emplace(
+					Key(block.top(), block.left()),
+					Span{ block.height(), block.width() });
+			}
+		}
+		for (auto j = 0; j != _state.count; ++j) {
+			const auto size = _rows
+				? widget->rowHeight(_state.line)
+				: widget->columnWidth(_state.line);
+			auto entries = TakeLine(widget, _rows, _state.line);
+			_sizes[_state.line + j] = size;
+			if (std::any_of(entries.begin(), entries.end(), [](auto cell) {
+				return cell != nullptr;
+			})) {
+				_cells[_state.line + j] = std::move(entries);
+			}
+		}
+	} else {
+		for (auto j = 0; j < _state.count; ++j) {
+			(void)TakeLine(widget, _rows, _state.line);
+		}
+	}
+	_ownsCells = true;
+	selectItems();
+	widget->clearSelection();
+	notify(Action::Redo);
+}
+
+void DeleteLines::undo() {
+	const auto widget = _table->tableWidget();
+	for (auto i = 0; i < _state.count; ++i) {
+		const auto line = _state.line + i;
+		const auto size = _sizes.find(line);
+		InsertLine(widget, _rows, line, (size != _sizes.end()) ? size->second : 0);
+		if (const auto j = _cells.find(line); j != _cells.end()) {
+			const auto places = std::min(
+				int(j->second.size()),
+				Places(widget, _rows));
+			for (auto place = 0; place != places; ++place) {
+				if (const auto cell = j->second[place]) {
+					PutCell(widget, _rows, line, place, cell);
+				}
+			}
+		}
+	}
+	for (const auto &[key, span] : _spans) {
+		widget->setSpan(
+			int(key & 0xFFFFFFFF),
+			int(key >> 32),
+			span.rowSpan,
+			span.columnSpan);
+	}
+	_ownsCells = false;
+	selectItems();
+	SelectLines(widget, _rows, _state.line, _state.count);
+	notify(Action::Undo);
+}
+
+DeleteRow::DeleteRow(
+	TableItem *table,
+	const State &state,
+	gsl::not_null<QGraphicsScene*> scene,
+	Callback callback)
+: DeleteLines(
+	table,
+	true,
+	state,
+	UndoText("Table::DeleteRow"),
+	scene,
+	std::move(callback)) {
+}
+
+int DeleteRow::id() const {
+	return TableDeleteRowId;
+}
+
+DeleteColumn::DeleteColumn(
+	TableItem *table,
+	const State &state,
+	gsl::not_null<QGraphicsScene*> scene,
+	Callback callback)
+: DeleteLines(
+	table,
+	false,
+	state,
+	UndoText("Table::DeleteColumn"),
+	scene,
+	std::move(callback)) {
+}
+
+int DeleteColumn::id() const {
+	return TableDeleteColumnId;
+}
+
+AreaState RecordArea(
+		TableItem *table,
+		int row,
+		int column,
+		int rowCount,
+		int columnCount) {
+	const auto widget = table->tableWidget();
+	auto result = AreaState{ row, column, rowCount, columnCount };
+	for (auto r = row; r < row + rowCount; ++r) {
+		for (auto c = column; c < column + columnCount; ++c) {
+			const auto cell = widget->item(r, c);
+			result.cells.emplace(Key(r, c), AreaState::CellState{
+				r,
+				c,
+				widget->rowSpan(r, c),
+				widget->columnSpan(r, c),
+				cell ? cell->text() : QString(),
+			});
+		}
+	}
+	return result;
+}
+
+AreaCommand::AreaCommand(
+	TableItem *table,
+	const State &state,
+	const QString &text,
+	gsl::not_null<QGraphicsScene*> scene,
+	Callback callback)
+: Structure(table, text, scene, std::move(callback))
+, _state(state) {
+}
+
+void AreaCommand::recordDrawStates() {
+	if (!_firstRedo) {
+		return;
+	}
+	const auto widget = _table->tableWidget();
+	for (auto r = _state.row; r < _state.row + _state.rowCount; ++r) {
+		for (auto c = _state.column; c < _state.column + _state.columnCount; ++c) {
+			const auto cell = widget->item(r, c);
+			_drawStates[Key(r, c)] = cell && InitDrawState(cell);
+		}
+	}
+	_firstRedo = false;
+}
+
+void AreaCommand::clearDrawStates() {
+	const auto widget = _table->tableWidget();
+	for (auto r = _state.row; r < _state.row + _state.rowCount; ++r) {
+		for (auto c = _state.column; c < _state.column + _state.columnCount; ++c) {
+			if (const auto cell = widget->item(r, c)) {
+				SetInitDrawState(cell, false);
+			}
+		}
+	}
+}
+
+void AreaCommand::restoreDrawStates() {
+	const auto widget = _table->tableWidget();
+	for (auto r = _state.row; r < _state.row + _state.rowCount; ++r) {
+		for (auto c = _state.column; c < _state.column + _state.columnCount; ++c) {
+			if (const auto cell = widget->item(r, c)) {
+				const auto i = _drawStates.find(Key(r, c));
+				SetInitDrawState(cell, (i != _drawStates.end()) && i->second);
+			}
+		}
+	}
+}
+
+void AreaCommand::restoreArea() {
+	const auto widget = _table->tableWidget();
+	for (const auto &[key, cell] : _state.cells) {
+		// Covered places report their block's size too: only the block's
+		// first place in key order (its top-left one) sets it.
+		const auto inBlock = widget->rowSpan(cell.row, cell.column) > 1
+			|| widget->columnSpan(cell.row, cell.column) > 1;
+		if ((cell.rowSpan > 1 || cell.columnSpan > 1) && !inBlock) {
+			widget->setSpan(
+				cell.row,
+				cell.column,
+				cell.rowSpan,
+				cell.columnSpan);
+		}
+		if (const auto item = widget->item(cell.row, cell.column)) {
+			item->setText(cell.text);
+		}
+	}
+}
+
+void AreaCommand::selectArea(bool current) {
+	const auto widget = _table->tableWidget();
+	widget->clearSelection();
+	if (_state.rowCount > 0 && _state.columnCount > 0) {
+		widget->setRangeSelected(QTableWidgetSelectionRange(
+			_state.row,
+			_state.column,
+			_state.row + _state.rowCount - 1,
+			_state.column + _state.columnCount - 1), true);
+	}
+	if (current) {
+		widget->setCurrentCell(
+			_state.row,
+			_state.column,
+			QItemSelectionModel::NoUpdate);
+	}
+}
+
+MergeCell::MergeCell(
+	TableItem *table,
+	const State &state,
+	gsl::not_null<QGraphicsScene*> scene,
+	Callback callback)
+: AreaCommand(
+	table,
+	state,
+	UndoText("Table::MergeCell"),
+	scene,
+	std::move(callback)) {
+}
+
+void MergeCell::redo() {
+	const auto widget = _table->tableWidget();
+	recordDrawStates();
+	clearDrawStates();
+	for (auto r = _state.row; r < _state.row + _state.rowCount; ++r) {
+		for (auto c = _state.column; c < _state.column + _state.columnCount; ++c) {
+			if (widget->rowSpan(r, c) > 1 || widget->columnSpan(r, c) > 1) {
+				widget->setSpan(r, c, 1, 1);
+			}
+		}
+	}
+	widget->setSpan(
+		_state.row,
+		_state.column,
+		_state.rowCount,
+		_state.columnCount);
+	selectItems();
+	selectArea(true);
+	notify(Action::Redo);
+}
+
+void MergeCell::undo() {
+	const auto widget = _table->tableWidget();
+	restoreDrawStates();
+	widget->setSpan(_state.row, _state.column, 1, 1);
+	restoreArea();
+	selectItems();
+	selectArea(true);
+	notify(Action::Undo);
+}
+
+int MergeCell::id() const {
+	return TableMergeCellId;
+}
+
+SplitCell::SplitCell(
+	TableItem *table,
+	const State &state,
+	gsl::not_null<QGraphicsScene*> scene,
+	Callback callback)
+: AreaCommand(
+	table,
+	state,
+	UndoText("Table::SplitCell"),
+	scene,
+	std::move(callback)) {
+}
+
+void SplitCell::redo() {
+	const auto widget = _table->tableWidget();
+	recordDrawStates();
+	clearDrawStates();
+	for (auto r = _state.row; r < _state.row + _state.rowCount; ++r) {
+		for (auto c = _state.column; c < _state.column + _state.columnCount; ++c) {
+			if (widget->rowSpan(r, c) > 1 || widget->columnSpan(r, c) > 1) {
+				widget->setSpan(r, c, 1, 1);
+			}
+			const auto cell = widget->item(r, c);
+			if (cell && (r != _state.row || c != _state.column)) {
+				cell->setText(QString());
+			}
+		}
+	}
+	selectItems();
+	selectArea(false);
+	notify(Action::Redo);
+}
+
+void SplitCell::undo() {
+	const auto widget = _table->tableWidget();
+	restoreDrawStates();
+	widget->setSpan(
+		_state.row,
+		_state.column,
+		_state.rowCount,
+		_state.columnCount);
+	// The covered texts the split cleared come back with the block.
+	for (const auto &[key, cell] : _state.cells) {
+		const auto item = widget->item(cell.row, cell.column);
+		if (item && (cell.row != _state.row || cell.column != _state.column)) {
+			item->setText(cell.text);
+		}
+	}
+	selectItems();
+	selectArea(false);
+	notify(Action::Undo);
+}
+
+int SplitCell::id() const {
+	return TableSplitCellId;
+}
+
+SetLineSize::SetLineSize(
+	TableItem *table,
+	bool rows,
+	const State &state,
+	const QString &text,
+	gsl::not_null<QGraphicsScene*> scene,
+	Callback callback)
+: Structure(table, text, scene, std::move(callback))
+, _rows(rows)
+, _state(state) {
+}
+
+void SetLineSize::redo() {
+	if (std::exchange(_skipFirstRedo, false)) {
+		return;
+	}
+	const auto widget = _table->tableWidget();
+	const auto places = Places(widget, _rows);
+	for (auto place = 0; place != places; ++place) {
+		const auto cell = _rows
+			? widget->item(_state.line, place)
+			: widget->item(place, _state.line);
+		if (cell) {
+			SetInitDrawState(cell, false);
+		}
+	}
+	apply(_state.newSize, _state.nextNewSize);
+	selectItems();
+	notify(Action::Redo);
+}
+
+void SetLineSize::undo() {
+	const auto widget = _table->tableWidget();
+	const auto places = Places(widget, _rows);
+	for (auto place = 0; place != places; ++place) {
+		const auto cell = _rows
+			? widget->item(_state.line, place)
+			: widget->item(place, _state.line);
+		if (cell) {
+			const auto i = _state.drawStates.find(CellKey(cell));
+			SetInitDrawState(
+				cell,
+				(i != _state.drawStates.end()) && i->second);
+		}
+	}
+	apply(_state.oldSize, _state.nextOldSize);
+	selectItems();
+	notify(Action::Undo);
+}
+
+void SetLineSize::apply(int size, int nextSize) {
+	const auto widget = _table->tableWidget();
+	if (_state.nextLine < 0) {
+		setSize(_state.line, size);
+		widget->fireCellsSize(widget->calcCellsRect().size());
+		return;
+	}
+	widget->setPairedResize(true);
+	setSize(_state.line, size);
+	widget->setPairedResize(false);
+	widget->setPairedResize(true);
+	setSize(_state.nextLine, nextSize);
+	widget->setPairedResize(false);
+}
+
+void SetLineSize::setSize(int line, int size) {
+	const auto widget = _table->tableWidget();
+	if (_rows) {
+		widget->setRowHeight(line, size);
+	} else {
+		widget->setColumnWidth(line, size);
+	}
+}
+
+SetRowHeight::SetRowHeight(
+	TableItem *table,
+	const State &state,
+	gsl::not_null<QGraphicsScene*> scene,
+	Callback callback)
+: SetLineSize(
+	table,
+	true,
+	state,
+	UndoText("Table::SetRowHeight"),
+	scene,
+	std::move(callback)) {
+}
+
+int SetRowHeight::id() const {
+	return TableSetRowHeightId;
+}
+
+SetColumnWidth::SetColumnWidth(
+	TableItem *table,
+	const State &state,
+	gsl::not_null<QGraphicsScene*> scene,
+	Callback callback)
+: SetLineSize(
+	table,
+	false,
+	state,
+	UndoText("Table::SetColumnWidth"),
+	scene,
+	std::move(callback)) {
+}
+
+int SetColumnWidth::id() const {
+	return TableSetColumnWidthId;
+}
+
+} // namespace Graphics::Item::Command::Table

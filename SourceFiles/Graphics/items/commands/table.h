@@ -1,0 +1,549 @@
+#pragma once
+
+#include "Graphics/items/commands/base.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <map>
+#include <vector>
+
+class QTableWidgetItem;
+
+namespace Graphics::Item {
+class Table;
+} // namespace Graphics::Item
+
+namespace Graphics::Item::Command::Table {
+
+using TableItem = Graphics::Item::Table;
+
+// The edit of one cell.
+template <typename T>
+struct CellState {
+	QTableWidgetItem *item = nullptr;
+	T oldValue = T();
+	T newValue = T();
+};
+
+// The row in the low 32 bits, the column in the high ones; -1 for a
+// cell in no table.
+[[nodiscard]] qint64 CellKey(const QTableWidgetItem *item);
+[[nodiscard]] bool InitDrawState(const QTableWidgetItem *item);
+void SetInitDrawState(QTableWidgetItem *item, bool value);
+void ClearWidgetSelection(TableItem *table);
+void SelectCells(TableItem *table, const QList<QTableWidgetItem*> &cells);
+[[nodiscard]] QList<QGraphicsItem*> TableItems(TableItem *table);
+
+// One property over a set of cells of one table: the listed cells, or
+// with `wholeTable` every cell and the table's default for new cells.
+template <typename T>
+class CellBase : public Base {
+public:
+	CellBase(
+		TableItem *table,
+		const QList<CellState<T>> &states,
+		bool wholeTable,
+		const QString &text,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback)
+	: Base(scene, text, std::move(callback))
+	, _table(table)
+	, _states(states)
+	, _wholeTable(wholeTable) {
+	}
+
+	void undo() override {
+		for (const auto &state : _states) {
+			const auto i = _drawStates.find(CellKey(state.item));
+			SetInitDrawState(
+				state.item,
+				(i != _drawStates.end()) && i->second);
+		}
+		runUndo();
+		finish(Action::Undo);
+	}
+
+	void redo() override {
+		if (_wholeTable && _firstRedo) {
+			_tableState = getTableState();
+		}
+		if (_firstRedo) {
+			for (const auto &state : _states) {
+				_drawStates[CellKey(state.item)] = InitDrawState(state.item);
+			}
+			_firstRedo = false;
+		}
+		runRedo();
+		for (const auto &state : _states) {
+			SetInitDrawState(state.item, false);
+		}
+		finish(Action::Redo);
+	}
+
+	[[nodiscard]] QList<QGraphicsItem*> getItems() const override {
+		return TableItems(_table);
+	}
+
+	void selectCells() {
+		auto cells = QList<QTableWidgetItem*>();
+		for (const auto &state : _states) {
+			cells.push_back(state.item);
+		}
+		SelectCells(_table, cells);
+	}
+
+protected:
+	virtual void runUndo() {
+	}
+	virtual void runRedo() {
+	}
+	[[nodiscard]] virtual T getTableState() const {
+		return T();
+	}
+
+	// Puts the values into the cells and, in whole-table mode, the
+	// default into the table.
+	template <typename Apply, typename ApplyDefault>
+	void apply(bool redo, Apply &&cell, ApplyDefault &&tableDefault) {
+		if (_wholeTable && !_states.isEmpty()) {
+			tableDefault(redo ? _states.front().newValue : _tableState);
+		}
+		for (const auto &state : _states) {
+			cell(state.item, redo ? state.newValue : state.oldValue);
+		}
+	}
+
+	TableItem *_table = nullptr;
+	QList<CellState<T>> _states;
+	std::map<qint64, bool> _drawStates;
+	bool _wholeTable = false;
+	T _tableState = T();
+	bool _firstRedo = true;
+
+private:
+	void finish(Action action) {
+		selectItems();
+		if (_wholeTable) {
+			ClearWidgetSelection(_table);
+		} else {
+			selectCells();
+		}
+		notify(action);
+	}
+
+};
+
+// A member of the family: how its property goes into a cell and into
+// the table's defaults, and what the table's default is now.
+template <typename T, typename Property>
+class CellCommand : public CellBase<T> {
+public:
+	CellCommand(
+		TableItem *table,
+		const QList<CellState<T>> &states,
+		bool wholeTable,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback)
+	: CellBase<T>(
+		table,
+		states,
+		wholeTable,
+		UndoText(Property::kName),
+		scene,
+		std::move(callback)) {
+	}
+
+	[[nodiscard]] int id() const override {
+		return Property::kId;
+	}
+
+protected:
+	void runUndo() override {
+		run(false);
+	}
+	void runRedo() override {
+		run(true);
+	}
+	[[nodiscard]] T getTableState() const override {
+		return Property::TableState(this->_table);
+	}
+
+private:
+	void run(bool redo) {
+		const auto table = this->_table;
+		this->apply(
+			redo,
+			[&](QTableWidgetItem *item, const T &value) {
+				Property::Set(table, item, value);
+			},
+			[&](const T &value) { Property::SetDefault(table, value); });
+	}
+
+};
+
+struct ContentProperty {
+	static constexpr auto kName = "Table::Content";
+	static constexpr auto kId = TableContentId;
+	static void Set(TableItem *table, QTableWidgetItem *item, const QString &value);
+	static void SetDefault(TableItem *table, const QString &value);
+	[[nodiscard]] static QString TableState(const TableItem *table);
+};
+struct FontFamilyProperty {
+	static constexpr auto kName = "Table::FontFamily";
+	static constexpr auto kId = TableFontFamilyId;
+	static void Set(TableItem *table, QTableWidgetItem *item, const QString &value);
+	static void SetDefault(TableItem *table, const QString &value);
+	[[nodiscard]] static QString TableState(const TableItem *table);
+};
+struct FontSizeProperty {
+	static constexpr auto kName = "Table::FontSize";
+	static constexpr auto kId = TableFontSizeId;
+	static void Set(TableItem *table, QTableWidgetItem *item, int value);
+	static void SetDefault(TableItem *table, int value);
+	[[nodiscard]] static int TableState(const TableItem *table);
+};
+struct FontItalicProperty {
+	static constexpr auto kName = "Table::FontItalic";
+	static constexpr auto kId = TableFontItalicId;
+	static void Set(TableItem *table, QTableWidgetItem *item, bool value);
+	static void SetDefault(TableItem *table, bool value);
+	[[nodiscard]] static bool TableState(const TableItem *table);
+};
+struct FontBoldProperty {
+	static constexpr auto kName = "Table::FontBold";
+	static constexpr auto kId = TableFontBoldId;
+	static void Set(TableItem *table, QTableWidgetItem *item, bool value);
+	static void SetDefault(TableItem *table, bool value);
+	[[nodiscard]] static bool TableState(const TableItem *table);
+};
+struct FontUnderlineProperty {
+	static constexpr auto kName = "Table::FontUnderline";
+	static constexpr auto kId = TableFontUnderlineId;
+	static void Set(TableItem *table, QTableWidgetItem *item, bool value);
+	static void SetDefault(TableItem *table, bool value);
+	[[nodiscard]] static bool TableState(const TableItem *table);
+};
+struct FontAlignProperty {
+	static constexpr auto kName = "Table::FontAlign";
+	static constexpr auto kId = TableFontAlignId;
+	static void Set(TableItem *table, QTableWidgetItem *item, int value);
+	static void SetDefault(TableItem *table, int value);
+	[[nodiscard]] static int TableState(const TableItem *table);
+};
+struct LetterSpacingProperty {
+	static constexpr auto kName = "Table::LetterSpacing";
+	static constexpr auto kId = TableLetterSpacingId;
+	static void Set(TableItem *table, QTableWidgetItem *item, int value);
+	static void SetDefault(TableItem *table, int value);
+	[[nodiscard]] static int TableState(const TableItem *table);
+};
+struct RowSpacingProperty {
+	static constexpr auto kName = "Table::RowSpacing";
+	static constexpr auto kId = TableRowSpacingId;
+	static void Set(TableItem *table, QTableWidgetItem *item, double value);
+	static void SetDefault(TableItem *table, double value);
+	[[nodiscard]] static double TableState(const TableItem *table);
+};
+
+// Texts are never edited over the whole table.
+class Content final : public CellCommand<QString, ContentProperty> {
+public:
+	Content(
+		TableItem *table,
+		const QList<CellState<QString>> &states,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+};
+
+class FontFamily final : public CellCommand<QString, FontFamilyProperty> {
+public:
+	using CellCommand::CellCommand;
+};
+class FontSize final : public CellCommand<int, FontSizeProperty> {
+public:
+	using CellCommand::CellCommand;
+};
+class FontItalic final : public CellCommand<bool, FontItalicProperty> {
+public:
+	using CellCommand::CellCommand;
+};
+class FontBold final : public CellCommand<bool, FontBoldProperty> {
+public:
+	using CellCommand::CellCommand;
+};
+class FontUnderline final : public CellCommand<bool, FontUnderlineProperty> {
+public:
+	using CellCommand::CellCommand;
+};
+class FontAlign final : public CellCommand<int, FontAlignProperty> {
+public:
+	using CellCommand::CellCommand;
+};
+class LetterSpacing final : public CellCommand<int, LetterSpacingProperty> {
+public:
+	using CellCommand::CellCommand;
+};
+class RowSpacing final : public CellCommand<double, RowSpacingProperty> {
+public:
+	using CellCommand::CellCommand;
+};
+
+
+// The commands that change the grid. Each records at its first redo what
+// puts the grid back and then moves the very same cell objects in and out
+// of the widget, so the cell commands' pointers stay valid.
+class Structure : public Base {
+public:
+	Structure(
+		TableItem *table,
+		const QString &text,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+
+	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
+
+protected:
+	TableItem *_table = nullptr;
+
+};
+
+// Cells of whole lines, by line index, one slot per place across it.
+using LineCells = std::map<int, std::vector<QTableWidgetItem*>>;
+
+// Inserted rows (or columns): while undone the command owns their cells.
+class InsertLines : public Structure {
+public:
+	struct State {
+		int line = 0;
+		int count = 0;
+		int size = 0;
+	};
+
+	InsertLines(
+		TableItem *table,
+		bool rows,
+		const State &state,
+		const QString &text,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+	~InsertLines();
+
+	void undo() override;
+	void redo() override;
+
+private:
+	const bool _rows = true;
+	State _state;
+	LineCells _cells;
+	bool _ownsCells = false;
+
+};
+
+class InsertRow final : public InsertLines {
+public:
+	InsertRow(
+		TableItem *table,
+		const State &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+	[[nodiscard]] int id() const override;
+};
+
+class InsertColumn final : public InsertLines {
+public:
+	InsertColumn(
+		TableItem *table,
+		const State &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+	[[nodiscard]] int id() const override;
+};
+
+// Deleted rows (or columns): while done the command owns their cells.
+class DeleteLines : public Structure {
+public:
+	struct State {
+		int line = 0;
+		int count = 0;
+	};
+	struct Span {
+		int rowSpan = 1;
+		int columnSpan = 1;
+	};
+
+	DeleteLines(
+		TableItem *table,
+		bool rows,
+		const State &state,
+		const QString &text,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+	~DeleteLines();
+
+	void undo() override;
+	void redo() override;
+
+private:
+	const bool _rows = true;
+	State _state;
+	LineCells _cells;
+	std::map<int, int> _sizes;
+	std::map<qint64, Span> _spans;
+	bool _ownsCells = false;
+
+};
+
+class DeleteRow final : public DeleteLines {
+public:
+	DeleteRow(
+		TableItem *table,
+		const State &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+	[[nodiscard]] int id() const override;
+};
+
+class DeleteColumn final : public DeleteLines {
+public:
+	DeleteColumn(
+		TableItem *table,
+		const State &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+	[[nodiscard]] int id() const override;
+};
+
+// A rectangle of cells as it was before a merge or a split.
+struct AreaState {
+	struct CellState {
+		int row = 0;
+		int column = 0;
+		int rowSpan = 1;
+		int columnSpan = 1;
+		QString text;
+	};
+
+	int row = 0;
+	int column = 0;
+	int rowCount = 0;
+	int columnCount = 0;
+	std::map<qint64, CellState> cells;
+};
+
+// Records the rectangle of `table` as it stands.
+[[nodiscard]] AreaState RecordArea(
+	TableItem *table,
+	int row,
+	int column,
+	int rowCount,
+	int columnCount);
+
+class AreaCommand : public Structure {
+public:
+	using State = AreaState;
+
+	AreaCommand(
+		TableItem *table,
+		const State &state,
+		const QString &text,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+
+protected:
+	void recordDrawStates();
+	void clearDrawStates();
+	void restoreDrawStates();
+	// Puts back the spans and texts of the state.
+	void restoreArea();
+	void selectArea(bool current);
+
+	State _state;
+	std::map<qint64, bool> _drawStates;
+	bool _firstRedo = true;
+
+};
+
+class MergeCell final : public AreaCommand {
+public:
+	MergeCell(
+		TableItem *table,
+		const State &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+
+	void undo() override;
+	void redo() override;
+	[[nodiscard]] int id() const override;
+};
+
+// Undo brings back the texts its redo cleared from the covered cells.
+class SplitCell final : public AreaCommand {
+public:
+	SplitCell(
+		TableItem *table,
+		const State &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+
+	void undo() override;
+	void redo() override;
+	[[nodiscard]] int id() const override;
+};
+
+// A row height or a column width the user has already dragged: the push
+// changes nothing; a single line resized also resizes the cell grid.
+class SetLineSize : public Structure {
+public:
+	struct State {
+		int line = 0;
+		int oldSize = 0;
+		int newSize = 0;
+		int nextLine = -1;
+		int nextOldSize = 0;
+		int nextNewSize = 0;
+		std::map<qint64, bool> drawStates;
+	};
+
+	SetLineSize(
+		TableItem *table,
+		bool rows,
+		const State &state,
+		const QString &text,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+
+	void undo() override;
+	void redo() override;
+
+private:
+	void apply(int size, int nextSize);
+	void setSize(int line, int size);
+
+	const bool _rows = true;
+	State _state;
+	bool _skipFirstRedo = true;
+
+};
+
+class SetRowHeight final : public SetLineSize {
+public:
+	SetRowHeight(
+		TableItem *table,
+		const State &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+	[[nodiscard]] int id() const override;
+};
+
+class SetColumnWidth final : public SetLineSize {
+public:
+	SetColumnWidth(
+		TableItem *table,
+		const State &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback);
+	[[nodiscard]] int id() const override;
+};
+
+} // namespace Graphics::Item::Command::Table

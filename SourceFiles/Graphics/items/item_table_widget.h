@@ -1,0 +1,88 @@
+#pragma once
+
+#include "rpl/event_stream.h"
+#include "rpl/producer.h"
+
+#include <QtWidgets/QTableWidget>
+
+#include <vector>
+
+namespace Graphics::Item {
+
+class Table;
+class ToolView;
+
+// The cell grid of a table element, shown on the canvas through the
+// table's proxy widget.
+class TableWidget final : public QTableWidget {
+public:
+	explicit TableWidget(Table *table, QWidget *parent = nullptr);
+	~TableWidget();
+
+	[[nodiscard]] Table *table() const {
+		return _table;
+	}
+
+	// Follows the element's selection.
+	void setActive(bool active);
+	[[nodiscard]] bool isActive() const {
+		return _active;
+	}
+	[[nodiscard]] rpl::producer<bool> activeChanges() const;
+
+	[[nodiscard]] QMargins viewportMargins() const;
+	// The cells of (0, 0) and of the last cell united, in viewport
+	// coordinates; null without rows or columns.
+	[[nodiscard]] QRect calcCellsRect() const;
+	// One range spanning every selected cell, or none.
+	[[nodiscard]] QList<QTableWidgetSelectionRange> selectedRanges() const;
+
+	[[nodiscard]] bool isEditing() const {
+		return state() == QAbstractItemView::EditingState;
+	}
+
+	// The input method follows the current cell.
+	void refreshInputMethod();
+
+	// The selection is exactly one merged cell.
+	[[nodiscard]] bool isSelectedMergedCell() const;
+
+	[[nodiscard]] ToolView *toolView() const {
+		return _toolView;
+	}
+	void showToolView(bool show);
+
+	// Every merged block as (column, row, columns, rows), anchors in
+	// row-major order: the first cell of a block met in that order is its
+	// top-left one.
+	[[nodiscard]] std::vector<QRect> spans() const;
+
+	// Set while two neighbouring lines are resized together: the total
+	// stays, so no cells-size change is sent.
+	void setPairedResize(bool paired) {
+		_pairedResize = paired;
+	}
+	[[nodiscard]] bool isPairedResize() const {
+		return _pairedResize;
+	}
+	void fireCellsSize(QSize size);
+	[[nodiscard]] rpl::producer<QSize> cellsSizeChanges() const;
+
+	void fireRowCount();
+	void fireColumnCount();
+	[[nodiscard]] rpl::producer<int> rowCountChanges() const;
+	[[nodiscard]] rpl::producer<int> columnCountChanges() const;
+
+private:
+	Table *_table = nullptr;
+	bool _active = false;
+	bool _pairedResize = false;
+	rpl::event_stream<QSize> _cellsSizeChanges;
+	ToolView *_toolView = nullptr;
+	rpl::event_stream<bool> _activeChanges;
+	rpl::event_stream<int> _rowCountChanges;
+	rpl::event_stream<int> _columnCountChanges;
+
+};
+
+} // namespace Graphics::Item

@@ -1,0 +1,370 @@
+#include "test_item.h"
+
+#include "Data/data_font.h"
+#include "Graphics/items/commands/base.h"
+#include "Graphics/items/item_table.h"
+#include "Graphics/items/item_table_header.h"
+#include "Graphics/items/item_table_overlay.h"
+#include "Graphics/items/item_table_proxy.h"
+#include "Graphics/items/item_table_widget.h"
+#include "support/scene_pointer.h"
+#include "table_fixture.h"
+#include "support/test_artifacts.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QTableWidgetItem>
+
+namespace {
+
+using namespace Graphics::Item;
+using Tests::Recorder;
+using Json = json11::Json;
+using Tests::Cell;
+using Tests::Cells;
+using Tests::TableObject;
+
+[[nodiscard]] const Json::array &Written(const Json::object &object) {
+	return object.at("formAttribution").array_items();
+}
+
+class TableTest : public Tests::ItemSceneTest {
+protected:
+	Table *add(const Json::object &object, double scale = 1.) {
+		auto table = Table::fromJson(object, scale);
+		EXPECT_NE(table, nullptr);
+		if (!table) {
+			return nullptr;
+		}
+		const auto result = table.release();
+		scene.addItem(result);
+		return result;
+	}
+	// Writes the table and reads what it wrote into a new one.
+	Table *reread(Table *table) {
+		return add(table->serialization());
+	}
+};
+
+TEST_F(TableTest, ZValueBands) {
+	for (const auto &[stored, z] : std::vector<std::pair<double, double>>{
+			{ 0., 1. },
+			{ 1., 2. },
+			{ 2., 2. },
+			{ 7., 7. } }) {
+		const auto table = add(TableObject(1, 1, Cells(1, 1), {
+			{ "zIndex", stored } }));
+		EXPECT_EQ(table->zValue(), z) << stored;
+	}
+	const auto table = add(TableObject(1, 1, Cells(1, 1)));
+	table->setZValue(1.5);
+	EXPECT_EQ(table->serialization().at("zIndex").number_value(), 1.5);
+	EXPECT_EQ(reread(table)->zValue(), 2.);
+}
+
+TEST_F(TableTest, AlignmentAndWeightCodes) {
+	const auto table = add(TableObject(1, 4, Cells(1, 4)));
+	const auto widget = table->tableWidget();
+	widget->item(0, 0)->setData(
+		Qt::TextAlignmentRole,
+		int(Qt::AlignHCenter | Qt::AlignVCenter));
+	widget->item(0, 1)->setData(
+		Qt::TextAlignmentRole,
+		int(Qt::AlignLeft | Qt::AlignVCenter));
+	const auto weigh = [&](int column, int weight) {
+		auto font = widget->item(0, column)->font();
+		font.setWeight(weight);
+		widget->item(0, column)->setFont(font);
+	};
+	weigh(2, 57);
+	weigh(3, 63);
+
+	const auto written = table->serialization();
+	const auto &cells = Written(written);
+	ASSERT_EQ(cells.size(), 4u);
+	EXPECT_EQ(cells[0]["horizontalAlign"].int_value(), 1);
+	EXPECT_EQ(cells[1]["horizontalAlign"].int_value(), 0);
+	EXPECT_FALSE(cells[2]["isBold"].bool_value());
+	EXPECT_TRUE(cells[3]["isBold"].bool_value());
+
+	const auto back = add(written)->tableWidget();
+	EXPECT_EQ(
+		back->item(0, 0)->data(Qt::TextAlignmentRole).toInt(),
+		int(Qt::AlignCenter));
+	EXPECT_EQ(
+		back->item(0, 1)->data(Qt::TextAlignmentRole).toInt(),
+		int(Qt::AlignLeft));
+	EXPECT_EQ(back->item(0, 2)->font().weight(), 50);
+	EXPECT_EQ(back->item(0, 3)->font().weight(), 75);
+}
+
+TEST_F(TableTest, MergedBlockRoundTrip) {
+	const auto table = add(TableObject(2, 2, Cells(2, 2)));
+	table->tableWidget()->setSpan(0, 0, 1, 2);
+
+	const auto written = table->serialization();
+	const auto &cells = Written(written);
+	ASSERT_EQ(cells.size(), 3u);
+	EXPECT_EQ(cells[0]["text"].string_value(), "0,0");
+	const auto &merged = cells[0]["formItemMerge"].array_items();
+	ASSERT_EQ(merged.size(), 1u);
+	EXPECT_EQ(merged[0]["rowNum"].int_value(), 0);
+	EXPECT_EQ(merged[0]["colNum"].int_value(), 1);
+	EXPECT_EQ(cells[1]["text"].string_value(), "1,0");
+	EXPECT_EQ(cells[2]["text"].string_value(), "1,1");
+
+	const auto back = add(written)->tableWidget();
+	EXPECT_EQ(back->rowSpan(0, 0), 1);
+	EXPECT_EQ(back->columnSpan(0, 0), 2);
+	ASSERT_NE(back->item(0, 1), nullptr);
+	EXPECT_EQ(back->item(0, 1)->text(), "0,1");
+	// The block's lines are laid out over both columns.
+	EXPECT_EQ(
+		Written(add(written)->serialization())[0]["stringList"].dump(),
+		R"(["0,0"])");
+}
+
+TEST_F(TableTest, LengthsAndScale) {
+	auto cells = Cells(2, 2);
+	const auto sized = [&](int index, int width) {
+		auto cell = cells[index].object_items();
+		cell["width"] = width;
+		cells[index] = cell;
+	};
+	sized(0, 0);
+	sized(2, 60);
+	sized(1, 50);
+	sized(3, 60);
+	const auto table = add(TableObject(2, 2, cells));
+	EXPECT_EQ(table->tableWidget()->columnWidth(0), 60);
+	EXPECT_EQ(table->tableWidget()->columnWidth(1), 50);
+
+	const auto scaled = add(TableObject(1, 1, Json::array{
+		Cell(0, 0, "a", { { "width", 40 } }) }), 2.);
+	const auto widget = scaled->tableWidget();
+	EXPECT_EQ(widget->item(0, 0)->font().pixelSize(), 44);
+	EXPECT_EQ(widget->columnWidth(0), 80);
+	EXPECT_EQ(widget->rowHeight(0), 80);
+	const auto grid = scaled->mapToScene(scaled->contentRect()).boundingRect();
+	EXPECT_DOUBLE_EQ(grid.left(), 20.);
+	EXPECT_DOUBLE_EQ(grid.top(), 40.);
+	// Written back as it stands: the grid where it is, its lengths.
+	const auto written = scaled->serialization();
+	EXPECT_DOUBLE_EQ(written.at("x").number_value(), 20.);
+	EXPECT_EQ(Written(written)[0]["width"].int_value(), 80);
+	EXPECT_EQ(Written(written)[0]["fontSize"].int_value(), 44);
+
+	const auto empty = add(TableObject(0, 3, Json::array()));
+	EXPECT_TRUE(empty->contentRect().isNull());
+	const auto object = empty->serialization();
+	EXPECT_EQ(object.at("rowNumbers").int_value(), 0);
+	EXPECT_EQ(object.at("columnNumbers").int_value(), 3);
+	EXPECT_TRUE(Written(object).empty());
+	const auto viewport = empty->tableWidget()->viewportMargins();
+	EXPECT_EQ(
+		empty->minimumSize().height(),
+		viewport.top() + viewport.bottom() + 20.);
+}
+
+TEST_F(TableTest, StoredLinesFollowTheLayout) {
+	const auto lines = [&](const std::string &text, int width) {
+		const auto table = add(TableObject(1, 1, Json::array{
+			Cell(0, 0, text, { { "width", width } }) }));
+		return Written(table->serialization())[0]["stringList"];
+	};
+	EXPECT_EQ(lines("one\ntwo", 400).dump(), R"(["one", "two"])");
+	EXPECT_EQ(lines("", 400).dump(), R"([""])");
+	const auto word = std::string("abcdefghijklmnopqrstuvwxyz");
+	const auto broken = lines(word, 60).array_items();
+	ASSERT_GT(broken.size(), 1u);
+	auto joined = std::string();
+	for (const auto &line : broken) {
+		EXPECT_FALSE(line.string_value().empty());
+		joined += line.string_value();
+	}
+	EXPECT_EQ(joined, word);
+
+	// Read lines are kept for painting until an edit clears them.
+	const auto table = add(TableObject(1, 1, Json::array{
+		Cell(0, 0, "x", { { "stringList", Json::array{ "a", "b" } } }) }));
+	const auto item = table->tableWidget()->item(0, 0);
+	EXPECT_TRUE(item->data(CellInitDrawRole).toBool());
+	EXPECT_EQ(
+		item->data(CellLinesRole).toStringList(),
+		QStringList({ "a", "b" }));
+	clearJsonInitDrawState(item);
+	clearJsonInitDrawState(nullptr);
+	EXPECT_FALSE(item->data(CellInitDrawRole).toBool());
+	EXPECT_FALSE(item->data(CellLinesRole).isValid());
+	const auto noList = add(TableObject(1, 1, Json::array{
+		Cell(0, 0, "x", { { "stringList", "a" } }) }));
+	EXPECT_FALSE(
+		noList->tableWidget()->item(0, 0)->data(CellInitDrawRole).toBool());
+}
+
+TEST_F(TableTest, CellFamilies) {
+	auto font = Data::Font::FontData();
+	font.fontID = 9171;
+	font.fontName = "Table Remote Sans";
+	font.fontDatabaseName = "Table Remote Family";
+	font.fontResourceUrl = "https://fonts.example/remote.ttf";
+	Data::Font::addRemoteFontToDatabase(font);
+
+	const auto table = add(TableObject(1, 3, Json::array{
+		Cell(0, 0, "a", { { "fontName", "No Such Family" }, { "fontId", 9171 } }),
+		Cell(0, 1, "b", { { "fontName", "No Such Family" }, { "fontId", 9172 } }),
+		Cell(0, 2, "c") }));
+	const auto widget = table->tableWidget();
+	EXPECT_EQ(widget->item(0, 0)->font().family(), "Table Remote Family");
+	EXPECT_EQ(widget->item(0, 1)->font().family(), "Alibaba PuHuiTi 2.0");
+	EXPECT_EQ(widget->item(0, 2)->font().family(), "DejaVu Sans");
+
+	const auto cells = Written(table->serialization());
+	EXPECT_EQ(cells[0]["fontId"].int_value(), 9171);
+	EXPECT_EQ(
+		cells[0]["fontUrl"].string_value(),
+		"https://fonts.example/remote.ttf");
+	EXPECT_EQ(cells[2]["fontId"].int_value(), 0);
+	EXPECT_EQ(cells[2]["fontUrl"].string_value(), "");
+}
+
+TEST_F(TableTest, LockArrivesOneTurnLater) {
+	const auto locked = TableObject(1, 1, Cells(1, 1), { { "locked", true } });
+	const auto table = add(locked);
+	EXPECT_FALSE(table->isLocked());
+	QCoreApplication::processEvents();
+	EXPECT_TRUE(table->isLocked());
+
+	// A table gone before the turn is never reached.
+	delete add(locked);
+	QCoreApplication::processEvents();
+}
+
+TEST_F(TableTest, UndoNotifications) {
+	const auto table = add(TableObject(3, 2, Cells(3, 2)));
+	const auto widget = table->tableWidget();
+	const auto toolView = widget->toolView();
+	auto rows = Recorder<int>(widget->rowCountChanges());
+	auto columns = Recorder<int>(widget->columnCountChanges());
+	auto changes = Recorder<rpl::empty_value>(table->changes());
+	const auto &callback = table->impl()._undoCallback;
+
+	callback(Command::TableContentId, Command::Action::Undo);
+	EXPECT_EQ(changes.values.size(), 1u);
+	EXPECT_TRUE(toolView->isHidden());
+	EXPECT_TRUE(state().undoCallbacks.empty());
+
+	callback(Command::TableInsertRowId, Command::Action::Undo);
+	EXPECT_EQ(rows.values, std::vector<int>{ 3 });
+	EXPECT_TRUE(columns.values.empty());
+	EXPECT_FALSE(toolView->isHidden());
+	EXPECT_EQ(changes.values.size(), 2u);
+
+	widget->showToolView(false);
+	callback(Command::TableSetRowHeightId, Command::Action::Undo);
+	ASSERT_EQ(state().undoCallbacks.size(), 1u);
+	EXPECT_EQ(state().undoCallbacks[0], std::make_pair(71, 0));
+	EXPECT_FALSE(toolView->isHidden());
+
+	callback(Command::TableDeleteColumnId, Command::Action::Redo);
+	EXPECT_EQ(columns.values, std::vector<int>{ 2 });
+	EXPECT_EQ(state().undoCallbacks.size(), 1u);
+}
+
+TEST_F(TableTest, DefaultCellFormat) {
+	EXPECT_EQ(kDefaultCellProperty.fontFamily, "Alibaba PuHuiTi 2.0");
+	EXPECT_EQ(kDefaultCellProperty.pixelSize, 22);
+	EXPECT_EQ(kDefaultCellProperty.alignment, 0x84);
+	EXPECT_TRUE(kTableMenuAction.empty());
+	EXPECT_EQ(Table::Impl::_menu, nullptr);
+	EXPECT_TRUE(kTableStyleSheets.startsWith("\nQTableWidget {\n"));
+	EXPECT_TRUE(kHeaderViewStyleSheets.endsWith("border: none;\n}"));
+
+	const auto table = add(TableObject(1, 1, Cells(1, 1)));
+	const auto item = std::unique_ptr<QTableWidgetItem>(
+		table->createItem("new"));
+	EXPECT_EQ(item->type(), 0);
+	EXPECT_EQ(item->text(), "new");
+	EXPECT_EQ(item->font().family(), "Alibaba PuHuiTi 2.0");
+	EXPECT_EQ(item->font().pixelSize(), 22);
+	EXPECT_EQ(item->font().weight(), 50);
+	EXPECT_EQ(item->data(Qt::TextAlignmentRole).toInt(), 0x84);
+	EXPECT_EQ(Table::itemLineSpacing(item.get()), 1.);
+	EXPECT_FALSE(item->data(CellLinesRole).isValid());
+	auto bare = QTableWidgetItem();
+	EXPECT_EQ(Table::itemLineSpacing(&bare), 1.);
+	bare.setData(CellLineSpacingRole, 1.5);
+	EXPECT_EQ(Table::itemLineSpacing(&bare), 1.5);
+}
+
+TEST_F(TableTest, BadDocuments) {
+	for (const auto &[rows, columns] : std::vector<std::pair<int, int>>{
+			{ -1, 2 },
+			{ 2, -3 },
+			{ 11, 2 },
+			{ 2, 11 },
+			{ 2147483647, 2 } }) {
+		EXPECT_EQ(
+			Table::fromJson(TableObject(rows, columns, Cells(2, 2)), 1.),
+			nullptr) << rows << " x " << columns;
+	}
+	auto missing = TableObject(2, 2, Cells(2, 2));
+	missing.erase("rowNumbers");
+	EXPECT_EQ(Table::fromJson(missing, 1.), nullptr);
+	EXPECT_NE(add(TableObject(10, 10, Cells(10, 10))), nullptr);
+
+	// Cells outside the grid are skipped; places left without a cell and
+	// a non-array list are written as default cells.
+	auto cells = Cells(2, 2);
+	cells.erase(cells.begin() + 3);
+	cells.push_back(Cell(5, 0, "outside"));
+	cells.push_back(Cell(0, -1, "outside"));
+	auto overflowing = Cell(0, 1, "block");
+	overflowing["formItemMerge"] = Json::array{ Cell(0, 7, "far") };
+	cells[1] = overflowing;
+	const auto table = add(TableObject(2, 2, cells));
+	const auto widget = table->tableWidget();
+	EXPECT_EQ(widget->columnSpan(0, 1), 1);
+	EXPECT_EQ(widget->item(1, 1), nullptr);
+	const auto written = Written(table->serialization());
+	ASSERT_EQ(written.size(), 4u);
+	EXPECT_EQ(written[3]["rowNum"].int_value(), 1);
+	EXPECT_EQ(written[3]["colNum"].int_value(), 1);
+	EXPECT_EQ(written[3]["text"].string_value(), "");
+	EXPECT_EQ(written[3]["fontName"].string_value(), "Alibaba PuHuiTi 2.0");
+	EXPECT_EQ(written[3]["fontSize"].int_value(), 22);
+	EXPECT_EQ(written[3].object_items().size(), 20u);
+
+	const auto notArray = add(TableObject(2, 2, Json("cells")));
+	EXPECT_EQ(Written(notArray->serialization()).size(), 4u);
+	const auto huge = add(TableObject(1, 1, Json::array{
+		Cell(0, 0, "a", { { "width", 2147483647 }, { "fontSize", 1e12 } }) }));
+	EXPECT_LE(huge->tableWidget()->columnWidth(0), 1000000);
+}
+
+TEST_F(TableTest, GridPicture) {
+	auto cells = Cells(3, 3);
+	auto anchor = cells[0].object_items();
+	anchor["text"] = "merged";
+	anchor["formItemMerge"] = Json::array{ cells[1], cells[3], cells[4] };
+	cells = Json::array{ anchor, cells[2], cells[5], cells[6], cells[7], cells[8] };
+	const auto table = add(TableObject(3, 3, cells));
+	table->setSelected(true);
+	auto image = QImage(
+		table->sceneBoundingRect().size().toSize() + QSize(40, 40),
+		QImage::Format_ARGB32_Premultiplied);
+	image.fill(Qt::white);
+	{
+		auto painter = QPainter(&image);
+		scene.render(
+			&painter,
+			QRectF(QPointF(), image.size()),
+			table->sceneBoundingRect().adjusted(-20, -20, 20, 20));
+	}
+	Tests::SaveArtifact(image, "table_grid");
+	EXPECT_EQ(table->tableWidget()->rowSpan(0, 0), 2);
+	EXPECT_EQ(table->tableWidget()->columnSpan(0, 0), 2);
+}
+
+} // namespace
