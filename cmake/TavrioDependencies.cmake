@@ -25,3 +25,16 @@ target_include_directories(tavrio_xxhash INTERFACE ${XXHASH_INCLUDE_DIR})
 target_link_libraries(tavrio_xxhash INTERFACE ${XXHASH_LIBRARY})
 
 find_path(GSL_INCLUDE_DIR gsl/gsl REQUIRED)
+
+# Barcodes and 2-D codes: libzint ships no pkg-config file and no CMake
+# package of its own.
+find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)
+find_library(ZINT_LIBRARY zint REQUIRED)
+add_library(tavrio_zint INTERFACE)
+target_include_directories(tavrio_zint INTERFACE ${ZINT_INCLUDE_DIR})
+target_link_libraries(tavrio_zint INTERFACE ${ZINT_LIBRARY})
+
+# Reading codes back is for the tests and the benchmarks only.
+if(TAVRIO_TESTS OR TAVRIO_BENCHMARKS)
+    find_package(ZXing 1.4 REQUIRED)
+endif()

@@ -25,6 +25,11 @@ constexpr auto kBarCodeNames = std::array<const char*, 14>{
 	"itf25",
 };
 
+// The code format number of each type, in type order.
+constexpr auto kBarCodeFormats = std::array<int, 14>{
+	1, 2, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
+};
+
 } // namespace
 
 std::string BarCodeTypeName(int type) {
@@ -40,6 +45,23 @@ std::optional<BarCodeType> BarCodeTypeFromName(const std::string &name) {
 		}
 	}
 	return std::nullopt;
+}
+
+int BarCodeCodeFormat(int type) {
+	return (type >= 0 && type < int(kBarCodeFormats.size()))
+		? kBarCodeFormats[type]
+		: 0;
+}
+
+BarCodeType BarCodeTypeFromCodeFormat(int format) {
+	if (format != 0) {
+		for (auto i = 0; i != int(kBarCodeFormats.size()); ++i) {
+			if (kBarCodeFormats[i] == format) {
+				return BarCodeType(i);
+			}
+		}
+	}
+	return Code128;
 }
 
 } // namespace Graphics::Item

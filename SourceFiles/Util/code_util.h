@@ -40,6 +40,11 @@ enum QrcodeFormat : int {
 // The symbology of a stored name; none for an unknown name.
 [[nodiscard]] std::optional<BarCodeType> BarCodeTypeFromName(
 	const std::string &name);
+// The number the Excel binding and a numeric "codes" give a symbology:
+// 0 Code 128, 1 Code 39, 2 Code 93, 3 to 13 the type's own value. A type
+// outside the table gives 0; a number outside 1 to 13 gives Code 128.
+[[nodiscard]] int BarCodeCodeFormat(int type);
+[[nodiscard]] BarCodeType BarCodeTypeFromCodeFormat(int format);
 
 } // namespace Graphics::Item
 

@@ -21,6 +21,7 @@
 #include "lang_auto.h"
 #include "ui/effects/animations.h"
 #include "Printer/usb_printer.h"
+#include "Util/code_symbol.h"
 #include "ui/style/style_core.h"
 #include "window/window_controller.h"
 
@@ -158,6 +159,13 @@ void Application::run() {
 
 	style::StartManager(scale);
 	startStep(StartStep::Styles);
+
+	if (!Util::CodeSymbol::libraryUsable()) {
+		LOG(("Code Error: libzint version %1 is older than %2; barcodes "
+			"and 2-D codes may draw wrong symbols or none."
+			).arg(Util::CodeSymbol::libraryVersion()
+			).arg(Util::CodeSymbol::kMinimumVersion));
+	}
 
 	DEBUG_LOG(("Application Info: inited..."));
 	DEBUG_LOG(("Application Info: starting app..."));

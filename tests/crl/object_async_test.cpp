@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <thread>
@@ -107,9 +108,15 @@ TYPED_TEST(ObjectAsync, ConstructsUsesAndDestroysOnItsOwnThreadInOrder) {
 	for (auto i = 0; i != 50; ++i) {
 		expected.push_back(100 + i);
 	}
-	// Posted from inside task 25, so behind everything posted before it.
-	expected.push_back(1100);
-	EXPECT_EQ(journal.calls, expected);
+	// Posted from inside task 25, so behind task 25; the tasks this thread
+	// posts meanwhile may come before or after it.
+	auto calls = journal.calls;
+	const auto later = std::find(calls.begin(), calls.end(), 1100);
+	ASSERT_NE(later, calls.end());
+	const auto task25 = std::find(calls.begin(), calls.end(), 125);
+	EXPECT_LT(task25, later);
+	calls.erase(later);
+	EXPECT_EQ(calls, expected);
 }
 
 TYPED_TEST(ObjectAsync, ObjectWithoutWeakConstructorTakesPlainArguments) {

@@ -175,8 +175,15 @@ TEST_F(DocumentKindsTest, BarCodeKeys) {
 		BarCodeType expected;
 	};
 	const CodesCase codes[] = {
+		// A number is the Excel binding's code format number.
 		{ 4, Ean13 },
+		{ 0, Code128 },
+		{ 1, Code39 },
+		{ 2, Code93 },
+		{ 13, Itf25 },
+		{ 14, Code128 },
 		{ "ean13", Ean13 },
+		{ "CODE39", Code128 },
 		{ "gs1128", Gs1128 },
 		{ "qr", Code128 },
 		{ 99, Code128 },

@@ -205,10 +205,7 @@ void WriteBinding(
 
 [[nodiscard]] BarCodeType ReadBarCodeType(const Json &value) {
 	if (value.is_number()) {
-		const auto type = value.int_value();
-		return (type >= Code39 && type <= Itf25)
-			? BarCodeType(type)
-			: BarCodeType::Code128;
+		return BarCodeTypeFromCodeFormat(value.int_value());
 	}
 	return BarCodeTypeFromName(value.string_value()).value_or(
 		BarCodeType::Code128);

@@ -1,0 +1,917 @@
+#include "Graphics/items/item_bar_code.h"
+
+#include "Graphics/items/item_document_kinds.h"
+#include "Graphics/items/item_font.h"
+#include "Util/code_symbol.h"
+#include "rpl/with_next.h"
+#include "styles/style_Graphics.h"
+#include "ui/style/style_core_scale.h"
+
+#include <QtGui/QFontMetrics>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtSvg/QSvgRenderer>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace Graphics::Item {
+namespace {
+
+constexpr auto kNewPixelSize = 22;
+constexpr auto kMaxPixelSize = 1000;
+// Text band: the tight height of the text plus this many units.
+constexpr auto kTextGap = 5.;
+// The underline of justified text sits this many pixels below the
+// baseline, at 100 % interface scale.
+constexpr auto kUnderlineOffset = 3;
+constexpr auto kErrorIconShare = 0.4;
+constexpr auto kInvalidSample = "123456789";
+constexpr auto kMaxSide = Util::CodeSymbol::kMaxSide;
+
+// Text alignment as the item keeps it.
+constexpr auto kAlignCenter = Qt::AlignHCenter | Qt::AlignVCenter;
+
+// The module grid of the EAN/UPC text: the total of modules over the
+// quiet zones and the symbol, and the share of the image height taken by
+// the guard bars' extension.
+struct EanUpcGrid {
+	int total = 0;
+	double guard = 0.;
+};
+
+[[nodiscard]] EanUpcGrid GridOf(BarCodeType type) {
+	switch (type) {
+	case Ean8: return { 81, 5. / 60.24 };
+	case Ean13: return { 113, 5. / 74.24 };
+	case UpcA: return { 113, 5. / 74.24 };
+	case UpcE: return { 67, 5. / 74.24 };
+	default: return {};
+	}
+}
+
+[[nodiscard]] Qt::Alignment AlignmentOf(BarCodeTextAlign align) {
+	switch (align) {
+	case BarCodeTextAlign::Justify: return Qt::AlignJustify;
+	case BarCodeTextAlign::Left: return Qt::AlignLeft;
+	case BarCodeTextAlign::Right: return Qt::AlignRight;
+	case BarCodeTextAlign::Center: break;
+	}
+	return kAlignCenter;
+}
+
+[[nodiscard]] BarCodeTextAlign StoredAlignOf(Qt::Alignment alignment) {
+	switch (int(alignment)) {
+	case Qt::AlignJustify: return BarCodeTextAlign::Justify;
+	case Qt::AlignLeft: return BarCodeTextAlign::Left;
+	case Qt::AlignRight: return BarCodeTextAlign::Right;
+	}
+	return BarCodeTextAlign::Center;
+}
+
+[[nodiscard]] double TightHeight(const QFont &font, const QString &text) {
+	return QFontMetricsF(font).tightBoundingRect(text).height();
+}
+
+[[nodiscard]] double Border() {
+	return ElementContentMargin();
+}
+
+[[nodiscard]] int HalfBorder() {
+	return ElementHalfMargin();
+}
+
+// What the item rect adds to the content height: the border, or with a
+// bound item's marker half of border and marker together.
+[[nodiscard]] double HeightAllowance(bool bound) {
+	return bound
+		? double((int(Border()) + int(ElementTabHeight())) / 2)
+		: Border();
+}
+
+// How far the stored "y" of the content lies below the item's top.
+[[nodiscard]] double TopAllowance(bool bound) {
+	return bound
+		? std::max(ElementTabHeight() / 2., Border() / 2.)
+		: double(HalfBorder());
+}
+
+// A rect with its edges rounded to whole units.
+[[nodiscard]] QRect RoundedEdges(const QRectF &rect) {
+	const auto left = int(std::lround(rect.left()));
+	const auto top = int(std::lround(rect.top()));
+	const auto right = int(std::lround(rect.right()));
+	const auto bottom = int(std::lround(rect.bottom()));
+	return QRect(left, top, right - left, bottom - top);
+}
+
+} // namespace
+
+class BarCode::Impl final {
+public:
+	Impl();
+
+	void revalidate();
+	[[nodiscard]] QString createCodeText() const;
+	[[nodiscard]] const Util::CodeSymbol &symbol();
+
+	static QSvgRenderer errIconSvgRenderer;
+	static QSvgRenderer errBgSvgRenderer;
+
+	bool invalid = false;
+	BarCodeType codeType = Code128;
+	int textPos = BarCodeTextBelow;
+	QString codeText = kInvalidSample;
+	Font font;
+	QImage image;
+	Qt::Alignment textAlign = kAlignCenter;
+	bool padShort = true;
+
+	// Stands for the font's change stream where the content or the
+	// symbology changed: both re-render.
+	rpl::event_stream<> refreshes;
+
+private:
+	// The last encode and what it was made of: a new size or new text
+	// attributes only render it again.
+	Util::CodeSymbol _symbol;
+	BarCodeType _symbolType = Code128;
+	QString _symbolInput;
+	bool _encoded = false;
+
+};
+
+QSvgRenderer BarCode::Impl::errIconSvgRenderer;
+QSvgRenderer BarCode::Impl::errBgSvgRenderer;
+
+BarCode::Impl::Impl() {
+	static auto loaded = std::once_flag();
+	std::call_once(loaded, [] {
+		errIconSvgRenderer.load(QString(":/Graphics/barcode_error_icon.svg"));
+		errBgSvgRenderer.load(QString(":/Graphics/barcode_gray.svg"));
+	});
+	font.setPixelSize(kNewPixelSize);
+}
+
+void BarCode::Impl::revalidate() {
+	invalid = codeText.isEmpty()
+		|| !Util::CodeUtil::deriveBarcode(codeText, codeType, padShort);
+}
+
+QString BarCode::Impl::createCodeText() const {
+	auto display = QString();
+	return Util::CodeUtil::deriveBarcode(codeText, codeType, padShort, &display)
+		? display
+		: codeText;
+}
+
+const Util::CodeSymbol &BarCode::Impl::symbol() {
+	const auto input = Util::CodeSymbol::barcodeInput(
+		codeType,
+		codeText,
+		padShort);
+	if (!_encoded || _symbolType != codeType || _symbolInput != input) {
+		_symbol = Util::CodeSymbol::encodeBarcode(codeType, input);
+		_symbolType = codeType;
+		_symbolInput = input;
+		_encoded = true;
+	}
+	return _symbol;
+}
+
+BarCodeType barCodeTypeFromStr(const std::string &name) {
+	return BarCodeTypeFromName(name).value_or(Code128);
+}
+
+QList<EanUpcHriChunk> eanUpcHriChunks(BarCodeType type, const QString &text) {
+	struct Piece {
+		int from = 0; // first character, 0-based
+		int count = 0;
+		double start = 0.;
+		double end = 0.;
+		int align = 4;
+	};
+	const auto pieces = [&]() -> std::vector<Piece> {
+		switch (type) {
+		case Ean8: return {
+			{ 0, 4, 10., 38., 4 },
+			{ 4, 4, 43., 71., 4 },
+		};
+		case Ean13: return {
+			{ 0, 1, 0., 11., 2 },
+			{ 1, 6, 14., 56., 4 },
+			{ 7, 6, 61., 103., 4 },
+		};
+		case UpcA: return {
+			{ 0, 1, 0., 9., 2 },
+			{ 1, 5, 19., 54., 4 },
+			{ 6, 5, 59., 94., 4 },
+			{ 11, 1, 104., 113., 1 },
+		};
+		case UpcE: return {
+			{ 0, 1, 0., 9., 2 },
+			{ 1, 6, 12., 54., 4 },
+			{ 7, 1, 60., 67., 1 },
+		};
+		default: return {};
+		}
+	}();
+	auto result = QList<EanUpcHriChunk>();
+	if (pieces.empty()) {
+		return result;
+	}
+	const auto &last = pieces.back();
+	if (text.size() < last.from + last.count) {
+		return result;
+	}
+	for (const auto &piece : pieces) {
+		result.push_back({
+			text.mid(piece.from, piece.count),
+			piece.start,
+			piece.end,
+			piece.align,
+		});
+	}
+	return result;
+}
+
+QRect barCodeErrorIconRect(const QRectF &paint, QSizeF icon) {
+	if (icon.width() <= 0. || icon.height() <= 0.
+		|| paint.width() <= 0. || paint.height() <= 0.) {
+		return QRect();
+	}
+	const auto wide = (paint.width() / paint.height())
+		> (icon.width() / icon.height());
+	const auto width = wide
+		? int(paint.height() * kErrorIconShare / icon.height() * icon.width())
+		: int(paint.width() * kErrorIconShare);
+	const auto height = wide
+		? int(paint.height() * kErrorIconShare)
+		: int(paint.width() * kErrorIconShare / icon.width() * icon.height());
+	const auto center = paint.center();
+	return QRect(
+		int(std::lround(center.x() - width / 2.)),
+		int(std::lround(center.y() - height / 2.)),
+		width,
+		height);
+}
+
+// BarCode.
+
+BarCode::BarCode(
+	QPointF position,
+	bool matchExcel,
+	bool matchSerialNumber,
+	bool mirrorSelected,
+	QGraphicsItem *parent)
+: Excel(parent, matchExcel, matchSerialNumber, mirrorSelected, false)
+, _impl(std::make_unique<Impl>()) {
+	const auto &style = st::defaultBarCodeItem;
+	const auto initial = getInitHeight();
+	const auto small = (initial < style.defaultHeight);
+	const auto width = small ? initial : style.defaultWidth;
+	const auto height = small ? initial : style.defaultHeight;
+	setPos(position);
+	const auto topLeft = rect().topLeft();
+	updateCode(QRectF(int(topLeft.x()), int(topLeft.y()), width, height));
+	subscribeToFont();
+}
+
+BarCode::BarCode(
+	const BarCodeDoc &doc,
+	bool matchExcel,
+	bool matchSerialNumber,
+	bool mirrorSelected)
+: Excel(nullptr, matchExcel, matchSerialNumber, mirrorSelected, false)
+, _impl(std::make_unique<Impl>()) {
+	const auto &style = st::defaultBarCodeItem;
+	const auto &frame = doc.frame;
+	setZValue(frame.z);
+	setText(doc.data);
+	if (doc.fixedWidth) {
+		setIsFixedWidth(true);
+	}
+	// The content area drives the size of the rendered image.
+	const auto side = [](double value) {
+		return std::clamp(value, 0., double(kMaxSide));
+	};
+	const auto bound = isMatchExcel();
+	const auto allowance = HeightAllowance(bound);
+	setRect(QRectF(rect().topLeft(), QSizeF(
+		side(frame.rect.width()) + Border() + 2. * style.marginX,
+		side(frame.rect.height()) + allowance + 2. * style.marginY)), false);
+	setTextPos(doc.layout);
+	if (doc.codes != Code128) {
+		setBarCodeType(doc.codes);
+	}
+	const auto top = TopAllowance(bound);
+	setPos(frame.rect.x() - HalfBorder(), frame.rect.y() - top);
+	subscribeToFont();
+	if (const auto &font = doc.font) {
+		auto &model = _impl->font;
+		model.setAlignment(font->alignment);
+		model.setBold(font->bold);
+		model.setFamily(BarCodeFont::kFamily);
+		model.setPixelSize(std::clamp(font->pixelSize, 1, kMaxPixelSize));
+	}
+	if (doc.textAlign) {
+		setTextAlign(AlignmentOf(*doc.textAlign));
+	}
+	setLocked(frame.locked);
+	const auto center = boundingRect().center();
+	const auto before = mapToScene(center);
+	setTransformOriginPoint(center);
+	setPos(pos() + (before - mapToScene(center)));
+	setRotation(frame.rotation);
+	setIsMirrorSelected(frame.mirrorSelected);
+	setMirrorId(frame.mirrorId);
+	if (matchExcel) {
+		setExcelColumn(doc.binding.excelColumn);
+	}
+	setHorizontalAlign(doc.binding.horizontalAlign);
+	setVerticalAlign(doc.binding.verticalAlign);
+	if (matchSerialNumber && doc.binding.serial) {
+		const auto &serial = *doc.binding.serial;
+		setSerialStart(serial.start);
+		setSerialIncrement(serial.increment);
+		setSerialLength(serial.length);
+		setSerialPrefix(serial.prefix);
+		setSerialSuffix(serial.suffix);
+		setSerialCurrent(serial.current);
+		if (serial.index) {
+			setSerialIndex(*serial.index);
+			updateSerialNumberText();
+		}
+	}
+	moveAlign();
+}
+
+std::unique_ptr<BarCode> BarCode::fromJson(
+		const ElementObject &object,
+		double scale,
+		bool matchExcel,
+		bool matchSerialNumber,
+		bool mirrorSelected) {
+	// The scene's flags decide which binding keys count.
+	auto flagged = object;
+	flagged["isMatchExcel"] = matchExcel;
+	if (!matchSerialNumber) {
+		flagged.erase("serialNoType");
+	} else if (ElementValue(object, "serialNoType").string_value().empty()) {
+		flagged["serialNoType"] = std::to_string(Core::GraphicsType::BarCode);
+	}
+	const auto doc = BarCodeDoc::fromJson(flagged, scale);
+	if (!doc) {
+		return nullptr;
+	}
+	return std::unique_ptr<BarCode>(new BarCode(
+		*doc,
+		matchExcel,
+		matchSerialNumber,
+		mirrorSelected));
+}
+
+BarCode::~BarCode() = default;
+
+void BarCode::subscribeToFont() {
+	const auto refresh = [=] {
+		updateCode(QRectF());
+	};
+	_impl->font.fontChanges() | rpl::with_next(refresh, lifetime());
+	_impl->refreshes.events() | rpl::with_next(refresh, lifetime());
+}
+
+int BarCode::ID() const {
+	return Core::GraphicsType::BarCode;
+}
+
+QString BarCode::text() const {
+	return _impl->codeText;
+}
+
+int BarCode::part() const {
+	return DirectTopLeft | DirectTop | DirectTopRight | DirectLeft
+		| DirectRight | DirectBottomLeft | DirectBottom | DirectBottomRight;
+}
+
+int BarCode::noPaintHeight() const {
+	return int((ElementTabHeight() - Border()) / 2.);
+}
+
+Font &BarCode::fontModel() const {
+	return _impl->font;
+}
+
+bool BarCode::isInvalid() const {
+	return _impl->invalid;
+}
+
+QString BarCode::displayText() const {
+	_impl->padShort = !isMatchExcel();
+	return _impl->createCodeText();
+}
+
+const QImage &BarCode::image() const {
+	return _impl->image;
+}
+
+// Content and symbology.
+
+void BarCode::setText(const QString &text) {
+	_impl->padShort = !isMatchExcel();
+	if (isMatchExcel() && !_widthSaved && scene()) {
+		const auto width = paintRect().width();
+		if (width > 0.) {
+			_savedWidth = width;
+			_widthSaved = true;
+		}
+	}
+	if (text == _impl->codeText) {
+		_impl->revalidate();
+		return;
+	}
+	const auto target = (isMatchExcel() && _widthSaved)
+		? _savedWidth
+		: double(st::defaultBarCodeItem.defaultWidth);
+	_impl->codeText = text;
+	_impl->revalidate();
+	_impl->refreshes.fire({});
+	if (!isFixedWidth()) {
+		const auto topLeft = rect().topLeft();
+		updateCode(QRectF(
+			int(topLeft.x()),
+			int(topLeft.y()),
+			int(target),
+			int(paintRect().height())));
+	}
+	fireChanges();
+}
+
+void BarCode::setBarCodeType(BarCodeType type) {
+	if (type == _impl->codeType) {
+		return;
+	}
+	_impl->padShort = !isMatchExcel();
+	setCodeType(type);
+	updateCode(QRectF());
+	fireChanges();
+}
+
+void BarCode::setCodeType(BarCodeType type) {
+	if (type == _impl->codeType) {
+		return;
+	}
+	_impl->codeType = type;
+	_impl->revalidate();
+	_impl->refreshes.fire({});
+}
+
+BarCodeType BarCode::barCodeType() const {
+	return _impl->codeType;
+}
+
+void BarCode::setCodeFormat(int format) {
+	setBarCodeType(BarCodeTypeFromCodeFormat(format));
+}
+
+int BarCode::codeFormat() const {
+	return BarCodeCodeFormat(_impl->codeType);
+}
+
+// Text attributes.
+
+void BarCode::setTextPos(int position) {
+	if (position != _impl->textPos) {
+		_impl->textPos = position;
+		_impl->refreshes.fire({});
+	}
+	fireChanges();
+}
+
+int BarCode::textPos() const {
+	return _impl->textPos;
+}
+
+void BarCode::setTextAlign(Qt::Alignment alignment) {
+	if (isLocked() || alignment == _impl->textAlign) {
+		return;
+	}
+	_impl->textAlign = alignment;
+	update();
+	fireChanges();
+}
+
+Qt::Alignment BarCode::textAlign() const {
+	return _impl->textAlign;
+}
+
+void BarCode::setBold(bool bold) {
+	setFontFlag(_impl->font.isBold(), bold, &Font::setBold);
+}
+
+void BarCode::setItalic(bool italic) {
+	setFontFlag(_impl->font.isItalic(), italic, &Font::setItalic);
+}
+
+void BarCode::setUnderline(bool underline) {
+	setFontFlag(_impl->font.isUnderline(), underline, &Font::setUnderline);
+}
+
+void BarCode::setFontFlag(bool now, bool value, void (Font::*set)(bool)) {
+	if (isLocked() || now == value) {
+		return;
+	}
+	(_impl->font.*set)(value);
+	fireChanges();
+}
+
+// Binding and geometry.
+
+void BarCode::setMatchExcel(bool match) {
+	Excel::setMatchExcel(match);
+	_impl->padShort = !isMatchExcel();
+	_impl->revalidate();
+	updateCode(QRectF());
+}
+
+void BarCode::updatePaintRect() {
+	Excel::updatePaintRect();
+	updateCode(QRectF());
+}
+
+QSizeF BarCode::minimumSize() const {
+	const auto &style = st::defaultBarCodeItem;
+	auto &impl = *_impl;
+	impl.padShort = !isMatchExcel();
+	const auto &font = impl.font.font();
+	const auto eanUpc = Util::isEanUpc(impl.codeType);
+	const auto shown = (impl.textPos != BarCodeTextNone) || eanUpc;
+	const auto display = impl.invalid
+		? QString(kInvalidSample)
+		: impl.createCodeText();
+	const auto t = shown ? int(TightHeight(font, display) + kTextGap) : 0;
+	const auto h0 = style.minCodeHeight + t;
+	const auto w0 = (style.minWidth / style.minHeight) * h0;
+	auto w = double(w0);
+	if (impl.invalid) {
+		if (eanUpc) {
+			w = std::max(
+				w,
+				std::ceil(paintRect().width() - 2. * style.marginX));
+		}
+	} else if (eanUpc) {
+		const auto total = GridOf(impl.codeType).total;
+		const auto metrics = QFontMetrics(font);
+		auto need = 0.;
+		for (const auto &chunk : eanUpcHriChunks(impl.codeType, display)) {
+			const auto span = chunk.endModule - chunk.startModule;
+			if (chunk.text.isEmpty() || span <= 0.) {
+				continue;
+			}
+			const auto advance = metrics.horizontalAdvance(chunk.text);
+			need = std::max(
+				need,
+				(std::max(1, advance) + 2) * double(total) / span);
+		}
+		w = std::max(w, std::ceil(need));
+	} else {
+		const auto advance = QFontMetrics(font).horizontalAdvance(
+			shown ? display : QString());
+		w = std::max(w, double(advance + style.textPadding));
+	}
+	const auto allowance = HeightAllowance(isMatchExcel());
+	return QSizeF(
+		w + 2. * style.marginX + Border(),
+		t + style.minCodeHeight + 2. * style.marginY + allowance);
+}
+
+void BarCode::updateCode(const QRectF &request) {
+	const auto &style = st::defaultBarCodeItem;
+	auto &impl = *_impl;
+	impl.padShort = !isMatchExcel();
+
+	const auto minimum = minimumSize();
+	const auto current = rect();
+	if (current.width() + 0.5 < minimum.width()
+		|| current.height() + 0.5 < minimum.height()) {
+		setRect(QRectF(current.topLeft(), QSizeF(
+			std::max(current.width(), minimum.width()),
+			std::max(current.height(), minimum.height()))));
+		return;
+	}
+
+	const auto content = (request.width() > 0. && request.height() > 0.)
+		? request
+		: paintRect();
+	if (content.width() <= 0. || content.height() <= 0.) {
+		return;
+	}
+	const auto area = [&](const QRectF &rect) {
+		return QSize(
+			std::min(int(rect.width() - 2. * style.marginX), kMaxSide),
+			std::min(int(rect.height() - 2. * style.marginY), kMaxSide));
+	};
+	const auto requested = area(content);
+	auto size = requested;
+	if (size.width() < 1 || size.height() < 1) {
+		size = area(paintRect());
+	}
+	auto W = size.width();
+	auto H = size.height();
+	if (!Util::isEanUpc(impl.codeType)
+		&& (impl.textPos == BarCodeTextBelow
+			|| impl.textPos == BarCodeTextAbove)) {
+		const auto &shown = impl.invalid
+			? QString(kInvalidSample)
+			: impl.codeText;
+		H -= int(TightHeight(impl.font.font(), shown) + kTextGap);
+	}
+
+	if (impl.invalid) {
+		update();
+		if (W <= 0 || H <= 0) {
+			return;
+		}
+	} else if (W < 1 || H < 1) {
+		impl.image = QImage();
+		return;
+	} else {
+		const auto &symbol = impl.symbol();
+		if (symbol.failed()) {
+			impl.image = QImage();
+		} else {
+			auto image = symbol.render(QSize(W, symbol.heightForWidth(W)));
+			if (!image.isNull() && image.size() != QSize(W, H)) {
+				image = image.scaled(
+					W,
+					H,
+					Qt::IgnoreAspectRatio,
+					Qt::FastTransformation);
+			}
+			impl.image = std::move(image);
+		}
+	}
+
+	const auto allowance = HeightAllowance(isMatchExcel());
+	const auto target = QSizeF(
+		std::max(requested.width() + Border(), minimum.width()),
+		std::max(requested.height() + allowance, minimum.height()));
+	const auto now = rect();
+	if (std::lround(target.width()) != std::lround(now.width())
+		|| std::lround(target.height()) != std::lround(now.height())) {
+		setRect(QRectF(now.topLeft(), target), false);
+	}
+	update();
+}
+
+json11::Json::object BarCode::serialization() const {
+	const auto &style = st::defaultBarCodeItem;
+	const auto topLeft = getTopLeft();
+	const auto top = TopAllowance(isMatchExcel());
+	auto doc = BarCodeDoc();
+	doc.frame.rect = QRectF(
+		topLeft.x() + HalfBorder(),
+		topLeft.y() + top,
+		boundingRect().width() - Border() - 2. * style.marginX,
+		paintRect().height() - 2. * style.marginY);
+	doc.frame.rotation = rotation();
+	doc.frame.locked = isLocked();
+	doc.frame.z = zValue();
+	doc.frame.mirrorSelected = getIsMirrorSelected();
+	const auto partner = mirrorPartner();
+	doc.frame.mirrorId = (!getIsMirrorSelected()
+		&& partner
+		&& !partner->scene())
+		? QString()
+		: mirrorId();
+	doc.binding.matchExcel = isMatchExcel();
+	doc.binding.excelColumn = excelColumn();
+	doc.binding.horizontalAlign = horizontalAlign();
+	doc.binding.verticalAlign = verticalAlign();
+	if (isMatchSerialNumber()) {
+		auto serial = ElementSerial();
+		serial.start = serialStart();
+		serial.increment = serialIncrement();
+		serial.length = serialLength();
+		serial.prefix = serialPrefix();
+		serial.suffix = serialSuffix();
+		serial.current = serialCurrent();
+		serial.index = serialIndex();
+		doc.binding.serial = serial;
+	}
+	doc.data = _impl->codeText;
+	doc.codes = _impl->codeType;
+	doc.layout = _impl->textPos;
+	doc.textAttribution = _impl->font.textAttribution();
+	doc.textAlign = StoredAlignOf(_impl->textAlign);
+	doc.fixedWidth = isFixedWidth();
+	return doc.toJson();
+}
+
+// Painting.
+
+void BarCode::paint(
+		QPainter *p,
+		const QStyleOptionGraphicsItem *option,
+		QWidget *widget) {
+	_impl->padShort = !isMatchExcel();
+	drawCustomBackground(p);
+	const auto paint = paintRect();
+	p->save();
+	auto font = _impl->font.font();
+	if (_impl->textAlign == Qt::AlignJustify) {
+		// Justified text draws its underline itself, across the band.
+		font.setUnderline(false);
+	}
+	p->setFont(font);
+	p->setPen(Qt::black);
+	// Bars are stretched to whole pixels, never blended.
+	p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+	if (_impl->invalid) {
+		paintPlaceholder(p, paint);
+	} else if (Util::isEanUpc(_impl->codeType)) {
+		paintEanUpc(p, paint);
+	} else {
+		paintBars(p, paint);
+	}
+	p->restore();
+	Excel::paint(p, option, widget);
+}
+
+void BarCode::paintPlaceholder(QPainter *p, const QRectF &paint) {
+	const auto target = RoundedEdges(paint);
+	if (target.width() < 1 || target.height() < 1) {
+		return;
+	}
+	const auto draw = [&](QSvgRenderer &renderer, QRect rect) {
+		auto image = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
+		image.fill(Qt::transparent);
+		auto q = QPainter(&image);
+		q.setRenderHint(QPainter::Antialiasing);
+		renderer.render(&q);
+		q.end();
+		p->drawImage(rect, image);
+	};
+	draw(Impl::errBgSvgRenderer, target);
+	const auto icon = barCodeErrorIconRect(
+		paint,
+		Impl::errIconSvgRenderer.defaultSize());
+	if (icon.width() >= 1 && icon.height() >= 1) {
+		draw(Impl::errIconSvgRenderer, icon);
+	}
+}
+
+void BarCode::paintBars(QPainter *p, const QRectF &paint) {
+	const auto &style = st::defaultBarCodeItem;
+	const auto &impl = *_impl;
+	const auto &font = impl.font.font();
+	const auto text = impl.createCodeText();
+	const auto position = impl.textPos;
+	const auto t = (position == BarCodeTextNone)
+		? 0.
+		: (TightHeight(font, text) + kTextGap);
+	const auto x0 = int(paint.x() + style.marginX);
+	const auto y0 = int(paint.y() + style.marginY);
+	const auto w = paint.width() - 2. * style.marginX;
+	const auto h = int(paint.height() - t - 2. * style.marginY);
+	auto bars = QRectF();
+	auto band = QRectF();
+	if (position == BarCodeTextBelow) {
+		bars = QRectF(x0, y0, w, h);
+		band = QRectF(x0, y0 + h - 1, w, t);
+	} else if (position == BarCodeTextAbove) {
+		band = QRectF(x0, y0, w, t);
+		bars = QRectF(x0, y0 + int(t), w, h);
+	} else {
+		bars = QRectF(x0, y0, w, h + int(t));
+		if (t > 0.) {
+			band = QRectF(x0, y0, w, t);
+		}
+	}
+
+	p->setPen(style.textFg->color);
+	if (t > 0.) {
+		if (impl.textAlign != Qt::AlignJustify) {
+			p->drawText(band, int(impl.textAlign | Qt::AlignVCenter), text);
+		} else if (text.size() <= 1) {
+			p->drawText(band, int(kAlignCenter), text);
+		} else {
+			const auto metrics = QFontMetrics(font);
+			auto advances = 0;
+			for (const auto ch : text) {
+				advances += metrics.horizontalAdvance(ch);
+			}
+			const auto gap = (int(band.width()) - advances)
+				/ double(text.size() - 1);
+			const auto half = HalfBorder();
+			auto x = double(half);
+			for (const auto ch : text) {
+				const auto advance = metrics.horizontalAdvance(ch);
+				p->drawText(
+					QRectF(x, band.y(), advance, band.height()),
+					Qt::AlignVCenter,
+					QString(ch));
+				x += advance + gap;
+			}
+			if (font.underline()) {
+				const auto y = int(band.y()
+					+ metrics.ascent()
+					+ style::ConvertScale(kUnderlineOffset));
+				p->drawLine(
+					QPointF(half, y),
+					QPointF(paint.width() + half, y));
+			}
+		}
+	}
+	if (!impl.image.isNull() && int(w) > 0 && bars.height() > 0.) {
+		p->drawImage(
+			QRectF(bars.x(), bars.y(), int(w), bars.height()),
+			impl.image);
+	}
+}
+
+void BarCode::paintEanUpc(QPainter *p, const QRectF &paint) {
+	const auto &style = st::defaultBarCodeItem;
+	const auto &impl = *_impl;
+	const auto &font = impl.font.font();
+	const auto text = impl.createCodeText();
+	const auto X0 = paint.x() + style.marginX;
+	const auto Y0 = paint.y() + style.marginY;
+	const auto W = paint.width() - 2. * style.marginX;
+	const auto H = paint.height() - 2. * style.marginY;
+	const auto t0 = TightHeight(font, text) + kTextGap;
+	const auto grid = GridOf(impl.codeType);
+	const auto g5 = (grid.total > 0) ? (5. * W / grid.total) : 5.;
+	const auto c = std::max(H - t0, 1.);
+	const auto A = H - c;
+	const auto B = Y0 + c;
+
+	const auto &image = impl.image;
+	const auto w = image.width();
+	const auto h = image.height();
+	if (!image.isNull() && w > 0 && h > 0) {
+		// The last k rows hold only the guard bars' extension, which
+		// reaches down into the text band.
+		auto k = std::min(int(std::lround(h * grid.guard)), h - 1);
+		if (k < 2) {
+			k = 1;
+		}
+		if (h - k > 0) {
+			p->drawImage(
+				QRectF(
+					QPointF(std::lround(X0), std::lround(Y0)),
+					QPointF(std::lround(X0 + W), std::lround(B))),
+				image,
+				QRectF(0, 0, w, h - k));
+		}
+		if (A > 0.) {
+			auto d = int(std::lround(std::min(g5, A)));
+			if (d < 2) {
+				d = 1;
+			}
+			p->drawImage(
+				QRectF(std::lround(X0), std::lround(B), std::lround(W), d),
+				image,
+				QRectF(0, h - k, w, k));
+		}
+	}
+
+	p->setPen(style.textFg->color);
+	const auto th = std::min(t0, A);
+	if (text.isEmpty() || W <= 0. || H <= 0. || th <= 0. || !grid.total) {
+		return;
+	}
+	const auto band = QRectF(X0, B + A - th, W, th);
+	const auto chunks = eanUpcHriChunks(impl.codeType, text);
+	if (chunks.isEmpty()) {
+		p->drawText(band, int(impl.textAlign | Qt::AlignVCenter), text);
+		return;
+	}
+	const auto metrics = QFontMetricsF(p->font());
+	for (const auto &chunk : chunks) {
+		if (chunk.text.isEmpty()) {
+			continue;
+		}
+		const auto x1 = X0 + chunk.startModule / grid.total * W;
+		const auto x2 = X0 + chunk.endModule / grid.total * W;
+		const auto span = x2 - x1;
+		if (span < 1.) {
+			continue;
+		}
+		const auto tw = std::min(
+			span,
+			std::max(1., metrics.horizontalAdvance(chunk.text)));
+		const auto x = (chunk.align & Qt::AlignRight)
+			? std::max(x1 + span - tw - 1., x1)
+			: (chunk.align & Qt::AlignLeft)
+			? std::min(x1 + 1., x1 + span - tw)
+			: (x1 + (span - tw) / 2.);
+		p->drawText(
+			QRectF(x, band.y(), tw, th),
+			int(kAlignCenter),
+			chunk.text);
+	}
+}
+
+} // namespace Graphics::Item

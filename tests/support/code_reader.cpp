@@ -1,0 +1,52 @@
+#include "support/code_reader.h"
+
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <algorithm>
+
+namespace Tests {
+
+CodeRead ReadCode(const QImage &image) {
+	auto result = CodeRead();
+	if (image.isNull()) {
+		return result;
+	}
+	// Wider than the ten modules a 1-D quiet zone needs at any size the
+	// tests render.
+	const auto margin = std::max(
+		16,
+		std::max(image.width(), image.height()) / 8);
+	auto flat = QImage(
+		image.width() + 2 * margin,
+		image.height() + 2 * margin,
+		QImage::Format_Grayscale8);
+	flat.fill(Qt::white);
+	{
+		auto p = QPainter(&flat);
+		p.drawImage(margin, margin, image);
+	}
+	const auto view = ZXing::ImageView(
+		flat.constBits(),
+		flat.width(),
+		flat.height(),
+		ZXing::ImageFormat::Lum,
+		flat.bytesPerLine());
+	auto hints = ZXing::DecodeHints();
+	hints.setTryHarder(true);
+	hints.setReturnCodabarStartEnd(true);
+	const auto read = ZXing::ReadBarcode(view, hints);
+	if (!read.isValid()) {
+		return result;
+	}
+	result.found = true;
+	result.text = QString::fromStdString(read.text());
+	result.format = QString::fromStdString(ZXing::ToString(read.format()));
+	result.ecLevel = QString::fromStdString(read.ecLevel());
+	return result;
+}
+
+} // namespace Tests
