@@ -259,6 +259,10 @@ bool Base::isMirrorLinked() const {
 	return !_mirrorId.isEmpty() && _partner;
 }
 
+void Base::notifyChanged() {
+	fireChanges();
+}
+
 void Base::fireChanges() {
 	_changes.fire({});
 }
