@@ -165,6 +165,12 @@ void EditorContextForTests::Scene::doDeleteNewItem(
 	}
 }
 
+void EditorContextForTests::Scene::setExcelSelected(
+		std::shared_ptr<Data::DataExcelSelected> selected) {
+	excelSelected = selected;
+	excelSelections.push_back(std::move(selected));
+}
+
 void EditorContextForTests::Scene::doAddOldItem(
 		const QList<QGraphicsItem*> &items,
 		const QString &path,

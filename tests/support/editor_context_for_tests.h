@@ -71,6 +71,8 @@ public:
 			Graphics::Item::Base *item) override;
 		[[nodiscard]] int previousDataRow() const override;
 		[[nodiscard]] QUndoStack *undoStack() const override;
+		void setExcelSelected(
+			std::shared_ptr<Data::DataExcelSelected> selected) override;
 
 		// State the test sets.
 		QBrush selectBrush;
@@ -111,6 +113,8 @@ public:
 		int bindingRestores = 0;
 		int deleteRequests = 0;
 		int addRequests = 0;
+		// Selections the property commands handed over, in order.
+		std::vector<std::shared_ptr<Data::DataExcelSelected>> excelSelections;
 
 	private:
 		QGraphicsScene *_scene = nullptr;

@@ -132,6 +132,11 @@ public:
 	// The undo stack of the scene's canvas view; null without a view.
 	[[nodiscard]] virtual QUndoStack *undoStack() const = 0;
 
+	// The property commands of bound codes put back the Excel sheet
+	// selection the scene had before or after the edit.
+	virtual void setExcelSelected(
+		std::shared_ptr<Data::DataExcelSelected> selected) = 0;
+
 };
 
 class EditorContext {
