@@ -101,6 +101,28 @@ std::shared_ptr<Image> Image::FromRecent(const Storage::RecentImage &entry) {
 	return nullptr;
 }
 
+Storage::RecentImage Image::ToRecent(const Image &image) {
+	auto result = Storage::RecentImage();
+	result.kind = image.type();
+	if (result.kind == kLocalImage) {
+		result.path = image.localPath();
+	} else if (result.kind == kStickerImage) {
+		const auto &sticker = static_cast<const StickerImage&>(
+			image.data()).sticker;
+		if (sticker) {
+			result.stickerId = sticker->id;
+			result.stickerType = sticker->typeId.isEmpty()
+				? QString("TypeId")
+				: sticker->typeId;
+			result.stickerName = sticker->name.isEmpty()
+				? QString("Name")
+				: sticker->name;
+			result.stickerUrl = sticker->imageUrl;
+		}
+	}
+	return result;
+}
+
 LocalImage::LocalImage(const QString &path)
 : path(path)
 , processed(std::make_shared<ProccessImage>()) {

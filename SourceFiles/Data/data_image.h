@@ -70,6 +70,9 @@ public:
 	// The handle of a recent-pictures entry; null for an unknown kind.
 	[[nodiscard]] static std::shared_ptr<Image> FromRecent(
 		const Storage::RecentImage &entry);
+	// The entry stored for a handle: a sticker's empty type id and name
+	// are stored as "TypeId" and "Name".
+	[[nodiscard]] static Storage::RecentImage ToRecent(const Image &image);
 
 private:
 	std::unique_ptr<Data> _data;

@@ -145,6 +145,15 @@ void MainWidget::loadTemplateFromFile(
 	LOG(("Editor Info: no editor to open the template %1 in yet.").arg(path));
 }
 
+void MainWidget::showStickerList(
+		ShowType type,
+		Graphics::Item::Image *image) {
+	// There is no sticker picker until the sticker catalogue is built.
+	LOG(("Editor Info: no sticker picker to show yet (type %1, %2 item)."
+		).arg(int(type)
+		).arg(image ? "with an" : "without an"));
+}
+
 void MainWidget::copy() {
 }
 

@@ -5,9 +5,15 @@
 
 #include <functional>
 
+enum ShowType : int;
+
 namespace Graphics {
 class View;
 } // namespace Graphics
+
+namespace Graphics::Item {
+class Image;
+} // namespace Graphics::Item
 
 // The editor inside the main window. Placeholder until the main editor
 // window is built: it paints an empty page and carries the menu command
@@ -29,6 +35,10 @@ public:
 	// Opens a template document file in a tab; document-open requests pass
 	// -1 and an empty text.
 	void loadTemplateFromFile(const QString &path, int index, QString name);
+
+	// Opens the sticker and picture picker; with a picture item it
+	// replaces that item's picture.
+	void showStickerList(ShowType type, Graphics::Item::Image *image);
 
 	// Menu commands, in the order of their values. None hides a member of
 	// QWidget: a repaint request must not check for a new version.

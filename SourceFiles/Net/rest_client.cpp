@@ -168,7 +168,8 @@ bool Request(
 		const Headers &headers,
 		const Query *query,
 		SuccessCallback success,
-		FailureCallback failure) {
+		FailureCallback failure,
+		int64 maxBody = 0) {
 	if (HandOff(sync)) {
 		auto copied = query ? std::make_optional(*query) : std::nullopt;
 		dispatchToMainThread([=] {
@@ -180,7 +181,8 @@ bool Request(
 				headers,
 				copied ? &*copied : nullptr,
 				success,
-				failure);
+				failure,
+				maxBody);
 		});
 		return true;
 	}
@@ -189,6 +191,23 @@ bool Request(
 	if (!reply) {
 		return false;
 	}
+	if (maxBody > 0) {
+		// Aborted as soon as the body is known to be too large, so a huge
+		// answer is never held in memory; the caller hears a failure.
+		QObject::connect(
+			reply,
+			&QNetworkReply::downloadProgress,
+			reply,
+			[=](qint64 received, qint64 total) {
+				if (received > maxBody || total > maxBody) {
+					reply->abort();
+				}
+			},
+			Qt::DirectConnection);
+	}
+	const auto tooLarge = [=](const QByteArray &answer) {
+		return (maxBody > 0) && (answer.size() > maxBody);
+	};
 	const auto lengthTest = (operation == Operation::Get);
 	if (sync) {
 		WaitFinished(reply, (operation == Operation::Get)
@@ -197,7 +216,8 @@ bool Request(
 		const auto answer = reply->readAll();
 		const auto failed = (reply->error() != QNetworkReply::NoError)
 			|| RedirectOrStatus300(reply)
-			|| (lengthTest && LengthMismatch(reply, answer));
+			|| (lengthTest && LengthMismatch(reply, answer))
+			|| tooLarge(answer);
 		const auto error = reply->error();
 		reply->close();
 		delete reply;
@@ -218,8 +238,8 @@ bool Request(
 		// A body that disagrees with its length is reported, so an
 		// asynchronous caller never waits for an answer that never comes.
 		const auto cut = (error == QNetworkReply::NoError)
-			&& lengthTest
-			&& LengthMismatch(reply, answer);
+			&& ((lengthTest && LengthMismatch(reply, answer))
+				|| tooLarge(answer));
 		reply->close();
 		reply->deleteLater();
 		if (error != QNetworkReply::NoError || cut) {
@@ -272,7 +292,8 @@ bool RestClient::get(
 		const Headers &headers,
 		const Query &query,
 		SuccessCallback success,
-		FailureCallback failure) {
+		FailureCallback failure,
+		int64 maxBody) {
 	return Request(
 		Operation::Get,
 		url,
@@ -281,7 +302,8 @@ bool RestClient::get(
 		headers,
 		&query,
 		std::move(success),
-		std::move(failure));
+		std::move(failure),
+		maxBody);
 }
 
 bool RestClient::post(

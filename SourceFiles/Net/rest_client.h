@@ -52,14 +52,16 @@ public:
 	// A failed synchronous get, post or put reports the network error, or
 	// 0 when the answer was a redirect, status 300, or (get) shorter or
 	// longer than its Content-Length. Asynchronous forms hand a redirect
-	// to success with its body.
+	// to success with its body. A get with a positive `maxBody` fails as
+	// soon as its body is known to be longer than that.
 	static bool get(
 		const QString &url,
 		bool sync,
 		const Headers &headers,
 		const Query &query,
 		SuccessCallback success,
-		FailureCallback failure);
+		FailureCallback failure,
+		int64 maxBody = 0);
 	static bool post(
 		const QString &url,
 		const QByteArray &body,

@@ -1,6 +1,9 @@
 #include "RightBar/sticker.h"
 
 #include "Data/data_document.h"
+#include "ui/style/style_core_scale.h"
+
+#include <QtSvg/QSvgRenderer>
 
 #include <algorithm>
 
@@ -28,6 +31,20 @@ Sticker::~Sticker() = default;
 
 QString Sticker::Folder() {
 	return QString("Tavrio/File/Stickers");
+}
+
+void Sticker::loadListShowImage(QSize size) {
+	listShowSize = size;
+	if (!document || size.isEmpty()) {
+		return;
+	}
+	const auto ratio = style::DevicePixelRatio();
+	auto image = document->image(size * ratio, isFill, thickness, false);
+	if (image.isNull()) {
+		return;
+	}
+	listShowImage = QPixmap::fromImage(std::move(image));
+	listShowImage.setDevicePixelRatio(ratio);
 }
 
 } // namespace RightBar::Sticker

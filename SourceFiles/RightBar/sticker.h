@@ -1,8 +1,14 @@
 #pragma once
 
+#include "rpl/event_stream.h"
+
+#include <QtCore/QSize>
 #include <QtCore/QString>
+#include <QtGui/QPixmap>
 
 #include <memory>
+
+class QSvgRenderer;
 
 namespace Data {
 class Document;
@@ -33,6 +39,11 @@ public:
 	// The sticker folder, relative to the working folder.
 	[[nodiscard]] static QString Folder();
 
+	// Keeps `size` as the list thumbnail size and draws the thumbnail
+	// from the picture at the screen's pixel ratio; nothing more while
+	// the picture is not available.
+	void loadListShowImage(QSize size);
+
 	int id = 0;
 	QString typeId;
 	QString name;
@@ -41,6 +52,18 @@ public:
 	bool isFill = true;
 	int thickness = kMinThickness;
 	std::shared_ptr<Data::Document> document;
+
+	// The list thumbnail and the size it was asked at (0 x 0 until then).
+	QSize listShowSize = QSize(0, 0);
+	QPixmap listShowImage;
+
+	// The restyled drawing a picture item renders, for the rounded size
+	// of its content; dropped when the fill or the thickness change.
+	std::shared_ptr<QSvgRenderer> svgRenderer;
+	QSize svgRendererSize;
+
+	// Fires when the picture's look changed; the sticker list listens.
+	rpl::event_stream<> changes;
 
 };
 

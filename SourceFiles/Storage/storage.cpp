@@ -93,6 +93,23 @@ bool ReadRecentImage(const QByteArray &bytes, RecentImage &result) {
 	return CheckStreamStatus(stream);
 }
 
+QByteArray SerializeRecentImage(const RecentImage &entry) {
+	auto result = QByteArray();
+	auto stream = QDataStream(&result, QIODevice::WriteOnly);
+	stream.setVersion(kStreamVersion);
+	stream << entry.kind;
+	if (entry.kind == RecentImage::kLocalImage) {
+		stream << entry.path;
+	} else if (entry.kind == RecentImage::kSticker) {
+		stream
+			<< entry.stickerId
+			<< entry.stickerType
+			<< entry.stickerName
+			<< entry.stickerUrl;
+	}
+	return result;
+}
+
 QString DecodePlainText(const QByteArray &bytes) {
 	const auto text = QString::fromUtf8(bytes);
 	const auto trimmed = text.trimmed();
@@ -165,6 +182,26 @@ std::vector<RecentImage> ReadRecentImages(const QString &path) {
 		result.push_back(std::move(entry));
 	}
 	return result;
+}
+
+bool WriteRecentImages(
+		const QString &path,
+		const std::vector<RecentImage> &entries) {
+	auto file = QSaveFile(path);
+	if (!file.open(QIODevice::WriteOnly)) {
+		LOG(("Storage Error: Could not open '%1' for writing.").arg(path));
+		return false;
+	}
+	auto stream = QDataStream(&file);
+	stream.setVersion(kStreamVersion);
+	for (const auto &entry : entries) {
+		stream << SerializeRecentImage(entry);
+	}
+	if (stream.status() != QDataStream::Ok || !file.commit()) {
+		LOG(("Storage Error: Could not commit '%1'.").arg(path));
+		return false;
+	}
+	return true;
 }
 
 bool Storage::writeTemplate(const QString &path, const QString &text) {

@@ -50,6 +50,12 @@ struct RecentImage {
 // Empty when the file cannot be opened.
 [[nodiscard]] std::vector<RecentImage> ReadRecentImages(const QString &path);
 
+// Replaces the recent pictures file at `path` by the entries, newest
+// first; false when it could not be written (the old file then stays).
+[[nodiscard]] bool WriteRecentImages(
+	const QString &path,
+	const std::vector<RecentImage> &entries);
+
 // The local files service: the recent pictures, the settings file and the
 // local text files (plain JSON, Base64 or signed).
 class Storage final {
@@ -77,6 +83,8 @@ private:
 
 class Storage::Impl final {
 public:
+	static constexpr auto kMaxRecentImages = 200;
+
 	explicit Impl(Core::Settings &settings);
 
 	// Plain JSON, Base64 text or a signed file with one encrypted text;
@@ -92,6 +100,15 @@ public:
 
 	// Drops the local pictures whose files are gone.
 	void removeNotExistsImage();
+
+	// Puts the picture at the front of the recent pictures, dropping its
+	// older entries, the local pictures whose files are gone and what
+	// lies beyond kMaxRecentImages, and writes the file. The caller fires
+	// recentImagesChanged().
+	void addRecentImage(std::shared_ptr<Data::Image> image);
+	// False when the file could not be written (it is then left as it
+	// was).
+	[[nodiscard]] bool writeRecentImages() const;
 
 	[[nodiscard]] std::vector<std::shared_ptr<Data::Image>> &recentImages();
 	[[nodiscard]] rpl::event_stream<> &recentImagesChanged();

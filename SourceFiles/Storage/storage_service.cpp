@@ -72,6 +72,38 @@ void Storage::Impl::removeNotExistsImage() {
 		_recentImages.end());
 }
 
+void Storage::Impl::addRecentImage(std::shared_ptr<Data::Image> image) {
+	Expects(image != nullptr);
+
+	const auto entry = Data::Image::ToRecent(*image);
+	_recentImages.erase(
+		std::remove_if(
+			_recentImages.begin(),
+			_recentImages.end(),
+			[&](const std::shared_ptr<Data::Image> &other) {
+				return (Data::Image::ToRecent(*other) == entry);
+			}),
+		_recentImages.end());
+	_recentImages.insert(_recentImages.begin(), std::move(image));
+	removeNotExistsImage();
+	if (_recentImages.size() > std::size_t(kMaxRecentImages)) {
+		_recentImages.resize(kMaxRecentImages);
+	}
+	if (!_recentImages.empty()) {
+		// A failure is logged; the list stays current for this run.
+		[[maybe_unused]] const auto written = writeRecentImages();
+	}
+}
+
+bool Storage::Impl::writeRecentImages() const {
+	auto entries = std::vector<RecentImage>();
+	entries.reserve(_recentImages.size());
+	for (const auto &image : _recentImages) {
+		entries.push_back(Data::Image::ToRecent(*image));
+	}
+	return WriteRecentImages(recentImageFile(), entries);
+}
+
 Storage &instance() {
 	Expects(Instance != nullptr);
 

@@ -7,6 +7,9 @@
 #include "storage_test_helpers.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -632,6 +635,40 @@ TEST_F(StorageTest, RecentFileGivesTheEntriesAsStored) {
 	sticker.stickerName = "star";
 	sticker.stickerUrl = "https://p/star";
 	EXPECT_EQ(read[1], sticker);
+}
+
+TEST_F(StorageTest, RecentFileIsWrittenAsTheReaderReadsIt) {
+	const auto path = Storage::Storage::Impl::recentImageFile();
+	auto local = Storage::RecentImage();
+	local.kind = Storage::RecentImage::kLocalImage;
+	local.path = "/p";
+	auto sticker = Storage::RecentImage();
+	sticker.kind = Storage::RecentImage::kSticker;
+	sticker.stickerId = 5;
+	sticker.stickerType = "t";
+	sticker.stickerName = "n";
+	sticker.stickerUrl = "u";
+	QDir().mkpath(QFileInfo(path).absolutePath());
+	ASSERT_TRUE(Storage::WriteRecentImages(path, { sticker, local }));
+
+	// Each record: its length, then the kind and the fields, big-endian,
+	// strings as byte length and UTF-16.
+	const auto golden = QByteArray::fromHex(
+		"0000001a" "00000002" "00000005"
+		"00000002" "0074" "00000002" "006e" "00000002" "0075"
+		"0000000c" "00000001" "00000004" "002f0070");
+	auto file = QFile(path);
+	ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+	EXPECT_EQ(file.readAll().toHex(), golden.toHex());
+	file.close();
+	EXPECT_EQ(
+		Storage::ReadRecentImages(path),
+		(std::vector<Storage::RecentImage>{ sticker, local }));
+
+	// A folder that cannot take the file leaves nothing behind.
+	EXPECT_FALSE(Storage::WriteRecentImages(
+		_folder.path() + "missing/recent",
+		{ local }));
 }
 
 TEST_F(StorageTest, InstanceIsTheLiveService) {

@@ -223,6 +223,8 @@ int EditorContextForTests::Scene::previousDataRow() const {
 
 QUndoStack *EditorContextForTests::Scene::undoStack() const {
 	return stack;
+bool EditorContextForTests::Scene::isPrintScene() const {
+	return printScene;
 }
 
 EditorContextForTests::EditorContextForTests()
@@ -283,6 +285,12 @@ QWidget *EditorContextForTests::mainWindow() const {
 
 Qt::KeyboardModifiers EditorContextForTests::keyboardModifiers() const {
 	return _modifiers;
+}
+
+void EditorContextForTests::showStickerList(
+		ShowType type,
+		Graphics::Item::Image *item) {
+	stickerListRequests.push_back({ type, item });
 }
 
 void EditorContextForTests::setCurrentScene(QGraphicsScene *scene) {

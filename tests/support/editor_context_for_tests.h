@@ -59,6 +59,7 @@ public:
 		[[nodiscard]] int shownDataRow() const override;
 		[[nodiscard]] rpl::producer<int> dataRowChanges() const override;
 		void onToolBarClicked(int index) override;
+		[[nodiscard]] bool isPrintScene() const override;
 
 		void doDeleteNewItem(const QList<QGraphicsItem*> &items) override;
 		void doAddOldItem(
@@ -92,6 +93,7 @@ public:
 		QRectF backgroundRect;
 		int dataRow = -1;
 		rpl::event_stream<int> dataRows;
+		bool printScene = false;
 
 		// What the items asked of the scene and its view.
 		int selectionBoundUpdates = 0;
@@ -136,6 +138,7 @@ public:
 	void updateContinuousLabelWidth() override;
 	[[nodiscard]] QWidget *mainWindow() const override;
 	[[nodiscard]] Qt::KeyboardModifiers keyboardModifiers() const override;
+	void showStickerList(ShowType type, Graphics::Item::Image *item) override;
 
 	void setCurrentScene(QGraphicsScene *scene);
 	// The zoom of the current view and of every scene's view.
@@ -147,6 +150,12 @@ public:
 	// How often the items asked the current view to size a continuous
 	// label again.
 	int continuousWidthUpdates = 0;
+	// Each picker request in order: the show type and the picture item.
+	struct StickerListRequest {
+		ShowType type = ShowTypePalette;
+		Graphics::Item::Image *item = nullptr;
+	};
+	std::vector<StickerListRequest> stickerListRequests;
 	// The settings the items read; Global::settings() while alive.
 	Core::Settings settings;
 

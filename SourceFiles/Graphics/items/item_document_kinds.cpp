@@ -3,18 +3,25 @@
 #include "Data/data_font.h"
 #include "Data/data_image.h"
 #include "Graphics/items/item_font.h"
+#include "Net/rest_client.h"
 #include "RightBar/sticker.h"
+#include "Storage/file_download.h"
 #include "Util/json_util.h"
 #include "base/base_file_utilities.h"
 #include "base/debug_log.h"
 #include "core/settings.h"
 #include "ui/image/image_prepare.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRect>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
 #include <QtCore/QUuid>
 #include <QtSvg/QSvgRenderer>
 
@@ -266,37 +273,32 @@ void WriteBinding(
 	return gWorkingDir + "Tavrio/File/User/";
 }
 
-// The local copy of a picture address in the sticker folder; empty when
-// the address names no file we may store.
-[[nodiscard]] QString LocalCopyPath(const QString &url) {
-	const auto name = base::FileNameFromUrl(url);
-	if (name.isEmpty()) {
-		return QString();
-	}
-	auto folder = Data::Image::stickersSavePath();
-	if (folder.isEmpty()) {
-		folder = QStandardPaths::writableLocation(
-			QStandardPaths::PicturesLocation);
-	}
-	QDir().mkpath(folder);
-	return QString("%1/%2").arg(folder, name);
+// An address we may fetch a picture from: http or https with a host.
+[[nodiscard]] bool IsWebAddress(const QUrl &url) {
+	const auto scheme = url.scheme().toLower();
+	return url.isValid()
+		&& !url.host().isEmpty()
+		&& (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-[[nodiscard]] QString FetchedPicture(const QString &url) {
-	const auto local = LocalCopyPath(url);
-	if (local.isEmpty()) {
-		LOG(("Element Error: picture address names no file."));
-		return QString();
-	} else if (QFile::exists(local)) {
-		return local;
+// The file name of an address's copy in the sticker folder. Names that
+// the checker refuses, and those of the folder's own files, become the
+// SHA-256 of the address with the name's extension.
+[[nodiscard]] QString CopyFileName(const QString &address) {
+	const auto name = base::FileNameFromUrl(address);
+	if (!name.isEmpty()
+		&& name.compare("recent", Qt::CaseInsensitive) != 0
+		&& name.compare("Sticker.json", Qt::CaseInsensitive) != 0) {
+		return name;
 	}
-	auto result = QString();
-	Data::Image::downloadImage([&](bool ok, QString path) {
-		if (ok) {
-			result = path;
-		}
-	}, url, local);
-	return result;
+	static const auto kExtension = QRegularExpression("^[A-Za-z0-9]{1,8}$");
+	const auto suffix = QFileInfo(QUrl(address).path()).suffix();
+	const auto hash = QCryptographicHash::hash(
+		address.toUtf8(),
+		QCryptographicHash::Sha256).toHex();
+	return kExtension.match(suffix).hasMatch()
+		? QString::fromLatin1(hash) + '.' + suffix
+		: QString::fromLatin1(hash);
 }
 
 [[nodiscard]] QString RestoreEmbedded(const QByteArray &bytes) {
@@ -701,12 +703,80 @@ QByteArray ImageDoc::ReadPictureBytes(const QString &path) {
 	return DecodesAsPicture(bytes, IsSvgPath(path)) ? bytes : QByteArray();
 }
 
+QString ImageDoc::PictureCopyPath(const QString &address) {
+	if (!IsWebAddress(QUrl(address, QUrl::StrictMode))) {
+		return QString();
+	}
+	auto folder = Data::Image::stickersSavePath();
+	if (folder.isEmpty()) {
+		folder = QStandardPaths::writableLocation(
+			QStandardPaths::PicturesLocation);
+	}
+	return QString("%1/%2").arg(folder, CopyFileName(address));
+}
+
+bool ImageDoc::needsFetch() const {
+	if (isSticker()) {
+		return false;
+	}
+	const auto copy = PictureCopyPath(data);
+	return !copy.isEmpty() && !QFile::exists(copy);
+}
+
+void ImageDoc::FetchPicture(const QString &address, Fn<void(bool)> done) {
+	const auto copy = PictureCopyPath(address);
+	if (copy.isEmpty()) {
+		done(false);
+		return;
+	}
+	const auto url = QUrl(address, QUrl::StrictMode);
+	auto query = Net::Query();
+	for (const auto &[key, value] : QUrlQuery(url).queryItems(
+			QUrl::FullyDecoded)) {
+		query.insert(key, value);
+	}
+	const auto failed = [=](QNetworkReply::NetworkError error) {
+		LOG(("Element Error: picture fetch failed, error %1.").arg(error));
+		done(false);
+	};
+	const auto arrived = [=](QByteArray body) {
+		if (!DecodesAsPicture(body, IsSvgPath(copy))) {
+			LOG(("Element Error: fetched picture does not decode."));
+			done(false);
+			return;
+		}
+		// Written aside and renamed, so a broken transfer never leaves
+		// a file that a later document would take for the picture.
+		QDir().mkpath(QFileInfo(copy).absolutePath());
+		auto file = QSaveFile(copy);
+		if (!file.open(QIODevice::WriteOnly)
+			|| file.write(body) != body.size()
+			|| !file.commit()) {
+			DEBUG_LOG(("Failed to write file: %1").arg(copy));
+			done(false);
+			return;
+		}
+		done(true);
+	};
+	const auto sent = Net::RestClient::get(
+		url.toString(QUrl::RemoveQuery | QUrl::FullyEncoded),
+		false,
+		Net::Headers(),
+		query,
+		arrived,
+		failed,
+		Storage::kMaxFileInMemory);
+	if (!sent) {
+		done(false);
+	}
+}
+
 QString ImageDoc::resolvePicture() {
 	auto path = data;
-	if (path.startsWith("http")) {
-		path = FetchedPicture(path);
+	if (const auto copy = PictureCopyPath(path); !copy.isEmpty()) {
+		path = copy;
 	}
-	auto bytes = path.isEmpty() ? QByteArray() : ReadPictureBytes(path);
+	auto bytes = ReadPictureBytes(path);
 	if (bytes.isEmpty() && !pictureBytes.isEmpty()) {
 		path = RestoreEmbedded(pictureBytes);
 		bytes = path.isEmpty() ? QByteArray() : ReadPictureBytes(path);
@@ -756,10 +826,10 @@ std::optional<ImageDoc> ImageDoc::fromJson(
 	if (read.hasValue("filterType")) {
 		result.filterType = read("filterType").int_value();
 	}
+	// A contrast outside 0 to 255 is kept: such a picture is shown as it
+	// is, unconverted.
 	const auto contrast = read("contrast").int_value();
-	result.contrast = (contrast == 0)
-		? kDefaultContrast
-		: std::clamp(contrast, 0, 255);
+	result.contrast = (contrast == 0) ? kDefaultContrast : contrast;
 	result.aspectRatio = read.boolOr("isAspectRatio", true);
 	if (read.hasValue("thickness")) {
 		result.thickness = std::clamp(

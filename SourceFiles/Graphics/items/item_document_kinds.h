@@ -2,6 +2,7 @@
 
 #include "Graphics/items/item_document.h"
 #include "Util/code_util.h"
+#include "base/basic_types.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QRectF>
@@ -160,7 +161,8 @@ struct ImageDoc {
 	// some other local file never carries that file away.
 	QByteArray pictureBytes;
 	int filterType = 1; // 0 grey with the contrast, else black and white
-	int contrast = kDefaultContrast; // 0 to 255
+	// 0 to 255; a stored value outside keeps the picture unconverted.
+	int contrast = kDefaultContrast;
 	bool aspectRatio = true;
 	int stickerId = 0;
 	QString typeIds;
@@ -171,13 +173,29 @@ struct ImageDoc {
 		return type != Core::GraphicsType::Picture;
 	}
 
-	// Picture only: the local file that shows it. An address is looked up
-	// in the sticker folder under its file name and fetched there when
-	// missing; a picture that does not load is restored from the embedded
-	// bytes into the user folder; failing both, the default picture.
-	// Sets `data` to that file and `pictureBytes` to its bytes (empty for
-	// the default picture). May wait for the download.
+	// Picture only: the local file that shows it, without waiting. A web
+	// address is looked up in the sticker folder (see PictureCopyPath());
+	// a picture that does not load is restored from the embedded bytes
+	// into the user folder; failing both, the default picture. Sets
+	// `data` to that file and `pictureBytes` to its bytes (empty for the
+	// default picture).
 	QString resolvePicture();
+
+	// Picture only: `data` is a web address whose copy is not in the
+	// sticker folder yet; FetchPicture() brings it.
+	[[nodiscard]] bool needsFetch() const;
+
+	// The copy of an http or https address in the sticker folder, under
+	// the address's file name (or the SHA-256 of the address with the
+	// name's extension when that name is refused or is one of the
+	// folder's own files); empty for any other text.
+	[[nodiscard]] static QString PictureCopyPath(const QString &address);
+
+	// Fetches the address into its copy, asynchronously: the body is
+	// refused beyond Storage::kMaxFileInMemory and the copy is written
+	// only when the body decodes as a picture. `done` gets whether the
+	// copy was written, on the main thread.
+	static void FetchPicture(const QString &address, Fn<void(bool)> done);
 
 	// The picture source of the item: the resolved picture file, or the
 	// sticker of the catalogue.

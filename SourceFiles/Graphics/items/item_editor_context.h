@@ -20,9 +20,18 @@ namespace Data {
 class DataExcelSelected;
 } // namespace Data
 
+// Where the sticker and picture picker is opened from; with Item it
+// replaces the picture of the given picture item.
+enum ShowType : int {
+	ShowTypePalette = 0,
+	ShowTypeProperty = 1,
+	ShowTypeItem = 2,
+};
+
 namespace Graphics::Item {
 
 class Base;
+class Image;
 
 // Canvas items never walk the application, the main widget or the tabs to
 // find their editor: everything they need of the editing scene and of the
@@ -137,6 +146,10 @@ public:
 	virtual void setExcelSelected(
 		std::shared_ptr<Data::DataExcelSelected> selected) = 0;
 
+	// True for the scene the print dialog builds for its preview and for
+	// printing: pictures are resampled to the printer's pixels there.
+	[[nodiscard]] virtual bool isPrintScene() const = 0;
+
 };
 
 class EditorContext {
@@ -169,6 +182,9 @@ public:
 
 	// The main window: parent of item tooltips, host of toasts.
 	[[nodiscard]] virtual QWidget *mainWindow() const = 0;
+
+	// Opens the sticker and picture picker of the main widget.
+	virtual void showStickerList(ShowType type, Image *item) = 0;
 
 	// The modifiers the selection rules read; the application's own by
 	// default.

@@ -47,6 +47,10 @@ public:
 	[[nodiscard]] Ui::ToolTipWidget *toolTip() const {
 		return _tooltip;
 	}
+	// Ends with the button, which its scene may delete first.
+	[[nodiscard]] rpl::lifetime &lifetime() {
+		return _lifetime;
+	}
 
 protected:
 	void hoverEnterEvent(QGraphicsSceneHoverEvent *e) override;

@@ -1,0 +1,708 @@
+#include "Graphics/items/item_image.h"
+
+#include "Data/data_document.h"
+#include "Data/data_image.h"
+#include "Graphics/items/item_document_kinds.h"
+#include "Graphics/items/item_editor_context.h"
+#include "Graphics/items/item_top_button.h"
+#include "RightBar/sticker.h"
+#include "Storage/storage.h"
+#include "Util/dither_helper.h"
+#include "Util/image_util.h"
+#include "crl/crl_wait.h"
+#include "styles/style_Graphics.h"
+#include "ui/style/style_core_scale.h"
+#include "ui/widgets/tooltip.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtSvg/QSvgRenderer>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsSceneMouseEvent>
+
+#include <algorithm>
+
+namespace Graphics::Item {
+namespace {
+
+constexpr auto kTopButtonDelay = crl::time(10);
+constexpr auto kCornerHandles = DirectTopLeft
+	| DirectTopRight
+	| DirectBottomLeft
+	| DirectBottomRight;
+
+[[nodiscard]] double Margin() {
+	return ElementContentMargin();
+}
+
+[[nodiscard]] int HalfMargin() {
+	return ElementHalfMargin();
+}
+
+[[nodiscard]] RightBar::Sticker::Sticker *StickerOf(
+		const std::shared_ptr<Data::Image> &image) {
+	if (!image || image->type() != Data::Image::kStickerImage) {
+		return nullptr;
+	}
+	return static_cast<const Data::StickerImage&>(
+		image->data()).sticker.get();
+}
+
+[[nodiscard]] bool IsLocal(const std::shared_ptr<Data::Image> &image) {
+	return image && (image->type() == Data::Image::kLocalImage);
+}
+
+[[nodiscard]] std::shared_ptr<Data::Image> DefaultPicture() {
+	return std::make_shared<Data::Image>(QString(ImageDoc::kDefaultPicture));
+}
+
+// Every item owns its sticker record: the fill, thickness and cached
+// drawing are its own.
+[[nodiscard]] std::shared_ptr<Data::Image> CopySticker(
+		const RightBar::Sticker::Sticker &sticker,
+		bool aspectRatio,
+		bool fill,
+		int thickness) {
+	return std::make_shared<Data::Image>(
+		std::make_shared<RightBar::Sticker::Sticker>(
+			sticker.id,
+			sticker.typeId.isEmpty() ? QString("TypeId") : sticker.typeId,
+			sticker.name.isEmpty() ? QString("Name") : sticker.name,
+			sticker.imageUrl,
+			aspectRatio,
+			fill,
+			thickness));
+}
+
+// The restyled drawing of a sticker file fitted to `size`; null when the
+// file is empty or no drawing.
+[[nodiscard]] std::shared_ptr<QSvgRenderer> StickerRenderer(
+		const QString &path,
+		QSize size,
+		bool fill,
+		int thickness) {
+	auto file = QFile(path);
+	if (size.width() < 1
+		|| size.height() < 1
+		|| !file.open(QIODevice::ReadOnly)) {
+		return nullptr;
+	}
+	const auto content = file.readAll();
+	if (content.isEmpty()) {
+		return nullptr;
+	}
+	auto original = QSvgRenderer(content);
+	if (!original.isValid()) {
+		return nullptr;
+	}
+	const auto own = original.defaultSize();
+	const auto box = original.viewBoxF();
+	const auto base = (own.width() > 0 && own.height() > 0)
+		? own
+		: box.size().toSize();
+	const auto target = base.isValid()
+		? base.scaled(size, Qt::KeepAspectRatio)
+		: size;
+	const auto restyled = Util::ImageUtil::applySvgFillStyle(
+		content,
+		fill,
+		target,
+		box,
+		thickness);
+	if (restyled.isEmpty()) {
+		return nullptr;
+	}
+	auto result = std::make_shared<QSvgRenderer>(restyled);
+	if (!result->isValid()) {
+		return nullptr;
+	}
+	result->setAspectRatioMode(Qt::IgnoreAspectRatio);
+	return result;
+}
+
+void RenderInto(QPainter *painter, QSvgRenderer &renderer, const QRectF &r) {
+	painter->save();
+	painter->setRenderHint(QPainter::Antialiasing, true);
+	renderer.render(painter, r);
+	painter->restore();
+}
+
+// Black and white from a grey picture: the grey buffer of the picture on
+// white, cut at the middle.
+[[nodiscard]] QImage Threshold(const QImage &grey, int contrast) {
+	const auto white = Util::DitherHelper::flattenOnWhite(grey);
+	if (white.isNull()) {
+		return grey;
+	}
+	const auto buffer = Util::DitherHelper::createGrayBuffer(white, contrast);
+	auto result = QImage(white.size(), QImage::Format_Grayscale8);
+	if (result.isNull()) {
+		return grey;
+	}
+	result.setDevicePixelRatio(grey.devicePixelRatio());
+	const auto width = result.width();
+	for (auto y = 0, height = result.height(); y != height; ++y) {
+		const auto from = buffer.data() + std::size_t(y) * width;
+		const auto to = result.scanLine(y);
+		for (auto x = 0; x != width; ++x) {
+			to[x] = (from[x] > 127) ? 255 : 0;
+		}
+	}
+	return result;
+}
+
+} // namespace
+
+Image::Image() {
+	setAcceptHoverEvents(true);
+	setAcceptedMouseButtons(Qt::LeftButton);
+}
+
+Image::Image(QPointF position) : Image() {
+	const auto &st = st::defaultImageItem;
+	const auto initial = getInitHeight();
+	const auto side = (initial >= st.defaultHeight)
+		? QSizeF(st.defaultWidth, st.defaultHeight)
+		: QSizeF(initial, initial);
+	setRect(QRectF(QPointF(), side + QSizeF(Margin(), Margin())), true);
+	setPos(position);
+	updateImageData(DefaultPicture(), false, false);
+}
+
+Image::Image(ImageDoc &&doc) : Image() {
+	const auto &frame = doc.frame;
+	setZValue(frame.z);
+	setRect(QRectF(
+		0.,
+		0.,
+		frame.rect.width() + Margin(),
+		frame.rect.height() + Margin()), false);
+	setPos(frame.rect.x() - HalfMargin(), frame.rect.y() - HalfMargin());
+	_filterType = doc.filterType;
+	_contrast = doc.contrast;
+	_isAspectRatio = doc.aspectRatio;
+	_thickness = std::clamp(doc.thickness, kMinThickness, kMaxThickness);
+	_isFill = doc.fill;
+	const auto locked = frame.locked;
+	const auto rotation = frame.rotation;
+	const auto mirrorSelected = frame.mirrorSelected;
+	const auto mirrorId = frame.mirrorId;
+	if (doc.needsFetch()) {
+		fetchPicture(std::move(doc));
+	} else {
+		setSource(doc.makeSource(), false, true);
+	}
+	setLocked(locked);
+	const auto center = boundingRect().center();
+	const auto before = mapToScene(center);
+	setTransformOriginPoint(center);
+	setPos(pos() + (before - mapToScene(center)));
+	setRotation(rotation);
+	setIsMirrorSelected(mirrorSelected);
+	setMirrorId(mirrorId);
+}
+
+std::unique_ptr<Image> Image::fromJson(
+		const ElementObject &object,
+		double scale) {
+	auto doc = ImageDoc::fromJson(object, scale);
+	if (!doc) {
+		return nullptr;
+	}
+	return std::unique_ptr<Image>(new Image(std::move(*doc)));
+}
+
+Image::~Image() {
+	if (const auto button = _topButton) {
+		_topButton = nullptr;
+		if (const auto scene = button->scene()) {
+			scene->removeItem(button);
+		}
+		delete button;
+	}
+}
+
+int Image::ID() const {
+	return StickerOf(_image)
+		? Core::GraphicsType::Sticker
+		: Core::GraphicsType::Picture;
+}
+
+int Image::part() const {
+	return kCornerHandles;
+}
+
+// Fetching.
+
+void Image::fetchPicture(ImageDoc &&doc) {
+	_placeholder = DefaultPicture();
+	setSource(_placeholder, false, true);
+	const auto address = doc.data;
+	_pending = std::make_unique<ImageDoc>(std::move(doc));
+	const auto weak = QPointer<Image>(this);
+	ImageDoc::FetchPicture(address, [=](bool) {
+		if (weak) {
+			weak->fetchFinished();
+		}
+	});
+}
+
+void Image::fetchFinished() {
+	if (!_pending) {
+		return;
+	}
+	auto doc = std::move(*_pending);
+	_pending = nullptr;
+	const auto placeholder = std::exchange(_placeholder, nullptr);
+	// A picture chosen meanwhile stays; a locked item still shows what
+	// its document holds.
+	if (_image == placeholder) {
+		setSource(doc.makeSource(), false, true);
+	}
+}
+
+// Picture.
+
+void Image::updateImageData(
+		std::shared_ptr<Data::Image> source,
+		bool recordAsRecent,
+		bool keepRect) {
+	if (!source || isLocked() || source == _image || _updatingTwin) {
+		return;
+	}
+	setSource(std::move(source), recordAsRecent, keepRect);
+}
+
+void Image::setSource(
+		std::shared_ptr<Data::Image> source,
+		bool recordAsRecent,
+		bool keepRect) {
+	if (!source) {
+		return;
+	}
+	const auto given = source;
+	if (const auto sticker = StickerOf(source)) {
+		source = CopySticker(*sticker, _isAspectRatio, _isFill, _thickness);
+	}
+	_image = std::move(source);
+	_picture = _image->image(QSize());
+	_pixelWidth = _picture.width();
+	_pixelHeight = _picture.height();
+	_sourceCopy = _image->clone();
+	if (IsLocal(_image)) {
+		contrastConvert();
+	}
+	if (!keepRect) {
+		const auto &st = st::defaultImageItem;
+		const auto current = rect();
+		auto height = std::min({
+			double(_picture.height()),
+			double(getInitHeight()),
+			double(st.defaultHeight) });
+		height = std::max(height, minimumSize().height());
+		const auto width = _isAspectRatio
+			? (widthDivHeight() * height + Margin())
+			: current.width();
+		setRect(QRectF(current.x(), current.y(), width, height + Margin()));
+	}
+	update();
+	if (recordAsRecent) {
+		auto recent = _image;
+		if (const auto sticker = StickerOf(_image)) {
+			recent = CopySticker(
+				*sticker,
+				sticker->isAspectRatio,
+				sticker->isFill,
+				sticker->thickness);
+		}
+		auto &storage = Storage::instance().impl();
+		storage.addRecentImage(std::move(recent));
+		storage.recentImagesChanged().fire({});
+		fireChanges();
+	}
+	if (const auto twin = imageTwin()) {
+		_updatingTwin = true;
+		twin->updateImageData(given, true, false);
+		_updatingTwin = false;
+	}
+}
+
+Image *Image::imageTwin() const {
+	if (mirrorId().isEmpty()) {
+		return nullptr;
+	}
+	return dynamic_cast<Image*>(mirrorPartner());
+}
+
+void Image::contrastConvert() {
+	if (!_sourceCopy || !_image || !IsLocal(_image)) {
+		return;
+	}
+	const auto original = _sourceCopy->image(QSize());
+	if (original.isNull() || _image->image(QSize()).isNull()) {
+		return;
+	}
+	const auto source = original.convertToFormat(QImage::Format_ARGB32);
+	const auto grey = Util::DitherHelper::grayscaleWithContrast(
+		source,
+		_contrast);
+	const auto result = (_filterType == 0 || grey.isNull())
+		? grey
+		: Threshold(grey, _contrast);
+	if (result.isNull()) {
+		return;
+	}
+	static_cast<const Data::LocalImage&>(
+		_image->data()).processed->image = result;
+	update();
+}
+
+void Image::setContrast(int contrast, bool unused) {
+	if (unsigned(contrast) > 255U) {
+		return;
+	}
+	_contrast = contrast;
+	contrastConvert();
+	fireChanges();
+}
+
+void Image::setImageParameters(int filterType, int contrast) {
+	_filterType = filterType;
+	_contrast = contrast;
+}
+
+// Geometry.
+
+double Image::widthDivHeight() const {
+	if (!_isAspectRatio) {
+		return 0.;
+	}
+	const auto natural = _image ? _image->image(QSize()) : QImage();
+	if (natural.isNull()) {
+		return 1.;
+	} else if (_pixelWidth != 0 && _pixelHeight != 0) {
+		return double(_pixelWidth) / _pixelHeight;
+	}
+	return double(natural.width()) / natural.height();
+}
+
+QRectF Image::rectForAspectRatio(QRectF rect) const {
+	auto ratio = 0.;
+	if (_pixelWidth > 0 && _pixelHeight > 0) {
+		ratio = double(_pixelWidth) / _pixelHeight;
+	} else {
+		const auto natural = _image ? _image->image(QSize()) : QImage();
+		if (natural.isNull()) {
+			return rect;
+		}
+		ratio = double(natural.width()) / natural.height();
+	}
+	if (!(ratio > 0.)) {
+		return rect;
+	}
+	const auto b = Margin();
+	return QRectF(
+		rect.x(),
+		rect.y(),
+		rect.width(),
+		std::max(rect.width() - b, 0.) / ratio + b);
+}
+
+void Image::setAspectRatio(bool on, bool adjust) {
+	const auto old = _isAspectRatio;
+	_isAspectRatio = on;
+	if (adjust && on && !old) {
+		auto before = mapToScene(rect().topLeft());
+		setRect(rectForAspectRatio(rect()), true);
+		setTransformOriginPoint(rect().center());
+		auto after = mapToScene(rect().topLeft());
+		if (const auto parent = parentItem()) {
+			before = parent->mapFromScene(before);
+			after = parent->mapFromScene(after);
+		}
+		setPos(pos() + (before - after));
+		syncToMirrorObj();
+		if (_topButton) {
+			_topButton->fixPosition();
+		}
+	}
+	if (const auto sticker = StickerOf(_image)) {
+		sticker->isAspectRatio = on;
+	}
+	fireChanges();
+}
+
+QSizeF Image::minimumSize() const {
+	const auto &st = st::defaultImageItem;
+	const auto b = Margin();
+	return QSizeF(
+		_isAspectRatio
+			? (st.minWidth * widthDivHeight() + b)
+			: (st.minWidth + b),
+		st.minHeight + b);
+}
+
+// Sticker drawing.
+
+void Image::dropStickerRenderer() {
+	const auto sticker = StickerOf(_image);
+	sticker->svgRenderer = nullptr;
+	sticker->svgRendererSize = QSize();
+	if (sticker->listShowSize.width() >= 0
+		&& sticker->listShowSize.height() >= 0) {
+		sticker->loadListShowImage(sticker->listShowSize);
+	}
+	sticker->changes.fire({});
+}
+
+void Image::setThickness(int thickness) {
+	thickness = std::clamp(thickness, kMinThickness, kMaxThickness);
+	if (thickness == _thickness) {
+		return;
+	}
+	_thickness = thickness;
+	if (const auto sticker = StickerOf(_image)) {
+		sticker->thickness = thickness;
+		dropStickerRenderer();
+		_picture = _image->image(QSize());
+	}
+	update();
+	fireChanges();
+}
+
+void Image::setIsFillSvg(bool fill) {
+	if (fill == _isFill) {
+		return;
+	}
+	_isFill = fill;
+	if (const auto sticker = StickerOf(_image)
+		; sticker && sticker->isFill != fill) {
+		sticker->isFill = fill;
+		dropStickerRenderer();
+	}
+	update();
+	fireChanges();
+	if (const auto twin = imageTwin()) {
+		twin->setIsFillSvg(fill);
+	}
+}
+
+// Painting.
+
+QRectF Image::pictureRect() const {
+	const auto &st = st::defaultImageItem;
+	const auto r = rect();
+	const auto b = Margin();
+	const auto ix = double(st.marginH);
+	const auto iy = double(st.marginV);
+	return QRectF(
+		r.x() + ix + HalfMargin() + 0.5,
+		r.y() + iy + HalfMargin() + 0.5,
+		std::max(0., r.width() - 2 * ix - b),
+		std::max(0., r.height() - 2 * iy - b));
+}
+
+bool Image::paintSvgSticker(QPainter *painter, const QRectF &r) {
+	const auto sticker = StickerOf(_image);
+	if (!sticker
+		|| !sticker->document
+		|| !_image->isSvg()
+		|| !(r.width() > 0.)
+		|| !(r.height() > 0.)) {
+		return false;
+	}
+	const auto size = QSize(qRound(r.width()), qRound(r.height()));
+	if (sticker->svgRenderer && sticker->svgRendererSize == size) {
+		RenderInto(painter, *sticker->svgRenderer, r);
+		return true;
+	}
+	auto renderer = StickerRenderer(
+		sticker->document->localPath(),
+		size,
+		sticker->isFill,
+		sticker->thickness);
+	if (!renderer) {
+		return false;
+	}
+	sticker->svgRenderer = std::move(renderer);
+	sticker->svgRendererSize = size;
+	RenderInto(painter, *sticker->svgRenderer, r);
+	return true;
+}
+
+void Image::paintRaster(QPainter *painter, const QRectF &r) {
+	const auto size = QSize(qRound(r.width()), qRound(r.height()));
+	auto picture = _image->image(size);
+	if (picture.isNull()) {
+		return;
+	}
+	painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+	const auto print = scene()
+		&& EditorContext::Installed()
+		&& sceneContext().isPrintScene();
+	if (print) {
+		const auto mapped = painter->worldTransform().mapRect(r);
+		const auto device = QSize(
+			std::max(qRound(mapped.width()), 1),
+			std::max(qRound(mapped.height()), 1));
+		if (picture.size() != device) {
+			picture = picture.scaled(
+				device,
+				Qt::IgnoreAspectRatio,
+				Qt::SmoothTransformation);
+		}
+		picture.setDevicePixelRatio(1.);
+	} else {
+		picture.setDevicePixelRatio(style::DevicePixelRatio());
+	}
+	painter->drawImage(r, picture);
+}
+
+void Image::paint(
+		QPainter *painter,
+		const QStyleOptionGraphicsItem *option,
+		QWidget *widget) {
+	if (_image) {
+		const auto r = pictureRect();
+		if (!paintSvgSticker(painter, r)) {
+			paintRaster(painter, r);
+		}
+	}
+	Base::paint(painter, option, widget);
+}
+
+// Document.
+
+json11::Json::object Image::serialization() const {
+	auto doc = ImageDoc();
+	const auto b = Margin();
+	const auto half = QPointF(HalfMargin(), HalfMargin());
+	doc.frame.rect = QRectF(
+		getTopLeft() + half,
+		QSizeF(rect().width() - b, rect().height() - b));
+	doc.frame.rotation = rotation();
+	doc.frame.locked = isLocked();
+	doc.frame.z = zValue();
+	doc.frame.mirrorSelected = getIsMirrorSelected();
+	const auto partner = mirrorPartner();
+	doc.frame.mirrorId = (!getIsMirrorSelected()
+		&& partner
+		&& !partner->scene())
+		? QString()
+		: mirrorId();
+	if (const auto sticker = StickerOf(_image)) {
+		doc.type = Core::GraphicsType::Sticker;
+		doc.data = sticker->imageUrl;
+		doc.stickerId = sticker->id;
+		doc.typeIds = sticker->typeId;
+		doc.thickness = sticker->thickness;
+		doc.fill = sticker->isFill;
+		doc.aspectRatio = sticker->isAspectRatio;
+	} else {
+		doc.type = Core::GraphicsType::Picture;
+		if (_pending && _image == _placeholder) {
+			// Saved before its picture arrived: written as it was read.
+			doc.data = _pending->data;
+			doc.pictureBytes = _pending->pictureBytes;
+		} else if (_image) {
+			doc.data = _image->localPath();
+			doc.pictureBytes = (doc.data == ImageDoc::kDefaultPicture)
+				? QByteArray()
+				: ImageDoc::ReadPictureBytes(doc.data);
+		}
+		doc.filterType = _filterType;
+		doc.contrast = _contrast;
+		doc.aspectRatio = _isAspectRatio;
+	}
+	return doc.toJson();
+}
+
+// Events.
+
+bool Image::hitMoveAreaTest(const QPointF &point) const {
+	if (isSelected() && !isMultiSelection() && !isLocked()) {
+		auto area = sceneBoundingRect();
+		if (_topButton && _topButton->isVisible()) {
+			area = area.united(_topButton->sceneBoundingRect());
+		}
+		return area.contains(point);
+	}
+	return mapToScene(paintRect()).containsPoint(point, Qt::OddEvenFill);
+}
+
+void Image::setMultiSelection(bool multi) {
+	Base::setMultiSelection(multi);
+	if (_topButton) {
+		_topButton->applyVisibility();
+	}
+}
+
+void Image::openStickerList() {
+	EditorContext::Current().showStickerList(ShowTypeItem, this);
+}
+
+void Image::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *e) {
+	if (!isLocked()) {
+		openStickerList();
+	}
+	e->accept();
+}
+
+void Image::addTopButton() {
+	if (!_topButton) {
+		_topButton = new ItemTopButton(this, [=] {
+			if (!isLocked()) {
+				openStickerList();
+			}
+		}, ItemTopButtonCircle);
+		_topButton->lifetime().add([=] {
+			_topButton = nullptr;
+		});
+	}
+	if (_topButton->scene() != scene()) {
+		if (const auto old = _topButton->scene()) {
+			old->removeItem(_topButton);
+		}
+		scene()->addItem(_topButton);
+	}
+	_topButton->applyVisibility();
+	QTimer::singleShot(int(crl::wait(kTopButtonDelay)), this, [=] {
+		if (_topButton) {
+			_topButton->fixPosition();
+		}
+	});
+}
+
+QVariant Image::itemChange(GraphicsItemChange change, const QVariant &value) {
+	switch (change) {
+	case ItemSceneHasChanged:
+		if (scene()) {
+			if (!getIsMirrorSelected()) {
+				addTopButton();
+			}
+		} else if (_topButton) {
+			if (const auto old = _topButton->scene()) {
+				_topButton->hideToolTip();
+				old->removeItem(_topButton);
+			}
+		}
+		break;
+	case ItemPositionHasChanged:
+	case ItemSelectedHasChanged:
+	case ItemRotationHasChanged:
+	case ItemScaleHasChanged:
+	case ItemTransformOriginPointHasChanged:
+		if (_topButton) {
+			_topButton->fixPosition();
+			_topButton->applyVisibility();
+		}
+		break;
+	default:
+		break;
+	}
+	return Base::itemChange(change, value);
+}
+
+} // namespace Graphics::Item

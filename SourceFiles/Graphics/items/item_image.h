@@ -1,0 +1,160 @@
+#pragma once
+
+#include "Graphics/items/item_base.h"
+#include "Graphics/items/item_document.h"
+
+#include <QtGui/QImage>
+
+#include <memory>
+
+namespace Data {
+class Image;
+} // namespace Data
+
+namespace Graphics::Item {
+
+class ItemTopButton;
+struct ImageDoc;
+
+// A picture on a label: a picture file of the user (kind 0) or a sticker
+// of the catalogue (kind 2). Photographs are shown, and printed, as grey
+// levels or black and white through a contrast setting; sticker drawings
+// are drawn solid or outlined in black. A button above the selected item
+// and a double click open the picker that replaces the picture.
+class Image final : public Base {
+public:
+	static constexpr auto kDefaultContrast = 150;
+	static constexpr auto kMinThickness = 1;
+	static constexpr auto kMaxThickness = 10;
+
+	// A new element from the palette at `position`, showing the default
+	// picture until the scene gives it the chosen one.
+	explicit Image(QPointF position);
+	// An element read from a template document; null when a required key
+	// is missing (logged). A picture given by a web address that is not in
+	// the sticker folder yet shows the default picture until its fetch
+	// ends; the item may be deleted meanwhile.
+	[[nodiscard]] static std::unique_ptr<Image> fromJson(
+		const ElementObject &object,
+		double scale);
+	~Image();
+
+	[[nodiscard]] int ID() const override;
+	void paint(
+		QPainter *painter,
+		const QStyleOptionGraphicsItem *option,
+		QWidget *widget) override;
+	[[nodiscard]] int part() const override;
+	[[nodiscard]] QSizeF minimumSize() const override;
+	[[nodiscard]] json11::Json::object serialization() const override;
+	[[nodiscard]] bool hitMoveAreaTest(const QPointF &point) const override;
+	void setMultiSelection(bool multi) override;
+	[[nodiscard]] double widthDivHeight() const override;
+
+	// Shows the source: nothing while locked or when it is the current
+	// one. A sticker gets a record of its own with this item's fill,
+	// thickness and aspect ratio. Unless `keepRect` the height follows the
+	// picture (at most the label's shorter side and 80). With
+	// `recordAsRecent` it goes to the front of the recent pictures.
+	void updateImageData(
+		std::shared_ptr<Data::Image> source,
+		bool recordAsRecent,
+		bool keepRect);
+
+	// Makes the shown picture of a local picture again from the untouched
+	// one, the filter and the contrast; a contrast outside 0 to 255 leaves
+	// the picture as it was.
+	void contrastConvert();
+	// Values outside 0 to 255 are ignored.
+	void setContrast(int contrast, bool unused = false);
+	// Stores the filter and the contrast without converting, for edits
+	// that convert once after setting both.
+	void setImageParameters(int filterType, int contrast);
+
+	// With `adjust`, switching the ratio on refits the height to the
+	// picture, the top-left corner staying where it is on the label.
+	void setAspectRatio(bool on, bool adjust);
+	// The rect with its height following the picture's ratio.
+	[[nodiscard]] QRectF rectForAspectRatio(QRectF rect) const;
+	// Stroke thickness of sticker drawings, kept within 1 to 10; not
+	// passed to the mirror twin.
+	void setThickness(int thickness);
+	// Solid or outlined sticker drawings; passed to the mirror twin.
+	void setIsFillSvg(bool fill);
+
+	[[nodiscard]] const std::shared_ptr<Data::Image> &image() const {
+		return _image;
+	}
+	// The picture at its natural size when it was last set.
+	[[nodiscard]] const QImage &picture() const {
+		return _picture;
+	}
+	[[nodiscard]] int filterType() const {
+		return _filterType;
+	}
+	[[nodiscard]] int contrast() const {
+		return _contrast;
+	}
+	[[nodiscard]] bool isAspectRatio() const {
+		return _isAspectRatio;
+	}
+	[[nodiscard]] int thickness() const {
+		return _thickness;
+	}
+	[[nodiscard]] bool isFill() const {
+		return _isFill;
+	}
+	// Whether the picture of a web address is still being fetched.
+	[[nodiscard]] bool isFetching() const {
+		return (_pending != nullptr);
+	}
+	[[nodiscard]] ItemTopButton *topButton() const {
+		return _topButton;
+	}
+
+protected:
+	QVariant itemChange(
+		GraphicsItemChange change,
+		const QVariant &value) override;
+	void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *e) override;
+
+private:
+	Image();
+	explicit Image(ImageDoc &&doc);
+
+	[[nodiscard]] QRectF pictureRect() const;
+	[[nodiscard]] bool paintSvgSticker(QPainter *painter, const QRectF &rect);
+	void paintRaster(QPainter *painter, const QRectF &rect);
+	void setSource(
+		std::shared_ptr<Data::Image> source,
+		bool recordAsRecent,
+		bool keepRect);
+	void fetchPicture(ImageDoc &&doc);
+	void fetchFinished();
+	void dropStickerRenderer();
+	void addTopButton();
+	void openStickerList();
+	[[nodiscard]] Image *imageTwin() const;
+
+	std::shared_ptr<Data::Image> _sourceCopy;
+	std::shared_ptr<Data::Image> _image;
+	// Owned; cleared when its scene deletes it first.
+	ItemTopButton *_topButton = nullptr;
+	int _pixelWidth = 0;
+	int _pixelHeight = 0;
+	QImage _picture;
+	int _filterType = 1;
+	int _contrast = kDefaultContrast;
+	bool _isAspectRatio = true;
+	int _thickness = kMinThickness;
+	bool _isFill = true;
+
+	// While a web address is fetched: the element as read, written back
+	// as it was, and the default picture shown meanwhile.
+	std::unique_ptr<ImageDoc> _pending;
+	std::shared_ptr<Data::Image> _placeholder;
+	bool _updatingTwin = false;
+
+};
+
+} // namespace Graphics::Item
