@@ -223,6 +223,8 @@ int EditorContextForTests::Scene::previousDataRow() const {
 
 QUndoStack *EditorContextForTests::Scene::undoStack() const {
 	return stack;
+}
+
 bool EditorContextForTests::Scene::isPrintScene() const {
 	return printScene;
 }
