@@ -4,6 +4,9 @@
 #include "Graphics/items/commands/bar_code_type.h"
 #include "Graphics/items/item_bar_code.h"
 #include "rpl/with_next.h"
+#include "support/test_artifacts.h"
+
+#include <QtGui/QPainter>
 
 #include <QtCore/QResource>
 
@@ -66,6 +69,13 @@ TEST_F(CodeCommandTest, BarCodeTypeRestoresTheSelectionBeforeRendering) {
 	EXPECT_EQ(item->barCodeType(), Graphics::Item::BarCodeType::Ean13);
 	EXPECT_EQ(undo.selection, before);
 	EXPECT_NE(item->image(), code128);
+	auto shot = QImage(400, 240, QImage::Format_ARGB32);
+	shot.fill(Qt::white);
+	{
+		auto painter = QPainter(&shot);
+		scene.render(&painter);
+	}
+	Tests::SaveArtifact(shot, "barcode_type_undo");
 	EXPECT_EQ(calls.back(), Call(BarCodeTypeId, Action::Undo));
 
 	// A redo onto the symbology the item has already only rebinds.
