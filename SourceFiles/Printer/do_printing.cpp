@@ -31,6 +31,14 @@ doPrinting::doPrinting(std::shared_ptr<UsbBackend> backend)
 : _usb(std::move(backend))
 , _exchange(_usb)
 , _compressor(std::make_unique<BandCompressor>()) {
+	_exchange.setBluetooth([=](
+			const uchar *frame,
+			int length,
+			uchar *reply,
+			int *replyLength,
+			bool skipStatus) {
+		return btWrite(frame, length, reply, replyLength, skipStatus);
+	});
 }
 
 doPrinting::~doPrinting() {
@@ -203,6 +211,21 @@ void doPrinting::sequenceWait(crl::time ms) {
 	_queueChanged.wait_for(lock, Wait(ms), [&] {
 		return !_connected || _stopFlag;
 	});
+}
+
+bool doPrinting::waitTaskEnded(crl::time ms) {
+	auto lock = std::unique_lock(_taskEndedMutex);
+	return _taskEnded.wait_for(lock, Wait(ms), [] {
+		return !isRunPrintTask;
+	});
+}
+
+void doPrinting::linkLost() {
+	_connected = false;
+	{
+		const auto lock = std::lock_guard(_queueMutex);
+	}
+	_queueChanged.notify_all();
 }
 
 bool doPrinting::onTaskThread() const {
@@ -402,6 +425,9 @@ void doPrinting::stop(int reason) {
 	if (_exchange.transport() == PrinterExchange::Transport::Usb) {
 		_usb.close();
 	} else if (owner) {
+		// A Bluetooth exchange of the task waits for the main thread,
+		// which now waits for the task: the exchange gives up.
+		owner->stopBluetoothExchange();
 		// The session's close waits for the task: from the task itself it
 		// runs on the main thread once the task is gone.
 		const auto keep = (reason == 9);

@@ -68,7 +68,9 @@ public:
 		int length,
 		int *replyLength,
 		bool skipStatus);
-	// The Bluetooth exchange: 0 on success.
+	// The Bluetooth exchange: 0 on success, -1 when it cannot start (no
+	// link, or another exchange runs), 3 when sending failed or the
+	// session stops meanwhile, 2 when no complete reply came in 2 s.
 	[[nodiscard]] int btWrite(
 		const uchar *frame,
 		int length,
@@ -108,6 +110,12 @@ public:
 	[[nodiscard]] int headVariant() const {
 		return _headVariant;
 	}
+	void setHeadVariant(int variant) {
+		_headVariant = variant;
+	}
+	// The short family's head query: reply byte 4, or -1 when no answer
+	// came or another exchange runs.
+	[[nodiscard]] int queryHeadVariant();
 	[[nodiscard]] bool cutCapable() const {
 		return _cutCapable;
 	}
@@ -149,6 +157,10 @@ public:
 	void printTask();
 	// The task thread has not yet ended (it may be leaving).
 	[[nodiscard]] bool taskRunning() const;
+	// Waits at most `ms` for the task to end; true when none runs.
+	bool waitTaskEnded(crl::time ms);
+	// The link went away under the connection: the task ends by itself.
+	void linkLost();
 
 	// Job sequences and polling.
 
@@ -234,6 +246,12 @@ private:
 	};
 
 	void printTask(int generation);
+	[[nodiscard]] int btWrite(
+		const uchar *frame,
+		int length,
+		uchar *reply,
+		int *replyLength,
+		bool skipStatus);
 	// Fills the connected printer's record from the server's answer, when
 	// it is still the printer that was asked about.
 	void applyUpdateInfo(

@@ -57,6 +57,17 @@ bool doPrinting::getVersion(
 	return true;
 }
 
+int doPrinting::queryHeadVariant() {
+	if (!_exchangeLock.tryLock(0)) {
+		return -1;
+	}
+	auto reply = std::array<uchar, kMaxReplyLength>();
+	auto length = -1;
+	const auto failed = send(ReadyQueryFrame(), reply.data(), &length, true);
+	_exchangeLock.unlock();
+	return failed ? -1 : ShortHeadVariant(reply.data(), length);
+}
+
 void doPrinting::getSpecialParms(PrinterBaseInfo *record) {
 	if (!GetsSettingsQuery(printContext().model)
 		|| !_exchangeLock.tryLock(0)) {

@@ -9,6 +9,10 @@ namespace Ui::Platform {
 PrinterExchange::PrinterExchange(TvLibUsb &usb) : _usb(usb) {
 }
 
+void PrinterExchange::setBluetooth(BluetoothExchange exchange) {
+	_bluetooth = std::move(exchange);
+}
+
 void PrinterExchange::setTransport(Transport transport) {
 	_transport = transport;
 }
@@ -51,14 +55,11 @@ int PrinterExchange::btWrite(
 		uchar *reply,
 		int *replyLength,
 		bool skipStatus) {
-	Q_UNUSED(frame);
-	Q_UNUSED(length);
-	Q_UNUSED(skipStatus);
-
-	// No Bluetooth link exists yet: the exchange cannot start.
 	std::fill(reply, reply + kMaxReplyLength, uchar(0));
 	*replyLength = 0;
-	return -1;
+	return _bluetooth
+		? _bluetooth(frame, length, reply, replyLength, skipStatus)
+		: -1;
 }
 
 } // namespace Ui::Platform

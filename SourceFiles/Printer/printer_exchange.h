@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Printer/printer_protocol.h"
+#include "base/basic_types.h"
 
 #include <array>
 #include <atomic>
@@ -20,6 +21,15 @@ public:
 	};
 
 	explicit PrinterExchange(TvLibUsb &usb);
+
+	// What carries a Bluetooth exchange; until it is set none can start.
+	using BluetoothExchange = Fn<int(
+		const uchar *frame,
+		int length,
+		uchar *reply,
+		int *replyLength,
+		bool skipStatus)>;
+	void setBluetooth(BluetoothExchange exchange);
 
 	void setTransport(Transport transport);
 	[[nodiscard]] Transport transport() const;
@@ -62,6 +72,7 @@ public:
 
 private:
 	TvLibUsb &_usb;
+	BluetoothExchange _bluetooth;
 	std::atomic<Transport> _transport = Transport::Usb;
 	std::array<uchar, kMaxReplyLength> _reply = {};
 

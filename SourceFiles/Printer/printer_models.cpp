@@ -113,6 +113,9 @@ std::optional<ProductTable> ProductTable::Parse(
 	};
 	result._checkLabelPrefixes = prefixes("checkLabel");
 	result._noSerialPrefixes = prefixes("noSerial");
+	result._bluetoothPrefixes = prefixes("bluetooth");
+	result._shortHeartbeatPrefixes = prefixes("shortHeartbeat");
+	result._bleOnlyPrefixes = prefixes("bleOnly");
 	return result;
 }
 

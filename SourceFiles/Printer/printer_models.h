@@ -44,6 +44,20 @@ public:
 		return _noSerialPrefixes;
 	}
 
+	// The Bluetooth name prefixes of the maker's printers, in the order
+	// they are tried (an entry may repeat); those of printers that take
+	// the 5-byte heartbeat; those that are always reached over Low Energy.
+	[[nodiscard]] const std::vector<QByteArray> &bluetoothPrefixes() const {
+		return _bluetoothPrefixes;
+	}
+	[[nodiscard]] const std::vector<QByteArray> &shortHeartbeatPrefixes(
+	) const {
+		return _shortHeartbeatPrefixes;
+	}
+	[[nodiscard]] const std::vector<QByteArray> &bleOnlyPrefixes() const {
+		return _bleOnlyPrefixes;
+	}
+
 	[[nodiscard]] const ProductRow *findByIds(
 		uint32 vendorId,
 		uint32 productId) const;
@@ -57,6 +71,9 @@ private:
 	std::vector<ProductRow> _rows;
 	std::vector<QByteArray> _checkLabelPrefixes;
 	std::vector<QByteArray> _noSerialPrefixes;
+	std::vector<QByteArray> _bluetoothPrefixes;
+	std::vector<QByteArray> _shortHeartbeatPrefixes;
+	std::vector<QByteArray> _bleOnlyPrefixes;
 
 };
 

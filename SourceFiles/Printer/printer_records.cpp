@@ -51,6 +51,18 @@ void WriteRecordText(char *field, int size, const QByteArray &text) {
 	std::memcpy(field, text.constData(), std::max(length, 0));
 }
 
+QByteArray Utf8Cut(const QByteArray &text, int bytes) {
+	if (text.size() <= bytes) {
+		return text;
+	}
+	auto end = std::max(bytes, 0);
+	// Back off continuation bytes to the start of the character cut.
+	while (end > 0 && (uchar(text[end]) & 0xC0) == 0x80) {
+		--end;
+	}
+	return text.left(end);
+}
+
 QByteArray ReadRecordText(const char *field, int size) {
 	return QByteArray(field, int(qstrnlen(field, uint(size))));
 }

@@ -63,6 +63,10 @@ enum CutOption : int32 {
 void WriteRecordText(char *field, int size, const QByteArray &text);
 [[nodiscard]] QByteArray ReadRecordText(const char *field, int size);
 
+// The longest start of UTF-8 `text` of at most `bytes` bytes that ends on
+// a character boundary: names from the air may be of any length.
+[[nodiscard]] QByteArray Utf8Cut(const QByteArray &text, int bytes);
+
 template <std::size_t Size>
 void SetRecordText(char (&field)[Size], const QByteArray &text) {
 	WriteRecordText(field, int(Size), text);

@@ -149,6 +149,7 @@ UsbPrinter::UsbPrinter(std::shared_ptr<UsbBackend> backend)
 		&UsbPrinter::signalSeviceChanged,
 		this,
 		&UsbPrinter::slotsDeviceChanged);
+	connectBluetooth();
 }
 
 UsbPrinter::~UsbPrinter() {
@@ -295,13 +296,12 @@ void UsbPrinter::connect(PrinterBaseInfo *printer, int onlyIfIdle) {
 		if (current.viaUsb) {
 			close(&current, false);
 		} else {
-			_bluetooth->disconnectFromDevice(false);
+			stopBluetoothExchange();
+			QMetaObject::invokeMethod(_bluetooth, [=] {
+				_bluetooth->disconnectFromDevice(false);
+			}, Qt::AutoConnection);
 		}
-		for (auto i = 0;
-			i != kTaskEndWaits && doPrinting::isRunPrintTask && !_closing;
-			++i) {
-			crl::sleep(kConnectTaskWaitMs);
-		}
+		waitTaskEnd(kConnectTaskWaitMs);
 	}
 	if (_closing) {
 		return;
@@ -316,9 +316,11 @@ void UsbPrinter::connect(PrinterBaseInfo *printer, int onlyIfIdle) {
 		_worker->notifyConnectionState(3);
 	}
 	if (printer->viaBluetooth == 1) {
-		_bluetooth->connectToDevice(
-			QString::fromUtf8(RecordText(printer->name)),
-			BluetoothClient::ModeAuto);
+		// The link lives on the main thread.
+		const auto name = QString::fromUtf8(RecordText(printer->name));
+		QMetaObject::invokeMethod(_bluetooth, [=] {
+			_bluetooth->connectToDevice(name, BluetoothClient::ModeAuto);
+		}, Qt::AutoConnection);
 	} else {
 		moveToEnd(RecordText(printer->name));
 	}
@@ -567,6 +569,7 @@ void UsbPrinter::close(PrinterBaseInfo *printer, bool reconnect) {
 	if (overUsb) {
 		_worker->stop(*printer);
 	} else if (_bluetooth) {
+		stopBluetoothExchange();
 		QMetaObject::invokeMethod(_bluetooth, [=] {
 			_bluetooth->disconnectFromDevice(reconnect);
 		}, Qt::AutoConnection);
@@ -587,10 +590,14 @@ void UsbPrinter::close(PrinterBaseInfo *printer, bool reconnect) {
 			_printers.splice(_printers.end(), _printers, i);
 		}
 	}
+	waitTaskEnd(kCloseTaskWaitMs);
+}
+
+void UsbPrinter::waitTaskEnd(crl::time step) {
 	for (auto i = 0;
 		i != kTaskEndWaits && doPrinting::isRunPrintTask && !_closing;
 		++i) {
-		crl::sleep(kCloseTaskWaitMs);
+		_worker->waitTaskEnded(step);
 	}
 }
 
@@ -640,18 +647,6 @@ void UsbPrinter::refusePrint(int progressIndex, int labelIndex) {
 	LOG(("Printer Error: print job %1 refused, no printer is ready for it."
 		).arg(progressIndex));
 	_worker->notifyPrintProgress(progressIndex, labelIndex, kRefusedStatus);
-}
-
-void UsbPrinter::scanBluetooth(
-		BluetoothClient::ConnectionMode mode,
-		bool autoConnect) {
-	if (_scanning) {
-		return;
-	}
-	_scanning = true;
-	_autoConnect = autoConnect;
-	DEBUG_LOG(("Printer Info: Bluetooth scan requested, mode %1.").arg(
-		int(mode)));
 }
 
 } // namespace Ui::Platform

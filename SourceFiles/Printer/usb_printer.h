@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Printer/bluetooth_client.h"
+#include "Printer/bluetooth_inbox.h"
 #include "Printer/printer_records.h"
+#include "crl/crl_time.h"
 #include "rpl/event_stream.h"
 #include "rpl/producer.h"
 
@@ -93,7 +95,9 @@ public:
 		QString text,
 		QSize size);
 
-	// A second start while scanning is ignored.
+	// Starts the Bluetooth link's scan (a second start while it scans is
+	// ignored by the link). With `autoConnect` the end of the scan
+	// connects the last Bluetooth printer, when it was found.
 	void scanBluetooth(BluetoothClient::ConnectionMode mode, bool autoConnect);
 	[[nodiscard]] bool scanning() const {
 		return _scanning;
@@ -105,6 +109,22 @@ public:
 	[[nodiscard]] BluetoothClient *bluetooth() const {
 		return _bluetooth;
 	}
+
+	// The worker's Bluetooth exchange: one at a time, and the bytes the
+	// link delivers while it waits for its reply.
+	[[nodiscard]] QMutex &bluetoothExchangeLock() {
+		return _bluetoothExchangeLock;
+	}
+	[[nodiscard]] BluetoothInbox &bluetoothInbox() {
+		return _bluetoothInbox;
+	}
+	// Set before the main thread waits for the worker, which may be in a
+	// Bluetooth exchange that needs the main thread: the exchange then
+	// gives up at once. A new Bluetooth connection clears it.
+	[[nodiscard]] bool bluetoothStopping() const {
+		return _bluetoothStop;
+	}
+	void stopBluetoothExchange();
 
 	// The known printers, first preferred, and the USB printers that
 	// arrived and wait for their serial-number string. Every use of
@@ -165,6 +185,23 @@ private:
 	// Moves the entry of that name to the end of the list.
 	void moveToEnd(const QByteArray &name);
 	void refusePrint(int progressIndex, int labelIndex);
+	// Waits while the worker's task runs, at most ten times `step`.
+	void waitTaskEnd(crl::time step);
+
+	// The Bluetooth link's reports.
+	void connectBluetooth();
+	void bluetoothDiscovered(const QString &name);
+	void bluetoothDiscoveryFinished();
+	void bluetoothConnected(
+		const QString &name,
+		BluetoothClient::ConnectionMode mode,
+		bool ok);
+	void finishBluetoothConnection(
+		const QString &name,
+		BluetoothClient::ConnectionMode mode);
+	void bluetoothDisconnected(const QString &name);
+	void bluetoothError(int num, const QString &desc);
+	void bluetoothData(const QByteArray &bytes);
 
 	const std::unique_ptr<doPrinting> _worker;
 	QMutex _connectLock;
@@ -177,6 +214,9 @@ private:
 	BluetoothClient *_bluetooth = nullptr;
 	bool _scanning = false;
 	bool _autoConnect = false;
+	QMutex _bluetoothExchangeLock;
+	BluetoothInbox _bluetoothInbox;
+	std::atomic<bool> _bluetoothStop = false;
 	rpl::event_stream<std::tuple<int, QString, int>> _printerEvents;
 	rpl::event_stream<int> _printerListChanged;
 	rpl::event_stream<FirmwareInfo> _firmwareInfo;

@@ -14,6 +14,8 @@
 #include "core/settings.h"
 #include "lang/lang_instance.h"
 #include "lang_auto.h"
+#include "rpl/lifetime.h"
+#include "rpl/with_next.h"
 #include "support/test_integration.h"
 #include "Printer/usb_printer.h"
 #include "ui/style/style_core.h"
@@ -221,6 +223,9 @@ TEST(ApplicationTest, RunStartsEachPartInOrder) {
 		CHECK(FindSplash() != nullptr);
 
 		auto seen = std::vector<Step>();
+		// Without a Bluetooth adapter the scan ends as it starts.
+		auto scanEnded = false;
+		auto lifetime = rpl::lifetime();
 		Core::Application::SetStartObserverForTests([&](Step step) {
 			seen.push_back(step);
 			switch (step) {
@@ -271,10 +276,16 @@ TEST(ApplicationTest, RunStartsEachPartInOrder) {
 				// its Bluetooth scan is the next step.
 				CHECK(Ui::Platform::usbprinter != nullptr
 					&& !Ui::Platform::usbprinter->scanning());
+				if (Ui::Platform::usbprinter) {
+					Ui::Platform::usbprinter->printerEvents(
+					) | rpl::with_next([&](std::tuple<int, QString, int> event) {
+						scanEnded = scanEnded || (std::get<0>(event) == 2);
+					}, lifetime);
+				}
 				break;
 			case Step::PrinterSession:
 				CHECK(Ui::Platform::usbprinter != nullptr
-					&& Ui::Platform::usbprinter->scanning());
+					&& (Ui::Platform::usbprinter->scanning() || scanEnded));
 				CHECK(Dialog::labelListTask == nullptr);
 				break;
 			case Step::LabelListTask:

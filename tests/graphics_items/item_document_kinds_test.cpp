@@ -286,14 +286,15 @@ TEST_F(DocumentKindsTest, QrCodeAndRfidKeys) {
 	EXPECT_EQ(qr->binding.verticalAlign, 3);
 	EXPECT_EQ(qr->frame.rect, QRectF(20., 25., 160., 160.));
 
-	// Values that would index past the encoder's tables are kept in range.
+	// A format outside the table is QR Code; a level outside 0 to 3 is
+	// kept for the encoder to refuse with a warning.
 	auto odd = With(Fixture("qrcode_excel.json"), "codes", 7);
 	odd = With(odd, "errorCorrectionLevel", 40);
 	odd = With(odd, "horizontalAlign", 9);
 	const auto clamped = QrCodeDoc::fromJson(odd, 1.);
 	ASSERT_TRUE(clamped.has_value());
 	EXPECT_EQ(clamped->codes, QrCodeFormat);
-	EXPECT_EQ(clamped->errorCorrectionLevel, 3);
+	EXPECT_EQ(clamped->errorCorrectionLevel, 40);
 	EXPECT_EQ(clamped->binding.horizontalAlign, 0);
 
 	// Not bound to Excel: the stored column is not taken.

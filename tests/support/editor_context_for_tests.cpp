@@ -3,6 +3,7 @@
 #include "Data/data_excel_selected.h"
 #include "Database/global.h"
 #include "Graphics/items/item_base.h"
+#include "Graphics/items/item_rfid.h"
 #include "support/shared_database.h"
 #include "styles/style_Graphics.h"
 #include "ui/style/style_core.h"
@@ -15,6 +16,11 @@
 #include <QtWidgets/QGraphicsScene>
 
 #include <cmath>
+#include <QtCore/QPointer>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QUndoCommand>
 #include <QtWidgets/QWidget>
 
 namespace Tests {
@@ -36,6 +42,39 @@ namespace {
 	}
 	return result;
 }
+
+// What the scene's delete pushes for the RFID element: the element is out
+// of the scene while the command is done and owned by the command then.
+class RemoveRfid final : public QUndoCommand {
+public:
+	RemoveRfid(QGraphicsScene *scene, Graphics::Item::Rfid *item)
+	: QUndoCommand("Delete")
+	, _scene(scene)
+	, _item(item) {
+	}
+	~RemoveRfid() {
+		if (_item && !_item->scene()) {
+			delete _item.data();
+		}
+	}
+
+	void redo() override {
+		if (_scene && _item) {
+			_scene->removeItem(_item);
+		}
+	}
+	void undo() override {
+		if (_scene && _item) {
+			_scene->addItem(_item);
+			_item->setSelected(true);
+		}
+	}
+
+private:
+	QPointer<QGraphicsScene> _scene;
+	QPointer<Graphics::Item::Rfid> _item;
+
+};
 
 } // namespace
 
@@ -223,6 +262,59 @@ int EditorContextForTests::Scene::previousDataRow() const {
 
 QUndoStack *EditorContextForTests::Scene::undoStack() const {
 	return stack;
+}
+
+Graphics::Item::Rfid *EditorContextForTests::Scene::getRfidItem() const {
+	for (const auto item : _scene->items()) {
+		if (const auto rfid = dynamic_cast<Graphics::Item::Rfid*>(item)) {
+			return rfid;
+		}
+	}
+	return nullptr;
+}
+
+Graphics::Item::Rfid *EditorContextForTests::Scene::addRfid() {
+	if (getRfidItem()) {
+		return nullptr;
+	}
+	++rfidAdds;
+	_scene->clearSelection();
+	const auto result = new Graphics::Item::Rfid();
+	_scene->addItem(result);
+	return result;
+}
+
+void EditorContextForTests::Scene::removeRfidItemByUndo() {
+	++rfidRemovals;
+	if (const auto rfid = getRfidItem()) {
+		_scene->clearSelection();
+		rfid->setSelected(true);
+		rfidUndoStack.push(new RemoveRfid(_scene, rfid));
+	}
+}
+
+void EditorContextForTests::Scene::refreshRfidItemSize(QRectF rect) {
+	rfidSizeRefreshes.push_back(rect);
+	if (const auto rfid = getRfidItem()) {
+		rfid->resetRect(rect);
+	}
+}
+
+QImage EditorContextForTests::Scene::toImage(bool withRfid) {
+	imageRequests.push_back(withRfid);
+	const auto rfid = getRfidItem();
+	const auto hide = rfid && rfid->isVisible() && !withRfid;
+	// Hiding deselects.
+	const auto selected = rfid && rfid->isSelected();
+	if (hide) {
+		rfid->setVisible(false);
+	}
+	auto result = RenderScene(*_scene, _scene->sceneRect(), 1.);
+	if (hide) {
+		rfid->setVisible(true);
+		rfid->setSelected(selected);
+	}
+	return result;
 }
 
 bool EditorContextForTests::Scene::isPrintScene() const {

@@ -7,6 +7,7 @@
 
 #include <QtCore/QSizeF>
 #include <QtCore/QStringList>
+#include <QtWidgets/QUndoStack>
 
 #include <functional>
 #include <map>
@@ -59,6 +60,11 @@ public:
 		[[nodiscard]] int shownDataRow() const override;
 		[[nodiscard]] rpl::producer<int> dataRowChanges() const override;
 		void onToolBarClicked(int index) override;
+		[[nodiscard]] Graphics::Item::Rfid *getRfidItem() const override;
+		Graphics::Item::Rfid *addRfid() override;
+		void removeRfidItemByUndo() override;
+		void refreshRfidItemSize(QRectF rect) override;
+		[[nodiscard]] QImage toImage(bool withRfid) override;
 		[[nodiscard]] bool isPrintScene() const override;
 
 		void doDeleteNewItem(const QList<QGraphicsItem*> &items) override;
@@ -117,6 +123,15 @@ public:
 		int addRequests = 0;
 		// Selections the property commands handed over, in order.
 		std::vector<std::shared_ptr<Data::DataExcelSelected>> excelSelections;
+
+		// The undo stack of the scene's view; an RFID delete pushes one
+		// command there that takes the element out and puts it back.
+		QUndoStack rfidUndoStack;
+		int rfidAdds = 0;
+		int rfidRemovals = 0;
+		std::vector<QRectF> rfidSizeRefreshes;
+		// The withRfid argument of each toImage().
+		std::vector<bool> imageRequests;
 
 	private:
 		QGraphicsScene *_scene = nullptr;

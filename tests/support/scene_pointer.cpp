@@ -8,8 +8,12 @@
 namespace Tests {
 
 ScenePointer::ScenePointer(QGraphicsScene &scene)
+: ScenePointer(scene, scene.sceneRect()) {
+}
+
+ScenePointer::ScenePointer(QGraphicsScene &scene, QRectF area)
 : _view(std::make_unique<QGraphicsView>(&scene)) {
-	const auto rect = scene.sceneRect();
+	const auto rect = area;
 	_view->setFrameShape(QFrame::NoFrame);
 	_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 	_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QPointF>
+#include <QtCore/QRectF>
 
 #include <memory>
 
@@ -15,6 +16,9 @@ namespace Tests {
 class ScenePointer final {
 public:
 	explicit ScenePointer(QGraphicsScene &scene);
+	// Shows `area` instead of the scene rect, for items that reach past
+	// the label.
+	ScenePointer(QGraphicsScene &scene, QRectF area);
 	~ScenePointer();
 
 	void hover(QPointF at);

@@ -1,4 +1,4 @@
-# The simulated printer and its USB bus: test code of its own, linked by
+# The simulated printer, its USB bus and its Bluetooth adapter: test code of its own, linked by
 # the printer suites and by the printer benchmark, which builds with the
 # tests off.
 if(NOT TARGET tavrio_sim_printer)
@@ -6,7 +6,9 @@ if(NOT TARGET tavrio_sim_printer)
         ${CMAKE_CURRENT_LIST_DIR}/sim_printer.cpp
         ${CMAKE_CURRENT_LIST_DIR}/sim_printer.h
         ${CMAKE_CURRENT_LIST_DIR}/sim_usb_bus.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/sim_usb_bus.h)
+        ${CMAKE_CURRENT_LIST_DIR}/sim_usb_bus.h
+        ${CMAKE_CURRENT_LIST_DIR}/sim_bluetooth.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/sim_bluetooth.h)
     target_include_directories(tavrio_sim_printer PUBLIC
         ${CMAKE_CURRENT_LIST_DIR}/..)
     target_link_libraries(tavrio_sim_printer PUBLIC

@@ -263,6 +263,12 @@ void Base::notifyChanged() {
 	fireChanges();
 }
 
+QString Base::storedMirrorId() const {
+	return (!_mirrorSelected && _partner && !_partner->scene())
+		? QString()
+		: _mirrorId;
+}
+
 void Base::fireChanges() {
 	_changes.fire({});
 }
@@ -969,12 +975,6 @@ void Base::moveMirrorItem() {
 		- _partner->mapToScene(_partner->paintRect().topLeft())
 		- mapToScene(paintRect().topLeft());
 	setPos(pos() + shift);
-}
-
-QString Base::storedMirrorId() const {
-	return (!_mirrorSelected && _partner && !_partner->scene())
-		? QString()
-		: _mirrorId;
 }
 
 QLineF Base::mirroredLine(const QLineF &line) const {

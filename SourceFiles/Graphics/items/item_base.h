@@ -163,14 +163,14 @@ public:
 	}
 	void setMirrorPartner(Base *partner);
 	[[nodiscard]] bool isMirrorLinked() const;
+	// The id an element object stores: empty for a main item whose twin
+	// has left the scene.
+	[[nodiscard]] QString storedMirrorId() const;
 	// Copies the geometry of a main item to its twin.
 	void syncToMirrorObj();
 	// Places this item point-symmetric to its partner about the label
 	// centre.
 	void moveMirrorItem();
-	// The mirror id an element object stores: none for a main item whose
-	// twin has left the scene.
-	[[nodiscard]] QString storedMirrorId() const;
 
 	[[nodiscard]] rpl::producer<bool> lockChanges() const;
 	[[nodiscard]] rpl::producer<> unlockRequests() const;

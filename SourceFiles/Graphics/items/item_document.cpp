@@ -116,4 +116,10 @@ double ElementTabHeight() {
 	return st::defaultExcelTextItem.markerSize.height();
 }
 
+double ElementCodeTopShift(bool matchExcel) {
+	return matchExcel
+		? std::max(ElementTabHeight() / 2., ElementContentMargin() / 2.)
+		: double(ElementHalfMargin());
+}
+
 } // namespace Graphics::Item

@@ -69,6 +69,9 @@ using ElementObject = json11::Json::object;
 [[nodiscard]] int ElementHalfMargin();
 // IH: the height of the binding tab over an Excel-bound item.
 [[nodiscard]] double ElementTabHeight();
+// What the stored "y" of a barcode or 2-D code adds to its item position:
+// half the tab or half M, whichever is larger, when bound, else ⌊M/2⌋.
+[[nodiscard]] double ElementCodeTopShift(bool matchExcel);
 
 // The largest length, in scene units, an element may have.
 inline constexpr auto kElementLengthLimit = 1'000'000.;

@@ -639,10 +639,9 @@ std::optional<QrCodeDoc> QrCodeDoc::fromJson(
 	result.codes = (format >= QrCodeFormat && format <= DataMatrixFormat)
 		? QrcodeFormat(format)
 		: QrCodeFormat;
-	result.errorCorrectionLevel = std::clamp(
-		read("errorCorrectionLevel").int_value(),
-		0,
-		kMaxErrorCorrection);
+	// A level the encoder does not know is kept: it falls back to its
+	// default with a warning.
+	result.errorCorrectionLevel = read("errorCorrectionLevel").int_value();
 	return result;
 }
 

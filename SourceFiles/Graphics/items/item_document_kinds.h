@@ -116,13 +116,14 @@ struct BarCodeDoc {
 };
 
 struct QrCodeDoc {
+	// The highest level offered; others are kept as stored.
 	static constexpr auto kMaxErrorCorrection = 3;
 
 	ElementFrame frame;
 	ElementBinding binding;
 	QString data;
 	QrcodeFormat codes = QrcodeFormat::QrCodeFormat;
-	int errorCorrectionLevel = 0; // 0 to 3
+	int errorCorrectionLevel = 0;
 
 	[[nodiscard]] static std::optional<QrCodeDoc> fromJson(
 		const ElementObject &object,

@@ -14,6 +14,7 @@
 class QGraphicsItem;
 class QGraphicsScene;
 class QUndoStack;
+class QImage;
 class QWidget;
 
 namespace Data {
@@ -31,6 +32,7 @@ enum ShowType : int {
 namespace Graphics::Item {
 
 class Base;
+class Rfid;
 class Image;
 
 // Canvas items never walk the application, the main widget or the tabs to
@@ -145,6 +147,20 @@ public:
 	// selection the scene had before or after the edit.
 	virtual void setExcelSelected(
 		std::shared_ptr<Data::DataExcelSelected> selected) = 0;
+
+	// The RFID element: a label holds at most one, which the printer
+	// writes into the tag instead of printing it.
+	[[nodiscard]] virtual Rfid *getRfidItem() const = 0;
+	// Adds a new RFID element from the palette (the scene's add<Rfid>);
+	// null when the label has one already.
+	virtual Rfid *addRfid() = 0;
+	// Selects the RFID element alone and deletes it as one undoable step.
+	virtual void removeRfidItemByUndo() = 0;
+	// Lays the RFID element out again when the label changed.
+	virtual void refreshRfidItemSize(QRectF rect) = 0;
+	// The label area as it is previewed and printed; the RFID element is
+	// drawn only when asked for.
+	[[nodiscard]] virtual QImage toImage(bool withRfid) = 0;
 
 	// True for the scene the print dialog builds for its preview and for
 	// printing: pictures are resampled to the printer's pixels there.

@@ -2,6 +2,7 @@
 
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_document.h"
+#include "Graphics/items/item_document_kinds.h"
 #include "lang/lang_keys.h"
 #include "styles/style_Graphics.h"
 #include "ui/widgets/toast.h"
@@ -239,9 +240,13 @@ void Excel::initExcelPolygon() {
 	}
 	_outline << QPointF(x + w, y + h) << QPointF(x, y + h);
 
+	// The RFID item lays itself out over the label and its button; its
+	// content rect is the label, never a part of its rect to fit.
 	const auto wanted = QSizeF(w - margin, h - 2. * vertical);
 	const auto content = paintRect();
-	if (wanted.width() > content.width() || wanted.height() > content.height()) {
+	if (!isRfidItem()
+		&& (wanted.width() > content.width()
+			|| wanted.height() > content.height())) {
 		const auto dx = wanted.width() - content.width() - noPaintWidth();
 		const auto dy = wanted.height() - content.height() - noPaintHeight();
 		if (oldTopLeft == QPointF(x, y)) {
@@ -349,6 +354,48 @@ void Excel::moveAlign() {
 			(label.top() + label.height())
 				- (content.top() + content.height())));
 		break;
+	}
+}
+
+ElementBinding Excel::storedBinding() const {
+	auto result = ElementBinding();
+	result.matchExcel = _matchExcel;
+	result.excelColumn = _excelColumn;
+	result.horizontalAlign = _horizontalAlign;
+	result.verticalAlign = _verticalAlign;
+	if (_matchSerialNumber) {
+		auto serial = ElementSerial();
+		serial.start = _serialStart;
+		serial.increment = _serialIncrement;
+		serial.length = _serialLength;
+		serial.prefix = _serialPrefix;
+		serial.suffix = _serialSuffix;
+		serial.current = _serialCurrent;
+		serial.index = _serialIndex;
+		result.serial = serial;
+	}
+	return result;
+}
+
+void Excel::applyStoredBinding(const ElementBinding &binding) {
+	if (_matchExcel) {
+		_excelColumn = binding.excelColumn;
+	}
+	_horizontalAlign = binding.horizontalAlign;
+	_verticalAlign = binding.verticalAlign;
+	if (!_matchSerialNumber || !binding.serial) {
+		return;
+	}
+	const auto &serial = *binding.serial;
+	_serialStart = serial.start;
+	_serialIncrement = serial.increment;
+	_serialLength = serial.length;
+	_serialPrefix = serial.prefix;
+	_serialSuffix = serial.suffix;
+	_serialCurrent = serial.current;
+	if (serial.index) {
+		_serialIndex = *serial.index;
+		updateSerialNumberText();
 	}
 }
 

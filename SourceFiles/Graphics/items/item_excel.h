@@ -6,6 +6,8 @@
 
 namespace Graphics::Item {
 
+struct ElementBinding;
+
 // What a serial counter shows: the prefix, the counter in decimal filled
 // with zeros to `length` digits (no fill at 0 or less, never cut) and the
 // suffix, joined so that a "%1" in the prefix or suffix stays as typed.
@@ -72,6 +74,14 @@ public:
 	void moveAlign();
 	// The binding pattern under the content; kinds paint it first.
 	void drawCustomBackground(QPainter *painter);
+
+	// The binding keys of the element object: the flag, the column, the
+	// label alignment and, when bound to it, the serial counter.
+	[[nodiscard]] ElementBinding storedBinding() const;
+	// Takes those read from an element object: the column only when bound
+	// to a column, the counter only when bound to it (a stored index
+	// recomputes the text).
+	void applyStoredBinding(const ElementBinding &binding);
 
 	// Asks the scene to bind the item again.
 	[[nodiscard]] rpl::producer<> editRequests() const;

@@ -44,12 +44,14 @@ public:
 	void applyVisibility();
 	void hideToolTip();
 
-	[[nodiscard]] Ui::ToolTipWidget *toolTip() const {
-		return _tooltip;
-	}
-	// Ends with the button, which its scene may delete first.
+	// Ends with the button: an owner holding it learns that the scene
+	// deleted it.
 	[[nodiscard]] rpl::lifetime &lifetime() {
 		return _lifetime;
+	}
+
+	[[nodiscard]] Ui::ToolTipWidget *toolTip() const {
+		return _tooltip;
 	}
 
 protected:

@@ -1,0 +1,454 @@
+#include "Graphics/items/item_qr_code.h"
+
+#include "Graphics/items/item_document_kinds.h"
+#include "Graphics/items/item_editor_context.h"
+#include "styles/style_Graphics.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtSvg/QSvgRenderer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Graphics::Item {
+namespace {
+
+constexpr auto kNewItemText = "123456789";
+constexpr auto kQrPlaceholder = ":/Graphics/qrcode_gray.svg";
+constexpr auto kPdf417Placeholder = ":/Graphics/pdf417_gray.svg";
+constexpr auto kErrorIcon = ":/Graphics/barcode_error_icon.svg";
+// The placeholder of PDF417 content that is not plain ASCII, and the
+// height share of the warning mark.
+constexpr auto kPdf417Ratio = 3.;
+constexpr auto kIconShare = 0.4;
+// The encoder doubles the level for PDF417; past this every level is out
+// of its range alike, and the formula must not overflow.
+constexpr auto kLevelLimit = 1 << 20;
+
+[[nodiscard]] int MarginX() {
+	return st::defaultQrCodeItem.marginX;
+}
+
+[[nodiscard]] int MarginY() {
+	return st::defaultQrCodeItem.marginY;
+}
+
+[[nodiscard]] int Border() {
+	return st::itemBorder.handleSize;
+}
+
+// Non-empty, and every character plain ASCII.
+[[nodiscard]] bool IsAsciiText(const QString &text) {
+	return !text.isEmpty()
+		&& std::all_of(text.begin(), text.end(), [](QChar c) {
+			return c.unicode() < 0x80;
+		});
+}
+
+// A content length truncated to whole units within the render limit.
+[[nodiscard]] int ContentSide(double length) {
+	return int(std::min(length, double(QrCode::kMaxContentSide)));
+}
+
+[[nodiscard]] QRectF RoundedRect(const QRectF &rect) {
+	const auto left = std::round(rect.x());
+	const auto top = std::round(rect.y());
+	return QRectF(
+		left,
+		top,
+		std::round(rect.x() + rect.width()) - left,
+		std::round(rect.y() + rect.height()) - top);
+}
+
+// A picture of the drawing over a transparent pixmap of `size`, at most
+// kMaxContentSide a side (the painter stretches it over the target).
+[[nodiscard]] QPixmap RenderSvg(QSvgRenderer &renderer, QSize size) {
+	size = size.boundedTo(
+		QSize(QrCode::kMaxContentSide, QrCode::kMaxContentSide));
+	if (size.width() < 1 || size.height() < 1) {
+		return QPixmap();
+	}
+	auto result = QPixmap(size);
+	result.fill(Qt::transparent);
+	auto p = QPainter(&result);
+	p.setRenderHint(QPainter::Antialiasing);
+	renderer.render(&p, QRectF(QPointF(), QSizeF(size)));
+	p.end();
+	return result;
+}
+
+} // namespace
+
+QrCode::QrCode(
+	QPointF position,
+	bool matchExcel,
+	bool matchSerialNumber,
+	bool mirrorSelected,
+	QGraphicsItem *parent)
+: Excel(parent, matchExcel, matchSerialNumber, mirrorSelected, false)
+, _keepHeight(false) {
+	const auto &style = st::defaultQrCodeItem;
+	auto width = style.width;
+	auto height = style.height;
+	// A label smaller than the default code gets a code of its own side.
+	if (EditorContext::Installed()
+		&& EditorContext::Current().currentScene()) {
+		const auto side = getInitHeight();
+		if (side >= 1 && side < style.height) {
+			width = height = side;
+		}
+	}
+	setText(kNewItemText);
+	setPos(position);
+	loadPlaceholder();
+	_errorIconRenderer = std::make_unique<QSvgRenderer>(QString(kErrorIcon));
+	updateCode(QRectF(
+		std::trunc(rect().x()),
+		std::trunc(rect().y()),
+		width,
+		height));
+}
+
+QrCode::QrCode(const QrCodeDoc &doc, const Flags &flags)
+: Excel(
+	nullptr,
+	flags.matchExcel,
+	flags.matchSerialNumber,
+	flags.mirrorSelected,
+	false)
+, _keepHeight(true) {
+	const auto b = Border();
+	const auto side = [](double stored) {
+		return std::min(stored, double(kMaxContentSide));
+	};
+	setZValue(doc.frame.z);
+	setText(doc.data);
+	setFormat(doc.codes);
+	setRect(QRectF(rect().topLeft(), QSizeF(
+		side(doc.frame.rect.width()) + b + 2 * MarginX(),
+		side(doc.frame.rect.height()) + b + 2 * MarginY())), false);
+	setErrorCorrectionLevel(doc.errorCorrectionLevel);
+	setPos(
+		doc.frame.rect.x() - ElementHalfMargin(),
+		doc.frame.rect.y() - ElementCodeTopShift(flags.matchExcel));
+	setLocked(doc.frame.locked);
+
+	const auto center = boundingRect().center();
+	const auto before = mapToScene(center);
+	setTransformOriginPoint(center);
+	setPos(pos() + (before - mapToScene(center)));
+	setRotation(doc.frame.rotation);
+
+	setIsMirrorSelected(getIsMirrorSelected() || doc.frame.mirrorSelected);
+	setMirrorId(doc.frame.mirrorId);
+	applyStoredBinding(doc.binding);
+	if (EditorContext::Installed()) {
+		moveAlign();
+	}
+	_errorIconRenderer = std::make_unique<QSvgRenderer>(QString(kErrorIcon));
+}
+
+std::unique_ptr<QrCode> QrCode::fromJson(
+		const ElementObject &object,
+		double scale,
+		bool matchExcel,
+		bool matchSerialNumber,
+		bool mirrorSelected) {
+	// The binding the scene decided on is the one read.
+	auto bound = object;
+	bound["isMatchExcel"] = matchExcel;
+	bound["serialNoType"] = matchSerialNumber
+		? std::to_string(Core::GraphicsType::QrCode)
+		: std::string();
+	const auto doc = QrCodeDoc::fromJson(bound, scale);
+	if (!doc) {
+		return nullptr;
+	}
+	return std::unique_ptr<QrCode>(new QrCode(
+		*doc,
+		Flags{ matchExcel, matchSerialNumber, mirrorSelected }));
+}
+
+QrCode::~QrCode() = default;
+
+int QrCode::ID() const {
+	return Core::GraphicsType::QrCode;
+}
+
+QString QrCode::text() const {
+	return _text;
+}
+
+int QrCode::part() const {
+	return DirectTopLeft | DirectTopRight | DirectBottomLeft | DirectBottomRight;
+}
+
+bool QrCode::IsDrawable(QrcodeFormat format, const QString &text) {
+	return !text.isEmpty()
+		&& text.size() <= kMaxTextLength
+		&& (format != QrcodeFormat::DataMatrixFormat
+			|| Util::CodeUtil::isValidQrcode(text, format));
+}
+
+bool QrCode::isDrawable() const {
+	return IsDrawable(_format, _text);
+}
+
+void QrCode::setText(const QString &text) {
+	if (isLocked() || text == _text) {
+		return;
+	}
+	_text = text;
+	updateCode();
+}
+
+void QrCode::setFormat(QrcodeFormat format) {
+	if (isLocked()) {
+		return;
+	}
+	_format = format;
+	loadPlaceholder();
+	updateCode();
+	fireChanges();
+}
+
+void QrCode::setCodeFormat(int format) {
+	switch (format) {
+	case QrcodeFormat::Pdf417Format:
+	case QrcodeFormat::DataMatrixFormat:
+		setFormat(QrcodeFormat(format));
+		return;
+	}
+	setFormat(QrcodeFormat::QrCodeFormat);
+}
+
+int QrCode::codeFormat() const {
+	return int(_format);
+}
+
+void QrCode::setErrorCorrectionLevel(int level) {
+	if (isLocked()) {
+		return;
+	}
+	_errorLevel = level;
+	updateCode();
+	fireChanges();
+}
+
+void QrCode::loadPlaceholder() {
+	_placeholderRenderer = std::make_unique<QSvgRenderer>(QString(
+		(_format == QrcodeFormat::Pdf417Format)
+			? kPdf417Placeholder
+			: kQrPlaceholder));
+}
+
+void QrCode::updatePaintRect() {
+	Excel::updatePaintRect();
+	updateCode();
+}
+
+const Util::CodeSymbol &QrCode::symbol() {
+	if (!_symbolValid
+		|| _symbolText != _text
+		|| _symbolFormat != _format
+		|| _symbolLevel != _errorLevel) {
+		_symbol = Util::CodeSymbol::encodeMatrix(
+			_format,
+			std::clamp(_errorLevel, -kLevelLimit, kLevelLimit),
+			_text);
+		_symbolText = _text;
+		_symbolFormat = _format;
+		_symbolLevel = _errorLevel;
+		_symbolValid = true;
+	}
+	return _symbol;
+}
+
+void QrCode::updateCode(const QRectF &request) {
+	const auto content = (request.width() > 0. && request.height() > 0.)
+		? request
+		: paintRect();
+	if (content.width() <= 0. || content.height() <= 0.) {
+		return;
+	}
+	if (!isDrawable()) {
+		fitPlaceholder();
+		update();
+		return;
+	}
+	const auto width = ContentSide(content.width() - 2 * MarginX());
+	const auto height = ContentSide(content.height() - 2 * MarginY());
+	const auto target = (_format == QrcodeFormat::Pdf417Format)
+		? (_keepHeight ? height : 1)
+		: width;
+	if (width < 1 || target < 1) {
+		_image = QImage();
+		return;
+	}
+	renderSymbol(width, target);
+	fitToImage();
+}
+
+void QrCode::renderSymbol(int width, int target) {
+	const auto &code = symbol();
+	if (code.failed()) {
+		_image = QImage();
+		return;
+	}
+	// A PDF417 read from a document fills the height it asks for;
+	// everything else fills the width.
+	auto size = (_keepHeight && target != width)
+		? QSize(code.widthForHeight(target), target)
+		: QSize(width, code.heightForWidth(width));
+	if (size.width() > kMaxContentSide || size.height() > kMaxContentSide) {
+		size = size.scaled(
+			QSize(kMaxContentSide, kMaxContentSide),
+			Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+	}
+	_image = code.render(size);
+}
+
+void QrCode::fitToImage() {
+	const auto b = Border();
+	const auto width = double(_image.width() + 2 * MarginX());
+	const auto height = double(_image.height() + 2 * MarginY());
+	const auto content = paintRect();
+	if ((qFuzzyCompare(width, content.width())
+			&& qFuzzyCompare(height, content.height()))
+		|| _fitDepth > 1) {
+		update();
+		return;
+	}
+	const auto bounds = boundingRect();
+	const auto part = hoverPart();
+	// Dragged from a top corner, the bottom edge stays where it is.
+	const auto top = (isPressed()
+			&& (part == DirectTopLeft || part == DirectTopRight))
+		? (bounds.y() - (height + b - bounds.height()))
+		: bounds.y();
+	++_fitDepth;
+	setRect(QRectF(bounds.x(), top, width + b, height + b), false);
+	--_fitDepth;
+}
+
+void QrCode::fitPlaceholder() {
+	const auto content = paintRect();
+	const auto bounds = boundingRect();
+	const auto width = bounds.width();
+	if (_fitDepth > 1 || content.height() <= 0.) {
+		return;
+	}
+	++_fitDepth;
+	if (_format == QrcodeFormat::Pdf417Format) {
+		if (content.width() == content.height()) {
+			setRect(QRectF(
+				bounds.topLeft(),
+				QSizeF(width, std::round(width / kPdf417Ratio))), false);
+		}
+	} else if (content.width() / content.height() > 1.) {
+		setRect(QRectF(bounds.topLeft(), QSizeF(width, width)), false);
+	}
+	--_fitDepth;
+}
+
+void QrCode::paint(
+		QPainter *painter,
+		const QStyleOptionGraphicsItem *option,
+		QWidget *widget) {
+	const auto content = paintRect();
+	drawCustomBackground(painter);
+	if (isDrawable()) {
+		if (!_image.isNull()) {
+			painter->drawImage(
+				content.topLeft() + QPointF(MarginX(), MarginY()),
+				_image);
+		}
+	} else {
+		paintPlaceholder(painter);
+	}
+	Excel::paint(painter, option, widget);
+}
+
+void QrCode::paintPlaceholder(QPainter *painter) {
+	const auto content = paintRect();
+	if (_placeholderRenderer && _placeholderRenderer->isValid()) {
+		const auto picture = RenderSvg(*_placeholderRenderer, QSize(
+			int(std::round(content.width())),
+			int(std::round(content.height()))));
+		if (!picture.isNull()) {
+			painter->drawPixmap(
+				RoundedRect(content),
+				picture,
+				QRectF(picture.rect()));
+		}
+	}
+	const auto side = int(kIconShare * content.height());
+	if (side < 1 || !_errorIconRenderer || !_errorIconRenderer->isValid()) {
+		return;
+	}
+	const auto icon = RenderSvg(*_errorIconRenderer, QSize(side, side));
+	if (icon.isNull()) {
+		return;
+	}
+	const auto share = kIconShare * content.height();
+	const auto x = std::round(
+		std::trunc(content.x()) + (content.width() - share) / 2.);
+	const auto y = std::round(
+		std::trunc(content.y()) + (content.height() - share) / 2.);
+	painter->drawPixmap(
+		QRectF(x, y, side, side),
+		icon,
+		QRectF(icon.rect()));
+}
+
+QSizeF QrCode::minimumSize() const {
+	const auto &style = st::defaultQrCodeItem;
+	const auto b = Border();
+	const auto width = 2 * MarginX() + style.minWidth + b;
+	auto height = b + style.minHeight + 2 * MarginY();
+	if (_format == QrcodeFormat::Pdf417Format && !IsAsciiText(_text)) {
+		height = width / 3;
+	}
+	return QSizeF(width, height);
+}
+
+double QrCode::imageRatio() const {
+	const auto b = Border();
+	return double(_image.width() + 2 * MarginX() + b)
+		/ double(_image.height() + 2 * MarginY() + b);
+}
+
+double QrCode::widthDivHeight() const {
+	switch (_format) {
+	case QrcodeFormat::DataMatrixFormat:
+		return imageRatio();
+	case QrcodeFormat::Pdf417Format:
+		return IsAsciiText(_text) ? imageRatio() : kPdf417Ratio;
+	default:
+		return 1.;
+	}
+}
+
+json11::Json::object QrCode::serialization() const {
+	const auto b = Border();
+	const auto topLeft = getTopLeft();
+	auto doc = QrCodeDoc();
+	doc.frame.rect = QRectF(
+		topLeft.x() + ElementHalfMargin(),
+		topLeft.y() + ElementCodeTopShift(isMatchExcel()),
+		boundingRect().width() - b - 2 * MarginX(),
+		paintRect().height() - 2 * MarginY());
+	doc.frame.rotation = rotation();
+	doc.frame.locked = isLocked();
+	doc.frame.z = zValue();
+	doc.frame.mirrorSelected = getIsMirrorSelected();
+	doc.frame.mirrorId = storedMirrorId();
+	doc.binding = storedBinding();
+	doc.data = _text;
+	doc.codes = _format;
+	doc.errorCorrectionLevel = _errorLevel;
+	return doc.toJson();
+}
+
+} // namespace Graphics::Item

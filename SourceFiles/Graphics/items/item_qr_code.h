@@ -1,0 +1,137 @@
+#pragma once
+
+#include "Graphics/items/item_document.h"
+#include "Graphics/items/item_excel.h"
+#include "Util/code_symbol.h"
+
+#include <QtGui/QImage>
+
+#include <memory>
+
+class QSvgRenderer;
+
+namespace Graphics::Item {
+
+struct QrCodeDoc;
+
+// A two-dimensional code on the label: a QR Code, a PDF417 or a Data
+// Matrix symbol. The symbol is encoded once per change of content, format
+// or level and rendered at the content size; paint only draws the kept
+// image, so a printed label shows what the canvas shows. The item rect
+// always takes the symbol's proportions. Content the format cannot carry
+// is kept and shown as a grey placeholder with a warning mark.
+class QrCode final : public Excel {
+public:
+	// Longer content is shown as the placeholder in every format.
+	static constexpr auto kMaxTextLength = 500;
+	// The largest content side, in scene units, that is rendered: a
+	// broken or hostile document must not make the item allocate an image
+	// of gigabytes.
+	static constexpr auto kMaxContentSide = 4096;
+
+	// A new QR Code "123456789" from the palette, sized to the current
+	// label.
+	explicit QrCode(
+		QPointF position,
+		bool matchExcel = false,
+		bool matchSerialNumber = false,
+		bool mirrorSelected = false,
+		QGraphicsItem *parent = nullptr);
+	// An element read from a template document; null when a required key
+	// is missing (logged).
+	[[nodiscard]] static std::unique_ptr<QrCode> fromJson(
+		const ElementObject &object,
+		double scale,
+		bool matchExcel = false,
+		bool matchSerialNumber = false,
+		bool mirrorSelected = false);
+	~QrCode();
+
+	[[nodiscard]] int ID() const override;
+	[[nodiscard]] QString text() const override;
+	void paint(
+		QPainter *painter,
+		const QStyleOptionGraphicsItem *option,
+		QWidget *widget) override;
+	[[nodiscard]] int part() const override;
+	[[nodiscard]] QSizeF minimumSize() const override;
+	[[nodiscard]] json11::Json::object serialization() const override;
+	void updatePaintRect() override;
+	[[nodiscard]] double widthDivHeight() const override;
+	void setText(const QString &text) override;
+	// 1 PDF417, 2 Data Matrix, anything else QR Code.
+	void setCodeFormat(int format) override;
+	[[nodiscard]] int codeFormat() const override;
+
+	[[nodiscard]] QrcodeFormat format() const {
+		return _format;
+	}
+	// Re-renders and fires the change stream even when unchanged.
+	void setFormat(QrcodeFormat format);
+	[[nodiscard]] int errorCorrectionLevel() const {
+		return _errorLevel;
+	}
+	// 0 to 3 are offered; any other value is kept and handed to the
+	// encoder, which falls back to its default.
+	void setErrorCorrectionLevel(int level);
+
+	// Renders the symbol for a content rect (empty: the paint rect) and
+	// fits the item rect to it.
+	void updateCode(const QRectF &request = QRectF());
+
+	// Whether the content can be drawn in the current format.
+	[[nodiscard]] bool isDrawable() const;
+	// The last rendered symbol, the size of the content area.
+	[[nodiscard]] const QImage &image() const {
+		return _image;
+	}
+	// A PDF417 read from a document keeps its height, a new one its width.
+	[[nodiscard]] bool keepsHeight() const {
+		return _keepHeight;
+	}
+
+	[[nodiscard]] static bool IsDrawable(
+		QrcodeFormat format,
+		const QString &text);
+
+private:
+	struct Flags {
+		bool matchExcel = false;
+		bool matchSerialNumber = false;
+		bool mirrorSelected = false;
+	};
+
+	QrCode(const QrCodeDoc &doc, const Flags &flags);
+
+	void loadPlaceholder();
+	// The placeholder's proportions for content that cannot be drawn.
+	void fitPlaceholder();
+	void renderSymbol(int width, int target);
+	void fitToImage();
+	void paintPlaceholder(QPainter *painter);
+	[[nodiscard]] const Util::CodeSymbol &symbol();
+	[[nodiscard]] double imageRatio() const;
+
+	QString _text;
+	QrcodeFormat _format = QrcodeFormat::QrCodeFormat;
+	int _errorLevel = 0;
+	QImage _image;
+	std::unique_ptr<QSvgRenderer> _placeholderRenderer;
+	std::unique_ptr<QSvgRenderer> _errorIconRenderer;
+	bool _keepHeight = false;
+
+	// The last encode and what it was made of, so that the refits of one
+	// change do not encode again.
+	Util::CodeSymbol _symbol;
+	QString _symbolText;
+	QrcodeFormat _symbolFormat = QrcodeFormat::QrCodeFormat;
+	int _symbolLevel = 0;
+	bool _symbolValid = false;
+
+	// Fits nested in a fit: setRect re-enters updateCode through
+	// updatePaintRect, and one nested fit is all that may follow.
+	int _fitDepth = 0;
+
+};
+
+} // namespace Graphics::Item

@@ -1,0 +1,628 @@
+#include "Graphics/items/item_rfid.h"
+
+#include "Graphics/items/item_document_kinds.h"
+#include "Graphics/items/item_editor_context.h"
+#include "Graphics/items/item_font.h"
+#include "Graphics/items/item_top_button.h"
+#include "Util/text_util.h"
+#include "base/debug_log.h"
+#include "crl/crl_wait.h"
+#include "lang/lang_keys.h"
+#include "styles/style_Graphics.h"
+#include "ui/widgets/tooltip.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsSceneHoverEvent>
+#include <QtWidgets/QGraphicsSceneMouseEvent>
+
+#include <algorithm>
+
+namespace Graphics::Item {
+namespace {
+
+// Label margins are stored in millimetres; the scene counts 203 dpi dots.
+constexpr auto kDotsPerMillimetre = 8.;
+// Frames shrink by this much on a label too small for them and a line.
+constexpr auto kFrameShrink = 2.5;
+constexpr auto kPlainAlpha = 20;
+constexpr auto kStrongAlpha = 102;
+constexpr auto kWeakAlpha = 51;
+constexpr auto kIconSideLess = 4;
+constexpr auto kButtonFrameWidth = 0.5;
+// The delete button is placed again once the scene has laid out the
+// element that just entered it.
+constexpr auto kRePlaceDelay = crl::time(10);
+constexpr auto kContentFamily = "PingFang SC";
+constexpr auto kEllipsis = "...";
+
+[[nodiscard]] int Dots(double millimetres) {
+	return int(millimetres * kDotsPerMillimetre);
+}
+
+[[nodiscard]] QColor WithAlpha(QColor color, int alpha) {
+	color.setAlpha(alpha);
+	return color;
+}
+
+[[nodiscard]] int FrameAlpha(int index, bool selected, bool invalid) {
+	if (!selected && !invalid) {
+		return kPlainAlpha;
+	} else if (selected && invalid) {
+		return kStrongAlpha;
+	}
+	return (index == 1) ? kStrongAlpha : kWeakAlpha;
+}
+
+// The side of the error mark before invalid content.
+[[nodiscard]] double ErrorIconSide(const QFontMetricsF &metrics) {
+	return std::max(
+		metrics.lineSpacing() - style::ConvertScale(kIconSideLess),
+		1.);
+}
+
+[[nodiscard]] bool IsPrintableAscii(const QString &text) {
+	return std::all_of(text.begin(), text.end(), [](QChar c) {
+		return (c.unicode() >= 0x20) && (c.unicode() <= 0x7E);
+	});
+}
+
+// Takes the last user-visible character off, never half a pair.
+void ChopCharacter(QString &text) {
+	const auto pair = (text.size() >= 2)
+		&& text.at(text.size() - 1).isLowSurrogate()
+		&& text.at(text.size() - 2).isHighSurrogate();
+	text.chop(pair ? 2 : 1);
+}
+
+// The stored element; keys it lacks take the values of a new element.
+[[nodiscard]] RfidDoc ReadDocument(const ElementObject &object, double scale) {
+	auto filled = object;
+	auto missing = QStringList();
+	for (const auto &[key, value] : RfidDoc().toJson()) {
+		if (filled.emplace(key, value).second) {
+			missing.push_back(QString::fromStdString(key));
+		}
+	}
+	if (!missing.isEmpty()) {
+		LOG(("Element Error: RFID without %1, defaults taken."
+			).arg(missing.join(", ")));
+	}
+	if (auto result = RfidDoc::fromJson(filled, scale)) {
+		return *result;
+	}
+	LOG(("Element Error: RFID unreadable, read as a new one."));
+	return RfidDoc();
+}
+
+} // namespace
+
+Rfid::Rfid() : Excel(nullptr, false, false, false, true) {
+}
+
+Rfid::Rfid(
+	const ElementObject &object,
+	float scale,
+	bool matchExcel,
+	bool matchSerialNumber,
+	QGraphicsItem *parent)
+: Excel(parent, matchExcel, matchSerialNumber, false, true) {
+	setZValue(0.);
+	const auto document = ReadDocument(object, scale);
+	setText(document.rfidString);
+	setStorageArea(document.storageArea);
+	setCodeFormat(document.dataType);
+	resetRect(document.frame.rect);
+	if (matchSerialNumber) {
+		setMatchSerialNumber(true);
+		if (const auto &serial = document.binding.serial) {
+			setSerialStart(serial->start);
+			setSerialIncrement(serial->increment);
+			setSerialLength(serial->length);
+			setSerialPrefix(serial->prefix);
+			setSerialSuffix(serial->suffix);
+			// A null counter counts from the start, like a missing one.
+			setSerialCurrent(HasElementValue(object, "serialNoCurrent")
+				? serial->current
+				: serial->start);
+		}
+	}
+}
+
+Rfid::~Rfid() {
+	// Reset first, so that the button's end finds the pointer empty.
+	_deleteButton.reset();
+}
+
+int Rfid::ID() const {
+	return Core::GraphicsType::Rfid;
+}
+
+QString Rfid::text() const {
+	return _text;
+}
+
+void Rfid::setText(const QString &text) {
+	if (_text == text) {
+		return;
+	}
+	_text = text;
+	update();
+	fireChanges();
+	_textChanged.fire_copy(_text);
+}
+
+void Rfid::setCodeFormat(int format) {
+	if (_dataType == format) {
+		return;
+	}
+	_dataType = format;
+	update();
+	fireChanges();
+	_dataTypeChanged.fire_copy(_dataType);
+}
+
+int Rfid::codeFormat() const {
+	return _dataType;
+}
+
+void Rfid::setStorageArea(int area) {
+	if (_storageArea == area) {
+		return;
+	}
+	_storageArea = area;
+	update();
+	fireChanges();
+	_storageAreaChanged.fire_copy(_storageArea);
+}
+
+bool Rfid::isErrorRfidContent() const {
+	switch (_dataType) {
+	case RfidAscii:
+		return _text.isEmpty() || !IsPrintableAscii(_text);
+	case RfidHex:
+		return Util::TextUtil::hasInvalidHex(_text);
+	}
+	return false;
+}
+
+QString Rfid::paintedText() const {
+	return (_dataType == RfidHex) ? _text.toUpper() : _text;
+}
+
+rpl::producer<QString> Rfid::textChanges() const {
+	return _textChanged.events();
+}
+
+rpl::producer<int> Rfid::dataTypeChanges() const {
+	return _dataTypeChanged.events();
+}
+
+rpl::producer<int> Rfid::storageAreaChanges() const {
+	return _storageAreaChanged.events();
+}
+
+json11::Json::object Rfid::serialization() const {
+	auto document = RfidDoc();
+	document.frame.rect = QRectF(getTopLeft(), paintRect().size());
+	document.frame.rotation = rotation();
+	document.frame.locked = isLocked();
+	document.frame.z = zValue();
+	document.binding.matchExcel = isMatchExcel();
+	document.binding.excelColumn = excelColumn();
+	if (isMatchSerialNumber()) {
+		auto serial = ElementSerial();
+		serial.start = serialStart();
+		serial.increment = serialIncrement();
+		serial.length = serialLength();
+		serial.prefix = serialPrefix();
+		serial.suffix = serialSuffix();
+		serial.current = serialCurrent();
+		serial.index = serialIndex();
+		document.binding.serial = serial;
+	}
+	document.rfidString = _text;
+	document.storageArea = _storageArea;
+	document.dataType = _dataType;
+	return document.toJson();
+}
+
+// Geometry.
+
+QRectF Rfid::paintRect() const {
+	if (const auto current = scene()) {
+		return QRectF(QPointF(), current->sceneRect().size());
+	}
+	return QRectF();
+}
+
+QRectF Rfid::rfidButtonRect() const {
+	const auto current = scene();
+	if (!current) {
+		return QRectF();
+	}
+	const auto &st = st::defaultRfidItem;
+	const auto &context = sceneContext();
+	const auto background = context.sceneBackgroundRect();
+	const auto label = context.label();
+	const auto size = QSizeF(st.buttonSize);
+	return QRectF(
+		QPointF(
+			background.width() - Dots(label.editLeft) - size.width(),
+			(current->sceneRect().y() + current->sceneRect().height())
+				+ Dots(label.editBottom)
+				+ st.buttonGap),
+		size);
+}
+
+int Rfid::noPaintWidth() const {
+	return scene() ? Dots(sceneContext().label().editRight) : 0;
+}
+
+int Rfid::noPaintHeight() const {
+	const auto &st = st::defaultRfidItem;
+	if (!scene()) {
+		return st.buttonGap;
+	}
+	return int(st.buttonGap
+		+ rfidButtonRect().height()
+		+ Dots(sceneContext().label().editBottom));
+}
+
+void Rfid::resetRect(const QRectF &rect) {
+	if (rect.width() > 0. && rect.height() > 0.) {
+		setRect(rect.united(rfidButtonRect()), false);
+	} else if (!scene()) {
+		return;
+	} else {
+		setRect(paintRect().united(rfidButtonRect()), true);
+	}
+	if (_deleteButton) {
+		_deleteButton->fixPosition();
+	}
+}
+
+bool Rfid::inArea(const QPointF &point) const {
+	return paintRect().contains(point) || rfidButtonRect().contains(point);
+}
+
+bool Rfid::hitMoveAreaTest(const QPointF &point) const {
+	if (Excel::hitMoveAreaTest(point)) {
+		return true;
+	}
+	auto area = mapToScene(rfidButtonRect()).boundingRect();
+	if (isSelected() && _deleteButton && _deleteButton->isVisible()) {
+		area = area.united(_deleteButton->sceneBoundingRect());
+	}
+	return area.contains(point);
+}
+
+// Painting.
+
+QStringList Rfid::paintLines(const QFont &font, QSizeF inner) const {
+	using Util::TextUtil;
+	const auto metrics = QFontMetricsF(font);
+	auto model = Font(font);
+	const auto text = paintedText();
+	const auto width = inner.width();
+	const auto height = inner.height();
+	const auto invalid = isErrorRfidContent();
+	const auto lead = invalid
+		? (ErrorIconSide(metrics) + st::defaultRfidItem.errorIconGap)
+		: 0.;
+	auto lines = QStringList();
+	if (invalid) {
+		// Only the first line shares its row with the error mark.
+		lines = TextUtil::autoSplitText(
+			text,
+			width - ErrorIconSide(metrics),
+			model);
+		if (lines.size() >= 2) {
+			const auto first = lines.front();
+			lines = QStringList{ first } + TextUtil::autoSplitText(
+				text.mid(first.size()),
+				width,
+				model);
+		}
+	} else {
+		lines = TextUtil::autoSplitText(text, width, model);
+	}
+	const auto measured = TextUtil::paintMeasureTextSize(text, model, false);
+	const auto lineHeight = measured.height();
+	const auto tooHigh = [&] {
+		return lines.size() * lineHeight > height;
+	};
+	if (tooHigh() || measured.width() + lead > width) {
+		if (lines.size() >= 2) {
+			lines.pop_back();
+			while (lines.size() >= 2 && tooHigh()) {
+				lines.pop_back();
+			}
+		}
+		if (!lines.isEmpty()
+			&& metrics.horizontalAdvance(text) + lead > width) {
+			auto last = lines.back();
+			while (!last.isEmpty()
+				&& (metrics.horizontalAdvance(last + kEllipsis) + lead
+					> width)) {
+				ChopCharacter(last);
+			}
+			lines.back() = last + kEllipsis;
+		}
+	}
+	return lines;
+}
+
+void Rfid::paint(
+		QPainter *painter,
+		const QStyleOptionGraphicsItem *option,
+		QWidget *widget) {
+	Excel::paint(painter, option, widget);
+
+	const auto &st = st::defaultRfidItem;
+	const auto area = paintRect();
+	const auto width = area.width();
+	const auto height = area.height();
+	const auto selected = isSelected();
+	const auto invalid = isErrorRfidContent();
+
+	painter->save();
+	painter->setRenderHint(QPainter::Antialiasing);
+	painter->setRenderHint(QPainter::SmoothPixmapTransform);
+	auto font = st.textFont->font;
+	font.setStyleStrategy(QFont::PreferQuality);
+	font.setFamily(kContentFamily);
+	painter->setFont(font);
+	const auto metrics = QFontMetricsF(font);
+
+	// Frames.
+	auto pen = double(st.frameWidth);
+	auto inset = double(st.frameInset);
+	auto gap = double(st.frameGap);
+	const auto need = 6. * pen + 2. * inset + 4. * gap;
+	if (metrics.lineSpacing() > height - need
+		|| metrics.horizontalAdvance(kEllipsis) > width - need) {
+		pen /= kFrameShrink;
+		inset /= kFrameShrink;
+		gap /= kFrameShrink;
+	}
+	const auto frameColor = invalid
+		? st.frameErrorFg->color
+		: selected
+		? st.frameSelectedFg->color
+		: st.frameFg->color;
+	auto framePen = QPen(
+		frameColor,
+		pen,
+		Qt::SolidLine,
+		Qt::SquareCap,
+		Qt::BevelJoin);
+	painter->setBrush(Qt::NoBrush);
+	auto inner = QSizeF();
+	for (auto k = 1; k <= st.frameCount; ++k) {
+		const auto offset = int(k * pen + (k - 1) * gap);
+		const auto frame = QRectF(
+			inset + offset,
+			inset + offset,
+			int(width) - 2. * inset - 2. * offset,
+			int(height) - 2. * inset - 2. * offset);
+		if (frame.width() <= 0. || frame.height() <= 0.) {
+			continue;
+		}
+		framePen.setColor(WithAlpha(
+			frameColor,
+			FrameAlpha(k, selected, invalid)));
+		painter->setPen(framePen);
+		painter->drawRoundedRect(frame, st.frameRadius, st.frameRadius);
+		if (k == st.frameCount) {
+			inner = frame.size();
+		}
+	}
+
+	// Content.
+	painter->setPen(invalid
+		? WithAlpha(st.textErrorFg->color, kWeakAlpha)
+		: selected
+		? WithAlpha(st.textSelectedFg->color, kWeakAlpha)
+		: WithAlpha(st.textFg->color, kPlainAlpha));
+	const auto text = paintedText();
+	const auto lines = paintLines(font, inner);
+	const auto count = lines.size();
+	const auto spacing = metrics.lineSpacing();
+	const auto side = ErrorIconSide(metrics);
+	const auto iconGap = double(st.errorIconGap);
+	auto y = (height - count * spacing) / 2. - metrics.boundingRect(text).top();
+	for (auto i = 0; i != count; ++i) {
+		const auto &line = lines[i];
+		const auto advance = metrics.horizontalAdvance(line);
+		if (i == 0 && invalid) {
+			const auto x = (width
+				- std::min(inner.width(), advance + side + iconGap)) / 2.;
+			painter->drawImage(
+				QRectF(
+					int(x),
+					int((height - count * spacing + spacing - side) / 2.),
+					int(side),
+					int(side)),
+				st.errorIcon.ensureImage());
+			painter->drawText(QPointF(int(x + side + iconGap), int(y)), line);
+		} else {
+			const auto x = (width - std::min(inner.width(), advance)) / 2.;
+			painter->drawText(QPointF(int(x), int(y)), line);
+		}
+		y += spacing;
+	}
+
+	// The "RFID" button.
+	const auto button = rfidButtonRect();
+	if (!button.isEmpty()) {
+		const auto half = kButtonFrameWidth / 2.;
+		painter->setBrush(st.buttonBg->brush);
+		painter->setPen(QPen(
+			(selected && invalid)
+				? st.buttonBorderErrorFg->color
+				: selected
+				? st.buttonBorderSelectedFg->color
+				: st.buttonBorderFg->color,
+			kButtonFrameWidth,
+			Qt::SolidLine,
+			Qt::SquareCap,
+			Qt::BevelJoin));
+		painter->drawRoundedRect(
+			button.adjusted(half, half, -half, -half),
+			st.buttonRadius,
+			st.buttonRadius,
+			Qt::AbsoluteSize);
+
+		const auto active = selected || _buttonHovered;
+		const auto &icon = (active && invalid)
+			? st.buttonIconActiveError
+			: active
+			? st.buttonIconActive
+			: st.buttonIcon;
+		const auto iconSize = QSizeF(st.buttonIconSize);
+		painter->drawImage(
+			QRectF(
+				QPointF(
+					button.x() + st.buttonIconLeft,
+					button.y() + (button.height() - iconSize.height()) / 2.),
+				iconSize),
+			icon.ensureImage());
+
+		auto buttonFont = painter->font();
+		buttonFont.setPixelSize(st.buttonFont->font.pixelSize());
+		buttonFont.setWeight(QFont::Normal);
+		painter->setFont(buttonFont);
+		const auto buttonMetrics = QFontMetricsF(buttonFont);
+		const auto label = tr::lng_rfid_button_text(tr::now);
+		painter->setPen((active && invalid)
+			? st.buttonErrorFg->color
+			: active
+			? st.buttonActiveFg->color
+			: st.buttonFg->color);
+		painter->drawText(
+			QPointF(
+				int(button.x()
+					+ st.buttonIconLeft
+					+ iconSize.width()
+					+ st.buttonIconGap),
+				int(button.y()
+					+ (button.height() - buttonMetrics.lineSpacing()) / 2.
+					- buttonMetrics.boundingRect(label).top())),
+			label);
+	}
+	painter->restore();
+}
+
+// Pointer.
+
+void Rfid::setButtonHovered(bool hovered) {
+	if (_buttonHovered != hovered) {
+		_buttonHovered = hovered;
+		update();
+	}
+}
+
+void Rfid::hoverEnterEvent(QGraphicsSceneHoverEvent *e) {
+	if (rfidButtonRect().contains(e->pos())) {
+		setButtonHovered(true);
+	}
+}
+
+void Rfid::hoverMoveEvent(QGraphicsSceneHoverEvent *e) {
+	setButtonHovered(rfidButtonRect().contains(e->pos()));
+	setCursor(inArea(e->pos()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+	Excel::hoverMoveEvent(e);
+}
+
+void Rfid::hoverLeaveEvent(QGraphicsSceneHoverEvent *e) {
+	_buttonHovered = false;
+	update();
+}
+
+void Rfid::mousePressEvent(QGraphicsSceneMouseEvent *e) {
+	// Outside the label and the button the press goes to what lies
+	// below: the rest of the item rect is only the band they span.
+	e->setAccepted(inArea(e->pos()));
+	Excel::mousePressEvent(e);
+}
+
+void Rfid::mouseMoveEvent(QGraphicsSceneMouseEvent *e) {
+	e->ignore();
+}
+
+void Rfid::mouseReleaseEvent(QGraphicsSceneMouseEvent *e) {
+	e->setAccepted(inArea(e->pos()));
+	Excel::mouseReleaseEvent(e);
+}
+
+// The delete button.
+
+QVariant Rfid::itemChange(GraphicsItemChange change, const QVariant &value) {
+	switch (change) {
+	case ItemSelectedHasChanged:
+		placeDeleteButton();
+		break;
+	case ItemSceneHasChanged:
+		if (const auto now = value.value<QGraphicsScene*>()) {
+			addDeleteButton(now);
+		} else {
+			removeDeleteButton();
+		}
+		break;
+	default:
+		break;
+	}
+	return Excel::itemChange(change, value);
+}
+
+void Rfid::placeDeleteButton() {
+	if (_deleteButton) {
+		_deleteButton->fixPosition();
+		_deleteButton->applyVisibility();
+	}
+}
+
+void Rfid::addDeleteButton(QGraphicsScene *scene) {
+	if (!_deleteButton) {
+		_deleteButton = std::make_unique<ItemTopButton>(
+			this,
+			[=] { deleteByButton(); },
+			ItemTopButtonRoundedRect);
+		// A scene that is destroyed deletes the button with its items.
+		_deleteButton->lifetime().add([=] {
+			static_cast<void>(_deleteButton.release());
+		});
+	}
+	_deleteButton->update();
+	if (_deleteButton->scene() != scene) {
+		scene->addItem(_deleteButton.get());
+	}
+	// Bound to this item: dropped when it is destroyed first.
+	QTimer::singleShot(crl::wait(kRePlaceDelay), this, [=] {
+		if (_deleteButton) {
+			_deleteButton->fixPosition();
+		}
+	});
+	resetRect(QRectF());
+	placeDeleteButton();
+}
+
+void Rfid::removeDeleteButton() {
+	if (!_deleteButton) {
+		return;
+	} else if (const auto current = _deleteButton->scene()) {
+		_deleteButton->hideToolTip();
+		current->removeItem(_deleteButton.get());
+	}
+}
+
+void Rfid::deleteByButton() {
+	if (isSelected() && scene()) {
+		sceneContext().removeRfidItemByUndo();
+	}
+}
+
+} // namespace Graphics::Item
