@@ -1,6 +1,7 @@
 #include "Graphics/items/commands/content.h"
 
 #include "Graphics/items/item_bar_code.h"
+#include "Graphics/items/item_qr_code.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/items/item_text_control.h"
 #include "lang/lang_keys.h"
@@ -177,6 +178,33 @@ void BarCodeContent::redo() {
 
 int BarCodeContent::id() const {
 	return BarCodeContentId;
+}
+
+QrCodeContent::QrCodeContent(
+	const ContentState &state,
+	gsl::not_null<QGraphicsScene*> scene,
+	Callback callback,
+	QUndoCommand *parent)
+: Content(
+	state,
+	UndoText("QrCodeContent"),
+	scene,
+	std::move(callback),
+	parent) {
+}
+
+void QrCodeContent::undo() {
+	applyCodes<Graphics::Item::QrCode>(true);
+	Base::undo();
+}
+
+void QrCodeContent::redo() {
+	applyCodes<Graphics::Item::QrCode>(false);
+	Base::redo();
+}
+
+int QrCodeContent::id() const {
+	return QrCodeContentId;
 }
 
 } // namespace Graphics::Item::Command

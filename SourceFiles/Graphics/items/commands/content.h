@@ -82,4 +82,18 @@ public:
 
 };
 
+class QrCodeContent final : public Content {
+public:
+	QrCodeContent(
+		const ContentState &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback,
+		QUndoCommand *parent = nullptr);
+
+	void undo() override;
+	void redo() override;
+	[[nodiscard]] int id() const override;
+
+};
+
 } // namespace Graphics::Item::Command
