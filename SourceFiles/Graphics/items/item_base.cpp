@@ -259,6 +259,10 @@ bool Base::isMirrorLinked() const {
 	return !_mirrorId.isEmpty() && _partner;
 }
 
+void Base::notifyChanged() {
+	fireChanges();
+}
+
 QString Base::storedMirrorId() const {
 	return (!_mirrorSelected && _partner && !_partner->scene())
 		? QString()

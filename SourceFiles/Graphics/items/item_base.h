@@ -131,6 +131,9 @@ public:
 		return _locked;
 	}
 	void setLocked(bool locked);
+
+	// For undo commands that change an item through its font model.
+	void notifyChanged();
 	[[nodiscard]] bool isMultiSelection() const {
 		return _multiSelection;
 	}
