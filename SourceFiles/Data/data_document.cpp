@@ -6,9 +6,12 @@
 #include "core/settings.h"
 #include "ui/image/image_prepare.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QUrl>
 
 #include <utility>
 
@@ -31,10 +34,7 @@ constexpr auto kDocumentCacheTag = std::uint8_t(0);
 }
 
 [[nodiscard]] QString LocalPathFor(const QString &url, const QString &folder) {
-	const auto name = base::FileNameFromUrl(url);
-	return name.isEmpty()
-		? QString()
-		: (ResolveFolder(folder) + '/' + name);
+	return ResolveFolder(folder) + '/' + LocalFileName(url);
 }
 
 [[nodiscard]] bool IsSvgText(const QByteArray &bytes) {
@@ -49,6 +49,23 @@ constexpr auto kDocumentCacheTag = std::uint8_t(0);
 }
 
 } // namespace
+
+QString LocalFileName(const QString &address) {
+	const auto name = base::FileNameFromUrl(address);
+	if (!name.isEmpty()
+		&& name.compare("recent", Qt::CaseInsensitive) != 0
+		&& name.compare("Sticker.json", Qt::CaseInsensitive) != 0) {
+		return name;
+	}
+	static const auto kExtension = QRegularExpression("^[A-Za-z0-9]{1,8}$");
+	const auto suffix = QFileInfo(QUrl(address).path()).suffix();
+	const auto hash = QCryptographicHash::hash(
+		address.toUtf8(),
+		QCryptographicHash::Sha256).toHex();
+	return kExtension.match(suffix).hasMatch()
+		? QString::fromLatin1(hash) + '.' + suffix
+		: QString::fromLatin1(hash);
+}
 
 Document::Document(const QString &url, const QString &folder, bool fetchNow)
 : _url(url)

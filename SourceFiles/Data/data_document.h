@@ -15,9 +15,15 @@ class webFileLoader;
 
 namespace Data {
 
+// The file name of an address's copy in one of our folders: the one the
+// file-name checker gives, unless it refuses the address or the name is
+// one of the sticker folder's own files ("recent", "Sticker.json"); those
+// become the SHA-256 hex of the address with the name's extension.
+[[nodiscard]] QString LocalFileName(const QString &address);
+
 // One remote picture (raster or SVG) with its local copy: fetched once
 // through the web file loader when no copy exists, written to its folder
-// under the address's file name, decoded at the size and SVG style last
+// under the address's file name (LocalFileName), decoded at the size and SVG style last
 // asked for. Held through shared pointers; main thread only.
 class Document final {
 public:

@@ -11,6 +11,7 @@
 #include "support/test_artifacts.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QColor>
@@ -181,20 +182,55 @@ TEST_F(MediaTest, EmptyAddressNeverFetches) {
 	EXPECT_TRUE(server.requests().empty());
 }
 
-TEST_F(MediaTest, AddressesThatNameNoSafeFileKeepNoLocalCopy) {
-	const char *unsafe[] = {
-		"/media/",
-		"/media/%2E%2E",
-		"/media/..%2F..%2Fescape.png",
-		"/media/x%5Cescape.png",
-		"/media/x%00.png",
+// Addresses whose name the checker refuses, and those naming the sticker
+// folder's own files, are kept under the SHA-256 of the address.
+TEST_F(MediaTest, RefusedNamesAreKeptUnderTheAddressHash) {
+	const auto hashed = [](const QString &address, const QString &suffix) {
+		const auto hash = QString::fromLatin1(QCryptographicHash::hash(
+			address.toUtf8(),
+			QCryptographicHash::Sha256).toHex());
+		return suffix.isEmpty() ? hash : (hash + '.' + suffix);
 	};
-	for (const auto path : unsafe) {
-		const auto document = Data::Document(server.url(path), folder(), false);
-		EXPECT_TRUE(document.localPath().isEmpty()) << path;
+	const struct {
+		const char *path;
+		const char *suffix;
+	} refused[] = {
+		{ "/media/", "" },
+		{ "/media/%2E%2E", "" },
+		{ "/media/..%2F..%2Fescape.png", "png" },
+		{ "/media/x%5Cescape.png", "png" },
+		{ "/media/x%00.png", "png" },
+		{ "/stickers/recent", "" },
+		{ "/stickers/RECENT", "" },
+		{ "/stickers/Sticker.json", "json" },
+		{ "/stickers/sticker.JSON?v=2", "JSON" },
+	};
+	for (const auto &test : refused) {
+		const auto address = server.url(test.path);
+		const auto document = Data::Document(address, folder(), false);
+		EXPECT_EQ(
+			document.localPath(),
+			folder() + '/' + hashed(address, test.suffix)) << test.path;
 	}
 
-	// The picture still arrives, decoded from memory; nothing is written.
+	// A sticker address named like the sticker index leaves the index as
+	// it was; the picture is written beside it.
+	const auto stickers = Data::Image::stickersSavePath();
+	const auto index = stickers + "/Sticker.json";
+	const auto recent = stickers + "/recent";
+	Write(index, "index");
+	Write(recent, "recent");
+	for (const auto path : { "/s/Sticker.json", "/s/recent" }) {
+		server.route(path, FakeResponse::Ok(Png({ 3, 3 })));
+		auto document = Data::Document(server.url(path), stickers, true);
+		ASSERT_TRUE(waitLoaded(document)) << path;
+		EXPECT_EQ(document.image({ 3, 3 }, false, 1, false).size(), QSize(3, 3));
+		EXPECT_EQ(Read(document.localPath()), Png({ 3, 3 })) << path;
+	}
+	EXPECT_EQ(Read(index), QByteArray("index"));
+	EXPECT_EQ(Read(recent), QByteArray("recent"));
+
+	// An unsafe name never picks a file outside the folder.
 	server.route("/media/x%5Cescape.png", FakeResponse::Ok(Png({ 3, 3 })));
 	auto document = Data::Document(
 		server.url("/media/x%5Cescape.png"),
@@ -203,7 +239,9 @@ TEST_F(MediaTest, AddressesThatNameNoSafeFileKeepNoLocalCopy) {
 	EXPECT_TRUE(document.image({ 3, 3 }, false, 1, false).isNull());
 	ASSERT_TRUE(waitLoaded(document));
 	EXPECT_EQ(document.image({ 3, 3 }, false, 1, false).size(), QSize(3, 3));
-	EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
+	EXPECT_EQ(
+		QDir(folder()).entryList(QDir::Files),
+		QStringList{ QFileInfo(document.localPath()).fileName() });
 	EXPECT_TRUE(QDir(gWorkingDir).entryList({ "*escape*" }).isEmpty());
 
 	// Non-ASCII names are kept as they are.

@@ -7,6 +7,7 @@
 #include "support/shared_database.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QResource>
@@ -521,10 +522,18 @@ TEST_F(DocumentKindsTest, StickerSourceKeepsItsFileInTheStickerFolder) {
 	EXPECT_EQ(source->localPath(), stickerFolder() + "/star.svg");
 	EXPECT_TRUE(source->isSvg());
 
+	// A name the checker refuses is kept under the address's hash, in
+	// the sticker folder all the same.
+	const auto address = QString("http://127.0.0.1:1/a/..%2F..%2Fx.svg");
 	auto unsafe = ImageDoc::fromJson(
-		With(Fixture("sticker.json"), "data", "http://127.0.0.1:1/a/..%2F..%2Fx.svg"),
+		With(Fixture("sticker.json"), "data", address.toStdString()),
 		1.);
-	EXPECT_EQ(unsafe->makeSource()->localPath(), QString());
+	const auto hash = QCryptographicHash::hash(
+		address.toUtf8(),
+		QCryptographicHash::Sha256).toHex();
+	EXPECT_EQ(
+		unsafe->makeSource()->localPath(),
+		stickerFolder() + '/' + QString::fromLatin1(hash) + ".svg");
 }
 
 TEST_F(DocumentKindsTest, LineAndShapeKeys) {

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -438,6 +439,36 @@ TEST_F(LineTest, ButtonFollowsSelectionAndLeavesWithTheLine) {
 	line->setZValue(other->zValue() + 5);
 	EXPECT_GT(button->zValue(), line->zValue());
 	(void)Tests::RenderScene(scene, scene.sceneRect(), 1.);
+}
+
+TEST_F(LineTest, SceneDestroyedWithTheButtonBelowOrAboveTheLine) {
+	// The scene deletes its items from the bottom as last drawn: the
+	// button may go before the line that holds it, or after.
+	for (const auto buttonBelow : { false, true }) {
+		auto own = std::make_unique<QGraphicsScene>(0, 0, 400, 300);
+		context.setCurrentScene(own.get());
+		const auto line = new Line(QPointF(100, 120));
+		own->addItem(line);
+		const auto button = line->topButton();
+		ASSERT_NE(button, nullptr) << buttonBelow;
+		ASSERT_EQ(button->scene(), own.get()) << buttonBelow;
+		if (buttonBelow) {
+			button->setZValue(line->zValue() - 1);
+		}
+		(void)Tests::RenderScene(*own, own->sceneRect(), 1.);
+		own.reset();
+	}
+
+	// Deleted first, the button is no longer held by its line.
+	auto own = std::make_unique<QGraphicsScene>(0, 0, 400, 300);
+	context.setCurrentScene(own.get());
+	const auto line = new Line(QPointF(100, 120));
+	own->addItem(line);
+	ASSERT_NE(line->topButton(), nullptr);
+	delete line->topButton();
+	EXPECT_EQ(line->topButton(), nullptr);
+	own.reset();
+	context.setCurrentScene(&scene);
 }
 
 TEST_F(LineTest, TwinTurnsOppositeAndMirrorsTheEnds) {

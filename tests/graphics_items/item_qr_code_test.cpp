@@ -395,6 +395,38 @@ TEST_F(QrCodeTest, EncoderErrorLeavesTheBorderOnly) {
 		0);
 }
 
+TEST_F(QrCodeTest, ValidContentAfterAnEncoderErrorReturnsAtTheEarlierSize) {
+	auto object = Document(QrCodeFormat, QString(500, kHangul[0]));
+	object["errorCorrectionLevel"] = 3;
+
+	// Shorter text at the same level.
+	const auto text = read(object);
+	ASSERT_TRUE(text->image().isNull());
+	text->setText("fixed after the error");
+	EXPECT_EQ(text->image().size(), QSize(80, 80));
+	EXPECT_EQ(text->boundingRect().size(), QSizeF(80 + kB, 80 + kB));
+	scene.clearSelection();
+	const auto area = text->mapToScene(text->boundingRect())
+		.boundingRect()
+		.adjusted(-10, -10, 10, 10);
+	const auto image = Tests::RenderScene(scene, area, 2.);
+	Tests::SaveArtifact(image, "graphics_items_qr_code_after_error");
+	const auto decoded = Tests::ReadCode(image);
+	EXPECT_TRUE(decoded.found);
+	EXPECT_EQ(decoded.text, QString("fixed after the error"));
+
+	// A lower level for the same text; a second error in between keeps
+	// the size asked for first.
+	object["x"] = 250;
+	const auto level = read(object);
+	ASSERT_TRUE(level->image().isNull());
+	level->setText(QString(499, kHangul[0]) + "x");
+	EXPECT_TRUE(level->image().isNull());
+	level->setErrorCorrectionLevel(0);
+	EXPECT_EQ(level->image().size(), QSize(80, 80));
+	EXPECT_EQ(level->boundingRect().size(), QSizeF(80 + kB, 80 + kB));
+}
+
 TEST_F(QrCodeTest, TopLeftDragAddsRowsAboveTheBottomEdge) {
 	const auto item = make(QPointF(200, 120));
 	item->setText("PDF417 grows upwards");

@@ -48,7 +48,14 @@ TEST(CacheDatabaseHandle, KeepsCallOrderAndStoresBeforeDestruction) {
 	// The handle is gone; its last calls still run on the queue.
 	EXPECT_EQ(storedFuture.get().type, Error::Type::None);
 	auto db = TestDatabase(folder.path(), SmallSettings());
-	ASSERT_EQ(db.open(key).type, Error::Type::None);
+	// The old object lets the folder's lock go on its queue just after
+	// that last completion.
+	auto opened = Error::Type::Locked;
+	ASSERT_TRUE(WaitFor([&] {
+		opened = db.open(key).type;
+		return opened != Error::Type::Locked;
+	}));
+	ASSERT_EQ(opened, Error::Type::None);
 	EXPECT_EQ(db.get(Key{ 1, 1 }).bytes, Value(19, 24));
 	EXPECT_EQ(db.get(Key{ 3, 3 }).bytes, QByteArray("last"));
 	EXPECT_EQ(db.get(Key{ 4, 4 }).bytes, QByteArray("quiet"));

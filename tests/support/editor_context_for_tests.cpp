@@ -18,6 +18,11 @@
 #include <QtWidgets/QUndoCommand>
 
 #include <cmath>
+#include <QtCore/QPointer>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QUndoCommand>
 #include <QtWidgets/QWidget>
 
 namespace Tests {
@@ -256,6 +261,12 @@ void EditorContextForTests::Scene::doDeleteNewItem(
 			_scene->removeItem(item);
 		}
 	}
+}
+
+void EditorContextForTests::Scene::setExcelSelected(
+		std::shared_ptr<Data::DataExcelSelected> selected) {
+	excelSelected = selected;
+	excelSelections.push_back(std::move(selected));
 }
 
 void EditorContextForTests::Scene::doAddOldItem(

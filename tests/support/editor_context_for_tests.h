@@ -81,6 +81,8 @@ public:
 		void onUndoCommandCallback(
 			int id,
 			Graphics::Item::Command::Action action) override;
+		void setExcelSelected(
+			std::shared_ptr<Data::DataExcelSelected> selected) override;
 
 		// State the test sets.
 		QBrush selectBrush;
@@ -133,6 +135,9 @@ public:
 
 		// The table's side: the undo reports the scene got, in order.
 		std::vector<std::pair<int, int>> undoCallbacks;
+		// Selections the property commands handed over, in order.
+		std::vector<std::shared_ptr<Data::DataExcelSelected>> excelSelections;
+
 
 	private:
 		QGraphicsScene *_scene = nullptr;

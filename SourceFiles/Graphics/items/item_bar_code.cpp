@@ -90,13 +90,6 @@ struct EanUpcGrid {
 		: Border();
 }
 
-// How far the stored "y" of the content lies below the item's top.
-[[nodiscard]] double TopAllowance(bool bound) {
-	return bound
-		? std::max(ElementTabHeight() / 2., Border() / 2.)
-		: double(HalfBorder());
-}
-
 // A rect with its edges rounded to whole units.
 [[nodiscard]] QRect RoundedEdges(const QRectF &rect) {
 	const auto left = int(std::lround(rect.left()));
@@ -305,8 +298,9 @@ BarCode::BarCode(
 	if (doc.codes != Code128) {
 		setBarCodeType(doc.codes);
 	}
-	const auto top = TopAllowance(bound);
-	setPos(frame.rect.x() - HalfBorder(), frame.rect.y() - top);
+	setPos(
+		frame.rect.x() - HalfBorder(),
+		frame.rect.y() - ElementCodeTopShift(bound));
 	subscribeToFont();
 	if (const auto &font = doc.font) {
 		auto &model = _impl->font;
@@ -319,31 +313,10 @@ BarCode::BarCode(
 		setTextAlign(AlignmentOf(*doc.textAlign));
 	}
 	setLocked(frame.locked);
-	const auto center = boundingRect().center();
-	const auto before = mapToScene(center);
-	setTransformOriginPoint(center);
-	setPos(pos() + (before - mapToScene(center)));
-	setRotation(frame.rotation);
+	setRotationAboutCenter(frame.rotation);
 	setIsMirrorSelected(frame.mirrorSelected);
 	setMirrorId(frame.mirrorId);
-	if (matchExcel) {
-		setExcelColumn(doc.binding.excelColumn);
-	}
-	setHorizontalAlign(doc.binding.horizontalAlign);
-	setVerticalAlign(doc.binding.verticalAlign);
-	if (matchSerialNumber && doc.binding.serial) {
-		const auto &serial = *doc.binding.serial;
-		setSerialStart(serial.start);
-		setSerialIncrement(serial.increment);
-		setSerialLength(serial.length);
-		setSerialPrefix(serial.prefix);
-		setSerialSuffix(serial.suffix);
-		setSerialCurrent(serial.current);
-		if (serial.index) {
-			setSerialIndex(*serial.index);
-			updateSerialNumberText();
-		}
-	}
+	applyStoredBinding(doc.binding);
 	moveAlign();
 }
 
@@ -668,38 +641,18 @@ void BarCode::updateCode(const QRectF &request) {
 json11::Json::object BarCode::serialization() const {
 	const auto &style = st::defaultBarCodeItem;
 	const auto topLeft = getTopLeft();
-	const auto top = TopAllowance(isMatchExcel());
 	auto doc = BarCodeDoc();
 	doc.frame.rect = QRectF(
 		topLeft.x() + HalfBorder(),
-		topLeft.y() + top,
+		topLeft.y() + ElementCodeTopShift(isMatchExcel()),
 		boundingRect().width() - Border() - 2. * style.marginX,
 		paintRect().height() - 2. * style.marginY);
 	doc.frame.rotation = rotation();
 	doc.frame.locked = isLocked();
 	doc.frame.z = zValue();
 	doc.frame.mirrorSelected = getIsMirrorSelected();
-	const auto partner = mirrorPartner();
-	doc.frame.mirrorId = (!getIsMirrorSelected()
-		&& partner
-		&& !partner->scene())
-		? QString()
-		: mirrorId();
-	doc.binding.matchExcel = isMatchExcel();
-	doc.binding.excelColumn = excelColumn();
-	doc.binding.horizontalAlign = horizontalAlign();
-	doc.binding.verticalAlign = verticalAlign();
-	if (isMatchSerialNumber()) {
-		auto serial = ElementSerial();
-		serial.start = serialStart();
-		serial.increment = serialIncrement();
-		serial.length = serialLength();
-		serial.prefix = serialPrefix();
-		serial.suffix = serialSuffix();
-		serial.current = serialCurrent();
-		serial.index = serialIndex();
-		doc.binding.serial = serial;
-	}
+	doc.frame.mirrorId = storedMirrorId();
+	doc.binding = storedBinding();
 	doc.data = _impl->codeText;
 	doc.codes = _impl->codeType;
 	doc.layout = _impl->textPos;

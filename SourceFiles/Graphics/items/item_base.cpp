@@ -272,6 +272,10 @@ bool Base::isMirrorLinked() const {
 	return !_mirrorId.isEmpty() && _partner;
 }
 
+void Base::notifyChanged() {
+	fireChanges();
+}
+
 QString Base::storedMirrorId() const {
 	return (!_mirrorSelected && _partner && !_partner->scene())
 		? QString()
@@ -924,15 +928,19 @@ void Base::rotate(bool clockwise) {
 	} else if (!clockwise && angle < 0.) {
 		angle += 360.;
 	}
+	setRotationAboutCenter(angle);
+	if (isMirrorLinked() && !_mirrorSelected && !_partner->scene()) {
+		_partner->setRotation(rotation() + 180.);
+	}
+	update();
+}
+
+void Base::setRotationAboutCenter(double angle) {
 	const auto center = boundingRect().center();
 	const auto before = mapToScene(center);
 	setTransformOriginPoint(center);
 	setRotation(angle);
 	setPos(pos() + (before - mapToScene(center)));
-	if (isMirrorLinked() && !_mirrorSelected && !_partner->scene()) {
-		_partner->setRotation(rotation() + 180.);
-	}
-	update();
 }
 
 void Base::setLocked(bool locked) {

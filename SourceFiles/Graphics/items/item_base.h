@@ -66,6 +66,9 @@ public:
 	[[nodiscard]] virtual json11::Json::object serialization() const;
 	[[nodiscard]] virtual bool isInFocus() const;
 	virtual void rotate(bool clockwise);
+	// Turns to `angle` about the centre of the bounding rect, which stays
+	// where it is in the scene.
+	void setRotationAboutCenter(double angle);
 	[[nodiscard]] virtual bool isCopyable() const;
 	[[nodiscard]] virtual bool isCuttable() const;
 	[[nodiscard]] virtual bool isMatchExcel() const;
@@ -128,6 +131,9 @@ public:
 		return _locked;
 	}
 	void setLocked(bool locked);
+
+	// For undo commands that change an item through its font model.
+	void notifyChanged();
 	[[nodiscard]] bool isMultiSelection() const {
 		return _multiSelection;
 	}

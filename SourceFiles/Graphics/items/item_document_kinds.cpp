@@ -1,6 +1,7 @@
 #include "Graphics/items/item_document_kinds.h"
 
 #include "Data/data_font.h"
+#include "Data/data_document.h"
 #include "Data/data_image.h"
 #include "Graphics/items/item_font.h"
 #include "Net/rest_client.h"
@@ -12,12 +13,10 @@
 #include "core/settings.h"
 #include "ui/image/image_prepare.h"
 
-#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRect>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
@@ -279,26 +278,6 @@ void WriteBinding(
 	return url.isValid()
 		&& !url.host().isEmpty()
 		&& (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
-// The file name of an address's copy in the sticker folder. Names that
-// the checker refuses, and those of the folder's own files, become the
-// SHA-256 of the address with the name's extension.
-[[nodiscard]] QString CopyFileName(const QString &address) {
-	const auto name = base::FileNameFromUrl(address);
-	if (!name.isEmpty()
-		&& name.compare("recent", Qt::CaseInsensitive) != 0
-		&& name.compare("Sticker.json", Qt::CaseInsensitive) != 0) {
-		return name;
-	}
-	static const auto kExtension = QRegularExpression("^[A-Za-z0-9]{1,8}$");
-	const auto suffix = QFileInfo(QUrl(address).path()).suffix();
-	const auto hash = QCryptographicHash::hash(
-		address.toUtf8(),
-		QCryptographicHash::Sha256).toHex();
-	return kExtension.match(suffix).hasMatch()
-		? QString::fromLatin1(hash) + '.' + suffix
-		: QString::fromLatin1(hash);
 }
 
 [[nodiscard]] QString RestoreEmbedded(const QByteArray &bytes) {
@@ -711,7 +690,7 @@ QString ImageDoc::PictureCopyPath(const QString &address) {
 		folder = QStandardPaths::writableLocation(
 			QStandardPaths::PicturesLocation);
 	}
-	return QString("%1/%2").arg(folder, CopyFileName(address));
+	return QString("%1/%2").arg(folder, Data::LocalFileName(address));
 }
 
 bool ImageDoc::needsFetch() const {

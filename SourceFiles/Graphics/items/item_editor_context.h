@@ -17,6 +17,10 @@ class QImage;
 class QUndoStack;
 class QWidget;
 
+namespace Data {
+class DataExcelSelected;
+} // namespace Data
+
 // Where the sticker and picture picker is opened from; with Item it
 // replaces the picture of the given picture item.
 enum ShowType : int {
@@ -24,10 +28,6 @@ enum ShowType : int {
 	ShowTypeProperty = 1,
 	ShowTypeItem = 2,
 };
-
-namespace Data {
-class DataExcelSelected;
-} // namespace Data
 
 namespace Graphics::Item {
 
@@ -168,6 +168,11 @@ public:
 	// What the table asks of the scene: its row-height and column-width
 	// commands report each undo and redo here.
 	virtual void onUndoCommandCallback(int id, Command::Action action) = 0;
+
+	// The property commands of bound codes put back the Excel sheet
+	// selection the scene had before or after the edit.
+	virtual void setExcelSelected(
+		std::shared_ptr<Data::DataExcelSelected> selected) = 0;
 
 };
 

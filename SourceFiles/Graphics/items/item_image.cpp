@@ -195,11 +195,7 @@ Image::Image(ImageDoc &&doc) : Image() {
 		setSource(doc.makeSource(), false, true);
 	}
 	setLocked(locked);
-	const auto center = boundingRect().center();
-	const auto before = mapToScene(center);
-	setTransformOriginPoint(center);
-	setPos(pos() + (before - mapToScene(center)));
-	setRotation(rotation);
+	setRotationAboutCenter(rotation);
 	setIsMirrorSelected(mirrorSelected);
 	setMirrorId(mirrorId);
 }

@@ -412,6 +412,10 @@ void Line::addTopButton() {
 				sceneContext().onToolBarClicked(kRotateClockwise);
 			}
 		}, ItemTopButtonCircle);
+		// A scene that is destroyed deletes the button with its items.
+		_topButton->lifetime().add([=] {
+			static_cast<void>(_topButton.release());
+		});
 	}
 	if (const auto previous = _topButton->scene()) {
 		previous->removeItem(_topButton.get());
@@ -436,8 +440,7 @@ void Line::placeTopButton() {
 	if (!_topButton || !_topButton->scene()) {
 		return;
 	}
-	// Above the line, so that the scene, which deletes its items from the
-	// bottom, never deletes the button before the line that owns it.
+	// Drawn above the line it belongs to.
 	_topButton->setZValue(zValue() + 0.5);
 	_topButton->fixPosition();
 	_topButton->applyVisibility();

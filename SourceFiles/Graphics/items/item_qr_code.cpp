@@ -134,11 +134,7 @@ QrCode::QrCode(const QrCodeDoc &doc, const Flags &flags)
 		doc.frame.rect.y() - ElementCodeTopShift(flags.matchExcel));
 	setLocked(doc.frame.locked);
 
-	const auto center = boundingRect().center();
-	const auto before = mapToScene(center);
-	setTransformOriginPoint(center);
-	setPos(pos() + (before - mapToScene(center)));
-	setRotation(doc.frame.rotation);
+	setRotationAboutCenter(doc.frame.rotation);
 
 	setIsMirrorSelected(getIsMirrorSelected() || doc.frame.mirrorSelected);
 	setMirrorId(doc.frame.mirrorId);
@@ -266,9 +262,15 @@ const Util::CodeSymbol &QrCode::symbol() {
 }
 
 void QrCode::updateCode(const QRectF &request) {
-	const auto content = (request.width() > 0. && request.height() > 0.)
-		? request
-		: paintRect();
+	const auto requested = (request.width() > 0. && request.height() > 0.);
+	auto content = requested ? request : paintRect();
+	if (_failedRequest && !requested) {
+		if (content.size() == _failedRequest->collapsed) {
+			content.setSize(_failedRequest->requested);
+		} else {
+			_failedRequest.reset();
+		}
+	}
 	if (content.width() <= 0. || content.height() <= 0.) {
 		return;
 	}
@@ -288,6 +290,11 @@ void QrCode::updateCode(const QRectF &request) {
 	}
 	renderSymbol(width, target);
 	fitToImage();
+	if (_image.isNull() && symbol().failed()) {
+		_failedRequest = FailedRequest{ content.size(), paintRect().size() };
+	} else if (!_image.isNull()) {
+		_failedRequest.reset();
+	}
 }
 
 void QrCode::renderSymbol(int width, int target) {

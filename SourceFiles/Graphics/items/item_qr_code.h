@@ -7,6 +7,7 @@
 #include <QtGui/QImage>
 
 #include <memory>
+#include <optional>
 
 class QSvgRenderer;
 
@@ -127,6 +128,15 @@ private:
 	QrcodeFormat _symbolFormat = QrcodeFormat::QrCodeFormat;
 	int _symbolLevel = 0;
 	bool _symbolValid = false;
+
+	// After an encoder error the item shrinks to its border; the content
+	// size asked for then is rendered again by the next valid content,
+	// unless the user has resized the item since.
+	struct FailedRequest {
+		QSizeF requested;
+		QSizeF collapsed;
+	};
+	std::optional<FailedRequest> _failedRequest;
 
 	// Fits nested in a fit: setRect re-enters updateCode through
 	// updatePaintRect, and one nested fit is all that may follow.

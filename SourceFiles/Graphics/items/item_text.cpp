@@ -1094,11 +1094,7 @@ void Text::readElement(const ElementObject &object, double S) {
 			y - (isMatchExcel() ? ElementTabHeight() / 2. : 0.));
 		setLocked(value("locked").bool_value());
 	}
-	const auto center = boundingRect().center();
-	const auto before = mapToScene(center);
-	setTransformOriginPoint(center);
-	setPos(pos() + (before - mapToScene(center)));
-	setRotation(value("rotationAngle").int_value() % 360);
+	setRotationAboutCenter(value("rotationAngle").int_value() % 360);
 	_applyingGeometry = false;
 
 	if (!text().isEmpty()) {

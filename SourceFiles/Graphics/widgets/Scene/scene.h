@@ -182,6 +182,8 @@ public:
 	Item::Base *addMirrorItem(Item::Base *item) override;
 	[[nodiscard]] int previousDataRow() const override;
 	[[nodiscard]] QUndoStack *undoStack() const override;
+	void setExcelSelected(
+		std::shared_ptr<Data::DataExcelSelected> selected) override;
 
 	// Removes the selected elements as one undoable step; with true the
 	// elements being edited in place stay.

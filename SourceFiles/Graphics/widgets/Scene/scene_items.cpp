@@ -385,6 +385,11 @@ QUndoStack *Scene::undoStack() const {
 	return _view ? _view->undoStack() : nullptr;
 }
 
+void Scene::setExcelSelected(
+		std::shared_ptr<Data::DataExcelSelected> selected) {
+	_excelSelected = std::move(selected);
+}
+
 double Scene::generateNextZValue(int kind) const {
 	if (kind == kRfidKind) {
 		return 0.;

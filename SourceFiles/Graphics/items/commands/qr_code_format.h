@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Graphics/items/commands/base.h"
+
+namespace Graphics::Item::Command {
+
+// The format of 2-D codes; a bound code also takes back the scene's Excel
+// sheet selection of its side of the edit.
+class QrCodeFormat final : public Base {
+public:
+	struct QrCodeFormatState {
+		QList<QGraphicsItem*> items;
+		QList<int> oldFormats;
+		int newFormat = 0;
+	};
+
+	QrCodeFormat(
+		const QrCodeFormatState &state,
+		std::shared_ptr<Data::DataExcelSelected> oldExcelSelected,
+		std::shared_ptr<Data::DataExcelSelected> newExcelSelected,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback,
+		QUndoCommand *parent = nullptr);
+
+	void undo() override;
+	void redo() override;
+	[[nodiscard]] int id() const override;
+	void updateMirrorItem(const MirrorMap &map) override;
+	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
+
+private:
+	void apply(bool undo);
+
+	QrCodeFormatState _state;
+	const std::shared_ptr<Data::DataExcelSelected> _oldExcelSelected;
+	const std::shared_ptr<Data::DataExcelSelected> _newExcelSelected;
+
+};
+
+// The error-correction level of 2-D codes; locked codes are left alone,
+// the others render again even for an unchanged level.
+class QrCodeErrLevel final : public Base {
+public:
+	struct QrCodeErrLevelState {
+		QList<QGraphicsItem*> items;
+		QList<int> oldLevels;
+		int newLevel = 0;
+	};
+
+	QrCodeErrLevel(
+		const QrCodeErrLevelState &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback,
+		QUndoCommand *parent = nullptr);
+
+	void undo() override;
+	void redo() override;
+	[[nodiscard]] int id() const override;
+	void updateMirrorItem(const MirrorMap &map) override;
+	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
+
+private:
+	void apply(bool undo);
+
+	QrCodeErrLevelState _state;
+
+};
+
+} // namespace Graphics::Item::Command
