@@ -7,12 +7,15 @@
 #include "Graphics/items/item_table_overlay.h"
 #include "Graphics/items/item_table_proxy.h"
 #include "Graphics/items/item_table_widget.h"
+#include "rpl/with_next.h"
 #include "support/scene_pointer.h"
 #include "table_fixture.h"
 #include "support/test_artifacts.h"
+#include "styles/style_Graphics.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTableWidgetItem>
 
@@ -351,6 +354,10 @@ TEST_F(TableTest, GridPicture) {
 	cells = Json::array{ anchor, cells[2], cells[5], cells[6], cells[7], cells[8] };
 	const auto table = add(TableObject(3, 3, cells));
 	table->setSelected(true);
+	table->tableWidget()->setActive(true);
+	table->tableWidget()->setRangeSelected(
+		QTableWidgetSelectionRange(2, 1, 2, 2),
+		true);
 	auto image = QImage(
 		table->sceneBoundingRect().size().toSize() + QSize(40, 40),
 		QImage::Format_ARGB32_Premultiplied);
@@ -367,4 +374,100 @@ TEST_F(TableTest, GridPicture) {
 	EXPECT_EQ(table->tableWidget()->columnSpan(0, 0), 2);
 }
 
+// Header bars: inset by one pixel except at the header's far end, the
+// picked colour only for wholly selected sections, red while deleting.
+TEST_F(TableTest, HeaderBars) {
+	const auto table = add(TableObject(2, 3, Cells(2, 3)));
+	const auto widget = table->tableWidget();
+	const auto header = widget->columnHeader();
+	const auto &st = st::defaultTableItem;
+	const auto middle = header->height() / 2;
+	const auto colourAt = [&](int x) {
+		return header->grab().toImage().pixelColor(x, middle);
+	};
+	const auto centre = [&](int section) {
+		return header->sectionViewportPosition(section)
+			+ header->sectionSize(section) / 2;
+	};
+	const auto end = [&](int section) {
+		return header->sectionViewportPosition(section)
+			+ header->sectionSize(section) - 1;
+	};
+	// A partly covered column keeps the section colour.
+	widget->setRangeSelected(QTableWidgetSelectionRange(0, 1, 0, 1), true);
+	EXPECT_EQ(colourAt(centre(1)), st.headerBg->color);
+	widget->clearSelection();
+	widget->selectColumn(1);
+	EXPECT_EQ(colourAt(centre(0)), st.headerBg->color);
+	EXPECT_EQ(colourAt(centre(1)), st.headerBgPicked->color);
+	EXPECT_EQ(colourAt(end(0)).alpha(), 0);
+	EXPECT_EQ(colourAt(end(2)), st.headerBg->color);
+	header->headerStyle()->setDeleteHighlight(true);
+	const auto red = colourAt(centre(1));
+	EXPECT_GT(red.red(), red.green());
+	EXPECT_GT(red.alpha(), 0);
+	EXPECT_LT(red.alpha(), 255);
+	Tests::SaveArtifact(header->grab().toImage(), "table_header");
+}
+
+TEST_F(TableTest, HeaderFiresOnlyForTheLeftButton) {
+	const auto table = add(TableObject(2, 2, Cells(2, 2)));
+	const auto header = table->tableWidget()->rowHeader();
+	auto lifetime = rpl::lifetime();
+	auto pressed = 0;
+	auto released = 0;
+	header->leftPressed() | rpl::with_next([&] {
+		++pressed;
+	}, lifetime);
+	header->leftReleased() | rpl::with_next([&] {
+		++released;
+	}, lifetime);
+	const auto point = QPoint(
+		header->width() / 2,
+		header->sectionViewportPosition(1) + 5);
+	QTest::mouseClick(header->viewport(), Qt::RightButton, {}, point);
+	EXPECT_EQ(pressed, 0);
+	EXPECT_EQ(released, 0);
+	QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, point);
+	EXPECT_EQ(pressed, 1);
+	EXPECT_EQ(released, 1);
+	EXPECT_TRUE(table->tableWidget()->selectionModel()->isRowSelected(
+		1,
+		QModelIndex()));
+}
+
+// The outer frame is in the line colour while active, else black; the
+// left stroke covers the cell area's first three pixel columns.
+TEST_F(TableTest, FrameAndSelectionBorder) {
+	const auto table = add(TableObject(2, 2, Cells(2, 2)));
+	const auto widget = table->tableWidget();
+	const auto line = st::defaultTableItem.lineFg->color;
+	const auto cells = widget->calcCellsRect();
+	const auto at = [&](QPoint point) {
+		return widget->viewport()->grab().toImage().pixelColor(point);
+	};
+	const auto midY = cells.top() + cells.height() / 4;
+	widget->setActive(false);
+	EXPECT_EQ(at(QPoint(cells.left() + 2, midY)), QColor(Qt::black));
+	widget->setActive(true);
+	widget->viewport()->update();
+	EXPECT_EQ(at(QPoint(cells.left() + 2, midY)), line);
+	EXPECT_NE(at(QPoint(cells.left() + 4, midY)), line);
+
+	// A selected inner cell is outlined on its shared border.
+	const auto first = widget->visualRect(widget->model()->index(0, 0));
+	const auto border = QPoint(first.right() + 1, first.center().y());
+	EXPECT_NE(at(border), line);
+	widget->setRangeSelected(QTableWidgetSelectionRange(0, 1, 0, 1), true);
+	EXPECT_EQ(at(border), line);
+	widget->clearSelection();
+
+	// A locked table paints its cells only.
+	widget->setRangeSelected(QTableWidgetSelectionRange(0, 1, 0, 1), true);
+	table->setLocked(true);
+	EXPECT_NE(at(QPoint(cells.left() + 2, midY)), line);
+	EXPECT_NE(at(border), line);
+}
+
 } // namespace
+

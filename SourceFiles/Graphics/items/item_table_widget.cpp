@@ -6,17 +6,50 @@
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QInputMethod>
+#include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
 
 #include <algorithm>
 
 namespace Graphics::Item {
+namespace {
+
+constexpr auto kLineWidth = 3.;
+
+[[nodiscard]] QPen LinePen(const QColor &color) {
+	return QPen(color, kLineWidth, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
+}
+
+} // namespace
+
+int TableHelper::position(
+		const QTableWidget *table,
+		const QModelIndex &index) {
+	if (!table || !index.isValid()) {
+		return 0;
+	}
+	const auto row = index.row();
+	const auto column = index.column();
+	const auto lastRow = row + std::max(table->rowSpan(row, column), 1) - 1;
+	const auto lastColumn = column
+		+ std::max(table->columnSpan(row, column), 1)
+		- 1;
+	return ((column == 0) ? FirstColumn : 0)
+		| ((row == 0) ? FirstRow : 0)
+		| ((lastColumn >= table->columnCount() - 1) ? LastColumn : 0)
+		| ((lastRow >= table->rowCount() - 1) ? LastRow : 0);
+}
 
 TableWidget::TableWidget(Table *table, QWidget *parent)
 : QTableWidget(parent)
 , _table(table)
-, _toolView(new ToolView(this)) {
+, _topLeftWidget(new TopLeftWidget(this))
+, _toolView(new ToolView(this))
+, _horizontalHeader(new HeaderView(Qt::Horizontal, this))
+, _verticalHeader(new HeaderView(Qt::Vertical, this)) {
 	const auto &st = st::defaultTableItem;
+	setHorizontalHeader(_horizontalHeader);
+	setVerticalHeader(_verticalHeader);
 	setStyleSheet(kTableStyleSheets);
 	setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 	setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -24,8 +57,6 @@ TableWidget::TableWidget(Table *table, QWidget *parent)
 	setShowGrid(false);
 	setEditTriggers(QAbstractItemView::NoEditTriggers);
 	setSelectionMode(QAbstractItemView::ContiguousSelection);
-	horizontalHeader()->setStyleSheet(kHeaderViewStyleSheets);
-	verticalHeader()->setStyleSheet(kHeaderViewStyleSheets);
 	horizontalHeader()->setMinimumSectionSize(st.columnMinimum);
 	horizontalHeader()->setMaximumSectionSize(st.columnMaximum);
 	verticalHeader()->setMinimumSectionSize(st.rowMinimum);
@@ -130,6 +161,94 @@ std::vector<QRect> TableWidget::spans() const {
 		}
 	}
 	return result;
+}
+
+bool TableWidget::isLocked() const {
+	return _table && _table->isLocked();
+}
+
+void TableWidget::paintEvent(QPaintEvent *e) {
+	QTableWidget::paintEvent(e);
+	if (isLocked()) {
+		return;
+	}
+	const auto cells = calcCellsRect();
+	if (cells.isNull()) {
+		return;
+	}
+	const auto line = st::defaultTableItem.lineFg->color;
+	auto p = QPainter(viewport());
+	drawCellsBorder(p, selectedIndexes(), line);
+
+	// Left and top lines sit inside the cell area so the whole stroke
+	// shows; right and bottom lines are centred on the last pixel.
+	const auto x1 = cells.left() + 1.5;
+	const auto y1 = cells.top() + 1.5;
+	const auto x2 = qreal(cells.right());
+	const auto y2 = qreal(cells.bottom());
+	p.setPen(LinePen(_active ? line : QColor(Qt::black)));
+	p.drawLine(QPointF(x1, y1), QPointF(x1, y2));
+	p.drawLine(QPointF(x1, y1), QPointF(x2, y1));
+	p.drawLine(QPointF(x2, y1), QPointF(x2, y2));
+	p.drawLine(QPointF(x1, y2), QPointF(x2, y2));
+}
+
+void TableWidget::drawCellsBorder(
+		QPainter &p,
+		const QModelIndexList &indexes,
+		const QColor &color) const {
+	p.setPen(LinePen(color));
+	p.setBrush(Qt::NoBrush);
+	const auto blocks = spans();
+	for (const auto &index : indexes) {
+		if (!index.isValid() || index.row() < 0 || index.column() < 0) {
+			continue;
+		}
+		// A merged block is drawn once, by its top-left cell.
+		const auto cell = QPoint(index.column(), index.row());
+		const auto covered = std::any_of(
+			blocks.begin(),
+			blocks.end(),
+			[&](const QRect &block) {
+				return block.contains(cell) && block.topLeft() != cell;
+			});
+		if (covered) {
+			continue;
+		}
+		const auto rect = visualRect(index);
+		if (rect.isEmpty()) {
+			continue;
+		}
+		const auto flags = TableHelper::position(this, index);
+		const auto firstColumn = (flags & TableHelper::FirstColumn) != 0;
+		const auto firstRow = (flags & TableHelper::FirstRow) != 0;
+		const auto x = rect.left() + (firstColumn ? 1.5 : 0.);
+		const auto y = rect.top() + (firstRow ? 1.5 : 0.);
+		const auto width = rect.width()
+			- (firstColumn ? 1.5 : 0.)
+			- ((flags & TableHelper::LastColumn) ? 1. : 0.);
+		const auto height = rect.height()
+			- (firstRow ? 1.5 : 0.)
+			- ((flags & TableHelper::LastRow) ? 1. : 0.);
+		const auto right = x + width;
+		const auto bottom = y + height;
+		p.drawLine(QPointF(x, y), QPointF(x, bottom));
+		p.drawLine(QPointF(x, y), QPointF(right, y));
+		p.drawLine(QPointF(right, y), QPointF(right, bottom));
+		p.drawLine(QPointF(x, bottom), QPointF(right, bottom));
+	}
+}
+
+void TableWidget::updateGeometries() {
+	QTableWidget::updateGeometries();
+	if (_topLeftWidget) {
+		_topLeftWidget->setGeometry(
+			_verticalHeader->x(),
+			_horizontalHeader->y(),
+			_verticalHeader->width(),
+			_horizontalHeader->height());
+		_topLeftWidget->raise();
+	}
 }
 
 void TableWidget::fireCellsSize(QSize size) {

@@ -11,6 +11,22 @@ namespace Graphics::Item {
 
 class Table;
 class ToolView;
+class HeaderView;
+class TopLeftWidget;
+
+struct TableHelper {
+	// Which outer edges of the grid a cell (a merged block up to its
+	// last row and column) touches.
+	enum Edge {
+		FirstColumn = 1,
+		FirstRow = 2,
+		LastColumn = 4,
+		LastRow = 8,
+	};
+	[[nodiscard]] static int position(
+		const QTableWidget *table,
+		const QModelIndex &index);
+};
 
 // The cell grid of a table element, shown on the canvas through the
 // table's proxy widget.
@@ -73,12 +89,35 @@ public:
 	[[nodiscard]] rpl::producer<int> rowCountChanges() const;
 	[[nodiscard]] rpl::producer<int> columnCountChanges() const;
 
+	[[nodiscard]] HeaderView *columnHeader() const {
+		return _horizontalHeader;
+	}
+	[[nodiscard]] HeaderView *rowHeader() const {
+		return _verticalHeader;
+	}
+	[[nodiscard]] TopLeftWidget *topLeftWidget() const {
+		return _topLeftWidget;
+	}
+
+protected:
+	void paintEvent(QPaintEvent *e) override;
+	void updateGeometries() override;
+
 private:
+	[[nodiscard]] bool isLocked() const;
+	void drawCellsBorder(
+		QPainter &p,
+		const QModelIndexList &indexes,
+		const QColor &color) const;
+
 	Table *_table = nullptr;
 	bool _active = false;
 	bool _pairedResize = false;
 	rpl::event_stream<QSize> _cellsSizeChanges;
+	TopLeftWidget *_topLeftWidget = nullptr;
 	ToolView *_toolView = nullptr;
+	HeaderView *_horizontalHeader = nullptr;
+	HeaderView *_verticalHeader = nullptr;
 	rpl::event_stream<bool> _activeChanges;
 	rpl::event_stream<int> _rowCountChanges;
 	rpl::event_stream<int> _columnCountChanges;
