@@ -3,6 +3,7 @@
 #include "Data/data_font.h"
 #include "Graphics/items/commands/base.h"
 #include "Graphics/items/item_table.h"
+#include "Graphics/items/item_table_delegate.h"
 #include "Graphics/items/item_table_header.h"
 #include "Graphics/items/item_table_overlay.h"
 #include "Graphics/items/item_table_proxy.h"
@@ -467,6 +468,81 @@ TEST_F(TableTest, FrameAndSelectionBorder) {
 	table->setLocked(true);
 	EXPECT_NE(at(QPoint(cells.left() + 2, midY)), line);
 	EXPECT_NE(at(border), line);
+}
+
+TEST_F(TableTest, CellEdgeFlags) {
+	auto cells = Cells(3, 3);
+	auto anchor = cells[0].object_items();
+	anchor["formItemMerge"] = Json::array{ cells[1], cells[3], cells[4] };
+	cells = Json::array{ anchor, cells[2], cells[5], cells[6], cells[7], cells[8] };
+	const auto table = add(TableObject(3, 3, cells));
+	const auto widget = table->tableWidget();
+	const auto flags = [&](int row, int column) {
+		return TableHelper::position(
+			widget,
+			widget->model()->index(row, column));
+	};
+	using H = TableHelper;
+	EXPECT_EQ(flags(0, 0), H::FirstColumn | H::FirstRow);
+	EXPECT_EQ(flags(1, 1), 0); // covered: taken alone
+	EXPECT_EQ(flags(0, 2), H::FirstRow | H::LastColumn);
+	EXPECT_EQ(flags(2, 2), H::LastColumn | H::LastRow);
+	EXPECT_EQ(flags(2, 0), H::FirstColumn | H::LastRow);
+	widget->setSpan(0, 0, 1, 1);
+	widget->setSpan(1, 1, 2, 2);
+	EXPECT_EQ(flags(1, 1), H::LastColumn | H::LastRow);
+	widget->setRowCount(0);
+	EXPECT_EQ(flags(0, 0), 0);
+}
+
+// Prepared lines are drawn as they stand until the first edit; a merged
+// top-left cell always wraps anew.
+TEST_F(TableTest, CellLinesPreparedOrWrapped) {
+	const auto table = add(TableObject(2, 2, Cells(2, 2)));
+	const auto widget = table->tableWidget();
+	const auto delegate = widget->delegate();
+	const auto item = widget->item(0, 0);
+	item->setText("one two");
+	item->setData(CellLinesRole, QStringList{ "o", "ne two" });
+	item->setData(CellInitDrawRole, true);
+	auto option = QStyleOptionViewItem();
+	option.font = item->font();
+	option.rect = QRect(0, 0, 400, 40);
+	const auto index = widget->model()->index(0, 0);
+	EXPECT_EQ(
+		delegate->cellLines(option, index),
+		(QStringList{ "o", "ne two" }));
+	widget->setSpan(0, 0, 1, 2);
+	EXPECT_EQ(delegate->cellLines(option, index), QStringList{ "one two" });
+	widget->setSpan(0, 0, 1, 1);
+	item->setData(CellInitDrawRole, false);
+	item->setText("one\ntwo");
+	const auto lines = delegate->cellLines(option, index);
+	ASSERT_EQ(lines.size(), 2);
+	EXPECT_TRUE(lines[0].startsWith("one"));
+	EXPECT_EQ(lines[1], "two");
+	option.rect.setWidth(QFontMetrics(option.font).horizontalAdvance("on"));
+	item->setText("onetwo");
+	EXPECT_GT(delegate->cellLines(option, index).size(), 1);
+}
+
+// Selected cells are tinted green, red while the delete button is hovered.
+TEST_F(TableTest, SelectionTint) {
+	const auto table = add(TableObject(2, 2, Cells(2, 2)));
+	const auto widget = table->tableWidget();
+	widget->item(1, 1)->setText(QString());
+	widget->item(1, 1)->setData(CellLinesRole, QStringList());
+	widget->setRangeSelected(QTableWidgetSelectionRange(1, 1, 1, 1), true);
+	const auto rect = widget->visualRect(widget->model()->index(1, 1));
+	const auto inside = rect.topLeft() + QPoint(8, 8);
+	const auto at = [&] {
+		return widget->viewport()->grab().toImage().pixelColor(inside);
+	};
+	const auto green = at();
+	EXPECT_GT(green.green(), green.red());
+	widget->delegate()->setDeleteHighlight(true);
+	const auto red = at();
+	EXPECT_GT(red.red(), red.green());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Graphics/items/item_table_widget.h"
 
 #include "Graphics/items/item_table.h"
+#include "Graphics/items/item_table_delegate.h"
 #include "Graphics/items/item_table_header.h"
 #include "styles/style_Graphics.h"
 
@@ -28,16 +29,32 @@ int TableHelper::position(
 	if (!table || !index.isValid()) {
 		return 0;
 	}
+	const auto rows = table->model()->rowCount();
+	const auto columns = table->model()->columnCount();
+	if (!rows || !columns) {
+		return 0;
+	}
 	const auto row = index.row();
 	const auto column = index.column();
-	const auto lastRow = row + std::max(table->rowSpan(row, column), 1) - 1;
-	const auto lastColumn = column
-		+ std::max(table->columnSpan(row, column), 1)
-		- 1;
+	// Only the top-left cell of a merged block counts up to the block's
+	// end; a covered cell is taken alone.
+	auto rowSpan = 1;
+	auto columnSpan = 1;
+	if (const auto widget = dynamic_cast<const TableWidget*>(table)) {
+		for (const auto &block : widget->spans()) {
+			if (block.topLeft() == QPoint(column, row)) {
+				rowSpan = block.height();
+				columnSpan = block.width();
+				break;
+			}
+		}
+	}
+	const auto lastRow = row + rowSpan - 1;
+	const auto lastColumn = column + columnSpan - 1;
 	return ((column == 0) ? FirstColumn : 0)
 		| ((row == 0) ? FirstRow : 0)
-		| ((lastColumn >= table->columnCount() - 1) ? LastColumn : 0)
-		| ((lastRow >= table->rowCount() - 1) ? LastRow : 0);
+		| ((lastColumn == columns - 1) ? LastColumn : 0)
+		| ((lastRow == rows - 1) ? LastRow : 0);
 }
 
 TableWidget::TableWidget(Table *table, QWidget *parent)
@@ -46,8 +63,10 @@ TableWidget::TableWidget(Table *table, QWidget *parent)
 , _topLeftWidget(new TopLeftWidget(this))
 , _toolView(new ToolView(this))
 , _horizontalHeader(new HeaderView(Qt::Horizontal, this))
-, _verticalHeader(new HeaderView(Qt::Vertical, this)) {
+, _verticalHeader(new HeaderView(Qt::Vertical, this))
+, _delegate(new ItemDelegate(this, table)) {
 	const auto &st = st::defaultTableItem;
+	setItemDelegate(_delegate);
 	setHorizontalHeader(_horizontalHeader);
 	setVerticalHeader(_verticalHeader);
 	setStyleSheet(kTableStyleSheets);

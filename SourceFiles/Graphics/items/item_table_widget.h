@@ -13,6 +13,7 @@ class Table;
 class ToolView;
 class HeaderView;
 class TopLeftWidget;
+class ItemDelegate;
 
 struct TableHelper {
 	// Which outer edges of the grid a cell (a merged block up to its
@@ -95,6 +96,9 @@ public:
 	[[nodiscard]] HeaderView *rowHeader() const {
 		return _verticalHeader;
 	}
+	[[nodiscard]] ItemDelegate *delegate() const {
+		return _delegate;
+	}
 	[[nodiscard]] TopLeftWidget *topLeftWidget() const {
 		return _topLeftWidget;
 	}
@@ -118,6 +122,7 @@ private:
 	ToolView *_toolView = nullptr;
 	HeaderView *_horizontalHeader = nullptr;
 	HeaderView *_verticalHeader = nullptr;
+	ItemDelegate *_delegate = nullptr;
 	rpl::event_stream<bool> _activeChanges;
 	rpl::event_stream<int> _rowCountChanges;
 	rpl::event_stream<int> _columnCountChanges;
