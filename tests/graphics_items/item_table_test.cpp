@@ -545,5 +545,99 @@ TEST_F(TableTest, SelectionTint) {
 	EXPECT_GT(red.red(), red.green());
 }
 
+TEST(TableSizes, Distribute) {
+	struct Case {
+		std::vector<int> bases;
+		int total = 0;
+		int minimum = 0;
+		int maximum = 0;
+		std::vector<int> expected;
+	};
+	for (const auto &c : std::vector<Case>{
+			{ { 100, 100, 100 }, 301, 40, 800, { 101, 100, 100 } },
+			{ { 100, 100, 100 }, 200, 80, 800, { 80, 80, 80 } },
+			{ { 50, 150 }, 100, 40, 800, { 40, 60 } },
+			{ { 100, 100 }, 5000, 40, 800, { 800, 800 } },
+			{ { 0, 0 }, 100, 40, 800, { 50, 50 } },
+			{ {}, 100, 40, 800, {} },
+			{ { 10, 20, 30 }, 600, 40, 800, { 100, 200, 300 } } }) {
+		EXPECT_EQ(
+			DistributeSizes(c.bases, c.total, c.minimum, c.maximum),
+			c.expected) << c.total;
+	}
+}
+
+// A border drag between two columns keeps the table's width within the
+// limits; the last column's right border grows the table.
+TEST_F(TableTest, BorderDrag) {
+	const auto table = add(TableObject(1, 3, Cells(1, 3)));
+	const auto widget = table->tableWidget();
+	widget->setColumnWidth(0, 100);
+	widget->setColumnWidth(1, 60);
+	widget->setColumnWidth(2, 80);
+	auto lifetime = rpl::lifetime();
+	auto sizes = std::vector<QSize>();
+	auto ends = std::vector<int>();
+	widget->cellsSizeChanges() | rpl::with_next([&](QSize size) {
+		sizes.push_back(size);
+	}, lifetime);
+	widget->columnResizeEnds() | rpl::with_next([&](int column) {
+		ends.push_back(column);
+	}, lifetime);
+	const auto drag = [&](int column, int dx) {
+		const auto rect = widget->visualRect(
+			widget->model()->index(0, column));
+		const auto from = QPoint(rect.right(), rect.center().y());
+		const auto viewport = widget->viewport();
+		QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+		auto move = QMouseEvent(
+			QEvent::MouseMove,
+			from + QPoint(dx, 0),
+			Qt::NoButton,
+			Qt::LeftButton,
+			{});
+		QApplication::sendEvent(viewport, &move);
+		QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(dx, 0));
+	};
+	drag(0, 30);
+	EXPECT_EQ(widget->columnWidth(0), 120);
+	EXPECT_EQ(widget->columnWidth(1), 40);
+	EXPECT_TRUE(sizes.empty());
+	EXPECT_EQ(ends, std::vector<int>{ 0 });
+
+	drag(2, 30);
+	EXPECT_EQ(widget->columnWidth(2), 110);
+	ASSERT_FALSE(sizes.empty());
+	EXPECT_EQ(sizes.back().width(), 120 + 40 + 110);
+
+	// 4 px from a border starts no drag: the press selects the cell.
+	const auto rect = widget->visualRect(widget->model()->index(0, 1));
+	QTest::mouseClick(
+		widget->viewport(),
+		Qt::LeftButton,
+		{},
+		QPoint(rect.right() - 4, rect.center().y()));
+	EXPECT_EQ(widget->columnWidth(1), 40);
+	EXPECT_TRUE(widget->item(0, 1)->isSelected());
+
+	// Resizing the widget during a handle drag scales from the captured
+	// sizes.
+	widget->captureBaseSizes();
+	const auto old = widget->size();
+	widget->resize(old + QSize(60, 0));
+	auto resize = QResizeEvent(widget->size(), old);
+	QApplication::sendEvent(widget, &resize);
+	const auto target = widget->viewport()->width() - 2;
+	const auto expected = DistributeSizes({ 120, 40, 110 }, target, 40, 800);
+	EXPECT_GT(target, 270);
+	EXPECT_EQ(
+		(std::vector<int>{
+			widget->columnWidth(0),
+			widget->columnWidth(1),
+			widget->columnWidth(2) }),
+		expected);
+	widget->clearCellSize();
+}
+
 } // namespace
 

@@ -7,10 +7,12 @@
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QInputMethod>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Graphics::Item {
 namespace {
@@ -22,6 +24,74 @@ constexpr auto kLineWidth = 3.;
 }
 
 } // namespace
+
+std::vector<int> DistributeSizes(
+		const std::vector<int> &bases,
+		int total,
+		int minimum,
+		int maximum) {
+	const auto n = int(bases.size());
+	if (!n) {
+		return {};
+	}
+	const auto target = std::max(
+		n * minimum,
+		std::min(n * maximum, total));
+	auto values = std::vector<double>(n, 0.);
+	auto fixed = std::vector<bool>(n, false);
+	auto rest = double(target);
+	auto sum = 0.;
+	for (const auto base : bases) {
+		sum += base;
+	}
+	while (sum > 0) {
+		auto fixedAny = false;
+		for (auto i = 0; i != n; ++i) {
+			if (fixed[i]) {
+				continue;
+			}
+			const auto ideal = bases[i] * rest / sum;
+			if (ideal < minimum || ideal > maximum) {
+				values[i] = (ideal < minimum) ? minimum : maximum;
+				fixed[i] = fixedAny = true;
+				rest -= values[i];
+				sum -= bases[i];
+			}
+		}
+		if (!fixedAny) {
+			for (auto i = 0; i != n; ++i) {
+				if (!fixed[i]) {
+					values[i] = bases[i] * rest / sum;
+				}
+			}
+			break;
+		}
+	}
+	auto result = std::vector<int>(n);
+	auto diff = target;
+	for (auto i = 0; i != n; ++i) {
+		result[i] = std::clamp(int(std::lround(values[i])), minimum, maximum);
+		diff -= result[i];
+	}
+	while (diff != 0) {
+		auto changed = false;
+		for (auto i = 0; i != n && diff != 0; ++i) {
+			if (diff > 0 && result[i] < maximum) {
+				++result[i];
+				--diff;
+				changed = true;
+			} else if (diff < 0 && result[i] > minimum) {
+				--result[i];
+				++diff;
+				changed = true;
+			}
+		}
+		if (!changed) {
+			break;
+		}
+	}
+	return result;
+}
 
 int TableHelper::position(
 		const QTableWidget *table,
@@ -210,6 +280,25 @@ void TableWidget::paintEvent(QPaintEvent *e) {
 	p.drawLine(QPointF(x1, y1), QPointF(x2, y1));
 	p.drawLine(QPointF(x2, y1), QPointF(x2, y2));
 	p.drawLine(QPointF(x1, y2), QPointF(x2, y2));
+
+	// The border a drag would move.
+	p.setPen(LinePen(line));
+	const auto c = _hoverBorderColumn;
+	if (c >= 0 && c < columnCount()) {
+		const auto x = columnViewportPosition(c) + columnWidth(c)
+			- ((c == columnCount() - 1) ? 1 : 0);
+		p.drawLine(
+			QPointF(x, 1),
+			QPointF(x, cells.bottom() - cells.top()));
+	}
+	const auto r = _hoverBorderRow;
+	if (r >= 0 && r < rowCount()) {
+		const auto y = rowViewportPosition(r) + rowHeight(r)
+			- ((r == rowCount() - 1) ? 1 : 0);
+		p.drawLine(
+			QPointF(1, y),
+			QPointF(cells.right() - cells.left(), y));
+	}
 }
 
 void TableWidget::drawCellsBorder(
@@ -256,6 +345,225 @@ void TableWidget::drawCellsBorder(
 		p.drawLine(QPointF(right, y), QPointF(right, bottom));
 		p.drawLine(QPointF(x, bottom), QPointF(right, bottom));
 	}
+}
+
+void TableWidget::captureBaseSizes() {
+	_baseRowHeights.clear();
+	_baseColumnWidths.clear();
+	for (auto row = 0; row != rowCount(); ++row) {
+		_baseRowHeights.push_back(rowHeight(row));
+	}
+	for (auto column = 0; column != columnCount(); ++column) {
+		_baseColumnWidths.push_back(columnWidth(column));
+	}
+	_baseCellsSize = calcCellsRect().size();
+}
+
+void TableWidget::clearCellSize() {
+	_baseRowHeights.clear();
+	_baseColumnWidths.clear();
+	_baseCellsSize = QSize();
+}
+
+void TableWidget::resizeEvent(QResizeEvent *e) {
+	QTableWidget::resizeEvent(e);
+	updateCellsSize();
+}
+
+void TableWidget::updateCellsSize() {
+	const auto cells = calcCellsRect();
+	if (cells.isNull()) {
+		return;
+	}
+	const auto view = viewport()->rect();
+	if (view.width() == cells.width() + 2
+		&& view.height() == cells.height() + 2) {
+		return;
+	}
+	// Fitting runs only while the element's resize handle is dragged:
+	// a table being built sizes its own sections first.
+	const auto captured = (int(_baseRowHeights.size()) == rowCount())
+		&& (int(_baseColumnWidths.size()) == columnCount())
+		&& _baseCellsSize.width() > 0
+		&& _baseCellsSize.height() > 0;
+	if (!captured) {
+		return;
+	}
+	auto heights = _baseRowHeights;
+	auto widths = _baseColumnWidths;
+	heights = DistributeSizes(
+		heights,
+		view.height() - 2,
+		verticalHeader()->minimumSectionSize(),
+		verticalHeader()->maximumSectionSize());
+	for (auto row = 0; row != int(heights.size()); ++row) {
+		setRowHeight(row, heights[row]);
+	}
+	widths = DistributeSizes(
+		widths,
+		view.width() - 2,
+		horizontalHeader()->minimumSectionSize(),
+		horizontalHeader()->maximumSectionSize());
+	for (auto column = 0; column != int(widths.size()); ++column) {
+		setColumnWidth(column, widths[column]);
+	}
+}
+
+int TableWidget::borderColumnAt(QPoint position) const {
+	const auto index = indexAt(position);
+	if (!index.isValid()) {
+		return -1;
+	}
+	const auto rect = visualRect(index);
+	return (std::abs(position.x() - rect.right()) <= 3)
+		? index.column() + columnSpan(index.row(), index.column()) - 1
+		: -1;
+}
+
+int TableWidget::borderRowAt(QPoint position) const {
+	const auto index = indexAt(position);
+	if (!index.isValid()) {
+		return -1;
+	}
+	const auto rect = visualRect(index);
+	return (std::abs(position.y() - rect.bottom()) <= 3)
+		? index.row() + rowSpan(index.row(), index.column()) - 1
+		: -1;
+}
+
+bool TableWidget::startBorderDrag(QPoint position) {
+	const auto column = borderColumnAt(position);
+	const auto row = (column < 0) ? borderRowAt(position) : -1;
+	if (column < 0 && row < 0) {
+		return false;
+	}
+	_resizing = true;
+	_resizeColumn = column;
+	_resizeRow = row;
+	_resizeNextColumn = (column >= 0 && column + 1 < columnCount())
+		? column + 1
+		: -1;
+	_resizeNextRow = (row >= 0 && row + 1 < rowCount()) ? row + 1 : -1;
+	_resizeLastPos = position;
+	return true;
+}
+
+void TableWidget::moveBorderDrag(QPoint position) {
+	// Moves a border by the distance since the previous step; between
+	// two lines the pair keeps its total, the last line grows the table.
+	const auto step = [&](
+			QHeaderView *header,
+			int line,
+			int next,
+			int delta,
+			auto size,
+			auto setSize) {
+		const auto current = size(line);
+		if (next < 0) {
+			setSize(line, current + delta);
+			fireCellsSize(calcCellsRect().size());
+			return;
+		}
+		const auto neighbour = size(next);
+		const auto mn = header->minimumSectionSize();
+		const auto mx = header->maximumSectionSize();
+		const auto d = std::max(
+			std::min({ mx - current, neighbour - mn, delta }),
+			std::max(mn - current, neighbour - mx));
+		const auto paired = _pairedResize;
+		_pairedResize = true;
+		setSize(line, current + d);
+		setSize(next, neighbour - d);
+		_pairedResize = paired;
+	};
+	if (_resizeColumn >= 0) {
+		step(
+			horizontalHeader(),
+			_resizeColumn,
+			_resizeNextColumn,
+			position.x() - _resizeLastPos.x(),
+			[&](int i) { return columnWidth(i); },
+			[&](int i, int v) { setColumnWidth(i, v); });
+	} else if (_resizeRow >= 0) {
+		step(
+			verticalHeader(),
+			_resizeRow,
+			_resizeNextRow,
+			position.y() - _resizeLastPos.y(),
+			[&](int i) { return rowHeight(i); },
+			[&](int i, int v) { setRowHeight(i, v); });
+	}
+	_resizeLastPos = position;
+	viewport()->update();
+}
+
+void TableWidget::finishBorderDrag() {
+	_resizing = false;
+	if (_resizeRow != -1) {
+		_rowResizeEnds.fire_copy(_resizeRow);
+	}
+	if (_resizeColumn != -1) {
+		_columnResizeEnds.fire_copy(_resizeColumn);
+	}
+	_resizeRow = _resizeColumn = _resizeNextRow = _resizeNextColumn = -1;
+	showToolView(true);
+}
+
+rpl::producer<int> TableWidget::columnResizeEnds() const {
+	return _columnResizeEnds.events();
+}
+
+rpl::producer<int> TableWidget::rowResizeEnds() const {
+	return _rowResizeEnds.events();
+}
+
+bool TableWidget::viewportEvent(QEvent *e) {
+	const auto type = e->type();
+	const auto mouse = (type == QEvent::MouseButtonPress
+		|| type == QEvent::MouseButtonRelease
+		|| type == QEvent::MouseButtonDblClick
+		|| type == QEvent::MouseMove);
+	const auto hover = (type == QEvent::HoverEnter
+		|| type == QEvent::HoverLeave
+		|| type == QEvent::HoverMove);
+	if (!mouse && !hover) {
+		return QTableWidget::viewportEvent(e);
+	} else if (isLocked()) {
+		return true;
+	}
+	if (mouse) {
+		const auto event = static_cast<QMouseEvent*>(e);
+		const auto position = event->pos();
+		if (type == QEvent::MouseButtonPress
+			&& event->button() == Qt::LeftButton
+			&& startBorderDrag(position)) {
+			return true;
+		} else if (type == QEvent::MouseMove && _resizing) {
+			moveBorderDrag(position);
+			return true;
+		} else if (type == QEvent::MouseButtonRelease
+			&& event->button() == Qt::LeftButton
+			&& _resizing) {
+			finishBorderDrag();
+			return true;
+		}
+		return QTableWidget::viewportEvent(e);
+	}
+	const auto result = QTableWidget::viewportEvent(e);
+	if (type == QEvent::HoverLeave) {
+		_hoverBorderColumn = _hoverBorderRow = -1;
+		viewport()->update();
+	} else if (type == QEvent::HoverMove && !_resizing) {
+		const auto position = static_cast<QHoverEvent*>(e)->pos();
+		const auto column = borderColumnAt(position);
+		const auto row = (column < 0) ? borderRowAt(position) : -1;
+		if (column != _hoverBorderColumn || row != _hoverBorderRow) {
+			_hoverBorderColumn = column;
+			_hoverBorderRow = row;
+			viewport()->update();
+		}
+	}
+	return result;
 }
 
 void TableWidget::updateGeometries() {

@@ -29,6 +29,16 @@ struct TableHelper {
 		const QModelIndex &index);
 };
 
+// Fits sizes to a total: the target is clamped to what the limits allow,
+// entries share it in the ratio of their bases, those beyond a limit are
+// fixed there, and the rounding remainder goes one pixel at a time to the
+// first entries.
+[[nodiscard]] std::vector<int> DistributeSizes(
+	const std::vector<int> &bases,
+	int total,
+	int minimum,
+	int maximum);
+
 // The cell grid of a table element, shown on the canvas through the
 // table's proxy widget.
 class TableWidget final : public QTableWidget {
@@ -103,12 +113,37 @@ public:
 		return _topLeftWidget;
 	}
 
+	// Row heights and column widths scale from these during a drag of
+	// the element's resize handle, so rounding does not accumulate.
+	void captureBaseSizes();
+	void clearCellSize();
+
+	[[nodiscard]] int hoverBorderColumn() const {
+		return _hoverBorderColumn;
+	}
+	[[nodiscard]] int hoverBorderRow() const {
+		return _hoverBorderRow;
+	}
+	[[nodiscard]] rpl::producer<int> columnResizeEnds() const;
+	[[nodiscard]] rpl::producer<int> rowResizeEnds() const;
+
 protected:
 	void paintEvent(QPaintEvent *e) override;
+	bool viewportEvent(QEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
 	void updateGeometries() override;
 
 private:
 	[[nodiscard]] bool isLocked() const;
+	void updateCellsSize();
+	// The line whose right or bottom border is within reach of the
+	// pointer, or -1.
+	[[nodiscard]] int borderColumnAt(QPoint position) const;
+	[[nodiscard]] int borderRowAt(QPoint position) const;
+	[[nodiscard]] bool startBorderDrag(QPoint position);
+	void moveBorderDrag(QPoint position);
+	void finishBorderDrag();
+
 	void drawCellsBorder(
 		QPainter &p,
 		const QModelIndexList &indexes,
@@ -123,6 +158,19 @@ private:
 	HeaderView *_horizontalHeader = nullptr;
 	HeaderView *_verticalHeader = nullptr;
 	ItemDelegate *_delegate = nullptr;
+	bool _resizing = false;
+	int _resizeRow = -1;
+	int _resizeColumn = -1;
+	int _resizeNextRow = -1;
+	int _resizeNextColumn = -1;
+	QPoint _resizeLastPos;
+	int _hoverBorderRow = -1;
+	int _hoverBorderColumn = -1;
+	std::vector<int> _baseRowHeights;
+	std::vector<int> _baseColumnWidths;
+	QSize _baseCellsSize;
+	rpl::event_stream<int> _columnResizeEnds;
+	rpl::event_stream<int> _rowResizeEnds;
 	rpl::event_stream<bool> _activeChanges;
 	rpl::event_stream<int> _rowCountChanges;
 	rpl::event_stream<int> _columnCountChanges;
