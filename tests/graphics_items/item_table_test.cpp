@@ -14,6 +14,7 @@
 #include "support/test_artifacts.h"
 #include "styles/style_Graphics.h"
 
+#include <QtGui/QClipboard>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -637,6 +638,54 @@ TEST_F(TableTest, BorderDrag) {
 			widget->columnWidth(2) }),
 		expected);
 	widget->clearCellSize();
+}
+
+// Paste fills cells from the current one by tabs and line feeds,
+// dropping empty lines and what overflows; copy joins the selection in
+// grid order; cut records only non-empty editable cells.
+TEST_F(TableTest, ClipboardKeys) {
+	const auto table = add(TableObject(2, 2, Cells(2, 2)));
+	const auto widget = table->tableWidget();
+	auto lifetime = rpl::lifetime();
+	auto edits = std::vector<TableWidget::TextEdits>();
+	widget->textsEdited() | rpl::with_next([&](TableWidget::TextEdits map) {
+		edits.push_back(std::move(map));
+	}, lifetime);
+	const auto text = [&](const TableWidget::TextEdits &map, int r, int c) {
+		const auto i = map.find(widget->item(r, c));
+		return (i == map.end()) ? QString("<none>") : i->second;
+	};
+	QGuiApplication::clipboard()->setText("a\tb\tz\n\n c \ny\nx");
+	widget->setCurrentCell(0, 0);
+	QTest::keySequence(widget, QKeySequence::Paste);
+	ASSERT_EQ(edits.size(), 1);
+	EXPECT_EQ(edits[0].size(), 3);
+	EXPECT_EQ(text(edits[0], 0, 0), "a");
+	EXPECT_EQ(text(edits[0], 0, 1), "b");
+	EXPECT_EQ(text(edits[0], 1, 0), "c");
+	EXPECT_EQ(text(edits[0], 1, 1), "<none>");
+	EXPECT_EQ(widget->selectedItems().size(), 3);
+
+	widget->item(0, 0)->setText("a");
+	widget->item(0, 1)->setText("b");
+	widget->item(1, 0)->setText("c");
+	widget->item(1, 1)->setText(QString());
+	widget->clearSelection();
+	for (const auto &[r, c] : std::vector<std::pair<int, int>>{
+			{ 1, 0 }, { 0, 1 }, { 0, 0 } }) {
+		widget->item(r, c)->setSelected(true);
+	}
+	QTest::keySequence(widget, QKeySequence::Copy);
+	EXPECT_EQ(QGuiApplication::clipboard()->text(), "a\tb\nc");
+	EXPECT_EQ(edits.size(), 1);
+
+	widget->item(1, 1)->setSelected(true);
+	widget->item(0, 1)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+	QTest::keySequence(widget, QKeySequence::Cut);
+	ASSERT_EQ(edits.size(), 2);
+	EXPECT_EQ(edits[1].size(), 2);
+	EXPECT_EQ(text(edits[1], 0, 0), "");
+	EXPECT_EQ(text(edits[1], 1, 0), "");
 }
 
 } // namespace

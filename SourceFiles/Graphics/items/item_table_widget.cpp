@@ -5,7 +5,9 @@
 #include "Graphics/items/item_table_header.h"
 #include "styles/style_Graphics.h"
 
+#include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QInputMethod>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -564,6 +566,95 @@ bool TableWidget::viewportEvent(QEvent *e) {
 		}
 	}
 	return result;
+}
+
+rpl::producer<TableWidget::TextEdits> TableWidget::textsEdited() const {
+	return _textsEdited.events();
+}
+
+QTableWidgetItem *TableWidget::getSelectedItem() const {
+	return currentItem();
+}
+
+void TableWidget::keyPressEvent(QKeyEvent *e) {
+	if (e->matches(QKeySequence::Paste)) {
+		const auto text = QGuiApplication::clipboard()->text();
+		const auto item = getSelectedItem();
+		if (!text.isEmpty() && item) {
+			if (!(item->flags() & Qt::ItemIsEditable)) {
+				QTableWidget::keyPressEvent(e);
+				return;
+			}
+			pasteTexts(text);
+			e->accept();
+			return;
+		}
+	}
+	if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Cut)) {
+		copyTexts(e->matches(QKeySequence::Cut));
+		e->accept();
+		return;
+	}
+	QTableWidget::keyPressEvent(e);
+}
+
+void TableWidget::pasteTexts(const QString &text) {
+	const auto origin = getSelectedItem();
+	const auto r0 = origin->row();
+	const auto c0 = origin->column();
+	clearSelection();
+	auto edits = TextEdits();
+	const auto lines = text.split(QChar('\n'), Qt::SkipEmptyParts);
+	// What does not fit into the grid is dropped.
+	for (auto k = 0; k != lines.size() && r0 + k < rowCount(); ++k) {
+		const auto fields = lines[k].split(QChar('\t'));
+		for (auto i = 0; i != fields.size() && c0 + i < columnCount(); ++i) {
+			const auto target = item(r0 + k, c0 + i);
+			if (target && (target->flags() & Qt::ItemIsEditable)) {
+				target->setSelected(true);
+				edits[target] = fields[i].trimmed();
+			}
+		}
+	}
+	if (!edits.empty()) {
+		_textsEdited.fire(std::move(edits));
+	}
+}
+
+void TableWidget::copyTexts(bool cut) {
+	const auto items = selectedItems();
+	auto sorted = items;
+	const auto key = [](QTableWidgetItem *item) {
+		const auto owned = item->tableWidget() != nullptr;
+		return std::make_pair(
+			owned ? item->row() : -1,
+			owned ? item->column() : -1);
+	};
+	std::sort(sorted.begin(), sorted.end(), [&](auto a, auto b) {
+		return key(a) < key(b);
+	});
+	auto text = QString();
+	for (auto i = 0; i != sorted.size(); ++i) {
+		if (i > 0) {
+			text += (key(sorted[i]).first == key(sorted[i - 1]).first)
+				? QChar('\t')
+				: QChar('\n');
+		}
+		text += sorted[i]->text();
+	}
+	QGuiApplication::clipboard()->setText(text);
+	if (!cut) {
+		return;
+	}
+	auto edits = TextEdits();
+	for (const auto item : items) {
+		if (!item->text().isEmpty() && (item->flags() & Qt::ItemIsEditable)) {
+			edits[item] = QString();
+		}
+	}
+	if (!edits.empty()) {
+		_textsEdited.fire(std::move(edits));
+	}
 }
 
 void TableWidget::updateGeometries() {

@@ -5,6 +5,7 @@
 
 #include <QtWidgets/QTableWidget>
 
+#include <map>
 #include <vector>
 
 namespace Graphics::Item {
@@ -124,6 +125,13 @@ public:
 	[[nodiscard]] int hoverBorderRow() const {
 		return _hoverBorderRow;
 	}
+	// Cell texts set by a paste or cleared by a cut; the table makes
+	// them one undoable edit.
+	using TextEdits = std::map<QTableWidgetItem*, QString>;
+	[[nodiscard]] rpl::producer<TextEdits> textsEdited() const;
+	// The current cell item, or null.
+	[[nodiscard]] QTableWidgetItem *getSelectedItem() const;
+
 	[[nodiscard]] rpl::producer<int> columnResizeEnds() const;
 	[[nodiscard]] rpl::producer<int> rowResizeEnds() const;
 
@@ -131,6 +139,7 @@ protected:
 	void paintEvent(QPaintEvent *e) override;
 	bool viewportEvent(QEvent *e) override;
 	void resizeEvent(QResizeEvent *e) override;
+	void keyPressEvent(QKeyEvent *e) override;
 	void updateGeometries() override;
 
 private:
@@ -143,6 +152,8 @@ private:
 	[[nodiscard]] bool startBorderDrag(QPoint position);
 	void moveBorderDrag(QPoint position);
 	void finishBorderDrag();
+	void pasteTexts(const QString &text);
+	void copyTexts(bool cut);
 
 	void drawCellsBorder(
 		QPainter &p,
@@ -171,6 +182,7 @@ private:
 	QSize _baseCellsSize;
 	rpl::event_stream<int> _columnResizeEnds;
 	rpl::event_stream<int> _rowResizeEnds;
+	rpl::event_stream<TextEdits> _textsEdited;
 	rpl::event_stream<bool> _activeChanges;
 	rpl::event_stream<int> _rowCountChanges;
 	rpl::event_stream<int> _columnCountChanges;
