@@ -688,5 +688,50 @@ TEST_F(TableTest, ClipboardKeys) {
 	EXPECT_EQ(text(edits[1], 1, 0), "");
 }
 
+TEST_F(TableTest, KeyNavigation) {
+	auto cells = Cells(3, 3);
+	auto anchor = cells[0].object_items();
+	anchor["formItemMerge"] = Json::array{ cells[1], cells[3], cells[4] };
+	cells = Json::array{ anchor, cells[2], cells[5], cells[6], cells[7], cells[8] };
+	const auto table = add(TableObject(3, 3, cells));
+	const auto widget = table->tableWidget();
+	const auto select = [&](int row, int column) {
+		widget->clearSelection();
+		widget->setCurrentCell(row, column);
+		widget->item(row, column)->setSelected(true);
+	};
+	const auto selection = [&] {
+		const auto ranges = widget->selectedRanges();
+		return ranges.isEmpty()
+			? QRect()
+			: QRect(
+				QPoint(ranges[0].leftColumn(), ranges[0].topRow()),
+				QPoint(ranges[0].rightColumn(), ranges[0].bottomRow()));
+	};
+	// Entering a merged block selects it with its top-left current.
+	select(0, 2);
+	QTest::keyClick(widget, Qt::Key_Left);
+	EXPECT_EQ(selection(), QRect(0, 0, 2, 2));
+	EXPECT_EQ(widget->currentRow(), 0);
+	EXPECT_EQ(widget->currentColumn(), 0);
+
+	// Through the block and on, the column where the run began is kept.
+	select(2, 1);
+	QTest::keyClick(widget, Qt::Key_Up);
+	EXPECT_EQ(selection(), QRect(0, 0, 2, 2));
+	QTest::keyClick(widget, Qt::Key_Down);
+	EXPECT_EQ(selection(), QRect(1, 2, 1, 1));
+
+	// Down in the last row, Tab in the last column: nothing changes.
+	QTest::keyClick(widget, Qt::Key_Down);
+	EXPECT_EQ(selection(), QRect(1, 2, 1, 1));
+	select(1, 2);
+	QTest::keyClick(widget, Qt::Key_Tab);
+	EXPECT_EQ(selection(), QRect(2, 1, 1, 1));
+	// Shift+arrow moves like the arrow.
+	QTest::keyClick(widget, Qt::Key_Down, Qt::ShiftModifier);
+	EXPECT_EQ(selection(), QRect(2, 2, 1, 1));
+}
+
 } // namespace
 

@@ -154,6 +154,9 @@ TableWidget::TableWidget(Table *table, QWidget *parent)
 	verticalHeader()->setMaximumSectionSize(st.rowMaximum);
 	horizontalHeader()->setFixedHeight(st.headerHeight);
 	verticalHeader()->setFixedWidth(st.headerWidth);
+	connect(this, &QTableWidget::itemSelectionChanged, [=] {
+		_navRow = _navColumn = -1;
+	});
 	// The viewport margins make room for the headers from the start, as
 	// the table's rect is measured with them before the widget shows.
 	updateGeometries();
@@ -577,6 +580,18 @@ QTableWidgetItem *TableWidget::getSelectedItem() const {
 }
 
 void TableWidget::keyPressEvent(QKeyEvent *e) {
+	switch (e->key()) {
+	case Qt::Key_Tab:
+	case Qt::Key_Backtab:
+	case Qt::Key_Return:
+	case Qt::Key_Enter:
+	case Qt::Key_Left:
+	case Qt::Key_Up:
+	case Qt::Key_Right:
+	case Qt::Key_Down:
+		navigate(e);
+		return;
+	}
 	if (e->matches(QKeySequence::Paste)) {
 		const auto text = QGuiApplication::clipboard()->text();
 		const auto item = getSelectedItem();
@@ -596,6 +611,75 @@ void TableWidget::keyPressEvent(QKeyEvent *e) {
 		return;
 	}
 	QTableWidget::keyPressEvent(e);
+}
+
+void TableWidget::navigate(QKeyEvent *e) {
+	const auto ranges = selectedRanges();
+	if (ranges.isEmpty()) {
+		return;
+	}
+	const auto &range = ranges.front();
+	const auto top = range.topRow();
+	const auto left = range.leftColumn();
+	const auto bottom = std::max(
+		top + rowSpan(top, left) - 1,
+		range.bottomRow());
+	const auto right = std::max(
+		left + columnSpan(top, left) - 1,
+		range.rightColumn());
+	// The remembered cell keeps a run of moves through merged blocks in
+	// the row or column where it began.
+	const auto anchorRow = (_navRow >= 0) ? _navRow : top;
+	const auto anchorColumn = (_navColumn >= 0) ? _navColumn : left;
+	auto row = anchorRow;
+	auto column = anchorColumn;
+	switch (e->key()) {
+	case Qt::Key_Tab:
+	case Qt::Key_Right:
+		column = std::min(right + 1, columnCount() - 1);
+		break;
+	case Qt::Key_Backtab:
+	case Qt::Key_Left:
+		column = std::max(left, 1) - 1;
+		break;
+	case Qt::Key_Up:
+		row = std::max(top, 1) - 1;
+		break;
+	default:
+		if (bottom >= rowCount() - 1) {
+			e->accept();
+			return;
+		}
+		row = std::min(bottom + 1, rowCount() - 1);
+		break;
+	}
+	clearSelection();
+	const auto target = QPoint(column, row);
+	auto found = false;
+	for (const auto &block : spans()) {
+		if (block.contains(target)) {
+			setCurrentCell(block.top(), block.left());
+			setRangeSelected(
+				QTableWidgetSelectionRange(
+					block.top(),
+					block.left(),
+					block.bottom(),
+					block.right()),
+				true);
+			found = true;
+			break;
+		}
+	}
+	if (!found) {
+		if (const auto cell = item(row, column)) {
+			setCurrentCell(row, column);
+			cell->setSelected(true);
+		}
+	}
+	_navRow = row;
+	_navColumn = column;
+	showToolView(true);
+	e->accept();
 }
 
 void TableWidget::pasteTexts(const QString &text) {

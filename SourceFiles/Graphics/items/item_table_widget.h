@@ -152,6 +152,7 @@ private:
 	[[nodiscard]] bool startBorderDrag(QPoint position);
 	void moveBorderDrag(QPoint position);
 	void finishBorderDrag();
+	void navigate(QKeyEvent *e);
 	void pasteTexts(const QString &text);
 	void copyTexts(bool cut);
 
@@ -183,6 +184,8 @@ private:
 	rpl::event_stream<int> _columnResizeEnds;
 	rpl::event_stream<int> _rowResizeEnds;
 	rpl::event_stream<TextEdits> _textsEdited;
+	int _navRow = -1;
+	int _navColumn = -1;
 	rpl::event_stream<bool> _activeChanges;
 	rpl::event_stream<int> _rowCountChanges;
 	rpl::event_stream<int> _columnCountChanges;
