@@ -733,5 +733,34 @@ TEST_F(TableTest, KeyNavigation) {
 	EXPECT_EQ(selection(), QRect(2, 2, 1, 1));
 }
 
+// A drag off the borders selects the cells its band crosses.
+TEST_F(TableTest, RubberBand) {
+	const auto table = add(TableObject(3, 3, Cells(3, 3)));
+	const auto widget = table->tableWidget();
+	const auto viewport = widget->viewport();
+	const auto centre = [&](int row, int column) {
+		return widget->visualRect(
+			widget->model()->index(row, column)).center();
+	};
+	QTest::mousePress(viewport, Qt::LeftButton, {}, centre(0, 0));
+	auto move = QMouseEvent(
+		QEvent::MouseMove,
+		centre(1, 1),
+		Qt::NoButton,
+		Qt::LeftButton,
+		{});
+	QApplication::sendEvent(viewport, &move);
+	auto image = viewport->grab().toImage();
+	Tests::SaveArtifact(image, "table_rubber_band");
+	QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre(1, 1));
+	const auto ranges = widget->selectedRanges();
+	ASSERT_EQ(ranges.size(), 1);
+	EXPECT_EQ(ranges[0].topRow(), 0);
+	EXPECT_EQ(ranges[0].leftColumn(), 0);
+	EXPECT_EQ(ranges[0].bottomRow(), 1);
+	EXPECT_EQ(ranges[0].rightColumn(), 1);
+	EXPECT_EQ(widget->selectedItems().size(), 4);
+}
+
 } // namespace
 

@@ -286,6 +286,18 @@ void TableWidget::paintEvent(QPaintEvent *e) {
 	p.drawLine(QPointF(x2, y1), QPointF(x2, y2));
 	p.drawLine(QPointF(x1, y2), QPointF(x2, y2));
 
+	if (_rubberBanding && _rubberBand.isValid()) {
+		p.setPen(QPen(line, 1.));
+		p.setBrush(QColor(10, 151, 115, 13));
+		const auto inner = QRectF(
+			x1,
+			y1,
+			cells.width() - 2.5,
+			cells.height() - 2.5);
+		p.drawRect(inner & QRectF(_rubberBand));
+		p.setBrush(Qt::NoBrush);
+	}
+
 	// The border a drag would move.
 	p.setPen(LinePen(line));
 	const auto c = _hoverBorderColumn;
@@ -539,18 +551,45 @@ bool TableWidget::viewportEvent(QEvent *e) {
 	if (mouse) {
 		const auto event = static_cast<QMouseEvent*>(e);
 		const auto position = event->pos();
-		if (type == QEvent::MouseButtonPress
-			&& event->button() == Qt::LeftButton
-			&& startBorderDrag(position)) {
-			return true;
-		} else if (type == QEvent::MouseMove && _resizing) {
-			moveBorderDrag(position);
-			return true;
-		} else if (type == QEvent::MouseButtonRelease
-			&& event->button() == Qt::LeftButton
-			&& _resizing) {
-			finishBorderDrag();
-			return true;
+		const auto left = (event->button() == Qt::LeftButton);
+		if (type == QEvent::MouseButtonPress && left) {
+			_pressed = true;
+			_pressPos = position;
+			if (startBorderDrag(position)) {
+				return true;
+			}
+			_rubberBand = QRect();
+			viewport()->update();
+		} else if (type == QEvent::MouseMove) {
+			if (_pressed && position != _pressPos && !_resizing) {
+				_rubberBanding = true;
+			}
+			if (_resizing) {
+				moveBorderDrag(position);
+				return true;
+			} else if (_rubberBanding) {
+				_rubberBand = QRect(_pressPos, position).normalized();
+				clearSelection();
+				const auto area = calcCellsRect() & _rubberBand;
+				if (!area.isEmpty()) {
+					setSelection(area, QItemSelectionModel::ClearAndSelect);
+				}
+				viewport()->update();
+				return true;
+			}
+		} else if (type == QEvent::MouseButtonRelease && left) {
+			_pressed = false;
+			if (_resizing) {
+				finishBorderDrag();
+				return true;
+			} else if (_rubberBanding) {
+				_rubberBanding = false;
+				_rubberBand = QRect();
+				const auto result = QTableWidget::viewportEvent(e);
+				showToolView(true);
+				viewport()->update();
+				return result;
+			}
 		}
 		return QTableWidget::viewportEvent(e);
 	}

@@ -185,6 +185,10 @@ private:
 	rpl::event_stream<int> _rowResizeEnds;
 	rpl::event_stream<TextEdits> _textsEdited;
 	int _navRow = -1;
+	bool _pressed = false;
+	QPoint _pressPos;
+	bool _rubberBanding = false;
+	QRect _rubberBand;
 	int _navColumn = -1;
 	rpl::event_stream<bool> _activeChanges;
 	rpl::event_stream<int> _rowCountChanges;
