@@ -3,16 +3,21 @@
 #include "Data/data_font.h"
 #include "Graphics/items/commands/base.h"
 #include "Graphics/items/item_table.h"
+#include "Graphics/items/item_table_delegate.h"
 #include "Graphics/items/item_table_header.h"
 #include "Graphics/items/item_table_overlay.h"
 #include "Graphics/items/item_table_proxy.h"
 #include "Graphics/items/item_table_widget.h"
+#include "rpl/with_next.h"
 #include "support/scene_pointer.h"
 #include "table_fixture.h"
 #include "support/test_artifacts.h"
+#include "styles/style_Graphics.h"
 
+#include <QtGui/QClipboard>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTableWidgetItem>
 
@@ -351,6 +356,10 @@ TEST_F(TableTest, GridPicture) {
 	cells = Json::array{ anchor, cells[2], cells[5], cells[6], cells[7], cells[8] };
 	const auto table = add(TableObject(3, 3, cells));
 	table->setSelected(true);
+	table->tableWidget()->setActive(true);
+	table->tableWidget()->setRangeSelected(
+		QTableWidgetSelectionRange(2, 1, 2, 2),
+		true);
 	auto image = QImage(
 		table->sceneBoundingRect().size().toSize() + QSize(40, 40),
 		QImage::Format_ARGB32_Premultiplied);
@@ -367,4 +376,391 @@ TEST_F(TableTest, GridPicture) {
 	EXPECT_EQ(table->tableWidget()->columnSpan(0, 0), 2);
 }
 
+// Header bars: inset by one pixel except at the header's far end, the
+// picked colour only for wholly selected sections, red while deleting.
+TEST_F(TableTest, HeaderBars) {
+	const auto table = add(TableObject(2, 3, Cells(2, 3)));
+	const auto widget = table->tableWidget();
+	const auto header = widget->columnHeader();
+	const auto &st = st::defaultTableItem;
+	const auto middle = header->height() / 2;
+	const auto colourAt = [&](int x) {
+		return header->grab().toImage().pixelColor(x, middle);
+	};
+	const auto centre = [&](int section) {
+		return header->sectionViewportPosition(section)
+			+ header->sectionSize(section) / 2;
+	};
+	const auto end = [&](int section) {
+		return header->sectionViewportPosition(section)
+			+ header->sectionSize(section) - 1;
+	};
+	// A partly covered column keeps the section colour.
+	widget->setRangeSelected(QTableWidgetSelectionRange(0, 1, 0, 1), true);
+	EXPECT_EQ(colourAt(centre(1)), st.headerBg->color);
+	widget->clearSelection();
+	widget->selectColumn(1);
+	EXPECT_EQ(colourAt(centre(0)), st.headerBg->color);
+	EXPECT_EQ(colourAt(centre(1)), st.headerBgPicked->color);
+	EXPECT_EQ(colourAt(end(0)).alpha(), 0);
+	EXPECT_EQ(colourAt(end(2)), st.headerBg->color);
+	header->headerStyle()->setDeleteHighlight(true);
+	const auto red = colourAt(centre(1));
+	EXPECT_GT(red.red(), red.green());
+	EXPECT_GT(red.alpha(), 0);
+	EXPECT_LT(red.alpha(), 255);
+	Tests::SaveArtifact(header->grab().toImage(), "table_header");
+}
+
+TEST_F(TableTest, HeaderFiresOnlyForTheLeftButton) {
+	const auto table = add(TableObject(2, 2, Cells(2, 2)));
+	const auto header = table->tableWidget()->rowHeader();
+	auto lifetime = rpl::lifetime();
+	auto pressed = 0;
+	auto released = 0;
+	header->leftPressed() | rpl::with_next([&] {
+		++pressed;
+	}, lifetime);
+	header->leftReleased() | rpl::with_next([&] {
+		++released;
+	}, lifetime);
+	const auto point = QPoint(
+		header->width() / 2,
+		header->sectionViewportPosition(1) + 5);
+	QTest::mouseClick(header->viewport(), Qt::RightButton, {}, point);
+	EXPECT_EQ(pressed, 0);
+	EXPECT_EQ(released, 0);
+	QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, point);
+	EXPECT_EQ(pressed, 1);
+	EXPECT_EQ(released, 1);
+	EXPECT_TRUE(table->tableWidget()->selectionModel()->isRowSelected(
+		1,
+		QModelIndex()));
+}
+
+// The outer frame is in the line colour while active, else black; the
+// left stroke covers the cell area's first three pixel columns.
+TEST_F(TableTest, FrameAndSelectionBorder) {
+	const auto table = add(TableObject(2, 2, Cells(2, 2)));
+	const auto widget = table->tableWidget();
+	const auto line = st::defaultTableItem.lineFg->color;
+	const auto cells = widget->calcCellsRect();
+	const auto at = [&](QPoint point) {
+		return widget->viewport()->grab().toImage().pixelColor(point);
+	};
+	const auto midY = cells.top() + cells.height() / 4;
+	widget->setActive(false);
+	EXPECT_EQ(at(QPoint(cells.left() + 2, midY)), QColor(Qt::black));
+	widget->setActive(true);
+	widget->viewport()->update();
+	EXPECT_EQ(at(QPoint(cells.left() + 2, midY)), line);
+	EXPECT_NE(at(QPoint(cells.left() + 4, midY)), line);
+
+	// A selected inner cell is outlined on its shared border.
+	const auto first = widget->visualRect(widget->model()->index(0, 0));
+	const auto border = QPoint(first.right() + 1, first.center().y());
+	EXPECT_NE(at(border), line);
+	widget->setRangeSelected(QTableWidgetSelectionRange(0, 1, 0, 1), true);
+	EXPECT_EQ(at(border), line);
+	widget->clearSelection();
+
+	// A locked table paints its cells only.
+	widget->setRangeSelected(QTableWidgetSelectionRange(0, 1, 0, 1), true);
+	table->setLocked(true);
+	EXPECT_NE(at(QPoint(cells.left() + 2, midY)), line);
+	EXPECT_NE(at(border), line);
+}
+
+TEST_F(TableTest, CellEdgeFlags) {
+	auto cells = Cells(3, 3);
+	auto anchor = cells[0].object_items();
+	anchor["formItemMerge"] = Json::array{ cells[1], cells[3], cells[4] };
+	cells = Json::array{ anchor, cells[2], cells[5], cells[6], cells[7], cells[8] };
+	const auto table = add(TableObject(3, 3, cells));
+	const auto widget = table->tableWidget();
+	const auto flags = [&](int row, int column) {
+		return TableHelper::position(
+			widget,
+			widget->model()->index(row, column));
+	};
+	using H = TableHelper;
+	EXPECT_EQ(flags(0, 0), H::FirstColumn | H::FirstRow);
+	EXPECT_EQ(flags(1, 1), 0); // covered: taken alone
+	EXPECT_EQ(flags(0, 2), H::FirstRow | H::LastColumn);
+	EXPECT_EQ(flags(2, 2), H::LastColumn | H::LastRow);
+	EXPECT_EQ(flags(2, 0), H::FirstColumn | H::LastRow);
+	widget->setSpan(0, 0, 1, 1);
+	widget->setSpan(1, 1, 2, 2);
+	EXPECT_EQ(flags(1, 1), H::LastColumn | H::LastRow);
+	widget->setRowCount(0);
+	EXPECT_EQ(flags(0, 0), 0);
+}
+
+// Prepared lines are drawn as they stand until the first edit; a merged
+// top-left cell always wraps anew.
+TEST_F(TableTest, CellLinesPreparedOrWrapped) {
+	const auto table = add(TableObject(2, 2, Cells(2, 2)));
+	const auto widget = table->tableWidget();
+	const auto delegate = widget->delegate();
+	const auto item = widget->item(0, 0);
+	item->setText("one two");
+	item->setData(CellLinesRole, QStringList{ "o", "ne two" });
+	item->setData(CellInitDrawRole, true);
+	auto option = QStyleOptionViewItem();
+	option.font = item->font();
+	option.rect = QRect(0, 0, 400, 40);
+	const auto index = widget->model()->index(0, 0);
+	EXPECT_EQ(
+		delegate->cellLines(option, index),
+		(QStringList{ "o", "ne two" }));
+	widget->setSpan(0, 0, 1, 2);
+	EXPECT_EQ(delegate->cellLines(option, index), QStringList{ "one two" });
+	widget->setSpan(0, 0, 1, 1);
+	item->setData(CellInitDrawRole, false);
+	item->setText("one\ntwo");
+	const auto lines = delegate->cellLines(option, index);
+	ASSERT_EQ(lines.size(), 2);
+	EXPECT_TRUE(lines[0].startsWith("one"));
+	EXPECT_EQ(lines[1], "two");
+	option.rect.setWidth(QFontMetrics(option.font).horizontalAdvance("on"));
+	item->setText("onetwo");
+	EXPECT_GT(delegate->cellLines(option, index).size(), 1);
+}
+
+// Selected cells are tinted green, red while the delete button is hovered.
+TEST_F(TableTest, SelectionTint) {
+	const auto table = add(TableObject(2, 2, Cells(2, 2)));
+	const auto widget = table->tableWidget();
+	widget->item(1, 1)->setText(QString());
+	widget->item(1, 1)->setData(CellLinesRole, QStringList());
+	widget->setRangeSelected(QTableWidgetSelectionRange(1, 1, 1, 1), true);
+	const auto rect = widget->visualRect(widget->model()->index(1, 1));
+	const auto inside = rect.topLeft() + QPoint(8, 8);
+	const auto at = [&] {
+		return widget->viewport()->grab().toImage().pixelColor(inside);
+	};
+	const auto green = at();
+	EXPECT_GT(green.green(), green.red());
+	widget->delegate()->setDeleteHighlight(true);
+	const auto red = at();
+	EXPECT_GT(red.red(), red.green());
+}
+
+TEST(TableSizes, Distribute) {
+	struct Case {
+		std::vector<int> bases;
+		int total = 0;
+		int minimum = 0;
+		int maximum = 0;
+		std::vector<int> expected;
+	};
+	for (const auto &c : std::vector<Case>{
+			{ { 100, 100, 100 }, 301, 40, 800, { 101, 100, 100 } },
+			{ { 100, 100, 100 }, 200, 80, 800, { 80, 80, 80 } },
+			{ { 50, 150 }, 100, 40, 800, { 40, 60 } },
+			{ { 100, 100 }, 5000, 40, 800, { 800, 800 } },
+			{ { 0, 0 }, 100, 40, 800, { 50, 50 } },
+			{ {}, 100, 40, 800, {} },
+			{ { 10, 20, 30 }, 600, 40, 800, { 100, 200, 300 } } }) {
+		EXPECT_EQ(
+			DistributeSizes(c.bases, c.total, c.minimum, c.maximum),
+			c.expected) << c.total;
+	}
+}
+
+// A border drag between two columns keeps the table's width within the
+// limits; the last column's right border grows the table.
+TEST_F(TableTest, BorderDrag) {
+	const auto table = add(TableObject(1, 3, Cells(1, 3)));
+	const auto widget = table->tableWidget();
+	widget->setColumnWidth(0, 100);
+	widget->setColumnWidth(1, 60);
+	widget->setColumnWidth(2, 80);
+	auto lifetime = rpl::lifetime();
+	auto sizes = std::vector<QSize>();
+	auto ends = std::vector<int>();
+	widget->cellsSizeChanges() | rpl::with_next([&](QSize size) {
+		sizes.push_back(size);
+	}, lifetime);
+	widget->columnResizeEnds() | rpl::with_next([&](int column) {
+		ends.push_back(column);
+	}, lifetime);
+	const auto drag = [&](int column, int dx) {
+		const auto rect = widget->visualRect(
+			widget->model()->index(0, column));
+		const auto from = QPoint(rect.right(), rect.center().y());
+		const auto viewport = widget->viewport();
+		QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+		auto move = QMouseEvent(
+			QEvent::MouseMove,
+			from + QPoint(dx, 0),
+			Qt::NoButton,
+			Qt::LeftButton,
+			{});
+		QApplication::sendEvent(viewport, &move);
+		QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(dx, 0));
+	};
+	drag(0, 30);
+	EXPECT_EQ(widget->columnWidth(0), 120);
+	EXPECT_EQ(widget->columnWidth(1), 40);
+	EXPECT_TRUE(sizes.empty());
+	EXPECT_EQ(ends, std::vector<int>{ 0 });
+
+	drag(2, 30);
+	EXPECT_EQ(widget->columnWidth(2), 110);
+	ASSERT_FALSE(sizes.empty());
+	EXPECT_EQ(sizes.back().width(), 120 + 40 + 110);
+
+	// 4 px from a border starts no drag: the press selects the cell.
+	const auto rect = widget->visualRect(widget->model()->index(0, 1));
+	QTest::mouseClick(
+		widget->viewport(),
+		Qt::LeftButton,
+		{},
+		QPoint(rect.right() - 4, rect.center().y()));
+	EXPECT_EQ(widget->columnWidth(1), 40);
+	EXPECT_TRUE(widget->item(0, 1)->isSelected());
+
+	// Resizing the widget during a handle drag scales from the captured
+	// sizes.
+	widget->captureBaseSizes();
+	const auto old = widget->size();
+	widget->resize(old + QSize(60, 0));
+	auto resize = QResizeEvent(widget->size(), old);
+	QApplication::sendEvent(widget, &resize);
+	const auto target = widget->viewport()->width() - 2;
+	const auto expected = DistributeSizes({ 120, 40, 110 }, target, 40, 800);
+	EXPECT_GT(target, 270);
+	EXPECT_EQ(
+		(std::vector<int>{
+			widget->columnWidth(0),
+			widget->columnWidth(1),
+			widget->columnWidth(2) }),
+		expected);
+	widget->clearCellSize();
+}
+
+// Paste fills cells from the current one by tabs and line feeds,
+// dropping empty lines and what overflows; copy joins the selection in
+// grid order; cut records only non-empty editable cells.
+TEST_F(TableTest, ClipboardKeys) {
+	const auto table = add(TableObject(2, 2, Cells(2, 2)));
+	const auto widget = table->tableWidget();
+	auto lifetime = rpl::lifetime();
+	auto edits = std::vector<TableWidget::TextEdits>();
+	widget->textsEdited() | rpl::with_next([&](TableWidget::TextEdits map) {
+		edits.push_back(std::move(map));
+	}, lifetime);
+	const auto text = [&](const TableWidget::TextEdits &map, int r, int c) {
+		const auto i = map.find(widget->item(r, c));
+		return (i == map.end()) ? QString("<none>") : i->second;
+	};
+	QGuiApplication::clipboard()->setText("a\tb\tz\n\n c \ny\nx");
+	widget->setCurrentCell(0, 0);
+	QTest::keySequence(widget, QKeySequence::Paste);
+	ASSERT_EQ(edits.size(), 1);
+	EXPECT_EQ(edits[0].size(), 3);
+	EXPECT_EQ(text(edits[0], 0, 0), "a");
+	EXPECT_EQ(text(edits[0], 0, 1), "b");
+	EXPECT_EQ(text(edits[0], 1, 0), "c");
+	EXPECT_EQ(text(edits[0], 1, 1), "<none>");
+	EXPECT_EQ(widget->selectedItems().size(), 3);
+
+	widget->item(0, 0)->setText("a");
+	widget->item(0, 1)->setText("b");
+	widget->item(1, 0)->setText("c");
+	widget->item(1, 1)->setText(QString());
+	widget->clearSelection();
+	for (const auto &[r, c] : std::vector<std::pair<int, int>>{
+			{ 1, 0 }, { 0, 1 }, { 0, 0 } }) {
+		widget->item(r, c)->setSelected(true);
+	}
+	QTest::keySequence(widget, QKeySequence::Copy);
+	EXPECT_EQ(QGuiApplication::clipboard()->text(), "a\tb\nc");
+	EXPECT_EQ(edits.size(), 1);
+
+	widget->item(1, 1)->setSelected(true);
+	widget->item(0, 1)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+	QTest::keySequence(widget, QKeySequence::Cut);
+	ASSERT_EQ(edits.size(), 2);
+	EXPECT_EQ(edits[1].size(), 2);
+	EXPECT_EQ(text(edits[1], 0, 0), "");
+	EXPECT_EQ(text(edits[1], 1, 0), "");
+}
+
+TEST_F(TableTest, KeyNavigation) {
+	auto cells = Cells(3, 3);
+	auto anchor = cells[0].object_items();
+	anchor["formItemMerge"] = Json::array{ cells[1], cells[3], cells[4] };
+	cells = Json::array{ anchor, cells[2], cells[5], cells[6], cells[7], cells[8] };
+	const auto table = add(TableObject(3, 3, cells));
+	const auto widget = table->tableWidget();
+	const auto select = [&](int row, int column) {
+		widget->clearSelection();
+		widget->setCurrentCell(row, column);
+		widget->item(row, column)->setSelected(true);
+	};
+	const auto selection = [&] {
+		const auto ranges = widget->selectedRanges();
+		return ranges.isEmpty()
+			? QRect()
+			: QRect(
+				QPoint(ranges[0].leftColumn(), ranges[0].topRow()),
+				QPoint(ranges[0].rightColumn(), ranges[0].bottomRow()));
+	};
+	// Entering a merged block selects it with its top-left current.
+	select(0, 2);
+	QTest::keyClick(widget, Qt::Key_Left);
+	EXPECT_EQ(selection(), QRect(0, 0, 2, 2));
+	EXPECT_EQ(widget->currentRow(), 0);
+	EXPECT_EQ(widget->currentColumn(), 0);
+
+	// Through the block and on, the column where the run began is kept.
+	select(2, 1);
+	QTest::keyClick(widget, Qt::Key_Up);
+	EXPECT_EQ(selection(), QRect(0, 0, 2, 2));
+	QTest::keyClick(widget, Qt::Key_Down);
+	EXPECT_EQ(selection(), QRect(1, 2, 1, 1));
+
+	// Down in the last row, Tab in the last column: nothing changes.
+	QTest::keyClick(widget, Qt::Key_Down);
+	EXPECT_EQ(selection(), QRect(1, 2, 1, 1));
+	select(1, 2);
+	QTest::keyClick(widget, Qt::Key_Tab);
+	EXPECT_EQ(selection(), QRect(2, 1, 1, 1));
+	// Shift+arrow moves like the arrow.
+	QTest::keyClick(widget, Qt::Key_Down, Qt::ShiftModifier);
+	EXPECT_EQ(selection(), QRect(2, 2, 1, 1));
+}
+
+// A drag off the borders selects the cells its band crosses.
+TEST_F(TableTest, RubberBand) {
+	const auto table = add(TableObject(3, 3, Cells(3, 3)));
+	const auto widget = table->tableWidget();
+	const auto viewport = widget->viewport();
+	const auto centre = [&](int row, int column) {
+		return widget->visualRect(
+			widget->model()->index(row, column)).center();
+	};
+	QTest::mousePress(viewport, Qt::LeftButton, {}, centre(0, 0));
+	auto move = QMouseEvent(
+		QEvent::MouseMove,
+		centre(1, 1),
+		Qt::NoButton,
+		Qt::LeftButton,
+		{});
+	QApplication::sendEvent(viewport, &move);
+	auto image = viewport->grab().toImage();
+	Tests::SaveArtifact(image, "table_rubber_band");
+	QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre(1, 1));
+	const auto ranges = widget->selectedRanges();
+	ASSERT_EQ(ranges.size(), 1);
+	EXPECT_EQ(ranges[0].topRow(), 0);
+	EXPECT_EQ(ranges[0].leftColumn(), 0);
+	EXPECT_EQ(ranges[0].bottomRow(), 1);
+	EXPECT_EQ(ranges[0].rightColumn(), 1);
+	EXPECT_EQ(widget->selectedItems().size(), 4);
+}
+
 } // namespace
+

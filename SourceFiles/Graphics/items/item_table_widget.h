@@ -5,12 +5,40 @@
 
 #include <QtWidgets/QTableWidget>
 
+#include <map>
 #include <vector>
 
 namespace Graphics::Item {
 
 class Table;
 class ToolView;
+class HeaderView;
+class TopLeftWidget;
+class ItemDelegate;
+
+struct TableHelper {
+	// Which outer edges of the grid a cell (a merged block up to its
+	// last row and column) touches.
+	enum Edge {
+		FirstColumn = 1,
+		FirstRow = 2,
+		LastColumn = 4,
+		LastRow = 8,
+	};
+	[[nodiscard]] static int position(
+		const QTableWidget *table,
+		const QModelIndex &index);
+};
+
+// Fits sizes to a total: the target is clamped to what the limits allow,
+// entries share it in the ratio of their bases, those beyond a limit are
+// fixed there, and the rounding remainder goes one pixel at a time to the
+// first entries.
+[[nodiscard]] std::vector<int> DistributeSizes(
+	const std::vector<int> &bases,
+	int total,
+	int minimum,
+	int maximum);
 
 // The cell grid of a table element, shown on the canvas through the
 // table's proxy widget.
@@ -73,12 +101,95 @@ public:
 	[[nodiscard]] rpl::producer<int> rowCountChanges() const;
 	[[nodiscard]] rpl::producer<int> columnCountChanges() const;
 
+	[[nodiscard]] HeaderView *columnHeader() const {
+		return _horizontalHeader;
+	}
+	[[nodiscard]] HeaderView *rowHeader() const {
+		return _verticalHeader;
+	}
+	[[nodiscard]] ItemDelegate *delegate() const {
+		return _delegate;
+	}
+	[[nodiscard]] TopLeftWidget *topLeftWidget() const {
+		return _topLeftWidget;
+	}
+
+	// Row heights and column widths scale from these during a drag of
+	// the element's resize handle, so rounding does not accumulate.
+	void captureBaseSizes();
+	void clearCellSize();
+
+	[[nodiscard]] int hoverBorderColumn() const {
+		return _hoverBorderColumn;
+	}
+	[[nodiscard]] int hoverBorderRow() const {
+		return _hoverBorderRow;
+	}
+	// Cell texts set by a paste or cleared by a cut; the table makes
+	// them one undoable edit.
+	using TextEdits = std::map<QTableWidgetItem*, QString>;
+	[[nodiscard]] rpl::producer<TextEdits> textsEdited() const;
+	// The current cell item, or null.
+	[[nodiscard]] QTableWidgetItem *getSelectedItem() const;
+
+	[[nodiscard]] rpl::producer<int> columnResizeEnds() const;
+	[[nodiscard]] rpl::producer<int> rowResizeEnds() const;
+
+protected:
+	void paintEvent(QPaintEvent *e) override;
+	bool viewportEvent(QEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
+	void keyPressEvent(QKeyEvent *e) override;
+	void updateGeometries() override;
+
 private:
+	[[nodiscard]] bool isLocked() const;
+	void updateCellsSize();
+	// The line whose right or bottom border is within reach of the
+	// pointer, or -1.
+	[[nodiscard]] int borderColumnAt(QPoint position) const;
+	[[nodiscard]] int borderRowAt(QPoint position) const;
+	[[nodiscard]] bool startBorderDrag(QPoint position);
+	void moveBorderDrag(QPoint position);
+	void finishBorderDrag();
+	void navigate(QKeyEvent *e);
+	void pasteTexts(const QString &text);
+	void copyTexts(bool cut);
+
+	void drawCellsBorder(
+		QPainter &p,
+		const QModelIndexList &indexes,
+		const QColor &color) const;
+
 	Table *_table = nullptr;
 	bool _active = false;
 	bool _pairedResize = false;
 	rpl::event_stream<QSize> _cellsSizeChanges;
+	TopLeftWidget *_topLeftWidget = nullptr;
 	ToolView *_toolView = nullptr;
+	HeaderView *_horizontalHeader = nullptr;
+	HeaderView *_verticalHeader = nullptr;
+	ItemDelegate *_delegate = nullptr;
+	bool _resizing = false;
+	int _resizeRow = -1;
+	int _resizeColumn = -1;
+	int _resizeNextRow = -1;
+	int _resizeNextColumn = -1;
+	QPoint _resizeLastPos;
+	int _hoverBorderRow = -1;
+	int _hoverBorderColumn = -1;
+	std::vector<int> _baseRowHeights;
+	std::vector<int> _baseColumnWidths;
+	QSize _baseCellsSize;
+	rpl::event_stream<int> _columnResizeEnds;
+	rpl::event_stream<int> _rowResizeEnds;
+	rpl::event_stream<TextEdits> _textsEdited;
+	int _navRow = -1;
+	bool _pressed = false;
+	QPoint _pressPos;
+	bool _rubberBanding = false;
+	QRect _rubberBand;
+	int _navColumn = -1;
 	rpl::event_stream<bool> _activeChanges;
 	rpl::event_stream<int> _rowCountChanges;
 	rpl::event_stream<int> _columnCountChanges;
