@@ -3,8 +3,6 @@
 #include "Graphics/items/item_line.h"
 #include "Graphics/items/item_shape.h"
 
-#include <algorithm>
-
 namespace Graphics::Item::Command {
 
 LineStyle::LineStyle(
@@ -13,43 +11,15 @@ LineStyle::LineStyle(
 	gsl::not_null<QGraphicsScene*> scene,
 	Callback callback,
 	QUndoCommand *parent)
-: Base(scene, UndoText(name), std::move(callback), parent)
-, _items(state.items)
-, _oldStyles(state.oldStyles)
-, _newStyle(state.newStyle) {
-	Q_ASSERT(_oldStyles.size() >= _items.size());
-}
-
-void LineStyle::undo() {
-	// A creator's short list of old values leaves the rest unchanged.
-	const auto count = std::min(_items.size(), _oldStyles.size());
-	for (auto i = 0; i != count; ++i) {
-		if (_items[i]) {
-			apply(_items[i], _oldStyles[i]);
-		}
-	}
-	Base::undo();
-}
-
-void LineStyle::redo() {
-	for (const auto item : _items) {
-		if (item) {
-			apply(item, _newStyle);
-		}
-	}
-	Base::redo();
-}
-
-int LineStyle::id() const {
-	return LineStyleId;
-}
-
-void LineStyle::updateMirrorItem(const MirrorMap &map) {
-	Repoint(_items, map);
-}
-
-QList<QGraphicsItem*> LineStyle::getItems() const {
-	return _items;
+: SharedValue<int>(
+	state.items,
+	state.oldStyles,
+	state.newStyle,
+	name,
+	LineStyleId,
+	scene,
+	std::move(callback),
+	parent) {
 }
 
 LineLineStyle::LineLineStyle(

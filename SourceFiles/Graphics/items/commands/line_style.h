@@ -1,24 +1,18 @@
 #pragma once
 
-#include "Graphics/items/commands/base.h"
+#include "Graphics/items/commands/property.h"
 
 namespace Graphics::Item::Command {
 
 // The outline style of lines or shapes; the creator picks the variant by
 // the first item's kind.
-class LineStyle : public Base {
+class LineStyle : public SharedValue<int> {
 public:
 	struct LineStyleState {
 		QList<QGraphicsItem*> items;
 		QList<int> oldStyles;
 		int newStyle = 0;
 	};
-
-	void undo() override;
-	void redo() override;
-	[[nodiscard]] int id() const override;
-	void updateMirrorItem(const MirrorMap &map) override;
-	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
 
 protected:
 	LineStyle(
@@ -27,14 +21,6 @@ protected:
 		gsl::not_null<QGraphicsScene*> scene,
 		Callback callback,
 		QUndoCommand *parent);
-
-	// Other kinds and null entries are left alone.
-	virtual void apply(QGraphicsItem *item, int value) = 0;
-
-private:
-	QList<QGraphicsItem*> _items;
-	QList<int> _oldStyles;
-	int _newStyle = 0;
 
 };
 

@@ -3,8 +3,6 @@
 #include "Graphics/items/item_line.h"
 #include "Graphics/items/item_shape.h"
 
-#include <algorithm>
-
 namespace Graphics::Item::Command {
 
 LineWidth::LineWidth(
@@ -13,43 +11,15 @@ LineWidth::LineWidth(
 	gsl::not_null<QGraphicsScene*> scene,
 	Callback callback,
 	QUndoCommand *parent)
-: Base(scene, UndoText(name), std::move(callback), parent)
-, _items(state.items)
-, _oldWidths(state.oldWidths)
-, _newWidth(state.newWidth) {
-	Q_ASSERT(_oldWidths.size() >= _items.size());
-}
-
-void LineWidth::undo() {
-	// A creator's short list of old values leaves the rest unchanged.
-	const auto count = std::min(_items.size(), _oldWidths.size());
-	for (auto i = 0; i != count; ++i) {
-		if (_items[i]) {
-			apply(_items[i], _oldWidths[i]);
-		}
-	}
-	Base::undo();
-}
-
-void LineWidth::redo() {
-	for (const auto item : _items) {
-		if (item) {
-			apply(item, _newWidth);
-		}
-	}
-	Base::redo();
-}
-
-int LineWidth::id() const {
-	return LineWidthId;
-}
-
-void LineWidth::updateMirrorItem(const MirrorMap &map) {
-	Repoint(_items, map);
-}
-
-QList<QGraphicsItem*> LineWidth::getItems() const {
-	return _items;
+: SharedValue<double>(
+	state.items,
+	state.oldWidths,
+	state.newWidth,
+	name,
+	LineWidthId,
+	scene,
+	std::move(callback),
+	parent) {
 }
 
 LineLineWidth::LineLineWidth(

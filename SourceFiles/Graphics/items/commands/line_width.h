@@ -1,24 +1,18 @@
 #pragma once
 
-#include "Graphics/items/commands/base.h"
+#include "Graphics/items/commands/property.h"
 
 namespace Graphics::Item::Command {
 
 // The outline width of lines or shapes; the creator picks the variant by
 // the first item's kind.
-class LineWidth : public Base {
+class LineWidth : public SharedValue<double> {
 public:
 	struct LineWidthState {
 		QList<QGraphicsItem*> items;
 		QList<double> oldWidths;
 		double newWidth = 0;
 	};
-
-	void undo() override;
-	void redo() override;
-	[[nodiscard]] int id() const override;
-	void updateMirrorItem(const MirrorMap &map) override;
-	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
 
 protected:
 	LineWidth(
@@ -27,14 +21,6 @@ protected:
 		gsl::not_null<QGraphicsScene*> scene,
 		Callback callback,
 		QUndoCommand *parent);
-
-	// Other kinds and null entries are left alone.
-	virtual void apply(QGraphicsItem *item, double value) = 0;
-
-private:
-	QList<QGraphicsItem*> _items;
-	QList<double> _oldWidths;
-	double _newWidth = 0;
 
 };
 

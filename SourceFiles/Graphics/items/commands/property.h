@@ -2,6 +2,8 @@
 
 #include "Graphics/items/commands/base.h"
 
+#include <algorithm>
+
 namespace Graphics::Item::Command {
 
 // A record per item: the value before the edit and the one new value.
@@ -73,6 +75,68 @@ protected:
 
 private:
 	QList<State> _states;
+	const Identifier _id;
+
+};
+
+// An edit that gives every item one new value, where each item had its own
+// old value: undo puts those back, in list order; a creator's short list of
+// old values leaves the items past its end unchanged.
+template <typename Value>
+class SharedValue : public Base {
+public:
+	[[nodiscard]] int id() const override {
+		return _id;
+	}
+	void undo() override {
+		const auto count = std::min(_items.size(), _oldValues.size());
+		for (auto i = 0; i != count; ++i) {
+			if (_items[i]) {
+				apply(_items[i], _oldValues[i]);
+			}
+		}
+		Base::undo();
+	}
+	void redo() override {
+		for (const auto item : _items) {
+			if (item) {
+				apply(item, _newValue);
+			}
+		}
+		Base::redo();
+	}
+	void updateMirrorItem(const MirrorMap &map) override {
+		Repoint(_items, map);
+	}
+	[[nodiscard]] QList<QGraphicsItem*> getItems() const override {
+		return _items;
+	}
+
+protected:
+	SharedValue(
+		QList<QGraphicsItem*> items,
+		QList<Value> oldValues,
+		Value newValue,
+		const char *name,
+		Identifier id,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback,
+		QUndoCommand *parent)
+	: Base(scene, UndoText(name), std::move(callback), parent)
+	, _items(std::move(items))
+	, _oldValues(std::move(oldValues))
+	, _newValue(newValue)
+	, _id(id) {
+		Q_ASSERT(_oldValues.size() >= _items.size());
+	}
+
+	// Other kinds and null entries are left alone.
+	virtual void apply(QGraphicsItem *item, Value value) = 0;
+
+private:
+	QList<QGraphicsItem*> _items;
+	QList<Value> _oldValues;
+	Value _newValue = Value();
 	const Identifier _id;
 
 };
