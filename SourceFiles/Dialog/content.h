@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/widgets/rp_widget.h"
+#include "Dialog/layer_stack_widget.h"
 
 namespace Dialog {
 
@@ -14,5 +15,11 @@ public:
 	virtual void prepare();
 
 };
+
+// Shows a body in a layer over the main window; does nothing when the
+// body is already gone or no window exists (tests without an application).
+void show(object_ptr<Content> content, LayerOptions options);
+// Closes the top layer over the main window.
+void hideDialog();
 
 } // namespace Dialog
