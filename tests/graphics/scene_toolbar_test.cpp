@@ -69,7 +69,8 @@ private:
 using Recorded = std::vector<std::pair<QString, QString>>;
 
 // Usage events are counted only while the application exists: each test
-// runs over a real application and reads the local event store back.
+// runs over a real application and reads the local event store back. The
+// application takes the fonts with it, so these run one per process.
 class SceneToolBarTest : public ::testing::Test {
 protected:
 	static void SetUpTestSuite() {
