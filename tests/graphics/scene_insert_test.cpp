@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
+#include "support/scene_pointer.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/toast.h"
 
@@ -20,7 +21,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QUndoStack>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,43 @@ TEST_F(SceneInsertTest, TextsShowTheirContentAsThePaletteOrRecognitionGivesIt) {
 
 	EXPECT_EQ(stack().count(), 6);
 	EXPECT_EQ(_scene->_insertKind, 9999);
+}
+
+TEST_F(SceneInsertTest, EditingAnInsertedTextIsOneStepOnlyWhenItChanged) {
+	open();
+	auto pointer = Tests::ScenePointer(*_scene);
+	pointer.view().activateWindow();
+	QApplication::setActiveWindow(&pointer.view());
+	pointer.view().setFocus();
+	const auto text = dynamic_cast<Graphics::Item::Text*>(
+		insert(4, "abc", true));
+	ASSERT_NE(text, nullptr);
+	ASSERT_EQ(stack().count(), 1);
+	const auto rect = text->rect();
+	const auto center = text->mapToScene(text->paintRect().center()).toPoint();
+
+	pointer.doubleClick(center);
+	ASSERT_TRUE(_scene->_textEditing);
+	text->setSelected(false);
+	EXPECT_FALSE(_scene->_textEditing);
+	EXPECT_EQ(stack().count(), 1);
+
+	text->setSelected(true);
+	pointer.doubleClick(center);
+	ASSERT_TRUE(_scene->_textEditing);
+	QTest::keyClick(pointer.view().viewport(), Qt::Key_End);
+	QTest::keyClick(pointer.view().viewport(), Qt::Key_Backspace);
+	QTest::keyClicks(pointer.view().viewport(), "d");
+	text->setSelected(false);
+	EXPECT_EQ(text->text(), "abd");
+	ASSERT_EQ(stack().count(), 2);
+
+	stack().undo();
+	EXPECT_EQ(text->text(), "abc");
+	EXPECT_TRUE(text->isEdited());
+	EXPECT_EQ(text->rect(), rect);
+	stack().redo();
+	EXPECT_EQ(text->text(), "abd");
 }
 
 TEST_F(SceneInsertTest, KindsWithoutACreatorInsertNothing) {
