@@ -208,6 +208,24 @@ TEST_F(SceneInsertTest, EditingAnInsertedTextIsOneStepOnlyWhenItChanged) {
 	EXPECT_EQ(text->text(), "abd");
 }
 
+TEST_F(SceneInsertTest, TheCableEditorRemovesNothingFromItsCanvas) {
+	open();
+	const auto shape = insert(11);
+	ASSERT_NE(shape, nullptr);
+	_view = std::make_unique<Graphics::View>(_scene.get(), 2);
+	shape->setSelected(true);
+	_scene->removeElem(false);
+	_scene->onToolBarClicked(ToolBar::Remove);
+	EXPECT_EQ(shape->scene(), _scene.get());
+	EXPECT_EQ(stack().count(), 0);
+
+	_view = std::make_unique<Graphics::View>(_scene.get(), 1);
+	shape->setSelected(true);
+	_scene->onToolBarClicked(ToolBar::Remove);
+	EXPECT_EQ(shape->scene(), nullptr);
+	EXPECT_EQ(stack().count(), 1);
+}
+
 TEST_F(SceneInsertTest, KindsWithoutACreatorInsertNothing) {
 	open();
 	for (const auto kind : { 1, 6, 7, 8, 15, 16, 100, -1, 9999 }) {
