@@ -424,6 +424,15 @@ TEST_F(SceneInsertTest, StackingChangesRefreshTheViewAndErrorsReachTheScene) {
 	reporter->fireError(Graphics::Item::ItemError::LockedMultiSelection);
 	EXPECT_EQ(toastText(), "Locked items cannot be multi-selected");
 
+	// A mirror twin is watched the same way.
+	const auto shape = insert(11);
+	ASSERT_NE(shape, nullptr);
+	const auto twin = _scene->addMirrorItem(shape);
+	ASSERT_NE(twin, nullptr);
+	const auto beforeTwin = refreshes;
+	twin->setZValue(twin->zValue() + 10.);
+	EXPECT_EQ(refreshes, beforeTwin + 1);
+
 }
 
 } // namespace
