@@ -134,6 +134,10 @@ public:
 	[[nodiscard]] OverlayItem *overlayItem() const;
 	[[nodiscard]] Impl &impl() const;
 
+	// Cell text drawing (table-editor block).
+	// The scene built for printing draws cell text on whole pixels.
+	[[nodiscard]] bool isInPrintScene() const;
+
 private:
 	explicit Table(const TableDoc &doc);
 
