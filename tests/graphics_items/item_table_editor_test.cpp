@@ -347,6 +347,65 @@ TEST_F(TableEditorTest, EditorCentresItsText) {
 	QTest::keyClick(editor, Qt::Key_Escape);
 }
 
+// A merged block is edited as one cell: its editor covers the block. A
+// text with an emoji is drawn wholly in the emoji family.
+TEST_F(TableEditorTest, MergedBlockAndEmojiEditor) {
+	auto cells = Cells(3, 3);
+	auto anchor = cells[4].object_items();
+	anchor["formItemMerge"] = Json::array{ cells[5], cells[7], cells[8] };
+	cells = Json::array{
+		cells[0], cells[1], cells[2], cells[3], anchor, cells[6] };
+	const auto table = add(TableObject(3, 3, cells));
+	const auto widget = table->tableWidget();
+	auto started = std::vector<ItemDelegate::Cell>();
+	widget->delegate()->editStarted() | rpl::with_next([&](auto cell) {
+		started.push_back(cell);
+	}, lifetime);
+	click(widget, 2, 2);
+	ASSERT_EQ(widget->selectedRanges().size(), 1);
+	EXPECT_EQ(widget->selectedRanges()[0].rowCount(), 2);
+	EXPECT_EQ(widget->selectedRanges()[0].columnCount(), 2);
+	doubleClick(widget, 2, 2);
+	const auto editor = widget->openCellEditor();
+	ASSERT_NE(editor, nullptr);
+	ASSERT_EQ(started.size(), 1u);
+	EXPECT_EQ(started[0], (ItemDelegate::Cell{ 1, 1 }));
+	const auto block = widget->visualRect(widget->model()->index(1, 1));
+	EXPECT_EQ(block.width(), widget->columnWidth(1) + widget->columnWidth(2));
+	EXPECT_EQ(editor->cellRect(), block.adjusted(-1, -1, 0, 0));
+	EXPECT_EQ(
+		editor->position(),
+		TableHelper::LastColumn | TableHelper::LastRow);
+
+	const auto family = [&] {
+		editor->grab();
+		auto cursor = QTextCursor(editor->document());
+		cursor.movePosition(QTextCursor::End);
+		return cursor.charFormat().fontFamily();
+	};
+	EXPECT_NE(family(), "Noto Emoji");
+	editor->setPlainText("hi " + QString::fromUtf8("\xF0\x9F\x98\x80"));
+	EXPECT_EQ(family(), "Noto Emoji");
+	const auto picture = editor->grab().toImage();
+	Tests::SaveArtifact(picture, "table_cell_editor_emoji");
+	auto coloured = 0;
+	for (auto y = 4; y < picture.height() - 4; ++y) {
+		for (auto x = 4; x < picture.width() - 4; ++x) {
+			const auto c = picture.pixelColor(x, y);
+			coloured += (c.hsvSaturation() > 120 && c.value() > 80) ? 1 : 0;
+		}
+	}
+	EXPECT_GT(coloured, 30);
+	// Typing after the emoji stays in that family; the cell keeps it.
+	QTest::keyClicks(editor, "x");
+	EXPECT_EQ(family(), "Noto Emoji");
+	QTest::keyClick(editor, Qt::Key_Backspace);
+	QTest::keyClick(editor, Qt::Key_Return);
+	EXPECT_EQ(
+		widget->item(1, 1)->text(),
+		"hi " + QString::fromUtf8("\xF0\x9F\x98\x80"));
+}
+
 // A composition shows in the selected cell before an editor exists; its
 // commit opens the editor with the committed text.
 TEST_F(TableEditorTest, InputMethodComposition) {

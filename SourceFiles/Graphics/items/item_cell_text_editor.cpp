@@ -129,14 +129,14 @@ void CellTextEditor::insertFromMimeData(const QMimeData *source) {
 }
 
 void CellTextEditor::applyDocumentFont() {
-	auto format = QTextCharFormat();
-	format.setFont(font());
-	const auto emoji = Util::TextUtil::isContainsEmoji(
-		document()->toPlainText());
-	if (emoji) {
-		format.setFontFamily(kEmojiFamily);
+	auto wanted = font();
+	if (Util::TextUtil::isContainsEmoji(document()->toPlainText())) {
+		// Both family entries: the list wins over the single name.
+		wanted.setFamily(kEmojiFamily);
+		wanted.setFamilies({ QString(kEmojiFamily) });
 	}
-	const auto wanted = format.font();
+	auto format = QTextCharFormat();
+	format.setFont(wanted);
 	auto differs = false;
 	for (auto block = document()->begin(); block.isValid() && !differs;
 			block = block.next()) {
