@@ -406,6 +406,33 @@ TEST_F(TableEditorTest, MergedBlockAndEmojiEditor) {
 		"hi " + QString::fromUtf8("\xF0\x9F\x98\x80"));
 }
 
+// A cell asks for the height its text takes at its width, or for the
+// size it names itself.
+TEST_F(TableEditorTest, CellSizeHint) {
+	const auto table = add(TableObject(1, 1, Json::array{ Cell(0, 0, "a\nb") }));
+	const auto widget = table->tableWidget();
+	const auto delegate = widget->delegate();
+	const auto index = widget->model()->index(0, 0);
+	auto option = QStyleOptionViewItem();
+	option.initFrom(widget);
+	option.rect = QRect(0, 0, 120, 10);
+	option.font = widget->font();
+	const auto lineHeight = QFontMetricsF(
+		qvariant_cast<QFont>(index.data(Qt::FontRole))).lineSpacing();
+	const auto two = delegate->sizeHint(option, index);
+	widget->item(0, 0)->setText("a");
+	const auto one = delegate->sizeHint(option, index);
+	EXPECT_NEAR(two.height() - one.height(), lineHeight, 2.);
+	EXPECT_GE(two.width(), 120);
+
+	widget->item(0, 0)->setText("abcdefghijklmnopqrstuvwxyz");
+	option.rect.setWidth(60);
+	EXPECT_GT(delegate->sizeHint(option, index).height(), two.height());
+
+	widget->item(0, 0)->setData(Qt::SizeHintRole, QSize(33, 44));
+	EXPECT_EQ(delegate->sizeHint(option, index), QSize(33, 44));
+}
+
 // A composition shows in the selected cell before an editor exists; its
 // commit opens the editor with the committed text.
 TEST_F(TableEditorTest, InputMethodComposition) {

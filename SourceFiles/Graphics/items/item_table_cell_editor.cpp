@@ -12,12 +12,14 @@
 #include <QtGui/QInputMethod>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QTableWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Graphics::Item {
 namespace {
@@ -172,6 +174,54 @@ void ItemDelegate::destroyEditor(
 	}
 	_editorReleased.fire_copy(editor);
 	_editFinished.fire({ index.row(), index.column() });
+}
+
+QSize ItemDelegate::sizeHint(
+		const QStyleOptionViewItem &option,
+		const QModelIndex &index) const {
+	const auto explicitHint = index.data(Qt::SizeHintRole);
+	if (explicitHint.isValid()) {
+		return explicitHint.toSize();
+	}
+	auto checkRect = rect(option, index, Qt::CheckStateRole);
+	auto decorationRect = rect(option, index, Qt::DecorationRole);
+	auto textRect = QRect();
+	const auto display = index.data(Qt::DisplayRole);
+	if (display.isValid() && !display.isNull()) {
+		const auto font = qvariant_cast<QFont>(
+			index.data(Qt::FontRole)).resolve(option.font);
+		const auto above = (option.decorationPosition
+				== QStyleOptionViewItem::Top)
+			|| (option.decorationPosition == QStyleOptionViewItem::Bottom);
+		auto width = above
+			? option.decorationSize.width()
+			: option.rect.width();
+		if (!decorationRect.isNull()) {
+			width -= decorationRect.width();
+		}
+		if (!checkRect.isNull()) {
+			width -= checkRect.width();
+		}
+		auto document = QTextDocument();
+		document.setDefaultFont(font);
+		auto textOption = document.defaultTextOption();
+		textOption.setWrapMode(QTextOption::WrapAnywhere);
+		document.setDefaultTextOption(textOption);
+		document.setPlainText(display.toString());
+		document.setTextWidth(width);
+		auto cursor = QTextCursor(&document);
+		cursor.select(QTextCursor::Document);
+		auto format = QTextBlockFormat();
+		format.setLineHeight(
+			_lineSpacing * 100.,
+			QTextBlockFormat::ProportionalHeight);
+		cursor.mergeBlockFormat(format);
+		textRect = QRect(
+			option.rect.topLeft(),
+			QSize(width, int(std::ceil(document.size().height()))));
+	}
+	doLayout(option, &checkRect, &decorationRect, &textRect, true);
+	return (checkRect | decorationRect | textRect).size();
 }
 
 rpl::producer<ItemDelegate::Cell> ItemDelegate::editStarted() const {

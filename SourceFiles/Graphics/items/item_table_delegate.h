@@ -68,6 +68,12 @@ public:
 		const QStyleOptionViewItem &option,
 		const QModelIndex &index) const override;
 
+	// The size a cell's text needs at the cell's width, wrapped anywhere
+	// with the line spacing of the cell painted last.
+	[[nodiscard]] QSize sizeHint(
+		const QStyleOptionViewItem &option,
+		const QModelIndex &index) const override;
+
 	// The editor open now, or null.
 	[[nodiscard]] CellTextEditor *editor() const {
 		return _editor;
