@@ -48,6 +48,16 @@ constexpr auto kEditorStyleSheet = "\n"
 
 } // namespace
 
+void ApplyCellLineSpacing(QTextDocument &document, double spacing) {
+	auto cursor = QTextCursor(&document);
+	cursor.select(QTextCursor::Document);
+	auto format = QTextBlockFormat();
+	format.setLineHeight(
+		spacing * 100.,
+		QTextBlockFormat::ProportionalHeight);
+	cursor.mergeBlockFormat(format);
+}
+
 bool Table::isInPrintScene() const {
 	return scene()
 		&& EditorContext::Installed()
@@ -209,13 +219,7 @@ QSize ItemDelegate::sizeHint(
 		document.setDefaultTextOption(textOption);
 		document.setPlainText(display.toString());
 		document.setTextWidth(width);
-		auto cursor = QTextCursor(&document);
-		cursor.select(QTextCursor::Document);
-		auto format = QTextBlockFormat();
-		format.setLineHeight(
-			_lineSpacing * 100.,
-			QTextBlockFormat::ProportionalHeight);
-		cursor.mergeBlockFormat(format);
+		ApplyCellLineSpacing(document, _lineSpacing);
 		textRect = QRect(
 			option.rect.topLeft(),
 			QSize(width, int(std::ceil(document.size().height()))));
