@@ -11,6 +11,8 @@
 #include <QtGui/QPainter>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace Graphics {
 namespace {
@@ -97,10 +99,16 @@ QImage Scene::toImage(
 	const auto target = preview
 		? QRectF(previewTargetRect())
 		: QRectF(image.rect());
+	// Selecting brings an element forward: the stacking is put back as
+	// it was, so that a render never reorders the label.
 	const auto selected = selectedItemList(false);
+	auto stacking = std::vector<std::pair<QGraphicsItem*, double>>();
+	stacking.reserve(selected.size());
 	for (const auto item : selected) {
+		stacking.emplace_back(item, item->zValue());
 		item->setSelected(false);
 	}
+	const auto referenceZ = _referenceZ;
 	const auto rfid = preview ? nullptr : getRfidItem();
 	if (rfid) {
 		removeItem(rfid);
@@ -115,9 +123,11 @@ QImage Scene::toImage(
 	if (rfid) {
 		addItem(rfid);
 	}
-	for (const auto item : selected) {
+	for (const auto &[item, z] : stacking) {
 		item->setSelected(true);
+		item->setZValue(z);
 	}
+	_referenceZ = referenceZ;
 	if (border) {
 		border->show();
 	}
