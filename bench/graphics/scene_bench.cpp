@@ -2,6 +2,9 @@
 // for 5000 data rows in one reused scene. Its resident memory at label 5000
 // is compared with label 100, and the pictures of some rows with those a
 // fresh scene renders for the same rows (no state carried from row to row).
+//
+// --save=<file> (before Google Benchmark's own flags) writes the label of
+// row 1 as a PNG picture, for a look.
 #include "core/settings.h"
 #include "support/bench_label.h"
 #include "support/bench_run.h"
@@ -13,7 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -87,5 +92,18 @@ int main(int argc, char *argv[]) {
 	gWorkingDir = folder.path() + '/';
 	auto editor = std::make_unique<Tests::EditorContextForTests>();
 	PicturePath = Bench::WritePicture(folder.path());
-	return Bench::Run(argc, argv);
+	auto args = std::vector<char*>();
+	for (auto i = 0; i != argc; ++i) {
+		if (!std::strncmp(argv[i], "--save=", 7)) {
+			auto label = Label();
+			label.setRow(1);
+			if (!label.render().save(QString::fromLocal8Bit(argv[i] + 7))) {
+				return 1;
+			}
+		} else {
+			args.push_back(argv[i]);
+		}
+	}
+	auto count = int(args.size());
+	return Bench::Run(count, args.data());
 }

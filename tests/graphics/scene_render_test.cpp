@@ -591,6 +591,8 @@ TEST_F(ScenePreviewFetchTest, RefusedRepliesLeaveThePlainBackground) {
 	};
 	for (const auto &c : cases) {
 		const auto name = QFileInfo(c.path).fileName();
+		ASSERT_TRUE(Tests::SharedDatabase().deleteObjects("label"));
+		storeLabel();
 		auto scene = MakeScene(stock(c.path), Kind::Editing);
 		ASSERT_TRUE(Tests::SpinUntil([&] {
 			return _server.hits(c.path) == 1;
@@ -598,6 +600,9 @@ TEST_F(ScenePreviewFetchTest, RefusedRepliesLeaveThePlainBackground) {
 		Tests::SpinFor(300);
 		EXPECT_EQ(scene->_background != nullptr, c.shown) << c.path;
 		EXPECT_EQ(QFile::exists(cached(name)), c.written) << c.path;
+		EXPECT_EQ(
+			stored().previewLocalPath,
+			c.shown ? cached(name) : QString()) << c.path;
 	}
 }
 
