@@ -339,21 +339,7 @@ Item::Base *Scene::addMirrorItem(Item::Base *item) {
 	twin->setZValue(item->zValue());
 	twin->setFlag(QGraphicsItem::ItemIsMovable, false);
 	itemZValueChanged(twin);
-	twin->unlockRequests() | rpl::with_next([=] {
-		twin->setLocked(false);
-		if (const auto stack = undoStack()) {
-			stack->push(new Item::Command::UnlockItem(
-				{ twin },
-				this,
-				_undoCallback));
-		}
-		if (_view) {
-			_view->setSaved(false);
-		}
-	}, _lifetime);
-	twin->errors() | rpl::with_next([=](Item::ItemError error) {
-		itemErrorHandle(error);
-	}, _lifetime);
+	wireElement(twin, false);
 	clearSaved(twin);
 	return twin;
 }
