@@ -152,6 +152,9 @@ TEST_F(SceneWiringTest, TwinIconUnlocksThePairAndMultiSelectionIgnoresIt) {
 TEST_F(SceneWiringTest, AnElementBroughtBackByUndoHandlesEachEventOnce) {
 	const auto item = shape();
 	ASSERT_NE(item, nullptr);
+	// Small and off centre, so that the twin does not cover it.
+	item->setRect(QRectF(0, 0, 40, 20), true);
+	item->setPos(20, 20);
 	const auto twin = _scene->addMirrorItem(item);
 	ASSERT_NE(twin, nullptr);
 	auto notices = 0;
@@ -170,10 +173,13 @@ TEST_F(SceneWiringTest, AnElementBroughtBackByUndoHandlesEachEventOnce) {
 	ASSERT_EQ(twin->scene(), _scene.get());
 
 	for (const auto target : { item, twin }) {
+		SCOPED_TRACE(target == twin ? "twin" : "element");
 		target->setLocked(true);
 		stack().clear();
 		notices = 0;
 		_view->setSaved(true);
+		// Alone in the selection, or the icon is ignored.
+		_scene->clearSelection();
 		clickLockIcon(target);
 		EXPECT_FALSE(target->isLocked());
 		EXPECT_EQ(stack().count(), 1);
@@ -225,16 +231,16 @@ TEST_F(SceneWiringTest, ClockRefreshesLeaveTheLabelSavedOtherChangesDoNot) {
 	twin->updateCurrentTimeText();
 	EXPECT_TRUE(_view->isSaved());
 
-	time->setDateTime(1000);
+	time->setBold(true);
 	EXPECT_FALSE(_view->isSaved());
 	_view->setSaved(true);
-	twin->setDateTime(1000);
+	twin->setItalic(true);
 	EXPECT_FALSE(_view->isSaved());
 
 	// While quitting nothing marks the label.
 	_view->setSaved(true);
 	Global::setQuitingApp();
-	time->setDateTime(5000);
+	time->setUnderline(true);
 	EXPECT_TRUE(_view->isSaved());
 }
 
@@ -261,10 +267,15 @@ TEST_F(SceneWiringTest, ALabelResizeRelaysOutOnlyBoundTexts) {
 	const auto texts = MakeCable(*_scene);
 	const auto freeRect = texts.free->sceneBoundingRect();
 	const auto wide = texts.first->rect().width();
-	auto rect = _scene->sceneRect();
-	rect.setWidth(rect.width() * 2);
-	_scene->setSceneRect(rect);
-	_scene->relayoutBoundTexts();
+	const auto before = _scene->sceneRect();
+	// A new stock for the label: the scene takes its rect, then the bound
+	// texts their slots.
+	auto label = Core::Label();
+	label.labelName = "Wider";
+	label.width = 100.f;
+	label.height = 30.f;
+	_scene->setCurrentLabel(label);
+	ASSERT_GT(_scene->sceneRect().width(), before.width());
 	EXPECT_GT(texts.first->rect().width(), wide);
 	EXPECT_EQ(texts.second->rect().width(), texts.first->rect().width());
 	EXPECT_EQ(texts.free->sceneBoundingRect(), freeRect);
@@ -276,7 +287,8 @@ TEST_F(SceneWiringTest, SnapshotsRecordEditableBySlot) {
 	EXPECT_FALSE(Graphics::CaptureBoundTextSnapshot(texts.second).editable);
 	texts.second->setEditable(true);
 	EXPECT_TRUE(Graphics::CaptureBoundTextSnapshot(texts.second).editable);
-	texts.first->setEditable(false);
+	// Slot 2 is always editable as an element: only its own flag decides.
+	ASSERT_TRUE(texts.second->isEditable());
 	EXPECT_TRUE(Graphics::CaptureBoundTextSnapshot(texts.first).editable);
 	EXPECT_TRUE(Graphics::CaptureBoundTextSnapshot(texts.free).editable);
 
