@@ -5,6 +5,7 @@
 #include "base/timer.h"
 #include "Graphics/items/item_document.h"
 #include "core/core_label.h"
+#include "core/core_settings.h"
 #include "rpl/event_stream.h"
 #include "rpl/lifetime.h"
 #include "ui/widgets/menu_widget.h"
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 class QAction;
 class QPixmap;
@@ -231,6 +233,165 @@ public:
 	// One selected bound element takes the alignment; several lose both.
 	void excelItemAlign(AlignDirection direction, bool vertical);
 
+	// Excel binding, apply, load and layout.
+	struct ExcelTextApplyOptions {
+		// 1: the elements of columns no longer chosen are unbound and
+		// kept, and newly chosen columns are not emptied first.
+		int replaceMode = 0;
+		bool recordUndo = true;
+		// A changed workbook path takes every Excel element out first.
+		bool replaceOnFileChange = false;
+	};
+	struct ExcelTextLoadItem {
+		int column = -1;
+		Core::GraphicsType kind = Core::GraphicsType::Text;
+		int codeFormat = 0;
+		QString text;
+	};
+	// What the worker reads from the workbook for one data row; a plan
+	// that is not ready is never used.
+	struct ExcelTextApplyPlan {
+		QList<ExcelTextLoadItem> items;
+		bool ready = false;
+	};
+	enum class ExcelTextAsyncLayoutMode : int {
+		Import = 0,
+		PreviewNew = 1,
+		PreviewEdit = 2,
+	};
+	struct ExcelItemLayoutSnapshot {
+		int column = -1;
+		Core::GraphicsType kind = Core::GraphicsType::Text;
+		QPointF position;
+	};
+	// A code kind that an apply changed on bound code elements, for the
+	// property panel's own undo entry.
+	struct CodePropertyUndoRequest {
+		int kind = 0;
+		QList<QGraphicsItem*> items;
+		QList<int> oldValues;
+		int newValue = 0;
+		std::shared_ptr<Data::DataExcelSelected> oldSelected;
+		std::shared_ptr<Data::DataExcelSelected> newSelected;
+		int oldStorageArea = 0;
+		int newStorageArea = 0;
+		QString oldText;
+		QString newText;
+	};
+
+	// Checks the workbook file and opens the data selection dialog.
+	void importExcel(
+		const QString &name,
+		const QString &path,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		Fn<void()> cancel,
+		Fn<void(
+			std::shared_ptr<Data::DataExcelDocument>,
+			std::shared_ptr<Data::DataExcelSelected>,
+			bool)> confirm);
+	// Unbinds the scene; the elements stay with the text they show.
+	void removeExcel();
+	void clearExcelPreviewItems();
+	void hideExcelPreviewItems();
+	void removeHiddenExcelPreviewItems(bool unused);
+	void setExcelPreviewSourceData(
+		std::shared_ptr<Data::DataExcelDocument> document,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		bool captureSource,
+		bool unused);
+	// Shows the `row`-th selected row; out of range does nothing.
+	void previewExcelText(int row);
+	[[nodiscard]] int selectExcelRowCount() const;
+
+	void applyExcelText(
+		std::shared_ptr<Data::DataExcelDocument> document,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		ExcelTextApplyOptions &options,
+		const ExcelTextApplyPlan *plan);
+	void bindExcelText(
+		std::shared_ptr<Data::DataExcelDocument> document,
+		std::shared_ptr<Data::DataExcelSelected> selected);
+	void initExcelText(
+		std::shared_ptr<Data::DataExcelDocument> document,
+		std::shared_ptr<Data::DataExcelSelected> selected);
+	// Reads the row on a worker and creates the elements one per
+	// event-loop turn; applies at once when there is nothing to read.
+	void initExcelTextAsync(
+		std::shared_ptr<Data::DataExcelDocument> document,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		Fn<void()> done,
+		int rowIndex,
+		ExcelTextAsyncLayoutMode mode);
+	void processExcelTextItemLoad(int generation);
+	void receiveExcelTextApplyPlan(
+		ExcelTextApplyPlan plan,
+		std::shared_ptr<Data::DataExcelDocument> document,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		ExcelTextApplyOptions &options,
+		bool adopt,
+		int generation);
+	void finishExcelTextItemLoad();
+	// Elements an apply or a load took out with no command to own them:
+	// freed at once without a view, else with the scene, since commands
+	// on the view's stack may still point at them.
+	void retireExcelItems(const QList<Item::Base*> &items);
+	// Runs on a worker: touches nothing but its arguments.
+	[[nodiscard]] static ExcelTextApplyPlan buildExcelTextApplyPlan(
+		const QString &path,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		int rowIndex,
+		bool continuousLabel,
+		Core::Settings::Language language);
+
+	[[nodiscard]] QList<Item::Excel*> buildOrderedExcelLayoutItems() const;
+	[[nodiscard]] Item::Excel *displayedExcelImportAnchor(
+		const QList<Item::Excel*> &placed) const;
+	void initExcelTextLayout(
+		const QList<Item::Excel*> &items,
+		bool allInLayoutOrder,
+		bool keepOrder);
+	[[nodiscard]] QList<ExcelItemLayoutSnapshot> captureExcelItemLayoutSnapshot(
+		QList<QGraphicsItem*>::const_iterator begin,
+		QList<QGraphicsItem*>::const_iterator end) const;
+	void applyPendingExcelPreviewLayout();
+
+	// Creates a bound element of `kind` showing `text` at `position`.
+	Item::Excel *addExcel(
+		const QString &text,
+		QPointF position,
+		Core::GraphicsType kind,
+		bool first,
+		bool second);
+	[[nodiscard]] int initialTextPixelSize(
+		const QString &text,
+		bool singleLine);
+
+	rpl::event_stream<std::tuple<Core::GraphicsType, int>> _excelCodeTypeChanged;
+	rpl::event_stream<QString> _excelSelectedTextChanged;
+	rpl::event_stream<CodePropertyUndoRequest> _codePropertyUndoRequests;
+	bool _excelRelinkPending = false;
+	QList<QGraphicsItem*> _excelPreviewSource;
+	bool _excelPreviewCaptured = false;
+	std::map<std::pair<int, int>, QString> _excelPreviewTexts;
+	QList<ExcelItemLayoutSnapshot> _pendingExcelLayout;
+	QList<ExcelTextLoadItem> _excelLoadItems;
+	int _excelLoadIndex = 0;
+	QList<Item::Excel*> _excelLoadBatch;
+	QList<Item::Excel*> _excelLoadCreated;
+	ExcelTextAsyncLayoutMode _excelLoadMode = ExcelTextAsyncLayoutMode::Import;
+	Fn<void()> _excelLoadDone;
+	bool _excelHadItems = false;
+	bool _excelSheetChanged = false;
+	bool _excelRelayoutAll = false;
+	bool _excelKeepOrder = false;
+	bool _excelNeedsFinalLayout = false;
+	bool _excelRecordUndo = false;
+	QString _excelUndoPath;
+	std::shared_ptr<Data::DataExcelSelected> _excelUndoSelected;
+	int _excelUndoRowIndex = -1;
+	QList<QGraphicsItem*> _excelUndoSelection;
+	QList<Item::Base*> _excelRetiredItems;
+
 	// The tool-bar table, filled by the first scene's init.
 	static std::map<int, Method> _methods;
 
@@ -261,7 +422,7 @@ public:
 	// How many times the clipboard contents were pasted since copy or cut.
 	int _pasteCount = 0;
 	int _excelLoadGeneration = 0;
-	QList<QPointer<QFutureWatcher<void>>> _excelLoadWatchers;
+	QList<QPointer<QFutureWatcher<ExcelTextApplyPlan>>> _excelLoadWatchers;
 	View *_view = nullptr;
 	Core::Label _currentLabel;
 	std::shared_ptr<QPixmap> _background;

@@ -279,6 +279,8 @@ Scene::~Scene() {
 	_contextActions.clear();
 	// The items go before the streams that they may be subscribed to end.
 	clear();
+	qDeleteAll(_excelRetiredItems);
+	_excelRetiredItems.clear();
 }
 
 void Scene::onUndoCommandCallback(int id, Item::Command::Action action) {
@@ -317,6 +319,23 @@ void Scene::ensureSelectionBound() {
 
 void Scene::cancelExcelTextItemLoad() {
 	++_excelLoadGeneration;
+	for (const auto &watcher : _excelLoadWatchers) {
+		if (watcher && !watcher->isFinished()) {
+			watcher->cancel();
+		}
+	}
+	_excelLoadItems.clear();
+	_excelLoadBatch.clear();
+	_excelLoadCreated.clear();
+	_excelLoadIndex = 0;
+	_excelUndoRowIndex = -1;
+	_excelNeedsFinalLayout = _excelRelayoutAll = _excelKeepOrder = false;
+	_excelHadItems = _excelSheetChanged = _excelRecordUndo = false;
+	_excelUndoPath = QString();
+	_excelUndoSelected = nullptr;
+	_excelUndoSelection.clear();
+	_excelLoadMode = ExcelTextAsyncLayoutMode::Import;
+	_excelLoadDone = nullptr;
 }
 
 // The label picture is drawn by the background half, not built yet.
