@@ -82,6 +82,8 @@ constexpr auto kEnglish = Core::Settings::Language::English;
 class SceneExcelFixture : public ::testing::Test {
 protected:
 	void SetUp() override {
+		// New texts wrap at the width of the current tab's label.
+		_tab.setSceneRect(Stock()->rect(203));
 		_context.setCurrentScene(&_tab);
 		Graphics::SetToastParentForTests(&_window);
 		_window.resize(600, 400);

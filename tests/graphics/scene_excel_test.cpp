@@ -68,6 +68,7 @@ protected:
 		_application.run();
 		// Twins and aligned elements ask the current tab for its label.
 		_context = std::make_unique<Tests::EditorContextForTests>();
+		_tab.setSceneRect(Stock()->rect(203));
 		_context->setCurrentScene(&_tab);
 		_context->state(&_tab).labelSizeMm = QSizeF(60., 40.);
 		ASSERT_TRUE(_dir.isValid());

@@ -4,12 +4,13 @@
 #include "Graphics/items/item_qr_code.h"
 #include "Graphics/items/item_rfid.h"
 #include "Graphics/items/item_text.h"
+#include "Graphics/widgets/Template/template.h"
 
 namespace Graphics {
 
 // Stand-in until the interaction half creates data-bound elements: a
 // bound element of the kind with the text, stacked within its band, in
-// the scene; it is neither sized nor turned for the label's direction.
+// the scene, turned on a turned label; it is not sized to the label.
 Item::Excel *Scene::addExcel(
 		const QString &text,
 		QPointF position,
@@ -42,6 +43,16 @@ Item::Excel *Scene::addExcel(
 		rfid->resetRect(sceneRect());
 	} else {
 		result->setPos(position);
+		const auto turned = _labelTemplate
+			&& (_labelTemplate->_impl->_direction == Direction::Turned);
+		if (turned) {
+			const auto content = result->contentRect();
+			result->setTransformOriginPoint(content.center());
+			result->setRotation(-90.);
+			const auto w = content.width();
+			const auto h = content.height();
+			result->moveBy((h - w) / 2., -(h + w) / 2.);
+		}
 	}
 	clearSaved(result);
 	return result;
