@@ -4,13 +4,12 @@
 #include "Graphics/items/item_qr_code.h"
 #include "Graphics/items/item_rfid.h"
 #include "Graphics/items/item_text.h"
-#include "Graphics/widgets/Template/template.h"
 
 namespace Graphics {
 
 // Stand-in until the interaction half creates data-bound elements: a
 // bound element of the kind with the text, stacked within its band, in
-// the scene, turned on a turned label; it is not sized to the label.
+// the scene, then sized and turned as inserted elements are.
 Item::Excel *Scene::addExcel(
 		const QString &text,
 		QPointF position,
@@ -43,16 +42,9 @@ Item::Excel *Scene::addExcel(
 		rfid->resetRect(sceneRect());
 	} else {
 		result->setPos(position);
-		const auto turned = _labelTemplate
-			&& (_labelTemplate->_impl->_direction == Direction::Turned);
-		if (turned) {
-			const auto content = result->contentRect();
-			result->setTransformOriginPoint(content.center());
-			result->setRotation(-90.);
-			const auto w = content.width();
-			const auto h = content.height();
-			result->moveBy((h - w) / 2., -(h + w) / 2.);
-		}
+		applyInitialItemSizeLimit(result);
+		initRotateByDirection(result);
+		initPositionByDirection(result);
 	}
 	clearSaved(result);
 	return result;

@@ -3,19 +3,18 @@
 namespace Graphics {
 namespace {
 
-constexpr auto kNewTextPixelSize = 34;
+// The pixel size a new text element starts with.
+constexpr auto kDefaultTextPixelSize = 34;
 
 } // namespace
 
-// Stand-in until the interaction half fits new texts to the label: the
-// cached size, else the size of a new text element.
+// Fitting new elements to the label belongs to the sizing half of the
+// interaction, not built yet: elements keep the size they were made with.
+void Scene::applyInitialItemSizeLimit(Item::Base *item) {
+}
+
 int Scene::initialTextPixelSize(const QString &text, bool singleLine) {
-	Q_UNUSED(text);
-	Q_UNUSED(singleLine);
-	if (_initialTextPixelSize <= 0) {
-		_initialTextPixelSize = kNewTextPixelSize;
-	}
-	return _initialTextPixelSize;
+	return kDefaultTextPixelSize;
 }
 
 } // namespace Graphics
