@@ -148,14 +148,6 @@ BENCHMARK(AsynchronousLoad100Texts)
 
 } // namespace
 
-// The folder the seam's shared database lives in; the tests' main makes
-// one per run, here it is the benchmark's own.
-namespace Tests {
-QString TempRoot() {
-	return Folder().path();
-}
-} // namespace Tests
-
 int main(int argc, char *argv[]) {
 	qputenv("QT_QPA_PLATFORM", "offscreen");
 	auto application = QApplication(argc, argv);
