@@ -1,5 +1,8 @@
 #pragma once
 
+#include "rpl/event_stream.h"
+#include "rpl/producer.h"
+
 #include <QtWidgets/QItemDelegate>
 
 class QTableWidget;
@@ -34,6 +37,19 @@ public:
 		const QStyleOptionViewItem &option,
 		const QStringList &lines) const;
 
+	// The open cell editor's announcements, followed by the overlay that
+	// shows the editor on the canvas.
+	[[nodiscard]] rpl::producer<QWidget*> editorCreated() const {
+		return _editorCreated.events();
+	}
+	[[nodiscard]] rpl::producer<QRect> editorGeometryChanged() const {
+		return _editorGeometryChanged.events();
+	}
+	[[nodiscard]] rpl::producer<QWidget*> editorReleased() const {
+		return _editorReleased.events();
+	}
+	// End of the editor's announcements.
+
 	// The lines a cell shows: its prepared ones until its first edit,
 	// else its text wrapped anew at the cell's width.
 	[[nodiscard]] QStringList cellLines(
@@ -56,6 +72,10 @@ private:
 	Table *_table = nullptr;
 	bool _deleteHighlight = false;
 	mutable double _lineSpacing = 1.;
+	// The editor's announcements.
+	rpl::event_stream<QWidget*> _editorCreated;
+	rpl::event_stream<QRect> _editorGeometryChanged;
+	rpl::event_stream<QWidget*> _editorReleased;
 
 };
 

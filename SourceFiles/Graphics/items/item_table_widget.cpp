@@ -3,8 +3,11 @@
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_table_delegate.h"
 #include "Graphics/items/item_table_header.h"
+#include "lang/lang_keys.h"
+#include "rpl/with_next.h"
 #include "styles/style_Graphics.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -160,6 +163,8 @@ TableWidget::TableWidget(Table *table, QWidget *parent)
 	// The viewport margins make room for the headers from the start, as
 	// the table's rect is measured with them before the widget shows.
 	updateGeometries();
+	// The tool view follows the selection and the header presses.
+	initToolView();
 }
 
 TableWidget::~TableWidget() = default;
@@ -226,7 +231,93 @@ bool TableWidget::isSelectedMergedCell() const {
 }
 
 void TableWidget::showToolView(bool show) {
-	_toolView->setVisible(show);
+	const auto ranges = show
+		? selectedRanges()
+		: QList<QTableWidgetSelectionRange>();
+	if (ranges.isEmpty()) {
+		_toolView->hide();
+		return;
+	}
+	const auto &range = ranges.front();
+	const auto model = selectionModel();
+	auto wholeRow = false;
+	for (auto row = 0; row != rowCount() && !wholeRow; ++row) {
+		wholeRow = model->isRowSelected(row, QModelIndex());
+	}
+	auto wholeColumn = false;
+	for (auto column = 0; column != columnCount() && !wholeColumn; ++column) {
+		wholeColumn = model->isColumnSelected(column, QModelIndex());
+	}
+	const auto top = range.topRow();
+	const auto left = range.leftColumn();
+	const auto rows = rowSpan(top, left);
+	const auto columns = columnSpan(top, left);
+	const auto single = (range.rowCount() == 1)
+		&& (range.columnCount() == 1)
+		&& (rows == 1)
+		&& (columns == 1);
+	const auto merged = (rows != 1 || columns != 1)
+		&& (range.rowCount() == rows)
+		&& (range.columnCount() == columns);
+	if (!wholeRow && !wholeColumn && single) {
+		_toolView->hide();
+		return;
+	}
+	const auto remove = _toolView->deleteButton();
+	if (wholeRow && wholeColumn) {
+		remove->QWidget::setToolTip(tr::lng_button_delete_table(tr::now));
+	} else if (wholeRow) {
+		remove->QWidget::setToolTip(tr::lng_button_delete_row(tr::now));
+	} else if (wholeColumn) {
+		remove->QWidget::setToolTip(tr::lng_button_delete_col(tr::now));
+	}
+	remove->setVisible(wholeRow || wholeColumn);
+	_toolView->adjustSize();
+	_toolView->splitButton()->setVisible(merged);
+	_toolView->adjustSize();
+	_toolView->mergeButton()->setVisible(!merged && !single);
+	_toolView->adjustSize();
+
+	const auto area = visualRect(model->model()->index(top, left)).united(
+		visualRect(model->model()->index(
+			range.bottomRow(),
+			range.rightColumn())));
+	const auto xl = viewport()->mapTo(this, area.topLeft()).x();
+	const auto xr = viewport()->mapTo(this, area.bottomRight()).x();
+	auto x = (xl + xr) / 2 - _toolView->width() / 2;
+	x = (x < 0) ? 0 : std::min(x, width() - _toolView->width());
+	_toolView->move(x, 0);
+	_toolView->show();
+}
+
+void TableWidget::resetDeleteBtnState() {
+	_toolView->setAttribute(Qt::WA_UnderMouse, false);
+	_toolView->update();
+	auto leave = QEvent(QEvent::Leave);
+	QCoreApplication::sendEvent(_toolView->deleteButton(), &leave);
+}
+
+void TableWidget::initToolView() {
+	_toolView->raise();
+	_toolView->deleteHovered(
+	) | rpl::with_next([=](bool hovered) {
+		_horizontalHeader->headerStyle()->setDeleteHighlight(hovered);
+		_verticalHeader->headerStyle()->setDeleteHighlight(hovered);
+		_delegate->setDeleteHighlight(hovered);
+		_horizontalHeader->viewport()->update();
+		_verticalHeader->viewport()->update();
+		viewport()->update();
+	}, _toolViewLifetime);
+	for (const auto header : { _horizontalHeader, _verticalHeader }) {
+		header->leftPressed(
+		) | rpl::with_next([=] {
+			_toolView->hide();
+		}, _toolViewLifetime);
+		header->leftReleased(
+		) | rpl::with_next([=] {
+			showToolView(true);
+		}, _toolViewLifetime);
+	}
 }
 
 std::vector<QRect> TableWidget::spans() const {
@@ -559,6 +650,7 @@ bool TableWidget::viewportEvent(QEvent *e) {
 				return true;
 			}
 			_rubberBand = QRect();
+			_toolView->hide();
 			viewport()->update();
 		} else if (type == QEvent::MouseMove) {
 			if (_pressed && position != _pressPos && !_resizing) {
@@ -590,6 +682,10 @@ bool TableWidget::viewportEvent(QEvent *e) {
 				viewport()->update();
 				return result;
 			}
+			// A plain click: the tool view for the new selection.
+			const auto result = QTableWidget::viewportEvent(e);
+			showToolView(true);
+			return result;
 		}
 		return QTableWidget::viewportEvent(e);
 	}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rpl/event_stream.h"
+#include "rpl/lifetime.h"
 #include "rpl/producer.h"
 
 #include <QtWidgets/QTableWidget>
@@ -79,6 +80,9 @@ public:
 		return _toolView;
 	}
 	void showToolView(bool show);
+	// Drops the delete button's hover look, so its hover stream says
+	// false.
+	void resetDeleteBtnState();
 
 	// Every merged block as (column, row, columns, rows), anchors in
 	// row-major order: the first cell of a block met in that order is its
@@ -193,6 +197,9 @@ private:
 	rpl::event_stream<bool> _activeChanges;
 	rpl::event_stream<int> _rowCountChanges;
 	rpl::event_stream<int> _columnCountChanges;
+	// The tool view's reactions.
+	void initToolView();
+	rpl::lifetime _toolViewLifetime;
 
 };
 
