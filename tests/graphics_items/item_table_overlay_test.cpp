@@ -186,7 +186,9 @@ TEST_F(TableOverlayTest, ToolViewStaysInsideTheGrid) {
 	const auto xr = grid->viewport()->mapTo(grid, area.bottomRight()).x();
 	EXPECT_EQ(tools->x(), std::max((xl + xr) / 2 - tools->width() / 2, 0));
 
-	// At the right edge its right side touches the grid's.
+	// At the right edge of a grid narrower than its cells, its right side
+	// touches the grid's.
+	grid->resize(grid->width() - 30, grid->height());
 	select(table, 0, 2, 1, 2);
 	grid->showToolView(true);
 	EXPECT_EQ(tools->x() + tools->width(), grid->width());

@@ -6,6 +6,7 @@
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
 #include "styles/style_Graphics.h"
+#include "ui/style/style_core_scale.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QClipboard>
@@ -877,7 +878,41 @@ void TableWidget::copyTexts(bool cut) {
 }
 
 void TableWidget::updateGeometries() {
-	QTableWidget::updateGeometries();
+	if (_updatingGeometries) {
+		return;
+	}
+	_updatingGeometries = true;
+	// Room above the column header for the tool view, and the same
+	// margins whether the headers show or not, so the cells stay put
+	// while the table is dragged with its headers hidden.
+	const auto &st = st::defaultTableItem;
+	const auto vw = _verticalHeader
+		? std::clamp(
+			_verticalHeader->sizeHint().width(),
+			_verticalHeader->minimumWidth(),
+			_verticalHeader->maximumWidth())
+		: 0;
+	const auto hh = _horizontalHeader ? _horizontalHeader->height() : 0;
+	const auto p = std::max(style::ConvertScale(20), 1);
+	const auto top = hh + st.toolViewHeight + st.toolViewGap;
+	if (isRightToLeft()) {
+		setViewportMargins(p, top, p + vw, p);
+	} else {
+		setViewportMargins(p + vw, top, p, p);
+	}
+	const auto v = viewport()->geometry();
+	if (_verticalHeader) {
+		_verticalHeader->setGeometry(
+			isRightToLeft() ? (v.right() + 1) : (v.left() - vw),
+			v.top(),
+			vw,
+			v.height());
+	}
+	if (_horizontalHeader) {
+		_horizontalHeader->setGeometry(v.left(), v.top() - hh, v.width(), hh);
+	}
+	_updatingGeometries = false;
+	QAbstractItemView::updateGeometries();
 	if (_topLeftWidget) {
 		_topLeftWidget->setGeometry(
 			_verticalHeader->x(),

@@ -199,6 +199,7 @@ private:
 	rpl::event_stream<int> _columnCountChanges;
 	// The tool view's reactions.
 	void initToolView();
+	bool _updatingGeometries = false;
 	rpl::lifetime _toolViewLifetime;
 
 };
