@@ -1,6 +1,8 @@
 #include "test_item.h"
 
 #include "Graphics/items/item_table.h"
+#include "base/event_filter.h"
+#include "base/timer.h"
 #include "Graphics/items/item_table_delegate.h"
 #include "Graphics/items/item_table_header.h"
 #include "Graphics/items/item_table_overlay.h"
@@ -20,6 +22,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsSceneContextMenuEvent>
+#include <QtWidgets/QGraphicsSceneHoverEvent>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QLineEdit>
@@ -598,6 +602,84 @@ TEST_F(TableOverlayTest, ProxyPressSelectsTheTable) {
 	EXPECT_FALSE(other->isSelected());
 }
 
+// A release soon after a press on the table reaches the grid as a double
+// click; a context menu is left to the table.
+TEST_F(TableOverlayTest, ProxyDoubleClickAndContextMenu) {
+	const auto table = addSelected(2, 2);
+	const auto grid = table->tableWidget();
+	const auto proxy = table->proxyWidget();
+	auto doubleClicks = 0;
+	base::install_event_filter(grid->viewport(), [&](
+			gsl::not_null<QEvent*> e) {
+		if (e->type() == QEvent::MouseButtonDblClick) {
+			++doubleClicks;
+		}
+		return base::EventFilterResult::Continue;
+	});
+	const auto at = table->mapToScene(table->contentRect().center());
+	const auto release = [&] {
+		auto e = QGraphicsSceneMouseEvent(QEvent::GraphicsSceneMouseRelease);
+		e.setButton(Qt::LeftButton);
+		e.setScenePos(at);
+		e.setPos(proxy->mapFromScene(at));
+		e.setButtonDownScenePos(Qt::LeftButton, at);
+		e.setButtonDownPos(Qt::LeftButton, proxy->mapFromScene(at));
+		scene.sendEvent(proxy, &e);
+	};
+	release();
+	EXPECT_EQ(doubleClicks, 0);
+
+	send(table, QEvent::GraphicsSceneMousePress, at, at);
+	send(table, QEvent::GraphicsSceneMouseRelease, at, at, {});
+	EXPECT_TRUE(table->impl()._doubleClickPending);
+	release();
+	EXPECT_EQ(doubleClicks, 1);
+	EXPECT_FALSE(table->impl()._doubleClickPending);
+	EXPECT_FALSE(table->impl()._doubleClickTimer->isActive());
+
+	auto menu = QGraphicsSceneContextMenuEvent(
+		QEvent::GraphicsSceneContextMenu);
+	menu.setScenePos(at);
+	menu.setPos(proxy->mapFromScene(at));
+	menu.setAccepted(true);
+	scene.sendEvent(proxy, &menu);
+	EXPECT_FALSE(menu.isAccepted());
+}
+
+// Hover reaches the grid only while the table is selected and free.
+TEST_F(TableOverlayTest, ProxyHoverReachesAnEditableGridOnly) {
+	const auto table = addSelected(2, 2);
+	const auto grid = table->tableWidget();
+	const auto proxy = table->proxyWidget();
+	auto hovers = 0;
+	base::install_event_filter(grid->viewport(), [&](
+			gsl::not_null<QEvent*> e) {
+		if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
+			++hovers;
+		}
+		return base::EventFilterResult::Continue;
+	});
+	const auto hover = [&] {
+		const auto at = table->mapToScene(table->contentRect().center());
+		auto e = QGraphicsSceneHoverEvent(QEvent::GraphicsSceneHoverMove);
+		e.setScenePos(at);
+		e.setPos(proxy->mapFromScene(at));
+		e.setLastScenePos(at);
+		e.setLastPos(proxy->mapFromScene(at));
+		scene.sendEvent(proxy, &e);
+	};
+	table->setLocked(true);
+	hover();
+	EXPECT_EQ(hovers, 0);
+	table->setLocked(false);
+	table->setMultiSelection(true);
+	hover();
+	EXPECT_EQ(hovers, 0);
+	table->setMultiSelection(false);
+	hover();
+	EXPECT_GT(hovers, 0);
+}
+
 TEST_F(TableOverlayTest, CursorOverTheGrid) {
 	const auto table = add(TableObject(2, 2, Cells(2, 2)));
 	table->setSelected(false);
@@ -641,6 +723,18 @@ TEST_F(TableOverlayTest, DispatchToTheToolViewAndOverlay) {
 	e.setPos(QPointF(-7, -7));
 	EXPECT_TRUE(table->dispatchToolViewMouseEvent(&e, true));
 	EXPECT_EQ(e.pos(), QPointF(-7, -7));
+
+	// A click on the merge button gets there.
+	auto merges = Recorder<rpl::empty_value>(tools->mergeClicked());
+	const auto merge = table->proxyWidget()->mapToScene(QPointF(
+		tools->mapTo(grid, tools->mergeButton()->geometry().center())));
+	e.setScenePos(merge);
+	EXPECT_TRUE(table->dispatchToolViewMouseEvent(&e, true));
+	auto up = QGraphicsSceneMouseEvent(QEvent::GraphicsSceneMouseRelease);
+	up.setButton(Qt::LeftButton);
+	up.setScenePos(merge);
+	EXPECT_TRUE(table->dispatchToolViewMouseEvent(&up, false));
+	EXPECT_EQ(merges.values.size(), 1u);
 	EXPECT_TRUE(table->shape().contains(
 		table->mapFromScene(shown)));
 
@@ -651,6 +745,11 @@ TEST_F(TableOverlayTest, DispatchToTheToolViewAndOverlay) {
 	EXPECT_EQ(overlay->hoverIndex(), 1);
 	e.setScenePos(table->mapToScene(table->contentRect().center()));
 	EXPECT_FALSE(table->dispatchOverlayMouseEvent(&e, true));
+	// Without the area test the handle's press gets there too.
+	e.setScenePos(table->mapToScene(table->bottomRightRect().center()));
+	EXPECT_FALSE(table->dispatchOverlayMouseEvent(&e, true));
+	EXPECT_TRUE(table->dispatchOverlayMouseEvent(&e, false));
+	EXPECT_TRUE(overlay->isResizing());
 	table->setLocked(true);
 	e.setScenePos(overlay->mapToScene(overlay->horIconRects()[1].center()));
 	EXPECT_FALSE(table->dispatchOverlayMouseEvent(&e, true));

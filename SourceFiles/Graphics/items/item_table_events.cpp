@@ -12,6 +12,7 @@
 
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 #include <QtWidgets/QHeaderView>
 
@@ -72,14 +73,14 @@ bool Table::dispatchToolViewMouseEvent(
 		QGraphicsSceneMouseEvent *e,
 		bool areaTest) {
 	const auto tools = _widget ? _widget->toolView() : nullptr;
-	if (!e || !_proxy || !tools || tools->isHidden()) {
+	if (!e || !_proxy || !tools || tools->isHidden() || !scene()) {
 		return false;
 	} else if (areaTest && !isInToolViewArea(e->scenePos())) {
 		return false;
 	}
 	const auto position = e->pos();
 	e->setPos(_proxy->mapFromScene(e->scenePos()));
-	QCoreApplication::sendEvent(_proxy, e);
+	scene()->sendEvent(_proxy, e);
 	e->setPos(position);
 	return true;
 }
@@ -87,7 +88,7 @@ bool Table::dispatchToolViewMouseEvent(
 bool Table::dispatchOverlayMouseEvent(
 		QGraphicsSceneMouseEvent *e,
 		bool areaTest) {
-	if (!e || !_overlay || !_overlay->isVisible()) {
+	if (!e || !_overlay || !_overlay->isVisible() || !scene()) {
 		return false;
 	}
 	const auto p = _overlay->mapFromScene(e->scenePos());
@@ -124,7 +125,7 @@ bool Table::dispatchOverlayMouseEvent(
 	if (e->type() == QEvent::GraphicsSceneMousePress) {
 		_overlay->checkHover(p);
 	}
-	QCoreApplication::sendEvent(_overlay, e);
+	scene()->sendEvent(_overlay, e);
 	e->setPos(position);
 	return true;
 }
