@@ -495,40 +495,39 @@ void OverlayItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *e) {
 }
 
 void OverlayItem::insertOneRow() {
-	const auto grid = _table->tableWidget();
-	if (!grid) {
-		return;
-	}
-	if (grid->rowCount() >= TableDoc::kMaxLines) {
-		Ui::Toast::showToast(
-			EditorContext::Current().mainWindow(),
-			tr::lng_table_max_ten_row(tr::now),
-			Ui::Toast::Warning);
-		return;
-	}
-	const auto row = std::clamp(
-		_hoverIndex - columnCount() - 1,
-		0,
-		grid->rowCount());
-	const auto height = grid->rowHeight(std::max(row - 1, 0));
-	_table->insertRow(row, 1, height);
+	insertLine(true);
 }
 
 void OverlayItem::insertOneColumn() {
+	insertLine(false);
+}
+
+void OverlayItem::insertLine(bool rows) {
 	const auto grid = _table->tableWidget();
 	if (!grid) {
 		return;
 	}
-	if (grid->columnCount() >= TableDoc::kMaxLines) {
+	const auto count = rows ? grid->rowCount() : grid->columnCount();
+	if (count >= TableDoc::kMaxLines) {
 		Ui::Toast::showToast(
 			EditorContext::Current().mainWindow(),
-			tr::lng_table_max_ten_col(tr::now),
+			rows
+				? tr::lng_table_max_ten_row(tr::now)
+				: tr::lng_table_max_ten_col(tr::now),
 			Ui::Toast::Warning);
 		return;
 	}
-	const auto column = std::clamp(_hoverIndex, 0, grid->columnCount());
-	const auto width = grid->columnWidth(std::max(column - 1, 0));
-	_table->insertColumn(column, 1, width);
+	// Before the hovered boundary, sized as the line before it.
+	const auto index = std::clamp(
+		rows ? (_hoverIndex - columnCount() - 1) : _hoverIndex,
+		0,
+		count);
+	const auto model = std::max(index - 1, 0);
+	if (rows) {
+		_table->insertRow(index, 1, grid->rowHeight(model));
+	} else {
+		_table->insertColumn(index, 1, grid->columnWidth(model));
+	}
 }
 
 void OverlayItem::createEditorProxy(QWidget *editor) {

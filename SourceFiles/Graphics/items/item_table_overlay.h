@@ -101,6 +101,7 @@ private:
 	[[nodiscard]] QRectF lockRect() const;
 	[[nodiscard]] QRectF handleRect() const;
 	void fireHovered(int was, int now);
+	void insertLine(bool rows);
 	void updateCursor(QPointF position);
 
 	QSize _dotSize;

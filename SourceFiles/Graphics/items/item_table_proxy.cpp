@@ -117,29 +117,29 @@ void TableProxyWidget::updateCursor(const QPointF &position) {
 	}
 }
 
+bool TableProxyWidget::gridTakesHover() const {
+	return _table->isSelected()
+		&& !_table->isLocked()
+		&& !_table->isMultiSelection();
+}
+
 void TableProxyWidget::hoverEnterEvent(QGraphicsSceneHoverEvent *e) {
 	updateCursor(e->pos());
-	if (_table->isSelected()
-		&& !_table->isLocked()
-		&& !_table->isMultiSelection()) {
+	if (gridTakesHover()) {
 		QGraphicsProxyWidget::hoverEnterEvent(e);
 	}
 }
 
 void TableProxyWidget::hoverMoveEvent(QGraphicsSceneHoverEvent *e) {
 	updateCursor(e->pos());
-	if (_table->isSelected()
-		&& !_table->isLocked()
-		&& !_table->isMultiSelection()) {
+	if (gridTakesHover()) {
 		QGraphicsProxyWidget::hoverMoveEvent(e);
 	}
 }
 
 void TableProxyWidget::hoverLeaveEvent(QGraphicsSceneHoverEvent *e) {
 	updateCursor(e->pos());
-	if (_table->isSelected()
-		&& !_table->isLocked()
-		&& !_table->isMultiSelection()) {
+	if (gridTakesHover()) {
 		QGraphicsProxyWidget::hoverLeaveEvent(e);
 	}
 }

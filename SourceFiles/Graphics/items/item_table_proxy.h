@@ -29,6 +29,8 @@ protected:
 	// End of the grid's events.
 
 private:
+	[[nodiscard]] bool gridTakesHover() const;
+
 	Table *_table = nullptr;
 	TableWidget *_grid = nullptr;
 
