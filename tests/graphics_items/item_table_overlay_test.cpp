@@ -1,5 +1,6 @@
 #include "test_item.h"
 
+#include "Graphics/items/item_cell_text_editor.h"
 #include "Graphics/items/item_table.h"
 #include "base/event_filter.h"
 #include "base/timer.h"
@@ -474,6 +475,39 @@ TEST_F(TableOverlayTest, EditorProxyFollowsTheEditor) {
 	EXPECT_FALSE(watch);
 	// A release with no editor does nothing.
 	overlay->releaseEditorProxy();
+}
+
+// A cell editor opened in the grid shows on the canvas through the
+// overlay, over its cell, and its proxy goes when it closes.
+TEST_F(TableOverlayTest, OpenedCellEditorIsHostedByTheOverlay) {
+	const auto table = addSelected(2, 2);
+	const auto grid = table->tableWidget();
+	const auto overlay = table->overlayItem();
+	auto geometries = Recorder<QRect>(grid->delegate()->editorGeometryChanged());
+	grid->setCurrentCell(1, 1);
+	QTest::keyClicks(grid, "Q");
+	const auto editor = grid->openCellEditor();
+	ASSERT_NE(editor, nullptr);
+	const auto proxy = QPointer<CellEditorProxy>(overlay->editorProxy());
+	ASSERT_TRUE(proxy);
+	EXPECT_EQ(proxy->editor(), static_cast<QWidget*>(editor));
+	EXPECT_TRUE(proxy->isVisible());
+	ASSERT_FALSE(geometries.values.empty());
+	const auto cell = geometries.values.back();
+	EXPECT_TRUE(cell.intersects(
+		grid->visualRect(grid->model()->index(1, 1))));
+	EXPECT_EQ(
+		proxy->pos(),
+		overlay->mapFromItem(
+			table->proxyWidget(),
+			QPointF(cell.topLeft() + grid->viewport()->pos())));
+	auto image = render(table);
+	Tests::SaveArtifact(image, "table_overlay_editor");
+
+	QTest::keyClick(editor, Qt::Key_Escape);
+	EXPECT_EQ(overlay->editorProxy(), nullptr);
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	EXPECT_FALSE(proxy);
 }
 
 // The overlay and tool view as drawn: dots, a hovered row button, the

@@ -5,11 +5,14 @@
 
 #include <QtWidgets/QItemDelegate>
 
+#include <utility>
+
 class QTableWidget;
 
 namespace Graphics::Item {
 
 class Table;
+class CellTextEditor;
 
 // Paints the cells of a table's grid: the selection tint, the cell text
 // line by line and the cell's border.
@@ -37,24 +40,54 @@ public:
 		const QStyleOptionViewItem &option,
 		const QStringList &lines) const;
 
-	// The open cell editor's announcements, followed by the overlay that
-	// shows the editor on the canvas.
-	[[nodiscard]] rpl::producer<QWidget*> editorCreated() const {
-		return _editorCreated.events();
-	}
-	[[nodiscard]] rpl::producer<QRect> editorGeometryChanged() const {
-		return _editorGeometryChanged.events();
-	}
-	[[nodiscard]] rpl::producer<QWidget*> editorReleased() const {
-		return _editorReleased.events();
-	}
-	// End of the editor's announcements.
-
 	// The lines a cell shows: its prepared ones until its first edit,
 	// else its text wrapped anew at the cell's width.
 	[[nodiscard]] QStringList cellLines(
 		const QStyleOptionViewItem &option,
 		const QModelIndex &index) const;
+
+	// Cell editors (table-editor block). An editor is made hidden and
+	// without a parent: the overlay shows it on the canvas over the cell
+	// and disposes of it when it is released.
+	QWidget *createEditor(
+		QWidget *parent,
+		const QStyleOptionViewItem &option,
+		const QModelIndex &index) const override;
+	void destroyEditor(
+		QWidget *editor,
+		const QModelIndex &index) const override;
+	void setEditorData(
+		QWidget *editor,
+		const QModelIndex &index) const override;
+	void setModelData(
+		QWidget *editor,
+		QAbstractItemModel *model,
+		const QModelIndex &index) const override;
+	void updateEditorGeometry(
+		QWidget *editor,
+		const QStyleOptionViewItem &option,
+		const QModelIndex &index) const override;
+
+	// The size a cell's text needs at the cell's width, wrapped anywhere
+	// with the line spacing of the cell painted last.
+	[[nodiscard]] QSize sizeHint(
+		const QStyleOptionViewItem &option,
+		const QModelIndex &index) const override;
+
+	// The editor open now, or null.
+	[[nodiscard]] CellTextEditor *editor() const {
+		return _editor;
+	}
+	// (row, column) of the edited cell.
+	using Cell = std::pair<int, int>;
+	[[nodiscard]] rpl::producer<Cell> editStarted() const;
+	[[nodiscard]] rpl::producer<Cell> editFinished() const;
+	[[nodiscard]] rpl::producer<QWidget*> editorCreated() const;
+	// The editor's cell in the grid viewport, as high as its text.
+	[[nodiscard]] rpl::producer<QRect> editorGeometryChanged() const;
+	[[nodiscard]] rpl::producer<QString> editorTextChanged() const;
+	[[nodiscard]] rpl::producer<QWidget*> editorReleased() const;
+	// End of the cell editors block.
 
 protected:
 	void drawDisplay(
@@ -72,10 +105,18 @@ private:
 	Table *_table = nullptr;
 	bool _deleteHighlight = false;
 	mutable double _lineSpacing = 1.;
-	// The editor's announcements.
-	rpl::event_stream<QWidget*> _editorCreated;
-	rpl::event_stream<QRect> _editorGeometryChanged;
-	rpl::event_stream<QWidget*> _editorReleased;
+
+	// Cell editors (table-editor block).
+	// The editor grows with its text, never below its cell.
+	void fitEditorHeight(CellTextEditor *editor) const;
+
+	mutable rpl::event_stream<Cell> _editStarted;
+	mutable rpl::event_stream<Cell> _editFinished;
+	mutable rpl::event_stream<QWidget*> _editorCreated;
+	mutable rpl::event_stream<QRect> _editorGeometryChanged;
+	mutable rpl::event_stream<QString> _editorTextChanged;
+	mutable rpl::event_stream<QWidget*> _editorReleased;
+	mutable CellTextEditor *_editor = nullptr;
 
 };
 
