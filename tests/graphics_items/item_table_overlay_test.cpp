@@ -163,6 +163,11 @@ TEST_F(TableOverlayTest, ToolViewButtonsFollowTheSelection) {
 				EXPECT_EQ(tools->deleteButton()->QWidget::toolTip(), c.tip) << c.name;
 			}
 			EXPECT_EQ(tools->y(), 0) << c.name;
+			if (QString(c.name) == "whole row") {
+				Tests::SaveArtifact(
+					tools->grab().toImage(),
+					"table_tool_view_row");
+			}
 		}
 		grid->showToolView(false);
 		EXPECT_TRUE(tools->isHidden()) << c.name;

@@ -180,6 +180,10 @@ ToolView::ToolView(QWidget *parent)
 
 ToolView::~ToolView() {
 	if (_deleteFilter) {
+		// The button outlives our streams: no event may reach them.
+		if (const auto button = _delete.data()) {
+			button->removeEventFilter(_deleteFilter);
+		}
 		_deleteFilter->deleteLater();
 	}
 }
