@@ -323,15 +323,6 @@ void Scene::cancelExcelTextItemLoad() {
 void Scene::updateBackground() {
 }
 
-// The document's elements are read by the element reader, not built yet.
-void Scene::parseLayers(
-		const json11::Json &document,
-		float scale,
-		int row,
-		bool preview,
-		bool print) {
-}
-
 void Scene::clearMovingItemAuxiliaryLine() {
 	_movingLines.clear();
 }
