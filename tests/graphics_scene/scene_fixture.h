@@ -5,14 +5,13 @@
 #include "Graphics/items/item_base.h"
 #include "Graphics/widgets/Template/template.h"
 #include "graphics_items/element_fixture.h"
-#include "core/settings.h"
 #include "lang/lang_instance.h"
+#include "Data/data_excel_document.h"
 #include "support/editor_context_for_tests.h"
+#include "support/fixture_sticker.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
@@ -38,6 +37,17 @@ namespace Tests {
 	return json11::Json::object{ { "layers", std::move(entries) } };
 }
 
+// A workbook of one sheet at `path`, written and opened again.
+[[nodiscard]] inline std::shared_ptr<Data::DataExcelDocument> Workbook(
+		const QString &path,
+		std::vector<std::vector<QString>> rows) {
+	const auto english = Core::Settings::Language::English;
+	auto sheet = Data::DataSheet();
+	sheet.rows = std::move(rows);
+	Data::DataExcelDocument(path, true, english).createExcelFile({ &sheet });
+	return std::make_shared<Data::DataExcelDocument>(path, false, english);
+}
+
 // The kinds of the scene's elements, sorted.
 [[nodiscard]] inline std::vector<int> Kinds(const Graphics::Scene &scene) {
 	auto result = std::vector<int>();
@@ -55,15 +65,7 @@ protected:
 	static void SetUpTestSuite() {
 		style::internal::StartFonts();
 		style::StartManager(100);
-		// The sticker of the element fixtures, so that none is fetched.
-		const auto stickers = gWorkingDir + "Tavrio/File/Stickers";
-		QDir().mkpath(stickers);
-		auto file = QFile(stickers + "/star.svg");
-		if (file.open(QIODevice::WriteOnly)) {
-			file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" "
-				"width=\"10\" height=\"10\"><rect width=\"10\" "
-				"height=\"10\"/></svg>");
-		}
+		PlaceFixtureSticker();
 	}
 	void SetUp() override {
 		Lang::SetInstance(&_lang);

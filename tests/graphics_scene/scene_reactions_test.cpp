@@ -128,17 +128,11 @@ TEST_F(SceneReactionsTest, ElementErrorsReachTheUser) {
 }
 
 TEST_F(SceneReactionsTest, BindingEditDialogConfirmsTheScenesWorkbook) {
-	const auto english = Core::Settings::Language::English;
 	auto dir = QTemporaryDir();
 	ASSERT_TRUE(dir.isValid());
-	const auto path = dir.filePath("names.xlsx");
-	auto sheet = Data::DataSheet();
-	sheet.rows = { { "Name" }, { "Anna" }, { "Ben" } };
-	Data::DataExcelDocument(path, true, english).createExcelFile({ &sheet });
-	scene._excelDocument = std::make_shared<Data::DataExcelDocument>(
-		path,
-		false,
-		english);
+	scene._excelDocument = Tests::Workbook(
+		dir.filePath("names.xlsx"),
+		{ { "Name" }, { "Anna" }, { "Ben" } });
 	const auto before = std::make_shared<Data::DataExcelSelected>();
 	before->setColSelected(0);
 	scene._excelSelected = before;

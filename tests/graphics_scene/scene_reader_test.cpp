@@ -239,23 +239,15 @@ TEST_F(SceneReaderTest, RenderingScenesDropUneditedTexts) {
 }
 
 TEST_F(SceneReaderTest, BoundTextShowsTheCellOfItsRowWhileTheFileExists) {
-	const auto english = Core::Settings::Language::English;
 	auto dir = QTemporaryDir();
 	ASSERT_TRUE(dir.isValid());
 	const auto path = dir.filePath("cities.xlsx");
-	auto sheet = Data::DataSheet();
-	sheet.rows = {
+	auto scene = Scene(Tests::SceneStock(), nullptr);
+	scene._excelDocument = Tests::Workbook(path, {
 		{ "Name", "Code", "City" },
 		{ "Anna", "A1", "Paris" },
 		{ "Ben", "B2", "Lyon" },
-	};
-	Data::DataExcelDocument(path, true, english).createExcelFile({ &sheet });
-
-	auto scene = Scene(Tests::SceneStock(), nullptr);
-	scene._excelDocument = std::make_shared<Data::DataExcelDocument>(
-		path,
-		false,
-		english);
+	});
 	scene._excelSelected = std::make_shared<Data::DataExcelSelected>();
 	scene._excelSelected->sheetColTypes = { {}, {}, {} };
 	for (const auto column : { 0, 1, 2 }) {

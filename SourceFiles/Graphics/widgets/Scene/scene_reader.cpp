@@ -71,50 +71,37 @@ using Object = Json::object;
 	return true;
 }
 
-// The cells of a table, with the cells their merged blocks cover.
-void RenameInCells(
-		Object &object,
+// The objects of `list` (table cells), and with `covered` the cells
+// their merged blocks cover.
+bool RenameInObjects(
+		Json &list,
 		const std::string &from,
-		const std::string &to) {
-	const auto cells = object.find("formAttribution");
-	if (cells == object.end() || !cells->second.is_array()) {
-		return;
+		const std::string &to,
+		bool covered) {
+	if (!list.is_array()) {
+		return false;
 	}
-	auto list = cells->second.array_items();
+	auto entries = list.array_items();
 	auto changed = false;
-	for (auto &cell : list) {
-		if (!cell.is_object()) {
+	for (auto &entry : entries) {
+		if (!entry.is_object()) {
 			continue;
 		}
-		auto fields = cell.object_items();
-		auto cellChanged = RenameIn(fields, from, to);
-		const auto covered = fields.find("formItemMerge");
-		if (covered != fields.end() && covered->second.is_array()) {
-			auto merged = covered->second.array_items();
-			auto mergedChanged = false;
-			for (auto &entry : merged) {
-				if (!entry.is_object()) {
-					continue;
-				}
-				auto inner = entry.object_items();
-				if (RenameIn(inner, from, to)) {
-					entry = std::move(inner);
-					mergedChanged = true;
-				}
-			}
-			if (mergedChanged) {
-				covered->second = std::move(merged);
-				cellChanged = true;
-			}
+		auto fields = entry.object_items();
+		auto entryChanged = RenameIn(fields, from, to);
+		const auto merged = fields.find("formItemMerge");
+		if (covered && merged != fields.end()) {
+			entryChanged |= RenameInObjects(merged->second, from, to, false);
 		}
-		if (cellChanged) {
-			cell = std::move(fields);
+		if (entryChanged) {
+			entry = std::move(fields);
 			changed = true;
 		}
 	}
 	if (changed) {
-		cells->second = std::move(list);
+		list = std::move(entries);
 	}
+	return changed;
 }
 
 template <typename Kind, typename ...Args>
@@ -145,7 +132,10 @@ void RenameDownloadedFont(json11::Json::object &object) {
 	if (RenameIn(fields, from, to)) {
 		attribution->second = std::move(fields);
 	}
-	RenameInCells(object, from, to);
+	const auto cells = object.find("formAttribution");
+	if (cells != object.end()) {
+		RenameInObjects(cells->second, from, to, true);
+	}
 }
 
 void Scene::parseLayers(
@@ -225,7 +215,6 @@ Item::Base *Scene::newItem(
 		bool preview,
 		bool print,
 		bool twin) {
-	Q_UNUSED(row);
 	const auto &type = Value(object, "type");
 	if (object.empty() || !type.is_number()) {
 		return nullptr;
