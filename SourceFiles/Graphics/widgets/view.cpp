@@ -31,6 +31,7 @@ View::~View() {
 
 void View::setZoom(int zoom) {
 	_zoom = zoom;
+	requestRefresh();
 }
 
 void View::setSaved(bool saved) {
@@ -61,6 +62,18 @@ void View::updateRulerProjection() {
 }
 
 void View::updateViewItemBaseInfo() {
+}
+
+// Saving belongs to the saved-state half of the view, not built yet.
+void View::save(bool saveAs, int token, bool silent) {
+}
+
+rpl::producer<> View::refreshRequests() const {
+	return _refreshRequests.events();
+}
+
+void View::requestRefresh() {
+	_refreshRequests.fire({});
 }
 
 } // namespace Graphics

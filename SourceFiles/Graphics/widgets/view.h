@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rpl/event_stream.h"
 #include "ui/widgets/rp_widget.h"
 
 #include <QtWidgets/QGraphicsView>
@@ -49,12 +50,21 @@ public:
 	void updateRulerProjection();
 	void updateViewItemBaseInfo();
 
+	// Inserting elements and the tool-bar dispatch.
+	// Saves the label; `token` (0 or more) names the tab waiting for it.
+	void save(bool saveAs, int token, bool silent);
+	// Fired after a zoom change and when an element's stacking changed.
+	[[nodiscard]] rpl::producer<> refreshRequests() const;
+	void requestRefresh();
+	// End of the inserting block.
+
 private:
 	Scene *_scene = nullptr;
 	std::unique_ptr<QUndoStack> _undoStack;
 	int _zoom = 100;
 	int _editorKind = 0;
 	bool _saved = true;
+	rpl::event_stream<> _refreshRequests;
 
 };
 

@@ -11,9 +11,7 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/items/item_text_control.h"
 #include "Graphics/widgets/view.h"
-#include "lang/lang_keys.h"
 #include "rpl/rpl.h"
-#include "ui/widgets/toast.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QUndoStack>
@@ -21,17 +19,8 @@
 namespace Graphics {
 
 void Scene::wireEditingReactions(Item::Base *item) {
-	item->rectChanges() | rpl::with_next([=] {
-		if (_view) {
-			_view->updateRulerProjection();
-		}
-	}, _lifetime);
-	item->unlockRequests() | rpl::with_next([=] {
-		unlockByUndo(item);
-	}, _lifetime);
-	item->errors() | rpl::with_next([=](Item::ItemError error) {
-		itemErrorHandle(error);
-	}, _lifetime);
+	// A read element reacts as an inserted one does.
+	watchInsertedElement(item);
 	if (const auto text = dynamic_cast<Item::Text*>(item)) {
 		wireTextReactions(text);
 	}
@@ -137,15 +126,6 @@ void Scene::unlockByUndo(Item::Base *item) {
 	}
 	if (_view) {
 		_view->setSaved(false);
-	}
-}
-
-void Scene::itemErrorHandle(Item::ItemError error) {
-	if (error == Item::ItemError::LockedMultiSelection) {
-		Ui::Toast::showToast(
-			ToastParent(),
-			tr::lng_item_error_not_support_multi_selection(tr::now),
-			Ui::Toast::Warning);
 	}
 }
 
