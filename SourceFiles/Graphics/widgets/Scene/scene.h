@@ -9,6 +9,7 @@
 #include "rpl/event_stream.h"
 #include "rpl/lifetime.h"
 #include "ui/widgets/menu_widget.h"
+#include "ui/widgets/rp_widget.h"
 #include "ToolBar/tool_bar.h"
 
 #include <QtCore/QFutureWatcher>
@@ -31,6 +32,10 @@ namespace Data {
 class DataExcelDocument;
 class DataExcelSelected;
 } // namespace Data
+
+namespace Dialog {
+class SelectData;
+} // namespace Dialog
 
 namespace Graphics::Item {
 class Base;
@@ -83,6 +88,11 @@ void SetImageFileChooserForTests(ImageFileChooser chooser);
 	int row,
 	int column,
 	Core::GraphicsType kind);
+
+// A downloaded font is installed under a family name of its own: the
+// element's font-name values (its text attributes and its table cells)
+// that equal its stored name become that family; user texts never change.
+void RenameDownloadedFont(json11::Json::object &object);
 
 // The graphics scene of one label: its elements, the selection border, the
 // context menu, the settle timers and the Excel binding, over the shared
@@ -410,6 +420,27 @@ public:
 	QList<Item::Base*> _excelRetiredItems;
 	// End of the Excel block.
 
+	// Document reader and the editing reactions of read elements.
+	// A column-bound element (text, 2-D code, barcode, RFID) read from
+	// `object`; `row` below 1 shows the scene's current row.
+	[[nodiscard]] Item::Excel *newExcelItemByJson(
+		const json11::Json::object &object,
+		float scale,
+		int row,
+		bool twin,
+		bool preview,
+		bool print);
+	// `object` with its "data" replaced by the cell of the `row`-th
+	// selected row (1-based), when the bound workbook has one.
+	[[nodiscard]] json11::Json::object reloadText(
+		json11::Json::object object,
+		int row) const;
+	// The document's Excel binding; read before its elements.
+	void parseExcel(const json11::Json &document);
+	// The data-selection dialog over the scene's binding, as a bound
+	// element's edit request opens it.
+	[[nodiscard]] object_ptr<Dialog::SelectData> bindingEditDialog();
+
 	// Inserting elements and the tool-bar dispatch.
 	// One element of `kind` from the palette, the first-use guide or the
 	// code recognition, with one undo step; kinds without a creator (and
@@ -538,6 +569,13 @@ private:
 	void watchInsertedElement(Item::Base *item);
 	static void fillToolBarMethods();
 	// End of the inserting block.
+
+	// Document reader and the editing reactions of read elements.
+	void wireEditingReactions(Item::Base *item);
+	void wireTextReactions(Item::Text *text);
+	void wireBindingEdit(Item::Excel *item);
+	// Unlocks an element from its lock icon as one undo step.
+	void unlockByUndo(Item::Base *item);
 
 	// The interaction half reads these through the scene context.
 	double _referenceZ = -std::numeric_limits<double>::infinity();

@@ -51,11 +51,6 @@ constexpr auto kCableEditor = 2;
 	return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-template <typename Kind, typename ...Args>
-[[nodiscard]] Item::Base *Read(Args &&...args) {
-	return Kind::fromJson(std::forward<Args>(args)...).release();
-}
-
 } // namespace
 
 void Scene::selectAll() {
@@ -270,47 +265,6 @@ void Scene::doAddOldItem(
 	_excelRowIndexChanged.fire_copy(_excelRowIndex);
 }
 
-Item::Base *Scene::newItem(
-		const json11::Json::object &object,
-		float scale,
-		int row,
-		bool preview,
-		bool print,
-		bool twin) {
-	Q_UNUSED(row);
-	const auto find = object.find("type");
-	if (find == object.end() || !find->second.is_number()) {
-		return nullptr;
-	}
-	const auto flag = [&](const char *key) {
-		const auto i = object.find(key);
-		return (i != object.end()) && i->second.bool_value();
-	};
-	const auto bound = flag("isMatchExcel");
-	const auto serial = flag("isMatchSerialNumber");
-	switch (find->second.int_value()) {
-	case Core::GraphicsType::Picture:
-	case 2: return Read<Item::Image>(object, scale);
-	case 3: return Read<Item::Time>(object, scale, preview, print);
-	case 4: return Read<Item::Text>(
-		object,
-		scale,
-		bound,
-		serial,
-		twin,
-		preview,
-		print);
-	case 5: return Read<Item::QrCode>(object, scale, bound, serial, twin);
-	case 9: return Read<Item::BarCode>(object, scale, bound, serial, twin);
-	case 10: return Read<Item::Line>(object, scale, print);
-	case 11: return Read<Item::Shape>(object, scale);
-	case 12: return Read<Item::Address>(object, scale);
-	case 13: return Read<Item::SerialNumber>(object, scale, preview, print);
-	case 15: return Read<Item::Table>(object, scale);
-	}
-	return nullptr;
-}
-
 Item::Base *Scene::addMirrorItem(Item::Base *item) {
 	if (!item) {
 		return nullptr;
@@ -340,16 +294,7 @@ Item::Base *Scene::addMirrorItem(Item::Base *item) {
 	twin->setFlag(QGraphicsItem::ItemIsMovable, false);
 	itemZValueChanged(twin);
 	twin->unlockRequests() | rpl::with_next([=] {
-		twin->setLocked(false);
-		if (const auto stack = undoStack()) {
-			stack->push(new Item::Command::UnlockItem(
-				{ twin },
-				this,
-				_undoCallback));
-		}
-		if (_view) {
-			_view->setSaved(false);
-		}
+		unlockByUndo(twin);
 	}, _lifetime);
 	twin->errors() | rpl::with_next([=](Item::ItemError error) {
 		itemErrorHandle(error);

@@ -339,15 +339,6 @@ void Scene::cancelExcelTextItemLoad() {
 	_excelLoadDone = nullptr;
 }
 
-// The document's elements are read by the element reader, not built yet.
-void Scene::parseLayers(
-		const json11::Json &document,
-		float scale,
-		int row,
-		bool preview,
-		bool print) {
-}
-
 void Scene::clearMovingItemAuxiliaryLine() {
 	_movingLines.clear();
 }
