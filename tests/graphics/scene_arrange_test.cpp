@@ -1,6 +1,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 
 #include "Graphics/items/item_qr_code.h"
+#include "Graphics/items/item_rfid.h"
 #include "Graphics/items/item_shape.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
@@ -10,6 +11,7 @@
 #include "support/test_artifacts.h"
 #include "ui/widgets/toast.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QResource>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -110,6 +112,14 @@ protected:
 		result->setSelected(true);
 		return result;
 	}
+	// Selected before it joins the scene, past the selection rules that
+	// keep an RFID element out of a multiple selection.
+	Element *preselected(int kind, QRectF rect) {
+		const auto result = new Element(kind, rect);
+		result->setSelected(true);
+		_scene->addItem(result);
+		return result;
+	}
 	Element *shape(QRectF rect) {
 		return element(Core::GraphicsType::Shape, rect);
 	}
@@ -131,9 +141,12 @@ protected:
 		}
 		return result;
 	}
-	[[nodiscard]] static QString toastText() {
+	// The notice shown since the last call, if any.
+	[[nodiscard]] static QString takeNotice() {
 		const auto toast = Ui::Toast::Current();
-		return toast ? toast->text() : QString();
+		const auto result = toast ? toast->text() : QString();
+		delete toast;
+		return result;
 	}
 	[[nodiscard]] QRectF label() const {
 		return _scene->sceneRect();
@@ -537,6 +550,256 @@ TEST_F(SceneArrangeTest, TypedSizesOfCodesAndTheFixedWidthMark) {
 	_scene->baseInfoChanged({ 3, 0., 60. });
 	EXPECT_EQ(entries(), (QStringList{ "Change size", "Change size" }));
 	EXPECT_EQ(locked->boundingRect().size(), QSizeF(40, 40));
+}
+
+TEST_F(SceneArrangeTest, TurnsRefuseLockedTablesAndRfidInEitherDirection) {
+	struct Case {
+		const char *name;
+		std::function<void()> prepare;
+		QString notice;
+	};
+	const auto cases = std::vector<Case>{
+		{ "locked", [&] {
+			shape(QRectF(10, 10, 40, 40));
+			shape(QRectF(90, 10, 40, 40))->setLocked(true);
+		}, "Elements locked" },
+		{ "table and RFID", [&] {
+			_scene->addRfid()->setSelected(true);
+			preselected(Core::GraphicsType::Table, QRectF(90, 10, 40, 40));
+			preselected(Core::GraphicsType::Shape, QRectF(10, 10, 40, 40));
+			ASSERT_EQ(_scene->selectedItemList(false).size(), 3);
+		}, "Table rotation not supported" },
+		{ "RFID", [&] {
+			_scene->addRfid()->setSelected(true);
+		}, "Rotation not supported for RFID" },
+	};
+	for (const auto &[name, prepare, notice] : cases) {
+		for (const auto index : { ToolBar::Rotate, ToolBar::Anticlockwise }) {
+			clearScene();
+			prepare();
+			const auto selected = _scene->selectedItemList(false);
+			_scene->onToolBarClicked(index);
+			EXPECT_EQ(takeNotice(), notice) << name << ' ' << index;
+			EXPECT_EQ(stack().count(), 0) << name;
+			for (const auto item : selected) {
+				EXPECT_EQ(item->rotation(), 0.) << name;
+			}
+		}
+	}
+}
+
+TEST_F(SceneArrangeTest, QuarterTurnsAreOneStepEach) {
+	const auto item = _scene->addShape(QPointF(60, 40));
+	_scene->clearSelection();
+	stack().clear();
+	item->setSelected(true);
+	const auto centre = item->sceneBoundingRect().center();
+	for (auto i = 0; i != 4; ++i) {
+		_scene->onToolBarClicked(ToolBar::Rotate);
+		EXPECT_EQ(item->rotation(), 90. * ((i + 1) % 4)) << i;
+	}
+	EXPECT_EQ(entries(), (QStringList{ "Rotate", "Rotate", "Rotate", "Rotate" }));
+	EXPECT_NEAR(item->sceneBoundingRect().center().x(), centre.x(), 1e-6);
+	EXPECT_NEAR(item->sceneBoundingRect().center().y(), centre.y(), 1e-6);
+	stack().undo();
+	EXPECT_EQ(item->rotation(), 270.);
+	stack().redo();
+
+	_scene->onToolBarClicked(ToolBar::Anticlockwise);
+	EXPECT_EQ(item->rotation(), 270.);
+	EXPECT_EQ(takeNotice(), QString());
+
+	// Nothing selected records nothing.
+	_scene->clearSelection();
+	_scene->onToolBarClicked(ToolBar::Rotate);
+	_scene->onToolBarClicked(ToolBar::Anticlockwise);
+	EXPECT_EQ(stack().count(), 5);
+}
+
+TEST_F(SceneArrangeTest, LockingIsOneStepThatTwinsFollow) {
+	const auto a = _scene->addShape(QPointF(30, 30));
+	const auto b = _scene->addShape(QPointF(150, 60));
+	const auto twin = _scene->addMirrorItem(a);
+	ASSERT_NE(twin, nullptr);
+	_scene->clearSelection();
+	stack().clear();
+	a->setSelected(true);
+	b->setSelected(true);
+	twin->setSelected(true);
+	_view->setSaved(true);
+
+	_scene->onToolBarClicked(ToolBar::Lock);
+	EXPECT_EQ(entries(), QStringList{ "Lock item" });
+	EXPECT_FALSE(_view->isSaved());
+	const auto locked = [&] {
+		return std::vector<bool>{
+			a->isLocked(),
+			b->isLocked(),
+			twin->isLocked(),
+		};
+	};
+	EXPECT_EQ(locked(), std::vector<bool>(3, true));
+	stack().undo();
+	EXPECT_EQ(locked(), std::vector<bool>(3, false));
+	stack().redo();
+	EXPECT_EQ(locked(), std::vector<bool>(3, true));
+
+	_scene->onToolBarClicked(ToolBar::UnLock);
+	EXPECT_EQ(entries(), (QStringList{ "Lock item", "Unlock item" }));
+	EXPECT_EQ(locked(), std::vector<bool>(3, false));
+
+	_scene->clearSelection();
+	_view->setSaved(true);
+	_scene->onToolBarClicked(ToolBar::Lock);
+	_scene->onToolBarClicked(ToolBar::UnLock);
+	EXPECT_EQ(stack().count(), 2);
+	EXPECT_TRUE(_view->isSaved());
+}
+
+TEST_F(SceneArrangeTest, MirrorSwitchesTwinsOnAndOff) {
+	const auto item = _scene->addShape(QPointF(40, 30));
+	_scene->clearSelection();
+	stack().clear();
+	item->setSelected(true);
+
+	_scene->onToolBarClicked(ToolBar::Mirror);
+	EXPECT_EQ(entries(), QStringList{ "Mirror item" });
+	const QPointer<Base> twin = item->mirrorPartner();
+	ASSERT_TRUE(twin);
+	EXPECT_EQ(twin->scene(), _scene.get());
+	EXPECT_TRUE(twin->getIsMirrorSelected());
+	EXPECT_EQ(std::fmod(twin->rotation(), 360.), 180.);
+	const auto middle = (Painted(item).center() + Painted(twin).center()) / 2.;
+	EXPECT_NEAR(middle.x(), label().center().x(), 1e-6);
+	EXPECT_NEAR(middle.y(), label().center().y(), 1e-6);
+
+	// The twin alone: nothing to do.
+	_scene->clearSelection();
+	twin->setSelected(true);
+	_scene->onToolBarClicked(ToolBar::Mirror);
+	EXPECT_EQ(stack().count(), 1);
+
+	// An element with its shown twin and one without: only that one.
+	const auto other = _scene->addShape(QPointF(200, 120));
+	_scene->clearSelection();
+	stack().clear();
+	item->setSelected(true);
+	twin->setSelected(true);
+	other->setSelected(true);
+	_scene->onToolBarClicked(ToolBar::Mirror);
+	EXPECT_EQ(entries(), QStringList{ "Mirror item" });
+	EXPECT_EQ(item->mirrorPartner(), twin.data());
+	ASSERT_NE(other->mirrorPartner(), nullptr);
+
+	// Element and twin selected: the twin goes, undo brings it back.
+	_scene->clearSelection();
+	stack().clear();
+	item->setSelected(true);
+	twin->setSelected(true);
+	_scene->onToolBarClicked(ToolBar::Mirror);
+	EXPECT_EQ(entries(), QStringList{ "Mirror item" });
+	EXPECT_EQ(item->mirrorPartner(), nullptr);
+	EXPECT_TRUE(item->mirrorId().isEmpty());
+	EXPECT_TRUE(!twin || !twin->scene());
+	stack().undo();
+	ASSERT_NE(item->mirrorPartner(), nullptr);
+	EXPECT_EQ(item->mirrorPartner()->scene(), _scene.get());
+
+	// A twin taken out of the scene is made anew.
+	const auto gone = other->mirrorPartner();
+	_scene->removeItem(gone);
+	_scene->clearSelection();
+	stack().clear();
+	other->setSelected(true);
+	_scene->onToolBarClicked(ToolBar::Mirror);
+	EXPECT_EQ(entries(), QStringList{ "Mirror item" });
+	ASSERT_NE(other->mirrorPartner(), nullptr);
+	EXPECT_NE(other->mirrorPartner(), gone);
+	EXPECT_EQ(other->mirrorPartner()->scene(), _scene.get());
+	stack().clear();
+	delete gone;
+}
+
+TEST_F(SceneArrangeTest, MirrorRefusesTablesRfidAndLockedElements) {
+	struct Case {
+		const char *name;
+		std::function<void()> prepare;
+		QString notice;
+	};
+	const auto cases = std::vector<Case>{
+		{ "table", [&] {
+			_scene->addShape(QPointF(10, 10))->setSelected(true);
+			preselected(Core::GraphicsType::Table, QRectF(90, 10, 40, 40));
+			ASSERT_EQ(_scene->selectedItemList(false).size(), 2);
+		}, "Table mirroring not supported" },
+		{ "RFID", [&] {
+			_scene->addRfid()->setSelected(true);
+			preselected(Core::GraphicsType::Shape, QRectF(10, 10, 40, 40));
+			ASSERT_EQ(_scene->selectedItemList(false).size(), 2);
+		}, "Mirror not supported for RFID" },
+		{ "locked", [&] {
+			_scene->addShape(QPointF(10, 10))->setSelected(true);
+			const auto locked = _scene->addShape(QPointF(90, 90));
+			locked->setSelected(true);
+			locked->setLocked(true);
+		}, "Elements locked" },
+	};
+	for (const auto &[name, prepare, notice] : cases) {
+		clearScene();
+		prepare();
+		const auto count = _scene->itemList(false).size();
+		_scene->onToolBarClicked(ToolBar::Mirror);
+		EXPECT_EQ(takeNotice(), notice) << name;
+		EXPECT_EQ(stack().count(), 0) << name;
+		EXPECT_EQ(_scene->itemList(false).size(), count) << name;
+	}
+}
+
+TEST_F(SceneArrangeTest, BringingForwardStacksWithinTheLayer) {
+	const auto add = [&](int kind, double z) {
+		const auto result = new Element(kind, QRectF(10, 10, 40, 40));
+		result->setZValue(z);
+		_scene->addItem(result);
+		return result;
+	};
+	using namespace Core;
+	const auto twin = _scene->addMirrorItem(_scene->addShape({ 90, 90 }));
+	ASSERT_NE(twin, nullptr);
+	const auto text = add(GraphicsType::Text, 2001.);
+	const auto code = add(GraphicsType::QrCode, 2004.);
+	const auto serial = add(GraphicsType::SerialNumber, 2002.);
+	add(GraphicsType::Picture, 5000.);
+	add(GraphicsType::Shape, 6000.);
+	add(GraphicsType::Table, 7000.);
+
+	_scene->bringForward(text);
+	EXPECT_EQ(text->zValue(), 2005.);
+	// On top already, also when tied.
+	_scene->bringForward(text);
+	EXPECT_EQ(text->zValue(), 2005.);
+	code->setZValue(2005.);
+	_scene->bringForward(code);
+	EXPECT_EQ(code->zValue(), 2005.);
+
+	serial->setLocked(true);
+	_scene->bringForward(serial);
+	EXPECT_EQ(serial->zValue(), 2002.);
+
+	const auto picture = add(GraphicsType::Picture, 1003.);
+	_scene->bringForward(picture);
+	EXPECT_EQ(picture->zValue(), 5001.);
+
+	// The element of a twin takes its twin along.
+	const auto main = twin->mirrorPartner();
+	_scene->bringForward(main);
+	EXPECT_EQ(main->zValue(), 7001.);
+	EXPECT_EQ(twin->zValue(), 7001.);
+
+	const auto rfid = _scene->addRfid();
+	rfid->setZValue(3.);
+	_scene->bringForward(rfid);
+	EXPECT_EQ(rfid->zValue(), 0.);
+	_scene->bringForward(nullptr);
 }
 
 } // namespace
