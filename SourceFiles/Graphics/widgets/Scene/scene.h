@@ -504,6 +504,15 @@ public:
 	rpl::event_stream<QCursor> _cursorRequests;
 	// End of the inserting block.
 
+	// Alignment, turns, locks, mirror twins, stacking and typed geometry.
+	// Raises an unlocked element and its twin to the top of its layer.
+	void bringForward(QGraphicsItem *item);
+	// A position or size field's (kind, shown value, typed value) in scene
+	// units: 1 X and 2 Y move the selection as one step, 3 width and 4
+	// height resize each unlocked selected element as a step of its own.
+	void baseInfoChanged(std::tuple<int, double, double> change);
+	// End of the arranging block.
+
 	// The tool-bar table, filled by the first scene's init.
 	static std::map<ToolBar::Index, Method> _methods;
 

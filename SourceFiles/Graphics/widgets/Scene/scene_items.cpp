@@ -86,8 +86,18 @@ Item::Rfid *Scene::addRfid() {
 }
 
 void Scene::removeRfidItemByUndo() {
-	for (const auto item : itemList(false)) {
-		item->setSelected(static_cast<Item::Base*>(item)->ID() == kRfidKind);
+	// An RFID element refuses to join a selection, so the others go first,
+	// whatever the stacking order.
+	const auto items = itemList(false);
+	for (const auto item : items) {
+		if (static_cast<Item::Base*>(item)->ID() != kRfidKind) {
+			item->setSelected(false);
+		}
+	}
+	for (const auto item : items) {
+		if (static_cast<Item::Base*>(item)->ID() == kRfidKind) {
+			item->setSelected(true);
+		}
 	}
 	removeElem(false);
 }
