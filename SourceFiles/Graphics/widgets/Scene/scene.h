@@ -27,6 +27,7 @@ class QAction;
 class QPixmap;
 
 namespace Data {
+class Image;
 class DataExcelDocument;
 class DataExcelSelected;
 } // namespace Data
@@ -34,6 +35,7 @@ class DataExcelSelected;
 namespace Graphics::Item {
 class Base;
 class Excel;
+class Image;
 class MultiSelectBorder;
 class Text;
 class Time;
@@ -309,11 +311,43 @@ public:
 	void initPositionByDirection(Item::Base *item);
 	[[nodiscard]] int initialTextPixelSize(
 		const QString &text,
-		bool singleLine);
+		bool useCache);
 	void itemErrorHandle(Item::ItemError error);
 	// The cursor the canvas view should show.
 	rpl::event_stream<QCursor> _cursorRequests;
 	// End of the inserting block.
+
+	// Adding elements, initial sizes, the clipboard and the keyboard.
+	// Why an element of a kind may not be added to this label.
+	enum class AddRefusal {
+		None,
+		ContinuousRfid,
+		SecondRfid,
+		SecondTable,
+	};
+	// The one limit check of click-to-place and the palette drop: shows
+	// the refusal's toast. addByType itself adds without it.
+	AddRefusal checkAddLimit(int kind);
+	// Click-to-place: the release at `point` places the pending kind
+	// (_insertKind) after the limit check.
+	void placePendingElement(const QPointF &point);
+	void addByType(const Core::GraphicsType &kind, const QPointF &point);
+	Item::Image *addSticker(
+		QPointF point,
+		std::shared_ptr<Data::Image> picture);
+	Item::Image *addStickerInCenter(std::shared_ptr<Data::Image> picture);
+	[[nodiscard]] double initialItemHeightLimit();
+	// The pixel size for the default text, cached per scene rectangle.
+	[[nodiscard]] int initialTextPixelSize();
+	// The label length its content needs: millimetres, or scene units
+	// at `scale` with `inScene`.
+	[[nodiscard]] double getAdaptiveLabelWidth(float scale, bool inScene) const;
+	[[nodiscard]] double getAdaptiveLabelHeight(
+		float scale,
+		bool inScene) const;
+	// The label's print direction from the "direct" property, 0 unless set.
+	[[nodiscard]] int printDirection() const;
+	// End of the adding block.
 
 	// The tool-bar table, filled by the first scene's init.
 	static std::map<ToolBar::Index, Method> _methods;
@@ -380,6 +414,10 @@ private:
 	void watchInsertedElement(Item::Base *item);
 	static void fillToolBarMethods();
 	// End of the inserting block.
+	// Adding elements, initial sizes, the clipboard and the keyboard.
+	// Pushes the "Add item" step of one element already on the scene.
+	void pushAddStep(Item::Base *item);
+	// End of the adding block.
 
 	// The interaction half reads these through the scene context.
 	double _referenceZ = -std::numeric_limits<double>::infinity();

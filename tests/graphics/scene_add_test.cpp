@@ -1,0 +1,475 @@
+#include "Graphics/widgets/Scene/scene.h"
+
+#include "Data/data_image.h"
+#include "Graphics/items/item_font.h"
+#include "Graphics/items/item_image.h"
+#include "Graphics/items/item_line.h"
+#include "Graphics/items/item_qr_code.h"
+#include "Graphics/items/item_rfid.h"
+#include "Graphics/items/item_shape.h"
+#include "Graphics/items/item_text.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/view.h"
+#include "Storage/storage.h"
+#include "Util/text_util.h"
+#include "rpl/rpl.h"
+#include "support/editor_context_for_tests.h"
+#include "support/scene_pointer.h"
+#include "support/test_artifacts.h"
+#include "core/settings.h"
+#include "ui/widgets/toast.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QResource>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QUndoStack>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Graphics::Scene;
+using Graphics::Template;
+using Graphics::Item::Base;
+
+// An element of any kind with a plain rect, as a loaded one would be.
+class Plain final : public Base {
+public:
+	Plain(int kind, QRectF rect) : _kind(kind) {
+		setRect(rect, false);
+	}
+	[[nodiscard]] int ID() const override {
+		return _kind;
+	}
+
+private:
+	int _kind = 0;
+
+};
+
+[[nodiscard]] std::shared_ptr<Template> Stock(
+		float width,
+		float height,
+		int labelType = 0,
+		double margin = 0.) {
+	auto label = Core::Label();
+	label.labelName = "Stock";
+	label.width = width;
+	label.height = height;
+	label.labelType = labelType;
+	label.editLeft = label.editRight = margin;
+	return std::make_shared<Template>(
+		"t",
+		label,
+		Graphics::Direction::Normal);
+}
+
+[[nodiscard]] QImage Picture(int width, int height) {
+	auto result = QImage(width, height, QImage::Format_ARGB32);
+	result.fill(Qt::black);
+	return result;
+}
+
+// An editing scene with its view, current in the editor seam; the scene
+// rectangle is set by the test where its size matters.
+class SceneAddTest : public ::testing::Test {
+protected:
+	static void SetUpTestSuite() {
+		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
+	}
+	void SetUp() override {
+		ASSERT_TRUE(_dir.isValid());
+		_previousWorkingDir = gWorkingDir;
+		gWorkingDir = _dir.path() + '/';
+		// Pictures the user adds go to the recent pictures.
+		_storage = std::make_unique<Storage::Storage>(_context.settings);
+		Graphics::SetToastParentForTests(&_window);
+		_window.resize(600, 400);
+	}
+	void TearDown() override {
+		Graphics::SetToastParentForTests(nullptr);
+		_view = nullptr;
+		_scene = nullptr;
+		_storage = nullptr;
+		gWorkingDir = _previousWorkingDir;
+	}
+
+	Scene &open(std::shared_ptr<Template> stock) {
+		_view = nullptr;
+		_scene = std::make_unique<Scene>(std::move(stock), nullptr);
+		_scene->init(
+			json11::Json::object{ { "size", json11::Json::object{} } },
+			1.f,
+			0);
+		_view = std::make_unique<Graphics::View>(_scene.get(), 1);
+		_context.setCurrentScene(_scene.get());
+		return *_scene;
+	}
+	// A 50 x 30 mm label whose printable area is 320 x 240.
+	Scene &open() {
+		open(Stock(50.f, 30.f));
+		_scene->setSceneRect(0, 0, 320, 240);
+		return *_scene;
+	}
+	Base *add(int kind, QPointF at) {
+		const auto before = _scene->itemList(false);
+		_scene->addByType(Core::GraphicsType(kind), at);
+		for (const auto item : _scene->itemList(false)) {
+			if (!before.contains(item)) {
+				return static_cast<Base*>(item);
+			}
+		}
+		return nullptr;
+	}
+	[[nodiscard]] QUndoStack &stack() const {
+		return *_view->undoStack();
+	}
+	[[nodiscard]] static QString toastText() {
+		const auto toast = Ui::Toast::Current();
+		return toast ? toast->text() : QString();
+	}
+
+	Tests::EditorContextForTests _context;
+	QWidget _window;
+	std::unique_ptr<Scene> _scene;
+	std::unique_ptr<Graphics::View> _view;
+
+private:
+	QTemporaryDir _dir;
+	QString _previousWorkingDir;
+	std::unique_ptr<Storage::Storage> _storage;
+
+};
+
+TEST_F(SceneAddTest, EachKindIsOneAddStepAndEndsClickToPlace) {
+	open();
+	auto cursors = std::vector<Qt::CursorShape>();
+	_scene->_cursorRequests.events(
+	) | rpl::with_next([&](const QCursor &cursor) {
+		cursors.push_back(cursor.shape());
+	}, _scene->_lifetime);
+
+	_scene->_insertKind = 4;
+	const auto text = dynamic_cast<Graphics::Item::Text*>(
+		add(4, QPointF(20, 30)));
+	ASSERT_NE(text, nullptr);
+	EXPECT_EQ(text->text(), "Double click to Edit");
+	EXPECT_FALSE(text->isEdited());
+	EXPECT_EQ(text->defaultTextColor(), QColor(Qt::gray));
+	EXPECT_EQ(text->pos(), QPointF(20, 30));
+	EXPECT_EQ(_scene->_insertKind, 9999);
+	EXPECT_EQ(cursors, std::vector{ Qt::ArrowCursor });
+	EXPECT_TRUE(_scene->selectedItemList(false).isEmpty());
+	EXPECT_EQ(_view->window()->focusWidget(), _view.get());
+	ASSERT_EQ(stack().count(), 1);
+	EXPECT_EQ(stack().text(0), "Add item");
+	stack().undo();
+	EXPECT_EQ(text->scene(), nullptr);
+	stack().redo();
+
+	const auto line = dynamic_cast<Graphics::Item::Line*>(
+		add(10, QPointF(40, 50)));
+	ASSERT_NE(line, nullptr);
+	EXPECT_EQ(
+		line->mapToScene(line->line().p2()) - line->mapToScene(line->line().p1()),
+		QPointF(80, 0));
+	EXPECT_EQ(line->mapToScene(line->line().p1()), QPointF(40, 50));
+
+	// The RFID element is not placed at the click.
+	const auto rfid = add(14, QPointF(200, 200));
+	ASSERT_NE(rfid, nullptr);
+	EXPECT_EQ(rfid->pos(), QPointF());
+	EXPECT_EQ(stack().count(), 3);
+
+	_view->setSaved(true);
+	for (const auto kind : { 1, 6, 7, 8, 12, 15, 16, -1, -4000 }) {
+		EXPECT_EQ(add(kind, QPointF(10, 10)), nullptr) << kind;
+	}
+	EXPECT_EQ(stack().count(), 3);
+	EXPECT_FALSE(_view->isSaved());
+}
+
+TEST_F(SceneAddTest, ATurnedLabelTurnsNewElementsOntoTheClickPoint) {
+	open();
+	_scene->setProperty("direct", 1);
+	const auto click = QPointF(100, 150);
+	const auto line = dynamic_cast<Graphics::Item::Line*>(add(10, click));
+	ASSERT_NE(line, nullptr);
+	EXPECT_EQ(line->rotation(), -90.);
+	const auto ends = QLineF(
+		line->mapToScene(line->line().p1()),
+		line->mapToScene(line->line().p2()));
+	EXPECT_NEAR(ends.dx(), 0., 1e-6);
+	EXPECT_NEAR(std::abs(ends.dy()), 80., 1e-6);
+
+	// The turned content box starts where an upright one would: its
+	// left edge and its bottom edge (the top-left in the turned canvas)
+	// keep the upright inset from the click.
+	const auto qr = add(5, click);
+	ASSERT_NE(qr, nullptr);
+	const auto shown = qr->mapRectToScene(qr->contentRect());
+
+	_scene->setProperty("direct", QStringLiteral("sideways"));
+	const auto upright = add(5, click);
+	ASSERT_NE(upright, nullptr);
+	EXPECT_EQ(upright->rotation(), 0.);
+	EXPECT_EQ(upright->pos(), click);
+	const auto inset = upright->mapRectToScene(upright->contentRect()).topLeft()
+		- click;
+	EXPECT_NEAR(shown.left(), click.x() + inset.x(), 1e-6);
+	EXPECT_NEAR(shown.bottom(), click.y() + inset.y(), 1e-6);
+	EXPECT_NEAR(shown.width(), upright->contentRect().height(), 1e-6);
+}
+
+TEST_F(SceneAddTest, NewElementsStartAtAQuarterOfTheShorterSide) {
+	open();
+	EXPECT_EQ(_scene->initialItemHeightLimit(), 60.);
+	const auto qr = add(5, QPointF());
+	ASSERT_NE(qr, nullptr);
+	const auto minimum = qr->minimumSize();
+	EXPECT_EQ(qr->rect().height(), std::max(60., minimum.height()));
+	EXPECT_NEAR(qr->rect().width(), qr->rect().height(), 1e-6);
+
+	// A picture is built as an 88 square and then brought to the limit.
+	const auto square = add(0, QPointF());
+	ASSERT_NE(square, nullptr);
+	EXPECT_EQ(square->rect().size(), QSizeF(60, 60));
+
+	auto picture = Picture(200, 100);
+	const auto path = QDir(gWorkingDir).filePath("wide.png");
+	ASSERT_TRUE(picture.save(path));
+	const auto sticker = _scene->addSticker(
+		QPointF(),
+		std::make_shared<Data::Image>(path));
+	ASSERT_NE(sticker, nullptr);
+	EXPECT_NEAR(sticker->widthDivHeight(), 2., 0.05);
+	EXPECT_NEAR(sticker->rect().height(), 60., 1e-6);
+	EXPECT_NEAR(sticker->rect().width(), 120., 2.);
+
+	// Texts, lines and RFID keep what their constructor gave them.
+	for (const auto kind : { 4, 10, 14 }) {
+		const auto item = add(kind, QPointF(5, 5));
+		ASSERT_NE(item, nullptr) << kind;
+		const auto made = item->rect();
+		_scene->applyInitialItemSizeLimit(item);
+		EXPECT_EQ(item->rect(), made) << kind;
+	}
+
+	// Any other kind keeps its proportions.
+	const auto other = new Plain(9, QRectF(3, 4, 100, 20));
+	_scene->addItem(other);
+	_scene->applyInitialItemSizeLimit(other);
+	EXPECT_EQ(other->rect(), QRectF(3, 4, 300, 60));
+
+	_scene->setSceneRect(0, 0, 0, 240);
+	EXPECT_EQ(_scene->initialItemHeightLimit(), 0.);
+	const auto kept = add(5, QPointF());
+	ASSERT_NE(kept, nullptr);
+	const auto made = kept->rect();
+	_scene->applyInitialItemSizeLimit(kept);
+	EXPECT_EQ(kept->rect(), made);
+}
+
+TEST_F(SceneAddTest, TextPixelSizeIsTheLargestThatFitsFrom20To300) {
+	open();
+	const auto fits = [&](const QString &text) {
+		// The largest size by trying them all.
+		auto font = Graphics::Item::Font();
+		auto best = 20;
+		for (auto size = 20; size <= 300; ++size) {
+			font.setPixelSize(size);
+			const auto measured = Util::TextUtil::paintMeasureTextSize(
+				text,
+				font,
+				false);
+			if (measured.width() <= 320. && measured.height() <= 60.) {
+				best = size;
+			}
+		}
+		return best;
+	};
+	const auto medium = QStringLiteral("Price 12.50");
+	const auto expected = fits(medium);
+	EXPECT_GT(expected, 20);
+	EXPECT_LT(expected, 300);
+	EXPECT_EQ(_scene->initialTextPixelSize(medium, false), expected);
+	EXPECT_EQ(
+		_scene->initialTextPixelSize(QString(), false),
+		fits("Double click to Edit"));
+
+	EXPECT_EQ(_scene->initialTextPixelSize(QString(10000, 'W'), false), 20);
+
+	// The cached form remembers the default text until the rect changes.
+	const auto cached = _scene->initialTextPixelSize();
+	EXPECT_EQ(cached, fits("Double click to Edit"));
+	EXPECT_EQ(_scene->_initialTextPixelSize, cached);
+	_scene->setSceneRect(0, 0, 8000, 8000);
+	EXPECT_EQ(_scene->_initialTextPixelSize, 0);
+	EXPECT_EQ(_scene->initialTextPixelSize("A", false), 300);
+	EXPECT_EQ(_scene->initialTextPixelSize(), 300);
+
+	_scene->setSceneRect(0, 0, 320, 0);
+	EXPECT_EQ(_scene->initialTextPixelSize(medium, false), 34);
+
+	// A new text gets the size for its own content.
+	_scene->setSceneRect(0, 0, 320, 240);
+	const auto text = _scene->addText(medium, QPointF());
+	EXPECT_EQ(text->fontModel().pixelSize(), expected);
+}
+
+TEST_F(SceneAddTest, AdaptiveLengthFollowsTheFurthestElementInTheBand) {
+	open(Stock(50.f, 30.f, 1, 1.));
+	_scene->setSceneRect(0, 0, 320, 240);
+	EXPECT_EQ(_scene->getAdaptiveLabelWidth(1.f, false), 40.);
+	EXPECT_EQ(_scene->getAdaptiveLabelWidth(1.f, true), 320.);
+
+	const auto element = new Plain(11, QRectF(0, 0, 100, 50));
+	_scene->addItem(element);
+	element->setPos(400 - element->paintRect().right(), 20);
+	EXPECT_NEAR(
+		element->mapRectToScene(element->paintRect()).right(),
+		400.,
+		1e-9);
+	EXPECT_EQ(_scene->getAdaptiveLabelWidth(1.f, false), 53.);
+	EXPECT_EQ(_scene->getAdaptiveLabelWidth(1.f, true), 400.);
+
+	// Below the label's band: ignored; a twin further right counts.
+	const auto below = new Plain(11, QRectF(0, 0, 100, 50));
+	_scene->addItem(below);
+	below->setPos(900, 300);
+	EXPECT_EQ(_scene->getAdaptiveLabelWidth(1.f, false), 53.);
+	const auto shape = _scene->addShape(QPointF(0, 20));
+	EXPECT_EQ(_scene->getAdaptiveLabelWidth(1.f, false), 53.);
+	const auto twin = _scene->addMirrorItem(shape);
+	ASSERT_NE(twin, nullptr);
+	twin->setPos(600 - twin->paintRect().right(), 100);
+	EXPECT_EQ(
+		_scene->getAdaptiveLabelWidth(1.f, false),
+		std::ceil(twin->mapRectToScene(twin->paintRect()).right()
+			/ (203. / 25.4) + 2.));
+
+	// One element that ends near the start: the 20 mm minimum.
+	open(Stock(50.f, 30.f, 1, 1.));
+	_scene->setSceneRect(0, 0, 320, 240);
+	_scene->addItem(new Plain(11, QRectF(0, 0, 10, 10)));
+	EXPECT_EQ(_scene->getAdaptiveLabelWidth(1.f, false), 20.);
+	EXPECT_EQ(_scene->getAdaptiveLabelHeight(1.f, false), 20.);
+}
+
+TEST_F(SceneAddTest, AStickerInTheCentreIsOneAddStep) {
+	open();
+	const auto path = QDir(gWorkingDir).filePath("logo.png");
+	ASSERT_TRUE(Picture(100, 100).save(path));
+	const auto sticker = _scene->addStickerInCenter(
+		std::make_shared<Data::Image>(path));
+	ASSERT_NE(sticker, nullptr);
+	const auto shown = sticker->mapRectToScene(sticker->paintRect());
+	EXPECT_NEAR(shown.center().x(), 160., 1e-6);
+	EXPECT_NEAR(shown.center().y(), 120., 1e-6);
+	ASSERT_EQ(stack().count(), 1);
+	EXPECT_EQ(stack().text(0), "Add item");
+	Tests::SaveArtifact(
+		Tests::RenderScene(*_scene, _scene->sceneRect(), 1.),
+		"scene_add_sticker_centre");
+
+	// A null picture is the default picture at the point.
+	const auto plain = _scene->addSticker(QPointF(7, 9), nullptr);
+	ASSERT_NE(plain, nullptr);
+	EXPECT_EQ(plain->pos(), QPointF(7, 9));
+
+	// On a label whose length follows its content: behind the rightmost.
+	_scene->_adaptiveContinuousLabel = true;
+	const auto behind = _scene->addStickerInCenter(
+		std::make_shared<Data::Image>(path));
+	const auto right = std::max(
+		sticker->sceneBoundingRect().right(),
+		plain->sceneBoundingRect().right());
+	EXPECT_NEAR(
+		behind->mapRectToScene(behind->paintRect()).x(),
+		right,
+		1e-6);
+}
+
+TEST_F(SceneAddTest, ClickToPlaceKeepsTheLabelsLimitsWithTheirToasts) {
+	open();
+	_scene->_insertKind = 14;
+	_scene->placePendingElement(QPointF(10, 10));
+	EXPECT_EQ(_scene->itemList(false).size(), 1);
+	EXPECT_EQ(_scene->_insertKind, 9999);
+	_scene->placePendingElement(QPointF(10, 10));
+	EXPECT_EQ(_scene->itemList(false).size(), 1);
+
+	_scene->_insertKind = 14;
+	_scene->placePendingElement(QPointF(10, 10));
+	EXPECT_EQ(toastText(), "Only one RFID allowed per label");
+	EXPECT_EQ(_scene->itemList(false).size(), 1);
+	EXPECT_EQ(_scene->_insertKind, 9999);
+	EXPECT_EQ(stack().count(), 1);
+
+	_scene->addItem(new Plain(15, QRectF(0, 0, 50, 50)));
+	_scene->_insertKind = 15;
+	_scene->placePendingElement(QPointF(10, 10));
+	EXPECT_EQ(toastText(), "Maximum one table allowed");
+	EXPECT_EQ(
+		_scene->checkAddLimit(15),
+		Scene::AddRefusal::SecondTable);
+	EXPECT_EQ(_scene->checkAddLimit(4), Scene::AddRefusal::None);
+
+	open(Stock(50.f, 30.f, 1));
+	_scene->_insertKind = 14;
+	_scene->placePendingElement(QPointF(10, 10));
+	EXPECT_EQ(toastText(), "Continuous Labels Not Support RFID Print");
+	EXPECT_TRUE(_scene->itemList(false).isEmpty());
+	EXPECT_EQ(stack().count(), 0);
+
+	// Internal callers still add without the check.
+	EXPECT_NE(add(14, QPointF()), nullptr);
+}
+
+TEST_F(SceneAddTest, EditingANewTextIsOneContentStepBackToThePlaceholder) {
+	open();
+	auto pointer = Tests::ScenePointer(*_scene);
+	pointer.view().activateWindow();
+	QApplication::setActiveWindow(&pointer.view());
+	pointer.view().setFocus();
+	const auto text = dynamic_cast<Graphics::Item::Text*>(
+		add(4, QPointF(20, 20)));
+	ASSERT_NE(text, nullptr);
+	const auto center = text->mapToScene(text->paintRect().center()).toPoint();
+
+	pointer.doubleClick(center);
+	ASSERT_TRUE(_scene->_textEditing);
+	QTest::keyClicks(pointer.view().viewport(), "ABC");
+	pointer.press(QPointF(300, 230));
+	pointer.release(QPointF(300, 230));
+	EXPECT_FALSE(_scene->_textEditing);
+	EXPECT_EQ(text->text(), "ABC");
+	ASSERT_EQ(stack().count(), 2);
+	EXPECT_EQ(stack().text(1), "Text content");
+	Tests::SaveArtifact(
+		Tests::RenderScene(*_scene, _scene->sceneRect(), 1.),
+		"scene_add_text_edited");
+
+	stack().undo();
+	EXPECT_EQ(text->text(), "Double click to Edit");
+	EXPECT_FALSE(text->isEdited());
+	stack().redo();
+	EXPECT_EQ(text->text(), "ABC");
+
+	// Changed and changed back in one edit: no step.
+	text->setSelected(true);
+	pointer.doubleClick(center);
+	QTest::keyClick(pointer.view().viewport(), Qt::Key_End);
+	QTest::keyClick(pointer.view().viewport(), Qt::Key_Backspace);
+	QTest::keyClicks(pointer.view().viewport(), "D");
+	QTest::keyClick(pointer.view().viewport(), Qt::Key_Backspace);
+	QTest::keyClicks(pointer.view().viewport(), "C");
+	text->setSelected(false);
+	EXPECT_EQ(text->text(), "ABC");
+	EXPECT_EQ(stack().count(), 2);
+}
+
+} // namespace
