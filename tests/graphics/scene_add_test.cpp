@@ -20,6 +20,9 @@
 #include "ui/widgets/toast.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtCore/QResource>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -473,3 +476,219 @@ TEST_F(SceneAddTest, EditingANewTextIsOneContentStepBackToThePlaceholder) {
 }
 
 } // namespace
+
+namespace {
+
+[[nodiscard]] QByteArray Record(const QByteArray &bytes) {
+	auto result = QByteArray();
+	const auto length = quint32(bytes.size());
+	result.append(char(length >> 24));
+	result.append(char(length >> 16));
+	result.append(char(length >> 8));
+	result.append(char(length));
+	return result + bytes;
+}
+
+void SetClipboard(const QByteArray &payload) {
+	const auto data = new QMimeData();
+	data->setData(Graphics::kClipboardMimeType, payload);
+	QGuiApplication::clipboard()->setMimeData(data);
+}
+
+} // namespace
+
+TEST_F(SceneAddTest, CopyWritesLengthPrefixedCompactObjectsInSelectionOrder) {
+	open();
+	const auto first = _scene->addShape(QPointF(10, 10));
+	const auto second = add(5, QPointF(100, 40));
+	ASSERT_NE(second, nullptr);
+	first->setSelected(true);
+	second->setSelected(true);
+	const auto order = _scene->selectedItemList(false);
+	_scene->copySelectedItem();
+
+	const auto data = QGuiApplication::clipboard()->mimeData();
+	ASSERT_NE(data, nullptr);
+	EXPECT_EQ(data->formats(), QStringList{ Graphics::kClipboardMimeType });
+	const auto payload = data->data(Graphics::kClipboardMimeType);
+	auto offset = 0;
+	auto records = QList<QByteArray>();
+	while (offset + 4 <= payload.size()) {
+		const auto b = [&](int i) { return quint32(uchar(payload[offset + i])); };
+		const auto length = int((b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3));
+		records.push_back(payload.mid(offset + 4, length));
+		offset += 4 + length;
+	}
+	EXPECT_EQ(offset, payload.size());
+	ASSERT_EQ(records.size(), 2);
+	for (auto i = 0; i != 2; ++i) {
+		const auto base = static_cast<Base*>(order[i]);
+		EXPECT_EQ(records[i], base->toQByteArray()) << i;
+		auto error = std::string();
+		const auto parsed = json11::Json::parse(records[i].toStdString(), error);
+		EXPECT_TRUE(error.empty());
+		// Compact and key-sorted: what json11 writes back.
+		EXPECT_EQ(QByteArray::fromStdString(parsed.dump()), records[i]);
+		EXPECT_EQ(parsed["type"].int_value(), base->ID());
+	}
+	EXPECT_EQ(_scene->_pasteCount, 1);
+}
+
+TEST_F(SceneAddTest, PastesFanOutByThirtyAndAFreshTabKeepsThePlace) {
+	open();
+	_view->resize(2000, 2000);
+	const auto shape = _scene->addShape(QPointF(10, 20));
+	const auto origin = shape->pos();
+	shape->setSelected(true);
+	_scene->copySelectedItem();
+	for (const auto offset : { 30, 60, 90 }) {
+		_scene->paste();
+		const auto pasted = _scene->selectedItemList(false);
+		ASSERT_EQ(pasted.size(), 1) << offset;
+		EXPECT_EQ(pasted[0]->pos(), origin + QPointF(offset, offset));
+		EXPECT_NE(pasted[0], shape);
+	}
+	ASSERT_EQ(stack().count(), 3);
+	EXPECT_EQ(stack().text(2), "Paste item");
+	EXPECT_EQ(_scene->_pasteCount, 4);
+	EXPECT_FALSE(_view->isSaved());
+
+	// Past the viewport's right edge: the count stays.
+	_scene->_pasteCount = 100;
+	_view->setSaved(true);
+	_scene->paste();
+	EXPECT_EQ(_scene->_pasteCount, 100);
+
+	open();
+	_scene->paste();
+	const auto fresh = _scene->selectedItemList(false);
+	ASSERT_EQ(fresh.size(), 1);
+	EXPECT_EQ(fresh[0]->pos(), origin);
+	stack().undo();
+	EXPECT_TRUE(_scene->itemList(false).isEmpty());
+}
+
+TEST_F(SceneAddTest, RfidIsNeitherCopiedNorCutAndLockedElementsStayOnCut) {
+	open();
+	const auto rfid = add(14, QPointF());
+	ASSERT_NE(rfid, nullptr);
+	SetClipboard(QByteArray("before"));
+	rfid->setSelected(true);
+	_scene->copySelectedItem();
+	EXPECT_EQ(toastText(), "Copy not supported for RFID");
+	_scene->cutSelectedItem();
+	EXPECT_EQ(toastText(), "Cut not supported for RFID");
+	EXPECT_EQ(
+		QGuiApplication::clipboard()->mimeData()->data(
+			Graphics::kClipboardMimeType),
+		QByteArray("before"));
+	EXPECT_EQ(rfid->scene(), _scene.get());
+
+	rfid->setSelected(false);
+	const auto locked = _scene->addShape(QPointF(5, 5));
+	const auto loose = _scene->addShape(QPointF(50, 50));
+	_scene->clearSelection();
+	locked->setLocked(true);
+	locked->setSelected(true);
+	const auto before = stack().count();
+	_scene->cutSelectedItem();
+	EXPECT_EQ(locked->scene(), _scene.get());
+	EXPECT_EQ(
+		Graphics::ReadClipboardRecords(QGuiApplication::clipboard()
+			->mimeData()->data(Graphics::kClipboardMimeType)).size(),
+		1u);
+	// Its step cannot take the locked element away on redo.
+	ASSERT_EQ(stack().count(), before + 1);
+	stack().undo();
+	stack().redo();
+	EXPECT_EQ(locked->scene(), _scene.get());
+
+	_scene->clearSelection();
+	loose->setSelected(true);
+	_scene->cutSelectedItem();
+	EXPECT_EQ(loose->scene(), nullptr);
+	ASSERT_EQ(stack().count(), before + 2);
+	EXPECT_EQ(stack().text(before + 1), "Cut item");
+	stack().undo();
+	EXPECT_EQ(loose->scene(), _scene.get());
+}
+
+TEST_F(SceneAddTest, AForeignPayloadPastesOnlyItsSoundRecords) {
+	open();
+	const auto shape = _scene->addShape(QPointF(10, 20));
+	const auto good = shape->toQByteArray();
+
+	const auto huge = QByteArray("\xff\xff\xff\xff", 4) + good;
+	const auto big = QByteArray("\x7f\x00\x00\x00", 4) + good;
+	auto object = shape->serialization();
+	object["type"] = 77;
+	const auto unknown = QByteArray::fromStdString(json11::Json(object).dump());
+	object = shape->serialization();
+	object["isMirrorSelected"] = true;
+	object["mirrorId"] = "c0ffee";
+	const auto twin = QByteArray::fromStdString(json11::Json(object).dump());
+	const struct {
+		const char *name;
+		QByteArray payload;
+		int elements;
+	} cases[] = {
+		{ "empty", QByteArray(), 0 },
+		{ "truncated length", QByteArray("\x00\x00", 2), 0 },
+		{ "length past the end", Record(good).left(20), 0 },
+		{ "length 0xFFFFFFFF", huge, 0 },
+		{ "huge length", big, 0 },
+		{ "not JSON, then sound", Record("{\"type\":") + Record(good), 1 },
+		{ "array, number, string", Record("[1]") + Record("7") + Record("\"x\""), 0 },
+		{ "invalid UTF-8", Record("{\"type\":11,\"text\":\"\xff\xfe\"}"), 0 },
+		{ "unknown kind", Record(unknown), 0 },
+		{ "zero length", Record(QByteArray()) + Record(good), 1 },
+		{ "a twin alone", Record(twin), 1 },
+		{ "two sound", Record(good) + Record(good), 2 },
+	};
+	for (const auto &entry : cases) {
+		open();
+		SetClipboard(entry.payload);
+		_scene->paste();
+		EXPECT_EQ(_scene->itemList(false).size(), entry.elements)
+			<< entry.name;
+		ASSERT_EQ(stack().count(), 1) << entry.name;
+		EXPECT_EQ(stack().text(0), "Paste item");
+		for (const auto item : _scene->itemList(false)) {
+			EXPECT_FALSE(static_cast<Base*>(item)->getIsMirrorSelected());
+		}
+	}
+
+	// Ten thousand records.
+	open();
+	auto many = QByteArray();
+	for (auto i = 0; i != 10000; ++i) {
+		many += Record("{\"type\":77}");
+	}
+	SetClipboard(many);
+	_scene->paste();
+	EXPECT_TRUE(_scene->itemList(false).isEmpty());
+
+	// Without the format nothing happens at all.
+	auto other = new QMimeData();
+	other->setText("hello");
+	QGuiApplication::clipboard()->setMimeData(other);
+	_scene->paste();
+	EXPECT_EQ(stack().count(), 1);
+}
+
+TEST_F(SceneAddTest, APastedElementWithAMirrorIdBringsANewTwin) {
+	open();
+	const auto shape = _scene->addShape(QPointF(10, 20));
+	const auto twin = _scene->addMirrorItem(shape);
+	ASSERT_NE(twin, nullptr);
+	_scene->clearSelection();
+	shape->setSelected(true);
+	_scene->copySelectedItem();
+	const auto before = _scene->itemList(false).size();
+	_scene->paste();
+	EXPECT_EQ(_scene->itemList(false).size(), before + 2);
+	stack().undo();
+	EXPECT_EQ(_scene->itemList(false).size(), before);
+	stack().redo();
+	EXPECT_EQ(_scene->itemList(false).size(), before + 2);
+}

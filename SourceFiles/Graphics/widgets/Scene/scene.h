@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 class QAction;
 class QPixmap;
@@ -84,6 +85,16 @@ void SetImageFileChooserForTests(ImageFileChooser chooser);
 	int row,
 	int column,
 	Core::GraphicsType kind);
+
+// Adding elements, initial sizes, the clipboard and the keyboard.
+// The clipboard format of copied elements.
+extern const QString kClipboardMimeType;
+// The element objects of a clipboard payload, which any program can write:
+// reading stops at the first record that does not fit in what is left,
+// and records that are not JSON objects are skipped.
+[[nodiscard]] std::vector<json11::Json::object> ReadClipboardRecords(
+	const QByteArray &payload);
+// End of the adding block.
 
 // The graphics scene of one label: its elements, the selection border, the
 // context menu, the settle timers and the Excel binding, over the shared
@@ -417,6 +428,8 @@ private:
 	// Adding elements, initial sizes, the clipboard and the keyboard.
 	// Pushes the "Add item" step of one element already on the scene.
 	void pushAddStep(Item::Base *item);
+	// Shows `message` when the selection holds an RFID element.
+	[[nodiscard]] bool refusesRfidInSelection(const QString &message);
 	// End of the adding block.
 
 	// The interaction half reads these through the scene context.
