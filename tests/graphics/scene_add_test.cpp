@@ -692,3 +692,102 @@ TEST_F(SceneAddTest, APastedElementWithAMirrorIdBringsANewTwin) {
 	stack().redo();
 	EXPECT_EQ(_scene->itemList(false).size(), before + 2);
 }
+
+TEST_F(SceneAddTest, KeysDeleteOnReleaseAndCopyAfterControl) {
+	open();
+	auto pointer = Tests::ScenePointer(*_scene);
+	pointer.view().activateWindow();
+	QApplication::setActiveWindow(&pointer.view());
+	pointer.view().setFocus();
+	const auto keys = pointer.view().viewport();
+	const auto first = _scene->addShape(QPointF(10, 10));
+	const auto second = _scene->addShape(QPointF(150, 100));
+	_scene->clearSelection();
+	first->setSelected(true);
+
+	QTest::keyPress(keys, Qt::Key_Delete);
+	EXPECT_EQ(first->scene(), _scene.get());
+	QTest::keyRelease(keys, Qt::Key_Delete);
+	EXPECT_EQ(first->scene(), nullptr);
+	ASSERT_EQ(stack().count(), 1);
+	EXPECT_EQ(stack().text(0), "Delete item");
+
+	// Only locked elements: no step, still saved.
+	second->setSelected(true);
+	second->setLocked(true);
+	_view->setSaved(true);
+	QTest::keyClick(keys, Qt::Key_Backspace);
+	EXPECT_EQ(second->scene(), _scene.get());
+	EXPECT_EQ(stack().count(), 1);
+	EXPECT_TRUE(_view->isSaved());
+	second->setLocked(false);
+
+	// Control records the selection; the next key empties it first.
+	QTest::keyPress(keys, Qt::Key_Control);
+	EXPECT_EQ(
+		_scene->ctrlPressedAndSelectedItems(),
+		QList<QGraphicsItem*>{ second });
+	SetClipboard(QByteArray());
+	_scene->_pasteCount = 0;
+	QTest::keyPress(keys, Qt::Key_C, Qt::ControlModifier);
+	EXPECT_TRUE(_scene->ctrlPressedAndSelectedItems().isEmpty());
+	EXPECT_EQ(
+		Graphics::ReadClipboardRecords(QGuiApplication::clipboard()
+			->mimeData()->data(Graphics::kClipboardMimeType)).size(),
+		1u);
+	EXPECT_EQ(_scene->_pasteCount, 1);
+	QTest::keyRelease(keys, Qt::Key_C, Qt::ControlModifier);
+	QTest::keyRelease(keys, Qt::Key_Control);
+
+	QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+	EXPECT_EQ(_scene->itemList(false).size(), 2);
+	EXPECT_EQ(stack().text(stack().count() - 1), "Paste item");
+
+	_scene->clearSelection();
+	QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+	EXPECT_EQ(_scene->selectedItemList(false).size(), 2);
+}
+
+TEST_F(SceneAddTest, KeysEditTheTextInPlaceAndTheCableEditorSwallowsThem) {
+	open();
+	auto pointer = Tests::ScenePointer(*_scene);
+	pointer.view().activateWindow();
+	QApplication::setActiveWindow(&pointer.view());
+	pointer.view().setFocus();
+	const auto keys = pointer.view().viewport();
+	const auto shape = _scene->addShape(QPointF(200, 150));
+	const auto text = _scene->addText("abc", QPointF(10, 10));
+	text->setSelected(true);
+	const auto center = text->mapToScene(text->paintRect().center()).toPoint();
+	pointer.doubleClick(center);
+	ASSERT_TRUE(_scene->_textEditing);
+	shape->setSelected(true);
+
+	// The text takes the keys; the shape stays.
+	QTest::keyClick(keys, Qt::Key_End);
+	QTest::keyClick(keys, Qt::Key_Backspace);
+	QTest::keyClick(keys, Qt::Key_Delete);
+	EXPECT_EQ(text->text(), "ab");
+	EXPECT_EQ(shape->scene(), _scene.get());
+	// removeElem(true) spares the text being edited.
+	_scene->removeElem(true);
+	EXPECT_EQ(shape->scene(), nullptr);
+	EXPECT_EQ(text->scene(), _scene.get());
+	stack().undo();
+
+	_scene->clearSelection();
+	_view = std::make_unique<Graphics::View>(_scene.get(), 2);
+	shape->setSelected(true);
+	SetClipboard(QByteArray("kept"));
+	for (const auto key : { Qt::Key_Delete, Qt::Key_Backspace }) {
+		QTest::keyClick(keys, key);
+	}
+	QTest::keyClick(keys, Qt::Key_C, Qt::ControlModifier);
+	QTest::keyClick(keys, Qt::Key_X, Qt::ControlModifier);
+	EXPECT_EQ(shape->scene(), _scene.get());
+	EXPECT_EQ(
+		QGuiApplication::clipboard()->mimeData()->data(
+			Graphics::kClipboardMimeType),
+		QByteArray("kept"));
+	EXPECT_EQ(stack().count(), 0);
+}

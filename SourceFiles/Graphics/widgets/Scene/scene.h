@@ -25,6 +25,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QPixmap;
 
 namespace Data {
@@ -358,6 +359,10 @@ public:
 		bool inScene) const;
 	// The label's print direction from the "direct" property, 0 unless set.
 	[[nodiscard]] int printDirection() const;
+	// Clipboard keys, Select All, deletion on release and the Control
+	// selection record.
+	void keyPressEvent(QKeyEvent *e) override;
+	void keyReleaseEvent(QKeyEvent *e) override;
 	// End of the adding block.
 
 	// The tool-bar table, filled by the first scene's init.
@@ -430,6 +435,9 @@ private:
 	void pushAddStep(Item::Base *item);
 	// Shows `message` when the selection holds an RFID element.
 	[[nodiscard]] bool refusesRfidInSelection(const QString &message);
+	[[nodiscard]] bool isTextEditedInPlace() const;
+	[[nodiscard]] bool hasSelectedTableRange() const;
+	[[nodiscard]] bool guardKey(QKeyEvent *e, bool press);
 	// End of the adding block.
 
 	// The interaction half reads these through the scene context.
