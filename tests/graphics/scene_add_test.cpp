@@ -20,6 +20,11 @@
 #include "ui/widgets/toast.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QUrl>
+#include <QtGui/QDragEnterEvent>
+#include <QtWidgets/QGraphicsSceneDragDropEvent>
+#include <QtWidgets/QGraphicsView>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -790,4 +795,149 @@ TEST_F(SceneAddTest, KeysEditTheTextInPlaceAndTheCableEditorSwallowsThem) {
 			Graphics::kClipboardMimeType),
 		QByteArray("kept"));
 	EXPECT_EQ(stack().count(), 0);
+}
+
+namespace {
+
+// A drag that enters the view, moves and drops at `at`; whether the drop
+// was accepted and whether each move stayed accepted.
+struct DropResult {
+	bool moveAccepted = false;
+	bool dropAccepted = false;
+};
+
+DropResult Drop(QGraphicsView &view, QMimeData *data, QPoint at) {
+	auto result = DropResult();
+	const auto viewport = view.viewport();
+	const auto actions = Qt::CopyAction | Qt::MoveAction;
+	auto enter = QDragEnterEvent(at, actions, data, Qt::LeftButton, {});
+	QApplication::sendEvent(viewport, &enter);
+	auto move = QDragMoveEvent(at, actions, data, Qt::LeftButton, {});
+	QApplication::sendEvent(viewport, &move);
+	result.moveAccepted = move.isAccepted();
+	auto drop = QDropEvent(at, actions, data, Qt::LeftButton, {});
+	drop.setAccepted(false);
+	QApplication::sendEvent(viewport, &drop);
+	result.dropAccepted = drop.isAccepted();
+	return result;
+}
+
+} // namespace
+
+TEST_F(SceneAddTest, APaletteDropAddsItsKindWithinTheLabelsLimits) {
+	open();
+	auto pointer = Tests::ScenePointer(*_scene);
+	auto data = QMimeData();
+	data.setProperty(
+		Graphics::kPaletteDragProperty,
+		QVariant::fromValue(Core::GraphicsType::Text));
+	const auto dropped = Drop(pointer.view(), &data, QPoint(40, 50));
+	EXPECT_TRUE(dropped.moveAccepted);
+	EXPECT_TRUE(dropped.dropAccepted);
+	ASSERT_EQ(_scene->itemList(false).size(), 1);
+	const auto text = static_cast<Base*>(_scene->itemList(false).front());
+	EXPECT_EQ(text->ID(), 4);
+	EXPECT_EQ(text->pos(), QPointF(40, 50));
+	ASSERT_EQ(stack().count(), 1);
+	EXPECT_EQ(stack().text(0), "Add item");
+
+	data.setProperty(
+		Graphics::kPaletteDragProperty,
+		QVariant::fromValue(Core::GraphicsType::Rfid));
+	EXPECT_TRUE(Drop(pointer.view(), &data, QPoint(5, 5)).dropAccepted);
+	const auto second = Drop(pointer.view(), &data, QPoint(5, 5));
+	EXPECT_TRUE(second.dropAccepted);
+	EXPECT_EQ(toastText(), "Only one RFID allowed per label");
+	EXPECT_EQ(_scene->itemList(false).size(), 2);
+
+	_scene->addItem(new Plain(15, QRectF(0, 0, 20, 20)));
+	data.setProperty(
+		Graphics::kPaletteDragProperty,
+		QVariant::fromValue(Core::GraphicsType::Table));
+	EXPECT_TRUE(Drop(pointer.view(), &data, QPoint(5, 5)).dropAccepted);
+	EXPECT_EQ(toastText(), "Maximum one table allowed");
+	EXPECT_EQ(_scene->itemList(false).size(), 3);
+
+	// A value that does not convert is a picture.
+	data.setProperty(Graphics::kPaletteDragProperty, QStringLiteral("x"));
+	EXPECT_TRUE(Drop(pointer.view(), &data, QPoint(5, 5)).dropAccepted);
+	const auto all = Graphics::Item::CovertBaseItems(_scene->itemList(false));
+	EXPECT_EQ(all.size(), 4);
+	EXPECT_EQ(std::count_if(all.begin(), all.end(), [](Base *item) {
+		return item->ID() == 0;
+	}), 1);
+
+	open(Stock(50.f, 30.f, 1));
+	auto continuous = Tests::ScenePointer(*_scene);
+	data.setProperty(
+		Graphics::kPaletteDragProperty,
+		QVariant::fromValue(Core::GraphicsType::Rfid));
+	const auto refused = Drop(continuous.view(), &data, QPoint(5, 5));
+	EXPECT_TRUE(refused.moveAccepted);
+	// The scene leaves this event as it came: no proposed action taken.
+	auto direct = QGraphicsSceneDragDropEvent(QEvent::GraphicsSceneDrop);
+	direct.setMimeData(&data);
+	direct.setProposedAction(Qt::CopyAction);
+	direct.setDropAction(Qt::IgnoreAction);
+	direct.setAccepted(false);
+	QApplication::sendEvent(_scene.get(), &direct);
+	EXPECT_FALSE(direct.isAccepted());
+	EXPECT_EQ(direct.dropAction(), Qt::IgnoreAction);
+	EXPECT_EQ(toastText(), "Continuous Labels Not Support RFID Print");
+	EXPECT_TRUE(_scene->itemList(false).isEmpty());
+}
+
+TEST_F(SceneAddTest, DroppedPicturesAndTextBecomeElementsAndTheRestIsSkipped) {
+	open();
+	auto pointer = Tests::ScenePointer(*_scene);
+	const auto folder = QDir(gWorkingDir);
+	auto urls = QList<QUrl>();
+	for (const auto name : { "a.png", "b.BMP", "c.jpeg" }) {
+		ASSERT_TRUE(Picture(40, 20).save(folder.filePath(name)));
+		urls.push_back(QUrl::fromLocalFile(folder.filePath(name)));
+	}
+	{
+		auto broken = QFile(folder.filePath("broken.png"));
+		ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+		broken.write("\x89PNG\r\n\x1a\nnot a picture");
+	}
+	ASSERT_TRUE(folder.mkdir("x.png"));
+	urls.push_back(QUrl::fromLocalFile(folder.filePath("broken.png")));
+	urls.push_back(QUrl::fromLocalFile(folder.filePath("x.png")));
+	urls.push_back(QUrl::fromLocalFile(folder.filePath("missing.png")));
+	urls.push_back(QUrl("https://example.invalid/remote.png"));
+	auto data = QMimeData();
+	data.setUrls(urls);
+	EXPECT_TRUE(Drop(pointer.view(), &data, QPoint(10, 10)).dropAccepted);
+	EXPECT_EQ(_scene->itemList(false).size(), 3);
+	ASSERT_EQ(stack().count(), 3);
+	for (auto i = 0; i != 3; ++i) {
+		EXPECT_EQ(stack().text(i), "Add item");
+	}
+	Tests::SaveArtifact(
+		Tests::RenderScene(*_scene, _scene->sceneRect(), 1.),
+		"scene_drop_pictures");
+
+	// No file taken: the text of the drag is.
+	auto text = QMimeData();
+	text.setUrls({ QUrl::fromLocalFile(folder.filePath("notes.txt")) });
+	text.setText("Dropped");
+	EXPECT_TRUE(Drop(pointer.view(), &text, QPoint(30, 40)).dropAccepted);
+	EXPECT_EQ(_scene->itemList(false).size(), 4);
+	EXPECT_EQ(stack().count(), 4);
+
+	auto empty = QMimeData();
+	empty.setText(QString());
+	EXPECT_FALSE(Drop(pointer.view(), &empty, QPoint(30, 40)).dropAccepted);
+	EXPECT_EQ(_scene->itemList(false).size(), 4);
+
+	// Text dropped while a text is edited in place is ignored.
+	const auto edited = _scene->addText("abc", QPointF(100, 100));
+	edited->setSelected(true);
+	pointer.doubleClick(
+		edited->mapToScene(edited->paintRect().center()).toPoint());
+	ASSERT_TRUE(_scene->_textEditing);
+	const auto before = _scene->itemList(false).size();
+	EXPECT_FALSE(Drop(pointer.view(), &text, QPoint(30, 40)).dropAccepted);
+	EXPECT_EQ(_scene->itemList(false).size(), before);
 }

@@ -26,6 +26,8 @@
 
 class QAction;
 class QKeyEvent;
+class QGraphicsSceneDragDropEvent;
+class QUrl;
 class QPixmap;
 
 namespace Data {
@@ -90,6 +92,8 @@ void SetImageFileChooserForTests(ImageFileChooser chooser);
 // Adding elements, initial sizes, the clipboard and the keyboard.
 // The clipboard format of copied elements.
 extern const QString kClipboardMimeType;
+// The property of a palette drag's mime data holding the element kind.
+extern const char kPaletteDragProperty[];
 // The element objects of a clipboard payload, which any program can write:
 // reading stops at the first record that does not fit in what is left,
 // and records that are not JSON objects are skipped.
@@ -363,6 +367,11 @@ public:
 	// selection record.
 	void keyPressEvent(QKeyEvent *e) override;
 	void keyReleaseEvent(QKeyEvent *e) override;
+	// Palette kinds, picture and template files and text dropped on the
+	// canvas; every drag over it stays accepted.
+	void dragEnterEvent(QGraphicsSceneDragDropEvent *e) override;
+	void dragMoveEvent(QGraphicsSceneDragDropEvent *e) override;
+	void dropEvent(QGraphicsSceneDragDropEvent *e) override;
 	// End of the adding block.
 
 	// The tool-bar table, filled by the first scene's init.
@@ -438,6 +447,9 @@ private:
 	[[nodiscard]] bool isTextEditedInPlace() const;
 	[[nodiscard]] bool hasSelectedTableRange() const;
 	[[nodiscard]] bool guardKey(QKeyEvent *e, bool press);
+	// True when one of the files was taken.
+	bool dropFiles(const QList<QUrl> &urls, QPointF position);
+	void pushDroppedElement(Item::Base *item);
 	// End of the adding block.
 
 	// The interaction half reads these through the scene context.
@@ -452,3 +464,8 @@ private:
 };
 
 } // namespace Graphics
+
+// Adding elements, initial sizes, the clipboard and the keyboard.
+// The palette drag carries the element kind as this type.
+Q_DECLARE_METATYPE(Core::GraphicsType)
+// End of the adding block.
