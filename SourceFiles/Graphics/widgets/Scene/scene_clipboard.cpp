@@ -8,7 +8,10 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
+#include "MainWindow/main_window.h"
 #include "base/debug_log.h"
+#include "core/application.h"
+#include "window/window_controller.h"
 #include "lang/lang_keys.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/toast.h"
@@ -43,10 +46,16 @@ void WriteRecord(QDataStream &stream, Item::Base *item) {
 	}
 }
 
-void PutOnClipboard(QByteArray payload) {
+void PutOnClipboard(QByteArray payload, View *view) {
 	const auto data = new QMimeData();
 	data->setData(kClipboardMimeType, payload);
 	QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+	// The menu bar's Paste follows the clipboard.
+	if (Core::Application::Instance) {
+		if (const auto controller = Core::App().windowController()) {
+			controller->widget()->updateTitleMenuBar(view);
+		}
+	}
 }
 
 } // namespace
@@ -118,7 +127,7 @@ void Scene::copySelectedItem() {
 			}
 		}
 	}
-	PutOnClipboard(payload);
+	PutOnClipboard(payload, _view);
 	_pasteCount = 1;
 }
 
@@ -150,7 +159,7 @@ void Scene::cutSelectedItem() {
 			removal.push_back(item);
 		}
 	}
-	PutOnClipboard(payload);
+	PutOnClipboard(payload, _view);
 	removeElem(removal);
 	// Locked elements stay on the label: the step holds only what left,
 	// so its redo cannot take them away later.
