@@ -1,6 +1,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 
 #include "Data/data_image.h"
+#include "Data/data_import.h"
 #include "Graphics/items/item_font.h"
 #include "Graphics/items/item_image.h"
 #include "Graphics/items/item_line.h"
@@ -20,6 +21,7 @@
 #include "ui/widgets/toast.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QFile>
 #include <QtCore/QUrl>
 #include <QtGui/QDragEnterEvent>
@@ -940,4 +942,48 @@ TEST_F(SceneAddTest, DroppedPicturesAndTextBecomeElementsAndTheRestIsSkipped) {
 	const auto before = _scene->itemList(false).size();
 	EXPECT_FALSE(Drop(pointer.view(), &text, QPoint(30, 40)).dropAccepted);
 	EXPECT_EQ(_scene->itemList(false).size(), before);
+}
+
+TEST_F(SceneAddTest, ADroppedWorkbookIsCopiedRecordedAndOpenedOnce) {
+	open();
+	auto pointer = Tests::ScenePointer(*_scene);
+	const auto folder = QDir(gWorkingDir);
+	for (const auto name : { "REPORT.XLSX", "second.xls" }) {
+		auto file = QFile(folder.filePath(name));
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+		file.write("not really a workbook");
+	}
+	auto requests = std::vector<std::pair<QString, QString>>();
+	_scene->_importExcelRequests.events(
+	) | rpl::with_next([&](std::pair<QString, QString> request) {
+		requests.push_back(request);
+	}, _scene->_lifetime);
+	auto data = QMimeData();
+	data.setUrls({
+		QUrl::fromLocalFile(folder.filePath("REPORT.XLSX")),
+		QUrl::fromLocalFile(folder.filePath("second.xls")) });
+
+	// Without the Excel folder the copy fails: a toast and no entry.
+	EXPECT_TRUE(Drop(pointer.view(), &data, QPoint(5, 5)).dropAccepted);
+	EXPECT_EQ(toastText(), "Local file deleted/moved - Load failed");
+	QTest::qWait(200);
+	EXPECT_TRUE(requests.empty());
+	EXPECT_TRUE(DataImport().initHistoryFileList().isEmpty());
+
+	ASSERT_TRUE(folder.mkpath("Tavrio/File/Excel"));
+	EXPECT_TRUE(Drop(pointer.view(), &data, QPoint(5, 5)).dropAccepted);
+	const auto copies = QDir(folder.filePath("Tavrio/File/Excel")).entryList(
+		QDir::Files);
+	ASSERT_EQ(copies.size(), 1) << copies.join(',').toStdString();
+	EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}\\.xlsx$").match(
+		copies.front()).hasMatch()) << copies.front().toStdString();
+	const auto history = DataImport().initHistoryFileList();
+	ASSERT_EQ(history.size(), 1);
+	EXPECT_TRUE(history.front().contains(copies.front()));
+	EXPECT_TRUE(requests.empty());
+	QTest::qWait(300);
+	ASSERT_EQ(requests.size(), 1u);
+	EXPECT_EQ(requests.front().second, folder.filePath("REPORT.XLSX"));
+	EXPECT_FALSE(requests.front().first.isEmpty());
+	EXPECT_TRUE(_scene->itemList(false).isEmpty());
 }

@@ -372,6 +372,18 @@ public:
 	void dragEnterEvent(QGraphicsSceneDragDropEvent *e) override;
 	void dragMoveEvent(QGraphicsSceneDragDropEvent *e) override;
 	void dropEvent(QGraphicsSceneDragDropEvent *e) override;
+	// Stand-in of the Excel half: opens the workbook for data binding.
+	void importExcel(
+		const QString &name,
+		const QString &path,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		Fn<void()> cancel,
+		Fn<void(
+			std::shared_ptr<Data::DataExcelDocument>,
+			std::shared_ptr<Data::DataExcelSelected>,
+			bool)> confirm);
+	// The stand-in's requests: (display name, dropped path).
+	rpl::event_stream<std::pair<QString, QString>> _importExcelRequests;
 	// End of the adding block.
 
 	// The tool-bar table, filled by the first scene's init.
@@ -450,6 +462,9 @@ private:
 	// True when one of the files was taken.
 	bool dropFiles(const QList<QUrl> &urls, QPointF position);
 	void pushDroppedElement(Item::Base *item);
+	// Copies a dropped workbook into the Excel folder, records it in the
+	// import history and opens it.
+	void importDroppedWorkbook(const QString &path, const QString &suffix);
 	// End of the adding block.
 
 	// The interaction half reads these through the scene context.

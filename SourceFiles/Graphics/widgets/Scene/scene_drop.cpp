@@ -7,10 +7,18 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
+#include "Data/data_import.h"
 #include "core/application.h"
+#include "core/core_settings.h"
+#include "core/settings.h"
+#include "lang/lang_keys.h"
+#include "ui/widgets/toast.h"
+#include "base/debug_log.h"
 #include "ui/image/image_prepare.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QUuid>
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
 #include <QtWidgets/QGraphicsSceneDragDropEvent>
@@ -22,6 +30,12 @@ namespace {
 	auto ok = false;
 	const auto kind = value.toInt(&ok);
 	return ok ? kind : int(value.value<Core::GraphicsType>());
+}
+
+[[nodiscard]] QString ExcelFolder() {
+	return Core::Application::Instance
+		? Core::App().settings().excelFolder.current()
+		: QString("%1Tavrio/File/Excel/").arg(gWorkingDir);
 }
 
 } // namespace
@@ -95,7 +109,11 @@ bool Scene::dropFiles(const QList<QUrl> &urls, QPointF position) {
 			continue;
 		}
 		const auto suffix = info.suffix().toLower();
-		if (suffix == "png"
+		if (suffix == "xlsx" || suffix == "xls") {
+			importDroppedWorkbook(path, suffix);
+			// Further files of the same drop are not looked at.
+			return true;
+		} else if (suffix == "png"
 			|| suffix == "bmp"
 			|| suffix == "jpg"
 			|| suffix == "jpeg") {
@@ -121,6 +139,29 @@ bool Scene::dropFiles(const QList<QUrl> &urls, QPointF position) {
 	return handled;
 }
 
+void Scene::importDroppedWorkbook(
+		const QString &path,
+		const QString &suffix) {
+	const auto id = QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex());
+	const auto copy = QString("%1%2.%3").arg(ExcelFolder(), id, suffix);
+	// A history entry for a copy that is not there would list a workbook
+	// the user cannot open.
+	if (!QFile::copy(path, copy)) {
+		LOG(("Excel Error: could not copy %1 to %2").arg(path, copy));
+		Ui::Toast::showToast(
+			ToastParent(),
+			tr::lng_table_data_desc3(tr::now),
+			Ui::Toast::Warning);
+		return;
+	}
+	const auto weak = QPointer<QObject>(this);
+	DataImport().addHistoryFile(path, copy, [=](const QString &name) {
+		if (weak) {
+			importExcel(name, path, nullptr, nullptr, nullptr);
+		}
+	}, false);
+}
+
 void Scene::pushDroppedElement(Item::Base *item) {
 	item->setSelected(false);
 	pushAddStep(item);
@@ -128,6 +169,25 @@ void Scene::pushDroppedElement(Item::Base *item) {
 		_view->updateContinuousLabelWidth(false);
 		_view->setSaved(false);
 	}
+}
+
+} // namespace Graphics
+
+namespace Graphics {
+
+// The data binding of a dropped workbook belongs to the Excel half of the
+// scene, not built yet: this only logs the request.
+void Scene::importExcel(
+		const QString &name,
+		const QString &path,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		Fn<void()> cancel,
+		Fn<void(
+			std::shared_ptr<Data::DataExcelDocument>,
+			std::shared_ptr<Data::DataExcelSelected>,
+			bool)> confirm) {
+	LOG(("Excel: import of %1 (%2) asked").arg(name, path));
+	_importExcelRequests.fire({ name, path });
 }
 
 } // namespace Graphics
