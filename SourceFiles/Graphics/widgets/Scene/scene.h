@@ -24,11 +24,16 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 class QAction;
+class QKeyEvent;
+class QGraphicsSceneDragDropEvent;
+class QUrl;
 class QPixmap;
 
 namespace Data {
+class Image;
 class DataExcelDocument;
 class DataExcelSelected;
 } // namespace Data
@@ -40,6 +45,7 @@ class SelectData;
 namespace Graphics::Item {
 class Base;
 class Excel;
+class Image;
 class MultiSelectBorder;
 class Text;
 class Time;
@@ -93,6 +99,18 @@ void SetImageFileChooserForTests(ImageFileChooser chooser);
 // element's font-name values (its text attributes and its table cells)
 // that equal its stored name become that family; user texts never change.
 void RenameDownloadedFont(json11::Json::object &object);
+
+// Adding elements, initial sizes, the clipboard and the keyboard.
+// The clipboard format of copied elements.
+extern const QString kClipboardMimeType;
+// The property of a palette drag's mime data holding the element kind.
+extern const char kPaletteDragProperty[];
+// The element objects of a clipboard payload, which any program can write:
+// reading stops at the first record that does not fit in what is left,
+// and records that are not JSON objects are skipped.
+[[nodiscard]] std::vector<json11::Json::object> ReadClipboardRecords(
+	const QByteArray &payload);
+// End of the adding block.
 
 // The graphics scene of one label: its elements, the selection border, the
 // context menu, the settle timers and the Excel binding, over the shared
@@ -498,7 +516,7 @@ public:
 	void initPositionByDirection(Item::Base *item);
 	[[nodiscard]] int initialTextPixelSize(
 		const QString &text,
-		bool singleLine);
+		bool useCache);
 	void itemErrorHandle(Item::ItemError error);
 	// The cursor the canvas view should show.
 	rpl::event_stream<QCursor> _cursorRequests;
@@ -512,6 +530,47 @@ public:
 	// height resize each unlocked selected element as a step of its own.
 	void baseInfoChanged(std::tuple<int, double, double> change);
 	// End of the arranging block.
+
+	// Adding elements, initial sizes, the clipboard and the keyboard.
+	// Why an element of a kind may not be added to this label.
+	enum class AddRefusal {
+		None,
+		ContinuousRfid,
+		SecondRfid,
+		SecondTable,
+	};
+	// The one limit check of click-to-place and the palette drop: shows
+	// the refusal's toast. addByType itself adds without it.
+	AddRefusal checkAddLimit(int kind);
+	// Click-to-place: the release at `point` places the pending kind
+	// (_insertKind) after the limit check.
+	void placePendingElement(const QPointF &point);
+	void addByType(const Core::GraphicsType &kind, const QPointF &point);
+	Item::Image *addSticker(
+		QPointF point,
+		std::shared_ptr<Data::Image> picture);
+	Item::Image *addStickerInCenter(std::shared_ptr<Data::Image> picture);
+	[[nodiscard]] double initialItemHeightLimit();
+	// The pixel size for the default text, cached per scene rectangle.
+	[[nodiscard]] int initialTextPixelSize();
+	// The label length its content needs: millimetres, or scene units
+	// at `scale` with `inScene`.
+	[[nodiscard]] double getAdaptiveLabelWidth(float scale, bool inScene) const;
+	[[nodiscard]] double getAdaptiveLabelHeight(
+		float scale,
+		bool inScene) const;
+	// The label's print direction from the "direct" property, 0 unless set.
+	[[nodiscard]] int printDirection() const;
+	// Clipboard keys, Select All, deletion on release and the Control
+	// selection record.
+	void keyPressEvent(QKeyEvent *e) override;
+	void keyReleaseEvent(QKeyEvent *e) override;
+	// Palette kinds, picture and template files and text dropped on the
+	// canvas; every drag over it stays accepted.
+	void dragEnterEvent(QGraphicsSceneDragDropEvent *e) override;
+	void dragMoveEvent(QGraphicsSceneDragDropEvent *e) override;
+	void dropEvent(QGraphicsSceneDragDropEvent *e) override;
+	// End of the adding block.
 
 	// The tool-bar table, filled by the first scene's init.
 	static std::map<ToolBar::Index, Method> _methods;
@@ -578,6 +637,21 @@ private:
 	void watchInsertedElement(Item::Base *item);
 	static void fillToolBarMethods();
 	// End of the inserting block.
+	// Adding elements, initial sizes, the clipboard and the keyboard.
+	// Pushes the "Add item" step of one element already on the scene.
+	void pushAddStep(Item::Base *item);
+	// Shows `message` when the selection holds an RFID element.
+	[[nodiscard]] bool refusesRfidInSelection(const QString &message);
+	[[nodiscard]] bool isTextEditedInPlace() const;
+	[[nodiscard]] bool hasSelectedTableRange() const;
+	[[nodiscard]] bool guardKey(QKeyEvent *e, bool press);
+	// True when one of the files was taken.
+	bool dropFiles(const QList<QUrl> &urls, QPointF position);
+	void pushDroppedElement(Item::Base *item);
+	// Copies a dropped workbook into the Excel folder, records it in the
+	// import history and opens it.
+	void importDroppedWorkbook(const QString &path, const QString &suffix);
+	// End of the adding block.
 
 	// Document reader and the editing reactions of read elements.
 	void wireEditingReactions(Item::Base *item);
@@ -625,3 +699,8 @@ private:
 };
 
 } // namespace Graphics
+
+// Adding elements, initial sizes, the clipboard and the keyboard.
+// The palette drag carries the element kind as this type.
+Q_DECLARE_METATYPE(Core::GraphicsType)
+// End of the adding block.

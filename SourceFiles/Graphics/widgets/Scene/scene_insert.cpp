@@ -75,7 +75,7 @@ void Scene::insertElement(Item::Base *item) {
 	initPositionByDirection(item);
 	itemZValueChanged(item);
 	_insertKind = kNoKind;
-	_cursorRequests.fire(QCursor(Qt::CustomCursor));
+	_cursorRequests.fire(QCursor(Qt::ArrowCursor));
 	clearSaved(item);
 	if (_view) {
 		_view->setFocus(Qt::OtherFocusReason);
