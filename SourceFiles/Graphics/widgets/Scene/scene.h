@@ -14,6 +14,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
 #include <QtWidgets/QGraphicsScene>
+#include <QtGui/QCursor>
 
 #include <functional>
 #include <map>
@@ -283,6 +284,25 @@ public:
 	bool _reloading = false;
 	std::unique_ptr<style::internal::ColorData> _customSelectionColour;
 	const style::internal::ColorData *_selectionColour = nullptr;
+
+	// Canvas view block: what the canvas view and its document writer use
+	// of the scene. The members below stand in, with their real names, for
+	// the Excel binding (previewExcelText, clearExcelPreviewItems) and the
+	// interaction half (the rest) until those are built; see
+	// scene_canvas_view_standins.cpp.
+	void previewExcelText(int row);
+	void clearExcelPreviewItems();
+	// The length in millimetres a continuous label needs for its content.
+	[[nodiscard]] double getAdaptiveLabelWidth(float scale, bool sceneUnits);
+	[[nodiscard]] QRectF selectedItemsBoundRect(bool withoutMirrors) const;
+	void movingItemAuxiliaryLine();
+	void moveItemsBeyondEdgeAuxiliaryLine();
+	rpl::event_stream<> _mouseReleased;
+	rpl::event_stream<QCursor> _cursorRequests;
+	rpl::event_stream<QPoint> _panOffset;
+	rpl::event_stream<QList<QGraphicsItem*>> _selectedItemsChanged;
+	rpl::event_stream<> _itemsMoved;
+	// End of the canvas view block.
 
 private:
 	void setUp();
