@@ -17,10 +17,13 @@
 #include "Graphics/items/item_time.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
+#include "Storage/alibaba_oss.h"
 #include "Storage/storage.h"
+#include "Data/data_login.h"
 #include "core/core_settings.h"
 #include "support/editor_context_for_tests.h"
 #include "support/fake_http_server.h"
+#include "support/fake_storage_service.h"
 #include "Database/sql_layer.h"
 #include "support/shared_database.h"
 #include "support/test_application.h"
@@ -29,13 +32,17 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <ctime>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -481,6 +488,113 @@ TEST_F(ViewDocumentTest, ExcelKeysOnlyWithWorkbookAndBoundElement) {
 	EXPECT_EQ(keysOf(), "Shelf,stock,30mm*40mm,Cell,Stock list.xlsx");
 	selected->realName.clear();
 	EXPECT_EQ(keysOf(), "Shelf,stock,30mm*40mm,Cell,book.xlsx");
+}
+
+// An element whose object is given, as a picture of any "data" writes.
+class Picture final : public Item::Base {
+public:
+	explicit Picture(QString data) : _data(data) {
+	}
+	int ID() const override {
+		return Core::GraphicsType::Picture;
+	}
+	Json::object serialization() const override {
+		return { { "type", 0 }, { "data", _data.toStdString() } };
+	}
+
+private:
+	QString _data;
+
+};
+
+TEST_F(ViewDocumentTest, CloudDocumentsUploadLocalPictures) {
+	auto storage = Tests::FakeStorageService(server);
+	// The uploader waits for its credentials when it is made.
+	auto made = std::atomic<bool>(false);
+	auto oss = std::shared_ptr<Storage::alibabaOss>();
+	auto worker = std::thread([&] {
+		oss = std::make_shared<Storage::alibabaOss>();
+		made = true;
+	});
+	ASSERT_TRUE(Tests::SpinUntil([&] { return made.load(); }, 60000));
+	worker.join();
+	ASSERT_TRUE(Storage::alibabaOss::InstallForTests(oss));
+	Data::Login::getInstance()->setUserInfo({ 42 });
+
+	auto folder = QTemporaryDir();
+	ASSERT_TRUE(folder.isValid());
+	ASSERT_TRUE(QDir(folder.path()).mkdir("photos.v2"));
+	const auto photo = folder.filePath("photos.v2/photo.png");
+	auto image = QImage(8, 8, QImage::Format_ARGB32);
+	image.fill(Qt::red);
+	ASSERT_TRUE(image.save(photo, "PNG"));
+	const auto bare = folder.filePath("photos.v2/photo");
+	ASSERT_TRUE(QFile::copy(photo, bare));
+	const auto notes = folder.filePath("notes.png");
+	auto file = QFile(notes);
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+	file.write("secret notes, not a picture");
+	file.close();
+	// "HTTP" is no address: the test of the scheme is case-sensitive.
+	ASSERT_TRUE(QDir::setCurrent(folder.path()));
+	ASSERT_TRUE(QFile::copy(photo, folder.filePath("HTTP.png")));
+
+	const auto add = [&](QString data) {
+		const auto element = new Picture(data);
+		scene->addItem(element);
+		return element;
+	};
+	add("http://files.tavrio.test/kept.png");
+	add(photo);
+	add("HTTP.png");
+	add(notes);
+	add(bare);
+
+	auto failure = QString();
+	const auto document = view->contentsJson(nullptr, {}, true, 0, &failure);
+	ASSERT_FALSE(document.is_null()) << failure.toStdString();
+	auto written = std::vector<std::string>();
+	for (const auto &layer : document["layers"].array_items()) {
+		written.push_back(layer["data"].string_value());
+	}
+	ASSERT_EQ(written.size(), 5u);
+	// Topmost first: the last added leads.
+	EXPECT_EQ(written[4], "http://files.tavrio.test/kept.png");
+	EXPECT_EQ(written[1], notes.toStdString());
+	const auto domain = std::string(Tests::FakeStorageService::kDomain);
+	const auto key = QRegularExpression(
+		"^image/\\d{8}/42_\\d{9}_\\d{4}\\.(png)?$");
+	for (const auto index : { 0, 2, 3 }) {
+		const auto &data = written[index];
+		ASSERT_EQ(data.substr(0, domain.size()), domain) << data;
+		const auto full = QString::fromStdString(data.substr(domain.size()));
+		ASSERT_TRUE(full.startsWith("business/app/")) << data;
+		const auto objectKey = full.mid(int(strlen("business/app/")));
+		EXPECT_TRUE(key.match(objectKey).hasMatch()) << data;
+		const auto stored = storage.object(full);
+		ASSERT_NE(stored, nullptr) << data;
+		EXPECT_FALSE(QImage::fromData(stored->body).isNull());
+	}
+	// The suffix comes from the file name, not from its folder.
+	EXPECT_TRUE(QString::fromStdString(written[0]).endsWith("."));
+	EXPECT_TRUE(QString::fromStdString(written[2]).endsWith(".png"));
+	EXPECT_EQ(storage.objectCount(), 3);
+	// The elements keep their local paths.
+	EXPECT_EQ(
+		Json(static_cast<Item::Base*>(scene->itemList(false)[3])->serialization())["data"].string_value(),
+		photo.toStdString());
+
+	// A failed upload leaves no document to store.
+	storage.failNext(100, [](const Tests::FakeRequest &) {
+		return Tests::FakeStorageService::Error(500, "Broken", "Down.");
+	});
+	scene->_excelRowIndex = 0;
+	failure.clear();
+	EXPECT_TRUE(view->contentsJson(nullptr, {}, true, 0, &failure).is_null());
+	EXPECT_FALSE(failure.isEmpty());
+	// Without the cloud flag nothing is uploaded.
+	EXPECT_FALSE(view->contentsJson(nullptr, {}, false, 0).is_null());
+	QDir::setCurrent(QDir::tempPath());
 }
 
 } // namespace
