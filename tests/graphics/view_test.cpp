@@ -6,6 +6,9 @@
 #include "Graphics/widgets/Template/template.h"
 #include "lang/lang_instance.h"
 #include "rpl/rpl.h"
+#include "Util/manage_template.h"
+#include "support/fake_http_server.h"
+#include "ui/widgets/progress_widget.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
@@ -360,6 +363,27 @@ TEST_F(ViewTest, CopyButtonTogglesItsMode) {
 	EXPECT_EQ(manage->copyMode(), 1);
 	manage->copyBtnPress();
 	EXPECT_EQ(manage->copyMode(), 0);
+}
+
+TEST_F(ViewTest, SubmissionNoticesHideTheProgress) {
+	auto scene = Scene(Stock(), nullptr);
+	auto view = View(&scene, 1);
+	const auto manage = view.manageView();
+	const auto progress = manage->progress();
+	ASSERT_NE(progress, nullptr);
+	EXPECT_TRUE(progress->isHidden());
+
+	// The submission reports failure at once until the services exist.
+	manage->templateId = 17;
+	manage->submit();
+	EXPECT_TRUE(progress->started());
+	EXPECT_FALSE(progress->isHidden());
+	EXPECT_TRUE(Tests::SpinUntil([&] { return progress->isHidden(); }));
+
+	// Whatever the values of a notice.
+	progress->start();
+	Util::ManageTemplate::_syncNoticEvent().fire({ 0, 9, 0 });
+	EXPECT_TRUE(Tests::SpinUntil([&] { return progress->isHidden(); }));
 }
 
 } // namespace

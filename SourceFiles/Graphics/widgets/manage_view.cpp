@@ -1,6 +1,13 @@
 #include "Graphics/widgets/manage_view.h"
 
+#include "MainWindow/main_window.h"
+#include "Util/manage_template.h"
 #include "base/debug_log.h"
+#include "core/application.h"
+#include "crl/crl_on_main.h"
+#include "rpl/rpl.h"
+#include "ui/widgets/progress_widget.h"
+#include "window/window_controller.h"
 #include "ui/style/style_core_scale.h"
 
 #include <QtGui/QPalette>
@@ -8,6 +15,8 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
+
+#include <thread>
 
 namespace Graphics {
 namespace {
@@ -38,6 +47,16 @@ constexpr auto kSubmitButtonStyle
 		"QComboBox QAbstractItemView::item:hover{background: #f3f4f6;}"
 		"QComboBox QAbstractItemView::item:selected{background: #eaebef;}"
 	).arg(hover.name());
+}
+
+// The progress shows over the main window, not over the canvas.
+[[nodiscard]] QWidget *ProgressParent() {
+	if (Core::Application::Instance) {
+		if (const auto controller = Core::App().windowController()) {
+			return controller->widget().get();
+		}
+	}
+	return nullptr;
 }
 
 } // namespace
@@ -89,6 +108,21 @@ ManageView::ManageView(QWidget *parent)
 		_languageBox.data(),
 		qOverload<int>(&QComboBox::currentIndexChanged),
 		[=](int index) { languageChosen(index); });
+
+	_progress = object_ptr<Ui::ProgressWidget>(ProgressParent());
+	_progress->initProgress(0, 0, false, false, true, false);
+	Util::ManageTemplate::_syncNoticEvent().events(
+	) | rpl::with_next([=](const std::tuple<int, int, int> &) {
+		crl::post_main(this, [=] {
+			if (_progress) {
+				_progress->hide();
+			}
+		});
+	}, _lifetime);
+}
+
+Ui::ProgressWidget *ManageView::progress() const {
+	return _progress.data();
 }
 
 ManageView::~ManageView() = default;
@@ -107,7 +141,13 @@ void ManageView::saveCurrent() {
 }
 
 void ManageView::submit() {
-	LOG(("ManageView: submitting languages is not available."));
+	_progress->raise();
+	_progress->start();
+	saveCurrent();
+	const auto id = templateId;
+	std::thread([=] {
+		Util::ManageTemplate::saveAllToCloudeTask(id);
+	}).detach();
 }
 
 void ManageView::languageChosen(int index) {

@@ -11,6 +11,10 @@
 
 class QPushButton;
 
+namespace Ui {
+class ProgressWidget;
+} // namespace Ui
+
 namespace Graphics {
 
 // The language administration panel of a canvas view: a manager picks
@@ -37,13 +41,16 @@ public:
 	[[nodiscard]] int copyMode() const {
 		return _copyMode;
 	}
+	[[nodiscard]] Ui::ProgressWidget *progress() const;
+	// Runs the submit button's action.
+	void submit();
 
 	// The documents of the administered template, by language box index;
 	// kept by the template services.
 	QMap<int, QString> documents;
+	int templateId = 0;
 
 private:
-	void submit();
 	void languageChosen(int index);
 
 	object_ptr<QComboBox> _languageBox;
@@ -54,6 +61,7 @@ private:
 	rpl::lifetime _lifetime;
 	rpl::event_stream<QString> _documentChosen;
 	int _currentIndex = -1;
+	object_ptr<Ui::ProgressWidget> _progress;
 
 };
 
