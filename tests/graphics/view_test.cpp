@@ -17,6 +17,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QUndoStack>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -149,7 +150,7 @@ TEST_F(ViewTest, PrintDirectionTurnsTheCanvas) {
 	const auto labelTemplate = Stock(Direction::Turned);
 	auto scene = Scene(labelTemplate, nullptr);
 	auto view = View(&scene, 1);
-	const auto turned = view.transform().map(QPointF(1., 0.));
+	auto turned = view.transform().map(QPointF(1., 0.));
 	EXPECT_NEAR(turned.x(), 0., 1e-9);
 	EXPECT_NEAR(turned.y(), 1., 1e-9);
 	EXPECT_EQ(scene.property("direct").value<Direction>(), Direction::Turned);
@@ -160,9 +161,16 @@ TEST_F(ViewTest, PrintDirectionTurnsTheCanvas) {
 	EXPECT_FALSE(view.isSaved());
 	EXPECT_EQ(scene.property("direct").value<Direction>(), Direction::Normal);
 
-	view.toggleDirection();
+	// The corner button toggles it too.
+	const auto corner = view.cornerButton();
+	EXPECT_TRUE(corner->isHidden());
+	EXPECT_EQ(corner->size(), QSize(16, 16));
+	corner->show();
+	QTest::mouseClick(corner, Qt::LeftButton);
 	EXPECT_EQ(labelTemplate->_impl->_direction, Direction::Turned);
 	EXPECT_EQ(scene.property("direct").value<Direction>(), Direction::Turned);
+	turned = view.transform().map(QPointF(1., 0.));
+	EXPECT_NEAR(turned.y(), 1., 1e-9);
 }
 
 TEST_F(ViewTest, SelectionIsHandledTwoTurnsLaterAndTwinsCountOnce) {

@@ -8,6 +8,7 @@
 #include "base/debug_log.h"
 #include "lang/lang_keys.h"
 #include "rpl/rpl.h"
+#include "styles/style_Graphics.h"
 #include "ui/widgets/toast.h"
 
 #include <QtCore/QPointer>
@@ -40,6 +41,12 @@ View::View(Scene *scene, int editorKind, QWidget *parent)
 	subscribeToScene();
 }
 
+View::Button::~Button() = default;
+
+// The corner is painted with the rulers, which are not built yet.
+void View::Button::paintEvent(QPaintEvent *e) {
+}
+
 View::~View() {
 	if (_scene->_view == this) {
 		_scene->_view = nullptr;
@@ -49,8 +56,14 @@ View::~View() {
 void View::setUpCanvas() {
 	qRegisterMetaType<Direction>("Graphics::Direction");
 	_manageView = object_ptr<ManageView>(this);
+	_cornerButton = object_ptr<Button>(this);
+	_cornerButton->resize(st::cornerSize);
 	_manageView->raise();
 	_manageView->hide();
+	_cornerButton->hide();
+	_cornerButton->setClickedCallback([=] {
+		toggleDirection();
+	});
 
 	setRenderHint(QPainter::Antialiasing);
 	setRenderHint(QPainter::SmoothPixmapTransform);

@@ -6,6 +6,7 @@
 #include "base/json.h"
 #include "rpl/event_stream.h"
 #include "rpl/producer.h"
+#include "ui/abstract_button.h"
 #include "ui/widgets/rp_widget.h"
 
 #include <QtCore/QList>
@@ -24,6 +25,17 @@ class Scene;
 // undo stack and holds the zoom and the saved state.
 class View final : public Ui::RpWidgetBase<QGraphicsView> {
 public:
+	// The corner between the rulers; a click toggles the print direction.
+	class Button final : public Ui::AbstractButton {
+	public:
+		using AbstractButton::AbstractButton;
+		~Button();
+
+	protected:
+		void paintEvent(QPaintEvent *e) override;
+
+	};
+
 	// Becomes the scene's view; `editorKind` 2 is the cable-label editor.
 	View(Scene *scene, int editorKind, QWidget *parent = nullptr);
 	~View();
@@ -81,6 +93,9 @@ public:
 	}
 	[[nodiscard]] ManageView *manageView() const {
 		return _manageView.data();
+	}
+	[[nodiscard]] Button *cornerButton() const {
+		return _cornerButton.data();
 	}
 	// Toggles the print direction, as the corner button does.
 	void toggleDirection();
@@ -142,6 +157,7 @@ private:
 	// Canvas view block.
 	QPointer<ViewTopBar> _topBar;
 	object_ptr<ManageView> _manageView = { nullptr };
+	object_ptr<Button> _cornerButton = { nullptr };
 	bool _rulersShown = true;
 	bool _directViewShown = true;
 	rpl::event_stream<QList<QGraphicsItem*>> _selectedItemsChanges;
