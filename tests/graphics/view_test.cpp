@@ -8,6 +8,7 @@
 #include "rpl/rpl.h"
 #include "Util/manage_template.h"
 #include "support/fake_http_server.h"
+#include "support/test_artifacts.h"
 #include "ui/widgets/progress_widget.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
@@ -15,6 +16,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QUndoStack>
 #include <QtTest/QTest>
@@ -366,11 +368,24 @@ TEST_F(ViewTest, CopyButtonTogglesItsMode) {
 	auto scene = Scene(Stock(), nullptr);
 	auto view = View(&scene, 1);
 	const auto manage = view.manageView();
+	manage->languageBox()->addItems({ "EN", "FR" });
+	manage->show();
+	const auto off = manage->grab().toImage();
+	Tests::SaveArtifact(off, "manage_view");
+	EXPECT_EQ(off.size(), QSize(280, 40));
+	// The panel's own grey around its orange and green buttons.
+	EXPECT_EQ(off.pixelColor(1, 1), QColor("#f7f7f7"));
 	EXPECT_EQ(manage->copyMode(), 0);
 	manage->copyBtnPress();
 	EXPECT_EQ(manage->copyMode(), 1);
+	// The copy-to-others button fades while the mode is on.
+	const auto on = manage->grab().toImage();
+	EXPECT_NE(on, off);
 	manage->copyBtnPress();
 	EXPECT_EQ(manage->copyMode(), 0);
+	EXPECT_EQ(
+		manage->findChildren<QPushButton*>().front()->styleSheet(),
+		"QPushButton{background: #f59a23; border: none;}");
 }
 
 TEST_F(ViewTest, SubmissionNoticesHideTheProgress) {

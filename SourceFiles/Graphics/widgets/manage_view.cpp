@@ -82,7 +82,11 @@ ManageView::ManageView(QWidget *parent)
 	auto palette = QPalette();
 	palette.setColor(QPalette::Button, QColor(QRgb(8)));
 	palette.setColor(QPalette::Window, Qt::white);
+	// Five characters fit the 70-pixel buttons only in a small font.
+	auto font = _copyToOthers->font();
+	font.setPixelSize(Px(12));
 	for (const auto button : { _copyToOthers, _copyToAll, _submit }) {
+		button->setFont(font);
 		button->setPalette(palette);
 		button->setCursor(Qt::PointingHandCursor);
 	}
