@@ -48,6 +48,7 @@ void View::Button::paintEvent(QPaintEvent *e) {
 }
 
 View::~View() {
+	_continuousWidthTimer.cancel();
 	if (_scene->_view == this) {
 		_scene->_view = nullptr;
 	}
@@ -111,6 +112,9 @@ void View::subscribeToScene() {
 	) | rpl::with_next([=] {
 		updateContinuousLabelWidth(false);
 	}, lifetime());
+	_continuousWidthTimer.setCallback([=] {
+		updateContinuousLabelWidth(false);
+	});
 	connect(_undoStack.get(), &QUndoStack::canRedoChanged, this, [=] {
 		fireUndoRedoState();
 	});

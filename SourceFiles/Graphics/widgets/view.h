@@ -4,6 +4,7 @@
 #include "Graphics/widgets/manage_view.h"
 #include "Graphics/widgets/view_top_bar.h"
 #include "base/json.h"
+#include "base/timer.h"
 #include "rpl/event_stream.h"
 #include "rpl/producer.h"
 #include "ui/abstract_button.h"
@@ -169,6 +170,8 @@ private:
 	rpl::event_stream<bool> _adaptiveLengthChanges;
 	rpl::event_stream<int> _itemCountChanges;
 	int _itemCount = 0;
+	// Settles the continuous length after keyboard nudges.
+	base::Timer _continuousWidthTimer;
 	QString _uuid;
 	// End of the canvas view block.
 
