@@ -132,6 +132,7 @@ TEST_F(ViewTest, NewViewStateAndUndoLimit) {
 	view.undoRedoStateChanges() | rpl::with_next([&](int state) {
 		states.push_back(state);
 	}, lifetime);
+	EXPECT_TRUE(states.empty());
 	for (auto i = 0; i != 51; ++i) {
 		view.undoStack()->push(new Step(i));
 	}
