@@ -7,6 +7,7 @@
 #include "lang/lang_instance.h"
 #include "rpl/rpl.h"
 #include "Util/manage_template.h"
+#include "support/editor_context_for_tests.h"
 #include "support/fake_http_server.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/progress_widget.h"
@@ -223,6 +224,21 @@ TEST_F(ViewTest, SelectionIsHandledTwoTurnsLaterAndTwinsCountOnce) {
 	Settle();
 	EXPECT_TRUE(fired.empty());
 	scene._reloading = false;
+}
+
+TEST_F(ViewTest, InsertedElementReachesTheTopBar) {
+	// New elements size themselves through the editor seam.
+	auto context = Tests::EditorContextForTests();
+	auto scene = Scene(Stock(), nullptr);
+	auto view = View(&scene, 1);
+	context.setCurrentScene(&scene);
+	const auto bar = new TopBar(&view);
+	view.setTopBar(bar);
+	view.onGraphicsApplies(Core::GraphicsType::Shape, QString(), false);
+	EXPECT_EQ(scene.itemList(false).size(), 1);
+	EXPECT_EQ(view.undoStack()->count(), 1);
+	ASSERT_EQ(bar->shown.size(), 1u);
+	EXPECT_EQ(bar->shown.front(), int(scene.selectedItemList(false).size()));
 }
 
 TEST_F(ViewTest, ElementCountFiresOnChangeOnlyAndNotWhileBusy) {

@@ -294,6 +294,18 @@ void View::toggleDirection() {
 	}
 }
 
+void View::onGraphicsApplies(
+		const Core::GraphicsType &type,
+		const QString &text,
+		bool flag) {
+	auto kind = type;
+	_scene->onGraphicsApplies(kind, text, flag);
+	if (_topBar) {
+		_topBar->onSelectedItemsChanged(_scene->selectedItemList(false));
+	}
+	updateRulerProjection();
+}
+
 void View::movePosition(QPoint delta) {
 	if (delta.isNull()) {
 		return;
@@ -424,6 +436,7 @@ void View::doReplaceAllItems(const QString &text) {
 
 void View::setZoom(int zoom) {
 	_zoom = zoom;
+	requestRefresh();
 }
 
 void View::setSaved(bool saved) {
@@ -454,6 +467,18 @@ void View::updateRulerProjection() {
 }
 
 void View::updateViewItemBaseInfo() {
+}
+
+// Saving belongs to the saved-state half of the view, not built yet.
+void View::save(bool saveAs, int token, bool silent) {
+}
+
+rpl::producer<> View::refreshRequests() const {
+	return _refreshRequests.events();
+}
+
+void View::requestRefresh() {
+	_refreshRequests.fire({});
 }
 
 } // namespace Graphics

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/items/item_document.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/manage_view.h"
 #include "Graphics/widgets/view_top_bar.h"
@@ -111,6 +112,11 @@ public:
 	[[nodiscard]] rpl::producer<bool> adaptiveLengthChanges() const;
 	[[nodiscard]] rpl::producer<int> itemCountChanges() const;
 
+	// Inserts a new element through the scene and shows its geometry.
+	void onGraphicsApplies(
+		const Core::GraphicsType &type,
+		const QString &text,
+		bool flag);
 	// Scrolls the canvas by the delta; never below 0.
 	void movePosition(QPoint delta);
 
@@ -133,6 +139,14 @@ public:
 	// The selection tolerance of the centre marks, in scene units.
 	[[nodiscard]] double centerMarkTolerance() const;
 
+	// Inserting elements and the tool-bar dispatch.
+	// Saves the label; `token` (0 or more) names the tab waiting for it.
+	void save(bool saveAs, int token, bool silent);
+	// Fired after a zoom change and when an element's stacking changed.
+	[[nodiscard]] rpl::producer<> refreshRequests() const;
+	void requestRefresh();
+	// End of the inserting block.
+
 private:
 	void setUpCanvas();
 	void subscribeToScene();
@@ -154,6 +168,7 @@ private:
 	int _zoom = 100;
 	int _editorKind = 0;
 	bool _saved = true;
+	rpl::event_stream<> _refreshRequests;
 
 	// Canvas view block.
 	QPointer<ViewTopBar> _topBar;

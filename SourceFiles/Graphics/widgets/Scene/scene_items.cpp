@@ -35,6 +35,7 @@ namespace {
 
 constexpr auto kMaxTemplateName = 30;
 constexpr auto kRfidKind = 14;
+constexpr auto kCableEditor = 2;
 
 [[nodiscard]] bool IsUpdatingClock(Item::Base *item) {
 	const auto time = dynamic_cast<Item::Time*>(item);
@@ -139,7 +140,8 @@ bool Scene::isPrintScene() const {
 
 void Scene::removeElem(bool keepEditing) {
 	const auto stack = undoStack();
-	if (!stack) {
+	// The cable-label editor deletes nothing from its canvas.
+	if (!stack || editorKind() == kCableEditor) {
 		return;
 	}
 	auto items = QList<QGraphicsItem*>();
@@ -361,6 +363,7 @@ Item::Base *Scene::addMirrorItem(Item::Base *item) {
 	twin->setSelected(true);
 	twin->setZValue(item->zValue());
 	twin->setFlag(QGraphicsItem::ItemIsMovable, false);
+	itemZValueChanged(twin);
 	twin->unlockRequests() | rpl::with_next([=] {
 		twin->setLocked(false);
 		if (const auto stack = undoStack()) {
@@ -372,6 +375,9 @@ Item::Base *Scene::addMirrorItem(Item::Base *item) {
 		if (_view) {
 			_view->setSaved(false);
 		}
+	}, _lifetime);
+	twin->errors() | rpl::with_next([=](Item::ItemError error) {
+		itemErrorHandle(error);
 	}, _lifetime);
 	clearSaved(twin);
 	return twin;

@@ -65,7 +65,7 @@ QPointer<QWidget> TestToastParent;
 
 } // namespace
 
-std::map<int, Scene::Method> Scene::_methods;
+std::map<ToolBar::Index, Scene::Method> Scene::_methods;
 
 QWidget *ToastParent() {
 	if (Core::Application::Instance) {
@@ -162,6 +162,7 @@ void Scene::resizeToTemplate(bool repaint) {
 void Scene::init(const json11::Json &document, float scale, int row) {
 	ensureSelectionBound();
 	parseLayers(document, scale, row, _previewScene, _printScene);
+	fillToolBarMethods();
 
 	_labelTemplate->_impl->_labelChanged.events(
 	) | rpl::with_next([=] {
@@ -442,13 +443,6 @@ int Scene::shownDataRow() const {
 
 rpl::producer<int> Scene::dataRowChanges() const {
 	return _excelRowCountChanged.events();
-}
-
-void Scene::onToolBarClicked(int index) {
-	const auto i = _methods.find(index);
-	if (i != _methods.end()) {
-		(this->*(i->second))();
-	}
 }
 
 } // namespace Graphics
