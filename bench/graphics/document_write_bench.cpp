@@ -11,7 +11,6 @@
 #include "support/bench_run.h"
 #include "support/editor_context_for_tests.h"
 
-#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
@@ -105,16 +104,6 @@ void CrashCopyCycle10x200(benchmark::State &state) {
 BENCHMARK(CrashCopyCycle10x200)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-namespace Tests {
-
-// The working folder of the benchmark's local database.
-QString TempRoot() {
-	static const auto dir = QTemporaryDir();
-	return dir.path();
-}
-
-} // namespace Tests
 
 int main(int argc, char *argv[]) {
 	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -409,6 +409,33 @@ private:
 	QGraphicsItem *_pressedItem = nullptr;
 	int _shownDataRow = -1;
 
+	// Label background, foreground and rendering to an image.
+public:
+	// The label's picture for previews (`preview`: the whole label with
+	// its margins, RFID element included) and print pages (the elements
+	// over the whole image, no RFID element). Drawn over a copy of `image`
+	// when given, else on white; `scale` is not used, the scene's own
+	// scale governs. Null when the image would be too large to allocate.
+	[[nodiscard]] QImage toImage(
+		double scale,
+		bool preview,
+		QImage image,
+		QSize size);
+	// The whole label, printable area and margins, in scene units.
+	[[nodiscard]] QRectF getLabelRect() const;
+	[[nodiscard]] bool isNeededAdaptiveContinousLabel() const;
+
+protected:
+	void drawBackground(QPainter *painter, const QRectF &rect) override;
+	void drawForeground(QPainter *painter, const QRectF &rect) override;
+
+private:
+	bool showBackgroundFile(const QString &path);
+	void fetchBackground(const QString &url, const QString &path);
+	[[nodiscard]] double guideLineWidth() const;
+	[[nodiscard]] QRect previewTargetRect() const;
+	// End of label background, foreground and rendering.
+
 };
 
 } // namespace Graphics

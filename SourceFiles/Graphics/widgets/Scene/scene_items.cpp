@@ -109,31 +109,6 @@ void Scene::refreshRfidItemSize(QRectF rect) {
 	}
 }
 
-QImage Scene::toImage(bool withRfid) {
-	const auto area = sceneRect();
-	if (area.width() < 1. || area.height() < 1.) {
-		return QImage();
-	}
-	const auto rfid = withRfid ? nullptr : getRfidItem();
-	const auto hide = rfid && rfid->isVisible();
-	// Hiding deselects.
-	const auto selected = rfid && rfid->isSelected();
-	if (hide) {
-		rfid->setVisible(false);
-	}
-	auto result = QImage(area.size().toSize(), QImage::Format_ARGB32);
-	result.fill(Qt::white);
-	{
-		auto p = QPainter(&result);
-		render(&p, QRectF(QPointF(), area.size()), area);
-	}
-	if (hide) {
-		rfid->setVisible(true);
-		rfid->setSelected(selected);
-	}
-	return result;
-}
-
 bool Scene::isPrintScene() const {
 	return _printScene;
 }

@@ -320,10 +320,6 @@ void Scene::cancelExcelTextItemLoad() {
 	++_excelLoadGeneration;
 }
 
-// The label picture is drawn by the background half, not built yet.
-void Scene::updateBackground() {
-}
-
 // The document's elements are read by the element reader, not built yet.
 void Scene::parseLayers(
 		const json11::Json &document,
@@ -431,10 +427,6 @@ QRectF Scene::labelRect(int dpi) const {
 
 int Scene::editorKind() const {
 	return _view ? _view->editorKind() : 0;
-}
-
-QRectF Scene::sceneBackgroundRect() const {
-	return QRectF();
 }
 
 int Scene::shownDataRow() const {
