@@ -18,6 +18,7 @@
 #include <QtCore/QSizeF>
 #include <QtGui/QCursor>
 #include <QtWidgets/QGraphicsScene>
+#include <QtGui/QCursor>
 
 #include <functional>
 #include <map>
@@ -624,6 +625,19 @@ public:
 	bool _reloading = false;
 	std::unique_ptr<style::internal::ColorData> _customSelectionColour;
 	const style::internal::ColorData *_selectionColour = nullptr;
+
+	// Canvas view block: what the canvas view and its document writer use
+	// of the scene. The members below stand in, with their real names, for
+	// the interaction half until it is built; see
+	// scene_canvas_view_standins.cpp.
+	[[nodiscard]] QRectF selectedItemsBoundRect(bool withoutMirrors) const;
+	void movingItemAuxiliaryLine();
+	void moveItemsBeyondEdgeAuxiliaryLine();
+	rpl::event_stream<> _mouseReleased;
+	rpl::event_stream<QPoint> _panOffset;
+	rpl::event_stream<QList<QGraphicsItem*>> _selectedItemsChanged;
+	rpl::event_stream<> _itemsMoved;
+	// End of the canvas view block.
 
 private:
 	void setUp();
