@@ -649,7 +649,8 @@ TEST_F(SceneAddTest, AForeignPayloadPastesOnlyItsSoundRecords) {
 		{ "invalid UTF-8", Record("{\"type\":11,\"text\":\"\xff\xfe\"}"), 0 },
 		{ "unknown kind", Record(unknown), 0 },
 		{ "zero length", Record(QByteArray()) + Record(good), 1 },
-		{ "a twin alone", Record(twin), 1 },
+		// Twins are never read: the element they mirror makes its own.
+		{ "a twin alone", Record(twin), 0 },
 		{ "two sound", Record(good) + Record(good), 2 },
 	};
 	for (const auto &entry : cases) {

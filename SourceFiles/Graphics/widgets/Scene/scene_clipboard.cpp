@@ -230,11 +230,6 @@ void Scene::paste() {
 			delete element;
 			continue;
 		}
-		if (element->getIsMirrorSelected()) {
-			// A twin without its element: paste it as an element.
-			element->setIsMirrorSelected(false);
-			element->setMirrorId(QString());
-		}
 		element->setPos(element->pos() + QPointF(
 			step * _pasteCount,
 			step * _pasteCount));
