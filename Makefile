@@ -20,6 +20,8 @@ export CCACHE_COMPRESS := 1
 # (a use after free, a race on freed state) only show there.
 SANITIZE_DIR ?= build-sanitize
 SANITIZE_SUITES ?= base_tests crl_tests rpl_tests storage_tests database_tests graphics_commands_tests
+# The document reader and its hostile documents.
+SANITIZE_SUITES += graphics_scene_tests
 
 .PHONY: all deps configure build run test sanitize bench fuzz clean
 

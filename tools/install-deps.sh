@@ -12,6 +12,8 @@ PKGS=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm
   xvfb xauth
+  # The mime database that tells a workbook from other files.
+  shared-mime-info
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -7,7 +7,10 @@
 namespace Data {
 
 Core::Settings::Language DataExcelDocument::CurrentLanguage() {
-	return Core::App().settings().language();
+	// Scenes also run headless (benchmarks, tests): the system's language.
+	return Core::Application::Instance
+		? Core::App().settings().language()
+		: Core::Settings::Language::System;
 }
 
 } // namespace Data

@@ -357,11 +357,13 @@ TEST_F(SceneTest, TeardownWaitsForPlanWorkersAndEndsTheStreams) {
 	{
 		auto scene = Scene(Stock(), nullptr);
 		scene.init(Document(), 1.f, 0);
-		const auto watcher = new QFutureWatcher<void>(&_window);
+		const auto watcher = new QFutureWatcher<Scene::ExcelTextApplyPlan>(
+			&_window);
 		watcher->setFuture(QtConcurrent::run([&] {
 			started = true;
 			QThread::msleep(200);
 			finished = true;
+			return Scene::ExcelTextApplyPlan();
 		}));
 		scene._excelLoadWatchers.push_back(watcher);
 		scene._undoNotified.events().start(

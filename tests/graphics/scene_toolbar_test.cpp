@@ -214,24 +214,54 @@ TEST_F(SceneToolBarTest, AlignmentChoicesPickLabelOrElementsByMode) {
 	_scene.onToolBarAlignClicked({ ToolBar::MoveLeft, 2 });
 	EXPECT_EQ(events(), left);
 
+	auto &stack = *_view.undoStack();
+	EXPECT_EQ(stack.count(), 0);
+	const auto painted = [](Element *element) {
+		return element->mapRectToScene(element->paintRect());
+	};
+
+	// One element aligns to the label, whatever the flag was.
 	const auto elements = select(1);
+	elements.front()->setPos(25., 10.);
 	clearEvents();
 	Graphics::kEnabelElemAlign = true;
 	_scene.onToolBarAlignClicked({ ToolBar::MoveLeft, 1 });
 	EXPECT_EQ(events(), left);
 	EXPECT_FALSE(Graphics::kEnabelElemAlign);
+	ASSERT_EQ(stack.count(), 1);
+	EXPECT_EQ(stack.text(0), "Left-align item");
+	EXPECT_DOUBLE_EQ(
+		painted(elements.front()).left(),
+		_scene.sceneRect().left());
 
-	select(2);
+	// Several in the label group move as one block.
+	const auto more = select(2);
 	ASSERT_EQ(_scene.selectedItemList(true).size(), 3);
+	elements.front()->setPos(25., 10.);
+	more[0]->setPos(70., 10.);
+	more[1]->setPos(130., 10.);
 	clearEvents();
 	_scene.onToolBarAlignClicked({ ToolBar::MoveLeft, 1 });
 	EXPECT_EQ(events(), left);
 	EXPECT_FALSE(Graphics::kEnabelElemAlign);
+	ASSERT_EQ(stack.count(), 2);
+	EXPECT_EQ(stack.text(1), "Left-align label");
+	EXPECT_DOUBLE_EQ(
+		painted(elements.front()).left(),
+		_scene.sceneRect().left());
+	EXPECT_DOUBLE_EQ(more[1]->x() - more[0]->x(), 60.);
 
 	// Spacing never goes through the table's usage events.
 	clearEvents();
+	more[0]->setX(more[0]->x() - 20.);
+	const auto first = elements.front()->x();
+	const auto last = more[1]->x();
 	_scene.onToolBarAlignClicked({ ToolBar::HorizontalEquidistant, 2 });
+	ASSERT_EQ(stack.count(), 3);
+	EXPECT_EQ(stack.text(2), "Horizontal equidistant");
+	EXPECT_DOUBLE_EQ(more[0]->x() - first, last - more[0]->x());
 	_scene.onToolBarAlignClicked({ ToolBar::VerticalEquidistant, 1 });
+	EXPECT_EQ(stack.count(), 3);
 	EXPECT_TRUE(events().empty());
 	EXPECT_FALSE(Graphics::kEnabelElemAlign);
 }

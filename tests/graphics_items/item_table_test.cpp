@@ -250,6 +250,8 @@ TEST_F(TableTest, UndoNotifications) {
 	const auto table = add(TableObject(3, 2, Cells(3, 2)));
 	const auto widget = table->tableWidget();
 	const auto toolView = widget->toolView();
+	// Two cells: a selection the tool view has buttons for.
+	widget->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 1), true);
 	auto rows = Recorder<int>(widget->rowCountChanges());
 	auto columns = Recorder<int>(widget->columnCountChanges());
 	auto changes = Recorder<rpl::empty_value>(table->changes());

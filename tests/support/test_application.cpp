@@ -60,4 +60,11 @@ QString TestApplication::settingsPath() const {
 	return gWorkingDir + "Tavrio/setting";
 }
 
+void TestApplication::run() {
+	// What the launcher measures on a real screen.
+	gScreenScale = 100;
+	gConfigScale = 0;
+	_app->run();
+}
+
 } // namespace Tests

@@ -36,6 +36,10 @@ public:
 	[[nodiscard]] std::unique_ptr<Core::Settings> readSavedSettings() const;
 	[[nodiscard]] QString settingsPath() const;
 
+	// Starts the application as the program does, main window and all,
+	// so that dialogs and message boxes have their layer stack.
+	void run();
+
 private:
 	QString _previousWorkingDir;
 	char _program[8] = "tavrio";

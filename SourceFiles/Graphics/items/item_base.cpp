@@ -809,6 +809,10 @@ void Base::mouseReleaseEvent(QGraphicsSceneMouseEvent *e) {
 	QGraphicsObject::mouseReleaseEvent(e);
 }
 
+void Base::fireUnlockRequest() {
+	_unlockRequests.fire({});
+}
+
 // Decorations, rotation and locking.
 
 void Base::paint(

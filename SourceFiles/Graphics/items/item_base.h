@@ -219,6 +219,8 @@ protected:
 
 	void fireChanges();
 	void fireError(ItemError error);
+	// For kinds that draw their lock icon elsewhere (the table's overlay).
+	void fireUnlockRequest();
 	void setHoverPart(DirectPart part) {
 		_hoverPart = part;
 	}

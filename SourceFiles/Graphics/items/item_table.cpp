@@ -178,13 +178,14 @@ Table::Impl::Impl(Table *table)
 void Table::Impl::prepareMenu() {
 	if (!_menu) {
 		using Action = TableMenuAction;
+		const auto &icons = st::defaultTableMenuIcons;
 		// The texts keep the language of the first showing.
 		kTableMenuAction = {
-			{ tr::lng_table_menu_insert_one_row_up(tr::now), Action::InsertRowUp },
-			{ tr::lng_table_menu_insert_one_row_down(tr::now), Action::InsertRowDown },
+			{ tr::lng_table_menu_insert_one_row_up(tr::now), Action::InsertRowUp, icons.insertRowUp.ensureImage() },
+			{ tr::lng_table_menu_insert_one_row_down(tr::now), Action::InsertRowDown, icons.insertRowDown.ensureImage() },
 			{ QString(), Action::None },
-			{ tr::lng_table_menu_insert_one_col_left(tr::now), Action::InsertColLeft },
-			{ tr::lng_table_menu_insert_one_col_right(tr::now), Action::InsertColRight },
+			{ tr::lng_table_menu_insert_one_col_left(tr::now), Action::InsertColLeft, icons.insertColumnLeft.ensureImage() },
+			{ tr::lng_table_menu_insert_one_col_right(tr::now), Action::InsertColRight, icons.insertColumnRight.ensureImage() },
 			{ QString(), Action::None },
 			{ tr::lng_table_menu_delete_selected_row(tr::now), Action::DeleteRow },
 			{ tr::lng_table_menu_delete_selected_col(tr::now), Action::DeleteCol },
@@ -368,6 +369,19 @@ Table::Table(const TableDoc &doc)
 	_proxy->resize(area.size());
 	_proxy->setPos(area.topLeft());
 	_overlay->setRect(area);
+
+	// The overlay follows the headers from now on, and its resize
+	// handle scales the grid.
+	_overlay->init();
+	_overlay->resizeStarted(
+	) | rpl::with_next([=] {
+		scaleStarted();
+	}, lifetime());
+	_overlay->resizeFinished(
+	) | rpl::with_next([=] {
+		scaleFinished();
+	}, lifetime());
+	// End of the overlay's set-up.
 
 	const auto mapped = mapToScene(contentRect()).boundingRect();
 	moveBy(

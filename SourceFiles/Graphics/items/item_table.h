@@ -16,6 +16,7 @@
 #include <vector>
 
 class QAction;
+class QGraphicsSceneMouseEvent;
 class QMenu;
 class QTableWidgetItem;
 class QTextDocument;
@@ -140,6 +141,39 @@ public:
 	[[nodiscard]] OverlayItem *overlayItem() const;
 	[[nodiscard]] Impl &impl() const;
 
+	// Hit tests, the handle, and the scene's mouse events handed on to
+	// the tool view or the overlay.
+	[[nodiscard]] QPainterPath shape() const override;
+	[[nodiscard]] bool hitMoveAreaTest(const QPointF &point) const override;
+	[[nodiscard]] QRectF bottomRightRect() const override;
+	// The grid and the overlay set their own cursors.
+	int updateCursor(const QPointF &point) override;
+	// Whether the point (scene) is over the tool view's rectangle, shown
+	// or not.
+	[[nodiscard]] bool isInToolViewArea(const QPointF &point) const;
+	// Each answers whether the event was delivered.
+	bool dispatchToolViewMouseEvent(QGraphicsSceneMouseEvent *e, bool areaTest);
+	bool dispatchOverlayMouseEvent(QGraphicsSceneMouseEvent *e, bool areaTest);
+	// A first click on the table was released.
+	[[nodiscard]] rpl::producer<> clickSelected() const;
+	// The lock icon drawn by the overlay was clicked.
+	void fireLockIconClicked();
+	// A drag of the overlay's resize handle starts or ends: the grid
+	// scales its sections from their sizes at the start.
+	void scaleStarted();
+	void scaleFinished();
+
+protected:
+	bool sceneEvent(QEvent *e) override;
+	void hoverEnterEvent(QGraphicsSceneHoverEvent *e) override;
+	void hoverMoveEvent(QGraphicsSceneHoverEvent *e) override;
+	void hoverLeaveEvent(QGraphicsSceneHoverEvent *e) override;
+	void mousePressEvent(QGraphicsSceneMouseEvent *e) override;
+	void mouseMoveEvent(QGraphicsSceneMouseEvent *e) override;
+	void mouseReleaseEvent(QGraphicsSceneMouseEvent *e) override;
+	// End of the hit tests and mouse events.
+
+public:
 	// Cell text drawing (table-editor block).
 	// The scene built for printing draws cell text on whole pixels.
 	[[nodiscard]] bool isInPrintScene() const;
@@ -158,6 +192,8 @@ private:
 	void pushAreaCommand(bool merge);
 	[[nodiscard]] QRectF widgetAreaRect(QSizeF cells) const;
 	[[nodiscard]] TableCellDoc cellDoc(int row, int column) const;
+	// The overlay and both headers, hidden while the table is dragged.
+	void setDecorationsHidden(bool hidden);
 
 	std::unique_ptr<Impl> _impl;
 	std::unique_ptr<TableWidget> _widget;

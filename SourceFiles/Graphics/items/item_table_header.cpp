@@ -3,7 +3,12 @@
 #include "Graphics/items/item_table.h"
 #include "styles/style_Graphics.h"
 
+#include "base/event_filter.h"
+#include "lang/lang_keys.h"
+
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPaintEvent>
+#include <QtWidgets/QHBoxLayout>
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyleOptionHeader>
 
@@ -163,11 +168,104 @@ void TopLeftWidget::paintEvent(QPaintEvent *e) {
 	p.setRenderHint(QPainter::Antialiasing);
 	p.setPen(Qt::NoPen);
 	p.fillPath(_path, _over ? st.cornerBgOver->color : st.cornerBg->color);
+	p.setRenderHint(QPainter::SmoothPixmapTransform);
+	p.drawImage(_path.boundingRect(), st.cornerImage.ensureImage());
 }
 
 ToolView::ToolView(QWidget *parent)
-: QWidget(parent) {
+: RpWidget(parent) {
+	prepare();
 	hide();
+}
+
+ToolView::~ToolView() {
+	if (_deleteFilter) {
+		// The button outlives our streams: no event may reach them.
+		if (const auto button = _delete.data()) {
+			button->removeEventFilter(_deleteFilter);
+		}
+		_deleteFilter->deleteLater();
+	}
+}
+
+void ToolView::prepare() {
+	const auto &st = st::defaultTableItem;
+	const auto make = [&](
+			object_ptr<Ui::IconButton> &button,
+			const style::IconButton &style,
+			const QString &tip,
+			rpl::event_stream<> &clicked) {
+		button = object_ptr<Ui::IconButton>(this, style);
+		button->setFixedSize(style.width, style.height);
+		button->QWidget::setToolTip(tip);
+		button->setClickedCallback([&clicked] { clicked.fire({}); });
+	};
+	make(_merge, st.mergeButton, tr::lng_button_merge_cell(tr::now), _mergeClicked);
+	make(_split, st.splitButton, tr::lng_button_split_cell(tr::now), _splitClicked);
+	make(_delete, st.deleteButton, tr::lng_button_delete_col(tr::now), _deleteClicked);
+
+	const auto button = _delete.data();
+	_deleteFilter = base::install_event_filter(button, [=](
+			gsl::not_null<QEvent*> e) {
+		const auto type = e->type();
+		if (type == QEvent::MouseMove || type == QEvent::Enter) {
+			// The button's own handling runs after the filter.
+			const auto over = (type == QEvent::Enter)
+				|| button->rect().contains(
+					static_cast<QMouseEvent*>(e.get())->pos());
+			if (_deleteOver != over) {
+				_deleteOver = over;
+				_deleteHovered.fire_copy(over);
+			}
+		} else if (type == QEvent::Leave) {
+			_deleteOver = false;
+			_deleteHovered.fire(false);
+		}
+		return base::EventFilterResult::Continue;
+	}).get();
+
+	const auto layout = new QHBoxLayout(this);
+	layout->setContentsMargins(10, 5, 10, 5);
+	layout->setSpacing(0);
+	layout->addWidget(_merge.data());
+	layout->addWidget(_split.data());
+	layout->addWidget(_delete.data());
+	layout->setSizeConstraint(QLayout::SetFixedSize);
+	setMouseTracking(true);
+	setAttribute(Qt::WA_TranslucentBackground);
+	setFixedHeight(st.toolViewHeight);
+	setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+	adjustSize();
+}
+
+rpl::producer<> ToolView::mergeClicked() const {
+	return _mergeClicked.events();
+}
+
+rpl::producer<> ToolView::splitClicked() const {
+	return _splitClicked.events();
+}
+
+rpl::producer<> ToolView::deleteClicked() const {
+	return _deleteClicked.events();
+}
+
+rpl::producer<bool> ToolView::deleteHovered() const {
+	return _deleteHovered.events();
+}
+
+void ToolView::paintEvent(QPaintEvent *e) {
+	auto p = QPainter(this);
+	p.setRenderHint(QPainter::Antialiasing);
+	auto pen = QPen(
+		QColor(230, 235, 233),
+		1.,
+		Qt::SolidLine,
+		Qt::SquareCap,
+		Qt::BevelJoin);
+	p.setPen(pen);
+	p.setBrush(Qt::white);
+	p.drawRoundedRect(QRectF(e->rect()), 8., 8., Qt::AbsoluteSize);
 }
 
 } // namespace Graphics::Item

@@ -2,6 +2,10 @@
 
 #include "rpl/event_stream.h"
 #include "rpl/producer.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/rp_widget.h"
+
+#include <QtCore/QPointer>
 
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHeaderView>
@@ -85,9 +89,41 @@ private:
 };
 
 // The bar of merge, split and delete buttons above a table's selection.
-class ToolView final : public QWidget {
+class ToolView final : public Ui::RpWidget {
 public:
 	explicit ToolView(QWidget *parent = nullptr);
+	~ToolView();
+
+	[[nodiscard]] Ui::IconButton *mergeButton() const {
+		return _merge.data();
+	}
+	[[nodiscard]] Ui::IconButton *splitButton() const {
+		return _split.data();
+	}
+	[[nodiscard]] Ui::IconButton *deleteButton() const {
+		return _delete.data();
+	}
+	[[nodiscard]] rpl::producer<> mergeClicked() const;
+	[[nodiscard]] rpl::producer<> splitClicked() const;
+	[[nodiscard]] rpl::producer<> deleteClicked() const;
+	// Whether the pointer is over the delete button.
+	[[nodiscard]] rpl::producer<bool> deleteHovered() const;
+
+protected:
+	void paintEvent(QPaintEvent *e) override;
+
+private:
+	void prepare();
+
+	object_ptr<Ui::IconButton> _merge = { nullptr };
+	object_ptr<Ui::IconButton> _split = { nullptr };
+	object_ptr<Ui::IconButton> _delete = { nullptr };
+	QPointer<QObject> _deleteFilter;
+	bool _deleteOver = false;
+	rpl::event_stream<> _mergeClicked;
+	rpl::event_stream<> _splitClicked;
+	rpl::event_stream<> _deleteClicked;
+	rpl::event_stream<bool> _deleteHovered;
 
 };
 

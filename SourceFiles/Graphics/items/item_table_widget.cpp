@@ -3,8 +3,12 @@
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_table_delegate.h"
 #include "Graphics/items/item_table_header.h"
+#include "lang/lang_keys.h"
+#include "rpl/with_next.h"
 #include "styles/style_Graphics.h"
+#include "ui/style/style_core_scale.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -162,6 +166,8 @@ TableWidget::TableWidget(Table *table, QWidget *parent)
 	// the table's rect is measured with them before the widget shows.
 	updateGeometries();
 	initEditing();
+	// The tool view follows the selection and the header presses.
+	initToolView();
 }
 
 TableWidget::~TableWidget() = default;
@@ -228,7 +234,93 @@ bool TableWidget::isSelectedMergedCell() const {
 }
 
 void TableWidget::showToolView(bool show) {
-	_toolView->setVisible(show);
+	const auto ranges = show
+		? selectedRanges()
+		: QList<QTableWidgetSelectionRange>();
+	if (ranges.isEmpty()) {
+		_toolView->hide();
+		return;
+	}
+	const auto &range = ranges.front();
+	const auto model = selectionModel();
+	auto wholeRow = false;
+	for (auto row = 0; row != rowCount() && !wholeRow; ++row) {
+		wholeRow = model->isRowSelected(row, QModelIndex());
+	}
+	auto wholeColumn = false;
+	for (auto column = 0; column != columnCount() && !wholeColumn; ++column) {
+		wholeColumn = model->isColumnSelected(column, QModelIndex());
+	}
+	const auto top = range.topRow();
+	const auto left = range.leftColumn();
+	const auto rows = rowSpan(top, left);
+	const auto columns = columnSpan(top, left);
+	const auto single = (range.rowCount() == 1)
+		&& (range.columnCount() == 1)
+		&& (rows == 1)
+		&& (columns == 1);
+	const auto merged = (rows != 1 || columns != 1)
+		&& (range.rowCount() == rows)
+		&& (range.columnCount() == columns);
+	if (!wholeRow && !wholeColumn && single) {
+		_toolView->hide();
+		return;
+	}
+	const auto remove = _toolView->deleteButton();
+	if (wholeRow && wholeColumn) {
+		remove->QWidget::setToolTip(tr::lng_button_delete_table(tr::now));
+	} else if (wholeRow) {
+		remove->QWidget::setToolTip(tr::lng_button_delete_row(tr::now));
+	} else if (wholeColumn) {
+		remove->QWidget::setToolTip(tr::lng_button_delete_col(tr::now));
+	}
+	remove->setVisible(wholeRow || wholeColumn);
+	_toolView->adjustSize();
+	_toolView->splitButton()->setVisible(merged);
+	_toolView->adjustSize();
+	_toolView->mergeButton()->setVisible(!merged && !single);
+	_toolView->adjustSize();
+
+	const auto area = visualRect(model->model()->index(top, left)).united(
+		visualRect(model->model()->index(
+			range.bottomRow(),
+			range.rightColumn())));
+	const auto xl = viewport()->mapTo(this, area.topLeft()).x();
+	const auto xr = viewport()->mapTo(this, area.bottomRight()).x();
+	auto x = (xl + xr) / 2 - _toolView->width() / 2;
+	x = (x < 0) ? 0 : std::min(x, width() - _toolView->width());
+	_toolView->move(x, 0);
+	_toolView->show();
+}
+
+void TableWidget::resetDeleteBtnState() {
+	_toolView->setAttribute(Qt::WA_UnderMouse, false);
+	_toolView->update();
+	auto leave = QEvent(QEvent::Leave);
+	QCoreApplication::sendEvent(_toolView->deleteButton(), &leave);
+}
+
+void TableWidget::initToolView() {
+	_toolView->raise();
+	_toolView->deleteHovered(
+	) | rpl::with_next([=](bool hovered) {
+		_horizontalHeader->headerStyle()->setDeleteHighlight(hovered);
+		_verticalHeader->headerStyle()->setDeleteHighlight(hovered);
+		_delegate->setDeleteHighlight(hovered);
+		_horizontalHeader->viewport()->update();
+		_verticalHeader->viewport()->update();
+		viewport()->update();
+	}, _toolViewLifetime);
+	for (const auto header : { _horizontalHeader, _verticalHeader }) {
+		header->leftPressed(
+		) | rpl::with_next([=] {
+			_toolView->hide();
+		}, _toolViewLifetime);
+		header->leftReleased(
+		) | rpl::with_next([=] {
+			showToolView(true);
+		}, _toolViewLifetime);
+	}
 }
 
 std::vector<QRect> TableWidget::spans() const {
@@ -808,7 +900,41 @@ void TableWidget::copyTexts(bool cut) {
 }
 
 void TableWidget::updateGeometries() {
-	QTableWidget::updateGeometries();
+	if (_updatingGeometries) {
+		return;
+	}
+	_updatingGeometries = true;
+	// Room above the column header for the tool view, and the same
+	// margins whether the headers show or not, so the cells stay put
+	// while the table is dragged with its headers hidden.
+	const auto &st = st::defaultTableItem;
+	const auto vw = _verticalHeader
+		? std::clamp(
+			_verticalHeader->sizeHint().width(),
+			_verticalHeader->minimumWidth(),
+			_verticalHeader->maximumWidth())
+		: 0;
+	const auto hh = _horizontalHeader ? _horizontalHeader->height() : 0;
+	const auto p = std::max(style::ConvertScale(20), 1);
+	const auto top = hh + st.toolViewHeight + st.toolViewGap;
+	if (isRightToLeft()) {
+		setViewportMargins(p, top, p + vw, p);
+	} else {
+		setViewportMargins(p + vw, top, p, p);
+	}
+	const auto v = viewport()->geometry();
+	if (_verticalHeader) {
+		_verticalHeader->setGeometry(
+			isRightToLeft() ? (v.right() + 1) : (v.left() - vw),
+			v.top(),
+			vw,
+			v.height());
+	}
+	if (_horizontalHeader) {
+		_horizontalHeader->setGeometry(v.left(), v.top() - hh, v.width(), hh);
+	}
+	_updatingGeometries = false;
+	QAbstractItemView::updateGeometries();
 	if (_topLeftWidget) {
 		_topLeftWidget->setGeometry(
 			_verticalHeader->x(),

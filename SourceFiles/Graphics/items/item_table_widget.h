@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rpl/event_stream.h"
+#include "rpl/lifetime.h"
 #include "rpl/producer.h"
 
 #include <QtGui/QInputMethodEvent>
@@ -81,6 +82,9 @@ public:
 		return _toolView;
 	}
 	void showToolView(bool show);
+	// Drops the delete button's hover look, so its hover stream says
+	// false.
+	void resetDeleteBtnState();
 
 	// Every merged block as (column, row, columns, rows), anchors in
 	// row-major order: the first cell of a block met in that order is its
@@ -242,6 +246,10 @@ private:
 	rpl::event_stream<bool> _activeChanges;
 	rpl::event_stream<int> _rowCountChanges;
 	rpl::event_stream<int> _columnCountChanges;
+	// The tool view's reactions.
+	void initToolView();
+	bool _updatingGeometries = false;
+	rpl::lifetime _toolViewLifetime;
 
 	// Cell editing and input methods (table-editor block).
 	void initEditing();

@@ -1,16 +1,31 @@
 #include "Graphics/widgets/view.h"
 
 #include "Graphics/items/item_base.h"
+#include "Graphics/items/item_multi_select_border.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/manage_view.h"
+#include "Graphics/widgets/view_top_bar.h"
+#include "base/debug_log.h"
 #include "lang/lang_keys.h"
+#include "rpl/rpl.h"
+#include "styles/style_Graphics.h"
 #include "ui/widgets/toast.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtCore/QUuid>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QUndoStack>
 
 namespace Graphics {
 namespace {
 
 constexpr auto kUndoLimit = 50;
+constexpr auto kCenterMarkTolerance = 0.4;
+
+[[nodiscard]] QString NewUuid() {
+	return QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex());
+}
 
 } // namespace
 
@@ -18,15 +33,405 @@ View::View(Scene *scene, int editorKind, QWidget *parent)
 : RpWidgetBase(scene, parent)
 , _scene(scene)
 , _undoStack(std::make_unique<QUndoStack>())
-, _editorKind(editorKind) {
+, _editorKind(editorKind)
+, _uuid(NewUuid()) {
 	_undoStack->setUndoLimit(kUndoLimit);
 	_scene->_view = this;
+	setUpCanvas();
+	subscribeToScene();
+}
+
+View::Button::~Button() = default;
+
+// The corner is painted with the rulers, which are not built yet.
+void View::Button::paintEvent(QPaintEvent *e) {
 }
 
 View::~View() {
+	_continuousWidthTimer.cancel();
 	if (_scene->_view == this) {
 		_scene->_view = nullptr;
 	}
+}
+
+void View::setUpCanvas() {
+	qRegisterMetaType<Direction>("Graphics::Direction");
+	_manageView = object_ptr<ManageView>(this);
+	_cornerButton = object_ptr<Button>(this);
+	_cornerButton->resize(st::cornerSize);
+	_manageView->raise();
+	_manageView->hide();
+	_cornerButton->hide();
+	_cornerButton->setClickedCallback([=] {
+		toggleDirection();
+	});
+
+	setRenderHint(QPainter::Antialiasing);
+	setRenderHint(QPainter::SmoothPixmapTransform);
+	setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
+	setOptimizationFlag(QGraphicsView::DontSavePainterState);
+	setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+	setDragMode(QGraphicsView::NoDrag);
+	setAcceptDrops(true);
+	setAttribute(Qt::WA_MouseTracking);
+	grabGesture(Qt::PinchGesture);
+
+	_scene->setProperty(
+		"direct",
+		QVariant::fromValue(_scene->_labelTemplate->_impl->_direction));
+}
+
+void View::subscribeToScene() {
+	const auto impl = _scene->_labelTemplate->_impl.get();
+	impl->_directionChanged.events(
+	) | rpl::with_next([=](Direction direction) {
+		setSaved(false);
+		rotate((direction == Direction::Turned) ? 90. : -90.);
+		_scene->setProperty("direct", QVariant::fromValue(direction));
+	}, lifetime());
+	connect(_scene, &QGraphicsScene::selectionChanged, this, [=] {
+		if (!_scene->_reloading) {
+			scheduleSelectionHandling();
+		}
+	});
+	connect(_scene, &QGraphicsScene::changed, this, [=] {
+		countItems();
+	});
+	_scene->_cursorRequests.events(
+	) | rpl::with_next([=](const QCursor &cursor) {
+		// A custom cursor without a picture means "leave it as it is".
+		if (cursor.shape() != Qt::CustomCursor) {
+			viewport()->setCursor(cursor);
+		}
+	}, lifetime());
+	_scene->_panOffset.events(
+	) | rpl::with_next([=](QPoint delta) {
+		movePosition(delta);
+	}, lifetime());
+	_scene->_mouseReleased.events(
+	) | rpl::with_next([=] {
+		updateContinuousLabelWidth(false);
+	}, lifetime());
+	_continuousWidthTimer.setCallback([=] {
+		updateContinuousLabelWidth(false);
+	});
+	connect(_undoStack.get(), &QUndoStack::canRedoChanged, this, [=] {
+		fireUndoRedoState();
+	});
+	connect(_undoStack.get(), &QUndoStack::canUndoChanged, this, [=] {
+		fireUndoRedoState();
+	});
+	impl->_labelChanged.events(
+	) | rpl::with_next([=] {
+		const auto size = impl->size();
+		_labelSizeChanges.fire(QSizeF(
+			float(size.width()),
+			float(size.height())));
+	}, lifetime());
+
+	if (impl->_direction == Direction::Turned) {
+		rotate(90.);
+	}
+	impl->_labelNameChanged.events(
+	) | rpl::with_next([=] {
+		handleLabelSwitch();
+	}, lifetime());
+	const auto &label = impl->_label;
+	if (label.labelType == 1) {
+		_scene->_adaptiveContinuousLabel = (label.isLockLabel != 1);
+	}
+	_selectedItemsChanges.events(
+	) | rpl::with_next([=](const QList<QGraphicsItem*> &items) {
+		if (_topBar) {
+			_topBar->onSelectedItemsChanged(items);
+		}
+		selectMirrorTwins(items);
+	}, lifetime());
+	_scene->_selectedItemsChanged.events(
+	) | rpl::with_next([=](const QList<QGraphicsItem*> &items) {
+		if (_topBar) {
+			_topBar->onSelectedItemsChanged(items);
+		}
+		updateRulerProjection();
+	}, lifetime());
+	_scene->_itemsMoved.events(
+	) | rpl::with_next([=] {
+		updateCenterMarks();
+	}, lifetime());
+	_manageView->documentChosen(
+	) | rpl::with_next([=](const QString &text) {
+		replaceAllItems(text);
+	}, lifetime());
+}
+
+void View::fireUndoRedoState() {
+	_undoRedoState.fire((_undoStack->canUndo() ? 1 : 0)
+		+ (_undoStack->canRedo() ? 2 : 0));
+}
+
+void View::scheduleSelectionHandling() {
+	// Two turns later: the scene finishes its own selection work first.
+	QMetaObject::invokeMethod(this, [=] {
+		QTimer::singleShot(0, this, [=] {
+			handleSelection();
+		});
+	}, Qt::QueuedConnection);
+}
+
+void View::handleSelection() {
+	if (_scene->_reloading) {
+		return;
+	}
+	const auto selected = _scene->selectedItemList(false);
+	_selectedItemsChanges.fire_copy(selected);
+	auto count = 0;
+	for (const auto item : selected) {
+		const auto element = dynamic_cast<Item::Base*>(item);
+		if (!element || !element->getIsMirrorSelected()) {
+			++count;
+		}
+	}
+	for (const auto item : selected) {
+		if (const auto element = dynamic_cast<Item::Base*>(item)) {
+			element->setMultiSelection(count > 1);
+		}
+	}
+	const auto bound = _scene->selectedItemsBoundRect(true);
+	if (const auto border = _scene->_selectionBorder) {
+		if (count < 2) {
+			border->hide();
+		} else {
+			border->setRect(bound);
+			border->show();
+		}
+	}
+	updateRulerProjection();
+}
+
+void View::countItems() {
+	if (_scene->_reloading) {
+		return;
+	}
+	const auto count = int(_scene->itemList(false).size());
+	if (_itemCount != count) {
+		_itemCount = count;
+		_itemCountChanges.fire_copy(count);
+	}
+}
+
+void View::selectMirrorTwins(const QList<QGraphicsItem*> &items) {
+	for (const auto item : items) {
+		const auto element = dynamic_cast<Item::Base*>(item);
+		if (!element || element->mirrorId().isEmpty()) {
+			continue;
+		}
+		const auto twin = element->mirrorPartner();
+		if (twin && twin->scene() && !twin->isSelected()) {
+			twin->setSelected(true);
+		}
+	}
+}
+
+void View::handleLabelSwitch() {
+	const auto label = _scene->_currentLabel;
+	if (label.labelType == 1) {
+		const auto adaptive = (label.isLockLabel != 1);
+		_scene->_adaptiveContinuousLabel = adaptive;
+		if (adaptive) {
+			updateContinuousLabelWidth(false);
+		}
+		if (isVisible()) {
+			const auto width = _scene->_labelTemplate->_impl->size().width();
+			_adaptiveLengthChanges.fire_copy(adaptive);
+			_continuousWidthChanges.fire(int(float(width)));
+		}
+	} else {
+		_scene->_adaptiveContinuousLabel = false;
+	}
+}
+
+double View::centerMarkTolerance() const {
+	return (_zoom >= 1 && _zoom <= 99)
+		? (kCenterMarkTolerance * 100. / _zoom)
+		: kCenterMarkTolerance;
+}
+
+void View::updateCenterMarks() {
+	const auto bound = _scene->selectedItemsBoundRect(true);
+	const auto rect = _scene->sceneRect();
+	const auto tolerance = centerMarkTolerance();
+	const auto mark = [&](bool &flag, double a, double b) {
+		if (tolerance > std::abs(a - b)) {
+			if (!flag) {
+				_scene->_centreGuideTimer.cancel();
+				flag = true;
+				_scene->update();
+			}
+		} else if (flag) {
+			flag = false;
+			_scene->update();
+		}
+	};
+	mark(
+		_scene->_verticalCentreGuide,
+		bound.center().x(),
+		rect.center().x());
+	mark(
+		_scene->_horizontalCentreGuide,
+		bound.center().y(),
+		rect.center().y());
+	_scene->movingItemAuxiliaryLine();
+	_scene->moveItemsBeyondEdgeAuxiliaryLine();
+}
+
+void View::toggleDirection() {
+	const auto impl = _scene->_labelTemplate->_impl.get();
+	const auto current = int(impl->_direction);
+	const auto next = (current + 1 == 2) ? 0 : (current + 1);
+	if (next != current) {
+		impl->_direction = Direction(next);
+		impl->_directionChanged.fire_copy(impl->_direction);
+	}
+}
+
+void View::onGraphicsApplies(
+		const Core::GraphicsType &type,
+		const QString &text,
+		bool flag) {
+	auto kind = type;
+	_scene->onGraphicsApplies(kind, text, flag);
+	if (_topBar) {
+		_topBar->onSelectedItemsChanged(_scene->selectedItemList(false));
+	}
+	updateRulerProjection();
+}
+
+void View::movePosition(QPoint delta) {
+	if (delta.isNull()) {
+		return;
+	}
+	const auto horizontal = horizontalScrollBar();
+	horizontal->setValue(std::max(0, horizontal->value() - delta.x()));
+	const auto vertical = verticalScrollBar();
+	vertical->setValue(std::max(0, vertical->value() - delta.y()));
+}
+
+void View::setEditorType(int type) {
+	_editorKind = type;
+}
+
+// The rulers and the direction indicator are not built yet: the flags
+// are kept for the parts that read them.
+void View::setRulersShown(bool shown) {
+	_rulersShown = shown;
+}
+
+void View::setDirectViewShown(bool shown) {
+	_directViewShown = shown;
+}
+
+void View::setTopBar(ViewTopBar *topBar) {
+	// Qt's object tree owns the bar from here.
+	_topBar = topBar;
+	if (_topBar && _topBar->parentWidget() != this) {
+		_topBar->setParent(this);
+	}
+}
+
+rpl::producer<QList<QGraphicsItem*>> View::selectedItemsChanges() const {
+	return _selectedItemsChanges.events();
+}
+
+rpl::producer<int> View::undoRedoStateChanges() const {
+	return _undoRedoState.events();
+}
+
+rpl::producer<> View::zoomChanged() const {
+	return _zoomChanged.events();
+}
+
+rpl::producer<int> View::zoomValueChanges() const {
+	return _zoomValueChanges.events();
+}
+
+rpl::producer<QSizeF> View::labelSizeChanges() const {
+	return _labelSizeChanges.events();
+}
+
+rpl::producer<int> View::continuousWidthChanges() const {
+	return _continuousWidthChanges.events();
+}
+
+rpl::producer<bool> View::adaptiveLengthChanges() const {
+	return _adaptiveLengthChanges.events();
+}
+
+rpl::producer<int> View::itemCountChanges() const {
+	return _itemCountChanges.events();
+}
+
+void View::replaceAllItems(const QString &text) {
+	const auto scene = QPointer<QGraphicsScene>(_scene);
+	QTimer::singleShot(0, this, [=] {
+		if (scene) {
+			doReplaceAllItems(text);
+		}
+	});
+}
+
+void View::doReplaceAllItems(const QString &text) {
+	DEBUG_LOG(("Scene::replaceAllItems:   %1").arg(text));
+	if (_scene->_view != this || _scene->_reloading) {
+		return;
+	}
+	auto error = std::string();
+	const auto document = json11::Json::parse(text.toStdString(), error);
+	if (!error.empty()) {
+		LOG(("View: the chosen document is no JSON: %1"
+			).arg(QString::fromStdString(error)));
+		return;
+	} else if (!document.is_object()
+		|| !document.object_items().count("size")) {
+		LOG(("View: the chosen document has no \"size\"."));
+		return;
+	}
+	_scene->_reloading = true;
+	const auto sceneBlocked = _scene->blockSignals(true);
+	const auto viewBlocked = blockSignals(true);
+
+	_scene->cancelExcelTextItemLoad();
+	_scene->clearExcelPreviewItems();
+	_undoStack->clear();
+	_scene->clearSelection();
+	const auto scene = QPointer<QGraphicsScene>(_scene);
+	auto elements = std::vector<QPointer<Item::Base>>();
+	for (const auto item : _scene->itemList(false)) {
+		elements.emplace_back(static_cast<Item::Base*>(item));
+	}
+	// A parent element deletes its children with itself.
+	for (const auto &element : elements) {
+		if (element) {
+			if (element->scene()) {
+				_scene->removeItem(element);
+			}
+			delete element.data();
+		}
+	}
+	if (!scene) {
+		blockSignals(viewBlocked);
+		return;
+	}
+	_scene->ensureSelectionBound();
+	_scene->parseLayers(document, 1.f, 1, false, false);
+	_scene->clearSelection();
+	_scene->update();
+
+	_scene->blockSignals(sceneBlocked);
+	blockSignals(viewBlocked);
+	_scene->_reloading = false;
+	// The scene's change signal comes a turn later; the new elements are
+	// no change of the label's count to report.
+	_itemCount = int(_scene->itemList(false).size());
 }
 
 void View::setZoom(int zoom) {

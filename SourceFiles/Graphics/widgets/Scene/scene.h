@@ -5,9 +5,11 @@
 #include "base/timer.h"
 #include "Graphics/items/item_document.h"
 #include "core/core_label.h"
+#include "core/core_settings.h"
 #include "rpl/event_stream.h"
 #include "rpl/lifetime.h"
 #include "ui/widgets/menu_widget.h"
+#include "ui/widgets/rp_widget.h"
 #include "ToolBar/tool_bar.h"
 
 #include <QtCore/QFutureWatcher>
@@ -16,24 +18,35 @@
 #include <QtCore/QSizeF>
 #include <QtGui/QCursor>
 #include <QtWidgets/QGraphicsScene>
+#include <QtGui/QCursor>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 class QAction;
+class QKeyEvent;
+class QGraphicsSceneDragDropEvent;
+class QUrl;
 class QPixmap;
 
 namespace Data {
+class Image;
 class DataExcelDocument;
 class DataExcelSelected;
 } // namespace Data
 
+namespace Dialog {
+class SelectData;
+} // namespace Dialog
+
 namespace Graphics::Item {
 class Base;
 class Excel;
+class Image;
 class MultiSelectBorder;
 class Text;
 class Time;
@@ -82,6 +95,23 @@ void SetImageFileChooserForTests(ImageFileChooser chooser);
 	int row,
 	int column,
 	Core::GraphicsType kind);
+
+// A downloaded font is installed under a family name of its own: the
+// element's font-name values (its text attributes and its table cells)
+// that equal its stored name become that family; user texts never change.
+void RenameDownloadedFont(json11::Json::object &object);
+
+// Adding elements, initial sizes, the clipboard and the keyboard.
+// The clipboard format of copied elements.
+extern const QString kClipboardMimeType;
+// The property of a palette drag's mime data holding the element kind.
+extern const char kPaletteDragProperty[];
+// The element objects of a clipboard payload, which any program can write:
+// reading stops at the first record that does not fit in what is left,
+// and records that are not JSON objects are skipped.
+[[nodiscard]] std::vector<json11::Json::object> ReadClipboardRecords(
+	const QByteArray &payload);
+// End of the adding block.
 
 // The graphics scene of one label: its elements, the selection border, the
 // context menu, the settle timers and the Excel binding, over the shared
@@ -252,6 +282,184 @@ public:
 	// One selected bound element takes the alignment; several lose both.
 	void excelItemAlign(AlignDirection direction, bool vertical);
 
+	// Excel binding, apply, load and layout.
+	struct ExcelTextApplyOptions {
+		// 1: the elements of columns no longer chosen are unbound and
+		// kept, and newly chosen columns are not emptied first.
+		int replaceMode = 0;
+		bool recordUndo = true;
+		// A changed workbook path takes every Excel element out first.
+		bool replaceOnFileChange = false;
+	};
+	struct ExcelTextLoadItem {
+		int column = -1;
+		Core::GraphicsType kind = Core::GraphicsType::Text;
+		int codeFormat = 0;
+		QString text;
+	};
+	// What the worker reads from the workbook for one data row; a plan
+	// that is not ready is never used.
+	struct ExcelTextApplyPlan {
+		QList<ExcelTextLoadItem> items;
+		bool ready = false;
+	};
+	enum class ExcelTextAsyncLayoutMode : int {
+		Import = 0,
+		PreviewNew = 1,
+		PreviewEdit = 2,
+	};
+	struct ExcelItemLayoutSnapshot {
+		int column = -1;
+		Core::GraphicsType kind = Core::GraphicsType::Text;
+		QPointF position;
+	};
+	// A code kind that an apply changed on bound code elements, for the
+	// property panel's own undo entry.
+	struct CodePropertyUndoRequest {
+		int kind = 0;
+		QList<QGraphicsItem*> items;
+		QList<int> oldValues;
+		int newValue = 0;
+		std::shared_ptr<Data::DataExcelSelected> oldSelected;
+		std::shared_ptr<Data::DataExcelSelected> newSelected;
+		int oldStorageArea = 0;
+		int newStorageArea = 0;
+		QString oldText;
+		QString newText;
+	};
+
+	// Checks the workbook file and opens the data selection dialog.
+	void importExcel(
+		const QString &name,
+		const QString &path,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		Fn<void()> cancel,
+		Fn<void(
+			std::shared_ptr<Data::DataExcelDocument>,
+			std::shared_ptr<Data::DataExcelSelected>,
+			bool)> confirm);
+	// Unbinds the scene; the elements stay with the text they show.
+	void removeExcel();
+	void clearExcelPreviewItems();
+	void hideExcelPreviewItems();
+	void removeHiddenExcelPreviewItems(bool unused);
+	void setExcelPreviewSourceData(
+		std::shared_ptr<Data::DataExcelDocument> document,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		bool captureSource,
+		bool unused);
+	// Shows the `row`-th selected row; out of range does nothing.
+	void previewExcelText(int row);
+	[[nodiscard]] int selectExcelRowCount() const;
+
+	void applyExcelText(
+		std::shared_ptr<Data::DataExcelDocument> document,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		ExcelTextApplyOptions &options,
+		const ExcelTextApplyPlan *plan);
+	void bindExcelText(
+		std::shared_ptr<Data::DataExcelDocument> document,
+		std::shared_ptr<Data::DataExcelSelected> selected);
+	void initExcelText(
+		std::shared_ptr<Data::DataExcelDocument> document,
+		std::shared_ptr<Data::DataExcelSelected> selected);
+	// Reads the row on a worker and creates the elements one per
+	// event-loop turn; applies at once when there is nothing to read.
+	void initExcelTextAsync(
+		std::shared_ptr<Data::DataExcelDocument> document,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		Fn<void()> done,
+		int rowIndex,
+		ExcelTextAsyncLayoutMode mode);
+	void processExcelTextItemLoad(int generation);
+	void receiveExcelTextApplyPlan(
+		ExcelTextApplyPlan plan,
+		std::shared_ptr<Data::DataExcelDocument> document,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		ExcelTextApplyOptions &options,
+		bool adopt,
+		int generation);
+	void finishExcelTextItemLoad();
+	// Elements an apply or a load took out with no command to own them:
+	// freed at once without a view, else with the scene, since commands
+	// on the view's stack may still point at them.
+	void retireExcelItems(const QList<Item::Base*> &items);
+	// Runs on a worker: touches nothing but its arguments.
+	[[nodiscard]] static ExcelTextApplyPlan buildExcelTextApplyPlan(
+		const QString &path,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		int rowIndex,
+		bool continuousLabel,
+		Core::Settings::Language language);
+
+	[[nodiscard]] QList<Item::Excel*> buildOrderedExcelLayoutItems() const;
+	[[nodiscard]] Item::Excel *displayedExcelImportAnchor(
+		const QList<Item::Excel*> &placed) const;
+	void initExcelTextLayout(
+		const QList<Item::Excel*> &items,
+		bool allInLayoutOrder,
+		bool keepOrder);
+	[[nodiscard]] QList<ExcelItemLayoutSnapshot> captureExcelItemLayoutSnapshot(
+		QList<QGraphicsItem*>::const_iterator begin,
+		QList<QGraphicsItem*>::const_iterator end) const;
+	void applyPendingExcelPreviewLayout();
+
+	// Creates a bound element of `kind` showing `text` at `position`.
+	Item::Excel *addExcel(
+		const QString &text,
+		QPointF position,
+		Core::GraphicsType kind,
+		bool first,
+		bool second);
+
+	rpl::event_stream<std::tuple<Core::GraphicsType, int>> _excelCodeTypeChanged;
+	rpl::event_stream<QString> _excelSelectedTextChanged;
+	rpl::event_stream<CodePropertyUndoRequest> _codePropertyUndoRequests;
+	bool _excelRelinkPending = false;
+	QList<QGraphicsItem*> _excelPreviewSource;
+	bool _excelPreviewCaptured = false;
+	std::map<std::pair<int, int>, QString> _excelPreviewTexts;
+	QList<ExcelItemLayoutSnapshot> _pendingExcelLayout;
+	QList<ExcelTextLoadItem> _excelLoadItems;
+	int _excelLoadIndex = 0;
+	QList<Item::Excel*> _excelLoadBatch;
+	QList<Item::Excel*> _excelLoadCreated;
+	ExcelTextAsyncLayoutMode _excelLoadMode = ExcelTextAsyncLayoutMode::Import;
+	Fn<void()> _excelLoadDone;
+	bool _excelHadItems = false;
+	bool _excelSheetChanged = false;
+	bool _excelRelayoutAll = false;
+	bool _excelKeepOrder = false;
+	bool _excelNeedsFinalLayout = false;
+	bool _excelRecordUndo = false;
+	QString _excelUndoPath;
+	std::shared_ptr<Data::DataExcelSelected> _excelUndoSelected;
+	int _excelUndoRowIndex = -1;
+	QList<QGraphicsItem*> _excelUndoSelection;
+	QList<Item::Base*> _excelRetiredItems;
+	// End of the Excel block.
+
+	// Document reader and the editing reactions of read elements.
+	// A column-bound element (text, 2-D code, barcode, RFID) read from
+	// `object`; `row` below 1 shows the scene's current row.
+	[[nodiscard]] Item::Excel *newExcelItemByJson(
+		const json11::Json::object &object,
+		float scale,
+		int row,
+		bool twin,
+		bool preview,
+		bool print);
+	// `object` with its "data" replaced by the cell of the `row`-th
+	// selected row (1-based), when the bound workbook has one.
+	[[nodiscard]] json11::Json::object reloadText(
+		json11::Json::object object,
+		int row) const;
+	// The document's Excel binding; read before its elements.
+	void parseExcel(const json11::Json &document);
+	// The data-selection dialog over the scene's binding, as a bound
+	// element's edit request opens it.
+	[[nodiscard]] object_ptr<Dialog::SelectData> bindingEditDialog();
+
 	// Inserting elements and the tool-bar dispatch.
 	// One element of `kind` from the palette, the first-use guide or the
 	// code recognition, with one undo step; kinds without a creator (and
@@ -309,11 +517,61 @@ public:
 	void initPositionByDirection(Item::Base *item);
 	[[nodiscard]] int initialTextPixelSize(
 		const QString &text,
-		bool singleLine);
+		bool useCache);
 	void itemErrorHandle(Item::ItemError error);
 	// The cursor the canvas view should show.
 	rpl::event_stream<QCursor> _cursorRequests;
 	// End of the inserting block.
+
+	// Alignment, turns, locks, mirror twins, stacking and typed geometry.
+	// Raises an unlocked element and its twin to the top of its layer.
+	void bringForward(QGraphicsItem *item);
+	// A position or size field's (kind, shown value, typed value) in scene
+	// units: 1 X and 2 Y move the selection as one step, 3 width and 4
+	// height resize each unlocked selected element as a step of its own.
+	void baseInfoChanged(std::tuple<int, double, double> change);
+	// End of the arranging block.
+
+	// Adding elements, initial sizes, the clipboard and the keyboard.
+	// Why an element of a kind may not be added to this label.
+	enum class AddRefusal {
+		None,
+		ContinuousRfid,
+		SecondRfid,
+		SecondTable,
+	};
+	// The one limit check of click-to-place and the palette drop: shows
+	// the refusal's toast. addByType itself adds without it.
+	AddRefusal checkAddLimit(int kind);
+	// Click-to-place: the release at `point` places the pending kind
+	// (_insertKind) after the limit check.
+	void placePendingElement(const QPointF &point);
+	void addByType(const Core::GraphicsType &kind, const QPointF &point);
+	Item::Image *addSticker(
+		QPointF point,
+		std::shared_ptr<Data::Image> picture);
+	Item::Image *addStickerInCenter(std::shared_ptr<Data::Image> picture);
+	[[nodiscard]] double initialItemHeightLimit();
+	// The pixel size for the default text, cached per scene rectangle.
+	[[nodiscard]] int initialTextPixelSize();
+	// The label length its content needs: millimetres, or scene units
+	// at `scale` with `inScene`.
+	[[nodiscard]] double getAdaptiveLabelWidth(float scale, bool inScene) const;
+	[[nodiscard]] double getAdaptiveLabelHeight(
+		float scale,
+		bool inScene) const;
+	// The label's print direction from the "direct" property, 0 unless set.
+	[[nodiscard]] int printDirection() const;
+	// Clipboard keys, Select All, deletion on release and the Control
+	// selection record.
+	void keyPressEvent(QKeyEvent *e) override;
+	void keyReleaseEvent(QKeyEvent *e) override;
+	// Palette kinds, picture and template files and text dropped on the
+	// canvas; every drag over it stays accepted.
+	void dragEnterEvent(QGraphicsSceneDragDropEvent *e) override;
+	void dragMoveEvent(QGraphicsSceneDragDropEvent *e) override;
+	void dropEvent(QGraphicsSceneDragDropEvent *e) override;
+	// End of the adding block.
 
 	// The tool-bar table, filled by the first scene's init.
 	static std::map<ToolBar::Index, Method> _methods;
@@ -345,7 +603,7 @@ public:
 	// How many times the clipboard contents were pasted since copy or cut.
 	int _pasteCount = 0;
 	int _excelLoadGeneration = 0;
-	QList<QPointer<QFutureWatcher<void>>> _excelLoadWatchers;
+	QList<QPointer<QFutureWatcher<ExcelTextApplyPlan>>> _excelLoadWatchers;
 	View *_view = nullptr;
 	Core::Label _currentLabel;
 	std::shared_ptr<QPixmap> _background;
@@ -368,6 +626,19 @@ public:
 	std::unique_ptr<style::internal::ColorData> _customSelectionColour;
 	const style::internal::ColorData *_selectionColour = nullptr;
 
+	// Canvas view block: what the canvas view and its document writer use
+	// of the scene. The members below stand in, with their real names, for
+	// the interaction half until it is built; see
+	// scene_canvas_view_standins.cpp.
+	[[nodiscard]] QRectF selectedItemsBoundRect(bool withoutMirrors) const;
+	void movingItemAuxiliaryLine();
+	void moveItemsBeyondEdgeAuxiliaryLine();
+	rpl::event_stream<> _mouseReleased;
+	rpl::event_stream<QPoint> _panOffset;
+	rpl::event_stream<QList<QGraphicsItem*>> _selectedItemsChanged;
+	rpl::event_stream<> _itemsMoved;
+	// End of the canvas view block.
+
 private:
 	void setUp();
 	void applySelectColorName();
@@ -380,6 +651,28 @@ private:
 	void watchInsertedElement(Item::Base *item);
 	static void fillToolBarMethods();
 	// End of the inserting block.
+	// Adding elements, initial sizes, the clipboard and the keyboard.
+	// Pushes the "Add item" step of one element already on the scene.
+	void pushAddStep(Item::Base *item);
+	// Shows `message` when the selection holds an RFID element.
+	[[nodiscard]] bool refusesRfidInSelection(const QString &message);
+	[[nodiscard]] bool isTextEditedInPlace() const;
+	[[nodiscard]] bool hasSelectedTableRange() const;
+	[[nodiscard]] bool guardKey(QKeyEvent *e, bool press);
+	// True when one of the files was taken.
+	bool dropFiles(const QList<QUrl> &urls, QPointF position);
+	void pushDroppedElement(Item::Base *item);
+	// Copies a dropped workbook into the Excel folder, records it in the
+	// import history and opens it.
+	void importDroppedWorkbook(const QString &path, const QString &suffix);
+	// End of the adding block.
+
+	// Document reader and the editing reactions of read elements.
+	void wireEditingReactions(Item::Base *item);
+	void wireTextReactions(Item::Text *text);
+	void wireBindingEdit(Item::Excel *item);
+	// Unlocks an element from its lock icon as one undo step.
+	void unlockByUndo(Item::Base *item);
 
 	// The interaction half reads these through the scene context.
 	double _referenceZ = -std::numeric_limits<double>::infinity();
@@ -431,11 +724,13 @@ public:
 	// Switches the cable label to text layout 0-3 as one undoable step:
 	// +2 when slot 2 is editable, +1 when it is turned upside down.
 	void applyBoundTextLayout(int layout);
-
-private:
-	void unlockFromIcon(Item::Base *item);
 	// End of element wiring.
 
 };
 
 } // namespace Graphics
+
+// Adding elements, initial sizes, the clipboard and the keyboard.
+// The palette drag carries the element kind as this type.
+Q_DECLARE_METATYPE(Core::GraphicsType)
+// End of the adding block.

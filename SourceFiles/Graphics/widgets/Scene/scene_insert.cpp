@@ -3,8 +3,6 @@
 #include "Data/data_image.h"
 #include "Database/global.h"
 #include "Graphics/items/commands/add.h"
-#include "Graphics/items/commands/content.h"
-#include "Graphics/items/commands/lock_item.h"
 #include "Graphics/items/item_address.h"
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_base.h"
@@ -14,7 +12,6 @@
 #include "Graphics/items/item_rfid.h"
 #include "Graphics/items/item_shape.h"
 #include "Graphics/items/item_text.h"
-#include "Graphics/items/item_text_control.h"
 #include "Graphics/items/item_time.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
@@ -78,7 +75,7 @@ void Scene::insertElement(Item::Base *item) {
 	initPositionByDirection(item);
 	itemZValueChanged(item);
 	_insertKind = kNoKind;
-	_cursorRequests.fire(QCursor(Qt::CustomCursor));
+	_cursorRequests.fire(QCursor(Qt::ArrowCursor));
 	clearSaved(item);
 	if (_view) {
 		_view->setFocus(Qt::OtherFocusReason);
@@ -209,50 +206,7 @@ Item::Text *Scene::addText(const QString &text, QPointF position) {
 		false,
 		false,
 		false);
-	struct Editing {
-		QString text;
-		QRectF rect;
-		bool contentGiven = false;
-	};
-	const auto editing = _lifetime.make_state<Editing>();
-	result->textControl()->editingChanges(
-	) | rpl::with_next([=](bool active) {
-		_textEditing = active;
-		if (active) {
-			*editing = { result->text(), result->rect(), result->isEdited() };
-			return;
-		} else if (!result->isEdited()) {
-			return;
-		}
-		const auto now = result->text();
-		if (now == editing->text) {
-			return;
-		}
-		result->setText(now);
-		const auto stack = undoStack();
-		if (!stack) {
-			return;
-		}
-		auto state = Item::Command::Content::ContentState();
-		state.items = { result };
-		state.oldTexts = { editing->text };
-		state.oldEdited = { editing->contentGiven };
-		state.newText = now;
-		state.newEdited = now.isEmpty() ? false : result->isEdited();
-		state.oldRects = { editing->rect };
-		state.newRects = { result->rect() };
-		stack->push(new Item::Command::TextContent(
-			state,
-			this,
-			_undoCallback));
-	}, _lifetime);
-	result->textChanges(
-	) | rpl::with_next([=] {
-		if (_view) {
-			_view->updateRulerProjection();
-			_view->updateContinuousLabelWidth(false);
-		}
-	}, _lifetime);
+	wireTextReactions(result);
 	result->setPixelSize(initialTextPixelSize(text, false));
 	return result;
 }

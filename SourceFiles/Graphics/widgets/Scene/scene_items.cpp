@@ -51,11 +51,6 @@ constexpr auto kCableEditor = 2;
 	return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-template <typename Kind, typename ...Args>
-[[nodiscard]] Item::Base *Read(Args &&...args) {
-	return Kind::fromJson(std::forward<Args>(args)...).release();
-}
-
 } // namespace
 
 void Scene::selectAll() {
@@ -91,8 +86,18 @@ Item::Rfid *Scene::addRfid() {
 }
 
 void Scene::removeRfidItemByUndo() {
-	for (const auto item : itemList(false)) {
-		item->setSelected(static_cast<Item::Base*>(item)->ID() == kRfidKind);
+	// An RFID element refuses to join a selection, so the others go first,
+	// whatever the stacking order.
+	const auto items = itemList(false);
+	for (const auto item : items) {
+		if (static_cast<Item::Base*>(item)->ID() != kRfidKind) {
+			item->setSelected(false);
+		}
+	}
+	for (const auto item : items) {
+		if (static_cast<Item::Base*>(item)->ID() == kRfidKind) {
+			item->setSelected(true);
+		}
 	}
 	removeElem(false);
 }
@@ -268,47 +273,6 @@ void Scene::doAddOldItem(
 		? int(_excelSelected->selectedRows.size())
 		: 0);
 	_excelRowIndexChanged.fire_copy(_excelRowIndex);
-}
-
-Item::Base *Scene::newItem(
-		const json11::Json::object &object,
-		float scale,
-		int row,
-		bool preview,
-		bool print,
-		bool twin) {
-	Q_UNUSED(row);
-	const auto find = object.find("type");
-	if (find == object.end() || !find->second.is_number()) {
-		return nullptr;
-	}
-	const auto flag = [&](const char *key) {
-		const auto i = object.find(key);
-		return (i != object.end()) && i->second.bool_value();
-	};
-	const auto bound = flag("isMatchExcel");
-	const auto serial = flag("isMatchSerialNumber");
-	switch (find->second.int_value()) {
-	case Core::GraphicsType::Picture:
-	case 2: return Read<Item::Image>(object, scale);
-	case 3: return Read<Item::Time>(object, scale, preview, print);
-	case 4: return Read<Item::Text>(
-		object,
-		scale,
-		bound,
-		serial,
-		twin,
-		preview,
-		print);
-	case 5: return Read<Item::QrCode>(object, scale, bound, serial, twin);
-	case 9: return Read<Item::BarCode>(object, scale, bound, serial, twin);
-	case 10: return Read<Item::Line>(object, scale, print);
-	case 11: return Read<Item::Shape>(object, scale);
-	case 12: return Read<Item::Address>(object, scale);
-	case 13: return Read<Item::SerialNumber>(object, scale, preview, print);
-	case 15: return Read<Item::Table>(object, scale);
-	}
-	return nullptr;
 }
 
 Item::Base *Scene::addMirrorItem(Item::Base *item) {

@@ -281,6 +281,8 @@ Scene::~Scene() {
 	_contextActions.clear();
 	// The items go before the streams that they may be subscribed to end.
 	clear();
+	qDeleteAll(_excelRetiredItems);
+	_excelRetiredItems.clear();
 }
 
 void Scene::onUndoCommandCallback(int id, Item::Command::Action action) {
@@ -319,15 +321,23 @@ void Scene::ensureSelectionBound() {
 
 void Scene::cancelExcelTextItemLoad() {
 	++_excelLoadGeneration;
-}
-
-// The document's elements are read by the element reader, not built yet.
-void Scene::parseLayers(
-		const json11::Json &document,
-		float scale,
-		int row,
-		bool preview,
-		bool print) {
+	for (const auto &watcher : _excelLoadWatchers) {
+		if (watcher && !watcher->isFinished()) {
+			watcher->cancel();
+		}
+	}
+	_excelLoadItems.clear();
+	_excelLoadBatch.clear();
+	_excelLoadCreated.clear();
+	_excelLoadIndex = 0;
+	_excelUndoRowIndex = -1;
+	_excelNeedsFinalLayout = _excelRelayoutAll = _excelKeepOrder = false;
+	_excelHadItems = _excelSheetChanged = _excelRecordUndo = false;
+	_excelUndoPath = QString();
+	_excelUndoSelected = nullptr;
+	_excelUndoSelection.clear();
+	_excelLoadMode = ExcelTextAsyncLayoutMode::Import;
+	_excelLoadDone = nullptr;
 }
 
 void Scene::clearMovingItemAuxiliaryLine() {
@@ -350,15 +360,36 @@ double Scene::referenceZValue() const {
 	return _referenceZ;
 }
 
+// Elements are stacked only among those of their layer: pictures, shapes
+// with tables, and the content kinds; RFID stays at 0.
 double Scene::calculateBringForwardZValue(QGraphicsItem *item) {
-	auto top = item->zValue();
+	const auto base = dynamic_cast<Item::Base*>(item);
+	if (!base || base->ID() == Core::GraphicsType::Rfid) {
+		return 0.;
+	}
+	using Layer = std::initializer_list<int>;
+	const auto pictures = Layer{ 0, 2 };
+	const auto shapes = Layer{ 11, 15 };
+	const auto content = Layer{ 3, 4, 5, 9, 10, 12, 13 };
+	const auto in = [](const Layer &layer, int kind) {
+		return std::find(layer.begin(), layer.end(), kind) != layer.end();
+	};
+	const auto kind = base->ID();
+	const auto &layer = in(pictures, kind)
+		? pictures
+		: in(shapes, kind)
+		? shapes
+		: content;
+	const auto own = item->zValue();
+	auto top = own;
 	for (const auto other : itemList(false)) {
-		if (other != item) {
-			top = std::max(top, other->zValue() + 1.);
+		if (in(layer, static_cast<Item::Base*>(other)->ID())) {
+			top = std::max(top, other->zValue());
 		}
 	}
-	_referenceZ = top;
-	return top;
+	const auto result = (own == top) ? top : (top + 1.);
+	_referenceZ = result;
+	return result;
 }
 
 bool Scene::isDragAreaSelecting() const {

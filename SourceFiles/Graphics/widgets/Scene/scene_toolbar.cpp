@@ -3,6 +3,8 @@
 #include "Graphics/widgets/view.h"
 #include "Net/event_tracking.h"
 
+#include <gsl/util>
+
 namespace Graphics {
 namespace {
 
@@ -100,8 +102,8 @@ void Scene::onToolBarAlignClicked(std::tuple<ToolBar::Index, int> choice) {
 		return;
 	} else if (mode == 1 && selected > 1) {
 		kEnabelElemAlign = true;
+		const auto reset = gsl::finally([] { kEnabelElemAlign = false; });
 		onToolBarClicked(index);
-		kEnabelElemAlign = false;
 	} else if (index == ToolBar::VerticalEquidistant) {
 		arrangeEquidistant(false);
 	} else if (index == ToolBar::HorizontalEquidistant) {

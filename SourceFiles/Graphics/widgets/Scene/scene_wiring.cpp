@@ -3,7 +3,6 @@
 #include "Graphics/widgets/Scene/scene.h"
 
 #include "Graphics/items/commands/bound_text_layout.h"
-#include "Graphics/items/commands/lock_item.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/view.h"
@@ -29,27 +28,12 @@ void Scene::wireElement(Item::Base *item, bool followRect) {
 	}
 	item->unlockRequests(
 	) | rpl::with_next([=] {
-		unlockFromIcon(item);
+		unlockByUndo(item);
 	}, _lifetime);
 	item->errors(
 	) | rpl::with_next([=](Item::ItemError error) {
 		itemErrorHandle(error);
 	}, _lifetime);
-}
-
-void Scene::unlockFromIcon(Item::Base *item) {
-	// Unlocked before the push: the command's first redo then has nothing
-	// left to do and reports nothing.
-	item->setLocked(false);
-	if (const auto stack = undoStack()) {
-		stack->push(new Item::Command::UnlockItem(
-			{ item },
-			this,
-			_undoCallback));
-	}
-	if (_view) {
-		_view->setSaved(false);
-	}
 }
 
 void Scene::watchLockChanges(Item::Base *item) {

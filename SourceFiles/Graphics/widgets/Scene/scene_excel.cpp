@@ -1,0 +1,341 @@
+#include "Graphics/widgets/Scene/scene.h"
+
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_selected.h"
+#include "Data/data_import.h"
+#include "Graphics/items/item_excel.h"
+#include "Graphics/items/item_text.h"
+#include "Graphics/widgets/view.h"
+#include "Dialog/excel_file_drop_widget.h"
+#include "Dialog/select_data.h"
+#include "Dialog/tip_box.h"
+#include "MainWindow/main_window.h"
+#include "core/application.h"
+#include "lang/lang_keys.h"
+#include "window/window_controller.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QMimeDatabase>
+#include <QtCore/QPointer>
+#include <QtWidgets/QUndoStack>
+
+#include <algorithm>
+#include <map>
+
+namespace Graphics {
+namespace {
+
+// A workbook of 5 MiB or more is refused.
+constexpr auto kMaxWorkbookSize = qint64(5 * 1024 * 1024 - 1);
+
+[[nodiscard]] QWidget *MainWindowWidget() {
+	const auto app = Core::Application::Instance;
+	const auto controller = app ? app->windowController() : nullptr;
+	return controller ? controller->widget().get() : nullptr;
+}
+
+void ShowNotice(const QString &text) {
+	if (!MainWindowWidget()) {
+		return;
+	}
+	auto option = Dialog::TipBox::Option();
+	option.title = tr::lng_default_title(tr::now);
+	option.text = text;
+	option.okText = tr::lng_sure(tr::now);
+	Dialog::showTipBox(
+		std::make_unique<Dialog::TipBox>(
+			option,
+			MainWindowWidget(),
+			nullptr,
+			nullptr,
+			nullptr),
+		Dialog::LayerOption::KeepOther);
+}
+
+[[nodiscard]] bool IsWorkbookType(const QString &path) {
+	const auto name = QMimeDatabase().mimeTypeForFile(path).name();
+	return name.contains("application/vnd.ms-excel")
+		|| name.contains(
+			"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+}
+
+} // namespace
+
+void Scene::importExcel(
+		const QString &name,
+		const QString &path,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		Fn<void()> cancel,
+		Fn<void(
+			std::shared_ptr<Data::DataExcelDocument>,
+			std::shared_ptr<Data::DataExcelSelected>,
+			bool)> confirm) {
+	using Document = std::shared_ptr<Data::DataExcelDocument>;
+	using Selected = std::shared_ptr<Data::DataExcelSelected>;
+	auto file = path;
+	if (file.isEmpty() && _excelDocument) {
+		file = _excelDocument->path;
+	}
+	const auto info = QFileInfo(file);
+	if (file.isEmpty() || !info.isFile()) {
+		ShowNotice(tr::lng_table_data_desc3(tr::now));
+		return;
+	} else if (!IsWorkbookType(file)) {
+		ShowNotice(tr::lng_import_data_desc3(tr::now));
+		return;
+	} else if (info.size() > kMaxWorkbookSize) {
+		ShowNotice(tr::lng_import_data_desc2(tr::now));
+		return;
+	}
+	const auto start = selected ? selected->copy() : _excelSelected;
+	const auto relinking = _excelRelinkPending;
+	const auto reopened = relinking
+		? std::make_shared<Data::DataExcelDocument>(file, false)
+		: nullptr;
+
+	const auto weak = QPointer<Scene>(this);
+	const auto defaultConfirm = [=](bool fresh) {
+		if (confirm) {
+			return confirm;
+		}
+		return Dialog::SelectData::ConfirmCallback([=](Document document, Selected selected, bool atOnce) {
+			if (!weak || !document || !selected) {
+				return;
+			}
+			selected->realName = DataImport().readExcelRealName(
+				document->path);
+			if (fresh) {
+				_excelRowIndex = 0;
+			}
+			if (atOnce) {
+				bindExcelText(document, selected);
+			} else {
+				initExcelText(document, selected);
+			}
+			if (_view) {
+				_view->updateContinuousLabelWidth(false);
+			}
+			if (fresh) {
+				_excelItemsChanged.fire(false);
+				_excelRowCountChanged.fire(int(selected->selectedRows.size()));
+			}
+		});
+	};
+
+	auto box = object_ptr<Dialog::SelectData>(nullptr);
+	if (_excelDocument && _excelSelected && _excelDocument->path == file) {
+		box = object_ptr<Dialog::SelectData>(
+			reopened ? reopened : _excelDocument,
+			start,
+			defaultConfirm(false),
+			cancel,
+			MainWindowWidget(),
+			relinking);
+	} else {
+		const auto empty = !_excelDocument
+			&& !_excelSelected
+			&& _excelItems.isEmpty();
+		box = object_ptr<Dialog::SelectData>(MainWindowWidget());
+		box->setImportMode(relinking ? 3 : empty ? 0 : 2);
+		box->setDocument(std::make_shared<Data::DataExcelDocument>(
+			file,
+			false));
+		auto chosen = (empty || !start)
+			? std::make_shared<Data::DataExcelSelected>()
+			: start->copy();
+		if (!empty && start && !relinking) {
+			chosen->sessionNewColumns.clear();
+			chosen->sessionReaddedItems.clear();
+			chosen->visibleColumns.clear();
+		}
+		chosen->realName = name;
+		box->setSelection(chosen);
+		box->setDocumentPath(file);
+		box->setConfirmCallback(defaultConfirm(true));
+		box->setCancelCallback(cancel);
+		// The dialog has no drop-down of its own yet: the chooser sits in
+		// its body.
+		new Dialog::ExcelFileDropWidget(box.data(), chosen, file, nullptr);
+	}
+	Dialog::show(
+		std::move(box),
+		relinking
+			? Dialog::LayerOption::CloseTop
+			: Dialog::LayerOption::CloseOther);
+}
+
+void Scene::removeExcel() {
+	_excelRelinkPending = false;
+	cancelExcelTextItemLoad();
+	const auto wasBound = _excelDocument
+		|| _excelSelected
+		|| !_excelItems.isEmpty();
+	const auto selected = selectedItems();
+	auto unbound = false;
+	for (const auto item : items()) {
+		const auto excel = dynamic_cast<Item::Excel*>(item);
+		if (!excel || !excel->isMatchExcel()) {
+			continue;
+		}
+		excel->setMatchExcel(false);
+		const auto text = dynamic_cast<Item::Text*>(excel);
+		if (text && !text->isFixedWidth()) {
+			text->refreshSize();
+		}
+		excel->update();
+		unbound = true;
+	}
+	_excelItems.clear();
+	_excelDocument = nullptr;
+	_excelSelected = nullptr;
+	_excelRowIndex = 0;
+	_excelPreviewRowMarker = -1;
+	_excelItemsChanged.fire(false);
+	_excelRowCountChanged.fire(0);
+	_excelColumnCountChanged.fire(0);
+	_excelRowIndexChanged.fire(0);
+	if (!selected.isEmpty()) {
+		clearSelection();
+		for (const auto item : selected) {
+			if (item->scene() == this) {
+				item->setSelected(true);
+			}
+		}
+		updateSelectionBound();
+		update();
+	}
+	if ((wasBound || unbound) && _view) {
+		_view->setSaved(false);
+		_view->updateContinuousLabelWidth(false);
+		_view->undoStack()->clear();
+	}
+}
+
+void Scene::hideExcelPreviewItems() {
+	if (!_previewScene) {
+		return;
+	}
+	for (const auto item : _excelItems) {
+		item->setSelected(false);
+		item->hide();
+	}
+}
+
+void Scene::removeHiddenExcelPreviewItems(bool unused) {
+	Q_UNUSED(unused);
+	if (!_previewScene) {
+		return;
+	}
+	const auto items = _excelItems;
+	for (const auto item : items) {
+		if (item->isVisible()) {
+			continue;
+		}
+		_excelPreviewSource.removeAll(item);
+		_excelItems.removeAll(item);
+		_excelItemsChanged.fire(!_excelItems.isEmpty());
+		removeItem(item);
+		retireExcelItems({ static_cast<Item::Base*>(item) });
+	}
+}
+
+void Scene::clearExcelPreviewItems() {
+	cancelExcelTextItemLoad();
+	for (const auto item : items()) {
+		const auto excel = dynamic_cast<Item::Excel*>(item);
+		if (!excel || !excel->isMatchExcel()) {
+			continue;
+		}
+		_excelItems.removeAll(item);
+		_excelItemsChanged.fire(!_excelItems.isEmpty());
+		removeItem(item);
+		retireExcelItems({ excel });
+	}
+	_excelItems.clear();
+	_excelPreviewSource.clear();
+	_excelPreviewTexts.clear();
+	_excelPreviewCaptured = false;
+	_excelPreviewRowMarker = -1;
+}
+
+void Scene::setExcelPreviewSourceData(
+		std::shared_ptr<Data::DataExcelDocument> document,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		bool captureSource,
+		bool unused) {
+	Q_UNUSED(unused);
+	_excelDocument = std::move(document);
+	_excelSelected = selected ? selected->copy() : nullptr;
+	if (captureSource && !_excelPreviewCaptured && !_excelItems.isEmpty()) {
+		_excelPreviewSource = _excelItems;
+		_excelPreviewCaptured = true;
+	}
+}
+
+void Scene::previewExcelText(int row) {
+	if (!_excelSelected
+		|| !_excelDocument
+		|| row < 0
+		|| row >= int(_excelSelected->selectedRows.size())) {
+		return;
+	}
+	_excelRowIndex = row;
+	auto byColumn = std::map<int, QList<Item::Excel*>>();
+	for (const auto item : _excelItems) {
+		if (const auto excel = dynamic_cast<Item::Excel*>(item)) {
+			byColumn[excel->excelColumn()].push_back(excel);
+		}
+	}
+	auto selected = QList<Item::Excel*>();
+	for (const auto column : _excelSelected->selectedColumns) {
+		const auto i = byColumn.find(column);
+		if (i == byColumn.end()) {
+			continue;
+		}
+		for (const auto excel : i->second) {
+			const auto text = safeExcelDisplayText(
+				_excelDocument,
+				_excelSelected,
+				row,
+				column,
+				Core::GraphicsType(excel->ID()));
+			if (text && *text != excel->text()) {
+				excel->setText(*text);
+				const auto twin = excel->getIsMirrorSelected()
+					? nullptr
+					: dynamic_cast<Item::Excel*>(excel->mirrorPartner());
+				if (twin && twin->scene()) {
+					twin->setText(*text);
+				}
+				if (excel->horizontalAlign() || excel->verticalAlign()) {
+					excel->moveAlign();
+				}
+			}
+			if (!excel->getIsMirrorSelected() && excel->isSelected()) {
+				selected.push_back(excel);
+			}
+		}
+	}
+	for (const auto item : items()) {
+		const auto excel = dynamic_cast<Item::Excel*>(item);
+		if (!excel
+			|| !excel->isMatchSerialNumber()
+			|| excel->serialIndex() == row) {
+			continue;
+		}
+		excel->setSerialIndex(row);
+		excel->updateSerialNumberText();
+		if (excel->horizontalAlign() || excel->verticalAlign()) {
+			excel->moveAlign();
+		}
+	}
+	if (selected.size() == 1 && selected.front()->isSelected()) {
+		_excelSelectedTextChanged.fire(selected.front()->text());
+	}
+}
+
+int Scene::selectExcelRowCount() const {
+	return _excelSelected ? int(_excelSelected->selectedRows.size()) : 0;
+}
+
+} // namespace Graphics

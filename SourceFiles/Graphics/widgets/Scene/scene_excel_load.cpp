@@ -1,0 +1,480 @@
+#include "Graphics/widgets/Scene/scene.h"
+
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_selected.h"
+#include "Graphics/items/commands/import_excel.h"
+#include "Graphics/items/item_excel.h"
+#include "Graphics/items/item_text.h"
+#include "Graphics/widgets/view.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QTimer>
+#include <QtWidgets/QUndoStack>
+
+#include <algorithm>
+#include <set>
+
+namespace Graphics {
+namespace {
+
+// Layout passes run after every this many created elements.
+constexpr auto kLayoutBatch = 16;
+
+[[nodiscard]] bool IsCodeKind(Core::GraphicsType kind) {
+	const auto value = int(kind);
+	return value == 5 || value == 9 || value == 14;
+}
+
+} // namespace
+
+Scene::ExcelTextApplyPlan Scene::buildExcelTextApplyPlan(
+		const QString &path,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		int rowIndex,
+		bool continuousLabel,
+		Core::Settings::Language language) {
+	auto result = ExcelTextApplyPlan();
+	if (path.isEmpty() || !selected) {
+		return result;
+	}
+	auto document = Data::DataExcelDocument(path, false, language);
+	const auto index = selected->selectedSheet;
+	if (index < 0 || index >= document.sheetCount) {
+		return result;
+	}
+	const auto &sheet = document.sheetData(index);
+	const auto &rows = selected->selectedRows;
+	if (sheet.rows.empty() || rows.empty()) {
+		return result;
+	}
+	const auto position = std::clamp(rowIndex, 0, int(rows.size()) - 1);
+	const auto sheetRow = *std::next(rows.begin(), position);
+	if (sheetRow < 0 || sheetRow >= int(sheet.rows.size())) {
+		return result;
+	}
+	const auto &cells = sheet.rows[sheetRow];
+	const auto &titles = sheet.rows.front();
+	result.ready = true;
+	const auto types = selected->sheetColTypes;
+
+	auto seen = std::set<std::pair<int, int>>();
+	const auto add = [&](int column, Core::GraphicsType kind, int format) {
+		if (column < 0 || column >= int(cells.size())) {
+			return;
+		} else if (!seen.emplace(column, int(kind)).second) {
+			return;
+		} else if (kind == Core::GraphicsType(14) && continuousLabel) {
+			return;
+		}
+		auto text = cells[column];
+		if (selected->firstRowAsHeader && !IsCodeKind(kind)) {
+			if (column >= int(titles.size())) {
+				return;
+			}
+			text = QString("%1:%2").arg(titles[column], text);
+		}
+		result.items.push_back({ column, kind, format, text });
+	};
+	for (const auto &order : selected->itemSelectedOrder) {
+		if (order.column < 0 || order.column >= types.size()) {
+			continue;
+		}
+		for (const auto &map : types[order.column]) {
+			if (map.contains(order.type)) {
+				add(order.column, order.type, map.value(order.type));
+				break;
+			}
+		}
+	}
+	for (const auto column : selected->selectedColumns) {
+		if (column < 0
+			|| column >= int(cells.size())
+			|| column >= types.size()) {
+			continue;
+		}
+		for (const auto &map : types[column]) {
+			for (auto i = map.begin(); i != map.end(); ++i) {
+				add(column, i.key(), i.value());
+			}
+		}
+	}
+	return result;
+}
+
+void Scene::initExcelTextAsync(
+		std::shared_ptr<Data::DataExcelDocument> document,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		Fn<void()> done,
+		int rowIndex,
+		ExcelTextAsyncLayoutMode mode) {
+	using Mode = ExcelTextAsyncLayoutMode;
+	if (rowIndex >= 0) {
+		_excelRowIndex = rowIndex;
+	}
+	auto options = ExcelTextApplyOptions();
+	options.replaceOnFileChange = (mode != Mode::PreviewEdit);
+	if (!document
+		|| !selected
+		|| document->path.isEmpty()
+		|| document->sheetCount < 1
+		|| selected->selectedRows.empty()
+		|| selected->selectedColumns.empty()) {
+		applyExcelText(document, selected, options, nullptr);
+		if (done) {
+			done();
+		}
+		return;
+	}
+	const auto generation = ++_excelLoadGeneration;
+	const auto unbound = !_excelDocument
+		&& !_excelSelected
+		&& _excelItems.isEmpty();
+	const auto adopt = unbound || _previewScene;
+
+	_excelLoadItems.clear();
+	_excelLoadBatch.clear();
+	_excelLoadCreated.clear();
+	_excelLoadIndex = 0;
+	_excelNeedsFinalLayout = false;
+	_excelLoadMode = mode;
+	_excelHadItems = !_excelItems.isEmpty();
+	_excelSheetChanged = _excelSelected
+		&& (_excelSelected->selectedSheet != selected->selectedSheet);
+
+	const auto hasSelection = (_excelSelected != nullptr);
+	const auto &newColumns = selected->selectedColumns;
+	const auto oldColumns = hasSelection
+		? _excelSelected->selectedColumns
+		: std::vector<int>();
+	const auto pathChanged = _excelDocument
+		&& (_excelDocument->path != document->path);
+	const auto columnDropped = std::any_of(
+		oldColumns.begin(),
+		oldColumns.end(),
+		[&](int column) {
+			return std::find(newColumns.begin(), newColumns.end(), column)
+				== newColumns.end();
+		});
+	const auto newlyChosen = !selected->sessionNewColumns.empty();
+	const auto columnsDiffer = (oldColumns != newColumns);
+	const auto finalFlags = [&](bool keep) {
+		_excelKeepOrder = keep;
+		const auto t = (mode != Mode::Import) || keep;
+		_excelRelayoutAll = (!hasSelection || t) ? !t : columnsDiffer;
+	};
+	const auto finalKeep = [&]() -> std::optional<bool> {
+		if (_previewScene) {
+			const auto keep = (mode == Mode::PreviewEdit)
+				|| _excelPreviewCaptured;
+			if (pathChanged || keep) {
+				return keep;
+			}
+		} else if (mode == Mode::PreviewEdit || pathChanged) {
+			return (mode == Mode::PreviewEdit);
+		}
+		if (columnDropped || !hasSelection) {
+			return hasSelection;
+		}
+		return std::nullopt;
+	}();
+	if (finalKeep) {
+		finalFlags(*finalKeep);
+	} else if (newlyChosen) {
+		_excelKeepOrder = true;
+		_excelRelayoutAll = false;
+	} else {
+		_excelKeepOrder = false;
+		_excelRelayoutAll = (mode == Mode::Import) && columnsDiffer;
+	}
+
+	_excelRecordUndo = false;
+	if (adopt) {
+		_excelRecordUndo = !_previewScene;
+		if (!_previewScene) {
+			_excelUndoPath = _excelDocument ? _excelDocument->path : QString();
+			_excelUndoSelected = _excelSelected
+				? _excelSelected->copy()
+				: nullptr;
+			_excelUndoRowIndex = _excelRowIndex;
+			_excelUndoSelection = selectedItems();
+		}
+	}
+	_excelLoadDone = std::move(done);
+
+	const auto watcher = new QFutureWatcher<ExcelTextApplyPlan>(this);
+	_excelLoadWatchers.push_back(watcher);
+	connect(watcher, &QFutureWatcherBase::finished, this, [=] {
+		auto plan = watcher->future().resultCount()
+			? watcher->future().result()
+			: ExcelTextApplyPlan();
+		_excelLoadWatchers.removeAll(watcher);
+		_excelLoadWatchers.removeAll(nullptr);
+		watcher->deleteLater();
+		if (generation != _excelLoadGeneration) {
+			return;
+		}
+		auto copy = options;
+		receiveExcelTextApplyPlan(
+			std::move(plan),
+			document,
+			selected,
+			copy,
+			adopt,
+			generation);
+	});
+	watcher->setFuture(QtConcurrent::run(
+		&Scene::buildExcelTextApplyPlan,
+		document->path,
+		selected->copy(),
+		_excelRowIndex,
+		(label().labelType == 1),
+		Data::DataExcelDocument::CurrentLanguage()));
+}
+
+void Scene::receiveExcelTextApplyPlan(
+		ExcelTextApplyPlan plan,
+		std::shared_ptr<Data::DataExcelDocument> document,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		ExcelTextApplyOptions &options,
+		bool adopt,
+		int generation) {
+	using Mode = ExcelTextAsyncLayoutMode;
+	if (!plan.ready) {
+		applyExcelText(document, selected, options, nullptr);
+		_excelRelayoutAll = _excelKeepOrder = _excelSheetChanged = false;
+		_excelLoadMode = Mode::Import;
+		if (const auto done = std::exchange(_excelLoadDone, nullptr)) {
+			done();
+		}
+		return;
+	}
+	if (adopt) {
+		_excelDocument = document;
+		_excelSelected = selected;
+	}
+	const auto hideInstead = _previewScene
+		&& (_excelPreviewCaptured || _excelSheetChanged);
+	auto changed = false;
+	auto &entries = plan.items;
+	const auto &dropped = selected->sessionReaddedItems;
+	const auto takeOut = [&](Item::Excel *excel) {
+		_excelPreviewSource.removeAll(excel);
+		auto gone = QList<Item::Base*>{ excel };
+		const auto twin = excel->getIsMirrorSelected()
+			? nullptr
+			: excel->mirrorPartner();
+		if (twin && twin->scene()) {
+			twin->scene()->removeItem(twin);
+			gone.push_back(twin);
+		}
+		if (_excelItems.removeAll(excel)) {
+			_excelItemsChanged.fire(!_excelItems.isEmpty());
+		}
+		if (excel->scene()) {
+			excel->scene()->removeItem(excel);
+		}
+		retireExcelItems(gone);
+		changed = true;
+	};
+	const auto items = _excelItems;
+	for (const auto item : items) {
+		const auto excel = dynamic_cast<Item::Excel*>(item);
+		if (!excel) {
+			continue;
+		}
+		const auto column = excel->excelColumn();
+		const auto kind = Core::GraphicsType(excel->ID());
+		const auto wasDropped = std::any_of(
+			dropped.begin(),
+			dropped.end(),
+			[&](const Data::DataExcelSelected::ItemSelectedOrder &pair) {
+				return pair.column == column && pair.type == kind;
+			});
+		const auto entry = std::find_if(
+			entries.begin(),
+			entries.end(),
+			[&](const ExcelTextLoadItem &entry) {
+				return entry.column == column && entry.kind == kind;
+			});
+		if (wasDropped
+			&& _excelPreviewSource.contains(item)
+			&& _excelLoadMode == Mode::PreviewEdit
+			&& _excelPreviewCaptured) {
+			takeOut(excel);
+		} else if (entry != entries.end()) {
+			excel->show();
+			excel->setMatchExcel(true);
+			if (_previewScene && _excelPreviewSource.contains(item)) {
+				_excelPreviewTexts.emplace(
+					std::make_pair(column, int(kind)),
+					excel->text());
+			}
+			const auto twin = excel->getIsMirrorSelected()
+				? nullptr
+				: dynamic_cast<Item::Excel*>(excel->mirrorPartner());
+			const auto withTwin = [&](Fn<void(Item::Excel*)> change) {
+				change(excel);
+				if (twin && twin->scene()) {
+					change(twin);
+				}
+			};
+			if (excel->text() != entry->text) {
+				withTwin([&](Item::Excel *one) {
+					one->setText(entry->text);
+					if (const auto text = dynamic_cast<Item::Text*>(one)) {
+						text->refreshSize();
+					}
+					one->update();
+				});
+				changed = true;
+			}
+			if (excel->codeFormat() != entry->codeFormat) {
+				const auto format = entry->codeFormat;
+				withTwin([&](Item::Excel *one) { one->setCodeFormat(format); });
+				changed = true;
+			}
+			entries.erase(entry);
+		} else if (hideInstead) {
+			excel->setSelected(false);
+			excel->hide();
+			changed = true;
+		} else {
+			takeOut(excel);
+		}
+	}
+	_excelLoadItems = entries;
+	_excelLoadIndex = 0;
+	_excelNeedsFinalLayout = !entries.isEmpty() || changed;
+	QTimer::singleShot(0, this, [=] {
+		processExcelTextItemLoad(generation);
+	});
+}
+
+void Scene::processExcelTextItemLoad(int generation) {
+	using Mode = ExcelTextAsyncLayoutMode;
+	if (generation != _excelLoadGeneration) {
+		return;
+	}
+	const auto count = int(_excelLoadItems.size());
+	if (_excelLoadIndex >= count) {
+		finishExcelTextItemLoad();
+		return;
+	}
+	const auto entry = _excelLoadItems[_excelLoadIndex++];
+	if (const auto excel = addExcel(
+			entry.text,
+			QPointF(),
+			entry.kind,
+			false,
+			false)) {
+		if (_excelHadItems
+			&& _excelLoadBatch.isEmpty()
+			&& entry.kind == Core::GraphicsType::Text) {
+			if (const auto text = dynamic_cast<Item::Text*>(excel)) {
+				text->setPixelSize(initialTextPixelSize(entry.text, false));
+			}
+		}
+		excel->setExcelColumn(entry.column);
+		excel->setCodeFormat(entry.codeFormat);
+		excel->hide();
+		addExcelTextItem(excel);
+		_excelLoadBatch.push_back(excel);
+		if (_excelRecordUndo) {
+			_excelLoadCreated.push_back(excel);
+		}
+	}
+	const auto last = (_excelLoadIndex == count);
+	if (last || (_excelLoadIndex % kLayoutBatch) == 0) {
+		const auto captured = _previewScene && _excelPreviewCaptured;
+		if ((_excelLoadMode == Mode::PreviewNew && !captured)
+			|| _excelRelayoutAll) {
+			initExcelTextLayout(_excelLoadBatch, true, false);
+		} else {
+			initExcelTextLayout(
+				_excelLoadBatch,
+				false,
+				captured || _excelKeepOrder);
+		}
+		for (const auto item : _excelLoadBatch) {
+			item->show();
+		}
+		if (!captured) {
+			_excelLoadBatch.clear();
+		}
+		if (last) {
+			_excelNeedsFinalLayout = false;
+		}
+	}
+	QTimer::singleShot(0, this, [=] {
+		processExcelTextItemLoad(generation);
+	});
+}
+
+void Scene::finishExcelTextItemLoad() {
+	using Mode = ExcelTextAsyncLayoutMode;
+	_excelLoadItems.clear();
+	_excelLoadBatch.clear();
+	_excelLoadIndex = 0;
+	if (_excelNeedsFinalLayout) {
+		const auto captured = _previewScene && _excelPreviewCaptured;
+		initExcelTextLayout(
+			{},
+			(_excelLoadMode == Mode::PreviewNew) || _excelRelayoutAll,
+			captured || _excelKeepOrder);
+		_excelNeedsFinalLayout = false;
+	}
+	applyPendingExcelPreviewLayout();
+	_excelLoadMode = Mode::Import;
+	_excelRelayoutAll = _excelKeepOrder = false;
+	_excelHadItems = _excelSheetChanged = false;
+	if (_excelRecordUndo && _view && !_excelLoadCreated.isEmpty()) {
+		auto added = QList<Item::Command::HeldItem>();
+		for (const auto item : _excelLoadCreated) {
+			added.push_back({ item, false });
+		}
+		_view->undoStack()->push(new Item::Command::ImportExcel(
+			this,
+			{},
+			added,
+			_excelUndoPath,
+			_excelUndoSelected,
+			_excelUndoRowIndex,
+			_excelDocument ? _excelDocument->path : QString(),
+			_excelSelected ? _excelSelected->copy() : nullptr,
+			_excelUndoSelection,
+			_undoCallback));
+		clearSelection();
+		_excelLoadCreated.front()->setSelected(true);
+	}
+	_excelLoadCreated.clear();
+	_excelUndoRowIndex = -1;
+	_excelRecordUndo = false;
+	_excelUndoPath = QString();
+	_excelUndoSelected = nullptr;
+	_excelUndoSelection.clear();
+	if (_view) {
+		_view->updateContinuousLabelWidth(false);
+	}
+	if (const auto done = std::exchange(_excelLoadDone, nullptr)) {
+		done();
+	}
+}
+
+void Scene::retireExcelItems(const QList<Item::Base*> &items) {
+	for (const auto item : items) {
+		_excelPreviewSource.removeAll(item);
+		_excelUndoSelection.removeAll(item);
+		if (const auto excel = dynamic_cast<Item::Excel*>(item)) {
+			_excelLoadBatch.removeAll(excel);
+			_excelLoadCreated.removeAll(excel);
+		}
+		if (_view) {
+			// Commands on the view's stack may still point at them.
+			_excelRetiredItems.push_back(item);
+		} else {
+			delete item;
+		}
+	}
+}
+
+} // namespace Graphics

@@ -1,0 +1,356 @@
+#include "Graphics/widgets/Scene/scene.h"
+
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_selected.h"
+#include "Data/data_font.h"
+#include "Graphics/items/item_address.h"
+#include "Graphics/items/item_bar_code.h"
+#include "Graphics/items/item_base.h"
+#include "Graphics/items/item_excel.h"
+#include "Graphics/items/item_image.h"
+#include "Graphics/items/item_line.h"
+#include "Graphics/items/item_qr_code.h"
+#include "Graphics/items/item_rfid.h"
+#include "Graphics/items/item_serial_number.h"
+#include "Graphics/items/item_shape.h"
+#include "Graphics/items/item_text.h"
+#include "Graphics/items/item_time.h"
+#include "base/debug_log.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+
+#include <cmath>
+#include <limits>
+
+namespace Graphics {
+namespace {
+
+using Json = json11::Json;
+using Object = Json::object;
+
+// A whole number within int, or `fallback` for any other value: a hostile
+// 1e300 must not reach an int conversion.
+[[nodiscard]] int WholeNumber(const Json &value, int fallback) {
+	if (!value.is_number()) {
+		return fallback;
+	}
+	const auto number = value.number_value();
+	if (!std::isfinite(number)
+		|| number < double(std::numeric_limits<int>::min())
+		|| number > double(std::numeric_limits<int>::max())) {
+		return fallback;
+	}
+	return int(number);
+}
+
+[[nodiscard]] const Json &Value(const Object &object, const char *key) {
+	static const auto null = Json();
+	const auto i = object.find(key);
+	return (i != object.end()) ? i->second : null;
+}
+
+// A font id is stored as a number or as a numeric text.
+[[nodiscard]] int FontId(const Json &value) {
+	if (value.is_string()) {
+		return QString::fromStdString(value.string_value()).toInt();
+	}
+	return WholeNumber(value, 0);
+}
+
+// Sets "fontName" of `object` to `to` where it is exactly `from`.
+[[nodiscard]] bool RenameIn(
+		Object &object,
+		const std::string &from,
+		const std::string &to) {
+	const auto i = object.find("fontName");
+	if (i == object.end() || i->second.string_value() != from) {
+		return false;
+	}
+	i->second = to;
+	return true;
+}
+
+// The objects of `list` (table cells), and with `covered` the cells
+// their merged blocks cover.
+bool RenameInObjects(
+		Json &list,
+		const std::string &from,
+		const std::string &to,
+		bool covered) {
+	if (!list.is_array()) {
+		return false;
+	}
+	auto entries = list.array_items();
+	auto changed = false;
+	for (auto &entry : entries) {
+		if (!entry.is_object()) {
+			continue;
+		}
+		auto fields = entry.object_items();
+		auto entryChanged = RenameIn(fields, from, to);
+		const auto merged = fields.find("formItemMerge");
+		if (covered && merged != fields.end()) {
+			entryChanged |= RenameInObjects(merged->second, from, to, false);
+		}
+		if (entryChanged) {
+			entry = std::move(fields);
+			changed = true;
+		}
+	}
+	if (changed) {
+		list = std::move(entries);
+	}
+	return changed;
+}
+
+template <typename Kind, typename ...Args>
+[[nodiscard]] Kind *Read(Args &&...args) {
+	return Kind::fromJson(std::forward<Args>(args)...).release();
+}
+
+} // namespace
+
+void RenameDownloadedFont(json11::Json::object &object) {
+	const auto attribution = object.find("textAttribution");
+	if (attribution == object.end() || !attribution->second.is_object()) {
+		return;
+	}
+	auto fields = attribution->second.object_items();
+	const auto id = FontId(Value(fields, "fontId"));
+	if (id <= 0) {
+		return;
+	}
+	const auto from = Value(fields, "fontName").string_value();
+	if (from.empty()) {
+		return;
+	}
+	const auto to = Data::Font::remoteFontFromDatabase(id).fontDatabaseName;
+	if (to.empty() || to == from) {
+		return;
+	}
+	if (RenameIn(fields, from, to)) {
+		attribution->second = std::move(fields);
+	}
+	const auto cells = object.find("formAttribution");
+	if (cells != object.end()) {
+		RenameInObjects(cells->second, from, to, true);
+	}
+}
+
+void Scene::parseLayers(
+		const json11::Json &document,
+		float scale,
+		int row,
+		bool preview,
+		bool print) {
+	DEBUG_LOG(("Scene::parseLayers:  %1"
+		).arg(QString::fromStdString(document.dump())));
+	const auto &layers = document.is_array()
+		? document
+		: document["layers"];
+	if (!layers.is_array()) {
+		return;
+	} else if (document.is_object()) {
+		parseExcel(document);
+	}
+	const auto &entries = layers.array_items();
+	if (entries.empty()) {
+		return;
+	}
+	ensureSelectionBound();
+
+	// An element constructor that spins an event loop may see the scene
+	// go; nothing may touch it after that.
+	const auto guard = QPointer<Scene>(this);
+	for (const auto &entry : entries) {
+		if (!entry.is_object()) {
+			continue;
+		}
+		auto object = entry.object_items();
+		RenameDownloadedFont(object);
+		const auto item = newItem(object, scale, row, preview, print, false);
+		if (!item) {
+			continue;
+		} else if (!guard) {
+			delete item;
+			return;
+		}
+		item->setSelected(false);
+		DEBUG_LOG(("Scene::parseLayers addItem %1 %2"
+			).arg(item->ID()
+			).arg(quintptr(item), 0, 16));
+		addItem(item);
+		if (const auto excel = dynamic_cast<Item::Excel*>(item)) {
+			excel->moveAlign();
+		}
+		if (row == 0) {
+			clearSaved(item);
+			wireEditingReactions(item);
+		}
+	}
+
+	// Stored twins are never read: each is made anew from its source.
+	for (const auto entry : itemList(false)) {
+		const auto item = static_cast<Item::Base*>(entry);
+		if (item->getIsMirrorSelected() || item->mirrorId().isEmpty()) {
+			continue;
+		}
+		const auto locked = item->isLocked();
+		item->setLocked(false);
+		item->setMirrorId(QString());
+		item->setMirrorPartner(nullptr);
+		addMirrorItem(item);
+		if (locked) {
+			item->setLocked(true);
+		}
+	}
+	clearSelection();
+}
+
+Item::Base *Scene::newItem(
+		const json11::Json::object &object,
+		float scale,
+		int row,
+		bool preview,
+		bool print,
+		bool twin) {
+	const auto &type = Value(object, "type");
+	if (object.empty() || !type.is_number()) {
+		return nullptr;
+	} else if (Value(object, "isMirrorSelected").bool_value()) {
+		return nullptr;
+	}
+	const auto bound = Value(object, "isMatchExcel").bool_value();
+	const auto &serialType = Value(object, "serialNoType");
+	const auto serial = !serialType.is_null()
+		&& !serialType.string_value().empty();
+	switch (WholeNumber(type, -1)) {
+	case 0:
+	case 2: return Read<Item::Image>(object, scale);
+	case 3: return Read<Item::Time>(object, scale, preview, print);
+	case 4: {
+		if (bound) {
+			return newExcelItemByJson(object, scale, row, twin, preview, print);
+		}
+		const auto text = Read<Item::Text>(
+			object,
+			scale,
+			false,
+			serial,
+			twin,
+			preview,
+			print);
+		// Printed labels and print previews never show placeholders.
+		const auto rendering = print || (preview && !_keepPlaceholderTexts);
+		if (text && rendering && !text->isEdited()) {
+			delete text;
+			return nullptr;
+		}
+		return text;
+	}
+	case 5: return bound
+		? newExcelItemByJson(object, scale, row, twin, false, false)
+		: Read<Item::QrCode>(object, scale, false, serial, twin);
+	case 9: return bound
+		? newExcelItemByJson(object, scale, row, twin, false, false)
+		: Read<Item::BarCode>(object, scale, false, serial, twin);
+	case 10: return Read<Item::Line>(object, scale, print);
+	case 11: return Read<Item::Shape>(object, scale);
+	case 12: return Read<Item::Address>(object, scale);
+	case 13: return Read<Item::SerialNumber>(object, scale, preview, print);
+	case 14: return bound
+		? newExcelItemByJson(object, scale, row, false, false, false)
+		: new Item::Rfid(object, scale, false, serial);
+	// A table (15) is read once the scene wires its grid reactions.
+	}
+	return nullptr;
+}
+
+Item::Excel *Scene::newExcelItemByJson(
+		const json11::Json::object &object,
+		float scale,
+		int row,
+		bool twin,
+		bool preview,
+		bool print) {
+	if (object.empty()) {
+		return nullptr;
+	}
+	const auto present = _excelDocument
+		&& _excelSelected
+		&& QFileInfo::exists(_excelDocument->path);
+	const auto kind = WholeNumber(Value(object, "type"), 9999);
+	const auto column = WholeNumber(Value(object, "excelTextColumn"), -1);
+	if (row < 1) {
+		row = _excelRowIndex + 1;
+	}
+	if (kind != 4 && kind != 5 && kind != 9 && kind != 14) {
+		return nullptr;
+	}
+	const auto source = present ? reloadText(object, row) : object;
+	auto result = static_cast<Item::Excel*>(nullptr);
+	switch (kind) {
+	case 4: result = Read<Item::Text>(
+		source,
+		scale,
+		true,
+		false,
+		twin,
+		preview,
+		print); break;
+	case 5: result = Read<Item::QrCode>(source, scale, true, false, twin);
+		break;
+	case 9: result = Read<Item::BarCode>(source, scale, true, false, twin);
+		break;
+	case 14: result = new Item::Rfid(source, scale, true, false); break;
+	}
+	if (!result) {
+		return nullptr;
+	}
+	result->setExcelColumn(column);
+	if (preview || print) {
+		result->setSelected(false);
+	} else {
+		wireBindingEdit(result);
+	}
+	if (!twin) {
+		addExcelTextItem(result);
+	}
+	return result;
+}
+
+json11::Json::object Scene::reloadText(
+		json11::Json::object object,
+		int row) const {
+	auto text = Value(object, "data").string_value();
+	if (_excelDocument && _excelSelected && _excelDocument->sheetCount > 0) {
+		const auto column = WholeNumber(Value(object, "excelTextColumn"), -1);
+		const auto &selected = *_excelSelected;
+		const auto rows = int(selected.selectedRows.size());
+		if (selected.selectedSheet >= 0
+			&& selected.selectedSheet < _excelDocument->sheetCount
+			&& !selected.selectedColumns.empty()
+			&& row >= 1
+			&& row <= rows) {
+			const auto kind = WholeNumber(Value(object, "type"), 9999);
+			if (const auto cell = safeExcelDisplayText(
+					_excelDocument,
+					_excelSelected,
+					row - 1,
+					column,
+					Core::GraphicsType(kind))) {
+				text = cell->toStdString();
+			}
+		}
+	}
+	object["data"] = std::move(text);
+	return object;
+}
+
+// The document's workbook binding is read by the Excel half, not built
+// yet: a document's bound elements keep their stored texts.
+void Scene::parseExcel(const json11::Json &document) {
+}
+
+} // namespace Graphics

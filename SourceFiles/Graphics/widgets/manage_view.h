@@ -1,0 +1,68 @@
+#pragma once
+
+#include "rpl/event_stream.h"
+#include "rpl/lifetime.h"
+#include "rpl/producer.h"
+#include "ui/widgets/rp_widget.h"
+
+#include <QtCore/QMap>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QWidget>
+
+class QPushButton;
+
+namespace Ui {
+class ProgressWidget;
+} // namespace Ui
+
+namespace Graphics {
+
+// The language administration panel of a canvas view: a manager picks
+// the language whose document the view shows, copies the document to
+// other languages and submits them all. Hidden unless the view shows an
+// administered template.
+class ManageView final : public QWidget {
+public:
+	explicit ManageView(QWidget *parent);
+	~ManageView();
+
+	// The document text of the language chosen in the box.
+	[[nodiscard]] rpl::producer<QString> documentChosen() const {
+		return _documentChosen.events();
+	}
+
+	void copyBtnPress();
+	void copyToAllBtnPress();
+	void saveCurrent();
+
+	[[nodiscard]] QComboBox *languageBox() const {
+		return _languageBox.data();
+	}
+	[[nodiscard]] int copyMode() const {
+		return _copyMode;
+	}
+	[[nodiscard]] Ui::ProgressWidget *progress() const;
+	// Runs the submit button's action.
+	void submit();
+
+	// The documents of the administered template, by language box index;
+	// kept by the template services.
+	QMap<int, QString> documents;
+	int templateId = 0;
+
+private:
+	void languageChosen(int index);
+
+	object_ptr<QComboBox> _languageBox;
+	QPushButton *_copyToOthers = nullptr;
+	QPushButton *_copyToAll = nullptr;
+	QPushButton *_submit = nullptr;
+	int _copyMode = 0;
+	rpl::lifetime _lifetime;
+	rpl::event_stream<QString> _documentChosen;
+	int _currentIndex = -1;
+	object_ptr<Ui::ProgressWidget> _progress;
+
+};
+
+} // namespace Graphics

@@ -1,0 +1,71 @@
+#include "ui/widgets/buttons.h"
+
+#include "styles/style_widgets.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+
+namespace Ui {
+
+IconButton::IconButton(QWidget *parent, const style::IconButton &st)
+: RpWidget(parent)
+, _st(st) {
+	resize(_st.width, _st.height);
+	setMouseTracking(true);
+	setCursor(Qt::PointingHandCursor);
+}
+
+void IconButton::setClickedCallback(Fn<void()> callback) {
+	_clickedCallback = std::move(callback);
+}
+
+void IconButton::setOver(bool over) {
+	if (_over != over) {
+		_over = over;
+		update();
+	}
+}
+
+void IconButton::paintEvent(QPaintEvent *e) {
+	auto p = QPainter(this);
+	const auto &icon = (_over && !_st.iconOver.empty())
+		? _st.iconOver
+		: _st.icon;
+	icon.paint(p, _st.iconPosition, width());
+}
+
+void IconButton::mousePressEvent(QMouseEvent *e) {
+	if (e->button() == Qt::LeftButton) {
+		_down = true;
+		e->accept();
+	}
+}
+
+void IconButton::mouseMoveEvent(QMouseEvent *e) {
+	setOver(rect().contains(e->pos()));
+}
+
+void IconButton::mouseReleaseEvent(QMouseEvent *e) {
+	if (e->button() != Qt::LeftButton || !_down) {
+		return;
+	}
+	_down = false;
+	e->accept();
+	// The callback may delete the button.
+	if (rect().contains(e->pos()) && _clickedCallback) {
+		const auto callback = _clickedCallback;
+		callback();
+	}
+}
+
+void IconButton::enterEventHook(QEvent *e) {
+	setOver(true);
+	RpWidget::enterEventHook(e);
+}
+
+void IconButton::leaveEventHook(QEvent *e) {
+	setOver(false);
+	RpWidget::leaveEventHook(e);
+}
+
+} // namespace Ui

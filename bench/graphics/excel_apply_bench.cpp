@@ -1,0 +1,166 @@
+// Binding a sheet of 100 columns to a label: the synchronous apply of a
+// text and a barcode per column, and the asynchronous load of 100 texts,
+// whose longest event-loop turn is what the user feels.
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_selected.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "core/application.h"
+#include "core/launcher.h"
+#include "core/settings.h"
+#include "support/bench_run.h"
+#include "support/editor_context_for_tests.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsScene>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using Graphics::Scene;
+using Kind = Core::GraphicsType;
+constexpr auto kColumns = 100;
+constexpr auto kRows = 1000;
+
+[[nodiscard]] QTemporaryDir &Folder() {
+	static auto result = QTemporaryDir();
+	return result;
+}
+
+[[nodiscard]] QString Workbook() {
+	static const auto result = [] {
+		auto sheet = Data::DataSheet();
+		sheet.rows.resize(kRows + 1);
+		for (auto row = 0; row != kRows + 1; ++row) {
+			for (auto column = 0; column != kColumns; ++column) {
+				sheet.rows[row].push_back(row
+					? QString("R%1C%2").arg(row).arg(column)
+					: QString("Title %1").arg(column));
+			}
+		}
+		const auto path = Folder().filePath("wide.xlsx");
+		Data::DataExcelDocument(
+			path,
+			true,
+			Core::Settings::Language::English).createExcelFile({ &sheet });
+		return path;
+	}();
+	return result;
+}
+
+[[nodiscard]] std::shared_ptr<Data::DataExcelSelected> Selection(
+		bool barcodes) {
+	auto result = std::make_shared<Data::DataExcelSelected>();
+	for (auto row = 1; row <= kRows; ++row) {
+		result->selectedRows.insert(row);
+	}
+	for (auto column = 0; column != kColumns; ++column) {
+		auto types = Scene::ColumnTypes();
+		types.push_back({ { Kind::Text, 0 } });
+		if (barcodes) {
+			types.push_back({ { Kind(9), 0 } });
+		}
+		result->sheetColTypes.push_back(types);
+		result->setColSelected(column);
+	}
+	return result;
+}
+
+[[nodiscard]] std::shared_ptr<Graphics::Template> Stock() {
+	auto label = Core::Label();
+	label.width = 100.f;
+	label.height = 60.f;
+	return std::make_shared<Graphics::Template>(
+		"bench",
+		label,
+		Graphics::Direction::Normal);
+}
+
+[[nodiscard]] json11::Json Document() {
+	return json11::Json::object{ { "size", json11::Json::object{} } };
+}
+
+void SynchronousApply100Columns2Kinds(benchmark::State &state) {
+	const auto document = std::make_shared<Data::DataExcelDocument>(
+		Workbook(),
+		false,
+		Core::Settings::Language::English);
+	const auto selected = Selection(true);
+	for (auto _ : state) {
+		state.PauseTiming();
+		auto scene = std::make_unique<Scene>(Stock(), nullptr);
+		scene->init(Document(), 1.f, 0);
+		state.ResumeTiming();
+		scene->bindExcelText(document, selected->copy());
+		state.PauseTiming();
+		if (scene->_excelItems.size() != 2 * kColumns) {
+			state.SkipWithError("not every element was made");
+		}
+		scene = nullptr;
+		state.ResumeTiming();
+	}
+}
+BENCHMARK(SynchronousApply100Columns2Kinds)
+	->Unit(benchmark::kMillisecond)
+	->Iterations(5);
+
+void AsynchronousLoad100Texts(benchmark::State &state) {
+	const auto document = std::make_shared<Data::DataExcelDocument>(
+		Workbook(),
+		false,
+		Core::Settings::Language::English);
+	const auto selected = Selection(false);
+	auto longest = 0.;
+	for (auto _ : state) {
+		auto scene = std::make_unique<Scene>(Stock(), nullptr);
+		scene->init(Document(), 1.f, 0);
+		auto done = false;
+		scene->initExcelTextAsync(
+			document,
+			selected->copy(),
+			[&] { done = true; },
+			-1,
+			Scene::ExcelTextAsyncLayoutMode::Import);
+		auto turn = QElapsedTimer();
+		while (!done) {
+			turn.start();
+			QCoreApplication::processEvents();
+			longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+			if (!scene->_excelLoadWatchers.isEmpty()) {
+				QThread::usleep(100);
+			}
+		}
+		state.PauseTiming();
+		scene = nullptr;
+		state.ResumeTiming();
+	}
+	state.counters["longest_turn_ms"] = longest;
+}
+BENCHMARK(AsynchronousLoad100Texts)
+	->Unit(benchmark::kMillisecond)
+	->Iterations(5);
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+	qputenv("QT_QPA_PLATFORM", "offscreen");
+	auto application = QApplication(argc, argv);
+	// Workbooks read on a worker take the interface language from the
+	// application's settings.
+	gWorkingDir = Folder().filePath("work/");
+	QDir().mkpath(gWorkingDir);
+	char program[] = "bench";
+	char *arguments[] = { program, nullptr };
+	auto launcher = Core::Launcher(1, arguments);
+	auto app = Core::Application(&launcher);
+	auto context = Tests::EditorContextForTests();
+	auto tab = QGraphicsScene();
+	context.setCurrentScene(&tab);
+	return Bench::Run(argc, argv);
+}

@@ -1,0 +1,553 @@
+#include "Graphics/widgets/Scene/scene.h"
+
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_selected.h"
+#include "Graphics/items/item_bar_code.h"
+#include "Graphics/items/item_qr_code.h"
+#include "Graphics/items/item_rfid.h"
+#include "Graphics/items/item_text.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/view.h"
+#include "lang/lang_instance.h"
+#include "rpl/rpl.h"
+#include "styles/style_Graphics.h"
+#include "support/editor_context_for_tests.h"
+#include "support/test_application.h"
+#include "support/test_artifacts.h"
+#include "ui/style/style_core.h"
+#include "ui/style/style_core_font.h"
+#include "ui/widgets/toast.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
+#include <QtWidgets/QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using Graphics::Scene;
+using Graphics::Template;
+using Kind = Core::GraphicsType;
+using Types = Scene::ColumnTypes;
+constexpr auto kEnglish = Core::Settings::Language::English;
+
+[[nodiscard]] std::shared_ptr<Template> Stock(
+		Graphics::Direction direction = Graphics::Direction::Normal,
+		int labelType = 0) {
+	auto label = Core::Label();
+	label.labelName = "Stock";
+	label.width = 50.f;
+	label.height = 30.f;
+	label.labelType = labelType;
+	return std::make_shared<Template>("t", label, direction);
+}
+
+[[nodiscard]] json11::Json Document() {
+	return json11::Json::object{ { "size", json11::Json::object{} } };
+}
+
+[[nodiscard]] QMap<Kind, int> Map(Kind kind, int format = 0) {
+	auto result = QMap<Kind, int>();
+	result.insert(kind, format);
+	return result;
+}
+
+// Rows 1 and 2 of a sheet with a title row, `columns` chosen with the
+// kinds given for each column of the sheet.
+[[nodiscard]] std::shared_ptr<Data::DataExcelSelected> Selection(
+		std::vector<int> columns,
+		QList<Types> kinds) {
+	auto result = std::make_shared<Data::DataExcelSelected>();
+	result->selectedRows = { 1, 2 };
+	result->sheetColTypes = std::move(kinds);
+	for (const auto column : columns) {
+		result->setColSelected(column);
+	}
+	return result;
+}
+
+[[nodiscard]] QList<Graphics::Item::Excel*> Bound(const Scene &scene) {
+	auto result = QList<Graphics::Item::Excel*>();
+	for (const auto item : scene._excelItems) {
+		result.push_back(dynamic_cast<Graphics::Item::Excel*>(item));
+	}
+	return result;
+}
+
+// The editor seam answers what new code elements ask of the current tab
+// (their first size); everything else is the real scene's.
+class SceneExcelFixture : public ::testing::Test {
+protected:
+	void SetUp() override {
+		// New texts wrap at the width of the current tab's label.
+		_tab.setSceneRect(Stock()->rect(203));
+		_context.setCurrentScene(&_tab);
+		Graphics::SetToastParentForTests(&_window);
+		_window.resize(600, 400);
+		ASSERT_TRUE(_dir.isValid());
+		_path = _dir.filePath("people.xlsx");
+		auto sheet = Data::DataSheet();
+		sheet.rows = {
+			{ "Name", "Code", "Tag" },
+			{ "Anna", "A1", "E200" },
+			{ "Ben", "B2", "E201" },
+		};
+		Data::DataExcelDocument(_path, true, kEnglish).createExcelFile(
+			{ &sheet });
+	}
+	void TearDown() override {
+		Graphics::SetToastParentForTests(nullptr);
+	}
+
+	[[nodiscard]] std::shared_ptr<Data::DataExcelDocument> workbook() const {
+		return std::make_shared<Data::DataExcelDocument>(
+			_path,
+			false,
+			kEnglish);
+	}
+
+	Tests::EditorContextForTests _context;
+	QGraphicsScene _tab;
+	QWidget _window;
+	QTemporaryDir _dir;
+	QString _path;
+
+};
+
+class SceneExcelApplyTest : public SceneExcelFixture {
+protected:
+	// Undo reopens the workbook in the language of the application.
+	Tests::TestApplication _application;
+};
+
+TEST_F(SceneExcelApplyTest, ColumnForTextAndBarcodeGivesTwoElementsOnce) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	auto &stack = *view.undoStack();
+	const auto selected = Selection(
+		{ 0 },
+		{ { Map(Kind::Text), Map(Kind(9)) }, {}, {} });
+
+	scene.bindExcelText(workbook(), selected->copy());
+	const auto items = Bound(scene);
+	ASSERT_EQ(items.size(), 2);
+	EXPECT_EQ(items[0]->ID(), 4);
+	EXPECT_EQ(items[0]->text(), "Name:Anna");
+	EXPECT_EQ(items[1]->ID(), 9);
+	EXPECT_EQ(items[1]->text(), "Anna");
+	for (const auto item : items) {
+		EXPECT_EQ(item->scene(), &scene);
+		EXPECT_TRUE(item->isMatchExcel());
+		EXPECT_EQ(item->excelColumn(), 0);
+	}
+	EXPECT_EQ(stack.count(), 1);
+	EXPECT_EQ(scene.selectedItems(), QList<QGraphicsItem*>{ items[0] });
+
+	// The same selection again: nothing to change, nothing to undo.
+	const auto texts = std::make_pair(items[0]->text(), items[1]->text());
+	scene.bindExcelText(workbook(), selected->copy());
+	EXPECT_EQ(Bound(scene), items);
+	EXPECT_EQ(std::make_pair(items[0]->text(), items[1]->text()), texts);
+	EXPECT_EQ(stack.count(), 1);
+
+	// Undo takes both out again; redo brings them back.
+	stack.undo();
+	EXPECT_EQ(items[0]->scene(), nullptr);
+	EXPECT_EQ(items[1]->scene(), nullptr);
+	stack.redo();
+	EXPECT_EQ(items[0]->scene(), &scene);
+}
+
+TEST_F(SceneExcelApplyTest, ChangedCodeFormatIsWrittenAndAnnounced) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	auto selected = Selection({ 1 }, { {}, { Map(Kind(5)) }, {} });
+	scene.bindExcelText(workbook(), selected->copy());
+	ASSERT_EQ(Bound(scene).size(), 1);
+	const auto code = dynamic_cast<Graphics::Item::QrCode*>(Bound(scene)[0]);
+	ASSERT_NE(code, nullptr);
+	EXPECT_EQ(code->text(), "A1");
+	EXPECT_EQ(code->codeFormat(), 0);
+
+	auto kinds = std::vector<std::tuple<Kind, int>>();
+	scene._excelCodeTypeChanged.events(
+	) | rpl::with_next([&](std::tuple<Kind, int> value) {
+		kinds.push_back(value);
+	}, scene._lifetime);
+	auto requests = std::vector<Scene::CodePropertyUndoRequest>();
+	scene._codePropertyUndoRequests.events(
+	) | rpl::with_next([&](Scene::CodePropertyUndoRequest request) {
+		requests.push_back(request);
+	}, scene._lifetime);
+	selected->sheetColTypes[1] = { Map(Kind(5), 2) };
+	scene.bindExcelText(workbook(), selected->copy());
+	EXPECT_EQ(Bound(scene), QList<Graphics::Item::Excel*>{ code });
+	EXPECT_EQ(code->codeFormat(), 2);
+	EXPECT_EQ(kinds, (std::vector<std::tuple<Kind, int>>{ { Kind(5), 2 } }));
+	ASSERT_EQ(requests.size(), 1u);
+	EXPECT_EQ(requests[0].kind, 5);
+	EXPECT_EQ(requests[0].items, QList<QGraphicsItem*>{ code });
+	EXPECT_EQ(requests[0].oldValues, QList<int>{ 0 });
+	EXPECT_EQ(requests[0].newValue, 2);
+	EXPECT_EQ(scene._excelSelected->sheetColTypes[1], Types{ Map(Kind(5), 2) });
+}
+
+TEST_F(SceneExcelApplyTest, RfidColumnFollowsTheStock) {
+	// The toast needs the main window.
+	_application.run();
+	{
+		// A continuous stock prints no RFID: nothing is made, the user
+		// is told.
+		auto scene = Scene(Stock(Graphics::Direction::Normal, 1), nullptr);
+		scene.init(Document(), 1.f, 0);
+		auto view = Graphics::View(&scene, 0);
+		scene.bindExcelText(
+			workbook(),
+			Selection({ 2 }, { {}, {}, { Map(Kind(14)) } }));
+		EXPECT_TRUE(scene._excelItems.isEmpty());
+		EXPECT_EQ(scene.getRfidItem(), nullptr);
+		const auto toast = Ui::Toast::Current();
+		ASSERT_NE(toast, nullptr);
+		EXPECT_EQ(toast->text(), "Continuous Labels Not Support RFID Print");
+	}
+	{
+		// A label holds one RFID element: the column's replaces the
+		// user's own.
+		auto scene = Scene(Stock(), nullptr);
+		scene.init(Document(), 1.f, 0);
+		auto view = Graphics::View(&scene, 0);
+		const auto own = scene.addRfid();
+		ASSERT_NE(own, nullptr);
+		scene.bindExcelText(
+			workbook(),
+			Selection({ 2 }, { {}, {}, { Map(Kind(14)) } }));
+		EXPECT_EQ(own->scene(), nullptr);
+		const auto rfid = scene.getRfidItem();
+		ASSERT_NE(rfid, nullptr);
+		EXPECT_NE(rfid, own);
+		EXPECT_TRUE(rfid->isMatchExcel());
+		EXPECT_EQ(rfid->text(), "E200");
+		// Undo puts the user's element back.
+		view.undoStack()->undo();
+		EXPECT_EQ(scene.getRfidItem(), own);
+	}
+}
+
+TEST_F(SceneExcelApplyTest, DroppedColumnsAreUnboundOrRemovedByMode) {
+	for (const auto mode : { 0, 1 }) {
+		auto scene = Scene(Stock(), nullptr);
+		scene.init(Document(), 1.f, 0);
+		auto view = Graphics::View(&scene, 0);
+		const auto kinds = QList<Types>{
+			{ Map(Kind::Text) },
+			{ Map(Kind::Text) },
+			{},
+		};
+		scene.bindExcelText(workbook(), Selection({ 0, 1 }, kinds));
+		ASSERT_EQ(Bound(scene).size(), 2);
+		const auto dropped = Bound(scene)[0];
+		const auto kept = Bound(scene)[1];
+		EXPECT_EQ(dropped->excelColumn(), 0);
+
+		auto options = Scene::ExcelTextApplyOptions();
+		options.replaceMode = mode;
+		const auto before = view.undoStack()->count();
+		scene.applyExcelText(
+			workbook(),
+			Selection({ 1 }, kinds),
+			options,
+			nullptr);
+		EXPECT_EQ(Bound(scene), QList<Graphics::Item::Excel*>{ kept });
+		if (mode == 1) {
+			EXPECT_EQ(dropped->scene(), &scene);
+			EXPECT_FALSE(dropped->isMatchExcel());
+			EXPECT_EQ(dropped->text(), "Name:Anna");
+		} else {
+			EXPECT_EQ(dropped->scene(), nullptr);
+			EXPECT_EQ(view.undoStack()->count(), before + 1);
+			view.undoStack()->undo();
+			EXPECT_EQ(dropped->scene(), &scene);
+		}
+	}
+}
+
+TEST_F(SceneExcelApplyTest, UnusableSheetsEmptyThePendingLayout) {
+	struct Case {
+		const char *name;
+		int sheet;
+		std::set<int> rows;
+		std::vector<int> columns;
+	};
+	const auto cases = std::vector<Case>{
+		{ "sheet beyond the count", 1, { 1 }, { 0 } },
+		{ "no rows", 0, {}, { 0 } },
+		{ "no columns", 0, { 1 }, {} },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		auto scene = Scene(Stock(), nullptr);
+		scene.init(Document(), 1.f, 0);
+		auto view = Graphics::View(&scene, 0);
+		scene._pendingExcelLayout = { { 0, Kind::Text, QPointF(3, 4) } };
+		auto selected = Selection(c.columns, { { Map(Kind::Text) } });
+		selected->selectedSheet = c.sheet;
+		selected->selectedRows = c.rows;
+		scene.bindExcelText(workbook(), selected);
+		EXPECT_TRUE(scene._pendingExcelLayout.isEmpty());
+		EXPECT_TRUE(scene._excelItems.isEmpty());
+		EXPECT_EQ(view.undoStack()->count(), 0);
+		EXPECT_EQ(scene._excelSelected, selected);
+	}
+
+	// A chosen column beyond the kind list is skipped; the others apply.
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	scene.bindExcelText(
+		workbook(),
+		Selection({ 2, 0 }, { { Map(Kind::Text) } }));
+	ASSERT_EQ(Bound(scene).size(), 1);
+	EXPECT_EQ(Bound(scene)[0]->excelColumn(), 0);
+}
+
+// Layout: elements made for a selection and placed directly.
+class SceneExcelLayoutTest : public SceneExcelFixture {
+protected:
+	[[nodiscard]] Graphics::Item::Excel *text(Scene &scene, int column) {
+		const auto result = scene.addExcel(
+			"Column " + QString::number(column),
+			QPointF(),
+			Kind::Text,
+			false,
+			false);
+		result->setExcelColumn(column);
+		scene.addExcelTextItem(result);
+		return result;
+	}
+};
+
+TEST_F(SceneExcelLayoutTest, UnturnedLabelStacksFromTheAnchorOrTheOrigin) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	scene._excelSelected = Selection({ 0, 1, 2 }, { {}, {}, {} });
+	const auto a = text(scene, 0);
+	const auto b = text(scene, 1);
+	const auto c = text(scene, 2);
+	const auto inset = double(st::itemBorder.handleSize);
+	EXPECT_EQ(inset, 8.);
+
+	// Nothing outside the placed list: the stack starts at (0, 0), not
+	// at the label's corner.
+	scene.initExcelTextLayout({ a, b, c }, false, false);
+	EXPECT_EQ(a->pos(), QPointF(0, 0));
+	EXPECT_EQ(b->pos(), QPointF(0, 5 + a->boundingRect().height() - inset));
+	EXPECT_EQ(
+		c->pos().y() - b->pos().y(),
+		5 + b->boundingRect().height() - inset);
+
+	// A placed element is the anchor of the next ones.
+	a->setPos(20, 30);
+	scene.initExcelTextLayout({ b, c }, false, false);
+	EXPECT_EQ(
+		b->pos(),
+		QPointF(20, 30 + 5 + a->boundingRect().height() - inset));
+
+	// The next element starts the step gap below the anchor's bounding
+	// rectangle less the inset: 37 below a 40-high one at 100 %.
+	const auto code = scene.addExcel("40", QPointF(), Kind(5), false, false);
+	code->setExcelColumn(2);
+	scene.addExcelTextItem(code);
+	code->setPos(20, 30);
+	scene.initExcelTextLayout({ a, b }, false, false);
+	EXPECT_EQ(
+		a->pos(),
+		QPointF(20, 30 + code->boundingRect().height() - 3));
+	a->setPos(20, 30);
+	scene.removeItem(code);
+	scene._excelItems.removeAll(code);
+	delete code;
+	scene.initExcelTextLayout({ b, c }, false, false);
+	const auto below = QPointF(20, 30 + 5 + a->boundingRect().height() - inset);
+	EXPECT_EQ(b->pos(), below);
+
+	// An RFID element keeps its place and takes no room.
+	const auto rfid = scene.addExcel("E200", QPointF(), Kind(14), false, false);
+	rfid->setExcelColumn(2);
+	scene.addExcelTextItem(rfid);
+	const auto rfidPos = rfid->pos();
+	scene.initExcelTextLayout({ rfid, b, c }, false, false);
+	EXPECT_EQ(rfid->pos(), rfidPos);
+	EXPECT_EQ(b->pos(), below);
+
+	// Without chosen columns the first element is centred on the label.
+	scene._excelSelected->selectedColumns.clear();
+	scene.initExcelTextLayout({ c, b }, false, false);
+	EXPECT_EQ(c->sceneBoundingRect().center(), scene.sceneRect().center());
+	EXPECT_EQ(b->pos(), below);
+}
+
+TEST_F(SceneExcelLayoutTest, GapsFollowTheInterfaceScaleInTheirOwnProcess) {
+	EXPECT_EXIT({
+		style::StartManager(150);
+		auto scene = Scene(Stock(), nullptr);
+		scene.init(Document(), 1.f, 0);
+		scene._excelSelected = Selection({ 0, 1 }, { {}, {} });
+		const auto a = text(scene, 0);
+		const auto b = text(scene, 1);
+		scene.initExcelTextLayout({ a, b }, false, false);
+		// The gap is scaled here; the inset is the style's, scaled when
+		// the styles first start.
+		const auto inset = double(st::itemBorder.handleSize);
+		const auto ok = (style::ConvertScale(5) == 7)
+			&& (b->pos().y() == 7 + a->boundingRect().height() - inset);
+		std::_Exit(ok ? 0 : 1);
+	}, ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SceneExcelLayoutTest, VerticalArrangementRestartsAtTheTop) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	scene._excelSelected = Selection({ 0 }, { {} });
+	scene._excelSelected->verticalArrangement = 1;
+	auto items = QList<Graphics::Item::Excel*>();
+	for (auto i = 0; i != 12; ++i) {
+		items.push_back(text(scene, 0));
+	}
+	scene.initExcelTextLayout(items, false, false);
+	const auto label = scene.sceneRect();
+	auto restarts = 0;
+	for (auto i = 1; i != items.size(); ++i) {
+		const auto previous = items[i - 1];
+		const auto y = items[i]->pos().y();
+		EXPECT_EQ(items[i]->pos().x(), 0.);
+		if (y == label.top()) {
+			++restarts;
+			EXPECT_LE(
+				label.bottom(),
+				previous->pos().y() + 5
+					+ 2 * previous->boundingRect().height() - 8);
+		} else {
+			EXPECT_EQ(y, previous->pos().y() + 5
+				+ previous->boundingRect().height() - 8);
+		}
+	}
+	EXPECT_GE(restarts, 1);
+
+	// Without the flag the column runs on below the label.
+	scene._excelSelected->verticalArrangement = 0;
+	scene.initExcelTextLayout(items, false, false);
+	EXPECT_GT(items.back()->pos().y(), label.bottom());
+}
+
+TEST_F(SceneExcelLayoutTest, TurnedLabelRunsUpInColumnsAndWraps) {
+	auto scene = Scene(Stock(Graphics::Direction::Turned), nullptr);
+	scene.init(Document(), 1.f, 0);
+	scene._excelSelected = Selection({ 0 }, { {} });
+	auto items = QList<Graphics::Item::Excel*>();
+	for (auto i = 0; i != 60; ++i) {
+		items.push_back(text(scene, 0));
+	}
+	scene.initExcelTextLayout(items, false, false);
+	const auto label = scene.sceneRect();
+	const auto first = items[0]->sceneBoundingRect();
+	EXPECT_EQ(first.left(), label.left());
+	EXPECT_EQ(first.bottom(), label.bottom());
+	// The second runs up the same column.
+	const auto second = items[1]->sceneBoundingRect();
+	EXPECT_EQ(second.left(), label.left());
+	EXPECT_EQ(
+		second.bottom(),
+		label.bottom() - 10 - (items[0]->boundingRect().width() - 8));
+	// Columns move right and start again at the left edge.
+	auto lefts = std::vector<double>();
+	for (const auto item : items) {
+		const auto rect = item->sceneBoundingRect();
+		if (lefts.empty() || lefts.back() != rect.left()) {
+			lefts.push_back(rect.left());
+			EXPECT_EQ(rect.bottom(), label.bottom());
+		}
+	}
+	ASSERT_GE(lefts.size(), 3u);
+	EXPECT_GT(lefts[1], lefts[0]);
+	EXPECT_NE(
+		std::count(lefts.begin(), lefts.end(), label.left()),
+		1);
+
+	auto image = QImage(scene.sceneRect().size().toSize(), QImage::Format_ARGB32);
+	image.fill(Qt::white);
+	auto p = QPainter(&image);
+	scene.render(&p);
+	p.end();
+	Tests::SaveArtifact(image, "excel_layout_turned");
+
+	// With the flag they run along the bottom edge.
+	scene._excelSelected->verticalArrangement = 1;
+	for (const auto item : items.mid(3)) {
+		item->hide();
+	}
+	scene.initExcelTextLayout(items.mid(0, 3), false, false);
+	for (const auto item : items.mid(0, 3)) {
+		EXPECT_EQ(item->sceneBoundingRect().bottom(), label.bottom());
+	}
+	EXPECT_EQ(items[0]->sceneBoundingRect().left(), label.left());
+	EXPECT_EQ(
+		items[1]->sceneBoundingRect().left(),
+		label.left() + 5 + items[0]->boundingRect().height() - 8);
+
+}
+
+TEST_F(SceneExcelLayoutTest, PreviewPositionsAreRecordedAndApplied) {
+	auto preview = Scene(
+		Stock(), Document(), 1.f, 1, nullptr,
+		true, false, nullptr, false, true);
+	preview._excelSelected = Selection({ 0, 1 }, { {}, {} });
+	const auto a = text(preview, 0);
+	const auto b = text(preview, 1);
+	const auto hidden = text(preview, 1);
+	hidden->hide();
+	a->setPos(11, 12);
+	b->setPos(21, 22);
+	const auto snapshot = preview.captureExcelItemLayoutSnapshot(
+		preview._excelItems.cbegin(),
+		preview._excelItems.cend());
+	ASSERT_EQ(snapshot.size(), 2);
+
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	const auto x = text(scene, 1);
+	const auto y = text(scene, 0);
+	scene._pendingExcelLayout = snapshot;
+	scene._pendingExcelLayout.push_back({ 5, Kind::Text, QPointF(1, 1) });
+	scene.applyPendingExcelPreviewLayout();
+	EXPECT_EQ(y->pos(), QPointF(11, 12));
+	EXPECT_EQ(x->pos(), QPointF(21, 22));
+	EXPECT_TRUE(scene._pendingExcelLayout.isEmpty());
+}
+
+TEST_F(SceneExcelApplyTest, NewElementsAreLaidOutAfterTheShownOnes) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	const auto kinds = QList<Types>{
+		{ Map(Kind::Text) },
+		{ Map(Kind::Text) },
+		{ Map(Kind::Text) },
+	};
+	scene.bindExcelText(workbook(), Selection({ 0 }, kinds));
+	const auto first = Bound(scene)[0];
+	first->setPos(40, 50);
+	scene.bindExcelText(workbook(), Selection({ 0, 2 }, kinds));
+	ASSERT_EQ(Bound(scene).size(), 2);
+	const auto added = Bound(scene)[1];
+	EXPECT_EQ(added->text(), "Tag:E200");
+	EXPECT_EQ(
+		added->pos(),
+		QPointF(40, 50 + 5 + first->boundingRect().height() - 8));
+	EXPECT_EQ(scene.selectedItems(), QList<QGraphicsItem*>{ added });
+}
+
+} // namespace

@@ -1,0 +1,336 @@
+#include "Graphics/widgets/Scene/scene.h"
+
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_selected.h"
+#include "Graphics/items/item_excel.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/view.h"
+#include "lang/lang_instance.h"
+#include "support/test_application.h"
+#include "ui/style/style_core.h"
+#include "ui/style/style_core_font.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtWidgets/QUndoStack>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Graphics::Scene;
+using Graphics::Template;
+using Kind = Core::GraphicsType;
+using Mode = Scene::ExcelTextAsyncLayoutMode;
+constexpr auto kEnglish = Core::Settings::Language::English;
+
+[[nodiscard]] std::shared_ptr<Template> Stock(int labelType = 0) {
+	auto label = Core::Label();
+	label.labelName = "Stock";
+	label.width = 100.f;
+	label.height = 60.f;
+	label.labelType = labelType;
+	return std::make_shared<Template>("t", label, Graphics::Direction::Normal);
+}
+
+[[nodiscard]] json11::Json Document() {
+	return json11::Json::object{ { "size", json11::Json::object{} } };
+}
+
+[[nodiscard]] QMap<Kind, int> Map(Kind kind, int format = 0) {
+	auto result = QMap<Kind, int>();
+	result.insert(kind, format);
+	return result;
+}
+
+// Text elements for the first `columns` columns, rows 1 and 2.
+[[nodiscard]] std::shared_ptr<Data::DataExcelSelected> Texts(int columns) {
+	auto result = std::make_shared<Data::DataExcelSelected>();
+	result->selectedRows = { 1, 2 };
+	for (auto i = 0; i != columns; ++i) {
+		result->sheetColTypes.push_back({ Map(Kind::Text) });
+		result->setColSelected(i);
+	}
+	return result;
+}
+
+// The real application gives workbooks the interface language; each test
+// of this suite runs in its own process, as ctest starts them.
+class SceneExcelLoadTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		style::internal::StartFonts();
+		style::StartManager(100);
+		Lang::SetInstance(&_lang);
+		ASSERT_TRUE(_dir.isValid());
+	}
+	void TearDown() override {
+		Lang::SetInstance(nullptr);
+	}
+
+	// A title row "C0".."Cn" and two data rows.
+	[[nodiscard]] QString workbook(int columns, const QString &name = "w") {
+		auto sheet = Data::DataSheet();
+		sheet.rows.resize(3);
+		for (auto i = 0; i != columns; ++i) {
+			sheet.rows[0].push_back("C" + QString::number(i));
+			sheet.rows[1].push_back("a" + QString::number(i));
+			sheet.rows[2].push_back("b" + QString::number(i));
+		}
+		const auto path = _dir.filePath(name + ".xlsx");
+		Data::DataExcelDocument(path, true, kEnglish).createExcelFile(
+			{ &sheet });
+		return path;
+	}
+	[[nodiscard]] std::shared_ptr<Data::DataExcelDocument> open(
+			const QString &path) {
+		return std::make_shared<Data::DataExcelDocument>(path, false, kEnglish);
+	}
+	// Turns the event loop until the plans of `scene` are back.
+	static void waitForPlans(Scene &scene) {
+		while (!scene._excelLoadWatchers.isEmpty()) {
+			QCoreApplication::processEvents();
+			QThread::msleep(1);
+		}
+	}
+
+	Tests::TestApplication _application;
+	Lang::Instance _lang;
+	QTemporaryDir _dir;
+
+};
+
+[[nodiscard]] int Visible(const Scene &scene) {
+	auto result = 0;
+	for (const auto item : scene._excelItems) {
+		result += item->isVisible() ? 1 : 0;
+	}
+	return result;
+}
+
+TEST_F(SceneExcelLoadTest, CreatesOnePerTurnAndShowsEachBatchWhenLaidOut) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	auto done = 0;
+	scene.initExcelTextAsync(
+		open(workbook(40)),
+		Texts(40),
+		[&] { ++done; },
+		-1,
+		Mode::Import);
+	EXPECT_TRUE(scene._excelItems.isEmpty());
+	waitForPlans(scene);
+
+	auto counts = std::vector<int>();
+	auto visible = std::vector<int>();
+	for (auto turn = 0; turn != 45 && !done; ++turn) {
+		QCoreApplication::processEvents();
+		counts.push_back(scene._excelItems.size());
+		visible.push_back(Visible(scene));
+	}
+	ASSERT_EQ(done, 1);
+	ASSERT_GE(counts.size(), 40u);
+	for (auto i = 0; i != 40; ++i) {
+		EXPECT_EQ(counts[i], i + 1) << "turn " << i;
+		const auto laidOut = (i + 1 == 40) ? 40 : ((i + 1) / 16) * 16;
+		EXPECT_EQ(visible[i], laidOut) << "turn " << i;
+	}
+	// One undo step for the whole load; the first element is selected.
+	EXPECT_EQ(view.undoStack()->count(), 1);
+	EXPECT_EQ(
+		scene.selectedItems(),
+		QList<QGraphicsItem*>{ scene._excelItems.front() });
+	EXPECT_EQ(
+		dynamic_cast<Graphics::Item::Excel*>(scene._excelItems[5])->text(),
+		"C5:a5");
+	view.undoStack()->undo();
+	EXPECT_EQ(scene._excelItems.front()->scene(), nullptr);
+}
+
+TEST_F(SceneExcelLoadTest, PreviewScenesRecordNothing) {
+	auto scene = Scene(
+		Stock(), Document(), 1.f, 1, nullptr,
+		true, false, nullptr, false, true);
+	auto done = 0;
+	scene.initExcelTextAsync(
+		open(workbook(3)),
+		Texts(3),
+		[&] { ++done; },
+		0,
+		Mode::PreviewNew);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }));
+	EXPECT_EQ(scene._excelItems.size(), 3);
+	EXPECT_FALSE(scene._excelRecordUndo);
+	EXPECT_TRUE(scene._excelLoadCreated.isEmpty());
+}
+
+TEST_F(SceneExcelLoadTest, SecondStartSupersedesTheFirst) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	const auto path = workbook(20);
+	auto first = 0;
+	auto second = 0;
+	scene.initExcelTextAsync(
+		open(path), Texts(20), [&] { ++first; }, -1, Mode::Import);
+	waitForPlans(scene);
+	for (auto turn = 0; turn != 5; ++turn) {
+		QCoreApplication::processEvents();
+	}
+	const auto made = scene._excelItems;
+	ASSERT_EQ(made.size(), 5);
+
+	scene.initExcelTextAsync(
+		open(path), Texts(20), [&] { ++second; }, -1, Mode::Import);
+	EXPECT_FALSE(scene._excelRecordUndo);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return second == 1; }));
+	QTest::qWait(20);
+	EXPECT_EQ(first, 0);
+	EXPECT_EQ(second, 1);
+	// The five made first are kept, the rest added once.
+	EXPECT_EQ(scene._excelItems.size(), 20);
+	EXPECT_EQ(scene._excelItems.mid(0, 5), made);
+	EXPECT_EQ(view.undoStack()->count(), 0);
+}
+
+TEST_F(SceneExcelLoadTest, CancelKeepsWhatWasMadeAndDropsTheCallback) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	auto done = 0;
+	scene.initExcelTextAsync(
+		open(workbook(10)), Texts(10), [&] { ++done; }, -1, Mode::Import);
+	waitForPlans(scene);
+	for (auto turn = 0; turn != 3; ++turn) {
+		QCoreApplication::processEvents();
+	}
+	scene.cancelExcelTextItemLoad();
+	QTest::qWait(30);
+	EXPECT_EQ(done, 0);
+	EXPECT_EQ(scene._excelItems.size(), 3);
+	for (const auto item : scene._excelItems) {
+		EXPECT_EQ(item->scene(), &scene);
+	}
+	EXPECT_EQ(view.undoStack()->count(), 0);
+}
+
+TEST_F(SceneExcelLoadTest, UnreadyPlanFallsBackToTheSynchronousApply) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	const auto path = workbook(2);
+	const auto document = open(path);
+	// The scene's own workbook has its cells; the file is gone before
+	// the worker opens it.
+	ASSERT_EQ(document->sheetData(0).rows.size(), 3u);
+	ASSERT_TRUE(QFile::remove(path));
+	auto done = 0;
+	scene.initExcelTextAsync(
+		document, Texts(2), [&] { ++done; }, -1, Mode::Import);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return done > 0; }));
+	QTest::qWait(20);
+	EXPECT_EQ(done, 1);
+	ASSERT_EQ(scene._excelItems.size(), 2);
+	EXPECT_EQ(
+		dynamic_cast<Graphics::Item::Excel*>(scene._excelItems[1])->text(),
+		"C1:a1");
+}
+
+TEST_F(SceneExcelLoadTest, NothingToReadAppliesAtOnce) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto selected = Texts(0);
+	selected->sheetColTypes = { { Map(Kind::Text) } };
+	auto done = 0;
+	scene.initExcelTextAsync(
+		open(workbook(1)), selected, [&] { ++done; }, -1, Mode::Import);
+	EXPECT_EQ(done, 1);
+	EXPECT_TRUE(scene._excelLoadWatchers.isEmpty());
+	EXPECT_EQ(scene._excelSelected, selected);
+}
+
+TEST_F(SceneExcelLoadTest, DestroyingTheSceneWhilePlanningDropsTheResult) {
+	auto done = 0;
+	{
+		auto scene = Scene(Stock(), nullptr);
+		scene.init(Document(), 1.f, 0);
+		scene.initExcelTextAsync(
+			open(workbook(30)), Texts(30), [&] { ++done; }, -1, Mode::Import);
+		EXPECT_EQ(scene._excelLoadWatchers.size(), 1);
+	}
+	QTest::qWait(30);
+	EXPECT_EQ(done, 0);
+}
+
+TEST_F(SceneExcelLoadTest, ElementsTheLoadTakesOutAreFreed) {
+	auto scene = Scene(
+		Stock(), Document(), 1.f, 1, nullptr,
+		true, false, nullptr, false, true);
+	const auto path = workbook(3);
+	auto done = 0;
+	scene.initExcelTextAsync(
+		open(path), Texts(3), [&] { ++done; }, 0, Mode::PreviewNew);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }));
+	ASSERT_EQ(scene._excelItems.size(), 3);
+	auto gone = QPointer<Graphics::Item::Excel>(
+		dynamic_cast<Graphics::Item::Excel*>(scene._excelItems[2]));
+	scene.initExcelTextAsync(
+		open(path), Texts(2), [&] { ++done; }, 0, Mode::PreviewNew);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return done == 2; }));
+	EXPECT_EQ(scene._excelItems.size(), 2);
+	EXPECT_TRUE(gone.isNull());
+}
+
+TEST_F(SceneExcelLoadTest, PlansFollowTheChoiceOrderAndRefuseBadRows) {
+	const auto path = workbook(3);
+	auto selected = Texts(3);
+	selected->sheetColTypes[1] = { Map(Kind(9), 4), Map(Kind(14)) };
+	selected->itemSelectedOrder = { { 2, Kind::Text, 0 }, { 1, Kind(9), 0 } };
+	const auto plan = Scene::buildExcelTextApplyPlan(
+		path, selected, 1, true, kEnglish);
+	ASSERT_TRUE(plan.ready);
+	auto got = std::vector<std::tuple<int, int, int, QString>>();
+	for (const auto &entry : plan.items) {
+		got.emplace_back(entry.column, int(entry.kind), entry.codeFormat, entry.text);
+	}
+	// RFID is left out on a continuous stock; codes show the bare cell.
+	EXPECT_EQ(got, (std::vector<std::tuple<int, int, int, QString>>{
+		{ 2, 4, 0, "C2:b2" },
+		{ 1, 9, 4, "b1" },
+		{ 0, 4, 0, "C0:b0" },
+	}));
+
+	struct Case {
+		const char *name;
+		QString path;
+		int sheet;
+		std::set<int> rows;
+	};
+	const auto cases = std::vector<Case>{
+		{ "no file", _dir.filePath("none.xlsx"), 0, { 1 } },
+		{ "not a workbook", QString(), 0, { 1 } },
+		{ "sheet beyond the count", path, 1, { 1 } },
+		{ "negative sheet", path, -1, { 1 } },
+		{ "row beyond the sheet", path, 0, { 7 } },
+		{ "no rows", path, 0, {} },
+	};
+	auto junk = QFile(_dir.filePath("junk.xlsx"));
+	ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+	junk.write("not a zip at all");
+	junk.close();
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		auto bad = Texts(3);
+		bad->selectedSheet = c.sheet;
+		bad->selectedRows = c.rows;
+		const auto where = c.path.isEmpty() ? junk.fileName() : c.path;
+		EXPECT_FALSE(
+			Scene::buildExcelTextApplyPlan(where, bad, 0, false, kEnglish).ready);
+	}
+}
+
+} // namespace

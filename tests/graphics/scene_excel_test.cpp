@@ -1,0 +1,460 @@
+#include "Graphics/widgets/Scene/scene.h"
+
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_selected.h"
+#include "Data/data_import.h"
+#include "Dialog/excel_file_drop_widget.h"
+#include "Dialog/layer_stack_widget.h"
+#include "Dialog/layer_widget.h"
+#include "Dialog/select_data.h"
+#include "Dialog/tip_box.h"
+#include "Graphics/items/item_text.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/view.h"
+#include "MainWindow/main_window.h"
+#include "core/application.h"
+#include "rpl/rpl.h"
+#include "support/editor_context_for_tests.h"
+#include "support/test_application.h"
+#include "window/window_controller.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QUndoStack>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Graphics::Scene;
+using Kind = Core::GraphicsType;
+constexpr auto kEnglish = Core::Settings::Language::English;
+
+[[nodiscard]] std::shared_ptr<Graphics::Template> Stock() {
+	auto label = Core::Label();
+	label.labelName = "Stock";
+	label.width = 60.f;
+	label.height = 40.f;
+	return std::make_shared<Graphics::Template>(
+		"t",
+		label,
+		Graphics::Direction::Normal);
+}
+
+[[nodiscard]] json11::Json Document() {
+	return json11::Json::object{ { "size", json11::Json::object{} } };
+}
+
+[[nodiscard]] std::shared_ptr<Data::DataExcelSelected> Columns(
+		std::vector<int> columns) {
+	auto result = std::make_shared<Data::DataExcelSelected>();
+	result->selectedRows = { 1, 2, 3 };
+	result->sheetColTypes = { {}, {} };
+	for (const auto column : columns) {
+		result->sheetColTypes[column] = { { { Kind::Text, 0 } } };
+		result->setColSelected(column);
+	}
+	return result;
+}
+
+// The application runs with its main window, so that message boxes and
+// dialogs land in its layer stack; each test runs in its own process.
+class SceneExcelTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		_application.run();
+		// Twins and aligned elements ask the current tab for its label.
+		_context = std::make_unique<Tests::EditorContextForTests>();
+		_tab.setSceneRect(Stock()->rect(203));
+		_context->setCurrentScene(&_tab);
+		_context->state(&_tab).labelSizeMm = QSizeF(60., 40.);
+		ASSERT_TRUE(_dir.isValid());
+		_path = workbook("people");
+	}
+
+	[[nodiscard]] QString workbook(const QString &name) {
+		auto sheet = Data::DataSheet();
+		sheet.rows = {
+			{ "Name", "Code" },
+			{ "Anna", "A1" },
+			{ "Ben", "B2" },
+			{ "Cleo", "C3" },
+		};
+		const auto path = _dir.filePath(name + ".xlsx");
+		Data::DataExcelDocument(path, true, kEnglish).createExcelFile(
+			{ &sheet });
+		return path;
+	}
+	[[nodiscard]] Dialog::LayerStackWidget *stack() const {
+		return _application.app().windowController()->widget()->layerStack();
+	}
+	[[nodiscard]] int layers() const {
+		return stack() ? int(stack()->layers().size()) : 0;
+	}
+	template <typename Type>
+	[[nodiscard]] Type *top() const {
+		const auto layer = stack() ? stack()->topLayer() : nullptr;
+		if (!layer) {
+			return nullptr;
+		} else if (const auto result = dynamic_cast<Type*>(layer)) {
+			return result;
+		}
+		return layer->findChild<Type*>();
+	}
+	static void press(QWidget *parent, const QString &text) {
+		for (const auto button : parent->findChildren<QPushButton*>()) {
+			if (button->text() == text) {
+				QTest::mouseClick(button, Qt::LeftButton);
+				return;
+			}
+		}
+		ADD_FAILURE() << "no button " << text.toStdString();
+	}
+	void bind(Scene &scene, std::vector<int> columns) {
+		scene.bindExcelText(
+			std::make_shared<Data::DataExcelDocument>(_path, false),
+			Columns(std::move(columns)));
+	}
+
+	Tests::TestApplication _application;
+	QGraphicsScene _tab;
+	std::unique_ptr<Tests::EditorContextForTests> _context;
+	QTemporaryDir _dir;
+	QString _path;
+
+};
+
+TEST_F(SceneExcelTest, UnusableFilesGetANotice) {
+	const auto csv = _dir.filePath("people.csv");
+	{
+		auto file = QFile(csv);
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+		file.write("Name,Code\nAnna,A1\n");
+	}
+	// A workbook padded to a size: trailing bytes after its directory.
+	const auto padded = [&](const QString &name, qint64 size) {
+		const auto path = workbook(name);
+		auto file = QFile(path);
+		EXPECT_TRUE(file.open(QIODevice::Append));
+		file.write(QByteArray(size - file.size(), '\0'));
+		file.close();
+		EXPECT_EQ(QFileInfo(path).size(), size);
+		return path;
+	};
+	struct Case {
+		QString path;
+		QString notice;
+	};
+	const auto cases = std::vector<Case>{
+		{ _dir.filePath("gone.xlsx"), "Local file deleted/moved - Load failed" },
+		{ csv, "Please select Excel file" },
+		{ padded("big", 5'242'880), "Excel size exceeds 5MB!" },
+		{ padded("fits", 5'242'879), QString() },
+	};
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.path.toStdString());
+		scene.importExcel("people", c.path, nullptr, nullptr, nullptr);
+		if (c.notice.isEmpty()) {
+			const auto dialog = top<Dialog::SelectData>();
+			ASSERT_NE(dialog, nullptr);
+			EXPECT_EQ(dialog->documentPath(), c.path);
+			continue;
+		}
+		const auto box = top<Dialog::TipBox>();
+		ASSERT_NE(box, nullptr);
+		EXPECT_TRUE(box->option().title.contains("Notice"));
+		EXPECT_EQ(box->option().text, c.notice);
+		EXPECT_EQ(box->option().okText, "Confirm");
+		press(box, "Confirm");
+		EXPECT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
+	}
+	// An unbound scene with no path has nothing to open.
+	Dialog::hideDialog();
+	ASSERT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
+	scene.importExcel("people", QString(), nullptr, nullptr, nullptr);
+	const auto box = top<Dialog::TipBox>();
+	ASSERT_NE(box, nullptr);
+	EXPECT_EQ(box->option().text, "Local file deleted/moved - Load failed");
+}
+
+TEST_F(SceneExcelTest, DialogModesFollowTheBinding) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+
+	// An empty scene: a new binding, replacing every layer, with the
+	// workbook's name in the chooser.
+	Dialog::show(
+		object_ptr<Dialog::Content>(static_cast<QWidget*>(nullptr)),
+		Dialog::LayerOption::KeepOther);
+	scene.importExcel("people.xlsx", _path, nullptr, nullptr, nullptr);
+	auto dialog = top<Dialog::SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_EQ(layers(), 1);
+	EXPECT_EQ(dialog->importMode(), 0);
+	EXPECT_EQ(dialog->selection()->realName, "people.xlsx");
+	EXPECT_TRUE(dialog->selection()->firstRowAsHeader);
+	const auto chooser = dialog->findChild<Dialog::ExcelFileDropWidget*>();
+	ASSERT_NE(chooser, nullptr);
+	EXPECT_EQ(chooser->shownName(), "people.xlsx");
+
+	// A bound scene and another workbook: editing, session marks cleared.
+	bind(scene, { 0 });
+	auto start = Columns({ 1 });
+	start->sessionNewColumns = { 1 };
+	start->visibleColumns = { 0, 1 };
+	const auto other = workbook("other");
+	scene.importExcel("other.xlsx", other, start, nullptr, nullptr);
+	dialog = top<Dialog::SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_EQ(dialog->importMode(), 2);
+	EXPECT_NE(dialog->document(), scene._excelDocument);
+	EXPECT_EQ(dialog->selection()->selectedColumns, std::vector<int>{ 1 });
+	EXPECT_TRUE(dialog->selection()->sessionNewColumns.empty());
+	EXPECT_TRUE(dialog->selection()->visibleColumns.empty());
+	EXPECT_EQ(start->sessionNewColumns, std::vector<int>{ 1 });
+
+	// An empty path reopens the bound workbook itself.
+	scene.importExcel(QString(), QString(), nullptr, nullptr, nullptr);
+	dialog = top<Dialog::SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_EQ(dialog->document(), scene._excelDocument);
+	EXPECT_EQ(dialog->importMode(), 2);
+
+	// Relinking replaces only the top layer, on a workbook opened anew.
+	Dialog::show(
+		object_ptr<Dialog::Content>(static_cast<QWidget*>(nullptr)),
+		Dialog::LayerOption::KeepOther);
+	const auto before = layers();
+	scene._excelRelinkPending = true;
+	scene.importExcel(QString(), QString(), nullptr, nullptr, nullptr);
+	dialog = top<Dialog::SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_EQ(layers(), before);
+	EXPECT_EQ(dialog->importMode(), 3);
+	EXPECT_NE(dialog->document(), scene._excelDocument);
+	EXPECT_EQ(dialog->document()->path, _path);
+}
+
+TEST_F(SceneExcelTest, DefaultConfirmsNameTheSelectionAndApply) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	auto named = QString();
+	DataImport().addHistoryFile(
+		"People list.xlsx",
+		_path,
+		[&](const QString &name) { named = name; },
+		true);
+	ASSERT_FALSE(named.isEmpty());
+	auto rows = std::vector<int>();
+	auto any = std::vector<bool>();
+	scene._excelRowCountChanged.events() | rpl::with_next([&](int count) {
+		rows.push_back(count);
+	}, scene._lifetime);
+	scene._excelItemsChanged.events() | rpl::with_next([&](bool value) {
+		any.push_back(value);
+	}, scene._lifetime);
+
+	// A fresh dialog: its rows start over and the count is announced.
+	scene._excelRowIndex = 2;
+	scene.importExcel("people.xlsx", _path, nullptr, nullptr, nullptr);
+	auto dialog = top<Dialog::SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	press(dialog, "Confirm");
+	ASSERT_NE(scene._excelSelected, nullptr);
+	EXPECT_EQ(scene._excelSelected->realName, named);
+	EXPECT_EQ(scene._excelRowIndex, 0);
+	EXPECT_EQ(scene._excelSelected->selectedRows, (std::set<int>{ 1, 2, 3 }));
+	ASSERT_FALSE(rows.empty());
+	EXPECT_EQ(rows.back(), 3);
+	ASSERT_FALSE(any.empty());
+	EXPECT_FALSE(any.back());
+
+	// Relinking confirms at once: the columns become elements before the
+	// click returns, and the shown row stays.
+	scene._excelSelected = Columns({ 0 });
+	scene._excelRowIndex = 1;
+	scene._excelRelinkPending = true;
+	scene.importExcel(QString(), QString(), nullptr, nullptr, nullptr);
+	dialog = top<Dialog::SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	ASSERT_EQ(dialog->importMode(), 3);
+	press(dialog, "Confirm");
+	EXPECT_FALSE(scene._excelRelinkPending);
+	ASSERT_EQ(scene._excelItems.size(), 1);
+	EXPECT_EQ(scene._excelRowIndex, 1);
+	EXPECT_EQ(
+		static_cast<Graphics::Item::Base*>(scene._excelItems[0])->text(),
+		"Name:Ben");
+}
+
+TEST_F(SceneExcelTest, RemovingTheBindingKeepsTheElementsUnbound) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	auto &stack = *view.undoStack();
+
+	// Unbound and without Excel elements: nothing changes, history stays.
+	scene.addRfid();
+	view.setSaved(true);
+	stack.push(new QUndoCommand("mark"));
+	scene.removeExcel();
+	EXPECT_EQ(stack.count(), 1);
+	EXPECT_TRUE(view.isSaved());
+
+	bind(scene, { 0, 1 });
+	ASSERT_EQ(scene._excelItems.size(), 2);
+	const auto items = scene._excelItems;
+	const auto twin = scene.addMirrorItem(
+		static_cast<Graphics::Item::Base*>(items[0]));
+	ASSERT_NE(twin, nullptr);
+	items[1]->setSelected(true);
+	auto fired = std::vector<int>();
+	for (auto stream : {
+			&scene._excelRowCountChanged,
+			&scene._excelColumnCountChanged,
+			&scene._excelRowIndexChanged }) {
+		stream->events() | rpl::with_next([&](int value) {
+			fired.push_back(value);
+		}, scene._lifetime);
+	}
+	auto any = std::vector<bool>();
+	scene._excelItemsChanged.events() | rpl::with_next([&](bool value) {
+		any.push_back(value);
+	}, scene._lifetime);
+	scene._excelRowIndex = 1;
+
+	scene.removeExcel();
+	EXPECT_EQ(fired, (std::vector<int>{ 0, 0, 0 }));
+	EXPECT_EQ(any, std::vector<bool>{ false });
+	EXPECT_TRUE(scene._excelItems.isEmpty());
+	EXPECT_EQ(scene._excelDocument, nullptr);
+	EXPECT_EQ(scene._excelSelected, nullptr);
+	EXPECT_EQ(scene._excelRowIndex, 0);
+	EXPECT_EQ(scene._excelPreviewRowMarker, -1);
+	for (const auto item : items + QList<QGraphicsItem*>{ twin }) {
+		const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
+		EXPECT_EQ(item->scene(), &scene);
+		EXPECT_FALSE(excel->isMatchExcel());
+	}
+	EXPECT_EQ(
+		static_cast<Graphics::Item::Base*>(items[0])->text(),
+		"Name:Anna");
+	EXPECT_TRUE(items[1]->isSelected());
+	EXPECT_EQ(stack.count(), 0);
+	EXPECT_FALSE(view.isSaved());
+}
+
+TEST_F(SceneExcelTest, ShowingARowReachesTwinsSerialsAndTheSelection) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	bind(scene, { 0, 1 });
+	ASSERT_EQ(scene._excelItems.size(), 2);
+	const auto name = dynamic_cast<Graphics::Item::Text*>(scene._excelItems[0]);
+	const auto code = dynamic_cast<Graphics::Item::Text*>(scene._excelItems[1]);
+	const auto twin = dynamic_cast<Graphics::Item::Excel*>(
+		scene.addMirrorItem(name));
+	ASSERT_NE(twin, nullptr);
+	const auto serial = new Graphics::Item::Text(
+		QPointF(10, 10), "1", false, true, false, false);
+	scene.addItem(serial);
+	code->setHorizontalAlign(3);
+	scene.clearSelection();
+	code->setSelected(true);
+	auto shown = std::vector<QString>();
+	scene._excelSelectedTextChanged.events(
+	) | rpl::with_next([&](QString text) {
+		shown.push_back(text);
+	}, scene._lifetime);
+
+	scene.previewExcelText(2);
+	EXPECT_EQ(scene._excelRowIndex, 2);
+	EXPECT_EQ(name->text(), "Name:Cleo");
+	EXPECT_EQ(twin->text(), "Name:Cleo");
+	EXPECT_EQ(code->text(), "Code:C3");
+	// Aligned right: the content ends at the label's right edge.
+	EXPECT_NEAR(
+		code->mapRectToScene(code->contentRect()).right(),
+		scene.sceneRect().right(),
+		1.);
+	EXPECT_EQ(serial->serialIndex(), 2);
+	EXPECT_EQ(shown, std::vector<QString>{ "Code:C3" });
+
+	// Out of range: nothing at all.
+	for (const auto row : { 3, -1 }) {
+		scene.previewExcelText(row);
+		EXPECT_EQ(scene._excelRowIndex, 2);
+		EXPECT_EQ(name->text(), "Name:Cleo");
+	}
+	EXPECT_EQ(shown.size(), 1u);
+	EXPECT_EQ(scene.selectExcelRowCount(), 3);
+}
+
+TEST_F(SceneExcelTest, PreviewSourceIsTakenOncePerSession) {
+	auto preview = Scene(
+		Stock(), Document(), 1.f, 1, nullptr,
+		true, false, nullptr, false, true);
+	const auto document = std::make_shared<Data::DataExcelDocument>(
+		_path,
+		false);
+	auto selected = Columns({ 0, 1 });
+	preview.bindExcelText(document, selected);
+	const auto first = preview._excelItems;
+	ASSERT_EQ(first.size(), 2);
+
+	preview.setExcelPreviewSourceData(document, selected, true, false);
+	EXPECT_TRUE(preview._excelPreviewCaptured);
+	EXPECT_EQ(preview._excelPreviewSource, first);
+	EXPECT_NE(preview._excelSelected, selected);
+	preview._excelItems.removeLast();
+	preview.setExcelPreviewSourceData(document, nullptr, true, false);
+	EXPECT_EQ(preview._excelPreviewSource, first);
+	EXPECT_EQ(preview._excelSelected, nullptr);
+	preview._excelItems = first;
+
+	// Hidden ones go for good; clearing ends the session. Nothing else
+	// owns what a preview takes out: it is freed.
+	auto kept = QPointer<Graphics::Item::Excel>(
+		dynamic_cast<Graphics::Item::Excel*>(first[0]));
+	auto hidden = QPointer<Graphics::Item::Excel>(
+		dynamic_cast<Graphics::Item::Excel*>(first[1]));
+	preview.hideExcelPreviewItems();
+	first[0]->show();
+	preview.removeHiddenExcelPreviewItems(false);
+	EXPECT_EQ(preview._excelItems, first.mid(0, 1));
+	EXPECT_EQ(preview._excelPreviewSource, first.mid(0, 1));
+	EXPECT_TRUE(hidden.isNull());
+	EXPECT_FALSE(kept.isNull());
+	preview.clearExcelPreviewItems();
+	EXPECT_TRUE(preview._excelItems.isEmpty());
+	EXPECT_TRUE(preview._excelPreviewSource.isEmpty());
+	EXPECT_FALSE(preview._excelPreviewCaptured);
+	EXPECT_EQ(preview._excelPreviewRowMarker, -1);
+	EXPECT_TRUE(kept.isNull());
+}
+
+TEST_F(SceneExcelTest, BrokenWorkbooksReachTheDialogAndBindNothing) {
+	auto scene = Scene(Stock(), nullptr);
+	scene.init(Document(), 1.f, 0);
+	const auto junk = _dir.filePath("junk.xlsx");
+	{
+		auto file = QFile(junk);
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+		file.write("PK\x03\x04 this is no workbook");
+	}
+	scene.importExcel("junk.xlsx", junk, nullptr, nullptr, nullptr);
+	const auto dialog = top<Dialog::SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_EQ(dialog->document()->sheetCount, 0);
+	press(dialog, "Confirm");
+	EXPECT_TRUE(scene._excelItems.isEmpty());
+}
+
+} // namespace
