@@ -49,7 +49,20 @@ public:
 	void updateRulerProjection();
 	void updateViewItemBaseInfo();
 
+	// Mouse interaction: the band drag mode follows the left button, and
+	// the scene's drag streams scroll the view and mark the centre lines.
+	// Scrolls by minus `offset`, within the scroll bars' ranges.
+	void movePosition(QPoint offset);
+
+protected:
+	void mousePressEvent(QMouseEvent *e) override;
+	void mouseReleaseEvent(QMouseEvent *e) override;
+
 private:
+	void subscribeToSceneDrags();
+	void updateCentreLines();
+	// End of the mouse interaction block.
+
 	Scene *_scene = nullptr;
 	std::unique_ptr<QUndoStack> _undoStack;
 	int _zoom = 100;

@@ -332,10 +332,6 @@ void Scene::parseLayers(
 		bool print) {
 }
 
-void Scene::clearMovingItemAuxiliaryLine() {
-	_movingLines.clear();
-}
-
 QList<QGraphicsItem*> Scene::itemList(bool withoutMirrors) const {
 	return Elements(this, withoutMirrors, false);
 }
@@ -367,10 +363,6 @@ bool Scene::isDragAreaSelecting() const {
 	return _dragAreaSelecting;
 }
 
-QList<QGraphicsItem*> Scene::getDragAreaItems() const {
-	return _dragAreaItems;
-}
-
 QList<QGraphicsItem*> Scene::getDragItemMovingList() const {
 	return _dragMovingList;
 }
@@ -381,22 +373,6 @@ QList<QGraphicsItem*> Scene::ctrlPressedAndSelectedItems() const {
 
 QGraphicsItem *Scene::pressedItem() const {
 	return _pressedItem;
-}
-
-void Scene::updateSelectionBound() {
-	const auto selected = selectedItemList(false);
-	if (!_selectionBorder) {
-		return;
-	} else if (selected.size() < 2) {
-		_selectionBorder->hide();
-		return;
-	}
-	auto bound = QRectF();
-	for (const auto item : selected) {
-		bound |= item->sceneBoundingRect();
-	}
-	_selectionBorder->setRect(bound);
-	_selectionBorder->show();
 }
 
 int Scene::viewZoom() const {
