@@ -325,6 +325,64 @@ TEST(SceneMouseResize, LineEndDragPushesDragLineScale) {
 	EXPECT_EQ(line->line(), before);
 }
 
+TEST(SceneMouseDrag, DragOfATwinMovesTheSourceBackOnUndo) {
+	auto f = SceneFixture();
+	const auto shape = f.addShape(QRectF(40., 40., 80., 60.));
+	const auto twin = f.scene().addMirrorItem(shape);
+	ASSERT_NE(twin, nullptr);
+	shape->setSelected(true);
+	twin->setSelected(true);
+	const auto source = Painted(shape);
+	const auto mirrored = Painted(twin);
+	ASSERT_NE(source, mirrored);
+
+	const auto from = OnStroke(twin);
+	f.drag(from, from + QPointF(30., 0.));
+	EXPECT_EQ(Painted(twin), mirrored.translated(30., 0.));
+	EXPECT_EQ(Painted(shape), source.translated(-30., 0.));
+	const auto stack = f.view().undoStack();
+	ASSERT_EQ(UndoTexts(stack), QStringList{ "Move item" });
+	stack->undo();
+	EXPECT_EQ(Painted(shape), source);
+	EXPECT_EQ(Painted(twin), mirrored);
+}
+
+TEST(SceneMouseSelect, ClickOnTheRfidSelectsItAtTheRelease) {
+	auto f = SceneFixture();
+	const auto shape = f.addShape(QRectF(40., 40., 80., 60.));
+	const auto rfid = AddRfid(f);
+	ASSERT_NE(rfid, nullptr);
+	shape->setSelected(true);
+	const auto empty = QPointF(250., 180.);
+	f.press(empty);
+	EXPECT_FALSE(rfid->isSelected());
+	f.release(empty);
+	EXPECT_EQ(Selected(f), QList<QGraphicsItem*>{ rfid });
+}
+
+TEST(SceneMouseBand, BandSelectsWhatItTouches) {
+	auto f = SceneFixture();
+	const auto a = f.addShape(QRectF(20., 20., 60., 40.));
+	const auto b = f.addShape(QRectF(120., 20., 60., 40.));
+	const auto c = f.addShape(QRectF(120., 160., 60., 40.));
+	f.press(QPointF(10., 10.));
+	for (auto i = 1; i <= 5; ++i) {
+		f.move(QPointF(10., 10.) + QPointF(26., 12.) * i);
+	}
+	// The view selects before the scene takes the move: each step is
+	// judged by the band up to the step before.
+	f.move(QPointF(141., 71.));
+	EXPECT_TRUE(f.scene().isDragAreaSelecting());
+	Tests::SaveArtifact(f.grab(), "scene_mouse_band");
+	f.release(QPointF(141., 71.));
+	EXPECT_TRUE(a->isSelected());
+	EXPECT_TRUE(b->isSelected());
+	EXPECT_FALSE(c->isSelected());
+	EXPECT_FALSE(f.scene().isDragAreaSelecting());
+	EXPECT_EQ(f.view().dragMode(), QGraphicsView::NoDrag);
+	EXPECT_TRUE(f.view().rubberBandRect().isNull());
+}
+
 TEST(SceneMouseBand, ControlBandMixingLockedShowsTheNoticeAtOnce) {
 	auto f = SceneFixture();
 	const auto free = f.addShape(QRectF(20., 20., 60., 40.));

@@ -28,8 +28,6 @@ constexpr auto kTextKind = 4;
 constexpr auto kRfidKind = 14;
 constexpr auto kTableKind = 15;
 constexpr auto kCableEditor = 2;
-// Cell data that marks a cell as selected on the canvas.
-constexpr auto kCellSelectedRole = Qt::UserRole + 13;
 const auto kClipboardFormat = QStringLiteral("application/x-tavrio-qgraphicsite");
 
 [[nodiscard]] Item::Base *AsElement(QGraphicsItem *item) {
@@ -525,12 +523,12 @@ void Scene::recordScalingStart(Item::Base *item) {
 					const auto key = (qint64(column) << 32) | quint32(row);
 					const auto cell = grid->item(row, column);
 					const auto value = cell
-						? cell->data(kCellSelectedRole)
+						? cell->data(Item::CellInitDrawRole)
 						: QVariant();
 					_pressCellSelection[key] = value.isValid()
 						&& value.toBool();
 					if (cell) {
-						cell->setData(kCellSelectedRole, false);
+						cell->setData(Item::CellInitDrawRole, false);
 					}
 				}
 			}
