@@ -33,10 +33,6 @@ const auto kMenuTexts = QStringList{ "Delete", "Cut", "Copy", "Paste" };
 const auto kLockedMulti = QString("Locked items cannot be multi-selected");
 const auto kRfidMulti = QString::fromUtf8("Multi\u2011select not supported for RFID");
 
-[[nodiscard]] QPointF Centre(Base *item) {
-	return item->sceneBoundingRect().center();
-}
-
 [[nodiscard]] QList<QGraphicsItem*> Selected(SceneFixture &f) {
 	return f.scene().selectedItemList(false);
 }
