@@ -276,6 +276,15 @@ void InBackground(
 
 } // namespace
 
+Query QueryOf(const QUrl &url) {
+	auto result = Query();
+	for (const auto &[key, value] : QUrlQuery(url).queryItems(
+			QUrl::FullyDecoded)) {
+		result.insert(key, value);
+	}
+	return result;
+}
+
 QNetworkAccessManager *RestClient::manager() {
 	if (!Manager.manager) {
 		const auto app = QCoreApplication::instance();

@@ -9,6 +9,7 @@
 #include <QtNetwork/QNetworkReply>
 
 class QNetworkAccessManager;
+class QUrl;
 
 namespace Net {
 
@@ -19,6 +20,10 @@ using Headers = QMap<QString, QString>;
 // are at a server that decodes the query as a form); replaces any query
 // written in the URL.
 using Query = QMap<QString, QString>;
+
+// The query items written in `url`, decoded, so that a get of the address
+// without its query sends them as they were.
+[[nodiscard]] Query QueryOf(const QUrl &url);
 
 using SuccessCallback = Fn<void(QByteArray body)>;
 using FailureCallback = Fn<void(QNetworkReply::NetworkError error)>;

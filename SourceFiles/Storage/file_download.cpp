@@ -8,12 +8,22 @@
 #include "storage/cache/storage_cache_database.h"
 #include "ui/image/image_prepare.h"
 
+#include <QtCore/QUrl>
+
 namespace Storage {
 namespace {
 
 Fn<Cache::Database*()> AppCacheSource;
 
 } // namespace
+
+bool IsWebAddress(const QUrl &url) {
+	const auto scheme = url.scheme().toLower();
+	return url.isValid()
+		&& (scheme == QLatin1String("http")
+			|| scheme == QLatin1String("https"))
+		&& !url.host().isEmpty();
+}
 
 void SetAppCacheDatabase(Fn<Cache::Database*()> source) {
 	AppCacheSource = std::move(source);

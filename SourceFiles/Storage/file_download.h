@@ -12,6 +12,8 @@
 #include <QtCore/QString>
 #include <QtGui/QImage>
 
+class QUrl;
+
 #include <cstdint>
 #include <optional>
 
@@ -22,6 +24,10 @@ class Database;
 
 // The largest file held in memory, downloaded or stored in the cache.
 constexpr auto kMaxFileInMemory = int64(10 * 1024 * 1024);
+
+// The network layer also serves file:, qrc: and data: addresses; only
+// these, http or https with a host, may be fetched for outside records.
+[[nodiscard]] bool IsWebAddress(const QUrl &url);
 
 // The application's cache database, as loaders reach it: the one of the
 // application's data session, unless another source is installed (tests

@@ -45,16 +45,6 @@ namespace {
 
 std::weak_ptr<WebLoadManager> GlobalLoadManager;
 
-// The network layer also serves file:, qrc: and data: addresses; only
-// web addresses may reach the cache.
-[[nodiscard]] bool IsWebAddress(const QUrl &url) {
-	const auto scheme = url.scheme().toLower();
-	return url.isValid()
-		&& (scheme == QLatin1String("http")
-			|| scheme == QLatin1String("https"))
-		&& !url.host().isEmpty();
-}
-
 } // namespace
 
 WebLoadManager::WebLoadManager(crl::time transferTimeout)
@@ -207,7 +197,7 @@ void WebLoadManager::checkSendNext() {
 		}
 		const auto entry = std::move(queue.front());
 		queue.pop_front();
-		if (!IsWebAddress(QUrl(entry.url, QUrl::TolerantMode))) {
+		if (!Storage::IsWebAddress(QUrl(entry.url, QUrl::TolerantMode))) {
 			LOG(("Network Error: "
 				"Refused a non-web address in WebLoadManager: %1"
 				).arg(entry.url));
@@ -370,7 +360,7 @@ void WebLoadManager::onRedirect(int id, gsl::not_null<QNetworkReply*> reply) {
 			"for web file loader: %1").arg(url));
 		failed(id, reply);
 		return;
-	} else if (!IsWebAddress(target)) {
+	} else if (!Storage::IsWebAddress(target)) {
 		LOG(("Network Error: "
 			"Refused a redirect to a non-web address "
 			"for web file loader: %1").arg(url));

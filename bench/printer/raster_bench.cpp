@@ -1,4 +1,5 @@
-// What a page costs on its way to the printer: (b) fitting to the head and
+// What a page costs on its way to the printer: (a) rendering the label of
+// each data row in one reused print scene, (b) fitting to the head and
 // dithering to one bit, (c) copying into head rows and swapping words,
 // (d) cutting bands, compressing them and framing them, and (e) the whole
 // road from the session's print through the worker's task and the USB
@@ -14,21 +15,26 @@
 #include "Printer/printer_raster.h"
 #include "Printer/printer_records.h"
 #include "Printer/usb_printer.h"
+#include "core/settings.h"
 #include "rpl/lifetime.h"
 #include "rpl/with_next.h"
+#include "support/bench_label.h"
+#include "support/editor_context_for_tests.h"
 #include "support/sim_printer.h"
 #include "support/sim_usb_bus.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QString>
-#include <QtGui/QGuiApplication>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -234,6 +240,65 @@ void BM_WholePage(benchmark::State &state) {
 	SetLabel(state, scenario, page);
 }
 
+// Stage (a): the label of each data row rendered in one print scene, as the
+// print dialog renders a run of 1000 rows. The table and the Excel row
+// texts are not on the label yet.
+QString PicturePath;
+
+void BM_RenderLabel(benchmark::State &state) {
+	const auto scenario = int(state.range(0));
+	const auto &s = kScenarios[scenario];
+	auto label = Bench::PrintLabel(s.widthMm, s.heightMm, s.dpi, PicturePath);
+	if (!label.complete()) {
+		state.SkipWithError("the label lost an element");
+		return;
+	}
+	auto times = Bench::LabelTimes();
+	auto row = 0;
+	for (auto _ : state) {
+		times.measure([&] {
+			label.setRow(++row);
+			benchmark::DoNotOptimize(label.render());
+		});
+	}
+	times.report(state);
+	state.SetLabel(s.name);
+}
+
+// Stages (a) to (d) for each data row, as a printer job takes the label.
+void BM_RenderToFrames(benchmark::State &state) {
+	const auto scenario = int(state.range(0));
+	const auto &s = kScenarios[scenario];
+	auto label = Bench::PrintLabel(s.widthMm, s.heightMm, s.dpi, PicturePath);
+	const auto raster = RasterOf(s);
+	auto compressor = BandCompressor();
+	auto frame = QByteArray();
+	auto times = Bench::LabelTimes();
+	auto last = Framed();
+	auto row = 0;
+	for (auto _ : state) {
+		times.measure([&] {
+			label.setRow(++row);
+			const auto mono = FitToHead(
+				label.render(),
+				raster.headDots,
+				raster.alignment,
+				true);
+			const auto prepared = PrepareRaster(
+				mono,
+				raster.headBytes,
+				raster.alignment,
+				s.model);
+			last = FramePage(prepared, s.model, raster.bandLines, compressor, frame);
+			benchmark::DoNotOptimize(frame.data());
+		});
+	}
+	times.report(state);
+	state.counters["bytesSent"] = double(last.sentBytes);
+	state.counters["overruns"] = double(last.overruns);
+	state.SetLabel(s.name);
+}
+
 // The process's session, connected to a simulated printer of the model
 // over the simulated bus; the progress events it reported so far.
 class PrintRoad final {
@@ -372,6 +437,25 @@ void AllCases(benchmark::internal::Benchmark *bench) {
 	bench->Unit(benchmark::kMillisecond);
 }
 
+// 1000 labels of 50 x 30 mm at 300 dpi; the large labels beside them.
+BENCHMARK(BM_RenderLabel)
+	->Arg(0)->Iterations(1000)
+	->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderLabel)
+	->Arg(1)->Iterations(200)
+	->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderLabel)
+	->Arg(3)->Iterations(20)
+	->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderToFrames)
+	->Arg(0)->Iterations(1000)
+	->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderToFrames)
+	->Arg(1)->Iterations(200)
+	->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderToFrames)
+	->Arg(3)->Iterations(20)
+	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitAndDither)->Apply(AllCases);
 BENCHMARK(BM_CopyAndSwap)->Apply(AllCases);
 BENCHMARK(BM_BandsCompressFrame)->Apply(AllCases);
@@ -445,7 +529,13 @@ bool Dump(const QString &path) {
 
 int main(int argc, char **argv) {
 	qputenv("QT_QPA_PLATFORM", "offscreen");
-	auto app = QGuiApplication(argc, argv);
+	auto app = QApplication(argc, argv);
+	// The label's elements reach the editor seam, and its picture is a
+	// file of its own.
+	auto folder = QTemporaryDir();
+	gWorkingDir = folder.path() + '/';
+	auto editor = std::make_unique<Tests::EditorContextForTests>();
+	PicturePath = Bench::WritePicture(folder.path());
 
 	auto dump = QString();
 	auto args = std::vector<char*>();

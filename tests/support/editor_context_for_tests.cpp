@@ -363,6 +363,10 @@ EditorContextForTests::Scene &EditorContextForTests::state(
 
 Graphics::Item::SceneContext &EditorContextForTests::scene(
 		QGraphicsScene *scene) {
+	// Inserting elements: a real editing scene answers for itself.
+	if (const auto own = dynamic_cast<Graphics::Item::SceneContext*>(scene)) {
+		return *own;
+	}
 	return state(scene);
 }
 

@@ -147,7 +147,8 @@ public:
 	EditorContextForTests();
 	~EditorContextForTests();
 
-	// The state of a scene, made on first use.
+	// The state of a scene, made on first use. A real editing scene is
+	// its own state: scene() and the current scene's context answer with it.
 	[[nodiscard]] Scene &state(QGraphicsScene *scene);
 
 	[[nodiscard]] Graphics::Item::SceneContext &scene(

@@ -1043,6 +1043,10 @@ void Base::bringForward() {
 QVariant Base::itemChange(GraphicsItemChange change, const QVariant &value) {
 	if (change == ItemSelectedHasChanged) {
 		_selectionChanges.fire_copy(isSelected());
+	} else if (change == ItemZValueHasChanged && zValue() != _stackingZ) {
+		const auto raised = (zValue() > _stackingZ);
+		_stackingZ = zValue();
+		_stackingChanges.fire_copy(raised);
 	}
 	if (!scene()) {
 		return QGraphicsObject::itemChange(change, value);
@@ -1190,6 +1194,10 @@ rpl::producer<bool> Base::multiSelectionChanges() const {
 
 rpl::producer<> Base::changes() const {
 	return _changes.events();
+}
+
+rpl::producer<bool> Base::stackingChanges() const {
+	return _stackingChanges.events();
 }
 
 rpl::producer<bool> Base::guideHighlightChanges() const {

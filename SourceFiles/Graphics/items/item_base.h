@@ -188,6 +188,8 @@ public:
 	// item keeps its place.
 	[[nodiscard]] virtual bool isEditingText() const;
 	[[nodiscard]] rpl::producer<bool> guideHighlightChanges() const;
+	// The stacking order changed: true when the element went up.
+	[[nodiscard]] rpl::producer<bool> stackingChanges() const;
 
 	[[nodiscard]] rpl::lifetime &lifetime() {
 		return _lifetime;
@@ -271,6 +273,9 @@ private:
 	rpl::event_stream<bool> _multiSelectionChanges;
 	rpl::event_stream<> _changes;
 	rpl::event_stream<bool> _guideHighlightChanges;
+	// Stacking changes.
+	rpl::event_stream<bool> _stackingChanges;
+	double _stackingZ = 0.;
 
 	rpl::lifetime _lifetime;
 

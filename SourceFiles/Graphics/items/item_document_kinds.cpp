@@ -20,7 +20,6 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
-#include <QtCore/QUrlQuery>
 #include <QtCore/QUuid>
 #include <QtSvg/QSvgRenderer>
 
@@ -270,14 +269,6 @@ void WriteBinding(
 
 [[nodiscard]] QString UserFolder() {
 	return gWorkingDir + "Tavrio/File/User/";
-}
-
-// An address we may fetch a picture from: http or https with a host.
-[[nodiscard]] bool IsWebAddress(const QUrl &url) {
-	const auto scheme = url.scheme().toLower();
-	return url.isValid()
-		&& !url.host().isEmpty()
-		&& (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 [[nodiscard]] QString RestoreEmbedded(const QByteArray &bytes) {
@@ -682,7 +673,7 @@ QByteArray ImageDoc::ReadPictureBytes(const QString &path) {
 }
 
 QString ImageDoc::PictureCopyPath(const QString &address) {
-	if (!IsWebAddress(QUrl(address, QUrl::StrictMode))) {
+	if (!Storage::IsWebAddress(QUrl(address, QUrl::StrictMode))) {
 		return QString();
 	}
 	auto folder = Data::Image::stickersSavePath();
@@ -708,11 +699,7 @@ void ImageDoc::FetchPicture(const QString &address, Fn<void(bool)> done) {
 		return;
 	}
 	const auto url = QUrl(address, QUrl::StrictMode);
-	auto query = Net::Query();
-	for (const auto &[key, value] : QUrlQuery(url).queryItems(
-			QUrl::FullyDecoded)) {
-		query.insert(key, value);
-	}
+	const auto query = Net::QueryOf(url);
 	const auto failed = [=](QNetworkReply::NetworkError error) {
 		LOG(("Element Error: picture fetch failed, error %1.").arg(error));
 		done(false);

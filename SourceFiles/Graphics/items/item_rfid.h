@@ -46,6 +46,9 @@ public:
 		QGraphicsItem *parent = nullptr);
 	~Rfid();
 
+	// A new element announces itself once, so the label counts as changed.
+	using Excel::fireChanges;
+
 	[[nodiscard]] int ID() const override;
 	[[nodiscard]] QString text() const override;
 	void paint(

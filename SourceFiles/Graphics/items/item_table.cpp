@@ -114,13 +114,7 @@ constexpr auto kBoldWeight = 58;
 	auto option = QTextOption(Qt::Alignment(int(alignment) & 0xFF));
 	option.setWrapMode(QTextOption::WrapAnywhere);
 	document.setDefaultTextOption(option);
-	auto cursor = QTextCursor(&document);
-	cursor.select(QTextCursor::Document);
-	auto format = QTextBlockFormat();
-	format.setLineHeight(
-		lineSpacing * 100.,
-		QTextBlockFormat::ProportionalHeight);
-	cursor.mergeBlockFormat(format);
+	ApplyCellLineSpacing(document, lineSpacing);
 	document.documentLayout()->documentSize();
 
 	auto result = QStringList();

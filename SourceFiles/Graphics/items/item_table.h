@@ -18,6 +18,7 @@
 class QAction;
 class QMenu;
 class QTableWidgetItem;
+class QTextDocument;
 class QUndoStack;
 
 namespace Graphics::Item {
@@ -78,6 +79,11 @@ extern const QString kTableStyleSheets;
 // A cell's text was edited, pasted or cut: it lays out anew from now on.
 void clearJsonInitDrawState(QTableWidgetItem *item);
 
+// Cell text layout (table-editor block).
+// Every paragraph at `spacing` times its natural line height, as a cell
+// lays out its text.
+void ApplyCellLineSpacing(QTextDocument &document, double spacing);
+
 // A grid of at most 10 x 10 text cells with merged blocks, shown on the
 // canvas through a proxy widget with an overlay drawn over it. The
 // item's rect is the widget's area grown by the style margins; its paint
@@ -133,6 +139,10 @@ public:
 	[[nodiscard]] TableProxyWidget *proxyWidget() const;
 	[[nodiscard]] OverlayItem *overlayItem() const;
 	[[nodiscard]] Impl &impl() const;
+
+	// Cell text drawing (table-editor block).
+	// The scene built for printing draws cell text on whole pixels.
+	[[nodiscard]] bool isInPrintScene() const;
 
 private:
 	explicit Table(const TableDoc &doc);

@@ -1,7 +1,9 @@
 #include "Graphics/items/item_table_delegate.h"
 
+#include "Graphics/items/item_font.h"
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_table_widget.h"
+#include "Util/text_util.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QTextBlock>
@@ -11,12 +13,15 @@
 #include <QtWidgets/QTableWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Graphics::Item {
 namespace {
 
 constexpr auto kBorderWidth = 3.;
 constexpr auto kLineSeparator = QChar(0x2028);
+constexpr auto kEmojiSelector = QChar(0xFE0F);
+constexpr auto kEmojiFamily = "Noto Emoji";
 
 [[nodiscard]] QColor SelectionTint(bool deleting) {
 	return deleting ? QColor(212, 48, 48, 13) : QColor(10, 151, 115, 26);
@@ -133,6 +138,12 @@ void ItemDelegate::drawTextWithStringList(
 		QPainter *painter,
 		const QStyleOptionViewItem &option,
 		const QStringList &lines) const {
+	// The print scene puts text on whole pixels without antialiasing, so
+	// thermal dots come out sharp; emoji keep theirs.
+	const auto print = _table && _table->isInPrintScene();
+	const auto snap = [&](double value) {
+		return print ? double(std::lround(value)) : value;
+	};
 	const auto metrics = QFontMetricsF(option.font);
 	const auto height = metrics.height();
 	auto blockHeight = 0.;
@@ -147,25 +158,107 @@ void ItemDelegate::drawTextWithStringList(
 		: qreal(r.top());
 	const auto usable = qreal(r.right() - r.left() - 1);
 	const auto alignment = int(option.displayAlignment);
+	const auto justify = (alignment & Qt::AlignJustify) != 0;
+	const auto startX = [&](double width) {
+		return (alignment & (Qt::AlignHCenter | Qt::AlignVCenter))
+			? r.left() + (usable - width) * 0.5
+			: ((alignment & Qt::AlignRight) && !(alignment & Qt::AlignLeft))
+			? r.right() - width
+			: r.left() + 2.;
+	};
+	const auto spacing = option.font.letterSpacing();
 	painter->save();
 	painter->setFont(option.font);
 	painter->setPen(option.palette.color(QPalette::Text));
 	auto textOption = QTextOption(Qt::AlignVCenter);
 	textOption.setWrapMode(QTextOption::NoWrap);
+	auto emojiFont = option.font;
+	emojiFont.setFamily(kEmojiFamily);
+	if (print) {
+		emojiFont.setStyleStrategy(QFont::PreferAntialias);
+	}
+	auto measuring = Font(option.font);
+	auto upright = option.font;
+	upright.setStyle(QFont::StyleNormal);
+	auto characterFont = Font(upright);
 	for (auto line : lines) {
 		if (line.endsWith(kLineSeparator)) {
 			line.chop(1);
 		}
-		const auto width = metrics.boundingRect(
-			QRectF(),
-			Qt::TextDontClip,
-			line).width();
-		const auto x = (alignment & (Qt::AlignHCenter | Qt::AlignVCenter))
-			? r.left() + (usable - width) * 0.5
-			: ((alignment & Qt::AlignRight) && !(alignment & Qt::AlignLeft))
-			? r.right() - width
-			: r.left() + 2.;
-		painter->drawText(QRectF(x, top, width, height), line, textOption);
+		auto hasEmoji = false;
+		const auto characters = Util::TextUtil::splitToCharacters(
+			line,
+			hasEmoji);
+		if (hasEmoji) {
+			// Character by character, so emoji take their own font.
+			const auto width = Util::TextUtil::paintMeasureTextSize(
+				line,
+				measuring,
+				false).width();
+			auto x = startX(width);
+			const auto count = int(characters.size());
+			const auto gap = (justify && count >= 2)
+				? (usable - width + spacing) / (count - 1)
+				: 0.;
+			for (auto character : characters) {
+				const auto size = Util::TextUtil::paintMeasureTextSize(
+					character,
+					characterFont,
+					false);
+				if (Util::TextUtil::isContainsEmoji(character)) {
+					emojiFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.);
+					painter->setFont(emojiFont);
+					if (print) {
+						painter->setRenderHint(
+							QPainter::TextAntialiasing,
+							true);
+					}
+					character.remove(kEmojiSelector);
+				} else {
+					painter->setFont(option.font);
+					if (print) {
+						painter->setRenderHint(
+							QPainter::TextAntialiasing,
+							false);
+					}
+				}
+				painter->drawText(
+					QRectF(
+						snap(x),
+						snap(top),
+						snap(size.width()),
+						snap(size.height())),
+					character,
+					textOption);
+				x += gap + size.width();
+			}
+		} else {
+			const auto width = metrics.boundingRect(
+				QRectF(),
+				Qt::TextDontClip,
+				line).width();
+			const auto x = startX(width);
+			auto lineFont = option.font;
+			auto drawWidth = width;
+			if (justify) {
+				const auto units = int(line.size());
+				const auto extra = (units >= 2)
+					? std::trunc((usable - width + spacing) / (units - 1))
+					: 0.;
+				lineFont.setLetterSpacing(
+					QFont::AbsoluteSpacing,
+					extra + spacing);
+				drawWidth = usable;
+			}
+			lineFont.setStyleStrategy(print
+				? QFont::NoAntialias
+				: QFont::PreferQuality);
+			painter->setFont(lineFont);
+			painter->drawText(
+				QRectF(snap(x), snap(top), snap(drawWidth), snap(height)),
+				line,
+				textOption);
+		}
 		top += height * _lineSpacing;
 	}
 	painter->restore();

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "rpl/event_stream.h"
+#include "rpl/producer.h"
+
 #include <QtWidgets/QItemDelegate>
+
+#include <utility>
 
 class QTableWidget;
 
 namespace Graphics::Item {
 
 class Table;
+class CellTextEditor;
 
 // Paints the cells of a table's grid: the selection tint, the cell text
 // line by line and the cell's border.
@@ -40,6 +46,49 @@ public:
 		const QStyleOptionViewItem &option,
 		const QModelIndex &index) const;
 
+	// Cell editors (table-editor block). An editor is made hidden and
+	// without a parent: the overlay shows it on the canvas over the cell
+	// and disposes of it when it is released.
+	QWidget *createEditor(
+		QWidget *parent,
+		const QStyleOptionViewItem &option,
+		const QModelIndex &index) const override;
+	void destroyEditor(
+		QWidget *editor,
+		const QModelIndex &index) const override;
+	void setEditorData(
+		QWidget *editor,
+		const QModelIndex &index) const override;
+	void setModelData(
+		QWidget *editor,
+		QAbstractItemModel *model,
+		const QModelIndex &index) const override;
+	void updateEditorGeometry(
+		QWidget *editor,
+		const QStyleOptionViewItem &option,
+		const QModelIndex &index) const override;
+
+	// The size a cell's text needs at the cell's width, wrapped anywhere
+	// with the line spacing of the cell painted last.
+	[[nodiscard]] QSize sizeHint(
+		const QStyleOptionViewItem &option,
+		const QModelIndex &index) const override;
+
+	// The editor open now, or null.
+	[[nodiscard]] CellTextEditor *editor() const {
+		return _editor;
+	}
+	// (row, column) of the edited cell.
+	using Cell = std::pair<int, int>;
+	[[nodiscard]] rpl::producer<Cell> editStarted() const;
+	[[nodiscard]] rpl::producer<Cell> editFinished() const;
+	[[nodiscard]] rpl::producer<QWidget*> editorCreated() const;
+	// The editor's cell in the grid viewport, as high as its text.
+	[[nodiscard]] rpl::producer<QRect> editorGeometryChanged() const;
+	[[nodiscard]] rpl::producer<QString> editorTextChanged() const;
+	[[nodiscard]] rpl::producer<QWidget*> editorReleased() const;
+	// End of the cell editors block.
+
 protected:
 	void drawDisplay(
 		QPainter *painter,
@@ -56,6 +105,18 @@ private:
 	Table *_table = nullptr;
 	bool _deleteHighlight = false;
 	mutable double _lineSpacing = 1.;
+
+	// Cell editors (table-editor block).
+	// The editor grows with its text, never below its cell.
+	void fitEditorHeight(CellTextEditor *editor) const;
+
+	mutable rpl::event_stream<Cell> _editStarted;
+	mutable rpl::event_stream<Cell> _editFinished;
+	mutable rpl::event_stream<QWidget*> _editorCreated;
+	mutable rpl::event_stream<QRect> _editorGeometryChanged;
+	mutable rpl::event_stream<QString> _editorTextChanged;
+	mutable rpl::event_stream<QWidget*> _editorReleased;
+	mutable CellTextEditor *_editor = nullptr;
 
 };
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Graphics::Item {
 namespace {
@@ -160,6 +161,7 @@ TableWidget::TableWidget(Table *table, QWidget *parent)
 	// The viewport margins make room for the headers from the start, as
 	// the table's rect is measured with them before the widget shows.
 	updateGeometries();
+	initEditing();
 }
 
 TableWidget::~TableWidget() = default;
@@ -316,6 +318,7 @@ void TableWidget::paintEvent(QPaintEvent *e) {
 			QPointF(1, y),
 			QPointF(cells.right() - cells.left(), y));
 	}
+	paintImePreview(p);
 }
 
 void TableWidget::drawCellsBorder(
@@ -462,6 +465,12 @@ bool TableWidget::startBorderDrag(QPoint position) {
 		: -1;
 	_resizeNextRow = (row >= 0 && row + 1 < rowCount()) ? row + 1 : -1;
 	_resizeLastPos = position;
+	_resizeStarts.fire({});
+	if (column >= 0) {
+		_columnResizeStarts.fire_copy(column);
+	} else {
+		_rowResizeStarts.fire_copy(row);
+	}
 	return true;
 }
 
@@ -511,6 +520,7 @@ void TableWidget::moveBorderDrag(QPoint position) {
 			[&](int i, int v) { setRowHeight(i, v); });
 	}
 	_resizeLastPos = position;
+	_resizeMoves.fire({});
 	viewport()->update();
 }
 
@@ -523,6 +533,7 @@ void TableWidget::finishBorderDrag() {
 		_columnResizeEnds.fire_copy(_resizeColumn);
 	}
 	_resizeRow = _resizeColumn = _resizeNextRow = _resizeNextColumn = -1;
+	_resizeEnds.fire({});
 	showToolView(true);
 }
 
@@ -555,6 +566,7 @@ bool TableWidget::viewportEvent(QEvent *e) {
 		if (type == QEvent::MouseButtonPress && left) {
 			_pressed = true;
 			_pressPos = position;
+			pressForEditing();
 			if (startBorderDrag(position)) {
 				return true;
 			}
@@ -577,8 +589,12 @@ bool TableWidget::viewportEvent(QEvent *e) {
 				viewport()->update();
 				return true;
 			}
+		} else if (type == QEvent::MouseButtonDblClick && left) {
+			doubleClickForEditing(position);
+			return true;
 		} else if (type == QEvent::MouseButtonRelease && left) {
 			_pressed = false;
+			const auto pressRanges = std::exchange(_pressRanges, {});
 			if (_resizing) {
 				finishBorderDrag();
 				return true;
@@ -590,6 +606,7 @@ bool TableWidget::viewportEvent(QEvent *e) {
 				viewport()->update();
 				return result;
 			}
+			return releaseForEditing(e, position, pressRanges);
 		}
 		return QTableWidget::viewportEvent(e);
 	}
@@ -615,7 +632,14 @@ rpl::producer<TableWidget::TextEdits> TableWidget::textsEdited() const {
 }
 
 QTableWidgetItem *TableWidget::getSelectedItem() const {
-	return currentItem();
+	const auto items = selectedItems();
+	if (!items.isEmpty()) {
+		return items.front();
+	}
+	const auto ranges = selectedRanges();
+	return ranges.isEmpty()
+		? nullptr
+		: item(ranges.front().topRow(), ranges.front().leftColumn());
 }
 
 void TableWidget::keyPressEvent(QKeyEvent *e) {
@@ -629,6 +653,9 @@ void TableWidget::keyPressEvent(QKeyEvent *e) {
 	case Qt::Key_Right:
 	case Qt::Key_Down:
 		navigate(e);
+		return;
+	}
+	if (typeToEdit(e)) {
 		return;
 	}
 	if (e->matches(QKeySequence::Paste)) {

@@ -3,6 +3,7 @@
 #include "rpl/event_stream.h"
 #include "rpl/producer.h"
 
+#include <QtGui/QInputMethodEvent>
 #include <QtWidgets/QTableWidget>
 
 #include <map>
@@ -15,6 +16,7 @@ class ToolView;
 class HeaderView;
 class TopLeftWidget;
 class ItemDelegate;
+class CellTextEditor;
 
 struct TableHelper {
 	// Which outer edges of the grid a cell (a merged block up to its
@@ -135,12 +137,59 @@ public:
 	[[nodiscard]] rpl::producer<int> columnResizeEnds() const;
 	[[nodiscard]] rpl::producer<int> rowResizeEnds() const;
 
+	// Cell editing and input methods (table-editor block; built in
+	// item_table_cell_editor.cpp).
+	using QTableWidget::editItem;
+	// Opens the cell's editor with the arrow keys moving in its text.
+	void editItem(const QModelIndex &index);
+	// The editor of the current cell, opened for typing when needed;
+	// null without an editable selected cell.
+	[[nodiscard]] CellTextEditor *ensureCurrentCellEditor();
+	void replaceEditorText(CellTextEditor *editor, const QString &text);
+	// The selection is exactly one cell or one merged block.
+	[[nodiscard]] bool isSelectedOneAndMergedCell(
+		const QList<QTableWidgetSelectionRange> &ranges) const;
+	// The cell editor open now, or null.
+	[[nodiscard]] CellTextEditor *openCellEditor() const;
+	[[nodiscard]] bool arrowsInEditor() const {
+		return _arrowsInEditor;
+	}
+	// A composition shown in a cell before its editor exists.
+	[[nodiscard]] bool isImePreviewActive() const {
+		return _imePreviewActive;
+	}
+	[[nodiscard]] QModelIndex imePreviewIndex() const {
+		return _imePreviewIndex;
+	}
+	[[nodiscard]] QString imePreviewText() const {
+		return _imePreviewText;
+	}
+	void clearImePreview();
+	[[nodiscard]] QVariant inputMethodQuery(
+		Qt::InputMethodQuery query) const override;
+
+	// Border drags: start, each step and end of any drag, and the line
+	// whose drag starts.
+	[[nodiscard]] rpl::producer<int> columnResizeStarts() const;
+	[[nodiscard]] rpl::producer<int> rowResizeStarts() const;
+	[[nodiscard]] rpl::producer<> resizeStarts() const;
+	[[nodiscard]] rpl::producer<> resizeMoves() const;
+	[[nodiscard]] rpl::producer<> resizeEnds() const;
+	// End of the cell editing block.
+
 protected:
 	void paintEvent(QPaintEvent *e) override;
 	bool viewportEvent(QEvent *e) override;
 	void resizeEvent(QResizeEvent *e) override;
 	void keyPressEvent(QKeyEvent *e) override;
 	void updateGeometries() override;
+
+	// Cell editing and input methods (table-editor block).
+	bool eventFilter(QObject *object, QEvent *e) override;
+	void closeEditor(
+		QWidget *editor,
+		QAbstractItemDelegate::EndEditHint hint) override;
+	void inputMethodEvent(QInputMethodEvent *e) override;
 
 private:
 	[[nodiscard]] bool isLocked() const;
@@ -193,6 +242,33 @@ private:
 	rpl::event_stream<bool> _activeChanges;
 	rpl::event_stream<int> _rowCountChanges;
 	rpl::event_stream<int> _columnCountChanges;
+
+	// Cell editing and input methods (table-editor block).
+	void initEditing();
+	// Installs this widget once as the open editor's key filter.
+	void filterEditorKeys();
+	// The first typed key opens the current cell's editor.
+	[[nodiscard]] bool typeToEdit(QKeyEvent *e);
+	void pressForEditing();
+	[[nodiscard]] bool releaseForEditing(
+		QEvent *e,
+		QPoint position,
+		const QList<QTableWidgetSelectionRange> &pressRanges);
+	void doubleClickForEditing(QPoint position);
+	void paintImePreview(QPainter &p) const;
+	[[nodiscard]] static QKeyEvent CopyKeyPress(const QKeyEvent *e);
+
+	QList<QTableWidgetSelectionRange> _pressRanges;
+	bool _arrowsInEditor = true;
+	bool _imePreviewActive = false;
+	QPersistentModelIndex _imePreviewIndex;
+	QString _imePreviewText;
+	QList<QInputMethodEvent::Attribute> _imePreviewAttributes;
+	rpl::event_stream<int> _columnResizeStarts;
+	rpl::event_stream<int> _rowResizeStarts;
+	rpl::event_stream<> _resizeStarts;
+	rpl::event_stream<> _resizeMoves;
+	rpl::event_stream<> _resizeEnds;
 
 };
 

@@ -44,8 +44,10 @@ ItemTopButton::ItemTopButton(
 		? tr::lng_rfid_delete_button_tips(tr::now)
 		: QString();
 	if (!text.isEmpty()) {
-		_tooltip = new Ui::ToolTipWidget(
-			EditorContext::Current().mainWindow());
+		// Print and preview scenes run without an editor.
+		_tooltip = new Ui::ToolTipWidget(EditorContext::Installed()
+			? EditorContext::Current().mainWindow()
+			: nullptr);
 		_tooltip->setTipText(text);
 	}
 

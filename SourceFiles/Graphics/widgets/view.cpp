@@ -40,6 +40,7 @@ View::~View() {
 
 void View::setZoom(int zoom) {
 	_zoom = zoom;
+	requestRefresh();
 }
 
 void View::setSaved(bool saved) {
@@ -149,6 +150,18 @@ void View::updateCentreLines() {
 	};
 	mark(_scene->_verticalCentreGuide, bound.center().x(), label.center().x());
 	mark(_scene->_horizontalCentreGuide, bound.center().y(), label.center().y());
+}
+
+// Saving belongs to the saved-state half of the view, not built yet.
+void View::save(bool saveAs, int token, bool silent) {
+}
+
+rpl::producer<> View::refreshRequests() const {
+	return _refreshRequests.events();
+}
+
+void View::requestRefresh() {
+	_refreshRequests.fire({});
 }
 
 } // namespace Graphics

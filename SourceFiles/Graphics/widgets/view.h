@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rpl/event_stream.h"
 #include "ui/widgets/rp_widget.h"
 
 #include <QtWidgets/QGraphicsView>
@@ -49,6 +50,14 @@ public:
 	void updateRulerProjection();
 	void updateViewItemBaseInfo();
 
+	// Inserting elements and the tool-bar dispatch.
+	// Saves the label; `token` (0 or more) names the tab waiting for it.
+	void save(bool saveAs, int token, bool silent);
+	// Fired after a zoom change and when an element's stacking changed.
+	[[nodiscard]] rpl::producer<> refreshRequests() const;
+	void requestRefresh();
+	// End of the inserting block.
+
 	// Mouse interaction: the band drag mode follows the left button, and
 	// the scene's drag streams scroll the view and mark the centre lines.
 	// Scrolls by minus `offset`, within the scroll bars' ranges.
@@ -68,6 +77,7 @@ private:
 	int _zoom = 100;
 	int _editorKind = 0;
 	bool _saved = true;
+	rpl::event_stream<> _refreshRequests;
 
 };
 

@@ -8,6 +8,7 @@
 #include "rpl/event_stream.h"
 #include "rpl/lifetime.h"
 #include "ui/widgets/menu_widget.h"
+#include "ToolBar/tool_bar.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFutureWatcher>
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 class QAction;
 class QPixmap;
@@ -35,6 +37,9 @@ class Base;
 class Excel;
 class MultiSelectBorder;
 class Table;
+class Text;
+class Time;
+class Shape;
 enum class ItemError : int;
 namespace Command {
 enum class Action : int;
@@ -54,6 +59,20 @@ class View;
 // application, or over the widget a test installed (nullptr removes it).
 [[nodiscard]] QWidget *ToastParent();
 void SetToastParentForTests(QWidget *widget);
+
+// Inserting elements and the tool-bar dispatch.
+// While true, the alignment commands align the selected elements to each
+// other instead of to the label; set only around one dispatch.
+extern bool kEnabelElemAlign;
+// Asks for one existing picture file: (parent, caption, start folder,
+// filter) to the chosen path, empty when cancelled.
+using ImageFileChooser = Fn<QString(
+	QWidget *parent,
+	const QString &caption,
+	const QString &folder,
+	const QString &filter)>;
+// Tests answer the picture chooser; nullptr restores the file dialog.
+void SetImageFileChooserForTests(ImageFileChooser chooser);
 
 // The text an element of `kind` shows for `column` in the `row`-th
 // selected row (clamped to the selected rows): the bare cell for the code
@@ -235,8 +254,71 @@ public:
 	// One selected bound element takes the alignment; several lose both.
 	void excelItemAlign(AlignDirection direction, bool vertical);
 
+	// Inserting elements and the tool-bar dispatch.
+	// One element of `kind` from the palette, the first-use guide or the
+	// code recognition, with one undo step; kinds without a creator (and
+	// tables, for now) insert nothing.
+	void onGraphicsApplies(
+		Core::GraphicsType &kind,
+		const QString &text,
+		bool contentGiven);
+	Item::Text *addText(const QString &text, QPointF position);
+	Item::Time *addTime(QPointF position);
+	Item::Shape *addShape(QPointF position);
+	// Asks for a picture file and inserts it, without an undo step.
+	void addLocalImage();
+	// Centres a new element, or on an adaptive continuous label puts it
+	// right of the rightmost element across the label's height.
+	void initItemPos(QGraphicsItem *item);
+	// A stacking change of the element refreshes the view.
+	void itemZValueChanged(Item::Base *item);
+	// Constructs an element and runs the common insertion steps.
+	template <typename Kind, typename ...Args>
+	Kind *add(Args &&...args) {
+		const auto result = new Kind(std::forward<Args>(args)...);
+		insertElement(result);
+		return result;
+	}
+	void onToolBarClicked(const ToolBar::Index &index);
+	void onToolBarAlignClicked(std::tuple<ToolBar::Index, int> choice);
+	void horizontalEquidistant();
+	void verticalEquidistant();
+	// Members of the tool-bar table.
+	void save();
+	void revocation();
+	void restore();
+	void align();
+	void clockwise();
+	void anticlockwise();
+	void mirror();
+	void lock();
+	void unlock();
+	void moveLeft();
+	void moveHorCenter();
+	void moveRight();
+	void moveTop();
+	void moveVerCenter();
+	void moveBottom();
+	void viewData();
+	void remove();
+	void copySelectedItem();
+	void cutSelectedItem();
+	void paste();
+	void arrangeEquidistant(bool horizontal);
+	// Helpers of the insertion steps.
+	void applyInitialItemSizeLimit(Item::Base *item);
+	void initRotateByDirection(Item::Base *item);
+	void initPositionByDirection(Item::Base *item);
+	[[nodiscard]] int initialTextPixelSize(
+		const QString &text,
+		bool singleLine);
+	void itemErrorHandle(Item::ItemError error);
+	// The cursor the canvas view should show.
+	rpl::event_stream<QCursor> _cursorRequests;
+	// End of the inserting block.
+
 	// The tool-bar table, filled by the first scene's init.
-	static std::map<int, Method> _methods;
+	static std::map<ToolBar::Index, Method> _methods;
 
 	bool _printFlag = false;
 	std::shared_ptr<Template> _labelTemplate;
@@ -310,7 +392,6 @@ public:
 	[[nodiscard]] Item::Base *findMatchUnLockItem(
 		std::function<bool(const Item::Base*, const Item::Base*)> better) const;
 	[[nodiscard]] QRectF selectionUnLockArea() const;
-	void itemErrorHandle(Item::ItemError error);
 
 	// For the canvas view and the main widget: the end of a move or a
 	// resize, a cursor wanted on the view, a pan step to scroll by, the
@@ -326,7 +407,6 @@ public:
 	QElapsedTimer _panTimer;
 	qint64 _lastPanReport = 0;
 	rpl::event_stream<> _mouseReleased;
-	rpl::event_stream<QCursor> _cursorRequests;
 	rpl::event_stream<QPoint> _panOffset;
 	rpl::event_stream<QList<QGraphicsItem*>> _selectedItemsChanged;
 	rpl::event_stream<> _itemsMoved;
@@ -389,6 +469,11 @@ private:
 	void resizeToTemplate(bool repaint);
 	void buildContextMenu();
 	void onContextAction(ActionType action);
+	// Inserting elements and the tool-bar dispatch.
+	void insertElement(Item::Base *item);
+	void watchInsertedElement(Item::Base *item);
+	static void fillToolBarMethods();
+	// End of the inserting block.
 
 	// The interaction half reads these through the scene context.
 	double _referenceZ = -std::numeric_limits<double>::infinity();
@@ -398,6 +483,33 @@ private:
 	QList<QGraphicsItem*> _ctrlSelected;
 	QPointer<Item::Base> _pressedItem;
 	int _shownDataRow = -1;
+
+	// Label background, foreground and rendering to an image.
+public:
+	// The label's picture for previews (`preview`: the whole label with
+	// its margins, RFID element included) and print pages (the elements
+	// over the whole image, no RFID element). Drawn over a copy of `image`
+	// when given, else on white; `scale` is not used, the scene's own
+	// scale governs. Null when the image would be too large to allocate.
+	[[nodiscard]] QImage toImage(
+		double scale,
+		bool preview,
+		QImage image,
+		QSize size);
+	// The whole label, printable area and margins, in scene units.
+	[[nodiscard]] QRectF getLabelRect() const;
+	[[nodiscard]] bool isNeededAdaptiveContinousLabel() const;
+
+protected:
+	void drawBackground(QPainter *painter, const QRectF &rect) override;
+	void drawForeground(QPainter *painter, const QRectF &rect) override;
+
+private:
+	bool showBackgroundFile(const QString &path);
+	void fetchBackground(const QString &url, const QString &path);
+	[[nodiscard]] double guideLineWidth() const;
+	[[nodiscard]] QRect previewTargetRect() const;
+	// End of label background, foreground and rendering.
 
 };
 

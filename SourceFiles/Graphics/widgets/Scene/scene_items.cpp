@@ -35,6 +35,7 @@ namespace {
 
 constexpr auto kMaxTemplateName = 30;
 constexpr auto kRfidKind = 14;
+constexpr auto kCableEditor = 2;
 
 [[nodiscard]] bool IsUpdatingClock(Item::Base *item) {
 	const auto time = dynamic_cast<Item::Time*>(item);
@@ -108,38 +109,14 @@ void Scene::refreshRfidItemSize(QRectF rect) {
 	}
 }
 
-QImage Scene::toImage(bool withRfid) {
-	const auto area = sceneRect();
-	if (area.width() < 1. || area.height() < 1.) {
-		return QImage();
-	}
-	const auto rfid = withRfid ? nullptr : getRfidItem();
-	const auto hide = rfid && rfid->isVisible();
-	// Hiding deselects.
-	const auto selected = rfid && rfid->isSelected();
-	if (hide) {
-		rfid->setVisible(false);
-	}
-	auto result = QImage(area.size().toSize(), QImage::Format_ARGB32);
-	result.fill(Qt::white);
-	{
-		auto p = QPainter(&result);
-		render(&p, QRectF(QPointF(), area.size()), area);
-	}
-	if (hide) {
-		rfid->setVisible(true);
-		rfid->setSelected(selected);
-	}
-	return result;
-}
-
 bool Scene::isPrintScene() const {
 	return _printScene;
 }
 
 void Scene::removeElem(bool keepEditing) {
 	const auto stack = undoStack();
-	if (!stack) {
+	// The cable-label editor deletes nothing from its canvas.
+	if (!stack || editorKind() == kCableEditor) {
 		return;
 	}
 	auto items = QList<QGraphicsItem*>();
@@ -361,6 +338,7 @@ Item::Base *Scene::addMirrorItem(Item::Base *item) {
 	twin->setSelected(true);
 	twin->setZValue(item->zValue());
 	twin->setFlag(QGraphicsItem::ItemIsMovable, false);
+	itemZValueChanged(twin);
 	twin->unlockRequests() | rpl::with_next([=] {
 		twin->setLocked(false);
 		if (const auto stack = undoStack()) {
@@ -372,6 +350,9 @@ Item::Base *Scene::addMirrorItem(Item::Base *item) {
 		if (_view) {
 			_view->setSaved(false);
 		}
+	}, _lifetime);
+	twin->errors() | rpl::with_next([=](Item::ItemError error) {
+		itemErrorHandle(error);
 	}, _lifetime);
 	clearSaved(twin);
 	return twin;

@@ -65,7 +65,7 @@ QPointer<QWidget> TestToastParent;
 
 } // namespace
 
-std::map<int, Scene::Method> Scene::_methods;
+std::map<ToolBar::Index, Scene::Method> Scene::_methods;
 
 QWidget *ToastParent() {
 	if (Core::Application::Instance) {
@@ -162,6 +162,7 @@ void Scene::resizeToTemplate(bool repaint) {
 void Scene::init(const json11::Json &document, float scale, int row) {
 	ensureSelectionBound();
 	parseLayers(document, scale, row, _previewScene, _printScene);
+	fillToolBarMethods();
 
 	_labelTemplate->_impl->_labelChanged.events(
 	) | rpl::with_next([=] {
@@ -319,10 +320,6 @@ void Scene::cancelExcelTextItemLoad() {
 	++_excelLoadGeneration;
 }
 
-// The label picture is drawn by the background half, not built yet.
-void Scene::updateBackground() {
-}
-
 // The document's elements are read by the element reader, not built yet.
 void Scene::parseLayers(
 		const json11::Json &document,
@@ -408,23 +405,12 @@ int Scene::editorKind() const {
 	return _view ? _view->editorKind() : 0;
 }
 
-QRectF Scene::sceneBackgroundRect() const {
-	return QRectF();
-}
-
 int Scene::shownDataRow() const {
 	return _shownDataRow;
 }
 
 rpl::producer<int> Scene::dataRowChanges() const {
 	return _excelRowCountChanged.events();
-}
-
-void Scene::onToolBarClicked(int index) {
-	const auto i = _methods.find(index);
-	if (i != _methods.end()) {
-		(this->*(i->second))();
-	}
 }
 
 } // namespace Graphics

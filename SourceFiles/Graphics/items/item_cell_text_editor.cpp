@@ -1,0 +1,217 @@
+#include "Graphics/items/item_cell_text_editor.h"
+
+#include "Util/text_util.h"
+#include "styles/style_Graphics.h"
+
+#include <QtCore/QMimeData>
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
+#include <QtWidgets/QScrollBar>
+
+#include <cmath>
+
+namespace Graphics::Item {
+namespace {
+
+constexpr auto kEmojiFamily = "Noto Emoji";
+
+[[nodiscard]] QColor EditorFill() {
+	return QColor(231, 245, 241);
+}
+
+} // namespace
+
+CellTextEditor::CellTextEditor(int position)
+: RpWidgetBase<QTextEdit>(nullptr)
+, _position(position) {
+	// The editor paints its own frame over the whole widget, so the
+	// viewport must be the whole widget.
+	setFrameShape(QFrame::NoFrame);
+}
+
+CellTextEditor::~CellTextEditor() = default;
+
+void CellTextEditor::updateLineSpacing() {
+	const auto document = this->document();
+	if (!document || !document->blockCount()) {
+		return;
+	}
+	auto cursor = QTextCursor(document);
+	cursor.movePosition(QTextCursor::Start);
+	while (!cursor.atEnd()) {
+		cursor.select(QTextCursor::BlockUnderCursor);
+		auto format = cursor.blockFormat();
+		format.setLineHeight(
+			_lineSpacing * 100.,
+			QTextBlockFormat::ProportionalHeight);
+		cursor.mergeBlockFormat(format);
+		cursor.clearSelection();
+		if (!cursor.movePosition(QTextCursor::NextBlock)) {
+			break;
+		}
+	}
+}
+
+int CellTextEditor::centringOffset() const {
+	const auto documentHeight = int(std::lround(document()->size().height()));
+	const auto available = viewport()->height();
+	return (documentHeight >= available)
+		? 0
+		: (available - documentHeight) / 2;
+}
+
+void CellTextEditor::forwardMouse(QMouseEvent *e) {
+	const auto local = e->localPos();
+	const auto position = QPointF(
+		std::lround(local.x()),
+		std::lround(local.y()) - centringOffset());
+	auto moved = QMouseEvent(
+		e->type(),
+		position,
+		e->windowPos(),
+		e->screenPos(),
+		e->button(),
+		e->buttons(),
+		e->modifiers(),
+		e->source());
+	moved.setTimestamp(e->timestamp());
+	switch (e->type()) {
+	case QEvent::MouseButtonPress:
+		QTextEdit::mousePressEvent(&moved);
+		break;
+	case QEvent::MouseButtonRelease:
+		QTextEdit::mouseReleaseEvent(&moved);
+		break;
+	case QEvent::MouseButtonDblClick:
+		QTextEdit::mouseDoubleClickEvent(&moved);
+		break;
+	default:
+		QTextEdit::mouseMoveEvent(&moved);
+		break;
+	}
+	e->setAccepted(moved.isAccepted());
+}
+
+void CellTextEditor::mousePressEvent(QMouseEvent *e) {
+	forwardMouse(e);
+}
+
+void CellTextEditor::mouseReleaseEvent(QMouseEvent *e) {
+	forwardMouse(e);
+}
+
+void CellTextEditor::mouseDoubleClickEvent(QMouseEvent *e) {
+	forwardMouse(e);
+}
+
+void CellTextEditor::mouseMoveEvent(QMouseEvent *e) {
+	forwardMouse(e);
+}
+
+void CellTextEditor::keyPressEvent(QKeyEvent *e) {
+	const auto key = e->key();
+	// Alt+Return breaks the line; a plain Return commits in the grid.
+	if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+		&& e->modifiers() == Qt::AltModifier) {
+		e->setModifiers(Qt::NoModifier);
+	}
+	QTextEdit::keyPressEvent(e);
+}
+
+void CellTextEditor::insertFromMimeData(const QMimeData *source) {
+	if (source && source->hasText()) {
+		textCursor().insertText(source->text());
+	}
+}
+
+void CellTextEditor::applyDocumentFont() {
+	auto wanted = font();
+	if (Util::TextUtil::isContainsEmoji(document()->toPlainText())) {
+		// Both family entries: the list wins over the single name.
+		wanted.setFamily(kEmojiFamily);
+		wanted.setFamilies({ QString(kEmojiFamily) });
+	}
+	auto format = QTextCharFormat();
+	format.setFont(wanted);
+	auto differs = false;
+	for (auto block = document()->begin(); block.isValid() && !differs;
+			block = block.next()) {
+		for (auto i = block.begin(); !i.atEnd(); ++i) {
+			if (i.fragment().charFormat().font() != wanted) {
+				differs = true;
+				break;
+			}
+		}
+	}
+	if (!differs) {
+		return;
+	}
+	auto cursor = QTextCursor(document());
+	cursor.select(QTextCursor::Document);
+	cursor.setCharFormat(format);
+}
+
+void CellTextEditor::paintEvent(QPaintEvent *e) {
+	const auto w = width();
+	const auto h = height();
+	auto p = QPainter(viewport());
+	p.fillRect(QRectF(2.5, 2.5, w - 5., h - 5.), EditorFill());
+	p.save();
+	p.setBrush(Qt::NoBrush);
+	p.setPen(QPen(
+		st::defaultTableItem.lineFg->color,
+		3.,
+		Qt::SolidLine,
+		Qt::SquareCap,
+		Qt::MiterJoin));
+	p.drawRect(QRectF(1., 1., w - 2., h - 2.));
+	p.restore();
+
+	applyDocumentFont();
+
+	// Centred on the whole viewport: a partial repaint (the caret) must
+	// not move the text.
+	const auto whole = viewport()->rect();
+	const auto documentHeight = document()->size().height();
+	const auto available = double(whole.bottom() - whole.top() - 1);
+	const auto shiftX = horizontalScrollBar()->value();
+	const auto shiftY = (available > documentHeight)
+		? (available - documentHeight) * 0.5 + whole.top() + 1
+		: -double(verticalScrollBar()->value());
+	p.save();
+	p.translate(-shiftX, shiftY);
+
+	const auto r = e->rect();
+	const auto inner = r.adjusted(1, 1, -1, -1);
+	const auto clip = inner.translated(shiftX, -int(shiftY));
+	if (r.left() < r.right() - 1 && r.top() < r.bottom() - 1) {
+		p.setClipRect(clip, Qt::IntersectClip);
+	}
+	auto context = QAbstractTextDocumentLayout::PaintContext();
+	context.palette = palette();
+	context.clip = clip;
+	const auto cursor = textCursor();
+	context.cursorPosition = hasFocus() ? cursor.position() : -1;
+	if (cursor.hasSelection()) {
+		auto selection = QAbstractTextDocumentLayout::Selection();
+		selection.cursor = cursor;
+		selection.format.setBackground(palette().brush(QPalette::Highlight));
+		selection.format.setForeground(
+			palette().brush(QPalette::HighlightedText));
+		context.selections.push_back(selection);
+	}
+	for (const auto &extra : extraSelections()) {
+		auto selection = QAbstractTextDocumentLayout::Selection();
+		selection.cursor = extra.cursor;
+		selection.format = extra.format;
+		context.selections.push_back(selection);
+	}
+	document()->documentLayout()->draw(&p, context);
+	p.restore();
+}
+
+} // namespace Graphics::Item

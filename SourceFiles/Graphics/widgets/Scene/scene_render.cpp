@@ -1,0 +1,146 @@
+#include "Graphics/widgets/Scene/scene.h"
+
+#include "Graphics/items/item_base.h"
+#include "Graphics/items/item_multi_select_border.h"
+#include "Graphics/items/item_rfid.h"
+#include "Graphics/widgets/Template/template.h"
+#include "base/debug_log.h"
+#include "ui/image/image_prepare.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace Graphics {
+namespace {
+
+// Halves away from zero, as the label's millimetres are rounded to dots.
+[[nodiscard]] int Round(double value) {
+	return int(std::lround(value));
+}
+
+// No side may be empty, and the whole must be an image we may allocate.
+[[nodiscard]] bool Allocatable(QSize size) {
+	return size.width() > 0
+		&& size.height() > 0
+		&& qint64(size.width()) * size.height() < Images::kReadMaxPixels;
+}
+
+} // namespace
+
+QRectF Scene::sceneBackgroundRect() const {
+	const auto k = double(std::lround(8.f * _scale));
+	const auto s = sceneRect();
+	const auto &label = _labelTemplate->_impl->_label;
+	if (!_labelTemplate->_pageDirect) {
+		return QRectF(
+			s.x() - label.editLeft * k,
+			s.y() - label.editTop * k,
+			label.editLeft * k + s.width() + label.editRight * k,
+			label.editTop * k + s.height() + label.editBottom * k);
+	}
+	return QRectF(
+		s.x() - label.editBottom * k,
+		s.y() - label.editLeft * k,
+		label.editBottom * k + s.width() + label.editTop * k,
+		label.editLeft * k + s.height() + label.editRight * k);
+}
+
+QRect Scene::previewTargetRect() const {
+	const auto f = 8. * double(_scale);
+	const auto &label = _labelTemplate->_impl->_label;
+	const auto width = (double(label.width) - label.editLeft - label.editRight)
+		* f;
+	const auto height = (double(label.height) - label.editTop - label.editBottom)
+		* f;
+	if (_labelTemplate->_pageDirect == 1) {
+		return QRect(
+			Round(label.editBottom * f),
+			Round(label.editLeft * f),
+			Round(height),
+			Round(width));
+	}
+	return QRect(
+		Round(label.editLeft * f),
+		Round(label.editTop * f),
+		Round(width),
+		Round(height));
+}
+
+QImage Scene::toImage(
+		double scale,
+		bool preview,
+		QImage image,
+		QSize size) {
+	Q_UNUSED(scale);
+	const auto background = sceneBackgroundRect();
+	if (image.isNull()) {
+		const auto wanted = preview
+			? QSize(qRound(background.width()), qRound(background.height()))
+			: size;
+		if (!Allocatable(wanted)) {
+			LOG(("Render Error: label image of %1x%2 refused."
+				).arg(wanted.width()
+				).arg(wanted.height()));
+			return QImage();
+		}
+		image = QImage(wanted, QImage::Format_ARGB32);
+		image.fill(Qt::white);
+	}
+	const auto border = (_selectionBorder && _selectionBorder->isVisible())
+		? _selectionBorder
+		: nullptr;
+	if (border) {
+		border->hide();
+	}
+	const auto target = preview
+		? QRectF(previewTargetRect())
+		: QRectF(image.rect());
+	// Selecting brings an element forward: the stacking is put back as
+	// it was, so that a render never reorders the label.
+	const auto selected = selectedItemList(false);
+	auto stacking = std::vector<std::pair<QGraphicsItem*, double>>();
+	stacking.reserve(selected.size());
+	for (const auto item : selected) {
+		stacking.emplace_back(item, item->zValue());
+		item->setSelected(false);
+	}
+	const auto referenceZ = _referenceZ;
+	const auto rfid = preview ? nullptr : getRfidItem();
+	if (rfid) {
+		removeItem(rfid);
+	}
+	{
+		auto p = QPainter(&image);
+		p.setRenderHint(QPainter::Antialiasing, false);
+		p.setRenderHint(QPainter::TextAntialiasing, false);
+		p.setPen(Qt::black);
+		render(&p, target, sceneRect(), Qt::KeepAspectRatio);
+	}
+	if (rfid) {
+		addItem(rfid);
+	}
+	for (const auto &[item, z] : stacking) {
+		item->setSelected(true);
+		item->setZValue(z);
+	}
+	_referenceZ = referenceZ;
+	if (border) {
+		border->show();
+	}
+	return image;
+}
+
+QImage Scene::toImage(bool withRfid) {
+	const auto area = sceneRect().size();
+	return toImage(
+		1.,
+		withRfid,
+		QImage(),
+		QSize(qRound(area.width()), qRound(area.height())));
+}
+
+} // namespace Graphics
