@@ -33,6 +33,17 @@ const auto kMenuTexts = QStringList{ "Delete", "Cut", "Copy", "Paste" };
 const auto kLockedMulti = QString("Locked items cannot be multi-selected");
 const auto kRfidMulti = QString::fromUtf8("Multi\u2011select not supported for RFID");
 
+[[nodiscard]] int CountColour(const QImage &image, QColor colour) {
+	auto result = 0;
+	const auto converted = image.convertToFormat(QImage::Format_RGB32);
+	for (auto y = 0; y != converted.height(); ++y) {
+		for (auto x = 0; x != converted.width(); ++x) {
+			result += (QColor(converted.pixel(x, y)) == colour);
+		}
+	}
+	return result;
+}
+
 [[nodiscard]] QList<QGraphicsItem*> Selected(SceneFixture &f) {
 	return f.scene().selectedItemList(false);
 }
@@ -92,6 +103,11 @@ TEST(SceneMouseDrag, MovingOneElementPushesOneMoveThatUndoes) {
 
 	const auto from = OnStroke(shape);
 	f.drag(from, from + QPointF(40., 0.));
+	// The edge highlight outlines the label until 300 ms after the release.
+	const auto edge = QColor(212, 48, 48);
+	const auto shown = f.grab();
+	Tests::SaveArtifact(shown, "scene_mouse_edge_highlight");
+	EXPECT_GT(CountColour(shown, edge), 100);
 	const auto stack = f.view().undoStack();
 	ASSERT_EQ(stack->count(), 1);
 	EXPECT_EQ(stack->command(0)->text(), "Move item");
@@ -105,8 +121,8 @@ TEST(SceneMouseDrag, MovingOneElementPushesOneMoveThatUndoes) {
 	stack->redo();
 	EXPECT_EQ(Painted(shape), QRectF(80., 40., 80., 60.));
 
-	// The edge highlight goes 300 ms after the release.
 	EXPECT_TRUE(QTest::qWaitFor([&] { return !f.scene()._beyondEdgeShown; }, 1000));
+	EXPECT_EQ(CountColour(f.grab(), edge), 0);
 }
 
 TEST(SceneMouseDrag, ClickOrReturnWithinOneUnitRecordsNothing) {
