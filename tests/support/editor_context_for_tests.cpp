@@ -1,5 +1,7 @@
 #include "editor_context_for_tests.h"
 
+#include <QtGui/QGuiApplication>
+
 #include "Data/data_excel_selected.h"
 #include "Database/global.h"
 #include "Graphics/items/item_base.h"
@@ -390,7 +392,9 @@ QWidget *EditorContextForTests::mainWindow() const {
 }
 
 Qt::KeyboardModifiers EditorContextForTests::keyboardModifiers() const {
-	return _modifiers;
+	return _applicationModifiers
+		? QGuiApplication::keyboardModifiers()
+		: _modifiers;
 }
 
 void EditorContextForTests::showStickerList(

@@ -166,6 +166,11 @@ public:
 	// The zoom of the current view and of every scene's view.
 	void setZoom(int zoom);
 	void setModifiers(Qt::KeyboardModifiers modifiers);
+	// Suites driven by real input events: the selection rules then read
+	// the application's modifiers instead of the ones set above.
+	void useApplicationModifiers(bool use) {
+		_applicationModifiers = use;
+	}
 	// Where scene (0, 0) lies on the screen, chrome included.
 	void setViewOrigin(QPoint origin);
 
@@ -186,6 +191,7 @@ private:
 	QGraphicsScene *_current = nullptr;
 	int _zoom = 100;
 	Qt::KeyboardModifiers _modifiers;
+	bool _applicationModifiers = false;
 	QPoint _viewOrigin;
 	std::unique_ptr<QWidget> _mainWindow;
 	Lang::Instance _lang;

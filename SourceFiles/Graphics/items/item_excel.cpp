@@ -295,6 +295,10 @@ bool Excel::isEditIconHit(const QPointF &point) const {
 	return editIconActive() && editIconRect().contains(point);
 }
 
+void Excel::requestEdit() {
+	_editRequests.fire({});
+}
+
 bool Excel::hitMoveAreaTest(const QPointF &point) const {
 	if (mapToScene(paintRect()).boundingRect().contains(point)) {
 		return true;

@@ -85,6 +85,9 @@ public:
 
 	// Asks the scene to bind the item again.
 	[[nodiscard]] rpl::producer<> editRequests() const;
+	// The same request as a press on the edit icon, for a click the scene
+	// completes at the release.
+	void requestEdit();
 
 	[[nodiscard]] int excelColumn() const {
 		return _excelColumn;

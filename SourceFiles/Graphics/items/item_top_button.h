@@ -53,6 +53,10 @@ public:
 	[[nodiscard]] Ui::ToolTipWidget *toolTip() const {
 		return _tooltip;
 	}
+	// The element the button acts for; null once it is gone.
+	[[nodiscard]] Base *item() const {
+		return _item.data();
+	}
 
 protected:
 	void hoverEnterEvent(QGraphicsSceneHoverEvent *e) override;

@@ -14,6 +14,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QUndoStack>
 
@@ -51,6 +52,11 @@ View::~View() {
 	_continuousWidthTimer.cancel();
 	if (_scene->_view == this) {
 		_scene->_view = nullptr;
+	}
+	// The scene holds its context menu by value: the view must not delete
+	// it with its children.
+	if (_scene->contextMenu().parentWidget() == this) {
+		_scene->contextMenu().setParent(nullptr);
 	}
 }
 
@@ -467,6 +473,24 @@ void View::updateRulerProjection() {
 }
 
 void View::updateViewItemBaseInfo() {
+}
+
+// Mouse interaction.
+
+void View::mousePressEvent(QMouseEvent *e) {
+	if (e->button() == Qt::LeftButton) {
+		setDragMode(QGraphicsView::RubberBandDrag);
+	}
+	RpWidgetBase::mousePressEvent(e);
+}
+
+void View::mouseReleaseEvent(QMouseEvent *e) {
+	// The band ends in the base handler only while the view is still in
+	// band mode; switched off before, it would stay drawn until a hover.
+	RpWidgetBase::mouseReleaseEvent(e);
+	if (e->button() == Qt::LeftButton) {
+		setDragMode(QGraphicsView::NoDrag);
+	}
 }
 
 // Saving belongs to the saved-state half of the view, not built yet.

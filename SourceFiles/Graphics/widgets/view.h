@@ -169,6 +169,12 @@ private:
 
 	// End of the canvas view block.
 
+	// Mouse interaction: the band drag mode follows the left button.
+protected:
+	void mousePressEvent(QMouseEvent *e) override;
+	void mouseReleaseEvent(QMouseEvent *e) override;
+	// End of the mouse interaction block.
+
 	Scene *_scene = nullptr;
 	std::unique_ptr<QUndoStack> _undoStack;
 	int _zoom = 100;

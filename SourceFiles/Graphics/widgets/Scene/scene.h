@@ -12,6 +12,7 @@
 #include "ui/widgets/rp_widget.h"
 #include "ToolBar/tool_bar.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QLineF>
 #include <QtCore/QPointer>
@@ -48,6 +49,7 @@ class Base;
 class Excel;
 class Image;
 class MultiSelectBorder;
+class Table;
 class Text;
 class Time;
 class Shape;
@@ -626,18 +628,103 @@ public:
 	std::unique_ptr<style::internal::ColorData> _customSelectionColour;
 	const style::internal::ColorData *_selectionColour = nullptr;
 
-	// Canvas view block: what the canvas view and its document writer use
-	// of the scene. The members below stand in, with their real names, for
-	// the interaction half until it is built; see
-	// scene_canvas_view_standins.cpp.
-	[[nodiscard]] QRectF selectedItemsBoundRect(bool withoutMirrors) const;
+	// Canvas view block: the guide builders of a drag stand in, with their
+	// real names, until they are built; see scene_canvas_view_standins.cpp.
 	void movingItemAuxiliaryLine();
 	void moveItemsBeyondEdgeAuxiliaryLine();
+	// End of the canvas view block.
+
+	// Mouse interaction: the press, drag, resize, band and pan state, the
+	// streams that tell the view about drags, and the selection helpers.
+	// The move list is _dragMovingList, the Control list _ctrlSelected,
+	// the band flag _dragAreaSelecting and the pending RFID element
+	// _pressedItem (below).
+	class Impl;
+	struct ImplDeleter {
+		void operator()(Impl *impl) const;
+	};
+	[[nodiscard]] static std::unique_ptr<Impl, ImplDeleter> CreateImpl(
+		Scene *scene);
+
+	using QGraphicsScene::clearSelection;
+	// Deselects every element except `keep`, which may be null.
+	void clearSelection(QGraphicsItem *keep);
+	// Toggles the elements of `items` under the press, with their twins,
+	// in the Control selection.
+	void updateCtrlPressedAndSelectedItems(QList<QGraphicsItem*> items);
+	[[nodiscard]] QRectF selectedItemsBoundRect(bool firstNotTwin) const;
+	[[nodiscard]] Item::Base *findMatchUnLockItem(
+		std::function<bool(const Item::Base*, const Item::Base*)> better) const;
+	[[nodiscard]] QRectF selectionUnLockArea() const;
+
+	// For the canvas view and the main widget: the end of a move or a
+	// resize, a cursor wanted on the view, a pan step to scroll by, the
+	// selection after a drag step, and a drag step itself.
+	[[nodiscard]] rpl::producer<> mouseReleased() const;
+	[[nodiscard]] rpl::producer<QCursor> cursorRequests() const;
+	[[nodiscard]] rpl::producer<QPoint> scrollRequests() const;
+	[[nodiscard]] rpl::producer<QList<QGraphicsItem*>> selectionGeometryChanges() const;
+	[[nodiscard]] rpl::producer<> selectionMoved() const;
+
+	bool _panning = false;
+	QPoint _pressScreenPos;
+	QElapsedTimer _panTimer;
+	qint64 _lastPanReport = 0;
 	rpl::event_stream<> _mouseReleased;
 	rpl::event_stream<QPoint> _panOffset;
 	rpl::event_stream<QList<QGraphicsItem*>> _selectedItemsChanged;
 	rpl::event_stream<> _itemsMoved;
-	// End of the canvas view block.
+	int _pressedPart = 0;
+	bool _movingItems = false;
+	bool _scalingItem = false;
+	bool _movingMirrorSource = false;
+	bool _pressHandledByItem = false;
+	bool _pressedLocked = false;
+	bool _rfidPressed = false;
+	QPointF _pressScenePos;
+	QPointF _lastScenePos;
+	QRectF _pressItemRect;
+	bool _pressFixedWidth = false;
+	double _pressTextWidth = -1.;
+	QLineF _pressLine;
+	double _pressRotation = 0.;
+	std::map<long long, bool> _pressCellSelection;
+	QMap<QGraphicsItem*, QPointF> _moveStartPositions;
+	bool _lockToastShown = false;
+	// An undo may take the table out of the scene while it holds a press.
+	QPointer<Item::Table> _pressedTable;
+	bool _tableOverlayPressed = false;
+	std::unique_ptr<Impl, ImplDeleter> _impl = CreateImpl(this);
+
+protected:
+	void mousePressEvent(QGraphicsSceneMouseEvent *e) override;
+	void mouseMoveEvent(QGraphicsSceneMouseEvent *e) override;
+	void mouseReleaseEvent(QGraphicsSceneMouseEvent *e) override;
+	void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *e) override;
+	void focusOutEvent(QFocusEvent *e) override;
+	void contextMenuEvent(QGraphicsSceneContextMenuEvent *e) override;
+
+private:
+	void pressRight(QGraphicsSceneMouseEvent *e);
+	void pressLeft(QGraphicsSceneMouseEvent *e);
+	void controlPressOnElement(
+		QGraphicsSceneMouseEvent *e,
+		const QList<QGraphicsItem*> &ordered,
+		const QList<QGraphicsItem*> &selected,
+		const QList<QGraphicsItem*> &selectedAll,
+		bool selectionLocked);
+	void recordScalingStart(Item::Base *item);
+	void raiseWithTwin(Item::Base *item);
+	// Whether the pending RFID element and the pressed table are still
+	// elements of this scene.
+	[[nodiscard]] Item::Base *pendingRfidItem() const;
+	[[nodiscard]] Item::Table *pressedTable() const;
+	void completeBand(QPointF press, QPointF last);
+	void recordMove(QPointF press, QPointF last, bool mirrorSource);
+	// False when a text being edited in place was resized.
+	[[nodiscard]] bool recordResize();
+	void reportPan(QGraphicsSceneMouseEvent *e);
+	// End of the mouse interaction block.
 
 private:
 	void setUp();
@@ -680,7 +767,7 @@ private:
 	QList<QGraphicsItem*> _dragAreaItems;
 	QList<QGraphicsItem*> _dragMovingList;
 	QList<QGraphicsItem*> _ctrlSelected;
-	QGraphicsItem *_pressedItem = nullptr;
+	QPointer<Item::Base> _pressedItem;
 	int _shownDataRow = -1;
 
 	// Label background, foreground and rendering to an image.

@@ -253,10 +253,13 @@ void Scene::onContextAction(ActionType action) {
 	if (_view && _view->allSelectedContainLocked()) {
 		_view->lockedNotice();
 		return;
-	} else if (action == ActionType::Delete) {
-		removeElem(false);
 	}
-	// The clipboard belongs to the interaction half.
+	switch (action) {
+	case ActionType::Delete: removeElem(false); break;
+	case ActionType::Cut: cutSelectedItem(); break;
+	case ActionType::Copy: copySelectedItem(); break;
+	case ActionType::Paste: paste(); break;
+	}
 }
 
 Scene::~Scene() {
@@ -340,10 +343,6 @@ void Scene::cancelExcelTextItemLoad() {
 	_excelLoadDone = nullptr;
 }
 
-void Scene::clearMovingItemAuxiliaryLine() {
-	_movingLines.clear();
-}
-
 QList<QGraphicsItem*> Scene::itemList(bool withoutMirrors) const {
 	return Elements(this, withoutMirrors, false);
 }
@@ -396,10 +395,6 @@ bool Scene::isDragAreaSelecting() const {
 	return _dragAreaSelecting;
 }
 
-QList<QGraphicsItem*> Scene::getDragAreaItems() const {
-	return _dragAreaItems;
-}
-
 QList<QGraphicsItem*> Scene::getDragItemMovingList() const {
 	return _dragMovingList;
 }
@@ -410,22 +405,6 @@ QList<QGraphicsItem*> Scene::ctrlPressedAndSelectedItems() const {
 
 QGraphicsItem *Scene::pressedItem() const {
 	return _pressedItem;
-}
-
-void Scene::updateSelectionBound() {
-	const auto selected = selectedItemList(false);
-	if (!_selectionBorder) {
-		return;
-	} else if (selected.size() < 2) {
-		_selectionBorder->hide();
-		return;
-	}
-	auto bound = QRectF();
-	for (const auto item : selected) {
-		bound |= item->sceneBoundingRect();
-	}
-	_selectionBorder->setRect(bound);
-	_selectionBorder->show();
 }
 
 int Scene::viewZoom() const {

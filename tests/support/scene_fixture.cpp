@@ -1,0 +1,227 @@
+// QTest's widget mouse calls take the window-system route only with this.
+#define QTEST_QPA_MOUSE_HANDLING
+#include "scene_fixture.h"
+
+#include "editor_context_for_tests.h"
+
+#include "Graphics/items/item_base.h"
+#include "Graphics/items/item_document_kinds.h"
+#include "Graphics/items/item_editor_context.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/view.h"
+#include "ui/style/style_core.h"
+#include "ui/style/style_core_font.h"
+#include "ui/style/style_core_scale.h"
+#include "ui/widgets/toast.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsSceneMouseEvent>
+#include <QtWidgets/QMenu>
+#include <QtTest/QtTest>
+
+#include <gtest/gtest.h>
+
+namespace Tests {
+namespace {
+
+constexpr auto kEditingDpi = 203;
+
+[[nodiscard]] Core::Label Stock(const SceneFixture::Options &options) {
+	auto result = Core::Label();
+	result.labelName = "Fixture";
+	result.width = float(options.labelMm.width());
+	result.height = float(options.labelMm.height());
+	result.editLeft = options.marginsMm.left();
+	result.editTop = options.marginsMm.top();
+	result.editRight = options.marginsMm.right();
+	result.editBottom = options.marginsMm.bottom();
+	return result;
+}
+
+} // namespace
+
+SceneFixture::SceneFixture() : SceneFixture(Options()) {
+}
+
+SceneFixture::SceneFixture(Options options)
+: _options(std::move(options))
+, _editor(std::make_unique<EditorContextForTests>()) {
+	_editor->useApplicationModifiers(true);
+	if (_options.interfaceScale != style::Scale()) {
+		style::SetScale(_options.interfaceScale);
+	}
+	Graphics::SetToastParentForTests(&_notices);
+	_notices.resize(800, 600);
+
+	const auto stock = std::make_shared<Graphics::Template>(
+		"fixture",
+		Stock(_options),
+		Graphics::Direction::Normal);
+	_scene = std::make_unique<Graphics::Scene>(stock, nullptr);
+	_scene->init(_options.document, 1.f, 0);
+	_view = std::make_unique<Graphics::View>(
+		_scene.get(),
+		_options.editorKind);
+	_view->setZoom(_options.zoom);
+	_editor->setCurrentScene(_scene.get());
+	_editor->setZoom(_options.zoom);
+	const auto factor = _options.zoom / 100.;
+	_view->setTransform(QTransform::fromScale(factor, factor));
+	_view->resize(800, 600);
+	_view->show();
+	QApplication::setActiveWindow(_view.get());
+	EXPECT_TRUE(QTest::qWaitForWindowActive(_view.get()));
+}
+
+SceneFixture::~SceneFixture() {
+	if (const auto toast = Ui::Toast::Current()) {
+		delete toast;
+	}
+	_view = nullptr;
+	_scene = nullptr;
+	Graphics::SetToastParentForTests(nullptr);
+	_editor = nullptr;
+}
+
+Graphics::Scene &SceneFixture::scene() const {
+	return *_scene;
+}
+
+Graphics::View &SceneFixture::view() const {
+	return *_view;
+}
+
+Graphics::Item::Base *SceneFixture::add(const json11::Json::object &object) {
+	const auto result = _scene->newItem(object, 1.f, 0, false, false, false);
+	if (!result) {
+		ADD_FAILURE() << "no element read from the object";
+		return nullptr;
+	}
+	result->setZValue(_scene->generateNextZValue(result->ID()));
+	_scene->addItem(result);
+	result->setSelected(false);
+	return result;
+}
+
+Graphics::Item::Base *SceneFixture::addShape(QRectF rect, bool locked) {
+	auto doc = Graphics::Item::ShapeDoc();
+	doc.frame.rect = rect;
+	doc.frame.locked = locked;
+	return add(doc.toJson());
+}
+
+QPoint SceneFixture::toView(QPointF scenePos) const {
+	return _view->mapFromScene(scenePos);
+}
+
+void SceneFixture::press(
+		QPointF at,
+		Qt::MouseButton button,
+		Qt::KeyboardModifiers modifiers) {
+	// Elements answer hit tests from what they last painted, as on screen.
+	_view->viewport()->repaint();
+	_held |= button;
+	QTest::mousePress(_view->viewport(), button, modifiers, toView(at));
+}
+
+void SceneFixture::move(QPointF to, Qt::KeyboardModifiers modifiers) {
+	QTest::mouseEvent(
+		QTest::MouseMove,
+		_view->viewport(),
+		Qt::NoButton,
+		modifiers,
+		toView(to));
+}
+
+void SceneFixture::release(
+		QPointF at,
+		Qt::MouseButton button,
+		Qt::KeyboardModifiers modifiers) {
+	_held &= ~button;
+	QTest::mouseRelease(_view->viewport(), button, modifiers, toView(at));
+}
+
+void SceneFixture::click(QPointF at, Qt::KeyboardModifiers modifiers) {
+	press(at, Qt::LeftButton, modifiers);
+	release(at, Qt::LeftButton, modifiers);
+}
+
+void SceneFixture::drag(
+		QPointF from,
+		QPointF to,
+		int steps,
+		Qt::KeyboardModifiers modifiers,
+		Qt::MouseButton button) {
+	press(from, button, modifiers);
+	for (auto i = 1; i <= steps; ++i) {
+		move(from + (to - from) * (double(i) / steps), modifiers);
+	}
+	release(to, button, modifiers);
+}
+
+bool SceneFixture::sendScene(QEvent::Type type, const SceneEvent &event) {
+	auto e = QGraphicsSceneMouseEvent(type);
+	e.setWidget(_view->viewport());
+	e.setScenePos(event.scenePos);
+	e.setLastScenePos(event.lastScenePos);
+	e.setScreenPos(event.screenPos);
+	e.setLastScreenPos(event.screenPos);
+	e.setButtonDownScenePos(event.button, event.buttonDownScenePos);
+	e.setButtonDownScreenPos(event.button, event.screenPos);
+	e.setButton(event.button);
+	e.setButtons(event.buttons);
+	e.setModifiers(event.modifiers);
+	e.setAccepted(false);
+	QApplication::sendEvent(_scene.get(), &e);
+	return e.isAccepted();
+}
+
+void SceneFixture::onNextMenu(std::function<void(QMenu &menu)> inspect) {
+	constexpr auto kPoll = 10;
+	constexpr auto kLimit = 300;
+	const auto view = _view.get();
+	const auto timer = new QTimer(view);
+	const auto polls = std::make_shared<int>(0);
+	QObject::connect(timer, &QTimer::timeout, view, [=] {
+		const auto menu = static_cast<QMenu*>(&_scene->contextMenu());
+		if (menu->parentWidget() != view || !menu->isVisible()) {
+			if (++*polls == kLimit) {
+				timer->deleteLater();
+				ADD_FAILURE() << "no context menu was shown";
+			}
+			return;
+		}
+		timer->stop();
+		timer->deleteLater();
+		inspect(*menu);
+		if (menu->isVisible()) {
+			QTest::keyClick(menu, Qt::Key_Escape);
+		}
+		if (menu->isVisible()) {
+			menu->close();
+		}
+	});
+	timer->start(kPoll);
+}
+
+QString SceneFixture::toastText() const {
+	const auto toast = Ui::Toast::Current();
+	return (toast && toast->parentWidget() == &_notices)
+		? toast->text()
+		: QString();
+}
+
+void SceneFixture::clearToast() {
+	if (const auto toast = Ui::Toast::Current()) {
+		delete toast;
+	}
+}
+
+QImage SceneFixture::grab() const {
+	return _view->viewport()->grab().toImage();
+}
+
+} // namespace Tests

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "base/json.h"
+
+#include <QtCore/QMarginsF>
+#include <QtCore/QPointF>
+#include <QtCore/QRectF>
+#include <QtCore/QSizeF>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <memory>
+
+class QImage;
+class QMenu;
+
+namespace Graphics {
+class Scene;
+class View;
+namespace Item {
+class Base;
+} // namespace Item
+} // namespace Graphics
+
+namespace Tests {
+
+class EditorContextForTests;
+
+// One real editing scene in a real canvas view, shown and active on the
+// offscreen platform, driven only through real input events: the mouse
+// goes through the window system (moves carry the held buttons and the
+// application's modifier state follows), exact scene events go through
+// the scene's own dispatch. The editor seam (with the styles and an
+// English language pack) is installed with the application's modifiers,
+// the scene is its current scene, and a plain widget takes the notices,
+// for the fixture's lifetime. Elements still ask their own scene first.
+class SceneFixture final {
+public:
+	struct Options {
+		QSizeF labelMm = QSizeF(40., 30.);
+		// Left, top, right, bottom in millimetres.
+		QMarginsF marginsMm;
+		int zoom = 100;
+		int editorKind = 1;
+		int interfaceScale = 100;
+		json11::Json document = json11::Json::object{
+			{ "size", json11::Json::object{} },
+		};
+	};
+
+	SceneFixture();
+	explicit SceneFixture(Options options);
+	~SceneFixture();
+
+	[[nodiscard]] Graphics::Scene &scene() const;
+	[[nodiscard]] Graphics::View &view() const;
+	[[nodiscard]] EditorContextForTests &editor() const {
+		return *_editor;
+	}
+	// The parent of every toast the scene shows.
+	[[nodiscard]] QWidget &noticeParent() {
+		return _notices;
+	}
+
+	// Elements read from element objects as documents bring them, placed
+	// in their kind's z band and left unselected; the scene owns them.
+	Graphics::Item::Base *add(const json11::Json::object &object);
+	// A rectangle whose item rect covers `rect` in scene coordinates.
+	Graphics::Item::Base *addShape(QRectF rect, bool locked = false);
+
+	// View pixels of a scene point.
+	[[nodiscard]] QPoint toView(QPointF scenePos) const;
+	void press(
+		QPointF at,
+		Qt::MouseButton button = Qt::LeftButton,
+		Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+	// Moves with the buttons held since the last press.
+	void move(QPointF to, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+	void release(
+		QPointF at,
+		Qt::MouseButton button = Qt::LeftButton,
+		Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+	void click(
+		QPointF at,
+		Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+	// Press, `steps` moves evenly on the way, release.
+	void drag(
+		QPointF from,
+		QPointF to,
+		int steps = 4,
+		Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+		Qt::MouseButton button = Qt::LeftButton);
+
+	// A scene mouse event with exact positions, sent to the scene with the
+	// viewport as its widget; returns whether it was accepted.
+	struct SceneEvent {
+		QPointF scenePos;
+		QPointF lastScenePos;
+		QPointF buttonDownScenePos;
+		QPoint screenPos;
+		Qt::MouseButton button = Qt::LeftButton;
+		Qt::MouseButtons buttons = Qt::LeftButton;
+		Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+	};
+	bool sendScene(QEvent::Type type, const SceneEvent &event);
+
+	// Runs `inspect` on the context menu once a right press opens it, from
+	// inside the menu's own event loop; `inspect` may trigger an action,
+	// else the fixture closes the menu with Escape. Fails the test when no
+	// menu shows within three seconds.
+	void onNextMenu(std::function<void(QMenu &menu)> inspect);
+
+	// The text of the toast shown over the notice parent, empty for none.
+	[[nodiscard]] QString toastText() const;
+	void clearToast();
+
+	// What the viewport shows now.
+	[[nodiscard]] QImage grab() const;
+
+private:
+	Options _options;
+	std::unique_ptr<EditorContextForTests> _editor;
+	QWidget _notices;
+	std::unique_ptr<Graphics::Scene> _scene;
+	std::unique_ptr<Graphics::View> _view;
+	Qt::MouseButtons _held;
+
+};
+
+} // namespace Tests
