@@ -90,6 +90,7 @@ protected:
 	}
 
 	Scene &open(std::shared_ptr<Template> stock) {
+		_view = nullptr;
 		_scene = std::make_unique<Scene>(std::move(stock), nullptr);
 		_scene->init(Document(), 1.f, 0);
 		_view = std::make_unique<Graphics::View>(_scene.get(), 1);

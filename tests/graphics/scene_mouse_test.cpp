@@ -33,12 +33,14 @@ const auto kMenuTexts = QStringList{ "Delete", "Cut", "Copy", "Paste" };
 const auto kLockedMulti = QString("Locked items cannot be multi-selected");
 const auto kRfidMulti = QString::fromUtf8("Multi\u2011select not supported for RFID");
 
-[[nodiscard]] int CountColour(const QImage &image, QColor colour) {
+// Pixels of a red that the view's antialiasing may have lightened.
+[[nodiscard]] int CountReddish(const QImage &image) {
 	auto result = 0;
 	const auto converted = image.convertToFormat(QImage::Format_RGB32);
 	for (auto y = 0; y != converted.height(); ++y) {
 		for (auto x = 0; x != converted.width(); ++x) {
-			result += (QColor(converted.pixel(x, y)) == colour);
+			const auto c = QColor(converted.pixel(x, y));
+			result += (c.red() > c.green() + 40) && (c.red() > c.blue() + 40);
 		}
 	}
 	return result;
@@ -104,10 +106,9 @@ TEST(SceneMouseDrag, MovingOneElementPushesOneMoveThatUndoes) {
 	const auto from = OnStroke(shape);
 	f.drag(from, from + QPointF(40., 0.));
 	// The edge highlight outlines the label until 300 ms after the release.
-	const auto edge = QColor(212, 48, 48);
 	const auto shown = f.grab();
 	Tests::SaveArtifact(shown, "scene_mouse_edge_highlight");
-	EXPECT_GT(CountColour(shown, edge), 100);
+	EXPECT_GT(CountReddish(shown), 100);
 	const auto stack = f.view().undoStack();
 	ASSERT_EQ(stack->count(), 1);
 	EXPECT_EQ(stack->command(0)->text(), "Move item");
@@ -122,7 +123,7 @@ TEST(SceneMouseDrag, MovingOneElementPushesOneMoveThatUndoes) {
 	EXPECT_EQ(Painted(shape), QRectF(80., 40., 80., 60.));
 
 	EXPECT_TRUE(QTest::qWaitFor([&] { return !f.scene()._beyondEdgeShown; }, 1000));
-	EXPECT_EQ(CountColour(f.grab(), edge), 0);
+	EXPECT_EQ(CountReddish(f.grab()), 0);
 }
 
 TEST(SceneMouseDrag, ClickOrReturnWithinOneUnitRecordsNothing) {

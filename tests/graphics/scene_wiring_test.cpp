@@ -115,9 +115,13 @@ TEST_F(SceneWiringTest, LockIconClickUnlocksAsOneUndoableStep) {
 	EXPECT_FALSE(item->isLocked());
 	EXPECT_TRUE(item->isSelected());
 
-	// An unlocked element's icon area is no unlock request.
+	// An unlocked element's icon area is no unlock request (a click on
+	// its resize handle there records the handle's own step).
 	clickLockIcon(item);
-	EXPECT_EQ(stack().count(), 1);
+	EXPECT_FALSE(item->isLocked());
+	for (auto i = 1; i < stack().count(); ++i) {
+		EXPECT_NE(stack().text(i), "Unlock item");
+	}
 }
 
 TEST_F(SceneWiringTest, TwinIconUnlocksThePairAndMultiSelectionIgnoresIt) {

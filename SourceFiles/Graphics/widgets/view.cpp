@@ -50,7 +50,9 @@ void View::Button::paintEvent(QPaintEvent *e) {
 
 View::~View() {
 	_continuousWidthTimer.cancel();
-	if (_scene->_view == this) {
+	if (!_scene) {
+		return;
+	} else if (_scene->_view == this) {
 		_scene->_view = nullptr;
 	}
 	// The scene holds its context menu by value: the view must not delete

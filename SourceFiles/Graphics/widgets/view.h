@@ -175,7 +175,8 @@ protected:
 	void mouseReleaseEvent(QMouseEvent *e) override;
 	// End of the mouse interaction block.
 
-	Scene *_scene = nullptr;
+	// Whoever made the scene owns it and may delete it first.
+	QPointer<Scene> _scene;
 	std::unique_ptr<QUndoStack> _undoStack;
 	int _zoom = 100;
 	int _editorKind = 0;
