@@ -189,10 +189,11 @@ TEST_F(TableStructureTest, MergeOverAnOlderBlockAndSplit) {
 
 TEST_F(TableStructureTest, LineSizesAfterADrag) {
 	make(2, 3);
-	auto sizes = Tests::Recorder<QSize>(widget->cellsSizeChanges());
 	const auto receiver = table->impl()._undoCallback;
 	widget->setColumnWidth(0, 110);
 	widget->setColumnWidth(1, 50);
+	// The drag itself reported its sizes; the paired undo reports none.
+	auto sizes = Tests::Recorder<QSize>(widget->cellsSizeChanges());
 	stack.push(new TableCommand::SetColumnWidth(
 		table,
 		{ 0, 80, 110, 1, 80, 50, { { TableCommand::CellKey(widget->item(0, 0)), true } } },

@@ -370,18 +370,9 @@ Table::Table(const TableDoc &doc)
 	_proxy->setPos(area.topLeft());
 	_overlay->setRect(area);
 
-	// The overlay follows the headers from now on, and its resize
-	// handle scales the grid.
-	_overlay->init();
-	_overlay->resizeStarted(
-	) | rpl::with_next([=] {
-		scaleStarted();
-	}, lifetime());
-	_overlay->resizeFinished(
-	) | rpl::with_next([=] {
-		scaleFinished();
-	}, lifetime());
-	// End of the overlay's set-up.
+	// The overlay, the grid and the tool view follow the element from
+	// now on.
+	init();
 
 	const auto mapped = mapToScene(contentRect()).boundingRect();
 	moveBy(
@@ -390,6 +381,7 @@ Table::Table(const TableDoc &doc)
 }
 
 Table::~Table() {
+	dropFilters();
 	delete std::exchange(_overlay, nullptr);
 	if (_proxy) {
 		// The proxy must not delete the widget we own.

@@ -5,6 +5,7 @@
 #include "base/timer.h"
 #include "rpl/event_stream.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QFont>
 #include <QtGui/QImage>
 
@@ -156,6 +157,11 @@ public:
 	bool dispatchOverlayMouseEvent(QGraphicsSceneMouseEvent *e, bool areaTest);
 	// A first click on the table was released.
 	[[nodiscard]] rpl::producer<> clickSelected() const;
+	// Set-up and wiring (table-wiring block; item_table_reactions.cpp).
+	// Connects the grid, proxy, overlay and tool view to the element,
+	// once: a second call does nothing.
+	void init();
+	// End of the set-up block.
 	// The lock icon drawn by the overlay was clicked.
 	void fireLockIconClicked();
 	// A drag of the overlay's resize handle starts or ends: the grid
@@ -194,6 +200,14 @@ private:
 	[[nodiscard]] TableCellDoc cellDoc(int row, int column) const;
 	// The overlay and both headers, hidden while the table is dragged.
 	void setDecorationsHidden(bool hidden);
+	// Set-up and wiring (table-wiring block).
+	// Headers and corner shown; hiding them hides the tool view too.
+	void showGridControls(bool show);
+	void layoutChildren(const QRectF &rect);
+	void installFilters();
+	// The filters go later: one of them may be running right now.
+	void dropFilters();
+	// End of the set-up block.
 
 	std::unique_ptr<Impl> _impl;
 	std::unique_ptr<TableWidget> _widget;
@@ -238,6 +252,11 @@ struct Table::Impl {
 	double _defaultLineSpacing = 1.;
 	std::function<void(int, Command::Action)> _undoCallback;
 	std::map<TableMenuAction, void(Table::*)()> _menuActionHandlers;
+	// Set-up and wiring (table-wiring block).
+	bool _initialized = false;
+	QPointer<QObject> _pressFilter;
+	QPointer<QObject> _hoverFilter;
+	// End of the set-up block.
 
 	// One context menu for every table, made on first use.
 	static std::shared_ptr<QMenu> _menu;

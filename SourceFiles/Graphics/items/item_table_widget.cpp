@@ -166,8 +166,7 @@ TableWidget::TableWidget(Table *table, QWidget *parent)
 	// the table's rect is measured with them before the widget shows.
 	updateGeometries();
 	initEditing();
-	// The tool view follows the selection and the header presses.
-	initToolView();
+	// The tool view's reactions wait for init().
 }
 
 TableWidget::~TableWidget() = default;
@@ -352,7 +351,7 @@ std::vector<QRect> TableWidget::spans() const {
 }
 
 bool TableWidget::isLocked() const {
-	return _table && _table->isLocked();
+	return _locked;
 }
 
 void TableWidget::paintEvent(QPaintEvent *e) {

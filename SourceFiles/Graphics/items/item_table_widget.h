@@ -181,7 +181,37 @@ public:
 	[[nodiscard]] rpl::producer<> resizeEnds() const;
 	// End of the cell editing block.
 
+	// Set-up and wiring (table-wiring block; item_table_reactions.cpp).
+	// The grid's own reactions, once: a second call does nothing.
+	void init();
+	// Follows the element's lock: no mouse input on the cells.
+	void setLocked(bool locked);
+	[[nodiscard]] rpl::producer<bool> lockedChanges() const;
+	// The cells size plus the viewport margins plus 2: the element's
+	// widget area.
+	[[nodiscard]] rpl::producer<QSize> sizeRequests() const;
+	// The overlay's hovered insert boundaries, -1 for none.
+	void setInsertMarkColumn(int column);
+	void setInsertMarkRow(int row);
+	[[nodiscard]] int insertMarkColumn() const {
+		return _insertMarkColumn;
+	}
+	[[nodiscard]] int insertMarkRow() const {
+		return _insertMarkRow;
+	}
+	[[nodiscard]] bool isResizing() const {
+		return _resizing;
+	}
+	[[nodiscard]] bool isRubberBanding() const {
+		return _rubberBanding;
+	}
+	// End of the set-up block.
+
 protected:
+	// Set-up and wiring (table-wiring block).
+	// An inactive grid lets mouse input through to the canvas.
+	bool event(QEvent *e) override;
+	// End of the set-up block.
 	void paintEvent(QPaintEvent *e) override;
 	bool viewportEvent(QEvent *e) override;
 	void resizeEvent(QResizeEvent *e) override;
@@ -277,6 +307,15 @@ private:
 	rpl::event_stream<> _resizeStarts;
 	rpl::event_stream<> _resizeMoves;
 	rpl::event_stream<> _resizeEnds;
+
+	// Set-up and wiring (table-wiring block).
+	bool _initialized = false;
+	bool _locked = false;
+	int _insertMarkColumn = -1;
+	int _insertMarkRow = -1;
+	rpl::event_stream<bool> _lockedChanges;
+	rpl::event_stream<QSize> _sizeRequests;
+	// End of the set-up block.
 
 };
 
