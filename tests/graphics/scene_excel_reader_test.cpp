@@ -11,6 +11,7 @@
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/layer_widget.h"
 #include "Graphics/widgets/Template/template.h"
+#include "graphics/excel_dialog_fixture.h"
 #include "MainWindow/main_window.h"
 #include "core/application.h"
 #include "rpl/rpl.h"
@@ -52,6 +53,17 @@ constexpr auto kList = "/userExcelFile/list";
 		Graphics::Direction::Normal);
 }
 
+[[nodiscard]] KindMap Map(Kind kind, int format) {
+	auto result = KindMap();
+	result.insert(kind, format);
+	return result;
+}
+
+[[nodiscard]] Data::DataExcelSelected::ColumnTypes Kinds(
+		std::initializer_list<KindMap> maps) {
+	return Data::DataExcelSelected::ColumnTypes(maps);
+}
+
 [[nodiscard]] QByteArray Read(const QString &path) {
 	auto file = QFile(path);
 	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -87,7 +99,7 @@ void Write(const QString &path, const QByteArray &bytes) {
 	};
 }
 
-class SceneExcelReaderTest : public ::testing::Test {
+class SceneExcelReaderTest : public Tests::ExcelDialogFixture {
 protected:
 	SceneExcelReaderTest() {
 		(void)Tests::SharedDatabase();
@@ -131,31 +143,10 @@ protected:
 			{ &sheet });
 		return path;
 	}
-	[[nodiscard]] Dialog::LayerStackWidget *stack() const {
-		return _application.app().windowController()->widget()->layerStack();
-	}
-	[[nodiscard]] int layers() const {
-		return stack() ? int(stack()->layers().size()) : 0;
-	}
 	// The bind-again dialog once the posted action ran, or nullptr.
 	[[nodiscard]] Dialog::ExcelBindList *relink() const {
 		Tests::SpinFor(30);
-		const auto layer = stack() ? stack()->topLayer() : nullptr;
-		if (!layer) {
-			return nullptr;
-		} else if (const auto box = dynamic_cast<Dialog::ExcelBindList*>(layer)) {
-			return box;
-		}
-		return layer->findChild<Dialog::ExcelBindList*>();
-	}
-	static void press(QWidget *parent, const QString &text) {
-		for (const auto button : parent->findChildren<QPushButton*>()) {
-			if (button->text() == text) {
-				QTest::mouseClick(button, Qt::LeftButton);
-				return;
-			}
-		}
-		ADD_FAILURE() << "no button " << text.toStdString();
+		return top<Dialog::ExcelBindList>();
 	}
 	// Read as a tab opens a document: the binding before the elements.
 	[[nodiscard]] std::unique_ptr<Scene> read(const Json &document) {
@@ -171,7 +162,6 @@ protected:
 		return QDir(_folder).entryList(QDir::Files);
 	}
 
-	Tests::TestApplication _application;
 	QGraphicsScene _tab;
 	std::unique_ptr<Tests::EditorContextForTests> _context;
 	QTemporaryDir _dir;
@@ -243,16 +233,10 @@ TEST_F(SceneExcelReaderTest, ALocalWorkbookBindsTheStoredSelection) {
 	ASSERT_EQ(selected.sheetColTypes.size(), 3);
 	EXPECT_EQ(
 		selected.sheetColTypes[0],
-		(Data::DataExcelSelected::ColumnTypes{
-			KindMap{ { Kind::Text, 0 } },
-			KindMap{ { Kind::BarCode, 8 } } }));
-	EXPECT_EQ(
-		selected.sheetColTypes[1],
-		Data::DataExcelSelected::ColumnTypes{ KindMap() });
+		Kinds({ Map(Kind::Text, 0), Map(Kind::BarCode, 8) }));
+	EXPECT_EQ(selected.sheetColTypes[1], Kinds({ KindMap() }));
 	// A key that is no number reads as kind 0.
-	EXPECT_EQ(
-		selected.sheetColTypes[2],
-		Data::DataExcelSelected::ColumnTypes{ KindMap{ { Kind(0), 0 } } });
+	EXPECT_EQ(selected.sheetColTypes[2], Kinds({ Map(Kind(0), 0) }));
 	EXPECT_EQ(scene->_excelRowIndex, 1);
 	EXPECT_FALSE(scene->_excelRelinkPending);
 	EXPECT_EQ(relink(), nullptr);
@@ -294,15 +278,9 @@ TEST_F(SceneExcelReaderTest, KindsComeFromTheElementsWhenNotStored) {
 		const auto &selected = *scene->_excelSelected;
 		EXPECT_EQ(selected.selectedColumns, (std::vector<int>{ 2, 0 }));
 		ASSERT_EQ(selected.sheetColTypes.size(), 3);
-		EXPECT_EQ(
-			selected.sheetColTypes[0],
-			Data::DataExcelSelected::ColumnTypes{
-				KindMap{ { Kind::BarCode, 3 } } });
+		EXPECT_EQ(selected.sheetColTypes[0], Kinds({ Map(Kind::BarCode, 3) }));
 		EXPECT_TRUE(selected.sheetColTypes[1].isEmpty());
-		EXPECT_EQ(
-			selected.sheetColTypes[2],
-			Data::DataExcelSelected::ColumnTypes{
-				KindMap{ { Kind::Text, 0 } } });
+		EXPECT_EQ(selected.sheetColTypes[2], Kinds({ Map(Kind::Text, 0) }));
 	};
 	check(document);
 	// A stored text that is no JSON array leaves the kinds to the elements.

@@ -122,9 +122,9 @@ void DeriveColumnKinds(
 			selected.updateColSelectedType(column, kinds);
 		} else {
 			while (list.size() < column) {
-				list.push_back({});
+				list.push_back(Data::DataExcelSelected::ColumnTypes());
 			}
-			list.push_back({ map });
+			list.push_back(Data::DataExcelSelected::ColumnTypes{ map });
 		}
 	}
 	for (const auto column : columns) {
