@@ -312,4 +312,10 @@ DataExcelNetwork::getFileParamsFromDatabase(const QString &localPath) {
 	return FirstRow(Col("lFileUrl") == ToUtf8(localPath));
 }
 
+std::optional<Database::Dao::ExcelRecord>
+DataExcelNetwork::findFileParamsInDatabase(const QString &url) {
+	const auto value = ToUtf8(url);
+	return FirstRow((Col("rFileUrl") == value) || (Col("lFileUrl") == value));
+}
+
 } // namespace Data

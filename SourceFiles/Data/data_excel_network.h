@@ -105,6 +105,9 @@ public:
 	getFileParamsFromDatabase(int fileId);
 	[[nodiscard]] std::optional<Database::Dao::ExcelRecord>
 	getFileParamsFromDatabase(const QString &localPath);
+	// The first row whose cloud address or local copy is `url`.
+	[[nodiscard]] std::optional<Database::Dao::ExcelRecord>
+	findFileParamsInDatabase(const QString &url);
 
 private:
 	DataExcelNetwork() = default;

@@ -32,6 +32,11 @@ public:
 	[[nodiscard]] const std::shared_ptr<Data::DataExcelSelected> &selected() const {
 		return _selected;
 	}
+	// What a chosen workbook would be handed to; the stand-in chooses
+	// none, so tests call it themselves.
+	[[nodiscard]] const Confirm &confirmCallback() const {
+		return _confirm;
+	}
 
 private:
 	std::shared_ptr<Data::DataExcelSelected> _selected;

@@ -10,10 +10,16 @@
 #include "core/settings.h"
 #include "support/bench_run.h"
 #include "support/editor_context_for_tests.h"
+// Reading a cloud-bound document.
+#include "Data/data_login.h"
+#include "support/fake_http_server.h"
+#include "support/shared_database.h"
+#include "Database/sql_layer.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtWidgets/QApplication>
@@ -145,6 +151,68 @@ void AsynchronousLoad100Texts(benchmark::State &state) {
 BENCHMARK(AsynchronousLoad100Texts)
 	->Unit(benchmark::kMillisecond)
 	->Iterations(5);
+
+// Reading a document bound to a cloud workbook: the list and the download
+// hold the main thread until the transfer ends. The server answers from
+// its own thread, so only the client's share is measured.
+void CloudWorkbookListAndDownload5MiB(benchmark::State &state) {
+	const auto url = QString("/files/cloud.xlsx");
+	auto server = Tests::FakeHttpServerThread([&](Tests::FakeHttpServer &s) {
+		s.useAsBaseUrl("/api");
+		s.route(url, Tests::FakeResponse::Ok(
+			QByteArray(5 * 1024 * 1024 - 1, 'x')));
+	});
+	const auto address = server.url(url);
+	server.with([&](Tests::FakeHttpServer &s) {
+		s.route("/userExcelFile/list", Tests::FakeResponse::Reply(
+			json11::Json::object{ { "rows", json11::Json::array{
+				json11::Json::object{
+					{ "fileId", 7 },
+					{ "fileName", "cloud.xlsx" },
+					{ "fileOriginalName", "cloud.xlsx" },
+					{ "fileUrl", address.toStdString() },
+				},
+			} } }));
+	});
+	QDir().mkpath(Graphics::ExcelFolder());
+	auto info = Data::Login::UserInfo();
+	info.userId = 42;
+	Data::Login::getInstance()->setUserInfo(info);
+	Data::Login::getInstance()->setToken("token");
+	auto longest = 0.;
+	for (auto _ : state) {
+		state.PauseTiming();
+		// Unrecorded each time: the list is asked, then the file fetched.
+		(void)Tests::SharedDatabase().deleteObjects("excelRecord");
+		auto scene = std::make_unique<Scene>(Stock(), nullptr);
+		auto path = address;
+		auto name = QString();
+		state.ResumeTiming();
+		auto held = QElapsedTimer();
+		held.start();
+		const auto found = scene->checkExcel(path, name);
+		longest = std::max(longest, held.nsecsElapsed() / 1e6);
+		state.PauseTiming();
+		if (!found) {
+			state.SkipWithError("the cloud workbook was not fetched");
+		}
+		// The history records the copy 100 ms later.
+		QElapsedTimer wait;
+		wait.start();
+		while (wait.elapsed() < 150) {
+			QCoreApplication::processEvents();
+			QThread::msleep(5);
+		}
+		QFile::remove(path);
+		scene = nullptr;
+		state.ResumeTiming();
+	}
+	state.counters["longest_hold_ms"] = longest;
+}
+BENCHMARK(CloudWorkbookListAndDownload5MiB)
+	->Unit(benchmark::kMillisecond)
+	->Iterations(5);
+// End of the cloud-bound document block.
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "Dialog/tip_box.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
+#include "graphics/excel_dialog_fixture.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_window.h"
 #include "core/application.h"
@@ -62,7 +63,7 @@ constexpr auto kEnglish = Core::Settings::Language::English;
 
 // The application runs with its main window, so that message boxes and
 // dialogs land in its layer stack; each test runs in its own process.
-class SceneExcelTest : public ::testing::Test {
+class SceneExcelTest : public Tests::ExcelDialogFixture {
 protected:
 	void SetUp() override {
 		_application.run();
@@ -88,38 +89,12 @@ protected:
 			{ &sheet });
 		return path;
 	}
-	[[nodiscard]] Dialog::LayerStackWidget *stack() const {
-		return _application.app().windowController()->widget()->layerStack();
-	}
-	[[nodiscard]] int layers() const {
-		return stack() ? int(stack()->layers().size()) : 0;
-	}
-	template <typename Type>
-	[[nodiscard]] Type *top() const {
-		const auto layer = stack() ? stack()->topLayer() : nullptr;
-		if (!layer) {
-			return nullptr;
-		} else if (const auto result = dynamic_cast<Type*>(layer)) {
-			return result;
-		}
-		return layer->findChild<Type*>();
-	}
-	static void press(QWidget *parent, const QString &text) {
-		for (const auto button : parent->findChildren<QPushButton*>()) {
-			if (button->text() == text) {
-				QTest::mouseClick(button, Qt::LeftButton);
-				return;
-			}
-		}
-		ADD_FAILURE() << "no button " << text.toStdString();
-	}
 	void bind(Scene &scene, std::vector<int> columns) {
 		scene.bindExcelText(
 			std::make_shared<Data::DataExcelDocument>(_path, false),
 			Columns(std::move(columns)));
 	}
 
-	Tests::TestApplication _application;
 	QGraphicsScene _tab;
 	std::unique_ptr<Tests::EditorContextForTests> _context;
 	QTemporaryDir _dir;

@@ -5,6 +5,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
@@ -571,6 +572,42 @@ void SpinFor(int ms) {
 	auto timer = QElapsedTimer();
 	timer.start();
 	SpinUntilImpl([&] { return timer.elapsed() >= ms; }, ms + 1000);
+}
+
+FakeHttpServerThread::FakeHttpServerThread(
+		std::function<void(FakeHttpServer&)> setUp) {
+	_thread.reset(QThread::create([=] {
+		auto server = FakeHttpServer();
+		if (setUp) {
+			setUp(server);
+		}
+		_port = server.port();
+		_server = &server;
+		auto loop = QEventLoop();
+		loop.exec();
+		_server = nullptr;
+	}));
+	_thread->start();
+	while (!_server) {
+		QThread::msleep(1);
+	}
+}
+
+FakeHttpServerThread::~FakeHttpServerThread() {
+	_thread->quit();
+	_thread->wait();
+}
+
+QString FakeHttpServerThread::url(const QString &path) const {
+	return QString("http://127.0.0.1:%1%2").arg(_port.load()).arg(path);
+}
+
+void FakeHttpServerThread::with(
+		const std::function<void(FakeHttpServer&)> &method) {
+	const auto server = _server.load();
+	QMetaObject::invokeMethod(server, [&] {
+		method(*server);
+	}, Qt::BlockingQueuedConnection);
 }
 
 } // namespace Tests

@@ -9,6 +9,7 @@
 #include <QtCore/QString>
 #include <QtNetwork/QTcpServer>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <vector>
 
 class QTcpSocket;
+class QThread;
 
 namespace Tests {
 
@@ -210,6 +212,25 @@ private:
 	std::vector<FakeRequest> _recorded;
 	std::vector<Connection> _connections;
 	int _dropped = 0;
+
+};
+
+// The fake server answering from a thread of its own, for callers that
+// hold the main thread while they wait. `setUp` runs there before the
+// first request; with() runs a function there and waits for it.
+class FakeHttpServerThread final {
+public:
+	explicit FakeHttpServerThread(
+		std::function<void(FakeHttpServer&)> setUp = nullptr);
+	~FakeHttpServerThread();
+
+	[[nodiscard]] QString url(const QString &path) const;
+	void with(const std::function<void(FakeHttpServer&)> &method);
+
+private:
+	std::unique_ptr<QThread> _thread;
+	std::atomic<FakeHttpServer*> _server = nullptr;
+	std::atomic<quint16> _port = 0;
 
 };
 

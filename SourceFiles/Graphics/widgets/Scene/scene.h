@@ -115,6 +115,31 @@ extern const char kPaletteDragProperty[];
 	const QByteArray &payload);
 // End of the adding block.
 
+// Reading a document's Excel binding; the checks and places it shares
+// with a workbook the user chooses or drops.
+// A whole number within int, or `fallback` for any other value: a hostile
+// 1e300 must not reach an int conversion.
+[[nodiscard]] int WholeNumber(const json11::Json &value, int fallback);
+enum class WorkbookRefusal {
+	None,
+	Missing,
+	NotWorkbook,
+	TooLarge,
+};
+// Whether the file at `path` may be bound: a workbook by its type, under
+// 5 MiB.
+[[nodiscard]] WorkbookRefusal CheckWorkbookFile(const QString &path);
+// The application's Excel folder, with its trailing slash.
+[[nodiscard]] QString ExcelFolder();
+// The main window, parent of the Excel dialogs; nullptr without one.
+[[nodiscard]] QWidget *MainWindowWidget();
+// Gives a selection without rows the first rows of its sheet, at most
+// 1000, after the title row when there is one.
+void SelectDefaultExcelRows(
+	Data::DataExcelDocument &document,
+	Data::DataExcelSelected &selected);
+// End of the Excel reader block.
+
 // The graphics scene of one label: its elements, the selection border, the
 // context menu, the settle timers and the Excel binding, over the shared
 // label stock. An editing scene is shown by one View; preview and print
@@ -458,6 +483,15 @@ public:
 		int row) const;
 	// The document's Excel binding; read before its elements.
 	void parseExcel(const json11::Json &document);
+	// Reading a document's Excel binding.
+	// Whether the workbook named by `path` (a local path or a cloud
+	// address) is on this computer, fetching a cloud file when needed;
+	// `path` becomes the local copy and `name` its display name.
+	[[nodiscard]] bool checkExcel(QString &path, QString &name);
+	// Asks, once the current event is handled, to choose the workbook of
+	// `selected` again.
+	void postExcelRelink(std::shared_ptr<Data::DataExcelSelected> selected);
+	// End of the Excel reader block.
 	// The data-selection dialog over the scene's binding, as a bound
 	// element's edit request opens it.
 	[[nodiscard]] object_ptr<Dialog::SelectData> bindingEditDialog();

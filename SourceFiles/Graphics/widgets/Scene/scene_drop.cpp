@@ -32,13 +32,13 @@ namespace {
 	return ok ? kind : int(value.value<Core::GraphicsType>());
 }
 
-[[nodiscard]] QString ExcelFolder() {
+} // namespace
+
+QString ExcelFolder() {
 	return Core::Application::Instance
 		? Core::App().settings().excelFolder.current()
 		: QString("%1Tavrio/File/Excel/").arg(gWorkingDir);
 }
-
-} // namespace
 
 const char kPaletteDragProperty[] = "Tavrio-Drag";
 

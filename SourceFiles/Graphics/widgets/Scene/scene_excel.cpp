@@ -28,12 +28,6 @@ namespace {
 // A workbook of 5 MiB or more is refused.
 constexpr auto kMaxWorkbookSize = qint64(5 * 1024 * 1024 - 1);
 
-[[nodiscard]] QWidget *MainWindowWidget() {
-	const auto app = Core::Application::Instance;
-	const auto controller = app ? app->windowController() : nullptr;
-	return controller ? controller->widget().get() : nullptr;
-}
-
 void ShowNotice(const QString &text) {
 	if (!MainWindowWidget()) {
 		return;
@@ -61,6 +55,24 @@ void ShowNotice(const QString &text) {
 
 } // namespace
 
+QWidget *MainWindowWidget() {
+	const auto app = Core::Application::Instance;
+	const auto controller = app ? app->windowController() : nullptr;
+	return controller ? controller->widget().get() : nullptr;
+}
+
+WorkbookRefusal CheckWorkbookFile(const QString &path) {
+	const auto info = QFileInfo(path);
+	if (path.isEmpty() || !info.isFile()) {
+		return WorkbookRefusal::Missing;
+	} else if (!IsWorkbookType(path)) {
+		return WorkbookRefusal::NotWorkbook;
+	} else if (info.size() > kMaxWorkbookSize) {
+		return WorkbookRefusal::TooLarge;
+	}
+	return WorkbookRefusal::None;
+}
+
 void Scene::importExcel(
 		const QString &name,
 		const QString &path,
@@ -76,16 +88,18 @@ void Scene::importExcel(
 	if (file.isEmpty() && _excelDocument) {
 		file = _excelDocument->path;
 	}
-	const auto info = QFileInfo(file);
-	if (file.isEmpty() || !info.isFile()) {
+	switch (CheckWorkbookFile(file)) {
+	case WorkbookRefusal::Missing:
 		ShowNotice(tr::lng_table_data_desc3(tr::now));
 		return;
-	} else if (!IsWorkbookType(file)) {
+	case WorkbookRefusal::NotWorkbook:
 		ShowNotice(tr::lng_import_data_desc3(tr::now));
 		return;
-	} else if (info.size() > kMaxWorkbookSize) {
+	case WorkbookRefusal::TooLarge:
 		ShowNotice(tr::lng_import_data_desc2(tr::now));
 		return;
+	case WorkbookRefusal::None:
+		break;
 	}
 	const auto start = selected ? selected->copy() : _excelSelected;
 	const auto relinking = _excelRelinkPending;

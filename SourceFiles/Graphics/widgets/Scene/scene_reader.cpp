@@ -24,14 +24,8 @@
 #include <limits>
 
 namespace Graphics {
-namespace {
 
-using Json = json11::Json;
-using Object = Json::object;
-
-// A whole number within int, or `fallback` for any other value: a hostile
-// 1e300 must not reach an int conversion.
-[[nodiscard]] int WholeNumber(const Json &value, int fallback) {
+int WholeNumber(const json11::Json &value, int fallback) {
 	if (!value.is_number()) {
 		return fallback;
 	}
@@ -43,6 +37,11 @@ using Object = Json::object;
 	}
 	return int(number);
 }
+
+namespace {
+
+using Json = json11::Json;
+using Object = Json::object;
 
 [[nodiscard]] const Json &Value(const Object &object, const char *key) {
 	static const auto null = Json();
@@ -346,11 +345,6 @@ json11::Json::object Scene::reloadText(
 	}
 	object["data"] = std::move(text);
 	return object;
-}
-
-// The document's workbook binding is read by the Excel half, not built
-// yet: a document's bound elements keep their stored texts.
-void Scene::parseExcel(const json11::Json &document) {
 }
 
 } // namespace Graphics

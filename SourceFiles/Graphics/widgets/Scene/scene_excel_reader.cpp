@@ -1,0 +1,411 @@
+#include "Graphics/widgets/Scene/scene.h"
+
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_network.h"
+#include "Data/data_excel_selected.h"
+#include "Data/data_import.h"
+#include "Data/data_login.h"
+#include "Dialog/excel_bind_list.h"
+#include "Graphics/widgets/view.h"
+#include "base/debug_log.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtCore/QUuid>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace Graphics {
+namespace {
+
+using Json = json11::Json;
+using KindMap = QMap<Core::GraphicsType, int>;
+
+constexpr auto kMaxDefaultRows = 1000;
+// No sheet has more columns: a hostile column index must not grow the
+// per-column kinds that far.
+constexpr auto kMaxSheetColumns = 16384;
+
+// The entries of `list` that are whole numbers within int, in order.
+[[nodiscard]] std::vector<int> Numbers(const Json &list) {
+	constexpr auto kNone = std::numeric_limits<int>::min();
+	auto result = std::vector<int>();
+	for (const auto &entry : list.array_items()) {
+		if (const auto value = WholeNumber(entry, kNone); value != kNone) {
+			result.push_back(value);
+		}
+	}
+	return result;
+}
+
+// A "#" key ends the object: the placeholder {"#":"#"} is an empty map.
+[[nodiscard]] KindMap ReadKindMap(const Json::object &object) {
+	auto result = KindMap();
+	for (const auto &[key, value] : object) {
+		if (key == "#") {
+			break;
+		}
+		const auto kind = QString::fromStdString(key).toInt();
+		result.insert(Core::GraphicsType(kind), WholeNumber(value, 0));
+	}
+	return result;
+}
+
+// The stored per-column kinds; a text that is no JSON array leaves them.
+void ReadColumnKinds(const Json &stored, Data::DataExcelSelected &selected) {
+	if (!stored.is_string()) {
+		return;
+	}
+	auto error = std::string();
+	const auto parsed = Json::parse(stored.string_value(), error);
+	if (!parsed.is_array()) {
+		return;
+	}
+	selected.sheetColTypes.clear();
+	for (const auto &column : parsed.array_items()) {
+		if (!column.is_array()) {
+			continue;
+		}
+		auto kinds = Data::DataExcelSelected::ColumnTypes();
+		for (const auto &entry : column.array_items()) {
+			if (entry.is_object()) {
+				kinds.push_back(ReadKindMap(entry.object_items()));
+			}
+		}
+		selected.sheetColTypes.push_back(kinds);
+	}
+}
+
+// Older documents keep no per-column kinds: the bound elements tell them.
+// Twins mirror an element that already counts.
+void DeriveColumnKinds(
+		const Json &document,
+		Data::DataExcelSelected &selected) {
+	auto columns = std::vector<int>();
+	auto &list = selected.sheetColTypes;
+	for (const auto &entry : document["layers"].array_items()) {
+		if (!entry.is_object()) {
+			continue;
+		}
+		const auto &object = entry.object_items();
+		if (!Item::ElementValue(object, "isMatchExcel").bool_value()
+			|| !Item::HasElementKey(object, "excelTextColumn")
+			|| Item::ElementValue(object, "isMirrorSelected").bool_value()) {
+			continue;
+		}
+		const auto column = WholeNumber(
+			Item::ElementValue(object, "excelTextColumn"),
+			-1);
+		if (column < 0 || column >= kMaxSheetColumns) {
+			continue;
+		} else if (std::find(columns.begin(), columns.end(), column)
+			== columns.end()) {
+			columns.push_back(column);
+		}
+		const auto kind = WholeNumber(Item::ElementValue(object, "type"), 9999);
+		const auto coded = (kind == Core::GraphicsType::QrCode)
+			|| (kind == Core::GraphicsType::BarCode)
+			|| (kind == Core::GraphicsType::Rfid);
+		const auto format = coded
+			? WholeNumber(Item::ElementValue(object, "codes"), 0)
+			: 0;
+		const auto map = KindMap{ { Core::GraphicsType(kind), format } };
+		if (column < list.size()) {
+			auto kinds = list[column];
+			kinds.push_back(map);
+			selected.updateColSelectedType(column, kinds);
+		} else {
+			while (list.size() < column) {
+				list.push_back(Data::DataExcelSelected::ColumnTypes());
+			}
+			list.push_back(Data::DataExcelSelected::ColumnTypes{ map });
+		}
+	}
+	for (const auto column : columns) {
+		selected.setColSelected(column);
+	}
+}
+
+// Files outside the Excel folder are the user's own: a record of this
+// computer's database never gets one deleted or overwritten.
+[[nodiscard]] bool InExcelFolder(const QString &path) {
+	const auto folder = QDir(ExcelFolder()).canonicalPath();
+	if (path.isEmpty() || folder.isEmpty()) {
+		return false;
+	}
+	const auto directory = QFileInfo(path).absoluteDir().canonicalPath();
+	return (directory == folder) || directory.startsWith(folder + '/');
+}
+
+void RemoveInExcelFolder(const QString &path) {
+	if (QFileInfo(path).isFile() && InExcelFolder(path)) {
+		QFile::remove(path);
+	}
+}
+
+// Downloads `record` to its local path and waits; on success `path` and
+// `name` name the copy.
+[[nodiscard]] bool FetchExcelFile(
+		Data::ExcelFileParams &record,
+		QString &path,
+		QString &name) {
+	const auto fetched = std::make_shared<QString>();
+	Data::DataExcelNetwork::instance()->requestDownloadFile(
+		record.fileUrl,
+		record.localFileUrl,
+		[=](bool ok, const QString &stored, const QString &) {
+			if (ok && !stored.isEmpty()) {
+				*fetched = stored;
+			}
+		},
+		nullptr,
+		nullptr,
+		true);
+	if (fetched->isEmpty()) {
+		RemoveInExcelFolder(record.localFileUrl);
+		return false;
+	}
+	record.localFileUrl = *fetched;
+	auto file = QFile(record.localFileUrl);
+	if (!file.open(QIODevice::ReadOnly) || file.size() < 1) {
+		return false;
+	}
+	path = record.localFileUrl;
+	name = record.localFileName;
+	return true;
+}
+
+[[nodiscard]] std::shared_ptr<Data::ExcelFileParams> RecordFromRow(
+		const Database::Dao::ExcelRecord &row) {
+	const auto text = [](const std::string &value) {
+		return QString::fromStdString(value);
+	};
+	auto result = std::make_shared<Data::ExcelFileParams>();
+	result->fileId = row.rFileId;
+	result->fileName = text(row.rFileName);
+	result->fileOriginalName = text(row.rFileName);
+	result->fileUrl = text(row.rFileUrl);
+	result->ossPath = text(row.rOssPath);
+	result->createTime = QString::number(QDateTime::currentSecsSinceEpoch());
+	result->localFileName = row.lFileName.empty()
+		? result->fileName
+		: text(row.lFileName);
+	result->localFileUrl = text(row.lFileUrl);
+	return result;
+}
+
+// The first file of the user's cloud list at `url`, asked synchronously.
+[[nodiscard]] std::shared_ptr<Data::ExcelFileParams> FindCloudFile(
+		const QString &token,
+		const QString &url) {
+	const auto network = Data::DataExcelNetwork::instance();
+	const auto result = std::make_shared<Data::ExcelFileParams>();
+	network->requestExcelFileList(
+		token,
+		[=](bool ok, std::vector<Data::ExcelFileParamsPtr> files) {
+			for (const auto &file : files) {
+				if (ok && file && file->fileUrl == url) {
+					*result = *file;
+					return;
+				}
+			}
+		},
+		1,
+		network->maxFileCount,
+		QString(),
+		true);
+	const auto named = !result->fileName.isEmpty()
+		|| !result->fileOriginalName.isEmpty();
+	return (result->fileId != 0 && !result->fileUrl.isEmpty() && named)
+		? result
+		: nullptr;
+}
+
+} // namespace
+
+void SelectDefaultExcelRows(
+		Data::DataExcelDocument &document,
+		Data::DataExcelSelected &selected) {
+	const auto sheet = selected.selectedSheet;
+	if (!selected.selectedRows.empty()
+		|| sheet < 0
+		|| sheet >= document.sheetCount) {
+		return;
+	}
+	// Sheet rows from 0; a title row is no label of its own.
+	const auto count = document.sheetData(sheet).rowCount;
+	const auto first = selected.firstRowAsHeader ? 1 : 0;
+	const auto last = std::min(count - 1, first + kMaxDefaultRows - 1);
+	for (auto row = first; row <= last; ++row) {
+		selected.selectedRows.insert(row);
+	}
+}
+
+void Scene::parseExcel(const json11::Json &document) {
+	const auto &stored = document["excelPath"];
+	if (!stored.is_string()) {
+		return;
+	}
+	auto path = QString::fromStdString(stored.string_value());
+	auto name = QString();
+	const auto selected = std::make_shared<Data::DataExcelSelected>();
+	selected->firstRowAsHeader = document["excelFirstRowAsHeader"].bool_value();
+	selected->verticalArrangement
+		= document["excelVerticalArrangement"].bool_value() ? 1 : 0;
+	selected->selectedSheet = WholeNumber(document["excelSelectedSheet"], 0);
+	for (const auto row : Numbers(document["excelSelectedRows"])) {
+		selected->selectedRows.insert(row);
+	}
+	for (const auto column : Numbers(document["excelSelectedColumns"])) {
+		selected->setColSelected(column);
+	}
+	for (const auto column : Numbers(document["excelVisibledColumns"])) {
+		selected->visibleColumns.insert(column);
+	}
+	ReadColumnKinds(document["excelSelectedSheetColTypes"], *selected);
+	if (selected->selectedColumns.empty() || selected->sheetColTypes.isEmpty()) {
+		DeriveColumnKinds(document, *selected);
+	}
+	const auto &index = document["excelSelectedRowIndex"];
+	if (index.is_number()) {
+		const auto row = WholeNumber(index, 0);
+		_excelRowIndex = (row < 2) ? 0 : (row - 1);
+	}
+	if (path.isEmpty()) {
+		return;
+	} else if (!checkExcel(path, name)) {
+		postExcelRelink(selected);
+		return;
+	}
+	// The path comes from a document of anywhere, and bound workbooks go
+	// up with cloud saves: only what the user could import is bound.
+	if (CheckWorkbookFile(path) != WorkbookRefusal::None) {
+		LOG(("Excel file cannot be bound: %1").arg(path));
+		postExcelRelink(selected);
+		return;
+	}
+	const auto workbook = std::make_shared<Data::DataExcelDocument>(
+		path,
+		false);
+	if (workbook->sheetCount < 1
+		|| selected->selectedSheet < 0
+		|| selected->selectedSheet >= workbook->sheetCount) {
+		LOG(("Excel file cannot be parsed: %1").arg(path));
+		postExcelRelink(selected);
+		return;
+	}
+	selected->realName = name;
+	SelectDefaultExcelRows(*workbook, *selected);
+	_excelDocument = workbook;
+	_excelSelected = selected;
+}
+
+bool Scene::checkExcel(QString &path, QString &name) {
+	const auto info = QFileInfo(path);
+	if (info.isFile()) {
+		name = DataImport().readExcelRealName(path);
+		if (name.isEmpty()) {
+			name = info.fileName();
+		}
+		return true;
+	}
+	const auto login = Data::Login::getInstance();
+	if (login->userInfo().userId <= 0) {
+		return false;
+	}
+	const auto network = Data::DataExcelNetwork::instance();
+	// A recorded copy outside the Excel folder is left alone: the file is
+	// fetched anew from the list into the folder, replacing the record.
+	const auto row = network->findFileParamsInDatabase(path);
+	if (row && InExcelFolder(QString::fromStdString(row->lFileUrl))) {
+		const auto record = RecordFromRow(*row);
+		RemoveInExcelFolder(record->localFileUrl);
+		return FetchExcelFile(*record, path, name);
+	}
+	const auto record = FindCloudFile(login->token(), path);
+	if (!record) {
+		return false;
+	}
+	record->localFileName = record->fileOriginalName.isEmpty()
+		? record->fileName
+		: record->fileOriginalName;
+	// The suffix is the server's word: only a workbook's is taken.
+	auto suffix = QFileInfo(record->localFileName).suffix().toLower();
+	if (suffix.isEmpty()) {
+		suffix = QFileInfo(record->fileName).suffix().toLower();
+	}
+	if (suffix != "xls" && suffix != "xlsx") {
+		return false;
+	}
+	record->localFileUrl = QString("%1%2.%3").arg(
+		ExcelFolder(),
+		QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex()),
+		suffix);
+	if (!FetchExcelFile(*record, path, name)) {
+		return false;
+	}
+	// The history reports the name it lists the copy under; the record
+	// keeps the copy's path, so the next opening finds it.
+	DataImport().addHistoryFile(
+		record->localFileName,
+		record->localFileUrl,
+		[=](const QString &listed) {
+			record->localFileName = listed;
+			Data::DataExcelNetwork::instance()->addFileParamsToDatabase(
+				record.get());
+		},
+		false);
+	return true;
+}
+
+void Scene::postExcelRelink(
+		std::shared_ptr<Data::DataExcelSelected> selected) {
+	QTimer::singleShot(0, this, [=] {
+		_excelRelinkPending = true;
+		const auto weak = QPointer<Scene>(this);
+		const auto confirm = [=](
+				std::shared_ptr<Data::DataExcelDocument> workbook,
+				std::shared_ptr<Data::DataExcelSelected> chosen,
+				bool bind) {
+			if (!weak
+				|| !workbook
+				|| !chosen
+				|| workbook->sheetCount < 1
+				|| chosen->selectedSheet < 0
+				|| chosen->selectedSheet >= workbook->sheetCount) {
+				return;
+			}
+			SelectDefaultExcelRows(*workbook, *chosen);
+			if (bind) {
+				bindExcelText(workbook, chosen);
+			} else {
+				initExcelText(workbook, chosen);
+			}
+			if (_view) {
+				_view->updateContinuousLabelWidth(false);
+			}
+			_excelItemsChanged.fire(false);
+			_excelRowCountChanged.fire(int(chosen->selectedRows.size()));
+		};
+		const auto cancel = [=] {
+			if (weak) {
+				removeExcel();
+			}
+		};
+		Dialog::show(
+			object_ptr<Dialog::ExcelBindList>(
+				MainWindowWidget(),
+				selected,
+				confirm,
+				cancel),
+			Dialog::LayerOption::CloseOther);
+	});
+}
+
+} // namespace Graphics

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Dialog/layer_stack_widget.h"
+#include "Dialog/layer_widget.h"
+#include "MainWindow/main_window.h"
+#include "core/application.h"
+#include "support/test_application.h"
+#include "window/window_controller.h"
+
+#include <QtWidgets/QPushButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace Tests {
+
+// The application with its main window, so that the Excel message boxes
+// and dialogs of a scene land in its layer stack; run() it in SetUp.
+class ExcelDialogFixture : public ::testing::Test {
+protected:
+	[[nodiscard]] Dialog::LayerStackWidget *stack() const {
+		return _application.app().windowController()->widget()->layerStack();
+	}
+	[[nodiscard]] int layers() const {
+		return stack() ? int(stack()->layers().size()) : 0;
+	}
+	// The top layer, or the widget of that type inside it.
+	template <typename Type>
+	[[nodiscard]] Type *top() const {
+		const auto layer = stack() ? stack()->topLayer() : nullptr;
+		if (!layer) {
+			return nullptr;
+		} else if (const auto result = dynamic_cast<Type*>(layer)) {
+			return result;
+		}
+		return layer->findChild<Type*>();
+	}
+	static void press(QWidget *parent, const QString &text) {
+		for (const auto button : parent->findChildren<QPushButton*>()) {
+			if (button->text() == text) {
+				QTest::mouseClick(button, Qt::LeftButton);
+				return;
+			}
+		}
+		ADD_FAILURE() << "no button " << text.toStdString();
+	}
+
+	Tests::TestApplication _application;
+
+};
+
+} // namespace Tests
