@@ -9,6 +9,7 @@
 #include <QtWidgets/QStyleOption>
 
 #include <cmath>
+#include <cstdio>
 
 namespace Graphics {
 namespace {
@@ -48,9 +49,13 @@ QString RulerLabelText(double v, bool millimetres) {
 	}
 	const auto c = (std::abs(v) < kZero) ? 0. : v;
 	const auto r = std::round(c);
-	return (std::abs(c - r) < kZero)
-		? QString::asprintf("%lld", static_cast<long long>(r))
-		: QString::asprintf("%.1f", c);
+	if (std::abs(c - r) < kZero) {
+		return QString::number(static_cast<long long>(r));
+	}
+	// The C library's rounding of "%.1f", which Qt's formatting differs from.
+	char buffer[64] = { 0 };
+	std::snprintf(buffer, sizeof(buffer), "%.1f", c);
+	return QString::fromLatin1(buffer);
 }
 
 RulerBar::RulerBar(Qt::Orientation orientation, QGraphicsView *view)
