@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -202,8 +203,12 @@ TEST_F(ViewZoomTest, TurnedLabelIsFittedAcrossAndRulersStayFinite) {
 	_view->setZoomValue(50);
 	EXPECT_DOUBLE_EQ(_view->transform().m11(), 0.);
 	EXPECT_NEAR(std::abs(_view->transform().m12()), 0.5, 1e-9);
-	Wait();
 	const auto ruler = _view->horizontalRuler();
+	const auto range = (_view->width() - 16) * 2. / kRulerUnitsPerMM;
+	// The update is a 5 ms timer; a loaded machine may take longer.
+	QTest::qWaitFor([&] {
+		return std::abs(ruler->upper() - ruler->lower() - range) < 1e-6;
+	}, 2000);
 	EXPECT_TRUE(std::isfinite(ruler->lower()));
 	EXPECT_TRUE(std::isfinite(ruler->upper()));
 	EXPECT_NEAR(
@@ -354,29 +359,30 @@ TEST_F(RulerPaintTest, TwoMillimetreStepsGetMillimetreTicks) {
 }
 
 TEST_F(RulerPaintTest, EveryOtherOrFourthMajorTickIsLabelled) {
-	// Major steps of 10 mm at three spacings: > 6d, within (3d, 6d], <= 3d.
-	struct Case {
-		double major = 0.;
-		int period = 0;
-	};
+	// Major ticks more than 6, within 3 to 6, and at most 3 digit heights
+	// apart label every, every second and every fourth tick.
 	const auto d = digit();
-	for (const auto &[major, period] : {
-			Case{ 7. * d, 1 },
-			Case{ 5. * d, 2 },
-			Case{ 2.9 * d, 4 } }) {
-		const auto image = paint(major / 10., 1200);
-		const auto step = [&] {
-			// The step the ruler took: the first of the table to clear S.
-			for (const auto s : ruler_metric_general.steps) {
-				if (s * major / 10. > textSize(1200. / (major / 10.))) {
-					return s;
+	const auto width = 1200;
+	auto found = std::map<int, std::pair<double, double>>();
+	for (auto increment = 0.5; increment < 80.; increment += 0.25) {
+		const auto size = textSize(width / increment);
+		for (const auto step : ruler_metric_general.steps) {
+			if (step * increment > size) {
+				const auto major = step * increment;
+				const auto period = (major > 6 * d) ? 1 : (major > 3 * d) ? 2 : 4;
+				if (!found.count(period) && major * 9 < width) {
+					found.emplace(period, std::make_pair(increment, major));
 				}
+				break;
 			}
-			return 0.;
-		}();
-		if (std::abs(step * major / 10. - major) > 1e-9) {
-			continue; // The step differs: this spacing does not apply.
 		}
+	}
+	// With the text size rule a major step rarely comes within 3 digit
+	// heights on a ruler of some length; the other two always exist.
+	ASSERT_TRUE(found.count(1) && found.count(2));
+	for (const auto &[period, values] : found) {
+		const auto &[increment, major] = values;
+		const auto image = paint(increment, width);
 		for (auto k = 0; k != 8; ++k) {
 			const auto x = int(std::floor(k * major + 0.5));
 			EXPECT_EQ(labelled(image, x), (k % period == 0))
@@ -400,9 +406,12 @@ TEST_F(ViewZoomTest, RulersFollowZoomAndShowTheSelection) {
 	for (const auto zoom : { 50, 100, 150 }) {
 		_view->setZoomValue(zoom);
 		_view->zoomView()->setValue(false, zoom);
-		Wait();
 		const auto h = _view->horizontalRuler();
 		const auto v = _view->verticalRuler();
+		const auto range = (640 - 16) * 100. / zoom / kRulerUnitsPerMM;
+		QTest::qWaitFor([&] {
+			return std::abs(h->upper() - h->lower() - range) < 1e-9;
+		}, 2000);
 		EXPECT_EQ(h->geometry(), QRect(16, 0, 640 - 16, 16));
 		EXPECT_EQ(v->geometry(), QRect(0, 16, 16, 420 - 16));
 		EXPECT_NEAR(
