@@ -4,7 +4,9 @@
 #include "Graphics/items/item_multi_select_border.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/manage_view.h"
+#include "Graphics/widgets/ruler_bar.h"
 #include "Graphics/widgets/view_top_bar.h"
+#include "Graphics/widgets/zoom_view.h"
 #include "base/debug_log.h"
 #include "lang/lang_keys.h"
 #include "rpl/rpl.h"
@@ -64,6 +66,7 @@ View::~View() {
 
 void View::setUpCanvas() {
 	qRegisterMetaType<Direction>("Graphics::Direction");
+	setUpZoomAndRulers();
 	_manageView = object_ptr<ManageView>(this);
 	_cornerButton = object_ptr<Button>(this);
 	_cornerButton->resize(st::cornerSize);
@@ -256,6 +259,7 @@ void View::handleLabelSwitch() {
 	} else {
 		_scene->_adaptiveContinuousLabel = false;
 	}
+	scheduleAutoZoom();
 }
 
 double View::centerMarkTolerance() const {
@@ -328,10 +332,16 @@ void View::setEditorType(int type) {
 	_editorKind = type;
 }
 
-// The rulers and the direction indicator are not built yet: the flags
-// are kept for the parts that read them.
+// The direction indicator is not built yet: its flag is kept for the
+// parts that read it.
 void View::setRulersShown(bool shown) {
+	if (_rulersShown == shown) {
+		return;
+	}
 	_rulersShown = shown;
+	_horizontalRuler->setVisible(shown);
+	_verticalRuler->setVisible(shown);
+	layoutTopChrome();
 }
 
 void View::setDirectViewShown(bool shown) {
@@ -344,6 +354,7 @@ void View::setTopBar(ViewTopBar *topBar) {
 	if (_topBar && _topBar->parentWidget() != this) {
 		_topBar->setParent(this);
 	}
+	layoutTopChrome();
 }
 
 rpl::producer<QList<QGraphicsItem*>> View::selectedItemsChanges() const {
@@ -466,12 +477,9 @@ void View::lockedNotice() {
 		Ui::Toast::Warning);
 }
 
-// The rulers, the element fields and the continuous length belong to the
-// canvas view's chrome, which is not built yet.
+// The element fields and the continuous length belong to the canvas
+// view's chrome, which is not built yet.
 void View::updateContinuousLabelWidth(bool notify) {
-}
-
-void View::updateRulerProjection() {
 }
 
 void View::updateViewItemBaseInfo() {

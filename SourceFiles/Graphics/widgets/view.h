@@ -22,6 +22,8 @@ class QUndoStack;
 namespace Graphics {
 
 class Scene;
+class RulerBar;
+class ZoomView;
 
 // The canvas view of one open label: it shows the scene, owns the label's
 // undo stack and holds the zoom and the saved state.
@@ -153,6 +155,38 @@ public:
 	void fireLockNotice();
 	// End of lock notices.
 
+	// Zoom and rulers block.
+	// Any value is taken: the callers keep to 10 to 500 percent.
+	void setZoomValue(int percent);
+	// The zoom that fits the label into the viewport.
+	[[nodiscard]] int calcInitialZoomValue() const;
+	// Fits the label once the view has a size.
+	void scheduleAutoZoom();
+	[[nodiscard]] bool autoZoomPending() const {
+		return _autoZoomPending;
+	}
+	// Updates both rulers 5 ms later.
+	void updateRuler();
+	[[nodiscard]] ZoomView *zoomView() const;
+	[[nodiscard]] RulerBar *horizontalRuler() const;
+	[[nodiscard]] RulerBar *verticalRuler() const;
+
+protected:
+	void wheelEvent(QWheelEvent *e) override;
+	// The pinch gesture; the reactive base keeps `event` itself.
+	bool eventHook(QEvent *e) override;
+	bool viewportEvent(QEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
+
+private:
+	void setUpZoomAndRulers();
+	void applyRulerUpdate();
+	void runAutoZoom();
+	void pinchZoom(bool in);
+	void layoutTopChrome();
+	[[nodiscard]] double rulerScale() const;
+	// End of the zoom and rulers block.
+
 private:
 	void setUpCanvas();
 	void subscribeToScene();
@@ -204,6 +238,13 @@ protected:
 	base::Timer _continuousWidthTimer;
 	QString _uuid;
 	// End of the canvas view block.
+
+	// Zoom and rulers block.
+	object_ptr<RulerBar> _horizontalRuler = { nullptr };
+	object_ptr<RulerBar> _verticalRuler = { nullptr };
+	object_ptr<ZoomView> _zoomView = { nullptr };
+	bool _autoZoomPending = true;
+	// End of the zoom and rulers block.
 
 };
 

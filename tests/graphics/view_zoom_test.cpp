@@ -1,0 +1,443 @@
+#include "Graphics/widgets/view.h"
+
+#include "Graphics/items/item_shape.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/ruler_bar.h"
+#include "Graphics/widgets/zoom_view.h"
+#include "rpl/rpl.h"
+#include "styles/style_widgets.h"
+#include "support/editor_context_for_tests.h"
+#include "support/test_artifacts.h"
+#include "ui/widgets/buttons.h"
+
+#include <QtCore/QResource>
+#include <QtGui/QPainter>
+#include <QtGui/QTouchDevice>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QScrollBar>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+using namespace Graphics;
+
+[[nodiscard]] std::shared_ptr<Template> Stock(
+		Direction direction = Direction::Normal) {
+	auto label = Core::Label();
+	label.labelName = "Stock";
+	label.width = 50.f;
+	label.height = 30.f;
+	return std::make_shared<Template>("t", label, direction);
+}
+
+void Wait(int ms = 20) {
+	QTest::qWait(ms);
+}
+
+class ViewZoomTest : public ::testing::Test {
+protected:
+	static void SetUpTestSuite() {
+		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
+	}
+	void SetUp() override {
+		open(Direction::Normal);
+	}
+	void TearDown() override {
+		_view = nullptr;
+		_scene = nullptr;
+	}
+	void open(Direction direction) {
+		_view = nullptr;
+		_scene = std::make_unique<Scene>(Stock(direction), nullptr);
+		_scene->init(json11::Json::object{
+			{ "size", json11::Json::object{} } }, 1.f, 0);
+		_view = std::make_unique<View>(_scene.get(), 1);
+		_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+		_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+		_context.setCurrentScene(_scene.get());
+	}
+	void wheel(QPoint angle, Qt::KeyboardModifiers modifiers) {
+		auto event = QWheelEvent(
+			QPointF(50, 50),
+			QPointF(50, 50),
+			QPoint(),
+			angle,
+			Qt::NoButton,
+			modifiers,
+			Qt::NoScrollPhase,
+			false);
+		QApplication::sendEvent(_view->viewport(), &event);
+	}
+	void pinch(double value) {
+		auto device = QTouchDevice();
+		auto event = QNativeGestureEvent(
+			Qt::ZoomNativeGesture,
+			&device,
+			QPointF(50, 50),
+			QPointF(50, 50),
+			QPointF(50, 50),
+			value,
+			0,
+			0);
+		QApplication::sendEvent(_view->viewport(), &event);
+	}
+
+	Tests::EditorContextForTests _context;
+	std::unique_ptr<Scene> _scene;
+	std::unique_ptr<View> _view;
+
+};
+
+TEST_F(ViewZoomTest, BoxOffersTheListAndStopsAtItsEnds) {
+	const auto zoom = _view->zoomView();
+	const auto box = zoom->box();
+	ASSERT_EQ(box->count(), 50);
+	EXPECT_EQ(box->itemText(0), "10%");
+	EXPECT_EQ(box->itemText(49), "500%");
+	EXPECT_EQ(box->currentText(), "100%");
+
+	auto fired = std::vector<int>();
+	zoom->valueChanges(
+	) | rpl::with_next([&](int v) {
+		fired.push_back(v);
+	}, _view->lifetime());
+	_view->show();
+
+	QTest::mouseClick(zoom->zoomInButton(), Qt::LeftButton);
+	EXPECT_EQ(_view->zoom(), 110);
+	EXPECT_EQ(box->currentText(), "110%");
+	EXPECT_DOUBLE_EQ(_view->transform().m11(), 1.1);
+	QTest::mouseClick(zoom->zoomOutButton(), Qt::LeftButton);
+	EXPECT_EQ(_view->zoom(), 100);
+
+	// Reset at 100 notifies, the view keeps its transform.
+	fired.clear();
+	const auto before = _view->transform();
+	QTest::mouseClick(zoom->resetButton(), Qt::LeftButton);
+	EXPECT_EQ(fired, std::vector<int>{ 100 });
+	EXPECT_EQ(_view->transform(), before);
+
+	zoom->setValue(true, 10);
+	EXPECT_EQ(_view->zoom(), 10);
+	fired.clear();
+	QTest::mouseClick(zoom->zoomOutButton(), Qt::LeftButton);
+	EXPECT_EQ(box->currentText(), "10%");
+	EXPECT_EQ(_view->zoom(), 10);
+	zoom->setValue(true, 500);
+	fired.clear();
+	QTest::mouseClick(zoom->zoomInButton(), Qt::LeftButton);
+	EXPECT_EQ(box->currentText(), "500%");
+	EXPECT_EQ(_view->zoom(), 500);
+	EXPECT_TRUE(fired.empty());
+}
+
+TEST_F(ViewZoomTest, SetZoomValueTakesAnyValueAndFiresOnChange) {
+	auto values = std::vector<int>();
+	auto changes = 0;
+	_view->zoomValueChanges(
+	) | rpl::with_next([&](int v) {
+		values.push_back(v);
+	}, _view->lifetime());
+	_view->zoomChanged(
+	) | rpl::with_next([&] {
+		++changes;
+	}, _view->lifetime());
+	_view->setZoomValue(100);
+	EXPECT_TRUE(values.empty());
+	_view->setZoomValue(1000);
+	_view->setZoomValue(3);
+	EXPECT_EQ(values, (std::vector<int>{ 1000, 3 }));
+	EXPECT_EQ(changes, 2);
+	EXPECT_DOUBLE_EQ(_view->transform().m11(), 0.03);
+	EXPECT_EQ(_view->transformationAnchor(), QGraphicsView::AnchorUnderMouse);
+}
+
+TEST_F(ViewZoomTest, InitialZoomFitsTheLabel) {
+	const auto label = _scene->getLabelRect().size();
+	_view->show();
+	_view->resize(400, 4000);
+	const auto chrome = _view->size() - _view->viewport()->size()
+		+ QSize(16, 16);
+	struct Case {
+		double ratio = 0.;
+		int zoom = 0;
+	};
+	_view->setZoomValue(70);
+	for (const auto &[ratio, zoom] : {
+			Case{ 2., 100 },
+			Case{ 1.05, 100 },
+			Case{ 1.02, 70 },
+			Case{ 0.9, 80 },
+			Case{ 0.5, 40 },
+			Case{ 0.04, 10 } }) {
+		// Height to spare: the width decides.
+		_view->resize(
+			int(std::ceil(label.width() * ratio)) + chrome.width(),
+			int(label.height() * 3.) + chrome.height() + 4000);
+		EXPECT_EQ(_view->calcInitialZoomValue(), zoom) << ratio;
+	}
+	_view->resize(0, 0);
+}
+
+TEST_F(ViewZoomTest, TurnedLabelIsFittedAcrossAndRulersStayFinite) {
+	open(Direction::Turned);
+	const auto label = _scene->getLabelRect().size();
+	_view->show();
+	_view->resize(1200, 1200);
+	const auto chrome = _view->size() - _view->viewport()->size()
+		+ QSize(16, 16);
+	// Wide enough for the label's width, too low for its height standing.
+	_view->resize(
+		int(label.height() * 2.) + chrome.width(),
+		int(label.width() / 2.) + chrome.height());
+	EXPECT_EQ(_view->calcInitialZoomValue(), 40);
+
+	_view->setZoomValue(50);
+	EXPECT_DOUBLE_EQ(_view->transform().m11(), 0.);
+	EXPECT_NEAR(std::abs(_view->transform().m12()), 0.5, 1e-9);
+	const auto ruler = _view->horizontalRuler();
+	const auto range = (_view->width() - 16) * 2. / kRulerUnitsPerMM;
+	// The update is a 5 ms timer; a loaded machine may take longer.
+	QTest::qWaitFor([&] {
+		return std::abs(ruler->upper() - ruler->lower() - range) < 1e-6;
+	}, 2000);
+	EXPECT_TRUE(std::isfinite(ruler->lower()));
+	EXPECT_TRUE(std::isfinite(ruler->upper()));
+	EXPECT_NEAR(
+		ruler->upper() - ruler->lower(),
+		(_view->width() - 16) * 2. / kRulerUnitsPerMM,
+		1e-6);
+}
+
+TEST_F(ViewZoomTest, AutoZoomRunsAtTheFirstResizeWithASize) {
+	EXPECT_TRUE(_view->autoZoomPending());
+	_view->resize(0, 0);
+	_view->show();
+	Wait(5);
+	_view->scheduleAutoZoom();
+	Wait(5);
+	// No size yet: still pending.
+	EXPECT_TRUE(_view->autoZoomPending());
+	EXPECT_EQ(_view->zoom(), 100);
+
+	const auto label = _scene->getLabelRect().size();
+	_view->resize(int(label.width() / 2.), int(label.height() / 2.));
+	EXPECT_FALSE(_view->autoZoomPending());
+	const auto fitted = _view->zoom();
+	EXPECT_LE(fitted, 40);
+	EXPECT_EQ(_view->zoomView()->box()->currentText(), QString("%1%").arg(fitted));
+
+	_view->resize(int(label.width() / 5.), int(label.height() / 5.));
+	EXPECT_EQ(_view->zoom(), fitted);
+}
+
+TEST_F(ViewZoomTest, WheelZoomsWithControlAndScrollsOtherwise) {
+	_view->setZoomValue(100);
+	wheel(QPoint(0, 0), Qt::ControlModifier);
+	EXPECT_EQ(_view->zoom(), 90);
+	wheel(QPoint(0, 120), Qt::ControlModifier);
+	EXPECT_EQ(_view->zoom(), 100);
+	_view->setZoomValue(500);
+	wheel(QPoint(0, 120), Qt::ControlModifier);
+	EXPECT_EQ(_view->zoom(), 500);
+	_view->setZoomValue(10);
+	wheel(QPoint(0, -120), Qt::ControlModifier);
+	EXPECT_EQ(_view->zoom(), 10);
+
+	_view->horizontalScrollBar()->setRange(0, 1000);
+	_view->verticalScrollBar()->setRange(0, 1000);
+	_view->horizontalScrollBar()->setValue(500);
+	_view->verticalScrollBar()->setValue(500);
+	wheel(QPoint(0, 30), Qt::ShiftModifier);
+	EXPECT_EQ(_view->horizontalScrollBar()->value(), 470);
+	EXPECT_EQ(_view->verticalScrollBar()->value(), 500);
+	wheel(QPoint(20, -40), Qt::NoModifier);
+	EXPECT_EQ(_view->verticalScrollBar()->value(), 540);
+	EXPECT_EQ(_view->horizontalScrollBar()->value(), 450);
+}
+
+TEST_F(ViewZoomTest, PinchStepsByTenWithinTheRange) {
+	pinch(0.05);
+	EXPECT_EQ(_view->zoom(), 110);
+	pinch(-0.05);
+	pinch(-0.05);
+	EXPECT_EQ(_view->zoom(), 90);
+	_view->setZoomValue(500);
+	pinch(0.1);
+	EXPECT_EQ(_view->zoom(), 500);
+	_view->setZoomValue(10);
+	pinch(-0.1);
+	EXPECT_EQ(_view->zoom(), 10);
+}
+
+TEST(RulerLabelTextTest, KiloOnlyInMillimetresAndNearZeroIsZero) {
+	struct Case {
+		double value = 0.;
+		bool millimetres = true;
+		const char *text = "";
+	};
+	for (const auto &[value, millimetres, text] : {
+			Case{ 3000., true, "3k" },
+			Case{ -2000., true, "-2k" },
+			Case{ 2500., true, "2500" },
+			Case{ 1000., true, "1000" },
+			Case{ 2000., false, "2000" },
+			Case{ 0.5, false, "0.5" },
+			Case{ 1e-10, true, "0" },
+			Case{ -1e-10, false, "0" },
+			Case{ 12.25, true, "12.2" } }) {
+		EXPECT_EQ(RulerLabelText(value, millimetres), QString(text)) << value;
+	}
+}
+
+class RulerPaintTest : public ViewZoomTest {
+protected:
+	// The ruler as painted, with `increment` pixels per millimetre.
+	[[nodiscard]] QImage paint(double increment, int width = 600) {
+		if (!_view->isVisible()) {
+			_view->show();
+			Wait();
+		}
+		const auto ruler = _view->horizontalRuler();
+		ruler->resize(width, 16);
+		const auto upper = width / increment;
+		ruler->setRange(0., upper, upper);
+		ruler->setProjection(0., 0.);
+		return ruler->grab().toImage();
+	}
+	// A tick at least `length` pixels long.
+	[[nodiscard]] static bool tick(const QImage &image, int x, int length) {
+		return image.pixelColor(x, image.height() - length)
+			== QColor(0xdb, 0xdb, 0xdb);
+	}
+	// Label ink right of a major tick.
+	[[nodiscard]] static bool labelled(const QImage &image, int x) {
+		for (auto px = x + 2; px != x + 8 && px < image.width(); ++px) {
+			for (auto py = 0; py != image.height() / 2 + 4; ++py) {
+				if (image.pixelColor(px, py).lightness() < 0xb0) {
+					return true;
+				}
+			}
+		}
+		return false;
+	}
+	[[nodiscard]] double digit() const {
+		return QFontMetrics(st::normalFont->font).height();
+	}
+	[[nodiscard]] double textSize(double upper) const {
+		const auto characters = QString::number(int(std::ceil(upper))).size();
+		return 2. * characters * digit() + 2.;
+	}
+};
+
+TEST_F(RulerPaintTest, TwoMillimetreStepsGetMillimetreTicks) {
+	// Pixels per millimetre so that only the 2 mm step clears the text.
+	auto increment = 20.;
+	for (auto i = 0; i != 5; ++i) {
+		increment = textSize(600. / increment) / 1.5;
+	}
+	const auto image = paint(increment);
+	Tests::SaveArtifact(image, "ruler_two_mm_steps");
+	// Level-1 ticks (7 px on a 16 px ruler) fall on whole millimetres;
+	// 0.4 mm carries only a shorter tick of the 0.2 mm level.
+	const auto at = [&](double mm) {
+		return int(std::floor(mm * increment + 0.5));
+	};
+	for (auto mm = 1; mm != 6; ++mm) {
+		EXPECT_TRUE(tick(image, at(mm), 7)) << mm;
+	}
+	EXPECT_TRUE(tick(image, at(0.4), 2));
+	EXPECT_FALSE(tick(image, at(0.4), 6));
+}
+
+TEST_F(RulerPaintTest, EveryOtherOrFourthMajorTickIsLabelled) {
+	// Major ticks more than 6, within 3 to 6, and at most 3 digit heights
+	// apart label every, every second and every fourth tick.
+	const auto d = digit();
+	const auto width = 1200;
+	auto found = std::map<int, std::pair<double, double>>();
+	for (auto increment = 0.5; increment < 80.; increment += 0.25) {
+		const auto size = textSize(width / increment);
+		for (const auto step : ruler_metric_general.steps) {
+			if (step * increment > size) {
+				const auto major = step * increment;
+				const auto period = (major > 6 * d) ? 1 : (major > 3 * d) ? 2 : 4;
+				if (!found.count(period) && major * 9 < width) {
+					found.emplace(period, std::make_pair(increment, major));
+				}
+				break;
+			}
+		}
+	}
+	// With the text size rule a major step rarely comes within 3 digit
+	// heights on a ruler of some length; the other two always exist.
+	ASSERT_TRUE(found.count(1) && found.count(2));
+	for (const auto &[period, values] : found) {
+		const auto &[increment, major] = values;
+		const auto image = paint(increment, width);
+		for (auto k = 0; k != 8; ++k) {
+			const auto x = int(std::floor(k * major + 0.5));
+			EXPECT_EQ(labelled(image, x), (k % period == 0))
+				<< "major " << major << " tick " << k;
+		}
+	}
+}
+
+TEST_F(ViewZoomTest, RulersFollowZoomAndShowTheSelection) {
+	_view->resize(640, 420);
+	_view->show();
+	const auto shape = _scene->addShape(QPointF(80, 60));
+	ASSERT_NE(shape, nullptr);
+	_scene->clearSelection();
+	Wait();
+	EXPECT_DOUBLE_EQ(
+		_view->horizontalRuler()->projectionStart(),
+		_view->horizontalRuler()->projectionEnd());
+
+	shape->setSelected(true);
+	for (const auto zoom : { 50, 100, 150 }) {
+		_view->setZoomValue(zoom);
+		_view->zoomView()->setValue(false, zoom);
+		const auto h = _view->horizontalRuler();
+		const auto v = _view->verticalRuler();
+		const auto range = (640 - 16) * 100. / zoom / kRulerUnitsPerMM;
+		QTest::qWaitFor([&] {
+			return std::abs(h->upper() - h->lower() - range) < 1e-9;
+		}, 2000);
+		EXPECT_EQ(h->geometry(), QRect(16, 0, 640 - 16, 16));
+		EXPECT_EQ(v->geometry(), QRect(0, 16, 16, 420 - 16));
+		EXPECT_NEAR(
+			h->upper() - h->lower(),
+			(640 - 16) * 100. / zoom / kRulerUnitsPerMM,
+			1e-9);
+		// Ruler value 0 is the label's left edge.
+		const auto origin = _view->mapFromScene(_scene->sceneRect().topLeft());
+		EXPECT_NEAR(h->lower(), -origin.x() * 100. / zoom / kRulerUnitsPerMM, 1e-9);
+		const auto bound = _scene->selectedItemsBoundRect(true);
+		EXPECT_EQ(int(h->projectionStart()), _view->mapFromScene(bound.topLeft()).x());
+		EXPECT_GT(h->projectionEnd() - h->projectionStart(), 0.);
+		EXPECT_GT(v->projectionEnd() - v->projectionStart(), 0.);
+		Tests::SaveArtifact(
+			_view->grab().toImage(),
+			QString("view_rulers_zoom_%1").arg(zoom));
+	}
+	EXPECT_EQ(_view->zoomView()->pos(), QPoint(
+		640 - _view->zoomView()->width() - 40,
+		420 - _view->zoomView()->height() - 32));
+
+	const auto frame = _view->frameWidth();
+	EXPECT_EQ(_view->viewport()->pos(), QPoint(frame + 17, frame + 17));
+	_view->setRulersShown(false);
+	EXPECT_FALSE(_view->horizontalRuler()->isVisible());
+	EXPECT_EQ(_view->viewport()->pos(), QPoint(frame, frame));
+}
+
+} // namespace
