@@ -1,13 +1,30 @@
 #include "MainWindow/main_widget.h"
 
+#include "Database/global.h"
+#include "Editors/General/general_canvas_factory.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/crash_record.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "Storage/storage.h"
+#include "TabBar/tab_bar.h"
+#include "Workspace/canvas_factory.h"
 #include "base/debug_log.h"
+#include "core/application.h"
+#include "core/core_settings.h"
+#include "lang/lang_keys.h"
 #include "ui/platform/menu_streams.h"
+#include "ui/widgets/toast.h"
 #include "styles/palette.h"
 #include "styles/style_basic.h"
 
 #include "rpl/with_next.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 
@@ -16,6 +33,23 @@
 namespace {
 
 const auto kPlaceholderText = QString("Tavrio Label Design");
+constexpr auto kMaxTabs = 10;
+
+// The home page until it is built: the product name on an empty page.
+class HomePage final : public Ui::RpWidget {
+public:
+	using RpWidget::RpWidget;
+
+protected:
+	void paintEvent(QPaintEvent *e) override {
+		auto p = QPainter(this);
+		p.fillRect(e->rect(), st::windowBg->brush);
+		p.setFont(st::boxTextFont->font);
+		p.setPen(st::windowSubTextFg->pen);
+		p.drawText(rect(), Qt::AlignCenter, kPlaceholderText);
+	}
+
+};
 
 } // namespace
 
@@ -23,7 +57,37 @@ MainWidget::MainWidget(
 	QWidget *parent,
 	std::function<void(Graphics::View*)> currentViewChanged)
 : RpWidget(parent)
-, _currentViewChanged(std::move(currentViewChanged)) {
+, _currentViewChanged(std::move(currentViewChanged))
+, _editorKind(Workspace::EditorKind::Home) {
+	_factories.emplace(
+		int(Workspace::EditorKind::General),
+		std::make_shared<Editors::General::GeneralCanvasFactory>());
+	_tabBar = new TabBar::TabBar(this);
+	_tabWidget = new Graphics::TabWidget(this, _tabBar);
+	_homePage = new HomePage(this);
+
+	_tabBar->homeRequests(
+	) | rpl::with_next([=](std::pair<bool, bool> request) {
+		showHomePage(request.first, request.second);
+	}, lifetime());
+	_tabWidget->currentViewChanges(
+	) | rpl::with_next([=] {
+		if (_currentViewChanged) {
+			_currentViewChanged(_tabWidget->currentView());
+		}
+	}, lifetime());
+	_tabWidget->tabCountChanges(
+	) | rpl::with_next([=](int count) {
+		if (!count && _currentViewChanged) {
+			_currentViewChanged(nullptr);
+		}
+	}, lifetime());
+	Global::createLabelChanged(
+	) | rpl::with_next([=](const Core::Label &label) {
+		createLabel(label);
+	}, lifetime());
+	updateGeometries();
+
 	Ui::Platform::TriggeredAction.events(
 	) | rpl::with_next([=](Ui::Platform::MenuActionType type) {
 		if (const auto method = MethodFor(type)) {
@@ -117,9 +181,20 @@ void MainWidget::openFile() {
 }
 
 void MainWidget::save() {
+	saveCurrent(false);
 }
 
 void MainWidget::saveAs() {
+	saveCurrent(true);
+}
+
+void MainWidget::saveCurrent(bool saveAs) {
+	if (_editorKind == Workspace::EditorKind::Cable) {
+		return;
+	}
+	if (const auto view = _tabWidget->currentView()) {
+		view->save(saveAs, -1, false);
+	}
 }
 
 void MainWidget::saveAsCloud() {
@@ -135,14 +210,224 @@ void MainWidget::backout() {
 }
 
 void MainWidget::recover() {
+	for (const auto &path : Graphics::crashRecordFiles()) {
+		if (tabLimitReached()) {
+			return;
+		}
+		auto file = QFile(path);
+		if (!file.open(QIODevice::ReadOnly)) {
+			LOG(("Editor Error: could not open the crash copy %1.").arg(path));
+			continue;
+		}
+		const auto base = QFileInfo(path).completeBaseName();
+		const auto parts = base.split('_');
+		auto kind = 1;
+		auto name = QString();
+		if (parts.size() == 4 && parts[0] == "crash") {
+			auto ok = false;
+			const auto read = parts[1].toInt(&ok);
+			if (ok) {
+				kind = read;
+				name = parts[2];
+			}
+		}
+		auto bytes = file.readAll();
+		file.close();
+		if (const auto zero = bytes.indexOf('\0'); zero >= 0) {
+			bytes.truncate(zero);
+		}
+		const auto text = QString::fromUtf8(bytes);
+		if (text.isEmpty()) {
+			QFile::remove(path);
+			continue;
+		}
+		const auto loaded = Graphics::Template::loadFromJson(
+			name.isEmpty() ? base : name,
+			text);
+		if (!loaded) {
+			LOG(("Editor Error: the crash copy %1 holds no template."
+				).arg(path));
+			QFile::remove(path);
+			continue;
+		}
+		const auto &[labelTemplate, document] = *loaded;
+		labelTemplate->storageKind = 1;
+		auto label = labelTemplate->_impl->_label;
+		if (!name.isEmpty()) {
+			label.templateName = name;
+		} else if (label.templateName.isEmpty()
+			&& labelTemplate->_impl->_name.isEmpty()) {
+			label.templateName = label.labelName.isEmpty()
+				? base
+				: label.labelName;
+		}
+		labelTemplate->_impl->bindLabel(label, false);
+
+		// Cable copies open in the general editor until the cable
+		// editor exists.
+		setEditorKind((kind == 2)
+			? Workspace::EditorKind::Cable
+			: Workspace::EditorKind::General);
+		const auto &bound = labelTemplate->_impl->_label;
+		_tabWidget->impl()->addTab(
+			bound.templateName.isEmpty()
+				? labelTemplate->_impl->_name
+				: bound.templateName,
+			labelTemplate,
+			document);
+		if (const auto view = _tabWidget->currentView()) {
+			view->setSaved(false);
+		}
+		QFile::remove(path);
+	}
 }
 
 void MainWidget::loadTemplateFromFile(
 		const QString &path,
 		int index,
 		QString name) {
-	// There are no tabs to open it in until the editor is built.
-	LOG(("Editor Info: no editor to open the template %1 in yet.").arg(path));
+	if (tabLimitReached() || path.isEmpty()) {
+		return;
+	}
+	const auto info = QFileInfo(path);
+	if (Core::Application::Instance) {
+		Core::App().settings().templateFolder = info.absolutePath();
+	}
+	const auto text = Storage::Storage::Impl::readEncryptedFile(path);
+	if (text.isEmpty()) {
+		showLoadFailure(path, !info.exists()
+			? "no such file"
+			: info.isDir()
+			? "a folder"
+			: (info.size() > Storage::Storage::Impl::kMaxTemplateFileSize)
+			? "too large"
+			: "unreadable or empty");
+		return;
+	}
+	const auto loaded = Graphics::Template::loadFromJson(
+		info.fileName().section('.', 0, 0),
+		text);
+	if (!loaded) {
+		// Said as loudly as an unreadable file: the user asked for it.
+		showLoadFailure(path, "not a template document");
+		return;
+	}
+	const auto &[labelTemplate, document] = *loaded;
+	labelTemplate->templateId = index;
+	labelTemplate->storageKind = 1;
+	labelTemplate->linkedFilePath = path;
+	if (!name.isEmpty()) {
+		auto label = labelTemplate->_impl->_label;
+		label.templateName = name;
+		labelTemplate->_impl->bindLabel(label, false);
+	}
+	setEditorKind(Workspace::EditorKind::General);
+	const auto &bound = labelTemplate->_impl->_label;
+	const auto title = bound.templateName.isEmpty()
+		? labelTemplate->_impl->_name
+		: bound.templateName;
+	_tabWidget->impl()->addTab(title, labelTemplate, document);
+
+	auto copy = bound;
+	if (!copy.labelId.isEmpty() && Core::Application::Instance) {
+		Core::App().settings().currentLabelId = copy.labelId;
+		Storage::instance().impl().writeSettings();
+	}
+	copy.templateName = title;
+	if (const auto view = _tabWidget->currentView()) {
+		view->labelScene()->setCurrentLabel(copy);
+	}
+}
+
+Graphics::TabWidget *MainWidget::tabWidget() const {
+	return _tabWidget.data();
+}
+
+TabBar::TabBar *MainWidget::tabBar() const {
+	return _tabBar.data();
+}
+
+bool MainWidget::tabLimitReached() {
+	if (_tabWidget->count() < kMaxTabs) {
+		return false;
+	}
+	Ui::Toast::showToast(
+		this,
+		tr::lng_tabbar_tab_limits(tr::now),
+		Ui::Toast::Warning);
+	return true;
+}
+
+void MainWidget::showLoadFailure(const QString &path, const QString &reason) {
+	LOG(("Editor Error: could not open the template %1: %2."
+		).arg(path, reason));
+	Ui::Toast::showToast(
+		this,
+		tr::lng_homepae_login_fail(tr::now),
+		Ui::Toast::Failure);
+}
+
+void MainWidget::createLabel(Core::Label label) {
+	if (Core::Application::Instance) {
+		auto &settings = Core::App().settings();
+		if (!label.labelId.isEmpty()) {
+			settings.currentLabelId = label.labelId;
+			Storage::instance().impl().writeSettings();
+		}
+		const auto number = settings.nextLabelNumber.current();
+		settings.nextLabelNumber = number + 1;
+		if (label.templateName.isEmpty()) {
+			label.templateName = tr::lng_new_label_default_label(tr::now)
+				+ QString::number(number);
+		}
+	}
+	setEditorKind(Workspace::EditorKind::General);
+	_tabWidget->impl()->addTab(
+		label.templateName,
+		std::make_shared<Graphics::Template>(
+			label.templateName,
+			label,
+			Graphics::Direction::Normal),
+		json11::Json());
+	showHomePage(false, true);
+	checkLabelAfterTemplateCreated();
+}
+
+void MainWidget::setEditorKind(Workspace::EditorKind kind) {
+	_editorKind = kind;
+	if (kind == Workspace::EditorKind::Home) {
+		return;
+	}
+	// The cable editor is not built: its tabs are general ones.
+	_tabWidget->impl()->setCanvasFactory(
+		_factories[int(Workspace::EditorKind::General)]);
+}
+
+void MainWidget::showHomePage(bool show, bool reload) {
+	_homePageShown = show;
+	_homePage->setVisible(show);
+	if (show) {
+		_homePage->raise();
+	}
+}
+
+void MainWidget::checkLabelAfterTemplateCreated() {
+}
+
+void MainWidget::resizeEvent(QResizeEvent *e) {
+	updateGeometries();
+}
+
+void MainWidget::updateGeometries() {
+	const auto stripHeight = _tabBar->resizeGetHeight(width());
+	_tabBar->setGeometry(0, 0, width(), stripHeight);
+	const auto body = QRect(
+		0,
+		stripHeight,
+		width(),
+		std::max(height() - stripHeight, 0));
+	_tabWidget->setGeometry(body);
+	_homePage->setGeometry(body);
 }
 
 void MainWidget::showStickerList(
@@ -307,7 +592,4 @@ void MainWidget::privacySettings() {
 void MainWidget::paintEvent(QPaintEvent *e) {
 	auto p = QPainter(this);
 	p.fillRect(e->rect(), st::windowBg->brush);
-	p.setFont(st::boxTextFont->font);
-	p.setPen(st::windowSubTextFg->pen);
-	p.drawText(rect(), Qt::AlignCenter, kPlaceholderText);
 }

@@ -3,21 +3,40 @@
 #include "ui/platform/menu_action_type.h"
 #include "ui/widgets/rp_widget.h"
 
+#include <QtCore/QPointer>
+
 #include <functional>
+#include <map>
+#include <memory>
 
 enum ShowType : int;
 
+namespace Core {
+struct Label;
+} // namespace Core
+
 namespace Graphics {
+class TabWidget;
 class View;
 } // namespace Graphics
+
+namespace TabBar {
+class TabBar;
+} // namespace TabBar
+
+namespace Workspace {
+class CanvasFactory;
+enum class EditorKind : int;
+} // namespace Workspace
 
 namespace Graphics::Item {
 class Image;
 } // namespace Graphics::Item
 
-// The editor inside the main window. Placeholder until the main editor
-// window is built: it paints an empty page and carries the menu command
-// table, whose commands do nothing yet except quitting.
+// The editor inside the main window: the tab strip over the tabs of open
+// labels, and the home page while no label is shown. It carries the menu
+// command table; of its commands only opening, saving, recovering and
+// quitting do something yet.
 class MainWidget : public Ui::RpWidget {
 public:
 	using Method = void (MainWidget::*)();
@@ -35,6 +54,25 @@ public:
 	// Opens a template document file in a tab; document-open requests pass
 	// -1 and an empty text.
 	void loadTemplateFromFile(const QString &path, int index, QString name);
+
+	// Editor block: the tabs, the editor kind and the home page.
+	[[nodiscard]] Graphics::TabWidget *tabWidget() const;
+	[[nodiscard]] TabBar::TabBar *tabBar() const;
+	// Later tabs are made by this kind's factory; the cable editor is not
+	// built, so every kind but the home page makes general tabs.
+	void setEditorKind(Workspace::EditorKind kind);
+	[[nodiscard]] Workspace::EditorKind editorKind() const {
+		return _editorKind;
+	}
+	// The home page (true) or the current tab's editor (false).
+	void showHomePage(bool show, bool reload);
+	[[nodiscard]] bool isHomePageShown() const {
+		return _homePageShown;
+	}
+	// Compares the new label's stock with the printer's; the printer
+	// label check is not built, so it does nothing yet.
+	void checkLabelAfterTemplateCreated();
+	// End of the editor block.
 
 	// Opens the sticker and picture picker; with a picture item it
 	// replaces that item's picture.
@@ -105,8 +143,26 @@ public:
 
 protected:
 	void paintEvent(QPaintEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
 
 private:
+	// Editor block.
+	void createLabel(Core::Label label);
+	[[nodiscard]] bool tabLimitReached();
+	void showLoadFailure(const QString &path, const QString &reason);
+	void saveCurrent(bool saveAs);
+	void updateGeometries();
+	// End of the editor block.
+
 	std::function<void(Graphics::View*)> _currentViewChanged;
+
+	// Editor block.
+	QPointer<TabBar::TabBar> _tabBar;
+	QPointer<Graphics::TabWidget> _tabWidget;
+	QPointer<QWidget> _homePage;
+	bool _homePageShown = true;
+	Workspace::EditorKind _editorKind;
+	std::map<int, std::shared_ptr<Workspace::CanvasFactory>> _factories;
+	// End of the editor block.
 
 };

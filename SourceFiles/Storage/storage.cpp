@@ -223,6 +223,12 @@ Storage::Impl::Impl(Core::Settings &settings) : _settings(settings) {
 
 QString Storage::Impl::readEncryptedFile(const QString &path) {
 	auto file = QFile(path);
+	if (file.size() > kMaxTemplateFileSize) {
+		LOG(("Storage Error: template file %1 is too large (%2 bytes)."
+			).arg(path
+			).arg(file.size()));
+		return QString();
+	}
 	if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
 		const auto bytes = file.readAll();
 		file.close();

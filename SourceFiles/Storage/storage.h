@@ -88,8 +88,10 @@ public:
 	explicit Impl(Core::Settings &settings);
 
 	// Plain JSON, Base64 text or a signed file with one encrypted text;
-	// empty when nothing could be read.
+	// empty when nothing could be read. A file larger than
+	// kMaxTemplateFileSize reads as empty: no template is that large.
 	[[nodiscard]] static QString readEncryptedFile(const QString &path);
+	static constexpr auto kMaxTemplateFileSize = qint64(64) * 1024 * 1024;
 
 	// Queues the whole settings file with the current values.
 	void writeSettings();

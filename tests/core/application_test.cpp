@@ -135,7 +135,8 @@ void SendFileOpen(const QString &path) {
 
 // What the editor logs for a template it is asked to open.
 QString EditorOpened(const QString &path) {
-	return "Editor Info: no editor to open the template " + path;
+	// The file does not exist: the editor tried it and says why it failed.
+	return "Editor Error: could not open the template " + path + ": no such file";
 }
 
 QSplashScreen *FindSplash() {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Workspace/canvas_factory.h"
+
+namespace Editors::General {
+
+// The general editor's tabs: views of editor kind 1. Their position and
+// size bar comes with the tool bars.
+class GeneralCanvasFactory final : public Workspace::CanvasFactory {
+public:
+	[[nodiscard]] QPointer<Graphics::View> createView(
+		QWidget *parent,
+		Graphics::Scene *scene) override;
+
+};
+
+} // namespace Editors::General

@@ -1,0 +1,468 @@
+#include "Graphics/widgets/tab_widget.h"
+
+#include "Database/global.h"
+#include "Dialog/rename_label.h"
+#include "Dialog/tip_box.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/view.h"
+#include "MainWindow/main_widget.h"
+#include "TabBar/tab_bar.h"
+#include "Workspace/canvas_factory.h"
+#include "base/assertion.h"
+#include "crl/crl_guards.h"
+#include "lang/lang_keys.h"
+#include "rpl/with_next.h"
+
+#include <QtWidgets/QStackedWidget>
+
+namespace Graphics {
+namespace {
+
+[[nodiscard]] View *ViewOfData(const QVariant &data) {
+	if (!data.isValid()) {
+		return nullptr;
+	}
+	auto converted = data;
+	if (converted.userType() != QMetaType::ULongLong
+		&& !converted.convert(QMetaType::ULongLong)) {
+		return nullptr;
+	}
+	return reinterpret_cast<View*>(
+		quintptr(converted.value<qulonglong>()));
+}
+
+[[nodiscard]] Scene *SceneOf(View *view) {
+	const auto scene = view->labelScene();
+	AssertCustom(scene != nullptr, "\"ptr_ != nullptr\"");
+	return scene;
+}
+
+} // namespace
+
+TabWidget::Impl::Impl(TabWidget *widget, TabBar::TabBar *tabBar)
+: _widget(widget)
+, _tabBar(tabBar)
+, _stack(new QStackedWidget(widget)) {
+}
+
+// The streams end as they go, then the stack goes with the widget.
+TabWidget::Impl::~Impl() = default;
+
+QStackedWidget *TabWidget::Impl::stack() const {
+	return _stack.data();
+}
+
+void TabWidget::Impl::setCanvasFactory(
+		std::shared_ptr<Workspace::CanvasFactory> factory) {
+	_canvasFactory = std::move(factory);
+}
+
+void TabWidget::Impl::addTab(
+		const QString &name,
+		std::shared_ptr<Template> labelTemplate,
+		const json11::Json &document) {
+	auto scene = (Scene*)nullptr;
+	auto view = (View*)nullptr;
+	if (_canvasFactory) {
+		scene = _canvasFactory->createScene(labelTemplate);
+		view = _canvasFactory->createView(_widget, scene).data();
+	} else {
+		scene = new Scene(labelTemplate, nullptr);
+		view = new View(scene, 0, _widget);
+	}
+	AssertCustom(view != nullptr, "\"ptr_ != nullptr\"");
+
+	TabBar::TabBar::isInited = true;
+	const auto bar = _tabBar->tabBar();
+	const auto index = bar->addTab(name);
+	bar->setTabData(index, QVariant::fromValue(qulonglong(quintptr(view))));
+	bar->setRenameButtonShown(index, view->editorKind() != 2);
+	if (view->editorKind() == 2) {
+		bar->setTabButtonState(index, 0);
+	}
+	_tabBar->update();
+
+	bar->setCurrentIndex(index);
+	_tabBar->homeClicks(false, false);
+
+	_stack->addWidget(view);
+	_stack->setCurrentWidget(view);
+
+	scene->init(document, 1.f, 0);
+	if (_canvasFactory) {
+		_canvasFactory->afterSceneInit(scene);
+	}
+	if (const auto current = _widget->currentView()) {
+		current->setFocus(Qt::OtherFocusReason);
+	}
+
+	// Only the view of the current tab speaks for the editor.
+	const auto guarded = QPointer<View>(view);
+	const auto current = [=] {
+		return guarded && (_widget->currentView() == guarded.data());
+	};
+	auto &lifetime = _widget->lifetime();
+	view->selectedItemsChanges(
+	) | rpl::with_next([=](const QList<QGraphicsItem*> &items) {
+		if (current()) {
+			_selectedItemsChanges.fire_copy(items);
+		}
+	}, lifetime);
+	view->itemCountChanges(
+	) | rpl::with_next([=](int count) {
+		if (current()) {
+			_itemCountChanges.fire_copy(count);
+		}
+	}, lifetime);
+	view->undoRedoStateChanges(
+	) | rpl::with_next([=](int state) {
+		if (current()) {
+			_undoRedoStateChanges.fire_copy(state);
+		}
+	}, lifetime);
+	view->zoomChanged(
+	) | rpl::with_next([=] {
+		if (current()) {
+			_zoomChanged.fire({});
+		}
+	}, lifetime);
+	view->labelSizeChanges(
+	) | rpl::with_next([=](QSizeF size) {
+		if (current()) {
+			_labelSizeChanges.fire_copy(size);
+		}
+	}, lifetime);
+	view->zoomValueChanges(
+	) | rpl::with_next([=](int zoom) {
+		if (current()) {
+			_zoomValueChanges.fire_copy(zoom);
+		}
+	}, lifetime);
+	labelTemplate->_impl->_labelBound.events(
+	) | rpl::with_next([=](const Core::Label &label) {
+		if (!guarded) {
+			return;
+		}
+		const auto bar = _tabBar->tabBar();
+		for (auto i = 0; i != bar->count(); ++i) {
+			if (ViewOfData(bar->tabData(i)) == guarded.data()) {
+				_tabBar->setTabText(i, label.templateName);
+			}
+		}
+		if (current()) {
+			_currentLabelChanges.fire_copy(label);
+		}
+	}, lifetime);
+
+	_tabCountChanges.fire_copy(bar->count());
+	_tabAdded.fire({});
+}
+
+void TabWidget::Impl::checkTabNums() {
+	// The strip given to the tab widget is the main window's strip.
+	if (_tabBar->tabBar()->count() == 0) {
+		_tabBar->homeClicks(true, false);
+	}
+}
+
+TabWidget::TabWidget(QWidget *parent, TabBar::TabBar *tabBar)
+: RpWidget(parent)
+, _impl(std::make_unique<Impl>(this, tabBar)) {
+	tabBar->currentChanges(
+	) | rpl::with_next([=](int index) {
+		currentTabChanged(index);
+	}, lifetime());
+	Global::saveTemplateDialogClosed(
+	) | rpl::with_next([=](int value) {
+		saveEnded(value);
+	}, lifetime());
+	tabBar->tabBar()->closeClicks(
+	) | rpl::with_next([=](int index) {
+		closeClicked(index);
+	}, lifetime());
+	tabBar->tabBar()->renameClicks(
+	) | rpl::with_next([=](int index) {
+		renameClicked(index);
+	}, lifetime());
+	connect(
+		_impl->_stack.data(),
+		&QStackedWidget::currentChanged,
+		_impl->_stack.data(),
+		[=](int) { stackPageChanged(); },
+		Qt::DirectConnection);
+
+	// The editor of the program; a test's own context stays in place.
+	if (!Item::EditorContext::Installed()) {
+		Item::EditorContext::Install(this);
+	}
+}
+
+TabWidget::~TabWidget() {
+	if (Item::EditorContext::Installed()
+		&& &Item::EditorContext::Current() == this) {
+		Item::EditorContext::Install(nullptr);
+	}
+	_tabClosing = {};
+	_impl = nullptr;
+}
+
+TabBar::TabBar *TabWidget::tabBar() const {
+	return _impl->_tabBar;
+}
+
+View *TabWidget::viewAt(int index) const {
+	const auto bar = _impl->_tabBar->tabBar();
+	if (index < 0 || index >= bar->count()) {
+		return nullptr;
+	}
+	return ViewOfData(bar->tabData(index));
+}
+
+View *TabWidget::currentView() const {
+	return viewAt(_impl->_tabBar->tabBar()->currentIndex());
+}
+
+int TabWidget::count() const {
+	return _impl->_tabBar->tabBar()->count();
+}
+
+void TabWidget::removeTab(int index) {
+	const auto view = viewAt(index);
+	const auto bar = _impl->_tabBar->tabBar();
+	bar->removeTab(index);
+	if (view) {
+		_impl->_stack->removeWidget(view);
+	}
+	if (const auto current = currentView()) {
+		_impl->_stack->setCurrentWidget(current);
+	}
+	_impl->_tabCountChanges.fire_copy(bar->count());
+	if (view) {
+		// Its destruction takes its crash copy and its scene along.
+		view->deleteLater();
+	}
+}
+
+void TabWidget::removeTabWithView(View *view) {
+	const auto count = this->count();
+	for (auto i = 0; i != count; ++i) {
+		if (viewAt(i) == view) {
+			removeTab(i);
+			return;
+		}
+	}
+}
+
+void TabWidget::resizeEvent(QResizeEvent *e) {
+	const auto w = width();
+	const auto h = height();
+	const auto strip = _impl->_tabBar;
+	const auto margins = strip->getMargins();
+	const auto size = QSize(
+		margins.left() + w + margins.right(),
+		margins.top() + margins.bottom() + strip->resizeGetHeight(w));
+	if (strip->size() != size) {
+		strip->resize(size);
+		strip->update();
+	}
+	_impl->_stack->setGeometry(0, 0, w, h);
+}
+
+void TabWidget::currentTabChanged(int index) {
+	if (index == -1) {
+		return;
+	}
+	if (const auto view = viewAt(index)) {
+		_impl->_stack->setCurrentWidget(view);
+		if (const auto current = currentView()) {
+			current->setFocus(Qt::OtherFocusReason);
+		}
+	}
+}
+
+void TabWidget::stackPageChanged() {
+	const auto view = currentView();
+	if (!view) {
+		return;
+	}
+	const auto scene = SceneOf(view);
+	_impl->_currentViewChanges.fire({});
+	_impl->_zoomChanged.fire({});
+	_impl->_selectedItemsChanges.fire(scene->selectedItemList(false));
+	_impl->_itemCountChanges.fire(int(view->items().size()));
+	const auto size = scene->_labelTemplate->_impl->size();
+	_impl->_labelSizeChanges.fire(QSizeF(
+		float(size.width()),
+		float(size.height())));
+}
+
+void TabWidget::closeClicked(int index) {
+	const auto view = viewAt(index);
+	if (!view) {
+		return;
+	}
+	const auto labelTemplate = SceneOf(view)->_labelTemplate;
+	_tabClosing.fire({ labelTemplate->storageKind, labelTemplate->templateId });
+	if (view->editorKind() == 2 || view->isSaved()) {
+		removeTab(index);
+		_impl->checkTabNums();
+		return;
+	}
+	const auto &label = labelTemplate->_impl->_label;
+	const auto name = label.templateName.isEmpty()
+		? labelTemplate->_impl->_name
+		: label.templateName;
+	const auto guarded = QPointer<View>(view);
+	auto option = Dialog::TipBox::Option();
+	option.kind = 1;
+	option.title = tr::lng_save_template_title(tr::now);
+	option.text = tr::lng_save_file_desc1(tr::now).arg(name);
+	option.okText = tr::lng_save(tr::now);
+	option.cancelText = tr::lng_save_not(tr::now);
+	auto box = std::make_unique<Dialog::TipBox>(
+		option,
+		window(),
+		crl::guard(this, [=] {
+			if (!guarded) {
+				return;
+			}
+			// The save reports this token when it ends; the tab is found
+			// again by its view, wherever it moved meanwhile.
+			const auto token = [&] {
+				for (auto i = 0; i != count(); ++i) {
+					if (viewAt(i) == guarded.data()) {
+						return i;
+					}
+				}
+				return -1;
+			}();
+			_closingIndex = token;
+			_closingView = guarded;
+			guarded->save(false, token, true);
+			_impl->checkTabNums();
+		}),
+		crl::guard(this, [=] {
+			if (guarded) {
+				removeTabWithView(guarded.data());
+				_impl->checkTabNums();
+			}
+		}),
+		nullptr);
+	Dialog::showTipBox(std::move(box), Dialog::LayerOption::KeepOther);
+}
+
+void TabWidget::saveEnded(int value) {
+	if (value < 0 || value != _closingIndex) {
+		return;
+	}
+	const auto view = std::exchange(_closingView, nullptr);
+	_closingIndex = -1;
+	if (view && view->isSaved()) {
+		removeTabWithView(view.data());
+		_impl->checkTabNums();
+	}
+}
+
+void TabWidget::renameClicked(int index) {
+	const auto view = viewAt(index);
+	if (!view) {
+		return;
+	}
+	const auto label = SceneOf(view)->_labelTemplate->_impl->_label;
+	Dialog::show(
+		object_ptr<Dialog::RenameLabel>(
+			window(),
+			-1,
+			index,
+			-1,
+			label.templateName),
+		Dialog::LayerOption::KeepOther);
+}
+
+rpl::producer<QList<QGraphicsItem*>> TabWidget::selectedItemsChanges() const {
+	return _impl->_selectedItemsChanges.events();
+}
+
+rpl::producer<int> TabWidget::tabCountChanges() const {
+	return _impl->_tabCountChanges.events();
+}
+
+rpl::producer<QSizeF> TabWidget::labelSizeChanges() const {
+	return _impl->_labelSizeChanges.events();
+}
+
+rpl::producer<int> TabWidget::undoRedoStateChanges() const {
+	return _impl->_undoRedoStateChanges.events();
+}
+
+rpl::producer<> TabWidget::zoomChanged() const {
+	return _impl->_zoomChanged.events();
+}
+
+rpl::producer<int> TabWidget::zoomValueChanges() const {
+	return _impl->_zoomValueChanges.events();
+}
+
+rpl::producer<> TabWidget::tabAdded() const {
+	return _impl->_tabAdded.events();
+}
+
+rpl::producer<int> TabWidget::itemCountChanges() const {
+	return _impl->_itemCountChanges.events();
+}
+
+rpl::producer<> TabWidget::currentViewChanges() const {
+	return _impl->_currentViewChanges.events();
+}
+
+rpl::producer<Core::Label> TabWidget::currentLabelChanges() const {
+	return _impl->_currentLabelChanges.events();
+}
+
+rpl::producer<std::tuple<int, int>> TabWidget::tabClosing() const {
+	return _tabClosing.events();
+}
+
+Item::SceneContext &TabWidget::scene(QGraphicsScene *scene) {
+	const auto result = dynamic_cast<Scene*>(scene);
+	AssertCustom(result != nullptr, "\"ptr_ != nullptr\"");
+	return *result;
+}
+
+QGraphicsScene *TabWidget::currentScene() const {
+	const auto view = currentView();
+	return view ? view->labelScene() : nullptr;
+}
+
+int TabWidget::currentZoom() const {
+	const auto view = currentView();
+	return view ? view->zoom() : 100;
+}
+
+QPoint TabWidget::currentViewGlobalPoint(QPointF scenePoint) const {
+	const auto view = currentView();
+	if (!view) {
+		return mapToGlobal(scenePoint.toPoint());
+	}
+	// The viewport sits inside the rulers and the top bar already.
+	return view->viewport()->mapToGlobal(view->mapFromScene(scenePoint));
+}
+
+void TabWidget::updateContinuousLabelWidth() {
+	if (const auto view = currentView()) {
+		view->updateContinuousLabelWidth(true);
+	}
+}
+
+QWidget *TabWidget::mainWindow() const {
+	return window();
+}
+
+void TabWidget::showStickerList(ShowType type, Item::Image *item) {
+	if (const auto main = dynamic_cast<MainWidget*>(parentWidget())) {
+		main->showStickerList(type, item);
+	}
+}
+
+} // namespace Graphics

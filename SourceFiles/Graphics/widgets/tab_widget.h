@@ -1,0 +1,141 @@
+#pragma once
+
+#include "Graphics/items/item_editor_context.h"
+#include "base/json.h"
+#include "core/core_label.h"
+#include "rpl/event_stream.h"
+#include "rpl/producer.h"
+#include "ui/widgets/rp_widget.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QSizeF>
+
+#include <memory>
+#include <tuple>
+
+class QGraphicsItem;
+class QStackedWidget;
+
+namespace TabBar {
+class TabBar;
+} // namespace TabBar
+
+namespace Workspace {
+class CanvasFactory;
+} // namespace Workspace
+
+namespace Graphics {
+
+class Template;
+class View;
+
+// The open labels: one tab of the strip and one canvas view on a page of
+// a stack per label. Its streams re-publish those of the current tab's
+// view, and it is the editor the canvas items reach (EditorContext).
+class TabWidget final
+	: public Ui::RpWidget
+	, public Item::EditorContext {
+public:
+	class Impl;
+
+	TabWidget(QWidget *parent, TabBar::TabBar *tabBar);
+	~TabWidget();
+
+	[[nodiscard]] Impl *impl() const {
+		return _impl.get();
+	}
+	[[nodiscard]] TabBar::TabBar *tabBar() const;
+
+	// The view of the strip's current tab; null without one.
+	[[nodiscard]] View *currentView() const;
+	// The view of tab `index`; null outside the tabs or without data.
+	[[nodiscard]] View *viewAt(int index) const;
+	[[nodiscard]] int count() const;
+
+	// Closes a tab without asking.
+	void removeTab(int index);
+	void removeTabWithView(View *view);
+
+	[[nodiscard]] rpl::producer<QList<QGraphicsItem*>> selectedItemsChanges() const;
+	[[nodiscard]] rpl::producer<int> tabCountChanges() const;
+	[[nodiscard]] rpl::producer<QSizeF> labelSizeChanges() const;
+	[[nodiscard]] rpl::producer<int> undoRedoStateChanges() const;
+	[[nodiscard]] rpl::producer<> zoomChanged() const;
+	[[nodiscard]] rpl::producer<int> zoomValueChanges() const;
+	[[nodiscard]] rpl::producer<> tabAdded() const;
+	[[nodiscard]] rpl::producer<int> itemCountChanges() const;
+	[[nodiscard]] rpl::producer<> currentViewChanges() const;
+	[[nodiscard]] rpl::producer<Core::Label> currentLabelChanges() const;
+	// Storage kind and saved id of the template whose close button was
+	// clicked, on every click.
+	[[nodiscard]] rpl::producer<std::tuple<int, int>> tabClosing() const;
+
+	// EditorContext: the canvas items' view of the current tab.
+	[[nodiscard]] Item::SceneContext &scene(QGraphicsScene *scene) override;
+	[[nodiscard]] QGraphicsScene *currentScene() const override;
+	[[nodiscard]] int currentZoom() const override;
+	[[nodiscard]] QPoint currentViewGlobalPoint(
+		QPointF scenePoint) const override;
+	void updateContinuousLabelWidth() override;
+	[[nodiscard]] QWidget *mainWindow() const override;
+	void showStickerList(ShowType type, Item::Image *item) override;
+
+protected:
+	void resizeEvent(QResizeEvent *e) override;
+
+private:
+	void currentTabChanged(int index);
+	void stackPageChanged();
+	void closeClicked(int index);
+	void renameClicked(int index);
+	void saveEnded(int value);
+
+	std::unique_ptr<Impl> _impl;
+	// The tab whose close waits for its save: the index the save reports
+	// and the view, so that a tab moved meanwhile is not the one closed.
+	int _closingIndex = -1;
+	QPointer<View> _closingView;
+	rpl::event_stream<std::tuple<int, int>> _tabClosing;
+
+};
+
+class TabWidget::Impl final {
+public:
+	Impl(TabWidget *widget, TabBar::TabBar *tabBar);
+	~Impl();
+
+	// Opens a tab for the label and makes it current; the caller has
+	// checked the tab limit. A null document leaves the label empty.
+	void addTab(
+		const QString &name,
+		std::shared_ptr<Template> labelTemplate,
+		const json11::Json &document);
+	// Shows the home page when no tab is left.
+	void checkTabNums();
+
+	void setCanvasFactory(std::shared_ptr<Workspace::CanvasFactory> factory);
+	[[nodiscard]] QStackedWidget *stack() const;
+
+private:
+	friend class TabWidget;
+
+	TabWidget *_widget = nullptr;
+	TabBar::TabBar *_tabBar = nullptr;
+	std::shared_ptr<Workspace::CanvasFactory> _canvasFactory;
+	QPointer<QStackedWidget> _stack;
+
+	rpl::event_stream<QList<QGraphicsItem*>> _selectedItemsChanges;
+	rpl::event_stream<int> _tabCountChanges;
+	rpl::event_stream<QSizeF> _labelSizeChanges;
+	rpl::event_stream<int> _undoRedoStateChanges;
+	rpl::event_stream<> _zoomChanged;
+	rpl::event_stream<int> _zoomValueChanges;
+	rpl::event_stream<> _tabAdded;
+	rpl::event_stream<int> _itemCountChanges;
+	rpl::event_stream<> _currentViewChanges;
+	rpl::event_stream<Core::Label> _currentLabelChanges;
+
+};
+
+} // namespace Graphics

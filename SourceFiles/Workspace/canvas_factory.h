@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QtCore/QPointer>
+
+#include <memory>
+
+class QWidget;
+
+namespace Graphics {
+class Scene;
+class Template;
+class View;
+} // namespace Graphics
+
+namespace Workspace {
+
+// 0 home page, 1 general editor, 2 cable-label editor.
+enum class EditorKind : int {
+	Home = 0,
+	General = 1,
+	Cable = 2,
+};
+
+// Makes the scene and the view of a new tab for one editor kind.
+class CanvasFactory {
+public:
+	virtual ~CanvasFactory() = default;
+
+	[[nodiscard]] virtual Graphics::Scene *createScene(
+		std::shared_ptr<Graphics::Template> labelTemplate);
+	[[nodiscard]] virtual QPointer<Graphics::View> createView(
+		QWidget *parent,
+		Graphics::Scene *scene) = 0;
+	// Runs once the scene has read its document.
+	virtual void afterSceneInit(Graphics::Scene *scene);
+
+};
+
+} // namespace Workspace
