@@ -39,6 +39,7 @@ View::View(Scene *scene, int editorKind, QWidget *parent)
 	_scene->_view = this;
 	setUpCanvas();
 	subscribeToScene();
+	initSavedState();
 }
 
 View::Button::~Button() = default;
@@ -48,6 +49,7 @@ void View::Button::paintEvent(QPaintEvent *e) {
 }
 
 View::~View() {
+	finishSavedState();
 	_continuousWidthTimer.cancel();
 	if (_scene->_view == this) {
 		_scene->_view = nullptr;
@@ -439,10 +441,6 @@ void View::setZoom(int zoom) {
 	requestRefresh();
 }
 
-void View::setSaved(bool saved) {
-	_saved = saved;
-}
-
 bool View::allSelectedContainLocked() const {
 	const auto selected = _scene->selectedItemList(false);
 	return !selected.isEmpty()
@@ -467,10 +465,6 @@ void View::updateRulerProjection() {
 }
 
 void View::updateViewItemBaseInfo() {
-}
-
-// Saving belongs to the saved-state half of the view, not built yet.
-void View::save(bool saveAs, int token, bool silent) {
 }
 
 rpl::producer<> View::refreshRequests() const {

@@ -140,14 +140,37 @@ public:
 	[[nodiscard]] double centerMarkTolerance() const;
 
 	// Inserting elements and the tool-bar dispatch.
-	// Saves the label; `token` (0 or more) names the tab waiting for it.
-	void save(bool saveAs, int token, bool silent);
+	// Saves the label directly or through the save dialog; `token` (0 or
+	// more) is fired on the save-ended stream after a direct save. False
+	// when there was nothing to save or the save failed.
+	bool save(bool saveAs, int token, bool flag);
 	// Fired after a zoom change and when an element's stacking changed.
 	[[nodiscard]] rpl::producer<> refreshRequests() const;
 	void requestRefresh();
 	// End of the inserting block.
 
+	// Saved state block (view_saving.cpp).
+	// True for a label without elements, else the saved flag.
+	[[nodiscard]] bool alreadySaved() const;
+	// With `write` refreshes the crash copy of an unsaved label, else
+	// deletes the copy.
+	void crashRecord(bool write);
+	[[nodiscard]] bool crashRecordDirty() const {
+		return _crashRecordDirty;
+	}
+	[[nodiscard]] QString crashRecordName() const {
+		return _crashRecordName;
+	}
+	// The open view that shows the template, if any.
+	[[nodiscard]] static View *ofTemplate(const Template *labelTemplate);
+	// End of the saved state block.
+
 private:
+	// Saved state block.
+	void initSavedState();
+	void finishSavedState();
+	// End of the saved state block.
+
 	void setUpCanvas();
 	void subscribeToScene();
 	void scheduleSelectionHandling();
@@ -189,6 +212,11 @@ private:
 	base::Timer _continuousWidthTimer;
 	QString _uuid;
 	// End of the canvas view block.
+
+	// Saved state block.
+	bool _crashRecordDirty = false;
+	QString _crashRecordName;
+	// End of the saved state block.
 
 };
 
