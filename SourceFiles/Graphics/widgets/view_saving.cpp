@@ -8,6 +8,7 @@
 #include "Graphics/widgets/crash_record.h"
 #include "Net/event_tracking.h"
 #include "base/debug_log.h"
+#include "core/settings.h"
 
 #include <QtGui/QFont>
 
@@ -132,7 +133,8 @@ bool View::save(bool saveAs, int token, bool flag) {
 }
 
 void View::crashRecord(bool write) {
-	if (!_editorKind) {
+	// Without a working folder there is nowhere to keep copies.
+	if (!_editorKind || gWorkingDir.isEmpty()) {
 		return;
 	}
 	const auto name = crashRecordFileName(
