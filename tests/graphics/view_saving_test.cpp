@@ -118,15 +118,16 @@ protected:
 		finishCrashRecordWrites();
 	}
 
-	[[nodiscard]] std::vector<std::string> savedEvents() const {
-		auto result = std::vector<std::string>();
+	// The stored save events: value and count.
+	[[nodiscard]] std::vector<std::pair<std::string, int>> savedEvents() const {
+		auto result = std::vector<std::pair<std::string, int>>();
 		const auto rows = Tests::SharedDatabase(
 		).getAllObjects<Database::Dao::EventTrackingRecord>(
 			"eventTrackingRecord",
 			Database::Sql::Expr(),
 			{ { "id" } });
 		for (const auto &row : rows) {
-			result.push_back(row.cValue);
+			result.emplace_back(row.cValue, row.cNumber);
 		}
 		return result;
 	}
@@ -206,7 +207,7 @@ TEST_F(ViewSavingTest, DirectLocalSaveWritesInPlaceAndFiresItsToken) {
 	const auto expected = QString::fromUtf8("保存方式：本地模板").toStdString();
 	EXPECT_EQ(
 		savedEvents(),
-		std::vector<std::string>(4, expected));
+		(std::vector<std::pair<std::string, int>>{ { expected, 4 } }));
 }
 
 TEST_F(ViewSavingTest, NeverStoredTemplateGoesToTheUserFolder) {
@@ -262,8 +263,8 @@ TEST_F(ViewSavingTest, CloudTemplateAsksWhenSignedOutAndFailsSignedIn) {
 	EXPECT_TRUE(tokens.empty());
 	EXPECT_EQ(
 		savedEvents(),
-		std::vector<std::string>{
-			QString::fromUtf8("保存方式：云模板").toStdString() });
+		(std::vector<std::pair<std::string, int>>{
+			{ QString::fromUtf8("保存方式：云模板").toStdString(), 1 } }));
 
 	// Signed out: the dialog saves it on this computer.
 	Data::Login::getInstance()->setToken(QString());
