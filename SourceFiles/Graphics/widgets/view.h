@@ -165,6 +165,12 @@ public:
 	[[nodiscard]] static View *ofTemplate(const Template *labelTemplate);
 	// End of the saved state block.
 
+	// Lock notices of the scene's elements; the tab widget passes them on
+	// only for the current tab's view.
+	[[nodiscard]] rpl::producer<> lockNotices() const;
+	void fireLockNotice();
+	// End of lock notices.
+
 private:
 	// Saved state block.
 	void initSavedState();
@@ -192,6 +198,8 @@ private:
 	int _editorKind = 0;
 	bool _saved = true;
 	rpl::event_stream<> _refreshRequests;
+	// Lock notices.
+	rpl::event_stream<> _lockNotices;
 
 	// Canvas view block.
 	QPointer<ViewTopBar> _topBar;
