@@ -137,14 +137,14 @@ void View::crashRecord(bool write) {
 	if (!_editorKind || gWorkingDir.isEmpty()) {
 		return;
 	}
-	const auto name = crashRecordFileName(
-		_editorKind,
-		_scene->_labelTemplate->_impl->_label.templateName,
-		_uuid);
 	if (!write && _crashRecordName.isEmpty()) {
 		// Nothing of this view reached the disk.
 		return;
 	}
+	const auto name = crashRecordFileName(
+		_editorKind,
+		_scene->_labelTemplate->_impl->_label.templateName,
+		_uuid);
 	if (_crashRecordName.isEmpty()) {
 		_crashRecordName = name;
 	} else if (_crashRecordName != name) {
