@@ -1,5 +1,6 @@
 #include "core/sandbox.h"
 
+#include "Graphics/widgets/crash_record.h"
 #include "base/algorithm.h"
 #include "base/assertion.h"
 #include "base/debug_log.h"
@@ -145,6 +146,10 @@ QWidget *MainWindowOf(const Application &application) {
 }
 
 } // namespace
+
+bool Sandbox::QuitStarted() {
+	return (GlobalLaunchState != LaunchState::Running);
+}
 
 void Sandbox::QuitRequest() {
 	if (GlobalLaunchState != LaunchState::Running) {
@@ -567,6 +572,8 @@ void Sandbox::closeApplication() {
 	GlobalLaunchState = LaunchState::Closing;
 
 	_application = nullptr;
+	// No crash copy may appear after the views deleted theirs.
+	Graphics::finishCrashRecordWrites();
 
 	_localServer->close();
 	for (const auto &[socket, buffer] : std::exchange(_localClients, {})) {

@@ -46,6 +46,9 @@ public:
 
 	[[nodiscard]] rpl::producer<> widgetUpdateRequests() const;
 
+	// Crash-copy block: true once a quit was asked for or runs.
+	[[nodiscard]] static bool QuitStarted();
+
 	bool event(QEvent *e) override;
 	bool notify(QObject *receiver, QEvent *e) override;
 

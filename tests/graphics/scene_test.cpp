@@ -288,8 +288,9 @@ TEST_F(SceneTest, UndoCallbackUpdatesTheViewThenNotifies) {
 	auto seen = std::vector<std::pair<int, bool>>();
 	scene._undoNotified.events(
 	) | rpl::with_next([&](std::pair<int, Action> value) {
-		// By now the view is marked changed and the border fitted.
-		EXPECT_FALSE(view.isSaved());
+		// By now the view is marked changed (a cable view keeps its
+		// saved flag) and the border fitted.
+		EXPECT_TRUE(view.crashRecordDirty());
 		seen.emplace_back(value.first, int(value.second) == 1);
 	}, scene._lifetime);
 	scene._undoCallback(7, Action(1));

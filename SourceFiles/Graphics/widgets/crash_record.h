@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
 #include <QtCore/QStringList>
+
+#include <functional>
 
 namespace Graphics {
 
@@ -8,7 +12,40 @@ namespace Graphics {
 // written within the last 24 hours, as full paths, newest first.
 [[nodiscard]] QStringList crashRecordFiles();
 
-// Deletes the copies crashRecordFiles() lists; older ones stay.
+// Deletes the copies crashRecordFiles() lists; older ones stay. Runs after
+// every copy write already queued, and returns once the files are gone.
 void clearCrashRecordFiles();
+
+// Crash-copy writer block.
+
+// Working folder + "tdata/" + `name`.
+[[nodiscard]] QString crashRecordFilePath(const QString &name);
+
+// "crash_<kind>_<name>_<uuid>.tavrio". Separators, "_" and control
+// characters of the name become "-" and the name is cut to 100
+// characters, so the file name splits back into kind and name.
+[[nodiscard]] QString crashRecordFileName(
+	int editorKind,
+	const QString &templateName,
+	const QString &uuid);
+
+// Writes and deletions of copies run one at a time, in order, on a thread
+// of their own. A write replaces the file atomically: a crash leaves the
+// previous copy or the new one, never a part of it.
+void writeCrashRecord(const QString &path, const QByteArray &bytes);
+void removeCrashRecord(const QString &path);
+// Blocks until every queued write and deletion is done.
+void finishCrashRecordWrites();
+
+// The write itself, on the calling thread; false when it failed.
+[[nodiscard]] bool writeCrashRecordNow(
+	const QString &path,
+	const QByteArray &bytes);
+
+// One 10 s main-thread timer per application: each cycle calls `refresh`
+// unless the application quits. Later calls do nothing.
+void ensureCrashRecordWatcher(std::function<void()> refresh);
+
+// End of the crash-copy writer block.
 
 } // namespace Graphics

@@ -304,7 +304,7 @@ void TabWidget::closeClicked(int index) {
 	}
 	const auto labelTemplate = SceneOf(view)->_labelTemplate;
 	_tabClosing.fire({ labelTemplate->storageKind, labelTemplate->templateId });
-	if (view->editorKind() == 2 || view->isSaved()) {
+	if (view->editorKind() == 2 || view->alreadySaved()) {
 		removeTab(index);
 		_impl->checkTabNums();
 		return;

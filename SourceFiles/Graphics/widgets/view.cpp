@@ -42,6 +42,7 @@ View::View(Scene *scene, int editorKind, QWidget *parent)
 	_scene->_view = this;
 	setUpCanvas();
 	subscribeToScene();
+	initSavedState();
 }
 
 View::Button::~Button() = default;
@@ -51,6 +52,7 @@ void View::Button::paintEvent(QPaintEvent *e) {
 }
 
 View::~View() {
+	finishSavedState();
 	_continuousWidthTimer.cancel();
 	if (!_scene) {
 		return;
@@ -458,10 +460,6 @@ void View::setZoom(int zoom) {
 	requestRefresh();
 }
 
-void View::setSaved(bool saved) {
-	_saved = saved;
-}
-
 bool View::allSelectedContainLocked() const {
 	const auto selected = _scene->selectedItemList(false);
 	return !selected.isEmpty()
@@ -501,10 +499,6 @@ void View::mouseReleaseEvent(QMouseEvent *e) {
 	if (e->button() == Qt::LeftButton) {
 		setDragMode(QGraphicsView::NoDrag);
 	}
-}
-
-// Saving belongs to the saved-state half of the view, not built yet.
-void View::save(bool saveAs, int token, bool silent) {
 }
 
 rpl::producer<> View::refreshRequests() const {

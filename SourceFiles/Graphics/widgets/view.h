@@ -142,12 +142,30 @@ public:
 	[[nodiscard]] double centerMarkTolerance() const;
 
 	// Inserting elements and the tool-bar dispatch.
-	// Saves the label; `token` (0 or more) names the tab waiting for it.
-	void save(bool saveAs, int token, bool silent);
+	// Saves the label directly or through the save dialog; `token` (0 or
+	// more) is fired on the save-ended stream after a direct save. False
+	// when there was nothing to save or the save failed.
+	bool save(bool saveAs, int token, bool flag);
 	// Fired after a zoom change and when an element's stacking changed.
 	[[nodiscard]] rpl::producer<> refreshRequests() const;
 	void requestRefresh();
 	// End of the inserting block.
+
+	// Saved state block (view_saving.cpp).
+	// True for a label without elements, else the saved flag.
+	[[nodiscard]] bool alreadySaved() const;
+	// With `write` refreshes the crash copy of an unsaved label, else
+	// deletes the copy.
+	void crashRecord(bool write);
+	[[nodiscard]] bool crashRecordDirty() const {
+		return _crashRecordDirty;
+	}
+	[[nodiscard]] QString crashRecordName() const {
+		return _crashRecordName;
+	}
+	// The open view that shows the template, if any.
+	[[nodiscard]] static View *ofTemplate(const Template *labelTemplate);
+	// End of the saved state block.
 
 	// Lock notices of the scene's elements; the tab widget passes them on
 	// only for the current tab's view.
@@ -188,6 +206,11 @@ private:
 	// End of the zoom and rulers block.
 
 private:
+	// Saved state block.
+	void initSavedState();
+	void finishSavedState();
+	// End of the saved state block.
+
 	void setUpCanvas();
 	void subscribeToScene();
 	void scheduleSelectionHandling();
@@ -245,6 +268,10 @@ protected:
 	object_ptr<ZoomView> _zoomView = { nullptr };
 	bool _autoZoomPending = true;
 	// End of the zoom and rulers block.
+	// Saved state block.
+	bool _crashRecordDirty = false;
+	QString _crashRecordName;
+	// End of the saved state block.
 
 };
 

@@ -1,0 +1,172 @@
+#include "Graphics/widgets/view.h"
+
+#include "Data/data_login.h"
+#include "Database/global.h"
+#include "Dialog/save_template.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/crash_record.h"
+#include "Net/event_tracking.h"
+#include "base/debug_log.h"
+#include "core/settings.h"
+
+#include <QtGui/QFont>
+
+#include <algorithm>
+#include <vector>
+
+namespace Graphics {
+namespace {
+
+// Administered templates are opened from the administration grid.
+constexpr auto kAdministered = 3;
+constexpr auto kLocal = 1;
+constexpr auto kCloud = 2;
+constexpr auto kCableEditor = 2;
+
+// Every view alive, oldest first; main thread only.
+[[nodiscard]] std::vector<View*> &LiveViews() {
+	static auto result = std::vector<View*>();
+	return result;
+}
+
+void RefreshCrashRecords() {
+	// A refresh builds documents, which never adds or removes views.
+	for (const auto view : LiveViews()) {
+		if (view->crashRecordDirty()) {
+			view->crashRecord(true);
+		}
+	}
+}
+
+[[nodiscard]] QString TemplateName(const Template &labelTemplate) {
+	const auto &name = labelTemplate._impl->_label.templateName;
+	return name.isEmpty() ? labelTemplate._impl->_name : name;
+}
+
+} // namespace
+
+void View::initSavedState() {
+	LiveViews().push_back(this);
+	ensureCrashRecordWatcher(RefreshCrashRecords);
+}
+
+void View::finishSavedState() {
+	auto &views = LiveViews();
+	views.erase(std::remove(views.begin(), views.end(), this), views.end());
+	crashRecord(false);
+}
+
+View *View::ofTemplate(const Template *labelTemplate) {
+	for (const auto view : LiveViews()) {
+		if (view->_scene->_labelTemplate.get() == labelTemplate) {
+			return view;
+		}
+	}
+	return nullptr;
+}
+
+bool View::alreadySaved() const {
+	return _scene->itemList(false).isEmpty() || _saved;
+}
+
+void View::setSaved(bool saved) {
+	_crashRecordDirty = !saved;
+	if (_scene->_labelTemplate->storageKind == kAdministered
+		|| _editorKind == kCableEditor) {
+		return;
+	}
+	// The tool bar's Save button follows the element count once the
+	// editor tool bars exist.
+	_saved = saved;
+}
+
+bool View::save(bool saveAs, int token, bool flag) {
+	auto font = QFont();
+	font.setFamily("PingFang SC");
+	if (!saveAs && _scene->itemList(false).isEmpty()) {
+		return false;
+	}
+	const auto &labelTemplate = _scene->_labelTemplate;
+	const auto signedOut = [] {
+		return Data::Login::getInstance()->token().isEmpty();
+	};
+	const auto ask = (labelTemplate->templateId <= 0)
+		|| (labelTemplate->storageKind == kCloud && signedOut());
+	if (ask) {
+		auto dialog = Dialog::SaveTemplate(
+			font,
+			labelTemplate,
+			saveAs,
+			window(),
+			false,
+			token,
+			flag);
+		return dialog.saved();
+	}
+	auto impl = Dialog::SaveTemplateImpl(
+		TemplateName(*labelTemplate),
+		labelTemplate);
+	const auto local = (labelTemplate->storageKind == kLocal);
+	// Marked saved only once the save succeeded: a failed one keeps the
+	// crash copy coming.
+	const auto done = local
+		? impl.saveTemplateToLocal(false)
+		: impl.saveTemplateToCloud(false, flag, nullptr);
+	Network::EventTracking::instance().addEvent(
+		Network::EventTrackingKey::EVENT_TEMPLATE_SAVE,
+		QString::fromUtf8("保存方式：%1").arg(local
+			? QString::fromUtf8("本地模板")
+			: QString::fromUtf8("云模板")),
+		QString(),
+		QString());
+	if (!done) {
+		LOG(("Save Error: the template '%1' was not saved."
+			).arg(TemplateName(*labelTemplate)));
+		return false;
+	}
+	setSaved(true);
+	if (token >= 0) {
+		Global::notifySaveTemplateDialogClosed(token);
+	}
+	return true;
+}
+
+void View::crashRecord(bool write) {
+	// Without a working folder there is nowhere to keep copies.
+	if (!_editorKind || gWorkingDir.isEmpty()) {
+		return;
+	}
+	if (!write && _crashRecordName.isEmpty()) {
+		// Nothing of this view reached the disk.
+		return;
+	}
+	const auto name = crashRecordFileName(
+		_editorKind,
+		_scene->_labelTemplate->_impl->_label.templateName,
+		_uuid);
+	if (_crashRecordName.isEmpty()) {
+		_crashRecordName = name;
+	} else if (_crashRecordName != name) {
+		removeCrashRecord(crashRecordFilePath(_crashRecordName));
+		_crashRecordName = name;
+	}
+	const auto path = crashRecordFilePath(_crashRecordName);
+	if (!write) {
+		removeCrashRecord(path);
+		return;
+	} else if (!_crashRecordDirty) {
+		return;
+	}
+	const auto document = contentsJson(
+		nullptr,
+		QString(),
+		false,
+		_scene->_excelRowIndex);
+	if (document.is_null()) {
+		return;
+	}
+	writeCrashRecord(path, QByteArray::fromStdString(document.dump()));
+}
+
+} // namespace Graphics

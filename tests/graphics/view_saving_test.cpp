@@ -1,0 +1,453 @@
+#include "Graphics/widgets/view.h"
+
+#include "Data/data_login.h"
+#include "Database/dao.h"
+#include "Database/global.h"
+#include "Database/sql_layer.h"
+#include "Dialog/save_template.h"
+#include "Graphics/items/item_shape.h"
+#include "Graphics/items/item_text.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/crash_record.h"
+#include "Storage/storage.h"
+#include "core/core_settings.h"
+#include "core/settings.h"
+#include "rpl/rpl.h"
+#include "support/editor_context_for_tests.h"
+#include "support/fake_http_server.h"
+#include "support/scoped_waits.h"
+#include "support/shared_database.h"
+#include "support/test_application.h"
+#include "ui/style/style_core.h"
+#include "ui/style/style_core_font.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace Graphics;
+
+[[nodiscard]] Core::Label Stock(const QString &templateName) {
+	auto result = Core::Label();
+	result.labelId = "L-40";
+	result.labelName = "stock";
+	result.templateName = templateName;
+	result.width = 40.f;
+	result.height = 30.f;
+	result.labelType = 3;
+	return result;
+}
+
+[[nodiscard]] QByteArray ReadAll(const QString &path) {
+	auto file = QFile(path);
+	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes) {
+	auto file = QFile(path);
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+	file.write(bytes);
+}
+
+// One open label: its template, scene and view.
+struct Label {
+	Label(const QString &templateName, int editorKind) {
+		labelTemplate = std::make_shared<Template>(
+			templateName,
+			Stock(templateName),
+			Direction::Normal);
+		scene = std::make_unique<Scene>(labelTemplate, nullptr);
+		view = std::make_unique<View>(scene.get(), editorKind);
+	}
+	~Label() {
+		view = nullptr;
+		scene = nullptr;
+	}
+	void addElements(int count) {
+		for (auto i = 0; i != count; ++i) {
+			const auto text = new Item::Text(
+				QPointF(10 + i % 20, 10 + i / 20),
+				QString("text %1").arg(i),
+				false,
+				false,
+				false,
+				false);
+			text->setZValue(scene->generateNextZValue(text->ID()));
+			scene->addItem(text);
+		}
+	}
+	[[nodiscard]] std::string document() const {
+		return view->contentsJson(nullptr, QString(), false, 0).dump();
+	}
+
+	std::shared_ptr<Template> labelTemplate;
+	std::unique_ptr<Scene> scene;
+	std::unique_ptr<View> view;
+};
+
+class ViewSavingTest : public ::testing::Test {
+protected:
+	static void SetUpTestSuite() {
+		style::internal::StartFonts();
+		style::StartManager(100);
+	}
+	void SetUp() override {
+		server.useAsBaseUrl("/api");
+		server.route("/label/getPreciseLabel", Tests::FakeResponse::Code(500));
+		ASSERT_TRUE(folder.isValid());
+		ASSERT_TRUE(Tests::SharedDatabase().deleteObjects("eventTrackingRecord"));
+		application.settings().userFolder = folder.path() + "/User/";
+		Global::saveTemplateDialogClosed(
+		) | rpl::with_next([=](int token) {
+			tokens.push_back(token);
+		}, lifetime);
+	}
+	void TearDown() override {
+		Data::Login::getInstance()->setToken(QString());
+		finishCrashRecordWrites();
+	}
+
+	// The stored save events: value and count.
+	[[nodiscard]] std::vector<std::pair<std::string, int>> savedEvents() const {
+		auto result = std::vector<std::pair<std::string, int>>();
+		const auto rows = Tests::SharedDatabase(
+		).getAllObjects<Database::Dao::EventTrackingRecord>(
+			"eventTrackingRecord",
+			Database::Sql::Expr(),
+			{ { "id" } });
+		for (const auto &row : rows) {
+			result.emplace_back(row.cValue, row.cNumber);
+		}
+		return result;
+	}
+	[[nodiscard]] QString stored(const QString &name) const {
+		return folder.path() + '/' + name;
+	}
+
+	Tests::TestApplication application;
+	Tests::EditorContextForTests context;
+	Tests::FakeHttpServer server;
+	QTemporaryDir folder;
+	std::vector<int> tokens;
+	rpl::lifetime lifetime;
+
+};
+
+TEST_F(ViewSavingTest, SavedStateByEditorAndStorageKind) {
+	struct Case {
+		int editorKind = 1;
+		int storageKind = 0;
+		int elements = 0;
+		bool savedAfterChange = false;
+	};
+	const Case cases[] = {
+		{ 1, 0, 0, true }, // no elements: counts as saved
+		{ 1, 1, 3, false },
+		{ 2, 1, 3, true }, // the cable editor's flag never changes
+		{ 1, 3, 3, true }, // administered templates never change state
+	};
+	for (const auto &entry : cases) {
+		auto label = Label("Shelf", entry.editorKind);
+		label.labelTemplate->storageKind = entry.storageKind;
+		label.addElements(entry.elements);
+		label.view->setSaved(false);
+		EXPECT_EQ(label.view->alreadySaved(), entry.savedAfterChange)
+			<< entry.editorKind << ' ' << entry.storageKind;
+		// Every kind keeps its crash copy coming while unsaved.
+		EXPECT_TRUE(label.view->crashRecordDirty());
+		label.view->setSaved(true);
+		EXPECT_FALSE(label.view->crashRecordDirty());
+	}
+	auto empty = Label("Shelf", 1);
+	empty.labelTemplate->templateId = 0;
+	EXPECT_FALSE(empty.view->save(false, 4, false));
+	EXPECT_TRUE(tokens.empty());
+	EXPECT_FALSE(QDir(folder.path() + "/User").exists());
+}
+
+TEST_F(ViewSavingTest, DirectLocalSaveWritesInPlaceAndFiresItsToken) {
+	const auto path = stored("shelf.tavrio");
+	WriteAll(path, "old");
+	for (const auto saveAs : { false, true }) {
+		auto label = Label("Shelf", 1);
+		label.labelTemplate->templateId = 5;
+		label.labelTemplate->storageKind = 1;
+		label.labelTemplate->_impl->localDocumentPath = path;
+		label.addElements(4);
+		label.view->setSaved(false);
+		tokens.clear();
+
+		EXPECT_TRUE(label.view->save(saveAs, 3, true));
+		EXPECT_TRUE(label.view->alreadySaved());
+		EXPECT_FALSE(label.view->crashRecordDirty());
+		EXPECT_EQ(tokens, std::vector<int>{ 3 });
+		EXPECT_EQ(
+			Storage::Storage::Impl::readEncryptedFile(path).toStdString(),
+			label.document());
+		EXPECT_TRUE(QFileInfo::exists(stored("shelf.png")));
+		// Save As of a stored template saves in place: no new file.
+		EXPECT_FALSE(QDir(folder.path() + "/User").exists());
+
+		tokens.clear();
+		label.view->setSaved(false);
+		EXPECT_TRUE(label.view->save(false, -1, false));
+		EXPECT_TRUE(tokens.empty());
+	}
+	const auto expected = QString::fromUtf8("保存方式：本地模板").toStdString();
+	EXPECT_EQ(
+		savedEvents(),
+		(std::vector<std::pair<std::string, int>>{ { expected, 4 } }));
+}
+
+TEST_F(ViewSavingTest, NeverStoredTemplateGoesToTheUserFolder) {
+	// Names that would leave the folder or name another file.
+	struct Case {
+		QString name;
+		QString file;
+	};
+	const Case cases[] = {
+		{ "Shelf", "Shelf" },
+		{ "../up", "..-up" },
+		{ "a/b\\c:d", "a-b-c-d" },
+		{ "..", "Label" },
+		{ "", "Label (2)" },
+		{ "Shelf", "Shelf (2)" },
+	};
+	for (const auto &entry : cases) {
+		auto label = Label(entry.name, 1);
+		label.addElements(2);
+		label.view->setSaved(false);
+		tokens.clear();
+		ASSERT_TRUE(label.view->save(false, 7, false))
+			<< entry.name.toStdString();
+		const auto base = folder.path() + "/User/" + entry.file;
+		EXPECT_EQ(
+			QFileInfo(label.labelTemplate->_impl->localDocumentPath)
+				.absoluteFilePath(),
+			QFileInfo(base + ".tavrio").absoluteFilePath());
+		EXPECT_EQ(
+			Storage::Storage::Impl::readEncryptedFile(base + ".tavrio")
+				.toStdString(),
+			label.document());
+		EXPECT_FALSE(QImage(base + ".png").isNull());
+		EXPECT_EQ(label.labelTemplate->storageKind, 1);
+		EXPECT_TRUE(label.view->alreadySaved());
+		EXPECT_EQ(tokens, std::vector<int>{ 7 });
+	}
+	EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 0);
+}
+
+TEST_F(ViewSavingTest, CloudTemplateAsksWhenSignedOutAndFailsSignedIn) {
+	auto label = Label("Cloud", 1);
+	label.labelTemplate->templateId = 9;
+	label.labelTemplate->storageKind = 2;
+	label.addElements(1);
+	label.view->setSaved(false);
+
+	// Signed in: the cloud save is not there yet, so nothing is saved.
+	Data::Login::getInstance()->setToken("token");
+	EXPECT_FALSE(label.view->save(false, 2, false));
+	EXPECT_FALSE(label.view->alreadySaved());
+	EXPECT_TRUE(label.view->crashRecordDirty());
+	EXPECT_TRUE(tokens.empty());
+	EXPECT_EQ(
+		savedEvents(),
+		(std::vector<std::pair<std::string, int>>{
+			{ QString::fromUtf8("保存方式：云模板").toStdString(), 1 } }));
+
+	// Signed out: the dialog saves it on this computer.
+	Data::Login::getInstance()->setToken(QString());
+	EXPECT_TRUE(label.view->save(false, 2, false));
+	EXPECT_TRUE(label.view->alreadySaved());
+	EXPECT_EQ(tokens, std::vector<int>{ 2 });
+	EXPECT_TRUE(QFileInfo::exists(folder.path() + "/User/Cloud.tavrio"));
+}
+
+TEST_F(ViewSavingTest, FailedWriteKeepsTheViewUnsavedAndTheFilesIntact) {
+	const auto linked = stored("linked.tavrio");
+	WriteAll(linked, "earlier");
+	auto label = Label("Shelf", 1);
+	label.labelTemplate->templateId = 5;
+	label.labelTemplate->storageKind = 1;
+	label.labelTemplate->linkedFilePath = linked;
+	label.addElements(2);
+	// A folder nobody can write to, not even the superuser.
+	label.labelTemplate->_impl->localDocumentPath = "/proc/tavrio/x.tavrio";
+	label.view->setSaved(false);
+
+	EXPECT_FALSE(label.view->save(false, 1, false));
+	EXPECT_FALSE(label.view->alreadySaved());
+	EXPECT_TRUE(label.view->crashRecordDirty());
+	EXPECT_TRUE(tokens.empty());
+	EXPECT_EQ(ReadAll(linked), QByteArray("earlier"));
+
+	// A directory where the document should be.
+	label.labelTemplate->_impl->localDocumentPath = QString();
+	label.labelTemplate->linkedFilePath = stored("dir.tavrio");
+	ASSERT_TRUE(QDir().mkpath(stored("dir.tavrio")));
+	EXPECT_FALSE(label.view->save(false, 1, false));
+	EXPECT_FALSE(label.view->alreadySaved());
+	EXPECT_TRUE(QFileInfo(stored("dir.tavrio")).isDir());
+}
+
+TEST_F(ViewSavingTest, CrashCopyIsPlainJsonRenamedAndDeleted) {
+	auto label = Label("", 1);
+	label.addElements(3);
+	const auto uuid = label.view->uuid();
+	const auto first = "crash_1__" + uuid + ".tavrio";
+
+	// A saved label writes nothing.
+	label.view->crashRecord(true);
+	finishCrashRecordWrites();
+	EXPECT_TRUE(crashRecordFiles().isEmpty());
+
+	label.view->setSaved(false);
+	label.view->crashRecord(true);
+	finishCrashRecordWrites();
+	EXPECT_EQ(label.view->crashRecordName(), first);
+	EXPECT_EQ(
+		ReadAll(crashRecordFilePath(first)).toStdString(),
+		label.document());
+
+	// A new name: the old copy goes at the next refresh.
+	auto stock = label.scene->_currentLabel;
+	stock.templateName = "Box";
+	label.scene->setCurrentLabel(stock);
+	label.view->crashRecord(true);
+	finishCrashRecordWrites();
+	const auto second = "crash_1_Box_" + uuid + ".tavrio";
+	EXPECT_EQ(
+		crashRecordFiles(),
+		QStringList{ QFileInfo(crashRecordFilePath(second))
+			.absoluteFilePath() });
+
+	// Closing deletes it.
+	label.view = nullptr;
+	finishCrashRecordWrites();
+	EXPECT_TRUE(crashRecordFiles().isEmpty());
+}
+
+TEST_F(ViewSavingTest, CrashCopyNameSplitsBackIntoKindAndName) {
+	struct Case {
+		QString name;
+		QString part;
+	};
+	const Case cases[] = {
+		{ "a/b", "a-b" },
+		{ "..", ".." },
+		{ "x_y", "x-y" },
+		{ QString("c") + QChar(1) + "d" + QChar(0) + "e", "c-d-e" },
+		{ "back\\slash:colon", "back-slash-colon" },
+		{ QString(300, 'n'), QString(100, 'n') },
+	};
+	const auto uuid = QString(32, 'a');
+	for (const auto &entry : cases) {
+		const auto name = crashRecordFileName(2, entry.name, uuid);
+		const auto parts = QFileInfo(name).completeBaseName().split('_');
+		ASSERT_EQ(parts.size(), 4) << name.toStdString();
+		EXPECT_EQ(parts[0], "crash");
+		EXPECT_EQ(parts[1], "2");
+		EXPECT_EQ(parts[2], entry.part);
+		EXPECT_EQ(parts[3], uuid);
+		EXPECT_FALSE(name.contains('/'));
+	}
+}
+
+TEST_F(ViewSavingTest, WatcherRefreshesUnsavedViewsOnly) {
+	const auto waits = Tests::ScopedWaits(1000);
+	auto saved = Label("Kept", 1);
+	auto changed = Label("Changed", 1);
+	saved.addElements(1);
+	changed.addElements(2);
+	changed.view->setSaved(false);
+	const auto path = crashRecordFilePath(
+		"crash_1_Changed_" + changed.view->uuid() + ".tavrio");
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		finishCrashRecordWrites();
+		return QFileInfo::exists(path);
+	}, 15000));
+	EXPECT_EQ(ReadAll(path).toStdString(), changed.document());
+	EXPECT_EQ(crashRecordFiles().size(), 1);
+
+	// Changed again: the next cycle brings the copy up to date.
+	changed.addElements(1);
+	changed.view->setSaved(false);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		finishCrashRecordWrites();
+		return ReadAll(path).toStdString() == changed.document();
+	}));
+
+	// Cleared at quit: nothing queued earlier comes back after it.
+	changed.view->crashRecord(true);
+	clearCrashRecordFiles();
+	EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(ViewSavingTest, UnwritableDataFolderWritesNothingAndKeepsGoing) {
+	WriteAll(gWorkingDir + "tdata", "not a folder");
+	auto label = Label("Shelf", 1);
+	label.addElements(1);
+	label.view->setSaved(false);
+	label.view->crashRecord(true);
+	finishCrashRecordWrites();
+	EXPECT_TRUE(crashRecordFiles().isEmpty());
+	EXPECT_EQ(ReadAll(gWorkingDir + "tdata"), QByteArray("not a folder"));
+	EXPECT_TRUE(label.view->crashRecordDirty());
+}
+
+// A writer killed at any moment leaves the old or the new document.
+TEST_F(ViewSavingTest, KilledWriterLeavesOldOrNewDocument) {
+	auto small = Label("Shelf", 1);
+	small.addElements(10);
+	auto large = Label("Shelf", 1);
+	large.addElements(200);
+	const auto older = small.document();
+	const auto newer = large.document();
+	const auto saved = stored("killed.tavrio");
+	const auto copy = crashRecordFilePath("crash_1_Shelf_" + QString(32, 'b')
+		+ ".tavrio");
+	ASSERT_TRUE(Storage::Storage::writeTemplate(
+		saved,
+		QString::fromStdString(older)));
+	ASSERT_TRUE(writeCrashRecordNow(copy, QByteArray::fromStdString(older)));
+
+	auto random = std::mt19937(46);
+	auto delay = std::uniform_int_distribution<int>(0, 40000);
+	for (auto round = 0; round != 20; ++round) {
+		const auto child = fork();
+		ASSERT_GE(child, 0);
+		if (!child) {
+			for (auto i = 0;; ++i) {
+				const auto &text = (i % 2) ? older : newer;
+				(void)Storage::Storage::writeTemplate(
+					saved,
+					QString::fromStdString(text));
+				(void)writeCrashRecordNow(
+					copy,
+					QByteArray::fromStdString(text));
+			}
+		}
+		usleep(delay(random));
+		kill(child, SIGKILL);
+		auto status = 0;
+		ASSERT_EQ(waitpid(child, &status, 0), child);
+		const auto document = Storage::Storage::Impl::readEncryptedFile(
+			saved).toStdString();
+		EXPECT_TRUE(document == older || document == newer) << round;
+		const auto crash = ReadAll(copy).toStdString();
+		EXPECT_TRUE(crash == older || crash == newer) << round;
+	}
+}
+
+} // namespace
