@@ -309,6 +309,8 @@ TEST_F(TabWidgetTest, ClosingAsksOnlyForUnsavedLabels) {
 	_main->loadTemplateFromFile(path, -1, QString());
 	ASSERT_EQ(_tabs->count(), 2);
 	const auto kept = _tabs->viewAt(0);
+	// A label without elements counts as saved: give it one.
+	static_cast<Graphics::Scene*>(kept->scene())->addShape(QPointF(5, 5));
 	kept->setSaved(false);
 
 	// The close icon of the prompt keeps the tab.

@@ -65,15 +65,18 @@ SceneFixture::SceneFixture(Options options)
 	_view = std::make_unique<Graphics::View>(
 		_scene.get(),
 		_options.editorKind);
-	_view->setZoom(_options.zoom);
 	_editor->setCurrentScene(_scene.get());
 	_editor->setZoom(_options.zoom);
-	const auto factor = _options.zoom / 100.;
-	_view->setTransform(QTransform::fromScale(factor, factor));
 	_view->resize(800, 600);
 	_view->show();
 	QApplication::setActiveWindow(_view.get());
 	EXPECT_TRUE(QTest::qWaitForWindowActive(_view.get()));
+	// The view fits the label at its first size: the fixture's zoom comes
+	// after that.
+	QCoreApplication::processEvents();
+	_view->setZoom(_options.zoom);
+	const auto factor = _options.zoom / 100.;
+	_view->setTransform(QTransform::fromScale(factor, factor));
 }
 
 SceneFixture::~SceneFixture() {

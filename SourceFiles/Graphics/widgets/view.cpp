@@ -39,6 +39,7 @@ View::View(Scene *scene, int editorKind, QWidget *parent)
 , _editorKind(editorKind)
 , _uuid(NewUuid()) {
 	_undoStack->setUndoLimit(kUndoLimit);
+	_sceneAlive = scene;
 	_scene->_view = this;
 	setUpCanvas();
 	subscribeToScene();
@@ -54,7 +55,7 @@ void View::Button::paintEvent(QPaintEvent *e) {
 View::~View() {
 	finishSavedState();
 	_continuousWidthTimer.cancel();
-	if (!_scene) {
+	if (!_sceneAlive) {
 		return;
 	} else if (_scene->_view == this) {
 		_scene->_view = nullptr;

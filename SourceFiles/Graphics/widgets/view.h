@@ -13,6 +13,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtWidgets/QGraphicsScene>
 #include <QtCore/QSizeF>
 #include <QtWidgets/QGraphicsView>
 
@@ -232,8 +233,9 @@ protected:
 	void mouseReleaseEvent(QMouseEvent *e) override;
 	// End of the mouse interaction block.
 
+	Scene *_scene = nullptr;
 	// Whoever made the scene owns it and may delete it first.
-	QPointer<Scene> _scene;
+	QPointer<QGraphicsScene> _sceneAlive;
 	std::unique_ptr<QUndoStack> _undoStack;
 	int _zoom = 100;
 	int _editorKind = 0;
