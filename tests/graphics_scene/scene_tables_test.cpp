@@ -118,13 +118,23 @@ protected:
 		return widget->item(row, column)->data(CellInitDrawRole).toBool();
 	}
 
-	// Double-click, type over the cell's text, Return.
-	void editCell(int row, int column, const QString &typed) {
+	// A click makes the cell the selection; a double-click opens it.
+	void openEditor(int row, int column) {
+		QTest::mouseClick(
+			widget->viewport(),
+			Qt::LeftButton,
+			{},
+			CellCenter(widget, row, column));
 		QTest::mouseDClick(
 			widget->viewport(),
 			Qt::LeftButton,
 			{},
 			CellCenter(widget, row, column));
+	}
+
+	// Double-click, type over the cell's text, Return.
+	void editCell(int row, int column, const QString &typed) {
+		openEditor(row, column);
 		const auto editor = widget->openCellEditor();
 		ASSERT_NE(editor, nullptr);
 		editor->selectAll();
@@ -191,7 +201,7 @@ TEST_F(SceneTablesTest, NewTableIsTwoByTwoAndOnlyOneIsAllowed) {
 		auto p = QPainter(&image);
 		scene.render(&p, QRectF(), scene.sceneRect());
 	}
-	Tests::SaveArtifact(image, "scene_new_table.png");
+	Tests::SaveArtifact(image, "scene_new_table");
 }
 
 TEST_F(SceneTablesTest, ClickToPlaceAddsATableAtThePoint) {
@@ -260,11 +270,7 @@ TEST_F(SceneTablesTest, CommittedCellEditIsOneContentStep) {
 
 	// The same text typed again, and an editor opened and closed.
 	editCell(0, 1, "2");
-	QTest::mouseDClick(
-		widget->viewport(),
-		Qt::LeftButton,
-		{},
-		CellCenter(widget, 1, 0));
+	openEditor(1, 0);
 	ASSERT_NE(widget->openCellEditor(), nullptr);
 	QTest::keyClick(widget->openCellEditor(), Qt::Key_Return);
 	EXPECT_EQ(stack().count(), 1);
@@ -273,11 +279,7 @@ TEST_F(SceneTablesTest, CommittedCellEditIsOneContentStep) {
 // The cell's item goes while its editor is open: nothing to record.
 TEST_F(SceneTablesTest, CellWithoutItemAtTheEndAddsNoStep) {
 	read(2, 2);
-	QTest::mouseDClick(
-		widget->viewport(),
-		Qt::LeftButton,
-		{},
-		CellCenter(widget, 1, 1));
+	openEditor(1, 1);
 	const auto editor = widget->openCellEditor();
 	ASSERT_NE(editor, nullptr);
 	QTest::keyClicks(editor, "x");
