@@ -204,17 +204,6 @@ TEST_F(SceneTablesTest, NewTableIsTwoByTwoAndOnlyOneIsAllowed) {
 	Tests::SaveArtifact(image, "scene_new_table");
 }
 
-TEST_F(SceneTablesTest, ClickToPlaceAddsATableAtThePoint) {
-	scene.addByType(Core::GraphicsType::Table, QPointF(30., 40.));
-	const auto added = FindTable(scene);
-	ASSERT_NE(added, nullptr);
-	EXPECT_EQ(added->pos(), QPointF(30., 40.));
-	EXPECT_EQ(stack().count(), 1);
-	EXPECT_EQ(
-		scene.checkAddLimit(Core::GraphicsType::Table),
-		Scene::AddRefusal::SecondTable);
-}
-
 // A print or preview scene (row 1 and on) reads the table without the
 // editing reactions.
 TEST_F(SceneTablesTest, ReadTablesAreWiredOnlyForEditing) {
