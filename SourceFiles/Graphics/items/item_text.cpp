@@ -1802,6 +1802,17 @@ void Text::scheduleFitPixelSizeToRect() {
 	_fitTimer->start();
 }
 
+void Text::finishPendingFit() {
+	if (!_fitPending) {
+		return;
+	}
+	if (_fitTimer) {
+		_fitTimer->stop();
+	}
+	_fitPending = false;
+	fitPixelSizeToRect();
+}
+
 double Text::boundContentVerticalOffset() const {
 	if (!_boundLayout) {
 		return 0.;

@@ -161,6 +161,8 @@ public:
 	void scheduleFitPixelSizeToRect();
 	[[nodiscard]] double boundContentVerticalOffset() const;
 	void applyBoundGeometry();
+	// Runs a scheduled pixel-size fit now, so a snapshot sees its result.
+	void finishPendingFit();
 
 	[[nodiscard]] rpl::producer<QString> textChanges() const;
 	[[nodiscard]] rpl::producer<bool> autoPixelSizeChanges() const;

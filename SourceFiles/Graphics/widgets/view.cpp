@@ -481,4 +481,13 @@ void View::requestRefresh() {
 	_refreshRequests.fire({});
 }
 
+// Lock notices.
+rpl::producer<> View::lockNotices() const {
+	return _lockNotices.events();
+}
+
+void View::fireLockNotice() {
+	_lockNotices.fire({});
+}
+
 } // namespace Graphics

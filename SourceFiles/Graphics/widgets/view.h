@@ -147,6 +147,12 @@ public:
 	void requestRefresh();
 	// End of the inserting block.
 
+	// Lock notices of the scene's elements; the tab widget passes them on
+	// only for the current tab's view.
+	[[nodiscard]] rpl::producer<> lockNotices() const;
+	void fireLockNotice();
+	// End of lock notices.
+
 private:
 	void setUpCanvas();
 	void subscribeToScene();
@@ -169,6 +175,8 @@ private:
 	int _editorKind = 0;
 	bool _saved = true;
 	rpl::event_stream<> _refreshRequests;
+	// Lock notices.
+	rpl::event_stream<> _lockNotices;
 
 	// Canvas view block.
 	QPointer<ViewTopBar> _topBar;

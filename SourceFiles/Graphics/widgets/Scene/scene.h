@@ -724,6 +724,22 @@ private:
 	[[nodiscard]] QRect previewTargetRect() const;
 	// End of label background, foreground and rendering.
 
+	// Element wiring, lock notices and unsaved marks.
+public:
+	// Rulers follow the element's rect (`followRect`, twins do not), a
+	// click on its lock icon unlocks it as one undoable step, and its
+	// errors reach the scene. Once per element: it stays wired while taken
+	// out of the scene.
+	void wireElement(Item::Base *item, bool followRect);
+	// A lock change of the element fires the view's lock notice.
+	void watchLockChanges(Item::Base *item);
+	// Bound texts take their slot geometry again after a label resize.
+	void relayoutBoundTexts();
+	// Switches the cable label to text layout 0-3 as one undoable step:
+	// +2 when slot 2 is editable, +1 when it is turned upside down.
+	void applyBoundTextLayout(int layout);
+	// End of element wiring.
+
 };
 
 } // namespace Graphics

@@ -85,23 +85,11 @@ void Scene::insertElement(Item::Base *item) {
 }
 
 void Scene::watchInsertedElement(Item::Base *item) {
-	item->rectChanges(
-	) | rpl::with_next([=] {
-		if (_view) {
-			_view->updateRulerProjection();
-		}
-	}, _lifetime);
-	item->unlockRequests(
-	) | rpl::with_next([=] {
-		unlockByUndo(item);
-	}, _lifetime);
-	item->errors(
-	) | rpl::with_next([=](Item::ItemError error) {
-		itemErrorHandle(error);
-	}, _lifetime);
+	wireElement(item, true);
 }
 
 void Scene::itemZValueChanged(Item::Base *item) {
+	watchLockChanges(item);
 	item->stackingChanges(
 	) | rpl::with_next([=] {
 		if (_view) {

@@ -303,12 +303,7 @@ Item::Base *Scene::addMirrorItem(Item::Base *item) {
 	twin->setZValue(item->zValue());
 	twin->setFlag(QGraphicsItem::ItemIsMovable, false);
 	itemZValueChanged(twin);
-	twin->unlockRequests() | rpl::with_next([=] {
-		unlockByUndo(twin);
-	}, _lifetime);
-	twin->errors() | rpl::with_next([=](Item::ItemError error) {
-		itemErrorHandle(error);
-	}, _lifetime);
+	wireElement(twin, false);
 	clearSaved(twin);
 	return twin;
 }

@@ -167,6 +167,7 @@ void Scene::init(const json11::Json &document, float scale, int row) {
 	_labelTemplate->_impl->_labelChanged.events(
 	) | rpl::with_next([=] {
 		resizeToTemplate(true);
+		relayoutBoundTexts();
 	}, _lifetime);
 	if (row > 0) {
 		return;
