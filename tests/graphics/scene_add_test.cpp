@@ -195,11 +195,18 @@ TEST_F(SceneAddTest, EachKindIsOneAddStepAndEndsClickToPlace) {
 	EXPECT_EQ(stack().count(), 3);
 
 	_view->setSaved(true);
-	for (const auto kind : { 1, 6, 7, 8, 12, 15, 16, -1, -4000 }) {
+	for (const auto kind : { 1, 6, 7, 8, 12, 16, -1, -4000 }) {
 		EXPECT_EQ(add(kind, QPointF(10, 10)), nullptr) << kind;
 	}
 	EXPECT_EQ(stack().count(), 3);
 	EXPECT_FALSE(_view->isSaved());
+
+	// A table is placed at the click too.
+	const auto table = add(15, QPointF(30, 40));
+	ASSERT_NE(table, nullptr);
+	EXPECT_EQ(table->ID(), 15);
+	EXPECT_EQ(table->pos(), QPointF(30, 40));
+	EXPECT_EQ(stack().count(), 4);
 }
 
 TEST_F(SceneAddTest, ATurnedLabelTurnsNewElementsOntoTheClickPoint) {

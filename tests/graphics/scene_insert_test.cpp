@@ -229,7 +229,7 @@ TEST_F(SceneInsertTest, TheCableEditorRemovesNothingFromItsCanvas) {
 
 TEST_F(SceneInsertTest, KindsWithoutACreatorInsertNothing) {
 	open();
-	for (const auto kind : { 1, 6, 7, 8, 15, 16, 100, -1, 9999 }) {
+	for (const auto kind : { 1, 6, 7, 8, 16, 100, -1, 9999 }) {
 		EXPECT_EQ(insert(kind), nullptr) << kind;
 	}
 	EXPECT_TRUE(_scene->itemList(false).isEmpty());
@@ -241,13 +241,13 @@ TEST_F(SceneInsertTest, EveryOtherKindMakesItsElementWithOneAddStep) {
 	open();
 	// A sticker starts as the default picture until one is chosen.
 	EXPECT_NE(dynamic_cast<Graphics::Item::Image*>(insert(2)), nullptr);
-	for (const auto kind : { 3, 10, 11, 12 }) {
+	for (const auto kind : { 3, 10, 11, 12, 15 }) {
 		const auto item = insert(kind);
 		ASSERT_NE(item, nullptr) << kind;
 		EXPECT_EQ(item->ID(), kind);
 	}
-	EXPECT_EQ(stack().count(), 5);
-	EXPECT_EQ(_scene->itemList(false).size(), 5);
+	EXPECT_EQ(stack().count(), 6);
+	EXPECT_EQ(_scene->itemList(false).size(), 6);
 }
 
 TEST_F(SceneInsertTest, TheLabelTakesOneRfidAndNoneOnContinuousStock) {

@@ -92,9 +92,8 @@ TEST_F(SceneReaderTest, EveryKindIsReadAndOtherEntriesAreSkipped) {
 		entries.push_back(skipped);
 		entries.push_back(Shape());
 	}
-	// The table waits for its grid reactions; every other kind is there.
 	const auto expected = std::vector<int>{
-		0, 2, 3, 4, 5, 9, 10, 11, 12, 13, 14,
+		0, 2, 3, 4, 5, 9, 10, 11, 12, 13, 14, 15,
 		11, 11, 11, 11, 11, 11, 11, 11, 11 };
 	auto sorted = expected;
 	std::sort(sorted.begin(), sorted.end());

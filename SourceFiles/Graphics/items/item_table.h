@@ -184,6 +184,12 @@ public:
 	// The scene built for printing draws cell text on whole pixels.
 	[[nodiscard]] bool isInPrintScene() const;
 
+	// New tables and grid edits (table-edits block).
+	// A new table of 2 x 2 empty cells in the default cell format, at the
+	// style's row height and column width; not yet wired.
+	[[nodiscard]] static std::unique_ptr<Table> createDefault();
+	// End of the table-edits block.
+
 private:
 	explicit Table(const TableDoc &doc);
 
@@ -262,6 +268,26 @@ struct Table::Impl {
 	static std::shared_ptr<QMenu> _menu;
 	static std::unordered_map<TableMenuAction, QAction*> _menuActions;
 	static rpl::event_stream<TableMenuAction> _actionTriggered;
+
+	// Undoable edits from the grid (table-edits block; built in
+	// item_table_edits.cpp). Border drags and pasted or cut texts become
+	// commands on the canvas view's undo stack.
+	void columnResizeStarted(int column);
+	void columnResizeEnded(int column);
+	void rowResizeStarted(int row);
+	void rowResizeEnded(int row);
+	void applyTextEdits(const std::map<QTableWidgetItem*, QString> &edits);
+	// Records a drag that changed the line's size; a scene without an
+	// undo stack keeps the sizes unrecorded.
+	void endLineDrag(bool rows, int line);
+	// The set-up subscribes these for the element's lifetime: the four
+	// drag reactions, and later the text edits.
+	void subscribeResizeEdits();
+	void subscribeTextEdits();
+	// Prepared-lines flag of each cell of the dragged line at the start of
+	// the drag, keyed (column << 32) | row.
+	std::map<qint64, bool> _resizeCellStates;
+	// End of the table-edits block.
 
 };
 

@@ -125,8 +125,9 @@ void Table::init() {
 		}
 	}, lifetime());
 
-	// The border drags and the pasted or cut texts become undoable
-	// edits in item_table_edits.cpp.
+	// The border drags and the pasted or cut texts become undoable edits.
+	_impl->subscribeResizeEdits();
+	_impl->subscribeTextEdits();
 
 	const auto tools = widget->toolView();
 	tools->mergeClicked(

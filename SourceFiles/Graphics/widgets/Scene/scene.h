@@ -53,6 +53,7 @@ class Table;
 class Text;
 class Time;
 class Shape;
+class Table; // table-edits block
 enum class ItemError : int;
 namespace Command {
 enum class Action : int;
@@ -498,8 +499,8 @@ public:
 
 	// Inserting elements and the tool-bar dispatch.
 	// One element of `kind` from the palette, the first-use guide or the
-	// code recognition, with one undo step; kinds without a creator (and
-	// tables, for now) insert nothing.
+	// code recognition, with one undo step; kinds without a creator insert
+	// nothing.
 	void onGraphicsApplies(
 		Core::GraphicsType &kind,
 		const QString &text,
@@ -794,6 +795,19 @@ private:
 	void wireBindingEdit(Item::Excel *item);
 	// Unlocks an element from its lock icon as one undo step.
 	void unlockByUndo(Item::Base *item);
+
+	// Tables on the scene (table-edits block).
+public:
+	// A new 2 x 2 table at `position`, inserted like every new element and
+	// wired to the scene; no undo step.
+	Item::Table *addTable(QPointF position);
+private:
+	// Removes that table alone as one "Delete item" step.
+	void removeTable(Item::Table *table);
+	// Cell edits, whole-table deletion, geometry and size reactions of a
+	// table, added or read (scene_tables_read.cpp).
+	void wireTableReactions(Item::Table *table);
+	// End of the table-edits block.
 
 	// The interaction half reads these through the scene context.
 	double _referenceZ = -std::numeric_limits<double>::infinity();

@@ -9,6 +9,7 @@
 #include "Graphics/items/item_rfid.h"
 #include "Graphics/items/item_serial_number.h"
 #include "Graphics/items/item_shape.h"
+#include "Graphics/items/item_table.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/items/item_time.h"
 #include "Graphics/widgets/Template/template.h"
@@ -130,8 +131,10 @@ void Scene::addByType(const Core::GraphicsType &kind, const QPointF &point) {
 		rfid->fireChanges();
 		item = rfid;
 	} break;
+	case Core::GraphicsType::Table:
+		item = addTable(point);
+		break;
 	default:
-		// Tables come with the table's own insertion.
 		break;
 	}
 	if (item) {

@@ -11,6 +11,7 @@
 #include "Graphics/items/item_qr_code.h"
 #include "Graphics/items/item_rfid.h"
 #include "Graphics/items/item_shape.h"
+#include "Graphics/items/item_table.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/items/item_time.h"
 #include "Graphics/widgets/Template/template.h"
@@ -178,8 +179,17 @@ void Scene::onGraphicsApplies(
 		item = rfid;
 		place = false;
 	} break;
+	case 15:
+		if (HasKind(*this, Core::GraphicsType::Table)) {
+			Ui::Toast::showToast(
+				ToastParent(),
+				tr::lng_insert_at_most_one_table(tr::now),
+				Ui::Toast::Warning);
+			return;
+		}
+		item = addTable(origin);
+		break;
 	default:
-		// Tables come with the table's own insertion.
 		return;
 	}
 	if (place) {

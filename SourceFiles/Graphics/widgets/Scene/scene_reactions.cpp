@@ -8,6 +8,7 @@
 #include "Graphics/items/commands/lock_item.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_excel.h"
+#include "Graphics/items/item_table.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/items/item_text_control.h"
 #include "Graphics/widgets/view.h"
@@ -23,6 +24,10 @@ void Scene::wireEditingReactions(Item::Base *item) {
 	watchInsertedElement(item);
 	if (const auto text = dynamic_cast<Item::Text*>(item)) {
 		wireTextReactions(text);
+	}
+	// Tables (table-edits block).
+	if (const auto table = dynamic_cast<Item::Table*>(item)) {
+		wireTableReactions(table);
 	}
 }
 

@@ -13,6 +13,7 @@
 #include "Graphics/items/item_rfid.h"
 #include "Graphics/items/item_serial_number.h"
 #include "Graphics/items/item_shape.h"
+#include "Graphics/items/item_table.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/items/item_time.h"
 #include "base/debug_log.h"
@@ -261,7 +262,7 @@ Item::Base *Scene::newItem(
 	case 14: return bound
 		? newExcelItemByJson(object, scale, row, false, false, false)
 		: new Item::Rfid(object, scale, false, serial);
-	// A table (15) is read once the scene wires its grid reactions.
+	case 15: return Read<Item::Table>(object, scale);
 	}
 	return nullptr;
 }
