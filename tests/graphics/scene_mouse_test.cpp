@@ -4,6 +4,10 @@
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_line.h"
 #include "Graphics/items/item_rfid.h"
+#include "Graphics/items/item_table.h"
+#include "Graphics/items/item_table_overlay.h"
+#include "Graphics/items/item_table_proxy.h"
+#include "Graphics/items/item_table_widget.h"
 #include "Graphics/items/item_multi_select_border.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
@@ -655,6 +659,36 @@ TEST(SceneMouseBadInput, UndoOfThePressedElementMidDrag) {
 	f.release(from + QPointF(40., 0.));
 	EXPECT_TRUE(f.scene().getDragItemMovingList().isEmpty());
 	EXPECT_TRUE(f.scene().selectedItemList(false).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A table's overlay takes the scene's press on its insert button and gets
+// its release: one click inserts one row, as one undo step.
+TEST(SceneMouseTable, OverlayButtonTakesThePressAndItsRelease) {
+	auto f = SceneFixture();
+	const auto table = f.scene().addTable(QPointF(20., 20.));
+	ASSERT_NE(table, nullptr);
+	f.scene().clearSelection();
+	table->setSelected(true);
+	const auto grid = table->tableWidget();
+	const auto overlay = table->overlayItem();
+	ASSERT_NE(overlay, nullptr);
+	const auto rows = grid->rowCount();
+	const auto steps = f.view().undoStack()->count();
+
+	overlay->checkHover(overlay->verIconRects()[1].center());
+	ASSERT_FALSE(overlay->hoverButtonRect().isNull());
+	const auto at = overlay->mapToScene(overlay->hoverButtonRect().center());
+	f.press(at);
+	EXPECT_EQ(f.scene()._pressedTable.data(), table);
+	f.release(at);
+	EXPECT_EQ(f.scene()._pressedTable.data(), nullptr);
+	EXPECT_EQ(grid->rowCount(), rows + 1);
+	EXPECT_EQ(f.view().undoStack()->count(), steps + 1);
+	EXPECT_TRUE(table->isSelected());
 }
 
 } // namespace

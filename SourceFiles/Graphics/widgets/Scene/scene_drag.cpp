@@ -128,11 +128,16 @@ void Scene::reportPan(QGraphicsSceneMouseEvent *e) {
 }
 
 void Scene::mouseReleaseEvent(QGraphicsSceneMouseEvent *e) {
-	// The table's own overlay and tool view are not wired to the scene's
-	// press yet, so a table never holds it here.
+	const auto table = pressedTable();
+	const auto overlay = std::exchange(_tableOverlayPressed, false);
 	_pressedTable = nullptr;
-	_tableOverlayPressed = false;
-	QGraphicsScene::mouseReleaseEvent(e);
+	if (!table) {
+		QGraphicsScene::mouseReleaseEvent(e);
+	} else if (overlay) {
+		table->dispatchOverlayMouseEvent(e, false);
+	} else {
+		table->dispatchToolViewMouseEvent(e, false);
+	}
 	QGuiApplication::restoreOverrideCursor();
 
 	if (e->button() == Qt::LeftButton) {

@@ -310,6 +310,34 @@ void Scene::pressLeft(QGraphicsSceneMouseEvent *e) {
 			return;
 		}
 	}
+	// A table's overlay and tool view take their own presses; the table
+	// that took one gets the release too.
+	const auto tableOf = [](QGraphicsItem *item) -> Item::Table* {
+		for (auto i = item; i; i = i->parentItem()) {
+			if (const auto table = dynamic_cast<Item::Table*>(i)) {
+				return table;
+			}
+		}
+		return nullptr;
+	};
+	for (const auto item : ordered) {
+		const auto table = tableOf(item);
+		if (table && table->dispatchOverlayMouseEvent(e, true)) {
+			_pressedTable = table;
+			_tableOverlayPressed = true;
+			e->accept();
+			return;
+		}
+	}
+	for (const auto item : ordered) {
+		const auto table = tableOf(item);
+		if (table && table->dispatchToolViewMouseEvent(e, true)) {
+			_pressedTable = table;
+			_tableOverlayPressed = false;
+			e->accept();
+			return;
+		}
+	}
 
 	_pressScenePos = _lastScenePos = pos;
 	if (handleHit) {
