@@ -688,7 +688,7 @@ TEST_F(TableEditorTest, EmojiJustifyAndPrintDrawing) {
 // The caret blinks at half the flash time while the editor has the
 // focus, and only the caret's own place changes between the phases. An
 // edit shows it again at once; without the focus it is not drawn.
-TEST(CellTextEditorCaret, BlinksWhileFocused) {
+TEST_F(TableEditorTest, CaretBlinksWhileFocused) {
 	const auto flash = QApplication::cursorFlashTime();
 	QApplication::setCursorFlashTime(300);
 	auto window = QWidget();
