@@ -8,6 +8,7 @@
 #include "Graphics/widgets/view.h"
 #include "Util/code_util.h"
 #include "support/editor_context_for_tests.h"
+#include "support/label_stock.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/toast.h"
 
@@ -64,18 +65,6 @@ private:
 
 };
 
-[[nodiscard]] std::shared_ptr<Template> Stock(Graphics::Direction direction) {
-	auto label = Core::Label();
-	label.labelName = "Stock";
-	label.width = 50.f;
-	label.height = 30.f;
-	return std::make_shared<Template>("t", label, direction);
-}
-
-[[nodiscard]] json11::Json Document() {
-	return json11::Json::object{ { "size", json11::Json::object{} } };
-}
-
 [[nodiscard]] QRectF Painted(const Base *item) {
 	return item->mapRectToScene(item->paintRect());
 }
@@ -100,8 +89,8 @@ protected:
 
 	void open(Graphics::Direction direction) {
 		_view = nullptr;
-		_scene = std::make_unique<Scene>(Stock(direction), nullptr);
-		_scene->init(Document(), 1.f, 0);
+		_scene = std::make_unique<Scene>(Tests::Stock(direction), nullptr);
+		_scene->init(Tests::EmptyDocument(), 1.f, 0);
 		_view = std::make_unique<Graphics::View>(_scene.get(), 1);
 		_context.setCurrentScene(_scene.get());
 	}

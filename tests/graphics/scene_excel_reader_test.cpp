@@ -17,6 +17,7 @@
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
 #include "support/fake_http_server.h"
+#include "support/label_stock.h"
 #include "support/shared_database.h"
 #include "support/test_application.h"
 #include "support/test_integration.h"
@@ -38,20 +39,12 @@ using Graphics::Scene;
 using Json = json11::Json;
 using Kind = Core::GraphicsType;
 using KindMap = QMap<Core::GraphicsType, int>;
+
+// The label stock of this suite.
+const auto kStockMm = QSizeF(60., 40.);
 constexpr auto kEnglish = Core::Settings::Language::English;
 constexpr auto kUser = 42;
 constexpr auto kList = "/userExcelFile/list";
-
-[[nodiscard]] std::shared_ptr<Graphics::Template> Stock() {
-	auto label = Core::Label();
-	label.labelName = "Stock";
-	label.width = 60.f;
-	label.height = 40.f;
-	return std::make_shared<Graphics::Template>(
-		"t",
-		label,
-		Graphics::Direction::Normal);
-}
 
 [[nodiscard]] KindMap Map(Kind kind, int format) {
 	auto result = KindMap();
@@ -107,7 +100,7 @@ protected:
 	void SetUp() override {
 		_application.run();
 		_context = std::make_unique<Tests::EditorContextForTests>();
-		_tab.setSceneRect(Stock()->rect(203));
+		_tab.setSceneRect(Tests::Stock(kStockMm)->rect(203));
 		_context->setCurrentScene(&_tab);
 		_context->state(&_tab).labelSizeMm = QSizeF(60., 40.);
 		ASSERT_TRUE(_dir.isValid());
@@ -150,7 +143,7 @@ protected:
 	}
 	// Read as a tab opens a document: the binding before the elements.
 	[[nodiscard]] std::unique_ptr<Scene> read(const Json &document) {
-		auto result = std::make_unique<Scene>(Stock(), nullptr);
+		auto result = std::make_unique<Scene>(Tests::Stock(kStockMm), nullptr);
 		result->init(document, 1.f, 0);
 		return result;
 	}
@@ -177,7 +170,7 @@ TEST_F(SceneExcelReaderTest, TheShownRowAndAnUnboundPath) {
 		if (!path.is_null()) {
 			object["excelPath"] = path;
 		}
-		auto scene = std::make_unique<Scene>(Stock(), nullptr);
+		auto scene = std::make_unique<Scene>(Tests::Stock(kStockMm), nullptr);
 		scene->_excelRowIndex = 7;
 		scene->parseExcel(object);
 		EXPECT_EQ(scene->_excelRowIndex, 7);
@@ -195,7 +188,7 @@ TEST_F(SceneExcelReaderTest, TheShownRowAndAnUnboundPath) {
 	};
 	for (const auto &[stored, expected] : cases) {
 		SCOPED_TRACE(stored.dump());
-		auto scene = std::make_unique<Scene>(Stock(), nullptr);
+		auto scene = std::make_unique<Scene>(Tests::Stock(kStockMm), nullptr);
 		scene->_excelRowIndex = 7;
 		scene->parseExcel(Json::object{
 			{ "excelPath", "" },

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
+#include "support/label_stock.h"
 #include "support/scene_pointer.h"
 #include "support/test_artifacts.h"
 
@@ -28,21 +29,6 @@ using Graphics::Scene;
 using Graphics::Template;
 using Graphics::Item::Text;
 
-[[nodiscard]] std::shared_ptr<Template> Stock(float width, float height) {
-	auto label = Core::Label();
-	label.labelName = "Stock";
-	label.width = width;
-	label.height = height;
-	return std::make_shared<Template>(
-		"t",
-		label,
-		Graphics::Direction::Normal);
-}
-
-[[nodiscard]] json11::Json Document() {
-	return json11::Json::object{ { "size", json11::Json::object{} } };
-}
-
 // An editing scene of a tab with its view, the current one of the editor
 // seam.
 class SceneWiringTest : public ::testing::Test {
@@ -55,8 +41,8 @@ protected:
 		_previousWorkingDir = gWorkingDir;
 		gWorkingDir = _dir.path() + '/';
 		_storage = std::make_unique<Storage::Storage>(_context.settings);
-		_scene = std::make_unique<Scene>(Stock(50.f, 30.f), nullptr);
-		_scene->init(Document(), 1.f, 0);
+		_scene = std::make_unique<Scene>(Tests::Stock(), nullptr);
+		_scene->init(Tests::EmptyDocument(), 1.f, 0);
 		_view = std::make_unique<Graphics::View>(_scene.get(), 1);
 		_context.setCurrentScene(_scene.get());
 	}

@@ -16,6 +16,7 @@
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
 #include "support/fake_http_server.h"
+#include "support/label_stock.h"
 #include "support/scoped_waits.h"
 #include "support/shared_database.h"
 #include "support/test_application.h"
@@ -38,14 +39,11 @@ namespace {
 
 using namespace Graphics;
 
-[[nodiscard]] Core::Label Stock(const QString &templateName) {
-	auto result = Core::Label();
+[[nodiscard]] Core::Label StockL40(const QString &templateName) {
+	auto result = Tests::StockLabel(QSizeF(40., 30.), 3);
 	result.labelId = "L-40";
 	result.labelName = "stock";
 	result.templateName = templateName;
-	result.width = 40.f;
-	result.height = 30.f;
-	result.labelType = 3;
 	return result;
 }
 
@@ -65,7 +63,7 @@ struct Label {
 	Label(const QString &templateName, int editorKind) {
 		labelTemplate = std::make_shared<Template>(
 			templateName,
-			Stock(templateName),
+			StockL40(templateName),
 			Direction::Normal);
 		scene = std::make_unique<Scene>(labelTemplate, nullptr);
 		view = std::make_unique<View>(scene.get(), editorKind);

@@ -8,6 +8,7 @@
 #include "rpl/rpl.h"
 #include "styles/style_widgets.h"
 #include "support/editor_context_for_tests.h"
+#include "support/label_stock.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
 
@@ -29,15 +30,6 @@ namespace {
 
 using namespace Graphics;
 
-[[nodiscard]] std::shared_ptr<Template> Stock(
-		Direction direction = Direction::Normal) {
-	auto label = Core::Label();
-	label.labelName = "Stock";
-	label.width = 50.f;
-	label.height = 30.f;
-	return std::make_shared<Template>("t", label, direction);
-}
-
 void Wait(int ms = 20) {
 	QTest::qWait(ms);
 }
@@ -56,7 +48,7 @@ protected:
 	}
 	void open(Direction direction) {
 		_view = nullptr;
-		_scene = std::make_unique<Scene>(Stock(direction), nullptr);
+		_scene = std::make_unique<Scene>(Tests::Stock(direction), nullptr);
 		_scene->init(json11::Json::object{
 			{ "size", json11::Json::object{} } }, 1.f, 0);
 		_view = std::make_unique<View>(_scene.get(), 1);

@@ -9,6 +9,7 @@
 #include "Data/data_excel_document.h"
 #include "support/editor_context_for_tests.h"
 #include "support/fixture_sticker.h"
+#include "support/label_stock.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
@@ -20,18 +21,6 @@
 #include <vector>
 
 namespace Tests {
-
-// A 50 x 30 mm label stock.
-[[nodiscard]] inline std::shared_ptr<Graphics::Template> SceneStock() {
-	auto label = Core::Label();
-	label.labelName = "Stock";
-	label.width = 50.f;
-	label.height = 30.f;
-	return std::make_shared<Graphics::Template>(
-		"t",
-		label,
-		Graphics::Direction::Normal);
-}
 
 [[nodiscard]] inline json11::Json Layers(json11::Json::array entries) {
 	return json11::Json::object{ { "layers", std::move(entries) } };

@@ -79,7 +79,7 @@ protected:
 		EXPECT_FALSE(scene._textEditing);
 	}
 
-	Scene scene{ Tests::SceneStock(), nullptr };
+	Scene scene{ Tests::Stock(), nullptr };
 	Graphics::View view{ &scene, 0 };
 	Tests::ScenePointer pointer{ scene };
 	Text *text = nullptr;

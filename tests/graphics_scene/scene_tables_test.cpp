@@ -143,7 +143,7 @@ protected:
 		ASSERT_EQ(widget->openCellEditor(), nullptr);
 	}
 
-	Scene scene{ Tests::SceneStock(), nullptr };
+	Scene scene{ Tests::Stock(), nullptr };
 	Graphics::View view{ &scene, 0 };
 	Table *table = nullptr;
 	TableWidget *widget = nullptr;
@@ -210,7 +210,7 @@ TEST_F(SceneTablesTest, ReadTablesAreWiredOnlyForEditing) {
 	EXPECT_EQ(widget->item(1, 1)->text(), "1,1");
 	EXPECT_EQ(stack().count(), 0);
 
-	auto preview = Scene(Tests::SceneStock(), nullptr);
+	auto preview = Scene(Tests::Stock(), nullptr);
 	preview.parseLayers(
 		Tests::Layers({ TableObject(2, 2, Cells(2, 2)) }),
 		1.f,
@@ -231,7 +231,7 @@ TEST_F(SceneTablesTest, StoredLockTakesEffectATurnLater) {
 	ASSERT_NE(table, nullptr);
 	EXPECT_FALSE(table->isLocked());
 	{
-		auto print = std::make_unique<Scene>(Tests::SceneStock(), nullptr);
+		auto print = std::make_unique<Scene>(Tests::Stock(), nullptr);
 		print->parseLayers(Tests::Layers({ locked }), 1.f, 1, false, true);
 		EXPECT_NE(FindTable(*print), nullptr);
 	}
@@ -508,7 +508,7 @@ TEST_F(SceneTablesTest, EditsOutsideAnEditingViewAreNotRecorded) {
 	EXPECT_EQ(grid->columnWidth(0), 120);
 	EXPECT_EQ(impl._resizeColumnWidth, 80);
 
-	auto bare = Scene(Tests::SceneStock(), nullptr);
+	auto bare = Scene(Tests::Stock(), nullptr);
 	bare.parseLayers(
 		Tests::Layers({ TableObject(2, 2, Cells(2, 2)) }),
 		1.f,

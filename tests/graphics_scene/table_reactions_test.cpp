@@ -86,7 +86,7 @@ protected:
 		return table->proxyWidget()->cursor().shape();
 	}
 
-	Graphics::Scene scene{ Tests::SceneStock(), nullptr };
+	Graphics::Scene scene{ Tests::Stock(), nullptr };
 	Graphics::View view{ &scene, 0 };
 	Tests::ScenePointer pointer{ scene, QRectF(-50, -150, 500, 450) };
 	Table *table = nullptr;

@@ -3,6 +3,7 @@
 #include "scene_fixture.h"
 
 #include "editor_context_for_tests.h"
+#include "label_stock.h"
 
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_document_kinds.h"
@@ -29,15 +30,9 @@ namespace {
 
 constexpr auto kEditingDpi = 203;
 
-[[nodiscard]] Core::Label Stock(const SceneFixture::Options &options) {
-	auto result = Core::Label();
+[[nodiscard]] Core::Label FixtureLabel(const SceneFixture::Options &options) {
+	auto result = StockLabel(options.labelMm, 0, options.marginsMm);
 	result.labelName = "Fixture";
-	result.width = float(options.labelMm.width());
-	result.height = float(options.labelMm.height());
-	result.editLeft = options.marginsMm.left();
-	result.editTop = options.marginsMm.top();
-	result.editRight = options.marginsMm.right();
-	result.editBottom = options.marginsMm.bottom();
 	return result;
 }
 
@@ -58,7 +53,7 @@ SceneFixture::SceneFixture(Options options)
 
 	const auto stock = std::make_shared<Graphics::Template>(
 		"fixture",
-		Stock(_options),
+		FixtureLabel(_options),
 		Graphics::Direction::Normal);
 	_scene = std::make_unique<Graphics::Scene>(stock, nullptr);
 	_scene->init(_options.document, 1.f, 0);
