@@ -16,8 +16,10 @@
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
 #include "support/label_stock.h"
+#include "support/scene_fixture.h"
 #include "support/scene_pointer.h"
 #include "support/test_artifacts.h"
+#include "support/working_folder.h"
 #include "core/settings.h"
 #include "ui/widgets/toast.h"
 
@@ -67,41 +69,26 @@ private:
 	return result;
 }
 
-// An editing scene with its view, current in the editor seam; the scene
-// rectangle is set by the test where its size matters.
-class SceneAddTest : public ::testing::Test {
+// An editing scene with its view, current in the editor seam, over a
+// working folder of its own; the scene rectangle is set by the test where
+// its size matters.
+class SceneAddTest : public Tests::SceneSuite {
 protected:
 	static void SetUpTestSuite() {
 		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
 	}
 	void SetUp() override {
-		ASSERT_TRUE(_dir.isValid());
-		_previousWorkingDir = gWorkingDir;
-		gWorkingDir = _dir.path() + '/';
+		ASSERT_TRUE(_folder.valid());
 		// Pictures the user adds go to the recent pictures.
 		_storage = std::make_unique<Storage::Storage>(_context.settings);
-		Graphics::SetToastParentForTests(&_window);
-		_window.resize(600, 400);
+		SceneSuite::SetUp();
 	}
 	void TearDown() override {
-		Graphics::SetToastParentForTests(nullptr);
-		_view = nullptr;
-		_scene = nullptr;
+		SceneSuite::TearDown();
 		_storage = nullptr;
-		gWorkingDir = _previousWorkingDir;
 	}
 
-	Scene &open(std::shared_ptr<Template> stock) {
-		_view = nullptr;
-		_scene = std::make_unique<Scene>(std::move(stock), nullptr);
-		_scene->init(
-			Tests::EmptyDocument(),
-			1.f,
-			0);
-		_view = std::make_unique<Graphics::View>(_scene.get(), 1);
-		_context.setCurrentScene(_scene.get());
-		return *_scene;
-	}
+	using SceneSuite::open;
 	// A 50 x 30 mm label whose printable area is 320 x 240.
 	Scene &open() {
 		open(Tests::Stock());
@@ -109,31 +96,13 @@ protected:
 		return *_scene;
 	}
 	Base *add(int kind, QPointF at) {
-		const auto before = _scene->itemList(false);
-		_scene->addByType(Core::GraphicsType(kind), at);
-		for (const auto item : _scene->itemList(false)) {
-			if (!before.contains(item)) {
-				return static_cast<Base*>(item);
-			}
-		}
-		return nullptr;
+		return added([&] {
+			_scene->addByType(Core::GraphicsType(kind), at);
+		});
 	}
-	[[nodiscard]] QUndoStack &stack() const {
-		return *_view->undoStack();
-	}
-	[[nodiscard]] static QString toastText() {
-		const auto toast = Ui::Toast::Current();
-		return toast ? toast->text() : QString();
-	}
-
-	Tests::EditorContextForTests _context;
-	QWidget _window;
-	std::unique_ptr<Scene> _scene;
-	std::unique_ptr<Graphics::View> _view;
 
 private:
-	QTemporaryDir _dir;
-	QString _previousWorkingDir;
+	Tests::WorkingFolder _folder;
 	std::unique_ptr<Storage::Storage> _storage;
 
 };

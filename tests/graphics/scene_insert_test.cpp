@@ -13,8 +13,10 @@
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
 #include "support/label_stock.h"
+#include "support/scene_fixture.h"
 #include "support/scene_pointer.h"
 #include "support/test_artifacts.h"
+#include "support/working_folder.h"
 #include "ui/widgets/toast.h"
 
 #include <QtCore/QFile>
@@ -49,70 +51,39 @@ public:
 
 // An editing scene of a tab with its view, the current one of the editor
 // seam, over a working folder of its own for the recent pictures.
-class SceneInsertTest : public ::testing::Test {
+class SceneInsertTest : public Tests::SceneSuite {
 protected:
 	static void SetUpTestSuite() {
 		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
 	}
 	void SetUp() override {
-		ASSERT_TRUE(_dir.isValid());
-		_previousWorkingDir = gWorkingDir;
-		gWorkingDir = _dir.path() + '/';
+		ASSERT_TRUE(_folder.valid());
 		_storage = std::make_unique<Storage::Storage>(_context.settings);
-		Graphics::SetToastParentForTests(&_window);
-		_window.resize(600, 400);
+		SceneSuite::SetUp();
 	}
 	void TearDown() override {
 		Graphics::SetImageFileChooserForTests(nullptr);
-		Graphics::SetToastParentForTests(nullptr);
-		_view = nullptr;
-		_scene = nullptr;
+		SceneSuite::TearDown();
 		_storage = nullptr;
-		gWorkingDir = _previousWorkingDir;
 	}
 
-	Scene &open(std::shared_ptr<Template> stock) {
-		_view = nullptr;
-		_scene = std::make_unique<Scene>(std::move(stock), nullptr);
-		_scene->init(Tests::EmptyDocument(), 1.f, 0);
-		_view = std::make_unique<Graphics::View>(_scene.get(), 1);
-		_context.setCurrentScene(_scene.get());
-		return *_scene;
-	}
+	using SceneSuite::open;
 	Scene &open() {
 		return open(Tests::Stock());
 	}
 
 	Graphics::Item::Base *insert(int kind, QString text = {}, bool given = false) {
 		auto type = Core::GraphicsType(kind);
-		const auto before = _scene->itemList(false);
-		_scene->onGraphicsApplies(type, text, given);
-		for (const auto item : _scene->itemList(false)) {
-			if (!before.contains(item)) {
-				return static_cast<Graphics::Item::Base*>(item);
-			}
-		}
-		return nullptr;
-	}
-	[[nodiscard]] QUndoStack &stack() const {
-		return *_view->undoStack();
+		return added([&] {
+			_scene->onGraphicsApplies(type, text, given);
+		});
 	}
 	[[nodiscard]] QString path(const QString &name) const {
-		return _dir.filePath(name);
+		return _folder.filePath(name);
 	}
-	[[nodiscard]] static QString toastText() {
-		const auto toast = Ui::Toast::Current();
-		return toast ? toast->text() : QString();
-	}
-
-	Tests::EditorContextForTests _context;
-	QWidget _window;
-	std::unique_ptr<Scene> _scene;
-	std::unique_ptr<Graphics::View> _view;
 
 private:
-	QTemporaryDir _dir;
-	QString _previousWorkingDir;
+	Tests::WorkingFolder _folder;
 	std::unique_ptr<Storage::Storage> _storage;
 
 };

@@ -12,8 +12,10 @@
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
 #include "support/label_stock.h"
+#include "support/scene_fixture.h"
 #include "support/scene_pointer.h"
 #include "support/test_artifacts.h"
+#include "support/working_folder.h"
 
 #include <QtCore/QResource>
 #include <QtCore/QTemporaryDir>
@@ -30,34 +32,25 @@ using Graphics::Template;
 using Graphics::Item::Text;
 
 // An editing scene of a tab with its view, the current one of the editor
-// seam.
-class SceneWiringTest : public ::testing::Test {
+// seam, over a working folder of its own.
+class SceneWiringTest : public Tests::SceneSuite {
 protected:
 	static void SetUpTestSuite() {
 		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
 	}
 	void SetUp() override {
-		ASSERT_TRUE(_dir.isValid());
-		_previousWorkingDir = gWorkingDir;
-		gWorkingDir = _dir.path() + '/';
+		ASSERT_TRUE(_folder.valid());
 		_storage = std::make_unique<Storage::Storage>(_context.settings);
-		_scene = std::make_unique<Scene>(Tests::Stock(), nullptr);
-		_scene->init(Tests::EmptyDocument(), 1.f, 0);
-		_view = std::make_unique<Graphics::View>(_scene.get(), 1);
-		_context.setCurrentScene(_scene.get());
+		SceneSuite::SetUp();
+		open(Tests::Stock());
 	}
 	void TearDown() override {
-		_view = nullptr;
-		_scene = nullptr;
+		SceneSuite::TearDown();
 		_storage = nullptr;
-		gWorkingDir = _previousWorkingDir;
 	}
 
 	[[nodiscard]] Graphics::Item::Base *shape(QPointF at = QPointF(60, 40)) {
 		return _scene->addShape(at);
-	}
-	[[nodiscard]] QUndoStack &stack() const {
-		return *_view->undoStack();
 	}
 	// A real left click on the element's lock icon, through a view.
 	void clickLockIcon(Graphics::Item::Base *item) {
@@ -68,13 +61,8 @@ protected:
 		pointer.release(at);
 	}
 
-	Tests::EditorContextForTests _context;
-	std::unique_ptr<Scene> _scene;
-	std::unique_ptr<Graphics::View> _view;
-
 private:
-	QTemporaryDir _dir;
-	QString _previousWorkingDir;
+	Tests::WorkingFolder _folder;
 	std::unique_ptr<Storage::Storage> _storage;
 
 };

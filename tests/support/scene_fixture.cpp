@@ -3,6 +3,7 @@
 #include "scene_fixture.h"
 
 #include "editor_context_for_tests.h"
+#include "fixture_sticker.h"
 #include "label_stock.h"
 
 #include "Graphics/items/item_base.h"
@@ -21,6 +22,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QUndoStack>
 #include <QtTest/QtTest>
 
 #include <gtest/gtest.h>
@@ -34,6 +36,23 @@ constexpr auto kEditingDpi = 203;
 	auto result = StockLabel(options.labelMm, 0, options.marginsMm);
 	result.labelName = "Fixture";
 	return result;
+}
+
+// An editing scene over `stock` read from `document`, with its canvas
+// view of `editorKind`, current in `editor`; the view and scene there
+// before go first.
+void OpenEditing(
+		EditorContextForTests &editor,
+		std::shared_ptr<Graphics::Template> stock,
+		const json11::Json &document,
+		int editorKind,
+		std::unique_ptr<Graphics::Scene> &scene,
+		std::unique_ptr<Graphics::View> &view) {
+	view = nullptr;
+	scene = std::make_unique<Graphics::Scene>(std::move(stock), nullptr);
+	scene->init(document, 1.f, 0);
+	view = std::make_unique<Graphics::View>(scene.get(), editorKind);
+	editor.setCurrentScene(scene.get());
 }
 
 } // namespace
@@ -55,12 +74,13 @@ SceneFixture::SceneFixture(Options options)
 		"fixture",
 		FixtureLabel(_options),
 		Graphics::Direction::Normal);
-	_scene = std::make_unique<Graphics::Scene>(stock, nullptr);
-	_scene->init(_options.document, 1.f, 0);
-	_view = std::make_unique<Graphics::View>(
-		_scene.get(),
-		_options.editorKind);
-	_editor->setCurrentScene(_scene.get());
+	OpenEditing(
+		*_editor,
+		stock,
+		_options.document,
+		_options.editorKind,
+		_scene,
+		_view);
 	_editor->setZoom(_options.zoom);
 	_view->resize(800, 600);
 	_view->show();
@@ -220,6 +240,60 @@ void SceneFixture::clearToast() {
 
 QImage SceneFixture::grab() const {
 	return _view->viewport()->grab().toImage();
+}
+
+SceneSuite::SceneSuite() = default;
+
+SceneSuite::~SceneSuite() = default;
+
+void SceneSuite::SetUpTestSuite() {
+	style::internal::StartFonts();
+	style::StartManager(100);
+	PlaceFixtureSticker();
+}
+
+void SceneSuite::SetUp() {
+	Graphics::SetToastParentForTests(&_window);
+	_window.resize(600, 400);
+}
+
+void SceneSuite::TearDown() {
+	Graphics::SetToastParentForTests(nullptr);
+	_view = nullptr;
+	_scene = nullptr;
+}
+
+Graphics::Scene &SceneSuite::open(
+		std::shared_ptr<Graphics::Template> stock,
+		int editorKind) {
+	OpenEditing(
+		_context,
+		std::move(stock),
+		EmptyDocument(),
+		editorKind,
+		_scene,
+		_view);
+	return *_scene;
+}
+
+Graphics::Item::Base *SceneSuite::added(std::function<void()> change) {
+	const auto before = _scene->itemList(false);
+	change();
+	for (const auto item : _scene->itemList(false)) {
+		if (!before.contains(item)) {
+			return static_cast<Graphics::Item::Base*>(item);
+		}
+	}
+	return nullptr;
+}
+
+QUndoStack &SceneSuite::stack() const {
+	return *_view->undoStack();
+}
+
+QString SceneSuite::toastText() {
+	const auto toast = Ui::Toast::Current();
+	return toast ? toast->text() : QString();
 }
 
 } // namespace Tests
