@@ -1,4 +1,11 @@
-#include "graphics_scene/scene_fixture.h"
+#include "Graphics/widgets/Scene/scene.h"
+
+#include "Data/data_excel_document.h"
+#include "Graphics/items/item_base.h"
+#include "Graphics/widgets/Template/template.h"
+#include "graphics_items/element_fixture.h"
+#include "support/label_stock.h"
+#include "support/scene_fixture.h"
 
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
@@ -71,7 +78,7 @@ const char *const kFixtures[] = {
 	"table_merged.json",
 };
 
-class SceneReaderTest : public Tests::SceneFixture {
+class SceneReaderTest : public Tests::SceneSuite {
 };
 
 TEST_F(SceneReaderTest, EveryKindIsReadAndOtherEntriesAreSkipped) {

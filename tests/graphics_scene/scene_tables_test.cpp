@@ -1,4 +1,11 @@
-#include "graphics_scene/scene_fixture.h"
+#include "Graphics/widgets/Scene/scene.h"
+
+#include "Data/data_excel_document.h"
+#include "Graphics/items/item_base.h"
+#include "Graphics/widgets/Template/template.h"
+#include "graphics_items/element_fixture.h"
+#include "support/label_stock.h"
+#include "support/scene_fixture.h"
 
 #include "Graphics/items/commands/base.h"
 #include "Graphics/items/item_cell_text_editor.h"
@@ -75,7 +82,7 @@ void DragBorder(TableWidget *widget, QPoint from, QPoint by, int steps = 2) {
 // An editing scene with its view and undo stack and one table read from a
 // document; the table's own set-up is stood in for by subscribing the
 // grid edits as it does.
-class SceneTablesTest : public Tests::SceneFixture {
+class SceneTablesTest : public Tests::SceneSuite {
 protected:
 	~SceneTablesTest() {
 		// Released cell editors are the overlay's to dispose of.

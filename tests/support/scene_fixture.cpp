@@ -6,6 +6,7 @@
 #include "fixture_sticker.h"
 #include "label_stock.h"
 
+#include "Data/data_excel_document.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_editor_context.h"
@@ -26,6 +27,8 @@
 #include <QtTest/QtTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace Tests {
 namespace {
@@ -240,6 +243,29 @@ void SceneFixture::clearToast() {
 
 QImage SceneFixture::grab() const {
 	return _view->viewport()->grab().toImage();
+}
+
+json11::Json Layers(json11::Json::array entries) {
+	return json11::Json::object{ { "layers", std::move(entries) } };
+}
+
+std::shared_ptr<Data::DataExcelDocument> Workbook(
+		const QString &path,
+		std::vector<std::vector<QString>> rows) {
+	const auto english = Core::Settings::Language::English;
+	auto sheet = Data::DataSheet();
+	sheet.rows = std::move(rows);
+	Data::DataExcelDocument(path, true, english).createExcelFile({ &sheet });
+	return std::make_shared<Data::DataExcelDocument>(path, false, english);
+}
+
+std::vector<int> Kinds(const Graphics::Scene &scene) {
+	auto result = std::vector<int>();
+	for (const auto item : scene.itemList(false)) {
+		result.push_back(static_cast<Graphics::Item::Base*>(item)->ID());
+	}
+	std::sort(result.begin(), result.end());
+	return result;
 }
 
 SceneSuite::SceneSuite() = default;

@@ -13,10 +13,15 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QImage;
 class QMenu;
 class QUndoStack;
+
+namespace Data {
+class DataExcelDocument;
+} // namespace Data
 
 namespace Graphics {
 class Scene;
@@ -129,6 +134,17 @@ private:
 	Qt::MouseButtons _held;
 
 };
+
+// A template document of the element objects `entries`.
+[[nodiscard]] json11::Json Layers(json11::Json::array entries);
+
+// A workbook of one sheet at `path`, written and opened again.
+[[nodiscard]] std::shared_ptr<Data::DataExcelDocument> Workbook(
+	const QString &path,
+	std::vector<std::vector<QString>> rows);
+
+// The kinds of the scene's elements, sorted.
+[[nodiscard]] std::vector<int> Kinds(const Graphics::Scene &scene);
 
 // For suites that open their own scenes and drive them by calls: the
 // editor seam (styles, an English language pack), a 600 x 400 window
