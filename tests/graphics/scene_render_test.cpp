@@ -21,6 +21,7 @@
 #include "support/label_stock.h"
 #include "support/shared_database.h"
 #include "support/test_artifacts.h"
+#include "support/test_files.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
@@ -103,11 +104,7 @@ enum class Kind {
 	QPainter(&image).fillRect(
 		QRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height()),
 		right);
-	auto result = QByteArray();
-	auto buffer = QBuffer(&result);
-	buffer.open(QIODevice::WriteOnly);
-	image.save(&buffer, "PNG");
-	return result;
+	return Tests::Png(image);
 }
 
 [[nodiscard]] bool AllOf(const QImage &image, QRgb colour) {
