@@ -19,7 +19,6 @@
 #include "support/scene_fixture.h"
 #include "support/scene_pointer.h"
 #include "support/test_artifacts.h"
-#include "support/working_folder.h"
 #include "core/settings.h"
 #include "ui/widgets/toast.h"
 
@@ -72,22 +71,8 @@ private:
 // An editing scene with its view, current in the editor seam, over a
 // working folder of its own; the scene rectangle is set by the test where
 // its size matters.
-class SceneAddTest : public Tests::SceneSuite {
+class SceneAddTest : public Tests::SceneSuiteWithStorage {
 protected:
-	static void SetUpTestSuite() {
-		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
-	}
-	void SetUp() override {
-		ASSERT_TRUE(_folder.valid());
-		// Pictures the user adds go to the recent pictures.
-		_storage = std::make_unique<Storage::Storage>(_context.settings);
-		SceneSuite::SetUp();
-	}
-	void TearDown() override {
-		SceneSuite::TearDown();
-		_storage = nullptr;
-	}
-
 	using SceneSuite::open;
 	// A 50 x 30 mm label whose printable area is 320 x 240.
 	Scene &open() {
@@ -100,10 +85,6 @@ protected:
 			_scene->addByType(Core::GraphicsType(kind), at);
 		});
 	}
-
-private:
-	Tests::WorkingFolder _folder;
-	std::unique_ptr<Storage::Storage> _storage;
 
 };
 

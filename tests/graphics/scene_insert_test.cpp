@@ -16,7 +16,6 @@
 #include "support/scene_fixture.h"
 #include "support/scene_pointer.h"
 #include "support/test_artifacts.h"
-#include "support/working_folder.h"
 #include "ui/widgets/toast.h"
 
 #include <QtCore/QFile>
@@ -51,20 +50,11 @@ public:
 
 // An editing scene of a tab with its view, the current one of the editor
 // seam, over a working folder of its own for the recent pictures.
-class SceneInsertTest : public Tests::SceneSuite {
+class SceneInsertTest : public Tests::SceneSuiteWithStorage {
 protected:
-	static void SetUpTestSuite() {
-		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
-	}
-	void SetUp() override {
-		ASSERT_TRUE(_folder.valid());
-		_storage = std::make_unique<Storage::Storage>(_context.settings);
-		SceneSuite::SetUp();
-	}
 	void TearDown() override {
 		Graphics::SetImageFileChooserForTests(nullptr);
-		SceneSuite::TearDown();
-		_storage = nullptr;
+		SceneSuiteWithStorage::TearDown();
 	}
 
 	using SceneSuite::open;
@@ -78,13 +68,6 @@ protected:
 			_scene->onGraphicsApplies(type, text, given);
 		});
 	}
-	[[nodiscard]] QString path(const QString &name) const {
-		return _folder.filePath(name);
-	}
-
-private:
-	Tests::WorkingFolder _folder;
-	std::unique_ptr<Storage::Storage> _storage;
 
 };
 

@@ -15,7 +15,6 @@
 #include "support/scene_fixture.h"
 #include "support/scene_pointer.h"
 #include "support/test_artifacts.h"
-#include "support/working_folder.h"
 
 #include <QtCore/QResource>
 #include <QtCore/QTemporaryDir>
@@ -33,20 +32,14 @@ using Graphics::Item::Text;
 
 // An editing scene of a tab with its view, the current one of the editor
 // seam, over a working folder of its own.
-class SceneWiringTest : public Tests::SceneSuite {
+class SceneWiringTest : public Tests::SceneSuiteWithStorage {
 protected:
-	static void SetUpTestSuite() {
-		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
-	}
 	void SetUp() override {
-		ASSERT_TRUE(_folder.valid());
-		_storage = std::make_unique<Storage::Storage>(_context.settings);
-		SceneSuite::SetUp();
+		SceneSuiteWithStorage::SetUp();
+		if (HasFatalFailure()) {
+			return;
+		}
 		open(Tests::Stock());
-	}
-	void TearDown() override {
-		SceneSuite::TearDown();
-		_storage = nullptr;
 	}
 
 	[[nodiscard]] Graphics::Item::Base *shape(QPointF at = QPointF(60, 40)) {
@@ -60,10 +53,6 @@ protected:
 		pointer.press(at);
 		pointer.release(at);
 	}
-
-private:
-	Tests::WorkingFolder _folder;
-	std::unique_ptr<Storage::Storage> _storage;
 
 };
 

@@ -6,6 +6,7 @@
 #include "support/fake_http_server.h"
 #include "support/shared_database.h"
 #include "support/test_files.h"
+#include "support/working_folder.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCryptographicHash>
@@ -66,12 +67,7 @@ protected:
 		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
 	}
 	void SetUp() override {
-		ASSERT_TRUE(_dir.isValid());
-		_previousWorkingDir = gWorkingDir;
-		gWorkingDir = _dir.path() + '/';
-	}
-	void TearDown() override {
-		gWorkingDir = _previousWorkingDir;
+		ASSERT_TRUE(_folder.valid());
 	}
 
 	[[nodiscard]] QString stickerFolder() const {
@@ -91,8 +87,7 @@ protected:
 		EXPECT_EQ(Dump(written), FixtureText(name).toStdString()) << name;
 	}
 
-	QTemporaryDir _dir;
-	QString _previousWorkingDir;
+	Tests::WorkingFolder _folder;
 
 };
 

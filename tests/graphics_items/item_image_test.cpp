@@ -17,6 +17,7 @@
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
 #include "support/test_files.h"
+#include "support/working_folder.h"
 #include "ui/widgets/tooltip.h"
 
 #include <QtCore/QBuffer>
@@ -161,9 +162,7 @@ protected:
 		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
 	}
 	void SetUp() override {
-		ASSERT_TRUE(_dir.isValid());
-		_previousWorkingDir = gWorkingDir;
-		gWorkingDir = _dir.path() + '/';
+		ASSERT_TRUE(_folder.valid());
 		Tests::Log().clear();
 		Tests::Log().setSkipDebug(false);
 		storage = std::make_unique<Storage::Storage>(context.settings);
@@ -171,7 +170,6 @@ protected:
 	void TearDown() override {
 		storage = nullptr;
 		Tests::Log().setSkipDebug(true);
-		gWorkingDir = _previousWorkingDir;
 	}
 
 	[[nodiscard]] static QString stickerFolder() {
@@ -204,8 +202,7 @@ protected:
 	std::unique_ptr<Storage::Storage> storage;
 
 private:
-	QTemporaryDir _dir;
-	QString _previousWorkingDir;
+	Tests::WorkingFolder _folder;
 
 };
 

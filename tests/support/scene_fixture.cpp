@@ -13,11 +13,13 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
+#include "Storage/storage.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/toast.h"
 
+#include <QtCore/QResource>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
@@ -320,6 +322,29 @@ QUndoStack &SceneSuite::stack() const {
 QString SceneSuite::toastText() {
 	const auto toast = Ui::Toast::Current();
 	return toast ? toast->text() : QString();
+}
+
+SceneSuiteWithStorage::SceneSuiteWithStorage() = default;
+
+SceneSuiteWithStorage::~SceneSuiteWithStorage() = default;
+
+void SceneSuiteWithStorage::SetUpTestSuite() {
+	QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
+}
+
+void SceneSuiteWithStorage::SetUp() {
+	ASSERT_TRUE(_folder.valid());
+	_storage = std::make_unique<Storage::Storage>(_context.settings);
+	SceneSuite::SetUp();
+}
+
+void SceneSuiteWithStorage::TearDown() {
+	SceneSuite::TearDown();
+	_storage = nullptr;
+}
+
+QString SceneSuiteWithStorage::path(const QString &name) const {
+	return _folder.filePath(name);
 }
 
 } // namespace Tests

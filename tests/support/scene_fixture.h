@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "editor_context_for_tests.h"
+#include "working_folder.h"
 
 #include <QtCore/QMarginsF>
 #include <QtCore/QPointF>
@@ -22,6 +23,10 @@ class QUndoStack;
 namespace Data {
 class DataExcelDocument;
 } // namespace Data
+
+namespace Storage {
+class Storage;
+} // namespace Storage
 
 namespace Graphics {
 class Scene;
@@ -177,6 +182,28 @@ protected:
 	QWidget _window;
 	std::unique_ptr<Graphics::Scene> _scene;
 	std::unique_ptr<Graphics::View> _view;
+
+};
+
+// A scene suite over a working folder of the test's own, with the
+// program's storage there (pictures the user adds go to its recent list)
+// and the editor's bundled resources, for suites that add pictures and
+// files to their scenes.
+class SceneSuiteWithStorage : public SceneSuite {
+protected:
+	SceneSuiteWithStorage();
+	~SceneSuiteWithStorage() override;
+
+	static void SetUpTestSuite();
+	void SetUp() override;
+	void TearDown() override;
+
+	// A file of that name in the working folder.
+	[[nodiscard]] QString path(const QString &name) const;
+
+private:
+	WorkingFolder _folder;
+	std::unique_ptr<Storage::Storage> _storage;
 
 };
 
