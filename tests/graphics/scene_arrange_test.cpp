@@ -9,6 +9,7 @@
 #include "Util/code_util.h"
 #include "support/editor_context_for_tests.h"
 #include "support/label_stock.h"
+#include "support/scene_fixture.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/toast.h"
 
@@ -71,28 +72,18 @@ private:
 
 // An editing scene with its view, over the editor seam of the tests, and
 // a window for the notices.
-class SceneArrangeTest : public ::testing::Test {
+class SceneArrangeTest : public Tests::SceneSuite {
 protected:
 	static void SetUpTestSuite() {
 		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
 	}
 	void SetUp() override {
-		Graphics::SetToastParentForTests(&_window);
-		_window.resize(600, 400);
+		SceneSuite::SetUp();
 		open(Graphics::Direction::Normal);
-	}
-	void TearDown() override {
-		Graphics::SetToastParentForTests(nullptr);
-		_view = nullptr;
-		_scene = nullptr;
 	}
 
 	void open(Graphics::Direction direction) {
-		_view = nullptr;
-		_scene = std::make_unique<Scene>(Tests::Stock(direction), nullptr);
-		_scene->init(Tests::EmptyDocument(), 1.f, 0);
-		_view = std::make_unique<Graphics::View>(_scene.get(), 1);
-		_context.setCurrentScene(_scene.get());
+		SceneSuite::open(Tests::Stock(direction));
 	}
 
 	Element *element(int kind, QRectF rect, QSizeF minimum = {}) {
@@ -119,9 +110,6 @@ protected:
 			delete item;
 		}
 	}
-	[[nodiscard]] QUndoStack &stack() const {
-		return *_view->undoStack();
-	}
 	// The undo texts from the first step on.
 	[[nodiscard]] QStringList entries() const {
 		auto result = QStringList();
@@ -143,11 +131,6 @@ protected:
 	void align(ToolBar::Index index, int group) {
 		_scene->onToolBarAlignClicked({ index, group });
 	}
-
-	Tests::EditorContextForTests _context;
-	QWidget _window;
-	std::unique_ptr<Scene> _scene;
-	std::unique_ptr<Graphics::View> _view;
 
 };
 
