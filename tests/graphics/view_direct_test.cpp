@@ -332,15 +332,15 @@ protected:
 	}
 	void bind() {
 		auto &scene = _fixture->scene();
-		// The column the dialog starts from; it fills the rows.
+		scene.importExcel("people.xlsx", workbook(), nullptr, nullptr, nullptr);
+		const auto dialog = top<Dialog::SelectData>();
+		ASSERT_NE(dialog, nullptr);
+		// The user picks the first column; the dialog fills the rows.
 		auto columns = std::make_shared<Data::DataExcelSelected>();
 		columns->sheetColTypes = { {} };
 		columns->sheetColTypes[0] = { { { Core::GraphicsType::Text, 0 } } };
 		columns->setColSelected(0);
-		scene._excelSelected = columns;
-		scene.importExcel("people.xlsx", workbook(), nullptr, nullptr, nullptr);
-		const auto dialog = top<Dialog::SelectData>();
-		ASSERT_NE(dialog, nullptr);
+		dialog->setSelection(columns);
 		press(dialog, "Confirm");
 		ASSERT_TRUE(QTest::qWaitFor([&] {
 			return scene._excelItems.size() == 1;
@@ -370,14 +370,9 @@ TEST_F(ExcelPreviewTest, StepsThroughTheBoundRows) {
 	ASSERT_TRUE(preview->isVisible());
 	EXPECT_EQ(preview->text(), "1/5");
 	EXPECT_EQ(shownName(), "Name:Anna");
-	{
-		auto image = QImage(
-			view.size(),
-			QImage::Format_ARGB32_Premultiplied);
-		image.fill(Qt::white);
-		view.render(&image);
-		Tests::SaveArtifact(image, "view_direct_navigator.png");
-	}
+	Tests::SaveArtifact(
+		view.grab().toImage(),
+		"view_direct_navigator");
 
 	// Previous at the first row does nothing.
 	Click(preview->previousButton());
