@@ -496,7 +496,6 @@ void View::updateContinuousLabelWidth(bool skip) {
 
 // The element fields belong to the canvas view's chrome, which is not
 // built yet.
-
 void View::updateViewItemBaseInfo() {
 }
 
