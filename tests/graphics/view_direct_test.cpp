@@ -304,6 +304,30 @@ TEST(ViewDirectTest, MeasuringIsDroppedWithTheView) {
 	EXPECT_EQ(LabelWidth(scene), 60.);
 }
 
+TEST(ViewDirectTest, OpeningATurnedPageKeepsItsScene) {
+	const auto editor = Tests::EditorContextForTests();
+	auto label = Core::Label();
+	label.labelName = "Turned";
+	label.width = 60.f;
+	label.height = 30.f;
+	const auto stock = std::make_shared<Template>(
+		"turned",
+		label,
+		Direction::Normal);
+	stock->_pageDirect = 1;
+	auto scene = Scene(stock, nullptr);
+	scene.init(json11::Json::object{
+		{ "size", json11::Json::object{} } }, 1.f, 0);
+	const auto before = scene.sceneRect();
+	ASSERT_GT(before.height(), before.width());
+	auto view = View(&scene, 1);
+	EXPECT_EQ(view.directView()->value(), Direction::Turned);
+	EXPECT_TRUE(view.directView()->verticalButton()->isChecked());
+	QTest::qWait(30);
+	EXPECT_EQ(scene.sceneRect(), before);
+	EXPECT_EQ(stock->_pageDirect, 1);
+}
+
 // The navigator over a real binding: the data-selection dialog's Confirm
 // announces five rows.
 class ExcelPreviewTest : public Tests::ExcelDialogFixture {
