@@ -451,7 +451,7 @@ QPoint TabWidget::currentViewGlobalPoint(QPointF scenePoint) const {
 
 void TabWidget::updateContinuousLabelWidth() {
 	if (const auto view = currentView()) {
-		view->updateContinuousLabelWidth(true);
+		view->updateContinuousLabelWidth(false);
 	}
 }
 
