@@ -244,8 +244,9 @@ bool TabWidget::Impl::tabLimitReached() const {
 	if (_tabBar->tabBar()->count() < kMaxTabs) {
 		return false;
 	}
+	const auto main = MainOf(_widget);
 	Ui::Toast::showToast(
-		MainOf(_widget) ? static_cast<QWidget*>(MainOf(_widget)) : _widget,
+		main ? static_cast<QWidget*>(main) : _widget,
 		tr::lng_tabbar_tab_limits(tr::now),
 		Ui::Toast::Warning);
 	return true;
