@@ -228,6 +228,9 @@ private:
 	// Saved state block.
 	void initSavedState();
 	void finishSavedState();
+	// The Save button of the shown tool bar, while this is the current
+	// tab's view: disabled without elements.
+	void updateSaveButton();
 	// End of the saved state block.
 
 	void setUpCanvas();
