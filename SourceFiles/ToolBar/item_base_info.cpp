@@ -17,6 +17,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStyleOptionSpinBox>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Graphics {
@@ -163,9 +164,9 @@ ItemBaseInfo::ItemBaseInfo(QWidget *parent)
 	setUpFields();
 	setUpLayout();
 
-	for (const auto field : { _x.data(), _y.data(), _width.data(), _height.data() }) {
-		connect(field, &InfoCustomSpinBox::focused, this, [=] {
-			_previousValue = sceneValue(field->value());
+	for (const auto box : { _x.data(), _y.data(), _width.data(), _height.data() }) {
+		connect(box, &InfoCustomSpinBox::focused, this, [=] {
+			_previousValue = sceneValue(box->value());
 		});
 	}
 	const auto changed = qOverload<double>(&QDoubleSpinBox::valueChanged);
@@ -188,7 +189,9 @@ ItemBaseInfo::~ItemBaseInfo() = default;
 
 void ItemBaseInfo::setUpLabels() {
 	const auto label = [&](const QString &text) {
-		return object_ptr<QLabel>(_content.data(), text);
+		auto result = object_ptr<QLabel>(_content.data());
+		result->setText(text);
+		return result;
 	};
 	_xLabel = label("X");
 	_yLabel = label("Y");
@@ -244,15 +247,15 @@ void ItemBaseInfo::setUpFields() {
 	font.setPixelSize(st::baseInfo.fieldFontSize);
 	const auto palette = _xLabel->palette();
 	for (auto i = 0; i != 4; ++i) {
-		const auto field = this->field(i);
-		field->setDecimals(_millimetres ? 1 : 2);
-		field->setMaximum(kLimit);
-		field->setMinimum((i < 2) ? -kLimit : 0.);
-		field->setFixedSize(st::baseInfo.fieldSize);
-		field->setAlignment(Qt::AlignCenter);
-		field->setStyleSheets(_normalStyle, _focusStyle);
-		field->setFont(font);
-		field->setPalette(palette);
+		const auto box = field(i);
+		box->setDecimals(_millimetres ? 1 : 2);
+		box->setMaximum(kLimit);
+		box->setMinimum((i < 2) ? -kLimit : 0.);
+		box->setFixedSize(st::baseInfo.fieldSize);
+		box->setAlignment(Qt::AlignCenter);
+		box->setStyleSheets(_normalStyle, _focusStyle);
+		box->setFont(font);
+		box->setPalette(palette);
 	}
 }
 
@@ -310,7 +313,7 @@ void ItemBaseInfo::setEnable(bool x, bool y, bool width, bool height) {
 		field(i)->setEnabled(flags[i]);
 	}
 	for (auto i = 0; i != 4; ++i) {
-		field(i)->lineEdit()->setEnabled(flags[i]);
+		field(i)->editor()->setEnabled(flags[i]);
 	}
 }
 

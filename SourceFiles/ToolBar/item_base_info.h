@@ -7,6 +7,7 @@
 #include <QtWidgets/QDoubleSpinBox>
 
 class QHBoxLayout;
+class QLineEdit;
 class QLabel;
 
 namespace Graphics {
@@ -23,6 +24,9 @@ public:
 	explicit InfoCustomSpinBox(QWidget *parent);
 
 	void setStyleSheets(QString normal, QString focus);
+	[[nodiscard]] QLineEdit *editor() const {
+		return lineEdit();
+	}
 
 Q_SIGNALS:
 	void focused(Graphics::InfoCustomSpinBox *field);
