@@ -1,7 +1,7 @@
 // Dragging a selection must keep up with the pointer: every move step runs
 // the scene's move, snap, label pull and guide builders on the main thread.
 // 200 steps of a 3-element selection over a label of 300 elements, through
-// the scene's own mouse dispatch; the time per step is reported, with the
+// the view's real mouse input; the time per step is reported, with the
 // worst step as a counter.
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_base.h"
@@ -12,7 +12,11 @@
 #include "support/editor_context_for_tests.h"
 
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QGraphicsSceneMouseEvent>
+
+// Mouse calls take the window-system route, as a real mouse does: moves
+// carry the held button.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <QtTest/QtTest>
 
 #include <benchmark/benchmark.h>
 
@@ -64,30 +68,15 @@ struct Canvas {
 		view->show();
 		QApplication::setActiveWindow(view.get());
 		QCoreApplication::processEvents();
+		view->setZoom(100);
 		view->setTransform(QTransform());
 	}
 	~Canvas() {
 		view = nullptr;
 	}
 
-	bool send(
-			QEvent::Type type,
-			QPointF at,
-			QPointF last,
-			QPointF down,
-			Qt::MouseButtons buttons) {
-		auto e = QGraphicsSceneMouseEvent(type);
-		e.setWidget(view->viewport());
-		e.setScenePos(at);
-		e.setLastScenePos(last);
-		e.setButtonDownScenePos(Qt::LeftButton, down);
-		e.setButton((type == QEvent::GraphicsSceneMouseMove)
-			? Qt::NoButton
-			: Qt::LeftButton);
-		e.setButtons(buttons);
-		e.setAccepted(false);
-		QApplication::sendEvent(&scene, &e);
-		return e.isAccepted();
+	[[nodiscard]] QPoint toView(QPointF p) const {
+		return view->mapFromScene(p);
 	}
 
 	Tests::EditorContextForTests context;
@@ -105,6 +94,7 @@ void DragSelection(benchmark::State &state, bool paint) {
 		canvas.elements[22],
 		canvas.elements[41],
 	};
+	canvas.view->centerOn(picked.front());
 	auto worst = 0.;
 	auto total = 0.;
 	auto steps = 0;
@@ -115,29 +105,29 @@ void DragSelection(benchmark::State &state, bool paint) {
 			element->setSelected(true);
 		}
 		canvas.view->viewport()->repaint();
-		const auto from = picked.front()->sceneBoundingRect().center();
-		canvas.send(
-			QEvent::GraphicsSceneMousePress,
-			from,
-			from,
-			from,
-			Qt::LeftButton);
+		// A shape's inside is transparent: the press lands on its stroke.
+		const auto painted = picked.front()->mapToScene(
+			picked.front()->paintRect()).boundingRect();
+		const auto from = QPointF(
+			painted.left() + 0.5,
+			painted.top() + painted.height() / 4.);
+		QTest::mousePress(
+			canvas.view->viewport(),
+			Qt::LeftButton,
+			Qt::NoModifier,
+			canvas.toView(from));
+		const auto startPos = picked.front()->pos();
 		state.ResumeTiming();
 
 		auto last = from;
 		for (auto i = 1; i <= kSteps; ++i) {
-			// Back and forth over a few elements, through the label's
-			// centre lines.
+			// Across the neighbouring elements with a sideways wobble, so
+			// that snapping and guides have edges to find.
 			const auto at = from + QPointF(
-				(i % 100 < 50 ? (i % 50) : (50 - i % 50)) * 3.,
-				(i % 40 < 20 ? (i % 20) : (20 - i % 20)) * 2.5);
+				i * 0.75 + ((i % 10 < 5) ? 0. : 2.),
+				i * 0.5);
 			const auto start = std::chrono::steady_clock::now();
-			canvas.send(
-				QEvent::GraphicsSceneMouseMove,
-				at,
-				last,
-				from,
-				Qt::LeftButton);
+			QTest::mouseMove(canvas.view->viewport(), canvas.toView(at));
 			if (paint) {
 				canvas.view->viewport()->repaint();
 			}
@@ -150,12 +140,17 @@ void DragSelection(benchmark::State &state, bool paint) {
 		}
 
 		state.PauseTiming();
-		canvas.send(
-			QEvent::GraphicsSceneMouseRelease,
-			last,
-			last,
-			from,
-			Qt::NoButton);
+		const auto moved = (picked.front()->pos() != startPos);
+		QTest::mouseRelease(
+			canvas.view->viewport(),
+			Qt::LeftButton,
+			Qt::NoModifier,
+			canvas.toView(last));
+		// A drag that moved nothing or left no undo step measured nothing.
+		if (!moved || canvas.view->undoStack()->count() != 1) {
+			state.SkipWithError("the drag did not move the selection");
+			break;
+		}
 		canvas.view->undoStack()->undo();
 		canvas.view->undoStack()->clear();
 		state.ResumeTiming();
