@@ -206,6 +206,10 @@ TEST(ItemBaseInfo, NudgesOnlyPositions) {
 		40.8,
 		1e-5);
 	EXPECT_EQ(f.view().undoStack()->count(), 1);
+	// An undo shows the bar where the selection went back to.
+	f.view().undoStack()->undo();
+	EXPECT_DOUBLE_EQ(bar.bar->field(0)->value(), 5.);
+	EXPECT_DOUBLE_EQ(bar.bar->field(1)->value(), 5.);
 }
 
 TEST(ItemBaseInfo, DeleteReleasesStayInTheField) {

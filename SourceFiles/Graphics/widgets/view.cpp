@@ -476,12 +476,16 @@ void View::lockedNotice() {
 		Ui::Toast::Warning);
 }
 
-// The element fields and the continuous length belong to the canvas
-// view's chrome, which is not built yet.
+// The continuous length belongs to the canvas view's chrome, which is not
+// built yet.
 void View::updateContinuousLabelWidth(bool notify) {
 }
 
+// After an undo or a redo the bar shows where the selection went.
 void View::updateViewItemBaseInfo() {
+	if (_topBar) {
+		_topBar->onSelectedItemsChanged(_scene->selectedItemList(true));
+	}
 }
 
 // Mouse interaction.
