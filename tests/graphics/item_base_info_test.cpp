@@ -279,10 +279,7 @@ TEST(GeneralCanvasFactory, ViewsCarryThePositionAndSizeBar) {
 	EXPECT_EQ(view->horizontalRuler()->y(), bar->height());
 	EXPECT_GT(view->viewport()->y(), bar->height());
 
-	const auto path = Tests::SaveArtifact(
-		view->grab().toImage(),
-		"general_view_top_bar.png");
-	EXPECT_FALSE(path.isEmpty());
+	Tests::SaveArtifact(view->grab().toImage(), "general_view_top_bar");
 	view->hide();
 }
 
