@@ -1,5 +1,6 @@
 #include "Util/manage_template.h"
 
+#include "Graphics/widgets/view_document.h"
 #include "base/assertion.h"
 #include "base/debug_log.h"
 #include "base/json.h"
@@ -42,19 +43,10 @@ QString ManageTemplate::getDefaultTemplatJson(const GroupTemplate *record) {
 	Expects(record != nullptr);
 
 	const auto &label = record->label;
-	const auto size = json11::Json::object{
-		{ "direction", label.direction },
-		{ "editBottom", label.editBottom },
-		{ "editLeft", label.editLeft },
-		{ "editRight", label.editRight },
-		{ "editTop", label.editTop },
-		{ "height", label.height },
-		{ "isCustom", label.isCustom },
-		{ "labelId", label.labelId.toStdString() },
-		{ "labelName", label.labelName.toStdString() },
-		{ "lang", getLanguage(record->currentLanguage) },
-		{ "width", label.width },
-	};
+	const auto size = Graphics::DocumentSizeObject(
+		label,
+		label.labelId.toStdString(),
+		getLanguage(record->currentLanguage));
 	const auto document = json11::Json::object{
 		{ "direct", 0 },
 		{ "editorType", 2 },
