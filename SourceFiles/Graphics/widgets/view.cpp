@@ -494,9 +494,11 @@ void View::updateContinuousLabelWidth(bool skip) {
 	});
 }
 
-// The element fields belong to the canvas view's chrome, which is not
-// built yet.
+// After an undo or a redo the bar shows where the selection went.
 void View::updateViewItemBaseInfo() {
+	if (_topBar) {
+		_topBar->onSelectedItemsChanged(_scene->selectedItemList(true));
+	}
 }
 
 // Mouse interaction.
