@@ -3,6 +3,7 @@
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
 #include "lang/lang_instance.h"
+#include "support/press_button.h"
 
 #include <QtWidgets/QPushButton>
 #include <QtTest/QTest>
@@ -10,16 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void Press(QWidget &parent, const QString &text) {
-	for (const auto button : parent.findChildren<QPushButton*>()) {
-		if (button->text() == text) {
-			QTest::mouseClick(button, Qt::LeftButton);
-			return;
-		}
-	}
-	ADD_FAILURE() << "no button " << text.toStdString();
-}
 
 TEST(ExcelBindListTest, ConfirmHandsBackItsSelectionAndCancelCancels) {
 	auto lang = Lang::Instance();
@@ -39,10 +30,10 @@ TEST(ExcelBindListTest, ConfirmHandsBackItsSelectionAndCancelCancels) {
 			confirmed.push_back(bind);
 		},
 		[&] { ++cancelled; });
-	Press(list, "Confirm");
+	Tests::PressButton(list, "Confirm");
 	EXPECT_EQ(confirmed, std::vector<bool>{ true });
 	EXPECT_EQ(cancelled, 0);
-	Press(list, "Cancel");
+	Tests::PressButton(list, "Cancel");
 	EXPECT_EQ(cancelled, 1);
 	EXPECT_EQ(confirmed.size(), 1u);
 	Lang::SetInstance(nullptr);

@@ -4,6 +4,7 @@
 #include "Dialog/layer_widget.h"
 #include "MainWindow/main_window.h"
 #include "core/application.h"
+#include "support/press_button.h"
 #include "support/test_application.h"
 #include "window/window_controller.h"
 
@@ -36,13 +37,7 @@ protected:
 		return layer->findChild<Type*>();
 	}
 	static void press(QWidget *parent, const QString &text) {
-		for (const auto button : parent->findChildren<QPushButton*>()) {
-			if (button->text() == text) {
-				QTest::mouseClick(button, Qt::LeftButton);
-				return;
-			}
-		}
-		ADD_FAILURE() << "no button " << text.toStdString();
+		Tests::PressButton(*parent, text);
 	}
 
 	Tests::TestApplication _application;

@@ -24,6 +24,7 @@
 #include "support/fake_http_server.h"
 #include "support/shared_database.h"
 #include "support/sim_printer.h"
+#include "support/sim_session.h"
 #include "support/sim_usb_bus.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
@@ -92,12 +93,7 @@ const auto kSession = ::testing::AddGlobalTestEnvironment(
 class NewLabelTest : public ::testing::Test {
 protected:
 	static void SetUpTestSuite() {
-		InstallProductTable(std::make_shared<ProductTable>(*ProductTable::Parse(R"({
-			"products": [
-				{ "model": 0, "vendorId": 0, "productId": 0, "name": "" },
-				{ "model": 1, "vendorId": 65520, "productId": 257, "name": "PLH01" }
-			]
-		})")));
+		ASSERT_TRUE(Tests::InstallSimProducts({ { 1 } }));
 	}
 	static void TearDownTestSuite() {
 		InstallProductTable(nullptr);
@@ -139,10 +135,7 @@ protected:
 		entry.deviceAddress = 2;
 		entry.viaUsb = 1;
 		SetRecordText(entry.name, "SIM-A");
-		{
-			const auto lock = std::lock_guard(_session->listMutex());
-			_session->printers().push_back(entry);
-		}
+		Tests::AddSessionPrinter(*_session, entry);
 		_session->connect(&entry, 0);
 		const auto worker = _session->worker();
 		ASSERT_TRUE(worker->connected());
@@ -156,11 +149,7 @@ protected:
 		if (!_session) {
 			return;
 		}
-		{
-			const auto lock = std::lock_guard(_session->listMutex());
-			_session->printers().clear();
-			_session->pendingUsbArrivals().clear();
-		}
+		Tests::ClearSessionPrinters(*_session);
 		_session->worker()->stop(0);
 		_bus->reset();
 		QCoreApplication::processEvents();

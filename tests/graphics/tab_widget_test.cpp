@@ -18,6 +18,7 @@
 #include "support/scoped_waits.h"
 #include "ui/abstract_button.h"
 #include "support/fake_http_server.h"
+#include "support/press_button.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/toast.h"
@@ -81,13 +82,7 @@ protected:
 		return layer ? dynamic_cast<Dialog::TipBox*>(layer) : nullptr;
 	}
 	static void press(QWidget *parent, const QString &text) {
-		for (const auto button : parent->findChildren<QPushButton*>()) {
-			if (button->text() == text) {
-				QTest::mouseClick(button, Qt::LeftButton);
-				return;
-			}
-		}
-		ADD_FAILURE() << "no button " << text.toStdString();
+		Tests::PressButton(*parent, text);
 	}
 	void clickClose(int index) {
 		const auto bar = _main->tabBar()->tabBar();

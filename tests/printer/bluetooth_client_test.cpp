@@ -4,6 +4,7 @@
 #include "support/scoped_waits.h"
 #include "support/sim_bluetooth.h"
 #include "support/sim_printer.h"
+#include "support/sim_session.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaType>
@@ -53,15 +54,9 @@ using Error = std::pair<int, QString>;
 class BluetoothLink : public ::testing::Test {
 protected:
 	void SetUp() override {
-		Ui::Platform::InstallProductTable(std::make_shared<Ui::Platform::ProductTable>(
-			*Ui::Platform::ProductTable::Parse(R"({
-				"products": [
-					{ "model": 0, "vendorId": 0, "productId": 0, "name": "" },
-					{ "model": 1, "vendorId": 65520, "productId": 257, "name": "PLH01" }
-				],
-				"shortHeartbeat": [ "PLS" ],
-				"bleOnly": [ "PLQ" ]
-			})")));
+		ASSERT_TRUE(Tests::InstallSimProducts(
+			{ { 1 } },
+			{ { "shortHeartbeat", { "PLS" } }, { "bleOnly", { "PLQ" } } }));
 		_savedPrefixes = preFix;
 		preFix = { "PLH", "PLS", "PLQ", "AB" };
 		adapter = std::make_shared<SimBluetoothAdapter>();

@@ -8,6 +8,7 @@
 #include "support/scoped_waits.h"
 #include "support/sim_bluetooth.h"
 #include "support/sim_printer.h"
+#include "support/sim_session.h"
 #include "support/sim_usb_bus.h"
 
 #include <QtCore/QCoreApplication>
@@ -146,21 +147,13 @@ private:
 class FirmwareOverUsb : public ::testing::Test {
 protected:
 	static void SetUpTestSuite() {
-		InstallProductTable(std::make_shared<ProductTable>(*ProductTable::Parse(R"({
-			"products": [
-				{ "model": 0, "vendorId": 0, "productId": 0, "name": "" },
-				{ "model": 1, "vendorId": 65520, "productId": 257, "name": "PLH01" },
-				{ "model": 6, "vendorId": 65520, "productId": 262, "name": "PLH06" }
-			]
-		})")));
-		Bus = Tests::SessionBus();
-		ASSERT_NE(Bus, nullptr);
-		Session = UsbPrinter::getInstance();
-		Session->worker()->usb().startHotplug();
-		ASSERT_TRUE(Session->worker()->usb().hotplugRunning());
+		const auto sim = Tests::OpenSimSession({ { 1 }, { 6 } }, {}, true);
+		ASSERT_NE(sim.session, nullptr);
+		Bus = sim.bus;
+		Session = sim.session;
 	}
 	static void TearDownTestSuite() {
-		InstallProductTable(nullptr);
+		Tests::CloseSimSession();
 	}
 
 	void SetUp() override {
@@ -173,11 +166,7 @@ protected:
 		doPrinting::isRunUpdateTask = false;
 		worker()->stop(9);
 		Bus->reset();
-		{
-			const auto lock = std::lock_guard(Session->listMutex());
-			Session->printers().clear();
-			Session->pendingUsbArrivals().clear();
-		}
+		Tests::ClearSessionPrinters(*Session);
 		QCoreApplication::processEvents();
 	}
 
@@ -379,18 +368,11 @@ TEST_F(FirmwareOverUsb, ImagesThatCannotBeSentAreRefusedBeforeAnythingGoesOut) {
 class FirmwareOverBluetooth : public ::testing::Test {
 protected:
 	static void SetUpTestSuite() {
-		InstallProductTable(std::make_shared<ProductTable>(*ProductTable::Parse(R"({
-			"products": [
-				{ "model": 0, "vendorId": 0, "productId": 0, "name": "" },
-				{ "model": 1, "vendorId": 65520, "productId": 257, "name": "PLH01" },
-				{ "model": 6, "vendorId": 65520, "productId": 262, "name": "PLH06" }
-			]
-		})")));
-		ASSERT_NE(Tests::SessionBus(), nullptr);
-		Session = UsbPrinter::getInstance();
+		Session = Tests::OpenSimSession({ { 1 }, { 6 } }).session;
+		ASSERT_NE(Session, nullptr);
 	}
 	static void TearDownTestSuite() {
-		InstallProductTable(nullptr);
+		Tests::CloseSimSession();
 	}
 
 	void SetUp() override {

@@ -11,6 +11,7 @@
 #include "support/fake_http_server.h"
 #include "support/scoped_waits.h"
 #include "support/sim_printer.h"
+#include "support/sim_session.h"
 #include "support/sim_usb_bus.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
@@ -157,17 +158,9 @@ protected:
 	void SetUp() override {
 		Tests::Log().setSkipDebug(false);
 		Tests::Log().clear();
-		InstallProductTable(std::make_shared<ProductTable>(*ProductTable::Parse(R"({
-			"products": [
-				{ "model": 0, "vendorId": 0, "productId": 0, "name": "" },
-				{ "model": 1, "vendorId": 65520, "productId": 257, "name": "PLH01" },
-				{ "model": 4, "vendorId": 65520, "productId": 260, "name": "PLH04" },
-				{ "model": 6, "vendorId": 65520, "productId": 262, "name": "PLH06" },
-				{ "model": 14, "vendorId": 65520, "productId": 270, "name": "PLH14" },
-				{ "model": 22, "vendorId": 65520, "productId": 278, "name": "PLH22" }
-			],
-			"checkLabel": []
-		})")));
+		ASSERT_TRUE(Tests::InstallSimProducts(
+			{ { 1 }, { 4 }, { 6 }, { 14 }, { 22 } },
+			{ { "checkLabel", {} } }));
 	}
 	void TearDown() override {
 		InstallProductTable(nullptr);

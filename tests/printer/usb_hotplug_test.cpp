@@ -4,6 +4,7 @@
 #include "rpl/lifetime.h"
 #include "rpl/with_next.h"
 #include "support/sim_printer.h"
+#include "support/sim_session.h"
 #include "support/sim_usb_bus.h"
 #include "Printer/usb_printer.h"
 
@@ -54,31 +55,19 @@ using Arrival = std::tuple<uchar, uchar, uint, uint>;
 class UsbHotplug : public ::testing::Test {
 protected:
 	static void SetUpTestSuite() {
-		InstallProductTable(std::make_shared<ProductTable>(*ProductTable::Parse(R"({
-			"products": [
-				{ "model": 0, "vendorId": 0, "productId": 0, "name": "" },
-				{ "model": 6, "vendorId": 65520, "productId": 262, "name": "PLH06" },
-				{ "model": 10, "vendorId": 65520, "productId": 262, "name": "PLH10" }
-			]
-		})")));
-		Bus = Tests::SessionBus();
-		ASSERT_NE(Bus, nullptr);
-		Session = UsbPrinter::getInstance();
-		Session->worker()->usb().startHotplug();
-		ASSERT_TRUE(Session->worker()->usb().hotplugRunning());
+		const auto sim = Tests::OpenSimSession({ { 6 }, { 10, kProduct } }, {}, true);
+		ASSERT_NE(sim.session, nullptr);
+		Bus = sim.bus;
+		Session = sim.session;
 	}
 	static void TearDownTestSuite() {
-		InstallProductTable(nullptr);
+		Tests::CloseSimSession();
 	}
 
 	void SetUp() override {
 		Bus->reset();
 		_base = Bus->delivered();
-		{
-			const auto lock = std::lock_guard(Session->listMutex());
-			Session->printers().clear();
-			Session->pendingUsbArrivals().clear();
-		}
+		Tests::ClearSessionPrinters(*Session);
 		worker()->stop(9);
 		// What earlier tests posted must not reach this one.
 		QCoreApplication::processEvents();
@@ -99,12 +88,10 @@ protected:
 		return Session->worker();
 	}
 	void addEntry(const PrinterBaseInfo &entry) {
-		const auto lock = std::lock_guard(Session->listMutex());
-		Session->printers().push_back(entry);
+		Tests::AddSessionPrinter(*Session, entry);
 	}
 	[[nodiscard]] std::vector<PrinterBaseInfo> printers() const {
-		const auto lock = std::lock_guard(Session->listMutex());
-		return { Session->printers().begin(), Session->printers().end() };
+		return Tests::SessionPrinters(*Session);
 	}
 	[[nodiscard]] std::vector<PrinterBaseInfo> pending() const {
 		const auto lock = std::lock_guard(Session->listMutex());

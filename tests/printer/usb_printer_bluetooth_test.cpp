@@ -13,6 +13,7 @@
 #include "support/scoped_waits.h"
 #include "support/sim_bluetooth.h"
 #include "support/sim_printer.h"
+#include "support/sim_session.h"
 #include "support/sim_usb_bus.h"
 #include "support/test_application.h"
 #include "support/test_integration.h"
@@ -90,22 +91,13 @@ using Progress = std::tuple<int, int, int>;
 class BluetoothSession : public ::testing::Test {
 protected:
 	static void SetUpTestSuite() {
-		InstallProductTable(std::make_shared<ProductTable>(*ProductTable::Parse(R"({
-			"products": [
-				{ "model": 0, "vendorId": 0, "productId": 0, "name": "" },
-				{ "model": 1, "vendorId": 65520, "productId": 257, "name": "PLH01" },
-				{ "model": 6, "vendorId": 65520, "productId": 262, "name": "PLH06" },
-				{ "model": 20, "vendorId": 65520, "productId": 276, "name": "PLH20" },
-				{ "model": 22, "vendorId": 65520, "productId": 278, "name": "PLH22" },
-				{ "model": 25, "vendorId": 65520, "productId": 281, "name": "PLH25" }
-			],
-			"shortHeartbeat": [ "PLH22", "PLH25" ]
-		})")));
-		ASSERT_NE(Tests::SessionBus(), nullptr);
-		Session = UsbPrinter::getInstance();
+		Session = Tests::OpenSimSession(
+			{ { 1 }, { 6 }, { 20 }, { 22 }, { 25 } },
+			{ { "shortHeartbeat", { "PLH22", "PLH25" } } }).session;
+		ASSERT_NE(Session, nullptr);
 	}
 	static void TearDownTestSuite() {
-		InstallProductTable(nullptr);
+		Tests::CloseSimSession();
 	}
 
 	void SetUp() override {
@@ -152,12 +144,10 @@ protected:
 		return Session->worker();
 	}
 	void addEntry(const PrinterBaseInfo &entry) {
-		const auto lock = std::lock_guard(Session->listMutex());
-		Session->printers().push_back(entry);
+		Tests::AddSessionPrinter(*Session, entry);
 	}
 	[[nodiscard]] std::vector<PrinterBaseInfo> printers() const {
-		const auto lock = std::lock_guard(Session->listMutex());
-		return { Session->printers().begin(), Session->printers().end() };
+		return Tests::SessionPrinters(*Session);
 	}
 	[[nodiscard]] std::optional<PrinterBaseInfo> entry(const QString &name) const {
 		for (const auto &entry : printers()) {

@@ -12,6 +12,7 @@
 #include "support/scoped_waits.h"
 #include "support/shared_database.h"
 #include "support/sim_printer.h"
+#include "support/sim_session.h"
 #include "support/sim_usb_bus.h"
 #include "support/test_application.h"
 #include "ui/platform/rp_window.h"
@@ -87,21 +88,15 @@ using Progress = std::tuple<int, int, int>;
 class PrinterSession : public ::testing::Test {
 protected:
 	static void SetUpTestSuite() {
-		InstallProductTable(std::make_shared<ProductTable>(*ProductTable::Parse(R"({
-			"products": [
-				{ "model": 0, "vendorId": 0, "productId": 0, "name": "" },
-				{ "model": 1, "vendorId": 65520, "productId": 257, "name": "PLH01" },
-				{ "model": 2, "vendorId": 65520, "productId": 258, "name": "PLH02" },
-				{ "model": 6, "vendorId": 65520, "productId": 262, "name": "PLH06" }
-			],
-			"noSerial": [ "PLHS" ]
-		})")));
-		Bus = Tests::SessionBus();
-		ASSERT_NE(Bus, nullptr);
-		Session = UsbPrinter::getInstance();
+		const auto sim = Tests::OpenSimSession(
+			{ { 1 }, { 2 }, { 6 } },
+			{ { "noSerial", { "PLHS" } } });
+		ASSERT_NE(sim.session, nullptr);
+		Bus = sim.bus;
+		Session = sim.session;
 	}
 	static void TearDownTestSuite() {
-		InstallProductTable(nullptr);
+		Tests::CloseSimSession();
 	}
 
 	void SetUp() override {
@@ -134,11 +129,7 @@ protected:
 		_listChanges.clear();
 	}
 	void clear() {
-		{
-			const auto lock = std::lock_guard(Session->listMutex());
-			Session->printers().clear();
-			Session->pendingUsbArrivals().clear();
-		}
+		Tests::ClearSessionPrinters(*Session);
 		worker()->stop(0);
 		Bus->reset();
 	}
@@ -147,12 +138,10 @@ protected:
 		return Session->worker();
 	}
 	void addEntry(const PrinterBaseInfo &entry) {
-		const auto lock = std::lock_guard(Session->listMutex());
-		Session->printers().push_back(entry);
+		Tests::AddSessionPrinter(*Session, entry);
 	}
 	[[nodiscard]] std::vector<PrinterBaseInfo> printers() const {
-		const auto lock = std::lock_guard(Session->listMutex());
-		return { Session->printers().begin(), Session->printers().end() };
+		return Tests::SessionPrinters(*Session);
 	}
 	[[nodiscard]] std::vector<QByteArray> names() const {
 		auto result = std::vector<QByteArray>();

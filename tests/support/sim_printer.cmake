@@ -8,7 +8,10 @@ if(NOT TARGET tavrio_sim_printer)
         ${CMAKE_CURRENT_LIST_DIR}/sim_usb_bus.cpp
         ${CMAKE_CURRENT_LIST_DIR}/sim_usb_bus.h
         ${CMAKE_CURRENT_LIST_DIR}/sim_bluetooth.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/sim_bluetooth.h)
+        ${CMAKE_CURRENT_LIST_DIR}/sim_bluetooth.h
+        # The product table the simulated printers answer to, and the session on them.
+        ${CMAKE_CURRENT_LIST_DIR}/sim_session.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/sim_session.h)
     target_include_directories(tavrio_sim_printer PUBLIC
         ${CMAKE_CURRENT_LIST_DIR}/..)
     target_link_libraries(tavrio_sim_printer PUBLIC
