@@ -17,6 +17,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QUndoStack>
 
@@ -48,8 +49,10 @@ View::View(Scene *scene, int editorKind, QWidget *parent)
 
 View::Button::~Button() = default;
 
-// The corner is painted with the rulers, which are not built yet.
 void View::Button::paintEvent(QPaintEvent *e) {
+	auto p = QPainter(this);
+	p.setRenderHint(QPainter::Antialiasing);
+	p.fillRect(rect(), Qt::red);
 }
 
 View::~View() {
@@ -71,6 +74,7 @@ void View::setUpCanvas() {
 	qRegisterMetaType<Direction>("Graphics::Direction");
 	setUpZoomAndRulers();
 	_manageView = object_ptr<ManageView>(this);
+	setUpResearchView();
 	_cornerButton = object_ptr<Button>(this);
 	_cornerButton->resize(st::cornerSize);
 	_manageView->raise();
@@ -254,7 +258,7 @@ void View::handleLabelSwitch() {
 		if (adaptive) {
 			updateContinuousLabelWidth(false);
 		}
-		if (isVisible()) {
+		if (isCurrentEditingView()) {
 			const auto width = _scene->_labelTemplate->_impl->size().width();
 			_adaptiveLengthChanges.fire_copy(adaptive);
 			_continuousWidthChanges.fire(int(float(width)));
@@ -262,6 +266,7 @@ void View::handleLabelSwitch() {
 	} else {
 		_scene->_adaptiveContinuousLabel = false;
 	}
+	updateViewTextItem();
 	scheduleAutoZoom();
 }
 
@@ -351,12 +356,27 @@ void View::setDirectViewShown(bool shown) {
 	_directViewShown = shown;
 }
 
-void View::setTopBar(ViewTopBar *topBar) {
-	// Qt's object tree owns the bar from here.
-	_topBar = topBar;
-	if (_topBar && _topBar->parentWidget() != this) {
+void View::setTopBar(object_ptr<ViewTopBar> topBar) {
+	_topBar = std::move(topBar);
+	if (!_topBar) {
+		layoutTopChrome();
+		return;
+	}
+	if (_topBar->parentWidget() != this) {
 		_topBar->setParent(this);
 	}
+	_topBar->move(0, 0);
+	_topBar->show();
+	_topBar->onSelectedItemsChanged(_scene->selectedItemList(false));
+	_topBar->baseInfoChangedNotice(
+	) | rpl::with_next([=](const std::tuple<int, double, double> &value) {
+		_scene->baseInfoChanged(value);
+		updateRulerProjection();
+	}, lifetime());
+	_topBar->sizeValue(
+	) | rpl::with_next([=] {
+		layoutTopChrome();
+	}, lifetime());
 	layoutTopChrome();
 }
 
@@ -463,10 +483,9 @@ void View::setZoom(int zoom) {
 
 bool View::allSelectedContainLocked() const {
 	const auto selected = _scene->selectedItemList(false);
-	return !selected.isEmpty()
-		&& std::all_of(selected.begin(), selected.end(), [](auto item) {
-			return static_cast<Item::Base*>(item)->isLocked();
-		});
+	return std::any_of(selected.begin(), selected.end(), [](auto item) {
+		return static_cast<Item::Base*>(item)->isLocked();
+	});
 }
 
 void View::lockedNotice() {
@@ -476,12 +495,15 @@ void View::lockedNotice() {
 		Ui::Toast::Warning);
 }
 
-// The element fields and the continuous length belong to the canvas
-// view's chrome, which is not built yet.
+// The continuous length belongs to the canvas view's chrome, which is
+// not built yet.
 void View::updateContinuousLabelWidth(bool notify) {
 }
 
 void View::updateViewItemBaseInfo() {
+	if (_topBar) {
+		_topBar->onSelectedItemsChanged(_scene->selectedItemList(true));
+	}
 }
 
 // Mouse interaction.

@@ -25,6 +25,7 @@ namespace Graphics {
 class Scene;
 class RulerBar;
 class ZoomView;
+class ResearchView;
 
 // The canvas view of one open label: it shows the scene, owns the label's
 // undo stack and holds the zoom and the saved state.
@@ -92,9 +93,9 @@ public:
 		return _directViewShown;
 	}
 	// The general editor's position and size bar; the view owns it.
-	void setTopBar(ViewTopBar *topBar);
+	void setTopBar(object_ptr<ViewTopBar> topBar);
 	[[nodiscard]] ViewTopBar *topBar() const {
-		return _topBar;
+		return _topBar.data();
 	}
 	[[nodiscard]] ManageView *manageView() const {
 		return _manageView.data();
@@ -245,7 +246,7 @@ protected:
 	rpl::event_stream<> _lockNotices;
 
 	// Canvas view block.
-	QPointer<ViewTopBar> _topBar;
+	object_ptr<ViewTopBar> _topBar = { nullptr };
 	object_ptr<ManageView> _manageView = { nullptr };
 	object_ptr<Button> _cornerButton = { nullptr };
 	bool _rulersShown = true;
@@ -274,6 +275,29 @@ protected:
 	bool _crashRecordDirty = false;
 	QString _crashRecordName;
 	// End of the saved state block.
+
+	// View events block (view_events.cpp): keys, first show, the survey
+	// banner and the helpers the editor calls on a view.
+public:
+	// Refreshes the size of every text element not edited in place.
+	void updateViewTextItem();
+	// Whether this is the current view of the editor window's tabs; false
+	// while the window or its tabs do not exist.
+	[[nodiscard]] bool isCurrentEditingView() const;
+	[[nodiscard]] ResearchView *researchView() const;
+
+protected:
+	void keyPressEvent(QKeyEvent *e) override;
+	void showEvent(QShowEvent *e) override;
+
+private:
+	void setUpResearchView();
+	void placeResearchView();
+	void settleAfterNudge();
+	void firstShow();
+
+	object_ptr<ResearchView> _researchView = { nullptr };
+	// End of the view events block.
 
 };
 

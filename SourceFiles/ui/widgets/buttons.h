@@ -3,8 +3,11 @@
 #include "base/basic_types.h"
 #include "ui/widgets/rp_widget.h"
 
+#include <QtWidgets/QPushButton>
+
 namespace style {
 struct IconButton;
+struct PushButton;
 } // namespace style
 
 namespace Ui {
@@ -40,5 +43,24 @@ private:
 	bool _down = false;
 
 };
+
+// Push button block.
+// A text button drawn from its style. Stand-in until the widget library's
+// button is built: a Qt push button under a style sheet, without ripple.
+class PushButton : public QPushButton {
+public:
+	PushButton(
+		QWidget *parent,
+		const QString &text,
+		const style::PushButton &st);
+
+	// Sizes the button to its text in its current font.
+	void initButtonSize();
+
+private:
+	const style::PushButton &_st;
+
+};
+// End of the push button block.
 
 } // namespace Ui
