@@ -264,9 +264,7 @@ TEST(ViewEventsTest, FloatingWidgetsKeepToTheBottomCorners) {
 TEST(ViewEventsTest, RubberBandFollowsTheLeftButtonOnly) {
 	auto f = SceneFixture();
 	const auto empty = QPointF(10., 10.);
-	f.press(empty, Qt::RightButton);
-	EXPECT_EQ(f.view().dragMode(), QGraphicsView::NoDrag);
-	f.release(empty, Qt::RightButton);
+	// A right press opens the scene's menu; the middle one pans.
 	f.press(empty, Qt::MiddleButton);
 	EXPECT_EQ(f.view().dragMode(), QGraphicsView::NoDrag);
 	f.release(empty, Qt::MiddleButton);
