@@ -33,8 +33,10 @@ using Change = std::tuple<int, double, double>;
 // The bar installed over the fixture's view, with every change it fires.
 struct Bar {
 	explicit Bar(Tests::SceneFixture &f)
-	: bar(new ItemBaseInfo(&f.view())) {
-		f.view().setTopBar(bar);
+	{
+		auto owned = object_ptr<ItemBaseInfo>(&f.view());
+		bar = owned.data();
+		f.view().setTopBar(std::move(owned));
 		bar->baseInfoChangedNotice(
 		) | rpl::with_next([=](Change change) {
 			changes.push_back(change);
