@@ -29,6 +29,37 @@ using ChangedItem = Item::Command::ChangeType::Item;
 	return excel && excel->isMatchExcel();
 }
 
+// Where and how high the replacement of an element of another kind goes.
+struct Placement {
+	QPointF position;
+	double z = 0.;
+	double rotation = 0.;
+};
+
+[[nodiscard]] Placement PlacementOf(
+		Scene &scene,
+		const Item::Excel *replaced,
+		Core::GraphicsType kind) {
+	const auto rfid = (kind == Core::GraphicsType::Rfid)
+		|| (replaced->ID() == Core::GraphicsType::Rfid);
+	return {
+		replaced->mapToScene(replaced->boundingRect().topLeft()),
+		rfid ? scene.generateNextZValue(int(kind)) : replaced->zValue(),
+		replaced->rotation(),
+	};
+}
+
+void Place(
+		Item::Excel *made,
+		const Placement &placement,
+		Core::GraphicsType kind) {
+	made->setZValue(std::trunc(placement.z));
+	// The RFID element covers the label whatever the element it replaces.
+	if (kind != Core::GraphicsType::Rfid) {
+		made->setRotation(placement.rotation);
+	}
+}
+
 } // namespace
 
 // One change of kind, from the first element to the undo step.
@@ -39,6 +70,17 @@ struct Scene::TypeChange {
 	bool bindingTaken = false;
 	QString path;
 	std::shared_ptr<Data::DataExcelSelected> before;
+
+	void takeBinding(const Scene &scene) {
+		if (bindingTaken) {
+			return;
+		}
+		bindingTaken = true;
+		const auto &document = scene._excelDocument;
+		const auto &selected = scene._excelSelected;
+		path = document ? document->path : QString();
+		before = selected ? selected->copy() : nullptr;
+	}
 };
 
 void Scene::changeItemsType(Core::GraphicsType kind) {
@@ -65,11 +107,7 @@ void Scene::editExcel(QGraphicsItem *item, Core::GraphicsType kind) {
 		return;
 	}
 	auto &change = *_typeChange;
-	if (!change.bindingTaken) {
-		change.bindingTaken = true;
-		change.path = _excelDocument ? _excelDocument->path : QString();
-		change.before = _excelSelected ? _excelSelected->copy() : nullptr;
-	}
+	change.takeBinding(*this);
 	const auto excel = dynamic_cast<Item::Excel*>(element);
 	if (!excel || !excel->isMatchExcel()) {
 		return;
@@ -89,29 +127,19 @@ void Scene::editExcel(QGraphicsItem *item, Core::GraphicsType kind) {
 			takeOutRfidForTypeChange(rfid);
 		}
 	}
-	const auto position = excel->mapToScene(excel->boundingRect().topLeft());
-	const auto rfidInvolved = (kind == Core::GraphicsType::Rfid)
-		|| (excel->ID() == Core::GraphicsType::Rfid);
-	const auto z = rfidInvolved
-		? generateNextZValue(int(kind))
-		: excel->zValue();
-	const auto rotation = excel->rotation();
+	const auto placement = PlacementOf(*this, excel, kind);
 	_excelItems.removeAll(excel);
 	_excelItemsChanged.fire(!_excelItems.isEmpty());
 	removeItem(excel);
 
 	const auto made = addExcel(
 		*text,
-		position,
+		placement.position,
 		kind,
 		excel->getIsMirrorSelected(),
 		false);
 	made->setExcelColumn(column);
-	made->setZValue(std::trunc(z));
-	// The RFID element covers the label whatever the element it replaces.
-	if (kind != Core::GraphicsType::Rfid) {
-		made->setRotation(rotation);
-	}
+	Place(made, placement, kind);
 	addExcelTextItem(made);
 	change.oldItems.push_back({ excel, false });
 	change.newItems.push_back({ made, false });
@@ -153,31 +181,18 @@ void Scene::editSerialNumber(QGraphicsItem *item, Core::GraphicsType kind) {
 		if (const auto rfid = getRfidItem()) {
 			// A bound RFID element takes its column kinds with it: the
 			// step brings the binding back with it, as a bound change.
-			if (IsBound(rfid) && !change.bindingTaken) {
-				change.bindingTaken = true;
-				change.path = _excelDocument
-					? _excelDocument->path
-					: QString();
-				change.before = _excelSelected
-					? _excelSelected->copy()
-					: nullptr;
+			if (IsBound(rfid)) {
+				change.takeBinding(*this);
 			}
 			takeOutRfidForTypeChange(rfid);
 		}
 	}
-	const auto text = excel->text();
-	const auto position = excel->mapToScene(excel->boundingRect().topLeft());
-	const auto rfidInvolved = (kind == Core::GraphicsType::Rfid)
-		|| (excel->ID() == Core::GraphicsType::Rfid);
-	const auto z = rfidInvolved
-		? generateNextZValue(int(kind))
-		: excel->zValue();
-	const auto rotation = excel->rotation();
+	const auto placement = PlacementOf(*this, excel, kind);
 	removeItem(excel);
 
 	const auto made = addExcel(
-		text,
-		position,
+		excel->text(),
+		placement.position,
 		kind,
 		excel->getIsMirrorSelected(),
 		true);
@@ -188,10 +203,7 @@ void Scene::editSerialNumber(QGraphicsItem *item, Core::GraphicsType kind) {
 	made->setSerialLength(excel->serialLength());
 	made->setSerialIndex(excel->serialIndex());
 	made->updateSerialNumberText();
-	made->setZValue(std::trunc(z));
-	if (kind != Core::GraphicsType::Rfid) {
-		made->setRotation(rotation);
-	}
+	Place(made, placement, kind);
 	change.oldItems.push_back({ excel, false });
 	change.newItems.push_back({ made, false });
 	replaceTwinForTypeChange(excel, made, kind);
