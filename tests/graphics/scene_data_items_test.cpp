@@ -333,8 +333,10 @@ TEST_F(SceneDataItemsTest, BoundTextsBecomeBarcodesAsOneUndoableStep) {
 	// Selecting raises an element: the level comes after.
 	a->setZValue(3.7);
 	const auto kindsBefore = scene()._excelSelected->sheetColTypes;
+	_fixture->view().setSaved(true);
 
 	scene().changeItemsType(Kind::BarCode);
+	EXPECT_FALSE(_fixture->view().isSaved());
 	ASSERT_EQ(stack().count(), 1);
 	EXPECT_EQ(stack().text(0), kChangeType);
 	EXPECT_EQ(a->scene(), nullptr);
@@ -414,8 +416,9 @@ TEST_F(SceneDataItemsTest, TwinsFollowAndLockedOrUnreadableElementsStay) {
 	EXPECT_EQ(codeTwin->scene(), nullptr);
 	EXPECT_EQ(CountOf(scene(), Kind::QrCode), 0);
 
-	// Nothing eligible: no step.
+	// Nothing eligible: no step, and the label stays saved.
 	stack().clear();
+	_fixture->view().setSaved(true);
 	select({ locked, unreadable });
 	scene().changeItemsType(Kind::QrCode);
 	select({ a });
@@ -426,6 +429,7 @@ TEST_F(SceneDataItemsTest, TwinsFollowAndLockedOrUnreadableElementsStay) {
 	select({ a });
 	scene().changeItemsType(Kind::QrCode);
 	EXPECT_EQ(stack().count(), 0);
+	EXPECT_TRUE(_fixture->view().isSaved());
 	EXPECT_EQ(a->scene(), &scene());
 }
 

@@ -278,6 +278,8 @@ void Scene::finishTypeChange() {
 		retireExcelItems(dropped);
 	}
 	if (_view) {
+		// apply() leaves the saved mark alone: the swap changed the label.
+		_view->setSaved(false);
 		_view->updateContinuousLabelWidth(false);
 	}
 }
