@@ -1,6 +1,7 @@
 // Opening a label reads every table from its element object, and every
 // save writes each of them again, laying out the text of every cell.
 #include "Graphics/items/item_table.h"
+#include "graphics_items/table_fixture.h"
 #include "support/bench_run.h"
 #include "support/editor_context_for_tests.h"
 
@@ -18,28 +19,10 @@ using Json = json11::Json;
 [[nodiscard]] Json::object Cell(int row, int column) {
 	const auto text = "Cell " + std::to_string(row) + '.'
 		+ std::to_string(column) + " with a few words";
-	return Json::object{
-		{ "rowNum", row },
-		{ "colNum", column },
-		{ "width", 80 },
-		{ "height", 40 },
+	return Tests::Cell(row, column, text, {
 		{ "isBold", (row + column) % 2 == 0 },
-		{ "isItalic", false },
-		{ "isUnderLine", false },
-		{ "isDeleteLine", false },
-		{ "horizontalAlign", 1 },
-		{ "verticalAlign", 1 },
-		{ "text", text },
-		{ "stringList", Json::array{ text } },
-		{ "fontId", 0 },
-		{ "fontName", "DejaVu Sans" },
-		{ "fontSize", 22 },
-		{ "fontUrl", "" },
-		{ "isSelected", false },
-		{ "letterSpaces", 0 },
 		{ "lineSpacing", 1.2 },
-		{ "formItemMerge", Json::array() },
-	};
+	});
 }
 
 // 10 x 10 with two merged blocks: 2 x 2 at (0, 0) and 3 x 2 at (5, 6).
@@ -73,26 +56,7 @@ using Json = json11::Json;
 			cells.push_back(cell);
 		}
 	}
-	return Json::object{
-		{ "type", 15 },
-		{ "x", 10 },
-		{ "y", 10 },
-		{ "width", 800 },
-		{ "height", 400 },
-		{ "rotationAngle", 0 },
-		{ "locked", false },
-		{ "zIndex", 2 },
-		{ "scale", 1 },
-		{ "light", 0 },
-		{ "contrast", 0 },
-		{ "isMirrorSelected", false },
-		{ "mirrorId", "" },
-		{ "isFlip", 0 },
-		{ "rowNumbers", 10 },
-		{ "columnNumbers", 10 },
-		{ "multipleChoice", false },
-		{ "formAttribution", cells },
-	};
+	return Tests::TableObject(10, 10, cells, { { "y", 10 } });
 }
 
 struct Label {

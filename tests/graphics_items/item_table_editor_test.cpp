@@ -685,4 +685,59 @@ TEST_F(TableEditorTest, EmojiJustifyAndPrintDrawing) {
 	EXPECT_GT(ink.back(), rect(1).right() - 30);
 }
 
+// The caret blinks at half the flash time while the editor has the
+// focus, and only the caret's own place changes between the phases. An
+// edit shows it again at once; without the focus it is not drawn.
+TEST_F(TableEditorTest, CaretBlinksWhileFocused) {
+	const auto flash = QApplication::cursorFlashTime();
+	QApplication::setCursorFlashTime(300);
+	auto window = QWidget();
+	window.resize(160, 80);
+	const auto editor = new CellTextEditor(0);
+	editor->setParent(&window);
+	editor->setGeometry(10, 10, 140, 60);
+	editor->setPlainText("ab");
+	editor->moveCursor(QTextCursor::End);
+	window.show();
+	QApplication::setActiveWindow(&window);
+	editor->setFocus(Qt::OtherFocusReason);
+	ASSERT_TRUE(editor->hasFocus());
+	EXPECT_TRUE(editor->isCaretBlinking());
+	EXPECT_TRUE(editor->isCaretShown());
+
+	// A short text sits in the middle, and so does its caret.
+	const auto caret = editor->caretRect();
+	EXPECT_NEAR(caret.center().y(), editor->viewport()->height() / 2, 2);
+
+	QTRY_VERIFY_WITH_TIMEOUT(!editor->isCaretShown(), 3000);
+	const auto hidden = editor->viewport()->grab().toImage();
+	QTRY_VERIFY_WITH_TIMEOUT(editor->isCaretShown(), 3000);
+	const auto shown = editor->viewport()->grab().toImage();
+	Tests::SaveArtifact(shown, "table_cell_editor_caret");
+	ASSERT_EQ(hidden.size(), shown.size());
+	auto changed = QRect();
+	for (auto y = 0; y != shown.height(); ++y) {
+		for (auto x = 0; x != shown.width(); ++x) {
+			if (shown.pixel(x, y) != hidden.pixel(x, y)) {
+				changed |= QRect(x, y, 1, 1);
+			}
+		}
+	}
+	ASSERT_FALSE(changed.isEmpty());
+	EXPECT_TRUE(caret.adjusted(-1, -1, 1, 1).contains(changed))
+		<< "caret at " << caret.x() << ',' << caret.y()
+		<< " drawn at " << changed.x() << ',' << changed.y();
+
+	QTRY_VERIFY_WITH_TIMEOUT(!editor->isCaretShown(), 3000);
+	QTest::keyClick(editor, Qt::Key_C);
+	EXPECT_EQ(editor->toPlainText(), "abc");
+	EXPECT_TRUE(editor->isCaretShown());
+	EXPECT_GT(editor->caretRect().x(), caret.x());
+
+	editor->clearFocus();
+	EXPECT_FALSE(editor->isCaretBlinking());
+	window.hide();
+	QApplication::setCursorFlashTime(flash);
+}
+
 } // namespace

@@ -764,5 +764,156 @@ TEST_F(TableTest, RubberBand) {
 	EXPECT_EQ(widget->selectedItems().size(), 4);
 }
 
+// A header press picks its whole row or column and publishes the picked
+// cells; dragging over further sections extends the pick from the
+// pressed section, either way. The item view's own header selection
+// takes no part: the current cell stays where it was.
+TEST_F(TableTest, HeaderPicksWholeLines) {
+	const auto table = add(TableObject(4, 3, Cells(4, 3)));
+	const auto widget = table->tableWidget();
+	auto picked = Recorder<QList<QTableWidgetItem*>>(
+		widget->selectedItemsChanges());
+	const auto rows = widget->rowHeader();
+	const auto columns = widget->columnHeader();
+	const auto rowAt = [&](int row) {
+		return QPoint(
+			rows->width() / 2,
+			rows->sectionViewportPosition(row) + rows->sectionSize(row) / 2);
+	};
+	const auto columnAt = [&](int column) {
+		return QPoint(
+			columns->sectionViewportPosition(column)
+				+ columns->sectionSize(column) / 2,
+			columns->height() / 2);
+	};
+	const auto dragTo = [&](HeaderView *header, QPoint point) {
+		auto move = QMouseEvent(
+			QEvent::MouseMove,
+			point,
+			Qt::NoButton,
+			Qt::LeftButton,
+			{});
+		QApplication::sendEvent(header->viewport(), &move);
+	};
+	const auto selection = widget->selectionModel();
+	const auto wholeRows = [&] {
+		auto result = std::vector<int>();
+		for (auto row = 0; row != widget->rowCount(); ++row) {
+			if (selection->isRowSelected(row, QModelIndex())) {
+				result.push_back(row);
+			}
+		}
+		return result;
+	};
+	const auto wholeColumns = [&] {
+		auto result = std::vector<int>();
+		for (auto column = 0; column != widget->columnCount(); ++column) {
+			if (selection->isColumnSelected(column, QModelIndex())) {
+				result.push_back(column);
+			}
+		}
+		return result;
+	};
+	widget->setCurrentCell(0, 0, QItemSelectionModel::NoUpdate);
+
+	QTest::mousePress(rows->viewport(), Qt::LeftButton, {}, rowAt(2));
+	EXPECT_EQ(wholeRows(), std::vector<int>{ 2 });
+	ASSERT_FALSE(picked.values.empty());
+	EXPECT_EQ(picked.values.back().size(), 3);
+	dragTo(rows, rowAt(3));
+	EXPECT_EQ(wholeRows(), (std::vector<int>{ 2, 3 }));
+	dragTo(rows, rowAt(0));
+	EXPECT_EQ(wholeRows(), (std::vector<int>{ 0, 1, 2 }));
+	QTest::mouseRelease(rows->viewport(), Qt::LeftButton, {}, rowAt(0));
+	EXPECT_EQ(picked.values.back().size(), 9);
+	EXPECT_TRUE(wholeColumns().empty());
+	EXPECT_EQ(widget->currentRow(), 0);
+	EXPECT_EQ(widget->currentColumn(), 0);
+
+	QTest::mousePress(columns->viewport(), Qt::LeftButton, {}, columnAt(2));
+	dragTo(columns, columnAt(1));
+	QTest::mouseRelease(columns->viewport(), Qt::LeftButton, {}, columnAt(1));
+	EXPECT_EQ(wholeColumns(), (std::vector<int>{ 1, 2 }));
+	EXPECT_TRUE(wholeRows().empty());
+	EXPECT_EQ(picked.values.back().size(), 8);
+	EXPECT_EQ(widget->currentColumn(), 0);
+
+	// Sections outside the grid pick nothing and keep the pick.
+	const auto fired = picked.values.size();
+	widget->_selectRow(4, true);
+	widget->_selectRow(-1, false);
+	widget->_selectColumn(3, true);
+	EXPECT_EQ(picked.values.size(), fired);
+	EXPECT_EQ(wholeColumns(), (std::vector<int>{ 1, 2 }));
+
+	// The stream ends with the grid.
+	EXPECT_FALSE(picked.done);
+	delete table;
+	EXPECT_TRUE(picked.done);
+}
+
+// The overlay's insertion marks are drawn as lines at their boundary,
+// after the last line on its last pixel, above the frame, and not on a
+// locked table.
+TEST_F(TableTest, InsertMarksArePainted) {
+	const auto table = add(TableObject(2, 3, Cells(2, 3)));
+	const auto widget = table->tableWidget();
+	widget->setActive(false);
+	const auto line = st::defaultTableItem.lineFg->color;
+	const auto cells = widget->calcCellsRect();
+	const auto at = [&](QPoint point) {
+		return widget->viewport()->grab().toImage().pixelColor(point);
+	};
+	const auto midY = widget->rowViewportPosition(0) + 10;
+	const auto midX = widget->columnViewportPosition(0) + 10;
+	const auto column1 = widget->columnViewportPosition(1);
+	const auto row1 = widget->rowViewportPosition(1);
+	EXPECT_NE(at(QPoint(column1, midY)), line);
+	EXPECT_NE(at(QPoint(midX, row1)), line);
+
+	widget->setInsertMarkColumn(1);
+	EXPECT_EQ(at(QPoint(column1, midY)), line);
+	EXPECT_EQ(at(QPoint(column1, cells.bottom() - 20)), line);
+	widget->setInsertMarkRow(1);
+	EXPECT_EQ(at(QPoint(midX, row1)), line);
+	Tests::SaveArtifact(widget->viewport()->grab().toImage(), "table_insert_marks");
+
+	// After the last column and row: over the black frame.
+	widget->setInsertMarkColumn(3);
+	widget->setInsertMarkRow(2);
+	EXPECT_NE(at(QPoint(column1, midY)), line);
+	EXPECT_EQ(at(QPoint(cells.right() - 1, midY)), line);
+	EXPECT_EQ(at(QPoint(midX, cells.bottom() - 1)), line);
+	widget->setInsertMarkColumn(-1);
+	widget->setInsertMarkRow(-1);
+	EXPECT_EQ(at(QPoint(cells.right() - 1, midY)), QColor(Qt::black));
+
+	// Beyond the count: nothing. Locked: nothing.
+	widget->setInsertMarkColumn(4);
+	EXPECT_EQ(at(QPoint(cells.right() - 1, midY)), QColor(Qt::black));
+	widget->setInsertMarkColumn(1);
+	table->setLocked(true);
+	EXPECT_NE(at(QPoint(column1, midY)), line);
+}
+
+// While the tool view's delete button is hovered, the selected cells are
+// outlined in red instead of the line colour.
+TEST_F(TableTest, DeletePreviewOutlinesInRed) {
+	const auto table = add(TableObject(2, 2, Cells(2, 2)));
+	const auto widget = table->tableWidget();
+	const auto line = st::defaultTableItem.lineFg->color;
+	const auto first = widget->visualRect(widget->model()->index(0, 0));
+	const auto border = QPoint(first.right() + 1, first.center().y());
+	const auto at = [&](QPoint point) {
+		return widget->viewport()->grab().toImage().pixelColor(point);
+	};
+	widget->setRangeSelected(QTableWidgetSelectionRange(0, 1, 0, 1), true);
+	EXPECT_EQ(at(border), line);
+	widget->delegate()->setDeleteHighlight(true);
+	EXPECT_EQ(at(border), QColor(212, 48, 48));
+	widget->delegate()->setDeleteHighlight(false);
+	EXPECT_EQ(at(border), line);
+}
+
 } // namespace
 

@@ -10,6 +10,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
 #include <cmath>
@@ -31,9 +32,25 @@ CellTextEditor::CellTextEditor(int position)
 	// The editor paints its own frame over the whole widget, so the
 	// viewport must be the whole widget.
 	setFrameShape(QFrame::NoFrame);
+	// The text edit's own caret blink repaints the unshifted place and
+	// its phase is not public, so the editor keeps a phase of its own.
+	connect(this, &QTextEdit::cursorPositionChanged, [=] {
+		restartCaretBlink();
+	});
+	connect(this, &QTextEdit::textChanged, [=] {
+		restartCaretBlink();
+	});
 }
 
-CellTextEditor::~CellTextEditor() = default;
+CellTextEditor::~CellTextEditor() {
+	// The text edit's teardown must not restart the caret.
+	QObject::disconnect(
+		this,
+		&QTextEdit::cursorPositionChanged,
+		this,
+		nullptr);
+	QObject::disconnect(this, &QTextEdit::textChanged, this, nullptr);
+}
 
 void CellTextEditor::updateLineSpacing() {
 	const auto document = this->document();
@@ -155,6 +172,71 @@ void CellTextEditor::applyDocumentFont() {
 	cursor.setCharFormat(format);
 }
 
+void CellTextEditor::restartCaretBlink() {
+	const auto flash = QApplication::cursorFlashTime();
+	_caretShown = true;
+	if (hasFocus() && !isReadOnly() && flash > 0) {
+		_caretTimer.start(flash / 2, this);
+	} else {
+		_caretTimer.stop();
+	}
+	updateCaret();
+}
+
+QPointF CellTextEditor::paintShift() const {
+	// Centred on the whole viewport: a partial repaint (the caret) must
+	// not move the text.
+	const auto whole = viewport()->rect();
+	const auto documentHeight = document()->size().height();
+	const auto available = double(whole.bottom() - whole.top() - 1);
+	const auto shiftX = double(horizontalScrollBar()->value());
+	const auto shiftY = (available > documentHeight)
+		? (available - documentHeight) * 0.5 + whole.top() + 1
+		: -double(verticalScrollBar()->value());
+	return QPointF(shiftX, shiftY);
+}
+
+QRect CellTextEditor::caretRect() const {
+	// cursorRect() is moved by the scroll bars only; take it back to
+	// document coordinates and move it as the painting does.
+	const auto shift = paintShift();
+	const auto inDocument = QRectF(cursorRect()).translated(
+		horizontalScrollBar()->value(),
+		verticalScrollBar()->value());
+	return inDocument.translated(-shift.x(), shift.y()).toAlignedRect();
+}
+
+void CellTextEditor::updateCaret() {
+	// Where the caret was painted last goes too: the text edit's own
+	// repaint of a moved caret misses the centring shift. A margin for
+	// the paint clip, which keeps off the frame's edge.
+	const auto area = caretRect().adjusted(-3, -3, 3, 3);
+	if (!_caretArea.isEmpty() && _caretArea != area) {
+		viewport()->update(_caretArea);
+	}
+	viewport()->update(area);
+	_caretArea = area;
+}
+
+void CellTextEditor::focusInEvent(QFocusEvent *e) {
+	QTextEdit::focusInEvent(e);
+	restartCaretBlink();
+}
+
+void CellTextEditor::focusOutEvent(QFocusEvent *e) {
+	QTextEdit::focusOutEvent(e);
+	restartCaretBlink();
+}
+
+void CellTextEditor::timerEvent(QTimerEvent *e) {
+	if (e->timerId() == _caretTimer.timerId()) {
+		_caretShown = !_caretShown;
+		updateCaret();
+		return;
+	}
+	QTextEdit::timerEvent(e);
+}
+
 void CellTextEditor::paintEvent(QPaintEvent *e) {
 	const auto w = width();
 	const auto h = height();
@@ -173,15 +255,9 @@ void CellTextEditor::paintEvent(QPaintEvent *e) {
 
 	applyDocumentFont();
 
-	// Centred on the whole viewport: a partial repaint (the caret) must
-	// not move the text.
-	const auto whole = viewport()->rect();
-	const auto documentHeight = document()->size().height();
-	const auto available = double(whole.bottom() - whole.top() - 1);
-	const auto shiftX = horizontalScrollBar()->value();
-	const auto shiftY = (available > documentHeight)
-		? (available - documentHeight) * 0.5 + whole.top() + 1
-		: -double(verticalScrollBar()->value());
+	const auto shift = paintShift();
+	const auto shiftX = int(shift.x());
+	const auto shiftY = shift.y();
 	p.save();
 	p.translate(-shiftX, shiftY);
 
@@ -195,7 +271,9 @@ void CellTextEditor::paintEvent(QPaintEvent *e) {
 	context.palette = palette();
 	context.clip = clip;
 	const auto cursor = textCursor();
-	context.cursorPosition = hasFocus() ? cursor.position() : -1;
+	context.cursorPosition = (hasFocus() && _caretShown)
+		? cursor.position()
+		: -1;
 	if (cursor.hasSelection()) {
 		auto selection = QAbstractTextDocumentLayout::Selection();
 		selection.cursor = cursor;

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/rp_widget.h"
 
+#include <QtCore/QBasicTimer>
 #include <QtWidgets/QTextEdit>
 
 namespace Graphics::Item {
@@ -41,6 +42,17 @@ public:
 	// whole pixels; 0 when it fills the editor.
 	[[nodiscard]] int centringOffset() const;
 
+	// The caret blinks at the platform's flash time while the editor has
+	// the focus; every edit or cursor move shows it again.
+	[[nodiscard]] bool isCaretShown() const {
+		return _caretShown;
+	}
+	[[nodiscard]] bool isCaretBlinking() const {
+		return _caretTimer.isActive();
+	}
+	// Where the caret is painted, in viewport coordinates.
+	[[nodiscard]] QRect caretRect() const;
+
 protected:
 	void mousePressEvent(QMouseEvent *e) override;
 	void mouseReleaseEvent(QMouseEvent *e) override;
@@ -49,6 +61,9 @@ protected:
 	void keyPressEvent(QKeyEvent *e) override;
 	void paintEvent(QPaintEvent *e) override;
 	void insertFromMimeData(const QMimeData *source) override;
+	void focusInEvent(QFocusEvent *e) override;
+	void focusOutEvent(QFocusEvent *e) override;
+	void timerEvent(QTimerEvent *e) override;
 
 private:
 	// Hands the text edit the event moved by the centring.
@@ -56,10 +71,18 @@ private:
 	// The whole document in the editor's font, in the emoji family when
 	// the text holds an emoji; only applied when it changes anything.
 	void applyDocumentFont();
+	// Shows the caret and starts its blinking over.
+	void restartCaretBlink();
+	void updateCaret();
+	// How the document is moved when painted: left by x, down by y.
+	[[nodiscard]] QPointF paintShift() const;
 
 	double _lineSpacing = 1.;
 	int _position = 0;
 	QRect _cellRect;
+	QBasicTimer _caretTimer;
+	bool _caretShown = true;
+	QRect _caretArea;
 
 };
 

@@ -297,6 +297,7 @@ void TableWidget::init() {
 			}
 		});
 	}
+	initHeaderSelection();
 }
 
 bool TableWidget::event(QEvent *e) {

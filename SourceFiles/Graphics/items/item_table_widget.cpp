@@ -161,7 +161,9 @@ TableWidget::TableWidget(Table *table, QWidget *parent)
 	verticalHeader()->setFixedWidth(st.headerWidth);
 	connect(this, &QTableWidget::itemSelectionChanged, [=] {
 		_navRow = _navColumn = -1;
+		_selectedItemsChanges.fire(selectedItems());
 	});
+	dropHeaderSelection();
 	// The viewport margins make room for the headers from the start, as
 	// the table's rect is measured with them before the widget shows.
 	updateGeometries();
@@ -169,7 +171,15 @@ TableWidget::TableWidget(Table *table, QWidget *parent)
 	// The tool view's reactions wait for init().
 }
 
-TableWidget::~TableWidget() = default;
+TableWidget::~TableWidget() {
+	// The item view's teardown may still change the selection, after
+	// the streams and the preview state are gone.
+	QObject::disconnect(
+		this,
+		&QTableWidget::itemSelectionChanged,
+		this,
+		nullptr);
+}
 
 void TableWidget::setActive(bool active) {
 	if (_active != active) {
@@ -409,6 +419,11 @@ void TableWidget::paintEvent(QPaintEvent *e) {
 			QPointF(1, y),
 			QPointF(cells.right() - cells.left(), y));
 	}
+	if (_delegate->deleteHighlight()) {
+		drawCellsBorder(p, selectedIndexes(), QColor(212, 48, 48));
+	}
+	p.setPen(LinePen(line));
+	paintInsertMarks(p, cells);
 	paintImePreview(p);
 }
 

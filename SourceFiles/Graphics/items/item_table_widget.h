@@ -207,6 +207,17 @@ public:
 	}
 	// End of the set-up block.
 
+	// Header picks and the published selection (table-selection block;
+	// item_table_selection.cpp).
+	// The selected cell items after every selection change.
+	[[nodiscard]] rpl::producer<QList<QTableWidgetItem*>>
+	selectedItemsChanges() const;
+	// Whole rows or columns from a header: a press picks one, dragging
+	// over further sections extends the pick from the pressed one.
+	void _selectRow(int row, bool pressed);
+	void _selectColumn(int column, bool pressed);
+	// End of the table-selection block.
+
 protected:
 	// Set-up and wiring (table-wiring block).
 	// An inactive grid lets mouse input through to the canvas.
@@ -316,6 +327,17 @@ private:
 	rpl::event_stream<bool> _lockedChanges;
 	rpl::event_stream<QSize> _sizeRequests;
 	// End of the set-up block.
+
+	// Header picks and the published selection (table-selection block).
+	// The item view's own header selection gives way to _selectRow and
+	// _selectColumn.
+	void dropHeaderSelection();
+	void initHeaderSelection();
+	void paintInsertMarks(QPainter &p, const QRect &cells) const;
+	int _headerAnchorRow = -1;
+	int _headerAnchorColumn = -1;
+	rpl::event_stream<QList<QTableWidgetItem*>> _selectedItemsChanges;
+	// End of the table-selection block.
 
 };
 

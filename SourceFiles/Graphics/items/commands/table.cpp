@@ -386,42 +386,6 @@ void InsertLines::undo() {
 	notify(Action::Undo);
 }
 
-InsertRow::InsertRow(
-	TableItem *table,
-	const State &state,
-	gsl::not_null<QGraphicsScene*> scene,
-	Callback callback)
-: InsertLines(
-	table,
-	true,
-	state,
-	UndoText("Table::InsertRow"),
-	scene,
-	std::move(callback)) {
-}
-
-int InsertRow::id() const {
-	return TableInsertRowId;
-}
-
-InsertColumn::InsertColumn(
-	TableItem *table,
-	const State &state,
-	gsl::not_null<QGraphicsScene*> scene,
-	Callback callback)
-: InsertLines(
-	table,
-	false,
-	state,
-	UndoText("Table::InsertColumn"),
-	scene,
-	std::move(callback)) {
-}
-
-int InsertColumn::id() const {
-	return TableInsertColumnId;
-}
-
 DeleteLines::DeleteLines(
 	TableItem *table,
 	bool rows,
@@ -503,42 +467,6 @@ void DeleteLines::undo() {
 	selectItems();
 	SelectLines(widget, _rows, _state.line, _state.count);
 	notify(Action::Undo);
-}
-
-DeleteRow::DeleteRow(
-	TableItem *table,
-	const State &state,
-	gsl::not_null<QGraphicsScene*> scene,
-	Callback callback)
-: DeleteLines(
-	table,
-	true,
-	state,
-	UndoText("Table::DeleteRow"),
-	scene,
-	std::move(callback)) {
-}
-
-int DeleteRow::id() const {
-	return TableDeleteRowId;
-}
-
-DeleteColumn::DeleteColumn(
-	TableItem *table,
-	const State &state,
-	gsl::not_null<QGraphicsScene*> scene,
-	Callback callback)
-: DeleteLines(
-	table,
-	false,
-	state,
-	UndoText("Table::DeleteColumn"),
-	scene,
-	std::move(callback)) {
-}
-
-int DeleteColumn::id() const {
-	return TableDeleteColumnId;
 }
 
 AreaState RecordArea(
@@ -649,19 +577,6 @@ void AreaCommand::selectArea(bool current) {
 	}
 }
 
-MergeCell::MergeCell(
-	TableItem *table,
-	const State &state,
-	gsl::not_null<QGraphicsScene*> scene,
-	Callback callback)
-: AreaCommand(
-	table,
-	state,
-	UndoText("Table::MergeCell"),
-	scene,
-	std::move(callback)) {
-}
-
 void MergeCell::redo() {
 	const auto widget = _table->tableWidget();
 	recordDrawStates();
@@ -691,23 +606,6 @@ void MergeCell::undo() {
 	selectItems();
 	selectArea(true);
 	notify(Action::Undo);
-}
-
-int MergeCell::id() const {
-	return TableMergeCellId;
-}
-
-SplitCell::SplitCell(
-	TableItem *table,
-	const State &state,
-	gsl::not_null<QGraphicsScene*> scene,
-	Callback callback)
-: AreaCommand(
-	table,
-	state,
-	UndoText("Table::SplitCell"),
-	scene,
-	std::move(callback)) {
 }
 
 void SplitCell::redo() {
@@ -748,10 +646,6 @@ void SplitCell::undo() {
 	selectItems();
 	selectArea(false);
 	notify(Action::Undo);
-}
-
-int SplitCell::id() const {
-	return TableSplitCellId;
 }
 
 SetLineSize::SetLineSize(
@@ -826,42 +720,6 @@ void SetLineSize::setSize(int line, int size) {
 	} else {
 		widget->setColumnWidth(line, size);
 	}
-}
-
-SetRowHeight::SetRowHeight(
-	TableItem *table,
-	const State &state,
-	gsl::not_null<QGraphicsScene*> scene,
-	Callback callback)
-: SetLineSize(
-	table,
-	true,
-	state,
-	UndoText("Table::SetRowHeight"),
-	scene,
-	std::move(callback)) {
-}
-
-int SetRowHeight::id() const {
-	return TableSetRowHeightId;
-}
-
-SetColumnWidth::SetColumnWidth(
-	TableItem *table,
-	const State &state,
-	gsl::not_null<QGraphicsScene*> scene,
-	Callback callback)
-: SetLineSize(
-	table,
-	false,
-	state,
-	UndoText("Table::SetColumnWidth"),
-	scene,
-	std::move(callback)) {
-}
-
-int SetColumnWidth::id() const {
-	return TableSetColumnWidthId;
 }
 
 } // namespace Graphics::Item::Command::Table

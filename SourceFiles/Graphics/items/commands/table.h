@@ -308,6 +308,39 @@ protected:
 
 };
 
+// A named command of a family: the family's constructor with its undo
+// text fixed (and, for rows or columns, its direction), and its id.
+template <typename Family, int Id, const char *Name, bool ...Rows>
+class Named : public Family {
+public:
+	Named(
+		TableItem *table,
+		const typename Family::State &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback)
+	: Family(
+		table,
+		Rows...,
+		state,
+		UndoText(Name),
+		scene,
+		std::move(callback)) {
+	}
+
+	[[nodiscard]] int id() const override {
+		return Id;
+	}
+};
+
+inline constexpr char kInsertRowName[] = "Table::InsertRow";
+inline constexpr char kInsertColumnName[] = "Table::InsertColumn";
+inline constexpr char kDeleteRowName[] = "Table::DeleteRow";
+inline constexpr char kDeleteColumnName[] = "Table::DeleteColumn";
+inline constexpr char kMergeCellName[] = "Table::MergeCell";
+inline constexpr char kSplitCellName[] = "Table::SplitCell";
+inline constexpr char kSetRowHeightName[] = "Table::SetRowHeight";
+inline constexpr char kSetColumnWidthName[] = "Table::SetColumnWidth";
+
 // Cells of whole lines, by line index, one slot per place across it.
 using LineCells = std::map<int, std::vector<QTableWidgetItem*>>;
 
@@ -340,24 +373,16 @@ private:
 
 };
 
-class InsertRow final : public InsertLines {
+class InsertRow final
+	: public Named<InsertLines, TableInsertRowId, kInsertRowName, true> {
 public:
-	InsertRow(
-		TableItem *table,
-		const State &state,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback);
-	[[nodiscard]] int id() const override;
+	using Named::Named;
 };
 
-class InsertColumn final : public InsertLines {
+class InsertColumn final
+	: public Named<InsertLines, TableInsertColumnId, kInsertColumnName, false> {
 public:
-	InsertColumn(
-		TableItem *table,
-		const State &state,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback);
-	[[nodiscard]] int id() const override;
+	using Named::Named;
 };
 
 // Deleted rows (or columns): while done the command owns their cells.
@@ -394,24 +419,16 @@ private:
 
 };
 
-class DeleteRow final : public DeleteLines {
+class DeleteRow final
+	: public Named<DeleteLines, TableDeleteRowId, kDeleteRowName, true> {
 public:
-	DeleteRow(
-		TableItem *table,
-		const State &state,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback);
-	[[nodiscard]] int id() const override;
+	using Named::Named;
 };
 
-class DeleteColumn final : public DeleteLines {
+class DeleteColumn final
+	: public Named<DeleteLines, TableDeleteColumnId, kDeleteColumnName, false> {
 public:
-	DeleteColumn(
-		TableItem *table,
-		const State &state,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback);
-	[[nodiscard]] int id() const override;
+	using Named::Named;
 };
 
 // A rectangle of cells as it was before a merge or a split.
@@ -464,31 +481,23 @@ protected:
 
 };
 
-class MergeCell final : public AreaCommand {
+class MergeCell final
+	: public Named<AreaCommand, TableMergeCellId, kMergeCellName> {
 public:
-	MergeCell(
-		TableItem *table,
-		const State &state,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback);
+	using Named::Named;
 
 	void undo() override;
 	void redo() override;
-	[[nodiscard]] int id() const override;
 };
 
 // Undo brings back the texts its redo cleared from the covered cells.
-class SplitCell final : public AreaCommand {
+class SplitCell final
+	: public Named<AreaCommand, TableSplitCellId, kSplitCellName> {
 public:
-	SplitCell(
-		TableItem *table,
-		const State &state,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback);
+	using Named::Named;
 
 	void undo() override;
 	void redo() override;
-	[[nodiscard]] int id() const override;
 };
 
 // A row height or a column width the user has already dragged: the push
@@ -526,24 +535,16 @@ private:
 
 };
 
-class SetRowHeight final : public SetLineSize {
+class SetRowHeight final
+	: public Named<SetLineSize, TableSetRowHeightId, kSetRowHeightName, true> {
 public:
-	SetRowHeight(
-		TableItem *table,
-		const State &state,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback);
-	[[nodiscard]] int id() const override;
+	using Named::Named;
 };
 
-class SetColumnWidth final : public SetLineSize {
+class SetColumnWidth final
+	: public Named<SetLineSize, TableSetColumnWidthId, kSetColumnWidthName, false> {
 public:
-	SetColumnWidth(
-		TableItem *table,
-		const State &state,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback);
-	[[nodiscard]] int id() const override;
+	using Named::Named;
 };
 
 } // namespace Graphics::Item::Command::Table
