@@ -12,6 +12,7 @@
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
 #include "rpl/rpl.h"
+#include "support/label_stock.h"
 #include "support/scene_fixture.h"
 #include "support/test_artifacts.h"
 
@@ -606,7 +607,7 @@ TEST(SceneMouseBadInput, PressWithoutAViewIsHandled) {
 			label,
 			Graphics::Direction::Normal),
 		nullptr);
-	scene.init(json11::Json::object{ { "size", json11::Json::object{} } }, 1.f, 0);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto doc = Graphics::Item::ShapeDoc();
 	doc.frame.rect = QRectF(40., 40., 80., 60.);
 	const auto shape = scene.newItem(doc.toJson(), 1.f, 0, false, false, false);
