@@ -64,18 +64,13 @@ protected:
 		auto options = Tests::SceneFixture::Options();
 		options.labelMm = QSizeF(60., 40.);
 		_fixture = std::make_unique<Tests::SceneFixture>(options);
-		auto sheet = Data::DataSheet();
-		sheet.rows = {
+		_path = _dir.filePath("people.xlsx");
+		(void)Tests::Workbook(_path, {
 			{ "Name", "Code" },
 			{ "Anna", "A1" },
 			{ "Ben", "B2" },
 			{ "Cleo", "C3" },
-		};
-		_path = _dir.filePath("people.xlsx");
-		Data::DataExcelDocument(
-			_path,
-			true,
-			Core::Settings::Language::English).createExcelFile({ &sheet });
+		});
 	}
 	void TearDown() override {
 		_fixture = nullptr;
