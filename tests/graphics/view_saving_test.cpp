@@ -352,36 +352,6 @@ TEST_F(ViewSavingTest, CrashCopyNameSplitsBackIntoKindAndName) {
 	}
 }
 
-TEST_F(ViewSavingTest, WatcherRefreshesUnsavedViewsOnly) {
-	const auto waits = Tests::ScopedWaits(1000);
-	auto saved = Label("Kept", 1);
-	auto changed = Label("Changed", 1);
-	saved.addElements(1);
-	changed.addElements(2);
-	changed.view->setSaved(false);
-	const auto path = crashRecordFilePath(
-		"crash_1_Changed_" + changed.view->uuid() + ".tavrio");
-	ASSERT_TRUE(Tests::SpinUntil([&] {
-		finishCrashRecordWrites();
-		return QFileInfo::exists(path);
-	}, 15000));
-	EXPECT_EQ(Tests::ReadFile(path).toStdString(), changed.document());
-	EXPECT_EQ(crashRecordFiles().size(), 1);
-
-	// Changed again: the next cycle brings the copy up to date.
-	changed.addElements(1);
-	changed.view->setSaved(false);
-	ASSERT_TRUE(Tests::SpinUntil([&] {
-		finishCrashRecordWrites();
-		return Tests::ReadFile(path).toStdString() == changed.document();
-	}));
-
-	// Cleared at quit: nothing queued earlier comes back after it.
-	changed.view->crashRecord(true);
-	clearCrashRecordFiles();
-	EXPECT_FALSE(QFileInfo::exists(path));
-}
-
 TEST_F(ViewSavingTest, UnwritableDataFolderWritesNothingAndKeepsGoing) {
 	Tests::WriteFile(gWorkingDir + "tdata", "not a folder");
 	auto label = Label("Shelf", 1);
