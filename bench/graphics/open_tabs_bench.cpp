@@ -4,12 +4,16 @@
 // read of the ".tavrio" file (200 elements of every kind, a 10 x 10 table
 // among them) up to the new view's first paint. Memory is that document
 // open in 10 tabs.
+//
+// --save=<file> (before Google Benchmark's own flags) writes what the
+// main window shows with the document open as a PNG picture, for a look.
 #include "Database/database.h"
 #include "Database/global.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "Storage/storage.h"
+#include "base/base_file_utilities.h"
 #include "core/application.h"
 #include "core/launcher.h"
 #include "core/settings.h"
@@ -27,7 +31,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -148,7 +154,11 @@ void TenTabsResident(benchmark::State &state) {
 		state.counters["rss_10_tabs_MB"] = Bench::ResidentMegabytes();
 		state.counters["tabs"] = Tabs()->count();
 		CloseAll();
+		// The heap keeps what the closed tabs freed: a check that they
+		// went, not a figure of the leak.
 		state.counters["rss_closed_MB"] = Bench::ResidentMegabytes();
+		state.counters["views_left"] = Tabs()->findChildren<
+			Graphics::View*>().size();
 	}
 }
 BENCHMARK(TenTabsResident)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -189,6 +199,8 @@ int main(int argc, char *argv[]) {
 	char program[] = "bench";
 	char *arguments[] = { program, nullptr };
 	auto launcher = Core::Launcher(1, arguments);
+	// The program's launcher registers them in its start sequence.
+	base::RegisterBundledResources("Editor.rcc");
 	auto app = Core::Application(&launcher);
 	// The database opens off the main thread, as the program does.
 	std::thread([] { (void)Database::Database::instance(); }).join();
@@ -203,5 +215,19 @@ int main(int argc, char *argv[]) {
 		|| !Core::App().mainWidget()) {
 		return 1;
 	}
-	return Bench::Run(argc, argv);
+	auto args = std::vector<char*>();
+	for (auto i = 0; i != argc; ++i) {
+		if (!std::strncmp(argv[i], "--save=", 7)) {
+			const auto window = Core::App().mainWidget()->window();
+			if (!OpenAndPaint()
+				|| !window->grab().save(QString::fromLocal8Bit(argv[i] + 7))) {
+				return 1;
+			}
+			CloseAll();
+		} else {
+			args.push_back(argv[i]);
+		}
+	}
+	auto count = int(args.size());
+	return Bench::Run(count, args.data());
 }
