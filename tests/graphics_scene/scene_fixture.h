@@ -12,6 +12,7 @@
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
+#include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,11 @@ protected:
 		Lang::SetInstance(&_lang);
 		Graphics::SetToastParentForTests(&_window);
 		_window.resize(600, 400);
+		// Qt 5's key simulation keeps the modifiers of the last key event
+		// it sent as the application's state: after an earlier test's
+		// Ctrl+V, Ctrl would still be held here. A key event without
+		// modifiers releases them.
+		QTest::keyRelease(&_window, Qt::Key_Control);
 	}
 	void TearDown() override {
 		Graphics::SetToastParentForTests(nullptr);
