@@ -1,5 +1,8 @@
 #include "Data/data_login.h"
 
+#include "Database/dao.h"
+#include "Database/database.h"
+#include "Database/sql_layer.h"
 #include "Storage/storage.h"
 #include "core/application.h"
 #include "core/core_settings.h"
@@ -53,6 +56,40 @@ void Login::endSession() {
 	}
 	fireLoginEvent(kSessionEnded);
 }
+
+// Recently used block.
+void Login::initRecentlyUsed(const QString &filter) {
+	constexpr auto kLimit = 50;
+	using Database::Sql::FromUtf8;
+	const auto rows = Database::Database::instance().handle(
+	).getAllObjects<Database::Dao::RecentlyUsed>(
+		"recentlyUsed",
+		Database::Sql::Expr(),
+		{ { "udt", Database::Sql::Order::Descending } });
+	_recentlyUsed.clear();
+	for (const auto &row : rows) {
+		if (int(_recentlyUsed.size()) == kLimit) {
+			break;
+		}
+		auto entry = RecentlyUsed();
+		entry.templateId = int(row.templateId);
+		entry.templateName = FromUtf8(row.templateName);
+		entry.labelName = FromUtf8(row.labelName);
+		entry.labelSize = FromUtf8(row.labelSize);
+		entry.isCloud = row.isCloud;
+		// Matched here, never in the statement: the filter is user text.
+		if (!filter.isEmpty() && !entry.templateName.contains(filter)) {
+			continue;
+		}
+		_recentlyUsed.push_back(std::move(entry));
+	}
+	_recentlyUsedChanges.fire({});
+}
+
+rpl::producer<> Login::recentlyUsedChanges() const {
+	return _recentlyUsedChanges.events();
+}
+// End of the recently used block.
 
 bool parse(const QByteArray &body, DataCallback onData) {
 	return DataUtil::parseJson(body, std::move(onData));

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Data {
 
@@ -49,9 +50,32 @@ public:
 	// fires kSessionEnded.
 	void endSession();
 
+	// Recently used block.
+	// One row of the recently used templates.
+	struct RecentlyUsed {
+		int templateId = 0;
+		QString templateName;
+		QString labelName;
+		QString labelSize;
+		bool isCloud = false;
+	};
+	// Reloads the recently used templates from the local table, newest
+	// first, at most 50; an empty filter takes every row, another the
+	// rows whose template name contains it. Then fires the list event.
+	void initRecentlyUsed(const QString &filter);
+	[[nodiscard]] const std::vector<RecentlyUsed> &recentlyUsed() const {
+		return _recentlyUsed;
+	}
+	[[nodiscard]] rpl::producer<> recentlyUsedChanges() const;
+	// End of the recently used block.
+
 private:
 	UserInfo _userInfo;
 	rpl::event_stream<int> _loginEvents;
+	// Recently used block.
+	std::vector<RecentlyUsed> _recentlyUsed;
+	rpl::event_stream<> _recentlyUsedChanges;
+	// End of the recently used block.
 
 };
 

@@ -14,6 +14,12 @@ public:
 	// Called once, after the body was put into its layer.
 	virtual void prepare();
 
+	// Closing block.
+	// Hides the body now and closes the layer that holds it once the
+	// current event is delivered, so a button may close its own dialog.
+	void closeBox();
+	// End of the closing block.
+
 };
 
 // Shows a body in a layer over the main window; does nothing when the

@@ -414,6 +414,13 @@ void MainWidget::showHomePage(bool show, bool reload) {
 void MainWidget::checkLabelAfterTemplateCreated() {
 }
 
+void MainWidget::openCableEditor() {
+	if (tabLimitReached()) {
+		return;
+	}
+	LOG(("Editor Info: no cable editor to open a label in yet."));
+}
+
 void MainWidget::resizeEvent(QResizeEvent *e) {
 	updateGeometries();
 }

@@ -72,6 +72,9 @@ public:
 	// Compares the new label's stock with the printer's; the printer
 	// label check is not built, so it does nothing yet.
 	void checkLabelAfterTemplateCreated();
+	// Opens a new cable label; the cable editor is not built, so it only
+	// checks the tab limit and logs.
+	void openCableEditor();
 	// End of the editor block.
 
 	// Opens the sticker and picture picker; with a picture item it

@@ -5,6 +5,7 @@
 #include "Dialog/layer_widget.h"
 #include "Database/global.h"
 #include "Net/event_tracking.h"
+#include "ToolBar/tool_bar.h"
 #include "crl/crl_wait.h"
 
 #include <QtCore/QTimer>
@@ -25,10 +26,26 @@ MainWindow::MainWindow(gsl::not_null<Window::Controller*> controller)
 		updateTitleMenuBar(view);
 	});
 	_stack->addWidget(_main);
+	// Tool bar block.
+	_generalToolBar = new ToolBar::ToolBar(bodyWidget());
+	_generalToolBar->hide();
+	_cableToolBar = new ToolBar::ToolBar(bodyWidget());
+	_cableToolBar->hide();
+	// End of the tool bar block.
 	updateControlsGeometry();
 }
 
 MainWindow::~MainWindow() = default;
+
+// Tool bar block.
+ToolBar::ToolBar *MainWindow::generalToolBar() const {
+	return _generalToolBar.data();
+}
+
+ToolBar::ToolBar *MainWindow::cableToolBar() const {
+	return _cableToolBar.data();
+}
+// End of the tool bar block.
 
 void MainWindow::updateControlsGeometry() {
 	Window::MainWindow::updateControlsGeometry();

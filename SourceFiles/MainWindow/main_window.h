@@ -17,6 +17,10 @@ class Content;
 class LayerWidget;
 } // namespace Dialog
 
+namespace ToolBar {
+class ToolBar;
+} // namespace ToolBar
+
 // The editor window: the main widget in the body and the dialog layers
 // over everything. Placeholder until the main editor window is built: it
 // hosts an empty main widget.
@@ -45,6 +49,12 @@ public:
 	[[nodiscard]] MainWidget *mainWidget() const {
 		return _main.data();
 	}
+	// Tool bar block.
+	// The editor tool bars of the general and the cable-label editor; not
+	// laid out until the editor window is built.
+	[[nodiscard]] ToolBar::ToolBar *generalToolBar() const;
+	[[nodiscard]] ToolBar::ToolBar *cableToolBar() const;
+	// End of the tool bar block.
 
 protected:
 	void showEvent(QShowEvent *e) override;
@@ -54,6 +64,10 @@ private:
 
 	QPointer<QStackedWidget> _stack;
 	QPointer<MainWidget> _main;
+	// Tool bar block.
+	QPointer<ToolBar::ToolBar> _generalToolBar;
+	QPointer<ToolBar::ToolBar> _cableToolBar;
+	// End of the tool bar block.
 	QPointer<Dialog::LayerStackWidget> _layer;
 
 };

@@ -1,5 +1,7 @@
 #include "TabBar/tab_bar.h"
 
+#include <QtWidgets/QPushButton>
+
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include "rpl/with_next.h"
@@ -170,14 +172,51 @@ void TabBarWidget::mouseReleaseEvent(QMouseEvent *e) {
 	QTabBar::mouseReleaseEvent(e);
 }
 
+// Right panel block.
+RightPanel::RightPanel(QWidget *parent)
+: RpWidget(parent)
+, _newLabel(new QPushButton("+", this))
+, _menu(new QPushButton(QString::fromUtf8("\u25BE"), this)) {
+	_newLabel->setGeometry(0, 0, kStripHeight, kStripHeight);
+	_menu->setGeometry(kStripHeight, 0, kStripHeight, kStripHeight);
+	resize(2 * kStripHeight, kStripHeight);
+	QObject::connect(_newLabel, &QPushButton::clicked, this, [=] {
+		_newLabelClicks.fire({});
+	});
+	QObject::connect(_menu, &QPushButton::clicked, this, [=] {
+		const auto bottom = QPoint(_menu->width() / 2, _menu->height());
+		_menuRequests.fire(_menu->mapToGlobal(bottom));
+	});
+}
+
+QPushButton *RightPanel::newLabelButton() const {
+	return _newLabel.data();
+}
+
+QPushButton *RightPanel::menuButton() const {
+	return _menu.data();
+}
+
+rpl::producer<> RightPanel::newLabelClicks() const {
+	return _newLabelClicks.events();
+}
+
+rpl::producer<QPoint> RightPanel::menuRequests() const {
+	return _menuRequests.events();
+}
+// End of the right panel block.
+
 TabBar::TabBar(QWidget *parent)
 : RpWidget(parent)
-, _tabBar(new TabBarWidget(this)) {
+, _tabBar(new TabBarWidget(this))
+, _rightPanel(new RightPanel(this)) {
 	QObject::connect(_tabBar, &QTabBar::currentChanged, this, [=](int index) {
 		_currentChanges.fire_copy(index);
 	});
 	sizeValue() | rpl::with_next([=](QSize size) {
-		_tabBar->setGeometry(0, 0, size.width(), size.height());
+		const auto panel = std::min(_rightPanel->width(), size.width());
+		_tabBar->setGeometry(0, 0, size.width() - panel, size.height());
+		_rightPanel->move(size.width() - panel, 0);
 	}, lifetime());
 }
 

@@ -5,7 +5,10 @@
 #include "ui/widgets/rp_widget.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QPoint>
 #include <QtWidgets/QTabBar>
+
+class QPushButton;
 
 #include <vector>
 
@@ -56,6 +59,30 @@ private:
 
 };
 
+// Right panel block.
+// The right end of the strip: the new-label button and the button of the
+// new-label menu. Stand-in until the tool bars are built: two plain push
+// buttons without icons.
+class RightPanel final : public Ui::RpWidget {
+public:
+	explicit RightPanel(QWidget *parent);
+
+	[[nodiscard]] QPushButton *newLabelButton() const;
+	[[nodiscard]] QPushButton *menuButton() const;
+
+	[[nodiscard]] rpl::producer<> newLabelClicks() const;
+	// The bottom centre of the menu button, in global coordinates.
+	[[nodiscard]] rpl::producer<QPoint> menuRequests() const;
+
+private:
+	QPointer<QPushButton> _newLabel;
+	QPointer<QPushButton> _menu;
+	rpl::event_stream<> _newLabelClicks;
+	rpl::event_stream<QPoint> _menuRequests;
+
+};
+// End of the right panel block.
+
 // The strip of document tabs above the editor.
 class TabBar final : public Ui::RpWidget {
 public:
@@ -64,6 +91,11 @@ public:
 	[[nodiscard]] TabBarWidget *tabBar() const {
 		return _tabBar;
 	}
+	// Right panel block.
+	[[nodiscard]] RightPanel *rightPanel() const {
+		return _rightPanel;
+	}
+	// End of the right panel block.
 
 	// QTabBar::currentChanged forwarded.
 	[[nodiscard]] rpl::producer<int> currentChanges() const;
@@ -85,6 +117,9 @@ public:
 
 private:
 	QPointer<TabBarWidget> _tabBar;
+	// Right panel block.
+	QPointer<RightPanel> _rightPanel;
+	// End of the right panel block.
 	rpl::event_stream<int> _currentChanges;
 	rpl::event_stream<std::pair<bool, bool>> _homeRequests;
 	bool _homeShown = true;

@@ -1,5 +1,13 @@
 #pragma once
 
+#include "ui/widgets/rp_widget.h"
+
+#include <vector>
+
+namespace Ui {
+class AbstractButton;
+} // namespace Ui
+
 namespace ToolBar {
 
 // The editing commands shared by the tool bar, the alignment popup, the
@@ -37,5 +45,36 @@ enum Index : int {
 	Cut = 27,
 	Paste = 28,
 };
+
+// Tool bar block.
+// The file commands of a tool bar: New, Open and Save, in this order.
+class LeftBar final : public Ui::RpWidget {
+public:
+	explicit LeftBar(QWidget *parent);
+
+	[[nodiscard]] const std::vector<Ui::AbstractButton*> &buttons() const {
+		return _buttons;
+	}
+
+private:
+	std::vector<Ui::AbstractButton*> _buttons;
+
+};
+
+// The editor tool bar. Stand-in until the tool bars are built: only its
+// left group, whose buttons do nothing.
+class ToolBar final : public Ui::RpWidget {
+public:
+	explicit ToolBar(QWidget *parent);
+
+	[[nodiscard]] LeftBar *leftBar() const {
+		return _leftBar;
+	}
+
+private:
+	LeftBar *_leftBar = nullptr;
+
+};
+// End of the tool bar block.
 
 } // namespace ToolBar

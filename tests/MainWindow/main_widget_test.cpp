@@ -1,5 +1,7 @@
 #include "MainWindow/main_widget.h"
 
+#include "lang/lang_instance.h"
+
 #include "ui/platform/menu_streams.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
@@ -14,6 +16,21 @@
 namespace {
 
 using Ui::Platform::MenuActionType;
+
+// The editor's new-label menu is written in the language pack.
+class LanguagePack final {
+public:
+	LanguagePack() {
+		Lang::SetInstance(&_pack);
+	}
+	~LanguagePack() {
+		Lang::SetInstance(nullptr);
+	}
+
+private:
+	Lang::Instance _pack;
+
+};
 
 } // namespace
 
@@ -66,6 +83,7 @@ TEST(MainWidgetMenu, ValuesWithoutACommandDoNothing) {
 TEST(MainWidgetMenu, QWidgetsUpdateRaiseAndLowerStayInReach) {
 	style::internal::StartFonts();
 	style::StartManager(100);
+	const auto pack = LanguagePack();
 	auto parent = QWidget();
 	parent.resize(200, 100);
 	const auto widget = new MainWidget(&parent, nullptr);
@@ -98,6 +116,7 @@ TEST(MainWidgetMenuDeathTest, TriggeredCommandsReachTheWidget) {
 	const auto run = [] {
 		style::internal::StartFonts();
 		style::StartManager(100);
+		const auto pack = LanguagePack();
 		auto widget = MainWidget(nullptr, nullptr);
 
 		// Unknown values pass by; Quit ends the running event loop.

@@ -2,6 +2,7 @@
 #include "core/core_settings.h"
 #include "core/settings.h"
 #include "storage/cache/storage_cache_database.h"
+#include "support/working_folder.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
@@ -25,11 +26,7 @@ QByteArray Bytes(const std::vector<uchar> &data, int from, int count) {
 class DataSessionTest : public ::testing::Test {
 protected:
 	void SetUp() override {
-		ASSERT_TRUE(_folder.isValid());
-		_previous = std::exchange(gWorkingDir, _folder.path() + '/');
-	}
-	void TearDown() override {
-		gWorkingDir = _previous;
+		ASSERT_TRUE(_folder.valid());
 	}
 
 	void put(Data::Session &session, Key key, QByteArray bytes) {
@@ -53,9 +50,8 @@ protected:
 		done.get_future().get();
 	}
 
-	QTemporaryDir _folder;
-	QString _previous;
 	Storage::Databases _databases;
+	Tests::WorkingFolder _folder;
 
 };
 

@@ -9,6 +9,7 @@
 #include "support/loader_test_cache.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
+#include "support/test_files.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCryptographicHash>
@@ -22,16 +23,6 @@ namespace {
 
 using namespace Tests;
 
-[[nodiscard]] QByteArray Png(QSize size, QColor color = Qt::red) {
-	auto image = QImage(size, QImage::Format_ARGB32);
-	image.fill(color);
-	auto result = QByteArray();
-	auto buffer = QBuffer(&result);
-	buffer.open(QIODevice::WriteOnly);
-	image.save(&buffer, "PNG");
-	return result;
-}
-
 [[nodiscard]] QByteArray Svg(int width, int height, bool declaration = false) {
 	const auto body = QString(
 		"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" "
@@ -40,18 +31,6 @@ using namespace Tests;
 	return declaration
 		? ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body)
 		: body;
-}
-
-void Write(const QString &path, const QByteArray &bytes) {
-	QDir().mkpath(QFileInfo(path).absolutePath());
-	auto file = QFile(path);
-	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-	file.write(bytes);
-}
-
-[[nodiscard]] QByteArray Read(const QString &path) {
-	auto file = QFile(path);
-	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class MediaTest : public ::testing::Test {
@@ -80,7 +59,7 @@ using ImageTest = MediaTest;
 } // namespace
 
 TEST_F(MediaTest, FetchesOnceStoresUnderTheFileNameAndDecodesTheCopy) {
-	server.route("/media/a.png", FakeResponse::Ok(Png({ 12, 8 })));
+	server.route("/media/a.png", FakeResponse::Ok(Png({ 12, 8 }, Qt::red)));
 	auto document = Data::Document(
 		server.url("/media/a.png?x=1"),
 		folder(),
@@ -92,7 +71,7 @@ TEST_F(MediaTest, FetchesOnceStoresUnderTheFileNameAndDecodesTheCopy) {
 	EXPECT_EQ(document.image({ 12, 8 }, false, 1, false).size(), QSize(12, 8));
 	EXPECT_EQ(server.hits("/media/a.png"), 1);
 	EXPECT_EQ(server.last("/media/a.png")->query, "x=1");
-	EXPECT_EQ(Read(folder() + "/a.png"), Png({ 12, 8 }));
+	EXPECT_EQ(ReadFile(folder() + "/a.png"), Png({ 12, 8 }, Qt::red));
 
 	// The next document of the address decodes the copy on its first call.
 	const auto requests = server.requests().size();
@@ -119,7 +98,7 @@ TEST_F(MediaTest, FailedOrUndecodableFetchFiresWithANullPicture) {
 }
 
 TEST_F(MediaTest, FetchNowStartsInTheConstructor) {
-	server.route("/media/now.png", FakeResponse::Ok(Png({ 5, 5 })));
+	server.route("/media/now.png", FakeResponse::Ok(Png({ 5, 5 }, Qt::red)));
 	auto document = Data::Document(server.url("/media/now.png"), folder(), true);
 	ASSERT_TRUE(waitLoaded(document));
 	EXPECT_EQ(server.hits("/media/now.png"), 1);
@@ -146,7 +125,7 @@ TEST_F(MediaTest, SvgWithDeclarationIsRecognisedFromMemory) {
 }
 
 TEST_F(MediaTest, SizeRulesOfTheKeptPicture) {
-	Write(folder() + "/square.svg", Svg(100, 100));
+	WriteFile(folder() + "/square.svg", Svg(100, 100));
 	auto document = Data::Document(
 		"https://example.invalid/square.svg",
 		folder(),
@@ -218,20 +197,24 @@ TEST_F(MediaTest, RefusedNamesAreKeptUnderTheAddressHash) {
 	const auto stickers = Data::Image::stickersSavePath();
 	const auto index = stickers + "/Sticker.json";
 	const auto recent = stickers + "/recent";
-	Write(index, "index");
-	Write(recent, "recent");
+	WriteFile(index, "index");
+	WriteFile(recent, "recent");
 	for (const auto path : { "/s/Sticker.json", "/s/recent" }) {
-		server.route(path, FakeResponse::Ok(Png({ 3, 3 })));
+		server.route(path, FakeResponse::Ok(Png({ 3, 3 }, Qt::red)));
 		auto document = Data::Document(server.url(path), stickers, true);
 		ASSERT_TRUE(waitLoaded(document)) << path;
 		EXPECT_EQ(document.image({ 3, 3 }, false, 1, false).size(), QSize(3, 3));
-		EXPECT_EQ(Read(document.localPath()), Png({ 3, 3 })) << path;
+		EXPECT_EQ(
+			ReadFile(document.localPath()),
+			Png({ 3, 3 }, Qt::red)) << path;
 	}
-	EXPECT_EQ(Read(index), QByteArray("index"));
-	EXPECT_EQ(Read(recent), QByteArray("recent"));
+	EXPECT_EQ(ReadFile(index), QByteArray("index"));
+	EXPECT_EQ(ReadFile(recent), QByteArray("recent"));
 
 	// An unsafe name never picks a file outside the folder.
-	server.route("/media/x%5Cescape.png", FakeResponse::Ok(Png({ 3, 3 })));
+	server.route(
+		"/media/x%5Cescape.png",
+		FakeResponse::Ok(Png({ 3, 3 }, Qt::red)));
 	auto document = Data::Document(
 		server.url("/media/x%5Cescape.png"),
 		folder(),
@@ -252,7 +235,7 @@ TEST_F(MediaTest, RefusedNamesAreKeptUnderTheAddressHash) {
 
 TEST_F(MediaTest, LoadFromFileDecodesPathsAndBase64) {
 	const auto png = folder() + "/p.png";
-	Write(png, Png({ 7, 3 }));
+	WriteFile(png, Png({ 7, 3 }, Qt::red));
 	struct Case {
 		QString source;
 		bool isFile = false;
@@ -260,7 +243,7 @@ TEST_F(MediaTest, LoadFromFileDecodesPathsAndBase64) {
 	};
 	const Case cases[] = {
 		{ png, true, { 7, 3 } },
-		{ Png({ 4, 2 }).toBase64(), false, { 4, 2 } },
+		{ Png({ 4, 2 }, Qt::red).toBase64(), false, { 4, 2 } },
 		{ Svg(20, 10).toBase64(), false, { 40, 20 } },
 		{ Svg(20, 10, true).toBase64(), false, { 40, 20 } },
 		{ ("  \n" + Svg(20, 10)).toBase64(), false, { 40, 20 } },
@@ -286,8 +269,8 @@ TEST_F(MediaTest, LoadFromFileDecodesPathsAndBase64) {
 TEST_F(ImageTest, LocalSourcesDecodeOnceByTheirFileEnding) {
 	const auto upper = folder() + "/drawing.SVG";
 	const auto noDot = folder() + "/pictureSVG";
-	Write(upper, Svg(100, 100));
-	Write(noDot, Png({ 9, 6 }));
+	WriteFile(upper, Svg(100, 100));
+	WriteFile(noDot, Png({ 9, 6 }, Qt::red));
 
 	auto drawing = Data::Image(upper);
 	EXPECT_EQ(drawing.type(), Data::Image::kLocalImage);
@@ -308,9 +291,9 @@ TEST_F(ImageTest, LocalSourcesDecodeOnceByTheirFileEnding) {
 	const auto later = folder() + "/later.png";
 	auto pending = Data::Image(later);
 	EXPECT_TRUE(pending.image({}).isNull());
-	Write(later, Png({ 2, 2 }));
+	WriteFile(later, Png({ 2, 2 }, Qt::red));
 	EXPECT_EQ(pending.image({}).size(), QSize(2, 2));
-	Write(later, Png({ 5, 5 }));
+	WriteFile(later, Png({ 5, 5 }, Qt::red));
 	const auto clone = pending.clone();
 	EXPECT_EQ(clone->type(), Data::Image::kLocalImage);
 	EXPECT_EQ(clone->localPath(), later);
@@ -319,7 +302,9 @@ TEST_F(ImageTest, LocalSourcesDecodeOnceByTheirFileEnding) {
 }
 
 TEST_F(ImageTest, StickerSourcesShareTheRecordAndItsMediaFile) {
-	server.route("/stickers/star.png", FakeResponse::Ok(Png({ 6, 6 })));
+	server.route(
+		"/stickers/star.png",
+		FakeResponse::Ok(Png({ 6, 6 }, Qt::red)));
 	const auto sticker = std::make_shared<RightBar::Sticker::Sticker>(
 		5,
 		"3",
@@ -378,7 +363,7 @@ TEST_F(ImageTest, RecentEntriesBecomeHandlesOfTheirKind) {
 }
 
 TEST_F(ImageTest, DownloadImageWritesTheFileOrReportsFailure) {
-	server.route("/pictures/p.png", FakeResponse::Ok(Png({ 4, 4 })));
+	server.route("/pictures/p.png", FakeResponse::Ok(Png({ 4, 4 }, Qt::red)));
 	struct Result {
 		bool called = false;
 		bool ok = false;
@@ -393,13 +378,13 @@ TEST_F(ImageTest, DownloadImageWritesTheFileOrReportsFailure) {
 	};
 	const auto target = Data::Image::stickersSavePath() + "/p.png";
 	QDir().mkpath(Data::Image::stickersSavePath());
-	Write(target, QByteArray(5000, 'x'));
+	WriteFile(target, QByteArray(5000, 'x'));
 
 	const auto done = download(server.url("/pictures/p.png?sig=1"), target);
 	EXPECT_TRUE(done.called);
 	EXPECT_TRUE(done.ok);
 	EXPECT_EQ(done.path, target);
-	EXPECT_EQ(Read(target), Png({ 4, 4 }));
+	EXPECT_EQ(ReadFile(target), Png({ 4, 4 }, Qt::red));
 	EXPECT_EQ(server.last("/pictures/p.png")->query, "sig=1");
 
 	const Result failures[] = {
@@ -411,7 +396,7 @@ TEST_F(ImageTest, DownloadImageWritesTheFileOrReportsFailure) {
 		EXPECT_FALSE(failure.ok);
 		EXPECT_EQ(failure.path, QString());
 	}
-	EXPECT_EQ(Read(target), Png({ 4, 4 }));
+	EXPECT_EQ(ReadFile(target), Png({ 4, 4 }, Qt::red));
 
 	// No callback is fine.
 	Data::Image::downloadImage(nullptr, server.url("/pictures/p.png"), target);

@@ -9,6 +9,7 @@
 #include "support/fake_http_server.h"
 #include "support/shared_database.h"
 #include "support/test_application.h"
+#include "support/test_files.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -33,17 +34,6 @@ constexpr auto kDelete = "/userExcelFile/delete";
 
 [[nodiscard]] DataExcelNetwork &Client() {
 	return *DataExcelNetwork::instance();
-}
-
-[[nodiscard]] QByteArray Read(const QString &path) {
-	auto file = QFile(path);
-	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void Write(const QString &path, const QByteArray &bytes) {
-	auto file = QFile(path);
-	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-	file.write(bytes);
 }
 
 [[nodiscard]] Json Row(int id, const char *name) {
@@ -440,13 +430,13 @@ TEST_F(ExcelNetworkTest, DownloadWritesTheFileAndCallsBackOnTime) {
 	EXPECT_EQ(answer.successes, 1);
 	EXPECT_EQ(answer.path, target);
 	EXPECT_EQ(answer.key, "business/app/excel/42/book.xlsx");
-	EXPECT_EQ(Read(target), body);
+	EXPECT_EQ(Tests::ReadFile(target), body);
 	EXPECT_EQ(last, std::make_pair(qint64(5000), qint64(5000)));
 	EXPECT_EQ(size, 5000);
 	EXPECT_EQ(folderEntries(), QStringList{ "book.xlsx" });
 
 	// Asynchronous: over an older copy, done comes 300 ms after the end.
-	Write(target, "older copy");
+	Tests::WriteFile(target, "older copy");
 	server.route("/plain.xlsx", FakeResponse::Ok("new copy"));
 	auto transferEnded = qint64(0);
 	auto later = DownloadAnswer();
@@ -467,7 +457,7 @@ TEST_F(ExcelNetworkTest, DownloadWritesTheFileAndCallsBackOnTime) {
 	EXPECT_EQ(later.key, server.url("/plain.xlsx"));
 	ASSERT_GT(transferEnded, 0);
 	EXPECT_GE(later.doneAt - transferEnded, 290);
-	EXPECT_EQ(Read(target), "new copy");
+	EXPECT_EQ(Tests::ReadFile(target), "new copy");
 }
 
 // A failed download reports once and leaves what was at the target alone.
@@ -481,12 +471,12 @@ TEST_F(ExcelNetworkTest, FailedDownloadsKeepTheOldFileAndReportOnce) {
 	const auto target = folder.filePath("kept.xlsx");
 	for (const auto sync : { true, false }) {
 		for (const auto path : { "/cut.xlsx", "/empty.xlsx", "/drop.xlsx", "/missing.xlsx" }) {
-			Write(target, "saved before");
+			Tests::WriteFile(target, "saved before");
 			const auto answer = download(path, target, sync);
 			EXPECT_EQ(answer.successes, 0) << path << sync;
 			EXPECT_TRUE(answer.path.isEmpty()) << path;
 			EXPECT_TRUE(answer.key.isEmpty()) << path;
-			EXPECT_EQ(Read(target), "saved before") << path << sync;
+			EXPECT_EQ(Tests::ReadFile(target), "saved before") << path << sync;
 			EXPECT_EQ(folderEntries(), QStringList{ "kept.xlsx" }) << path;
 		}
 	}

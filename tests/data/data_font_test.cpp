@@ -10,6 +10,7 @@
 #include "support/scoped_waits.h"
 #include "support/shared_database.h"
 #include "support/test_application.h"
+#include "support/test_files.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -25,17 +26,6 @@ using Data::Font;
 using json11::Json;
 
 constexpr auto kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-[[nodiscard]] QByteArray Read(const QString &path) {
-	auto file = QFile(path);
-	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void Write(const QString &path, const QByteArray &bytes) {
-	auto file = QFile(path);
-	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-	file.write(bytes);
-}
 
 [[nodiscard]] Json FontRow(int id, const char *name, int type = 1) {
 	return Json::object{
@@ -276,7 +266,7 @@ TEST_F(FontTest, RefreshWritesTheWholeCatalogue) {
 	EXPECT_EQ(server.hits("/font/listFont"), 4);
 
 	// The file is in the local text form.
-	const auto stored = Read(cache.filePath());
+	const auto stored = Tests::ReadFile(cache.filePath());
 	EXPECT_FALSE(stored.trimmed().startsWith('['));
 	const auto list = Util::JsonUtil::instance().loadJsonArrayFromFile(
 		cache.filePath());
@@ -297,7 +287,7 @@ TEST_F(FontTest, RefreshWritesTheWholeCatalogue) {
 TEST_F(FontTest, RefreshWithoutFontsKeepsTheFileAndEnds) {
 	const auto manager = std::make_shared<Data::Manager>(fontFolder());
 	auto &cache = manager->fontRemoteCache();
-	Write(cache.filePath(), "previous");
+	Tests::WriteFile(cache.filePath(), "previous");
 
 	const FakeResponse typeReplies[] = {
 		FakeResponse::Reply(Json::array{}),
@@ -315,18 +305,18 @@ TEST_F(FontTest, RefreshWithoutFontsKeepsTheFileAndEnds) {
 		cache.refreshRemoteFontList();
 		ASSERT_TRUE(SpinUntil([&] { return !cache.refreshing(); }));
 		EXPECT_GT(server.hits("/font/listFontType"), before);
-		EXPECT_EQ(Read(cache.filePath()), "previous");
+		EXPECT_EQ(Tests::ReadFile(cache.filePath()), "previous");
 	}
 }
 
 TEST_F(FontTest, BlockingDownloadWritesTheFileOrReportsFailure) {
-	const auto font = Read(kFontFile);
+	const auto font = Tests::ReadFile(kFontFile);
 	ASSERT_FALSE(font.isEmpty());
 	server.route("/files/DejaVuSans.ttf", FakeResponse::Ok(font));
 	server.route("/files/empty.ttf", FakeResponse::Ok(QByteArray()));
 
 	const auto path = fontFolder() + "DejaVuSans.ttf";
-	Write(path, QByteArray(font.size() * 2, 'x'));
+	Tests::WriteFile(path, QByteArray(font.size() * 2, 'x'));
 	struct Result {
 		int calls = 0;
 		bool ok = false;
@@ -344,7 +334,7 @@ TEST_F(FontTest, BlockingDownloadWritesTheFileOrReportsFailure) {
 	EXPECT_EQ(done.calls, 1);
 	EXPECT_TRUE(done.ok);
 	EXPECT_EQ(done.file, path);
-	EXPECT_EQ(Read(path), font);
+	EXPECT_EQ(Tests::ReadFile(path), font);
 	EXPECT_EQ(server.last("/files/DejaVuSans.ttf")->query, "v=2");
 
 	const auto id = Font::addFontToFontDatabase(path);
@@ -354,7 +344,7 @@ TEST_F(FontTest, BlockingDownloadWritesTheFileOrReportsFailure) {
 
 	const auto empty = download(server.url("/files/empty.ttf"), path);
 	EXPECT_TRUE(empty.ok);
-	EXPECT_TRUE(Read(path).isEmpty());
+	EXPECT_TRUE(Tests::ReadFile(path).isEmpty());
 
 	const Result failures[] = {
 		download(server.url("/files/DejaVuSans.ttf"), fontFolder() + "no/x.ttf"),
@@ -368,14 +358,14 @@ TEST_F(FontTest, BlockingDownloadWritesTheFileOrReportsFailure) {
 
 	// A file that is no font is refused.
 	const auto text = fontFolder() + "notes.ttf";
-	Write(text, "not a font at all");
+	Tests::WriteFile(text, "not a font at all");
 	EXPECT_EQ(Font::addFontToFontDatabase(text), -1);
 	EXPECT_EQ(Font::addFontToFontDatabase(fontFolder() + "absent.ttf"), -1);
 }
 
 TEST_F(FontTest, ProgressiveDownloadReportsOnceAfterTheDelay) {
 	const auto waits = ScopedWaits(1);
-	const auto font = Read(kFontFile);
+	const auto font = Tests::ReadFile(kFontFile);
 	auto chunked = FakeResponse::Ok(font);
 	chunked.chunkSize = 64 * 1024;
 	chunked.chunkDelayMs = 5;
@@ -407,14 +397,14 @@ TEST_F(FontTest, ProgressiveDownloadReportsOnceAfterTheDelay) {
 	};
 
 	const auto path = fontFolder() + "progress.ttf";
-	Write(path, QByteArray(font.size() * 2, 'x'));
+	Tests::WriteFile(path, QByteArray(font.size() * 2, 'x'));
 	const auto done = download(server.url("/files/DejaVuSans.ttf"), path);
 	EXPECT_EQ(done.calls, 1);
 	EXPECT_TRUE(done.ok);
 	EXPECT_EQ(done.file, path);
 	EXPECT_EQ(done.received, font.size());
 	EXPECT_EQ(done.total, font.size());
-	EXPECT_EQ(Read(path), font);
+	EXPECT_EQ(Tests::ReadFile(path), font);
 	EXPECT_EQ(waits.count(Font::kCompletionDelay), 1);
 
 	// A transfer without a body leaves an empty file behind.

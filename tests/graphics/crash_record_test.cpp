@@ -1,5 +1,6 @@
 #include "Graphics/widgets/crash_record.h"
 #include "core/settings.h"
+#include "support/working_folder.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -14,11 +15,7 @@ namespace {
 class CrashRecordTest : public ::testing::Test {
 protected:
 	void SetUp() override {
-		ASSERT_TRUE(_folder.isValid());
-		_previous = std::exchange(gWorkingDir, _folder.path() + '/');
-	}
-	void TearDown() override {
-		gWorkingDir = _previous;
+		ASSERT_TRUE(_folder.valid());
 	}
 
 	QString write(const QString &name, int secondsAgo) {
@@ -34,8 +31,7 @@ protected:
 		return QFileInfo(path).absoluteFilePath();
 	}
 
-	QTemporaryDir _folder;
-	QString _previous;
+	Tests::WorkingFolder _folder;
 
 };
 

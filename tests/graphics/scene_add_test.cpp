@@ -15,6 +15,8 @@
 #include "Util/text_util.h"
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
+#include "support/label_stock.h"
+#include "support/scene_fixture.h"
 #include "support/scene_pointer.h"
 #include "support/test_artifacts.h"
 #include "core/settings.h"
@@ -60,97 +62,29 @@ private:
 
 };
 
-[[nodiscard]] std::shared_ptr<Template> Stock(
-		float width,
-		float height,
-		int labelType = 0,
-		double margin = 0.) {
-	auto label = Core::Label();
-	label.labelName = "Stock";
-	label.width = width;
-	label.height = height;
-	label.labelType = labelType;
-	label.editLeft = label.editRight = margin;
-	return std::make_shared<Template>(
-		"t",
-		label,
-		Graphics::Direction::Normal);
-}
-
 [[nodiscard]] QImage Picture(int width, int height) {
 	auto result = QImage(width, height, QImage::Format_ARGB32);
 	result.fill(Qt::black);
 	return result;
 }
 
-// An editing scene with its view, current in the editor seam; the scene
-// rectangle is set by the test where its size matters.
-class SceneAddTest : public ::testing::Test {
+// An editing scene with its view, current in the editor seam, over a
+// working folder of its own; the scene rectangle is set by the test where
+// its size matters.
+class SceneAddTest : public Tests::SceneSuiteWithStorage {
 protected:
-	static void SetUpTestSuite() {
-		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
-	}
-	void SetUp() override {
-		ASSERT_TRUE(_dir.isValid());
-		_previousWorkingDir = gWorkingDir;
-		gWorkingDir = _dir.path() + '/';
-		// Pictures the user adds go to the recent pictures.
-		_storage = std::make_unique<Storage::Storage>(_context.settings);
-		Graphics::SetToastParentForTests(&_window);
-		_window.resize(600, 400);
-	}
-	void TearDown() override {
-		Graphics::SetToastParentForTests(nullptr);
-		_view = nullptr;
-		_scene = nullptr;
-		_storage = nullptr;
-		gWorkingDir = _previousWorkingDir;
-	}
-
-	Scene &open(std::shared_ptr<Template> stock) {
-		_view = nullptr;
-		_scene = std::make_unique<Scene>(std::move(stock), nullptr);
-		_scene->init(
-			json11::Json::object{ { "size", json11::Json::object{} } },
-			1.f,
-			0);
-		_view = std::make_unique<Graphics::View>(_scene.get(), 1);
-		_context.setCurrentScene(_scene.get());
-		return *_scene;
-	}
+	using SceneSuite::open;
 	// A 50 x 30 mm label whose printable area is 320 x 240.
 	Scene &open() {
-		open(Stock(50.f, 30.f));
+		open(Tests::Stock());
 		_scene->setSceneRect(0, 0, 320, 240);
 		return *_scene;
 	}
 	Base *add(int kind, QPointF at) {
-		const auto before = _scene->itemList(false);
-		_scene->addByType(Core::GraphicsType(kind), at);
-		for (const auto item : _scene->itemList(false)) {
-			if (!before.contains(item)) {
-				return static_cast<Base*>(item);
-			}
-		}
-		return nullptr;
+		return added([&] {
+			_scene->addByType(Core::GraphicsType(kind), at);
+		});
 	}
-	[[nodiscard]] QUndoStack &stack() const {
-		return *_view->undoStack();
-	}
-	[[nodiscard]] static QString toastText() {
-		const auto toast = Ui::Toast::Current();
-		return toast ? toast->text() : QString();
-	}
-
-	Tests::EditorContextForTests _context;
-	QWidget _window;
-	std::unique_ptr<Scene> _scene;
-	std::unique_ptr<Graphics::View> _view;
-
-private:
-	QTemporaryDir _dir;
-	QString _previousWorkingDir;
-	std::unique_ptr<Storage::Storage> _storage;
 
 };
 
@@ -338,7 +272,8 @@ TEST_F(SceneAddTest, TextPixelSizeIsTheLargestThatFitsFrom20To300) {
 }
 
 TEST_F(SceneAddTest, AdaptiveLengthFollowsTheFurthestElementInTheBand) {
-	open(Stock(50.f, 30.f, 1, 1.));
+	const auto sides = QMarginsF(1., 0., 1., 0.);
+	open(Tests::Stock(Tests::StockLabel(QSizeF(50., 30.), 1, sides)));
 	_scene->setSceneRect(0, 0, 320, 240);
 	EXPECT_EQ(_scene->getAdaptiveLabelWidth(1.f, false), 40.);
 	EXPECT_EQ(_scene->getAdaptiveLabelWidth(1.f, true), 320.);
@@ -369,7 +304,7 @@ TEST_F(SceneAddTest, AdaptiveLengthFollowsTheFurthestElementInTheBand) {
 			/ (203. / 25.4) + 2.));
 
 	// One element that ends near the start: the 20 mm minimum.
-	open(Stock(50.f, 30.f, 1, 1.));
+	open(Tests::Stock(Tests::StockLabel(QSizeF(50., 30.), 1, sides)));
 	_scene->setSceneRect(0, 0, 320, 240);
 	_scene->addItem(new Plain(11, QRectF(0, 0, 10, 10)));
 	EXPECT_EQ(_scene->getAdaptiveLabelWidth(1.f, false), 20.);
@@ -435,7 +370,7 @@ TEST_F(SceneAddTest, ClickToPlaceKeepsTheLabelsLimitsWithTheirToasts) {
 		Scene::AddRefusal::SecondTable);
 	EXPECT_EQ(_scene->checkAddLimit(4), Scene::AddRefusal::None);
 
-	open(Stock(50.f, 30.f, 1));
+	open(Tests::Stock(QSizeF(50., 30.), 1));
 	_scene->_insertKind = 14;
 	_scene->placePendingElement(QPointF(10, 10));
 	EXPECT_EQ(toastText(), "Continuous Labels Not Support RFID Print");
@@ -877,7 +812,7 @@ TEST_F(SceneAddTest, APaletteDropAddsItsKindWithinTheLabelsLimits) {
 		return item->ID() == 0;
 	}), 1);
 
-	open(Stock(50.f, 30.f, 1));
+	open(Tests::Stock(QSizeF(50., 30.), 1));
 	auto continuous = Tests::ScenePointer(*_scene);
 	data.setProperty(
 		Graphics::kPaletteDragProperty,

@@ -8,6 +8,8 @@
 #include "Graphics/widgets/view.h"
 #include "Util/code_util.h"
 #include "support/editor_context_for_tests.h"
+#include "support/label_stock.h"
+#include "support/scene_fixture.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/toast.h"
 
@@ -64,46 +66,24 @@ private:
 
 };
 
-[[nodiscard]] std::shared_ptr<Template> Stock(Graphics::Direction direction) {
-	auto label = Core::Label();
-	label.labelName = "Stock";
-	label.width = 50.f;
-	label.height = 30.f;
-	return std::make_shared<Template>("t", label, direction);
-}
-
-[[nodiscard]] json11::Json Document() {
-	return json11::Json::object{ { "size", json11::Json::object{} } };
-}
-
 [[nodiscard]] QRectF Painted(const Base *item) {
 	return item->mapRectToScene(item->paintRect());
 }
 
 // An editing scene with its view, over the editor seam of the tests, and
 // a window for the notices.
-class SceneArrangeTest : public ::testing::Test {
+class SceneArrangeTest : public Tests::SceneSuite {
 protected:
 	static void SetUpTestSuite() {
 		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
 	}
 	void SetUp() override {
-		Graphics::SetToastParentForTests(&_window);
-		_window.resize(600, 400);
+		SceneSuite::SetUp();
 		open(Graphics::Direction::Normal);
-	}
-	void TearDown() override {
-		Graphics::SetToastParentForTests(nullptr);
-		_view = nullptr;
-		_scene = nullptr;
 	}
 
 	void open(Graphics::Direction direction) {
-		_view = nullptr;
-		_scene = std::make_unique<Scene>(Stock(direction), nullptr);
-		_scene->init(Document(), 1.f, 0);
-		_view = std::make_unique<Graphics::View>(_scene.get(), 1);
-		_context.setCurrentScene(_scene.get());
+		SceneSuite::open(Tests::Stock(direction));
 	}
 
 	Element *element(int kind, QRectF rect, QSizeF minimum = {}) {
@@ -130,9 +110,6 @@ protected:
 			delete item;
 		}
 	}
-	[[nodiscard]] QUndoStack &stack() const {
-		return *_view->undoStack();
-	}
 	// The undo texts from the first step on.
 	[[nodiscard]] QStringList entries() const {
 		auto result = QStringList();
@@ -154,11 +131,6 @@ protected:
 	void align(ToolBar::Index index, int group) {
 		_scene->onToolBarAlignClicked({ index, group });
 	}
-
-	Tests::EditorContextForTests _context;
-	QWidget _window;
-	std::unique_ptr<Scene> _scene;
-	std::unique_ptr<Graphics::View> _view;
 
 };
 

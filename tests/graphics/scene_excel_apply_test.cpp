@@ -12,6 +12,7 @@
 #include "rpl/rpl.h"
 #include "styles/style_Graphics.h"
 #include "support/editor_context_for_tests.h"
+#include "support/label_stock.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
 #include "ui/style/style_core.h"
@@ -33,21 +34,6 @@ using Graphics::Template;
 using Kind = Core::GraphicsType;
 using Types = Scene::ColumnTypes;
 constexpr auto kEnglish = Core::Settings::Language::English;
-
-[[nodiscard]] std::shared_ptr<Template> Stock(
-		Graphics::Direction direction = Graphics::Direction::Normal,
-		int labelType = 0) {
-	auto label = Core::Label();
-	label.labelName = "Stock";
-	label.width = 50.f;
-	label.height = 30.f;
-	label.labelType = labelType;
-	return std::make_shared<Template>("t", label, direction);
-}
-
-[[nodiscard]] json11::Json Document() {
-	return json11::Json::object{ { "size", json11::Json::object{} } };
-}
 
 [[nodiscard]] QMap<Kind, int> Map(Kind kind, int format = 0) {
 	auto result = QMap<Kind, int>();
@@ -83,7 +69,7 @@ class SceneExcelFixture : public ::testing::Test {
 protected:
 	void SetUp() override {
 		// New texts wrap at the width of the current tab's label.
-		_tab.setSceneRect(Stock()->rect(203));
+		_tab.setSceneRect(Tests::Stock()->rect(203));
 		_context.setCurrentScene(&_tab);
 		Graphics::SetToastParentForTests(&_window);
 		_window.resize(600, 400);
@@ -124,8 +110,8 @@ protected:
 };
 
 TEST_F(SceneExcelApplyTest, ColumnForTextAndBarcodeGivesTwoElementsOnce) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
 	auto &stack = *view.undoStack();
 	const auto selected = Selection(
@@ -163,8 +149,8 @@ TEST_F(SceneExcelApplyTest, ColumnForTextAndBarcodeGivesTwoElementsOnce) {
 }
 
 TEST_F(SceneExcelApplyTest, ChangedCodeFormatIsWrittenAndAnnounced) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
 	auto selected = Selection({ 1 }, { {}, { Map(Kind(5)) }, {} });
 	scene.bindExcelText(workbook(), selected->copy());
@@ -203,8 +189,8 @@ TEST_F(SceneExcelApplyTest, RfidColumnFollowsTheStock) {
 	{
 		// A continuous stock prints no RFID: nothing is made, the user
 		// is told.
-		auto scene = Scene(Stock(Graphics::Direction::Normal, 1), nullptr);
-		scene.init(Document(), 1.f, 0);
+		auto scene = Scene(Tests::Stock(QSizeF(50., 30.), 1), nullptr);
+		scene.init(Tests::EmptyDocument(), 1.f, 0);
 		auto view = Graphics::View(&scene, 0);
 		scene.bindExcelText(
 			workbook(),
@@ -218,8 +204,8 @@ TEST_F(SceneExcelApplyTest, RfidColumnFollowsTheStock) {
 	{
 		// A label holds one RFID element: the column's replaces the
 		// user's own.
-		auto scene = Scene(Stock(), nullptr);
-		scene.init(Document(), 1.f, 0);
+		auto scene = Scene(Tests::Stock(), nullptr);
+		scene.init(Tests::EmptyDocument(), 1.f, 0);
 		auto view = Graphics::View(&scene, 0);
 		const auto own = scene.addRfid();
 		ASSERT_NE(own, nullptr);
@@ -240,8 +226,8 @@ TEST_F(SceneExcelApplyTest, RfidColumnFollowsTheStock) {
 
 TEST_F(SceneExcelApplyTest, DroppedColumnsAreUnboundOrRemovedByMode) {
 	for (const auto mode : { 0, 1 }) {
-		auto scene = Scene(Stock(), nullptr);
-		scene.init(Document(), 1.f, 0);
+		auto scene = Scene(Tests::Stock(), nullptr);
+		scene.init(Tests::EmptyDocument(), 1.f, 0);
 		auto view = Graphics::View(&scene, 0);
 		const auto kinds = QList<Types>{
 			{ Map(Kind::Text) },
@@ -290,8 +276,8 @@ TEST_F(SceneExcelApplyTest, UnusableSheetsEmptyThePendingLayout) {
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
-		auto scene = Scene(Stock(), nullptr);
-		scene.init(Document(), 1.f, 0);
+		auto scene = Scene(Tests::Stock(), nullptr);
+		scene.init(Tests::EmptyDocument(), 1.f, 0);
 		auto view = Graphics::View(&scene, 0);
 		scene._pendingExcelLayout = { { 0, Kind::Text, QPointF(3, 4) } };
 		auto selected = Selection(c.columns, { { Map(Kind::Text) } });
@@ -305,8 +291,8 @@ TEST_F(SceneExcelApplyTest, UnusableSheetsEmptyThePendingLayout) {
 	}
 
 	// A chosen column beyond the kind list is skipped; the others apply.
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	scene.bindExcelText(
 		workbook(),
 		Selection({ 2, 0 }, { { Map(Kind::Text) } }));
@@ -331,8 +317,8 @@ protected:
 };
 
 TEST_F(SceneExcelLayoutTest, UnturnedLabelStacksFromTheAnchorOrTheOrigin) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	scene._excelSelected = Selection({ 0, 1, 2 }, { {}, {}, {} });
 	const auto a = text(scene, 0);
 	const auto b = text(scene, 1);
@@ -393,8 +379,8 @@ TEST_F(SceneExcelLayoutTest, UnturnedLabelStacksFromTheAnchorOrTheOrigin) {
 TEST_F(SceneExcelLayoutTest, GapsFollowTheInterfaceScaleInTheirOwnProcess) {
 	EXPECT_EXIT({
 		style::StartManager(150);
-		auto scene = Scene(Stock(), nullptr);
-		scene.init(Document(), 1.f, 0);
+		auto scene = Scene(Tests::Stock(), nullptr);
+		scene.init(Tests::EmptyDocument(), 1.f, 0);
 		scene._excelSelected = Selection({ 0, 1 }, { {}, {} });
 		const auto a = text(scene, 0);
 		const auto b = text(scene, 1);
@@ -409,8 +395,8 @@ TEST_F(SceneExcelLayoutTest, GapsFollowTheInterfaceScaleInTheirOwnProcess) {
 }
 
 TEST_F(SceneExcelLayoutTest, VerticalArrangementRestartsAtTheTop) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	scene._excelSelected = Selection({ 0 }, { {} });
 	scene._excelSelected->verticalArrangement = 1;
 	auto items = QList<Graphics::Item::Excel*>();
@@ -444,8 +430,8 @@ TEST_F(SceneExcelLayoutTest, VerticalArrangementRestartsAtTheTop) {
 }
 
 TEST_F(SceneExcelLayoutTest, TurnedLabelRunsUpInColumnsAndWraps) {
-	auto scene = Scene(Stock(Graphics::Direction::Turned), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(Graphics::Direction::Turned), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	scene._excelSelected = Selection({ 0 }, { {} });
 	auto items = QList<Graphics::Item::Excel*>();
 	for (auto i = 0; i != 60; ++i) {
@@ -502,7 +488,7 @@ TEST_F(SceneExcelLayoutTest, TurnedLabelRunsUpInColumnsAndWraps) {
 
 TEST_F(SceneExcelLayoutTest, PreviewPositionsAreRecordedAndApplied) {
 	auto preview = Scene(
-		Stock(), Document(), 1.f, 1, nullptr,
+		Tests::Stock(), Tests::EmptyDocument(), 1.f, 1, nullptr,
 		true, false, nullptr, false, true);
 	preview._excelSelected = Selection({ 0, 1 }, { {}, {} });
 	const auto a = text(preview, 0);
@@ -516,8 +502,8 @@ TEST_F(SceneExcelLayoutTest, PreviewPositionsAreRecordedAndApplied) {
 		preview._excelItems.cend());
 	ASSERT_EQ(snapshot.size(), 2);
 
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	const auto x = text(scene, 1);
 	const auto y = text(scene, 0);
 	scene._pendingExcelLayout = snapshot;
@@ -529,8 +515,8 @@ TEST_F(SceneExcelLayoutTest, PreviewPositionsAreRecordedAndApplied) {
 }
 
 TEST_F(SceneExcelApplyTest, NewElementsAreLaidOutAfterTheShownOnes) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
 	const auto kinds = QList<Types>{
 		{ Map(Kind::Text) },

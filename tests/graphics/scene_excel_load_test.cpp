@@ -6,6 +6,7 @@
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
 #include "lang/lang_instance.h"
+#include "support/label_stock.h"
 #include "support/test_application.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
@@ -26,20 +27,10 @@ using Graphics::Scene;
 using Graphics::Template;
 using Kind = Core::GraphicsType;
 using Mode = Scene::ExcelTextAsyncLayoutMode;
+
+// The label stock of this suite.
+const auto kStockMm = QSizeF(100., 60.);
 constexpr auto kEnglish = Core::Settings::Language::English;
-
-[[nodiscard]] std::shared_ptr<Template> Stock(int labelType = 0) {
-	auto label = Core::Label();
-	label.labelName = "Stock";
-	label.width = 100.f;
-	label.height = 60.f;
-	label.labelType = labelType;
-	return std::make_shared<Template>("t", label, Graphics::Direction::Normal);
-}
-
-[[nodiscard]] json11::Json Document() {
-	return json11::Json::object{ { "size", json11::Json::object{} } };
-}
 
 [[nodiscard]] QMap<Kind, int> Map(Kind kind, int format = 0) {
 	auto result = QMap<Kind, int>();
@@ -113,8 +104,8 @@ protected:
 }
 
 TEST_F(SceneExcelLoadTest, CreatesOnePerTurnAndShowsEachBatchWhenLaidOut) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
 	auto done = 0;
 	scene.initExcelTextAsync(
@@ -154,7 +145,7 @@ TEST_F(SceneExcelLoadTest, CreatesOnePerTurnAndShowsEachBatchWhenLaidOut) {
 
 TEST_F(SceneExcelLoadTest, PreviewScenesRecordNothing) {
 	auto scene = Scene(
-		Stock(), Document(), 1.f, 1, nullptr,
+		Tests::Stock(kStockMm), Tests::EmptyDocument(), 1.f, 1, nullptr,
 		true, false, nullptr, false, true);
 	auto done = 0;
 	scene.initExcelTextAsync(
@@ -170,8 +161,8 @@ TEST_F(SceneExcelLoadTest, PreviewScenesRecordNothing) {
 }
 
 TEST_F(SceneExcelLoadTest, SecondStartSupersedesTheFirst) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
 	const auto path = workbook(20);
 	auto first = 0;
@@ -199,8 +190,8 @@ TEST_F(SceneExcelLoadTest, SecondStartSupersedesTheFirst) {
 }
 
 TEST_F(SceneExcelLoadTest, CancelKeepsWhatWasMadeAndDropsTheCallback) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
 	auto done = 0;
 	scene.initExcelTextAsync(
@@ -220,8 +211,8 @@ TEST_F(SceneExcelLoadTest, CancelKeepsWhatWasMadeAndDropsTheCallback) {
 }
 
 TEST_F(SceneExcelLoadTest, UnreadyPlanFallsBackToTheSynchronousApply) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	const auto path = workbook(2);
 	const auto document = open(path);
 	// The scene's own workbook has its cells; the file is gone before
@@ -241,8 +232,8 @@ TEST_F(SceneExcelLoadTest, UnreadyPlanFallsBackToTheSynchronousApply) {
 }
 
 TEST_F(SceneExcelLoadTest, NothingToReadAppliesAtOnce) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto selected = Texts(0);
 	selected->sheetColTypes = { { Map(Kind::Text) } };
 	auto done = 0;
@@ -256,8 +247,8 @@ TEST_F(SceneExcelLoadTest, NothingToReadAppliesAtOnce) {
 TEST_F(SceneExcelLoadTest, DestroyingTheSceneWhilePlanningDropsTheResult) {
 	auto done = 0;
 	{
-		auto scene = Scene(Stock(), nullptr);
-		scene.init(Document(), 1.f, 0);
+		auto scene = Scene(Tests::Stock(kStockMm), nullptr);
+		scene.init(Tests::EmptyDocument(), 1.f, 0);
 		scene.initExcelTextAsync(
 			open(workbook(30)), Texts(30), [&] { ++done; }, -1, Mode::Import);
 		EXPECT_EQ(scene._excelLoadWatchers.size(), 1);
@@ -268,7 +259,7 @@ TEST_F(SceneExcelLoadTest, DestroyingTheSceneWhilePlanningDropsTheResult) {
 
 TEST_F(SceneExcelLoadTest, ElementsTheLoadTakesOutAreFreed) {
 	auto scene = Scene(
-		Stock(), Document(), 1.f, 1, nullptr,
+		Tests::Stock(kStockMm), Tests::EmptyDocument(), 1.f, 1, nullptr,
 		true, false, nullptr, false, true);
 	const auto path = workbook(3);
 	auto done = 0;

@@ -17,9 +17,11 @@
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
 #include "support/fake_http_server.h"
+#include "support/label_stock.h"
 #include "support/shared_database.h"
 #include "support/test_application.h"
 #include "support/test_integration.h"
+#include "support/test_files.h"
 #include "window/window_controller.h"
 
 #include <QtCore/QDir>
@@ -38,20 +40,12 @@ using Graphics::Scene;
 using Json = json11::Json;
 using Kind = Core::GraphicsType;
 using KindMap = QMap<Core::GraphicsType, int>;
+
+// The label stock of this suite.
+const auto kStockMm = QSizeF(60., 40.);
 constexpr auto kEnglish = Core::Settings::Language::English;
 constexpr auto kUser = 42;
 constexpr auto kList = "/userExcelFile/list";
-
-[[nodiscard]] std::shared_ptr<Graphics::Template> Stock() {
-	auto label = Core::Label();
-	label.labelName = "Stock";
-	label.width = 60.f;
-	label.height = 40.f;
-	return std::make_shared<Graphics::Template>(
-		"t",
-		label,
-		Graphics::Direction::Normal);
-}
 
 [[nodiscard]] KindMap Map(Kind kind, int format) {
 	auto result = KindMap();
@@ -62,17 +56,6 @@ constexpr auto kList = "/userExcelFile/list";
 [[nodiscard]] Data::DataExcelSelected::ColumnTypes Kinds(
 		std::initializer_list<KindMap> maps) {
 	return Data::DataExcelSelected::ColumnTypes(maps);
-}
-
-[[nodiscard]] QByteArray Read(const QString &path) {
-	auto file = QFile(path);
-	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void Write(const QString &path, const QByteArray &bytes) {
-	auto file = QFile(path);
-	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-	file.write(bytes);
 }
 
 [[nodiscard]] Json CloudRow(int id, const QString &name, const QString &url) {
@@ -107,7 +90,7 @@ protected:
 	void SetUp() override {
 		_application.run();
 		_context = std::make_unique<Tests::EditorContextForTests>();
-		_tab.setSceneRect(Stock()->rect(203));
+		_tab.setSceneRect(Tests::Stock(kStockMm)->rect(203));
 		_context->setCurrentScene(&_tab);
 		_context->state(&_tab).labelSizeMm = QSizeF(60., 40.);
 		ASSERT_TRUE(_dir.isValid());
@@ -150,7 +133,7 @@ protected:
 	}
 	// Read as a tab opens a document: the binding before the elements.
 	[[nodiscard]] std::unique_ptr<Scene> read(const Json &document) {
-		auto result = std::make_unique<Scene>(Stock(), nullptr);
+		auto result = std::make_unique<Scene>(Tests::Stock(kStockMm), nullptr);
 		result->init(document, 1.f, 0);
 		return result;
 	}
@@ -177,7 +160,7 @@ TEST_F(SceneExcelReaderTest, TheShownRowAndAnUnboundPath) {
 		if (!path.is_null()) {
 			object["excelPath"] = path;
 		}
-		auto scene = std::make_unique<Scene>(Stock(), nullptr);
+		auto scene = std::make_unique<Scene>(Tests::Stock(kStockMm), nullptr);
 		scene->_excelRowIndex = 7;
 		scene->parseExcel(object);
 		EXPECT_EQ(scene->_excelRowIndex, 7);
@@ -195,7 +178,7 @@ TEST_F(SceneExcelReaderTest, TheShownRowAndAnUnboundPath) {
 	};
 	for (const auto &[stored, expected] : cases) {
 		SCOPED_TRACE(stored.dump());
-		auto scene = std::make_unique<Scene>(Stock(), nullptr);
+		auto scene = std::make_unique<Scene>(Tests::Stock(kStockMm), nullptr);
 		scene->_excelRowIndex = 7;
 		scene->parseExcel(Json::object{
 			{ "excelPath", "" },
@@ -328,9 +311,9 @@ TEST_F(SceneExcelReaderTest, DefaultRowsFollowTheTitleRow) {
 
 TEST_F(SceneExcelReaderTest, AnUnusableWorkbookAsksToBindAgain) {
 	const auto text = _dir.filePath("notes.xlsx");
-	Write(text, "Name,Code\nAnna,A1\n");
+	Tests::WriteFile(text, "Name,Code\nAnna,A1\n");
 	const auto plain = _dir.filePath("notes.txt");
-	Write(plain, "Name,Code\nAnna,A1\n");
+	Tests::WriteFile(plain, "Name,Code\nAnna,A1\n");
 	const auto padded = [&](const QString &name, qint64 size) {
 		const auto path = workbook(name, 4);
 		auto file = QFile(path);
@@ -454,7 +437,7 @@ TEST_F(SceneExcelReaderTest, TheBindAgainDialogBindsOrUnbinds) {
 }
 
 TEST_F(SceneExcelReaderTest, CloudWorkbooksAreFetched) {
-	const auto body = Read(_path);
+	const auto body = Tests::ReadFile(_path);
 	auto server = Tests::FakeHttpServerThread([&](Tests::FakeHttpServer &s) {
 		s.useAsBaseUrl("/api");
 		s.route("/files/people.xlsx", Tests::FakeResponse::Ok(body));
@@ -484,7 +467,7 @@ TEST_F(SceneExcelReaderTest, CloudWorkbooksAreFetched) {
 	EXPECT_TRUE(QRegularExpression(
 		"^" + QRegularExpression::escape(_folder) + "[0-9a-f]{32}\\.xlsx$"
 	).match(local).hasMatch()) << local.toStdString();
-	EXPECT_EQ(Read(local), body);
+	EXPECT_EQ(Tests::ReadFile(local), body);
 	EXPECT_EQ(scene->_excelSelected->realName, "People.xlsx");
 	EXPECT_EQ(DataImport().readExcelRealName(local), "People.xlsx");
 	ASSERT_TRUE(Tests::SpinUntil([&] { return !records().empty(); }));
@@ -497,13 +480,13 @@ TEST_F(SceneExcelReaderTest, CloudWorkbooksAreFetched) {
 	EXPECT_EQ(rows[0].userId, kUser);
 
 	// Recorded: fetched again into the recorded copy, without the list.
-	Write(local, "stale");
+	Tests::WriteFile(local, "stale");
 	scene = read(Bound(cloud));
 	EXPECT_EQ(hits(kList), 1);
 	EXPECT_EQ(hits("/files/people.xlsx"), 2);
 	ASSERT_NE(scene->_excelDocument, nullptr);
 	EXPECT_EQ(scene->_excelDocument->path, local);
-	EXPECT_EQ(Read(local), body);
+	EXPECT_EQ(Tests::ReadFile(local), body);
 	EXPECT_EQ(relink(), nullptr);
 
 	// Another user's record is not theirs: this one goes to the list.
@@ -512,14 +495,14 @@ TEST_F(SceneExcelReaderTest, CloudWorkbooksAreFetched) {
 	EXPECT_EQ(hits(kList), 2);
 	ASSERT_NE(scene->_excelDocument, nullptr);
 	EXPECT_NE(scene->_excelDocument->path, local);
-	EXPECT_EQ(Read(local), body);
+	EXPECT_EQ(Tests::ReadFile(local), body);
 	ASSERT_TRUE(Tests::SpinUntil([&] { return records().size() == 2; }));
 	signIn(kUser);
 
 	// A record whose copy lies outside the Excel folder never gets that
 	// file deleted or overwritten: the workbook comes anew from the list.
 	const auto outside = _dir.filePath("mine.xlsx");
-	Write(outside, "the user's own");
+	Tests::WriteFile(outside, "the user's own");
 	ASSERT_TRUE(Tests::SharedDatabase().deleteObjects("excelRecord"));
 	auto row = Database::Dao::ExcelRecord();
 	row.isAutoIncrement = true;
@@ -532,7 +515,7 @@ TEST_F(SceneExcelReaderTest, CloudWorkbooksAreFetched) {
 	EXPECT_EQ(hits(kList), 3);
 	ASSERT_NE(scene->_excelDocument, nullptr);
 	EXPECT_TRUE(scene->_excelDocument->path.startsWith(_folder));
-	EXPECT_EQ(Read(outside), "the user's own");
+	EXPECT_EQ(Tests::ReadFile(outside), "the user's own");
 	ASSERT_TRUE(Tests::SpinUntil([&] {
 		const auto rows = records();
 		return (rows.size() == 1) && (rows[0].lFileUrl != row.lFileUrl);
@@ -542,7 +525,9 @@ TEST_F(SceneExcelReaderTest, CloudWorkbooksAreFetched) {
 TEST_F(SceneExcelReaderTest, CloudFailuresAskToBindAgain) {
 	auto server = Tests::FakeHttpServerThread([&](Tests::FakeHttpServer &s) {
 		s.useAsBaseUrl("/api");
-		s.route("/files/good.xlsx", Tests::FakeResponse::Ok(Read(_path)));
+		s.route(
+			"/files/good.xlsx",
+			Tests::FakeResponse::Ok(Tests::ReadFile(_path)));
 		s.route("/files/empty.xlsx", Tests::FakeResponse::Ok(QByteArray()));
 		s.route("/files/text.xlsx", Tests::FakeResponse::Ok("a,b\n1,2\n"));
 	});

@@ -16,6 +16,7 @@
 #include "core/application.h"
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
+#include "support/label_stock.h"
 #include "support/test_application.h"
 #include "window/window_controller.h"
 
@@ -32,22 +33,10 @@ namespace {
 
 using Graphics::Scene;
 using Kind = Core::GraphicsType;
+
+// The label stock of this suite.
+const auto kStockMm = QSizeF(60., 40.);
 constexpr auto kEnglish = Core::Settings::Language::English;
-
-[[nodiscard]] std::shared_ptr<Graphics::Template> Stock() {
-	auto label = Core::Label();
-	label.labelName = "Stock";
-	label.width = 60.f;
-	label.height = 40.f;
-	return std::make_shared<Graphics::Template>(
-		"t",
-		label,
-		Graphics::Direction::Normal);
-}
-
-[[nodiscard]] json11::Json Document() {
-	return json11::Json::object{ { "size", json11::Json::object{} } };
-}
 
 [[nodiscard]] std::shared_ptr<Data::DataExcelSelected> Columns(
 		std::vector<int> columns) {
@@ -69,7 +58,7 @@ protected:
 		_application.run();
 		// Twins and aligned elements ask the current tab for its label.
 		_context = std::make_unique<Tests::EditorContextForTests>();
-		_tab.setSceneRect(Stock()->rect(203));
+		_tab.setSceneRect(Tests::Stock(kStockMm)->rect(203));
 		_context->setCurrentScene(&_tab);
 		_context->state(&_tab).labelSizeMm = QSizeF(60., 40.);
 		ASSERT_TRUE(_dir.isValid());
@@ -129,8 +118,8 @@ TEST_F(SceneExcelTest, UnusableFilesGetANotice) {
 		{ padded("big", 5'242'880), "Excel size exceeds 5MB!" },
 		{ padded("fits", 5'242'879), QString() },
 	};
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.path.toStdString());
 		scene.importExcel("people", c.path, nullptr, nullptr, nullptr);
@@ -158,8 +147,8 @@ TEST_F(SceneExcelTest, UnusableFilesGetANotice) {
 }
 
 TEST_F(SceneExcelTest, DialogModesFollowTheBinding) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
 
 	// An empty scene: a new binding, replacing every layer, with the
@@ -217,8 +206,8 @@ TEST_F(SceneExcelTest, DialogModesFollowTheBinding) {
 }
 
 TEST_F(SceneExcelTest, DefaultConfirmsNameTheSelectionAndApply) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
 	auto named = QString();
 	DataImport().addHistoryFile(
@@ -270,8 +259,8 @@ TEST_F(SceneExcelTest, DefaultConfirmsNameTheSelectionAndApply) {
 }
 
 TEST_F(SceneExcelTest, RemovingTheBindingKeepsTheElementsUnbound) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
 	auto &stack = *view.undoStack();
 
@@ -327,8 +316,8 @@ TEST_F(SceneExcelTest, RemovingTheBindingKeepsTheElementsUnbound) {
 }
 
 TEST_F(SceneExcelTest, ShowingARowReachesTwinsSerialsAndTheSelection) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
 	bind(scene, { 0, 1 });
 	ASSERT_EQ(scene._excelItems.size(), 2);
@@ -374,7 +363,7 @@ TEST_F(SceneExcelTest, ShowingARowReachesTwinsSerialsAndTheSelection) {
 
 TEST_F(SceneExcelTest, PreviewSourceIsTakenOncePerSession) {
 	auto preview = Scene(
-		Stock(), Document(), 1.f, 1, nullptr,
+		Tests::Stock(kStockMm), Tests::EmptyDocument(), 1.f, 1, nullptr,
 		true, false, nullptr, false, true);
 	const auto document = std::make_shared<Data::DataExcelDocument>(
 		_path,
@@ -416,8 +405,8 @@ TEST_F(SceneExcelTest, PreviewSourceIsTakenOncePerSession) {
 }
 
 TEST_F(SceneExcelTest, BrokenWorkbooksReachTheDialogAndBindNothing) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	const auto junk = _dir.filePath("junk.xlsx");
 	{
 		auto file = QFile(junk);

@@ -12,6 +12,8 @@
 #include "core/settings.h"
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
+#include "support/label_stock.h"
+#include "support/scene_fixture.h"
 #include "support/scene_pointer.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/toast.h"
@@ -46,92 +48,26 @@ public:
 
 };
 
-[[nodiscard]] std::shared_ptr<Template> Stock(
-		float width,
-		float height,
-		int labelType = 0) {
-	auto label = Core::Label();
-	label.labelName = "Stock";
-	label.width = width;
-	label.height = height;
-	label.labelType = labelType;
-	return std::make_shared<Template>(
-		"t",
-		label,
-		Graphics::Direction::Normal);
-}
-
-[[nodiscard]] json11::Json Document() {
-	return json11::Json::object{ { "size", json11::Json::object{} } };
-}
-
 // An editing scene of a tab with its view, the current one of the editor
 // seam, over a working folder of its own for the recent pictures.
-class SceneInsertTest : public ::testing::Test {
+class SceneInsertTest : public Tests::SceneSuiteWithStorage {
 protected:
-	static void SetUpTestSuite() {
-		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
-	}
-	void SetUp() override {
-		ASSERT_TRUE(_dir.isValid());
-		_previousWorkingDir = gWorkingDir;
-		gWorkingDir = _dir.path() + '/';
-		_storage = std::make_unique<Storage::Storage>(_context.settings);
-		Graphics::SetToastParentForTests(&_window);
-		_window.resize(600, 400);
-	}
 	void TearDown() override {
 		Graphics::SetImageFileChooserForTests(nullptr);
-		Graphics::SetToastParentForTests(nullptr);
-		_view = nullptr;
-		_scene = nullptr;
-		_storage = nullptr;
-		gWorkingDir = _previousWorkingDir;
+		SceneSuiteWithStorage::TearDown();
 	}
 
-	Scene &open(std::shared_ptr<Template> stock) {
-		_view = nullptr;
-		_scene = std::make_unique<Scene>(std::move(stock), nullptr);
-		_scene->init(Document(), 1.f, 0);
-		_view = std::make_unique<Graphics::View>(_scene.get(), 1);
-		_context.setCurrentScene(_scene.get());
-		return *_scene;
-	}
+	using SceneSuite::open;
 	Scene &open() {
-		return open(Stock(50.f, 30.f));
+		return open(Tests::Stock());
 	}
 
 	Graphics::Item::Base *insert(int kind, QString text = {}, bool given = false) {
 		auto type = Core::GraphicsType(kind);
-		const auto before = _scene->itemList(false);
-		_scene->onGraphicsApplies(type, text, given);
-		for (const auto item : _scene->itemList(false)) {
-			if (!before.contains(item)) {
-				return static_cast<Graphics::Item::Base*>(item);
-			}
-		}
-		return nullptr;
+		return added([&] {
+			_scene->onGraphicsApplies(type, text, given);
+		});
 	}
-	[[nodiscard]] QUndoStack &stack() const {
-		return *_view->undoStack();
-	}
-	[[nodiscard]] QString path(const QString &name) const {
-		return _dir.filePath(name);
-	}
-	[[nodiscard]] static QString toastText() {
-		const auto toast = Ui::Toast::Current();
-		return toast ? toast->text() : QString();
-	}
-
-	Tests::EditorContextForTests _context;
-	QWidget _window;
-	std::unique_ptr<Scene> _scene;
-	std::unique_ptr<Graphics::View> _view;
-
-private:
-	QTemporaryDir _dir;
-	QString _previousWorkingDir;
-	std::unique_ptr<Storage::Storage> _storage;
 
 };
 
@@ -263,7 +199,7 @@ TEST_F(SceneInsertTest, TheLabelTakesOneRfidAndNoneOnContinuousStock) {
 	EXPECT_EQ(toastText(), "Only one RFID allowed per label");
 	EXPECT_EQ(stack().count(), 1);
 
-	open(Stock(50.f, 30.f, 1));
+	open(Tests::Stock(QSizeF(50., 30.), 1));
 	EXPECT_EQ(insert(14), nullptr);
 	EXPECT_EQ(toastText(), "Continuous Labels Not Support RFID Print");
 	EXPECT_TRUE(_scene->itemList(false).isEmpty());
@@ -333,7 +269,7 @@ TEST_F(SceneInsertTest, NewElementsAreCentredOrFollowTheRightmostOnTheBand) {
 
 TEST_F(SceneInsertTest, AShapeOnANarrowLabelIsTwiceAsWideAsTheSide) {
 	// 6 mm is 47.95 dots, taken as 47.
-	open(Stock(50.f, 6.f));
+	open(Tests::Stock(QSizeF(50., 6.)));
 	const auto shape = insert(11);
 	ASSERT_NE(shape, nullptr);
 	EXPECT_EQ(shape->rect().size(), QSizeF(94 + 8, 47 + 8));

@@ -12,6 +12,7 @@
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
 #include "rpl/rpl.h"
+#include "support/label_stock.h"
 #include "support/scene_fixture.h"
 #include "support/test_artifacts.h"
 
@@ -107,8 +108,9 @@ TEST(SceneMouseDrag, MovingOneElementPushesOneMoveThatUndoes) {
 		++released;
 	}, f.scene()._lifetime);
 
+	// The step ends clear of the label's lines, which would pull it.
 	const auto from = OnStroke(shape);
-	f.drag(from, from + QPointF(40., 0.));
+	f.drag(from, from + QPointF(30., 0.));
 	// The edge highlight outlines the label until 300 ms after the release.
 	const auto shown = f.grab();
 	Tests::SaveArtifact(shown, "scene_mouse_edge_highlight");
@@ -117,14 +119,14 @@ TEST(SceneMouseDrag, MovingOneElementPushesOneMoveThatUndoes) {
 	ASSERT_EQ(stack->count(), 1);
 	EXPECT_EQ(stack->command(0)->text(), "Move item");
 	EXPECT_EQ(stack->command(0)->id(), 7);
-	EXPECT_EQ(Painted(shape), QRectF(80., 40., 80., 60.));
+	EXPECT_EQ(Painted(shape), QRectF(70., 40., 80., 60.));
 	EXPECT_EQ(released, 1);
 	EXPECT_TRUE(f.scene()._beyondEdgeShown);
 
 	stack->undo();
 	EXPECT_EQ(Painted(shape), QRectF(40., 40., 80., 60.));
 	stack->redo();
-	EXPECT_EQ(Painted(shape), QRectF(80., 40., 80., 60.));
+	EXPECT_EQ(Painted(shape), QRectF(70., 40., 80., 60.));
 
 	EXPECT_TRUE(QTest::qWaitFor([&] { return !f.scene()._beyondEdgeShown; }, 1000));
 	EXPECT_EQ(CountReddish(f.grab()), 0);
@@ -301,12 +303,13 @@ TEST(SceneMouseResize, HandleDragPushesDragScaleThatUndoes) {
 	const auto before = shape->sceneBoundingRect();
 	const auto handle = before.bottomRight() - QPointF(2., 2.);
 
-	f.drag(handle, handle + QPointF(40., 20.));
+	// The edges end clear of the label's lines, which would pull them.
+	f.drag(handle, handle + QPointF(30., 30.));
 	const auto stack = f.view().undoStack();
 	ASSERT_EQ(UndoTexts(stack), QStringList{ "Drag scale" });
 	EXPECT_EQ(stack->command(0)->id(), 26);
 	const auto after = shape->sceneBoundingRect();
-	EXPECT_EQ(after.size(), before.size() + QSizeF(40., 20.));
+	EXPECT_EQ(after.size(), before.size() + QSizeF(30., 30.));
 
 	auto image = QImage(f.grab());
 	Tests::SaveArtifact(image, "scene_mouse_resize");
@@ -606,7 +609,7 @@ TEST(SceneMouseBadInput, PressWithoutAViewIsHandled) {
 			label,
 			Graphics::Direction::Normal),
 		nullptr);
-	scene.init(json11::Json::object{ { "size", json11::Json::object{} } }, 1.f, 0);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto doc = Graphics::Item::ShapeDoc();
 	doc.frame.rect = QRectF(40., 40., 80., 60.);
 	const auto shape = scene.newItem(doc.toJson(), 1.f, 0, false, false, false);

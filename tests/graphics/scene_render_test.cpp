@@ -18,8 +18,10 @@
 #include "support/code_reader.h"
 #include "support/editor_context_for_tests.h"
 #include "support/fake_http_server.h"
+#include "support/label_stock.h"
 #include "support/shared_database.h"
 #include "support/test_artifacts.h"
+#include "support/test_files.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
@@ -44,7 +46,7 @@ using Graphics::Template;
 
 constexpr auto kPrintScale = 300.f / 203.f;
 
-struct Stock {
+struct StockSpec {
 	float width = 50.f;
 	float height = 30.f;
 	double left = 0.;
@@ -56,27 +58,16 @@ struct Stock {
 	QString labelId;
 };
 
-[[nodiscard]] std::shared_ptr<Template> MakeTemplate(const Stock &stock) {
-	auto label = Core::Label();
+[[nodiscard]] std::shared_ptr<Template> MakeTemplate(const StockSpec &stock) {
+	auto label = Tests::StockLabel(
+		QSizeF(stock.width, stock.height),
+		0,
+		QMarginsF(stock.left, stock.top, stock.right, stock.bottom));
 	label.labelId = stock.labelId;
-	label.labelName = "Stock";
-	label.width = stock.width;
-	label.height = stock.height;
-	label.editLeft = stock.left;
-	label.editTop = stock.top;
-	label.editRight = stock.right;
-	label.editBottom = stock.bottom;
 	label.previewUrl = stock.previewUrl;
-	auto result = std::make_shared<Template>(
-		"t",
-		label,
-		Graphics::Direction::Normal);
+	auto result = Tests::Stock(label);
 	result->_pageDirect = stock.pageDirect;
 	return result;
-}
-
-[[nodiscard]] json11::Json Document() {
-	return json11::Json::object{ { "size", json11::Json::object{} } };
 }
 
 enum class Kind {
@@ -86,17 +77,17 @@ enum class Kind {
 };
 
 [[nodiscard]] std::unique_ptr<Scene> MakeScene(
-		const Stock &stock,
+		const StockSpec &stock,
 		Kind kind,
 		float scale = 1.f) {
 	if (kind == Kind::Editing) {
 		auto result = std::make_unique<Scene>(MakeTemplate(stock), nullptr);
-		result->init(Document(), 1.f, 0);
+		result->init(Tests::EmptyDocument(), 1.f, 0);
 		return result;
 	}
 	return std::make_unique<Scene>(
 		MakeTemplate(stock),
-		Document(),
+		Tests::EmptyDocument(),
 		scale,
 		0,
 		nullptr,
@@ -113,11 +104,7 @@ enum class Kind {
 	QPainter(&image).fillRect(
 		QRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height()),
 		right);
-	auto result = QByteArray();
-	auto buffer = QBuffer(&result);
-	buffer.open(QIODevice::WriteOnly);
-	image.save(&buffer, "PNG");
-	return result;
+	return Tests::Png(image);
 }
 
 [[nodiscard]] bool AllOf(const QImage &image, QRgb colour) {
@@ -222,7 +209,7 @@ protected:
 TEST_F(SceneRenderTest, BackgroundRectAndPreviewTargetFollowTheMargins) {
 	struct Case {
 		const char *name;
-		Stock stock;
+		StockSpec stock;
 		float scale = 1.f;
 		QSize image;
 		QRect target;
@@ -278,7 +265,7 @@ TEST_F(SceneRenderTest, BackgroundRectAndPreviewTargetFollowTheMargins) {
 	}
 
 	// The whole label of the canvas counts exactly 8 units per mm.
-	auto stock = Stock();
+	auto stock = StockSpec();
 	stock.left = 2.;
 	stock.right = 3.;
 	auto scene = MakeScene(stock, Kind::Editing);
@@ -290,7 +277,7 @@ TEST_F(SceneRenderTest, BackgroundRectAndPreviewTargetFollowTheMargins) {
 }
 
 TEST_F(SceneRenderTest, ImageSizeComesFromTheBaseImageOrTheGivenSize) {
-	auto print = MakeScene(Stock(), Kind::Print, kPrintScale);
+	auto print = MakeScene(StockSpec(), Kind::Print, kPrintScale);
 	const auto page = print->toImage(1., false, QImage(), QSize(591, 354));
 	EXPECT_EQ(page.size(), QSize(591, 354));
 	EXPECT_TRUE(AllOf(page, qRgb(255, 255, 255)));
@@ -299,7 +286,7 @@ TEST_F(SceneRenderTest, ImageSizeComesFromTheBaseImageOrTheGivenSize) {
 	// scene paints nothing under its elements.
 	auto base = QImage(QSize(30, 20), QImage::Format_ARGB32);
 	base.fill(qRgb(0, 0, 255));
-	auto preview = MakeScene(Stock(), Kind::Preview);
+	auto preview = MakeScene(StockSpec(), Kind::Preview);
 	const auto over = preview->toImage(1., true, base, QSize(400, 240));
 	EXPECT_EQ(over.size(), QSize(30, 20));
 	EXPECT_TRUE(AllOf(over, qRgb(0, 0, 255)));
@@ -325,7 +312,7 @@ TEST_F(SceneRenderTest, ImageSizeComesFromTheBaseImageOrTheGivenSize) {
 
 TEST_F(SceneRenderTest, RenderingShowsNoSelectionAndKeepsIt) {
 	auto editor = Tests::EditorContextForTests();
-	auto scene = MakeScene(Stock(), Kind::Editing);
+	auto scene = MakeScene(StockSpec(), Kind::Editing);
 	AddFixedElements(*scene, 1.);
 	const auto plain = scene->toImage(1., true, QImage(), QSize());
 	const auto items = scene->itemList(false);
@@ -356,7 +343,7 @@ TEST_F(SceneRenderTest, RenderingShowsNoSelectionAndKeepsIt) {
 
 TEST_F(SceneRenderTest, PrintPagesLeaveTheRfidElementOutAndPutItBack) {
 	auto editor = Tests::EditorContextForTests();
-	auto scene = MakeScene(Stock(), Kind::Editing);
+	auto scene = MakeScene(StockSpec(), Kind::Editing);
 	const auto rfid = scene->addRfid();
 	ASSERT_NE(rfid, nullptr);
 	ASSERT_TRUE(rfid->isSelected());
@@ -378,7 +365,7 @@ TEST_F(SceneRenderTest, FixedLabelMatchesItsGoldenPicture) {
 	auto editor = Tests::EditorContextForTests();
 	for (const auto dpi : { 203, 300 }) {
 		const auto scale = float(dpi) / 203.f;
-		auto scene = MakeScene(Stock(), Kind::Print, scale);
+		auto scene = MakeScene(StockSpec(), Kind::Print, scale);
 		AddFixedElements(*scene, scale);
 		const auto size = QSize(
 			int(std::lround(50. * dpi / 25.4)),
@@ -405,7 +392,7 @@ TEST_F(SceneRenderTest, FixedLabelMatchesItsGoldenPicture) {
 		// Preview and print differ only in what lies under the elements
 		// and in the target: on a white base they agree.
 		if (dpi == 203) {
-			auto preview = MakeScene(Stock(), Kind::Preview, scale);
+			auto preview = MakeScene(StockSpec(), Kind::Preview, scale);
 			AddFixedElements(*preview, scale);
 			EXPECT_EQ(preview->toImage(1., true, QImage(), QSize()), page);
 		}
@@ -433,7 +420,7 @@ TEST_F(SceneRenderTest, WhatLiesUnderTheElementsDependsOnTheSceneKind) {
 		{ "data selection: the picture", Kind::Preview, true, true, red },
 	};
 	for (const auto &c : cases) {
-		auto scene = MakeScene(Stock(), c.kind);
+		auto scene = MakeScene(StockSpec(), c.kind);
 		scene->_forceBackground = c.force;
 		scene->_background = std::make_shared<QPixmap>(picture);
 		const auto image = scene->toImage(1., c.preview, base, QSize());
@@ -444,7 +431,7 @@ TEST_F(SceneRenderTest, WhatLiesUnderTheElementsDependsOnTheSceneKind) {
 TEST_F(SceneRenderTest, GuidesKeepTheirWidthOnScreen) {
 	const auto red = qRgb(0xD4, 0x30, 0x30);
 	const auto guide = st::scene.guideFg->color.rgb();
-	auto scene = MakeScene(Stock(), Kind::Editing);
+	auto scene = MakeScene(StockSpec(), Kind::Editing);
 	auto view = Graphics::View(scene.get(), 0);
 	EXPECT_EQ(WidestRun(Around(*scene), red), 0);
 	scene->_beyondEdgeShown = true;
@@ -479,8 +466,8 @@ TEST_F(SceneRenderTest, GuidesKeepTheirWidthOnScreen) {
 
 class ScenePreviewFetchTest : public SceneRenderTest {
 protected:
-	[[nodiscard]] Stock stock(const QString &path) const {
-		auto result = Stock();
+	[[nodiscard]] StockSpec stock(const QString &path) const {
+		auto result = StockSpec();
 		result.previewUrl = _server.url(path);
 		result.labelId = "L1";
 		return result;
@@ -616,7 +603,7 @@ TEST_F(ScenePreviewFetchTest, AddressesOutsideTheWebOrWithoutANameAreNotFetched)
 		_server.url("/p/..%2Fescape.png"),
 	};
 	for (const auto &address : addresses) {
-		auto s = Stock();
+		auto s = StockSpec();
 		s.previewUrl = address;
 		auto scene = MakeScene(s, Kind::Editing);
 		Tests::SpinFor(100);

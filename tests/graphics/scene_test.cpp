@@ -18,6 +18,7 @@
 #include "rpl/rpl.h"
 #include "styles/style_Graphics.h"
 #include "support/editor_context_for_tests.h"
+#include "support/label_stock.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
 #include "ui/style/style_core.h"
@@ -63,28 +64,12 @@ public:
 
 };
 
-[[nodiscard]] std::shared_ptr<Template> Stock(QString colour = QString()) {
-	auto label = Core::Label();
-	label.labelName = "Stock";
-	label.width = 50.f;
-	label.height = 30.f;
-	label.elementSelectColor = colour;
-	return std::make_shared<Template>(
-		"t",
-		label,
-		Graphics::Direction::Normal);
-}
-
 // A rectangle read from its element object, as documents bring them.
 [[nodiscard]] Graphics::Item::Shape *ReadShape(QRectF rect, double rotation) {
 	auto doc = Graphics::Item::ShapeDoc();
 	doc.frame.rect = rect;
 	doc.frame.rotation = rotation;
 	return Graphics::Item::Shape::fromJson(doc.toJson(), 1.).release();
-}
-
-[[nodiscard]] json11::Json Document() {
-	return json11::Json::object{ { "size", json11::Json::object{} } };
 }
 
 // Styles and texts as the program starts them, with no editor seam: the
@@ -120,17 +105,17 @@ protected:
 };
 
 TEST_F(SceneTest, ConstructorsTakeTheRectAtTheirResolution) {
-	auto editing = Scene(Stock(), nullptr);
-	EXPECT_EQ(editing.sceneRect(), Stock()->rect(203));
+	auto editing = Scene(Tests::Stock(), nullptr);
+	EXPECT_EQ(editing.sceneRect(), Tests::Stock()->rect(203));
 	EXPECT_NEAR(editing.sceneRect().width(), 399.606, 1e-3);
 	EXPECT_TRUE(editing.contextActions().isEmpty());
 	EXPECT_EQ(editing.label().labelName, "Stock");
 
 	const auto scale = 300.f / 203.f;
 	auto print = Scene(
-		Stock(), Document(), scale, 0, nullptr,
+		Tests::Stock(), Tests::EmptyDocument(), scale, 0, nullptr,
 		false, true, nullptr, true, false);
-	EXPECT_EQ(print.sceneRect(), Stock()->rect(300));
+	EXPECT_EQ(print.sceneRect(), Tests::Stock()->rect(300));
 	EXPECT_EQ(print.scale(), scale);
 	EXPECT_TRUE(print._printScene);
 	EXPECT_FALSE(print._previewScene);
@@ -138,7 +123,7 @@ TEST_F(SceneTest, ConstructorsTakeTheRectAtTheirResolution) {
 
 	// A data row's preview stops set-up before the menu.
 	auto preview = Scene(
-		Stock(), Document(), 1.f, 1, nullptr,
+		Tests::Stock(), Tests::EmptyDocument(), 1.f, 1, nullptr,
 		true, false, nullptr, false, true);
 	EXPECT_TRUE(preview.contextActions().isEmpty());
 	EXPECT_TRUE(preview._keepPlaceholderTexts);
@@ -146,12 +131,12 @@ TEST_F(SceneTest, ConstructorsTakeTheRectAtTheirResolution) {
 
 TEST_F(SceneTest, InitOfADataRowStopsAfterTheLabelSubscription) {
 	for (const auto row : { 0, 1 }) {
-		auto scene = Scene(Stock(), nullptr);
+		auto scene = Scene(Tests::Stock(), nullptr);
 		auto sizes = std::vector<QSizeF>();
 		scene._labelSizeChanged.events() | rpl::with_next([&](QSizeF s) {
 			sizes.push_back(s);
 		}, scene._lifetime);
-		scene.init(Document(), 1.f, row);
+		scene.init(Tests::EmptyDocument(), 1.f, row);
 		EXPECT_EQ(scene.contextActions().size(), row ? 0 : 4);
 		EXPECT_EQ(sizes, (row
 			? std::vector<QSizeF>()
@@ -174,8 +159,8 @@ TEST_F(SceneTest, InitOfADataRowStopsAfterTheLabelSubscription) {
 }
 
 TEST_F(SceneTest, SettleTimersClearTheirGuides) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	scene._verticalCentreGuide = true;
 	scene._horizontalCentreGuide = true;
 	scene._centreGuideTimer.callOnce(300);
@@ -187,8 +172,8 @@ TEST_F(SceneTest, SettleTimersClearTheirGuides) {
 }
 
 TEST_F(SceneTest, ContextMenuHasFourDisabledActionsThatFireTheirIndex) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	const auto &actions = scene.contextActions();
 	ASSERT_EQ(actions.size(), 4);
 	const auto texts = std::vector<std::pair<QString, QString>>{
@@ -228,8 +213,8 @@ TEST_F(SceneTest, ContextMenuHasFourDisabledActionsThatFireTheirIndex) {
 TEST_F(SceneTest, MenuLengthsFollowTheInterfaceScaleInTheirOwnProcess) {
 	EXPECT_EXIT({
 		style::StartManager(150);
-		auto scene = Scene(Stock(), nullptr);
-		scene.init(Document(), 1.f, 0);
+		auto scene = Scene(Tests::Stock(), nullptr);
+		scene.init(Tests::EmptyDocument(), 1.f, 0);
 		const auto sheet = scene.contextMenu().styleSheet();
 		const auto ok = sheet.contains("font-size: 21px")
 			&& sheet.contains("border:3px solid")
@@ -244,8 +229,8 @@ TEST_F(SceneTest, MenuLengthsFollowTheInterfaceScaleInTheirOwnProcess) {
 }
 
 TEST_F(SceneTest, AllLockedSelectionShowsTheToastAndChangesNothing) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
 	const auto item = add(scene, QRectF(0, 0, 40, 20), QPointF(10, 10));
 	item->setSelected(true);
@@ -265,8 +250,8 @@ TEST_F(SceneTest, AllLockedSelectionShowsTheToastAndChangesNothing) {
 }
 
 TEST_F(SceneTest, ExcelColumnCountZeroUnbindsTheWorkbook) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	scene._excelSelected = std::make_shared<Data::DataExcelSelected>();
 	scene._excelColumnCountChanged.fire(2);
 	EXPECT_NE(scene._excelSelected, nullptr);
@@ -276,8 +261,8 @@ TEST_F(SceneTest, ExcelColumnCountZeroUnbindsTheWorkbook) {
 }
 
 TEST_F(SceneTest, UndoCallbackUpdatesTheViewThenNotifies) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 2);
 	EXPECT_EQ(scene._view, &view);
 	EXPECT_EQ(view.undoStack()->undoLimit(), 50);
@@ -299,13 +284,13 @@ TEST_F(SceneTest, UndoCallbackUpdatesTheViewThenNotifies) {
 }
 
 TEST_F(SceneTest, ItemsOfARealSceneAskTheSceneItself) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	const auto item = add(scene, QRectF(0, 0, 40, 20), QPointF(10, 10));
 	auto &context = item->sceneContext();
 	EXPECT_EQ(&context, static_cast<Graphics::Item::SceneContext*>(&scene));
 	EXPECT_EQ(context.viewZoom(), 0);
-	EXPECT_EQ(context.labelRect(203), Stock()->rect(203));
+	EXPECT_EQ(context.labelRect(203), Tests::Stock()->rect(203));
 	EXPECT_EQ(context.editorKind(), 0);
 	EXPECT_EQ(context.itemList(false), QList<QGraphicsItem*>{ item });
 
@@ -327,8 +312,10 @@ TEST_F(SceneTest, SelectColourNameColoursTheFrames) {
 		{ QString(), styleColour },
 	};
 	for (const auto &c : cases) {
-		auto scene = Scene(Stock(c.name), nullptr);
-		scene.init(Document(), 1.f, 0);
+		auto label = Tests::StockLabel();
+		label.elementSelectColor = c.name;
+		auto scene = Scene(Tests::Stock(label), nullptr);
+		scene.init(Tests::EmptyDocument(), 1.f, 0);
 		auto view = Graphics::View(&scene, 0);
 		EXPECT_EQ(scene.elementSelectBrush().color(), c.expected);
 		const auto a = add(scene, QRectF(0, 0, 120, 60), QPointF(20, 20));
@@ -356,8 +343,8 @@ TEST_F(SceneTest, TeardownWaitsForPlanWorkersAndEndsTheStreams) {
 	auto ended = false;
 	auto lifetime = rpl::lifetime();
 	{
-		auto scene = Scene(Stock(), nullptr);
-		scene.init(Document(), 1.f, 0);
+		auto scene = Scene(Tests::Stock(), nullptr);
+		scene.init(Tests::EmptyDocument(), 1.f, 0);
 		const auto watcher = new QFutureWatcher<Scene::ExcelTextApplyPlan>(
 			&_window);
 		watcher->setFuture(QtConcurrent::run([&] {
@@ -387,7 +374,7 @@ TEST_F(SceneTest, TemplateWithoutAreaConstructsAndPaintsNothing) {
 	label.editLeft = 20.;
 	auto stock = std::make_shared<Template>("t", label, Graphics::Direction::Normal);
 	auto scene = Scene(stock, nullptr);
-	scene.init(Document(), 1.f, 0);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	EXPECT_LT(scene.sceneRect().width(), 0.);
 	const auto image = Tests::RenderScene(scene, QRectF(0, 0, 10, 10), 1.);
 	EXPECT_EQ(image.pixel(5, 5), QColor(Qt::white).rgb());
@@ -398,7 +385,7 @@ TEST_F(SceneTest, TemplateWithoutAreaConstructsAndPaintsNothing) {
 namespace {
 
 TEST_F(SceneTest, NewElementsStackWithinTheBandOfTheirKind) {
-	auto scene = Scene(Stock(), nullptr);
+	auto scene = Scene(Tests::Stock(), nullptr);
 	EXPECT_EQ(scene.generateNextZValue(11), 2.);
 	EXPECT_EQ(scene.generateNextZValue(15), 2.);
 	EXPECT_EQ(scene.generateNextZValue(0), 1002.);
@@ -423,8 +410,8 @@ TEST_F(SceneTest, TheLabelHoldsOneRfidElementThatCoversIt) {
 	// The RFID element's delete button reaches the editor window for its
 	// tooltip; its scene questions stay with the real scene.
 	auto editor = Tests::EditorContextForTests();
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
 	view.setSaved(true);
 	const auto text = add(scene, QRectF(0, 0, 40, 20), QPointF(10, 10));
@@ -471,7 +458,7 @@ TEST_F(SceneTest, TheLabelHoldsOneRfidElementThatCoversIt) {
 }
 
 TEST_F(SceneTest, ApplySkipsLockedElementsAndOnRequestTwins) {
-	auto scene = Scene(Stock(), nullptr);
+	auto scene = Scene(Tests::Stock(), nullptr);
 	const auto plain = add(scene, QRectF(0, 0, 10, 10), QPointF());
 	const auto locked = add(scene, QRectF(0, 0, 10, 10), QPointF(20, 0));
 	const auto twin = add(scene, QRectF(0, 0, 10, 10), QPointF(40, 0));
@@ -499,7 +486,7 @@ TEST_F(SceneTest, ApplySkipsLockedElementsAndOnRequestTwins) {
 }
 
 TEST_F(SceneTest, ElementChangesMarkTheLabelUnsaved) {
-	auto scene = Scene(Stock(), nullptr);
+	auto scene = Scene(Tests::Stock(), nullptr);
 	const auto item = add(scene, QRectF(0, 0, 10, 10), QPointF());
 	scene.clearSaved(item);
 	item->fireChanges();
@@ -510,8 +497,8 @@ TEST_F(SceneTest, ElementChangesMarkTheLabelUnsaved) {
 }
 
 TEST_F(SceneTest, SetCurrentLabelCutsTheNameAndRebindsTheStock) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto bound = std::vector<QString>();
 	scene.labelTemplate()->_impl->_labelBound.events(
 	) | rpl::with_next([&](const Core::Label &label) {
@@ -533,8 +520,8 @@ TEST_F(SceneTest, SetCurrentLabelCutsTheNameAndRebindsTheStock) {
 // editor seam is installed here.
 TEST_F(SceneTest, AddAndMoveUndoAndRedoOnTheRealScene) {
 	using namespace Graphics::Item::Command;
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
 	auto &stack = *view.undoStack();
 
@@ -580,8 +567,8 @@ TEST_F(SceneTest, AddAndMoveUndoAndRedoOnTheRealScene) {
 
 TEST_F(SceneTest, MirrorTwinsComeAndGoOnTheRealScene) {
 	using namespace Graphics::Item::Command;
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
 	auto &stack = *view.undoStack();
 	const auto shape = ReadShape(QRectF(30, 20, 60, 30), 90.);
@@ -655,8 +642,8 @@ TEST_F(SceneTest, MirrorTwinsComeAndGoOnTheRealScene) {
 }
 
 TEST_F(SceneTest, RemovalSkipsLockedElementsAndDropsEmptiedColumns) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
 	scene._excelDocument = std::make_shared<Data::DataExcelDocument>(
 		QString(),
@@ -702,8 +689,8 @@ TEST_F(SceneTest, RemovalSkipsLockedElementsAndDropsEmptiedColumns) {
 }
 
 TEST_F(SceneTest, UndoneInsertionsReportNoRowsOnlyWithoutThem) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto rows = std::vector<int>();
 	scene._excelRowCountChanged.events() | rpl::with_next([&](int n) {
 		rows.push_back(n);
@@ -725,8 +712,8 @@ TEST_F(SceneTest, UndoneInsertionsReportNoRowsOnlyWithoutThem) {
 TEST_F(SceneTest, ColumnKindsFollowTheirElements) {
 	// New codes size themselves for the editor's current label.
 	auto editor = Tests::EditorContextForTests();
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	editor.setCurrentScene(&scene);
 	using Kind = Core::GraphicsType;
 	using Map = QMap<Kind, int>;
@@ -797,8 +784,8 @@ TEST_F(SceneTest, ColumnKindsFollowTheirElements) {
 }
 
 TEST_F(SceneTest, ExcelAlignmentTakesOneElementAndClearsSeveral) {
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	const auto a = BoundText(scene, 0);
 	const auto b = BoundText(scene, 1);
 	scene.clearSelection();
@@ -833,8 +820,8 @@ TEST_F(SceneTest, ExcelBindingComesBackWithItsElements) {
 	sheet.rows = { { "Name", "Code" }, { "Anna", "A1" }, { "Ben", "B2" } };
 	Data::DataExcelDocument(path, true).createExcelFile({ &sheet });
 
-	auto scene = Scene(Stock(), nullptr);
-	scene.init(Document(), 1.f, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
 	auto &stack = *view.undoStack();
 	const auto before = add(scene, QRectF(0, 0, 40, 20), QPointF(10, 10));
@@ -903,8 +890,8 @@ TEST_F(SceneTest, ExcelBindingComesBackWithItsElements) {
 
 	// Put-back on a scene of its own, while the application is there.
 	{
-		auto scene = Scene(Stock(), nullptr);
-		scene.init(Document(), 1.f, 0);
+		auto scene = Scene(Tests::Stock(), nullptr);
+		scene.init(Tests::EmptyDocument(), 1.f, 0);
 
 		// Without a workbook a bound element still comes back, unregistered
 		// until there is a selection.

@@ -8,6 +8,7 @@
 #include "Graphics/widgets/view.h"
 #include "Net/event_tracking.h"
 #include "lang/lang_instance.h"
+#include "support/label_stock.h"
 #include "support/test_application.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
@@ -52,20 +53,6 @@ private:
 
 };
 
-[[nodiscard]] std::shared_ptr<Graphics::Template> Stock() {
-	auto label = Core::Label();
-	label.width = 50.f;
-	label.height = 30.f;
-	return std::make_shared<Graphics::Template>(
-		"t",
-		label,
-		Graphics::Direction::Normal);
-}
-
-[[nodiscard]] json11::Json Document() {
-	return json11::Json::object{ { "size", json11::Json::object{} } };
-}
-
 using Recorded = std::vector<std::pair<QString, QString>>;
 
 // Usage events are counted only while the application exists: each test
@@ -81,7 +68,7 @@ protected:
 		Lang::SetInstance(&_lang);
 		ASSERT_TRUE(Database::Database::instance().handle().deleteObjects(
 			"eventTrackingRecord"));
-		_scene.init(Document(), 1.f, 0);
+		_scene.init(Tests::EmptyDocument(), 1.f, 0);
 	}
 
 	[[nodiscard]] static Recorded events() {
@@ -114,7 +101,7 @@ protected:
 
 	Tests::TestApplication _application;
 	Lang::Instance _lang;
-	Scene _scene = Scene(Stock(), nullptr);
+	Scene _scene = Scene(Tests::Stock(), nullptr);
 	Graphics::View _view = Graphics::View(&_scene, 1);
 
 };
@@ -132,8 +119,8 @@ TEST_F(SceneToolBarTest, TableHoldsItsCommandsOnceForEveryScene) {
 	EXPECT_EQ(keys, expected);
 
 	const auto before = Scene::_methods;
-	auto second = Scene(Stock(), nullptr);
-	second.init(Document(), 1.f, 0);
+	auto second = Scene(Tests::Stock(), nullptr);
+	second.init(Tests::EmptyDocument(), 1.f, 0);
 	EXPECT_EQ(Scene::_methods, before);
 }
 

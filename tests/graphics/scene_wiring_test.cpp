@@ -11,6 +11,8 @@
 #include "core/settings.h"
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
+#include "support/label_stock.h"
+#include "support/scene_fixture.h"
 #include "support/scene_pointer.h"
 #include "support/test_artifacts.h"
 
@@ -28,50 +30,20 @@ using Graphics::Scene;
 using Graphics::Template;
 using Graphics::Item::Text;
 
-[[nodiscard]] std::shared_ptr<Template> Stock(float width, float height) {
-	auto label = Core::Label();
-	label.labelName = "Stock";
-	label.width = width;
-	label.height = height;
-	return std::make_shared<Template>(
-		"t",
-		label,
-		Graphics::Direction::Normal);
-}
-
-[[nodiscard]] json11::Json Document() {
-	return json11::Json::object{ { "size", json11::Json::object{} } };
-}
-
 // An editing scene of a tab with its view, the current one of the editor
-// seam.
-class SceneWiringTest : public ::testing::Test {
+// seam, over a working folder of its own.
+class SceneWiringTest : public Tests::SceneSuiteWithStorage {
 protected:
-	static void SetUpTestSuite() {
-		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
-	}
 	void SetUp() override {
-		ASSERT_TRUE(_dir.isValid());
-		_previousWorkingDir = gWorkingDir;
-		gWorkingDir = _dir.path() + '/';
-		_storage = std::make_unique<Storage::Storage>(_context.settings);
-		_scene = std::make_unique<Scene>(Stock(50.f, 30.f), nullptr);
-		_scene->init(Document(), 1.f, 0);
-		_view = std::make_unique<Graphics::View>(_scene.get(), 1);
-		_context.setCurrentScene(_scene.get());
-	}
-	void TearDown() override {
-		_view = nullptr;
-		_scene = nullptr;
-		_storage = nullptr;
-		gWorkingDir = _previousWorkingDir;
+		SceneSuiteWithStorage::SetUp();
+		if (HasFatalFailure()) {
+			return;
+		}
+		open(Tests::Stock());
 	}
 
 	[[nodiscard]] Graphics::Item::Base *shape(QPointF at = QPointF(60, 40)) {
 		return _scene->addShape(at);
-	}
-	[[nodiscard]] QUndoStack &stack() const {
-		return *_view->undoStack();
 	}
 	// A real left click on the element's lock icon, through a view.
 	void clickLockIcon(Graphics::Item::Base *item) {
@@ -81,15 +53,6 @@ protected:
 		pointer.press(at);
 		pointer.release(at);
 	}
-
-	Tests::EditorContextForTests _context;
-	std::unique_ptr<Scene> _scene;
-	std::unique_ptr<Graphics::View> _view;
-
-private:
-	QTemporaryDir _dir;
-	QString _previousWorkingDir;
-	std::unique_ptr<Storage::Storage> _storage;
 
 };
 

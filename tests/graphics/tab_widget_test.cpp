@@ -6,12 +6,17 @@
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/crash_record.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
 #include "TabBar/tab_bar.h"
 #include "core/application.h"
 #include "core/settings.h"
+#include "Dialog/print_preview.h"
+#include "ToolBar/tool_bar.h"
+#include "support/scoped_waits.h"
+#include "ui/abstract_button.h"
 #include "support/fake_http_server.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
@@ -20,6 +25,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtWidgets/QPushButton>
@@ -342,6 +348,98 @@ TEST_F(TabWidgetTest, ClosingAsksOnlyForUnsavedLabels) {
 	}, lifetime);
 	_tabs->removeTab(-1);
 	EXPECT_EQ(counts, std::vector<int>{ 0 });
+}
+
+TEST_F(TabWidgetTest, SaveButtonFollowsTheCurrentLabel) {
+	const auto window = _application.app().windowController()->widget();
+	const auto save = window->generalToolBar()->leftBar()->buttons()[ToolBar::Save];
+	const auto cableSave = window->cableToolBar()->leftBar()->buttons()[ToolBar::Save];
+	const auto path = write("doc.tavrio", Document());
+	_main->loadTemplateFromFile(path, -1, "A");
+	_main->loadTemplateFromFile(path, -1, "B");
+	const auto a = _tabs->viewAt(0);
+	const auto b = _tabs->viewAt(1);
+	ASSERT_EQ(_tabs->currentView(), b);
+
+	b->setSaved(false);
+	EXPECT_FALSE(save->isEnabled());
+	static_cast<Graphics::Scene*>(b->scene())->addShape(QPointF(5, 5));
+	b->setSaved(false);
+	EXPECT_TRUE(save->isEnabled());
+
+	// A background tab, or the print dialog's preview, leaves it alone.
+	a->setSaved(false);
+	EXPECT_TRUE(save->isEnabled());
+	_main->tabBar()->tabBar()->setCurrentIndex(0);
+	Dialog::PrintPreview::isInitPrintView = true;
+	a->setSaved(false);
+	EXPECT_TRUE(save->isEnabled());
+	Dialog::PrintPreview::isInitPrintView = false;
+	a->setSaved(true);
+	EXPECT_FALSE(save->isEnabled());
+
+	// A Save button hidden in its group is not touched.
+	save->hide();
+	_main->tabBar()->tabBar()->setCurrentIndex(1);
+	b->setSaved(false);
+	EXPECT_FALSE(save->isEnabled());
+	EXPECT_TRUE(cableSave->isEnabled());
+}
+
+// Each cycle refreshes the copies of the tabs' unsaved labels.
+TEST_F(TabWidgetTest, WatcherRefreshesTheTabsUnsavedLabels) {
+	const auto waits = Tests::ScopedWaits(1000);
+	const auto path = write("doc.tavrio", Document());
+	_main->loadTemplateFromFile(path, -1, "Kept");
+	_main->loadTemplateFromFile(path, -1, "Changed");
+	const auto kept = _tabs->viewAt(0);
+	const auto changed = _tabs->viewAt(1);
+	for (const auto view : { kept, changed }) {
+		static_cast<Graphics::Scene*>(view->scene())->addShape(QPointF(5, 5));
+	}
+	kept->setSaved(true);
+	changed->setSaved(false);
+
+	// A view outside the tabs is on its way out: its destruction deletes
+	// its copy, so none is written.
+	auto label = Core::Label();
+	label.labelName = "stock";
+	label.templateName = "Loose";
+	label.width = 40.f;
+	label.height = 30.f;
+	const auto looseTemplate = std::make_shared<Template>(
+		"Loose",
+		label,
+		Direction::Normal);
+	auto looseScene = Scene(looseTemplate, nullptr);
+	auto loose = View(&looseScene, 1);
+	looseScene.addShape(QPointF(5, 5));
+	loose.setSaved(false);
+
+	const auto copy = crashRecordFilePath(
+		"crash_1_Changed_" + changed->uuid() + ".tavrio");
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		finishCrashRecordWrites();
+		return QFileInfo::exists(copy);
+	}, 15000));
+	EXPECT_EQ(crashRecordFiles(), QStringList{ copy });
+
+	// Changed again: the next cycle brings the copy up to date.
+	static_cast<Graphics::Scene*>(changed->scene())->addShape(QPointF(9, 9));
+	changed->setSaved(false);
+	const auto document = changed->contentsJson(
+		nullptr,
+		QString(),
+		false,
+		0).dump();
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		finishCrashRecordWrites();
+		auto file = QFile(copy);
+		return file.open(QIODevice::ReadOnly)
+			&& file.readAll().toStdString() == document;
+	}, 15000));
+	EXPECT_EQ(crashRecordFiles(), QStringList{ copy });
+	clearCrashRecordFiles();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Database/global.h"
 #include "Database/sql_layer.h"
 #include "support/fake_http_server.h"
+#include "support/label_stock.h"
 #include "support/shared_database.h"
 #include "support/test_application.h"
 #include "rpl/rpl.h"
@@ -16,14 +17,6 @@ namespace {
 using Graphics::Template;
 using json11::Json;
 using Tests::FakeResponse;
-
-[[nodiscard]] Core::Label Stock(float width, float height) {
-	auto result = Core::Label();
-	result.labelName = "Stock";
-	result.width = width;
-	result.height = height;
-	return result;
-}
 
 [[nodiscard]] QString Document(Json::object size, Json::object root = {}) {
 	root["size"] = std::move(size);
@@ -46,7 +39,10 @@ using Tests::FakeResponse;
 }
 
 TEST(TemplateTest, RectConvertsMillimetresAtAnyResolution) {
-	auto stock = Template("t", Stock(50.f, 30.f), Graphics::Direction::Normal);
+	auto stock = Template(
+		"t",
+		Tests::StockLabel(QSizeF(50., 30.)),
+		Graphics::Direction::Normal);
 	const auto k = double(float(203 / 25.4));
 	EXPECT_NEAR(k, 7.992126, 1e-6);
 	auto rect = stock.rect(203);
@@ -62,7 +58,7 @@ TEST(TemplateTest, RectConvertsMillimetresAtAnyResolution) {
 	EXPECT_EQ(stock.elementWidth(), 70);
 	EXPECT_NEAR(stock.rect(300).width(), 30. * double(float(300 / 25.4)), 1e-3);
 
-	auto margins = Stock(50.f, 30.f);
+	auto margins = Tests::StockLabel(QSizeF(50., 30.));
 	margins.editLeft = 40.;
 	margins.editRight = 20.;
 	margins.editTop = 5.;
@@ -74,7 +70,10 @@ TEST(TemplateTest, RectConvertsMillimetresAtAnyResolution) {
 }
 
 TEST(TemplateTest, BindLabelNotifiesInOrderAndCutsTheName) {
-	auto stock = Template("t", Stock(50.f, 30.f), Graphics::Direction::Normal);
+	auto stock = Template(
+		"t",
+		Tests::StockLabel(QSizeF(50., 30.)),
+		Graphics::Direction::Normal);
 	auto &impl = *stock._impl;
 	auto events = std::vector<QString>();
 	auto lifetime = rpl::lifetime();
@@ -88,7 +87,7 @@ TEST(TemplateTest, BindLabelNotifiesInOrderAndCutsTheName) {
 		events.push_back("bound " + l.templateName);
 	}, lifetime);
 
-	auto next = Stock(60.f, 40.f);
+	auto next = Tests::StockLabel(QSizeF(60., 40.));
 	next.templateName = QString(31, 'n');
 	impl.bindLabel(next, false);
 	EXPECT_TRUE(events.empty());
@@ -247,7 +246,7 @@ TEST_F(TemplateLoadTest, ValuesOfAnotherTypeReadAsDefaults) {
 }
 
 TEST_F(TemplateLoadTest, StoredStockOverridesTheDocumentWithoutAsking) {
-	auto row = Stock(80.f, 60.f);
+	auto row = Tests::StockLabel(QSizeF(80., 60.));
 	row.labelId = "L-5";
 	row.labelSize = "80*60mm";
 	row.previewUrl = "https://h/row.png";

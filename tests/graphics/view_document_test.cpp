@@ -25,6 +25,7 @@
 #include "support/fake_http_server.h"
 #include "support/fake_storage_service.h"
 #include "Database/sql_layer.h"
+#include "support/label_stock.h"
 #include "support/shared_database.h"
 #include "support/test_application.h"
 #include "ui/style/style_core.h"
@@ -49,17 +50,14 @@ namespace {
 using namespace Graphics;
 using json11::Json;
 
-[[nodiscard]] Core::Label Stock() {
-	auto result = Core::Label();
+// The stored stock "L-40" the golden documents name.
+[[nodiscard]] Core::Label StockL40() {
+	auto result = Tests::StockLabel(
+		QSizeF(40., 30.),
+		3,
+		QMarginsF(0., 1., 2., 1.5));
 	result.labelId = "L-40";
 	result.labelName = "stock";
-	result.width = 40.f;
-	result.height = 30.f;
-	result.editTop = 1.;
-	result.editBottom = 1.5;
-	result.editLeft = 0.;
-	result.editRight = 2.;
-	result.labelType = 3;
 	result.previewUrl = "https://h/p.png";
 	return result;
 }
@@ -176,7 +174,7 @@ protected:
 		ASSERT_TRUE(Tests::SharedDatabase().deleteObjects("label"));
 		labelTemplate = std::make_shared<Template>(
 			"Shelf",
-			Stock(),
+			StockL40(),
 			Direction::Normal);
 		scene = std::make_unique<Scene>(labelTemplate, nullptr);
 		view = std::make_unique<View>(scene.get(), 1);
@@ -260,14 +258,14 @@ TEST_F(ViewDocumentTest, EmptyLabelHeaderIsTheGoldenText) {
 	EXPECT_EQ(document["layers"].dump(), "[]");
 	EXPECT_EQ(keysOf(), "Shelf,stock,30mm*40mm,");
 
-	auto named = Stock();
+	auto named = StockL40();
 	named.templateName = "Named";
 	labelTemplate->_impl->bindLabel(named, false);
 	EXPECT_EQ(keysOf(), "Named,stock,30mm*40mm,");
 }
 
 TEST_F(ViewDocumentTest, NumbersAreWrittenWithSixSignificantDigits) {
-	auto label = Stock();
+	auto label = StockL40();
 	label.width = 50.f;
 	label.height = 42.125f;
 	label.editTop = 12.3456789;
@@ -294,7 +292,7 @@ TEST_F(ViewDocumentTest, LockFlagAndCloudLabelId) {
 			Case{ 1, false, 1 },
 			Case{ 3, false, 0 },
 			Case{ 2, true, 0 } }) {
-		auto label = Stock();
+		auto label = StockL40();
 		label.labelType = type;
 		labelTemplate->_impl->bindLabel(label, false);
 		scene->_adaptiveContinuousLabel = adaptive;
@@ -303,7 +301,7 @@ TEST_F(ViewDocumentTest, LockFlagAndCloudLabelId) {
 		EXPECT_EQ(document["editorType"].int_value(), type);
 	}
 
-	auto custom = Stock();
+	auto custom = StockL40();
 	custom.isCustom = true;
 	labelTemplate->_impl->bindLabel(custom, false);
 	EXPECT_EQ(
@@ -413,7 +411,7 @@ TEST_F(ViewDocumentTest, BarCodeNumbersAndWrongTypesPassThrough) {
 
 TEST_F(ViewDocumentTest, KeysTextIsCutAtAWholeCharacter) {
 	// 4095 bytes end inside the last "é" (two bytes each).
-	auto label = Stock();
+	auto label = StockL40();
 	label.labelName = QString(2100, QChar(0xE9));
 	labelTemplate->_impl->bindLabel(label, false);
 	const auto keys = keysOf();

@@ -16,9 +16,11 @@
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
 #include "support/fake_http_server.h"
+#include "support/label_stock.h"
 #include "support/scoped_waits.h"
 #include "support/shared_database.h"
 #include "support/test_application.h"
+#include "support/test_files.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
@@ -38,26 +40,12 @@ namespace {
 
 using namespace Graphics;
 
-[[nodiscard]] Core::Label Stock(const QString &templateName) {
-	auto result = Core::Label();
+[[nodiscard]] Core::Label StockL40(const QString &templateName) {
+	auto result = Tests::StockLabel(QSizeF(40., 30.), 3);
 	result.labelId = "L-40";
 	result.labelName = "stock";
 	result.templateName = templateName;
-	result.width = 40.f;
-	result.height = 30.f;
-	result.labelType = 3;
 	return result;
-}
-
-[[nodiscard]] QByteArray ReadAll(const QString &path) {
-	auto file = QFile(path);
-	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes) {
-	auto file = QFile(path);
-	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-	file.write(bytes);
 }
 
 // One open label: its template, scene and view.
@@ -65,7 +53,7 @@ struct Label {
 	Label(const QString &templateName, int editorKind) {
 		labelTemplate = std::make_shared<Template>(
 			templateName,
-			Stock(templateName),
+			StockL40(templateName),
 			Direction::Normal);
 		scene = std::make_unique<Scene>(labelTemplate, nullptr);
 		view = std::make_unique<View>(scene.get(), editorKind);
@@ -178,7 +166,7 @@ TEST_F(ViewSavingTest, SavedStateByEditorAndStorageKind) {
 
 TEST_F(ViewSavingTest, DirectLocalSaveWritesInPlaceAndFiresItsToken) {
 	const auto path = stored("shelf.tavrio");
-	WriteAll(path, "old");
+	Tests::WriteFile(path, "old");
 	for (const auto saveAs : { false, true }) {
 		auto label = Label("Shelf", 1);
 		label.labelTemplate->templateId = 5;
@@ -276,7 +264,7 @@ TEST_F(ViewSavingTest, CloudTemplateAsksWhenSignedOutAndFailsSignedIn) {
 
 TEST_F(ViewSavingTest, FailedWriteKeepsTheViewUnsavedAndTheFilesIntact) {
 	const auto linked = stored("linked.tavrio");
-	WriteAll(linked, "earlier");
+	Tests::WriteFile(linked, "earlier");
 	auto label = Label("Shelf", 1);
 	label.labelTemplate->templateId = 5;
 	label.labelTemplate->storageKind = 1;
@@ -290,7 +278,7 @@ TEST_F(ViewSavingTest, FailedWriteKeepsTheViewUnsavedAndTheFilesIntact) {
 	EXPECT_FALSE(label.view->alreadySaved());
 	EXPECT_TRUE(label.view->crashRecordDirty());
 	EXPECT_TRUE(tokens.empty());
-	EXPECT_EQ(ReadAll(linked), QByteArray("earlier"));
+	EXPECT_EQ(Tests::ReadFile(linked), QByteArray("earlier"));
 
 	// A directory where the document should be.
 	label.labelTemplate->_impl->localDocumentPath = QString();
@@ -317,7 +305,7 @@ TEST_F(ViewSavingTest, CrashCopyIsPlainJsonRenamedAndDeleted) {
 	finishCrashRecordWrites();
 	EXPECT_EQ(label.view->crashRecordName(), first);
 	EXPECT_EQ(
-		ReadAll(crashRecordFilePath(first)).toStdString(),
+		Tests::ReadFile(crashRecordFilePath(first)).toStdString(),
 		label.document());
 
 	// A new name: the old copy goes at the next refresh.
@@ -364,45 +352,17 @@ TEST_F(ViewSavingTest, CrashCopyNameSplitsBackIntoKindAndName) {
 	}
 }
 
-TEST_F(ViewSavingTest, WatcherRefreshesUnsavedViewsOnly) {
-	const auto waits = Tests::ScopedWaits(1000);
-	auto saved = Label("Kept", 1);
-	auto changed = Label("Changed", 1);
-	saved.addElements(1);
-	changed.addElements(2);
-	changed.view->setSaved(false);
-	const auto path = crashRecordFilePath(
-		"crash_1_Changed_" + changed.view->uuid() + ".tavrio");
-	ASSERT_TRUE(Tests::SpinUntil([&] {
-		finishCrashRecordWrites();
-		return QFileInfo::exists(path);
-	}, 15000));
-	EXPECT_EQ(ReadAll(path).toStdString(), changed.document());
-	EXPECT_EQ(crashRecordFiles().size(), 1);
-
-	// Changed again: the next cycle brings the copy up to date.
-	changed.addElements(1);
-	changed.view->setSaved(false);
-	ASSERT_TRUE(Tests::SpinUntil([&] {
-		finishCrashRecordWrites();
-		return ReadAll(path).toStdString() == changed.document();
-	}));
-
-	// Cleared at quit: nothing queued earlier comes back after it.
-	changed.view->crashRecord(true);
-	clearCrashRecordFiles();
-	EXPECT_FALSE(QFileInfo::exists(path));
-}
-
 TEST_F(ViewSavingTest, UnwritableDataFolderWritesNothingAndKeepsGoing) {
-	WriteAll(gWorkingDir + "tdata", "not a folder");
+	Tests::WriteFile(gWorkingDir + "tdata", "not a folder");
 	auto label = Label("Shelf", 1);
 	label.addElements(1);
 	label.view->setSaved(false);
 	label.view->crashRecord(true);
 	finishCrashRecordWrites();
 	EXPECT_TRUE(crashRecordFiles().isEmpty());
-	EXPECT_EQ(ReadAll(gWorkingDir + "tdata"), QByteArray("not a folder"));
+	EXPECT_EQ(
+		Tests::ReadFile(gWorkingDir + "tdata"),
+		QByteArray("not a folder"));
 	EXPECT_TRUE(label.view->crashRecordDirty());
 }
 
@@ -445,7 +405,7 @@ TEST_F(ViewSavingTest, KilledWriterLeavesOldOrNewDocument) {
 		const auto document = Storage::Storage::Impl::readEncryptedFile(
 			saved).toStdString();
 		EXPECT_TRUE(document == older || document == newer) << round;
-		const auto crash = ReadAll(copy).toStdString();
+		const auto crash = Tests::ReadFile(copy).toStdString();
 		EXPECT_TRUE(crash == older || crash == newer) << round;
 	}
 }

@@ -9,6 +9,7 @@
 #include "Util/manage_template.h"
 #include "support/editor_context_for_tests.h"
 #include "support/fake_http_server.h"
+#include "support/label_stock.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/progress_widget.h"
 #include "ui/style/style_core.h"
@@ -30,6 +31,10 @@
 namespace {
 
 using namespace Graphics;
+
+// The stock of these suites: 50 x 30 mm, of kind 3.
+const auto kStockMm = QSizeF(50., 30.);
+constexpr auto kStockType = 3;
 
 class Probe final : public Item::Base {
 public:
@@ -64,19 +69,6 @@ public:
 	}
 
 };
-
-[[nodiscard]] std::shared_ptr<Template> Stock(
-		Direction direction = Direction::Normal,
-		int labelType = 3,
-		int isLockLabel = 0) {
-	auto label = Core::Label();
-	label.labelName = "Stock";
-	label.width = 50.f;
-	label.height = 30.f;
-	label.labelType = labelType;
-	label.isLockLabel = isLockLabel;
-	return std::make_shared<Template>("t", label, direction);
-}
 
 // Two event-loop turns and a little more.
 void Settle() {
@@ -113,9 +105,9 @@ protected:
 };
 
 TEST_F(ViewTest, NewViewStateAndUndoLimit) {
-	auto scene = Scene(Stock(), nullptr);
+	auto scene = Scene(Tests::Stock(kStockMm, kStockType), nullptr);
 	auto view = View(&scene, 1);
-	auto other = Scene(Stock(), nullptr);
+	auto other = Scene(Tests::Stock(kStockMm, kStockType), nullptr);
 	auto otherView = View(&other, 1);
 	EXPECT_EQ(view.zoom(), 100);
 	EXPECT_TRUE(view.isSaved());
@@ -151,7 +143,10 @@ TEST_F(ViewTest, NewViewStateAndUndoLimit) {
 }
 
 TEST_F(ViewTest, PrintDirectionTurnsTheCanvas) {
-	const auto labelTemplate = Stock(Direction::Turned);
+	const auto labelTemplate = Tests::Stock(
+		kStockMm,
+		kStockType,
+		Direction::Turned);
 	auto scene = Scene(labelTemplate, nullptr);
 	auto view = View(&scene, 1);
 	auto turned = view.transform().map(QPointF(1., 0.));
@@ -178,7 +173,7 @@ TEST_F(ViewTest, PrintDirectionTurnsTheCanvas) {
 }
 
 TEST_F(ViewTest, SelectionIsHandledTwoTurnsLaterAndTwinsCountOnce) {
-	auto scene = Scene(Stock(), nullptr);
+	auto scene = Scene(Tests::Stock(kStockMm, kStockType), nullptr);
 	auto view = View(&scene, 1);
 	const auto bar = new TopBar(&view);
 	view.setTopBar(bar);
@@ -229,7 +224,7 @@ TEST_F(ViewTest, SelectionIsHandledTwoTurnsLaterAndTwinsCountOnce) {
 TEST_F(ViewTest, InsertedElementReachesTheTopBar) {
 	// New elements size themselves through the editor seam.
 	auto context = Tests::EditorContextForTests();
-	auto scene = Scene(Stock(), nullptr);
+	auto scene = Scene(Tests::Stock(kStockMm, kStockType), nullptr);
 	auto view = View(&scene, 1);
 	context.setCurrentScene(&scene);
 	const auto bar = new TopBar(&view);
@@ -242,7 +237,7 @@ TEST_F(ViewTest, InsertedElementReachesTheTopBar) {
 }
 
 TEST_F(ViewTest, ElementCountFiresOnChangeOnlyAndNotWhileBusy) {
-	auto scene = Scene(Stock(), nullptr);
+	auto scene = Scene(Tests::Stock(kStockMm, kStockType), nullptr);
 	auto view = View(&scene, 1);
 	auto counts = std::vector<int>();
 	auto lifetime = rpl::lifetime();
@@ -265,7 +260,7 @@ TEST_F(ViewTest, ElementCountFiresOnChangeOnlyAndNotWhileBusy) {
 }
 
 TEST_F(ViewTest, CenterMarkToleranceAndScrolling) {
-	auto scene = Scene(Stock(), nullptr);
+	auto scene = Scene(Tests::Stock(kStockMm, kStockType), nullptr);
 	auto view = View(&scene, 1);
 	struct Case {
 		int zoom = 0;
@@ -306,10 +301,12 @@ TEST_F(ViewTest, CenterMarkToleranceAndScrolling) {
 }
 
 TEST_F(ViewTest, ContinuousLabelFollowsItsLock) {
-	auto adaptive = Scene(Stock(Direction::Normal, 1, 0), nullptr);
+	auto adaptive = Scene(Tests::Stock(kStockMm, 1), nullptr);
 	auto adaptiveView = View(&adaptive, 1);
 	EXPECT_TRUE(adaptive._adaptiveContinuousLabel);
-	auto locked = Scene(Stock(Direction::Normal, 1, 1), nullptr);
+	auto lockedLabel = Tests::StockLabel(kStockMm, 1);
+	lockedLabel.isLockLabel = 1;
+	auto locked = Scene(Tests::Stock(lockedLabel), nullptr);
 	auto lockedView = View(&locked, 1);
 	EXPECT_FALSE(locked._adaptiveContinuousLabel);
 
@@ -322,7 +319,7 @@ TEST_F(ViewTest, ContinuousLabelFollowsItsLock) {
 }
 
 TEST_F(ViewTest, CableViewHasNoChrome) {
-	auto scene = Scene(Stock(), nullptr);
+	auto scene = Scene(Tests::Stock(kStockMm, kStockType), nullptr);
 	auto view = View(&scene, 1);
 	view.setRulersShown(false);
 	view.setDirectViewShown(false);
@@ -338,7 +335,7 @@ TEST_F(ViewTest, CableViewHasNoChrome) {
 }
 
 TEST_F(ViewTest, ChosenDocumentReplacesAllElements) {
-	auto scene = Scene(Stock(), nullptr);
+	auto scene = Scene(Tests::Stock(kStockMm, kStockType), nullptr);
 	auto view = View(&scene, 1);
 	add(scene, QRectF(0, 0, 10, 10))->setSelected(true);
 	add(scene, QRectF(20, 0, 10, 10));
@@ -382,7 +379,7 @@ TEST_F(ViewTest, ChosenDocumentReplacesAllElements) {
 }
 
 TEST_F(ViewTest, CopyButtonTogglesItsMode) {
-	auto scene = Scene(Stock(), nullptr);
+	auto scene = Scene(Tests::Stock(kStockMm, kStockType), nullptr);
 	auto view = View(&scene, 1);
 	const auto manage = view.manageView();
 	manage->languageBox()->addItems({ "EN", "FR" });
@@ -406,7 +403,7 @@ TEST_F(ViewTest, CopyButtonTogglesItsMode) {
 }
 
 TEST_F(ViewTest, SubmissionNoticesHideTheProgress) {
-	auto scene = Scene(Stock(), nullptr);
+	auto scene = Scene(Tests::Stock(kStockMm, kStockType), nullptr);
 	auto view = View(&scene, 1);
 	const auto manage = view.manageView();
 	const auto progress = manage->progress();

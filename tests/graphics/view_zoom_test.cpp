@@ -8,6 +8,8 @@
 #include "rpl/rpl.h"
 #include "styles/style_widgets.h"
 #include "support/editor_context_for_tests.h"
+#include "support/label_stock.h"
+#include "support/scene_fixture.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
 
@@ -29,40 +31,23 @@ namespace {
 
 using namespace Graphics;
 
-[[nodiscard]] std::shared_ptr<Template> Stock(
-		Direction direction = Direction::Normal) {
-	auto label = Core::Label();
-	label.labelName = "Stock";
-	label.width = 50.f;
-	label.height = 30.f;
-	return std::make_shared<Template>("t", label, direction);
-}
-
 void Wait(int ms = 20) {
 	QTest::qWait(ms);
 }
 
-class ViewZoomTest : public ::testing::Test {
+class ViewZoomTest : public Tests::SceneSuite {
 protected:
 	static void SetUpTestSuite() {
 		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
 	}
 	void SetUp() override {
+		SceneSuite::SetUp();
 		open(Direction::Normal);
 	}
-	void TearDown() override {
-		_view = nullptr;
-		_scene = nullptr;
-	}
 	void open(Direction direction) {
-		_view = nullptr;
-		_scene = std::make_unique<Scene>(Stock(direction), nullptr);
-		_scene->init(json11::Json::object{
-			{ "size", json11::Json::object{} } }, 1.f, 0);
-		_view = std::make_unique<View>(_scene.get(), 1);
+		SceneSuite::open(Tests::Stock(direction));
 		_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 		_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-		_context.setCurrentScene(_scene.get());
 	}
 	void wheel(QPoint angle, Qt::KeyboardModifiers modifiers) {
 		auto event = QWheelEvent(
@@ -89,10 +74,6 @@ protected:
 			0);
 		QApplication::sendEvent(_view->viewport(), &event);
 	}
-
-	Tests::EditorContextForTests _context;
-	std::unique_ptr<Scene> _scene;
-	std::unique_ptr<View> _view;
 
 };
 

@@ -5,6 +5,7 @@
 #include "Graphics/items/item_image.h"
 #include "Storage/storage.h"
 #include "core/settings.h"
+#include "support/working_folder.h"
 
 #include <QtCore/QResource>
 #include <QtCore/QTemporaryDir>
@@ -24,15 +25,12 @@ protected:
 		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
 	}
 	void SetUp() override {
-		ASSERT_TRUE(_dir.isValid());
-		_previousWorkingDir = gWorkingDir;
-		gWorkingDir = _dir.path() + '/';
+		ASSERT_TRUE(_folder.valid());
 		storage = std::make_unique<Storage::Storage>(context.settings);
 	}
 	void TearDown() override {
 		stack.clear();
 		storage = nullptr;
-		gWorkingDir = _previousWorkingDir;
 	}
 
 	[[nodiscard]] std::shared_ptr<Data::Image> generated(
@@ -54,8 +52,7 @@ protected:
 	std::unique_ptr<Storage::Storage> storage;
 
 private:
-	QTemporaryDir _dir;
-	QString _previousWorkingDir;
+	Tests::WorkingFolder _folder;
 
 };
 

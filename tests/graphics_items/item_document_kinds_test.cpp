@@ -5,6 +5,8 @@
 #include "core/settings.h"
 #include "support/fake_http_server.h"
 #include "support/shared_database.h"
+#include "support/test_files.h"
+#include "support/working_folder.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCryptographicHash>
@@ -56,23 +58,6 @@ using Tests::FakeResponse;
 	return object;
 }
 
-[[nodiscard]] QByteArray Png(QSize size, QColor color = Qt::black) {
-	auto image = QImage(size, QImage::Format_ARGB32);
-	image.fill(color);
-	auto result = QByteArray();
-	auto buffer = QBuffer(&result);
-	buffer.open(QIODevice::WriteOnly);
-	image.save(&buffer, "PNG");
-	return result;
-}
-
-void Write(const QString &path, const QByteArray &bytes) {
-	QDir().mkpath(QFileInfo(path).absolutePath());
-	auto file = QFile(path);
-	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-	file.write(bytes);
-}
-
 // A fresh working folder, the packed pictures and the local database
 // that the table's font lookup reads.
 class DocumentKindsTest : public ::testing::Test {
@@ -82,12 +67,7 @@ protected:
 		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
 	}
 	void SetUp() override {
-		ASSERT_TRUE(_dir.isValid());
-		_previousWorkingDir = gWorkingDir;
-		gWorkingDir = _dir.path() + '/';
-	}
-	void TearDown() override {
-		gWorkingDir = _previousWorkingDir;
+		ASSERT_TRUE(_folder.valid());
 	}
 
 	[[nodiscard]] QString stickerFolder() const {
@@ -107,8 +87,7 @@ protected:
 		EXPECT_EQ(Dump(written), FixtureText(name).toStdString()) << name;
 	}
 
-	QTemporaryDir _dir;
-	QString _previousWorkingDir;
+	Tests::WorkingFolder _folder;
 
 };
 
@@ -431,7 +410,7 @@ TEST_F(DocumentKindsTest, OnlyTheShownPictureIsEmbedded) {
 	// A shared document names a local file that is no picture: it is
 	// neither shown nor carried into the next save.
 	const auto secret = gWorkingDir + "secret.txt";
-	Write(secret, "user=me\npassword=hunter2\n");
+	Tests::WriteFile(secret, "user=me\npassword=hunter2\n");
 	auto doc = ImageDoc::fromJson(
 		With(
 			With(Fixture("picture_embedded.json"), "data", secret.toStdString()),
@@ -458,20 +437,20 @@ TEST_F(DocumentKindsTest, OnlyTheShownPictureIsEmbedded) {
 
 	// The picture that is shown is what the next save embeds.
 	const auto real = gWorkingDir + "real.png";
-	Write(real, Png({ 5, 4 }));
+	Tests::WriteFile(real, Tests::Png({ 5, 4 }));
 	auto shown = ImageDoc::fromJson(
 		With(Fixture("picture_embedded.json"), "data", real.toStdString()),
 		1.);
 	EXPECT_EQ(shown->resolvePicture(), real);
 	EXPECT_EQ(
 		shown->toJson().at("base64Data").string_value(),
-		Png({ 5, 4 }).toBase64().toStdString());
+		Tests::Png({ 5, 4 }).toBase64().toStdString());
 	EXPECT_EQ(ImageDoc::ReadPictureBytes(secret), QByteArray());
 }
 
 TEST_F(DocumentKindsTest, PictureAddressIsFetchedOnceIntoTheStickerFolder) {
 	auto server = FakeHttpServer();
-	server.route("/pictures/p.png", FakeResponse::Ok(Png({ 6, 6 })));
+	server.route("/pictures/p.png", FakeResponse::Ok(Tests::Png({ 6, 6 })));
 	const auto object = With(
 		With(Fixture("picture_embedded.json"), "base64Data", ""),
 		"data",
@@ -493,7 +472,7 @@ TEST_F(DocumentKindsTest, PictureAddressIsFetchedOnceIntoTheStickerFolder) {
 	EXPECT_EQ(server.hits("/pictures/p.png"), 1);
 	EXPECT_FALSE(doc->needsFetch());
 	EXPECT_EQ(doc->resolvePicture(), stickerFolder() + "/p.png");
-	EXPECT_EQ(doc->pictureBytes, Png({ 6, 6 }));
+	EXPECT_EQ(doc->pictureBytes, Tests::Png({ 6, 6 }));
 
 	auto again = ImageDoc::fromJson(object, 1.);
 	EXPECT_FALSE(again->needsFetch());

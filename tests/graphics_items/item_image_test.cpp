@@ -16,6 +16,8 @@
 #include "support/scoped_waits.h"
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
+#include "support/test_files.h"
+#include "support/working_folder.h"
 #include "ui/widgets/tooltip.h"
 
 #include <QtCore/QBuffer>
@@ -41,20 +43,6 @@ using Tests::FakeResponse;
 
 constexpr auto kStar = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100"><path d="M50 5 L61 38 L95 38 L68 59 L79 92 L50 72 L21 92 L32 59 L5 38 L39 38 Z" fill="#ff0000" stroke="#00ff00" stroke-width="3"/></svg>)";
 
-[[nodiscard]] QByteArray Png(const QImage &image) {
-	auto result = QByteArray();
-	auto buffer = QBuffer(&result);
-	buffer.open(QIODevice::WriteOnly);
-	image.save(&buffer, "PNG");
-	return result;
-}
-
-[[nodiscard]] QByteArray Png(QSize size, QColor color = Qt::black) {
-	auto image = QImage(size, QImage::Format_ARGB32);
-	image.fill(color);
-	return Png(image);
-}
-
 // A photograph-like picture: a diagonal grey ramp with a red disc.
 [[nodiscard]] QImage Photo(QSize size) {
 	auto result = QImage(size, QImage::Format_ARGB32);
@@ -70,18 +58,6 @@ constexpr auto kStar = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" he
 	p.setPen(Qt::NoPen);
 	p.drawEllipse(QRectF(size.width() / 4., size.height() / 4., size.width() / 2., size.height() / 2.));
 	return result;
-}
-
-void Write(const QString &path, const QByteArray &bytes) {
-	QDir().mkpath(QFileInfo(path).absolutePath());
-	auto file = QFile(path);
-	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-	file.write(bytes);
-}
-
-[[nodiscard]] QByteArray Read(const QString &path) {
-	auto file = QFile(path);
-	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 [[nodiscard]] QByteArray Be32(quint32 value) {
@@ -186,9 +162,7 @@ protected:
 		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
 	}
 	void SetUp() override {
-		ASSERT_TRUE(_dir.isValid());
-		_previousWorkingDir = gWorkingDir;
-		gWorkingDir = _dir.path() + '/';
+		ASSERT_TRUE(_folder.valid());
 		Tests::Log().clear();
 		Tests::Log().setSkipDebug(false);
 		storage = std::make_unique<Storage::Storage>(context.settings);
@@ -196,7 +170,6 @@ protected:
 	void TearDown() override {
 		storage = nullptr;
 		Tests::Log().setSkipDebug(true);
-		gWorkingDir = _previousWorkingDir;
 	}
 
 	[[nodiscard]] static QString stickerFolder() {
@@ -215,7 +188,7 @@ protected:
 
 	// A sticker whose drawing is already in the sticker folder.
 	Image *sticker(const QByteArray &svg = kStar, bool fill = true) {
-		Write(stickerFolder() + "/star.svg", svg);
+		Tests::WriteFile(stickerFolder() + "/star.svg", svg);
 		return read(With(
 			StickerObject("http://127.0.0.1:1/s/star.svg"),
 			"isFill",
@@ -229,8 +202,7 @@ protected:
 	std::unique_ptr<Storage::Storage> storage;
 
 private:
-	QTemporaryDir _dir;
-	QString _previousWorkingDir;
+	Tests::WorkingFolder _folder;
 
 };
 
@@ -239,7 +211,7 @@ private:
 TEST_F(ImageItemTest, AddressWhoseFileIsInTheStickerFolderIsNotFetched) {
 	auto server = FakeHttpServer();
 	const auto local = stickerFolder() + "/p.png";
-	Write(local, Png({ 30, 20 }));
+	Tests::WriteFile(local, Tests::Png({ 30, 20 }));
 	const auto item = read(PictureObject(server.url("/pictures/p.png")));
 	ASSERT_NE(item, nullptr);
 	EXPECT_FALSE(item->isFetching());
@@ -250,7 +222,7 @@ TEST_F(ImageItemTest, AddressWhoseFileIsInTheStickerFolderIsNotFetched) {
 	EXPECT_EQ(written.at("data").string_value(), local.toStdString());
 	EXPECT_FALSE(written.at("internet").bool_value());
 	EXPECT_EQ(written.at("base64Data").string_value(),
-		Png({ 30, 20 }).toBase64().toStdString());
+		Tests::Png({ 30, 20 }).toBase64().toStdString());
 }
 
 TEST_F(ImageItemTest, MissingPictureFallsBackToBase64OrTheDefault) {
@@ -265,7 +237,7 @@ TEST_F(ImageItemTest, MissingPictureFallsBackToBase64OrTheDefault) {
 	const auto restored = read(With(
 		missing,
 		"base64Data",
-		Png({ 3, 2 }).toBase64().toStdString()));
+		Tests::Png({ 3, 2 }).toBase64().toStdString()));
 	const auto path = restored->image()->localPath();
 	EXPECT_TRUE(QRegularExpression(
 		"^" + QRegularExpression::escape(gWorkingDir + "Tavrio/File/User/")
@@ -288,7 +260,7 @@ TEST_F(ImageItemTest, MissingPictureFallsBackToBase64OrTheDefault) {
 
 TEST_F(ImageItemTest, KeysAreReadWithTheirRules) {
 	const auto local = gWorkingDir + "p.png";
-	Write(local, Png({ 10, 10 }));
+	Tests::WriteFile(local, Tests::Png({ 10, 10 }));
 	const auto picture = PictureObject(local);
 	struct Case {
 		const char *key;
@@ -309,7 +281,7 @@ TEST_F(ImageItemTest, KeysAreReadWithTheirRules) {
 			test.expected) << test.key << ' ' << test.stored.dump();
 	}
 
-	Write(stickerFolder() + "/star.svg", kStar);
+	Tests::WriteFile(stickerFolder() + "/star.svg", kStar);
 	const auto object = StickerObject("http://127.0.0.1:1/s/star.svg");
 	const Case thickness[] = {
 		{ "thickness", 0, "thickness", 1 },
@@ -350,7 +322,7 @@ TEST_F(ImageItemTest, KeysAreReadWithTheirRules) {
 TEST_F(ImageItemTest, FetchedPictureReplacesTheDefaultOnArrival) {
 	auto server = FakeHttpServer();
 	server.route("/pictures/p.png", [](const Tests::FakeRequest &) {
-		auto response = FakeResponse::Ok(Png({ 12, 6 }));
+		auto response = FakeResponse::Ok(Tests::Png({ 12, 6 }));
 		response.holdBody = true;
 		return response;
 	});
@@ -383,11 +355,11 @@ TEST_F(ImageItemTest, FetchedPictureReplacesTheDefaultOnArrival) {
 TEST_F(ImageItemTest, FailedFetchesShowTheDefaultPicture) {
 	auto waits = Tests::ScopedWaits(100);
 	auto server = FakeHttpServer();
-	auto cut = FakeResponse::Ok(Png({ 4, 4 }));
-	cut.announcedLength = Png({ 4, 4 }).size() + 10;
+	auto cut = FakeResponse::Ok(Tests::Png({ 4, 4 }));
+	cut.announcedLength = Tests::Png({ 4, 4 }).size() + 10;
 	// A picture that decodes, padded beyond the 10 MiB limit.
 	auto huge = FakeResponse::Ok(
-		Png({ 4, 4 }) + QByteArray(11 * 1024 * 1024, '\0'));
+		Tests::Png({ 4, 4 }) + QByteArray(11 * 1024 * 1024, '\0'));
 	server.route("/p/cut.png", cut);
 	server.route("/p/text.png", FakeResponse::Ok("no picture here"));
 	server.route("/p/huge.png", huge);
@@ -417,7 +389,7 @@ TEST_F(ImageItemTest, FailedFetchesShowTheDefaultPicture) {
 
 	// The same padding below the limit is taken.
 	server.route("/p/padded.png", FakeResponse::Ok(
-		Png({ 4, 4 }) + QByteArray(1024 * 1024, '\0')));
+		Tests::Png({ 4, 4 }) + QByteArray(1024 * 1024, '\0')));
 	const auto padded = read(PictureObject(server.url("/p/padded.png")));
 	ASSERT_TRUE(Tests::SpinUntil([&] { return !padded->isFetching(); }));
 	EXPECT_EQ(padded->picture().size(), QSize(4, 4));
@@ -426,7 +398,7 @@ TEST_F(ImageItemTest, FailedFetchesShowTheDefaultPicture) {
 	const auto embedded = read(With(
 		PictureObject(server.url("/p/missing.png")),
 		"base64Data",
-		Png({ 3, 2 }).toBase64().toStdString()));
+		Tests::Png({ 3, 2 }).toBase64().toStdString()));
 	ASSERT_TRUE(Tests::SpinUntil([&] { return !embedded->isFetching(); }));
 	EXPECT_EQ(embedded->picture().size(), QSize(3, 2));
 }
@@ -434,7 +406,7 @@ TEST_F(ImageItemTest, FailedFetchesShowTheDefaultPicture) {
 TEST_F(ImageItemTest, AddressesAreNamedSafelyInTheStickerFolder) {
 	auto server = FakeHttpServer();
 	server.routePrefix("/", [](const Tests::FakeRequest &) {
-		return FakeResponse::Ok(Png({ 5, 5 }));
+		return FakeResponse::Ok(Tests::Png({ 5, 5 }));
 	});
 	const auto hashed = [&](const QString &address, const QString &ext) {
 		const auto hash = QCryptographicHash::hash(
@@ -480,7 +452,7 @@ TEST_F(ImageItemTest, AddressesAreNamedSafelyInTheStickerFolder) {
 
 TEST_F(ImageItemTest, ItemMayDieOrChangeWhileItsPictureIsFetched) {
 	auto server = FakeHttpServer();
-	auto held = FakeResponse::Ok(Png({ 7, 7 }));
+	auto held = FakeResponse::Ok(Tests::Png({ 7, 7 }));
 	held.holdBody = true;
 	server.route("/p/a.png", held);
 	server.route("/p/b.png", held);
@@ -491,7 +463,7 @@ TEST_F(ImageItemTest, ItemMayDieOrChangeWhileItsPictureIsFetched) {
 	}));
 	delete doomed;
 	const auto chosen = gWorkingDir + "chosen.png";
-	Write(chosen, Png({ 9, 3 }));
+	Tests::WriteFile(chosen, Tests::Png({ 9, 3 }));
 	replaced->updateImageData(
 		std::make_shared<Data::Image>(chosen),
 		false,
@@ -521,8 +493,8 @@ TEST_F(ImageItemTest, RecentListKeepsOneEntryPerPictureNewestFirst) {
 
 	const auto first = gWorkingDir + "first.png";
 	const auto second = gWorkingDir + "second.png";
-	Write(first, Png({ 4, 4 }));
-	Write(second, Png({ 4, 4 }));
+	Tests::WriteFile(first, Tests::Png({ 4, 4 }));
+	Tests::WriteFile(second, Tests::Png({ 4, 4 }));
 	item->updateImageData(std::make_shared<Data::Image>(first), true, false);
 	// The new height fires first; the list is told before the item.
 	ASSERT_GE(order.size(), 2u);
@@ -538,7 +510,7 @@ TEST_F(ImageItemTest, RecentListKeepsOneEntryPerPictureNewestFirst) {
 
 	for (auto i = 0; i != 200; ++i) {
 		const auto path = gWorkingDir + QString("many/%1.png").arg(i);
-		Write(path, Png({ 2, 2 }));
+		Tests::WriteFile(path, Tests::Png({ 2, 2 }));
 		item->updateImageData(std::make_shared<Data::Image>(path), true, true);
 	}
 	ASSERT_EQ(recent().size(), 200u);
@@ -553,10 +525,10 @@ TEST_F(ImageItemTest, RecentListKeepsOneEntryPerPictureNewestFirst) {
 TEST_F(ImageItemTest, RecentFileHoldsBigEndianRecordsTheReaderTakesBack) {
 	const auto item = read(PictureObject(QString()));
 	const auto local = gWorkingDir + "p.png";
-	Write(local, Png({ 4, 4 }));
+	Tests::WriteFile(local, Tests::Png({ 4, 4 }));
 	item->updateImageData(std::make_shared<Data::Image>(local), true, false);
 	const auto url = QString("https://h/s/9.svg");
-	Write(stickerFolder() + "/9.svg", kStar);
+	Tests::WriteFile(stickerFolder() + "/9.svg", kStar);
 	item->updateImageData(
 		std::make_shared<Data::Image>(
 			std::make_shared<RightBar::Sticker::Sticker>(
@@ -568,7 +540,7 @@ TEST_F(ImageItemTest, RecentFileHoldsBigEndianRecordsTheReaderTakesBack) {
 			+ Utf16("TypeId") + Utf16("Name") + Utf16(url))
 		+ Record(Be32(1) + Utf16(local));
 	const auto path = Storage::Storage::Impl::recentImageFile();
-	EXPECT_EQ(Read(path).toHex(), expected.toHex());
+	EXPECT_EQ(Tests::ReadFile(path).toHex(), expected.toHex());
 
 	const auto entries = Storage::ReadRecentImages(path);
 	ASSERT_EQ(entries.size(), 2u);
@@ -591,7 +563,7 @@ TEST_F(ImageItemTest, ReplacingThePictureFollowsLockAndAspectRatio) {
 	EXPECT_EQ(item->image()->localPath(), ImageDoc::kDefaultPicture);
 
 	const auto wide = gWorkingDir + "wide.png";
-	Write(wide, Png({ 200, 100 }));
+	Tests::WriteFile(wide, Tests::Png({ 200, 100 }));
 	const auto source = std::make_shared<Data::Image>(wide);
 	item->setLocked(true);
 	item->updateImageData(source, true, false);
@@ -609,7 +581,7 @@ TEST_F(ImageItemTest, ReplacingThePictureFollowsLockAndAspectRatio) {
 
 	item->setAspectRatio(false, false);
 	const auto tall = gWorkingDir + "tall.png";
-	Write(tall, Png({ 20, 60 }));
+	Tests::WriteFile(tall, Tests::Png({ 20, 60 }));
 	item->updateImageData(std::make_shared<Data::Image>(tall), false, false);
 	EXPECT_EQ(item->rect(), QRectF(0, 0, 168, 68));
 }
@@ -663,7 +635,7 @@ TEST_F(ImageItemTest, DoubleClickAndTopButtonOpenThePickerUnlessLocked) {
 TEST_F(ImageItemTest, ContrastConversionStartsFromTheUntouchedPicture) {
 	const auto path = gWorkingDir + "photo.png";
 	const auto photo = Photo({ 120, 80 });
-	Write(path, Png(photo));
+	Tests::WriteFile(path, Tests::Png(photo));
 	const auto item = read(With(PictureObject(path), "filterType", 1));
 	const auto shown = [&] { return item->image()->image(QSize()); };
 	const auto blackAndWhite = shown();
@@ -697,7 +669,7 @@ TEST_F(ImageItemTest, ContrastConversionStartsFromTheUntouchedPicture) {
 
 TEST_F(ImageItemTest, HugeOrBrokenPicturesFallBackSafely) {
 	// A PNG whose header claims 20000 x 20000 pixels.
-	auto png = Png({ 1, 1 });
+	auto png = Tests::Png({ 1, 1 });
 	const auto ihdr = png.indexOf("IHDR");
 	ASSERT_GT(ihdr, 0);
 	qToBigEndian(quint32(20000), png.data() + ihdr + 4);
@@ -706,7 +678,7 @@ TEST_F(ImageItemTest, HugeOrBrokenPicturesFallBackSafely) {
 		quint32(base::crc32(png.constData() + ihdr, 17)),
 		png.data() + ihdr + 17);
 	const auto huge = gWorkingDir + "huge.png";
-	Write(huge, png);
+	Tests::WriteFile(huge, png);
 	const auto item = read(PictureObject(huge));
 	EXPECT_EQ(item->image()->localPath(), ImageDoc::kDefaultPicture);
 
@@ -763,7 +735,7 @@ TEST_F(ImageItemTest, StickerRendererIsRebuiltOnlyForANewRoundedSize) {
 
 TEST_F(ImageItemTest, AspectRatioRefitKeepsTheTopLeftCorner) {
 	const auto wide = gWorkingDir + "wide.png";
-	Write(wide, Png({ 200, 100 }));
+	Tests::WriteFile(wide, Tests::Png({ 200, 100 }));
 	for (const auto angle : { 0., 30. }) {
 		const auto item = read(With(
 			With(PictureObject(wide), "isAspectRatio", false),
@@ -840,7 +812,7 @@ TEST_F(ImageItemTest, PrintSceneResamplesToDevicePixels) {
 		}
 	}
 	const auto path = gWorkingDir + "stripes.png";
-	Write(path, Png(stripes));
+	Tests::WriteFile(path, Tests::Png(stripes));
 	const auto item = read(With(
 		With(PictureObject(path), "filterType", 0),
 		"contrast",

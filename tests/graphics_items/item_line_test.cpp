@@ -69,14 +69,8 @@ using Json = json11::Json;
 
 class LineTest : public Tests::ItemSceneTest {
 protected:
-	Line *addLine(std::unique_ptr<Line> line) {
-		EXPECT_NE(line, nullptr);
-		const auto result = line.release();
-		scene.addItem(result);
-		return result;
-	}
 	Line *addLine(QPointF position) {
-		return addLine(std::make_unique<Line>(position));
+		return adopt(std::make_unique<Line>(position));
 	}
 
 	[[nodiscard]] static QLineF SceneLine(const Line *line) {
@@ -214,7 +208,7 @@ TEST_F(LineTest, PatternsAndWidthsKeepDashLengths) {
 
 TEST_F(LineTest, DashesArePaintedInSceneUnitsWithoutAntialiasingInPrint) {
 	// A dashed line 4 wide, drawn at one pixel per unit.
-	const auto item = addLine(Line::fromJson(
+	const auto item = adopt(Line::fromJson(
 		LineObject({ { "pattern", 1 }, { "thickness", 2 }, { "y", 20 } }),
 		1.,
 		true));
@@ -231,7 +225,7 @@ TEST_F(LineTest, DashesArePaintedInSceneUnitsWithoutAntialiasingInPrint) {
 	// canvas.
 	const auto greys = [&](bool printScene) {
 		scene.clear();
-		const auto turned = addLine(Line::fromJson(
+		const auto turned = adopt(Line::fromJson(
 			LineObject({ { "rotationAngle", 30 } }),
 			1.,
 			printScene));
@@ -309,11 +303,11 @@ TEST_F(LineTest, WrittenLinesComeBackWhereTheyWere) {
 	// A quarter-turned line and one at 45 degrees: the band written
 	// keeps its length, so reading it back puts the line where it was.
 	for (const auto angle : { 90, 45 }) {
-		const auto line = addLine(Line::fromJson(
+		const auto line = adopt(Line::fromJson(
 			LineObject({ { "rotationAngle", angle }, { "x", 120 } }),
 			1.));
 		const auto before = SceneLine(line);
-		const auto again = addLine(Line::fromJson(line->serialization(), 1.));
+		const auto again = adopt(Line::fromJson(line->serialization(), 1.));
 		const auto after = SceneLine(again);
 		EXPECT_EQ(again->rotation(), angle);
 		EXPECT_NEAR(after.x1(), before.x1(), 1e-6) << angle;
@@ -340,7 +334,7 @@ TEST_F(LineTest, OddValuesGiveALineThatDraws) {
 		{ "pattern", "2", 4, Qt::DotLine },
 	};
 	for (const auto &test : cases) {
-		const auto line = addLine(Line::fromJson(
+		const auto line = adopt(Line::fromJson(
 			LineObject({ { test.key, test.value } }),
 			1.));
 		EXPECT_EQ(line->pen().width(), test.pen) << test.value.dump();
@@ -352,7 +346,7 @@ TEST_F(LineTest, OddValuesGiveALineThatDraws) {
 
 	// No length: nothing to draw and no box, only the end handles.
 	scene.clear();
-	const auto point = addLine(Line::fromJson(LineObject({
+	const auto point = adopt(Line::fromJson(LineObject({
 		{ "line", Json::object{
 			{ "p1", Json::object{ { "x", 50 }, { "y", 50 } } },
 			{ "p2", Json::object{ { "x", 50 }, { "y", 50 } } } } },
@@ -511,7 +505,7 @@ TEST_F(LineTest, TwinTurnsOppositeAndMirrorsTheEnds) {
 
 TEST_F(LineTest, GrabOfPatternsAndDecorations) {
 	for (auto pattern = 0; pattern != 5; ++pattern) {
-		const auto line = addLine(Line::fromJson(LineObject({
+		const auto line = adopt(Line::fromJson(LineObject({
 			{ "pattern", pattern },
 			{ "thickness", pattern * 2 },
 			{ "x", 20 },
@@ -520,7 +514,7 @@ TEST_F(LineTest, GrabOfPatternsAndDecorations) {
 		}), 1.));
 		line->setSelected(pattern == 4);
 	}
-	const auto upright = addLine(Line::fromJson(LineObject({
+	const auto upright = adopt(Line::fromJson(LineObject({
 		{ "pattern", 1 },
 		{ "rotationAngle", 90 },
 		{ "x", 220 },
@@ -528,7 +522,7 @@ TEST_F(LineTest, GrabOfPatternsAndDecorations) {
 		{ "width", 160 },
 	}), 1.));
 	upright->setSelected(false);
-	const auto locked = addLine(Line::fromJson(LineObject({
+	const auto locked = adopt(Line::fromJson(LineObject({
 		{ "locked", true },
 		{ "rotationAngle", 30 },
 		{ "x", 60 },

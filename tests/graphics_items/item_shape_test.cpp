@@ -47,13 +47,6 @@ using Json = json11::Json;
 
 class ShapeTest : public Tests::ItemSceneTest {
 protected:
-	Shape *addShape(std::unique_ptr<Shape> shape) {
-		EXPECT_NE(shape, nullptr);
-		const auto result = shape.release();
-		scene.addItem(result);
-		return result;
-	}
-
 	// Paints once, as the hit rule needs the outline of a paint.
 	void paint() {
 		(void)Tests::RenderScene(scene, scene.sceneRect(), 1.);
@@ -71,7 +64,7 @@ TEST_F(ShapeTest, NewShapesAndKindsTakeTheirDefaultSize) {
 	EXPECT_EQ(small->shapeType(), Core::Rectangle);
 
 	state().labelSizeMm = QSizeF(50., 30.);
-	const auto shape = addShape(std::make_unique<Shape>(QPointF(30, 40)));
+	const auto shape = adopt(std::make_unique<Shape>(QPointF(30, 40)));
 	EXPECT_EQ(shape->rect(), QRectF(0, 0, 168, 88));
 	EXPECT_EQ(shape->part(), 255);
 	EXPECT_EQ(shape->minimumSize(), QSizeF(48, 48));
@@ -180,7 +173,7 @@ TEST_F(ShapeTest, OddValuesAndMissingKeys) {
 		{ "pattern", false, 5., Core::Diamond, Qt::SolidLine },
 	};
 	for (const auto &test : cases) {
-		const auto shape = addShape(Shape::fromJson(
+		const auto shape = adopt(Shape::fromJson(
 			ShapeObject({ { test.key, test.value } }),
 			1.));
 		EXPECT_EQ(shape->pen().widthF(), test.pen) << test.value.dump();
@@ -202,7 +195,7 @@ TEST_F(ShapeTest, OddValuesAndMissingKeys) {
 }
 
 TEST_F(ShapeTest, SettersOfALockedShapeDoNothing) {
-	const auto shape = addShape(std::make_unique<Shape>(QPointF(20, 20)));
+	const auto shape = adopt(std::make_unique<Shape>(QPointF(20, 20)));
 	shape->setLocked(true);
 	const auto changes = Recorder<rpl::empty_value>(shape->changes());
 	shape->setShapeType(Core::Triangle);
@@ -235,7 +228,7 @@ TEST_F(ShapeTest, DashesKeepTheirLengthAtAnyWidth) {
 	// A dashed rectangle drawn at two pixels per unit: its top edge.
 	for (const auto width : { 1, 4 }) {
 		scene.clear();
-		const auto shape = addShape(Shape::fromJson(ShapeObject({
+		const auto shape = adopt(Shape::fromJson(ShapeObject({
 			{ "shape", 0 },
 			{ "pattern", 1 },
 			{ "thickness", width },
@@ -258,7 +251,7 @@ TEST_F(ShapeTest, DashesKeepTheirLengthAtAnyWidth) {
 }
 
 TEST_F(ShapeTest, OnlyTheOutlineIsTouched) {
-	const auto shape = addShape(Shape::fromJson(ShapeObject({
+	const auto shape = adopt(Shape::fromJson(ShapeObject({
 		{ "shape", 0 },
 		{ "rotationAngle", 0 },
 		{ "pattern", 0 },
@@ -276,7 +269,7 @@ TEST_F(ShapeTest, OnlyTheOutlineIsTouched) {
 TEST_F(ShapeTest, ACircleStaysSquareWhileResized) {
 	for (const auto kind : { Core::Circle, Core::Ellipse }) {
 		scene.clear();
-		const auto shape = addShape(std::make_unique<Shape>(QPointF(40, 40)));
+		const auto shape = adopt(std::make_unique<Shape>(QPointF(40, 40)));
 		shape->setShapeType(kind);
 		const auto corner = shape->mapToScene(
 			shape->bottomRightRect().center()).toPoint();
@@ -295,7 +288,7 @@ TEST_F(ShapeTest, ACircleStaysSquareWhileResized) {
 TEST_F(ShapeTest, GrabOfEveryKind) {
 	const auto patterns = 5;
 	for (auto kind = 0; kind != 9; ++kind) {
-		const auto shape = addShape(Shape::fromJson(ShapeObject({
+		const auto shape = adopt(Shape::fromJson(ShapeObject({
 			{ "shape", kind },
 			{ "pattern", kind % patterns },
 			{ "thickness", 1 + (kind % 3) * 2 },

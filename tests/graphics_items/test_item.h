@@ -84,6 +84,15 @@ protected:
 		return result;
 	}
 
+	// An element read from its element object, handed to the scene.
+	template <typename Type>
+	Type *adopt(std::unique_ptr<Type> item) {
+		EXPECT_NE(item, nullptr);
+		const auto result = item.release();
+		scene.addItem(result);
+		return result;
+	}
+
 	// The twin of an element, linked both ways as the scene links it.
 	TestItem *addTwin(TestItem *main) {
 		const auto twin = new TestItem(main->kind);

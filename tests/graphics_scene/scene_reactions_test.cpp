@@ -1,4 +1,11 @@
-#include "graphics_scene/scene_fixture.h"
+#include "Graphics/widgets/Scene/scene.h"
+
+#include "Data/data_excel_document.h"
+#include "Graphics/items/item_base.h"
+#include "Graphics/widgets/Template/template.h"
+#include "graphics_items/element_fixture.h"
+#include "support/label_stock.h"
+#include "support/scene_fixture.h"
 
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
@@ -35,10 +42,10 @@ using Object = Json::object;
 
 // An editing scene with its view, one text read from a document and a
 // pointer to edit it in place.
-class SceneReactionsTest : public Tests::SceneFixture {
+class SceneReactionsTest : public Tests::SceneSuite {
 protected:
 	void SetUp() override {
-		SceneFixture::SetUp();
+		SceneSuite::SetUp();
 		scene.parseLayers(
 			Tests::Layers({ TextObject("abc") }),
 			1.f,
@@ -79,7 +86,7 @@ protected:
 		EXPECT_FALSE(scene._textEditing);
 	}
 
-	Scene scene{ Tests::SceneStock(), nullptr };
+	Scene scene{ Tests::Stock(), nullptr };
 	Graphics::View view{ &scene, 0 };
 	Tests::ScenePointer pointer{ scene };
 	Text *text = nullptr;

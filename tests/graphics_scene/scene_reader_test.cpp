@@ -1,4 +1,11 @@
-#include "graphics_scene/scene_fixture.h"
+#include "Graphics/widgets/Scene/scene.h"
+
+#include "Data/data_excel_document.h"
+#include "Graphics/items/item_base.h"
+#include "Graphics/widgets/Template/template.h"
+#include "graphics_items/element_fixture.h"
+#include "support/label_stock.h"
+#include "support/scene_fixture.h"
 
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
@@ -71,7 +78,7 @@ const char *const kFixtures[] = {
 	"table_merged.json",
 };
 
-class SceneReaderTest : public Tests::SceneFixture {
+class SceneReaderTest : public Tests::SceneSuite {
 };
 
 TEST_F(SceneReaderTest, EveryKindIsReadAndOtherEntriesAreSkipped) {
@@ -98,13 +105,13 @@ TEST_F(SceneReaderTest, EveryKindIsReadAndOtherEntriesAreSkipped) {
 	auto sorted = expected;
 	std::sort(sorted.begin(), sorted.end());
 
-	auto layers = Scene(Tests::SceneStock(), nullptr);
+	auto layers = Scene(Tests::Stock(), nullptr);
 	layers.parseLayers(Tests::Layers(entries), 1.f, 0, false, false);
 	EXPECT_EQ(Tests::Kinds(layers), sorted);
 	EXPECT_EQ(layers._excelItems.size(), 1);
 	EXPECT_TRUE(layers.selectedItems().isEmpty());
 
-	auto bare = Scene(Tests::SceneStock(), nullptr);
+	auto bare = Scene(Tests::Stock(), nullptr);
 	bare.parseLayers(Json(entries), 1.f, 0, false, false);
 	EXPECT_EQ(Tests::Kinds(bare), sorted);
 }
@@ -169,9 +176,9 @@ TEST_F(SceneReaderTest, HostileDocumentsKeepTheValidNeighbours) {
 		for (const auto print : { false, true }) {
 			auto scene = print
 				? std::make_unique<Scene>(
-					Tests::SceneStock(), Json(), 300.f / 203.f, 1, nullptr,
+					Tests::Stock(), Json(), 300.f / 203.f, 1, nullptr,
 					false, true, nullptr, true, false)
-				: std::make_unique<Scene>(Tests::SceneStock(), nullptr);
+				: std::make_unique<Scene>(Tests::Stock(), nullptr);
 			scene->parseLayers(c.document, scene->scale(), print ? 1 : 0, false, print);
 			EXPECT_GE(Count(*scene, 11), c.shapes) << c.name;
 			EXPECT_LE(Count(*scene, 11), c.shapes + 1) << c.name;
@@ -186,7 +193,7 @@ TEST_F(SceneReaderTest, StoredTwinsAreMadeAnewAndLockedSourcesStayLocked) {
 	stored["isMirrorSelected"] = true;
 	auto free = With(Shape(), "x", 200);
 
-	auto scene = Scene(Tests::SceneStock(), nullptr);
+	auto scene = Scene(Tests::Stock(), nullptr);
 	scene.parseLayers(Tests::Layers({ source, stored, free }), 1.f, 0, false, false);
 	ASSERT_EQ(scene.itemList(false).size(), 3);
 	ASSERT_EQ(scene.itemList(true).size(), 2);
@@ -228,11 +235,11 @@ TEST_F(SceneReaderTest, RenderingScenesDropUneditedTexts) {
 			Case{ "data-selection preview", true, false, true, 2 },
 			Case{ "print keeping", false, true, true, 1 } }) {
 		auto scene = Scene(
-			Tests::SceneStock(), document, 1.f, 1, nullptr,
+			Tests::Stock(), document, 1.f, 1, nullptr,
 			c.preview, c.print, nullptr, c.print, c.keep);
 		EXPECT_EQ(Count(scene, 4), c.texts) << c.name;
 	}
-	auto editing = Scene(Tests::SceneStock(), nullptr);
+	auto editing = Scene(Tests::Stock(), nullptr);
 	editing.init(document, 1.f, 0);
 	EXPECT_EQ(Count(editing, 4), 2);
 }
@@ -241,7 +248,7 @@ TEST_F(SceneReaderTest, BoundTextShowsTheCellOfItsRowWhileTheFileExists) {
 	auto dir = QTemporaryDir();
 	ASSERT_TRUE(dir.isValid());
 	const auto path = dir.filePath("cities.xlsx");
-	auto scene = Scene(Tests::SceneStock(), nullptr);
+	auto scene = Scene(Tests::Stock(), nullptr);
 	scene._excelDocument = Tests::Workbook(path, {
 		{ "Name", "Code", "City" },
 		{ "Anna", "A1", "Paris" },
@@ -349,7 +356,7 @@ TEST_F(SceneReaderTest, DownloadedFontNamesChangeOnlyWhereTheyNameTheFont) {
 	font.fontID = 7102;
 	font.fontDatabaseName = "DejaVu Serif";
 	Data::Font::addRemoteFontToDatabase(font);
-	auto scene = Scene(Tests::SceneStock(), nullptr);
+	auto scene = Scene(Tests::Stock(), nullptr);
 	scene.parseLayers(Tests::Layers({
 		With(text, "textAttribution", attribution(7101, "DejaVu Sans")),
 		With(Text("Bad\"Name\\"), "textAttribution",
@@ -372,7 +379,7 @@ TEST_F(SceneReaderTest, DownloadedFontNamesChangeOnlyWhereTheyNameTheFont) {
 
 TEST_F(SceneReaderTest, OnlyAnEditingRowGetsSavingAndReactions) {
 	for (const auto row : { 0, 1 }) {
-		auto scene = Scene(Tests::SceneStock(), nullptr);
+		auto scene = Scene(Tests::Stock(), nullptr);
 		auto view = Graphics::View(&scene, 0);
 		scene.parseLayers(
 			Tests::Layers({ With(Shape(), "locked", true) }),

@@ -1,4 +1,11 @@
-#include "graphics_scene/scene_fixture.h"
+#include "Graphics/widgets/Scene/scene.h"
+
+#include "Data/data_excel_document.h"
+#include "Graphics/items/item_base.h"
+#include "Graphics/widgets/Template/template.h"
+#include "graphics_items/element_fixture.h"
+#include "support/label_stock.h"
+#include "support/scene_fixture.h"
 
 #include "Graphics/items/commands/base.h"
 #include "Graphics/items/item_cell_text_editor.h"
@@ -75,7 +82,7 @@ void DragBorder(TableWidget *widget, QPoint from, QPoint by, int steps = 2) {
 // An editing scene with its view and undo stack and one table read from a
 // document; the table's own set-up is stood in for by subscribing the
 // grid edits as it does.
-class SceneTablesTest : public Tests::SceneFixture {
+class SceneTablesTest : public Tests::SceneSuite {
 protected:
 	~SceneTablesTest() {
 		// Released cell editors are the overlay's to dispose of.
@@ -143,7 +150,7 @@ protected:
 		ASSERT_EQ(widget->openCellEditor(), nullptr);
 	}
 
-	Scene scene{ Tests::SceneStock(), nullptr };
+	Scene scene{ Tests::Stock(), nullptr };
 	Graphics::View view{ &scene, 0 };
 	Table *table = nullptr;
 	TableWidget *widget = nullptr;
@@ -210,7 +217,7 @@ TEST_F(SceneTablesTest, ReadTablesAreWiredOnlyForEditing) {
 	EXPECT_EQ(widget->item(1, 1)->text(), "1,1");
 	EXPECT_EQ(stack().count(), 0);
 
-	auto preview = Scene(Tests::SceneStock(), nullptr);
+	auto preview = Scene(Tests::Stock(), nullptr);
 	preview.parseLayers(
 		Tests::Layers({ TableObject(2, 2, Cells(2, 2)) }),
 		1.f,
@@ -231,7 +238,7 @@ TEST_F(SceneTablesTest, StoredLockTakesEffectATurnLater) {
 	ASSERT_NE(table, nullptr);
 	EXPECT_FALSE(table->isLocked());
 	{
-		auto print = std::make_unique<Scene>(Tests::SceneStock(), nullptr);
+		auto print = std::make_unique<Scene>(Tests::Stock(), nullptr);
 		print->parseLayers(Tests::Layers({ locked }), 1.f, 1, false, true);
 		EXPECT_NE(FindTable(*print), nullptr);
 	}
@@ -508,7 +515,7 @@ TEST_F(SceneTablesTest, EditsOutsideAnEditingViewAreNotRecorded) {
 	EXPECT_EQ(grid->columnWidth(0), 120);
 	EXPECT_EQ(impl._resizeColumnWidth, 80);
 
-	auto bare = Scene(Tests::SceneStock(), nullptr);
+	auto bare = Scene(Tests::Stock(), nullptr);
 	bare.parseLayers(
 		Tests::Layers({ TableObject(2, 2, Cells(2, 2)) }),
 		1.f,

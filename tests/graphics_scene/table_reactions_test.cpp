@@ -1,4 +1,11 @@
-#include "graphics_scene/scene_fixture.h"
+#include "Graphics/widgets/Scene/scene.h"
+
+#include "Data/data_excel_document.h"
+#include "Graphics/items/item_base.h"
+#include "Graphics/widgets/Template/template.h"
+#include "graphics_items/element_fixture.h"
+#include "support/label_stock.h"
+#include "support/scene_fixture.h"
 
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_table_header.h"
@@ -28,10 +35,10 @@ using Graphics::Item::TableWidget;
 
 // An editing scene with its view and one 3 x 3 table added as the scene
 // will add it, set up by hand.
-class TableReactionsTest : public Tests::SceneFixture {
+class TableReactionsTest : public Tests::SceneSuite {
 protected:
 	void SetUp() override {
-		SceneFixture::SetUp();
+		SceneSuite::SetUp();
 		auto made = Table::fromJson(
 			Tests::TableObject(3, 3, Tests::Cells(3, 3)),
 			1.);
@@ -86,7 +93,7 @@ protected:
 		return table->proxyWidget()->cursor().shape();
 	}
 
-	Graphics::Scene scene{ Tests::SceneStock(), nullptr };
+	Graphics::Scene scene{ Tests::Stock(), nullptr };
 	Graphics::View view{ &scene, 0 };
 	Tests::ScenePointer pointer{ scene, QRectF(-50, -150, 500, 450) };
 	Table *table = nullptr;

@@ -3,6 +3,7 @@
 
 #include "support/loader_test_cache.h"
 #include "support/test_integration.h"
+#include "support/test_files.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -108,21 +109,13 @@ private:
 [[nodiscard]] QByteArray Png(QSize size, QImage::Format format) {
 	auto image = QImage(size, format);
 	image.fill(0);
-	auto result = QByteArray();
-	auto buffer = QBuffer(&result);
-	buffer.open(QIODevice::WriteOnly);
-	image.save(&buffer, "PNG");
-	return result;
+	return Tests::Png(image);
 }
 
 [[nodiscard]] QByteArray SmallPng() {
 	auto image = QImage(7, 5, QImage::Format_ARGB32);
 	image.fill(QColor(10, 200, 30));
-	auto result = QByteArray();
-	auto buffer = QBuffer(&result);
-	buffer.open(QIODevice::WriteOnly);
-	image.save(&buffer, "PNG");
-	return result;
+	return Tests::Png(image);
 }
 
 class FileLoaderTest : public ::testing::Test {

@@ -25,12 +25,4 @@ const auto Environment = ::testing::AddGlobalTestEnvironment(
 
 } // namespace
 
-QByteArray Png(const QImage &image) {
-	auto result = QByteArray();
-	auto buffer = QBuffer(&result);
-	buffer.open(QIODevice::WriteOnly);
-	image.save(&buffer, "PNG");
-	return result;
-}
-
 } // namespace Tests

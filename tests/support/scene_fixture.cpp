@@ -3,42 +3,61 @@
 #include "scene_fixture.h"
 
 #include "editor_context_for_tests.h"
+#include "fixture_sticker.h"
+#include "label_stock.h"
 
+#include "Data/data_excel_document.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
+#include "Storage/storage.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/toast.h"
 
+#include <QtCore/QResource>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QUndoStack>
 #include <QtTest/QtTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace Tests {
 namespace {
 
 constexpr auto kEditingDpi = 203;
 
-[[nodiscard]] Core::Label Stock(const SceneFixture::Options &options) {
-	auto result = Core::Label();
+[[nodiscard]] Core::Label FixtureLabel(const SceneFixture::Options &options) {
+	auto result = StockLabel(options.labelMm, 0, options.marginsMm);
 	result.labelName = "Fixture";
-	result.width = float(options.labelMm.width());
-	result.height = float(options.labelMm.height());
-	result.editLeft = options.marginsMm.left();
-	result.editTop = options.marginsMm.top();
-	result.editRight = options.marginsMm.right();
-	result.editBottom = options.marginsMm.bottom();
 	return result;
+}
+
+// An editing scene over `stock` read from `document`, with its canvas
+// view of `editorKind`, current in `editor`; the view and scene there
+// before go first.
+void OpenEditing(
+		EditorContextForTests &editor,
+		std::shared_ptr<Graphics::Template> stock,
+		const json11::Json &document,
+		int editorKind,
+		std::unique_ptr<Graphics::Scene> &scene,
+		std::unique_ptr<Graphics::View> &view) {
+	view = nullptr;
+	scene = std::make_unique<Graphics::Scene>(std::move(stock), nullptr);
+	scene->init(document, 1.f, 0);
+	view = std::make_unique<Graphics::View>(scene.get(), editorKind);
+	editor.setCurrentScene(scene.get());
 }
 
 } // namespace
@@ -58,14 +77,15 @@ SceneFixture::SceneFixture(Options options)
 
 	const auto stock = std::make_shared<Graphics::Template>(
 		"fixture",
-		Stock(_options),
+		FixtureLabel(_options),
 		Graphics::Direction::Normal);
-	_scene = std::make_unique<Graphics::Scene>(stock, nullptr);
-	_scene->init(_options.document, 1.f, 0);
-	_view = std::make_unique<Graphics::View>(
-		_scene.get(),
-		_options.editorKind);
-	_editor->setCurrentScene(_scene.get());
+	OpenEditing(
+		*_editor,
+		stock,
+		_options.document,
+		_options.editorKind,
+		_scene,
+		_view);
 	_editor->setZoom(_options.zoom);
 	_view->resize(800, 600);
 	_view->show();
@@ -225,6 +245,111 @@ void SceneFixture::clearToast() {
 
 QImage SceneFixture::grab() const {
 	return _view->viewport()->grab().toImage();
+}
+
+json11::Json Layers(json11::Json::array entries) {
+	return json11::Json::object{ { "layers", std::move(entries) } };
+}
+
+std::shared_ptr<Data::DataExcelDocument> Workbook(
+		const QString &path,
+		std::vector<std::vector<QString>> rows) {
+	const auto english = Core::Settings::Language::English;
+	auto sheet = Data::DataSheet();
+	sheet.rows = std::move(rows);
+	Data::DataExcelDocument(path, true, english).createExcelFile({ &sheet });
+	return std::make_shared<Data::DataExcelDocument>(path, false, english);
+}
+
+std::vector<int> Kinds(const Graphics::Scene &scene) {
+	auto result = std::vector<int>();
+	for (const auto item : scene.itemList(false)) {
+		result.push_back(static_cast<Graphics::Item::Base*>(item)->ID());
+	}
+	std::sort(result.begin(), result.end());
+	return result;
+}
+
+SceneSuite::SceneSuite() = default;
+
+SceneSuite::~SceneSuite() = default;
+
+void SceneSuite::SetUpTestSuite() {
+	style::internal::StartFonts();
+	style::StartManager(100);
+	PlaceFixtureSticker();
+}
+
+void SceneSuite::SetUp() {
+	Graphics::SetToastParentForTests(&_window);
+	_window.resize(600, 400);
+	// Qt 5's key simulation keeps the modifiers of the last key event it
+	// sent as the application's state: after an earlier test's Ctrl+V,
+	// Ctrl would still be held here. A key event without modifiers
+	// releases them.
+	QTest::keyRelease(&_window, Qt::Key_Control);
+}
+
+void SceneSuite::TearDown() {
+	Graphics::SetToastParentForTests(nullptr);
+	_view = nullptr;
+	_scene = nullptr;
+}
+
+Graphics::Scene &SceneSuite::open(
+		std::shared_ptr<Graphics::Template> stock,
+		int editorKind) {
+	OpenEditing(
+		_context,
+		std::move(stock),
+		EmptyDocument(),
+		editorKind,
+		_scene,
+		_view);
+	return *_scene;
+}
+
+Graphics::Item::Base *SceneSuite::added(std::function<void()> change) {
+	const auto before = _scene->itemList(false);
+	change();
+	for (const auto item : _scene->itemList(false)) {
+		if (!before.contains(item)) {
+			return static_cast<Graphics::Item::Base*>(item);
+		}
+	}
+	return nullptr;
+}
+
+QUndoStack &SceneSuite::stack() const {
+	return *_view->undoStack();
+}
+
+QString SceneSuite::toastText() {
+	const auto toast = Ui::Toast::Current();
+	return toast ? toast->text() : QString();
+}
+
+SceneSuiteWithStorage::SceneSuiteWithStorage() = default;
+
+SceneSuiteWithStorage::~SceneSuiteWithStorage() = default;
+
+void SceneSuiteWithStorage::SetUpTestSuite() {
+	QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
+}
+
+void SceneSuiteWithStorage::SetUp() {
+	ASSERT_TRUE(_folder.valid());
+	_storage = std::make_unique<Storage::Storage>(_context.settings);
+	SceneSuite::SetUp();
+}
+
+void SceneSuiteWithStorage::TearDown() {
+	SceneSuite::TearDown();
+	_storage = nullptr;
+}
+
+QString SceneSuiteWithStorage::path(const QString &name) const {
+	return _folder.filePath(name);
 }
 
 } // namespace Tests

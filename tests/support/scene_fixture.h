@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/json.h"
+#include "editor_context_for_tests.h"
+#include "working_folder.h"
 
 #include <QtCore/QMarginsF>
 #include <QtCore/QPointF>
@@ -8,14 +10,27 @@
 #include <QtCore/QSizeF>
 #include <QtWidgets/QWidget>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QImage;
 class QMenu;
+class QUndoStack;
+
+namespace Data {
+class DataExcelDocument;
+} // namespace Data
+
+namespace Storage {
+class Storage;
+} // namespace Storage
 
 namespace Graphics {
 class Scene;
+class Template;
 class View;
 namespace Item {
 class Base;
@@ -23,8 +38,6 @@ class Base;
 } // namespace Graphics
 
 namespace Tests {
-
-class EditorContextForTests;
 
 // One real editing scene in a real canvas view, shown and active on the
 // offscreen platform, driven only through real input events: the mouse
@@ -124,6 +137,73 @@ private:
 	std::unique_ptr<Graphics::Scene> _scene;
 	std::unique_ptr<Graphics::View> _view;
 	Qt::MouseButtons _held;
+
+};
+
+// A template document of the element objects `entries`.
+[[nodiscard]] json11::Json Layers(json11::Json::array entries);
+
+// A workbook of one sheet at `path`, written and opened again.
+[[nodiscard]] std::shared_ptr<Data::DataExcelDocument> Workbook(
+	const QString &path,
+	std::vector<std::vector<QString>> rows);
+
+// The kinds of the scene's elements, sorted.
+[[nodiscard]] std::vector<int> Kinds(const Graphics::Scene &scene);
+
+// For suites that open their own scenes and drive them by calls: the
+// editor seam (styles, an English language pack), a 600 x 400 window
+// that takes the notices, and, once the test opens one, an editing scene
+// with its canvas view, which is not shown. The sticker the element
+// fixtures name lies in the working folder for the suite.
+class SceneSuite : public ::testing::Test {
+protected:
+	SceneSuite();
+	~SceneSuite() override;
+
+	static void SetUpTestSuite();
+	void SetUp() override;
+	void TearDown() override;
+
+	// An editing scene over `stock` read from the bare document, with a
+	// view of `editorKind`, current in the editor seam; the scene and view
+	// opened before go first.
+	Graphics::Scene &open(
+		std::shared_ptr<Graphics::Template> stock,
+		int editorKind = 1);
+	// The element `change` adds to the open scene, null for none.
+	Graphics::Item::Base *added(std::function<void()> change);
+	// The undo stack of the open view.
+	[[nodiscard]] QUndoStack &stack() const;
+	// The text of the toast shown now, empty for none.
+	[[nodiscard]] static QString toastText();
+
+	EditorContextForTests _context;
+	QWidget _window;
+	std::unique_ptr<Graphics::Scene> _scene;
+	std::unique_ptr<Graphics::View> _view;
+
+};
+
+// A scene suite over a working folder of the test's own, with the
+// program's storage there (pictures the user adds go to its recent list)
+// and the editor's bundled resources, for suites that add pictures and
+// files to their scenes.
+class SceneSuiteWithStorage : public SceneSuite {
+protected:
+	SceneSuiteWithStorage();
+	~SceneSuiteWithStorage() override;
+
+	static void SetUpTestSuite();
+	void SetUp() override;
+	void TearDown() override;
+
+	// A file of that name in the working folder.
+	[[nodiscard]] QString path(const QString &name) const;
+
+private:
+	WorkingFolder _folder;
+	std::unique_ptr<Storage::Storage> _storage;
 
 };
 

@@ -1,5 +1,7 @@
 #include "window/window_start_geometry.h"
 
+#include "lang/lang_instance.h"
+
 #include "window/window_controller.h"
 
 #include "ui/style/style_core.h"
@@ -93,6 +95,8 @@ TEST(StartGeometryDeathTest, CapsFollowTheInterfaceScale) {
 	EXPECT_EXIT({
 		CHILD_CHECK(capsAt(150) == QSize(2700, 1500));
 		// The window's minimum size scales the same way.
+		auto lang = Lang::Instance();
+		Lang::SetInstance(&lang);
 		auto controller = Window::Controller();
 		CHILD_CHECK(controller.widget()->minimumSize() == QSize(1290, 900));
 		std::exit(0);

@@ -16,6 +16,7 @@
 #include "Database/global.h"
 #include "Net/event_tracking.h"
 #include "core/settings.h"
+#include "lang/lang_instance.h"
 
 #include "rpl/with_next.h"
 
@@ -41,11 +42,14 @@ protected:
 	void SetUp() override {
 		Tests::Log().clear();
 		Tests::Log().setSkipDebug(false);
+		// The editor's new-label menu is written in the language pack.
+		Lang::SetInstance(&_lang);
 		_controller = std::make_unique<Window::Controller>();
 	}
 
 	void TearDown() override {
 		_controller = nullptr;
+		Lang::SetInstance(nullptr);
 		Tests::Log().setSkipDebug(true);
 	}
 
@@ -53,6 +57,7 @@ protected:
 		return _controller->widget();
 	}
 
+	Lang::Instance _lang;
 	std::unique_ptr<Window::Controller> _controller;
 
 };

@@ -1,13 +1,21 @@
 #include "Editors/General/general_canvas_factory.h"
 
 #include "Graphics/widgets/view.h"
+#include "ToolBar/item_base_info.h"
+#include "base/assertion.h"
 
 namespace Editors::General {
 
 QPointer<Graphics::View> GeneralCanvasFactory::createView(
 		QWidget *parent,
 		Graphics::Scene *scene) {
-	return new Graphics::View(scene, 1, parent);
+	Expects(scene != nullptr);
+
+	const auto result = new Graphics::View(scene, 1, parent);
+	// Installing the bar lays out the view's top chrome.
+	result->setTopBar(new Graphics::ItemBaseInfo(result));
+	result->setEditorType(1);
+	return result;
 }
 
 } // namespace Editors::General

@@ -4,8 +4,8 @@
 
 namespace Editors::General {
 
-// The general editor's tabs: views of editor kind 1. Their position and
-// size bar comes with the tool bars.
+// The general editor's tabs: views of editor kind 1 with the position
+// and size bar over the canvas.
 class GeneralCanvasFactory final : public Workspace::CanvasFactory {
 public:
 	[[nodiscard]] QPointer<Graphics::View> createView(

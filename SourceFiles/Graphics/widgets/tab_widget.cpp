@@ -13,6 +13,7 @@
 #include "crl/crl_guards.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
+#include "ui/widgets/menu_widget.h"
 
 #include <QtWidgets/QStackedWidget>
 
@@ -44,6 +45,16 @@ TabWidget::Impl::Impl(TabWidget *widget, TabBar::TabBar *tabBar)
 : _widget(widget)
 , _tabBar(tabBar)
 , _stack(new QStackedWidget(widget)) {
+	// New-label menu block.
+	_newMenu.menu = new Ui::MenuWidget(widget);
+	_newMenuHandlers.emplace(
+		NewMenuAction::RecentlyLabel,
+		&Impl::newRecentlyLabel);
+	_newMenuHandlers.emplace(NewMenuAction::PrinterLabel, &Impl::newPrinterLabel);
+	_newMenuHandlers.emplace(NewMenuAction::CustomLabel, &Impl::newCustomLabel);
+	_newMenuHandlers.emplace(NewMenuAction::SelectLabel, &Impl::newSelectLabel);
+	initMenu();
+	// End of the new-label menu block.
 }
 
 // The streams end as they go, then the stack goes with the widget.
@@ -169,6 +180,23 @@ void TabWidget::Impl::checkTabNums() {
 TabWidget::TabWidget(QWidget *parent, TabBar::TabBar *tabBar)
 : RpWidget(parent)
 , _impl(std::make_unique<Impl>(this, tabBar)) {
+	// New-label menu block.
+	tabBar->rightPanel()->newLabelClicks(
+	) | rpl::with_next([=] {
+		_impl->newLabel();
+	}, lifetime());
+	tabBar->rightPanel()->menuRequests(
+	) | rpl::with_next([=](QPoint point) {
+		_impl->showMenu(point);
+	}, lifetime());
+	_impl->_newMenuEvents.events(
+	) | rpl::with_next([=](NewMenuAction action) {
+		const auto i = _impl->_newMenuHandlers.find(action);
+		if (i != _impl->_newMenuHandlers.end()) {
+			(_impl.get()->*(i->second))();
+		}
+	}, lifetime());
+	// End of the new-label menu block.
 	tabBar->currentChanges(
 	) | rpl::with_next([=](int index) {
 		currentTabChanged(index);
@@ -451,7 +479,7 @@ QPoint TabWidget::currentViewGlobalPoint(QPointF scenePoint) const {
 
 void TabWidget::updateContinuousLabelWidth() {
 	if (const auto view = currentView()) {
-		view->updateContinuousLabelWidth(true);
+		view->updateContinuousLabelWidth(false);
 	}
 }
 

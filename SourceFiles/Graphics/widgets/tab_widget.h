@@ -8,14 +8,22 @@
 #include "ui/widgets/rp_widget.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPoint>
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
+#include <QtCore/QVector>
 
+#include <map>
 #include <memory>
 #include <tuple>
 
+class QAction;
 class QGraphicsItem;
 class QStackedWidget;
+
+namespace Ui {
+class MenuWidget;
+} // namespace Ui
 
 namespace TabBar {
 class TabBar;
@@ -29,6 +37,14 @@ namespace Graphics {
 
 class Template;
 class View;
+
+// The entries of the new-label menu.
+enum class NewMenuAction : int {
+	RecentlyLabel = 0,
+	PrinterLabel = 1,
+	CustomLabel = 2,
+	SelectLabel = 3,
+};
 
 // The open labels: one tab of the strip and one canvas view on a page of
 // a stack per label. Its streams re-publish those of the current tab's
@@ -117,13 +133,60 @@ public:
 	void setCanvasFactory(std::shared_ptr<Workspace::CanvasFactory> factory);
 	[[nodiscard]] QStackedWidget *stack() const;
 
+	// New-label menu block.
+	// Opens the menu at a global point; returns when it closes.
+	void showMenu(const QPoint &point);
+	// Shows "Identified Labels" or "Recently Used Labels" by the
+	// printer's stock, while the menu is shown.
+	void updateMenu();
+	// The stock loaded in the connected printer; empty without a printer,
+	// on an error or for an unknown stock.
+	[[nodiscard]] QString getPrinterInstalledLabelName() const;
+	[[nodiscard]] Ui::MenuWidget *newMenu() const;
+	[[nodiscard]] const QVector<QAction*> &newMenuActions() const {
+		return _newMenuActions;
+	}
+
+	// The five ways of starting a new label.
+	void newLabel();
+	void newRecentlyLabel();
+	void newPrinterLabel();
+	void newCustomLabel();
+	void newSelectLabel();
+	// End of the new-label menu block.
+
 private:
 	friend class TabWidget;
+
+	// New-label menu block.
+	using Handler = void (Impl::*)();
+
+	// Deletes the menu with the private part, unless it is gone already.
+	struct OwnedMenu {
+		QPointer<Ui::MenuWidget> menu;
+		~OwnedMenu();
+	};
+
+	void initMenu();
+	// "Recently Used Labels" without a printer stock, else "Identified
+	// Labels".
+	void applyEntryVisibility();
+	// Shows the warning and returns true at 10 tabs or more.
+	[[nodiscard]] bool tabLimitReached() const;
+	void fetchPrinterLabel(const QString &name);
+	// End of the new-label menu block.
 
 	TabWidget *_widget = nullptr;
 	TabBar::TabBar *_tabBar = nullptr;
 	std::shared_ptr<Workspace::CanvasFactory> _canvasFactory;
 	QPointer<QStackedWidget> _stack;
+
+	// New-label menu block.
+	OwnedMenu _newMenu;
+	QVector<QAction*> _newMenuActions;
+	std::map<NewMenuAction, Handler> _newMenuHandlers;
+	rpl::event_stream<NewMenuAction> _newMenuEvents;
+	// End of the new-label menu block.
 
 	rpl::event_stream<QList<QGraphicsItem*>> _selectedItemsChanges;
 	rpl::event_stream<int> _tabCountChanges;

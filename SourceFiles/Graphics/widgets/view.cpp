@@ -3,6 +3,7 @@
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_multi_select_border.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/direct_view.h"
 #include "Graphics/widgets/manage_view.h"
 #include "Graphics/widgets/ruler_bar.h"
 #include "Graphics/widgets/view_top_bar.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr auto kUndoLimit = 50;
 constexpr auto kCenterMarkTolerance = 0.4;
+constexpr auto kContinuousWidthDelay = 100;
 
 [[nodiscard]] QString NewUuid() {
 	return QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex());
@@ -70,6 +72,7 @@ View::~View() {
 void View::setUpCanvas() {
 	qRegisterMetaType<Direction>("Graphics::Direction");
 	setUpZoomAndRulers();
+	setUpDirectView();
 	_manageView = object_ptr<ManageView>(this);
 	_cornerButton = object_ptr<Button>(this);
 	_cornerButton->resize(st::cornerSize);
@@ -254,7 +257,7 @@ void View::handleLabelSwitch() {
 		if (adaptive) {
 			updateContinuousLabelWidth(false);
 		}
-		if (isVisible()) {
+		if (isCurrentEditingView()) {
 			const auto width = _scene->_labelTemplate->_impl->size().width();
 			_adaptiveLengthChanges.fire_copy(adaptive);
 			_continuousWidthChanges.fire(int(float(width)));
@@ -335,8 +338,6 @@ void View::setEditorType(int type) {
 	_editorKind = type;
 }
 
-// The direction indicator is not built yet: its flag is kept for the
-// parts that read it.
 void View::setRulersShown(bool shown) {
 	if (_rulersShown == shown) {
 		return;
@@ -348,7 +349,11 @@ void View::setRulersShown(bool shown) {
 }
 
 void View::setDirectViewShown(bool shown) {
+	if (_directViewShown == shown) {
+		return;
+	}
 	_directViewShown = shown;
+	_directView->setVisible(shown);
 }
 
 void View::setTopBar(ViewTopBar *topBar) {
@@ -476,12 +481,24 @@ void View::lockedNotice() {
 		Ui::Toast::Warning);
 }
 
-// The element fields and the continuous length belong to the canvas
-// view's chrome, which is not built yet.
-void View::updateContinuousLabelWidth(bool notify) {
+// The length of a continuous label follows its content shortly after each
+// change; the measuring is in view_direct.cpp.
+void View::updateContinuousLabelWidth(bool skip) {
+	if (skip || !_scene->_adaptiveContinuousLabel) {
+		return;
+	}
+	updateViewTextItem();
+	// Bound to the view: a view that is gone measures nothing.
+	QTimer::singleShot(kContinuousWidthDelay, this, [=] {
+		applyContinuousLabelWidth();
+	});
 }
 
+// After an undo or a redo the bar shows where the selection went.
 void View::updateViewItemBaseInfo() {
+	if (_topBar) {
+		_topBar->onSelectedItemsChanged(_scene->selectedItemList(true));
+	}
 }
 
 // Mouse interaction.

@@ -25,6 +25,9 @@ namespace Graphics {
 class Scene;
 class RulerBar;
 class ZoomView;
+// Direction indicator and Excel row navigator.
+class DirectView;
+class ExcelPreview;
 
 // The canvas view of one open label: it shows the scene, owns the label's
 // undo stack and holds the zoom and the saved state.
@@ -72,7 +75,7 @@ public:
 	// Tells the user that locked elements stay where they are.
 	void lockedNotice();
 
-	void updateContinuousLabelWidth(bool notify);
+	void updateContinuousLabelWidth(bool skip);
 	void updateRulerProjection();
 	void updateViewItemBaseInfo();
 
@@ -174,6 +177,21 @@ public:
 	void fireLockNotice();
 	// End of lock notices.
 
+	// Direction indicator and Excel row navigator block (view_direct.cpp).
+	// Turns the page: swaps the scene rectangle and stores the direction.
+	// The direction the template has already changes nothing.
+	void setPageDirectValue(Direction direction);
+	// Sets the indicator 20 ms later, turning the page as a click would.
+	void setDirectViewValue(Direction direction);
+	// Refits every text element that is not being edited to its content.
+	void updateViewTextItem();
+	// Puts the indicator 16 px left of the zoom box and the navigator at
+	// the bottom centre; the view's resize handling calls it.
+	void placeDirectViewAndPreview();
+	[[nodiscard]] DirectView *directView() const;
+	[[nodiscard]] ExcelPreview *excelPreview() const;
+	// End of the direction indicator and Excel row navigator block.
+
 	// Zoom and rulers block.
 	// Any value is taken: the callers keep to 10 to 500 percent.
 	void setZoomValue(int percent);
@@ -210,6 +228,9 @@ private:
 	// Saved state block.
 	void initSavedState();
 	void finishSavedState();
+	// The Save button of the shown tool bar, while this is the current
+	// tab's view: disabled without elements.
+	void updateSaveButton();
 	// End of the saved state block.
 
 	void setUpCanvas();
@@ -274,6 +295,17 @@ protected:
 	bool _crashRecordDirty = false;
 	QString _crashRecordName;
 	// End of the saved state block.
+
+	// Direction indicator and Excel row navigator block.
+private:
+	void setUpDirectView();
+	void initExcelPreview();
+	void applyContinuousLabelWidth();
+	[[nodiscard]] bool isCurrentEditingView() const;
+
+	object_ptr<DirectView> _directView = { nullptr };
+	object_ptr<ExcelPreview> _excelPreview = { nullptr };
+	// End of the direction indicator and Excel row navigator block.
 
 };
 

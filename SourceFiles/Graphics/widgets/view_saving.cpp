@@ -2,12 +2,22 @@
 
 #include "Data/data_login.h"
 #include "Database/global.h"
+#include "Dialog/print_preview.h"
 #include "Dialog/save_template.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/crash_record.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "MainWindow/main_widget.h"
+#include "MainWindow/main_window.h"
+#include "TabBar/tab_bar.h"
+#include "ToolBar/tool_bar.h"
+#include "Workspace/canvas_factory.h"
+#include "ui/abstract_button.h"
+#include "window/window_controller.h"
 #include "Net/event_tracking.h"
 #include "base/debug_log.h"
+#include "core/application.h"
 #include "core/settings.h"
 
 #include <QtGui/QFont>
@@ -30,10 +40,21 @@ constexpr auto kCableEditor = 2;
 	return result;
 }
 
+// The views of the editor's tabs; a view outside them is closing and its
+// destruction takes its copy.
 void RefreshCrashRecords() {
-	// A refresh builds documents, which never adds or removes views.
-	for (const auto view : LiveViews()) {
-		if (view->crashRecordDirty()) {
+	if (!Core::Application::Instance) {
+		return;
+	}
+	const auto main = Core::App().mainWidget();
+	const auto tabs = main ? main->tabWidget() : nullptr;
+	if (!tabs) {
+		return;
+	}
+	// A refresh builds documents, which never opens or closes tabs.
+	for (auto i = 0, count = tabs->count(); i != count; ++i) {
+		const auto view = tabs->viewAt(i);
+		if (view && view->crashRecordDirty()) {
 			view->crashRecord(true);
 		}
 	}
@@ -76,9 +97,34 @@ void View::setSaved(bool saved) {
 		|| _editorKind == kCableEditor) {
 		return;
 	}
-	// The tool bar's Save button follows the element count once the
-	// editor tool bars exist.
+	updateSaveButton();
 	_saved = saved;
+}
+
+void View::updateSaveButton() {
+	const auto app = Core::Application::Instance;
+	const auto main = app ? app->mainWidget() : nullptr;
+	const auto tabs = main ? main->tabWidget() : nullptr;
+	const auto controller = app ? app->windowController() : nullptr;
+	if (!TabBar::TabBar::isInited
+		|| !tabs
+		|| tabs->currentView() != this
+		|| !controller
+		|| Dialog::PrintPreview::isInitPrintView) {
+		return;
+	}
+	const auto window = controller->widget();
+	const auto bar = (main->editorKind() == Workspace::EditorKind::Cable)
+		? window->cableToolBar()
+		: window->generalToolBar();
+	const auto group = bar ? bar->leftBar() : nullptr;
+	if (!group || group->buttons().size() <= ToolBar::Save) {
+		return;
+	}
+	const auto button = group->buttons()[ToolBar::Save];
+	if (button->isVisibleTo(group)) {
+		button->setDisabled(_scene->itemList(false).isEmpty());
+	}
 }
 
 bool View::save(bool saveAs, int token, bool flag) {

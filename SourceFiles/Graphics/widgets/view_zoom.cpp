@@ -190,6 +190,7 @@ void View::resizeEvent(QResizeEvent *e) {
 	if (_manageView) {
 		_manageView->move(0, 0);
 	}
+	placeDirectViewAndPreview();
 	updateRuler();
 	runAutoZoom();
 }

@@ -58,6 +58,13 @@ void IconButton::mouseReleaseEvent(QMouseEvent *e) {
 	}
 }
 
+void IconButton::setChecked(bool checked) {
+	if (_checked != checked) {
+		_checked = checked;
+		update();
+	}
+}
+
 void IconButton::enterEventHook(QEvent *e) {
 	setOver(true);
 	RpWidget::enterEventHook(e);
@@ -66,6 +73,48 @@ void IconButton::enterEventHook(QEvent *e) {
 void IconButton::leaveEventHook(QEvent *e) {
 	setOver(false);
 	RpWidget::leaveEventHook(e);
+}
+
+} // namespace Ui
+
+// The older icon button.
+namespace Ui {
+
+IconButtonOld::IconButtonOld(QWidget *parent, const style::IconButtonOld &st)
+: AbstractButton(parent)
+, _st(st) {
+	resize(_st.width, _st.height);
+}
+
+void IconButtonOld::setOver(bool over) {
+	if (_over != over) {
+		_over = over;
+		update();
+	}
+}
+
+void IconButtonOld::paintEvent(QPaintEvent *e) {
+	auto p = QPainter(this);
+	const auto &icon = (_over && !_st.iconOver.empty())
+		? _st.iconOver
+		: _st.icon;
+	const auto x = (_st.iconPosition.x() < 0)
+		? (width() - icon.width()) / 2
+		: _st.iconPosition.x();
+	const auto y = (_st.iconPosition.y() < 0)
+		? (height() - icon.height()) / 2
+		: _st.iconPosition.y();
+	icon.paint(p, QPoint(x, y), width());
+}
+
+void IconButtonOld::enterEventHook(QEvent *e) {
+	setOver(true);
+	AbstractButton::enterEventHook(e);
+}
+
+void IconButtonOld::leaveEventHook(QEvent *e) {
+	setOver(false);
+	AbstractButton::leaveEventHook(e);
 }
 
 } // namespace Ui

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "base/basic_types.h"
+#include "ui/abstract_button.h"
 #include "ui/widgets/rp_widget.h"
 
 namespace style {
 struct IconButton;
+struct IconButtonOld;
 } // namespace style
 
 namespace Ui {
@@ -22,6 +24,12 @@ public:
 	[[nodiscard]] bool isDown() const {
 		return _down;
 	}
+	// Checked state block: kept for the owner, not drawn differently yet.
+	void setChecked(bool checked);
+	[[nodiscard]] bool isChecked() const {
+		return _checked;
+	}
+	// End of the checked state block.
 
 protected:
 	void paintEvent(QPaintEvent *e) override;
@@ -38,7 +46,39 @@ private:
 	Fn<void()> _clickedCallback;
 	bool _over = false;
 	bool _down = false;
+	bool _checked = false;
 
 };
 
 } // namespace Ui
+
+// The older icon button block.
+namespace Ui {
+
+// An icon button drawn from the older record: its size is the record's,
+// the over icon (when it has parts) shows while the pointer is over it,
+// and a negative icon position centres the icon on that axis. It switches
+// the icons at once, without the record's fade.
+class IconButtonOld : public AbstractButton {
+public:
+	IconButtonOld(QWidget *parent, const style::IconButtonOld &st);
+
+	[[nodiscard]] bool isOver() const {
+		return _over;
+	}
+
+protected:
+	void paintEvent(QPaintEvent *e) override;
+	void enterEventHook(QEvent *e) override;
+	void leaveEventHook(QEvent *e) override;
+
+private:
+	void setOver(bool over);
+
+	const style::IconButtonOld &_st;
+	bool _over = false;
+
+};
+
+} // namespace Ui
+// End of the older icon button block.

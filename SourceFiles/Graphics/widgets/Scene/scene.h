@@ -663,8 +663,8 @@ public:
 	std::unique_ptr<style::internal::ColorData> _customSelectionColour;
 	const style::internal::ColorData *_selectionColour = nullptr;
 
-	// Canvas view block: the guide builders of a drag stand in, with their
-	// real names, until they are built; see scene_canvas_view_standins.cpp.
+	// Canvas view block: the guide builders of a drag (scene_guides.cpp),
+	// called by the view after every move step.
 	void movingItemAuxiliaryLine();
 	void moveItemsBeyondEdgeAuxiliaryLine();
 	// End of the canvas view block.

@@ -51,7 +51,7 @@ constexpr auto kBeyondEdgeColour = QRgb(0xD43030);
 
 [[nodiscard]] QPen GuidePen(double width) {
 	auto result = QPen(st::scene.guideFg->brush, width, Qt::DashLine);
-	result.setCapStyle(Qt::SquareCap);
+	result.setCapStyle(Qt::FlatCap);
 	result.setJoinStyle(Qt::BevelJoin);
 	return result;
 }

@@ -15,16 +15,4 @@ Scene::Impl::Impl(Scene *scene)
 : _scene(scene) {
 }
 
-void Scene::Impl::calculateMovingSnapPosition(QPointF &pos) {
-}
-
-void Scene::Impl::calculateScalingSnapPosition() {
-}
-
-void Scene::Impl::calculateMovingBeyondEdge(QPointF &pos) {
-}
-
-void Scene::Impl::calculateScalingBeyondEdge() {
-}
-
 } // namespace Graphics

@@ -1,0 +1,7 @@
+#include "Dialog/print_preview.h"
+
+namespace Dialog {
+
+bool PrintPreview::isInitPrintView = false;
+
+} // namespace Dialog

@@ -1,0 +1,452 @@
+#include "Graphics/widgets/tab_widget.h"
+
+#include "Data/data_label.h"
+#include "Data/data_login.h"
+#include "Database/global.h"
+#include "Dialog/create_label.h"
+#include "Dialog/label_library.h"
+#include "Dialog/label_list.h"
+#include "Dialog/loading.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/view.h"
+#include "MainWindow/main_widget.h"
+#include "Net/rest_client.h"
+#include "Printer/do_printing.h"
+#include "Printer/printer_models.h"
+#include "Printer/usb_printer.h"
+#include "TabBar/tab_bar.h"
+#include "Workspace/canvas_factory.h"
+#include "base/debug_log.h"
+#include "core/application.h"
+#include "core/core_settings.h"
+#include "crl/crl_on_main.h"
+#include "lang/lang_keys.h"
+#include "rpl/with_next.h"
+#include "ui/style/style_core_scale.h"
+#include "ui/widgets/label.h"
+#include "ui/widgets/menu_widget.h"
+#include "ui/widgets/toast.h"
+#include "styles/palette.h"
+#include "styles/style_basic.h"
+#include "styles/style_Graphics.h"
+#include "styles/style_widgets.h"
+
+#include <QtCore/QSaveFile>
+#include <QtWidgets/QWidgetAction>
+
+namespace Graphics {
+namespace {
+
+constexpr auto kMaxTabs = 10;
+constexpr auto kCableEditor = 2;
+constexpr auto kContinuousLabelType = 1;
+constexpr auto kContinuousLabelWidth = 40.f; // mm
+constexpr auto kErrorCodeMask = 0x3F;
+
+const auto kMenuStyle = QString(
+	"QMenu {   background: #FFFFFF;   color: #1F2124;   font-size: %7px;   "
+	"border:%1px solid #F7F7F7;   border-radius: %4px;   "
+	"padding: %5px %4px %5px %4px;}"
+	"QMenu::item {   padding: 0px %3px 0px %3px;   height: %6px;}"
+	"QMenu::item:enabled {color: #1F2124 !important;}"
+	"QMenu::item:disabled {color: #949596 !important;}"
+	"QMenu::item:selected {color: #FFFFFF; background-color: %8;}"
+	"QMenu::separator {   height: 1px;   background-color: transparent;    "
+	"background-position: center;   background-repeat: no-repeat;   "
+	"margin: %2px 0 %2px 0;   border-top: 1.5px dashed #E6EBE9;}");
+
+[[nodiscard]] int Px(int value) {
+	return style::ConvertScale(value);
+}
+
+[[nodiscard]] MainWidget *MainOf(TabWidget *widget) {
+	return dynamic_cast<MainWidget*>(widget->parentWidget());
+}
+
+[[nodiscard]] Core::Settings *Settings() {
+	return Core::Application::Instance
+		? &Core::App().settings()
+		: nullptr;
+}
+
+// The stock used last, else the default one.
+[[nodiscard]] Core::Label LastLabel() {
+	const auto settings = Settings();
+	const auto id = settings ? settings->currentLabelId.current() : QString();
+	return id.isEmpty()
+		? Global::defaultLabel()
+		: Global::getLabelById(id, false);
+}
+
+[[nodiscard]] Core::Label LabelOfDetail(const Data::Label::Detail &detail) {
+	auto result = Core::Label();
+	result.isCustom = false;
+	result.labelId = detail.labelId;
+	result.labelName = detail.labelName;
+	result.labelSize = detail.labelSize;
+	result.width = float(detail.width);
+	result.height = float(detail.height);
+	result.editTop = detail.editTop;
+	result.editBottom = detail.editBottom;
+	result.editLeft = detail.editLeft;
+	result.editRight = detail.editRight;
+	result.printBackground = detail.printBackground;
+	result.labelType = detail.labelType;
+	result.direction = detail.direction;
+	result.previewUrl = detail.previewUrl;
+	result.sceneType = detail.sceneType;
+	result.elementSelectColor = detail.elementSelectColor;
+	if (result.labelType == kContinuousLabelType) {
+		result.width = kContinuousLabelWidth;
+	}
+	result.previewLocalPath = Global::labelPreviewCanonicalPath(
+		result.previewUrl);
+	return result;
+}
+
+void CloseLoading(const QPointer<Dialog::Loading> &loading) {
+	if (loading) {
+		loading->stopAnimation();
+		loading->closeBox();
+	}
+}
+
+} // namespace
+
+TabWidget::Impl::OwnedMenu::~OwnedMenu() {
+	delete menu.data();
+}
+
+Ui::MenuWidget *TabWidget::Impl::newMenu() const {
+	return _newMenu.menu.data();
+}
+
+void TabWidget::Impl::initMenu() {
+	const auto menu = _newMenu.menu.data();
+	menu->setAttribute(Qt::WA_TranslucentBackground);
+	menu->setWindowFlags(menu->windowFlags()
+		| Qt::FramelessWindowHint
+		| Qt::NoDropShadowWindowHint);
+	menu->setStyleSheet(kMenuStyle
+		.arg(Px(1))
+		.arg(Px(3))
+		.arg(Px(6))
+		.arg(Px(8))
+		.arg(Px(12))
+		.arg(Px(32))
+		.arg(Px(14))
+		.arg(st::themeColor->color.name()));
+
+	auto font = st::normalFont->font;
+	font.setFamily("PingFang SC");
+	menu->setFont(font);
+
+	const auto title = new QWidgetAction(menu);
+	const auto label = new Ui::Label(
+		menu,
+		tr::lng_tabbar_menu_title(tr::now),
+		st::newLabelMenuTitle);
+	label->setFixedHeight(st::newLabelMenuTitle.textFont->height + Px(20));
+	title->setDefaultWidget(label);
+	menu->addAction(title);
+
+	const auto entries = {
+		std::make_pair(
+			tr::lng_tabbar_menu_title_recently_label(tr::now),
+			NewMenuAction::RecentlyLabel),
+		std::make_pair(
+			tr::lng_tabbar_menu_title_printer_label(tr::now),
+			NewMenuAction::PrinterLabel),
+		std::make_pair(
+			tr::lng_tabbar_menu_title_custom_label(tr::now),
+			NewMenuAction::CustomLabel),
+		std::make_pair(
+			tr::lng_tabbar_menu_title_select_label(tr::now),
+			NewMenuAction::SelectLabel),
+	};
+	for (const auto &[text, value] : entries) {
+		const auto action = new QAction(text, menu);
+		action->setFont(font);
+		const auto chosen = value;
+		QObject::connect(action, &QAction::triggered, menu, [=] {
+			_newMenuEvents.fire_copy(chosen);
+			if (const auto menu = _newMenu.menu.data()) {
+				menu->close();
+			}
+		});
+		menu->addAction(action);
+		_newMenuActions.push_back(action);
+	}
+	_newMenuActions[int(NewMenuAction::PrinterLabel)]->setVisible(false);
+
+	// The printer's events may come from any thread: only post.
+	const auto session = Ui::Platform::UsbPrinter::getInstance();
+	const auto post = [=] {
+		crl::post_main(_widget, [=] {
+			updateMenu();
+		});
+	};
+	if (const auto worker = session->worker()) {
+		worker->labelState(
+		) | rpl::with_next([=](int) {
+			post();
+		}, _widget->lifetime());
+	}
+	session->printerListChanged(
+	) | rpl::with_next([=](int) {
+		post();
+	}, _widget->lifetime());
+}
+
+QString TabWidget::Impl::getPrinterInstalledLabelName() const {
+	const auto session = Ui::Platform::UsbPrinter::getInstance();
+	const auto worker = session->worker();
+	if (!worker || !worker->connected()) {
+		return QString();
+	}
+	const auto info = worker->deviceInfo();
+	if (info.statusWord() & kErrorCodeMask) {
+		return QString();
+	}
+	const auto name = Ui::Platform::GetLabelType(info);
+	return name.contains("unknown") ? QString() : name;
+}
+
+void TabWidget::Impl::applyEntryVisibility() {
+	const auto name = getPrinterInstalledLabelName();
+	_newMenuActions[int(NewMenuAction::RecentlyLabel)]->setVisible(
+		name.isEmpty());
+	_newMenuActions[int(NewMenuAction::PrinterLabel)]->setVisible(
+		!name.isEmpty());
+}
+
+void TabWidget::Impl::updateMenu() {
+	const auto menu = _newMenu.menu.data();
+	if (menu && menu->isVisible()) {
+		applyEntryVisibility();
+	}
+}
+
+void TabWidget::Impl::showMenu(const QPoint &point) {
+	const auto menu = _newMenu.menu.data();
+	if (!menu) {
+		return;
+	}
+	if (menu->isVisible() || menu->isActiveWindow()) {
+		menu->close();
+	}
+	applyEntryVisibility();
+	menu->exec(point, nullptr);
+}
+
+bool TabWidget::Impl::tabLimitReached() const {
+	if (_tabBar->tabBar()->count() < kMaxTabs) {
+		return false;
+	}
+	const auto main = MainOf(_widget);
+	Ui::Toast::showToast(
+		main ? static_cast<QWidget*>(main) : _widget,
+		tr::lng_tabbar_tab_limits(tr::now),
+		Ui::Toast::Warning);
+	return true;
+}
+
+void TabWidget::Impl::newLabel() {
+	if (tabLimitReached()) {
+		return;
+	}
+	const auto main = MainOf(_widget);
+	if (const auto view = _widget->currentView()) {
+		if (view->editorKind() == kCableEditor
+			&& main
+			&& !main->isHomePageShown()) {
+			main->openCableEditor();
+			return;
+		}
+		auto label = view->labelScene()->_currentLabel;
+		label.templateName = QString();
+		Global::notifyCreateLabelChanged(label);
+		_tabBar->homeClicks(false, false);
+		return;
+	}
+	const auto login = Data::Login::getInstance();
+	login->initRecentlyUsed(QString());
+	if (login->recentlyUsed().empty()) {
+		Dialog::show(
+			object_ptr<Dialog::LabelList>(_widget->window()),
+			Dialog::LayerOption::CloseOther);
+		return;
+	}
+	auto label = LastLabel();
+	const auto settings = Settings();
+	const auto number = settings ? settings->nextLabelNumber.current() : 1;
+	if (settings) {
+		settings->nextLabelNumber = number + 1;
+	}
+	label.templateName = tr::lng_new_label_default_label(tr::now)
+		+ QString::number(number);
+	if (main) {
+		main->setEditorKind(Workspace::EditorKind::General);
+	}
+	addTab(
+		label.templateName,
+		std::make_shared<Template>(
+			label.templateName,
+			label,
+			Direction::Normal),
+		json11::Json());
+	if (main) {
+		main->showHomePage(false, true);
+		main->checkLabelAfterTemplateCreated();
+	}
+	_tabBar->homeClicks(false, false);
+}
+
+void TabWidget::Impl::newRecentlyLabel() {
+	if (tabLimitReached()) {
+		return;
+	}
+	auto label = LastLabel();
+	label.templateName = QString();
+	Global::notifyCreateLabelChanged(label);
+}
+
+void TabWidget::Impl::newPrinterLabel() {
+	const auto session = Ui::Platform::UsbPrinter::getInstance();
+	const auto worker = session->worker();
+	const auto text = worker
+		? Ui::Platform::GetLabelType(worker->deviceInfo())
+		: QString();
+	if (text.contains("unknown") || text.startsWith("@#")) {
+		return;
+	} else if (tabLimitReached()) {
+		return;
+	}
+	const auto name = getPrinterInstalledLabelName();
+	if (name.isEmpty()) {
+		DEBUG_LOG(("Label name is empty"));
+		return;
+	}
+	auto label = Global::getLabelByName(name);
+	if (!label.labelName.isEmpty()) {
+		label.templateName = QString();
+		Global::notifyCreateLabelChanged(label);
+		return;
+	}
+	fetchPrinterLabel(name);
+}
+
+void TabWidget::Impl::fetchPrinterLabel(const QString &name) {
+	const auto loading = Dialog::showLoading(
+		_widget,
+		Dialog::LayerOption::KeepOther);
+	const auto window = QPointer<QWidget>(_widget->window());
+	const auto failed = [=](const QString &text) {
+		CloseLoading(loading);
+		if (window) {
+			Ui::Toast::showToast(window, text, Ui::Toast::Failure);
+		}
+	};
+	const auto guard = QPointer<TabWidget>(_widget);
+	// Model 0: no "machineType" parameter.
+	Data::Label::reqLabelDetail(0, name, [=](
+			bool ok,
+			std::optional<Data::Label::Detail> detail) {
+		if (!ok || !detail) {
+			failed(tr::lng_check_label_not_found(tr::now));
+			return;
+		}
+		const auto label = LabelOfDetail(*detail);
+		const auto downloadFailed = [=] {
+			failed(tr::lng_switch_label_download_fail(tr::now));
+		};
+		if (label.previewLocalPath.isEmpty()) {
+			// The address names no plain file of the label folder.
+			LOG(("Label Error: no preview file for '%1'."
+				).arg(label.previewUrl));
+			downloadFailed();
+			return;
+		}
+		// Written beside the preview and renamed over it only once the
+		// download is complete.
+		const auto file = std::make_shared<QSaveFile>(label.previewLocalPath);
+		if (!file->open(QIODevice::WriteOnly)) {
+			LOG(("Label Error: could not write the preview '%1'."
+				).arg(label.previewLocalPath));
+		}
+		const auto ended = std::make_shared<bool>(false);
+		const auto started = Net::RestClient::download(
+			label.previewUrl,
+			false,
+			[=] {
+				if (std::exchange(*ended, true)) {
+					return;
+				}
+				if (file->isOpen() && !file->commit()) {
+					LOG(("Label Error: could not write the preview '%1'."
+						).arg(label.previewLocalPath));
+				}
+				Global::cacheLabel(label);
+				Global::insertOrReplaceLabel(label);
+				CloseLoading(loading);
+				// Tabs may have opened while the preview came.
+				if (!guard || guard->_impl->tabLimitReached()) {
+					return;
+				}
+				Global::notifyCreateLabelChanged(label);
+			},
+			[=](QByteArray chunk) {
+				if (!chunk.isEmpty() && file->isOpen()) {
+					file->write(chunk);
+				}
+			},
+			nullptr,
+			[=](QNetworkReply::NetworkError) {
+				if (std::exchange(*ended, true)) {
+					return;
+				}
+				file->cancelWriting();
+				downloadFailed();
+			},
+			nullptr);
+		if (!started) {
+			*ended = true;
+			file->cancelWriting();
+			downloadFailed();
+		}
+	}, false);
+}
+
+void TabWidget::Impl::newCustomLabel() {
+	if (tabLimitReached()) {
+		return;
+	}
+	auto label = Core::Label();
+	label.isCustom = true;
+	label.labelName = tr::lng_new_label_custom(tr::now);
+	label.width = 50.f;
+	label.height = 20.f;
+	label.labelType = 2;
+	label.direction = 0;
+	label.printBackground = 0;
+	Dialog::show(
+		object_ptr<Dialog::CreateLabel>(label, _tabBar, true),
+		Dialog::LayerOption::CloseOther);
+}
+
+void TabWidget::Impl::newSelectLabel() {
+	if (tabLimitReached()) {
+		return;
+	}
+	auto option = Dialog::LabelLibrary::Option();
+	option.presetText = QString();
+	option.closeShown = true;
+	option.backShown = false;
+	option.switchMode = false;
+	Dialog::show(
+		object_ptr<Dialog::LabelLibrary>(option, _tabBar),
+		Dialog::LayerOption::CloseOther);
+}
+
+} // namespace Graphics

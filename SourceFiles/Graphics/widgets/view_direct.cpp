@@ -1,0 +1,177 @@
+// The canvas view's direction indicator, Excel row navigator and the
+// length of continuous labels.
+#include "Graphics/widgets/view.h"
+
+#include "Graphics/items/item_text.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/direct_view.h"
+#include "Graphics/widgets/excel_preview.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/zoom_view.h"
+#include "MainWindow/main_widget.h"
+#include "core/application.h"
+#include "rpl/rpl.h"
+#include "styles/style_Graphics.h"
+
+#include <QtCore/QTimer>
+
+namespace Graphics {
+namespace {
+
+constexpr auto kBackgroundDelay = 10;
+constexpr auto kDirectViewDelay = 20;
+// Plain pixels from the view's right and bottom edges.
+constexpr auto kZoomGap = 16;
+constexpr auto kZoomRight = 40;
+constexpr auto kBottom = 32;
+
+} // namespace
+
+// Only the view in the editor's current tab speaks for the label
+// information page; without a main widget or tabs no view does.
+bool View::isCurrentEditingView() const {
+	const auto main = Core::Application::Instance
+		? Core::App().mainWidget()
+		: nullptr;
+	const auto tabs = main ? main->tabWidget() : nullptr;
+	return tabs && (tabs->currentView() == this);
+}
+
+void View::setUpDirectView() {
+	_directView = object_ptr<DirectView>(this);
+	_excelPreview = object_ptr<ExcelPreview>(this, st::excelPreview);
+	_directView->setVisible(_directViewShown);
+	_directView->setValue(
+		Direction(_scene->_labelTemplate->_pageDirect ? 1 : 0),
+		false);
+	_directView->directionChanges(
+	) | rpl::with_next([=](Direction direction) {
+		setPageDirectValue(direction);
+	}, lifetime());
+	initExcelPreview();
+}
+
+DirectView *View::directView() const {
+	return _directView.data();
+}
+
+ExcelPreview *View::excelPreview() const {
+	return _excelPreview.data();
+}
+
+void View::placeDirectViewAndPreview() {
+	const auto w = width();
+	const auto h = height();
+	if (_directView) {
+		const auto zoom = _zoomView ? _zoomView->width() : 0;
+		_directView->move(
+			w - zoom - _directView->width() - kZoomRight - kZoomGap,
+			h - _directView->height() - kBottom);
+	}
+	if (_excelPreview) {
+		_excelPreview->move(
+			(w - _excelPreview->width()) / 2,
+			h - _excelPreview->height() - kBottom);
+	}
+}
+
+void View::setPageDirectValue(Direction direction) {
+	if (!_sceneAlive) {
+		return;
+	}
+	const auto labelTemplate = _scene->_labelTemplate;
+	const auto value = int(direction);
+	// Every call swaps the sides, so only a real turn may.
+	if (labelTemplate->_pageDirect == value) {
+		return;
+	}
+	const auto rect = _scene->sceneRect();
+	_scene->setSceneRect(QRectF(rect.topLeft(), rect.size().transposed()));
+	labelTemplate->_pageDirect = value;
+	updateRuler();
+	QTimer::singleShot(kBackgroundDelay, this, [=] {
+		if (_sceneAlive) {
+			_scene->updateBackground();
+		}
+	});
+}
+
+void View::setDirectViewValue(Direction direction) {
+	if (_directView->value() == direction) {
+		return;
+	}
+	QTimer::singleShot(kDirectViewDelay, this, [=] {
+		_directView->setValue(direction, true);
+	});
+}
+
+void View::initExcelPreview() {
+	_excelPreview->currentRowChanges(
+	) | rpl::with_next([=](int row) {
+		if (!_sceneAlive) {
+			return;
+		}
+		_scene->previewExcelText(row);
+		updateContinuousLabelWidth(false);
+		updateRulerProjection();
+		updateViewItemBaseInfo();
+		_scene->updateSelectionBound();
+	}, lifetime());
+	_excelPreview->hide();
+	_scene->_excelItemsChanged.events(
+	) | rpl::with_next([=](bool bound) {
+		_excelPreview->setVisible(bound);
+	}, lifetime());
+	_scene->_excelRowCountChanged.events(
+	) | rpl::with_next([=](int count) {
+		if (count != 0) {
+			_excelPreview->setRowCount(count);
+			_excelPreview->show();
+		} else {
+			_excelPreview->hide();
+		}
+	}, lifetime());
+	_scene->_excelColumnCountChanged.events(
+	) | rpl::with_next([=](int count) {
+		_excelPreview->setVisible(count != 0);
+	}, lifetime());
+	_scene->_excelRowIndexChanged.events(
+	) | rpl::with_next([=](int row) {
+		_excelPreview->showRow(row);
+	}, lifetime());
+}
+
+void View::updateViewTextItem() {
+	for (const auto item : _scene->itemList(false)) {
+		const auto text = dynamic_cast<Item::Text*>(item);
+		// Asked through the base, where the editing test is public.
+		if (text && !static_cast<const Item::Base*>(text)->isEditingText()) {
+			text->refreshSize();
+		}
+	}
+}
+
+void View::applyContinuousLabelWidth() {
+	if (!_sceneAlive || !_scene->_adaptiveContinuousLabel) {
+		return;
+	}
+	const auto labelTemplate = _scene->_labelTemplate;
+	const auto length = labelTemplate->_pageDirect
+		? _scene->getAdaptiveLabelHeight(1.f, false)
+		: _scene->getAdaptiveLabelWidth(1.f, false);
+	// The template's record, not the scene's copy: a rename made on the
+	// template alone must survive the new length.
+	const auto impl = labelTemplate->_impl.get();
+	auto label = impl->_label;
+	if (double(label.width) != length) {
+		label.width = float(length);
+		_scene->setCurrentLabel(label);
+		impl->_sizeChanged.fire(QSizeF(length, double(impl->_label.height)));
+	}
+	if (isCurrentEditingView()) {
+		_continuousWidthChanges.fire(int(length));
+	}
+}
+
+} // namespace Graphics

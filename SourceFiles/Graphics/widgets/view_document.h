@@ -1,0 +1,17 @@
+#pragma once
+
+#include "base/json.h"
+#include "core/core_label.h"
+
+#include <string>
+
+namespace Graphics {
+
+// The "size" object of a template document: the label stock with its
+// margins in millimetres, without the stock's preview address.
+[[nodiscard]] json11::Json::object DocumentSizeObject(
+	const Core::Label &label,
+	std::string labelId,
+	int language);
+
+} // namespace Graphics

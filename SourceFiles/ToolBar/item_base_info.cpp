@@ -1,0 +1,494 @@
+#include "ToolBar/item_base_info.h"
+
+#include "Graphics/items/item_base.h"
+#include "Graphics/items/item_document.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "core/application.h"
+#include "lang/lang_keys.h"
+#include "styles/style_Graphics.h"
+#include "ui/style/style_core_scale.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStyleOptionSpinBox>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Graphics {
+namespace {
+
+constexpr auto kSceneUnitsPerMm = 8.;
+constexpr auto kMmPerInch = 25.4;
+constexpr auto kLimit = 2000.;
+constexpr auto kTextColour = "#53565A";
+// Kinds whose position (bit set) and size may be typed; kinds above 14
+// take both.
+constexpr auto kPositionKinds = 0x3FFF;
+constexpr auto kSizeKinds = 0x1BE7;
+
+constexpr auto kNormalStyle = "QDoubleSpinBox {border: 1px solid #EAEBEF; "
+	"border-radius: 2px;  padding-left: 5px; background-color: white; "
+	"color: #53565A;}";
+constexpr auto kFocusStyle = "QDoubleSpinBox {border: 1px solid %1; "
+	"border-radius: 2px; padding-left: 5px; padding-right: 5px; "
+	"background-color: white; color: #53565A;}";
+
+[[nodiscard]] bool UnitsMillimetres() {
+	return Core::Application::Instance
+		? Core::App().isUnitsOfLengthMM()
+		: true;
+}
+
+[[nodiscard]] bool PositionTyped(int kind) {
+	return (kind > 14) || (kind >= 0 && ((kPositionKinds >> kind) & 1));
+}
+
+[[nodiscard]] bool SizeTyped(int kind) {
+	return (kind > 14) || (kind >= 0 && ((kSizeKinds >> kind) & 1));
+}
+
+// The step arrows drawn with the style's own primitives, at the style's
+// arrow size.
+[[nodiscard]] QString ArrowSheet() {
+	return QString("QDoubleSpinBox::up-button {    subcontrol-origin: border;"
+		"    subcontrol-position: top right;    width: %1px; height: %2px;"
+		" padding-left: 0px; padding-top: 1px; padding-right: 2px;"
+		"    border-top-right-radius: 2px;}"
+		"QDoubleSpinBox::down-button {    subcontrol-origin: border;"
+		"    subcontrol-position: bottom right;    width: %1px; height: %2px;"
+		" padding-left: 0px; padding-top: 0px; padding-right: 2px;"
+		" padding-bottom: 1px;    border-bottom-right-radius: 2px;}"
+	).arg(st::baseInfo.arrowWidth).arg(st::baseInfo.arrowHeight);
+}
+
+} // namespace
+
+InfoCustomSpinBox::InfoCustomSpinBox(QWidget *parent)
+: QDoubleSpinBox(parent) {
+	setMouseTracking(true);
+	setDecimals(1);
+	setKeyboardTracking(false);
+	connect(lineEdit(), &QLineEdit::editingFinished, this, [=] {
+		finished();
+	});
+}
+
+void InfoCustomSpinBox::setStyleSheets(QString normal, QString focus) {
+	_normalStyle = std::move(normal);
+	_focusStyle = std::move(focus);
+	setStyleSheet(hasFocus() ? _focusStyle : _normalStyle);
+}
+
+void InfoCustomSpinBox::finished() {
+	if (QCoreApplication::closingDown()) {
+		return;
+	}
+	auto ok = false;
+	const auto value = lineEdit()->text().toDouble(&ok);
+	if (ok) {
+		Q_EMIT editingFinished(value);
+	}
+}
+
+void InfoCustomSpinBox::keyPressEvent(QKeyEvent *e) {
+	QDoubleSpinBox::keyPressEvent(e);
+}
+
+void InfoCustomSpinBox::keyReleaseEvent(QKeyEvent *e) {
+	// Deleting typed digits must not delete the selected elements.
+	if (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete) {
+		e->accept();
+		return;
+	}
+	QDoubleSpinBox::keyReleaseEvent(e);
+}
+
+void InfoCustomSpinBox::focusInEvent(QFocusEvent *e) {
+	setStyleSheet(_focusStyle);
+	QDoubleSpinBox::focusInEvent(e);
+	Q_EMIT focused(this);
+}
+
+void InfoCustomSpinBox::focusOutEvent(QFocusEvent *e) {
+	setStyleSheet(_normalStyle);
+	QDoubleSpinBox::focusOutEvent(e);
+	// The committed value becomes the bar's previous value.
+	if (!QCoreApplication::closingDown()) {
+		Q_EMIT focused(this);
+	}
+}
+
+void InfoCustomSpinBox::enterEvent(QEvent *e) {
+	_hover = true;
+	if (!isEnabled()) {
+		QApplication::setOverrideCursor(Qt::ForbiddenCursor);
+	}
+	QDoubleSpinBox::enterEvent(e);
+}
+
+void InfoCustomSpinBox::leaveEvent(QEvent *e) {
+	_hover = false;
+	if (!isEnabled()) {
+		QApplication::restoreOverrideCursor();
+	}
+	QDoubleSpinBox::leaveEvent(e);
+}
+
+void InfoCustomSpinBox::paintEvent(QPaintEvent *e) {
+	auto option = QStyleOptionSpinBox();
+	initStyleOption(&option);
+	option.subControls = _hover
+		? (option.subControls
+			| QStyle::SC_SpinBoxUp
+			| QStyle::SC_SpinBoxDown)
+		: (option.subControls
+			& ~(QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown));
+	auto p = QPainter(this);
+	style()->drawComplexControl(QStyle::CC_SpinBox, &option, &p, this);
+}
+
+ItemBaseInfo::ItemBaseInfo(QWidget *parent)
+: ViewTopBar(parent)
+, _content(this)
+, _millimetres(UnitsMillimetres()) {
+	setFixedHeight(st::baseInfo.height);
+	_content->setStyleSheet("QWidget{background: transparent; border: none;}");
+	_content->setFixedSize(st::baseInfo.contentSize);
+	setUpLabels();
+	setUpFields();
+	setUpLayout();
+
+	for (const auto box : { _x.data(), _y.data(), _width.data(), _height.data() }) {
+		connect(box, &InfoCustomSpinBox::focused, this, [=] {
+			_previousValue = sceneValue(box->value());
+		});
+	}
+	const auto changed = qOverload<double>(&QDoubleSpinBox::valueChanged);
+	const auto finished = qOverload<double>(&InfoCustomSpinBox::editingFinished);
+	connect(_x.data(), changed, this, [=](double v) { positionChanged(1, v); });
+	connect(_y.data(), changed, this, [=](double v) { positionChanged(2, v); });
+	connect(_x.data(), finished, this, [=](double v) { positionFinished(1, v); });
+	connect(_y.data(), finished, this, [=](double v) { positionFinished(2, v); });
+	connect(_width.data(), changed, this, [=](double v) { sizeChanged(3, v); });
+	connect(_height.data(), changed, this, [=](double v) { sizeChanged(4, v); });
+	connect(_width.data(), finished, this, [=](double v) { sizeChanged(3, v); });
+	connect(_height.data(), finished, this, [=](double v) { sizeChanged(4, v); });
+
+	_previousValue = 0.;
+	setEnable(false, false, false, false);
+	setValues(0., 0., 0., 0.);
+}
+
+ItemBaseInfo::~ItemBaseInfo() = default;
+
+void ItemBaseInfo::setUpLabels() {
+	const auto label = [&](const QString &text) {
+		auto result = object_ptr<QLabel>(_content.data());
+		result->setText(text);
+		return result;
+	};
+	_xLabel = label("X");
+	_yLabel = label("Y");
+	_widthLabel = label(tr::lng_template_label_width(tr::now));
+	_heightLabel = label(tr::lng_template_label_height(tr::now));
+	const auto unit = _millimetres ? QString("mm") : QString("in");
+	_xUnit = label(unit);
+	_yUnit = label(unit);
+	_widthUnit = label(unit);
+	_heightUnit = label(unit);
+
+	auto font = _xLabel->font();
+	font.setFamily("PingFang SC");
+	font.setPixelSize(st::baseInfo.labelFontSize);
+	font.setWeight(50);
+	auto palette = _xLabel->palette();
+	palette.setColor(QPalette::WindowText, QColor(kTextColour));
+	palette.setColor(QPalette::Text, QColor(kTextColour));
+	for (const auto name : {
+			_xLabel.data(),
+			_yLabel.data(),
+			_widthLabel.data(),
+			_heightLabel.data() }) {
+		name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+		name->setPalette(palette);
+	}
+	for (const auto all : {
+			_xLabel.data(),
+			_yLabel.data(),
+			_widthLabel.data(),
+			_heightLabel.data(),
+			_xUnit.data(),
+			_yUnit.data(),
+			_widthUnit.data(),
+			_heightUnit.data() }) {
+		all->setFont(font);
+		all->setFixedWidth(all->sizeHint().width());
+	}
+}
+
+void ItemBaseInfo::setUpFields() {
+	_x = object_ptr<InfoCustomSpinBox>(_content.data());
+	_y = object_ptr<InfoCustomSpinBox>(_content.data());
+	_width = object_ptr<InfoCustomSpinBox>(_content.data());
+	_height = object_ptr<InfoCustomSpinBox>(_content.data());
+
+	const auto arrows = ArrowSheet();
+	_normalStyle = QString(kNormalStyle) + '\n' + arrows;
+	_focusStyle = QString(kFocusStyle).arg(st::baseInfo.focusFg->color.name())
+		+ '\n'
+		+ arrows;
+	auto font = _xLabel->font();
+	font.setPixelSize(st::baseInfo.fieldFontSize);
+	const auto palette = _xLabel->palette();
+	for (auto i = 0; i != 4; ++i) {
+		const auto box = field(i);
+		box->setDecimals(_millimetres ? 1 : 2);
+		box->setMaximum(kLimit);
+		box->setMinimum((i < 2) ? -kLimit : 0.);
+		box->setFixedSize(st::baseInfo.fieldSize);
+		box->setAlignment(Qt::AlignCenter);
+		box->setStyleSheets(_normalStyle, _focusStyle);
+		box->setFont(font);
+		box->setPalette(palette);
+	}
+}
+
+void ItemBaseInfo::setUpLayout() {
+	_contentLayout = new QHBoxLayout(_content.data());
+	_contentLayout->setContentsMargins(0, 0, style::ConvertScale(60), 0);
+	_contentLayout->setSpacing(4);
+	_contentLayout->addStretch();
+	const auto group = [&](QLabel *name, QWidget *field, QLabel *unit) {
+		_contentLayout->addWidget(name, 0, Qt::AlignVCenter);
+		_contentLayout->addWidget(field, 0, Qt::AlignVCenter);
+		_contentLayout->addWidget(unit, 0, Qt::AlignVCenter);
+	};
+	const auto spacer = [&] {
+		_contentLayout->addSpacerItem(new QSpacerItem(10, 10));
+	};
+	group(_xLabel.data(), _x.data(), _xUnit.data());
+	spacer();
+	group(_yLabel.data(), _y.data(), _yUnit.data());
+	spacer();
+	group(_widthLabel.data(), _width.data(), _widthUnit.data());
+	spacer();
+	group(_heightLabel.data(), _height.data(), _heightUnit.data());
+	_contentLayout->addStretch();
+
+	_layout = new QHBoxLayout(this);
+	_layout->setContentsMargins(0, 0, 0, 0);
+	_layout->addWidget(_content.data(), 0, Qt::AlignCenter);
+}
+
+InfoCustomSpinBox *ItemBaseInfo::field(int index) const {
+	switch (index) {
+	case 0: return _x.data();
+	case 1: return _y.data();
+	case 2: return _width.data();
+	case 3: return _height.data();
+	}
+	return nullptr;
+}
+
+double ItemBaseInfo::shownValue(double sceneValue) const {
+	const auto mm = std::round(sceneValue / kSceneUnitsPerMm * 10.) / 10.;
+	return _millimetres ? mm : (mm / kMmPerInch);
+}
+
+double ItemBaseInfo::sceneValue(double shown) const {
+	return _millimetres
+		? (shown * kSceneUnitsPerMm)
+		: (shown * kMmPerInch * kSceneUnitsPerMm);
+}
+
+void ItemBaseInfo::setEnable(bool x, bool y, bool width, bool height) {
+	const bool flags[] = { x, y, width, height };
+	for (auto i = 0; i != 4; ++i) {
+		field(i)->setEnabled(flags[i]);
+	}
+	for (auto i = 0; i != 4; ++i) {
+		field(i)->editor()->setEnabled(flags[i]);
+	}
+}
+
+void ItemBaseInfo::setValues(
+		double x,
+		double y,
+		double width,
+		double height) {
+	const double values[] = { x, y, width, height };
+	for (auto i = 0; i != 4; ++i) {
+		const auto blocked = field(i)->blockSignals(true);
+		field(i)->setValue(shownValue(values[i]));
+		field(i)->blockSignals(blocked);
+	}
+}
+
+void ItemBaseInfo::onSelectedItemsChanged(const QList<QGraphicsItem*> &items) {
+	const auto elements = Item::CovertBaseItems(items);
+	if (elements.isEmpty()) {
+		setEnable(false, false, false, false);
+		setValues(0., 0., 0., 0.);
+		_previousValue = 0.;
+		return;
+	}
+	auto reference = elements.front();
+	if (elements.size() == 1) {
+		if (reference->getIsMirrorSelected()) {
+			return;
+		}
+	} else if (reference->getIsMirrorSelected()) {
+		const auto i = std::find_if(
+			elements.begin(),
+			elements.end(),
+			[](Item::Base *e) { return !e->getIsMirrorSelected(); });
+		if (i == elements.end()) {
+			return;
+		}
+		reference = *i;
+	}
+	_reference = reference;
+
+	const auto pairWithTwin = (elements.size() == 2)
+		&& std::any_of(elements.begin(), elements.end(), [](Item::Base *e) {
+			return e->getIsMirrorSelected();
+		});
+	auto rect = QRectF();
+	for (const auto element : elements) {
+		if (pairWithTwin && element->getIsMirrorSelected()) {
+			continue;
+		}
+		rect = rect.united(element->paintRect());
+	}
+	setValues(
+		rect.left() + reference->x(),
+		rect.top() + reference->y(),
+		rect.width(),
+		rect.height());
+
+	if (elements.size() == 1) {
+		const auto kind = reference->ID();
+		const auto position = PositionTyped(kind);
+		const auto size = SizeTyped(kind);
+		setEnable(position, position, size, size);
+	} else {
+		setEnable(true, true, false, false);
+	}
+	const auto locked = std::any_of(
+		elements.begin(),
+		elements.end(),
+		[](Item::Base *e) { return e->isLocked(); });
+	if (locked) {
+		for (auto i = 0; i != 4; ++i) {
+			field(i)->setEnabled(false);
+		}
+	}
+}
+
+auto ItemBaseInfo::baseInfoChangedNotice()
+-> rpl::producer<std::tuple<int, double, double>> {
+	return _changes.events();
+}
+
+bool ItemBaseInfo::applyDeltaMM(int field, double deltaMM) {
+	if (field != 0 && field != 1) {
+		return false;
+	}
+	const auto box = this->field(field);
+	const auto was = box->value();
+	const auto now = was + deltaMM;
+	const auto blocked = box->blockSignals(true);
+	box->setValue(now);
+	box->blockSignals(blocked);
+	_changes.fire({ field + 1, sceneValue(was), sceneValue(now) });
+	_previousValue = sceneValue(now);
+	return true;
+}
+
+void ItemBaseInfo::positionChanged(int kind, double shown) {
+	const auto now = sceneValue(shown);
+	_changes.fire({ kind, _previousValue, now });
+	_previousValue = now;
+}
+
+void ItemBaseInfo::positionFinished(int kind, double shown) {
+	const auto box = field(kind - 1);
+	if (shown == box->value()) {
+		return;
+	}
+	const auto now = sceneValue(shown);
+	_changes.fire({ kind, _previousValue, now });
+	_previousValue = now;
+}
+
+void ItemBaseInfo::sizeChanged(int kind, double shown) {
+	const auto reference = _reference.data();
+	if (!reference) {
+		return;
+	}
+	const auto width = (kind == 3);
+	const auto type = reference->ID();
+	const auto offsetSize = reference->paintRectOffsetSize();
+	auto offset = width ? offsetSize.width() : offsetSize.height();
+	if (!width && reference->isMatchExcel()) {
+		const auto code = (type == Core::GraphicsType::BarCode)
+			|| (type == Core::GraphicsType::QrCode);
+		const auto a = code ? int(st::itemBorder.spareValue1) : 0;
+		const auto b = int(st::defaultExcelTextItem.markerSize.height());
+		offset = double((a + b) / 2);
+	}
+	const auto minimum = reference->minimumSize();
+	auto lower = (width ? minimum.width() : minimum.height()) - offset;
+	if (const auto scene = dynamic_cast<Scene*>(reference->scene())) {
+		const auto label = scene->label();
+		const auto adaptive = (label.labelType == 1)
+			&& (label.isLockLabel == 0);
+		if (!width) {
+			lower = std::min(lower, label.height * kSceneUnitsPerMm);
+		} else if (!adaptive) {
+			lower = std::min(lower, label.width * kSceneUnitsPerMm);
+		}
+	}
+	auto now = sceneValue(shown);
+	if (now == _previousValue) {
+		return;
+	} else if (now < lower) {
+		if (_previousValue == lower) {
+			const auto box = field(kind - 1);
+			const auto blocked = box->blockSignals(true);
+			box->setValue(shownValue(lower));
+			box->blockSignals(blocked);
+			return;
+		}
+		now = lower;
+	}
+	const auto table = (type == Core::GraphicsType::Table);
+	_changes.fire({ kind, _previousValue, now + (table ? 0. : offset) });
+	_previousValue = now;
+}
+
+void ItemBaseInfo::resizeEvent(QResizeEvent *e) {
+	if (parentWidget()) {
+		move(0, 0);
+	}
+	ViewTopBar::resizeEvent(e);
+}
+
+void ItemBaseInfo::paintEvent(QPaintEvent *e) {
+	auto p = QPainter(this);
+	p.setRenderHints(QPainter::Antialiasing
+		| QPainter::TextAntialiasing
+		| QPainter::SmoothPixmapTransform);
+	p.fillRect(rect(), Qt::white);
+	auto pen = QPen(QColor("#E6EBE9"), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+	p.setPen(pen);
+	p.drawLine(QPointF(0, 0), QPointF(0, height() - 1));
+}
+
+} // namespace Graphics

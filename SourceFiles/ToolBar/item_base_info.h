@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Graphics/widgets/view_top_bar.h"
+#include "rpl/event_stream.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QDoubleSpinBox>
+
+class QHBoxLayout;
+class QLineEdit;
+class QLabel;
+
+namespace Graphics {
+namespace Item {
+class Base;
+} // namespace Item
+
+// One geometry field: reports focus and the typed number, shows its step
+// arrows only under the pointer.
+class InfoCustomSpinBox final : public QDoubleSpinBox {
+	Q_OBJECT
+
+public:
+	explicit InfoCustomSpinBox(QWidget *parent);
+
+	void setStyleSheets(QString normal, QString focus);
+	[[nodiscard]] QLineEdit *editor() const {
+		return lineEdit();
+	}
+
+Q_SIGNALS:
+	void focused(Graphics::InfoCustomSpinBox *field);
+	void editingFinished(double value);
+
+protected:
+	void keyPressEvent(QKeyEvent *e) override;
+	void keyReleaseEvent(QKeyEvent *e) override;
+	void focusInEvent(QFocusEvent *e) override;
+	void focusOutEvent(QFocusEvent *e) override;
+	void enterEvent(QEvent *e) override;
+	void leaveEvent(QEvent *e) override;
+	void paintEvent(QPaintEvent *e) override;
+
+private:
+	void finished();
+
+	bool _hover = false;
+	QString _normalStyle;
+	QString _focusStyle;
+
+};
+
+// The general editor's bar over the canvas: X, Y, width and height of the
+// selection in millimetres or inches. What the user types comes out as
+// (kind, previous, new) in scene units, kinds 1 X, 2 Y, 3 width, 4 height.
+class ItemBaseInfo final : public ViewTopBar {
+public:
+	explicit ItemBaseInfo(QWidget *parent);
+	~ItemBaseInfo();
+
+	void onSelectedItemsChanged(const QList<QGraphicsItem*> &items) override;
+	[[nodiscard]] auto baseInfoChangedNotice()
+	-> rpl::producer<std::tuple<int, double, double>> override;
+	bool applyDeltaMM(int field, double deltaMM) override;
+
+	void setEnable(bool x, bool y, bool width, bool height);
+	// Scene values, shown without a signal.
+	void setValues(double x, double y, double width, double height);
+
+	// Field 0 X, 1 Y, 2 width, 3 height.
+	[[nodiscard]] InfoCustomSpinBox *field(int index) const;
+	[[nodiscard]] bool millimetres() const {
+		return _millimetres;
+	}
+	// What a field shows for a scene value, and back.
+	[[nodiscard]] double shownValue(double sceneValue) const;
+	[[nodiscard]] double sceneValue(double shown) const;
+
+protected:
+	void paintEvent(QPaintEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
+
+private:
+	void setUpLabels();
+	void setUpFields();
+	void setUpLayout();
+	void positionChanged(int kind, double shown);
+	void positionFinished(int kind, double shown);
+	void sizeChanged(int kind, double shown);
+
+	double _previousValue = 0.;
+	object_ptr<QWidget> _content;
+	QHBoxLayout *_layout = nullptr;
+	object_ptr<QLabel> _xLabel = { nullptr };
+	object_ptr<QLabel> _yLabel = { nullptr };
+	object_ptr<QLabel> _widthLabel = { nullptr };
+	object_ptr<QLabel> _heightLabel = { nullptr };
+	object_ptr<QLabel> _xUnit = { nullptr };
+	object_ptr<QLabel> _yUnit = { nullptr };
+	object_ptr<QLabel> _widthUnit = { nullptr };
+	object_ptr<QLabel> _heightUnit = { nullptr };
+	object_ptr<InfoCustomSpinBox> _x = { nullptr };
+	object_ptr<InfoCustomSpinBox> _y = { nullptr };
+	object_ptr<InfoCustomSpinBox> _width = { nullptr };
+	object_ptr<InfoCustomSpinBox> _height = { nullptr };
+	QHBoxLayout *_contentLayout = nullptr;
+	QString _normalStyle;
+	QString _focusStyle;
+	bool _millimetres = true;
+	rpl::event_stream<std::tuple<int, double, double>> _changes;
+	// Deleted elements leave the bar until the selection handling comes.
+	QPointer<Item::Base> _reference;
+
+};
+
+} // namespace Graphics

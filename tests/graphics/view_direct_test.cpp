@@ -1,0 +1,505 @@
+#include "Graphics/widgets/view.h"
+
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_selected.h"
+#include "Dialog/select_data.h"
+#include "Graphics/items/item_base.h"
+#include "Graphics/items/item_excel.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/direct_view.h"
+#include "Graphics/widgets/excel_preview.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/zoom_view.h"
+#include "MainWindow/main_widget.h"
+#include "core/application.h"
+#include "graphics/excel_dialog_fixture.h"
+#include "rpl/rpl.h"
+#include "support/editor_context_for_tests.h"
+#include "support/fake_http_server.h"
+#include "support/scene_fixture.h"
+#include "support/test_artifacts.h"
+#include "ui/widgets/buttons.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+using namespace Graphics;
+using Tests::SceneFixture;
+
+constexpr auto kDotsPerMm = 203. / 25.4;
+// Longer than the 100 ms the length waits for.
+constexpr auto kSettle = 180;
+
+[[nodiscard]] SceneFixture::Options Continuous() {
+	auto result = SceneFixture::Options();
+	result.labelMm = QSizeF(60., 30.);
+	result.marginsMm = QMarginsF(1.5, 1., 2., 0.5);
+	return result;
+}
+
+void Click(QWidget *button) {
+	ASSERT_NE(button, nullptr);
+	ASSERT_TRUE(button->isVisible());
+	QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+// Binds the scene's stock as a continuous label whose length follows
+// its content, as a stock switch does.
+void MakeContinuous(Scene &scene) {
+	auto label = scene._labelTemplate->_impl->_label;
+	label.labelName = "Continuous";
+	label.labelType = 1;
+	label.isLockLabel = 0;
+	scene.setCurrentLabel(label);
+	ASSERT_TRUE(scene._adaptiveContinuousLabel);
+}
+
+[[nodiscard]] double LabelWidth(const Scene &scene) {
+	return double(scene._labelTemplate->_impl->_label.width);
+}
+
+// The painted extent of an element in millimetres.
+[[nodiscard]] QRectF PaintedMm(Item::Base *item) {
+	const auto r = item->mapRectToScene(item->paintRect());
+	return QRectF(
+		r.x() / kDotsPerMm,
+		r.y() / kDotsPerMm,
+		r.width() / kDotsPerMm,
+		r.height() / kDotsPerMm);
+}
+
+TEST(ViewDirectTest, IndicatorClicksTurnThePageAndBack) {
+	auto f = SceneFixture(Continuous());
+	auto &view = f.view();
+	auto &scene = f.scene();
+	const auto direct = view.directView();
+	ASSERT_NE(direct, nullptr);
+	EXPECT_TRUE(direct->isVisible());
+	EXPECT_EQ(direct->value(), Direction::Normal);
+	EXPECT_TRUE(direct->horizontalButton()->isVisible());
+	EXPECT_TRUE(direct->horizontalButton()->isChecked());
+	EXPECT_FALSE(direct->verticalButton()->isVisible());
+	auto fired = std::vector<Direction>();
+	direct->directionChanges() | rpl::with_next([&](Direction d) {
+		fired.push_back(d);
+	}, view.lifetime());
+
+	const auto before = scene.sceneRect();
+	Click(direct->horizontalButton());
+	EXPECT_EQ(direct->value(), Direction::Turned);
+	EXPECT_EQ(scene._labelTemplate->_pageDirect, 1);
+	EXPECT_EQ(scene.sceneRect().topLeft(), before.topLeft());
+	EXPECT_EQ(scene.sceneRect().size(), before.size().transposed());
+	EXPECT_FALSE(direct->horizontalButton()->isVisible());
+	EXPECT_TRUE(direct->verticalButton()->isVisible());
+	EXPECT_TRUE(direct->verticalButton()->isChecked());
+	EXPECT_FALSE(direct->horizontalButton()->isChecked());
+	// The turned page is what the template gives the scene from now on.
+	EXPECT_EQ(
+		scene._labelTemplate->rect(203).size(),
+		before.size().transposed());
+
+	Click(direct->verticalButton());
+	EXPECT_EQ(direct->value(), Direction::Normal);
+	EXPECT_EQ(scene._labelTemplate->_pageDirect, 0);
+	EXPECT_EQ(scene.sceneRect(), before);
+	EXPECT_EQ(fired, (std::vector<Direction>{
+		Direction::Turned,
+		Direction::Normal }));
+
+	// The direction the page has already swaps nothing.
+	view.setPageDirectValue(Direction::Normal);
+	EXPECT_EQ(scene.sceneRect(), before);
+	// The delayed background refresh of a view that is gone is dropped.
+	QTest::qWait(30);
+}
+
+TEST(ViewDirectTest, SilentAndDeferredValues) {
+	auto f = SceneFixture(Continuous());
+	auto &view = f.view();
+	auto &scene = f.scene();
+	const auto direct = view.directView();
+	const auto before = scene.sceneRect();
+	auto fired = 0;
+	direct->directionChanges() | rpl::with_next([&](Direction) {
+		++fired;
+	}, view.lifetime());
+
+	// Without notification the buttons switch but the page stays.
+	direct->setValue(Direction::Turned, false);
+	EXPECT_TRUE(direct->verticalButton()->isVisible());
+	EXPECT_FALSE(direct->horizontalButton()->isVisible());
+	EXPECT_EQ(scene._labelTemplate->_pageDirect, 0);
+	EXPECT_EQ(scene.sceneRect(), before);
+	// The current value does nothing, notification or not.
+	direct->setValue(Direction::Turned, true);
+	EXPECT_EQ(fired, 0);
+	direct->setValue(Direction::Normal, false);
+
+	// The editor's switch back turns the page 20 ms later, as a click.
+	view.setDirectViewValue(Direction::Turned);
+	EXPECT_EQ(direct->value(), Direction::Normal);
+	QTest::qWait(60);
+	EXPECT_EQ(direct->value(), Direction::Turned);
+	EXPECT_EQ(scene._labelTemplate->_pageDirect, 1);
+	EXPECT_EQ(scene.sceneRect().size(), before.size().transposed());
+	EXPECT_EQ(fired, 1);
+	// Asking for the shown value posts nothing.
+	view.setDirectViewValue(Direction::Turned);
+	QTest::qWait(60);
+	EXPECT_EQ(fired, 1);
+}
+
+TEST(ViewDirectTest, ChromeSitsAtTheBottomAndHidesOnRequest) {
+	auto f = SceneFixture(Continuous());
+	auto &view = f.view();
+	view.resize(700, 500);
+	QCoreApplication::processEvents();
+	const auto direct = view.directView();
+	const auto zoom = view.zoomView();
+	const auto preview = view.excelPreview();
+	EXPECT_EQ(direct->size(), QSize(32, 32));
+	EXPECT_EQ(preview->size(), QSize(136, 32));
+	EXPECT_EQ(
+		direct->pos(),
+		QPoint(700 - zoom->width() - 32 - 56, 500 - 32 - 32));
+	EXPECT_EQ(zoom->x() - (direct->x() + direct->width()), 16);
+	EXPECT_EQ(preview->pos(), QPoint((700 - 136) / 2, 500 - 32 - 32));
+	// Nothing is bound: the navigator waits hidden.
+	EXPECT_FALSE(preview->isVisible());
+	EXPECT_EQ(preview->text(), "1/1");
+
+	view.setDirectViewShown(false);
+	EXPECT_FALSE(direct->isVisible());
+	EXPECT_FALSE(view.directViewShown());
+	view.setDirectViewShown(true);
+	EXPECT_TRUE(direct->isVisible());
+}
+
+TEST(ViewDirectTest, ContinuousLengthFollowsTheContent) {
+	auto f = SceneFixture(Continuous());
+	auto &view = f.view();
+	auto &scene = f.scene();
+	auto sizes = std::vector<QSizeF>();
+	scene._labelTemplate->_impl->_sizeChanged.events(
+	) | rpl::with_next([&](QSizeF size) {
+		sizes.push_back(size);
+	}, view.lifetime());
+	auto published = 0;
+	view.continuousWidthChanges() | rpl::with_next([&](int) {
+		++published;
+	}, view.lifetime());
+
+	// The stock switch measures it: no elements keep 40 mm.
+	MakeContinuous(scene);
+	EXPECT_EQ(LabelWidth(scene), 60.);
+	QTest::qWait(kSettle);
+	EXPECT_EQ(LabelWidth(scene), 40.);
+	EXPECT_EQ(scene._currentLabel.width, 40.f);
+	ASSERT_EQ(sizes.size(), 1u);
+	EXPECT_EQ(sizes.back(), QSizeF(40., 30.));
+	EXPECT_NEAR(
+		scene.sceneRect().width(),
+		(40. - 1.5 - 2.) * kDotsPerMm,
+		0.01);
+
+	// Content edge plus both margins, rounded up; at least 20 mm.
+	struct Case {
+		QRectF rect;
+	};
+	for (const auto &[rect] : {
+			Case{ QRectF(10., 10., 300., 40.) },
+			Case{ QRectF(10., 10., 50., 40.) },
+			Case{ QRectF(200., 60., 255.5, 40.) },
+		}) {
+		const auto shape = f.addShape(rect);
+		const auto edge = PaintedMm(shape).right() + 1.5 + 2.;
+		const auto expected = std::max(20., std::ceil(edge));
+		ASSERT_NE(std::ceil(edge), edge) << "the case must need rounding";
+		view.updateContinuousLabelWidth(false);
+		QTest::qWait(kSettle);
+		EXPECT_EQ(LabelWidth(scene), expected) << rect.width();
+		delete shape;
+	}
+
+	// A skipped call or a locked length measures nothing.
+	const auto shape = f.addShape(QRectF(10., 10., 500., 40.));
+	const auto width = LabelWidth(scene);
+	view.updateContinuousLabelWidth(true);
+	QTest::qWait(kSettle);
+	EXPECT_EQ(LabelWidth(scene), width);
+	scene._adaptiveContinuousLabel = false;
+	view.updateContinuousLabelWidth(false);
+	QTest::qWait(kSettle);
+	EXPECT_EQ(LabelWidth(scene), width);
+
+	// Releasing the mouse after a drag measures again.
+	scene._adaptiveContinuousLabel = true;
+	const auto count = sizes.size();
+	const auto grip = QPointF(10.5, 20.);
+	f.drag(grip, grip + QPointF(-40., 0.));
+	QTest::qWait(kSettle);
+	EXPECT_EQ(
+		LabelWidth(scene),
+		std::ceil(PaintedMm(shape).right() + 3.5));
+	EXPECT_EQ(sizes.size(), count + 1);
+	// No editor tab shows this view: nothing is published.
+	EXPECT_EQ(published, 0);
+}
+
+TEST(ViewDirectTest, TurnedPageMeasuresTheHeight) {
+	auto f = SceneFixture(Continuous());
+	auto &view = f.view();
+	auto &scene = f.scene();
+	Click(view.directView()->horizontalButton());
+	ASSERT_EQ(scene._labelTemplate->_pageDirect, 1);
+	MakeContinuous(scene);
+	QTest::qWait(kSettle);
+	EXPECT_EQ(LabelWidth(scene), 40.);
+
+	// Wide but short: only its bottom edge counts.
+	const auto shape = f.addShape(QRectF(10., 30., 150., 330.));
+	const auto painted = PaintedMm(shape);
+	view.updateContinuousLabelWidth(false);
+	QTest::qWait(kSettle);
+	EXPECT_EQ(LabelWidth(scene), std::ceil(painted.bottom() + 1. + 0.5));
+	EXPECT_NE(LabelWidth(scene), std::ceil(painted.right() + 3.5));
+	// The scene's long side follows the label's width.
+	EXPECT_NEAR(
+		scene.sceneRect().height(),
+		(LabelWidth(scene) - 1.5 - 2.) * kDotsPerMm,
+		0.01);
+}
+
+TEST(ViewDirectTest, MeasuringIsDroppedWithTheView) {
+	const auto editor = Tests::EditorContextForTests();
+	auto label = Core::Label();
+	label.labelName = "Gone";
+	label.width = 60.f;
+	label.height = 30.f;
+	label.labelType = 1;
+	const auto stock = std::make_shared<Template>(
+		"gone",
+		label,
+		Direction::Normal);
+	auto scene = Scene(stock, nullptr);
+	scene.init(json11::Json::object{
+		{ "size", json11::Json::object{} } }, 1.f, 0);
+	auto view = std::make_unique<View>(&scene, 1);
+	ASSERT_TRUE(scene._adaptiveContinuousLabel);
+	view->updateContinuousLabelWidth(false);
+	view = nullptr;
+	QTest::qWait(kSettle);
+	EXPECT_EQ(LabelWidth(scene), 60.);
+}
+
+TEST(ViewDirectTest, OpeningATurnedPageKeepsItsScene) {
+	const auto editor = Tests::EditorContextForTests();
+	auto label = Core::Label();
+	label.labelName = "Turned";
+	label.width = 60.f;
+	label.height = 30.f;
+	const auto stock = std::make_shared<Template>(
+		"turned",
+		label,
+		Direction::Normal);
+	stock->_pageDirect = 1;
+	auto scene = Scene(stock, nullptr);
+	scene.init(json11::Json::object{
+		{ "size", json11::Json::object{} } }, 1.f, 0);
+	const auto before = scene.sceneRect();
+	ASSERT_GT(before.height(), before.width());
+	auto view = View(&scene, 1);
+	EXPECT_EQ(view.directView()->value(), Direction::Turned);
+	EXPECT_TRUE(view.directView()->verticalButton()->isChecked());
+	QTest::qWait(30);
+	EXPECT_EQ(scene.sceneRect(), before);
+	EXPECT_EQ(stock->_pageDirect, 1);
+}
+
+// The navigator over a real binding: the data-selection dialog's Confirm
+// announces five rows.
+class ExcelPreviewTest : public Tests::ExcelDialogFixture {
+protected:
+	void SetUp() override {
+		_application.run();
+		ASSERT_TRUE(_dir.isValid());
+		_fixture.emplace(Continuous());
+	}
+	void TearDown() override {
+		_fixture.reset();
+	}
+
+	[[nodiscard]] QString workbook() {
+		auto sheet = Data::DataSheet();
+		sheet.rows = { { "Name" } };
+		for (const auto name : { "Anna", "Ben", "Cleo", "Dan", "Eve" }) {
+			sheet.rows.push_back({ name });
+		}
+		const auto path = _dir.filePath("people.xlsx");
+		Data::DataExcelDocument(
+			path,
+			true,
+			Core::Settings::Language::English).createExcelFile({ &sheet });
+		return path;
+	}
+	void bind() {
+		auto &scene = _fixture->scene();
+		scene.importExcel("people.xlsx", workbook(), nullptr, nullptr, nullptr);
+		const auto dialog = top<Dialog::SelectData>();
+		ASSERT_NE(dialog, nullptr);
+		// The user picks the first column; the dialog fills the rows.
+		auto columns = std::make_shared<Data::DataExcelSelected>();
+		columns->sheetColTypes = { {} };
+		columns->sheetColTypes[0] = { { { Core::GraphicsType::Text, 0 } } };
+		columns->setColSelected(0);
+		dialog->setSelection(columns);
+		press(dialog, "Confirm");
+		ASSERT_TRUE(QTest::qWaitFor([&] {
+			return scene._excelItems.size() == 1;
+		}, 5000));
+	}
+	[[nodiscard]] QString shownName() const {
+		const auto &scene = _fixture->scene();
+		return static_cast<Item::Base*>(scene._excelItems[0])->text();
+	}
+
+	QTemporaryDir _dir;
+	std::optional<SceneFixture> _fixture;
+
+};
+
+TEST_F(ExcelPreviewTest, StepsThroughTheBoundRows) {
+	auto &view = _fixture->view();
+	auto &scene = _fixture->scene();
+	const auto preview = view.excelPreview();
+	EXPECT_FALSE(preview->isVisible());
+	auto rows = std::vector<int>();
+	preview->currentRowChanges() | rpl::with_next([&](int row) {
+		rows.push_back(row);
+	}, view.lifetime());
+
+	bind();
+	ASSERT_TRUE(preview->isVisible());
+	EXPECT_EQ(preview->text(), "1/5");
+	EXPECT_EQ(shownName(), "Name:Anna");
+	Tests::SaveArtifact(
+		view.grab().toImage(),
+		"view_direct_navigator");
+
+	// Previous at the first row does nothing.
+	Click(preview->previousButton());
+	EXPECT_EQ(preview->currentRow(), 0);
+	EXPECT_TRUE(rows.empty());
+	for (auto i = 0; i != 4; ++i) {
+		Click(preview->nextButton());
+	}
+	EXPECT_EQ(preview->text(), "5/5");
+	EXPECT_EQ(rows, (std::vector<int>{ 1, 2, 3, 4 }));
+	EXPECT_EQ(scene._excelRowIndex, 4);
+	EXPECT_EQ(shownName(), "Name:Eve");
+	// Next at the last row does nothing.
+	Click(preview->nextButton());
+	EXPECT_EQ(preview->text(), "5/5");
+	EXPECT_EQ(rows.size(), 4u);
+	Click(preview->previousButton());
+	EXPECT_EQ(shownName(), "Name:Dan");
+
+	// The scene's own row choice is previewed and shown.
+	scene._excelRowIndexChanged.fire(1);
+	EXPECT_EQ(preview->text(), "2/5");
+	EXPECT_EQ(shownName(), "Name:Ben");
+
+	// No data rows hide it despite the bound element; a later count of
+	// bound columns shows it with the counters it had.
+	scene._excelRowCountChanged.fire(0);
+	EXPECT_FALSE(preview->isVisible());
+	scene._excelColumnCountChanged.fire(1);
+	EXPECT_TRUE(preview->isVisible());
+	EXPECT_EQ(preview->text(), "2/5");
+
+	// Removing the binding hides it.
+	scene.removeExcel();
+	EXPECT_FALSE(preview->isVisible());
+}
+
+// Two continuous labels in the editor's tabs: only the current one tells
+// the label information page its length.
+class ContinuousTabsTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		_server.useAsBaseUrl("/api");
+		_server.route(
+			"/label/getPreciseLabel",
+			Tests::FakeResponse::Code(500));
+		_application.run();
+		ASSERT_TRUE(_dir.isValid());
+		_main = Core::App().mainWidget();
+		ASSERT_NE(_main, nullptr);
+		_main->resize(900, 600);
+		_tabs = _main->tabWidget();
+	}
+
+	void open(const QString &name) {
+		const auto path = _dir.filePath(name + ".tavrio");
+		auto file = QFile(path);
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+		file.write("{\"direct\": 0, \"editorType\": 1, \"height\": 30, "
+			"\"isLockLabel\": 0, \"layers\": [], \"pageDirect\": 0, "
+			"\"size\": {\"direction\": 0, \"height\": 30, "
+			"\"isCustom\": true, \"labelId\": \"\", "
+			"\"labelName\": \"roll\", \"width\": 60}, "
+			"\"version\": 1000, \"width\": 60}");
+		file.close();
+		_main->loadTemplateFromFile(path, -1, QString());
+	}
+
+	Tests::FakeHttpServer _server;
+	Tests::TestApplication _application;
+	QTemporaryDir _dir;
+	MainWidget *_main = nullptr;
+	TabWidget *_tabs = nullptr;
+
+};
+
+TEST_F(ContinuousTabsTest, OnlyTheCurrentViewPublishesTheLength) {
+	open("first");
+	open("second");
+	ASSERT_EQ(_tabs->count(), 2);
+	const auto background = _tabs->viewAt(0);
+	const auto current = _tabs->currentView();
+	ASSERT_EQ(current, _tabs->viewAt(1));
+	ASSERT_TRUE(background->labelScene()->_adaptiveContinuousLabel);
+	QTest::qWait(kSettle);
+
+	auto lengths = std::map<View*, std::vector<int>>();
+	for (const auto view : { background, current }) {
+		view->continuousWidthChanges() | rpl::with_next([&, view](int mm) {
+			lengths[view].push_back(mm);
+		}, view->lifetime());
+	}
+	for (const auto view : { background, current }) {
+		view->onGraphicsApplies(Core::GraphicsType::Text, "Roll", false);
+		view->updateContinuousLabelWidth(false);
+	}
+	QTest::qWait(kSettle);
+	EXPECT_TRUE(lengths[background].empty());
+	ASSERT_FALSE(lengths[current].empty());
+	EXPECT_EQ(
+		lengths[current].back(),
+		int(current->labelScene()->_labelTemplate->_impl->_label.width));
+	EXPECT_NE(LabelWidth(*background->labelScene()), 60.);
+}
+
+} // namespace
