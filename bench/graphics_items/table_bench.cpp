@@ -93,9 +93,5 @@ BENCHMARK(WriteTable)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char *argv[]) {
-	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-		qputenv("QT_QPA_PLATFORM", "offscreen");
-	}
-	auto app = QApplication(argc, argv);
-	return Bench::Run(argc, argv);
+	return Bench::RunIn<QApplication>(argc, argv);
 }
