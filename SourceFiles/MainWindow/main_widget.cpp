@@ -446,6 +446,12 @@ void MainWidget::showStickerList(
 		).arg(image ? "with an" : "without an"));
 }
 
+// Label check.
+void MainWidget::checkLabel() {
+	++_checkLabelRequests;
+	LOG(("Editor Info: no printer label check to run yet."));
+}
+
 void MainWidget::copy() {
 }
 

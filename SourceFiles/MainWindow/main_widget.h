@@ -81,6 +81,16 @@ public:
 	// replaces that item's picture.
 	void showStickerList(ShowType type, Graphics::Item::Image *image);
 
+	// Label check block.
+	// Compares the current label's stock with the printer's and prompts
+	// when they differ; the printer label check is not built, so it only
+	// counts the requests.
+	void checkLabel();
+	[[nodiscard]] int checkLabelRequests() const {
+		return _checkLabelRequests;
+	}
+	// End of the label check block.
+
 	// Menu commands, in the order of their values. None hides a member of
 	// QWidget: a repaint request must not check for a new version.
 	void newFile();
@@ -167,5 +177,9 @@ private:
 	Workspace::EditorKind _editorKind;
 	std::map<int, std::shared_ptr<Workspace::CanvasFactory>> _factories;
 	// End of the editor block.
+
+	// Label check block.
+	int _checkLabelRequests = 0;
+	// End of the label check block.
 
 };

@@ -114,6 +114,12 @@ void doPrinting::updateConnectedPrinter(Fn<void(PrinterBaseInfo&)> change) {
 void doPrinting::resetForConnection(
 		PrinterExchange::Transport transport,
 		int model) {
+	// A stop under way ends by clearing the connected record and the task
+	// flag: run into, it would leave this connection marked connected
+	// with an empty record. It is over before anything here is set.
+	{
+		const auto stopping = QMutexLocker(&_stopLock);
+	}
 	// A task of an earlier connection may still be on its way out: from
 	// here on it is stale and must not stop the link being made.
 	++_generation;

@@ -107,6 +107,7 @@ public:
 	// Before a connection attempt: the transport, the cut capability and
 	// remembered pause state cleared, both status copies zeroed, the
 	// remembered label id forgotten, and the model record's model set.
+	// Waits for a stop that is under way.
 	void resetForConnection(PrinterExchange::Transport transport, int model);
 	// After a successful first exchange: pending and last control 0xFF,
 	// the remembered error code 0.

@@ -216,8 +216,10 @@ void UsbPrinter::finishBluetoothConnection(
 		return;
 	}
 	auto entry = *found;
-	_bluetoothStop = false;
+	// Cleared only after a stop under way is over: its exchange gives up
+	// rather than wait for this thread.
 	_worker->resetForConnection(PrinterExchange::Transport::Bluetooth, entry.model);
+	_bluetoothStop = false;
 	_worker->resetControlState();
 	_worker->setHeadVariant(-1);
 	_worker->updateConnectedPrinter([&](PrinterBaseInfo &printer) {

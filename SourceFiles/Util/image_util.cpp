@@ -4,11 +4,14 @@
 #include "ui/style/style_core_scale.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QPainter>
 #include <QtSvg/QSvgRenderer>
 
 #include <cmath>
+#include <deque>
 
 namespace Util {
 namespace {
@@ -21,7 +24,74 @@ constexpr auto kMaximumSide = 4096;
 constexpr auto kStrokeMin = 1;
 constexpr auto kStrokeMax = 10;
 
+// Renderings kept for reuse: a document of many stickers, or the same
+// template in several tabs, renders each drawing once.
+constexpr auto kRenderedLimit = 32;
+constexpr auto kRenderedBytesLimit = qsizetype(64) * 1024 * 1024;
+
 const auto kCaseInsensitive = QRegularExpression::CaseInsensitiveOption;
+
+// The rendering is a function of these alone: the same bytes with the
+// same arguments give the same picture.
+struct RenderedKey {
+	QByteArray bytes;
+	QSize size;
+	bool fill = false;
+	int strokeWidth = 0;
+	bool keepOriginal = false;
+
+	[[nodiscard]] bool operator==(const RenderedKey &other) const {
+		return size == other.size
+			&& fill == other.fill
+			&& strokeWidth == other.strokeWidth
+			&& keepOriginal == other.keepOriginal
+			&& bytes == other.bytes;
+	}
+};
+
+// Most recently used last; pictures are shared, not copied.
+class RenderedCache final {
+public:
+	[[nodiscard]] QImage find(const RenderedKey &key) {
+		const auto locker = QMutexLocker(&_mutex);
+		for (auto i = _entries.begin(); i != _entries.end(); ++i) {
+			if (i->first == key) {
+				auto entry = std::move(*i);
+				_entries.erase(i);
+				_entries.push_back(std::move(entry));
+				return _entries.back().second;
+			}
+		}
+		return QImage();
+	}
+
+	void store(RenderedKey key, const QImage &image) {
+		const auto bytes = image.sizeInBytes() + key.bytes.size();
+		if (image.isNull() || bytes > kRenderedBytesLimit / 4) {
+			return;
+		}
+		const auto locker = QMutexLocker(&_mutex);
+		_entries.emplace_back(std::move(key), image);
+		_bytes += bytes;
+		while (int(_entries.size()) > kRenderedLimit
+			|| _bytes > kRenderedBytesLimit) {
+			const auto &front = _entries.front();
+			_bytes -= front.second.sizeInBytes() + front.first.bytes.size();
+			_entries.pop_front();
+		}
+	}
+
+private:
+	QMutex _mutex;
+	std::deque<std::pair<RenderedKey, QImage>> _entries;
+	qsizetype _bytes = 0;
+
+};
+
+[[nodiscard]] RenderedCache &Rendered() {
+	static auto result = RenderedCache();
+	return result;
+}
 
 [[nodiscard]] QString Fixed(double value, int decimals) {
 	return QString::number(value, 'f', decimals);
@@ -156,6 +226,10 @@ QImage ImageUtil::svgToQImage(
 	if (bytes.isEmpty()) {
 		return QImage();
 	}
+	auto key = RenderedKey{ bytes, size, fill, strokeWidth, keepOriginal };
+	if (auto cached = Rendered().find(key); !cached.isNull()) {
+		return cached;
+	}
 	auto renderer = QSvgRenderer();
 	if (!renderer.load(bytes)) {
 		return QImage();
@@ -191,10 +265,12 @@ QImage ImageUtil::svgToQImage(
 		p.setRenderHint(QPainter::SmoothPixmapTransform);
 		restyled.render(&p, QRectF(QPointF(), QSizeF(large.size())));
 	}
-	return large.scaled(
+	auto result = large.scaled(
 		target,
 		Qt::IgnoreAspectRatio,
 		Qt::SmoothTransformation);
+	Rendered().store(std::move(key), result);
+	return result;
 }
 
 QByteArray ImageUtil::applySvgFillStyle(

@@ -106,9 +106,5 @@ BENCHMARK(CrashCopyCycle10x200)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char *argv[]) {
-	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-		qputenv("QT_QPA_PLATFORM", "offscreen");
-	}
-	auto app = QApplication(argc, argv);
-	return Bench::Run(argc, argv);
+	return Bench::RunIn<QApplication>(argc, argv);
 }

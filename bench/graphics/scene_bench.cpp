@@ -7,6 +7,7 @@
 // row 1 as a PNG picture, for a look.
 #include "core/settings.h"
 #include "support/bench_label.h"
+#include "support/bench_resident.h"
 #include "support/bench_run.h"
 #include "support/editor_context_for_tests.h"
 
@@ -19,22 +20,10 @@
 #include <cstring>
 #include <memory>
 #include <vector>
-#include <unistd.h>
 
 namespace {
 
 QString PicturePath;
-
-[[nodiscard]] double ResidentMegabytes() {
-	auto file = QFile("/proc/self/statm");
-	if (!file.open(QIODevice::ReadOnly)) {
-		return 0.;
-	}
-	const auto fields = file.readAll().split(' ');
-	return (fields.size() > 1)
-		? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.
-		: 0.;
-}
 
 [[nodiscard]] Bench::PrintLabel Label() {
 	return Bench::PrintLabel(50., 30., 300, PicturePath);
@@ -56,9 +45,9 @@ void BM_SoakPrintScene(benchmark::State &state) {
 				image = label.render();
 			});
 			if (row == 100) {
-				at100 = ResidentMegabytes();
+				at100 = Bench::ResidentMegabytes();
 			} else if (row == kLabels) {
-				at5000 = ResidentMegabytes();
+				at5000 = Bench::ResidentMegabytes();
 			}
 			if (std::find(std::begin(kChecked), std::end(kChecked), row)
 				!= std::end(kChecked)) {

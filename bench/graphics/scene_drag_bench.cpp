@@ -173,9 +173,5 @@ BENCHMARK(DragSelection300Painted)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char *argv[]) {
-	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-		qputenv("QT_QPA_PLATFORM", "offscreen");
-	}
-	auto app = QApplication(argc, argv);
-	return Bench::Run(argc, argv);
+	return Bench::RunIn<QApplication>(argc, argv);
 }

@@ -4,12 +4,11 @@
 #include "Graphics/widgets/Scene/scene.h"
 
 #include "Graphics/widgets/Template/template.h"
+#include "support/bench_document.h"
 #include "support/editor_context_for_tests.h"
 #include "support/fixture_sticker.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
-
-#include <QtCore/QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -17,43 +16,8 @@ namespace {
 
 using Json = json11::Json;
 
-[[nodiscard]] Json::object Fixture(const char *name) {
-	auto file = QFile(QString(TAVRIO_ITEM_FIXTURES) + '/' + name);
-	if (!file.open(QIODevice::ReadOnly)) {
-		return {};
-	}
-	auto error = std::string();
-	return Json::parse(file.readAll().toStdString(), error).object_items();
-}
-
-const char *const kCycle[] = {
-		"text_free.json",
-		"barcode.json",
-		"qrcode_excel.json",
-		"serial_number.json",
-		"time.json",
-		"address.json",
-		"line.json",
-		"shape.json",
-		"picture_embedded.json",
-		"sticker.json",
-		"text_excel_fixed.json",
-		"barcode_serial.json",
-};
-
-// 200 elements of every kind: one RFID element, one 10 x 10 table and
-// the other kinds in turn, spread over the label; or 200 of one kind.
 [[nodiscard]] Json Document(const char *only = nullptr) {
-	auto layers = only
-		? Json::array()
-		: Json::array{ Fixture("rfid.json"), Fixture("table_merged.json") };
-	for (auto i = 0; layers.size() != 200; ++i) {
-		auto object = Fixture(only ? only : kCycle[i % std::size(kCycle)]);
-		object["x"] = 10 + (i * 37) % 300;
-		object["y"] = 10 + (i * 23) % 180;
-		layers.push_back(object);
-	}
-	return Json::object{ { "layers", layers } };
+	return Json::object{ { "layers", Bench::MixedLayers(only) } };
 }
 
 [[nodiscard]] std::shared_ptr<Graphics::Template> Stock() {
@@ -112,12 +76,12 @@ BENCHMARK(ReadIntoPrintScene)->Unit(benchmark::kMillisecond);
 
 // Where the time of the mixed document goes: 200 elements of one kind.
 void ReadOneKindIntoEditingScene(benchmark::State &state) {
-	const auto name = kCycle[state.range(0)];
+	const auto name = Bench::kElementCycle[state.range(0)];
 	state.SetLabel(name);
 	ReadIntoScene(state, false, name);
 }
 BENCHMARK(ReadOneKindIntoEditingScene)
-	->DenseRange(0, int(std::size(kCycle)) - 1)
+	->DenseRange(0, int(std::size(Bench::kElementCycle)) - 1)
 	->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -85,9 +85,5 @@ QString TempRoot() {
 } // namespace Tests
 
 int main(int argc, char *argv[]) {
-	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-		qputenv("QT_QPA_PLATFORM", "offscreen");
-	}
-	auto app = QApplication(argc, argv);
-	return Bench::Run(argc, argv);
+	return Bench::RunIn<QApplication>(argc, argv);
 }

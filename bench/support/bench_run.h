@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QtCore/QByteArray>
+
 namespace Bench {
 
 // Runs the registered benchmarks once the caller has made its Qt
@@ -14,6 +16,17 @@ inline int Run(int &argc, char *argv[]) {
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
 	return 0;
+}
+
+// Makes the Qt application object, offscreen unless the environment names
+// a platform, and runs the registered benchmarks in it.
+template <typename Application>
+int RunIn(int &argc, char *argv[]) {
+	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+		qputenv("QT_QPA_PLATFORM", "offscreen");
+	}
+	auto app = Application(argc, argv);
+	return Run(argc, argv);
 }
 
 } // namespace Bench

@@ -59,9 +59,5 @@ BENCHMARK(ConvertPage)
 } // namespace
 
 int main(int argc, char *argv[]) {
-	if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-		qputenv("QT_QPA_PLATFORM", "offscreen");
-	}
-	auto app = QGuiApplication(argc, argv);
-	return Bench::Run(argc, argv);
+	return Bench::RunIn<QGuiApplication>(argc, argv);
 }

@@ -33,8 +33,10 @@ using Change = std::tuple<int, double, double>;
 // The bar installed over the fixture's view, with every change it fires.
 struct Bar {
 	explicit Bar(Tests::SceneFixture &f)
-	: bar(new ItemBaseInfo(&f.view())) {
-		f.view().setTopBar(bar);
+	{
+		auto owned = object_ptr<ItemBaseInfo>(&f.view());
+		bar = owned.data();
+		f.view().setTopBar(std::move(owned));
 		bar->baseInfoChangedNotice(
 		) | rpl::with_next([=](Change change) {
 			changes.push_back(change);
@@ -199,15 +201,16 @@ TEST(ItemBaseInfo, NudgesOnlyPositions) {
 	EXPECT_DOUBLE_EQ(std::get<2>(bar.changes[1]), 39.2);
 	EXPECT_DOUBLE_EQ(bar.bar->field(0)->value(), 5.1);
 
-	// The scene turns the change into one undoable move.
-	f.scene().baseInfoChanged(bar.changes[0]);
-	EXPECT_NEAR(
-		shape->mapToScene(shape->paintRect()).boundingRect().left(),
-		40.8,
-		1e-5);
-	EXPECT_EQ(f.view().undoStack()->count(), 1);
-	// An undo shows the bar where the selection went back to.
-	f.view().undoStack()->undo();
+	// The view hands both nudges to the scene, which moves the selection
+	// with undo steps.
+	const auto moved = shape->mapToScene(shape->paintRect()).boundingRect();
+	EXPECT_NEAR(moved.left(), 40.8, 1e-5);
+	EXPECT_NEAR(moved.top(), 39.2, 1e-5);
+	ASSERT_GE(f.view().undoStack()->count(), 1);
+	// Undoing shows the bar where the selection went back to.
+	while (f.view().undoStack()->canUndo()) {
+		f.view().undoStack()->undo();
+	}
 	EXPECT_DOUBLE_EQ(bar.bar->field(0)->value(), 5.);
 	EXPECT_DOUBLE_EQ(bar.bar->field(1)->value(), 5.);
 }

@@ -175,8 +175,9 @@ TEST_F(ViewTest, PrintDirectionTurnsTheCanvas) {
 TEST_F(ViewTest, SelectionIsHandledTwoTurnsLaterAndTwinsCountOnce) {
 	auto scene = Scene(Tests::Stock(kStockMm, kStockType), nullptr);
 	auto view = View(&scene, 1);
-	const auto bar = new TopBar(&view);
-	view.setTopBar(bar);
+	auto owned = object_ptr<TopBar>(&view);
+	const auto bar = owned.data();
+	view.setTopBar(std::move(owned));
 	auto fired = std::vector<int>();
 	auto lifetime = rpl::lifetime();
 	view.selectedItemsChanges(
@@ -227,8 +228,12 @@ TEST_F(ViewTest, InsertedElementReachesTheTopBar) {
 	auto scene = Scene(Tests::Stock(kStockMm, kStockType), nullptr);
 	auto view = View(&scene, 1);
 	context.setCurrentScene(&scene);
-	const auto bar = new TopBar(&view);
-	view.setTopBar(bar);
+	auto owned = object_ptr<TopBar>(&view);
+	const auto bar = owned.data();
+	view.setTopBar(std::move(owned));
+	// The bar is shown the selection it starts with.
+	ASSERT_EQ(bar->shown, std::vector<int>{ 0 });
+	bar->shown.clear();
 	view.onGraphicsApplies(Core::GraphicsType::Shape, QString(), false);
 	EXPECT_EQ(scene.itemList(false).size(), 1);
 	EXPECT_EQ(view.undoStack()->count(), 1);

@@ -34,6 +34,13 @@ using Tests::TableObject;
 	return object.at("formAttribution").array_items();
 }
 
+// Drops the process-wide table menu, so the next use makes it again.
+void ForgetSharedMenu() {
+	Table::Impl::_menuActions.clear();
+	Table::Impl::_menu = nullptr;
+	kTableMenuAction.clear();
+}
+
 class TableTest : public Tests::ItemSceneTest {
 protected:
 	Table *add(const Json::object &object, double scale = 1.) {
@@ -283,12 +290,16 @@ TEST_F(TableTest, DefaultCellFormat) {
 	EXPECT_EQ(kDefaultCellProperty.fontFamily, "Alibaba PuHuiTi 2.0");
 	EXPECT_EQ(kDefaultCellProperty.pixelSize, 22);
 	EXPECT_EQ(kDefaultCellProperty.alignment, 0x84);
-	EXPECT_TRUE(kTableMenuAction.empty());
-	EXPECT_EQ(Table::Impl::_menu, nullptr);
 	EXPECT_TRUE(kTableStyleSheets.startsWith("\nQTableWidget {\n"));
 	EXPECT_TRUE(kHeaderViewStyleSheets.endsWith("border: none;\n}"));
 
+	// The shared menu outlives the tables: an earlier test in this process
+	// may have made it already.
+	ForgetSharedMenu();
 	const auto table = add(TableObject(1, 1, Cells(1, 1)));
+	// Made on first use, not with a table.
+	EXPECT_TRUE(kTableMenuAction.empty());
+	EXPECT_EQ(Table::Impl::_menu, nullptr);
 	const auto item = std::unique_ptr<QTableWidgetItem>(
 		table->createItem("new"));
 	EXPECT_EQ(item->type(), 0);
@@ -303,6 +314,16 @@ TEST_F(TableTest, DefaultCellFormat) {
 	EXPECT_EQ(Table::itemLineSpacing(&bare), 1.);
 	bare.setData(CellLineSpacingRole, 1.5);
 	EXPECT_EQ(Table::itemLineSpacing(&bare), 1.5);
+
+	// One menu for every table.
+	table->impl().prepareMenu();
+	const auto menu = Table::Impl::_menu;
+	ASSERT_NE(menu, nullptr);
+	EXPECT_EQ(kTableMenuAction.size(), 11u);
+	EXPECT_EQ(Table::Impl::_menuActions.size(), 8u);
+	add(TableObject(1, 1, Cells(1, 1)))->impl().prepareMenu();
+	EXPECT_EQ(Table::Impl::_menu, menu);
+	EXPECT_EQ(kTableMenuAction.size(), 11u);
 }
 
 TEST_F(TableTest, BadDocuments) {

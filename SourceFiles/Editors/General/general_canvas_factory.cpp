@@ -13,7 +13,7 @@ QPointer<Graphics::View> GeneralCanvasFactory::createView(
 
 	const auto result = new Graphics::View(scene, 1, parent);
 	// Installing the bar lays out the view's top chrome.
-	result->setTopBar(new Graphics::ItemBaseInfo(result));
+	result->setTopBar(object_ptr<Graphics::ItemBaseInfo>(result));
 	result->setEditorType(1);
 	return result;
 }

@@ -94,11 +94,20 @@ void TabWidget::Impl::addTab(
 	}
 	_tabBar->update();
 
-	bar->setCurrentIndex(index);
-	_tabBar->homeClicks(false, false);
-
-	_stack->addWidget(view);
-	_stack->setCurrentWidget(view);
+	// The stack holds the view before the strip makes it current, so the
+	// strip's switch finds its page; the page-change events still come
+	// once, after the home page is left.
+	{
+		const auto blocker = QSignalBlocker(_stack.data());
+		_stack->addWidget(view);
+		bar->setCurrentIndex(index);
+		_tabBar->homeClicks(false, false);
+	}
+	if (_stack->currentWidget() == view) {
+		_widget->stackPageChanged();
+	} else {
+		_stack->setCurrentWidget(view);
+	}
 
 	scene->init(document, 1.f, 0);
 	if (_canvasFactory) {

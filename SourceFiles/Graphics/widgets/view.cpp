@@ -18,6 +18,7 @@
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QUndoStack>
 
@@ -50,8 +51,10 @@ View::View(Scene *scene, int editorKind, QWidget *parent)
 
 View::Button::~Button() = default;
 
-// The corner is painted with the rulers, which are not built yet.
 void View::Button::paintEvent(QPaintEvent *e) {
+	auto p = QPainter(this);
+	p.setRenderHint(QPainter::Antialiasing);
+	p.fillRect(rect(), Qt::red);
 }
 
 View::~View() {
@@ -74,6 +77,7 @@ void View::setUpCanvas() {
 	setUpZoomAndRulers();
 	setUpDirectView();
 	_manageView = object_ptr<ManageView>(this);
+	setUpResearchView();
 	_cornerButton = object_ptr<Button>(this);
 	_cornerButton->resize(st::cornerSize);
 	_manageView->raise();
@@ -265,6 +269,7 @@ void View::handleLabelSwitch() {
 	} else {
 		_scene->_adaptiveContinuousLabel = false;
 	}
+	updateViewTextItem();
 	scheduleAutoZoom();
 }
 
@@ -356,12 +361,27 @@ void View::setDirectViewShown(bool shown) {
 	_directView->setVisible(shown);
 }
 
-void View::setTopBar(ViewTopBar *topBar) {
-	// Qt's object tree owns the bar from here.
-	_topBar = topBar;
-	if (_topBar && _topBar->parentWidget() != this) {
+void View::setTopBar(object_ptr<ViewTopBar> topBar) {
+	_topBar = std::move(topBar);
+	if (!_topBar) {
+		layoutTopChrome();
+		return;
+	}
+	if (_topBar->parentWidget() != this) {
 		_topBar->setParent(this);
 	}
+	_topBar->move(0, 0);
+	_topBar->show();
+	_topBar->onSelectedItemsChanged(_scene->selectedItemList(false));
+	_topBar->baseInfoChangedNotice(
+	) | rpl::with_next([=](const std::tuple<int, double, double> &value) {
+		_scene->baseInfoChanged(value);
+		updateRulerProjection();
+	}, lifetime());
+	_topBar->sizeValue(
+	) | rpl::with_next([=] {
+		layoutTopChrome();
+	}, lifetime());
 	layoutTopChrome();
 }
 
@@ -468,10 +488,9 @@ void View::setZoom(int zoom) {
 
 bool View::allSelectedContainLocked() const {
 	const auto selected = _scene->selectedItemList(false);
-	return !selected.isEmpty()
-		&& std::all_of(selected.begin(), selected.end(), [](auto item) {
-			return static_cast<Item::Base*>(item)->isLocked();
-		});
+	return std::any_of(selected.begin(), selected.end(), [](auto item) {
+		return static_cast<Item::Base*>(item)->isLocked();
+	});
 }
 
 void View::lockedNotice() {

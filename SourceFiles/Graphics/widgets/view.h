@@ -28,6 +28,7 @@ class ZoomView;
 // Direction indicator and Excel row navigator.
 class DirectView;
 class ExcelPreview;
+class ResearchView;
 
 // The canvas view of one open label: it shows the scene, owns the label's
 // undo stack and holds the zoom and the saved state.
@@ -95,9 +96,9 @@ public:
 		return _directViewShown;
 	}
 	// The general editor's position and size bar; the view owns it.
-	void setTopBar(ViewTopBar *topBar);
+	void setTopBar(object_ptr<ViewTopBar> topBar);
 	[[nodiscard]] ViewTopBar *topBar() const {
-		return _topBar;
+		return _topBar.data();
 	}
 	[[nodiscard]] ManageView *manageView() const {
 		return _manageView.data();
@@ -183,8 +184,6 @@ public:
 	void setPageDirectValue(Direction direction);
 	// Sets the indicator 20 ms later, turning the page as a click would.
 	void setDirectViewValue(Direction direction);
-	// Refits every text element that is not being edited to its content.
-	void updateViewTextItem();
 	// Puts the indicator 16 px left of the zoom box and the navigator at
 	// the bottom centre; the view's resize handling calls it.
 	void placeDirectViewAndPreview();
@@ -266,7 +265,7 @@ protected:
 	rpl::event_stream<> _lockNotices;
 
 	// Canvas view block.
-	QPointer<ViewTopBar> _topBar;
+	object_ptr<ViewTopBar> _topBar = { nullptr };
 	object_ptr<ManageView> _manageView = { nullptr };
 	object_ptr<Button> _cornerButton = { nullptr };
 	bool _rulersShown = true;
@@ -301,11 +300,32 @@ private:
 	void setUpDirectView();
 	void initExcelPreview();
 	void applyContinuousLabelWidth();
-	[[nodiscard]] bool isCurrentEditingView() const;
 
 	object_ptr<DirectView> _directView = { nullptr };
 	object_ptr<ExcelPreview> _excelPreview = { nullptr };
 	// End of the direction indicator and Excel row navigator block.
+	// View events block (view_events.cpp): keys, first show, the survey
+	// banner and the helpers the editor calls on a view.
+public:
+	// Refreshes the size of every text element not edited in place.
+	void updateViewTextItem();
+	// Whether this is the current view of the editor window's tabs; false
+	// while the window or its tabs do not exist.
+	[[nodiscard]] bool isCurrentEditingView() const;
+	[[nodiscard]] ResearchView *researchView() const;
+
+protected:
+	void keyPressEvent(QKeyEvent *e) override;
+	void showEvent(QShowEvent *e) override;
+
+private:
+	void setUpResearchView();
+	void placeResearchView();
+	void settleAfterNudge();
+	void firstShow();
+
+	object_ptr<ResearchView> _researchView = { nullptr };
+	// End of the view events block.
 
 };
 

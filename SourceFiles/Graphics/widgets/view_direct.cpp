@@ -28,16 +28,6 @@ constexpr auto kBottom = 32;
 
 } // namespace
 
-// Only the view in the editor's current tab speaks for the label
-// information page; without a main widget or tabs no view does.
-bool View::isCurrentEditingView() const {
-	const auto main = Core::Application::Instance
-		? Core::App().mainWidget()
-		: nullptr;
-	const auto tabs = main ? main->tabWidget() : nullptr;
-	return tabs && (tabs->currentView() == this);
-}
-
 void View::setUpDirectView() {
 	_directView = object_ptr<DirectView>(this);
 	_excelPreview = object_ptr<ExcelPreview>(this, st::excelPreview);
@@ -140,16 +130,6 @@ void View::initExcelPreview() {
 	) | rpl::with_next([=](int row) {
 		_excelPreview->showRow(row);
 	}, lifetime());
-}
-
-void View::updateViewTextItem() {
-	for (const auto item : _scene->itemList(false)) {
-		const auto text = dynamic_cast<Item::Text*>(item);
-		// Asked through the base, where the editing test is public.
-		if (text && !static_cast<const Item::Base*>(text)->isEditingText()) {
-			text->refreshSize();
-		}
-	}
 }
 
 void View::applyContinuousLabelWidth() {

@@ -187,6 +187,7 @@ void View::resizeEvent(QResizeEvent *e) {
 			w - _zoomView->width() - 40,
 			h - _zoomView->height() - 32);
 	}
+	placeResearchView();
 	if (_manageView) {
 		_manageView->move(0, 0);
 	}

@@ -2,6 +2,7 @@
 
 #include "styles/style_widgets.h"
 
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
@@ -74,6 +75,46 @@ void IconButton::leaveEventHook(QEvent *e) {
 	setOver(false);
 	RpWidget::leaveEventHook(e);
 }
+
+// Push button block.
+namespace {
+
+[[nodiscard]] QString SheetColor(const QColor &color) {
+	return QString("rgba(%1, %2, %3, %4)"
+		).arg(color.red()
+		).arg(color.green()
+		).arg(color.blue()
+		).arg(color.alpha());
+}
+
+} // namespace
+
+PushButton::PushButton(
+	QWidget *parent,
+	const QString &text,
+	const style::PushButton &st)
+: QPushButton(text, parent)
+, _st(st) {
+	setCursor(Qt::PointingHandCursor);
+	setFocusPolicy(Qt::NoFocus);
+	setStyleSheet(QString("QPushButton{background: %1; color: %2; "
+		"border: none; border-radius: %3px; padding: 0px %4px;}"
+		"QPushButton:hover{background: %5;}"
+		).arg(SheetColor(_st.bg->color)
+		).arg(SheetColor(_st.fg->color)
+		).arg(_st.radius
+		).arg(_st.padding
+		).arg(SheetColor(_st.bgOver->color)));
+	initButtonSize();
+}
+
+void PushButton::initButtonSize() {
+	const auto metrics = QFontMetrics(font());
+	setFixedSize(
+		metrics.horizontalAdvance(text()) + 2 * _st.padding,
+		_st.height);
+}
+// End of the push button block.
 
 } // namespace Ui
 

@@ -4,9 +4,12 @@
 #include "ui/abstract_button.h"
 #include "ui/widgets/rp_widget.h"
 
+#include <QtWidgets/QPushButton>
+
 namespace style {
 struct IconButton;
 struct IconButtonOld;
+struct PushButton;
 } // namespace style
 
 namespace Ui {
@@ -49,6 +52,25 @@ private:
 	bool _checked = false;
 
 };
+
+// Push button block.
+// A text button drawn from its style. Stand-in until the widget library's
+// button is built: a Qt push button under a style sheet, without ripple.
+class PushButton : public QPushButton {
+public:
+	PushButton(
+		QWidget *parent,
+		const QString &text,
+		const style::PushButton &st);
+
+	// Sizes the button to its text in its current font.
+	void initButtonSize();
+
+private:
+	const style::PushButton &_st;
+
+};
+// End of the push button block.
 
 } // namespace Ui
 

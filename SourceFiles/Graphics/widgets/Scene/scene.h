@@ -432,13 +432,16 @@ public:
 		QList<QGraphicsItem*>::const_iterator end) const;
 	void applyPendingExcelPreviewLayout();
 
-	// Creates a bound element of `kind` showing `text` at `position`.
+	// Creates an element of `kind` showing `text` at `position`, bound to
+	// a column or with `serial` to the serial counter, stacked in its band
+	// and, in an editing scene, wired; barcodes and 2-D codes take
+	// `mirror` as their twin flag, other kinds become texts.
 	Item::Excel *addExcel(
 		const QString &text,
 		QPointF position,
 		Core::GraphicsType kind,
-		bool first,
-		bool second);
+		bool mirror,
+		bool serial);
 
 	rpl::event_stream<std::tuple<Core::GraphicsType, int>> _excelCodeTypeChanged;
 	rpl::event_stream<QString> _excelSelectedTextChanged;
@@ -860,6 +863,32 @@ public:
 	// +2 when slot 2 is editable, +1 when it is turned upside down.
 	void applyBoundTextLayout(int layout);
 	// End of element wiring.
+
+	// Data-bound and serial elements, and changing their kind (data-items
+	// block).
+public:
+	// Replaces every selected bound element that is neither locked nor a
+	// twin by an element of `kind` showing the same column, at its place
+	// and level, as one undo step; the label keeps one RFID element.
+	void changeItemsType(Core::GraphicsType kind);
+	// The same for serial elements, which keep their counters.
+	void changeSerialNumberItemsType(Core::GraphicsType kind);
+private:
+	struct TypeChange;
+	// The steps for one element, run only within one of the two above.
+	void editExcel(QGraphicsItem *item, Core::GraphicsType kind);
+	void editSerialNumber(QGraphicsItem *item, Core::GraphicsType kind);
+	void takeOutRfidForTypeChange(Item::Rfid *rfid);
+	void replaceTwinForTypeChange(
+		Item::Base *replaced,
+		Item::Excel *made,
+		Core::GraphicsType kind);
+	void finishTypeChange();
+	// The pixel size of the last registered bound text, else the label's
+	// initial one.
+	[[nodiscard]] int boundTextPixelSize();
+	std::shared_ptr<TypeChange> _typeChange;
+	// End of the data-items block.
 
 };
 

@@ -1,53 +1,83 @@
 #include "Graphics/widgets/Scene/scene.h"
 
 #include "Graphics/items/item_bar_code.h"
+#include "Graphics/items/item_font.h"
 #include "Graphics/items/item_qr_code.h"
 #include "Graphics/items/item_rfid.h"
 #include "Graphics/items/item_text.h"
 
 namespace Graphics {
 
-// Stand-in until the interaction half creates data-bound elements: a
-// bound element of the kind with the text, stacked within its band, in
-// the scene, then sized and turned as inserted elements are.
+// The flags by kind: bound to a column unless serial; only codes may be
+// mirror twins, and only the RFID element carries the RFID flag.
 Item::Excel *Scene::addExcel(
 		const QString &text,
 		QPointF position,
 		Core::GraphicsType kind,
-		bool first,
-		bool second) {
-	Q_UNUSED(first);
-	Q_UNUSED(second);
-	auto result = (Item::Excel*)nullptr;
+		bool mirror,
+		bool serial) {
+	auto result = static_cast<Item::Excel*>(nullptr);
 	switch (int(kind)) {
-	case 4:
-		result = new Item::Text(position, text, true, false, false, false);
+	case Core::GraphicsType::BarCode:
+		result = new Item::BarCode(position, !serial, serial, mirror);
+		result->setText(text);
 		break;
-	case 5: result = new Item::QrCode(position, true); break;
-	case 9: result = new Item::BarCode(position, true); break;
-	case 14: {
+	case Core::GraphicsType::QrCode:
+		result = new Item::QrCode(position, !serial, serial, mirror);
+		result->setText(text);
+		break;
+	case Core::GraphicsType::Rfid: {
 		const auto rfid = new Item::Rfid();
-		rfid->setMatchExcel(true);
+		rfid->setMatchExcel(!serial);
+		rfid->setMatchSerialNumber(serial);
+		rfid->setText(text);
 		result = rfid;
 	} break;
-	default: return nullptr;
-	}
-	result->setText(text);
-	if (const auto item = dynamic_cast<Item::Text*>(result)) {
-		item->refreshSize();
+	default: {
+		// A serial text counts as one from its creation: the text takes
+		// the serial argument, not the mirror one.
+		const auto item = new Item::Text(
+			position,
+			text,
+			!serial,
+			serial,
+			_previewScene,
+			_printScene);
+		item->setPixelSize(boundTextPixelSize());
+		result = item;
+	} break;
 	}
 	result->setZValue(generateNextZValue(int(kind)));
 	addItem(result);
 	if (const auto rfid = dynamic_cast<Item::Rfid*>(result)) {
 		rfid->resetRect(sceneRect());
-	} else {
-		result->setPos(position);
-		applyInitialItemSizeLimit(result);
-		initRotateByDirection(result);
-		initPositionByDirection(result);
 	}
+	applyInitialItemSizeLimit(result);
+	initRotateByDirection(result);
+	initPositionByDirection(result);
+	if (_previewScene || _printScene) {
+		result->setSelected(false);
+		return result;
+	}
+	itemZValueChanged(result);
 	clearSaved(result);
+	if (const auto rfid = dynamic_cast<Item::Rfid*>(result)) {
+		rfid->fireChanges();
+	}
+	wireBindingEdit(result);
+	// The rect stream stays unwatched: bound elements do not move the
+	// rulers on their own.
+	wireElement(result, false);
 	return result;
+}
+
+int Scene::boundTextPixelSize() {
+	for (auto i = _excelItems.size(); i != 0; --i) {
+		if (const auto text = dynamic_cast<Item::Text*>(_excelItems[i - 1])) {
+			return text->fontModel().pixelSize();
+		}
+	}
+	return initialTextPixelSize();
 }
 
 } // namespace Graphics

@@ -87,6 +87,10 @@ void Scene::wireTextReactions(Item::Text *text) {
 void Scene::wireBindingEdit(Item::Excel *item) {
 	// Held by the element alone: the dialog opens as long as it lives.
 	item->editRequests() | rpl::with_next([=] {
+		// A serial element has no workbook to choose data from.
+		if (!_excelDocument) {
+			return;
+		}
 		Dialog::show(bindingEditDialog(), Dialog::LayerOption::CloseOther);
 	}, item->lifetime());
 }

@@ -1,0 +1,7 @@
+#include "Dialog/switch_label.h"
+
+namespace Dialog {
+
+bool SwitchLabel::isNeedCheckedAgain = false;
+
+} // namespace Dialog

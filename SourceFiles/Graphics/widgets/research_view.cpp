@@ -1,0 +1,197 @@
+#include "Graphics/widgets/research_view.h"
+
+#include "Net/event_tracking.h"
+#include "Storage/file_download.h"
+#include "Storage/storage.h"
+#include "base/debug_log.h"
+#include "core/application.h"
+#include "core/core_settings.h"
+#include "lang/lang_keys.h"
+#include "styles/style_Graphics.h"
+#include "ui/style/style_core_font.h"
+#include "ui/style/style_core_scale.h"
+#include "ui/widgets/buttons.h"
+
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QPainter>
+#include <QtGui/QTextDocument>
+
+#include <cmath>
+
+namespace Graphics {
+namespace {
+
+constexpr auto kRadius = 4;
+constexpr auto kTextHeight = 17;
+constexpr auto kJoinFontSize = 9;
+constexpr auto kHeight = 32;
+constexpr auto kCloseRight = 12;
+
+Fn<void(const QUrl&)> UrlOpener;
+
+[[nodiscard]] int S(int value) {
+	return style::ConvertScale(value);
+}
+
+[[nodiscard]] QFont SettingsFont() {
+	return Core::Application::Instance
+		? Core::App().settings().defaultFont
+		: QFont();
+}
+
+[[nodiscard]] int LogicalWidth(const QImage &image) {
+	return image.width() / std::max(style::DevicePixelRatio(), 1);
+}
+
+void OpenUrl(const QUrl &url) {
+	if (UrlOpener) {
+		UrlOpener(url);
+	} else {
+		QDesktopServices::openUrl(url);
+	}
+}
+
+// Both buttons mark the survey handled for good: the label-stock task
+// clears the flag only when the server announces another link.
+void MarkHandled() {
+	auto &settings = Core::App().settings();
+	settings.surveyClosedInEditor = true;
+	Storage::instance().impl().writeSettings();
+}
+
+void CountChoice(const QString &value) {
+	Network::EventTracking::instance().addEvent(
+		Network::EventTrackingKey::EVENT_USER_SURVEY_CONFIRM,
+		value,
+		QString(),
+		QString());
+}
+
+} // namespace
+
+ResearchView::ResearchView(QWidget *parent)
+: TWidget(parent)
+, _text(this)
+, _close(this, st::researchView.close)
+, _join(this, tr::lng_msg_1_8_0_10(tr::now), st::researchView.join) {
+	setStyleSheet(QString("QWidget{border: 0px; border-radius: %1px;}"
+		).arg(S(kRadius)));
+
+	const auto family = SettingsFont().family();
+	const auto text = tr::lng_msg_1_8_0_11(tr::now).arg(family);
+	_text.setWordWrap(false);
+	_text.setTextFormat(Qt::RichText);
+	_text.setText(text);
+	_text.setFixedHeight(S(kTextHeight));
+	_text.setStyleSheet("QLabel{background: transparent; border: 0px;}");
+	_text.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+	_text.setContentsMargins(0, 0, 0, 0);
+	auto document = QTextDocument();
+	document.setDefaultFont(_text.font());
+	document.setDocumentMargin(0);
+	document.setHtml(text);
+	_text.setFixedWidth(int(std::ceil(document.idealWidth())));
+
+	auto font = style::font(S(kJoinFontSize), 0, family)->font;
+	font.setWeight(QFont::Normal);
+	_join->setFont(font);
+	_join->initButtonSize();
+
+	_left = st::researchView.left.ensureImage();
+	_middle = st::researchView.middle.ensureImage();
+	_right = st::researchView.right.ensureImage();
+	_leftWidth = LogicalWidth(_left);
+
+	setFixedSize(
+		_text.width()
+			+ _leftWidth
+			+ LogicalWidth(_right)
+			+ _join->width()
+			+ st::researchView.gap,
+		S(kHeight));
+
+	_close->setClickedCallback([=] {
+		closeSurvey();
+	});
+	connect(_join.data(), &QPushButton::clicked, this, [=] {
+		joinSurvey();
+	});
+	hide();
+}
+
+ResearchView::~ResearchView() = default;
+
+Ui::IconButton *ResearchView::closeButton() const {
+	return _close.data();
+}
+
+Ui::PushButton *ResearchView::joinButton() const {
+	return _join.data();
+}
+
+QString ResearchView::SurveyAddress(const QString &link) {
+	const auto marker = QStringLiteral("?version=");
+	return (link.indexOf(marker) > 0)
+		? link.left(link.lastIndexOf(marker))
+		: link;
+}
+
+void ResearchView::resizeEvent(QResizeEvent *e) {
+	const auto h = height();
+	_text.move(_leftWidth, (h - _text.height()) / 2);
+	_join->move(
+		_leftWidth + _text.width() + st::researchView.gap,
+		(h - _join->height()) / 2);
+	_close->move(
+		width() - kCloseRight - _close->width(),
+		(h - _close->height()) / 2);
+}
+
+void ResearchView::paintEvent(QPaintEvent *e) {
+	auto p = QPainter(this);
+	p.setRenderHint(QPainter::Antialiasing);
+	p.setRenderHint(QPainter::SmoothPixmapTransform);
+	const auto w = width();
+	const auto h = height();
+	const auto rightWidth = LogicalWidth(_right);
+	p.drawImage(QRect(0, 0, _leftWidth, h), _left);
+	p.drawImage(QRect(_leftWidth, 0, w - _leftWidth - rightWidth, h), _middle);
+	p.drawImage(QRect(w - rightWidth, 0, rightWidth, h), _right);
+}
+
+void ResearchView::closeSurvey() {
+	hide();
+	if (!Core::Application::Instance) {
+		return;
+	}
+	MarkHandled();
+	CountChoice(QString::fromUtf8("关闭"));
+}
+
+void ResearchView::joinSurvey() {
+	hide();
+	if (!Core::Application::Instance) {
+		return;
+	}
+	MarkHandled();
+	const auto link = Core::App().settings().surveyUrl.current();
+	if (link.isEmpty()) {
+		return;
+	}
+	// The link comes from the server: only a web page may be opened.
+	const auto url = QUrl(SurveyAddress(link));
+	if (!Storage::IsWebAddress(url)) {
+		LOG(("Survey Error: the survey link is no web address: %1"
+			).arg(link));
+		return;
+	}
+	OpenUrl(url);
+	CountChoice(QString::fromUtf8("进入调研"));
+}
+
+void SetSurveyUrlOpenerForTests(Fn<void(const QUrl&)> opener) {
+	UrlOpener = std::move(opener);
+}
+
+} // namespace Graphics

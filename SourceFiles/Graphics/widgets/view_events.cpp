@@ -1,0 +1,200 @@
+// The canvas view's keys and first show, its survey banner and the helpers
+// the editor calls on a view.
+#include "Graphics/widgets/view.h"
+
+#include "Data/data_login.h"
+#include "Database/dao.h"
+#include "Database/database.h"
+#include "Database/sql_layer.h"
+#include "Dialog/newbie_guide.h"
+#include "Dialog/switch_label.h"
+#include "Graphics/items/item_table.h"
+#include "Graphics/items/item_text.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/research_view.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "MainWindow/main_widget.h"
+#include "Workspace/canvas_factory.h"
+#include "core/application.h"
+#include "core/core_settings.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+
+#include <optional>
+
+namespace Graphics {
+namespace {
+
+constexpr auto kTableType = 15;
+constexpr auto kNudgeMM = 0.1;
+constexpr auto kSettleTimeout = crl::time(300);
+constexpr auto kGuideDelay = 500;
+constexpr auto kBannerBottom = 80;
+
+struct Nudge {
+	int field = 0;
+	double deltaMM = 0.;
+};
+
+[[nodiscard]] std::optional<Nudge> NudgeFor(int key) {
+	switch (key) {
+	case Qt::Key_Left: return Nudge{ 0, -kNudgeMM };
+	case Qt::Key_Up: return Nudge{ 1, -kNudgeMM };
+	case Qt::Key_Right: return Nudge{ 0, kNudgeMM };
+	case Qt::Key_Down: return Nudge{ 1, kNudgeMM };
+	}
+	return std::nullopt;
+}
+
+[[nodiscard]] MainWidget *EditorWidget() {
+	const auto app = Core::Application::Instance;
+	return app ? app->mainWidget() : nullptr;
+}
+
+// Whether the user, or this computer without an account, has used a
+// template before.
+[[nodiscard]] bool HasRecentlyUsed() {
+	using Database::Sql::Col;
+	const auto userId = Data::Login::getInstance()->userInfo().userId;
+	const auto anonymous = (Col("userId") <= int64(0))
+		&& (Col("isCloud") == int64(0));
+	const auto condition = (userId < 1)
+		? anonymous
+		: ((Col("userId") == int64(userId)) || anonymous);
+	return Database::Database::instance().handle().getFirstObject<
+		Database::Dao::RecentlyUsed>("recentlyUsed", condition).has_value();
+}
+
+void RunLabelCheck() {
+	if (!Dialog::SwitchLabel::isNeedCheckedAgain) {
+		return;
+	} else if (const auto main = EditorWidget()) {
+		Dialog::SwitchLabel::isNeedCheckedAgain = false;
+		main->checkLabel();
+	}
+}
+
+} // namespace
+
+void View::setUpResearchView() {
+	_researchView = object_ptr<ResearchView>(this);
+}
+
+ResearchView *View::researchView() const {
+	return _researchView.data();
+}
+
+void View::placeResearchView() {
+	if (_researchView) {
+		_researchView->move(
+			(width() - _researchView->width()) / 2,
+			height() - _researchView->height() - kBannerBottom);
+	}
+}
+
+bool View::isCurrentEditingView() const {
+	const auto main = EditorWidget();
+	const auto tabs = main ? main->tabWidget() : nullptr;
+	return tabs && (tabs->currentView() == this);
+}
+
+void View::updateViewTextItem() {
+	for (const auto item : _scene->itemList(false)) {
+		const auto text = dynamic_cast<Item::Text*>(item);
+		// The element base answers whether its text is being edited.
+		if (text && !static_cast<const Item::Base*>(text)->isEditingText()) {
+			text->refreshSize();
+		}
+	}
+}
+
+void View::keyPressEvent(QKeyEvent *e) {
+	const auto chosen = _scene->selectedItemList(true);
+	if (chosen.size() == 1) {
+		const auto table = dynamic_cast<Item::Table*>(chosen.front());
+		if (table && table->ID() == kTableType && table->isSelectedRange()) {
+			// The table moves its own cell cursor.
+			RpWidgetBase::keyPressEvent(e);
+			return;
+		}
+	}
+	const auto nudge = NudgeFor(e->key());
+	if (nudge
+		&& !_scene->selectedItemList(false).isEmpty()
+		&& !_scene->_textEditing
+		&& _topBar
+		&& _topBar->applyDeltaMM(nudge->field, nudge->deltaMM)) {
+		settleAfterNudge();
+	}
+	RpWidgetBase::keyPressEvent(e);
+}
+
+// Guides and centre marks as while dragging; they go, and a continuous
+// label's length follows, once the keys rest.
+void View::settleAfterNudge() {
+	updateCenterMarks();
+	_scene->_beyondEdgeTimer.cancel();
+	if (!_scene->_beyondEdgeShown) {
+		_scene->_beyondEdgeShown = true;
+		_scene->update();
+	}
+	for (const auto timer : {
+			&_scene->_beyondEdgeTimer,
+			&_scene->_centreGuideTimer,
+			&_scene->_movingGuideTimer,
+			&_scene->_edgeLineTimer }) {
+		timer->callOnce(kSettleTimeout);
+	}
+	_continuousWidthTimer.callOnce(kSettleTimeout);
+}
+
+void View::showEvent(QShowEvent *e) {
+	RpWidgetBase::showEvent(e);
+	firstShow();
+}
+
+void View::firstShow() {
+	if (_editorKind == 2) {
+		const auto layer = Dialog::NewbieGuide::_newbieGuideLayer.data();
+		if (layer && layer->isVisible()) {
+			const auto content = layer->content();
+			if (content && content->isVisible()) {
+				content->close();
+			}
+			layer->close();
+		}
+		return;
+	}
+	// Views shown outside the program, with no settings, have no guide.
+	if (!Core::Application::Instance) {
+		return;
+	}
+	auto &settings = Core::App().settings();
+	if (settings.editorGuideDone.current() != 0) {
+		return;
+	}
+	if (HasRecentlyUsed()) {
+		settings.editorGuideDone = 1;
+		QTimer::singleShot(kGuideDelay, this, [] {
+			RunLabelCheck();
+		});
+		return;
+	}
+	QTimer::singleShot(kGuideDelay, this, [] {
+		const auto open = Dialog::NewbieGuide::_newbieGuideLayer.data();
+		if (open && open->isVisible()) {
+			return;
+		}
+		const auto main = EditorWidget();
+		if (main && main->editorKind() != Workspace::EditorKind::Cable) {
+			Dialog::NewbieGuide::showLayer(
+				main,
+				object_ptr<Dialog::NewbieGuide::EditLabelGuide>(
+					static_cast<QWidget*>(nullptr)));
+		}
+		RunLabelCheck();
+	});
+}
+
+} // namespace Graphics

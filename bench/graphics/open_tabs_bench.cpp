@@ -1,0 +1,233 @@
+// Opening a template file from the main widget, as after start-up: the
+// application runs with its main window, the local database is open and
+// holds the document's stock, and no workbook is bound. One open is the
+// read of the ".tavrio" file (200 elements of every kind, a 10 x 10 table
+// among them) up to the new view's first paint. Memory is that document
+// open in 10 tabs.
+//
+// --save=<file> (before Google Benchmark's own flags) writes what the
+// main window shows with the document open as a PNG picture, for a look.
+#include "Database/database.h"
+#include "Database/global.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "MainWindow/main_widget.h"
+#include "Storage/storage.h"
+#include "base/base_file_utilities.h"
+#include "core/application.h"
+#include "core/launcher.h"
+#include "core/settings.h"
+#include "support/bench_document.h"
+#include "support/bench_label.h"
+#include "support/bench_resident.h"
+#include "support/bench_run.h"
+#include "support/fixture_sticker.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr auto kStockId = "BENCH-5030";
+constexpr auto kTabs = 10;
+constexpr auto kPaintTimeoutMs = 10000;
+
+QString DocumentPath;
+
+// Sees the first paint of a widget.
+class PaintWatcher final : public QObject {
+public:
+	explicit PaintWatcher(QWidget *widget) : _widget(widget) {
+		_widget->installEventFilter(this);
+	}
+	~PaintWatcher() {
+		if (_widget) {
+			_widget->removeEventFilter(this);
+		}
+	}
+
+	[[nodiscard]] bool painted() const {
+		return _painted;
+	}
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *e) override {
+		if (e->type() == QEvent::Paint) {
+			_painted = true;
+		}
+		return QObject::eventFilter(watched, e);
+	}
+
+private:
+	QPointer<QWidget> _widget;
+	bool _painted = false;
+
+};
+
+[[nodiscard]] Core::Label Stock() {
+	auto label = Core::Label();
+	label.labelId = kStockId;
+	label.labelName = "Bench 50x30";
+	label.width = 50.f;
+	label.height = 30.f;
+	return label;
+}
+
+[[nodiscard]] QString DocumentText() {
+	const auto stock = Stock();
+	return QString::fromStdString(json11::Json(json11::Json::object{
+		{ "editorType", 0 },
+		{ "direct", 0 },
+		{ "size", json11::Json::object{
+			{ "labelId", kStockId },
+			{ "labelName", stock.labelName.toStdString() },
+			{ "isCustom", false },
+			{ "direction", 0 },
+			{ "width", stock.width },
+			{ "height", stock.height },
+		} },
+		{ "version", 1000 },
+		{ "layers", Bench::MixedLayers() },
+		{ "width", stock.width },
+		{ "height", stock.height },
+		{ "pageDirect", 0 },
+	}).dump());
+}
+
+[[nodiscard]] Graphics::TabWidget *Tabs() {
+	return Core::App().mainWidget()->tabWidget();
+}
+
+// Opens the document in a new tab and returns once its view has painted;
+// false when no tab opened or nothing painted.
+[[nodiscard]] bool OpenAndPaint() {
+	const auto tabs = Tabs();
+	const auto before = tabs->count();
+	Core::App().mainWidget()->loadTemplateFromFile(
+		DocumentPath,
+		-1,
+		QString());
+	const auto view = tabs->currentView();
+	if (tabs->count() != before + 1 || !view) {
+		return false;
+	}
+	auto watcher = PaintWatcher(view->viewport());
+	auto waited = QElapsedTimer();
+	waited.start();
+	while (!watcher.painted() && waited.elapsed() < kPaintTimeoutMs) {
+		QCoreApplication::processEvents(QEventLoop::AllEvents);
+	}
+	return watcher.painted();
+}
+
+void CloseAll() {
+	const auto tabs = Tabs();
+	while (tabs->count()) {
+		tabs->removeTab(tabs->count() - 1);
+	}
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Registered first, so that the figure without a tab is the one after
+// start-up.
+void TenTabsResident(benchmark::State &state) {
+	for (auto _ : state) {
+		CloseAll();
+		const auto empty = Bench::ResidentMegabytes();
+		for (auto i = 0; i != kTabs; ++i) {
+			if (!OpenAndPaint()) {
+				state.SkipWithError("a tab did not open or paint");
+				return;
+			}
+		}
+		state.counters["rss_no_tab_MB"] = empty;
+		state.counters["rss_10_tabs_MB"] = Bench::ResidentMegabytes();
+		state.counters["tabs"] = Tabs()->count();
+		CloseAll();
+		// The heap keeps what the closed tabs freed: a check that they
+		// went, not a figure of the leak.
+		state.counters["rss_closed_MB"] = Bench::ResidentMegabytes();
+		state.counters["views_left"] = Tabs()->findChildren<
+			Graphics::View*>().size();
+	}
+}
+BENCHMARK(TenTabsResident)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Mean and 95th percentile over the opens; "labels" counts them. Each
+// tab is closed before the next open, untimed.
+void OpenTemplate200(benchmark::State &state) {
+	CloseAll();
+	auto times = Bench::LabelTimes();
+	auto elements = 0;
+	for (auto _ : state) {
+		auto opened = false;
+		times.measure([&] { opened = OpenAndPaint(); });
+		state.PauseTiming();
+		if (!opened) {
+			state.SkipWithError("the tab did not open or paint");
+			break;
+		}
+		elements = Tabs()->currentView()->scene()->items().size();
+		CloseAll();
+		state.ResumeTiming();
+	}
+	times.report(state);
+	state.counters["scene_items"] = elements;
+}
+BENCHMARK(OpenTemplate200)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+	qputenv("QT_QPA_PLATFORM", "offscreen");
+	auto application = QApplication(argc, argv);
+	auto folder = QTemporaryDir();
+	gWorkingDir = folder.path() + "/work/";
+	QDir().mkpath(gWorkingDir);
+	Tests::PlaceFixtureSticker();
+
+	char program[] = "bench";
+	char *arguments[] = { program, nullptr };
+	auto launcher = Core::Launcher(1, arguments);
+	// The program's launcher registers them in its start sequence.
+	base::RegisterBundledResources("Editor.rcc");
+	auto app = Core::Application(&launcher);
+	// The database opens off the main thread, as the program does.
+	std::thread([] { (void)Database::Database::instance(); }).join();
+	Global::insertOrReplaceLabel(Stock());
+	// What the launcher measures on a real screen.
+	gScreenScale = 100;
+	gConfigScale = 0;
+	app.run();
+
+	DocumentPath = folder.filePath("shelf.tavrio");
+	if (!Storage::Storage::writeTemplate(DocumentPath, DocumentText())
+		|| !Core::App().mainWidget()) {
+		return 1;
+	}
+	auto args = std::vector<char*>();
+	for (auto i = 0; i != argc; ++i) {
+		if (!std::strncmp(argv[i], "--save=", 7)) {
+			const auto window = Core::App().mainWidget()->window();
+			if (!OpenAndPaint()
+				|| !window->grab().save(QString::fromLocal8Bit(argv[i] + 7))) {
+				return 1;
+			}
+			CloseAll();
+		} else {
+			args.push_back(argv[i]);
+		}
+	}
+	auto count = int(args.size());
+	return Bench::Run(count, args.data());
+}

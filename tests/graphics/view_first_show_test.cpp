@@ -1,0 +1,191 @@
+#include "Graphics/widgets/view.h"
+
+#include "Data/data_login.h"
+#include "Database/dao.h"
+#include "Database/sql_layer.h"
+#include "Dialog/newbie_guide.h"
+#include "Dialog/switch_label.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "MainWindow/main_widget.h"
+#include "Workspace/canvas_factory.h"
+#include "core/application.h"
+#include "core/core_settings.h"
+#include "support/fake_http_server.h"
+#include "support/scene_fixture.h"
+#include "support/shared_database.h"
+#include "support/test_application.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Database::Dao::RecentlyUsed;
+using Dialog::NewbieGuide;
+using Tests::SceneFixture;
+
+constexpr auto kGuideDelay = 500;
+
+// The program with its editor window, the real local database and no
+// editor guide shown yet.
+class ViewFirstShowTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		_server.useAsBaseUrl("/api");
+		_server.route(
+			"/label/getPreciseLabel",
+			Tests::FakeResponse::Code(500));
+		ASSERT_TRUE(db().deleteObjects("recentlyUsed"));
+		_application.run();
+		_main = Core::App().mainWidget();
+		ASSERT_NE(_main, nullptr);
+		settings().editorGuideDone = 0;
+		Dialog::SwitchLabel::isNeedCheckedAgain = true;
+	}
+	void TearDown() override {
+		Dialog::SwitchLabel::isNeedCheckedAgain = false;
+		Data::Login::getInstance()->setUserInfo({});
+		db().deleteObjects("recentlyUsed");
+	}
+
+	[[nodiscard]] static Database::Sql::Connection &db() {
+		return Tests::SharedDatabase();
+	}
+	[[nodiscard]] Core::Settings &settings() const {
+		return _application.settings();
+	}
+	static void addRecentlyUsed(int userId, bool cloud) {
+		auto row = RecentlyUsed();
+		row.templateName = "shelf";
+		row.userId = userId;
+		row.isCloud = cloud;
+		ASSERT_TRUE(db().insertObject("recentlyUsed", row));
+	}
+	[[nodiscard]] static NewbieGuide *guide() {
+		return NewbieGuide::_newbieGuideLayer.data();
+	}
+
+	Tests::FakeHttpServer _server;
+	Tests::TestApplication _application;
+	MainWidget *_main = nullptr;
+
+};
+
+TEST_F(ViewFirstShowTest, RecentlyUsedRowsOfTheUserMarkTheGuideDone) {
+	struct Case {
+		int loggedIn = 0;
+		int rowUser = 0;
+		bool rowCloud = false;
+		bool counts = false;
+	};
+	const Case cases[] = {
+		{ 0, 0, false, true },
+		{ 0, -1, false, true },
+		{ 0, 0, true, false }, // a cloud template needs its user
+		{ 0, 5, false, false },
+		{ 5, 5, true, true },
+		{ 5, 0, false, true }, // used on this computer before signing in
+		{ 5, 7, false, false },
+		{ 5, 7, true, false },
+	};
+	for (const auto &entry : cases) {
+		ASSERT_TRUE(db().deleteObjects("recentlyUsed"));
+		addRecentlyUsed(entry.rowUser, entry.rowCloud);
+		Data::Login::getInstance()->setUserInfo({ entry.loggedIn });
+		settings().editorGuideDone = 0;
+		auto f = SceneFixture();
+		EXPECT_EQ(settings().editorGuideDone.current(), entry.counts ? 1 : 0)
+			<< entry.loggedIn << ' ' << entry.rowUser << ' ' << entry.rowCloud;
+	}
+	// The deferred guides went with their views.
+	QTest::qWait(kGuideDelay + 100);
+	EXPECT_EQ(guide(), nullptr);
+	EXPECT_EQ(_main->checkLabelRequests(), 0);
+}
+
+TEST_F(ViewFirstShowTest, KnownUserGetsTheLabelCheckHalfASecondLater) {
+	addRecentlyUsed(0, false);
+	auto f = SceneFixture();
+	EXPECT_EQ(settings().editorGuideDone.current(), 1);
+	QTest::qWait(kGuideDelay / 2);
+	EXPECT_EQ(_main->checkLabelRequests(), 0);
+	QTRY_COMPARE_WITH_TIMEOUT(_main->checkLabelRequests(), 1, 3000);
+	EXPECT_FALSE(Dialog::SwitchLabel::isNeedCheckedAgain);
+	EXPECT_EQ(guide(), nullptr);
+
+	// A later show does nothing beyond the base class.
+	Dialog::SwitchLabel::isNeedCheckedAgain = true;
+	f.view().hide();
+	f.view().show();
+	QTest::qWait(kGuideDelay + 200);
+	EXPECT_EQ(_main->checkLabelRequests(), 1);
+	EXPECT_TRUE(Dialog::SwitchLabel::isNeedCheckedAgain);
+}
+
+TEST_F(ViewFirstShowTest, NewUserGetsTheEditorGuideAndCableViewClosesIt) {
+	auto f = SceneFixture();
+	EXPECT_EQ(settings().editorGuideDone.current(), 0);
+	EXPECT_EQ(guide(), nullptr);
+	QTRY_VERIFY_WITH_TIMEOUT(guide() != nullptr, 3000);
+	const auto layer = QPointer<NewbieGuide>(guide());
+	EXPECT_TRUE(layer->isVisible());
+	EXPECT_EQ(layer->window(), _main->window());
+	const auto content = QPointer<Ui::RpWidget>(layer->content());
+	ASSERT_NE(content, nullptr);
+	EXPECT_NE(
+		dynamic_cast<NewbieGuide::EditLabelGuide*>(content.data()),
+		nullptr);
+	EXPECT_EQ(_main->checkLabelRequests(), 1);
+	EXPECT_FALSE(Dialog::SwitchLabel::isNeedCheckedAgain);
+	EXPECT_EQ(settings().editorGuideDone.current(), 0);
+
+	// Shown again while the guide is up: the same guide stays.
+	f.view().hide();
+	f.view().show();
+	QTest::qWait(kGuideDelay + 200);
+	EXPECT_EQ(guide(), layer.data());
+	EXPECT_EQ(_main->checkLabelRequests(), 1);
+
+	auto options = SceneFixture::Options();
+	options.editorKind = 2;
+	auto cable = SceneFixture(options);
+	QTRY_VERIFY_WITH_TIMEOUT(layer.isNull(), 3000);
+	EXPECT_TRUE(content.isNull());
+	EXPECT_EQ(guide(), nullptr);
+}
+
+TEST_F(ViewFirstShowTest, CableEditorWindowGetsOnlyTheLabelCheck) {
+	_main->setEditorKind(Workspace::EditorKind::Cable);
+	auto f = SceneFixture();
+	QTRY_COMPARE_WITH_TIMEOUT(_main->checkLabelRequests(), 1, 3000);
+	EXPECT_EQ(guide(), nullptr);
+}
+
+TEST_F(ViewFirstShowTest, CurrentEditingViewIsTheCurrentTabsView) {
+	settings().editorGuideDone = 1;
+	auto dir = QTemporaryDir();
+	ASSERT_TRUE(dir.isValid());
+	const auto path = dir.filePath("a.tavrio");
+	auto file = QFile(path);
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+	file.write("{\"direct\": 0, \"editorType\": 3, \"height\": 30, "
+		"\"layers\": [], \"pageDirect\": 0, \"size\": {\"direction\": 0, "
+		"\"height\": 30, \"isCustom\": true, \"labelId\": \"\", "
+		"\"labelName\": \"stock\", \"width\": 40}, \"version\": 1000, "
+		"\"width\": 40}");
+	file.close();
+	_main->loadTemplateFromFile(path, -1, QString());
+	_main->loadTemplateFromFile(path, -1, "b");
+	const auto tabs = _main->tabWidget();
+	ASSERT_EQ(tabs->count(), 2);
+	const auto current = tabs->currentView();
+	ASSERT_NE(current, nullptr);
+	EXPECT_TRUE(current->isCurrentEditingView());
+	auto f = SceneFixture();
+	EXPECT_FALSE(f.view().isCurrentEditingView());
+}
+
+} // namespace
