@@ -378,7 +378,11 @@ TEST_F(ViewZoomTest, RulersFollowZoomAndShowTheSelection) {
 	const auto shape = _scene->addShape(QPointF(80, 60));
 	ASSERT_NE(shape, nullptr);
 	_scene->clearSelection();
-	Wait();
+	// The view handles a selection change two loop turns later.
+	QTest::qWaitFor([&] {
+		return _view->horizontalRuler()->projectionStart()
+			== _view->horizontalRuler()->projectionEnd();
+	}, 2000);
 	EXPECT_DOUBLE_EQ(
 		_view->horizontalRuler()->projectionStart(),
 		_view->horizontalRuler()->projectionEnd());
@@ -391,7 +395,8 @@ TEST_F(ViewZoomTest, RulersFollowZoomAndShowTheSelection) {
 		const auto v = _view->verticalRuler();
 		const auto range = (640 - 16) * 100. / zoom / kRulerUnitsPerMM;
 		QTest::qWaitFor([&] {
-			return std::abs(h->upper() - h->lower() - range) < 1e-9;
+			return std::abs(h->upper() - h->lower() - range) < 1e-9
+				&& h->projectionEnd() > h->projectionStart();
 		}, 2000);
 		EXPECT_EQ(h->geometry(), QRect(16, 0, 640 - 16, 16));
 		EXPECT_EQ(v->geometry(), QRect(0, 16, 16, 420 - 16));
