@@ -189,15 +189,56 @@ TEST_F(ViewZoomTest, TurnedLabelIsFittedAcrossAndRulersStayFinite) {
 	const auto ruler = _view->horizontalRuler();
 	const auto range = (_view->width() - 16) * 2. / kRulerUnitsPerMM;
 	// The update is a 5 ms timer; a loaded machine may take longer.
+	// The top ruler counts the label's y down from the right.
 	QTest::qWaitFor([&] {
-		return std::abs(ruler->upper() - ruler->lower() - range) < 1e-6;
+		return std::abs(ruler->lower() - ruler->upper() - range) < 1e-6;
 	}, 2000);
 	EXPECT_TRUE(std::isfinite(ruler->lower()));
 	EXPECT_TRUE(std::isfinite(ruler->upper()));
-	EXPECT_NEAR(
-		ruler->upper() - ruler->lower(),
-		(_view->width() - 16) * 2. / kRulerUnitsPerMM,
-		1e-6);
+	EXPECT_NEAR(ruler->lower() - ruler->upper(), range, 1e-6);
+}
+
+// Where the selection meets the rulers they read its label coordinates,
+// turned or not.
+TEST_F(ViewZoomTest, RulersReadLabelCoordinatesAtTheSelection) {
+	constexpr auto kUnitsPerMM = 7.99;
+	for (const auto direction : { Direction::Normal, Direction::Turned }) {
+		open(direction);
+		_view->resize(640, 420);
+		_view->show();
+		const auto shape = _scene->addShape(QPointF(80, 60));
+		ASSERT_NE(shape, nullptr);
+		shape->setSelected(true);
+		_view->setZoomValue(120);
+		const auto h = _view->horizontalRuler();
+		const auto v = _view->verticalRuler();
+		const auto span = (640 - 16) / 1.2 / kUnitsPerMM;
+		ASSERT_TRUE(QTest::qWaitFor([&] {
+			return std::abs(std::abs(h->upper() - h->lower()) - span) < 1e-6;
+		}, 2000));
+		const auto read = [](RulerBar *ruler, double px) {
+			const auto length = (ruler->orientation() == Qt::Horizontal)
+				? ruler->width()
+				: ruler->height();
+			return ruler->lower()
+				+ px * (ruler->upper() - ruler->lower()) / length;
+		};
+		const auto mm = _scene->selectedItemsBoundRect(true).translated(
+			-_scene->sceneRect().topLeft());
+		const auto turned = (direction == Direction::Turned);
+		const auto near = [&](double value, double units) {
+			// A pixel or two of the viewport's margin.
+			EXPECT_NEAR(value, units / kUnitsPerMM, 0.25) << turned;
+		};
+		near(read(h, h->projectionStart()), turned ? mm.top() : mm.left());
+		near(read(h, h->projectionEnd()), turned ? mm.bottom() : mm.right());
+		near(read(v, v->projectionStart()), turned ? mm.left() : mm.top());
+		near(read(v, v->projectionEnd()), turned ? mm.right() : mm.bottom());
+		EXPECT_TRUE(std::isfinite(h->maxSize()) && h->maxSize() > 0.);
+		Tests::SaveArtifact(
+			_view->grab().toImage(),
+			turned ? "view_rulers_turned" : "view_rulers_normal");
+	}
 }
 
 TEST_F(ViewZoomTest, AutoZoomRunsAtTheFirstResizeWithASize) {
@@ -432,10 +473,11 @@ TEST_F(ViewZoomTest, RulersFollowZoomAndShowTheSelection) {
 	const auto shape = _scene->addShape(QPointF(80, 60));
 	ASSERT_NE(shape, nullptr);
 	_scene->clearSelection();
-	Wait();
-	EXPECT_DOUBLE_EQ(
-		_view->horizontalRuler()->projectionStart(),
-		_view->horizontalRuler()->projectionEnd());
+	// The view handles a selection change two turns later.
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		const auto ruler = _view->horizontalRuler();
+		return ruler->projectionStart() == ruler->projectionEnd();
+	}, 2000));
 
 	shape->setSelected(true);
 	for (const auto zoom : { 50, 100, 150 }) {
