@@ -4,6 +4,7 @@
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_table_widget.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/research_view.h"
 #include "Graphics/widgets/ruler_bar.h"
 #include "Graphics/widgets/zoom_view.h"
@@ -191,13 +192,57 @@ TEST(ViewEventsTest, NudgedCentreMarksSettleAfterTheLastPress) {
 		EXPECT_TRUE(f.scene()._verticalCentreGuide);
 		EXPECT_TRUE(f.scene()._beyondEdgeShown);
 	}
-	QTRY_VERIFY_WITH_TIMEOUT(!f.scene()._verticalCentreGuide, 3000);
-	QTRY_VERIFY_WITH_TIMEOUT(!f.scene()._beyondEdgeShown, 3000);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return !f.scene()._verticalCentreGuide;
+	}, 3000));
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return !f.scene()._beyondEdgeShown;
+	}, 3000));
 	EXPECT_GE(sinceLast.elapsed(), 290);
 
 	// One more step leaves the centre: no mark.
 	Press(f.view(), Qt::Key_Right);
 	EXPECT_FALSE(f.scene()._verticalCentreGuide);
+}
+
+// A continuous label's length follows nudged elements once the keys rest.
+TEST(ViewEventsTest, NudgesRemeasureAContinuousLabelWhenTheKeysRest) {
+	auto options = SceneFixture::Options();
+	options.labelMm = QSizeF(60., 30.);
+	auto f = SceneFixture(options);
+	auto &scene = f.scene();
+	const auto width = [&] {
+		return scene._labelTemplate->_impl->_label.width;
+	};
+	auto label = scene._labelTemplate->_impl->_label;
+	label.labelName = "Continuous";
+	label.labelType = 1;
+	label.isLockLabel = 0;
+	scene.setCurrentLabel(label);
+	ASSERT_TRUE(scene._adaptiveContinuousLabel);
+	const auto bar = GiveTopBar(f.view());
+	const auto shape = f.addShape(QRectF(10., 10., 390., 40.));
+	shape->setSelected(true);
+	f.view().updateContinuousLabelWidth(false);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return width() > 40.f;
+	}, 3000));
+	QTest::qWait(150);
+	const auto before = width();
+
+	// Three steps of half a millimetre; the last press counts.
+	auto sinceLast = QElapsedTimer();
+	for (auto i = 0; i != 3; ++i) {
+		Press(f.view(), Qt::Key_Right);
+		sinceLast.start();
+		QTest::qWait(100);
+	}
+	ASSERT_EQ(bar->nudges.size(), 3u);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return width() > before;
+	}, 3000));
+	// 300 ms of rest, then the 100 ms measuring.
+	EXPECT_GE(sinceLast.elapsed(), 370);
 }
 
 TEST(ViewEventsTest, TopBarTakesTheChromeAndReportsEdits) {

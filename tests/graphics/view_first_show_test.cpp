@@ -112,7 +112,9 @@ TEST_F(ViewFirstShowTest, KnownUserGetsTheLabelCheckHalfASecondLater) {
 	EXPECT_EQ(settings().editorGuideDone.current(), 1);
 	QTest::qWait(kGuideDelay / 2);
 	EXPECT_EQ(_main->checkLabelRequests(), 0);
-	QTRY_COMPARE_WITH_TIMEOUT(_main->checkLabelRequests(), 1, 3000);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return _main->checkLabelRequests() == 1;
+	}, 3000)) << _main->checkLabelRequests();
 	EXPECT_FALSE(Dialog::SwitchLabel::isNeedCheckedAgain);
 	EXPECT_EQ(guide(), nullptr);
 
@@ -129,7 +131,9 @@ TEST_F(ViewFirstShowTest, NewUserGetsTheEditorGuideAndCableViewClosesIt) {
 	auto f = SceneFixture();
 	EXPECT_EQ(settings().editorGuideDone.current(), 0);
 	EXPECT_EQ(guide(), nullptr);
-	QTRY_VERIFY_WITH_TIMEOUT(guide() != nullptr, 3000);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return guide() != nullptr;
+	}, 3000));
 	const auto layer = QPointer<NewbieGuide>(guide());
 	EXPECT_TRUE(layer->isVisible());
 	EXPECT_EQ(layer->window(), _main->window());
@@ -152,7 +156,9 @@ TEST_F(ViewFirstShowTest, NewUserGetsTheEditorGuideAndCableViewClosesIt) {
 	auto options = SceneFixture::Options();
 	options.editorKind = 2;
 	auto cable = SceneFixture(options);
-	QTRY_VERIFY_WITH_TIMEOUT(layer.isNull(), 3000);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return layer.isNull();
+	}, 3000));
 	EXPECT_TRUE(content.isNull());
 	EXPECT_EQ(guide(), nullptr);
 }
@@ -160,7 +166,9 @@ TEST_F(ViewFirstShowTest, NewUserGetsTheEditorGuideAndCableViewClosesIt) {
 TEST_F(ViewFirstShowTest, CableEditorWindowGetsOnlyTheLabelCheck) {
 	_main->setEditorKind(Workspace::EditorKind::Cable);
 	auto f = SceneFixture();
-	QTRY_COMPARE_WITH_TIMEOUT(_main->checkLabelRequests(), 1, 3000);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return _main->checkLabelRequests() == 1;
+	}, 3000)) << _main->checkLabelRequests();
 	EXPECT_EQ(guide(), nullptr);
 }
 

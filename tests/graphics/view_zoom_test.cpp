@@ -5,11 +5,13 @@
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/ruler_bar.h"
 #include "Graphics/widgets/zoom_view.h"
+#include "core/core_settings.h"
 #include "rpl/rpl.h"
 #include "styles/style_widgets.h"
 #include "support/editor_context_for_tests.h"
 #include "support/label_stock.h"
 #include "support/scene_fixture.h"
+#include "support/test_application.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
 
@@ -187,15 +189,56 @@ TEST_F(ViewZoomTest, TurnedLabelIsFittedAcrossAndRulersStayFinite) {
 	const auto ruler = _view->horizontalRuler();
 	const auto range = (_view->width() - 16) * 2. / kRulerUnitsPerMM;
 	// The update is a 5 ms timer; a loaded machine may take longer.
+	// The top ruler counts the label's y down from the right.
 	QTest::qWaitFor([&] {
-		return std::abs(ruler->upper() - ruler->lower() - range) < 1e-6;
+		return std::abs(ruler->lower() - ruler->upper() - range) < 1e-6;
 	}, 2000);
 	EXPECT_TRUE(std::isfinite(ruler->lower()));
 	EXPECT_TRUE(std::isfinite(ruler->upper()));
-	EXPECT_NEAR(
-		ruler->upper() - ruler->lower(),
-		(_view->width() - 16) * 2. / kRulerUnitsPerMM,
-		1e-6);
+	EXPECT_NEAR(ruler->lower() - ruler->upper(), range, 1e-6);
+}
+
+// Where the selection meets the rulers they read its label coordinates,
+// turned or not.
+TEST_F(ViewZoomTest, RulersReadLabelCoordinatesAtTheSelection) {
+	constexpr auto kUnitsPerMM = 7.99;
+	for (const auto direction : { Direction::Normal, Direction::Turned }) {
+		open(direction);
+		_view->resize(640, 420);
+		_view->show();
+		const auto shape = _scene->addShape(QPointF(80, 60));
+		ASSERT_NE(shape, nullptr);
+		shape->setSelected(true);
+		_view->setZoomValue(120);
+		const auto h = _view->horizontalRuler();
+		const auto v = _view->verticalRuler();
+		const auto span = (640 - 16) / 1.2 / kUnitsPerMM;
+		ASSERT_TRUE(QTest::qWaitFor([&] {
+			return std::abs(std::abs(h->upper() - h->lower()) - span) < 1e-6;
+		}, 2000));
+		const auto read = [](RulerBar *ruler, double px) {
+			const auto length = (ruler->orientation() == Qt::Horizontal)
+				? ruler->width()
+				: ruler->height();
+			return ruler->lower()
+				+ px * (ruler->upper() - ruler->lower()) / length;
+		};
+		const auto mm = _scene->selectedItemsBoundRect(true).translated(
+			-_scene->sceneRect().topLeft());
+		const auto turned = (direction == Direction::Turned);
+		const auto near = [&](double value, double units) {
+			// A pixel or two of the viewport's margin.
+			EXPECT_NEAR(value, units / kUnitsPerMM, 0.25) << turned;
+		};
+		near(read(h, h->projectionStart()), turned ? mm.top() : mm.left());
+		near(read(h, h->projectionEnd()), turned ? mm.bottom() : mm.right());
+		near(read(v, v->projectionStart()), turned ? mm.left() : mm.top());
+		near(read(v, v->projectionEnd()), turned ? mm.right() : mm.bottom());
+		EXPECT_TRUE(std::isfinite(h->maxSize()) && h->maxSize() > 0.);
+		Tests::SaveArtifact(
+			_view->grab().toImage(),
+			turned ? "view_rulers_turned" : "view_rulers_normal");
+	}
 }
 
 TEST_F(ViewZoomTest, AutoZoomRunsAtTheFirstResizeWithASize) {
@@ -370,6 +413,58 @@ TEST_F(RulerPaintTest, EveryOtherOrFourthMajorTickIsLabelled) {
 				<< "major " << major << " tick " << k;
 		}
 	}
+
+	// A short ruler under ten units has one-digit labels, so 1 mm major
+	// ticks may come within 3 digit heights: every fourth is labelled.
+	const auto increment = 2.5 * d + 1.;
+	ASSERT_GT(increment, textSize(7.));
+	ASSERT_LE(increment, 3 * d);
+	const auto image = paint(increment, int(7 * increment));
+	for (auto k = 0; k != 7; ++k) {
+		const auto x = int(std::floor(k * increment + 0.5));
+		EXPECT_EQ(labelled(image, x), (k % 4 == 0)) << "tick " << k;
+	}
+}
+
+TEST_F(RulerPaintTest, SelectionBandCoversTheProjectionOnly) {
+	const auto background = QColor(0xef, 0xef, 0xef);
+	const auto band = QColor(
+		0xef + (10 - 0xef) * 41 / 255,
+		0xef + (151 - 0xef) * 41 / 255,
+		0xef + (115 - 0xef) * 41 / 255);
+	const auto near = [](QColor a, QColor b) {
+		return std::abs(a.red() - b.red()) <= 2
+			&& std::abs(a.green() - b.green()) <= 2
+			&& std::abs(a.blue() - b.blue()) <= 2;
+	};
+	if (!_view->isVisible()) {
+		_view->show();
+		Wait();
+	}
+	for (const auto ruler : { _view->horizontalRuler(), _view->verticalRuler() }) {
+		const auto horizontal = (ruler->orientation() == Qt::Horizontal);
+		ruler->resize(horizontal ? QSize(300, 16) : QSize(16, 300));
+		// No range: only the background, the band and the edge line.
+		ruler->setRange(0., 0., 0.);
+		const auto at = [&](const QImage &image, int along) {
+			return horizontal
+				? image.pixelColor(along, 4)
+				: image.pixelColor(4, along);
+		};
+		ruler->setProjection(100.6, 180.2);
+		auto image = ruler->grab().toImage();
+		Tests::SaveArtifact(image, "ruler_band");
+		EXPECT_TRUE(near(at(image, 99), background));
+		EXPECT_TRUE(near(at(image, 100), band)) << horizontal;
+		EXPECT_TRUE(near(at(image, 178), band));
+		EXPECT_TRUE(near(at(image, 179), background));
+		EXPECT_TRUE(near(at(image, 250), background));
+
+		// Nothing selected, or a selection of no extent: no band.
+		ruler->setProjection(140., 140.);
+		image = ruler->grab().toImage();
+		EXPECT_TRUE(near(at(image, 140), background)) << horizontal;
+	}
 }
 
 TEST_F(ViewZoomTest, RulersFollowZoomAndShowTheSelection) {
@@ -378,14 +473,11 @@ TEST_F(ViewZoomTest, RulersFollowZoomAndShowTheSelection) {
 	const auto shape = _scene->addShape(QPointF(80, 60));
 	ASSERT_NE(shape, nullptr);
 	_scene->clearSelection();
-	// The view handles a selection change two loop turns later.
-	QTest::qWaitFor([&] {
-		return _view->horizontalRuler()->projectionStart()
-			== _view->horizontalRuler()->projectionEnd();
-	}, 2000);
-	EXPECT_DOUBLE_EQ(
-		_view->horizontalRuler()->projectionStart(),
-		_view->horizontalRuler()->projectionEnd());
+	// The view handles a selection change two turns later.
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		const auto ruler = _view->horizontalRuler();
+		return ruler->projectionStart() == ruler->projectionEnd();
+	}, 2000));
 
 	shape->setSelected(true);
 	for (const auto zoom : { 50, 100, 150 }) {
@@ -424,6 +516,54 @@ TEST_F(ViewZoomTest, RulersFollowZoomAndShowTheSelection) {
 	_view->setRulersShown(false);
 	EXPECT_FALSE(_view->horizontalRuler()->isVisible());
 	EXPECT_EQ(_view->viewport()->pos(), QPoint(frame, frame));
+}
+
+// Last: an application object stops the fonts as it goes.
+TEST(RulerUnitsTest, InchesTakeTheirFactorAndTable) {
+	using Unit = Core::Settings::UnitOfLength;
+	auto application = Tests::TestApplication();
+	application.settings().unitOfLength = Unit::Inches;
+	auto f = Tests::SceneFixture();
+	auto &view = f.view();
+	view.resize(640, 420);
+	const auto ruler = view.horizontalRuler();
+	const auto expectRange = [&](double unitsPerPixel, double factor) {
+		const auto range = (640 - 16) * unitsPerPixel / factor;
+		EXPECT_TRUE(QTest::qWaitFor([&] {
+			return std::abs(ruler->upper() - ruler->lower() - range) < 1e-6;
+		}, 2000)) << factor << ' ' << ruler->upper() - ruler->lower();
+	};
+	view.setZoomValue(50);
+	expectRange(2., 202.946);
+	// The switch shows at the next ruler update.
+	application.settings().unitOfLength = Unit::Millimetres;
+	view.setZoomValue(100);
+	expectRange(1., 7.99);
+
+	// Half-inch major steps, each labelled: only the inch table has them.
+	application.settings().unitOfLength = Unit::Inches;
+	const auto d = QFontMetrics(st::normalFont->font).height();
+	const auto textSize = 2. * 2 * d + 2.;
+	const auto increment = 3.5 * textSize;
+	const auto width = int(11 * increment);
+	ruler->resize(width, 16);
+	ruler->setRange(0., width / increment, width / increment);
+	ruler->setProjection(0., 0.);
+	const auto image = ruler->grab().toImage();
+	Tests::SaveArtifact(image, "ruler_inches");
+	const auto inked = [&](int x) {
+		for (auto px = x + 2; px != x + 8; ++px) {
+			for (auto py = 0; py != 12; ++py) {
+				if (image.pixelColor(px, py).lightness() < 0xb0) {
+					return true;
+				}
+			}
+		}
+		return false;
+	};
+	EXPECT_TRUE(inked(int(std::floor(0.5 * increment + 0.5))));
+	EXPECT_TRUE(inked(int(std::floor(1.5 * increment + 0.5))));
+	EXPECT_FALSE(inked(int(std::floor(0.25 * increment + 0.5))));
 }
 
 } // namespace

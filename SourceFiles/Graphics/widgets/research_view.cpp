@@ -144,7 +144,7 @@ void ResearchView::resizeEvent(QResizeEvent *e) {
 		_leftWidth + _text.width() + st::researchView.gap,
 		(h - _join->height()) / 2);
 	_close->move(
-		width() - kCloseRight - _close->width(),
+		width() - S(kCloseRight) - _close->width(),
 		(h - _close->height()) / 2);
 }
 

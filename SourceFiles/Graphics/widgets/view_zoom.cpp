@@ -251,13 +251,32 @@ void View::applyRulerUpdate() {
 	const auto k = 1. / rulerScale();
 	const auto f = RulerUnitsMM() ? kRulerUnitsPerMM : kRulerUnitsPerInch;
 	const auto corner = _cornerButton->size();
-	const auto range = [&](RulerBar *ruler, int o, int extent) {
-		const auto lower = (0 - o) * k / f;
-		const auto upper = (extent - o) * k / f;
-		ruler->setRange(lower, upper, upper - lower);
+	// Each ruler reads the label coordinate that runs along it. A view
+	// turned by 90 degrees shows the label's x downwards and its y from
+	// right to left, so the top ruler counts down from the label's top
+	// edge at the right.
+	const auto t = transform();
+	const auto direction = [](double along, double across) {
+		const auto major = (std::abs(along) >= std::abs(across))
+			? along
+			: across;
+		return (major < 0.) ? -1. : 1.;
 	};
-	range(_horizontalRuler.data(), origin.x(), width() - corner.width());
-	range(_verticalRuler.data(), origin.y(), height() - corner.height());
+	const auto range = [&](RulerBar *ruler, int o, int extent, double sign) {
+		const auto lower = sign * (0 - o) * k / f;
+		const auto upper = sign * (extent - o) * k / f;
+		ruler->setRange(lower, upper, std::abs(upper - lower));
+	};
+	range(
+		_horizontalRuler.data(),
+		origin.x(),
+		width() - corner.width(),
+		direction(t.m11(), t.m21()));
+	range(
+		_verticalRuler.data(),
+		origin.y(),
+		height() - corner.height(),
+		direction(t.m22(), t.m12()));
 	updateRulerProjection();
 }
 
