@@ -221,13 +221,11 @@ void MainWidget::recover() {
 		}
 		const auto base = QFileInfo(path).completeBaseName();
 		const auto parts = base.split('_');
-		auto kind = 1;
 		auto name = QString();
 		if (parts.size() == 4 && parts[0] == "crash") {
 			auto ok = false;
-			const auto read = parts[1].toInt(&ok);
+			parts[1].toInt(&ok);
 			if (ok) {
-				kind = read;
 				name = parts[2];
 			}
 		}
@@ -263,11 +261,10 @@ void MainWidget::recover() {
 		}
 		labelTemplate->_impl->bindLabel(label, false);
 
-		// Cable copies open in the general editor until the cable
-		// editor exists.
-		setEditorKind((kind == 2)
-			? Workspace::EditorKind::Cable
-			: Workspace::EditorKind::General);
+		// Cable copies open in the general editor until the cable editor
+		// exists: left in the cable editor's state, Save and Save As
+		// would do nothing for the reopened label.
+		setEditorKind(Workspace::EditorKind::General);
 		const auto &bound = labelTemplate->_impl->_label;
 		_tabWidget->impl()->addTab(
 			bound.templateName.isEmpty()

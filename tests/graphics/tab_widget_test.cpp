@@ -2,6 +2,8 @@
 
 #include "Database/global.h"
 #include "Dialog/layer_stack_widget.h"
+#include "Dialog/layer_widget.h"
+#include "Dialog/rename_label.h"
 #include "Dialog/tip_box.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/widgets/Scene/scene.h"
@@ -10,7 +12,9 @@
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
+#include "Storage/storage.h"
 #include "TabBar/tab_bar.h"
+#include "Workspace/canvas_factory.h"
 #include "core/application.h"
 #include "core/settings.h"
 #include "Dialog/print_preview.h"
@@ -21,14 +25,17 @@
 #include "support/press_button.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
+#include "support/test_integration.h"
 #include "ui/widgets/toast.h"
 #include "window/window_controller.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtTest/QTest>
 
@@ -89,6 +96,35 @@ protected:
 		const auto at = bar->closeButtonRect(index).center();
 		QTest::mousePress(bar, Qt::LeftButton, {}, at);
 		QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+	}
+	void clickRename(int index) {
+		const auto bar = _main->tabBar()->tabBar();
+		const auto at = bar->renameButtonRect(index).center();
+		QTest::mousePress(bar, Qt::LeftButton, {}, at);
+		QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+	}
+	[[nodiscard]] Dialog::Content *topDialog() const {
+		const auto stack = _application.app().windowController()
+			->widget()->layerStack();
+		const auto layer = stack ? stack->topLayer() : nullptr;
+		return layer ? layer->content() : nullptr;
+	}
+	// A crash copy in the working folder, `secondsAgo` old.
+	[[nodiscard]] QString putCrashCopy(
+			const QString &name,
+			const QByteArray &bytes,
+			int secondsAgo = 0) {
+		const auto tdata = gWorkingDir + "tdata";
+		EXPECT_TRUE(QDir().mkpath(tdata));
+		const auto path = QDir(tdata).filePath(name);
+		auto file = QFile(path);
+		EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+		file.write(bytes);
+		file.flush();
+		EXPECT_TRUE(file.setFileTime(
+			QDateTime::currentDateTimeUtc().addSecs(-secondsAgo),
+			QFileDevice::FileModificationTime));
+		return path;
 	}
 
 	Tests::FakeHttpServer _server;
@@ -180,6 +216,11 @@ TEST_F(TabWidgetTest, HostileFilesOpenNothing) {
 			"\"width\": 40}", "\"width\": NaN}") },
 		{ "huge.tavrio", QByteArray(valid).replace(
 			"\"width\": 40}", "\"width\": 1e9}") },
+		// JSON has no NaN: it comes as a numeric text, or as an overflow.
+		{ "nanText.tavrio", QByteArray(valid).replace(
+			"\"height\": 30, \"isCustom\"", "\"height\": \"nan\", \"isCustom\"") },
+		{ "overflow.tavrio", QByteArray(valid).replace(
+			"\"width\": 40}", "\"width\": 1e400}") },
 	};
 	for (auto cut = 97; cut < valid.size(); cut += 97) {
 		cases.push_back({ QString("cut%1.tavrio").arg(cut), valid.left(cut) });
@@ -202,8 +243,12 @@ TEST_F(TabWidgetTest, HostileFilesOpenNothing) {
 		const auto before = QFileInfo(path).isFile()
 			? [&] { auto f = QFile(path); f.open(QIODevice::ReadOnly); return f.readAll(); }()
 			: QByteArray();
+		Tests::Log().clear();
 		_main->loadTemplateFromFile(path, -1, QString());
 		EXPECT_EQ(_tabs->count(), 0);
+		// The log says which file and why.
+		EXPECT_TRUE(Tests::Log().mainContains(
+			"could not open the template " + path + ": "));
 		ASSERT_NE(Ui::Toast::Current(), nullptr);
 		EXPECT_EQ(Ui::Toast::Current()->text(), "Operation Failed");
 		EXPECT_EQ(Ui::Toast::Current()->iconType(), Ui::Toast::Failure);
@@ -216,22 +261,20 @@ TEST_F(TabWidgetTest, HostileFilesOpenNothing) {
 }
 
 TEST_F(TabWidgetTest, RecoversCrashCopiesUnsaved) {
-	const auto tdata = gWorkingDir + "tdata";
-	QDir().mkpath(tdata);
-	const auto put = [&](const QString &name, const QByteArray &bytes) {
-		const auto path = QDir(tdata).filePath(name);
-		auto file = QFile(path);
-		EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-		file.write(bytes);
-		return path;
-	};
-	const auto shelf = put("crash_2_Shelf_ab12.tavrio", Document());
-	const auto five = put("crash_1_My_Shelf_ab12.tavrio", Document());
-	const auto empty = put("crash_1_Empty_cd34.tavrio", QByteArray());
-	const auto broken = put("crash_1_Broken_ef56.tavrio", "{\"layers\": [");
+	// The cable copy is the oldest, so it is reopened last.
+	const auto shelf = putCrashCopy("crash_2_Shelf_ab12.tavrio", Document(), 60);
+	const auto five = putCrashCopy("crash_1_My_Shelf_ab12.tavrio", Document());
+	const auto empty = putCrashCopy("crash_1_Empty_cd34.tavrio", QByteArray());
+	const auto broken = putCrashCopy(
+		"crash_1_Broken_ef56.tavrio",
+		"{\"layers\": [");
 
 	_main->recover();
 	ASSERT_EQ(_tabs->count(), 2);
+	// Until the cable editor exists its copies open in the general one,
+	// whose Save and Save As work on them.
+	EXPECT_EQ(_main->editorKind(), Workspace::EditorKind::General);
+	EXPECT_EQ(_tabs->currentView()->editorKind(), 1);
 	auto titles = QStringList();
 	for (auto i = 0; i != 2; ++i) {
 		titles.push_back(_main->tabBar()->tabBar()->tabText(i));
@@ -243,6 +286,23 @@ TEST_F(TabWidgetTest, RecoversCrashCopiesUnsaved) {
 	for (const auto &path : { shelf, five, empty, broken }) {
 		EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
 	}
+}
+
+TEST_F(TabWidgetTest, RecoverStopsAtTheTenthTab) {
+	const auto path = write("doc.tavrio", Document());
+	for (auto i = 0; i != 9; ++i) {
+		_main->loadTemplateFromFile(path, -1, QString());
+	}
+	const auto one = putCrashCopy("crash_1_One_a1.tavrio", Document());
+	const auto two = putCrashCopy("crash_1_Two_b2.tavrio", Document());
+	delete Ui::Toast::Current();
+
+	_main->recover();
+	EXPECT_EQ(_tabs->count(), 10);
+	ASSERT_NE(Ui::Toast::Current(), nullptr);
+	EXPECT_EQ(Ui::Toast::Current()->text(), "Maximum 10 tabs allowed!");
+	// The copy not reopened waits on disk for a later run.
+	EXPECT_EQ(int(QFile::exists(one)) + int(QFile::exists(two)), 1);
 }
 
 TEST_F(TabWidgetTest, ElementsReachTheCurrentTabThroughTheEditor) {
@@ -343,6 +403,84 @@ TEST_F(TabWidgetTest, ClosingAsksOnlyForUnsavedLabels) {
 	}, lifetime);
 	_tabs->removeTab(-1);
 	EXPECT_EQ(counts, std::vector<int>{ 0 });
+}
+
+// "Save" in the prompt closes the label it asked about, and only once it
+// is saved, wherever its tab moved meanwhile.
+TEST_F(TabWidgetTest, PromptSaveClosesItsLabelOnlyWhenSaved) {
+	const auto path = write("doc.tavrio", Document());
+	for (const auto name : { "A", "B", "C" }) {
+		_main->loadTemplateFromFile(path, -1, name);
+	}
+	ASSERT_EQ(_tabs->count(), 3);
+	const auto b = _tabs->viewAt(1);
+	const auto c = _tabs->viewAt(2);
+	for (const auto view : { b, c }) {
+		static_cast<Graphics::Scene*>(view->scene())->addShape(QPointF(5, 5));
+		view->setSaved(false);
+	}
+
+	// A save that fails keeps the tab, and the label unsaved.
+	c->labelScene()->_labelTemplate->linkedFilePath = "/proc/tavrio/c.tavrio";
+	clickClose(2);
+	ASSERT_NE(box(), nullptr);
+	press(box(), "Save");
+	EXPECT_EQ(_tabs->count(), 3);
+	EXPECT_FALSE(c->alreadySaved());
+
+	clickClose(1);
+	ASSERT_NE(box(), nullptr);
+	EXPECT_EQ(box()->option().text, "Unsaved content in “B”. Save changes?");
+	const auto document = b->contentsJson(nullptr, QString(), false, 0).dump();
+	_tabs->removeTab(0);
+	press(box(), "Save");
+	ASSERT_EQ(_tabs->count(), 1);
+	EXPECT_EQ(_tabs->viewAt(0), c);
+	EXPECT_EQ(
+		Storage::Storage::Impl::readEncryptedFile(path).toStdString(),
+		document);
+}
+
+TEST_F(TabWidgetTest, RenameButtonRenamesTheCurrentLabel) {
+	const auto path = write("doc.tavrio", Document());
+	_main->loadTemplateFromFile(path, -1, "Old");
+	_main->loadTemplateFromFile(path, -1, "Other");
+	const auto bar = _main->tabBar()->tabBar();
+	bar->setCurrentIndex(0);
+	clickRename(0);
+	const auto rename = dynamic_cast<Dialog::RenameLabel*>(topDialog());
+	ASSERT_NE(rename, nullptr);
+	EXPECT_EQ(rename->field()->text(), "Old");
+	rename->field()->setText("  ");
+	EXPECT_FALSE(rename->confirm());
+	EXPECT_EQ(bar->tabText(0), "Old");
+	rename->field()->setText("New");
+	EXPECT_TRUE(rename->confirm());
+	EXPECT_EQ(bar->tabText(0), "New");
+	EXPECT_EQ(bar->tabText(1), "Other");
+	EXPECT_EQ(
+		_tabs->viewAt(0)->labelScene()->_labelTemplate->_impl->_label.templateName,
+		"New");
+
+	// A cable label's tab offers no rename.
+	class CableFactory final : public Workspace::CanvasFactory {
+	public:
+		QPointer<View> createView(QWidget *parent, Scene *scene) override {
+			return new View(scene, 2, parent);
+		}
+	};
+	_tabs->impl()->setCanvasFactory(std::make_shared<CableFactory>());
+	_tabs->impl()->addTab(
+		"Cable",
+		std::make_shared<Template>(
+			"Cable",
+			_tabs->viewAt(0)->labelScene()->_currentLabel,
+			Direction::Normal),
+		json11::Json());
+	ASSERT_EQ(_tabs->count(), 3);
+	EXPECT_EQ(_tabs->currentView()->editorKind(), 2);
+	EXPECT_TRUE(bar->renameButtonShown(0));
+	EXPECT_FALSE(bar->renameButtonShown(2));
 }
 
 TEST_F(TabWidgetTest, SaveButtonFollowsTheCurrentLabel) {

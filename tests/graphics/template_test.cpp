@@ -220,16 +220,18 @@ TEST_F(TemplateLoadTest, ValuesOfAnotherTypeReadAsDefaults) {
 		{ { { "machineType", "x7" }, { "width", 10 }, { "height", 10 } },
 			{ { "editorType", 1 }, { "width", 60.9 }, { "height", "25.9" } },
 			"0", 60.f, 25.f, 0, 1, "60mm*25mm" },
-		{ { { "width", -5 }, { "height", "nan" }, { "editTop", -2 } },
+		{ { { "width", -5 }, { "height", "-3" }, { "editTop", -2 } },
 			{}, "0", 0.f, 0.f, 0, 0, "0mm*0mm" },
 		{ { { "width", "inf" }, { "height", 1e300 } },
+			{}, "0", 0.f, 0.f, 0, 0, "" },
+		{ { { "width", 40 }, { "height", "nan" } },
 			{}, "0", 0.f, 0.f, 0, 0, "" },
 	};
 	for (const auto &c : cases) {
 		const auto text = Document(c.size, c.root);
 		const auto result = Template::loadFromJson("n", text);
 		if (c.labelSize.isEmpty()) {
-			// An infinite width and a height beyond any stock.
+			// A height beyond any stock, or no number at all.
 			EXPECT_FALSE(result.has_value()) << text.toStdString();
 			continue;
 		}

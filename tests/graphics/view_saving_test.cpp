@@ -320,7 +320,9 @@ TEST_F(ViewSavingTest, CrashCopyIsPlainJsonRenamedAndDeleted) {
 		QStringList{ QFileInfo(crashRecordFilePath(second))
 			.absoluteFilePath() });
 
-	// Closing deletes it.
+	// Closing deletes it, also when a write of it is still queued: no copy
+	// may appear after its deletion.
+	label.view->crashRecord(true);
 	label.view = nullptr;
 	finishCrashRecordWrites();
 	EXPECT_TRUE(crashRecordFiles().isEmpty());

@@ -7,6 +7,7 @@
 #include <QtCore/QElapsedTimer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -188,15 +189,22 @@ auto Template::loadFromJson(const QString &name, const QString &text)
 	const auto editorType = label.labelType;
 	const auto continuous = (editorType == 1);
 	const auto &sizes = continuous ? document : size;
-	const auto width = Length(ReadLength(sizes["width"], continuous, true));
-	const auto height = Length(
-		ReadLength(sizes["height"], continuous, false));
-	// Checked before narrowing to float, which makes huge values infinite.
-	if (width > kMaxLengthMm || height > kMaxLengthMm) {
-		LOG(("Template: refused a label of %1 x %2 mm."
-			).arg(width).arg(height));
-		return std::nullopt;
+	const auto read = std::array{
+		ReadLength(sizes["width"], continuous, true),
+		ReadLength(sizes["height"], continuous, false),
+	};
+	// Checked before narrowing to float, which makes huge values infinite;
+	// a size that is no number ("nan", an overflowing exponent) is as
+	// broken as one beyond any stock.
+	for (const auto value : read) {
+		if (!std::isfinite(value) || value > kMaxLengthMm) {
+			LOG(("Template: refused a label of %1 x %2 mm."
+				).arg(read[0]).arg(read[1]));
+			return std::nullopt;
+		}
 	}
+	const auto width = Length(read[0]);
+	const auto height = Length(read[1]);
 	label.width = float(width);
 	label.height = float(height);
 	label.machineType = ReadMachineType(size["machineType"]);
