@@ -56,7 +56,7 @@ TEST(ToastTest, LongTextsWrapAndToastsGoAway) {
 	ASSERT_FALSE(toast.isNull());
 	EXPECT_EQ(toast->width(), 300 - 2 * 10);
 	EXPECT_GT(toast->height(), 2 * QFontMetrics(toast->font()).height());
-	QTRY_VERIFY_WITH_TIMEOUT(toast.isNull(), 20000);
+	EXPECT_TRUE(QTest::qWaitFor([&] { return toast.isNull(); }, 20000));
 	EXPECT_EQ(Toast::Current(), nullptr);
 }
 
