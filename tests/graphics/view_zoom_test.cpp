@@ -7,6 +7,7 @@
 #include "Graphics/widgets/zoom_view.h"
 #include "core/core_settings.h"
 #include "rpl/rpl.h"
+#include "styles/style_Graphics.h"
 #include "styles/style_widgets.h"
 #include "support/editor_context_for_tests.h"
 #include "support/label_stock.h"
@@ -465,6 +466,22 @@ TEST_F(RulerPaintTest, SelectionBandCoversTheProjectionOnly) {
 		image = ruler->grab().toImage();
 		EXPECT_TRUE(near(at(image, 140), background)) << horizontal;
 	}
+}
+
+TEST_F(ViewZoomTest, TheLabelStandsOutFromTheCanvas) {
+	_view->resize(640, 420);
+	_view->show();
+	_view->setZoomValue(100);
+	Wait();
+	const auto image = _view->grab().toImage();
+	const auto offset = _view->viewport()->pos();
+	const auto label = _scene->sceneBackgroundRect();
+	const auto inside = _view->mapFromScene(label.center()) + offset;
+	const auto outside = QPoint(2, 2) + offset;
+	ASSERT_FALSE(label.contains(_view->mapToScene(QPoint(2, 2))));
+	EXPECT_EQ(image.pixelColor(inside), st::scene.bg->color);
+	EXPECT_EQ(image.pixelColor(outside), st::drawViewBackground->color);
+	EXPECT_NE(st::scene.bg->color, st::drawViewBackground->color);
 }
 
 TEST_F(ViewZoomTest, RulersFollowZoomAndShowTheSelection) {

@@ -96,6 +96,11 @@ void View::setUpCanvas() {
 	setAcceptDrops(true);
 	setAttribute(Qt::WA_MouseTracking);
 	grabGesture(Qt::PinchGesture);
+	// The canvas around the label; a background brush of the view itself
+	// would hide the scene's own background, the label.
+	auto palette = viewport()->palette();
+	palette.setColor(QPalette::Base, st::drawViewBackground->color);
+	viewport()->setPalette(palette);
 
 	_scene->setProperty(
 		"direct",
