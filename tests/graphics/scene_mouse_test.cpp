@@ -8,6 +8,7 @@
 #include "Graphics/items/item_table_overlay.h"
 #include "Graphics/items/item_table_proxy.h"
 #include "Graphics/items/item_table_widget.h"
+#include "Graphics/items/item_text.h"
 #include "Graphics/items/item_multi_select_border.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
@@ -16,7 +17,9 @@
 #include "support/scene_fixture.h"
 #include "support/test_artifacts.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMimeData>
+#include <QtCore/QPointer>
 #include <QtGui/QClipboard>
 #include <QtGui/QImage>
 #include <QtWidgets/QAction>
@@ -345,6 +348,135 @@ TEST(SceneMouseResize, LineEndDragPushesDragLineScale) {
 	EXPECT_EQ(line->line(), before);
 }
 
+// A table's handle press takes its cells' marks and clears them; the one
+// "Drag scale" step gives them back on undo.
+TEST(SceneMouseResize, TableHandleDragKeepsTheCellMarksForUndo) {
+	using Graphics::Item::CellInitDrawRole;
+	auto f = SceneFixture();
+	const auto table = f.scene().addTable(QPointF(40., 40.));
+	ASSERT_NE(table, nullptr);
+	const auto stack = f.view().undoStack();
+	stack->clear();
+	f.scene().clearSelection();
+	table->setSelected(true);
+	const auto grid = table->tableWidget();
+	const auto mark = [&](int row, int column) {
+		return grid->item(row, column)->data(CellInitDrawRole).toBool();
+	};
+	grid->item(0, 1)->setData(CellInitDrawRole, true);
+	grid->item(1, 0)->setData(CellInitDrawRole, false);
+
+	const auto before = table->sceneBoundingRect();
+	const auto handle = table->mapToScene(table->paintRect().bottomRight());
+	f.press(handle);
+	EXPECT_TRUE(f.scene()._scalingItem);
+	EXPECT_FALSE(mark(0, 1));
+	f.move(handle + QPointF(15., 10.));
+	f.move(handle + QPointF(30., 20.));
+	f.release(handle + QPointF(30., 20.));
+	ASSERT_EQ(UndoTexts(stack), QStringList{ "Drag scale" });
+	EXPECT_EQ(stack->command(0)->id(), 26);
+	const auto after = table->sceneBoundingRect();
+	EXPECT_NE(after.size(), before.size());
+
+	stack->undo();
+	EXPECT_EQ(table->sceneBoundingRect(), before);
+	EXPECT_TRUE(mark(0, 1));
+	EXPECT_FALSE(mark(1, 0));
+	stack->redo();
+	EXPECT_EQ(table->sceneBoundingRect(), after);
+	EXPECT_FALSE(mark(0, 1));
+}
+
+// Only the topmost element under the press is asked for a handle, and a
+// twin's handle with no source selected has nothing to record.
+TEST(SceneMouseResize, NoScalingWithoutASelectedTopmostHandle) {
+	{
+		auto f = SceneFixture();
+		const auto lower = f.addShape(QRectF(40., 40., 80., 60.));
+		lower->setSelected(true);
+		const auto size = lower->sceneBoundingRect().size();
+		const auto handle = lower->sceneBoundingRect().bottomRight()
+			- QPointF(2., 2.);
+		// Its stroke lies over the selected element's handle.
+		f.addShape(QRectF(handle.x(), handle.y() - 30., 60., 60.));
+		f.drag(handle, handle + QPointF(30., 30.));
+		EXPECT_EQ(f.scene()._pressedPart, 0);
+		EXPECT_EQ(lower->sceneBoundingRect().size(), size);
+		EXPECT_FALSE(UndoTexts(f.view().undoStack()).contains("Drag scale"));
+	}
+	{
+		auto f = SceneFixture();
+		const auto shape = f.addShape(QRectF(40., 40., 80., 60.));
+		const auto twin = f.scene().addMirrorItem(shape);
+		ASSERT_NE(twin, nullptr);
+		f.scene().clearSelection();
+		twin->setSelected(true);
+		// Exact scene events: the view would select the source a turn
+		// later.
+		const auto handle = twin->sceneBoundingRect().bottomRight()
+			- QPointF(2., 2.);
+		auto event = SceneFixture::SceneEvent();
+		event.scenePos = event.lastScenePos = handle;
+		event.buttonDownScenePos = handle;
+		f.sendScene(QEvent::GraphicsSceneMousePress, event);
+		EXPECT_NE(f.scene()._pressedPart, 0);
+		EXPECT_FALSE(f.scene()._scalingItem);
+		event.scenePos = handle + QPointF(20., 20.);
+		f.sendScene(QEvent::GraphicsSceneMouseMove, event);
+		event.lastScenePos = event.scenePos;
+		event.buttons = Qt::NoButton;
+		f.sendScene(QEvent::GraphicsSceneMouseRelease, event);
+		EXPECT_EQ(f.view().undoStack()->count(), 0);
+	}
+}
+
+// Resizing a text while it is edited in place is the text control's
+// business: no step and no release notice.
+TEST(SceneMouseResize, TextEditedInPlaceRecordsNoResize) {
+	auto f = SceneFixture();
+	const auto text = f.scene().addText("abc", QPointF(60., 60.));
+	ASSERT_NE(text, nullptr);
+	const auto stack = f.view().undoStack();
+	stack->clear();
+	f.doubleClick(text->mapToScene(text->paintRect().center()));
+	ASSERT_TRUE(static_cast<Base*>(text)->isEditingText());
+	ASSERT_TRUE(f.scene()._textEditing);
+	auto released = 0;
+	f.scene().mouseReleased() | rpl::with_next([&] {
+		++released;
+	}, f.scene()._lifetime);
+
+	const auto before = text->sceneBoundingRect();
+	const auto handle = QPointF(before.right() - 2., before.center().y());
+	f.drag(handle, handle + QPointF(40., 0.));
+	EXPECT_GT(text->sceneBoundingRect().width(), before.width());
+	EXPECT_EQ(stack->count(), 0);
+	EXPECT_EQ(released, 0);
+	EXPECT_FALSE(f.scene()._scalingItem);
+}
+
+// The centre lines and the label lines go with the release; the edge
+// highlight stays for its 300 ms.
+TEST(SceneMouseDrag, ReleaseClearsTheCentreAndLabelLines) {
+	auto f = SceneFixture();
+	const auto centre = f.scene().sceneRect().center();
+	const auto shape = f.addShape(
+		QRectF(centre.x() - 70., centre.y() + 20., 80., 30.));
+	const auto from = OnStroke(shape);
+	f.press(from);
+	f.move(from + QPointF(15., 0.));
+	f.move(from + QPointF(30., 0.));
+	EXPECT_DOUBLE_EQ(Painted(shape).center().x(), centre.x());
+	EXPECT_TRUE(f.scene()._verticalCentreGuide);
+	EXPECT_FALSE(f.scene()._backgroundLines.isEmpty());
+	f.release(from + QPointF(30., 0.));
+	EXPECT_FALSE(f.scene()._verticalCentreGuide);
+	EXPECT_TRUE(f.scene()._backgroundLines.isEmpty());
+	EXPECT_TRUE(f.scene()._foregroundLines.isEmpty());
+	EXPECT_TRUE(f.scene()._beyondEdgeShown);
+}
+
 TEST(SceneMouseDrag, DragOfATwinMovesTheSourceBackOnUndo) {
 	auto f = SceneFixture();
 	const auto shape = f.addShape(QRectF(40., 40., 80., 60.));
@@ -410,15 +542,33 @@ TEST(SceneMouseBand, ControlBandMixingLockedShowsTheNoticeAtOnce) {
 	f.drag(QPointF(10., 10.), QPointF(200., 80.), 6, Qt::ControlModifier);
 	EXPECT_EQ(f.toastText(), kLockedMulti);
 	EXPECT_FALSE(locked->isSelected() && free->isSelected());
+}
 
-	// Without Control the RFID notice is never due.
-	f.clearToast();
-	f.scene().clearSelection();
-	const auto rfid = AddRfid(f);
-	rfid->setSelected(true);
-	f.drag(QPointF(10., 150.), QPointF(90., 230.), 6);
-	QTest::qWait(50);
-	EXPECT_NE(f.toastText(), kRfidMulti);
+// The same band over the RFID element as well, which makes the RFID
+// notice due: with Control it follows the locked notice a second later,
+// without Control it never comes.
+TEST(SceneMouseBand, RfidNoticeComesASecondLaterOnlyWithControl) {
+	for (const auto control : { true, false }) {
+		SCOPED_TRACE(control ? "Control" : "no Control");
+		auto f = SceneFixture();
+		f.addShape(QRectF(20., 20., 60., 40.));
+		f.addShape(QRectF(120., 20., 60., 40.), true);
+		ASSERT_NE(AddRfid(f), nullptr);
+		const auto modifiers = control ? Qt::ControlModifier : Qt::NoModifier;
+		f.drag(QPointF(10., 10.), QPointF(200., 80.), 6, modifiers);
+		auto sinceRelease = QElapsedTimer();
+		sinceRelease.start();
+		EXPECT_EQ(f.toastText(), kLockedMulti);
+		QTest::qWait(500);
+		EXPECT_NE(f.toastText(), kRfidMulti);
+		const auto shown = QTest::qWaitFor([&] {
+			return f.toastText() == kRfidMulti;
+		}, 2000);
+		EXPECT_EQ(shown, control);
+		if (control) {
+			EXPECT_GE(sinceRelease.elapsed(), 900);
+		}
+	}
 }
 
 TEST(SceneMouseBand, BandToTheOriginIsJudgedByThePressPoint) {
@@ -662,6 +812,43 @@ TEST(SceneMouseBadInput, UndoOfThePressedElementMidDrag) {
 	f.release(from + QPointF(40., 0.));
 	EXPECT_TRUE(f.scene().getDragItemMovingList().isEmpty());
 	EXPECT_TRUE(f.scene().selectedItemList(false).isEmpty());
+}
+
+// A group move's element that an undo takes out and a new step then
+// frees: the drag goes on with the other one, and nothing moves the one
+// taken out.
+TEST(SceneMouseBadInput, ElementFreedMidDragIsLeftOut) {
+	auto f = SceneFixture();
+	const auto kept = f.addShape(QRectF(20., 20., 60., 40.));
+	const auto before = f.scene().itemList(false);
+	f.scene().addByType(Core::GraphicsType::Shape, QPointF(150., 30.));
+	auto added = QPointer<Base>();
+	for (const auto item : f.scene().itemList(false)) {
+		if (!before.contains(item)) {
+			added = static_cast<Base*>(item);
+		}
+	}
+	ASSERT_NE(added, nullptr);
+	const auto stack = f.view().undoStack();
+	ASSERT_EQ(stack->count(), 1);
+	kept->setSelected(true);
+	added->setSelected(true);
+
+	const auto from = OnStroke(kept);
+	f.press(from);
+	ASSERT_EQ(f.scene().getDragItemMovingList().size(), 2);
+	f.move(from + QPointF(10., 0.));
+	stack->undo();
+	ASSERT_EQ(added->scene(), nullptr);
+	const auto takenOut = Painted(added);
+	f.move(from + QPointF(20., 0.));
+	EXPECT_EQ(Painted(added), takenOut);
+	stack->push(new QUndoCommand("Other"));
+	ASSERT_EQ(added, nullptr);
+	f.move(from + QPointF(30., 0.));
+	f.release(from + QPointF(30., 0.));
+	EXPECT_EQ(Painted(kept).topLeft(), QPointF(50., 20.));
+	EXPECT_EQ(UndoTexts(stack), (QStringList{ "Other", "Move item" }));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/items/item_time.h"
 #include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/ruler_bar.h"
 #include "Graphics/widgets/view.h"
 #include "Storage/storage.h"
 #include "core/settings.h"
@@ -168,6 +169,37 @@ TEST_F(SceneWiringTest, AViewlessSceneIgnoresRectLockAndChangeEvents) {
 	EXPECT_TRUE(twin->isLocked());
 	item->setLocked(false);
 	EXPECT_FALSE(twin->isLocked());
+}
+
+// The rulers mark the selection's bounds whichever element's rect
+// changed.
+TEST_F(SceneWiringTest, RectChangesMarkTheSelectionOnTheRulers) {
+	const auto chosen = shape(QPointF(60, 40));
+	const auto other = shape(QPointF(200, 100));
+	_scene->clearSelection();
+	chosen->setSelected(true);
+	const auto horizontal = _view->horizontalRuler();
+	const auto vertical = _view->verticalRuler();
+	ASSERT_NE(horizontal, nullptr);
+	ASSERT_NE(vertical, nullptr);
+	const auto marked = [&] {
+		const auto rect = chosen->mapRectToScene(chosen->paintRect());
+		const auto from = _view->mapFromScene(rect.topLeft());
+		const auto till = _view->mapFromScene(rect.bottomRight());
+		return horizontal->projectionStart() == from.x()
+			&& horizontal->projectionEnd() == till.x()
+			&& vertical->projectionStart() == from.y()
+			&& vertical->projectionEnd() == till.y();
+	};
+	horizontal->setProjection(-1., -1.);
+	vertical->setProjection(-1., -1.);
+	other->setRect(QRectF(0, 0, 30, 30), true);
+	EXPECT_TRUE(marked());
+
+	const auto end = horizontal->projectionEnd();
+	chosen->setRect(QRectF(0, 0, 150, 50), true);
+	EXPECT_TRUE(marked());
+	EXPECT_NE(horizontal->projectionEnd(), end);
 }
 
 TEST_F(SceneWiringTest, LockChangesFireTheViewsNotice) {

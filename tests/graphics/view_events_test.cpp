@@ -245,6 +245,49 @@ TEST(ViewEventsTest, NudgesRemeasureAContinuousLabelWhenTheKeysRest) {
 	EXPECT_GE(sinceLast.elapsed(), 370);
 }
 
+// Nudges 100 ms apart keep the guide lines, the label lines and the edge
+// highlight until 300 ms after the last one.
+TEST(ViewEventsTest, NudgedGuidesStayUntilTheLastNudgeSettles) {
+	auto f = SceneFixture();
+	GiveTopBar(f.view());
+	// Both on the label's left edge: nudges down keep them lined up.
+	const auto target = f.addShape(QRectF(0., 120., 40., 20.));
+	const auto shape = f.addShape(QRectF(0., 20., 40., 20.));
+	shape->setSelected(true);
+	const auto shown = [&] {
+		return !f.scene()._foregroundLines.isEmpty()
+			&& !f.scene()._backgroundLines.isEmpty()
+			&& target->isGuideHighlight()
+			&& f.scene()._beyondEdgeShown;
+	};
+	auto sinceLast = QElapsedTimer();
+	for (auto i = 0; i != 3; ++i) {
+		if (i) {
+			QTest::qWait(100);
+			EXPECT_TRUE(shown()) << i;
+		}
+		Press(f.view(), Qt::Key_Down);
+		sinceLast.start();
+		EXPECT_TRUE(shown()) << i;
+	}
+	EXPECT_EQ(shape->mapRectToScene(shape->paintRect()).top(), 20. + 3 * kStep);
+	QTest::qWait(200);
+	if (sinceLast.elapsed() < 290) {
+		EXPECT_TRUE(shown());
+	}
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return f.scene()._foregroundLines.isEmpty();
+	}, 3000));
+	EXPECT_GE(sinceLast.elapsed(), 290);
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return f.scene()._backgroundLines.isEmpty();
+	}, 3000));
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return !f.scene()._beyondEdgeShown;
+	}, 3000));
+	EXPECT_FALSE(target->isGuideHighlight());
+}
+
 TEST(ViewEventsTest, TopBarTakesTheChromeAndReportsEdits) {
 	auto f = SceneFixture();
 	const auto shape = f.addShape(QRectF(40, 40, 40, 20));

@@ -172,6 +172,11 @@ void SceneFixture::click(QPointF at, Qt::KeyboardModifiers modifiers) {
 	release(at, Qt::LeftButton, modifiers);
 }
 
+void SceneFixture::doubleClick(QPointF at) {
+	_view->viewport()->repaint();
+	QTest::mouseDClick(_view->viewport(), Qt::LeftButton, {}, toView(at));
+}
+
 void SceneFixture::drag(
 		QPointF from,
 		QPointF to,

@@ -96,6 +96,8 @@ public:
 	void click(
 		QPointF at,
 		Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+	// Two left clicks close enough in time to make a double click.
+	void doubleClick(QPointF at);
 	// Press, `steps` moves evenly on the way, release.
 	void drag(
 		QPointF from,

@@ -816,7 +816,9 @@ private:
 	double _referenceZ = -std::numeric_limits<double>::infinity();
 	bool _dragAreaSelecting = false;
 	QList<QGraphicsItem*> _dragAreaItems;
-	QList<QGraphicsItem*> _dragMovingList;
+	// An undo during the drag may take an element out, and a step pushed
+	// after it may free it.
+	QList<QPointer<Item::Base>> _dragMovingList;
 	QList<QGraphicsItem*> _ctrlSelected;
 	QPointer<Item::Base> _pressedItem;
 	int _shownDataRow = -1;

@@ -64,7 +64,7 @@ void Scene::mouseMoveEvent(QGraphicsSceneMouseEvent *e) {
 	_lastScenePos = e->scenePos();
 	if (_movingItems && !_dragMovingList.isEmpty()) {
 		const auto delta = e->scenePos() - e->lastScenePos();
-		for (const auto item : _dragMovingList) {
+		for (const auto item : getDragItemMovingList()) {
 			const auto base = AsElement(item);
 			if (!base
 				|| base->getIsMirrorSelected()

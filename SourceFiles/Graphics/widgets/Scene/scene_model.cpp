@@ -396,7 +396,13 @@ bool Scene::isDragAreaSelecting() const {
 }
 
 QList<QGraphicsItem*> Scene::getDragItemMovingList() const {
-	return _dragMovingList;
+	auto result = QList<QGraphicsItem*>();
+	for (const auto &item : _dragMovingList) {
+		if (item && item->scene() == this) {
+			result.push_back(item.data());
+		}
+	}
+	return result;
 }
 
 QList<QGraphicsItem*> Scene::ctrlPressedAndSelectedItems() const {

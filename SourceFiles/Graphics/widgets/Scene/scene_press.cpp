@@ -454,7 +454,10 @@ void Scene::pressLeft(QGraphicsSceneMouseEvent *e) {
 	}
 	if (groupPress) {
 		QGuiApplication::setOverrideCursor(Qt::ClosedHandCursor);
-		_dragMovingList = selectedAll;
+		_dragMovingList.clear();
+		for (const auto element : Item::CovertBaseItems(selectedAll)) {
+			_dragMovingList.push_back(element);
+		}
 		if (_view) {
 			_view->setDragMode(QGraphicsView::NoDrag);
 		}
@@ -462,12 +465,13 @@ void Scene::pressLeft(QGraphicsSceneMouseEvent *e) {
 			_moveStartPositions[item] = item->pos();
 		}
 		_movingMirrorSource = false;
-		if (AnyLocked(_dragMovingList)) {
+		const auto moving = getDragItemMovingList();
+		if (AnyLocked(moving)) {
 			_movingItems = false;
 			_pressedLocked = true;
 		} else if (std::any_of(
-				_dragMovingList.begin(),
-				_dragMovingList.end(),
+				moving.begin(),
+				moving.end(),
 				[](QGraphicsItem *item) {
 					const auto base = AsElement(item);
 					return base && base->allowsSceneDragMove();
