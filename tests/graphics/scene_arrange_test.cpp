@@ -567,8 +567,10 @@ TEST_F(SceneArrangeTest, QuarterTurnsAreOneStepEach) {
 	item->setSelected(true);
 	const auto centre = item->sceneBoundingRect().center();
 	for (auto i = 0; i != 4; ++i) {
+		_view->setSaved(true);
 		_scene->onToolBarClicked(ToolBar::Rotate);
 		EXPECT_EQ(item->rotation(), 90. * ((i + 1) % 4)) << i;
+		EXPECT_FALSE(_view->isSaved()) << i;
 	}
 	EXPECT_EQ(entries(), (QStringList{ "Rotate", "Rotate", "Rotate", "Rotate" }));
 	EXPECT_NEAR(item->sceneBoundingRect().center().x(), centre.x(), 1e-6);

@@ -11,6 +11,7 @@
 #include "Storage/storage.h"
 #include "core/settings.h"
 #include "rpl/rpl.h"
+#include "support/child_check.h"
 #include "support/editor_context_for_tests.h"
 #include "support/label_stock.h"
 #include "support/scene_fixture.h"
@@ -24,6 +25,8 @@
 #include <QtWidgets/QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -236,11 +239,15 @@ TEST_F(SceneWiringTest, ClockRefreshesLeaveTheLabelSavedOtherChangesDoNot) {
 	twin->setItalic(true);
 	EXPECT_FALSE(_view->isSaved());
 
-	// While quitting nothing marks the label.
-	_view->setSaved(true);
-	Global::setQuitingApp();
-	time->setUnderline(true);
-	EXPECT_TRUE(_view->isSaved());
+	// While quitting nothing marks the label. Quitting is for good: it
+	// would reach every test after this one, so it runs in a child.
+	EXPECT_EXIT({
+		_view->setSaved(true);
+		Global::setQuitingApp();
+		time->setUnderline(true);
+		CHILD_CHECK(_view->isSaved());
+		std::exit(0);
+	}, ::testing::ExitedWithCode(0), "");
 }
 
 // The two bound texts of a cable label and a free text.

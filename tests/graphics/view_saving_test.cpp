@@ -191,11 +191,17 @@ TEST_F(ViewSavingTest, DirectLocalSaveWritesInPlaceAndFiresItsToken) {
 		label.view->setSaved(false);
 		EXPECT_TRUE(label.view->save(false, -1, false));
 		EXPECT_TRUE(tokens.empty());
+
+		// The tool bar's save saves in place too, with no token.
+		label.view->setSaved(false);
+		label.scene->save();
+		EXPECT_TRUE(label.view->alreadySaved());
+		EXPECT_TRUE(tokens.empty());
 	}
 	const auto expected = QString::fromUtf8("保存方式：本地模板").toStdString();
 	EXPECT_EQ(
 		savedEvents(),
-		(std::vector<std::pair<std::string, int>>{ { expected, 4 } }));
+		(std::vector<std::pair<std::string, int>>{ { expected, 6 } }));
 }
 
 TEST_F(ViewSavingTest, NeverStoredTemplateGoesToTheUserFolder) {

@@ -1,9 +1,11 @@
 #include "Graphics/widgets/Scene/scene.h"
 
 #include "Data/data_excel_document.h"
+#include "Database/global.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/widgets/Template/template.h"
 #include "graphics_items/element_fixture.h"
+#include "support/child_check.h"
 #include "support/label_stock.h"
 #include "support/scene_fixture.h"
 
@@ -26,6 +28,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTableWidgetItem>
 #include <QtWidgets/QUndoStack>
+
+#include <cstdlib>
 
 namespace {
 
@@ -460,6 +464,60 @@ TEST_F(SceneTablesTest, PasteAndCutAreContentSteps) {
 	table->impl().applyTextEdits({ { widget->item(1, 0), QString("z") } });
 	EXPECT_EQ(widget->item(1, 0)->text(), "1,0");
 	EXPECT_EQ(stack().count(), 2);
+}
+
+// Quitting marks the whole process for good, so the edit is closed in a
+// child of its own.
+TEST_F(SceneTablesTest, ClosingAnEditorWhileQuittingAddsNoStep) {
+	EXPECT_EXIT({
+		read(2, 2);
+		openEditor(0, 0);
+		const auto editor = widget->openCellEditor();
+		CHILD_CHECK(editor != nullptr);
+		QTest::keyClicks(editor, "x");
+		Global::setQuitingApp();
+		QTest::keyClick(editor, Qt::Key_Return);
+		CHILD_CHECK(widget->openCellEditor() == nullptr);
+		CHILD_CHECK(widget->item(0, 0)->text() != "0,0");
+		CHILD_CHECK(stack().count() == 0);
+		std::exit(0);
+	}, ::testing::ExitedWithCode(0), "");
+}
+
+// On a continuous label a row insert, its undo and a border drag each
+// measure the label again: a length set wrong on purpose is put right.
+TEST_F(SceneTablesTest, LineChangesMeasureAContinuousLabelAgain) {
+	// Longer than the 100 ms the measuring waits for.
+	constexpr auto kSettle = 180;
+	read(2, 3);
+	// A stock switch, as to a continuous label whose length follows.
+	auto label = scene._labelTemplate->_impl->_label;
+	label.labelName = "Continuous";
+	label.labelType = 1;
+	label.isLockLabel = 0;
+	scene.setCurrentLabel(label);
+	ASSERT_TRUE(scene._adaptiveContinuousLabel);
+	const auto stale = 500.f;
+	const auto measured = [&](const char *what, Fn<void()> change) {
+		QTest::qWait(kSettle);
+		scene._labelTemplate->_impl->_label.width = stale;
+		change();
+		QTest::qWait(kSettle);
+		EXPECT_EQ(
+			double(scene._labelTemplate->_impl->_label.width),
+			scene.getAdaptiveLabelWidth(1.f, false)) << what;
+	};
+	ASSERT_NE(scene.getAdaptiveLabelWidth(1.f, false), double(stale));
+
+	widget->setCurrentCell(0, 0);
+	measured("insert", [&] { table->insertOneRowDown(); });
+	EXPECT_EQ(widget->rowCount(), 3);
+	measured("undo", [&] { stack().undo(); });
+	EXPECT_EQ(widget->rowCount(), 2);
+	measured("drag", [&] {
+		DragBorder(widget, RightBorder(widget, 2), QPoint(6, 0));
+	});
+	EXPECT_EQ(topId(), Command::TableSetColumnWidthId);
 }
 
 // Deleting every row removes that table alone, as one "Delete item",

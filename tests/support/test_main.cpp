@@ -3,7 +3,10 @@
 #include "test_integration.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,22 @@ namespace {
 
 RecordingIntegration *Instance = nullptr;
 QString Root;
+
+// QTest's key clicks with a modifier on a widget leave the application's
+// modifier state as that modifier (Qt 5 keeps it from the spontaneous
+// events they send), and every later input event a test synthesises from
+// that state would carry it: each test starts with no key held.
+class ReleaseHeldKeys final : public ::testing::EmptyTestEventListener {
+	void OnTestStart(const ::testing::TestInfo &) override {
+		if (QGuiApplication::keyboardModifiers() == Qt::NoModifier) {
+			return;
+		}
+		auto receiver = QWidget();
+		auto release = QKeyEvent(QEvent::KeyRelease, 0, Qt::NoModifier);
+		QSpontaneKeyEvent::setSpontaneous(&release);
+		QCoreApplication::instance()->notify(&receiver, &release);
+	}
+};
 
 } // namespace
 
@@ -69,5 +88,7 @@ int main(int argc, char *argv[]) {
 	QApplication app(argc, argv);
 	QCoreApplication::setApplicationName("Tavrio Label Design Tests");
 
+	::testing::UnitTest::GetInstance()->listeners().Append(
+		new Tests::ReleaseHeldKeys());
 	return RUN_ALL_TESTS();
 }

@@ -57,7 +57,6 @@ void Turn(Scene &scene, bool clockwise) {
 	state.clockwise = clockwise;
 	scene.apply([&](Item::Base *item) {
 		state.items.push_back(item);
-		scene.clearSaved(item);
 	}, false, nullptr);
 	const auto stack = scene.undoStack();
 	// Nothing selected records no step that turns nothing.
@@ -68,6 +67,9 @@ void Turn(Scene &scene, bool clockwise) {
 		state,
 		&scene,
 		scene._undoCallback));
+	// The mark itself: each element's unsaved reaction is wired once, when
+	// it joins the label, not again with every turn.
+	scene._view->setSaved(false);
 }
 
 // Locking an element locks its twin too, so twins are not listed.

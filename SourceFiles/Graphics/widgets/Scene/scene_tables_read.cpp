@@ -1,5 +1,6 @@
 #include "Graphics/widgets/Scene/scene.h"
 
+#include "Database/global.h"
 #include "Graphics/items/commands/table.h"
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_table_delegate.h"
@@ -35,7 +36,8 @@ void Scene::wireTableReactions(Item::Table *table) {
 	}, _lifetime);
 	delegate->editFinished(
 	) | rpl::with_next([=](Item::ItemDelegate::Cell cell) {
-		if (QCoreApplication::closingDown()) {
+		// Quitting closes an open editor: that is no edit of the user's.
+		if (Global::isQuitingApp() || QCoreApplication::closingDown()) {
 			return;
 		}
 		const auto item = widget->item(cell.first, cell.second);
