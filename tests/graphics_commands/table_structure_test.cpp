@@ -10,7 +10,9 @@
 #include "ui/widgets/toast.h"
 
 #include <QtCore/QTimer>
+#include <QtWidgets/private/qtableview_p.h>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QGraphicsSceneContextMenuEvent>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QTableWidgetItem>
 
@@ -92,6 +94,44 @@ TEST_F(TableStructureTest, DeleteRowsWithABlockAndUndo) {
 		written.at("formAttribution").array_items()[3]["formItemMerge"]
 			.array_items().size(),
 		3u);
+}
+
+// The blocks as the view keeps them, overlaps included.
+[[nodiscard]] std::vector<QRect> ViewSpans(TableWidget *widget) {
+	const auto d = static_cast<QTableViewPrivate*>(
+		QObjectPrivate::get(widget));
+	auto result = std::vector<QRect>();
+	for (const auto span : d->spans.spans) {
+		result.push_back(QRect(
+			QPoint(span->left(), span->top()),
+			QPoint(span->right(), span->bottom())));
+	}
+	return result;
+}
+
+// Undo puts back a block that crossed a deleted row, whether the block
+// began above that row or in it.
+TEST_F(TableStructureTest, UndoRestoresBlocksCrossingTheDeletedRow) {
+	for (const auto &[top, deleted] : std::vector<std::pair<int, int>>{
+			{ 0, 1 },
+			{ 2, 2 } }) {
+		make(4, 3);
+		widget->setSpan(top, 0, 2, 2);
+		const auto block = std::vector<QRect>{ QRect(0, top, 2, 2) };
+		stack.push(new TableCommand::DeleteRow(
+			table,
+			{ deleted, 1 },
+			&scene,
+			nullptr));
+		EXPECT_EQ(widget->rowCount(), 3);
+		stack.undo();
+		EXPECT_EQ(ViewSpans(widget), block) << top;
+		stack.redo();
+		stack.undo();
+		EXPECT_EQ(ViewSpans(widget), block) << top;
+		stack.clear();
+		delete table;
+	}
 }
 
 TEST_F(TableStructureTest, InsertColumnKeepsItsCells) {
@@ -320,6 +360,40 @@ TEST_F(TableStructureTest, MenuFollowsTheSelection) {
 	EXPECT_EQ(stack.undoText(), "Table insert row");
 }
 
+// A right click opens the menu only over the cells of a selected table
+// with a cell selection, and is taken either way.
+TEST_F(TableStructureTest, RightClickOutsideTheCellsOpensNoMenu) {
+	make(2, 2);
+	table->setSelected(true);
+	const auto rightClick = [&](QPointF at) {
+		auto shown = false;
+		QTimer::singleShot(0, [&] {
+			const auto menu = Table::Impl::_menu;
+			if (menu && menu->isVisible()) {
+				shown = true;
+				menu->close();
+			}
+		});
+		auto e = QGraphicsSceneContextMenuEvent(
+			QEvent::GraphicsSceneContextMenu);
+		e.setPos(at);
+		e.setScenePos(table->mapToScene(at));
+		e.ignore();
+		scene.sendEvent(table, &e);
+		// Runs the timer when no menu ran it.
+		QCoreApplication::processEvents();
+		EXPECT_TRUE(e.isAccepted());
+		return shown;
+	};
+	const auto cells = table->contentRect();
+	widget->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 0), true);
+	EXPECT_FALSE(rightClick(cells.bottomRight() + QPointF(6, 6)));
+	EXPECT_TRUE(rightClick(cells.center()));
+	widget->clearSelection();
+	EXPECT_FALSE(rightClick(cells.center()));
+	EXPECT_EQ(stack.count(), 0);
+}
+
 TEST_F(TableStructureTest, InsertsTakeTheReferenceSize) {
 	make(3, 2);
 	widget->setRowHeight(0, 50);
@@ -356,6 +430,7 @@ TEST_F(TableStructureTest, InsertsTakeTheReferenceSize) {
 	EXPECT_EQ(stack.count(), before);
 	ASSERT_NE(Ui::Toast::Current(), nullptr);
 	EXPECT_EQ(Ui::Toast::Current()->iconType(), Ui::Toast::Warning);
+	EXPECT_EQ(Ui::Toast::Current()->text(), "Maximum 10 rows");
 }
 
 TEST_F(TableStructureTest, DeletesMergesAndSplitsFromTheSelection) {

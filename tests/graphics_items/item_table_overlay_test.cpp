@@ -379,9 +379,12 @@ TEST_F(TableOverlayTest, InsertStopsAtTenLines) {
 	overlay->insertOneRow();
 	ASSERT_NE(Ui::Toast::Current(), nullptr);
 	EXPECT_EQ(Ui::Toast::Current()->iconType(), Ui::Toast::Warning);
+	EXPECT_EQ(Ui::Toast::Current()->text(), "Maximum 10 rows");
 	EXPECT_EQ(grid->rowCount(), 10);
 	overlay->checkHover(overlay->horIconRects()[10].center());
 	overlay->insertOneColumn();
+	ASSERT_NE(Ui::Toast::Current(), nullptr);
+	EXPECT_EQ(Ui::Toast::Current()->text(), "Maximum 10 columns");
 	EXPECT_EQ(grid->columnCount(), 10);
 	EXPECT_EQ(stack.count(), 0);
 }

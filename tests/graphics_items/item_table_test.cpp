@@ -177,6 +177,16 @@ TEST_F(TableTest, LengthsAndScale) {
 	EXPECT_EQ(
 		empty->minimumSize().height(),
 		viewport.top() + viewport.bottom() + 20.);
+	// Without rows the cells take no room; the grid asks for its margins.
+	auto cellSizes = Recorder<QSize>(empty->tableWidget()->cellsSizeChanges());
+	auto requests = Recorder<QSize>(empty->tableWidget()->sizeRequests());
+	empty->tableWidget()->setColumnCount(4);
+	ASSERT_FALSE(cellSizes.values.empty());
+	EXPECT_EQ(cellSizes.values.back(), QSize(0, 0));
+	ASSERT_FALSE(requests.values.empty());
+	EXPECT_EQ(requests.values.back(), QSize(
+		viewport.left() + viewport.right() + 2,
+		viewport.top() + viewport.bottom() + 2));
 }
 
 TEST_F(TableTest, StoredLinesFollowTheLayout) {
@@ -517,6 +527,24 @@ TEST_F(TableTest, CellEdgeFlags) {
 	EXPECT_EQ(flags(1, 1), H::LastColumn | H::LastRow);
 	widget->setRowCount(0);
 	EXPECT_EQ(flags(0, 0), 0);
+}
+
+// A grid that is not active leaves a press to the proxy and the scene.
+TEST_F(TableTest, InactiveGridPassesThePressOn) {
+	const auto table = add(TableObject(2, 2, Cells(2, 2)));
+	const auto widget = table->tableWidget();
+	widget->setActive(false);
+	const auto at = widget->visualRect(widget->model()->index(1, 1)).center();
+	for (const auto type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+		auto e = QMouseEvent(type, at, Qt::LeftButton, Qt::LeftButton, {});
+		QApplication::sendEvent(widget->viewport(), &e);
+		EXPECT_FALSE(e.isAccepted()) << type;
+	}
+	EXPECT_TRUE(widget->selectedItems().isEmpty());
+
+	widget->setActive(true);
+	QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, at);
+	EXPECT_TRUE(widget->item(1, 1)->isSelected());
 }
 
 // Prepared lines are drawn as they stand until the first edit; a merged

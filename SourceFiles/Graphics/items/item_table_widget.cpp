@@ -664,6 +664,10 @@ bool TableWidget::viewportEvent(QEvent *e) {
 		return QTableWidget::viewportEvent(e);
 	} else if (isLocked()) {
 		return true;
+	} else if (mouse && !_active) {
+		// Left to the proxy and the scene, as on the widget itself.
+		e->ignore();
+		return true;
 	}
 	if (mouse) {
 		const auto event = static_cast<QMouseEvent*>(e);

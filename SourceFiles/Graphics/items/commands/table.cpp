@@ -408,9 +408,12 @@ void DeleteLines::redo() {
 	const auto widget = _table->tableWidget();
 	if (_state.count > 0 && _cells.empty()) {
 		const auto last = _state.line + _state.count - 1;
+		// Every block that crosses the removed lines: the widget cuts
+		// those that reach beyond them and would not grow them back.
 		for (const auto &block : widget->spans()) {
-			const auto anchor = _rows ? block.top() : block.left();
-			if (anchor >= _state.line && anchor <= last) {
+			const auto from = _rows ? block.top() : block.left();
+			const auto till = _rows ? block.bottom() : block.right();
+			if (till >= _state.line && from <= last) {
 				_spans.emplace(
 					Key(block.top(), block.left()),
 					Span{ block.height(), block.width() });
@@ -457,11 +460,18 @@ void DeleteLines::undo() {
 		}
 	}
 	for (const auto &[key, span] : _spans) {
-		widget->setSpan(
-			int(key & 0xFFFFFFFF),
-			int(key >> 32),
-			span.rowSpan,
-			span.columnSpan);
+		const auto row = int(key & 0xFFFFFFFF);
+		const auto column = int(key >> 32);
+		const auto area = QRect(column, row, span.columnSpan, span.rowSpan);
+		// What is left of a cut block may have moved inside its area: it
+		// goes, so the restored block overlaps nothing.
+		for (const auto &left : widget->spans()) {
+			if (left.topLeft() != area.topLeft()
+				&& area.contains(left.topLeft())) {
+				widget->setSpan(left.top(), left.left(), 1, 1);
+			}
+		}
+		widget->setSpan(row, column, span.rowSpan, span.columnSpan);
 	}
 	_ownsCells = false;
 	selectItems();
