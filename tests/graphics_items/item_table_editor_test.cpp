@@ -709,9 +709,13 @@ TEST_F(TableEditorTest, CaretBlinksWhileFocused) {
 	const auto caret = editor->caretRect();
 	EXPECT_NEAR(caret.center().y(), editor->viewport()->height() / 2, 2);
 
-	QTRY_VERIFY_WITH_TIMEOUT(!editor->isCaretShown(), 3000);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return !editor->isCaretShown();
+	}, 3000));
 	const auto hidden = editor->viewport()->grab().toImage();
-	QTRY_VERIFY_WITH_TIMEOUT(editor->isCaretShown(), 3000);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return editor->isCaretShown();
+	}, 3000));
 	const auto shown = editor->viewport()->grab().toImage();
 	Tests::SaveArtifact(shown, "table_cell_editor_caret");
 	ASSERT_EQ(hidden.size(), shown.size());
@@ -728,7 +732,9 @@ TEST_F(TableEditorTest, CaretBlinksWhileFocused) {
 		<< "caret at " << caret.x() << ',' << caret.y()
 		<< " drawn at " << changed.x() << ',' << changed.y();
 
-	QTRY_VERIFY_WITH_TIMEOUT(!editor->isCaretShown(), 3000);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return !editor->isCaretShown();
+	}, 3000));
 	QTest::keyClick(editor, Qt::Key_C);
 	EXPECT_EQ(editor->toPlainText(), "abc");
 	EXPECT_TRUE(editor->isCaretShown());
