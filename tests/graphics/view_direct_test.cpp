@@ -54,17 +54,6 @@ void Click(QWidget *button) {
 	QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
-// Binds the scene's stock as a continuous label whose length follows
-// its content, as a stock switch does.
-void MakeContinuous(Scene &scene) {
-	auto label = scene._labelTemplate->_impl->_label;
-	label.labelName = "Continuous";
-	label.labelType = 1;
-	label.isLockLabel = 0;
-	scene.setCurrentLabel(label);
-	ASSERT_TRUE(scene._adaptiveContinuousLabel);
-}
-
 [[nodiscard]] double LabelWidth(const Scene &scene) {
 	return double(scene._labelTemplate->_impl->_label.width);
 }
@@ -202,7 +191,7 @@ TEST(ViewDirectTest, ContinuousLengthFollowsTheContent) {
 	}, view.lifetime());
 
 	// The stock switch measures it: no elements keep 40 mm.
-	MakeContinuous(scene);
+	Tests::MakeContinuous(scene);
 	EXPECT_EQ(LabelWidth(scene), 60.);
 	QTest::qWait(kSettle);
 	EXPECT_EQ(LabelWidth(scene), 40.);
@@ -264,7 +253,7 @@ TEST(ViewDirectTest, TurnedPageMeasuresTheHeight) {
 	auto &scene = f.scene();
 	Click(view.directView()->horizontalButton());
 	ASSERT_EQ(scene._labelTemplate->_pageDirect, 1);
-	MakeContinuous(scene);
+	Tests::MakeContinuous(scene);
 	QTest::qWait(kSettle);
 	EXPECT_EQ(LabelWidth(scene), 40.);
 

@@ -214,12 +214,7 @@ TEST(ViewEventsTest, NudgesRemeasureAContinuousLabelWhenTheKeysRest) {
 	const auto width = [&] {
 		return scene._labelTemplate->_impl->_label.width;
 	};
-	auto label = scene._labelTemplate->_impl->_label;
-	label.labelName = "Continuous";
-	label.labelType = 1;
-	label.isLockLabel = 0;
-	scene.setCurrentLabel(label);
-	ASSERT_TRUE(scene._adaptiveContinuousLabel);
+	Tests::MakeContinuous(scene);
 	const auto bar = GiveTopBar(f.view());
 	const auto shape = f.addShape(QRectF(10., 10., 390., 40.));
 	shape->setSelected(true);

@@ -490,13 +490,7 @@ TEST_F(SceneTablesTest, LineChangesMeasureAContinuousLabelAgain) {
 	// Longer than the 100 ms the measuring waits for.
 	constexpr auto kSettle = 180;
 	read(2, 3);
-	// A stock switch, as to a continuous label whose length follows.
-	auto label = scene._labelTemplate->_impl->_label;
-	label.labelName = "Continuous";
-	label.labelType = 1;
-	label.isLockLabel = 0;
-	scene.setCurrentLabel(label);
-	ASSERT_TRUE(scene._adaptiveContinuousLabel);
+	Tests::MakeContinuous(scene);
 	const auto stale = 500.f;
 	const auto measured = [&](const char *what, Fn<void()> change) {
 		QTest::qWait(kSettle);

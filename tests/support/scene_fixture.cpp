@@ -357,4 +357,13 @@ QString SceneSuiteWithStorage::path(const QString &name) const {
 	return _folder.filePath(name);
 }
 
+void MakeContinuous(Graphics::Scene &scene) {
+	auto label = scene._labelTemplate->_impl->_label;
+	label.labelName = "Continuous";
+	label.labelType = 1;
+	label.isLockLabel = 0;
+	scene.setCurrentLabel(label);
+	ASSERT_TRUE(scene._adaptiveContinuousLabel);
+}
+
 } // namespace Tests

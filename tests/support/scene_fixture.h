@@ -209,4 +209,8 @@ private:
 
 };
 
+// Binds the scene's stock as a continuous label whose length follows its
+// content, as a stock switch does.
+void MakeContinuous(Graphics::Scene &scene);
+
 } // namespace Tests
