@@ -21,6 +21,7 @@
 #include "ToolBar/tool_bar.h"
 #include "support/scoped_waits.h"
 #include "ui/abstract_button.h"
+#include "support/editor_window.h"
 #include "support/fake_http_server.h"
 #include "support/press_button.h"
 #include "support/test_application.h"
@@ -62,26 +63,8 @@ using Tests::FakeResponse;
 }
 
 // The real program's main widget, no test seam installed.
-class TabWidgetTest : public ::testing::Test {
+class TabWidgetTest : public Tests::EditorWindowSuite {
 protected:
-	void SetUp() override {
-		_server.useAsBaseUrl("/api");
-		_server.route("/label/getPreciseLabel", FakeResponse::Code(500));
-		_application.run();
-		ASSERT_TRUE(_dir.isValid());
-		_main = Core::App().mainWidget();
-		ASSERT_NE(_main, nullptr);
-		_main->resize(900, 600);
-		_tabs = _main->tabWidget();
-	}
-
-	[[nodiscard]] QString write(const QString &name, const QByteArray &bytes) {
-		const auto path = _dir.filePath(name);
-		auto file = QFile(path);
-		EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-		file.write(bytes);
-		return path;
-	}
 	[[nodiscard]] Dialog::TipBox *box() const {
 		const auto stack = _application.app().windowController()
 			->widget()->layerStack();
@@ -126,12 +109,6 @@ protected:
 			QFileDevice::FileModificationTime));
 		return path;
 	}
-
-	Tests::FakeHttpServer _server;
-	Tests::TestApplication _application;
-	QTemporaryDir _dir;
-	MainWidget *_main = nullptr;
-	TabWidget *_tabs = nullptr;
 
 };
 

@@ -16,6 +16,7 @@
 #include "graphics/excel_dialog_fixture.h"
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
+#include "support/editor_window.h"
 #include "support/fake_http_server.h"
 #include "support/scene_fixture.h"
 #include "support/test_artifacts.h"
@@ -425,40 +426,18 @@ TEST_F(ExcelPreviewTest, StepsThroughTheBoundRows) {
 
 // Two continuous labels in the editor's tabs: only the current one tells
 // the label information page its length.
-class ContinuousTabsTest : public ::testing::Test {
+class ContinuousTabsTest : public Tests::EditorWindowSuite {
 protected:
-	void SetUp() override {
-		_server.useAsBaseUrl("/api");
-		_server.route(
-			"/label/getPreciseLabel",
-			Tests::FakeResponse::Code(500));
-		_application.run();
-		ASSERT_TRUE(_dir.isValid());
-		_main = Core::App().mainWidget();
-		ASSERT_NE(_main, nullptr);
-		_main->resize(900, 600);
-		_tabs = _main->tabWidget();
-	}
-
 	void open(const QString &name) {
-		const auto path = _dir.filePath(name + ".tavrio");
-		auto file = QFile(path);
-		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-		file.write("{\"direct\": 0, \"editorType\": 1, \"height\": 30, "
+		const auto path = write(name + ".tavrio", "{\"direct\": 0, "
+			"\"editorType\": 1, \"height\": 30, "
 			"\"isLockLabel\": 0, \"layers\": [], \"pageDirect\": 0, "
 			"\"size\": {\"direction\": 0, \"height\": 30, "
 			"\"isCustom\": true, \"labelId\": \"\", "
 			"\"labelName\": \"roll\", \"width\": 60}, "
 			"\"version\": 1000, \"width\": 60}");
-		file.close();
 		_main->loadTemplateFromFile(path, -1, QString());
 	}
-
-	Tests::FakeHttpServer _server;
-	Tests::TestApplication _application;
-	QTemporaryDir _dir;
-	MainWidget *_main = nullptr;
-	TabWidget *_tabs = nullptr;
 
 };
 
