@@ -23,6 +23,7 @@
 #include "ui/abstract_button.h"
 #include "support/editor_window.h"
 #include "support/fake_http_server.h"
+#include "support/label_stock.h"
 #include "support/press_button.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
@@ -512,16 +513,9 @@ TEST_F(TabWidgetTest, WatcherRefreshesTheTabsUnsavedLabels) {
 
 	// A view outside the tabs is on its way out: its destruction deletes
 	// its copy, so none is written.
-	auto label = Core::Label();
-	label.labelName = "stock";
+	auto label = Tests::StockLabel(QSizeF(40., 30.));
 	label.templateName = "Loose";
-	label.width = 40.f;
-	label.height = 30.f;
-	const auto looseTemplate = std::make_shared<Template>(
-		"Loose",
-		label,
-		Direction::Normal);
-	auto looseScene = Scene(looseTemplate, nullptr);
+	auto looseScene = Scene(Tests::Stock(label), nullptr);
 	auto loose = View(&looseScene, 1);
 	looseScene.addShape(QPointF(5, 5));
 	loose.setSaved(false);

@@ -18,6 +18,7 @@
 #include "support/editor_context_for_tests.h"
 #include "support/editor_window.h"
 #include "support/fake_http_server.h"
+#include "support/label_stock.h"
 #include "support/scene_fixture.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
@@ -274,18 +275,8 @@ TEST(ViewDirectTest, TurnedPageMeasuresTheHeight) {
 
 TEST(ViewDirectTest, MeasuringIsDroppedWithTheView) {
 	const auto editor = Tests::EditorContextForTests();
-	auto label = Core::Label();
-	label.labelName = "Gone";
-	label.width = 60.f;
-	label.height = 30.f;
-	label.labelType = 1;
-	const auto stock = std::make_shared<Template>(
-		"gone",
-		label,
-		Direction::Normal);
-	auto scene = Scene(stock, nullptr);
-	scene.init(json11::Json::object{
-		{ "size", json11::Json::object{} } }, 1.f, 0);
+	auto scene = Scene(Tests::Stock(QSizeF(60., 30.), 1), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = std::make_unique<View>(&scene, 1);
 	ASSERT_TRUE(scene._adaptiveContinuousLabel);
 	view->updateContinuousLabelWidth(false);
@@ -296,18 +287,10 @@ TEST(ViewDirectTest, MeasuringIsDroppedWithTheView) {
 
 TEST(ViewDirectTest, OpeningATurnedPageKeepsItsScene) {
 	const auto editor = Tests::EditorContextForTests();
-	auto label = Core::Label();
-	label.labelName = "Turned";
-	label.width = 60.f;
-	label.height = 30.f;
-	const auto stock = std::make_shared<Template>(
-		"turned",
-		label,
-		Direction::Normal);
+	const auto stock = Tests::Stock(QSizeF(60., 30.));
 	stock->_pageDirect = 1;
 	auto scene = Scene(stock, nullptr);
-	scene.init(json11::Json::object{
-		{ "size", json11::Json::object{} } }, 1.f, 0);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	const auto before = scene.sceneRect();
 	ASSERT_GT(before.height(), before.width());
 	auto view = View(&scene, 1);
