@@ -2,6 +2,7 @@
 
 #include "base/debug_log.h"
 
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
 namespace Dialog {
@@ -63,6 +64,11 @@ void NewbieGuide::resizeEvent(QResizeEvent *e) {
 void NewbieGuide::paintEvent(QPaintEvent *e) {
 	auto p = QPainter(this);
 	p.fillRect(rect(), QColor(0, 0, 0, 0x60));
+}
+
+void NewbieGuide::mousePressEvent(QMouseEvent *e) {
+	// It covers the whole window: the editor must not stay out of reach.
+	close();
 }
 
 } // namespace Dialog

@@ -7,8 +7,9 @@
 namespace Dialog {
 
 // The first-use guide layer over the main window. Stand-in until the
-// guides are built: it covers the window, shows the step it was given as
-// a plain card and keeps it, with no pictures, arrows or further steps.
+// guides are built: it covers the window and shows the step it was given
+// as a plain card, with no pictures, arrows or further steps, until a
+// click anywhere closes it.
 class NewbieGuide final : public Ui::RpWidget {
 public:
 	// The editor's first step: where to start adding elements.
@@ -37,6 +38,7 @@ public:
 protected:
 	void resizeEvent(QResizeEvent *e) override;
 	void paintEvent(QPaintEvent *e) override;
+	void mousePressEvent(QMouseEvent *e) override;
 
 private:
 	object_ptr<Ui::RpWidget> _content;

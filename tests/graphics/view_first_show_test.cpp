@@ -163,6 +163,18 @@ TEST_F(ViewFirstShowTest, NewUserGetsTheEditorGuideAndCableViewClosesIt) {
 	EXPECT_EQ(guide(), nullptr);
 }
 
+// Until the guides exist, the guide's stand-in must not keep the editor
+// out of reach: a click closes it.
+TEST_F(ViewFirstShowTest, AClickClosesTheGuide) {
+	auto f = SceneFixture();
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return guide() != nullptr;
+	}, 3000));
+	const auto layer = QPointer<NewbieGuide>(guide());
+	QTest::mouseClick(layer.data(), Qt::LeftButton, {}, QPoint(5, 5));
+	EXPECT_TRUE(QTest::qWaitFor([&] { return layer.isNull(); }, 3000));
+}
+
 TEST_F(ViewFirstShowTest, CableEditorWindowGetsOnlyTheLabelCheck) {
 	_main->setEditorKind(Workspace::EditorKind::Cable);
 	auto f = SceneFixture();
