@@ -15,6 +15,11 @@ crl::time Divisor = 0;
 
 crl::time Shrink(crl::time ms) {
 	auto lock = std::lock_guard(Mutex);
+	// A worker may have taken the mapping just before the scope ended:
+	// it then waits the production value.
+	if (!Divisor) {
+		return ms;
+	}
 	Requested.push_back(ms);
 	return ms / Divisor;
 }
