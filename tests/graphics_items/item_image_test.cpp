@@ -353,7 +353,9 @@ TEST_F(ImageItemTest, FetchedPictureReplacesTheDefaultOnArrival) {
 }
 
 TEST_F(ImageItemTest, FailedFetchesShowTheDefaultPicture) {
-	auto waits = Tests::ScopedWaits(100);
+	// The stalled fetch times out after 750 ms: long enough for a loaded
+	// machine's server to have taken the request.
+	auto waits = Tests::ScopedWaits(20);
 	auto server = FakeHttpServer();
 	auto cut = FakeResponse::Ok(Tests::Png({ 4, 4 }));
 	cut.announcedLength = Tests::Png({ 4, 4 }).size() + 10;
