@@ -184,9 +184,10 @@ public:
 	void setPageDirectValue(Direction direction);
 	// Sets the indicator 20 ms later, turning the page as a click would.
 	void setDirectViewValue(Direction direction);
-	// Puts the indicator 16 px left of the zoom box and the navigator at
-	// the bottom centre; the view's resize handling calls it.
-	void placeDirectViewAndPreview();
+	// Puts the zoom box at the bottom right, the indicator 16 px left of
+	// it and the navigator at the bottom centre; the view's resize
+	// handling calls it.
+	void placeBottomChrome();
 	[[nodiscard]] DirectView *directView() const;
 	[[nodiscard]] ExcelPreview *excelPreview() const;
 	// End of the direction indicator and Excel row navigator block.

@@ -50,9 +50,14 @@ ExcelPreview *View::excelPreview() const {
 	return _excelPreview.data();
 }
 
-void View::placeDirectViewAndPreview() {
+void View::placeBottomChrome() {
 	const auto w = width();
 	const auto h = height();
+	if (_zoomView) {
+		_zoomView->move(
+			w - _zoomView->width() - kZoomRight,
+			h - _zoomView->height() - kBottom);
+	}
 	if (_directView) {
 		const auto zoom = _zoomView ? _zoomView->width() : 0;
 		_directView->move(

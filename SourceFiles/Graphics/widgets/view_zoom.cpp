@@ -180,18 +180,11 @@ bool View::viewportEvent(QEvent *e) {
 void View::resizeEvent(QResizeEvent *e) {
 	RpWidgetBase::resizeEvent(e);
 	layoutTopChrome();
-	const auto w = width();
-	const auto h = height();
-	if (_zoomView) {
-		_zoomView->move(
-			w - _zoomView->width() - 40,
-			h - _zoomView->height() - 32);
-	}
 	placeResearchView();
 	if (_manageView) {
 		_manageView->move(0, 0);
 	}
-	placeDirectViewAndPreview();
+	placeBottomChrome();
 	updateRuler();
 	runAutoZoom();
 }
