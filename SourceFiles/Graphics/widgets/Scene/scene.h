@@ -141,6 +141,12 @@ void SelectDefaultExcelRows(
 	Data::DataExcelSelected &selected);
 // End of the Excel reader block.
 
+// The element behind a graphics item, or null.
+[[nodiscard]] Item::Base *AsElement(QGraphicsItem *item);
+// An element's painted rectangle in scene coordinates: what snapping,
+// guides and alignment measure.
+[[nodiscard]] QRectF PaintedInScene(const Item::Base *item);
+
 // The graphics scene of one label: its elements, the selection border, the
 // context menu, the settle timers and the Excel binding, over the shared
 // label stock. An editing scene is shown by one View; preview and print

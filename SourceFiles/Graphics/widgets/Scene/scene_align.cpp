@@ -46,10 +46,6 @@ struct Variant {
 	MakeCommand labelCommand;
 };
 
-[[nodiscard]] QRectF Painted(const Item::Base *item) {
-	return item->mapRectToScene(item->paintRect());
-}
-
 [[nodiscard]] double EdgeOf(const QRectF &rect, bool vertical, Edge edge) {
 	const auto near = vertical ? rect.top() : rect.left();
 	const auto size = vertical ? rect.height() : rect.width();
@@ -88,7 +84,7 @@ struct Variant {
 	for (const auto item : scene.selectedItemList(true)) {
 		const auto base = static_cast<Item::Base*>(item);
 		if (!base->isLocked()) {
-			result |= Painted(base);
+			result |= PaintedInScene(base);
 		}
 	}
 	return result;
@@ -109,7 +105,7 @@ void AlignSingle(Scene &scene, const Variant &variant, Item::Base *item) {
 		scene.sceneRect(),
 		variant.vertical,
 		variant.edge);
-	const auto painted = Painted(item);
+	const auto painted = PaintedInScene(item);
 	const auto own = EdgeOf(painted, variant.vertical, variant.edge);
 	auto state = MoveState();
 	state.items = { item };
@@ -137,7 +133,7 @@ void AlignSeveral(Scene &scene, const Variant &variant) {
 		if (!found) {
 			return;
 		}
-		reference = EdgeOf(Painted(found), vertical, variant.edge);
+		reference = EdgeOf(PaintedInScene(found), vertical, variant.edge);
 		if (!elementMode) {
 			shared = EdgeOf(scene.sceneRect(), vertical, variant.edge)
 				- reference;
@@ -161,7 +157,7 @@ void AlignSeveral(Scene &scene, const Variant &variant) {
 	scene.apply([&](Item::Base *item) {
 		const auto offset = shared
 			? *shared
-			: (reference - EdgeOf(Painted(item), vertical, variant.edge));
+			: (reference - EdgeOf(PaintedInScene(item), vertical, variant.edge));
 		state.items.push_back(item);
 		state.offsets.push_back(AlongAxis(offset, vertical));
 	}, true, nullptr);
@@ -230,7 +226,7 @@ void Move(Scene &scene, const Variant &variant) {
 		Edge::Near,
 		AlignDirection::Start,
 		[](Item::Base *best, Item::Base *candidate) {
-			return Painted(best).top() > Painted(candidate).top();
+			return PaintedInScene(best).top() > PaintedInScene(candidate).top();
 		},
 		Maker<Item::Command::TopAlignItem>(),
 		Maker<Item::Command::TopAlignLabel>(),

@@ -32,10 +32,6 @@ constexpr auto kRfidNoticeDelay = 1000;
 // A move this short (scene units) is a click.
 constexpr auto kMinMoveLength = 1.;
 
-[[nodiscard]] Item::Base *AsElement(QGraphicsItem *item) {
-	return dynamic_cast<Item::Base*>(item);
-}
-
 [[nodiscard]] bool HasRfid(const QList<Item::Base*> &items) {
 	return std::any_of(items.begin(), items.end(), [](Item::Base *item) {
 		return item->ID() == kRfidKind;

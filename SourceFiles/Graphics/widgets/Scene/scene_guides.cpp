@@ -21,14 +21,6 @@ constexpr auto kLabelLineDistance = 0.4;
 constexpr auto kOverhang = 20.;
 constexpr auto kDotsPerMm = 8.;
 
-[[nodiscard]] Item::Base *AsElement(QGraphicsItem *item) {
-	return dynamic_cast<Item::Base*>(item);
-}
-
-[[nodiscard]] QRectF InScene(const Item::Base *item) {
-	return item->mapRectToScene(item->paintRect());
-}
-
 // A base value at the interface scale, without the style engine's
 // minimum of 1.
 [[nodiscard]] double Scaled(double value) {
@@ -70,8 +62,8 @@ bool Scene::Impl::probeEdgeTwin(int kind, bool &isPair) const {
 	const auto smallest = (kind == 0 || kind == 3);
 	auto reference = selected.front();
 	for (const auto item : selected) {
-		const auto value = Line(InScene(item), kind);
-		const auto current = Line(InScene(reference), kind);
+		const auto value = Line(PaintedInScene(item), kind);
+		const auto current = Line(PaintedInScene(reference), kind);
 		if (smallest ? (value < current) : (value > current)) {
 			reference = item;
 		}
@@ -85,11 +77,11 @@ bool Scene::Impl::probeEdgeTwin(int kind, bool &isPair) const {
 			reference = *pressed;
 		}
 	}
-	const auto edge = Line(InScene(reference), kind);
+	const auto edge = Line(PaintedInScene(reference), kind);
 	return std::any_of(selected.begin(), selected.end(), [&](
 			Item::Base *item) {
 		return item->getIsMirrorSelected()
-			&& qFuzzyCompare(Line(InScene(item), kind), edge);
+			&& qFuzzyCompare(Line(PaintedInScene(item), kind), edge);
 	});
 }
 
@@ -173,7 +165,7 @@ void Scene::Impl::calculateScalingBeyondEdge() {
 		Item::DirectPart(_scene->_pressedPart));
 	auto x = Axis();
 	auto y = Axis();
-	snapScalingSides(part, InScene(element), _scene->sceneRect(), x, y);
+	snapScalingSides(part, PaintedInScene(element), _scene->sceneRect(), x, y);
 	if (x.value || y.value) {
 		applyScalingResult(element, part, x, y);
 	}
@@ -208,7 +200,7 @@ void Scene::movingItemAuxiliaryLine() {
 			element->setGuideHighlight(false);
 			continue;
 		}
-		const auto o = InScene(element);
+		const auto o = PaintedInScene(element);
 		auto hit = false;
 		const auto top = std::min({ m.top(), m.bottom(), o.top(), o.bottom() });
 		const auto bottom = std::max({ m.top(), m.bottom(), o.top(), o.bottom() });

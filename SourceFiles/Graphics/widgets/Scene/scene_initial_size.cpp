@@ -122,7 +122,7 @@ double Scene::getAdaptiveLabelWidth(float scale, bool inScene) const {
 	const auto items = itemList(false);
 	for (const auto item : items) {
 		const auto base = static_cast<Item::Base*>(item);
-		const auto r = base->mapRectToScene(base->paintRect());
+		const auto r = PaintedInScene(base);
 		// Only elements across the label's height lengthen it.
 		const auto top = std::max(r.top(), scene.top());
 		const auto bottom = std::min(r.bottom(), scene.bottom());
@@ -151,7 +151,7 @@ double Scene::getAdaptiveLabelHeight(float scale, bool inScene) const {
 	const auto items = itemList(false);
 	for (const auto item : items) {
 		const auto base = static_cast<Item::Base*>(item);
-		const auto r = base->mapRectToScene(base->paintRect());
+		const auto r = PaintedInScene(base);
 		// Only elements across the label's width lengthen it.
 		const auto left = std::max(r.left(), scene.left());
 		const auto right = std::min(r.right(), scene.right());

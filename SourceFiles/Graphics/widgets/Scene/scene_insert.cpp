@@ -275,7 +275,7 @@ void Scene::initItemPos(QGraphicsItem *item) {
 		return;
 	}
 	const auto scene = sceneRect();
-	const auto painted = base->mapRectToScene(base->paintRect());
+	const auto painted = PaintedInScene(base);
 	if (!_adaptiveContinuousLabel) {
 		base->moveBy(
 			scene.center().x() - painted.center().x(),

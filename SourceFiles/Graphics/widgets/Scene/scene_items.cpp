@@ -53,6 +53,14 @@ constexpr auto kCableEditor = 2;
 
 } // namespace
 
+Item::Base *AsElement(QGraphicsItem *item) {
+	return dynamic_cast<Item::Base*>(item);
+}
+
+QRectF PaintedInScene(const Item::Base *item) {
+	return item->mapRectToScene(item->paintRect());
+}
+
 void Scene::selectAll() {
 	for (const auto item : itemList(false)) {
 		item->setSelected(true);

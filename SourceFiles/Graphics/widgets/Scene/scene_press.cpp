@@ -30,10 +30,6 @@ constexpr auto kTableKind = 15;
 constexpr auto kCableEditor = 2;
 const auto kClipboardFormat = QStringLiteral("application/x-tavrio-qgraphicsite");
 
-[[nodiscard]] Item::Base *AsElement(QGraphicsItem *item) {
-	return dynamic_cast<Item::Base*>(item);
-}
-
 [[nodiscard]] int Kind(QGraphicsItem *item) {
 	const auto base = AsElement(item);
 	return base ? base->ID() : -1;
@@ -79,10 +75,6 @@ const auto kClipboardFormat = QStringLiteral("application/x-tavrio-qgraphicsite"
 		return button->item();
 	}
 	return AsElement(item);
-}
-
-[[nodiscard]] QRectF PaintedInScene(const Item::Base *item) {
-	return item->mapToScene(item->paintRect()).boundingRect();
 }
 
 } // namespace

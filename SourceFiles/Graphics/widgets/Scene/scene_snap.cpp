@@ -28,14 +28,6 @@ constexpr auto kBottomSide = Item::DirectBottomLeft
 	| Item::DirectBottom
 	| Item::DirectBottomRight;
 
-[[nodiscard]] Item::Base *AsElement(QGraphicsItem *item) {
-	return dynamic_cast<Item::Base*>(item);
-}
-
-[[nodiscard]] QRectF InScene(const Item::Base *item) {
-	return item->mapRectToScene(item->paintRect());
-}
-
 [[nodiscard]] double HCentre(const QRectF &r) {
 	return r.x() + 0.5 * r.width();
 }
@@ -93,7 +85,7 @@ void Scene::Impl::calculateMovingSnapPosition(QPointF &pos) {
 			|| other->getIsMirrorSelected()) {
 			continue;
 		}
-		const auto o = InScene(other);
+		const auto o = PaintedInScene(other);
 		const auto snapX = [&](double a, double b, double value) {
 			calculateAdjustPos(a, b, x.best, [&x, value] { x.value = value; });
 		};
@@ -278,7 +270,7 @@ void Scene::Impl::calculateScalingSnapPosition() {
 	}
 	const auto part = element->toLogicDirectPart(
 		Item::DirectPart(_scene->_pressedPart));
-	const auto r = InScene(element);
+	const auto r = PaintedInScene(element);
 	auto x = Axis();
 	auto y = Axis();
 	for (const auto item : _scene->itemList(false)) {
@@ -286,7 +278,7 @@ void Scene::Impl::calculateScalingSnapPosition() {
 		if (!other || other == element || other->getIsMirrorSelected()) {
 			continue;
 		}
-		snapScalingSides(part, r, InScene(other), x, y);
+		snapScalingSides(part, r, PaintedInScene(other), x, y);
 	}
 	if (x.value || y.value) {
 		applyScalingResult(element, part, x, y);
