@@ -244,7 +244,7 @@ TEST(ViewEventsTest, NudgesRemeasureAContinuousLabelWhenTheKeysRest) {
 // highlight until 300 ms after the last one.
 TEST(ViewEventsTest, NudgedGuidesStayUntilTheLastNudgeSettles) {
 	auto f = SceneFixture();
-	GiveTopBar(f.view());
+	ASSERT_NE(GiveTopBar(f.view()), nullptr);
 	// Both on the label's left edge: nudges down keep them lined up.
 	const auto target = f.addShape(QRectF(0., 120., 40., 20.));
 	const auto shape = f.addShape(QRectF(0., 20., 40., 20.));
