@@ -63,13 +63,11 @@ void Turn(Scene &scene, bool clockwise) {
 	if (!stack || state.items.isEmpty()) {
 		return;
 	}
+	// The step's undo callback marks the label unsaved.
 	stack->push(new Item::Command::Rotate(
 		state,
 		&scene,
 		scene._undoCallback));
-	// The mark itself: each element's unsaved reaction is wired once, when
-	// it joins the label, not again with every turn.
-	scene._view->setSaved(false);
 }
 
 // Locking an element locks its twin too, so twins are not listed.
