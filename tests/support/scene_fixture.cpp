@@ -288,11 +288,6 @@ void SceneSuite::SetUpTestSuite() {
 void SceneSuite::SetUp() {
 	Graphics::SetToastParentForTests(&_window);
 	_window.resize(600, 400);
-	// Qt 5's key simulation keeps the modifiers of the last key event it
-	// sent as the application's state: after an earlier test's Ctrl+V,
-	// Ctrl would still be held here. A key event without modifiers
-	// releases them.
-	QTest::keyRelease(&_window, Qt::Key_Control);
 }
 
 void SceneSuite::TearDown() {
