@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and tests need, only when one is missing.
 set -euo pipefail
 PKGS=(
-  build-essential cmake ninja-build ccache pkg-config python3
+  build-essential cmake ninja-build ccache mold pkg-config python3
   qtbase5-dev qtbase5-private-dev libqt5svg5-dev qtconnectivity5-dev
   libssl-dev zlib1g-dev nlohmann-json3-dev libmsgsl-dev libxxhash-dev
   libzint-dev libzxing-dev libusb-1.0-0-dev liblzo2-dev
