@@ -1,6 +1,7 @@
 #include "MainWindow/main_widget.h"
 
 #include "Database/global.h"
+#include "Dialog/loading.h"
 #include "Editors/General/general_canvas_factory.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
@@ -11,6 +12,7 @@
 #include "TabBar/tab_bar.h"
 #include "Workspace/canvas_factory.h"
 #include "base/debug_log.h"
+#include "crl/crl_wait.h"
 #include "core/application.h"
 #include "core/core_settings.h"
 #include "lang/lang_keys.h"
@@ -25,6 +27,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 
@@ -34,6 +37,10 @@ namespace {
 
 const auto kPlaceholderText = QString("Tavrio Label Design");
 constexpr auto kMaxTabs = 10;
+
+// How long an opened document waits behind the loading layer for its
+// label stock; a server that trickles bytes would keep it there forever.
+constexpr auto kStockLookupLimit = crl::time(15000);
 
 // The home page until it is built: the product name on an empty page.
 class HomePage final : public Ui::RpWidget {
@@ -248,8 +255,17 @@ void MainWidget::recover() {
 			QFile::remove(path);
 			continue;
 		}
-		const auto &[labelTemplate, document] = *loaded;
+		const auto &[labelTemplate, read] = *loaded;
+		// The file name holds the name with its "_" replaced; the copy
+		// itself holds it as it was, and the files the label belongs to.
+		const auto origin = Graphics::crashRecordOrigin(read);
+		if (!origin.templateName.isEmpty()) {
+			name = origin.templateName;
+			labelTemplate->_impl->_name = name;
+		}
 		labelTemplate->storageKind = 1;
+		labelTemplate->linkedFilePath = origin.linkedFilePath;
+		labelTemplate->_impl->localDocumentPath = origin.localDocumentPath;
 		auto label = labelTemplate->_impl->_label;
 		if (!name.isEmpty()) {
 			label.templateName = name;
@@ -271,19 +287,25 @@ void MainWidget::recover() {
 				? labelTemplate->_impl->_name
 				: bound.templateName,
 			labelTemplate,
-			document);
+			Graphics::withoutCrashRecordOrigin(read));
 		if (const auto view = _tabWidget->currentView()) {
 			view->setSaved(false);
+			lookUpStock(view);
 		}
 		QFile::remove(path);
 	}
+	Graphics::forgetKeptCrashRecords();
 }
 
 void MainWidget::loadTemplateFromFile(
 		const QString &path,
 		int index,
 		QString name) {
-	if (tabLimitReached() || path.isEmpty()) {
+	if (path.isEmpty()) {
+		return;
+	} else if (tabLimitReached()) {
+		LOG(("Editor Info: %1 not opened, %2 tabs are open."
+			).arg(path).arg(kMaxTabs));
 		return;
 	}
 	const auto info = QFileInfo(path);
@@ -333,7 +355,53 @@ void MainWidget::loadTemplateFromFile(
 	copy.templateName = title;
 	if (const auto view = _tabWidget->currentView()) {
 		view->labelScene()->setCurrentLabel(copy);
+		lookUpStock(view);
 	}
+	LOG(("Editor Info: opened the template %1 in tab %2."
+		).arg(path).arg(_tabWidget->count()));
+}
+
+void MainWidget::lookUpStock(Graphics::View *view) {
+	const auto labelTemplate = view->labelScene()->_labelTemplate;
+	if (!labelTemplate->stockUnknown) {
+		return;
+	}
+	labelTemplate->stockUnknown = false;
+	const auto loading = Dialog::showLoading(
+		this,
+		Dialog::LayerOption::KeepOther);
+	const auto ended = std::make_shared<bool>(false);
+	const auto end = [=] {
+		if (std::exchange(*ended, true)) {
+			return false;
+		}
+		if (loading) {
+			loading->stopAnimation();
+			loading->closeBox();
+		}
+		return true;
+	};
+	const auto stock = labelTemplate->_impl->_label.labelName;
+	QTimer::singleShot(int(crl::wait(kStockLookupLimit)), this, [=] {
+		if (end()) {
+			LOG(("Editor Error: no label stock for %1 within %2 ms."
+				).arg(stock).arg(kStockLookupLimit));
+		}
+	});
+	const auto guard = QPointer<Graphics::View>(view);
+	Graphics::Template::lookUpServerStock(
+		labelTemplate->_impl->_label,
+		[=](std::optional<Core::Label> stock) {
+			if (!end() || !stock || !guard) {
+				return;
+			}
+			// Only the stock's fields: the length of a continuous label
+			// may have followed its content meanwhile.
+			const auto scene = guard->labelScene();
+			auto label = scene->_currentLabel;
+			Graphics::Template::takeServerStock(label, *stock);
+			scene->setCurrentLabel(label);
+		});
 }
 
 Graphics::TabWidget *MainWidget::tabWidget() const {

@@ -163,6 +163,10 @@ private:
 	void createLabel(Core::Label label);
 	[[nodiscard]] bool tabLimitReached();
 	void showLoadFailure(const QString &path, const QString &reason);
+	// Asks the server for the label stock of a document read in `view`
+	// that this computer does not know, behind the loading layer; the
+	// document shows its own sizes until the stock arrives.
+	void lookUpStock(Graphics::View *view);
 	void saveCurrent(bool saveAs);
 	void updateGeometries();
 	// End of the editor block.

@@ -6,6 +6,7 @@
 #include "Dialog/tip_box.h"
 #include "MainWindow/main_widget.h"
 #include "Graphics/widgets/crash_record.h"
+#include "Graphics/widgets/view.h"
 #include "Storage/storage.h"
 #include "base/debug_log.h"
 #include "base/json.h"
@@ -127,6 +128,9 @@ Application::Application(gsl::not_null<Launcher*> launcher)
 }
 
 Application::~Application() {
+	// Nothing asks to save yet: unsaved labels wait in their crash
+	// copies for the next start.
+	Graphics::View::keepUnsavedLabels();
 	style::StopManager();
 	Global::SetApplicationSettings(nullptr);
 	Instance = nullptr;
@@ -286,9 +290,9 @@ MainWidget *Application::mainWidget() const {
 
 void Application::offerCrashRecovery() {
 	const auto files = Graphics::crashRecordFiles();
-	if (files.isEmpty()
-		|| !LocalCrashReports::PreviousLaunchUnclean()
-		|| !_window) {
+	const auto left = LocalCrashReports::PreviousLaunchUnclean()
+		|| Graphics::crashRecordsKept();
+	if (files.isEmpty() || !left || !_window) {
 		return;
 	}
 	const auto window = _window->widget();

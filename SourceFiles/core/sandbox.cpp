@@ -546,7 +546,14 @@ void Sandbox::readClients() {
 		gSendPaths.append(received);
 	}
 	if (_application) {
-		_application->checkSendPaths();
+		// Opened once this handler has returned: an open may wait for
+		// events, during which a client that went away is removed and
+		// deleted while its read signal is still being delivered.
+		crl::post_main(this, [=] {
+			if (_application) {
+				_application->checkSendPaths();
+			}
+		});
 	}
 }
 

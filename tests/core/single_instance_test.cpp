@@ -1,7 +1,10 @@
 #include "core/hash_md5.h"
 #include "core/sandbox.h"
 
+#include "Storage/storage.h"
+#include "base/json.h"
 #include "helper_run.h"
+#include "support/fake_http_server.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -19,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -87,8 +91,10 @@ protected:
 	[[nodiscard]] QString serverName() const {
 		return serverName(_runtime);
 	}
-	[[nodiscard]] QString serverName(const QString &folder) const {
-		const auto path = QFileInfo(TAVRIO_APP_PATH).canonicalFilePath()
+	[[nodiscard]] QString serverName(
+			const QString &folder,
+			const QString &program = TAVRIO_APP_PATH) const {
+		const auto path = QFileInfo(program).canonicalFilePath()
 			.normalized(QString::NormalizationForm_D).toUtf8();
 		auto md5 = HashMd5(path.constData(), uint32_t(path.size()));
 		char hash[33] = { 0 };
@@ -121,8 +127,10 @@ protected:
 	QProcess *startFirst(
 			const QString &workdir,
 			QProcessEnvironment environment = QProcessEnvironment(),
-			const QString &server = QString()) {
-		const auto result = start(workdir, {}, environment);
+			const QString &server = QString(),
+			QStringList arguments = {},
+			const QString &program = TAVRIO_APP_PATH) {
+		const auto result = start(workdir, arguments, environment, program);
 		const auto answered = WaitFor([&] {
 			auto socket = QLocalSocket();
 			socket.connectToServer(server.isEmpty() ? serverName() : server);
@@ -584,4 +592,196 @@ TEST_F(SingleInstance, UnusableWorkingFolderIsToldAndNothingLandsElsewhere) {
 		"cannot be used: settings and crash reports will not be kept."));
 	EXPECT_TRUE(QDir(caller).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
 		.isEmpty());
+}
+
+namespace {
+
+// A document of one shape element whose stock this computer does not know,
+// so that opening it asks the server.
+[[nodiscard]] QByteArray ShapeDocument(const QString &stock) {
+	return QString(
+		"{\"direct\": 0, \"editorType\": 3, \"height\": 30, \"layers\": "
+		"[{\"borderRadius\": 0, \"height\": 90, \"isMirrorSelected\": false, "
+		"\"locked\": false, \"mirrorId\": \"\", \"pattern\": 4, "
+		"\"rotationAngle\": 0, \"scale\": 1, \"shape\": \"7\", "
+		"\"thickness\": 3, \"type\": 11, \"width\": 120, \"x\": 30, "
+		"\"y\": 20, \"zIndex\": 4}], \"pageDirect\": 0, \"size\": "
+		"{\"direction\": 0, \"height\": 30, \"isCustom\": true, "
+		"\"labelId\": \"\", \"labelName\": \"%1\", \"width\": 40}, "
+		"\"version\": 1000, \"width\": 40}").arg(stock).toUtf8();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+	auto file = QFile(path);
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+	file.write(bytes);
+}
+
+[[nodiscard]] json11::Json ReadDocument(const QString &path) {
+	auto error = std::string();
+	return json11::Json::parse(
+		Storage::Storage::Impl::readEncryptedFile(path).toStdString(),
+		error);
+}
+
+// The lines a helper printed so far, read as they come.
+class Lines final {
+public:
+	explicit Lines(QProcess *process) : _process(process) {
+	}
+
+	[[nodiscard]] bool waitFor(const QString &start) {
+		return WaitFor([&] {
+			_text += QString::fromUtf8(_process->readAllStandardOutput());
+			return !line(start).isEmpty();
+		});
+	}
+	[[nodiscard]] QString line(const QString &start) const {
+		for (const auto &line : _text.split('\n')) {
+			if (line.startsWith(start)) {
+				return line;
+			}
+		}
+		return QString();
+	}
+	[[nodiscard]] QString text() const {
+		return _text;
+	}
+
+private:
+	QProcess *_process = nullptr;
+	QString _text;
+
+};
+
+} // namespace
+
+// What a file manager's double-click does, twenty times in a row: each
+// second start hands its path over and ends, while the first instance may
+// still be opening the paths before it, with the label-stock lookups of
+// the earlier ones answered or still running. The first instance lives,
+// opens each path up to the tab limit and refuses the rest.
+TEST_F(SingleInstance, TwentyHandedOverOpensInARow) {
+	constexpr auto kOpens = 20;
+	constexpr auto kTabs = 10;
+	const struct {
+		const char *tag;
+		bool silent;
+	} cases[] = { { "answered", false }, { "looking", true } };
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.tag);
+		const auto tag = QString::fromLatin1(entry.tag);
+		auto server = Tests::FakeHttpServerThread([&](auto &server) {
+			server.route("/label/getPreciseLabel", entry.silent
+				? Tests::FakeResponse::Silence()
+				: Tests::FakeResponse::Code(500));
+		});
+		auto environment = this->environment();
+		environment.insert("TAVRIO_CONNECT_BASE_URL", server.url(QString()));
+		const auto first = startFirst(tag, environment);
+		auto paths = QStringList();
+		for (auto i = 0; i != kOpens; ++i) {
+			paths.push_back(folder(QString("%1-%2.tavrio").arg(tag).arg(i)));
+			WriteBytes(paths.back(), ShapeDocument("stock"));
+		}
+		auto seconds = std::vector<QProcess*>();
+		// Each in a folder of its own, so that their logs leave the first
+		// instance's alone.
+		for (auto i = 0; i != kOpens; ++i) {
+			seconds.push_back(start(
+				tag + "-second" + QString::number(i),
+				{ paths[i] },
+				environment));
+		}
+		for (const auto second : seconds) {
+			EXPECT_TRUE(Exited(second));
+			EXPECT_EQ(second->exitCode(), 0);
+		}
+		const auto handled = [&](const QString &path) {
+			const auto text = log(tag);
+			return text.contains("opened the template " + path + " in tab ")
+				|| text.contains(path + " not opened, 10 tabs are open.");
+		};
+		EXPECT_TRUE(WaitFor([&] {
+			return std::all_of(paths.begin(), paths.end(), handled);
+		}));
+		EXPECT_EQ(first->state(), QProcess::Running);
+		EXPECT_EQ(log(tag).count("Editor Info: opened the template "), kTabs);
+		EXPECT_TRUE(QuitOverSocket(first, serverName()));
+		EXPECT_TRUE(log(tag).contains("LocalCrashReports: finished cleanly."));
+	}
+}
+
+// A label changed and left unsaved by a quit (over the socket), or by a
+// crash, comes back at the next start: the offer appears, restores the
+// change under the label's own name and file, and Save writes that file.
+TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
+	const auto helper = QString(TAVRIO_BIN_DIR) + "/editor_test_helper";
+	const auto server = serverName(_runtime, helper);
+	auto environment = this->environment();
+	// Nothing answers here: the stock lookups fail at once.
+	environment.insert("TAVRIO_CONNECT_BASE_URL", "http://127.0.0.1:9");
+	const auto helperStart = [&](
+			const QString &workdir,
+			const QString &script,
+			QStringList arguments) {
+		return start(workdir, QStringList{ script } + arguments, environment, helper);
+	};
+	const auto copies = [&](const QString &workdir) {
+		return QDir(folder(workdir + "/tdata")).entryList(
+			{ "crash_*.tavrio" },
+			QDir::Files);
+	};
+	for (const auto crash : { false, true }) {
+		const auto tag = QString(crash ? "crash" : "quit");
+		SCOPED_TRACE(tag.toStdString());
+		const auto document = folder(tag + "/anchor_a.tavrio");
+		ASSERT_TRUE(QDir().mkpath(folder(tag)));
+		WriteBytes(document, ShapeDocument("stock"));
+
+		const auto first = startFirst(tag, environment, server, {
+			"turn",
+			document,
+		}, helper);
+		auto lines = Lines(first);
+		ASSERT_TRUE(lines.waitFor("turned")) << lines.text().toStdString();
+		EXPECT_EQ(lines.line("turned"), "turned pageDirect=1 saved=0");
+		if (crash) {
+			// The watcher writes the copy of the unsaved label.
+			ASSERT_TRUE(WaitFor([&] { return !copies(tag).isEmpty(); }));
+			first->kill();
+			ASSERT_TRUE(Exited(first));
+		} else {
+			const auto quit = helperStart(tag, "start", { "-quit" });
+			ASSERT_TRUE(Exited(quit));
+			ASSERT_TRUE(Exited(first));
+			EXPECT_EQ(first->exitCode(), 0);
+			EXPECT_TRUE(log(tag).contains("LocalCrashReports: finished cleanly."));
+		}
+		ASSERT_EQ(copies(tag).size(), 1);
+		EXPECT_TRUE(copies(tag)[0].startsWith("crash_1_anchor-a_"));
+		EXPECT_EQ(ReadDocument(document)["pageDirect"].int_value(), 0);
+
+		const auto next = helperStart(tag, "restore", {});
+		auto restored = Lines(next);
+		ASSERT_TRUE(restored.waitFor("saved=")) << restored.text().toStdString();
+		EXPECT_TRUE(restored.text().contains("offered\n"));
+		EXPECT_EQ(
+			restored.line("restored"),
+			"restored title=anchor_a file=" + document + " pageDirect=1 saved=0");
+		EXPECT_EQ(restored.line("saved="), "saved=1");
+		ASSERT_TRUE(Exited(next));
+		EXPECT_EQ(next->exitCode(), 0);
+
+		// Saved where it came from, and nothing left to offer again.
+		const auto saved = ReadDocument(document);
+		EXPECT_EQ(saved["pageDirect"].int_value(), 1);
+		EXPECT_EQ(saved["layers"].array_items().size(), 1U);
+		EXPECT_TRUE(saved["crashOrigin"].is_null());
+		EXPECT_TRUE(QDir(folder(tag + "/Tavrio/File/User")).entryList(
+			{ "*.tavrio" },
+			QDir::Files).isEmpty());
+		EXPECT_TRUE(copies(tag).isEmpty());
+		EXPECT_FALSE(QFile::exists(folder(tag + "/tdata/kept")));
+	}
 }

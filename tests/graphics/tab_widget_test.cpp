@@ -3,6 +3,7 @@
 #include "Database/global.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/layer_widget.h"
+#include "Dialog/loading.h"
 #include "Dialog/rename_label.h"
 #include "Dialog/tip_box.h"
 #include "Graphics/items/item_editor_context.h"
@@ -336,6 +337,82 @@ TEST_F(TabWidgetTest, ElementsReachTheCurrentTabThroughTheEditor) {
 	_main->window()->show();
 	QTest::qWait(50);
 	Tests::SaveArtifact(_main->grab().toImage(), "main_widget_two_tabs");
+}
+
+// The label stock of a document this computer does not know is asked for
+// without waiting: the document opens at once with its own sizes behind
+// the loading layer, and each tab takes its own stock when it arrives.
+TEST_F(TabWidgetTest, DocumentsOpenAtOnceAndTakeTheirStockLater) {
+	_server.route("/label/getPreciseLabel", [](const Tests::FakeRequest &r) {
+		const auto name = r.queryItem("labelName").toStdString();
+		auto response = FakeResponse::Reply(json11::Json::object{
+			{ "labelId", "S-" + name },
+			{ "labelName", name },
+			{ "labelType", 3 },
+			{ "width", "70" },
+			{ "height", "40" },
+			{ "labelSize", "70*40mm" },
+			{ "previewUrl", "" },
+		});
+		response.hold = true;
+		return response;
+	});
+	const auto open = [&](const QString &stock) {
+		const auto path = write(stock + ".tavrio", Document().replace(
+			"\"labelName\": \"stock\"",
+			"\"labelName\": \"" + stock.toUtf8() + "\""));
+		_main->loadTemplateFromFile(path, -1, QString());
+		return _tabs->currentView();
+	};
+	const auto label = [](View *view) {
+		return view->labelScene()->_labelTemplate->_impl->_label;
+	};
+	const auto loading = [&] {
+		return dynamic_cast<Dialog::Loading*>(topDialog()) != nullptr;
+	};
+	const auto first = open("A");
+	ASSERT_NE(first, nullptr);
+	EXPECT_EQ(_tabs->count(), 1);
+	EXPECT_TRUE(loading());
+	EXPECT_EQ(label(first).labelId, "0");
+	EXPECT_EQ(label(first).width, 40.f);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return _server.hits("/label/getPreciseLabel") == 1;
+	}));
+
+	// A second open while the first lookup runs makes its own tab only.
+	const auto second = open("B");
+	ASSERT_NE(second, nullptr);
+	EXPECT_NE(second, first);
+	EXPECT_EQ(_tabs->count(), 2);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return _server.hits("/label/getPreciseLabel") == 2;
+	}));
+
+	_server.release("/label/getPreciseLabel");
+	_server.release("/label/getPreciseLabel");
+	EXPECT_TRUE(Tests::SpinUntil([&] {
+		return label(first).labelId == "S-A" && label(second).labelId == "S-B";
+	}));
+	EXPECT_TRUE(Tests::SpinUntil([&] { return !loading(); }));
+	EXPECT_EQ(_tabs->count(), 2);
+	for (const auto view : { first, second }) {
+		EXPECT_EQ(label(view).labelSize, "70*40mm");
+		EXPECT_EQ(label(view).labelType, 3);
+		// The document's own sizes stay, and nothing is left to save.
+		EXPECT_EQ(label(view).width, 40.f);
+		EXPECT_EQ(label(view).height, 30.f);
+		EXPECT_TRUE(view->isSaved());
+	}
+
+	// A server that never answers keeps the layer up only so long.
+	_server.route("/label/getPreciseLabel", FakeResponse::Silence());
+	const auto waits = Tests::ScopedWaits(1000);
+	const auto silent = open("C");
+	EXPECT_TRUE(loading());
+	EXPECT_TRUE(Tests::SpinUntil([&] { return !loading(); }));
+	EXPECT_EQ(label(silent).labelId, "0");
+	EXPECT_EQ(waits.count(15000), 1);
 }
 
 TEST_F(TabWidgetTest, ClosingAsksOnlyForUnsavedLabels) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -187,11 +188,9 @@ TEST_F(TemplateLoadTest, HeaderKeysFillTheStockWithTheirDefaults) {
 	EXPECT_EQ(label.labelSize, "50mm*30.5mm");
 	EXPECT_TRUE(result->second["layers"].is_array());
 
-	// The failed server lookup was asked with the document's name and model.
-	const auto request = server.last("/label/getPreciseLabel");
-	ASSERT_NE(request, nullptr);
-	EXPECT_EQ(request->queryItem("labelName"), "Doc");
-	EXPECT_EQ(request->queryItem("machineType"), "7");
+	// No row on this computer: the server is asked later, not here.
+	EXPECT_TRUE(stock.stockUnknown);
+	EXPECT_EQ(server.hits("/label/getPreciseLabel"), 0);
 
 	const auto precise = load("{\"size\":{\"width\":123.4567,\"height\":20}}");
 	EXPECT_EQ(precise.width, 123.4567f);
@@ -266,6 +265,9 @@ TEST_F(TemplateLoadTest, StoredStockOverridesTheDocumentWithoutAsking) {
 		{ "height", 30 },
 	}, { { "editorType", 2 } }));
 	EXPECT_EQ(server.hits("/label/getPreciseLabel"), 0);
+	EXPECT_FALSE(Template::loadFromJson("n", Document({
+		{ "labelId", "L-5" },
+	}))->first->stockUnknown);
 	EXPECT_EQ(label.labelName, "Doc");
 	EXPECT_EQ(label.width, 50.f);
 	EXPECT_EQ(label.height, 30.f);
@@ -278,26 +280,46 @@ TEST_F(TemplateLoadTest, StoredStockOverridesTheDocumentWithoutAsking) {
 	EXPECT_EQ(label.elementSelectColor, "#FF0000");
 }
 
-TEST_F(TemplateLoadTest, ServerStockOverridesOnlyWhenItAnswers) {
-	const auto text = Document({
-		{ "labelId", "L-6" },
-		{ "labelName", "Doc" },
-		{ "labelSize", "doc size" },
-		{ "width", 50 },
-		{ "height", 30 },
-	});
-	const auto kept = load(text);
-	EXPECT_EQ(server.hits("/label/getPreciseLabel"), 1);
-	EXPECT_EQ(kept.labelId, "L-6");
-	EXPECT_EQ(kept.labelSize, "doc size");
+// The server is asked without waiting; its answer reaches the callback
+// once, and only the fields it decides are taken.
+TEST_F(TemplateLoadTest, ServerStockArrivesLaterOnlyWhenItAnswers) {
+	auto document = Core::Label();
+	document.labelId = "L-6";
+	document.labelName = " Doc ";
+	document.machineType = 7;
+	document.labelSize = "doc size";
+	document.width = 50.f;
+	document.height = 30.f;
+	const auto lookUp = [&] {
+		auto calls = 0;
+		auto result = std::optional<Core::Label>();
+		Template::lookUpServerStock(document, [&](auto stock) {
+			++calls;
+			result = std::move(stock);
+		});
+		// Asked, not yet answered: the caller goes on meanwhile.
+		EXPECT_EQ(calls, 0);
+		EXPECT_TRUE(Tests::SpinUntil([&] { return calls > 0; }));
+		Tests::SpinFor(20);
+		EXPECT_EQ(calls, 1);
+		return result;
+	};
+	EXPECT_FALSE(lookUp().has_value());
+	const auto request = server.last("/label/getPreciseLabel");
+	ASSERT_NE(request, nullptr);
+	EXPECT_EQ(request->queryItem("labelName"), "Doc");
+	EXPECT_EQ(request->queryItem("machineType"), "7");
 
 	server.route("/label/getPreciseLabel", FakeResponse::Ok("garbage"));
-	EXPECT_EQ(load(text).labelSize, "doc size");
+	EXPECT_FALSE(lookUp().has_value());
 
 	server.route("/label/getPreciseLabel", FakeResponse::Reply(ServerStock()));
-	const auto label = load(text);
+	const auto stock = lookUp();
+	ASSERT_TRUE(stock.has_value());
+	auto label = document;
+	Template::takeServerStock(label, *stock);
 	EXPECT_EQ(label.labelId, "S-9");
-	EXPECT_EQ(label.labelName, "Doc");
+	EXPECT_EQ(label.labelName, " Doc ");
 	EXPECT_EQ(label.width, 50.f);
 	EXPECT_EQ(label.height, 30.f);
 	EXPECT_EQ(label.labelType, 3);
@@ -307,17 +329,6 @@ TEST_F(TemplateLoadTest, ServerStockOverridesOnlyWhenItAnswers) {
 	EXPECT_EQ(label.printBackground, 1);
 	EXPECT_EQ(label.sceneType, "1,10");
 	EXPECT_EQ(label.elementSelectColor, "#00FF00");
-}
-
-TEST_F(TemplateLoadTest, SilentServerKeepsTheDocumentAfterTheTimeout) {
-	server.route("/label/getPreciseLabel", FakeResponse::Silence());
-	const auto label = load(Document({
-		{ "labelId", "L-7" },
-		{ "width", 50 },
-		{ "height", 30 },
-	}));
-	EXPECT_EQ(label.labelId, "L-7");
-	EXPECT_EQ(label.labelSize, "50mm*30mm");
 }
 
 } // namespace

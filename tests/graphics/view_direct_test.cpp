@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -114,6 +115,41 @@ TEST(ViewDirectTest, IndicatorClicksTurnThePageAndBack) {
 	EXPECT_EQ(scene.sceneRect(), before);
 	// The delayed background refresh of a view that is gone is dropped.
 	QTest::qWait(30);
+}
+
+// Edits that reach the document without an undo step still make the
+// label one to save: closing its tab asks, and its crash copy is kept.
+TEST(ViewDirectTest, EditsWithoutAnUndoStepMarkTheLabelUnsaved) {
+	const struct {
+		const char *name;
+		std::function<void(SceneFixture&)> edit;
+	} cases[] = {
+		{ "page direction", [](SceneFixture &f) {
+			Click(f.view().directView()->horizontalButton());
+		} },
+		{ "print direction", [](SceneFixture &f) {
+			const auto corner = f.view().cornerButton();
+			corner->show();
+			Click(corner);
+		} },
+		{ "RFID element", [](SceneFixture &f) {
+			EXPECT_NE(f.scene().addRfid(), nullptr);
+		} },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name);
+		auto f = SceneFixture();
+		auto &view = f.view();
+		view.setSaved(true);
+		const auto written = [&] {
+			return view.contentsJson(nullptr, QString(), false, 0).dump();
+		};
+		const auto before = written();
+		entry.edit(f);
+		EXPECT_NE(written(), before);
+		EXPECT_FALSE(view.isSaved());
+		EXPECT_TRUE(view.crashRecordDirty());
+	}
 }
 
 TEST(ViewDirectTest, SilentAndDeferredValues) {

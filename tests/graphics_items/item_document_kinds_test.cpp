@@ -398,12 +398,58 @@ TEST_F(DocumentKindsTest, PictureIsRestoredFromItsEmbeddedBytes) {
 	const auto embedded = doc->pictureBytes;
 	ASSERT_FALSE(embedded.isEmpty());
 	const auto path = doc->resolvePicture();
-	EXPECT_TRUE(path.startsWith(gWorkingDir + "Tavrio/File/User/"));
-	EXPECT_TRUE(path.endsWith(".png"));
-	EXPECT_EQ(QFileInfo(path).fileName().size(), 36);
+	const auto hash = QCryptographicHash::hash(
+		embedded,
+		QCryptographicHash::Sha256).toHex();
+	EXPECT_EQ(path, gWorkingDir + "Tavrio/File/User/" + hash + ".png");
 	EXPECT_EQ(QImage(path).size(), QSize(3, 2));
 	EXPECT_EQ(doc->pictureBytes, embedded);
 	EXPECT_EQ(doc->toJson().at("data").string_value(), path.toStdString());
+}
+
+// Each open of a document whose picture file is gone restores it from the
+// embedded bytes: into one file per content, never one per open.
+TEST_F(DocumentKindsTest, EmbeddedPicturesTakeOneFilePerContent) {
+	const auto folder = QDir(gWorkingDir + "Tavrio/File/User/");
+	const auto files = [&] {
+		return folder.entryList(QDir::Files, QDir::Name);
+	};
+	QDir(folder).removeRecursively();
+	const auto svg = QByteArray(
+		"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" "
+		"height=\"4\"><rect width=\"4\" height=\"4\"/></svg>");
+	const auto open = [&](const QByteArray &bytes) {
+		auto doc = ImageDoc::fromJson(
+			With(
+				Fixture("picture_embedded.json"),
+				"base64Data",
+				bytes.toBase64().toStdString()),
+			1.);
+		EXPECT_TRUE(doc.has_value());
+		return doc ? doc->makeSource()->localPath() : QString();
+	};
+	const auto png = open(Tests::Png({ 3, 2 }));
+	for (auto i = 0; i != 3; ++i) {
+		EXPECT_EQ(open(Tests::Png({ 3, 2 })), png);
+	}
+	EXPECT_EQ(files().size(), 1);
+	EXPECT_TRUE(png.endsWith(".png"));
+
+	const auto drawing = open(svg);
+	EXPECT_TRUE(drawing.endsWith(".svg"));
+	EXPECT_EQ(open(svg), drawing);
+	EXPECT_EQ(files().size(), 2);
+
+	// A file of that name with other bytes is replaced, not taken.
+	Tests::WriteFile(png, "tampered");
+	EXPECT_EQ(open(Tests::Png({ 3, 2 })), png);
+	EXPECT_EQ(QImage(png).size(), QSize(3, 2));
+
+	// Bytes that are no picture write nothing and show the default.
+	auto broken = *ImageDoc::fromJson(Fixture("picture_embedded.json"), 1.);
+	broken.pictureBytes = "no picture at all";
+	EXPECT_EQ(broken.resolvePicture(), ImageDoc::kDefaultPicture);
+	EXPECT_EQ(files().size(), 2);
 }
 
 TEST_F(DocumentKindsTest, OnlyTheShownPictureIsEmbedded) {

@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "ui/image/image_prepare.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -20,7 +21,6 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
-#include <QtCore/QUuid>
 #include <QtSvg/QSvgRenderer>
 
 #include <algorithm>
@@ -271,25 +271,40 @@ void WriteBinding(
 	return gWorkingDir + "Tavrio/File/User/";
 }
 
+// One file per picture content, named by its hash: opening a document
+// again finds the file the last open wrote. Bytes that decode as no
+// picture are not written.
 [[nodiscard]] QString RestoreEmbedded(const QByteArray &bytes) {
-	if (bytes.isEmpty()) {
+	const auto extension = DecodesAsPicture(bytes, false)
+		? "png"
+		: DecodesAsPicture(bytes, true)
+		? "svg"
+		: nullptr;
+	if (!extension) {
 		DEBUG_LOG(("Invalid base64 data"));
 		return QString();
 	}
 	const auto folder = UserFolder();
 	QDir().mkpath(folder);
-	// An SVG drawing keeps its kind, so that it is read back as one.
-	const auto extension = DecodesAsPicture(bytes, false) ? "png" : "svg";
-	const auto path = QString("%1%2").arg(
+	const auto hash = QCryptographicHash::hash(
+		bytes,
+		QCryptographicHash::Sha256).toHex();
+	const auto path = QString("%1%2.%3").arg(
 		folder,
-		QString("%1.%2").arg(
-			QUuid::createUuid().toString(QUuid::Id128),
-			extension));
-	auto file = QFile(path);
+		QString::fromLatin1(hash),
+		extension);
+	if (QFileInfo(path).size() == bytes.size()) {
+		auto existing = QFile(path);
+		if (existing.open(QIODevice::ReadOnly)
+			&& existing.readAll() == bytes) {
+			return path;
+		}
+	}
+	auto file = QSaveFile(path);
 	if (!file.open(QIODevice::WriteOnly)
-		|| file.write(bytes) != bytes.size()) {
+		|| file.write(bytes) != bytes.size()
+		|| !file.commit()) {
 		DEBUG_LOG(("Failed to write file: %1").arg(path));
-		file.remove();
 		return QString();
 	}
 	return path;

@@ -30,8 +30,25 @@ constexpr auto kWatchInterval = crl::time(10000);
 	return *result;
 }
 
+constexpr auto kOriginKey = "crashOrigin";
+
 [[nodiscard]] QString Folder() {
 	return gWorkingDir + "tdata";
+}
+
+[[nodiscard]] QString KeptPath() {
+	return gWorkingDir + "tdata/kept";
+}
+
+// Paths come from a file any program of the user may have written: only
+// a template document's absolute path may become the target of a save.
+[[nodiscard]] QString TemplatePath(const json11::Json &value) {
+	const auto path = QString::fromStdString(value.string_value());
+	const auto lower = path.toLower();
+	return (QDir::isAbsolutePath(path)
+		&& (lower.endsWith(".tavrio") || lower.endsWith(".json")))
+		? QDir::cleanPath(path)
+		: QString();
 }
 
 // Lives as a child of the application object, so it dies with it.
@@ -89,7 +106,52 @@ void clearCrashRecordFiles() {
 	for (const auto &path : paths) {
 		removeCrashRecord(path);
 	}
+	removeCrashRecord(KeptPath());
 	finishCrashRecordWrites();
+}
+
+json11::Json withCrashRecordOrigin(
+		const json11::Json &document,
+		const CrashRecordOrigin &origin) {
+	auto result = document.object_items();
+	result[kOriginKey] = json11::Json::object{
+		{ "templateName", origin.templateName.toStdString() },
+		{ "linkedFilePath", origin.linkedFilePath.toStdString() },
+		{ "localDocumentPath", origin.localDocumentPath.toStdString() },
+	};
+	return result;
+}
+
+CrashRecordOrigin crashRecordOrigin(const json11::Json &document) {
+	const auto &origin = document[kOriginKey];
+	auto result = CrashRecordOrigin();
+	result.templateName = QString::fromStdString(
+		origin["templateName"].string_value());
+	result.linkedFilePath = TemplatePath(origin["linkedFilePath"]);
+	result.localDocumentPath = TemplatePath(origin["localDocumentPath"]);
+	return result;
+}
+
+json11::Json withoutCrashRecordOrigin(const json11::Json &document) {
+	if (!document.is_object()
+		|| !document.object_items().count(kOriginKey)) {
+		return document;
+	}
+	auto result = document.object_items();
+	result.erase(kOriginKey);
+	return result;
+}
+
+void markCrashRecordsKept() {
+	writeCrashRecord(KeptPath(), QByteArray());
+}
+
+bool crashRecordsKept() {
+	return QFile::exists(KeptPath());
+}
+
+void forgetKeptCrashRecords() {
+	removeCrashRecord(KeptPath());
 }
 
 QString crashRecordFilePath(const QString &name) {

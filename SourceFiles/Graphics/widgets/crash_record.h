@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/json.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -14,7 +16,32 @@ namespace Graphics {
 
 // Deletes the copies crashRecordFiles() lists; older ones stay. Runs after
 // every copy write already queued, and returns once the files are gone.
+// The note of copies kept by a quit goes with them.
 void clearCrashRecordFiles();
+
+// What a crash copy records beside the document: the name of the label
+// and the files it was opened from and saved to, so that a restored
+// label is saved where it was.
+struct CrashRecordOrigin {
+	QString templateName;
+	QString linkedFilePath;
+	QString localDocumentPath;
+};
+
+// The document of a crash copy with its origin, and both read back. A
+// path that is not an absolute path of a template document is not taken.
+[[nodiscard]] json11::Json withCrashRecordOrigin(
+	const json11::Json &document,
+	const CrashRecordOrigin &origin);
+[[nodiscard]] CrashRecordOrigin crashRecordOrigin(const json11::Json &document);
+[[nodiscard]] json11::Json withoutCrashRecordOrigin(
+	const json11::Json &document);
+
+// A quit that leaves unsaved labels keeps their copies and says so, so
+// that the next start offers them back although it ended cleanly.
+void markCrashRecordsKept();
+[[nodiscard]] bool crashRecordsKept();
+void forgetKeptCrashRecords();
 
 // Crash-copy writer block.
 

@@ -170,6 +170,9 @@ public:
 	}
 	// The open view that shows the template, if any.
 	[[nodiscard]] static View *ofTemplate(const Template *labelTemplate);
+	// For a quit that does not save them: the tabs with unsaved changes
+	// write their copies now and keep them when they are destroyed.
+	static void keepUnsavedLabels();
 	// End of the saved state block.
 
 	// Lock notices of the scene's elements; the tab widget passes them on
@@ -293,6 +296,7 @@ protected:
 	// End of the zoom and rulers block.
 	// Saved state block.
 	bool _crashRecordDirty = false;
+	bool _crashRecordKept = false;
 	QString _crashRecordName;
 	// End of the saved state block.
 

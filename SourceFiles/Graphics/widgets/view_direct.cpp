@@ -84,6 +84,8 @@ void View::setPageDirectValue(Direction direction) {
 	const auto rect = _scene->sceneRect();
 	_scene->setSceneRect(QRectF(rect.topLeft(), rect.size().transposed()));
 	labelTemplate->_pageDirect = value;
+	// The document keeps the page direction: a turn is a change to save.
+	setSaved(false);
 	updateRuler();
 	QTimer::singleShot(kBackgroundDelay, this, [=] {
 		if (_sceneAlive) {

@@ -40,9 +40,10 @@ constexpr auto kCableEditor = 2;
 	return result;
 }
 
-// The views of the editor's tabs; a view outside them is closing and its
-// destruction takes its copy.
-void RefreshCrashRecords() {
+// The views of the editor's tabs with unsaved changes; a view outside the
+// tabs is closing and its destruction takes its copy.
+template <typename Callback>
+void ForEachUnsavedTab(Callback &&callback) {
 	if (!Core::Application::Instance) {
 		return;
 	}
@@ -51,13 +52,19 @@ void RefreshCrashRecords() {
 	if (!tabs) {
 		return;
 	}
-	// A refresh builds documents, which never opens or closes tabs.
+	// Building documents never opens or closes tabs.
 	for (auto i = 0, count = tabs->count(); i != count; ++i) {
 		const auto view = tabs->viewAt(i);
 		if (view && view->crashRecordDirty()) {
-			view->crashRecord(true);
+			callback(view);
 		}
 	}
+}
+
+void RefreshCrashRecords() {
+	ForEachUnsavedTab([](View *view) {
+		view->crashRecord(true);
+	});
 }
 
 [[nodiscard]] QString TemplateName(const Template &labelTemplate) {
@@ -75,7 +82,21 @@ void View::initSavedState() {
 void View::finishSavedState() {
 	auto &views = LiveViews();
 	views.erase(std::remove(views.begin(), views.end(), this), views.end());
-	crashRecord(false);
+	if (!_crashRecordKept) {
+		crashRecord(false);
+	}
+}
+
+void View::keepUnsavedLabels() {
+	auto kept = false;
+	ForEachUnsavedTab([&](View *view) {
+		view->crashRecord(true);
+		view->_crashRecordKept = true;
+		kept = true;
+	});
+	if (kept) {
+		markCrashRecordsKept();
+	}
 }
 
 View *View::ofTemplate(const Template *labelTemplate) {
@@ -212,7 +233,13 @@ void View::crashRecord(bool write) {
 	if (document.is_null()) {
 		return;
 	}
-	writeCrashRecord(path, QByteArray::fromStdString(document.dump()));
+	const auto &labelTemplate = *_scene->_labelTemplate;
+	const auto recorded = withCrashRecordOrigin(document, {
+		TemplateName(labelTemplate),
+		labelTemplate.linkedFilePath,
+		labelTemplate._impl->localDocumentPath,
+	});
+	writeCrashRecord(path, QByteArray::fromStdString(recorded.dump()));
 }
 
 } // namespace Graphics

@@ -66,27 +66,6 @@ void TakeStoredStock(Core::Label &label, const Core::Label &row) {
 	label.storedSize = row.labelSize;
 }
 
-void TakeServerStock(Core::Label &label) {
-	auto timer = QElapsedTimer();
-	timer.start();
-	Data::Label::reqLabelDetail(label.machineType, label.labelName, [&](
-			bool ok,
-			std::optional<Data::Label::Detail> detail) {
-		if (!ok || !detail) {
-			return;
-		}
-		label.labelType = detail->labelType;
-		label.labelId = detail->labelId;
-		label.previewUrl = detail->previewUrl;
-		label.printBackground = detail->printBackground;
-		label.sceneType = detail->sceneType;
-		label.elementSelectColor = detail->elementSelectColor;
-		label.labelSize = detail->labelSize;
-		label.storedSize = detail->labelSize;
-	}, true);
-	LOG(("Template: label stock lookup took %1 ms.").arg(timer.elapsed()));
-}
-
 } // namespace
 
 Template::Impl::Impl(
@@ -209,10 +188,9 @@ auto Template::loadFromJson(const QString &name, const QString &text)
 	label.height = float(height);
 	label.machineType = ReadMachineType(size["machineType"]);
 
-	if (const auto stored = Global::findLabelById(label.labelId)) {
+	const auto stored = Global::findLabelById(label.labelId);
+	if (stored) {
 		TakeStoredStock(label, *stored);
-	} else {
-		TakeServerStock(label);
 	}
 	label.templateName = name.left(kMaxTemplateName);
 	if (label.labelSize.isEmpty()) {
@@ -224,7 +202,45 @@ auto Template::loadFromJson(const QString &name, const QString &text)
 	auto result = std::make_shared<Template>(name, label, direction);
 	result->_pageDirect = pageDirect;
 	result->editorType = editorType;
+	result->stockUnknown = !stored.has_value();
 	return std::make_pair(std::move(result), document);
+}
+
+void Template::lookUpServerStock(
+		const Core::Label &label,
+		Fn<void(std::optional<Core::Label>)> done) {
+	auto timer = std::make_shared<QElapsedTimer>();
+	timer->start();
+	Data::Label::reqLabelDetail(label.machineType, label.labelName, [=](
+			bool ok,
+			std::optional<Data::Label::Detail> detail) {
+		LOG(("Template: label stock lookup took %1 ms."
+			).arg(timer->elapsed()));
+		if (!ok || !detail) {
+			done(std::nullopt);
+			return;
+		}
+		auto stock = Core::Label();
+		stock.labelType = detail->labelType;
+		stock.labelId = detail->labelId;
+		stock.previewUrl = detail->previewUrl;
+		stock.printBackground = detail->printBackground;
+		stock.sceneType = detail->sceneType;
+		stock.elementSelectColor = detail->elementSelectColor;
+		stock.labelSize = detail->labelSize;
+		done(std::move(stock));
+	}, false);
+}
+
+void Template::takeServerStock(Core::Label &label, const Core::Label &stock) {
+	label.labelType = stock.labelType;
+	label.labelId = stock.labelId;
+	label.previewUrl = stock.previewUrl;
+	label.printBackground = stock.printBackground;
+	label.sceneType = stock.sceneType;
+	label.elementSelectColor = stock.elementSelectColor;
+	label.labelSize = stock.labelSize;
+	label.storedSize = stock.labelSize;
 }
 
 } // namespace Graphics

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/basic_types.h"
 #include "base/json.h"
 #include "core/core_label.h"
 #include "rpl/event_stream.h"
@@ -64,12 +65,22 @@ public:
 
 	// Reads the header of a template document. Empty for an empty or
 	// malformed text, a root that is no object or has no "size", and a
-	// size beyond any real stock. The stock is looked up locally, else on
-	// the server, which holds the calling thread until it answers.
+	// size beyond any real stock. The stock is taken from this computer's
+	// label table; when that has no row, `stockUnknown` is set and the
+	// document keeps its own values until lookUpServerStock() answers.
 	[[nodiscard]] static auto loadFromJson(
 		const QString &name,
 		const QString &text)
 	-> std::optional<std::pair<std::shared_ptr<Template>, json11::Json>>;
+
+	// Asks the server for the stock of `label` without waiting. `done`
+	// runs once on the main thread, with the server's stock when it
+	// answered with one, else with nothing.
+	static void lookUpServerStock(
+		const Core::Label &label,
+		Fn<void(std::optional<Core::Label>)> done);
+	// Copies the fields the server decides into `label`.
+	static void takeServerStock(Core::Label &label, const Core::Label &stock);
 
 	std::unique_ptr<Impl> _impl;
 	int _pageDirect = 0;
@@ -82,6 +93,9 @@ public:
 	// The file the template was opened from.
 	QString linkedFilePath;
 	int editorType = 0;
+	// Read from a document whose stock this computer does not know; the
+	// opener clears it when it asks the server.
+	bool stockUnknown = false;
 
 };
 

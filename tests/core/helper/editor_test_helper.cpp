@@ -1,0 +1,168 @@
+// Runs the program itself, launcher, single instance and all, with a
+// driver that acts as the user through real widget events once the start
+// is over, printing what it saw:
+//   editor_test_helper <script> <program arguments...>
+// Scripts:
+//   start    nothing but the program (a second start hands over with it);
+//   turn     turns the page of the label opened from the command line
+//            with the direction indicator, then waits to be told to quit;
+//   restore  answers the restore offer, prints each restored tab, saves
+//            the current one with the menu's Save and quits.
+#include "Dialog/layer_stack_widget.h"
+#include "Dialog/layer_widget.h"
+#include "Dialog/tip_box.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/direct_view.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "MainWindow/main_widget.h"
+#include "MainWindow/main_window.h"
+#include "TabBar/tab_bar.h"
+#include "base/integration.h"
+#include "core/application.h"
+#include "core/sandbox.h"
+#include "platform/platform_launcher.h"
+#include "ui/widgets/buttons.h"
+#include "window/window_controller.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QPushButton>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Longer than any step of a start under load; the test waits for lines.
+constexpr auto kGiveUpMs = 60000;
+
+void Report(const QString &line) {
+	std::fputs(line.toUtf8().constData(), stdout);
+	std::fputc('\n', stdout);
+	std::fflush(stdout);
+}
+
+// Checks `condition` on the event loop until it holds, then runs `then`;
+// reports and quits when it never does.
+void When(
+		const QString &what,
+		std::function<bool()> condition,
+		std::function<void()> then) {
+	const auto timer = std::make_shared<QElapsedTimer>();
+	timer->start();
+	const auto check = std::make_shared<std::function<void()>>();
+	*check = [=] {
+		if (condition()) {
+			then();
+		} else if (timer->elapsed() > kGiveUpMs) {
+			Report("gave up waiting for " + what);
+			Core::Sandbox::QuitRequest();
+		} else {
+			QTimer::singleShot(20, *check);
+		}
+	};
+	QTimer::singleShot(0, *check);
+}
+
+[[nodiscard]] MainWidget *Main() {
+	return Core::Application::Instance
+		? Core::App().mainWidget()
+		: nullptr;
+}
+
+[[nodiscard]] Graphics::View *CurrentView() {
+	const auto main = Main();
+	return main ? main->tabWidget()->currentView() : nullptr;
+}
+
+[[nodiscard]] Dialog::TipBox *ShownTipBox() {
+	const auto controller = Core::App().windowController();
+	const auto stack = controller
+		? controller->widget()->layerStack()
+		: nullptr;
+	const auto layer = stack ? stack->topLayer() : nullptr;
+	return layer ? dynamic_cast<Dialog::TipBox*>(layer) : nullptr;
+}
+
+[[nodiscard]] QPushButton *ButtonWithText(QWidget *parent, const QString &text) {
+	for (const auto button : parent->findChildren<QPushButton*>()) {
+		if (button->text() == text) {
+			return button;
+		}
+	}
+	return nullptr;
+}
+
+void Turn() {
+	When("the opened label", [] { return CurrentView() != nullptr; }, [] {
+		const auto view = CurrentView();
+		const auto button = view->directView()->horizontalButton();
+		QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+		Report(QString("turned pageDirect=%1 saved=%2").arg(
+			view->labelScene()->_labelTemplate->_pageDirect).arg(
+			view->isSaved() ? 1 : 0));
+	});
+}
+
+void Restore() {
+	When("the restore offer", [] { return ShownTipBox() != nullptr; }, [] {
+		Report("offered");
+		const auto button = ButtonWithText(ShownTipBox(), "Restore Windows");
+		if (!button) {
+			Report("no restore button");
+			Core::Sandbox::QuitRequest();
+			return;
+		}
+		QTest::mouseClick(button, Qt::LeftButton);
+		When("the restored labels", [] { return CurrentView() != nullptr; }, [] {
+			const auto main = Main();
+			const auto tabs = main->tabWidget();
+			for (auto i = 0; i != tabs->count(); ++i) {
+				const auto view = tabs->viewAt(i);
+				const auto &labelTemplate = *view->labelScene()->_labelTemplate;
+				Report(QString("restored title=%1 file=%2 pageDirect=%3 saved=%4"
+					).arg(main->tabBar()->tabBar()->tabText(i)
+					).arg(labelTemplate.linkedFilePath
+					).arg(labelTemplate._pageDirect
+					).arg(view->isSaved() ? 1 : 0));
+			}
+			main->save();
+			Report(QString("saved=%1").arg(CurrentView()->isSaved() ? 1 : 0));
+			Core::Sandbox::QuitRequest();
+		});
+	});
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+	if (argc < 2) {
+		return 2;
+	}
+	const auto script = QString::fromLatin1(argv[1]);
+	auto arguments = std::vector<char*>{ argv[0] };
+	for (auto i = 2; i < argc; ++i) {
+		arguments.push_back(argv[i]);
+	}
+	arguments.push_back(nullptr);
+
+	Core::Application::SetStartObserverForTests([=](
+			Core::Application::StartStep step) {
+		if (step != Core::Application::StartStep::CrashOffer) {
+			return;
+		} else if (script == "turn") {
+			Turn();
+		} else if (script == "restore") {
+			Restore();
+		}
+	});
+	auto launcher = Platform::Launcher(
+		int(arguments.size()) - 1,
+		arguments.data());
+	base::Integration::Set(&launcher.baseIntegration());
+	return launcher.exec();
+}
