@@ -630,11 +630,12 @@ public:
 	explicit Lines(QProcess *process) : _process(process) {
 	}
 
+	// A whole start of the program under a loaded machine may take long.
 	[[nodiscard]] bool waitFor(const QString &start) {
 		return WaitFor([&] {
 			_text += QString::fromUtf8(_process->readAllStandardOutput());
 			return !line(start).isEmpty();
-		});
+		}, 3 * kWait);
 	}
 	[[nodiscard]] QString line(const QString &start) const {
 		for (const auto &line : _text.split('\n')) {
@@ -721,11 +722,16 @@ TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
 	auto environment = this->environment();
 	// Nothing answers here: the stock lookups fail at once.
 	environment.insert("TAVRIO_CONNECT_BASE_URL", "http://127.0.0.1:9");
+	const auto scripted = [&](const QString &script) {
+		auto result = environment;
+		result.insert("TAVRIO_TEST_SCRIPT", script);
+		return result;
+	};
 	const auto helperStart = [&](
 			const QString &workdir,
 			const QString &script,
 			QStringList arguments) {
-		return start(workdir, QStringList{ script } + arguments, environment, helper);
+		return start(workdir, arguments, scripted(script), helper);
 	};
 	const auto copies = [&](const QString &workdir) {
 		return QDir(folder(workdir + "/tdata")).entryList(
@@ -739,20 +745,24 @@ TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
 		ASSERT_TRUE(QDir().mkpath(folder(tag)));
 		WriteBytes(document, ShapeDocument("stock"));
 
-		const auto first = startFirst(tag, environment, server, {
-			"turn",
-			document,
-		}, helper);
+		const auto first = startFirst(
+			tag,
+			scripted("turn"),
+			server,
+			{ document },
+			helper);
 		auto lines = Lines(first);
 		ASSERT_TRUE(lines.waitFor("turned")) << lines.text().toStdString();
 		EXPECT_EQ(lines.line("turned"), "turned pageDirect=1 saved=0");
 		if (crash) {
 			// The watcher writes the copy of the unsaved label.
-			ASSERT_TRUE(WaitFor([&] { return !copies(tag).isEmpty(); }));
+			ASSERT_TRUE(WaitFor([&] {
+				return !copies(tag).isEmpty();
+			}, 3 * kWait));
 			first->kill();
 			ASSERT_TRUE(Exited(first));
 		} else {
-			const auto quit = helperStart(tag, "start", { "-quit" });
+			const auto quit = helperStart(tag, "none", { "-quit" });
 			ASSERT_TRUE(Exited(quit));
 			ASSERT_TRUE(Exited(first));
 			EXPECT_EQ(first->exitCode(), 0);

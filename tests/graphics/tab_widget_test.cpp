@@ -412,7 +412,8 @@ TEST_F(TabWidgetTest, DocumentsOpenAtOnceAndTakeTheirStockLater) {
 	EXPECT_TRUE(loading());
 	EXPECT_TRUE(Tests::SpinUntil([&] { return !loading(); }));
 	EXPECT_EQ(label(silent).labelId, "0");
-	EXPECT_EQ(waits.count(15000), 1);
+	EXPECT_TRUE(Tests::Log().mainContains(
+		"no label stock for C within 15000 ms."));
 }
 
 TEST_F(TabWidgetTest, ClosingAsksOnlyForUnsavedLabels) {
@@ -616,8 +617,11 @@ TEST_F(TabWidgetTest, WatcherRefreshesTheTabsUnsavedLabels) {
 	ASSERT_TRUE(Tests::SpinUntil([&] {
 		finishCrashRecordWrites();
 		auto file = QFile(copy);
+		auto error = std::string();
 		return file.open(QIODevice::ReadOnly)
-			&& file.readAll().toStdString() == document;
+			&& withoutCrashRecordOrigin(json11::Json::parse(
+				file.readAll().toStdString(),
+				error)).dump() == document;
 	}, 15000));
 	EXPECT_EQ(crashRecordFiles(), QStringList{ copy });
 	clearCrashRecordFiles();

@@ -310,9 +310,13 @@ TEST_F(ViewSavingTest, CrashCopyIsPlainJsonRenamedAndDeleted) {
 	label.view->crashRecord(true);
 	finishCrashRecordWrites();
 	EXPECT_EQ(label.view->crashRecordName(), first);
-	EXPECT_EQ(
+	// The document, and beside it whose label it holds.
+	auto error = std::string();
+	const auto copy = json11::Json::parse(
 		Tests::ReadFile(crashRecordFilePath(first)).toStdString(),
-		label.document());
+		error);
+	EXPECT_EQ(withoutCrashRecordOrigin(copy).dump(), label.document());
+	EXPECT_TRUE(copy["crashOrigin"].is_object());
 
 	// A new name: the old copy goes at the next refresh.
 	auto stock = label.scene->_currentLabel;

@@ -1,9 +1,9 @@
 // Runs the program itself, launcher, single instance and all, with a
 // driver that acts as the user through real widget events once the start
 // is over, printing what it saw:
-//   editor_test_helper <script> <program arguments...>
+//   TAVRIO_TEST_SCRIPT=<script> editor_test_helper <program arguments...>
 // Scripts:
-//   start    nothing but the program (a second start hands over with it);
+//   none     nothing but the program (a second start hands over with it);
 //   turn     turns the page of the label opened from the command line
 //            with the direction indicator, then waits to be told to quit;
 //   restore  answers the restore offer, prints each restored tab, saves
@@ -33,7 +33,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 namespace {
 
@@ -140,16 +139,7 @@ void Restore() {
 } // namespace
 
 int main(int argc, char *argv[]) {
-	if (argc < 2) {
-		return 2;
-	}
-	const auto script = QString::fromLatin1(argv[1]);
-	auto arguments = std::vector<char*>{ argv[0] };
-	for (auto i = 2; i < argc; ++i) {
-		arguments.push_back(argv[i]);
-	}
-	arguments.push_back(nullptr);
-
+	const auto script = qEnvironmentVariable("TAVRIO_TEST_SCRIPT");
 	Core::Application::SetStartObserverForTests([=](
 			Core::Application::StartStep step) {
 		if (step != Core::Application::StartStep::CrashOffer) {
@@ -160,9 +150,7 @@ int main(int argc, char *argv[]) {
 			Restore();
 		}
 	});
-	auto launcher = Platform::Launcher(
-		int(arguments.size()) - 1,
-		arguments.data());
+	auto launcher = Platform::Launcher(argc, argv);
 	base::Integration::Set(&launcher.baseIntegration());
 	return launcher.exec();
 }
