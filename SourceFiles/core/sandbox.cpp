@@ -542,19 +542,19 @@ void Sandbox::readClients() {
 		socket->abort();
 		socket->deleteLater();
 	}
-	if (!received.isEmpty()) {
-		gSendPaths.append(received);
-	}
-	if (_application) {
-		// Opened once this handler has returned: an open may wait for
-		// events, during which a client that went away is removed and
-		// deleted while its read signal is still being delivered.
-		crl::post_main(this, [=] {
-			if (_application) {
-				_application->checkSendPaths();
-			}
-		});
-	}
+	// Opened once this handler has returned: an open may wait for events,
+	// during which a client that went away is removed and deleted while
+	// its read signal is still being delivered. Kept apart meanwhile, so
+	// that the paths of the next client are not taken for this start's own.
+	_receivedPaths.append(received);
+	crl::post_main(this, [=] {
+		if (!_receivedPaths.isEmpty()) {
+			gSendPaths.append(std::exchange(_receivedPaths, {}));
+		}
+		if (_application) {
+			_application->checkSendPaths();
+		}
+	});
 }
 
 void Sandbox::removeClients() {

@@ -7,6 +7,7 @@
 #include <QtCore/QAbstractNativeEventFilter>
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtWidgets/QApplication>
 #include <QtNetwork/QLocalSocket>
 
@@ -90,6 +91,8 @@ private:
 	QString _localServerName;
 	QString _localSocketReadData;
 	std::vector<std::pair<QLocalSocket*, QByteArray>> _localClients;
+	// Handed over by other starts, opened once the read handler returned.
+	QStringList _receivedPaths;
 	std::unique_ptr<QLockFile> _lockFile;
 	bool _secondInstance = false;
 	bool _started = false;
