@@ -374,6 +374,8 @@ TEST_F(TabWidgetTest, DocumentsOpenAtOnceAndTakeTheirStockLater) {
 	ASSERT_NE(first, nullptr);
 	EXPECT_EQ(_tabs->count(), 1);
 	EXPECT_TRUE(loading());
+	_main->window()->show();
+	Tests::SaveArtifact(_main->window()->grab().toImage(), "stock_lookup_loading");
 	EXPECT_EQ(label(first).labelId, "0");
 	EXPECT_EQ(label(first).width, 40.f);
 	ASSERT_TRUE(Tests::SpinUntil([&] {

@@ -21,11 +21,11 @@
 #include "TabBar/tab_bar.h"
 #include "base/integration.h"
 #include "core/application.h"
-#include "core/sandbox.h"
 #include "platform/platform_launcher.h"
 #include "ui/widgets/buttons.h"
 #include "window/window_controller.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -59,7 +59,7 @@ void When(
 			then();
 		} else if (timer->elapsed() > kGiveUpMs) {
 			Report("gave up waiting for " + what);
-			Core::Sandbox::QuitRequest();
+			QCoreApplication::quit();
 		} else {
 			QTimer::singleShot(20, *check);
 		}
@@ -113,7 +113,7 @@ void Restore() {
 		const auto button = ButtonWithText(ShownTipBox(), "Restore Windows");
 		if (!button) {
 			Report("no restore button");
-			Core::Sandbox::QuitRequest();
+			QCoreApplication::quit();
 			return;
 		}
 		QTest::mouseClick(button, Qt::LeftButton);
@@ -131,7 +131,7 @@ void Restore() {
 			}
 			main->save();
 			Report(QString("saved=%1").arg(CurrentView()->isSaved() ? 1 : 0));
-			Core::Sandbox::QuitRequest();
+			QCoreApplication::quit();
 		});
 	});
 }
