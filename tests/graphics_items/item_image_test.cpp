@@ -241,7 +241,7 @@ TEST_F(ImageItemTest, MissingPictureFallsBackToBase64OrTheDefault) {
 	const auto path = restored->image()->localPath();
 	EXPECT_TRUE(QRegularExpression(
 		"^" + QRegularExpression::escape(gWorkingDir + "Tavrio/File/User/")
-			+ "[0-9a-f]{32}\\.png$").match(path).hasMatch()) << path.toStdString();
+			+ "[0-9a-f]{64}\\.png$").match(path).hasMatch()) << path.toStdString();
 	EXPECT_EQ(restored->picture().size(), QSize(3, 2));
 	EXPECT_EQ(restored->serialization().at("data").string_value(),
 		path.toStdString());

@@ -275,10 +275,12 @@ void WriteBinding(
 // again finds the file the last open wrote. Bytes that decode as no
 // picture are not written.
 [[nodiscard]] QString RestoreEmbedded(const QByteArray &bytes) {
-	const auto extension = DecodesAsPicture(bytes, false)
-		? "png"
-		: DecodesAsPicture(bytes, true)
+	// An SVG drawing keeps its kind, so that it is read back as one: the
+	// raster reader would take it too.
+	const auto extension = DecodesAsPicture(bytes, true)
 		? "svg"
+		: DecodesAsPicture(bytes, false)
+		? "png"
 		: nullptr;
 	if (!extension) {
 		DEBUG_LOG(("Invalid base64 data"));
