@@ -57,6 +57,9 @@ rpl::producer<> PaletteChanged() {
 void StopManager() {
 	internal::DestroyFonts();
 	internal::DestroyIcons();
+	for (const auto module : internal::StyleModules()) {
+		module->stop();
+	}
 }
 
 } // namespace style
