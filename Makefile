@@ -53,7 +53,12 @@ run: build
 	@./tools/run.sh $(BUILD_DIR)/bin/TavrioLabelDesign
 
 test: build
+	@rm -rf $(BUILD_DIR)/bin/Tavrio
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@# Every test works in a temporary folder of its own.
+	@if [ -e $(BUILD_DIR)/bin/Tavrio ]; then \
+		echo "tests wrote $(BUILD_DIR)/bin/Tavrio"; exit 1; \
+	fi
 	@for suite in $(ONE_PROCESS_SUITES); do \
 		echo "== $$suite in one process"; \
 		QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bin/$$suite --gtest_brief=1 || exit 1; \
