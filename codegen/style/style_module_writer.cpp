@@ -77,9 +77,6 @@ bool StyleModule::write(const QString &outDir, QString *error) const {
 		"public:\n"
 		"\tvoid start(int scale) override {\n"
 		"\t\tstyle::internal::init_%1(scale);\n"
-		"\t}\n"
-		"\tvoid stop() override {\n"
-		"\t\tinited = false;\n"
 		"\t}\n\n"
 		"};\n"
 		"Module_%1 registrator;\n\n").arg(full);

@@ -214,27 +214,3 @@ TEST(StyleModulesDeathTest, StoppingEmptiesFontsAndIconCaches) {
 		std::exit(0);
 	}, ::testing::ExitedWithCode(0), "");
 }
-
-// A process may run one application object after another: the second
-// start gives the values fonts and icons of their own again.
-TEST(StyleModulesDeathTest, StartingAgainAfterStoppingMakesTheValuesAnew) {
-	EXPECT_EXIT({
-		style::StartManager(100);
-		const auto height = st::normalFont->height;
-		style::StopManager();
-		CHILD_CHECK(style::internal::FontsCount() == 0);
-
-		style::StartManager(100);
-		CHILD_CHECK(style::internal::FontsCount() > 0);
-		CHILD_CHECK(st::normalFont->height == height);
-		auto canvas = QImage(100, 100, QImage::Format_ARGB32_Premultiplied);
-		{
-			auto p = QPainter(&canvas);
-			p.setFont(st::normalFont->font);
-			p.drawText(0, 20, "text");
-			st::macTrayIcon.paint(p, 0, 0, 100);
-		}
-		CHILD_CHECK(style::internal::GetIconCacheSizes().data > 0);
-		std::exit(0);
-	}, ::testing::ExitedWithCode(0), "");
-}

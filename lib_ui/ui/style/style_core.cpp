@@ -57,9 +57,6 @@ rpl::producer<> PaletteChanged() {
 void StopManager() {
 	internal::DestroyFonts();
 	internal::DestroyIcons();
-	for (const auto module : internal::StyleModules()) {
-		module->stop();
-	}
 }
 
 } // namespace style

@@ -21,10 +21,6 @@ namespace internal {
 class ModuleBase {
 public:
 	virtual void start(int scale) = 0;
-	// The fonts and icons its values point to are gone: the next start
-	// makes them anew.
-	virtual void stop() {
-	}
 	virtual ~ModuleBase() = default;
 
 };
@@ -40,9 +36,7 @@ void NotifyPaletteChanged();
 // Registers the default family and starts every module with `scale`.
 void StartManager(int scale);
 
-// Drops the fonts and the icon caches; style values are not to be used
-// until the next StartManager(), which makes them anew (a process may
-// start and end several application objects).
+// Drops the fonts and the icon caches; style fonts dangle afterwards.
 void StopManager();
 
 // Announces palette changes. The palette is built once at start and
