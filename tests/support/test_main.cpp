@@ -96,9 +96,9 @@ int main(int argc, char *argv[]) {
 
 	// The program's relative paths (its working folder, by default) land
 	// in a folder of this process, never in the build folder that every
-	// test process shares.
-	const auto work = root.path() + "/work";
-	if (!QDir().mkpath(work) || !QDir::setCurrent(work)) {
+	// test process shares; not in the shared database's folder either.
+	const auto current = root.path() + "/current";
+	if (!QDir().mkpath(current) || !QDir::setCurrent(current)) {
 		return 1;
 	}
 
