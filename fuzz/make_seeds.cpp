@@ -369,7 +369,10 @@ void SceneClipboardSeeds() {
 	auto stream = QDataStream(&all, QIODevice::WriteOnly);
 	for (const auto &[name, element] : ElementFixtures()) {
 		auto one = QByteArray();
-		QDataStream(&one, QIODevice::WriteOnly) << Dumped(element);
+		{
+			auto single = QDataStream(&one, QIODevice::WriteOnly);
+			single << Dumped(element);
+		}
 		Seed("scene_clipboard", name.toUtf8().constData(), one);
 		stream << Dumped(element);
 	}
