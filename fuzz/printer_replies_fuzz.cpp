@@ -17,6 +17,7 @@
 #include <QtCore/QCoreApplication>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -62,27 +63,44 @@ void ReadReply(const QByteArray &bytes, int model) {
 	std::memcpy(reply.get(), bytes.constData(), length);
 	const auto data = reply.get();
 
+	// Every value read is kept, so none of the reads can be left out.
+	auto sum = std::uint64_t();
+	const auto keep = [&](auto value) {
+		sum += std::uint64_t(value);
+	};
 	const auto info = DeviceInfo::FromReply(data, length);
-	auto sum = info.errorCode() + info.busy() + info.working()
-		+ info.headVariant() + info.cutCapable() + info.pauseState()
-		+ info.firmwareMajor() + info.firmwareMinor()
-		+ info.modelName().size() + info.labelId().size()
-		+ info.labelIdExt().size();
+	keep(info.errorCode());
+	keep(info.busy());
+	keep(info.working());
+	keep(info.headVariant());
+	keep(info.cutCapable());
+	keep(info.pauseState());
+	keep(info.firmwareMajor());
+	keep(info.firmwareMinor());
+	keep(info.modelName().size());
+	keep(info.labelId().size());
+	keep(info.labelIdExt().size());
 
-	sum += HeartbeatAlive(data, length) + ShortReady(data, length)
-		+ ShortHeadVariant(data, length) + DeviceState(data, length)
-		+ PollReady(data, length) + JobHeaderAccepted(data, length)
-		+ PrefixedBandAccepted(data, length) + PollHeadVariant(data, length)
-		+ int(Model6StatusWord(info.statusWord(), data, length))
-		+ SettingsSetAccepted(data, length)
-		+ UpgradeInfoAccepted(model == PrinterModel6, data, length)
-		+ UpgradeEndAccepted(model == PrinterModel6, data, length);
+	keep(HeartbeatAlive(data, length));
+	keep(ShortReady(data, length));
+	keep(ShortHeadVariant(data, length));
+	keep(DeviceState(data, length));
+	keep(PollReady(data, length));
+	keep(JobHeaderAccepted(data, length));
+	keep(PrefixedBandAccepted(data, length));
+	keep(PollHeadVariant(data, length));
+	keep(Model6StatusWord(info.statusWord(), data, length));
+	keep(SettingsSetAccepted(data, length));
+	keep(UpgradeInfoAccepted(model == PrinterModel6, data, length));
+	keep(UpgradeEndAccepted(model == PrinterModel6, data, length));
 	const auto version = ParseVersionReply(data, length);
-	sum += version.hardware.size() + version.firmware.size()
-		+ version.serial.size();
+	keep(version.hardware.size());
+	keep(version.firmware.size());
+	keep(version.serial.size());
 	const auto settings = ParseSettingsReply(data, length);
 	for (auto i = 0; i != std::clamp(settings.count, 0, 2); ++i) {
-		sum += settings.entries[i].id + settings.entries[i].value;
+		keep(settings.entries[i].id);
+		keep(settings.entries[i].value);
 	}
 
 	// The worker's record of the connected printer takes the texts.
@@ -92,10 +110,10 @@ void ReadReply(const QByteArray &bytes, int model) {
 	SetRecordText(printer.hardwareVersion, version.hardware);
 	SetRecordText(printer.serialNumber, version.serial);
 	SetRecordText(printer.name, Utf8Cut(info.modelName(), 23));
-	sum += RecordText(printer.firmwareVersion).size()
-		+ RecordText(printer.hardwareVersion).size()
-		+ RecordText(printer.serialNumber).size()
-		+ RecordText(printer.name).size();
+	keep(RecordText(printer.firmwareVersion).size());
+	keep(RecordText(printer.hardwareVersion).size());
+	keep(RecordText(printer.serialNumber).size());
+	keep(RecordText(printer.name).size());
 
 	auto &worker = Worker();
 	NextReply = bytes.left(length);

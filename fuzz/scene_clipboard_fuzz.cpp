@@ -10,6 +10,7 @@
 #include "Net/rest_client.h"
 #include "base/base_file_utilities.h"
 #include "support/editor_context_for_tests.h"
+#include "support/loader_test_cache.h"
 #include "ui/style/style_core_font.h"
 
 #include <QtCore/QCoreApplication>
@@ -39,6 +40,8 @@ Tests::EditorContextForTests &Context() {
 		// No request leaves the process: the address is only spelled.
 		qputenv("TAVRIO_CONNECT_BASE_URL", "http://127.0.0.1:9/api");
 		Net::RestClient::SetNoReplyForTests(true);
+		// Pictures the elements fetch look in a cache of their own first.
+		(void)new Tests::LoaderTestCache();
 		style::internal::StartFonts();
 		return new Tests::EditorContextForTests();
 	}();

@@ -14,6 +14,7 @@
 #include "base/base_file_utilities.h"
 #include "Storage/storage.h"
 #include "support/editor_context_for_tests.h"
+#include "support/loader_test_cache.h"
 #include "ui/style/style_core_font.h"
 
 #include <QtCore/QCoreApplication>
@@ -47,6 +48,8 @@ Tests::EditorContextForTests &Context() {
 		// No request leaves the process: the address is only spelled.
 		qputenv("TAVRIO_CONNECT_BASE_URL", "http://127.0.0.1:9/api");
 		Net::RestClient::SetNoReplyForTests(true);
+		// Pictures the elements fetch look in a cache of their own first.
+		(void)new Tests::LoaderTestCache();
 		style::internal::StartFonts();
 		return new Tests::EditorContextForTests();
 	}();
@@ -91,6 +94,7 @@ void Open(const QString &text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+	(void)Context();
 	const auto bytes = Fuzz::Bytes(data, size);
 	const auto path = Fuzz::Folder() + "input.tavrio";
 	Fuzz::WriteFile(path, bytes);
