@@ -34,21 +34,6 @@ enum Request {
 	kRequests,
 };
 
-// The body every request gets next.
-QByteArray Answer;
-
-Tests::FakeHttpServer &Server() {
-	static const auto result = [] {
-		const auto server = new Tests::FakeHttpServer();
-		server->useAsBaseUrl("/api");
-		server->routePrefix("/", [](const Tests::FakeRequest &) {
-			return Tests::FakeResponse::Ok(Answer);
-		});
-		return server;
-	}();
-	return *result;
-}
-
 // Runs the main thread until `done` holds, as the program's loop would.
 template <typename Condition>
 void RunUntil(Condition &&done) {
@@ -104,14 +89,21 @@ void Ask(Request request) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-	auto &server = Server();
-	(void)server;
-	Answer = QByteArray(reinterpret_cast<const char*>(data), int(size));
+	const auto answer = QByteArray(
+		reinterpret_cast<const char*>(data),
+		int(size));
 
-	Data::DataUtil::parseJson(Answer, [](const json11::Json &data) {
+	// A server of its own for each input: it records every request.
+	auto server = Tests::FakeHttpServer();
+	server.useAsBaseUrl("/api");
+	server.routePrefix("/", [=](const Tests::FakeRequest &) {
+		return Tests::FakeResponse::Ok(answer);
+	});
+
+	Data::DataUtil::parseJson(answer, [](const json11::Json &data) {
 		(void)Data::Template::Detail::fromJson(data);
 	});
-	Data::DataUtil::parseEncryptedJson(Answer, [](const json11::Json &data) {
+	Data::DataUtil::parseEncryptedJson(answer, [](const json11::Json &data) {
 		(void)Data::Template::Detail::fromJson(data);
 	});
 

@@ -5,17 +5,14 @@
 // text that reads as a document opens in an editing scene with its canvas
 // view, is written back as the save writes it, gets its save preview, and
 // is read once more into a print scene that renders the page.
+#include "fuzz_items.h"
 #include "fuzz_support.h"
 
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
-#include "Net/rest_client.h"
-#include "base/base_file_utilities.h"
 #include "Storage/storage.h"
 #include "support/editor_context_for_tests.h"
-#include "support/loader_test_cache.h"
-#include "ui/style/style_core_font.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -27,11 +24,7 @@
 namespace Fuzz {
 
 void MakeApplication(int &argc, char **argv) {
-	qputenv("QT_QPA_PLATFORM", "offscreen");
-	new QApplication(argc, argv);
-	// The pictures the items draw, such as the mark of a code that does
-	// not encode.
-	base::RegisterBundledResources("Editor.rcc");
+	MakeEditorApplication(argc, argv);
 }
 
 } // namespace Fuzz
@@ -41,28 +34,13 @@ namespace {
 // The printer scale of a 300 dpi head over the 203 dpi of the canvas.
 constexpr auto kPrintScale = 300.f / 203.f;
 
-// The editor seam the items look their scene up through, made once; the
-// stock lookup on the server fails at once instead of waiting.
-Tests::EditorContextForTests &Context() {
-	static const auto result = [] {
-		// No request leaves the process: the address is only spelled.
-		qputenv("TAVRIO_CONNECT_BASE_URL", "http://127.0.0.1:9/api");
-		Net::RestClient::SetNoReplyForTests(true);
-		// Pictures the elements fetch look in a cache of their own first.
-		(void)new Tests::LoaderTestCache();
-		style::internal::StartFonts();
-		return new Tests::EditorContextForTests();
-	}();
-	return *result;
-}
-
 void Open(const QString &text) {
 	const auto loaded = Graphics::Template::loadFromJson("fuzz", text);
 	if (!loaded) {
 		return;
 	}
 	const auto &[stock, document] = *loaded;
-	auto &context = Context();
+	auto &context = Fuzz::EditorContext();
 	{
 		auto scene = std::make_unique<Graphics::Scene>(stock, nullptr);
 		context.setCurrentScene(scene.get());
@@ -94,7 +72,7 @@ void Open(const QString &text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-	(void)Context();
+	(void)Fuzz::EditorContext();
 	const auto bytes = Fuzz::Bytes(data, size);
 	const auto path = Fuzz::Folder() + "input.tavrio";
 	Fuzz::WriteFile(path, bytes);
