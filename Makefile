@@ -22,6 +22,17 @@ SANITIZE_DIR ?= build-sanitize
 SANITIZE_SUITES ?= base_tests crl_tests rpl_tests storage_tests database_tests graphics_commands_tests
 # The document reader and its hostile documents.
 SANITIZE_SUITES += graphics_scene_tests
+# The tabs with their hostile files, the canvas items and the printer road.
+SANITIZE_SUITES += graphics_tests graphics_items_tests printer_tests
+# Run again and again: the network suite's faults show once in many runs.
+SANITIZE_REPEAT_SUITES ?= net_tests
+SANITIZE_REPEAT ?= 100
+empty :=
+space := $(empty) $(empty)
+SANITIZE_REPEAT_LABELS = ^($(subst $(space),|,$(strip $(SANITIZE_REPEAT_SUITES))))$$
+# Suites that also run whole in one process, as CTest's one process per
+# test hides what one test leaves behind for the next.
+ONE_PROCESS_SUITES ?= graphics_tests
 
 .PHONY: all deps configure build run test sanitize bench fuzz clean
 
@@ -42,12 +53,24 @@ run: build
 	@./tools/run.sh $(BUILD_DIR)/bin/TavrioLabelDesign
 
 test: build
+	@rm -rf $(BUILD_DIR)/bin/Tavrio
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@# Every test works in a temporary folder of its own.
+	@if [ -e $(BUILD_DIR)/bin/Tavrio ]; then \
+		echo "tests wrote $(BUILD_DIR)/bin/Tavrio"; exit 1; \
+	fi
+	@for suite in $(ONE_PROCESS_SUITES); do \
+		echo "== $$suite in one process"; \
+		QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bin/$$suite --gtest_brief=1 || exit 1; \
+	done
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIO_SANITIZE=address,undefined
-	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_SUITES)
-	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600 -E '_NOT_BUILT$$'
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_SUITES) $(SANITIZE_REPEAT_SUITES)
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600 -E '_NOT_BUILT$$' \
+		-LE '$(SANITIZE_REPEAT_LABELS)'
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600 -E '_NOT_BUILT$$' \
+		-L '$(SANITIZE_REPEAT_LABELS)' --repeat until-fail:$(SANITIZE_REPEAT)
 
 bench: deps
 	cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIO_BENCHMARKS=ON -DTAVRIO_TESTS=OFF

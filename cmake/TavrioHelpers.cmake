@@ -66,7 +66,8 @@ if(TAVRIO_SANITIZE)
         "TSAN_OPTIONS=handle_segv=0:suppressions=${CMAKE_SOURCE_DIR}/tests/crl/tsan.supp")
 endif()
 
-# One GoogleTest executable per test folder.
+# One GoogleTest executable per test folder; its tests carry its name as
+# their label (ctest -L net_tests).
 #   tavrio_add_test_suite(NAME name SOURCES ... LIBS ... [NO_DISCOVER])
 function(tavrio_add_test_suite)
     cmake_parse_arguments(T "NO_DISCOVER" "NAME" "SOURCES;LIBS" ${ARGN})
@@ -78,7 +79,7 @@ function(tavrio_add_test_suite)
     gtest_discover_tests(${T_NAME}
         WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${TAVRIO_TEST_ENVIRONMENT}")
+        PROPERTIES ENVIRONMENT "${TAVRIO_TEST_ENVIRONMENT}" LABELS ${T_NAME})
 endfunction()
 
 # A library made of every source below `dir`; header-only until the folder

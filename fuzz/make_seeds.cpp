@@ -5,6 +5,12 @@
 #include "fuzz_support.h"
 #include "fuzz_workbook.h"
 
+#include "Printer/printer_protocol.h"
+#include "Printer/printer_records.h"
+#include "base/json.h"
+#include "support/fake_http_server.h"
+#include "support/sim_printer.h"
+
 #include "Storage/storage.h"
 #include "Storage/storage_file_utilities.h"
 #include "core/core_settings.h"
@@ -16,6 +22,7 @@
 #include <QtCore/QDataStream>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTextCodec>
 
 #include <cstdio>
@@ -296,6 +303,188 @@ void WorkbookSeeds() {
 			+ separator + part("xl/sharedStrings.xml", strings)));
 }
 
+
+// A file of the test fixtures, below tests/.
+QByteArray Fixture(const QString &relative) {
+	const auto result = ReadAll(Source + "/tests/" + relative);
+	if (result.isEmpty()) {
+		std::fprintf(
+			stderr,
+			"no fixture %s\n",
+			relative.toLocal8Bit().constData());
+		std::exit(1);
+	}
+	return result;
+}
+
+// The element objects of the item fixtures by file name.
+std::vector<std::pair<QString, json11::Json>> ElementFixtures() {
+	auto result = std::vector<std::pair<QString, json11::Json>>();
+	const auto folder = QDir(Source + "/tests/graphics_items/fixtures");
+	for (const auto &name : folder.entryList({ "*.json" }, QDir::Files)) {
+		auto error = std::string();
+		const auto parsed = json11::Json::parse(
+			ReadAll(folder.filePath(name)).toStdString(),
+			error);
+		if (parsed.is_object()) {
+			result.emplace_back(QFileInfo(name).completeBaseName(), parsed);
+		}
+	}
+	return result;
+}
+
+QByteArray Dumped(const json11::Json &value) {
+	return QByteArray::fromStdString(value.dump());
+}
+
+void TemplateDocumentSeeds() {
+	const auto every = Fixture("graphics/fixtures/document_every_kind.json");
+	const auto header = Fixture("graphics/fixtures/document_header.json");
+	Seed("template_document", "every_kind", every);
+	// A ".tavrio" file holds the Base64 of the text.
+	Seed("template_document", "every_kind_base64", every.toBase64());
+	Seed("template_document", "header", header);
+	// A crash copy ends at its first zero byte.
+	Seed(
+		"template_document",
+		"crash_copy",
+		header + QByteArray(1, '\0') + "left over");
+
+	// Each element fixture alone on the header's label.
+	auto error = std::string();
+	const auto root = json11::Json::parse(header.toStdString(), error);
+	for (const auto &[name, element] : ElementFixtures()) {
+		auto document = root.object_items();
+		document["layers"] = json11::Json::array{ element };
+		Seed(
+			"template_document",
+			name.toUtf8().constData(),
+			Dumped(json11::Json(document)));
+	}
+}
+
+// Clipboard records as copying writes them: each element object's text.
+void SceneClipboardSeeds() {
+	auto all = QByteArray();
+	auto stream = QDataStream(&all, QIODevice::WriteOnly);
+	for (const auto &[name, element] : ElementFixtures()) {
+		auto one = QByteArray();
+		{
+			auto single = QDataStream(&one, QIODevice::WriteOnly);
+			single << Dumped(element);
+		}
+		Seed("scene_clipboard", name.toUtf8().constData(), one);
+		stream << Dumped(element);
+	}
+	Seed("scene_clipboard", "every_kind", all);
+}
+
+// What the simulated printers of the printer suites answer to each query
+// of their family, after the model byte and a delivery size of 8.
+void PrinterReplySeeds() {
+	using namespace Ui::Platform;
+	const struct {
+		int model;
+		const char *name;
+		std::vector<QByteArray> queries;
+	} printers[] = {
+		{ PrinterModel1, "standard", {
+			StatusQueryFrame(),
+			VersionQueryFrame(),
+			SettingsQueryFrame(),
+		} },
+		{ PrinterModel6, "prefixed", {
+			PollFrame(),
+			PrefixedVersionQueryFrame(),
+		} },
+		{ PrinterModel22, "short", {
+			HeartbeatFrame(),
+			ReadyQueryFrame(),
+			StatusQueryFrame(),
+		} },
+	};
+	for (const auto &printer : printers) {
+		auto config = Tests::SimPrinterConfig();
+		config.model = printer.model;
+		config.labelId = "L-40";
+		auto sim = Tests::SimPrinter(config);
+		auto index = 0;
+		for (const auto &query : printer.queries) {
+			const auto reply = sim.exchange(query);
+			if (reply.isEmpty()) {
+				continue;
+			}
+			const auto name = QString("%1_%2").arg(printer.name).arg(index++);
+			Seed(
+				"printer_replies",
+				name.toUtf8().constData(),
+				char(printer.model) + QByteArray(1, char(7)) + reply);
+		}
+	}
+}
+
+// The replies of the net suites' fake server to each catalogue request.
+// The size of an input picks the request: each seed is padded to the
+// size of its own.
+void ServerReplySeeds() {
+	using Json = json11::Json;
+	using Object = Json::object;
+	enum { kLabelTypes, kLabelDetail, kFontTypes, kFontList, kFontsById };
+	const auto label = Object{
+		{ "labelId", 40 }, { "labelName", "stock" }, { "labelType", 1 },
+		{ "typeId", 2 }, { "width", "40" }, { "height", "30" },
+		{ "labelSize", "40mm*30mm" }, { "direction", 0 },
+		{ "editTop", 1.5 }, { "editBottom", 0 }, { "editLeft", 0 },
+		{ "editRight", 2 }, { "machineType", "1" }, { "printBackground", 0 },
+		{ "previewUrl", "https://h/p.png" }, { "sceneType", "1" },
+		{ "elementSelectColor", "#33aaff" },
+	};
+	const auto font = Object{
+		{ "fontId", 7 }, { "fontName", "Sans" }, { "typeId", 1 },
+		{ "coverUrl", "https://h/c.png" }, { "resourceUrl", "https://h/f.ttf" },
+		{ "pcCoverUrl", "https://h/pc.png" },
+	};
+	const auto detail = Object{
+		{ "templateId", 9 }, { "templateName", "Shelf" },
+		{ "labelType", 1 }, { "imageUrl", "https://h/t.png" },
+		{ "json", "{}" },
+		{ "excelFile", Object{ { "fileId", 3 }, { "fileName", "a.xlsx" } } },
+		{ "labelList", Json::array{ label } },
+	};
+	const struct {
+		const char *name;
+		int request;
+		QByteArray body;
+	} replies[] = {
+		{ "label_types", kLabelTypes, Tests::FakeResponse::Reply(
+			Json::array{ label }).body },
+		{ "label_detail", kLabelDetail, Tests::FakeResponse::Reply(
+			label).body },
+		{ "font_types", kFontTypes, Tests::FakeResponse::Reply(
+			Json::array{ Object{ { "typeId", 1 }, { "typeName", "Serif" } } }
+		).body },
+		{ "font_list", kFontList, Tests::FakeResponse::Reply(Object{
+			{ "rows", Json::array{ font } },
+			{ "total", 1 },
+		}).body },
+		{ "fonts_by_id", kFontsById, Tests::FakeResponse::Reply(
+			Json::array{ font }).body },
+		{ "template_detail", kLabelDetail, Tests::FakeResponse::Reply(
+			detail).body },
+		{ "enciphered", kLabelTypes, Tests::FakeResponse::EncipheredReply(
+			Json::array{ label }).body },
+		{ "session_ended", kFontTypes, Tests::FakeResponse::Code(20101).body },
+	};
+	constexpr auto kRequests = 5;
+	for (const auto &reply : replies) {
+		auto body = reply.body;
+		while (body.size() % kRequests != reply.request) {
+			body.append(' ');
+		}
+		Seed("server_replies", reply.name, body);
+	}
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -313,5 +502,9 @@ int main(int argc, char *argv[]) {
 	LauncherSeeds();
 	CacheSeeds();
 	WorkbookSeeds();
+	TemplateDocumentSeeds();
+	SceneClipboardSeeds();
+	PrinterReplySeeds();
+	ServerReplySeeds();
 	return 0;
 }

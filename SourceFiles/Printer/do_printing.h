@@ -80,9 +80,12 @@ public:
 		int length,
 		int *replyLength,
 		bool skipStatus);
+	// How long a Bluetooth exchange waits for the whole reply.
+	static constexpr auto kBluetoothReplyWait = crl::time(1999);
 	// The Bluetooth exchange: 0 on success, -1 when it cannot start (no
 	// link, or another exchange runs), 3 when sending failed or the
-	// session stops meanwhile, 2 when no complete reply came in 2 s.
+	// session stops meanwhile, 2 when no complete reply came within
+	// kBluetoothReplyWait.
 	[[nodiscard]] int btWrite(
 		const uchar *frame,
 		int length,

@@ -20,7 +20,6 @@
 namespace Ui::Platform {
 namespace {
 
-constexpr auto kReplyWaitMs = crl::time(1999);
 constexpr auto kSendWaitMs = crl::time(2000);
 constexpr auto kStopCheckMs = crl::time(10);
 
@@ -136,7 +135,7 @@ int doPrinting::btWrite(
 	auto bytes = QByteArray();
 	auto scan = inbox.scan(family, upgrading, &bytes);
 	while (scan.state == ReplyScan::State::Waiting
-		&& crl::now() - start <= crl::wait(kReplyWaitMs)) {
+		&& crl::now() - start <= crl::wait(kBluetoothReplyWait)) {
 		if (session->bluetoothStopping()) {
 			return finish(3);
 		} else if (onClientThread) {

@@ -19,6 +19,7 @@
 #include "rpl/lifetime.h"
 #include "rpl/with_next.h"
 #include "support/bench_label.h"
+#include "support/bench_run.h"
 #include "support/editor_context_for_tests.h"
 #include "support/sim_printer.h"
 #include "support/sim_usb_bus.h"
@@ -530,6 +531,7 @@ bool Dump(const QString &path) {
 int main(int argc, char **argv) {
 	qputenv("QT_QPA_PLATFORM", "offscreen");
 	auto app = QApplication(argc, argv);
+	Bench::Start();
 	// The label's elements reach the editor seam, and its picture is a
 	// file of its own.
 	auto folder = QTemporaryDir();
@@ -551,11 +553,5 @@ int main(int argc, char **argv) {
 		return 1;
 	}
 	auto count = int(args.size());
-	benchmark::Initialize(&count, args.data());
-	if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
-		return 1;
-	}
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	return 0;
+	return Bench::Run(count, args.data());
 }

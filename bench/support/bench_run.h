@@ -1,14 +1,28 @@
 #pragma once
 
+#include "base/base_file_utilities.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QByteArray>
 
 namespace Bench {
 
+// Once the Qt application object is made: the program's resources,
+// registered as the launcher registers them, so that what a benchmark
+// draws is what the program draws; a missing resource file ends the run.
+inline void Start() {
+	static const auto registered = [] {
+		base::RegisterBundledResources("Editor.rcc");
+		return true;
+	}();
+	(void)registered;
+}
+
 // Runs the registered benchmarks once the caller has made its Qt
 // application object.
 inline int Run(int &argc, char *argv[]) {
+	Start();
 	benchmark::Initialize(&argc, argv);
 	if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
 		return 1;

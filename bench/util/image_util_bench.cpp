@@ -53,19 +53,45 @@ constexpr auto kSticker = R"(<svg xmlns="http://www.w3.org/2000/svg" )"
 	R"(<circle cx="32" cy="32" r="8" fill="#ffffff"/>)"
 	R"(<text x="20" y="62" font-size="8">sticker</text></svg>)";
 
-void SvgToImage(benchmark::State &state) {
+QImage RenderSticker(const QString &drawing, bool fill) {
+	return Util::ImageUtil::svgToQImage(
+		drawing,
+		QSize(512, 512),
+		false,
+		fill,
+		2,
+		false);
+}
+
+// Rendered pictures are cached by their drawing: each iteration renders a
+// drawing the cache has not seen (the same picture, another comment).
+void SvgToImageFirst(benchmark::State &state) {
 	const auto fill = (state.range(0) != 0);
+	auto index = 0;
 	for (auto _ : state) {
-		auto image = Util::ImageUtil::svgToQImage(
-			kSticker,
-			QSize(512, 512),
-			false,
-			fill,
-			2,
-			false);
+		state.PauseTiming();
+		const auto drawing = QString(kSticker)
+			+ QString("<!-- %1 -->").arg(++index);
+		state.ResumeTiming();
+		auto image = RenderSticker(drawing, fill);
 		benchmark::DoNotOptimize(image);
 	}
 }
-BENCHMARK(SvgToImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(SvgToImageFirst)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same drawing again, as a repaint asks for it: served from the cache.
+void SvgToImageCached(benchmark::State &state) {
+	const auto fill = (state.range(0) != 0);
+	const auto drawing = QString(kSticker);
+	if (RenderSticker(drawing, fill).isNull()) {
+		state.SkipWithError("the sticker does not render");
+		return;
+	}
+	for (auto _ : state) {
+		auto image = RenderSticker(drawing, fill);
+		benchmark::DoNotOptimize(image);
+	}
+}
+BENCHMARK(SvgToImageCached)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -135,11 +135,12 @@ void DestroyEnvironment() {
 		environment.reset(std::exchange(EnvironmentInstance, nullptr));
 	}
 	if (environment) {
+		// Shots still waiting go with their receiver, unrun. It is deleted
+		// on its own thread as that thread finishes: its live timers can
+		// only be stopped there.
+		environment->receiver->deleteLater();
 		environment->thread.quit();
 		environment->thread.wait();
-
-		// Shots still waiting go with their receiver, unrun.
-		delete environment->receiver;
 	}
 }
 

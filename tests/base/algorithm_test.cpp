@@ -35,7 +35,6 @@ TEST(SafeRound, HalvesGoAwayFromZero) {
 
 TEST(SafeRoundDeathTest, NanFailsTheAssertion) {
 	const auto run = [] {
-		Tests::Log().setEchoToStderr(true);
 		[[maybe_unused]] const auto result = base::SafeRound(
 			std::numeric_limits<double>::quiet_NaN());
 	};

@@ -36,7 +36,6 @@ TEST(Assertion, ExtractBasenameStaysWithinTheGivenLength) {
 
 TEST(AssertionDeathTest, FailedConditionIsLoggedAndKillsBySegv) {
 	const auto fail = [] {
-		Tests::Log().setEchoToStderr(true);
 		const auto value = 3;
 		Assert(value == 4);
 	};
@@ -48,7 +47,6 @@ TEST(AssertionDeathTest, FailedConditionIsLoggedAndKillsBySegv) {
 
 TEST(AssertionDeathTest, UnexpectedIsLoggedWithoutQuotes) {
 	const auto fail = [] {
-		Tests::Log().setEchoToStderr(true);
 		Unexpected("State that never occurs.");
 	};
 	EXPECT_EXIT(
@@ -60,7 +58,6 @@ TEST(AssertionDeathTest, UnexpectedIsLoggedWithoutQuotes) {
 
 TEST(AssertionDeathTest, GslReadLaterStillReportsThroughOurs) {
 	const auto expects = [] {
-		Tests::Log().setEchoToStderr(true);
 		const auto value = 3;
 		Expects(value == 4);
 	};
@@ -70,7 +67,6 @@ TEST(AssertionDeathTest, GslReadLaterStillReportsThroughOurs) {
 		"Assertion Failed! \"value == 4\" assertion_test\\.cpp:[0-9]+");
 
 	const auto notNull = [] {
-		Tests::Log().setEchoToStderr(true);
 		int *pointer = nullptr;
 		const auto checked = gsl::not_null<int*>(pointer);
 		(void)checked;
@@ -114,7 +110,6 @@ TEST(DebugLog, DebugLinesFormatTextFileAndLine) {
 
 TEST(DebugLogDeathTest, DebugLineWhileSkippingFails) {
 	const auto run = [] {
-		Tests::Log().setEchoToStderr(true);
 		base::LogWriteDebug("hello", "file.cpp", 19);
 	};
 	EXPECT_EXIT(

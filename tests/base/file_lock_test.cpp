@@ -295,7 +295,6 @@ TEST_F(FileLockTest, HolderOfAnotherProgramIsNotSignalled) {
 
 TEST_F(FileLockTest, RelockingAClosedFileFailsTheAssertion) {
 	const auto run = [&] {
-		Tests::Log().setEchoToStderr(true);
 		auto file = QFile(path());
 		auto lock = base::FileLock();
 		if (lock.lock(file, QIODevice::ReadWrite)) {

@@ -18,7 +18,6 @@ struct OnlyHere {
 
 TEST(GslReadFirstDeathTest, NullNotNullReportsThroughOurAssertion) {
 	const auto run = [] {
-		Tests::Log().setEchoToStderr(true);
 		OnlyHere *pointer = nullptr;
 		const auto checked = gsl::not_null<OnlyHere*>(pointer);
 		(void)checked;

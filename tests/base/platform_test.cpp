@@ -38,7 +38,6 @@ TEST(BundledResources, RegistersThePackedFileNextToTheProgram) {
 
 TEST(BundledResourcesDeathTest, MissingFileEndsTheProcess) {
 	const auto run = [] {
-		Tests::Log().setEchoToStderr(true);
 		base::RegisterBundledResources("Missing.rcc");
 	};
 	EXPECT_EXIT(

@@ -151,7 +151,6 @@ QSplashScreen *FindSplash() {
 } // namespace
 
 TEST(ApplicationTest, SecondApplicationAndMissingApplicationAreFatal) {
-	Tests::Log().setEchoToStderr(true);
 	EXPECT_EXIT(
 		(void)Core::App(),
 		::testing::KilledBySignal(SIGSEGV),
@@ -164,7 +163,6 @@ TEST(ApplicationTest, SecondApplicationAndMissingApplicationAreFatal) {
 		},
 		::testing::KilledBySignal(SIGSEGV),
 		"Instance == nullptr");
-	Tests::Log().setEchoToStderr(false);
 }
 
 TEST(ApplicationTest, ConstructorMakesFoldersAndSession) {

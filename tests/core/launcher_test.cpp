@@ -328,7 +328,6 @@ TEST(LauncherOptions, LauncherOptionsAreRegisteredOffAndIdsAreUnique) {
 	EXPECT_EQ(base::options::lookup("test-local-option"), nullptr);
 
 	EXPECT_EXIT({
-		Tests::Log().setEchoToStderr(true);
 		auto duplicate = base::options::toggle({
 			Core::kOptionFreeType,
 			"Again",

@@ -2,12 +2,15 @@
 
 #include "crl/crl_object_async.h"
 
+#include "support/child_check.h"
 #include "support/test_integration.h"
 #include "wait_for.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QThread>
+
+#include <gmock/gmock.h>
 
 #include <atomic>
 #include <future>
@@ -84,6 +87,10 @@ constexpr auto kScheduleOutOfRange =
 	"concurrent_timer.cpp";
 
 } // namespace
+
+// QtCore's runner of what qAddPostRoutine registered, as the application
+// object's destruction runs it; not declared in Qt's public headers.
+void qt_call_post_routines();
 
 TEST(ConcurrentTimer, DefaultTypeIsPreciseUpToOneSecond) {
 	const struct {
@@ -221,9 +228,29 @@ TEST(ConcurrentTimerDeathTest, OutOfRangeTimeoutsFailTheQuotedAssertions) {
 	};
 	for (const auto &[timeout, message] : cases) {
 		EXPECT_EXIT({
-			Tests::StderrIntegration integration;
 			auto timer = base::ConcurrentTimer([](FnMut<void()>) {});
 			timer.callOnce(timeout);
 		}, ::testing::KilledBySignal(SIGSEGV), message) << timeout;
 	}
+}
+
+TEST(ConcurrentTimerDeathTest, ExitStopsLiveTimersOnTheirOwnThread) {
+	EXPECT_EXIT({
+		qInstallMessageHandler([](
+				QtMsgType,
+				const QMessageLogContext &,
+				const QString &message) {
+			std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+		});
+		const auto probe = std::make_shared<Probe>();
+		auto owner = crl::object_on_queue<Owner>(probe);
+		OnQueue(owner, [](Owner &that) { that.timer().callEach(5); });
+		// A call proves the receiver holds the shot's live timer.
+		CHILD_CHECK(Tests::WaitFor([&] { return probe->calls >= 1; }));
+		qt_call_post_routines();
+		std::fprintf(stderr, "ended\n");
+		std::exit(0);
+	}, ::testing::ExitedWithCode(0), ::testing::AllOf(
+		::testing::HasSubstr("ended"),
+		::testing::Not(::testing::HasSubstr("Timers cannot be stopped"))));
 }

@@ -152,7 +152,6 @@ TEST(TimerDeathTest, OutOfRangeTimeoutsFailTheQuotedAssertion) {
 			crl::time(-1),
 			crl::time(std::numeric_limits<int>::max()) + 1 }) {
 		EXPECT_EXIT({
-			Tests::StderrIntegration integration;
 			auto timer = base::Timer();
 			timer.callOnce(timeout);
 		}, ::testing::KilledBySignal(SIGSEGV), kOutOfRange) << timeout;

@@ -532,7 +532,6 @@ TEST_F(LabelRegistryTest, LabelCheckCounterNeverGoesBelowZero) {
 TEST(LabelRegistryDeathTest, BuiltInStocksNeedTheApplication) {
 	EXPECT_EXIT(
 		{
-			Tests::Log().setEchoToStderr(true);
 			(void)Global::defaultLabel();
 		},
 		::testing::KilledBySignal(SIGSEGV),

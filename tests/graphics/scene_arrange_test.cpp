@@ -74,9 +74,6 @@ private:
 // a window for the notices.
 class SceneArrangeTest : public Tests::SceneSuite {
 protected:
-	static void SetUpTestSuite() {
-		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
-	}
 	void SetUp() override {
 		SceneSuite::SetUp();
 		open(Graphics::Direction::Normal);

@@ -40,9 +40,6 @@ void Wait(int ms = 20) {
 
 class ViewZoomTest : public Tests::SceneSuite {
 protected:
-	static void SetUpTestSuite() {
-		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
-	}
 	void SetUp() override {
 		SceneSuite::SetUp();
 		open(Direction::Normal);

@@ -288,9 +288,30 @@ TEST_F(AddDeleteTest, MirrorMapRepointsOnlyTheKeysItHolds) {
 		(QList<QGraphicsItem*>{ a, nullptr, replacement }));
 }
 
+// Twins are told apart by their whole address: one far away in the
+// address space that shares the low 32 bits of another is another twin.
+TEST_F(AddDeleteTest, MirrorMapTellsApartAddressesSharingTheirLow32Bits) {
+	static_assert(sizeof(quintptr) == 8);
+	const auto a = element();
+	const auto replacement = element();
+	// Only a key: this address is never followed.
+	const auto far = reinterpret_cast<const QGraphicsItem*>(
+		reinterpret_cast<quintptr>(a) ^ (quintptr(1) << 40));
+	EXPECT_NE(MirrorKey(far), MirrorKey(a));
+	auto command = Delete(
+		&scene,
+		{ a },
+		UndoText("Delete"),
+		QString(),
+		nullptr,
+		-1,
+		{});
+	command.updateMirrorItem({ { MirrorKey(far), replacement } });
+	EXPECT_EQ(command.getItems(), (QList<QGraphicsItem*>{ a }));
+}
+
 TEST(CommandDeathTest, ANullSceneEndsTheProcess) {
 	const auto run = [] {
-		Tests::Log().setEchoToStderr(true);
 		QGraphicsScene *none = nullptr;
 		const auto command = Add(none, {}, QString(), nullptr, {});
 		(void)command;

@@ -18,12 +18,6 @@ namespace Kind = Graphics::Item;
 
 class CodeCommandTest : public Tests::CommandTest {
 protected:
-	static void SetUpTestSuite() {
-		static const auto registered = QResource::registerResource(
-			QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
-		ASSERT_TRUE(registered);
-	}
-
 	BarCode *barCode(QPointF position, bool bound) {
 		const auto result = new BarCode(position, bound);
 		scene.addItem(result);

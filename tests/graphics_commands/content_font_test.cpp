@@ -21,12 +21,6 @@ using Graphics::Item::Text;
 
 class PropertyCommandTest : public Tests::CommandTest {
 protected:
-	static void SetUpTestSuite() {
-		static const auto registered = QResource::registerResource(
-			QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
-		ASSERT_TRUE(registered);
-	}
-
 	BarCode *barCode(QPointF position) {
 		const auto result = new BarCode(position);
 		scene.addItem(result);

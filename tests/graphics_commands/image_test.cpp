@@ -21,9 +21,6 @@ using Changes = Tests::Recorder<rpl::empty_value>;
 // the recent list go.
 class ImageCommandTest : public Tests::CommandTest {
 protected:
-	static void SetUpTestSuite() {
-		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
-	}
 	void SetUp() override {
 		ASSERT_TRUE(_folder.valid());
 		storage = std::make_unique<Storage::Storage>(context.settings);

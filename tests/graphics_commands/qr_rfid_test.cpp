@@ -19,12 +19,6 @@ using Graphics::Item::Rfid;
 
 class QrRfidCommandTest : public Tests::CommandTest {
 protected:
-	static void SetUpTestSuite() {
-		static const auto registered = QResource::registerResource(
-			QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
-		ASSERT_TRUE(registered);
-	}
-
 	QrCode *qrCode(QPointF position, bool bound = false) {
 		const auto result = new QrCode(position, bound);
 		scene.addItem(result);

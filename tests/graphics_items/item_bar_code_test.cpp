@@ -25,13 +25,6 @@ using Json = json11::Json;
 
 class BarCodeTest : public ::testing::Test {
 protected:
-	static void SetUpTestSuite() {
-		// The placeholder pictures load once, with the first barcode.
-		static const auto registered = QResource::registerResource(
-			QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
-		ASSERT_TRUE(registered);
-	}
-
 	BarCodeTest() {
 		context.setCurrentScene(&scene);
 	}

@@ -64,7 +64,6 @@ class DocumentKindsTest : public ::testing::Test {
 protected:
 	static void SetUpTestSuite() {
 		(void)Tests::SharedDatabase();
-		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
 	}
 	void SetUp() override {
 		ASSERT_TRUE(_folder.valid());

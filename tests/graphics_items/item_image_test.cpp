@@ -158,9 +158,6 @@ constexpr auto kStar = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" he
 // the local files service.
 class ImageItemTest : public Tests::ItemSceneTest {
 protected:
-	static void SetUpTestSuite() {
-		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
-	}
 	void SetUp() override {
 		ASSERT_TRUE(_folder.valid());
 		Tests::Log().clear();

@@ -30,9 +30,6 @@ const auto kChinese = QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87");
 class QrCodeTest : public ::testing::Test {
 protected:
 	QrCodeTest() {
-		static const auto registered = QResource::registerResource(
-			QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
-		EXPECT_TRUE(registered);
 		context.setCurrentScene(&scene);
 	}
 

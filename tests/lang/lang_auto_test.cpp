@@ -137,7 +137,6 @@ TEST(LangTable, DefaultsAreViewsIntoOneArray) {
 TEST(LangTableDeathTest, IndexPastTheTableDies) {
 	EXPECT_EXIT(
 		{
-			Tests::StderrIntegration log;
 			(void)Lang::GetOriginalValue(Lang::kKeysCount);
 		},
 		::testing::KilledBySignal(SIGSEGV),

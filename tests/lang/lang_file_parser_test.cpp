@@ -134,8 +134,6 @@ TEST(LangFileRead, OddUtf16AndInvalidUtf8DoNotBreakTheReader) {
 }
 
 TEST(LangFileRead, OpensPackedResources) {
-	ASSERT_TRUE(QResource::registerResource(
-		QString(TAVRIO_BIN_DIR) + "/Editor.rcc"));
 	Tests::Log().clear();
 	const auto result = FileParser::ReadLangFile(":/langs/lang.strings");
 	EXPECT_EQ(result.absolutePath, ":/langs/lang.strings");

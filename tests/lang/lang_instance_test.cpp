@@ -189,8 +189,6 @@ TEST_F(LangPack, TagErrorsAreLoggedAndKeepTheOldText) {
 }
 
 TEST_F(LangPack, PackedEnglishFileGivesTheDefaults) {
-	ASSERT_TRUE(QResource::registerResource(
-		QString(TAVRIO_BIN_DIR) + "/Editor.rcc"));
 	ASSERT_TRUE(pack().loadFromCustomFile(":/langs/lang.strings"));
 	EXPECT_EQ(pack().absolutePath(), ":/langs/lang.strings");
 	EXPECT_TRUE(allDefaultExcept({}));
@@ -240,14 +238,12 @@ TEST_F(LangPack, UpdateStreamReachesSubscribers) {
 TEST(LangPackDeathTest, ReadingWithoutAPackOrPastTheTableDies) {
 	EXPECT_EXIT(
 		{
-			Tests::StderrIntegration log;
 			(void)Lang::details::Current(lng_ok);
 		},
 		::testing::KilledBySignal(SIGSEGV),
 		"Application::Instance != nullptr");
 	EXPECT_EXIT(
 		{
-			Tests::StderrIntegration log;
 			Tests::RegisteredPack registered;
 			(void)Lang::details::Current(Lang::kKeysCount);
 		},

@@ -4,12 +4,18 @@
 #include "Database/dao.h"
 #include "Database/database.h"
 #include "Database/sql_layer.h"
+#include "Net/rest_client.h"
+#include "crl/crl_on_main.h"
 #include "Util/machine_util.h"
 #include "core/core_settings.h"
 #include "platform/platform_machine_identity.h"
 #include "support/fake_http_server.h"
 #include "support/scoped_waits.h"
 #include "support/test_application.h"
+
+#include <QtCore/QTimer>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
 
 #include <gtest/gtest.h>
 
@@ -87,7 +93,12 @@ protected:
 		Reporter().resetForTests();
 	}
 	void TearDown() override {
+		// What the runs sent is answered here, not in the next test.
 		Reporter().finishRuns();
+		EXPECT_TRUE(SpinUntil([] {
+			crl::details::drain_main_queue();
+			return Settled();
+		}));
 		Data::EventTracking::SetClockForTests(nullptr);
 		Core::Settings::LanguageName = _language;
 	}
@@ -108,6 +119,12 @@ protected:
 			_batches.push_back(Sent(request));
 			return response;
 		});
+	}
+	// Every answer has reached its callback once the client holds no
+	// reply any more.
+	[[nodiscard]] static bool Settled() {
+		return Net::RestClient::manager()->findChildren<QNetworkReply*>(
+			).isEmpty();
 	}
 	[[nodiscard]] bool waitForBatches(int count) {
 		return SpinUntil([&] { return int(_batches.size()) >= count; });
@@ -344,7 +361,7 @@ TEST_F(UsageReportingTest, PrivacyOffStoresNothingYetReportingGoesOn) {
 }
 
 TEST_F(UsageReportingTest, RunsEveryFiveMinutesAndResendsTheDeviceUntilAccepted) {
-	auto waits = ScopedWaits(300); // a run every second
+	auto waits = ScopedWaits(1); // production waits, recorded
 	auto deviceReplies = 0;
 	server.route(kUserPath, [&](const FakeRequest &) {
 		return (++deviceReplies == 1)
@@ -357,9 +374,24 @@ TEST_F(UsageReportingTest, RunsEveryFiveMinutesAndResendsTheDeviceUntilAccepted)
 
 	auto parent = QObject();
 	Reporter().initEventTracking(&parent);
-	ASSERT_TRUE(waitForBatches(4));
+	const auto timer = parent.findChild<QTimer*>();
+	ASSERT_NE(timer, nullptr);
+	for (auto run = 1; run != 5; ++run) {
+		if (run > 1) {
+			// The test, not the clock, says when five minutes have passed.
+			EXPECT_EQ(timer->interval(), EventTracking::kRunInterval);
+			EXPECT_TRUE(timer->isActive());
+			timer->start(0);
+		}
+		ASSERT_TRUE(waitForBatches(run)) << run;
+		Reporter().finishRuns();
+		ASSERT_TRUE(SpinUntil([&] {
+			return (server.hits(kUserPath) >= std::min(run, 2)) && Settled();
+		})) << run;
+	}
+	// Refused once, accepted the second time, then never sent again.
 	EXPECT_EQ(server.hits(kUserPath), 2);
-	EXPECT_GE(waits.count(EventTracking::kRunInterval), 4);
+	EXPECT_EQ(waits.count(EventTracking::kRunInterval), 4);
 }
 
 TEST_F(UsageReportingTest, StartsOnceOnTheNextLoopPass) {

@@ -447,6 +447,9 @@ TEST_F(FirmwareOverBluetooth, TheImageReachesThePrinterAfterTheReconnection) {
 	for (const auto model : { 1, 6 }) {
 		SCOPED_TRACE(testing::Message() << "model " << model);
 		auto waits = ScopedWaits(50);
+		// The image's fragments take what they take: a reply is waited
+		// for in full.
+		waits.keep(doPrinting::kBluetoothReplyWait);
 		const auto name = QString("PLH0%1-BT").arg(model);
 		const auto printer = connect(name, model);
 		const auto sockets = adapter->socketsMade();

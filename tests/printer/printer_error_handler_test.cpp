@@ -27,11 +27,6 @@ using Language = Core::Settings::Language;
 
 class PrinterErrorTexts : public ::testing::Test {
 protected:
-	static void SetUpTestSuite() {
-		static const auto registered = QResource::registerResource(
-			QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
-		ASSERT_TRUE(registered);
-	}
 	void SetUp() override {
 		_settings.language = Language::English;
 		Global::SetSettingsForTests(&_settings);

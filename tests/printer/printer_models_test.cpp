@@ -79,8 +79,6 @@ TEST(PrinterModels, LabelIdIsExtendedFromFirmware1070) {
 }
 
 TEST(PrinterModels, PackedProductTableHasItsPlaceholderRows) {
-	ASSERT_TRUE(QResource::registerResource(
-		QString(TAVRIO_BIN_DIR) + "/Editor.rcc"));
 	InstallProductTable(nullptr);
 	const auto table = allow_dev_list();
 	ASSERT_EQ(table->rows().size(), 22u);

@@ -258,13 +258,11 @@ using DatabasesDeathTest = ::testing::Test;
 TEST_F(DatabasesDeathTest, MisuseIsFatal) {
 	const auto folder = TempFolder();
 	EXPECT_EXIT({
-		Tests::Log().setEchoToStderr(true);
 		auto databases = Databases();
 		auto first = databases.acquire(folder.path(), SmallSettings());
 		auto second = databases.acquire(folder.path(), SmallSettings());
 	}, ::testing::KilledBySignal(SIGSEGV), "\"kept.destroying.alive\\(\\)\"");
 	EXPECT_EXIT({
-		Tests::Log().setEchoToStderr(true);
 		auto databases = Databases();
 		auto pointer = databases.acquire(folder.path(), SmallSettings());
 		auto moved = std::move(pointer);

@@ -415,7 +415,6 @@ namespace {
 
 TEST(FileLoaderDeathTest, CacheOfAnAbsentApplicationIsFatal) {
 	EXPECT_EXIT({
-		Tests::Log().setEchoToStderr(true);
 		Storage::SetAppCacheDatabase(nullptr);
 		(void)Storage::AppCacheDatabase();
 	}, ::testing::KilledBySignal(SIGSEGV), "Application::Instance != nullptr");

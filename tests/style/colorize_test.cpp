@@ -158,25 +158,21 @@ TEST(StyleColorizeImageDeathTest, BrokenPreconditionsFail) {
 		return result;
 	};
 	EXPECT_EXIT({
-		Tests::StderrIntegration log;
 		auto result = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
 		style::colorizeImage(mask(), Qt::black, &result, QRect(2, 2, 4, 4));
 	}, ::testing::KilledBySignal(SIGSEGV),
 		"\"src.rect\\(\\).contains\\(srcRect\\)\"");
 	EXPECT_EXIT({
-		Tests::StderrIntegration log;
 		auto result = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
 		style::colorizeImage(mask(), Qt::black, &result, QRect(), QPoint(1, 0));
 	}, ::testing::KilledBySignal(SIGSEGV),
 		"\"outResult->rect\\(\\).contains\\(QRect\\(dstPoint, srcRect.size\\(\\)\\)\\)\"");
 	EXPECT_EXIT({
-		Tests::StderrIntegration log;
 		auto result = QImage(16, 4, QImage::Format_RGB16);
 		style::colorizeImage(mask(), Qt::black, &result);
 	}, ::testing::KilledBySignal(SIGSEGV),
 		"\"outResult->depth\\(\\) == static_cast<int>");
 	EXPECT_EXIT({
-		Tests::StderrIntegration log;
 		auto result = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
 		style::colorizeImage(
 			QImage(4, 4, QImage::Format_Mono),

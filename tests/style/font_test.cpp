@@ -210,7 +210,6 @@ TEST(StyleFontDeathTest, DefaultFamilyIsZeroAndNewNamesCountOn) {
 
 TEST(StyleFontDeathTest, SizesThatWouldCollideInTheKeyFail) {
 	EXPECT_EXIT({
-		Tests::StderrIntegration log;
 		auto font = Font();
 		font.init(4096, 0, 0, nullptr);
 	}, ::testing::KilledBySignal(SIGSEGV),

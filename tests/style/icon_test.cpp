@@ -177,7 +177,6 @@ TEST(StyleIcon, RecordsEnterTheRegistryAndOwnersFreeThem) {
 TEST(StyleIconDeathTest, BrokenMasksFail) {
 	const auto expectDeath = [](const QByteArray &bytes, const char *pattern) {
 		EXPECT_EXIT({
-			Tests::StderrIntegration log;
 			const auto mask = Mask(bytes);
 			auto white = ColorData(Qt::white);
 			static_cast<void>(MonoIcon(mask, Color(&white), QPoint()).size());
@@ -197,7 +196,6 @@ TEST(StyleIconDeathTest, BrokenMasksFail) {
 
 TEST(StyleIconDeathTest, MovingIntoAnOwnerFails) {
 	EXPECT_EXIT({
-		Tests::StderrIntegration log;
 		const auto bytes = Generated(2, 2);
 		const auto mask = Mask(bytes);
 		auto white = ColorData(Qt::white);

@@ -135,7 +135,6 @@ TEST(StyleImage, PixmapsAreSharedPerPictureAndGeneratedSizesFill) {
 
 TEST(StyleImageDeathTest, BrokenPicturesFail) {
 	const auto load = [](const QByteArray &bytes) {
-		Tests::StderrIntegration log;
 		const auto mask = new ImageMask{
 			reinterpret_cast<const uchar*>(bytes.constData()),
 			int32(bytes.size()) };

@@ -214,3 +214,27 @@ TEST(StyleModulesDeathTest, StoppingEmptiesFontsAndIconCaches) {
 		std::exit(0);
 	}, ::testing::ExitedWithCode(0), "");
 }
+
+// A process may run one application object after another, and each one
+// stops the engine as it goes: the values made at the first start still
+// draw at the next.
+TEST(StyleModulesDeathTest, ValuesStayUsableAcrossAStopAndAStart) {
+	EXPECT_EXIT({
+		style::StartManager(100);
+		const auto height = st::normalFont->height;
+		const auto family = st::normalFont->font.family();
+		style::StopManager();
+		CHILD_CHECK(style::internal::FontsCount() == 0);
+
+		style::StartManager(100);
+		CHILD_CHECK(st::normalFont->height == height);
+		CHILD_CHECK(st::normalFont->font.family() == family);
+		auto canvas = QImage(100, 100, QImage::Format_ARGB32_Premultiplied);
+		{
+			auto p = QPainter(&canvas);
+			p.setFont(st::normalFont->font);
+			p.drawText(0, 20, "text");
+		}
+		std::exit(0);
+	}, ::testing::ExitedWithCode(0), "");
+}

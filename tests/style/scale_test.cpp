@@ -69,7 +69,6 @@ TEST(StyleScale, WithoutConfiguredScaleTheScreenScaleIsUsed) {
 
 TEST(StyleScaleDeathTest, MissingScreenScaleFails) {
 	EXPECT_EXIT({
-		Tests::StderrIntegration log;
 		auto configured = 0;
 		static_cast<void>(style::ChooseScale(configured, 0));
 	}, ::testing::KilledBySignal(SIGSEGV),

@@ -333,10 +333,6 @@ SceneSuiteWithStorage::SceneSuiteWithStorage() = default;
 
 SceneSuiteWithStorage::~SceneSuiteWithStorage() = default;
 
-void SceneSuiteWithStorage::SetUpTestSuite() {
-	QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
-}
-
 void SceneSuiteWithStorage::SetUp() {
 	ASSERT_TRUE(_folder.valid());
 	_storage = std::make_unique<Storage::Storage>(_context.settings);

@@ -188,15 +188,13 @@ protected:
 };
 
 // A scene suite over a working folder of the test's own, with the
-// program's storage there (pictures the user adds go to its recent list)
-// and the editor's bundled resources, for suites that add pictures and
-// files to their scenes.
+// program's storage there (pictures the user adds go to its recent list),
+// for suites that add pictures and files to their scenes.
 class SceneSuiteWithStorage : public SceneSuite {
 protected:
 	SceneSuiteWithStorage();
 	~SceneSuiteWithStorage() override;
 
-	static void SetUpTestSuite();
 	void SetUp() override;
 	void TearDown() override;
 

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cassert>
 #include <mutex>
+#include <set>
 
 namespace Tests {
 namespace {
 
 std::mutex Mutex;
 std::vector<crl::time> Requested;
+std::set<crl::time> Kept;
 crl::time Divisor = 0;
 
 crl::time Shrink(crl::time ms) {
@@ -21,7 +23,7 @@ crl::time Shrink(crl::time ms) {
 		return ms;
 	}
 	Requested.push_back(ms);
-	return ms / Divisor;
+	return Kept.count(ms) ? ms : (ms / Divisor);
 }
 
 } // namespace
@@ -39,6 +41,7 @@ ScopedWaits::~ScopedWaits() {
 	auto lock = std::lock_guard(Mutex);
 	Divisor = 0;
 	Requested.clear();
+	Kept.clear();
 }
 
 std::vector<crl::time> ScopedWaits::requested() const {
@@ -54,6 +57,11 @@ int ScopedWaits::count(crl::time ms) const {
 void ScopedWaits::clear() {
 	auto lock = std::lock_guard(Mutex);
 	Requested.clear();
+}
+
+void ScopedWaits::keep(crl::time ms) {
+	auto lock = std::lock_guard(Mutex);
+	Kept.insert(ms);
 }
 
 } // namespace Tests

@@ -21,6 +21,10 @@ public:
 	[[nodiscard]] int count(crl::time ms) const;
 	void clear();
 
+	// Waits asked for with this production value last it in full, for a
+	// test whose outcome must not depend on how fast its body runs.
+	void keep(crl::time ms);
+
 };
 
 } // namespace Tests

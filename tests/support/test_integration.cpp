@@ -82,20 +82,4 @@ void RecordingIntegration::clear() {
 	_annotations.clear();
 }
 
-void StderrIntegration::enterFromEventLoop(FnMut<void()> &&method) {
-	method();
-}
-
-bool StderrIntegration::logSkipDebug() {
-	return true;
-}
-
-void StderrIntegration::logMessageDebug(const QString &message) {
-}
-
-void StderrIntegration::logMessage(const QString &message) {
-	std::fprintf(stderr, "%s\n", message.toUtf8().constData());
-	std::fflush(stderr);
-}
-
 } // namespace Tests

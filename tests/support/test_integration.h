@@ -22,8 +22,9 @@ public:
 
 	void setSkipDebug(bool skip);
 
-	// Also writes every main log line to stderr, so a death test can
-	// match what the dying process logged.
+	// Also writes every main log line to stderr. The shared test main
+	// turns it on in the child process of every death test: the recorded
+	// log dies with the child, and the test's pattern matches stderr.
 	void setEchoToStderr(bool echo);
 	[[nodiscard]] QStringList mainLines() const;
 	[[nodiscard]] QStringList debugLines() const;
@@ -38,17 +39,6 @@ private:
 	std::map<std::string, QString> _annotations;
 	bool _skipDebug = true;
 	bool _echo = false;
-
-};
-
-// Inside a death test the recorded log dies with the child; this one
-// prints log lines to stderr, where the death test's pattern can see them.
-class StderrIntegration final : public base::Integration {
-public:
-	void enterFromEventLoop(FnMut<void()> &&method) override;
-	bool logSkipDebug() override;
-	void logMessageDebug(const QString &message) override;
-	void logMessage(const QString &message) override;
 
 };
 

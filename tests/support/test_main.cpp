@@ -1,7 +1,11 @@
-// Shared main of every test executable: an offscreen QApplication, HOME and
-// the XDG folders inside a temporary folder, and a recording integration.
+// Shared main of every test executable: an offscreen QApplication, HOME, the
+// XDG folders and the working folder inside a temporary folder, the
+// program's resources, and a recording integration.
 #include "test_integration.h"
 
+#include "base/base_file_utilities.h"
+
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QKeyEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -56,6 +60,14 @@ extern "C" const char *__asan_default_options() {
 #endif
 
 int main(int argc, char *argv[]) {
+	// Read before InitGoogleTest takes gtest's own flags out.
+	auto deathTestChild = false;
+	for (auto i = 1; i < argc; ++i) {
+		if (QByteArray(argv[i]).startsWith(
+				"--gtest_internal_run_death_test")) {
+			deathTestChild = true;
+		}
+	}
 	::testing::InitGoogleTest(&argc, argv);
 	::testing::FLAGS_gtest_death_test_style = "threadsafe";
 
@@ -82,11 +94,24 @@ int main(int argc, char *argv[]) {
 	qputenv("XDG_CONFIG_HOME", (root.path() + "/config").toUtf8());
 	qputenv("XDG_CACHE_HOME", (root.path() + "/cache").toUtf8());
 
+	// The program's relative paths (its working folder, by default) land
+	// in a folder of this process, never in the build folder that every
+	// test process shares; not in the shared database's folder either.
+	const auto current = root.path() + "/current";
+	if (!QDir().mkpath(current) || !QDir::setCurrent(current)) {
+		return 1;
+	}
+
 	auto integration = std::make_unique<Tests::RecordingIntegration>();
 	Tests::Instance = integration.get();
+	// A death test's child logs where the parent's pattern can read it.
+	integration->setEchoToStderr(deathTestChild);
 
 	QApplication app(argc, argv);
 	QCoreApplication::setApplicationName("Tavrio Label Design Tests");
+	// What the program draws with, as the launcher registers it; a missing
+	// file ends the run.
+	base::RegisterBundledResources("Editor.rcc");
 
 	::testing::UnitTest::GetInstance()->listeners().Append(
 		new Tests::ReleaseHeldKeys());

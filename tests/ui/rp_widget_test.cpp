@@ -466,7 +466,6 @@ TEST(ObjectPtr, DeletesOnlyObjectsWithoutParent) {
 
 TEST(RpWidgetDeathTest, NullEventFails) {
 	const auto send = [] {
-		Tests::Log().setEchoToStderr(true);
 		auto widget = Ui::RpWidget();
 		static_cast<QObject&>(widget).event(nullptr);
 	};

@@ -61,7 +61,6 @@ TEST(AnimationValueDeathTest, NanInputsFailTheirAssertion) {
 			? "result"
 			: "delta";
 		const auto call = [&](double delta, double dt) {
-			Tests::Log().setEchoToStderr(true);
 			[[maybe_unused]] const auto result = method(delta, dt);
 		};
 		EXPECT_EXIT(
@@ -70,7 +69,6 @@ TEST(AnimationValueDeathTest, NanInputsFailTheirAssertion) {
 			std::string("\"!std::isnan\\(") + deltaText + "\\)\"");
 	}
 	const auto call = [&] {
-		Tests::Log().setEchoToStderr(true);
 		[[maybe_unused]] const auto result = anim::easeOutQuint(1., nan);
 	};
 	EXPECT_EXIT(

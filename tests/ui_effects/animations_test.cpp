@@ -412,7 +412,6 @@ TEST(AnimationsRealClock, FramesRunOnTheEventLoop) {
 
 TEST_F(AnimationsTest, MisuseFailsItsAssertion) {
 	const auto secondManager = [] {
-		Tests::Log().setEchoToStderr(true);
 		auto another = Manager();
 	};
 	EXPECT_EXIT(
@@ -421,7 +420,6 @@ TEST_F(AnimationsTest, MisuseFailsItsAssertion) {
 		"\"ManagerInstance == nullptr\"");
 
 	const auto destroyWhileRunning = [&] {
-		Tests::Log().setEchoToStderr(true);
 		auto recorder = new Recorder();
 		recorder->animation.start();
 		manager = nullptr;
@@ -432,7 +430,6 @@ TEST_F(AnimationsTest, MisuseFailsItsAssertion) {
 		"\"_active.empty\\(\\)\"");
 
 	const auto startWithoutManager = [&] {
-		Tests::Log().setEchoToStderr(true);
 		manager = nullptr;
 		auto recorder = Recorder();
 		recorder.animation.start();
@@ -443,7 +440,6 @@ TEST_F(AnimationsTest, MisuseFailsItsAssertion) {
 		"\"ManagerInstance != nullptr\"");
 
 	const auto nanValue = [&] {
-		Tests::Log().setEchoToStderr(true);
 		auto simple = Simple();
 		const auto nan = std::numeric_limits<double>::quiet_NaN();
 		simple.start(nullptr, nan, 1., 100);

@@ -239,6 +239,8 @@ TEST_F(WindowController, ShownWindowPaintsItsPage) {
 
 TEST_F(WindowController, ShowingTheWindowStartsUsageReportingLater) {
 	auto waits = Tests::ScopedWaits(100); // ten seconds become 100 ms
+	// A second run must not come however long the body takes.
+	waits.keep(Network::EventTracking::kRunInterval);
 	gWorkingDir = Tests::TempRoot() + "/usage/";
 	auto server = Tests::FakeHttpServer();
 	server.useAsBaseUrl();

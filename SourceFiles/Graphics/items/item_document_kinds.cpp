@@ -741,7 +741,9 @@ void ImageDoc::FetchPicture(const QString &address, Fn<void(bool)> done) {
 		done(true);
 	};
 	const auto sent = Net::RestClient::get(
-		url.toString(QUrl::RemoveQuery | QUrl::FullyEncoded),
+		// Qt's operator that joins these two kinds of flags loads an enum
+		// out of its range.
+		QString::fromLatin1(url.adjusted(QUrl::RemoveQuery).toEncoded()),
 		false,
 		Net::Headers(),
 		query,

@@ -142,8 +142,13 @@ void StartFonts() {
 }
 
 void DestroyFonts() {
+	// The records leave the map, but the values of the style modules keep
+	// pointing at theirs, and a process may start the engine again for
+	// another application object, whose start finds those values made:
+	// the records stay readable until the process ends.
+	static auto &retired = *new std::vector<FontData*>();
 	for (const auto &[key, data] : fontsMap) {
-		delete data;
+		retired.push_back(data);
 	}
 	fontsMap.clear();
 }

@@ -154,7 +154,7 @@ void Scene::fetchBackground(const QString &url, const QString &path) {
 		DEBUG_LOG(("Label preview fetch failed, error %1.").arg(error));
 	};
 	Net::RestClient::get(
-		address.toString(QUrl::RemoveQuery | QUrl::FullyEncoded),
+		QString::fromLatin1(address.adjusted(QUrl::RemoveQuery).toEncoded()),
 		false,
 		Net::Headers(),
 		Net::QueryOf(address),
