@@ -25,7 +25,8 @@ namespace internal {
 // Loads the packed fonts and registers their substitutions, once.
 void StartFonts();
 
-// Drops every font record; handles held by style objects dangle afterwards.
+// Empties the font map; the records stay readable, since the values of the
+// style modules, made once per process, keep pointing at them.
 void DestroyFonts();
 
 // Index of a family name, registered on first use.
