@@ -20,7 +20,7 @@
 namespace Ui::Platform {
 namespace {
 
-constexpr auto kReplyWaitMs = crl::time(1999);
+constexpr auto kReplyWaitMs = PrinterExchange::kBluetoothReplyWait;
 constexpr auto kSendWaitMs = crl::time(2000);
 constexpr auto kStopCheckMs = crl::time(10);
 
