@@ -162,7 +162,12 @@ private:
 	// Editor block.
 	void createLabel(Core::Label label);
 	[[nodiscard]] bool tabLimitReached();
-	void showLoadFailure(const QString &path, const QString &reason);
+	// Logs why the template at `path` did not open and tells the user
+	// in `text`.
+	void showLoadFailure(
+		const QString &path,
+		const QString &reason,
+		const QString &text);
 	void saveCurrent(bool saveAs);
 	void updateGeometries();
 	// End of the editor block.
