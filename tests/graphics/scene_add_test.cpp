@@ -13,6 +13,7 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
+#include "MainWindow/main_widget.h"
 #include "Storage/storage.h"
 #include "Util/text_util.h"
 #include "rpl/rpl.h"
