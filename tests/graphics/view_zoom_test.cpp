@@ -568,10 +568,10 @@ TEST_F(ViewInTheWindowTest, ControlWheelZoomIsShownInTheZoomBox) {
 	const auto box = view->zoomView();
 	const auto start = view->zoom();
 	const auto wheel = [&](int delta) {
-		const auto at = QPointF(view->viewport()->rect().center());
+		const auto at = view->viewport()->rect().center();
 		auto event = QWheelEvent(
-			at,
-			view->viewport()->mapToGlobal(at),
+			QPointF(at),
+			QPointF(view->viewport()->mapToGlobal(at)),
 			QPoint(),
 			QPoint(0, delta),
 			Qt::NoButton,
