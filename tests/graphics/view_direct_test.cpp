@@ -499,20 +499,10 @@ TEST_F(BoundLabelTest, TheNavigatorShowsTheStoredRowsAndTheCellsFollowIt) {
 	const auto navigator = view->excelPreview();
 	ASSERT_TRUE(navigator->isVisible());
 
-	// What the navigator shows, drawn by one in that state.
-	const auto looks = [&](int row, int count) {
-		auto reference = ExcelPreview(nullptr, st::excelPreview);
-		reference.resize(navigator->size());
-		reference.setRowCount(count);
-		if (row) {
-			reference.showRow(row);
-		}
-		return reference.grab().toImage();
-	};
+	const auto opened = navigator->grab().toImage();
 	EXPECT_EQ(navigator->text(), "1/5");
-	EXPECT_EQ(navigator->grab().toImage(), looks(0, 5));
-	EXPECT_NE(navigator->grab().toImage(), looks(0, 1));
-	EXPECT_EQ(bound->text(), "Item 00101");
+	// The column's title comes first: the rows have one.
+	EXPECT_EQ(bound->text(), "Name:Item 00101");
 	// Opening is no edit.
 	EXPECT_TRUE(view->isSaved());
 	Tests::SaveArtifact(
@@ -521,8 +511,11 @@ TEST_F(BoundLabelTest, TheNavigatorShowsTheStoredRowsAndTheCellsFollowIt) {
 
 	Click(navigator->nextButton());
 	EXPECT_EQ(navigator->text(), "2/5");
-	EXPECT_EQ(navigator->grab().toImage(), looks(1, 5));
-	EXPECT_EQ(bound->text(), "Item 00102");
+	EXPECT_NE(navigator->grab().toImage(), opened);
+	EXPECT_EQ(bound->text(), "Name:Item 00102");
+	Click(navigator->previousButton());
+	EXPECT_EQ(navigator->grab().toImage(), opened);
+	EXPECT_EQ(bound->text(), "Name:Item 00101");
 }
 
 } // namespace

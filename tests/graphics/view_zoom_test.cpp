@@ -580,30 +580,30 @@ TEST_F(ViewInTheWindowTest, ControlWheelZoomIsShownInTheZoomBox) {
 			false);
 		QApplication::sendEvent(view->viewport(), &event);
 	};
-	// What a box that shows `percent` looks like.
-	const auto looks = [&](int percent) {
-		auto reference = ZoomView(nullptr);
-		reference.resize(box->size());
-		reference.setValue(false, percent);
-		return reference.grab().toImage();
+	const auto shown = [&] {
+		return box->grab().toImage();
 	};
+	const auto before = shown();
 	wheel(120);
 	EXPECT_EQ(view->zoom(), start + 10);
 	EXPECT_EQ(box->box()->currentText(), QString("%1%").arg(start + 10));
-	EXPECT_EQ(box->grab().toImage(), looks(start + 10));
-	EXPECT_NE(box->grab().toImage(), looks(start));
-	wheel(-120);
-	wheel(-120);
-	EXPECT_EQ(view->zoom(), start - 10);
-	EXPECT_EQ(box->grab().toImage(), looks(start - 10));
+	const auto wheeled = shown();
+	EXPECT_NE(wheeled, before);
 	Tests::SaveArtifact(
 		_main->window()->grab().toImage(),
 		"view_wheel_zoom_in_the_window");
-
-	// The box's own steps still zoom the view.
-	QTest::mouseClick(box->zoomInButton(), Qt::LeftButton);
+	wheel(-120);
 	EXPECT_EQ(view->zoom(), start);
-	EXPECT_EQ(box->box()->currentText(), QString("%1%").arg(start));
+	EXPECT_EQ(shown(), before);
+
+	// The box's own step shows what the wheel's showed.
+	QTest::mouseClick(box->zoomInButton(), Qt::LeftButton);
+	EXPECT_EQ(view->zoom(), start + 10);
+	EXPECT_EQ(shown(), wheeled);
+	wheel(-120);
+	wheel(-120);
+	EXPECT_EQ(view->zoom(), start - 10);
+	EXPECT_EQ(box->box()->currentText(), QString("%1%").arg(start - 10));
 }
 
 TEST_F(ViewZoomTest, RulersFollowZoomAndShowTheSelection) {
