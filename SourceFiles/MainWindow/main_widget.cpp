@@ -8,6 +8,7 @@
 #include "Graphics/widgets/crash_record.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
+#include "Graphics/widgets/zoom_view.h"
 #include "Storage/storage.h"
 #include "TabBar/tab_bar.h"
 #include "Workspace/canvas_factory.h"
@@ -87,6 +88,15 @@ MainWidget::MainWidget(
 	) | rpl::with_next([=](int count) {
 		if (!count && _currentViewChanged) {
 			_currentViewChanged(nullptr);
+		}
+	}, lifetime());
+	// A zoom made with the wheel, a pinch or a menu command does not pass
+	// through the view's zoom box: the box is told without firing again.
+	_tabWidget->zoomValueChanges(
+	) | rpl::with_next([=](int percent) {
+		const auto view = _tabWidget->currentView();
+		if (const auto box = view ? view->zoomView() : nullptr) {
+			box->setValue(false, percent);
 		}
 	}, lifetime());
 	Global::createLabelChanged(
@@ -314,13 +324,22 @@ void MainWidget::loadTemplateFromFile(
 	}
 	const auto text = Storage::Storage::Impl::readEncryptedFile(path);
 	if (text.isEmpty()) {
-		showLoadFailure(path, !info.exists()
-			? "no such file"
-			: info.isDir()
-			? "a folder"
-			: (info.size() > Storage::Storage::Impl::kMaxTemplateFileSize)
-			? "too large"
-			: "unreadable or empty");
+		if (!info.exists()) {
+			showLoadFailure(
+				path,
+				"no such file",
+				tr::lng_table_data_desc3(tr::now));
+		} else if (info.size() > Storage::Storage::Impl::kMaxTemplateFileSize) {
+			showLoadFailure(
+				path,
+				"too large",
+				tr::lng_homepae_login_fail(tr::now));
+		} else {
+			showLoadFailure(
+				path,
+				info.isDir() ? "a folder" : "unreadable or empty",
+				tr::lng_identify_result_fail(tr::now));
+		}
 		return;
 	}
 	const auto loaded = Graphics::Template::loadFromJson(
@@ -328,7 +347,10 @@ void MainWidget::loadTemplateFromFile(
 		text);
 	if (!loaded) {
 		// Said as loudly as an unreadable file: the user asked for it.
-		showLoadFailure(path, "not a template document");
+		showLoadFailure(
+			path,
+			"not a template document",
+			tr::lng_identify_result_fail(tr::now));
 		return;
 	}
 	const auto &[labelTemplate, document] = *loaded;
@@ -423,13 +445,13 @@ bool MainWidget::tabLimitReached() {
 	return true;
 }
 
-void MainWidget::showLoadFailure(const QString &path, const QString &reason) {
+void MainWidget::showLoadFailure(
+		const QString &path,
+		const QString &reason,
+		const QString &text) {
 	LOG(("Editor Error: could not open the template %1: %2."
 		).arg(path, reason));
-	Ui::Toast::showToast(
-		this,
-		tr::lng_homepae_login_fail(tr::now),
-		Ui::Toast::Failure);
+	Ui::Toast::showToast(this, text, Ui::Toast::Failure);
 }
 
 void MainWidget::createLabel(Core::Label label) {

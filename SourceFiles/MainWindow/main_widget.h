@@ -162,7 +162,12 @@ private:
 	// Editor block.
 	void createLabel(Core::Label label);
 	[[nodiscard]] bool tabLimitReached();
-	void showLoadFailure(const QString &path, const QString &reason);
+	// Logs why the template at `path` did not open and tells the user
+	// in `text`.
+	void showLoadFailure(
+		const QString &path,
+		const QString &reason,
+		const QString &text);
 	// Asks the server for the label stock of a document read in `view`
 	// that this computer does not know, behind the loading layer; the
 	// document shows its own sizes until the stock arrives.

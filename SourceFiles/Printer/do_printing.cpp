@@ -84,13 +84,66 @@ bool doPrinting::send(
 		const QByteArray &frame,
 		uchar *reply,
 		int *replyLength,
-		bool skipStatus) {
-	return _exchange.usbWrite(
+		bool skipStatus,
+		ExchangeFailure *failure) {
+	auto why = ExchangeFailure::None;
+	const auto failed = _exchange.usbWrite(
 		reinterpret_cast<const uchar*>(frame.constData()),
 		int(frame.size()),
 		reply,
 		replyLength,
-		skipStatus);
+		skipStatus,
+		&why);
+	Q_UNUSED(failed);
+	return judge(why, reply, *replyLength, failure);
+}
+
+bool doPrinting::sendUsb(
+		const QByteArray &frame,
+		uchar *reply,
+		int *replyLength,
+		ExchangeFailure *failure) {
+	auto error = UsbError::Success;
+	const auto sent = _usb.usbWrite(
+		reinterpret_cast<const uchar*>(frame.constData()),
+		int(frame.size()),
+		reply,
+		replyLength,
+		&error);
+	const auto why = sent
+		? ExchangeFailure::None
+		: PrinterExchange::UsbFailure(error, *replyLength);
+	return judge(why, reply, *replyLength, failure);
+}
+
+bool doPrinting::judge(
+		ExchangeFailure why,
+		const uchar *reply,
+		int length,
+		ExchangeFailure *failure) {
+	// Over Bluetooth only whole replies come out of the inbox; a USB read
+	// takes whatever the printer sent.
+	if (why == ExchangeFailure::None) {
+		const auto scan = ScanReply(
+			reply,
+			std::min(length, kMaxReplyLength),
+			FamilyOf(printContext().model),
+			isRunUpdateTask.load());
+		if (scan.state != ReplyScan::State::Complete || scan.start != 0) {
+			why = ExchangeFailure::Garbled;
+		}
+	} else if (why == ExchangeFailure::Gone) {
+		// A printer found gone stays gone for the connection.
+		_linkGone = true;
+	}
+	if (failure) {
+		*failure = why;
+	}
+	return (why != ExchangeFailure::None);
+}
+
+bool doPrinting::printerGone() const {
+	return !_connected || _linkGone;
 }
 
 PrinterBaseInfo doPrinting::connectedPrinter() const {
@@ -124,6 +177,7 @@ void doPrinting::resetForConnection(
 	// here on it is stale and must not stop the link being made.
 	++_generation;
 	_exchange.setTransport(transport);
+	_linkGone = false;
 	_cutCapable = false;
 	{
 		const auto lock = std::lock_guard(_statusMutex);

@@ -81,7 +81,8 @@ public:
 		int *replyLength,
 		bool skipStatus);
 	// How long a Bluetooth exchange waits for the whole reply.
-	static constexpr auto kBluetoothReplyWait = crl::time(1999);
+	static constexpr auto kBluetoothReplyWait
+		= PrinterExchange::kBluetoothReplyWait;
 	// The Bluetooth exchange: 0 on success, -1 when it cannot start (no
 	// link, or another exchange runs), 3 when sending failed or the
 	// session stops meanwhile, 2 when no complete reply came within
@@ -295,12 +296,30 @@ private:
 	void notifyLabelState(int state);
 
 	// Sends a frame through the transport in use, the reply into the
-	// caller's own buffer; true when it FAILED.
+	// caller's own buffer; true when it FAILED, and why in `failure`.
 	[[nodiscard]] bool send(
 		const QByteArray &frame,
 		uchar *reply,
 		int *replyLength,
-		bool skipStatus);
+		bool skipStatus,
+		ExchangeFailure *failure = nullptr);
+	// The same over USB, as the model-6 job frames always go.
+	[[nodiscard]] bool sendUsb(
+		const QByteArray &frame,
+		uchar *reply,
+		int *replyLength,
+		ExchangeFailure *failure = nullptr);
+	// The exchange's failure as the sequences take it, also into
+	// `failure`; true when it FAILED. A reply that is not one whole reply
+	// of the connected model's family, as announced, is garbled.
+	[[nodiscard]] bool judge(
+		ExchangeFailure why,
+		const uchar *reply,
+		int length,
+		ExchangeFailure *failure);
+	// The connection ended or an exchange found the printer gone: a
+	// sequence gives up at once instead of trying again.
+	[[nodiscard]] bool printerGone() const;
 	void procPauseState(const uchar *reply, int length);
 	// The status query or control exchange with its evaluation.
 	[[nodiscard]] bool queryStatus(
@@ -318,6 +337,7 @@ private:
 
 	std::atomic<bool> _busy = false;
 	std::atomic<bool> _connected = false;
+	std::atomic<bool> _linkGone = false;
 	std::atomic<bool> _cutCapable = false;
 	std::atomic<int> _headVariant = 0;
 	std::atomic<int> _deviceState = -1;

@@ -60,6 +60,11 @@ public:
 		crl::sleep(ms);
 		_waited += ms;
 	}
+	// Time spent elsewhere: a wait that may have been cut short, or the
+	// time-out of a printer that stayed silent.
+	void charge(crl::time ms) {
+		_waited += ms;
+	}
 	void progressed() {
 		_start = crl::now();
 		_waited = 0;
@@ -342,14 +347,34 @@ void doPrinting::printShort(Job &job) {
 	}
 	auto reply = Reply();
 	auto length = -1;
+	auto clock = ProgressClock();
+	// A silent printer holds every exchange for the transport's time-out:
+	// that counts against the job's limit as the fixed waits do.
+	const auto exchange = [&](const QByteArray &frame) {
+		auto failure = ExchangeFailure::None;
+		const auto failed = send(frame, reply.data(), &length, false, &failure);
+		if (failure == ExchangeFailure::Silent) {
+			clock.charge(_exchange.replyTimeout());
+		}
+		return !failed;
+	};
+	// Another attempt cannot help once the printer is gone, and may not
+	// keep the job beyond its limit.
+	const auto hopeless = [&] {
+		return printerGone() || clock.expired();
+	};
 	auto ready = false;
 	for (auto attempt = 0; !ready && attempt != kShortReadyAttempts; ++attempt) {
 		if (attempt > 0) {
+			if (hopeless()) {
+				break;
+			}
 			sequenceWait(kShortReadyWait);
+			clock.charge(kShortReadyWait);
 		}
 		const auto lock = TryLock(_exchangeLock);
 		ready = lock
-			&& !send(ReadyQueryFrame(), reply.data(), &length, false)
+			&& exchange(ReadyQueryFrame())
 			&& ShortReady(reply.data(), length);
 	}
 	if (!ready) {
@@ -357,13 +382,16 @@ void doPrinting::printShort(Job &job) {
 		return;
 	}
 	if (std::int8_t(data.density) > 0) {
-		const auto ignored = send(
-			DensityFrame(data.density),
-			reply.data(),
-			&length,
-			false);
+		const auto ignored = exchange(DensityFrame(data.density));
 		Q_UNUSED(ignored);
 	}
+	// Every frame of the page is answered with its command and 0: a band
+	// the printer did not take is sent again, and a page it did not end is
+	// not reported printed.
+	const auto accepted = [&](const QByteArray &frame, uchar command) {
+		return exchange(frame) && ShortAccepted(reply.data(), length, command);
+	};
+	clock.progressed();
 	const auto &plan = job.plan;
 	const auto headBytes = job.raster.headBytes;
 	for (auto band = 0; band != plan.count; ++band) {
@@ -385,16 +413,26 @@ void doPrinting::printShort(Job &job) {
 		}
 		auto sent = false;
 		for (auto attempt = 0; !sent && attempt != kShortBandAttempts; ++attempt) {
-			sent = !send(header, reply.data(), &length, false)
-				&& !send(rows, reply.data(), &length, false);
+			if (attempt > 0 && hopeless()) {
+				break;
+			}
+			sent = accepted(header, Command::BandHeader)
+				&& accepted(rows, Command::RawBand);
 		}
 		if (!sent) {
+			LOG(("Printer Error: band %1 of %2 not taken, job ended."
+				).arg(band + 1
+				).arg(plan.count));
 			report(2);
 			return;
 		}
+		clock.progressed();
 	}
-	const auto failed = send(EndOfJobFrame(), reply.data(), &length, false);
-	report(failed ? 2 : 0);
+	const auto ended = accepted(EndOfJobFrame(), Command::EndOfJob);
+	if (!ended) {
+		LOG(("Printer Error: the end of the job was not taken."));
+	}
+	report(ended ? 0 : 2);
 }
 
 void doPrinting::printPrefixed(Job &job) {
@@ -409,12 +447,8 @@ void doPrinting::printPrefixed(Job &job) {
 	// Header and bands of this family always travel over USB.
 	auto reply = Reply();
 	auto length = -1;
-	const auto sendUsb = [&](const QByteArray &frame) {
-		return _usb.usbWrite(
-			reinterpret_cast<const uchar*>(frame.constData()),
-			int(frame.size()),
-			reply.data(),
-			&length);
+	const auto exchange = [&](const QByteArray &frame) {
+		return !sendUsb(frame, reply.data(), &length);
 	};
 
 	auto header = JobHeader();
@@ -433,10 +467,13 @@ void doPrinting::printPrefixed(Job &job) {
 	auto accepted = false;
 	for (auto attempt = 0; !accepted && attempt != kHeaderAttempts; ++attempt) {
 		if (attempt > 0) {
+			if (printerGone()) {
+				break;
+			}
 			sequenceWait(kHeaderRetryWait);
 		}
 		accepted = (waitOkPrefixed() == 0)
-			&& sendUsb(headerFrame)
+			&& exchange(headerFrame)
 			&& JobHeaderAccepted(reply.data(), length);
 	}
 	if (!accepted || connectedPrinter().model == NoPrinterModel) {
@@ -462,9 +499,12 @@ void doPrinting::printPrefixed(Job &job) {
 			auto sent = false;
 			for (auto attempt = 0; !sent && attempt != kPrefixedBandAttempts; ++attempt) {
 				if (attempt > 0) {
+					if (printerGone()) {
+						break;
+					}
 					sequenceWait(kPrefixedBandRetryWait);
 				}
-				sent = sendUsb(_frame)
+				sent = exchange(_frame)
 					&& PrefixedBandAccepted(reply.data(), length);
 			}
 			if (!sent) {

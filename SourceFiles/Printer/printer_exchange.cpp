@@ -34,11 +34,42 @@ bool PrinterExchange::usbWrite(
 		int length,
 		uchar *reply,
 		int *replyLength,
-		bool skipStatus) {
+		bool skipStatus,
+		ExchangeFailure *failure) {
+	auto why = ExchangeFailure::None;
 	if (_transport == Transport::Usb) {
-		return !_usb.usbWrite(frame, length, reply, replyLength);
+		auto error = UsbError::Success;
+		if (!_usb.usbWrite(frame, length, reply, replyLength, &error)) {
+			why = UsbFailure(error, *replyLength);
+		}
+	} else {
+		const auto result = btWrite(frame, length, reply, replyLength, skipStatus);
+		why = (result == 0)
+			? ExchangeFailure::None
+			: (result == 2)
+			? ExchangeFailure::Silent
+			: ExchangeFailure::Other;
 	}
-	return btWrite(frame, length, reply, replyLength, skipStatus) != 0;
+	if (failure) {
+		*failure = why;
+	}
+	return (why != ExchangeFailure::None);
+}
+
+ExchangeFailure PrinterExchange::UsbFailure(int error, int replyLength) {
+	return (error == UsbError::NoDevice)
+		? ExchangeFailure::Gone
+		: (error == UsbError::Timeout)
+		? ExchangeFailure::Silent
+		: (replyLength > 0)
+		? ExchangeFailure::Garbled
+		: ExchangeFailure::Other;
+}
+
+crl::time PrinterExchange::replyTimeout() const {
+	return (_transport == Transport::Usb)
+		? crl::time(TvLibUsb::kTimeoutMs)
+		: kBluetoothReplyWait;
 }
 
 int PrinterExchange::btWrite(

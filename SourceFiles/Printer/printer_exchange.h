@@ -2,6 +2,7 @@
 
 #include "Printer/printer_protocol.h"
 #include "base/basic_types.h"
+#include "crl/crl_time.h"
 
 #include <array>
 #include <atomic>
@@ -9,6 +10,16 @@
 namespace Ui::Platform {
 
 class TvLibUsb;
+
+// Why an exchange failed, for sequences that decide whether another
+// attempt can help.
+enum class ExchangeFailure {
+	None,
+	Gone,    // the device or the link is no longer there
+	Silent,  // no reply within the transport's time-out
+	Garbled, // what came back is no reply
+	Other,
+};
 
 // One frame out, one reply of at most 128 bytes back, over whichever link
 // the printer is connected by. The print-job worker exchanges every frame
@@ -45,15 +56,26 @@ public:
 
 	// The same with the reply in the caller's buffer of kMaxReplyLength
 	// bytes: threads that exchange at once each read their own reply.
+	// A failure is told in `failure`.
 	[[nodiscard]] bool usbWrite(
 		const uchar *frame,
 		int length,
 		uchar *reply,
 		int *replyLength,
-		bool skipStatus);
+		bool skipStatus,
+		ExchangeFailure *failure = nullptr);
+
+	// How long a silent printer keeps an exchange of the transport in use.
+	[[nodiscard]] crl::time replyTimeout() const;
+
+	// Why a USB exchange failed, from the code of its failed transfer and
+	// the reply length it left.
+	[[nodiscard]] static ExchangeFailure UsbFailure(int error, int replyLength);
 
 	// The Bluetooth exchange: 0 on success, -1 when it cannot start, 3
-	// when sending failed, 2 when no complete reply came.
+	// when sending failed, 2 when no complete reply came within
+	// kBluetoothReplyWait.
+	static constexpr auto kBluetoothReplyWait = crl::time(1999);
 	[[nodiscard]] int btWrite(
 		const uchar *frame,
 		int length,

@@ -532,6 +532,10 @@ bool ShortReady(const uchar *reply, int length) {
 	return Byte(reply, length, 3) == 0;
 }
 
+bool ShortAccepted(const uchar *reply, int length, uchar command) {
+	return (Byte(reply, length, 2) == command) && (Byte(reply, length, 3) == 0);
+}
+
 int ShortHeadVariant(const uchar *reply, int length) {
 	return std::max(Byte(reply, length, 4), 0);
 }

@@ -223,6 +223,9 @@ struct ReplyScan {
 // Short family.
 [[nodiscard]] bool HeartbeatAlive(const uchar *reply, int length);
 [[nodiscard]] bool ShortReady(const uchar *reply, int length);
+// The reply to a band header, a raw band or the end of a job: the
+// frame's command echoed in byte 2 and 0 in byte 3.
+[[nodiscard]] bool ShortAccepted(const uchar *reply, int length, uchar command);
 [[nodiscard]] int ShortHeadVariant(const uchar *reply, int length);
 
 // Prefixed family.

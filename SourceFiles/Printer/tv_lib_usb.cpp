@@ -209,12 +209,19 @@ bool TvLibUsb::usbWrite(
 		const uchar *frame,
 		int length,
 		uchar *reply,
-		int *replyLength) {
+		int *replyLength,
+		int *error) {
 	*replyLength = -1;
 	std::memset(reply, 0, kMaxReplyLength);
+	const auto failed = [&](int code) {
+		if (error) {
+			*error = code;
+		}
+		return false;
+	};
 	const auto lock = std::lock_guard(_mutex);
 	if (!_handle) {
-		return false;
+		return failed(UsbError::NoDevice);
 	}
 	auto written = 0;
 	// One buffer type serves both directions; an OUT transfer only reads.
@@ -243,8 +250,9 @@ bool TvLibUsb::usbWrite(
 			).arg(QString(UsbErrorName(w))
 			).arg(r
 			).arg(QString(UsbErrorName(r))));
+		return failed((w != UsbError::Success) ? w : r);
 	}
-	return ok;
+	return true;
 }
 
 } // namespace Ui::Platform

@@ -66,12 +66,15 @@ public:
 	// Sends the whole frame and reads one reply of at most 128 bytes into
 	// `reply`, which it zeroes first. True when the frame went out and a
 	// reply starting with 0x66 came back; `replyLength` stays -1 until a
-	// reply was read.
+	// reply was read. On failure `error` gets the code of the transfer
+	// that failed (NoDevice without an open device, Success for a short
+	// write or a reply that is no reply).
 	[[nodiscard]] bool usbWrite(
 		const uchar *frame,
 		int length,
 		uchar *reply,
-		int *replyLength);
+		int *replyLength,
+		int *error = nullptr);
 
 private:
 	void hotplug_thread();

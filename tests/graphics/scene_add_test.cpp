@@ -1,7 +1,9 @@
 #include "Graphics/widgets/Scene/scene.h"
 
+#include "Data/data_excel_document.h"
 #include "Data/data_image.h"
 #include "Data/data_import.h"
+#include "Dialog/tip_box.h"
 #include "Graphics/items/item_font.h"
 #include "Graphics/items/item_image.h"
 #include "Graphics/items/item_line.h"
@@ -11,14 +13,17 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
+#include "MainWindow/main_widget.h"
 #include "Storage/storage.h"
 #include "Util/text_util.h"
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
+#include "support/editor_window.h"
 #include "support/label_stock.h"
 #include "support/scene_fixture.h"
 #include "support/scene_pointer.h"
 #include "support/test_artifacts.h"
+#include "support/test_files.h"
 #include "core/settings.h"
 #include "ui/widgets/toast.h"
 
@@ -767,6 +772,40 @@ DropResult Drop(QGraphicsView &view, QMimeData *data, QPoint at) {
 	return result;
 }
 
+// Drops on the program's own window, whose message boxes can show.
+class DropInTheWindowTest : public Tests::EditorWindowSuite {
+};
+
+TEST_F(DropInTheWindowTest, ABrokenWorkbookIsRefusedBeforeItEntersTheHistory) {
+	const auto view = open("{\"layers\": [], \"size\": {\"width\": 50, "
+		"\"height\": 30, \"labelName\": \"stock\"}, \"width\": 50, "
+		"\"height\": 30}");
+	ASSERT_NE(view, nullptr);
+	const auto whole = _dir.filePath("whole.xlsx");
+	ASSERT_EQ(Tests::Workbook(whole, { { "Name" }, { "A" } })->sheetCount, 1);
+	const auto bytes = Tests::ReadFile(whole);
+	ASSERT_GT(bytes.size(), 100);
+	const auto broken = _dir.filePath("broken.xlsx");
+	Tests::WriteFile(broken, bytes.left(bytes.size() / 2));
+	const auto excel = QDir(Graphics::ExcelFolder());
+	ASSERT_TRUE(excel.exists());
+
+	auto data = QMimeData();
+	data.setUrls({ QUrl::fromLocalFile(broken) });
+	EXPECT_TRUE(Drop(*view, &data, QPoint(20, 20)).dropAccepted);
+	const auto box = dynamic_cast<Dialog::TipBox*>(topLayer());
+	ASSERT_NE(box, nullptr);
+	EXPECT_TRUE(box->isVisible());
+	EXPECT_EQ(box->option().text, "File parsing failed");
+	Tests::SaveArtifact(
+		_main->window()->grab().toImage(),
+		"scene_drop_broken_workbook");
+	QTest::qWait(200);
+	EXPECT_TRUE(excel.entryList(QDir::Files).isEmpty());
+	EXPECT_TRUE(DataImport().initHistoryFileList().isEmpty());
+	EXPECT_EQ(view->labelScene()->_excelDocument, nullptr);
+}
+
 } // namespace
 
 TEST_F(SceneAddTest, APaletteDropAddsItsKindWithinTheLabelsLimits) {
@@ -859,9 +898,21 @@ TEST_F(SceneAddTest, DroppedPicturesAndTextBecomeElementsAndTheRestIsSkipped) {
 	for (auto i = 0; i != 3; ++i) {
 		EXPECT_EQ(stack().text(i), "Add item");
 	}
-	Tests::SaveArtifact(
-		Tests::RenderScene(*_scene, _scene->sceneRect(), 1.),
-		"scene_drop_pictures");
+	// Each lies where it was dropped, as a palette drop places one.
+	const auto dropped = pointer.view().mapToScene(QPoint(10, 10));
+	auto shown = QRectF();
+	for (const auto item : _scene->itemList(false)) {
+		const auto picture = static_cast<Base*>(item);
+		EXPECT_EQ(picture->pos(), dropped);
+		shown = picture->mapRectToScene(picture->paintRect());
+	}
+	const auto rendered = Tests::RenderScene(*_scene, _scene->sceneRect(), 1.);
+	Tests::SaveArtifact(rendered, "scene_drop_pictures");
+	ASSERT_TRUE(shown.isValid());
+	EXPECT_EQ(
+		rendered.pixelColor(shown.center().toPoint()),
+		QColor(Qt::black));
+	EXPECT_EQ(rendered.pixelColor(QPoint(160, 120)), QColor(Qt::white));
 
 	// No file taken: the text of the drag is.
 	auto text = QMimeData();
@@ -891,11 +942,15 @@ TEST_F(SceneAddTest, ADroppedWorkbookIsCopiedRecordedAndOpenedOnce) {
 	open();
 	auto pointer = Tests::ScenePointer(*_scene);
 	const auto folder = QDir(gWorkingDir);
-	for (const auto name : { "REPORT.XLSX", "second.xls" }) {
-		auto file = QFile(folder.filePath(name));
-		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-		file.write("not really a workbook");
+	for (const auto name : { "REPORT.XLSX", "second.xlsx" }) {
+		ASSERT_EQ(
+			Tests::Workbook(folder.filePath(name), { { "Name" }, { "A" } })
+				->sheetCount,
+			1);
 	}
+	ASSERT_TRUE(QFile::rename(
+		folder.filePath("second.xlsx"),
+		folder.filePath("second.xls")));
 	auto data = QMimeData();
 	data.setUrls({
 		QUrl::fromLocalFile(folder.filePath("REPORT.XLSX")),
@@ -917,8 +972,7 @@ TEST_F(SceneAddTest, ADroppedWorkbookIsCopiedRecordedAndOpenedOnce) {
 	const auto history = DataImport().initHistoryFileList();
 	ASSERT_EQ(history.size(), 1);
 	EXPECT_TRUE(history.front().contains(copies.front()));
-	// The import itself refuses the fake workbook with a notice, which
-	// needs the main window; nothing is added to the label.
+	// The data dialog needs the main window; nothing is added yet.
 	QTest::qWait(300);
 	EXPECT_TRUE(_scene->itemList(false).isEmpty());
 }

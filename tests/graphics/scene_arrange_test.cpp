@@ -8,6 +8,7 @@
 #include "Graphics/widgets/view.h"
 #include "Util/code_util.h"
 #include "support/editor_context_for_tests.h"
+#include "support/editor_window.h"
 #include "support/label_stock.h"
 #include "support/scene_fixture.h"
 #include "support/test_artifacts.h"
@@ -18,9 +19,11 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QUndoStack>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -771,6 +774,56 @@ TEST_F(SceneArrangeTest, BringingForwardStacksWithinTheLayer) {
 	_scene->bringForward(rfid);
 	EXPECT_EQ(rfid->zValue(), 0.);
 	_scene->bringForward(nullptr);
+}
+
+// The program's editor window: the general editor's own position bar
+// takes the arrow keys.
+class StackingInTheWindowTest : public Tests::EditorWindowSuite {
+protected:
+	// The elements from the bottom to the top.
+	[[nodiscard]] static std::vector<Base*> Stacked(Scene &scene) {
+		auto result = std::vector<Base*>();
+		for (const auto item : scene.itemList(false)) {
+			result.push_back(static_cast<Base*>(item));
+		}
+		std::stable_sort(result.begin(), result.end(), [](Base *a, Base *b) {
+			return a->zValue() < b->zValue();
+		});
+		return result;
+	}
+
+};
+
+TEST_F(StackingInTheWindowTest, SelectAllAndAnArrowKeepTheStackingOrder) {
+	const auto view = open(
+		"{\"layers\": [], \"size\": {\"width\": 60, \"height\": 40, "
+		"\"labelName\": \"stock\"}, \"width\": 60, \"height\": 40}");
+	ASSERT_NE(view, nullptr);
+	auto &scene = *view->labelScene();
+	for (const auto &text : { "first", "second", "third" }) {
+		scene.addText(text, QPointF(20, 20));
+	}
+	scene.addByType(Core::GraphicsType(10), QPointF(20, 20));
+	scene.clearSelection();
+	const auto before = Stacked(scene);
+	ASSERT_EQ(before.size(), 4u);
+	ASSERT_EQ(before.back()->ID(), 10);
+
+	view->setFocus();
+	QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+	EXPECT_EQ(scene.selectedItemList(true).size(), 4);
+	EXPECT_EQ(Stacked(scene), before);
+	const auto position = before.front()->pos();
+	QTest::keyClick(view, Qt::Key_Right);
+	EXPECT_NE(before.front()->pos(), position);
+	EXPECT_EQ(Stacked(scene), before);
+	view->undoStack()->undo();
+	EXPECT_EQ(Stacked(scene), before);
+
+	// One element selected alone still comes to the top of its layer.
+	scene.clearSelection();
+	before.front()->setSelected(true);
+	EXPECT_EQ(Stacked(scene).back(), before.front());
 }
 
 } // namespace

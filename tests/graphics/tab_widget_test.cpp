@@ -228,8 +228,15 @@ TEST_F(TabWidgetTest, HostileFilesOpenNothing) {
 		// The log says which file and why.
 		EXPECT_TRUE(Tests::Log().mainContains(
 			"could not open the template " + path + ": "));
+		// The toast says what it can: a file gone, one that is no
+		// template; for one too large no better text exists.
+		const auto toast = path.endsWith("gone.tavrio")
+			? "Local file deleted/moved - Load failed"
+			: path.endsWith("big.tavrio")
+			? "Operation Failed"
+			: "File parsing failed";
 		ASSERT_NE(Ui::Toast::Current(), nullptr);
-		EXPECT_EQ(Ui::Toast::Current()->text(), "Operation Failed");
+		EXPECT_EQ(Ui::Toast::Current()->text(), toast);
 		EXPECT_EQ(Ui::Toast::Current()->iconType(), Ui::Toast::Failure);
 		if (QFileInfo(path).isFile() && QFileInfo(path).size() < 1024 * 1024) {
 			auto f = QFile(path);

@@ -15,6 +15,7 @@
 #include "core/application.h"
 #include "graphics/excel_dialog_fixture.h"
 #include "rpl/rpl.h"
+#include "styles/style_Graphics.h"
 #include "support/editor_context_for_tests.h"
 #include "support/editor_window.h"
 #include "support/fake_http_server.h"
@@ -487,6 +488,70 @@ TEST_F(ContinuousTabsTest, OnlyTheCurrentViewPublishesTheLength) {
 		lengths[current].back(),
 		int(current->labelScene()->_labelTemplate->_impl->_label.width));
 	EXPECT_NE(LabelWidth(*background->labelScene()), 60.);
+}
+
+// A label bound to a workbook, opened as the program opens a file.
+class BoundLabelTest : public Tests::EditorWindowSuite {
+};
+
+TEST_F(BoundLabelTest, TheNavigatorShowsTheStoredRowsAndTheCellsFollowIt) {
+	auto sheet = std::vector<std::vector<QString>>{ { "Name" } };
+	for (auto row = 101; row != 106; ++row) {
+		sheet.push_back({ QString("Item %1").arg(row, 5, 10, QChar('0')) });
+	}
+	const auto workbook = _dir.filePath("items.xlsx");
+	ASSERT_EQ(Tests::Workbook(workbook, sheet)->sheetCount, 1);
+	// The text was saved while another workbook's row was shown.
+	const auto text = QString("{\"autoPixelSize\": false, \"data\": "
+		"\"Item 00042\", \"editable\": true, \"excelTextColumn\": 0, "
+		"\"height\": 34, \"horizontalAlign\": 0, \"isEdited\": true, "
+		"\"isFixedWidth\": false, \"isMatchExcel\": true, "
+		"\"isMirrorSelected\": false, \"locked\": false, \"mirrorId\": "
+		"\"\", \"rotationAngle\": 0, \"scale\": 1, \"stringList\": "
+		"[\"Item 00042\"], \"textAttribution\": {\"alignment\": 1, "
+		"\"direct\": 0, \"fontId\": 0, \"fontName\": \"DejaVu Sans\", "
+		"\"fontSize\": 34, \"fontUrl\": \"\", \"isBold\": false, "
+		"\"isHighlight\": false, \"isItalic\": false, "
+		"\"isUnderLine\": false, \"letterSpaces\": 0, "
+		"\"lineSpacing\": 1}, \"type\": 4, \"verticalAlign\": 0, "
+		"\"width\": 200, \"x\": 20, \"y\": 20, \"zIndex\": 2002}");
+	const auto document = QString("{\"excelFirstRowAsHeader\": true, "
+		"\"excelPath\": \"%1\", \"excelSelectedColumns\": [0], "
+		"\"excelSelectedRowIndex\": 1, "
+		"\"excelSelectedRows\": [1, 2, 3, 4, 5], "
+		"\"excelSelectedSheet\": 0, "
+		"\"excelSelectedSheetColTypes\": \"[[{\\\"4\\\":0}]]\", "
+		"\"excelVisibledColumns\": [0], \"layers\": [%2], "
+		"\"size\": {\"height\": 30, \"labelName\": \"stock\", "
+		"\"width\": 60}, \"height\": 30, \"width\": 60}"
+		).arg(workbook, text);
+	const auto view = open(document.toUtf8());
+	ASSERT_NE(view, nullptr);
+	QTest::qWait(kSettle);
+	const auto scene = view->labelScene();
+	ASSERT_EQ(scene->_excelItems.size(), 1);
+	const auto bound = dynamic_cast<Item::Excel*>(scene->_excelItems.front());
+	ASSERT_NE(bound, nullptr);
+	const auto navigator = view->excelPreview();
+	ASSERT_TRUE(navigator->isVisible());
+
+	const auto opened = navigator->grab().toImage();
+	EXPECT_EQ(navigator->text(), "1/5");
+	// The column's title comes first: the rows have one.
+	EXPECT_EQ(bound->text(), "Name:Item 00101");
+	// Opening is no edit.
+	EXPECT_TRUE(view->isSaved());
+	Tests::SaveArtifact(
+		_main->window()->grab().toImage(),
+		"view_bound_label_opened");
+
+	Click(navigator->nextButton());
+	EXPECT_EQ(navigator->text(), "2/5");
+	EXPECT_NE(navigator->grab().toImage(), opened);
+	EXPECT_EQ(bound->text(), "Name:Item 00102");
+	Click(navigator->previousButton());
+	EXPECT_EQ(navigator->grab().toImage(), opened);
+	EXPECT_EQ(bound->text(), "Name:Item 00101");
 }
 
 } // namespace

@@ -9,13 +9,21 @@
 #include "rpl/rpl.h"
 #include "styles/style_Graphics.h"
 #include "styles/style_widgets.h"
+#include "Dialog/content.h"
+#include "Dialog/label_list.h"
+#include "Dialog/layer_widget.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "MainWindow/main_widget.h"
+#include "TabBar/tab_bar.h"
 #include "support/editor_context_for_tests.h"
+#include "support/editor_window.h"
 #include "support/label_stock.h"
 #include "support/scene_fixture.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QResource>
 #include <QtGui/QPainter>
 #include <QtGui/QTouchDevice>
@@ -479,6 +487,120 @@ TEST_F(ViewZoomTest, TheLabelStandsOutFromTheCanvas) {
 	EXPECT_EQ(image.pixelColor(inside), st::scene.bg->color);
 	EXPECT_EQ(image.pixelColor(outside), st::drawViewBackground->color);
 	EXPECT_NE(st::scene.bg->color, st::drawViewBackground->color);
+}
+
+// The program's own window, under the program's application style sheet.
+class ViewInTheWindowTest : public Tests::EditorWindowSuite {
+protected:
+	static void SetUpTestSuite() {
+		QResource::registerResource(QString(TAVRIO_BIN_DIR) + "/Editor.rcc");
+	}
+	void SetUp() override {
+		EditorWindowSuite::SetUp();
+		// As the program's start reads it.
+		auto sheet = QFile(":/qss/editor.css");
+		ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+		const auto text = QString::fromLatin1(sheet.readAll());
+		ASSERT_FALSE(text.isEmpty());
+		qApp->setStyleSheet(text);
+	}
+	void TearDown() override {
+		qApp->setStyleSheet(QString());
+	}
+
+	// A new label made with the strip's + and the stock chooser.
+	[[nodiscard]] View *newLabel() {
+		const auto window = _main->window();
+		window->show();
+		EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+		QTest::mouseClick(
+			_main->tabBar()->rightPanel()->newLabelButton(),
+			Qt::LeftButton);
+		const auto layer = topLayer();
+		const auto chooser = layer
+			? dynamic_cast<Dialog::LabelList*>(layer->content())
+			: nullptr;
+		EXPECT_NE(chooser, nullptr);
+		if (!chooser) {
+			return nullptr;
+		}
+		chooser->choose(Tests::StockLabel(QSizeF(40., 30.)));
+		const auto view = _tabs->currentView();
+		EXPECT_NE(view, nullptr);
+		Wait(100);
+		return view;
+	}
+
+};
+
+TEST_F(ViewInTheWindowTest, ANewLabelStandsOutFromTheCanvas) {
+	const auto view = newLabel();
+	ASSERT_NE(view, nullptr);
+	const auto window = _main->window();
+	const auto image = window->grab().toImage();
+	Tests::SaveArtifact(image, "view_new_label_in_the_window");
+	const auto label = view->mapFromScene(
+		view->labelScene()->sceneBackgroundRect()).boundingRect();
+	const auto origin = view->viewport()->mapTo(window, QPoint());
+	const auto shown = label.translated(origin);
+	ASSERT_TRUE(window->rect().contains(shown.adjusted(-10, -10, 10, 10)));
+	// Inside the label its white; all around it, and only there, the
+	// canvas.
+	const auto inside = image.pixelColor(shown.center());
+	EXPECT_EQ(inside, st::scene.bg->color);
+	for (const auto &point : {
+			QPoint(shown.left() - 6, shown.center().y()),
+			QPoint(shown.right() + 6, shown.center().y()),
+			QPoint(shown.center().x(), shown.top() - 6),
+			QPoint(shown.center().x(), shown.bottom() + 6) }) {
+		EXPECT_EQ(image.pixelColor(point), st::drawViewBackground->color)
+			<< point.x() << "," << point.y();
+		EXPECT_NE(image.pixelColor(point), inside);
+	}
+}
+
+TEST_F(ViewInTheWindowTest, ControlWheelZoomIsShownInTheZoomBox) {
+	const auto view = newLabel();
+	ASSERT_NE(view, nullptr);
+	const auto box = view->zoomView();
+	const auto start = view->zoom();
+	const auto wheel = [&](int delta) {
+		const auto at = view->viewport()->rect().center();
+		auto event = QWheelEvent(
+			QPointF(at),
+			QPointF(view->viewport()->mapToGlobal(at)),
+			QPoint(),
+			QPoint(0, delta),
+			Qt::NoButton,
+			Qt::ControlModifier,
+			Qt::NoScrollPhase,
+			false);
+		QApplication::sendEvent(view->viewport(), &event);
+	};
+	const auto shown = [&] {
+		return box->grab().toImage();
+	};
+	const auto before = shown();
+	wheel(120);
+	EXPECT_EQ(view->zoom(), start + 10);
+	EXPECT_EQ(box->box()->currentText(), QString("%1%").arg(start + 10));
+	const auto wheeled = shown();
+	EXPECT_NE(wheeled, before);
+	Tests::SaveArtifact(
+		_main->window()->grab().toImage(),
+		"view_wheel_zoom_in_the_window");
+	wheel(-120);
+	EXPECT_EQ(view->zoom(), start);
+	EXPECT_EQ(shown(), before);
+
+	// The box's own step shows what the wheel's showed.
+	QTest::mouseClick(box->zoomInButton(), Qt::LeftButton);
+	EXPECT_EQ(view->zoom(), start + 10);
+	EXPECT_EQ(shown(), wheeled);
+	wheel(-120);
+	wheel(-120);
+	EXPECT_EQ(view->zoom(), start - 10);
+	EXPECT_EQ(box->box()->currentText(), QString("%1%").arg(start - 10));
 }
 
 TEST_F(ViewZoomTest, RulersFollowZoomAndShowTheSelection) {

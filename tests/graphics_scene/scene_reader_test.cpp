@@ -15,6 +15,7 @@
 #include "Graphics/widgets/view.h"
 #include "rpl/rpl.h"
 #include "support/scene_pointer.h"
+#include "support/test_integration.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -114,6 +115,58 @@ TEST_F(SceneReaderTest, EveryKindIsReadAndOtherEntriesAreSkipped) {
 	auto bare = Scene(Tests::Stock(), nullptr);
 	bare.parseLayers(Json(entries), 1.f, 0, false, false);
 	EXPECT_EQ(Tests::Kinds(bare), sorted);
+}
+
+TEST_F(SceneReaderTest, EverySkippedEntryIsLoggedWithItsIndexAndWhy) {
+	const auto entries = Json::array{
+		Shape(),
+		Object{ { "type", 7 } },
+		Json("text"),
+		Json(5),
+		Json::array{ Shape() },
+		Object{},
+		Object{ { "type", "4" } },
+		Object{ { "type", 1e300 } },
+		With(Shape(), "isMirrorSelected", true),
+		Shape(),
+	};
+	const auto expected = QStringList{
+		"layer entry 1 skipped, element kind 7 is unknown.",
+		"layer entry 2 skipped, it is no object.",
+		"layer entry 3 skipped, it is no object.",
+		"layer entry 4 skipped, it is no object.",
+		"layer entry 5 skipped, it has no element kind.",
+		"layer entry 6 skipped, it has no element kind.",
+		"layer entry 7 skipped, element kind 1e+300 is unknown.",
+	};
+	const auto skipped = [] {
+		return Tests::Log().mainLines().filter("layer entr");
+	};
+	Tests::Log().clear();
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.parseLayers(Tests::Layers(entries), 1.f, 0, false, false);
+	EXPECT_EQ(Count(scene, 11), 2);
+	// A stored twin is no loss: it is made anew from its element.
+	const auto lines = skipped();
+	ASSERT_EQ(lines.size(), expected.size()) << lines.join('\n').toStdString();
+	for (auto i = 0; i != expected.size(); ++i) {
+		EXPECT_TRUE(lines[i].endsWith(expected[i])) << lines[i].toStdString();
+	}
+
+	// Pages and previews read the document again: nothing more is told.
+	Tests::Log().clear();
+	auto print = Scene(Tests::Stock(), nullptr);
+	print.parseLayers(Tests::Layers(entries), 1.f, 1, false, true);
+	EXPECT_TRUE(skipped().isEmpty());
+
+	// Countless bad entries: a hundred lines and the rest counted.
+	Tests::Log().clear();
+	auto flood = Json::array(250, Json(5));
+	auto many = Scene(Tests::Stock(), nullptr);
+	many.parseLayers(Tests::Layers(flood), 1.f, 0, false, false);
+	const auto flooded = skipped();
+	ASSERT_EQ(flooded.size(), 101);
+	EXPECT_TRUE(flooded.back().endsWith("150 more layer entries skipped."));
 }
 
 // Damaged and hostile documents: never a crash, and the valid shapes

@@ -436,6 +436,9 @@ TEST_F(PrintWorker, ShortFamilyWaitsForReadinessAndRetriesBands) {
 		// Requests: connection, ready, density, then header/band pairs.
 		{ "4 failed pairs", { { Kind::NoReply, 4, 0, 0, 3 } }, 5, 0, true },
 		{ "5 failed pairs", { { Kind::NoReply, 5, 0, 0, 3 } }, 5, 2, true },
+		// A band the printer says it did not take is sent again.
+		{ "band refused 4 times", { { Kind::RejectBand, 4 } }, 5, 0, true },
+		{ "band refused 5 times", { { Kind::RejectBand, 5 } }, 5, 2, true },
 		{ "density 0", {}, 0, 0, false },
 		{ "density 128", {}, 128, 0, false },
 		{ "density 127", {}, 127, 0, true },
@@ -490,6 +493,117 @@ TEST_F(PrintWorker, PrefixedFamilyRetriesHeaderAndBandsSixTimes) {
 		rig.finish();
 		EXPECT_EQ(rig.progress, (std::vector<Progress>{ { 1, 1, status } }));
 		EXPECT_EQ(rig.printer->pages().size(), status ? 0u : 1u);
+	}
+}
+
+TEST_F(PrintWorker, APrinterThatFailsEndsTheJobOfEveryFamilyWithinItsLimit) {
+	// The printer is pulled out, falls silent or answers noise, at the
+	// job's first frame or once some bands are in. A silent exchange costs
+	// the USB time-out; the job's time is what the fixed waits and those
+	// time-outs add up to from its first frame to its end.
+	enum class Script { Unplug, Silence, Garbage };
+	constexpr auto kStart = 0;
+	constexpr auto kSecondBand = 1;
+	constexpr auto kEndOfJob = -1;
+	const struct {
+		const char *name;
+		int model;
+		Script script;
+		int from;
+		int status;
+		crl::time time;
+	} cases[] = {
+		{ "standard, unplugged", PrinterModel1, Script::Unplug, kStart, 1, 0 },
+		{ "standard, silent", PrinterModel1, Script::Silence, kStart, 1, 5000 },
+		{ "standard, noise", PrinterModel1, Script::Garbage, kStart, 1, 0 },
+		{ "standard, unplugged mid-job", PrinterModel1, Script::Unplug, kSecondBand, 4, 0 },
+		{ "standard, silent mid-job", PrinterModel1, Script::Silence, kSecondBand, 4, 5000 },
+		{ "standard, noise mid-job", PrinterModel1, Script::Garbage, kSecondBand, 4, 0 },
+		// Not ready until the limit: 11 time-outs and the 10 waits between.
+		{ "short, unplugged", PrinterModel22, Script::Unplug, kStart, 1, 0 },
+		{ "short, silent", PrinterModel22, Script::Silence, kStart, 1, 60000 },
+		{ "short, noise", PrinterModel22, Script::Garbage, kStart, 1, 29 * 500 },
+		{ "short, unplugged mid-job", PrinterModel22, Script::Unplug, kSecondBand, 2, 0 },
+		{ "short, silent mid-job", PrinterModel22, Script::Silence, kSecondBand, 2, 5 * 5000 },
+		{ "short, noise mid-job", PrinterModel22, Script::Garbage, kSecondBand, 2, 0 },
+		{ "short, unplugged at the end", PrinterModel22, Script::Unplug, kEndOfJob, 2, 0 },
+		{ "short, silent at the end", PrinterModel22, Script::Silence, kEndOfJob, 2, 5000 },
+		{ "short, noise at the end", PrinterModel22, Script::Garbage, kEndOfJob, 2, 0 },
+		{ "prefixed, unplugged", PrinterModel6, Script::Unplug, kStart, -1, 0 },
+		{ "prefixed, silent", PrinterModel6, Script::Silence, kStart, -1, 6 * 5000 + 5 * 1000 },
+		{ "prefixed, noise", PrinterModel6, Script::Garbage, kStart, -1, 5 * 1000 },
+		{ "prefixed, unplugged mid-job", PrinterModel6, Script::Unplug, kSecondBand, -1, 0 },
+		{ "prefixed, silent mid-job", PrinterModel6, Script::Silence, kSecondBand, -1, 6 * 5000 + 5 * 500 },
+		{ "prefixed, noise mid-job", PrinterModel6, Script::Garbage, kSecondBand, -1, 5 * 500 },
+	};
+	// Only the worker's own thread counts: other tests' workers may still
+	// be polling their printers.
+	const auto sum = [&] {
+		return _waits.total(std::this_thread::get_id());
+	};
+	for (const auto &test : cases) {
+		SCOPED_TRACE(test.name);
+		auto rig = Rig(Config(test.model));
+		ASSERT_TRUE(rig.connect());
+		// Two whole bands and a part.
+		const auto bandLines = rig.printer->raster().bandLines;
+		const auto page = rig.page(2 * bandLines + bandLines / 2);
+		const auto bands = PlanBands(page.height(), bandLines).count;
+		ASSERT_GE(bands, 2);
+		// The job's frames before the one the printer fails at: the
+		// readiness exchange, the density (short family), the header
+		// (short and prefixed families) and the bands before.
+		const auto family = FamilyOf(test.model);
+		const auto perBand = (family == FrameFamily::Short) ? 2 : 1;
+		const auto before = (family == FrameFamily::Standard)
+			? 1
+			: 2;
+		auto fault = SimFault();
+		fault.kind = (test.script == Script::Unplug)
+			? Kind::Unplug
+			: (test.script == Script::Silence)
+			? Kind::Hung
+			: Kind::Garbage;
+		fault.count = -1;
+		const auto answered = rig.printer->requestsAnswered();
+		fault.afterRequests = answered
+			+ ((test.from == kStart)
+				? 0
+				: (test.from == kEndOfJob)
+				? (before + perBand * bands)
+				: (before + perBand * test.from));
+		rig.printer->addFault(fault);
+		// Every frame the job writes, also to a printer no longer there;
+		// the idle task's heartbeats after it are no part of the job.
+		auto stamps = std::vector<crl::time>();
+		rig.bus->setWriteObserver([&] {
+			if (rig.worker->busy()) {
+				stamps.push_back(sum());
+			}
+		});
+		rig.worker->addJob(Rig::Job(page));
+		ASSERT_TRUE(rig.worker->startPrintTask());
+		ASSERT_TRUE(rig.waitProgress(1));
+		rig.bus->setWriteObserver(nullptr);
+		rig.finish();
+
+		EXPECT_EQ(rig.progress, (std::vector<Progress>{ { 1, 1, test.status } }));
+		EXPECT_TRUE(rig.printer->pages().empty());
+		EXPECT_TRUE(rig.printer->violations().isEmpty())
+			<< rig.printer->violations().join("\n").toStdString();
+		ASSERT_FALSE(stamps.empty());
+		// A printer pulled out is not asked again: one frame finds it gone.
+		if (test.script == Script::Unplug) {
+			EXPECT_EQ(int(stamps.size()), fault.afterRequests - answered + 1);
+		}
+		// The frames of the connection went out before the observer.
+		const auto silentEnd = (test.script == Script::Silence)
+			? crl::time(TvLibUsb::kTimeoutMs)
+			: crl::time(0);
+		const auto time = stamps.back() - stamps.front() + silentEnd;
+		EXPECT_EQ(time, test.time);
+		EXPECT_LE(time, doPrinting::kProgressLimit);
+		_waits.clear();
 	}
 }
 

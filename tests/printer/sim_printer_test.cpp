@@ -371,6 +371,8 @@ TEST(SimPrinter, FollowsItsFaultScript) {
 		{ Kind::WrongStart, 64, 0x65 },
 		{ Kind::ShortReply, 3, 0x66 },
 		{ Kind::Oversize, 200, 0x66 },
+		{ Kind::Hung, 0, -1 },
+		{ Kind::Garbage, 12, 0x66 },
 	};
 	for (const auto &[kind, size, first] : spoiled) {
 		auto faulty = SimPrinter(1);
@@ -383,6 +385,28 @@ TEST(SimPrinter, FollowsItsFaultScript) {
 		}
 		EXPECT_EQ(faulty.exchange(StatusQueryFrame()).size(), 64);
 	}
+	// Noise is no reply of any family, and a hung or babbling printer
+	// takes nothing.
+	for (const auto model : { 1, 22, 6 }) {
+		auto babbling = SimPrinter(model);
+		babbling.addFault({ Kind::Garbage, -1 });
+		const auto noise = babbling.exchange(StatusQueryFrame());
+		EXPECT_EQ(noise.size(), 12);
+		EXPECT_NE(
+			ScanReply(Data(noise), Size(noise), babbling.family(), false).state,
+			ReplyScan::State::Complete) << model;
+		EXPECT_TRUE(babbling.log().filter("status").isEmpty());
+	}
+	// A printer pulled out answers nothing from then on.
+	auto pulled = SimPrinter(1);
+	pulled.addFault({ Kind::Unplug, 1, 0, 0, 1 });
+	EXPECT_EQ(pulled.exchange(StatusQueryFrame()).size(), 64);
+	EXPECT_FALSE(pulled.unplugged());
+	EXPECT_TRUE(pulled.exchange(StatusQueryFrame()).isEmpty());
+	EXPECT_TRUE(pulled.unplugged());
+	EXPECT_TRUE(pulled.exchange(StatusQueryFrame()).isEmpty());
+	EXPECT_EQ(pulled.requestsAnswered(), 1);
+
 	auto oversize = SimPrinter(1);
 	oversize.addFault({ Kind::Oversize });
 	const auto big = oversize.exchange(StatusQueryFrame());

@@ -248,6 +248,8 @@ TEST_F(PrinterSession, AnEmptyScanEmptiesTheListAndConnectsNothing) {
 }
 
 TEST_F(PrinterSession, AFailedConnectionReportsStateThreeAndMovesTheEntryLast) {
+	// The silent printer costs its time-outs.
+	auto waits = ScopedWaits(50);
 	struct Case {
 		const char *what;
 		Fn<void(SimUsbDevice&, SimPrinter&)> spoil;

@@ -1,6 +1,7 @@
 #include "Printer/do_printing.h"
 #include "Printer/printer_protocol.h"
 #include "Printer/tv_lib_usb.h"
+#include "support/scoped_waits.h"
 #include "support/sim_printer.h"
 #include "support/sim_usb_bus.h"
 #include "support/test_integration.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -38,12 +40,6 @@ using Kind = SimFault::Kind;
 		skipStatus);
 }
 
-[[nodiscard]] QByteArray Reply(const PrinterExchange &exchange, int length) {
-	return QByteArray(
-		reinterpret_cast<const char*>(exchange.reply().data()),
-		std::max(length, 0));
-}
-
 class UsbTransport : public ::testing::Test {
 protected:
 	void SetUp() override {
@@ -53,6 +49,9 @@ protected:
 	void TearDown() override {
 		Tests::Log().setSkipDebug(true);
 	}
+
+	// A silent printer costs the transfer's time-out.
+	Tests::ScopedWaits _waits{ 50 };
 
 	[[nodiscard]] QStringList transportErrors() const {
 		return Tests::Log().debugLines().filter("TvLibUsb::usbWrite error:");
@@ -65,34 +64,39 @@ protected:
 
 TEST_F(UsbTransport, AnExchangeNeedsTheWholeFrameOutAndAReplyIn) {
 	const auto status = StatusQueryFrame();
+	using Why = ExchangeFailure;
 	const struct {
 		const char *name;
 		Fn<void(SimUsbDevice&, SimPrinter&)> arrange;
 		bool failed;
 		int length;
 		const char *logged;
+		Why why;
 	} cases[] = {
-		{ "reply", nullptr, false, 64, nullptr },
+		{ "reply", nullptr, false, 64, nullptr, Why::None },
 		{ "three bytes", [](SimUsbDevice &, SimPrinter &printer) {
 			printer.addFault({ Kind::ShortReply });
-		}, false, 3, nullptr },
+		}, false, 3, nullptr, Why::None },
 		{ "200 announced", [](SimUsbDevice &, SimPrinter &printer) {
 			printer.addFault({ Kind::Oversize });
-		}, false, 128, nullptr },
+		}, false, 128, nullptr, Why::None },
 		{ "silent", [](SimUsbDevice &, SimPrinter &printer) {
 			printer.addFault({ Kind::NoReply });
-		}, true, 0, "w 0 LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED  r -7 LIBUSB_ERROR_TIMEOUT" },
+		}, true, 0, "w 0 LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED  r -7 LIBUSB_ERROR_TIMEOUT", Why::Silent },
 		{ "wrong start", [](SimUsbDevice &, SimPrinter &printer) {
 			printer.addFault({ Kind::WrongStart });
-		}, true, 64, "w 0 LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED  r 0 LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED" },
+		}, true, 64, "w 0 LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED  r 0 LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED", Why::Garbled },
 		{ "short write", [](SimUsbDevice &device, SimPrinter &) {
 			device.shortWrites = 1;
-		}, true, -1, "w 0 LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED  r 0 LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED" },
+		}, true, -1, "w 0 LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED  r 0 LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED", Why::Other },
 		{ "write times out", [](SimUsbDevice &device, SimPrinter &) {
 			device.failedWrites = 1;
-		}, true, -1, "w -7 LIBUSB_ERROR_TIMEOUT  r 0 LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED" },
+		}, true, -1, "w -7 LIBUSB_ERROR_TIMEOUT  r 0 LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED", Why::Silent },
+		{ "pulled out", [](SimUsbDevice &, SimPrinter &printer) {
+			printer.addFault({ Kind::Unplug });
+		}, true, -1, "w -4 LIBUSB_ERROR_NO_DEVICE  r 0 LIBUSB_SUCCESS / LIBUSB_TRANSFER_COMPLETED", Why::Gone },
 	};
-	for (const auto &[name, arrange, failedExpected, lengthExpected, logged] : cases) {
+	for (const auto &[name, arrange, failedExpected, lengthExpected, logged, whyExpected] : cases) {
 		SCOPED_TRACE(name);
 		Tests::Log().clear();
 		auto bus = std::make_shared<SimUsbBus>();
@@ -106,9 +110,18 @@ TEST_F(UsbTransport, AnExchangeNeedsTheWholeFrameOutAndAReplyIn) {
 		ASSERT_TRUE(Tests::OpenFirstPrinter(*bus, worker.usb()));
 
 		auto length = 0;
-		const auto failed = Send(worker, status, &length);
+		auto why = Why::None;
+		auto reply = std::array<uchar, kMaxReplyLength>();
+		const auto failed = worker.exchange().usbWrite(
+			reinterpret_cast<const uchar*>(status.constData()),
+			int(status.size()),
+			reply.data(),
+			&length,
+			false,
+			&why);
 		EXPECT_EQ(failed, failedExpected);
 		EXPECT_EQ(length, lengthExpected);
+		EXPECT_EQ(why, whyExpected);
 		const auto errors = transportErrors();
 		if (logged) {
 			ASSERT_EQ(errors.size(), 1);
@@ -119,12 +132,11 @@ TEST_F(UsbTransport, AnExchangeNeedsTheWholeFrameOutAndAReplyIn) {
 			EXPECT_TRUE(errors.isEmpty());
 		}
 		if (!failed) {
-			EXPECT_EQ(uchar(worker.exchange().reply()[0]), kFrameStart);
+			EXPECT_EQ(reply[0], kFrameStart);
 		}
 		if (lengthExpected == 128) {
 			// The rest of a longer reply is never read.
-			EXPECT_EQ(worker.exchange().reply().size(), 128u);
-			EXPECT_EQ(uchar(Reply(worker.exchange(), length)[1]), 200);
+			EXPECT_EQ(reply[1], 200);
 		}
 	}
 }

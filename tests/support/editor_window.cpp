@@ -1,9 +1,14 @@
 #include "editor_window.h"
 
+#include "Dialog/layer_stack_widget.h"
+#include "Graphics/widgets/tab_widget.h"
 #include "MainWindow/main_widget.h"
+#include "MainWindow/main_window.h"
 #include "core/application.h"
+#include "window/window_controller.h"
 
 #include <QtCore/QFile>
+#include <QtTest/QTest>
 
 namespace Tests {
 
@@ -16,6 +21,24 @@ void EditorWindowSuite::SetUp() {
 	ASSERT_NE(_main, nullptr);
 	_main->resize(900, 600);
 	_tabs = _main->tabWidget();
+}
+
+Graphics::View *EditorWindowSuite::open(const QByteArray &document) {
+	const auto before = _tabs->count();
+	const auto path = write(
+		QString("label%1.tavrio").arg(before + 1),
+		document);
+	_main->loadTemplateFromFile(path, -1, QString());
+	const auto window = _main->window();
+	window->show();
+	EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+	return (_tabs->count() > before) ? _tabs->currentView() : nullptr;
+}
+
+Dialog::LayerWidget *EditorWindowSuite::topLayer() const {
+	const auto stack = _application.app().windowController()
+		->widget()->layerStack();
+	return stack ? stack->topLayer() : nullptr;
 }
 
 QString EditorWindowSuite::write(

@@ -9,8 +9,13 @@
 
 class MainWidget;
 
+namespace Dialog {
+class LayerWidget;
+} // namespace Dialog
+
 namespace Graphics {
 class TabWidget;
+class View;
 } // namespace Graphics
 
 namespace Tests {
@@ -24,6 +29,12 @@ protected:
 
 	// Writes `bytes` to a file of that name in the temporary folder.
 	[[nodiscard]] QString write(const QString &name, const QByteArray &bytes);
+	// Opens the template `document` from a file in a new tab, as a
+	// double-click on the file does, and shows the window; the tab's
+	// view, null when none opened.
+	[[nodiscard]] Graphics::View *open(const QByteArray &document);
+	// The layer on top of the main window's stack, null for none.
+	[[nodiscard]] Dialog::LayerWidget *topLayer() const;
 
 	FakeHttpServer _server;
 	TestApplication _application;

@@ -13,6 +13,7 @@ namespace {
 std::mutex Mutex;
 std::vector<crl::time> Requested;
 std::set<crl::time> Kept;
+std::vector<std::thread::id> RequestedOn;
 crl::time Divisor = 0;
 
 crl::time Shrink(crl::time ms) {
@@ -23,6 +24,7 @@ crl::time Shrink(crl::time ms) {
 		return ms;
 	}
 	Requested.push_back(ms);
+	RequestedOn.push_back(std::this_thread::get_id());
 	return Kept.count(ms) ? ms : (ms / Divisor);
 }
 
@@ -33,6 +35,7 @@ ScopedWaits::ScopedWaits(crl::time divisor) {
 	assert(Divisor == 0 && divisor > 0);
 	Divisor = divisor;
 	Requested.clear();
+	RequestedOn.clear();
 	crl::details::set_wait_mapping(Shrink);
 }
 
@@ -42,6 +45,7 @@ ScopedWaits::~ScopedWaits() {
 	Divisor = 0;
 	Requested.clear();
 	Kept.clear();
+	RequestedOn.clear();
 }
 
 std::vector<crl::time> ScopedWaits::requested() const {
@@ -54,9 +58,21 @@ int ScopedWaits::count(crl::time ms) const {
 	return int(std::count(begin(Requested), end(Requested), ms));
 }
 
+crl::time ScopedWaits::total(std::thread::id thread) const {
+	auto lock = std::lock_guard(Mutex);
+	auto result = crl::time();
+	for (auto i = 0; i != int(Requested.size()); ++i) {
+		if (RequestedOn[i] == thread) {
+			result += Requested[i];
+		}
+	}
+	return result;
+}
+
 void ScopedWaits::clear() {
 	auto lock = std::lock_guard(Mutex);
 	Requested.clear();
+	RequestedOn.clear();
 }
 
 void ScopedWaits::keep(crl::time ms) {

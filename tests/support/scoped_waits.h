@@ -2,6 +2,7 @@
 
 #include "crl/crl_time.h"
 
+#include <thread>
 #include <vector>
 
 namespace Tests {
@@ -19,6 +20,8 @@ public:
 	// The production values asked for so far, in order, from any thread.
 	[[nodiscard]] std::vector<crl::time> requested() const;
 	[[nodiscard]] int count(crl::time ms) const;
+	// Their sum on one thread: the time it would have waited.
+	[[nodiscard]] crl::time total(std::thread::id thread) const;
 	void clear();
 
 	// Waits asked for with this production value last it in full, for a

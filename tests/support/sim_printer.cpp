@@ -18,6 +18,7 @@ using namespace Ui::Platform;
 
 constexpr auto kStatusReplyLength = 64;
 constexpr auto kOversizeLength = 200;
+constexpr auto kGarbageLength = 12;
 
 [[nodiscard]] const uchar *Data(const QByteArray &bytes) {
 	return reinterpret_cast<const uchar*>(bytes.constData());
@@ -106,10 +107,38 @@ QByteArray SimPrinter::exchange(const QByteArray &frame) {
 	if (_observer) {
 		_observer(frame);
 	}
+	if (!_unplugged && activeFault(SimFault::Kind::Unplug)) {
+		_log.push_back("fault: unplugged");
+		_unplugged = true;
+	}
+	if (_unplugged) {
+		return QByteArray();
+	}
 	_frames.push_back(frame);
-	auto reply = spoil(handle(frame));
+	auto reply = QByteArray();
+	if (activeFault(SimFault::Kind::Hung)) {
+		_log.push_back("fault: hung");
+	} else if (activeFault(SimFault::Kind::Garbage)) {
+		_log.push_back("fault: garbage");
+		reply = garbage();
+	} else {
+		reply = spoil(handle(frame));
+	}
 	++_requests;
 	return reply;
+}
+
+QByteArray SimPrinter::garbage() const {
+	// Noise of its own for every request, the same in every run, whose
+	// length field claims more than any reply holds.
+	auto seed = uint32(2654435761u * uint32(_requests + 1));
+	auto result = QByteArray(1, char(kFrameStart));
+	for (auto i = 1; i != kGarbageLength; ++i) {
+		seed = seed * 1103515245u + 12345u;
+		result.append(char(uchar(seed >> 16)));
+	}
+	result[1] = result[2] = char(0xFF);
+	return result;
 }
 
 void SimPrinter::violation(const QString &text) {
@@ -899,6 +928,11 @@ QByteArray SimPrinter::rawBand(const QByteArray &frame) {
 	} else if (!_page || !_shortBandStart) {
 		violation("raw band without a band header");
 		return QByteArray();
+	}
+	if (activeFault(SimFault::Kind::RejectBand)) {
+		_log.push_back("raw band refused");
+		_shortBandStart = std::nullopt;
+		return shortReply(Command::RawBand, 1);
 	}
 	const auto rows = frame.mid(4);
 	const auto expected = _shortBandLines * _raster.headBytes;

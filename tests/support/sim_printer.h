@@ -51,8 +51,15 @@ struct SimFault {
 		Pause,         // status replies carry pause state `value`
 		NotReady,      // ready and poll replies say not ready
 		RejectHeader,  // the model-6 job header is refused
-		RejectBand,    // a model-6 band is refused
-		NoReply,       // nothing comes back
+		RejectBand,    // a model-6 band or a short-family raw band is
+		               // refused
+		NoReply,       // the frame is taken, nothing comes back: the
+		               // host's read runs into its time-out
+		Unplug,        // the printer leaves the bus before the frame
+		               // arrives, for good
+		Hung,          // the frame is not taken and nothing comes back
+		Garbage,       // the frame is not taken, line noise after the
+		               // start byte comes back
 		WrongStart,    // the reply starts with another byte than 0x66
 		ShortReply,    // the reply is cut to its first 3 bytes
 		Oversize,      // the reply announces 200 bytes and has them
@@ -131,6 +138,10 @@ public:
 	}
 	[[nodiscard]] int requestsAnswered() const {
 		return _requests;
+	}
+	// An Unplug fault fired: the link that carries the printer drops it.
+	[[nodiscard]] bool unplugged() const {
+		return _unplugged;
 	}
 	[[nodiscard]] const std::vector<QByteArray> &frames() const {
 		return _frames;
@@ -218,6 +229,7 @@ private:
 	// counts one use when it does.
 	[[nodiscard]] SimFault *activeFault(SimFault::Kind kind);
 	[[nodiscard]] QByteArray spoil(QByteArray reply);
+	[[nodiscard]] QByteArray garbage() const;
 
 	void violation(const QString &text);
 
@@ -238,6 +250,7 @@ private:
 	int _bandsReceived = 0;
 	int _requests = 0;
 	bool _firstPoll = true;
+	bool _unplugged = false;
 	uchar _settings[3] = {};
 
 	struct Upgrade {

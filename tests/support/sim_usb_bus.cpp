@@ -3,6 +3,7 @@
 #include "Printer/do_printing.h"
 #include "Printer/tv_lib_usb.h"
 #include "Printer/usb_printer.h"
+#include "crl/crl_wait.h"
 #include "support/sim_printer.h"
 
 #include <algorithm>
@@ -111,6 +112,9 @@ public:
 			int length,
 			int *transferred,
 			unsigned int timeout) override {
+		if (endpoint == kEndpointOut && _state->bus) {
+			_state->bus->writeStarts();
+		}
 		auto lock = std::unique_lock(_state->mutex);
 		*transferred = 0;
 		if (!_state->present) {
@@ -128,6 +132,11 @@ public:
 			_state->reply = _state->printer->exchange(QByteArray(
 				reinterpret_cast<const char*>(data),
 				length));
+			if (_state->printer->unplugged()) {
+				lock.unlock();
+				_state->bus->unplug(_state);
+				return UsbError::NoDevice;
+			}
 			_state->restarting = _state->printer->takeRestart();
 			*transferred = length;
 			return UsbError::Success;
@@ -135,7 +144,9 @@ public:
 			return UsbError::Pipe;
 		} else if (_state->reply.isEmpty()) {
 			// A printer that stays silent: the read runs into its
-			// time-out, at once here.
+			// time-out, which the tests' wait seam shrinks and records.
+			lock.unlock();
+			crl::sleep(crl::time(timeout));
 			return UsbError::Timeout;
 		}
 		// What does not fit the read is never read.
@@ -239,6 +250,18 @@ void SimUsbBus::refuseRegistration(int index) {
 	_refused = index;
 }
 
+void SimUsbBus::setWriteObserver(std::function<void()> observer) {
+	const auto lock = std::lock_guard(_observerMutex);
+	_writeObserver = std::move(observer);
+}
+
+void SimUsbBus::writeStarts() {
+	const auto lock = std::lock_guard(_observerMutex);
+	if (_writeObserver) {
+		_writeObserver();
+	}
+}
+
 void SimUsbBus::plug(SimUsbDevice device, std::shared_ptr<SimPrinter> printer) {
 	auto state = std::make_shared<State>();
 	state->device = std::move(device);
@@ -275,6 +298,20 @@ void SimUsbBus::depart(uchar busNumber, uchar deviceAddress) {
 	_events.push_back({ *i, UsbHotplugEvent::Left });
 	_devices.erase(i);
 	_changed.notify_all();
+}
+
+void SimUsbBus::unplug(const std::shared_ptr<State> &state) {
+	const auto lock = std::lock_guard(_mutex);
+	{
+		const auto device = std::lock_guard(state->mutex);
+		state->present = false;
+	}
+	const auto i = std::find(_devices.begin(), _devices.end(), state);
+	if (i != _devices.end()) {
+		_events.push_back({ state, UsbHotplugEvent::Left });
+		_devices.erase(i);
+		_changed.notify_all();
+	}
 }
 
 void SimUsbBus::dropOff(const std::shared_ptr<State> &state) {

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,6 +63,10 @@ public:
 	// The registration of this number (from 0 on) is refused.
 	void refuseRegistration(int index);
 
+	// Called on the host's thread with every OUT transfer it starts, also
+	// one that finds its device gone.
+	void setWriteObserver(std::function<void()> observer);
+
 	// A device present from now on, without an event.
 	void plug(SimUsbDevice device, std::shared_ptr<SimPrinter> printer);
 	// A device that arrives, with its event.
@@ -99,6 +104,9 @@ public:
 	// and arrives again, with its event, once the host closed its last
 	// handle to it.
 	void dropOff(const std::shared_ptr<State> &state);
+	void writeStarts();
+	// A printer pulled out: it leaves, with its event, for good.
+	void unplug(const std::shared_ptr<State> &state);
 	void comeBack(const std::shared_ptr<State> &state);
 
 private:
@@ -124,6 +132,8 @@ private:
 	bool _interrupted = false;
 	int _delivered = 0;
 	const std::shared_ptr<HandleCount> _handles;
+	std::mutex _observerMutex;
+	std::function<void()> _writeObserver;
 
 };
 

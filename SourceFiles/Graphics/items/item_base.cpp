@@ -14,6 +14,7 @@
 #include <QtWidgets/QGraphicsSceneHoverEvent>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -1044,6 +1045,14 @@ void Base::bringForward() {
 	}
 }
 
+bool Base::selectedAlone() const {
+	const auto selected = sceneContext().selectedItemList(false);
+	return std::all_of(selected.begin(), selected.end(), [&](
+			QGraphicsItem *item) {
+		return (item == this) || (_partner && item == _partner);
+	});
+}
+
 QVariant Base::itemChange(GraphicsItemChange change, const QVariant &value) {
 	if (change == ItemSelectedHasChanged) {
 		_selectionChanges.fire_copy(isSelected());
@@ -1075,7 +1084,9 @@ QVariant Base::itemChange(GraphicsItemChange change, const QVariant &value) {
 		_positionChanges.fire_copy(_rect);
 		break;
 	case ItemSelectedHasChanged:
-		if (isSelected() && !_locked) {
+		// Raised only when selected alone: a selection of several keeps
+		// the stacking order it had.
+		if (isSelected() && !_locked && selectedAlone()) {
 			bringForward();
 		}
 		break;

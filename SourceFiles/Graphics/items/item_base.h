@@ -247,6 +247,8 @@ private:
 	void commitRect(const QRectF &rect);
 	void followPartnerPosition();
 	void bringForward();
+	// No element but this one and its twin is selected.
+	[[nodiscard]] bool selectedAlone() const;
 	[[nodiscard]] bool selectionRule(bool requested);
 	void restoreOverrideCursor();
 

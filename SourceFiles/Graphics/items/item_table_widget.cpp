@@ -570,7 +570,14 @@ bool TableWidget::startBorderDrag(QPoint position) {
 		? column + 1
 		: -1;
 	_resizeNextRow = (row >= 0 && row + 1 < rowCount()) ? row + 1 : -1;
-	_resizeLastPos = position;
+	_resizeStartPos = position;
+	_resizeStartSize = (column >= 0) ? columnWidth(column) : rowHeight(row);
+	const auto next = (column >= 0) ? _resizeNextColumn : _resizeNextRow;
+	_resizeStartNextSize = (next < 0)
+		? 0
+		: (column >= 0)
+		? columnWidth(next)
+		: rowHeight(next);
 	_resizeStarts.fire({});
 	if (column >= 0) {
 		_columnResizeStarts.fire_copy(column);
@@ -581,8 +588,9 @@ bool TableWidget::startBorderDrag(QPoint position) {
 }
 
 void TableWidget::moveBorderDrag(QPoint position) {
-	// Moves a border by the distance since the previous step; between
-	// two lines the pair keeps its total, the last line grows the table.
+	// The border lies where the pointer is, counted from the press: a
+	// step the limits refused is not owed to later steps. Between two
+	// lines the pair keeps its total, the last line grows the table.
 	const auto step = [&](
 			QHeaderView *header,
 			int line,
@@ -590,21 +598,27 @@ void TableWidget::moveBorderDrag(QPoint position) {
 			int delta,
 			auto size,
 			auto setSize) {
-		const auto current = size(line);
+		const auto start = _resizeStartSize;
 		if (next < 0) {
-			setSize(line, current + delta);
-			fireCellsSize(calcCellsRect().size());
+			const auto wanted = std::clamp(
+				start + delta,
+				header->minimumSectionSize(),
+				header->maximumSectionSize());
+			if (wanted != size(line)) {
+				setSize(line, wanted);
+				fireCellsSize(calcCellsRect().size());
+			}
 			return;
 		}
-		const auto neighbour = size(next);
+		const auto neighbour = _resizeStartNextSize;
 		const auto mn = header->minimumSectionSize();
 		const auto mx = header->maximumSectionSize();
 		const auto d = std::max(
-			std::min({ mx - current, neighbour - mn, delta }),
-			std::max(mn - current, neighbour - mx));
+			std::min({ mx - start, neighbour - mn, delta }),
+			std::max(mn - start, neighbour - mx));
 		const auto paired = _pairedResize;
 		_pairedResize = true;
-		setSize(line, current + d);
+		setSize(line, start + d);
 		setSize(next, neighbour - d);
 		_pairedResize = paired;
 	};
@@ -613,7 +627,7 @@ void TableWidget::moveBorderDrag(QPoint position) {
 			horizontalHeader(),
 			_resizeColumn,
 			_resizeNextColumn,
-			position.x() - _resizeLastPos.x(),
+			position.x() - _resizeStartPos.x(),
 			[&](int i) { return columnWidth(i); },
 			[&](int i, int v) { setColumnWidth(i, v); });
 	} else if (_resizeRow >= 0) {
@@ -621,11 +635,10 @@ void TableWidget::moveBorderDrag(QPoint position) {
 			verticalHeader(),
 			_resizeRow,
 			_resizeNextRow,
-			position.y() - _resizeLastPos.y(),
+			position.y() - _resizeStartPos.y(),
 			[&](int i) { return rowHeight(i); },
 			[&](int i, int v) { setRowHeight(i, v); });
 	}
-	_resizeLastPos = position;
 	_resizeMoves.fire({});
 	viewport()->update();
 }

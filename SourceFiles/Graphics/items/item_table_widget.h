@@ -269,7 +269,11 @@ private:
 	int _resizeColumn = -1;
 	int _resizeNextRow = -1;
 	int _resizeNextColumn = -1;
-	QPoint _resizeLastPos;
+	// Where the border drag began and the two sizes then: the border
+	// follows the pointer from there, whatever moves came between.
+	QPoint _resizeStartPos;
+	int _resizeStartSize = 0;
+	int _resizeStartNextSize = 0;
 	int _hoverBorderRow = -1;
 	int _hoverBorderColumn = -1;
 	std::vector<int> _baseRowHeights;

@@ -96,15 +96,18 @@ void View::setUpCanvas() {
 	setAcceptDrops(true);
 	setAttribute(Qt::WA_MouseTracking);
 	grabGesture(Qt::PinchGesture);
-	// The canvas around the label; a background brush of the view itself
-	// would hide the scene's own background, the label.
-	auto palette = viewport()->palette();
-	palette.setColor(QPalette::Base, st::drawViewBackground->color);
-	viewport()->setPalette(palette);
 
 	_scene->setProperty(
 		"direct",
 		QVariant::fromValue(_scene->_labelTemplate->_impl->_direction));
+}
+
+void View::drawBackground(QPainter *painter, const QRectF &rect) {
+	// Painted here, not by the viewport's palette: an application style
+	// sheet polishes widget palettes away. A background brush of the view
+	// would replace the scene's background, the label, instead.
+	painter->fillRect(rect, st::drawViewBackground->brush);
+	RpWidgetBase::drawBackground(painter, rect);
 }
 
 void View::subscribeToScene() {

@@ -212,6 +212,8 @@ public:
 	[[nodiscard]] RulerBar *verticalRuler() const;
 
 protected:
+	// The canvas around the label, under the scene's own background.
+	void drawBackground(QPainter *painter, const QRectF &rect) override;
 	void wheelEvent(QWheelEvent *e) override;
 	// The pinch gesture; the reactive base keeps `event` itself.
 	bool eventHook(QEvent *e) override;

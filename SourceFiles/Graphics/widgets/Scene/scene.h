@@ -126,10 +126,16 @@ enum class WorkbookRefusal {
 	Missing,
 	NotWorkbook,
 	TooLarge,
+	Unreadable,
 };
 // Whether the file at `path` may be bound: a workbook by its type, under
 // 5 MiB.
 [[nodiscard]] WorkbookRefusal CheckWorkbookFile(const QString &path);
+// The same, and the workbook opens with at least one sheet.
+[[nodiscard]] WorkbookRefusal CheckWorkbook(const QString &path);
+// Tells the user why a workbook is refused, in a message over the main
+// window.
+void ShowWorkbookRefusal(WorkbookRefusal refusal);
 // The application's Excel folder, with its trailing slash.
 [[nodiscard]] QString ExcelFolder();
 // The main window, parent of the Excel dialogs; nullptr without one.

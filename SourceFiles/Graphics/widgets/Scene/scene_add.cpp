@@ -168,12 +168,19 @@ Item::Image *Scene::addSticker(
 	}
 	result->updateImageData(std::move(picture), true, false);
 	applyInitialItemSizeLimit(result);
-	initItemPos(result);
+	// Placed again at the point for its own size, as a new element is.
+	result->setPos(point);
+	initRotateByDirection(result);
+	initPositionByDirection(result);
 	return result;
 }
 
 Item::Image *Scene::addStickerInCenter(std::shared_ptr<Data::Image> picture) {
+	const auto pictured = (picture != nullptr);
 	const auto result = addSticker(QPointF(), std::move(picture));
+	if (pictured) {
+		initItemPos(result);
+	}
 	result->setSelected(false);
 	pushAddStep(result);
 	if (_view) {

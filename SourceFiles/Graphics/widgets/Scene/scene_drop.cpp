@@ -142,6 +142,14 @@ bool Scene::dropFiles(const QList<QUrl> &urls, QPointF position) {
 void Scene::importDroppedWorkbook(
 		const QString &path,
 		const QString &suffix) {
+	// A workbook that cannot be bound never enters the import history:
+	// the user learns why at once, not at a Confirm that does nothing.
+	if (const auto refusal = CheckWorkbook(path)
+		; refusal != WorkbookRefusal::None) {
+		LOG(("Excel Error: dropped workbook %1 refused.").arg(path));
+		ShowWorkbookRefusal(refusal);
+		return;
+	}
 	const auto id = QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex());
 	const auto copy = QString("%1%2.%3").arg(ExcelFolder(), id, suffix);
 	// A history entry for a copy that is not there would list a workbook

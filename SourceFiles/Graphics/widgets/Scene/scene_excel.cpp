@@ -73,6 +73,35 @@ WorkbookRefusal CheckWorkbookFile(const QString &path) {
 	return WorkbookRefusal::None;
 }
 
+WorkbookRefusal CheckWorkbook(const QString &path) {
+	if (const auto refusal = CheckWorkbookFile(path)
+		; refusal != WorkbookRefusal::None) {
+		return refusal;
+	}
+	return (Data::DataExcelDocument(path, false).sheetCount < 1)
+		? WorkbookRefusal::Unreadable
+		: WorkbookRefusal::None;
+}
+
+void ShowWorkbookRefusal(WorkbookRefusal refusal) {
+	switch (refusal) {
+	case WorkbookRefusal::Missing:
+		ShowNotice(tr::lng_table_data_desc3(tr::now));
+		return;
+	case WorkbookRefusal::NotWorkbook:
+		ShowNotice(tr::lng_import_data_desc3(tr::now));
+		return;
+	case WorkbookRefusal::TooLarge:
+		ShowNotice(tr::lng_import_data_desc2(tr::now));
+		return;
+	case WorkbookRefusal::Unreadable:
+		ShowNotice(tr::lng_identify_result_fail(tr::now));
+		return;
+	case WorkbookRefusal::None:
+		return;
+	}
+}
+
 void Scene::importExcel(
 		const QString &name,
 		const QString &path,
@@ -88,18 +117,10 @@ void Scene::importExcel(
 	if (file.isEmpty() && _excelDocument) {
 		file = _excelDocument->path;
 	}
-	switch (CheckWorkbookFile(file)) {
-	case WorkbookRefusal::Missing:
-		ShowNotice(tr::lng_table_data_desc3(tr::now));
+	if (const auto refusal = CheckWorkbookFile(file)
+		; refusal != WorkbookRefusal::None) {
+		ShowWorkbookRefusal(refusal);
 		return;
-	case WorkbookRefusal::NotWorkbook:
-		ShowNotice(tr::lng_import_data_desc3(tr::now));
-		return;
-	case WorkbookRefusal::TooLarge:
-		ShowNotice(tr::lng_import_data_desc2(tr::now));
-		return;
-	case WorkbookRefusal::None:
-		break;
 	}
 	const auto start = selected ? selected->copy() : _excelSelected;
 	const auto relinking = _excelRelinkPending;
@@ -146,14 +167,19 @@ void Scene::importExcel(
 			MainWindowWidget(),
 			relinking);
 	} else {
+		const auto document = std::make_shared<Data::DataExcelDocument>(
+			file,
+			false);
+		if (document->sheetCount < 1) {
+			ShowWorkbookRefusal(WorkbookRefusal::Unreadable);
+			return;
+		}
 		const auto empty = !_excelDocument
 			&& !_excelSelected
 			&& _excelItems.isEmpty();
 		box = object_ptr<Dialog::SelectData>(MainWindowWidget());
 		box->setImportMode(relinking ? 3 : empty ? 0 : 2);
-		box->setDocument(std::make_shared<Data::DataExcelDocument>(
-			file,
-			false));
+		box->setDocument(document);
 		auto chosen = (empty || !start)
 			? std::make_shared<Data::DataExcelSelected>()
 			: start->copy();

@@ -19,6 +19,8 @@
 
 #include <QtWidgets/QAction>
 
+#include <algorithm>
+
 namespace Graphics {
 namespace {
 
@@ -163,6 +165,14 @@ void Scene::init(const json11::Json &document, float scale, int row) {
 	ensureSelectionBound();
 	parseLayers(document, scale, row, _previewScene, _printScene);
 	fillToolBarMethods();
+	if (row == 0 && !_previewScene && !_printScene && _excelSelected) {
+		// The view's row navigator learns the bound rows and the shown
+		// one, whose cells the bound elements then show.
+		const auto rows = int(_excelSelected->selectedRows.size());
+		_excelRowIndex = std::clamp(_excelRowIndex, 0, std::max(rows - 1, 0));
+		_excelRowCountChanged.fire_copy(rows);
+		_excelRowIndexChanged.fire_copy(_excelRowIndex);
+	}
 
 	_labelTemplate->_impl->_labelChanged.events(
 	) | rpl::with_next([=] {

@@ -44,6 +44,8 @@ namespace {
 using Json = json11::Json;
 using Object = Json::object;
 
+constexpr auto kMaxSkippedLogLines = 100;
+
 [[nodiscard]] const Json &Value(const Object &object, const char *key) {
 	static const auto null = Json();
 	const auto i = object.find(key);
@@ -102,6 +104,24 @@ bool RenameInObjects(
 		list = std::move(entries);
 	}
 	return changed;
+}
+
+// Why newItem made no element of a layer entry; empty for a stored mirror
+// twin, which is made anew from the element it mirrors.
+[[nodiscard]] QString SkipReason(const Object &object) {
+	const auto &type = Value(object, "type");
+	if (!type.is_number()) {
+		return "it has no element kind";
+	} else if (Value(object, "isMirrorSelected").bool_value()) {
+		return QString();
+	}
+	const auto kind = WholeNumber(type, -1);
+	switch (kind) {
+	case 0: case 2: case 3: case 4: case 5: case 9: case 10: case 11:
+	case 12: case 13: case 14: case 15:
+		return "its element reader refused it";
+	}
+	return QString("element kind %1 is unknown").arg(type.number_value());
 }
 
 template <typename Kind, typename ...Args>
@@ -163,14 +183,34 @@ void Scene::parseLayers(
 	// An element constructor that spins an event loop may see the scene
 	// go; nothing may touch it after that.
 	const auto guard = QPointer<Scene>(this);
-	for (const auto &entry : entries) {
+	// Rendering scenes read the same document again and again; an entry
+	// left out is told when the label is opened. A hostile document of
+	// countless bad entries does not flood the log.
+	auto logged = 0;
+	auto unlogged = 0;
+	const auto skipped = [&](int index, const QString &reason) {
+		if (preview || print || reason.isEmpty()) {
+			return;
+		} else if (logged == kMaxSkippedLogLines) {
+			++unlogged;
+			return;
+		}
+		++logged;
+		LOG(("Scene Error: layer entry %1 skipped, %2."
+			).arg(index
+			).arg(reason));
+	};
+	for (auto index = 0; index != int(entries.size()); ++index) {
+		const auto &entry = entries[index];
 		if (!entry.is_object()) {
+			skipped(index, "it is no object");
 			continue;
 		}
 		auto object = entry.object_items();
 		RenameDownloadedFont(object);
 		const auto item = newItem(object, scale, row, preview, print, false);
 		if (!item) {
+			skipped(index, SkipReason(object));
 			continue;
 		} else if (!guard) {
 			delete item;
@@ -188,6 +228,10 @@ void Scene::parseLayers(
 			clearSaved(item);
 			wireEditingReactions(item);
 		}
+	}
+
+	if (unlogged > 0) {
+		LOG(("Scene Error: %1 more layer entries skipped.").arg(unlogged));
 	}
 
 	// Stored twins are never read: each is made anew from its source.
