@@ -4,6 +4,8 @@
 
 #include <QtCore/QFile>
 
+#include <algorithm>
+
 #include <zip.h>
 #include <zlib.h>
 
@@ -102,6 +104,56 @@ bool WriteZipClaimingSize(
 	return WriteParts(path, parts, name, [&](const QByteArray &data) {
 		return Packed{ Deflate(data), size };
 	});
+}
+
+bool WriteZipRepeating(
+		const QString &path,
+		const ZipParts &parts,
+		const QString &name,
+		const QByteArray &repeated,
+		qint64 count) {
+	const auto zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+	if (!zip) {
+		return false;
+	}
+	const auto write = [&](const QByteArray &bytes) {
+		return zipWriteInFileInZip(
+			zip,
+			bytes.constData(),
+			unsigned(bytes.size())) == ZIP_OK;
+	};
+	// Whole copies of `repeated` in about a mebibyte at a time.
+	const auto perChunk = std::max(qint64(1), (1 << 20) / qint64(repeated.size()));
+	const auto chunk = repeated.repeated(int(perChunk));
+	auto ok = true;
+	for (const auto &[partName, data] : parts) {
+		ok = ok && (zipOpenNewFileInZip64(
+			zip,
+			partName.toUtf8().constData(),
+			nullptr,
+			nullptr,
+			0,
+			nullptr,
+			0,
+			nullptr,
+			Z_DEFLATED,
+			Z_BEST_SPEED,
+			1) == ZIP_OK);
+		const auto at = data.indexOf("%%");
+		if (partName != name || at < 0) {
+			ok = ok && write(data);
+		} else {
+			ok = ok && write(data.left(at));
+			for (auto left = count; ok && left > 0; left -= perChunk) {
+				ok = (left >= perChunk)
+					? write(chunk)
+					: write(repeated.repeated(int(left)));
+			}
+			ok = ok && write(data.mid(at + 2));
+		}
+		ok = ok && (zipCloseFileInZip(zip) == ZIP_OK);
+	}
+	return (zipClose(zip, nullptr) == ZIP_OK) && ok;
 }
 
 ZipParts WorkbookParts(
