@@ -116,6 +116,14 @@ void Scene::importExcel(
 			if (!weak || !document || !selected) {
 				return;
 			}
+			const auto sheet = selected->selectedSheet;
+			if (sheet >= 0 && sheet < document->sheetCount) {
+				const auto &refusal = document->sheetData(sheet).refusal;
+				if (!refusal.isEmpty()) {
+					ShowNotice(refusal);
+					return;
+				}
+			}
 			selected->realName = DataImport().readExcelRealName(
 				document->path);
 			if (fresh) {
