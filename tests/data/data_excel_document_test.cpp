@@ -4,6 +4,7 @@
 #include "support/test_integration.h"
 #include "data/workbook_files.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -769,8 +770,8 @@ TEST_F(DataExcelDocumentTest, SheetsPastTheOldPartLimitAreReadWhole) {
 }
 
 TEST_F(DataExcelDocumentTest, SheetsPastTheCeilingAreRefusedWithTheLimit) {
-	// A zip bomb: a few hundred kilobytes that unpack to 1025 rows of
-	// every column there is.
+	// A zip bomb: a few megabytes that unpack to 1025 rows of every
+	// column there is, 352 MB of XML.
 	const auto row = "<row>"
 		+ QByteArray("<c t=\"s\"><v>0</v></c>").repeated(Data::ExcelBook::kMaxColumns)
 		+ "</row>";
@@ -781,7 +782,7 @@ TEST_F(DataExcelDocumentTest, SheetsPastTheCeilingAreRefusedWithTheLimit) {
 		"xl/worksheets/sheet1.xml",
 		row,
 		1025));
-	ASSERT_LT(QFileInfo(bomb).size(), 2 * 1024 * 1024);
+	ASSERT_LT(QFileInfo(bomb).size(), 16 * 1024 * 1024);
 
 	// Two far corners span as many cells without holding them.
 	const auto corners = rawBook(
