@@ -43,18 +43,28 @@ struct CellPosition {
 	int column = -1;
 };
 
+[[nodiscard]] uint32 CodeAt(const QStringRef &text, int index) {
+	return text.at(index).unicode();
+}
+
+[[nodiscard]] uint32 CodeAt(std::string_view text, int index) {
+	return uchar(text[index]);
+}
+
+// Of the XML reader's text or the scanner's bytes alike.
+template <typename Text>
 [[nodiscard]] std::optional<CellPosition> ParseCellReference(
-		const QStringRef &reference) {
-	const auto size = reference.size();
+		const Text &reference) {
+	const auto size = int(reference.size());
 	auto i = 0;
 	auto column = 0;
 	for (; i != size; ++i) {
-		const auto ch = reference.at(i).unicode();
+		const auto ch = CodeAt(reference, i);
 		const auto upper = (ch >= 'a' && ch <= 'z') ? (ch - 'a' + 'A') : ch;
 		if (upper < 'A' || upper > 'Z') {
 			break;
 		}
-		column = column * 26 + (upper - 'A' + 1);
+		column = column * 26 + int(upper - 'A' + 1);
 		if (column > ExcelBook::kMaxColumns) {
 			return std::nullopt;
 		}
@@ -64,48 +74,11 @@ struct CellPosition {
 	}
 	auto row = 0;
 	for (; i != size; ++i) {
-		const auto ch = reference.at(i).unicode();
+		const auto ch = CodeAt(reference, i);
 		if (ch < '0' || ch > '9') {
 			return std::nullopt;
 		}
-		row = row * 10 + (ch - '0');
-		if (row > ExcelBook::kMaxRows) {
-			return std::nullopt;
-		}
-	}
-	if (!row) {
-		return std::nullopt;
-	}
-	return CellPosition{ row - 1, column - 1 };
-}
-
-// A reference of the scanner's bytes; the same rules as above.
-[[nodiscard]] std::optional<CellPosition> ParseCellReference(
-		std::string_view reference) {
-	const auto size = reference.size();
-	auto i = std::size_t();
-	auto column = 0;
-	for (; i != size; ++i) {
-		const auto ch = reference[i];
-		const auto upper = (ch >= 'a' && ch <= 'z') ? (ch - 'a' + 'A') : ch;
-		if (upper < 'A' || upper > 'Z') {
-			break;
-		}
-		column = column * 26 + (upper - 'A' + 1);
-		if (column > ExcelBook::kMaxColumns) {
-			return std::nullopt;
-		}
-	}
-	if (!column || i == size) {
-		return std::nullopt;
-	}
-	auto row = 0;
-	for (; i != size; ++i) {
-		const auto ch = reference[i];
-		if (ch < '0' || ch > '9') {
-			return std::nullopt;
-		}
-		row = row * 10 + (ch - '0');
+		row = row * 10 + int(ch - '0');
 		if (row > ExcelBook::kMaxRows) {
 			return std::nullopt;
 		}

@@ -69,46 +69,12 @@ void WriteWideBook(const QString &path) {
 	workbook_close(workbook);
 }
 
-// A header row, then 100,000 rows of six kinds of cells.
-void WriteLongBook(const QString &path) {
-	const auto workbook = workbook_new(path.toUtf8().constData());
-	const auto sheet = workbook_add_worksheet(workbook, nullptr);
-	const char *header[] = {
-		"Item",
-		"Number",
-		"Address",
-		"Quarter",
-		"Date",
-		"Text",
-	};
-	for (auto column = 0; column != 6; ++column) {
-		worksheet_write_string(sheet, 0, lxw_col_t(column), header[column], nullptr);
-	}
-	auto write = [&](int row, int column, const QString &text) {
-		worksheet_write_string(
-			sheet,
-			lxw_row_t(row),
-			lxw_col_t(column),
-			text.toUtf8().constData(),
-			nullptr);
-	};
-	for (auto i = 1; i <= 100000; ++i) {
-		write(i, 0, QString("Item %1").arg(i, 5, 10, QChar('0')));
-		worksheet_write_number(sheet, lxw_row_t(i), 1, 100000000. + i, nullptr);
-		write(i, 2, QString("https://example.com/items/%1").arg(i));
-		worksheet_write_number(sheet, lxw_row_t(i), 3, i * 0.25, nullptr);
-		write(i, 4, QDate(2024, 1, 1).addDays(i % 3650).toString("yyyy-MM-dd"));
-		write(i, 5, QString::fromUtf8("ünïcødé 中文"));
-	}
-	workbook_close(workbook);
-}
-
-// The rows of the peer script's books, written here when no folder of
-// them is given: a header, then six kinds of cell, strings inline as
-// openpyxl's write-only mode writes them.
-void WriteRows(const QString &path, int rows) {
+// A header, then `rows` rows of six kinds of cell: the peer script's
+// books, written here when no folder of them is given, with strings
+// inline as openpyxl's write-only mode writes them, or shared.
+void WriteRows(const QString &path, int rows, bool inlineStrings = true) {
 	auto options = lxw_workbook_options();
-	options.constant_memory = LXW_TRUE;
+	options.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE;
 	const auto workbook = workbook_new_opt(path.toUtf8().constData(), &options);
 	const auto sheet = workbook_add_worksheet(workbook, nullptr);
 	const char *header[] = {
@@ -140,6 +106,11 @@ void WriteRows(const QString &path, int rows) {
 		write(i, 5, QString::fromUtf8("ünïcødé 中文"));
 	}
 	workbook_close(workbook);
+}
+
+// 100,000 rows, strings shared.
+void WriteLongBook(const QString &path) {
+	WriteRows(path, 100000, false);
 }
 
 [[nodiscard]] QString Book(const QString &name, void (*write)(const QString&)) {

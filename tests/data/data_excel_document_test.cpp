@@ -65,6 +65,22 @@ protected:
 		return result;
 	}
 
+	// A one-sheet workbook whose <sheetData> is `row` `count` times,
+	// deflated as it is written.
+	[[nodiscard]] QString repeatedBook(
+			const QByteArray &row,
+			qint64 count,
+			const QByteArray &sharedStrings) {
+		const auto result = path(QString("repeated%1.xlsx").arg(++_counter));
+		EXPECT_TRUE(Tests::WriteZipRepeating(
+			result,
+			Tests::WorkbookParts("%%", sharedStrings),
+			"xl/worksheets/sheet1.xml",
+			row,
+			count));
+		return result;
+	}
+
 	QTemporaryDir _dir;
 	int _counter = 0;
 
@@ -750,13 +766,10 @@ TEST_F(DataExcelDocumentTest, SheetsPastTheOldPartLimitAreReadWhole) {
 	const auto row = "<row>"
 		+ QByteArray("<c t=\"s\"><v>1</v></c>").repeated(17)
 		+ "<c><v>12345</v></c></row>";
-	const auto file = path("long.xlsx");
-	ASSERT_TRUE(Tests::WriteZipRepeating(
-		file,
-		Tests::WorkbookParts("%%", "<si><t>a</t></si><si><t>b</t></si>"),
-		"xl/worksheets/sheet1.xml",
+	const auto file = repeatedBook(
 		row,
-		kRows));
+		kRows,
+		"<si><t>a</t></si><si><t>b</t></si>");
 	ASSERT_GT(qint64(row.size()) * kRows, Data::ExcelBook::kMaxPartSize);
 
 	auto document = Data::DataExcelDocument(file, false, kEnglish);
@@ -775,13 +788,7 @@ TEST_F(DataExcelDocumentTest, SheetsPastTheCeilingAreRefusedWithTheLimit) {
 	const auto row = "<row>"
 		+ QByteArray("<c t=\"s\"><v>0</v></c>").repeated(Data::ExcelBook::kMaxColumns)
 		+ "</row>";
-	const auto bomb = path("bomb.xlsx");
-	ASSERT_TRUE(Tests::WriteZipRepeating(
-		bomb,
-		Tests::WorkbookParts("%%", "<si><t>a</t></si>"),
-		"xl/worksheets/sheet1.xml",
-		row,
-		1025));
+	const auto bomb = repeatedBook(row, 1025, "<si><t>a</t></si>");
 	ASSERT_LT(QFileInfo(bomb).size(), 16 * 1024 * 1024);
 
 	// Two far corners span as many cells without holding them.

@@ -31,6 +31,23 @@ struct Packed {
 	qint64 claimedSize = 0;
 };
 
+// Starts the next part of `zip`, deflated by the writer unless `raw`.
+[[nodiscard]] bool OpenPart(zipFile zip, const QString &name, bool raw) {
+	return zipOpenNewFileInZip2_64(
+		zip,
+		name.toUtf8().constData(),
+		nullptr,
+		nullptr,
+		0,
+		nullptr,
+		0,
+		nullptr,
+		Z_DEFLATED,
+		Z_BEST_SPEED,
+		raw ? 1 : 0,
+		1) == ZIP_OK;
+}
+
 // Writes every part deflated; the part named `special` goes in raw, as
 // `pack` makes it from the part's bytes, with the size it claims.
 bool WriteParts(
@@ -44,21 +61,8 @@ bool WriteParts(
 	}
 	auto ok = true;
 	for (const auto &[name, data] : parts) {
-		const auto utf8 = name.toUtf8();
 		const auto raw = (name == special);
-		ok = ok && (zipOpenNewFileInZip2_64(
-			zip,
-			utf8.constData(),
-			nullptr,
-			nullptr,
-			0,
-			nullptr,
-			0,
-			nullptr,
-			Z_DEFLATED,
-			Z_BEST_SPEED,
-			raw ? 1 : 0,
-			1) == ZIP_OK);
+		ok = ok && OpenPart(zip, name, raw);
 		const auto packed = raw ? pack(data) : Packed{ data, data.size() };
 		ok = ok && (zipWriteInFileInZip(
 			zip,
@@ -127,18 +131,7 @@ bool WriteZipRepeating(
 	const auto chunk = repeated.repeated(int(perChunk));
 	auto ok = true;
 	for (const auto &[partName, data] : parts) {
-		ok = ok && (zipOpenNewFileInZip64(
-			zip,
-			partName.toUtf8().constData(),
-			nullptr,
-			nullptr,
-			0,
-			nullptr,
-			0,
-			nullptr,
-			Z_DEFLATED,
-			Z_BEST_SPEED,
-			1) == ZIP_OK);
+		ok = ok && OpenPart(zip, partName, false);
 		const auto at = data.indexOf("%%");
 		if (partName != name || at < 0) {
 			ok = ok && write(data);
