@@ -833,8 +833,12 @@ TEST_F(DataExcelDocumentTest, SheetsPastTheCeilingAreRefusedWithTheLimit) {
 		});
 		EXPECT_EQ(read, !entry.refused) << entry.limit;
 		EXPECT_EQ(book.errorIsTooLarge(), entry.refused) << entry.limit;
-		EXPECT_TRUE(book.errorText().startsWith(entry.error))
-			<< book.errorText().toStdString();
+		EXPECT_TRUE(entry.refused
+			? book.errorText().startsWith(entry.error)
+			: book.errorText().isEmpty()) << book.errorText().toStdString();
+		if (!entry.refused) {
+			EXPECT_EQ(count, 2);
+		}
 	}
 }
 
@@ -893,9 +897,9 @@ TEST_F(DataExcelDocumentTest, ScannerAgreesWithTheXmlReader) {
 		{ "line ends", "<row r=\"1\"><c t=\"str\"><v>a\r\nb\rc</v></c></row>", {} },
 		{ "reference to a line end", "<row r=\"1\"><c t=\"str\"><v>a&#13;b</v></c></row>", {} },
 		{ "unknown entity", "<row r=\"1\"><c t=\"str\"><v>a&nbsp;b</v></c></row>", {} },
-		{ "control character", "<row r=\"1\"><c t=\"str\"><v>a\x01b</v></c></row>", {} },
-		{ "C1 control", "<row r=\"1\"><c t=\"str\"><v>a\xC2\x85b</v></c></row>", {} },
-		{ "not UTF-8", "<row r=\"1\"><c t=\"str\"><v>a\xFF\xFEb</v></c></row>", {} },
+		{ "control character", "<row r=\"1\"><c t=\"str\"><v>a\x01" "b</v></c></row>", {} },
+		{ "C1 control", "<row r=\"1\"><c t=\"str\"><v>a\xC2\x85" "b</v></c></row>", {} },
+		{ "not UTF-8", "<row r=\"1\"><c t=\"str\"><v>a\xFF\xFE" "b</v></c></row>", {} },
 		{ "element inside a value", "<row r=\"1\"><c><v>1<b/>2</v></c><c><v>3</v></c></row>", {} },
 		{ "two values", "<row r=\"1\"><c><v>1</v><v>2</v></c></row>", {} },
 		{ "inline string and value", "<row r=\"1\"><c t=\"inlineStr\"><v>1</v><is><t>x</t></is></c></row>", {} },
