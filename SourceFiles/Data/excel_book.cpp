@@ -1059,11 +1059,15 @@ bool ExcelBook::XlsxReader::readSharedStrings(QString &error) {
 	if (scanned != Scanned::Unsure) {
 		return (scanned == Scanned::Done);
 	} else if (size > kMaxPartSize) {
-		error = QString("part '%1' of %2 bytes holds XML that only the "
-			"full reader reads, and it reads no more than %3"
-		).arg(part).arg(size).arg(kMaxPartSize);
+		if (error.isEmpty()) {
+			error = QString("part '%1' of %2 bytes holds XML that only the "
+				"full reader reads, and it reads no more than %3"
+			).arg(part).arg(size).arg(kMaxPartSize);
+		}
 		return false;
 	}
+	error = QString();
+	tooLarge = false;
 	return parse();
 }
 
@@ -1123,7 +1127,7 @@ ExcelBook::XlsxReader::Scanned ExcelBook::XlsxReader::scanSharedStrings(
 			text.data(),
 			int(text.size())));
 		if (!addSharedString(std::move(decoded), error)) {
-			return Scanned::Failed;
+			return Scanned::Unsure;
 		}
 	}
 }
@@ -1589,7 +1593,9 @@ ExcelBook::XlsxReader::Scanned ExcelBook::XlsxReader::scanSheet(
 			}
 		}
 		if (!makeCell(position, type, *style, value, error)) {
-			return Scanned::Failed;
+			// The XML reader may meet a fault further on first: it reads
+			// ahead. Its verdict stands where it can read the part.
+			return Scanned::Unsure;
 		}
 		++delivered;
 		if (!cell(_cell)) {
@@ -1631,11 +1637,15 @@ bool ExcelBook::XlsxReader::readSheet(
 	if (scanned != Scanned::Unsure) {
 		return (scanned == Scanned::Done);
 	} else if (size > kMaxPartSize) {
-		error = QString("part '%1' of %2 bytes holds XML that only the "
-			"full reader reads, and it reads no more than %3"
-		).arg(part).arg(size).arg(kMaxPartSize);
+		if (error.isEmpty()) {
+			error = QString("part '%1' of %2 bytes holds XML that only the "
+				"full reader reads, and it reads no more than %3"
+			).arg(part).arg(size).arg(kMaxPartSize);
+		}
 		return false;
 	}
+	error = QString();
+	tooLarge = false;
 	// The full reader reads the cells handed over again: it makes the same
 	// ones up to where the scanner stopped.
 	return parse(delivered);

@@ -6,7 +6,8 @@ mode (a header, then six kinds of cell, as excel_read_bench.cpp writes
 them), then for each size times openpyxl's read-only mode and the
 program's reader (data_excel_bench, BM_ReadRows and the old
 BM_ReadRowsXmlReader), each in a process of its own so that its peak
-resident memory is its own, and prints rows/s and peak memory side by side.
+resident memory is its own, and prints rows/s and peak memory side by side: by the clock, and by the
+processor time each spent, which a shared machine disturbs less.
 
     excel_read_peer.py BUILD_BENCH_DIR [ROUNDS]
 
@@ -47,13 +48,16 @@ def read_with_openpyxl(path):
     program keeps the sheet, and prints rows, seconds and peak MiB."""
     from openpyxl import load_workbook
     start = time.perf_counter()
+    cpu = time.process_time()
     book = load_workbook(path, read_only=True)
     sheet = book.worksheets[0]
     rows = [row for row in sheet.iter_rows(values_only=True)]
     book.close()
     spent = time.perf_counter() - start
+    cpu = time.process_time() - cpu
     peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.
-    print(json.dumps({"rows": len(rows), "seconds": spent, "peak": peak}))
+    print(json.dumps({
+        "rows": len(rows), "seconds": spent, "cpu": cpu, "peak": peak}))
 
 
 def run_openpyxl(path):
@@ -62,6 +66,7 @@ def run_openpyxl(path):
         check=True, capture_output=True, text=True).stdout
     result = json.loads(out)
     result["rate"] = result["rows"] / result["seconds"]
+    result["cpu_rate"] = result["rows"] / result["cpu"]
     return result
 
 
@@ -74,10 +79,12 @@ def run_bench(binary, name, rows, books):
         check=True, capture_output=True, text=True, env=env).stdout
     entry = json.loads(out)["benchmarks"][0]
     if entry.get("error_occurred"):
-        return {"rows": 0, "rate": 0., "peak": 0., "error": entry.get("error_message")}
+        return {"rows": 0, "rate": 0., "cpu_rate": 0., "peak": 0.}
+    cpu = entry["cpu_time"] / 1000.  # the benchmarks report milliseconds
     return {
         "rows": int(entry["rows"]),
         "rate": entry["rows_per_second"],
+        "cpu_rate": entry["rows"] / cpu if cpu else 0.,
         "peak": entry["peak_rss_MiB"],
     }
 
@@ -94,8 +101,9 @@ def main():
     books = tempfile.mkdtemp(prefix="tavrio-books-")
     for rows in SIZES:
         write_book(os.path.join(books, "rows-%d.xlsx" % rows), rows)
-    print("%9s %5s | %12s %8s | %12s %8s | %12s %8s | %6s" % (
-        "rows", "round", "ours rows/s", "MiB", "old rows/s", "MiB",
+    print("rows/s by the clock (and by processor time); peak resident MiB")
+    print("%9s %5s | %20s %6s | %20s %6s | %20s %6s | %11s" % (
+        "rows", "round", "ours", "MiB", "old reader", "MiB",
         "openpyxl", "MiB", "ratio"))
     for rows in SIZES:
         path = os.path.join(books, "rows-%d.xlsx" % rows)
@@ -104,9 +112,14 @@ def main():
             old = run_bench(binary, "BM_ReadRowsXmlReader", rows, books)
             peer = run_openpyxl(path)
             ratio = ours["rate"] / peer["rate"] if peer["rate"] else 0.
-            print("%9d %5d | %12.0f %8.1f | %12.0f %8.1f | %12.0f %8.1f | %6.1f" % (
-                rows, round_ + 1, ours["rate"], ours["peak"], old["rate"],
-                old["peak"], peer["rate"], peer["peak"], ratio), flush=True)
+            cpu_ratio = (ours["cpu_rate"] / peer["cpu_rate"]
+                         if peer["cpu_rate"] else 0.)
+            print("%9d %5d | %9.0f (%8.0f) %6.1f | %9.0f (%8.0f) %6.1f "
+                  "| %9.0f (%8.0f) %6.1f | %4.1f (%4.1f)" % (
+                      rows, round_ + 1, ours["rate"], ours["cpu_rate"],
+                      ours["peak"], old["rate"], old["cpu_rate"], old["peak"],
+                      peer["rate"], peer["cpu_rate"], peer["peak"], ratio,
+                      cpu_ratio), flush=True)
     for name in os.listdir(books):
         os.remove(os.path.join(books, name))
     os.rmdir(books)
