@@ -163,8 +163,9 @@ TEST_F(SceneExcelTest, SheetsTooLargeToReadGetANotice) {
 	const auto dialog = top<Dialog::SelectData>();
 	ASSERT_NE(dialog, nullptr);
 	press(dialog, "Confirm");
+	ASSERT_TRUE(QTest::qWaitFor([&] { return top<Dialog::TipBox>() != nullptr; }));
 	const auto box = top<Dialog::TipBox>();
-	ASSERT_NE(box, nullptr);
+	EXPECT_EQ(layers(), 1);
 	EXPECT_TRUE(box->option().text.contains("16,777,216 cells"))
 		<< box->option().text.toStdString();
 	EXPECT_TRUE(scene._excelItems.isEmpty());

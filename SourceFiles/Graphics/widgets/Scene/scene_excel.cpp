@@ -17,6 +17,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeDatabase>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QUndoStack>
 
 #include <algorithm>
@@ -118,9 +119,10 @@ void Scene::importExcel(
 			}
 			const auto sheet = selected->selectedSheet;
 			if (sheet >= 0 && sheet < document->sheetCount) {
-				const auto &refusal = document->sheetData(sheet).refusal;
+				const auto refusal = document->sheetData(sheet).refusal;
 				if (!refusal.isEmpty()) {
-					ShowNotice(refusal);
+					// After the dialog that confirmed has closed its layer.
+					QTimer::singleShot(0, [=] { ShowNotice(refusal); });
 					return;
 				}
 			}
