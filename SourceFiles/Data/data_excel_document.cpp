@@ -161,6 +161,8 @@ void DataExcelDocument::readSheet(int index, DataSheet &sheet) {
 		auto &row = rowFor(cell.row);
 		auto &texts = row.texts;
 		if (texts.empty()) {
+			// Rows are as a rule as wide as the ones before.
+			texts.reserve(std::size_t(lastColumn - cell.column + 1));
 			row.firstColumn = cell.column;
 		} else if (cell.column < row.firstColumn) {
 			texts.insert(
