@@ -751,6 +751,12 @@ private:
 		const Scan &scan,
 		qint64 &size,
 		QString &error);
+	// Whether the XML reader may read a part the scanner was unsure of: no
+	// larger than it reads. It then starts afresh, else `error` says why.
+	[[nodiscard]] bool mayHandOver(
+		const QString &part,
+		qint64 size,
+		QString &error);
 	[[nodiscard]] bool hasPart(const QString &name);
 	[[nodiscard]] QHash<QString, Relationship> readRelationships(
 		const QString &part,
@@ -1039,6 +1045,23 @@ bool ExcelBook::XlsxReader::readWorkbookExtras(QString &error) {
 	return error.isEmpty();
 }
 
+bool ExcelBook::XlsxReader::mayHandOver(
+		const QString &part,
+		qint64 size,
+		QString &error) {
+	if (size > kMaxPartSize) {
+		if (error.isEmpty()) {
+			error = QString("part '%1' of %2 bytes holds XML that only the "
+				"full reader reads, and it reads no more than %3"
+			).arg(part).arg(size).arg(kMaxPartSize);
+		}
+		return false;
+	}
+	error = QString();
+	tooLarge = false;
+	return true;
+}
+
 bool ExcelBook::XlsxReader::readSharedStrings(QString &error) {
 	const auto &part = _sharedStringsPart;
 	const auto parse = [&] {
@@ -1058,16 +1081,9 @@ bool ExcelBook::XlsxReader::readSharedStrings(QString &error) {
 	}, size, error);
 	if (scanned != Scanned::Unsure) {
 		return (scanned == Scanned::Done);
-	} else if (size > kMaxPartSize) {
-		if (error.isEmpty()) {
-			error = QString("part '%1' of %2 bytes holds XML that only the "
-				"full reader reads, and it reads no more than %3"
-			).arg(part).arg(size).arg(kMaxPartSize);
-		}
+	} else if (!mayHandOver(part, size, error)) {
 		return false;
 	}
-	error = QString();
-	tooLarge = false;
 	return parse();
 }
 
@@ -1636,16 +1652,9 @@ bool ExcelBook::XlsxReader::readSheet(
 	}, size, error);
 	if (scanned != Scanned::Unsure) {
 		return (scanned == Scanned::Done);
-	} else if (size > kMaxPartSize) {
-		if (error.isEmpty()) {
-			error = QString("part '%1' of %2 bytes holds XML that only the "
-				"full reader reads, and it reads no more than %3"
-			).arg(part).arg(size).arg(kMaxPartSize);
-		}
+	} else if (!mayHandOver(part, size, error)) {
 		return false;
 	}
-	error = QString();
-	tooLarge = false;
 	// The full reader reads the cells handed over again: it makes the same
 	// ones up to where the scanner stopped.
 	return parse(delivered);
