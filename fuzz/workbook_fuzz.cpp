@@ -2,11 +2,19 @@
 // sheet names, then every sheet's cells. The first byte picks what the
 // rest stands for: a whole .xlsx file, a whole .xls file, or parts that
 // replace those of the .xlsx the program's writer made (the zip is stored,
-// so a part's bytes reach the XML readers as they are).
+// so a part's bytes reach the XML readers as they are). Each .xlsx is
+// also read by the byte scanner and by the full XML reader alone, which
+// must agree.
 #include "fuzz_support.h"
 #include "fuzz_workbook.h"
 
 #include "Data/data_excel_document.h"
+#include "Data/excel_book.h"
+
+#include <QtCore/QStringList>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -39,6 +47,37 @@ void ReplaceParts(Fuzz::ZipParts &parts, const QByteArray &rest) {
 	}
 }
 
+// Every sheet's cells and verdict as one parser reads them.
+QStringList ReadSheets(const QString &path, Data::ExcelBook::Parser parser) {
+	auto book = Data::ExcelBook(Data::ExcelBook::Kind::Xlsx);
+	book.setParser(parser);
+	if (!book.load(path)) {
+		return { "not loaded: " + book.errorText() };
+	}
+	auto result = QStringList();
+	for (auto i = 0; i != book.sheetCount(); ++i) {
+		auto cells = QStringList();
+		const auto read = book.readSheet(i, [&](const Data::ExcelBook::Cell &cell) {
+			const auto date = cell.date.value_or(Data::ExcelBook::DateParts());
+			cells.push_back(QString("%1,%2 %3%4 %5-%6-%7 %8:%9:%10.%11 [%12]"
+			).arg(cell.row).arg(cell.column).arg(cell.isDate
+			).arg(cell.date.has_value()
+			).arg(date.year).arg(date.month).arg(date.day
+			).arg(date.hour).arg(date.minute).arg(date.second).arg(date.msec
+			).arg(cell.text));
+			return true;
+		});
+		// Cells handed over before a fault are not to be trusted: how many
+		// there are depends on how far each reader reads ahead.
+		if (read) {
+			result += cells;
+		}
+		result.push_back(QString("sheet %1: %2 %3 %4").arg(i).arg(read
+		).arg(book.errorIsTooLarge()).arg(book.errorText()));
+	}
+	return result;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -61,6 +100,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 		Core::Settings::Language::English);
 	for (auto i = 0; i != document.sheetCount; ++i) {
 		(void)document.sheetData(i);
+	}
+	if (input.layer != kXlsFile) {
+		// The byte scanner must agree with the full XML reader it stands
+		// in for: the same cells, the same verdict, the same error.
+		const auto scanned = ReadSheets(path, Data::ExcelBook::Parser::Scanner);
+		const auto parsed = ReadSheets(path, Data::ExcelBook::Parser::XmlReader);
+		if (scanned != parsed) {
+			std::fprintf(
+				stderr,
+				"workbook fuzz: the scanner read\n%s\nthe XML reader read\n%s\n",
+				scanned.join('\n').toUtf8().constData(),
+				parsed.join('\n').toUtf8().constData());
+			std::abort();
+		}
 	}
 	return 0;
 }

@@ -5,9 +5,12 @@
 #include "base/debug_log.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QLocale>
 #include <QtCore/QTime>
 
+#include <algorithm>
 #include <limits>
+#include <map>
 
 namespace Data {
 namespace {
@@ -47,6 +50,18 @@ namespace {
 		return nullptr;
 	}
 	return std::make_shared<ExcelBook>(*kind);
+}
+
+// Cells, rows and columns as a user counts them: 16,777,216.
+[[nodiscard]] QString Grouped(qint64 value) {
+	return QLocale(QLocale::English).toString(value);
+}
+
+[[nodiscard]] QString TooLargeText() {
+	return QString("This sheet is too large to read: a sheet may span at "
+		"most %1 cells (rows times columns) and hold at most %2 MB of text."
+	).arg(Grouped(DataExcelDocument::kMaxSheetCells)
+	).arg(ExcelBook::kMaxTextSize / (1024 * 1024));
 }
 
 } // namespace
@@ -97,53 +112,120 @@ DataSheet &DataExcelDocument::sheetData(int index) {
 }
 
 void DataExcelDocument::readSheet(int index, DataSheet &sheet) {
-	struct Placed {
+	// Cells come row by row as a rule: each row keeps its own span of
+	// columns, so the rows move into the sheet whole at the end. A row met
+	// again after a later one is looked up; one never met before goes to
+	// `stray`, so no order of rows costs more than a lookup per cell.
+	struct Row {
 		int row = 0;
-		int column = 0;
-		QString text;
+		int firstColumn = 0;
+		std::vector<QString> texts;
 	};
-	auto cells = std::vector<Placed>();
+	auto rows = std::vector<Row>();
+	auto stray = std::map<int, Row>();
 	auto firstRow = std::numeric_limits<int>::max();
 	auto firstColumn = std::numeric_limits<int>::max();
 	auto lastRow = -1;
 	auto lastColumn = -1;
+	auto spansTooMuch = false;
+	const auto rowFor = [&](int row) -> Row& {
+		if (rows.empty() || rows.back().row < row) {
+			rows.push_back({ row, 0, {} });
+			return rows.back();
+		} else if (rows.back().row == row) {
+			return rows.back();
+		}
+		const auto found = std::lower_bound(
+			rows.begin(),
+			rows.end(),
+			row,
+			[](const Row &entry, int row) { return entry.row < row; });
+		if (found != rows.end() && found->row == row) {
+			return *found;
+		}
+		auto &result = stray[row];
+		result.row = row;
+		return result;
+	};
 	const auto read = impl->book->readSheet(index, [&](
 			const ExcelBook::Cell &cell) {
 		firstRow = std::min(firstRow, cell.row);
 		firstColumn = std::min(firstColumn, cell.column);
 		lastRow = std::max(lastRow, cell.row);
 		lastColumn = std::max(lastColumn, cell.column);
-		cells.push_back({
-			cell.row,
-			cell.column,
-			cell.isDate ? DateText(cell.date, _dateFormat) : cell.text,
-		});
+		if (qint64(lastRow - firstRow + 1) * (lastColumn - firstColumn + 1)
+			> kMaxSheetCells) {
+			spansTooMuch = true;
+			return false;
+		}
+		auto &row = rowFor(cell.row);
+		auto &texts = row.texts;
+		if (texts.empty()) {
+			// Rows are as a rule as wide as the ones before.
+			texts.reserve(std::size_t(lastColumn - cell.column + 1));
+			row.firstColumn = cell.column;
+		} else if (cell.column < row.firstColumn) {
+			texts.insert(
+				texts.begin(),
+				std::size_t(row.firstColumn - cell.column),
+				QString());
+			row.firstColumn = cell.column;
+		}
+		const auto at = std::size_t(cell.column - row.firstColumn);
+		if (at >= texts.size()) {
+			texts.resize(at + 1);
+		}
+		texts[at] = cell.isDate ? DateText(cell.date, _dateFormat) : cell.text;
+		return true;
 	});
-	if (!read) {
+	if (spansTooMuch) {
+		DEBUG_LOG(("Excel Error: sheet %1 of '%2' spans %3 x %4 cells"
+			).arg(index
+			).arg(path
+			).arg(lastRow - firstRow + 1
+			).arg(lastColumn - firstColumn + 1));
+		sheet.refusal = TooLargeText();
+		return;
+	} else if (!read) {
 		DEBUG_LOG(("Excel Error: sheet %1 of '%2' not read: %3"
 			).arg(index
 			).arg(path
 			, impl->book->errorText()));
+		if (impl->book->errorIsTooLarge()) {
+			sheet.refusal = TooLargeText();
+		}
 		return;
-	} else if (cells.empty()) {
+	} else if (rows.empty() && stray.empty()) {
 		return;
 	}
 	const auto rowCount = lastRow - firstRow + 1;
 	const auto columnCount = lastColumn - firstColumn + 1;
-	if (qint64(rowCount) * columnCount > kMaxSheetCells) {
-		DEBUG_LOG(("Excel Error: sheet %1 of '%2' spans %3 x %4 cells"
-			).arg(index
-			).arg(path
-			).arg(rowCount
-			).arg(columnCount));
-		return;
-	}
 	sheet.rowCount = rowCount;
 	sheet.columnCount = columnCount;
-	sheet.rows.assign(rowCount, std::vector<QString>(columnCount));
-	for (auto &cell : cells) {
-		sheet.rows[cell.row - firstRow][cell.column - firstColumn]
-			= std::move(cell.text);
+	sheet.rows.resize(rowCount);
+	const auto place = [&](Row &row) {
+		auto &target = sheet.rows[row.row - firstRow];
+		if (row.firstColumn == firstColumn) {
+			row.texts.resize(columnCount);
+			target = std::move(row.texts);
+			return;
+		}
+		target.resize(columnCount);
+		const auto shift = row.firstColumn - firstColumn;
+		for (auto i = 0; i != int(row.texts.size()); ++i) {
+			target[shift + i] = std::move(row.texts[i]);
+		}
+	};
+	for (auto &row : rows) {
+		place(row);
+	}
+	for (auto &[number, row] : stray) {
+		place(row);
+	}
+	for (auto &row : sheet.rows) {
+		if (int(row.size()) != columnCount) {
+			row.resize(columnCount);
+		}
 	}
 }
 

@@ -20,6 +20,9 @@ struct DataSheet {
 	int columnCount = 0;
 	std::vector<std::vector<QString>> rows;
 	QString name;
+	// Set when the sheet was refused for its size: the text for the user,
+	// naming the limit. The sheet then holds no rows.
+	QString refusal;
 };
 
 // An opened or new workbook. Opening reads the sheet names; each sheet's
@@ -29,7 +32,9 @@ public:
 	class Impl;
 
 	// The most cells a sheet's used range may span: a sparse hostile sheet
-	// must not make every empty cell between two far corners a text.
+	// must not make every empty cell between two far corners a text. With
+	// the reader's ceiling on text it bounds the memory a sheet keeps; a
+	// sheet past either is refused as it is read.
 	static constexpr auto kMaxSheetCells = 16 * 1024 * 1024;
 
 	// Dates are written in the form of `language`, fixed here: a document

@@ -1,5 +1,7 @@
 #include "Data/excel_book.h"
 
+#include "Data/excel_xml_scanner.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -41,18 +43,28 @@ struct CellPosition {
 	int column = -1;
 };
 
+[[nodiscard]] uint32 CodeAt(const QStringRef &text, int index) {
+	return text.at(index).unicode();
+}
+
+[[nodiscard]] uint32 CodeAt(std::string_view text, int index) {
+	return uchar(text[index]);
+}
+
+// Of the XML reader's text or the scanner's bytes alike.
+template <typename Text>
 [[nodiscard]] std::optional<CellPosition> ParseCellReference(
-		const QStringRef &reference) {
-	const auto size = reference.size();
+		const Text &reference) {
+	const auto size = int(reference.size());
 	auto i = 0;
 	auto column = 0;
 	for (; i != size; ++i) {
-		const auto ch = reference.at(i).unicode();
+		const auto ch = CodeAt(reference, i);
 		const auto upper = (ch >= 'a' && ch <= 'z') ? (ch - 'a' + 'A') : ch;
 		if (upper < 'A' || upper > 'Z') {
 			break;
 		}
-		column = column * 26 + (upper - 'A' + 1);
+		column = column * 26 + int(upper - 'A' + 1);
 		if (column > ExcelBook::kMaxColumns) {
 			return std::nullopt;
 		}
@@ -62,11 +74,11 @@ struct CellPosition {
 	}
 	auto row = 0;
 	for (; i != size; ++i) {
-		const auto ch = reference.at(i).unicode();
+		const auto ch = CodeAt(reference, i);
 		if (ch < '0' || ch > '9') {
 			return std::nullopt;
 		}
-		row = row * 10 + (ch - '0');
+		row = row * 10 + int(ch - '0');
 		if (row > ExcelBook::kMaxRows) {
 			return std::nullopt;
 		}
@@ -75,6 +87,82 @@ struct CellPosition {
 		return std::nullopt;
 	}
 	return CellPosition{ row - 1, column - 1 };
+}
+
+// A whole number of 1 to `digits` decimal digits and nothing else.
+[[nodiscard]] std::optional<int> PlainNumber(
+		std::string_view text,
+		std::size_t digits) {
+	if (text.empty() || text.size() > digits) {
+		return std::nullopt;
+	}
+	auto result = 0;
+	for (const auto ch : text) {
+		if (ch < '0' || ch > '9') {
+			return std::nullopt;
+		}
+		result = result * 10 + (ch - '0');
+	}
+	return result;
+}
+
+// The kinds of cell the "t" attribute names; any other value is a number.
+enum class CellType {
+	Number,
+	Shared,
+	String,
+	InlineString,
+	Boolean,
+	Error,
+	Date,
+};
+
+[[nodiscard]] CellType TypeOf(const QStringRef &type) {
+	const auto is = [&](const char *name) {
+		return type == QLatin1String(name);
+	};
+	return is("s")
+		? CellType::Shared
+		: is("str")
+		? CellType::String
+		: is("inlineStr")
+		? CellType::InlineString
+		: is("b")
+		? CellType::Boolean
+		: is("e")
+		? CellType::Error
+		: is("d")
+		? CellType::Date
+		: CellType::Number;
+}
+
+[[nodiscard]] CellType TypeOf(std::string_view type) {
+	return (type == "s")
+		? CellType::Shared
+		: (type == "str")
+		? CellType::String
+		: (type == "inlineStr")
+		? CellType::InlineString
+		: (type == "b")
+		? CellType::Boolean
+		: (type == "e")
+		? CellType::Error
+		: (type == "d")
+		? CellType::Date
+		: CellType::Number;
+}
+
+// What the readers look for by local name: such an element with a prefix
+// is left to the full reader, which matches local names whatever the
+// namespace.
+[[nodiscard]] bool IsReadName(std::string_view name) {
+	return (name == "c")
+		|| (name == "row")
+		|| (name == "v")
+		|| (name == "is")
+		|| (name == "t")
+		|| (name == "rPh")
+		|| (name == "si");
 }
 
 // Text that spreadsheets store with control characters escaped as _xHHHH_.
@@ -595,15 +683,18 @@ public:
 	[[nodiscard]] virtual bool load(const QString &path, QString &error) = 0;
 	[[nodiscard]] virtual bool readSheet(
 		int index,
-		const Fn<void(const Cell &cell)> &cell,
+		const Fn<bool(const Cell &cell)> &cell,
 		QString &error) = 0;
 
 	std::vector<QString> names;
+	Parser parser = Parser::Scanner;
+	qint64 maxTextSize = kMaxTextSize;
+	bool tooLarge = false;
 
 };
 
-// Reads the parts of an .xlsx zip one at a time with a pull parser, so
-// memory follows the shared-string table, not the size of a sheet.
+// Reads the parts of an .xlsx zip one at a time as a stream, so memory
+// follows the cells and shared strings kept, not the size of a sheet.
 class ExcelBook::XlsxReader final : public ExcelBook::Reader {
 public:
 	~XlsxReader();
@@ -611,7 +702,7 @@ public:
 	bool load(const QString &path, QString &error) override;
 	bool readSheet(
 		int index,
-		const Fn<void(const Cell &cell)> &cell,
+		const Fn<bool(const Cell &cell)> &cell,
 		QString &error) override;
 
 private:
@@ -620,25 +711,88 @@ private:
 		QString target;
 	};
 	using Parse = Fn<void(QXmlStreamReader &xml)>;
+	enum class Scanned {
+		Done,
+		Failed,
+		Unsure,
+	};
+	using Scan = Fn<Scanned(ExcelXmlScanner &scanner)>;
 
+	// A cell's value as read, before it becomes the caller's text.
+	struct RawValue {
+		QString text;
+		quint64 sharedIndex = 0;
+		int sharedDigits = 0;
+	};
+
+	// Opens one part; false (with `error`) when it is missing or unpacks
+	// to more than `maxSize`. Its unpacked size goes to `size`.
+	[[nodiscard]] bool openPart(
+		const QString &name,
+		qint64 maxSize,
+		qint64 &size,
+		QString &error);
+	// Closes the part opened; false (with `error`) when it was damaged.
+	[[nodiscard]] bool closePart(
+		const QString &name,
+		int readError,
+		QString &error);
 	// Runs `parse` over one part; false (with `error`) when the part is
 	// missing, too large, damaged or not well-formed.
 	[[nodiscard]] bool readPart(
 		const QString &name,
 		const Parse &parse,
 		QString &error);
+	// Runs `scan` over one part of up to `maxSize` unpacked bytes; Failed
+	// (with `error`, unless `scan` was stopped) as readPart() fails.
+	[[nodiscard]] Scanned scanPart(
+		const QString &name,
+		qint64 maxSize,
+		const Scan &scan,
+		qint64 &size,
+		QString &error);
+	// Whether the XML reader may read a part the scanner was unsure of: no
+	// larger than it reads. It then starts afresh, else `error` says why.
+	[[nodiscard]] bool mayHandOver(
+		const QString &part,
+		qint64 size,
+		QString &error);
 	[[nodiscard]] bool hasPart(const QString &name);
 	[[nodiscard]] QHash<QString, Relationship> readRelationships(
 		const QString &part,
 		QString &error);
 	[[nodiscard]] bool readWorkbookExtras(QString &error);
-	void parseSharedStrings(QXmlStreamReader &xml);
+	[[nodiscard]] bool readSharedStrings(QString &error);
+	[[nodiscard]] bool addSharedString(QString &&text, QString &error);
+	void parseSharedStrings(QXmlStreamReader &xml, QString &error);
+	[[nodiscard]] Scanned scanSharedStrings(
+		ExcelXmlScanner &scanner,
+		QString &error);
 	void parseStyles(QXmlStreamReader &xml);
 	[[nodiscard]] bool parseSheet(
 		QXmlStreamReader &xml,
-		const Fn<void(const Cell &cell)> &cell,
+		const Fn<bool(const Cell &cell)> &cell,
+		int skip,
 		QString &error);
+	[[nodiscard]] Scanned scanSheet(
+		ExcelXmlScanner &scanner,
+		const Fn<bool(const Cell &cell)> &cell,
+		int &delivered,
+		QString &error);
+	// Fills _cell; false (with `error`) for a shared string that is not
+	// there or a text past the ceiling.
+	[[nodiscard]] bool makeCell(
+		CellPosition position,
+		CellType type,
+		int style,
+		RawValue &value,
+		QString &error);
+	[[nodiscard]] bool spendText(const QString &text, QString &error);
 	[[nodiscard]] static QString ReadRichText(QXmlStreamReader &xml);
+	[[nodiscard]] static Scanned ScanRichText(
+		ExcelXmlScanner &scanner,
+		std::string &text);
+	[[nodiscard]] static Scanned ScanPastElement(ExcelXmlScanner &scanner);
 
 	unzFile _zip = nullptr;
 	bool _date1904 = false;
@@ -647,8 +801,12 @@ private:
 	QString _stylesPart;
 	bool _extrasRead = false;
 	QString _extrasError;
+	bool _extrasTooLarge = false;
 	std::vector<QString> _sharedStrings;
+	qint64 _sharedStringsSize = 0;
 	std::vector<bool> _dateStyles;
+	qint64 _textLeft = 0;
+	Cell _cell;
 
 };
 
@@ -666,9 +824,10 @@ bool ExcelBook::XlsxReader::hasPart(const QString &name) {
 		|| (unzLocateFile(_zip, utf8.constData(), kCaseInsensitive) == UNZ_OK);
 }
 
-bool ExcelBook::XlsxReader::readPart(
+bool ExcelBook::XlsxReader::openPart(
 		const QString &name,
-		const Parse &parse,
+		qint64 maxSize,
+		qint64 &size,
 		QString &error) {
 	if (!hasPart(name)) {
 		error = QString("part '%1' is missing").arg(name);
@@ -689,27 +848,47 @@ bool ExcelBook::XlsxReader::readPart(
 	}
 	// The unpacker never hands out more than the size in the directory,
 	// so refusing large sizes here bounds what a part can unpack to.
-	if (info.uncompressed_size > quint64(kMaxPartSize)) {
+	if (info.uncompressed_size > quint64(maxSize)) {
 		error = QString("part '%1' unpacks to %2 bytes, more than %3"
-		).arg(name).arg(info.uncompressed_size).arg(kMaxPartSize);
+		).arg(name).arg(info.uncompressed_size).arg(maxSize);
 		return false;
 	}
+	size = qint64(info.uncompressed_size);
 	const auto opened = unzOpenCurrentFile(_zip);
 	if (opened != UNZ_OK) {
 		error = QString("part '%1' cannot be opened: %2"
 		).arg(name).arg(opened);
 		return false;
 	}
+	return true;
+}
+
+bool ExcelBook::XlsxReader::closePart(
+		const QString &name,
+		int readError,
+		QString &error) {
+	const auto closed = unzCloseCurrentFile(_zip);
+	const auto zipError = (readError != UNZ_OK) ? readError : closed;
+	if (zipError != UNZ_OK) {
+		error = QString("part '%1' is damaged: %2").arg(name).arg(zipError);
+		return false;
+	}
+	return true;
+}
+
+bool ExcelBook::XlsxReader::readPart(
+		const QString &name,
+		const Parse &parse,
+		QString &error) {
+	auto size = qint64();
+	if (!openPart(name, kMaxPartSize, size, error)) {
+		return false;
+	}
 	auto device = ZipPartDevice(_zip);
 	auto xml = QXmlStreamReader(&device);
 	parse(xml);
 	const auto xmlError = xml.hasError() ? xml.errorString() : QString();
-	const auto closed = unzCloseCurrentFile(_zip);
-	const auto zipError = (device.error() != UNZ_OK)
-		? device.error()
-		: closed;
-	if (zipError != UNZ_OK) {
-		error = QString("part '%1' is damaged: %2").arg(name).arg(zipError);
+	if (!closePart(name, device.error(), error)) {
 		return false;
 	} else if (!xmlError.isEmpty()) {
 		error = QString("part '%1' is not well-formed: %2"
@@ -717,6 +896,30 @@ bool ExcelBook::XlsxReader::readPart(
 		return false;
 	}
 	return error.isEmpty();
+}
+
+ExcelBook::XlsxReader::Scanned ExcelBook::XlsxReader::scanPart(
+		const QString &name,
+		qint64 maxSize,
+		const Scan &scan,
+		qint64 &size,
+		QString &error) {
+	if (!openPart(name, maxSize, size, error)) {
+		return Scanned::Failed;
+	}
+	auto readError = UNZ_OK;
+	auto scanner = ExcelXmlScanner([&](char *buffer, int size) {
+		const auto result = unzReadCurrentFile(_zip, buffer, unsigned(size));
+		if (result < 0) {
+			readError = result;
+		}
+		return result;
+	});
+	const auto result = scan(scanner);
+	if (!closePart(name, readError, error)) {
+		return Scanned::Failed;
+	}
+	return result;
 }
 
 QHash<QString, ExcelBook::XlsxReader::Relationship>
@@ -823,6 +1026,7 @@ bool ExcelBook::XlsxReader::load(const QString &path, QString &error) {
 bool ExcelBook::XlsxReader::readWorkbookExtras(QString &error) {
 	if (_extrasRead) {
 		error = _extrasError;
+		tooLarge = _extrasTooLarge;
 		return error.isEmpty();
 	}
 	_extrasRead = true;
@@ -832,13 +1036,116 @@ bool ExcelBook::XlsxReader::readWorkbookExtras(QString &error) {
 		}, _extrasError)) {
 		_dateStyles.clear();
 	} else if (hasPart(_sharedStringsPart)
-		&& !readPart(_sharedStringsPart, [&](QXmlStreamReader &xml) {
-			parseSharedStrings(xml);
-		}, _extrasError)) {
+		&& !readSharedStrings(_extrasError)) {
 		_sharedStrings.clear();
+		_sharedStringsSize = 0;
+		_extrasTooLarge = tooLarge;
 	}
 	error = _extrasError;
 	return error.isEmpty();
+}
+
+bool ExcelBook::XlsxReader::mayHandOver(
+		const QString &part,
+		qint64 size,
+		QString &error) {
+	if (size > kMaxPartSize) {
+		if (error.isEmpty()) {
+			error = QString("part '%1' of %2 bytes holds XML that only the "
+				"full reader reads, and it reads no more than %3"
+			).arg(part).arg(size).arg(kMaxPartSize);
+		}
+		return false;
+	}
+	error = QString();
+	tooLarge = false;
+	return true;
+}
+
+bool ExcelBook::XlsxReader::readSharedStrings(QString &error) {
+	const auto &part = _sharedStringsPart;
+	const auto parse = [&] {
+		_sharedStrings.clear();
+		_sharedStringsSize = 0;
+		return readPart(part, [&](QXmlStreamReader &xml) {
+			parseSharedStrings(xml, error);
+		}, error);
+	};
+	if (parser == Parser::XmlReader) {
+		return parse();
+	}
+	auto size = qint64();
+	const auto scanned = scanPart(part, kMaxSheetPartSize, [&](
+			ExcelXmlScanner &scanner) {
+		return scanSharedStrings(scanner, error);
+	}, size, error);
+	if (scanned != Scanned::Unsure) {
+		return (scanned == Scanned::Done);
+	} else if (!mayHandOver(part, size, error)) {
+		return false;
+	}
+	return parse();
+}
+
+bool ExcelBook::XlsxReader::addSharedString(QString &&text, QString &error) {
+	_sharedStringsSize += 2 * qint64(text.size()) + kTextOverhead;
+	if (_sharedStringsSize > maxTextSize) {
+		error = QString("the shared strings need more than %1 MiB"
+		).arg(maxTextSize / (1024 * 1024));
+		tooLarge = true;
+		return false;
+	}
+	_sharedStrings.push_back(std::move(text));
+	return true;
+}
+
+void ExcelBook::XlsxReader::parseSharedStrings(
+		QXmlStreamReader &xml,
+		QString &error) {
+	while (!xml.atEnd()) {
+		if (xml.readNext() == QXmlStreamReader::StartElement
+			&& Is(xml.name(), "si")
+			&& !addSharedString(ReadRichText(xml), error)) {
+			return;
+		}
+	}
+}
+
+ExcelBook::XlsxReader::Scanned ExcelBook::XlsxReader::scanSharedStrings(
+		ExcelXmlScanner &scanner,
+		QString &error) {
+	using Token = ExcelXmlScanner::Token;
+	auto text = std::string();
+	while (true) {
+		const auto token = scanner.next();
+		if (token == Token::End) {
+			return Scanned::Done;
+		} else if (token == Token::Unsure) {
+			return Scanned::Unsure;
+		} else if (token == Token::Failed) {
+			return Scanned::Failed;
+		} else if (token != Token::StartElement) {
+			continue;
+		} else if (scanner.prefixed()) {
+			if (IsReadName(scanner.localName())) {
+				return Scanned::Unsure;
+			}
+			continue;
+		} else if (scanner.localName() != "si") {
+			continue;
+		}
+		text.clear();
+		const auto scanned = ScanRichText(scanner, text);
+		if (scanned != Scanned::Done) {
+			return scanned;
+		}
+		auto decoded = DecodeEscapes(QString::fromUtf8(
+			text.data(),
+			int(text.size())));
+		if (!addSharedString(std::move(decoded), error)) {
+			return Scanned::Unsure;
+		}
+	}
 }
 
 QString ExcelBook::XlsxReader::ReadRichText(QXmlStreamReader &xml) {
@@ -865,15 +1172,6 @@ QString ExcelBook::XlsxReader::ReadRichText(QXmlStreamReader &xml) {
 		}
 	}
 	return DecodeEscapes(std::move(result));
-}
-
-void ExcelBook::XlsxReader::parseSharedStrings(QXmlStreamReader &xml) {
-	while (!xml.atEnd()) {
-		if (xml.readNext() == QXmlStreamReader::StartElement
-			&& Is(xml.name(), "si")) {
-			_sharedStrings.push_back(ReadRichText(xml));
-		}
-	}
 }
 
 void ExcelBook::XlsxReader::parseStyles(QXmlStreamReader &xml) {
@@ -908,14 +1206,157 @@ void ExcelBook::XlsxReader::parseStyles(QXmlStreamReader &xml) {
 	}
 }
 
+ExcelBook::XlsxReader::Scanned ExcelBook::XlsxReader::ScanRichText(
+		ExcelXmlScanner &scanner,
+		std::string &text) {
+	// As ReadRichText(): the <t> of the element just opened, at any depth,
+	// without phonetic guides.
+	using Token = ExcelXmlScanner::Token;
+	const auto depth = scanner.depth();
+	while (true) {
+		const auto token = scanner.next();
+		if (token == Token::Unsure || token == Token::End) {
+			return Scanned::Unsure;
+		} else if (token == Token::Failed) {
+			return Scanned::Failed;
+		} else if (token == Token::EndElement) {
+			if (scanner.depth() < depth) {
+				return Scanned::Done;
+			}
+			continue;
+		} else if (token != Token::StartElement) {
+			continue;
+		}
+		const auto name = scanner.localName();
+		if (scanner.prefixed()) {
+			if (IsReadName(name)) {
+				return Scanned::Unsure;
+			}
+		} else if (name == "rPh") {
+			const auto skipped = ScanPastElement(scanner);
+			if (skipped != Scanned::Done) {
+				return skipped;
+			}
+		} else if (name == "t") {
+			while (true) {
+				const auto inner = scanner.next();
+				if (inner == Token::EndElement) {
+					break;
+				} else if (inner == Token::Failed) {
+					return Scanned::Failed;
+				} else if (inner != Token::Text || !scanner.appendText(text)) {
+					return Scanned::Unsure;
+				}
+			}
+		}
+	}
+}
+
+ExcelBook::XlsxReader::Scanned ExcelBook::XlsxReader::ScanPastElement(
+		ExcelXmlScanner &scanner) {
+	using Token = ExcelXmlScanner::Token;
+	const auto depth = scanner.depth();
+	while (true) {
+		const auto token = scanner.next();
+		if (token == Token::EndElement) {
+			if (scanner.depth() < depth) {
+				return Scanned::Done;
+			}
+		} else if (token == Token::StartElement) {
+			if (scanner.prefixed() && IsReadName(scanner.localName())) {
+				return Scanned::Unsure;
+			}
+		} else if (token == Token::Failed) {
+			return Scanned::Failed;
+		} else if (token != Token::Text) {
+			return Scanned::Unsure;
+		}
+	}
+}
+
+bool ExcelBook::XlsxReader::spendText(const QString &text, QString &error) {
+	if (text.isEmpty()) {
+		return true;
+	}
+	_textLeft -= 2 * qint64(text.size()) + kTextOverhead;
+	if (_textLeft < 0) {
+		error = QString("the texts of the sheet and the shared strings "
+			"need more than %1 MiB"
+		).arg(maxTextSize / (1024 * 1024));
+		tooLarge = true;
+		return false;
+	}
+	return true;
+}
+
+bool ExcelBook::XlsxReader::makeCell(
+		CellPosition position,
+		CellType type,
+		int style,
+		RawValue &value,
+		QString &error) {
+	auto &result = _cell;
+	result.row = position.row;
+	result.column = position.column;
+	result.isDate = false;
+	result.date = std::nullopt;
+	switch (type) {
+	case CellType::Shared:
+		if (!value.sharedDigits
+			|| value.sharedDigits > 9
+			|| value.sharedIndex >= _sharedStrings.size()) {
+			error = QString("shared string '%1' is missing").arg(
+				value.sharedDigits
+					? QString::number(value.sharedIndex)
+					: QString());
+			return false;
+		}
+		// A shared string is the table's, not a new text.
+		result.text = _sharedStrings[value.sharedIndex];
+		return true;
+	case CellType::String:
+	case CellType::InlineString:
+		result.text = DecodeEscapes(std::move(value.text));
+		break;
+	case CellType::Boolean:
+		result.text = (value.text.trimmed() == "1")
+			? QStringLiteral("TRUE")
+			: QStringLiteral("FALSE");
+		return true;
+	case CellType::Error:
+		result.text = QString();
+		return true;
+	case CellType::Date:
+		result.isDate = true;
+		result.date = PartsFromIsoText(value.text);
+		result.text = QString();
+		return true;
+	case CellType::Number:
+		if (style >= 0
+			&& style < int(_dateStyles.size())
+			&& _dateStyles[style]) {
+			auto ok = false;
+			const auto serial = value.text.toDouble(&ok);
+			result.isDate = true;
+			result.date = ok ? UnpackDate(serial, _date1904) : std::nullopt;
+			result.text = QString();
+			return true;
+		}
+		result.text = NumberTextFromXml(value.text);
+		break;
+	}
+	return spendText(result.text, error);
+}
+
 bool ExcelBook::XlsxReader::parseSheet(
 		QXmlStreamReader &xml,
-		const Fn<void(const Cell &cell)> &cell,
+		const Fn<bool(const Cell &cell)> &cell,
+		int skip,
 		QString &error) {
 	auto nextRow = 0;
 	auto row = -1;
 	auto nextColumn = 0;
-	auto result = Cell();
+	auto value = RawValue();
 	while (!xml.atEnd()) {
 		if (xml.readNext() != QXmlStreamReader::StartElement) {
 			continue;
@@ -956,15 +1397,13 @@ bool ExcelBook::XlsxReader::parseSheet(
 			return false;
 		}
 		nextColumn = position.column + 1;
-		const auto type = attributes.value("t");
+		const auto type = TypeOf(attributes.value("t"));
 		const auto style = attributes.value("s").toInt();
 
 		// Most cells point into the shared strings: their index is read
 		// from the text as it comes, without making a string of it.
-		const auto shared = Is(type, "s");
-		auto sharedIndex = quint64();
-		auto sharedDigits = 0;
-		auto value = QString();
+		const auto shared = (type == CellType::Shared);
+		value = RawValue();
 		auto hasValue = false;
 		while (!xml.atEnd()) {
 			const auto token = xml.readNext();
@@ -979,7 +1418,7 @@ bool ExcelBook::XlsxReader::parseSheet(
 				while (xml.readNext() == QXmlStreamReader::Characters) {
 					const auto text = xml.text();
 					if (!shared) {
-						value.append(text);
+						value.text.append(text);
 						continue;
 					}
 					for (const auto ch : text) {
@@ -987,15 +1426,17 @@ bool ExcelBook::XlsxReader::parseSheet(
 							continue;
 						}
 						const auto digit = ch.unicode() - '0';
-						if (digit < 0 || digit > 9 || ++sharedDigits > 9) {
-							sharedDigits = 10;
+						if (digit < 0
+							|| digit > 9
+							|| ++value.sharedDigits > 9) {
+							value.sharedDigits = 10;
 							break;
 						}
-						sharedIndex = sharedIndex * 10 + digit;
+						value.sharedIndex = value.sharedIndex * 10 + digit;
 					}
 				}
 			} else if (Is(xml.name(), "is")) {
-				value = ReadRichText(xml);
+				value.text = ReadRichText(xml);
 				hasValue = true;
 			} else {
 				xml.skipCurrentElement();
@@ -1003,51 +1444,185 @@ bool ExcelBook::XlsxReader::parseSheet(
 		}
 		if (!hasValue) {
 			continue;
+		} else if (!makeCell(position, type, style, value, error)) {
+			return false;
+		} else if (skip > 0) {
+			--skip;
+		} else if (!cell(_cell)) {
+			return false;
 		}
-		result.row = position.row;
-		result.column = position.column;
-		result.isDate = false;
-		result.date = std::nullopt;
-		if (shared) {
-			if (!sharedDigits
-				|| sharedDigits > 9
-				|| sharedIndex >= _sharedStrings.size()) {
-				error = QString("shared string '%1' is missing"
-				).arg(sharedDigits ? QString::number(sharedIndex) : QString());
-				return false;
-			}
-			result.text = _sharedStrings[sharedIndex];
-		} else if (Is(type, "str") || Is(type, "inlineStr")) {
-			result.text = DecodeEscapes(std::move(value));
-		} else if (Is(type, "b")) {
-			result.text = (value.trimmed() == "1")
-				? QStringLiteral("TRUE")
-				: QStringLiteral("FALSE");
-		} else if (Is(type, "e")) {
-			result.text = QString();
-		} else if (Is(type, "d")) {
-			result.isDate = true;
-			result.date = PartsFromIsoText(value);
-			result.text = QString();
-		} else if (style >= 0
-			&& style < int(_dateStyles.size())
-			&& _dateStyles[style]) {
-			auto ok = false;
-			const auto serial = value.toDouble(&ok);
-			result.isDate = true;
-			result.date = ok ? UnpackDate(serial, _date1904) : std::nullopt;
-			result.text = QString();
-		} else {
-			result.text = NumberTextFromXml(value);
-		}
-		cell(result);
 	}
 	return true;
 }
 
+ExcelBook::XlsxReader::Scanned ExcelBook::XlsxReader::scanSheet(
+		ExcelXmlScanner &scanner,
+		const Fn<bool(const Cell &cell)> &cell,
+		int &delivered,
+		QString &error) {
+	// As parseSheet(); where the two could differ, the scanner is unsure
+	// and parseSheet() reads the part.
+	using Token = ExcelXmlScanner::Token;
+	auto nextRow = 0;
+	auto row = -1;
+	auto nextColumn = 0;
+	auto value = RawValue();
+	auto bytes = std::string();
+	while (true) {
+		const auto token = scanner.next();
+		if (token == Token::End) {
+			return Scanned::Done;
+		} else if (token == Token::Unsure) {
+			return Scanned::Unsure;
+		} else if (token == Token::Failed) {
+			return Scanned::Failed;
+		} else if (token != Token::StartElement) {
+			continue;
+		}
+		const auto name = scanner.localName();
+		if (scanner.prefixed()) {
+			if (IsReadName(name)) {
+				return Scanned::Unsure;
+			}
+			continue;
+		} else if (name == "row") {
+			auto reference = false;
+			const auto number = scanner.attribute("r", nullptr, &reference);
+			if (number.empty()) {
+				row = nextRow;
+			} else if (const auto parsed = PlainNumber(number, 7)
+				; !reference && parsed && *parsed > 0 && *parsed <= kMaxRows) {
+				row = *parsed - 1;
+			} else {
+				return Scanned::Unsure;
+			}
+			nextRow = row + 1;
+			nextColumn = 0;
+			continue;
+		} else if (name != "c") {
+			continue;
+		}
+		auto reference = false;
+		const auto where = scanner.attribute("r", nullptr, &reference);
+		auto position = CellPosition{ row, nextColumn };
+		if (!where.empty()) {
+			const auto parsed = reference
+				? std::nullopt
+				: ParseCellReference(where);
+			if (!parsed) {
+				return Scanned::Unsure;
+			}
+			position = *parsed;
+		} else if (row < 0 || nextColumn >= kMaxColumns) {
+			return Scanned::Unsure;
+		}
+		nextColumn = position.column + 1;
+		const auto typeText = scanner.attribute("t", nullptr, &reference);
+		if (reference) {
+			return Scanned::Unsure;
+		}
+		const auto type = TypeOf(typeText);
+		const auto styleText = scanner.attribute("s", nullptr, &reference);
+		const auto style = styleText.empty()
+			? std::make_optional(0)
+			: PlainNumber(styleText, 9);
+		if (!style) {
+			return Scanned::Unsure;
+		}
+
+		const auto shared = (type == CellType::Shared);
+		const auto depth = scanner.depth();
+		auto hasValue = false;
+		auto rich = false;
+		value.sharedIndex = 0;
+		value.sharedDigits = 0;
+		bytes.clear();
+		while (true) {
+			const auto inner = scanner.next();
+			if (inner == Token::Unsure || inner == Token::End) {
+				return Scanned::Unsure;
+			} else if (inner == Token::Failed) {
+				return Scanned::Failed;
+			} else if (inner == Token::EndElement) {
+				if (scanner.depth() < depth) {
+					break;
+				}
+				continue;
+			} else if (inner != Token::StartElement) {
+				continue;
+			}
+			const auto child = scanner.localName();
+			if (scanner.prefixed() && IsReadName(child)) {
+				return Scanned::Unsure;
+			} else if (scanner.prefixed() || (child != "v" && child != "is")) {
+				const auto skipped = ScanPastElement(scanner);
+				if (skipped != Scanned::Done) {
+					return skipped;
+				}
+				continue;
+			} else if (hasValue) {
+				return Scanned::Unsure;
+			}
+			hasValue = true;
+			if (child == "is") {
+				rich = true;
+				const auto scanned = ScanRichText(scanner, bytes);
+				if (scanned != Scanned::Done) {
+					return scanned;
+				}
+				continue;
+			}
+			while (true) {
+				const auto text = scanner.next();
+				if (text == Token::EndElement) {
+					break;
+				} else if (text == Token::Failed) {
+					return Scanned::Failed;
+				} else if (text != Token::Text) {
+					return Scanned::Unsure;
+				} else if (!shared) {
+					if (!scanner.appendText(bytes)) {
+						return Scanned::Unsure;
+					}
+					continue;
+				} else if (!scanner.textIsPlain()) {
+					return Scanned::Unsure;
+				}
+				for (const auto ch : scanner.rawText()) {
+					if (ch == ' ' || ch == '\n' || ch == '\t') {
+						continue;
+					} else if (ch < '0'
+						|| ch > '9'
+						|| ++value.sharedDigits > 9) {
+						return Scanned::Unsure;
+					}
+					value.sharedIndex = value.sharedIndex * 10 + (ch - '0');
+				}
+			}
+		}
+		if (!hasValue) {
+			continue;
+		} else if (!shared) {
+			value.text = QString::fromUtf8(bytes.data(), int(bytes.size()));
+			if (rich) {
+				value.text = DecodeEscapes(std::move(value.text));
+			}
+		}
+		if (!makeCell(position, type, *style, value, error)) {
+			// The XML reader may meet a fault further on first: it reads
+			// ahead. Its verdict stands where it can read the part.
+			return Scanned::Unsure;
+		}
+		++delivered;
+		if (!cell(_cell)) {
+			return Scanned::Failed;
+		}
+	}
+}
+
 bool ExcelBook::XlsxReader::readSheet(
 		int index,
-		const Fn<void(const Cell &cell)> &cell,
+		const Fn<bool(const Cell &cell)> &cell,
 		QString &error) {
 	if (!readWorkbookExtras(error)) {
 		return false;
@@ -1057,11 +1632,32 @@ bool ExcelBook::XlsxReader::readSheet(
 		error = QString("sheet %1 has no part").arg(index);
 		return false;
 	}
-	auto parsed = true;
-	const auto read = readPart(part, [&](QXmlStreamReader &xml) {
-		parsed = parseSheet(xml, cell, error);
-	}, error);
-	return read && parsed;
+	const auto parse = [&](int skip) {
+		_textLeft = maxTextSize - _sharedStringsSize;
+		auto parsed = true;
+		const auto read = readPart(part, [&](QXmlStreamReader &xml) {
+			parsed = parseSheet(xml, cell, skip, error);
+		}, error);
+		return read && parsed;
+	};
+	if (parser == Parser::XmlReader) {
+		return parse(0);
+	}
+	_textLeft = maxTextSize - _sharedStringsSize;
+	auto delivered = 0;
+	auto size = qint64();
+	const auto scanned = scanPart(part, kMaxSheetPartSize, [&](
+			ExcelXmlScanner &scanner) {
+		return scanSheet(scanner, cell, delivered, error);
+	}, size, error);
+	if (scanned != Scanned::Unsure) {
+		return (scanned == Scanned::Done);
+	} else if (!mayHandOver(part, size, error)) {
+		return false;
+	}
+	// The full reader reads the cells handed over again: it makes the same
+	// ones up to where the scanner stopped.
+	return parse(delivered);
 }
 
 // FreeXL reads the binary workbook whole on open and hands out cells of
@@ -1073,7 +1669,7 @@ public:
 	bool load(const QString &path, QString &error) override;
 	bool readSheet(
 		int index,
-		const Fn<void(const Cell &cell)> &cell,
+		const Fn<bool(const Cell &cell)> &cell,
 		QString &error) override;
 
 private:
@@ -1130,7 +1726,7 @@ bool ExcelBook::XlsReader::load(const QString &path, QString &error) {
 
 bool ExcelBook::XlsReader::readSheet(
 		int index,
-		const Fn<void(const Cell &cell)> &cell,
+		const Fn<bool(const Cell &cell)> &cell,
 		QString &error) {
 	if (freexl_select_active_worksheet(_handle, ushort(index)) != FREEXL_OK) {
 		error = QString("sheet %1 cannot be selected").arg(index);
@@ -1184,7 +1780,9 @@ bool ExcelBook::XlsReader::readSheet(
 			default:
 				break;
 			}
-			cell(result);
+			if (!cell(result)) {
+				return false;
+			}
 		}
 	}
 	return true;
@@ -1227,11 +1825,27 @@ bool ExcelBook::load(const QString &path) {
 	} else {
 		_reader = std::make_unique<XlsxReader>();
 	}
+	_reader->parser = _parser;
+	_reader->maxTextSize = _maxTextSize;
 	if (!_reader->load(path, _error)) {
 		_reader = nullptr;
 		return false;
 	}
 	return true;
+}
+
+void ExcelBook::setMaxTextSize(qint64 size) {
+	_maxTextSize = std::min(size, kMaxTextSize);
+	if (_reader) {
+		_reader->maxTextSize = _maxTextSize;
+	}
+}
+
+void ExcelBook::setParser(Parser parser) {
+	_parser = parser;
+	if (_reader) {
+		_reader->parser = parser;
+	}
 }
 
 int ExcelBook::sheetCount() const {
@@ -1246,17 +1860,22 @@ QString ExcelBook::sheetName(int index) const {
 
 bool ExcelBook::readSheet(
 		int index,
-		const Fn<void(const Cell &cell)> &cell) {
+		const Fn<bool(const Cell &cell)> &cell) {
 	_error = QString();
 	if (index < 0 || index >= sheetCount()) {
 		_error = QString("no sheet %1").arg(index);
 		return false;
 	}
+	_reader->tooLarge = false;
 	return _reader->readSheet(index, cell, _error);
 }
 
 QString ExcelBook::errorText() const {
 	return _error;
+}
+
+bool ExcelBook::errorIsTooLarge() const {
+	return _reader && _reader->tooLarge;
 }
 
 std::optional<ExcelBook::DateParts> ExcelBook::UnpackDate(

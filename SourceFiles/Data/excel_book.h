@@ -53,7 +53,18 @@ public:
 	};
 
 	// The largest part of a zip, unpacked, and the largest .xls file read.
+	// Sheets and the shared-string table are read as a stream: what they
+	// keep is bounded by kMaxTextSize and by the caller, so their XML may
+	// be larger, up to kMaxSheetPartSize, which only bounds the time a
+	// zip bomb of filler costs.
 	static constexpr auto kMaxPartSize = qint64(64) * 1024 * 1024;
+	static constexpr auto kMaxSheetPartSize = qint64(2) * 1024 * 1024 * 1024;
+
+	// The most memory the texts that one sheet's read makes may take,
+	// shared strings included: each text counts its characters twice and
+	// kTextOverhead for its header.
+	static constexpr auto kMaxTextSize = qint64(1024) * 1024 * 1024;
+	static constexpr auto kTextOverhead = 32;
 
 	// Cells past XFD1048576 do not exist in a sheet.
 	static constexpr auto kMaxRows = 1048576;
@@ -75,15 +86,30 @@ public:
 	[[nodiscard]] int sheetCount() const;
 	[[nodiscard]] QString sheetName(int index) const;
 
+	enum class Parser {
+		// The byte scanner, which hands a sheet to the full XML reader
+		// where it is unsure.
+		Scanner,
+		// The full XML reader alone, which the scanner must agree with.
+		XmlReader,
+	};
+	void setParser(Parser parser);
+
+	// Lowers the ceiling on text below kMaxTextSize.
+	void setMaxTextSize(qint64 size);
+
 	// Hands every cell of the sheet that holds a value to `cell`, in the
-	// file's order. False when the sheet could not be read whole; cells
-	// handed over before the fault are then not to be trusted.
+	// file's order, until `cell` returns false. False when the sheet could
+	// not be read whole or `cell` stopped it; cells handed over before the
+	// fault are then not to be trusted.
 	[[nodiscard]] bool readSheet(
 		int index,
-		const Fn<void(const Cell &cell)> &cell);
+		const Fn<bool(const Cell &cell)> &cell);
 
-	// What the last failed load() or readSheet() ran into.
+	// What the last failed load() or readSheet() ran into, and whether it
+	// was the ceiling on text rather than a broken file.
 	[[nodiscard]] QString errorText() const;
+	[[nodiscard]] bool errorIsTooLarge() const;
 
 	// The converter behind date cells, in the 1900 date system: serial 1 is
 	// 1900-01-01, a serial below 1 holds only a time. None for a negative
@@ -119,6 +145,8 @@ private:
 
 	Kind _kind = Kind::Xlsx;
 	std::unique_ptr<Reader> _reader;
+	Parser _parser = Parser::Scanner;
+	qint64 _maxTextSize = kMaxTextSize;
 	QString _error;
 	std::vector<WriteSheet> _writeSheets;
 	std::vector<Format> _formats;

@@ -1,7 +1,10 @@
 // Opening a workbook and reading one sheet as text, the way the data
 // selection dialog and the editing scene do. Peak RSS is the process's:
 // run one benchmark per process (--benchmark_filter) to see its own.
+// bench/data/excel_read_peer.py runs them so, on books that openpyxl
+// writes, beside openpyxl's own reader.
 #include "Data/data_excel_document.h"
+#include "Data/excel_book.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QFile>
@@ -66,9 +69,13 @@ void WriteWideBook(const QString &path) {
 	workbook_close(workbook);
 }
 
-// A header row, then 100,000 rows of six kinds of cells.
-void WriteLongBook(const QString &path) {
-	const auto workbook = workbook_new(path.toUtf8().constData());
+// A header, then `rows` rows of six kinds of cell: the peer script's
+// books, written here when no folder of them is given, with strings
+// inline as openpyxl's write-only mode writes them, or shared.
+void WriteRows(const QString &path, int rows, bool inlineStrings = true) {
+	auto options = lxw_workbook_options();
+	options.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE;
+	const auto workbook = workbook_new_opt(path.toUtf8().constData(), &options);
 	const auto sheet = workbook_add_worksheet(workbook, nullptr);
 	const char *header[] = {
 		"Item",
@@ -89,15 +96,21 @@ void WriteLongBook(const QString &path) {
 			text.toUtf8().constData(),
 			nullptr);
 	};
-	for (auto i = 1; i <= 100000; ++i) {
-		write(i, 0, QString("Item %1").arg(i, 5, 10, QChar('0')));
+	const auto first = QDate(2024, 1, 1);
+	for (auto i = 1; i <= rows; ++i) {
+		write(i, 0, QString("Item %1").arg(i, 7, 10, QChar('0')));
 		worksheet_write_number(sheet, lxw_row_t(i), 1, 100000000. + i, nullptr);
 		write(i, 2, QString("https://example.com/items/%1").arg(i));
 		worksheet_write_number(sheet, lxw_row_t(i), 3, i * 0.25, nullptr);
-		write(i, 4, QDate(2024, 1, 1).addDays(i % 3650).toString("yyyy-MM-dd"));
+		write(i, 4, first.addDays(i % 3650).toString("yyyy-MM-dd"));
 		write(i, 5, QString::fromUtf8("ünïcødé 中文"));
 	}
 	workbook_close(workbook);
+}
+
+// 100,000 rows, strings shared.
+void WriteLongBook(const QString &path) {
+	WriteRows(path, 100000, false);
 }
 
 [[nodiscard]] QString Book(const QString &name, void (*write)(const QString&)) {
@@ -125,6 +138,84 @@ void ReadBook(benchmark::State &state, const QString &path) {
 		benchmark::Counter::kIsRate);
 	state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
+
+// The book of `rows` rows: the peer script's from TAVRIO_BENCH_BOOKS, or
+// one written here.
+[[nodiscard]] QString RowsBook(int rows) {
+	const auto name = QString("rows-%1.xlsx").arg(rows);
+	const auto folder = qEnvironmentVariable("TAVRIO_BENCH_BOOKS");
+	if (!folder.isEmpty()) {
+		return folder + '/' + name;
+	}
+	const auto path = Folder().filePath(name);
+	if (!QFile::exists(path)) {
+		WriteInChild([&] { WriteRows(path, rows); });
+	}
+	return path;
+}
+
+// The header row and `rows` more.
+void BM_ReadRows(benchmark::State &state) {
+	const auto rows = int(state.range(0));
+	const auto path = RowsBook(rows);
+	ReadBook(state, path);
+	if (state.counters["rows"] != rows + 1) {
+		state.SkipWithError("the sheet was not read whole");
+	}
+}
+BENCHMARK(BM_ReadRows)
+	->Arg(10000)
+	->Arg(100000)
+	->Arg(250000)
+	->Arg(1000000)
+	->Unit(benchmark::kMillisecond);
+
+// The reader before the byte scanner: the full XML reader, with the cells
+// placed into rows as the document did then. Its 64 MiB limit on sheet
+// XML refuses the larger books.
+void BM_ReadRowsXmlReader(benchmark::State &state) {
+	const auto path = RowsBook(int(state.range(0)));
+	auto rows = 0;
+	for (auto _ : state) {
+		auto book = Data::ExcelBook(Data::ExcelBook::Kind::Xlsx);
+		book.setParser(Data::ExcelBook::Parser::XmlReader);
+		struct Placed {
+			int row = 0;
+			int column = 0;
+			QString text;
+		};
+		auto cells = std::vector<Placed>();
+		auto lastRow = -1;
+		auto lastColumn = -1;
+		const auto read = book.load(path)
+			&& book.readSheet(0, [&](const Data::ExcelBook::Cell &cell) {
+				lastRow = std::max(lastRow, cell.row);
+				lastColumn = std::max(lastColumn, cell.column);
+				cells.push_back({ cell.row, cell.column, cell.text });
+				return true;
+			});
+		auto sheet = std::vector<std::vector<QString>>();
+		if (read) {
+			sheet.assign(lastRow + 1, std::vector<QString>(lastColumn + 1));
+			for (auto &cell : cells) {
+				sheet[cell.row][cell.column] = std::move(cell.text);
+			}
+		}
+		rows = int(sheet.size());
+		benchmark::DoNotOptimize(sheet.data());
+	}
+	state.counters["rows"] = rows;
+	state.counters["rows_per_second"] = benchmark::Counter(
+		double(rows) * state.iterations(),
+		benchmark::Counter::kIsRate);
+	state.counters["peak_rss_MiB"] = PeakRssMiB();
+}
+BENCHMARK(BM_ReadRowsXmlReader)
+	->Arg(10000)
+	->Arg(100000)
+	->Arg(250000)
+	->Arg(1000000)
+	->Unit(benchmark::kMillisecond);
 
 void BM_Read1000x100(benchmark::State &state) {
 	ReadBook(state, Book("wide.xlsx", WriteWideBook));

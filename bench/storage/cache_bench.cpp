@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -179,10 +180,31 @@ void BM_PutGet1MiB(benchmark::State &state) {
 }
 BENCHMARK(BM_PutGet1MiB)->Unit(benchmark::kMillisecond);
 
+// On a shared machine the slowest get is mostly the scheduler's: the
+// 99th and 99.9th percentiles show what the cache does.
+void CountGets(benchmark::State &state, std::vector<double> &spent) {
+	std::sort(spent.begin(), spent.end());
+	const auto at = [&](double share) {
+		return spent.empty()
+			? 0.
+			: spent[std::min(spent.size() - 1, std::size_t(share * spent.size()))];
+	};
+	state.counters["slowest_get_ms"] = spent.empty() ? 0. : spent.back();
+	state.counters["p99_get_ms"] = at(0.99);
+	state.counters["p999_get_ms"] = at(0.999);
+	state.counters["gets"] = double(spent.size());
+}
+
 // Compacts 100k keys with about 8 MiB of excess and measures how long a
-// read waits meanwhile.
+// read waits meanwhile: in all, and before it starts on the database's
+// queue, behind what the compactor put there.
 void BM_Compact100kKeys(benchmark::State &state) {
-	auto slowestGet = 0.;
+	using Clock = std::chrono::steady_clock;
+	const auto ms = [](Clock::duration duration) {
+		return std::chrono::duration<double, std::milli>(duration).count();
+	};
+	auto spent = std::vector<double>();
+	auto slowestWait = 0.;
 	for (auto _ : state) {
 		state.PauseTiming();
 		QTemporaryDir dir;
@@ -200,22 +222,63 @@ void BM_Compact100kKeys(benchmark::State &state) {
 			running = object.stats().compactorRunning;
 		});
 		while (running) {
-			const auto start = std::chrono::steady_clock::now();
+			const auto start = Clock::now();
+			auto started = start;
 			Sync(db, [&](DatabaseObject &object) {
+				started = Clock::now();
 				object.getWithTag(Key{ 5, 5 }, nullptr);
 				running = object.stats().compactorRunning;
 			});
-			const auto spent = std::chrono::duration<double, std::milli>(
-				std::chrono::steady_clock::now() - start).count();
-			slowestGet = std::max(slowestGet, spent);
+			spent.push_back(ms(Clock::now() - start));
+			slowestWait = std::max(slowestWait, ms(started - start));
 		}
 		state.PauseTiming();
 		Sync(db, [&](DatabaseObject &object) { object.close(nullptr); });
 		state.ResumeTiming();
 	}
-	state.counters["slowest_get_ms"] = slowestGet;
+	CountGets(state, spent);
+	state.counters["slowest_queue_wait_ms"] = slowestWait;
 }
 BENCHMARK(BM_Compact100kKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peer of the one above: the same gets on the same database for as
+// long, with no compaction. What the slowest get waits here is the
+// machine's, not the cache's.
+void BM_GetWhileIdle100kKeys(benchmark::State &state) {
+	using Clock = std::chrono::steady_clock;
+	const auto ms = [](Clock::duration duration) {
+		return std::chrono::duration<double, std::milli>(duration).count();
+	};
+	constexpr auto kFor = std::chrono::milliseconds(1500);
+	auto spent = std::vector<double>();
+	for (auto _ : state) {
+		state.PauseTiming();
+		QTemporaryDir dir;
+		const auto base = dir.path() + '/';
+		WriteLargeLog(base, 100'000, 3);
+		auto db = crl::object_on_queue<DatabaseObject>(base, QuietSettings());
+		Sync(db, [&](DatabaseObject &object) {
+			object.open(BenchKey(), nullptr);
+		});
+		state.ResumeTiming();
+		const auto till = Clock::now() + kFor;
+		while (Clock::now() < till) {
+			const auto start = Clock::now();
+			Sync(db, [&](DatabaseObject &object) {
+				object.getWithTag(Key{ 5, 5 }, nullptr);
+				(void)object.stats();
+			});
+			spent.push_back(ms(Clock::now() - start));
+		}
+		state.PauseTiming();
+		Sync(db, [&](DatabaseObject &object) { object.close(nullptr); });
+		state.ResumeTiming();
+	}
+	CountGets(state, spent);
+}
+BENCHMARK(BM_GetWhileIdle100kKeys)
+	->Unit(benchmark::kMillisecond)
+	->Iterations(3);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "support/test_integration.h"
 #include "data/workbook_files.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,22 @@ protected:
 		return result;
 	}
 
+	// A one-sheet workbook whose <sheetData> is `row` `count` times,
+	// deflated as it is written.
+	[[nodiscard]] QString repeatedBook(
+			const QByteArray &row,
+			qint64 count,
+			const QByteArray &sharedStrings) {
+		const auto result = path(QString("repeated%1.xlsx").arg(++_counter));
+		EXPECT_TRUE(Tests::WriteZipRepeating(
+			result,
+			Tests::WorkbookParts("%%", sharedStrings),
+			"xl/worksheets/sheet1.xml",
+			row,
+			count));
+		return result;
+	}
+
 	QTemporaryDir _dir;
 	int _counter = 0;
 
@@ -91,6 +108,39 @@ protected:
 [[nodiscard]] Rows ReadAll(const QString &path, Language language = kEnglish) {
 	auto document = Data::DataExcelDocument(path, false, language);
 	return (document.sheetCount > 0) ? document.sheetData(0).rows : Rows();
+}
+
+// What one parser makes of the first sheet: the cells as text, the
+// verdict and its error.
+[[nodiscard]] QStringList ReadWith(
+		const QString &path,
+		Data::ExcelBook::Parser parser) {
+	auto book = Data::ExcelBook(Data::ExcelBook::Kind::Xlsx);
+	book.setParser(parser);
+	if (!book.load(path)) {
+		return { "load failed: " + book.errorText() };
+	}
+	auto result = QStringList();
+	const auto read = book.readSheet(0, [&](const Data::ExcelBook::Cell &cell) {
+		auto date = QString();
+		if (cell.date) {
+			const auto &d = *cell.date;
+			date = QString("%1-%2-%3 %4:%5:%6.%7").arg(d.year).arg(d.month
+				).arg(d.day).arg(d.hour).arg(d.minute).arg(d.second
+				).arg(d.msec);
+		}
+		result.push_back(QString("%1,%2 %3%4 [%5]").arg(cell.row
+			).arg(cell.column
+			).arg(cell.isDate ? "date " : ""
+			).arg(date
+			).arg(cell.text));
+		return true;
+	});
+	result.push_back(read
+		? QString("read")
+		: QString("failed: %1 %2").arg(book.errorText()).arg(
+			book.errorIsTooLarge()));
+	return result;
 }
 
 TEST_F(DataExcelDocumentTest, OpensOnlyWorkbookSuffixes) {
@@ -664,53 +714,283 @@ TEST_F(DataExcelDocumentTest, DamagedPartsAreRefused) {
 
 TEST_F(DataExcelDocumentTest, PartsUnpackingPastTheLimitAreRefused) {
 	// The size in the zip directory bounds what a part unpacks to, so a
-	// claim past the limit is refused before anything is unpacked.
-	const auto tooLarge = Data::ExcelBook::kMaxPartSize + 1;
+	// claim past the limit is refused before anything is unpacked. Sheets
+	// and shared strings are read as a stream and may be larger than the
+	// other parts.
+	using Data::ExcelBook;
 	const auto parts = Tests::WorkbookParts(
 		"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>",
 		"<si><t>a</t></si>");
+	const auto claiming = [&](const char *part, qint64 size) {
+		const auto result = path(QString("claim%1.xlsx").arg(++_counter));
+		EXPECT_TRUE(Tests::WriteZipClaimingSize(result, parts, part, size));
+		return result;
+	};
 
-	const auto bigSheet = path("bigsheet.xlsx");
-	ASSERT_TRUE(Tests::WriteZipClaimingSize(
-		bigSheet,
-		parts,
-		"xl/worksheets/sheet1.xml",
-		tooLarge));
-	auto sheet = Data::DataExcelDocument(bigSheet, false, kEnglish);
-	ASSERT_EQ(sheet.sheetCount, 1);
-	EXPECT_TRUE(sheet.sheetData(0).rows.empty());
-	EXPECT_TRUE(LoggedPart(QString(
-		"part 'xl/worksheets/sheet1.xml' unpacks to %1 bytes").arg(tooLarge)));
+	for (const auto part : { "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml" }) {
+		const auto tooLarge = ExcelBook::kMaxSheetPartSize + 1;
+		auto document = Data::DataExcelDocument(
+			claiming(part, tooLarge),
+			false,
+			kEnglish);
+		ASSERT_EQ(document.sheetCount, 1);
+		EXPECT_TRUE(document.sheetData(0).rows.empty()) << part;
+		EXPECT_TRUE(LoggedPart(QString("part '%1' unpacks to %2 bytes"
+		).arg(part).arg(tooLarge))) << part;
 
-	const auto bigStrings = path("bigstrings.xlsx");
-	ASSERT_TRUE(Tests::WriteZipClaimingSize(
-		bigStrings,
-		parts,
-		"xl/sharedStrings.xml",
-		tooLarge));
-	auto strings = Data::DataExcelDocument(bigStrings, false, kEnglish);
-	ASSERT_EQ(strings.sheetCount, 1);
-	EXPECT_TRUE(strings.sheetData(0).rows.empty());
-	EXPECT_TRUE(LoggedPart("part 'xl/sharedStrings.xml' unpacks to"));
+		EXPECT_EQ(
+			ReadAll(claiming(part, ExcelBook::kMaxSheetPartSize)),
+			(Rows{ { "a" } })) << part;
+	}
 
-	const auto bigBook = path("bigbook.xlsx");
-	ASSERT_TRUE(Tests::WriteZipClaimingSize(
-		bigBook,
-		parts,
-		"xl/workbook.xml",
-		tooLarge));
+	const auto bigBook = claiming("xl/workbook.xml", ExcelBook::kMaxPartSize + 1);
 	Tests::Log().clear();
 	EXPECT_EQ(Data::DataExcelDocument(bigBook, false, kEnglish).sheetCount, 0);
 	EXPECT_TRUE(Logged(QString("load excel file failed: %1").arg(bigBook)));
 
-	// At the limit a part is read.
-	const auto atLimit = path("atlimit.xlsx");
+	// Past the limit of the full XML reader, a sheet it alone can read is
+	// refused.
+	const auto commented = path("commented.xlsx");
 	ASSERT_TRUE(Tests::WriteZipClaimingSize(
-		atLimit,
-		parts,
+		commented,
+		Tests::WorkbookParts("<!-- made by hand --><row r=\"1\"><c><v>1</v></c></row>"),
 		"xl/worksheets/sheet1.xml",
-		Data::ExcelBook::kMaxPartSize));
-	EXPECT_EQ(ReadAll(atLimit), (Rows{ { "a" } }));
+		ExcelBook::kMaxPartSize + 1));
+	EXPECT_TRUE(ReadAll(commented).empty());
+	EXPECT_TRUE(LoggedPart("holds XML that only the full reader reads"));
+}
+
+TEST_F(DataExcelDocumentTest, SheetsPastTheOldPartLimitAreReadWhole) {
+	// 200,000 rows of 18 cells: about 77 MB of sheet XML.
+	constexpr auto kRows = 200000;
+	const auto row = "<row>"
+		+ QByteArray("<c t=\"s\"><v>1</v></c>").repeated(17)
+		+ "<c><v>12345</v></c></row>";
+	const auto file = repeatedBook(
+		row,
+		kRows,
+		"<si><t>a</t></si><si><t>b</t></si>");
+	ASSERT_GT(qint64(row.size()) * kRows, Data::ExcelBook::kMaxPartSize);
+
+	auto document = Data::DataExcelDocument(file, false, kEnglish);
+	const auto &sheet = document.sheetData(0);
+	EXPECT_TRUE(sheet.refusal.isEmpty());
+	ASSERT_EQ(sheet.rowCount, kRows);
+	ASSERT_EQ(sheet.columnCount, 18);
+	EXPECT_EQ(sheet.rows.front().front(), "b");
+	EXPECT_EQ(sheet.rows.back()[16], "b");
+	EXPECT_EQ(sheet.rows.back()[17], "12345");
+}
+
+TEST_F(DataExcelDocumentTest, SheetsPastTheCeilingAreRefusedWithTheLimit) {
+	// A zip bomb: a few megabytes that unpack to 1025 rows of every
+	// column there is, 352 MB of XML.
+	const auto row = "<row>"
+		+ QByteArray("<c t=\"s\"><v>0</v></c>").repeated(Data::ExcelBook::kMaxColumns)
+		+ "</row>";
+	const auto bomb = repeatedBook(row, 1025, "<si><t>a</t></si>");
+	ASSERT_LT(QFileInfo(bomb).size(), 16 * 1024 * 1024);
+
+	// Two far corners span as many cells without holding them.
+	const auto corners = rawBook(
+		"<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+		"<row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>");
+	for (const auto &file : { bomb, corners }) {
+		auto document = Data::DataExcelDocument(file, false, kEnglish);
+		const auto &sheet = document.sheetData(0);
+		EXPECT_TRUE(sheet.loaded);
+		EXPECT_TRUE(sheet.rows.empty());
+		EXPECT_EQ(sheet.rowCount, 0);
+		EXPECT_TRUE(sheet.refusal.contains("16,777,216 cells"))
+			<< sheet.refusal.toStdString();
+	}
+
+	// The ceiling on text, lowered for the test: shared strings, then the
+	// texts a sheet makes.
+	using Data::ExcelBook;
+	const auto texts = rawBook(
+		"<row r=\"1\"><c t=\"s\"><v>0</v></c>"
+		"<c t=\"str\"><v>" + QByteArray(100, 'x') + "</v></c></row>",
+		"<si><t>" + QByteArray(100, 'y') + "</t></si>");
+	struct Case {
+		qint64 limit;
+		bool refused;
+		const char *error;
+	};
+	const auto cases = std::vector<Case>{
+		{ 2 * 200 + 2 * ExcelBook::kTextOverhead, false, "" },
+		{ 2 * 200 + 2 * ExcelBook::kTextOverhead - 1, true, "the texts of the sheet" },
+		{ 2 * 100 + ExcelBook::kTextOverhead - 1, true, "the shared strings need more than" },
+	};
+	for (const auto &entry : cases) {
+		auto book = ExcelBook(ExcelBook::Kind::Xlsx);
+		book.setMaxTextSize(entry.limit);
+		ASSERT_TRUE(book.load(texts));
+		auto count = 0;
+		const auto read = book.readSheet(0, [&](const ExcelBook::Cell &) {
+			++count;
+			return true;
+		});
+		EXPECT_EQ(read, !entry.refused) << entry.limit;
+		EXPECT_EQ(book.errorIsTooLarge(), entry.refused) << entry.limit;
+		EXPECT_TRUE(entry.refused
+			? book.errorText().startsWith(entry.error)
+			: book.errorText().isEmpty()) << book.errorText().toStdString();
+		if (!entry.refused) {
+			EXPECT_EQ(count, 2);
+		}
+	}
+}
+
+TEST_F(DataExcelDocumentTest, ScannerAgreesWithTheXmlReader) {
+	// Sheets as writers make them, and the odd or broken ones where the
+	// scanner hands over to the XML reader, which gives the verdict.
+	struct Case {
+		const char *what;
+		QByteArray sheetData;
+		QByteArray sharedStrings;
+	};
+	const auto strings = QByteArray(
+		"<si><t>zero</t></si>"
+		"<si><r><rPr><b/></rPr><t xml:space=\"preserve\"> Ri</t></r>"
+		"<r><t>ch</t></r><rPh sb=\"0\" eb=\"1\"><t>ignored</t></rPh></si>"
+		"<si><t>a &amp; b &lt;&#x41;&#66;&gt;_x000A_</t></si>"
+		"<si><t/></si>");
+	const auto cases = std::vector<Case>{
+		{ "kinds",
+			"<row r=\"1\" spans=\"1:6\"><c r=\"A1\" t=\"s\"><v>1</v></c>"
+			"<c r=\"B1\" t=\"s\"><v> 2 </v></c><c r=\"C1\" t=\"e\"><v>#N/A</v></c>"
+			"<c r=\"D1\" t=\"str\"><f>A1&amp;B1</f><v>j&amp;oined</v></c>"
+			"<c r=\"E1\" t=\"inlineStr\"><is><t>in_x005F_x0041_line</t></is></c>"
+			"<c r=\"F1\" s=\"0\"/><c r=\"G1\" t=\"s\"><v>3</v></c></row>"
+			"<row><c><v>1</v></c><c t=\"b\"><v> 1 </v></c>"
+			"<c><v>0.30000000000000004</v></c><c><v> 1.5E-3 </v></c>"
+			"<c><v>oops</v></c><c><v>0012</v></c><c><v></v></c><c><v/></c>"
+			"<c t=\"n\"><v>-7</v></c><c t=\"s\"/></row>"
+			"<row r=\"4\"><c t=\"d\"><v>2024-03-05T14:05:09</v></c>"
+			"<c r=\"c4\" t=\"d\"><v>bad</v></c></row>"
+			"<row r=\"0007\"><c r=\"B7\"><v>5</v></c><c r=\"A7\"><v>4</v></c>"
+			"<c r=\"B7\"><v>6</v></c></row>"
+			"<row r=\"3\"><c r=\"A3\"><v>back</v></c></row>",
+			strings },
+		{ "unicode",
+			"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>ünïcødé 中文 😀"
+			"</t></is></c><c r=\"B1\" t=\"str\"><v>&#x1F600;&#233;</v></c></row>",
+			{} },
+		{ "namespaces",
+			"<row r=\"1\" xmlns:x14ac=\"urn:x14ac\" x14ac:dyDescent=\"0.25\">"
+			"<c r=\"A1\"><v>1</v><extLst xmlns:x=\"urn:x\"><x:ext><x:a/></x:ext>"
+			"</extLst></c></row>"
+			"<x:row xmlns:x=\"urn:x\" r=\"2\"><x:c r=\"A2\"><x:v>2</x:v></x:c></x:row>",
+			{} },
+		{ "attribute values with markup characters",
+			"<row r='1' spans=\"1:2\" ht=\"a&gt;b\"><c r='A1' s=\"0\"><v>1</v></c>"
+			"</row>",
+			{} },
+		{ "odd attribute forms",
+			"<row r=\"+2\"><c s=\" 1\"><v>1</v></c><c r=\"A2 \"><v>2</v></c></row>",
+			{} },
+		{ "style past the table", "<row r=\"1\"><c s=\"99999\"><v>1</v></c></row>", {} },
+		{ "comment", "<row r=\"1\"><c><v>1<!-- x -->2</v></c><c><v>3</v></c></row>", {} },
+		{ "CDATA", "<row r=\"1\"><c t=\"str\"><v><![CDATA[<b>]]></v></c></row>", {} },
+		{ "processing instruction", "<?pi x?><row r=\"1\"><c><v>1</v></c></row>", {} },
+		{ "line ends", "<row r=\"1\"><c t=\"str\"><v>a\r\nb\rc</v></c></row>", {} },
+		{ "reference to a line end", "<row r=\"1\"><c t=\"str\"><v>a&#13;b</v></c></row>", {} },
+		{ "unknown entity", "<row r=\"1\"><c t=\"str\"><v>a&nbsp;b</v></c></row>", {} },
+		{ "control character", "<row r=\"1\"><c t=\"str\"><v>a\x01" "b</v></c></row>", {} },
+		{ "C1 control", "<row r=\"1\"><c t=\"str\"><v>a\xC2\x85" "b</v></c></row>", {} },
+		{ "not UTF-8", "<row r=\"1\"><c t=\"str\"><v>a\xFF\xFE" "b</v></c></row>", {} },
+		{ "element inside a value", "<row r=\"1\"><c><v>1<b/>2</v></c><c><v>3</v></c></row>", {} },
+		{ "two values", "<row r=\"1\"><c><v>1</v><v>2</v></c></row>", {} },
+		{ "inline string and value", "<row r=\"1\"><c t=\"inlineStr\"><v>1</v><is><t>x</t></is></c></row>", {} },
+		{ "shared string with inline text", "<row r=\"1\"><c t=\"s\"><is><t>x</t></is></c></row>", strings },
+		{ "shared index with letters", "<row r=\"1\"><c t=\"s\"><v>1x</v></c></row>", strings },
+		{ "shared index too long", "<row r=\"1\"><c t=\"s\"><v>0000000001</v></c></row>", strings },
+		{ "shared index past the table", "<row r=\"1\"><c t=\"s\"><v>4</v></c></row>", strings },
+		{ "shared index by reference", "<row r=\"1\"><c t=\"s\"><v>&#49;</v></c></row>", strings },
+		{ "mismatched tags", "<row r=\"1\"><c r=\"A1\"><v>1</v></row>", {} },
+		{ "undeclared prefix", "<row r=\"1\"><c r=\"A1\" y:z=\"1\"><v>1</v></c></row>", {} },
+		{ "attribute twice", "<row r=\"1\"><c r=\"A1\" r=\"B1\"><v>1</v></c></row>", {} },
+		{ "unquoted attribute", "<row r=1><c><v>1</v></c></row>", {} },
+		{ "less-than in a value", "<row r=\"1\"><c t=\"str\" x=\"<\"><v>1</v></c></row>", {} },
+		{ "end of cell data in text", "<row r=\"1\"><c t=\"str\"><v>a]]>b</v></c></row>", {} },
+		{ "row zero", "<row r=\"0\"><c><v>1</v></c></row>", {} },
+		{ "cell past XFD", "<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>", {} },
+		{ "cell reference by entity", "<row r=\"1\"><c r=\"A&#49;\"><v>1</v></c></row>", {} },
+		{ "cell without row", "<c><v>1</v></c>", {} },
+		{ "deep nesting", QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300), {} },
+		{ "text longer than a scanner token",
+			"<row r=\"1\"><c t=\"inlineStr\"><is><t>"
+				+ QByteArray(17 * 1024 * 1024, 'x') + "</t></is></c></row>",
+			{} },
+	};
+	using Parser = Data::ExcelBook::Parser;
+	for (const auto &entry : cases) {
+		const auto file = rawBook(entry.sheetData, entry.sharedStrings);
+		const auto scanned = ReadWith(file, Parser::Scanner);
+		EXPECT_EQ(scanned, ReadWith(file, Parser::XmlReader)) << entry.what;
+		EXPECT_GT(scanned.size(), 0) << entry.what;
+	}
+
+	// The parts as they come from a writer: a declaration that names its
+	// encoding, a byte-order mark, and other encodings or stray text.
+	struct Whole {
+		const char *what;
+		QByteArray sheet;
+	};
+	const auto main = QByteArray(
+		"xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"");
+	const auto body = "<sheetData><row r=\"1\"><c><v>1</v></c></row></sheetData>";
+	const auto wholes = std::vector<Whole>{
+		{ "declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<worksheet " + main + ">" + body + "</worksheet>" },
+		{ "byte-order mark", "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?><worksheet " + main + ">" + body + "</worksheet>" },
+		{ "other encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet " + main + "><sheetData><row r=\"1\"><c t=\"str\"><v>\xE9</v></c></row></sheetData></worksheet>" },
+		{ "no declaration", "<worksheet " + main + ">" + body + "</worksheet>  \n" },
+		{ "text after the root", "<worksheet " + main + ">" + body + "</worksheet>x" },
+		{ "second root", "<worksheet " + main + ">" + body + "</worksheet><a/>" },
+		{ "cut", "<worksheet " + main + ">" + body },
+		{ "empty", "" },
+		{ "document type", "<!DOCTYPE worksheet><worksheet " + main + ">" + body + "</worksheet>" },
+		{ "unusual declaration", "<?xml encoding=\"UTF-8\"?><worksheet " + main + ">" + body + "</worksheet>" },
+	};
+	for (const auto &entry : wholes) {
+		auto parts = Tests::WorkbookParts("");
+		for (auto &[name, data] : parts) {
+			if (name == "xl/worksheets/sheet1.xml") {
+				data = entry.sheet;
+			}
+		}
+		const auto file = path(QString("whole%1.xlsx").arg(++_counter));
+		ASSERT_TRUE(Tests::WriteZip(file, parts));
+		EXPECT_EQ(
+			ReadWith(file, Parser::Scanner),
+			ReadWith(file, Parser::XmlReader)) << entry.what;
+	}
+}
+
+TEST_F(DataExcelDocumentTest, RowsMeetInAnyOrder) {
+	// A row met again, a row before the last one, and columns right to
+	// left: the last cell for a place wins.
+	const auto cell = [](const char *where, const char *text) {
+		return QByteArray("<c r=\"") + where + "\" t=\"str\"><v>" + text
+			+ "</v></c>";
+	};
+	const auto file = rawBook(
+		"<row r=\"3\">" + cell("D3", "d3") + cell("B3", "b3") + "</row>"
+		"<row r=\"5\">" + cell("C5", "c5") + "</row>"
+		"<row r=\"2\">" + cell("C2", "c2") + "</row>"
+		"<row r=\"3\">" + cell("D3", "again") + "</row>"
+		"<row r=\"2\">" + cell("E2", "e2") + "</row>");
+	auto document = Data::DataExcelDocument(file, false, kEnglish);
+	const auto &sheet = document.sheetData(0);
+	EXPECT_EQ(sheet.rowCount, 4);
+	EXPECT_EQ(sheet.columnCount, 4);
+	EXPECT_EQ(sheet.rows, (Rows{
+		{ "", "c2", "", "e2" },
+		{ "b3", "", "again", "" },
+		{ "", "", "", "" },
+		{ "", "c5", "", "" },
+	}));
 }
 
 TEST(ExcelBookTest, UnpacksDateSerials) {

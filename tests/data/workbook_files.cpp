@@ -4,6 +4,8 @@
 
 #include <QtCore/QFile>
 
+#include <algorithm>
+
 #include <zip.h>
 #include <zlib.h>
 
@@ -29,6 +31,23 @@ struct Packed {
 	qint64 claimedSize = 0;
 };
 
+// Starts the next part of `zip`, deflated by the writer unless `raw`.
+[[nodiscard]] bool OpenPart(zipFile zip, const QString &name, bool raw) {
+	return zipOpenNewFileInZip2_64(
+		zip,
+		name.toUtf8().constData(),
+		nullptr,
+		nullptr,
+		0,
+		nullptr,
+		0,
+		nullptr,
+		Z_DEFLATED,
+		Z_BEST_SPEED,
+		raw ? 1 : 0,
+		1) == ZIP_OK;
+}
+
 // Writes every part deflated; the part named `special` goes in raw, as
 // `pack` makes it from the part's bytes, with the size it claims.
 bool WriteParts(
@@ -42,21 +61,8 @@ bool WriteParts(
 	}
 	auto ok = true;
 	for (const auto &[name, data] : parts) {
-		const auto utf8 = name.toUtf8();
 		const auto raw = (name == special);
-		ok = ok && (zipOpenNewFileInZip2_64(
-			zip,
-			utf8.constData(),
-			nullptr,
-			nullptr,
-			0,
-			nullptr,
-			0,
-			nullptr,
-			Z_DEFLATED,
-			Z_BEST_SPEED,
-			raw ? 1 : 0,
-			1) == ZIP_OK);
+		ok = ok && OpenPart(zip, name, raw);
 		const auto packed = raw ? pack(data) : Packed{ data, data.size() };
 		ok = ok && (zipWriteInFileInZip(
 			zip,
@@ -102,6 +108,45 @@ bool WriteZipClaimingSize(
 	return WriteParts(path, parts, name, [&](const QByteArray &data) {
 		return Packed{ Deflate(data), size };
 	});
+}
+
+bool WriteZipRepeating(
+		const QString &path,
+		const ZipParts &parts,
+		const QString &name,
+		const QByteArray &repeated,
+		qint64 count) {
+	const auto zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+	if (!zip) {
+		return false;
+	}
+	const auto write = [&](const QByteArray &bytes) {
+		return zipWriteInFileInZip(
+			zip,
+			bytes.constData(),
+			unsigned(bytes.size())) == ZIP_OK;
+	};
+	// Whole copies of `repeated` in about a mebibyte at a time.
+	const auto perChunk = std::max(qint64(1), (1 << 20) / qint64(repeated.size()));
+	const auto chunk = repeated.repeated(int(perChunk));
+	auto ok = true;
+	for (const auto &[partName, data] : parts) {
+		ok = ok && OpenPart(zip, partName, false);
+		const auto at = data.indexOf("%%");
+		if (partName != name || at < 0) {
+			ok = ok && write(data);
+		} else {
+			ok = ok && write(data.left(at));
+			for (auto left = count; ok && left > 0; left -= perChunk) {
+				ok = (left >= perChunk)
+					? write(chunk)
+					: write(repeated.repeated(int(left)));
+			}
+			ok = ok && write(data.mid(at + 2));
+		}
+		ok = ok && (zipCloseFileInZip(zip) == ZIP_OK);
+	}
+	return (zipClose(zip, nullptr) == ZIP_OK) && ok;
 }
 
 ZipParts WorkbookParts(

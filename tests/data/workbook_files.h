@@ -35,4 +35,14 @@ using ZipParts = std::vector<std::pair<QString, QByteArray>>;
 	const QString &name,
 	qint64 size);
 
+// A zip of `parts` whose part `name` holds "%%" where `repeated` goes
+// `count` times, deflated as it is written, so the part may unpack to far
+// more than memory holds.
+[[nodiscard]] bool WriteZipRepeating(
+	const QString &path,
+	const ZipParts &parts,
+	const QString &name,
+	const QByteArray &repeated,
+	qint64 count);
+
 } // namespace Tests

@@ -27,6 +27,8 @@
 #include <QtWidgets/QUndoStack>
 #include <QtTest/QTest>
 
+#include <xlsxwriter.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,6 +146,32 @@ TEST_F(SceneExcelTest, UnusableFilesGetANotice) {
 	const auto box = top<Dialog::TipBox>();
 	ASSERT_NE(box, nullptr);
 	EXPECT_EQ(box->option().text, "Local file deleted/moved - Load failed");
+}
+
+TEST_F(SceneExcelTest, SheetsTooLargeToReadGetANotice) {
+	// Two far corners span more cells than a sheet may keep.
+	const auto path = _dir.filePath("corners.xlsx");
+	const auto workbook = workbook_new(path.toUtf8().constData());
+	const auto sheet = workbook_add_worksheet(workbook, nullptr);
+	worksheet_write_string(sheet, 0, 0, "a", nullptr);
+	worksheet_write_string(sheet, 1048575, 16383, "b", nullptr);
+	ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+
+	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
+	scene.importExcel("corners.xlsx", path, nullptr, nullptr, nullptr);
+	const auto dialog = top<Dialog::SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	press(dialog, "Confirm");
+	ASSERT_TRUE(QTest::qWaitFor([&] { return top<Dialog::TipBox>() != nullptr; }));
+	const auto box = top<Dialog::TipBox>();
+	EXPECT_EQ(layers(), 1);
+	EXPECT_TRUE(box->option().text.contains("16,777,216 cells"))
+		<< box->option().text.toStdString();
+	EXPECT_TRUE(scene._excelItems.isEmpty());
+	EXPECT_EQ(scene._excelDocument, nullptr);
+	press(box, "Confirm");
+	EXPECT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
 }
 
 TEST_F(SceneExcelTest, DialogModesFollowTheBinding) {

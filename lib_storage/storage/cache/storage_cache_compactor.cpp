@@ -4,9 +4,16 @@
 
 #include <QtCore/QFile>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Storage::Cache::details {
+namespace {
+
+// Keys looked up in one task on the database's queue: about 0.1 ms.
+constexpr auto kLookUpSlice = std::size_t(1024);
+
+} // namespace
 
 Compactor::Compactor(
 	crl::weak_on_queue<DatabaseObject> database,
@@ -149,7 +156,9 @@ void CompactorObject::parseChunk() {
 	if (dropped()) {
 		return;
 	}
-	auto keys = std::vector<Key>();
+	auto &keys = _chunk;
+	keys.clear();
+	_lookedUp = 0;
 	if (_settings.trackEstimatedTime) {
 		readChunk<StoreWithTime>(keys);
 	} else {
@@ -168,7 +177,16 @@ void CompactorObject::parseChunk() {
 		}
 		return;
 	}
-	_database.with([weak = _weak, keys = std::move(keys)](
+	lookUpSlice();
+}
+
+void CompactorObject::lookUpSlice() {
+	// A get on the database's queue waits behind a look-up: one slice of
+	// the chunk at a time keeps that wait short.
+	const auto from = _chunk.begin() + _lookedUp;
+	const auto count = std::min(_chunk.size() - _lookedUp, kLookUpSlice);
+	_lookedUp += count;
+	_database.with([weak = _weak, keys = std::vector<Key>(from, from + count)](
 			DatabaseObject &database) mutable {
 		weak.with([values = database.getManyRaw(keys)](
 				CompactorObject &that) mutable {
@@ -183,8 +201,8 @@ void CompactorObject::readChunk(std::vector<Key> &keys) {
 		_settings.readBlockSize >= int64(sizeof(Record)),
 		"\"settings.readBlockSize >= sizeof(Record)\"");
 
-	// A chunk ends at its size even inside a block: the database looks
-	// every key of it up in one go on its queue, where reads wait.
+	// A chunk ends at its size even inside a block; the database looks its
+	// keys up in slices.
 	while (int64(keys.size()) < _settings.compactChunkSize) {
 		const auto record = _reader->readRecord(
 			&BinlogReader<Record>::ReadRecordSize);
@@ -227,7 +245,11 @@ void CompactorObject::processValues(std::vector<Raw> &&values) {
 			addListRecord(*i);
 		}
 		if (i == e) {
-			parseChunk();
+			if (_lookedUp < _chunk.size()) {
+				lookUpSlice();
+			} else {
+				parseChunk();
+			}
 			return;
 		} else if (!writeList()) {
 			fail();

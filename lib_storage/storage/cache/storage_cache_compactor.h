@@ -85,6 +85,7 @@ private:
 	void parseChunk();
 	template <typename Record>
 	void readChunk(std::vector<Key> &keys);
+	void lookUpSlice();
 	void processValues(std::vector<Raw> &&values);
 	void addListRecord(const Raw &raw);
 	[[nodiscard]] bool writeList();
@@ -107,6 +108,8 @@ private:
 	std::optional<BinlogWrapper> _reader;
 	int64 _partSize = 0;
 	std::unordered_set<Key> _written;
+	std::vector<Key> _chunk;
+	std::size_t _lookedUp = 0;
 	QByteArray _list;
 	int64 _listCount = 0;
 

@@ -17,6 +17,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeDatabase>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QUndoStack>
 
 #include <algorithm>
@@ -136,6 +137,15 @@ void Scene::importExcel(
 		return Dialog::SelectData::ConfirmCallback([=](Document document, Selected selected, bool atOnce) {
 			if (!weak || !document || !selected) {
 				return;
+			}
+			const auto sheet = selected->selectedSheet;
+			if (sheet >= 0 && sheet < document->sheetCount) {
+				const auto refusal = document->sheetData(sheet).refusal;
+				if (!refusal.isEmpty()) {
+					// After the dialog that confirmed has closed its layer.
+					QTimer::singleShot(0, [=] { ShowNotice(refusal); });
+					return;
+				}
 			}
 			selected->realName = DataImport().readExcelRealName(
 				document->path);
