@@ -371,7 +371,11 @@ TEST(ApplicationTest, LanguageChoice) {
 	for (const auto &entry : cases) {
 		SCOPED_TRACE(entry.system);
 		EXPECT_SCENARIO([entry, english](Problems &problems) {
+			using Language = Core::Settings::Language;
 			auto start = Start(entry.system);
+			// The cases share one working folder: no case may start from
+			// the choice the one before it stored.
+			QFile::remove(Start::settingsPath());
 			if (entry.stored) {
 				start.writeSettings([&](Core::Settings &settings) {
 					settings.language = *entry.stored;
@@ -397,7 +401,9 @@ TEST(ApplicationTest, LanguageChoice) {
 			app.run();
 			Core::Application::SetStartObserverForTests(nullptr);
 
-			const auto loaded = (entry.title != english);
+			// English has a file of its own, with the built-in texts.
+			const auto loaded = (entry.title != english)
+				|| (entry.after == Language::English);
 			CHECK(fired == (loaded ? 1 : 0));
 			CHECK(Lang::GetInstance().getValue(Lang::Keys::lng_default_title)
 				== entry.title);

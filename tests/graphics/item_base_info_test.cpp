@@ -129,8 +129,9 @@ TEST(ItemBaseInfo, ShowsAndEnablesTheSelectionsFields) {
 	bar.select(f, { shape });
 	EXPECT_EQ(bar.shown(), (std::vector<double>{ 5., 5., 10., 7.5 }));
 	// Several: the topmost is the reference, and the size is the union of
-	// their own rectangles, each in its own coordinates.
-	bar.select(f, { shape, other });
+	// their own rectangles, each in its own coordinates. The other shape,
+	// selected first and so alone, is raised; the shape joins unraised.
+	bar.select(f, { other, shape });
 	EXPECT_EQ(bar.shown(), (std::vector<double>{ 25., 10., 10., 7.5 }));
 	bar.select(f, {});
 	EXPECT_EQ(bar.shown(), (std::vector<double>{ 0., 0., 0., 0. }));

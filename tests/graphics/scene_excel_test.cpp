@@ -100,12 +100,16 @@ TEST_F(SceneExcelTest, UnusableFilesGetANotice) {
 		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 		file.write("Name,Code\nAnna,A1\n");
 	}
-	// A workbook padded to a size: trailing bytes after its directory.
+	// A workbook padded to a size: leading bytes before its first part,
+	// which a zip reader skips as it does a self-extractor's stub (bytes
+	// after the directory would hide the directory itself).
 	const auto padded = [&](const QString &name, qint64 size) {
 		const auto path = workbook(name);
 		auto file = QFile(path);
-		EXPECT_TRUE(file.open(QIODevice::Append));
-		file.write(QByteArray(size - file.size(), '\0'));
+		EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+		const auto bytes = file.readAll();
+		file.seek(0);
+		file.write(QByteArray(size - bytes.size(), '\0') + bytes);
 		file.close();
 		EXPECT_EQ(QFileInfo(path).size(), size);
 		return path;
@@ -432,7 +436,7 @@ TEST_F(SceneExcelTest, PreviewSourceIsTakenOncePerSession) {
 	EXPECT_TRUE(kept.isNull());
 }
 
-TEST_F(SceneExcelTest, BrokenWorkbooksReachTheDialogAndBindNothing) {
+TEST_F(SceneExcelTest, BrokenWorkbooksAreRefusedAndBindNothing) {
 	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	const auto junk = _dir.filePath("junk.xlsx");
@@ -442,11 +446,16 @@ TEST_F(SceneExcelTest, BrokenWorkbooksReachTheDialogAndBindNothing) {
 		file.write("PK\x03\x04 this is no workbook");
 	}
 	scene.importExcel("junk.xlsx", junk, nullptr, nullptr, nullptr);
-	const auto dialog = top<Dialog::SelectData>();
-	ASSERT_NE(dialog, nullptr);
-	EXPECT_EQ(dialog->document()->sheetCount, 0);
-	press(dialog, "Confirm");
+	// Refused with a message before any dialog: its Confirm would bind
+	// nothing.
+	EXPECT_EQ(top<Dialog::SelectData>(), nullptr);
+	const auto box = top<Dialog::TipBox>();
+	ASSERT_NE(box, nullptr);
+	EXPECT_EQ(box->option().text, "File parsing failed");
+	press(box, "Confirm");
+	EXPECT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
 	EXPECT_TRUE(scene._excelItems.isEmpty());
+	EXPECT_EQ(scene._excelDocument, nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Graphics/widgets/tab_widget.h"
 
 #include "Database/global.h"
+#include "Database/sql_layer.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/layer_widget.h"
 #include "Dialog/loading.h"
@@ -21,6 +22,7 @@
 #include "Dialog/print_preview.h"
 #include "ToolBar/tool_bar.h"
 #include "support/scoped_waits.h"
+#include "support/shared_database.h"
 #include "ui/abstract_button.h"
 #include "support/editor_window.h"
 #include "support/fake_http_server.h"
@@ -67,6 +69,13 @@ using Tests::FakeResponse;
 // The real program's main widget, no test seam installed.
 class TabWidgetTest : public Tests::EditorWindowSuite {
 protected:
+	void SetUp() override {
+		// Stocks stored by other suites of this process would make the
+		// documents' stock known, and no lookup would start.
+		ASSERT_TRUE(Tests::SharedDatabase().deleteObjects("label"));
+		EditorWindowSuite::SetUp();
+	}
+
 	[[nodiscard]] Dialog::TipBox *box() const {
 		const auto stack = _application.app().windowController()
 			->widget()->layerStack();

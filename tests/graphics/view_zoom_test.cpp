@@ -5,6 +5,7 @@
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/ruler_bar.h"
 #include "Graphics/widgets/zoom_view.h"
+#include "core/application.h"
 #include "core/core_settings.h"
 #include "rpl/rpl.h"
 #include "styles/style_Graphics.h"
@@ -534,6 +535,8 @@ protected:
 };
 
 TEST_F(ViewInTheWindowTest, ANewLabelStandsOutFromTheCanvas) {
+	// The first-use guide would dim the window over the canvas.
+	Core::App().settings().editorGuideDone = 1;
 	const auto view = newLabel();
 	ASSERT_NE(view, nullptr);
 	const auto window = _main->window();
