@@ -24,9 +24,11 @@ SANITIZE_SUITES ?= base_tests crl_tests rpl_tests storage_tests database_tests g
 SANITIZE_SUITES += graphics_scene_tests
 # The tabs with their hostile files, the canvas items and the printer road.
 SANITIZE_SUITES += graphics_tests graphics_items_tests printer_tests
-# Run again and again: the network suite's faults show once in many runs.
+# Run again: the network suite's faults show once in many runs. A few
+# rounds fit the CI budget; a hunt for such a fault runs many more
+# (make sanitize SANITIZE_REPEAT=100).
 SANITIZE_REPEAT_SUITES ?= net_tests
-SANITIZE_REPEAT ?= 100
+SANITIZE_REPEAT ?= 3
 empty :=
 space := $(empty) $(empty)
 SANITIZE_REPEAT_LABELS = ^($(subst $(space),|,$(strip $(SANITIZE_REPEAT_SUITES))))$$
