@@ -55,16 +55,10 @@ function(tavrio_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# The environment of every test. Under a sanitizer: Qt's plugins leak by
-# design, and death tests end by SIGSEGV, which the sanitizer must not
-# catch; the thread sanitizer reads the suppressions of Qt's hand-offs.
+# The environment of every test: one entry, as the discovered tests take
+# the property list in pairs. The sanitizers' own options are compiled
+# into the test main (tests/support/test_main.cpp).
 set(TAVRIO_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-if(TAVRIO_SANITIZE)
-    list(APPEND TAVRIO_TEST_ENVIRONMENT
-        "ASAN_OPTIONS=detect_leaks=0:handle_segv=0"
-        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-        "TSAN_OPTIONS=handle_segv=0:suppressions=${CMAKE_SOURCE_DIR}/tests/crl/tsan.supp")
-endif()
 
 # One GoogleTest executable per test folder; its tests carry its name as
 # their label (ctest -L net_tests).

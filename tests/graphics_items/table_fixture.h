@@ -56,6 +56,15 @@ using Json = json11::Json;
 	return result;
 }
 
+// A table's side: `count` cells of `unit` each, past the int range for the
+// hostile counts without overflowing on the way.
+[[nodiscard]] inline Json Length(int unit, int count) {
+	const auto value = static_cast<long long>(unit) * count;
+	return (value == static_cast<int>(value))
+		? Json(static_cast<int>(value))
+		: Json(static_cast<double>(value));
+}
+
 [[nodiscard]] inline Json::object TableObject(
 		int rows,
 		int columns,
@@ -65,8 +74,8 @@ using Json = json11::Json;
 		{ "type", 15 },
 		{ "x", 10 },
 		{ "y", 20 },
-		{ "width", 80 * columns },
-		{ "height", 40 * rows },
+		{ "width", Length(80, columns) },
+		{ "height", Length(40, rows) },
 		{ "rotationAngle", 0 },
 		{ "locked", false },
 		{ "zIndex", 2 },

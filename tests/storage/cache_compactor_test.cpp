@@ -157,7 +157,7 @@ TEST_F(CompactorTest, KeepsEachLiveKeyOnceAndAppendsWhatCameMeanwhile) {
 	for (const auto &store : parsed.stores) {
 		EXPECT_TRUE(seen.emplace(store.key).second);
 		EXPECT_NE(store.key, (Key{ 1, 2 }));
-		EXPECT_EQ(store.timeSystem, before.time.system);
+		EXPECT_EQ(store.timeSystem, uint32(before.time.system));
 	}
 	const auto first = std::find_if(
 		parsed.stores.begin(),

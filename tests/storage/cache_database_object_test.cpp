@@ -230,23 +230,23 @@ TEST_F(CacheDatabaseTest, StoredRecordsMoveTheClockInSteps) {
 	auto db = TestDatabase(folder.path(), settings, &clock);
 	const auto start = uint64(clock.now());
 	ASSERT_EQ(db.open(key).type, Error::Type::None);
-	EXPECT_EQ(db.stats().time.relative, start);
+	EXPECT_EQ(uint64(db.stats().time.relative), start);
 
 	clock.advance(10 * kMinute);
 	ASSERT_EQ(db.put(Key{ 1, 1 }, "a").type, Error::Type::None);
 	EXPECT_EQ(db.raw({ Key{ 1, 1 } }).front().second.useTime, start);
-	EXPECT_EQ(db.stats().time.relative, start);
+	EXPECT_EQ(uint64(db.stats().time.relative), start);
 
 	clock.advance(10 * kMinute);
 	ASSERT_EQ(db.put(Key{ 1, 2 }, "b").type, Error::Type::None);
 	EXPECT_EQ(db.raw({ Key{ 1, 2 } }).front().second.useTime, start + 20 * kMinute);
-	EXPECT_EQ(db.stats().time.relative, start + 20 * kMinute);
-	EXPECT_EQ(db.stats().time.system, uint32(clock.now()));
+	EXPECT_EQ(uint64(db.stats().time.relative), start + 20 * kMinute);
+	EXPECT_EQ(uint32(db.stats().time.system), uint32(clock.now()));
 
 	db.close();
 	auto reopened = TestDatabase(folder.path(), settings, &clock);
 	ASSERT_EQ(reopened.open(key).type, Error::Type::None);
-	EXPECT_EQ(reopened.stats().time.relative, start + 20 * kMinute);
+	EXPECT_EQ(uint64(reopened.stats().time.relative), start + 20 * kMinute);
 	EXPECT_EQ(reopened.raw({ Key{ 1, 1 } }).front().second.useTime, start);
 }
 
@@ -263,18 +263,18 @@ TEST_F(CacheDatabaseTest, ClockSetBackWritesEmptyAccessAndKeepsRelative) {
 	ASSERT_EQ(reopened.open(key).type, Error::Type::None);
 	const auto after = reopened.stats();
 	EXPECT_EQ(after.binlogSize, before.binlogSize + 16);
-	EXPECT_EQ(after.time.relative, before.time.relative);
-	EXPECT_EQ(after.time.system, uint32(clock.now()));
+	EXPECT_EQ(uint64(after.time.relative), uint64(before.time.relative));
+	EXPECT_EQ(uint32(after.time.system), uint32(clock.now()));
 
 	clock.advance(100);
 	ASSERT_EQ(reopened.put(Key{ 1, 2 }, "b").type, Error::Type::None);
-	EXPECT_EQ(reopened.stats().time.relative, before.time.relative + 100);
+	EXPECT_EQ(uint64(reopened.stats().time.relative), before.time.relative + 100);
 	reopened.close();
 
 	// The empty access record replays as well.
 	auto third = TestDatabase(folder.path(), settings, &clock);
 	ASSERT_EQ(third.open(key).type, Error::Type::None);
-	EXPECT_EQ(third.stats().time.relative, before.time.relative + 100);
+	EXPECT_EQ(uint64(third.stats().time.relative), before.time.relative + 100);
 	EXPECT_EQ(third.stats().entries, 2);
 }
 
@@ -422,7 +422,7 @@ TEST_F(CacheDatabaseTest, TornTailIsCutBeforeNewRecordsFollowIt) {
 	ASSERT_EQ(db.open(key).type, Error::Type::None);
 	EXPECT_EQ(db.stats().entries, 2);
 	EXPECT_EQ(db.stats().binlogSize, 16 + 2 * 48);
-	EXPECT_LE(db.stats().time.relative, uint64(clock.now())) << db.stats().time.relative << " " << db.stats().entries;
+	EXPECT_LE(uint64(db.stats().time.relative), uint64(clock.now())) << db.stats().time.relative << " " << db.stats().entries;
 	EXPECT_EQ(db.get(Key{ 1, 3 }).bytes, QByteArray("new"));
 }
 
@@ -456,7 +456,7 @@ TEST_F(CacheDatabaseTest, HostileRecordsRollTheReplayBack) {
 		auto stats = db.stats();
 		EXPECT_EQ(stats.entries, 1) << entry.name;
 		EXPECT_EQ(stats.binlogSize, 16 + 48) << entry.name;
-		EXPECT_LE(stats.time.relative, uint64(clock.now())) << entry.name;
+		EXPECT_LE(uint64(stats.time.relative), uint64(clock.now())) << entry.name;
 
 		clock.advance(kMinute);
 		EXPECT_EQ(db.put(Key{ 2, 1 }, "after").type, Error::Type::None)
@@ -477,7 +477,7 @@ TEST_F(CacheDatabaseTest, TimeCounterSaturatesAtTheLimit) {
 	EXPECT_EQ(db.stats().entries, 1);
 	clock.advance(1'000'000);
 	EXPECT_EQ(db.put(Key{ 2, 1 }, "later").type, Error::Type::None);
-	EXPECT_EQ(db.stats().time.relative, kMaxTimeRelative);
+	EXPECT_EQ(uint64(db.stats().time.relative), kMaxTimeRelative);
 }
 
 // A value whose store record never reached the log is garbage no record
