@@ -793,6 +793,11 @@ private:
 		ExcelXmlScanner &scanner,
 		std::string &text);
 	[[nodiscard]] static Scanned ScanPastElement(ExcelXmlScanner &scanner);
+	// Moves to the next start element in the part's own namespace: none
+	// there, else how the scan ends (the part's end, a fault, or a prefixed
+	// element only the XML reader reads).
+	[[nodiscard]] static std::optional<Scanned> ToOwnElement(
+		ExcelXmlScanner &scanner);
 
 	unzFile _zip = nullptr;
 	bool _date1904 = false;
@@ -1114,23 +1119,10 @@ void ExcelBook::XlsxReader::parseSharedStrings(
 ExcelBook::XlsxReader::Scanned ExcelBook::XlsxReader::scanSharedStrings(
 		ExcelXmlScanner &scanner,
 		QString &error) {
-	using Token = ExcelXmlScanner::Token;
 	auto text = std::string();
 	while (true) {
-		const auto token = scanner.next();
-		if (token == Token::End) {
-			return Scanned::Done;
-		} else if (token == Token::Unsure) {
-			return Scanned::Unsure;
-		} else if (token == Token::Failed) {
-			return Scanned::Failed;
-		} else if (token != Token::StartElement) {
-			continue;
-		} else if (scanner.prefixed()) {
-			if (IsReadName(scanner.localName())) {
-				return Scanned::Unsure;
-			}
-			continue;
+		if (const auto ended = ToOwnElement(scanner)) {
+			return *ended;
 		} else if (scanner.localName() != "si") {
 			continue;
 		}
@@ -1248,6 +1240,27 @@ ExcelBook::XlsxReader::Scanned ExcelBook::XlsxReader::ScanRichText(
 					return Scanned::Unsure;
 				}
 			}
+		}
+	}
+}
+
+auto ExcelBook::XlsxReader::ToOwnElement(ExcelXmlScanner &scanner)
+-> std::optional<Scanned> {
+	using Token = ExcelXmlScanner::Token;
+	while (true) {
+		const auto token = scanner.next();
+		if (token == Token::End) {
+			return Scanned::Done;
+		} else if (token == Token::Unsure) {
+			return Scanned::Unsure;
+		} else if (token == Token::Failed) {
+			return Scanned::Failed;
+		} else if (token != Token::StartElement) {
+			continue;
+		} else if (!scanner.prefixed()) {
+			return std::nullopt;
+		} else if (IsReadName(scanner.localName())) {
+			return Scanned::Unsure;
 		}
 	}
 }
@@ -1469,23 +1482,11 @@ ExcelBook::XlsxReader::Scanned ExcelBook::XlsxReader::scanSheet(
 	auto value = RawValue();
 	auto bytes = std::string();
 	while (true) {
-		const auto token = scanner.next();
-		if (token == Token::End) {
-			return Scanned::Done;
-		} else if (token == Token::Unsure) {
-			return Scanned::Unsure;
-		} else if (token == Token::Failed) {
-			return Scanned::Failed;
-		} else if (token != Token::StartElement) {
-			continue;
+		if (const auto ended = ToOwnElement(scanner)) {
+			return *ended;
 		}
 		const auto name = scanner.localName();
-		if (scanner.prefixed()) {
-			if (IsReadName(name)) {
-				return Scanned::Unsure;
-			}
-			continue;
-		} else if (name == "row") {
+		if (name == "row") {
 			auto reference = false;
 			const auto number = scanner.attribute("r", nullptr, &reference);
 			if (number.empty()) {

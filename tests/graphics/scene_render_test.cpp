@@ -231,7 +231,7 @@ TEST_F(SceneRenderTest, BackgroundRectAndPreviewTargetFollowTheMargins) {
 		// A turned page takes its left margin from the bottom one.
 		{
 			"turned",
-			{ 50.f, 30.f, 2., 0., 0., 1., 1 },
+			{ 50.f, 30.f, 2., 0., 0., 1., 1, {}, {} },
 			1.f,
 			{ 240, 400 },
 			{ 8, 16, 232, 384 },

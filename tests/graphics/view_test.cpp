@@ -249,16 +249,16 @@ TEST_F(ViewTest, ElementCountFiresOnChangeOnlyAndNotWhileBusy) {
 	view.itemCountChanges() | rpl::with_next([&](int count) {
 		counts.push_back(count);
 	}, lifetime);
-	add(scene, QRectF(0, 0, 10, 10));
+	ASSERT_NE(add(scene, QRectF(0, 0, 10, 10)), nullptr);
 	Settle();
-	add(scene, QRectF(20, 0, 10, 10));
+	ASSERT_NE(add(scene, QRectF(20, 0, 10, 10)), nullptr);
 	Settle();
 	scene.update();
 	Settle();
 	EXPECT_EQ(counts, (std::vector<int>{ 1, 2 }));
 
 	scene._reloading = true;
-	add(scene, QRectF(40, 0, 10, 10));
+	ASSERT_NE(add(scene, QRectF(40, 0, 10, 10)), nullptr);
 	Settle();
 	scene._reloading = false;
 	EXPECT_EQ(counts, (std::vector<int>{ 1, 2 }));
@@ -343,7 +343,7 @@ TEST_F(ViewTest, ChosenDocumentReplacesAllElements) {
 	auto scene = Scene(Tests::Stock(kStockMm, kStockType), nullptr);
 	auto view = View(&scene, 1);
 	add(scene, QRectF(0, 0, 10, 10))->setSelected(true);
-	add(scene, QRectF(20, 0, 10, 10));
+	ASSERT_NE(add(scene, QRectF(20, 0, 10, 10)), nullptr);
 	view.undoStack()->push(new Step(1));
 	Settle();
 	auto counts = std::vector<int>();

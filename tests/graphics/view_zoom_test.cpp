@@ -197,9 +197,9 @@ TEST_F(ViewZoomTest, TurnedLabelIsFittedAcrossAndRulersStayFinite) {
 	const auto range = (_view->width() - 16) * 2. / kRulerUnitsPerMM;
 	// The update is a 5 ms timer; a loaded machine may take longer.
 	// The top ruler counts the label's y down from the right.
-	QTest::qWaitFor([&] {
+	EXPECT_TRUE(QTest::qWaitFor([&] {
 		return std::abs(ruler->lower() - ruler->upper() - range) < 1e-6;
-	}, 2000);
+	}, 2000));
 	EXPECT_TRUE(std::isfinite(ruler->lower()));
 	EXPECT_TRUE(std::isfinite(ruler->upper()));
 	EXPECT_NEAR(ruler->lower() - ruler->upper(), range, 1e-6);
@@ -625,10 +625,10 @@ TEST_F(ViewZoomTest, RulersFollowZoomAndShowTheSelection) {
 		const auto h = _view->horizontalRuler();
 		const auto v = _view->verticalRuler();
 		const auto range = (640 - 16) * 100. / zoom / kRulerUnitsPerMM;
-		QTest::qWaitFor([&] {
+		EXPECT_TRUE(QTest::qWaitFor([&] {
 			return std::abs(h->upper() - h->lower() - range) < 1e-9
 				&& h->projectionEnd() > h->projectionStart();
-		}, 2000);
+		}, 2000));
 		EXPECT_EQ(h->geometry(), QRect(16, 0, 640 - 16, 16));
 		EXPECT_EQ(v->geometry(), QRect(0, 16, 16, 420 - 16));
 		EXPECT_NEAR(

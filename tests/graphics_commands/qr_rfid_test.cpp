@@ -131,7 +131,7 @@ TEST_F(QrRfidCommandTest, MirrorUpdatesMoveCodeCommandsButNotRfid) {
 	auto level = QrCodeErrLevel({ { code }, { 0 }, 1 }, &scene, record());
 	auto type = BarCodeType({ { code, 0, 1 } }, nullptr, nullptr, &scene, record());
 	auto pos = BarCodeTextPos({ { code, 0, {}, {}, 2 } }, &scene, record());
-	auto property = RfidProperty({ rfid }, nullptr, nullptr, &scene, record());
+	auto property = RfidProperty({ rfid, 0, 0, {}, 0, 0, {} }, nullptr, nullptr, &scene, record());
 	for (const auto command : std::initializer_list<Base*>{
 			&format, &level, &type, &pos }) {
 		command->updateMirrorItem(map);

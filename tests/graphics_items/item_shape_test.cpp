@@ -116,7 +116,7 @@ TEST_F(ShapeTest, ReadsItsKeysAndWritesThemBack) {
 
 	// The kind as digits or as a number, without resizing; the pattern
 	// likewise.
-	for (const auto stored : { Json("3"), Json(3) }) {
+	for (const auto &stored : { Json("3"), Json(3) }) {
 		const auto read = Shape::fromJson(ShapeObject({
 			{ "shape", stored },
 			{ "pattern", "2" },

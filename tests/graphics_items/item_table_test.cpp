@@ -691,6 +691,61 @@ TEST_F(TableTest, BorderDrag) {
 	widget->clearCellSize();
 }
 
+// The border lies where the pointer is, counted from the press: a step
+// past the neighbour's minimum is not owed to the steps after it.
+TEST_F(TableTest, BorderDragFollowsThePointerPastALimit) {
+	const auto table = add(TableObject(1, 3, Cells(1, 3)));
+	const auto widget = table->tableWidget();
+	widget->setColumnWidth(0, 100);
+	widget->setColumnWidth(1, 60);
+	widget->setColumnWidth(2, 80);
+	const auto minimum = widget->horizontalHeader()->minimumSectionSize();
+	ASSERT_EQ(minimum, 40);
+	const auto rect = widget->visualRect(widget->model()->index(0, 0));
+	const auto from = QPoint(rect.right(), rect.center().y());
+	const auto viewport = widget->viewport();
+	const auto moveTo = [&](int dx) {
+		auto move = QMouseEvent(
+			QEvent::MouseMove,
+			from + QPoint(dx, 0),
+			Qt::NoButton,
+			Qt::LeftButton,
+			{});
+		QApplication::sendEvent(viewport, &move);
+		return std::pair{ widget->columnWidth(0), widget->columnWidth(1) };
+	};
+	QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+	EXPECT_EQ(moveTo(45), (std::pair{ 120, 40 }));
+	EXPECT_EQ(moveTo(10), (std::pair{ 110, 50 }));
+	EXPECT_EQ(moveTo(-70), (std::pair{ 40, 120 }));
+	EXPECT_EQ(moveTo(-5), (std::pair{ 95, 65 }));
+	QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(-5, 0));
+	EXPECT_EQ(widget->columnWidth(0), 95);
+	EXPECT_EQ(widget->columnWidth(2), 80);
+
+	// The last column's border grows the table from its width at the press.
+	const auto last = widget->visualRect(widget->model()->index(0, 2));
+	const auto edge = QPoint(last.right(), last.center().y());
+	QTest::mousePress(viewport, Qt::LeftButton, {}, edge);
+	auto shrink = QMouseEvent(
+		QEvent::MouseMove,
+		edge + QPoint(-60, 0),
+		Qt::NoButton,
+		Qt::LeftButton,
+		{});
+	QApplication::sendEvent(viewport, &shrink);
+	EXPECT_EQ(widget->columnWidth(2), minimum);
+	auto grow = QMouseEvent(
+		QEvent::MouseMove,
+		edge + QPoint(15, 0),
+		Qt::NoButton,
+		Qt::LeftButton,
+		{});
+	QApplication::sendEvent(viewport, &grow);
+	EXPECT_EQ(widget->columnWidth(2), 95);
+	QTest::mouseRelease(viewport, Qt::LeftButton, {}, edge + QPoint(15, 0));
+}
+
 // Paste fills cells from the current one by tabs and line feeds,
 // dropping empty lines and what overflows; copy joins the selection in
 // grid order; cut records only non-empty editable cells.

@@ -68,7 +68,7 @@ SimSession OpenSimSession(
 	if (!InstallSimProducts(products, lists)) {
 		return {};
 	}
-	auto result = SimSession{ SessionBus() };
+	auto result = SimSession{ SessionBus(), nullptr };
 	if (!result.bus) {
 		return {};
 	}

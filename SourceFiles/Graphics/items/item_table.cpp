@@ -183,15 +183,15 @@ void Table::Impl::prepareMenu() {
 		kTableMenuAction = {
 			{ tr::lng_table_menu_insert_one_row_up(tr::now), Action::InsertRowUp, icons.insertRowUp.ensureImage() },
 			{ tr::lng_table_menu_insert_one_row_down(tr::now), Action::InsertRowDown, icons.insertRowDown.ensureImage() },
-			{ QString(), Action::None },
+			{ QString(), Action::None, std::nullopt },
 			{ tr::lng_table_menu_insert_one_col_left(tr::now), Action::InsertColLeft, icons.insertColumnLeft.ensureImage() },
 			{ tr::lng_table_menu_insert_one_col_right(tr::now), Action::InsertColRight, icons.insertColumnRight.ensureImage() },
-			{ QString(), Action::None },
-			{ tr::lng_table_menu_delete_selected_row(tr::now), Action::DeleteRow },
-			{ tr::lng_table_menu_delete_selected_col(tr::now), Action::DeleteCol },
-			{ QString(), Action::None },
-			{ tr::lng_table_menu_merge_cell(tr::now), Action::MergeCell },
-			{ tr::lng_table_menu_split_cell(tr::now), Action::SplitCell },
+			{ QString(), Action::None, std::nullopt },
+			{ tr::lng_table_menu_delete_selected_row(tr::now), Action::DeleteRow, std::nullopt },
+			{ tr::lng_table_menu_delete_selected_col(tr::now), Action::DeleteCol, std::nullopt },
+			{ QString(), Action::None, std::nullopt },
+			{ tr::lng_table_menu_merge_cell(tr::now), Action::MergeCell, std::nullopt },
+			{ tr::lng_table_menu_split_cell(tr::now), Action::SplitCell, std::nullopt },
 		};
 		// A pop-up of its own: as a child of the main window it would be
 		// freed with the window while this pointer still holds it.

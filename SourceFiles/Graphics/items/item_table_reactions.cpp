@@ -253,7 +253,7 @@ void Table::installFilters() {
 }
 
 void Table::dropFilters() {
-	for (const auto filter : { _impl->_pressFilter, _impl->_hoverFilter }) {
+	for (const auto &filter : { _impl->_pressFilter, _impl->_hoverFilter }) {
 		if (filter) {
 			if (const auto watched = filter->parent()) {
 				watched->removeEventFilter(filter);

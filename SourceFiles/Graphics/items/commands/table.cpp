@@ -486,7 +486,7 @@ AreaState RecordArea(
 		int rowCount,
 		int columnCount) {
 	const auto widget = table->tableWidget();
-	auto result = AreaState{ row, column, rowCount, columnCount };
+	auto result = AreaState{ row, column, rowCount, columnCount, {} };
 	for (auto r = row; r < row + rowCount; ++r) {
 		for (auto c = column; c < column + columnCount; ++c) {
 			const auto cell = widget->item(r, c);

@@ -119,7 +119,9 @@ bool Scene::dropFiles(const QList<QUrl> &urls, QPointF position) {
 			|| suffix == "jpeg") {
 			// Probed before decoding: a refused picture is skipped like
 			// one that does not load.
-			auto read = Images::Read({ .filePath = path });
+			auto args = Images::ReadArgs();
+			args.filePath = path;
+			auto read = Images::Read(std::move(args));
 			if (read.image.isNull()) {
 				continue;
 			}
