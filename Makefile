@@ -55,6 +55,7 @@ run: build
 	@./tools/run.sh $(BUILD_DIR)/bin/TavrioLabelDesign
 
 test: build
+	@./tools/check-layers
 	@rm -rf $(BUILD_DIR)/bin/Tavrio
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 	@# Every test works in a temporary folder of its own.
