@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Graphics/items/item_document.h"
+#include "core/graphics_type.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMap>

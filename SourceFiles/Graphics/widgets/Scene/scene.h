@@ -10,7 +10,7 @@
 #include "rpl/lifetime.h"
 #include "ui/widgets/menu_widget.h"
 #include "ui/widgets/rp_widget.h"
-#include "ToolBar/tool_bar.h"
+#include "core/tool_bar_index.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFutureWatcher>
