@@ -2,8 +2,6 @@
 
 #include "Data/data_endpoints.h"
 #include "Data/data_util.h"
-#include "Printer/do_printing.h"
-#include "Printer/usb_printer.h"
 #include "Util/machine_util.h"
 #include "base/json.h"
 #include "base/platform/base_platform_info.h"
@@ -41,19 +39,6 @@ TAVRIO_USAGE_EVENTS(TAVRIO_USAGE_EVENT_PAIR)
 
 namespace Network {
 namespace {
-
-// The model type of the connected printer; without one, events carry the
-// last printer model of the settings. Asking never starts the session.
-[[nodiscard]] std::optional<QString> ConnectedPrinterModel() {
-	const auto session = Ui::Platform::UsbPrinter::existingInstance();
-	if (!session || !session->worker()->connected()) {
-		return std::nullopt;
-	}
-	const auto printer = session->worker()->connectedPrinter();
-	return Ui::Platform::UsbPrinter::getPrinterModel(
-		QString::fromUtf8(Ui::Platform::RecordText(printer.name)),
-		0);
-}
 
 // Only the number 200 in "code" accepts; these replies get no other
 // handling, an expired session included.
@@ -139,8 +124,13 @@ void EventTracking::addEvent(
 	auto context = Data::EventTracking::EventContext();
 	context.settings = &Core::App().settings();
 	context.names = &EventTrackingKeyName::keyToNameMap;
-	context.connectedPrinterModel = ConnectedPrinterModel;
+	context.connectedPrinterModel = _connectedPrinterModel;
 	Data::EventTracking::addEvent(context, key, value, element, type);
+}
+
+void EventTracking::setConnectedPrinterModel(
+		Fn<std::optional<QString>()> model) {
+	_connectedPrinterModel = std::move(model);
 }
 
 void EventTracking::initEventTracking(QObject *parent) {

@@ -111,6 +111,11 @@ public:
 		const QString &element,
 		const QString &type);
 
+	// The model type of the connected printer, or none: events then carry
+	// the last printer model of the settings. The application sets it
+	// once the printer session exists.
+	void setConnectedPrinterModel(Fn<std::optional<QString>()> model);
+
 	// Starts reporting under a timer owned by `parent`; main thread. A
 	// second call while that timer lives does nothing.
 	void initEventTracking(QObject *parent);
@@ -147,6 +152,7 @@ private:
 	void startRun();
 
 	QPointer<QTimer> _timer;
+	Fn<std::optional<QString>()> _connectedPrinterModel;
 	std::vector<QPointer<QThread>> _runs;
 	std::atomic<bool> _firstRun = true;
 	std::atomic<bool> _deviceInfoSent = false;

@@ -22,7 +22,9 @@
 #include "lang/lang_translator.h"
 #include "lang_auto.h"
 #include "ui/effects/animations.h"
+#include "Printer/do_printing.h"
 #include "Printer/usb_printer.h"
+#include "Net/event_tracking.h"
 #include "Util/code_symbol.h"
 #include "ui/style/style_core.h"
 #include "window/window_controller.h"
@@ -43,6 +45,19 @@ namespace Core {
 namespace {
 
 constexpr auto kCrashOfferDelay = crl::time(800);
+
+// The model type of the connected printer; without one, events carry the
+// last printer model of the settings. Asking never starts the session.
+[[nodiscard]] std::optional<QString> ConnectedPrinterModel() {
+	const auto session = Ui::Platform::UsbPrinter::existingInstance();
+	if (!session || !session->worker()->connected()) {
+		return std::nullopt;
+	}
+	const auto printer = session->worker()->connectedPrinter();
+	return Ui::Platform::UsbPrinter::getPrinterModel(
+		QString::fromUtf8(Ui::Platform::RecordText(printer.name)),
+		0);
+}
 
 Fn<void(Application::StartStep)> StartObserver;
 
@@ -200,6 +215,8 @@ void Application::run() {
 	Ui::Platform::UsbPrinter::getInstance()->scanBluetooth(
 		BluetoothClient::ModeClassicSpp,
 		false);
+	Network::EventTracking::instance().setConnectedPrinterModel(
+		ConnectedPrinterModel);
 	startStep(StartStep::PrinterSession);
 
 	[[maybe_unused]] const auto task = Dialog::LabelListTask::getInstance();
