@@ -295,6 +295,9 @@ void Application::chooseLanguage() {
 
 void Application::createWindow() {
 	_window = std::make_shared<Window::Controller>();
+	// With the window: hot-plug, the USB printers present, and a
+	// connection to the first of them.
+	Ui::Platform::UsbPrinter::getInstance()->startUsb();
 	const auto window = _window->widget();
 	window->createGlobalMenu();
 	window->setAttribute(Qt::WA_NoSystemBackground);

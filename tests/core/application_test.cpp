@@ -271,7 +271,7 @@ TEST(ApplicationTest, RunStartsEachPartInOrder) {
 				CHECK(app.windowController() != nullptr
 					&& app.windowController()->widget()->isVisible());
 				CHECK(app.mainWidget() != nullptr);
-				// The window's creation started the session's USB side;
+				// The application started the session's USB side with the window;
 				// its Bluetooth scan is the next step.
 				CHECK(Ui::Platform::usbprinter != nullptr
 					&& !Ui::Platform::usbprinter->scanning());

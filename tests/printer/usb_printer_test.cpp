@@ -684,12 +684,19 @@ TEST_F(PrinterSession, Model21GetsThePageInItsOwnFormat) {
 	EXPECT_EQ(rows.count(char(0xFF)), rows.size());
 }
 
-TEST_F(PrinterSession, CreatingTheMainWindowStartsTheUsbPrinters) {
+// The application starts the printers with its main window; a window of
+// its own starts nothing.
+TEST_F(PrinterSession, AWindowLeavesThePrintersToTheApplication) {
 	Bus->plug(Device(1, 1, 2, "SIM-A"), Printer(1));
+	auto waits = ScopedWaits(20);
 	{
-		auto waits = ScopedWaits(20);
 		const auto window = std::make_unique<Ui::RpWindow>();
 	}
+	// The session outlives one test here: only its list tells.
+	EXPECT_TRUE(names().empty());
+	EXPECT_FALSE(worker()->connected());
+
+	Session->startUsb();
 	EXPECT_EQ(names(), std::vector<QByteArray>{ "SIM-A" });
 	EXPECT_TRUE(worker()->connected());
 	EXPECT_TRUE(worker()->usb().hotplugRunning());
