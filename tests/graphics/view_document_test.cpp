@@ -21,6 +21,7 @@
 #include "Storage/storage.h"
 #include "Data/data_login.h"
 #include "core/core_settings.h"
+#include "graphics_items/element_fixture.h"
 #include "support/editor_context_for_tests.h"
 #include "support/fake_http_server.h"
 #include "support/fake_storage_service.h"
@@ -351,6 +352,91 @@ TEST_F(ViewDocumentTest, EveryKindIsTheGoldenTextAndReadsBackUnchanged) {
 	const auto read = Storage::Storage::Impl::readEncryptedFile(path);
 	EXPECT_EQ(read.toStdString(), text);
 	EXPECT_EQ(rewritten(read.toStdString()), text);
+}
+
+// Opened and saved, a document is written back as it was read: what the
+// reader cannot show, what this version does not know at every level and
+// what it reads without writing.
+TEST_F(ViewDocumentTest, AnOpenedDocumentIsWrittenBackAsRead) {
+	auto root = view->contentsJson(nullptr, {}, false, 0).object_items();
+	auto size = root["size"].object_items();
+	size["machineType"] = "22";
+	size["labelSize"] = "40mm*30mm roll";
+	size["labelId"] = "";
+	size["laterSizeKey"] = Json::array{ 1, "two" };
+	// The stock's picture comes from this computer's stock table.
+	size["previewUrl"] = "";
+	root["size"] = size;
+	root["laterRootKey"] = Json::object{ { "a", 1 } };
+	// A binding whose workbook is not on this computer.
+	root["excelPath"] = "/nowhere/book.xlsx";
+	root["excelSelectedRows"] = Json::array{ 1, 2, 3 };
+
+	auto table = Tests::ElementFixture("table_merged.json");
+	table["rotationAngle"] = 90;
+	table["laterTableKey"] = true;
+	auto cells = table["formAttribution"].array_items();
+	auto first = cells[0].object_items();
+	first["isDeleteLine"] = true;
+	first["verticalAlign"] = 2;
+	first["laterCellKey"] = "x";
+	cells[0] = first;
+	table["formAttribution"] = cells;
+
+	auto text = Tests::ElementFixture("text_free.json");
+	text["laterTextKey"] = 7;
+	auto attribution = text["textAttribution"].object_items();
+	attribution["laterFontKey"] = Json::array{};
+	text["textAttribution"] = attribution;
+
+	auto tall = Tests::ElementFixture("table_merged.json");
+	tall["rowNumbers"] = 11;
+	auto keyless = Tests::ElementFixture("table_merged.json");
+	auto keylessCells = keyless["formAttribution"].array_items();
+	auto bare = keylessCells[1].object_items();
+	bare.erase("fontSize");
+	keylessCells[1] = bare;
+	keyless["formAttribution"] = keylessCells;
+
+	root["layers"] = Json::array{
+		text,
+		Json::object{ { "type", 7 }, { "later", "kind" } },
+		tall,
+		table,
+		Json("no object"),
+		keyless,
+		Json(5),
+	};
+	const auto original = Json(root).dump();
+
+	auto loaded = Template::loadFromJson(
+		"Shelf",
+		QString::fromStdString(original));
+	ASSERT_TRUE(loaded.has_value());
+	auto opened = Scene(loaded->first, nullptr);
+	auto openedView = View(&opened, 1);
+	opened.parseLayers(loaded->second, 1.f, 0, false, false);
+	ASSERT_EQ(opened.itemList(false).size(), 2);
+	EXPECT_EQ(
+		openedView.contentsJson(nullptr, {}, false, 0).dump(),
+		original);
+
+	// An edit writes what changed and keeps the rest as read.
+	for (const auto item : opened.itemList(false)) {
+		const auto element = static_cast<Item::Base*>(item);
+		if (element->ID() == Core::GraphicsType::Table) {
+			element->moveBy(10., 0.);
+		}
+	}
+	const auto edited = openedView.contentsJson(nullptr, {}, false, 0);
+	const auto &written = edited["layers"][3];
+	EXPECT_EQ(
+		written["x"].number_value(),
+		table["x"].number_value() + 10.);
+	EXPECT_EQ(written["rotationAngle"].int_value(), 90);
+	EXPECT_EQ(written["laterTableKey"].dump(), "true");
+	EXPECT_EQ(written["formAttribution"].dump(), table["formAttribution"].dump());
+	EXPECT_EQ(edited["layers"][2].dump(), Json(tall).dump());
 }
 
 TEST_F(ViewDocumentTest, BarCodeNumbersAndWrongTypesPassThrough) {
