@@ -29,6 +29,7 @@
 #include "support/label_stock.h"
 #include "support/shared_database.h"
 #include "support/test_application.h"
+#include "support/working_folder.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
@@ -605,13 +606,25 @@ TEST_F(ViewDocumentTest, CloudDocumentsUploadLocalPictures) {
 	ASSERT_TRUE(Storage::alibabaOss::InstallForTests(oss));
 	Data::Login::getInstance()->setUserInfo({ 42 });
 
-	auto folder = QTemporaryDir();
-	ASSERT_TRUE(folder.isValid());
-	ASSERT_TRUE(QDir(folder.path()).mkdir("photos.v2"));
+	const auto add = [&](QString data) {
+		const auto element = new Picture(data);
+		scene->addItem(element);
+		return element;
+	};
+	// Only pictures of the program's own folder go up.
+	auto working = Tests::WorkingFolder();
+	ASSERT_TRUE(working.valid());
+	ASSERT_TRUE(QDir().mkpath(gWorkingDir + "Tavrio/File/User"));
+	const auto folder = QDir(gWorkingDir + "Tavrio/File/User");
+	ASSERT_TRUE(folder.mkdir("photos.v2"));
+	auto elsewhere = QTemporaryDir();
+	ASSERT_TRUE(elsewhere.isValid());
+	const auto outside = elsewhere.filePath("private.png");
 	const auto photo = folder.filePath("photos.v2/photo.png");
 	auto image = QImage(8, 8, QImage::Format_ARGB32);
 	image.fill(Qt::red);
 	ASSERT_TRUE(image.save(photo, "PNG"));
+	ASSERT_TRUE(image.save(outside, "PNG"));
 	const auto bare = folder.filePath("photos.v2/photo");
 	ASSERT_TRUE(QFile::copy(photo, bare));
 	const auto notes = folder.filePath("notes.png");
@@ -621,13 +634,9 @@ TEST_F(ViewDocumentTest, CloudDocumentsUploadLocalPictures) {
 	file.close();
 	// "HTTP" is no address: the test of the scheme is case-sensitive.
 	ASSERT_TRUE(QDir::setCurrent(folder.path()));
+	add(outside);
 	ASSERT_TRUE(QFile::copy(photo, folder.filePath("HTTP.png")));
 
-	const auto add = [&](QString data) {
-		const auto element = new Picture(data);
-		scene->addItem(element);
-		return element;
-	};
 	add("http://files.tavrio.test/kept.png");
 	add(photo);
 	add("HTTP.png");
@@ -641,8 +650,9 @@ TEST_F(ViewDocumentTest, CloudDocumentsUploadLocalPictures) {
 	for (const auto &layer : document["layers"].array_items()) {
 		written.push_back(layer["data"].string_value());
 	}
-	ASSERT_EQ(written.size(), 5u);
+	ASSERT_EQ(written.size(), 6u);
 	// Topmost first: the last added leads.
+	EXPECT_EQ(written[5], outside.toStdString());
 	EXPECT_EQ(written[4], "http://files.tavrio.test/kept.png");
 	EXPECT_EQ(written[1], notes.toStdString());
 	const auto domain = std::string(Tests::FakeStorageService::kDomain);

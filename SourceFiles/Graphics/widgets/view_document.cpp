@@ -7,6 +7,7 @@
 #include "Database/global.h"
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_base.h"
+#include "Graphics/items/item_document_kinds.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Storage/alibaba_oss.h"
@@ -98,10 +99,14 @@ constexpr auto kBarCodeType = int(Core::GraphicsType::BarCode);
 }
 
 // Documents come from the server, so "data" may name any local file:
-// only a regular file that decodes as a picture leaves this computer.
+// only a regular file of this program's own that decodes as a picture
+// leaves this computer.
 [[nodiscard]] bool IsUploadablePicture(const QString &path) {
 	const auto info = QFileInfo(path);
-	if (path.isEmpty() || !info.isFile() || info.isSymLink()) {
+	if (path.isEmpty()
+		|| !info.isFile()
+		|| info.isSymLink()
+		|| !Item::ImageDoc::IsOwnPicture(path)) {
 		return false;
 	}
 	auto args = Images::ReadArgs();
