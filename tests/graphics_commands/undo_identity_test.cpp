@@ -1,0 +1,208 @@
+#include "command_fixture.h"
+
+#include "Graphics/items/commands/bar_code_type.h"
+#include "Graphics/items/commands/font.h"
+#include "Graphics/items/commands/line_style.h"
+#include "Graphics/items/commands/line_width.h"
+#include "Graphics/items/commands/qr_code_format.h"
+#include "Graphics/items/commands/shape.h"
+#include "Graphics/items/commands/text_highlight.h"
+#include "Graphics/items/item_bar_code.h"
+#include "Graphics/items/item_document_kinds.h"
+#include "Graphics/items/item_line.h"
+#include "Graphics/items/item_qr_code.h"
+#include "Graphics/items/item_shape.h"
+#include "graphics_items/element_fixture.h"
+
+#include <functional>
+
+namespace {
+
+using namespace Graphics::Item::Command;
+namespace Item = Graphics::Item;
+using Json = json11::Json;
+
+// Pushed and undone, a property command leaves the element object as it
+// was read, byte for byte; z aside, as selecting raises by design.
+class UndoIdentityTest : public Tests::CommandTest {
+protected:
+	template <typename Kind>
+	Kind *read(const char *name) {
+		auto item = Kind::fromJson(Tests::ElementFixture(name), 1.);
+		EXPECT_NE(item, nullptr) << name;
+		if (!item) {
+			return nullptr;
+		}
+		scene.addItem(item.get());
+		return item.release();
+	}
+
+	[[nodiscard]] static std::string Written(const Item::Base *item) {
+		auto object = item->serialization();
+		object.erase("zIndex");
+		return Json(object).dump();
+	}
+
+	// Most edits change what is written; the others only the look.
+	void expectUndone(
+			const Item::Base *item,
+			const std::string &name,
+			const std::function<void()> &push,
+			bool written = true) {
+		const auto before = Written(item);
+		push();
+		if (written) {
+			EXPECT_NE(Written(item), before) << name << ": nothing changed";
+		}
+		stack.undo();
+		EXPECT_EQ(Written(item), before) << name;
+		stack.redo();
+		stack.undo();
+		EXPECT_EQ(Written(item), before) << name << " after a redo";
+	}
+
+};
+
+TEST_F(UndoIdentityTest, TextFontAndHighlightCommands) {
+	const auto text = read<Item::Text>("text_free.json");
+	ASSERT_NE(text, nullptr);
+	const auto callback = record();
+	expectUndone(text, "bold", [&] {
+		stack.push(new TextFontBold({ { text, false, true } }, &scene, callback));
+	});
+	expectUndone(text, "italic", [&] {
+		stack.push(new TextFontItalic({ { text, false, true } }, &scene, callback));
+	});
+	expectUndone(text, "underline", [&] {
+		stack.push(new TextFontUnderline({ { text, false, true } }, &scene, callback));
+	});
+	expectUndone(text, "family", [&] {
+		stack.push(new TextFontFamily(
+			{ { text, text->fontModel().family(), "DejaVu Sans" } },
+			&scene,
+			callback));
+	});
+	expectUndone(text, "size", [&] {
+		auto state = FontSizeRecord();
+		state.item = text;
+		state.oldValue = text->fontModel().pixelSize();
+		state.newValue = state.oldValue + 20;
+		stack.push(new TextFontSize({ state }, &scene, callback));
+	});
+	expectUndone(text, "highlight", [&] {
+		stack.push(new TextHighlight({ { text, 0, 1 } }, &scene, callback));
+	}, false);
+}
+
+TEST_F(UndoIdentityTest, BarCodeFontAndSymbologyCommands) {
+	const auto code = read<Item::BarCode>("barcode.json");
+	ASSERT_NE(code, nullptr);
+	const auto callback = record();
+	expectUndone(code, "bold", [&] {
+		stack.push(new BarCodeFontBold({ { code, false, true } }, &scene, callback));
+	});
+	expectUndone(code, "size", [&] {
+		auto state = FontSizeRecord();
+		state.item = code;
+		state.oldValue = code->fontModel().pixelSize();
+		state.newValue = state.oldValue + 10;
+		stack.push(new BarCodeFontSize({ state }, &scene, callback));
+	});
+	const auto type = int(code->barCodeType());
+	const auto other = (type == int(Item::BarCodeType::Code39))
+		? int(Item::BarCodeType::Code128)
+		: int(Item::BarCodeType::Code39);
+	expectUndone(code, "symbology", [&] {
+		stack.push(new BarCodeType(
+			{ { code, type, other } },
+			nullptr,
+			nullptr,
+			&scene,
+			callback));
+	});
+}
+
+TEST_F(UndoIdentityTest, TwoDimensionalCodeFormatAndLevel) {
+	for (const auto format : {
+			int(Item::QrcodeFormat::QrCodeFormat),
+			int(Item::QrcodeFormat::DataMatrixFormat),
+			int(Item::QrcodeFormat::Pdf417Format) }) {
+		auto object = Tests::ElementFixture("qrcode_excel.json");
+		object["isMatchExcel"] = false;
+		object["codes"] = format;
+		object["width"] = 251;
+		object["height"] = 80;
+		const auto code = Item::QrCode::fromJson(object, 1.).release();
+		ASSERT_NE(code, nullptr);
+		scene.addItem(code);
+		const auto callback = record();
+		for (const auto to : { 0, 1, 2 }) {
+			if (to == format) {
+				continue;
+			}
+			const auto name = "format " + std::to_string(format)
+				+ " to " + std::to_string(to);
+			expectUndone(code, name, [&] {
+				stack.push(new QrCodeFormat(
+					{ { code }, { format }, to },
+					nullptr,
+					nullptr,
+					&scene,
+					callback));
+			});
+		}
+		const auto level = code->errorCorrectionLevel();
+		expectUndone(code, "level " + std::to_string(format), [&] {
+			stack.push(new QrCodeErrLevel(
+				{ { code }, { level }, (level + 1) % 4 },
+				&scene,
+				callback));
+		});
+	}
+}
+
+TEST_F(UndoIdentityTest, LineAndShapeStyleWidthAndKind) {
+	const auto line = read<Item::Line>("line.json");
+	const auto shape = read<Item::Shape>("shape.json");
+	ASSERT_NE(line, nullptr);
+	ASSERT_NE(shape, nullptr);
+	// Locked elements ignore style edits.
+	line->setLocked(false);
+	shape->setLocked(false);
+	const auto callback = record();
+	expectUndone(line, "line style", [&] {
+		const auto now = Item::PatternFromPenStyle(line->pen().style());
+		stack.push(new LineLineStyle(
+			{ { line }, { now }, (now + 1) % 5 },
+			&scene,
+			callback));
+	});
+	expectUndone(line, "line width", [&] {
+		stack.push(new LineLineWidth(
+			{ { line }, { line->lineWidth() }, line->lineWidth() + 3. },
+			&scene,
+			callback));
+	});
+	expectUndone(shape, "shape style", [&] {
+		const auto now = Item::PatternFromPenStyle(shape->pen().style());
+		stack.push(new ShapeLineStyle(
+			{ { shape }, { now }, (now + 1) % 5 },
+			&scene,
+			callback));
+	});
+	expectUndone(shape, "shape width", [&] {
+		stack.push(new ShapeLineWidth(
+			{ { shape }, { shape->lineWidth() }, shape->lineWidth() + 3. },
+			&scene,
+			callback));
+	});
+	expectUndone(shape, "shape kind", [&] {
+		const auto kind = int(shape->shapeType());
+		stack.push(new Shape(
+			{ { shape }, { kind }, { shape->rect() }, (kind + 1) % 3, {} },
+			&scene,
+			callback));
+	});
+}
+
+} // namespace
