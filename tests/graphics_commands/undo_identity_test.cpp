@@ -12,6 +12,7 @@
 #include "Graphics/items/item_line.h"
 #include "Graphics/items/item_qr_code.h"
 #include "Graphics/items/item_shape.h"
+#include "Graphics/items/item_table.h"
 #include "graphics_items/element_fixture.h"
 
 #include <functional>
@@ -59,6 +60,24 @@ protected:
 		stack.redo();
 		stack.undo();
 		EXPECT_EQ(Written(item), before) << name << " after a redo";
+	}
+
+	template <typename Style, typename Width, typename Kind>
+	void expectStyleAndWidthUndone(Kind *item, const std::string &name) {
+		const auto callback = record();
+		expectUndone(item, name + " style", [&] {
+			const auto now = Item::PatternFromPenStyle(item->pen().style());
+			stack.push(new Style(
+				{ { item }, { now }, (now + 1) % 5 },
+				&scene,
+				callback));
+		});
+		expectUndone(item, name + " width", [&] {
+			stack.push(new Width(
+				{ { item }, { item->lineWidth() }, item->lineWidth() + 3. },
+				&scene,
+				callback));
+		});
 	}
 
 };
@@ -170,32 +189,8 @@ TEST_F(UndoIdentityTest, LineAndShapeStyleWidthAndKind) {
 	line->setLocked(false);
 	shape->setLocked(false);
 	const auto callback = record();
-	expectUndone(line, "line style", [&] {
-		const auto now = Item::PatternFromPenStyle(line->pen().style());
-		stack.push(new LineLineStyle(
-			{ { line }, { now }, (now + 1) % 5 },
-			&scene,
-			callback));
-	});
-	expectUndone(line, "line width", [&] {
-		stack.push(new LineLineWidth(
-			{ { line }, { line->lineWidth() }, line->lineWidth() + 3. },
-			&scene,
-			callback));
-	});
-	expectUndone(shape, "shape style", [&] {
-		const auto now = Item::PatternFromPenStyle(shape->pen().style());
-		stack.push(new ShapeLineStyle(
-			{ { shape }, { now }, (now + 1) % 5 },
-			&scene,
-			callback));
-	});
-	expectUndone(shape, "shape width", [&] {
-		stack.push(new ShapeLineWidth(
-			{ { shape }, { shape->lineWidth() }, shape->lineWidth() + 3. },
-			&scene,
-			callback));
-	});
+	expectStyleAndWidthUndone<LineLineStyle, LineLineWidth>(line, "line");
+	expectStyleAndWidthUndone<ShapeLineStyle, ShapeLineWidth>(shape, "shape");
 	expectUndone(shape, "shape kind", [&] {
 		const auto kind = int(shape->shapeType());
 		stack.push(new Shape(
@@ -203,6 +198,21 @@ TEST_F(UndoIdentityTest, LineAndShapeStyleWidthAndKind) {
 			&scene,
 			callback));
 	});
+}
+
+TEST_F(UndoIdentityTest, TableRowsAndColumnsInsertedAndUndone) {
+	const auto table = read<Item::Table>("table_merged.json");
+	ASSERT_NE(table, nullptr);
+	for (const auto row : { 0, 1, 3 }) {
+		expectUndone(table, "row " + std::to_string(row), [&] {
+			table->insertRow(row, 1, 30);
+		});
+	}
+	for (const auto column : { 0, 2, 3 }) {
+		expectUndone(table, "column " + std::to_string(column), [&] {
+			table->insertColumn(column, 1, 50);
+		});
+	}
 }
 
 } // namespace

@@ -586,6 +586,19 @@ TEST_F(QrCodeTest, EveryFormatRoundTripsThroughTheItem) {
 			EXPECT_EQ(Tests::Dump(*again), json11::Json(written).dump()) << name;
 		}
 	}
+	// A square PDF417 box beside one of another shape, as they are drawn.
+	scene.clear();
+	auto square = Document(Pdf417Format, "Round trip 42");
+	square["x"] = 20;
+	square["y"] = 20;
+	read(square);
+	auto wide = square;
+	wide["x"] = 120;
+	wide["width"] = 160;
+	wide["height"] = 50;
+	read(wide);
+	grab("pdf417_square_and_wide");
+
 	// The project's own bound fixture, read and written by its item.
 	const auto fixture = Tests::ElementFixture("qrcode_excel.json");
 	const auto bound = add(QrCode::fromJson(fixture, 1., true, false));
