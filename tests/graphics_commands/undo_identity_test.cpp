@@ -38,6 +38,15 @@ protected:
 		return item.release();
 	}
 
+	template <typename Kind>
+	[[nodiscard]] static FontSizeRecord Larger(Kind *item, int by) {
+		auto result = FontSizeRecord();
+		result.item = item;
+		result.oldValue = item->fontModel().pixelSize();
+		result.newValue = result.oldValue + by;
+		return result;
+	}
+
 	[[nodiscard]] static std::string Written(const Item::Base *item) {
 		auto object = item->serialization();
 		object.erase("zIndex");
@@ -102,11 +111,7 @@ TEST_F(UndoIdentityTest, TextFontAndHighlightCommands) {
 			callback));
 	});
 	expectUndone(text, "size", [&] {
-		auto state = FontSizeRecord();
-		state.item = text;
-		state.oldValue = text->fontModel().pixelSize();
-		state.newValue = state.oldValue + 20;
-		stack.push(new TextFontSize({ state }, &scene, callback));
+		stack.push(new TextFontSize({ Larger(text, 20) }, &scene, callback));
 	});
 	expectUndone(text, "highlight", [&] {
 		stack.push(new TextHighlight({ { text, 0, 1 } }, &scene, callback));
@@ -121,11 +126,7 @@ TEST_F(UndoIdentityTest, BarCodeFontAndSymbologyCommands) {
 		stack.push(new BarCodeFontBold({ { code, false, true } }, &scene, callback));
 	});
 	expectUndone(code, "size", [&] {
-		auto state = FontSizeRecord();
-		state.item = code;
-		state.oldValue = code->fontModel().pixelSize();
-		state.newValue = state.oldValue + 10;
-		stack.push(new BarCodeFontSize({ state }, &scene, callback));
+		stack.push(new BarCodeFontSize({ Larger(code, 10) }, &scene, callback));
 	});
 	const auto type = int(code->barCodeType());
 	const auto other = (type == int(Item::BarCodeType::Code39))
