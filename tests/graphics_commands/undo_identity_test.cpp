@@ -3,16 +3,22 @@
 #include "Graphics/items/commands/bar_code_type.h"
 #include "Graphics/items/commands/font.h"
 #include "Graphics/items/commands/line_style.h"
+#include "Graphics/items/commands/date_time.h"
 #include "Graphics/items/commands/line_width.h"
 #include "Graphics/items/commands/qr_code_format.h"
+#include "Graphics/items/commands/rfid_property.h"
+#include "Graphics/items/commands/serial_number.h"
 #include "Graphics/items/commands/shape.h"
 #include "Graphics/items/commands/text_highlight.h"
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_line.h"
 #include "Graphics/items/item_qr_code.h"
+#include "Graphics/items/item_rfid.h"
+#include "Graphics/items/item_serial_number.h"
 #include "Graphics/items/item_shape.h"
 #include "Graphics/items/item_table.h"
+#include "Graphics/items/item_time.h"
 #include "graphics_items/element_fixture.h"
 
 #include <functional>
@@ -214,6 +220,70 @@ TEST_F(UndoIdentityTest, TableRowsAndColumnsInsertedAndUndone) {
 			table->insertColumn(column, 1, 50);
 		});
 	}
+}
+
+TEST_F(UndoIdentityTest, DateTimeSerialAndRfidCommands) {
+	const auto time = read<Item::Time>("time.json");
+	ASSERT_NE(time, nullptr);
+	const auto callback = record();
+	const auto date = int(time->dateFormat());
+	expectUndone(time, "date format", [&] {
+		stack.push(new DateFormat(
+			{ { time }, { date }, (date + 1) % 4 },
+			&scene,
+			callback));
+	});
+	const auto clock = int(time->timeFormat());
+	expectUndone(time, "time format", [&] {
+		stack.push(new TimeFormat(
+			{ { time }, { clock }, (clock + 1) % 3 },
+			&scene,
+			callback));
+	});
+
+	const auto serial = read<Item::SerialNumber>("serial_number.json");
+	ASSERT_NE(serial, nullptr);
+	// The editor applies the new numbering before it pushes the edit, so
+	// the first redo does nothing; undo gives the counter back too.
+	const auto before = Written(serial);
+	auto parms = SerialNumber::SerialNumberParms();
+	parms.oldStart = serial->serialStart();
+	parms.start = parms.oldStart + 7;
+	parms.oldIncrement = serial->serialIncrement();
+	parms.increment = parms.oldIncrement + 1;
+	parms.oldPrefix = serial->serialPrefix();
+	parms.prefix = "P-";
+	parms.oldSuffix = serial->serialSuffix();
+	parms.suffix = "-S";
+	parms.oldLength = serial->serialLength();
+	parms.length = parms.oldLength + 2;
+	parms.oldCurrent = serial->serialCurrent();
+	ASSERT_NE(parms.oldCurrent, parms.oldStart);
+	stack.push(new SerialNumber({ { serial, parms } }, &scene, callback));
+	stack.undo();
+	EXPECT_EQ(Written(serial), before);
+	stack.redo();
+	EXPECT_NE(Written(serial), before);
+	stack.undo();
+	EXPECT_EQ(Written(serial), before);
+
+	const auto rfid = new Item::Rfid(
+		Tests::ElementFixture("rfid.json"),
+		1.f,
+		false,
+		false);
+	scene.addItem(rfid);
+	expectUndone(rfid, "rfid", [&] {
+		auto state = RfidProperty::RfidPropertyState();
+		state.item = rfid;
+		state.oldDataType = rfid->codeFormat();
+		state.oldStorageArea = rfid->storageArea();
+		state.oldContent = rfid->text();
+		state.newDataType = state.oldDataType;
+		state.newStorageArea = state.oldStorageArea;
+		state.newContent = state.oldContent + "0A";
+		stack.push(new RfidProperty(state, nullptr, nullptr, &scene, callback));
+	});
 }
 
 } // namespace
