@@ -27,8 +27,9 @@ public:
 	// 2 to 4 a warning (the symbol is still drawn).
 	static constexpr int kFirstError = 5;
 	static constexpr int kFirstWarning = 2;
-	// The largest side, in pixels, of a rendered image.
-	static constexpr int kMaxSide = 16384;
+	// The largest side, in pixels, of a rendered image: 64 MB at most,
+	// whatever size a document asks for.
+	static constexpr int kMaxSide = 4096;
 	// The oldest libzint whose symbology numbers and vector output this
 	// painter is written for (2.11.0).
 	static constexpr int kMinimumVersion = 21100;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <optional>
 #include <vector>
 
@@ -244,6 +246,29 @@ TEST_F(TemplateLoadTest, ValuesOfAnotherTypeReadAsDefaults) {
 		EXPECT_EQ(label.labelSize, c.labelSize) << text.toStdString();
 		EXPECT_EQ(label.editTop, 0.) << text.toStdString();
 	}
+}
+
+// Margins beyond any stock are cut to the largest stock side before the
+// scene or a rendered image is sized from them.
+TEST_F(TemplateLoadTest, MarginsAreCappedAtTheLargestStock) {
+	const auto text = Document({
+		{ "width", 40 },
+		{ "height", 30 },
+		{ "editTop", 2.7e8 },
+		{ "editBottom", 1e300 },
+		{ "editLeft", 10000.5 },
+		{ "editRight", 9999 },
+	}, {});
+	const auto result = Template::loadFromJson("n", text);
+	ASSERT_TRUE(result.has_value());
+	const auto &label = result->first->_impl->_label;
+	EXPECT_EQ(label.editTop, 10000.);
+	EXPECT_EQ(label.editBottom, 10000.);
+	EXPECT_EQ(label.editLeft, 10000.);
+	EXPECT_EQ(label.editRight, 9999.);
+	const auto rect = result->first->rect(600);
+	EXPECT_TRUE(std::isfinite(rect.width()));
+	EXPECT_GT(rect.width(), -1e7);
 }
 
 TEST_F(TemplateLoadTest, StoredStockOverridesTheDocumentWithoutAsking) {

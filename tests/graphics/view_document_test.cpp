@@ -21,6 +21,7 @@
 #include "Storage/storage.h"
 #include "Data/data_login.h"
 #include "core/core_settings.h"
+#include "graphics_items/element_fixture.h"
 #include "support/editor_context_for_tests.h"
 #include "support/fake_http_server.h"
 #include "support/fake_storage_service.h"
@@ -28,6 +29,7 @@
 #include "support/label_stock.h"
 #include "support/shared_database.h"
 #include "support/test_application.h"
+#include "support/working_folder.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
@@ -353,6 +355,91 @@ TEST_F(ViewDocumentTest, EveryKindIsTheGoldenTextAndReadsBackUnchanged) {
 	EXPECT_EQ(rewritten(read.toStdString()), text);
 }
 
+// Opened and saved, a document is written back as it was read: what the
+// reader cannot show, what this version does not know at every level and
+// what it reads without writing.
+TEST_F(ViewDocumentTest, AnOpenedDocumentIsWrittenBackAsRead) {
+	auto root = view->contentsJson(nullptr, {}, false, 0).object_items();
+	auto size = root["size"].object_items();
+	size["machineType"] = "22";
+	size["labelSize"] = "40mm*30mm roll";
+	size["labelId"] = "";
+	size["laterSizeKey"] = Json::array{ 1, "two" };
+	// The stock's picture comes from this computer's stock table.
+	size["previewUrl"] = "";
+	root["size"] = size;
+	root["laterRootKey"] = Json::object{ { "a", 1 } };
+	// A binding whose workbook is not on this computer.
+	root["excelPath"] = "/nowhere/book.xlsx";
+	root["excelSelectedRows"] = Json::array{ 1, 2, 3 };
+
+	auto table = Tests::ElementFixture("table_merged.json");
+	table["rotationAngle"] = 90;
+	table["laterTableKey"] = true;
+	auto cells = table["formAttribution"].array_items();
+	auto first = cells[0].object_items();
+	first["isDeleteLine"] = true;
+	first["verticalAlign"] = 2;
+	first["laterCellKey"] = "x";
+	cells[0] = first;
+	table["formAttribution"] = cells;
+
+	auto text = Tests::ElementFixture("text_free.json");
+	text["laterTextKey"] = 7;
+	auto attribution = text["textAttribution"].object_items();
+	attribution["laterFontKey"] = Json::array{};
+	text["textAttribution"] = attribution;
+
+	auto tall = Tests::ElementFixture("table_merged.json");
+	tall["rowNumbers"] = 11;
+	auto keyless = Tests::ElementFixture("table_merged.json");
+	auto keylessCells = keyless["formAttribution"].array_items();
+	auto bare = keylessCells[1].object_items();
+	bare.erase("fontSize");
+	keylessCells[1] = bare;
+	keyless["formAttribution"] = keylessCells;
+
+	root["layers"] = Json::array{
+		text,
+		Json::object{ { "type", 7 }, { "later", "kind" } },
+		tall,
+		table,
+		Json("no object"),
+		keyless,
+		Json(5),
+	};
+	const auto original = Json(root).dump();
+
+	auto loaded = Template::loadFromJson(
+		"Shelf",
+		QString::fromStdString(original));
+	ASSERT_TRUE(loaded.has_value());
+	auto opened = Scene(loaded->first, nullptr);
+	auto openedView = View(&opened, 1);
+	opened.parseLayers(loaded->second, 1.f, 0, false, false);
+	ASSERT_EQ(opened.itemList(false).size(), 2);
+	EXPECT_EQ(
+		openedView.contentsJson(nullptr, {}, false, 0).dump(),
+		original);
+
+	// An edit writes what changed and keeps the rest as read.
+	for (const auto item : opened.itemList(false)) {
+		const auto element = static_cast<Item::Base*>(item);
+		if (element->ID() == Core::GraphicsType::Table) {
+			element->moveBy(10., 0.);
+		}
+	}
+	const auto edited = openedView.contentsJson(nullptr, {}, false, 0);
+	const auto &written = edited["layers"][3];
+	EXPECT_EQ(
+		written["x"].number_value(),
+		table["x"].number_value() + 10.);
+	EXPECT_EQ(written["rotationAngle"].int_value(), 90);
+	EXPECT_EQ(written["laterTableKey"].dump(), "true");
+	EXPECT_EQ(written["formAttribution"].dump(), table["formAttribution"].dump());
+	EXPECT_EQ(edited["layers"][2].dump(), Json(tall).dump());
+}
+
 TEST_F(ViewDocumentTest, BarCodeNumbersAndWrongTypesPassThrough) {
 	struct Case {
 		Item::BarCodeType type;
@@ -519,13 +606,25 @@ TEST_F(ViewDocumentTest, CloudDocumentsUploadLocalPictures) {
 	ASSERT_TRUE(Storage::alibabaOss::InstallForTests(oss));
 	Data::Login::getInstance()->setUserInfo({ 42 });
 
-	auto folder = QTemporaryDir();
-	ASSERT_TRUE(folder.isValid());
-	ASSERT_TRUE(QDir(folder.path()).mkdir("photos.v2"));
+	const auto add = [&](QString data) {
+		const auto element = new Picture(data);
+		scene->addItem(element);
+		return element;
+	};
+	// Only pictures of the program's own folder go up.
+	auto working = Tests::WorkingFolder();
+	ASSERT_TRUE(working.valid());
+	ASSERT_TRUE(QDir().mkpath(gWorkingDir + "Tavrio/File/User"));
+	const auto folder = QDir(gWorkingDir + "Tavrio/File/User");
+	ASSERT_TRUE(folder.mkdir("photos.v2"));
+	auto elsewhere = QTemporaryDir();
+	ASSERT_TRUE(elsewhere.isValid());
+	const auto outside = elsewhere.filePath("private.png");
 	const auto photo = folder.filePath("photos.v2/photo.png");
 	auto image = QImage(8, 8, QImage::Format_ARGB32);
 	image.fill(Qt::red);
 	ASSERT_TRUE(image.save(photo, "PNG"));
+	ASSERT_TRUE(image.save(outside, "PNG"));
 	const auto bare = folder.filePath("photos.v2/photo");
 	ASSERT_TRUE(QFile::copy(photo, bare));
 	const auto notes = folder.filePath("notes.png");
@@ -535,13 +634,9 @@ TEST_F(ViewDocumentTest, CloudDocumentsUploadLocalPictures) {
 	file.close();
 	// "HTTP" is no address: the test of the scheme is case-sensitive.
 	ASSERT_TRUE(QDir::setCurrent(folder.path()));
+	add(outside);
 	ASSERT_TRUE(QFile::copy(photo, folder.filePath("HTTP.png")));
 
-	const auto add = [&](QString data) {
-		const auto element = new Picture(data);
-		scene->addItem(element);
-		return element;
-	};
 	add("http://files.tavrio.test/kept.png");
 	add(photo);
 	add("HTTP.png");
@@ -555,8 +650,9 @@ TEST_F(ViewDocumentTest, CloudDocumentsUploadLocalPictures) {
 	for (const auto &layer : document["layers"].array_items()) {
 		written.push_back(layer["data"].string_value());
 	}
-	ASSERT_EQ(written.size(), 5u);
+	ASSERT_EQ(written.size(), 6u);
 	// Topmost first: the last added leads.
+	EXPECT_EQ(written[5], outside.toStdString());
 	EXPECT_EQ(written[4], "http://files.tavrio.test/kept.png");
 	EXPECT_EQ(written[1], notes.toStdString());
 	const auto domain = std::string(Tests::FakeStorageService::kDomain);

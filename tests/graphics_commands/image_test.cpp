@@ -5,8 +5,10 @@
 #include "Graphics/items/item_image.h"
 #include "Storage/storage.h"
 #include "core/settings.h"
+#include "graphics_items/element_fixture.h"
 #include "support/working_folder.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QResource>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -95,6 +97,41 @@ TEST_F(ImageCommandTest, NewPictureKeepsTheTopLeftAndUndoRestoresAll) {
 		{ ImageId, Action::Undo },
 		{ ImageId, Action::Redo },
 	}));
+}
+
+// A picture read from a document gets its element object back, byte for
+// byte, when a new picture or a filter is undone (z aside).
+TEST_F(ImageCommandTest, UndoGivesTheReadPictureBackByteForByte) {
+	const auto own = gWorkingDir + "Tavrio/File/User/read.png";
+	ASSERT_TRUE(QDir().mkpath(gWorkingDir + "Tavrio/File/User"));
+	auto image = QImage(QSize(30, 20), QImage::Format_ARGB32);
+	image.fill(Qt::darkGray);
+	ASSERT_TRUE(image.save(own, "PNG"));
+	auto object = Tests::ElementFixture("picture_embedded.json");
+	object["data"] = own.toStdString();
+	const auto item = Picture::fromJson(object, 1.).release();
+	ASSERT_NE(item, nullptr);
+	scene.addItem(item);
+	const auto written = [&] {
+		auto result = item->serialization();
+		result.erase("zIndex");
+		return json11::Json(result).dump();
+	};
+	const auto before = written();
+	stack.push(new Image(
+		{ { item }, { item->image() }, generated("wide.png", QSize(200, 100)) },
+		&scene,
+		record()));
+	EXPECT_NE(written(), before);
+	stack.undo();
+	EXPECT_EQ(written(), before);
+	stack.push(new ImageParm(
+		{ { item }, 4, item->contrast(), 40 },
+		&scene,
+		record()));
+	EXPECT_NE(written(), before);
+	stack.undo();
+	EXPECT_EQ(written(), before);
 }
 
 TEST_F(ImageCommandTest, FilterRendersOnlyOnChangeAndContrastAlways) {

@@ -481,7 +481,7 @@ TEST_F(DocumentKindsTest, OnlyTheShownPictureIsEmbedded) {
 		1.)->pictureBytes.isEmpty());
 
 	// The picture that is shown is what the next save embeds.
-	const auto real = gWorkingDir + "real.png";
+	const auto real = gWorkingDir + "Tavrio/File/User/real.png";
 	Tests::WriteFile(real, Tests::Png({ 5, 4 }));
 	auto shown = ImageDoc::fromJson(
 		With(Fixture("picture_embedded.json"), "data", real.toStdString()),

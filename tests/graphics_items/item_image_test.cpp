@@ -255,6 +255,45 @@ TEST_F(ImageItemTest, MissingPictureFallsBackToBase64OrTheDefault) {
 		QDir::Files).size(), 1);
 }
 
+// A document shows and embeds only the program's own pictures and the
+// ones the user chose here; any other path is written back as it was.
+TEST_F(ImageItemTest, OnlyOwnOrChosenPicturesAreShownAndEmbedded) {
+	const auto outside = gWorkingDir + "private/secret.png";
+	Tests::WriteFile(outside, Tests::Png({ 12, 8 }));
+	const auto own = gWorkingDir + "Tavrio/File/User/own.png";
+	Tests::WriteFile(own, Tests::Png({ 12, 8 }));
+	const auto link = gWorkingDir + "Tavrio/File/User/link.png";
+	ASSERT_TRUE(QFile::link(outside, link));
+	for (const auto &path : {
+			outside,
+			link,
+			gWorkingDir + "Tavrio/File/User/../../../private/secret.png" }) {
+		EXPECT_FALSE(ImageDoc::IsOwnPicture(path)) << path.toStdString();
+		const auto foreign = read(PictureObject(path));
+		EXPECT_EQ(foreign->image()->localPath(), ImageDoc::kDefaultPicture);
+		const auto written = foreign->serialization();
+		EXPECT_EQ(written.at("data").string_value(), path.toStdString());
+		EXPECT_EQ(written.at("base64Data").string_value(), "");
+	}
+
+	EXPECT_TRUE(ImageDoc::IsOwnPicture(own));
+	EXPECT_TRUE(ImageDoc::IsOwnPicture(ImageDoc::kDefaultPicture));
+	const auto shown = read(PictureObject(own));
+	EXPECT_EQ(shown->image()->localPath(), own);
+	EXPECT_EQ(
+		shown->serialization().at("base64Data").string_value(),
+		Tests::Png({ 12, 8 }).toBase64().toStdString());
+
+	// Chosen here, the same picture shows and is embedded.
+	storage->impl().addRecentImage(std::make_shared<Data::Image>(outside));
+	EXPECT_TRUE(ImageDoc::IsOwnPicture(outside));
+	const auto chosen = read(PictureObject(outside));
+	EXPECT_EQ(chosen->image()->localPath(), outside);
+	EXPECT_EQ(chosen->picture().size(), QSize(12, 8));
+	EXPECT_FALSE(
+		chosen->serialization().at("base64Data").string_value().empty());
+}
+
 TEST_F(ImageItemTest, KeysAreReadWithTheirRules) {
 	const auto local = gWorkingDir + "p.png";
 	Tests::WriteFile(local, Tests::Png({ 10, 10 }));
@@ -632,7 +671,7 @@ TEST_F(ImageItemTest, DoubleClickAndTopButtonOpenThePickerUnlessLocked) {
 // Picture preparation.
 
 TEST_F(ImageItemTest, ContrastConversionStartsFromTheUntouchedPicture) {
-	const auto path = gWorkingDir + "photo.png";
+	const auto path = gWorkingDir + "Tavrio/File/User/photo.png";
 	const auto photo = Photo({ 120, 80 });
 	Tests::WriteFile(path, Tests::Png(photo));
 	const auto item = read(With(PictureObject(path), "filterType", 1));
@@ -733,7 +772,7 @@ TEST_F(ImageItemTest, StickerRendererIsRebuiltOnlyForANewRoundedSize) {
 }
 
 TEST_F(ImageItemTest, AspectRatioRefitKeepsTheTopLeftCorner) {
-	const auto wide = gWorkingDir + "wide.png";
+	const auto wide = gWorkingDir + "Tavrio/File/User/wide.png";
 	Tests::WriteFile(wide, Tests::Png({ 200, 100 }));
 	for (const auto angle : { 0., 30. }) {
 		const auto item = read(With(
@@ -810,7 +849,7 @@ TEST_F(ImageItemTest, PrintSceneResamplesToDevicePixels) {
 			stripes.setPixel(x, y, (x % 2) ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
 		}
 	}
-	const auto path = gWorkingDir + "stripes.png";
+	const auto path = gWorkingDir + "Tavrio/File/User/stripes.png";
 	Tests::WriteFile(path, Tests::Png(stripes));
 	const auto item = read(With(
 		With(PictureObject(path), "filterType", 0),

@@ -538,6 +538,76 @@ TEST_F(QrCodeTest, DocumentValuesAndRoundTrip) {
 		"graphics_items_qr_code_bound_selected");
 }
 
+// Read, written and read again, a code keeps its box: a QR Code and a
+// Data Matrix the stored width, a PDF417 the stored height, or the whole
+// box when it is square; the second writing is the first.
+TEST_F(QrCodeTest, EveryFormatRoundTripsThroughTheItem) {
+	const auto sides = std::vector<std::pair<double, double>>{
+		{ 80., 80. },
+		{ 100., 100. },
+		{ 60., 60. },
+		{ 79., 80. },
+		{ 81., 80. },
+		{ 160., 50. },
+	};
+	for (const auto format : {
+			int(QrCodeFormat),
+			int(DataMatrixFormat),
+			int(Pdf417Format) }) {
+		for (const auto &[width, height] : sides) {
+			const auto name = std::to_string(format)
+				+ ' ' + std::to_string(int(width))
+				+ 'x' + std::to_string(int(height));
+			auto object = Document(format, "Round trip 42");
+			object["width"] = width;
+			object["height"] = height;
+			const auto item = read(object);
+			ASSERT_NE(item, nullptr) << name;
+			const auto written = item->serialization();
+			const auto writtenWidth = written.at("width").number_value();
+			const auto writtenHeight = written.at("height").number_value();
+			if (format == int(Pdf417Format) && width == height) {
+				EXPECT_EQ(writtenWidth, width) << name;
+				EXPECT_EQ(writtenHeight, height) << name;
+				// The symbol fills the width of the kept box.
+				EXPECT_EQ(item->image().width(), int(width)) << name;
+				EXPECT_LT(item->image().height(), int(height)) << name;
+			} else if (format == int(Pdf417Format)) {
+				EXPECT_EQ(writtenHeight, height) << name;
+				EXPECT_GT(writtenWidth, writtenHeight) << name;
+			} else {
+				EXPECT_EQ(writtenWidth, width) << name;
+			}
+			if (format == int(QrCodeFormat)) {
+				EXPECT_EQ(writtenHeight, width) << name;
+			}
+			const auto again = read(written);
+			ASSERT_NE(again, nullptr) << name;
+			EXPECT_EQ(Tests::Dump(*again), json11::Json(written).dump()) << name;
+		}
+	}
+	// A square PDF417 box beside one of another shape, as they are drawn.
+	scene.clear();
+	auto square = Document(Pdf417Format, "Round trip 42");
+	square["x"] = 20;
+	square["y"] = 20;
+	read(square);
+	auto wide = square;
+	wide["x"] = 120;
+	wide["width"] = 160;
+	wide["height"] = 50;
+	read(wide);
+	grab("pdf417_square_and_wide");
+
+	// The project's own bound fixture, read and written by its item.
+	const auto fixture = Tests::ElementFixture("qrcode_excel.json");
+	const auto bound = add(QrCode::fromJson(fixture, 1., true, false));
+	ASSERT_NE(bound, nullptr);
+	Tests::ExpectWrittenAsStored(fixture, bound->serialization(), "fixture");
+	EXPECT_EQ(bound->serialization().at("width").dump(), "80");
+	EXPECT_EQ(bound->serialization().at("height").dump(), "80");
+}
+
 TEST_F(QrCodeTest, DrawnCodesDecodeToTheirContent) {
 	const auto accented = QString::fromUtf8("caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87");
 	struct Case {

@@ -8,6 +8,7 @@
 #include "Graphics/items/item_table_overlay.h"
 #include "Graphics/items/item_table_proxy.h"
 #include "Graphics/items/item_table_widget.h"
+#include "element_fixture.h"
 #include "rpl/with_next.h"
 #include "support/scene_pointer.h"
 #include "table_fixture.h"
@@ -135,6 +136,30 @@ TEST_F(TableTest, MergedBlockRoundTrip) {
 	EXPECT_EQ(
 		Written(add(written)->serialization())[0]["stringList"].dump(),
 		R"(["0,0"])");
+}
+
+// Rows lower than the editing minimum keep their heights: the table reads,
+// draws and writes back as it was stored.
+TEST_F(TableTest, MergedFixtureReadsAndWritesBackUnchanged) {
+	const auto fixture = Tests::ElementFixture("table_merged.json");
+	const auto table = add(fixture);
+	ASSERT_NE(table, nullptr);
+	const auto widget = table->tableWidget();
+	EXPECT_EQ(widget->rowHeight(0), 30);
+	EXPECT_EQ(widget->rowHeight(1), 30);
+	EXPECT_EQ(widget->rowHeight(2), 40);
+	EXPECT_EQ(table->contentRect().height(), 100.);
+	EXPECT_EQ(table->contentRect().width(), 200.);
+	// The item writes an empty cell's one empty line; the document keeps
+	// what it read for an unchanged table.
+	auto expected = Json(fixture).dump();
+	const auto empty = std::string(R"("stringList": [], "text": "")");
+	for (auto at = expected.find(empty); at != std::string::npos;
+			at = expected.find(empty, at + 1)) {
+		expected.replace(at, empty.size(), R"("stringList": [""], "text": "")");
+	}
+	EXPECT_EQ(Tests::Dump(*table), expected);
+	EXPECT_EQ(Tests::Dump(*reread(table)), expected);
 }
 
 TEST_F(TableTest, LengthsAndScale) {

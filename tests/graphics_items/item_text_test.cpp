@@ -310,8 +310,11 @@ TEST_F(TextTest, FixturesWriteBackByteForByte) {
 TEST_F(TextTest, ShortFreeTextIsOneLineAndLongTextWrapsAtTheLabel) {
 	const auto item = make("Short");
 	auto model = Font(item->fontModel());
-	const auto width = std::ceil(
-		Util::TextUtil::paintMeasureTextSize(QStringList("Short"), model).width());
+	// The natural width, as a document's text is measured when read, so
+	// that an edit and its undo give the width back unchanged.
+	const auto width = Util::TextUtil::paintMeasureTextSize(
+		QStringList("Short"),
+		model).width();
 	EXPECT_EQ(item->rect().width(), width + ElementContentMargin());
 	EXPECT_EQ(item->textList(), QStringList("Short"));
 	const auto doc = item->textControl()->document();

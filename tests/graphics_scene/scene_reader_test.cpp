@@ -169,6 +169,46 @@ TEST_F(SceneReaderTest, EverySkippedEntryIsLoggedWithItsIndexAndWhy) {
 	EXPECT_TRUE(flooded.back().endsWith("150 more layer entries skipped."));
 }
 
+// The peak resident size of this process in kB, after `reset` starts it
+// again from the current size.
+[[nodiscard]] long long PeakResidentKb(bool reset) {
+	if (reset) {
+		auto clear = QFile("/proc/self/clear_refs");
+		if (clear.open(QIODevice::WriteOnly)) {
+			clear.write("5");
+		}
+	}
+	auto status = QFile("/proc/self/status");
+	if (!status.open(QIODevice::ReadOnly)) {
+		return -1;
+	}
+	for (const auto &line : status.readAll().split('\n')) {
+		if (line.startsWith("VmHWM:")) {
+			return line.mid(6).trimmed().split(' ').front().toLongLong();
+		}
+	}
+	return -1;
+}
+
+// A few bytes of document ask for sides of 2^41: every kind is limited
+// before it makes an image or a layout for them.
+TEST_F(SceneReaderTest, HugeSizesAreLimitedBeforeAnythingIsMade) {
+	auto entries = Json::array();
+	for (const auto name : kFixtures) {
+		auto object = ElementFixture(name);
+		object["width"] = 2147483648180.5;
+		object["height"] = 2147483648180.5;
+		entries.push_back(object);
+	}
+	const auto before = PeakResidentKb(true);
+	ASSERT_GT(before, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.parseLayers(Tests::Layers(entries), 1.f, 0, false, false);
+	EXPECT_FALSE(scene.itemList(false).isEmpty());
+	const auto grown = PeakResidentKb(false) - before;
+	EXPECT_LT(grown, 512 * 1024) << grown << " kB";
+}
+
 // Damaged and hostile documents: never a crash, and the valid shapes
 // around a bad entry are still read.
 TEST_F(SceneReaderTest, HostileDocumentsKeepTheValidNeighbours) {

@@ -130,6 +130,40 @@ json11::Json::object Base::serialization() const {
 	return json11::Json::object();
 }
 
+void Base::setStoredObject(json11::Json::object stored) {
+	_stored = std::move(stored);
+	_initial = json11::Json::object();
+	_hasStored = true;
+}
+
+void Base::rememberRead() {
+	if (_hasStored) {
+		_initial = serialization();
+	}
+}
+
+json11::Json::object Base::writtenObject() const {
+	auto current = serialization();
+	if (!_hasStored) {
+		return current;
+	}
+	auto result = WrittenAsRead(_stored, _initial, current);
+	// The twin link is made anew on reading: both halves write the new one.
+	// A bound element shows the workbook's cell, not the stored text.
+	for (const auto key : { "mirrorId", "isMirrorSelected", "data" }) {
+		if (key == std::string("data") && !isMatchExcel()) {
+			continue;
+		}
+		const auto i = current.find(key);
+		if (i != current.end()) {
+			result[key] = i->second;
+		} else {
+			result.erase(key);
+		}
+	}
+	return result;
+}
+
 bool Base::isInFocus() const {
 	return false;
 }

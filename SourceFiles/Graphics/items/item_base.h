@@ -64,6 +64,12 @@ public:
 	virtual void setBottomRight(const QPointF &point);
 	virtual void onLockChanged(bool locked);
 	[[nodiscard]] virtual json11::Json::object serialization() const;
+	// The element object this item was read from; rememberRead() then
+	// takes what the item writes of it, and writtenObject() keeps every
+	// stored value the item has not changed since.
+	void setStoredObject(json11::Json::object stored);
+	void rememberRead();
+	[[nodiscard]] json11::Json::object writtenObject() const;
 	[[nodiscard]] virtual bool isInFocus() const;
 	virtual void rotate(bool clockwise);
 	// Turns to `angle` about the centre of the bounding rect, which stays
@@ -252,6 +258,9 @@ private:
 	[[nodiscard]] bool selectionRule(bool requested);
 	void restoreOverrideCursor();
 
+	json11::Json::object _stored;
+	json11::Json::object _initial;
+	bool _hasStored = false;
 	QRectF _rect;
 	bool _locked = false;
 	bool _fixedWidth = false;

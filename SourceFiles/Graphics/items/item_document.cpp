@@ -48,6 +48,67 @@ bool HasElementValue(const ElementObject &object, const std::string &key) {
 	return (i != object.end()) && !i->second.is_null();
 }
 
+namespace {
+
+[[nodiscard]] json11::Json MergedValue(
+		const json11::Json &stored,
+		const json11::Json &initial,
+		const json11::Json &current) {
+	if (current == initial) {
+		return stored;
+	} else if (stored.is_object()
+		&& initial.is_object()
+		&& current.is_object()) {
+		return WrittenAsRead(
+			stored.object_items(),
+			initial.object_items(),
+			current.object_items());
+	} else if (stored.is_array()
+		&& initial.is_array()
+		&& current.is_array()
+		&& stored.array_items().size() == current.array_items().size()
+		&& initial.array_items().size() == current.array_items().size()) {
+		const auto &s = stored.array_items();
+		const auto &i = initial.array_items();
+		const auto &c = current.array_items();
+		auto result = json11::Json::array();
+		result.reserve(c.size());
+		for (auto index = std::size_t(); index != c.size(); ++index) {
+			result.push_back(MergedValue(s[index], i[index], c[index]));
+		}
+		return result;
+	}
+	return current;
+}
+
+} // namespace
+
+ElementObject WrittenAsRead(
+		const ElementObject &stored,
+		const ElementObject &initial,
+		const ElementObject &current) {
+	auto result = ElementObject();
+	for (const auto &[key, value] : current) {
+		const auto s = stored.find(key);
+		const auto i = initial.find(key);
+		if (i == initial.end()) {
+			result.emplace(key, value);
+		} else if (s != stored.end()) {
+			result.emplace(key, MergedValue(s->second, i->second, value));
+		} else if (!(value == i->second)) {
+			// A key the reader defaulted stays missing until it changes.
+			result.emplace(key, value);
+		}
+	}
+	for (const auto &[key, value] : stored) {
+		// A key the item wrote after reading and no longer writes goes.
+		if (!current.count(key) && !initial.count(key)) {
+			result.emplace(key, value);
+		}
+	}
+	return result;
+}
+
 double ReadElementLength(const json11::Json &value, double scale) {
 	return Clamped(Clamped(value.number_value()) * Clamped(scale));
 }

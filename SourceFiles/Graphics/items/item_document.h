@@ -31,6 +31,16 @@ using ElementObject = json11::Json::object;
 	const ElementObject &object,
 	const std::string &key);
 
+// What is written for an element read from `stored`: `current` is what its
+// item writes now, `initial` what it wrote right after reading. A value the
+// item has not changed since is written as it was read (a key it does not
+// know stays, a key the reader defaulted stays missing); objects and arrays
+// of one length are compared member by member.
+[[nodiscard]] ElementObject WrittenAsRead(
+	const ElementObject &stored,
+	const ElementObject &initial,
+	const ElementObject &current);
+
 // A stored length times the scale, finite and within the scene limits.
 [[nodiscard]] double ReadElementLength(const json11::Json &value, double scale);
 // A stored number that is finite and within the scene limits; 0 otherwise.

@@ -7,6 +7,7 @@
 #include "Net/rest_client.h"
 #include "RightBar/sticker.h"
 #include "Storage/file_download.h"
+#include "Storage/storage.h"
 #include "Util/json_util.h"
 #include "base/base_file_utilities.h"
 #include "base/debug_log.h"
@@ -689,6 +690,28 @@ QByteArray ImageDoc::ReadPictureBytes(const QString &path) {
 	return DecodesAsPicture(bytes, IsSvgPath(path)) ? bytes : QByteArray();
 }
 
+bool ImageDoc::IsOwnPicture(const QString &path) {
+	if (path.startsWith(':')) {
+		return true;
+	}
+	const auto canonical = QFileInfo(path).canonicalFilePath();
+	if (canonical.isEmpty()) {
+		return false;
+	}
+	const auto own = QFileInfo(
+		Storage::Storage::Impl::basePath() + "File").canonicalFilePath();
+	if (!own.isEmpty() && canonical.startsWith(own + '/')) {
+		return true;
+	}
+	const auto recent = Storage::ReadRecentImages(
+		Storage::Storage::Impl::recentImageFile());
+	return std::any_of(recent.begin(), recent.end(), [&](
+			const Storage::RecentImage &entry) {
+		return (entry.kind == Storage::RecentImage::kLocalImage)
+			&& (QFileInfo(entry.path).canonicalFilePath() == canonical);
+	});
+}
+
 QString ImageDoc::PictureCopyPath(const QString &address) {
 	if (!Storage::IsWebAddress(QUrl(address, QUrl::StrictMode))) {
 		return QString();
@@ -757,13 +780,26 @@ void ImageDoc::FetchPicture(const QString &address, Fn<void(bool)> done) {
 
 QString ImageDoc::resolvePicture() {
 	auto path = data;
+	auto own = false;
 	if (const auto copy = PictureCopyPath(path); !copy.isEmpty()) {
 		path = copy;
+		own = true;
 	}
-	auto bytes = ReadPictureBytes(path);
+	auto bytes = QByteArray();
+	if (own || IsOwnPicture(path)) {
+		bytes = ReadPictureBytes(path);
+	} else if (QFileInfo::exists(path)) {
+		LOG(("Document: picture \"%1\" is none of this program's, "
+			"not shown.").arg(path));
+		refusedPath = data;
+	}
 	if (bytes.isEmpty() && !pictureBytes.isEmpty()) {
 		path = RestoreEmbedded(pictureBytes);
 		bytes = path.isEmpty() ? QByteArray() : ReadPictureBytes(path);
+		if (!bytes.isEmpty()) {
+			// The document's own copy shows instead.
+			refusedPath = QString();
+		}
 	}
 	if (bytes.isEmpty() || path == kDefaultPicture) {
 		path = kDefaultPicture;

@@ -206,6 +206,15 @@ struct ImageDoc {
 	// ".svg" path); empty otherwise or when larger than kMaxPictureBytes.
 	[[nodiscard]] static QByteArray ReadPictureBytes(const QString &path);
 
+	// Documents come from anywhere: a picture path they name is shown,
+	// embedded or uploaded only when it is one of the program's own
+	// resources, a file of its own "File" folder or a picture the user
+	// chose here (a recent local picture).
+	[[nodiscard]] static bool IsOwnPicture(const QString &path);
+	// The path of `data` that resolvePicture() refused, written back as
+	// it was read while the item shows the default picture.
+	QString refusedPath;
+
 	[[nodiscard]] static std::optional<ImageDoc> fromJson(
 		const ElementObject &object,
 		double scale);

@@ -193,6 +193,7 @@ Image::Image(ImageDoc &&doc) : Image() {
 		fetchPicture(std::move(doc));
 	} else {
 		setSource(doc.makeSource(), false, true);
+		_refusedPath = doc.refusedPath;
 	}
 	setLocked(locked);
 	setRotationAboutCenter(rotation);
@@ -602,6 +603,10 @@ json11::Json::object Image::serialization() const {
 			// Saved before its picture arrived: written as it was read.
 			doc.data = _pending->data;
 			doc.pictureBytes = _pending->pictureBytes;
+		} else if (!_refusedPath.isEmpty()
+			&& _image
+			&& _image->localPath() == ImageDoc::kDefaultPicture) {
+			doc.data = _refusedPath;
 		} else if (_image) {
 			doc.data = _image->localPath();
 			doc.pictureBytes = (doc.data == ImageDoc::kDefaultPicture)

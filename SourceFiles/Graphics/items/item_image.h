@@ -153,6 +153,9 @@ private:
 	// as it was, and the default picture shown meanwhile.
 	std::unique_ptr<ImageDoc> _pending;
 	std::shared_ptr<Data::Image> _placeholder;
+	// A document's picture path that is none of this program's, with the
+	// default picture shown for it: written back while that shows.
+	QString _refusedPath;
 	bool _updatingTwin = false;
 
 };

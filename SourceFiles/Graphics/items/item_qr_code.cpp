@@ -281,14 +281,19 @@ void QrCode::updateCode(const QRectF &request) {
 	}
 	const auto width = ContentSide(content.width() - 2 * MarginX());
 	const auto height = ContentSide(content.height() - 2 * MarginY());
-	const auto target = (_format == QrcodeFormat::Pdf417Format)
-		? (_keepHeight ? height : 1)
-		: width;
+	const auto pdf417 = (_format == QrcodeFormat::Pdf417Format);
+	const auto target = pdf417 ? (_keepHeight ? height : 1) : width;
 	if (width < 1 || target < 1) {
 		_image = QImage();
 		return;
 	}
-	renderSymbol(width, target);
+	_keepBox = _keepHeight && pdf417 && (width == height);
+	renderSymbol(width, _keepBox ? 1 : target);
+	if (_keepBox && _image.height() > height) {
+		// Content too tall for the box: the box follows the symbol.
+		_keepBox = false;
+		renderSymbol(width, target);
+	}
 	fitToImage();
 	if (_image.isNull() && symbol().failed()) {
 		_failedRequest = FailedRequest{ content.size(), paintRect().size() };
@@ -303,9 +308,12 @@ void QrCode::renderSymbol(int width, int target) {
 		_image = QImage();
 		return;
 	}
-	// A PDF417 read from a document fills the height it asks for;
-	// everything else fills the width.
-	auto size = (_keepHeight && target != width)
+	// A PDF417 read from a document fills the height it asks for, a
+	// square box included; everything else fills the width.
+	const auto fillHeight = _keepHeight
+		&& !_keepBox
+		&& (_format == QrcodeFormat::Pdf417Format);
+	auto size = fillHeight
 		? QSize(code.widthForHeight(target), target)
 		: QSize(width, code.heightForWidth(width));
 	if (size.width() > kMaxContentSide || size.height() > kMaxContentSide) {
@@ -323,6 +331,7 @@ void QrCode::fitToImage() {
 	const auto content = paintRect();
 	if ((qFuzzyCompare(width, content.width())
 			&& qFuzzyCompare(height, content.height()))
+		|| _keepBox
 		|| _fitDepth > 1) {
 		update();
 		return;
@@ -367,8 +376,12 @@ void QrCode::paint(
 	drawCustomBackground(painter);
 	if (isDrawable()) {
 		if (!_image.isNull()) {
+			const auto spare = _keepBox
+				? std::floor((content.height() - 2 * MarginY()
+					- _image.height()) / 2.)
+				: 0.;
 			painter->drawImage(
-				content.topLeft() + QPointF(MarginX(), MarginY()),
+				content.topLeft() + QPointF(MarginX(), MarginY() + spare),
 				_image);
 		}
 	} else {

@@ -120,6 +120,9 @@ private:
 	std::unique_ptr<QSvgRenderer> _placeholderRenderer;
 	std::unique_ptr<QSvgRenderer> _errorIconRenderer;
 	bool _keepHeight = false;
+	// A square PDF417 box read from a document is kept: the symbol fills
+	// its width and is centred in it.
+	bool _keepBox = false;
 
 	// The last encode and what it was made of, so that the refits of one
 	// change do not encode again.

@@ -134,6 +134,18 @@ constexpr auto kBoldWeight = 58;
 	return result;
 }
 
+void LowerMinimumSection(
+		QHeaderView *header,
+		const std::vector<int> &lengths) {
+	auto smallest = header->minimumSectionSize();
+	for (const auto length : lengths) {
+		if (length > 0) {
+			smallest = std::min(smallest, length);
+		}
+	}
+	header->setMinimumSectionSize(smallest);
+}
+
 } // namespace
 
 void clearJsonInitDrawState(QTableWidgetItem *item) {
@@ -350,10 +362,14 @@ Table::Table(const TableDoc &doc)
 		}
 	}
 	const auto widths = doc.columnWidths();
+	const auto heights = doc.rowHeights();
+	// Lines a document stores narrower than the editing minimum keep
+	// their lengths, so the table reads and is drawn as it was written.
+	LowerMinimumSection(_widget->horizontalHeader(), widths);
+	LowerMinimumSection(_widget->verticalHeader(), heights);
 	for (auto column = 0; column != doc.columns; ++column) {
 		_widget->setColumnWidth(column, widths[column]);
 	}
-	const auto heights = doc.rowHeights();
 	for (auto row = 0; row != doc.rows; ++row) {
 		_widget->setRowHeight(row, heights[row]);
 	}

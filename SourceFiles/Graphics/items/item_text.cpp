@@ -596,11 +596,13 @@ void Text::Impl::_q_updateBoundingRect(QSizeF size) {
 				item->text(),
 				-1.,
 				*layout);
-			wrapWidth = limitToScene(std::ceil(
-				Util::TextUtil::paintMeasureTextSize(
-					paragraphs,
-					*layout).width()));
-			target = s() * wrapWidth;
+			// The natural width, as the load path measures it; the lines
+			// wrap at the whole pixel above it.
+			const auto natural = Util::TextUtil::paintMeasureTextSize(
+				paragraphs,
+				*layout).width();
+			wrapWidth = limitToScene(std::ceil(natural));
+			target = s() * std::min(natural, wrapWidth);
 		}
 		item->_lineCache = Util::TextUtil::autoSplitText(
 			item->text(),

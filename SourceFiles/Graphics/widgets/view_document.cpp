@@ -7,6 +7,7 @@
 #include "Database/global.h"
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_base.h"
+#include "Graphics/items/item_document_kinds.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Storage/alibaba_oss.h"
@@ -21,6 +22,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QRandomGenerator>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Graphics {
@@ -97,10 +99,14 @@ constexpr auto kBarCodeType = int(Core::GraphicsType::BarCode);
 }
 
 // Documents come from the server, so "data" may name any local file:
-// only a regular file that decodes as a picture leaves this computer.
+// only a regular file of this program's own that decodes as a picture
+// leaves this computer.
 [[nodiscard]] bool IsUploadablePicture(const QString &path) {
 	const auto info = QFileInfo(path);
-	if (path.isEmpty() || !info.isFile() || info.isSymLink()) {
+	if (path.isEmpty()
+		|| !info.isFile()
+		|| info.isSymLink()
+		|| !Item::ImageDoc::IsOwnPicture(path)) {
 		return false;
 	}
 	auto args = Images::ReadArgs();
@@ -160,6 +166,55 @@ void RewriteBarCode(json11::Json::object &object) {
 		--size;
 	}
 	return text.left(size);
+}
+
+// The layer entries the reader could not show go back to their places.
+void InsertKeptEntries(
+		json11::Json::array &layers,
+		const std::vector<std::pair<int, json11::Json>> &kept) {
+	for (const auto &[index, entry] : kept) {
+		const auto at = std::clamp(index, 0, int(layers.size()));
+		layers.insert(layers.begin() + at, entry);
+	}
+}
+
+[[nodiscard]] bool IsWorkbookKey(const std::string &key) {
+	return key.rfind("excel", 0) == 0;
+}
+
+// Keys of the stored root and its "size" that this version does not write
+// stay as they were read. The binding of a workbook that is not on this
+// computer stays until one is bound here.
+[[nodiscard]] json11::Json::object WithStoredKeys(
+		json11::Json::object written,
+		const json11::Json &stored,
+		bool bound) {
+	if (!stored.is_object()) {
+		return written;
+	}
+	for (const auto &[key, value] : stored.object_items()) {
+		if (bound && IsWorkbookKey(key)) {
+			continue;
+		}
+		written.emplace(key, value);
+	}
+	const auto &storedSize = stored["size"];
+	auto &size = written["size"];
+	if (storedSize.is_object() && size.is_object()) {
+		auto fields = size.object_items();
+		for (const auto &[key, value] : storedSize.object_items()) {
+			fields.emplace(key, value);
+		}
+		// An empty stock id reads as "0".
+		const auto &id = storedSize["labelId"];
+		if (id.is_string()
+			&& id.string_value().empty()
+			&& fields["labelId"].string_value() == "0") {
+			fields["labelId"] = id;
+		}
+		size = std::move(fields);
+	}
+	return written;
 }
 
 } // namespace
@@ -233,7 +288,7 @@ json11::Json View::contentsJson(
 		if (!element) {
 			continue;
 		}
-		auto object = element->serialization();
+		auto object = element->writtenObject();
 		const auto &type = Item::ElementValue(object, "type");
 		const auto kind = type.is_number() ? type.int_value() : -1;
 		if (cloud && kind == kPictureType) {
@@ -253,6 +308,8 @@ json11::Json View::contentsJson(
 			keysText += element->text() + ',';
 		}
 	}
+
+	InsertKeptEntries(layers, _scene->_keptEntries);
 
 	auto size = DocumentSizeObject(label, labelId, language);
 	size.emplace("previewUrl", label.previewUrl.toStdString());
@@ -295,6 +352,11 @@ json11::Json View::contentsJson(
 				: selected->realName;
 		}
 	}
+
+	root = WithStoredKeys(
+		std::move(root),
+		_scene->_storedDocument,
+		(document != nullptr));
 
 	if (keys) {
 		const auto bytes = CutUtf8(keysText.toUtf8(), kKeysCapacity);

@@ -19,6 +19,10 @@ QrCodeFormat::QrCodeFormat(
 , _oldExcelSelected(std::move(oldExcelSelected))
 , _newExcelSelected(std::move(newExcelSelected)) {
 	Q_ASSERT(_state.oldFormats.size() >= _state.items.size());
+	for (const auto item : _state.items) {
+		const auto code = dynamic_cast<QrCode*>(item);
+		_oldRects.push_back(code ? code->rect() : QRectF());
+	}
 }
 
 void QrCodeFormat::apply(bool undo) {
@@ -36,6 +40,10 @@ void QrCodeFormat::apply(bool undo) {
 		item->setFormat(Graphics::Item::QrcodeFormat(undo
 			? _state.oldFormats[i]
 			: _state.newFormat));
+		if (undo && !item->isLocked() && !_oldRects[i].isEmpty()) {
+			item->setRect(_oldRects[i], false);
+			item->updateCode();
+		}
 	}
 }
 

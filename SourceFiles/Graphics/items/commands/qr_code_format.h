@@ -2,6 +2,8 @@
 
 #include "Graphics/items/commands/base.h"
 
+#include <QtCore/QRectF>
+
 namespace Graphics::Item::Command {
 
 // The format of 2-D codes; a bound code also takes back the scene's Excel
@@ -32,6 +34,9 @@ private:
 	void apply(bool undo);
 
 	QrCodeFormatState _state;
+	// Each item's box before the edit: a format fits the box it is given,
+	// so undo gives the old format its old box back.
+	QList<QRectF> _oldRects;
 	const std::shared_ptr<Data::DataExcelSelected> _oldExcelSelected;
 	const std::shared_ptr<Data::DataExcelSelected> _newExcelSelected;
 

@@ -11,7 +11,8 @@ void Apply(
 		int increment,
 		const QString &prefix,
 		const QString &suffix,
-		int length) {
+		int length,
+		qint64 current = -1) {
 	item->setSerialStart(start);
 	item->setSerialCurrent(start);
 	item->updateSerialNumberText();
@@ -24,6 +25,15 @@ void Apply(
 		item->updateSerialNumberText();
 	}
 	item->updateSerialNumberText();
+	if (current >= 0 && current != item->serialCurrent()) {
+		// A document's counter may stand past what the index gives.
+		item->setSerialCurrent(current);
+		item->setText(Graphics::Item::SerialNumberText(
+			prefix,
+			current,
+			length,
+			suffix));
+	}
 }
 
 } // namespace
@@ -46,7 +56,8 @@ void SerialNumber::undo() {
 				p.oldIncrement,
 				p.oldPrefix,
 				p.oldSuffix,
-				p.oldLength);
+				p.oldLength,
+				p.oldCurrent);
 		}
 	}
 	Base::undo();

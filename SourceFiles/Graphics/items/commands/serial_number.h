@@ -23,6 +23,9 @@ public:
 		QString oldSuffix;
 		int length = 0;
 		int oldLength = 0;
+		// The counter before the edit, which undo puts back; below 0 it
+		// starts again from the old start.
+		qint64 oldCurrent = -1;
 	};
 	struct ItemParm {
 		Graphics::Item::Excel *item = nullptr;

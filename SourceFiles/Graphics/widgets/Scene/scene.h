@@ -637,6 +637,10 @@ public:
 	bool _printScene = false;
 	bool _previewScene = false;
 	bool _keepPlaceholderTexts = false;
+	// The document the editing scene was read from, and the layer entries
+	// it could not show with their places: both are written back as read.
+	json11::Json _storedDocument;
+	std::vector<std::pair<int, json11::Json>> _keptEntries;
 	bool _forceBackground = false;
 	QList<QAction*> _contextActions;
 	rpl::event_stream<ActionType> _contextActionFired;

@@ -174,6 +174,11 @@ void Scene::parseLayers(
 	} else if (document.is_object()) {
 		parseExcel(document);
 	}
+	const auto editing = !preview && !print;
+	if (editing) {
+		_storedDocument = document.is_object() ? document : json11::Json();
+		_keptEntries.clear();
+	}
 	const auto &entries = layers.array_items();
 	if (entries.empty()) {
 		return;
@@ -191,7 +196,10 @@ void Scene::parseLayers(
 	const auto skipped = [&](int index, const QString &reason) {
 		if (preview || print || reason.isEmpty()) {
 			return;
-		} else if (logged == kMaxSkippedLogLines) {
+		}
+		// What this version cannot show is written back as it was read.
+		_keptEntries.emplace_back(index, entries[index]);
+		if (logged == kMaxSkippedLogLines) {
 			++unlogged;
 			return;
 		}
@@ -217,6 +225,9 @@ void Scene::parseLayers(
 			return;
 		}
 		item->setSelected(false);
+		if (editing) {
+			item->setStoredObject(entry.object_items());
+		}
 		DEBUG_LOG(("Scene::parseLayers addItem %1 %2"
 			).arg(item->ID()
 			).arg(quintptr(item), 0, 16));
@@ -250,6 +261,11 @@ void Scene::parseLayers(
 		}
 	}
 	clearSelection();
+	if (editing) {
+		for (const auto entry : itemList(false)) {
+			static_cast<Item::Base*>(entry)->rememberRead();
+		}
+	}
 }
 
 Item::Base *Scene::newItem(

@@ -25,6 +25,12 @@ constexpr auto kMaxLengthMm = 10000.;
 	return (std::isfinite(value) && value > 0.) ? value : 0.;
 }
 
+// A margin wider than any stock is as broken as such a size: it would
+// overflow the pixel sizes rendering computes from it.
+[[nodiscard]] double Margin(double value) {
+	return std::min(Length(value), kMaxLengthMm);
+}
+
 [[nodiscard]] QString Text(const json11::Json &value) {
 	return QString::fromStdString(value.string_value());
 }
@@ -154,10 +160,10 @@ auto Template::loadFromJson(const QString &name, const QString &text)
 	label.isCustom = size["isCustom"].bool_value();
 	label.labelName = Text(size["labelName"]);
 	label.labelSize = Text(size["labelSize"]);
-	label.editTop = Length(size["editTop"].number_value());
-	label.editBottom = Length(size["editBottom"].number_value());
-	label.editLeft = Length(size["editLeft"].number_value());
-	label.editRight = Length(size["editRight"].number_value());
+	label.editTop = Margin(size["editTop"].number_value());
+	label.editBottom = Margin(size["editBottom"].number_value());
+	label.editLeft = Margin(size["editLeft"].number_value());
+	label.editRight = Margin(size["editRight"].number_value());
 	label.direction = size["direction"].int_value();
 	if (document["isLockLabel"].is_number()) {
 		label.isLockLabel = document["isLockLabel"].int_value();
