@@ -440,6 +440,9 @@ void Text::Impl::applyBlockLineHeights() {
 	auto cursor = QTextCursor(doc);
 	// Line heights are layout, not content: no contents reaction.
 	const auto blocked = doc->blockSignals(true);
+	// One edit block: the document is laid out once for all its lines,
+	// not once per line.
+	cursor.beginEditBlock();
 	for (auto block = doc->begin(); block.isValid(); block = block.next()) {
 		auto format = block.blockFormat();
 		if (format.lineHeightType() == QTextBlockFormat::LineDistanceHeight
@@ -450,6 +453,7 @@ void Text::Impl::applyBlockLineHeights() {
 		cursor.setPosition(block.position());
 		cursor.setBlockFormat(format);
 	}
+	cursor.endEditBlock();
 	doc->blockSignals(blocked);
 }
 
