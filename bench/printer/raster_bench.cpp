@@ -242,14 +242,24 @@ void BM_WholePage(benchmark::State &state) {
 }
 
 // Stage (a): the label of each data row rendered in one print scene, as the
-// print dialog renders a run of 1000 rows. The table and the Excel row
-// texts are not on the label yet.
+// print dialog renders a run of 1000 rows: the bench's label, and with a
+// second argument of 1 the full label of a merge (see Bench::PrintLabel).
 QString PicturePath;
+
+[[nodiscard]] std::string LabelName(const Scenario &s, bool full) {
+	return std::string(s.name) + (full ? "/full" : "/bench");
+}
 
 void BM_RenderLabel(benchmark::State &state) {
 	const auto scenario = int(state.range(0));
+	const auto full = (state.range(1) != 0);
 	const auto &s = kScenarios[scenario];
-	auto label = Bench::PrintLabel(s.widthMm, s.heightMm, s.dpi, PicturePath);
+	auto label = Bench::PrintLabel(
+		s.widthMm,
+		s.heightMm,
+		s.dpi,
+		PicturePath,
+		full);
 	if (!label.complete()) {
 		state.SkipWithError("the label lost an element");
 		return;
@@ -263,30 +273,42 @@ void BM_RenderLabel(benchmark::State &state) {
 		});
 	}
 	times.report(state);
-	state.SetLabel(s.name);
+	state.SetLabel(LabelName(s, full));
 }
 
-// Stages (a) to (d) for each data row, as a printer job takes the label.
+// Stages (a) to (d) for each data row, as a printer job takes the label:
+// the session's one-bit page is kept from label to label.
 void BM_RenderToFrames(benchmark::State &state) {
 	const auto scenario = int(state.range(0));
+	const auto full = (state.range(1) != 0);
 	const auto &s = kScenarios[scenario];
-	auto label = Bench::PrintLabel(s.widthMm, s.heightMm, s.dpi, PicturePath);
+	auto label = Bench::PrintLabel(
+		s.widthMm,
+		s.heightMm,
+		s.dpi,
+		PicturePath,
+		full);
+	if (!label.complete()) {
+		state.SkipWithError("the label lost an element");
+		return;
+	}
 	const auto raster = RasterOf(s);
 	auto compressor = BandCompressor();
 	auto frame = QByteArray();
 	auto times = Bench::LabelTimes();
 	auto last = Framed();
+	auto page = QImage();
 	auto row = 0;
 	for (auto _ : state) {
 		times.measure([&] {
 			label.setRow(++row);
-			const auto mono = FitToHead(
+			DitherToHead(
 				label.render(),
 				raster.headDots,
 				raster.alignment,
-				true);
+				page);
 			const auto prepared = PrepareRaster(
-				mono,
+				page,
 				raster.headBytes,
 				raster.alignment,
 				s.model);
@@ -297,7 +319,7 @@ void BM_RenderToFrames(benchmark::State &state) {
 	times.report(state);
 	state.counters["bytesSent"] = double(last.sentBytes);
 	state.counters["overruns"] = double(last.overruns);
-	state.SetLabel(s.name);
+	state.SetLabel(LabelName(s, full));
 }
 
 // The process's session, connected to a simulated printer of the model
@@ -440,22 +462,22 @@ void AllCases(benchmark::internal::Benchmark *bench) {
 
 // 1000 labels of 50 x 30 mm at 300 dpi; the large labels beside them.
 BENCHMARK(BM_RenderLabel)
-	->Arg(0)->Iterations(1000)
+	->Args({ 0, 0 })->Args({ 0, 1 })->Iterations(1000)
 	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderLabel)
-	->Arg(1)->Iterations(200)
+	->Args({ 1, 0 })->Iterations(200)
 	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderLabel)
-	->Arg(3)->Iterations(20)
+	->Args({ 3, 0 })->Iterations(20)
 	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderToFrames)
-	->Arg(0)->Iterations(1000)
+	->Args({ 0, 0 })->Args({ 0, 1 })->Iterations(1000)
 	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderToFrames)
-	->Arg(1)->Iterations(200)
+	->Args({ 1, 0 })->Iterations(200)
 	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderToFrames)
-	->Arg(3)->Iterations(20)
+	->Args({ 3, 0 })->Iterations(20)
 	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitAndDither)->Apply(AllCases);
 BENCHMARK(BM_CopyAndSwap)->Apply(AllCases);
