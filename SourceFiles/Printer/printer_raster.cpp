@@ -43,11 +43,15 @@ constexpr auto kMaxRasterBytes = qint64(256) * 1024 * 1024;
 		: 0;
 }
 
+constexpr auto kWhitePixel = QRgb(0xFFFFFFFFU);
+
 // The grey of one pixel laid over white, as qGray() counts it.
 [[nodiscard]] inline int GreyOverWhite(QRgb pixel, bool premultiplied) {
 	const auto a = qAlpha(pixel);
 	if (a == 255) {
-		return qGray(pixel);
+		return int((uint(qRed(pixel)) * 11
+			+ uint(qGreen(pixel)) * 16
+			+ uint(qBlue(pixel)) * 5) >> 5);
 	}
 	const auto over = [&](int c) {
 		return premultiplied
@@ -76,7 +80,10 @@ public:
 		const auto till = std::min(_left + _image.width(), _headDots);
 		std::fill(greys, greys + from, 255);
 		for (auto x = from; x < till; ++x) {
-			greys[x] = GreyOverWhite(pixels[x - _left], _premultiplied);
+			const auto pixel = pixels[x - _left];
+			greys[x] = (pixel == kWhitePixel)
+				? 255
+				: GreyOverWhite(pixel, _premultiplied);
 		}
 		std::fill(greys + std::max(till, from), greys + _headDots, 255);
 	}
@@ -137,23 +144,20 @@ bool DitherToHead(
 		if (notLast) {
 			rows.read(y + 1, below);
 		}
-		auto out = page.scanLine(y);
+		const auto out = page.scanLine(y);
 		std::memset(out, 0, lineBytes);
-		auto bit = 7;
 		for (auto x = 0; x != w; ++x) {
-			auto error = 0;
-			if (current[x] < 128) {
-				error = current[x];
-				*out |= uchar(1U << bit);
-			} else {
-				error = current[x] - 255;
+			const auto value = current[x];
+			// Paper white leaves no error and no bit: most of a label.
+			if (value == 255) {
+				continue;
+			} else if (value < 128) {
+				out[x >> 3] |= uchar(0x80U >> (x & 7));
+				if (!value) {
+					continue;
+				}
 			}
-			if (bit == 0) {
-				++out;
-				bit = 7;
-			} else {
-				--bit;
-			}
+			const auto error = (value < 128) ? value : (value - 255);
 			const auto e7 = ((error * 7) + 8) >> 4;
 			const auto e5 = ((error * 5) + 8) >> 4;
 			const auto e3 = ((error * 3) + 8) >> 4;
