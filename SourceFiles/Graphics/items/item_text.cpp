@@ -48,6 +48,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace Graphics::Item {
 namespace {
@@ -442,18 +443,22 @@ void Text::Impl::applyBlockLineHeights() {
 	const auto blocked = doc->blockSignals(true);
 	// One edit block: the document is laid out once for all its lines,
 	// not once per line.
-	cursor.beginEditBlock();
+	auto editing = false;
 	for (auto block = doc->begin(); block.isValid(); block = block.next()) {
 		auto format = block.blockFormat();
 		if (format.lineHeightType() == QTextBlockFormat::LineDistanceHeight
 			&& qFuzzyCompare(format.lineHeight() + 1., height + 1.)) {
 			continue;
+		} else if (!std::exchange(editing, true)) {
+			cursor.beginEditBlock();
 		}
 		format.setLineHeight(height, QTextBlockFormat::LineDistanceHeight);
 		cursor.setPosition(block.position());
 		cursor.setBlockFormat(format);
 	}
-	cursor.endEditBlock();
+	if (editing) {
+		cursor.endEditBlock();
+	}
 	doc->blockSignals(blocked);
 }
 
