@@ -28,6 +28,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
@@ -183,6 +184,31 @@ void BM_FitAndDither(benchmark::State &state) {
 	SetLabel(state, scenario, page);
 }
 
+// Stage (b) the way Qt alone would take it, for comparison: the image on
+// a white head-wide canvas, then Qt's conversion to one bit.
+void BM_FitAndDitherQt(benchmark::State &state) {
+	const auto scenario = int(state.range(0));
+	const auto page = int(state.range(1));
+	const auto &image = Rendered(scenario, page);
+	const auto raster = RasterOf(kScenarios[scenario]);
+	for (auto _ : state) {
+		auto canvas = QImage(raster.headDots, image.height(), image.format());
+		canvas.fill(Qt::white);
+		{
+			auto p = QPainter(&canvas);
+			const auto spare = raster.headDots - image.width();
+			const auto left = (raster.alignment == AlignCentre)
+				? spare / 2
+				: (raster.alignment == AlignRight)
+				? spare
+				: 0;
+			p.drawImage(QPoint(left, 0), image);
+		}
+		benchmark::DoNotOptimize(canvas.convertToFormat(QImage::Format_Mono));
+	}
+	SetLabel(state, scenario, page);
+}
+
 void BM_CopyAndSwap(benchmark::State &state) {
 	const auto scenario = int(state.range(0));
 	const auto page = int(state.range(1));
@@ -250,26 +276,37 @@ QString PicturePath;
 	return std::string(s.name) + (full ? "/full" : "/bench");
 }
 
-void BM_RenderLabel(benchmark::State &state) {
-	const auto scenario = int(state.range(0));
-	const auto full = (state.range(1) != 0);
-	const auto &s = kScenarios[scenario];
-	auto label = Bench::PrintLabel(
+// The label of the state's scenario (first argument), full with a second
+// argument of 1; null, and the state told, when it lost an element.
+[[nodiscard]] std::unique_ptr<Bench::PrintLabel> LabelOf(
+		benchmark::State &state) {
+	const auto &s = kScenarios[state.range(0)];
+	auto result = std::make_unique<Bench::PrintLabel>(
 		s.widthMm,
 		s.heightMm,
 		s.dpi,
 		PicturePath,
-		full);
-	if (!label.complete()) {
+		state.range(1) != 0);
+	if (!result->complete()) {
 		state.SkipWithError("the label lost an element");
+		return nullptr;
+	}
+	return result;
+}
+
+void BM_RenderLabel(benchmark::State &state) {
+	const auto &s = kScenarios[state.range(0)];
+	const auto full = (state.range(1) != 0);
+	auto label = LabelOf(state);
+	if (!label) {
 		return;
 	}
 	auto times = Bench::LabelTimes();
 	auto row = 0;
 	for (auto _ : state) {
 		times.measure([&] {
-			label.setRow(++row);
-			benchmark::DoNotOptimize(label.render());
+			label->setRow(++row);
+			benchmark::DoNotOptimize(label->render());
 		});
 	}
 	times.report(state);
@@ -279,17 +316,10 @@ void BM_RenderLabel(benchmark::State &state) {
 // Stages (a) to (d) for each data row, as a printer job takes the label:
 // the session's one-bit page is kept from label to label.
 void BM_RenderToFrames(benchmark::State &state) {
-	const auto scenario = int(state.range(0));
+	const auto &s = kScenarios[state.range(0)];
 	const auto full = (state.range(1) != 0);
-	const auto &s = kScenarios[scenario];
-	auto label = Bench::PrintLabel(
-		s.widthMm,
-		s.heightMm,
-		s.dpi,
-		PicturePath,
-		full);
-	if (!label.complete()) {
-		state.SkipWithError("the label lost an element");
+	auto label = LabelOf(state);
+	if (!label) {
 		return;
 	}
 	const auto raster = RasterOf(s);
@@ -301,9 +331,9 @@ void BM_RenderToFrames(benchmark::State &state) {
 	auto row = 0;
 	for (auto _ : state) {
 		times.measure([&] {
-			label.setRow(++row);
+			label->setRow(++row);
 			DitherToHead(
-				label.render(),
+				label->render(),
 				raster.headDots,
 				raster.alignment,
 				page);
@@ -480,6 +510,7 @@ BENCHMARK(BM_RenderToFrames)
 	->Args({ 3, 0 })->Iterations(20)
 	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitAndDither)->Apply(AllCases);
+BENCHMARK(BM_FitAndDitherQt)->Apply(AllCases);
 BENCHMARK(BM_CopyAndSwap)->Apply(AllCases);
 BENCHMARK(BM_BandsCompressFrame)->Apply(AllCases);
 BENCHMARK(BM_WholePage)->Apply(AllCases);
