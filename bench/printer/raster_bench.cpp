@@ -9,6 +9,8 @@
 // --dump=<file> (before Google Benchmark's own flags) writes the frames of
 // the typical 50 x 30 mm label at 300 dpi as they would be sent, one frame
 // per line in hexadecimal, and its one-bit page beside them as <file>.pbm.
+// --label=<file> writes the full label of row 42 as rendered, a PNG
+// picture for a look.
 #include "Printer/do_printing.h"
 #include "Printer/printer_models.h"
 #include "Printer/printer_protocol.h"
@@ -597,6 +599,20 @@ int main(int argc, char **argv) {
 	for (auto i = 0; i != argc; ++i) {
 		if (!std::strncmp(argv[i], "--dump=", 7)) {
 			dump = QString::fromLocal8Bit(argv[i] + 7);
+		} else if (!std::strncmp(argv[i], "--label=", 8)) {
+			const auto &s = kScenarios[0];
+			auto label = Bench::PrintLabel(
+				s.widthMm,
+				s.heightMm,
+				s.dpi,
+				PicturePath,
+				true);
+			label.setRow(42);
+			if (!label.complete()
+				|| !label.render().save(QString::fromLocal8Bit(argv[i] + 8))) {
+				std::fprintf(stderr, "Could not write %s\n", argv[i] + 8);
+				return 1;
+			}
 		} else {
 			args.push_back(argv[i]);
 		}

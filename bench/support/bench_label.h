@@ -101,7 +101,8 @@ public:
 		counter.setSerialPrefix("No. ");
 		counter.setSerialLength(6);
 		auto stored = counter.serialization();
-		stored["width"] = 200;
+		// The full label's table and bound text take the lower middle.
+		stored["width"] = full ? 120 : 200;
 		_serial = add(SerialNumber::fromJson(stored, scale, false, true));
 
 		const auto picture_ = json11::Json::object{
@@ -124,28 +125,32 @@ public:
 		_full = true;
 
 		auto table = TableDoc();
-		table.frame.rect = QRectF(8, 240, 300, 150);
+		table.frame.rect = QRectF(136, 132, 240, 200);
 		table.rows = table.columns = TableDoc::kMaxLines;
 		for (auto r = 0; r != table.rows; ++r) {
 			for (auto c = 0; c != table.columns; ++c) {
 				auto cell = TableCellDoc();
 				cell.row = r;
 				cell.column = c;
-				cell.width = 30;
-				cell.height = 15;
+				cell.width = 24;
+				cell.height = 20;
 				cell.text = QString("%1%2").arg(QChar('A' + c)).arg(r);
 				cell.family = "DejaVu Sans";
-				cell.pixelSize = 10;
+				cell.pixelSize = 12;
 				table.cells.push_back(cell);
 			}
 		}
 		_table = add(Table::fromJson(table.toJson(), scale));
 
 		auto bound = text;
-		bound["x"] = 320;
-		bound["y"] = 240;
-		bound["width"] = 200;
-		bound["height"] = 100;
+		bound["x"] = 8;
+		bound["y"] = 186;
+		bound["width"] = 120;
+		bound["height"] = 50;
+		auto attribution = text.at("textAttribution").object_items();
+		attribution["fontSize"] = 12;
+		attribution["isBold"] = false;
+		bound["textAttribution"] = attribution;
 		bound["zIndex"] = 2003;
 		bound["isMatchExcel"] = true;
 		bound["excelTextColumn"] = 1;
