@@ -135,6 +135,8 @@ public:
 				cell.width = 24;
 				cell.height = 20;
 				cell.text = QString("%1%2").arg(QChar('A' + c)).arg(r);
+				// As the editor stores a cell: with its laid-out lines.
+				cell.lines = QStringList{ cell.text };
 				cell.family = "DejaVu Sans";
 				cell.pixelSize = 12;
 				table.cells.push_back(cell);
@@ -178,8 +180,10 @@ public:
 			_qr->setText("https://example.invalid/lot/" + lot);
 		}
 		if (_table) {
+			// As an edit of the cell: its lines are laid out anew.
 			if (const auto cell = _table->tableWidget()->item(0, 0)) {
 				cell->setText(lot);
+				Graphics::Item::clearJsonInitDrawState(cell);
 			}
 		}
 		if (_bound) {
