@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace Ui::Platform {
 namespace {
@@ -31,7 +32,152 @@ constexpr auto kMaxRasterBytes = qint64(256) * 1024 * 1024;
 	return -1;
 }
 
+// Where the image's column 0 lands on the head; negative when a wider
+// image is cut.
+[[nodiscard]] int ImageLeft(int alignment, int width, int headDots) {
+	const auto spare = headDots - width;
+	return (alignment == AlignCentre)
+		? (spare / 2)
+		: (alignment == AlignRight)
+		? spare
+		: 0;
+}
+
+constexpr auto kWhitePixel = QRgb(0xFFFFFFFFU);
+
+// The grey of one pixel laid over white, as qGray() counts it.
+[[nodiscard]] inline int GreyOverWhite(QRgb pixel, bool premultiplied) {
+	const auto a = qAlpha(pixel);
+	if (a == 255) {
+		return int((uint(qRed(pixel)) * 11
+			+ uint(qGreen(pixel)) * 16
+			+ uint(qBlue(pixel)) * 5) >> 5);
+	}
+	const auto over = [&](int c) {
+		return premultiplied
+			? (c + 255 - a)
+			: ((c * a + 255 * (255 - a) + 127) / 255);
+	};
+	return qGray(over(qRed(pixel)), over(qGreen(pixel)), over(qBlue(pixel)));
+}
+
+// Reads the image's rows as greys on the head, one row at a time.
+class HeadRows final {
+public:
+	HeadRows(const QImage &image, int headDots, int alignment)
+	: _image(image)
+	, _headDots(headDots)
+	, _left(ImageLeft(alignment, image.width(), headDots))
+	, _premultiplied(image.format() == QImage::Format_ARGB32_Premultiplied)
+	, _direct(_premultiplied
+		|| image.format() == QImage::Format_ARGB32
+		|| image.format() == QImage::Format_RGB32) {
+	}
+
+	void read(int y, int *greys) {
+		const auto pixels = line(y);
+		const auto from = std::max(_left, 0);
+		const auto till = std::min(_left + _image.width(), _headDots);
+		std::fill(greys, greys + from, 255);
+		for (auto x = from; x < till; ++x) {
+			const auto pixel = pixels[x - _left];
+			greys[x] = (pixel == kWhitePixel)
+				? 255
+				: GreyOverWhite(pixel, _premultiplied);
+		}
+		std::fill(greys + std::max(till, from), greys + _headDots, 255);
+	}
+
+private:
+	[[nodiscard]] const QRgb *line(int y) {
+		if (_direct) {
+			return reinterpret_cast<const QRgb*>(_image.constScanLine(y));
+		}
+		_row = _image.copy(0, y, _image.width(), 1).convertToFormat(
+			QImage::Format_ARGB32);
+		return reinterpret_cast<const QRgb*>(_row.constScanLine(0));
+	}
+
+	const QImage &_image;
+	const int _headDots = 0;
+	const int _left = 0;
+	const bool _premultiplied = false;
+	const bool _direct = false;
+	QImage _row;
+
+};
+
 } // namespace
+
+bool DitherToHead(
+		const QImage &image,
+		int headDots,
+		int alignment,
+		QImage &page) {
+	if (image.isNull() || headDots <= 0) {
+		return false;
+	}
+	const auto w = headDots;
+	const auto h = image.height();
+	if (page.width() != w
+		|| page.height() != h
+		|| page.format() != QImage::Format_Mono
+		|| !page.isDetached()) {
+		page = QImage(w, h, QImage::Format_Mono);
+		if (page.isNull()) {
+			return false;
+		}
+	}
+	page.setColorTable({ 0xFFFFFFFFU, 0xFF000000U });
+
+	// Floyd-Steinberg in Qt's arithmetic: the current row and the one
+	// below carry the error, in whole grey levels.
+	auto rows = HeadRows(image, headDots, alignment);
+	auto buffer = std::vector<int>(size_t(w) * 2);
+	auto current = buffer.data();
+	auto below = buffer.data() + w;
+	rows.read(0, below);
+	const auto lineBytes = page.bytesPerLine();
+	for (auto y = 0; y != h; ++y) {
+		std::swap(current, below);
+		const auto notLast = (y < h - 1);
+		if (notLast) {
+			rows.read(y + 1, below);
+		}
+		const auto out = page.scanLine(y);
+		std::memset(out, 0, lineBytes);
+		for (auto x = 0; x != w; ++x) {
+			const auto value = current[x];
+			// Paper white leaves no error and no bit: most of a label.
+			if (value == 255) {
+				continue;
+			} else if (value < 128) {
+				out[x >> 3] |= uchar(0x80U >> (x & 7));
+				if (!value) {
+					continue;
+				}
+			}
+			const auto error = (value < 128) ? value : (value - 255);
+			const auto e7 = ((error * 7) + 8) >> 4;
+			const auto e5 = ((error * 5) + 8) >> 4;
+			const auto e3 = ((error * 3) + 8) >> 4;
+			const auto e1 = error - (e7 + e5 + e3);
+			if (x + 1 < w) {
+				current[x + 1] += e7;
+			}
+			if (notLast) {
+				below[x] += e5;
+				if (x > 0) {
+					below[x - 1] += e3;
+				}
+				if (x + 1 < w) {
+					below[x + 1] += e1;
+				}
+			}
+		}
+	}
+	return true;
+}
 
 QImage FitToHead(
 		const QImage &image,
@@ -40,11 +186,15 @@ QImage FitToHead(
 		bool toMono) {
 	if (image.isNull() || headDots <= 0) {
 		return QImage();
+	} else if (toMono) {
+		auto page = QImage();
+		return DitherToHead(image, headDots, alignment, page)
+			? page
+			: QImage();
 	}
 	auto canvas = QImage();
 	if (image.width() == headDots) {
-		// The conversion makes its own copy.
-		canvas = toMono ? image : image.copy();
+		canvas = image.copy();
 	} else {
 		canvas = QImage(headDots, image.height(), image.format());
 		if (canvas.isNull()) {
@@ -73,7 +223,7 @@ QImage FitToHead(
 			p.drawImage(QPoint(left, 0), image);
 		}
 	}
-	return toMono ? canvas.convertToFormat(QImage::Format_Mono) : canvas;
+	return canvas;
 }
 
 Raster PrepareRaster(

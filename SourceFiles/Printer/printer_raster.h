@@ -14,12 +14,23 @@ namespace Ui::Platform {
 // A page `headDots` wide: an image as wide is copied, a wider one cut
 // and a narrower one placed on white by `alignment` (0 left, 1 centre,
 // 2 right). With `toMono` the result has one bit per pixel, dithered by
-// error diffusion.
+// error diffusion (DitherToHead).
 [[nodiscard]] QImage FitToHead(
 	const QImage &image,
 	int headDots,
 	int alignment,
 	bool toMono);
+
+// The one-bit page of FitToHead, dithered row by row straight from the
+// image into `page`: no page-sized temporaries. Qt's own diffusion, bit
+// for bit, with index 1 black; a translucent pixel counts as laid over
+// white paper. `page` is reused when it has the size and no other holder
+// (a job still queued keeps its own). False when no page could be had.
+bool DitherToHead(
+	const QImage &image,
+	int headDots,
+	int alignment,
+	QImage &page);
 
 // The printer's raster of one page: `lines` rows of `headBytes` each.
 struct Raster {

@@ -622,11 +622,16 @@ void UsbPrinter::print(
 		return;
 	}
 	// Model 21 takes the page in its own format.
-	auto canvas = FitToHead(
-		image,
-		context.headDots,
-		context.alignment,
-		context.model != kOwnFormatModel);
+	auto canvas = QImage();
+	if (context.model == kOwnFormatModel) {
+		canvas = FitToHead(image, context.headDots, context.alignment, false);
+	} else if (DitherToHead(
+			image,
+			context.headDots,
+			context.alignment,
+			_page)) {
+		canvas = _page;
+	}
 	auto job = _PrinterData();
 	job.copies = 1;
 	job.density = uchar(density & 0xFF);

@@ -204,6 +204,9 @@ private:
 	void bluetoothData(const QByteArray &bytes);
 
 	const std::unique_ptr<doPrinting> _worker;
+	// The one-bit page of the last print (main thread): the next page is
+	// dithered into it once the worker has let it go.
+	QImage _page;
 	QMutex _connectLock;
 	std::mutex _watchdogMutex;
 	std::condition_variable _watchdogCondition;

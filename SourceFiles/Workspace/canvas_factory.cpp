@@ -4,9 +4,9 @@
 
 namespace Workspace {
 
-Graphics::Scene *CanvasFactory::createScene(
+std::unique_ptr<Graphics::Scene> CanvasFactory::createScene(
 		std::shared_ptr<Graphics::Template> labelTemplate) {
-	return new Graphics::Scene(std::move(labelTemplate), nullptr);
+	return std::make_unique<Graphics::Scene>(std::move(labelTemplate), nullptr);
 }
 
 void CanvasFactory::afterSceneInit(Graphics::Scene *scene) {

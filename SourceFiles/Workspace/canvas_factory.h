@@ -21,16 +21,17 @@ enum class EditorKind : int {
 	Cable = 2,
 };
 
-// Makes the scene and the view of a new tab for one editor kind.
+// Makes the scene and the view of a new tab for one editor kind; the
+// view owns the scene.
 class CanvasFactory {
 public:
 	virtual ~CanvasFactory() = default;
 
-	[[nodiscard]] virtual Graphics::Scene *createScene(
+	[[nodiscard]] virtual std::unique_ptr<Graphics::Scene> createScene(
 		std::shared_ptr<Graphics::Template> labelTemplate);
 	[[nodiscard]] virtual QPointer<Graphics::View> createView(
 		QWidget *parent,
-		Graphics::Scene *scene) = 0;
+		std::unique_ptr<Graphics::Scene> scene) = 0;
 	// Runs once the scene has read its document.
 	virtual void afterSceneInit(Graphics::Scene *scene);
 

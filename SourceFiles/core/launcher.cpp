@@ -185,6 +185,10 @@ QT_WARNING_POP
 
 	ReadRuntimeConfig();
 	initHighDpi();
+	// Nothing is drawn with OpenGL: windows get plain raster surfaces, so
+	// the platform never loads its GL integration and the GL driver with
+	// it, a third of the start-up time.
+	QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, true);
 	qRegisterMetaType<ImageComboBoxItemData>("ImageComboBoxItemData");
 
 	auto arguments = std::make_unique<FilteredCommandLineArguments>(

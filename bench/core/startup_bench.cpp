@@ -1,13 +1,20 @@
 // Start-up time: from the launcher's exec() to the main window shown, on
-// the offscreen platform with an empty working folder. A start happens
-// once per process, so every iteration is a fresh process: this program
-// run again with "--start-once <folder>", which prints the time it took.
+// the offscreen platform with an empty working folder, and on an X server
+// (Xvfb, started here when it is installed) as a desktop user starts it.
+// A start happens once per process, so every iteration is a fresh
+// process: this program run again with "--start-once <folder>", which
+// prints the time it took, the shared libraries loaded by then and
+// whether a GL driver was among them.
 #include "core/application.h"
 #include "platform/platform_launcher.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QSet>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -47,7 +54,30 @@ int StartOnce(char *program, char *folder) {
 		if (step != Step::Window) {
 			return;
 		}
-		std::printf("shown_ns=%lld\n", (long long)timer.nsecsElapsed());
+		const auto elapsed = timer.nsecsElapsed();
+		auto maps = QFile("/proc/self/maps");
+		auto libraries = QSet<QByteArray>();
+		if (maps.open(QIODevice::ReadOnly)) {
+			for (const auto &line : maps.readAll().split('\n')) {
+				const auto path = line.mid(line.indexOf('/'));
+				if (line.contains('/') && path.contains(".so")) {
+					libraries.insert(path);
+				}
+			}
+		}
+		auto gl = 0;
+		for (const auto &path : libraries) {
+			if (path.contains("libLLVM")
+				|| path.contains("_dri.so")
+				|| path.contains("libGLX_mesa")) {
+				gl = 1;
+			}
+		}
+		std::printf(
+			"shown_ns=%lld\nlibraries=%d\ngl=%d\n",
+			(long long)elapsed,
+			int(libraries.size()),
+			gl);
 		std::fflush(stdout);
 		QuitInEventLoop();
 	});
@@ -55,12 +85,77 @@ int StartOnce(char *program, char *folder) {
 	return launcher.exec();
 }
 
+// The X server of the xcb case: started once, stopped at exit.
+class XServer final {
+public:
+	XServer() {
+		const auto program = QStandardPaths::findExecutable("Xvfb");
+		if (program.isEmpty()) {
+			return;
+		}
+		for (auto number = 90 + int(QCoreApplication::applicationPid() % 100);
+				number != 400;
+				++number) {
+			const auto socket = QString("/tmp/.X11-unix/X%1").arg(number);
+			if (QFileInfo::exists(socket)
+				|| QFileInfo::exists(QString("/tmp/.X%1-lock").arg(number))) {
+				continue;
+			}
+			_process.start(program, {
+				QString(":%1").arg(number),
+				"-screen", "0", "1280x800x24",
+				"-nolisten", "tcp",
+			});
+			auto waited = QElapsedTimer();
+			waited.start();
+			while (!QFileInfo::exists(socket)
+				&& _process.state() != QProcess::NotRunning
+				&& waited.elapsed() < 5000) {
+				QThread::msleep(10);
+			}
+			if (QFileInfo::exists(socket)) {
+				_display = QString(":%1").arg(number);
+			}
+			return;
+		}
+	}
+	~XServer() {
+		if (_process.state() != QProcess::NotRunning) {
+			_process.terminate();
+			_process.waitForFinished(3000);
+		}
+	}
+
+	[[nodiscard]] const QString &display() const {
+		return _display;
+	}
+
+private:
+	QProcess _process;
+	QString _display;
+
+};
+
+XServer *Server = nullptr;
+
 void StartToWindowShown(benchmark::State &state) {
+	const auto xcb = (state.range(0) != 0);
+	if (xcb && (!Server || Server->display().isEmpty())) {
+		state.SkipWithError("no X server (Xvfb) could be started");
+		return;
+	}
+	auto libraries = 0;
+	auto gl = 0;
 	for (auto _ : state) {
 		auto folder = QTemporaryDir();
 		auto process = QProcess();
 		auto environment = QProcessEnvironment::systemEnvironment();
-		environment.insert("QT_QPA_PLATFORM", "offscreen");
+		if (xcb) {
+			environment.insert("QT_QPA_PLATFORM", "xcb");
+			environment.insert("DISPLAY", Server->display());
+		} else {
+			environment.insert("QT_QPA_PLATFORM", "offscreen");
+		}
 		process.setProcessEnvironment(environment);
 		process.start(Self, { kStartOnce, folder.path() });
 		if (!process.waitForFinished(60000) || process.exitCode() != 0) {
@@ -75,9 +170,21 @@ void StartToWindowShown(benchmark::State &state) {
 		}
 		const auto nanoseconds = output.mid(at + 9).section('\n', 0, 0);
 		state.SetIterationTime(nanoseconds.toLongLong() / 1e9);
+		const auto value = [&](const QString &key) {
+			const auto from = output.indexOf(key + '=');
+			return (from < 0)
+				? 0
+				: output.mid(from + key.size() + 1).section('\n', 0, 0).toInt();
+		};
+		libraries = value("libraries");
+		gl = value("gl");
 	}
+	state.counters["libraries"] = libraries;
+	state.counters["gl_loaded"] = gl;
+	state.SetLabel(xcb ? "xcb (Xvfb)" : "offscreen");
 }
 BENCHMARK(StartToWindowShown)
+	->Arg(0)->Arg(1)
 	->UseManualTime()
 	->Unit(benchmark::kMillisecond)
 	->Iterations(10);
@@ -90,8 +197,11 @@ int main(int argc, char *argv[]) {
 	}
 	auto app = QCoreApplication(argc, argv);
 	Self = QCoreApplication::applicationFilePath();
+	auto server = XServer();
+	Server = &server;
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
+	Server = nullptr;
 	return 0;
 }

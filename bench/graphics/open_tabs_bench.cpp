@@ -3,7 +3,7 @@
 // holds the document's stock, and no workbook is bound. One open is the
 // read of the ".tavrio" file (200 elements of every kind, a 10 x 10 table
 // among them) up to the new view's first paint. Memory is that document
-// open in 10 tabs.
+// open in 10 tabs, and what six rounds of ten opens and closes leave.
 //
 // --save=<file> (before Google Benchmark's own flags) writes what the
 // main window shows with the document open as a PNG picture, for a look.
@@ -32,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -162,6 +163,36 @@ void TenTabsResident(benchmark::State &state) {
 	}
 }
 BENCHMARK(TenTabsResident)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Six rounds of ten opens and closes: what a closed tab gives back. The
+// resident memory after each round; a tab that keeps its label grows it
+// by that label every round.
+void TenTabsSixRounds(benchmark::State &state) {
+	constexpr auto kRounds = 6;
+	for (auto _ : state) {
+		CloseAll();
+		auto first = 0.;
+		auto last = 0.;
+		for (auto round = 1; round <= kRounds; ++round) {
+			for (auto i = 0; i != kTabs; ++i) {
+				if (!OpenAndPaint()) {
+					state.SkipWithError("a tab did not open or paint");
+					return;
+				}
+			}
+			CloseAll();
+			last = Bench::ResidentMegabytes();
+			if (round == 1) {
+				first = last;
+			}
+			state.counters["rss_round" + std::to_string(round) + "_MB"] = last;
+		}
+		state.counters["growth_pct"] = first
+			? 100. * (last - first) / first
+			: 0.;
+	}
+}
+BENCHMARK(TenTabsSixRounds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Mean and 95th percentile over the opens; "labels" counts them. Each
 // tab is closed before the next open, untimed.

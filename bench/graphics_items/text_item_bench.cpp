@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+
 namespace {
 
 using namespace Graphics::Item;
@@ -89,6 +91,29 @@ void RefreshSizeTextItems(benchmark::State &state) {
 	}
 }
 BENCHMARK(RefreshSizeTextItems)->Unit(benchmark::kMillisecond);
+
+// A merge sets a text of many lines on every row: each line's height is
+// set, and the text laid out.
+void SetManyLineText(benchmark::State &state) {
+	const auto lines = int(state.range(0));
+	auto label = Label();
+	const auto item = Text::fromJson(Element(0, lines), 1.).release();
+	label.scene.addItem(item);
+	auto texts = std::array<QString, 2>();
+	for (auto i = 0; i != lines; ++i) {
+		texts[0] += QString("%1Row A line %2").arg(i ? "\n" : "").arg(i);
+		texts[1] += QString("%1Row B line %2").arg(i ? "\n" : "").arg(i);
+	}
+	auto row = 0;
+	for (auto _ : state) {
+		item->setText(texts[++row % 2]);
+		benchmark::DoNotOptimize(item->boundingRect());
+	}
+	state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(SetManyLineText)
+	->Arg(1)->Arg(10)->Arg(50)
+	->Unit(benchmark::kMicrosecond);
 
 void PaintFiveLineItems(benchmark::State &state) {
 	auto label = Label();

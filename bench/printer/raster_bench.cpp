@@ -9,6 +9,8 @@
 // --dump=<file> (before Google Benchmark's own flags) writes the frames of
 // the typical 50 x 30 mm label at 300 dpi as they would be sent, one frame
 // per line in hexadecimal, and its one-bit page beside them as <file>.pbm.
+// --label=<file> writes the full label of row 42 as rendered, a PNG
+// picture for a look.
 #include "Printer/do_printing.h"
 #include "Printer/printer_models.h"
 #include "Printer/printer_protocol.h"
@@ -28,6 +30,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
@@ -183,6 +186,31 @@ void BM_FitAndDither(benchmark::State &state) {
 	SetLabel(state, scenario, page);
 }
 
+// Stage (b) the way Qt alone would take it, for comparison: the image on
+// a white head-wide canvas, then Qt's conversion to one bit.
+void BM_FitAndDitherQt(benchmark::State &state) {
+	const auto scenario = int(state.range(0));
+	const auto page = int(state.range(1));
+	const auto &image = Rendered(scenario, page);
+	const auto raster = RasterOf(kScenarios[scenario]);
+	for (auto _ : state) {
+		auto canvas = QImage(raster.headDots, image.height(), image.format());
+		canvas.fill(Qt::white);
+		{
+			auto p = QPainter(&canvas);
+			const auto spare = raster.headDots - image.width();
+			const auto left = (raster.alignment == AlignCentre)
+				? spare / 2
+				: (raster.alignment == AlignRight)
+				? spare
+				: 0;
+			p.drawImage(QPoint(left, 0), image);
+		}
+		benchmark::DoNotOptimize(canvas.convertToFormat(QImage::Format_Mono));
+	}
+	SetLabel(state, scenario, page);
+}
+
 void BM_CopyAndSwap(benchmark::State &state) {
 	const auto scenario = int(state.range(0));
 	const auto page = int(state.range(1));
@@ -242,51 +270,77 @@ void BM_WholePage(benchmark::State &state) {
 }
 
 // Stage (a): the label of each data row rendered in one print scene, as the
-// print dialog renders a run of 1000 rows. The table and the Excel row
-// texts are not on the label yet.
+// print dialog renders a run of 1000 rows: the bench's label, and with a
+// second argument of 1 the full label of a merge (see Bench::PrintLabel).
 QString PicturePath;
 
-void BM_RenderLabel(benchmark::State &state) {
-	const auto scenario = int(state.range(0));
-	const auto &s = kScenarios[scenario];
-	auto label = Bench::PrintLabel(s.widthMm, s.heightMm, s.dpi, PicturePath);
-	if (!label.complete()) {
+[[nodiscard]] std::string LabelName(const Scenario &s, bool full) {
+	return std::string(s.name) + (full ? "/full" : "/bench");
+}
+
+// The label of the state's scenario (first argument), full with a second
+// argument of 1; null, and the state told, when it lost an element.
+[[nodiscard]] std::unique_ptr<Bench::PrintLabel> LabelOf(
+		benchmark::State &state) {
+	const auto &s = kScenarios[state.range(0)];
+	auto result = std::make_unique<Bench::PrintLabel>(
+		s.widthMm,
+		s.heightMm,
+		s.dpi,
+		PicturePath,
+		state.range(1) != 0);
+	if (!result->complete()) {
 		state.SkipWithError("the label lost an element");
+		return nullptr;
+	}
+	return result;
+}
+
+void BM_RenderLabel(benchmark::State &state) {
+	const auto &s = kScenarios[state.range(0)];
+	const auto full = (state.range(1) != 0);
+	auto label = LabelOf(state);
+	if (!label) {
 		return;
 	}
 	auto times = Bench::LabelTimes();
 	auto row = 0;
 	for (auto _ : state) {
 		times.measure([&] {
-			label.setRow(++row);
-			benchmark::DoNotOptimize(label.render());
+			label->setRow(++row);
+			benchmark::DoNotOptimize(label->render());
 		});
 	}
 	times.report(state);
-	state.SetLabel(s.name);
+	state.SetLabel(LabelName(s, full));
 }
 
-// Stages (a) to (d) for each data row, as a printer job takes the label.
+// Stages (a) to (d) for each data row, as a printer job takes the label:
+// the session's one-bit page is kept from label to label.
 void BM_RenderToFrames(benchmark::State &state) {
-	const auto scenario = int(state.range(0));
-	const auto &s = kScenarios[scenario];
-	auto label = Bench::PrintLabel(s.widthMm, s.heightMm, s.dpi, PicturePath);
+	const auto &s = kScenarios[state.range(0)];
+	const auto full = (state.range(1) != 0);
+	auto label = LabelOf(state);
+	if (!label) {
+		return;
+	}
 	const auto raster = RasterOf(s);
 	auto compressor = BandCompressor();
 	auto frame = QByteArray();
 	auto times = Bench::LabelTimes();
 	auto last = Framed();
+	auto page = QImage();
 	auto row = 0;
 	for (auto _ : state) {
 		times.measure([&] {
-			label.setRow(++row);
-			const auto mono = FitToHead(
-				label.render(),
+			label->setRow(++row);
+			DitherToHead(
+				label->render(),
 				raster.headDots,
 				raster.alignment,
-				true);
+				page);
 			const auto prepared = PrepareRaster(
-				mono,
+				page,
 				raster.headBytes,
 				raster.alignment,
 				s.model);
@@ -297,7 +351,7 @@ void BM_RenderToFrames(benchmark::State &state) {
 	times.report(state);
 	state.counters["bytesSent"] = double(last.sentBytes);
 	state.counters["overruns"] = double(last.overruns);
-	state.SetLabel(s.name);
+	state.SetLabel(LabelName(s, full));
 }
 
 // The process's session, connected to a simulated printer of the model
@@ -440,24 +494,25 @@ void AllCases(benchmark::internal::Benchmark *bench) {
 
 // 1000 labels of 50 x 30 mm at 300 dpi; the large labels beside them.
 BENCHMARK(BM_RenderLabel)
-	->Arg(0)->Iterations(1000)
+	->Args({ 0, 0 })->Args({ 0, 1 })->Iterations(1000)
 	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderLabel)
-	->Arg(1)->Iterations(200)
+	->Args({ 1, 0 })->Iterations(200)
 	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderLabel)
-	->Arg(3)->Iterations(20)
+	->Args({ 3, 0 })->Iterations(20)
 	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderToFrames)
-	->Arg(0)->Iterations(1000)
+	->Args({ 0, 0 })->Args({ 0, 1 })->Iterations(1000)
 	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderToFrames)
-	->Arg(1)->Iterations(200)
+	->Args({ 1, 0 })->Iterations(200)
 	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderToFrames)
-	->Arg(3)->Iterations(20)
+	->Args({ 3, 0 })->Iterations(20)
 	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitAndDither)->Apply(AllCases);
+BENCHMARK(BM_FitAndDitherQt)->Apply(AllCases);
 BENCHMARK(BM_CopyAndSwap)->Apply(AllCases);
 BENCHMARK(BM_BandsCompressFrame)->Apply(AllCases);
 BENCHMARK(BM_WholePage)->Apply(AllCases);
@@ -544,6 +599,20 @@ int main(int argc, char **argv) {
 	for (auto i = 0; i != argc; ++i) {
 		if (!std::strncmp(argv[i], "--dump=", 7)) {
 			dump = QString::fromLocal8Bit(argv[i] + 7);
+		} else if (!std::strncmp(argv[i], "--label=", 8)) {
+			const auto &s = kScenarios[0];
+			auto label = Bench::PrintLabel(
+				s.widthMm,
+				s.heightMm,
+				s.dpi,
+				PicturePath,
+				true);
+			label.setRow(42);
+			if (!label.complete()
+				|| !label.render().save(QString::fromLocal8Bit(argv[i] + 8))) {
+				std::fprintf(stderr, "Could not write %s\n", argv[i] + 8);
+				return 1;
+			}
 		} else {
 			args.push_back(argv[i]);
 		}

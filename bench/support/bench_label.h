@@ -5,6 +5,8 @@
 #include "Graphics/items/item_image.h"
 #include "Graphics/items/item_qr_code.h"
 #include "Graphics/items/item_serial_number.h"
+#include "Graphics/items/item_table.h"
+#include "Graphics/items/item_table_widget.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
@@ -25,18 +27,21 @@
 
 namespace Bench {
 
-// The label a print run renders for every data row: a text with a header,
-// a Code 128 barcode, a QR code, a serial number and a picture, read into
+// The label a print run renders for every data row: a bold text, a
+// Code 128 barcode, a QR code, a serial number and a picture, read into
 // one print scene at the printer's scale as the print dialog reads the
-// template. The editor seam (Tests::EditorContextForTests) must be
-// installed first.
+// template. The `full` label is the user's label of a merge: its barcode
+// and QR code take new contents every row, and a 10 x 10 table and an
+// Excel-bound text of three lines are set per row too. The editor seam
+// (Tests::EditorContextForTests) must be installed first.
 class PrintLabel final {
 public:
 	PrintLabel(
 			double widthMm,
 			double heightMm,
 			int dpi,
-			const QString &picture) {
+			const QString &picture,
+			bool full = false) {
 		using namespace Graphics::Item;
 		const auto scale = float(dpi) / 203.f;
 		auto label = Core::Label();
@@ -77,7 +82,7 @@ public:
 				{ "fontName", "DejaVu Sans" },
 				{ "fontSize", 24 },
 				{ "lineSpacing", 1.2 },
-				{ "bold", true },
+				{ "isBold", true },
 			} },
 		};
 		add(Text::fromJson(text, scale, false, false, false, false, true));
@@ -85,18 +90,19 @@ public:
 		auto code = BarCodeDoc();
 		code.frame.rect = QRectF(8, 48, 220, 80);
 		code.data = "6901234567892";
-		add(BarCode::fromJson(code.toJson(), scale));
+		_code = add(BarCode::fromJson(code.toJson(), scale));
 
 		auto qr = QrCodeDoc();
 		qr.frame.rect = QRectF(250, 8, 120, 120);
 		qr.data = "https://example.invalid/lot/A-20261217";
-		add(QrCode::fromJson(qr.toJson(), scale));
+		_qr = add(QrCode::fromJson(qr.toJson(), scale));
 
 		auto counter = SerialNumber(QPointF(8, 150));
 		counter.setSerialPrefix("No. ");
 		counter.setSerialLength(6);
 		auto stored = counter.serialization();
-		stored["width"] = 200;
+		// The full label's table and bound text take the lower middle.
+		stored["width"] = full ? 120 : 200;
 		_serial = add(SerialNumber::fromJson(stored, scale, false, true));
 
 		const auto picture_ = json11::Json::object{
@@ -112,20 +118,86 @@ public:
 			{ "filterType", 1 },
 		};
 		add(Image::fromJson(picture_, scale));
+		_elements = 5;
+		if (!full) {
+			return;
+		}
+		_full = true;
+
+		auto table = TableDoc();
+		table.frame.rect = QRectF(136, 132, 240, 200);
+		table.rows = table.columns = TableDoc::kMaxLines;
+		for (auto r = 0; r != table.rows; ++r) {
+			for (auto c = 0; c != table.columns; ++c) {
+				auto cell = TableCellDoc();
+				cell.row = r;
+				cell.column = c;
+				cell.width = 24;
+				cell.height = 20;
+				cell.text = QString("%1%2").arg(QChar('A' + c)).arg(r);
+				// As the editor stores a cell: with its laid-out lines.
+				cell.lines = QStringList{ cell.text };
+				cell.family = "DejaVu Sans";
+				cell.pixelSize = 12;
+				table.cells.push_back(cell);
+			}
+		}
+		_table = add(Table::fromJson(table.toJson(), scale));
+
+		auto bound = text;
+		bound["x"] = 8;
+		bound["y"] = 186;
+		bound["width"] = 120;
+		bound["height"] = 50;
+		auto attribution = text.at("textAttribution").object_items();
+		attribution["fontSize"] = 12;
+		attribution["isBold"] = false;
+		bound["textAttribution"] = attribution;
+		bound["zIndex"] = 2003;
+		bound["isMatchExcel"] = true;
+		bound["excelTextColumn"] = 1;
+		bound["data"] = "Column 1";
+		bound["stringList"] = json11::Json::array{ "Column 1" };
+		_bound = add(Text::fromJson(bound, scale, true, false, false, false, true));
+		_elements = 7;
 	}
 
-	// What the print dialog does per data row.
+	// What the print dialog does per data row; the full label's contents
+	// change as a merge's do.
 	void setRow(int row) {
 		if (_serial) {
 			_serial->setSerialIndex(row);
 			_serial->updateSerialNumberText();
+		}
+		if (!_full) {
+			return;
+		}
+		const auto lot = QString("%1").arg(row, 6, 10, QChar('0'));
+		if (_code) {
+			_code->setText("LOT-" + lot);
+		}
+		if (_qr) {
+			_qr->setText("https://example.invalid/lot/" + lot);
+		}
+		if (_table) {
+			// As an edit of the cell: its lines are laid out anew.
+			if (const auto cell = _table->tableWidget()->item(0, 0)) {
+				cell->setText(lot);
+				Graphics::Item::clearJsonInitDrawState(cell);
+			}
+		}
+		if (_bound) {
+			_bound->setText("Batch " + lot + "\nShelf " + QString::number(row % 40)
+				+ "\nBest before 2027-0" + QString::number(1 + row % 9));
 		}
 	}
 	[[nodiscard]] QImage render() {
 		return _scene->toImage(1., false, QImage(), _page);
 	}
 	[[nodiscard]] bool complete() const {
-		return _serial && _scene->itemList(false).size() == 5;
+		return _serial
+			&& (!_full || (_code && _qr && _table && _bound))
+			&& _scene->itemList(false).size() == _elements;
 	}
 	[[nodiscard]] QSize page() const {
 		return _page;
@@ -144,6 +216,12 @@ private:
 
 	std::unique_ptr<Graphics::Scene> _scene;
 	Graphics::Item::SerialNumber *_serial = nullptr;
+	Graphics::Item::BarCode *_code = nullptr;
+	Graphics::Item::QrCode *_qr = nullptr;
+	Graphics::Item::Table *_table = nullptr;
+	Graphics::Item::Text *_bound = nullptr;
+	int _elements = 0;
+	bool _full = false;
 	QSize _page;
 
 };

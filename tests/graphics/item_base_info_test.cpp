@@ -247,16 +247,17 @@ TEST(GeneralCanvasFactory, ViewsCarryThePositionAndSizeBar) {
 	label.width = 40.f;
 	label.height = 30.f;
 	auto factory = Editors::General::GeneralCanvasFactory();
-	const auto scene = std::unique_ptr<Scene>(factory.createScene(
-		std::make_shared<Template>("factory", label, Direction::Normal)));
+	auto owned = factory.createScene(
+		std::make_shared<Template>("factory", label, Direction::Normal));
+	const auto scene = owned.get();
 	scene->init(
 		json11::Json::object{ { "size", json11::Json::object{} } },
 		1.f,
 		0);
 	const auto view = std::unique_ptr<View>(
-		factory.createView(nullptr, scene.get()).data());
+		factory.createView(nullptr, std::move(owned)).data());
 	ASSERT_NE(view, nullptr);
-	context.setCurrentScene(scene.get());
+	context.setCurrentScene(scene);
 	EXPECT_EQ(view->editorKind(), 1);
 	const auto bar = dynamic_cast<ItemBaseInfo*>(view->topBar());
 	ASSERT_NE(bar, nullptr);

@@ -50,7 +50,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -281,6 +283,52 @@ TEST_F(TabWidgetTest, RecoversCrashCopiesUnsaved) {
 	for (const auto &path : { shelf, five, empty, broken }) {
 		EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
 	}
+}
+
+// The view owns its scene: a closed tab frees the scene and every element,
+// and leaves the other tabs' labels alone.
+TEST_F(TabWidgetTest, ClosingATabFreesItsSceneAndElements) {
+	auto every = QFile(
+		QString(TAVRIO_GRAPHICS_FIXTURES) + "/document_every_kind.json");
+	ASSERT_TRUE(every.open(QIODevice::ReadOnly));
+	const auto path = write("every.tavrio", every.readAll());
+	_main->loadTemplateFromFile(path, -1, "Kept");
+	_main->loadTemplateFromFile(path, -1, "Closed");
+	ASSERT_EQ(_tabs->count(), 2);
+	const auto watch = [](View *view) {
+		auto result = std::vector<QPointer<QObject>>{
+			view,
+			view->labelScene(),
+		};
+		for (const auto item : view->labelScene()->items()) {
+			if (const auto element = dynamic_cast<Item::Base*>(item)) {
+				result.emplace_back(element);
+			}
+		}
+		return result;
+	};
+	const auto kept = watch(_tabs->viewAt(0));
+	const auto closed = watch(_tabs->viewAt(1));
+	// The view, its scene and the twelve kinds of elements.
+	ASSERT_GE(closed.size(), 14U);
+
+	clickClose(1);
+	ASSERT_EQ(_tabs->count(), 1);
+	const auto gone = [](const std::vector<QPointer<QObject>> &list) {
+		return std::none_of(list.begin(), list.end(), [](const auto &p) {
+			return !p.isNull();
+		});
+	};
+	EXPECT_TRUE(QTest::qWaitFor([&] { return gone(closed); }));
+	for (const auto &object : kept) {
+		EXPECT_FALSE(object.isNull());
+	}
+
+	// The last tab goes the same way, back to the home page.
+	clickClose(0);
+	EXPECT_EQ(_tabs->count(), 0);
+	EXPECT_TRUE(QTest::qWaitFor([&] { return gone(kept); }));
+	EXPECT_TRUE(_main->isHomePageShown());
 }
 
 TEST_F(TabWidgetTest, RecoverStopsAtTheTenthTab) {
@@ -539,8 +587,10 @@ TEST_F(TabWidgetTest, RenameButtonRenamesTheCurrentLabel) {
 	// A cable label's tab offers no rename.
 	class CableFactory final : public Workspace::CanvasFactory {
 	public:
-		QPointer<View> createView(QWidget *parent, Scene *scene) override {
-			return new View(scene, 2, parent);
+		QPointer<View> createView(
+				QWidget *parent,
+				std::unique_ptr<Scene> scene) override {
+			return new View(std::move(scene), 2, parent);
 		}
 	};
 	_tabs->impl()->setCanvasFactory(std::make_shared<CableFactory>());

@@ -1,4 +1,5 @@
 #include "Graphics/items/item_bar_code.h"
+#include "Graphics/items/item_document_kinds.h"
 
 #include "Graphics/items/item_font.h"
 #include "Util/code_symbol.h"
@@ -829,6 +830,22 @@ TEST_F(BarCodeTest, EncodesOncePerChangeAndNeverWhilePainting) {
 
 	item->setBarCodeType(Code39);
 	EXPECT_EQ(count(), before + 1);
+
+	// A read sets text, size, layout, symbology and font in turn: the
+	// symbol is made once, for what they end at.
+	auto doc = BarCodeDoc();
+	doc.frame.rect = QRectF(20, 240, 400, 80);
+	doc.data = "ABC-123";
+	doc.codes = Code39;
+	doc.layout = BarCodeTextAbove;
+	before = count();
+	const auto read = this->read(doc.toJson());
+	ASSERT_NE(read, nullptr);
+	EXPECT_EQ(count(), before + 1);
+	ASSERT_FALSE(read->image().isNull());
+	const auto decoded = Tests::ReadCode(Render(scene, read));
+	EXPECT_TRUE(decoded.found);
+	EXPECT_EQ(decoded.text, "ABC-123");
 }
 
 TEST_F(BarCodeTest, LabelWithEveryKindOfBarcode) {

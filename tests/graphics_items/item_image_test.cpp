@@ -873,6 +873,28 @@ TEST_F(ImageItemTest, PrintSceneResamplesToDevicePixels) {
 	state().printScene = false;
 	const auto shown = middle();
 	EXPECT_GT(*shown.rbegin() - *shown.begin(), 60);
+
+	// The resampled picture is kept for the next label, and made again
+	// when the element's size or its picture changes: each print is what
+	// a new element of that size and picture prints.
+	state().printScene = true;
+	const auto again = [&](int filter, QRectF rect) {
+		const auto fresh = read(With(
+			With(PictureObject(path), "filterType", filter),
+			"contrast",
+			128));
+		fresh->setRect(rect);
+		return Draw(*fresh, 1.);
+	};
+	const auto first = Draw(*item, 1.);
+	EXPECT_EQ(Draw(*item, 1.), first);
+	EXPECT_EQ(first, again(0, QRectF(0, 0, 45, 45)));
+	item->setRect(QRectF(0, 0, 30, 60));
+	EXPECT_EQ(Draw(*item, 1.), again(0, QRectF(0, 0, 30, 60)));
+	item->setImageParameters(1, 128);
+	item->contrastConvert();
+	EXPECT_EQ(Draw(*item, 1.), again(1, QRectF(0, 0, 30, 60)));
+	state().printScene = false;
 }
 
 } // namespace

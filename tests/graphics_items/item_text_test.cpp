@@ -213,6 +213,33 @@ TEST_F(TextTest, StoredLinesSizeTheItemUntilTheFontChanges) {
 	EXPECT_LT(item->rect().height(), twoLines);
 }
 
+// A merge sets a text of many lines at once: every line takes the row
+// spacing, as in the same text read from its document.
+TEST_F(TextTest, ManyLinesSetAtOnceAreSpacedAsRead) {
+	auto lines = QStringList();
+	for (auto i = 0; i != 12; ++i) {
+		lines.push_back(QString("Line %1").arg(i));
+	}
+	const auto joined = lines.join('\n');
+	const auto object = [&](const QString &data, double spacing) {
+		return With(
+			With(Minimal(data.toStdString()), "width", 300),
+			"textAttribution",
+			Attribution({ { "lineSpacing", spacing } }));
+	};
+	const auto stored = read(object(joined, 1.5));
+	const auto set = read(object("one", 1.5));
+	set->setText(joined);
+	set->refreshSize();
+	stored->refreshSize();
+	EXPECT_EQ(set->text(), joined);
+	EXPECT_EQ(set->rect().size(), stored->rect().size());
+
+	const auto single = read(object(joined, 1.));
+	single->refreshSize();
+	EXPECT_GT(stored->rect().height(), single->rect().height() * 1.3);
+}
+
 TEST_F(TextTest, StoredBoxIsKeptWhenAtLeastOneLineTaller) {
 	const auto line = read(With(Minimal("Hi"), "height", 1))->rect().height();
 	const auto keptObject = With(

@@ -1,11 +1,13 @@
 #include "Printer/printer_raster.h"
 #include "Printer/printer_records.h"
+#include "support/sim_printer.h"
 
 #include <QtGui/QPainter>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -234,6 +236,122 @@ TEST(PrinterRaster, PagesAreFittedToTheHead) {
 	}
 	EXPECT_TRUE(FitToHead(QImage(), 50, 0, true).isNull());
 	EXPECT_TRUE(FitToHead(image, 0, 0, true).isNull());
+}
+
+// Qt's own way to the one-bit page: the image placed on a white canvas
+// of the head's width, then its conversion.
+[[nodiscard]] QImage QtMono(const QImage &image, int headDots, int alignment) {
+	if (image.width() == headDots) {
+		return image.convertToFormat(QImage::Format_Mono);
+	}
+	auto canvas = QImage(headDots, image.height(), image.format());
+	canvas.fill(Qt::white);
+	auto p = QPainter(&canvas);
+	const auto spare = headDots - image.width();
+	const auto left = (alignment == AlignCentre)
+		? spare / 2
+		: (alignment == AlignRight)
+		? spare
+		: 0;
+	p.drawImage(QPoint(left, 0), image);
+	p.end();
+	return canvas.convertToFormat(QImage::Format_Mono);
+}
+
+// Every pixel's colour, the padding bits aside.
+[[nodiscard]] bool SamePixels(const QImage &a, const QImage &b) {
+	if (a.size() != b.size()) {
+		return false;
+	}
+	for (auto y = 0; y != a.height(); ++y) {
+		for (auto x = 0; x != a.width(); ++x) {
+			if (a.pixel(x, y) != b.pixel(x, y)) {
+				ADD_FAILURE() << "differs at " << x << "," << y;
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
+TEST(PrinterRaster, DitherMatchesQtBitForBit) {
+	auto noise = QImage(203, 61, QImage::Format_RGB32);
+	auto random = std::mt19937(7);
+	for (auto y = 0; y != noise.height(); ++y) {
+		for (auto x = 0; x != noise.width(); ++x) {
+			noise.setPixel(x, y, qRgb(
+				int(random() % 256),
+				int(random() % 256),
+				int(random() % 256)));
+		}
+	}
+	const QImage pages[] = {
+		Tests::Generate(Tests::GeneratedPage::Typical, 591, 354),
+		Tests::Generate(Tests::GeneratedPage::Photo, 300, 120),
+		noise,
+	};
+	const QImage::Format formats[] = {
+		QImage::Format_ARGB32,
+		QImage::Format_RGB32,
+		QImage::Format_ARGB32_Premultiplied,
+		QImage::Format_Grayscale8,
+	};
+	for (const auto &source : pages) {
+		for (const auto format : formats) {
+			const auto image = source.convertToFormat(format);
+			const auto w = image.width();
+			// As wide, cut from a wider one, and placed on a wider head.
+			for (const auto head : { w, w - 37, w + 45 }) {
+				for (const auto alignment : { AlignLeft, AlignCentre, AlignRight }) {
+					SCOPED_TRACE(testing::Message() << w << " on " << head
+						<< " format " << int(format)
+						<< " alignment " << alignment);
+					const auto mono = FitToHead(image, head, alignment, true);
+					ASSERT_EQ(mono.format(), QImage::Format_Mono);
+					EXPECT_EQ(qGray(mono.color(1)), 0);
+					ASSERT_TRUE(SamePixels(mono, QtMono(image, head, alignment)));
+				}
+			}
+		}
+	}
+
+	// Transparent paper is white paper, however the image stores it.
+	auto clear = QImage(16, 4, QImage::Format_ARGB32_Premultiplied);
+	clear.fill(Qt::transparent);
+	for (const auto head : { 16, 24 }) {
+		const auto mono = FitToHead(clear, head, AlignCentre, true);
+		for (auto x = 0; x != head; ++x) {
+			EXPECT_EQ(mono.pixelIndex(x, 2), 0) << x;
+		}
+	}
+}
+
+TEST(PrinterRaster, DitherReusesAPageNoOneElseHolds) {
+	const auto image = Tests::Generate(Tests::GeneratedPage::Typical, 200, 80);
+	auto page = QImage();
+	ASSERT_TRUE(DitherToHead(image, 208, AlignCentre, page));
+	const auto first = page.constBits();
+	const auto expected = page.copy();
+
+	// Kept alone: the next page is written into the same memory.
+	ASSERT_TRUE(DitherToHead(image, 208, AlignCentre, page));
+	EXPECT_EQ(page.constBits(), first);
+	EXPECT_TRUE(SamePixels(page, expected));
+
+	// Held by a queued job: that one stays as it was.
+	const auto queued = page;
+	auto blank = QImage(200, 80, QImage::Format_RGB32);
+	blank.fill(Qt::white);
+	ASSERT_TRUE(DitherToHead(blank, 208, AlignCentre, page));
+	EXPECT_NE(page.constBits(), queued.constBits());
+	EXPECT_TRUE(SamePixels(queued, expected));
+	EXPECT_EQ(page.pixelIndex(100, 40), 0);
+
+	// Another size takes another page; nothing to draw gives none.
+	ASSERT_TRUE(DitherToHead(image, 240, AlignLeft, page));
+	EXPECT_EQ(page.width(), 240);
+	EXPECT_FALSE(DitherToHead(QImage(), 240, AlignLeft, page));
+	EXPECT_FALSE(DitherToHead(image, 0, AlignLeft, page));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Editors/General/general_canvas_factory.h"
 
+#include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/view.h"
 #include "ToolBar/item_base_info.h"
 #include "base/assertion.h"
@@ -8,10 +9,10 @@ namespace Editors::General {
 
 QPointer<Graphics::View> GeneralCanvasFactory::createView(
 		QWidget *parent,
-		Graphics::Scene *scene) {
+		std::unique_ptr<Graphics::Scene> scene) {
 	Expects(scene != nullptr);
 
-	const auto result = new Graphics::View(scene, 1, parent);
+	const auto result = new Graphics::View(std::move(scene), 1, parent);
 	// Installing the bar lays out the view's top chrome.
 	result->setTopBar(object_ptr<Graphics::ItemBaseInfo>(result));
 	result->setEditorType(1);

@@ -10,7 +10,7 @@ class GeneralCanvasFactory final : public Workspace::CanvasFactory {
 public:
 	[[nodiscard]] QPointer<Graphics::View> createView(
 		QWidget *parent,
-		Graphics::Scene *scene) override;
+		std::unique_ptr<Graphics::Scene> scene) override;
 
 };
 

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace Graphics::Item {
 namespace {
@@ -108,6 +110,13 @@ public:
 	void revalidate();
 	[[nodiscard]] QString createCodeText() const;
 	[[nodiscard]] const Util::CodeSymbol &symbol();
+	// Encodes and draws the symbol at `size`; an empty size clears the
+	// picture. While held, only the last request is kept, for the
+	// release: a read or a new text sets size, type and text in turn and
+	// the symbol is made once, for what they end at.
+	void renderSymbol(QSize size);
+	void holdRendering();
+	void releaseRendering();
 
 	static QSvgRenderer errIconSvgRenderer;
 	static QSvgRenderer errBgSvgRenderer;
@@ -132,6 +141,23 @@ private:
 	BarCodeType _symbolType = Code128;
 	QString _symbolInput;
 	bool _encoded = false;
+	int _renderHolds = 0;
+	std::optional<QSize> _pendingRender;
+
+};
+
+// Holds the symbol's drawing for a scope.
+class BarCodeRenderHold final {
+public:
+	explicit BarCodeRenderHold(BarCode::Impl &impl) : _impl(impl) {
+		_impl.holdRendering();
+	}
+	~BarCodeRenderHold() {
+		_impl.releaseRendering();
+	}
+
+private:
+	BarCode::Impl &_impl;
 
 };
 
@@ -171,6 +197,43 @@ const Util::CodeSymbol &BarCode::Impl::symbol() {
 		_encoded = true;
 	}
 	return _symbol;
+}
+
+void BarCode::Impl::renderSymbol(QSize size) {
+	if (_renderHolds > 0) {
+		_pendingRender = size;
+		return;
+	} else if (size.isEmpty()) {
+		image = QImage();
+		return;
+	}
+	const auto &encoded = symbol();
+	if (encoded.failed()) {
+		image = QImage();
+		return;
+	}
+	const auto W = size.width();
+	const auto H = size.height();
+	auto result = encoded.render(QSize(W, encoded.heightForWidth(W)));
+	if (!result.isNull() && result.size() != size) {
+		result = result.scaled(
+			W,
+			H,
+			Qt::IgnoreAspectRatio,
+			Qt::FastTransformation);
+	}
+	image = std::move(result);
+}
+
+void BarCode::Impl::holdRendering() {
+	++_renderHolds;
+}
+
+void BarCode::Impl::releaseRendering() {
+	if (--_renderHolds == 0 && _pendingRender) {
+		const auto size = *std::exchange(_pendingRender, std::nullopt);
+		renderSymbol(size);
+	}
 }
 
 BarCodeType barCodeTypeFromStr(const std::string &name) {
@@ -278,6 +341,7 @@ BarCode::BarCode(
 	bool mirrorSelected)
 : Excel(nullptr, matchExcel, matchSerialNumber, mirrorSelected, false)
 , _impl(std::make_unique<Impl>()) {
+	const auto hold = BarCodeRenderHold(*_impl);
 	const auto &style = st::defaultBarCodeItem;
 	const auto &frame = doc.frame;
 	setZValue(frame.z);
@@ -392,6 +456,7 @@ const QImage &BarCode::image() const {
 // Content and symbology.
 
 void BarCode::setText(const QString &text) {
+	const auto hold = BarCodeRenderHold(*_impl);
 	_impl->padShort = !isMatchExcel();
 	if (isMatchExcel() && !_widthSaved && scene()) {
 		const auto width = paintRect().width();
@@ -425,6 +490,7 @@ void BarCode::setBarCodeType(BarCodeType type) {
 	if (type == _impl->codeType) {
 		return;
 	}
+	const auto hold = BarCodeRenderHold(*_impl);
 	_impl->padShort = !isMatchExcel();
 	setCodeType(type);
 	updateCode(QRectF());
@@ -607,23 +673,10 @@ void BarCode::updateCode(const QRectF &request) {
 			return;
 		}
 	} else if (W < 1 || H < 1) {
-		impl.image = QImage();
+		impl.renderSymbol(QSize());
 		return;
 	} else {
-		const auto &symbol = impl.symbol();
-		if (symbol.failed()) {
-			impl.image = QImage();
-		} else {
-			auto image = symbol.render(QSize(W, symbol.heightForWidth(W)));
-			if (!image.isNull() && image.size() != QSize(W, H)) {
-				image = image.scaled(
-					W,
-					H,
-					Qt::IgnoreAspectRatio,
-					Qt::FastTransformation);
-			}
-			impl.image = std::move(image);
-		}
+		impl.renderSymbol(QSize(W, H));
 	}
 
 	const auto allowance = HeightAllowance(isMatchExcel());

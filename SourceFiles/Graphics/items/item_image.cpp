@@ -545,10 +545,16 @@ void Image::paintRaster(QPainter *painter, const QRectF &r) {
 			std::max(qRound(mapped.width()), 1),
 			std::max(qRound(mapped.height()), 1));
 		if (picture.size() != device) {
-			picture = picture.scaled(
-				device,
-				Qt::IgnoreAspectRatio,
-				Qt::SmoothTransformation);
+			if (_printPictureSource != picture.cacheKey()
+				|| _printPicture.size() != device) {
+				_printPictureSource = picture.cacheKey();
+				_printPicture = picture.scaled(
+					device,
+					Qt::IgnoreAspectRatio,
+					Qt::SmoothTransformation);
+				_printPicture.setDevicePixelRatio(1.);
+			}
+			picture = _printPicture;
 		}
 		picture.setDevicePixelRatio(1.);
 	} else {

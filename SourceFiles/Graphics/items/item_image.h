@@ -143,6 +143,10 @@ private:
 	int _pixelWidth = 0;
 	int _pixelHeight = 0;
 	QImage _picture;
+	// The picture resampled to the print page's pixels, kept while its
+	// source and size stay: a print run draws it once per label.
+	QImage _printPicture;
+	qint64 _printPictureSource = 0;
 	int _filterType = 1;
 	int _contrast = kDefaultContrast;
 	bool _isAspectRatio = true;

@@ -48,6 +48,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace Graphics::Item {
 namespace {
@@ -440,15 +441,23 @@ void Text::Impl::applyBlockLineHeights() {
 	auto cursor = QTextCursor(doc);
 	// Line heights are layout, not content: no contents reaction.
 	const auto blocked = doc->blockSignals(true);
+	// One edit block: the document is laid out once for all its lines,
+	// not once per line.
+	auto editing = false;
 	for (auto block = doc->begin(); block.isValid(); block = block.next()) {
 		auto format = block.blockFormat();
 		if (format.lineHeightType() == QTextBlockFormat::LineDistanceHeight
 			&& qFuzzyCompare(format.lineHeight() + 1., height + 1.)) {
 			continue;
+		} else if (!std::exchange(editing, true)) {
+			cursor.beginEditBlock();
 		}
 		format.setLineHeight(height, QTextBlockFormat::LineDistanceHeight);
 		cursor.setPosition(block.position());
 		cursor.setBlockFormat(format);
+	}
+	if (editing) {
+		cursor.endEditBlock();
 	}
 	doc->blockSignals(blocked);
 }

@@ -73,15 +73,14 @@ void TabWidget::Impl::addTab(
 		const QString &name,
 		std::shared_ptr<Template> labelTemplate,
 		const json11::Json &document) {
-	auto scene = (Scene*)nullptr;
-	auto view = (View*)nullptr;
-	if (_canvasFactory) {
-		scene = _canvasFactory->createScene(labelTemplate);
-		view = _canvasFactory->createView(_widget, scene).data();
-	} else {
-		scene = new Scene(labelTemplate, nullptr);
-		view = new View(scene, 0, _widget);
-	}
+	// The view owns the scene: closing the tab frees the label.
+	auto owned = _canvasFactory
+		? _canvasFactory->createScene(labelTemplate)
+		: std::make_unique<Scene>(labelTemplate, nullptr);
+	const auto scene = owned.get();
+	const auto view = _canvasFactory
+		? _canvasFactory->createView(_widget, std::move(owned)).data()
+		: new View(std::move(owned), 0, _widget);
 	AssertCustom(view != nullptr, "\"ptr_ != nullptr\"");
 
 	TabBar::TabBar::isInited = true;
@@ -122,7 +121,8 @@ void TabWidget::Impl::addTab(
 	const auto current = [=] {
 		return guarded && (_widget->currentView() == guarded.data());
 	};
-	auto &lifetime = _widget->lifetime();
+	// They end with the view, so that a closed tab leaves nothing behind.
+	auto &lifetime = view->lifetime();
 	view->selectedItemsChanges(
 	) | rpl::with_next([=](const QList<QGraphicsItem*> &items) {
 		if (current()) {

@@ -49,6 +49,11 @@ View::View(Scene *scene, int editorKind, QWidget *parent)
 	initSavedState();
 }
 
+View::View(std::unique_ptr<Scene> scene, int editorKind, QWidget *parent)
+: View(scene.get(), editorKind, parent) {
+	_ownedScene = std::move(scene);
+}
+
 View::Button::~Button() = default;
 
 void View::Button::paintEvent(QPaintEvent *e) {
@@ -60,15 +65,30 @@ void View::Button::paintEvent(QPaintEvent *e) {
 View::~View() {
 	finishSavedState();
 	_continuousWidthTimer.cancel();
+	// Nothing the undo stack, the scene or their streams signal while they
+	// go reaches this half-destroyed view or the tabs subscribed to it: an
+	// undo stack emptied on its way out reports it.
+	lifetime().destroy();
+	QObject::disconnect(_undoStack.get(), nullptr, this, nullptr);
 	if (!_sceneAlive) {
 		return;
-	} else if (_scene->_view == this) {
+	}
+	QObject::disconnect(_scene, nullptr, this, nullptr);
+	if (_scene->_view == this) {
 		_scene->_view = nullptr;
 	}
 	// The scene holds its context menu by value: the view must not delete
 	// it with its children.
 	if (_scene->contextMenu().parentWidget() == this) {
 		_scene->contextMenu().setParent(nullptr);
+	}
+	// The commands free the elements they took out of the scene, asking
+	// each whether it is still in one: they go while the scene is there.
+	_undoStack->clear();
+	if (_ownedScene) {
+		setScene(nullptr);
+		_scene = nullptr;
+		_ownedScene = nullptr;
 	}
 }
 

@@ -17,6 +17,8 @@
 #include <QtCore/QSizeF>
 #include <QtWidgets/QGraphicsView>
 
+#include <memory>
+
 class QGraphicsItem;
 class QUndoStack;
 
@@ -46,7 +48,10 @@ public:
 	};
 
 	// Becomes the scene's view; `editorKind` 2 is the cable-label editor.
+	// The caller keeps the scene and frees it after the view.
 	View(Scene *scene, int editorKind, QWidget *parent = nullptr);
+	// The view owns the scene: a closed tab frees its label's elements.
+	View(std::unique_ptr<Scene> scene, int editorKind, QWidget *parent = nullptr);
 	~View();
 
 	[[nodiscard]] Scene *labelScene() const {
@@ -260,7 +265,10 @@ protected:
 	// End of the mouse interaction block.
 
 	Scene *_scene = nullptr;
-	// Whoever made the scene owns it and may delete it first.
+	// Set when the view owns the scene; freed in the destructor, after
+	// the undo stack whose commands hold the scene's elements.
+	std::unique_ptr<Scene> _ownedScene;
+	// A scene kept by its caller may be deleted first.
 	QPointer<QGraphicsScene> _sceneAlive;
 	std::unique_ptr<QUndoStack> _undoStack;
 	int _zoom = 100;

@@ -159,6 +159,24 @@ QImage ConvertToGrayscale(const QImage &image) {
 		std::swap(above, here);
 	};
 
+	// The grey of each source row, worked out once: the edge test reads
+	// nine neighbours of every mid-grey pixel.
+	auto greys = std::array<std::vector<int>, 3>();
+	auto greyRow = std::array<int, 3>{ -1, -1, -1 };
+	const auto greyLine = [&](int y) -> const int* {
+		const auto slot = y % 3;
+		auto &row = greys[slot];
+		if (greyRow[slot] != y) {
+			const auto line = sourceLine(y);
+			row.resize(width);
+			for (auto x = 0; x != width; ++x) {
+				row[x] = Grey(line[x]);
+			}
+			greyRow[slot] = y;
+		}
+		return row.data();
+	};
+
 	// Two rows of error in sixteenths, with a spare cell at either end.
 	auto errors = std::array<std::vector<int>, 2>{
 		std::vector<int>(width + 2, 0),
@@ -169,12 +187,12 @@ QImage ConvertToGrayscale(const QImage &image) {
 		auto &next = errors[(y + 1) % 2];
 		std::fill(next.begin(), next.end(), 0);
 
-		const QRgb *rows[] = {
-			sourceLine(std::max(y - 1, 0)),
-			sourceLine(y),
-			sourceLine(std::min(y + 1, height - 1)),
+		const auto line = sourceLine(y);
+		const int *rows[] = {
+			greyLine(std::max(y - 1, 0)),
+			greyLine(y),
+			greyLine(std::min(y + 1, height - 1)),
 		};
-		const auto line = rows[1];
 		const auto output = reinterpret_cast<uint32_t*>(result.scanLine(y));
 		const auto d = (y % 2) ? -1 : 1;
 		for (auto i = 0; i != width; ++i) {
@@ -201,7 +219,7 @@ QImage ConvertToGrayscale(const QImage &image) {
 			};
 			for (const auto row : rows) {
 				for (const auto column : columns) {
-					const auto g = Grey(row[column]);
+					const auto g = row[column];
 					minimum = std::min(minimum, g);
 					maximum = std::max(maximum, g);
 				}

@@ -8,6 +8,8 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 
+#include <map>
+
 namespace style {
 namespace internal {
 namespace {
@@ -56,11 +58,18 @@ const QString &MonospaceFont() {
 }
 
 void LoadCustomFont(const QString &filePath, const QString &family, int flags) {
-	const auto id = QFontDatabase::addApplicationFont(filePath);
+	// Several font types share a file: it is added to the database once,
+	// each later type only checks that its face resolves.
+	static auto added = std::map<QString, int>();
+	const auto known = added.find(filePath);
+	const auto id = (known != end(added))
+		? known->second
+		: QFontDatabase::addApplicationFont(filePath);
 	if (id < 0) {
 		LOG(("Font Error: could not add '%1'.").arg(filePath));
 		return;
 	}
+	added.emplace(filePath, id);
 	auto found = false;
 	for (const auto &loaded : QFontDatabase::applicationFontFamilies(id)) {
 		LOG(("Font: from '%1' loaded '%2'").arg(filePath, loaded));

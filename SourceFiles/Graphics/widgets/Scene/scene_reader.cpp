@@ -164,8 +164,6 @@ void Scene::parseLayers(
 		int row,
 		bool preview,
 		bool print) {
-	DEBUG_LOG(("Scene::parseLayers:  %1"
-		).arg(QString::fromStdString(document.dump())));
 	const auto &layers = document.is_array()
 		? document
 		: document["layers"];
@@ -193,6 +191,7 @@ void Scene::parseLayers(
 	// countless bad entries does not flood the log.
 	auto logged = 0;
 	auto unlogged = 0;
+	auto read = 0;
 	const auto skipped = [&](int index, const QString &reason) {
 		if (preview || print || reason.isEmpty()) {
 			return;
@@ -228,9 +227,7 @@ void Scene::parseLayers(
 		if (editing) {
 			item->setStoredObject(entry.object_items());
 		}
-		DEBUG_LOG(("Scene::parseLayers addItem %1 %2"
-			).arg(item->ID()
-			).arg(quintptr(item), 0, 16));
+		++read;
 		addItem(item);
 		if (const auto excel = dynamic_cast<Item::Excel*>(item)) {
 			excel->moveAlign();
@@ -244,6 +241,12 @@ void Scene::parseLayers(
 	if (unlogged > 0) {
 		LOG(("Scene Error: %1 more layer entries skipped.").arg(unlogged));
 	}
+	// A summary: the document itself may be megabytes of pictures.
+	DEBUG_LOG(("Scene::parseLayers: %1 of %2 entries read, row %3%4."
+		).arg(read
+		).arg(entries.size()
+		).arg(row
+		).arg(print ? ", for print" : preview ? ", for preview" : ""));
 
 	// Stored twins are never read: each is made anew from its source.
 	for (const auto entry : itemList(false)) {
