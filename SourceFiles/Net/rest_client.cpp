@@ -45,6 +45,11 @@ struct ThreadManager {
 
 thread_local ThreadManager Manager;
 
+// Runs on the main thread, where the application object is destroyed.
+void DeleteMainManager() {
+	delete Manager.manager.data();
+}
+
 // Runs the callable on the main thread, or drops it when there is no
 // application object or it is closing down.
 void dispatchToMainThread(Fn<void()> callable) {
@@ -291,6 +296,13 @@ QNetworkAccessManager *RestClient::manager() {
 		const auto onMain = app && (QThread::currentThread() == app->thread());
 		Manager.manager = new QNetworkAccessManager(onMain ? app : nullptr);
 		Manager.owned = !onMain;
+		if (onMain) {
+			// As a mere child it would go in ~QObject of the application,
+			// after ~QCoreApplication, while its HTTP thread still delivers
+			// events through the application being torn down: it goes
+			// while the application is whole.
+			qAddPostRoutine(DeleteMainManager);
+		}
 	}
 	return Manager.manager;
 }
