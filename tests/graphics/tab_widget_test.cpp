@@ -619,28 +619,30 @@ TEST_F(TabWidgetTest, SaveButtonFollowsTheCurrentLabel) {
 	ASSERT_EQ(_tabs->currentView(), b);
 
 	b->setSaved(false);
-	EXPECT_FALSE(save->isEnabled());
+	EXPECT_TRUE(save->isDisabled());
 	static_cast<Graphics::Scene*>(b->scene())->addShape(QPointF(5, 5));
 	b->setSaved(false);
-	EXPECT_TRUE(save->isEnabled());
+	EXPECT_FALSE(save->isDisabled());
 
 	// A background tab, or the print dialog's preview, leaves it alone.
 	a->setSaved(false);
-	EXPECT_TRUE(save->isEnabled());
+	EXPECT_FALSE(save->isDisabled());
 	_main->tabBar()->tabBar()->setCurrentIndex(0);
 	Dialog::PrintPreview::isInitPrintView = true;
 	a->setSaved(false);
-	EXPECT_TRUE(save->isEnabled());
+	EXPECT_FALSE(save->isDisabled());
 	Dialog::PrintPreview::isInitPrintView = false;
 	a->setSaved(true);
-	EXPECT_FALSE(save->isEnabled());
+	EXPECT_TRUE(save->isDisabled());
 
-	// A Save button hidden in its group is not touched.
+	// A Save button hidden in its group is not touched (hiding clears a
+	// button's state, so it is disabled again by hand).
 	save->hide();
+	save->setDisabled(true);
 	_main->tabBar()->tabBar()->setCurrentIndex(1);
 	b->setSaved(false);
-	EXPECT_FALSE(save->isEnabled());
-	EXPECT_TRUE(cableSave->isEnabled());
+	EXPECT_TRUE(save->isDisabled());
+	EXPECT_FALSE(cableSave->isDisabled());
 }
 
 // Each cycle refreshes the copies of the tabs' unsaved labels.
