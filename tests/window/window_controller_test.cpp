@@ -20,6 +20,7 @@
 
 #include "rpl/with_next.h"
 #include "support/test_artifacts.h"
+#include "support/scene_fixture.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
@@ -199,7 +200,8 @@ TEST_F(WindowController, WeakPointersReadNullAfterDestruction) {
 
 TEST_F(WindowController, CurrentViewReachesTheMenuBar) {
 	const auto w = window();
-	const auto view = reinterpret_cast<Graphics::View*>(0x10);
+	auto fixture = Tests::SceneFixture();
+	const auto view = &fixture.view();
 	w->updateTitleMenuBar(view);
 	EXPECT_EQ(w->menuBar()->currentView(), view);
 	w->updateTitleMenuBar(nullptr);
