@@ -1,4 +1,5 @@
 #include "support/test_integration.h"
+#include "support/test_artifacts.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
@@ -47,11 +48,7 @@ TEST(Smoke, OffscreenWidgetsRenderText) {
 	EXPECT_EQ(image.size(), window.size() * image.devicePixelRatio());
 	EXPECT_GT(CountColors(image), 2);
 
-	// TAVRIO_SCREENSHOTS=<folder> keeps the picture for a look.
-	const auto screenshots = qEnvironmentVariable("TAVRIO_SCREENSHOTS");
-	if (!screenshots.isEmpty()) {
-		image.save(QDir(screenshots).filePath("smoke.png"));
-	}
+	Tests::SaveArtifact(image, "smoke");
 }
 
 TEST(Smoke, ProgramStartsAndQuitsWithAWorkingFolder) {

@@ -21,6 +21,7 @@
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_scale.h"
 #include "window/window_controller.h"
+#include "support/test_artifacts.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -584,11 +585,7 @@ TEST(ApplicationTest, CrashCopiesAreOfferedAfterAnUncleanExit) {
 		CHECK(option.extraText.isEmpty());
 
 		const auto window = app.windowController()->widget();
-		const auto screenshots = qEnvironmentVariable("TAVRIO_SCREENSHOTS");
-		if (!screenshots.isEmpty()) {
-			window->grab().save(
-				QDir(screenshots).filePath("crash_offer.png"));
-		}
+		Tests::SaveArtifact(window->grab().toImage(), "crash_offer");
 
 		const auto dontRestore = ButtonWithText(box, "Don't Restore");
 		CHECK(dontRestore != nullptr);

@@ -182,7 +182,7 @@ protected:
 			if (action->isVisible()) {
 				const auto title = qobject_cast<QWidgetAction*>(action);
 				const auto label = title
-					? qobject_cast<QLabel*>(title->defaultWidget())
+					? dynamic_cast<Ui::Label*>(title->defaultWidget())
 					: nullptr;
 				result.push_back(label ? label->text() : action->text());
 			}
@@ -261,7 +261,7 @@ TEST_F(NewLabelTest, MenuHasItsTitleEntriesAndStyle) {
 	EXPECT_EQ(label->text(), "New");
 	EXPECT_EQ(
 		label->height(),
-		st::newLabelMenuTitle.textFont->height + style::ConvertScale(20));
+		st::newLabelMenuTitle.font->height + style::ConvertScale(20));
 	const auto &entries = _impl->newMenuActions();
 	ASSERT_EQ(entries.size(), 4);
 	for (auto i = 0; i != 4; ++i) {

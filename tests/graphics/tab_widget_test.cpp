@@ -45,6 +45,9 @@
 #include <QtTest/QTest>
 
 #include "Graphics/items/item_base.h"
+#include "ui/platform/menu_bar.h"
+#include "ui/platform/menu_streams.h"
+#include <QtWidgets/QAction>
 #include "Graphics/items/item_image.h"
 #include "rpl/with_next.h"
 
@@ -619,28 +622,30 @@ TEST_F(TabWidgetTest, SaveButtonFollowsTheCurrentLabel) {
 	ASSERT_EQ(_tabs->currentView(), b);
 
 	b->setSaved(false);
-	EXPECT_FALSE(save->isEnabled());
+	EXPECT_TRUE(save->isDisabled());
 	static_cast<Graphics::Scene*>(b->scene())->addShape(QPointF(5, 5));
 	b->setSaved(false);
-	EXPECT_TRUE(save->isEnabled());
+	EXPECT_FALSE(save->isDisabled());
 
 	// A background tab, or the print dialog's preview, leaves it alone.
 	a->setSaved(false);
-	EXPECT_TRUE(save->isEnabled());
+	EXPECT_FALSE(save->isDisabled());
 	_main->tabBar()->tabBar()->setCurrentIndex(0);
 	Dialog::PrintPreview::isInitPrintView = true;
 	a->setSaved(false);
-	EXPECT_TRUE(save->isEnabled());
+	EXPECT_FALSE(save->isDisabled());
 	Dialog::PrintPreview::isInitPrintView = false;
 	a->setSaved(true);
-	EXPECT_FALSE(save->isEnabled());
+	EXPECT_TRUE(save->isDisabled());
 
-	// A Save button hidden in its group is not touched.
+	// A Save button hidden in its group is not touched (hiding clears a
+	// button's state, so it is disabled again by hand).
 	save->hide();
+	save->setDisabled(true);
 	_main->tabBar()->tabBar()->setCurrentIndex(1);
 	b->setSaved(false);
-	EXPECT_FALSE(save->isEnabled());
-	EXPECT_TRUE(cableSave->isEnabled());
+	EXPECT_TRUE(save->isDisabled());
+	EXPECT_FALSE(cableSave->isDisabled());
 }
 
 // Each cycle refreshes the copies of the tabs' unsaved labels.
@@ -693,6 +698,41 @@ TEST_F(TabWidgetTest, WatcherRefreshesTheTabsUnsavedLabels) {
 	}, 15000));
 	EXPECT_EQ(crashRecordFiles(), QStringList{ copy });
 	clearCrashRecordFiles();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TabWidgetTest, MenuBarSaveReachesTheMainWidget) {
+	using Ui::Platform::MenuActionType;
+	const auto window = _application.app().windowController()->widget();
+	const auto bar = window->menuBar();
+	ASSERT_NE(bar, nullptr);
+	const auto save = bar->action(MenuActionType::Save);
+	const auto saveAsLocal = bar->action(MenuActionType::SaveAsLocal);
+	ASSERT_NE(save, nullptr);
+	EXPECT_FALSE(save->isEnabled());
+	EXPECT_FALSE(saveAsLocal->isEnabled());
+
+	const auto path = write("doc.tavrio", Document());
+	_main->loadTemplateFromFile(path, -1, "A");
+	const auto view = _tabs->viewAt(0);
+	static_cast<Graphics::Scene*>(view->scene())->addShape(QPointF(5, 5));
+	view->setSaved(false);
+	window->updateTitleMenuBar(view);
+	Ui::Platform::_notifyMenuOption.fire(Ui::Platform::kMenuOptionDocument);
+	EXPECT_TRUE(save->isEnabled());
+	EXPECT_TRUE(saveAsLocal->isEnabled());
+
+	const auto document = view->contentsJson(nullptr, QString(), false, 0).dump();
+	save->trigger();
+	EXPECT_EQ(
+		Storage::Storage::Impl::readEncryptedFile(path).toStdString(),
+		document);
+
+	Ui::Platform::_notifyMenuOption.fire(Ui::Platform::kMenuOptionNoDocument);
+	EXPECT_FALSE(save->isEnabled());
 }
 
 } // namespace

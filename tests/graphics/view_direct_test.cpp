@@ -56,6 +56,9 @@ void Click(QWidget *button) {
 	ASSERT_NE(button, nullptr);
 	ASSERT_TRUE(button->isVisible());
 	QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+	// The pointer moves on, as a user's does: the hover look goes.
+	auto leave = QEvent(QEvent::Leave);
+	QCoreApplication::sendEvent(button, &leave);
 }
 
 [[nodiscard]] double LabelWidth(const Scene &scene) {

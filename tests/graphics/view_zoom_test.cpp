@@ -596,8 +596,11 @@ TEST_F(ViewInTheWindowTest, ControlWheelZoomIsShownInTheZoomBox) {
 	EXPECT_EQ(view->zoom(), start);
 	EXPECT_EQ(shown(), before);
 
-	// The box's own step shows what the wheel's showed.
+	// The box's own step shows what the wheel's showed, once the pointer
+	// has moved on.
 	QTest::mouseClick(box->zoomInButton(), Qt::LeftButton);
+	auto leave = QEvent(QEvent::Leave);
+	QCoreApplication::sendEvent(box->zoomInButton(), &leave);
 	EXPECT_EQ(view->zoom(), start + 10);
 	EXPECT_EQ(shown(), wheeled);
 	wheel(-120);

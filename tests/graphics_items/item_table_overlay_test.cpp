@@ -18,6 +18,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/toast.h"
 
+#include <QtGui/QCursor>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -224,6 +225,8 @@ TEST_F(TableOverlayTest, ToolViewButtonsAndDeleteHover) {
 	QTest::mouseClick(tools->deleteButton(), Qt::LeftButton);
 	EXPECT_EQ(deletes.values.size(), 1u);
 
+	// The button reads where the pointer is when it is entered.
+	QCursor::setPos(tools->deleteButton()->mapToGlobal(QPoint(2, 2)));
 	auto enter = QEvent(QEvent::Enter);
 	QCoreApplication::sendEvent(tools->deleteButton(), &enter);
 	EXPECT_EQ(hovers.values, std::vector<bool>{ true });

@@ -41,8 +41,7 @@ protected:
 
 	[[nodiscard]] static QString toolTipText(const ItemTopButton *button) {
 		const auto tooltip = button->toolTip();
-		const auto label = tooltip ? tooltip->findChild<QLabel*>() : nullptr;
-		return label ? label->text() : QString();
+		return tooltip ? tooltip->tipText() : QString();
 	}
 
 	int actions = 0;
@@ -170,7 +169,7 @@ TEST_F(TopButtonTest, RfidHoverLookAndToolTip) {
 	EXPECT_EQ(toolTipText(made), "Delete RFID");
 	// Anchored at the middle of the button's top edge, lifted by 15.
 	EXPECT_EQ(
-		tooltip->geometry().center().x(),
+		tooltip->x() + tooltip->width() / 2,
 		300 + int(made->scenePos().x()) + 22);
 	EXPECT_LT(tooltip->geometry().bottom(), 200 + int(made->scenePos().y()) - 15);
 

@@ -2,6 +2,7 @@
 
 #include "Printer/printer_protocol.h"
 #include "Printer/printer_raster.h"
+#include "support/test_artifacts.h"
 
 #include <gtest/gtest.h>
 
@@ -116,12 +117,9 @@ TEST(SimPrinter, RebuildsGeneratedPagesInEveryFamily) {
 		const auto copies = (FamilyOf(model) == FrameFamily::Short) ? 1 : 2;
 		ASSERT_EQ(int(printer.pages().size()), copies);
 		const auto expected = Tests::ExpectedRows(page, raster.headBytes);
-		const auto artifacts = qEnvironmentVariable("TAVRIO_TEST_ARTIFACTS");
-		if (!artifacts.isEmpty()) {
-			printer.pages().front().toImage().save(
-				QString("%1/sim_printer_model%2_%3.png"
-				).arg(artifacts).arg(model).arg(variant));
-		}
+		Tests::SaveArtifact(
+			printer.pages().front().toImage(),
+			QString("sim_printer_model%1_%2").arg(model).arg(variant));
 		for (const auto &rebuilt : printer.pages()) {
 			EXPECT_EQ(rebuilt.lines, lines);
 			EXPECT_EQ(rebuilt.rows.size(), expected.size());

@@ -4,6 +4,7 @@
 #include "styles/style_window.h"
 
 #include "support/test_integration.h"
+#include "support/test_artifacts.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
@@ -57,10 +58,8 @@ TEST(StyleIconPaint, TitleButtonsAndWindowPicturesPaint) {
 
 	auto board = IconBoard();
 	const auto shot = board.grab().toImage();
-	const auto shots = qEnvironmentVariable("TAVRIO_TEST_SHOTS");
-	const auto path = (shots.isEmpty() ? Tests::TempRoot() : shots)
-		+ "/style_icons.png";
-	ASSERT_TRUE(shot.save(path));
+	ASSERT_TRUE(shot.save(Tests::TempRoot() + "/style_icons.png"));
+	Tests::SaveArtifact(shot, "style_icons");
 
 	// Button backgrounds fill their whole cells in their colours.
 	EXPECT_EQ(shot.pixel(1, 1), QColor("#dddfe2").rgb());

@@ -1,4 +1,5 @@
 #include "ui/widgets/rotated_label.h"
+#include "support/test_artifacts.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -86,11 +87,8 @@ TEST(RotatedLabel, DrawsUpwardTextCentredAlongTheLongSide) {
 	const auto expected = upright.transformed(turn);
 	const auto painted = Render(label);
 	ASSERT_EQ(painted.size(), expected.size());
-	if (const auto folder = qEnvironmentVariable("TAVRIO_TEST_ARTIFACTS")
-		; !folder.isEmpty()) {
-		painted.save(folder + "/rotated_label.png");
-		expected.save(folder + "/rotated_label_expected.png");
-	}
+	Tests::SaveArtifact(painted, "rotated_label");
+	Tests::SaveArtifact(expected, "rotated_label_expected");
 	EXPECT_EQ(UnmatchedInk(painted, expected), 0);
 	EXPECT_EQ(UnmatchedInk(expected, painted), 0);
 }

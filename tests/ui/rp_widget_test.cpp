@@ -2,6 +2,7 @@
 #include "ui/widgets/tooltip.h"
 
 #include "rpl/with_next.h"
+#include "support/test_artifacts.h"
 #include "support/test_integration.h"
 
 #include <QtGui/QHelpEvent>
@@ -339,9 +340,7 @@ TEST_F(RpWidgetTest, TextToolTipIsMadeOnceAndRemoved) {
 	EXPECT_EQ(widget.toolTip(), tip);
 	EXPECT_TRUE(tip->below());
 	EXPECT_EQ(widget.findChildren<Ui::ToolTipWidget*>().size(), 1);
-	const auto labels = tip->findChildren<QLabel*>();
-	ASSERT_EQ(labels.size(), 1);
-	EXPECT_EQ(labels[0]->text(), "Second");
+	EXPECT_EQ(tip->tipText(), "Second");
 
 	const auto watched = QPointer<QWidget>(tip);
 	widget.setToolTip(QString(), true);
@@ -385,24 +384,23 @@ TEST_F(RpWidgetTest, ToolTipEventIsConsumedOnlyWithCustomToolTip) {
 	QCoreApplication::sendEvent(&widget, &enter);
 	EXPECT_EQ(Count(handled, QEvent::Enter), 1);
 
-	// The bubble is painted, with the text inside it.
+	// The bubble is painted, white text on its dark body.
 	const auto image = tip->grab().toImage().convertToFormat(
 		QImage::Format_ARGB32);
-	image.save(Tests::TempRoot() + "/tooltip.png");
-	const auto base = QToolTip::palette().color(QPalette::ToolTipBase);
-	const auto text = QToolTip::palette().color(QPalette::ToolTipText);
-	auto baseCount = 0;
+	Tests::SaveArtifact(image, "tooltip_text_above");
+	auto bodyCount = 0;
 	auto textCount = 0;
 	for (auto y = 0; y != image.height(); ++y) {
 		for (auto x = 0; x != image.width(); ++x) {
-			const auto pixel = image.pixelColor(x, y);
-			baseCount += (pixel == base) ? 1 : 0;
-			textCount += (qGray(pixel.rgb()) < 100) ? 1 : 0;
+			const auto pixel = QColor::fromRgba(image.pixel(x, y));
+			bodyCount += (std::abs(pixel.alpha() - 163) < 3) ? 1 : 0;
+			textCount += (pixel.alpha() > 200 && qGray(pixel.rgb()) > 150)
+				? 1
+				: 0;
 		}
 	}
-	EXPECT_GT(baseCount, image.width() * image.height() / 2);
+	EXPECT_GT(bodyCount, image.width() * image.height() / 3);
 	EXPECT_GT(textCount, 20);
-	EXPECT_NE(qGray(text.rgb()), qGray(base.rgb()));
 
 	auto leave = QEvent(QEvent::Leave);
 	QCoreApplication::sendEvent(&widget, &leave);

@@ -19,6 +19,8 @@
 #include "lang/lang_instance.h"
 
 #include "rpl/with_next.h"
+#include "support/test_artifacts.h"
+#include "support/scene_fixture.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
@@ -198,7 +200,8 @@ TEST_F(WindowController, WeakPointersReadNullAfterDestruction) {
 
 TEST_F(WindowController, CurrentViewReachesTheMenuBar) {
 	const auto w = window();
-	const auto view = reinterpret_cast<Graphics::View*>(0x10);
+	auto fixture = Tests::SceneFixture();
+	const auto view = &fixture.view();
 	w->updateTitleMenuBar(view);
 	EXPECT_EQ(w->menuBar()->currentView(), view);
 	w->updateTitleMenuBar(nullptr);
@@ -212,13 +215,12 @@ TEST_F(WindowController, ShownWindowPaintsItsPage) {
 	ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
 	const auto shot = w->grab().toImage().convertToFormat(
 		QImage::Format_RGB32);
-	const auto shots = qEnvironmentVariable("TAVRIO_TEST_SHOTS");
-	const auto folder = shots.isEmpty() ? Tests::TempRoot() : shots;
-	ASSERT_TRUE(shot.save(folder + "/main_window.png"));
-	if (!shots.isEmpty()) {
-		// What the screen shows, for a look at a run on a real display.
-		w->screen()->grabWindow(0).save(shots + "/main_window_screen.png");
-	}
+	ASSERT_TRUE(shot.save(Tests::TempRoot() + "/main_window.png"));
+	Tests::SaveArtifact(shot, "main_window");
+	// What the screen shows, for a look at a run on a real display.
+	Tests::SaveArtifact(
+		w->screen()->grabWindow(0).toImage(),
+		"main_window_screen");
 
 	ASSERT_EQ(shot.size(), w->size());
 	const auto background = st::windowBg->color.rgb();

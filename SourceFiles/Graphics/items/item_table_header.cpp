@@ -198,7 +198,7 @@ void ToolView::prepare() {
 		button = object_ptr<Ui::IconButton>(this, style);
 		button->setFixedSize(style.width, style.height);
 		button->QWidget::setToolTip(tip);
-		button->setClickedCallback([&clicked] { clicked.fire({}); });
+		button->setClickHandler([&clicked] { clicked.fire({}); });
 	};
 	make(_merge, st.mergeButton, tr::lng_button_merge_cell(tr::now), _mergeClicked);
 	make(_split, st.splitButton, tr::lng_button_split_cell(tr::now), _splitClicked);

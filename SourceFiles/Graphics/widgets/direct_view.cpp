@@ -18,10 +18,10 @@ DirectView::DirectView(QWidget *parent)
 	_horizontal->show();
 	_vertical->setChecked(false);
 	_vertical->hide();
-	_horizontal->setClickedCallback([=] {
+	_horizontal->setClickHandler([=] {
 		setValue(Direction::Turned, true);
 	});
-	_vertical->setClickedCallback([=] {
+	_vertical->setClickHandler([=] {
 		setValue(Direction::Normal, true);
 	});
 }

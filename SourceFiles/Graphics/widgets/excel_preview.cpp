@@ -28,10 +28,10 @@ ExcelPreview::ExcelPreview(QWidget *parent, const style::ExcelPreview &st)
 	const auto h = _st.size.height();
 	_previous->move(inset, (h - _previous->height()) / 2);
 	_next->move(w - inset - _next->width(), (h - _next->height()) / 2);
-	_previous->setClickedCallback([=] {
+	_previous->setClickHandler([=] {
 		step(-1);
 	});
-	_next->setClickedCallback([=] {
+	_next->setClickHandler([=] {
 		step(1);
 	});
 }

@@ -74,7 +74,7 @@ ResearchView::ResearchView(QWidget *parent)
 : TWidget(parent)
 , _text(this)
 , _close(this, st::researchView.close)
-, _join(this, tr::lng_msg_1_8_0_10(tr::now), st::researchView.join) {
+, _join(tr::lng_msg_1_8_0_10(tr::now), this, st::researchView.join) {
 	setStyleSheet(QString("QWidget{border: 0px; border-radius: %1px;}"
 		).arg(S(kRadius)));
 
@@ -93,9 +93,9 @@ ResearchView::ResearchView(QWidget *parent)
 	document.setHtml(text);
 	_text.setFixedWidth(int(std::ceil(document.idealWidth())));
 
-	auto font = style::font(S(kJoinFontSize), 0, family)->font;
-	font.setWeight(QFont::Normal);
-	_join->setFont(font);
+	const auto joinFont = style::font(S(kJoinFontSize), 0, family);
+	_join->setFont(joinFont->font);
+	_join->setFontOverride(joinFont);
 	_join->initButtonSize();
 
 	_left = st::researchView.left.ensureImage();
@@ -111,10 +111,10 @@ ResearchView::ResearchView(QWidget *parent)
 			+ st::researchView.gap,
 		S(kHeight));
 
-	_close->setClickedCallback([=] {
+	_close->setClickHandler([=] {
 		closeSurvey();
 	});
-	connect(_join.data(), &QPushButton::clicked, this, [=] {
+	_join->setClickHandler([=] {
 		joinSurvey();
 	});
 	hide();

@@ -147,7 +147,7 @@ void TabWidget::Impl::initMenu() {
 		menu,
 		tr::lng_tabbar_menu_title(tr::now),
 		st::newLabelMenuTitle);
-	label->setFixedHeight(st::newLabelMenuTitle.textFont->height + Px(20));
+	label->setFixedHeight(st::newLabelMenuTitle.font->height + Px(20));
 	title->setDefaultWidget(label);
 	menu->addAction(title);
 

@@ -103,7 +103,7 @@ void View::setUpCanvas() {
 	_manageView->raise();
 	_manageView->hide();
 	_cornerButton->hide();
-	_cornerButton->setClickedCallback([=] {
+	_cornerButton->setClickHandler([=] {
 		toggleDirection();
 	});
 

@@ -76,13 +76,13 @@ ZoomView::ZoomView(QWidget *parent)
 	});
 	setValue(false, 100);
 
-	_zoomOut->setClickedCallback([=] {
+	_zoomOut->setClickHandler([=] {
 		zoom(true);
 	});
-	_zoomIn->setClickedCallback([=] {
+	_zoomIn->setClickHandler([=] {
 		zoom(false);
 	});
-	_reset->setClickedCallback([=] {
+	_reset->setClickHandler([=] {
 		setValue(true, 100);
 	});
 	show();

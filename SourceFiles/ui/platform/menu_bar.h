@@ -1,8 +1,14 @@
 #pragma once
 
+#include "ui/platform/menu_action_type.h"
 #include "ui/widgets/rp_widget.h"
 
 #include <QtWidgets/QMenuBar>
+
+#include <memory>
+
+class QAction;
+class QMenu;
 
 namespace Graphics {
 class View;
@@ -10,20 +16,34 @@ class View;
 
 namespace Ui::Platform {
 
-// The application menu bar. Placeholder until the widget library builds
-// its menus: it holds no actions yet and only remembers the current view.
+// The application menu bar: File, Settings and Help. Choosing an entry only
+// fires its command number into TriggeredAction; the bar decides which
+// document commands are on and which settings carry a check mark.
 class MenuBar : public RpWidgetBase<QMenuBar> {
 public:
 	explicit MenuBar(QWidget *parent);
 	~MenuBar();
 
+	// The save entries follow the view: on for a label that holds an
+	// element outside the cable editor.
 	void updateActions(Graphics::View *view);
 
 	[[nodiscard]] Graphics::View *currentView() const {
 		return _view;
 	}
+	// The entry that fires this command, or null.
+	[[nodiscard]] QAction *action(MenuActionType type) const;
+	[[nodiscard]] QMenu *fileMenu() const;
+	[[nodiscard]] QMenu *settingsMenu() const;
+	[[nodiscard]] QMenu *helpMenu() const;
+
+protected:
+	void resizeEvent(QResizeEvent *e) override;
 
 private:
+	class Impl;
+
+	std::unique_ptr<Impl> _impl;
 	Graphics::View *_view = nullptr;
 
 };

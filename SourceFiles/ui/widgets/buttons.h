@@ -1,106 +1,174 @@
 #pragma once
 
 #include "base/basic_types.h"
+#include "rpl/event_stream.h"
+#include "rpl/producer.h"
 #include "ui/abstract_button.h"
-#include "ui/widgets/rp_widget.h"
+#include "ui/effects/animations.h"
+#include "styles/style_widgets.h"
 
-#include <QtWidgets/QPushButton>
+#include <QtCore/QObject>
+#include <QtGui/QFont>
+#include <QtGui/QPixmap>
 
-namespace style {
-struct IconButton;
-struct IconButtonOld;
-struct PushButton;
-} // namespace style
+class QMovie;
 
 namespace Ui {
 
-// A button that shows an icon, another one while the pointer is over it,
-// and runs its callback on a left click released over it.
-class IconButton : public RpWidget {
-public:
-	IconButton(QWidget *parent, const style::IconButton &st);
+// Which corners of a bordered icon button are rounded.
+enum class RadiusPosition {
+	Left = 0,
+	Bottom = 1,
+	Right = 2,
+	Top = 3,
+	All = 4,
+};
 
-	void setClickedCallback(Fn<void()> callback);
-	[[nodiscard]] bool isOver() const {
-		return _over;
+// An image button: a rounded background with a state image, an optional
+// text beside it, or a picture instead of both.
+class IconButton : public AbstractButton {
+	Q_OBJECT
+
+public:
+	IconButton(
+		QWidget *parent,
+		const style::IconButton &st,
+		const QString &text = QString(),
+		Qt::AlignmentFlag align = Qt::AlignRight,
+		RadiusPosition radius = RadiusPosition::All);
+
+	[[nodiscard]] QSize calcSize() const;
+	[[nodiscard]] QSize sizeHint() const override;
+
+	void setChecked(bool checked) override;
+	[[nodiscard]] bool isChecked() const override;
+
+	void setText(const QString &text);
+	[[nodiscard]] const QString &text() const {
+		return _text;
 	}
-	[[nodiscard]] bool isDown() const {
-		return _down;
-	}
-	// Checked state block: kept for the owner, not drawn differently yet.
-	void setChecked(bool checked);
-	[[nodiscard]] bool isChecked() const {
-		return _checked;
-	}
-	// End of the checked state block.
+	void setPixmap(const QPixmap &picture);
+	void setIconPosition(QPoint position);
+	void setForceOver(bool force);
+	void setCheckable(bool checkable);
+	void setHoverReporting(bool reporting);
+	// 1 when the pointer enters, 0 when it leaves, 2 on every release.
+	[[nodiscard]] rpl::producer<int> hoverEvents() const;
+	[[nodiscard]] rpl::producer<bool> checkedChanges() const;
 
 protected:
-	void paintEvent(QPaintEvent *e) override;
-	void mousePressEvent(QMouseEvent *e) override;
-	void mouseMoveEvent(QMouseEvent *e) override;
 	void mouseReleaseEvent(QMouseEvent *e) override;
+	void paintEvent(QPaintEvent *e) override;
 	void enterEventHook(QEvent *e) override;
 	void leaveEventHook(QEvent *e) override;
+	void onStateChanged(State was, StateChangeSource source) override;
 
 private:
-	void setOver(bool over);
+	[[nodiscard]] bool paintsDisabled() const;
+	[[nodiscard]] const style::icon &stateIcon() const;
+	[[nodiscard]] style::color stateBg() const;
+	void paintImageAndText(QPainter &p, QRectF background);
 
-	const style::IconButton &_st;
-	Fn<void()> _clickedCallback;
-	bool _over = false;
-	bool _down = false;
+	RadiusPosition _radiusPosition = RadiusPosition::All;
+	Qt::AlignmentFlag _align = Qt::AlignRight;
+	style::IconButton _st;
 	bool _checked = false;
+	bool _checkable = false;
+	bool _iconPositionSet = false;
+	bool _forceOver = false;
+	QPoint _iconPosition = QPoint(-1, -1);
+	QString _text;
+	rpl::event_stream<int> _hoverEvents;
+	bool _hoverReporting = true;
+	rpl::event_stream<bool> _checkedChanges;
+	QFont _font;
+	QPixmap _picture;
 
 };
 
-// Push button block.
-// A text button drawn from its style. Stand-in until the widget library's
-// button is built: a Qt push button under a style sheet, without ripple.
-class PushButton : public QPushButton {
-public:
-	PushButton(
-		QWidget *parent,
-		const QString &text,
-		const style::PushButton &st);
-
-	// Sizes the button to its text in its current font.
-	void initButtonSize();
-
-private:
-	const style::PushButton &_st;
-
-};
-// End of the push button block.
-
-} // namespace Ui
-
-// The older icon button block.
-namespace Ui {
-
-// An icon button drawn from the older record: its size is the record's,
-// the over icon (when it has parts) shows while the pointer is over it,
-// and a negative icon position centres the icon on that axis. It switches
-// the icons at once, without the record's fade.
+// The title bars' image button: its icon, and the over icon fading in
+// while the pointer is over it.
 class IconButtonOld : public AbstractButton {
 public:
 	IconButtonOld(QWidget *parent, const style::IconButtonOld &st);
 
-	[[nodiscard]] bool isOver() const {
-		return _over;
+protected:
+	void paintEvent(QPaintEvent *e) override;
+	void onStateChanged(State was, StateChangeSource source) override;
+
+private:
+	const style::IconButtonOld &_st;
+	Animations::Simple _overAnimation;
+
+};
+
+class PushButton;
+
+// Carries the spinners' stop signal; one for the whole process.
+class PushButtonDelegate : public QObject {
+	Q_OBJECT
+
+public:
+	using QObject::QObject;
+
+Q_SIGNALS:
+	void stopLoadingEvent(Ui::PushButton *button);
+
+};
+
+// The process-wide delegate, made on first use and kept to the end.
+[[nodiscard]] PushButtonDelegate *delegate();
+
+// A text button on a rounded background, sized to its text, with an
+// optional spinner that runs while its click handlers do.
+class PushButton : public AbstractButton {
+public:
+	PushButton(
+		const QString &text,
+		QWidget *parent,
+		const style::PushButton &st,
+		bool enableLoading = false);
+	~PushButton();
+
+	void initButtonSize();
+	void setEnableLoading();
+	void setLoadingVisible(bool visible);
+	[[nodiscard]] bool isLoading() const;
+
+	void setChecked(bool checked) override;
+	[[nodiscard]] bool isChecked() const override;
+	void clicked(
+		Qt::KeyboardModifiers modifiers,
+		Qt::MouseButton button) override;
+
+	void setText(const QString &text);
+	[[nodiscard]] const QString &text() const {
+		return _text;
+	}
+	void setFontOverride(const style::font &font);
+	[[nodiscard]] QMovie *movie() const {
+		return _movie;
 	}
 
 protected:
 	void paintEvent(QPaintEvent *e) override;
-	void enterEventHook(QEvent *e) override;
-	void leaveEventHook(QEvent *e) override;
+	void showEvent(QShowEvent *e) override;
+	void onStateChanged(State was, StateChangeSource source) override;
 
 private:
-	void setOver(bool over);
+	[[nodiscard]] bool paintsDisabled() const;
+	[[nodiscard]] QFont chooseFont() const;
+	void stopLoading();
 
-	const style::IconButtonOld &_st;
-	bool _over = false;
+	const style::PushButton &_st;
+	style::font _fontOverride;
+	QString _text;
+	bool _checked = false;
+	bool _useFontOverride = false;
+	QFont _font;
+	QMovie *_movie = nullptr;
+	QPixmap _frame;
 
 };
 
 } // namespace Ui
-// End of the older icon button block.

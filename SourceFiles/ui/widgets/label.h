@@ -1,6 +1,9 @@
 #pragma once
 
-#include <QtWidgets/QLabel>
+#include "ui/widgets/rp_widget.h"
+
+#include <QtGui/QColor>
+#include <QtGui/QFont>
 
 namespace style {
 struct Label;
@@ -8,18 +11,42 @@ struct Label;
 
 namespace Ui {
 
-// A line of text painted in the font and colour of its style. Stand-in
-// until the widget library's label with links and selection is built.
-class Label : public QLabel {
+// A text with an optional suffix in another colour, on an optional rounded
+// and bordered background. It grows with its text up to the style's
+// maximum, eliding one line or splitting into several where there is room.
+class Label : public RpWidget {
 public:
 	Label(QWidget *parent, const QString &text, const style::Label &st);
 
 	[[nodiscard]] const style::Label &st() const {
 		return _st;
 	}
+	[[nodiscard]] const QString &text() const {
+		return _text;
+	}
+	void setText(const QString &text);
+	[[nodiscard]] const QString &suffix() const {
+		return _suffix;
+	}
+	void setSuffix(const QString &suffix);
+	void resizeWidget();
+
+	QColor textColor;
+	QColor suffixColor;
+	// Qt::TextWrapAnywhere, or Qt::TextWordWrap to break at words.
+	int wrapFlags = Qt::TextWrapAnywhere;
+
+protected:
+	void paintEvent(QPaintEvent *e) override;
+	void showEvent(QShowEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
 
 private:
+	QString _text;
 	const style::Label &_st;
+	QFont _font;
+	QString _suffix;
+	int _lineHeight = 0;
 
 };
 

@@ -4,11 +4,16 @@
 
 namespace Ui {
 
-// The menu of the canvas and its elements. Only a plain menu for now: the
-// widget library completes it in place.
+// A popup menu that widens itself so that its longest entry and its
+// longest shortcut always fit.
 class MenuWidget : public QMenu {
 public:
 	explicit MenuWidget(QWidget *parent = nullptr);
+
+	void adjustLayout();
+
+protected:
+	void actionEvent(QActionEvent *e) override;
 
 };
 

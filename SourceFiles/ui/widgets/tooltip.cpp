@@ -1,70 +1,145 @@
 #include "ui/widgets/tooltip.h"
 
+#include "Graphics/items/item_editor_context.h"
+#include "Graphics/items/item_font.h"
+#include "Util/text_util.h"
+#include "ui/style/style_core_scale.h"
+
 #include <QtCore/QPropertyAnimation>
+#include <QtCore/QTimer>
+#include <QtGui/QCursor>
 #include <QtGui/QPainter>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QToolTip>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsProxyWidget>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QVBoxLayout>
 
-#include <utility>
+#include <cmath>
 
 namespace Ui {
 namespace {
 
-constexpr auto kPadding = 6;
-constexpr auto kSkip = 4;
+constexpr auto kArrowHeight = 8;
+constexpr auto kArrowWidth = 16;
+constexpr auto kMaxTextWidth = 364;
+constexpr auto kFontSize = 14;
 constexpr auto kRadius = 4;
-constexpr auto kFadeDuration = 150;
+constexpr auto kTextMargin = 5;
+constexpr auto kGap = 5;
+constexpr auto kFadeDuration = 500;
+constexpr auto kCheckInterval = 800;
+
+[[nodiscard]] int Px(int value) {
+	return std::max(style::ConvertScale(value), 1);
+}
+
+[[nodiscard]] QWidget *DefaultParent() {
+	if (const auto active = QApplication::activeWindow()) {
+		return active;
+	}
+	const auto tops = QApplication::topLevelWidgets();
+	return tops.isEmpty() ? nullptr : tops.front();
+}
+
+// The proxy that embeds the widget, or one of its ancestors, in a scene.
+[[nodiscard]] QGraphicsProxyWidget *EmbeddingProxy(QWidget *widget) {
+	for (auto w = widget; w; w = w->parentWidget()) {
+		if (const auto proxy = w->graphicsProxyWidget()) {
+			return proxy;
+		}
+	}
+	return nullptr;
+}
+
+[[nodiscard]] QGraphicsView *CanvasView(QGraphicsProxyWidget *proxy) {
+	const auto scene = proxy ? proxy->scene() : nullptr;
+	const auto views = scene ? scene->views() : QList<QGraphicsView*>();
+	return views.isEmpty() ? nullptr : views.front();
+}
 
 } // namespace
 
 ToolTipWidget::ToolTipWidget(QWidget *parent)
-: QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint)
-, _opacity(new QPropertyAnimation(this, "windowOpacity", this))
-, _layout(new QVBoxLayout(this)) {
-	setAttribute(Qt::WA_TranslucentBackground);
+: QWidget(
+	parent ? parent : DefaultParent(),
+	Qt::ToolTip | Qt::FramelessWindowHint)
+, _layout(new QVBoxLayout(this))
+, _arrowHeight(Px(kArrowHeight))
+, _arrowWidth(Px(kArrowWidth))
+, _maxTextWidth(Px(kMaxTextWidth))
+, _fontSize(Px(kFontSize))
+, _radius(Px(kRadius)) {
 	setAttribute(Qt::WA_ShowWithoutActivating);
+	setAttribute(Qt::WA_TranslucentBackground);
+	setAttribute(Qt::WA_NoSystemBackground);
+	setAttribute(Qt::WA_TransparentForMouseEvents);
+	setAttribute(Qt::WA_X11NetWmWindowTypePopupMenu);
+	setAttribute(Qt::WA_X11DoNotAcceptFocus);
+	setAttribute(Qt::WA_MacAlwaysShowToolWindow);
+	setFocusPolicy(Qt::NoFocus);
+	_font = font();
+	_font.setPixelSize(_fontSize);
+	_font.setFamily("PingFang SC");
+	setFont(_font);
 	_layout->setSpacing(0);
-	_layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-	_opacity->setDuration(kFadeDuration);
+	initAnimation();
 }
 
-ToolTipWidget::~ToolTipWidget() = default;
-
-void ToolTipWidget::clearContent() {
-	if (_label) {
-		delete std::exchange(_label, nullptr);
-	}
+ToolTipWidget::~ToolTipWidget() {
 	if (_content) {
 		_content->deleteLater();
-		_content = nullptr;
 	}
+}
+
+void ToolTipWidget::initAnimation() {
+	_opacity = new QPropertyAnimation(this, "windowOpacity", this);
+	_opacity->setDuration(kFadeDuration);
+	_opacity->setEasingCurve(QEasingCurve::OutBack);
 }
 
 void ToolTipWidget::setTipText(const QString &text) {
-	if (!_label) {
-		clearContent();
-		_label = new QLabel(this);
-		auto palette = _label->palette();
-		palette.setColor(
-			QPalette::WindowText,
-			QToolTip::palette().color(QPalette::ToolTipText));
-		_label->setPalette(palette);
-		_layout->addWidget(_label);
-	}
-	_label->setText(text);
-	adjustSize();
+	const auto margin = Px(kTextMargin);
+	_layout->setContentsMargins(margin, margin, margin, margin);
+	_layout->setSpacing(0);
+	_text = text;
+	auto font = Graphics::Item::Font(_font);
+	const auto lines = Util::TextUtil::autoSplitText(
+		text,
+		_maxTextWidth,
+		font);
+	const auto measured = Util::TextUtil::paintMeasureTextSize(lines, font);
+	// The lines are drawn as measured: wrapping again at the painter's
+	// fractional widths could break a line that was measured to fit.
+	_lines = lines;
+	const auto width = std::max(int(std::ceil(measured.width())), _arrowWidth)
+		+ 2 * margin;
+	const auto height = 2 * margin
+		+ int(std::ceil(measured.height() + Px(1)))
+		+ _arrowHeight;
+	setFixedSize(width, height);
+	update();
 }
 
 void ToolTipWidget::setTipWidget(QWidget *content) {
-	clearContent();
-	if (content) {
-		_content = content;
-		content->setParent(this);
-		_layout->addWidget(content);
-		content->show();
+	_layout->setContentsMargins(0, _arrowOnTop ? _arrowHeight : 0, 0, 0);
+	_layout->setSpacing(0);
+	if (_content && _content != content) {
+		_content->deleteLater();
 	}
-	adjustSize();
+	_content = content;
+	if (!content) {
+		return;
+	}
+	content->setParent(this);
+	_layout->addWidget(content);
+	content->show();
+	const auto size = content->size().isEmpty()
+		? content->sizeHint()
+		: content->size();
+	setFixedSize(size.width(), size.height() + _arrowHeight);
+	update();
 }
 
 void ToolTipWidget::setTarget(QWidget *target) {
@@ -72,56 +147,187 @@ void ToolTipWidget::setTarget(QWidget *target) {
 }
 
 void ToolTipWidget::setBelow(bool below) {
-	_below = below ? 1 : 0;
+	if (_arrowOnTop == below) {
+		return;
+	}
+	_arrowOnTop = below;
+	if (_content) {
+		_layout->setContentsMargins(0, _arrowOnTop ? _arrowHeight : 0, 0, 0);
+	}
+	update();
 }
 
 void ToolTipWidget::setShown(bool shown) {
 	_shown = shown;
 }
 
+QRect ToolTipWidget::mainWindowRect() const {
+	const auto window = Graphics::Item::EditorContext::Installed()
+		? Graphics::Item::EditorContext::Current().mainWindow()
+		: _target
+		? _target->window()
+		: nullptr;
+	return window ? window->frameGeometry() : QRect();
+}
+
+QPoint ToolTipWidget::anchorPoint() const {
+	if (!_requested.isNull() || !_target) {
+		return _requested;
+	}
+	auto x = _target->width() / 2;
+	auto y = _arrowOnTop ? _target->height() : 0;
+	if (const auto view = CanvasView(EmbeddingProxy(_target))) {
+		const auto transform = view->transform();
+		const auto sx = transform.m11();
+		const auto sy = transform.m22();
+		auto dx = (sx - 1.) * _target->width();
+		if (sx >= 2.) {
+			dx /= 2.;
+		}
+		auto dy = (sy - 1.) * _target->height();
+		if (sy >= 2.) {
+			dy = dy * 2. / 3.;
+		}
+		x -= int(dx);
+		y -= int(dy);
+	}
+	return _target->mapToGlobal(QPoint(x, y));
+}
+
 void ToolTipWidget::showToolTip(QPoint point) {
+	_requested = point;
 	if (_shown) {
 		return;
 	}
 	_shown = true;
-	adjustSize();
-	const auto anchor = [&] {
-		if (!point.isNull() || !_target) {
-			return QRect(point, QSize(1, 1));
+	const auto anchor = anchorPoint();
+	auto x = anchor.x() - width() / 2;
+	auto y = _arrowOnTop
+		? (anchor.y() + kGap)
+		: (anchor.y() - height() - kGap);
+	const auto limits = mainWindowRect();
+	if (!limits.isEmpty()) {
+		const auto overRight = (x + width() > limits.right());
+		if (overRight || x < limits.left()) {
+			x = std::max(limits.left(), overRight ? (limits.right() - width()) : x);
 		}
-		return QRect(_target->mapToGlobal(QPoint()), _target->size());
-	}();
-	const auto left = anchor.x() + (anchor.width() - width()) / 2;
-	const auto top = _below
-		? (anchor.y() + anchor.height() + kSkip)
-		: (anchor.y() - height() - kSkip);
-	move(left, top);
+		if (y < limits.top()) {
+			y = limits.top();
+		}
+		if (y + height() > limits.bottom()) {
+			y = limits.bottom() - height();
+		}
+	}
+	move(x, y);
+	show();
+	raise();
+	startAnimation();
 
+	if (_check) {
+		delete _check.data();
+	}
+	_check = new QTimer(this);
+	connect(_check, &QTimer::timeout, this, [=] { checkPointer(); });
+	_check->start(kCheckInterval);
+}
+
+void ToolTipWidget::startAnimation() {
+	if (!_opacity) {
+		initAnimation();
+	}
 	_opacity->stop();
 	_opacity->setStartValue(0.);
 	_opacity->setEndValue(1.);
-	show();
 	_opacity->start();
 }
 
+void ToolTipWidget::checkPointer() {
+	if (isVisible() && _target) {
+		const auto global = QCursor::pos();
+		if (const auto proxy = EmbeddingProxy(_target)) {
+			if (const auto view = CanvasView(proxy)) {
+				const auto scenePoint = view->mapToScene(
+					view->viewport()->mapFromGlobal(global));
+				if (proxy->sceneBoundingRect().contains(scenePoint)) {
+					return;
+				}
+			}
+		} else if (_target->rect().contains(_target->mapFromGlobal(global))) {
+			return;
+		}
+	}
+	const auto wasShown = std::exchange(_shown, false);
+	if (wasShown) {
+		stopAnimation();
+	}
+	if (_check) {
+		_check->stop();
+	}
+}
+
 void ToolTipWidget::stopAnimation() {
-	_opacity->stop();
-	_opacity->setStartValue(1.);
-	_opacity->setEndValue(0.);
-	_opacity->start();
+	if (_opacity) {
+		_opacity->stop();
+		_opacity->setStartValue(1.);
+		_opacity->setEndValue(0.);
+		_opacity->start();
+	}
 	hide();
 }
 
 void ToolTipWidget::paintEvent(QPaintEvent *e) {
 	auto p = QPainter(this);
-	p.setRenderHint(QPainter::Antialiasing);
-	const auto palette = QToolTip::palette();
-	p.setPen(palette.color(QPalette::ToolTipText));
-	p.setBrush(palette.color(QPalette::ToolTipBase));
-	p.drawRoundedRect(
-		QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
-		kRadius,
-		kRadius);
+	p.setRenderHints(QPainter::Antialiasing
+		| QPainter::TextAntialiasing
+		| QPainter::SmoothPixmapTransform);
+	const auto top = _arrowOnTop ? _arrowHeight : 0;
+	const auto bottom = height() - 1 - (_arrowOnTop ? 0 : _arrowHeight);
+	const auto body = QRectF(0.5, top + 0.5, width() - 1, bottom - top);
+
+	auto radius = qreal(_radius);
+	if (_content) {
+		p.setBrush(Qt::white);
+		p.setPen(QPen(
+			QColor(238, 238, 238),
+			Px(1),
+			Qt::SolidLine,
+			Qt::SquareCap,
+			Qt::BevelJoin));
+		radius *= 2;
+	} else {
+		p.setBrush(QColor(31, 33, 36, 163));
+		p.setPen(Qt::NoPen);
+	}
+	auto path = QPainterPath();
+	path.addRoundedRect(body, radius, radius);
+	const auto middle = (width() - 1) / 2;
+	const auto half = _arrowWidth / 4.;
+	auto arrow = QPainterPath();
+	if (_arrowOnTop) {
+		arrow.moveTo(middle - half, top + 1);
+		arrow.lineTo(middle, 0);
+		arrow.lineTo(middle + half, top + 1);
+	} else {
+		arrow.moveTo(middle - half, bottom);
+		arrow.lineTo(middle, bottom + _arrowHeight);
+		arrow.lineTo(middle + half, bottom);
+	}
+	arrow.closeSubpath();
+	p.drawPath(path.united(arrow));
+
+	if (!_text.isEmpty() && !_content) {
+		const auto margins = _layout->contentsMargins();
+		p.setPen(Qt::white);
+		p.setFont(_font);
+		p.drawText(
+			QRect(
+				QPoint(margins.left(), top + margins.top()),
+				QPoint(
+					width() - 1 - margins.right(),
+					bottom - margins.bottom())),
+			Qt::AlignCenter,
+			_lines.join('\n'));
+	}
 }
 
 } // namespace Ui

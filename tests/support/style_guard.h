@@ -1,0 +1,23 @@
+#pragma once
+
+#include "lang/lang_instance.h"
+
+namespace Tests {
+
+// What painting widgets needs: the packed fonts, the style engine at an
+// interface scale and an English language pack. The previous scale comes
+// back and the pack goes when it ends.
+class StyleGuard final {
+public:
+	explicit StyleGuard(int scale = 100);
+	StyleGuard(const StyleGuard &other) = delete;
+	StyleGuard &operator=(const StyleGuard &other) = delete;
+	~StyleGuard();
+
+private:
+	int _scale = 0;
+	Lang::Instance _lang;
+
+};
+
+} // namespace Tests
