@@ -19,7 +19,9 @@ CASES = [
     ("SourceFiles/Printer/usb_printer.cpp", "Dialog/tip_box.h", True),
     ("SourceFiles/Graphics/items/item_text.cpp", "Graphics/widgets/view.h", True),
     ("SourceFiles/Graphics/widgets/view.cpp", "Graphics/items/item_text.h", False),
-    ("SourceFiles/ui/widgets/label.cpp", "lang/lang_keys.h", True),
+    ("SourceFiles/ui/widgets/label.cpp", "lang/lang_keys.h", False),
+    ("SourceFiles/lang/lang_keys.cpp", "ui/widgets/label.h", True),
+    ("SourceFiles/ui/widgets/label.cpp", "Data/data_label.h", True),
     ("SourceFiles/core/application.cpp", "MainWindow/main_widget.h", False),
     ("lib_base/base/timer.cpp", "rpl/producer.h", True),
     ("lib_rpl/rpl/producer.h", "base/timer.h", False),
@@ -31,7 +33,8 @@ CASES = [
     ("SourceFiles/Graphics/items/item_text.cpp", "styles/style_Graphics.h", False),
     ("lib_ui/ui/style/style_core.cpp", "styles/style_Graphics.h", True),
     ("SourceFiles/ui/widgets/label.cpp", "styles/style_widgets.h", False),
-    ("SourceFiles/ui/widgets/label.cpp", "lang_auto.h", True),
+    ("SourceFiles/ui/widgets/label.cpp", "lang_auto.h", False),
+    ("lib_ui/ui/style/style_core.cpp", "lang_auto.h", True),
     # Headers from outside the tree are not the check's business.
     ("lib_base/base/timer.cpp", "QtCore/QTimer", False),
 ]
@@ -41,6 +44,7 @@ TREE = sorted({
     "SourceFiles/core/application.h", "SourceFiles/core/core_settings.h",
     "SourceFiles/Printer/usb_printer.h", "SourceFiles/Dialog/tip_box.h",
     "SourceFiles/Graphics/items/item_text.h", "SourceFiles/lang/lang_keys.h",
+    "SourceFiles/ui/widgets/label.h",
     "SourceFiles/MainWindow/main_widget.h", "lib_rpl/rpl/producer.h",
     "lib_base/base/timer.h", "SourceFiles/Graphics/graphics.style",
     "lib_ui/ui/widgets/widgets.style",
