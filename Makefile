@@ -24,6 +24,8 @@ SANITIZE_SUITES ?= base_tests crl_tests rpl_tests storage_tests database_tests g
 SANITIZE_SUITES += graphics_scene_tests
 # The tabs with their hostile files, the canvas items and the printer road.
 SANITIZE_SUITES += graphics_tests graphics_items_tests printer_tests
+# The widget library: handlers that delete their own button or group.
+SANITIZE_SUITES += ui_tests
 # Run again: the network suite's faults show once in many runs. A few
 # rounds fit the CI budget; a hunt for such a fault runs many more
 # (make sanitize SANITIZE_REPEAT=100).

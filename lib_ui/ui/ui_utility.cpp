@@ -14,7 +14,10 @@ namespace {
 class WidgetCreator : public QWidget {
 public:
 	static void Create(gsl::not_null<QWidget*> widget) {
-		static_cast<WidgetCreator*>(widget.get())->create(0, true, true);
+		// The protected member, named through this class, is called on
+		// the widget as it is: casting it to this class would not be.
+		const auto create = &WidgetCreator::create;
+		(widget.get()->*create)(0, true, true);
 	}
 
 };
