@@ -4,6 +4,7 @@
 #include "Graphics/items/item_document.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "core/application.h"
+#include "core/dots_per_millimetre.h"
 #include "lang/lang_keys.h"
 #include "styles/style_Graphics.h"
 #include "ui/style/style_core_scale.h"
@@ -23,8 +24,6 @@
 namespace Graphics {
 namespace {
 
-constexpr auto kSceneUnitsPerMm = 8.;
-constexpr auto kMmPerInch = 25.4;
 constexpr auto kLimit = 2000.;
 constexpr auto kTextColour = "#53565A";
 // Kinds whose position (bit set) and size may be typed; kinds above 14
@@ -297,14 +296,17 @@ InfoCustomSpinBox *ItemBaseInfo::field(int index) const {
 }
 
 double ItemBaseInfo::shownValue(double sceneValue) const {
-	const auto mm = std::round(sceneValue / kSceneUnitsPerMm * 10.) / 10.;
-	return _millimetres ? mm : (mm / kMmPerInch);
+	const auto mm = std::round(
+		sceneValue / Core::kWholeDotsPerMillimetre * 10.) / 10.;
+	return _millimetres ? mm : (mm / Core::kMillimetresPerInch);
 }
 
 double ItemBaseInfo::sceneValue(double shown) const {
 	return _millimetres
-		? (shown * kSceneUnitsPerMm)
-		: (shown * kMmPerInch * kSceneUnitsPerMm);
+		? (shown * Core::kWholeDotsPerMillimetre)
+		: (shown
+			* Core::kMillimetresPerInch
+			* Core::kWholeDotsPerMillimetre);
 }
 
 void ItemBaseInfo::setEnable(bool x, bool y, bool width, bool height) {
@@ -446,13 +448,14 @@ void ItemBaseInfo::sizeChanged(int kind, double shown) {
 	const auto minimum = reference->minimumSize();
 	auto lower = (width ? minimum.width() : minimum.height()) - offset;
 	if (const auto scene = dynamic_cast<Scene*>(reference->scene())) {
+		const auto k = Core::kWholeDotsPerMillimetre;
 		const auto label = scene->label();
 		const auto adaptive = (label.labelType == 1)
 			&& (label.isLockLabel == 0);
 		if (!width) {
-			lower = std::min(lower, label.height * kSceneUnitsPerMm);
+			lower = std::min(lower, label.height * k);
 		} else if (!adaptive) {
-			lower = std::min(lower, label.width * kSceneUnitsPerMm);
+			lower = std::min(lower, label.width * k);
 		}
 	}
 	auto now = sceneValue(shown);

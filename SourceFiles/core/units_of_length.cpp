@@ -1,6 +1,7 @@
 #include "core/units_of_length.h"
 
 #include "core/core_settings.h"
+#include "core/dots_per_millimetre.h"
 
 #include <QtCore/QStringList>
 
@@ -93,7 +94,7 @@ QString LabelSizeToInch(const QString &size, bool unitsOfLengthMM) {
 	}
 	const auto inches = [](const SizePart &part) {
 		const auto millimetres = double(part.value) * part.millimetres;
-		return QString::number(millimetres / 25.4, 'f', 2);
+		return QString::number(millimetres / kMillimetresPerInch, 'f', 2);
 	};
 	return inches(*width) + '*' + inches(*height) + "in";
 }

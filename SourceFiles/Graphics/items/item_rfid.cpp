@@ -6,6 +6,7 @@
 #include "Graphics/items/item_top_button.h"
 #include "Util/text_util.h"
 #include "base/debug_log.h"
+#include "core/dots_per_millimetre.h"
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
 #include "styles/style_Graphics.h"
@@ -23,8 +24,6 @@
 namespace Graphics::Item {
 namespace {
 
-// Label margins are stored in millimetres; the scene counts 203 dpi dots.
-constexpr auto kDotsPerMillimetre = 8.;
 // Frames shrink by this much on a label too small for them and a line.
 constexpr auto kFrameShrink = 2.5;
 constexpr auto kPlainAlpha = 20;
@@ -39,7 +38,7 @@ constexpr auto kContentFamily = "PingFang SC";
 constexpr auto kEllipsis = "...";
 
 [[nodiscard]] int Dots(double millimetres) {
-	return int(millimetres * kDotsPerMillimetre);
+	return int(millimetres * Core::kWholeDotsPerMillimetre);
 }
 
 [[nodiscard]] QColor WithAlpha(QColor color, int alpha) {

@@ -10,6 +10,7 @@
 #include "Util/text_util.h"
 #include "base/debug_log.h"
 #include "core/core_settings.h"
+#include "core/dots_per_millimetre.h"
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
@@ -71,7 +72,7 @@ constexpr auto kMaxLetterSpacing = 500.;
 constexpr auto kMaxRowSpacing = 100.;
 // A cable-label slot keeps one millimetre at 203 dpi from its half of the
 // label background.
-constexpr auto kBoundMargin = 203. / 25.4;
+constexpr auto kBoundMargin = Core::kDotsPerMillimetre;
 constexpr auto kFitMinSize = 1;
 constexpr auto kFitMaxSize = 150;
 // A size fits when the text exceeds the slot by at most this.

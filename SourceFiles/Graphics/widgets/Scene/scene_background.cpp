@@ -7,6 +7,7 @@
 #include "Storage/file_download.h"
 #include "base/debug_log.h"
 #include "base/invoke_queued.h"
+#include "core/dots_per_millimetre.h"
 #include "styles/style_Graphics.h"
 #include "ui/image/image_prepare.h"
 
@@ -24,7 +25,6 @@ namespace {
 
 // Shorter replies are error pages or placeholders, never a picture.
 constexpr auto kMinPreviewBytes = 64;
-constexpr auto kDotsPerMm = 8.;
 constexpr auto kBeyondEdgeColour = QRgb(0xD43030);
 
 // The stock picture as the label shows it: turned a quarter when the page
@@ -225,11 +225,12 @@ void Scene::drawForeground(QPainter *painter, const QRectF &rect) {
 QRectF Scene::getLabelRect() const {
 	const auto area = sceneRect();
 	const auto &label = _labelTemplate->_impl->_label;
+	const auto k = Core::kWholeDotsPerMillimetre;
 	return QRectF(
-		area.x() - kDotsPerMm * label.editLeft,
-		area.y() - kDotsPerMm * label.editTop,
-		area.width() + kDotsPerMm * (label.editLeft + label.editRight),
-		area.height() + kDotsPerMm * (label.editTop + label.editBottom));
+		area.x() - k * label.editLeft,
+		area.y() - k * label.editTop,
+		area.width() + k * (label.editLeft + label.editRight),
+		area.height() + k * (label.editTop + label.editBottom));
 }
 
 bool Scene::isNeededAdaptiveContinousLabel() const {

@@ -4,6 +4,7 @@
 
 #include "Graphics/items/item_base.h"
 #include "Graphics/widgets/Template/template.h"
+#include "core/dots_per_millimetre.h"
 #include "ui/style/style_core_scale.h"
 
 #include <QtCore/QtGlobal>
@@ -19,7 +20,6 @@ constexpr auto kLabelPullDistance = 5.;
 constexpr auto kGuideDistance = 0.4;
 constexpr auto kLabelLineDistance = 0.4;
 constexpr auto kOverhang = 20.;
-constexpr auto kDotsPerMm = 8.;
 
 // A base value at the interface scale, without the style engine's
 // minimum of 1.
@@ -235,23 +235,24 @@ void Scene::moveItemsBeyondEdgeAuxiliaryLine() {
 			return std::abs(value - line) <= tolerance;
 		});
 	};
+	const auto k = Core::kWholeDotsPerMillimetre;
 	const auto across = Lines(m, false);
 	for (const auto x : Lines(label, false)) {
 		if (near(x, across)) {
 			_backgroundLines.push_back(QLineF(
 				x,
-				label.top() - kDotsPerMm * stock.editTop - overhang,
+				label.top() - k * stock.editTop - overhang,
 				x,
-				label.bottom() + kDotsPerMm * stock.editBottom + overhang));
+				label.bottom() + k * stock.editBottom + overhang));
 		}
 	}
 	const auto down = Lines(m, true);
 	for (const auto y : Lines(label, true)) {
 		if (near(y, down)) {
 			_backgroundLines.push_back(QLineF(
-				label.left() - kDotsPerMm * stock.editLeft - overhang,
+				label.left() - k * stock.editLeft - overhang,
 				y,
-				label.right() + kDotsPerMm * stock.editRight + overhang,
+				label.right() + k * stock.editRight + overhang,
 				y));
 		}
 	}

@@ -10,6 +10,7 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Util/text_util.h"
+#include "core/dots_per_millimetre.h"
 #include "lang/lang_keys.h"
 
 #include <cmath>
@@ -21,8 +22,6 @@ namespace {
 constexpr auto kDefaultTextPixelSize = 34;
 constexpr auto kMinTextPixelSize = 20;
 constexpr auto kMaxTextPixelSize = 300;
-constexpr auto kDotsPerInch = 203.;
-constexpr auto kMillimetresPerInch = 25.4;
 // Millimetres a continuous label keeps with and without content.
 constexpr auto kEmptyLabelLength = 40.;
 constexpr auto kLabelLength = 20.;
@@ -131,8 +130,8 @@ double Scene::getAdaptiveLabelWidth(float scale, bool inScene) const {
 		}
 	}
 	const auto minimum = items.isEmpty() ? kEmptyLabelLength : kLabelLength;
-	const auto perMillimetre = double(scale * float(kDotsPerInch))
-		/ kMillimetresPerInch;
+	const auto perMillimetre = Core::DotsPerMillimetre(
+		double(scale * float(Core::kDotsPerInch)));
 	if (!inScene) {
 		return std::ceil(std::max(
 			right / perMillimetre + label.editLeft + label.editRight,
@@ -160,7 +159,7 @@ double Scene::getAdaptiveLabelHeight(float scale, bool inScene) const {
 		}
 	}
 	const auto minimum = items.isEmpty() ? kEmptyLabelLength : kLabelLength;
-	const auto perMillimetre = kDotsPerInch / kMillimetresPerInch;
+	const auto perMillimetre = Core::kDotsPerMillimetre;
 	if (!inScene) {
 		return std::ceil(std::max(
 			bottom / perMillimetre + label.editTop + label.editBottom,

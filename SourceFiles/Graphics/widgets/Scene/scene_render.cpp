@@ -5,6 +5,7 @@
 #include "Graphics/items/item_rfid.h"
 #include "Graphics/widgets/Template/template.h"
 #include "base/debug_log.h"
+#include "core/dots_per_millimetre.h"
 #include "ui/image/image_prepare.h"
 
 #include <QtGui/QImage>
@@ -32,7 +33,8 @@ namespace {
 } // namespace
 
 QRectF Scene::sceneBackgroundRect() const {
-	const auto k = double(std::lround(8.f * _scale));
+	const auto k = double(std::lround(
+		float(Core::kWholeDotsPerMillimetre) * _scale));
 	const auto s = sceneRect();
 	const auto &label = _labelTemplate->_impl->_label;
 	if (!_labelTemplate->_pageDirect) {
@@ -50,7 +52,7 @@ QRectF Scene::sceneBackgroundRect() const {
 }
 
 QRect Scene::previewTargetRect() const {
-	const auto f = 8. * double(_scale);
+	const auto f = Core::kWholeDotsPerMillimetre * double(_scale);
 	const auto &label = _labelTemplate->_impl->_label;
 	const auto width = (double(label.width) - label.editLeft - label.editRight)
 		* f;

@@ -3,6 +3,7 @@
 #include "Data/data_label.h"
 #include "Database/global.h"
 #include "base/debug_log.h"
+#include "core/dots_per_millimetre.h"
 
 #include <QtCore/QElapsedTimer>
 
@@ -114,7 +115,7 @@ Template::Template(
 }
 
 QRectF Template::rect(int dpi) const {
-	const auto k = float(dpi / 25.4);
+	const auto k = float(Core::DotsPerMillimetre(dpi));
 	const auto &label = _impl->_label;
 	const auto w = double(label.width) - label.editLeft - label.editRight;
 	const auto h = double(label.height) - label.editTop - label.editBottom;
