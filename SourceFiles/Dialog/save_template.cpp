@@ -20,7 +20,6 @@ namespace Dialog {
 namespace {
 
 constexpr auto kKeysSize = 4096;
-constexpr auto kLocal = 1;
 constexpr auto kMaxFileName = 100;
 
 // The name as one file name inside the user folder.
@@ -128,7 +127,7 @@ bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
 		&& !WritePreview(preview, view->labelScene()->toImage(false))) {
 		return false;
 	}
-	_template->storageKind = kLocal;
+	_template->storageKind = int(Graphics::StorageKind::Local);
 	view->setSaved(true);
 	return true;
 }

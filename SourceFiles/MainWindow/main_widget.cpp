@@ -273,7 +273,7 @@ void MainWidget::recover() {
 			name = origin.templateName;
 			labelTemplate->_impl->_name = name;
 		}
-		labelTemplate->storageKind = 1;
+		labelTemplate->storageKind = int(Graphics::StorageKind::Local);
 		labelTemplate->linkedFilePath = origin.linkedFilePath;
 		labelTemplate->_impl->localDocumentPath = origin.localDocumentPath;
 		auto label = labelTemplate->_impl->_label;
@@ -355,7 +355,7 @@ void MainWidget::loadTemplateFromFile(
 	}
 	const auto &[labelTemplate, document] = *loaded;
 	labelTemplate->templateId = index;
-	labelTemplate->storageKind = 1;
+	labelTemplate->storageKind = int(Graphics::StorageKind::Local);
 	labelTemplate->linkedFilePath = path;
 	if (!name.isEmpty()) {
 		auto label = labelTemplate->_impl->_label;

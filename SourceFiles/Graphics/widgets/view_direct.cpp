@@ -33,7 +33,9 @@ void View::setUpDirectView() {
 	_excelPreview = object_ptr<ExcelPreview>(this, st::excelPreview);
 	_directView->setVisible(_directViewShown);
 	_directView->setValue(
-		Direction(_scene->_labelTemplate->_pageDirect ? 1 : 0),
+		(_scene->_labelTemplate->_pageDirect
+			? Direction::Turned
+			: Direction::Normal),
 		false);
 	_directView->directionChanges(
 	) | rpl::with_next([=](Direction direction) {

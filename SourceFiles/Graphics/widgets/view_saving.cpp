@@ -28,10 +28,6 @@
 namespace Graphics {
 namespace {
 
-// Administered templates are opened from the administration grid.
-constexpr auto kAdministered = 3;
-constexpr auto kLocal = 1;
-constexpr auto kCloud = 2;
 constexpr auto kCableEditor = 2;
 
 // Every view alive, oldest first; main thread only.
@@ -114,7 +110,8 @@ bool View::alreadySaved() const {
 
 void View::setSaved(bool saved) {
 	_crashRecordDirty = !saved;
-	if (_scene->_labelTemplate->storageKind == kAdministered
+	const auto storage = StorageKind(_scene->_labelTemplate->storageKind);
+	if (storage == StorageKind::Administered
 		|| _editorKind == kCableEditor) {
 		return;
 	}
@@ -159,7 +156,8 @@ bool View::save(bool saveAs, int token, bool flag) {
 		return Data::Login::getInstance()->token().isEmpty();
 	};
 	const auto ask = (labelTemplate->templateId <= 0)
-		|| (labelTemplate->storageKind == kCloud && signedOut());
+		|| (StorageKind(labelTemplate->storageKind) == StorageKind::Cloud
+			&& signedOut());
 	if (ask) {
 		auto dialog = Dialog::SaveTemplate(
 			font,
@@ -174,7 +172,8 @@ bool View::save(bool saveAs, int token, bool flag) {
 	auto impl = Dialog::SaveTemplateImpl(
 		TemplateName(*labelTemplate),
 		labelTemplate);
-	const auto local = (labelTemplate->storageKind == kLocal);
+	const auto local = (StorageKind(labelTemplate->storageKind)
+		== StorageKind::Local);
 	// Marked saved only once the save succeeded: a failed one keeps the
 	// crash copy coming.
 	const auto done = local

@@ -30,13 +30,15 @@ constexpr auto kBeyondEdgeColour = QRgb(0xD43030);
 // The stock picture as the label shows it: turned a quarter when the page
 // is turned. Read through the one picture reader, which refuses pictures
 // too large to decode.
-[[nodiscard]] QPixmap LoadPreview(const QString &path, int pageDirect) {
+[[nodiscard]] QPixmap LoadPreview(
+		const QString &path,
+		Direction direction) {
 	auto args = Images::ReadArgs();
 	args.filePath = path;
 	auto image = Images::Read(std::move(args)).image;
 	if (image.isNull()) {
 		return QPixmap();
-	} else if (pageDirect == 1) {
+	} else if (direction == Direction::Turned) {
 		image = image.transformed(
 			QTransform().rotate(90.),
 			Qt::SmoothTransformation);
@@ -62,7 +64,9 @@ bool Scene::showBackgroundFile(const QString &path) {
 	if (!_labelTemplate || path.isEmpty()) {
 		return false;
 	}
-	auto picture = LoadPreview(path, _labelTemplate->_pageDirect);
+	auto picture = LoadPreview(
+		path,
+		Direction(_labelTemplate->_pageDirect));
 	if (picture.isNull()) {
 		return false;
 	}
@@ -116,7 +120,7 @@ void Scene::fetchBackground(const QString &url, const QString &path) {
 		return;
 	}
 	const auto labelId = _labelTemplate->_impl->_label.labelId;
-	const auto pageDirect = _labelTemplate->_pageDirect;
+	const auto direction = Direction(_labelTemplate->_pageDirect);
 	const auto weak = QPointer<Scene>(this);
 	const auto alive = [=] {
 		return weak && weak->_labelTemplate && !weak->_reloading;
@@ -136,7 +140,7 @@ void Scene::fetchBackground(const QString &url, const QString &path) {
 			DEBUG_LOG(("Failed to write file: %1").arg(path));
 			return;
 		}
-		auto picture = LoadPreview(path, pageDirect);
+		auto picture = LoadPreview(path, direction);
 		if (picture.isNull() || !alive()) {
 			return;
 		}

@@ -10,6 +10,7 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Scene/scene_impl.h"
 #include "Graphics/widgets/view.h"
+#include "core/graphics_type.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/toast.h"
 
@@ -25,7 +26,6 @@
 namespace Graphics {
 namespace {
 
-constexpr auto kRfidKind = 14;
 constexpr auto kSettleTimeout = crl::time(300);
 constexpr auto kPanReportInterval = qint64(51);
 constexpr auto kRfidNoticeDelay = 1000;
@@ -34,7 +34,7 @@ constexpr auto kMinMoveLength = 1.;
 
 [[nodiscard]] bool HasRfid(const QList<Item::Base*> &items) {
 	return std::any_of(items.begin(), items.end(), [](Item::Base *item) {
-		return item->ID() == kRfidKind;
+		return item->ID() == Core::GraphicsType::Rfid;
 	});
 }
 
@@ -236,7 +236,7 @@ void Scene::completeBand(QPointF press, QPointF last) {
 
 	const auto bandFree = std::any_of(band.begin(), band.end(), [](
 			Item::Base *item) {
-		return !item->isLocked() && item->ID() != kRfidKind;
+		return !item->isLocked() && item->ID() != Core::GraphicsType::Rfid;
 	});
 	const auto bandLocked = HasLocked(band);
 	const auto lockedDue = bandFree

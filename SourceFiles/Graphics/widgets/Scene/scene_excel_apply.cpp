@@ -8,6 +8,7 @@
 #include "Graphics/items/item_rfid.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/view.h"
+#include "core/graphics_type.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/toast.h"
 
@@ -20,10 +21,6 @@ namespace {
 
 using HeldItem = Item::Command::HeldItem;
 
-constexpr auto kQrKind = Core::GraphicsType(5);
-constexpr auto kBarcodeKind = Core::GraphicsType(9);
-constexpr auto kRfidKind = Core::GraphicsType(14);
-
 // Loops that take elements out walk a copy of the list.
 template <typename List>
 [[nodiscard]] List Copy(const List &list) {
@@ -35,7 +32,9 @@ template <typename List>
 }
 
 [[nodiscard]] bool IsCodeKind(Core::GraphicsType kind) {
-	return kind == kQrKind || kind == kBarcodeKind || kind == kRfidKind;
+	return kind == Core::GraphicsType::QrCode
+		|| kind == Core::GraphicsType::BarCode
+		|| kind == Core::GraphicsType::Rfid;
 }
 
 // The twin of `item` while it lives in a scene.
@@ -283,7 +282,7 @@ void Scene::applyExcelText(
 				changes[kind].push_back({ excel, ElementCodeValue(excel) });
 				excel->setCodeFormat(format);
 				_excelCodeTypeChanged.fire({ kind, format });
-				if (kind != kRfidKind) {
+				if (kind != Core::GraphicsType::Rfid) {
 					if (const auto twin = TwinOf(excel)) {
 						twin->setCodeFormat(format);
 					}
@@ -316,7 +315,7 @@ void Scene::applyExcelText(
 		for (const auto &map : missing) {
 			for (auto i = map.begin(); i != map.end(); ++i) {
 				const auto kind = i.key();
-				if (kind == kRfidKind && continuous) {
+				if (kind == Core::GraphicsType::Rfid && continuous) {
 					warnRfid = true;
 					continue;
 				}

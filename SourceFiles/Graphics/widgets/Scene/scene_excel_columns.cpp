@@ -5,6 +5,7 @@
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_qr_code.h"
+#include "core/graphics_type.h"
 
 #include <algorithm>
 
@@ -56,9 +57,9 @@ std::optional<QString> safeExcelDisplayText(
 		return std::nullopt;
 	}
 	const auto &cell = cells[column];
-	if (kind == Core::GraphicsType(5)
-		|| kind == Core::GraphicsType(9)
-		|| kind == Core::GraphicsType(14)
+	if (kind == Core::GraphicsType::QrCode
+		|| kind == Core::GraphicsType::BarCode
+		|| kind == Core::GraphicsType::Rfid
 		|| !selected->firstRowAsHeader) {
 		return cell;
 	}
@@ -156,7 +157,7 @@ bool Scene::isContainsRfidColType(const ColumnTypes &types) {
 		types.begin(),
 		types.end(),
 		[](const QMap<Core::GraphicsType, int> &map) {
-			return map.contains(Core::GraphicsType(14));
+			return map.contains(Core::GraphicsType::Rfid);
 		});
 }
 

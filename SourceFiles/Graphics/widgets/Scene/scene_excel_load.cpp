@@ -6,6 +6,7 @@
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/view.h"
+#include "core/graphics_type.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QTimer>
@@ -63,7 +64,7 @@ Scene::ExcelTextApplyPlan Scene::buildExcelTextApplyPlan(
 			return;
 		} else if (!seen.emplace(column, int(kind)).second) {
 			return;
-		} else if (kind == Core::GraphicsType(14) && continuousLabel) {
+		} else if (kind == Core::GraphicsType::Rfid && continuousLabel) {
 			return;
 		}
 		auto text = cells[column];

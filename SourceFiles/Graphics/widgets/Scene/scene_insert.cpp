@@ -109,13 +109,13 @@ void Scene::onGraphicsApplies(
 	case Core::GraphicsType::Picture:
 		addLocalImage();
 		return;
-	case 2:
+	case Core::GraphicsType::Sticker:
 		item = add<Item::Image>(origin);
 		break;
-	case 3:
+	case Core::GraphicsType::DateTime:
 		item = addTime(origin);
 		break;
-	case 4: {
+	case Core::GraphicsType::Text: {
 		const auto content = text.isEmpty()
 			? tr::lng_draw_default_text(tr::now)
 			: text;
@@ -125,27 +125,27 @@ void Scene::onGraphicsApplies(
 		added->syncBoundFollowerText();
 		item = added;
 	} break;
-	case 5: {
+	case Core::GraphicsType::QrCode: {
 		const auto code = add<Item::QrCode>(origin);
 		if (!text.isEmpty()) {
 			code->setText(text);
 		}
 		item = code;
 	} break;
-	case 9: {
+	case Core::GraphicsType::BarCode: {
 		const auto code = add<Item::BarCode>(origin);
 		if (!text.isEmpty()) {
 			code->setText(text);
 		}
 		item = code;
 	} break;
-	case 10:
+	case Core::GraphicsType::Line:
 		item = add<Item::Line>(origin);
 		break;
-	case 11:
+	case Core::GraphicsType::Shape:
 		item = addShape(origin);
 		break;
-	case 12: {
+	case Core::GraphicsType::Address: {
 		// A sample of three lines the user replaces.
 		const auto sample = QStringLiteral(
 			"Anna Smith\n12 High Street\nSpringfield 12345");
@@ -153,13 +153,13 @@ void Scene::onGraphicsApplies(
 		address->setPixelSize(initialTextPixelSize(sample, false));
 		item = address;
 	} break;
-	case 13: {
+	case Core::GraphicsType::SerialNumber: {
 		const auto serial = addText(QStringLiteral("1"), origin);
 		serial->setMatchSerialNumber(true);
 		serial->setEditable(false);
 		item = serial;
 	} break;
-	case 14: {
+	case Core::GraphicsType::Rfid: {
 		if (_labelTemplate->_impl->_label.labelType == kContinuousLabel) {
 			Ui::Toast::showToast(
 				ToastParent(),
@@ -179,7 +179,7 @@ void Scene::onGraphicsApplies(
 		item = rfid;
 		place = false;
 	} break;
-	case 15:
+	case Core::GraphicsType::Table:
 		if (HasKind(*this, Core::GraphicsType::Table)) {
 			Ui::Toast::showToast(
 				ToastParent(),

@@ -20,6 +20,7 @@
 #include "Graphics/items/item_time.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
+#include "core/graphics_type.h"
 #include "rpl/rpl.h"
 
 #include <QtGui/QImage>
@@ -34,7 +35,6 @@ namespace Graphics {
 namespace {
 
 constexpr auto kMaxTemplateName = 30;
-constexpr auto kRfidKind = 14;
 constexpr auto kCableEditor = 2;
 
 [[nodiscard]] bool IsUpdatingClock(Item::Base *item) {
@@ -69,7 +69,7 @@ void Scene::selectAll() {
 
 Item::Rfid *Scene::getRfidItem() const {
 	for (const auto item : itemList(false)) {
-		if (static_cast<Item::Base*>(item)->ID() == kRfidKind) {
+		if (static_cast<Item::Base*>(item)->ID() == Core::GraphicsType::Rfid) {
 			return dynamic_cast<Item::Rfid*>(item);
 		}
 	}
@@ -82,7 +82,7 @@ Item::Rfid *Scene::addRfid() {
 	}
 	clearSelection();
 	const auto result = new Item::Rfid();
-	result->setZValue(generateNextZValue(kRfidKind));
+	result->setZValue(generateNextZValue(Core::GraphicsType::Rfid));
 	addItem(result);
 	result->resetRect(sceneRect());
 	clearSaved(result);
@@ -98,12 +98,12 @@ void Scene::removeRfidItemByUndo() {
 	// whatever the stacking order.
 	const auto items = itemList(false);
 	for (const auto item : items) {
-		if (static_cast<Item::Base*>(item)->ID() != kRfidKind) {
+		if (static_cast<Item::Base*>(item)->ID() != Core::GraphicsType::Rfid) {
 			item->setSelected(false);
 		}
 	}
 	for (const auto item : items) {
-		if (static_cast<Item::Base*>(item)->ID() == kRfidKind) {
+		if (static_cast<Item::Base*>(item)->ID() == Core::GraphicsType::Rfid) {
 			item->setSelected(true);
 		}
 	}
@@ -113,7 +113,7 @@ void Scene::removeRfidItemByUndo() {
 void Scene::refreshRfidItemSize(QRectF rect) {
 	for (const auto item : itemList(false)) {
 		const auto base = static_cast<Item::Base*>(item);
-		if (base->ID() != kRfidKind) {
+		if (base->ID() != Core::GraphicsType::Rfid) {
 			continue;
 		} else if (const auto rfid = dynamic_cast<Item::Rfid*>(base)) {
 			rfid->resetRect(rect);
@@ -330,7 +330,7 @@ void Scene::setExcelSelected(
 }
 
 double Scene::generateNextZValue(int kind) const {
-	if (kind == kRfidKind) {
+	if (kind == Core::GraphicsType::Rfid) {
 		return 0.;
 	}
 	const auto band = [&](std::initializer_list<int> kinds, double floor) {
@@ -344,12 +344,24 @@ double Scene::generateNextZValue(int kind) const {
 		return result + 1.;
 	};
 	switch (kind) {
-	case 11:
-	case 15: return band({ 11, 15 }, 1.);
-	case 0:
-	case 2: return band({ 0, 2 }, 1001.);
+	case Core::GraphicsType::Shape:
+	case Core::GraphicsType::Table:
+		return band({ Core::GraphicsType::Shape, Core::GraphicsType::Table }, 1.);
+	case Core::GraphicsType::Picture:
+	case Core::GraphicsType::Sticker:
+		return band(
+			{ Core::GraphicsType::Picture, Core::GraphicsType::Sticker },
+			1001.);
 	}
-	return band({ 4, 3, 13, 5, 9, 10, 12 }, 2001.);
+	return band({
+		Core::GraphicsType::Text,
+		Core::GraphicsType::DateTime,
+		Core::GraphicsType::SerialNumber,
+		Core::GraphicsType::QrCode,
+		Core::GraphicsType::BarCode,
+		Core::GraphicsType::Line,
+		Core::GraphicsType::Address,
+	}, 2001.);
 }
 
 void Scene::clearSaved(Item::Base *item) {

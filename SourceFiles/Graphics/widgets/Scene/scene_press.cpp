@@ -9,6 +9,7 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/items/item_top_button.h"
 #include "Graphics/widgets/view.h"
+#include "core/graphics_type.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/tooltip.h"
 #include "ui/widgets/toast.h"
@@ -24,9 +25,6 @@
 namespace Graphics {
 namespace {
 
-constexpr auto kTextKind = 4;
-constexpr auto kRfidKind = 14;
-constexpr auto kTableKind = 15;
 constexpr auto kCableEditor = 2;
 const auto kClipboardFormat = QStringLiteral("application/x-tavrio-qgraphicsite");
 
@@ -44,7 +42,7 @@ const auto kClipboardFormat = QStringLiteral("application/x-tavrio-qgraphicsite"
 
 [[nodiscard]] bool AnyRfid(const QList<QGraphicsItem*> &items) {
 	return std::any_of(items.begin(), items.end(), [](QGraphicsItem *item) {
-		return Kind(item) == kRfidKind;
+		return Kind(item) == Core::GraphicsType::Rfid;
 	});
 }
 
@@ -117,7 +115,8 @@ void Scene::pressRight(QGraphicsSceneMouseEvent *e) {
 	}
 	const auto selected = selectedItemList(true);
 	const auto selectedAll = selectedItemList(false);
-	if (selected.size() == 1 && Kind(selected.front()) == kTableKind) {
+	if (selected.size() == 1
+		&& Kind(selected.front()) == Core::GraphicsType::Table) {
 		const auto table = dynamic_cast<Item::Table*>(selected.front());
 		if (table
 			&& table->shape().contains(table->mapFromScene(e->scenePos()))
@@ -195,7 +194,7 @@ void Scene::pressLeft(QGraphicsSceneMouseEvent *e) {
 	hits.removeAll(_selectionBorder);
 	if (selectedItemsBoundRect(true).intersected(sceneRect()).contains(pos)) {
 		const auto rfid = std::find_if(hits.begin(), hits.end(), [](auto i) {
-			return Kind(i) == kRfidKind;
+			return Kind(i) == Core::GraphicsType::Rfid;
 		});
 		if (rfid != hits.end()) {
 			hits.erase(rfid);
@@ -251,7 +250,7 @@ void Scene::pressLeft(QGraphicsSceneMouseEvent *e) {
 	} else {
 		auto area = QRectF();
 		for (const auto element : elements) {
-			area |= (element->ID() == kRfidKind)
+			area |= (element->ID() == Core::GraphicsType::Rfid)
 				? element->mapToScene(element->rect()).boundingRect()
 				: PaintedInScene(element);
 		}
@@ -348,7 +347,7 @@ void Scene::pressLeft(QGraphicsSceneMouseEvent *e) {
 		}
 		for (const auto item : selected) {
 			const auto base = AsElement(item);
-			if (base->ID() == kTableKind) {
+			if (base->ID() == Core::GraphicsType::Table) {
 				continue;
 			}
 			base->setSelected(false);
@@ -414,11 +413,11 @@ void Scene::pressLeft(QGraphicsSceneMouseEvent *e) {
 		const auto top = (first != ordered.end()) ? AsElement(*first) : nullptr;
 		const auto table = dynamic_cast<Item::Table*>(top);
 		if (!top) {
-		} else if (top->ID() == kTextKind && top->isEditingText()) {
+		} else if (top->ID() == Core::GraphicsType::Text && top->isEditingText()) {
 			_movingItems = false;
 			_pressHandledByItem = true;
 			e->ignore();
-		} else if (top->ID() == kTableKind
+		} else if (top->ID() == Core::GraphicsType::Table
 			&& table
 			&& table->isEditing()
 			&& !table->hitMoveAreaTest(pos)) {
@@ -515,7 +514,7 @@ void Scene::controlPressOnElement(
 		raiseSelected();
 		return;
 	}
-	const auto targetRfid = (target->ID() == kRfidKind);
+	const auto targetRfid = (target->ID() == Core::GraphicsType::Rfid);
 	if ((targetRfid != AnyRfid(selected)) && !selected.isEmpty()) {
 		Ui::Toast::showToast(
 			ToastParent(),

@@ -17,6 +17,7 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/items/item_time.h"
 #include "base/debug_log.h"
+#include "core/graphics_type.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
@@ -115,10 +116,7 @@ bool RenameInObjects(
 	} else if (Value(object, "isMirrorSelected").bool_value()) {
 		return QString();
 	}
-	const auto kind = WholeNumber(type, -1);
-	switch (kind) {
-	case 0: case 2: case 3: case 4: case 5: case 9: case 10: case 11:
-	case 12: case 13: case 14: case 15:
+	if (Core::IsStoredGraphicsType(WholeNumber(type, -1))) {
 		return "its element reader refused it";
 	}
 	return QString("element kind %1 is unknown").arg(type.number_value());
@@ -289,10 +287,11 @@ Item::Base *Scene::newItem(
 	const auto serial = !serialType.is_null()
 		&& !serialType.string_value().empty();
 	switch (WholeNumber(type, -1)) {
-	case 0:
-	case 2: return Read<Item::Image>(object, scale);
-	case 3: return Read<Item::Time>(object, scale, preview, print);
-	case 4: {
+	case Core::GraphicsType::Picture:
+	case Core::GraphicsType::Sticker: return Read<Item::Image>(object, scale);
+	case Core::GraphicsType::DateTime:
+		return Read<Item::Time>(object, scale, preview, print);
+	case Core::GraphicsType::Text: {
 		if (bound) {
 			return newExcelItemByJson(object, scale, row, twin, preview, print);
 		}
@@ -312,20 +311,22 @@ Item::Base *Scene::newItem(
 		}
 		return text;
 	}
-	case 5: return bound
+	case Core::GraphicsType::QrCode: return bound
 		? newExcelItemByJson(object, scale, row, twin, false, false)
 		: Read<Item::QrCode>(object, scale, false, serial, twin);
-	case 9: return bound
+	case Core::GraphicsType::BarCode: return bound
 		? newExcelItemByJson(object, scale, row, twin, false, false)
 		: Read<Item::BarCode>(object, scale, false, serial, twin);
-	case 10: return Read<Item::Line>(object, scale, print);
-	case 11: return Read<Item::Shape>(object, scale);
-	case 12: return Read<Item::Address>(object, scale);
-	case 13: return Read<Item::SerialNumber>(object, scale, preview, print);
-	case 14: return bound
+	case Core::GraphicsType::Line:
+		return Read<Item::Line>(object, scale, print);
+	case Core::GraphicsType::Shape: return Read<Item::Shape>(object, scale);
+	case Core::GraphicsType::Address: return Read<Item::Address>(object, scale);
+	case Core::GraphicsType::SerialNumber:
+		return Read<Item::SerialNumber>(object, scale, preview, print);
+	case Core::GraphicsType::Rfid: return bound
 		? newExcelItemByJson(object, scale, row, false, false, false)
 		: new Item::Rfid(object, scale, false, serial);
-	case 15: return Read<Item::Table>(object, scale);
+	case Core::GraphicsType::Table: return Read<Item::Table>(object, scale);
 	}
 	return nullptr;
 }
@@ -348,13 +349,16 @@ Item::Excel *Scene::newExcelItemByJson(
 	if (row < 1) {
 		row = _excelRowIndex + 1;
 	}
-	if (kind != 4 && kind != 5 && kind != 9 && kind != 14) {
+	if (kind != Core::GraphicsType::Text
+		&& kind != Core::GraphicsType::QrCode
+		&& kind != Core::GraphicsType::BarCode
+		&& kind != Core::GraphicsType::Rfid) {
 		return nullptr;
 	}
 	const auto source = present ? reloadText(object, row) : object;
 	auto result = static_cast<Item::Excel*>(nullptr);
 	switch (kind) {
-	case 4: result = Read<Item::Text>(
+	case Core::GraphicsType::Text: result = Read<Item::Text>(
 		source,
 		scale,
 		true,
@@ -362,11 +366,14 @@ Item::Excel *Scene::newExcelItemByJson(
 		twin,
 		preview,
 		print); break;
-	case 5: result = Read<Item::QrCode>(source, scale, true, false, twin);
+	case Core::GraphicsType::QrCode:
+		result = Read<Item::QrCode>(source, scale, true, false, twin);
 		break;
-	case 9: result = Read<Item::BarCode>(source, scale, true, false, twin);
+	case Core::GraphicsType::BarCode:
+		result = Read<Item::BarCode>(source, scale, true, false, twin);
 		break;
-	case 14: result = new Item::Rfid(source, scale, true, false); break;
+	case Core::GraphicsType::Rfid:
+		result = new Item::Rfid(source, scale, true, false); break;
 	}
 	if (!result) {
 		return nullptr;

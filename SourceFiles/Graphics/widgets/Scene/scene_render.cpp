@@ -58,7 +58,7 @@ QRect Scene::previewTargetRect() const {
 		* f;
 	const auto height = (double(label.height) - label.editTop - label.editBottom)
 		* f;
-	if (_labelTemplate->_pageDirect == 1) {
+	if (Direction(_labelTemplate->_pageDirect) == Direction::Turned) {
 		return QRect(
 			Round(label.editBottom * f),
 			Round(label.editLeft * f),

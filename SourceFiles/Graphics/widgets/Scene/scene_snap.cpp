@@ -3,6 +3,7 @@
 #include "Graphics/widgets/Scene/scene_impl.h"
 
 #include "Graphics/items/item_base.h"
+#include "core/graphics_type.h"
 #include "styles/style_Graphics.h"
 
 #include <cmath>
@@ -12,8 +13,6 @@ namespace Graphics {
 namespace {
 
 constexpr auto kSnapDistance = 5.;
-constexpr auto kLineKind = 10;
-constexpr auto kTableKind = 15;
 
 constexpr auto kLeftSide = Item::DirectTopLeft
 	| Item::DirectLeft
@@ -141,8 +140,8 @@ Item::Base *Scene::Impl::scalingElement() const {
 	}
 	const auto result = AsElement(selected.front());
 	return (result
-		&& result->ID() != kLineKind
-		&& result->ID() != kTableKind
+		&& result->ID() != Core::GraphicsType::Line
+		&& result->ID() != Core::GraphicsType::Table
 		&& !result->getIsMirrorSelected())
 		? result
 		: nullptr;

@@ -21,6 +21,15 @@ enum class Direction {
 	Turned = 1,
 };
 
+// Where a template is stored, as `Template::storageKind` holds it.
+enum class StorageKind {
+	Unsaved = 0,
+	Local = 1,
+	Cloud = 2,
+	// Opened from the administration grid.
+	Administered = 3,
+};
+
 // The label stock of one open label, shared by the scene, its view and the
 // dialogs that render it: a change made through one holder is seen by all.
 // Lengths are millimetres; rect() converts them to dots.
@@ -87,7 +96,7 @@ public:
 
 	// Where the template is stored: below 1 it never was.
 	int templateId = 0;
-	// 1 local, 2 cloud, 3 administered.
+	// A StorageKind.
 	int storageKind = 0;
 	int recordId = 0;
 	// The file the template was opened from.
