@@ -52,7 +52,7 @@ function(tavrio_collect_sources out_var)
 endfunction()
 
 function(tavrio_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
 # The environment of every test: one entry, as the discovered tests take

@@ -666,7 +666,7 @@ protected:
 		}
 		return result;
 	}
-	qint64 writeData(const char *data, qint64 maxSize) override {
+	qint64 writeData(const char */*data*/, qint64 /*maxSize*/) override {
 		return -1;
 	}
 

@@ -66,7 +66,7 @@ bool CreateLabel::confirm() {
 	return true;
 }
 
-void CreateLabel::resizeEvent(QResizeEvent *e) {
+void CreateLabel::resizeEvent(QResizeEvent */*e*/) {
 	_name->setGeometry(20, 20, width() - 40, 32);
 	_width->setGeometry(20, 62, (width() - 50) / 2, 32);
 	_height->setGeometry(30 + (width() - 50) / 2, 62, (width() - 50) / 2, 32);

@@ -50,7 +50,7 @@ void LabelLibrary::choose(Core::Label label) {
 	}
 }
 
-void LabelLibrary::resizeEvent(QResizeEvent *e) {
+void LabelLibrary::resizeEvent(QResizeEvent */*e*/) {
 	_back->setGeometry(20, 20, 32, 32);
 	_close->setGeometry(width() - 100, height() - 52, 80, 32);
 }

@@ -44,7 +44,7 @@ void LabelList::choose(Core::Label label) {
 	createLabelOnStock(std::move(label));
 }
 
-void LabelList::resizeEvent(QResizeEvent *e) {
+void LabelList::resizeEvent(QResizeEvent */*e*/) {
 	_default->setGeometry(20, 20, width() - 40, 32);
 	_cancel->setGeometry(width() - 100, height() - 52, 80, 32);
 }

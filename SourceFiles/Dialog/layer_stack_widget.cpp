@@ -31,7 +31,7 @@ void LayerStackWidget::showBox(
 void LayerStackWidget::showLayer(
 		std::unique_ptr<LayerWidget> layer,
 		LayerOptions options,
-		anim::type animated) {
+		anim::type /*animated*/) {
 	if (!layer) {
 		return;
 	}
@@ -66,7 +66,7 @@ void LayerStackWidget::closeLayer(gsl::not_null<LayerWidget*> layer) {
 	}
 }
 
-void LayerStackWidget::hideAll(anim::type animated) {
+void LayerStackWidget::hideAll(anim::type /*animated*/) {
 	while (!_layers.empty()) {
 		removeLayer(_layers.back());
 	}

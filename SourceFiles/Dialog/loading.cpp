@@ -12,7 +12,7 @@ void Loading::stopAnimation() {
 	update();
 }
 
-void Loading::paintEvent(QPaintEvent *e) {
+void Loading::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.fillRect(rect(), QColor(0, 0, 0, 64));
 	if (_animating) {

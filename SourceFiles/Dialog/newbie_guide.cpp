@@ -20,7 +20,7 @@ NewbieGuide::EditLabelGuide::EditLabelGuide(QWidget *parent)
 	resize(kCardWidth, kCardHeight);
 }
 
-void NewbieGuide::EditLabelGuide::paintEvent(QPaintEvent *e) {
+void NewbieGuide::EditLabelGuide::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.fillRect(rect(), Qt::white);
 }
@@ -53,7 +53,7 @@ void NewbieGuide::showLayer(
 	LOG(("Guide Info: a first-use guide step is shown."));
 }
 
-void NewbieGuide::resizeEvent(QResizeEvent *e) {
+void NewbieGuide::resizeEvent(QResizeEvent */*e*/) {
 	if (_content) {
 		_content->move(
 			(width() - _content->width()) / 2,
@@ -61,12 +61,12 @@ void NewbieGuide::resizeEvent(QResizeEvent *e) {
 	}
 }
 
-void NewbieGuide::paintEvent(QPaintEvent *e) {
+void NewbieGuide::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.fillRect(rect(), QColor(0, 0, 0, 0x60));
 }
 
-void NewbieGuide::mousePressEvent(QMouseEvent *e) {
+void NewbieGuide::mousePressEvent(QMouseEvent */*e*/) {
 	// It covers the whole window: the editor must not stay out of reach.
 	close();
 }

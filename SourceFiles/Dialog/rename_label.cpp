@@ -16,9 +16,9 @@ namespace Dialog {
 
 RenameLabel::RenameLabel(
 	QWidget *parent,
-	int templateId,
+	int /*templateId*/,
 	int tabIndex,
-	int row,
+	int /*row*/,
 	const QString &name)
 : Content(parent)
 , _tabIndex(tabIndex)
@@ -61,7 +61,7 @@ bool RenameLabel::confirm() {
 	return true;
 }
 
-void RenameLabel::resizeEvent(QResizeEvent *e) {
+void RenameLabel::resizeEvent(QResizeEvent */*e*/) {
 	_field->setGeometry(20, 20, width() - 40, 32);
 	_cancel->setGeometry(width() - 200, height() - 52, 80, 32);
 	_ok->setGeometry(width() - 100, height() - 52, 80, 32);

@@ -81,7 +81,7 @@ SaveTemplateImpl::SaveTemplateImpl(
 , _template(std::move(labelTemplate)) {
 }
 
-bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
+bool SaveTemplateImpl::saveTemplateToLocal(bool /*saveAs*/) {
 	const auto view = _template
 		? Graphics::View::ofTemplate(_template.get())
 		: nullptr;
@@ -133,21 +133,21 @@ bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
 }
 
 bool SaveTemplateImpl::saveTemplateToCloud(
-		bool saveAs,
-		bool flag,
-		QWidget *parent) {
+		bool /*saveAs*/,
+		bool /*flag*/,
+		QWidget */*parent*/) {
 	LOG(("Save Error: cloud saving is not available for '%1'.").arg(_name));
 	return false;
 }
 
 SaveTemplate::SaveTemplate(
-		QFont font,
+		QFont /*font*/,
 		std::shared_ptr<Graphics::Template> labelTemplate,
 		bool saveAs,
-		QWidget *parent,
-		bool fromPrint,
+		QWidget */*parent*/,
+		bool /*fromPrint*/,
 		int token,
-		bool flag) {
+		bool /*flag*/) {
 	if (!labelTemplate) {
 		return;
 	}

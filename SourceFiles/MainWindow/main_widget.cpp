@@ -490,7 +490,7 @@ void MainWidget::setEditorKind(Workspace::EditorKind kind) {
 		_factories[int(Workspace::EditorKind::General)]);
 }
 
-void MainWidget::showHomePage(bool show, bool reload) {
+void MainWidget::showHomePage(bool show, bool /*reload*/) {
 	_homePageShown = show;
 	_homePage->setVisible(show);
 	if (show) {
@@ -508,7 +508,7 @@ void MainWidget::openCableEditor() {
 	LOG(("Editor Info: no cable editor to open a label in yet."));
 }
 
-void MainWidget::resizeEvent(QResizeEvent *e) {
+void MainWidget::resizeEvent(QResizeEvent */*e*/) {
 	updateGeometries();
 }
 

@@ -221,7 +221,7 @@ public:
 
 private:
 	static int LIBUSB_CALL Trampoline(
-			libusb_context *context,
+			libusb_context */*context*/,
 			libusb_device *device,
 			libusb_hotplug_event event,
 			void *data) {

@@ -88,7 +88,7 @@ int64 FileLoader::currentOffset() const {
 	return (_fileOpen ? _file.size() : int64(_bytes.size())) - _skipped;
 }
 
-void FileLoader::startLoadingWithPartial(const QByteArray &data) {
+void FileLoader::startLoadingWithPartial(const QByteArray &/*data*/) {
 	startLoading();
 }
 

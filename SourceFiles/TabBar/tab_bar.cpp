@@ -93,11 +93,11 @@ void TabBarWidget::tabRemoved(int index) {
 	QTabBar::tabRemoved(index);
 }
 
-QSize TabBarWidget::tabSizeHint(int index) const {
+QSize TabBarWidget::tabSizeHint(int /*index*/) const {
 	return QSize(kTabWidth, kStripHeight);
 }
 
-void TabBarWidget::paintEvent(QPaintEvent *e) {
+void TabBarWidget::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	for (auto i = 0; i != count(); ++i) {
 		const auto rect = tabRect(i);
@@ -243,7 +243,7 @@ rpl::producer<std::pair<bool, bool>> TabBar::homeRequests() const {
 	return _homeRequests.events();
 }
 
-int TabBar::resizeGetHeight(int newWidth) {
+int TabBar::resizeGetHeight(int /*newWidth*/) {
 	return kStripHeight;
 }
 

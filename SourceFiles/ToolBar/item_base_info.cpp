@@ -139,7 +139,7 @@ void InfoCustomSpinBox::leaveEvent(QEvent *e) {
 	QDoubleSpinBox::leaveEvent(e);
 }
 
-void InfoCustomSpinBox::paintEvent(QPaintEvent *e) {
+void InfoCustomSpinBox::paintEvent(QPaintEvent */*e*/) {
 	auto option = QStyleOptionSpinBox();
 	initStyleOption(&option);
 	option.subControls = _hover
@@ -483,7 +483,7 @@ void ItemBaseInfo::resizeEvent(QResizeEvent *e) {
 	ViewTopBar::resizeEvent(e);
 }
 
-void ItemBaseInfo::paintEvent(QPaintEvent *e) {
+void ItemBaseInfo::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.setRenderHints(QPainter::Antialiasing
 		| QPainter::TextAntialiasing

@@ -9,7 +9,7 @@ std::unique_ptr<Graphics::Scene> CanvasFactory::createScene(
 	return std::make_unique<Graphics::Scene>(std::move(labelTemplate), nullptr);
 }
 
-void CanvasFactory::afterSceneInit(Graphics::Scene *scene) {
+void CanvasFactory::afterSceneInit(Graphics::Scene */*scene*/) {
 }
 
 } // namespace Workspace

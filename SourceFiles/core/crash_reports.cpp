@@ -170,7 +170,7 @@ void WriteAll(int fd, const char *data, std::size_t size) {
 	}
 }
 
-void handleSignal(int signum, siginfo_t *info, void *context) {
+void handleSignal(int signum, siginfo_t */*info*/, void */*context*/) {
 	if (HandlingSignal.exchange(true)) {
 		_exit(128 + signum);
 	}

@@ -221,8 +221,8 @@ const QStringList &Launcher::arguments() const {
 }
 
 std::optional<QStringList> Launcher::readArgumentsHook(
-		int argc,
-		char *argv[]) const {
+		int /*argc*/,
+		char */*argv*/[]) const {
 	return std::nullopt;
 }
 

@@ -358,7 +358,7 @@ void Sandbox::socketConnected() {
 	_localSocket->write(commands.toLatin1());
 }
 
-void Sandbox::socketWritten(qint64 bytes) {
+void Sandbox::socketWritten(qint64 /*bytes*/) {
 	if (_localSocket->state() != QLocalSocket::ConnectedState) {
 		LOG(("Socket is not connected %1").arg(_localSocket->state()));
 		return;
@@ -630,9 +630,9 @@ bool Sandbox::notify(QObject *receiver, QEvent *e) {
 }
 
 bool Sandbox::nativeEventFilter(
-		const QByteArray &eventType,
-		void *message,
-		long *result) {
+		const QByteArray &/*eventType*/,
+		void */*message*/,
+		long */*result*/) {
 	registerEnterFromEventLoop();
 	return false;
 }

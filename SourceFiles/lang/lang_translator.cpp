@@ -29,8 +29,8 @@ Translator::~Translator() = default;
 QString Translator::translate(
 		const char *context,
 		const char *sourceText,
-		const char *disambiguation,
-		int n) const {
+		const char */*disambiguation*/,
+		int /*n*/) const {
 	if (!context
 		|| !sourceText
 		|| (std::strcmp(context, "QWidgetTextControl") != 0

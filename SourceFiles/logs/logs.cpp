@@ -32,7 +32,7 @@ constexpr auto kStartLogsCount = 10;
 
 using HeldLines = std::vector<std::pair<LogDataType, QString>>;
 
-QString LogsFilePath(LogDataType type, const QString &postfix) {
+QString LogsFilePath(LogDataType /*type*/, const QString &postfix) {
 	return gWorkingDir + "log" + postfix + ".txt";
 }
 
@@ -48,7 +48,7 @@ private:
 
 bool LogsDataFields::reopen(
 		LogDataType type,
-		int dayIndex,
+		int /*dayIndex*/,
 		const QString &postfix) {
 	Expects(type == LogDataMain && !postfix.isEmpty());
 

@@ -370,7 +370,9 @@ bool AbstractButton::isChecked() const {
 	return _checked;
 }
 
-void AbstractButton::onStateChanged(State was, StateChangeSource source) {
+void AbstractButton::onStateChanged(
+		State /*was*/,
+		StateChangeSource /*source*/) {
 }
 
 void AbstractButton::setClickHandler(Fn<void()> handler) {

@@ -130,7 +130,7 @@ void MainWindow::updateGlobalMenuHook() {
 void MainWindow::createGlobalMenu() {
 }
 
-void MainWindow::workmodeUpdated(Core::Settings::WorkMode mode) {
+void MainWindow::workmodeUpdated(Core::Settings::WorkMode /*mode*/) {
 }
 
 bool MainWindow::initGeometryFromSystem() {
@@ -144,20 +144,20 @@ QRect MainWindow::computeDesktopRect() const {
 	return screen ? screen->availableGeometry() : QRect();
 }
 
-void MainWindow::leaveEventHook(QEvent *e) {
+void MainWindow::leaveEventHook(QEvent */*e*/) {
 	_leaveEvents.fire({});
 }
 
 void MainWindow::initHook() {
 }
 
-void MainWindow::handleVisibleChangedHook(bool visible) {
+void MainWindow::handleVisibleChangedHook(bool /*visible*/) {
 }
 
 void MainWindow::clearWidgetsHook() {
 }
 
-void MainWindow::stateChangedHook(Qt::WindowState state) {
+void MainWindow::stateChangedHook(Qt::WindowState /*state*/) {
 }
 
 void MainWindow::unreadCounterChangedHook() {

@@ -211,14 +211,17 @@ bool PaletteFile::write(const QString &outDir, QString *error) const {
 			).arg(pair.over).arg(pair.under);
 	}
 	source += "}\n\n";
-	source += "void palette::compute(int index, int fallbackIndex, TempColorData value) {\n"
+	source += "void palette::compute(\n"
+		"\t\tint index,\n"
+		"\t\tint /*fallbackIndex*/,\n"
+		"\t\tTempColorData value) {\n"
 		"\tif (_status[index] == kBuilt) {\n\t\treturn;\n\t}\n"
 		"\t_entries[index].set(QColor(value.r, value.g, value.b, value.a));\n"
 		"\t_status[index] = kBuilt;\n"
 		"}\n\n";
 	source += "namespace internal {\n\n";
 	source += "ModuleBase &registrator_palette() {\n\treturn registrator;\n}\n\n";
-	source += "void init_palette(int scale) {\n"
+	source += "void init_palette(int /*scale*/) {\n"
 		"\tif (inited) {\n\t\treturn;\n\t}\n"
 		"\tinited = true;\n"
 		"\t_palette.finalize();\n"

@@ -14,7 +14,7 @@ EventFilter::EventFilter(
 	object->installEventFilter(this);
 }
 
-bool EventFilter::eventFilter(QObject *watched, QEvent *event) {
+bool EventFilter::eventFilter(QObject */*watched*/, QEvent *event) {
 	// The filter takes a not-null pointer; report a null one the same way.
 	AssertCustom(event != nullptr, "\"ptr_ != nullptr\"");
 

@@ -32,14 +32,14 @@ class weak_ptr;
 class has_weak_ptr {
 public:
 	has_weak_ptr() = default;
-	has_weak_ptr(const has_weak_ptr &other) noexcept {
+	has_weak_ptr(const has_weak_ptr &/*other*/) noexcept {
 	}
-	has_weak_ptr(has_weak_ptr &&other) noexcept {
+	has_weak_ptr(has_weak_ptr &&/*other*/) noexcept {
 	}
-	has_weak_ptr &operator=(const has_weak_ptr &other) noexcept {
+	has_weak_ptr &operator=(const has_weak_ptr &/*other*/) noexcept {
 		return *this;
 	}
-	has_weak_ptr &operator=(has_weak_ptr &&other) noexcept {
+	has_weak_ptr &operator=(has_weak_ptr &&/*other*/) noexcept {
 		return *this;
 	}
 

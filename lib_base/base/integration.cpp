@@ -32,8 +32,8 @@ void Integration::logAssertionViolation(const QString &info) {
 }
 
 void Integration::setCrashAnnotation(
-		const std::string &key,
-		const QString &value) {
+		const std::string &/*key*/,
+		const QString &/*value*/) {
 }
 
 Integration::~Integration() {

@@ -265,8 +265,8 @@ public:
 		return pop();
 	}
 	bool parse_error(
-			std::size_t position,
-			const std::string &lastToken,
+			std::size_t /*position*/,
+			const std::string &/*lastToken*/,
 			const nlohmann::detail::exception &error) override {
 		_error = error.what();
 		// Drop the library's "[json.exception.parse_error.101] " prefix.

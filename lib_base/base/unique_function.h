@@ -26,7 +26,7 @@ public:
 	moveable_callable_wrap(moveable_callable_wrap &&other)
 	: _value(std::move(other._value)) {
 	}
-	moveable_callable_wrap(const moveable_callable_wrap &other)
+	moveable_callable_wrap(const moveable_callable_wrap &/*other*/)
 	: _value(fail_construct()) {
 	}
 	moveable_callable_wrap &operator=(moveable_callable_wrap &&other) {

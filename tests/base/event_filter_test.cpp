@@ -59,7 +59,7 @@ TEST(EventFilter, DeletingTheFilterRemovesIt) {
 	auto seen = 0;
 	const auto filter = base::install_event_filter(
 		&receiver,
-		[&](gsl::not_null<QEvent*> e) {
+		[&](gsl::not_null<QEvent*> /*e*/) {
 			++seen;
 			return base::EventFilterResult::Cancel;
 		});

@@ -220,7 +220,7 @@ TEST(ItemBaseInfo, DeleteReleasesStayInTheField) {
 	auto f = Tests::SceneFixture();
 	auto bar = Bar(f);
 	struct Counter final : QObject {
-		bool eventFilter(QObject *watched, QEvent *e) override {
+		bool eventFilter(QObject */*watched*/, QEvent *e) override {
 			if (e->type() == QEvent::KeyRelease) {
 				++releases;
 			}

@@ -285,9 +285,9 @@ TEST_F(SceneInsertTest, PictureChooserInsertsOnlyAPictureThatDecodes) {
 	auto asked = QStringList();
 	auto answer = QString();
 	Graphics::SetImageFileChooserForTests([&](
-			QWidget *parent,
+			QWidget */*parent*/,
 			const QString &caption,
-			const QString &folder,
+			const QString &/*folder*/,
 			const QString &filter) {
 		asked = QStringList{ caption, filter };
 		return answer;

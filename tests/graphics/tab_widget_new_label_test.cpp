@@ -284,7 +284,7 @@ TEST_F(NewLabelTest, MenuHasItsTitleEntriesAndStyle) {
 }
 
 TEST_F(NewLabelTest, PrinterStockDecidesTheSecondEntryWhileOpen) {
-	withMenu([&](Ui::MenuWidget *menu) {
+	withMenu([&](Ui::MenuWidget */*menu*/) {
 		// The printer arrives while the menu is open.
 		connectPrinter("T50304010");
 		_session->notifyPrinterListChanged(1);
@@ -300,7 +300,7 @@ TEST_F(NewLabelTest, PrinterStockDecidesTheSecondEntryWhileOpen) {
 	_session->notifyPrinterListChanged(0);
 	QTest::qWait(20);
 	EXPECT_TRUE(_impl->newMenuActions()[1]->isVisible());
-	withMenu([&](Ui::MenuWidget *menu) {
+	withMenu([&](Ui::MenuWidget */*menu*/) {
 		EXPECT_TRUE(_impl->newMenuActions()[0]->isVisible());
 		EXPECT_FALSE(_impl->newMenuActions()[1]->isVisible());
 	});

@@ -55,7 +55,7 @@ public:
 	rpl::producer<std::tuple<int, double, double>> baseInfoChangedNotice() override {
 		return rpl::never<std::tuple<int, double, double>>();
 	}
-	bool applyDeltaMM(int field, double deltaMM) override {
+	bool applyDeltaMM(int field, double /*deltaMM*/) override {
 		return field == 0 || field == 1;
 	}
 

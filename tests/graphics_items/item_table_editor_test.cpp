@@ -44,17 +44,17 @@ protected:
 		const auto result = table.release();
 		scene.addItem(result);
 		const auto delegate = result->tableWidget()->delegate();
-		delegate->editorCreated() | rpl::with_next([=](QWidget *editor) {
+		delegate->editorCreated() | rpl::with_next([=](QWidget */*editor*/) {
 			events.push_back("created");
 		}, lifetime);
-		delegate->editStarted() | rpl::with_next([=](ItemDelegate::Cell cell) {
+		delegate->editStarted() | rpl::with_next([=](ItemDelegate::Cell /*cell*/) {
 			events.push_back("started");
 		}, lifetime);
 		delegate->editorReleased() | rpl::with_next([=](QWidget *editor) {
 			events.push_back("released");
 			editor->deleteLater();
 		}, lifetime);
-		delegate->editFinished() | rpl::with_next([=](ItemDelegate::Cell cell) {
+		delegate->editFinished() | rpl::with_next([=](ItemDelegate::Cell /*cell*/) {
 			events.push_back("finished");
 		}, lifetime);
 		return result;

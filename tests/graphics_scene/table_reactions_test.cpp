@@ -284,7 +284,7 @@ class DeleteOnPress final : public QObject {
 public:
 	explicit DeleteOnPress(Table *table) : _table(table) {
 	}
-	bool eventFilter(QObject *watched, QEvent *e) override {
+	bool eventFilter(QObject */*watched*/, QEvent *e) override {
 		if (e->type() == QEvent::GraphicsSceneMousePress && _table) {
 			const auto table = std::exchange(_table, nullptr);
 			table->scene()->removeItem(table);

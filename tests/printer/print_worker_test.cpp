@@ -647,7 +647,7 @@ TEST_F(PrintWorker, IdleHeartbeatsComeAfterOneSecondThenEveryThree) {
 	ASSERT_TRUE(rig.connect());
 	auto mutex = QMutex();
 	auto seen = std::vector<int>();
-	rig.printer->setObserver([&](const QByteArray &frame) {
+	rig.printer->setObserver([&](const QByteArray &/*frame*/) {
 		const auto lock = QMutexLocker(&mutex);
 		seen.push_back(_waits.count(1000));
 	});

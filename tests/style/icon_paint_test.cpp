@@ -22,7 +22,7 @@ public:
 	}
 
 protected:
-	void paintEvent(QPaintEvent *e) override {
+	void paintEvent(QPaintEvent */*e*/) override {
 		auto p = QPainter(this);
 		p.fillRect(rect(), st::defaultWindowTitle.background->brush);
 		const auto &title = st::defaultWindowTitle;

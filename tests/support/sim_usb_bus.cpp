@@ -85,7 +85,7 @@ public:
 		buffer[length] = 0;
 		return length;
 	}
-	int claimInterface(int number) override {
+	int claimInterface(int /*number*/) override {
 		const auto lock = std::lock_guard(_state->mutex);
 		if (!_state->present) {
 			return UsbError::NoDevice;
@@ -94,14 +94,14 @@ public:
 			? UsbError::Busy
 			: UsbError::Success;
 	}
-	int releaseInterface(int number) override {
+	int releaseInterface(int /*number*/) override {
 		return UsbError::Success;
 	}
-	int kernelDriverActive(int number) override {
+	int kernelDriverActive(int /*number*/) override {
 		const auto lock = std::lock_guard(_state->mutex);
 		return _state->device.kernelDriverActive ? 1 : 0;
 	}
-	int detachKernelDriver(int number) override {
+	int detachKernelDriver(int /*number*/) override {
 		const auto lock = std::lock_guard(_state->mutex);
 		_state->device.kernelDriverActive = false;
 		return UsbError::Success;

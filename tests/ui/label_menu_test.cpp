@@ -41,7 +41,7 @@ public:
 	int paints = 0;
 
 protected:
-	bool eventFilter(QObject *o, QEvent *e) override {
+	bool eventFilter(QObject */*o*/, QEvent *e) override {
 		if (e->type() == QEvent::Paint) {
 			++paints;
 		}

@@ -287,10 +287,10 @@ TEST_F(RpWidgetTest, DestructionEndsSubscriptionsBeforeStreams) {
 TEST_F(RpWidgetTest, EnterAndLeaveTellTheReactiveParent) {
 	struct Parent : TWidget {
 		using TWidget::TWidget;
-		void leaveToChildEvent(QEvent *e, QWidget *child) override {
+		void leaveToChildEvent(QEvent */*e*/, QWidget *child) override {
 			calls.emplace_back("left to", child);
 		}
-		void enterFromChildEvent(QEvent *e, QWidget *child) override {
+		void enterFromChildEvent(QEvent */*e*/, QWidget *child) override {
 			calls.emplace_back("back from", child);
 		}
 		std::vector<std::pair<std::string, QWidget*>> calls;
@@ -498,7 +498,7 @@ TYPED_TEST_SUITE(RpWidgetBaseTest, QtBases);
 TYPED_TEST(RpWidgetBaseTest, StreamsAndParentHooksOnEveryBase) {
 	struct Parent : TWidget {
 		using TWidget::TWidget;
-		void leaveToChildEvent(QEvent *e, QWidget *child) override {
+		void leaveToChildEvent(QEvent */*e*/, QWidget *child) override {
 			entered.push_back(child);
 		}
 		std::vector<QWidget*> entered;

@@ -64,7 +64,7 @@ constexpr auto kBottomHandles = DirectBottomLeft
 
 } // namespace
 
-Base::Base(QGraphicsItem *parent, bool unused) {
+Base::Base(QGraphicsItem *parent) : QGraphicsObject(parent) {
 	setFlag(ItemIsMovable);
 	setFlag(ItemIsSelectable);
 	setFlag(ItemSendsGeometryChanges);
@@ -122,7 +122,7 @@ QRectF Base::boundingRect() const {
 	return _rect;
 }
 
-void Base::onLockChanged(bool locked) {
+void Base::onLockChanged(bool /*locked*/) {
 	_lockIconHovered = false;
 }
 
@@ -180,21 +180,21 @@ bool Base::isMatchExcel() const {
 	return false;
 }
 
-void Base::setMatchExcel(bool match) {
+void Base::setMatchExcel(bool /*match*/) {
 }
 
 bool Base::isMatchSerialNumber() const {
 	return false;
 }
 
-void Base::setMatchSerialNumber(bool match) {
+void Base::setMatchSerialNumber(bool /*match*/) {
 }
 
 bool Base::isRfidItem() const {
 	return false;
 }
 
-void Base::setRfidItem(bool rfid) {
+void Base::setRfidItem(bool /*rfid*/) {
 }
 
 QRectF Base::paintRect() const {
@@ -244,7 +244,7 @@ void Base::setIsFixedWidth(bool fixed) {
 	}
 }
 
-bool Base::isTouchedOnTransparentArea(const QPointF &point) const {
+bool Base::isTouchedOnTransparentArea(const QPointF &/*point*/) const {
 	return false;
 }
 
@@ -276,7 +276,7 @@ bool Base::isEditingText() const {
 	return false;
 }
 
-void Base::syncMirrorShape(Base *twin) {
+void Base::syncMirrorShape(Base */*twin*/) {
 }
 
 int Base::handleSize() const {
@@ -852,8 +852,8 @@ void Base::fireUnlockRequest() {
 
 void Base::paint(
 		QPainter *painter,
-		const QStyleOptionGraphicsItem *option,
-		QWidget *widget) {
+		const QStyleOptionGraphicsItem */*option*/,
+		QWidget */*widget*/) {
 	const auto selected = isSelected() && !isRfidItem();
 	if (!_guideHighlight && !selected) {
 		return;

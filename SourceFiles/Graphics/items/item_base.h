@@ -45,7 +45,7 @@ enum class ItemError : int {
 // selection rules. Geometry is in scene units (printer dots at 203 dpi).
 class Base : public QGraphicsObject {
 public:
-	Base(QGraphicsItem *parent = nullptr, bool unused = false);
+	explicit Base(QGraphicsItem *parent = nullptr);
 	~Base();
 
 	[[nodiscard]] int type() const override;

@@ -143,13 +143,13 @@ void Excel::setIsMirrorSelected(bool selected) {
 	Base::setIsMirrorSelected(selected);
 }
 
-void Excel::setText(const QString &text) {
+void Excel::setText(const QString &/*text*/) {
 }
 
-void Excel::setTextWidth(double width) {
+void Excel::setTextWidth(double /*width*/) {
 }
 
-void Excel::setCodeFormat(int format) {
+void Excel::setCodeFormat(int /*format*/) {
 }
 
 int Excel::codeFormat() const {

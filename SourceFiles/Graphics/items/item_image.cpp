@@ -356,7 +356,7 @@ void Image::contrastConvert() {
 	update();
 }
 
-void Image::setContrast(int contrast, bool unused) {
+void Image::setContrast(int contrast) {
 	if (unsigned(contrast) > 255U) {
 		return;
 	}

@@ -66,7 +66,7 @@ public:
 	// the picture as it was.
 	void contrastConvert();
 	// Values outside 0 to 255 are ignored.
-	void setContrast(int contrast, bool unused = false);
+	void setContrast(int contrast);
 	// Stores the filter and the contrast without converting, for edits
 	// that convert once after setting both.
 	void setImageParameters(int filterType, int contrast);

@@ -448,8 +448,8 @@ void Line::placeTopButton() {
 
 void Line::paint(
 		QPainter *painter,
-		const QStyleOptionGraphicsItem *option,
-		QWidget *widget) {
+		const QStyleOptionGraphicsItem */*option*/,
+		QWidget */*widget*/) {
 	painter->save();
 	painter->setRenderHint(QPainter::Antialiasing, !_printScene);
 	if (_impl->line.length() > 0.) {

@@ -23,11 +23,11 @@ MultiSelectBorder::MultiSelectBorder() {
 	setAcceptHoverEvents(true);
 }
 
-void MultiSelectBorder::hoverEnterEvent(QGraphicsSceneHoverEvent *e) {
+void MultiSelectBorder::hoverEnterEvent(QGraphicsSceneHoverEvent */*e*/) {
 	setCursor(Qt::ClosedHandCursor);
 }
 
-void MultiSelectBorder::hoverLeaveEvent(QGraphicsSceneHoverEvent *e) {
+void MultiSelectBorder::hoverLeaveEvent(QGraphicsSceneHoverEvent */*e*/) {
 	setCursor(Qt::ArrowCursor);
 }
 

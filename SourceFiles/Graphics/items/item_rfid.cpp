@@ -536,7 +536,7 @@ void Rfid::hoverMoveEvent(QGraphicsSceneHoverEvent *e) {
 	Excel::hoverMoveEvent(e);
 }
 
-void Rfid::hoverLeaveEvent(QGraphicsSceneHoverEvent *e) {
+void Rfid::hoverLeaveEvent(QGraphicsSceneHoverEvent */*e*/) {
 	_buttonHovered = false;
 	update();
 }

@@ -128,7 +128,7 @@ Core::ShapeType Shape::shapeType() const {
 	return _impl->shapeType;
 }
 
-void Shape::setShapeType(Core::ShapeType type, bool unused) {
+void Shape::setShapeType(Core::ShapeType type) {
 	if (isLocked()) {
 		return;
 	}

@@ -38,7 +38,7 @@ public:
 
 	[[nodiscard]] Core::ShapeType shapeType() const;
 	// A new kind takes its default size, the position kept.
-	void setShapeType(Core::ShapeType type, bool unused = false);
+	void setShapeType(Core::ShapeType type);
 	[[nodiscard]] rpl::producer<> shapeTypeChanges() const;
 
 	[[nodiscard]] const QPen &pen() const;

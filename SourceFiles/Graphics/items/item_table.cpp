@@ -440,8 +440,8 @@ int Table::ID() const {
 
 void Table::paint(
 		QPainter *painter,
-		const QStyleOptionGraphicsItem *option,
-		QWidget *widget) {
+		const QStyleOptionGraphicsItem */*option*/,
+		QWidget */*widget*/) {
 	if (!isGuideHighlight()) {
 		return;
 	}
@@ -495,7 +495,7 @@ QSizeF Table::maximumSize() const {
 		: _impl->maximumSize();
 }
 
-void Table::setContentRect(const QRectF &rect, bool unused) {
+void Table::setContentRect(const QRectF &rect) {
 	const auto left = std::round(rect.left());
 	const auto top = std::round(rect.top());
 	const auto right = std::round(rect.right());

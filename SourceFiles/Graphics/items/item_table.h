@@ -114,7 +114,7 @@ public:
 	[[nodiscard]] QSizeF paintRectOffsetSize() const override;
 	[[nodiscard]] QSizeF minimumSize() const override;
 	[[nodiscard]] QSizeF maximumSize() const override;
-	void setContentRect(const QRectF &rect, bool unused = false);
+	void setContentRect(const QRectF &rect);
 	[[nodiscard]] bool isEditing() const;
 	[[nodiscard]] bool isSelectedRange() const;
 

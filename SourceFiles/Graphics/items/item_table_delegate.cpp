@@ -265,16 +265,16 @@ void ItemDelegate::drawTextWithStringList(
 }
 
 void ItemDelegate::drawDisplay(
-		QPainter *painter,
-		const QStyleOptionViewItem &option,
-		const QRect &rect,
-		const QString &text) const {
+		QPainter */*painter*/,
+		const QStyleOptionViewItem &/*option*/,
+		const QRect &/*rect*/,
+		const QString &/*text*/) const {
 }
 
 void ItemDelegate::drawFocus(
-		QPainter *painter,
-		const QStyleOptionViewItem &option,
-		const QRect &rect) const {
+		QPainter */*painter*/,
+		const QStyleOptionViewItem &/*option*/,
+		const QRect &/*rect*/) const {
 }
 
 } // namespace Graphics::Item

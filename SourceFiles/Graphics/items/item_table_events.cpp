@@ -55,7 +55,7 @@ QRectF Table::bottomRightRect() const {
 	return QRectF(corner, QSizeF(size, size));
 }
 
-int Table::updateCursor(const QPointF &point) {
+int Table::updateCursor(const QPointF &/*point*/) {
 	return DirectNone;
 }
 

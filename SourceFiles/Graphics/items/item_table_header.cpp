@@ -31,7 +31,7 @@ void HeaderViewStyle::drawControl(
 		ControlElement element,
 		const QStyleOption *option,
 		QPainter *painter,
-		const QWidget *widget) const {
+		const QWidget */*widget*/) const {
 	const auto header = qstyleoption_cast<const QStyleOptionHeader*>(
 		option);
 	if (!header || header->version <= 0 || !painter) {
@@ -159,7 +159,7 @@ void TopLeftWidget::leaveEvent(QEvent *e) {
 	update();
 }
 
-void TopLeftWidget::paintEvent(QPaintEvent *e) {
+void TopLeftWidget::paintEvent(QPaintEvent */*e*/) {
 	if (_path.isEmpty()) {
 		return;
 	}

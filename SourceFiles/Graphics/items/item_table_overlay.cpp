@@ -350,8 +350,8 @@ void OverlayItem::updateCursor(QPointF position) {
 
 void OverlayItem::paint(
 		QPainter *painter,
-		const QStyleOptionGraphicsItem *option,
-		QWidget *widget) {
+		const QStyleOptionGraphicsItem */*option*/,
+		QWidget */*widget*/) {
 	painter->setRenderHint(QPainter::Antialiasing);
 	painter->setRenderHint(QPainter::SmoothPixmapTransform);
 	const auto selected = _table->isSelected();

@@ -125,8 +125,8 @@ void ItemTopButton::fixPosition() {
 
 void ItemTopButton::paint(
 		QPainter *painter,
-		const QStyleOptionGraphicsItem *option,
-		QWidget *widget) {
+		const QStyleOptionGraphicsItem */*option*/,
+		QWidget */*widget*/) {
 	const auto size = buttonSize();
 	const auto rect = QRectF(QPointF(), QSizeF(size));
 	const auto &rfid = st::defaultRfidItem;
@@ -199,7 +199,7 @@ void ItemTopButton::paint(
 	painter->restore();
 }
 
-void ItemTopButton::hoverEnterEvent(QGraphicsSceneHoverEvent *e) {
+void ItemTopButton::hoverEnterEvent(QGraphicsSceneHoverEvent */*e*/) {
 	if (isRfid()) {
 		_icon = st::defaultRfidItem.topButtonIconOver.ensureImage();
 		_color = st::defaultRfidItem.topButtonBgOver->color;
@@ -214,7 +214,7 @@ void ItemTopButton::hoverEnterEvent(QGraphicsSceneHoverEvent *e) {
 	}
 }
 
-void ItemTopButton::hoverLeaveEvent(QGraphicsSceneHoverEvent *e) {
+void ItemTopButton::hoverLeaveEvent(QGraphicsSceneHoverEvent */*e*/) {
 	if (isRfid()) {
 		_icon = st::defaultRfidItem.topButtonIcon.ensureImage();
 		_color = st::defaultRfidItem.topButtonInnerBg->color;

@@ -55,7 +55,7 @@ Ui::IconButton *DirectView::verticalButton() const {
 	return _vertical.data();
 }
 
-void DirectView::resizeEvent(QResizeEvent *e) {
+void DirectView::resizeEvent(QResizeEvent */*e*/) {
 	for (const auto button : { _horizontal.data(), _vertical.data() }) {
 		button->move(
 			(width() - button->width()) / 2,
@@ -63,7 +63,7 @@ void DirectView::resizeEvent(QResizeEvent *e) {
 	}
 }
 
-void DirectView::paintEvent(QPaintEvent *e) {
+void DirectView::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
 	p.setPen(Qt::NoPen);

@@ -76,7 +76,7 @@ Ui::IconButtonOld *ExcelPreview::nextButton() const {
 	return _next.data();
 }
 
-void ExcelPreview::paintEvent(QPaintEvent *e) {
+void ExcelPreview::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.save();
 	p.setRenderHint(QPainter::Antialiasing);

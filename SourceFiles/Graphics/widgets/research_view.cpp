@@ -137,7 +137,7 @@ QString ResearchView::SurveyAddress(const QString &link) {
 		: link;
 }
 
-void ResearchView::resizeEvent(QResizeEvent *e) {
+void ResearchView::resizeEvent(QResizeEvent */*e*/) {
 	const auto h = height();
 	_text.move(_leftWidth, (h - _text.height()) / 2);
 	_join->move(
@@ -148,7 +148,7 @@ void ResearchView::resizeEvent(QResizeEvent *e) {
 		(h - _close->height()) / 2);
 }
 
-void ResearchView::paintEvent(QPaintEvent *e) {
+void ResearchView::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
 	p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -78,7 +78,7 @@ void RulerBar::setProjection(double start, double end) {
 	update();
 }
 
-void RulerBar::paintEvent(QPaintEvent *e) {
+void RulerBar::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	const auto horizontal = (_orientation == Qt::Horizontal);
 	const auto w = width();

@@ -291,7 +291,7 @@ void TabWidget::removeTabWithView(View *view) {
 	}
 }
 
-void TabWidget::resizeEvent(QResizeEvent *e) {
+void TabWidget::resizeEvent(QResizeEvent */*e*/) {
 	const auto w = width();
 	const auto h = height();
 	const auto strip = _impl->_tabBar;

@@ -56,7 +56,7 @@ View::View(std::unique_ptr<Scene> scene, int editorKind, QWidget *parent)
 
 View::Button::~Button() = default;
 
-void View::Button::paintEvent(QPaintEvent *e) {
+void View::Button::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
 	p.fillRect(rect(), Qt::red);

@@ -103,7 +103,7 @@ int ZoomView::shownValue() const {
 	return _box->currentText().chopped(1).toInt();
 }
 
-void ZoomView::zoom(bool out, int unused) {
+void ZoomView::zoom(bool out) {
 	const auto shown = shownValue();
 	setValue(false, out
 		? (std::min(shown, kLastPercent + kPercentStep) - kPercentStep)
@@ -130,7 +130,7 @@ rpl::producer<int> ZoomView::valueChanges() const {
 	return _valueChanges.events();
 }
 
-void ZoomView::resizeEvent(QResizeEvent *e) {
+void ZoomView::resizeEvent(QResizeEvent */*e*/) {
 	_zoomOut->move(S(13), S(8));
 	_box->move(S(38), S(8));
 	_zoomIn->move(S(84), S(8));
@@ -138,7 +138,7 @@ void ZoomView::resizeEvent(QResizeEvent *e) {
 	_box->raise();
 }
 
-void ZoomView::paintEvent(QPaintEvent *e) {
+void ZoomView::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
 	p.setPen(Qt::NoPen);

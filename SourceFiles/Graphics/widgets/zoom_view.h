@@ -21,7 +21,7 @@ public:
 
 	void setValue(bool notify, int percent);
 	// One step of 10 from the shown value; the list's ends stop it.
-	void zoom(bool out, int unused = 0);
+	void zoom(bool out);
 
 	[[nodiscard]] int value() const {
 		return _value;

@@ -19,7 +19,7 @@ BasicWindowHelper::BasicWindowHelper(gsl::not_null<RpWidget*> window)
 
 BasicWindowHelper::~BasicWindowHelper() = default;
 
-void BasicWindowHelper::initInWindow(gsl::not_null<RpWindow*> window) {
+void BasicWindowHelper::initInWindow(gsl::not_null<RpWindow*> /*window*/) {
 }
 
 gsl::not_null<RpWidget*> BasicWindowHelper::body() {
@@ -60,10 +60,10 @@ void BasicWindowHelper::setTitle(const QString &title) {
 	_window->setWindowTitle(title);
 }
 
-void BasicWindowHelper::setTitleStyle(const style::WindowTitle &st) {
+void BasicWindowHelper::setTitleStyle(const style::WindowTitle &/*st*/) {
 }
 
-void BasicWindowHelper::setNativeFrame(bool enabled) {
+void BasicWindowHelper::setNativeFrame(bool /*enabled*/) {
 }
 
 void BasicWindowHelper::setMinimumSize(QSize size) {
@@ -74,7 +74,7 @@ void BasicWindowHelper::setFixedSize(QSize size) {
 	_window->setFixedSize(size);
 }
 
-void BasicWindowHelper::setStaysOnTop(bool enabled) {
+void BasicWindowHelper::setStaysOnTop(bool /*enabled*/) {
 }
 
 void BasicWindowHelper::setGeometry(QRect rect) {
@@ -105,7 +105,7 @@ const style::TextStyle &BasicWindowHelper::titleTextStyle() const {
 	return st::defaultWindowTitle.textStyle;
 }
 
-void BasicWindowHelper::updateTitleMenuBar(Graphics::View *view) {
+void BasicWindowHelper::updateTitleMenuBar(Graphics::View */*view*/) {
 }
 
 void BasicWindowHelper::setTitleAreaTest(

@@ -73,7 +73,7 @@ bool TitleWidget::setText(const QString &text) {
 	return true;
 }
 
-void TitleWidget::mouseDoubleClickEvent(QMouseEvent *e) {
+void TitleWidget::mouseDoubleClickEvent(QMouseEvent */*e*/) {
 	const auto top = window();
 	if (top->windowState() == Qt::WindowMaximized) {
 		top->setWindowState(Qt::WindowNoState);
@@ -82,7 +82,7 @@ void TitleWidget::mouseDoubleClickEvent(QMouseEvent *e) {
 	}
 }
 
-void TitleWidget::paintEvent(QPaintEvent *e) {
+void TitleWidget::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	const auto hq = PainterHighQualityEnabler(p);
 	const auto active = isActiveWindow();
@@ -92,7 +92,7 @@ void TitleWidget::paintEvent(QPaintEvent *e) {
 	p.setPen((active ? _st->foregroundActive : _st->foreground)->pen);
 }
 
-void TitleWidget::resizeEvent(QResizeEvent *e) {
+void TitleWidget::resizeEvent(QResizeEvent */*e*/) {
 }
 
 } // namespace Ui::Platform

@@ -101,7 +101,7 @@ const style::TextStyle &TitledWindowHelper::titleTextStyle() const {
 	return _title->textStyle();
 }
 
-void TitledWindowHelper::updateTitleMenuBar(Graphics::View *view) {
+void TitledWindowHelper::updateTitleMenuBar(Graphics::View */*view*/) {
 }
 
 void TitledWindowHelper::updateCustomTitleVisibility(bool force) {
@@ -118,7 +118,7 @@ void TitledWindowHelper::setCustomTitleVisible(bool visible) {
 	updateCustomTitleVisibility(true);
 }
 
-void TitledWindowHelper::setNativeTitleVisible(bool visible) {
+void TitledWindowHelper::setNativeTitleVisible(bool /*visible*/) {
 }
 
 void TitledWindowHelper::closeNativeWindow() {

@@ -132,7 +132,7 @@ style::color IconButton::stateBg() const {
 	return _st.bg;
 }
 
-void IconButton::paintEvent(QPaintEvent *e) {
+void IconButton::paintEvent(QPaintEvent */*e*/) {
 	auto p = Painter(this);
 	auto hq = PainterHighQualityEnabler(p);
 	p.setPen(Qt::NoPen);
@@ -313,7 +313,7 @@ void IconButton::leaveEventHook(QEvent *e) {
 	}
 }
 
-void IconButton::onStateChanged(State was, StateChangeSource source) {
+void IconButton::onStateChanged(State /*was*/, StateChangeSource /*source*/) {
 	update();
 }
 
@@ -359,7 +359,7 @@ IconButtonOld::IconButtonOld(QWidget *parent, const style::IconButtonOld &st)
 	resize(_st.width, _st.height);
 }
 
-void IconButtonOld::paintEvent(QPaintEvent *e) {
+void IconButtonOld::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
 	const auto over = isDown()
@@ -386,7 +386,7 @@ void IconButtonOld::paintEvent(QPaintEvent *e) {
 	}
 }
 
-void IconButtonOld::onStateChanged(State was, StateChangeSource source) {
+void IconButtonOld::onStateChanged(State was, StateChangeSource /*source*/) {
 	const auto overChanged = ((was & StateFlag::Over) != 0) != isOver();
 	if (overChanged && _st.duration > 0) {
 		const auto over = isOver();
@@ -491,7 +491,8 @@ void PushButton::setEnableLoading() {
 		_frame = _movie->currentPixmap();
 		update();
 	}, Qt::DirectConnection);
-	delegate();
+	// Made now, so its stop handler stands before the first spinner runs.
+	[[maybe_unused]] const auto made = delegate();
 }
 
 void PushButton::setLoadingVisible(bool visible) {
@@ -568,7 +569,7 @@ bool PushButton::paintsDisabled() const {
 	return isDisabled() || !isEnabled();
 }
 
-void PushButton::onStateChanged(State was, StateChangeSource source) {
+void PushButton::onStateChanged(State /*was*/, StateChangeSource /*source*/) {
 	update();
 }
 
@@ -577,7 +578,7 @@ void PushButton::showEvent(QShowEvent *e) {
 	AbstractButton::showEvent(e);
 }
 
-void PushButton::paintEvent(QPaintEvent *e) {
+void PushButton::paintEvent(QPaintEvent */*e*/) {
 	auto p = Painter(this);
 	auto hq = PainterHighQualityEnabler(p);
 	p.setPen(Qt::NoPen);

@@ -91,7 +91,7 @@ void SwitchButton::updateValue() {
 	update();
 }
 
-void SwitchButton::paintEvent(QPaintEvent *e) {
+void SwitchButton::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
 	p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -202,7 +202,7 @@ void SwitchTextButton::setCheckedButtonIndex(int index) {
 	}
 }
 
-void SwitchTextButton::paintEvent(QPaintEvent *e) {
+void SwitchTextButton::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
 	p.setPen(_st.borderFg
@@ -246,7 +246,7 @@ void CheckableButton::leaveEvent(QEvent *e) {
 	QPushButton::leaveEvent(e);
 }
 
-void CheckableButton::paintEvent(QPaintEvent *e) {
+void CheckableButton::paintEvent(QPaintEvent */*e*/) {
 	auto p = Painter(this);
 	auto hq = PainterHighQualityEnabler(p);
 	const auto checked = isChecked();
@@ -407,7 +407,7 @@ void CheckBox::mousePressEvent(QMouseEvent *e) {
 	}
 }
 
-void CheckBox::paintEvent(QPaintEvent *e) {
+void CheckBox::paintEvent(QPaintEvent */*e*/) {
 	auto p = Painter(this);
 	auto hq = PainterHighQualityEnabler(p);
 	_hitRect = rect().marginsRemoved(_st.margins);

@@ -105,7 +105,7 @@ void Label::resizeEvent(QResizeEvent *e) {
 	RpWidget::resizeEvent(e);
 }
 
-void Label::paintEvent(QPaintEvent *e) {
+void Label::paintEvent(QPaintEvent */*e*/) {
 	auto p = Painter(this);
 	p.setRenderHints(QPainter::Antialiasing
 		| QPainter::TextAntialiasing

@@ -10,10 +10,10 @@ ProgressWidget::ProgressWidget(QWidget *parent)
 void ProgressWidget::initProgress(
 		int value,
 		int style,
-		bool first,
-		bool second,
-		bool third,
-		bool fourth) {
+		bool /*first*/,
+		bool /*second*/,
+		bool /*third*/,
+		bool /*fourth*/) {
 	_value = value;
 	_style = style;
 }

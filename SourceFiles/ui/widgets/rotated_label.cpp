@@ -6,7 +6,7 @@ namespace Ui {
 
 RotatedLabel::~RotatedLabel() = default;
 
-void RotatedLabel::paintEvent(QPaintEvent *e) {
+void RotatedLabel::paintEvent(QPaintEvent */*e*/) {
 	// QLabel's own painting (frame, pixmap, alignment) is not used.
 	QPainter p(this);
 	p.setFont(font());

@@ -138,7 +138,7 @@ bool RpWidgetWrap::handleEvent(QEvent *event) {
 	return eventHook(event);
 }
 
-void RpWidgetWrap::visibilityChangedHook(bool wasShown, bool nowShown) {
+void RpWidgetWrap::visibilityChangedHook(bool /*wasShown*/, bool nowShown) {
 	if (_eventStreams) {
 		_eventStreams->shown.fire_copy(nowShown);
 	}

@@ -33,9 +33,9 @@ public:
 	virtual void leaveEventHook(QEvent *e) {
 		Base::leaveEvent(e);
 	}
-	virtual void leaveToChildEvent(QEvent *e, QWidget *child) {
+	virtual void leaveToChildEvent(QEvent */*e*/, QWidget */*child*/) {
 	}
-	virtual void enterFromChildEvent(QEvent *e, QWidget *child) {
+	virtual void enterFromChildEvent(QEvent */*e*/, QWidget */*child*/) {
 	}
 
 protected:
@@ -71,12 +71,12 @@ public:
 		}
 	}
 
-	virtual void visibleTopBottomUpdated(int visibleTop, int visibleBottom) {
+	virtual void visibleTopBottomUpdated(int /*visibleTop*/, int /*visibleBottom*/) {
 	}
 
 protected:
 	// The height the content takes at this width; nothing is resized.
-	virtual int resizeGetHeight(int newWidth) {
+	virtual int resizeGetHeight(int /*newWidth*/) {
 		const auto margins = getMargins();
 		return height() - margins.top() - margins.bottom();
 	}

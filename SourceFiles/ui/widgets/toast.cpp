@@ -70,8 +70,7 @@ Toast::Toast(QWidget *parent, const QString &text, IconType type)
 void Toast::showToast(
 		QWidget *widget,
 		const QString &text,
-		IconType type,
-		int unused) {
+		IconType type) {
 	if (const auto current = CurrentToast.data()) {
 		CurrentToast = nullptr;
 		delete current;
@@ -118,7 +117,7 @@ void Toast::placeOverParent() {
 		std::max((parent->height() - height) / 2, 0));
 }
 
-void Toast::paintEvent(QPaintEvent *e) {
+void Toast::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
 	const auto colors = ColorsOf(_type);

@@ -25,8 +25,7 @@ public:
 	static void showToast(
 		QWidget *widget,
 		const QString &text,
-		IconType type,
-		int unused = 0);
+		IconType type);
 
 	// The toast on screen, if any.
 	[[nodiscard]] static Toast *Current();

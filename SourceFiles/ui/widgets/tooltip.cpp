@@ -275,7 +275,7 @@ void ToolTipWidget::stopAnimation() {
 	hide();
 }
 
-void ToolTipWidget::paintEvent(QPaintEvent *e) {
+void ToolTipWidget::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.setRenderHints(QPainter::Antialiasing
 		| QPainter::TextAntialiasing

@@ -924,7 +924,7 @@ void DatabaseObject::createCleaner() {
 		_path,
 		std::move(second),
 		_cleaners.start(),
-		[weak = _weak, generation](Error error) {
+		[weak = _weak, generation](Error /*error*/) {
 			weak.with([=](DatabaseObject &that) {
 				that.cleanerDone(generation);
 			});

@@ -160,7 +160,7 @@ void colorizeImage(
 		gsl::not_null<QImage*> outResult,
 		QRect srcRect,
 		QPoint dstPoint,
-		bool useAlpha) {
+		bool /*useAlpha*/) {
 	Expects(!src.isNull());
 
 	if (srcRect.isNull()) {

@@ -88,7 +88,7 @@ const QPixmap &MonoPart::pixmap() const {
 	return _pixmap;
 }
 
-void MonoPart::paint(QPainter &p, const QPoint &pos, int outerw) const {
+void MonoPart::paint(QPainter &p, const QPoint &pos, int /*outerw*/) const {
 	ensureLoaded();
 	const auto topLeft = pos + _offset;
 	if (!_pixmap.isNull()) {

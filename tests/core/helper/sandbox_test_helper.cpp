@@ -34,9 +34,9 @@ public:
 	bool logSkipDebug() override {
 		return true;
 	}
-	void logMessageDebug(const QString &message) override {
+	void logMessageDebug(const QString &/*message*/) override {
 	}
-	void logMessage(const QString &message) override {
+	void logMessage(const QString &/*message*/) override {
 	}
 
 	static inline int Depth = 0;
@@ -58,7 +58,7 @@ void ProcessEvents() {
 	}
 }
 
-int RunQueue(Core::Sandbox &sandbox) {
+int RunQueue(Core::Sandbox &/*sandbox*/) {
 	crl::post_main([] { Report(QString("early=%1").arg(DepthIntegration::Depth)); });
 	ProcessEvents();
 
@@ -69,13 +69,13 @@ int RunQueue(Core::Sandbox &sandbox) {
 }
 
 // An update request drains the main queue before it is delivered.
-int RunUpdate(Core::Sandbox &sandbox) {
+int RunUpdate(Core::Sandbox &/*sandbox*/) {
 	auto processor = std::make_unique<Ui::MainQueueProcessor>();
 	auto widget = QWidget();
 
 	class Recorder final : public QObject {
 	protected:
-		bool eventFilter(QObject *watched, QEvent *e) override {
+		bool eventFilter(QObject */*watched*/, QEvent *e) override {
 			if (e->type() == QEvent::UpdateRequest) {
 				Report("update");
 			}

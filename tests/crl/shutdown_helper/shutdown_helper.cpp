@@ -52,12 +52,12 @@ void ScheduleWhileClosingDown() {
 
 int main(int argc, char *argv[]) {
 	auto runnerCalls = 0;
-	auto runner = [&](FnMut<void()> task) {
+	auto runner = [&](FnMut<void()> /*task*/) {
 		++runnerCalls;
 	};
 	auto waiting = base::ConcurrentTimer(runner);
 	auto late = base::ConcurrentTimer(runner);
-	auto closing = base::ConcurrentTimer([](FnMut<void()> task) {
+	auto closing = base::ConcurrentTimer([](FnMut<void()> /*task*/) {
 		++ClosingCalls;
 	});
 	Closing = &closing;

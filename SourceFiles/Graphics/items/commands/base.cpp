@@ -139,7 +139,7 @@ void Base::redo() {
 	notify(Action::Redo);
 }
 
-void Base::updateMirrorItem(const MirrorMap &map) {
+void Base::updateMirrorItem(const MirrorMap &/*map*/) {
 }
 
 QList<QGraphicsItem*> Base::getItems() const {

@@ -155,7 +155,7 @@ int DragMove::id() const {
 	return DragMoveId;
 }
 
-bool DragMove::mergeWith(const QUndoCommand *other) {
+bool DragMove::mergeWith(const QUndoCommand */*other*/) {
 	return false;
 }
 

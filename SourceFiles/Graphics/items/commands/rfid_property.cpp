@@ -50,7 +50,7 @@ int RfidProperty::id() const {
 	return RfidPropertyId;
 }
 
-void RfidProperty::updateMirrorItem(const MirrorMap &map) {
+void RfidProperty::updateMirrorItem(const MirrorMap &/*map*/) {
 }
 
 QList<QGraphicsItem*> RfidProperty::getItems() const {

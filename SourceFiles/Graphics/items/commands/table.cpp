@@ -87,21 +87,23 @@ Content::Content(
 }
 
 void ContentProperty::Set(
-		TableItem *table,
+		TableItem */*table*/,
 		QTableWidgetItem *item,
 		const QString &value) {
 	item->setData(Qt::DisplayRole, value);
 }
 
-void ContentProperty::SetDefault(TableItem *table, const QString &value) {
+void ContentProperty::SetDefault(
+		TableItem */*table*/,
+		const QString &/*value*/) {
 }
 
-QString ContentProperty::TableState(const TableItem *table) {
+QString ContentProperty::TableState(const TableItem */*table*/) {
 	return QString();
 }
 
 void FontFamilyProperty::Set(
-		TableItem *table,
+		TableItem */*table*/,
 		QTableWidgetItem *item,
 		const QString &value) {
 	ChangeCellFont(item, [&](QFont &font) { font.setFamily(value); });
@@ -116,7 +118,7 @@ QString FontFamilyProperty::TableState(const TableItem *table) {
 }
 
 void FontSizeProperty::Set(
-		TableItem *table,
+		TableItem */*table*/,
 		QTableWidgetItem *item,
 		int value) {
 	ChangeCellFont(item, [&](QFont &font) { font.setPixelSize(value); });
@@ -131,7 +133,7 @@ int FontSizeProperty::TableState(const TableItem *table) {
 }
 
 void FontItalicProperty::Set(
-		TableItem *table,
+		TableItem */*table*/,
 		QTableWidgetItem *item,
 		bool value) {
 	ChangeCellFont(item, [&](QFont &font) { SetItalic(font, value); });
@@ -146,7 +148,7 @@ bool FontItalicProperty::TableState(const TableItem *table) {
 }
 
 void FontBoldProperty::Set(
-		TableItem *table,
+		TableItem */*table*/,
 		QTableWidgetItem *item,
 		bool value) {
 	ChangeCellFont(item, [&](QFont &font) { SetWeight(font, value); });
@@ -161,7 +163,7 @@ bool FontBoldProperty::TableState(const TableItem *table) {
 }
 
 void FontUnderlineProperty::Set(
-		TableItem *table,
+		TableItem */*table*/,
 		QTableWidgetItem *item,
 		bool value) {
 	ChangeCellFont(item, [&](QFont &font) { font.setUnderline(value); });
@@ -176,7 +178,7 @@ bool FontUnderlineProperty::TableState(const TableItem *table) {
 }
 
 void FontAlignProperty::Set(
-		TableItem *table,
+		TableItem */*table*/,
 		QTableWidgetItem *item,
 		int value) {
 	item->setData(Qt::TextAlignmentRole, value);
@@ -191,7 +193,7 @@ int FontAlignProperty::TableState(const TableItem *table) {
 }
 
 void LetterSpacingProperty::Set(
-		TableItem *table,
+		TableItem */*table*/,
 		QTableWidgetItem *item,
 		int value) {
 	ChangeCellFont(item, [&](QFont &font) {

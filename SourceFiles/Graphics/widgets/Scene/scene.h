@@ -382,12 +382,12 @@ public:
 	void removeExcel();
 	void clearExcelPreviewItems();
 	void hideExcelPreviewItems();
-	void removeHiddenExcelPreviewItems(bool unused);
+	void removeHiddenExcelPreviewItems(bool /*unused*/);
 	void setExcelPreviewSourceData(
 		std::shared_ptr<Data::DataExcelDocument> document,
 		std::shared_ptr<Data::DataExcelSelected> selected,
 		bool captureSource,
-		bool unused);
+		bool /*unused*/);
 	// Shows the `row`-th selected row; out of range does nothing.
 	void previewExcelText(int row);
 	[[nodiscard]] int selectExcelRowCount() const;

@@ -42,12 +42,12 @@ QString ExcelFolder() {
 
 const char kPaletteDragProperty[] = "Tavrio-Drag";
 
-void Scene::dragEnterEvent(QGraphicsSceneDragDropEvent *e) {
+void Scene::dragEnterEvent(QGraphicsSceneDragDropEvent */*e*/) {
 	// Every drag over the canvas stays accepted; the elements under it
 	// get none.
 }
 
-void Scene::dragMoveEvent(QGraphicsSceneDragDropEvent *e) {
+void Scene::dragMoveEvent(QGraphicsSceneDragDropEvent */*e*/) {
 }
 
 void Scene::dropEvent(QGraphicsSceneDragDropEvent *e) {

@@ -271,8 +271,7 @@ void Scene::hideExcelPreviewItems() {
 	}
 }
 
-void Scene::removeHiddenExcelPreviewItems(bool unused) {
-	Q_UNUSED(unused);
+void Scene::removeHiddenExcelPreviewItems(bool /*unused*/) {
 	if (!_previewScene) {
 		return;
 	}
@@ -312,8 +311,7 @@ void Scene::setExcelPreviewSourceData(
 		std::shared_ptr<Data::DataExcelDocument> document,
 		std::shared_ptr<Data::DataExcelSelected> selected,
 		bool captureSource,
-		bool unused) {
-	Q_UNUSED(unused);
+		bool /*unused*/) {
 	_excelDocument = std::move(document);
 	_excelSelected = selected ? selected->copy() : nullptr;
 	if (captureSource && !_excelPreviewCaptured && !_excelItems.isEmpty()) {

@@ -84,7 +84,7 @@ void SetToastParentForTests(QWidget *widget) {
 	TestToastParent = widget;
 }
 
-Scene::Scene(std::shared_ptr<Template> labelTemplate, QObject *parent)
+Scene::Scene(std::shared_ptr<Template> labelTemplate, QObject */*parent*/)
 : QGraphicsScene(nullptr)
 , _labelTemplate(std::move(labelTemplate)) {
 	setUp();
@@ -102,7 +102,7 @@ Scene::Scene(
 	std::shared_ptr<QPixmap> background,
 	bool preview,
 	bool print,
-	QObject *parent,
+	QObject */*parent*/,
 	bool printFlag,
 	bool keepPlaceholders)
 : QGraphicsScene(nullptr)
