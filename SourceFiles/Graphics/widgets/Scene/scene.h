@@ -647,6 +647,9 @@ public:
 	int _insertKind = 9999;
 	int _initialTextPixelSize = 0;
 	double _initialItemHeightLimit = 0.;
+	// Set while the RFID band follows the scene's rect: where that rect
+	// follows the items, the band's new size changes it again.
+	bool _refreshingRfid = false;
 	rpl::event_stream<int> _excelRowCountChanged;
 	rpl::event_stream<int> _excelColumnCountChanged;
 	rpl::event_stream<bool> _excelItemsChanged;

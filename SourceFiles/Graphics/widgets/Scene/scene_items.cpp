@@ -23,6 +23,7 @@
 #include "core/graphics_type.h"
 #include "rpl/rpl.h"
 
+#include <QtCore/QScopedValueRollback>
 #include <QtGui/QImage>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUuid>
@@ -111,6 +112,10 @@ void Scene::removeRfidItemByUndo() {
 }
 
 void Scene::refreshRfidItemSize(QRectF rect) {
+	if (_refreshingRfid) {
+		return;
+	}
+	const auto guard = QScopedValueRollback<bool>(_refreshingRfid, true);
 	for (const auto item : itemList(false)) {
 		const auto base = static_cast<Item::Base*>(item);
 		if (base->ID() != Core::GraphicsType::Rfid) {
