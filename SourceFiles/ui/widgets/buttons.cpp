@@ -110,26 +110,28 @@ bool IconButton::paintsDisabled() const {
 	return isDisabled() || !isEnabled();
 }
 
-const style::icon &IconButton::stateIcon() const {
+template <typename Value>
+const Value &IconButton::byState(
+		const Value &normal,
+		const Value &over,
+		const Value &active,
+		const Value &disabled) const {
 	if (paintsDisabled()) {
-		return _st.iconDisabled;
+		return disabled;
 	} else if (_checked || isDown()) {
-		return _st.iconActive;
+		return active;
 	} else if (isOver() || _forceOver) {
-		return _st.iconOver;
+		return over;
 	}
-	return _st.icon;
+	return normal;
+}
+
+const style::icon &IconButton::stateIcon() const {
+	return byState(_st.icon, _st.iconOver, _st.iconActive, _st.iconDisabled);
 }
 
 style::color IconButton::stateBg() const {
-	if (paintsDisabled()) {
-		return _st.bgDisabled;
-	} else if (_checked || isDown()) {
-		return _st.bgActive;
-	} else if (isOver() || _forceOver) {
-		return _st.bgOver;
-	}
-	return _st.bg;
+	return byState(_st.bg, _st.bgOver, _st.bgActive, _st.bgDisabled);
 }
 
 void IconButton::paintEvent(QPaintEvent */*e*/) {

@@ -65,6 +65,14 @@ protected:
 
 private:
 	[[nodiscard]] bool paintsDisabled() const;
+	// The value of the button's state: disabled, then active (checked or
+	// down), then over.
+	template <typename Value>
+	[[nodiscard]] const Value &byState(
+		const Value &normal,
+		const Value &over,
+		const Value &active,
+		const Value &disabled) const;
 	[[nodiscard]] const style::icon &stateIcon() const;
 	[[nodiscard]] style::color stateBg() const;
 	void paintImageAndText(QPainter &p, QRectF background);
