@@ -2,6 +2,7 @@
 
 #include "base/assertion.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace anim {
@@ -118,5 +119,17 @@ const transition easeOutQuint = [](double delta, double dt) {
 	Ensures(!std::isnan(result));
 	return result;
 };
+
+QColor color(const QColor &a, const QColor &b, double progress) {
+	const auto k = std::clamp(int(std::lround(255. * progress)), 0, 255);
+	const auto channel = [&](int from, int to) {
+		return (from * (255 - k) + to * (k + 1)) / 256;
+	};
+	return QColor(
+		channel(a.red(), b.red()),
+		channel(a.green(), b.green()),
+		channel(a.blue(), b.blue()),
+		channel(a.alpha(), b.alpha()));
+}
 
 } // namespace anim

@@ -2,6 +2,8 @@
 
 #include "base/basic_types.h"
 
+#include <QtGui/QColor>
+
 namespace anim {
 
 // Whether a change of a widget animates or happens at once.
@@ -24,5 +26,9 @@ extern const transition easeInCubic;
 extern const transition easeOutCubic;
 extern const transition easeInQuint;
 extern const transition easeOutQuint;
+
+// The colour `progress` (0 to 1) of the way from `a` to `b`, channel by
+// channel in integers, so that a blend reaches `b` exactly at 1.
+[[nodiscard]] QColor color(const QColor &a, const QColor &b, double progress);
 
 } // namespace anim
