@@ -46,7 +46,8 @@ constexpr auto kMaxRasterBytes = qint64(256) * 1024 * 1024;
 constexpr auto kWhitePixel = QRgb(0xFFFFFFFFU);
 
 // The grey of one pixel laid over white, as qGray() counts it.
-[[nodiscard]] inline int GreyOverWhite(QRgb pixel, bool premultiplied) {
+template <bool Premultiplied>
+[[nodiscard]] inline int GreyOverWhite(QRgb pixel) {
 	const auto a = qAlpha(pixel);
 	if (a == 255) {
 		return int((uint(qRed(pixel)) * 11
@@ -54,11 +55,39 @@ constexpr auto kWhitePixel = QRgb(0xFFFFFFFFU);
 			+ uint(qBlue(pixel)) * 5) >> 5);
 	}
 	const auto over = [&](int c) {
-		return premultiplied
+		return Premultiplied
 			? (c + 255 - a)
 			: ((c * a + 255 * (255 - a) + 127) / 255);
 	};
 	return qGray(over(qRed(pixel)), over(qGreen(pixel)), over(qBlue(pixel)));
+}
+
+// Most of a label is paper white: eight white pixels are found with one
+// test and the grey is worked out only for the rest, instead of for every
+// pixel as a vectorised loop would.
+template <bool Premultiplied>
+void ReadGreys(const QRgb *pixels, int *greys, int count) {
+	constexpr auto kRun = 8;
+	auto x = 0;
+	while (x < count) {
+		if (x + kRun <= count) {
+			const auto run = pixels + x;
+			auto all = run[0];
+			for (auto i = 1; i != kRun; ++i) {
+				all &= run[i];
+			}
+			if (all == kWhitePixel) {
+				std::fill(greys + x, greys + x + kRun, 255);
+				x += kRun;
+				continue;
+			}
+		}
+		const auto pixel = pixels[x];
+		greys[x] = (pixel == kWhitePixel)
+			? 255
+			: GreyOverWhite<Premultiplied>(pixel);
+		++x;
+	}
 }
 
 // Reads the image's rows as greys on the head, one row at a time.
@@ -79,11 +108,11 @@ public:
 		const auto from = std::max(_left, 0);
 		const auto till = std::min(_left + _image.width(), _headDots);
 		std::fill(greys, greys + from, 255);
-		for (auto x = from; x < till; ++x) {
-			const auto pixel = pixels[x - _left];
-			greys[x] = (pixel == kWhitePixel)
-				? 255
-				: GreyOverWhite(pixel, _premultiplied);
+		if (till > from) {
+			const auto read = _premultiplied
+				? ReadGreys<true>
+				: ReadGreys<false>;
+			read(pixels + (from - _left), greys + from, till - from);
 		}
 		std::fill(greys + std::max(till, from), greys + _headDots, 255);
 	}

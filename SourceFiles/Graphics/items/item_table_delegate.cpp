@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Graphics::Item {
 namespace {
@@ -33,6 +34,12 @@ constexpr auto kEmojiFamily = "Noto Emoji";
 		const QModelIndex &index) {
 	const auto widget = dynamic_cast<const TableWidget*>(grid);
 	if (!widget) {
+		return false;
+	}
+	// Only a cell that spans can start a block: the common grid without
+	// merged cells never walks the spans.
+	if (widget->rowSpan(index.row(), index.column()) < 2
+		&& widget->columnSpan(index.row(), index.column()) < 2) {
 		return false;
 	}
 	const auto cell = QPoint(index.column(), index.row());
@@ -100,9 +107,18 @@ void ItemDelegate::paint(
 	_lineSpacing = (spacing.isValid() && !spacing.isNull())
 		? spacing.toDouble()
 		: 1.;
-	QItemDelegate::paint(painter, option, index);
-
 	const auto prepared = setOptions(index, option);
+	if (index.data(Qt::DecorationRole).isValid()
+		|| index.data(Qt::CheckStateRole).isValid()) {
+		QItemDelegate::paint(painter, option, index);
+	} else {
+		// The base would lay the text out only to place a display that
+		// this delegate draws itself; the background is all it adds.
+		painter->save();
+		painter->setClipRect(prepared.rect);
+		drawBackground(painter, prepared, index);
+		painter->restore();
+	}
 	painter->save();
 	painter->setClipRect(prepared.rect);
 	if (prepared.state & QStyle::State_Selected) {
@@ -172,15 +188,35 @@ void ItemDelegate::drawTextWithStringList(
 	painter->setPen(option.palette.color(QPalette::Text));
 	auto textOption = QTextOption(Qt::AlignVCenter);
 	textOption.setWrapMode(QTextOption::NoWrap);
-	auto emojiFont = option.font;
-	emojiFont.setFamily(kEmojiFamily);
-	if (print) {
-		emojiFont.setStyleStrategy(QFont::PreferAntialias);
-	}
-	auto measuring = Font(option.font);
-	auto upright = option.font;
-	upright.setStyle(QFont::StyleNormal);
-	auto characterFont = Font(upright);
+	// A new font looks its engine up again: the fonts of a line are made
+	// once per cell, and those of emoji only when a line has them.
+	auto lineFont = option.font;
+	lineFont.setStyleStrategy(print
+		? QFont::NoAntialias
+		: QFont::PreferQuality);
+	struct EmojiFonts {
+		QFont emoji;
+		Font measuring;
+		Font character;
+	};
+	auto emojiFonts = std::optional<EmojiFonts>();
+	const auto prepareEmojiFonts = [&]() -> EmojiFonts& {
+		if (!emojiFonts) {
+			auto emoji = option.font;
+			emoji.setFamily(kEmojiFamily);
+			if (print) {
+				emoji.setStyleStrategy(QFont::PreferAntialias);
+			}
+			auto upright = option.font;
+			upright.setStyle(QFont::StyleNormal);
+			emojiFonts.emplace(EmojiFonts{
+				emoji,
+				Font(option.font),
+				Font(upright),
+			});
+		}
+		return *emojiFonts;
+	};
 	for (auto line : lines) {
 		if (line.endsWith(kLineSeparator)) {
 			line.chop(1);
@@ -190,6 +226,7 @@ void ItemDelegate::drawTextWithStringList(
 			line,
 			hasEmoji);
 		if (hasEmoji) {
+			auto &[emojiFont, measuring, characterFont] = prepareEmojiFonts();
 			// Character by character, so emoji take their own font.
 			const auto width = Util::TextUtil::paintMeasureTextSize(
 				line,
@@ -238,22 +275,21 @@ void ItemDelegate::drawTextWithStringList(
 				Qt::TextDontClip,
 				line).width();
 			const auto x = startX(width);
-			auto lineFont = option.font;
 			auto drawWidth = width;
 			if (justify) {
 				const auto units = int(line.size());
 				const auto extra = (units >= 2)
 					? std::trunc((usable - width + spacing) / (units - 1))
 					: 0.;
-				lineFont.setLetterSpacing(
+				auto justified = lineFont;
+				justified.setLetterSpacing(
 					QFont::AbsoluteSpacing,
 					extra + spacing);
+				painter->setFont(justified);
 				drawWidth = usable;
+			} else {
+				painter->setFont(lineFont);
 			}
-			lineFont.setStyleStrategy(print
-				? QFont::NoAntialias
-				: QFont::PreferQuality);
-			painter->setFont(lineFont);
 			painter->drawText(
 				QRectF(snap(x), snap(top), snap(drawWidth), snap(height)),
 				line,

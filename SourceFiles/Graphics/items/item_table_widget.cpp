@@ -117,7 +117,12 @@ int TableHelper::position(
 	// end; a covered cell is taken alone.
 	auto rowSpan = 1;
 	auto columnSpan = 1;
-	if (const auto widget = dynamic_cast<const TableWidget*>(table)) {
+	const auto spanning = (table->rowSpan(row, column) > 1)
+		|| (table->columnSpan(row, column) > 1);
+	const auto widget = spanning
+		? dynamic_cast<const TableWidget*>(table)
+		: nullptr;
+	if (widget) {
 		for (const auto &block : widget->spans()) {
 			if (block.topLeft() == QPoint(column, row)) {
 				rowSpan = block.height();
