@@ -2,6 +2,7 @@
 #include "Database/database.h"
 #include "Database/sql_layer.h"
 #include "core/settings.h"
+#include "support/qt_messages.h"
 #include "support/shared_database.h"
 
 #include <QtCore/QDir>
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -20,43 +20,18 @@ namespace {
 using namespace Database;
 using Sql::Col;
 
-struct LoggedMessage {
-	QtMsgType type = QtDebugMsg;
-	QString text;
-};
-
-std::mutex MessagesMutex;
-std::vector<LoggedMessage> Messages;
-
-void CaptureMessage(
-		QtMsgType type,
-		const QMessageLogContext &,
-		const QString &text) {
-	std::lock_guard<std::mutex> lock(MessagesMutex);
-	Messages.push_back({ type, text });
-}
-
 class DatabaseTest : public ::testing::Test {
 protected:
 	void SetUp() override {
 		ASSERT_TRUE(_dir.isValid());
-		{
-			std::lock_guard<std::mutex> lock(MessagesMutex);
-			Messages.clear();
-		}
-		_previous = qInstallMessageHandler(CaptureMessage);
 		Database::Database::InstallErrorTrace();
-	}
-	void TearDown() override {
-		qInstallMessageHandler(_previous);
 	}
 
 	[[nodiscard]] QString path(const QString &name = "editor.db") const {
 		return _dir.path() + "/" + name;
 	}
-	[[nodiscard]] static std::vector<LoggedMessage> messages() {
-		std::lock_guard<std::mutex> lock(MessagesMutex);
-		return Messages;
+	[[nodiscard]] std::vector<Tests::QtMessage> messages() const {
+		return _messages.all();
 	}
 	[[nodiscard]] static QByteArray ReadAll(const QString &path) {
 		auto file = QFile(path);
@@ -64,7 +39,7 @@ protected:
 	}
 
 	QTemporaryDir _dir;
-	QtMessageHandler _previous = nullptr;
+	Tests::QtMessages _messages;
 
 };
 
@@ -445,10 +420,7 @@ TEST_F(DatabaseTest, WrongKeyOrForeignFileIsLoggedEmptyAndUntouched) {
 	}
 
 	for (const auto &file : { otherKey, plain, text }) {
-		{
-			std::lock_guard<std::mutex> lock(MessagesMutex);
-			Messages.clear();
-		}
+		_messages.clear();
 		const auto before = ReadAll(file);
 		auto db = Database::Database::Open(file, "qultrabe");
 		EXPECT_TRUE(db->getAllObjects<Dao::RemoteFont>("remote_font").empty());
