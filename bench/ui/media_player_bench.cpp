@@ -6,8 +6,10 @@
 #include "support/bench_run.h"
 #include "test_clip.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrl>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
@@ -17,6 +19,21 @@
 #include <vector>
 
 namespace {
+
+// Counts the paints a widget gets, to show that each tick paints.
+class PaintCounter final : public QObject {
+public:
+	int paints = 0;
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *e) override {
+		if (e->type() == QEvent::Paint) {
+			++paints;
+		}
+		return QObject::eventFilter(watched, e);
+	}
+
+};
 
 constexpr auto kWidth = 640;
 constexpr auto kHeight = 360;
@@ -61,10 +78,20 @@ void UpdateFrame(benchmark::State &state, const std::string &encoder) {
 	widget.resize(kWidth, kHeight);
 	widget.setCornerRadius(12, true);
 	widget.show();
+	// A tick paints only a window that is on screen.
+	for (auto i = 0; i != 100 && !widget.windowHandle()->isExposed(); ++i) {
+		QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+	}
+	if (!widget.windowHandle()->isExposed()) {
+		state.SkipWithError("the player is not exposed");
+		return;
+	}
 	widget.playUrl(QUrl::fromLocalFile(path));
 	// The first picture, so that the converter's buffer counts as loaded.
 	widget.updateFrame();
 	const auto loaded = Bench::ResidentMegabytes();
+	auto counter = PaintCounter();
+	widget.installEventFilter(&counter);
 
 	auto times = std::vector<double>();
 	for (auto _ : state) {
@@ -74,7 +101,8 @@ void UpdateFrame(benchmark::State &state, const std::string &encoder) {
 		times.push_back(
 			std::chrono::duration<double, std::milli>(end - start).count());
 	}
-	if (times.empty()) {
+	if (times.empty() || counter.paints < int(times.size()) / 2) {
+		state.SkipWithError("the ticks did not paint");
 		return;
 	}
 	auto sorted = times;
@@ -89,8 +117,9 @@ void UpdateFrame(benchmark::State &state, const std::string &encoder) {
 	state.counters["mean_ms"] = sum / double(times.size());
 	state.counters["p95_ms"] = p95;
 	state.counters["max_ms"] = sorted.back();
+	state.counters["paints_per_frame"] = double(counter.paints) / double(times.size());
 	state.counters["resident_MB"] = loaded;
-	state.counters["clip_MB"] = loaded - before;
+	state.counters["load_growth_MB"] = loaded - before;
 	state.SetItemsProcessed(state.iterations());
 }
 
