@@ -1,6 +1,7 @@
 #include "ui/widgets/media_player_widget.h"
 
 #include "styles/palette.h"
+#include "ui/style/style_core_scale.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QFile>
@@ -110,7 +111,8 @@ MediaPlayerWidget::MediaPlayerWidget(
 , _autoPlay(autoPlay)
 , _loop(loop)
 , _placeholderBackground(st::themeColor->color)
-, _placeholderText(Qt::white) {
+, _placeholderText(Qt::white)
+, _overscan(style::ConvertScale(kOverscan)) {
 	setStyleSheet("background:transparent;");
 	connect(_timer, &QTimer::timeout, this, &MediaPlayerWidget::updateFrame);
 	avformat_network_init();
@@ -458,7 +460,7 @@ void MediaPlayerWidget::paintEvent(QPaintEvent *e) {
 	if (!_current.isNull()) {
 		p.setClipPath(shape, Qt::ReplaceClip);
 		p.drawImage(
-			shape.boundingRect().adjusted(0, 0, kOverscan, kOverscan),
+			shape.boundingRect().adjusted(0, 0, _overscan, _overscan),
 			_current);
 	} else {
 		p.fillPath(shape, _placeholderBackground);

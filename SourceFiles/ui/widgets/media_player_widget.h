@@ -93,6 +93,7 @@ private:
 	bool _topCornersOnly = false;
 	QColor _placeholderBackground;
 	QColor _placeholderText;
+	int _overscan = 0;
 
 	AVIOContext *_io = nullptr;
 	std::unique_ptr<MediaMemoryReader> _reader;
