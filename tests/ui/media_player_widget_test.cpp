@@ -304,6 +304,30 @@ TEST_F(MediaPlayerWidgetTest, AddMediaAloneNeverDecodes) {
 	});
 }
 
+TEST_F(MediaPlayerWidgetTest, ShowingPlaysOnlyWithAutoPlayAndAVideo) {
+	struct Case {
+		bool autoPlay = false;
+		bool loaded = false;
+		bool plays = false;
+	};
+	const auto cases = std::vector<Case>{
+		{ true, true, true },
+		{ false, true, false },
+		{ true, false, false },
+	};
+	for (const auto &c : cases) {
+		auto widget = MediaPlayerWidget(nullptr, c.autoPlay, true);
+		widget.resize(64, 48);
+		if (c.loaded) {
+			EXPECT_TRUE(widget.addMedia(ClipUrl("red_blue.mp4")));
+		}
+		EXPECT_FALSE(FrameTimer(widget)->isActive());
+		widget.show();
+		EXPECT_EQ(FrameTimer(widget)->isActive(), c.plays)
+			<< c.autoPlay << " " << c.loaded;
+	}
+}
+
 TEST_F(MediaPlayerWidgetTest, PlayUrlStartsTheTimerAtTheStreamInterval) {
 	struct Case {
 		QString clip;
@@ -568,7 +592,7 @@ TEST_F(MediaPlayerWidgetTest, ShapeRoundsTheChosenCorners) {
 TEST_F(MediaPlayerWidgetTest, ShowsRedThenBlueInARoundedWidget) {
 	auto widget = MediaPlayerWidget();
 	widget.resize(128, 96);
-	widget.setCornerRadius(16);
+	widget.setCornerRadius(16, false);
 	widget.playUrl(ClipUrl("red_blue.mp4"));
 	widget.updateFrame();
 	const auto red = Tests::CheckWidgetShot(widget, "ui_media_player_red", { 128, 96 });

@@ -57,7 +57,7 @@ public:
 	// Loads, remembers in the playlist when loaded, and plays.
 	void playUrl(const QUrl &url);
 	void play();
-	void setCornerRadius(int radius, bool topCornersOnly = false);
+	void setCornerRadius(int radius, bool topCornersOnly);
 
 	// One tick of the frame timer: the next picture, if any.
 	void updateFrame();
