@@ -102,7 +102,9 @@ ProgressWidget::ProgressWidget(QWidget *parent, const style::ProgressBar &st)
 	_gifLabel->setFixedSize(size);
 	_gifLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 	_gifLabel->setStyleSheet("background: transparent; border: none;");
-	_movie = new QMovie(QStringLiteral(":/Create/waiting.gif"));
+	// Parented too, so that it goes with the widget even when no event
+	// loop runs to carry out the deleteLater below.
+	_movie = new QMovie(QStringLiteral(":/Create/waiting.gif"), {}, this);
 	_movie->setScaledSize(size);
 	_gifLabel->setMovie(_movie);
 	_gifLabel->hide();
