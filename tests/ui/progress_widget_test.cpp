@@ -224,6 +224,7 @@ TEST_F(ProgressWidgetTest, BlockedInputNeverReachesWhatIsBelow) {
 		auto press = QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
 		auto release = QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, {}, {});
 		auto dbl = QMouseEvent(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton, {});
+		auto dblRelease = QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, {}, {});
 		auto move = QMouseEvent(QEvent::MouseMove, at, global, Qt::NoButton, Qt::LeftButton, {});
 		auto key = QKeyEvent(QEvent::KeyPress, Qt::Key_A, {});
 		auto keyUp = QKeyEvent(QEvent::KeyRelease, Qt::Key_A, {});
@@ -231,9 +232,10 @@ TEST_F(ProgressWidgetTest, BlockedInputNeverReachesWhatIsBelow) {
 		auto menu = QContextMenuEvent(QContextMenuEvent::Mouse, QPoint(50, 50), global);
 		auto shortcut = QKeyEvent(QEvent::ShortcutOverride, Qt::Key_A, {});
 		for (const auto event : std::initializer_list<QEvent*>{
-				&press, &release, &dbl, &move, &key, &keyUp, &wheel, &menu }) {
+				&press, &release, &dbl, &dblRelease, &move, &key, &keyUp, &wheel, &menu }) {
 			// As the window system sends them: what the widget leaves
-			// goes on to its parent.
+			// goes on to its parent. Each press is released again, as the
+			// application keeps the buttons held.
 			QSpontaneKeyEvent::setSpontaneous(event);
 			QCoreApplication::instance()->notify(progress, event);
 		}
@@ -247,6 +249,7 @@ TEST_F(ProgressWidgetTest, BlockedInputNeverReachesWhatIsBelow) {
 		QEvent::MouseButtonPress,
 		QEvent::MouseButtonRelease,
 		QEvent::MouseButtonDblClick,
+		QEvent::MouseButtonRelease,
 		QEvent::MouseMove,
 		QEvent::KeyPress,
 		QEvent::KeyRelease,

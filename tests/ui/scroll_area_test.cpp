@@ -230,17 +230,7 @@ protected:
 		area->show();
 		_window.show();
 		EXPECT_TRUE(QTest::qWaitForWindowExposed(&_window));
-		// A button that an earlier suite left held would ride along with
-		// every click a tap makes.
-		if (QGuiApplication::mouseButtons() != Qt::NoButton) {
-			QTest::mouseRelease(
-				_window.windowHandle(),
-				QGuiApplication::mouseButtons() & Qt::LeftButton
-					? Qt::LeftButton
-					: Qt::RightButton,
-				{},
-				QPoint(1, 1));
-		}
+		// A button held would ride along with every click a tap makes.
 		EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
 		return area;
 	}
