@@ -9,7 +9,6 @@
 
 #include <QtCore/QDataStream>
 #include <QtCore/QMimeData>
-#include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
 #include <QtWidgets/QApplication>
 
@@ -73,16 +72,6 @@ void PasteRecords(benchmark::State &state) {
 BENCHMARK(PasteRecords)->Arg(500)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-namespace Tests {
-
-// The working folder of the benchmark's local database.
-QString TempRoot() {
-	static const auto dir = QTemporaryDir();
-	return dir.path();
-}
-
-} // namespace Tests
 
 int main(int argc, char *argv[]) {
 	return Bench::RunIn<QApplication>(argc, argv);

@@ -11,6 +11,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/crash_record.h"
+#include "Graphics/widgets/manage_view.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
@@ -31,10 +32,13 @@
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
+#include "ui/widgets/progress_widget.h"
 #include "ui/widgets/toast.h"
+#include "styles/style_widgets.h"
 #include "window/window_controller.h"
 
 #include <QtCore/QDateTime>
+#include <QtGui/QMovie>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -733,6 +737,36 @@ TEST_F(TabWidgetTest, MenuBarSaveReachesTheMainWidget) {
 
 	Ui::Platform::_notifyMenuOption.fire(Ui::Platform::kMenuOptionNoDocument);
 	EXPECT_FALSE(save->isEnabled());
+}
+
+TEST_F(TabWidgetTest, LanguagePanelShowsTheRingOverTheWindowWhileItSubmits) {
+	const auto view = open(Document());
+	ASSERT_NE(view, nullptr);
+	const auto manage = view->manageView();
+	ASSERT_NE(manage, nullptr);
+	const auto progress = manage->progress();
+	ASSERT_NE(progress, nullptr);
+	const auto window = _application.app().windowController()->widget().get();
+	EXPECT_EQ(progress->parentWidget(), window);
+	EXPECT_TRUE(progress->isHidden());
+
+	manage->templateId = 17;
+	manage->submit();
+	ASSERT_TRUE(progress->isVisible());
+	EXPECT_TRUE(progress->indeterminate());
+	const auto spinner = progress->findChild<Ui::ProgressGifLabel*>();
+	ASSERT_NE(spinner, nullptr);
+	EXPECT_TRUE(spinner->isVisible());
+	ASSERT_NE(spinner->movie(), nullptr);
+	EXPECT_EQ(spinner->movie()->state(), QMovie::Running);
+	Tests::CheckWidgetShot(
+		*progress,
+		"language_panel_submission_ring",
+		st::defaultProgressBar.size);
+
+	// The services' notice (a failure, until they exist) hides it.
+	EXPECT_TRUE(Tests::SpinUntil([&] { return progress->isHidden(); }));
+	EXPECT_EQ(spinner->movie()->state(), QMovie::NotRunning);
 }
 
 } // namespace

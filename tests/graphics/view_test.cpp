@@ -418,12 +418,12 @@ TEST_F(ViewTest, SubmissionNoticesHideTheProgress) {
 	// The submission reports failure at once until the services exist.
 	manage->templateId = 17;
 	manage->submit();
-	EXPECT_TRUE(progress->started());
 	EXPECT_FALSE(progress->isHidden());
 	EXPECT_TRUE(Tests::SpinUntil([&] { return progress->isHidden(); }));
 
 	// Whatever the values of a notice.
-	progress->start();
+	progress->startProgress();
+	EXPECT_FALSE(progress->isHidden());
 	Util::ManageTemplate::_syncNoticEvent().fire({ 0, 9, 0 });
 	EXPECT_TRUE(Tests::SpinUntil([&] { return progress->isHidden(); }));
 }

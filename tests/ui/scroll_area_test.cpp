@@ -1,5 +1,7 @@
 #include "ui/widgets/scroll_area.h"
 
+#include "ui/widgets/flow_layout.h"
+
 #include "crl/crl_time.h"
 #include "rpl/rpl.h"
 #include "ui/effects/animations.h"
@@ -9,12 +11,16 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTouchDevice>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
 #include <gtest/gtest.h>
@@ -224,6 +230,8 @@ protected:
 		area->show();
 		_window.show();
 		EXPECT_TRUE(QTest::qWaitForWindowExposed(&_window));
+		// A button held would ride along with every click a tap makes.
+		EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
 		return area;
 	}
 
@@ -801,6 +809,73 @@ TEST_F(ScrollAreaTest, ShotsOfATallPage) {
 	EXPECT_LT(qGray(shot.pixel(200, 2)), 250);
 	EXPECT_LT(qGray(shot.pixel(200, 797)), 250);
 	EXPECT_EQ(shot.pixel(200, 380), QColor(Qt::white).rgb());
+}
+
+// Where the content of two grabs differs from a plain shift by `dy`,
+// left of the bars.
+[[nodiscard]] int ShiftMismatches(const QImage &before, const QImage &after, int dy) {
+	auto result = 0;
+	for (auto y = 0; y + dy < before.height(); ++y) {
+		for (auto x = 0; x != 380; ++x) {
+			result += (after.pixel(x, y) != before.pixel(x, y + dy)) ? 1 : 0;
+		}
+	}
+	return result;
+}
+
+TEST_F(ScrollAreaFlingTest, AFlowOfButtonsScrollsByWheelAndByFling) {
+	const auto area = new ScrollArea(&_window, _dialog);
+	area->setGeometry(10, 10, 400, 800);
+	auto inner = object_ptr<QWidget>(area);
+	const auto layout = new FlowLayout(inner.data());
+	layout->setContentsMargins(10, 10, 10, 10);
+	layout->horizontalSpacing = layout->verticalSpacing = 10;
+	for (auto i = 0; i != 120; ++i) {
+		const auto button = new QPushButton(QString("Label %1").arg(i + 1), inner.data());
+		button->setFixedSize(110, 30);
+		layout->addWidget(button);
+	}
+	inner->resize(400, layout->heightForWidth(400));
+	EXPECT_EQ(inner->height(), 10 + 40 * 40 - 10 + 10);
+	area->setOwnedWidget(std::move(inner));
+	area->show();
+	_window.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&_window));
+	const auto before = area->grab().toImage();
+
+	// A wheel turn over a button scrolls the page under it.
+	const auto button = _window.childAt(QPoint(60, 300));
+	ASSERT_NE(qobject_cast<QPushButton*>(button), nullptr);
+	auto wheel = QWheelEvent(
+		QPointF(10, 10),
+		QPointF(button->mapToGlobal(QPoint(10, 10))),
+		QPoint(),
+		QPoint(0, -120),
+		Qt::NoButton,
+		Qt::NoModifier,
+		Qt::NoScrollPhase,
+		false);
+	// As the window system delivers it: a spontaneous wheel goes up from
+	// the button until a widget takes it.
+	QSpontaneKeyEvent::setSpontaneous(&wheel);
+	QCoreApplication::instance()->notify(button, &wheel);
+	const auto wheeled = area->scrollTop();
+	EXPECT_GT(wheeled, 0);
+	const auto afterWheel = area->grab().toImage();
+	EXPECT_EQ(ShiftMismatches(before, afterWheel, wheeled), 0);
+	EXPECT_GT(ShiftMismatches(before, afterWheel, 0), 0);
+
+	// A fling at 600 px/s carries it 185 px further.
+	fling(area, 6, 10);
+	stepClockOnScroll(area);
+	const auto flung = wheeled + 6 + 185;
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return area->scrollTop() == flung;
+	}, 5000)) << area->scrollTop();
+	EXPECT_TRUE(stopped(area));
+	const auto afterFling = area->grab().toImage();
+	Tests::SaveArtifact(afterFling, "scroll_area_flow_after_fling");
+	EXPECT_EQ(ShiftMismatches(before, afterFling, flung), 0);
 }
 
 } // namespace

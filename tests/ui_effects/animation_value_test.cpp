@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -75,4 +76,30 @@ TEST(AnimationValueDeathTest, NanInputsFailTheirAssertion) {
 		call(),
 		::testing::KilledBySignal(SIGSEGV),
 		"\"!std::isnan\\(dt\\)\"");
+}
+
+TEST(AnimationValue, ColourBlendIsIntegerChannelByChannel) {
+	struct Case {
+		QColor from;
+		QColor to;
+		double progress = 0.;
+		QColor result;
+	};
+	const auto track = QColor(0, 0, 0, 0x1a);
+	const auto trackOver = QColor(0, 0, 0, 0x2c);
+	for (const auto &test : std::vector<Case>{
+			// k 0: (26 x 255 + 44) / 256.
+			{ track, trackOver, 0., QColor(0, 0, 0, 26) },
+			// k 255 reaches the second colour exactly.
+			{ track, trackOver, 1., trackOver },
+			// k 128: (26 x 127 + 44 x 129) / 256.
+			{ track, trackOver, 0.5, QColor(0, 0, 0, 35) },
+			{ Qt::white, Qt::black, 0.5, QColor(126, 126, 126) },
+			// Out of range: k is held to 0 ... 255.
+			{ Qt::white, Qt::black, -1., QColor(254, 254, 254) },
+			{ Qt::white, Qt::black, 3., Qt::black },
+	}) {
+		EXPECT_EQ(anim::color(test.from, test.to, test.progress), test.result)
+			<< test.progress << " " << test.to.name().toStdString();
+	}
 }

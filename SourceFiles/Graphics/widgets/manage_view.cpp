@@ -7,6 +7,7 @@
 #include "crl/crl_on_main.h"
 #include "rpl/rpl.h"
 #include "ui/widgets/progress_widget.h"
+#include "styles/style_widgets.h"
 #include "window/window_controller.h"
 #include "ui/style/style_core_scale.h"
 
@@ -113,8 +114,16 @@ ManageView::ManageView(QWidget *parent)
 		qOverload<int>(&QComboBox::currentIndexChanged),
 		[=](int index) { languageChosen(index); });
 
-	_progress = object_ptr<Ui::ProgressWidget>(ProgressParent());
-	_progress->initProgress(0, 0, false, false, true, false);
+	_progress = object_ptr<Ui::ProgressWidget>(
+		ProgressParent(),
+		st::defaultProgressBar);
+	_progress->initProgress(
+		0,
+		Ui::ProgressStyle::Ring,
+		false,
+		false,
+		true,
+		false);
 	Util::ManageTemplate::_syncNoticEvent().events(
 	) | rpl::with_next([=](const std::tuple<int, int, int> &) {
 		crl::post_main(this, [=] {
@@ -145,8 +154,7 @@ void ManageView::saveCurrent() {
 }
 
 void ManageView::submit() {
-	_progress->raise();
-	_progress->start();
+	_progress->startProgress();
 	saveCurrent();
 	const auto id = templateId;
 	std::thread([=] {
