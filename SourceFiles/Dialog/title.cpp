@@ -95,6 +95,29 @@ void Title::paintBackground(
 	p.restore();
 }
 
+void Title::paintText(
+		const style::DialogTitle &st,
+		const QFont &font,
+		const QRect &area,
+		int flags) {
+	auto p = QPainter(this);
+	paintBackground(p, st);
+	p.setFont(font);
+	p.setPen(st.textFg->pen);
+	p.drawText(area, flags, text());
+}
+
+void Title::paintText(
+		const style::DialogTitle &st,
+		const QFont &font,
+		QPoint baseline) {
+	auto p = QPainter(this);
+	paintBackground(p, st);
+	p.setFont(font);
+	p.setPen(st.textFg->pen);
+	p.drawText(baseline, text());
+}
+
 DefaultTitle::DefaultTitle(
 	const QString &text,
 	QWidget *parent,
@@ -122,15 +145,12 @@ void DefaultTitle::resizeEvent(QResizeEvent */*e*/) {
 
 void DefaultTitle::paintEvent(QPaintEvent */*e*/) {
 	const auto &st = st::defaultDialogTitle;
-	auto p = QPainter(this);
-	paintBackground(p, st);
-	p.setFont(st.font->font);
-	p.setPen(st.textFg->pen);
 	const auto left = st.textPosition.x();
-	p.drawText(
+	paintText(
+		st,
+		st.font->font,
 		QRect(left, 0, width() - left, height()),
-		Qt::AlignLeft | Qt::AlignVCenter,
-		text());
+		Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 EmptyTitle::EmptyTitle(QWidget *parent) : Title(parent) {
@@ -187,19 +207,14 @@ void ExcelTitle::resizeEvent(QResizeEvent */*e*/) {
 
 void ExcelTitle::paintEvent(QPaintEvent */*e*/) {
 	const auto &st = st::excelDialogTitle;
-	auto p = QPainter(this);
-	paintBackground(p, st);
-	p.setFont(_font);
-	p.setPen(st.textFg->pen);
 	const auto box = QFontMetrics(_font).boundingRect(text());
-	const auto position = _backMode
+	paintText(st, _font, _backMode
 		? QPoint(
 			_back->x() + _back->width() - 1 + style::ConvertScale(8),
 			_back->y() + _back->height() / 2 - box.height() / 2 - box.top())
 		: QPoint(
 			st.textPosition.x(),
-			(height() - box.height()) / 2 - box.top());
-	p.drawText(position, text());
+			(height() - box.height()) / 2 - box.top()));
 }
 
 ConfirmTitle::ConfirmTitle(
@@ -234,15 +249,12 @@ void ConfirmTitle::resizeEvent(QResizeEvent */*e*/) {
 
 void ConfirmTitle::paintEvent(QPaintEvent */*e*/) {
 	const auto &st = st::confirmTitle;
-	auto p = QPainter(this);
-	paintBackground(p, st);
-	p.setFont(_font);
-	p.setPen(st.textFg->pen);
 	const auto left = _icon->width() - 1 + st.textPosition.x();
-	p.drawText(
+	paintText(
+		st,
+		_font,
 		QRect(left, 0, width() - left, height()),
-		Qt::AlignLeft | Qt::AlignVCenter,
-		text());
+		Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 IdentifyTitle::IdentifyTitle(
@@ -275,14 +287,11 @@ void IdentifyTitle::resizeEvent(QResizeEvent */*e*/) {
 
 void IdentifyTitle::paintEvent(QPaintEvent */*e*/) {
 	const auto &st = st::idenfityDialogTitle;
-	auto p = QPainter(this);
-	paintBackground(p, st);
-	p.setFont(_font);
-	p.setPen(st.textFg->pen);
-	p.drawText(
+	paintText(
+		st,
+		_font,
 		QRect(st.textPosition, rect().bottomRight()),
-		Qt::AlignLeft | Qt::AlignTop,
-		text());
+		Qt::AlignLeft | Qt::AlignTop);
 }
 
 IdentifySubTitle::IdentifySubTitle(
@@ -318,17 +327,14 @@ void IdentifySubTitle::resizeEvent(QResizeEvent */*e*/) {
 
 void IdentifySubTitle::paintEvent(QPaintEvent */*e*/) {
 	const auto &st = st::idenfityDialogTitle;
-	auto p = QPainter(this);
-	paintBackground(p, st);
-	p.setFont(_font);
-	p.setPen(st.textFg->pen);
 	const auto left = st.textPosition.x()
 		+ _back->width()
 		+ style::ConvertScale(4);
-	p.drawText(
+	paintText(
+		st,
+		_font,
 		QRect(QPoint(left, st.textPosition.y()), rect().bottomRight()),
-		Qt::AlignLeft | Qt::AlignTop,
-		text());
+		Qt::AlignLeft | Qt::AlignTop);
 }
 
 SelectColumnsTitle::SelectColumnsTitle(
@@ -355,14 +361,11 @@ void SelectColumnsTitle::resizeEvent(QResizeEvent */*e*/) {
 
 void SelectColumnsTitle::paintEvent(QPaintEvent */*e*/) {
 	const auto &st = st::selectColumnsTitle;
-	auto p = QPainter(this);
-	paintBackground(p, st);
-	p.setFont(_font);
-	p.setPen(st.textFg->pen);
-	p.drawText(
+	paintText(
+		st,
+		_font,
 		QRect(st.textPosition, rect().bottomRight()),
-		Qt::AlignLeft | Qt::AlignTop,
-		text());
+		Qt::AlignLeft | Qt::AlignTop);
 }
 
 ExcelBindListTitle::ExcelBindListTitle(
@@ -397,16 +400,10 @@ void ExcelBindListTitle::resizeEvent(QResizeEvent */*e*/) {
 
 void ExcelBindListTitle::paintEvent(QPaintEvent */*e*/) {
 	const auto &st = st::excelBindListTitle;
-	auto p = QPainter(this);
-	paintBackground(p, st);
-	p.setFont(_font);
-	p.setPen(st.textFg->pen);
 	const auto box = QFontMetrics(_font).boundingRect(text());
-	p.drawText(
-		QPoint(
-			_icon->x() + _icon->width() - 1 + st.skip,
-			_icon->y() - box.top()),
-		text());
+	paintText(st, _font, QPoint(
+		_icon->x() + _icon->width() - 1 + st.skip,
+		_icon->y() - box.top()));
 }
 
 } // namespace Dialog

@@ -45,6 +45,16 @@ protected:
 
 	// Rounded top corners and square bottom ones.
 	void paintBackground(QPainter &p, const style::DialogTitle &st) const;
+	// The background, then the text in a box or from a baseline point.
+	void paintText(
+		const style::DialogTitle &st,
+		const QFont &font,
+		const QRect &area,
+		int flags);
+	void paintText(
+		const style::DialogTitle &st,
+		const QFont &font,
+		QPoint baseline);
 
 private:
 	struct Impl;
