@@ -112,10 +112,10 @@ void DialogLayerWidget::closeDialog() {
 
 void DialogLayerWidget::addButton(object_ptr<Ui::AbstractButton> button) {
 	const auto raw = button.data();
-	_buttons.push_back(std::move(button));
 	if (!raw) {
 		return;
 	}
+	_buttons.push_back(std::move(button));
 	raw->setParent(this);
 	raw->show();
 	raw->widthValue() | rpl::with_next([=] {

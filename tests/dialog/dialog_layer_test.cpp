@@ -127,6 +127,8 @@ TEST_F(DialogLayerTest, ButtonsGrowLeftwardsAndKeepTheirSlots) {
 	auto ok = QPointer<Ui::AbstractButton>();
 	auto cancel = QPointer<Ui::AbstractButton>();
 	const auto made = layer([&](Dialog::Delegate &frame) {
+		// An empty button takes no slot and no index.
+		frame.addButton(object_ptr<Ui::AbstractButton>(nullptr));
 		frame.addButton(button("OK"));
 		frame.addButton(button("Cancel"));
 		frame.setSize(QSize(400, 300));
