@@ -5,6 +5,7 @@
 #include "base/debug_log.h"
 #include "core/application.h"
 #include "ui/abstract_button.h"
+#include "ui/widgets/scroll_area.h"
 #include "window/window_controller.h"
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
@@ -82,6 +83,25 @@ void Content::paintEvent(QPaintEvent */*e*/) {
 
 void Content::resizeEvent(QResizeEvent *e) {
 	RpWidget::resizeEvent(e);
+	placeInnerScroll();
+}
+
+Ui::ScrollArea *Content::setInnerScroll(object_ptr<Ui::ScrollArea> scroll) {
+	delete _scroll.release();
+	_scroll = std::move(scroll);
+	const auto raw = _scroll.data();
+	if (raw) {
+		raw->setParent(this);
+		raw->show();
+		placeInnerScroll();
+	}
+	return raw;
+}
+
+void Content::placeInnerScroll() {
+	if (const auto scroll = _scroll.data()) {
+		scroll->setGeometry(0, 0, width(), height() - bottomSkip());
+	}
 }
 
 void show(object_ptr<Content> content, LayerOptions options) {

@@ -10,6 +10,7 @@
 
 namespace Ui {
 class AbstractButton;
+class ScrollArea;
 } // namespace Ui
 
 namespace Dialog {
@@ -50,8 +51,15 @@ protected:
 	// The delegate of a shown body; a body that was never shown has none.
 	[[nodiscard]] Delegate &frame() const;
 
+	// An inner scroll area over the body, bottomSkip() kept free below
+	// it; a new one replaces the previous.
+	Ui::ScrollArea *setInnerScroll(object_ptr<Ui::ScrollArea> scroll);
+
 private:
+	void placeInnerScroll();
+
 	Delegate *_delegate = nullptr;
+	object_ptr<Ui::ScrollArea> _scroll = { nullptr };
 
 };
 

@@ -11,6 +11,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/progress_widget.h"
+#include "ui/widgets/scroll_area.h"
 #include "styles/style_Dialog.h"
 #include "styles/style_widgets.h"
 
@@ -439,6 +440,30 @@ TEST_F(DialogLayerTest, TitlesSwallowPresses) {
 	plain->setGeometry(0, 0, 10, 10);
 	QTest::mousePress(plain, Qt::LeftButton, {}, QPoint(5, 5));
 	EXPECT_EQ(parent.presses, 1);
+}
+
+TEST_F(DialogLayerTest, InnerScrollCoversTheBodyAndFollowsIt) {
+	auto scroll = QPointer<Ui::ScrollArea>();
+	const auto made = layer([&](Dialog::Delegate &frame) {
+		frame.addButton(button("OK"));
+		frame.setSize(QSize(400, 300));
+	});
+	const auto body = static_cast<DialogBody*>(made->content());
+	scroll = body->setInnerScroll(object_ptr<Ui::ScrollArea>(
+		static_cast<QWidget*>(nullptr),
+		st::defaultDialogScroll));
+	made->show();
+	ASSERT_TRUE(scroll);
+	EXPECT_EQ(scroll->parentWidget(), body);
+	EXPECT_EQ(scroll->geometry(), QRect(0, 0, 400, 300 - 46));
+	made->resize(420, 320);
+	EXPECT_EQ(scroll->geometry(), QRect(0, 0, 420, 320 - 46));
+
+	// A second one replaces the first.
+	const auto second = body->setInnerScroll(object_ptr<Ui::ScrollArea>(
+		static_cast<QWidget*>(nullptr)));
+	EXPECT_TRUE(scroll.isNull());
+	EXPECT_EQ(second->geometry(), QRect(0, 0, 420, 320 - 46));
 }
 
 TEST_F(DialogLayerTest, BusyOverlayStartsHiddenAndGoesWhenDisabled) {

@@ -27,6 +27,7 @@ public:
 
 	using Content::addButton;
 	using Content::frame;
+	using Content::setInnerScroll;
 
 protected:
 	void prepare() override {
