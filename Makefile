@@ -26,6 +26,8 @@ SANITIZE_SUITES += graphics_scene_tests
 SANITIZE_SUITES += graphics_tests graphics_items_tests printer_tests
 # The widget library: handlers that delete their own button or group.
 SANITIZE_SUITES += ui_tests
+# The dialog layers: closing, replacing and deleting from inside callbacks.
+SANITIZE_SUITES += dialog_tests
 # Run again: the network suite's faults show once in many runs. A few
 # rounds fit the CI budget; a hunt for such a fault runs many more
 # (make sanitize SANITIZE_REPEAT=100).

@@ -1,5 +1,6 @@
 #include "Dialog/create_label.h"
 
+#include "Dialog/delegate.h"
 #include "Database/global.h"
 #include "lang/lang_keys.h"
 
@@ -32,12 +33,11 @@ CreateLabel::CreateLabel(
 , _height(new QLineEdit(QString::number(double(label.height)), this))
 , _ok(new QPushButton(tr::lng_ok(tr::now), this))
 , _cancel(new QPushButton(tr::lng_cancel(tr::now), this)) {
-	resize(360, 200);
 	connect(_ok, &QPushButton::clicked, this, [=] {
 		confirm();
 	});
 	connect(_cancel, &QPushButton::clicked, this, [=] {
-		closeBox();
+		closeDialog();
 	});
 }
 
@@ -61,7 +61,7 @@ bool CreateLabel::confirm() {
 	}
 	Global::cacheLabel(label);
 	Global::insertOrReplaceLabel(label);
-	closeBox();
+	closeDialog();
 	Global::notifyCreateLabelChanged(label);
 	return true;
 }
@@ -72,6 +72,10 @@ void CreateLabel::resizeEvent(QResizeEvent */*e*/) {
 	_height->setGeometry(30 + (width() - 50) / 2, 62, (width() - 50) / 2, 32);
 	_cancel->setGeometry(width() - 200, height() - 52, 80, 32);
 	_ok->setGeometry(width() - 100, height() - 52, 80, 32);
+}
+
+void CreateLabel::prepare() {
+	frame().setSize(QSize(360, 200));
 }
 
 } // namespace Dialog

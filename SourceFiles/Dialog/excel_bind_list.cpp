@@ -1,5 +1,6 @@
 #include "Dialog/excel_bind_list.h"
 
+#include "Dialog/delegate.h"
 #include "lang/lang_keys.h"
 
 #include <QtWidgets/QHBoxLayout>
@@ -37,6 +38,10 @@ ExcelBindList::ExcelBindList(
 			cancel();
 		}
 	});
+}
+
+void ExcelBindList::prepare() {
+	frame().setSize(QSize(400, 200));
 }
 
 } // namespace Dialog

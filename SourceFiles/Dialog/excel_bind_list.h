@@ -38,6 +38,9 @@ public:
 		return _confirm;
 	}
 
+protected:
+	void prepare() override;
+
 private:
 	std::shared_ptr<Data::DataExcelSelected> _selected;
 	Confirm _confirm;

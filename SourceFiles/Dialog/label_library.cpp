@@ -1,5 +1,6 @@
 #include "Dialog/label_library.h"
 
+#include "Dialog/delegate.h"
 #include "Database/global.h"
 #include "Dialog/label_list.h"
 #include "lang/lang_keys.h"
@@ -19,18 +20,17 @@ LabelLibrary::LabelLibrary(const Option &option, QWidget *parent)
 , _option(option)
 , _close(new QPushButton(tr::lng_cancel(tr::now), this))
 , _back(new QPushButton(QString::fromUtf8("\u2190"), this)) {
-	resize(480, 320);
 	_close->setVisible(_option.closeShown);
 	_back->setVisible(_option.backShown);
 	connect(_close, &QPushButton::clicked, this, [=] {
-		closeBox();
+		closeDialog();
 	});
 	connect(_back, &QPushButton::clicked, this, [=] {
 		// Opened after this body is gone: the chooser closes every layer.
 		const auto parent = window();
-		closeBox();
+		closeDialog();
 		QMetaObject::invokeMethod(parent, [=] {
-			Dialog::show(object_ptr<LabelList>(parent), LayerOption::CloseOther);
+			Dialog::show(object_ptr<LabelList>(parent), LayerOption::ReplaceAll);
 		}, Qt::QueuedConnection);
 	});
 }
@@ -41,7 +41,7 @@ void LabelLibrary::choose(Core::Label label) {
 	}
 	Global::cacheLabel(label);
 	Global::insertOrReplaceLabel(label);
-	closeBox();
+	closeDialog();
 	if (_option.switchMode) {
 		Global::notifySwitchLabelChanged(label, false);
 	} else {
@@ -53,6 +53,10 @@ void LabelLibrary::choose(Core::Label label) {
 void LabelLibrary::resizeEvent(QResizeEvent */*e*/) {
 	_back->setGeometry(20, 20, 32, 32);
 	_close->setGeometry(width() - 100, height() - 52, 80, 32);
+}
+
+void LabelLibrary::prepare() {
+	frame().setSize(QSize(480, 320));
 }
 
 } // namespace Dialog

@@ -38,6 +38,7 @@ public:
 	void choose(Core::Label label);
 
 protected:
+	void prepare() override;
 	void resizeEvent(QResizeEvent *e) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "Dialog/label_list.h"
 
+#include "Dialog/delegate.h"
 #include "Database/global.h"
 #include "lang/lang_keys.h"
 
@@ -30,23 +31,26 @@ LabelList::LabelList(QWidget *parent)
 : Content(parent)
 , _default(new QPushButton(Global::defaultLabel().labelName, this))
 , _cancel(new QPushButton(tr::lng_cancel(tr::now), this)) {
-	resize(360, 140);
 	connect(_default, &QPushButton::clicked, this, [=] {
 		choose(Global::defaultLabel());
 	});
 	connect(_cancel, &QPushButton::clicked, this, [=] {
-		closeBox();
+		closeDialog();
 	});
 }
 
 void LabelList::choose(Core::Label label) {
-	closeBox();
+	closeDialog();
 	createLabelOnStock(std::move(label));
 }
 
 void LabelList::resizeEvent(QResizeEvent */*e*/) {
 	_default->setGeometry(20, 20, width() - 40, 32);
 	_cancel->setGeometry(width() - 100, height() - 52, 80, 32);
+}
+
+void LabelList::prepare() {
+	frame().setSize(QSize(360, 140));
 }
 
 } // namespace Dialog

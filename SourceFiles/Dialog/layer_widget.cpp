@@ -1,29 +1,28 @@
 #include "Dialog/layer_widget.h"
 
-#include "Dialog/content.h"
-
-#include "rpl/with_next.h"
-
 namespace Dialog {
 
-LayerWidget::LayerWidget(QWidget *parent) : RpWidget(parent) {
+void LayerWidget::setClosedCallback(Fn<void()> callback) {
+	_closedCallback = std::move(callback);
 }
 
-void LayerWidget::setContent(object_ptr<Content> content) {
-	if (!content) {
-		return;
+void LayerWidget::setResizedCallback(Fn<void()> callback) {
+	_resizedCallback = std::move(callback);
+}
+
+void LayerWidget::closeLayer() {
+	if (const auto callback = std::exchange(_closedCallback, nullptr)) {
+		callback();
 	}
-	const auto raw = content.release();
-	raw->setParent(this);
-	_content = raw;
-	sizeValue() | rpl::with_next([=](QSize size) {
-		raw->setGeometry(QRect(QPoint(), size));
-	}, raw->lifetime());
-	raw->show();
 }
 
-Content *LayerWidget::content() const {
-	return _content.data();
+void LayerWidget::showFinished() {
+}
+
+void LayerWidget::resizeEvent(QResizeEvent */*e*/) {
+	if (_resizedCallback) {
+		_resizedCallback();
+	}
 }
 
 } // namespace Dialog

@@ -4,28 +4,39 @@
 
 #include <QtCore/QPointer>
 
+#include <memory>
+
+class QLabel;
+class QMovie;
+
 namespace Dialog {
 
-// The busy layer shown while a request runs. Stand-in until the dialog
-// framework is built: a plain body with a text instead of the animation.
+// A small box with a spinner over the window while the program waits for
+// a reply; the caller finishes it through the pointer showLoading gave.
 class Loading final : public Content {
 public:
-	explicit Loading(QWidget *parent = nullptr);
+	explicit Loading(QWidget *parent);
+	~Loading();
 
-	void stopAnimation();
-	[[nodiscard]] bool animating() const {
-		return _animating;
+	// Stops the spinner and closes the box.
+	void finish();
+
+	[[nodiscard]] QMovie *movie() const {
+		return _movie.get();
 	}
 
 protected:
-	void paintEvent(QPaintEvent *e) override;
+	void prepare() override;
 
 private:
-	bool _animating = true;
+	void stopMovie();
+
+	object_ptr<QLabel> _spinner;
+	std::unique_ptr<QMovie> _movie;
 
 };
 
-// Shows a loading layer over the main window; null when there is none.
+// Shows a loading box over the main window; null when none could be shown.
 QPointer<Loading> showLoading(QWidget *parent, LayerOptions options);
 
 } // namespace Dialog

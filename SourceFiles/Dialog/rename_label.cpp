@@ -1,5 +1,6 @@
 #include "Dialog/rename_label.h"
 
+#include "Dialog/delegate.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/tab_widget.h"
@@ -25,7 +26,6 @@ RenameLabel::RenameLabel(
 , _field(new QLineEdit(name, this))
 , _ok(new QPushButton(tr::lng_ok(tr::now), this))
 , _cancel(new QPushButton(tr::lng_cancel(tr::now), this)) {
-	resize(360, 140);
 	connect(_ok, &QPushButton::clicked, this, [=] {
 		if (confirm()) {
 			hideDialog();
@@ -65,6 +65,10 @@ void RenameLabel::resizeEvent(QResizeEvent */*e*/) {
 	_field->setGeometry(20, 20, width() - 40, 32);
 	_cancel->setGeometry(width() - 200, height() - 52, 80, 32);
 	_ok->setGeometry(width() - 100, height() - 52, 80, 32);
+}
+
+void RenameLabel::prepare() {
+	frame().setSize(QSize(360, 140));
 }
 
 } // namespace Dialog

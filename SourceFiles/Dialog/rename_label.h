@@ -28,6 +28,7 @@ public:
 	bool confirm();
 
 protected:
+	void prepare() override;
 	void resizeEvent(QResizeEvent *e) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "Dialog/select_data.h"
 
+#include "Dialog/delegate.h"
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
 #include "lang/lang_keys.h"
@@ -104,6 +105,10 @@ void SelectData::cancelClicked() {
 		callback();
 	}
 	hideDialog();
+}
+
+void SelectData::prepare() {
+	frame().setSize(QSize(400, 200));
 }
 
 } // namespace Dialog

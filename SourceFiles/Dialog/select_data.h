@@ -60,6 +60,9 @@ public:
 	void okClicked();
 	void cancelClicked();
 
+protected:
+	void prepare() override;
+
 private:
 	int _importMode = 0;
 	Document _document;

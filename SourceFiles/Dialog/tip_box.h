@@ -8,13 +8,37 @@
 #include <functional>
 #include <memory>
 
+namespace style {
+namespace internal {
+class Image;
+} // namespace internal
+} // namespace style
+
 namespace Dialog {
 
-// The message box: a card with a title, a text and up to three buttons,
-// each with its own callback; a button closes the box, then runs its
-// callback. Plain until the dialog framework gives it its icons and style.
+// Paints one style image at its natural size, centred; the image must
+// outlive the widget.
+class Image final : public Ui::RpWidget {
+public:
+	Image(QWidget *parent, const style::internal::Image &image);
+
+protected:
+	void paintEvent(QPaintEvent *e) override;
+
+private:
+	const style::internal::Image &_image;
+
+};
+
+// The message box: a white card with an icon, a close button, a title, a
+// text and up to three buttons, each with its own callback. A button
+// closes the box first, then runs a copy of its callback; the close
+// button and Escape run none. It is a layer itself, not a dialog body.
 class TipBox final : public LayerWidget {
 public:
+	// Kinds 0 to 4 choose the icon, the first button's look and the
+	// layout (3 is centred); any other kind looks like 0. An empty button
+	// text leaves that button out.
 	struct Option {
 		int kind = 0;
 		QString title;
@@ -30,25 +54,29 @@ public:
 		std::function<void()> ok,
 		std::function<void()> cancel,
 		std::function<void()> extra);
+	~TipBox();
 
-	[[nodiscard]] const Option &option() const {
-		return _option;
-	}
+	[[nodiscard]] const Option &option() const;
+
+	void parentResized() override;
 
 protected:
 	void paintEvent(QPaintEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
 
 private:
-	void close(std::function<void()> callback);
+	struct Impl;
 
-	const Option _option;
+	void press(const std::function<void()> &callback);
+
+	const std::unique_ptr<Impl> _impl;
 	std::function<void()> _ok;
 	std::function<void()> _cancel;
 	std::function<void()> _extra;
 
 };
 
-// Puts the box over the main window; the application must exist.
+// Puts the box into the main window's layer stack.
 void showTipBox(std::unique_ptr<TipBox> box, LayerOptions options);
 
 } // namespace Dialog

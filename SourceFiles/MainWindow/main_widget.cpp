@@ -391,15 +391,14 @@ void MainWidget::lookUpStock(Graphics::View *view) {
 	labelTemplate->stockUnknown = false;
 	const auto loading = Dialog::showLoading(
 		this,
-		Dialog::LayerOption::KeepOther);
+		Dialog::LayerOption::Push);
 	const auto ended = std::make_shared<bool>(false);
 	const auto end = [=] {
 		if (std::exchange(*ended, true)) {
 			return false;
 		}
 		if (loading) {
-			loading->stopAnimation();
-			loading->closeBox();
+			loading->finish();
 		}
 		return true;
 	};

@@ -6,6 +6,8 @@
 #include "Database/global.h"
 #include "Net/event_tracking.h"
 #include "ToolBar/tool_bar.h"
+#include "rpl/with_next.h"
+#include "ui/widgets/toast.h"
 #include "crl/crl_wait.h"
 
 #include <QtCore/QTimer>
@@ -33,6 +35,18 @@ MainWindow::MainWindow(gsl::not_null<Window::Controller*> controller)
 	_cableToolBar->hide();
 	// End of the tool bar block.
 	updateControlsGeometry();
+	Ui::Toast::SetLayerTarget([](QWidget *window) -> QWidget* {
+		const auto main = dynamic_cast<MainWindow*>(window);
+		const auto stack = main ? main->layerStack() : nullptr;
+		const auto top = stack ? stack->topLayer() : nullptr;
+		return !top
+			? nullptr
+			: top->isVisible()
+			? static_cast<QWidget*>(top)
+			: stack->isVisible()
+			? static_cast<QWidget*>(stack)
+			: nullptr;
+	});
 }
 
 MainWindow::~MainWindow() = default;
@@ -81,11 +95,16 @@ void MainWindow::showBoxOrLayer(
 		ensureLayerCreated();
 		_layer->raise();
 		_layer->showBox(std::move(*box), options, animated);
+		Ui::Toast::syncCurrentToastToParent(this);
 	} else if (const auto widget
 			= std::get_if<std::unique_ptr<Dialog::LayerWidget>>(&layer)) {
+		if (!*widget) {
+			return;
+		}
 		ensureLayerCreated();
 		_layer->raise();
 		_layer->showLayer(std::move(*widget), options, animated);
+		Ui::Toast::syncCurrentToastToParent(this);
 	} else if (_layer) {
 		const auto &layers = _layer->layers();
 		if (layers.size() >= 2) {
@@ -102,5 +121,11 @@ void MainWindow::ensureLayerCreated() {
 	}
 	_layer = new Dialog::LayerStackWidget(this);
 	_layer->setGeometry(rect());
-	_layer->hide();
+	// An emptied stack hides and stays for the next dialog.
+	_layer->hideFinishedEvents() | rpl::with_next([=] {
+		if (_layer) {
+			_layer->hide();
+			activateWindow();
+		}
+	}, _layer->lifetime());
 }

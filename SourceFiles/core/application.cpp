@@ -343,7 +343,7 @@ void Application::offerCrashRecovery() {
 				restore,
 				forget,
 				nullptr),
-			Dialog::LayerOption::KeepOther);
+			Dialog::LayerOption::Push);
 	});
 }
 

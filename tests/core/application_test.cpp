@@ -16,6 +16,7 @@
 #include "lang_auto.h"
 #include "rpl/lifetime.h"
 #include "rpl/with_next.h"
+#include "support/press_button.h"
 #include "support/test_integration.h"
 #include "Printer/usb_printer.h"
 #include "ui/style/style_core.h"
@@ -28,7 +29,6 @@
 #include <QtCore/QPointer>
 #include <QtGui/QFileOpenEvent>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QSplashScreen>
 #include <QtTest/QTest>
 
@@ -550,15 +550,6 @@ Dialog::TipBox *ShownTipBox(Core::Application &app) {
 		: nullptr;
 }
 
-QPushButton *ButtonWithText(QWidget *parent, const QString &text) {
-	for (const auto button : parent->findChildren<QPushButton*>()) {
-		if (button->text() == text) {
-			return button;
-		}
-	}
-	return nullptr;
-}
-
 } // namespace
 
 TEST(ApplicationTest, CrashCopiesAreOfferedAfterAnUncleanExit) {
@@ -587,11 +578,7 @@ TEST(ApplicationTest, CrashCopiesAreOfferedAfterAnUncleanExit) {
 		const auto window = app.windowController()->widget();
 		Tests::SaveArtifact(window->grab().toImage(), "crash_offer");
 
-		const auto dontRestore = ButtonWithText(box, "Don't Restore");
-		CHECK(dontRestore != nullptr);
-		if (dontRestore) {
-			QTest::mouseClick(dontRestore, Qt::LeftButton);
-		}
+		Tests::PressButton(*box, "Don't Restore");
 		CHECK(Graphics::crashRecordFiles().isEmpty());
 		CHECK(QTest::qWaitFor([&] { return ShownTipBox(app) == nullptr; }));
 	});

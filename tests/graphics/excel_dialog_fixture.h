@@ -4,6 +4,7 @@
 #include "Dialog/layer_widget.h"
 #include "MainWindow/main_window.h"
 #include "core/application.h"
+#include "support/find_child.h"
 #include "support/press_button.h"
 #include "support/test_application.h"
 #include "window/window_controller.h"
@@ -34,7 +35,7 @@ protected:
 		} else if (const auto result = dynamic_cast<Type*>(layer)) {
 			return result;
 		}
-		return layer->findChild<Type*>();
+		return Tests::FindChild<Type>(layer);
 	}
 	static void press(QWidget *parent, const QString &text) {
 		Tests::PressButton(*parent, text);

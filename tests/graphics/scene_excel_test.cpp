@@ -11,6 +11,7 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
 #include "graphics/excel_dialog_fixture.h"
+#include "support/dialog_body.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_window.h"
 #include "core/application.h"
@@ -186,8 +187,8 @@ TEST_F(SceneExcelTest, DialogModesFollowTheBinding) {
 	// An empty scene: a new binding, replacing every layer, with the
 	// workbook's name in the chooser.
 	Dialog::show(
-		object_ptr<Dialog::Content>(static_cast<QWidget*>(nullptr)),
-		Dialog::LayerOption::KeepOther);
+		Tests::NewDialogBody(),
+		Dialog::LayerOption::Push);
 	scene.importExcel("people.xlsx", _path, nullptr, nullptr, nullptr);
 	auto dialog = top<Dialog::SelectData>();
 	ASSERT_NE(dialog, nullptr);
@@ -195,7 +196,7 @@ TEST_F(SceneExcelTest, DialogModesFollowTheBinding) {
 	EXPECT_EQ(dialog->importMode(), 0);
 	EXPECT_EQ(dialog->selection()->realName, "people.xlsx");
 	EXPECT_TRUE(dialog->selection()->firstRowAsHeader);
-	const auto chooser = dialog->findChild<Dialog::ExcelFileDropWidget*>();
+	const auto chooser = Tests::FindChild<Dialog::ExcelFileDropWidget>(dialog);
 	ASSERT_NE(chooser, nullptr);
 	EXPECT_EQ(chooser->shownName(), "people.xlsx");
 
@@ -224,8 +225,8 @@ TEST_F(SceneExcelTest, DialogModesFollowTheBinding) {
 
 	// Relinking replaces only the top layer, on a workbook opened anew.
 	Dialog::show(
-		object_ptr<Dialog::Content>(static_cast<QWidget*>(nullptr)),
-		Dialog::LayerOption::KeepOther);
+		Tests::NewDialogBody(),
+		Dialog::LayerOption::Push);
 	const auto before = layers();
 	scene._excelRelinkPending = true;
 	scene.importExcel(QString(), QString(), nullptr, nullptr, nullptr);

@@ -9,6 +9,7 @@
 #include "Dialog/label_list.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/layer_widget.h"
+#include "Dialog/dialog_layer_widget.h"
 #include "Dialog/loading.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
@@ -197,7 +198,8 @@ protected:
 	[[nodiscard]] Dialog::Content *topDialog() const {
 		const auto stack = _application.app().windowController()
 			->widget()->layerStack();
-		const auto layer = stack ? stack->topLayer() : nullptr;
+		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
+			stack ? stack->topLayer() : nullptr);
 		return layer ? layer->content() : nullptr;
 	}
 	void openTabs(int count) {

@@ -4,6 +4,7 @@
 #include "Database/sql_layer.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/layer_widget.h"
+#include "Dialog/dialog_layer_widget.h"
 #include "Dialog/loading.h"
 #include "Dialog/rename_label.h"
 #include "Dialog/tip_box.h"
@@ -109,7 +110,8 @@ protected:
 	[[nodiscard]] Dialog::Content *topDialog() const {
 		const auto stack = _application.app().windowController()
 			->widget()->layerStack();
-		const auto layer = stack ? stack->topLayer() : nullptr;
+		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
+			stack ? stack->topLayer() : nullptr);
 		return layer ? layer->content() : nullptr;
 	}
 	// A crash copy in the working folder, `secondsAgo` old.

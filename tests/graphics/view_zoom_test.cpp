@@ -11,6 +11,7 @@
 #include "styles/style_Graphics.h"
 #include "styles/style_widgets.h"
 #include "Dialog/content.h"
+#include "Dialog/dialog_layer_widget.h"
 #include "Dialog/label_list.h"
 #include "Dialog/layer_widget.h"
 #include "Graphics/widgets/tab_widget.h"
@@ -517,7 +518,8 @@ protected:
 		QTest::mouseClick(
 			_main->tabBar()->rightPanel()->newLabelButton(),
 			Qt::LeftButton);
-		const auto layer = topLayer();
+		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
+			topLayer());
 		const auto chooser = layer
 			? dynamic_cast<Dialog::LabelList*>(layer->content())
 			: nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/qt_print.h"
 #include "support/test_integration.h"
 
 #include <QtCore/QByteArray>
@@ -25,10 +26,6 @@ private:
 };
 
 } // namespace Tests
-
-inline void PrintTo(const QString &value, std::ostream *os) {
-	*os << '"' << value.toStdString() << '"';
-}
 
 namespace Lang {
 class Instance;

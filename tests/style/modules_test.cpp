@@ -1,5 +1,6 @@
 #include "ui/style/style_core.h"
 #include "styles/palette.h"
+#include "styles/style_Dialog.h"
 #include "styles/style_Graphics.h"
 #include "styles/style_basic.h"
 #include "styles/style_widgets.h"
@@ -32,12 +33,13 @@ protected:
 TEST_F(StyleEngine, ListHoldsTheModulesInStartOrder) {
 	using namespace style::internal;
 	const auto &modules = StyleModules();
-	ASSERT_EQ(modules.size(), 5U);
-	EXPECT_EQ(modules[0], &registrator_style_Graphics());
-	EXPECT_EQ(modules[1], &registrator_style_widgets());
-	EXPECT_EQ(modules[2], &registrator_style_window());
-	EXPECT_EQ(modules[3], &registrator_palette());
-	EXPECT_EQ(modules[4], &registrator_style_basic());
+	ASSERT_EQ(modules.size(), 6U);
+	EXPECT_EQ(modules[0], &registrator_style_Dialog());
+	EXPECT_EQ(modules[1], &registrator_style_Graphics());
+	EXPECT_EQ(modules[2], &registrator_style_widgets());
+	EXPECT_EQ(modules[3], &registrator_style_window());
+	EXPECT_EQ(modules[4], &registrator_palette());
+	EXPECT_EQ(modules[5], &registrator_style_basic());
 }
 
 TEST_F(StyleEngine, BasicModuleValues) {
@@ -96,6 +98,21 @@ TEST_F(StyleEngine, ModulesStartOnlyOnce) {
 	EXPECT_EQ(st::windowMinWidth, 860);
 	EXPECT_EQ(st::windowTitleHeight, 36);
 	EXPECT_EQ(st::normalFont->size, 13);
+}
+
+TEST_F(StyleEngine, DialogValuesTheFrameReads) {
+	EXPECT_EQ(st::boxRadius, 5);
+	EXPECT_EQ(st::defaultTitleHeight, 40);
+	EXPECT_EQ(st::defaultDialogButtonMargins, QMargins(10, 10, 10, 10));
+	EXPECT_EQ(st::defaultTipBox.width, 498);
+	EXPECT_EQ(st::defaultTipBox.margins, QMargins(20, 20, 20, 20));
+	EXPECT_EQ(st::excelDialogTitle.height, 72);
+	EXPECT_EQ(st::confirmTitle.height, 60);
+	EXPECT_EQ(st::idenfityDialogTitle.height, 100);
+	EXPECT_EQ(st::idenfityDialogTitle.subHeight, 72);
+	EXPECT_EQ(st::defaultDialogTitle.close.width, 36);
+	EXPECT_EQ(st::defaultDialogScroll.barWidth, 14);
+	EXPECT_EQ(st::defaultDialogScroll.hideDelay, 0);
 }
 
 TEST_F(StyleEngine, GraphicsValuesTheItemsRead) {

@@ -25,7 +25,7 @@ TEST(StylePalette, FinalizeBuildsEveryEntryOnceFromItsDefault) {
 
 	palette->finalize();
 	ASSERT_TRUE(palette->ready());
-	ASSERT_EQ(style::palette::kCount, 229);
+	ASSERT_EQ(style::palette::kCount, 230);
 	for (auto i = 0; i != style::palette::kCount; ++i) {
 		ASSERT_TRUE(palette->built(i)) << i;
 		// Both contrast pairs are far enough apart to stay as they are.
@@ -54,6 +54,8 @@ TEST(StylePalette, NamedColoursAndTellingDefaults) {
 	EXPECT_EQ(st::color3->color, QColor("#f1f1f1"));
 	EXPECT_EQ(st::color4->color, QColor("#e5e5e5"));
 	EXPECT_EQ(st::color228->color, QColor("#fff4f3"));
+	// The dimming under dialog layers: black at half strength.
+	EXPECT_EQ(st::layerBg->color, QColor(0, 0, 0, 127));
 	EXPECT_EQ(st::themeColor->brush.color(), QColor("#1faba5"));
 }
 

@@ -10,6 +10,7 @@
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 #include "styles/palette.h"
+#include "support/dialog_body.h"
 #include "support/fake_http_server.h"
 #include "support/scoped_waits.h"
 #include "support/test_integration.h"
@@ -69,7 +70,7 @@ protected:
 }
 
 [[nodiscard]] object_ptr<Dialog::Content> NewBox() {
-	return object_ptr<Dialog::Content>(static_cast<QWidget*>(nullptr));
+	return Tests::NewDialogBody();
 }
 
 } // namespace
@@ -122,7 +123,7 @@ TEST_F(WindowController, BodyAndEditorFollowTheWindowSize) {
 	EXPECT_EQ(body->geometry(), QRect(0, 0, 1234, 777));
 	EXPECT_EQ(w->mainWidget()->size(), QSize(1234, 777));
 
-	_controller->showDialog(NewBox(), Dialog::LayerOption::KeepOther);
+	_controller->showDialog(NewBox(), Dialog::LayerOption::Push);
 	ASSERT_NE(w->layerStack(), nullptr);
 	w->resize(1000, 700);
 	EXPECT_EQ(body->geometry(), QRect(0, 0, 1000, 700));
@@ -161,8 +162,8 @@ TEST_F(WindowController, HideDialogClosesTheTopLayerThenHidesTheStack) {
 	EXPECT_EQ(w->layerStack(), nullptr);
 
 	// The stack is made for the first dialog.
-	_controller->showDialog(NewBox(), Dialog::LayerOption::KeepOther);
-	_controller->showDialog(NewBox(), Dialog::LayerOption::KeepOther);
+	_controller->showDialog(NewBox(), Dialog::LayerOption::Push);
+	_controller->showDialog(NewBox(), Dialog::LayerOption::Push);
 	const auto stack = w->layerStack();
 	ASSERT_NE(stack, nullptr);
 	ASSERT_EQ(stack->layers().size(), 2U);
@@ -185,7 +186,7 @@ TEST_F(WindowController, HideDialogClosesTheTopLayerThenHidesTheStack) {
 }
 
 TEST_F(WindowController, ShowDialogIgnoresADestroyedBody) {
-	_controller->showDialog(NullBox(), Dialog::LayerOption::KeepOther);
+	_controller->showDialog(NullBox(), Dialog::LayerOption::Push);
 	EXPECT_EQ(window()->layerStack(), nullptr);
 }
 

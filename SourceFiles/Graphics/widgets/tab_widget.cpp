@@ -386,7 +386,7 @@ void TabWidget::closeClicked(int index) {
 			}
 		}),
 		nullptr);
-	Dialog::showTipBox(std::move(box), Dialog::LayerOption::KeepOther);
+	Dialog::showTipBox(std::move(box), Dialog::LayerOption::Push);
 }
 
 void TabWidget::saveEnded(int value) {
@@ -414,7 +414,7 @@ void TabWidget::renameClicked(int index) {
 			index,
 			-1,
 			label.templateName),
-		Dialog::LayerOption::KeepOther);
+		Dialog::LayerOption::Push);
 }
 
 rpl::producer<QList<QGraphicsItem*>> TabWidget::selectedItemsChanges() const {

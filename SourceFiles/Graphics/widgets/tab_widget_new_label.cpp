@@ -107,8 +107,7 @@ const auto kMenuStyle = QString(
 
 void CloseLoading(const QPointer<Dialog::Loading> &loading) {
 	if (loading) {
-		loading->stopAnimation();
-		loading->closeBox();
+		loading->finish();
 	}
 }
 
@@ -275,7 +274,7 @@ void TabWidget::Impl::newLabel() {
 	if (login->recentlyUsed().empty()) {
 		Dialog::show(
 			object_ptr<Dialog::LabelList>(_widget->window()),
-			Dialog::LayerOption::CloseOther);
+			Dialog::LayerOption::ReplaceAll);
 		return;
 	}
 	auto label = LastLabel();
@@ -340,7 +339,7 @@ void TabWidget::Impl::newPrinterLabel() {
 void TabWidget::Impl::fetchPrinterLabel(const QString &name) {
 	const auto loading = Dialog::showLoading(
 		_widget,
-		Dialog::LayerOption::KeepOther);
+		Dialog::LayerOption::Push);
 	const auto window = QPointer<QWidget>(_widget->window());
 	const auto failed = [=](const QString &text) {
 		CloseLoading(loading);
@@ -432,7 +431,7 @@ void TabWidget::Impl::newCustomLabel() {
 	label.printBackground = 0;
 	Dialog::show(
 		object_ptr<Dialog::CreateLabel>(label, _tabBar, true),
-		Dialog::LayerOption::CloseOther);
+		Dialog::LayerOption::ReplaceAll);
 }
 
 void TabWidget::Impl::newSelectLabel() {
@@ -446,7 +445,7 @@ void TabWidget::Impl::newSelectLabel() {
 	option.switchMode = false;
 	Dialog::show(
 		object_ptr<Dialog::LabelLibrary>(option, _tabBar),
-		Dialog::LayerOption::CloseOther);
+		Dialog::LayerOption::ReplaceAll);
 }
 
 } // namespace Graphics

@@ -1,15 +1,39 @@
 #include "ui/widgets/toast.h"
 
+#include "ui/image/image_name.h"
 #include "ui/style/style_core_scale.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPropertyAnimation>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QScreen>
+#include <QtWidgets/QGraphicsOpacityEffect>
+
+#include <algorithm>
 
 namespace Ui {
+
+constexpr auto kNormalBgColor = "#F4F5F5";
+constexpr auto kNormalFontColor = "#1F2124";
+constexpr auto kNormalcon = ":/Toast/normal";
+constexpr auto kSuccessBgColor = "#E7F5F1";
+constexpr auto kSuccessFontColor = "#1FABA5";
+constexpr auto kSuccessIcon = ":/Toast/success";
+constexpr auto kFailureBgColor = "#FBEBEB";
+constexpr auto kFailureFontColor = "#D43030";
+constexpr auto kFailureIcon = ":/Toast/fail";
+constexpr auto kWaringBgColor = "#FEF5E6";
+constexpr auto kWaringFontColor = "#F59A00";
+constexpr auto kWaringIcon = ":/Toast/warning";
+
 namespace {
 
 constexpr auto kShownMs = 3000;
+constexpr auto kFadeMs = 300;
 constexpr auto kBackgroundAlpha = 242;
 constexpr auto kIconSize = 16;
 constexpr auto kMaxWidth = 356;
@@ -20,129 +44,272 @@ constexpr auto kFontSize = 14;
 constexpr auto kRadius = 6;
 constexpr auto kSideMargin = 10;
 
-QPointer<Toast> CurrentToast;
+QPointer<Toast> gCurrentToast;
 
-struct Colors {
-	QColor background;
-	QColor text;
+[[nodiscard]] Fn<QWidget*(QWidget*)> &LayerTarget() {
+	static auto result = Fn<QWidget*(QWidget*)>();
+	return result;
+}
+
+struct Look {
+	const char *background = kNormalBgColor;
+	const char *text = kNormalFontColor;
+	const char *icon = nullptr;
 };
 
-[[nodiscard]] Colors ColorsOf(Toast::IconType type) {
+[[nodiscard]] Look LookOf(Toast::IconType type) {
 	switch (type) {
-	case Toast::Success: return { QColor("#E7F5F1"), QColor("#1FABA5") };
-	case Toast::Failure: return { QColor("#FBEBEB"), QColor("#D43030") };
-	case Toast::Warning: return { QColor("#FEF5E6"), QColor("#F59A00") };
-	default: return { QColor("#F4F5F5"), QColor("#1F2124") };
+	case Toast::Normal:
+		return { kNormalBgColor, kNormalFontColor, kNormalcon };
+	case Toast::Success:
+		return { kSuccessBgColor, kSuccessFontColor, kSuccessIcon };
+	case Toast::Failure:
+		return { kFailureBgColor, kFailureFontColor, kFailureIcon };
+	case Toast::Warning:
+		return { kWaringBgColor, kWaringFontColor, kWaringIcon };
+	default: return {};
 	}
 }
 
-[[nodiscard]] bool HasIcon(Toast::IconType type) {
-	return (type >= Toast::Normal) && (type <= Toast::Warning);
+[[nodiscard]] QWidget *ResolveTarget(QWidget *widget) {
+	const auto &resolver = LayerTarget();
+	const auto layer = resolver ? resolver(widget->window()) : nullptr;
+	return layer ? layer : widget;
 }
 
-[[nodiscard]] int Scaled(int value) {
-	return style::ConvertScale(value);
+[[nodiscard]] bool OnMainThread() {
+	const auto app = QCoreApplication::instance();
+	return !app || (QThread::currentThread() == app->thread());
 }
 
 } // namespace
 
-Toast::Toast(QWidget *parent, const QString &text, IconType type)
-: QLabel(parent)
+Toast::Toast(QWidget *anchor, const QString &text, IconType type)
+: QLabel(anchor)
+, _anchor(anchor)
+, _closeTimer(new QTimer(this))
 , _type(type)
-, _closeTimer(new QTimer(this)) {
+, _iconSize(style::ConvertScale(kIconSize))
+, _maxWidth(style::ConvertScale(kMaxWidth))
+, _paddingX(style::ConvertScale(kPaddingX))
+, _paddingY(style::ConvertScale(kPaddingY))
+, _iconGap(style::ConvertScale(kIconGap))
+, _radius(style::ConvertScale(kRadius))
+, _sideMargin(style::ConvertScale(kSideMargin)) {
 	setWindowFlags(Qt::FramelessWindowHint | Qt::SubWindow);
 	setAttribute(Qt::WA_TranslucentBackground);
 	setAttribute(Qt::WA_ShowWithoutActivating);
 	setAttribute(Qt::WA_DeleteOnClose);
-	setAttribute(Qt::WA_TransparentForMouseEvents);
 	setAlignment(Qt::AlignCenter);
 	setWordWrap(true);
-	auto font = this->font();
-	font.setPixelSize(Scaled(kFontSize));
-	setFont(font);
+	_font = font();
+	_font.setPixelSize(style::ConvertScale(kFontSize));
+	_font.setFamily("PingFang SC");
+	setFont(_font);
 	setText(text);
-
 	_closeTimer->setSingleShot(true);
-	connect(_closeTimer, &QTimer::timeout, this, &QWidget::close);
-	_closeTimer->start(kShownMs);
+	setupAnimations();
+}
+
+Toast::~Toast() {
+	if (_opacity) {
+		_opacity->deleteLater();
+	}
 }
 
 void Toast::showToast(
 		QWidget *widget,
 		const QString &text,
-		IconType type) {
-	if (const auto current = CurrentToast.data()) {
-		CurrentToast = nullptr;
+		IconType type,
+		int /*unused*/) {
+	if (!OnMainThread()) {
+		const auto guarded = QPointer<QWidget>(widget);
+		const auto empty = !widget;
+		QMetaObject::invokeMethod(QCoreApplication::instance(), [=] {
+			if (empty || guarded) {
+				showToast(guarded.data(), text, type);
+			}
+		}, Qt::QueuedConnection);
+		return;
+	}
+	if (const auto current = gCurrentToast.data()) {
+		gCurrentToast = nullptr;
 		delete current;
 	}
 	if (!widget) {
 		return;
 	}
-	const auto toast = new Toast(widget->window(), text, type);
-	CurrentToast = toast;
-	toast->placeOverParent();
-	toast->show();
+	const auto toast = new Toast(ResolveTarget(widget), text, type);
+	gCurrentToast = toast;
 	toast->raise();
+	toast->resizeToText();
+	toast->_anchor->installEventFilter(toast);
+	toast->updatePosition();
+	toast->_closeTimer->start(kShownMs);
+	toast->show();
+}
+
+void Toast::syncCurrentToastToParent(QWidget *widget) {
+	const auto toast = gCurrentToast.data();
+	if (!toast || !widget) {
+		return;
+	}
+	const auto target = ResolveTarget(widget);
+	if (target == toast->_anchor) {
+		toast->raise();
+		toast->updatePosition();
+		return;
+	}
+	if (const auto old = toast->_anchor.data()) {
+		old->removeEventFilter(toast);
+	}
+	toast->setParent(target, toast->windowFlags());
+	toast->_anchor = target;
+	target->installEventFilter(toast);
+	toast->raise();
+	toast->updatePosition();
+	toast->show();
+}
+
+void Toast::SetLayerTarget(Fn<QWidget*(QWidget*)> resolver) {
+	LayerTarget() = std::move(resolver);
 }
 
 Toast *Toast::Current() {
-	return CurrentToast.data();
+	return gCurrentToast.data();
 }
 
-void Toast::placeOverParent() {
-	const auto parent = parentWidget();
-	const auto icon = HasIcon(_type) ? (Scaled(kIconSize) + Scaled(kIconGap)) : 0;
-	const auto padding = Scaled(kPaddingX);
-	const auto margin = Scaled(kSideMargin);
-	auto available = Scaled(kMaxWidth);
-	if (parent->width() - 2 * margin >= 1) {
-		available = std::min(available, parent->width() - 2 * margin);
+void Toast::setupAnimations() {
+	_opacity = new QGraphicsOpacityEffect(this);
+	setGraphicsEffect(_opacity);
+	const auto fadeIn = new QPropertyAnimation(_opacity, "opacity", this);
+	fadeIn->setDuration(kFadeMs);
+	fadeIn->setStartValue(0.);
+	fadeIn->setEndValue(1.);
+	fadeIn->setEasingCurve(QEasingCurve::InOutQuad);
+	fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
+	connect(_closeTimer, &QTimer::timeout, this, [=] { fadeOut(); });
+}
+
+void Toast::fadeOut() {
+	const auto animation = new QPropertyAnimation(_opacity, "opacity", this);
+	animation->setDuration(kFadeMs);
+	animation->setStartValue(1.);
+	animation->setEndValue(0.);
+	animation->setEasingCurve(QEasingCurve::InOutQuad);
+	connect(animation, &QPropertyAnimation::finished, this, [=] {
+		close();
+	});
+	animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Toast::resizeToText() {
+	const auto metrics = QFontMetrics(_font);
+	const auto advance = metrics.horizontalAdvance(text());
+	auto available = _maxWidth;
+	if (_anchor && _anchor->isVisible()) {
+		const auto inside = _anchor->width() - 2 * _sideMargin;
+		if (inside >= 1) {
+			available = std::min(available, inside);
+		}
 	}
-	const auto metrics = fontMetrics();
-	const auto textWidth = metrics.horizontalAdvance(text());
-	const auto wraps = (textWidth + icon + 2 * padding > available);
-	const auto width = wraps ? available : (textWidth + icon + 2 * padding);
-	const auto textHeight = wraps
-		? metrics.boundingRect(
-			QRect(0, 0, width - icon - 2 * padding, 0),
+	auto width = 0;
+	auto textHeight = 0;
+	if (available < advance + _iconGap + 2 * _paddingX + _iconSize) {
+		textHeight = metrics.boundingRect(
+			QRect(
+				0,
+				0,
+				available - 2 * _paddingX - _iconSize - _iconGap,
+				QWIDGETSIZE_MAX),
 			Qt::TextWordWrap,
-			text()).height()
-		: metrics.height();
-	const auto height = std::max(
-		HasIcon(_type) ? Scaled(kIconSize) : 0,
-		textHeight) + 2 * Scaled(kPaddingY);
+			text()).height();
+		width = available;
+	} else {
+		const auto lines = text().count('\n') + 1;
+		const auto size = metrics.boundingRect(
+			QRect(
+				0,
+				0,
+				advance,
+				std::max(_iconSize, metrics.height() * lines)),
+			0,
+			text()).size();
+		textHeight = size.height();
+		width = _iconSize + _iconGap + size.width() + 2 * _paddingX;
+	}
+	const auto height = std::max((_type != Plain) ? _iconSize : 0, textHeight)
+		+ 2 * _paddingY;
+	if (_type == Plain) {
+		width -= _iconSize + _iconGap;
+	}
 	resize(width, height);
-	move(
-		std::max((parent->width() - width) / 2, 0),
-		std::max((parent->height() - height) / 2, 0));
+}
+
+void Toast::updatePosition() {
+	const auto anchor = _anchor.data();
+	if (!anchor || !anchor->isVisible()) {
+		return;
+	}
+	const auto geometry = anchor->geometry();
+	const auto x1 = geometry.left();
+	const auto y1 = geometry.top();
+	const auto x2 = geometry.right();
+	const auto y2 = geometry.bottom();
+	const auto w = width();
+	const auto h = height();
+	auto ox = (x2 - x1) / 2 - w / 2;
+	auto oy = (y2 - y1) / 2 - h / 2;
+	const auto center = QPoint((x1 + x2) / 2, (y1 + y2) / 2);
+	if (const auto screen = QGuiApplication::screenAt(center)) {
+		const auto area = screen->availableGeometry();
+		ox = std::max(area.left(), std::min(area.right() - w, x1 + ox)) - x1;
+		oy = std::max(area.top(), std::min(area.bottom() - h, y1 + oy)) - y1;
+	}
+	const auto x = (ox + w > anchor->width()) ? (anchor->width() - w) : ox;
+	const auto y = (oy + h > anchor->height()) ? (anchor->height() - h) : oy;
+	move(std::max(x, 0), std::max(y, 0));
+}
+
+bool Toast::eventFilter(QObject *object, QEvent *e) {
+	if (object == _anchor.data()
+		&& (e->type() == QEvent::Move || e->type() == QEvent::Resize)) {
+		updatePosition();
+	}
+	return QLabel::eventFilter(object, e);
+}
+
+void Toast::showEvent(QShowEvent *e) {
+	QLabel::showEvent(e);
+	updatePosition();
 }
 
 void Toast::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
-	p.setRenderHint(QPainter::Antialiasing);
-	const auto colors = ColorsOf(_type);
-	auto background = colors.background;
+	p.setRenderHints(QPainter::Antialiasing
+		| QPainter::SmoothPixmapTransform
+		| QPainter::TextAntialiasing);
+	const auto look = LookOf(_type);
+	auto background = QColor(look.background);
 	background.setAlpha(kBackgroundAlpha);
 	auto path = QPainterPath();
-	path.addRoundedRect(rect(), Scaled(kRadius), Scaled(kRadius));
+	path.addRoundedRect(QRectF(0, 0, width(), height()), _radius, _radius);
+	p.setPen(Qt::NoPen);
 	p.fillPath(path, background);
-
-	const auto paddingX = Scaled(kPaddingX);
-	const auto paddingY = Scaled(kPaddingY);
-	auto left = paddingX;
-	if (HasIcon(_type)) {
-		// The kind's mark until the widget library brings its pictures.
-		const auto size = Scaled(kIconSize);
-		const auto mark = QRectF(paddingX, (height() - size) / 2, size, size);
-		p.setPen(Qt::NoPen);
-		p.setBrush(colors.text);
-		p.drawEllipse(mark.adjusted(2, 2, -2, -2));
-		left += size + Scaled(kIconGap);
+	if (look.icon) {
+		const auto icon = QPixmap(imageName(look.icon));
+		p.drawPixmap(
+			QRect(_paddingX, (height() - _iconSize) / 2, _iconSize, _iconSize),
+			icon);
 	}
-	p.setPen(colors.text);
-	p.setFont(font());
+	const auto left = _paddingX
+		+ ((_type != Plain) ? (_iconGap + _iconSize) : 0);
+	p.setPen(QColor(look.text));
+	p.setFont(_font);
 	p.drawText(
-		QRect(left, paddingY, width() - paddingX - left, height() - 2 * paddingY),
+		QRect(
+			QPoint(left, _paddingY),
+			QPoint(width() - 1 - _paddingX, height() - 1 - _paddingY)),
 		Qt::AlignCenter | Qt::TextWordWrap,
 		text());
 }

@@ -1,16 +1,23 @@
 #pragma once
 
+#include "base/basic_types.h"
+
 #include <QtCore/QPointer>
+#include <QtGui/QFont>
 #include <QtWidgets/QLabel>
 
+class QGraphicsOpacityEffect;
 class QTimer;
 
 namespace Ui {
 
-// A short notice over a window: a tinted rounded box with a mark of its
-// kind and the text, gone after three seconds. At most one is shown; a
-// new one replaces it.
+// A short notice over a widget or the top dialog layer: a tinted rounded
+// box with the picture of its kind and the text. It fades in, stays three
+// seconds, fades out and deletes itself. At most one is on screen; a new
+// one replaces it at once.
 class Toast final : public QLabel {
+	Q_OBJECT
+
 public:
 	enum IconType : int {
 		Plain = 0,
@@ -20,12 +27,21 @@ public:
 		Warning = 4,
 	};
 
-	// Shows the text over the window that holds `widget`; the last
-	// argument is not used.
+	// Shows the text over `widget`, or over the top dialog layer of its
+	// window; a null widget only removes the current toast. May be called
+	// from any thread; the last argument is not used.
 	static void showToast(
 		QWidget *widget,
 		const QString &text,
-		IconType type);
+		IconType type,
+		int unused = 0);
+	// Moves the toast on screen onto the top dialog layer of `widget`'s
+	// window, or back onto the window.
+	static void syncCurrentToastToParent(QWidget *widget);
+
+	// How a window with dialog layers names its top visible layer, or its
+	// visible stack; null sends the toast to the widget it was asked for.
+	static void SetLayerTarget(Fn<QWidget*(QWidget *window)> resolver);
 
 	// The toast on screen, if any.
 	[[nodiscard]] static Toast *Current();
@@ -33,17 +49,38 @@ public:
 	[[nodiscard]] IconType iconType() const {
 		return _type;
 	}
+	[[nodiscard]] QWidget *anchor() const {
+		return _anchor.data();
+	}
+
+	void updatePosition();
+
+	~Toast();
 
 protected:
+	bool eventFilter(QObject *object, QEvent *e) override;
+	void showEvent(QShowEvent *e) override;
 	void paintEvent(QPaintEvent *e) override;
 
 private:
-	Toast(QWidget *parent, const QString &text, IconType type);
+	Toast(QWidget *anchor, const QString &text, IconType type);
 
-	void placeOverParent();
+	void setupAnimations();
+	void resizeToText();
+	void fadeOut();
 
-	IconType _type = Normal;
+	QPointer<QWidget> _anchor;
 	QTimer *_closeTimer = nullptr;
+	IconType _type = Normal;
+	QFont _font;
+	int _iconSize = 0;
+	int _maxWidth = 0;
+	int _paddingX = 0;
+	int _paddingY = 0;
+	int _iconGap = 0;
+	int _radius = 0;
+	int _sideMargin = 0;
+	QGraphicsOpacityEffect *_opacity = nullptr;
 
 };
 

@@ -29,7 +29,6 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
-#include <QtWidgets/QPushButton>
 
 #include <cstdio>
 #include <functional>
@@ -87,10 +86,13 @@ void When(
 	return layer ? dynamic_cast<Dialog::TipBox*>(layer) : nullptr;
 }
 
-[[nodiscard]] QPushButton *ButtonWithText(QWidget *parent, const QString &text) {
-	for (const auto button : parent->findChildren<QPushButton*>()) {
-		if (button->text() == text) {
-			return button;
+[[nodiscard]] Ui::PushButton *ButtonWithText(
+		QWidget *parent,
+		const QString &text) {
+	for (const auto button : parent->findChildren<Ui::AbstractButton*>()) {
+		const auto push = dynamic_cast<Ui::PushButton*>(button);
+		if (push && push->text() == text) {
+			return push;
 		}
 	}
 	return nullptr;

@@ -44,7 +44,7 @@ void ShowNotice(const QString &text) {
 			nullptr,
 			nullptr,
 			nullptr),
-		Dialog::LayerOption::KeepOther);
+		Dialog::LayerOption::Push);
 }
 
 [[nodiscard]] bool IsWorkbookType(const QString &path) {
@@ -210,8 +210,8 @@ void Scene::importExcel(
 	Dialog::show(
 		std::move(box),
 		relinking
-			? Dialog::LayerOption::CloseTop
-			: Dialog::LayerOption::CloseOther);
+			? Dialog::LayerOption::ReplaceTop
+			: Dialog::LayerOption::ReplaceAll);
 }
 
 void Scene::removeExcel() {

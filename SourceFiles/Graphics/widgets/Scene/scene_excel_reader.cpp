@@ -404,7 +404,7 @@ void Scene::postExcelRelink(
 				selected,
 				confirm,
 				cancel),
-			Dialog::LayerOption::CloseOther);
+			Dialog::LayerOption::ReplaceAll);
 	});
 }
 

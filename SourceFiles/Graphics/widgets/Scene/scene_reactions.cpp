@@ -91,7 +91,7 @@ void Scene::wireBindingEdit(Item::Excel *item) {
 		if (!_excelDocument) {
 			return;
 		}
-		Dialog::show(bindingEditDialog(), Dialog::LayerOption::CloseOther);
+		Dialog::show(bindingEditDialog(), Dialog::LayerOption::ReplaceAll);
 	}, item->lifetime());
 }
 
