@@ -8,6 +8,7 @@
 #include "ui/widgets/progress_widget.h"
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
+#include "styles/style_widgets.h"
 
 #include <QtGui/QPainter>
 
@@ -201,8 +202,17 @@ void DialogLayerWidget::setProgressWidgetEnabled(bool enabled) {
 		progress->deleteLater();
 		return;
 	}
-	_progress = new Ui::ProgressWidget(this);
-	_progress->initProgress(0, 0, false, false, false, true);
+	_progress = new Ui::ProgressWidget(this, st::defaultProgressBar);
+	_progress->initProgress(
+		0,
+		Ui::ProgressStyle::Ring,
+		false,
+		false,
+		false,
+		true);
+	_progress->setOverlayRadius(st::boxRadius);
+	_progress->update();
+	_progress->setBlockInput(true);
 	_progress->setFocusPolicy(Qt::StrongFocus);
 	_progress->setGeometry(rect());
 	_progress->hide();

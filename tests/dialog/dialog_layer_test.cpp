@@ -1,10 +1,12 @@
 #include "Dialog/dialog_layer_widget.h"
 
+#include "base/event_filter.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/title.h"
 #include "support/dialog_body.h"
 #include "support/find_child.h"
 #include "support/qt_print.h"
+#include "support/style_guard.h"
 #include "support/test_artifacts.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
@@ -30,11 +32,6 @@ using Tests::DialogBody;
 
 class DialogLayerTest : public ::testing::Test {
 protected:
-	static void SetUpTestSuite() {
-		style::internal::StartFonts();
-		style::StartManager(100);
-	}
-
 	void SetUp() override {
 		_button = st::defaultPushButton;
 		_button.width = 100;
@@ -59,6 +56,8 @@ protected:
 		return object_ptr<Ui::PushButton>(text, nullptr, _button);
 	}
 
+	// The busy overlay's waiting texts need the language pack.
+	Tests::StyleGuard _style;
 	QWidget _parent;
 	style::PushButton _button;
 	style::CheckBox _checkBox;
@@ -482,6 +481,22 @@ TEST_F(DialogLayerTest, BusyOverlayStartsHiddenAndGoesWhenDisabled) {
 
 	made->resize(320, 210);
 	EXPECT_EQ(progress->geometry(), QRect(0, 0, 320, 210));
+
+	// Shown, it keeps keys and clicks from the dialog under it.
+	auto reached = 0;
+	base::install_event_filter(made.get(), [&](
+			gsl::not_null<QEvent*> e) {
+		if (e->type() == QEvent::KeyPress
+			|| e->type() == QEvent::MouseButtonPress) {
+			++reached;
+		}
+		return base::EventFilterResult::Continue;
+	});
+	progress->show();
+	QTest::keyClick(progress.data(), Qt::Key_A);
+	QTest::mouseClick(progress.data(), Qt::LeftButton, {}, QPoint(10, 10));
+	EXPECT_EQ(reached, 0);
+	progress->hide();
 
 	made->setProgressWidgetEnabled(false);
 	EXPECT_EQ(made->progressWidget(), nullptr);
