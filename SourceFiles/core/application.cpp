@@ -27,6 +27,8 @@
 #include "Net/event_tracking.h"
 #include "Util/code_symbol.h"
 #include "ui/style/style_core.h"
+#include "ui/widgets/popup_host.h"
+#include "MainWindow/main_window.h"
 #include "window/window_controller.h"
 
 #include <QtCore/QCoreApplication>
@@ -81,6 +83,38 @@ const LanguageRow kLanguages[] = {
 	{ Settings::Language::Korean, "ko", ":/langs/lang_ko.strings", "韩语" },
 };
 constexpr auto kEnglishRow = 1;
+
+// The widget library's popups and pickers reach the quitting flag, the
+// language and the main window through this host. The property panel's
+// page geometry is not known yet: its pickers open at the panel's top.
+class WindowPopupHost final : public Ui::PopupHost {
+public:
+	explicit WindowPopupHost(gsl::not_null<::MainWindow*> window)
+	: _window(window.get()) {
+	}
+
+	bool quitting() const override {
+		return Global::isQuitingApp();
+	}
+	bool chineseInterface() const override {
+		return Application::Instance
+			&& (Application::Instance->settings().language()
+				== Settings::Language::Chinese);
+	}
+	QWidget *mainWindow() const override {
+		return _window.data();
+	}
+	QWidget *mainWidget() const override {
+		return _window ? _window->mainWidget() : nullptr;
+	}
+	Ui::PropertyPageGeometry propertyPage() const override {
+		return Ui::PropertyPageGeometry();
+	}
+
+private:
+	QPointer<::MainWindow> _window;
+
+};
 
 } // namespace
 
@@ -143,6 +177,9 @@ Application::Application(gsl::not_null<Launcher*> launcher)
 }
 
 Application::~Application() {
+	if (_popupHost) {
+		Ui::PopupHost::Uninstall(_popupHost.get());
+	}
 	// Nothing asks to save yet: unsaved labels wait in their crash
 	// copies for the next start.
 	Graphics::View::keepUnsavedLabels();
@@ -299,6 +336,8 @@ void Application::createWindow() {
 	// connection to the first of them.
 	Ui::Platform::UsbPrinter::getInstance()->startUsb();
 	const auto window = _window->widget();
+	_popupHost = std::make_unique<WindowPopupHost>(window);
+	Ui::PopupHost::Install(_popupHost.get());
 	window->createGlobalMenu();
 	window->setAttribute(Qt::WA_NoSystemBackground);
 	window->show();
