@@ -85,8 +85,9 @@ const LanguageRow kLanguages[] = {
 constexpr auto kEnglishRow = 1;
 
 // The widget library's popups and pickers reach the quitting flag, the
-// language and the main window through this host. The property panel's
-// page geometry is not known yet: its pickers open at the panel's top.
+// language and the main window through this host. There is no property
+// panel yet: its page stands as the whole main widget, so a picker opens
+// right-aligned under its field.
 class WindowPopupHost final : public Ui::PopupHost {
 public:
 	explicit WindowPopupHost(gsl::not_null<::MainWindow*> window)
@@ -108,7 +109,8 @@ public:
 		return _window ? _window->mainWidget() : nullptr;
 	}
 	Ui::PropertyPageGeometry propertyPage() const override {
-		return Ui::PropertyPageGeometry();
+		const auto main = mainWidget();
+		return { 0, main ? main->width() : 0, 0 };
 	}
 
 private:

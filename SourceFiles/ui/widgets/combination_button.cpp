@@ -37,6 +37,8 @@ CombinationButton::CombinationButton(const QString &text, QWidget *parent)
 			QString::number(st.borderWidth),
 			ColorOf(st.borderFg).name(),
 			QString::number(st.radius));
+	// A plain widget paints its style sheet's frame only when asked to.
+	setAttribute(Qt::WA_StyledBackground);
 	setStyleSheet(frame);
 
 	_layout = new QHBoxLayout(this);

@@ -219,6 +219,8 @@ void TimeWidgetListWidgetItemDelegate::paint(
 	font.setPixelSize(HouseFont(st.itemFont).pixelSize());
 	copy.font = font;
 	copy.displayAlignment = Qt::AlignCenter;
+	// The band marks the chosen row; a focus frame on it would be noise.
+	copy.state &= ~QStyle::State_HasFocus;
 	auto color = ColorOf((copy.state & QStyle::State_MouseOver)
 		? st.itemFgOver
 		: st.itemFg);
