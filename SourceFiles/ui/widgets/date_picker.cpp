@@ -277,14 +277,22 @@ void DatePickerListWidgetItemDelegate::paint(
 	QStyledItemDelegate::paint(painter, copy, index);
 }
 
-PickerFrame BuildPickerFrame(
-		DropDownWidget *picker,
-		const style::TimePicker &st,
+PickerPopup::PickerPopup(
+	DropDownController *controller,
+	const style::TimePicker &st)
+: DropDownWidget(controller)
+, _st(&st)
+, _field(controller) {
+}
+
+void PickerPopup::buildFrame(
 		QWidget *chooser,
 		const QString &linkText,
 		int rightColumnLeft,
 		QMargins bottomMargins) {
-	auto result = PickerFrame();
+	const auto picker = this;
+	const auto &st = *_st;
+	auto &result = _frame;
 	const auto root = new QHBoxLayout(picker);
 	root->setSpacing(0);
 	root->setContentsMargins(st.margins);
@@ -372,17 +380,16 @@ PickerFrame BuildPickerFrame(
 	bottom->addWidget(result.ok);
 	right->addLayout(bottom);
 	root->addLayout(right);
-	return result;
 }
 
-DropDownPosition PickerPanelPosition(const DropDownController *controller) {
+DropDownPosition PickerPopup::relativePosition() {
 	const auto host = PopupHost::Current();
 	const auto main = host ? host->mainWidget() : nullptr;
-	if (!main || !controller) {
+	if (!main || !_field) {
 		return DropDownPosition();
 	}
 	const auto page = host->propertyPage();
-	const auto field = controller->geometry();
+	const auto field = _field->geometry();
 	auto result = DropDownPosition();
 	result.alignRight = 1;
 	result.relativeTo = main;
@@ -397,15 +404,75 @@ DropDownPosition PickerPanelPosition(const DropDownController *controller) {
 	return result;
 }
 
+void PickerPopup::followCurrentTimeMode() {
+	if (_frame.stack) {
+		_frame.stack->setCurrentIndex(_currentTimeMode ? 1 : 0);
+	}
+	if (_frame.link) {
+		_frame.link->setVisible(!_currentTimeMode);
+	}
+}
+
+void PickerPopup::setCurrentTimeEnabled(bool enabled) {
+	if (_currentTimeMode == enabled) {
+		return;
+	}
+	_currentTimeMode = enabled;
+	followCurrentTimeMode();
+}
+
+void PickerPopup::writeField(const QString &text, bool notify) {
+	if (!_field) {
+		return;
+	}
+	const auto blocked = _field->signalsBlocked();
+	_field->blockSignals(!notify);
+	if (!text.isEmpty() && _field->dropDownWidget()) {
+		_field->setCurrentText(text);
+		_field->refreshCurrentText();
+	}
+	_field->blockSignals(blocked);
+}
+
+int PickerPopup::showWidth() const {
+	return _st->size.width();
+}
+
+int PickerPopup::showHeight() const {
+	return _st->size.height();
+}
+
 DatePicker::DatePicker(
 	DropDownController *controller,
 	const style::TimePicker &st)
-: DropDownWidget(controller)
+: PickerPopup(controller, st)
 , _calendar(this)
-, _st(&st)
-, _field(controller)
 , _date(WallToday()) {
-	initUI();
+	buildFrame(
+		_calendar.data(),
+		tr::lng_rightbar_date_today_button(tr::now),
+		px(12),
+		QMargins(px(22), 0, px(20), 0));
+	const auto today = WallToday();
+	for (auto i = 0, count = FormatCount(); i != count; ++i) {
+		formatList()->addItem(currentDateString(today, i));
+	}
+	formatList()->setCurrentRow(0);
+
+	connect(link(), &QPushButton::clicked, this, [=] {
+		_calendar->calendar()->setSelectedDate(WallToday());
+	});
+	okButton()->setClickHandler([=] {
+		const auto date = currentTimeMode()
+			? WallToday()
+			: _calendar->calendar()->selectedDate();
+		setCurrentDate(date, formatList()->currentRow(), true);
+		Q_EMIT dateConfirmed(_date, _formatIndex);
+		close();
+	});
+
+	setCurrentDate(_date, _formatIndex, false);
+	followCurrentTimeMode();
 }
 
 DatePicker::~DatePicker() = default;
@@ -423,85 +490,16 @@ QString DatePicker::currentDateString(const QDate &date, int index) {
 	return chinese ? ChineseDate(date, row) : OtherDate(date, row);
 }
 
-void DatePicker::initUI() {
-	_frame = BuildPickerFrame(
-		this,
-		*_st,
-		_calendar.data(),
-		tr::lng_rightbar_date_today_button(tr::now),
-		px(12),
-		QMargins(px(22), 0, px(20), 0));
-	const auto today = WallToday();
-	for (auto i = 0, count = FormatCount(); i != count; ++i) {
-		_frame.formatList->addItem(currentDateString(today, i));
-	}
-	_frame.formatList->setCurrentRow(0);
-
-	connect(_frame.link, &QPushButton::clicked, this, [=] {
-		_calendar->calendar()->setSelectedDate(WallToday());
-	});
-	_frame.ok->setClickHandler([=] {
-		const auto date = _currentTimeMode
-			? WallToday()
-			: _calendar->calendar()->selectedDate();
-		setCurrentDate(date, _frame.formatList->currentRow(), true);
-		Q_EMIT dateConfirmed(_date, _formatIndex);
-		close();
-	});
-
-	setCurrentDate(_date, _formatIndex, false);
-	followCurrentTimeMode();
-}
-
-void DatePicker::followCurrentTimeMode() {
-	if (_frame.stack) {
-		_frame.stack->setCurrentIndex(_currentTimeMode ? 1 : 0);
-	}
-	if (_frame.link) {
-		_frame.link->setVisible(!_currentTimeMode);
-	}
-}
-
 void DatePicker::setCurrentDate(const QDate &date, int index, bool notify) {
 	_date = date;
 	_formatIndex = index;
 	if (date.isValid()) {
 		_calendar->calendar()->setSelectedDate(date);
 	}
-	if (index >= 0 && index < _frame.formatList->count()) {
-		_frame.formatList->setCurrentRow(index);
+	if (index >= 0 && index < formatList()->count()) {
+		formatList()->setCurrentRow(index);
 	}
-	if (!_field) {
-		return;
-	}
-	const auto blocked = _field->signalsBlocked();
-	_field->blockSignals(!notify);
-	const auto text = currentDateString(date, index);
-	if (!text.isEmpty() && _field->dropDownWidget()) {
-		_field->setCurrentText(text);
-		_field->refreshCurrentText();
-	}
-	_field->blockSignals(blocked);
-}
-
-void DatePicker::setCurrentTimeEnabled(bool enabled) {
-	if (_currentTimeMode == enabled) {
-		return;
-	}
-	_currentTimeMode = enabled;
-	followCurrentTimeMode();
-}
-
-int DatePicker::showWidth() const {
-	return _st->size.width();
-}
-
-int DatePicker::showHeight() const {
-	return _st->size.height();
-}
-
-DropDownPosition DatePicker::relativePosition() {
-	return PickerPanelPosition(_field);
+	writeField(currentDateString(date, index), notify);
 }
 
 void DatePicker::showEvent(QShowEvent *e) {

@@ -120,21 +120,60 @@ struct PickerFrame {
 	Label *currentTimeLabel = nullptr;
 	Label *currentTimeNote = nullptr;
 };
-PickerFrame BuildPickerFrame(
-	DropDownWidget *picker,
-	const style::TimePicker &st,
-	QWidget *chooser,
-	const QString &linkText,
-	int rightColumnLeft,
-	QMargins bottomMargins);
 
-// The panel of a picker inside the main widget: right-aligned and px(6)
-// under the field; a floating window without a main widget.
-[[nodiscard]] DropDownPosition PickerPanelPosition(
-	const DropDownController *controller);
+// What the date and the time picker share: the frame, the field they
+// fill, the current-time mode and their placement as a panel in the main
+// widget, right-aligned and px(6) under the field (a floating window
+// without a main widget).
+class PickerPopup : public DropDownWidget {
+public:
+	PickerPopup(DropDownController *controller, const style::TimePicker &st);
+
+	// The current-time mode shows the notice page and hides the link.
+	void setCurrentTimeEnabled(bool enabled);
+
+	int showWidth() const override;
+	int showHeight() const override;
+	DropDownPosition relativePosition() override;
+
+	[[nodiscard]] QListWidget *formatList() const {
+		return _frame.formatList;
+	}
+	[[nodiscard]] PushButton *okButton() const {
+		return _frame.ok;
+	}
+	[[nodiscard]] QStackedLayout *stack() const {
+		return _frame.stack;
+	}
+
+protected:
+	// Builds the frame around the chooser.
+	void buildFrame(
+		QWidget *chooser,
+		const QString &linkText,
+		int rightColumnLeft,
+		QMargins bottomMargins);
+	void followCurrentTimeMode();
+	// Writes a non-empty text into the field, its signals blocked unless
+	// `notify`; the field's own blocking comes back afterwards.
+	void writeField(const QString &text, bool notify);
+	[[nodiscard]] bool currentTimeMode() const {
+		return _currentTimeMode;
+	}
+	[[nodiscard]] QPushButton *link() const {
+		return _frame.link;
+	}
+
+private:
+	PickerFrame _frame;
+	const style::TimePicker *_st = nullptr;
+	DropDownController *_field = nullptr;
+	bool _currentTimeMode = false;
+
+};
 
 // The date field's popup: formats on the left, the calendar on the right.
-class DatePicker : public DropDownWidget {
+class DatePicker : public PickerPopup {
 	Q_OBJECT
 
 public:
@@ -147,11 +186,6 @@ public:
 		const QDate &date,
 		int index);
 	void setCurrentDate(const QDate &date, int index, bool notify);
-	void setCurrentTimeEnabled(bool enabled);
-
-	int showWidth() const override;
-	int showHeight() const override;
-	DropDownPosition relativePosition() override;
 
 	[[nodiscard]] QDate date() const {
 		return _date;
@@ -162,17 +196,8 @@ public:
 	[[nodiscard]] CalendarWidget *calendarWidget() const {
 		return _calendar.data();
 	}
-	[[nodiscard]] QListWidget *formatList() const {
-		return _frame.formatList;
-	}
 	[[nodiscard]] QPushButton *todayButton() const {
-		return _frame.link;
-	}
-	[[nodiscard]] PushButton *okButton() const {
-		return _frame.ok;
-	}
-	[[nodiscard]] QStackedLayout *stack() const {
-		return _frame.stack;
+		return link();
 	}
 
 Q_SIGNALS:
@@ -182,16 +207,9 @@ protected:
 	void showEvent(QShowEvent *e) override;
 
 private:
-	void initUI();
-	void followCurrentTimeMode();
-
 	object_ptr<CalendarWidget> _calendar;
-	PickerFrame _frame;
-	const style::TimePicker *_st = nullptr;
-	DropDownController *_field = nullptr;
 	QDate _date;
 	int _formatIndex = 0;
-	bool _currentTimeMode = false;
 
 };
 

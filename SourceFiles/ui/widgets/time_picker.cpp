@@ -241,31 +241,27 @@ void TimeWidgetListWidgetItemDelegate::paint(
 TimePicker::TimePicker(
 	DropDownController *controller,
 	const style::TimePicker &st)
-: DropDownWidget(controller)
+: PickerPopup(controller, st)
 , _selector(this)
-, _st(&st)
-, _field(controller)
 , _time(WallNow()) {
-	_frame = BuildPickerFrame(
-		this,
-		st,
+	buildFrame(
 		_selector.data(),
 		tr::lng_rightbar_time_now_button(tr::now),
 		px(18),
 		QMargins(0, 0, px(15), 0));
 	for (const auto row : kTimeRows) {
-		_frame.formatList->addItem(QString(row));
+		formatList()->addItem(QString(row));
 	}
-	_frame.formatList->setCurrentRow(0);
+	formatList()->setCurrentRow(0);
 
-	connect(_frame.link, &QPushButton::clicked, this, [=] {
+	connect(link(), &QPushButton::clicked, this, [=] {
 		_selector->setTime(WallNow());
 	});
-	_frame.ok->setClickHandler([=] {
-		const auto time = _currentTimeMode
+	okButton()->setClickHandler([=] {
+		const auto time = currentTimeMode()
 			? WallNow()
 			: _selector->selectTime();
-		setCurrentTime(time, _frame.formatList->currentRow(), true);
+		setCurrentTime(time, formatList()->currentRow(), true);
 		Q_EMIT timeConfirmed(_time, _formatIndex);
 		close();
 	});
@@ -293,45 +289,10 @@ void TimePicker::setCurrentTime(const QTime &time, int index, bool notify) {
 	_time = time;
 	_formatIndex = index;
 	_selector->setTime(time);
-	if (index >= 0 && index < _frame.formatList->count()) {
-		_frame.formatList->setCurrentRow(index);
+	if (index >= 0 && index < formatList()->count()) {
+		formatList()->setCurrentRow(index);
 	}
-	if (!_field) {
-		return;
-	}
-	const auto blocked = _field->signalsBlocked();
-	_field->blockSignals(!notify);
-	const auto text = currentTimeString(time, index);
-	if (!text.isEmpty() && _field->dropDownWidget()) {
-		_field->setCurrentText(text);
-		_field->refreshCurrentText();
-	}
-	_field->blockSignals(blocked);
-}
-
-void TimePicker::followCurrentTimeMode() {
-	_frame.stack->setCurrentIndex(_currentTimeMode ? 1 : 0);
-	_frame.link->setVisible(!_currentTimeMode);
-}
-
-void TimePicker::setCurrentTimeEnabled(bool enabled) {
-	if (_currentTimeMode == enabled) {
-		return;
-	}
-	_currentTimeMode = enabled;
-	followCurrentTimeMode();
-}
-
-int TimePicker::showWidth() const {
-	return _st->size.width();
-}
-
-int TimePicker::showHeight() const {
-	return _st->size.height();
-}
-
-DropDownPosition TimePicker::relativePosition() {
-	return PickerPanelPosition(_field);
+	writeField(currentTimeString(time, index), notify);
 }
 
 void TimePicker::showEvent(QShowEvent *e) {

@@ -63,7 +63,7 @@ public:
 
 // The time field's popup: formats on the left, the time selector on the
 // right.
-class TimePicker : public DropDownWidget {
+class TimePicker : public PickerPopup {
 	Q_OBJECT
 
 public:
@@ -76,11 +76,6 @@ public:
 		const QTime &time,
 		int index);
 	void setCurrentTime(const QTime &time, int index, bool notify);
-	void setCurrentTimeEnabled(bool enabled);
-
-	int showWidth() const override;
-	int showHeight() const override;
-	DropDownPosition relativePosition() override;
 
 	[[nodiscard]] QTime time() const {
 		return _time;
@@ -91,17 +86,8 @@ public:
 	[[nodiscard]] TimeWidget *selector() const {
 		return _selector.data();
 	}
-	[[nodiscard]] QListWidget *formatList() const {
-		return _frame.formatList;
-	}
 	[[nodiscard]] QPushButton *nowButton() const {
-		return _frame.link;
-	}
-	[[nodiscard]] PushButton *okButton() const {
-		return _frame.ok;
-	}
-	[[nodiscard]] QStackedLayout *stack() const {
-		return _frame.stack;
+		return link();
 	}
 
 Q_SIGNALS:
@@ -111,15 +97,9 @@ protected:
 	void showEvent(QShowEvent *e) override;
 
 private:
-	void followCurrentTimeMode();
-
 	object_ptr<TimeWidget> _selector;
-	PickerFrame _frame;
-	const style::TimePicker *_st = nullptr;
-	DropDownController *_field = nullptr;
 	QTime _time;
 	int _formatIndex = 0;
-	bool _currentTimeMode = false;
 
 };
 
