@@ -281,6 +281,19 @@ TEST_F(CustomComboBoxTest, FocusLossCommitsOnlyWhenDirtyAndNotWhileQuitting) {
 	EXPECT_EQ(Items(*box), (QStringList{ "a", "b" }));
 	EXPECT_EQ(activated.count(), 1);
 
+	// Focus leaving while the pointer is on the arrow commits nothing:
+	// the arrow's own click follows.
+	box->lineEdit()->setFocus();
+	box->lineEdit()->selectAll();
+	QTest::keyClicks(box->lineEdit(), "q");
+	QCursor::setPos(box->arrowButton()->mapToGlobal(QPoint(4, 4)));
+	ASSERT_TRUE(Ui::widgetContainsGlobalPos(box->arrowButton(), QCursor::pos()));
+	other.setFocus();
+	EXPECT_TRUE(QTest::qWaitFor([&] { return other.hasFocus(); }));
+	EXPECT_EQ(Items(*box), (QStringList{ "a", "b" }));
+	QCursor::setPos(790, 590);
+	box->setCurrentIndex(1);
+
 	// While quitting nothing is committed.
 	_host.quittingApp = true;
 	box->lineEdit()->setFocus();

@@ -20,6 +20,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QTableView>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,24 @@ TEST_F(PickerTest, CalendarStartsOnSundayAndDimsOtherMonths) {
 	}
 	EXPECT_GT(other, 20);
 	EXPECT_EQ(normal, 0);
+
+	// Hovering a day marks its cell; leaving the calendar clears it.
+	const auto table = calendar->tableView();
+	ASSERT_NE(table, nullptr);
+	const auto cw = calendar->width() / 7;
+	const auto point = QPoint(2 * cw + cw / 2, 3 * rh + rh / 2);
+	auto move = QMouseEvent(
+		QEvent::MouseMove,
+		table->viewport()->mapFrom(calendar, point),
+		calendar->mapToGlobal(point),
+		Qt::NoButton,
+		Qt::NoButton,
+		Qt::NoModifier);
+	QApplication::sendEvent(table->viewport(), &move);
+	EXPECT_EQ(calendar->hoveredCell(), QPoint(2, 3));
+	auto leave = QEvent(QEvent::Leave);
+	QApplication::sendEvent(calendar, &leave);
+	EXPECT_EQ(calendar->hoveredCell(), QPoint(-1, -1));
 
 	// The header reads the weekday letters from Sunday.
 	EXPECT_EQ(calendar->cellAt(QPoint(1, 1)), QPoint(0, 0));
