@@ -604,4 +604,71 @@ TEST_F(CustomComboBoxTest, ShowsClosedAndOpenBelowAndAbove) {
 		{ low->itemText(2), "Right", st.itemFg->color, QRect() } });
 }
 
+TEST_F(CustomComboBoxTest, ItemsWithIconsShowThem) {
+	const auto &st = st::defaultComboBox;
+	const auto square = [](QColor color) {
+		auto pixmap = QPixmap(16, 16);
+		pixmap.fill(color);
+		return QIcon(pixmap);
+	};
+	const auto red = QColor(220, 30, 30);
+	const auto blue = QColor(30, 30, 220);
+	for (const auto placement : { 0, 1, 2, 3 }) {
+		SCOPED_TRACE(placement);
+		auto box = makeBox(40);
+		box->setIconPlacement(placement);
+		box->addItem(square(red), "Solid");
+		box->addItem(square(blue), "Dashed");
+		box->showPopup();
+		QApplication::processEvents();
+		const auto popup = box->popup();
+		const auto shot = Tests::CheckWidgetShot(
+			*popup,
+			QString("combo_box_icons_%1").arg(placement),
+			popup->size(),
+			{ { box->itemText(1), "Dashed", st.itemFg->color, QRect() } });
+		const auto list = box->listView();
+		const auto row = list->visualRect(box->model()->index(1, 0))
+			.translated(list->viewport()->mapTo(popup, QPoint()));
+		auto first = -1;
+		for (auto y = row.top(); y <= row.bottom(); ++y) {
+			for (auto x = row.left(); x <= row.right(); ++x) {
+				if (QColor(shot.pixel(x, y)) == blue
+					&& (first < 0 || x < first)) {
+					first = x;
+				}
+			}
+		}
+		ASSERT_GE(first, 0);
+		const auto at = first - row.left();
+		switch (placement) {
+		case 0: // icon at the left edge
+		case 3: // icon, then text, as a group at the left
+			EXPECT_LT(at, 8);
+			break;
+		case 1: // icon at the right end
+			EXPECT_GT(at, row.width() - 24);
+			break;
+		case 2: // text, then icon, as a group at the left
+			EXPECT_GT(at, 30);
+			EXPECT_LT(at, row.width() / 2);
+			break;
+		}
+		box->hidePopup();
+	}
+
+	// The field shows the current item's icon after its text.
+	auto box = makeBox(40);
+	box->addItem(square(red), "Solid");
+	QApplication::processEvents();
+	const auto field = box->grab().toImage();
+	auto reds = 0;
+	for (auto y = 0; y != field.height(); ++y) {
+		for (auto x = 0; x != field.width(); ++x) {
+			reds += (QColor(field.pixel(x, y)) == red) ? 1 : 0;
+		}
+	}
+	EXPECT_GT(reds, 50);
+}
+
 } // namespace
