@@ -1,6 +1,7 @@
 #include "ui/widgets/text_edit.h"
 
 #include "rpl/rpl.h"
+#include "styles/style_basic.h"
 #include "support/popup_host_for_tests.h"
 #include "support/style_guard.h"
 #include "support/test_artifacts.h"
@@ -229,6 +230,8 @@ TEST_F(TextEditTest, ShowsItsHint) {
 	edit.resize(240, 80);
 	edit.setPlaceholderText("Enter the content");
 	edit.show();
+	EXPECT_EQ(edit.font().family(), st::normalFont->font.family());
+	EXPECT_EQ(edit.font().pixelSize(), st::normalFont->font.pixelSize());
 	QApplication::processEvents();
 	// The hint's colour is translucent over the base.
 	const auto hint = edit.palette().color(QPalette::PlaceholderText);

@@ -1,6 +1,7 @@
 #include "ui/widgets/text_edit.h"
 
 #include "ui/widgets/popup_host.h"
+#include "styles/style_basic.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QGuiApplication>
@@ -37,6 +38,7 @@ void MoveCursorToBeforeInputPosition(QTextEdit *edit, int position) {
 TextEdit::TextEdit(QWidget *parent)
 : RpWidgetBase(parent) {
 	setAcceptRichText(false);
+	setFont(st::normalFont->font);
 	connect(
 		this,
 		&QTextEdit::textChanged,
