@@ -528,6 +528,7 @@ TEST_F(CustomComboBoxTest, SurvivesItsPopupGoingFirst) {
 	EXPECT_EQ(box->popup(), nullptr);
 	EXPECT_EQ(box->listView(), nullptr);
 	EXPECT_FALSE(box->isPopupShown());
+	EXPECT_EQ(box->arrowImage()->data(), st::defaultComboBox.arrow.data());
 	box->showPopup();
 	box->addItem("d");
 	box->setCurrentIndex(2);

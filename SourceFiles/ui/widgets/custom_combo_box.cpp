@@ -1097,7 +1097,9 @@ CustomComboBox::PopupWidget::PopupWidget(CustomComboBox *owner)
 	connect(this, &QObject::destroyed, owner, [=] {
 		owner->_popup = nullptr;
 		owner->_listView = nullptr;
-		owner->_popupShown = false;
+		if (owner->_popupShown) {
+			owner->popupShownChanged(false);
+		}
 	});
 	const auto &st = owner->_st;
 	const auto b = st.popupBorderWidth + st.popupPadding;
