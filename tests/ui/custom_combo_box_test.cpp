@@ -2,7 +2,9 @@
 
 #include "crl/crl_time.h"
 #include "support/popup_host_for_tests.h"
+#include "support/show_window.h"
 #include "support/style_guard.h"
+#include "support/test_clock.h"
 #include "support/test_artifacts.h"
 
 #include <QtGui/QCursor>
@@ -23,24 +25,6 @@ namespace {
 
 using Box = Ui::CustomComboBox;
 
-crl::time TestNow = 0;
-
-crl::time TestClock() {
-	return TestNow;
-}
-
-// The test clock for the type-ahead pause, removed at the end.
-class ClockGuard final {
-public:
-	ClockGuard() {
-		TestNow = crl::now();
-		crl::details::set_test_clock(&TestClock);
-	}
-	~ClockGuard() {
-		crl::details::set_test_clock(nullptr);
-	}
-};
-
 [[nodiscard]] QStringList Items(const Box &box) {
 	auto result = QStringList();
 	for (auto i = 0; i != box.count(); ++i) {
@@ -58,12 +42,7 @@ void Fill(Box &box, const QStringList &items) {
 class CustomComboBoxTest : public ::testing::Test {
 protected:
 	void SetUp() override {
-		_window.setGeometry(0, 0, 400, 600);
-		_window.show();
-		ASSERT_TRUE(QTest::qWaitForWindowExposed(&_window));
-		_window.activateWindow();
-		ASSERT_TRUE(QTest::qWaitForWindowActive(&_window));
-		QCursor::setPos(790, 590);
+		ASSERT_TRUE(Tests::ShowActive(_window, QRect(0, 0, 400, 600)));
 	}
 
 	std::unique_ptr<Box> makeBox(int y = 10) {
@@ -307,12 +286,12 @@ TEST_F(CustomComboBoxTest, FocusLossCommitsOnlyWhenDirtyAndNotWhileQuitting) {
 }
 
 TEST_F(CustomComboBoxTest, TypeAheadSearchesPrefixesAndStartsAfresh) {
-	auto clock = ClockGuard();
+	auto clock = Tests::TestClock();
 	auto box = makeBox();
 	Fill(*box, { "apple", "banana", "blueberry", "cherry", "Blackberry" });
 	box->setFocus();
 	const auto type = [&](const char *text, crl::time after) {
-		TestNow += after;
+		clock.advance(after);
 		QTest::keyClicks(box.get(), text);
 		return box->currentText();
 	};

@@ -6,7 +6,9 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/label.h"
 #include "support/popup_host_for_tests.h"
+#include "support/show_window.h"
 #include "support/style_guard.h"
+#include "support/test_clock.h"
 #include "support/test_artifacts.h"
 
 #include <QtCore/QDateTime>
@@ -26,12 +28,6 @@
 
 namespace {
 
-crl::time FixedNow = 0;
-
-crl::time FixedClock() {
-	return FixedNow;
-}
-
 // Thursday 5 March 2026, 14:07:09 local time, by the wall clock.
 const auto kDate = QDate(2026, 3, 5);
 const auto kTime = QTime(14, 7, 9);
@@ -39,25 +35,18 @@ const auto kTime = QTime(14, 7, 9);
 class FixedDate final {
 public:
 	FixedDate() {
-		// Half a second in, so that the clock's own drift stays inside.
-		const auto wanted = QDateTime(kDate, kTime).toMSecsSinceEpoch() + 500;
-		FixedNow = crl::now() + (wanted - crl::wall_now());
-		crl::details::set_test_clock(&FixedClock);
+		_clock.setWall(QDateTime(kDate, kTime));
 	}
-	~FixedDate() {
-		crl::details::set_test_clock(nullptr);
-	}
+
+private:
+	Tests::TestClock _clock;
+
 };
 
 class PickerTest : public ::testing::Test {
 protected:
 	void SetUp() override {
-		_window.setGeometry(0, 0, 800, 600);
-		_window.show();
-		ASSERT_TRUE(QTest::qWaitForWindowExposed(&_window));
-		_window.activateWindow();
-		ASSERT_TRUE(QTest::qWaitForWindowActive(&_window));
-		QCursor::setPos(790, 590);
+		ASSERT_TRUE(Tests::ShowActive(_window, QRect(0, 0, 800, 600)));
 		_field = std::make_unique<Ui::DropDownController>(&_window, true, false);
 		_field->move(20, 20);
 		_field->show();

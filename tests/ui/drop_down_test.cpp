@@ -2,6 +2,7 @@
 
 #include "rpl/rpl.h"
 #include "support/popup_host_for_tests.h"
+#include "support/show_window.h"
 #include "support/style_guard.h"
 #include "support/test_artifacts.h"
 
@@ -44,12 +45,7 @@ public:
 class DropDownTest : public ::testing::Test {
 protected:
 	void SetUp() override {
-		_window.setGeometry(0, 0, 400, 600);
-		_window.show();
-		ASSERT_TRUE(QTest::qWaitForWindowExposed(&_window));
-		_window.activateWindow();
-		ASSERT_TRUE(QTest::qWaitForWindowActive(&_window));
-		QCursor::setPos(790, 590);
+		ASSERT_TRUE(Tests::ShowActive(_window, QRect(0, 0, 400, 600)));
 	}
 
 	std::unique_ptr<Controller> makeField(int y = 10, bool checkable = false) {
