@@ -11,14 +11,6 @@
 #include <QtWidgets/QHBoxLayout>
 
 namespace Ui {
-namespace {
-
-[[nodiscard]] int px(int value) {
-	return style::ConvertScale(value);
-}
-
-} // namespace
-
 CombinationButton::CombinationButton(const QString &text, QWidget *parent)
 : QWidget(parent)
 , _mainButton(

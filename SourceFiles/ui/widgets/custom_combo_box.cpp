@@ -28,10 +28,6 @@ constexpr auto kSearchPause = crl::time(1000);
 constexpr auto kMaxVisibleRows = 10;
 constexpr auto kMinVisibleRows = 3;
 
-[[nodiscard]] int px(int value) {
-	return style::ConvertScale(value);
-}
-
 [[nodiscard]] Qt::Alignment ItemAlignment(int alignment) {
 	const auto horizontal = (alignment == 1)
 		? Qt::AlignHCenter

@@ -28,10 +28,6 @@ constexpr auto kSelectedWeight = 57;
 constexpr auto kNormalWeight = 50;
 constexpr auto kGrid = 7;
 
-[[nodiscard]] int px(int value) {
-	return style::ConvertScale(value);
-}
-
 [[nodiscard]] QString MonthName(int month) {
 	Assert(month >= 1 && month <= 12);
 	return Lang::details::Current(Lang::Keys::lng_month1 + month - 1);

@@ -18,14 +18,6 @@
 #include <QtWidgets/QStyleOptionFrame>
 
 namespace Ui {
-namespace {
-
-[[nodiscard]] int px(int value) {
-	return style::ConvertScale(value);
-}
-
-} // namespace
-
 const char kLineEditStyle[] = "\nQLineEdit {\n"
 	"    border: 5px black solid;\n"
 	"    background: transparent;\n"

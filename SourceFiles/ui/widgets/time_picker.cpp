@@ -22,10 +22,6 @@ namespace {
 constexpr auto kPadding = 3;
 constexpr auto kEdge = 5;
 
-[[nodiscard]] int px(int value) {
-	return style::ConvertScale(value);
-}
-
 void AddItems(QListWidget *list, int first, int last) {
 	for (auto value = first; value <= last; ++value) {
 		list->addItem(QString("%1").arg(value, 2, 10, QChar('0')));

@@ -1,9 +1,15 @@
 #include "ui/widgets/widget_paint.h"
 
+#include "ui/style/style_core_scale.h"
+
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 
 namespace Ui {
+
+int px(int value) {
+	return style::ConvertScale(value);
+}
 
 QColor ColorOf(const style::color &color, const QColor &fallback) {
 	return color ? color->color : fallback;

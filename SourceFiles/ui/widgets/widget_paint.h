@@ -11,6 +11,9 @@
 
 namespace Ui {
 
+// n pixels at 100 %, at the interface scale: sizes written in code.
+[[nodiscard]] int px(int value);
+
 // What the painted fields of the widget library share: unset style
 // colours and fonts have a fallback, text uses the house family, borders
 // use a square cap and a bevel join.
