@@ -27,6 +27,8 @@
 #include "Net/event_tracking.h"
 #include "Util/code_symbol.h"
 #include "ui/style/style_core.h"
+#include "ui/widgets/popup_host.h"
+#include "MainWindow/main_window.h"
 #include "window/window_controller.h"
 
 #include <QtCore/QCoreApplication>
@@ -81,6 +83,40 @@ const LanguageRow kLanguages[] = {
 	{ Settings::Language::Korean, "ko", ":/langs/lang_ko.strings", "韩语" },
 };
 constexpr auto kEnglishRow = 1;
+
+// The widget library's popups and pickers reach the quitting flag, the
+// language and the main window through this host. There is no property
+// panel yet: its page stands as the whole main widget, so a picker opens
+// right-aligned under its field.
+class WindowPopupHost final : public Ui::PopupHost {
+public:
+	explicit WindowPopupHost(gsl::not_null<::MainWindow*> window)
+	: _window(window.get()) {
+	}
+
+	bool quitting() const override {
+		return Global::isQuitingApp();
+	}
+	bool chineseInterface() const override {
+		return Application::Instance
+			&& (Application::Instance->settings().language()
+				== Settings::Language::Chinese);
+	}
+	QWidget *mainWindow() const override {
+		return _window.data();
+	}
+	QWidget *mainWidget() const override {
+		return _window ? _window->mainWidget() : nullptr;
+	}
+	Ui::PropertyPageGeometry propertyPage() const override {
+		const auto main = mainWidget();
+		return { 0, main ? main->width() : 0, 0 };
+	}
+
+private:
+	QPointer<::MainWindow> _window;
+
+};
 
 } // namespace
 
@@ -143,6 +179,9 @@ Application::Application(gsl::not_null<Launcher*> launcher)
 }
 
 Application::~Application() {
+	if (_popupHost) {
+		Ui::PopupHost::Uninstall(_popupHost.get());
+	}
 	// Nothing asks to save yet: unsaved labels wait in their crash
 	// copies for the next start.
 	Graphics::View::keepUnsavedLabels();
@@ -299,6 +338,8 @@ void Application::createWindow() {
 	// connection to the first of them.
 	Ui::Platform::UsbPrinter::getInstance()->startUsb();
 	const auto window = _window->widget();
+	_popupHost = std::make_unique<WindowPopupHost>(window);
+	Ui::PopupHost::Install(_popupHost.get());
 	window->createGlobalMenu();
 	window->setAttribute(Qt::WA_NoSystemBackground);
 	window->show();

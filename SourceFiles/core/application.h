@@ -25,6 +25,10 @@ class CloudManager;
 class Translator;
 } // namespace Lang
 
+namespace Ui {
+class PopupHost;
+} // namespace Ui
+
 namespace Ui::Animations {
 class Manager;
 } // namespace Ui::Animations
@@ -138,6 +142,7 @@ private:
 	std::unique_ptr<Lang::Translator> _translator;
 	std::unique_ptr<Ui::Animations::Manager> _animationsManager;
 	std::shared_ptr<Window::Controller> _window;
+	std::unique_ptr<Ui::PopupHost> _popupHost;
 	std::unique_ptr<Data::Session> _session;
 	std::unique_ptr<Storage::Storage> _storage;
 	rpl::lifetime _lifetime;

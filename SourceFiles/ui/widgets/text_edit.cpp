@@ -1,0 +1,282 @@
+#include "ui/widgets/text_edit.h"
+
+#include "ui/widgets/popup_host.h"
+#include "styles/style_basic.h"
+
+#include <QtCore/QMimeData>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QInputMethod>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QTextCursor>
+
+namespace Ui {
+namespace {
+
+[[nodiscard]] bool IsHexDigit(QChar ch) {
+	const auto c = ch.unicode();
+	return (c >= '0' && c <= '9')
+		|| (c >= 'a' && c <= 'f')
+		|| (c >= 'A' && c <= 'F');
+}
+
+[[nodiscard]] bool IsPrintable(QChar ch) {
+	const auto c = ch.unicode();
+	return (c >= 32 && c <= 126);
+}
+
+void MoveCursorToBeforeInputPosition(QTextEdit *edit, int position) {
+	if (position < 0) {
+		return;
+	}
+	auto cursor = edit->textCursor();
+	cursor.setPosition(std::min(position, int(edit->toPlainText().size())));
+	edit->setTextCursor(cursor);
+}
+
+} // namespace
+
+TextEdit::TextEdit(QWidget *parent)
+: RpWidgetBase(parent) {
+	setAcceptRichText(false);
+	setFont(st::normalFont->font);
+	connect(
+		this,
+		&QTextEdit::textChanged,
+		this,
+		[=] { textChangedHandler(); },
+		Qt::DirectConnection);
+}
+
+TextEdit::~TextEdit() = default;
+
+void TextEdit::takeSnapshot() {
+	_accepted = 0;
+	const auto cursor = textCursor();
+	_snapshot.position = cursor.position();
+	_snapshot.text = toPlainText();
+	_snapshot.hasSelection = cursor.hasSelection();
+	_snapshot.selectionStart = _snapshot.hasSelection
+		? cursor.selectionStart()
+		: -1;
+	_snapshot.selectionEnd = _snapshot.hasSelection
+		? cursor.selectionEnd()
+		: -1;
+}
+
+void TextEdit::restoreCaret() {
+	MoveCursorToBeforeInputPosition(this, _snapshot.position);
+}
+
+void TextEdit::fireRejectedIfFlagged() {
+	if (_rejected) {
+		_rejected = false;
+		_inputRejected.fire({});
+	}
+}
+
+void TextEdit::reject() {
+	_accepted = 0;
+	restoreCaret();
+	fireRejectedIfFlagged();
+}
+
+QString TextEdit::filtered(const QString &text, bool hex) {
+	auto result = QString();
+	result.reserve(text.size());
+	for (const auto ch : text) {
+		if (hex ? IsHexDigit(ch) : IsPrintable(ch)) {
+			result.append(hex ? ch.toUpper() : ch);
+		} else {
+			_rejected = true;
+		}
+	}
+	return result;
+}
+
+void TextEdit::keyPressEvent(QKeyEvent *e) {
+	takeSnapshot();
+	const auto key = e->key();
+	const auto filtering = _hexMode || _printableMode;
+	if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+		QTextEdit::keyPressEvent(e);
+		return;
+	}
+	if (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter) {
+		if (filtering) {
+			_rejected = true;
+			restoreCaret();
+			e->accept();
+			fireRejectedIfFlagged();
+		} else {
+			_accepted = std::max(int(e->text().size()), 1);
+			QTextEdit::keyPressEvent(e);
+		}
+		return;
+	}
+	if (key == Qt::Key_Home
+		|| key == Qt::Key_End
+		|| key == Qt::Key_Left
+		|| key == Qt::Key_Right
+		|| e->matches(QKeySequence::Copy)
+		|| e->matches(QKeySequence::Cut)
+		|| e->matches(QKeySequence::Paste)
+		|| e->modifiers() == Qt::ControlModifier) {
+		QTextEdit::keyPressEvent(e);
+		return;
+	}
+	const auto text = e->text();
+	if (text.isEmpty()) {
+		QTextEdit::keyPressEvent(e);
+		return;
+	}
+	if (_printableMode) {
+		const auto kept = filtered(text, false);
+		if (kept.isEmpty()) {
+			reject();
+			e->ignore();
+			return;
+		}
+		_accepted = kept.size();
+		QTextEdit::keyPressEvent(e);
+	} else if (_hexMode) {
+		const auto kept = filtered(text, true);
+		if (kept.isEmpty()) {
+			reject();
+			e->ignore();
+			return;
+		}
+		_accepted = kept.size();
+		auto upper = QKeyEvent(
+			e->type(),
+			e->key(),
+			e->modifiers(),
+			text.toUpper(),
+			false,
+			1);
+		QTextEdit::keyPressEvent(&upper);
+	} else {
+		_accepted = text.size();
+		QTextEdit::keyPressEvent(e);
+	}
+}
+
+void TextEdit::focusInEvent(QFocusEvent *e) {
+	QTextEdit::focusInEvent(e);
+	_focusGained.fire({});
+}
+
+void TextEdit::focusOutEvent(QFocusEvent *e) {
+	QTextEdit::focusOutEvent(e);
+	if (!IsQuitting()) {
+		_focusLost.fire({});
+	}
+}
+
+void TextEdit::inputMethodEvent(QInputMethodEvent *e) {
+	takeSnapshot();
+	const auto commit = e->commitString();
+	const auto filtering = _hexMode || _printableMode;
+	if (!filtering) {
+		if (commit.isEmpty()) {
+			QTextEdit::inputMethodEvent(e);
+			return;
+		}
+		auto only = QInputMethodEvent();
+		only.setCommitString(commit);
+		_accepted = commit.size();
+		QTextEdit::inputMethodEvent(&only);
+		return;
+	}
+	if (!commit.isEmpty()) {
+		const auto kept = filtered(commit, _hexMode);
+		if (!kept.isEmpty()) {
+			auto only = QInputMethodEvent();
+			only.setCommitString(kept);
+			_accepted = kept.size();
+			QTextEdit::inputMethodEvent(&only);
+		} else {
+			auto empty = QInputMethodEvent();
+			QTextEdit::inputMethodEvent(&empty);
+			restoreCaret();
+			e->accept();
+			fireRejectedIfFlagged();
+		}
+		QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+		return;
+	}
+	if (_snapshot.hasSelection && !e->preeditString().isEmpty()) {
+		// A pre-edit would replace the selection before anything is
+		// committed; it is kept hidden until the commit is filtered.
+		restoreCaret();
+		e->accept();
+		QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+		return;
+	}
+	QTextEdit::inputMethodEvent(e);
+}
+
+bool TextEdit::canInsertFromMimeData(const QMimeData *source) const {
+	return source && source->hasText();
+}
+
+void TextEdit::insertFromMimeData(const QMimeData *source) {
+	if (!source || !source->hasText()) {
+		return;
+	}
+	takeSnapshot();
+	const auto text = source->text();
+	auto result = QString();
+	if (_hexMode || _printableMode) {
+		// One filter for one text: with both modes the hexadecimal one,
+		// which is the stricter, so nothing is inserted twice.
+		result = filtered(text, _hexMode);
+		if (result.isEmpty()) {
+			reject();
+			return;
+		}
+	} else {
+		result = text;
+	}
+	_accepted = result.size();
+	textCursor().insertText(result);
+}
+
+void TextEdit::textChangedHandler() {
+	if (_updating) {
+		return;
+	}
+	_updating = true;
+	auto text = toPlainText();
+	const auto length = int(text.size());
+	auto cursor = textCursor();
+	auto position = cursor.position();
+	const auto accepted = std::max(_accepted, 0);
+	if (_maxLength < 0 || length <= _maxLength) {
+		if (_snapshot.hasSelection
+			&& _snapshot.selectionStart >= 0
+			&& _snapshot.selectionEnd >= 0) {
+			position = _snapshot.selectionStart + accepted;
+		} else if (_snapshot.text.size() < length) {
+			position = _snapshot.position + accepted;
+		}
+	} else {
+		const auto excess = length - _maxLength;
+		const auto from = position - excess;
+		if (from < 0) {
+			text = text.left(std::max(position + _maxLength, 0));
+		} else {
+			text.remove(from, excess);
+		}
+		setPlainText(text);
+		position = std::max(from, 0);
+	}
+	position = std::clamp(position, 0, int(toPlainText().size()));
+	cursor = textCursor();
+	cursor.setPosition(position);
+	setTextCursor(cursor);
+	_updating = false;
+	fireRejectedIfFlagged();
+	_textChanges.fire(toPlainText());
+}
+
+} // namespace Ui

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "rpl/event_stream.h"
+#include "rpl/producer.h"
+#include "ui/widgets/rp_widget.h"
+
+#include <QtWidgets/QTextEdit>
+
+namespace Ui {
+
+// The multi-line plain-text input: a maximum length, optional hexadecimal
+// and printable-ASCII filters that hold alike for keys, input-method
+// commits and pasted text, a caret that lands after what was inserted, and
+// streams of focus, text and rejected input.
+class TextEdit : public RpWidgetBase<QTextEdit, RpWidgetDefaultTraits> {
+public:
+	explicit TextEdit(QWidget *parent = nullptr);
+	~TextEdit();
+
+	// -1: no limit.
+	void setMaxLength(int length) {
+		_maxLength = length;
+	}
+	[[nodiscard]] int maxLength() const {
+		return _maxLength;
+	}
+	void setHexMode(bool enabled) {
+		_hexMode = enabled;
+	}
+	void setPrintableMode(bool enabled) {
+		_printableMode = enabled;
+	}
+
+	[[nodiscard]] rpl::producer<> focusGained() const {
+		return _focusGained.events();
+	}
+	[[nodiscard]] rpl::producer<> focusLost() const {
+		return _focusLost.events();
+	}
+	[[nodiscard]] rpl::producer<QString> textChanges() const {
+		return _textChanges.events();
+	}
+	[[nodiscard]] rpl::producer<> inputRejected() const {
+		return _inputRejected.events();
+	}
+
+protected:
+	void keyPressEvent(QKeyEvent *e) override;
+	void focusInEvent(QFocusEvent *e) override;
+	void focusOutEvent(QFocusEvent *e) override;
+	void inputMethodEvent(QInputMethodEvent *e) override;
+	bool canInsertFromMimeData(const QMimeData *source) const override;
+	void insertFromMimeData(const QMimeData *source) override;
+
+private:
+	struct Snapshot {
+		int position = -1;
+		QString text;
+		bool hasSelection = false;
+		int selectionStart = -1;
+		int selectionEnd = -1;
+	};
+
+	void takeSnapshot();
+	void restoreCaret();
+	void reject();
+	void fireRejectedIfFlagged();
+	// The characters of `text` the active filter keeps; dropped ones set
+	// the rejected flag.
+	[[nodiscard]] QString filtered(const QString &text, bool hex);
+	void textChangedHandler();
+
+	int _maxLength = -1;
+	rpl::event_stream<> _focusGained;
+	rpl::event_stream<> _focusLost;
+	rpl::event_stream<QString> _textChanges;
+	rpl::event_stream<> _inputRejected;
+	bool _hexMode = false;
+	bool _printableMode = false;
+	Snapshot _snapshot;
+	bool _updating = false;
+	int _accepted = 0;
+	bool _rejected = false;
+
+};
+
+} // namespace Ui

@@ -1,0 +1,97 @@
+#include "ui/widgets/widget_paint.h"
+
+#include "ui/style/style_core_scale.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+
+namespace Ui {
+
+int px(int value) {
+	return style::ConvertScale(value);
+}
+
+QColor ColorOf(const style::color &color, const QColor &fallback) {
+	return color ? color->color : fallback;
+}
+
+QFont HouseFont(const style::font &font) {
+	auto result = font ? font->font : QFont();
+	result.setFamily("PingFang SC");
+	return result;
+}
+
+QPen BorderPen(const style::color &color, int width) {
+	auto result = QPen(ColorOf(color));
+	result.setWidth(width);
+	result.setStyle(Qt::SolidLine);
+	result.setCapStyle(Qt::SquareCap);
+	result.setJoinStyle(Qt::BevelJoin);
+	return result;
+}
+
+QPixmap IconPixmap(const style::icon &icon, QSize size) {
+	if (icon.empty() || size.isEmpty()) {
+		return QPixmap();
+	}
+	const auto ratio = qApp ? qApp->devicePixelRatio() : 1.;
+	auto result = QPixmap(size * ratio);
+	result.setDevicePixelRatio(ratio);
+	result.fill(Qt::transparent);
+	auto p = QPainter(&result);
+	icon.paint(
+		p,
+		(size.width() - icon.width()) / 2,
+		(size.height() - icon.height()) / 2,
+		size.width());
+	return result;
+}
+
+} // namespace Ui
+
+#include <QtGui/QPainterPath>
+
+namespace Ui {
+
+QPainterPath PointerOutline(
+		QSizeF size,
+		qreal radius,
+		qreal pointerHeight,
+		bool pointerOnTop,
+		qreal baseLeft,
+		qreal baseRight) {
+	const auto w = size.width();
+	const auto h = size.height();
+	const auto r = radius;
+	const auto d = 2 * r;
+	const auto top = pointerOnTop ? pointerHeight : 0.5;
+	const auto bottom = pointerOnTop ? (h - 0.5) : (h - pointerHeight);
+	const auto left = 0.5;
+	const auto right = w - 0.5;
+	const auto pointer = (baseLeft != baseRight);
+	const auto apex = (baseLeft + baseRight) / 2.;
+	auto path = QPainterPath();
+	path.moveTo(left + r, top);
+	if (pointer && pointerOnTop) {
+		path.lineTo(baseLeft, top);
+		path.lineTo(apex, 0.5);
+		path.lineTo(baseRight, top);
+	}
+	path.lineTo(right - r, top);
+	path.arcTo(QRectF(right - d, top, d, d), 90, -90);
+	path.lineTo(right, bottom - r);
+	path.arcTo(QRectF(right - d, bottom - d, d, d), 0, -90);
+	if (pointer && !pointerOnTop) {
+		path.lineTo(baseRight, bottom);
+		path.lineTo(apex, h - 0.5);
+		path.lineTo(baseLeft, bottom);
+	}
+	path.lineTo(left + r, bottom);
+	path.arcTo(QRectF(left, bottom - d, d, d), 270, -90);
+	path.lineTo(left, top + r);
+	path.arcTo(QRectF(left, top, d, d), 180, -90);
+	path.closeSubpath();
+	return path;
+}
+
+} // namespace Ui

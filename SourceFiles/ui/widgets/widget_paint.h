@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/style/style_core_color.h"
+#include "ui/style/style_core_font.h"
+#include "ui/style/style_core_icon.h"
+
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtGui/QPen>
+#include <QtGui/QPixmap>
+
+namespace Ui {
+
+// n pixels at 100 %, at the interface scale: sizes written in code.
+[[nodiscard]] int px(int value);
+
+// What the painted fields of the widget library share: unset style
+// colours and fonts have a fallback, text uses the house family, borders
+// use a square cap and a bevel join.
+[[nodiscard]] QColor ColorOf(
+	const style::color &color,
+	const QColor &fallback = QColor(Qt::transparent));
+[[nodiscard]] QFont HouseFont(const style::font &font);
+[[nodiscard]] QPen BorderPen(const style::color &color, int width);
+// The icon drawn at its own size into a transparent pixmap of `size`,
+// centred; a null pixmap for an empty icon.
+[[nodiscard]] QPixmap IconPixmap(const style::icon &icon, QSize size);
+
+} // namespace Ui
+
+class QPainterPath;
+
+namespace Ui {
+
+// The outline of a floating popup: a rectangle with rounded corners whose
+// top edge (or bottom edge) lies `pointerHeight` in and carries a
+// triangular pointer with its base from `baseLeft` to `baseRight` and its
+// apex half a pixel from the outer edge. Equal base ends draw no pointer.
+[[nodiscard]] QPainterPath PointerOutline(
+	QSizeF size,
+	qreal radius,
+	qreal pointerHeight,
+	bool pointerOnTop,
+	qreal baseLeft,
+	qreal baseRight);
+
+} // namespace Ui

@@ -1,0 +1,251 @@
+#include "ui/widgets/text_edit.h"
+
+#include "rpl/rpl.h"
+#include "styles/style_basic.h"
+#include "support/popup_host_for_tests.h"
+#include "support/style_guard.h"
+#include "support/test_artifacts.h"
+
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QTextCursor>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum class Path {
+	Key,
+	InputMethod,
+	Paste,
+};
+
+void Enter(Ui::TextEdit &edit, Path path, const QString &input) {
+	switch (path) {
+	case Path::Key:
+		if (input == "\t") {
+			QTest::keyClick(&edit, Qt::Key_Tab);
+		} else if (input == "\n") {
+			QTest::keyClick(&edit, Qt::Key_Return);
+		} else {
+			QTest::keyClicks(&edit, input);
+		}
+		break;
+	case Path::InputMethod: {
+		auto event = QInputMethodEvent();
+		event.setCommitString(input);
+		QApplication::sendEvent(&edit, &event);
+	} break;
+	case Path::Paste:
+		QApplication::clipboard()->setText(input);
+		edit.paste();
+		break;
+	}
+}
+
+class TextEditTest : public ::testing::Test {
+protected:
+	void SetUp() override {
+		_window.resize(300, 200);
+		_window.show();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(&_window));
+	}
+
+	Tests::StyleGuard _style;
+	Tests::PopupHostForTests _host;
+	QWidget _window;
+
+};
+
+TEST_F(TextEditTest, FiltersHoldAlikeForKeysInputMethodAndPaste) {
+	struct Case {
+		const char *name;
+		bool hex = false;
+		bool printable = false;
+		Path path = Path::Key;
+		QString input;
+		QString expected;
+		int rejections = 0;
+	};
+	const Case cases[] = {
+		{ "hex key upper-cases", true, false, Path::Key, "a", "XA", 0 },
+		{ "hex key refuses g", true, false, Path::Key, "g", "X", 1 },
+		{ "hex method upper-cases", true, false, Path::InputMethod, "ab", "XAB", 0 },
+		{ "hex method refuses g", true, false, Path::InputMethod, "g", "X", 1 },
+		{ "hex paste keeps digits", true, false, Path::Paste, "12zz3", "X123", 1 },
+		{ "hex tab refused", true, false, Path::Key, "\t", "X", 1 },
+		{ "printable return refused", false, true, Path::Key, "\n", "X", 1 },
+		{ "printable paste drops controls", false, true, Path::Paste, QString("a\x01" "b") + QChar(0) + "c\x7f", "Xabc", 1 },
+		{ "printable method drops accents", false, true, Path::InputMethod, QString::fromUtf8("\xc3\xa9"), "X", 1 },
+		{ "plain tab inserted", false, false, Path::Key, "\t", "X\t", 0 },
+		{ "plain return inserted", false, false, Path::Key, "\n", "X\n", 0 },
+		{ "plain key keeps g", false, false, Path::Key, "g", "Xg", 0 },
+		{ "plain method keeps text", false, false, Path::InputMethod, "zz", "Xzz", 0 },
+		// Both filters: one reduction, nothing inserted twice.
+		{ "both paste once", true, true, Path::Paste, "ab!", "XAB", 1 },
+	};
+	for (const auto &test : cases) {
+		SCOPED_TRACE(test.name);
+		auto edit = Ui::TextEdit(&_window);
+		edit.show();
+		edit.setFocus();
+		edit.setHexMode(test.hex);
+		edit.setPrintableMode(test.printable);
+		edit.setPlainText("X");
+		edit.moveCursor(QTextCursor::End);
+		auto rejections = 0;
+		auto lifetime = rpl::lifetime();
+		edit.inputRejected() | rpl::with_next([&] {
+			++rejections;
+		}, lifetime);
+
+		Enter(edit, test.path, test.input);
+		EXPECT_EQ(edit.toPlainText(), test.expected);
+		EXPECT_EQ(rejections, test.rejections);
+		EXPECT_EQ(edit.textCursor().position(), test.expected.size());
+	}
+}
+
+TEST_F(TextEditTest, MaximumLengthCutsAtTheCaret) {
+	auto edit = Ui::TextEdit(&_window);
+	edit.show();
+	edit.setFocus();
+	edit.setMaxLength(5);
+	auto texts = std::vector<QString>();
+	auto lifetime = rpl::lifetime();
+	edit.textChanges() | rpl::with_next([&](const QString &text) {
+		texts.push_back(text);
+	}, lifetime);
+
+	edit.setPlainText("abcde");
+	auto cursor = edit.textCursor();
+	cursor.setPosition(2);
+	edit.setTextCursor(cursor);
+	QTest::keyClicks(&edit, "x");
+	EXPECT_EQ(edit.toPlainText(), "abcde");
+	EXPECT_EQ(edit.textCursor().position(), 2);
+	EXPECT_EQ(texts.back(), "abcde");
+
+	// A longer text set with the caret at the start keeps its start.
+	edit.setPlainText("123456789");
+	EXPECT_EQ(edit.toPlainText(), "12345");
+
+	// A huge paste is cut to the room left.
+	edit.setPlainText("ab");
+	edit.moveCursor(QTextCursor::End);
+	QApplication::clipboard()->setText(QString(100000, 'z'));
+	edit.paste();
+	EXPECT_EQ(edit.toPlainText(), "abzzz");
+}
+
+TEST_F(TextEditTest, PasteOverSelectionLeavesCaretAfterIt) {
+	auto edit = Ui::TextEdit(&_window);
+	edit.show();
+	edit.setFocus();
+	edit.setPlainText("hello world");
+	auto cursor = edit.textCursor();
+	cursor.setPosition(0);
+	cursor.setPosition(5, QTextCursor::KeepAnchor);
+	edit.setTextCursor(cursor);
+	QApplication::clipboard()->setText("bye");
+	edit.paste();
+	EXPECT_EQ(edit.toPlainText(), "bye world");
+	EXPECT_EQ(edit.textCursor().position(), 3);
+}
+
+TEST_F(TextEditTest, PreeditOverSelectionIsHiddenInFilterModes) {
+	for (const auto hex : { true, false }) {
+		SCOPED_TRACE(hex ? "hex" : "printable");
+		auto edit = Ui::TextEdit(&_window);
+		edit.show();
+		edit.setFocus();
+		edit.setHexMode(hex);
+		edit.setPrintableMode(!hex);
+		edit.setPlainText("ABCD");
+		auto cursor = edit.textCursor();
+		cursor.setPosition(1);
+		cursor.setPosition(3, QTextCursor::KeepAnchor);
+		edit.setTextCursor(cursor);
+		auto event = QInputMethodEvent("e", {});
+		QApplication::sendEvent(&edit, &event);
+		EXPECT_EQ(edit.toPlainText(), "ABCD");
+		EXPECT_EQ(edit.textCursor().position(), 3);
+	}
+}
+
+TEST_F(TextEditTest, RichTextPastesAsPlainText) {
+	auto edit = Ui::TextEdit(&_window);
+	edit.show();
+	edit.setFocus();
+	auto data = new QMimeData();
+	data->setHtml("<b>bold</b> <i>it</i>");
+	data->setText("bold it");
+	QApplication::clipboard()->setMimeData(data);
+	edit.paste();
+	EXPECT_EQ(edit.toPlainText(), "bold it");
+	auto cursor = edit.textCursor();
+	cursor.setPosition(2);
+	EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Normal);
+
+	// Data without text inserts nothing.
+	auto image = new QMimeData();
+	image->setImageData(QImage(4, 4, QImage::Format_RGB32));
+	QApplication::clipboard()->setMimeData(image);
+	edit.paste();
+	EXPECT_EQ(edit.toPlainText(), "bold it");
+}
+
+TEST_F(TextEditTest, FocusLostIsSilentWhileQuitting) {
+	ASSERT_TRUE(QTest::qWaitForWindowActive(&_window));
+	auto edit = Ui::TextEdit(&_window);
+	auto other = QLineEdit(&_window);
+	other.move(0, 120);
+	edit.show();
+	other.show();
+	auto gained = 0;
+	auto lost = 0;
+	auto lifetime = rpl::lifetime();
+	edit.focusGained() | rpl::with_next([&] { ++gained; }, lifetime);
+	edit.focusLost() | rpl::with_next([&] { ++lost; }, lifetime);
+
+	edit.setFocus();
+	EXPECT_TRUE(QTest::qWaitFor([&] { return gained == 1; }));
+	other.setFocus();
+	EXPECT_TRUE(QTest::qWaitFor([&] { return lost == 1; }));
+
+	_host.quittingApp = true;
+	edit.setFocus();
+	EXPECT_TRUE(QTest::qWaitFor([&] { return gained == 2; }));
+	other.setFocus();
+	EXPECT_TRUE(QTest::qWaitFor([&] { return !edit.hasFocus(); }));
+	QApplication::processEvents();
+	EXPECT_EQ(lost, 1);
+}
+
+TEST_F(TextEditTest, ShowsItsHint) {
+	auto edit = Ui::TextEdit(&_window);
+	edit.resize(240, 80);
+	edit.setPlaceholderText("Enter the content");
+	edit.show();
+	EXPECT_EQ(edit.font().family(), st::normalFont->font.family());
+	EXPECT_EQ(edit.font().pixelSize(), st::normalFont->font.pixelSize());
+	QApplication::processEvents();
+	// The hint's colour is translucent over the base.
+	const auto hint = edit.palette().color(QPalette::PlaceholderText);
+	const auto base = edit.palette().color(QPalette::Base);
+	const auto alpha = hint.alphaF();
+	const auto blend = [&](int over, int under) {
+		return int(over * alpha + under * (1. - alpha));
+	};
+	const auto shown = QColor(
+		blend(hint.red(), base.red()),
+		blend(hint.green(), base.green()),
+		blend(hint.blue(), base.blue()));
+	Tests::CheckWidgetShot(edit, "text_edit_hint", QSize(240, 80), {
+		{ edit.placeholderText(), "Enter the content", shown, QRect(0, 0, 240, 30) } });
+}
+
+} // namespace
