@@ -15,18 +15,39 @@ PKGS=(
   # The mime database that tells a workbook from other files.
   shared-mime-info
 )
-missing=()
-for p in "${PKGS[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
+missing_packages() {
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      echo "$p"
+    fi
+  done
+}
+mapfile -t missing < <(missing_packages "${PKGS[@]}")
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 echo "Installing missing packages: ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo > /dev/null; then
+    echo "install-deps: installing needs root or sudo; missing: ${missing[*]}" >&2
+    exit 1
+  fi
+  SUDO=(sudo)
+fi
+# A failed update or install ends the run here with apt's own message, before
+# the build would fail later on a missing header.
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+if ! "${SUDO[@]}" apt-get update -q; then
+  echo "install-deps: apt-get update failed" >&2
+  exit 1
+fi
+if ! "${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+  echo "install-deps: apt-get install failed for: ${missing[*]}" >&2
+  exit 1
+fi
+mapfile -t still < <(missing_packages "${missing[@]}")
+if [ ${#still[@]} -ne 0 ]; then
+  echo "install-deps: still not installed after apt-get: ${still[*]}" >&2
+  exit 1
+fi
