@@ -203,6 +203,9 @@ TEST_F(ScanToLoginTest, NothingReopensAfterCloseOrCompletion) {
 	stream = open();
 	ASSERT_TRUE(waitForRequests(2));
 	waits.clear();
+	// The reopen waits its whole second here, so that a loaded machine
+	// still closes the stream before it is due.
+	waits.keep(ScanToLogin::kReconnectDelay);
 	ASSERT_EQ(server.resetStream(kPath), 1);
 	ASSERT_TRUE(SpinUntil([&] {
 		return waits.count(ScanToLogin::kReconnectDelay) == 1;
