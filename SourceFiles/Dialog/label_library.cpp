@@ -41,8 +41,10 @@ void LabelLibrary::choose(Core::Label label) {
 	}
 	Global::cacheLabel(label);
 	Global::insertOrReplaceLabel(label);
+	// Closing destroys this body at once: what comes after reads a copy.
+	const auto switchMode = _option.switchMode;
 	closeDialog();
-	if (_option.switchMode) {
+	if (switchMode) {
 		Global::notifySwitchLabelChanged(label, false);
 	} else {
 		label.templateName = QString();
