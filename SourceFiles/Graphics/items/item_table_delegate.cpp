@@ -12,7 +12,6 @@
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QTableWidget>
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -33,20 +32,8 @@ constexpr auto kEmojiFamily = "Noto Emoji";
 		const QTableWidget *grid,
 		const QModelIndex &index) {
 	const auto widget = dynamic_cast<const TableWidget*>(grid);
-	if (!widget) {
-		return false;
-	}
-	// Only a cell that spans can start a block: the common grid without
-	// merged cells never walks the spans.
-	if (widget->rowSpan(index.row(), index.column()) < 2
-		&& widget->columnSpan(index.row(), index.column()) < 2) {
-		return false;
-	}
-	const auto cell = QPoint(index.column(), index.row());
-	const auto blocks = widget->spans();
-	return std::any_of(blocks.begin(), blocks.end(), [&](QRect block) {
-		return block.topLeft() == cell;
-	});
+	return widget
+		&& widget->blockStartingAt(index.row(), index.column()).has_value();
 }
 
 } // namespace

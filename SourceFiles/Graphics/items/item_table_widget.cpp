@@ -117,19 +117,12 @@ int TableHelper::position(
 	// end; a covered cell is taken alone.
 	auto rowSpan = 1;
 	auto columnSpan = 1;
-	const auto spanning = (table->rowSpan(row, column) > 1)
-		|| (table->columnSpan(row, column) > 1);
-	const auto widget = spanning
-		? dynamic_cast<const TableWidget*>(table)
-		: nullptr;
-	if (widget) {
-		for (const auto &block : widget->spans()) {
-			if (block.topLeft() == QPoint(column, row)) {
-				rowSpan = block.height();
-				columnSpan = block.width();
-				break;
-			}
-		}
+	const auto widget = dynamic_cast<const TableWidget*>(table);
+	if (const auto block = widget
+			? widget->blockStartingAt(row, column)
+			: std::nullopt) {
+		rowSpan = block->height();
+		columnSpan = block->width();
 	}
 	const auto lastRow = row + rowSpan - 1;
 	const auto lastColumn = column + columnSpan - 1;
@@ -363,6 +356,22 @@ std::vector<QRect> TableWidget::spans() const {
 		}
 	}
 	return result;
+}
+
+std::optional<QRect> TableWidget::blockStartingAt(
+		int row,
+		int column) const {
+	// Only a cell that spans can start a block: the common grid without
+	// merged cells never walks the spans.
+	if (rowSpan(row, column) < 2 && columnSpan(row, column) < 2) {
+		return std::nullopt;
+	}
+	for (const auto &block : spans()) {
+		if (block.topLeft() == QPoint(column, row)) {
+			return block;
+		}
+	}
+	return std::nullopt;
 }
 
 bool TableWidget::isLocked() const {

@@ -8,6 +8,7 @@
 #include <QtWidgets/QTableWidget>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace Graphics::Item {
@@ -90,6 +91,10 @@ public:
 	// row-major order: the first cell of a block met in that order is its
 	// top-left one.
 	[[nodiscard]] std::vector<QRect> spans() const;
+	// The merged block whose top-left cell this is, if any.
+	[[nodiscard]] std::optional<QRect> blockStartingAt(
+		int row,
+		int column) const;
 
 	// Set while two neighbouring lines are resized together: the total
 	// stays, so no cells-size change is sent.
