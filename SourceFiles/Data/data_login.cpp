@@ -57,7 +57,6 @@ void Login::endSession() {
 	fireLoginEvent(kSessionEnded);
 }
 
-// Recently used block.
 void Login::initRecentlyUsed(const QString &filter) {
 	constexpr auto kLimit = 50;
 	using Database::Sql::FromUtf8;
@@ -89,7 +88,6 @@ void Login::initRecentlyUsed(const QString &filter) {
 rpl::producer<> Login::recentlyUsedChanges() const {
 	return _recentlyUsedChanges.events();
 }
-// End of the recently used block.
 
 bool parse(const QByteArray &body, DataCallback onData) {
 	return DataUtil::parseJson(body, std::move(onData));

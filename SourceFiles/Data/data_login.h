@@ -50,7 +50,6 @@ public:
 	// fires kSessionEnded.
 	void endSession();
 
-	// Recently used block.
 	// One row of the recently used templates.
 	struct RecentlyUsed {
 		int templateId = 0;
@@ -67,15 +66,12 @@ public:
 		return _recentlyUsed;
 	}
 	[[nodiscard]] rpl::producer<> recentlyUsedChanges() const;
-	// End of the recently used block.
 
 private:
 	UserInfo _userInfo;
 	rpl::event_stream<int> _loginEvents;
-	// Recently used block.
 	std::vector<RecentlyUsed> _recentlyUsed;
 	rpl::event_stream<> _recentlyUsedChanges;
-	// End of the recently used block.
 
 };
 

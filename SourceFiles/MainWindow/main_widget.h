@@ -75,13 +75,11 @@ public:
 	// Opens a new cable label; the cable editor is not built, so it only
 	// checks the tab limit and logs.
 	void openCableEditor();
-	// End of the editor block.
 
 	// Opens the sticker and picture picker; with a picture item it
 	// replaces that item's picture.
 	void showStickerList(ShowType type, Graphics::Item::Image *image);
 
-	// Label check block.
 	// Compares the current label's stock with the printer's and prompts
 	// when they differ; the printer label check is not built, so it only
 	// counts the requests.
@@ -89,7 +87,6 @@ public:
 	[[nodiscard]] int checkLabelRequests() const {
 		return _checkLabelRequests;
 	}
-	// End of the label check block.
 
 	// Menu commands, in the order of their values. None hides a member of
 	// QWidget: a repaint request must not check for a new version.
@@ -159,7 +156,6 @@ protected:
 	void resizeEvent(QResizeEvent *e) override;
 
 private:
-	// Editor block.
 	void createLabel(Core::Label label);
 	[[nodiscard]] bool tabLimitReached();
 	// Logs why the template at `path` did not open and tells the user
@@ -174,21 +170,16 @@ private:
 	void lookUpStock(Graphics::View *view);
 	void saveCurrent(bool saveAs);
 	void updateGeometries();
-	// End of the editor block.
 
 	std::function<void(Graphics::View*)> _currentViewChanged;
 
-	// Editor block.
 	QPointer<TabBar::TabBar> _tabBar;
 	QPointer<Graphics::TabWidget> _tabWidget;
 	QPointer<QWidget> _homePage;
 	bool _homePageShown = true;
 	Workspace::EditorKind _editorKind;
 	std::map<int, std::shared_ptr<Workspace::CanvasFactory>> _factories;
-	// End of the editor block.
 
-	// Label check block.
 	int _checkLabelRequests = 0;
-	// End of the label check block.
 
 };

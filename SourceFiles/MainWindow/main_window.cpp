@@ -28,12 +28,10 @@ MainWindow::MainWindow(gsl::not_null<Window::Controller*> controller)
 		updateTitleMenuBar(view);
 	});
 	_stack->addWidget(_main);
-	// Tool bar block.
 	_generalToolBar = new ToolBar::ToolBar(bodyWidget());
 	_generalToolBar->hide();
 	_cableToolBar = new ToolBar::ToolBar(bodyWidget());
 	_cableToolBar->hide();
-	// End of the tool bar block.
 	updateControlsGeometry();
 	Ui::Toast::SetLayerTarget([](QWidget *window) -> QWidget* {
 		const auto main = dynamic_cast<MainWindow*>(window);
@@ -51,7 +49,6 @@ MainWindow::MainWindow(gsl::not_null<Window::Controller*> controller)
 
 MainWindow::~MainWindow() = default;
 
-// Tool bar block.
 ToolBar::ToolBar *MainWindow::generalToolBar() const {
 	return _generalToolBar.data();
 }
@@ -59,7 +56,6 @@ ToolBar::ToolBar *MainWindow::generalToolBar() const {
 ToolBar::ToolBar *MainWindow::cableToolBar() const {
 	return _cableToolBar.data();
 }
-// End of the tool bar block.
 
 void MainWindow::updateControlsGeometry() {
 	Window::MainWindow::updateControlsGeometry();

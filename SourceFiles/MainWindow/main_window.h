@@ -49,12 +49,10 @@ public:
 	[[nodiscard]] MainWidget *mainWidget() const {
 		return _main.data();
 	}
-	// Tool bar block.
 	// The editor tool bars of the general and the cable-label editor; not
 	// laid out until the editor window is built.
 	[[nodiscard]] ToolBar::ToolBar *generalToolBar() const;
 	[[nodiscard]] ToolBar::ToolBar *cableToolBar() const;
-	// End of the tool bar block.
 
 protected:
 	void showEvent(QShowEvent *e) override;
@@ -64,10 +62,8 @@ private:
 
 	QPointer<QStackedWidget> _stack;
 	QPointer<MainWidget> _main;
-	// Tool bar block.
 	QPointer<ToolBar::ToolBar> _generalToolBar;
 	QPointer<ToolBar::ToolBar> _cableToolBar;
-	// End of the tool bar block.
 	QPointer<Dialog::LayerStackWidget> _layer;
 
 };

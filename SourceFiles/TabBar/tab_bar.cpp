@@ -172,7 +172,6 @@ void TabBarWidget::mouseReleaseEvent(QMouseEvent *e) {
 	QTabBar::mouseReleaseEvent(e);
 }
 
-// Right panel block.
 RightPanel::RightPanel(QWidget *parent)
 : RpWidget(parent)
 , _newLabel(new QPushButton("+", this))
@@ -204,7 +203,6 @@ rpl::producer<> RightPanel::newLabelClicks() const {
 rpl::producer<QPoint> RightPanel::menuRequests() const {
 	return _menuRequests.events();
 }
-// End of the right panel block.
 
 TabBar::TabBar(QWidget *parent)
 : RpWidget(parent)

@@ -59,7 +59,6 @@ private:
 
 };
 
-// Right panel block.
 // The right end of the strip: the new-label button and the button of the
 // new-label menu. Stand-in until the tool bars are built: two plain push
 // buttons without icons.
@@ -81,7 +80,6 @@ private:
 	rpl::event_stream<QPoint> _menuRequests;
 
 };
-// End of the right panel block.
 
 // The strip of document tabs above the editor.
 class TabBar final : public Ui::RpWidget {
@@ -91,11 +89,9 @@ public:
 	[[nodiscard]] TabBarWidget *tabBar() const {
 		return _tabBar;
 	}
-	// Right panel block.
 	[[nodiscard]] RightPanel *rightPanel() const {
 		return _rightPanel;
 	}
-	// End of the right panel block.
 
 	// QTabBar::currentChanged forwarded.
 	[[nodiscard]] rpl::producer<int> currentChanges() const;
@@ -117,9 +113,7 @@ public:
 
 private:
 	QPointer<TabBarWidget> _tabBar;
-	// Right panel block.
 	QPointer<RightPanel> _rightPanel;
-	// End of the right panel block.
 	rpl::event_stream<int> _currentChanges;
 	rpl::event_stream<std::pair<bool, bool>> _homeRequests;
 	bool _homeShown = true;

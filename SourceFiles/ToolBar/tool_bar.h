@@ -11,7 +11,6 @@ class AbstractButton;
 
 namespace ToolBar {
 
-// Tool bar block.
 // The file commands of a tool bar: New, Open and Save, in this order.
 class LeftBar final : public Ui::RpWidget {
 public:
@@ -40,6 +39,5 @@ private:
 	LeftBar *_leftBar = nullptr;
 
 };
-// End of the tool bar block.
 
 } // namespace ToolBar

@@ -212,7 +212,6 @@ void CloudWorkbookListAndDownload5MiB(benchmark::State &state) {
 BENCHMARK(CloudWorkbookListAndDownload5MiB)
 	->Unit(benchmark::kMillisecond)
 	->Iterations(5);
-// End of the cloud-bound document block.
 
 } // namespace
 

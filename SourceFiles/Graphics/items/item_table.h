@@ -161,7 +161,6 @@ public:
 	// Connects the grid, proxy, overlay and tool view to the element,
 	// once: a second call does nothing.
 	void init();
-	// End of the set-up block.
 	// The lock icon drawn by the overlay was clicked.
 	void fireLockIconClicked();
 	// A drag of the overlay's resize handle starts or ends: the grid
@@ -177,7 +176,6 @@ protected:
 	void mousePressEvent(QGraphicsSceneMouseEvent *e) override;
 	void mouseMoveEvent(QGraphicsSceneMouseEvent *e) override;
 	void mouseReleaseEvent(QGraphicsSceneMouseEvent *e) override;
-	// End of the hit tests and mouse events.
 
 public:
 	// Cell text drawing (table-editor block).
@@ -188,7 +186,6 @@ public:
 	// A new table of 2 x 2 empty cells in the default cell format, at the
 	// style's row height and column width; not yet wired.
 	[[nodiscard]] static std::unique_ptr<Table> createDefault();
-	// End of the table-edits block.
 
 private:
 	explicit Table(const TableDoc &doc);
@@ -213,7 +210,6 @@ private:
 	void installFilters();
 	// The filters go later: one of them may be running right now.
 	void dropFilters();
-	// End of the set-up block.
 
 	std::unique_ptr<Impl> _impl;
 	std::unique_ptr<TableWidget> _widget;
@@ -262,7 +258,6 @@ struct Table::Impl {
 	bool _initialized = false;
 	QPointer<QObject> _pressFilter;
 	QPointer<QObject> _hoverFilter;
-	// End of the set-up block.
 
 	// One context menu for every table, made on first use.
 	static std::shared_ptr<QMenu> _menu;
@@ -287,7 +282,6 @@ struct Table::Impl {
 	// Prepared-lines flag of each cell of the dragged line at the start of
 	// the drag, keyed (column << 32) | row.
 	std::map<qint64, bool> _resizeCellStates;
-	// End of the table-edits block.
 
 };
 

@@ -87,7 +87,6 @@ public:
 	[[nodiscard]] rpl::producer<QRect> editorGeometryChanged() const;
 	[[nodiscard]] rpl::producer<QString> editorTextChanged() const;
 	[[nodiscard]] rpl::producer<QWidget*> editorReleased() const;
-	// End of the cell editors block.
 
 protected:
 	void drawDisplay(

@@ -26,7 +26,6 @@ protected:
 	void hoverMoveEvent(QGraphicsSceneHoverEvent *e) override;
 	void hoverLeaveEvent(QGraphicsSceneHoverEvent *e) override;
 	void contextMenuEvent(QGraphicsSceneContextMenuEvent *e) override;
-	// End of the grid's events.
 
 private:
 	[[nodiscard]] bool gridTakesHover() const;

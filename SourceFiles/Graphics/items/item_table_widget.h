@@ -184,7 +184,6 @@ public:
 	[[nodiscard]] rpl::producer<> resizeStarts() const;
 	[[nodiscard]] rpl::producer<> resizeMoves() const;
 	[[nodiscard]] rpl::producer<> resizeEnds() const;
-	// End of the cell editing block.
 
 	// Set-up and wiring (table-wiring block; item_table_reactions.cpp).
 	// The grid's own reactions, once: a second call does nothing.
@@ -210,7 +209,6 @@ public:
 	[[nodiscard]] bool isRubberBanding() const {
 		return _rubberBanding;
 	}
-	// End of the set-up block.
 
 	// Header picks and the published selection (table-selection block;
 	// item_table_selection.cpp).
@@ -221,13 +219,11 @@ public:
 	// over further sections extends the pick from the pressed one.
 	void _selectRow(int row, bool pressed);
 	void _selectColumn(int column, bool pressed);
-	// End of the table-selection block.
 
 protected:
 	// Set-up and wiring (table-wiring block).
 	// An inactive grid lets mouse input through to the canvas.
 	bool event(QEvent *e) override;
-	// End of the set-up block.
 	void paintEvent(QPaintEvent *e) override;
 	bool viewportEvent(QEvent *e) override;
 	void resizeEvent(QResizeEvent *e) override;
@@ -335,7 +331,6 @@ private:
 	int _insertMarkRow = -1;
 	rpl::event_stream<bool> _lockedChanges;
 	rpl::event_stream<QSize> _sizeRequests;
-	// End of the set-up block.
 
 	// Header picks and the published selection (table-selection block).
 	// The item view's own header selection gives way to _selectRow and
@@ -346,7 +341,6 @@ private:
 	int _headerAnchorRow = -1;
 	int _headerAnchorColumn = -1;
 	rpl::event_stream<QList<QTableWidgetItem*>> _selectedItemsChanges;
-	// End of the table-selection block.
 
 };
 

@@ -43,8 +43,6 @@ void markCrashRecordsKept();
 [[nodiscard]] bool crashRecordsKept();
 void forgetKeptCrashRecords();
 
-// Crash-copy writer block.
-
 // Working folder + "tdata/" + `name`.
 [[nodiscard]] QString crashRecordFilePath(const QString &name);
 
@@ -72,7 +70,5 @@ void finishCrashRecordWrites();
 // One 10 s main-thread timer per application: each cycle calls `refresh`
 // unless the application quits. Later calls do nothing.
 void ensureCrashRecordWatcher(std::function<void()> refresh);
-
-// End of the crash-copy writer block.
 
 } // namespace Graphics

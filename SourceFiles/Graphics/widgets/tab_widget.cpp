@@ -45,7 +45,6 @@ TabWidget::Impl::Impl(TabWidget *widget, TabBar::TabBar *tabBar)
 : _widget(widget)
 , _tabBar(tabBar)
 , _stack(new QStackedWidget(widget)) {
-	// New-label menu block.
 	_newMenu.menu = new Ui::MenuWidget(widget);
 	_newMenuHandlers.emplace(
 		NewMenuAction::RecentlyLabel,
@@ -54,7 +53,6 @@ TabWidget::Impl::Impl(TabWidget *widget, TabBar::TabBar *tabBar)
 	_newMenuHandlers.emplace(NewMenuAction::CustomLabel, &Impl::newCustomLabel);
 	_newMenuHandlers.emplace(NewMenuAction::SelectLabel, &Impl::newSelectLabel);
 	initMenu();
-	// End of the new-label menu block.
 }
 
 // The streams end as they go, then the stack goes with the widget.
@@ -189,7 +187,6 @@ void TabWidget::Impl::checkTabNums() {
 TabWidget::TabWidget(QWidget *parent, TabBar::TabBar *tabBar)
 : RpWidget(parent)
 , _impl(std::make_unique<Impl>(this, tabBar)) {
-	// New-label menu block.
 	tabBar->rightPanel()->newLabelClicks(
 	) | rpl::with_next([=] {
 		_impl->newLabel();
@@ -205,7 +202,6 @@ TabWidget::TabWidget(QWidget *parent, TabBar::TabBar *tabBar)
 			(_impl.get()->*(i->second))();
 		}
 	}, lifetime());
-	// End of the new-label menu block.
 	tabBar->currentChanges(
 	) | rpl::with_next([=](int index) {
 		currentTabChanged(index);

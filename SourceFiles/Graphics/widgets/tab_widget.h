@@ -133,7 +133,6 @@ public:
 	void setCanvasFactory(std::shared_ptr<Workspace::CanvasFactory> factory);
 	[[nodiscard]] QStackedWidget *stack() const;
 
-	// New-label menu block.
 	// Opens the menu at a global point; returns when it closes.
 	void showMenu(const QPoint &point);
 	// Shows "Identified Labels" or "Recently Used Labels" by the
@@ -153,12 +152,10 @@ public:
 	void newPrinterLabel();
 	void newCustomLabel();
 	void newSelectLabel();
-	// End of the new-label menu block.
 
 private:
 	friend class TabWidget;
 
-	// New-label menu block.
 	using Handler = void (Impl::*)();
 
 	// Deletes the menu with the private part, unless it is gone already.
@@ -174,19 +171,16 @@ private:
 	// Shows the warning and returns true at 10 tabs or more.
 	[[nodiscard]] bool tabLimitReached() const;
 	void fetchPrinterLabel(const QString &name);
-	// End of the new-label menu block.
 
 	TabWidget *_widget = nullptr;
 	TabBar::TabBar *_tabBar = nullptr;
 	std::shared_ptr<Workspace::CanvasFactory> _canvasFactory;
 	QPointer<QStackedWidget> _stack;
 
-	// New-label menu block.
 	OwnedMenu _newMenu;
 	QVector<QAction*> _newMenuActions;
 	std::map<NewMenuAction, Handler> _newMenuHandlers;
 	rpl::event_stream<NewMenuAction> _newMenuEvents;
-	// End of the new-label menu block.
 
 	rpl::event_stream<QList<QGraphicsItem*>> _selectedItemsChanges;
 	rpl::event_stream<int> _tabCountChanges;

@@ -159,7 +159,6 @@ public:
 	// Fired after a zoom change and when an element's stacking changed.
 	[[nodiscard]] rpl::producer<> refreshRequests() const;
 	void requestRefresh();
-	// End of the inserting block.
 
 	// Saved state block (view_saving.cpp).
 	// True for a label without elements, else the saved flag.
@@ -178,13 +177,11 @@ public:
 	// For a quit that does not save them: the tabs with unsaved changes
 	// write their copies now and keep them when they are destroyed.
 	static void keepUnsavedLabels();
-	// End of the saved state block.
 
 	// Lock notices of the scene's elements; the tab widget passes them on
 	// only for the current tab's view.
 	[[nodiscard]] rpl::producer<> lockNotices() const;
 	void fireLockNotice();
-	// End of lock notices.
 
 	// Direction indicator and Excel row navigator block (view_direct.cpp).
 	// Turns the page: swaps the scene rectangle and stores the direction.
@@ -198,9 +195,7 @@ public:
 	void placeBottomChrome();
 	[[nodiscard]] DirectView *directView() const;
 	[[nodiscard]] ExcelPreview *excelPreview() const;
-	// End of the direction indicator and Excel row navigator block.
 
-	// Zoom and rulers block.
 	// Any value is taken: the callers keep to 10 to 500 percent.
 	void setZoomValue(int percent);
 	// The zoom that fits the label into the viewport.
@@ -232,16 +227,13 @@ private:
 	void pinchZoom(bool in);
 	void layoutTopChrome();
 	[[nodiscard]] double rulerScale() const;
-	// End of the zoom and rulers block.
 
 private:
-	// Saved state block.
 	void initSavedState();
 	void finishSavedState();
 	// The Save button of the shown tool bar, while this is the current
 	// tab's view: disabled without elements.
 	void updateSaveButton();
-	// End of the saved state block.
 
 	void setUpCanvas();
 	void subscribeToScene();
@@ -256,13 +248,10 @@ private:
 	void showDocumentRow(int row);
 	void fireUndoRedoState();
 
-	// End of the canvas view block.
-
 	// Mouse interaction: the band drag mode follows the left button.
 protected:
 	void mousePressEvent(QMouseEvent *e) override;
 	void mouseReleaseEvent(QMouseEvent *e) override;
-	// End of the mouse interaction block.
 
 	Scene *_scene = nullptr;
 	// Set when the view owns the scene; freed in the destructor, after
@@ -278,7 +267,6 @@ protected:
 	// Lock notices.
 	rpl::event_stream<> _lockNotices;
 
-	// Canvas view block.
 	object_ptr<ViewTopBar> _topBar = { nullptr };
 	object_ptr<ManageView> _manageView = { nullptr };
 	object_ptr<Button> _cornerButton = { nullptr };
@@ -296,21 +284,15 @@ protected:
 	// Settles the continuous length after keyboard nudges.
 	base::Timer _continuousWidthTimer;
 	QString _uuid;
-	// End of the canvas view block.
 
-	// Zoom and rulers block.
 	object_ptr<RulerBar> _horizontalRuler = { nullptr };
 	object_ptr<RulerBar> _verticalRuler = { nullptr };
 	object_ptr<ZoomView> _zoomView = { nullptr };
 	bool _autoZoomPending = true;
-	// End of the zoom and rulers block.
-	// Saved state block.
 	bool _crashRecordDirty = false;
 	bool _crashRecordKept = false;
 	QString _crashRecordName;
-	// End of the saved state block.
 
-	// Direction indicator and Excel row navigator block.
 private:
 	void setUpDirectView();
 	void initExcelPreview();
@@ -318,7 +300,6 @@ private:
 
 	object_ptr<DirectView> _directView = { nullptr };
 	object_ptr<ExcelPreview> _excelPreview = { nullptr };
-	// End of the direction indicator and Excel row navigator block.
 	// View events block (view_events.cpp): keys, first show, the survey
 	// banner and the helpers the editor calls on a view.
 public:
@@ -340,7 +321,6 @@ private:
 	void firstShow();
 
 	object_ptr<ResearchView> _researchView = { nullptr };
-	// End of the view events block.
 
 };
 

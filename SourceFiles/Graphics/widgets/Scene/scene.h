@@ -114,7 +114,6 @@ extern const char kPaletteDragProperty[];
 // and records that are not JSON objects are skipped.
 [[nodiscard]] std::vector<json11::Json::object> ReadClipboardRecords(
 	const QByteArray &payload);
-// End of the adding block.
 
 // Reading a document's Excel binding; the checks and places it shares
 // with a workbook the user chooses or drops.
@@ -145,7 +144,6 @@ void ShowWorkbookRefusal(WorkbookRefusal refusal);
 void SelectDefaultExcelRows(
 	Data::DataExcelDocument &document,
 	Data::DataExcelSelected &selected);
-// End of the Excel reader block.
 
 // The element behind a graphics item, or null.
 [[nodiscard]] Item::Base *AsElement(QGraphicsItem *item);
@@ -480,7 +478,6 @@ public:
 	int _excelUndoRowIndex = -1;
 	QList<QGraphicsItem*> _excelUndoSelection;
 	QList<Item::Base*> _excelRetiredItems;
-	// End of the Excel block.
 
 	// Document reader and the editing reactions of read elements.
 	// A column-bound element (text, 2-D code, barcode, RFID) read from
@@ -507,7 +504,6 @@ public:
 	// Asks, once the current event is handled, to choose the workbook of
 	// `selected` again.
 	void postExcelRelink(std::shared_ptr<Data::DataExcelSelected> selected);
-	// End of the Excel reader block.
 	// The data-selection dialog over the scene's binding, as a bound
 	// element's edit request opens it.
 	[[nodiscard]] object_ptr<Dialog::SelectData> bindingEditDialog();
@@ -573,7 +569,6 @@ public:
 	void itemErrorHandle(Item::ItemError error);
 	// The cursor the canvas view should show.
 	rpl::event_stream<QCursor> _cursorRequests;
-	// End of the inserting block.
 
 	// Alignment, turns, locks, mirror twins, stacking and typed geometry.
 	// Raises an unlocked element and its twin to the top of its layer.
@@ -582,7 +577,6 @@ public:
 	// units: 1 X and 2 Y move the selection as one step, 3 width and 4
 	// height resize each unlocked selected element as a step of its own.
 	void baseInfoChanged(std::tuple<int, double, double> change);
-	// End of the arranging block.
 
 	// Adding elements, initial sizes, the clipboard and the keyboard.
 	// Why an element of a kind may not be added to this label.
@@ -623,7 +617,6 @@ public:
 	void dragEnterEvent(QGraphicsSceneDragDropEvent *e) override;
 	void dragMoveEvent(QGraphicsSceneDragDropEvent *e) override;
 	void dropEvent(QGraphicsSceneDragDropEvent *e) override;
-	// End of the adding block.
 
 	// The tool-bar table, filled by the first scene's init.
 	static std::map<ToolBar::Index, Method> _methods;
@@ -689,7 +682,6 @@ public:
 	// called by the view after every move step.
 	void movingItemAuxiliaryLine();
 	void moveItemsBeyondEdgeAuxiliaryLine();
-	// End of the canvas view block.
 
 	// Mouse interaction: the press, drag, resize, band and pan state, the
 	// streams that tell the view about drags, and the selection helpers.
@@ -781,7 +773,6 @@ private:
 	// False when a text being edited in place was resized.
 	[[nodiscard]] bool recordResize();
 	void reportPan(QGraphicsSceneMouseEvent *e);
-	// End of the mouse interaction block.
 
 private:
 	void setUp();
@@ -794,7 +785,6 @@ private:
 	void insertElement(Item::Base *item);
 	void watchInsertedElement(Item::Base *item);
 	static void fillToolBarMethods();
-	// End of the inserting block.
 	// Adding elements, initial sizes, the clipboard and the keyboard.
 	// Pushes the "Add item" step of one element already on the scene.
 	void pushAddStep(Item::Base *item);
@@ -809,7 +799,6 @@ private:
 	// Copies a dropped workbook into the Excel folder, records it in the
 	// import history and opens it.
 	void importDroppedWorkbook(const QString &path, const QString &suffix);
-	// End of the adding block.
 
 	// Document reader and the editing reactions of read elements.
 	void wireEditingReactions(Item::Base *item);
@@ -829,7 +818,6 @@ private:
 	// Cell edits, whole-table deletion, geometry and size reactions of a
 	// table, added or read (scene_tables_read.cpp).
 	void wireTableReactions(Item::Table *table);
-	// End of the table-edits block.
 
 	// The interaction half reads these through the scene context.
 	double _referenceZ = -std::numeric_limits<double>::infinity();
@@ -867,7 +855,6 @@ private:
 	void fetchBackground(const QString &url, const QString &path);
 	[[nodiscard]] double guideLineWidth() const;
 	[[nodiscard]] QRect previewTargetRect() const;
-	// End of label background, foreground and rendering.
 
 	// Element wiring, lock notices and unsaved marks.
 public:
@@ -883,7 +870,6 @@ public:
 	// Switches the cable label to text layout 0-3 as one undoable step:
 	// +2 when slot 2 is editable, +1 when it is turned upside down.
 	void applyBoundTextLayout(int layout);
-	// End of element wiring.
 
 	// Data-bound and serial elements, and changing their kind (data-items
 	// block).
@@ -909,7 +895,6 @@ private:
 	// initial one.
 	[[nodiscard]] int boundTextPixelSize();
 	std::shared_ptr<TypeChange> _typeChange;
-	// End of the data-items block.
 
 };
 
@@ -918,4 +903,3 @@ private:
 // Adding elements, initial sizes, the clipboard and the keyboard.
 // The palette drag carries the element kind as this type.
 Q_DECLARE_METATYPE(Core::GraphicsType)
-// End of the adding block.
