@@ -336,7 +336,10 @@ void doPrinting::printTask(int generation) {
 	}
 	lock.unlock();
 	for (const auto &job : left) {
-		notifyPrintProgress(job.progressIndex, job.labelIndex, 6);
+		notifyPrintProgress(
+			job.progressIndex,
+			job.labelIndex,
+			kPrintDisconnected);
 	}
 
 	if (!isRunUpdateTask && _generation == generation) {
@@ -353,7 +356,10 @@ void doPrinting::printTask(int generation) {
 
 void doPrinting::runJob(_PrinterData data) {
 	if (!_connected) {
-		notifyPrintProgress(data.progressIndex, data.labelIndex, 6);
+		notifyPrintProgress(
+			data.progressIndex,
+			data.labelIndex,
+			kPrintDisconnected);
 		return;
 	}
 	auto job = Job();
@@ -379,7 +385,10 @@ void doPrinting::runJob(_PrinterData data) {
 			).arg(job.lines
 			).arg(job.lineBytes
 			).arg(job.context.headBytes));
-		notifyPrintProgress(job.data.progressIndex, job.data.labelIndex, 2);
+		notifyPrintProgress(
+			job.data.progressIndex,
+			job.data.labelIndex,
+			kPrintFailed);
 		return;
 	}
 	job.plan = PlanBands(job.lines, job.context.bandLines);

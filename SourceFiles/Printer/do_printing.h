@@ -41,6 +41,29 @@ constexpr auto kMaxFirmwareChunks = 65536;
 	QByteArray *image,
 	unsigned int *length);
 
+// What became of a job, the last number of a printProgress report.
+enum PrintProgressStatus : int {
+	// A copy was sent (standard and prefixed families, one report per
+	// copy); the short family sends it once for the whole page.
+	kPrintSent = 0,
+	// A readiness poll failed, or the printer was never ready.
+	kPrintNotReady = 1,
+	// The raster, a band or the end of the job failed.
+	kPrintFailed = 2,
+	// Pause state 3, or control value 3 ended the job and emptied the queue.
+	kPrintStopped = 3,
+	// A band exchange failed (standard family).
+	kPrintBandFailed = 4,
+	// The printer was no longer connected when the job was taken.
+	kPrintDisconnected = 6,
+	// The printer reported an error code.
+	kPrintPrinterError = 7,
+	// The RFID frame exchange failed.
+	kPrintRfidFailed = 10,
+	// No printer record, or the prefixed family's printer refused the job.
+	kPrintRefused = -1,
+};
+
 // The print-job worker behind the printer session. The session fills its
 // model record at every connection, queues jobs into it and starts its
 // task thread; the task turns every page into the raster of the head,

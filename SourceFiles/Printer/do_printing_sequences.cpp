@@ -245,7 +245,7 @@ void doPrinting::printStandard(Job &job) {
 		notifyPrintProgress(data.progressIndex, data.labelIndex, status);
 	};
 	if (connectedPrinter().model == NoPrinterModel) {
-		report(-1);
+		report(kPrintRefused);
 		return;
 	} else if (const auto ready = waitOk()) {
 		report(ready);
@@ -261,7 +261,7 @@ void doPrinting::printStandard(Job &job) {
 	for (auto copy = 0; copy != data.copies; ++copy) {
 		if (!job.rfid.isEmpty()
 			&& send(RfidFrame(job.rfid), reply.data(), &length, false)) {
-			report(10);
+			report(kPrintRfidFailed);
 			return;
 		}
 		auto clock = ProgressClock();
@@ -283,7 +283,7 @@ void doPrinting::printStandard(Job &job) {
 						BandBytes(job.raster, plan, band),
 						*_compressor)) {
 					LogUnframedBand(plan, band);
-					report(2);
+					report(kPrintFailed);
 					return;
 				}
 				built = band;
@@ -295,23 +295,23 @@ void doPrinting::printStandard(Job &job) {
 				}
 			}
 			if (send(_frame, reply.data(), &length, true)) {
-				report(4);
+				report(kPrintBandFailed);
 				return;
 			}
 			procPauseState(reply.data(), length);
 			const auto info = DeviceInfo::FromReply(reply.data(), length);
 			working = info.working();
 			if (info.pauseState() == 3) {
-				report(3);
+				report(kPrintStopped);
 				return;
 			} else if (info.errorCode() != 0) {
-				report(7);
+				report(kPrintPrinterError);
 				return;
 			} else if (!working && info.busy()) {
 				if (clock.expired()) {
 					LOG(("Printer Error: band %1 refused as busy for %2 ms, "
 						"job ended.").arg(band + 1).arg(kProgressLimit));
-					report(4);
+					report(kPrintBandFailed);
 					return;
 				}
 				clock.wait(kBusyResendWait);
@@ -329,10 +329,10 @@ void doPrinting::printStandard(Job &job) {
 				const auto lock = std::lock_guard(_queueMutex);
 				_queue.clear();
 			}
-			report(3);
+			report(kPrintStopped);
 			return;
 		}
-		notifyPrintProgress(data.progressIndex, copy + 1, 0);
+		notifyPrintProgress(data.progressIndex, copy + 1, kPrintSent);
 	}
 }
 
@@ -342,7 +342,7 @@ void doPrinting::printShort(Job &job) {
 		notifyPrintProgress(data.progressIndex, data.labelIndex, status);
 	};
 	if (job.plan.count < 1) {
-		report(2);
+		report(kPrintFailed);
 		return;
 	}
 	auto reply = Reply();
@@ -378,7 +378,7 @@ void doPrinting::printShort(Job &job) {
 			&& ShortReady(reply.data(), length);
 	}
 	if (!ready) {
-		report(1);
+		report(kPrintNotReady);
 		return;
 	}
 	if (std::int8_t(data.density) > 0) {
@@ -396,7 +396,7 @@ void doPrinting::printShort(Job &job) {
 	const auto headBytes = job.raster.headBytes;
 	for (auto band = 0; band != plan.count; ++band) {
 		if (!job.raster) {
-			report(2);
+			report(kPrintFailed);
 			return;
 		}
 		const auto header = ShortBandHeaderFrame(
@@ -408,7 +408,7 @@ void doPrinting::printShort(Job &job) {
 			BandBytes(job.raster, plan, band));
 		if (rows.isEmpty()) {
 			LogUnframedBand(plan, band);
-			report(2);
+			report(kPrintFailed);
 			return;
 		}
 		auto sent = false;
@@ -423,7 +423,7 @@ void doPrinting::printShort(Job &job) {
 			LOG(("Printer Error: band %1 of %2 not taken, job ended."
 				).arg(band + 1
 				).arg(plan.count));
-			report(2);
+			report(kPrintFailed);
 			return;
 		}
 		clock.progressed();
@@ -432,7 +432,7 @@ void doPrinting::printShort(Job &job) {
 	if (!ended) {
 		LOG(("Printer Error: the end of the job was not taken."));
 	}
-	report(ended ? 0 : 2);
+	report(ended ? kPrintSent : kPrintFailed);
 }
 
 void doPrinting::printPrefixed(Job &job) {
@@ -441,7 +441,7 @@ void doPrinting::printPrefixed(Job &job) {
 		notifyPrintProgress(data.progressIndex, data.labelIndex, status);
 	};
 	if (job.plan.count < 1) {
-		report(-1);
+		report(kPrintRefused);
 		return;
 	}
 	// Header and bands of this family always travel over USB.
@@ -477,14 +477,14 @@ void doPrinting::printPrefixed(Job &job) {
 			&& JobHeaderAccepted(reply.data(), length);
 	}
 	if (!accepted || connectedPrinter().model == NoPrinterModel) {
-		report(-1);
+		report(kPrintRefused);
 		return;
 	}
 	const auto &plan = job.plan;
 	for (auto copy = 0; copy < data.copies; ++copy) {
 		for (auto band = 0; band != plan.count; ++band) {
 			if (!job.raster) {
-				report(-1);
+				report(kPrintRefused);
 				return;
 			} else if (!BuildPrefixedBandFrame(
 					_frame,
@@ -493,7 +493,7 @@ void doPrinting::printPrefixed(Job &job) {
 					BandBytes(job.raster, plan, band),
 					*_compressor)) {
 				LogUnframedBand(plan, band);
-				report(2);
+				report(kPrintFailed);
 				return;
 			}
 			auto sent = false;
@@ -508,11 +508,11 @@ void doPrinting::printPrefixed(Job &job) {
 					&& PrefixedBandAccepted(reply.data(), length);
 			}
 			if (!sent) {
-				report(-1);
+				report(kPrintRefused);
 				return;
 			}
 		}
-		notifyPrintProgress(data.progressIndex, copy + 1, 0);
+		notifyPrintProgress(data.progressIndex, copy + 1, kPrintSent);
 	}
 }
 

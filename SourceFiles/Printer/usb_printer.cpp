@@ -33,7 +33,6 @@ constexpr auto kConnectTaskWaitMs = crl::time(500);
 constexpr auto kCloseTaskWaitMs = crl::time(1000);
 constexpr auto kVersionSize = 16;
 constexpr auto kOwnFormatModel = 21;
-constexpr auto kRefusedStatus = 6;
 
 struct PrinterInterface {
 	uchar number = 0;
@@ -651,7 +650,7 @@ void UsbPrinter::print(
 void UsbPrinter::refusePrint(int progressIndex, int labelIndex) {
 	LOG(("Printer Error: print job %1 refused, no printer is ready for it."
 		).arg(progressIndex));
-	_worker->notifyPrintProgress(progressIndex, labelIndex, kRefusedStatus);
+	_worker->notifyPrintProgress(progressIndex, labelIndex, kPrintDisconnected);
 }
 
 } // namespace Ui::Platform
