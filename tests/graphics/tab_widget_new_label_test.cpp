@@ -29,6 +29,9 @@
 #include "support/sim_usb_bus.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
+#include "support/press_button.h"
+#include "ui/widgets/combo_box.h"
+#include "ui/widgets/double_spin_box.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/menu_widget.h"
 #include "ui/widgets/toast.h"
@@ -43,6 +46,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidgetAction>
 #include <QtTest/QTest>
@@ -547,20 +551,43 @@ TEST_F(NewLabelTest, CustomAndLibraryDialogsOpenLabels) {
 	choose(NewMenuAction::CustomLabel);
 	const auto custom = dynamic_cast<Dialog::CreateLabel*>(topDialog());
 	ASSERT_NE(custom, nullptr);
-	EXPECT_EQ(custom->nameField()->text(), "Custom Label");
-	EXPECT_EQ(custom->widthField()->text(), "50");
-	EXPECT_EQ(custom->heightField()->text(), "20");
-	custom->widthField()->setText("nan");
-	EXPECT_FALSE(custom->confirm());
-	EXPECT_EQ(_tabs->count(), 0);
-	custom->widthField()->setText("70");
-	EXPECT_TRUE(custom->confirm());
+	EXPECT_EQ(
+		custom->nameEdit()->text(),
+		"Label" + QString::number(
+			_application.settings().nextLabelNumber.current()));
+	EXPECT_EQ(custom->widthBox()->value(), 50.);
+	EXPECT_EQ(custom->heightBox()->value(), 20.);
+	const auto name = custom->nameEdit();
+	name->setFocus();
+	name->selectAll();
+	QTest::keyClicks(name, "Shelf");
+	custom->heightBox()->setFocus();
+	custom->heightBox()->selectAll();
+	QTest::keyClicks(custom->heightBox()->editor(), "30");
+	QTest::keyClick(custom->heightBox()->editor(), Qt::Key_Tab);
+	// Upward, Downward, Left.
+	custom->directionBox()->setFocus();
+	QTest::keyClick(custom->directionBox(), Qt::Key_Down);
+	QTest::keyClick(custom->directionBox(), Qt::Key_Down);
+	// Typed, not committed: OK takes what the field shows.
+	custom->widthBox()->setFocus();
+	custom->widthBox()->selectAll();
+	QTest::keyClicks(custom->widthBox()->editor(), "70");
+	Tests::PressButton(*custom, "OK");
 	ASSERT_EQ(_tabs->count(), 1);
 	const auto made = _tabs->currentView()->labelScene()->_currentLabel;
 	EXPECT_TRUE(made.isCustom);
 	EXPECT_EQ(made.width, 70.f);
+	EXPECT_EQ(made.height, 30.f);
+	EXPECT_EQ(made.direction, 1);
 	EXPECT_EQ(made.labelType, 2);
-	EXPECT_TRUE(Global::findLabelById("0").has_value());
+	const auto row = Global::findLabelById("0");
+	ASSERT_TRUE(row.has_value());
+	EXPECT_EQ(row->labelName, "Shelf");
+	EXPECT_EQ(row->width, 70.f);
+	EXPECT_EQ(row->height, 30.f);
+	EXPECT_EQ(row->direction, 1);
+	EXPECT_EQ(topDialog(), nullptr);
 
 	choose(NewMenuAction::SelectLabel);
 	const auto library = dynamic_cast<Dialog::LabelLibrary*>(topDialog());
