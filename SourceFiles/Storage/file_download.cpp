@@ -9,11 +9,13 @@
 #include "ui/image/image_prepare.h"
 
 #include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
 
 namespace Storage {
 namespace {
 
 Fn<Cache::Database*()> AppCacheSource;
+Fn<void(const QUrl&)> WebAddressOpener;
 
 } // namespace
 
@@ -23,6 +25,22 @@ bool IsWebAddress(const QUrl &url) {
 		&& (scheme == QLatin1String("http")
 			|| scheme == QLatin1String("https"))
 		&& !url.host().isEmpty();
+}
+
+bool OpenWebAddress(const QUrl &url) {
+	if (!IsWebAddress(url)) {
+		return false;
+	}
+	if (WebAddressOpener) {
+		WebAddressOpener(url);
+	} else {
+		QDesktopServices::openUrl(url);
+	}
+	return true;
+}
+
+void SetWebAddressOpenerForTests(Fn<void(const QUrl&)> opener) {
+	WebAddressOpener = std::move(opener);
 }
 
 void SetAppCacheDatabase(Fn<Cache::Database*()> source) {

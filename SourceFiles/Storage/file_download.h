@@ -29,6 +29,12 @@ constexpr auto kMaxFileInMemory = int64(10 * 1024 * 1024);
 // these, http or https with a host, may be fetched for outside records.
 [[nodiscard]] bool IsWebAddress(const QUrl &url);
 
+// Opens a web page in the system browser. Only an IsWebAddress address is
+// opened; false for any other. Tests install their own opener and
+// restore the browser with nullptr.
+bool OpenWebAddress(const QUrl &url);
+void SetWebAddressOpenerForTests(Fn<void(const QUrl&)> opener);
+
 // The application's cache database, as loaders reach it: the one of the
 // application's data session, unless another source is installed (tests
 // install their own).

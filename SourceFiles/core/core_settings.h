@@ -168,6 +168,9 @@ public:
 		"https://static.tavrio.example/label/cable_38x25.png");
 	rpl::variable<QString> defaultCableLabelPicture = QString(
 		":/label/cable_38x25.png");
+	// The maker's website, opened from the about box; not stored.
+	rpl::variable<QString> officialWebsite = QString(
+		"https://www.tavrio.example/");
 	rpl::variable<QString> currentLabelId;
 	rpl::variable<int> nextLabelNumber = 1;
 	rpl::variable<int> nextCableLabelNumber = 1;

@@ -4,6 +4,7 @@
 #include "Graphics/items/item_base.h"
 #include "Database/sql_layer.h"
 #include "Graphics/widgets/view.h"
+#include "Storage/file_download.h"
 #include "core/core_settings.h"
 #include "styles/style_Graphics.h"
 #include "support/scene_fixture.h"
@@ -30,7 +31,7 @@ class ResearchViewTest : public ::testing::Test {
 protected:
 	void SetUp() override {
 		ASSERT_TRUE(db().deleteObjects("eventTrackingRecord"));
-		Graphics::SetSurveyUrlOpenerForTests([=](const QUrl &url) {
+		Storage::SetWebAddressOpenerForTests([=](const QUrl &url) {
 			_opened.push_back(url.toString());
 		});
 		_banner = _fixture.view().researchView();
@@ -38,7 +39,7 @@ protected:
 		_banner->show();
 	}
 	void TearDown() override {
-		Graphics::SetSurveyUrlOpenerForTests(nullptr);
+		Storage::SetWebAddressOpenerForTests(nullptr);
 		db().deleteObjects("eventTrackingRecord");
 	}
 

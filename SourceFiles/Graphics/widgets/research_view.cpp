@@ -13,7 +13,6 @@
 #include "ui/widgets/buttons.h"
 
 #include <QtCore/QUrl>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QPainter>
 #include <QtGui/QTextDocument>
 
@@ -28,8 +27,6 @@ constexpr auto kJoinFontSize = 9;
 constexpr auto kHeight = 32;
 constexpr auto kCloseRight = 12;
 
-Fn<void(const QUrl&)> UrlOpener;
-
 [[nodiscard]] int S(int value) {
 	return style::ConvertScale(value);
 }
@@ -42,14 +39,6 @@ Fn<void(const QUrl&)> UrlOpener;
 
 [[nodiscard]] int LogicalWidth(const QImage &image) {
 	return image.width() / std::max(style::DevicePixelRatio(), 1);
-}
-
-void OpenUrl(const QUrl &url) {
-	if (UrlOpener) {
-		UrlOpener(url);
-	} else {
-		QDesktopServices::openUrl(url);
-	}
 }
 
 // Both buttons mark the survey handled for good: the label-stock task
@@ -180,18 +169,12 @@ void ResearchView::joinSurvey() {
 		return;
 	}
 	// The link comes from the server: only a web page may be opened.
-	const auto url = QUrl(SurveyAddress(link));
-	if (!Storage::IsWebAddress(url)) {
+	if (!Storage::OpenWebAddress(QUrl(SurveyAddress(link)))) {
 		LOG(("Survey Error: the survey link is no web address: %1"
 			).arg(link));
 		return;
 	}
-	OpenUrl(url);
 	CountChoice(QString::fromUtf8("进入调研"));
-}
-
-void SetSurveyUrlOpenerForTests(Fn<void(const QUrl&)> opener) {
-	UrlOpener = std::move(opener);
 }
 
 } // namespace Graphics

@@ -6,8 +6,6 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QLabel>
 
-class QUrl;
-
 namespace Ui {
 class IconButton;
 class PushButton;
@@ -51,9 +49,5 @@ private:
 	int _leftWidth = 0;
 
 };
-
-// Survey links open in the system browser; tests install their own opener
-// and restore the browser with nullptr.
-void SetSurveyUrlOpenerForTests(Fn<void(const QUrl&)> opener);
 
 } // namespace Graphics
