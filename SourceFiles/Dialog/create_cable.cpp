@@ -1,0 +1,171 @@
+#include "Dialog/create_cable.h"
+
+#include "Dialog/confirm.h"
+#include "Dialog/delegate.h"
+#include "base/assertion.h"
+#include "MainWindow/main_widget.h"
+#include "MainWindow/main_window.h"
+#include "Storage/storage.h"
+#include "core/application.h"
+#include "core/core_settings.h"
+#include "lang/lang_keys.h"
+#include "ui/style/style_core_scale.h"
+#include "ui/widgets/buttons.h"
+#include "window/window_controller.h"
+#include "styles/style_Dialog.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QResizeEvent>
+#include <QtWidgets/QCheckBox>
+
+#include <algorithm>
+
+namespace Dialog {
+namespace {
+
+constexpr auto kCornerRadius = 14.;
+
+[[nodiscard]] int px(int value) {
+	return style::ConvertScale(value);
+}
+
+[[nodiscard]] QString LabelSheet(const QFont &font, const char *color) {
+	return QString("QLabel{background: transparent; border: 0px; "
+		"color: %1; font-size: %2px !important; "
+		"font-family:'%3' !important;}"
+	).arg(color).arg(font.pixelSize()).arg(font.family());
+}
+
+[[nodiscard]] MainWindow *Window() {
+	return Core::App().windowController()->widget();
+}
+
+} // namespace
+
+CreateCable::CreateCable(QWidget *parent)
+: Content(parent)
+, _picture(this)
+, _title(this)
+, _description(this)
+, _close(this, st::defaultAboutApp.close)
+, _start(
+	tr::lng_msg_1_9_0_7(tr::now),
+	this,
+	st::createCableDialog,
+	false)
+, _checkBox(new QCheckBox(this)) {
+	_close->resize(st::defaultAboutApp.close.width, st::defaultAboutApp.close.height);
+
+	_picture.setFixedSize(px(370), px(330));
+	_picture.setText(QString());
+	auto image = createImage(":/Dialog/cable_new");
+	if (!image.isNull()) {
+		const auto ratio = devicePixelRatioF();
+		const auto factor = (ratio > 2.5) ? 3 : (ratio > 1.5) ? 2 : 1;
+		image = image.scaled(
+			_picture.size() * factor,
+			Qt::KeepAspectRatio,
+			Qt::SmoothTransformation);
+		image.setDevicePixelRatio(style::DevicePixelRatio());
+		_picture.setPixmap(QPixmap::fromImage(std::move(image)));
+	}
+	_picture.setScaledContents(true);
+
+	auto font = Core::App().settings().defaultFont;
+	font.setPixelSize(px(13));
+	font.setWeight(50);
+	_checkBox->setText(tr::lng_msg_1_9_0_6(tr::now));
+	_checkBox->setStyleSheet(QString("QCheckBox { font-size: %1px "
+		"!important; font-family:'%2' !important; color: #525252; }"
+	).arg(font.pixelSize()).arg(font.family()));
+	_checkBox->setObjectName("CheckBox");
+	_checkBox->setTristate(false);
+	_checkBox->setVisible(true);
+	_checkBox->setCursor(Qt::PointingHandCursor);
+	_checkBox->raise();
+	// Nothing lays the box out: as wide as its text, not Qt's default.
+	_checkBox->adjustSize();
+
+	_title.setText(tr::lng_new_cable_label(tr::now));
+	_title.setFixedSize(px(350), px(22));
+	_description.setText(tr::lng_msg_1_9_0_5(tr::now));
+	_description.setFixedSize(px(350), px(42));
+
+	font.setPixelSize(px(20));
+	_title.setStyleSheet(LabelSheet(font, "#1F2124"));
+	font.setPixelSize(px(14));
+	_description.setStyleSheet(LabelSheet(font, "#202020"));
+	// Longer translations take a third line rather than being cut.
+	_description.setWordWrap(true);
+	_description.ensurePolished();
+	_description.setFixedHeight(std::max(
+		px(42),
+		_description.heightForWidth(_description.width())));
+
+	font.setPixelSize(px(16));
+	font.setWeight(50);
+	_start->setFont(font);
+}
+
+CreateCable::~CreateCable() = default;
+
+void CreateCable::prepare() {
+	setFixedSize(px(810), px(370));
+	_close->show();
+	_start->show();
+	_close->setFixedSize(
+		st::defaultAboutApp.close.width,
+		st::defaultAboutApp.close.height);
+	_close->setClickHandler([=] {
+		closeDialog();
+	});
+	_start->setClickHandler([=] {
+		start();
+	});
+	frame().setSize(size());
+}
+
+void CreateCable::start() {
+	if (_checkBox && _checkBox->isChecked()) {
+		Core::App().settings().skipCablePrompt = true;
+		Core::App().storage().impl().writeSettings();
+	}
+	const auto main = Core::App().mainWidget();
+	Assert(main != nullptr);
+	main->openCableEditor();
+	closeDialog();
+}
+
+void CreateCable::resizeEvent(QResizeEvent *e) {
+	frame().setSize(e->size());
+	_close->move(width() - _close->width() - px(20), px(20));
+	_picture.move(px(20), px(20));
+	_title.move(px(415), px(35));
+	_description.move(px(415), px(70));
+	_checkBox->move(px(415), px(268));
+	_start->move(px(415), px(302));
+	Content::resizeEvent(e);
+}
+
+void CreateCable::paintEvent(QPaintEvent */*e*/) {
+	auto p = QPainter(this);
+	p.setRenderHint(QPainter::Antialiasing);
+	p.setPen(Qt::NoPen);
+	p.setBrush(Qt::white);
+	p.drawRoundedRect(
+		QRectF(1, 1, width() - 2, height() - 2),
+		kCornerRadius,
+		kCornerRadius);
+}
+
+void OpenCableLabel() {
+	if (Core::App().settings().skipCablePrompt.current()) {
+		const auto main = Core::App().mainWidget();
+		Assert(main != nullptr);
+		main->openCableEditor();
+		return;
+	}
+	Dialog::show(object_ptr<CreateCable>(Window()), LayerOption::ReplaceAll);
+}
+
+} // namespace Dialog
