@@ -60,4 +60,16 @@ void LabelListTask::setLastLabelDetail(int code, const QString &labelId) {
 	_lastLabelDetailId = labelId;
 }
 
+auto LabelListTask::templateSizes() const
+-> std::vector<Data::Label::SceneTemplatSize> {
+	const auto lock = std::lock_guard(_mutex);
+	return _templateSizes;
+}
+
+void LabelListTask::setTemplateSizes(
+		std::vector<Data::Label::SceneTemplatSize> sizes) {
+	const auto lock = std::lock_guard(_mutex);
+	_templateSizes = std::move(sizes);
+}
+
 } // namespace Dialog

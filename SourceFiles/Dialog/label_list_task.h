@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Data/data_label.h"
+
 #include <QtCore/QString>
 
 #include <atomic>
@@ -53,6 +55,13 @@ public:
 	[[nodiscard]] QString lastLabelDetailId() const;
 	void setLastLabelDetail(int code, const QString &labelId);
 
+	// The common template sizes of the industry templates, as the size
+	// request read them; empty until that request exists. Main thread.
+	[[nodiscard]] std::vector<Data::Label::SceneTemplatSize> templateSizes(
+		) const;
+	void setTemplateSizes(
+		std::vector<Data::Label::SceneTemplatSize> sizes);
+
 private:
 	mutable std::mutex _mutex;
 	std::vector<Download> _downloads;
@@ -60,6 +69,7 @@ private:
 	int _lastLabelDetailCode = -1;
 	QString _lastLabelDetailId;
 	std::atomic<bool> _started = false;
+	std::vector<Data::Label::SceneTemplatSize> _templateSizes;
 
 };
 
