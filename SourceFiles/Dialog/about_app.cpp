@@ -3,16 +3,16 @@
 #include "Dialog/agreement_view.h"
 #include "Dialog/delegate.h"
 #include "Dialog/usage_policy.h"
-#include "MainWindow/main_window.h"
 #include "Storage/file_download.h"
+#include "base/assertion.h"
 #include "base/debug_log.h"
-#include "core/application.h"
+#include "Database/global.h"
 #include "core/core_settings.h"
 #include "core/version.h"
 #include "lang/lang_keys.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
-#include "window/window_controller.h"
+#include "ui/widgets/popup_host.h"
 #include "styles/style_Dialog.h"
 
 #include <QtCore/QCoreApplication>
@@ -31,9 +31,6 @@ namespace {
 	return style::ConvertScale(value);
 }
 
-[[nodiscard]] MainWindow *Window() {
-	return Core::App().windowController()->widget();
-}
 
 } // namespace
 
@@ -159,7 +156,7 @@ void AboutApp::resizeEvent(QResizeEvent *e) {
 }
 
 void AboutApp::openWebsite() {
-	const auto address = Core::App().settings().officialWebsite.current();
+	const auto address = Global::settings().officialWebsite.current();
 	if (!Storage::OpenWebAddress(QUrl(address))) {
 		LOG(("About Error: the website address is no web address: %1"
 			).arg(address));
@@ -168,7 +165,8 @@ void AboutApp::openWebsite() {
 }
 
 void AboutApp::showAgreement(int kind) {
-	const auto window = Window();
+	const auto window = Ui::HostMainWindow();
+	Assert(window != nullptr);
 	auto view = AgreementView(kind, _font, window);
 	view.show();
 	view.adjustSize();
@@ -181,7 +179,7 @@ void AboutApp::showAgreement(int kind) {
 void AboutApp::withdraw() {
 	// The consent dialog replaces the box and destroys it.
 	Dialog::show(
-		object_ptr<UsagePolicy>(UsagePolicy::kWithdraw, Window()),
+		object_ptr<UsagePolicy>(UsagePolicy::kWithdraw, Ui::HostMainWindow()),
 		LayerOption::ReplaceAll);
 }
 

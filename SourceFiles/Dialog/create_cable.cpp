@@ -6,12 +6,12 @@
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
 #include "Storage/storage.h"
-#include "core/application.h"
+#include "Database/global.h"
 #include "core/core_settings.h"
 #include "lang/lang_keys.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
-#include "window/window_controller.h"
+#include "ui/widgets/popup_host.h"
 #include "styles/style_Dialog.h"
 
 #include <QtGui/QPainter>
@@ -36,8 +36,12 @@ constexpr auto kCornerRadius = 14.;
 	).arg(color).arg(font.pixelSize()).arg(font.family());
 }
 
-[[nodiscard]] MainWindow *Window() {
-	return Core::App().windowController()->widget();
+// The main widget of the main window; its absence is a broken invariant.
+[[nodiscard]] MainWidget &Editor() {
+	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
+	const auto main = window ? window->mainWidget() : nullptr;
+	Assert(main != nullptr);
+	return *main;
 }
 
 } // namespace
@@ -71,7 +75,7 @@ CreateCable::CreateCable(QWidget *parent)
 	}
 	_picture.setScaledContents(true);
 
-	auto font = Core::App().settings().defaultFont;
+	auto font = Global::settings().defaultFont;
 	font.setPixelSize(px(13));
 	font.setWeight(50);
 	_checkBox->setText(tr::lng_msg_1_9_0_6(tr::now));
@@ -127,12 +131,10 @@ void CreateCable::prepare() {
 
 void CreateCable::start() {
 	if (_checkBox && _checkBox->isChecked()) {
-		Core::App().settings().skipCablePrompt = true;
-		Core::App().storage().impl().writeSettings();
+		Global::settings().skipCablePrompt = true;
+		Storage::instance().impl().writeSettings();
 	}
-	const auto main = Core::App().mainWidget();
-	Assert(main != nullptr);
-	main->openCableEditor();
+	Editor().openCableEditor();
 	closeDialog();
 }
 
@@ -159,13 +161,13 @@ void CreateCable::paintEvent(QPaintEvent */*e*/) {
 }
 
 void OpenCableLabel() {
-	if (Core::App().settings().skipCablePrompt.current()) {
-		const auto main = Core::App().mainWidget();
-		Assert(main != nullptr);
-		main->openCableEditor();
+	if (Global::settings().skipCablePrompt.current()) {
+		Editor().openCableEditor();
 		return;
 	}
-	Dialog::show(object_ptr<CreateCable>(Window()), LayerOption::ReplaceAll);
+	Dialog::show(
+		object_ptr<CreateCable>(Ui::HostMainWindow()),
+		LayerOption::ReplaceAll);
 }
 
 } // namespace Dialog

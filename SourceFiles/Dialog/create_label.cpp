@@ -4,17 +4,15 @@
 #include "Dialog/label_list.h"
 #include "Dialog/tip_box.h"
 #include "Database/global.h"
-#include "MainWindow/main_window.h"
 #include "Net/event_tracking.h"
-#include "core/application.h"
 #include "core/core_settings.h"
 #include "core/units_of_length.h"
 #include "lang/lang_keys.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/combo_box.h"
 #include "ui/widgets/double_spin_box.h"
+#include "ui/widgets/popup_host.h"
 #include "ui/widgets/rotated_label.h"
-#include "window/window_controller.h"
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
 
@@ -282,7 +280,7 @@ CreateLabel::~CreateLabel() {
 }
 
 bool CreateLabel::inMillimetres() const {
-	return Core::IsUnitsOfLengthMM(Core::App().settings());
+	return Core::IsUnitsOfLengthMM(Global::settings());
 }
 
 void CreateLabel::setFontStyle(QWidget *widget, int pixelSize, int weight) {
@@ -318,7 +316,7 @@ void CreateLabel::prepare() {
 		? _label.templateName
 		: (tr::lng_new_label_default_label(tr::now)
 			+ QString::number(
-				Core::App().settings().nextLabelNumber.current())));
+				Global::settings().nextLabelNumber.current())));
 
 	updateMeasure(1, shown(_label.width));
 	updateMeasure(2, shown(_label.height));
@@ -465,7 +463,6 @@ void CreateLabel::confirm() {
 	commitSpinBox(1);
 	commitSpinBox(2);
 
-	const auto window = Core::App().windowController()->widget();
 	const auto name = _nameEdit->text();
 	if (name.isEmpty()) {
 		auto option = TipBox::Option();
@@ -476,7 +473,7 @@ void CreateLabel::confirm() {
 		showTipBox(
 			std::make_unique<TipBox>(
 				option,
-				window.get(),
+				Ui::HostMainWindow(),
 				nullptr,
 				nullptr,
 				nullptr),
@@ -501,7 +498,7 @@ void CreateLabel::confirm() {
 		QString(),
 		QString());
 	// Closing the layer destroys this body.
-	Core::App().windowController()->hideDialog();
+	hideDialog();
 }
 
 void CreateLabel::cancel() {
@@ -510,8 +507,9 @@ void CreateLabel::cancel() {
 		return;
 	}
 	// The list replaces this dialog and destroys it.
-	const auto window = Core::App().windowController()->widget();
-	Dialog::show(object_ptr<LabelList>(window.get()), LayerOption::ReplaceAll);
+	Dialog::show(
+		object_ptr<LabelList>(Ui::HostMainWindow()),
+		LayerOption::ReplaceAll);
 }
 
 } // namespace Dialog

@@ -2,7 +2,7 @@
 
 #include "Dialog/confirm.h"
 #include "Dialog/label_list_task.h"
-#include "core/application.h"
+#include "Database/global.h"
 #include "core/core_settings.h"
 #include "core/units_of_length.h"
 #include "lang/lang_keys.h"
@@ -98,14 +98,11 @@ constexpr auto kBorder = "#e0e7e5";
 }
 
 [[nodiscard]] QFont InterfaceFont() {
-	return Core::Application::Instance
-		? Core::App().settings().defaultFont
-		: QFont();
+	return Global::settings().defaultFont;
 }
 
 [[nodiscard]] bool InMillimetres() {
-	return !Core::Application::Instance
-		|| Core::IsUnitsOfLengthMM(Core::App().settings());
+	return Core::IsUnitsOfLengthMM(Global::settings());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "Dialog/custom_industry_template_size.h"
 
+#include "Database/global.h"
 #include "Dialog/label_list_task.h"
+#include "core/core_settings.h"
 #include "support/style_guard.h"
 #include "support/test_artifacts.h"
 #include "rpl/with_next.h"
@@ -38,6 +40,7 @@ using Entry = CustomIndustryTemplateSize::Entry;
 class TemplateSizeTest : public ::testing::Test {
 protected:
 	void SetUp() override {
+		Global::SetSettingsForTests(&_settings);
 		task()->setTemplateSizes({});
 		_window.setGeometry(100, 100, 500, 400);
 		_anchor = new Ui::IconButton(&_window, st::defaultIconButton);
@@ -50,6 +53,7 @@ protected:
 	}
 	void TearDown() override {
 		task()->setTemplateSizes({});
+		Global::SetSettingsForTests(nullptr);
 	}
 	[[nodiscard]] static std::shared_ptr<Dialog::LabelListTask> task() {
 		return Dialog::LabelListTask::getInstance();
@@ -77,6 +81,7 @@ protected:
 	}
 
 	Tests::StyleGuard _style;
+	Core::Settings _settings;
 	QWidget _window;
 	QPointer<Ui::IconButton> _anchor;
 	QPushButton *_other = nullptr;
@@ -107,6 +112,9 @@ TEST_F(TemplateSizeTest, HeightsFollowTheEntries) {
 		EXPECT_EQ(std::get<2>(p->selected()), "All");
 		EXPECT_TRUE(p->items().front()->isSelected());
 	}
+	_settings.unitOfLength = Core::Settings::UnitOfLength::Inches;
+	EXPECT_EQ(picker(true)->header()->text(), "Common sizes (in)");
+	_settings.unitOfLength = Core::Settings::UnitOfLength::Millimetres;
 	const auto p = picker(true);
 	EXPECT_EQ(p->header()->text(), "Common sizes (mm)");
 	EXPECT_TRUE(QTest::qWaitFor([&] {
