@@ -31,33 +31,30 @@ namespace {
 	return style::ConvertScale(value);
 }
 
-
 } // namespace
 
 AboutApp::AboutApp(QWidget *parent)
 : Content(parent)
 , _layout(this)
-, _topRow(static_cast<QWidget*>(nullptr))
+, _topRow(static_cast<QWidget *>(nullptr))
 , _logo(new QLabel(this))
 , _name(new QLabel(this))
 , _version(new QLabel(this))
 , _close(new Ui::IconButtonOld(this, st::defaultAboutApp.close))
 , _website(new Ui::PushButton(
-	tr::lng_msg_1_9_0_22(tr::now),
-	this,
-	st::defaultAboutApp.linkButton))
+	  tr::lng_msg_1_9_0_22(tr::now), this, st::defaultAboutApp.linkButton))
 , _userAgreement(new Ui::PushButton(
-	tr::lng_AgreementView_title(tr::now),
-	this,
-	st::defaultAboutApp.linkButton))
+	  tr::lng_AgreementView_title(tr::now),
+	  this,
+	  st::defaultAboutApp.linkButton))
 , _privacyPolicy(new Ui::PushButton(
-	tr::lng_AgreementView_title2(tr::now),
-	this,
-	st::defaultAboutApp.linkButton))
+	  tr::lng_AgreementView_title2(tr::now),
+	  this,
+	  st::defaultAboutApp.linkButton))
 , _withdraw(new Ui::PushButton(
-	tr::lng_msg_1_9_0_21(tr::now),
-	this,
-	st::defaultAboutApp.withdrawButton)) {
+	  tr::lng_msg_1_9_0_21(tr::now),
+	  this,
+	  st::defaultAboutApp.withdrawButton)) {
 	_font.setFamily("PingFang SC");
 }
 
@@ -77,11 +74,9 @@ void AboutApp::prepare() {
 	_topRow->addWidget(_close, 0, Qt::AlignRight | Qt::AlignTop);
 
 	const auto side = px(52);
-	_logo->setPixmap(QPixmap(":/App/logo.png").scaled(
-		side,
-		side,
-		Qt::KeepAspectRatio,
-		Qt::SmoothTransformation));
+	_logo->setPixmap(
+		QPixmap(":/App/logo.png")
+			.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 	_logo->setFixedSize(side, side);
 
 	_name->setFont(st.nameFont->font);
@@ -93,10 +88,8 @@ void AboutApp::prepare() {
 
 	_version->setFont(st.versionFont->font);
 	_version->setWordWrap(true);
-	_version->setText(tr::lng_about_version(
-		tr::now,
-		lt_version,
-		QString(AppVersionStr)));
+	_version->setText(
+		tr::lng_about_version(tr::now, lt_version, QString(AppVersionStr)));
 
 	_linkRow = new QHBoxLayout();
 	_linkRow->setContentsMargins(0, 0, 0, 0);
@@ -114,19 +107,13 @@ void AboutApp::prepare() {
 	_layout->addWidget(_name, 0, Qt::AlignCenter);
 	_layout->addSpacing(px(5));
 	_layout->addWidget(_version, 0, Qt::AlignCenter);
-	_layout->addItem(new QSpacerItem(
-		1,
-		px(30),
-		QSizePolicy::Minimum,
-		QSizePolicy::Minimum));
+	_layout->addItem(
+		new QSpacerItem(1, px(30), QSizePolicy::Minimum, QSizePolicy::Minimum));
 	_layout->addWidget(_website, 0, Qt::AlignHCenter);
 	_layout->addStretch(1);
 	_layout->addLayout(_linkRow);
-	_layout->addItem(new QSpacerItem(
-		1,
-		px(12),
-		QSizePolicy::Minimum,
-		QSizePolicy::Minimum));
+	_layout->addItem(
+		new QSpacerItem(1, px(12), QSizePolicy::Minimum, QSizePolicy::Minimum));
 	_layout->addWidget(_withdraw, 0, Qt::AlignHCenter | Qt::AlignBottom);
 
 	_website->setClickHandler([=] {
@@ -158,8 +145,8 @@ void AboutApp::resizeEvent(QResizeEvent *e) {
 void AboutApp::openWebsite() {
 	const auto address = Global::settings().officialWebsite.current();
 	if (!Storage::OpenWebAddress(QUrl(address))) {
-		LOG(("About Error: the website address is no web address: %1"
-			).arg(address));
+		LOG(("About Error: the website address is no web address: %1")
+				.arg(address));
 	}
 	closeDialog();
 }

@@ -58,7 +58,6 @@ private:
 	Ui::PushButton *_userAgreement = nullptr;
 	Ui::PushButton *_privacyPolicy = nullptr;
 	Ui::PushButton *_withdraw = nullptr;
-
 };
 
 } // namespace Dialog

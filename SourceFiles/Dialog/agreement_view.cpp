@@ -15,9 +15,9 @@ AgreementView::AgreementView(int kind, QFont font, QWidget *parent)
 , _title(new QLabel(this))
 , _close(new QPushButton(tr::lng_ok(tr::now), this)) {
 	setModal(true);
-	setWindowTitle((kind == kPrivacyPolicy)
-		? tr::lng_AgreementView_title2(tr::now)
-		: tr::lng_AgreementView_title(tr::now));
+	setWindowTitle(
+		(kind == kPrivacyPolicy) ? tr::lng_AgreementView_title2(tr::now)
+								 : tr::lng_AgreementView_title(tr::now));
 	setStyleSheet("QDialog{background: #ffffff;}");
 	font.setPixelSize(style::ConvertScale(18));
 	font.setBold(true);

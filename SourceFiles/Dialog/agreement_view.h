@@ -27,7 +27,6 @@ private:
 	int _kind = 0;
 	QLabel *_title = nullptr;
 	QPushButton *_close = nullptr;
-
 };
 
 } // namespace Dialog

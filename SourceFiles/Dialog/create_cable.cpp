@@ -31,14 +31,16 @@ constexpr auto kCornerRadius = 14.;
 
 [[nodiscard]] QString LabelSheet(const QFont &font, const char *color) {
 	return QString("QLabel{background: transparent; border: 0px; "
-		"color: %1; font-size: %2px !important; "
-		"font-family:'%3' !important;}"
-	).arg(color).arg(font.pixelSize()).arg(font.family());
+				   "color: %1; font-size: %2px !important; "
+				   "font-family:'%3' !important;}")
+		.arg(color)
+		.arg(font.pixelSize())
+		.arg(font.family());
 }
 
 // The main widget of the main window; its absence is a broken invariant.
 [[nodiscard]] MainWidget &Editor() {
-	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
+	const auto window = dynamic_cast<MainWindow *>(Ui::HostMainWindow());
 	const auto main = window ? window->mainWidget() : nullptr;
 	Assert(main != nullptr);
 	return *main;
@@ -52,13 +54,10 @@ CreateCable::CreateCable(QWidget *parent)
 , _title(this)
 , _description(this)
 , _close(this, st::defaultAboutApp.close)
-, _start(
-	tr::lng_msg_1_9_0_7(tr::now),
-	this,
-	st::createCableDialog,
-	false)
+, _start(tr::lng_msg_1_9_0_7(tr::now), this, st::createCableDialog, false)
 , _checkBox(new QCheckBox(this)) {
-	_close->resize(st::defaultAboutApp.close.width, st::defaultAboutApp.close.height);
+	_close->resize(
+		st::defaultAboutApp.close.width, st::defaultAboutApp.close.height);
 
 	_picture.setFixedSize(px(370), px(330));
 	_picture.setText(QString());
@@ -67,8 +66,7 @@ CreateCable::CreateCable(QWidget *parent)
 		const auto ratio = devicePixelRatioF();
 		const auto factor = (ratio > 2.5) ? 3 : (ratio > 1.5) ? 2 : 1;
 		image = image.scaled(
-			_picture.size() * factor,
-			Qt::KeepAspectRatio,
+			_picture.size() * factor, Qt::KeepAspectRatio,
 			Qt::SmoothTransformation);
 		image.setDevicePixelRatio(style::DevicePixelRatio());
 		_picture.setPixmap(QPixmap::fromImage(std::move(image)));
@@ -79,9 +77,11 @@ CreateCable::CreateCable(QWidget *parent)
 	font.setPixelSize(px(13));
 	font.setWeight(50);
 	_checkBox->setText(tr::lng_msg_1_9_0_6(tr::now));
-	_checkBox->setStyleSheet(QString("QCheckBox { font-size: %1px "
-		"!important; font-family:'%2' !important; color: #525252; }"
-	).arg(font.pixelSize()).arg(font.family()));
+	_checkBox->setStyleSheet(
+		QString("QCheckBox { font-size: %1px "
+				"!important; font-family:'%2' !important; color: #525252; }")
+			.arg(font.pixelSize())
+			.arg(font.family()));
 	_checkBox->setObjectName("CheckBox");
 	_checkBox->setTristate(false);
 	_checkBox->setVisible(true);
@@ -102,9 +102,8 @@ CreateCable::CreateCable(QWidget *parent)
 	// Longer translations take a third line rather than being cut.
 	_description.setWordWrap(true);
 	_description.ensurePolished();
-	_description.setFixedHeight(std::max(
-		px(42),
-		_description.heightForWidth(_description.width())));
+	_description.setFixedHeight(
+		std::max(px(42), _description.heightForWidth(_description.width())));
 
 	font.setPixelSize(px(16));
 	font.setWeight(50);
@@ -118,8 +117,7 @@ void CreateCable::prepare() {
 	_close->show();
 	_start->show();
 	_close->setFixedSize(
-		st::defaultAboutApp.close.width,
-		st::defaultAboutApp.close.height);
+		st::defaultAboutApp.close.width, st::defaultAboutApp.close.height);
 	_close->setClickHandler([=] {
 		closeDialog();
 	});
@@ -149,15 +147,13 @@ void CreateCable::resizeEvent(QResizeEvent *e) {
 	Content::resizeEvent(e);
 }
 
-void CreateCable::paintEvent(QPaintEvent */*e*/) {
+void CreateCable::paintEvent(QPaintEvent * /*e*/) {
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
 	p.setPen(Qt::NoPen);
 	p.setBrush(Qt::white);
 	p.drawRoundedRect(
-		QRectF(1, 1, width() - 2, height() - 2),
-		kCornerRadius,
-		kCornerRadius);
+		QRectF(1, 1, width() - 2, height() - 2), kCornerRadius, kCornerRadius);
 }
 
 void OpenCableLabel() {
@@ -166,8 +162,7 @@ void OpenCableLabel() {
 		return;
 	}
 	Dialog::show(
-		object_ptr<CreateCable>(Ui::HostMainWindow()),
-		LayerOption::ReplaceAll);
+		object_ptr<CreateCable>(Ui::HostMainWindow()), LayerOption::ReplaceAll);
 }
 
 } // namespace Dialog

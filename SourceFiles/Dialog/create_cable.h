@@ -43,7 +43,6 @@ private:
 	object_ptr<Ui::IconButtonOld> _close;
 	object_ptr<Ui::PushButton> _start;
 	QCheckBox *_checkBox = nullptr;
-
 };
 
 // The cable-label entry of the home page: the cable editor at once when

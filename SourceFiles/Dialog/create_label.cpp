@@ -36,31 +36,36 @@ constexpr auto kFieldMaximum = 9999.;
 constexpr auto kContinuousLabelType = 1;
 constexpr auto kContinuousLabelWidth = 40.f; // mm
 
-constexpr auto kNameStyle = "QLineEdit{background: #ffffff; "
-	"border: 1px solid #e0e7e5; border-radius: 0px; padding-left: 12px; "
-	"border-radius: 4px;padding-right: 12px;} "
-	"QLineEdit:Hover{border: 1px solid %1;}";
-constexpr auto kSpinBoxStyle = "QDoubleSpinBox{background: #ffffff; "
-	"border: 1px solid #e0e7e5; border-radius: 4px; padding-left: 18px; "
-	"padding-right: 16px; color: #2B2E2D;}          "
-	"QDoubleSpinBox:Hover{border: 1px solid %1;}          "
-	"QDoubleSpinBox::up-button{border:transparent; width: 18px; "
-	"height: 18px;padding-left: 0px; padding-top: 4px; padding-right: 4px; "
-	"image:url(:/Create/spin_up.png);}                                    "
-	"QDoubleSpinBox::up-button:hover, QDoubleSpinBox::up-button:pressed"
-	"{border:transparent; width: 18px; height: 18px;padding-left: 0px; "
-	"padding-top: 4px; padding-right: 4px; "
-	"image:url(:/Create/spin_up_selected.png);}                                     "
-	"QDoubleSpinBox::down-button:hover, QDoubleSpinBox::down-button:pressed"
-	"{border:transparent; width: 18px; height: 18px; padding-left: 0px; "
-	"padding-bottom: 4px; padding-right: 4px; "
-	"image:url(:/Create/spin_down_selected.png);}                                     "
-	"QDoubleSpinBox::down-button{border:transparent; width: 18px; "
-	"height: 18px; padding-left: 0px; padding-bottom: 4px; "
-	"padding-right: 4px; image:url(:/Create/spin_down.png);}";
-constexpr auto kCloseStyle = "QPushButton { border-image: "
-	"url(:/Create/close.png);}                    "
-	"QPushButton:hover { border-image: url(:/Create/close_hover.png);}";
+constexpr auto kNameStyle
+	= "QLineEdit{background: #ffffff; "
+	  "border: 1px solid #e0e7e5; border-radius: 0px; padding-left: 12px; "
+	  "border-radius: 4px;padding-right: 12px;} "
+	  "QLineEdit:Hover{border: 1px solid %1;}";
+constexpr auto kSpinBoxStyle
+	= "QDoubleSpinBox{background: #ffffff; "
+	  "border: 1px solid #e0e7e5; border-radius: 4px; padding-left: 18px; "
+	  "padding-right: 16px; color: #2B2E2D;}          "
+	  "QDoubleSpinBox:Hover{border: 1px solid %1;}          "
+	  "QDoubleSpinBox::up-button{border:transparent; width: 18px; "
+	  "height: 18px;padding-left: 0px; padding-top: 4px; padding-right: 4px; "
+	  "image:url(:/Create/spin_up.png);}                                    "
+	  "QDoubleSpinBox::up-button:hover, QDoubleSpinBox::up-button:pressed"
+	  "{border:transparent; width: 18px; height: 18px;padding-left: 0px; "
+	  "padding-top: 4px; padding-right: 4px; "
+	  "image:url(:/Create/spin_up_selected.png);}                              "
+	  "       "
+	  "QDoubleSpinBox::down-button:hover, QDoubleSpinBox::down-button:pressed"
+	  "{border:transparent; width: 18px; height: 18px; padding-left: 0px; "
+	  "padding-bottom: 4px; padding-right: 4px; "
+	  "image:url(:/Create/spin_down_selected.png);}                            "
+	  "         "
+	  "QDoubleSpinBox::down-button{border:transparent; width: 18px; "
+	  "height: 18px; padding-left: 0px; padding-bottom: 4px; "
+	  "padding-right: 4px; image:url(:/Create/spin_down.png);}";
+constexpr auto kCloseStyle
+	= "QPushButton { border-image: "
+	  "url(:/Create/close.png);}                    "
+	  "QPushButton:hover { border-image: url(:/Create/close_hover.png);}";
 
 [[nodiscard]] int px(int value) {
 	return style::ConvertScale(value);
@@ -88,9 +93,7 @@ void SetTextColor(QWidget *widget, const QColor &color) {
 } // namespace
 
 CreateLabel::CreateLabel(
-	const Core::Label &label,
-	QWidget *parent,
-	bool closeOnCancel)
+	const Core::Label &label, QWidget *parent, bool closeOnCancel)
 : Content(parent)
 , _closeOnCancel(closeOnCancel) {
 	Global::blockLabelCheck();
@@ -126,29 +129,33 @@ CreateLabel::CreateLabel(
 	const auto marker = st::color159->color.name();
 	_font.setFamily("PingFang SC");
 	_font.setPixelSize(px(16));
-	_lineStyle = QString(
-		"QLabel{border: none; background: %1; margin: 0px; padding: 0px}"
-	).arg(marker);
+	_lineStyle
+		= QString(
+			  "QLabel{border: none; background: %1; margin: 0px; padding: 0px}")
+			  .arg(marker);
 	_spinBoxStyle = QString(kSpinBoxStyle).arg(marker);
 
 	_leftPanel = new QWidget(this);
 	_leftPanel->setFixedSize(px(360), px(440));
-	_leftPanel->setStyleSheet(QString("QWidget{background: #f8f8f8; "
-		"border-top-left-radius: %1; border-bottom-left-radius: %1; }"
-	).arg(px(16)));
+	_leftPanel->setStyleSheet(
+		QString("QWidget{background: #f8f8f8; "
+				"border-top-left-radius: %1; border-bottom-left-radius: %1; }")
+			.arg(px(16)));
 	_rightPanel = new QWidget(this);
 	_rightPanel->setFixedSize(px(280), px(440));
-	_rightPanel->setStyleSheet(QString("QWidget{background: #ffffff; "
-		"border-top-right-radius: %1; border-bottom-right-radius: %1}"
-	).arg(px(16)));
+	_rightPanel->setStyleSheet(
+		QString("QWidget{background: #ffffff; "
+				"border-top-right-radius: %1; border-bottom-right-radius: %1}")
+			.arg(px(16)));
 
 	const auto right = _rightPanel;
 	_okButton = new QPushButton(tr::lng_ok(tr::now), right);
 	setFontStyle(_okButton, 16, 50);
-	_okButton->setStyleSheet(QString("QPushButton{background: %1; "
-		"border: none; border-radius: 4px; color: white;}"
-		"QPushButton:hover{background: %2;}"
-	).arg(st::themeColor->color.name(), st::color157->color.name()));
+	_okButton->setStyleSheet(
+		QString("QPushButton{background: %1; "
+				"border: none; border-radius: 4px; color: white;}"
+				"QPushButton:hover{background: %2;}")
+			.arg(st::themeColor->color.name(), st::color157->color.name()));
 	{
 		auto palette = _okButton->palette();
 		palette.setColor(QPalette::ButtonText, Qt::white);
@@ -159,7 +166,8 @@ CreateLabel::CreateLabel(
 
 	_cancelButton = new QPushButton(tr::lng_cancel(tr::now), right);
 	setFontStyle(_cancelButton, 16, 50);
-	_cancelButton->setStyleSheet("QPushButton{background: #F0F0F0; "
+	_cancelButton->setStyleSheet(
+		"QPushButton{background: #F0F0F0; "
 		"border: none; border-radius: 4px; color: #4D4D4D;}");
 	_cancelButton->setCursor(Qt::PointingHandCursor);
 	_cancelButton->setGeometry(px(24), px(380), px(96), px(36));
@@ -245,25 +253,16 @@ CreateLabel::CreateLabel(
 	_layout->addStretch();
 
 	const auto &directions = st::labelInfoStyle;
-	const auto addDirection = [&](
-			const style::image &image,
-			const QString &text,
-			int data) {
-		_directionBox->addItem(
-			QIcon(QPixmap::fromImage(image.ensureImage())),
-			text,
-			data);
-	};
+	const auto addDirection
+		= [&](const style::image &image, const QString &text, int data) {
+			  _directionBox->addItem(
+				  QIcon(QPixmap::fromImage(image.ensureImage())), text, data);
+		  };
 	addDirection(directions.upward, tr::lng_label_info_direct_top(tr::now), 0);
 	addDirection(
-		directions.downward,
-		tr::lng_label_info_direct_bottom(tr::now),
-		2);
+		directions.downward, tr::lng_label_info_direct_bottom(tr::now), 2);
 	addDirection(directions.left, tr::lng_label_info_direct_left(tr::now), 1);
-	addDirection(
-		directions.right,
-		tr::lng_label_info_direct_right(tr::now),
-		3);
+	addDirection(directions.right, tr::lng_label_info_direct_right(tr::now), 3);
 	_directionBox->setIconPlacement(2);
 	auto index = 0;
 	for (auto i = 0; i != _directionBox->count(); ++i) {
@@ -289,8 +288,7 @@ void CreateLabel::setFontStyle(QWidget *widget, int pixelSize, int weight) {
 	widget->setFont(_font);
 }
 
-void CreateLabel::paintEvent(QPaintEvent */*e*/) {
-}
+void CreateLabel::paintEvent(QPaintEvent * /*e*/) {}
 
 void CreateLabel::prepare() {
 	frame().setSize(QSize(px(640), px(440)));
@@ -312,11 +310,12 @@ void CreateLabel::prepare() {
 	_widthBox->setValue(shown(_label.width));
 	_heightBox->setValue(shown(_label.height));
 
-	_nameEdit->setText(!_label.templateName.isEmpty()
-		? _label.templateName
-		: (tr::lng_new_label_default_label(tr::now)
-			+ QString::number(
-				Global::settings().nextLabelNumber.current())));
+	_nameEdit->setText(
+		!_label.templateName.isEmpty()
+			? _label.templateName
+			: (tr::lng_new_label_default_label(tr::now)
+			   + QString::number(
+				   Global::settings().nextLabelNumber.current())));
 
 	updateMeasure(1, shown(_label.width));
 	updateMeasure(2, shown(_label.height));
@@ -337,10 +336,10 @@ void CreateLabel::prepare() {
 		closeDialog();
 	});
 	connect(
-		_directionBox,
-		&Ui::CustomComboBox::currentIndexChanged,
-		this,
-		[=](int index) { directionChanged(index); });
+		_directionBox, &Ui::CustomComboBox::currentIndexChanged, this,
+		[=](int index) {
+			directionChanged(index);
+		});
 
 	_previewBackground = std::make_unique<QPixmap>(_preview->size());
 	_previewBackground->fill(Qt::transparent);
@@ -384,8 +383,7 @@ void CreateLabel::updateMeasure(int which, double value) {
 		_widthValue->setFixedWidth(TextAdvance(_widthValue, text) + px(10));
 	} else {
 		_heightValue->setText(text);
-		_heightValue->setFixedHeight(
-			TextAdvance(_heightValue, text) + px(10));
+		_heightValue->setFixedHeight(TextAdvance(_heightValue, text) + px(10));
 	}
 }
 
@@ -398,9 +396,8 @@ void CreateLabel::setViewLabBg() {
 	const auto areaHeight = _preview->height();
 	_preview->move(
 		int(std::round(c + (panelWidth - 2. * c) / 2. - areaWidth / 2.)),
-		int(std::round(c
-			+ titleBottom
-			+ (panelHeight - 2. * c - titleBottom) / 2.
+		int(std::round(
+			c + titleBottom + (panelHeight - 2. * c - titleBottom) / 2.
 			- areaHeight / 2.)));
 
 	const auto w = int(std::trunc(_label.width));
@@ -432,18 +429,17 @@ void CreateLabel::setViewLabBg() {
 	_heightLine->resize(px(1), _previewHeight);
 	_heightTopTick->move(x0 - px(14), rectTop);
 	_heightLine->move(x0 - px(11), rectTop);
-	_heightBottomTick->move(x0 - px(14), y0 + (areaHeight + _previewHeight) / 2);
+	_heightBottomTick->move(
+		x0 - px(14), y0 + (areaHeight + _previewHeight) / 2);
 	_heightValue->move(
-		x0 - px(32),
-		y0 + areaHeight / 2 - _heightValue->height() / 2);
+		x0 - px(32), y0 + areaHeight / 2 - _heightValue->height() / 2);
 
 	_widthLine->resize(_previewWidth, px(1));
 	_widthLeftTick->move(rectLeft, rectTop - px(14));
 	_widthLine->move(rectLeft, rectTop - px(11));
 	_widthRightTick->move(rectLeft + _previewWidth, rectTop - px(14));
 	_widthValue->move(
-		x0 + (areaWidth - _widthValue->width()) / 2 + px(20),
-		rectTop - px(32));
+		x0 + (areaWidth - _widthValue->width()) / 2 + px(20), rectTop - px(32));
 }
 
 void CreateLabel::directionChanged(int index) {
@@ -472,11 +468,7 @@ void CreateLabel::confirm() {
 		option.okText = tr::lng_sure(tr::now);
 		showTipBox(
 			std::make_unique<TipBox>(
-				option,
-				Ui::HostMainWindow(),
-				nullptr,
-				nullptr,
-				nullptr),
+				option, Ui::HostMainWindow(), nullptr, nullptr, nullptr),
 			LayerOption::Push);
 		return;
 	}
@@ -494,9 +486,7 @@ void CreateLabel::confirm() {
 	Global::notifyCreateLabelChanged(label);
 	Network::EventTracking::instance().addEvent(
 		Network::EventTrackingKey::EVENT_CREATE_LABEL,
-		QString::fromUtf8("自定义标签"),
-		QString(),
-		QString());
+		QString::fromUtf8("自定义标签"), QString(), QString());
 	// Closing the layer destroys this body.
 	hideDialog();
 }
@@ -508,8 +498,7 @@ void CreateLabel::cancel() {
 	}
 	// The list replaces this dialog and destroys it.
 	Dialog::show(
-		object_ptr<LabelList>(Ui::HostMainWindow()),
-		LayerOption::ReplaceAll);
+		object_ptr<LabelList>(Ui::HostMainWindow()), LayerOption::ReplaceAll);
 }
 
 } // namespace Dialog

@@ -119,7 +119,6 @@ private:
 	QString _unit;
 	double _maxSize = 0.;
 	double _minSize = 0.;
-
 };
 
 } // namespace Dialog

@@ -28,65 +28,70 @@
 
 namespace {
 
-constexpr auto kHeaderStyle = "QLabel{background: transparent; "
-	"border: 0px; font-family: \"%1\"; font-size: 10px; "
-	"font-weight: normal; font-style: normal; color: #53565A;}";
-constexpr auto kScrollBarStyle = "QScrollBar:vertical {border: none; "
-	"background: #ffffff; width: %1px; margin: 0px 0 0px 0; }"
-	"                            QScrollBar::handle:vertical { "
-	"background: #e5e5e5; border-radius: %2px; border: none;}"
-	"                            QScrollBar::add-line:vertical { "
-	"border: none; background: transparent; height: 0px; "
-	"subcontrol-position: bottom; subcontrol-origin: margin;}"
-	"                            QScrollBar::sub-line:vertical { "
-	"border: none; background: transparent; height: 0px; "
-	"subcontrol-position: top; subcontrol-origin: margin;}"
-	"                            QScrollBar::add-page:vertical, "
-	"QScrollBar::sub-page:vertical { background: none; width: 0px; "
-	"height: 0px; }";
+constexpr auto kHeaderStyle
+	= "QLabel{background: transparent; "
+	  "border: 0px; font-family: \"%1\"; font-size: 10px; "
+	  "font-weight: normal; font-style: normal; color: #53565A;}";
+constexpr auto kScrollBarStyle
+	= "QScrollBar:vertical {border: none; "
+	  "background: #ffffff; width: %1px; margin: 0px 0 0px 0; }"
+	  "                            QScrollBar::handle:vertical { "
+	  "background: #e5e5e5; border-radius: %2px; border: none;}"
+	  "                            QScrollBar::add-line:vertical { "
+	  "border: none; background: transparent; height: 0px; "
+	  "subcontrol-position: bottom; subcontrol-origin: margin;}"
+	  "                            QScrollBar::sub-line:vertical { "
+	  "border: none; background: transparent; height: 0px; "
+	  "subcontrol-position: top; subcontrol-origin: margin;}"
+	  "                            QScrollBar::add-page:vertical, "
+	  "QScrollBar::sub-page:vertical { background: none; width: 0px; "
+	  "height: 0px; }";
 constexpr auto kItemStyle = "QWidget { background: #ffffff; border: none;}";
 constexpr auto kItemOverStyle = "QWidget { background: #F7F7F7; border: none;}";
-constexpr auto kSelectedTextStyle = "QLabel{background: #F7F7F7; "
-	"border: 0px; border-radius: 0px; font-family: \"%1\"; "
-	"font-size: 13px; font-weight: bold; font-style: normal; "
-	"color: #1FABA5;}";
-constexpr auto kTextStyle = "QLabel{background: transparent; border: 0px; "
-	"border-radius: 0px; font-family: \"%1\"; font-size: 13px; "
-	"font-weight:normal; font-style: normal;  color: #1F2124;}";
-constexpr auto kComboStyle = "\n"
-	"        QComboBox#CustomComboBox {\n"
-	"            border: 1px solid %1 !important;\n"
-	"        }\n"
-	"        QComboBox#CustomComboBox::drop-down {\n"
-	"            border: 0px;\n"
-	"        }\n"
-	"        QComboBox#CustomComboBox QAbstractItemView {\n"
-	"            border: 1px solid #E0E0E0;\n"
-	"            background: #FFFFFF;\n"
-	"            outline: none;\n"
-	"            padding: 0px;\n"
-	"        }\n"
-	"        QComboBox#CustomComboBox QScrollBar:vertical {\n"
-	"            width: 6px;\n"
-	"            border: none;\n"
-	"        }\n"
-	"        QComboBox#CustomComboBox QScrollBar::handle:vertical {\n"
-	"            background: #EBEBEB;\n"
-	"            min-height: 20px;\n"
-	"            border-radius: 3px;\n"
-	"        }\n"
-	"        QComboBox#CustomComboBox QScrollBar::add-line:vertical,\n"
-	"        QComboBox#CustomComboBox QScrollBar::sub-line:vertical {\n"
-	"            height: 0px;\n"
-	"            border: none;\n"
-	"            background: transparent;\n"
-	"        }\n"
-	"        QComboBox#CustomComboBox QScrollBar::add-page:vertical,\n"
-	"        QComboBox#CustomComboBox QScrollBar::sub-page:vertical {\n"
-	"            background: transparent;\n"
-	"        }\n"
-	"        %2\n"
-	"    ";
+constexpr auto kSelectedTextStyle
+	= "QLabel{background: #F7F7F7; "
+	  "border: 0px; border-radius: 0px; font-family: \"%1\"; "
+	  "font-size: 13px; font-weight: bold; font-style: normal; "
+	  "color: #1FABA5;}";
+constexpr auto kTextStyle
+	= "QLabel{background: transparent; border: 0px; "
+	  "border-radius: 0px; font-family: \"%1\"; font-size: 13px; "
+	  "font-weight:normal; font-style: normal;  color: #1F2124;}";
+constexpr auto kComboStyle
+	= "\n"
+	  "        QComboBox#CustomComboBox {\n"
+	  "            border: 1px solid %1 !important;\n"
+	  "        }\n"
+	  "        QComboBox#CustomComboBox::drop-down {\n"
+	  "            border: 0px;\n"
+	  "        }\n"
+	  "        QComboBox#CustomComboBox QAbstractItemView {\n"
+	  "            border: 1px solid #E0E0E0;\n"
+	  "            background: #FFFFFF;\n"
+	  "            outline: none;\n"
+	  "            padding: 0px;\n"
+	  "        }\n"
+	  "        QComboBox#CustomComboBox QScrollBar:vertical {\n"
+	  "            width: 6px;\n"
+	  "            border: none;\n"
+	  "        }\n"
+	  "        QComboBox#CustomComboBox QScrollBar::handle:vertical {\n"
+	  "            background: #EBEBEB;\n"
+	  "            min-height: 20px;\n"
+	  "            border-radius: 3px;\n"
+	  "        }\n"
+	  "        QComboBox#CustomComboBox QScrollBar::add-line:vertical,\n"
+	  "        QComboBox#CustomComboBox QScrollBar::sub-line:vertical {\n"
+	  "            height: 0px;\n"
+	  "            border: none;\n"
+	  "            background: transparent;\n"
+	  "        }\n"
+	  "        QComboBox#CustomComboBox QScrollBar::add-page:vertical,\n"
+	  "        QComboBox#CustomComboBox QScrollBar::sub-page:vertical {\n"
+	  "            background: transparent;\n"
+	  "        }\n"
+	  "        %2\n"
+	  "    ";
 constexpr auto kArrowShown
 	= "QComboBox::down-arrow { width: 16px; height: 16px; }";
 constexpr auto kArrowHidden
@@ -108,14 +113,13 @@ constexpr auto kBorder = "#e0e7e5";
 } // namespace
 
 CustomIndustryTemplateSize::CustomIndustryTemplateSize(
-	QWidget *parent,
-	Ui::IconButton *anchor)
+	QWidget *parent, Ui::IconButton *anchor)
 : QWidget(parent)
 , _header(this)
 , _anchor(anchor) {
 	const auto family = InterfaceFont().family();
-	_header.setText(tr::lng_msg_1_8_0_19(tr::now).arg(
-		InMillimetres() ? "mm" : "in"));
+	_header.setText(
+		tr::lng_msg_1_8_0_19(tr::now).arg(InMillimetres() ? "mm" : "in"));
 	_header.setStyleSheet(QString(kHeaderStyle).arg(family));
 	_header.setFixedSize(px(134), px(26));
 	_header.setMargin(px(6));
@@ -147,7 +151,7 @@ CustomIndustryTemplateSize::CustomIndustryTemplateSize(
 
 	setFixedWidth(px(140));
 	setStyleSheet("QWidget{background: #FFFFFF; border: 1px solid #E6EBE9; "
-		"border-radius: 4px;}");
+				  "border-radius: 4px;}");
 	hide();
 }
 
@@ -155,12 +159,12 @@ CustomIndustryTemplateSize::~CustomIndustryTemplateSize() {
 	qApp->removeEventFilter(this);
 }
 
-QList<CustomIndustryTemplateSize::ItemWidget*>
-CustomIndustryTemplateSize::items() const {
-	auto result = QList<ItemWidget*>();
+QList<CustomIndustryTemplateSize::ItemWidget *> CustomIndustryTemplateSize::
+	items() const {
+	auto result = QList<ItemWidget *>();
 	for (auto i = 0; i != _listLayout->count(); ++i) {
 		const auto widget = _listLayout->itemAt(i)->widget();
-		if (const auto item = dynamic_cast<ItemWidget*>(widget)) {
+		if (const auto item = dynamic_cast<ItemWidget *>(widget)) {
 			result.push_back(item);
 		}
 	}
@@ -171,9 +175,12 @@ void CustomIndustryTemplateSize::addItem(const Entry &entry) {
 	_entries.push_back(entry);
 	const auto item = new ItemWidget(entry, this);
 	_listLayout->addWidget(item);
-	item->pressed() | rpl::with_next([=](const Entry &pressed) {
-		itemPressed(pressed, true);
-	}, _lifetime);
+	item->pressed()
+		| rpl::with_next(
+			[=](const Entry &pressed) {
+				itemPressed(pressed, true);
+			},
+			_lifetime);
 }
 
 void CustomIndustryTemplateSize::initData() {
@@ -229,9 +236,8 @@ bool CustomIndustryTemplateSize::eventFilter(QObject *object, QEvent *e) {
 	if (e->type() != QEvent::MouseButtonPress) {
 		return QWidget::eventFilter(object, e);
 	}
-	const auto mouse = static_cast<QMouseEvent*>(e);
-	const auto under = QApplication::widgetAt(
-		mouse->screenPos().toPoint());
+	const auto mouse = static_cast<QMouseEvent *>(e);
+	const auto under = QApplication::widgetAt(mouse->screenPos().toPoint());
 	if (under == this || (under && isAncestorOf(under))) {
 		return false;
 	} else if (_anchor && under == _anchor.data()) {
@@ -257,9 +263,7 @@ void CustomIndustryTemplateSize::hideEvent(QHideEvent *e) {
 	QWidget::hideEvent(e);
 }
 
-CustomIndustryTemplateSize::ItemWidget::ItemWidget(
-	Entry entry,
-	QWidget *parent)
+CustomIndustryTemplateSize::ItemWidget::ItemWidget(Entry entry, QWidget *parent)
 : QWidget(parent)
 , _textLabel(this)
 , _checkLabel(this)
@@ -274,9 +278,7 @@ CustomIndustryTemplateSize::ItemWidget::ItemWidget(
 	widest.setPixelSize(13);
 	widest.setBold(true);
 	_textLabel.setText(QFontMetrics(widest).elidedText(
-		std::get<2>(_entry),
-		Qt::ElideRight,
-		_textLabel.width()));
+		std::get<2>(_entry), Qt::ElideRight, _textLabel.width()));
 	setFixedSize(px(134), px(34));
 	setStyleSheet(kItemStyle);
 
@@ -290,8 +292,7 @@ CustomIndustryTemplateSize::ItemWidget::ItemWidget(
 		const auto factor = (ratio > 2.5) ? 3 : (ratio > 1.5) ? 2 : 1;
 		image = image.scaled(
 			int(std::round(_checkLabel.width() * factor)),
-			int(std::round(_checkLabel.height() * factor)),
-			Qt::KeepAspectRatio,
+			int(std::round(_checkLabel.height() * factor)), Qt::KeepAspectRatio,
 			Qt::SmoothTransformation);
 		image.setDevicePixelRatio(qApp->devicePixelRatio());
 		_checkLabel.setPixmap(QPixmap::fromImage(std::move(image)));
@@ -310,8 +311,8 @@ CustomIndustryTemplateSize::ItemWidget::ItemWidget(
 CustomIndustryTemplateSize::ItemWidget::~ItemWidget() = default;
 
 void CustomIndustryTemplateSize::ItemWidget::setSelected(bool selected) {
-	_labelStyle = QString(selected ? kSelectedTextStyle : kTextStyle).arg(
-		_font.family());
+	_labelStyle = QString(selected ? kSelectedTextStyle : kTextStyle)
+					  .arg(_font.family());
 	_textLabel.setStyleSheet(_labelStyle);
 	_checkLabel.setVisible(selected);
 	_selected = selected;
@@ -319,7 +320,7 @@ void CustomIndustryTemplateSize::ItemWidget::setSelected(bool selected) {
 }
 
 void CustomIndustryTemplateSize::ItemWidget::mousePressEvent(
-		QMouseEvent */*e*/) {
+	QMouseEvent * /*e*/) {
 	_pressed.fire_copy(_entry);
 }
 
@@ -355,11 +356,10 @@ CustomComboBoxWithClear::CustomComboBoxWithClear(QWidget *parent)
 CustomComboBoxWithClear::~CustomComboBoxWithClear() = default;
 
 void CustomComboBoxWithClear::applyComboBoxStyle(
-		const QString &borderColour,
-		bool showArrow) {
-	setStyleSheet(QString(kComboStyle).arg(
-		borderColour,
-		showArrow ? kArrowShown : kArrowHidden));
+	const QString &borderColour, bool showArrow) {
+	setStyleSheet(
+		QString(kComboStyle)
+			.arg(borderColour, showArrow ? kArrowShown : kArrowHidden));
 }
 
 void CustomComboBoxWithClear::wheelEvent(QWheelEvent *e) {

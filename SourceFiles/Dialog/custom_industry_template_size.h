@@ -59,7 +59,7 @@ public:
 	[[nodiscard]] QWidget *list() const {
 		return _list;
 	}
-	[[nodiscard]] QList<ItemWidget*> items() const;
+	[[nodiscard]] QList<ItemWidget *> items() const;
 
 protected:
 	bool eventFilter(QObject *object, QEvent *e) override;
@@ -79,7 +79,6 @@ private:
 	rpl::lifetime _lifetime;
 	rpl::event_stream<Entry> _chosen;
 	QPointer<Ui::IconButton> _anchor;
-
 };
 
 // One size of the list, with a check mark while chosen.
@@ -119,7 +118,6 @@ private:
 	QHBoxLayout *_layout = nullptr;
 	Entry _entry;
 	rpl::event_stream<Entry> _pressed;
-
 };
 
 // A filter combo box that asks its owner for a clear button over its
@@ -158,5 +156,4 @@ private:
 	bool _showsArrow = true;
 	bool _hovered = false;
 	QListView *_view = nullptr;
-
 };

@@ -26,9 +26,10 @@ UsagePolicy::UsagePolicy(int mode, QWidget *parent)
 	_text->setWordWrap(true);
 	_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 	_text->setTextFormat(Qt::RichText);
-	_text->setText((mode == kWithdraw)
-		? tr::lng_msg_1_9_0_15(tr::now) + tr::lng_msg_1_9_0_16(tr::now)
-		: tr::lng_msg_1_9_0_17(tr::now));
+	_text->setText(
+		(mode == kWithdraw)
+			? tr::lng_msg_1_9_0_15(tr::now) + tr::lng_msg_1_9_0_16(tr::now)
+			: tr::lng_msg_1_9_0_17(tr::now));
 	_text->setStyleSheet("color: #1F2124;");
 	_keep->setCursor(Qt::PointingHandCursor);
 	connect(_keep, &QPushButton::clicked, this, [=] {
@@ -43,10 +44,7 @@ void UsagePolicy::prepare() {
 void UsagePolicy::resizeEvent(QResizeEvent *e) {
 	_text->setGeometry(px(24), px(24), width() - px(48), height() - px(96));
 	_keep->setGeometry(
-		(width() - px(160)) / 2,
-		height() - px(60),
-		px(160),
-		px(36));
+		(width() - px(160)) / 2, height() - px(60), px(160), px(36));
 	Content::resizeEvent(e);
 }
 

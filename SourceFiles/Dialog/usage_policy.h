@@ -29,7 +29,6 @@ private:
 	int _mode = 0;
 	QLabel *_text = nullptr;
 	QPushButton *_keep = nullptr;
-
 };
 
 } // namespace Dialog

@@ -43,7 +43,7 @@ protected:
 		});
 		DialogWindowSuite::SetUp();
 		Dialog::show(object_ptr<AboutApp>(window()), LayerOption::Push);
-		_box = dynamic_cast<AboutApp*>(topDialog());
+		_box = dynamic_cast<AboutApp *>(topDialog());
 		ASSERT_NE(_box, nullptr);
 	}
 	void TearDown() override {
@@ -57,7 +57,7 @@ protected:
 		auto centred = false;
 		const auto poll = std::make_shared<std::function<void()>>();
 		*poll = [&, poll] {
-			const auto view = dynamic_cast<Dialog::AgreementView*>(
+			const auto view = dynamic_cast<Dialog::AgreementView *>(
 				QApplication::activeModalWidget());
 			if (!view) {
 				QTimer::singleShot(5, *poll);
@@ -77,7 +77,6 @@ protected:
 
 	std::vector<QString> _opened;
 	AboutApp *_box = nullptr;
-
 };
 
 TEST_F(AboutAppTest, ShowsNameAndVersion) {
@@ -89,13 +88,14 @@ TEST_F(AboutAppTest, ShowsNameAndVersion) {
 	EXPECT_EQ(_box->logo()->size(), QSize(52, 52));
 	EXPECT_FALSE(_box->logo()->pixmap(Qt::ReturnByValue).isNull());
 	EXPECT_EQ(_box->name()->width(), int(st.size.width() * 0.8));
-	EXPECT_EQ(_box->closeButton()->size(),
-		QSize(st.close.width, st.close.height));
+	EXPECT_EQ(
+		_box->closeButton()->size(), QSize(st.close.width, st.close.height));
 	const auto name = _box->name();
-	Tests::CheckWidgetShot(*_box, "about_app", st.size, {
-		{ name->text(), application, QColor(0, 0, 0),
-			name->geometry() },
-	});
+	Tests::CheckWidgetShot(
+		*_box, "about_app", st.size,
+		{
+			{ name->text(), application, QColor(0, 0, 0), name->geometry() },
+		});
 	Tests::CheckWidgetShot(*window(), "about_app_window", window()->size());
 }
 
@@ -108,7 +108,7 @@ TEST_F(AboutAppTest, WebsiteOpensTheSettingThenCloses) {
 	// Only a web page is opened; the box closes all the same.
 	for (const auto address : { "file:///etc/passwd", "javascript:x()" }) {
 		Dialog::show(object_ptr<AboutApp>(window()), LayerOption::Push);
-		const auto box = dynamic_cast<AboutApp*>(topDialog());
+		const auto box = dynamic_cast<AboutApp *>(topDialog());
 		ASSERT_NE(box, nullptr);
 		_application.settings().officialWebsite = QString(address);
 		Tests::PressButton(*box, "Visit Official Website");
@@ -127,9 +127,8 @@ TEST_F(AboutAppTest, AgreementsRunModallyAndReturnToTheBox) {
 
 TEST_F(AboutAppTest, WithdrawReplacesTheBox) {
 	Tests::PressButton(
-		*_box,
-		"Withdraw consent to the User Agreement and Privacy Policy");
-	const auto policy = dynamic_cast<Dialog::UsagePolicy*>(topDialog());
+		*_box, "Withdraw consent to the User Agreement and Privacy Policy");
+	const auto policy = dynamic_cast<Dialog::UsagePolicy *>(topDialog());
 	ASSERT_NE(policy, nullptr);
 	EXPECT_EQ(policy->mode(), 1);
 	EXPECT_EQ(layers(), 1);

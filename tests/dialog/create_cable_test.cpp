@@ -44,13 +44,12 @@ public:
 protected:
 	bool eventFilter(QObject *object, QEvent *e) override {
 		if (e->type() == QEvent::Show) {
-			if (const auto toast = dynamic_cast<Ui::Toast*>(object)) {
+			if (const auto toast = dynamic_cast<Ui::Toast *>(object)) {
 				texts.push_back(toast->text());
 			}
 		}
 		return false;
 	}
-
 };
 
 // The introduction over the shown main window with its settings file. The
@@ -72,15 +71,14 @@ protected:
 	}
 
 	[[nodiscard]] CreateCable *top() const {
-		return dynamic_cast<CreateCable*>(topDialog());
+		return dynamic_cast<CreateCable *>(topDialog());
 	}
 	// Whether the cable editor was asked for since the last call. The
 	// toast goes with the layer it is shown on, so it is caught as it
 	// shows.
 	[[nodiscard]] bool editorAsked() {
 		const auto asked = std::count(
-			begin(_toasts.texts),
-			end(_toasts.texts),
+			begin(_toasts.texts), end(_toasts.texts),
 			QString("Maximum 10 tabs allowed!"));
 		_toasts.texts.clear();
 		return (asked > 0);
@@ -90,7 +88,6 @@ protected:
 	}
 
 	ToastRecorder _toasts;
-
 };
 
 TEST_F(CreateCableTest, ShowsTheIntroduction) {
@@ -107,10 +104,12 @@ TEST_F(CreateCableTest, ShowsTheIntroduction) {
 		dialog->closeButton()->pos(),
 		QPoint(810 - dialog->closeButton()->width() - 20, 20));
 	const auto check = dialog->checkBox();
-	Tests::CheckWidgetShot(*dialog, "create_cable", QSize(810, 370), {
-		{ check->text(), "Got it, don't show again", QColor(0x52, 0x52, 0x52),
-			check->geometry() },
-	});
+	Tests::CheckWidgetShot(
+		*dialog, "create_cable", QSize(810, 370),
+		{
+			{ check->text(), "Got it, don't show again",
+			  QColor(0x52, 0x52, 0x52), check->geometry() },
+		});
 	Tests::CheckWidgetShot(*window(), "create_cable_window", window()->size());
 	EXPECT_FALSE(editorAsked());
 }

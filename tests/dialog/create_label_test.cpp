@@ -62,14 +62,12 @@ protected:
 		return Tests::SharedDatabase();
 	}
 	CreateLabel *open(
-			Unit unit,
-			Core::Label label = Given(),
-			bool closeOnCancel = true) {
+		Unit unit, Core::Label label = Given(), bool closeOnCancel = true) {
 		_application.settings().unitOfLength = unit;
 		Dialog::show(
 			object_ptr<CreateLabel>(label, window(), closeOnCancel),
 			LayerOption::ReplaceAll);
-		return dynamic_cast<CreateLabel*>(topDialog());
+		return dynamic_cast<CreateLabel *>(topDialog());
 	}
 	// Types into a size field and leaves it, as a user does.
 	static void typeSize(Ui::CustomDoubleSpinBox *box, const QString &text) {
@@ -87,8 +85,8 @@ protected:
 	}
 	[[nodiscard]] static std::vector<std::string> createEvents() {
 		auto result = std::vector<std::string>();
-		const auto rows = db().getAllObjects<
-			Database::Dao::EventTrackingRecord>(
+		const auto rows
+			= db().getAllObjects<Database::Dao::EventTrackingRecord>(
 				"eventTrackingRecord",
 				Database::Sql::Col("cEventType")
 					== std::string("create_label"));
@@ -97,7 +95,6 @@ protected:
 		}
 		return result;
 	}
-
 };
 
 TEST_F(CreateLabelTest, MillimetresClampAndLaysOutThePreview) {
@@ -138,19 +135,19 @@ TEST_F(CreateLabelTest, MillimetresClampAndLaysOutThePreview) {
 		SCOPED_TRACE(c.width + std::string("x") + c.height);
 		EXPECT_EQ(dialog->previewSize(), c.rectangle);
 		EXPECT_EQ(
-			dialog->preview()->pixmap(Qt::ReturnByValue).size(),
-			c.rectangle);
+			dialog->preview()->pixmap(Qt::ReturnByValue).size(), c.rectangle);
 		const auto area = dialog->preview()->geometry();
 		const auto top = area.y() + (area.height() - c.rectangle.height()) / 2;
 		// The height marker stands left of the area, the width marker
 		// over the rectangle, each as long as its side.
-		EXPECT_EQ(dialog->heightLine()->geometry(), QRect(
-			area.x() - 11, top, 1, c.rectangle.height()));
-		EXPECT_EQ(dialog->widthLine()->geometry(), QRect(
-			area.x() + (area.width() - c.rectangle.width()) / 2,
-			top - 11,
-			c.rectangle.width(),
-			1));
+		EXPECT_EQ(
+			dialog->heightLine()->geometry(),
+			QRect(area.x() - 11, top, 1, c.rectangle.height()));
+		EXPECT_EQ(
+			dialog->widthLine()->geometry(),
+			QRect(
+				area.x() + (area.width() - c.rectangle.width()) / 2, top - 11,
+				c.rectangle.width(), 1));
 		EXPECT_LT(dialog->heightValue()->geometry().right(), area.x());
 		EXPECT_LT(dialog->widthValue()->geometry().bottom(), top);
 	}
@@ -160,13 +157,16 @@ TEST_F(CreateLabelTest, MillimetresClampAndLaysOutThePreview) {
 	typeSize(dialog->heightBox(), "20");
 	const auto shown = dialog->widthValue();
 	dialog->nameEdit()->deselect();
-	Tests::CheckWidgetShot(*dialog, "create_label_mm", QSize(640, 440), {
-		{ dialog->nameEdit()->text(), "Label1", QColor(0, 0, 0),
-			dialog->nameEdit()->geometry().translated(360, 0) },
-		{ shown->text(), "50.00mm", QColor(0x4D, 0x4D, 0x4D),
-			shown->geometry() },
-	});
-	Tests::CheckWidgetShot(*window(), "create_label_mm_window", window()->size());
+	Tests::CheckWidgetShot(
+		*dialog, "create_label_mm", QSize(640, 440),
+		{
+			{ dialog->nameEdit()->text(), "Label1", QColor(0, 0, 0),
+			  dialog->nameEdit()->geometry().translated(360, 0) },
+			{ shown->text(), "50.00mm", QColor(0x4D, 0x4D, 0x4D),
+			  shown->geometry() },
+		});
+	Tests::CheckWidgetShot(
+		*window(), "create_label_mm_window", window()->size());
 }
 
 TEST_F(CreateLabelTest, BelowOneMillimetreShowsNoRectangle) {
@@ -203,11 +203,14 @@ TEST_F(CreateLabelTest, InchesShowTwoDecimalsAndStoreCutMillimetres) {
 	typeSize(dialog->heightBox(), "0.79");
 	EXPECT_EQ(dialog->previewSize(), QSize(250, 100));
 	const auto shown = dialog->widthValue();
-	Tests::CheckWidgetShot(*dialog, "create_label_in", QSize(640, 440), {
-		{ shown->text(), "1.97in", QColor(0x4D, 0x4D, 0x4D),
-			shown->geometry() },
-	});
-	Tests::CheckWidgetShot(*window(), "create_label_in_window", window()->size());
+	Tests::CheckWidgetShot(
+		*dialog, "create_label_in", QSize(640, 440),
+		{
+			{ shown->text(), "1.97in", QColor(0x4D, 0x4D, 0x4D),
+			  shown->geometry() },
+		});
+	Tests::CheckWidgetShot(
+		*window(), "create_label_in_window", window()->size());
 }
 
 TEST_F(CreateLabelTest, UnsetUnitFollowsTheLanguage) {
@@ -216,10 +219,9 @@ TEST_F(CreateLabelTest, UnsetUnitFollowsTheLanguage) {
 		Language language;
 		QString suffix;
 	};
-	for (const auto &c : std::vector<Case>{
-			{ Language::English, " in" },
-			{ Language::German, " mm" },
-			{ Language::Chinese, " mm" } }) {
+	for (const auto &c : std::vector<Case>{ { Language::English, " in" },
+											{ Language::German, " mm" },
+											{ Language::Chinese, " mm" } }) {
 		_application.settings().language = c.language;
 		const auto dialog = open(Unit::FollowLanguage);
 		ASSERT_NE(dialog, nullptr);
@@ -230,10 +232,12 @@ TEST_F(CreateLabelTest, UnsetUnitFollowsTheLanguage) {
 TEST_F(CreateLabelTest, ConfirmStoresPublishesCountsAndCloses) {
 	auto published = std::vector<Core::Label>();
 	auto lifetime = rpl::lifetime();
-	Global::createLabelChanged(
-	) | rpl::with_next([&](const Core::Label &label) {
-		published.push_back(label);
-	}, lifetime);
+	Global::createLabelChanged()
+		| rpl::with_next(
+			[&](const Core::Label &label) {
+				published.push_back(label);
+			},
+			lifetime);
 	const auto number = _application.settings().nextLabelNumber.current();
 
 	const auto dialog = open(Unit::Millimetres);
@@ -279,7 +283,7 @@ TEST_F(CreateLabelTest, EmptyNameIsRefusedAndBlanksAreAName) {
 	typeName(dialog, "");
 	typeSize(dialog->widthBox(), "70");
 	Tests::PressButton(*dialog, "OK");
-	const auto box = dynamic_cast<Dialog::TipBox*>(topLayer());
+	const auto box = dynamic_cast<Dialog::TipBox *>(topLayer());
 	ASSERT_NE(box, nullptr);
 	EXPECT_EQ(box->option().kind, 0);
 	EXPECT_EQ(box->option().text, "Label name cannot be empty!\u200B");
@@ -307,9 +311,11 @@ TEST_F(CreateLabelTest, StartsFromTheGivenLabel) {
 		int direction;
 		QString shown;
 	};
-	for (const auto &c : std::vector<Case>{
-			{ 0, "Upward" }, { 2, "Downward" }, { 1, "Left" },
-			{ 3, "Right" }, { 7, "Upward" } }) {
+	for (const auto &c : std::vector<Case>{ { 0, "Upward" },
+											{ 2, "Downward" },
+											{ 1, "Left" },
+											{ 3, "Right" },
+											{ 7, "Upward" } }) {
 		auto label = Given();
 		label.direction = c.direction;
 		const auto dialog = open(Unit::Millimetres, label);
@@ -317,7 +323,7 @@ TEST_F(CreateLabelTest, StartsFromTheGivenLabel) {
 		EXPECT_EQ(dialog->directionBox()->currentText(), c.shown);
 		EXPECT_EQ(dialog->label().direction, c.direction);
 	}
-	const auto dialog = dynamic_cast<CreateLabel*>(topDialog());
+	const auto dialog = dynamic_cast<CreateLabel *>(topDialog());
 	ASSERT_NE(dialog, nullptr);
 	dialog->directionBox()->setCurrentIndex(1);
 	EXPECT_EQ(dialog->label().direction, 2);
@@ -353,7 +359,7 @@ TEST_F(CreateLabelTest, CancelClosesOrReturnsToTheList) {
 	ASSERT_NE(open(Unit::Millimetres, Given(), false), nullptr);
 	Tests::PressButton(*topDialog(), "Cancel");
 	EXPECT_EQ(layers(), 1);
-	EXPECT_NE(dynamic_cast<Dialog::LabelList*>(topDialog()), nullptr);
+	EXPECT_NE(dynamic_cast<Dialog::LabelList *>(topDialog()), nullptr);
 	EXPECT_FALSE(Global::labelCheckBlocked());
 	EXPECT_FALSE(Global::findLabelById("0").has_value());
 }
@@ -362,15 +368,17 @@ TEST_F(CreateLabelTest, NothingIsStoredWhileQuitting) {
 	const auto dialog = open(Unit::Millimetres);
 	ASSERT_NE(dialog, nullptr);
 	// Quitting is for good: it runs in a child.
-	EXPECT_EXIT({
-		Global::setQuitingApp();
-		typeSize(dialog->widthBox(), "70");
-		CHILD_CHECK(dialog->label().width == 50.f);
-		Tests::PressButton(*dialog, "OK");
-		CHILD_CHECK(!Global::findLabelById("0").has_value());
-		CHILD_CHECK(layers() == 1);
-		std::exit(0);
-	}, ::testing::ExitedWithCode(0), "");
+	EXPECT_EXIT(
+		{
+			Global::setQuitingApp();
+			typeSize(dialog->widthBox(), "70");
+			CHILD_CHECK(dialog->label().width == 50.f);
+			Tests::PressButton(*dialog, "OK");
+			CHILD_CHECK(!Global::findLabelById("0").has_value());
+			CHILD_CHECK(layers() == 1);
+			std::exit(0);
+		},
+		::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -60,8 +60,7 @@ protected:
 	}
 	std::unique_ptr<CustomIndustryTemplateSize> picker(bool anchored) {
 		auto result = std::make_unique<CustomIndustryTemplateSize>(
-			&_window,
-			anchored ? _anchor.data() : nullptr);
+			&_window, anchored ? _anchor.data() : nullptr);
 		result->move(10, 44);
 		result->initData();
 		result->show();
@@ -71,12 +70,8 @@ protected:
 	void pressNowhere() {
 		const auto far = QPointF(5000, 5000);
 		auto press = QMouseEvent(
-			QEvent::MouseButtonPress,
-			_window.mapFromGlobal(far.toPoint()),
-			far,
-			Qt::LeftButton,
-			Qt::LeftButton,
-			Qt::NoModifier);
+			QEvent::MouseButtonPress, _window.mapFromGlobal(far.toPoint()), far,
+			Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
 		QApplication::sendEvent(&_window, &press);
 	}
 
@@ -85,7 +80,6 @@ protected:
 	QWidget _window;
 	QPointer<Ui::IconButton> _anchor;
 	QPushButton *_other = nullptr;
-
 };
 
 TEST_F(TemplateSizeTest, HeightsFollowTheEntries) {
@@ -96,10 +90,10 @@ TEST_F(TemplateSizeTest, HeightsFollowTheEntries) {
 		int picker;
 		Qt::ScrollBarPolicy bar;
 	};
-	for (const auto &c : std::vector<Case>{
-			{ 0, 35, 35, 69, Qt::ScrollBarAlwaysOff },
-			{ 4, 171, 171, 205, Qt::ScrollBarAlwaysOff },
-			{ 6, 239, 190, 224, Qt::ScrollBarAsNeeded } }) {
+	for (const auto &c :
+		 std::vector<Case>{ { 0, 35, 35, 69, Qt::ScrollBarAlwaysOff },
+							{ 4, 171, 171, 205, Qt::ScrollBarAlwaysOff },
+							{ 6, 239, 190, 224, Qt::ScrollBarAsNeeded } }) {
 		task()->setTemplateSizes(Sizes(c.sizes));
 		const auto p = picker(true);
 		SCOPED_TRACE(c.sizes);
@@ -117,15 +111,19 @@ TEST_F(TemplateSizeTest, HeightsFollowTheEntries) {
 	_settings.unitOfLength = Core::Settings::UnitOfLength::Millimetres;
 	const auto p = picker(true);
 	EXPECT_EQ(p->header()->text(), "Common sizes (mm)");
-	EXPECT_TRUE(QTest::qWaitFor([&] {
-		return p->scrollArea()->verticalScrollBar()->isVisible();
-	}, 1000));
-	Tests::CheckWidgetShot(*p, "industry_template_size", QSize(140, 224), {
-		{ p->items().front()->textLabel()->text(), "All",
-			QColor(0x1F, 0xAB, 0xA5),
-			p->items().front()->geometry().translated(
-				p->list()->mapTo(p.get(), QPoint())) },
-	});
+	EXPECT_TRUE(QTest::qWaitFor(
+		[&] {
+			return p->scrollArea()->verticalScrollBar()->isVisible();
+		},
+		1000));
+	Tests::CheckWidgetShot(
+		*p, "industry_template_size", QSize(140, 224),
+		{
+			{ p->items().front()->textLabel()->text(), "All",
+			  QColor(0x1F, 0xAB, 0xA5),
+			  p->items().front()->geometry().translated(
+				  p->list()->mapTo(p.get(), QPoint())) },
+		});
 }
 
 TEST_F(TemplateSizeTest, PressesChooseOnceAndSilently) {
@@ -133,9 +131,12 @@ TEST_F(TemplateSizeTest, PressesChooseOnceAndSilently) {
 	const auto p = picker(true);
 	auto fired = std::vector<Entry>();
 	auto lifetime = rpl::lifetime();
-	p->chosen() | rpl::with_next([&](const Entry &entry) {
-		fired.push_back(entry);
-	}, lifetime);
+	p->chosen()
+		| rpl::with_next(
+			[&](const Entry &entry) {
+				fired.push_back(entry);
+			},
+			lifetime);
 	const auto items = p->items();
 	ASSERT_EQ(items.size(), 3);
 
@@ -227,14 +228,18 @@ protected:
 		_window.show();
 		ASSERT_TRUE(QTest::qWaitForWindowExposed(&_window));
 		// The owner's side: its clear button covers the arrow.
-		_box->clearRequests() | rpl::with_next([=](int request) {
-			_requests.push_back(request);
-			_box->setShowsArrow(request == 0);
-		}, _lifetime);
+		_box->clearRequests()
+			| rpl::with_next(
+				[=](int request) {
+					_requests.push_back(request);
+					_box->setShowsArrow(request == 0);
+				},
+				_lifetime);
 	}
 	void enter() {
 		QCursor::setPos(_box->mapToGlobal(QPoint(10, 10)));
-		auto event = QEnterEvent(QPointF(10, 10), QPointF(10, 10),
+		auto event = QEnterEvent(
+			QPointF(10, 10), QPointF(10, 10),
 			QPointF(_box->mapToGlobal(QPoint(10, 10))));
 		QApplication::sendEvent(_box, &event);
 	}
@@ -249,7 +254,6 @@ protected:
 	CustomComboBoxWithClear *_box = nullptr;
 	std::vector<int> _requests;
 	rpl::lifetime _lifetime;
-
 };
 
 TEST_F(ClearableComboTest, AsksForTheClearButtonOnlyOffTheFirstItem) {
@@ -275,13 +279,8 @@ TEST_F(ClearableComboTest, AsksForTheClearButtonOnlyOffTheFirstItem) {
 
 TEST_F(ClearableComboTest, WheelNeverChangesTheItem) {
 	auto wheel = QWheelEvent(
-		QPointF(10, 10),
-		QPointF(_box->mapToGlobal(QPoint(10, 10))),
-		QPoint(),
-		QPoint(0, -120),
-		Qt::NoButton,
-		Qt::NoModifier,
-		Qt::NoScrollPhase,
+		QPointF(10, 10), QPointF(_box->mapToGlobal(QPoint(10, 10))), QPoint(),
+		QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
 		false);
 	wheel.accept();
 	QApplication::sendEvent(_box, &wheel);

@@ -36,7 +36,7 @@ Dialog::LayerWidget *DialogWindowSuite::topLayer() const {
 }
 
 Dialog::Content *DialogWindowSuite::topDialog() const {
-	const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(topLayer());
+	const auto layer = dynamic_cast<Dialog::DialogLayerWidget *>(topLayer());
 	return layer ? layer->content() : nullptr;
 }
 

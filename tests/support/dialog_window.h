@@ -27,7 +27,6 @@ protected:
 	[[nodiscard]] Dialog::Content *topDialog() const;
 
 	TestApplication _application;
-
 };
 
 } // namespace Tests
