@@ -11,6 +11,7 @@
 #include "MainWindow/main_window.h"
 #include "core/application.h"
 #include "support/dialog_body.h"
+#include "support/dialog_window.h"
 #include "support/find_child.h"
 #include "support/press_button.h"
 #include "support/qt_print.h"
@@ -32,35 +33,19 @@ namespace {
 using Dialog::LayerOption;
 
 // The program started as it starts, with its main window shown.
-class DialogWindowTest : public ::testing::Test {
+class DialogWindowTest : public Tests::DialogWindowSuite {
 protected:
-	void SetUp() override {
-		_application.run();
-		const auto window = this->window();
-		window->resize(1000, 700);
-		window->show();
-		QApplication::setActiveWindow(window);
-		ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-	}
 	void TearDown() override {
 		delete Ui::Toast::Current();
 	}
 
-	[[nodiscard]] MainWindow *window() const {
-		return _application.app().windowController()->widget();
-	}
 	[[nodiscard]] Dialog::LayerStackWidget *stack() const {
 		return window()->layerStack();
-	}
-	[[nodiscard]] int layers() const {
-		return stack() ? int(stack()->layers().size()) : 0;
 	}
 	void pressEscape() {
 		const auto focused = QApplication::focusWidget();
 		QTest::keyClick(focused ? focused : window(), Qt::Key_Escape);
 	}
-
-	Tests::TestApplication _application;
 
 };
 
