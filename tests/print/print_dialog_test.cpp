@@ -212,6 +212,17 @@ TEST_F(PrintDialogTest, ModelNameChoosesTheOptionRows) {
 			EXPECT_EQ(dialog->cutModeBox->count(), 4);
 			EXPECT_EQ(dialog->cutModeBox->itemText(0), c.firstCutName);
 		}
+		if (c.cutterModel) {
+			Tests::CheckWidgetShot(
+				*dialog,
+				"print_dialog_cutter",
+				st::printPreview.size,
+				{ {
+					dialog->cutModeTitle->text(),
+					"Cutter Mode",
+					st::printPreview.rowTitle.textFg->color,
+					dialog->cutModeTitle->geometry() } });
+		}
 		cancel();
 	}
 	// A 24-byte printer name without its terminator is read within them.
