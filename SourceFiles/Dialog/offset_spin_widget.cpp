@@ -1,6 +1,6 @@
 #include "Dialog/offset_spin_widget.h"
 
-#include "core/application.h"
+#include "Database/global.h"
 #include "core/core_settings.h"
 #include "lang/lang_keys.h"
 #include "ui/image/image_name.h"
@@ -52,7 +52,7 @@ const auto kSpinStyle = QStringLiteral(
 }
 
 [[nodiscard]] QFont TitleFont() {
-	auto result = Core::App().settings().defaultFont;
+	auto result = Global::settings().defaultFont;
 	result.setWeight(50);
 	result.setPixelSize(style::ConvertScale(14));
 	return result;

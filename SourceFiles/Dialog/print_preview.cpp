@@ -1,23 +1,21 @@
 #include "Dialog/print_preview.h"
 
 #include "Database/global.h"
+#include "Dialog/confirm.h"
 #include "Dialog/copy_line_edit.h"
 #include "Dialog/delegate.h"
 #include "Dialog/offset_spin_widget.h"
-#include "Dialog/confirm.h"
 #include "Dialog/progress.h"
+#include "Graphics/items/item_editor_context.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/research_view.h"
-#include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
-#include "MainWindow/main_widget.h"
 #include "Printer/do_printing.h"
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
 #include "Storage/storage.h"
 #include "base/debug_log.h"
-#include "core/application.h"
 #include "core/core_settings.h"
 #include "lang/lang_keys.h"
 #include "ui/image/image_prepare.h"
@@ -65,7 +63,7 @@ const auto kRangeToStyle = QStringLiteral(
 	"   padding: 2px;}");
 
 [[nodiscard]] QFont InfoFont(int pixelSize, bool weighted) {
-	auto result = Core::App().settings().defaultFont;
+	auto result = Global::settings().defaultFont;
 	result.setPixelSize(style::ConvertScale(pixelSize));
 	if (weighted) {
 		result.setWeight(50);
@@ -289,9 +287,12 @@ PrintPreview::PrintPreview(
 PrintPreview::~PrintPreview() {
 	isInitPrintView = false;
 	if (researchPending) {
-		const auto main = Core::App().mainWidget();
-		const auto tabs = main ? main->tabWidget() : nullptr;
-		const auto view = tabs ? tabs->currentView() : nullptr;
+		using Graphics::Item::EditorContext;
+		const auto current = EditorContext::Installed()
+			? dynamic_cast<Graphics::Scene*>(
+				EditorContext::Current().currentScene())
+			: nullptr;
+		const auto view = current ? current->_view : nullptr;
 		if (const auto research = view ? view->researchView() : nullptr) {
 			research->show();
 			research->raise();
@@ -385,7 +386,7 @@ void PrintPreview::prepare() {
 	cutModeBox->setCurrentIndex(0);
 	if (cutterModel) {
 		const auto stored = uint32(
-			Core::App().settings().printDialogValue.current());
+			Global::settings().printDialogValue.current());
 		const auto index = int((stored >> 16) & 0xFF);
 		if ((stored >> 24) == kCutterMarker && index < cutModeBox->count()) {
 			cutModeBox->setCurrentIndex(index);
@@ -440,7 +441,7 @@ void PrintPreview::print() {
 
 	checkLabelNameToPrint();
 
-	auto &settings = Core::App().settings();
+	auto &settings = Global::settings();
 	auto &storage = Storage::instance().impl();
 	const auto index = cutModeBox->currentIndex();
 	const auto choice = (index >= 0)

@@ -4,9 +4,8 @@
 #include "Printer/printer_error_handler.h"
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
-#include "core/application.h"
+#include "Graphics/widgets/Scene/scene.h"
 #include "lang/lang_keys.h"
-#include "window/window_controller.h"
 
 // What the connected printer decides in the print dialog: whether a run
 // may start at Print, and which model-dependent option rows are shown.
@@ -14,8 +13,8 @@ namespace Dialog {
 namespace {
 
 void ShowCheckBox(const QString &title, const QString &text) {
-	const auto controller = Core::App().windowController();
-	if (!controller) {
+	const auto window = Graphics::MainWindowWidget();
+	if (!window) {
 		return;
 	}
 	auto option = TipBox::Option();
@@ -26,7 +25,7 @@ void ShowCheckBox(const QString &title, const QString &text) {
 	showTipBox(
 		std::make_unique<TipBox>(
 			option,
-			controller->widget(),
+			window,
 			nullptr,
 			nullptr,
 			nullptr),

@@ -5,11 +5,9 @@
 #include "Printer/printer_error_handler.h"
 #include "Printer/printer_records.h"
 #include "Printer/usb_printer.h"
-#include "core/application.h"
 #include "lang/lang_keys.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
-#include "window/window_controller.h"
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
 
@@ -148,11 +146,7 @@ void Progress::prepare() {
 	const auto &st = st::printProgress;
 	frame().setSize(st.size);
 
-	closeButton->setClickHandler([] {
-		if (const auto window = Core::App().windowController()) {
-			window->hideDialog();
-		}
-	});
+	closeButton->setClickHandler([] { hideDialog(); });
 	pauseButton->setClickHandler([=] {
 		pausedByUser = true;
 		changeStatus(PrintStatusPaused, false);
