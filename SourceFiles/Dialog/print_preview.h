@@ -202,6 +202,7 @@ private:
 	[[nodiscard]] bool rangeIncomplete() const;
 	void pageBack();
 	void pageForward();
+	void stepPage(int delta);
 	void rangeTextChanged(bool from, const QString &text);
 	void rangeCommitted(bool from);
 

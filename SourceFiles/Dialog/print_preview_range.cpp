@@ -116,57 +116,30 @@ void PrintPreview::printInitialize() {
 }
 
 void PrintPreview::pageBack() {
-	if (hasSerialNo) {
-		for (const auto item : serialNoItems) {
-			item->setSerialIndex(std::max(item->serialIndex() - 1, 0));
-			item->updateSerialNumberText();
-		}
-	}
-	if (rangeShown() && customRangeRadio->isChecked()) {
-		if (rangePageIndex >= 2) {
-			--rangePageIndex;
-		}
-		refreshPreviewView();
-		previousPageButton->setVisible(rangePageIndex >= 2);
-		nextPageButton->setVisible(rangePageIndex < rangePageCount);
-		setCounterText(
-			QString("%1/%2").arg(rangePageIndex).arg(rangePageCount));
-	} else {
-		if (currentPage >= 2) {
-			--currentPage;
-		}
-		refreshPreviewView();
-		previousPageButton->setVisible(currentPage >= 2);
-		nextPageButton->setVisible(currentPage < pageCount);
-		setCounterText(QString("%1/%2").arg(currentPage).arg(pageCount));
-	}
+	stepPage(-1);
 }
 
 void PrintPreview::pageForward() {
+	stepPage(1);
+}
+
+void PrintPreview::stepPage(int delta) {
 	if (hasSerialNo) {
 		for (const auto item : serialNoItems) {
-			item->setSerialIndex(item->serialIndex() + 1);
+			item->setSerialIndex(std::max(item->serialIndex() + delta, 0));
 			item->updateSerialNumberText();
 		}
 	}
-	if (rangeShown() && customRangeRadio->isChecked()) {
-		if (rangePageIndex < rangePageCount) {
-			++rangePageIndex;
-		}
-		refreshPreviewView();
-		previousPageButton->setVisible(rangePageIndex >= 2);
-		nextPageButton->setVisible(rangePageIndex < rangePageCount);
-		setCounterText(
-			QString("%1/%2").arg(rangePageIndex).arg(rangePageCount));
-	} else {
-		if (currentPage < pageCount) {
-			++currentPage;
-		}
-		refreshPreviewView();
-		previousPageButton->setVisible(currentPage >= 2);
-		nextPageButton->setVisible(currentPage < pageCount);
-		setCounterText(QString("%1/%2").arg(currentPage).arg(pageCount));
+	const auto ranged = rangeShown() && customRangeRadio->isChecked();
+	auto &page = ranged ? rangePageIndex : currentPage;
+	const auto &count = ranged ? rangePageCount : pageCount;
+	if ((delta < 0) ? (page >= 2) : (page < count)) {
+		page += delta;
 	}
+	refreshPreviewView();
+	previousPageButton->setVisible(page >= 2);
+	nextPageButton->setVisible(page < count);
+	setCounterText(QString("%1/%2").arg(page).arg(count));
 }
 
 void PrintPreview::rangeTextChanged(bool from, const QString &text) {

@@ -391,8 +391,9 @@ TEST_F(PrintDialogTest, DirectionPictureAndStockBackground) {
 		SCOPED_TRACE(direction);
 		const auto dialog = open(Document(QSizeF(40., 30.), direction));
 		ASSERT_NE(dialog, nullptr);
-		const auto pixmap = dialog->directionIconLabel->pixmap();
-		EXPECT_EQ(pixmap && !pixmap->isNull(), direction < 4);
+		const auto pixmap
+			= dialog->directionIconLabel->pixmap(Qt::ReturnByValue);
+		EXPECT_EQ(!pixmap.isNull(), direction < 4);
 		EXPECT_EQ(dialog->labelBackground, nullptr);
 		cancel();
 	}
