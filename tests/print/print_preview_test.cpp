@@ -143,6 +143,32 @@ TEST_F(PrintPreviewTest, BoundRowsAreThePagesAndTheRangeFollowsThem) {
 	EXPECT_EQ(scene->_excelRowIndex, 2);
 }
 
+TEST_F(PrintPreviewTest, OneBoundRowShowsNoRange) {
+	const auto view = openBound(1, Kind::Text);
+	ASSERT_NE(view, nullptr);
+	const auto dialog = showDialog(view);
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_EQ(dialog->pageCount, 1);
+	EXPECT_FALSE(dialog->multiRowData);
+	EXPECT_FALSE(dialog->allPagesRadio->isVisibleTo(dialog));
+	EXPECT_FALSE(dialog->rangeFromEdit->isVisibleTo(dialog));
+	EXPECT_FALSE(dialog->nextPageButton->isVisibleTo(dialog));
+}
+
+TEST_F(PrintPreviewTest, PrintCorrectsTheRangeFieldsFirst) {
+	const auto view = openBound(12, Kind::Text);
+	ASSERT_NE(view, nullptr);
+	const auto dialog = showDialog(view);
+	ASSERT_NE(dialog, nullptr);
+	type(dialog->rangeFromEdit.data(), "4");
+	type(dialog->rangeToEdit.data(), "");
+	ASSERT_TRUE(dialog->rangeToEdit->hasFocus());
+	dialog->printButton->clicked({}, Qt::LeftButton);
+	EXPECT_FALSE(dialog->rangeToEdit->hasFocus());
+	EXPECT_EQ(dialog->rangeToEdit->text(), "4");
+	EXPECT_EQ(dialog->printRunStarts, 1);
+}
+
 TEST_F(PrintPreviewTest, RenderRunsOnlyOnAPageChangeOrADirtyMark) {
 	const auto view = openBound(3, Kind::Text);
 	ASSERT_NE(view, nullptr);
@@ -386,12 +412,11 @@ TEST_F(PrintPreviewTest, TurnedStockRendersSwappedAndAnEmptyStockNothing) {
 
 	// A stock without width shows an empty box, without a crash.
 	view = EditorWindowSuite::open(Document(QSizeF(0., 30.)));
-	if (view) {
-		dialog = showDialog(view);
-		ASSERT_NE(dialog, nullptr);
-		dialog->repaint();
-		EXPECT_TRUE(dialog->rePaintImage(1, true).isNull());
-	}
+	ASSERT_NE(view, nullptr);
+	dialog = showDialog(view);
+	ASSERT_NE(dialog, nullptr);
+	dialog->repaint();
+	EXPECT_TRUE(dialog->rePaintImage(1, true).isNull());
 }
 
 TEST_F(PrintPreviewTest, LayoutOfTheInformationAndButtons) {
