@@ -1,12 +1,212 @@
 #pragma once
 
+#include "Dialog/content.h"
+#include "base/basic_types.h"
+#include "Printer/printer_records.h"
+#include "core/core_label.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtWidgets/QLabel>
+
+#include <gsl/pointers>
+
+#include <memory>
+
+class QGraphicsItem;
+class QPixmap;
+
+namespace Data {
+class DataExcelDocument;
+class DataExcelSelected;
+} // namespace Data
+
+namespace Graphics {
+class Scene;
+namespace Item {
+class Excel;
+} // namespace Item
+} // namespace Graphics
+
+namespace Ui {
+class ComboBox;
+class CustomDoubleSpinBox;
+class IconButton;
+class Label;
+class PushButton;
+class RadioButton;
+} // namespace Ui
+
 namespace Dialog {
 
-// The print dialog. Stand-in until it is built: only the flag it raises
-// while it builds its preview, which nothing raises yet.
-class PrintPreview final {
+class CopyLineEdit;
+class OffsetSpinView;
+class Progress;
+
+// The print dialog of one open label: a preview of its pages on the left,
+// the options of the run on the right. Opened only while no other exists
+// (isInitPrintView) and the printer session does not print.
+// The connected printer as the print dialog reads it, from the session's
+// copies taken under its locks; empty while none is connected.
+struct PrinterSnapshot {
+	bool connected = false;
+	int model = 0;
+	bool cutter = false;
+	// The printer's own name, and the name shown: that one, or the
+	// product's name when the printer gave none.
+	QString modelName;
+	QString name;
+	Ui::Platform::DeviceInfo status;
+};
+[[nodiscard]] PrinterSnapshot CurrentPrinter();
+
+// The range of the darkness box and its starting value for a printer of
+// `model` named `printerName`, whose settings reply holds `density` and
+// the name text `blockName`.
+struct DensityRange {
+	int minimum = 1;
+	int maximum = 20;
+	int value = 1;
+};
+[[nodiscard]] DensityRange DensityFor(
+	int model,
+	const QString &printerName,
+	int density,
+	const QByteArray &blockName);
+
+class PrintPreview final : public Content {
 public:
+	PrintPreview(gsl::not_null<Graphics::Scene*> scene, QWidget *parent);
+	~PrintPreview();
+
+	// A print dialog exists: set by the constructor, cleared first thing
+	// by the destructor.
 	static bool isInitPrintView;
+
+	// Preview (print_preview_paint.cpp).
+	void refreshPreviewView();
+	[[nodiscard]] QImage rePaintImage(int page, bool display);
+	void refreshPageView();
+	void setLabelInfo();
+	bool isExistSerialNo(QList<QGraphicsItem*> items);
+	void setSerialNoIndex(int index);
+
+	// Page model and range (print_preview_range.cpp).
+	void printInitialize();
+
+	// Printer checks (print_preview_checks.cpp).
+	void checkLabelTypeAndCutModeByPrinterName();
+	void checkLabelNameToPrint();
+
+	// Scenes and label data.
+	const gsl::not_null<Graphics::Scene*> scene;
+	std::shared_ptr<Graphics::Scene> previewScene;
+	std::shared_ptr<Graphics::Scene> printScene;
+	QList<Graphics::Item::Excel*> serialNoItems;
+	bool hasSerialNo = false;
+	std::shared_ptr<QPixmap> labelBackground;
+	std::shared_ptr<Data::DataExcelDocument> excelDocument;
+	std::shared_ptr<Data::DataExcelSelected> excelSelection;
+
+	// Option widgets, in the order they are made.
+	object_ptr<Ui::Label> printerTitle;
+	object_ptr<Ui::ComboBox> printerBox;
+	object_ptr<Ui::Label> darknessTitle;
+	object_ptr<Ui::CustomDoubleSpinBox> darknessBox;
+	object_ptr<Ui::Label> copiesTitle;
+	object_ptr<Ui::CustomDoubleSpinBox> copiesBox;
+	object_ptr<Ui::Label> labelTypeTitle;
+	object_ptr<Ui::ComboBox> labelTypeBox;
+	object_ptr<Ui::Label> cutModeTitle;
+	object_ptr<Ui::Label> printModeTitle;
+	object_ptr<Ui::Label> offsetTitle;
+	object_ptr<Ui::ComboBox> cutModeBox;
+	object_ptr<Ui::ComboBox> printModeBox;
+	object_ptr<Ui::Label> rangeTitle;
+	object_ptr<Ui::RadioButton> allPagesRadio;
+	object_ptr<Ui::RadioButton> customRangeRadio;
+	object_ptr<Ui::IconButton> previousPageButton;
+	object_ptr<Ui::IconButton> nextPageButton;
+	object_ptr<Ui::IconButton> collapseOffsetButton;
+	object_ptr<Ui::IconButton> expandOffsetButton;
+	object_ptr<Ui::Label> pageCounterLabel;
+	object_ptr<Ui::Label> rangeDashLabel;
+	object_ptr<CopyLineEdit> rangeFromEdit;
+	object_ptr<CopyLineEdit> rangeToEdit;
+	object_ptr<Ui::PushButton> cancelButton;
+	object_ptr<Ui::PushButton> printButton;
+
+	// Information labels over the option column.
+	QLabel *labelNameLabel = nullptr;
+	QLabel *directionTitleLabel = nullptr;
+	QLabel *directionIconLabel = nullptr;
+	QLabel *labelSizeLabel = nullptr;
+
+	OffsetSpinView *offsetView = nullptr;
+	QTimer refreshTimer;
+	QString printerName;
+	QStringList labelTypeNames;
+	QStringList cutModeNames;
+	QStringList printModeNames;
+	bool showLabelType = false;
+	bool showCutMode = false;
+	bool showPrintMode = false;
+	bool cutterModel = false;
+	int verticalOffset = 0;
+	int horizontalOffset = 0;
+	bool researchPending = false;
+
+	// Preview page state.
+	QImage previewImage;
+	QImage renderedImage;
+	int paintedPage = 0;
+	bool previewDirty = true;
+	int pageCount = 1;
+	int currentPage = 1;
+	bool multiRowData = false;
+	int rangePageCount = 1;
+	int rangePageIndex = 1;
+	int scenePage = 1;
+	QRect rangeFrame;
+
+	// Print-run state.
+	int firstPage = 0;
+	int lastPage = 0;
+	int loopPage = 0;
+	int loopPageCount = 0;
+	int copiesPerPage = 0;
+	int copyCounter = 0;
+	int jobTotal = 0;
+	bool printPaused = false;
+	bool nextPagePending = false;
+	bool recordSaved = false;
+	QPointer<Progress> progressDialog;
+
+	// Runs started by the checks at Print. The run itself is not built
+	// yet: a start is only counted and logged.
+	int printRunStarts = 0;
+
+protected:
+	void prepare() override;
+	void paintEvent(QPaintEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
+
+private:
+	void print();
+	void preparePrint();
+	void placeInformation();
+	void setCounterText(const QString &text);
+	[[nodiscard]] bool rangeShown() const;
+	[[nodiscard]] bool rangeIncomplete() const;
+	void pageBack();
+	void pageForward();
+	void stepPage(int delta);
+	void rangeTextChanged(bool from, const QString &text);
+	void rangeCommitted(bool from);
+
+	Core::Label _label;
 
 };
 

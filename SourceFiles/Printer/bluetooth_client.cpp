@@ -44,17 +44,6 @@ using Config = QBluetoothDeviceInfo::CoreConfiguration;
 	return false;
 }
 
-[[nodiscard]] bool StartsWithAny(
-		const QString &name,
-		const std::vector<QByteArray> &prefixes) {
-	for (const auto &prefix : prefixes) {
-		if (name.startsWith(QString::fromUtf8(prefix), Qt::CaseSensitive)) {
-			return true;
-		}
-	}
-	return false;
-}
-
 [[nodiscard]] const char *Bool(bool value) {
 	return value ? "true" : "false";
 }
@@ -414,8 +403,11 @@ bool BluetoothClient::connectToDevice(const QString &name, ConnectionMode mode) 
 		}
 	}
 	const auto table = Ui::Platform::allow_dev_list();
-	_shortHeartbeat = StartsWithAny(name, table->shortHeartbeatPrefixes());
-	if (StartsWithAny(name, table->bleOnlyPrefixes()) || mode == ModeBle) {
+	_shortHeartbeat = Ui::Platform::StartsWithAny(
+		name,
+		table->shortHeartbeatPrefixes());
+	if (Ui::Platform::StartsWithAny(name, table->bleOnlyPrefixes())
+		|| mode == ModeBle) {
 		connectToBle();
 	} else {
 		connectToSpp();

@@ -116,6 +116,12 @@ std::optional<ProductTable> ProductTable::Parse(
 	result._bluetoothPrefixes = prefixes("bluetooth");
 	result._shortHeartbeatPrefixes = prefixes("shortHeartbeat");
 	result._bleOnlyPrefixes = prefixes("bleOnly");
+	result._noLabelTypePrefixes = prefixes("noLabelType");
+	result._cutterPrefixes = prefixes("cutter");
+	result._printModePrefixes = prefixes("printMode");
+	result._secondCutterNamePrefixes = prefixes("secondCutterNames");
+	result._densityFromZeroPrefixes = prefixes("densityFromZero");
+	result._highDensityMarkers = prefixes("highDensity");
 	return result;
 }
 
@@ -213,15 +219,19 @@ QString UsbPrinter::getPrinterImage(QString name) {
 	return result;
 }
 
-bool UsbPrinter::isCheckLabel(QString name) {
-	const auto table = allow_dev_list();
-	const auto utf8 = name.toUtf8();
-	for (const auto &prefix : table->checkLabelPrefixes()) {
-		if (utf8.startsWith(prefix)) {
+bool StartsWithAny(
+		const QString &name,
+		const std::vector<QByteArray> &prefixes) {
+	for (const auto &prefix : prefixes) {
+		if (name.startsWith(QString::fromUtf8(prefix), Qt::CaseSensitive)) {
 			return true;
 		}
 	}
 	return false;
+}
+
+bool UsbPrinter::isCheckLabel(QString name) {
+	return StartsWithAny(name, allow_dev_list()->checkLabelPrefixes());
 }
 
 } // namespace Ui::Platform

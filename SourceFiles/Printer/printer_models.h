@@ -58,6 +58,33 @@ public:
 		return _bleOnlyPrefixes;
 	}
 
+	// What the print dialog offers by model name: models without a label
+	// type choice, those that may carry a cutter, those with a print mode
+	// choice, and those that name their cutter modes the second way.
+	[[nodiscard]] const std::vector<QByteArray> &noLabelTypePrefixes(
+	) const {
+		return _noLabelTypePrefixes;
+	}
+	[[nodiscard]] const std::vector<QByteArray> &cutterPrefixes() const {
+		return _cutterPrefixes;
+	}
+	[[nodiscard]] const std::vector<QByteArray> &printModePrefixes() const {
+		return _printModePrefixes;
+	}
+	[[nodiscard]] const std::vector<QByteArray> &secondCutterNamePrefixes(
+	) const {
+		return _secondCutterNamePrefixes;
+	}
+	// Printers whose density starts at 0, and the marker in the name text
+	// of the settings reply that raises the starting density to 16.
+	[[nodiscard]] const std::vector<QByteArray> &densityFromZeroPrefixes(
+	) const {
+		return _densityFromZeroPrefixes;
+	}
+	[[nodiscard]] const std::vector<QByteArray> &highDensityMarkers() const {
+		return _highDensityMarkers;
+	}
+
 	[[nodiscard]] const ProductRow *findByIds(
 		uint32 vendorId,
 		uint32 productId) const;
@@ -74,6 +101,12 @@ private:
 	std::vector<QByteArray> _bluetoothPrefixes;
 	std::vector<QByteArray> _shortHeartbeatPrefixes;
 	std::vector<QByteArray> _bleOnlyPrefixes;
+	std::vector<QByteArray> _noLabelTypePrefixes;
+	std::vector<QByteArray> _cutterPrefixes;
+	std::vector<QByteArray> _printModePrefixes;
+	std::vector<QByteArray> _secondCutterNamePrefixes;
+	std::vector<QByteArray> _densityFromZeroPrefixes;
+	std::vector<QByteArray> _highDensityMarkers;
 
 };
 
@@ -83,6 +116,11 @@ private:
 
 // Tests pass their own table; nullptr returns to the packed one.
 void InstallProductTable(std::shared_ptr<const ProductTable> table);
+
+// Whether `name` starts with one of `prefixes`, the case kept.
+[[nodiscard]] bool StartsWithAny(
+	const QString &name,
+	const std::vector<QByteArray> &prefixes);
 
 // The loaded label stock id: 14 characters of `labelId`, extended by up to
 // 12 of `labelIdExt` from firmware 1070 on when the id takes all 14.

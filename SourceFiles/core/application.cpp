@@ -27,6 +27,7 @@
 #include "Net/event_tracking.h"
 #include "Util/code_symbol.h"
 #include "ui/style/style_core.h"
+#include "ui/widgets/line_edit.h"
 #include "ui/widgets/popup_host.h"
 #include "MainWindow/main_window.h"
 #include "window/window_controller.h"
@@ -137,6 +138,7 @@ Application::Application(gsl::not_null<Launcher*> launcher)
 
 	auto &settings = _private->settings;
 	Global::SetApplicationSettings(&settings);
+	Ui::SetQuittingCheck(&Global::isQuitingApp);
 	struct Folder {
 		const char *pattern = nullptr;
 		rpl::variable<QString> Settings::*setting = nullptr;
@@ -187,6 +189,7 @@ Application::~Application() {
 	Graphics::View::keepUnsavedLabels();
 	style::StopManager();
 	Global::SetApplicationSettings(nullptr);
+	Ui::SetQuittingCheck(nullptr);
 	Instance = nullptr;
 	Lang::SetInstance(nullptr);
 }

@@ -1,0 +1,105 @@
+#include "print_suite.h"
+
+#include "Printer/do_printing.h"
+#include "Printer/printer_models.h"
+#include "Printer/usb_printer.h"
+#include "support/sim_session.h"
+#include "support/sim_usb_bus.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
+
+namespace Tests {
+namespace {
+
+constexpr auto kVendor = 0xFFF0;
+constexpr auto kWaitMs = 20000;
+
+[[nodiscard]] int ProductOf(int model) {
+	return 0x0100 + model;
+}
+
+} // namespace
+
+std::shared_ptr<SimUsbBus> PrintSuite::Bus;
+std::shared_ptr<Ui::Platform::UsbPrinter> PrintSuite::Session;
+
+void PrintSuite::SetUpTestSuite() {
+	const auto sim = OpenSimSession(
+		{ { 1 }, { 6 }, { 21 }, { 22 }, { 25 } },
+		{
+			{ "noLabelType", {
+				"PLB", "PLC", "PLD1", "PLD2", "PLE", "PLF", "PLG", "PLK",
+				"PLM", "PLN", "PLP", "PLV" } },
+			{ "cutter", { "PLC", "PLR", "PLS2", "PLT2", "PLV" } },
+			{ "printMode", { "PLP" } },
+			{ "secondCutterNames", { "PLV" } },
+			{ "densityFromZero", { "PLZ" } },
+			{ "highDensity", { "HD" } },
+			{ "checkLabel", { "PLH" } },
+		});
+	ASSERT_NE(sim.session, nullptr);
+	Bus = sim.bus;
+	Session = sim.session;
+}
+
+void PrintSuite::TearDownTestSuite() {
+	CloseSimSession();
+	Bus = nullptr;
+	Session = nullptr;
+}
+
+void PrintSuite::SetUp() {
+	EditorWindowSuite::SetUp();
+	disconnectPrinter();
+}
+
+void PrintSuite::TearDown() {
+	disconnectPrinter();
+}
+
+std::shared_ptr<SimPrinter> PrintSuite::connectPrinter(
+		int model,
+		const QByteArray &name,
+		bool cutter,
+		const QByteArray &labelId) {
+	disconnectPrinter();
+	auto config = SimPrinterConfig();
+	config.model = model;
+	config.cutCapable = cutter;
+	config.labelId = labelId;
+	const auto printer = std::make_shared<SimPrinter>(config);
+	auto device = SimUsbDevice();
+	device.vendorId = kVendor;
+	device.productId = ProductOf(model);
+	device.serialNumber = name;
+	Bus->plug(device, printer);
+
+	using namespace Ui::Platform;
+	auto entry = ProductTable::RecordFor(
+		*allow_dev_list()->findByIds(kVendor, ProductOf(model)));
+	entry.busNumber = device.busNumber;
+	entry.deviceAddress = device.deviceAddress;
+	entry.viaUsb = 1;
+	SetRecordText(entry.name, name);
+	AddSessionPrinter(*Session, entry);
+	Session->connect(&entry, 0);
+	// The connection's own notices reach the main thread first.
+	QCoreApplication::processEvents();
+	return Session->worker()->connected() ? printer : nullptr;
+}
+
+void PrintSuite::disconnectPrinter() {
+	ClearSessionPrinters(*Session);
+	Session->worker()->stop(0);
+	Bus->reset();
+	QCoreApplication::processEvents();
+}
+
+bool PrintSuite::waitErrorCode(int errorCode) {
+	return QTest::qWaitFor([&] {
+		return Session->worker()->deviceInfo().errorCode() == errorCode;
+	}, kWaitMs);
+}
+
+} // namespace Tests
