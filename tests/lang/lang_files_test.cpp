@@ -447,9 +447,8 @@ void PrintTo(const Language &language, std::ostream *os) {
 class LangFile : public ::testing::TestWithParam<Language> {
 protected:
 	void SetUp() override {
-		if (!QFile::exists(SourcePath(GetParam()))) {
-			GTEST_SKIP() << "not translated yet";
-		}
+		ASSERT_TRUE(QFile::exists(SourcePath(GetParam())))
+			<< SourcePath(GetParam()).toStdString();
 	}
 	void TearDown() override {
 		Tests::Log().setSkipDebug(true);
@@ -515,9 +514,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LangFileChecks, BrokenCopiesNameTheKey) {
 	const auto &language = kLanguages[0];
 	auto source = QString::fromUtf8(ReadAll(SourcePath(language)));
-	if (source.isEmpty()) {
-		GTEST_SKIP() << "not translated yet";
-	}
+	ASSERT_FALSE(source.isEmpty());
 	const auto allow = ReadAllowList();
 	ASSERT_TRUE(FileProblems(language, source.toUtf8(), allow).isEmpty());
 
