@@ -464,7 +464,8 @@ TEST_P(LangFile, KeepsEveryKeyOfEnglish) {
 	EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 
 	// The program reads the copy packed into Editor.rcc.
-	EXPECT_EQ(ReadAll(ResourcePath(language)), source);
+	EXPECT_TRUE(ReadAll(ResourcePath(language)) == source)
+		<< "Editor.rcc holds another copy of " << language.code;
 }
 
 TEST_P(LangFile, EveryCharacterHasAGlyph) {
