@@ -1,5 +1,6 @@
 // The language file is loaded at start-up, before the main window exists:
-// measure a full file of every key, as UTF-8 and as UTF-16.
+// measure a full file of every key, as UTF-8 and as UTF-16, and each
+// shipped translation.
 #include "lang/lang_instance.h"
 
 #include <QtCore/QFile>
@@ -9,9 +10,13 @@
 
 namespace {
 
-QByteArray EnglishFile() {
-	auto file = QFile(TAVRIO_LANG_STRINGS);
+QByteArray ReadFile(const QString &path) {
+	auto file = QFile(path);
 	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray EnglishFile() {
+	return ReadFile(TAVRIO_LANG_STRINGS);
 }
 
 void LoadFullFile(benchmark::State &state, const QByteArray &bytes) {
@@ -46,6 +51,20 @@ void LoadUtf16(benchmark::State &state) {
 	LoadFullFile(state, bytes);
 }
 BENCHMARK(LoadUtf16)->Unit(benchmark::kMicrosecond);
+
+void LoadTranslation(benchmark::State &state, const char *code) {
+	const auto english = QString(TAVRIO_LANG_STRINGS);
+	const auto folder = english.left(english.lastIndexOf('/'));
+	LoadFullFile(state, ReadFile(folder + "/lang_" + code + ".strings"));
+}
+BENCHMARK_CAPTURE(LoadTranslation, zh, "zh")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LoadTranslation, it, "it")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LoadTranslation, fr, "fr")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LoadTranslation, de, "de")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LoadTranslation, es, "es")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LoadTranslation, ja, "ja")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LoadTranslation, pt, "pt")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LoadTranslation, ko, "ko")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

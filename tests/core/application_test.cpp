@@ -347,7 +347,16 @@ TEST(ApplicationTest, RunStartsEachPartInOrder) {
 
 TEST(ApplicationTest, LanguageChoice) {
 	using Language = Core::Settings::Language;
-	const auto english = QString::fromUtf8("\u200B\u200BNotice\u200B");
+	// The titles of the shipped language files, framed as English frames it.
+	const auto framed = [](const char *title) {
+		return QString::fromUtf8("\u200B\u200B%1\u200B").arg(
+			QString::fromUtf8(title));
+	};
+	const auto english = framed("Notice");
+	const auto chinese = framed("提示");
+	const auto french = framed("Avis");
+	const auto german = framed("Hinweis");
+	const auto korean = framed("알림");
 	const auto unknown = QString::fromUtf8("未知");
 	struct Case {
 		std::optional<Language> stored;
@@ -359,15 +368,14 @@ TEST(ApplicationTest, LanguageChoice) {
 	};
 	const Case cases[] = {
 		// Follow the system, and the system gives a known language.
-		{ std::nullopt, "zh-Hans-CN", "提示", "中文简体", Language::System, false },
-		{ Language::French, "en-US", "Avis", "法语", Language::French, false },
-		// A language without a file keeps English and fires nothing.
-		{ Language::Korean, "en-US", english, "韩语", Language::Korean, false },
+		{ std::nullopt, "zh-Hans-CN", chinese, "中文简体", Language::System, false },
+		{ Language::French, "en-US", french, "法语", Language::French, false },
+		{ Language::Korean, "en-US", korean, "韩语", Language::Korean, false },
 		// Languages without a row take the system path and store its choice.
-		{ Language::Russian, "zh-CN", "提示", unknown, Language::Chinese, true },
-		{ Language::Russian, "de-DE", english, unknown, Language::German, true },
+		{ Language::Russian, "zh-CN", chinese, unknown, Language::Chinese, true },
+		{ Language::Russian, "de-DE", german, unknown, Language::German, true },
 		{ std::nullopt, "ru-RU", english, unknown, Language::English, true },
-		{ Language::Indonesian, "ko-KR", english, unknown, Language::Korean, true },
+		{ Language::Indonesian, "ko-KR", korean, unknown, Language::Korean, true },
 	};
 	for (const auto &entry : cases) {
 		SCOPED_TRACE(entry.system);
@@ -459,7 +467,7 @@ TEST(ApplicationTest, RestartSettingsApplyBeforeTheLanguage) {
 			CHECK(changedBeforeLanguage == entry.written);
 			if (entry.language == Language::French) {
 				CHECK(Lang::GetInstance().getValue(Lang::Keys::lng_default_title)
-					== "Avis");
+					== QString::fromUtf8("\u200B\u200BAvis\u200B"));
 			}
 		});
 	}

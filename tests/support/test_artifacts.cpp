@@ -23,7 +23,9 @@ namespace {
 	return true;
 }
 
-[[nodiscard]] int PixelsNear(
+} // namespace
+
+int PixelsNear(
 		const QImage &image,
 		const QRect &area,
 		const QColor &color) {
@@ -43,8 +45,6 @@ namespace {
 	}
 	return result;
 }
-
-} // namespace
 
 QString SaveArtifact(const QImage &image, const QString &name) {
 	const auto folder = qEnvironmentVariable("TAVRIO_TEST_ARTIFACTS");

@@ -17,6 +17,12 @@ namespace Tests {
 // the variable is not set. Returns the path written, or an empty text.
 QString SaveArtifact(const QImage &image, const QString &name);
 
+// How many pixels of the area are near the colour (text drawn in it).
+[[nodiscard]] int PixelsNear(
+	const QImage &image,
+	const QRect &area,
+	const QColor &color);
+
 // A text a widget must show: what the widget holds, what it should be,
 // the colour it is painted in and where (an empty area is the whole
 // widget).
