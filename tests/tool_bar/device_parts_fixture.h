@@ -3,6 +3,7 @@
 // The printer list's parts under a stand-in of the list, on the real
 // session: the fixture the part suites share.
 #include "ToolBar/device_state_view.h"
+#include "ToolBar/device_warning_view.h"
 
 #include "Data/data_machine_type.h"
 #include "Data/data_manager.h"
