@@ -116,6 +116,8 @@ std::optional<ProductTable> ProductTable::Parse(
 	result._bluetoothPrefixes = prefixes("bluetooth");
 	result._shortHeartbeatPrefixes = prefixes("shortHeartbeat");
 	result._bleOnlyPrefixes = prefixes("bleOnly");
+	result._settingsHiddenPrefixes = prefixes("settingsHidden");
+	result._model21FamilyPrefixes = prefixes("model21Family");
 	return result;
 }
 

@@ -57,6 +57,16 @@ public:
 	[[nodiscard]] const std::vector<QByteArray> &bleOnlyPrefixes() const {
 		return _bleOnlyPrefixes;
 	}
+	// Printers whose list row offers no settings button; the name that
+	// starts the picture lookup of model 21's family.
+	[[nodiscard]] const std::vector<QByteArray> &settingsHiddenPrefixes(
+	) const {
+		return _settingsHiddenPrefixes;
+	}
+	[[nodiscard]] const std::vector<QByteArray> &model21FamilyPrefixes(
+	) const {
+		return _model21FamilyPrefixes;
+	}
 
 	[[nodiscard]] const ProductRow *findByIds(
 		uint32 vendorId,
@@ -74,6 +84,8 @@ private:
 	std::vector<QByteArray> _bluetoothPrefixes;
 	std::vector<QByteArray> _shortHeartbeatPrefixes;
 	std::vector<QByteArray> _bleOnlyPrefixes;
+	std::vector<QByteArray> _settingsHiddenPrefixes;
+	std::vector<QByteArray> _model21FamilyPrefixes;
 
 };
 

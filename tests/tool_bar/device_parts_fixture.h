@@ -2,11 +2,13 @@
 
 // The printer list's parts under a stand-in of the list, on the real
 // session: the fixture the part suites share.
+#include "ToolBar/device_item.h"
 #include "ToolBar/device_state_view.h"
 #include "ToolBar/device_warning_view.h"
 
 #include "Data/data_machine_type.h"
 #include "Data/data_manager.h"
+#include "Dialog/device_details.h"
 #include "Printer/bluetooth_client.h"
 #include "Printer/do_printing.h"
 #include "Printer/printer_error_handler.h"
@@ -42,6 +44,8 @@ namespace Tests {
 
 using namespace Ui::Platform;
 using ToolBar::DeviceView;
+using Row = DeviceView::device_item;
+using Action = std::tuple<int, PrinterBaseInfo>;
 
 const auto kRed = QColor(0xD4, 0x30, 0x30);
 const auto kDark = QColor(0x1F, 0x21, 0x24);
@@ -102,6 +106,29 @@ protected:
 	[[nodiscard]] UsbPrinter &session() const {
 		return DeviceRig::session();
 	}
+	// A row under the list's stand-in, its actions recorded.
+	Row *addRow(
+			QWidget *list,
+			bool connected,
+			const PrinterBaseInfo &record,
+			bool compact = false,
+			const QString &connecting = QString()) {
+		const auto row = new Row(connected, record, compact, connecting);
+		row->setParent(list);
+		row->setList(list);
+		row->actions() | rpl::with_next([=](const Action &action) {
+			actions.push_back(action);
+		}, _lifetime);
+		row->show();
+		return row;
+	}
+	[[nodiscard]] std::vector<int> codes() const {
+		auto result = std::vector<int>();
+		for (const auto &[code, record] : actions) {
+			result.push_back(code);
+		}
+		return result;
+	}
 	// The printer on USB, connected by the session.
 	PrinterBaseInfo connectedUsb(const QByteArray &name, const QByteArray &serial) {
 		_printer = _rig->plugUsb(name, 1, 4, serial);
@@ -117,6 +144,7 @@ protected:
 	std::unique_ptr<DeviceRig> _rig;
 	std::shared_ptr<Tests::SimPrinter> _printer;
 	std::unique_ptr<Tests::FakeHttpServer> _server;
+	std::vector<Action> actions;
 	std::atomic<int> _code = 0;
 	rpl::lifetime _lifetime;
 
