@@ -20,6 +20,7 @@
 #include "support/scoped_waits.h"
 #include "support/sim_bluetooth.h"
 #include "support/sim_printer.h"
+#include "support/sim_usb_bus.h"
 #include "support/style_guard.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"

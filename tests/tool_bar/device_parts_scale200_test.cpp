@@ -34,22 +34,7 @@ const auto kGrey = QColor(0x53, 0x56, 0x5A);
 
 // Started once for the whole executable: the styles keep their first
 // scale.
-class Scale200 final : public ::testing::Environment {
-public:
-	void SetUp() override {
-		_style = std::make_unique<Tests::StyleGuard>(200);
-	}
-	void TearDown() override {
-		_style = nullptr;
-	}
-
-private:
-	std::unique_ptr<Tests::StyleGuard> _style;
-
-};
-
-[[maybe_unused]] const auto kEnvironment
-	= ::testing::AddGlobalTestEnvironment(new Scale200());
+[[maybe_unused]] const auto kEnvironment = Tests::AddStyleEnvironment(200);
 
 class DevicePartsScale200 : public ::testing::Test {
 protected:

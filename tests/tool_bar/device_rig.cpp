@@ -75,6 +75,10 @@ UsbPrinter &DeviceRig::session() {
 	return *Session;
 }
 
+SimUsbBus &DeviceRig::bus() {
+	return *Bus;
+}
+
 void DeviceRig::reset() {
 	doPrinting::isRunUpdateTask = false;
 	Session->worker()->stop(0);

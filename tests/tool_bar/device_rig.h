@@ -40,6 +40,7 @@ public:
 	~DeviceRig();
 
 	[[nodiscard]] static Ui::Platform::UsbPrinter &session();
+	[[nodiscard]] static SimUsbBus &bus();
 	[[nodiscard]] SimBluetoothAdapter &adapter() const {
 		return *_adapter;
 	}

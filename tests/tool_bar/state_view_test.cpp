@@ -97,6 +97,36 @@ TEST_F(DeviceParts, SearchAgainKeepsTheConnectedBluetoothPrinter) {
 	EXPECT_EQ(list[0].connected, 1);
 }
 
+// The hot-plug thread lists and forgets USB printers while the user
+// searches again.
+TEST_F(DeviceParts, SearchAgainWhileUsbPrintersComeAndGo) {
+	auto other = DeviceView::state_view(false, false);
+	other.show();
+	auto &bus = DeviceRig::bus();
+	const auto delivered = bus.delivered();
+	constexpr auto kRounds = 20;
+	for (auto i = 0; i != kRounds; ++i) {
+		auto device = Tests::SimUsbDevice();
+		device.vendorId = 0xFFF0;
+		device.productId = 0x101;
+		device.busNumber = 2;
+		device.deviceAddress = uchar(10 + i);
+		device.serialNumber = QString("PLH01-HOT%1").arg(i).toUtf8();
+		bus.arrive(device, std::make_shared<Tests::SimPrinter>(1));
+		_rig->discover(QString("PLH20-AIR%1").arg(i), 20, 40 + i, false);
+		QTest::mouseClick(other.searchButton(), Qt::LeftButton);
+		if (i % 2) {
+			bus.depart(2, uchar(10 + i));
+		}
+	}
+	ASSERT_TRUE(bus.waitDelivered(delivered + kRounds + kRounds / 2, 20000));
+	QTest::mouseClick(other.searchButton(), Qt::LeftButton);
+	for (const auto &entry : _rig->printers()) {
+		EXPECT_EQ(entry.viaBluetooth, 0);
+		EXPECT_EQ(entry.viaUsb, 1);
+	}
+}
+
 TEST_F(DeviceParts, TheSearchingStateEndsAfterTheDiscovery) {
 	auto waits = Tests::ScopedWaits(10);
 	auto other = DeviceView::state_view(false, false);
