@@ -131,8 +131,11 @@ protected:
 		return result;
 	}
 	// The printer on USB, connected by the session.
-	PrinterBaseInfo connectedUsb(const QByteArray &name, const QByteArray &serial) {
-		_printer = _rig->plugUsb(name, 1, 4, serial);
+	PrinterBaseInfo connectedUsb(
+			const QByteArray &name,
+			const QByteArray &serial,
+			const std::vector<SimFault> &faults = {}) {
+		_printer = _rig->plugUsb(name, 1, 4, serial, faults);
 		EXPECT_NE(_printer, nullptr);
 		EXPECT_TRUE(_rig->waitFor([&] {
 			const auto entry = _rig->entry(name);

@@ -91,7 +91,8 @@ std::shared_ptr<SimPrinter> DeviceRig::plugUsb(
 		const QByteArray &name,
 		int model,
 		uchar address,
-		const QByteArray &serial) {
+		const QByteArray &serial,
+		const std::vector<SimFault> &faults) {
 	const auto row = allow_dev_list()->findByIds(
 		0xFFF0,
 		0x100 + uint32(model));
@@ -105,6 +106,9 @@ std::shared_ptr<SimPrinter> DeviceRig::plugUsb(
 	device.deviceAddress = address;
 	device.serialNumber = name;
 	auto printer = std::make_shared<SimPrinter>(Config(model, serial));
+	for (const auto &fault : faults) {
+		printer->addFault(fault);
+	}
 	Bus->arrive(device, printer);
 	if (!waitFor([&] { return entry(name).has_value(); })) {
 		return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Printer/printer_records.h"
+#include "support/sim_printer.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -19,7 +20,6 @@ class UsbPrinter;
 namespace Tests {
 
 class SimBluetoothAdapter;
-class SimPrinter;
 class SimUsbBus;
 class TestApplication;
 
@@ -50,12 +50,15 @@ public:
 
 	// A printer that arrives on USB under `name`, reporting `serial` in
 	// its version reply; the session lists it and connects it when
-	// nothing else is connected. Null when it never shows in the list.
+	// nothing else is connected, misbehaving as `faults` say from the
+	// start (the worker polls it at once). Null when it never shows in
+	// the list.
 	std::shared_ptr<SimPrinter> plugUsb(
 		const QByteArray &name,
 		int model,
 		uchar address,
-		const QByteArray &serial);
+		const QByteArray &serial,
+		const std::vector<SimFault> &faults = {});
 	// A printer that a Bluetooth scan finds.
 	void discover(const QString &name, int model, int address, bool fails);
 

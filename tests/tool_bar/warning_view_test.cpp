@@ -78,11 +78,11 @@ TEST_F(DeviceParts, TheWarningTextsFollowTheCodeAndTheModel) {
 
 TEST_F(DeviceParts, ThePrintersErrorShowsInTheWarningLine) {
 	auto waits = Tests::ScopedWaits(10);
-	connectedUsb("PLH01-ERR", "");
 	session().worker()->errorCode() | rpl::with_next([=](int value) {
 		_code = value;
 	}, _lifetime);
-	_printer->addFault({ Tests::SimFault::Kind::Error, -1, 3 });
+	// The worker polls the printer from the start: its fault comes with it.
+	connectedUsb("PLH01-ERR", "", { { SimFault::Kind::Error, -1, 3 } });
 
 	auto popup = Tests::ListStandIn(100);
 	const auto line = new DeviceView::waringInfoView(popup.get());
