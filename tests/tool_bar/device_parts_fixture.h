@@ -68,23 +68,16 @@ const auto kGrey = QColor(0x53, 0x56, 0x5A);
 	return a.pixmap(16).toImage() == b.pixmap(16).toImage();
 }
 
-class DeviceParts : public ::testing::Test {
+class DeviceParts : public DeviceSuite {
 protected:
-	static void SetUpTestSuite() {
-		ASSERT_TRUE(DeviceRig::Open());
-	}
-	static void TearDownTestSuite() {
-		DeviceRig::Close();
-	}
-
 	void SetUp() override {
-		_rig = std::make_unique<DeviceRig>();
+		DeviceSuite::SetUp();
 		_rig->application().settings().language
 			= Core::Settings::Language::English;
 	}
 	void TearDown() override {
 		// The worker's streams fire on its thread: it stops first.
-		_rig = nullptr;
+		DeviceSuite::TearDown();
 		_lifetime.destroy();
 		if (_server) {
 			Data::Manager::SetInstanceForTests(nullptr);
@@ -145,7 +138,6 @@ protected:
 	}
 
 	Tests::StyleGuard _style;
-	std::unique_ptr<DeviceRig> _rig;
 	std::shared_ptr<Tests::SimPrinter> _printer;
 	std::unique_ptr<Tests::FakeHttpServer> _server;
 	std::vector<Action> actions;

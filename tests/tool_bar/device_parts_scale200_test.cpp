@@ -36,21 +36,8 @@ const auto kGrey = QColor(0x53, 0x56, 0x5A);
 // scale.
 [[maybe_unused]] const auto kEnvironment = Tests::AddStyleEnvironment(200);
 
-class DevicePartsScale200 : public ::testing::Test {
+class DevicePartsScale200 : public Tests::DeviceSuite {
 protected:
-	static void SetUpTestSuite() {
-		ASSERT_TRUE(DeviceRig::Open());
-	}
-	static void TearDownTestSuite() {
-		DeviceRig::Close();
-	}
-	void SetUp() override {
-		_rig = std::make_unique<DeviceRig>();
-	}
-	void TearDown() override {
-		_rig = nullptr;
-	}
-
 	[[nodiscard]] Row *addRow(
 			QWidget *list,
 			bool connected,
@@ -62,8 +49,6 @@ protected:
 		row->show();
 		return row;
 	}
-
-	std::unique_ptr<DeviceRig> _rig;
 
 };
 

@@ -6,6 +6,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +75,27 @@ public:
 private:
 	std::unique_ptr<TestApplication> _application;
 	std::shared_ptr<SimBluetoothAdapter> _adapter;
+
+};
+
+// The base of the part suites: the session opened once per suite, a
+// fresh rig for every test.
+class DeviceSuite : public ::testing::Test {
+protected:
+	static void SetUpTestSuite() {
+		ASSERT_TRUE(DeviceRig::Open());
+	}
+	static void TearDownTestSuite() {
+		DeviceRig::Close();
+	}
+	void SetUp() override {
+		_rig = std::make_unique<DeviceRig>();
+	}
+	void TearDown() override {
+		_rig = nullptr;
+	}
+
+	std::unique_ptr<DeviceRig> _rig;
 
 };
 
