@@ -56,10 +56,20 @@ PrinterErrorHandler::PrinterErrorHandler(const QString &path) {
 }
 
 PrinterErrorInfo PrinterErrorHandler::getErrorInfoByKey(int code) const {
+	const auto found = find(code);
+	return found ? *found : Unknown();
+}
+
+std::optional<PrinterErrorInfo> PrinterErrorHandler::find(int code) const {
 	const auto i = _errors.find("error" + QString::number(code));
-	if (i != _errors.end()) {
-		return *i;
-	} else if (CurrentLanguage() == int(Language::Chinese)) {
+	if (i == _errors.end()) {
+		return std::nullopt;
+	}
+	return *i;
+}
+
+PrinterErrorInfo PrinterErrorHandler::Unknown() {
+	if (CurrentLanguage() == int(Language::Chinese)) {
 		return {
 			QString::fromUtf8("未知错误"),
 			QString::fromUtf8("未知错误"),

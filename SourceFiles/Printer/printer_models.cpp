@@ -122,6 +122,8 @@ std::optional<ProductTable> ProductTable::Parse(
 	result._secondCutterNamePrefixes = prefixes("secondCutterNames");
 	result._densityFromZeroPrefixes = prefixes("densityFromZero");
 	result._highDensityMarkers = prefixes("highDensity");
+	result._settingsHiddenPrefixes = prefixes("settingsHidden");
+	result._model21FamilyPrefixes = prefixes("model21Family");
 	return result;
 }
 

@@ -57,6 +57,16 @@ public:
 	[[nodiscard]] const std::vector<QByteArray> &bleOnlyPrefixes() const {
 		return _bleOnlyPrefixes;
 	}
+	// Printers whose list row offers no settings button; the name that
+	// starts the picture lookup of model 21's family.
+	[[nodiscard]] const std::vector<QByteArray> &settingsHiddenPrefixes(
+	) const {
+		return _settingsHiddenPrefixes;
+	}
+	[[nodiscard]] const std::vector<QByteArray> &model21FamilyPrefixes(
+	) const {
+		return _model21FamilyPrefixes;
+	}
 
 	// What the print dialog offers by model name: models without a label
 	// type choice, those that may carry a cutter, those with a print mode
@@ -107,6 +117,8 @@ private:
 	std::vector<QByteArray> _secondCutterNamePrefixes;
 	std::vector<QByteArray> _densityFromZeroPrefixes;
 	std::vector<QByteArray> _highDensityMarkers;
+	std::vector<QByteArray> _settingsHiddenPrefixes;
+	std::vector<QByteArray> _model21FamilyPrefixes;
 
 };
 

@@ -476,6 +476,20 @@ void UsbPrinter::moveToEnd(const QByteArray &name) {
 	}
 }
 
+void UsbPrinter::dropBluetoothScanResults() {
+	const auto lock = std::lock_guard(_listMutex);
+	for (auto i = _printers.begin(); i != _printers.end();) {
+		if (!i->viaBluetooth) {
+			++i;
+		} else if (i->connected || i->viaUsb) {
+			i->viaBluetooth = 0;
+			++i;
+		} else {
+			i = _printers.erase(i);
+		}
+	}
+}
+
 void UsbPrinter::slotsDeviceChanged(
 		unsigned char busNumber,
 		unsigned char deviceAddress,

@@ -102,6 +102,11 @@ public:
 	[[nodiscard]] bool scanning() const {
 		return _scanning;
 	}
+	// Forgets what earlier scans found before a new one: printers seen
+	// only over Bluetooth leave the list, connected ones and those on
+	// USB stay without their scan mark. One step under the list lock, as
+	// the hot-plug thread edits the list too.
+	void dropBluetoothScanResults();
 
 	[[nodiscard]] doPrinting *worker() const {
 		return _worker.get();

@@ -4,6 +4,10 @@
 #include "ui/style/style_core_font.h"
 #include "ui/style/style_core_scale.h"
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
 namespace Tests {
 
 StyleGuard::StyleGuard(int scale)
@@ -18,6 +22,32 @@ StyleGuard::~StyleGuard() {
 	if (_scale > 0 && _scale != style::Scale()) {
 		style::StartManager(_scale);
 	}
+}
+
+namespace {
+
+class StyleEnvironment final : public ::testing::Environment {
+public:
+	explicit StyleEnvironment(int scale) : _scale(scale) {
+	}
+
+	void SetUp() override {
+		_style = std::make_unique<StyleGuard>(_scale);
+	}
+	void TearDown() override {
+		_style = nullptr;
+	}
+
+private:
+	int _scale = 0;
+	std::unique_ptr<StyleGuard> _style;
+
+};
+
+} // namespace
+
+::testing::Environment *AddStyleEnvironment(int scale) {
+	return ::testing::AddGlobalTestEnvironment(new StyleEnvironment(scale));
 }
 
 } // namespace Tests

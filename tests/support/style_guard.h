@@ -2,6 +2,10 @@
 
 #include "lang/lang_instance.h"
 
+namespace testing {
+class Environment;
+} // namespace testing
+
 namespace Tests {
 
 // What painting widgets needs: the packed fonts, the style engine at an
@@ -19,5 +23,10 @@ private:
 	Lang::Instance _lang;
 
 };
+
+// Adds to the executable's tests an environment that holds a StyleGuard at
+// `scale` from the first test to the last, for suites that draw at another
+// scale: the styles keep the first scale of a process.
+::testing::Environment *AddStyleEnvironment(int scale);
 
 } // namespace Tests

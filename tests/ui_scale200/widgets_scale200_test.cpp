@@ -20,22 +20,7 @@ namespace {
 
 // Started once for the whole executable: the styles keep their first
 // scale.
-class Scale200 final : public ::testing::Environment {
-public:
-	void SetUp() override {
-		_style = std::make_unique<Tests::StyleGuard>(200);
-	}
-	void TearDown() override {
-		_style = nullptr;
-	}
-
-private:
-	std::unique_ptr<Tests::StyleGuard> _style;
-
-};
-
-[[maybe_unused]] const auto kEnvironment
-	= ::testing::AddGlobalTestEnvironment(new Scale200());
+[[maybe_unused]] const auto kEnvironment = Tests::AddStyleEnvironment(200);
 
 TEST(ComboBoxScale200Test, FieldAndPopupFollowTheInterfaceScale) {
 	auto host = Tests::PopupHostForTests();
