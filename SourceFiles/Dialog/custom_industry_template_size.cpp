@@ -153,6 +153,10 @@ CustomIndustryTemplateSize::CustomIndustryTemplateSize(
 	setStyleSheet("QWidget{background: #FFFFFF; border: 1px solid #E6EBE9; "
 				  "border-radius: 4px;}");
 	hide();
+	// A picker left open without its anchor would float over nothing.
+	if (anchor) {
+		connect(anchor, &QObject::destroyed, this, [=] { close(); });
+	}
 }
 
 CustomIndustryTemplateSize::~CustomIndustryTemplateSize() {

@@ -181,9 +181,12 @@ TEST_F(TemplateSizeTest, OutsidePressClosesAndUnchecksTheAnchor) {
 	pressNowhere();
 	EXPECT_FALSE(p->isVisible());
 
-	// An anchor gone while it is open is not touched.
+	// An anchor gone while it is open closes it, and a press after that
+	// touches nothing.
 	p->show();
 	delete _anchor.data();
+	EXPECT_FALSE(p->isVisible());
+	p->show();
 	QTest::mouseClick(_other, Qt::LeftButton);
 	EXPECT_FALSE(p->isVisible());
 }
