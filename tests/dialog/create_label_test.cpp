@@ -12,6 +12,8 @@
 #include "MainWindow/main_window.h"
 #include "core/application.h"
 #include "core/core_settings.h"
+#include "lang/lang_instance.h"
+#include "lang_auto.h"
 #include "support/child_check.h"
 #include "support/dialog_window.h"
 #include "support/press_button.h"
@@ -227,6 +229,48 @@ TEST_F(CreateLabelTest, UnsetUnitFollowsTheLanguage) {
 		ASSERT_NE(dialog, nullptr);
 		EXPECT_EQ(dialog->widthBox()->suffix(), c.suffix);
 	}
+}
+
+// In German the dialog shows the German file's texts, and they fit.
+TEST_F(CreateLabelTest, GermanShowsItsOwnTexts) {
+	const auto english = QStringList{
+		tr::lng_new_label(tr::now),
+		tr::lng_new_label_name(tr::now),
+		tr::lng_new_label_width(tr::now),
+		tr::lng_new_label_dir(tr::now),
+	};
+	auto german = Lang::Instance();
+	ASSERT_TRUE(german.loadFromCustomFile(":/langs/lang_de.strings"));
+	Lang::SetInstance(&german);
+	const auto expected = QStringList{
+		tr::lng_new_label(tr::now),
+		tr::lng_new_label_name(tr::now),
+		tr::lng_new_label_width(tr::now),
+		tr::lng_new_label_dir(tr::now),
+	};
+	const auto dialog = open(Unit::Millimetres);
+	Lang::SetInstance(nullptr);
+	ASSERT_NE(dialog, nullptr);
+	auto shown = std::vector<QLabel*>();
+	for (const auto label : dialog->findChildren<QLabel*>()) {
+		if (expected.contains(label->text())) {
+			shown.push_back(label);
+		}
+	}
+	for (auto i = 0; i != expected.size(); ++i) {
+		EXPECT_NE(expected[i], english[i]);
+		const auto found = std::find_if(shown.begin(), shown.end(), [&](
+				QLabel *label) {
+			return label->text() == expected[i];
+		});
+		ASSERT_NE(found, shown.end()) << expected[i].toStdString();
+		// Whole on screen: the label is as wide as its text needs.
+		EXPECT_GE(
+			(*found)->width(),
+			(*found)->fontMetrics().horizontalAdvance(expected[i]))
+			<< expected[i].toStdString();
+	}
+	Tests::CheckWidgetShot(*dialog, "create_label_de", QSize(640, 440));
 }
 
 TEST_F(CreateLabelTest, ConfirmStoresPublishesCountsAndCloses) {
