@@ -39,6 +39,14 @@ void LabelListTask::getLabelDetail(const QString &labelId) {
 	_lastLabelDetailId = labelId;
 }
 
+rpl::producer<> LabelListTask::installedLabelChanges() const {
+	return _installedLabelChanges.events();
+}
+
+void LabelListTask::notifyInstalledLabelChanged() {
+	_installedLabelChanges.fire({});
+}
+
 std::vector<QString> LabelListTask::labelDetailRequests() const {
 	const auto lock = std::lock_guard(_mutex);
 	return _labelDetailRequests;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Data/data_label.h"
+#include "rpl/event_stream.h"
+#include "rpl/producer.h"
 
 #include <QtCore/QString>
 
@@ -62,6 +64,12 @@ public:
 	void setTemplateSizes(
 		std::vector<Data::Label::SceneTemplatSize> sizes);
 
+	// The printer's loaded stock was looked up, or cleared when it could
+	// not be. Fired from the thread that looked it up; nothing fires it
+	// until the label-stock dialogs are built.
+	[[nodiscard]] rpl::producer<> installedLabelChanges() const;
+	void notifyInstalledLabelChanged();
+
 private:
 	mutable std::mutex _mutex;
 	std::vector<Download> _downloads;
@@ -70,6 +78,7 @@ private:
 	QString _lastLabelDetailId;
 	std::atomic<bool> _started = false;
 	std::vector<Data::Label::SceneTemplatSize> _templateSizes;
+	rpl::event_stream<> _installedLabelChanges;
 
 };
 

@@ -3,7 +3,9 @@
 #include "ui/platform/menu_action_type.h"
 #include "ui/widgets/rp_widget.h"
 
+#include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <map>
@@ -11,14 +13,31 @@
 
 enum ShowType : int;
 
+class QGraphicsItem;
+
 namespace Core {
 struct Label;
 } // namespace Core
 
 namespace Graphics {
+class HomePage;
 class TabWidget;
 class View;
 } // namespace Graphics
+
+namespace Dialog {
+class Content;
+class StickerList;
+class SwitchLabel;
+} // namespace Dialog
+
+namespace ToolBar {
+class ToolBar;
+} // namespace ToolBar
+
+namespace RightBar {
+class RightBar;
+} // namespace RightBar
 
 namespace TabBar {
 class TabBar;
@@ -26,6 +45,7 @@ class TabBar;
 
 namespace Workspace {
 class CanvasFactory;
+class EditorChrome;
 enum class EditorKind : int;
 } // namespace Workspace
 
@@ -34,22 +54,44 @@ class Image;
 } // namespace Graphics::Item
 
 // The editor inside the main window: the tab strip over the tabs of open
-// labels, and the home page while no label is shown. It carries the menu
-// command table; of its commands only opening, saving, recovering and
-// quitting do something yet.
+// labels, the home page while no label is shown, and the general and the
+// cable-label editor around the tabs. Menu commands reach it through its
+// command table.
 class MainWidget : public Ui::RpWidget {
 public:
+	class Impl;
 	using Method = void (MainWidget::*)();
 
 	MainWidget(
 		QWidget *parent,
-		std::function<void(Graphics::View*)> currentViewChanged);
+		std::function<void(Graphics::View*)> updateTitleMenuBar);
 	~MainWidget();
 
 	// The member a menu command runs, null for a value without one.
 	[[nodiscard]] static Method MethodFor(Ui::Platform::MenuActionType type);
 
+	[[nodiscard]] Impl *impl() const {
+		return _impl.get();
+	}
+	// The chrome of the current editor kind, and the other one.
+	[[nodiscard]] Workspace::EditorChrome *activeChrome() const;
+	[[nodiscard]] Workspace::EditorChrome *generalChrome() const {
+		return _generalChrome.get();
+	}
+	[[nodiscard]] Workspace::EditorChrome *cableChrome() const {
+		return _cableChrome.get();
+	}
+	[[nodiscard]] ToolBar::ToolBar *activeToolBar() const;
+	[[nodiscard]] RightBar::RightBar *activeRightBar() const;
+	[[nodiscard]] Graphics::HomePage *homePage() const;
+	// An editor, not the home page, is in front.
+	[[nodiscard]] bool editorShown() const;
+
 	void requestQuitApp();
+	// Goes on with a pending quit or restart once a save dialog closed.
+	void requestRestartApp();
+	// Moves the current document, or every one with `all`, to `label`.
+	void switchLabel(const Core::Label &label, bool all);
 
 	// Opens a template document file in a tab; document-open requests pass
 	// -1 and an empty text.
@@ -58,9 +100,12 @@ public:
 	// Editor block: the tabs, the editor kind and the home page.
 	[[nodiscard]] Graphics::TabWidget *tabWidget() const;
 	[[nodiscard]] TabBar::TabBar *tabBar() const;
-	// Later tabs are made by this kind's factory; the cable editor is not
-	// built, so every kind but the home page makes general tabs.
+	// The home page (0) or an editor (1, 2); later tabs are made by the
+	// factory of that editor.
 	void setEditorKind(Workspace::EditorKind kind);
+	// Shows, hides and places the tab bar, the home page, the panels and
+	// the tabs.
+	void applyWorkspaceLayout();
 	[[nodiscard]] Workspace::EditorKind editorKind() const {
 		return _editorKind;
 	}
@@ -87,6 +132,17 @@ public:
 	[[nodiscard]] int checkLabelRequests() const {
 		return _checkLabelRequests;
 	}
+
+	// Shows the usage-policy consent dialog, one at a time.
+	void showUsagePolicyDialog();
+	[[nodiscard]] bool usagePolicyShown() const {
+		return _usagePolicyShown;
+	}
+
+	// Wires a new tab's scene and view to the current property panel.
+	void bindGeneralCanvasUi(Graphics::View *view);
+	// Tells the window which view is current.
+	void clipboardDataChanged();
 
 	// Menu commands, in the order of their values. None hides a member of
 	// QWidget: a repaint request must not check for a new version.
@@ -152,10 +208,26 @@ public:
 	void privacySettings();
 
 protected:
+	bool eventFilter(QObject *watched, QEvent *e) override;
+	void focusInEvent(QFocusEvent *e) override;
 	void paintEvent(QPaintEvent *e) override;
 	void resizeEvent(QResizeEvent *e) override;
 
 private:
+	static void FillMethods();
+	[[nodiscard]] bool cableEditorShown() const;
+	// The dialog of `mode` (0 ask, 1 withdraw) over the main window.
+	[[nodiscard]] object_ptr<Dialog::Content> makeUsagePolicy(int mode);
+	void subscribeToTabs();
+	void subscribeToPalette();
+	void subscribeToApplication();
+	void startConsentRequest();
+	[[nodiscard]] bool consentPressHeld(QObject *watched, QEvent *e);
+	void selectionChanged(const QList<QGraphicsItem*> &items);
+	void refreshActiveChrome(Graphics::View *view);
+	void refreshToolBar(Graphics::View *view);
+	void viewChanged();
+
 	void createLabel(Core::Label label);
 	[[nodiscard]] bool tabLimitReached();
 	// Logs why the template at `path` did not open and tells the user
@@ -169,17 +241,45 @@ private:
 	// document shows its own sizes until the stock arrives.
 	void lookUpStock(Graphics::View *view);
 	void saveCurrent(bool saveAs);
-	void updateGeometries();
 
-	std::function<void(Graphics::View*)> _currentViewChanged;
+	static std::map<Ui::Platform::MenuActionType, Method> _methods;
 
+	std::unique_ptr<Impl> _impl;
 	QPointer<TabBar::TabBar> _tabBar;
 	QPointer<Graphics::TabWidget> _tabWidget;
-	QPointer<QWidget> _homePage;
-	bool _homePageShown = true;
+	QPointer<Graphics::HomePage> _homePage;
+	std::unique_ptr<Workspace::EditorChrome> _generalChrome;
+	std::unique_ptr<Workspace::EditorChrome> _cableChrome;
+	std::function<void(Graphics::View*)> _updateTitleMenuBar;
+	std::shared_ptr<Dialog::StickerList> _stickerList;
+	bool _deviceListOpen = false;
+	bool _labelDownloading = false;
+	QPointer<Dialog::SwitchLabel> _labelCheckDialog;
+	QPointer<Graphics::View> _labelCheckView;
+	QString _labelCheckName;
+	uint64_t _labelCheckGeneration = 0;
+	bool _closingRequested = false;
+	int _closingMode = 1;
+	bool _homePageShown = false;
+	bool _eventFilterInstalled = false;
+	bool _usagePolicyShown = false;
 	Workspace::EditorKind _editorKind;
-	std::map<int, std::shared_ptr<Workspace::CanvasFactory>> _factories;
+	QStringList _droppedFiles;
 
 	int _checkLabelRequests = 0;
+
+};
+
+// The private part that closes tabs.
+class MainWidget::Impl final {
+public:
+	explicit Impl(MainWidget *widget);
+
+	// Closes the current tab: a saved or cable label at once, an unsaved
+	// one after asking whether to save it.
+	void closeCurrentTab();
+
+private:
+	MainWidget *const _widget;
 
 };

@@ -4,34 +4,49 @@
 #include "Dialog/content.h"
 #include "Dialog/layer_widget.h"
 #include "Database/global.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/excel_preview.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
 #include "Net/event_tracking.h"
-#include "ToolBar/tool_bar.h"
+#include "Storage/storage.h"
+#include "Workspace/canvas_factory.h"
+#include "base/debug_log.h"
+#include "base/invoke_queued.h"
+#include "core/application.h"
+#include "core/core_settings.h"
+#include "core/sandbox.h"
+#include "lang/lang_keys.h"
+#include "rpl/filter.h"
+#include "rpl/take.h"
 #include "rpl/with_next.h"
 #include "ui/widgets/toast.h"
 #include "crl/crl_wait.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QUndoStack>
 
 namespace {
 
 // Usage reporting starts a while after the window first appears, so that
 // it never competes with the start-up.
 constexpr auto kEventTrackingDelay = crl::time(10000);
+constexpr auto kMaxTabs = 10;
 
 } // namespace
 
 MainWindow::MainWindow(gsl::not_null<Window::Controller*> controller)
 : Platform::MainWindow(controller) {
-	_stack = new QStackedWidget(bodyWidget());
-	_main = new MainWidget(_stack, [=](Graphics::View *view) {
+	_pages = new QStackedWidget(bodyWidget());
+	_mainWidget = new MainWidget(_pages, [=](Graphics::View *view) {
 		updateTitleMenuBar(view);
 	});
-	_stack->addWidget(_main);
-	_generalToolBar = new ToolBar::ToolBar(bodyWidget());
-	_generalToolBar->hide();
-	_cableToolBar = new ToolBar::ToolBar(bodyWidget());
-	_cableToolBar->hide();
+	_pages->addWidget(_mainWidget);
 	updateControlsGeometry();
 	Ui::Toast::SetLayerTarget([](QWidget *window) -> QWidget* {
 		const auto main = dynamic_cast<MainWindow*>(window);
@@ -47,20 +62,23 @@ MainWindow::MainWindow(gsl::not_null<Window::Controller*> controller)
 	});
 }
 
-MainWindow::~MainWindow() = default;
-
-ToolBar::ToolBar *MainWindow::generalToolBar() const {
-	return _generalToolBar.data();
+MainWindow::~MainWindow() {
+	_resizeEvents = {};
+	delete _layer.data();
+	delete _mainWidget.data();
+	delete _pages.data();
 }
 
-ToolBar::ToolBar *MainWindow::cableToolBar() const {
-	return _cableToolBar.data();
+MainWidget *MainWindow::mainWidget() const {
+	Expects(_mainWidget != nullptr);
+
+	return _mainWidget.data();
 }
 
 void MainWindow::updateControlsGeometry() {
 	Window::MainWindow::updateControlsGeometry();
-	if (_stack) {
-		_stack->setGeometry(bodyWidget()->rect());
+	if (_pages) {
+		_pages->setGeometry(bodyWidget()->rect());
 	}
 	if (_layer) {
 		_layer->setGeometry(rect());
@@ -74,10 +92,58 @@ void MainWindow::showEvent(QShowEvent *e) {
 		Qt::CoarseTimer,
 		this,
 		[=] {
-			if (!QCoreApplication::closingDown() && !Global::isQuitingApp()) {
-				Network::EventTracking::instance().initEventTracking(this);
+			if (QCoreApplication::closingDown()
+				|| Core::Sandbox::QuitStarted()
+				|| Global::isQuitingApp()) {
+				return;
 			}
+			Network::EventTracking::instance().initEventTracking(this);
 		});
+}
+
+void MainWindow::resizeEvent(QResizeEvent *e) {
+	Platform::MainWindow::resizeEvent(e);
+	_resizeEvents.fire({});
+}
+
+void MainWindow::closeEvent(QCloseEvent *e) {
+	// The window never closes by itself: the quit sequence decides.
+	e->ignore();
+	Network::EventTracking::instance().stopEventTracking();
+	mainWidget()->requestQuitApp();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *e) {
+	const auto main = mainWidget();
+	const auto tabs = main->tabWidget();
+	if (!tabs || !tabs->count()) {
+		e->ignore();
+		return;
+	}
+	if (main->editorShown()) {
+		if (e->matches(QKeySequence::Print)) {
+			main->print();
+			e->accept();
+		} else if (e->matches(QKeySequence::Redo)
+			|| e->matches(QKeySequence::Undo)) {
+			const auto redo = e->matches(QKeySequence::Redo);
+			const auto view = tabs->currentView();
+			const auto stack = view ? view->undoStack() : nullptr;
+			if (stack && redo && stack->canRedo()) {
+				stack->redo();
+			} else if (stack && !redo && stack->canUndo()) {
+				stack->undo();
+			}
+			e->accept();
+		}
+	}
+	if (!e->matches(QKeySequence::Close)) {
+		return;
+	}
+	if (const auto impl = main->impl()) {
+		impl->closeCurrentTab();
+	}
+	e->ignore();
 }
 
 void MainWindow::showBoxOrLayer(
@@ -85,29 +151,34 @@ void MainWindow::showBoxOrLayer(
 		Dialog::LayerOptions options,
 		anim::type animated) {
 	if (const auto box = std::get_if<object_ptr<Dialog::Content>>(&layer)) {
-		if (!*box) {
-			return;
+		if (*box) {
+			ensureLayerCreated();
+			// Making the stack may not take a body whose owner went.
+			if (*box) {
+				_layer->raise();
+				_layer->showBox(std::move(*box), options, animated);
+				Ui::Toast::syncCurrentToastToParent(this);
+				return;
+			}
 		}
-		ensureLayerCreated();
-		_layer->raise();
-		_layer->showBox(std::move(*box), options, animated);
-		Ui::Toast::syncCurrentToastToParent(this);
 	} else if (const auto widget
 			= std::get_if<std::unique_ptr<Dialog::LayerWidget>>(&layer)) {
-		if (!*widget) {
+		if (*widget) {
+			ensureLayerCreated();
+			_layer->raise();
+			_layer->showLayer(std::move(*widget), options, animated);
+			Ui::Toast::syncCurrentToastToParent(this);
 			return;
 		}
-		ensureLayerCreated();
-		_layer->raise();
-		_layer->showLayer(std::move(*widget), options, animated);
-		Ui::Toast::syncCurrentToastToParent(this);
-	} else if (_layer) {
-		const auto &layers = _layer->layers();
-		if (layers.size() >= 2) {
-			_layer->closeLayer(layers.back());
-		} else {
-			_layer->hideAll(animated);
-		}
+	}
+	if (!_layer) {
+		return;
+	}
+	const auto &layers = _layer->layers();
+	if (layers.size() >= 2) {
+		_layer->closeLayer(layers.back());
+	} else {
+		_layer->hideAll(animated);
 	}
 }
 
@@ -115,13 +186,97 @@ void MainWindow::ensureLayerCreated() {
 	if (_layer) {
 		return;
 	}
-	_layer = new Dialog::LayerStackWidget(this);
-	_layer->setGeometry(rect());
+	const auto layer = new Dialog::LayerStackWidget(this);
+	layer->setGeometry(rect());
+	layer->hide();
+	_layer = layer;
+	layer->hideFinishedEvents(
+	) | rpl::filter([=] {
+		return _layer != nullptr;
+	}) | rpl::with_next([=] {
+		destroyLayer();
+	}, layer->lifetime());
+}
+
+void MainWindow::destroyLayer() {
+	if (!_layer) {
+		return;
+	}
 	// An emptied stack hides and stays for the next dialog.
-	_layer->hideFinishedEvents() | rpl::with_next([=] {
-		if (_layer) {
-			_layer->hide();
-			activateWindow();
+	_layer->hide();
+	if (!QCoreApplication::closingDown()) {
+		base::QueueInvoke(this, [=] {
+			checkActivation();
+		});
+	}
+	activateWindow();
+}
+
+void MainWindow::hideDialogsAndThen(std::function<void()> callback) {
+	const auto schedule = [=] {
+		QTimer::singleShot(0, this, callback);
+	};
+	const auto stack = _layer.data();
+	const auto top = stack ? stack->topLayer() : nullptr;
+	if (!stack || stack->layers().empty() || !top) {
+		schedule();
+		return;
+	}
+	stack->hideFinishedEvents(
+	) | rpl::take(1) | rpl::with_next([=] {
+		schedule();
+	}, stack->lifetime());
+	stack->hideAll(anim::type::normal);
+}
+
+void MainWindow::loadTemplateFromJson(
+		const QString &name,
+		const QString &json,
+		int id) {
+	const auto main = mainWidget();
+	const auto tabs = main->tabWidget();
+	if (tabs->count() > kMaxTabs - 1) {
+		Ui::Toast::showToast(
+			main,
+			tr::lng_tabbar_tab_limits(tr::now),
+			Ui::Toast::Warning);
+		return;
+	}
+	const auto loaded = Graphics::Template::loadFromJson(name, json);
+	if (!loaded) {
+		LOG(("Editor Info: the fetched template %1 holds no document."
+			).arg(name));
+		return;
+	}
+	const auto &[labelTemplate, document] = *loaded;
+	if (id > 0) {
+		labelTemplate->templateId = id;
+	}
+	const auto &label = labelTemplate->_impl->_label;
+	if (!label.labelId.isEmpty() && Core::Application::Instance) {
+		Core::App().settings().currentLabelId = label.labelId;
+		Storage::instance().impl().writeSettings();
+	}
+	main->setEditorKind(Workspace::EditorKind::General);
+	tabs->impl()->addTab(
+		label.templateName.isEmpty() ? name : label.templateName,
+		labelTemplate,
+		document);
+
+	const auto view = tabs->currentView();
+	const auto preview = view ? view->excelPreview() : nullptr;
+	if (!preview) {
+		return;
+	}
+	const auto scene = view->labelScene();
+	const auto rows = scene->selectExcelRowCount();
+	if (rows >= 1) {
+		preview->setRowCount(rows);
+		const auto row = scene->_excelRowIndex;
+		if (row > 0 && row < rows) {
+			preview->showRow(row);
 		}
-	}, _layer->lifetime());
+	}
+	preview->update();
+	preview->setVisible(rows >= 1);
 }

@@ -5,8 +5,11 @@
 #include "Dialog/layer_stack_widget.h"
 #include "ui/effects/animation_value.h"
 
+#include "rpl/event_stream.h"
+
 #include <QtCore/QPointer>
 
+#include <functional>
 #include <memory>
 #include <variant>
 
@@ -17,13 +20,9 @@ class Content;
 class LayerWidget;
 } // namespace Dialog
 
-namespace ToolBar {
-class ToolBar;
-} // namespace ToolBar
-
-// The editor window: the main widget in the body and the dialog layers
-// over everything. Placeholder until the main editor window is built: it
-// hosts an empty main widget.
+// The editor window: the main widget in the body, the dialog layers over
+// everything, the editing shortcuts and the close request, which becomes
+// the quit sequence.
 class MainWindow : public Platform::MainWindow {
 public:
 	using BoxOrLayer = std::variant<
@@ -42,28 +41,38 @@ public:
 		BoxOrLayer &&layer,
 		Dialog::LayerOptions options,
 		anim::type animated);
+	// Hides every layer, then runs `callback` on a later turn of the
+	// event loop; never inside this call, never after the window.
+	void hideDialogsAndThen(std::function<void()> callback);
+	// Opens a fetched template document in a new general tab; an `id`
+	// above 0 becomes the template's identifier.
+	void loadTemplateFromJson(
+		const QString &name,
+		const QString &json,
+		int id);
 
 	[[nodiscard]] Dialog::LayerStackWidget *layerStack() const {
 		return _layer.data();
 	}
-	[[nodiscard]] MainWidget *mainWidget() const {
-		return _main.data();
+	[[nodiscard]] MainWidget *mainWidget() const;
+	// Fired after every resize of the window.
+	[[nodiscard]] rpl::producer<> resizeEvents() const {
+		return _resizeEvents.events();
 	}
-	// The editor tool bars of the general and the cable-label editor; not
-	// laid out until the editor window is built.
-	[[nodiscard]] ToolBar::ToolBar *generalToolBar() const;
-	[[nodiscard]] ToolBar::ToolBar *cableToolBar() const;
 
 protected:
+	void keyPressEvent(QKeyEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
+	void closeEvent(QCloseEvent *e) override;
 	void showEvent(QShowEvent *e) override;
 
 private:
 	void ensureLayerCreated();
+	void destroyLayer();
 
-	QPointer<QStackedWidget> _stack;
-	QPointer<MainWidget> _main;
-	QPointer<ToolBar::ToolBar> _generalToolBar;
-	QPointer<ToolBar::ToolBar> _cableToolBar;
+	QPointer<QStackedWidget> _pages;
+	QPointer<MainWidget> _mainWidget;
 	QPointer<Dialog::LayerStackWidget> _layer;
+	rpl::event_stream<> _resizeEvents;
 
 };

@@ -143,6 +143,14 @@ void EventTracking::initEventTracking(QObject *parent) {
 	_timer->start(0);
 }
 
+void EventTracking::stopEventTracking() {
+	if (const auto timer = _timer.data()) {
+		_timer = nullptr;
+		timer->stop();
+		delete timer;
+	}
+}
+
 void EventTracking::startRun() {
 	const auto thread = QThread::create([=] {
 		userDeviceInfoRun();

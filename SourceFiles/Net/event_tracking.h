@@ -119,6 +119,9 @@ public:
 	// Starts reporting under a timer owned by `parent`; main thread. A
 	// second call while that timer lives does nothing.
 	void initEventTracking(QObject *parent);
+	// Stops and deletes the timer, so that no further run starts; runs
+	// going on are left to finish.
+	void stopEventTracking();
 
 	// The two steps of one worker run.
 	void userDeviceInfoRun();

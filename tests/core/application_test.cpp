@@ -286,7 +286,8 @@ TEST(ApplicationTest, RunStartsEachPartInOrder) {
 			case Step::PrinterSession:
 				CHECK(Ui::Platform::usbprinter != nullptr
 					&& (Ui::Platform::usbprinter->scanning() || scanEnded));
-				CHECK(Dialog::labelListTask == nullptr);
+				// The main widget listens to the task from its start.
+				CHECK(Dialog::labelListTask != nullptr);
 				break;
 			case Step::LabelListTask:
 				CHECK(Dialog::labelListTask != nullptr);

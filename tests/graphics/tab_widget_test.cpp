@@ -23,6 +23,7 @@
 #include "core/settings.h"
 #include "Dialog/print_preview.h"
 #include "ToolBar/tool_bar.h"
+#include "Workspace/editor_chrome.h"
 #include "support/scoped_waits.h"
 #include "support/shared_database.h"
 #include "ui/abstract_button.h"
@@ -617,9 +618,11 @@ TEST_F(TabWidgetTest, RenameButtonRenamesTheCurrentLabel) {
 }
 
 TEST_F(TabWidgetTest, SaveButtonFollowsTheCurrentLabel) {
-	const auto window = _application.app().windowController()->widget();
-	const auto save = window->generalToolBar()->leftBar()->buttons()[ToolBar::Save];
-	const auto cableSave = window->cableToolBar()->leftBar()->buttons()[ToolBar::Save];
+	const auto toolBar = [](Workspace::EditorChrome *chrome) {
+		return static_cast<ToolBar::ToolBar*>(chrome->panels().toolBar);
+	};
+	const auto save = toolBar(_main->generalChrome())->leftBar()->buttons()[ToolBar::Save];
+	const auto cableSave = toolBar(_main->cableChrome())->leftBar()->buttons()[ToolBar::Save];
 	const auto path = write("doc.tavrio", Document());
 	_main->loadTemplateFromFile(path, -1, "A");
 	_main->loadTemplateFromFile(path, -1, "B");
@@ -636,7 +639,10 @@ TEST_F(TabWidgetTest, SaveButtonFollowsTheCurrentLabel) {
 	// A background tab, or the print dialog's preview, leaves it alone.
 	a->setSaved(false);
 	EXPECT_FALSE(save->isDisabled());
+	// Switching refreshes it for the empty label: disabled.
 	_main->tabBar()->tabBar()->setCurrentIndex(0);
+	EXPECT_TRUE(save->isDisabled());
+	save->setDisabled(false);
 	Dialog::PrintPreview::isInitPrintView = true;
 	a->setSaved(false);
 	EXPECT_FALSE(save->isDisabled());

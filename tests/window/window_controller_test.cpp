@@ -25,6 +25,7 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
+#include <QtWidgets/QMenu>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtTest/QTest>
@@ -224,20 +225,28 @@ TEST_F(WindowController, ShownWindowPaintsItsPage) {
 		"main_window_screen");
 
 	ASSERT_EQ(shot.size(), w->size());
-	const auto background = st::windowBg->color.rgb();
-	EXPECT_EQ(shot.pixel(2, 2), background);
-	EXPECT_EQ(shot.pixel(shot.width() - 3, shot.height() - 3), background);
+	// The home page covers the editor below the tab strip; its grid side
+	// is filled with the page colour.
+	const auto main = w->mainWidget();
+	const auto page = QColor(0xF7, 0xF7, 0xF9).rgb();
+	const auto centre = main->mapTo(w, main->rect().center());
+	EXPECT_EQ(shot.pixel(centre), page);
+	EXPECT_EQ(shot.pixel(shot.width() - 3, shot.height() / 2), page);
 	auto other = 0;
 	for (auto y = 0; y != shot.height(); ++y) {
 		for (auto x = 0; x != shot.width(); ++x) {
-			if (shot.pixel(x, y) != background) {
+			if (shot.pixel(x, y) != page) {
 				++other;
 			}
 		}
 	}
-	// The placeholder caption is all that is drawn over the page.
-	EXPECT_GT(other, 50);
-	EXPECT_LT(other, shot.width() * shot.height() / 20);
+	// The tab strip, the navigation and the texts are drawn over it.
+	EXPECT_GT(other, 1000);
+	EXPECT_LT(other, shot.width() * shot.height() / 2);
+	const auto bar = w->menuBar();
+	EXPECT_EQ(bar->fileMenu()->title(), "File");
+	EXPECT_EQ(bar->settingsMenu()->title(), "Settings");
+	EXPECT_EQ(bar->helpMenu()->title(), "Help");
 }
 
 TEST_F(WindowController, ShowingTheWindowStartsUsageReportingLater) {

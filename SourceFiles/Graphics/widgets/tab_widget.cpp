@@ -218,6 +218,11 @@ TabWidget::TabWidget(QWidget *parent, TabBar::TabBar *tabBar)
 	) | rpl::with_next([=](int index) {
 		renameClicked(index);
 	}, lifetime());
+	Global::generalNotificationEvents(
+	) | rpl::with_next([=](const std::tuple<int, int, int, QString> &event) {
+		const auto &[kind, index, unused, name] = event;
+		generalNotification(kind, index, name);
+	}, lifetime());
 	connect(
 		_impl->_stack.data(),
 		&QStackedWidget::currentChanged,
@@ -330,6 +335,10 @@ void TabWidget::stackPageChanged() {
 		float(size.height())));
 }
 
+void TabWidget::requestCloseTab(int index) {
+	closeClicked(index);
+}
+
 void TabWidget::closeClicked(int index) {
 	const auto view = viewAt(index);
 	if (!view) {
@@ -395,6 +404,25 @@ void TabWidget::saveEnded(int value) {
 		removeTabWithView(view.data());
 		_impl->checkTabNums();
 	}
+}
+
+void TabWidget::generalNotification(
+		int kind,
+		int index,
+		const QString &name) {
+	constexpr auto kRenamed = 3;
+	const auto view = (kind == kRenamed) ? viewAt(index) : nullptr;
+	if (!view) {
+		return;
+	}
+	const auto scene = SceneOf(view);
+	auto label = scene->_currentLabel;
+	if (label.templateName == name) {
+		return;
+	}
+	label.templateName = name;
+	scene->setCurrentLabel(label);
+	view->save(false, -1, false);
 }
 
 void TabWidget::renameClicked(int index) {

@@ -69,6 +69,9 @@ public:
 	[[nodiscard]] View *viewAt(int index) const;
 	[[nodiscard]] int count() const;
 
+	// Closes a tab as its close button does: a saved or cable label at
+	// once, an unsaved one after asking whether to save it.
+	void requestCloseTab(int index);
 	// Closes a tab without asking.
 	void removeTab(int index);
 	void removeTabWithView(View *view);
@@ -106,6 +109,7 @@ private:
 	void closeClicked(int index);
 	void renameClicked(int index);
 	void saveEnded(int value);
+	void generalNotification(int kind, int index, const QString &name);
 
 	std::unique_ptr<Impl> _impl;
 	// The tab whose close waits for its save: the index the save reports

@@ -131,10 +131,7 @@ void View::updateSaveButton() {
 		|| Dialog::PrintPreview::isInitPrintView) {
 		return;
 	}
-	const auto window = controller->widget();
-	const auto bar = (main->editorKind() == Workspace::EditorKind::Cable)
-		? window->cableToolBar()
-		: window->generalToolBar();
+	const auto bar = main->activeToolBar();
 	const auto group = bar ? bar->leftBar() : nullptr;
 	if (!group || group->buttons().size() <= ToolBar::Save) {
 		return;

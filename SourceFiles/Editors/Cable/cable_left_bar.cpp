@@ -1,0 +1,101 @@
+#include "Editors/Cable/cable_left_bar.h"
+
+#include "Graphics/widgets/Scene/scene.h"
+#include "lang/lang_keys.h"
+#include "ui/abstract_button.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/label.h"
+#include "styles/style_Graphics.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QSpacerItem>
+#include <QtWidgets/QVBoxLayout>
+
+namespace Editors::Cable {
+
+LeftBar::LeftBar(QWidget *parent)
+: RpWidget(parent)
+, _st(st::cableLeftBar) {
+	_title = new Ui::Label(
+		this,
+		tr::lng_title_menu_layout(tr::now),
+		_st.title);
+	const auto styles = std::array<const style::IconButton*, 4>{
+		&_st.layout1,
+		&_st.layout2,
+		&_st.layout3,
+		&_st.layout4,
+	};
+	for (auto i = 0; i != 4; ++i) {
+		const auto button = new Ui::IconButton(this, *styles[i]);
+		button->setCheckable(true);
+		_buttons[i] = button;
+	}
+	_group = std::make_unique<Ui::ButtonGroup>();
+	for (const auto &button : _buttons) {
+		_group->addButton(button.data());
+	}
+	_group->exclusive = true;
+	setFixedWidth(_st.width);
+
+	const auto layout = new QVBoxLayout(this);
+	layout->setContentsMargins(_st.margin, 0, _st.margin, 0);
+	layout->setSpacing(0);
+	layout->addItem(new QSpacerItem(0, _st.spacing + _st.top));
+	for (auto i = 0; i != 4; ++i) {
+		if (i > 0) {
+			layout->addItem(new QSpacerItem(
+				0,
+				_st.spacing,
+				QSizePolicy::Minimum,
+				QSizePolicy::Maximum));
+		}
+		layout->addWidget(_buttons[i].data());
+	}
+	layout->addStretch();
+	_title->move(_st.titlePosition);
+	_title->raise();
+
+	QObject::connect(
+		_group.get(),
+		&Ui::ButtonGroup::idToggled,
+		this,
+		[=](int id, bool checked) { layoutChosen(id, checked); });
+	{
+		const auto first = _buttons[0].data();
+		const auto blocked = first->blockSignals(true);
+		first->setChecked(true);
+		first->blockSignals(blocked);
+		_group->refreshButtonGroupCheckState(first, true);
+	}
+}
+
+LeftBar::~LeftBar() = default;
+
+void LeftBar::bindScene(Graphics::Scene *scene) {
+	_scene = scene;
+}
+
+Graphics::Scene *LeftBar::boundScene() const {
+	return _scene.data();
+}
+
+Ui::IconButton *LeftBar::layoutButton(int id) const {
+	return (id >= 0 && id < 4) ? _buttons[id].data() : nullptr;
+}
+
+void LeftBar::layoutChosen(int id, bool checked) {
+	if (!checked) {
+		return;
+	}
+	_chosen = id;
+	if (_scene) {
+		_layoutChoices.fire_copy(id);
+	}
+}
+
+void LeftBar::paintEvent(QPaintEvent */*e*/) {
+	QPainter(this).fillRect(rect(), _st.bg->brush);
+}
+
+} // namespace Editors::Cable

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/widgets/rp_widget.h"
+
+namespace Graphics {
+
+// The template-configuration page of the home page. Stand-in until the
+// template services are built: an empty page.
+class Manage final : public Ui::RpWidget {
+public:
+	using RpWidget::RpWidget;
+
+};
+
+// The feedback page of the home page. Stand-in until the feedback form is
+// built: an empty page.
+class Feedback final : public Ui::RpWidget {
+public:
+	using RpWidget::RpWidget;
+
+};
+
+} // namespace Graphics

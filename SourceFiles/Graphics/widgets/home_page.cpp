@@ -1,0 +1,180 @@
+#include "Graphics/widgets/home_page.h"
+
+#include "Graphics/widgets/home/home_pages.h"
+#include "lang/lang_keys.h"
+#include "rpl/with_next.h"
+#include "ui/widgets/progress_widget.h"
+#include "styles/style_widgets.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QStackedWidget>
+
+namespace Graphics {
+namespace {
+
+constexpr auto kProgressTick = 500;
+// Timeouts an unstopped indicator survives.
+constexpr auto kProgressTicksLimit = 8;
+constexpr auto kLeftWidth = 200;
+constexpr auto kTopHeight = 64;
+constexpr auto kBottomHeight = 48;
+constexpr auto kPadding = 24;
+
+const auto kTextColor = QColor(0x53, 0x56, 0x5A);
+const auto kPanelColor = QColor(0xFF, 0xFF, 0xFF);
+
+} // namespace
+
+rpl::event_stream<bool> &refreshHomeDataEvent() {
+	static auto result = rpl::event_stream<bool>();
+	return result;
+}
+
+HomePage::LeftView::LeftView(QWidget *parent) : RpWidget(parent) {
+	setFixedWidth(kLeftWidth);
+}
+
+void HomePage::LeftView::paintEvent(QPaintEvent */*e*/) {
+	auto p = QPainter(this);
+	p.fillRect(rect(), kPanelColor);
+	p.setPen(kTextColor);
+	p.drawText(
+		QRect(kPadding, kPadding, width() - 2 * kPadding, kTopHeight),
+		Qt::AlignLeft | Qt::AlignTop,
+		tr::lng_tabbar_homepage(tr::now));
+}
+
+void HomePage::RightView::GridView::reloadData() {
+	++_reloads;
+	update();
+}
+
+HomePage::RightView::BottomView::BottomView(QWidget *parent)
+: RpWidget(parent) {
+	setFixedHeight(kBottomHeight);
+}
+
+void HomePage::RightView::BottomView::setNumber(int selected, int total) {
+	_text = tr::lng_homepae_info1(tr::now).arg(selected);
+	_allChecked = (selected == total);
+	update();
+}
+
+void HomePage::RightView::BottomView::paintEvent(QPaintEvent */*e*/) {
+	auto p = QPainter(this);
+	p.setPen(kTextColor);
+	p.drawText(
+		rect().marginsRemoved({ kPadding, 0, kPadding, 0 }),
+		Qt::AlignLeft | Qt::AlignVCenter,
+		_text);
+}
+
+HomePage::RightView::RightView(QWidget *parent)
+: RpWidget(parent)
+, _top(new Ui::RpWidget(this))
+, _pages(new QStackedWidget(this))
+, _grid(new GridView(_pages))
+, _noData(new NoDataView(_pages))
+, _feedback(new Feedback(this))
+, _manage(new Manage(this))
+, _bottom(new BottomView(this)) {
+	_pages->addWidget(_grid);
+	_pages->addWidget(_noData);
+}
+
+void HomePage::RightView::resizeEvent(QResizeEvent */*e*/) {
+	const auto w = width();
+	const auto h = height();
+	_top->setGeometry(0, 0, w, kTopHeight);
+	const auto body = QRect(
+		0,
+		kTopHeight,
+		w,
+		std::max(h - kTopHeight - kBottomHeight, 0));
+	_pages->setGeometry(body);
+	_feedback->setGeometry(body);
+	_manage->setGeometry(body);
+	_bottom->setGeometry(0, h - kBottomHeight, w, kBottomHeight);
+}
+
+HomePage::HomePage(QWidget *parent)
+: RpWidget(parent)
+, _leftView(this)
+, _rightView(this) {
+	_layout = new QHBoxLayout(this);
+	_progressTicks = 0;
+	_layout->setContentsMargins(0, 0, 0, 0);
+	_layout->setSpacing(0);
+	_layout->addWidget(&_leftView);
+	_layout->addWidget(&_rightView);
+	_leftView.home = this;
+	_rightView.home = this;
+	_rightView.gridView()->home = this;
+	setLayout(_layout);
+
+	setAttribute(Qt::WA_StyledBackground);
+	setStyleSheet("QWidget{background: #F7F7F9; border: 0px;}");
+
+	_rightView.manage()->hide();
+	_rightView.pages()->setCurrentIndex(0);
+	_rightView.topRightView()->show();
+	_rightView.pages()->show();
+	_rightView.gridView()->show();
+	_rightView.noDataView()->hide();
+	_rightView.feedback()->hide();
+	_rightView.bottomView()->setNumber(0, _rightView.gridView()->cardCount());
+
+	refreshHomeDataEvent().events(
+	) | rpl::with_next([=](bool reload) {
+		if (reload) {
+			_rightView.gridView()->reloadData();
+		}
+	}, _lifetime);
+
+	_loadIndicator = new Ui::ProgressWidget(this, st::defaultProgressBar);
+	_loadIndicator->initProgress(
+		0,
+		Ui::ProgressStyle::Bar,
+		false,
+		false,
+		true,
+		false);
+	_loadIndicator->hide();
+
+	_progressTimer.setSingleShot(true);
+	connect(&_progressTimer, &QTimer::timeout, this, [=] {
+		progressTimeout();
+	});
+}
+
+HomePage::~HomePage() = default;
+
+void HomePage::startProgress() {
+	if (_loadIndicator && _loadIndicator->isHidden()) {
+		_loadIndicator->show();
+	}
+	_progressTicks = 0;
+	_progressTimer.start(kProgressTick);
+}
+
+void HomePage::stopProgress() {
+	_progressTimer.stop();
+	if (_loadIndicator) {
+		_loadIndicator->hide();
+	}
+}
+
+void HomePage::progressTimeout() {
+	const auto ticks = _progressTicks++;
+	if (!_loadIndicator
+		|| ticks < kProgressTicksLimit
+		|| _loadIndicator->isHidden()) {
+		_progressTimer.start(kProgressTick);
+		return;
+	}
+	_progressTimer.stop();
+	_loadIndicator->hide();
+}
+
+} // namespace Graphics

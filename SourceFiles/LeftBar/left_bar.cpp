@@ -1,0 +1,131 @@
+#include "LeftBar/left_bar.h"
+
+#include "LeftBar/left_bar_button.h"
+#include "lang/lang_keys.h"
+#include "ui/style/style_core_scale.h"
+#include "ui/widgets/scroll_area.h"
+#include "styles/style_Graphics.h"
+
+#include <QtGui/QPainter>
+
+namespace LeftBar {
+
+Inner::Inner(QWidget *parent, const style::LeftBarPanel &st)
+: RpWidget(parent)
+, _st(st) {
+	const auto entries = std::initializer_list<
+		std::pair<Core::GraphicsType, QString>>{
+		{ Core::GraphicsType::Text, tr::lng_leftbar_text(tr::now) },
+		{ Core::GraphicsType::BarCode, tr::lng_leftbar_barcode(tr::now) },
+		{ Core::GraphicsType::QrCode, tr::lng_leftbar_qrcode(tr::now) },
+		{ Core::GraphicsType::Picture,
+			tr::lng_leftbar_sticker_upload_image(tr::now).trimmed() },
+		{ Core::GraphicsType::Sticker, tr::lng_leftbar_sticker(tr::now) },
+		{ Core::GraphicsType::DateTime, tr::lng_leftbar_time(tr::now) },
+		{ Core::GraphicsType::SerialNumber,
+			tr::lng_leftbar_serialNo(tr::now) },
+		{ Core::GraphicsType::Line, tr::lng_leftbar_line(tr::now) },
+		{ Core::GraphicsType::Shape, tr::lng_leftbar_shape(tr::now) },
+		{ Core::GraphicsType::Table, tr::lng_leftbar_table(tr::now) },
+		{ Core::GraphicsType::Rfid, tr::lng_leftbar_rfid(tr::now) },
+	};
+	for (const auto &[type, text] : entries) {
+		const auto button = new Button(this, _st, type, text);
+		button->setClickHandler([=] {
+			_buttonClicks.fire_copy(button);
+		});
+		_buttons.push_back(button);
+	}
+	_excel = new Button(
+		this,
+		_st,
+		kNoKind,
+		tr::lng_leftbar_excel(tr::now));
+	_excel->setClickHandler([=] {
+		_pendingTypeRequests.fire_copy(kNoKind);
+	});
+	layoutButtons();
+}
+
+int Inner::contentWidth() const {
+	return _st.columns * _st.buttonSize.width();
+}
+
+void Inner::setColumnGap(int gap) {
+	_gap = gap;
+	layoutButtons();
+}
+
+void Inner::layoutButtons() {
+	const auto columns = std::max(_st.columns, 1);
+	const auto size = _st.buttonSize;
+	auto index = 0;
+	const auto place = [&](Button *button) {
+		const auto column = index % columns;
+		const auto row = index / columns;
+		button->move(
+			_gap + column * (size.width() + _gap),
+			_gap + row * (size.height() + _gap));
+		++index;
+	};
+	for (const auto button : _buttons) {
+		place(button);
+	}
+	place(_excel);
+	const auto rows = (index + columns - 1) / columns;
+	resize(
+		contentWidth() + (columns + 1) * _gap,
+		_gap + rows * (size.height() + _gap));
+}
+
+void Inner::paintEvent(QPaintEvent */*e*/) {
+	QPainter(this).fillRect(rect(), _st.bg->brush);
+}
+
+LeftBar::LeftBar(QWidget *parent)
+: RpWidget(parent)
+, _st(st::leftBar) {
+	_scroll = new Ui::ScrollArea(this);
+	_width = _st.width;
+	_gap = _st.gap;
+	_spare = _st.spare;
+	const auto inner = _scroll->setOwnedWidget(
+		object_ptr<Inner>(this, _st));
+	_inner = inner;
+
+	const auto rule = ApplyWidthRule(
+		_width,
+		_gap,
+		inner->contentWidth(),
+		style::ConvertScale(8, style::Scale()));
+	_width = rule.width;
+	_gap = rule.gap;
+	inner->setColumnGap(_gap);
+	setFixedWidth(_width);
+	setEnabled(true);
+}
+
+LeftBar::~LeftBar() = default;
+
+LeftBar::Width LeftBar::ApplyWidthRule(int W, int G, int C, int p8) {
+	const auto lower = std::max(std::max(p8, 1), G / 2);
+	const auto gap = std::min(std::max((W - C) / 4, lower), G);
+	return { std::max(W, C + 4 * gap), gap };
+}
+
+void LeftBar::resizeEvent(QResizeEvent */*e*/) {
+	if (_scroll) {
+		_scroll->setGeometry(rect());
+	}
+	if (_inner) {
+		_inner->resize(width(), _inner->height());
+	}
+}
+
+void LeftBar::paintEvent(QPaintEvent */*e*/) {
+	auto p = QPainter(this);
+	p.fillRect(rect(), _st.bg->brush);
+	p.fillRect(width() - 1, 0, 1, height(), _st.borderFg->brush);
+}
+
+} // namespace LeftBar

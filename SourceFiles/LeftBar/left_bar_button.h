@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/graphics_type.h"
+#include "ui/abstract_button.h"
+
+namespace style {
+struct LeftBarPanel;
+} // namespace style
+
+namespace LeftBar {
+
+// One element button of the palette: the kind it places and its name.
+// Stand-in until the palette is built: a rounded tile with the name.
+class Button final : public Ui::AbstractButton {
+public:
+	Button(
+		QWidget *parent,
+		const style::LeftBarPanel &st,
+		Core::GraphicsType type,
+		const QString &text);
+
+	[[nodiscard]] Core::GraphicsType type() const {
+		return _type;
+	}
+	[[nodiscard]] const QString &text() const {
+		return _text;
+	}
+
+protected:
+	void paintEvent(QPaintEvent *e) override;
+
+private:
+	const style::LeftBarPanel &_st;
+	const Core::GraphicsType _type;
+	const QString _text;
+
+};
+
+} // namespace LeftBar

@@ -1,0 +1,279 @@
+#include "MainWindow/main_widget.h"
+
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "RightBar/sticker_control.h"
+#include "Workspace/canvas_factory.h"
+
+// Menu commands: the table from command numbers to members, and the
+// members that have nothing of their own to do yet.
+
+std::map<Ui::Platform::MenuActionType, MainWidget::Method> MainWidget::_methods;
+
+void MainWidget::FillMethods() {
+	using Type = Ui::Platform::MenuActionType;
+	// An entry once made is never replaced: a second widget keeps the
+	// first one's table.
+	const auto rows = std::initializer_list<std::pair<int, Method>>{
+		{ 1, &MainWidget::newFile },
+		{ 2, &MainWidget::openFile },
+		{ 3, &MainWidget::save },
+		{ 4, &MainWidget::saveAs },
+		{ 6, &MainWidget::saveAsLocal },
+		{ 5, &MainWidget::saveAsCloud },
+		{ 7, &MainWidget::print },
+		{ 8, &MainWidget::quit },
+		{ 9, &MainWidget::backout },
+		{ 10, &MainWidget::recover },
+		{ 11, &MainWidget::copy },
+		{ 12, &MainWidget::paste },
+		{ 13, &MainWidget::cut },
+		{ 14, &MainWidget::remove },
+		{ 15, &MainWidget::selectAll },
+		{ 16, &MainWidget::reset },
+		{ 17, &MainWidget::checkForUpdate },
+		{ 56, &MainWidget::about },
+		{ 18, &MainWidget::rule },
+		{ 19, &MainWidget::subline },
+		{ 20, &MainWidget::lockLabel },
+		{ 21, &MainWidget::inch },
+		{ 22, &MainWidget::millimeter },
+		{ 23, &MainWidget::setEnglish },
+		{ 24, &MainWidget::setZhCn },
+		{ 25, &MainWidget::setItalian },
+		{ 26, &MainWidget::setFrench },
+		{ 27, &MainWidget::setGerman },
+		{ 28, &MainWidget::setSpanish },
+		{ 29, &MainWidget::setJapanese },
+		{ 30, &MainWidget::setPortugal },
+		{ 31, &MainWidget::setKorean },
+		{ 34, &MainWidget::setApiEnvironmentAuto },
+		{ 35, &MainWidget::setApiEnvironmentProduction },
+		{ 36, &MainWidget::setApiEnvironmentTesting },
+		{ 37, &MainWidget::setApiEnvironmentPreRelease },
+		{ 38, &MainWidget::setApiEnvironmentDevelopment },
+		{ 39, &MainWidget::raiseOneStep },
+		{ 40, &MainWidget::lowerOneStep },
+		{ 41, &MainWidget::top },
+		{ 42, &MainWidget::bottom },
+		{ 43, &MainWidget::left },
+		{ 44, &MainWidget::horCenter },
+		{ 45, &MainWidget::right },
+		{ 46, &MainWidget::alignTop },
+		{ 47, &MainWidget::verCenter },
+		{ 48, &MainWidget::alignBottom },
+		{ 49, &MainWidget::lock },
+		{ 50, &MainWidget::zoomIn },
+		{ 51, &MainWidget::zoomOut },
+		{ 52, &MainWidget::actualSize },
+		{ 53, &MainWidget::autoView },
+		{ 54, &MainWidget::userTrain },
+		{ 62, &MainWidget::about },
+		{ 57, &MainWidget::purchase },
+		{ 58, &MainWidget::driverDownload },
+		{ 59, &MainWidget::operationGuide },
+		{ 61, &MainWidget::privacySettings },
+		{ 60, &MainWidget::copyEmail },
+		{ 32, &MainWidget::unitOfLengthMM },
+		{ 33, &MainWidget::unitOfLengthInch },
+	};
+	for (const auto &[value, method] : rows) {
+		_methods.emplace(Type(value), method);
+	}
+}
+
+MainWidget::Method MainWidget::MethodFor(Ui::Platform::MenuActionType type) {
+	if (_methods.empty()) {
+		FillMethods();
+	}
+	const auto i = _methods.find(type);
+	return (i != _methods.end()) ? i->second : nullptr;
+}
+
+bool MainWidget::cableEditorShown() const {
+	return !_homePageShown && (_editorKind == Workspace::EditorKind::Cable);
+}
+
+void MainWidget::quit() {
+	requestQuitApp();
+}
+
+void MainWidget::newFile() {
+	if (cableEditorShown()) {
+		openCableEditor();
+	}
+}
+
+void MainWidget::openFile() {
+}
+
+void MainWidget::save() {
+	saveCurrent(false);
+}
+
+void MainWidget::saveAs() {
+	saveCurrent(true);
+}
+
+void MainWidget::saveAsCloud() {
+}
+
+void MainWidget::saveAsLocal() {
+}
+
+void MainWidget::print() {
+}
+
+void MainWidget::backout() {
+}
+
+void MainWidget::copy() {
+}
+
+void MainWidget::paste() {
+}
+
+void MainWidget::cut() {
+}
+
+void MainWidget::remove() {
+}
+
+void MainWidget::selectAll() {
+}
+
+void MainWidget::reset() {
+}
+
+void MainWidget::checkForUpdate() {
+	RightBar::Sticker::Control::instance().checkVersion(true);
+}
+
+void MainWidget::rule() {
+}
+
+void MainWidget::subline() {
+}
+
+void MainWidget::lockLabel() {
+}
+
+void MainWidget::inch() {
+}
+
+void MainWidget::millimeter() {
+}
+
+void MainWidget::setEnglish() {
+}
+
+void MainWidget::setZhCn() {
+}
+
+void MainWidget::setItalian() {
+}
+
+void MainWidget::setFrench() {
+}
+
+void MainWidget::setGerman() {
+}
+
+void MainWidget::setSpanish() {
+}
+
+void MainWidget::setJapanese() {
+}
+
+void MainWidget::setPortugal() {
+}
+
+void MainWidget::setKorean() {
+}
+
+void MainWidget::unitOfLengthMM() {
+}
+
+void MainWidget::unitOfLengthInch() {
+}
+
+void MainWidget::setApiEnvironmentAuto() {
+}
+
+void MainWidget::setApiEnvironmentProduction() {
+}
+
+void MainWidget::setApiEnvironmentTesting() {
+}
+
+void MainWidget::setApiEnvironmentPreRelease() {
+}
+
+void MainWidget::setApiEnvironmentDevelopment() {
+}
+
+void MainWidget::raiseOneStep() {
+}
+
+void MainWidget::lowerOneStep() {
+}
+
+void MainWidget::top() {
+}
+
+void MainWidget::bottom() {
+}
+
+void MainWidget::left() {
+}
+
+void MainWidget::horCenter() {
+}
+
+void MainWidget::right() {
+}
+
+void MainWidget::alignTop() {
+}
+
+void MainWidget::verCenter() {
+}
+
+void MainWidget::alignBottom() {
+}
+
+void MainWidget::lock() {
+}
+
+void MainWidget::zoomIn() {
+}
+
+void MainWidget::zoomOut() {
+}
+
+void MainWidget::actualSize() {
+}
+
+void MainWidget::autoView() {
+}
+
+void MainWidget::userTrain() {
+}
+
+void MainWidget::about() {
+}
+
+void MainWidget::purchase() {
+}
+
+void MainWidget::driverDownload() {
+}
+
+void MainWidget::operationGuide() {
+}
+
+void MainWidget::copyEmail() {
+}
+
+void MainWidget::privacySettings() {
+}

@@ -1,0 +1,338 @@
+#include "MainWindow/main_widget.h"
+
+#include "Database/global.h"
+#include "Dialog/loading.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/crash_record.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "Storage/storage.h"
+#include "TabBar/tab_bar.h"
+#include "Workspace/canvas_factory.h"
+#include "base/debug_log.h"
+#include "crl/crl_wait.h"
+#include "core/application.h"
+#include "core/core_settings.h"
+#include "lang/lang_keys.h"
+#include "ui/widgets/toast.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
+
+namespace {
+
+constexpr auto kMaxTabs = 10;
+
+// How long an opened document waits behind the loading layer for its
+// label stock; a server that trickles bytes would keep it there forever.
+constexpr auto kStockLookupLimit = crl::time(15000);
+
+} // namespace
+
+void MainWidget::requestQuitApp() {
+	QCoreApplication::quit();
+}
+
+void MainWidget::saveCurrent(bool saveAs) {
+	if (cableEditorShown()) {
+		return;
+	}
+	if (const auto view = _tabWidget->currentView()) {
+		view->save(saveAs, -1, false);
+	}
+}
+
+void MainWidget::recover() {
+	for (const auto &path : Graphics::crashRecordFiles()) {
+		if (tabLimitReached()) {
+			return;
+		}
+		auto file = QFile(path);
+		if (!file.open(QIODevice::ReadOnly)) {
+			LOG(("Editor Error: could not open the crash copy %1.").arg(path));
+			continue;
+		}
+		const auto base = QFileInfo(path).completeBaseName();
+		const auto parts = base.split('_');
+		auto name = QString();
+		if (parts.size() == 4 && parts[0] == "crash") {
+			auto ok = false;
+			parts[1].toInt(&ok);
+			if (ok) {
+				name = parts[2];
+			}
+		}
+		auto bytes = file.readAll();
+		file.close();
+		if (const auto zero = bytes.indexOf('\0'); zero >= 0) {
+			bytes.truncate(zero);
+		}
+		const auto text = QString::fromUtf8(bytes);
+		if (text.isEmpty()) {
+			QFile::remove(path);
+			continue;
+		}
+		const auto loaded = Graphics::Template::loadFromJson(
+			name.isEmpty() ? base : name,
+			text);
+		if (!loaded) {
+			LOG(("Editor Error: the crash copy %1 holds no template."
+				).arg(path));
+			QFile::remove(path);
+			continue;
+		}
+		const auto &[labelTemplate, read] = *loaded;
+		// The file name holds the name with its "_" replaced; the copy
+		// itself holds it as it was, and the files the label belongs to.
+		const auto origin = Graphics::crashRecordOrigin(read);
+		if (!origin.templateName.isEmpty()) {
+			name = origin.templateName;
+			labelTemplate->_impl->_name = name;
+		}
+		labelTemplate->storageKind = int(Graphics::StorageKind::Local);
+		labelTemplate->linkedFilePath = origin.linkedFilePath;
+		labelTemplate->_impl->localDocumentPath = origin.localDocumentPath;
+		auto label = labelTemplate->_impl->_label;
+		if (!name.isEmpty()) {
+			label.templateName = name;
+		} else if (label.templateName.isEmpty()
+			&& labelTemplate->_impl->_name.isEmpty()) {
+			label.templateName = label.labelName.isEmpty()
+				? base
+				: label.labelName;
+		}
+		labelTemplate->_impl->bindLabel(label, false);
+
+		// Cable copies open in the general editor until the cable editor
+		// exists: left in the cable editor's state, Save and Save As
+		// would do nothing for the reopened label.
+		setEditorKind(Workspace::EditorKind::General);
+		const auto &bound = labelTemplate->_impl->_label;
+		_tabWidget->impl()->addTab(
+			bound.templateName.isEmpty()
+				? labelTemplate->_impl->_name
+				: bound.templateName,
+			labelTemplate,
+			Graphics::withoutCrashRecordOrigin(read));
+		if (const auto view = _tabWidget->currentView()) {
+			view->setSaved(false);
+			lookUpStock(view);
+		}
+		QFile::remove(path);
+	}
+	Graphics::forgetKeptCrashRecords();
+}
+
+void MainWidget::loadTemplateFromFile(
+		const QString &path,
+		int index,
+		QString name) {
+	if (path.isEmpty()) {
+		return;
+	} else if (tabLimitReached()) {
+		LOG(("Editor Info: %1 not opened, %2 tabs are open."
+			).arg(path).arg(kMaxTabs));
+		return;
+	}
+	const auto info = QFileInfo(path);
+	if (Core::Application::Instance) {
+		Core::App().settings().templateFolder = info.absolutePath();
+	}
+	const auto text = Storage::Storage::Impl::readEncryptedFile(path);
+	if (text.isEmpty()) {
+		if (!info.exists()) {
+			showLoadFailure(
+				path,
+				"no such file",
+				tr::lng_table_data_desc3(tr::now));
+		} else if (info.size() > Storage::Storage::Impl::kMaxTemplateFileSize) {
+			showLoadFailure(
+				path,
+				"too large",
+				tr::lng_homepae_login_fail(tr::now));
+		} else {
+			showLoadFailure(
+				path,
+				info.isDir() ? "a folder" : "unreadable or empty",
+				tr::lng_identify_result_fail(tr::now));
+		}
+		return;
+	}
+	const auto loaded = Graphics::Template::loadFromJson(
+		info.fileName().section('.', 0, 0),
+		text);
+	if (!loaded) {
+		// Said as loudly as an unreadable file: the user asked for it.
+		showLoadFailure(
+			path,
+			"not a template document",
+			tr::lng_identify_result_fail(tr::now));
+		return;
+	}
+	const auto &[labelTemplate, document] = *loaded;
+	labelTemplate->templateId = index;
+	labelTemplate->storageKind = int(Graphics::StorageKind::Local);
+	labelTemplate->linkedFilePath = path;
+	if (!name.isEmpty()) {
+		auto label = labelTemplate->_impl->_label;
+		label.templateName = name;
+		labelTemplate->_impl->bindLabel(label, false);
+	}
+	setEditorKind(Workspace::EditorKind::General);
+	const auto &bound = labelTemplate->_impl->_label;
+	const auto title = bound.templateName.isEmpty()
+		? labelTemplate->_impl->_name
+		: bound.templateName;
+	_tabWidget->impl()->addTab(title, labelTemplate, document);
+
+	auto copy = bound;
+	if (!copy.labelId.isEmpty() && Core::Application::Instance) {
+		Core::App().settings().currentLabelId = copy.labelId;
+		Storage::instance().impl().writeSettings();
+	}
+	copy.templateName = title;
+	if (const auto view = _tabWidget->currentView()) {
+		view->labelScene()->setCurrentLabel(copy);
+		lookUpStock(view);
+	}
+	LOG(("Editor Info: opened the template %1 in tab %2."
+		).arg(path).arg(_tabWidget->count()));
+}
+
+void MainWidget::lookUpStock(Graphics::View *view) {
+	const auto labelTemplate = view->labelScene()->_labelTemplate;
+	if (!labelTemplate->stockUnknown) {
+		return;
+	}
+	labelTemplate->stockUnknown = false;
+	const auto loading = Dialog::showLoading(
+		this,
+		Dialog::LayerOption::Push);
+	const auto ended = std::make_shared<bool>(false);
+	const auto end = [=] {
+		if (std::exchange(*ended, true)) {
+			return false;
+		}
+		if (loading) {
+			loading->finish();
+		}
+		return true;
+	};
+	const auto stock = labelTemplate->_impl->_label.labelName;
+	QTimer::singleShot(int(crl::wait(kStockLookupLimit)), this, [=] {
+		if (end()) {
+			LOG(("Editor Error: no label stock for %1 within %2 ms."
+				).arg(stock).arg(kStockLookupLimit));
+		}
+	});
+	const auto guard = QPointer<Graphics::View>(view);
+	Graphics::Template::lookUpServerStock(
+		labelTemplate->_impl->_label,
+		[=](std::optional<Core::Label> stock) {
+			if (!end() || !stock || !guard) {
+				return;
+			}
+			// Only the stock's fields: the length of a continuous label
+			// may have followed its content meanwhile.
+			const auto scene = guard->labelScene();
+			auto label = scene->_currentLabel;
+			Graphics::Template::takeServerStock(label, *stock);
+			scene->setCurrentLabel(label);
+		});
+}
+
+Graphics::TabWidget *MainWidget::tabWidget() const {
+	return _tabWidget.data();
+}
+
+TabBar::TabBar *MainWidget::tabBar() const {
+	return _tabBar.data();
+}
+
+bool MainWidget::tabLimitReached() {
+	if (_tabWidget->count() < kMaxTabs) {
+		return false;
+	}
+	Ui::Toast::showToast(
+		this,
+		tr::lng_tabbar_tab_limits(tr::now),
+		Ui::Toast::Warning);
+	return true;
+}
+
+void MainWidget::showLoadFailure(
+		const QString &path,
+		const QString &reason,
+		const QString &text) {
+	LOG(("Editor Error: could not open the template %1: %2."
+		).arg(path, reason));
+	Ui::Toast::showToast(this, text, Ui::Toast::Failure);
+}
+
+void MainWidget::createLabel(Core::Label label) {
+	if (Core::Application::Instance) {
+		auto &settings = Core::App().settings();
+		if (!label.labelId.isEmpty()) {
+			settings.currentLabelId = label.labelId;
+			Storage::instance().impl().writeSettings();
+		}
+		const auto number = settings.nextLabelNumber.current();
+		settings.nextLabelNumber = number + 1;
+		if (label.templateName.isEmpty()) {
+			label.templateName = tr::lng_new_label_default_label(tr::now)
+				+ QString::number(number);
+		}
+	}
+	setEditorKind(Workspace::EditorKind::General);
+	_tabWidget->impl()->addTab(
+		label.templateName,
+		std::make_shared<Graphics::Template>(
+			label.templateName,
+			label,
+			Graphics::Direction::Normal),
+		json11::Json());
+	showHomePage(false, true);
+	checkLabelAfterTemplateCreated();
+}
+
+void MainWidget::switchLabel(const Core::Label &label, bool all) {
+	// The documents move to the switched stock with the printer label
+	// check.
+	LOG(("Editor Info: no label switch to %1 yet (%2)."
+		).arg(label.labelName, all ? "all tabs" : "current tab"));
+}
+
+void MainWidget::requestRestartApp() {
+	// The closing loop comes with the language and unit switches; until
+	// then nothing sets _closingRequested.
+	LOG(("Editor Info: no closing loop to continue yet (mode %1)."
+		).arg(_closingMode));
+}
+
+void MainWidget::checkLabelAfterTemplateCreated() {
+}
+
+void MainWidget::openCableEditor() {
+	if (tabLimitReached()) {
+		return;
+	}
+	LOG(("Editor Info: no cable editor to open a label in yet."));
+}
+
+void MainWidget::showStickerList(
+		ShowType type,
+		Graphics::Item::Image *image) {
+	// There is no sticker picker until the sticker catalogue is built.
+	LOG(("Editor Info: no sticker picker to show yet (type %1, %2 item)."
+		).arg(int(type)
+		).arg(image ? "with an" : "without an"));
+}
+
+// Label check.
+void MainWidget::checkLabel() {
+	++_checkLabelRequests;
+	LOG(("Editor Info: no printer label check to run yet."));
+}

@@ -1,0 +1,307 @@
+#include "MainWindow/main_window.h"
+
+#include "Dialog/layer_stack_widget.h"
+#include "Dialog/layer_widget.h"
+#include "TabBar/tab_bar.h"
+#include "Workspace/canvas_factory.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/excel_preview.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "MainWindow/main_widget.h"
+#include "Net/event_tracking.h"
+#include "RightBar/sticker_control.h"
+#include "core/application.h"
+#include "core/core_settings.h"
+#include "ui/platform/menu_streams.h"
+#include "ui/widgets/toast.h"
+#include "window/window_controller.h"
+#include "support/dialog_body.h"
+#include "support/editor_window.h"
+#include "support/scoped_waits.h"
+#include "support/test_integration.h"
+
+#include "rpl/with_next.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QUndoStack>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Ui::Platform::MenuActionType;
+
+[[nodiscard]] QString Document(const QString &labelId = QString()) {
+	return QString(
+		"{\"direct\": 0, \"editorType\": 3, \"height\": 30, "
+		"\"layers\": [], \"pageDirect\": 0, \"size\": {\"direction\": 0, "
+		"\"height\": 30, \"isCustom\": true, \"labelId\": \"%1\", "
+		"\"labelName\": \"stock\", \"width\": 40}, \"version\": 1000, "
+		"\"width\": 40}").arg(labelId);
+}
+
+class MainWindowTest : public Tests::EditorWindowSuite {
+protected:
+	[[nodiscard]] MainWindow *window() const {
+		return _application.app().windowController()->widget();
+	}
+	[[nodiscard]] object_ptr<Dialog::Content> box() const {
+		return Tests::NewDialogBody();
+	}
+	void show(int count) {
+		for (auto i = 0; i != count; ++i) {
+			window()->showBoxOrLayer(
+				box(),
+				Dialog::LayerOption::Push,
+				anim::type::instant);
+		}
+	}
+	// Sends a standard key to the window; true when it was handled.
+	bool press(QKeySequence::StandardKey key) {
+		const auto sequence = QKeySequence(key);
+		const auto combined = sequence[0];
+		auto event = QKeyEvent(
+			QEvent::KeyPress,
+			combined & ~Qt::KeyboardModifierMask,
+			Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+		QApplication::sendEvent(window(), &event);
+		return event.isAccepted();
+	}
+	void openJson(const QString &name, int id = -1) {
+		window()->loadTemplateFromJson(name, Document(), id);
+	}
+
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, EmptyRequestsCloseOnlyTheTopLayer) {
+	const auto w = window();
+	w->showBoxOrLayer({}, Dialog::LayerOption::Push, anim::type::instant);
+	EXPECT_EQ(w->layerStack(), nullptr);
+
+	show(3);
+	const auto stack = w->layerStack();
+	ASSERT_NE(stack, nullptr);
+	ASSERT_EQ(stack->layers().size(), 3U);
+	const auto bottom = stack->layers()[0];
+	const auto middle = stack->layers()[1];
+	w->showBoxOrLayer({}, Dialog::LayerOption::Push, anim::type::instant);
+	ASSERT_EQ(stack->layers().size(), 2U);
+	EXPECT_EQ(stack->layers()[0], bottom);
+	EXPECT_EQ(stack->layers()[1], middle);
+
+	// A body whose widget is gone before it is shown is dropped.
+	auto gone = box();
+	delete gone.data();
+	w->showBoxOrLayer(std::move(gone), Dialog::LayerOption::Push, anim::type::instant);
+	EXPECT_EQ(stack->layers().size(), 1U);
+
+	w->showBoxOrLayer({}, Dialog::LayerOption::Push, anim::type::instant);
+	EXPECT_TRUE(stack->layers().empty());
+	ASSERT_TRUE(QTest::qWaitFor([&] { return stack->isHidden(); }, 5000));
+
+	// The hidden stack is the one the next dialog uses.
+	show(1);
+	EXPECT_EQ(w->layerStack(), stack);
+	EXPECT_FALSE(stack->isHidden());
+}
+
+TEST_F(MainWindowTest, HideDialogsAndThenRunsLaterAndOnce) {
+	const auto w = window();
+	auto runs = 0;
+	w->hideDialogsAndThen([&] { ++runs; });
+	EXPECT_EQ(runs, 0);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, 5000));
+
+	show(2);
+	const auto stack = w->layerStack();
+	ASSERT_NE(stack, nullptr);
+	runs = 0;
+	w->hideDialogsAndThen([&] { ++runs; });
+	EXPECT_EQ(runs, 0);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, 5000));
+	EXPECT_TRUE(stack->layers().empty());
+	// Later hides of other dialogs do not run it again.
+	show(1);
+	w->showBoxOrLayer({}, Dialog::LayerOption::Push, anim::type::instant);
+	QTest::qWait(100);
+	EXPECT_EQ(runs, 1);
+}
+
+TEST_F(MainWindowTest, KeysFollowTheTabsAndTheHomePage) {
+	EXPECT_FALSE(press(QKeySequence::Undo));
+	EXPECT_FALSE(press(QKeySequence::Close));
+
+	openJson("one");
+	openJson("two");
+	ASSERT_EQ(_tabs->count(), 2);
+	const auto view = _tabs->currentView();
+	ASSERT_FALSE(_main->isHomePageShown());
+	EXPECT_TRUE(_main->editorShown());
+
+	// Undo with nothing to undo is handled all the same.
+	EXPECT_TRUE(press(QKeySequence::Undo));
+	const auto stack = view->undoStack();
+	stack->push(new QUndoCommand("edit"));
+	ASSERT_TRUE(stack->canUndo());
+	const auto index = stack->index();
+
+	// With the home page in front the editing keys do nothing.
+	_main->showHomePage(true, false);
+	EXPECT_FALSE(_main->editorShown());
+	press(QKeySequence::Undo);
+	EXPECT_EQ(stack->index(), index);
+
+	_main->showHomePage(false, false);
+	EXPECT_TRUE(press(QKeySequence::Undo));
+	EXPECT_EQ(stack->index(), index - 1);
+	EXPECT_TRUE(press(QKeySequence::Redo));
+	EXPECT_EQ(stack->index(), index);
+
+	// Close works in front of the home page too, and is left unhandled.
+	_main->showHomePage(true, false);
+	view->setSaved(true);
+	EXPECT_FALSE(press(QKeySequence::Close));
+	EXPECT_EQ(_tabs->count(), 1);
+}
+
+// Quitting leaves a mark on the thread's event loops, so it runs in a
+// child process.
+TEST_F(MainWindowTest, CloseButtonStartsTheQuitInstead) {
+	const auto run = [&] {
+		const auto w = window();
+		w->show();
+		auto accepted = true;
+		auto loop = QEventLoop();
+		QTimer::singleShot(0, [&] {
+			auto event = QCloseEvent();
+			QApplication::sendEvent(w, &event);
+			accepted = event.isAccepted() || !w->isVisible();
+		});
+		QTimer::singleShot(10000, [&] { loop.exit(1); });
+		const auto code = loop.exec();
+		return accepted ? 2 : code;
+	};
+	EXPECT_EXIT(std::exit(run()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MainWindowTest, FetchedTemplatesOpenUpToTenTabs) {
+	for (auto i = 0; i != 9; ++i) {
+		openJson(QString("t%1").arg(i));
+	}
+	ASSERT_EQ(_tabs->count(), 9);
+	openJson("tenth", 42);
+	ASSERT_EQ(_tabs->count(), 10);
+	EXPECT_EQ(_tabs->currentView()->labelScene()->_labelTemplate->templateId, 42);
+	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(9), "tenth");
+
+	openJson("eleventh");
+	EXPECT_EQ(_tabs->count(), 10);
+	ASSERT_NE(Ui::Toast::Current(), nullptr);
+	EXPECT_EQ(Ui::Toast::Current()->text(), "Maximum 10 tabs allowed!");
+	EXPECT_EQ(Ui::Toast::Current()->iconType(), Ui::Toast::Warning);
+}
+
+TEST_F(MainWindowTest, FetchedTemplatesKeepTheirIdAndStock) {
+	window()->loadTemplateFromJson("kept", Document("L-77"), -1);
+	ASSERT_EQ(_tabs->count(), 1);
+	const auto view = _tabs->currentView();
+	const auto labelTemplate = view->labelScene()->_labelTemplate;
+	EXPECT_LE(labelTemplate->templateId, 0);
+	EXPECT_EQ(_application.settings().currentLabelId.current(), "L-77");
+	EXPECT_EQ(
+		_application.readSavedSettings()->currentLabelId.current(),
+		"L-77");
+	EXPECT_FALSE(_main->isHomePageShown());
+	EXPECT_EQ(_main->editorKind(), Workspace::EditorKind::General);
+	// No data rows: the row navigator stays hidden.
+	ASSERT_NE(view->excelPreview(), nullptr);
+	EXPECT_TRUE(view->excelPreview()->isHidden());
+}
+
+TEST_F(MainWindowTest, UnusableJsonOpensNothingAndSaysNothing) {
+	openJson("one");
+	const auto cases = {
+		QString(),
+		QString("{"),
+		QString("[1, 2]"),
+		QString("\"text\""),
+		QString("{\"layers\": ") + QString(200000, '['),
+	};
+	for (const auto &json : cases) {
+		Tests::Log().clear();
+		window()->loadTemplateFromJson("bad", json, 5);
+		EXPECT_EQ(_tabs->count(), 1) << json.left(20).toStdString();
+		EXPECT_EQ(
+			Tests::Log().mainLines().filter("holds no document").size(),
+			1);
+	}
+}
+
+TEST_F(MainWindowTest, CommandsRunOnEveryMainWidget) {
+	auto &control = RightBar::Sticker::Control::instance();
+	const auto before = control.versionChecks(true);
+	const auto silent = control.versionChecks(false);
+	auto notices = std::vector<int>();
+	auto lifetime = rpl::lifetime();
+	Ui::Platform::_notifyMenuOption.events(
+	) | rpl::with_next([&](int value) {
+		notices.push_back(value);
+	}, lifetime);
+	const auto table = [] {
+		auto result = std::vector<MainWidget::Method>();
+		for (auto i = 0; i != 64; ++i) {
+			result.push_back(MainWidget::MethodFor(MenuActionType(i)));
+		}
+		return result;
+	}();
+
+	auto second = std::make_unique<MainWidget>(nullptr, nullptr);
+	EXPECT_EQ(notices, std::vector<int>{ 1 });
+	EXPECT_EQ(control.versionChecks(false), silent + 1);
+	for (auto i = 0; i != 64; ++i) {
+		EXPECT_TRUE(MainWidget::MethodFor(MenuActionType(i)) == table[i]) << i;
+	}
+
+	// Unknown numbers pass by; a known one runs on both widgets.
+	for (const auto value : { 0, 55, 63, -3, 1000 }) {
+		Ui::Platform::TriggeredAction.fire(MenuActionType(value));
+	}
+	EXPECT_EQ(control.versionChecks(true), before);
+	Ui::Platform::TriggeredAction.fire(MenuActionType::Update);
+	EXPECT_EQ(control.versionChecks(true), before + 2);
+
+	second = nullptr;
+	Ui::Platform::TriggeredAction.fire(MenuActionType::Update);
+	EXPECT_EQ(control.versionChecks(true), before + 3);
+}
+
+TEST_F(MainWindowTest, CableEditorKeepsItsOwnNewAndSave) {
+	openJson("general");
+	const auto view = _tabs->currentView();
+	view->labelScene()->addShape(QPointF(5, 5));
+	view->setSaved(false);
+	_main->setEditorKind(Workspace::EditorKind::Cable);
+	Tests::Log().clear();
+	// The cable editor's New opens a cable label; Save and its variants
+	// do nothing there.
+	Ui::Platform::TriggeredAction.fire(MenuActionType::NewFile);
+	EXPECT_TRUE(Tests::Log().mainContains("no cable editor"));
+	for (const auto value : { 3, 4, 5, 6 }) {
+		Ui::Platform::TriggeredAction.fire(MenuActionType(value));
+	}
+	EXPECT_EQ(topLayer(), nullptr);
+	EXPECT_FALSE(view->isSaved());
+
+	// In the general editor Save asks where to save the new label.
+	_main->setEditorKind(Workspace::EditorKind::General);
+	Ui::Platform::TriggeredAction.fire(MenuActionType::Save);
+	EXPECT_TRUE(topLayer() != nullptr || view->isSaved());
+}
