@@ -1,0 +1,347 @@
+#include "MainWindow/main_widget.h"
+
+#include "Database/global.h"
+#include "Dialog/label_list_task.h"
+#include "Editors/Cable/cable_chrome.h"
+#include "Editors/Cable/cable_left_bar.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/home_page.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "LeftBar/left_bar.h"
+#include "LeftBar/left_bar_button.h"
+#include "MainWindow/main_window.h"
+#include "RightBar/label_info.h"
+#include "RightBar/property_change.h"
+#include "RightBar/right_bar.h"
+#include "TabBar/tab_bar.h"
+#include "ToolBar/tool_bar.h"
+#include "Workspace/canvas_factory.h"
+#include "Workspace/editor_chrome.h"
+#include "core/application.h"
+#include "ui/abstract_button.h"
+#include "ui/platform/menu_bar.h"
+#include "ui/platform/menu_streams.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/progress_widget.h"
+#include "window/window_controller.h"
+#include "support/editor_window.h"
+#include "support/test_artifacts.h"
+#include "support/test_integration.h"
+
+#include "rpl/with_next.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+#include <QtTest/QTest>
+#include <QtWidgets/QStackedWidget>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// The stock's label type is read from "editorType".
+[[nodiscard]] QByteArray Document(int labelType = 0) {
+	return QString(
+		"{\"direct\": 0, \"editorType\": %1, \"height\": 30, "
+		"\"layers\": [], \"pageDirect\": 0, \"size\": {\"direction\": 0, "
+		"\"height\": 30, \"isCustom\": true, \"labelId\": \"\", "
+		"\"labelName\": \"stock\", \"width\": 40}, "
+		"\"version\": 1000, \"width\": 40}").arg(labelType).toUtf8();
+}
+
+[[nodiscard]] ToolBar::ToolBar *ToolBarOf(Workspace::EditorChrome *chrome) {
+	return static_cast<ToolBar::ToolBar*>(chrome->panels().toolBar);
+}
+
+[[nodiscard]] RightBar::RightBar *RightBarOf(
+		Workspace::EditorChrome *chrome) {
+	return static_cast<RightBar::RightBar*>(chrome->panels().rightPanel);
+}
+
+[[nodiscard]] LeftBar::Inner *PaletteOf(Workspace::EditorChrome *chrome) {
+	return static_cast<LeftBar::LeftBar*>(chrome->panels().leftPanel)
+		->inner();
+}
+
+[[nodiscard]] LeftBar::Button *ButtonOf(
+		LeftBar::Inner *palette,
+		Core::GraphicsType type) {
+	for (const auto button : palette->buttons()) {
+		if (button->type() == type) {
+			return button;
+		}
+	}
+	return nullptr;
+}
+
+class MainWidgetAssembly : public Tests::EditorWindowSuite {
+protected:
+	[[nodiscard]] MainWindow *window() const {
+		return _application.app().windowController()->widget();
+	}
+	[[nodiscard]] Graphics::View *openFile(int labelType = 0) {
+		const auto path = write(
+			QString("doc%1.tavrio").arg(++_files),
+			Document(labelType));
+		_main->loadTemplateFromFile(path, -1, QString());
+		return _tabs->currentView();
+	}
+
+	int _files = 0;
+
+};
+
+} // namespace
+
+TEST_F(MainWidgetAssembly, StartsOnTheHomePageWithHiddenEditors) {
+	EXPECT_TRUE(_main->isHomePageShown());
+	EXPECT_EQ(_main->editorKind(), Workspace::EditorKind::General);
+	EXPECT_FALSE(_main->editorShown());
+	for (const auto chrome : { _main->generalChrome(), _main->cableChrome() }) {
+		const auto panels = chrome->panels();
+		EXPECT_TRUE(panels.toolBar->isHidden());
+		EXPECT_TRUE(panels.leftPanel->isHidden());
+		EXPECT_TRUE(panels.rightPanel->isHidden());
+	}
+	EXPECT_EQ(_main->generalChrome()->kind(), 1);
+	EXPECT_EQ(_main->cableChrome()->kind(), 2);
+	const auto &general = ToolBarOf(_main->generalChrome())->config();
+	EXPECT_TRUE(general.save && general.align && general.mirror);
+	const auto &cable = ToolBarOf(_main->cableChrome())->config();
+	EXPECT_FALSE(cable.save || cable.align || cable.rotate || cable.lock);
+	EXPECT_EQ(RightBarOf(_main->generalChrome())->config().maxFontSize, 1000);
+	EXPECT_EQ(RightBarOf(_main->cableChrome())->config().maxFontSize, 150);
+	EXPECT_FALSE(RightBarOf(_main->cableChrome())->config().pages[2]);
+
+	// The home page lies over everything below the tab strip.
+	const auto home = _main->homePage();
+	ASSERT_NE(home, nullptr);
+	EXPECT_EQ(_main->children().back(), home);
+	EXPECT_GE(home->rightView().gridView()->reloads(), 1);
+
+	// New tabs are general ones until an editor switch.
+	const auto view = openFile();
+	ASSERT_NE(view, nullptr);
+	EXPECT_EQ(view->editorKind(), 1);
+	EXPECT_FALSE(_main->isHomePageShown());
+	EXPECT_FALSE(_main->generalChrome()->panels().toolBar->isHidden());
+	EXPECT_TRUE(_main->cableChrome()->panels().toolBar->isHidden());
+}
+
+TEST_F(MainWidgetAssembly, WindowShowsTheHomePageOverTheWorkspace) {
+	const auto w = window();
+	w->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+	const auto shot = w->grab().toImage().convertToFormat(
+		QImage::Format_RGB32);
+	Tests::SaveArtifact(shot, "main_widget_home");
+	const auto strip = _main->tabBar()->geometry();
+	const auto corner = _main->mapTo(w, QPoint(2, strip.height() / 2));
+	// The workspace colour shows beside the tab strip's buttons.
+	EXPECT_EQ(QColor(shot.pixel(corner)), QColor(230, 235, 233));
+	const auto &right = _main->homePage()->rightView();
+	const auto inside = right.mapTo(w, right.rect().center());
+	EXPECT_EQ(QColor(shot.pixel(inside)), QColor(0xF7, 0xF7, 0xF9));
+
+	// An editor in front: the tool bar, the palette and the panel.
+	openFile();
+	const auto editor = w->grab().toImage();
+	Tests::SaveArtifact(editor, "main_widget_editor");
+	const auto palette = _main->generalChrome()->panels().leftPanel;
+	EXPECT_FALSE(palette->isHidden());
+	EXPECT_EQ(palette->x(), 0);
+	EXPECT_EQ(
+		_main->generalChrome()->panels().rightPanel->geometry().right(),
+		_main->width() - 1);
+}
+
+TEST_F(MainWidgetAssembly, MenuNoticesFollowHomeAndEditor) {
+	auto notices = std::vector<int>();
+	auto lifetime = rpl::lifetime();
+	Ui::Platform::_notifyMenuOption.events(
+	) | rpl::with_next([&](int value) {
+		notices.push_back(value);
+	}, lifetime);
+	openFile();
+	EXPECT_FALSE(_main->isHomePageShown());
+	ASSERT_FALSE(notices.empty());
+	EXPECT_EQ(notices.back(), 2);
+
+	_main->tabBar()->homeClicks(true, false);
+	EXPECT_TRUE(_main->isHomePageShown());
+	EXPECT_EQ(notices.back(), 1);
+	_main->tabBar()->homeClicks(false, false);
+	EXPECT_FALSE(_main->isHomePageShown());
+	EXPECT_EQ(notices.back(), 2);
+
+	// Closing the last tab brings the home page back.
+	_tabs->currentView()->setSaved(true);
+	_tabs->requestCloseTab(0);
+	EXPECT_EQ(_tabs->count(), 0);
+	EXPECT_TRUE(_main->isHomePageShown());
+	EXPECT_EQ(notices.back(), 1);
+}
+
+TEST_F(MainWidgetAssembly, SelectionReachesToolBarPanelAndMenuBar) {
+	const auto view = openFile();
+	ASSERT_NE(view, nullptr);
+	const auto toolBar = ToolBarOf(_main->generalChrome());
+	const auto right = RightBarOf(_main->generalChrome());
+	const auto menu = window()->menuBar();
+	const auto scene = view->labelScene();
+
+	const auto shape = scene->addShape(QPointF(5, 5));
+	ASSERT_NE(shape, nullptr);
+	scene->clearSelection();
+	scene->selectAll();
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return toolBar->selectedItems().size() == 1;
+	}, 5000));
+	EXPECT_FALSE(toolBar->rfidSelected());
+	EXPECT_EQ(right->selectedItems().size(), 1);
+	EXPECT_EQ(menu->currentView(), view);
+
+	window()->updateTitleMenuBar(nullptr);
+	scene->clearSelection();
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return toolBar->selectedItems().isEmpty();
+	}, 5000));
+	EXPECT_FALSE(toolBar->rfidSelected());
+	EXPECT_TRUE(right->selectedItems().isEmpty());
+	// The view callback runs for an empty selection too.
+	EXPECT_EQ(menu->currentView(), view);
+}
+
+TEST_F(MainWidgetAssembly, TabCountSwitchesThePaletteAndTheCallback) {
+	const auto palette = _main->generalChrome()->panels().leftPanel;
+	const auto view = openFile();
+	EXPECT_TRUE(palette->isEnabled());
+	EXPECT_EQ(window()->menuBar()->currentView(), view);
+	view->setSaved(true);
+	_tabs->requestCloseTab(0);
+	EXPECT_FALSE(palette->isEnabled());
+	EXPECT_EQ(window()->menuBar()->currentView(), nullptr);
+	openFile();
+	EXPECT_TRUE(palette->isEnabled());
+}
+
+TEST_F(MainWidgetAssembly, PaletteClicksNeedATabExceptTheSticker) {
+	const auto palette = PaletteOf(_main->generalChrome());
+	Tests::Log().clear();
+	ButtonOf(palette, Core::GraphicsType::Sticker)->clicked(
+		Qt::NoModifier,
+		Qt::LeftButton);
+	EXPECT_TRUE(Tests::Log().mainContains("no sticker picker"));
+	// Without a tab the others do nothing.
+	ButtonOf(palette, Core::GraphicsType::Text)->clicked(
+		Qt::NoModifier,
+		Qt::LeftButton);
+	EXPECT_EQ(_tabs->count(), 0);
+
+	const auto view = openFile();
+	const auto scene = view->labelScene();
+	const auto before = scene->itemList(false).size();
+	ButtonOf(palette, Core::GraphicsType::Shape)->clicked(
+		Qt::NoModifier,
+		Qt::LeftButton);
+	EXPECT_EQ(scene->itemList(false).size(), before + 1);
+
+	// The Excel entry ends a pending placement; a picture asks for a file.
+	scene->_insertKind = int(Core::GraphicsType::Text);
+	palette->excelButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+	EXPECT_EQ(scene->_insertKind, 9999);
+}
+
+TEST_F(MainWidgetAssembly, MirrorFollowsTheCurrentLabelType) {
+	const auto middle = ToolBarOf(_main->generalChrome())->middleBar();
+	openFile(1);
+	EXPECT_FALSE(middle->isVisibled(ToolBar::Mirror));
+	openFile(0);
+	EXPECT_TRUE(middle->isVisibled(ToolBar::Mirror));
+	_main->tabBar()->tabBar()->setCurrentIndex(0);
+	EXPECT_FALSE(middle->isVisibled(ToolBar::Mirror));
+	openFile(2);
+	EXPECT_TRUE(middle->isVisibled(ToolBar::Mirror));
+}
+
+TEST_F(MainWidgetAssembly, TabSwitchRefreshesTheChromeOfItsEditor) {
+	const auto general = openFile();
+	const auto info = dynamic_cast<RightBar::LabelInfo*>(
+		RightBarOf(_main->generalChrome())->page(RightBar::LabelInfoPage));
+	ASSERT_NE(info, nullptr);
+	EXPECT_EQ(info->labelInfo().labelName, "stock");
+	EXPECT_EQ(
+		RightBarOf(_main->generalChrome())->propertyChange()->scene(),
+		general->labelScene());
+
+	_main->setEditorKind(Workspace::EditorKind::Cable);
+	_tabs->impl()->addTab(
+		"Cable",
+		std::make_shared<Graphics::Template>(
+			"Cable",
+			general->labelScene()->_currentLabel,
+			Graphics::Direction::Normal),
+		json11::Json());
+	const auto cable = _tabs->currentView();
+	ASSERT_EQ(cable->editorKind(), 2);
+	const auto chrome = static_cast<Editors::Cable::Chrome*>(
+		_main->cableChrome());
+	EXPECT_EQ(_main->activeChrome(), _main->cableChrome());
+	EXPECT_EQ(chrome->leftBar()->boundScene(), cable->labelScene());
+	EXPECT_FALSE(chrome->panels().toolBar->isHidden());
+	EXPECT_TRUE(_main->generalChrome()->panels().toolBar->isHidden());
+
+	// Back on the general tab: the kind switches before the refresh.
+	_main->tabBar()->tabBar()->setCurrentIndex(0);
+	EXPECT_EQ(_main->activeChrome(), _main->generalChrome());
+	EXPECT_EQ(chrome->leftBar()->boundScene(), nullptr);
+
+	// With the home page in front the kind stays, the chrome refreshes.
+	_main->showHomePage(true, false);
+	_main->tabBar()->tabBar()->setCurrentIndex(1);
+	EXPECT_EQ(_main->editorKind(), Workspace::EditorKind::General);
+	EXPECT_EQ(
+		RightBarOf(_main->generalChrome())->propertyChange()->scene(),
+		cable->labelScene());
+}
+
+TEST_F(MainWidgetAssembly, ClosedSaveDialogWithoutQuitDoesNothing) {
+	Tests::Log().clear();
+	Global::notifySaveTemplateDialogClosed(0);
+	EXPECT_FALSE(Tests::Log().mainContains("closing loop"));
+}
+
+TEST_F(MainWidgetAssembly, LookedUpLabelIsCheckedOnTheMainThread) {
+	const auto before = _main->checkLabelRequests();
+	auto thread = std::thread([] {
+		Dialog::LabelListTask::getInstance()->notifyInstalledLabelChanged();
+	});
+	thread.join();
+	EXPECT_EQ(_main->checkLabelRequests(), before);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return _main->checkLabelRequests() == before + 1;
+	}, 5000));
+	QTest::qWait(50);
+	EXPECT_EQ(_main->checkLabelRequests(), before + 1);
+}
+
+TEST_F(MainWidgetAssembly, RenameNoticeRenamesOnlyADifferentName) {
+	const auto view = openFile();
+	const auto scene = view->labelScene();
+	Global::setGeneralNotificationEvents(3, 0, 0, "Renamed");
+	EXPECT_EQ(scene->_currentLabel.templateName, "Renamed");
+	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(0), "Renamed");
+
+	view->setSaved(false);
+	Global::setGeneralNotificationEvents(3, 0, 0, "Renamed");
+	EXPECT_FALSE(view->isSaved());
+	// Other kinds and tabs that do not exist change nothing.
+	Global::setGeneralNotificationEvents(4, 0, 0, "Other");
+	Global::setGeneralNotificationEvents(3, 5, 0, "Other");
+	Global::setGeneralNotificationEvents(3, -1, 0, "Other");
+	EXPECT_EQ(scene->_currentLabel.templateName, "Renamed");
+}
