@@ -146,6 +146,13 @@ public:
 	// Shows the load indicator; one that nobody stops goes after 4.5 s.
 	void startProgress();
 	void stopProgress();
+	// Timeouts since the indicator was last started.
+	[[nodiscard]] int progressTicks() const {
+		return _progressTicks;
+	}
+	[[nodiscard]] bool progressRunning() const {
+		return _progressTimer.isActive();
+	}
 
 private:
 	void progressTimeout();

@@ -1,0 +1,159 @@
+#include "Database/global.h"
+#include "Editors/Cable/cable_chrome.h"
+#include "Editors/Cable/cable_left_bar.h"
+#include "Graphics/widgets/home/home_pages.h"
+#include "Graphics/widgets/home_page.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "LeftBar/left_bar.h"
+#include "MainWindow/main_widget.h"
+#include "TabBar/tab_bar.h"
+#include "Workspace/editor_chrome.h"
+#include "ui/style/style_core_scale.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/progress_widget.h"
+#include "styles/style_Graphics.h"
+#include "support/editor_window.h"
+
+#include "rpl/with_next.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QStackedWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using HomePanels = Tests::EditorWindowSuite;
+
+} // namespace
+
+TEST(LeftBarWidth, FourGapsAroundTheContent) {
+	struct Case {
+		int W, G, C, p8;
+		int width, gap;
+	};
+	const auto cases = std::initializer_list<Case>{
+		// Wide content: the panel grows to content and four least gaps.
+		{ 160, 16, 150, 8, 150 + 4 * 8, 8 },
+		{ 160, 40, 150, 8, 150 + 4 * 20, 20 },
+		// Narrow content keeps the width; the gap spreads up to G.
+		{ 160, 16, 112, 8, 160, 12 },
+		{ 160, 16, 40, 8, 160, 16 },
+		// A scale that makes 8 pixels vanish still keeps one pixel.
+		{ 100, 1, 100, 0, 104, 1 },
+		// Never beyond the style gap, even a zero one.
+		{ 100, 0, 100, 0, 100, 0 },
+		// Half the style gap wins over a smaller p8.
+		{ 100, 30, 100, 2, 160, 15 },
+	};
+	for (const auto &c : cases) {
+		const auto result = LeftBar::LeftBar::ApplyWidthRule(c.W, c.G, c.C, c.p8);
+		EXPECT_EQ(result.width, c.width) << c.W << " " << c.G << " " << c.C;
+		EXPECT_EQ(result.gap, c.gap) << c.W << " " << c.G << " " << c.C;
+	}
+}
+
+TEST_F(HomePanels, PalettePanelTakesItsRuledWidth) {
+	const auto panel = static_cast<LeftBar::LeftBar*>(
+		_main->generalChrome()->panels().leftPanel);
+	const auto rule = LeftBar::LeftBar::ApplyWidthRule(
+		st::leftBar.width,
+		st::leftBar.gap,
+		panel->inner()->contentWidth(),
+		style::ConvertScale(8, style::Scale()));
+	EXPECT_EQ(panel->width(), rule.width);
+	EXPECT_EQ(panel->minimumWidth(), panel->maximumWidth());
+	EXPECT_EQ(panel->columnGap(), rule.gap);
+}
+
+TEST_F(HomePanels, CablePanelStartsOnItsFirstLayoutSilently) {
+	const auto chrome = static_cast<Editors::Cable::Chrome*>(
+		_main->cableChrome());
+	const auto panel = chrome->leftBar();
+	ASSERT_NE(panel, nullptr);
+	EXPECT_EQ(panel->width(), st::cableLeftBar.width);
+	EXPECT_TRUE(panel->layoutButton(0)->isChecked());
+	for (auto i = 1; i != 4; ++i) {
+		EXPECT_FALSE(panel->layoutButton(i)->isChecked()) << i;
+	}
+	EXPECT_EQ(panel->chosenLayout(), 0);
+	EXPECT_EQ(panel->boundScene(), nullptr);
+
+	// A choice is told only with a scene bound, and the group stays
+	// exclusive.
+	auto chosen = std::vector<int>();
+	auto lifetime = rpl::lifetime();
+	panel->layoutChoices() | rpl::with_next([&](int id) {
+		chosen.push_back(id);
+	}, lifetime);
+	panel->layoutButton(2)->clicked(Qt::NoModifier, Qt::LeftButton);
+	EXPECT_TRUE(chosen.empty());
+	EXPECT_EQ(panel->chosenLayout(), 2);
+	EXPECT_FALSE(panel->layoutButton(0)->isChecked());
+}
+
+TEST_F(HomePanels, HomePageFirstStateAndReloads) {
+	const auto home = _main->homePage();
+	auto &right = home->rightView();
+	EXPECT_EQ(right.pages()->currentIndex(), 0);
+	EXPECT_FALSE(right.gridView()->isHidden());
+	EXPECT_TRUE(right.noDataView()->isHidden());
+	EXPECT_TRUE(right.feedback()->isHidden());
+	EXPECT_TRUE(right.manage()->isHidden());
+	EXPECT_FALSE(right.topRightView()->isHidden());
+	EXPECT_EQ(right.bottomView()->text(), "0 items selected");
+	EXPECT_TRUE(right.bottomView()->allChecked());
+	EXPECT_EQ(right.gridView()->home, home);
+	EXPECT_EQ(home->leftView().home, home);
+
+	const auto reloads = right.gridView()->reloads();
+	Graphics::refreshHomeDataEvent().fire(false);
+	EXPECT_EQ(right.gridView()->reloads(), reloads);
+	Graphics::refreshHomeDataEvent().fire(true);
+	EXPECT_EQ(right.gridView()->reloads(), reloads + 1);
+}
+
+TEST_F(HomePanels, LoadIndicatorHidesOnItsNinthTimeout) {
+	const auto home = _main->homePage();
+	const auto indicator = home->loadIndicator();
+	ASSERT_NE(indicator, nullptr);
+	EXPECT_TRUE(indicator->isHidden());
+
+	home->startProgress();
+	EXPECT_FALSE(indicator->isHidden());
+	ASSERT_TRUE(QTest::qWaitFor([&] { return home->progressTicks() >= 2; }, 5000));
+	// Starting again counts from the start.
+	home->startProgress();
+	EXPECT_EQ(home->progressTicks(), 0);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return indicator->isHidden(); }, 10000));
+	EXPECT_EQ(home->progressTicks(), 9);
+	EXPECT_FALSE(home->progressRunning());
+
+	// Hidden meanwhile: the watchdog goes on until stopped.
+	home->startProgress();
+	indicator->hide();
+	ASSERT_TRUE(QTest::qWaitFor([&] { return home->progressTicks() >= 10; }, 10000));
+	EXPECT_TRUE(home->progressRunning());
+	home->stopProgress();
+	EXPECT_FALSE(home->progressRunning());
+	EXPECT_TRUE(indicator->isHidden());
+}
+
+TEST_F(HomePanels, HomeButtonKeepsTheTabPage) {
+	const auto path = write(
+		"doc.tavrio",
+		"{\"editorType\": 0, \"layers\": [], \"size\": {\"labelName\": "
+		"\"stock\", \"width\": 40, \"height\": 30}, \"width\": 40, "
+		"\"height\": 30}");
+	_main->loadTemplateFromFile(path, -1, QString());
+	_main->loadTemplateFromFile(path, -1, QString());
+	ASSERT_EQ(_tabs->count(), 2);
+	const auto page = _tabs->impl()->stack()->currentWidget();
+	_main->tabBar()->homeClicks(true, false);
+	EXPECT_EQ(_tabs->impl()->stack()->currentWidget(), page);
+	// Save-ended notices of no pending close close nothing.
+	for (const auto value : { -1, 0, 1, 7 }) {
+		Global::notifySaveTemplateDialogClosed(value);
+	}
+	EXPECT_EQ(_tabs->count(), 2);
+}
