@@ -76,6 +76,26 @@ function(tavrio_add_test_suite)
         PROPERTIES ENVIRONMENT "${TAVRIO_TEST_ENVIRONMENT}" LABELS ${T_NAME})
 endfunction()
 
+# Tests of `suite` that need a real X server: one CTest test that runs the
+# suite's binary, limited to `filter`, with the xcb platform under Xvfb. It
+# is registered only where xvfb-run exists, and its environment replaces the
+# offscreen platform the discovered tests run with.
+#   tavrio_add_xvfb_test(NAME name SUITE suite FILTER gtest-filter)
+function(tavrio_add_xvfb_test)
+    cmake_parse_arguments(X "" "NAME;SUITE;FILTER" "" ${ARGN})
+    find_program(TAVRIO_XVFB_RUN xvfb-run)
+    if(NOT TAVRIO_XVFB_RUN)
+        return()
+    endif()
+    add_test(NAME ${X_NAME}
+        COMMAND ${TAVRIO_XVFB_RUN} -a -s "-screen 0 1600x1000x24"
+            $<TARGET_FILE:${X_SUITE}> --gtest_filter=${X_FILTER}
+        WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    set_tests_properties(${X_NAME} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb"
+        LABELS "${X_SUITE};xvfb")
+endfunction()
+
 # A library made of every source below `dir`; header-only until the folder
 # holds a .cpp, so a module can be laid out before its code lands.
 #   tavrio_add_library(NAME name DIR dir [INCLUDE dir...] [LIBS ...] [GUI])

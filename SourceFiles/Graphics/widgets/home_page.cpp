@@ -22,6 +22,8 @@ constexpr auto kBottomHeight = 48;
 constexpr auto kPadding = 24;
 
 const auto kTextColor = QColor(0x53, 0x56, 0x5A);
+// The page colour of the style sheet, painted by the views that move.
+const auto kPageColor = QColor(0xF7, 0xF7, 0xF9);
 const auto kPanelColor = QColor(0xFF, 0xFF, 0xFF);
 
 } // namespace
@@ -63,6 +65,7 @@ void HomePage::RightView::BottomView::setNumber(int selected, int total) {
 
 void HomePage::RightView::BottomView::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
+	p.fillRect(rect(), kPageColor);
 	p.setPen(kTextColor);
 	p.drawText(
 		rect().marginsRemoved({ kPadding, 0, kPadding, 0 }),
@@ -81,6 +84,10 @@ HomePage::RightView::RightView(QWidget *parent)
 , _bottom(new BottomView(this)) {
 	_pages->addWidget(_grid);
 	_pages->addWidget(_noData);
+}
+
+void HomePage::RightView::paintEvent(QPaintEvent */*e*/) {
+	QPainter(this).fillRect(rect(), kPageColor);
 }
 
 void HomePage::RightView::resizeEvent(QResizeEvent */*e*/) {

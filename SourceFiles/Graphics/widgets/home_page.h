@@ -117,6 +117,7 @@ public:
 		HomePage *home = nullptr;
 
 	protected:
+		void paintEvent(QPaintEvent *e) override;
 		void resizeEvent(QResizeEvent *e) override;
 
 	private:
