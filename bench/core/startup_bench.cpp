@@ -1,10 +1,13 @@
-// Start-up time: from the launcher's exec() to the main window shown, on
-// the offscreen platform with an empty working folder, and on an X server
-// (Xvfb, started here when it is installed) as a desktop user starts it.
-// A start happens once per process, so every iteration is a fresh
-// process: this program run again with "--start-once <folder>", which
-// prints the time it took, the shared libraries loaded by then and
-// whether a GL driver was among them.
+// Start-up time: from the launcher's exec() to the main window shown and
+// to its first painted frame (the editor with both chromes and the home
+// page), on the offscreen platform with an empty working folder, and on an
+// X server (Xvfb, started here when it is installed) as a desktop user
+// starts it. A start happens once per process, so every iteration is a
+// fresh process: this program run again with "--start-once <folder>",
+// which prints the times it took, the shared libraries loaded by then and
+// whether a GL driver was among them; once painted it also builds and
+// destroys the main widget alone ten times and prints those times.
+#include "MainWindow/main_widget.h"
 #include "core/application.h"
 #include "platform/platform_launcher.h"
 
@@ -21,12 +24,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr auto kStartOnce = "--start-once";
+constexpr auto kWidgetRounds = 10;
 
 QString Self;
 
@@ -40,6 +46,60 @@ void QuitInEventLoop() {
 			QuitInEventLoop();
 		}
 	});
+}
+
+// The main widget alone, built over the running application's window body
+// and destroyed again.
+void MeasureMainWidget() {
+	auto times = std::vector<long long>();
+	for (auto i = 0; i != kWidgetRounds; ++i) {
+		auto timer = QElapsedTimer();
+		timer.start();
+		{
+			auto widget = MainWidget(nullptr, nullptr);
+			widget.resize(1280, 750);
+		}
+		times.push_back(timer.nsecsElapsed());
+	}
+	std::printf("widget_ns=");
+	for (const auto time : times) {
+		std::printf("%lld,", time);
+	}
+	std::printf("\n");
+	std::fflush(stdout);
+}
+
+// Prints the time of the main widget's first paint, then measures the
+// widget alone and quits.
+void WaitForPaint(const QElapsedTimer &timer) {
+	class Filter final : public QObject {
+	public:
+		explicit Filter(const QElapsedTimer &timer) : _timer(timer) {
+		}
+
+	protected:
+		bool eventFilter(QObject *watched, QEvent *e) override {
+			if (!_done
+				&& e->type() == QEvent::Paint
+				&& watched == Core::App().mainWidget()) {
+				_done = true;
+				const auto elapsed = _timer.nsecsElapsed();
+				std::printf("painted_ns=%lld\n", (long long)elapsed);
+				std::fflush(stdout);
+				QTimer::singleShot(0, [] {
+					MeasureMainWidget();
+					QuitInEventLoop();
+				});
+			}
+			return false;
+		}
+
+	private:
+		const QElapsedTimer &_timer;
+		bool _done = false;
+
+	};
+	QCoreApplication::instance()->installEventFilter(new Filter(timer));
 }
 
 int StartOnce(char *program, char *folder) {
@@ -79,7 +139,7 @@ int StartOnce(char *program, char *folder) {
 			int(libraries.size()),
 			gl);
 		std::fflush(stdout);
-		QuitInEventLoop();
+		WaitForPaint(timer);
 	});
 	timer.start();
 	return launcher.exec();
@@ -138,6 +198,17 @@ private:
 
 XServer *Server = nullptr;
 
+[[nodiscard]] double Percentile95(std::vector<double> values) {
+	if (values.empty()) {
+		return 0.;
+	}
+	std::sort(values.begin(), values.end());
+	const auto index = std::min(
+		values.size() - 1,
+		size_t(values.size() * 95 / 100));
+	return values[index];
+}
+
 void StartToWindowShown(benchmark::State &state) {
 	const auto xcb = (state.range(0) != 0);
 	if (xcb && (!Server || Server->display().isEmpty())) {
@@ -146,6 +217,7 @@ void StartToWindowShown(benchmark::State &state) {
 	}
 	auto libraries = 0;
 	auto gl = 0;
+	auto times = std::vector<double>();
 	for (auto _ : state) {
 		auto folder = QTemporaryDir();
 		auto process = QProcess();
@@ -163,13 +235,16 @@ void StartToWindowShown(benchmark::State &state) {
 			return;
 		}
 		const auto output = QString::fromUtf8(process.readAllStandardOutput());
-		const auto at = output.indexOf("shown_ns=");
-		if (at < 0) {
-			state.SkipWithError("the window was not shown");
+		const auto at = output.indexOf("painted_ns=");
+		const auto shown = output.indexOf("shown_ns=");
+		if (at < 0 || shown < 0) {
+			state.SkipWithError("the window was not painted");
 			return;
 		}
-		const auto nanoseconds = output.mid(at + 9).section('\n', 0, 0);
-		state.SetIterationTime(nanoseconds.toLongLong() / 1e9);
+		const auto nanoseconds = output.mid(at + 11).section('\n', 0, 0);
+		const auto seconds = nanoseconds.toLongLong() / 1e9;
+		state.SetIterationTime(seconds);
+		times.push_back(seconds * 1000.);
 		const auto value = [&](const QString &key) {
 			const auto from = output.indexOf(key + '=');
 			return (from < 0)
@@ -181,6 +256,7 @@ void StartToWindowShown(benchmark::State &state) {
 	}
 	state.counters["libraries"] = libraries;
 	state.counters["gl_loaded"] = gl;
+	state.counters["p95_ms"] = Percentile95(times);
 	state.SetLabel(xcb ? "xcb (Xvfb)" : "offscreen");
 }
 BENCHMARK(StartToWindowShown)
@@ -188,6 +264,43 @@ BENCHMARK(StartToWindowShown)
 	->UseManualTime()
 	->Unit(benchmark::kMillisecond)
 	->Iterations(10);
+
+// Building and destroying the main widget alone, inside a started
+// application (ten rounds in one fresh process).
+void MainWidgetConstruction(benchmark::State &state) {
+	auto folder = QTemporaryDir();
+	auto process = QProcess();
+	auto environment = QProcessEnvironment::systemEnvironment();
+	environment.insert("QT_QPA_PLATFORM", "offscreen");
+	process.setProcessEnvironment(environment);
+	process.start(Self, { kStartOnce, folder.path() });
+	if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+		state.SkipWithError("the start did not finish cleanly");
+		return;
+	}
+	const auto output = QString::fromUtf8(process.readAllStandardOutput());
+	const auto at = output.indexOf("widget_ns=");
+	if (at < 0) {
+		state.SkipWithError("the main widget was not measured");
+		return;
+	}
+	const auto values = output.mid(at + 10).section('\n', 0, 0).split(
+		',',
+		Qt::SkipEmptyParts);
+	auto times = std::vector<double>();
+	auto index = 0;
+	for (auto _ : state) {
+		const auto seconds = values.value(index++ % values.size()).toLongLong()
+			/ 1e9;
+		state.SetIterationTime(seconds);
+		times.push_back(seconds * 1000.);
+	}
+	state.counters["p95_ms"] = Percentile95(times);
+}
+BENCHMARK(MainWidgetConstruction)
+	->UseManualTime()
+	->Unit(benchmark::kMillisecond)
+	->Iterations(kWidgetRounds);
 
 } // namespace
 
