@@ -345,3 +345,30 @@ TEST_F(MainWidgetAssembly, RenameNoticeRenamesOnlyADifferentName) {
 	Global::setGeneralNotificationEvents(3, -1, 0, "Other");
 	EXPECT_EQ(scene->_currentLabel.templateName, "Renamed");
 }
+
+TEST_F(MainWidgetAssembly, ConsentIsAskedOnlyWhileNeverAnswered) {
+	const auto asked = [] {
+		return Tests::Log().mainLines().filter(
+			"no usage-policy dialog to show yet (mode 0)").size();
+	};
+	// The application's widget asks about 50 ms after it was built.
+	ASSERT_TRUE(QTest::qWaitFor([&] { return asked() >= 1; }, 5000));
+
+	// A widget gone before its timer does not ask.
+	Tests::Log().clear();
+	ASSERT_EQ(_application.settings().usagePolicyConsent.current(), -1);
+	auto gone = std::make_unique<MainWidget>(_main->parentWidget(), nullptr);
+	gone = nullptr;
+	QTest::qWait(300);
+	EXPECT_EQ(asked(), 0);
+
+	// An answered consent is not asked again.
+	for (const auto value : { 0, 1, 2 }) {
+		_application.settings().usagePolicyConsent = value;
+		auto widget = std::make_unique<MainWidget>(
+			_main->parentWidget(),
+			nullptr);
+		QTest::qWait(300);
+		EXPECT_EQ(asked(), 0) << value;
+	}
+}
