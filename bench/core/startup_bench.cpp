@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -209,6 +210,26 @@ XServer *Server = nullptr;
 	return values[index];
 }
 
+// One start in a fresh process over an empty folder: what it printed, or
+// nothing when it did not end cleanly.
+[[nodiscard]] std::optional<QString> StartProcessOnce(bool xcb) {
+	auto folder = QTemporaryDir();
+	auto process = QProcess();
+	auto environment = QProcessEnvironment::systemEnvironment();
+	if (xcb) {
+		environment.insert("QT_QPA_PLATFORM", "xcb");
+		environment.insert("DISPLAY", Server->display());
+	} else {
+		environment.insert("QT_QPA_PLATFORM", "offscreen");
+	}
+	process.setProcessEnvironment(environment);
+	process.start(Self, { kStartOnce, folder.path() });
+	if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+		return std::nullopt;
+	}
+	return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 void StartToWindowShown(benchmark::State &state) {
 	const auto xcb = (state.range(0) != 0);
 	if (xcb && (!Server || Server->display().isEmpty())) {
@@ -219,37 +240,26 @@ void StartToWindowShown(benchmark::State &state) {
 	auto gl = 0;
 	auto times = std::vector<double>();
 	for (auto _ : state) {
-		auto folder = QTemporaryDir();
-		auto process = QProcess();
-		auto environment = QProcessEnvironment::systemEnvironment();
-		if (xcb) {
-			environment.insert("QT_QPA_PLATFORM", "xcb");
-			environment.insert("DISPLAY", Server->display());
-		} else {
-			environment.insert("QT_QPA_PLATFORM", "offscreen");
-		}
-		process.setProcessEnvironment(environment);
-		process.start(Self, { kStartOnce, folder.path() });
-		if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+		const auto output = StartProcessOnce(xcb);
+		if (!output) {
 			state.SkipWithError("the start did not finish cleanly");
 			return;
 		}
-		const auto output = QString::fromUtf8(process.readAllStandardOutput());
-		const auto at = output.indexOf("painted_ns=");
-		const auto shown = output.indexOf("shown_ns=");
+		const auto at = output->indexOf("painted_ns=");
+		const auto shown = output->indexOf("shown_ns=");
 		if (at < 0 || shown < 0) {
 			state.SkipWithError("the window was not painted");
 			return;
 		}
-		const auto nanoseconds = output.mid(at + 11).section('\n', 0, 0);
+		const auto nanoseconds = output->mid(at + 11).section('\n', 0, 0);
 		const auto seconds = nanoseconds.toLongLong() / 1e9;
 		state.SetIterationTime(seconds);
 		times.push_back(seconds * 1000.);
 		const auto value = [&](const QString &key) {
-			const auto from = output.indexOf(key + '=');
+			const auto from = output->indexOf(key + '=');
 			return (from < 0)
 				? 0
-				: output.mid(from + key.size() + 1).section('\n', 0, 0).toInt();
+				: output->mid(from + key.size() + 1).section('\n', 0, 0).toInt();
 		};
 		libraries = value("libraries");
 		gl = value("gl");
@@ -268,23 +278,13 @@ BENCHMARK(StartToWindowShown)
 // Building and destroying the main widget alone, inside a started
 // application (ten rounds in one fresh process).
 void MainWidgetConstruction(benchmark::State &state) {
-	auto folder = QTemporaryDir();
-	auto process = QProcess();
-	auto environment = QProcessEnvironment::systemEnvironment();
-	environment.insert("QT_QPA_PLATFORM", "offscreen");
-	process.setProcessEnvironment(environment);
-	process.start(Self, { kStartOnce, folder.path() });
-	if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-		state.SkipWithError("the start did not finish cleanly");
-		return;
-	}
-	const auto output = QString::fromUtf8(process.readAllStandardOutput());
-	const auto at = output.indexOf("widget_ns=");
+	const auto output = StartProcessOnce(false);
+	const auto at = output ? output->indexOf("widget_ns=") : -1;
 	if (at < 0) {
 		state.SkipWithError("the main widget was not measured");
 		return;
 	}
-	const auto values = output.mid(at + 10).section('\n', 0, 0).split(
+	const auto values = output->mid(at + 10).section('\n', 0, 0).split(
 		',',
 		Qt::SkipEmptyParts);
 	auto times = std::vector<double>();
