@@ -34,7 +34,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include "ui/widgets/menu_widget.h"
 #include <QtWidgets/QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -371,4 +373,26 @@ TEST_F(MainWidgetAssembly, ConsentIsAskedOnlyWhileNeverAnswered) {
 		QTest::qWait(300);
 		EXPECT_EQ(asked(), 0) << value;
 	}
+}
+
+TEST_F(MainWidgetAssembly, ResizingClosesTheNewLabelMenu) {
+	window()->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+	auto shown = false;
+	auto closedByResize = false;
+	QTimer::singleShot(200, [&] {
+		const auto menu = _tabs->impl()->newMenu();
+		shown = menu && menu->isVisible();
+		_main->resize(_main->width() - 20, _main->height() - 20);
+		closedByResize = menu && !menu->isVisible();
+	});
+	// A menu left open would keep showMenu from returning.
+	QTimer::singleShot(10000, [&] {
+		if (const auto menu = _tabs->impl()->newMenu()) {
+			menu->hide();
+		}
+	});
+	_tabs->impl()->showMenu(window()->mapToGlobal(QPoint(20, 20)));
+	EXPECT_TRUE(shown);
+	EXPECT_TRUE(closedByResize);
 }

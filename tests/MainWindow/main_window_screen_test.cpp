@@ -10,6 +10,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
+#include <QtGui/QImage>
 
 #include <gtest/gtest.h>
 
@@ -54,4 +55,12 @@ TEST_F(MainWindowOnScreen, StartsAtItsGeometryWithTheHomePage) {
 	EXPECT_EQ(QColor(shot.pixel(centre)), QColor(0xF7, 0xF7, 0xF9));
 	// Outside the window the screen stays black.
 	EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(0, 0, 0));
+
+	// Without a tab Print and Undo change nothing on the screen.
+	QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+	QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+	QTest::qWait(300);
+	const auto after = screen->grabWindow(0).toImage().convertToFormat(
+		QImage::Format_RGB32);
+	EXPECT_TRUE(after == shot);
 }
