@@ -73,7 +73,7 @@ public:
 	[[nodiscard]] Impl *impl() const {
 		return _impl.get();
 	}
-	// The chrome of the current editor kind, and the other one.
+	// The chrome of the current editor kind, and each chrome by its kind.
 	[[nodiscard]] Workspace::EditorChrome *activeChrome() const;
 	[[nodiscard]] Workspace::EditorChrome *generalChrome() const {
 		return _generalChrome.get();
