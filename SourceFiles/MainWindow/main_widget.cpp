@@ -147,11 +147,11 @@ MainWidget::MainWidget(
 }
 
 void MainWidget::subscribeToTabs() {
-	_tabWidget->tabAdded(
+	_tabWidget->tabAddedEvents(
 	) | rpl::with_next([=] {
 		bindGeneralCanvasUi(_tabWidget->currentView());
 	}, lifetime());
-	_tabWidget->currentViewChanges(
+	_tabWidget->currentTabChanges(
 	) | rpl::with_next([=] {
 		const auto view = _tabWidget->currentView();
 		if (!_homePageShown && view) {
@@ -162,7 +162,7 @@ void MainWidget::subscribeToTabs() {
 	setFocusPolicy(Qt::StrongFocus);
 	setAcceptDrops(true);
 
-	_tabWidget->selectedItemsChanges(
+	_tabWidget->selectionChanges(
 	) | rpl::with_next([=](const QList<QGraphicsItem*> &items) {
 		selectionChanged(items);
 	}, lifetime());
@@ -170,7 +170,7 @@ void MainWidget::subscribeToTabs() {
 	) | rpl::with_next([=] {
 		viewChanged();
 	}, lifetime());
-	_tabWidget->undoRedoStateChanges(
+	_tabWidget->undoStateChanges(
 	) | rpl::with_next([=](int state) {
 		if (const auto toolBar = activeToolBar()) {
 			toolBar->updateUndoOrRedo(state);
@@ -183,7 +183,7 @@ void MainWidget::subscribeToTabs() {
 		}
 		viewChanged();
 	}, lifetime());
-	_tabWidget->zoomChanged(
+	_tabWidget->viewRefreshes(
 	) | rpl::with_next([=] {
 		viewChanged();
 	}, lifetime());
@@ -193,7 +193,7 @@ void MainWidget::subscribeToTabs() {
 			right->setLabelSize(size);
 		}
 	}, lifetime());
-	_tabWidget->currentViewChanges(
+	_tabWidget->currentTabChanges(
 	) | rpl::with_next([=] {
 		if (const auto view = _tabWidget->currentView()) {
 			refreshActiveChrome(view);
@@ -201,7 +201,7 @@ void MainWidget::subscribeToTabs() {
 	}, lifetime());
 	// A zoom made with the wheel, a pinch or a menu command does not pass
 	// through the view's zoom box: the box is told without firing again.
-	_tabWidget->zoomValueChanges(
+	_tabWidget->zoomChanges(
 	) | rpl::with_next([=](int percent) {
 		const auto view = _tabWidget->currentView();
 		if (const auto box = view ? view->zoomView() : nullptr) {
@@ -246,7 +246,7 @@ void MainWidget::subscribeToApplication() {
 			(this->*method)();
 		}
 	}, lifetime());
-	_tabWidget->currentLabelChanges(
+	_tabWidget->labelChanges(
 	) | rpl::with_next([=](const Core::Label &label) {
 		if (const auto right = activeRightBar()) {
 			right->setLabel(label);

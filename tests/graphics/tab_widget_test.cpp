@@ -138,13 +138,13 @@ protected:
 TEST_F(TabWidgetTest, OpensFilesIntoTabsUpToTen) {
 	auto order = std::vector<QString>();
 	auto lifetime = rpl::lifetime();
-	_tabs->currentViewChanges() | rpl::with_next([&] {
+	_tabs->currentTabChanges() | rpl::with_next([&] {
 		order.push_back("view");
 	}, lifetime);
-	_tabs->zoomChanged() | rpl::with_next([&] {
+	_tabs->viewRefreshes() | rpl::with_next([&] {
 		order.push_back("zoom");
 	}, lifetime);
-	_tabs->selectedItemsChanges() | rpl::with_next([&](auto) {
+	_tabs->selectionChanges() | rpl::with_next([&](auto) {
 		order.push_back("selection");
 	}, lifetime);
 	_tabs->itemCountChanges() | rpl::with_next([&](int) {
@@ -154,7 +154,7 @@ TEST_F(TabWidgetTest, OpensFilesIntoTabsUpToTen) {
 		order.push_back("size");
 		EXPECT_EQ(size, QSizeF(40., 30.));
 	}, lifetime);
-	_tabs->tabAdded() | rpl::with_next([&] {
+	_tabs->tabAddedEvents() | rpl::with_next([&] {
 		order.push_back("added");
 	}, lifetime);
 

@@ -441,7 +441,7 @@ void TabWidget::renameClicked(int index) {
 		Dialog::LayerOption::Push);
 }
 
-rpl::producer<QList<QGraphicsItem*>> TabWidget::selectedItemsChanges() const {
+rpl::producer<QList<QGraphicsItem*>> TabWidget::selectionChanges() const {
 	return _impl->_selectedItemsChanges.events();
 }
 
@@ -453,19 +453,19 @@ rpl::producer<QSizeF> TabWidget::labelSizeChanges() const {
 	return _impl->_labelSizeChanges.events();
 }
 
-rpl::producer<int> TabWidget::undoRedoStateChanges() const {
+rpl::producer<int> TabWidget::undoStateChanges() const {
 	return _impl->_undoRedoStateChanges.events();
 }
 
-rpl::producer<> TabWidget::zoomChanged() const {
+rpl::producer<> TabWidget::viewRefreshes() const {
 	return _impl->_zoomChanged.events();
 }
 
-rpl::producer<int> TabWidget::zoomValueChanges() const {
+rpl::producer<int> TabWidget::zoomChanges() const {
 	return _impl->_zoomValueChanges.events();
 }
 
-rpl::producer<> TabWidget::tabAdded() const {
+rpl::producer<> TabWidget::tabAddedEvents() const {
 	return _impl->_tabAdded.events();
 }
 
@@ -473,11 +473,11 @@ rpl::producer<int> TabWidget::itemCountChanges() const {
 	return _impl->_itemCountChanges.events();
 }
 
-rpl::producer<> TabWidget::currentViewChanges() const {
+rpl::producer<> TabWidget::currentTabChanges() const {
 	return _impl->_currentViewChanges.events();
 }
 
-rpl::producer<Core::Label> TabWidget::currentLabelChanges() const {
+rpl::producer<Core::Label> TabWidget::labelChanges() const {
 	return _impl->_currentLabelChanges.events();
 }
 

@@ -76,16 +76,16 @@ public:
 	void removeTab(int index);
 	void removeTabWithView(View *view);
 
-	[[nodiscard]] rpl::producer<QList<QGraphicsItem*>> selectedItemsChanges() const;
+	[[nodiscard]] rpl::producer<QList<QGraphicsItem*>> selectionChanges() const;
 	[[nodiscard]] rpl::producer<int> tabCountChanges() const;
 	[[nodiscard]] rpl::producer<QSizeF> labelSizeChanges() const;
-	[[nodiscard]] rpl::producer<int> undoRedoStateChanges() const;
-	[[nodiscard]] rpl::producer<> zoomChanged() const;
-	[[nodiscard]] rpl::producer<int> zoomValueChanges() const;
-	[[nodiscard]] rpl::producer<> tabAdded() const;
+	[[nodiscard]] rpl::producer<int> undoStateChanges() const;
+	[[nodiscard]] rpl::producer<> viewRefreshes() const;
+	[[nodiscard]] rpl::producer<int> zoomChanges() const;
+	[[nodiscard]] rpl::producer<> tabAddedEvents() const;
 	[[nodiscard]] rpl::producer<int> itemCountChanges() const;
-	[[nodiscard]] rpl::producer<> currentViewChanges() const;
-	[[nodiscard]] rpl::producer<Core::Label> currentLabelChanges() const;
+	[[nodiscard]] rpl::producer<> currentTabChanges() const;
+	[[nodiscard]] rpl::producer<Core::Label> labelChanges() const;
 	// Storage kind and saved id of the template whose close button was
 	// clicked, on every click.
 	[[nodiscard]] rpl::producer<std::tuple<int, int>> tabClosing() const;
