@@ -353,8 +353,10 @@ TEST_F(MainWidgetAssembly, ConsentIsAskedOnlyWhileNeverAnswered) {
 		return Tests::Log().mainLines().filter(
 			"no usage-policy dialog to show yet (mode 0)").size();
 	};
-	// The application's widget asks about 50 ms after it was built.
+	// The application's widget asks about 50 ms after it was built (the
+	// log may hold the lines of earlier tests as well).
 	ASSERT_TRUE(QTest::qWaitFor([&] { return asked() >= 1; }, 5000));
+	QTest::qWait(300);
 
 	// A widget gone before its timer does not ask.
 	Tests::Log().clear();
