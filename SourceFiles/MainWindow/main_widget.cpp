@@ -178,7 +178,10 @@ void MainWidget::subscribeToTabs() {
 	}, lifetime());
 	_tabWidget->tabCountChanges(
 	) | rpl::with_next([=](int count) {
-		if (const auto palette = _generalChrome->panels().leftPanel) {
+		const auto palette = _generalChrome
+			? _generalChrome->panels().leftPanel
+			: nullptr;
+		if (palette) {
 			palette->setEnabled(count != 0);
 		}
 		viewChanged();
@@ -427,12 +430,16 @@ void MainWidget::setEditorKind(Workspace::EditorKind kind) {
 		return;
 	}
 	_editorKind = kind;
-	_tabWidget->impl()->setCanvasFactory(activeChrome()->canvasFactory());
+	const auto chrome = activeChrome();
+	if (!chrome) {
+		return;
+	}
+	_tabWidget->impl()->setCanvasFactory(chrome->canvasFactory());
 	if (_homePageShown) {
 		return;
 	}
 	applyWorkspaceLayout();
-	activeChrome()->raiseBars();
+	chrome->raiseBars();
 	_tabWidget->raise();
 	if (const auto view = _tabWidget->currentView()) {
 		refreshToolBar(view);
@@ -440,6 +447,10 @@ void MainWidget::setEditorKind(Workspace::EditorKind kind) {
 }
 
 void MainWidget::applyWorkspaceLayout() {
+	if (!_generalChrome || !_cableChrome) {
+		// Being destroyed.
+		return;
+	}
 	const auto layoutKind = _homePageShown ? 0 : int(_editorKind);
 	if (layoutKind == 2) {
 		_generalChrome->setActive(false);
@@ -486,6 +497,9 @@ void MainWidget::applyWorkspaceLayout() {
 
 void MainWidget::showHomePage(bool show, bool reload) {
 	_homePageShown = show;
+	if (!_homePage || !_tabWidget) {
+		return;
+	}
 	if (show) {
 		applyWorkspaceLayout();
 		if (reload) {
@@ -500,7 +514,9 @@ void MainWidget::showHomePage(bool show, bool reload) {
 		setEditorKind(Workspace::EditorKind(view->editorKind()));
 	} else {
 		applyWorkspaceLayout();
-		activeChrome()->raiseBars();
+		if (const auto chrome = activeChrome()) {
+			chrome->raiseBars();
+		}
 		_tabWidget->raise();
 	}
 	Ui::Platform::_notifyMenuOption.fire(Ui::Platform::kMenuOptionDocument);
@@ -512,10 +528,9 @@ void MainWidget::focusInEvent(QFocusEvent *e) {
 }
 
 void MainWidget::resizeEvent(QResizeEvent */*e*/) {
-	if (const auto menu = _tabWidget->impl()->newMenu()) {
-		if (menu->isVisible()) {
-			menu->hide();
-		}
+	const auto menu = _tabWidget ? _tabWidget->impl()->newMenu() : nullptr;
+	if (menu && menu->isVisible()) {
+		menu->hide();
 	}
 	applyWorkspaceLayout();
 }
