@@ -305,3 +305,16 @@ TEST_F(MainWindowTest, CableEditorKeepsItsOwnNewAndSave) {
 	Ui::Platform::TriggeredAction.fire(MenuActionType::Save);
 	EXPECT_TRUE(topLayer() != nullptr || view->isSaved());
 }
+
+TEST_F(MainWindowTest, ToastStaysAboveANewDialog) {
+	window()->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+	Ui::Toast::showToast(_main, "Saved", Ui::Toast::Success);
+	const auto toast = Ui::Toast::Current();
+	ASSERT_NE(toast, nullptr);
+	show(1);
+	const auto stack = window()->layerStack();
+	ASSERT_NE(stack, nullptr);
+	ASSERT_EQ(Ui::Toast::Current(), toast);
+	EXPECT_EQ(toast->parentWidget(), stack->topLayer());
+}
