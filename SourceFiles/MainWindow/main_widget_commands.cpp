@@ -1,5 +1,7 @@
 #include "MainWindow/main_widget.h"
 
+#include "Dialog/about_app.h"
+#include "Dialog/layer_stack_widget.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "RightBar/sticker_control.h"
@@ -261,6 +263,9 @@ void MainWidget::userTrain() {
 }
 
 void MainWidget::about() {
+	Dialog::show(
+		object_ptr<Dialog::AboutApp>(window()),
+		Dialog::LayerOption::Push);
 }
 
 void MainWidget::purchase() {

@@ -2,7 +2,7 @@
 
 #include "Dialog/content.h"
 #include "Dialog/layer_stack_widget.h"
-#include "base/debug_log.h"
+#include "Dialog/usage_policy.h"
 #include "core/application.h"
 #include "core/core_settings.h"
 #include "core/sandbox.h"
@@ -41,6 +41,14 @@ constexpr auto kConsentBrowseOnly = 1;
 		return widget;
 	}
 	const auto mouse = static_cast<QMouseEvent*>(e);
+	if (const auto window = qobject_cast<QWindow*>(watched)) {
+		for (const auto top : QApplication::topLevelWidgets()) {
+			if (top->windowHandle() == window) {
+				const auto child = top->childAt(mouse->pos());
+				return child ? child : top;
+			}
+		}
+	}
 	return QApplication::widgetAt(mouse->globalPos());
 }
 
@@ -117,8 +125,5 @@ object_ptr<Dialog::Content> MainWidget::makeUsagePolicy(int mode) {
 	if (!parent) {
 		return nullptr;
 	}
-	// The consent dialog comes with the small dialogs.
-	LOG(("Editor Info: no usage-policy dialog to show yet (mode %1)."
-		).arg(mode));
-	return nullptr;
+	return object_ptr<Dialog::UsagePolicy>(mode, parent);
 }

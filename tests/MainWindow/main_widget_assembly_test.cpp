@@ -2,6 +2,8 @@
 
 #include "Database/global.h"
 #include "Dialog/label_list_task.h"
+#include "Dialog/layer_stack_widget.h"
+#include "Dialog/usage_policy.h"
 #include "Editors/Cable/cable_chrome.h"
 #include "Editors/Cable/cable_left_bar.h"
 #include "Graphics/widgets/Scene/scene.h"
@@ -33,6 +35,8 @@
 #include "rpl/with_next.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -78,6 +82,18 @@ namespace {
 		}
 	}
 	return nullptr;
+}
+
+// The consent dialogs in the window (the class has no meta-object of its
+// own, so a cast finds them).
+[[nodiscard]] std::vector<Dialog::UsagePolicy*> ConsentDialogs(QWidget *w) {
+	auto result = std::vector<Dialog::UsagePolicy*>();
+	for (const auto child : w->findChildren<QWidget*>()) {
+		if (const auto dialog = dynamic_cast<Dialog::UsagePolicy*>(child)) {
+			result.push_back(dialog);
+		}
+	}
+	return result;
 }
 
 class MainWidgetAssembly : public Tests::EditorWindowSuite {
@@ -349,32 +365,135 @@ TEST_F(MainWidgetAssembly, RenameNoticeRenamesOnlyADifferentName) {
 }
 
 TEST_F(MainWidgetAssembly, ConsentIsAskedOnlyWhileNeverAnswered) {
-	const auto asked = [] {
-		return Tests::Log().mainLines().filter(
-			"no usage-policy dialog to show yet (mode 0)").size();
+	const auto w = window();
+	const auto dialogs = [&] {
+		return int(ConsentDialogs(w).size());
 	};
-	// The application's widget asks about 50 ms after it was built (the
-	// log may hold the lines of earlier tests as well).
-	ASSERT_TRUE(QTest::qWaitFor([&] { return asked() >= 1; }, 5000));
-	QTest::qWait(300);
+	// A widget built while the consent was never answered asks about
+	// 50 ms later.
+	_application.settings().usagePolicyConsent = -1;
+	auto asking = std::make_unique<MainWidget>(_main->parentWidget(), nullptr);
+	EXPECT_EQ(dialogs(), 0);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs() == 1; }, 5000));
+	EXPECT_EQ(ConsentDialogs(w).front()->mode(), 0);
+	asking = nullptr;
+	w->layerStack()->hideAll(anim::type::instant);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs() == 0; }, 5000));
 
 	// A widget gone before its timer does not ask.
-	Tests::Log().clear();
 	ASSERT_EQ(_application.settings().usagePolicyConsent.current(), -1);
 	auto gone = std::make_unique<MainWidget>(_main->parentWidget(), nullptr);
 	gone = nullptr;
 	QTest::qWait(300);
-	EXPECT_EQ(asked(), 0);
+	EXPECT_EQ(dialogs(), 0);
 
 	// An answered consent is not asked again.
-	for (const auto value : { 0, 1, 2 }) {
+	for (const auto value : { 0, 2 }) {
 		_application.settings().usagePolicyConsent = value;
 		auto widget = std::make_unique<MainWidget>(
 			_main->parentWidget(),
 			nullptr);
 		QTest::qWait(300);
-		EXPECT_EQ(asked(), 0) << value;
+		EXPECT_EQ(dialogs(), 0) << value;
 	}
+}
+
+// Counts the presses that reach one widget.
+class PressCounter final : public QObject {
+public:
+	explicit PressCounter(QWidget *target) {
+		target->installEventFilter(this);
+	}
+	int presses = 0;
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *e) override {
+		if (e->type() == QEvent::MouseButtonPress) {
+			++presses;
+		}
+		return QObject::eventFilter(watched, e);
+	}
+
+};
+
+TEST_F(MainWidgetAssembly, BrowseOnlyConsentHoldsPressesForItsDialog) {
+	const auto w = window();
+	_main->resize(_main->parentWidget()->size());
+	w->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+	const auto dialogs = [&] {
+		return int(ConsentDialogs(w).size());
+	};
+	ASSERT_EQ(dialogs(), 0);
+	_application.settings().usagePolicyConsent = 1;
+	const auto target = _main->homePage();
+	auto counter = PressCounter(target);
+	const auto at = target->mapTo(w, target->rect().center());
+	const auto handle = w->windowHandle();
+
+	// A real press through the window opens the dialog and stops there.
+	QTest::mousePress(handle, Qt::LeftButton, {}, at);
+	QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+	EXPECT_EQ(dialogs(), 1);
+	EXPECT_TRUE(_main->usagePolicyShown());
+	EXPECT_EQ(counter.presses, 0);
+
+	// While it lives presses pass and no second dialog opens.
+	QTest::mousePress(target, Qt::LeftButton);
+	QTest::mouseRelease(target, Qt::LeftButton);
+	EXPECT_EQ(counter.presses, 1);
+	EXPECT_EQ(dialogs(), 1);
+
+	// Once it is gone the next press asks again.
+	w->layerStack()->hideAll(anim::type::instant);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return dialogs() == 0 && !_main->usagePolicyShown();
+	}, 5000));
+	QTest::mousePress(target, Qt::LeftButton);
+	QTest::mouseRelease(target, Qt::LeftButton);
+	EXPECT_EQ(counter.presses, 1);
+	EXPECT_EQ(dialogs(), 1);
+	w->layerStack()->hideAll(anim::type::instant);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return dialogs() == 0 && !_main->usagePolicyShown();
+	}, 5000));
+
+	// Keys are never held.
+	auto keys = 0;
+	auto lifetime = rpl::lifetime();
+	_main->events() | rpl::with_next([&](QEvent *e) {
+		keys += (e->type() == QEvent::KeyPress) ? 1 : 0;
+	}, lifetime);
+	QTest::keyClick(_main, Qt::Key_A);
+	EXPECT_EQ(keys, 1);
+	EXPECT_EQ(dialogs(), 0);
+
+	// The window's close button is let through, by a real press too.
+	const auto close = new QPushButton(w);
+	close->setObjectName("window_close_button");
+	close->setGeometry(w->width() - 40, 0, 40, 20);
+	close->show();
+	close->raise();
+	auto closeCounter = PressCounter(close);
+	const auto closeAt = close->mapTo(w, close->rect().center());
+	QTest::mousePress(handle, Qt::LeftButton, {}, closeAt);
+	QTest::mouseRelease(handle, Qt::LeftButton, {}, closeAt);
+	EXPECT_EQ(closeCounter.presses, 1);
+	EXPECT_EQ(dialogs(), 0);
+	delete close;
+
+	// Another answer clears the flag at the next event, even while the
+	// dialog is still there.
+	QTest::mousePress(target, Qt::LeftButton);
+	QTest::mouseRelease(target, Qt::LeftButton);
+	ASSERT_TRUE(_main->usagePolicyShown());
+	_application.settings().usagePolicyConsent = 0;
+	QTest::mouseMove(target);
+	QCoreApplication::sendPostedEvents();
+	auto move = QEvent(QEvent::Enter);
+	QApplication::sendEvent(target, &move);
+	EXPECT_FALSE(_main->usagePolicyShown());
+	EXPECT_EQ(dialogs(), 1);
 }
 
 TEST_F(MainWidgetAssembly, ResizingClosesTheNewLabelMenu) {

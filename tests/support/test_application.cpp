@@ -26,6 +26,10 @@ TestApplication::TestApplication()
 	base::Integration::Set(&Log());
 	_app = std::make_unique<Core::Application>(_launcher.get());
 	_storage = std::make_unique<Storage::Storage>(_app->settings());
+	// A fresh folder would have the main widget ask for the usage-policy
+	// consent over whatever a test shows; a test of that request sets the
+	// value back to -1.
+	_app->settings().usagePolicyConsent = 0;
 }
 
 TestApplication::~TestApplication() {

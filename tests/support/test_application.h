@@ -19,7 +19,8 @@ namespace Tests {
 // A real application object over a fresh working folder, constructed but
 // not started, with the local files service that run() would create; code
 // that reads Core::App().settings() or writes the settings file runs as in
-// the program. One at a time per process.
+// the program. Its usage-policy consent is answered (0), so that no consent
+// prompt covers what a test shows. One at a time per process.
 class TestApplication final {
 public:
 	TestApplication();
