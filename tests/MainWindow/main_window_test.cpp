@@ -1,5 +1,6 @@
 #include "MainWindow/main_window.h"
 
+#include "Dialog/about_app.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/layer_widget.h"
 #include "TabBar/tab_bar.h"
@@ -317,4 +318,19 @@ TEST_F(MainWindowTest, ToastStaysAboveANewDialog) {
 	ASSERT_NE(stack, nullptr);
 	ASSERT_EQ(Ui::Toast::Current(), toast);
 	EXPECT_EQ(toast->parentWidget(), stack->topLayer());
+}
+
+TEST_F(MainWindowTest, BothAboutNumbersShowTheAboutBox) {
+	const auto abouts = [&] {
+		auto result = 0;
+		for (const auto child : window()->findChildren<QWidget*>()) {
+			result += dynamic_cast<Dialog::AboutApp*>(child) ? 1 : 0;
+		}
+		return result;
+	};
+	Ui::Platform::TriggeredAction.fire(MenuActionType(56));
+	EXPECT_EQ(abouts(), 1);
+	Ui::Platform::TriggeredAction.fire(MenuActionType(62));
+	EXPECT_EQ(abouts(), 2);
+	EXPECT_EQ(window()->layerStack()->layers().size(), 2U);
 }
