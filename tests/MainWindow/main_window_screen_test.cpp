@@ -2,7 +2,6 @@
 
 #include "Graphics/widgets/home_page.h"
 #include "MainWindow/main_widget.h"
-#include "Dialog/layer_stack_widget.h"
 #include "core/application.h"
 #include "window/window_controller.h"
 #include "support/editor_window.h"
@@ -40,12 +39,6 @@ TEST_F(MainWindowOnScreen, StartsAtItsGeometryWithTheHomePage) {
 	// the window as in the program.
 	_main->resize(_main->parentWidget()->size());
 	QTest::qWait(300);
-	// A consent prompt of the start is answered first.
-	if (const auto stack = window->layerStack()) {
-		stack->hideAll(anim::type::instant);
-		ASSERT_TRUE(QTest::qWaitFor([&] { return stack->isHidden(); }, 5000));
-		QTest::qWait(300);
-	}
 	const auto screen = window->screen();
 	ASSERT_NE(screen, nullptr);
 	ASSERT_EQ(screen->size(), QSize(1600, 1000));

@@ -25,11 +25,12 @@ TestApplication::TestApplication()
 	// The launcher installs the program's integration; tests record.
 	base::Integration::Set(&Log());
 	_app = std::make_unique<Core::Application>(_launcher.get());
-	_storage = std::make_unique<Storage::Storage>(_app->settings());
 	// A fresh folder would have the main widget ask for the usage-policy
 	// consent over whatever a test shows; a test of that request sets the
-	// value back to -1.
+	// value back to -1. Set before the storage writes the first settings
+	// file, which run() reads again.
 	_app->settings().usagePolicyConsent = 0;
+	_storage = std::make_unique<Storage::Storage>(_app->settings());
 }
 
 TestApplication::~TestApplication() {
