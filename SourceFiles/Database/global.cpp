@@ -24,6 +24,7 @@ constexpr auto kContinuousLabelWidth = 40.f; // mm
 
 Core::Settings *ApplicationSettings = nullptr;
 Core::Settings *SettingsInstance = nullptr;
+bool (*QuitStartedCheck)() = nullptr;
 
 rpl::event_stream<std::tuple<Core::Label, bool>> GSwitchLabelChanged;
 rpl::event_stream<Core::Label> GCreateLabelChanged;
@@ -140,6 +141,18 @@ Core::Settings &settings() {
 	}
 	Assert(ApplicationSettings != nullptr);
 	return *ApplicationSettings;
+}
+
+bool hasSettings() {
+	return SettingsInstance || ApplicationSettings;
+}
+
+void SetQuitStartedCheck(bool (*check)()) {
+	QuitStartedCheck = check;
+}
+
+bool quitStarted() {
+	return QuitStartedCheck && QuitStartedCheck();
 }
 
 Core::Label defaultLabel() {

@@ -29,6 +29,14 @@ void SetSettingsForTests(Core::Settings *settings);
 
 // The application's settings, or those a test gave.
 [[nodiscard]] Core::Settings &settings();
+// Whether settings() has any to give.
+[[nodiscard]] bool hasSettings();
+
+// Whether the application's quit has begun, as its run loop knows it; the
+// application installs the check for its lifetime (nullptr uninstalls), so
+// the windows below it ask without reaching it. False without one.
+void SetQuitStartedCheck(bool (*check)());
+[[nodiscard]] bool quitStarted();
 
 [[nodiscard]] Core::Label defaultLabel();
 [[nodiscard]] Core::Label defaultCableLabel();

@@ -2,10 +2,9 @@
 
 #include "Dialog/content.h"
 #include "Dialog/layer_stack_widget.h"
+#include "Database/global.h"
 #include "Dialog/usage_policy.h"
-#include "core/application.h"
 #include "core/core_settings.h"
-#include "core/sandbox.h"
 #include "crl/crl_wait.h"
 #include "window/main_window.h"
 
@@ -24,8 +23,8 @@ constexpr auto kConsentDelay = crl::time(50);
 constexpr auto kConsentBrowseOnly = 1;
 
 [[nodiscard]] int ConsentValue() {
-	return Core::Application::Instance
-		? Core::App().settings().usagePolicyConsent.current()
+	return Global::hasSettings()
+		? Global::settings().usagePolicyConsent.current()
 		: 0;
 }
 
@@ -66,7 +65,7 @@ void MainWidget::startConsentRequest() {
 }
 
 bool MainWidget::eventFilter(QObject *watched, QEvent *e) {
-	if (Core::Application::Instance && !Core::Sandbox::QuitStarted()) {
+	if (Global::hasSettings() && !Global::quitStarted()) {
 		if (ConsentValue() != kConsentBrowseOnly) {
 			_usagePolicyShown = false;
 		} else if (consentPressHeld(watched, e)) {
@@ -102,8 +101,8 @@ bool MainWidget::consentPressHeld(QObject *watched, QEvent *e) {
 
 void MainWidget::showUsagePolicyDialog() {
 	if (_usagePolicyShown
-		|| !Core::Application::Instance
-		|| Core::Sandbox::QuitStarted()
+		|| !Global::hasSettings()
+		|| Global::quitStarted()
 		|| ConsentValue() != kConsentBrowseOnly) {
 		return;
 	}

@@ -12,7 +12,6 @@
 #include "Workspace/canvas_factory.h"
 #include "base/debug_log.h"
 #include "crl/crl_wait.h"
-#include "core/application.h"
 #include "core/core_settings.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/toast.h"
@@ -138,8 +137,8 @@ void MainWidget::loadTemplateFromFile(
 		return;
 	}
 	const auto info = QFileInfo(path);
-	if (Core::Application::Instance) {
-		Core::App().settings().templateFolder = info.absolutePath();
+	if (Global::hasSettings()) {
+		Global::settings().templateFolder = info.absolutePath();
 	}
 	const auto text = Storage::Storage::Impl::readEncryptedFile(path);
 	if (text.isEmpty()) {
@@ -189,8 +188,8 @@ void MainWidget::loadTemplateFromFile(
 	_tabWidget->impl()->addTab(title, labelTemplate, document);
 
 	auto copy = bound;
-	if (!copy.labelId.isEmpty() && Core::Application::Instance) {
-		Core::App().settings().currentLabelId = copy.labelId;
+	if (!copy.labelId.isEmpty() && Global::hasSettings()) {
+		Global::settings().currentLabelId = copy.labelId;
 		Storage::instance().impl().writeSettings();
 	}
 	copy.templateName = title;
@@ -273,8 +272,8 @@ void MainWidget::showLoadFailure(
 }
 
 void MainWidget::createLabel(Core::Label label) {
-	if (Core::Application::Instance) {
-		auto &settings = Core::App().settings();
+	if (Global::hasSettings()) {
+		auto &settings = Global::settings();
 		if (!label.labelId.isEmpty()) {
 			settings.currentLabelId = label.labelId;
 			Storage::instance().impl().writeSettings();

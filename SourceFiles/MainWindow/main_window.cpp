@@ -14,9 +14,7 @@
 #include "Workspace/canvas_factory.h"
 #include "base/debug_log.h"
 #include "base/invoke_queued.h"
-#include "core/application.h"
 #include "core/core_settings.h"
-#include "core/sandbox.h"
 #include "lang/lang_keys.h"
 #include "rpl/filter.h"
 #include "rpl/take.h"
@@ -93,7 +91,7 @@ void MainWindow::showEvent(QShowEvent *e) {
 		this,
 		[=] {
 			if (QCoreApplication::closingDown()
-				|| Core::Sandbox::QuitStarted()
+				|| Global::quitStarted()
 				|| Global::isQuitingApp()) {
 				return;
 			}
@@ -253,8 +251,8 @@ void MainWindow::loadTemplateFromJson(
 		labelTemplate->templateId = id;
 	}
 	const auto &label = labelTemplate->_impl->_label;
-	if (!label.labelId.isEmpty() && Core::Application::Instance) {
-		Core::App().settings().currentLabelId = label.labelId;
+	if (!label.labelId.isEmpty() && Global::hasSettings()) {
+		Global::settings().currentLabelId = label.labelId;
 		Storage::instance().impl().writeSettings();
 	}
 	main->setEditorKind(Workspace::EditorKind::General);

@@ -13,6 +13,7 @@
 #include "base/platform/base_platform_info.h"
 #include "core/core_settings.h"
 #include "core/crash_reports.h"
+#include "core/sandbox.h"
 #include "core/settings.h"
 #include "core/units_of_length.h"
 #include "crl/crl_wait.h"
@@ -139,6 +140,7 @@ Application::Application(gsl::not_null<Launcher*> launcher)
 	auto &settings = _private->settings;
 	Global::SetApplicationSettings(&settings);
 	Ui::SetQuittingCheck(&Global::isQuitingApp);
+	Global::SetQuitStartedCheck(&Sandbox::QuitStarted);
 	struct Folder {
 		const char *pattern = nullptr;
 		rpl::variable<QString> Settings::*setting = nullptr;
@@ -190,6 +192,7 @@ Application::~Application() {
 	style::StopManager();
 	Global::SetApplicationSettings(nullptr);
 	Ui::SetQuittingCheck(nullptr);
+	Global::SetQuitStartedCheck(nullptr);
 	Instance = nullptr;
 	Lang::SetInstance(nullptr);
 }
