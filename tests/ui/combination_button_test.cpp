@@ -5,6 +5,7 @@
 #include "support/style_guard.h"
 #include "support/test_artifacts.h"
 
+#include <QtGui/QFontMetrics>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
