@@ -33,7 +33,6 @@
 #include <QtGui/QFontMetrics>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
@@ -63,43 +62,6 @@ const auto kGrey = QColor(0x53, 0x56, 0x5A);
 	SetRecordText(result.name, name);
 	SetRecordText(result.serialNumber, serial);
 	return result;
-}
-
-// The label shows its whole text when it fits, else as much as fits
-// ending in "…" with the whole text as its tooltip: what it shows fits its
-// width in the font it paints with.
-[[nodiscard]] inline ::testing::AssertionResult WholeOrElided(
-		QLabel *label,
-		const QString &whole) {
-	label->ensurePolished();
-	const auto shown = label->text();
-	const auto room = label->contentsRect().width();
-	const auto metrics = label->fontMetrics();
-	const auto trace = QString("\"%1\" for \"%2\" in %3 px").arg(
-		shown,
-		whole,
-		QString::number(room)).toStdString();
-	if (metrics.horizontalAdvance(shown) > room) {
-		return ::testing::AssertionFailure() << "cut off: " << trace;
-	} else if (shown == whole) {
-		return label->toolTip().isEmpty()
-			? ::testing::AssertionSuccess()
-			: (::testing::AssertionFailure() << "tooltip on whole: " << trace);
-	} else if (!shown.endsWith(QChar(0x2026))
-		|| !whole.startsWith(shown.chopped(1))) {
-		return ::testing::AssertionFailure() << "not elided: " << trace;
-	} else if (label->toolTip() != whole) {
-		return ::testing::AssertionFailure() << "no tooltip: " << trace;
-	} else if (metrics.horizontalAdvance(whole) <= room) {
-		return ::testing::AssertionFailure() << "elided though it fits: "
-			<< trace;
-	}
-	return ::testing::AssertionSuccess();
-}
-
-// The whole text of a label that may show it elided.
-[[nodiscard]] inline QString WholeText(const QLabel *label) {
-	return label->toolTip().isEmpty() ? label->text() : label->toolTip();
 }
 
 [[nodiscard]] inline bool SameImage(const QIcon &a, const QIcon &b) {

@@ -81,10 +81,10 @@ TEST_F(DevicePartsScale200, TheWarningLineIsScaled) {
 	EXPECT_EQ(line->panel()->geometry(), QRect(36, 0, 746, 104));
 	const auto info = PrinterErrorHandler().getErrorInfoByKey(3);
 	EXPECT_EQ(line->message()->font().pixelSize(), 24);
-	EXPECT_TRUE(WholeOrElided(line->message(), info.errorSubtitle));
-	EXPECT_TRUE(WholeOrElided(line->solution(), "Solution: " + info.solution));
+	EXPECT_TRUE(Tests::WholeOrElided(line->message(), info.errorSubtitle));
+	EXPECT_TRUE(Tests::WholeOrElided(line->solution(), "Solution: " + info.solution));
 	Tests::CheckWidgetShot(*line, "device_warning_code3_200", { 810, 128 }, {
-		{ WholeText(line->message()), info.errorSubtitle, kRed,
+		{ Tests::WholeText(line->message()), info.errorSubtitle, kRed,
 			line->message()->geometry().translated(line->panel()->pos()) },
 	});
 }
@@ -138,7 +138,7 @@ TEST_F(DevicePartsScale200, RowsAreScaled) {
 		status->ensurePolished();
 		EXPECT_EQ(status->font().pixelSize(), 24);
 	}
-	EXPECT_TRUE(WholeOrElided(
+	EXPECT_TRUE(Tests::WholeOrElided(
 		none->statusLabel(),
 		"Select a printer from Other Devices to connect"));
 	const auto option = row->combinationButton()->popup()->optionButton();

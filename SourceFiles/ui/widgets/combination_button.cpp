@@ -11,23 +11,10 @@
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ui {
-namespace {
-
-// The style's width suits short texts; a longer one widens the button
-// instead of being cut.
-void FitToText(PushButton *button, const QString &text) {
-	const auto advance = QFontMetricsF(button->font()).horizontalAdvance(text);
-	const auto needed = int(std::ceil(advance)) + 2 * px(10);
-	if (button->width() < needed) {
-		button->setFixedWidth(needed);
-	}
-}
-
-} // namespace
-
 CombinationButton::CombinationButton(const QString &text, QWidget *parent)
 : QWidget(parent)
 , _mainButton(
@@ -49,8 +36,6 @@ CombinationButton::CombinationButton(const QString &text, QWidget *parent)
 	// A plain widget paints its style sheet's frame only when asked to.
 	setAttribute(Qt::WA_StyledBackground);
 	setStyleSheet(frame);
-
-	FitToText(_mainButton.data(), tr::lng_bottom_device_disconnect(tr::now));
 
 	_layout = new QHBoxLayout(this);
 	_layout->setContentsMargins(1, 1, 1, 1);
@@ -121,8 +106,16 @@ void CombinationButton::paintEvent(QPaintEvent *e) {
 
 CombinationButton::PopupWidget::PopupWidget(QWidget *parent, const QString &text)
 : QWidget(parent)
-, _optionButton(text, this, st::combinationButton.option) {
-	FitToText(_optionButton.data(), text);
+, _optionStyle(st::combinationButton.option)
+, _optionButton(text, this, _optionStyle) {
+	// The style's width suits short texts; a longer one widens the option
+	// instead of being cut.
+	const auto advance = QFontMetricsF(
+		_optionButton->font()).horizontalAdvance(text);
+	_optionStyle.width = std::max(
+		_optionStyle.width,
+		int(std::ceil(advance)) + 2 * px(10));
+	_optionButton->setFixedWidth(_optionStyle.width);
 	setFixedHeight(_optionButton->height() + px(20));
 	setFixedWidth(_optionButton->width() + px(4));
 	setStyleSheet("QWidget{background: transparent; border: none;}");
