@@ -40,6 +40,13 @@ const auto kSpaces = QString(39, QChar(' '));
 	return color.name(QColor::HexRgb).toUpper();
 }
 
+// A plain label's style; the text size follows the interface scale as the
+// style sheet's pixels would not.
+[[nodiscard]] QString TextStyle(int fontSize, const QString &color) {
+	return QString("QLabel{background: transparent; font-size: %1px; "
+		"color: %2; border:0px;}").arg(DevicePx(fontSize)).arg(color);
+}
+
 [[nodiscard]] QString ButtonStyle(const QString &normal, const QString &hover) {
 	return "QPushButton{" + normal + "}" + kSpaces
 		+ "QPushButton:Hover{" + hover + "} ";
@@ -195,8 +202,7 @@ void DeviceView::device_item::buildEmptyWidgets() {
 		_emptyPicture->height(),
 		devicePixelRatioF()));
 
-	_emptyTitle->setStyleSheet("QLabel{background: transparent; "
-		"font-size: 14px; color: #53565A; border:0px;}");
+	_emptyTitle->setStyleSheet(TextStyle(14, "#53565A"));
 	_emptyTitle->setText(tr::lng_device_msgLab(tr::now));
 	_emptyTitle->setFixedSize(DevicePx(200), DevicePx(16));
 	_emptyTitle->setAlignment(Qt::AlignCenter);
@@ -206,8 +212,7 @@ void DeviceView::device_item::buildEmptyWidgets() {
 	_emptyTitle->setPalette(titlePalette);
 
 	const auto light = st::color159->color;
-	_emptyHint->setStyleSheet(QString("QLabel{background: transparent; "
-		"font-size: 12px; color: %1; border:0px;}").arg(HexColor(light)));
+	_emptyHint->setStyleSheet(TextStyle(12, HexColor(light)));
 	_emptyHint->setText(tr::lng_device_infoLab(tr::now));
 	_emptyHint->setFixedSize(DevicePx(240), DevicePx(60));
 	_emptyHint->setAlignment(Qt::AlignCenter);
@@ -260,8 +265,7 @@ void DeviceView::device_item::buildEntry() {
 			QString("background: %1; color: white; border: none; "
 				"border-radius: 4px;").arg(HexColor(st::themeColor->color))));
 		_status->setText(tr::lng_device_statu_dis_conneted(tr::now));
-		_status->setStyleSheet("QLabel{background: transparent; "
-			"font-size: 12px; color: #CCCCCC; border:0px;}");
+		_status->setStyleSheet(TextStyle(12, "#CCCCCC"));
 		_settings->hide();
 	} else {
 		_connect->setText(tr::lng_bottom_device_disconnect(tr::now));
@@ -271,8 +275,7 @@ void DeviceView::device_item::buildEntry() {
 			"background: #D43030; color: white; border: none; "
 				"border-radius: 4px;"));
 		_status->setText(tr::lng_device_statu_conneted(tr::now));
-		_status->setStyleSheet("QLabel{background: transparent; "
-			"font-size: 12px; color: #1FABA5; border:0px;}");
+		_status->setStyleSheet(TextStyle(12, "#1FABA5"));
 		spacing = DevicePx(8);
 		_settings->setVisible(!StartsWithAny(
 			_name,
@@ -417,13 +420,15 @@ void DeviceView::device_item::applyFinalRules() {
 		_settings->hide();
 		_connect->hide();
 		_transport->hide();
-		_status->setText(tr::lng_msg_1_9_0_42(tr::now));
-		_status->setStyleSheet("QLabel{background: transparent; "
-			"font-size: 12px; color: #CCCCCC; border:0px;}");
-		_status->setWordWrap(true);
+		_status->setStyleSheet(TextStyle(12, "#CCCCCC"));
 		_status->setFixedWidth(DevicePx(240));
 		_status->setMaximumWidth(DevicePx(240));
 		_textContainer->setFixedWidth(DevicePx(260));
+		// The 40-pixel container holds the name and one status line, so
+		// the hint stays on one line, cut where it is wider than 240.
+		_status->setWordWrap(false);
+		_status->setTextFormat(Qt::PlainText);
+		SetElidedText(_status, tr::lng_msg_1_9_0_42(tr::now));
 	}
 }
 

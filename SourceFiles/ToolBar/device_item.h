@@ -98,6 +98,9 @@ public:
 	[[nodiscard]] QLabel *emptyTitle() const {
 		return _emptyTitle;
 	}
+	[[nodiscard]] QLabel *emptyHint() const {
+		return _emptyHint;
+	}
 	[[nodiscard]] QLabel *emptyPicture() const {
 		return _emptyPicture;
 	}

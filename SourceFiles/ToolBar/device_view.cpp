@@ -4,10 +4,12 @@
 #include "ui/style/style_core_scale.h"
 
 #include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 
 #include <algorithm>
 
@@ -23,6 +25,17 @@ QFont DeviceFont(int pixelSize, int weight) {
 	result.setPixelSize(DevicePx(pixelSize));
 	result.setWeight(weight);
 	return result;
+}
+
+void SetElidedText(QLabel *label, const QString &text) {
+	// The style sheet may set the font: measure with the one it paints.
+	label->ensurePolished();
+	const auto shown = label->fontMetrics().elidedText(
+		text,
+		Qt::ElideRight,
+		label->contentsRect().width());
+	label->setText(shown);
+	label->setToolTip((shown == text) ? QString() : text);
 }
 
 QIcon DeviceIcon(const QString &base) {

@@ -18,6 +18,7 @@ public:
 class QFont;
 class QIcon;
 class QImage;
+class QLabel;
 class QPixmap;
 class QString;
 
@@ -28,6 +29,11 @@ namespace ToolBar {
 
 // The application's font in the list's family, at a design pixel size.
 [[nodiscard]] QFont DeviceFont(int pixelSize, int weight);
+
+// Shows `text` on the label's one line, cut with "…" when it is wider than
+// the label, whose whole text then becomes its tooltip. The label's width
+// and font must be final.
+void SetElidedText(QLabel *label, const QString &text);
 
 // A resource picture at the interface scale, as an icon.
 [[nodiscard]] QIcon DeviceIcon(const QString &base);

@@ -56,6 +56,9 @@ DeviceView::waringInfoView::waringInfoView(QWidget *popup)
 	_solution->setFixedWidth(DevicePx(340));
 	_message->setAlignment(Qt::AlignLeft);
 	_solution->setAlignment(Qt::AlignLeft);
+	// One line each: the panel leaves no room for a second.
+	_message->setTextFormat(Qt::PlainText);
+	_solution->setTextFormat(Qt::PlainText);
 	for (const auto label : { _icon, _message, _solution }) {
 		label->setStyleSheet(
 			"QLabel{background: transparent; color: #D43030; border: none;}");
@@ -91,8 +94,8 @@ void DeviceView::waringInfoView::setInfoText(
 				_popup->setFixedHeight(_popup->height() - height());
 			}
 		}
-		_message->setText(QString());
-		_solution->setText(QString());
+		SetElidedText(_message, QString());
+		SetElidedText(_solution, QString());
 		return;
 	}
 	if (!_shown) {
@@ -125,8 +128,8 @@ void DeviceView::waringInfoView::setInfoText(
 			solution = info.solution;
 		}
 	}
-	_message->setText(message);
-	_solution->setText(QString("%1: %2").arg(
+	SetElidedText(_message, message);
+	SetElidedText(_solution, QString("%1: %2").arg(
 		tr::lng_device_details_msg1(tr::now),
 		solution));
 	show();

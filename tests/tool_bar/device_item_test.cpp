@@ -56,10 +56,20 @@ TEST_F(DeviceParts, ThePlaceholderAndTheEmptyStatesAsShown) {
 	EXPECT_EQ(placeholder->statusLabel()->width(), 240);
 	EXPECT_EQ(placeholder->textContainer()->width(), 260);
 	const auto status = placeholder->statusLabel();
+	// One line in the 40-pixel container, under the name: nothing below
+	// the container's edge.
+	const auto container = placeholder->textContainer();
+	EXPECT_TRUE(WholeOrElided(
+		status,
+		"Select a printer from Other Devices to connect"));
+	EXPECT_GE(status->height(), status->fontMetrics().height());
+	EXPECT_LE(
+		status->mapTo(container, QPoint(0, status->height())).y(),
+		container->height());
 	Tests::CheckWidgetShot(*placeholder, "device_row_placeholder", { 405, 60 }, {
 		{ placeholder->nameLabel()->text(), "No printer connected", kDark,
 			QRect(placeholder->textContainer()->pos(), placeholder->textContainer()->size()) },
-		{ status->text(), "Select a printer from Other Devices to connect",
+		{ WholeText(status), "Select a printer from Other Devices to connect",
 			QColor(0xCC, 0xCC, 0xCC),
 			QRect(status->mapTo(placeholder, QPoint()), status->size()) },
 	});
@@ -164,6 +174,12 @@ TEST_F(DeviceParts, ARowOnBothLinksOffersTheSwitch) {
 	EXPECT_EQ(option->text(), "Switch to Bluetooth connection");
 	QTest::mouseClick(combination->toggleButton(), Qt::LeftButton);
 	ASSERT_TRUE(combination->popup()->isVisible());
+	// The drop-down holds its entry's whole text.
+	EXPECT_LT(
+		QFontMetrics(option->font()).horizontalAdvance(option->text()),
+		option->width());
+	EXPECT_GE(combination->popup()->width(), option->width());
+	EXPECT_TRUE(list->rect().contains(combination->popup()->geometry()));
 	Tests::CheckWidgetShot(*list, "device_row_both_links_open", list->size(), {
 		{ row->nameLabel()->text(), "PLH01-BOTH", kDark,
 			QRect(row->textContainer()->pos(), row->textContainer()->size()) },

@@ -80,8 +80,11 @@ TEST_F(DevicePartsScale200, TheWarningLineIsScaled) {
 	EXPECT_EQ(popup->height(), 328);
 	EXPECT_EQ(line->panel()->geometry(), QRect(36, 0, 746, 104));
 	const auto info = PrinterErrorHandler().getErrorInfoByKey(3);
+	EXPECT_EQ(line->message()->font().pixelSize(), 24);
+	EXPECT_TRUE(Tests::WholeOrElided(line->message(), info.errorSubtitle));
+	EXPECT_TRUE(Tests::WholeOrElided(line->solution(), "Solution: " + info.solution));
 	Tests::CheckWidgetShot(*line, "device_warning_code3_200", { 810, 128 }, {
-		{ line->message()->text(), info.errorSubtitle, kRed,
+		{ Tests::WholeText(line->message()), info.errorSubtitle, kRed,
 			line->message()->geometry().translated(line->panel()->pos()) },
 	});
 }
@@ -130,6 +133,18 @@ TEST_F(DevicePartsScale200, RowsAreScaled) {
 	placeholder.model = Row::kPlaceholderModel;
 	const auto none = addRow(list.get(), true, placeholder);
 	EXPECT_EQ(none->statusLabel()->width(), 480);
+	// The style sheets' text sizes grow with the interface.
+	for (const auto status : { none->statusLabel(), usb->statusLabel() }) {
+		status->ensurePolished();
+		EXPECT_EQ(status->font().pixelSize(), 24);
+	}
+	EXPECT_TRUE(Tests::WholeOrElided(
+		none->statusLabel(),
+		"Select a printer from Other Devices to connect"));
+	const auto option = row->combinationButton()->popup()->optionButton();
+	EXPECT_LT(
+		QFontMetrics(option->font()).horizontalAdvance(option->text()),
+		option->width());
 	Tests::CheckWidgetShot(*none, "device_row_placeholder_200", { 810, 120 }, {
 		{ none->nameLabel()->text(), "No printer connected", kDark,
 			QRect(none->textContainer()->pos(), none->textContainer()->size()) },
@@ -139,6 +154,10 @@ TEST_F(DevicePartsScale200, RowsAreScaled) {
 TEST_F(DevicePartsScale200, EmptyStatesAreScaled) {
 	auto list = Tests::ListStandIn(800);
 	const auto full = addRow(list.get(), false, PrinterBaseInfo());
+	full->emptyTitle()->ensurePolished();
+	full->emptyHint()->ensurePolished();
+	EXPECT_EQ(full->emptyTitle()->font().pixelSize(), 28);
+	EXPECT_EQ(full->emptyHint()->font().pixelSize(), 24);
 	Tests::CheckWidgetShot(*full, "device_row_empty_full_200", { 810, 512 }, {
 		{ full->emptyTitle()->text(), "No Devices Found", kGrey,
 			full->emptyTitle()->geometry() },

@@ -13,6 +13,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
 namespace Tests {
@@ -158,6 +160,39 @@ std::unique_ptr<QWidget> ListStandIn(int height) {
 	result->setStyleSheet("QWidget{background: #ffffff;}");
 	result->show();
 	return result;
+}
+
+::testing::AssertionResult WholeOrElided(
+		QLabel *label,
+		const QString &whole) {
+	label->ensurePolished();
+	const auto shown = label->text();
+	const auto room = label->contentsRect().width();
+	const auto metrics = label->fontMetrics();
+	const auto trace = QString("\"%1\" for \"%2\" in %3 px").arg(
+		shown,
+		whole,
+		QString::number(room)).toStdString();
+	if (metrics.horizontalAdvance(shown) > room) {
+		return ::testing::AssertionFailure() << "cut off: " << trace;
+	} else if (shown == whole) {
+		return label->toolTip().isEmpty()
+			? ::testing::AssertionSuccess()
+			: (::testing::AssertionFailure() << "tooltip on whole: " << trace);
+	} else if (!shown.endsWith(QChar(0x2026))
+		|| !whole.startsWith(shown.chopped(1))) {
+		return ::testing::AssertionFailure() << "not elided: " << trace;
+	} else if (label->toolTip() != whole) {
+		return ::testing::AssertionFailure() << "no tooltip: " << trace;
+	} else if (metrics.horizontalAdvance(whole) <= room) {
+		return ::testing::AssertionFailure() << "elided though it fits: "
+			<< trace;
+	}
+	return ::testing::AssertionSuccess();
+}
+
+QString WholeText(const QLabel *label) {
+	return label->toolTip().isEmpty() ? label->text() : label->toolTip();
 }
 
 } // namespace Tests

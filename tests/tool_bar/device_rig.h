@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class QLabel;
 class QWidget;
 
 namespace Ui::Platform {
@@ -102,5 +103,15 @@ protected:
 // A widget that stands for the printer list around a part under test:
 // 405 wide, white, shown.
 [[nodiscard]] std::unique_ptr<QWidget> ListStandIn(int height);
+
+// The label shows its whole text when it fits, else as much as fits
+// ending in "…" with the whole text as its tooltip: what it shows fits its
+// width in the font it paints with.
+[[nodiscard]] ::testing::AssertionResult WholeOrElided(
+	QLabel *label,
+	const QString &whole);
+
+// The whole text of a label that may show it elided.
+[[nodiscard]] QString WholeText(const QLabel *label);
 
 } // namespace Tests

@@ -62,17 +62,17 @@ TEST_F(DeviceParts, TheWarningTextsFollowTheCodeAndTheModel) {
 	for (const auto &[code, model, message, solution] : cases) {
 		SCOPED_TRACE(QString("%1 %2").arg(code).arg(model).toStdString());
 		line->setInfoText(code, model);
-		EXPECT_EQ(line->message()->text(), message);
-		EXPECT_EQ(line->solution()->text(), "Solution: " + solution);
+		EXPECT_TRUE(WholeOrElided(line->message(), message));
+		EXPECT_TRUE(WholeOrElided(line->solution(), "Solution: " + solution));
 	}
 
 	_rig->application().settings().language = Core::Settings::Language::Chinese;
 	auto zh = DeviceView::waringInfoView(popup.get());
 	zh.setInfoText(63, PrinterModel1);
-	EXPECT_EQ(zh.message()->text(), QString::fromUtf8("未知错误"));
-	EXPECT_EQ(
-		zh.solution()->text(),
-		"Solution: " + QString::fromUtf8("未知错误请联系售后"));
+	EXPECT_TRUE(WholeOrElided(zh.message(), QString::fromUtf8("未知错误")));
+	EXPECT_TRUE(WholeOrElided(
+		zh.solution(),
+		"Solution: " + QString::fromUtf8("未知错误请联系售后")));
 	zh.setInfoText(0, NoPrinterModel);
 }
 
@@ -91,10 +91,17 @@ TEST_F(DeviceParts, ThePrintersErrorShowsInTheWarningLine) {
 	line->setInfoText(_code, NoPrinterModel);
 	EXPECT_EQ(popup->height(), 164);
 	const auto info = PrinterErrorHandler().getErrorInfoByKey(3);
+	EXPECT_TRUE(WholeOrElided(line->message(), info.errorSubtitle));
+	EXPECT_TRUE(WholeOrElided(line->solution(), "Solution: " + info.solution));
+	// Over a clear line the next one shows the whole text again.
+	line->setInfoText(63, NoPrinterModel);
+	EXPECT_TRUE(WholeOrElided(line->solution(), "Solution: Unknown Error"));
+	EXPECT_TRUE(line->solution()->toolTip().isEmpty());
+	line->setInfoText(_code, NoPrinterModel);
 	Tests::CheckWidgetShot(*line, "device_warning_code3", { 405, 64 }, {
-		{ line->message()->text(), info.errorSubtitle, kRed,
+		{ WholeText(line->message()), info.errorSubtitle, kRed,
 			line->message()->geometry().translated(line->panel()->pos()) },
-		{ line->solution()->text(), "Solution: " + info.solution, kRed,
+		{ WholeText(line->solution()), "Solution: " + info.solution, kRed,
 			line->solution()->geometry().translated(line->panel()->pos()) },
 	});
 }

@@ -5,6 +5,7 @@
 #include "support/style_guard.h"
 #include "support/test_artifacts.h"
 
+#include <QtGui/QFontMetrics>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -97,6 +98,31 @@ TEST_F(CombinationButtonTest, ShowsWithItsPopup) {
 	Tests::CheckWidgetShot(*popup, "combination_button_popup", popup->size(), {
 		{ popup->optionButton()->text(), "Switch to Bluetooth", st.option.textFg->color, QRect() } });
 	Tests::CheckWidgetShot(_window, "combination_button_window", _window.size());
+}
+
+TEST_F(CombinationButtonTest, ThePopupHoldsItsOptionWhole) {
+	const auto &st = st::combinationButton;
+	struct Case {
+		QString text;
+		bool widened;
+	};
+	const Case cases[] = {
+		{ "USB", false },
+		{ "Switch to Bluetooth connection", true },
+	};
+	for (const auto &[text, widened] : cases) {
+		SCOPED_TRACE(text.toStdString());
+		const auto button = new Ui::CombinationButton(text);
+		_layout->addWidget(button, 0, Qt::AlignBottom | Qt::AlignLeft);
+		const auto option = button->popup()->optionButton();
+		const auto advance = QFontMetrics(option->font()).horizontalAdvance(text);
+		EXPECT_LT(advance, option->width());
+		EXPECT_EQ(option->width() > st.option.width, widened);
+		EXPECT_GE(button->popup()->width(), option->width());
+		EXPECT_EQ(
+			button->width(),
+			button->mainButton()->width() + button->toggleButton()->width() + 5);
+	}
 }
 
 } // namespace

@@ -6,9 +6,13 @@
 #include "ui/widgets/widget_paint.h"
 #include "styles/style_widgets.h"
 
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Ui {
 CombinationButton::CombinationButton(const QString &text, QWidget *parent)
@@ -102,7 +106,16 @@ void CombinationButton::paintEvent(QPaintEvent *e) {
 
 CombinationButton::PopupWidget::PopupWidget(QWidget *parent, const QString &text)
 : QWidget(parent)
-, _optionButton(text, this, st::combinationButton.option) {
+, _optionStyle(st::combinationButton.option)
+, _optionButton(text, this, _optionStyle) {
+	// The style's width suits short texts; a longer one widens the option
+	// instead of being cut.
+	const auto advance = QFontMetricsF(
+		_optionButton->font()).horizontalAdvance(text);
+	_optionStyle.width = std::max(
+		_optionStyle.width,
+		int(std::ceil(advance)) + 2 * px(10));
+	_optionButton->setFixedWidth(_optionStyle.width);
 	setFixedHeight(_optionButton->height() + px(20));
 	setFixedWidth(_optionButton->width() + px(4));
 	setStyleSheet("QWidget{background: transparent; border: none;}");

@@ -5,6 +5,7 @@
 #include "rpl/producer.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/rp_widget.h"
+#include "styles/style_widgets.h"
 
 #include <QtWidgets/QWidget>
 
@@ -74,6 +75,9 @@ protected:
 
 private:
 	int _pointerAtBottom = 0;
+	// The option's style, widened to its text; the button keeps a
+	// reference to it and sizes itself by it whenever it is shown.
+	style::PushButton _optionStyle;
 	object_ptr<PushButton> _optionButton;
 	rpl::event_stream<bool> _chosen;
 
