@@ -2,6 +2,7 @@
 
 #include "Dialog/copy_line_edit.h"
 #include "Dialog/offset_spin_widget.h"
+#include "Dialog/print_page.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
@@ -284,6 +285,12 @@ QImage PrintPreview::rePaintImage(int page, bool display) {
 	if (!display || result.isNull()) {
 		return result;
 	}
+	// The page as the printer gets it, with the offsets as they are set.
+	ensurePrintScene();
+	auto options = pageOptions();
+	options.horizontalOffset = offsetView->horizontalSpin->value;
+	options.verticalOffset = offsetView->verticalSpin->value;
+	_pageRaster = printPages->page(page, options);
 	const auto ratio = double(size.height()) / size.width();
 	auto box = QSize();
 	if (size.width() > size.height()) {

@@ -2,9 +2,14 @@
 
 #include "print_suite.h"
 
+#include "core/graphics_type.h"
+
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <vector>
 
 namespace Dialog {
 class PrintPreview;
@@ -31,6 +36,26 @@ protected:
 		const QString &layers = "[]",
 		const QString &extra = QString(),
 		bool custom = true);
+
+	// The cells "ROW-1" to "ROW-<rows>".
+	[[nodiscard]] static QStringList Rows(int rows);
+	// A label of `document` bound to one column of a workbook written by
+	// the test: a header, then `cells`, all selected, shown as `kind`,
+	// previewing row `shown` (0-based) in the editor.
+	Graphics::View *openBound(
+		const QStringList &cells,
+		Core::GraphicsType kind,
+		int shown = 0,
+		const QByteArray &document = Document());
+	// The same with one column per entry, each shown as its kind.
+	struct Column {
+		QStringList cells;
+		Core::GraphicsType kind = Core::GraphicsType::Text;
+	};
+	Graphics::View *openBound(
+		const std::vector<Column> &columns,
+		int shown = 0,
+		const QByteArray &document = Document());
 
 	// Shows the dialog on the current tab's scene; null when none came.
 	Dialog::PrintPreview *showDialog(Graphics::View *view);
