@@ -4,6 +4,7 @@
 #include "Dialog/print_preview.h"
 #include "Dialog/progress.h"
 #include "Graphics/items/item_document_kinds.h"
+#include "Graphics/items/item_excel.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/view.h"
 #include "core/core_settings.h"
@@ -20,6 +21,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QUndoStack>
 
@@ -32,9 +34,12 @@ using Kind = Core::GraphicsType;
 
 constexpr auto kRunMs = 30000;
 
+// Clear of the codes the binding places at the label's top left.
+const auto kRectangle = QRect(200, 160, 80, 32);
+
 [[nodiscard]] QString RectangleLayer() {
 	auto doc = Graphics::Item::ShapeDoc();
-	doc.frame.rect = QRectF(40., 40., 80., 32.);
+	doc.frame.rect = QRectF(kRectangle);
 	return QString::fromStdString(
 		json11::Json(json11::Json::array{ json11::Json(doc.toJson()) }).dump());
 }
@@ -69,6 +74,21 @@ void Click(QWidget *widget) {
 	QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
+// The black pixels' bounding box of a page.
+[[nodiscard]] QRect Ink(const QImage &image) {
+	const auto page = image.convertToFormat(QImage::Format_RGB32);
+	auto result = QRect();
+	for (auto y = 0; y != page.height(); ++y) {
+		const auto line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+		for (auto x = 0; x != page.width(); ++x) {
+			if (qGray(line[x]) < 128) {
+				result |= QRect(x, y, 1, 1);
+			}
+		}
+	}
+	return result;
+}
+
 class PrintRoadTest : public Tests::PrintDialogSuite {
 };
 
@@ -83,6 +103,13 @@ TEST_F(PrintRoadTest, TextBarcodeAndQrFromPrintToThePrinter) {
 		Document(QSizeF(40., 30.), 0, RectangleLayer()));
 	ASSERT_NE(view, nullptr);
 	const auto scene = view->labelScene();
+	scene->addByType(Kind::Text, QPointF(200., 60.));
+	for (const auto item : scene->itemList(false)) {
+		const auto text = dynamic_cast<Graphics::Item::Excel*>(item);
+		if (text && text->ID() == Kind::Text && !text->isMatchExcel()) {
+			text->setText("Tavrio 42");
+		}
+	}
 	const auto document = view->contentsJson(nullptr, QString(), false, 0);
 	const auto undo = view->undoStack()->count();
 	const auto row = scene->_excelRowIndex;
@@ -162,6 +189,16 @@ TEST_F(PrintRoadTest, TextBarcodeAndQrFromPrintToThePrinter) {
 		EXPECT_EQ(page.rows, Tests::ExpectedRows(preview, headBytes));
 		const auto image = page.toImage();
 		Tests::SaveArtifact(image, QString("print_road_printed_%1").arg(i + 1));
+		// The outline, moved by the offsets (7 and -15 dots) on the label
+		// centred on the head.
+		const auto left = (headBytes * 8 - 319) / 2;
+		const auto rectangle = kRectangle.translated(left + 7, -15);
+		const auto around = rectangle.adjusted(-6, -6, 6, 6);
+		const auto ink = Ink(image.copy(around)).translated(around.topLeft());
+		EXPECT_LE(std::abs(ink.left() - rectangle.left()), 2);
+		EXPECT_LE(std::abs(ink.top() - rectangle.top()), 2);
+		EXPECT_LE(std::abs(ink.width() - rectangle.width()), 2);
+		EXPECT_LE(std::abs(ink.height() - rectangle.height()), 2);
 		const auto expected = QString("R%1").arg(pageOf[i]);
 		EXPECT_EQ(
 			Texts(Tests::ReadCodes(image)),

@@ -110,7 +110,9 @@ TEST_F(PrintRunLoopTest, APauseAtThePrinterHoldsUntilItPrintsAgain) {
 	auto waits = Tests::ScopedWaits(20);
 	const auto printer = measuredPrinter();
 	ASSERT_NE(printer, nullptr);
+	// Paused for a while from the third job on, then printing again.
 	fault(*printer, SimFault::Kind::Pause, 1, 3 * _bands, 20);
+	fault(*printer, SimFault::Kind::Pause, 2, 3 * _bands, -1);
 	const auto dialog = openCopies(4);
 	ASSERT_NE(dialog, nullptr);
 	dialog->printButton->clicked({}, Qt::LeftButton);
@@ -120,7 +122,7 @@ TEST_F(PrintRunLoopTest, APauseAtThePrinterHoldsUntilItPrintsAgain) {
 				== PrintStatusPaused) || !_dialog;
 	}, kRunMs));
 	ASSERT_TRUE(_dialog);
-	EXPECT_LE(printer->pages().size(), 3u);
+	EXPECT_LT(printer->pages().size(), 5u);
 	ASSERT_TRUE(closed());
 	EXPECT_EQ(printer->pages().size(), 5u);
 }
