@@ -181,6 +181,22 @@ QImage PrintPage::canvas(
 	return shifted;
 }
 
+QRect PrintPage::CanvasRect(QSize size, const PageOptions &options) {
+	const auto head = options.headDots;
+	if (head <= 0) {
+		return QRect(QPoint(), size);
+	} else if (size.width() >= head) {
+		// A wider canvas was cut to the head: all of the page is label.
+		return QRect(0, 0, head, size.height());
+	}
+	const auto left = (options.alignment == 1)
+		? (head - size.width()) / 2
+		: (options.alignment == 2)
+		? (head - size.width())
+		: 0;
+	return QRect(QPoint(left, 0), size);
+}
+
 QImage PrintPage::Fit(const QImage &canvas, const PageOptions &options) {
 	// Without a printer the page keeps its own width, one bit per pixel
 	// all the same.

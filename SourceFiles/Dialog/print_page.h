@@ -66,6 +66,11 @@ public:
 	// show(), canvas() and the fit to the print head, one bit per pixel.
 	[[nodiscard]] QImage page(int page, const PageOptions &options);
 
+	// Where a canvas of `size` lies in the page Fit() makes of it.
+	[[nodiscard]] static QRect CanvasRect(
+		QSize size,
+		const PageOptions &options);
+
 	// The canvas fitted to the head when one is known.
 	[[nodiscard]] static QImage Fit(
 		const QImage &canvas,
