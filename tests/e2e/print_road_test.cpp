@@ -37,13 +37,6 @@ constexpr auto kRunMs = 30000;
 // Clear of the codes the binding places at the label's top left.
 const auto kRectangle = QRect(200, 160, 80, 32);
 
-[[nodiscard]] QString RectangleLayer() {
-	auto doc = Graphics::Item::ShapeDoc();
-	doc.frame.rect = QRectF(kRectangle);
-	return QString::fromStdString(
-		json11::Json(json11::Json::array{ json11::Json(doc.toJson()) }).dump());
-}
-
 [[nodiscard]] QStringList Cells(const char *prefix) {
 	auto result = QStringList();
 	for (auto i = 1; i <= 4; ++i) {
@@ -74,21 +67,6 @@ void Click(QWidget *widget) {
 	QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
-// The black pixels' bounding box of a page.
-[[nodiscard]] QRect Ink(const QImage &image) {
-	const auto page = image.convertToFormat(QImage::Format_RGB32);
-	auto result = QRect();
-	for (auto y = 0; y != page.height(); ++y) {
-		const auto line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-		for (auto x = 0; x != page.width(); ++x) {
-			if (qGray(line[x]) < 128) {
-				result |= QRect(x, y, 1, 1);
-			}
-		}
-	}
-	return result;
-}
-
 class PrintRoadTest : public Tests::PrintDialogSuite {
 };
 
@@ -100,7 +78,7 @@ TEST_F(PrintRoadTest, TextBarcodeAndQrFromPrintToThePrinter) {
 	const auto view = openBound(
 		{ { Cells("R"), Kind::BarCode }, { Cells("R"), Kind::QrCode } },
 		0,
-		Document(QSizeF(40., 30.), 0, RectangleLayer()));
+		Document(QSizeF(40., 30.), 0, RectangleLayer(QRectF(kRectangle))));
 	ASSERT_NE(view, nullptr);
 	const auto scene = view->labelScene();
 	scene->addByType(Kind::Text, QPointF(200., 60.));

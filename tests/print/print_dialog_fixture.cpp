@@ -3,6 +3,7 @@
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
 #include "Dialog/layer_stack_widget.h"
+#include "Graphics/items/item_document_kinds.h"
 #include "Dialog/print_preview.h"
 #include "Dialog/tip_box.h"
 #include "Graphics/widgets/Scene/scene.h"
@@ -44,6 +45,27 @@ QByteArray PrintDialogSuite::Document(
 	).arg(layers
 	).arg(extra.isEmpty() ? QString() : (extra + ", ")
 	).arg(custom ? "true" : "false").toUtf8();
+}
+
+QString PrintDialogSuite::RectangleLayer(QRectF rect) {
+	auto doc = Graphics::Item::ShapeDoc();
+	doc.frame.rect = rect;
+	return QString::fromStdString(
+		json11::Json(json11::Json::array{ json11::Json(doc.toJson()) }).dump());
+}
+
+QRect PrintDialogSuite::Ink(const QImage &image) {
+	const auto page = image.convertToFormat(QImage::Format_RGB32);
+	auto result = QRect();
+	for (auto y = 0; y != page.height(); ++y) {
+		const auto line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+		for (auto x = 0; x != page.width(); ++x) {
+			if (qGray(line[x]) < 128) {
+				result |= QRect(x, y, 1, 1);
+			}
+		}
+	}
+	return result;
 }
 
 QStringList PrintDialogSuite::Rows(int rows) {

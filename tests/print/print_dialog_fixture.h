@@ -5,11 +5,14 @@
 #include "core/graphics_type.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QRectF>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <vector>
+
+class QImage;
 
 namespace Dialog {
 class PrintPreview;
@@ -36,6 +39,13 @@ protected:
 		const QString &layers = "[]",
 		const QString &extra = QString(),
 		bool custom = true);
+
+	// A rectangle's outline covering `rect` in scene units, as a layers
+	// array; by default at (5, 5) mm, 10 × 4 mm.
+	[[nodiscard]] static QString RectangleLayer(
+		QRectF rect = QRectF(40., 40., 80., 32.));
+	// The black pixels' bounding box of a page.
+	[[nodiscard]] static QRect Ink(const QImage &image);
 
 	// The cells "ROW-1" to "ROW-<rows>".
 	[[nodiscard]] static QStringList Rows(int rows);

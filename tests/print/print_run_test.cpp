@@ -36,38 +36,12 @@ using Kind = Core::GraphicsType;
 using Tests::SimFault;
 
 constexpr auto kRunMs = 30000;
-constexpr auto kK203 = 203. / 25.4;
-
-// The black pixels' bounding box of a page.
-[[nodiscard]] QRect Ink(const QImage &image) {
-	const auto page = image.convertToFormat(QImage::Format_RGB32);
-	auto result = QRect();
-	for (auto y = 0; y != page.height(); ++y) {
-		const auto line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-		for (auto x = 0; x != page.width(); ++x) {
-			if (qGray(line[x]) < 128) {
-				result |= QRect(x, y, 1, 1);
-			}
-		}
-	}
-	return result;
-}
 
 [[nodiscard]] bool Near(const QRect &a, const QRect &b, int slack = 2) {
 	return std::abs(a.left() - b.left()) <= slack
 		&& std::abs(a.top() - b.top()) <= slack
 		&& std::abs(a.right() - b.right()) <= slack
 		&& std::abs(a.bottom() - b.bottom()) <= slack;
-}
-
-// A rectangle's outline, by default at (5, 5) mm, 10 × 4 mm, as a layers
-// array.
-[[nodiscard]] QString RectangleLayer(
-		QRectF rect = QRectF(40., 40., 80., 32.)) {
-	auto doc = Graphics::Item::ShapeDoc();
-	doc.frame.rect = rect;
-	return QString::fromStdString(
-		json11::Json(json11::Json::array{ json11::Json(doc.toJson()) }).dump());
 }
 
 class PrintRunTest : public Tests::PrintDialogSuite {
