@@ -406,4 +406,38 @@ TEST_F(PrintRunTest, RfidPayloadIsCheckedBeforeTheRecord) {
 	}
 }
 
+TEST_F(PrintRunTest, PagesBeyondTheRowsKeepTheLastRowAndCountOn) {
+	const auto view = openBound(Rows(5), Kind::QrCode, 0);
+	ASSERT_NE(view, nullptr);
+	view->labelScene()->addByType(Kind::SerialNumber, QPointF(200, 120));
+	const auto dialog = showDialog(view);
+	ASSERT_NE(dialog, nullptr);
+	dialog->repaint();
+	ASSERT_NE(dialog->printPages, nullptr);
+	const auto scene = dialog->printPages->scene();
+	const auto serial = [&] {
+		for (const auto item : scene->itemList(false)) {
+			const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
+			if (excel && excel->isMatchSerialNumber()) {
+				return excel;
+			}
+		}
+		return static_cast<Graphics::Item::Excel*>(nullptr);
+	}();
+	ASSERT_NE(serial, nullptr);
+	for (const auto page : { 5, 6, 7 }) {
+		SCOPED_TRACE(page);
+		dialog->printPages->show(page, 203);
+		EXPECT_EQ(scene->_excelRowIndex, 4);
+		EXPECT_EQ(serial->serialIndex(), page - 1);
+	}
+	// The editor's own serial item stays where it was.
+	for (const auto item : view->labelScene()->itemList(false)) {
+		const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
+		if (excel && excel->isMatchSerialNumber()) {
+			EXPECT_EQ(excel->serialIndex(), 0);
+		}
+	}
+}
+
 } // namespace
