@@ -28,6 +28,8 @@ SANITIZE_SUITES += graphics_tests graphics_items_tests printer_tests
 SANITIZE_SUITES += ui_tests
 # The dialog layers: closing, replacing and deleting from inside callbacks.
 SANITIZE_SUITES += dialog_tests
+# The print run: values that reach a print dialog already gone.
+SANITIZE_SUITES += print_tests
 # Run again: the network suite's faults show once in many runs. A few
 # rounds fit the CI budget; a hunt for such a fault runs many more
 # (make sanitize SANITIZE_REPEAT=100).

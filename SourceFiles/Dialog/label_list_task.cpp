@@ -1,5 +1,10 @@
 #include "Dialog/label_list_task.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+
+#include <algorithm>
+
 namespace Dialog {
 
 std::shared_ptr<LabelListTask> labelListTask;
@@ -78,6 +83,50 @@ void LabelListTask::setTemplateSizes(
 		std::vector<Data::Label::SceneTemplatSize> sizes) {
 	const auto lock = std::lock_guard(_mutex);
 	_templateSizes = std::move(sizes);
+}
+
+void LabelListTask::saveToUserPrintRecordTask(PrintRecordConect record) {
+	const auto lock = std::lock_guard(_mutex);
+	_printRecords.push_back(std::move(record));
+}
+
+std::vector<PrintRecordConect> LabelListTask::printRecords() const {
+	const auto lock = std::lock_guard(_mutex);
+	return _printRecords;
+}
+
+void LabelListTask::startPrintRecordTask(PrintRecordConect record) {
+	const auto thread = QThread::create([=, record = std::move(record)] {
+		saveToUserPrintRecordTask(record);
+	});
+	QObject::connect(
+		thread,
+		&QThread::finished,
+		thread,
+		&QObject::deleteLater);
+	if (const auto app = QCoreApplication::instance()) {
+		QObject::connect(
+			app,
+			&QCoreApplication::aboutToQuit,
+			thread,
+			[=] { thread->wait(kRecordQuitWaitMs); });
+	}
+	_recordRuns.erase(
+		std::remove_if(begin(_recordRuns), end(_recordRuns), [](
+				const auto &run) {
+			return !run;
+		}),
+		end(_recordRuns));
+	_recordRuns.push_back(thread);
+	thread->start();
+}
+
+void LabelListTask::finishPrintRecordTasks() {
+	for (const auto &thread : _recordRuns) {
+		if (thread) {
+			thread->wait();
+		}
+	}
 }
 
 } // namespace Dialog

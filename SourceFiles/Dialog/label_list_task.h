@@ -4,6 +4,7 @@
 #include "rpl/event_stream.h"
 #include "rpl/producer.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <atomic>
@@ -11,7 +12,27 @@
 #include <mutex>
 #include <vector>
 
+class QThread;
+
 namespace Dialog {
+
+// The print-history record of one print run.
+struct PrintRecordConect {
+	int labelType = 0;
+	QString labelSize;
+	QString labelName;
+	QString templateName;
+	QString picturePath;
+	QString document;
+	QString workbookPath;
+	QString printContent;
+	int excelFlag = 0;
+	int excelFileId = 0;
+	int rangeStart = 0;
+	int rangeEnd = 0;
+	int width = 0;
+	int printCount = 0;
+};
 
 // The background task behind the label-stock dialogs, the template lists
 // and the print records; one per process, never destroyed. Until the
@@ -70,8 +91,24 @@ public:
 	[[nodiscard]] rpl::producer<> installedLabelChanges() const;
 	void notifyInstalledLabelChanged();
 
+	// Saves a print run's record to the user's print history; on the
+	// calling thread. Until the label-stock dialogs are built it only
+	// records what it was given.
+	void saveToUserPrintRecordTask(PrintRecordConect record);
+	[[nodiscard]] std::vector<PrintRecordConect> printRecords() const;
+
+	// Runs saveToUserPrintRecordTask on a worker of its own and returns at
+	// once; main thread. The application waits for it at quit, at most
+	// kRecordQuitWaitMs, so it never outlives the process's services.
+	void startPrintRecordTask(PrintRecordConect record);
+	// Waits for the record workers still running; main thread.
+	void finishPrintRecordTasks();
+	static constexpr auto kRecordQuitWaitMs = 5000;
+
 private:
 	mutable std::mutex _mutex;
+	std::vector<PrintRecordConect> _printRecords;
+	std::vector<QPointer<QThread>> _recordRuns;
 	std::vector<Download> _downloads;
 	std::vector<QString> _labelDetailRequests;
 	int _lastLabelDetailCode = -1;

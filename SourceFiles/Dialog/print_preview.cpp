@@ -81,18 +81,18 @@ const auto kRangeToStyle = QStringLiteral(
 	return QString();
 }
 
-[[nodiscard]] Ui::Platform::doPrinting *Worker() {
-	const auto session = Ui::Platform::UsbPrinter::existingInstance();
-	return session ? session->worker() : nullptr;
-}
-
 } // namespace
 
 bool PrintPreview::isInitPrintView = false;
 
+Ui::Platform::doPrinting *SessionWorker() {
+	const auto session = Ui::Platform::UsbPrinter::existingInstance();
+	return session ? session->worker() : nullptr;
+}
+
 PrinterSnapshot CurrentPrinter() {
 	auto result = PrinterSnapshot();
-	const auto worker = Worker();
+	const auto worker = SessionWorker();
 	if (!worker || !worker->connected()) {
 		return result;
 	}
@@ -286,6 +286,10 @@ PrintPreview::PrintPreview(
 
 PrintPreview::~PrintPreview() {
 	isInitPrintView = false;
+	// A run does not outlive its dialog.
+	if (progressDialog) {
+		progressDialog->closeDialog();
+	}
 	if (researchPending) {
 		using Graphics::Item::EditorContext;
 		const auto current = EditorContext::Installed()
@@ -414,6 +418,15 @@ void PrintPreview::prepare() {
 
 	refreshPreviewView();
 
+	for (const auto spin : {
+			offsetView->horizontalSpin,
+			offsetView->verticalSpin }) {
+		QObject::connect(spin, &OffsetSpinWidget::valueChanged, this, [=] {
+			previewDirty = true;
+			update();
+		});
+	}
+
 	expandOffsetButton->setClickHandler([=] {
 		expandOffsetButton->hide();
 		offsetView->show();
@@ -429,6 +442,11 @@ void PrintPreview::prepare() {
 }
 
 void PrintPreview::print() {
+	// The progress dialog's close button leaves its run going: a second
+	// run must not overlap it.
+	if (runActive()) {
+		return;
+	}
 	recordSaved = false;
 	verticalOffset = offsetView->verticalSpin->value;
 	horizontalOffset = offsetView->horizontalSpin->value;
@@ -471,11 +489,6 @@ void PrintPreview::print() {
 
 	settings.printInputText = printerBox->currentText();
 	storage.writeSettings();
-}
-
-void PrintPreview::preparePrint() {
-	++printRunStarts;
-	LOG(("Print: a run was asked for, the run is not built yet."));
 }
 
 } // namespace Dialog

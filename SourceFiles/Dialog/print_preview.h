@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Dialog/content.h"
+#include "Dialog/label_list_task.h"
+#include "Dialog/print_page.h"
 #include "base/basic_types.h"
+#include "crl/crl_time.h"
 #include "Printer/printer_records.h"
 #include "core/core_label.h"
 
@@ -25,10 +28,15 @@ class DataExcelSelected;
 
 namespace Graphics {
 class Scene;
+class Template;
 namespace Item {
 class Excel;
 } // namespace Item
 } // namespace Graphics
+
+namespace Ui::Platform {
+class doPrinting;
+} // namespace Ui::Platform
 
 namespace Ui {
 class ComboBox;
@@ -61,6 +69,9 @@ struct PrinterSnapshot {
 	Ui::Platform::DeviceInfo status;
 };
 [[nodiscard]] PrinterSnapshot CurrentPrinter();
+
+// The printer session's print-job worker, null while no session exists.
+[[nodiscard]] Ui::Platform::doPrinting *SessionWorker();
 
 // The range of the darkness box and its starting value for a printer of
 // `model` named `printerName`, whose settings reply holds `density` and
@@ -100,10 +111,26 @@ public:
 	void checkLabelTypeAndCutModeByPrinterName();
 	void checkLabelNameToPrint();
 
+	// The print run (print_preview_run.cpp).
+	void initPrintScene();
+	void printNextPage();
+	void print(int page, int done, int total);
+	// The options a page goes to the printer with: the connected
+	// printer's resolution and head, and the offsets taken at Print.
+	[[nodiscard]] PageOptions pageOptions() const;
+	// The one-bit page the preview shows last, as it prints, unscaled.
+	[[nodiscard]] const QImage &pageRaster() const {
+		return _pageRaster;
+	}
+	// A run was started in this dialog and its progress dialog is shown.
+	[[nodiscard]] bool runActive() const;
+
 	// Scenes and label data.
 	const gsl::not_null<Graphics::Scene*> scene;
 	std::shared_ptr<Graphics::Scene> previewScene;
 	std::shared_ptr<Graphics::Scene> printScene;
+	std::shared_ptr<Graphics::Template> printTemplate;
+	std::unique_ptr<PrintPage> printPages;
 	QList<Graphics::Item::Excel*> serialNoItems;
 	bool hasSerialNo = false;
 	std::shared_ptr<QPixmap> labelBackground;
@@ -182,10 +209,11 @@ public:
 	bool printPaused = false;
 	bool nextPagePending = false;
 	bool recordSaved = false;
+	bool recordFilled = false;
 	QPointer<Progress> progressDialog;
+	PrintRecordConect printRecord;
 
-	// Runs started by the checks at Print. The run itself is not built
-	// yet: a start is only counted and logged.
+	// Runs started by the checks at Print.
 	int printRunStarts = 0;
 
 protected:
@@ -196,6 +224,17 @@ protected:
 private:
 	void print();
 	void preparePrint();
+	// The print scene, built on first need by the preview or a run.
+	void ensurePrintScene();
+	void fillPrintRecord();
+	void subscribeToPrinter();
+	void connectionChanged(int state);
+	void pauseStateChanged(int state);
+	void errorCodeChanged(int code);
+	void printJobDone(int status);
+	// Closes the progress dialog, then this one, after `delay`.
+	void closeBothAfter(crl::time delay);
+	void stopWithMessage(const QString &text, crl::time delay);
 	void placeInformation();
 	void setCounterText(const QString &text);
 	[[nodiscard]] bool rangeShown() const;
@@ -207,6 +246,7 @@ private:
 	void rangeCommitted(bool from);
 
 	Core::Label _label;
+	QImage _pageRaster;
 
 };
 

@@ -2,6 +2,7 @@
 
 #include "Dialog/copy_line_edit.h"
 #include "Dialog/offset_spin_widget.h"
+#include "Dialog/print_page.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
@@ -17,6 +18,7 @@
 #include "styles/style_Dialog.h"
 
 #include <QtGui/QPainterPath>
+#include <QtGui/QTransform>
 
 // The left panel of the print dialog (the label's pages as they will
 // print) and the layout of the option column.
@@ -270,20 +272,46 @@ QImage PrintPreview::rePaintImage(int page, bool display) {
 	if (size.width() <= 0 || size.height() <= 0) {
 		return QImage();
 	}
-	auto background = QImage();
-	if (labelBackground && !labelBackground->isNull()) {
-		background = labelBackground->scaled(
-			size,
-			Qt::IgnoreAspectRatio,
-			Qt::FastTransformation).toImage();
-	} else {
-		background = QImage(size, QImage::Format_ARGB32);
-		background.fill(Qt::white);
-	}
-	auto result = previewScene->toImage(1., true, background, size);
-	if (!display || result.isNull()) {
+	const auto stockPicture = [&](QSize size) {
+		auto result = QImage();
+		if (labelBackground && !labelBackground->isNull()) {
+			result = labelBackground->scaled(
+				size,
+				Qt::IgnoreAspectRatio,
+				Qt::FastTransformation).toImage();
+		} else {
+			result = QImage(size, QImage::Format_ARGB32);
+			result.fill(Qt::white);
+		}
 		return result;
+	};
+	if (!display) {
+		return previewScene->toImage(1., true, stockPicture(size), size);
 	}
+
+	// The page as the printer gets it, with the offsets as they are set,
+	// turned back to the label's reading direction.
+	ensurePrintScene();
+	auto options = pageOptions();
+	options.horizontalOffset = offsetView->horizontalSpin->value;
+	options.verticalOffset = offsetView->verticalSpin->value;
+	const auto printed = printPages->show(page, options.dpi);
+	const auto canvas = printPages->canvas(printed, options);
+	_pageRaster = PrintPage::Fit(canvas, options);
+	if (_pageRaster.isNull()) {
+		return QImage();
+	}
+	auto ink = _pageRaster.copy(
+		PrintPage::CanvasRect(canvas.size(), options));
+	ink.setColorTable({ qRgba(0, 0, 0, 0), qRgba(0, 0, 0, 255) });
+	const auto printTurned = (printTemplate->_impl->_direction
+		== Graphics::Direction::Turned);
+	if (const auto angle = PageTurn(printed.direction, printTurned)) {
+		ink = ink.transformed(
+			QTransform().rotate(-angle),
+			Qt::FastTransformation);
+	}
+
 	const auto ratio = double(size.height()) / size.width();
 	auto box = QSize();
 	if (size.width() > size.height()) {
@@ -294,10 +322,14 @@ QImage PrintPreview::rePaintImage(int page, bool display) {
 		box.setWidth(int(box.height() / ratio));
 	}
 	const auto dpr = std::max(style::DevicePixelRatio(), 1);
-	return result.scaled(
-		box * dpr,
-		Qt::KeepAspectRatio,
-		Qt::SmoothTransformation);
+	auto result = stockPicture(box * dpr);
+	auto p = QPainter(&result);
+	p.setRenderHint(QPainter::SmoothPixmapTransform);
+	p.drawImage(
+		result.rect(),
+		ink.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+	p.end();
+	return result;
 }
 
 void PrintPreview::setLabelInfo() {

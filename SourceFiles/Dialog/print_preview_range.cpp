@@ -113,6 +113,8 @@ void PrintPreview::printInitialize() {
 		new QRegularExpressionValidator(digits, rangeFromEdit.data()));
 	rangeToEdit->setValidator(
 		new QRegularExpressionValidator(digits, rangeToEdit.data()));
+
+	subscribeToPrinter();
 }
 
 void PrintPreview::pageBack() {

@@ -94,6 +94,11 @@ public:
 	[[nodiscard]] const std::vector<QByteArray> &highDensityMarkers() const {
 		return _highDensityMarkers;
 	}
+	// Printers whose job image is always 288 dots wide, with labels named
+	// with a leading "L" placed across that width.
+	[[nodiscard]] const std::vector<QByteArray> &fixedWidthPrefixes() const {
+		return _fixedWidthPrefixes;
+	}
 
 	[[nodiscard]] const ProductRow *findByIds(
 		uint32 vendorId,
@@ -119,6 +124,7 @@ private:
 	std::vector<QByteArray> _highDensityMarkers;
 	std::vector<QByteArray> _settingsHiddenPrefixes;
 	std::vector<QByteArray> _model21FamilyPrefixes;
+	std::vector<QByteArray> _fixedWidthPrefixes;
 
 };
 

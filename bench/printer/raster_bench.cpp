@@ -11,6 +11,7 @@
 // per line in hexadecimal, and its one-bit page beside them as <file>.pbm.
 // --label=<file> writes the full label of row 42 as rendered, a PNG
 // picture for a look.
+#include "Dialog/print_page.h"
 #include "Printer/do_printing.h"
 #include "Printer/printer_models.h"
 #include "Printer/printer_protocol.h"
@@ -315,6 +316,33 @@ void BM_RenderLabel(benchmark::State &state) {
 	state.SetLabel(LabelName(s, full));
 }
 
+// The print dialog's main-thread work of one job: the page function from
+// the print scene to the one-bit page it hands to the session (render,
+// turn, grey, canvas, fit to the head).
+void BM_PrintPage(benchmark::State &state) {
+	const auto &s = kScenarios[state.range(0)];
+	auto label = LabelOf(state);
+	if (!label) {
+		return;
+	}
+	const auto raster = RasterOf(s);
+	auto page = Dialog::PrintPage(label->scene());
+	auto options = Dialog::PageOptions();
+	options.dpi = s.dpi;
+	options.headDots = raster.headDots;
+	options.alignment = raster.alignment;
+	auto times = Bench::LabelTimes();
+	auto row = 0;
+	for (auto _ : state) {
+		times.measure([&] {
+			label->setRow(++row);
+			benchmark::DoNotOptimize(page.page(1, options));
+		});
+	}
+	times.report(state);
+	state.SetLabel(LabelName(s, false));
+}
+
 // Stages (a) to (d) for each data row, as a printer job takes the label:
 // the session's one-bit page is kept from label to label.
 void BM_RenderToFrames(benchmark::State &state) {
@@ -501,6 +529,12 @@ BENCHMARK(BM_RenderLabel)
 	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderLabel)
 	->Args({ 3, 0 })->Iterations(20)
+	->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintPage)
+	->Args({ 0, 0 })->Iterations(1000)
+	->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintPage)
+	->Args({ 1, 0 })->Iterations(200)
 	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderToFrames)
 	->Args({ 0, 0 })->Args({ 0, 1 })->Iterations(1000)

@@ -48,7 +48,7 @@ public:
 		label.labelName = "Bench";
 		label.width = float(widthMm);
 		label.height = float(heightMm);
-		_scene = std::make_unique<Graphics::Scene>(
+		_scene = std::make_shared<Graphics::Scene>(
 			std::make_shared<Graphics::Template>(
 				"bench",
 				label,
@@ -202,6 +202,10 @@ public:
 	[[nodiscard]] QSize page() const {
 		return _page;
 	}
+	// The print scene, as the print dialog's page function holds it.
+	[[nodiscard]] const std::shared_ptr<Graphics::Scene> &scene() const {
+		return _scene;
+	}
 
 private:
 	template <typename Item>
@@ -214,7 +218,7 @@ private:
 		return result;
 	}
 
-	std::unique_ptr<Graphics::Scene> _scene;
+	std::shared_ptr<Graphics::Scene> _scene;
 	Graphics::Item::SerialNumber *_serial = nullptr;
 	Graphics::Item::BarCode *_code = nullptr;
 	Graphics::Item::QrCode *_qr = nullptr;

@@ -1,16 +1,22 @@
 #include "print_dialog_fixture.h"
 
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_selected.h"
 #include "Dialog/layer_stack_widget.h"
+#include "Graphics/items/item_document_kinds.h"
 #include "Dialog/print_preview.h"
 #include "Dialog/tip_box.h"
+#include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_window.h"
 #include "core/application.h"
+#include "support/scene_fixture.h"
 #include "ui/widgets/buttons.h"
 #include "window/window_controller.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
+#include <QtWidgets/QUndoStack>
 
 namespace Tests {
 
@@ -39,6 +45,79 @@ QByteArray PrintDialogSuite::Document(
 	).arg(layers
 	).arg(extra.isEmpty() ? QString() : (extra + ", ")
 	).arg(custom ? "true" : "false").toUtf8();
+}
+
+QString PrintDialogSuite::RectangleLayer(QRectF rect) {
+	auto doc = Graphics::Item::ShapeDoc();
+	doc.frame.rect = rect;
+	return QString::fromStdString(
+		json11::Json(json11::Json::array{ json11::Json(doc.toJson()) }).dump());
+}
+
+QRect PrintDialogSuite::Ink(const QImage &image) {
+	const auto page = image.convertToFormat(QImage::Format_RGB32);
+	auto result = QRect();
+	for (auto y = 0; y != page.height(); ++y) {
+		const auto line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+		for (auto x = 0; x != page.width(); ++x) {
+			if (qGray(line[x]) < 128) {
+				result |= QRect(x, y, 1, 1);
+			}
+		}
+	}
+	return result;
+}
+
+QStringList PrintDialogSuite::Rows(int rows) {
+	auto result = QStringList();
+	for (auto i = 1; i <= rows; ++i) {
+		result.push_back(QString("ROW-%1").arg(i));
+	}
+	return result;
+}
+
+Graphics::View *PrintDialogSuite::openBound(
+		const QStringList &cells,
+		Core::GraphicsType kind,
+		int shown,
+		const QByteArray &document) {
+	return openBound({ Column{ cells, kind } }, shown, document);
+}
+
+Graphics::View *PrintDialogSuite::openBound(
+		const std::vector<Column> &columns,
+		int shown,
+		const QByteArray &document) {
+	const auto view = EditorWindowSuite::open(document);
+	if (!view || columns.empty()) {
+		return nullptr;
+	}
+	const auto rows = int(columns.front().cells.size());
+	auto sheet = std::vector<std::vector<QString>>(rows + 1);
+	auto selected = std::make_shared<Data::DataExcelSelected>();
+	auto types = Data::DataExcelSelected::ColumnTypes();
+	for (auto c = 0; c != int(columns.size()); ++c) {
+		sheet[0].push_back(QString("Column %1").arg(c + 1));
+		for (auto r = 0; r != rows; ++r) {
+			sheet[r + 1].push_back(columns[c].cells.value(r));
+		}
+		types.push_back({ { columns[c].kind, 0 } });
+	}
+	selected->sheetColTypes = { types };
+	const auto path = _dir.filePath("rows.xlsx");
+	const auto workbook = Tests::Workbook(path, sheet);
+	selected->firstRowAsHeader = true;
+	for (auto i = 1; i <= rows; ++i) {
+		selected->selectedRows.insert(i);
+	}
+	for (auto c = 0; c != int(columns.size()); ++c) {
+		selected->setColSelected(c);
+	}
+	const auto scene = view->labelScene();
+	scene->bindExcelText(workbook, selected);
+	scene->previewExcelText(shown);
+	view->undoStack()->clear();
+	return view;
 }
 
 Dialog::PrintPreview *PrintDialogSuite::showDialog(Graphics::View *view) {

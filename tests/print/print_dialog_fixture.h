@@ -2,9 +2,17 @@
 
 #include "print_suite.h"
 
+#include "core/graphics_type.h"
+
 #include <QtCore/QPointer>
+#include <QtCore/QRectF>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <vector>
+
+class QImage;
 
 namespace Dialog {
 class PrintPreview;
@@ -31,6 +39,33 @@ protected:
 		const QString &layers = "[]",
 		const QString &extra = QString(),
 		bool custom = true);
+
+	// A rectangle's outline covering `rect` in scene units, as a layers
+	// array; by default at (5, 5) mm, 10 × 4 mm.
+	[[nodiscard]] static QString RectangleLayer(
+		QRectF rect = QRectF(40., 40., 80., 32.));
+	// The black pixels' bounding box of a page.
+	[[nodiscard]] static QRect Ink(const QImage &image);
+
+	// The cells "ROW-1" to "ROW-<rows>".
+	[[nodiscard]] static QStringList Rows(int rows);
+	// A label of `document` bound to one column of a workbook written by
+	// the test: a header, then `cells`, all selected, shown as `kind`,
+	// previewing row `shown` (0-based) in the editor.
+	Graphics::View *openBound(
+		const QStringList &cells,
+		Core::GraphicsType kind,
+		int shown = 0,
+		const QByteArray &document = Document());
+	// The same with one column per entry, each shown as its kind.
+	struct Column {
+		QStringList cells;
+		Core::GraphicsType kind = Core::GraphicsType::Text;
+	};
+	Graphics::View *openBound(
+		const std::vector<Column> &columns,
+		int shown = 0,
+		const QByteArray &document = Document());
 
 	// Shows the dialog on the current tab's scene; null when none came.
 	Dialog::PrintPreview *showDialog(Graphics::View *view);

@@ -35,28 +35,7 @@ protected:
 	// A label bound to `rows` data rows of one column, shown as `kind`,
 	// previewing row `shown` (0-based) in the editor.
 	Graphics::View *openBound(int rows, Kind kind, int shown = 0) {
-		const auto view = EditorWindowSuite::open(Document());
-		if (!view) {
-			return nullptr;
-		}
-		auto sheet = std::vector<std::vector<QString>>{ { "Code" } };
-		for (auto i = 1; i <= rows; ++i) {
-			sheet.push_back({ QString("ROW-%1").arg(i) });
-		}
-		const auto path = _dir.filePath("rows.xlsx");
-		const auto workbook = Tests::Workbook(path, sheet);
-		auto selected = std::make_shared<Data::DataExcelSelected>();
-		selected->firstRowAsHeader = true;
-		for (auto i = 1; i <= rows; ++i) {
-			selected->selectedRows.insert(i);
-		}
-		selected->sheetColTypes = { { { { kind, 0 } } } };
-		selected->setColSelected(0);
-		const auto scene = view->labelScene();
-		scene->bindExcelText(workbook, selected);
-		scene->previewExcelText(shown);
-		view->undoStack()->clear();
-		return view;
+		return PrintDialogSuite::openBound(Rows(rows), kind, shown);
 	}
 	// Renders the shown dialog as the user sees it, and the preview box.
 	[[nodiscard]] static QImage previewBox(PrintPreview *dialog) {

@@ -9,12 +9,20 @@
 #include <algorithm>
 
 namespace Tests {
+namespace {
 
-CodeRead ReadCode(const QImage &image) {
+[[nodiscard]] CodeRead Found(const ZXing::Result &read) {
 	auto result = CodeRead();
-	if (image.isNull()) {
-		return result;
-	}
+	result.found = true;
+	result.text = QString::fromStdString(read.text());
+	result.format = QString::fromStdString(ZXing::ToString(read.format()));
+	result.ecLevel = QString::fromStdString(read.ecLevel());
+	return result;
+}
+
+// Runs `read` over the picture flattened on white with a white margin.
+template <typename Read>
+auto Decode(const QImage &image, Read &&read) {
 	// Wider than the ten modules a 1-D quiet zone needs at any size the
 	// tests render.
 	const auto margin = std::max(
@@ -38,15 +46,34 @@ CodeRead ReadCode(const QImage &image) {
 	auto hints = ZXing::DecodeHints();
 	hints.setTryHarder(true);
 	hints.setReturnCodabarStartEnd(true);
-	const auto read = ZXing::ReadBarcode(view, hints);
-	if (!read.isValid()) {
-		return result;
+	return read(view, hints);
+}
+
+} // namespace
+
+CodeRead ReadCode(const QImage &image) {
+	if (image.isNull()) {
+		return CodeRead();
 	}
-	result.found = true;
-	result.text = QString::fromStdString(read.text());
-	result.format = QString::fromStdString(ZXing::ToString(read.format()));
-	result.ecLevel = QString::fromStdString(read.ecLevel());
-	return result;
+	return Decode(image, [](const auto &view, const auto &hints) {
+		const auto read = ZXing::ReadBarcode(view, hints);
+		return read.isValid() ? Found(read) : CodeRead();
+	});
+}
+
+std::vector<CodeRead> ReadCodes(const QImage &image) {
+	if (image.isNull()) {
+		return {};
+	}
+	return Decode(image, [](const auto &view, const auto &hints) {
+		auto result = std::vector<CodeRead>();
+		for (const auto &read : ZXing::ReadBarcodes(view, hints)) {
+			if (read.isValid()) {
+				result.push_back(Found(read));
+			}
+		}
+		return result;
+	});
 }
 
 } // namespace Tests

@@ -2,6 +2,8 @@
 
 #include <QtCore/QString>
 
+#include <vector>
+
 class QImage;
 
 namespace Tests {
@@ -20,5 +22,9 @@ struct CodeRead {
 // white and given a white margin first: the symbols are painted black on
 // transparent, and 1-D symbols carry no quiet zones of their own.
 [[nodiscard]] CodeRead ReadCode(const QImage &image);
+
+// Every code found in `image`, prepared the same way, in the reader's
+// order.
+[[nodiscard]] std::vector<CodeRead> ReadCodes(const QImage &image);
 
 } // namespace Tests

@@ -1,0 +1,217 @@
+#include "Dialog/print_page.h"
+
+#include "Graphics/items/item_excel.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Printer/printer_raster.h"
+#include "ui/image/image_prepare.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QTransform>
+#include <QtWidgets/QGraphicsItem>
+
+#include <cmath>
+
+namespace Dialog {
+namespace {
+
+constexpr auto kSceneDpi = 203.;
+constexpr auto kMmPerInch = 25.4;
+// The 288-dot models and where they place labels named with an "L".
+constexpr auto kFixedWidthDots = 288;
+constexpr auto kNarrowLabelMm = 12.;
+constexpr auto kNarrowShift = -3.0;
+constexpr auto kWideShift = -2.5;
+
+[[nodiscard]] int Round(double value) {
+	return int(std::lround(value));
+}
+
+} // namespace
+
+int ResolutionDpi(int code) {
+	switch (code & 0x07) {
+	case 0: return 203;
+	case 1: return 300;
+	case 2: return 600;
+	case 3: return 180;
+	case 4: return 288;
+	}
+	return 300;
+}
+
+int PageTurn(int labelDirection, bool templateTurned) {
+	static constexpr int kNormal[] = { 0, 90, 180, -90 };
+	static constexpr int kTurned[] = { -90, 0, 90, 0 };
+	if (labelDirection < 0 || labelDirection > 3) {
+		return 0;
+	}
+	return templateTurned
+		? kTurned[labelDirection]
+		: kNormal[labelDirection];
+}
+
+PrintPage::PrintPage(std::shared_ptr<Graphics::Scene> scene)
+: _scene(std::move(scene)) {
+	for (const auto item : _scene->itemList(false)) {
+		const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
+		if (excel && excel->isMatchSerialNumber()) {
+			_serialItems.push_back(excel);
+		}
+	}
+}
+
+Core::Label PrintPage::show(int page, int dpi) {
+	if (_scene->_excelDocument
+		&& _scene->_excelSelected
+		&& page >= 1
+		&& page <= _scene->selectExcelRowCount()) {
+		_scene->previewExcelText(page - 1);
+		_scene->update();
+	}
+	for (const auto item : _serialItems) {
+		item->setSerialIndex(page - 1);
+		item->updateSerialNumberText();
+	}
+	auto label = _scene->label();
+	if (_scene->_adaptiveContinuousLabel) {
+		label.width = float(
+			_scene->getAdaptiveLabelWidth(float(dpi / kSceneDpi), false));
+		_scene->setCurrentLabel(label);
+		const auto impl = _scene->labelTemplate()->_impl.get();
+		impl->_sizeChanged.fire(impl->size());
+	}
+	return label;
+}
+
+QImage PrintPage::canvas(
+		const Core::Label &label,
+		const PageOptions &options) const {
+	const auto k = options.dpi / kMmPerInch;
+	const auto turned = (_scene->labelTemplate()->_impl->_direction
+		== Graphics::Direction::Turned);
+
+	auto size = QSize(
+		Round((label.width - label.editLeft - label.editRight) * k),
+		Round((label.height - label.editTop - label.editBottom) * k));
+	if (turned) {
+		size.transpose();
+	}
+	if (size.width() <= 0 || size.height() <= 0) {
+		return QImage();
+	}
+	auto image = _scene->toImage(1., false, QImage(), size);
+	if (image.isNull()) {
+		return QImage();
+	}
+
+	if (label.editTop != 0. || label.editLeft != 0.) {
+		auto fieldSize = QSize(
+			Round(label.width * k),
+			Round(label.height * k));
+		if (turned) {
+			fieldSize.transpose();
+		}
+		auto field = QImage(fieldSize, QImage::Format_ARGB32);
+		if (field.isNull()) {
+			return QImage();
+		}
+		field.fill(Qt::white);
+		auto p = QPainter(&field);
+		p.setRenderHint(QPainter::SmoothPixmapTransform);
+		p.drawImage(
+			QRect(
+				QPoint(Round(label.editLeft * k), Round(label.editTop * k)),
+				image.size()),
+			image);
+		p.end();
+		image = std::move(field);
+	}
+
+	if (const auto angle = PageTurn(label.direction, turned)) {
+		image = image.transformed(
+			QTransform().rotate(angle),
+			Qt::FastTransformation);
+	}
+	const auto grey = Images::ConvertToGrayscale(image);
+
+	const auto across = (label.direction == 1 || label.direction == 3);
+	const auto a = across ? label.width : label.height;
+	const auto b = across ? label.height : label.width;
+	const auto lines = int(std::floor(a) * k);
+	const auto dots = options.fixedWidth
+		? kFixedWidthDots
+		: int(std::floor(b) * k);
+	if (grey.isNull() || lines <= 0 || dots <= 0) {
+		return QImage();
+	}
+	auto result = QImage(dots, lines, QImage::Format_ARGB32);
+	if (result.isNull()) {
+		return QImage();
+	}
+	result.fill(Qt::white);
+	auto p = QPainter(&result);
+	p.setRenderHint(QPainter::Antialiasing, false);
+	p.setRenderHint(QPainter::TextAntialiasing, false);
+	if (turned) {
+		p.drawImage(QPoint(0, 0), grey, result.rect().intersected(grey.rect()));
+	} else if (options.fixedWidth
+		&& label.labelName.toUpper().startsWith(QLatin1Char('L'))) {
+		const auto shift = (label.height < kNarrowLabelMm)
+			? kNarrowShift
+			: kWideShift;
+		const auto x = Round(
+			k * shift + (kFixedWidthDots - label.height * k) * 0.5);
+		p.drawImage(QRect(QPoint(x, 0), grey.size()), grey);
+	} else {
+		p.drawImage(grey.rect(), grey);
+	}
+	p.end();
+
+	const auto dx = int(options.horizontalOffset * k);
+	const auto dy = int(options.verticalOffset * k);
+	if (!dx && !dy) {
+		return result;
+	}
+	auto shifted = QImage(result.size(), result.format());
+	shifted.fill(Qt::white);
+	auto q = QPainter(&shifted);
+	q.drawImage(QPoint(dx, dy), result);
+	q.end();
+	return shifted;
+}
+
+QRect PrintPage::CanvasRect(QSize size, const PageOptions &options) {
+	const auto head = options.headDots;
+	if (head <= 0) {
+		return QRect(QPoint(), size);
+	} else if (size.width() >= head) {
+		// A wider canvas was cut to the head: all of the page is label.
+		return QRect(0, 0, head, size.height());
+	}
+	const auto left = (options.alignment == 1)
+		? (head - size.width()) / 2
+		: (options.alignment == 2)
+		? (head - size.width())
+		: 0;
+	return QRect(QPoint(left, 0), size);
+}
+
+QImage PrintPage::Fit(const QImage &canvas, const PageOptions &options) {
+	// Without a printer the page keeps its own width, one bit per pixel
+	// all the same.
+	return (options.headDots > 0)
+		? Ui::Platform::FitToHead(
+			canvas,
+			options.headDots,
+			options.alignment,
+			true)
+		: Ui::Platform::FitToHead(canvas, canvas.width(), 0, true);
+}
+
+QImage PrintPage::page(int page, const PageOptions &options) {
+	const auto label = show(page, options.dpi);
+	return Fit(canvas(label, options), options);
+}
+
+} // namespace Dialog

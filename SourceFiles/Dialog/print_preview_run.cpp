@@ -1,0 +1,675 @@
+#include "Dialog/print_preview.h"
+
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_network.h"
+#include "Data/data_excel_selected.h"
+#include "Database/global.h"
+#include "Dialog/copy_line_edit.h"
+#include "Dialog/progress.h"
+#include "Dialog/tip_box.h"
+#include "Graphics/items/item_bar_code.h"
+#include "Graphics/items/item_excel.h"
+#include "Graphics/items/item_rfid.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/view.h"
+#include "Printer/do_printing.h"
+#include "Printer/printer_models.h"
+#include "Printer/usb_printer.h"
+#include "Util/text_util.h"
+#include "base/debug_log.h"
+#include "core/core_settings.h"
+#include "crl/crl_on_main.h"
+#include "crl/crl_wait.h"
+#include "lang/lang_keys.h"
+#include "rpl/with_next.h"
+#include "ui/style/style_core_scale.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/checkbox.h"
+#include "ui/widgets/combo_box.h"
+#include "ui/widgets/double_spin_box.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QTimer>
+#include <QtCore/QUuid>
+#include <QtWidgets/QGraphicsItem>
+
+#include <cmath>
+
+// The print run of the print dialog: one job per copy of each page, each
+// sent after the previous one was reported, and the dialog's follow-up
+// of the printer session's state.
+namespace Dialog {
+namespace {
+
+constexpr auto kSceneDpi = 203.;
+constexpr auto kPageDelay = crl::time(100);
+constexpr auto kStopDelay = crl::time(100);
+constexpr auto kLastPageDelay = crl::time(500);
+constexpr auto kStatusSent = 0;
+constexpr auto kStatusStopped = 3;
+constexpr auto kPaused = 1;
+constexpr auto kPrinting = 2;
+constexpr auto kStopped = 3;
+constexpr auto kControlPause = uchar(1);
+constexpr auto kControlResume = uchar(2);
+constexpr auto kControlStop = uchar(3);
+constexpr auto kCutSingle = 4;
+constexpr auto kNoLabelType = 7;
+constexpr auto kRfidHex = 1;
+// Kinds whose texts make the record's print content: text, address,
+// date and time, two-dimensional code and barcode.
+constexpr int kContentKinds[] = { 4, 12, 3, 5, 9 };
+
+// The session keeps no copy of the printer's settings reply, so the
+// resolution code reads 0 (203 dpi) and no high-density marker is seen,
+// as for a printer that reports none.
+[[nodiscard]] int ResolutionCode() {
+	return 0;
+}
+
+void SetControl(uchar value) {
+	if (const auto worker = SessionWorker()) {
+		worker->setPendingControl(value);
+	}
+}
+
+[[nodiscard]] int CurrentErrorCode() {
+	return CurrentPrinterStatus().errorCode();
+}
+
+[[nodiscard]] bool PausedAtPrinter() {
+	const auto worker = SessionWorker();
+	return worker
+		&& worker->connected()
+		&& CurrentPrinterStatus().pauseState() == kPaused;
+}
+
+void ShowNotice(const QString &text) {
+	const auto window = Graphics::MainWindowWidget();
+	if (!window) {
+		return;
+	}
+	auto option = TipBox::Option();
+	option.kind = 1;
+	option.title = tr::lng_default_title(tr::now);
+	option.text = text;
+	option.okText = tr::lng_sure(tr::now);
+	showTipBox(
+		std::make_unique<TipBox>(option, window, nullptr, nullptr, nullptr),
+		LayerOption::ReplaceAll);
+}
+
+} // namespace
+
+bool PrintPreview::runActive() const {
+	return (progressDialog != nullptr);
+}
+
+PageOptions PrintPreview::pageOptions() const {
+	auto result = PageOptions();
+	result.dpi = ResolutionDpi(ResolutionCode());
+	result.horizontalOffset = horizontalOffset;
+	result.verticalOffset = verticalOffset;
+	const auto printer = CurrentPrinter();
+	if (!printer.connected) {
+		return result;
+	}
+	result.fixedWidth = Ui::Platform::StartsWithAny(
+		printer.modelName,
+		Ui::Platform::allow_dev_list()->fixedWidthPrefixes());
+	if (const auto worker = SessionWorker()) {
+		const auto context = worker->printContext();
+		result.headDots = context.headDots;
+		result.alignment = context.alignment;
+	}
+	return result;
+}
+
+void PrintPreview::ensurePrintScene() {
+	if (printScene) {
+		return;
+	}
+	const auto view = scene->_view;
+	const auto document = view
+		? view->contentsJson(nullptr, QString(), false, scenePage - 1)
+		: json11::Json();
+	const auto label = scene->label();
+	printTemplate = std::make_shared<Graphics::Template>(
+		label.labelName,
+		label,
+		Graphics::Direction::Normal);
+	printTemplate->_impl->_direction
+		= scene->labelTemplate()->_impl->_direction;
+	const auto dpi = ResolutionDpi(ResolutionCode());
+	const auto background = (label.printBackground != 0)
+		? labelBackground
+		: nullptr;
+	printScene = std::make_shared<Graphics::Scene>(
+		printTemplate,
+		document,
+		float(dpi / kSceneDpi),
+		(loopPage > 0) ? loopPage : currentPage,
+		background,
+		false,
+		true,
+		nullptr,
+		false,
+		false);
+	printScene->setCurrentLabel(label);
+	printScene->_adaptiveContinuousLabel = scene->_adaptiveContinuousLabel;
+	printPages = std::make_unique<PrintPage>(printScene);
+}
+
+void PrintPreview::initPrintScene() {
+	ensurePrintScene();
+	if (!recordFilled) {
+		fillPrintRecord();
+		recordFilled = true;
+	}
+}
+
+void PrintPreview::fillPrintRecord() {
+	const auto label = scene->labelTemplate()->_impl->_label;
+	const auto view = scene->_view;
+	auto text = view
+		? QString::fromStdString(
+			view->contentsJson(nullptr, QString(), true, 0).dump())
+		: QString();
+
+	auto &record = printRecord;
+	record.labelType = label.isCustom ? 0 : label.labelType;
+	record.labelSize = QString("%1mm*%2mm").arg(label.height).arg(label.width);
+	record.labelName = label.labelName;
+	if (!label.templateName.isEmpty()) {
+		record.templateName = label.templateName;
+	}
+	record.document = QString::fromLatin1(text.toUtf8().toBase64());
+	record.excelFlag = 0;
+	record.excelFileId = -1;
+	record.rangeStart = 1;
+	record.rangeEnd = 1;
+	record.width = int(label.width);
+
+	auto contents = QStringList();
+	for (const auto item : printScene->itemList(false)) {
+		const auto base = dynamic_cast<Graphics::Item::Base*>(item);
+		if (base
+			&& std::find(
+				std::begin(kContentKinds),
+				std::end(kContentKinds),
+				base->ID()) != std::end(kContentKinds)) {
+			contents.push_back(base->text());
+		}
+	}
+	record.printContent = contents.join('#');
+
+	if (!scene->_excelDocument || scene->_excelItems.isEmpty()) {
+		return;
+	}
+	const auto localPath = scene->_excelDocument->path;
+	const auto found = Data::DataExcelNetwork::instance()
+		->getFileParamsFromDatabase(localPath);
+	record.rangeStart = loopPage;
+	record.rangeEnd = lastPage;
+	if (!found) {
+		record.workbookPath = localPath;
+		return;
+	}
+	record.excelFlag = 1;
+	record.excelFileId = found->rFileId;
+	if (!found->rFileName.empty()) {
+		text.replace(
+			localPath,
+			QString::fromStdString(found->rFileUrl),
+			Qt::CaseSensitive);
+		record.document = QString::fromLatin1(text.toUtf8().toBase64());
+	}
+}
+
+void PrintPreview::printNextPage() {
+	LOG(("PrintPreview::printNextPage: start..  "));
+	if (copyCounter < copiesPerPage) {
+		++copyCounter;
+	} else {
+		++loopPage;
+		copyCounter = 1;
+	}
+	const auto total = loopPageCount * copiesPerPage;
+	const auto done = (loopPage - firstPage) * copiesPerPage + copyCounter;
+	if (progressDialog) {
+		progressDialog->setProgress(done, total);
+	}
+	QTimer::singleShot(
+		int(crl::wait(kPageDelay)),
+		Qt::PreciseTimer,
+		this,
+		[=] {
+			qDebug() << "PrintPreview::printNextPage: start..  " << loopPage;
+			print(loopPage, done, total);
+		});
+	if (copyCounter + 1 >= copiesPerPage
+		&& loopPage >= lastPage
+		&& progressDialog) {
+		progressDialog->hideBtns();
+	}
+}
+
+void PrintPreview::stopWithMessage(const QString &text, crl::time delay) {
+	const auto progress = progressDialog;
+	const auto close = [=] {
+		if (progress) {
+			progress->closeDialog();
+		}
+		closeDialog();
+		ShowNotice(text);
+	};
+	QMetaObject::invokeMethod(this, [=] {
+		if (delay > 0) {
+			QTimer::singleShot(int(crl::wait(delay)), this, close);
+		} else {
+			close();
+		}
+	}, Qt::QueuedConnection);
+}
+
+void PrintPreview::print(int page, int done, int total) {
+	qDebug()
+		<< QDateTime::currentDateTime()
+		<< "-打印进度" << done << "/" << total
+		<< "    pageIndex:" << page;
+	LOG(("PrintPreview::print: start..  %1 %2 %3"
+		).arg(page
+		).arg(done
+		).arg(total));
+	jobTotal = total;
+	printRecord.printCount = total;
+
+	ensurePrintScene();
+	const auto options = pageOptions();
+	const auto label = printPages->show(page, options.dpi);
+	scenePage = page;
+	const auto canvas = printPages->canvas(label, options);
+
+	for (const auto item : printScene->itemList(false)) {
+		const auto code = dynamic_cast<Graphics::Item::BarCode*>(item);
+		if (!code || !code->isInvalid()) {
+			continue;
+		}
+		auto message = QString();
+		if (code->isMatchExcel()) {
+			const auto selection = printScene->_excelSelected;
+			const auto &rows = selection
+				? selection->selectedRows
+				: std::set<int>();
+			auto row = page;
+			if (page >= 1 && page <= int(rows.size())) {
+				const auto selected = *std::next(rows.begin(), page - 1);
+				const auto header = (selection->firstRowAsHeader ? 1 : 0);
+				row = std::max(selected - header + 1, 1);
+			}
+			message = tr::lng_print_barcode_excel_error(tr::now).arg(
+				QString::number(code->excelColumn() + 1),
+				QString::number(row),
+				code->text());
+		} else {
+			message = tr::lng_print_barcode_error(tr::now).arg(code->text());
+		}
+		SetControl(kControlStop);
+		stopWithMessage(message, 0);
+		return;
+	}
+
+	// The payload is checked before the record: a page that cannot print
+	// leaves no record of a print.
+	auto rfid = Ui::Platform::RfidData();
+	const auto rfidItem = printScene->getRfidItem();
+	if (rfidItem) {
+		const auto text = rfidItem->text();
+		const auto type = rfidItem->codeFormat();
+		auto invalid = text.isEmpty();
+		if (!invalid && type == kRfidHex) {
+			invalid = Util::TextUtil::hasInvalidHex(text);
+		} else if (!invalid) {
+			invalid = std::any_of(text.begin(), text.end(), [](QChar c) {
+				return c.unicode() < 0x20 || c.unicode() > 0x7E;
+			});
+		}
+		if (invalid) {
+			stopWithMessage(
+				tr::lng_print_preview_rfid_content_error(tr::now),
+				kStopDelay);
+			return;
+		}
+		if (rfidItem->storageArea() == 1) {
+			rfid.dataType1 = type;
+			rfid.data1 = text;
+		} else {
+			rfid.dataType2 = type;
+			rfid.data2 = text;
+		}
+	}
+
+	auto cut = Ui::Platform::CutOption(Ui::Platform::CutOptionNone);
+	const auto single = [&] {
+		if (progressDialog) {
+			progressDialog->singlePrintMode = true;
+			progressDialog->show();
+		}
+	};
+	if (showCutMode
+		&& cutModeBox->count() > 0
+		&& cutModeBox->currentIndex() >= 0) {
+		switch (cutModeBox->currentIndex()) {
+		case 0:
+			if (cutterModel) {
+				cut = Ui::Platform::CutOption(kCutSingle);
+				single();
+			}
+			break;
+		case 1: cut = Ui::Platform::CutOption(2); break;
+		case 2: cut = Ui::Platform::CutOption(3); break;
+		case 3: cut = Ui::Platform::CutOption(1); break;
+		}
+	} else if (showPrintMode) {
+		cut = Ui::Platform::CutOption(3);
+		if (printModeBox->count() > 1 && printModeBox->currentIndex() == 1) {
+			cut = Ui::Platform::CutOption(kCutSingle);
+			single();
+		}
+		if (progressDialog) {
+			progressDialog->show();
+		}
+	}
+
+	auto labelType = Ui::Platform::LabelType(kNoLabelType);
+	const auto typeIndex = labelTypeBox->currentIndex();
+	if (showLabelType && typeIndex >= 1 && typeIndex <= 3) {
+		labelType = Ui::Platform::LabelType(typeIndex - 1);
+	}
+	const auto density = int(std::lround(darknessBox->value()));
+
+	if (!recordSaved) {
+		const auto path = QString("%1%2.png").arg(
+			Global::settings().userFolder.current(),
+			QUuid::createUuid().toString(QUuid::Id128));
+		previewImage = rePaintImage(currentPage, false);
+		previewImage.setDevicePixelRatio(
+			std::max(style::DevicePixelRatio(), 1));
+		previewImage.save(path);
+		printRecord.picturePath = path;
+		LabelListTask::getInstance()->startPrintRecordTask(printRecord);
+		recordSaved = true;
+	}
+	LOG(("PrintPreview::print: %1 %2").arg(done).arg(total));
+
+	const auto image = PrintPage::Fit(canvas, options);
+	if (image.isNull()) {
+		// A stock without area gives no page: nothing the printer could
+		// take goes out, and the run ends.
+		LOG(("PrintPreview::print: no page for %1, the run ends.").arg(page));
+		closeBothAfter(kStopDelay);
+		return;
+	}
+	const auto size = previewScene ? previewScene->label() : label;
+	Ui::Platform::UsbPrinter::getInstance()->print(
+		image,
+		labelType,
+		cut,
+		density,
+		done,
+		total,
+		done,
+		(rfidItem != nullptr),
+		rfid,
+		QString(),
+		QSize(int(size.width), int(size.height)));
+}
+
+void PrintPreview::preparePrint() {
+	if (allPagesRadio->isChecked()) {
+		firstPage = 1;
+		lastPage = pageCount;
+	} else if (customRangeRadio->isChecked()) {
+		firstPage = rangeFromEdit->text().toInt();
+		lastPage = rangeToEdit->text().toInt();
+	} else {
+		firstPage = lastPage = 1;
+	}
+
+	const auto pause = [=] {
+		printPaused = true;
+		SetControl(kControlPause);
+	};
+	const auto resume = [=] {
+		if (CurrentErrorCode() == 0) {
+			printPaused = false;
+			SetControl(kControlResume);
+		} else if (progressDialog) {
+			progressDialog->setAbnormal();
+		}
+	};
+	const auto cancel = [=] {
+		SetControl(kControlStop);
+		QMetaObject::invokeMethod(this, [=] {
+			QTimer::singleShot(int(crl::wait(kStopDelay)), this, [=] {
+				if (progressDialog) {
+					progressDialog->closeDialog();
+				}
+				closeDialog();
+				Dialog::hideDialog();
+			});
+		}, Qt::QueuedConnection);
+	};
+	auto progress = object_ptr<Progress>(pause, resume, cancel);
+	progressDialog = progress.data();
+	Dialog::show(std::move(progress), LayerOption::Push);
+	if (progressDialog
+		&& showPrintMode
+		&& printModeBox->count() > 1
+		&& printModeBox->currentIndex() == 1) {
+		progressDialog->singlePrintMode = true;
+		progressDialog->pauseHidden = true;
+	}
+
+	copiesPerPage = std::max(int(std::lround(copiesBox->value())), 1);
+	loopPage = firstPage;
+	loopPageCount = lastPage - firstPage + 1;
+	copyCounter = 0;
+	printPaused = false;
+	nextPagePending = false;
+	initPrintScene();
+	++printRunStarts;
+
+	QTimer::singleShot(int(crl::wait(kPageDelay)), this, [=] {
+		if (PausedAtPrinter()) {
+			nextPagePending = true;
+			SetControl(kControlResume);
+		} else {
+			printNextPage();
+		}
+	});
+}
+
+void PrintPreview::closeBothAfter(crl::time delay) {
+	QMetaObject::invokeMethod(this, [=] {
+		QTimer::singleShot(int(crl::wait(delay)), this, [=] {
+			if (progressDialog) {
+				progressDialog->closeDialog();
+			}
+			closeDialog();
+		});
+	}, Qt::QueuedConnection);
+}
+
+void PrintPreview::subscribeToPrinter() {
+	printButton->setEnabled(false);
+	const auto printer = CurrentPrinter();
+	printerName = printer.connected ? printer.name : QString();
+	refreshPageView();
+
+	const auto worker = SessionWorker();
+	if (!worker) {
+		return;
+	}
+	const auto post = [=](void (PrintPreview::*handler)(int)) {
+		return [=](int value) {
+			crl::post_main(this, [=] { (this->*handler)(value); });
+		};
+	};
+	worker->connectionState(
+	) | rpl::with_next(
+		post(&PrintPreview::connectionChanged),
+		lifetime());
+	worker->pauseState(
+	) | rpl::with_next(
+		post(&PrintPreview::pauseStateChanged),
+		lifetime());
+	worker->errorCode(
+	) | rpl::with_next(
+		post(&PrintPreview::errorCodeChanged),
+		lifetime());
+	worker->printProgress(
+	) | rpl::with_next([=](const std::tuple<int, int, int> &event) {
+		post(&PrintPreview::printJobDone)(std::get<2>(event));
+	}, lifetime());
+}
+
+void PrintPreview::connectionChanged(int state) {
+	if (state == 1) {
+		const auto worker = SessionWorker();
+		const auto record = worker
+			? worker->connectedPrinter()
+			: Ui::Platform::PrinterBaseInfo();
+		const auto name = QString::fromLatin1(
+			Ui::Platform::RecordText(record.name));
+		printerName = name.isEmpty()
+			? QString::fromLatin1(Ui::Platform::RecordText(record.modelName))
+			: name;
+		printButton->setEnabled(true);
+		previewDirty = true;
+		update();
+		return;
+	}
+	printerName = QString();
+	printButton->setEnabled(false);
+	if (progressDialog) {
+		progressDialog->closeDialog();
+	}
+	Dialog::hideDialog();
+}
+
+void PrintPreview::pauseStateChanged(int state) {
+	qDebug() << "打印状态变化" << state;
+	if (!runActive()) {
+		return;
+	}
+	if (state == kStopped) {
+		closeBothAfter(kStopDelay);
+	} else if (state == kPrinting) {
+		if (CurrentErrorCode() == 0) {
+			printPaused = false;
+			progressDialog->changeStatus(PrintStatusPrinting, false);
+			progressDialog->setPauseEnable(true);
+			if (nextPagePending) {
+				nextPagePending = false;
+				QMetaObject::invokeMethod(
+					this,
+					[=] { printNextPage(); },
+					Qt::QueuedConnection);
+			}
+		} else {
+			printPaused = true;
+			progressDialog->setAbnormal();
+			progressDialog->setCancelEnable(true);
+			progressDialog->setResumeEnable(true);
+		}
+	} else if (state == kPaused) {
+		printPaused = true;
+		progressDialog->changeStatus(PrintStatusPaused, false);
+		progressDialog->setCancelEnable(true);
+		progressDialog->setResumeEnable(true);
+	}
+}
+
+void PrintPreview::errorCodeChanged(int code) {
+	const auto running = runActive();
+	if (running) {
+		progressDialog->setAbnormal();
+	}
+	if (code != 0) {
+		printPaused = true;
+		return;
+	}
+	const auto started = running && (printRunStarts > 0);
+	const auto requestNext = [=] {
+		if (started) {
+			nextPagePending = false;
+			QMetaObject::invokeMethod(
+				this,
+				[=] { printNextPage(); },
+				Qt::QueuedConnection);
+		}
+	};
+	const auto paused = PausedAtPrinter();
+	if (showPrintMode) {
+		if (paused) {
+			printPaused = true;
+			if (running) {
+				progressDialog->changeStatus(PrintStatusPaused, false);
+			}
+		} else {
+			printPaused = false;
+			if (running) {
+				progressDialog->changeStatus(PrintStatusPrinting, false);
+				progressDialog->setPauseEnable(true);
+			}
+			if (nextPagePending && started) {
+				nextPagePending = false;
+				requestNext();
+			}
+		}
+	} else if (printPaused) {
+		if (paused) {
+			if (running) {
+				progressDialog->changeStatus(PrintStatusPaused, false);
+			}
+		} else {
+			printPaused = false;
+			requestNext();
+			if (running) {
+				progressDialog->changeStatus(PrintStatusPaused, false);
+			}
+		}
+	}
+}
+
+void PrintPreview::printJobDone(int status) {
+	if (!runActive()) {
+		return;
+	}
+	if (copyCounter >= copiesPerPage
+		&& loopPage >= lastPage
+		&& status == kStatusSent) {
+		closeBothAfter(kLastPageDelay);
+		return;
+	}
+	nextPagePending = true;
+	if (status == kStatusSent) {
+		if (!printPaused) {
+			// The page is requested now; it is owed no longer.
+			nextPagePending = false;
+			QMetaObject::invokeMethod(
+				this,
+				[=] { printNextPage(); },
+				Qt::QueuedConnection);
+		}
+	} else if (status == kStatusStopped) {
+		closeBothAfter(kStopDelay);
+	} else {
+		printPaused = true;
+		--copyCounter;
+	}
+}
+
+} // namespace Dialog

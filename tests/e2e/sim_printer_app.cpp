@@ -1,0 +1,242 @@
+// The program as it starts, with the printer session on the simulated bus
+// and one simulated printer plugged in, for trying the road of one print
+// by hand or under Xvfb. Built with the tests, never installed.
+//
+//   sim_printer_app [program options] [templates]
+//     --no-printer          no printer on the bus
+//     --open-print-dialog   opens the print dialog on the current tab
+//     --dump DIR            writes preview_<page>.png of every page the
+//                           preview shows and printed_<job>.png of every
+//                           page the printer rebuilt
+//     --shot FILE           grabs the screen once the dialog is painted
+//     --print               presses Print; the program ends with the run,
+//                           with status 0 only when every printed page
+//                           equals its preview page
+#include "Dialog/content.h"
+#include "Dialog/print_preview.h"
+#include "Graphics/items/item_editor_context.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "platform/platform_launcher.h"
+#include "support/sim_printer.h"
+#include "support/sim_session.h"
+#include "support/sim_usb_bus.h"
+#include "ui/widgets/buttons.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr auto kVendor = 0xFFF0;
+constexpr auto kModel = 1;
+constexpr auto kTickMs = 100;
+// Ticks a painted dialog waits before the shot and the press.
+constexpr auto kSettleTicks = 5;
+
+struct Options {
+	bool printer = true;
+	bool openDialog = false;
+	bool print = false;
+	QString dump;
+	QString shot;
+};
+
+Options Chosen;
+std::shared_ptr<Tests::SimPrinter> Printer;
+
+class Driver final : public QObject {
+public:
+	Driver() {
+		_timer.setInterval(kTickMs);
+		QObject::connect(&_timer, &QTimer::timeout, this, [=] { tick(); });
+		_timer.start();
+	}
+
+private:
+	void tick();
+	void openDialog();
+	void keepPreview();
+	void finish();
+
+	QTimer _timer;
+	QPointer<Dialog::PrintPreview> _dialog;
+	bool _opened = false;
+	bool _pressed = false;
+	int _painted = 0;
+	int _firstPage = 0;
+	int _copies = 1;
+	std::map<int, QImage> _previews;
+	qint64 _lastPreview = 0;
+
+};
+
+void Driver::tick() {
+	if (!_opened) {
+		openDialog();
+		return;
+	}
+	if (_dialog) {
+		keepPreview();
+		if (_dialog->printRunStarts > 0) {
+			_firstPage = _dialog->firstPage;
+			_copies = std::max(_dialog->copiesPerPage, 1);
+		}
+		if (!_dialog->isVisible() || ++_painted < kSettleTicks) {
+			return;
+		}
+		if (_painted == kSettleTicks) {
+			const auto button = _dialog->printButton.data();
+			const auto at = button->mapToGlobal(button->rect().center());
+			std::printf("Print button at %d %d\n", at.x(), at.y());
+			std::fflush(stdout);
+			if (!Chosen.shot.isEmpty()) {
+				const auto screen = QGuiApplication::primaryScreen();
+				screen->grabWindow(0).save(Chosen.shot);
+			}
+		}
+		if (Chosen.print && !_pressed) {
+			_pressed = true;
+			_dialog->printButton->clicked({}, Qt::LeftButton);
+		}
+		return;
+	}
+	if (_firstPage > 0 || _pressed) {
+		finish();
+	}
+}
+
+void Driver::openDialog() {
+	using Graphics::Item::EditorContext;
+	if (!Chosen.openDialog) {
+		_opened = true;
+		return;
+	}
+	const auto scene = EditorContext::Installed()
+		? dynamic_cast<Graphics::Scene*>(
+			EditorContext::Current().currentScene())
+		: nullptr;
+	if (!scene || Dialog::PrintPreview::isInitPrintView) {
+		return;
+	}
+	auto dialog = object_ptr<Dialog::PrintPreview>(
+		scene,
+		static_cast<QWidget*>(nullptr));
+	_dialog = dialog.data();
+	Dialog::show(std::move(dialog), Dialog::LayerOption::Push);
+	_opened = true;
+}
+
+void Driver::keepPreview() {
+	const auto &page = _dialog->pageRaster();
+	if (page.isNull() || page.cacheKey() == _lastPreview) {
+		return;
+	}
+	_lastPreview = page.cacheKey();
+	_previews[_dialog->currentPage] = page;
+	if (!Chosen.dump.isEmpty()) {
+		page.save(QDir(Chosen.dump).filePath(
+			QString("preview_%1.png").arg(_dialog->currentPage)));
+	}
+}
+
+void Driver::finish() {
+	_timer.stop();
+	auto status = 0;
+	if (Printer) {
+		const auto headBytes = Printer->raster().headBytes;
+		const auto &pages = Printer->pages();
+		if (pages.empty()) {
+			std::fprintf(stderr, "The printer rebuilt no page.\n");
+			status = 1;
+		}
+		for (auto i = 0; i != int(pages.size()); ++i) {
+			const auto &printed = pages[i];
+			if (!Chosen.dump.isEmpty()) {
+				printed.toImage().save(QDir(Chosen.dump).filePath(
+					QString("printed_%1.png").arg(i + 1)));
+			}
+			const auto page = _firstPage + i / _copies;
+			const auto preview = _previews.find(page);
+			if (preview == end(_previews)) {
+				std::fprintf(stderr, "Job %d: page %d was not previewed.\n",
+					i + 1,
+					page);
+				status = 1;
+			} else if (printed.rows
+				!= Tests::ExpectedRows(preview->second, headBytes)) {
+				std::fprintf(stderr, "Job %d: the printed page %d differs "
+					"from its preview.\n", i + 1, page);
+				status = 1;
+			}
+		}
+	}
+	QCoreApplication::exit(status);
+}
+
+void StartDriving() {
+	if (Chosen.openDialog) {
+		QTimer::singleShot(0, QCoreApplication::instance(), [] {
+			new Driver();
+		});
+	}
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(StartDriving)
+
+int main(int argc, char *argv[]) {
+	auto rest = std::vector<char*>{ argv[0] };
+	for (auto i = 1; i < argc; ++i) {
+		const auto arg = QByteArray(argv[i]);
+		if (arg == "--no-printer") {
+			Chosen.printer = false;
+		} else if (arg == "--open-print-dialog") {
+			Chosen.openDialog = true;
+		} else if (arg == "--print") {
+			Chosen.print = true;
+		} else if (arg == "--dump" && i + 1 < argc) {
+			Chosen.dump = QString::fromLocal8Bit(argv[++i]);
+			QDir().mkpath(Chosen.dump);
+		} else if (arg == "--shot" && i + 1 < argc) {
+			Chosen.shot = QString::fromLocal8Bit(argv[++i]);
+		} else {
+			rest.push_back(argv[i]);
+		}
+	}
+	rest.push_back(nullptr);
+
+	// The session is made on the simulated bus before the start asks for
+	// it; the start's USB scan connects the printer plugged here.
+	const auto sim = Tests::OpenSimSession({ { kModel } });
+	if (!sim.session) {
+		std::fprintf(stderr, "The simulated printer session did not open.\n");
+		return 1;
+	}
+	if (Chosen.printer) {
+		auto config = Tests::SimPrinterConfig();
+		config.model = kModel;
+		config.name = "PLN01";
+		config.labelId = "T40x30";
+		Printer = std::make_shared<Tests::SimPrinter>(config);
+		auto device = Tests::SimUsbDevice();
+		device.vendorId = kVendor;
+		device.productId = 0x0100 + kModel;
+		device.serialNumber = config.name;
+		sim.bus->plug(device, Printer);
+	}
+
+	auto count = int(rest.size()) - 1;
+	auto launcher = Platform::Launcher(count, rest.data());
+	base::Integration::Set(&launcher.baseIntegration());
+	return launcher.exec();
+}

@@ -1,0 +1,443 @@
+#include "Dialog/copy_line_edit.h"
+#include "Dialog/label_list_task.h"
+#include "Dialog/offset_spin_widget.h"
+#include "Dialog/print_page.h"
+#include "Dialog/print_preview.h"
+#include "Dialog/progress.h"
+#include "Dialog/tip_box.h"
+#include "Graphics/items/item_document_kinds.h"
+#include "Graphics/items/item_excel.h"
+#include "Graphics/items/item_rfid.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/view.h"
+#include "Printer/do_printing.h"
+#include "Printer/usb_printer.h"
+#include "print_dialog_fixture.h"
+#include "support/code_reader.h"
+#include "support/scoped_waits.h"
+#include "support/sim_printer.h"
+#include "support/test_artifacts.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/checkbox.h"
+#include "ui/widgets/double_spin_box.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
+#include <QtWidgets/QUndoStack>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Dialog::PrintPreview;
+using Kind = Core::GraphicsType;
+using Tests::SimFault;
+
+constexpr auto kRunMs = 30000;
+
+[[nodiscard]] bool Near(const QRect &a, const QRect &b, int slack = 2) {
+	return std::abs(a.left() - b.left()) <= slack
+		&& std::abs(a.top() - b.top()) <= slack
+		&& std::abs(a.right() - b.right()) <= slack
+		&& std::abs(a.bottom() - b.bottom()) <= slack;
+}
+
+class PrintRunTest : public Tests::PrintDialogSuite {
+protected:
+	void SetUp() override {
+		PrintDialogSuite::SetUp();
+		_records = int(Dialog::LabelListTask::getInstance()->printRecords().size());
+	}
+
+	[[nodiscard]] std::vector<Dialog::PrintRecordConect> newRecords() const {
+		const auto task = Dialog::LabelListTask::getInstance();
+		task->finishPrintRecordTasks();
+		auto all = task->printRecords();
+		return { all.begin() + _records, all.end() };
+	}
+
+	// A print scene of a stock built as the dialog builds it.
+	[[nodiscard]] std::shared_ptr<Graphics::Scene> printScene(
+			const Core::Label &label,
+			int dpi,
+			Graphics::Direction direction = Graphics::Direction::Normal) {
+		auto error = std::string();
+		const auto document = json11::Json::parse(
+			Document(
+				QSizeF(label.width, label.height),
+				label.direction,
+				RectangleLayer()).toStdString(),
+			error);
+		auto stock = std::make_shared<Graphics::Template>(
+			label.labelName,
+			label,
+			direction);
+		auto result = std::make_shared<Graphics::Scene>(
+			stock,
+			document,
+			float(dpi / 203.),
+			1,
+			nullptr,
+			false,
+			true,
+			nullptr,
+			false,
+			false);
+		result->setCurrentLabel(label);
+		return result;
+	}
+
+	// Presses Print and waits until both dialogs are gone.
+	[[nodiscard]] bool runToEnd(PrintPreview *dialog) {
+		dialog->printButton->clicked({}, Qt::LeftButton);
+		return QTest::qWaitFor([&] { return !_dialog; }, kRunMs);
+	}
+
+	int _records = 0;
+
+};
+
+TEST_F(PrintRunTest, ResolutionAndTurnTables) {
+	const int dpi[] = { 203, 300, 600, 180, 288, 300, 300, 300 };
+	for (auto code = 0; code != 8; ++code) {
+		EXPECT_EQ(Dialog::ResolutionDpi(code), dpi[code]) << code;
+	}
+	EXPECT_EQ(Dialog::ResolutionDpi(8 + 1), 300);
+	const int normal[] = { 0, 90, 180, -90 };
+	const int turned[] = { -90, 0, 90, 0 };
+	for (auto d = 0; d != 4; ++d) {
+		EXPECT_EQ(Dialog::PageTurn(d, false), normal[d]) << d;
+		EXPECT_EQ(Dialog::PageTurn(d, true), turned[d]) << d;
+	}
+	EXPECT_EQ(Dialog::PageTurn(5, false), 0);
+	EXPECT_EQ(Dialog::PageTurn(-1, true), 0);
+}
+
+TEST_F(PrintRunTest, PageGeometry) {
+	struct Case {
+		const char *name;
+		QSizeF mm;
+		double editLeft = 0.;
+		int direction = 0;
+		bool fixedWidth = false;
+		QString labelName = "Shelf";
+		QSize canvas;
+		QRect ink;
+	};
+	// The outline covers 80 × 32 dots from (40, 40) at 203 dpi.
+	const auto ink = QRect(40, 40, 80, 32);
+	const Case cases[] = {
+		{ "plain", { 40., 30. }, 0., 0, false, "Shelf", { 319, 239 }, ink },
+		{ "cut fractions", { 40.6, 30.9 }, 0., 0, false, "Shelf",
+			{ 319, 239 }, ink },
+		{ "left margin", { 40., 30. }, 2., 0, false, "Shelf", { 319, 239 },
+			ink.translated(16, 0) },
+		{ "fixed width", { 40., 10. }, 0., 0, true, "lab", { 288, 79 },
+			QRect(120, 40, 80, 32).intersected(QRect(0, 0, 288, 79)) },
+		{ "direction 1", { 40., 30. }, 0., 1, false, "Shelf", { 239, 319 },
+			QRect(240 - 72, 40, 32, 80) },
+		{ "direction 5", { 40., 30. }, 0., 5, false, "Shelf", { 319, 239 },
+			ink },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		auto label = Core::Label();
+		label.labelName = c.labelName;
+		label.width = float(c.mm.width());
+		label.height = float(c.mm.height());
+		label.editLeft = c.editLeft;
+		label.direction = c.direction;
+		const auto scene = printScene(label, 203);
+		auto page = Dialog::PrintPage(scene);
+		auto options = Dialog::PageOptions();
+		options.fixedWidth = c.fixedWidth;
+		const auto shown = page.show(1, 203);
+		const auto canvas = page.canvas(shown, options);
+		EXPECT_EQ(canvas.size(), c.canvas);
+		EXPECT_TRUE(Near(Ink(canvas), c.ink, 3))
+			<< Ink(canvas).x() << "," << Ink(canvas).y() << " "
+			<< Ink(canvas).width() << "x" << Ink(canvas).height();
+		if (c.editLeft > 0) {
+			EXPECT_TRUE(Ink(canvas.copy(0, 0, 16, 239)).isNull());
+		}
+	}
+
+	// At 300 dpi the offsets move the canvas by whole dots, toward zero.
+	auto label = Core::Label();
+	label.width = 40.f;
+	label.height = 30.f;
+	const auto scene = printScene(label, 300);
+	auto page = Dialog::PrintPage(scene);
+	auto options = Dialog::PageOptions();
+	options.dpi = 300;
+	const auto shown = page.show(1, 300);
+	const auto base = page.canvas(shown, options);
+	options.horizontalOffset = -1;
+	options.verticalOffset = 2;
+	const auto moved = page.canvas(shown, options);
+	EXPECT_EQ(base.size(), QSize(472, 354));
+	EXPECT_EQ(moved.size(), base.size());
+	EXPECT_EQ(Ink(moved), Ink(base).translated(-11, 23));
+
+	// A stock without area gives no page at all.
+	label.width = 0.f;
+	const auto empty = printScene(label, 203);
+	auto none = Dialog::PrintPage(empty);
+	EXPECT_TRUE(none.page(1, Dialog::PageOptions()).isNull());
+}
+
+TEST_F(PrintRunTest, RangeAndCopiesGiveTheJobsInOrder) {
+	auto waits = Tests::ScopedWaits(20);
+	const auto printer = connectPrinter(1, "PLN01");
+	ASSERT_NE(printer, nullptr);
+	const auto view = openBound(Rows(5), Kind::QrCode, 0);
+	ASSERT_NE(view, nullptr);
+	const auto before = view->contentsJson(nullptr, QString(), false, 0);
+	const auto undo = view->undoStack()->count();
+	const auto dialog = showDialog(view);
+	ASSERT_NE(dialog, nullptr);
+	dialog->customRangeRadio->clicked();
+	dialog->rangeFromEdit->setText("2");
+	dialog->rangeToEdit->setText("4");
+	dialog->copiesBox->setValue(3);
+	dialog->darknessBox->setValue(9);
+	ASSERT_TRUE(runToEnd(dialog));
+
+	const auto &pages = printer->pages();
+	ASSERT_EQ(pages.size(), 9u);
+	for (auto i = 0; i != 9; ++i) {
+		SCOPED_TRACE(i);
+		EXPECT_EQ(pages[i].labelIndex, i + 1);
+		EXPECT_EQ(pages[i].labelTotal, 9);
+		EXPECT_EQ(pages[i].density, 9);
+		EXPECT_EQ(pages[i].labelType, 7);
+		EXPECT_EQ(pages[i].cutOption, 7);
+		const auto read = Tests::ReadCode(pages[i].toImage());
+		EXPECT_EQ(read.text, QString("ROW-%1").arg(2 + i / 3));
+	}
+	EXPECT_TRUE(printer->violations().isEmpty())
+		<< printer->violations().join('\n').toStdString();
+	// Every job after the first waited for the page delay.
+	EXPECT_GE(waits.count(100), 9);
+	EXPECT_EQ(waits.count(500), 1);
+
+	const auto records = newRecords();
+	ASSERT_EQ(records.size(), 1u);
+	const auto &record = records.front();
+	EXPECT_EQ(record.labelSize, "30mm*40mm");
+	EXPECT_EQ(record.width, 40);
+	EXPECT_EQ(record.printCount, 9);
+	EXPECT_EQ(record.rangeStart, 2);
+	EXPECT_EQ(record.rangeEnd, 4);
+	EXPECT_EQ(record.labelType, 0);
+	EXPECT_EQ(record.excelFlag, 0);
+	EXPECT_EQ(record.excelFileId, -1);
+	EXPECT_TRUE(record.workbookPath.endsWith("rows.xlsx"));
+	EXPECT_TRUE(QRegularExpression("Tavrio/File/User/[0-9a-f]{32}\\.png$")
+		.match(record.picturePath).hasMatch()) << record.picturePath.toStdString();
+	EXPECT_TRUE(QFileInfo(record.picturePath).isFile());
+	const auto document = QByteArray::fromBase64(record.document.toLatin1());
+	EXPECT_TRUE(document.contains("\"layers\""));
+	EXPECT_FALSE(record.printContent.isEmpty());
+
+	// The editor's label is as it was.
+	EXPECT_EQ(view->undoStack()->count(), undo);
+	EXPECT_EQ(
+		view->contentsJson(nullptr, QString(), false, 0).dump(),
+		before.dump());
+}
+
+TEST_F(PrintRunTest, PreviewShowsThePagePrintedBitForBit) {
+	auto waits = Tests::ScopedWaits(20);
+	const auto printer = connectPrinter(1, "PLN01");
+	ASSERT_NE(printer, nullptr);
+	const auto headBytes = printer->raster().headBytes;
+	for (auto direction = 0; direction != 4; ++direction) {
+		SCOPED_TRACE(direction);
+		const auto view = openBound(
+			Rows(3),
+			Kind::QrCode,
+			0,
+			Document(
+				QSizeF(40., 30.),
+				direction,
+				RectangleLayer(QRectF(200., 150., 80., 32.))));
+		ASSERT_NE(view, nullptr);
+		const auto dialog = showDialog(view);
+		ASSERT_NE(dialog, nullptr);
+		// The bound code sits at an edge of the page in every direction:
+		// a vertical offset would cut it.
+		dialog->offsetView->horizontalSpin->setValue(1);
+		auto shown = std::vector<QImage>();
+		for (auto page = 1; page <= 3; ++page) {
+			dialog->repaint();
+			shown.push_back(dialog->pageRaster());
+			ASSERT_FALSE(shown.back().isNull());
+			dialog->nextPageButton->clicked({}, Qt::LeftButton);
+		}
+		const auto first = printer->pages().size();
+		ASSERT_TRUE(runToEnd(dialog));
+		const auto &pages = printer->pages();
+		ASSERT_EQ(pages.size(), first + 3);
+		for (auto i = 0; i != 3; ++i) {
+			SCOPED_TRACE(i);
+			EXPECT_EQ(
+				pages[first + i].rows,
+				Tests::ExpectedRows(shown[i], headBytes));
+			const auto image = pages[first + i].toImage();
+			Tests::SaveArtifact(
+				image,
+				QString("print_run_direction%1_page%2").arg(direction).arg(i + 1));
+			// Turned by 180° the code at the label's corner loses the row
+			// and column the canvas cuts off: only the bits are compared.
+			if (direction != 2) {
+				const auto read = Tests::ReadCode(image);
+				EXPECT_EQ(read.text, QString("ROW-%1").arg(i + 1));
+			}
+		}
+	}
+}
+
+TEST_F(PrintRunTest, InvalidBarcodeStopsBeforeItsPage) {
+	auto waits = Tests::ScopedWaits(20);
+	const auto printer = connectPrinter(1, "PLN01");
+	ASSERT_NE(printer, nullptr);
+	const auto view = openBound(
+		{ "R1", "R2", "", "R4" },
+		Kind::BarCode,
+		0);
+	ASSERT_NE(view, nullptr);
+	const auto dialog = showDialog(view);
+	ASSERT_NE(dialog, nullptr);
+	dialog->printButton->clicked({}, Qt::LeftButton);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !_dialog; }, kRunMs));
+	settle();
+	// Pages 1 and 2 went out; page 3 stopped the run with a stop request.
+	EXPECT_EQ(printer->pages().size(), 2u);
+	const auto box = tipBox();
+	ASSERT_NE(box, nullptr);
+	EXPECT_EQ(box->option().kind, 1);
+	EXPECT_TRUE(box->option().title.contains("Notice"));
+	EXPECT_EQ(box->option().okText, "Confirm");
+	EXPECT_TRUE(box->option().text.startsWith("Data in column 1, row 3 ()"))
+		<< box->option().text.toStdString();
+	Dialog::hideDialog();
+	settle();
+	EXPECT_EQ(newRecords().size(), 1u);
+
+	// Unbound and invalid on the first page: no job, no record.
+	const auto plain = EditorWindowSuite::open(Document());
+	ASSERT_NE(plain, nullptr);
+	plain->labelScene()->addByType(Kind::BarCode, QPointF(40, 40));
+	const auto code = plain->labelScene()->itemList(false);
+	ASSERT_FALSE(code.isEmpty());
+	for (const auto item : code) {
+		if (const auto excel = dynamic_cast<Graphics::Item::Excel*>(item)) {
+			excel->setText(QString());
+		}
+	}
+	const auto before = printer->pages().size();
+	const auto records = newRecords().size();
+	const auto second = showDialog(plain);
+	ASSERT_NE(second, nullptr);
+	second->printButton->clicked({}, Qt::LeftButton);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !_dialog; }, kRunMs));
+	settle();
+	ASSERT_NE(tipBox(), nullptr);
+	EXPECT_TRUE(tipBox()->option().text.startsWith("Data () does not comply"))
+		<< tipBox()->option().text.toStdString();
+	Dialog::hideDialog();
+	EXPECT_EQ(printer->pages().size(), before);
+	EXPECT_EQ(newRecords().size(), records);
+}
+
+TEST_F(PrintRunTest, RfidPayloadIsCheckedBeforeTheRecord) {
+	auto waits = Tests::ScopedWaits(20);
+	const auto printer = connectPrinter(1, "PLN01");
+	ASSERT_NE(printer, nullptr);
+	struct Case {
+		QString text;
+		int type = 0;
+		int area = 1;
+		bool valid = false;
+		// The session sends the block only while it fits its frame.
+		bool blockSent = true;
+	};
+	const Case cases[] = {
+		{ "ABC", 1, 1, true },
+		{ "Tag 7", 0, 2, true },
+		{ "", 0, 1, false },
+		{ "A\tB", 0, 1, false },
+		{ "XYZ", 1, 1, false },
+		{ QString(200, 'a'), 0, 2, true, false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.text.left(10).toStdString());
+		const auto view = EditorWindowSuite::open(Document());
+		ASSERT_NE(view, nullptr);
+		view->labelScene()->addByType(Kind::Rfid, QPointF(0, 0));
+		const auto rfid = view->labelScene()->getRfidItem();
+		ASSERT_NE(rfid, nullptr);
+		rfid->setCodeFormat(c.type);
+		rfid->setText(c.text);
+		rfid->setStorageArea(c.area);
+		const auto records = newRecords().size();
+		const auto pages = printer->pages().size();
+		const auto dialog = showDialog(view);
+		ASSERT_NE(dialog, nullptr);
+		dialog->printButton->clicked({}, Qt::LeftButton);
+		ASSERT_TRUE(QTest::qWaitFor([&] { return !_dialog; }, kRunMs));
+		settle();
+		if (c.valid) {
+			ASSERT_EQ(printer->pages().size(), pages + 1);
+			EXPECT_EQ(!printer->pages().back().rfid.isEmpty(), c.blockSent);
+			EXPECT_EQ(newRecords().size(), records + 1);
+			EXPECT_EQ(tipBox(), nullptr);
+		} else {
+			EXPECT_EQ(printer->pages().size(), pages);
+			EXPECT_EQ(newRecords().size(), records);
+			ASSERT_NE(tipBox(), nullptr);
+			EXPECT_EQ(tipBox()->option().text, "RFID Format Error!");
+			Dialog::hideDialog();
+			settle();
+		}
+	}
+}
+
+TEST_F(PrintRunTest, PagesBeyondTheRowsKeepTheLastRowAndCountOn) {
+	const auto view = openBound(Rows(5), Kind::QrCode, 0);
+	ASSERT_NE(view, nullptr);
+	view->labelScene()->addByType(Kind::SerialNumber, QPointF(200, 120));
+	const auto dialog = showDialog(view);
+	ASSERT_NE(dialog, nullptr);
+	dialog->repaint();
+	ASSERT_NE(dialog->printPages, nullptr);
+	const auto scene = dialog->printPages->scene();
+	const auto serial = [&] {
+		for (const auto item : scene->itemList(false)) {
+			const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
+			if (excel && excel->isMatchSerialNumber()) {
+				return excel;
+			}
+		}
+		return static_cast<Graphics::Item::Excel*>(nullptr);
+	}();
+	ASSERT_NE(serial, nullptr);
+	for (const auto page : { 5, 6, 7 }) {
+		SCOPED_TRACE(page);
+		dialog->printPages->show(page, 203);
+		EXPECT_EQ(scene->_excelRowIndex, 4);
+		EXPECT_EQ(serial->serialIndex(), page - 1);
+	}
+	// The editor's own serial item stays where it was.
+	for (const auto item : view->labelScene()->itemList(false)) {
+		const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
+		if (excel && excel->isMatchSerialNumber()) {
+			EXPECT_EQ(excel->serialIndex(), 0);
+		}
+	}
+}
+
+} // namespace
