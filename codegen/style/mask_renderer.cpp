@@ -128,6 +128,11 @@ std::array<QByteArray, 3> MaskRenderer::ImageSet(
 	return result;
 }
 
+QSize MaskRenderer::DrawingSize(const QString &svgPath) {
+	auto renderer = QSvgRenderer(svgPath);
+	return renderer.isValid() ? renderer.defaultSize() : QSize();
+}
+
 QByteArray MaskRenderer::GeneratedRect(int width, int height) {
 	auto result = QByteArray("GENERATE:SIZE:");
 	auto stream = QDataStream(&result, QIODevice::Append);

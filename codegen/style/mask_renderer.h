@@ -29,6 +29,9 @@ public:
 		QSize *size,
 		QString *error);
 
+	// The 1x size of a drawing, empty when it does not load.
+	[[nodiscard]] static QSize DrawingSize(const QString &svgPath);
+
 	// The record of a plain rectangle of the given design size.
 	[[nodiscard]] static QByteArray GeneratedRect(int width, int height);
 

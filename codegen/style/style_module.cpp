@@ -246,7 +246,10 @@ void StyleModule::parseMask(Tokenizer &tokens) {
 			tokens.fail(at, "an image gives one drawing or three (1x, 2x, 3x)");
 			return;
 		}
-		if (_context.renderMasks && !tokens.failed()) {
+		if (!_context.renderMasks && !tokens.failed()) {
+			// A module read for its values still knows its masks' sizes.
+			mask.size = MaskRenderer::DrawingSize(paths[0]);
+		} else if (!tokens.failed()) {
 			if (mask.form == Mask::Form::Icon) {
 				mask.data = MaskRenderer::IconSprite(paths[0], &mask.size, &error);
 			} else {
@@ -834,8 +837,15 @@ StyleModule::Parsed StyleModule::fieldDefault(
 	case Kind::Point:
 	case Kind::Size:
 	case Kind::Margins: {
-		auto result = Parsed{ CppType(type) + "()", {} };
+		// Every side 0, as every other default (QSize() would be -1 x -1).
 		const auto count = (type.kind == Kind::Margins) ? 4 : 2;
+		auto zeros = QStringList();
+		for (auto i = 0; i != count; ++i) {
+			zeros.push_back(pxName(0));
+		}
+		auto result = Parsed{
+			QString("%1(%2)").arg(CppType(type), zeros.join(", ")),
+			{} };
 		for (auto i = 0; i != count; ++i) {
 			const auto component = ComponentName(type.kind, i);
 			result.leaves.push_back(Leaf{
