@@ -13,6 +13,8 @@
 #include "ui/style/style_core_image.h"
 #include "ui/style/style_core_scale.h"
 
+#include <QtGui/QPainter>
+
 #include <QtCore/QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -285,6 +287,10 @@ TEST_F(StyleValues, ObjectsEqualTheirBaseOutsideTheirListedFields) {
 	};
 	const Relation relations[] = {
 		{ "windowTitleButtonClose", "windowTitleButton", {} },
+		{ "defaultCenterLabel", "defaultLabel", { "align" } },
+		{ "defaultRightLabel", "defaultLabel", { "align" } },
+		{ "errorLabel", "defaultLabel", { "maxSize", "font", "textFg" } },
+		{ "windowTitleThemeButtonClose", "windowTitleThemeButton", {} },
 	};
 	for (const auto &relation : relations) {
 		const auto object = ObjectLeaves(relation.object);
@@ -341,6 +347,43 @@ TEST_F(StyleValues, StatedFigures) {
 		{ 100, "macTrayIcon", "icon [mask2 22x22 color2] 22x22" },
 		{ 200, "macWindowShadowTopLeft", "icon [mask1 81x73 color13] 162x146" },
 		{ 200, "macTrayIcon", "icon [mask2 22x22 color2] 44x44" },
+		{ 100, "defaultCheckBox.width", "px -1" },
+		{ 100, "defaultCheckBox.boxSize.height", "px -1" },
+		{ 200, "defaultCheckBox.width", "px -2" },
+		{ 200, "defaultCheckBox.height", "px -2" },
+		{ 200, "defaultCheckBox.boxSize.width", "px -2" },
+		{ 200, "defaultCheckBox.boxSize.height", "px -2" },
+		{ 50, "defaultScrollArea.duration", "int 150" },
+		{ 300, "defaultScrollArea.hideDelay", "int 1000" },
+		{ 100, "errorLabel.maxSize.width", "px 191" },
+		{ 100, "errorLabel.maxSize.height", "px 80" },
+		{ 100, "errorLabel.font", "font 12" },
+		{ 100, "errorLabel.textFg", "color107 #d43030" },
+		{ 100, "defaultCheckBox.box", "image [mask1 16x16 color0] 16x16" },
+		{ 100, "defaultCheckBox.boxPressed", "image [mask3 16x16 color0] 16x16" },
+		{ 100, "defaultCheckBox.boxChecked", "image [mask3 16x16 color0] 16x16" },
+		{ 200, "defaultCheckBox.boxOver", "image [mask2 16x16 color0] 32x32" },
+		{ 200, "defaultCheckBox.boxCheckedDisabled", "image [mask4 16x16 color0] 32x32" },
+		{ 200, "defaultCheckBox.boxDisabled", "image [mask5 16x16 color0] 32x32" },
+		{ 50, "defaultSwitchButton.knobInset", "px 1" },
+		{ 50, "defaultLabel.borderWidth", "px 0" },
+		{ 100, "defaultWindowTitle.height", "px 36" },
+		{ 200, "defaultWindowTitle.spareLength1", "px 260" },
+		{ 100, "defaultWindowTitle.close.iconOver", "icon [rect 36x24 color34][mask10 36x24 color35] 36x24" },
+		{ 150, "defaultWindowTitle.close.icon", "icon [rect 36x24 color32][mask10 36x24 color33] 54x36" },
+		{ 100, "defaultWindowTitle.close.iconOver", "icon [rect 36x24 color34][mask10 36x24 color35] 36x24" },
+		{ 100, "callShadow.extent.left", "px 9" },
+		{ 100, "callShadow.extent.top", "px 8" },
+		{ 100, "callShadow.extent.right", "px 9" },
+		{ 100, "callShadow.extent.bottom", "px 10" },
+		{ 100, "callShadow.fill", "color14 #f1f1f1" },
+		{ 100, "titleLogo.image", "image [mask11 76x16 color0] 76x16" },
+		{ 100, "titleLogo.position.x", "px 17" },
+		{ 100, "windowShadow", "icon [mask12 19x19 color13] 19x19" },
+		{ 200, "callShadow.left", "icon [mask13 24x1 color13] 48x2" },
+		{ 100, "windowTitleThemeButton.width", "px 24" },
+		{ 100, "windowTitleThemeHeight", "px 72" },
+		{ 100, "callRadius", "px 6" },
 		{ 50, "windowTitleHeight", "px 18" },
 		{ 100, "windowTitleHeight", "px 36" },
 		{ 200, "windowTitleHeight", "px 72" },
@@ -351,4 +394,102 @@ TEST_F(StyleValues, StatedFigures) {
 				<< fact.path.toStdString();
 		}
 	}
+}
+
+TEST_F(StyleValues, PushButtonFontsAreTheNormalFont) {
+	EXPECT_EQ(st::defaultPushButton.font.get(), st::normalFont.get());
+	EXPECT_EQ(st::defaultPushButton.fontChecked.get(), st::normalFont.get());
+}
+
+// A widget keeps a copy of an image button or check box record: the copy
+// shares the pictures and never frees them, so the record stays drawable
+// after the copy is gone (the sanitizer build checks the paint below).
+TEST_F(StyleValues, ACopyOfARecordSharesItsPicturesWithoutOwningThem) {
+	const auto paint = [](const style::image &image) {
+		auto canvas = QImage(
+			image.size(),
+			QImage::Format_ARGB32_Premultiplied);
+		canvas.fill(Qt::transparent);
+		auto p = QPainter(&canvas);
+		image.paint(p, 0, 0, canvas.width());
+		p.end();
+		return canvas;
+	};
+	const auto before = paint(st::defaultCheckBox.boxChecked);
+	{
+		auto copy = st::defaultCheckBox;
+		EXPECT_EQ(copy.boxChecked.data(), st::defaultCheckBox.boxChecked.data());
+		auto button = st::defaultIconButton;
+		button.icon = st::defaultCheckBox.box;
+		EXPECT_EQ(button.icon.data(), st::defaultCheckBox.box.data());
+	}
+	ASSERT_FALSE(st::defaultCheckBox.boxChecked.empty());
+	EXPECT_EQ(paint(st::defaultCheckBox.boxChecked), before);
+	const auto centre = before.pixel(before.width() / 2, before.height() / 2);
+	EXPECT_GT(qAlpha(centre), 0);
+}
+
+namespace {
+
+// The 1x picture of an icon mask of the widgets module, as grey coverage.
+[[nodiscard]] QImage WidgetsMask(int number) {
+	const auto table = Tests::StyleLeafTable("widgets");
+	for (auto i = 0; table && i != table->maskCount; ++i) {
+		const auto &mask = table->masks[i];
+		if (mask.number == number) {
+			const auto sprite = QImage::fromData(
+				mask.data[0]->data,
+				mask.data[0]->size).convertToFormat(QImage::Format_Grayscale8);
+			return sprite.copy(0, 0, mask.width, mask.height);
+		}
+	}
+	return QImage();
+}
+
+[[nodiscard]] int Peak(const QImage &mask) {
+	auto result = 0;
+	for (auto y = 0; y != mask.height(); ++y) {
+		for (auto x = 0; x != mask.width(); ++x) {
+			result = std::max(result, qGray(mask.pixel(x, y)));
+		}
+	}
+	return result;
+}
+
+} // namespace
+
+// The shadow pieces are faint, and the eight pieces round a rectangle join
+// without a seam: each edge strip continues its corners' pixels.
+TEST_F(StyleValues, ShadowPiecesPeakFaintAndJoin) {
+	EXPECT_NEAR(Peak(WidgetsMask(12)), 46, 2);
+	for (auto number = 13; number <= 20; ++number) {
+		EXPECT_NEAR(Peak(WidgetsMask(number)), 77, 2) << number;
+	}
+	const auto left = WidgetsMask(13);
+	const auto topLeft = WidgetsMask(14);
+	const auto top = WidgetsMask(15);
+	const auto topRight = WidgetsMask(16);
+	const auto right = WidgetsMask(17);
+	const auto bottomRight = WidgetsMask(18);
+	const auto bottom = WidgetsMask(19);
+	const auto bottomLeft = WidgetsMask(20);
+	const auto grey = [](const QImage &image, int x, int y) {
+		return qGray(image.pixel(x, y));
+	};
+	for (auto i = 0; i != 24; ++i) {
+		// Corners' edge columns and rows against the strips they meet.
+		EXPECT_NEAR(grey(topLeft, 23, i), grey(top, 0, i), 2) << i;
+		EXPECT_NEAR(grey(topLeft, i, 23), grey(left, i, 0), 2) << i;
+		EXPECT_NEAR(grey(topRight, 0, i), grey(top, 0, i), 2) << i;
+		EXPECT_NEAR(grey(topRight, i, 23), grey(right, i, 0), 2) << i;
+		EXPECT_NEAR(grey(bottomRight, 0, i), grey(bottom, 0, i), 2) << i;
+		EXPECT_NEAR(grey(bottomRight, i, 0), grey(right, i, 0), 2) << i;
+		EXPECT_NEAR(grey(bottomLeft, 23, i), grey(bottom, 0, i), 2) << i;
+		EXPECT_NEAR(grey(bottomLeft, i, 0), grey(left, i, 0), 2) << i;
+	}
+	// The strips fade outwards from the rectangle.
+	EXPECT_GT(grey(left, 23, 0), grey(left, 0, 0) + 60);
+	EXPECT_GT(grey(top, 0, 23), grey(top, 0, 0) + 60);
+	EXPECT_GT(grey(right, 0, 0), grey(right, 23, 0) + 60);
+	EXPECT_GT(grey(bottom, 0, 0), grey(bottom, 0, 23) + 60);
 }
