@@ -75,6 +75,18 @@ const std::map<QString, unsigned int> &FontFlagNames() {
 		: result + QString("%1").arg(entry.alpha, 2, 16, QChar('0'));
 }
 
+// Moves `leaves` below `prefix` ("." + field or "[i]") into `to`.
+void AppendLeaves(
+		std::vector<Leaf> &to,
+		std::vector<Leaf> &&leaves,
+		const QString &prefix) {
+	for (auto &leaf : leaves) {
+		leaf.path = prefix + leaf.path;
+		leaf.access = prefix + leaf.access;
+		to.push_back(std::move(leaf));
+	}
+}
+
 // The leaves below `prefix` ("." + field), with the prefix taken off.
 [[nodiscard]] std::vector<Leaf> SubLeaves(
 		const std::vector<Leaf> &leaves,
@@ -395,22 +407,30 @@ StyleModule::Parsed StyleModule::parseValue(
 	return type.count ? parseArray(tokens, type) : parseScalar(tokens, type);
 }
 
+// Another object or a field of one, which must have the expected type.
+StyleModule::Parsed StyleModule::parseTypedReference(
+		Tokenizer &tokens,
+		const Type &type) {
+	const auto at = tokens.peek();
+	const auto resolved = parseReference(tokens);
+	if (!resolved) {
+		return {};
+	} else if (resolved->type != type) {
+		tokens.fail(at, QString("'%1' is %2, expected %3").arg(
+			at.text,
+			TypeText(resolved->type),
+			TypeText(type)));
+		return {};
+	}
+	return { resolved->expression, resolved->leaves };
+}
+
 StyleModule::Parsed StyleModule::parseArray(
 		Tokenizer &tokens,
 		const Type &type) {
 	const auto at = tokens.peek();
 	if (at.type == Token::Type::Name) {
-		const auto resolved = parseReference(tokens);
-		if (!resolved) {
-			return {};
-		} else if (resolved->type != type) {
-			tokens.fail(at, QString("'%1' is %2, expected %3").arg(
-				at.text,
-				TypeText(resolved->type),
-				TypeText(type)));
-			return {};
-		}
-		return { resolved->expression, resolved->leaves };
+		return parseTypedReference(tokens, type);
 	}
 	tokens.expectSymbol("[");
 	auto result = Parsed();
@@ -423,11 +443,10 @@ StyleModule::Parsed StyleModule::parseArray(
 		const auto index = values.size();
 		auto parsed = parseScalar(tokens, element);
 		values.push_back(parsed.expression);
-		for (auto &leaf : parsed.leaves) {
-			leaf.path = QString("[%1]").arg(index) + leaf.path;
-			leaf.access = QString("[%1]").arg(index) + leaf.access;
-			result.leaves.push_back(std::move(leaf));
-		}
+		AppendLeaves(
+			result.leaves,
+			std::move(parsed.leaves),
+			QString("[%1]").arg(index));
 	}
 	tokens.expectSymbol("]");
 	if (!tokens.failed() && values.size() != type.count) {
@@ -445,18 +464,8 @@ StyleModule::Parsed StyleModule::parseScalar(
 		Tokenizer &tokens,
 		const Type &type) {
 	const auto at = tokens.peek();
-	const auto tryReference = [&]() -> Parsed {
-		const auto resolved = parseReference(tokens);
-		if (!resolved) {
-			return {};
-		} else if (resolved->type != type) {
-			tokens.fail(at, QString("'%1' is %2, expected %3").arg(
-				at.text,
-				TypeText(resolved->type),
-				TypeText(type)));
-			return {};
-		}
-		return { resolved->expression, resolved->leaves };
+	const auto tryReference = [&] {
+		return parseTypedReference(tokens, type);
 	};
 	const auto number = [&](const QString &kind, int value, QString text) {
 		return Parsed{
@@ -786,11 +795,7 @@ StyleModule::Parsed StyleModule::parseRecord(
 				SubLeaves(base->leaves, "." + field.name) }
 			: fieldDefault(field.type, &field);
 		fields.push_back(value.expression);
-		for (auto &leaf : value.leaves) {
-			leaf.path = "." + field.name + leaf.path;
-			leaf.access = "." + field.name + leaf.access;
-			result.leaves.push_back(std::move(leaf));
-		}
+		AppendLeaves(result.leaves, std::move(value.leaves), "." + field.name);
 	}
 	result.expression = QString("%1{ %2 }").arg(
 		CppType(type),
@@ -809,11 +814,8 @@ StyleModule::Parsed StyleModule::fieldDefault(
 		auto result = Parsed{ CppType(type) + "{}", {} };
 		const auto element = fieldDefault(type.element(), nullptr);
 		for (auto i = 0; i != type.count; ++i) {
-			for (auto inner : element.leaves) {
-				inner.path = QString("[%1]").arg(i) + inner.path;
-				inner.access = QString("[%1]").arg(i) + inner.access;
-				result.leaves.push_back(std::move(inner));
-			}
+			auto leaves = element.leaves;
+			AppendLeaves(result.leaves, std::move(leaves), QString("[%1]").arg(i));
 		}
 		return result;
 	}
@@ -865,11 +867,7 @@ StyleModule::Parsed StyleModule::fieldDefault(
 		for (const auto &inner : record->fields) {
 			auto value = fieldDefault(inner.type, &inner);
 			fields.push_back(value.expression);
-			for (auto &leaf : value.leaves) {
-				leaf.path = "." + inner.name + leaf.path;
-				leaf.access = "." + inner.name + leaf.access;
-				result.leaves.push_back(std::move(leaf));
-			}
+			AppendLeaves(result.leaves, std::move(value.leaves), "." + inner.name);
 		}
 		result.expression = QString("%1{ %2 }").arg(
 			CppType(type),

@@ -154,6 +154,9 @@ private:
 	[[nodiscard]] Parsed parseValue(Tokenizer &tokens, const Type &type);
 	[[nodiscard]] Parsed parseScalar(Tokenizer &tokens, const Type &type);
 	[[nodiscard]] Parsed parseArray(Tokenizer &tokens, const Type &type);
+	[[nodiscard]] Parsed parseTypedReference(
+		Tokenizer &tokens,
+		const Type &type);
 	[[nodiscard]] Parsed parseColor(Tokenizer &tokens);
 	[[nodiscard]] Parsed parseFont(Tokenizer &tokens);
 	[[nodiscard]] Parsed parsePicture(Tokenizer &tokens, Kind kind);

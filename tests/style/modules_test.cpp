@@ -111,7 +111,7 @@ TEST_F(StyleEngine, DialogValuesTheFrameReads) {
 	EXPECT_EQ(st::idenfityDialogTitle.height, 100);
 	EXPECT_EQ(st::idenfityDialogTitle.subHeight, 72);
 	EXPECT_EQ(st::defaultDialogTitle.close.width, 36);
-	EXPECT_EQ(st::defaultDialogScroll.barWidth, 14);
+	EXPECT_EQ(st::defaultDialogScroll.width, 14);
 	EXPECT_EQ(st::defaultDialogScroll.hideDelay, 0);
 }
 

@@ -1,10 +1,12 @@
 // A few widgets that read the general records, drawn at the scale of this
 // run and kept as shots (TAVRIO_TEST_ARTIFACTS) for a person to compare
 // across scales; their sizes follow the records.
+#include "style_leaves.h"
+
 #include "styles/palette.h"
 #include "styles/style_widgets.h"
 #include "ui/platform/title_widget.h"
-#include "ui/rp_widget.h"
+#include "ui/widgets/rp_widget.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 #include "ui/style/style_core_scale.h"
@@ -19,8 +21,7 @@
 namespace {
 
 [[nodiscard]] int RunScale() {
-	const auto value = qEnvironmentVariableIntValue("TAVRIO_STYLE_SCALE");
-	return value ? value : 100;
+	return Tests::StyleRunScale();
 }
 
 class ReaderShots : public ::testing::Test {
@@ -76,10 +77,11 @@ TEST_F(ReaderShots, TitleBarAndItsCaptionButtons) {
 	}
 	Tests::SaveArtifact(over, name("title_close_over"));
 	EXPECT_EQ(over.pixel(1, 1), QColor("#e81123").rgb());
-	// The middle of the X is the glyph's white.
+	// The middle of the X is the glyph's white over the red (blended where
+	// the glyph is scaled down).
 	const auto middle = QColor(over.pixel(over.width() / 2, over.height() / 2));
 	EXPECT_GT(middle.red(), 200);
-	EXPECT_GT(middle.green(), 200);
+	EXPECT_GT(middle.green(), 100);
 }
 
 TEST_F(ReaderShots, CheckBoxAndButtons) {

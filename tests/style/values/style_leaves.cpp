@@ -17,6 +17,11 @@ namespace Tests {
 
 using namespace style::internal;
 
+int StyleRunScale() {
+	const auto value = qEnvironmentVariableIntValue("TAVRIO_STYLE_SCALE");
+	return value ? value : 100;
+}
+
 const std::vector<LeafTable> &StyleLeafTables() {
 	static const auto result = std::vector<LeafTable>{
 		style_Dialog_leaves(),

@@ -10,6 +10,10 @@
 
 namespace Tests {
 
+// The scale of this run: TAVRIO_STYLE_SCALE, which CTest sets once per
+// process, else 100.
+[[nodiscard]] int StyleRunScale();
+
 // The leaf tables of every style module, in the engine's start order.
 [[nodiscard]] const std::vector<style::internal::LeafTable> &StyleLeafTables();
 [[nodiscard]] std::optional<style::internal::LeafTable> StyleLeafTable(

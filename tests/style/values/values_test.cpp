@@ -28,8 +28,7 @@ namespace {
 using namespace style::internal;
 
 [[nodiscard]] int TestScale() {
-	const auto value = qEnvironmentVariableIntValue("TAVRIO_STYLE_SCALE");
-	return value ? value : 100;
+	return Tests::StyleRunScale();
 }
 
 class StyleValues : public ::testing::Test {
@@ -371,7 +370,6 @@ TEST_F(StyleValues, StatedFigures) {
 		{ 200, "defaultWindowTitle.spareLength1", "px 260" },
 		{ 100, "defaultWindowTitle.close.iconOver", "icon [rect 36x24 color34][mask10 36x24 color35] 36x24" },
 		{ 150, "defaultWindowTitle.close.icon", "icon [rect 36x24 color32][mask10 36x24 color33] 54x36" },
-		{ 100, "defaultWindowTitle.close.iconOver", "icon [rect 36x24 color34][mask10 36x24 color35] 36x24" },
 		{ 100, "callShadow.extent.left", "px 9" },
 		{ 100, "callShadow.extent.top", "px 8" },
 		{ 100, "callShadow.extent.right", "px 9" },
