@@ -339,7 +339,10 @@ QSize CheckBox::calcSize() const {
 				Qt::TextWordWrap | Qt::AlignLeft,
 				_text).size();
 		} else {
-			text = QSize(metrics.horizontalAdvance(_text), metrics.height());
+			// Rounded up: the painter elides against the fractional width.
+			text = QSize(
+				int(std::ceil(QFontMetricsF(_font).horizontalAdvance(_text))),
+				metrics.height());
 		}
 	}
 	auto width = (_st.width > 0)

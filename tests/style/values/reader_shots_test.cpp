@@ -14,6 +14,7 @@
 #include "ui/widgets/checkbox.h"
 #include "support/test_artifacts.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 
 #include <gtest/gtest.h>
@@ -94,6 +95,17 @@ TEST_F(ReaderShots, CheckBoxAndButtons) {
 	const auto slot = style::ConvertScale(16, RunScale())
 		- 2 * style::ConvertScale(2, RunScale());
 	EXPECT_GE(box.height(), slot + 2 * style::ConvertScale(2, RunScale()));
+	// Room for the whole text in the font the box paints with: a box one
+	// pixel short elides its text at some scales.
+	auto font = st::defaultCheckBox.font->font;
+	font.setFamily("PingFang SC");
+	const auto advance = QFontMetricsF(font).horizontalAdvance("Print the frame");
+	const auto lead = slot
+		+ style::ConvertScale(2, RunScale())
+		+ style::ConvertScale(10, RunScale());
+	EXPECT_GE(
+		box.width() - lead - style::ConvertScale(2, RunScale()),
+		advance);
 	Tests::SaveArtifact(box.grab().toImage(), name("check_box_checked"));
 
 	auto push = Ui::PushButton("Print", &parent, st::defaultPushButton);
