@@ -100,7 +100,44 @@ int main(int argc, char *argv[]) {
 	}
 	auto module = std::make_shared<StyleModule>(name, context);
 	loaded.emplace(name, module);
-	if (!module->read(input, &error) || !module->write(outDir, &error)) {
+	if (!module->read(input, &error)) {
+		return Fail(error);
+	}
+
+	// Every `st::` name and `style::` type lives in one namespace for all
+	// modules, so none may be given by two of them. A module that does not
+	// read is left to its own run to report.
+	auto others = context;
+	others.renderMasks = false;
+	for (const auto &[otherName, file] : moduleFiles) {
+		if (otherName == name) {
+			continue;
+		}
+		auto other = loaded[otherName];
+		if (!other) {
+			other = std::make_shared<StyleModule>(otherName, others);
+			loaded[otherName] = other;
+			auto ignored = QString();
+			if (!other->read(file, &ignored)) {
+				continue;
+			}
+		}
+		for (const auto &object : module->objects()) {
+			if (const auto twin = other->findObject(object.name)) {
+				return Fail(QString("%1:%2: '%3' is also defined in module "
+					"'%4' (%5:%6)").arg(input).arg(object.line).arg(
+					object.name, otherName, file).arg(twin->line));
+			}
+		}
+		for (const auto &type : module->types()) {
+			if (other->findType(type.name)) {
+				return Fail(QString("%1:%2: type '%3' is also defined in "
+					"module '%4' (%5)").arg(input).arg(type.line).arg(
+					type.name, otherName, file));
+			}
+		}
+	}
+	if (!module->write(outDir, &error)) {
 		return Fail(error);
 	}
 	return 0;

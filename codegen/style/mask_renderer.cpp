@@ -7,6 +7,8 @@
 #include <QtGui/QPainter>
 #include <QtSvg/QSvgRenderer>
 
+#include <cstdlib>
+
 namespace codegen::style {
 namespace {
 
@@ -39,17 +41,33 @@ namespace {
 		*error = QString("%1: the drawing has no size").arg(path);
 		return false;
 	}
-	return true;
+	// A drawing that covers nothing is a mistake (a wrong fill or a shape
+	// outside the view box), never an intended empty picture.
+	const auto probe = Render(renderer, size, 1);
+	for (auto y = 0; y != probe.height(); ++y) {
+		const auto line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+		for (auto x = 0; x != probe.width(); ++x) {
+			if (qAlpha(line[x])) {
+				return true;
+			}
+		}
+	}
+	*error = QString("%1: the drawing renders fully transparent").arg(path);
+	return false;
 }
 
 } // namespace
 
-QByteArray MaskRenderer::IconSprite(const QString &svgPath, QString *error) {
+QByteArray MaskRenderer::IconSprite(
+		const QString &svgPath,
+		QSize *size1x,
+		QString *error) {
 	auto renderer = QSvgRenderer();
 	if (!Load(renderer, svgPath, error)) {
 		return QByteArray();
 	}
 	const auto size = renderer.defaultSize();
+	*size1x = size;
 	const auto w = size.width();
 	const auto h = size.height();
 	auto sprite = QImage(w * 3, h * 5, QImage::Format_Grayscale8);
@@ -72,18 +90,47 @@ QByteArray MaskRenderer::IconSprite(const QString &svgPath, QString *error) {
 
 std::array<QByteArray, 3> MaskRenderer::ImageSet(
 		const QString &svgPath,
+		const QString &svgPath2x,
+		const QString &svgPath3x,
+		QSize *size1x,
 		QString *error) {
 	auto renderer = QSvgRenderer();
 	if (!Load(renderer, svgPath, error)) {
 		return {};
 	}
 	const auto size = renderer.defaultSize();
+	*size1x = size;
 	auto result = std::array<QByteArray, 3>();
+	const QString own[] = { QString(), svgPath2x, svgPath3x };
 	for (auto factor = 1; factor <= 3; ++factor) {
-		result[factor - 1] = Png(Render(renderer, size, factor).convertToFormat(
-			QImage::Format_ARGB32));
+		auto image = QImage();
+		if (own[factor - 1].isEmpty()) {
+			image = Render(renderer, size, factor);
+		} else {
+			auto separate = QSvgRenderer();
+			if (!Load(separate, own[factor - 1], error)) {
+				return {};
+			}
+			const auto drawn = separate.defaultSize();
+			const auto wanted = size * factor;
+			if (std::abs(drawn.width() - wanted.width()) > 3
+				|| std::abs(drawn.height() - wanted.height()) > 3) {
+				*error = QString("%1: %2x%3 is more than 3 px off %4x%5, "
+					"%6 times the 1x size").arg(own[factor - 1]
+					).arg(drawn.width()).arg(drawn.height()
+					).arg(wanted.width()).arg(wanted.height()).arg(factor);
+				return {};
+			}
+			image = Render(separate, drawn, 1);
+		}
+		result[factor - 1] = Png(image.convertToFormat(QImage::Format_ARGB32));
 	}
 	return result;
+}
+
+QSize MaskRenderer::DrawingSize(const QString &svgPath) {
+	auto renderer = QSvgRenderer(svgPath);
+	return renderer.isValid() ? renderer.defaultSize() : QSize();
 }
 
 QByteArray MaskRenderer::GeneratedRect(int width, int height) {

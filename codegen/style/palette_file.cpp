@@ -6,9 +6,7 @@
 #include <QtCore/QFile>
 
 namespace codegen::style {
-namespace {
-
-[[nodiscard]] std::optional<PaletteFile::Entry> ParseHex(const QString &hex) {
+std::optional<PaletteFile::Entry> PaletteFile::ParseHex(const QString &hex) {
 	if (hex.size() != 6 && hex.size() != 8) {
 		return std::nullopt;
 	}
@@ -25,8 +23,6 @@ namespace {
 	result.alpha = full & 0xFF;
 	return result;
 }
-
-} // namespace
 
 bool PaletteFile::read(const QString &path, QString *error) {
 	auto file = QFile(path);

@@ -25,6 +25,9 @@ public:
 		int under = 0;
 	};
 
+	// "rrggbb" or "rrggbbaa" (without the '#'); nothing when malformed.
+	[[nodiscard]] static std::optional<Entry> ParseHex(const QString &hex);
+
 	[[nodiscard]] bool read(const QString &path, QString *error);
 
 	[[nodiscard]] const std::vector<Entry> &entries() const {

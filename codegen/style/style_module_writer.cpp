@@ -29,7 +29,79 @@ namespace {
 	}
 }
 
+[[nodiscard]] QString Quoted(const QString &text) {
+	auto result = text;
+	result.replace('\\', "\\\\").replace('"', "\\\"");
+	return '"' + result + '"';
+}
+
+[[nodiscard]] QString LeafKindName(const QString &kind) {
+	static const auto names = std::map<QString, QString>{
+		{ "px", "Px" },
+		{ "int", "Int" },
+		{ "bool", "Bool" },
+		{ "color", "Color" },
+		{ "font", "Font" },
+		{ "icon", "Icon" },
+		{ "image", "Image" },
+	};
+	return "LeafKind::" + names.at(kind);
+}
+
 } // namespace
+
+QString StyleModule::leafTable(const QString &full) const {
+	auto result = QString("const Leaf kLeaves[] = {\n");
+	auto count = 0;
+	for (const auto &object : _objects) {
+		for (const auto &leaf : object.leaves) {
+			const auto number = (leaf.kind == "px"
+				|| leaf.kind == "int"
+				|| leaf.kind == "bool");
+			const auto access = "_" + object.name + leaf.access;
+			result += QString("\t{ %1, %2, %3, %4, %5, %6, %7 },\n").arg(
+				Quoted(object.name + leaf.path),
+				LeafKindName(leaf.kind),
+				QString::number(leaf.design),
+				QString::number(leaf.flags),
+				leaf.pictures.isEmpty() ? "nullptr" : Quoted(leaf.pictures),
+				number
+					? QString("[] { return int(%1); }").arg(access)
+					: "nullptr",
+				number
+					? "nullptr"
+					: QString("[]() -> const void* { return &%1; }").arg(access));
+			++count;
+		}
+	}
+	if (!count) {
+		result += "\t{ nullptr, LeafKind::Px, 0, 0, nullptr, nullptr, nullptr },\n";
+	}
+	result += "};\n\nconst MaskInfo kMasks[] = {\n";
+	for (const auto &[number, mask] : _masks) {
+		const auto form = (mask.form == Mask::Form::Rect)
+			? "Rect"
+			: (mask.form == Mask::Form::Icon)
+			? "Icon"
+			: "Image";
+		const auto data = (mask.form == Mask::Form::Image)
+			? QString("&imageMask%1_1x, &imageMask%1_2x, &imageMask%1_3x"
+				).arg(number)
+			: QString("&iconMask%1, nullptr, nullptr").arg(number);
+		result += QString("\t{ %1, MaskForm::%2, %3, %4, { %5 } },\n").arg(
+			number).arg(form).arg(mask.size.width()).arg(
+			mask.size.height()).arg(data);
+	}
+	if (_masks.empty()) {
+		result += "\t{ 0, MaskForm::Rect, 0, 0, { nullptr, nullptr, nullptr } },\n";
+	}
+	result += "};\n\n";
+	result += QString("LeafTable %1_leaves() {\n"
+		"\treturn { \"%2\", kLeaves, %3, kMasks, %4 };\n}\n\n").arg(
+		full,
+		_name).arg(count).arg(int(_masks.size()));
+	return result;
+}
 
 bool StyleModule::write(const QString &outDir, QString *error) const {
 	const auto full = "style_" + _name;
@@ -41,9 +113,11 @@ bool StyleModule::write(const QString &outDir, QString *error) const {
 	if (!isBasic) {
 		header += "#include \"styles/style_basic.h\"\n";
 	}
-	for (const auto &name : _requires) {
+	for (const auto &name : _requires + _uses) {
 		header += QString("#include \"styles/style_%1.h\"\n").arg(name);
 	}
+	header += "#include \"ui/style/style_core_leaves.h\"\n\n";
+	header += "#include <array>\n";
 	header += "\nnamespace style {\n\n";
 	for (const auto &type : _types) {
 		header += QString("struct %1 {\n").arg(type.name);
@@ -57,7 +131,8 @@ bool StyleModule::write(const QString &outDir, QString *error) const {
 	}
 	header += "namespace internal {\n\n";
 	header += QString("[[nodiscard]] ModuleBase &registrator_%1();\n").arg(full);
-	header += QString("void init_%1(int scale);\n\n").arg(full);
+	header += QString("void init_%1(int scale);\n").arg(full);
+	header += QString("[[nodiscard]] LeafTable %1_leaves();\n\n").arg(full);
 	header += "} // namespace internal\n";
 	header += "} // namespace style\n\n";
 	header += "namespace st {\n\n";
@@ -166,6 +241,7 @@ bool StyleModule::write(const QString &outDir, QString *error) const {
 		source += QString("\t_%1 = %2;\n").arg(object.name, object.value);
 	}
 	source += "}\n\n";
+	source += leafTable(full);
 	source += "} // namespace style::internal\n";
 
 	return WriteOutput(outDir + "/" + full + ".h", header, error)

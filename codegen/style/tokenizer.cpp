@@ -67,7 +67,7 @@ void Tokenizer::split(const QString &text) {
 			}
 			push(Token::Type::Color, text.mid(i + 1, j - i - 1).toLower());
 			i = j;
-		} else if (QString("{}():;,=.").contains(ch)) {
+		} else if (QString("{}()[]:;,=.").contains(ch)) {
 			push(Token::Type::Symbol, QString(ch));
 			++i;
 		} else {

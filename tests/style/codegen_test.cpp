@@ -36,6 +36,18 @@ public:
 		write("icons/sample/dot.svg",
 			"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"2\">"
 			"<rect width=\"2\" height=\"2\" fill=\"#000\"/></svg>");
+		write("icons/sample/dot2.svg",
+			"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"7\" height=\"5\">"
+			"<rect width=\"4\" height=\"4\" fill=\"#000\"/></svg>");
+		write("icons/sample/dot3.svg",
+			"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"12\" height=\"8\">"
+			"<rect width=\"6\" height=\"6\" fill=\"#000\"/></svg>");
+		write("icons/sample/big.svg",
+			"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"12\" height=\"12\">"
+			"<rect width=\"2\" height=\"2\" fill=\"#000\"/></svg>");
+		write("icons/sample/empty.svg",
+			"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"2\">"
+			"<rect width=\"2\" height=\"2\" fill=\"none\"/></svg>");
 	}
 
 	void write(const QString &name, const QByteArray &text) {
@@ -197,6 +209,16 @@ TEST(StyleCodegen, BrokenFilesGiveAnErrorWithTheirLine) {
 		{ "a: font = font(12 heavy);\n", "unknown font flag 'heavy'" },
 		{ "a: px = 1\n", "sample.style:2: expected ';', got the end of the file" },
 		{ "a: px = \"3;\n", "unterminated string" },
+		// A colour stated beside its entry is checked against the palette.
+		{ "a: color = ink #202021;\n", "sample.style:1: palette entry 'ink' holds #202020, not #202021" },
+		{ "a: color = inkCopy #ffffff;\n", "palette entry 'inkCopy' holds #202020, not #ffffff" },
+		{ "type T {\n\ta: px[0];\n}\n", "sample.style:2: an array holds at least one value" },
+		{ "type T {\n\ta: px[3];\n}\nb: T = { a: [1, 2]; };\n", "sample.style:4: 2 values given, the array holds 3" },
+		{ "type T {\n\ta: px[2];\n}\nb: T = { a: [1, normalFont]; };\n", "'normalFont' is font, expected px" },
+		{ "mask 1 = icon \"sample/empty.svg\";\n", "empty.svg: the drawing renders fully transparent" },
+		{ "mask 1 = image \"sample/dot.svg\" \"sample/dot.svg\";\n", "an image gives one drawing or three" },
+		{ "mask 1 = image \"sample/dot.svg\" \"sample/big.svg\" \"sample/big.svg\";\n", "big.svg: 12x12 is more than 3 px off 8x4, 2 times the 1x size" },
+		{ "mask 1 = icon \"sample/dot.svg\";\na: icon = icon(mask1 tint ink);\n", "unknown value 'tint'" },
 	};
 	auto runs = std::vector<std::pair<Codegen, std::unique_ptr<QProcess>>>();
 	for (const auto &test : cases) {
@@ -225,4 +247,71 @@ TEST(StyleCodegen, BrokenFilesGiveAnErrorWithTheirLine) {
 	const auto result = codegen.palette();
 	EXPECT_EQ(result.exitCode, 1);
 	EXPECT_TRUE(result.errors.contains("a colour is #rrggbb or #rrggbbaa"));
+}
+
+TEST(StyleCodegen, ArraysTintsStatedColoursAndTheLeafTable) {
+	auto codegen = Codegen();
+	codegen.write("other.style",
+		"type Edit {\n\theight: px;\n}\nunfilled: Edit = { height: 4; };\n");
+	const auto result = codegen.module(
+		"use other;\n"
+		"type Triple {\n\tstates: icon[3];\n\tgaps: px[2];\n"
+		"\tedit: Edit;\n\tat: point;\n}\n"
+		"mask 1 = icon \"sample/dot.svg\";\n"
+		"mask 2 = image \"sample/dot.svg\" \"sample/dot2.svg\" \"sample/dot3.svg\";\n"
+		"triple: Triple = {\n"
+		"\tstates: [icon(mask1 ink #202020), none, icon(mask1 white at (1, -2))];\n"
+		"\tgaps: [3, -1];\n\tedit: { height: 7; };\n\tat: point(5, 0);\n};\n"
+		"copy: Triple = triple { gaps: [1, 2]; };\n"
+		"tinted: image = image(mask2 tint ink);\n"
+		"plain: image = image(mask2);\n",
+		{ "other" });
+	ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+	const auto header = codegen.read("style_sample.h");
+	const auto source = codegen.read("style_sample.cpp");
+	// `use` takes the type but leaves the other module's fill alone.
+	EXPECT_TRUE(header.contains("#include \"styles/style_other.h\""));
+	EXPECT_FALSE(source.contains("init_style_other(scale);"));
+	EXPECT_TRUE(header.contains("\tstd::array<style::icon, 3> states;"));
+	EXPECT_TRUE(source.contains("std::array<int, 2>{ px3, pxm1 }"));
+	EXPECT_TRUE(source.contains(
+		"&imageMask2_3x, st::ink, QPoint(px0, px0), "
+		"style::internal::MonoImage::Tint() }"));
+	EXPECT_TRUE(source.contains(
+		"&imageMask2_3x, st::transparent, QPoint(px0, px0) }"));
+	// The leaf table: paths, kinds, design values and pictures.
+	const char *leaves[] = {
+		"{ \"triple.states[0]\", LeafKind::Icon, 0, 0, \"[mask1 4x2 color2]\"",
+		"{ \"triple.states[1]\", LeafKind::Icon, 0, 0, \"none\"",
+		"{ \"triple.states[2]\", LeafKind::Icon, 0, 0, \"[mask1 4x2 color1 at (1, -2)]\"",
+		"{ \"triple.gaps[1]\", LeafKind::Px, -1, 0, nullptr, [] { return int(_triple.gaps[1]); }",
+		"{ \"triple.edit.height\", LeafKind::Px, 7,",
+		"{ \"triple.at.x\", LeafKind::Px, 5, 0, nullptr, [] { return int(_triple.at.x()); }",
+		"{ \"copy.gaps[0]\", LeafKind::Px, 1,",
+		"{ \"copy.states[2]\", LeafKind::Icon, 0, 0, \"[mask1 4x2 color1 at (1, -2)]\"",
+		"{ \"copy.edit.height\", LeafKind::Px, 7,",
+		"{ \"tinted\", LeafKind::Image, 0, 0, \"[mask2 4x2 tint color2]\"",
+		"{ 2, MaskForm::Image, 4, 2, { &imageMask2_1x,",
+	};
+	for (const auto leaf : leaves) {
+		EXPECT_TRUE(source.contains(leaf)) << leaf;
+	}
+}
+
+TEST(StyleCodegen, ANameGivenByTwoModulesStopsBoth) {
+	auto codegen = Codegen();
+	codegen.write("other.style", "type Pair {\n\ta: px;\n}\n\nshared: px = 2;\n");
+	const auto object = codegen.module("a: px = 1;\nshared: px = 3;\n", { "other" });
+	EXPECT_EQ(object.exitCode, 1);
+	EXPECT_TRUE(object.errors.contains(
+		"sample.style:2: 'shared' is also defined in module 'other' ("))
+		<< object.errors.toStdString();
+	EXPECT_TRUE(object.errors.contains("other.style:5)"));
+	EXPECT_TRUE(codegen.read("style_sample.cpp").isEmpty());
+
+	const auto type = codegen.module("type Pair {\n\tb: px;\n}\n", { "other" });
+	EXPECT_EQ(type.exitCode, 1);
+	EXPECT_TRUE(type.errors.contains(
+		"sample.style:1: type 'Pair' is also defined in module 'other'"))
+		<< type.errors.toStdString();
 }

@@ -24,7 +24,7 @@ public:
 protected:
 	void paintEvent(QPaintEvent */*e*/) override {
 		auto p = QPainter(this);
-		p.fillRect(rect(), st::defaultWindowTitle.background->brush);
+		p.fillRect(rect(), st::defaultWindowTitle.bg->brush);
 		const auto &title = st::defaultWindowTitle;
 		const style::icon *row[] = {
 			&title.minimize.icon,

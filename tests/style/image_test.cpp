@@ -151,3 +151,45 @@ TEST(StyleImageDeathTest, BrokenPicturesFail) {
 		::testing::KilledBySignal(SIGSEGV),
 		"\"!maskImage.isNull\\(\\)\"");
 }
+
+// One drawing serves several colours: a tinted part paints the drawing's
+// alpha in the part's colour, while an untinted part of the same drawing
+// keeps its own colours.
+TEST(StyleImage, TintedPartsPaintTheDrawingsAlphaInTheirColour) {
+	const auto guard = Tests::ScaleGuard(100, 1);
+	auto drawing = QImage(4, 2, QImage::Format_ARGB32);
+	drawing.fill(Qt::transparent);
+	drawing.setPixel(0, 0, qRgba(255, 0, 0, 255));
+	drawing.setPixel(1, 0, qRgba(0, 0, 255, 255));
+	const auto kept = new QByteArray(Tests::Png(drawing));
+	const auto mask = new ImageMask{
+		reinterpret_cast<const uchar*>(kept->constData()),
+		int32(kept->size()) };
+	auto teal = ColorData(QColor(0x1f, 0xab, 0xa5));
+	auto grey = ColorData(QColor(0x99, 0x99, 0x99));
+	auto transparent = ColorData(QColor(255, 255, 255, 0));
+	const auto paint = [&](const style::image &image) {
+		auto canvas = QImage(4, 2, QImage::Format_ARGB32_Premultiplied);
+		canvas.fill(Qt::transparent);
+		auto p = QPainter(&canvas);
+		image.paint(p, 0, 0, canvas.width());
+		p.end();
+		return canvas;
+	};
+	const auto tealImage = style::image{ MonoImage(
+		mask, mask, mask, Color(&teal), QPoint(), MonoImage::Tint()) };
+	const auto greyImage = style::image{ MonoImage(
+		mask, mask, mask, Color(&grey), QPoint(), MonoImage::Tint()) };
+	const auto plainImage = style::image{ MonoImage(
+		mask, mask, mask, Color(&transparent), QPoint()) };
+	const auto tealShot = paint(tealImage);
+	const auto greyShot = paint(greyImage);
+	const auto plainShot = paint(plainImage);
+	EXPECT_EQ(tealShot.pixel(0, 0), qRgb(0x1f, 0xab, 0xa5));
+	EXPECT_EQ(tealShot.pixel(1, 0), qRgb(0x1f, 0xab, 0xa5));
+	EXPECT_EQ(qAlpha(tealShot.pixel(2, 1)), 0);
+	EXPECT_EQ(greyShot.pixel(1, 0), qRgb(0x99, 0x99, 0x99));
+	EXPECT_EQ(plainShot.pixel(0, 0), qRgb(255, 0, 0));
+	EXPECT_EQ(plainShot.pixel(1, 0), qRgb(0, 0, 255));
+	EXPECT_EQ(tealImage.size(), QSize(4, 2));
+}

@@ -65,9 +65,9 @@ TEST_F(StyleEngine, BasicModuleValues) {
 TEST_F(StyleEngine, WindowValuesTheFrameworkReads) {
 	EXPECT_EQ(st::windowTitleHeight, 36);
 	EXPECT_EQ(st::defaultWindowTitle.height, 36);
-	EXPECT_EQ(st::defaultWindowTitle.background->color, QColor("#dddfe2"));
-	EXPECT_EQ(st::defaultWindowTitle.foreground->color, QColor("#acacac"));
-	EXPECT_EQ(st::defaultWindowTitle.foregroundActive->color, QColor("#3e3c3e"));
+	EXPECT_EQ(st::defaultWindowTitle.bg->color, QColor("#dddfe2"));
+	EXPECT_EQ(st::defaultWindowTitle.fg->color, QColor("#acacac"));
+	EXPECT_EQ(st::defaultWindowTitle.fgActive->color, QColor("#3e3c3e"));
 	EXPECT_EQ(st::defaultWindowTitle.textStyle.font->size, 12);
 	EXPECT_EQ(
 		st::defaultWindowTitle.textStyle.font->flags,
@@ -111,7 +111,7 @@ TEST_F(StyleEngine, DialogValuesTheFrameReads) {
 	EXPECT_EQ(st::idenfityDialogTitle.height, 100);
 	EXPECT_EQ(st::idenfityDialogTitle.subHeight, 72);
 	EXPECT_EQ(st::defaultDialogTitle.close.width, 36);
-	EXPECT_EQ(st::defaultDialogScroll.barWidth, 14);
+	EXPECT_EQ(st::defaultDialogScroll.width, 14);
 	EXPECT_EQ(st::defaultDialogScroll.hideDelay, 0);
 }
 

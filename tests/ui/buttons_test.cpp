@@ -4,6 +4,7 @@
 #include "crl/crl_time.h"
 #include "rpl/rpl.h"
 #include "styles/style_Graphics.h"
+#include "styles/palette.h"
 #include "styles/style_widgets.h"
 #include "support/fake_http_server.h"
 #include "support/press_button.h"
@@ -522,7 +523,9 @@ TEST_F(ButtonsTest, PushButtonSizes) {
 }
 
 TEST_F(ButtonsTest, SpinnerRunsWhileTheClickHandlerDoes) {
+	// The theme-coloured buttons take the home page's spinner.
 	auto st = st::defaultPushButton;
+	st.bg = st::themeColor;
 	const auto button = new Ui::PushButton("Save", &_parent, st, true);
 	button->show();
 	ASSERT_NE(button->movie(), nullptr);
@@ -553,7 +556,7 @@ TEST_F(ButtonsTest, SpinnerRunsWhileTheClickHandlerDoes) {
 	EXPECT_FALSE(button->isLoading());
 
 	// Another background takes the other spinner.
-	st.bg = st::defaultPushButton.bgDisabled;
+	st.bg = st::defaultPushButton.bg;
 	auto other = Ui::PushButton("Save", &_parent, st, true);
 	EXPECT_EQ(other.movie()->fileName(), ":/Create/waiting.gif");
 }
@@ -565,13 +568,13 @@ TEST_F(ButtonsTest, ShotsOfIconAndPushButtons) {
 	st.radius = 6;
 	st.bg = st::defaultPushButton.textFg;
 	st.bgOver = st::defaultPushButton.bgDisabled;
-	st.bgActive = st::defaultPushButton.bg;
+	st.bgPressed = st::defaultPushButton.bg;
 	st.bgDisabled = st::defaultPushButton.bgDisabled;
 	st.borderWidth = 1;
 	st.borderFg = st::defaultPushButton.textFgDisabled;
 	st.icon = st::zoomView.zoomIn.icon;
 	st.iconOver = st::zoomView.zoomIn.iconOver;
-	st.iconActive = st::zoomView.zoomIn.icon;
+	st.iconPressed = st::zoomView.zoomIn.icon;
 	st.iconDisabled = st::zoomView.zoomIn.icon;
 	auto icon = Ui::IconButton(&_parent, st);
 	icon.show();
@@ -584,7 +587,9 @@ TEST_F(ButtonsTest, ShotsOfIconAndPushButtons) {
 	icon.setDisabled(true);
 	Tests::CheckWidgetShot(icon, "icon_button_disabled", QSize(32, 32));
 
-	const auto &push = st::defaultPushButton;
+	// The default record checks on a transparent fill: give it one to see.
+	auto push = st::defaultPushButton;
+	push.bgChecked = st::themeColor;
 	const auto text = [&](const Ui::PushButton &button, const style::color &fg) {
 		return Tests::ShotText{ button.text(), "Print", fg->color };
 	};
@@ -596,7 +601,7 @@ TEST_F(ButtonsTest, ShotsOfIconAndPushButtons) {
 	checked.show();
 	checked.setChecked(true);
 	Tests::CheckWidgetShot(checked, "push_button_checked", QSize(100, 40), {
-		text(checked, push.textFgActive) });
+		text(checked, push.textFgChecked) });
 	// Disabled and checked: the active background behind the disabled text.
 	checked.setDisabled(true);
 	const auto image = Tests::CheckWidgetShot(
@@ -604,7 +609,7 @@ TEST_F(ButtonsTest, ShotsOfIconAndPushButtons) {
 		"push_button_disabled",
 		QSize(100, 40),
 		{ text(checked, push.textFgDisabled) });
-	EXPECT_EQ(image.pixel(50, 3), push.bgActive->color.rgb());
+	EXPECT_EQ(image.pixel(50, 3), push.bgChecked->color.rgb());
 
 	auto loading = Ui::PushButton("Print", &_parent, push, true);
 	loading.show();

@@ -221,7 +221,7 @@ TEST_F(CheckBoxTest, CheckableButtonTogglesAndReports) {
 	EXPECT_EQ(reported, (std::vector<bool>{ true, false }));
 	button.setChecked(true);
 	Tests::CheckWidgetShot(button, "checkable_button_checked", QSize(100, 40), {
-		{ button.text(), "Code 128", st.textFgActive->color } });
+		{ button.text(), "Code 128", st.textFgChecked->color } });
 }
 
 } // namespace

@@ -20,7 +20,7 @@ protected:
 		_st.textFg = st::defaultPushButton.bg;
 		_st.suffixFg = st::defaultCheckBox.textFgDisabled;
 		_st.align = Qt::AlignLeft;
-		_st.elide = Qt::ElideRight;
+		_st.elideMode = Qt::ElideRight;
 		_st.minSize = QSize(20, 10);
 		_st.maxSize = QSize(160, 20);
 	}
@@ -106,7 +106,7 @@ TEST_F(LabelTest, SuffixThatDoesNotFitIsDroppedAndTheTextElided) {
 }
 
 TEST_F(LabelTest, RoomForTwoLinesSplitsTheText) {
-	_st.elide = Qt::ElideNone;
+	_st.elideMode = Qt::ElideNone;
 	_st.maxSize = QSize(120, 60);
 	auto label = Ui::Label(&_parent, QString(), _st);
 	label.wrapFlags = Qt::TextWordWrap;

@@ -98,10 +98,10 @@ private:
 // The dialog module's record, which that module does not have yet.
 [[nodiscard]] style::ScrollArea DialogScroll() {
 	auto result = st::defaultScrollArea;
-	result.barWidth = 14;
-	result.thumbInset = 5;
-	result.barStartInset = 6;
-	result.barEndInset = 6;
+	result.width = 14;
+	result.sideInset = 5;
+	result.startInset = 6;
+	result.endInset = 6;
 	result.hideDelay = 0;
 	return result;
 }
@@ -698,7 +698,7 @@ TEST_F(ScrollAreaTest, ShadowsFollowTheirThresholds) {
 	}) {
 		SCOPED_TRACE(test.name);
 		auto st = _dialog;
-		st.topShadowThreshold = st.bottomShadowThreshold = test.threshold;
+		st.topShadow = st.bottomShadow = test.threshold;
 		const auto fits = (test.scrollTo < 0);
 		const auto area = make(st, QSize(400, fits ? 800 : 2000));
 		area->scrollToY(std::max(test.scrollTo, 0));
@@ -717,7 +717,7 @@ TEST_F(ScrollAreaTest, ShadowsFollowTheirThresholds) {
 
 TEST_F(ScrollAreaTest, RepaintsAndShadowStatesOnlyOnChange) {
 	auto st = _dialog;
-	st.topShadowThreshold = st.bottomShadowThreshold = 5;
+	st.topShadow = st.bottomShadow = 5;
 	const auto area = make(st, QSize(400, 100000));
 	// The page's own repaints would repaint the bar over it too.
 	_page->setAttribute(Qt::WA_StaticContents);
@@ -769,7 +769,7 @@ TEST_F(ScrollAreaTest, OddSizesDoNotBreakIt) {
 	delete empty;
 
 	auto st = _dialog;
-	st.barStartInset = st.barEndInset = -20;
+	st.startInset = st.endInset = -20;
 	const auto area = make(st, QSize(400, 102), QSize(400, 100));
 	const auto bar = FindBars(area).vertical;
 	ASSERT_NE(bar, nullptr);
@@ -794,7 +794,7 @@ TEST_F(ScrollAreaTest, OddSizesDoNotBreakIt) {
 
 TEST_F(ScrollAreaTest, ShotsOfATallPage) {
 	auto st = _dialog;
-	st.topShadowThreshold = st.bottomShadowThreshold = -8;
+	st.topShadow = st.bottomShadow = -8;
 	const auto area = make(st, QSize(400, 3000));
 	area->scrollToY(1000);
 	QApplication::processEvents();

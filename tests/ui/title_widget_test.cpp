@@ -94,7 +94,7 @@ TEST_F(TitleWidgetTest, PaintsTheInactiveBackground) {
 	ASSERT_FALSE(title->isActiveWindow());
 	const auto shot = title->grab().toImage();
 	ASSERT_EQ(shot.size(), QSize(200, 20));
-	const auto expected = st::defaultWindowTitle.background->color.rgb();
+	const auto expected = st::defaultWindowTitle.bg->color.rgb();
 	EXPECT_EQ(shot.pixel(0, 0), expected);
 	EXPECT_EQ(shot.pixel(199, 19), expected);
 	EXPECT_EQ(shot.pixel(100, 10), expected);

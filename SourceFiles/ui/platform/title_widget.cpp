@@ -88,8 +88,8 @@ void TitleWidget::paintEvent(QPaintEvent */*e*/) {
 	const auto active = isActiveWindow();
 	p.fillRect(
 		rect(),
-		(active ? _st->backgroundActive : _st->background)->brush);
-	p.setPen((active ? _st->foregroundActive : _st->foreground)->pen);
+		(active ? _st->bgActive : _st->bg)->brush);
+	p.setPen((active ? _st->fgActive : _st->fg)->pen);
 }
 
 void TitleWidget::resizeEvent(QResizeEvent */*e*/) {

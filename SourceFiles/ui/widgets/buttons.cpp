@@ -126,12 +126,12 @@ const Value &IconButton::byState(
 	return normal;
 }
 
-const style::icon &IconButton::stateIcon() const {
-	return byState(_st.icon, _st.iconOver, _st.iconActive, _st.iconDisabled);
+const style::image &IconButton::stateIcon() const {
+	return byState(_st.icon, _st.iconOver, _st.iconPressed, _st.iconDisabled);
 }
 
 style::color IconButton::stateBg() const {
-	return byState(_st.bg, _st.bgOver, _st.bgActive, _st.bgDisabled);
+	return byState(_st.bg, _st.bgOver, _st.bgPressed, _st.bgDisabled);
 }
 
 void IconButton::paintEvent(QPaintEvent */*e*/) {
@@ -148,8 +148,8 @@ void IconButton::paintEvent(QPaintEvent */*e*/) {
 	const auto bg = stateBg();
 	const auto brush = bg ? bg->brush : QBrush(Qt::NoBrush);
 	if (b > 0 && _st.borderFg) {
-		const auto &border = (_checked && _st.borderFgActive)
-			? _st.borderFgActive
+		const auto &border = (_checked && _st.borderFgChecked)
+			? _st.borderFgChecked
 			: (isOver() && _st.borderFgOver)
 			? _st.borderFgOver
 			: _st.borderFg;
@@ -218,8 +218,8 @@ void IconButton::paintImageAndText(QPainter &p, QRectF background) {
 	const auto active = _checked
 		|| isOver()
 		|| (isDown() && _iconPositionSet);
-	const auto &fg = (active && _st.textFgActive)
-		? _st.textFgActive
+	const auto &fg = (active && _st.textFgOver)
+		? _st.textFgOver
 		: _st.textFg;
 	p.setFont(_font);
 	if (fg) {
@@ -472,7 +472,7 @@ void PushButton::initButtonSize() {
 			+ _st.padding.top());
 	width = std::max(width, _st.minWidth);
 	if (_movie) {
-		width += _st.loadingSkip + 2 * _st.loadingSize.width();
+		width += _st.loadingSpacing + 2 * _st.loadingSize.width();
 	}
 	height = std::max(height, _st.minHeight);
 	setFixedSize(width, height);
@@ -586,7 +586,7 @@ void PushButton::paintEvent(QPaintEvent */*e*/) {
 	p.setPen(Qt::NoPen);
 
 	const auto &bg = (_checked || isDown())
-		? _st.bgActive
+		? _st.bgChecked
 		: paintsDisabled()
 		? _st.bgDisabled
 		: isOver()
@@ -600,17 +600,17 @@ void PushButton::paintEvent(QPaintEvent */*e*/) {
 		width() - b,
 		height() - b);
 	if (b > 0 && _st.borderFg) {
-		const auto &border = (_checked && _st.borderFgActive)
-			? _st.borderFgActive
+		const auto &border = (_checked && _st.borderFgChecked)
+			? _st.borderFgChecked
 			: (isOver() && _st.borderFgOver)
 			? _st.borderFgOver
 			: _st.borderFg;
 		p.setPen(QPen(border->color, b));
 	}
 	p.drawRoundedRect(background, _st.radius, _st.radius);
-	if (_checked && _st.bgActive) {
+	if (_checked && _st.bgChecked) {
 		p.setPen(Qt::NoPen);
-		p.setBrush(_st.bgActive->brush);
+		p.setBrush(_st.bgChecked->brush);
 		const auto inset = _st.checkedInset;
 		const auto inner = background.adjusted(inset, inset, -inset, -inset);
 		if (_st.radius > 0) {
@@ -623,7 +623,7 @@ void PushButton::paintEvent(QPaintEvent */*e*/) {
 	const auto &fg = paintsDisabled()
 		? _st.textFgDisabled
 		: (_checked || isDown())
-		? _st.textFgActive
+		? _st.textFgChecked
 		: isOver()
 		? _st.textFgOver
 		: _st.textFg;
@@ -639,9 +639,9 @@ void PushButton::paintEvent(QPaintEvent */*e*/) {
 	if (isLoading() && !_frame.isNull()) {
 		const auto spinnerWidth = _st.loadingSize.width();
 		textRect = QRect(
-			_st.loadingSkip + spinnerWidth,
+			_st.loadingSpacing + spinnerWidth,
 			0,
-			width() - _st.loadingSkip - spinnerWidth,
+			width() - _st.loadingSpacing - spinnerWidth,
 			height());
 		const auto textWidth = p.fontMetrics().boundingRect(_text).width();
 		if (textWidth < textRect.width()) {
@@ -652,7 +652,7 @@ void PushButton::paintEvent(QPaintEvent */*e*/) {
 			_st.loadingSize);
 		const auto united = spinner.united(textRect);
 		spinner.moveLeft((width() - 1) / 2 - (united.width() - 1) / 2);
-		textRect.moveLeft(spinner.x() + spinner.width() - 1 + _st.loadingSkip);
+		textRect.moveLeft(spinner.x() + spinner.width() - 1 + _st.loadingSpacing);
 		p.drawPixmap(spinner, _frame);
 	}
 	p.drawElideText(textRect, _text, Qt::AlignCenter);

@@ -73,7 +73,7 @@ private:
 		const Value &over,
 		const Value &active,
 		const Value &disabled) const;
-	[[nodiscard]] const style::icon &stateIcon() const;
+	[[nodiscard]] const style::image &stateIcon() const;
 	[[nodiscard]] style::color stateBg() const;
 	void paintImageAndText(QPainter &p, QRectF background);
 

@@ -39,7 +39,7 @@ SwitchButton::SwitchButton(QWidget *parent, const style::SwitchButton &st)
 , _timer([=] { updateValue(); })
 , _st(st)
 , _penWidth(ScaledRound(1.2)) {
-	resize(_st.width, _st.height);
+	resize(_st.size);
 }
 
 double SwitchButton::onPosition() const {
@@ -112,20 +112,20 @@ void SwitchButton::paintEvent(QPaintEvent */*e*/) {
 		: QPen(Qt::NoPen);
 	p.setPen(pen);
 	const auto &trackFill = _checked
-		? _st.trackChecked
+		? _st.trackBgChecked
 		: isOver()
-		? _st.trackOver
-		: _st.track;
+		? _st.trackBgOver
+		: _st.trackBg;
 	p.setBrush(trackFill ? trackFill->brush : QBrush(Qt::NoBrush));
 	p.drawPath(track);
 
-	const auto m = double(_st.knobMargin);
+	const auto m = double(_st.knobInset);
 	const auto knobSize = d - 2 * m - pw / 2;
 	const auto &knobFill = _checked
-		? _st.knobChecked
+		? _st.knobBgChecked
 		: isOver()
-		? _st.knobOver
-		: _st.knob;
+		? _st.knobBgOver
+		: _st.knobBg;
 	p.setBrush(knobFill ? knobFill->brush : QBrush(Qt::NoBrush));
 	p.drawEllipse(QRectF(_knob + m + pw / 2, m + pw / 2, knobSize, knobSize));
 }
@@ -251,7 +251,7 @@ void CheckableButton::paintEvent(QPaintEvent */*e*/) {
 	auto hq = PainterHighQualityEnabler(p);
 	const auto checked = isChecked();
 	const auto &bg = checked
-		? _st.bgActive
+		? _st.bgChecked
 		: !isEnabled()
 		? _st.bgDisabled
 		: _over
@@ -261,8 +261,8 @@ void CheckableButton::paintEvent(QPaintEvent */*e*/) {
 	const auto b = _st.borderWidth;
 	const auto background = QRectF(b / 2., b / 2., width() - b, height() - b);
 	if (b > 0 && _st.borderFg) {
-		const auto &border = (checked && _st.borderFgActive)
-			? _st.borderFgActive
+		const auto &border = (checked && _st.borderFgChecked)
+			? _st.borderFgChecked
 			: (_over && _st.borderFgOver)
 			? _st.borderFgOver
 			: _st.borderFg;
@@ -271,17 +271,17 @@ void CheckableButton::paintEvent(QPaintEvent */*e*/) {
 		p.setPen(Qt::NoPen);
 	}
 	p.drawRoundedRect(background, _st.radius, _st.radius);
-	if (checked && _st.bgActive) {
+	if (checked && _st.bgChecked) {
 		const auto inset = _st.checkedInset;
 		p.setPen(Qt::NoPen);
 		p.fillRect(
 			background.toRect().adjusted(inset, inset, -inset, -inset),
-			_st.bgActive->brush);
+			_st.bgChecked->brush);
 	}
 	const auto &fg = !isEnabled()
 		? _st.textFgDisabled
 		: checked
-		? _st.textFgActive
+		? _st.textFgChecked
 		: _over
 		? _st.textFgOver
 		: _st.textFg;
@@ -304,18 +304,18 @@ CheckBox::CheckBox(
 }
 
 QSize CheckBox::boxSize() const {
-	const auto w = (_st.checkSize.width() > 0)
-		? _st.checkSize.width()
-		: (_st.icon.width() - _st.margins.left() - _st.margins.right());
-	const auto h = (_st.checkSize.height() > 0)
-		? _st.checkSize.height()
-		: (_st.icon.height() - _st.margins.top() - _st.margins.bottom());
+	const auto w = (_st.boxSize.width() > 0)
+		? _st.boxSize.width()
+		: (_st.box.width() - _st.margins.left() - _st.margins.right());
+	const auto h = (_st.boxSize.height() > 0)
+		? _st.boxSize.height()
+		: (_st.box.height() - _st.margins.top() - _st.margins.bottom());
 	return QSize(std::max(w, 0), std::max(h, 0));
 }
 
 QSize CheckBox::calcSize() const {
 	const auto box = boxSize();
-	const auto lead = box.width() + _st.margins.left() + _st.textSkip;
+	const auto lead = box.width() + _st.margins.left() + _st.spacing;
 	const auto widgetMaxWidth = (maximumWidth() < QWIDGETSIZE_MAX)
 		? maximumWidth()
 		: 0;
@@ -339,7 +339,10 @@ QSize CheckBox::calcSize() const {
 				Qt::TextWordWrap | Qt::AlignLeft,
 				_text).size();
 		} else {
-			text = QSize(metrics.horizontalAdvance(_text), metrics.height());
+			// Rounded up: the painter elides against the fractional width.
+			text = QSize(
+				int(std::ceil(QFontMetricsF(_font).horizontalAdvance(_text))),
+				metrics.height());
 		}
 	}
 	auto width = (_st.width > 0)
@@ -414,14 +417,16 @@ void CheckBox::paintEvent(QPaintEvent */*e*/) {
 	const auto disabled = isDisabled() || !isEnabled();
 	const auto checked = isChecked();
 	const auto &icon = (checked && disabled)
-		? _st.iconCheckedDisabled
+		? _st.boxCheckedDisabled
 		: checked
-		? _st.iconChecked
+		? _st.boxChecked
 		: disabled
-		? _st.iconDisabled
+		? _st.boxDisabled
+		: (isDown() && _interactive)
+		? _st.boxPressed
 		: (isOver() && _interactive)
-		? _st.iconOver
-		: _st.icon;
+		? _st.boxOver
+		: _st.box;
 	const auto &fg = disabled ? _st.textFgDisabled : _st.textFg;
 	const auto box = boxSize();
 	const auto boxRect = QRectF(
@@ -442,7 +447,7 @@ void CheckBox::paintEvent(QPaintEvent */*e*/) {
 		}
 		p.drawImage(boxRect, image);
 	}
-	const auto left = int(boxRect.x() + boxRect.width()) + _st.textSkip;
+	const auto left = int(boxRect.x() + boxRect.width()) + _st.spacing;
 	const auto textRect = QRect(
 		left,
 		_hitRect.y(),

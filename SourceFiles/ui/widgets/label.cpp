@@ -144,7 +144,7 @@ void Label::paintEvent(QPaintEvent */*e*/) {
 	const auto multiline = (std::ceil(area.height() / L) > 1)
 		&& (area.width() < A);
 	const auto align = Qt::Alignment(_st.align);
-	if (multiline && _st.elide == Qt::ElideNone) {
+	if (multiline && _st.elideMode == Qt::ElideNone) {
 		auto font = Graphics::Item::Font(_font);
 		font.setWordWrap(wrapFlags == Qt::TextWordWrap);
 		const auto lines = Util::TextUtil::autoSplitText(
@@ -179,7 +179,7 @@ void Label::paintEvent(QPaintEvent */*e*/) {
 		return;
 	}
 	const auto lineAlign = align | Qt::AlignVCenter;
-	const auto mode = Qt::TextElideMode(_st.elide);
+	const auto mode = Qt::TextElideMode(_st.elideMode);
 	if (!_suffix.isEmpty()) {
 		const auto w = int(metrics.boundingRect(
 			QRectF(area),

@@ -48,7 +48,7 @@ ScrollShadow::ScrollShadow(ScrollArea *parent, const style::ScrollArea *st)
 : QWidget(parent)
 , _st(st) {
 	Expects(_st != nullptr);
-	Expects(static_cast<bool>(_st->shadowColor));
+	Expects(static_cast<bool>(_st->shColor));
 
 	hide();
 }
@@ -56,7 +56,7 @@ ScrollShadow::ScrollShadow(ScrollArea *parent, const style::ScrollArea *st)
 ScrollShadow::~ScrollShadow() = default;
 
 void ScrollShadow::paintEvent(QPaintEvent * /*e*/) {
-	QPainter(this).fillRect(rect(), _st->shadowColor->color);
+	QPainter(this).fillRect(rect(), _st->shColor->color);
 }
 
 ScrollBar::ScrollBar(
@@ -103,15 +103,15 @@ void ScrollBar::recountSize() {
 	const auto h = area()->height();
 	setGeometry(_vertical
 		? QRect(
-			w - _st->barWidth,
-			_st->barStartInset,
-			_st->barWidth,
-			h - _st->barStartInset - _st->barEndInset)
+			w - _st->width,
+			_st->startInset,
+			_st->width,
+			h - _st->startInset - _st->endInset)
 		: QRect(
-			_st->barStartInset,
-			h - _st->barWidth,
-			w - _st->barStartInset - _st->barEndInset,
-			_st->barWidth));
+			_st->startInset,
+			h - _st->width,
+			w - _st->startInset - _st->endInset,
+			_st->width));
 	// Not left to the bar's resize event: a bar that is hidden, or whose
 	// area is not shown yet, gets that only later.
 	updateBar();
@@ -129,19 +129,19 @@ void ScrollBar::updateBar(bool force) {
 		_vertical ? area->scrollHeight() : area->scrollWidth());
 	const auto max = std::int64_t(scrollMax());
 	auto thumb = scrollLength ? (areaLength * length / scrollLength) : 0;
-	if (thumb >= length || !max || length < _st->minThumbLength) {
+	if (thumb >= length || !max || length < _st->minBarLength) {
 		if (!isHidden()) {
 			hide();
 		}
 		if (_vertical) {
 			sendShadows(
-				_st->topShadowThreshold < 0,
-				_st->bottomShadowThreshold < 0,
+				_st->topShadow < 0,
+				_st->bottomShadow < 0,
 				force);
 		}
 		return;
 	}
-	thumb = std::max(thumb, std::int64_t(_st->minThumbLength));
+	thumb = std::max(thumb, std::int64_t(_st->minBarLength));
 	const auto position = std::int64_t(
 		_vertical ? area->scrollTop() : area->scrollLeft());
 	const auto offset = int(std::min(
@@ -149,23 +149,23 @@ void ScrollBar::updateBar(bool force) {
 		length - thumb));
 	const auto newThumb = _vertical
 		? QRect(
-			_st->thumbInset,
+			_st->sideInset,
 			offset,
-			width() - 2 * _st->thumbInset,
+			width() - 2 * _st->sideInset,
 			int(thumb))
 		: QRect(
 			offset,
-			_st->thumbInset,
+			_st->sideInset,
 			int(thumb),
-			height() - 2 * _st->thumbInset);
+			height() - 2 * _st->sideInset);
 	if (newThumb != _thumb) {
 		_thumb = newThumb;
 		update();
 	}
 	if (_vertical) {
 		const auto top = area->scrollTop();
-		const auto topThreshold = _st->topShadowThreshold;
-		const auto bottomThreshold = _st->bottomShadowThreshold;
+		const auto topThreshold = _st->topShadow;
+		const auto bottomThreshold = _st->bottomShadow;
 		sendShadows(
 			(topThreshold < 0) || (top > topThreshold),
 			(bottomThreshold < 0)
@@ -193,7 +193,7 @@ void ScrollBar::animate(Animations::Simple &animation, bool now) {
 		[=] { update(); },
 		now ? 0. : 1.,
 		now ? 1. : 0.,
-		_st->animationDuration,
+		_st->duration,
 		anim::linear);
 }
 
@@ -294,9 +294,9 @@ void ScrollBar::mousePressEvent(QMouseEvent *e) {
 	}
 	const auto click = _vertical ? e->pos().y() : e->pos().x();
 	const auto length = _vertical ? height() : width();
-	const auto insets = _st->barStartInset + _st->barEndInset;
+	const auto insets = _st->startInset + _st->endInset;
 	const auto track = (length > insets) ? (length - insets) : 1;
-	_startValue = int(std::int64_t(std::max(0, click - _st->barStartInset))
+	_startValue = int(std::int64_t(std::max(0, click - _st->startInset))
 		* scrollMax()
 		/ track);
 	_connected->setValue(_startValue);
@@ -348,17 +348,17 @@ void ScrollBar::paintEvent(QPaintEvent * /*e*/) {
 		return;
 	}
 	auto p = QPainter(this);
-	const auto inset = _st->thumbInset;
+	const auto inset = _st->sideInset;
 	const auto track = _vertical
 		? QRect(inset, 0, width() - 2 * inset, height())
 		: QRect(0, inset, width(), height() - 2 * inset);
 	const auto trackColor = WithOpacity(anim::color(
-		_st->trackColor->color,
-		_st->trackOverColor->color,
+		_st->bg->color,
+		_st->bgOver->color,
 		_overAnimation.value((_over || _moving) ? 1. : 0.)), opacity);
 	const auto thumbColor = WithOpacity(anim::color(
-		_st->thumbColor->color,
-		_st->thumbOverColor->color,
+		_st->barBg->color,
+		_st->barBgOver->color,
 		_thumbOverAnimation.value((_overThumb || _moving) ? 1. : 0.)), opacity);
 	const auto radius = (_st->radius < 0)
 		? (std::min(track.width(), track.height()) / 2.)
@@ -806,8 +806,8 @@ void ScrollArea::resizeEvent(QResizeEvent *e) {
 	QScrollArea::resizeEvent(e);
 	_horizontalBar->recountSize();
 	_verticalBar->recountSize();
-	const auto top = std::abs(_st.topShadowThreshold);
-	const auto bottom = std::abs(_st.bottomShadowThreshold);
+	const auto top = std::abs(_st.topShadow);
+	const auto bottom = std::abs(_st.bottomShadow);
 	_topShadow->setGeometry(0, 0, width(), top);
 	_bottomShadow->setGeometry(0, height() - bottom, width(), bottom);
 	_geometryChanged.fire({});

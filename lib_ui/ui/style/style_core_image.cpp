@@ -14,6 +14,13 @@ namespace {
 	return *result;
 }
 
+// Tinted images keep their alpha pictures apart from the full-colour ones
+// of the same drawing.
+[[nodiscard]] PartCaches &TintedImageCaches() {
+	static const auto result = new PartCaches();
+	return *result;
+}
+
 [[nodiscard]] QSize GeneratedSize(const EmbeddedMask *mask) {
 	const auto result = ReadGeneratedSize(mask->data, mask->size);
 	if (!result) {
@@ -44,6 +51,28 @@ const MonoPartKind MonoImage::Kind = {
 	},
 	false,
 };
+
+const MonoPartKind MonoImage::TintKind = {
+	&TintedImageCaches,
+	&GeneratedSize,
+	[](const MonoPart &part) {
+		return static_cast<const MonoImage&>(part).instance().convertToFormat(
+			QImage::Format_Alpha8);
+	},
+	true,
+};
+
+MonoImage::MonoImage(
+	const ImageMask *mask1x,
+	const ImageMask *mask2x,
+	const ImageMask *mask3x,
+	Color color,
+	QPoint offset,
+	Tint)
+: MonoPart(&TintKind, mask1x, color, offset)
+, _mask2x(mask2x)
+, _mask3x(mask3x) {
+}
 
 MonoImage::MonoImage(
 	const ImageMask *mask1x,

@@ -19,6 +19,11 @@ using ImageMask = EmbeddedMask;
 // One part of an image: a full-colour picture at 1x, 2x and 3x.
 class MonoImage final : public MonoPart {
 public:
+	// A tinted image paints like an icon: the drawing's alpha is the
+	// coverage of the part's colour, so one drawing serves many colours.
+	struct Tint {
+	};
+
 	MonoImage() = default;
 	MonoImage(
 		const ImageMask *mask1x,
@@ -26,12 +31,21 @@ public:
 		const ImageMask *mask3x,
 		Color color,
 		QPoint offset);
+	MonoImage(
+		const ImageMask *mask1x,
+		const ImageMask *mask2x,
+		const ImageMask *mask3x,
+		Color color,
+		QPoint offset,
+		Tint);
 
-	// The picture for the current scale, decoded on every call.
+	// The picture for the current scale, decoded on every call, in the
+	// drawing's own colours even when the part is tinted.
 	[[nodiscard]] QImage instance() const;
 
 private:
 	static const MonoPartKind Kind;
+	static const MonoPartKind TintKind;
 
 	[[nodiscard]] static QImage CreateImage(
 		const ImageMask *mask1x,

@@ -1,0 +1,493 @@
+// The style values as the engine fills them at one scale (CTest runs this
+// suite once per scale, as the modules fill once per process): the scale
+// law over every leaf, the sharing of fonts and masks, and the start that
+// fills once.
+#include "style_leaves.h"
+
+#include "styles/palette.h"
+#include "styles/style_widgets.h"
+#include "styles/style_window.h"
+#include "ui/style/style_core.h"
+#include "ui/style/style_core_font.h"
+#include "ui/style/style_core_icon.h"
+#include "ui/style/style_core_image.h"
+#include "ui/style/style_core_scale.h"
+
+#include <QtGui/QPainter>
+
+#include <QtCore/QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace {
+
+using namespace style::internal;
+
+[[nodiscard]] int TestScale() {
+	return Tests::StyleRunScale();
+}
+
+class StyleValues : public ::testing::Test {
+protected:
+	static void SetUpTestSuite() {
+		StartFonts();
+		style::StartManager(TestScale());
+	}
+
+	[[nodiscard]] static int px(int design) {
+		return style::ConvertScale(design, TestScale());
+	}
+
+	template <typename Callback>
+	static void forEachLeaf(Callback &&callback) {
+		for (const auto &table : Tests::StyleLeafTables()) {
+			for (auto i = 0; i != table.leafCount; ++i) {
+				callback(table, table.leaves[i]);
+			}
+		}
+	}
+
+};
+
+// The size a picture takes at the current scale, from its parts as the
+// style file gives them.
+[[nodiscard]] QSize ExpectedPictureSize(
+		const std::vector<Tests::PicturePart> &parts,
+		int scale) {
+	auto result = QSize(0, 0);
+	for (const auto &part : parts) {
+		const auto x = style::ConvertScale(part.x, scale);
+		const auto y = style::ConvertScale(part.y, scale);
+		result = result.expandedTo(QSize(
+			x + style::ConvertScale(part.width, scale),
+			y + style::ConvertScale(part.height, scale)));
+	}
+	return result;
+}
+
+} // namespace
+
+TEST(StyleScaleRule, TheTableOfTheScaleRule) {
+	const int scales[] = { 50, 75, 110, 125, 150, 175, 200, 300 };
+	const std::pair<int, std::array<int, 8>> rows[] = {
+		{ 1, { 1, 1, 1, 1, 1, 2, 2, 3 } },
+		{ 2, { 1, 1, 2, 2, 3, 3, 4, 6 } },
+		{ 3, { 1, 2, 3, 4, 4, 5, 6, 9 } },
+		{ 5, { 2, 4, 5, 6, 7, 9, 10, 15 } },
+		{ 6, { 3, 4, 7, 7, 9, 10, 12, 18 } },
+		{ 10, { 5, 7, 11, 12, 15, 17, 20, 30 } },
+		{ 14, { 7, 10, 15, 17, 21, 24, 28, 42 } },
+		{ 46, { 23, 34, 51, 57, 69, 80, 92, 138 } },
+		{ 1000, { 500, 750, 1100, 1250, 1500, 1750, 2000, 3000 } },
+	};
+	for (const auto &[design, expected] : rows) {
+		for (auto i = 0; i != 8; ++i) {
+			EXPECT_EQ(style::ConvertScale(design, scales[i]), expected[i])
+				<< design << " at " << scales[i];
+			EXPECT_EQ(style::ConvertScale(-design, scales[i]), -expected[i])
+				<< -design << " at " << scales[i];
+		}
+	}
+	// A negative value is the positive one negated: it never becomes 0,
+	// and -1 is -1 up to 150 % but -2 at 200 % (the check box's -1 sizes).
+	for (const auto scale : scales) {
+		EXPECT_EQ(style::ConvertScale(0, scale), 0);
+		EXPECT_EQ(
+			style::ConvertScale(-1, scale),
+			-style::ConvertScale(1, scale));
+	}
+	EXPECT_EQ(style::ConvertScale(-1, 150), -1);
+	EXPECT_EQ(style::ConvertScale(-1, 200), -2);
+	EXPECT_EQ(style::ConvertScale(-3, 150), -4);
+	EXPECT_EQ(style::ConvertScale(1, 100), 1);
+}
+
+// Every scaled leaf is px(design), every other keeps its design value, and
+// every picture loads at the scaled size of its parts. A field declared
+// with the wrong kind, or a colour or font the fill does not make, fails.
+TEST_F(StyleValues, EveryLeafFollowsTheScaleLaw) {
+	const auto scale = TestScale();
+	auto checked = 0;
+	forEachLeaf([&](const LeafTable &table, const Leaf &leaf) {
+		const auto where = QString("%1: %2").arg(table.module, leaf.path);
+		switch (leaf.kind) {
+		case LeafKind::Px:
+			EXPECT_EQ(leaf.value(), px(leaf.design)) << where.toStdString();
+			break;
+		case LeafKind::Int:
+		case LeafKind::Bool:
+			EXPECT_EQ(leaf.value(), leaf.design) << where.toStdString();
+			break;
+		case LeafKind::Color:
+			EXPECT_EQ(Tests::PaletteIndex(leaf.address()), leaf.design)
+				<< where.toStdString();
+			break;
+		case LeafKind::Font: {
+			const auto &font = *static_cast<const style::font*>(leaf.address());
+			if (!leaf.design) {
+				EXPECT_FALSE(font) << where.toStdString();
+				break;
+			}
+			ASSERT_TRUE(font) << where.toStdString();
+			EXPECT_EQ(font->size, px(leaf.design)) << where.toStdString();
+			EXPECT_EQ(int(font->flags), leaf.flags) << where.toStdString();
+		} break;
+		case LeafKind::Icon:
+		case LeafKind::Image: {
+			const auto parts = Tests::ParsePictures(leaf.pictures);
+			const auto size = (leaf.kind == LeafKind::Icon)
+				? static_cast<const style::icon*>(leaf.address())->size()
+				: static_cast<const style::image*>(leaf.address())->size();
+			EXPECT_EQ(size, ExpectedPictureSize(parts, scale))
+				<< where.toStdString() << " " << leaf.pictures;
+			const auto count = (leaf.kind == LeafKind::Icon)
+				? static_cast<const style::icon*>(leaf.address())->data()
+				: nullptr;
+			if (count) {
+				EXPECT_EQ(count->parts().size(), parts.size())
+					<< where.toStdString();
+			}
+		} break;
+		}
+		++checked;
+	});
+	EXPECT_GT(checked, 0);
+}
+
+// Fonts of equal size, flags and family are one record; a change made
+// through one handle (a family set by a widget) reaches them all.
+TEST_F(StyleValues, EqualFontsShareOneRecord) {
+	auto records = std::map<std::tuple<int, unsigned, int>, const void*>();
+	forEachLeaf([&](const LeafTable &table, const Leaf &leaf) {
+		if (leaf.kind != LeafKind::Font || !leaf.design) {
+			return;
+		}
+		const auto &font = *static_cast<const style::font*>(leaf.address());
+		const auto key = std::make_tuple(font->size, font->flags, font->family);
+		const auto [i, added] = records.emplace(key, font.get());
+		EXPECT_EQ(i->second, font.get()) << table.module << ": " << leaf.path;
+	});
+	EXPECT_FALSE(records.empty());
+}
+
+// Each mask of a module is one holder; the numbers run from 1 without a
+// gap.
+TEST_F(StyleValues, MasksAreNumberedWithoutGaps) {
+	for (const auto &table : Tests::StyleLeafTables()) {
+		auto holders = std::set<const void*>();
+		for (auto i = 0; i != table.maskCount; ++i) {
+			const auto &mask = table.masks[i];
+			if (!mask.data[0]) {
+				continue; // a module without masks
+			}
+			EXPECT_TRUE(holders.insert(mask.data[0]).second)
+				<< table.module << " mask " << mask.number;
+			EXPECT_GT(mask.width, 0) << table.module << " mask " << mask.number;
+			EXPECT_GT(mask.height, 0) << table.module << " mask " << mask.number;
+		}
+	}
+	const auto window = Tests::StyleLeafTable("window");
+	ASSERT_TRUE(window.has_value());
+	ASSERT_EQ(window->maskCount, 2);
+	for (auto i = 0; i != window->maskCount; ++i) {
+		EXPECT_EQ(window->masks[i].number, i + 1);
+	}
+}
+
+// The modules fill once: a later start at another scale changes no value.
+TEST_F(StyleValues, ASecondStartChangesNothing) {
+	const auto dump = [] {
+		auto result = QStringList();
+		for (const auto &table : Tests::StyleLeafTables()) {
+			for (auto i = 0; i != table.leafCount; ++i) {
+				result.push_back(Tests::FormatLeaf(table.leaves[i]));
+			}
+		}
+		return result;
+	};
+	const auto before = dump();
+	const auto scale = style::Scale();
+	style::StartManager((TestScale() == 200) ? 150 : 200);
+	style::SetScale(scale);
+	EXPECT_EQ(dump(), before);
+}
+
+// The objects of each module that is complete, in declaration order.
+TEST_F(StyleValues, InventoryOfTheCompleteModules) {
+	const auto objects = [](const char *module) {
+		auto result = QStringList();
+		const auto table = Tests::StyleLeafTable(module);
+		for (auto i = 0; table && i != table->leafCount; ++i) {
+			const auto name = QString(table->leaves[i].path).section(
+				QRegularExpression("[.\\[]"),
+				0,
+				0);
+			if (result.isEmpty() || result.back() != name) {
+				result.push_back(name);
+			}
+		}
+		return result;
+	};
+	EXPECT_EQ(objects("window"), (QStringList{
+		"macWindowShadowTopLeft",
+		"macTrayIcon",
+		"windowMinWidth",
+		"windowMinHeight",
+		"windowDefaultWidth",
+		"windowDefaultHeight",
+		"windowMaxWidth",
+		"defaultDialogRow",
+	}));
+}
+
+namespace {
+
+// The leaves of one object as "suffix -> value now".
+[[nodiscard]] std::map<QString, QString> ObjectLeaves(const QString &name) {
+	auto result = std::map<QString, QString>();
+	for (const auto &table : Tests::StyleLeafTables()) {
+		for (auto i = 0; i != table.leafCount; ++i) {
+			const auto &leaf = table.leaves[i];
+			const auto path = QString(leaf.path);
+			if (path == name
+				|| path.startsWith(name + '.')
+				|| path.startsWith(name + '[')) {
+				result.emplace(path.mid(name.size()), Tests::FormatLeaf(leaf));
+			}
+		}
+	}
+	return result;
+}
+
+[[nodiscard]] std::optional<QString> LeafValue(const QString &path) {
+	for (const auto &table : Tests::StyleLeafTables()) {
+		for (auto i = 0; i != table.leafCount; ++i) {
+			if (path == table.leaves[i].path) {
+				return Tests::FormatLeaf(table.leaves[i]);
+			}
+		}
+	}
+	return std::nullopt;
+}
+
+} // namespace
+
+// "As X but Y": the object equals its base in every leaf except those
+// below the fields allowed to differ. A mistyped copy fails here.
+TEST_F(StyleValues, ObjectsEqualTheirBaseOutsideTheirListedFields) {
+	struct Relation {
+		QString object;
+		QString base;
+		QStringList differ;
+	};
+	const Relation relations[] = {
+		{ "windowTitleButtonClose", "windowTitleButton", {} },
+		{ "defaultCenterLabel", "defaultLabel", { "align" } },
+		{ "defaultRightLabel", "defaultLabel", { "align" } },
+		{ "errorLabel", "defaultLabel", { "maxSize", "font", "textFg" } },
+		{ "windowTitleThemeButtonClose", "windowTitleThemeButton", {} },
+	};
+	for (const auto &relation : relations) {
+		const auto object = ObjectLeaves(relation.object);
+		const auto base = ObjectLeaves(relation.base);
+		ASSERT_FALSE(object.empty()) << relation.object.toStdString();
+		ASSERT_EQ(object.size(), base.size()) << relation.object.toStdString();
+		for (const auto &[suffix, value] : object) {
+			const auto allowed = std::any_of(
+				relation.differ.begin(),
+				relation.differ.end(),
+				[&](const QString &field) {
+					return suffix == "." + field
+						|| suffix.startsWith("." + field + ".")
+						|| suffix.startsWith("." + field + "[");
+				});
+			if (!allowed) {
+				EXPECT_EQ(value, base.at(suffix))
+					<< relation.object.toStdString() << suffix.toStdString();
+			}
+		}
+	}
+}
+
+// The figures the style tables state for particular scales, each once.
+TEST_F(StyleValues, StatedFigures) {
+	struct Fact {
+		int scale = 0;
+		QString path;
+		QString value;
+	};
+	const Fact facts[] = {
+		{ 50, "windowMinWidth", "px 430" },
+		{ 50, "windowMinHeight", "px 300" },
+		{ 50, "windowDefaultWidth", "px 770" },
+		{ 50, "windowDefaultHeight", "px 500" },
+		{ 50, "windowMaxWidth", "px 900" },
+		{ 50, "defaultDialogRow.padding", "px 5" },
+		{ 50, "defaultDialogRow.blockWidth", "px 23" },
+		{ 150, "windowMinWidth", "px 1290" },
+		{ 150, "windowMinHeight", "px 900" },
+		{ 150, "windowDefaultWidth", "px 2310" },
+		{ 150, "windowDefaultHeight", "px 1500" },
+		{ 150, "windowMaxWidth", "px 2700" },
+		{ 150, "defaultDialogRow.padding", "px 15" },
+		{ 150, "defaultDialogRow.blockWidth", "px 69" },
+		{ 200, "windowMinWidth", "px 1720" },
+		{ 200, "windowMinHeight", "px 1200" },
+		{ 200, "windowDefaultWidth", "px 3080" },
+		{ 200, "windowDefaultHeight", "px 2000" },
+		{ 200, "windowMaxWidth", "px 3600" },
+		{ 200, "defaultDialogRow.padding", "px 20" },
+		{ 200, "defaultDialogRow.blockWidth", "px 92" },
+		{ 100, "macWindowShadowTopLeft", "icon [mask1 81x73 color13] 81x73" },
+		{ 100, "macTrayIcon", "icon [mask2 22x22 color2] 22x22" },
+		{ 200, "macWindowShadowTopLeft", "icon [mask1 81x73 color13] 162x146" },
+		{ 200, "macTrayIcon", "icon [mask2 22x22 color2] 44x44" },
+		{ 100, "defaultCheckBox.width", "px -1" },
+		{ 100, "defaultCheckBox.boxSize.height", "px -1" },
+		{ 200, "defaultCheckBox.width", "px -2" },
+		{ 200, "defaultCheckBox.height", "px -2" },
+		{ 200, "defaultCheckBox.boxSize.width", "px -2" },
+		{ 200, "defaultCheckBox.boxSize.height", "px -2" },
+		{ 50, "defaultScrollArea.duration", "int 150" },
+		{ 300, "defaultScrollArea.hideDelay", "int 1000" },
+		{ 100, "errorLabel.maxSize.width", "px 191" },
+		{ 100, "errorLabel.maxSize.height", "px 80" },
+		{ 100, "errorLabel.font", "font 12" },
+		{ 100, "errorLabel.textFg", "color107 #d43030" },
+		{ 100, "defaultCheckBox.box", "image [mask1 16x16 color0] 16x16" },
+		{ 100, "defaultCheckBox.boxPressed", "image [mask3 16x16 color0] 16x16" },
+		{ 100, "defaultCheckBox.boxChecked", "image [mask3 16x16 color0] 16x16" },
+		{ 200, "defaultCheckBox.boxOver", "image [mask2 16x16 color0] 32x32" },
+		{ 200, "defaultCheckBox.boxCheckedDisabled", "image [mask4 16x16 color0] 32x32" },
+		{ 200, "defaultCheckBox.boxDisabled", "image [mask5 16x16 color0] 32x32" },
+		{ 50, "defaultSwitchButton.knobInset", "px 1" },
+		{ 50, "defaultLabel.borderWidth", "px 0" },
+		{ 100, "defaultWindowTitle.height", "px 36" },
+		{ 200, "defaultWindowTitle.spareLength1", "px 260" },
+		{ 100, "defaultWindowTitle.close.iconOver", "icon [rect 36x24 color34][mask10 36x24 color35] 36x24" },
+		{ 150, "defaultWindowTitle.close.icon", "icon [rect 36x24 color32][mask10 36x24 color33] 54x36" },
+		{ 100, "callShadow.extent.left", "px 9" },
+		{ 100, "callShadow.extent.top", "px 8" },
+		{ 100, "callShadow.extent.right", "px 9" },
+		{ 100, "callShadow.extent.bottom", "px 10" },
+		{ 100, "callShadow.fill", "color14 #f1f1f1" },
+		{ 100, "titleLogo.image", "image [mask11 76x16 color0] 76x16" },
+		{ 100, "titleLogo.position.x", "px 17" },
+		{ 100, "windowShadow", "icon [mask12 19x19 color13] 19x19" },
+		{ 200, "callShadow.left", "icon [mask13 24x1 color13] 48x2" },
+		{ 100, "windowTitleThemeButton.width", "px 24" },
+		{ 100, "windowTitleThemeHeight", "px 72" },
+		{ 100, "callRadius", "px 6" },
+		{ 50, "windowTitleHeight", "px 18" },
+		{ 100, "windowTitleHeight", "px 36" },
+		{ 200, "windowTitleHeight", "px 72" },
+	};
+	for (const auto &fact : facts) {
+		if (fact.scale == TestScale()) {
+			EXPECT_EQ(LeafValue(fact.path).value_or("missing"), fact.value)
+				<< fact.path.toStdString();
+		}
+	}
+}
+
+TEST_F(StyleValues, PushButtonFontsAreTheNormalFont) {
+	EXPECT_EQ(st::defaultPushButton.font.get(), st::normalFont.get());
+	EXPECT_EQ(st::defaultPushButton.fontChecked.get(), st::normalFont.get());
+}
+
+// A widget keeps a copy of an image button or check box record: the copy
+// shares the pictures and never frees them, so the record stays drawable
+// after the copy is gone (the sanitizer build checks the paint below).
+TEST_F(StyleValues, ACopyOfARecordSharesItsPicturesWithoutOwningThem) {
+	const auto paint = [](const style::image &image) {
+		auto canvas = QImage(
+			image.size(),
+			QImage::Format_ARGB32_Premultiplied);
+		canvas.fill(Qt::transparent);
+		auto p = QPainter(&canvas);
+		image.paint(p, 0, 0, canvas.width());
+		p.end();
+		return canvas;
+	};
+	const auto before = paint(st::defaultCheckBox.boxChecked);
+	{
+		auto copy = st::defaultCheckBox;
+		EXPECT_EQ(copy.boxChecked.data(), st::defaultCheckBox.boxChecked.data());
+		auto button = st::defaultIconButton;
+		button.icon = st::defaultCheckBox.box;
+		EXPECT_EQ(button.icon.data(), st::defaultCheckBox.box.data());
+	}
+	ASSERT_FALSE(st::defaultCheckBox.boxChecked.empty());
+	EXPECT_EQ(paint(st::defaultCheckBox.boxChecked), before);
+	const auto centre = before.pixel(before.width() / 2, before.height() / 2);
+	EXPECT_GT(qAlpha(centre), 0);
+}
+
+namespace {
+
+// The 1x picture of an icon mask of the widgets module, as grey coverage.
+[[nodiscard]] QImage WidgetsMask(int number) {
+	const auto table = Tests::StyleLeafTable("widgets");
+	for (auto i = 0; table && i != table->maskCount; ++i) {
+		const auto &mask = table->masks[i];
+		if (mask.number == number) {
+			const auto sprite = QImage::fromData(
+				mask.data[0]->data,
+				mask.data[0]->size).convertToFormat(QImage::Format_Grayscale8);
+			return sprite.copy(0, 0, mask.width, mask.height);
+		}
+	}
+	return QImage();
+}
+
+[[nodiscard]] int Peak(const QImage &mask) {
+	auto result = 0;
+	for (auto y = 0; y != mask.height(); ++y) {
+		for (auto x = 0; x != mask.width(); ++x) {
+			result = std::max(result, qGray(mask.pixel(x, y)));
+		}
+	}
+	return result;
+}
+
+} // namespace
+
+// The shadow pieces are faint, and the eight pieces round a rectangle join
+// without a seam: each edge strip continues its corners' pixels.
+TEST_F(StyleValues, ShadowPiecesPeakFaintAndJoin) {
+	EXPECT_NEAR(Peak(WidgetsMask(12)), 46, 2);
+	for (auto number = 13; number <= 20; ++number) {
+		EXPECT_NEAR(Peak(WidgetsMask(number)), 77, 2) << number;
+	}
+	const auto left = WidgetsMask(13);
+	const auto topLeft = WidgetsMask(14);
+	const auto top = WidgetsMask(15);
+	const auto topRight = WidgetsMask(16);
+	const auto right = WidgetsMask(17);
+	const auto bottomRight = WidgetsMask(18);
+	const auto bottom = WidgetsMask(19);
+	const auto bottomLeft = WidgetsMask(20);
+	const auto grey = [](const QImage &image, int x, int y) {
+		return qGray(image.pixel(x, y));
+	};
+	for (auto i = 0; i != 24; ++i) {
+		// Corners' edge columns and rows against the strips they meet.
+		EXPECT_NEAR(grey(topLeft, 23, i), grey(top, 0, i), 2) << i;
+		EXPECT_NEAR(grey(topLeft, i, 23), grey(left, i, 0), 2) << i;
+		EXPECT_NEAR(grey(topRight, 0, i), grey(top, 0, i), 2) << i;
+		EXPECT_NEAR(grey(topRight, i, 23), grey(right, i, 0), 2) << i;
+		EXPECT_NEAR(grey(bottomRight, 0, i), grey(bottom, 0, i), 2) << i;
+		EXPECT_NEAR(grey(bottomRight, i, 0), grey(right, i, 0), 2) << i;
+		EXPECT_NEAR(grey(bottomLeft, 23, i), grey(bottom, 0, i), 2) << i;
+		EXPECT_NEAR(grey(bottomLeft, i, 0), grey(left, i, 0), 2) << i;
+	}
+	// The strips fade outwards from the rectangle.
+	EXPECT_GT(grey(left, 23, 0), grey(left, 0, 0) + 60);
+	EXPECT_GT(grey(top, 0, 23), grey(top, 0, 0) + 60);
+	EXPECT_GT(grey(right, 0, 0), grey(right, 23, 0) + 60);
+	EXPECT_GT(grey(bottom, 0, 0), grey(bottom, 0, 23) + 60);
+}
