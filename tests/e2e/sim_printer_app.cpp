@@ -12,10 +12,12 @@
 //     --print               presses Print; the program ends with the run,
 //                           with status 0 only when every printed page
 //                           equals its preview page
+#include "Database/global.h"
 #include "Dialog/content.h"
 #include "Dialog/print_preview.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "lang_auto.h"
 #include "platform/platform_launcher.h"
 #include "support/sim_printer.h"
 #include "support/sim_session.h"
@@ -28,6 +30,8 @@
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
 
 #include <cstdio>
 #include <map>
@@ -79,7 +83,25 @@ private:
 
 };
 
+// A fresh working folder asks for the usage-policy consent first: keep
+// it, as a user does, so the print dialog is the top layer.
+void AnswerConsent() {
+	if (Global::hasSettings()) {
+		Global::settings().usagePolicyConsent = 0;
+	}
+	const auto text = tr::lng_msg_1_9_0_25(tr::now);
+	for (const auto window : QApplication::topLevelWidgets()) {
+		for (const auto button : window->findChildren<QPushButton*>()) {
+			if (button->isVisible() && button->text() == text) {
+				button->click();
+				return;
+			}
+		}
+	}
+}
+
 void Driver::tick() {
+	AnswerConsent();
 	if (!_opened) {
 		openDialog();
 		return;
