@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using Dialog::OffsetSpinWidget;
@@ -173,11 +175,15 @@ TEST_F(PrintControls, OffsetPanelPlacesTwoControlsUnderTheirTitles) {
 }
 
 TEST_F(PrintControls, LineEditMovesTheFocusOnAndReportsIt) {
-	auto first = new Ui::LineEdit(&_window);
-	auto second = new Ui::LineEdit(&_window);
+	// The fields go before the list their callbacks fill: a focus change
+	// while the window closes would otherwise reach a list that is gone.
+	auto events = std::vector<QString>();
+	const auto firstField = std::make_unique<Ui::LineEdit>(&_window);
+	const auto secondField = std::make_unique<Ui::LineEdit>(&_window);
+	const auto first = firstField.get();
+	const auto second = secondField.get();
 	first->show();
 	second->show();
-	auto events = std::vector<QString>();
 	first->focusOutCallback = [&] {
 		events.push_back(QApplication::focusWidget() == second
 			? "out, second has it"
@@ -208,11 +214,12 @@ TEST_F(PrintControls, LineEditMovesTheFocusOnAndReportsIt) {
 }
 
 TEST_F(PrintControls, PageFieldDropsTheFocusAndCorrectsAfterItsCallback) {
-	auto field = new Dialog::CopyLineEdit(&_window);
+	auto seen = std::vector<QString>();
+	const auto fieldOwner = std::make_unique<Dialog::CopyLineEdit>(&_window);
+	const auto field = fieldOwner.get();
 	auto other = new QLineEdit(&_window);
 	field->show();
 	other->show();
-	auto seen = std::vector<QString>();
 	field->focusOutCallback = [&] { seen.push_back(field->text()); };
 
 	field->setFocus();
