@@ -1,5 +1,6 @@
 #include "MainWindow/main_widget.h"
 
+#include "Database/global.h"
 #include "Dialog/about_app.h"
 #include "Dialog/label_list.h"
 #include "Dialog/layer_stack_widget.h"
@@ -9,7 +10,6 @@
 #include "RightBar/sticker_control.h"
 #include "Workspace/canvas_factory.h"
 #include "base/debug_log.h"
-#include "core/application.h"
 #include "core/core_settings.h"
 
 #include <algorithm>
@@ -287,8 +287,8 @@ void MainWidget::alignBottom() {
 
 void MainWidget::lock() {
 	// Nothing reads the flag yet.
-	if (Core::Application::Instance) {
-		auto &locked = Core::App().settings().locked;
+	if (Global::hasSettings()) {
+		auto &locked = Global::settings().locked;
 		locked = !locked.current();
 	}
 }

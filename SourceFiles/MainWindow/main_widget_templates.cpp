@@ -383,8 +383,8 @@ void MainWidget::openCableEditor() {
 	setEditorKind(Workspace::EditorKind::Cable);
 	auto label = Global::defaultCableLabel();
 	auto number = 1;
-	if (Core::Application::Instance) {
-		auto &settings = Core::App().settings();
+	if (Global::hasSettings()) {
+		auto &settings = Global::settings();
 		const auto id = settings.currentLabelId.current();
 		if (!id.isEmpty()) {
 			label = Global::getLabelById(id, true);
