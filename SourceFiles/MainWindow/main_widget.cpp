@@ -123,6 +123,10 @@ MainWidget::MainWidget(
 	_updateTitleMenuBar = std::move(updateTitleMenuBar);
 	FillMethods();
 	_tabWidget->impl()->setCanvasFactory(_generalChrome->canvasFactory());
+	wireToolBar(static_cast<ToolBar::ToolBar*>(
+		_generalChrome->panels().toolBar));
+	wireToolBar(static_cast<ToolBar::ToolBar*>(
+		_cableChrome->panels().toolBar));
 
 	_tabBar->homeRequests(
 	) | rpl::with_next([=](std::pair<bool, bool> request) {
@@ -144,6 +148,30 @@ MainWidget::MainWidget(
 		QCoreApplication::instance()->installEventFilter(this);
 		_eventFilterInstalled = true;
 	}
+}
+
+void MainWidget::wireToolBar(ToolBar::ToolBar *toolBar) {
+	if (!toolBar) {
+		return;
+	}
+	toolBar->update();
+	toolBar->printButton()->setClickHandler([=] { print(); });
+	toolBar->clicks(
+	) | rpl::with_next([=](ToolBar::Index index) {
+		if (index == ToolBar::Create) {
+			newFile();
+		} else if (index == ToolBar::Open) {
+			openFile();
+		} else if (const auto view = _tabWidget->currentView()) {
+			view->labelScene()->onToolBarClicked(index);
+		}
+	}, lifetime());
+	toolBar->alignClicks(
+	) | rpl::with_next([=](std::tuple<ToolBar::Index, int> choice) {
+		if (const auto view = _tabWidget->currentView()) {
+			view->labelScene()->onToolBarAlignClicked(choice);
+		}
+	}, lifetime());
 }
 
 void MainWidget::subscribeToTabs() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/tool_bar_index.h"
 #include "ui/platform/menu_action_type.h"
 #include "ui/widgets/rp_widget.h"
 
@@ -114,11 +115,12 @@ public:
 	[[nodiscard]] bool isHomePageShown() const {
 		return _homePageShown;
 	}
-	// Compares the new label's stock with the printer's; the printer
-	// label check is not built, so it does nothing yet.
+	// One event-loop turn later, runs the printer label check for the tab
+	// just made while it is still current and the printer holds a known
+	// stock.
 	void checkLabelAfterTemplateCreated();
-	// Opens a new cable label; the cable editor is not built, so it only
-	// checks the tab limit and logs.
+	// Opens a new cable label tab, titled from the run's cable counter,
+	// on the last-used stock or the default cable stock.
 	void openCableEditor();
 
 	// Opens the sticker and picture picker; with a picture item it
@@ -209,15 +211,27 @@ public:
 
 protected:
 	bool eventFilter(QObject *watched, QEvent *e) override;
+	// Template files dragged on the editor open in new tabs, in the
+	// order the drag lists them.
+	void dragEnterEvent(QDragEnterEvent *e) override;
+	void dropEvent(QDropEvent *e) override;
 	void focusInEvent(QFocusEvent *e) override;
 	void paintEvent(QPaintEvent *e) override;
 	void resizeEvent(QResizeEvent *e) override;
 
 private:
 	static void FillMethods();
+	// The current tab's view, null without one.
+	[[nodiscard]] Graphics::View *currentView() const;
+	// Runs a selection command through the current scene's tool-bar
+	// table; nothing without a tab.
+	void sendToScene(ToolBar::Index index);
 	[[nodiscard]] bool cableEditorShown() const;
 	// The dialog of `mode` (0 ask, 1 withdraw) over the main window.
 	[[nodiscard]] object_ptr<Dialog::Content> makeUsagePolicy(int mode);
+	// Print, New and Open run here; every other button and the alignment
+	// popup go to the current tab's scene, and nowhere without a tab.
+	void wireToolBar(ToolBar::ToolBar *toolBar);
 	void subscribeToTabs();
 	void subscribeToPalette();
 	void subscribeToApplication();
@@ -229,6 +243,9 @@ private:
 	void viewChanged();
 
 	void createLabel(Core::Label label);
+	// Adds a tab with an empty document on `label`, brings its editor in
+	// front and schedules the printer label check.
+	void addNewLabelTab(const Core::Label &label);
 	[[nodiscard]] bool tabLimitReached();
 	// Logs why the template at `path` did not open and tells the user
 	// in `text`.

@@ -1,11 +1,18 @@
 #include "MainWindow/main_widget.h"
 
+#include "Database/global.h"
 #include "Dialog/about_app.h"
+#include "Dialog/label_list.h"
 #include "Dialog/layer_stack_widget.h"
+#include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "RightBar/sticker_control.h"
 #include "Workspace/canvas_factory.h"
+#include "base/debug_log.h"
+#include "core/core_settings.h"
+
+#include <algorithm>
 
 // Menu commands: the table from command numbers to members, and the
 // members that have nothing of their own to do yet.
@@ -92,6 +99,16 @@ MainWidget::Method MainWidget::MethodFor(Ui::Platform::MenuActionType type) {
 	return (i != _methods.end()) ? i->second : nullptr;
 }
 
+Graphics::View *MainWidget::currentView() const {
+	return _tabWidget ? _tabWidget->currentView() : nullptr;
+}
+
+void MainWidget::sendToScene(ToolBar::Index index) {
+	if (const auto view = currentView()) {
+		view->labelScene()->onToolBarClicked(index);
+	}
+}
+
 bool MainWidget::cableEditorShown() const {
 	return !_homePageShown && (_editorKind == Workspace::EditorKind::Cable);
 }
@@ -103,6 +120,10 @@ void MainWidget::quit() {
 void MainWidget::newFile() {
 	if (cableEditorShown()) {
 		openCableEditor();
+	} else if (!tabLimitReached()) {
+		Dialog::show(
+			object_ptr<Dialog::LabelList>(window()),
+			Dialog::LayerOption::ReplaceAll);
 	}
 }
 
@@ -124,24 +145,33 @@ void MainWidget::saveAsLocal() {
 }
 
 void MainWidget::print() {
+	// The print dialog comes with the print command.
+	LOG(("Editor Info: no print dialog to show yet."));
 }
 
 void MainWidget::backout() {
 }
 
 void MainWidget::copy() {
+	sendToScene(ToolBar::Copy);
 }
 
 void MainWidget::paste() {
+	sendToScene(ToolBar::Paste);
 }
 
 void MainWidget::cut() {
+	sendToScene(ToolBar::Cut);
 }
 
 void MainWidget::remove() {
+	sendToScene(ToolBar::Remove);
 }
 
 void MainWidget::selectAll() {
+	if (const auto view = currentView()) {
+		view->labelScene()->selectAll();
+	}
 }
 
 void MainWidget::reset() {
@@ -158,6 +188,7 @@ void MainWidget::subline() {
 }
 
 void MainWidget::lockLabel() {
+	sendToScene(ToolBar::Lock);
 }
 
 void MainWidget::inch() {
@@ -215,48 +246,73 @@ void MainWidget::setApiEnvironmentDevelopment() {
 }
 
 void MainWidget::raiseOneStep() {
+	sendToScene(ToolBar::Raise);
 }
 
 void MainWidget::lowerOneStep() {
+	sendToScene(ToolBar::Lower);
 }
 
 void MainWidget::top() {
+	sendToScene(ToolBar::Top);
 }
 
 void MainWidget::bottom() {
+	sendToScene(ToolBar::Bottom);
 }
 
 void MainWidget::left() {
+	sendToScene(ToolBar::MoveLeft);
 }
 
 void MainWidget::horCenter() {
+	sendToScene(ToolBar::MoveHorCenter);
 }
 
 void MainWidget::right() {
+	sendToScene(ToolBar::MoveRight);
 }
 
 void MainWidget::alignTop() {
+	sendToScene(ToolBar::MoveTop);
 }
 
 void MainWidget::verCenter() {
+	sendToScene(ToolBar::MoveVerCenter);
 }
 
 void MainWidget::alignBottom() {
+	sendToScene(ToolBar::MoveBottom);
 }
 
 void MainWidget::lock() {
+	// Nothing reads the flag yet.
+	if (Global::hasSettings()) {
+		auto &locked = Global::settings().locked;
+		locked = !locked.current();
+	}
 }
 
 void MainWidget::zoomIn() {
+	if (const auto view = currentView()) {
+		view->setZoomValue(std::min(std::max(view->zoom(), 0), 490) + 10);
+	}
 }
 
 void MainWidget::zoomOut() {
+	if (const auto view = currentView()) {
+		view->setZoomValue(std::min(std::max(view->zoom(), 20) - 10, 500));
+	}
 }
 
 void MainWidget::actualSize() {
+	if (const auto view = currentView()) {
+		view->setZoomValue(100);
+	}
 }
 
 void MainWidget::autoView() {
+	actualSize();
 }
 
 void MainWidget::userTrain() {

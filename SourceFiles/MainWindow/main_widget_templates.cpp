@@ -19,7 +19,13 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMimeData>
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
+
+#include <utility>
 
 namespace {
 
@@ -39,9 +45,42 @@ void MainWidget::saveCurrent(bool saveAs) {
 	if (cableEditorShown()) {
 		return;
 	}
-	if (const auto view = _tabWidget->currentView()) {
-		view->save(saveAs, -1, false);
+	const auto view = _tabWidget->currentView();
+	if (view && view->save(saveAs, -1, false) && _updateTitleMenuBar) {
+		_updateTitleMenuBar(view);
 	}
+}
+
+void MainWidget::dragEnterEvent(QDragEnterEvent *e) {
+	_droppedFiles.clear();
+	if (!e->mimeData()->hasUrls()) {
+		e->ignore();
+		return;
+	}
+	for (const auto &url : e->mimeData()->urls()) {
+		const auto info = QFileInfo(url.toLocalFile());
+		const auto suffix = info.suffix().toLower();
+		if (info.isFile() && (suffix == "tavrio" || suffix == "json")) {
+			_droppedFiles.push_back(info.filePath());
+		}
+	}
+	if (_droppedFiles.isEmpty()) {
+		e->ignore();
+	} else {
+		e->acceptProposedAction();
+	}
+}
+
+void MainWidget::dropEvent(QDropEvent *e) {
+	if (_droppedFiles.isEmpty()) {
+		e->ignore();
+		return;
+	}
+	const auto paths = std::exchange(_droppedFiles, QStringList());
+	for (const auto &path : paths) {
+		loadTemplateFromFile(path, -1, QString());
+	}
+	e->acceptProposedAction();
 }
 
 void MainWidget::recover() {
@@ -57,11 +96,15 @@ void MainWidget::recover() {
 		const auto base = QFileInfo(path).completeBaseName();
 		const auto parts = base.split('_');
 		auto name = QString();
+		auto kind = Workspace::EditorKind::General;
 		if (parts.size() == 4 && parts[0] == "crash") {
 			auto ok = false;
-			parts[1].toInt(&ok);
+			const auto number = parts[1].toInt(&ok);
 			if (ok) {
 				name = parts[2];
+				if (number == int(Workspace::EditorKind::Cable)) {
+					kind = Workspace::EditorKind::Cable;
+				}
 			}
 		}
 		auto bytes = file.readAll();
@@ -105,10 +148,7 @@ void MainWidget::recover() {
 		}
 		labelTemplate->_impl->bindLabel(label, false);
 
-		// Cable copies open in the general editor until the cable editor
-		// exists: left in the cable editor's state, Save and Save As
-		// would do nothing for the reopened label.
-		setEditorKind(Workspace::EditorKind::General);
+		setEditorKind(kind);
 		const auto &bound = labelTemplate->_impl->_label;
 		_tabWidget->impl()->addTab(
 			bound.templateName.isEmpty()
@@ -119,8 +159,11 @@ void MainWidget::recover() {
 		if (const auto view = _tabWidget->currentView()) {
 			view->setSaved(false);
 			lookUpStock(view);
+			// The new tab's copy is queued before the old one's removal,
+			// so a crash in between leaves at least one of them.
+			view->crashRecord(true);
 		}
-		QFile::remove(path);
+		Graphics::removeCrashRecord(path);
 	}
 	Graphics::forgetKeptCrashRecords();
 }
@@ -286,6 +329,10 @@ void MainWidget::createLabel(Core::Label label) {
 		}
 	}
 	setEditorKind(Workspace::EditorKind::General);
+	addNewLabelTab(label);
+}
+
+void MainWidget::addNewLabelTab(const Core::Label &label) {
 	_tabWidget->impl()->addTab(
 		label.templateName,
 		std::make_shared<Graphics::Template>(
@@ -312,13 +359,43 @@ void MainWidget::requestRestartApp() {
 }
 
 void MainWidget::checkLabelAfterTemplateCreated() {
+	// One turn later the new tab is current and laid out.
+	const auto view = QPointer<Graphics::View>(_tabWidget->currentView());
+	QTimer::singleShot(0, this, [=] {
+		if (!view
+			|| !_tabWidget
+			|| view != _tabWidget->currentView()
+			|| _homePageShown) {
+			return;
+		}
+		const auto code = _tabWidget->impl()
+			->getPrinterInstalledLabelName().trimmed();
+		if (!code.isEmpty() && !code.startsWith("@#")) {
+			checkLabel();
+		}
+	});
 }
 
 void MainWidget::openCableEditor() {
 	if (tabLimitReached()) {
 		return;
 	}
-	LOG(("Editor Info: no cable editor to open a label in yet."));
+	setEditorKind(Workspace::EditorKind::Cable);
+	auto label = Global::defaultCableLabel();
+	auto number = 1;
+	if (Global::hasSettings()) {
+		auto &settings = Global::settings();
+		const auto id = settings.currentLabelId.current();
+		if (!id.isEmpty()) {
+			label = Global::getLabelById(id, true);
+		}
+		number = settings.nextCableLabelNumber.current();
+		settings.nextCableLabelNumber = number + 1;
+	}
+	label.templateName = QString("%1%2").arg(
+		tr::lng_new_cable_label(tr::now),
+		QString::number(number));
+	addNewLabelTab(label);
 }
 
 void MainWidget::showStickerList(

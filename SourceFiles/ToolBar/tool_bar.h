@@ -111,6 +111,11 @@ public:
 	[[nodiscard]] rpl::producer<std::tuple<Index, int>> alignClicks() const {
 		return _alignClicks.events();
 	}
+	// What the alignment popup fires for a chosen alignment: mode 1 for
+	// the selection group, 2 for the label and distribution group.
+	void chooseAlignment(Index index, int mode) {
+		_alignClicks.fire({ index, mode });
+	}
 
 protected:
 	void resizeEvent(QResizeEvent *e) override;

@@ -1,12 +1,15 @@
 #include "MainWindow/main_widget.h"
 
 #include "Database/global.h"
+#include "Dialog/dialog_layer_widget.h"
+#include "Dialog/label_list.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/usage_policy.h"
 #include "Editors/Cable/cable_chrome.h"
 #include "Editors/Cable/cable_left_bar.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/items/item_shape.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/home_page.h"
 #include "Graphics/widgets/tab_widget.h"
@@ -27,6 +30,7 @@
 #include "ui/platform/menu_streams.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/progress_widget.h"
+#include "ui/widgets/toast.h"
 #include "window/window_controller.h"
 #include "support/editor_window.h"
 #include "support/test_artifacts.h"
@@ -35,6 +39,10 @@
 #include "rpl/with_next.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 #include <QtCore/QThread>
@@ -42,6 +50,7 @@
 #include <QtTest/QTest>
 #include "ui/widgets/menu_widget.h"
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -516,4 +525,261 @@ TEST_F(MainWidgetAssembly, ResizingClosesTheNewLabelMenu) {
 	_tabs->impl()->showMenu(window()->mapToGlobal(QPoint(20, 20)));
 	EXPECT_TRUE(shown);
 	EXPECT_TRUE(closedByResize);
+}
+
+TEST_F(MainWidgetAssembly, BothToolBarsReachTheCommandsAndTheCurrentScene) {
+	const auto general = ToolBarOf(_main->generalChrome());
+	const auto cable = ToolBarOf(_main->cableChrome());
+	const auto click = [](ToolBar::ToolBar *bar, ToolBar::Index index) {
+		const auto button = (index <= ToolBar::Save)
+			? bar->leftBar()->buttons()[index]
+			: bar->middleBar()->button(index);
+		button->setDisabled(false);
+		button->clicked(Qt::NoModifier, Qt::LeftButton);
+	};
+	for (const auto bar : { general, cable }) {
+		Tests::Log().clear();
+		bar->printButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+		EXPECT_TRUE(Tests::Log().mainContains("no print dialog"));
+
+		// Without a tab the scene's values and pairs are dropped.
+		click(bar, ToolBar::Rotate);
+		bar->chooseAlignment(ToolBar::MoveLeft, 1);
+		EXPECT_EQ(_tabs->count(), 0);
+	}
+
+	// New runs without a tab: in the cable editor it opens a cable tab.
+	_main->setEditorKind(Workspace::EditorKind::Cable);
+	_main->showHomePage(false, false);
+	ASSERT_EQ(_tabs->currentView(), nullptr);
+	click(cable, ToolBar::Create);
+	ASSERT_EQ(_tabs->count(), 1);
+	EXPECT_EQ(_tabs->currentView()->editorKind(), 2);
+
+	// With a tab, buttons and pairs reach its scene.
+	const auto view = openFile();
+	ASSERT_NE(view, nullptr);
+	const auto scene = view->labelScene();
+	auto &stack = *view->undoStack();
+	const auto first = scene->addShape(QPointF(25, 10));
+	ASSERT_NE(first, nullptr);
+	scene->clearSelection();
+	first->setSelected(true);
+	const auto before = stack.count();
+	general->chooseAlignment(ToolBar::MoveLeft, 1);
+	ASSERT_EQ(stack.count(), before + 1);
+	EXPECT_EQ(stack.text(before), "Left-align item");
+	EXPECT_FALSE(Graphics::kEnabelElemAlign);
+
+	const auto second = scene->addShape(QPointF(60, 10));
+	const auto third = scene->addShape(QPointF(70, 10));
+	ASSERT_TRUE(second && third);
+	third->setX(second->x() + 80.);
+	scene->clearSelection();
+	for (const auto item : { first, second, third }) {
+		item->setSelected(true);
+	}
+	general->chooseAlignment(ToolBar::HorizontalEquidistant, 2);
+	ASSERT_EQ(stack.count(), before + 2);
+	EXPECT_EQ(stack.text(before + 1), "Horizontal equidistant");
+	EXPECT_DOUBLE_EQ(
+		second->x() - first->x(),
+		third->x() - second->x());
+
+	// Undo from the tool bar undoes the spacing.
+	click(general, ToolBar::Revocation);
+	EXPECT_EQ(stack.index(), before + 1);
+}
+
+TEST_F(MainWidgetAssembly, DroppedTemplateFilesOpenInDragOrder) {
+	const auto mime = [](const QStringList &paths) {
+		auto result = std::make_unique<QMimeData>();
+		auto urls = QList<QUrl>();
+		for (const auto &path : paths) {
+			urls.push_back(QUrl::fromLocalFile(path));
+		}
+		result->setUrls(urls);
+		return result;
+	};
+	const auto send = [&](QMimeData *data, bool entering) {
+		const auto at = QPoint(10, 10);
+		auto e = std::unique_ptr<QDropEvent>();
+		if (entering) {
+			e = std::make_unique<QDragEnterEvent>(
+				at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+		} else {
+			e = std::make_unique<QDropEvent>(
+				at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+		}
+		QCoreApplication::sendEvent(_main, e.get());
+		return e->isAccepted();
+	};
+	const auto enter = [&](QMimeData *data) { return send(data, true); };
+	const auto drop = [&](QMimeData *data) { return send(data, false); };
+	const auto text = write("notes.txt", Document());
+	const auto gone = _dir.filePath("gone.tavrio");
+	const auto refused = mime({ text, gone });
+	EXPECT_FALSE(enter(refused.get()));
+	EXPECT_FALSE(drop(refused.get()));
+	auto plain = QMimeData();
+	plain.setText("a.tavrio");
+	EXPECT_FALSE(enter(&plain));
+	EXPECT_EQ(_tabs->count(), 0);
+
+	// Upper-case suffixes count; refused paths among them are skipped.
+	const auto files = mime({
+		write("first.tavrio", Document()),
+		text,
+		write("X.JSON", Document()),
+		write("third.tavrio", Document()),
+	});
+	ASSERT_TRUE(enter(files.get()));
+	EXPECT_TRUE(drop(files.get()));
+	ASSERT_EQ(_tabs->count(), 3);
+	const auto bar = _main->tabBar()->tabBar();
+	EXPECT_EQ(bar->tabText(0), "first");
+	EXPECT_EQ(bar->tabText(1), "X");
+	EXPECT_EQ(bar->tabText(2), "third");
+	// The list went with the drop.
+	EXPECT_FALSE(drop(files.get()));
+	EXPECT_EQ(_tabs->count(), 3);
+
+	// A hostile file among them opens nothing and loses no tab.
+	auto noise = QByteArray();
+	for (auto i = 0; i != 300; ++i) {
+		noise.push_back(char((i * 73 + 11) % 256));
+	}
+	const auto hostile = mime({ write("noise.tavrio", noise) });
+	ASSERT_TRUE(enter(hostile.get()));
+	EXPECT_TRUE(drop(hostile.get()));
+	EXPECT_EQ(_tabs->count(), 3);
+	ASSERT_NE(Ui::Toast::Current(), nullptr);
+	EXPECT_EQ(Ui::Toast::Current()->iconType(), Ui::Toast::Failure);
+
+	// Past ten tabs a drop opens nothing and says so.
+	for (auto i = 0; i != 7; ++i) {
+		openFile();
+	}
+	ASSERT_EQ(_tabs->count(), 10);
+	delete Ui::Toast::Current();
+	ASSERT_TRUE(enter(files.get()));
+	drop(files.get());
+	EXPECT_EQ(_tabs->count(), 10);
+	ASSERT_NE(Ui::Toast::Current(), nullptr);
+	EXPECT_EQ(Ui::Toast::Current()->text(), "Maximum 10 tabs allowed!");
+}
+
+TEST_F(MainWidgetAssembly, NewAsksForAStockUpToTheTenthTab) {
+	const auto top = [&] {
+		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
+			topLayer());
+		return layer ? layer->content() : nullptr;
+	};
+	_main->newFile();
+	EXPECT_NE(dynamic_cast<Dialog::LabelList*>(top()), nullptr);
+	window()->layerStack()->hideAll(anim::type::instant);
+
+	for (auto i = 0; i != 10; ++i) {
+		openFile();
+	}
+	ASSERT_EQ(_tabs->count(), 10);
+	delete Ui::Toast::Current();
+	_main->newFile();
+	EXPECT_EQ(dynamic_cast<Dialog::LabelList*>(top()), nullptr);
+	ASSERT_NE(Ui::Toast::Current(), nullptr);
+	EXPECT_EQ(Ui::Toast::Current()->text(), "Maximum 10 tabs allowed!");
+	EXPECT_EQ(Ui::Toast::Current()->iconType(), Ui::Toast::Warning);
+}
+
+TEST_F(MainWidgetAssembly, SaveRefreshesTheMenuBarOnlyWhenItSaved) {
+	const auto view = openFile();
+	ASSERT_NE(view, nullptr);
+	const auto menu = window()->menuBar();
+	window()->updateTitleMenuBar(nullptr);
+	// An empty label is not saved, and the menu bar is not told.
+	const auto layer = topLayer();
+	_main->save();
+	EXPECT_EQ(menu->currentView(), nullptr);
+	EXPECT_EQ(topLayer(), layer);
+
+	// Save As takes it, never saved as it is.
+	_main->saveAs();
+	EXPECT_EQ(menu->currentView(), view);
+}
+
+TEST_F(MainWidgetAssembly, EditAndZoomCommandsWorkOnTheCurrentTab) {
+	const auto fire = [](int value) {
+		Ui::Platform::TriggeredAction.fire(
+			Ui::Platform::MenuActionType(value));
+	};
+	// Without a tab nothing happens, and nothing breaks.
+	for (const auto value : { 11, 12, 13, 14, 15, 20, 39, 40, 41, 42, 43,
+			44, 45, 46, 47, 48, 50, 51, 52, 53 }) {
+		fire(value);
+	}
+	EXPECT_EQ(_tabs->count(), 0);
+
+	const auto view = openFile();
+	ASSERT_NE(view, nullptr);
+	struct Zoom {
+		int from = 0;
+		int command = 0;
+		int to = 0;
+	};
+	const auto zooms = std::vector<Zoom>{
+		{ 495, 50, 500 }, { 500, 50, 500 }, { 0, 50, 10 }, { -30, 50, 10 },
+		{ 25, 51, 15 }, { 20, 51, 10 }, { 5, 51, 10 }, { 600, 51, 500 },
+		{ 250, 52, 100 }, { 30, 53, 100 },
+	};
+	for (const auto &[from, command, to] : zooms) {
+		view->setZoomValue(from);
+		fire(command);
+		EXPECT_EQ(view->zoom(), to) << from << " " << command;
+	}
+
+	const auto scene = view->labelScene();
+	auto &stack = *view->undoStack();
+	const auto shape = scene->addShape(QPointF(25, 10));
+	ASSERT_NE(shape, nullptr);
+	scene->clearSelection();
+	fire(15);
+	EXPECT_TRUE(shape->isSelected());
+
+	// Align left reaches the scene's table, as the tool bar does.
+	const auto before = stack.count();
+	fire(43);
+	ASSERT_EQ(stack.count(), before + 1);
+	EXPECT_EQ(stack.text(before), "Left-align item");
+
+	// Arrange commands reach a table without them: nothing changes.
+	const auto z = shape->zValue();
+	for (const auto value : { 39, 40, 41, 42 }) {
+		fire(value);
+	}
+	EXPECT_EQ(shape->zValue(), z);
+
+	// Copy, paste, then delete the selection.
+	const auto count = scene->itemList(false).size();
+	fire(11);
+	fire(12);
+	EXPECT_EQ(scene->itemList(false).size(), count + 1);
+	scene->clearSelection();
+	fire(15);
+	fire(14);
+	EXPECT_EQ(scene->itemList(false).size(), 0);
+
+	const auto locking = scene->addShape(QPointF(5, 5));
+	ASSERT_NE(locking, nullptr);
+	scene->clearSelection();
+	locking->setSelected(true);
+	fire(20);
+	EXPECT_TRUE(locking->isLocked());
+
+	// The lock command flips a flag of its own.
+	auto &locked = _application.settings().locked;
+	const auto was = locked.current();
+	fire(49);
+	EXPECT_EQ(locked.current(), !was);
+	fire(49);
+	EXPECT_EQ(locked.current(), was);
 }

@@ -290,19 +290,23 @@ TEST_F(MainWindowTest, CableEditorKeepsItsOwnNewAndSave) {
 	view->labelScene()->addShape(QPointF(5, 5));
 	view->setSaved(false);
 	_main->setEditorKind(Workspace::EditorKind::Cable);
-	Tests::Log().clear();
-	// The cable editor's New opens a cable label; Save and its variants
-	// do nothing there.
-	Ui::Platform::TriggeredAction.fire(MenuActionType::NewFile);
-	EXPECT_TRUE(Tests::Log().mainContains("no cable editor"));
+	// Save and its variants do nothing in the cable editor.
 	for (const auto value : { 3, 4, 5, 6 }) {
 		Ui::Platform::TriggeredAction.fire(MenuActionType(value));
 	}
 	EXPECT_EQ(topLayer(), nullptr);
 	EXPECT_FALSE(view->isSaved());
 
+	// Its New opens a cable label, with no dialog.
+	Ui::Platform::TriggeredAction.fire(MenuActionType::NewFile);
+	ASSERT_EQ(_tabs->count(), 2);
+	EXPECT_EQ(_tabs->currentView()->editorKind(), 2);
+	EXPECT_EQ(topLayer(), nullptr);
+
 	// In the general editor Save asks where to save the new label.
-	_main->setEditorKind(Workspace::EditorKind::General);
+	_main->tabBar()->tabBar()->setCurrentIndex(0);
+	ASSERT_EQ(_tabs->currentView(), view);
+	ASSERT_EQ(_main->editorKind(), Workspace::EditorKind::General);
 	Ui::Platform::TriggeredAction.fire(MenuActionType::Save);
 	EXPECT_TRUE(topLayer() != nullptr || view->isSaved());
 }

@@ -20,6 +20,7 @@
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
 #include "TabBar/tab_bar.h"
+#include "Workspace/canvas_factory.h"
 #include "core/application.h"
 #include "core/core_settings.h"
 #include "support/fake_http_server.h"
@@ -608,3 +609,106 @@ TEST_F(NewLabelTest, CustomAndLibraryDialogsOpenLabels) {
 }
 
 } // namespace
+
+TEST_F(NewLabelTest, CableTabsAreNumberedOnTheLastStockOrTheDefault) {
+	auto cableStock = Stock("C-1", "cable stock");
+	cableStock.sceneType = "10";
+	Global::insertOrReplaceLabel(cableStock);
+	const auto fallback = Global::defaultCableLabel();
+	struct Case {
+		QString lastId;
+		QString title;
+		QString labelId;
+	};
+	const auto cases = std::vector<Case>{
+		{ QString(), "Edit Cable Label1", fallback.labelId },
+		{ "missing", "Edit Cable Label2", fallback.labelId },
+		{ "C-1", "Edit Cable Label3", "C-1" },
+	};
+	for (const auto &[lastId, title, labelId] : cases) {
+		SCOPED_TRACE(lastId.toStdString());
+		_application.settings().currentLabelId = lastId;
+		_main->openCableEditor();
+		EXPECT_EQ(lastTabText(), title);
+		const auto view = _tabs->currentView();
+		ASSERT_NE(view, nullptr);
+		EXPECT_EQ(view->editorKind(), 2);
+		EXPECT_EQ(view->labelScene()->_currentLabel.labelId, labelId);
+		EXPECT_EQ(_main->editorKind(), Workspace::EditorKind::Cable);
+		EXPECT_TRUE(_main->editorShown());
+	}
+	EXPECT_EQ(_application.settings().nextCableLabelNumber.current(), 4);
+
+	// The tenth tab is the last: the toast, and not even the kind changes.
+	openTabs(7);
+	ASSERT_EQ(_tabs->count(), 10);
+	ASSERT_EQ(_main->editorKind(), Workspace::EditorKind::General);
+	delete Ui::Toast::Current();
+	_main->openCableEditor();
+	EXPECT_EQ(toast(), "Maximum 10 tabs allowed!");
+	EXPECT_EQ(Ui::Toast::Current()->iconType(), Ui::Toast::Warning);
+	EXPECT_EQ(_tabs->count(), 10);
+	EXPECT_EQ(_main->editorKind(), Workspace::EditorKind::General);
+	EXPECT_EQ(_application.settings().nextCableLabelNumber.current(), 4);
+}
+
+TEST_F(NewLabelTest, NewTabsCheckTheLabelOnlyForAKnownPrinterStock) {
+	struct Case {
+		QByteArray printerLabel; // empty: no printer
+		bool fault = false;
+		bool checked = false;
+	};
+	const auto cases = std::vector<Case>{
+		{ QByteArray(), false, false },
+		{ "unknown-5", false, false },
+		{ "@#T503", false, false },
+		{ "T50304010", true, false },
+		{ "T50304010", false, true },
+	};
+	for (const auto &[printerLabel, fault, checked] : cases) {
+		SCOPED_TRACE(printerLabel.toStdString() + (fault ? " fault" : ""));
+		disconnectPrinter();
+		if (!printerLabel.isEmpty()) {
+			connectPrinter(printerLabel);
+		}
+		if (fault) {
+			_printer->addFault({ Tests::SimFault::Kind::Error, 1, 4 });
+			ASSERT_TRUE(_session->worker()->heartbeat_check(1));
+			ASSERT_NE(_session->worker()->deviceInfo().errorCode(), 0);
+		}
+		QCoreApplication::processEvents();
+		// Both editors' new tabs are checked: the cable one only where it
+		// counts, so the ten tabs last the table.
+		const auto kinds = checked
+			? std::vector<bool>{ false, true }
+			: std::vector<bool>{ false };
+		for (const auto cable : kinds) {
+			const auto before = _main->checkLabelRequests();
+			if (cable) {
+				_main->openCableEditor();
+			} else {
+				openTabs(1);
+			}
+			// Deferred by one turn of the event loop.
+			EXPECT_EQ(_main->checkLabelRequests(), before);
+			if (checked) {
+				EXPECT_TRUE(QTest::qWaitFor([&] {
+					return _main->checkLabelRequests() == before + 1;
+				}, 3000));
+			} else {
+				QTest::qWait(50);
+				EXPECT_EQ(_main->checkLabelRequests(), before);
+			}
+		}
+	}
+
+	// A tab that is no longer current, or under the home page, when the
+	// turn comes is not checked.
+	const auto before = _main->checkLabelRequests();
+	openTabs(1);
+	_main->tabBar()->tabBar()->setCurrentIndex(0);
+	_main->openCableEditor();
+	_main->showHomePage(true, false);
+	QTest::qWait(50);
+	EXPECT_EQ(_main->checkLabelRequests(), before);
+}

@@ -278,20 +278,30 @@ TEST_F(TabWidgetTest, RecoversCrashCopiesUnsaved) {
 
 	_main->recover();
 	ASSERT_EQ(_tabs->count(), 2);
-	// Until the cable editor exists its copies open in the general one,
-	// whose Save and Save As work on them.
-	EXPECT_EQ(_main->editorKind(), Workspace::EditorKind::General);
-	EXPECT_EQ(_tabs->currentView()->editorKind(), 1);
+	// The cable copy opens in the cable editor.
+	EXPECT_EQ(_main->editorKind(), Workspace::EditorKind::Cable);
+	EXPECT_EQ(_tabs->currentView()->editorKind(), 2);
 	auto titles = QStringList();
 	for (auto i = 0; i != 2; ++i) {
 		titles.push_back(_main->tabBar()->tabBar()->tabText(i));
-		EXPECT_FALSE(_tabs->viewAt(i)->isSaved());
+		// A cable view keeps no saved mark; its copy is kept all the same.
+		if (_tabs->viewAt(i)->editorKind() == 1) {
+			EXPECT_FALSE(_tabs->viewAt(i)->isSaved());
+		}
+		EXPECT_TRUE(_tabs->viewAt(i)->crashRecordDirty());
 		EXPECT_EQ(_tabs->viewAt(i)->labelScene()->_labelTemplate->storageKind, 1);
 	}
 	titles.sort();
 	EXPECT_EQ(titles, (QStringList{ "Shelf", "crash_1_My_Shelf_ab12" }));
+	Graphics::finishCrashRecordWrites();
 	for (const auto &path : { shelf, five, empty, broken }) {
 		EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+	}
+	// Each recovered tab keeps a copy of its own.
+	for (auto i = 0; i != 2; ++i) {
+		const auto name = _tabs->viewAt(i)->crashRecordName();
+		EXPECT_TRUE(QFile::exists(Graphics::crashRecordFilePath(name)))
+			<< name.toStdString();
 	}
 }
 
@@ -355,6 +365,7 @@ TEST_F(TabWidgetTest, RecoverStopsAtTheTenthTab) {
 	ASSERT_NE(Ui::Toast::Current(), nullptr);
 	EXPECT_EQ(Ui::Toast::Current()->text(), "Maximum 10 tabs allowed!");
 	// The copy not reopened waits on disk for a later run.
+	Graphics::finishCrashRecordWrites();
 	EXPECT_EQ(int(QFile::exists(one)) + int(QFile::exists(two)), 1);
 }
 
