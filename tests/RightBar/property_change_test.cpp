@@ -66,10 +66,13 @@ protected:
 			_scene->addByType(Kind(kind), at);
 		})) {
 			return result;
-		} else if (kind != Kind::Address) {
-			return nullptr;
 		}
-		auto file = QFile(QString(TAVRIO_ITEM_FIXTURES) + "/address.json");
+		return (kind == Kind::Address)
+			? fromFixture("address.json", at)
+			: nullptr;
+	}
+	Base *fromFixture(const char *name, QPointF at = QPointF(20, 20)) {
+		auto file = QFile(QString(TAVRIO_ITEM_FIXTURES) + '/' + name);
 		if (!file.open(QIODevice::ReadOnly)) {
 			return nullptr;
 		}
@@ -397,13 +400,26 @@ TEST_F(PropertyChangeTest, WholeTablePreviewCommitsOneTableCommand) {
 	EXPECT_EQ(sizeOf(cells[0]), old);
 }
 
-TEST_F(PropertyChangeTest, TwoDFormatWithABarCodeFirstPushesNothing) {
+TEST_F(PropertyChangeTest, TwoDFormatWithABarCodeFirstOnlyRecordsTheSelection) {
 	openScene();
-	const auto items = addAll({ 9, 5 });
-	const auto before = stack().count();
+	const auto barcode = add(Kind::BarCode);
+	const auto bound = fromFixture("qrcode_excel.json", QPointF(20, 80));
+	ASSERT_NE(barcode, nullptr);
+	ASSERT_NE(bound, nullptr);
+	ASSERT_TRUE(bound->isMatchExcel());
 	const auto selected = std::make_shared<Data::DataExcelSelected>();
-	_bridge->onQrCodeFormatChanged(items, { 0, 0 }, 1, selected, selected);
+	selected->sheetColTypes = QList<Data::DataExcelSelected::ColumnTypes>{
+		{}, {}, {}, { { { Kind::QrCode, 0 } } },
+	};
+	const auto before = stack().count();
+	_bridge->onQrCodeFormatChanged(
+		{ barcode, bound },
+		{ 0, 0 },
+		2,
+		nullptr,
+		selected);
 	EXPECT_EQ(stack().count(), before);
+	EXPECT_EQ(selected->sheetColTypes[3][0].value(Kind::QrCode), 2);
 }
 
 TEST_F(PropertyChangeTest, AspectUndoRestoresTheGeometry) {
