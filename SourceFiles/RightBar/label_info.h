@@ -9,8 +9,11 @@ namespace RightBar {
 // until the property panel frame is built: it keeps the stock shown.
 class LabelInfo final : public Page {
 public:
-	explicit LabelInfo(QWidget *parent)
-	: Page(parent, LabelInfoPage) {
+	explicit LabelInfo(QWidget *parent) : Page(parent) {
+	}
+
+	[[nodiscard]] PageType type() const override {
+		return LabelInfoPage;
 	}
 
 	void setLabelInfo(const Core::Label &label) {

@@ -1,41 +1,64 @@
 #pragma once
 
+#include "Graphics/items/commands/base.h"
 #include "ui/widgets/rp_widget.h"
+
+#include <QtCore/QList>
+
+class QGraphicsItem;
 
 namespace RightBar {
 
-// The property pages, in the order of the panel's page flags.
+class Excel;
+class PropertyChange;
+class SerialNumber;
+
+// The property pages; the panel keys its pages by this value, so no two
+// pages of one panel report the same type.
 enum PageType : int {
 	LabelInfoPage = 0,
-	TextPage = 1,
-	AddressPage = 2,
-	ImagePage = 3,
-	ShapePage = 4,
-	LinePage = 5,
-	BarCodePage = 6,
-	QrCodePage = 7,
-	DateTimePage = 8,
+	AddressPage = 1,
+	TextPage = 2,
+	TimePage = 3,
+	ImagePage = 4,
+	ShapePage = 5,
+	LinePage = 6,
+	BarCodePage = 7,
+	QrCodePage = 8,
 	SerialNumberPage = 9,
 	ExcelPage = 10,
 	TablePage = 11,
 	RfidPage = 12,
 };
+inline constexpr int kPageTypeCount = 13;
 
-// The base of every property page. Stand-in until the property panel
-// frame is built: a page only knows its type.
+// The base of every property page. A page records edits through the
+// panel's bridge; it never writes edited values into items itself.
 class Page : public Ui::RpWidget {
 public:
-	Page(QWidget *parent, PageType type)
-	: RpWidget(parent)
-	, _type(type) {
-	}
+	explicit Page(QWidget *parent);
 
-	[[nodiscard]] PageType pageType() const {
-		return _type;
-	}
+	// The items the page edits from now on, first item first.
+	virtual void bind(QList<QGraphicsItem*> items);
+	[[nodiscard]] virtual PageType type() const = 0;
+	virtual void onSelectChanged(bool selected);
+	virtual void onUndoCommand(
+		int id,
+		Graphics::Item::Command::Action action);
+	// Embedding in a host page; null when the page stands alone.
+	virtual void setExcelParent(Excel *parent);
+	virtual void setSerialNumberParent(SerialNumber *parent);
+	// The height a host reserves for the embedded page.
+	[[nodiscard]] virtual int resizeHeight();
+	// Content typed into the Excel page for the embedded element.
+	virtual void checkEditText(const QString &text);
 
-private:
-	const PageType _type;
+	// Set by the panel right after construction: never use it in a
+	// page's constructor.
+	PropertyChange *propertyChange = nullptr;
+
+protected:
+	void paintEvent(QPaintEvent *e) override;
 
 };
 

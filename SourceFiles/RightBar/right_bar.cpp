@@ -9,21 +9,15 @@
 
 namespace RightBar {
 
-void PropertyChange::setScene(Graphics::Scene *scene) {
-	_scene = scene;
-}
-
-Graphics::Scene *PropertyChange::scene() const {
-	return _scene.data();
-}
-
 RightBar::RightBar(QWidget *parent, Config config)
 : RpWidget(parent)
 , _st(st::editorRightBar)
 , _config(config)
 , _propertyChange(std::make_unique<PropertyChange>()) {
 	if (_config.pages[LabelInfoPage]) {
-		_pages.emplace(LabelInfoPage, new LabelInfo(this));
+		const auto page = new LabelInfo(this);
+		page->propertyChange = _propertyChange.get();
+		_pages.emplace(LabelInfoPage, page);
 	}
 	setFixedWidth(_st.width);
 }

@@ -142,7 +142,10 @@ TEST_F(MainWidgetAssembly, StartsOnTheHomePageWithHiddenEditors) {
 	EXPECT_FALSE(cable.save || cable.align || cable.rotate || cable.lock);
 	EXPECT_EQ(RightBarOf(_main->generalChrome())->config().maxFontSize, 1000);
 	EXPECT_EQ(RightBarOf(_main->cableChrome())->config().maxFontSize, 150);
-	EXPECT_FALSE(RightBarOf(_main->cableChrome())->config().pages[2]);
+	const auto &cablePages = RightBarOf(_main->cableChrome())->config().pages;
+	EXPECT_TRUE(cablePages[RightBar::LabelInfoPage]);
+	EXPECT_TRUE(cablePages[RightBar::TextPage]);
+	EXPECT_FALSE(cablePages[RightBar::AddressPage]);
 
 	// The home page lies over everything below the tab strip.
 	const auto home = _main->homePage();

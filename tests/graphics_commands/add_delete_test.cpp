@@ -38,7 +38,7 @@ TEST(CommandIdentityTest, TableKeepsItsLiteralsAndGaps) {
 		EXPECT_FALSE((id >= 21 && id <= 24) || id == 54) << identity.name;
 		EXPECT_TRUE(id >= 0 && id <= 77) << identity.name;
 	}
-	EXPECT_EQ(UndoText("RowSpacing"), "Letter spacing");
+	EXPECT_EQ(UndoText("RowSpacing"), "Row spacing");
 	EXPECT_EQ(UndoText("LetterSpacing"), "Letter spacing");
 	EXPECT_EQ(UndoText("ChangeType"), "Eidt item type");
 	EXPECT_EQ(UndoText("DragLineScale"), "Drag Line Scale");

@@ -384,7 +384,8 @@ TEST_F(PropertyCommandTest, SpacingDirectionAndAlignmentRoundTrip) {
 	EXPECT_EQ(model->rowSpacing(), rows + 0.5);
 	EXPECT_EQ(model->direction(), Graphics::Item::TextVertical);
 	EXPECT_EQ(model->alignment(), Qt::AlignRight | Qt::AlignBottom);
-	EXPECT_EQ(stack.text(1), "Letter spacing");
+	EXPECT_EQ(stack.text(0), "Letter spacing");
+	EXPECT_EQ(stack.text(1), "Row spacing");
 	while (stack.canUndo()) {
 		stack.undo();
 	}

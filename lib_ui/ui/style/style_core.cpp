@@ -3,6 +3,7 @@
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
 #include "styles/style_Graphics.h"
+#include "styles/style_RightBar.h"
 #include "styles/style_basic.h"
 #include "styles/style_widgets.h"
 #include "styles/style_window.h"
@@ -30,6 +31,7 @@ const std::vector<ModuleBase*> &StyleModules() {
 	static const auto result = std::vector<ModuleBase*>{
 		&registrator_style_Dialog(),
 		&registrator_style_Graphics(),
+		&registrator_style_RightBar(),
 		&registrator_style_widgets(),
 		&registrator_style_window(),
 		&registrator_palette(),

@@ -54,7 +54,7 @@ constexpr Identity kIdentities[] = {
 	{ "BarCodeFontAlign", FontAlignId, "Font align" },
 	{ "FontTextDirection", FontTextDirectionId, "Font text direction" },
 	{ "LetterSpacing", LetterSpacingId, "Letter spacing" },
-	{ "RowSpacing", RowSpacingId, "Letter spacing" },
+	{ "RowSpacing", RowSpacingId, "Row spacing" },
 	{ "BarCodeType", BarCodeTypeId, "BarCode type" },
 	{ "BarCodeTextPos", BarCodeTextPosId, "BarCode text position" },
 	{ "QrCodeFormat", QrCodeFormatId, "QrCode format" },
