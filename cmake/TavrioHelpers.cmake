@@ -60,12 +60,37 @@ endfunction()
 # into the test main (tests/support/test_main.cpp).
 set(TAVRIO_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 
+# The time-out of every test: a test that hangs ends there and the run goes
+# on. The sanitizers slow a test down a few times.
+set(TAVRIO_TEST_TIMEOUT 60)
+if(TAVRIO_SANITIZE OR TAVRIO_FUZZ)
+    set(TAVRIO_TEST_TIMEOUT_FACTOR 4)
+else()
+    set(TAVRIO_TEST_TIMEOUT_FACTOR 1)
+endif()
+# For a test added by hand (add_test).
+math(EXPR TAVRIO_TEST_TIMEOUT_SCALED "${TAVRIO_TEST_TIMEOUT} * ${TAVRIO_TEST_TIMEOUT_FACTOR}")
+
 # One GoogleTest executable per test folder; its tests carry its name as
-# their label (ctest -L net_tests).
-#   tavrio_add_test_suite(NAME name SOURCES ... LIBS ... [NO_DISCOVER])
+# their label (ctest -L net_tests). A suite whose tests need longer than
+# TAVRIO_TEST_TIMEOUT seconds gives TIMEOUT and says why. The files of a
+# suite are compiled in batches (a unity build); a file that names the same
+# helpers as a neighbour is marked SKIP_UNITY_BUILD_INCLUSION, a suite where
+# most do gives NO_UNITY.
+#   tavrio_add_test_suite(NAME name SOURCES ... LIBS ... [TIMEOUT s] [NO_UNITY] [NO_DISCOVER])
 function(tavrio_add_test_suite)
-    cmake_parse_arguments(T "NO_DISCOVER" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "NO_DISCOVER;NO_UNITY" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT ${TAVRIO_TEST_TIMEOUT})
+    endif()
+    math(EXPR timeout "${T_TIMEOUT} * ${TAVRIO_TEST_TIMEOUT_FACTOR}")
     add_executable(${T_NAME} ${T_SOURCES})
+    # A suite's files compiled a few at a time as one: the test framework's
+    # and Qt's templates are instantiated once per batch, not once per file.
+    if(NOT T_NO_UNITY)
+        set_target_properties(${T_NAME} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
     target_link_libraries(${T_NAME} PRIVATE tavrio_test_support ${T_LIBS})
     target_precompile_headers(${T_NAME} REUSE_FROM tavrio_test_support)
     add_dependencies(${T_NAME} tavrio_resources)
@@ -73,7 +98,8 @@ function(tavrio_add_test_suite)
     gtest_discover_tests(${T_NAME}
         WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${TAVRIO_TEST_ENVIRONMENT}" LABELS ${T_NAME})
+        PROPERTIES ENVIRONMENT "${TAVRIO_TEST_ENVIRONMENT}" LABELS ${T_NAME}
+            TIMEOUT ${timeout})
 endfunction()
 
 # Tests of `suite` that need a real X server: one CTest test that runs the
