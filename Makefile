@@ -2,12 +2,11 @@
 #   make run    installs missing packages, builds and starts the program
 #   make test   the same, then runs every test
 #   make fuzz   builds the fuzz targets with clang and runs each for
-#               FUZZ_SECONDS
+#               FUZZ_SECONDS, JOBS at a time
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
-FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
@@ -17,8 +16,14 @@ export CCACHE_COMPRESS := 1
 
 # The suites of the base layer and the storage, built with the address and
 # undefined-behaviour sanitizers in a folder of their own: some faults
-# (a use after free, a race on freed state) only show there.
+# (a use after free, a race on freed state) only show there. The fuzz
+# targets share that clang folder, so its libraries are compiled once for
+# both; only the fuzz targets link the fuzzer.
 SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= $(SANITIZE_DIR)
+CHECK_CMAKE_ARGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	-DTAVRIO_SANITIZE=address,undefined -DTAVRIO_FUZZ=ON
 SANITIZE_SUITES ?= base_tests crl_tests rpl_tests storage_tests database_tests graphics_commands_tests
 # The document reader and its hostile documents.
 SANITIZE_SUITES += graphics_scene_tests
@@ -63,7 +68,8 @@ run: build
 test: build
 	@./tools/check-layers
 	@rm -rf $(BUILD_DIR)/bin/Tavrio
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@# Every test carries its own time-out (tavrio_add_test_suite).
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	@# Every test works in a temporary folder of its own.
 	@if [ -e $(BUILD_DIR)/bin/Tavrio ]; then \
 		echo "tests wrote $(BUILD_DIR)/bin/Tavrio"; exit 1; \
@@ -74,24 +80,23 @@ test: build
 	done
 
 sanitize: deps
-	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIO_SANITIZE=address,undefined
+	cmake -S . -B $(SANITIZE_DIR) $(CHECK_CMAKE_ARGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_SUITES) $(SANITIZE_REPEAT_SUITES)
-	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600 -E '_NOT_BUILT$$' \
-		-LE '$(SANITIZE_REPEAT_LABELS)'
-	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600 -E '_NOT_BUILT$$' \
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -E '_NOT_BUILT$$' \
+		-L '^($(subst $(space),|,$(strip $(SANITIZE_SUITES))))$$'
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -E '_NOT_BUILT$$' \
 		-L '$(SANITIZE_REPEAT_LABELS)' --repeat until-fail:$(SANITIZE_REPEAT)
 
 bench: deps
 	cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIO_BENCHMARKS=ON -DTAVRIO_TESTS=OFF
 	cmake --build $(BUILD_DIR)-bench -j $(JOBS)
 
-# Its own build folder: clang, the sanitizers and libFuzzer's coverage.
+# clang, the sanitizers and libFuzzer's coverage, in the folder of make
+# sanitize.
 fuzz: deps
-	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-		-DTAVRIO_FUZZ=ON -DTAVRIO_TESTS=OFF
-	cmake --build $(FUZZ_DIR) -j $(JOBS)
-	./fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+	cmake -S . -B $(FUZZ_DIR) $(CHECK_CMAKE_ARGS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target tavrio_fuzz
+	./fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a fixed time: run.sh BUILD_DIR SECONDS.
+# Runs every fuzz target for a fixed time: run.sh BUILD_DIR SECONDS [JOBS],
+# JOBS targets at a time (1).
 # Each target starts from its checked-in seeds (fuzz/corpus/<reader>/)
 # and grows a working corpus in the build folder; a crash, a sanitizer
 # report, a time-out or an allocation past the limit leaves its input in
@@ -8,6 +9,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?build folder}
 seconds=${2:?seconds per target}
+jobs=${3:-1}
 
 # The targets write their files often: a memory-backed folder when there
 # is one.
@@ -20,16 +22,13 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export ASAN_OPTIONS=leak_check_at_exit=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}
 export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 
-failed=()
-count=0
-for source in fuzz/*_fuzz.cpp; do
-  target=$(basename "$source" .cpp)
-  reader=${target%_fuzz}
-  count=$((count + 1))
-  work="$build/corpus/$reader"
-  crashes="fuzz/crashes/$reader"
+# One target: its output goes to its log, its verdict to its status file.
+run_target() {
+  local target=$1 reader=$2
+  local work="$build/corpus/$reader"
+  local crashes="fuzz/crashes/$reader"
   mkdir -p "$work" "$crashes" "fuzz/corpus/$reader"
-  options=(
+  local options=(
     -max_total_time="$seconds"
     -timeout=60
     -rss_limit_mb=2048
@@ -40,18 +39,42 @@ for source in fuzz/*_fuzz.cpp; do
   if [ -f "fuzz/dict/$reader.dict" ]; then
     options+=(-dict="fuzz/dict/$reader.dict")
   fi
-  echo "== $reader: ${seconds}s"
-  log="$build/fuzz-$reader.log"
+  local log="$build/fuzz-$reader.log"
   if "$build/bin/$target" "${options[@]}" "$work" "fuzz/corpus/$reader" \
       > "$log" 2>&1; then
-    grep -E '^stat::number_of_executed_units|^#[0-9]+ +DONE' "$log" | tail -2
+    echo ok > "$build/fuzz-$reader.status"
+  else
+    echo failed > "$build/fuzz-$reader.status"
+  fi
+}
+
+readers=()
+for source in fuzz/*_fuzz.cpp; do
+  target=$(basename "$source" .cpp)
+  reader=${target%_fuzz}
+  readers+=("$reader")
+  rm -f "$build/fuzz-$reader.status"
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+    wait -n || true
+  done
+  echo "== $reader: ${seconds}s"
+  run_target "$target" "$reader" &
+done
+wait
+
+failed=()
+for reader in "${readers[@]}"; do
+  log="$build/fuzz-$reader.log"
+  if [ "$(cat "$build/fuzz-$reader.status" 2>/dev/null)" = ok ]; then
+    echo "== $reader: $(grep -E '^stat::number_of_executed_units' "$log" | tail -1)"
   else
     tail -n 60 "$log"
-    echo "== $reader: FAILED, input kept in $crashes/"
+    echo "== $reader: FAILED, input kept in fuzz/crashes/$reader/"
     failed+=("$reader")
   fi
 done
 
+count=${#readers[@]}
 if [ ${#failed[@]} -ne 0 ]; then
   echo "fuzz: ${#failed[@]} of $count targets failed: ${failed[*]}"
   exit 1

@@ -51,7 +51,16 @@ QString TempRoot() {
 
 } // namespace Tests
 
-#ifdef __SANITIZE_ADDRESS__
+// gcc names the address sanitizer by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVRIO_TEST_ASAN
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVRIO_TEST_ASAN
+#endif
+#endif
+
+#ifdef TAVRIO_TEST_ASAN
 // Test discovery runs the suites outside CTest's environment; these are the
 // options that environment gives every test run.
 extern "C" const char *__asan_default_options() {
