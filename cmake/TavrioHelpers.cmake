@@ -73,24 +73,15 @@ math(EXPR TAVRIO_TEST_TIMEOUT_SCALED "${TAVRIO_TEST_TIMEOUT} * ${TAVRIO_TEST_TIM
 
 # One GoogleTest executable per test folder; its tests carry its name as
 # their label (ctest -L net_tests). A suite whose tests need longer than
-# TAVRIO_TEST_TIMEOUT seconds gives TIMEOUT and says why. The files of a
-# suite are compiled in batches (a unity build); a file that names the same
-# helpers as a neighbour is marked SKIP_UNITY_BUILD_INCLUSION, a suite where
-# most do gives NO_UNITY.
-#   tavrio_add_test_suite(NAME name SOURCES ... LIBS ... [TIMEOUT s] [NO_UNITY] [NO_DISCOVER])
+# TAVRIO_TEST_TIMEOUT seconds gives TIMEOUT and says why.
+#   tavrio_add_test_suite(NAME name SOURCES ... LIBS ... [TIMEOUT s] [NO_DISCOVER])
 function(tavrio_add_test_suite)
-    cmake_parse_arguments(T "NO_DISCOVER;NO_UNITY" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "NO_DISCOVER" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT ${TAVRIO_TEST_TIMEOUT})
     endif()
     math(EXPR timeout "${T_TIMEOUT} * ${TAVRIO_TEST_TIMEOUT_FACTOR}")
     add_executable(${T_NAME} ${T_SOURCES})
-    # A suite's files compiled a few at a time as one: the test framework's
-    # and Qt's templates are instantiated once per batch, not once per file.
-    if(NOT T_NO_UNITY)
-        set_target_properties(${T_NAME} PROPERTIES
-            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    endif()
     target_link_libraries(${T_NAME} PRIVATE tavrio_test_support ${T_LIBS})
     target_precompile_headers(${T_NAME} REUSE_FROM tavrio_test_support)
     add_dependencies(${T_NAME} tavrio_resources)
