@@ -24,7 +24,7 @@ class DatabaseTest : public ::testing::Test {
 protected:
 	void SetUp() override {
 		ASSERT_TRUE(_dir.isValid());
-		Database::Database::InstallErrorTrace();
+		::Database::Database::InstallErrorTrace();
 	}
 
 	[[nodiscard]] QString path(const QString &name = "editor.db") const {
@@ -112,24 +112,24 @@ TEST(DatabasePathTest, OneSlashBeforeTheFileWithOrWithoutTrailingSlash) {
 		{ "/home/u/work\\", "/home/u/work\\/Tavrio/db/editor.db" },
 	};
 	for (const auto &[workingDir, expected] : cases) {
-		EXPECT_EQ(Database::Database::PathFor(workingDir), expected);
+		EXPECT_EQ(::Database::Database::PathFor(workingDir), expected);
 	}
 }
 
 TEST(DatabaseKeyTest, SettingDefaultsToTheShippedKey) {
 	qunsetenv("TAVRIO_LOCAL_DATABASE_KEY");
-	EXPECT_EQ(Database::Database::KeySetting(), QByteArray("qultrabe"));
+	EXPECT_EQ(::Database::Database::KeySetting(), QByteArray("qultrabe"));
 	qputenv("TAVRIO_LOCAL_DATABASE_KEY", "another1");
-	EXPECT_EQ(Database::Database::KeySetting(), QByteArray("another1"));
+	EXPECT_EQ(::Database::Database::KeySetting(), QByteArray("another1"));
 	qputenv("TAVRIO_LOCAL_DATABASE_KEY", "");
-	EXPECT_EQ(Database::Database::KeySetting(), QByteArray("qultrabe"));
+	EXPECT_EQ(::Database::Database::KeySetting(), QByteArray("qultrabe"));
 	qunsetenv("TAVRIO_LOCAL_DATABASE_KEY");
 }
 
 TEST_F(DatabaseTest, OpenCreatesMissingFoldersAndAnEncipheredFile) {
-	const auto file = Database::Database::PathFor(_dir.path() + "/a/b");
+	const auto file = ::Database::Database::PathFor(_dir.path() + "/a/b");
 	{
-		auto db = Database::Database::Open(file, "qultrabe");
+		auto db = ::Database::Database::Open(file, "qultrabe");
 		auto row = Dao::Label();
 		row.labelId = "1";
 		row.labelName = "plain text marker";
@@ -141,7 +141,7 @@ TEST_F(DatabaseTest, OpenCreatesMissingFoldersAndAnEncipheredFile) {
 	EXPECT_FALSE(bytes.contains("plain text marker"));
 	EXPECT_EQ(bytes.size() % 4096, 0);
 
-	auto again = Database::Database::Open(file, "qultrabe");
+	auto again = ::Database::Database::Open(file, "qultrabe");
 	const auto rows = again->getAllObjects<Dao::Label>("label");
 	ASSERT_EQ(rows.size(), 1u);
 	EXPECT_EQ(rows.front().labelName, "plain text marker");
@@ -160,7 +160,7 @@ TEST_F(DatabaseTest, OpenCreatesMissingFoldersAndAnEncipheredFile) {
 }
 
 TEST_F(DatabaseTest, TablesHaveTheirColumnsInOrderWithTypesAndKeys) {
-	auto db = Database::Database::Open(path(), "qultrabe");
+	auto db = ::Database::Database::Open(path(), "qultrabe");
 	const auto columns = [&](const std::string &table) {
 		auto result = std::string();
 		for (const auto &info : db->tableInfo(table)) {
@@ -260,7 +260,7 @@ TEST_F(DatabaseTest, OldLabelTableGainsNewColumnsThatReadEmpty) {
 			"INSERT INTO label(labelId, labelName) VALUES('7', 'old')",
 			{}));
 	}
-	auto db = Database::Database::Open(path(), "qultrabe");
+	auto db = ::Database::Database::Open(path(), "qultrabe");
 	auto names = std::vector<std::string>();
 	for (const auto &info : db->tableInfo("label")) {
 		names.push_back(info.name);
@@ -283,7 +283,7 @@ TEST_F(DatabaseTest, OldLabelTableGainsNewColumnsThatReadEmpty) {
 }
 
 TEST_F(DatabaseTest, NullReadsAsZeroFalseAndUnchangedText) {
-	auto db = Database::Database::Open(path(), "qultrabe");
+	auto db = ::Database::Database::Open(path(), "qultrabe");
 	ASSERT_TRUE(db->execute(
 		"INSERT INTO recentlyUsed(id, templateId, labelName, isCloud)"
 		" VALUES(5, NULL, NULL, NULL)",
@@ -312,7 +312,7 @@ TEST_F(DatabaseTest, NullReadsAsZeroFalseAndUnchangedText) {
 }
 
 TEST_F(DatabaseTest, EveryTextColumnKeepsQuotesNulsEmojiAndLongText) {
-	auto db = Database::Database::Open(path(), "qultrabe");
+	auto db = ::Database::Database::Open(path(), "qultrabe");
 	RoundTripNastyText<Dao::Label>(*db, "label");
 	RoundTripNastyText<Dao::Template>(*db, "template");
 	RoundTripNastyText<Dao::MachineType>(*db, "machine_type");
@@ -325,7 +325,7 @@ TEST_F(DatabaseTest, EveryTextColumnKeepsQuotesNulsEmojiAndLongText) {
 }
 
 TEST_F(DatabaseTest, UserTextInConditionsIsBoundNotSpliced) {
-	auto db = Database::Database::Open(path(), "qultrabe");
+	auto db = ::Database::Database::Open(path(), "qultrabe");
 	auto label = Dao::Label();
 	label.labelId = "1";
 	label.labelName = "a";
@@ -347,7 +347,7 @@ TEST_F(DatabaseTest, UserTextInConditionsIsBoundNotSpliced) {
 }
 
 TEST_F(DatabaseTest, AutomaticKeysUpdatesOrderingAndTransactions) {
-	auto db = Database::Database::Open(path(), "qultrabe");
+	auto db = ::Database::Database::Open(path(), "qultrabe");
 	auto records = std::vector<Dao::EventTrackingRecord>(3);
 	for (auto i = 0; i != 3; ++i) {
 		records[i].isAutoIncrement = true;
@@ -399,7 +399,7 @@ TEST_F(DatabaseTest, AutomaticKeysUpdatesOrderingAndTransactions) {
 TEST_F(DatabaseTest, WrongKeyOrForeignFileIsLoggedEmptyAndUntouched) {
 	const auto otherKey = path("other-key.db");
 	{
-		auto db = Database::Database::Open(otherKey, "another1");
+		auto db = ::Database::Database::Open(otherKey, "another1");
 		auto font = Dao::RemoteFont();
 		font.fontID = 3;
 		ASSERT_TRUE(db->insertObject("remote_font", font));
@@ -422,7 +422,7 @@ TEST_F(DatabaseTest, WrongKeyOrForeignFileIsLoggedEmptyAndUntouched) {
 	for (const auto &file : { otherKey, plain, text }) {
 		_messages.clear();
 		const auto before = ReadAll(file);
-		auto db = Database::Database::Open(file, "qultrabe");
+		auto db = ::Database::Database::Open(file, "qultrabe");
 		EXPECT_TRUE(db->getAllObjects<Dao::RemoteFont>("remote_font").empty());
 		auto font = Dao::RemoteFont();
 		font.fontID = 4;
@@ -444,7 +444,7 @@ TEST_F(DatabaseTest, WrongKeyOrForeignFileIsLoggedEmptyAndUntouched) {
 }
 
 TEST_F(DatabaseTest, OtherFailuresAreLoggedAtDebugLevel) {
-	auto db = Database::Database::Open(path(), "qultrabe");
+	auto db = ::Database::Database::Open(path(), "qultrabe");
 	EXPECT_TRUE(db->getAllObjects<Dao::Label>("no_such_table").empty());
 	const auto all = messages();
 	ASSERT_FALSE(all.empty());
@@ -453,7 +453,7 @@ TEST_F(DatabaseTest, OtherFailuresAreLoggedAtDebugLevel) {
 }
 
 TEST_F(DatabaseTest, FullDiskFailsTheWriteAndKeepsEarlierRows) {
-	auto db = Database::Database::Open(path(), "qultrabe");
+	auto db = ::Database::Database::Open(path(), "qultrabe");
 	auto font = Dao::RemoteFont();
 	font.fontID = 1;
 	ASSERT_TRUE(db->insertObject("remote_font", font));
@@ -472,13 +472,13 @@ TEST_F(DatabaseTest, ReadOnlyFileReadsButRefusesWrites) {
 		GTEST_SKIP() << "file modes do not bind the superuser";
 	}
 	{
-		auto db = Database::Database::Open(path(), "qultrabe");
+		auto db = ::Database::Database::Open(path(), "qultrabe");
 		auto type = Dao::MachineType();
 		type.typeId = 1;
 		ASSERT_TRUE(db->insertObject("machine_type", type));
 	}
 	ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner));
-	auto db = Database::Database::Open(path(), "qultrabe");
+	auto db = ::Database::Database::Open(path(), "qultrabe");
 	EXPECT_EQ(db->getAllObjects<Dao::MachineType>("machine_type").size(), 1u);
 	auto type = Dao::MachineType();
 	type.typeId = 2;
@@ -494,7 +494,7 @@ TEST_F(DatabaseTest, ExtraColumnsInTheFileAreLeftAlone) {
 			" extra TEXT NOT NULL DEFAULT 'x', typeName TEXT)",
 			{}));
 	}
-	auto db = Database::Database::Open(path(), "qultrabe");
+	auto db = ::Database::Database::Open(path(), "qultrabe");
 	auto type = Dao::MachineType();
 	type.typeId = 8;
 	type.imageUrl = "u";
@@ -509,29 +509,29 @@ TEST_F(DatabaseTest, ExtraColumnsInTheFileAreLeftAlone) {
 TEST_F(DatabaseTest, InstanceOpensOnceAcrossThreadsAndStaysConsistent) {
 	// Other tests of this run share the instance; whichever test comes
 	// first opens it under the shared folder.
-	if (!Database::Database::OpenCount()) {
+	if (!::Database::Database::OpenCount()) {
 		gWorkingDir = Tests::SharedWorkingDir();
 	}
-	auto first = (Database::Database*)nullptr;
-	auto second = (Database::Database*)nullptr;
+	auto first = (::Database::Database*)nullptr;
+	auto second = (::Database::Database*)nullptr;
 	auto go = std::atomic<bool>(false);
 	auto a = std::thread([&] {
 		while (!go) {
 		}
-		first = &Database::Database::instance();
+		first = &::Database::Database::instance();
 	});
 	auto b = std::thread([&] {
 		while (!go) {
 		}
-		second = &Database::Database::instance();
+		second = &::Database::Database::instance();
 	});
 	go = true;
 	a.join();
 	b.join();
 	ASSERT_EQ(first, second);
-	EXPECT_EQ(Database::Database::OpenCount(), 1);
-	EXPECT_EQ(&Database::Database::instance(), first);
-	EXPECT_EQ(Database::Database::OpenCount(), 1);
+	EXPECT_EQ(::Database::Database::OpenCount(), 1);
+	EXPECT_EQ(&::Database::Database::instance(), first);
+	EXPECT_EQ(::Database::Database::OpenCount(), 1);
 	EXPECT_TRUE(QFile::exists(
 		Tests::SharedWorkingDir() + "Tavrio/db/editor.db"));
 

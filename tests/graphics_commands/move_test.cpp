@@ -115,7 +115,7 @@ TEST_F(MoveTest, AlignmentCommandsCarryTheirIdentity) {
 		const auto identity = std::find_if(
 			Identities().begin(),
 			Identities().end(),
-			[&](const Identity &i) { return !strcmp(i.name, name); });
+			[name = name](const Identity &i) { return !strcmp(i.name, name); });
 		ASSERT_NE(identity, Identities().end());
 		EXPECT_EQ(command->id(), identity->id);
 		EXPECT_EQ(command->text(), identity->text);
