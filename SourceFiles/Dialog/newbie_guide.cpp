@@ -1,23 +1,59 @@
 #include "Dialog/newbie_guide.h"
 
+#include "Database/global.h"
+#include "Storage/storage.h"
 #include "base/debug_log.h"
+#include "core/core_settings.h"
+#include "lang/lang_keys.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
 namespace Dialog {
 namespace {
 
 constexpr auto kCardWidth = 320;
-constexpr auto kCardHeight = 120;
+constexpr auto kCardHeight = 150;
+constexpr auto kCardMargin = 16;
 
 } // namespace
 
 QPointer<NewbieGuide> NewbieGuide::_newbieGuideLayer;
 
 NewbieGuide::EditLabelGuide::EditLabelGuide(QWidget *parent)
-: RpWidget(parent) {
+: RpWidget(parent)
+, _title(new QLabel(tr::lng_user_guidance_msg12(tr::now), this))
+, _description(new QLabel(tr::lng_user_guidance_msg13(tr::now), this))
+, _nextButton(new QPushButton(tr::lng_user_guidance_msg7(tr::now), this)) {
 	resize(kCardWidth, kCardHeight);
+	auto title = _title->font();
+	title.setBold(true);
+	_title->setFont(title);
+	_title->setTextFormat(Qt::PlainText);
+	_description->setTextFormat(Qt::PlainText);
+	_description->setWordWrap(true);
+	const auto layout = new QVBoxLayout(this);
+	layout->setContentsMargins(
+		kCardMargin,
+		kCardMargin,
+		kCardMargin,
+		kCardMargin);
+	layout->addWidget(_title);
+	layout->addWidget(_description, 1);
+	layout->addWidget(_nextButton, 0, Qt::AlignRight);
+	// The further steps are not built: the step's button ends the guide.
+	connect(_nextButton, &QPushButton::clicked, this, [=] {
+		for (auto w = parentWidget(); w; w = w->parentWidget()) {
+			if (const auto guide = dynamic_cast<NewbieGuide*>(w)) {
+				guide->leave();
+				return;
+			}
+		}
+	});
 }
 
 void NewbieGuide::EditLabelGuide::paintEvent(QPaintEvent */*e*/) {
@@ -47,8 +83,10 @@ void NewbieGuide::showLayer(
 	const auto window = anchor->window();
 	const auto layer = new NewbieGuide(window, std::move(content));
 	layer->setGeometry(window->rect());
+	layer->setFocusPolicy(Qt::StrongFocus);
 	layer->show();
 	layer->raise();
+	layer->setFocus();
 	_newbieGuideLayer = layer;
 	LOG(("Guide Info: a first-use guide step is shown."));
 }
@@ -66,9 +104,26 @@ void NewbieGuide::paintEvent(QPaintEvent */*e*/) {
 	p.fillRect(rect(), QColor(0, 0, 0, 0x60));
 }
 
+void NewbieGuide::leave() {
+	if (Global::hasSettings()
+		&& Global::settings().editorGuideDone.current() != 1) {
+		Global::settings().editorGuideDone = 1;
+		Storage::instance().impl().writeSettings();
+	}
+	close();
+}
+
 void NewbieGuide::mousePressEvent(QMouseEvent */*e*/) {
 	// It covers the whole window: the editor must not stay out of reach.
-	close();
+	leave();
+}
+
+void NewbieGuide::keyPressEvent(QKeyEvent *e) {
+	if (e->key() == Qt::Key_Escape) {
+		leave();
+	} else {
+		RpWidget::keyPressEvent(e);
+	}
 }
 
 } // namespace Dialog

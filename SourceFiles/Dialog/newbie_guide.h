@@ -4,12 +4,16 @@
 
 #include <QtCore/QPointer>
 
+class QLabel;
+class QPushButton;
+
 namespace Dialog {
 
 // The first-use guide layer over the main window. Stand-in until the
 // guides are built: it covers the window and shows the step it was given
-// as a plain card, with no pictures, arrows or further steps, until a
-// click anywhere closes it.
+// as a card with its title and text, with no video, arrows or further
+// steps. Its button, Escape or a click beside the card leave the
+// tutorial, which marks the editor guide as done.
 class NewbieGuide final : public Ui::RpWidget {
 public:
 	// The editor's first step: where to start adding elements.
@@ -17,8 +21,23 @@ public:
 	public:
 		explicit EditLabelGuide(QWidget *parent);
 
+		[[nodiscard]] QLabel *title() const {
+			return _title;
+		}
+		[[nodiscard]] QLabel *description() const {
+			return _description;
+		}
+		[[nodiscard]] QPushButton *nextButton() const {
+			return _nextButton;
+		}
+
 	protected:
 		void paintEvent(QPaintEvent *e) override;
+
+	private:
+		QLabel *_title = nullptr;
+		QLabel *_description = nullptr;
+		QPushButton *_nextButton = nullptr;
 
 	};
 
@@ -35,10 +54,14 @@ public:
 	// The open guide layer, if any.
 	static QPointer<NewbieGuide> _newbieGuideLayer;
 
+	// Leaves the tutorial: the editor guide counts as done from now on.
+	void leave();
+
 protected:
 	void resizeEvent(QResizeEvent *e) override;
 	void paintEvent(QPaintEvent *e) override;
 	void mousePressEvent(QMouseEvent *e) override;
+	void keyPressEvent(QKeyEvent *e) override;
 
 private:
 	object_ptr<Ui::RpWidget> _content;

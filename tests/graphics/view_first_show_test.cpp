@@ -3,6 +3,8 @@
 #include "Data/data_login.h"
 #include "Database/dao.h"
 #include "Database/sql_layer.h"
+#include "Database/global.h"
+#include "Dialog/label_list.h"
 #include "Dialog/newbie_guide.h"
 #include "Dialog/switch_label.h"
 #include "Graphics/widgets/tab_widget.h"
@@ -17,6 +19,8 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -163,16 +167,60 @@ TEST_F(ViewFirstShowTest, NewUserGetsTheEditorGuideAndCableViewClosesIt) {
 	EXPECT_EQ(guide(), nullptr);
 }
 
-// Until the guides exist, the guide's stand-in must not keep the editor
-// out of reach: a click closes it.
-TEST_F(ViewFirstShowTest, AClickClosesTheGuide) {
-	auto f = SceneFixture();
-	ASSERT_TRUE(QTest::qWaitFor([&] {
-		return guide() != nullptr;
-	}, 3000));
-	const auto layer = QPointer<NewbieGuide>(guide());
-	QTest::mouseClick(layer.data(), Qt::LeftButton, {}, QPoint(5, 5));
-	EXPECT_TRUE(QTest::qWaitFor([&] { return layer.isNull(); }, 3000));
+// Until the further steps exist, the guide must not keep the editor out of
+// reach: its button, Escape and a click beside the card each leave it, and
+// no later label shows it again. Labels open as the chooser opens them.
+TEST_F(ViewFirstShowTest, LeavingTheGuideClosesItForGood) {
+	enum class Way { Button, Escape, ClickBeside };
+	const auto tabs = _main->tabWidget();
+	for (const auto way : { Way::Button, Way::Escape, Way::ClickBeside }) {
+		settings().editorGuideDone = 0;
+		const auto before = tabs->count();
+		Dialog::createLabelOnStock(Global::defaultLabel());
+		ASSERT_TRUE(QTest::qWaitFor([&] {
+			return guide() != nullptr;
+		}, 3000));
+		EXPECT_EQ(tabs->count(), before + 1);
+		const auto layer = QPointer<NewbieGuide>(guide());
+		EXPECT_EQ(layer->window(), _main->window());
+		EXPECT_EQ(layer->geometry(), _main->window()->rect());
+		const auto card = dynamic_cast<NewbieGuide::EditLabelGuide*>(
+			layer->content());
+		ASSERT_NE(card, nullptr);
+		EXPECT_EQ(card->title()->text(), "Add Label Content");
+		EXPECT_EQ(
+			card->description()->text(),
+			"Click or drag elements onto the canvas to start designing "
+			"your label.");
+		EXPECT_TRUE(card->nextButton()->isVisible());
+		EXPECT_TRUE(layer->rect().contains(card->geometry()));
+		switch (way) {
+		case Way::Button:
+			QTest::mouseClick(card->nextButton(), Qt::LeftButton);
+			break;
+		case Way::Escape:
+			QTest::keyClick(layer.data(), Qt::Key_Escape);
+			break;
+		case Way::ClickBeside:
+			QTest::mouseClick(
+				layer.data(),
+				Qt::LeftButton,
+				{},
+				QPoint(5, 5));
+			break;
+		}
+		EXPECT_TRUE(QTest::qWaitFor([&] { return layer.isNull(); }, 3000))
+			<< int(way);
+		EXPECT_EQ(settings().editorGuideDone.current(), 1) << int(way);
+		EXPECT_EQ(
+			_application.readSavedSettings()->editorGuideDone.current(),
+			1) << int(way);
+
+		Dialog::createLabelOnStock(Global::defaultLabel());
+		EXPECT_EQ(tabs->count(), before + 2);
+		QTest::qWait(kGuideDelay + 200);
+		EXPECT_EQ(guide(), nullptr) << int(way);
+	}
 }
 
 TEST_F(ViewFirstShowTest, CableEditorWindowGetsOnlyTheLabelCheck) {

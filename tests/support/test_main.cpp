@@ -109,6 +109,12 @@ int main(int argc, char *argv[]) {
 		QFileDevice::ReadOwner
 			| QFileDevice::WriteOwner
 			| QFileDevice::ExeOwner);
+	// Temporary folders of the tests and of death-test children (which
+	// end without running destructors) go under this root, so nothing
+	// is left in the system's temporary folder when the process ends.
+	const auto temporary = root.path() + "/tmp";
+	QDir().mkpath(temporary);
+	qputenv("TMPDIR", temporary.toUtf8());
 	qputenv("HOME", root.path().toUtf8());
 	qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
 	qputenv("XDG_DATA_HOME", data.toUtf8());
