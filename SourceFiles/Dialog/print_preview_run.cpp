@@ -61,11 +61,12 @@ constexpr auto kRfidHex = 1;
 // date and time, two-dimensional code and barcode.
 constexpr int kContentKinds[] = { 4, 12, 3, 5, 9 };
 
-// The session keeps no copy of the printer's settings reply, so the
-// resolution code reads 0 (203 dpi) and no high-density marker is seen,
-// as for a printer that reports none.
+// The resolution code is the head variant of the printer's status (bits
+// 16-18 of its status word, byte 6 of the reply), as the session read it
+// at connection: 0 (203 dpi) while no printer is connected.
 [[nodiscard]] int ResolutionCode() {
-	return 0;
+	const auto worker = SessionWorker();
+	return (worker && worker->connected()) ? worker->headVariant() : 0;
 }
 
 void SetControl(uchar value) {

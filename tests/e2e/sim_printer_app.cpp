@@ -4,6 +4,8 @@
 //
 //   sim_printer_app [program options] [templates]
 //     --no-printer          no printer on the bus
+//     --resolution CODE     the printer's resolution code (its head
+//                           variant): 0 for 203 dpi, 1 for 300 dpi
 //     --open-print-dialog   opens the print dialog on the current tab
 //     --dump DIR            writes preview_<page>.png of every page the
 //                           preview shows and printed_<job>.png of every
@@ -33,7 +35,9 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -48,6 +52,7 @@ constexpr auto kSettleTicks = 5;
 
 struct Options {
 	bool printer = true;
+	int resolution = 0;
 	bool openDialog = false;
 	bool print = false;
 	QString dump;
@@ -222,6 +227,8 @@ int main(int argc, char *argv[]) {
 		const auto arg = QByteArray(argv[i]);
 		if (arg == "--no-printer") {
 			Chosen.printer = false;
+		} else if (arg == "--resolution" && i + 1 < argc) {
+			Chosen.resolution = std::clamp(std::atoi(argv[++i]), 0, 7);
 		} else if (arg == "--open-print-dialog") {
 			Chosen.openDialog = true;
 		} else if (arg == "--print") {
@@ -249,6 +256,7 @@ int main(int argc, char *argv[]) {
 		config.model = kModel;
 		config.name = "PLN01";
 		config.labelId = "T40x30";
+		config.headVariant = Chosen.resolution;
 		Printer = std::make_shared<Tests::SimPrinter>(config);
 		auto device = Tests::SimUsbDevice();
 		device.vendorId = kVendor;

@@ -300,6 +300,51 @@ TEST_F(PrintRunTest, PreviewShowsThePagePrintedBitForBit) {
 	}
 }
 
+// The resolution follows the head variant the printer's status reports:
+// a 300 dpi head gets a 300 dpi page, and what it prints is still the
+// preview, bit for bit.
+TEST_F(PrintRunTest, PrinterOfResolutionCode1PrintsAt300Dpi) {
+	auto waits = Tests::ScopedWaits(20);
+	for (const auto variant : { 0, 1 }) {
+		SCOPED_TRACE(variant);
+		const auto printer = connectPrinter(1, "PLN01", false, {}, variant);
+		ASSERT_NE(printer, nullptr);
+		const auto view = openBound(
+			Rows(1),
+			Kind::QrCode,
+			0,
+			Document(QSizeF(40., 30.), 0, RectangleLayer()));
+		ASSERT_NE(view, nullptr);
+		const auto dialog = showDialog(view);
+		ASSERT_NE(dialog, nullptr);
+		EXPECT_EQ(dialog->pageOptions().dpi, variant ? 300 : 203);
+		dialog->repaint();
+		const auto shown = dialog->pageRaster();
+		ASSERT_FALSE(shown.isNull());
+		const auto first = printer->pages().size();
+		ASSERT_TRUE(runToEnd(dialog));
+		const auto &pages = printer->pages();
+		ASSERT_EQ(pages.size(), first + 1);
+		const auto &page = pages[first];
+		EXPECT_EQ(page.rows, Tests::ExpectedRows(
+			shown,
+			printer->raster().headBytes));
+		// 30 mm at 300 dpi is 354 lines, at 203 dpi 239.
+		EXPECT_NEAR(
+			page.toImage().height(),
+			variant ? 354 : 239,
+			1);
+	}
+	// Without a printer the page is made at 203 dpi.
+	disconnectPrinter();
+	const auto view = openBound(Rows(1), Kind::QrCode);
+	ASSERT_NE(view, nullptr);
+	const auto dialog = showDialog(view);
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_EQ(dialog->pageOptions().dpi, 203);
+	cancel();
+}
+
 TEST_F(PrintRunTest, InvalidBarcodeStopsBeforeItsPage) {
 	auto waits = Tests::ScopedWaits(20);
 	const auto printer = connectPrinter(1, "PLN01");

@@ -62,10 +62,12 @@ std::shared_ptr<SimPrinter> PrintSuite::connectPrinter(
 		int model,
 		const QByteArray &name,
 		bool cutter,
-		const QByteArray &labelId) {
+		const QByteArray &labelId,
+		int headVariant) {
 	disconnectPrinter();
 	auto config = SimPrinterConfig();
 	config.model = model;
+	config.headVariant = headVariant;
 	config.cutCapable = cutter;
 	config.labelId = labelId;
 	const auto printer = std::make_shared<SimPrinter>(config);

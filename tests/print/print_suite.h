@@ -29,12 +29,14 @@ protected:
 	void TearDown() override;
 
 	// Plugs a printer of `model` whose USB name is `name` and connects
-	// it; its record then reads that name. Null when it did not connect.
+	// it; its record then reads that name. `headVariant` is the
+	// resolution code its status reports. Null when it did not connect.
 	std::shared_ptr<SimPrinter> connectPrinter(
 		int model,
 		const QByteArray &name,
 		bool cutter = false,
-		const QByteArray &labelId = QByteArray());
+		const QByteArray &labelId = QByteArray(),
+		int headVariant = 0);
 	// Ends the connection and empties the bus.
 	void disconnectPrinter();
 	// Waits until the worker's newest status has `errorCode`.
