@@ -226,6 +226,7 @@ private:
 	// Runs a selection command through the current scene's tool-bar
 	// table; nothing without a tab.
 	void sendToScene(ToolBar::Index index);
+	void openWebPage(const QString &address);
 	[[nodiscard]] bool cableEditorShown() const;
 	// The dialog of `mode` (0 ask, 1 withdraw) over the main window.
 	[[nodiscard]] object_ptr<Dialog::Content> makeUsagePolicy(int mode);

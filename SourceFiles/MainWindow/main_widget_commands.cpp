@@ -4,13 +4,20 @@
 #include "Dialog/about_app.h"
 #include "Dialog/label_list.h"
 #include "Dialog/layer_stack_widget.h"
+#include "Dialog/tip_box.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "RightBar/sticker_control.h"
+#include "Storage/file_download.h"
 #include "Workspace/canvas_factory.h"
 #include "base/debug_log.h"
 #include "core/core_settings.h"
+#include "lang/lang_keys.h"
+
+#include <QtCore/QUrl>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 
 #include <algorithm>
 
@@ -324,16 +331,48 @@ void MainWidget::about() {
 		Dialog::LayerOption::Push);
 }
 
+void MainWidget::openWebPage(const QString &address) {
+	// Opened without checking the result: the browser reports its own.
+	Storage::OpenWebAddress(QUrl(address));
+}
+
 void MainWidget::purchase() {
+	if (Global::hasSettings()) {
+		openWebPage(Global::settings().labelShopWebsite.current());
+	}
 }
 
 void MainWidget::driverDownload() {
+	if (Global::hasSettings()) {
+		openWebPage(Global::settings().supportWebsite.current());
+	}
 }
 
 void MainWidget::operationGuide() {
+	if (Global::hasSettings()) {
+		openWebPage(Global::settings().helpWebsite.current());
+	}
 }
 
 void MainWidget::copyEmail() {
+	if (!Global::hasSettings()) {
+		return;
+	}
+	const auto address = Global::settings().supportEmail.current();
+	QGuiApplication::clipboard()->setText(address);
+	auto option = Dialog::TipBox::Option();
+	option.kind = 0;
+	option.title = tr::lng_copied(tr::now);
+	option.text = address;
+	option.okText = tr::lng_sure(tr::now);
+	Dialog::showTipBox(
+		std::make_unique<Dialog::TipBox>(
+			option,
+			window(),
+			nullptr,
+			nullptr,
+			nullptr),
+		Dialog::LayerOption::Push);
 }
 
 void MainWidget::privacySettings() {

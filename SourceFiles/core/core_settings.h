@@ -171,6 +171,14 @@ public:
 	// The maker's website, opened from the about box; not stored.
 	rpl::variable<QString> officialWebsite = QString(
 		"https://www.tavrio.example/");
+	// The help menu's pages and the support address; not stored.
+	rpl::variable<QString> labelShopWebsite = QString(
+		"https://shop.tavrio.example/");
+	rpl::variable<QString> supportWebsite = QString(
+		"https://www.tavrio.example/en/support.html");
+	rpl::variable<QString> helpWebsite = QString(
+		"https://www.tavrio.example/help");
+	rpl::variable<QString> supportEmail = QString("support@tavrio.example");
 	rpl::variable<QString> currentLabelId;
 	rpl::variable<int> nextLabelNumber = 1;
 	rpl::variable<int> nextCableLabelNumber = 1;

@@ -3,6 +3,8 @@
 #include "Dialog/about_app.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/layer_widget.h"
+#include "Dialog/tip_box.h"
+#include "Storage/file_download.h"
 #include "TabBar/tab_bar.h"
 #include "Workspace/canvas_factory.h"
 #include "Graphics/widgets/Scene/scene.h"
@@ -27,7 +29,9 @@
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
+#include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QUndoStack>
 #include <QtTest/QTest>
@@ -337,4 +341,41 @@ TEST_F(MainWindowTest, BothAboutNumbersShowTheAboutBox) {
 	Ui::Platform::TriggeredAction.fire(MenuActionType(62));
 	EXPECT_EQ(abouts(), 2);
 	EXPECT_EQ(window()->layerStack()->layers().size(), 2U);
+}
+
+TEST_F(MainWindowTest, HelpCommandsOpenTheirPagesAndCopyTheAddress) {
+	auto opened = std::vector<QUrl>();
+	Storage::SetWebAddressOpenerForTests([&](const QUrl &url) {
+		opened.push_back(url);
+	});
+	const auto restore = gsl::finally([] {
+		Storage::SetWebAddressOpenerForTests(nullptr);
+	});
+	auto &settings = _application.settings();
+	settings.labelShopWebsite = QString("https://shop.test.example/");
+	for (const auto value : { 57, 58, 59 }) {
+		Ui::Platform::TriggeredAction.fire(MenuActionType(value));
+	}
+	EXPECT_EQ(opened, (std::vector<QUrl>{
+		QUrl("https://shop.test.example/"),
+		QUrl(settings.supportWebsite.current()),
+		QUrl(settings.helpWebsite.current()),
+	}));
+	// Only web addresses reach the browser.
+	settings.helpWebsite = QString("file:///etc/passwd");
+	Ui::Platform::TriggeredAction.fire(MenuActionType(59));
+	EXPECT_EQ(opened.size(), 3U);
+
+	QGuiApplication::clipboard()->clear();
+	Ui::Platform::TriggeredAction.fire(MenuActionType(60));
+	EXPECT_EQ(
+		QGuiApplication::clipboard()->text(),
+		settings.supportEmail.current());
+	const auto box = dynamic_cast<Dialog::TipBox*>(topLayer());
+	ASSERT_NE(box, nullptr);
+	EXPECT_EQ(box->option().kind, 0);
+	EXPECT_EQ(box->option().title, "Copied");
+	EXPECT_EQ(box->option().text, settings.supportEmail.current());
+	EXPECT_EQ(box->option().okText, "Confirm");
+	EXPECT_TRUE(box->option().cancelText.isEmpty());
 }
