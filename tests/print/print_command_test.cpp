@@ -1,0 +1,976 @@
+#include "Database/global.h"
+#include "Database/sql_layer.h"
+#include "Dialog/confirm.h"
+#include "Dialog/dialog_layer_widget.h"
+#include "Dialog/label_list_task.h"
+#include "Dialog/loading.h"
+#include "Dialog/print_preview.h"
+#include "Dialog/switch_label.h"
+#include "Dialog/tip_box.h"
+#include "Graphics/items/item_rfid.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "MainWindow/label_check.h"
+#include "MainWindow/main_widget.h"
+#include "Printer/do_printing.h"
+#include "ToolBar/device_state.h"
+#include "ToolBar/device_view.h"
+#include "ToolBar/tool_bar.h"
+#include "core/core_settings.h"
+#include "core/settings.h"
+#include "print_dialog_fixture.h"
+#include "support/fake_http_server.h"
+#include "support/find_child.h"
+#include "support/press_button.h"
+#include "support/scoped_waits.h"
+#include "support/shared_database.h"
+#include "support/test_artifacts.h"
+#include "Graphics/items/item_text.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/checkbox.h"
+#include "ui/widgets/toast.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QUndoStack>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Dialog::PrintPreview;
+using Kind = Core::GraphicsType;
+using Tests::FakeResponse;
+using Refusal = LabelCheck::Refusal;
+
+constexpr auto kWaitMs = 10000;
+
+[[nodiscard]] QByteArray Png() {
+	auto image = QImage(8, 4, QImage::Format_ARGB32);
+	image.fill(Qt::darkCyan);
+	auto bytes = QByteArray();
+	auto buffer = QBuffer(&bytes);
+	buffer.open(QIODevice::WriteOnly);
+	image.save(&buffer, "PNG");
+	return bytes;
+}
+
+[[nodiscard]] Core::Label Stock(
+		const QString &id,
+		const QString &name,
+		int labelType = 2) {
+	auto result = Core::Label();
+	result.labelId = id;
+	result.labelName = name;
+	result.width = 50.f;
+	result.height = 30.f;
+	result.labelType = labelType;
+	result.labelSize = "50*30mm";
+	return result;
+}
+
+class PrintCommandTest : public Tests::PrintDialogSuite {
+protected:
+	void SetUp() override {
+		PrintDialogSuite::SetUp();
+		ASSERT_TRUE(Tests::SharedDatabase().deleteObjects("label"));
+		delete Ui::Toast::Current();
+		Dialog::SwitchLabel::isNeedCheckedAgain = false;
+		ToolBar::DeviceView::_isOpen = false;
+	}
+	void TearDown() override {
+		Ui::Platform::doPrinting::isRunUpdateTask = false;
+		while (Global::labelCheckBlocked()) {
+			Global::unblockLabelCheck();
+		}
+		PrintDialogSuite::TearDown();
+	}
+
+	// A printer of the suite's check-label family with `labelId` loaded.
+	std::shared_ptr<Tests::SimPrinter> plug(
+			const QByteArray &labelId,
+			bool rfid = false,
+			const QByteArray &name = "PLH01") {
+		auto config = Tests::SimPrinterConfig();
+		config.model = 1;
+		config.labelId = labelId;
+		config.rfidCapable = rfid;
+		const auto result = connectPrinter(config, name);
+		EXPECT_NE(result, nullptr);
+		EXPECT_TRUE(result && waitLabel(labelId));
+		return result;
+	}
+	// Opens the document and waits until the lookup of its stock is over.
+	Graphics::View *open(const QByteArray &document) {
+		const auto result = PrintDialogSuite::open(document);
+		EXPECT_TRUE(QTest::qWaitFor([&] {
+			return topLayer() == nullptr;
+		}, kWaitMs));
+		return result;
+	}
+	void pressCtrlP() {
+		QTest::keyClick(_main->window(), Qt::Key_P, Qt::ControlModifier);
+		settle();
+	}
+	[[nodiscard]] Dialog::Content *topContent() const {
+		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
+			topLayer());
+		return layer ? layer->content() : nullptr;
+	}
+	// The prompt's "Apply to all windows" boxes that show.
+	[[nodiscard]] std::vector<Ui::CheckBox*> applyToAll() const {
+		auto result = std::vector<Ui::CheckBox*>();
+		const auto layer = topLayer();
+		// The widget library's check box has no meta object of its own.
+		for (const auto child : layer
+				? layer->findChildren<QWidget*>()
+				: QList<QWidget*>()) {
+			const auto box = dynamic_cast<Ui::CheckBox*>(child);
+			if (box
+				&& box->text() == "Apply to all windows"
+				&& box->isVisibleTo(layer)) {
+				result.push_back(box);
+			}
+		}
+		return result;
+	}
+	[[nodiscard]] Dialog::SwitchLabel *prompt() const {
+		return _main->labelCheck()->labelCheckDialog();
+	}
+	[[nodiscard]] static QString toast() {
+		const auto current = Ui::Toast::Current();
+		return current ? current->text() : QString();
+	}
+	[[nodiscard]] int detailRequests() const {
+		auto result = 0;
+		for (const auto &target : _server.requests()) {
+			result += target.contains("/label/getPreciseLabel") ? 1 : 0;
+		}
+		return result;
+	}
+	[[nodiscard]] static QString stockName(Graphics::View *view) {
+		return view->labelScene()->_labelTemplate->_impl->_label.labelName;
+	}
+	// Nothing reached the printer and no print dialog came.
+	void expectNothingPrinted(const Tests::SimPrinter *printer) {
+		settle();
+		EXPECT_FALSE(PrintPreview::isInitPrintView);
+		if (printer) {
+			EXPECT_EQ(printer->bandsReceived(), 0);
+		}
+	}
+	// The shown print dialog, closed again.
+	[[nodiscard]] bool printDialogOpened() {
+		settle();
+		_dialog = dynamic_cast<PrintPreview*>(topContent());
+		const auto result = (_dialog != nullptr);
+		cancel();
+		return result;
+	}
+
+};
+
+TEST(LabelCheckRules, StockNamesCompare) {
+	struct Case {
+		const char *a;
+		const char *b;
+		bool same;
+	};
+	const Case cases[] = {
+		{ "T50x30", "T50x30", true },
+		{ "t50", "T50x30-2", true },           // a prefix, any case
+		{ "", "", true },                      // equal
+		{ "", "T50", false },                  // empty is no prefix
+		{ "Roll（40）", "Roll(40)", true },    // full-width brackets
+		{ "W40/A", "W40/B", true },            // equal before the "/"
+		{ "W40/A", "X40/A", false },
+		{ "Tag(12)", "Tag(99)", true },        // digits: the text before
+		{ "Tag(red)", "Tag(blue)", false },    // words: up to the ")"
+		{ "Tag(red) 1", "Tag(red) 2", true },
+		{ "Tag()", "Tag", true },
+		{ "Ab", "Cd", false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+		EXPECT_EQ(
+			Dialog::LabelListTask::labelCompartRule(c.a, c.b),
+			c.same);
+	}
+}
+
+TEST(LabelCheckRules, ModelsThatCompareStock) {
+	for (auto model = 0; model != 22; ++model) {
+		SCOPED_TRACE(model);
+		const auto skips = (model == 4)
+			|| (model >= 10 && model <= 14)
+			|| (model >= 16 && model <= 18);
+		EXPECT_EQ(LabelCheck::TakesPartInStockCheck(model, "PLH01"), !skips);
+	}
+	EXPECT_TRUE(LabelCheck::TakesPartInStockCheck(4, "PLHA1"));
+	EXPECT_EQ(LabelCheck::StockCheckModel(4, "PLHA1"), 19);
+	EXPECT_EQ(LabelCheck::StockCheckModel(4, "PLA"), 4);
+	EXPECT_EQ(LabelCheck::StockCheckModel(5, "PLHA1"), 5);
+	EXPECT_TRUE(LabelCheck::TakesPartInStockCheck(99, QByteArray()));
+}
+
+TEST(LabelCheckRules, RefusalsComeInOrder) {
+	auto state = PrinterState();
+	state.connected = true;
+	state.name = "PLH01";
+	auto document = LabelCheck::Document();
+	document.open = true;
+	EXPECT_EQ(LabelCheck::PrintRefusal(state, document), Refusal::None);
+
+	auto printing = state;
+	printing.printing = true;
+	EXPECT_EQ(LabelCheck::PrintRefusal(printing, document), Refusal::Printing);
+	printing.updating = true;
+	EXPECT_EQ(LabelCheck::PrintRefusal(printing, document), Refusal::Updating);
+	printing.connected = false;
+	EXPECT_EQ(LabelCheck::PrintRefusal(printing, document), Refusal::NoPrinter);
+
+	auto rfid = document;
+	rfid.hasRfid = true;
+	rfid.rfidInvalid = true;
+	EXPECT_EQ(
+		LabelCheck::PrintRefusal(state, rfid),
+		Refusal::RfidUnsupported);
+	auto capable = state;
+	capable.status.setStatusWord(1u << 22);
+	EXPECT_EQ(LabelCheck::PrintRefusal(capable, rfid), Refusal::RfidInvalid);
+	rfid.rfidInvalid = false;
+	EXPECT_EQ(LabelCheck::PrintRefusal(capable, rfid), Refusal::None);
+	EXPECT_EQ(LabelCheck::PrintRefusal(state, {}), Refusal::NoTab);
+}
+
+TEST_F(PrintCommandTest, NoPrinterOpensOnlyThePrinterList) {
+	const auto devices = _main->activeToolBar()->deviceState();
+	const auto before = devices->viewRequests();
+	_main->print();
+	EXPECT_EQ(devices->viewRequests(), before + 1);
+	EXPECT_TRUE(_main->labelCheck()->deviceListOpen());
+	// Open already: nothing more.
+	_main->print();
+	EXPECT_EQ(devices->viewRequests(), before + 1);
+	devices->closeDevices();
+	EXPECT_FALSE(_main->labelCheck()->deviceListOpen());
+
+	const auto view = open(Document());
+	ASSERT_NE(view, nullptr);
+	pressCtrlP();
+	EXPECT_EQ(devices->viewRequests(), before + 2);
+	EXPECT_EQ(topLayer(), nullptr);
+	expectNothingPrinted(nullptr);
+	devices->closeDevices();
+}
+
+TEST_F(PrintCommandTest, RefusalsLeaveThePrinterIdle) {
+	struct Case {
+		const char *name;
+		QByteArray labelId;
+		bool rfidCapable = false;
+		int rfid = 0; // 0 none, 1 valid, 2 invalid
+		bool updating = false;
+		QString button; // of the confirmation shown
+		QString toast;
+	};
+	const Case cases[] = {
+		{ "unknown", "unknown99", false, 0, false, "OK", QString() },
+		{ "hash", "@#17", false, 0, false, "OK", QString() },
+		{ "updating", "Shelf", false, 0, true, QString(), QString() },
+		{ "no RFID", "Shelf", false, 1, false, "Delete RFID", QString() },
+		{ "bad RFID", "Shelf", true, 2, false, QString(),
+			"RFID Format Error!" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		const auto printer = plug(c.labelId, c.rfidCapable);
+		ASSERT_NE(printer, nullptr);
+		const auto view = open(Document());
+		ASSERT_NE(view, nullptr);
+		if (c.rfid) {
+			view->labelScene()->addByType(Kind::Rfid, QPointF(0, 0));
+			const auto rfid = view->labelScene()->getRfidItem();
+			ASSERT_NE(rfid, nullptr);
+			rfid->setCodeFormat(0);
+			rfid->setText(c.rfid == 1 ? "Tag 7" : "A\tB");
+		}
+		Ui::Platform::doPrinting::isRunUpdateTask = c.updating;
+		delete Ui::Toast::Current();
+		const auto undo = view->undoStack()->count();
+		pressCtrlP();
+		Ui::Platform::doPrinting::isRunUpdateTask = false;
+
+		EXPECT_EQ(toast(), c.toast);
+		const auto confirm = dynamic_cast<Dialog::Confirm*>(topContent());
+		EXPECT_EQ(confirm != nullptr, !c.button.isEmpty());
+		if (confirm) {
+			Tests::CheckWidgetShot(
+				*topLayer(),
+				QString("print_refusal_%1").arg(c.name).replace(' ', '_'),
+				topLayer()->size());
+			Tests::PressButton(*topLayer(), c.button);
+			EXPECT_TRUE(QTest::qWaitFor([&] {
+				return topLayer() == nullptr;
+			}, kWaitMs));
+		}
+		if (c.rfid == 1) {
+			// The deletion is one undo step and opens nothing.
+			EXPECT_EQ(view->labelScene()->getRfidItem(), nullptr);
+			EXPECT_EQ(view->undoStack()->count(), undo + 1);
+		}
+		expectNothingPrinted(printer.get());
+		_tabs->removeTabWithView(view);
+	}
+}
+
+TEST_F(PrintCommandTest, BusyPrinterShowsAToast) {
+	const auto view = open(Document());
+	ASSERT_NE(view, nullptr);
+	auto seams = LabelCheck::DefaultSeams();
+	seams.printer = [] {
+		auto state = PrinterState();
+		state.connected = true;
+		state.name = "PLH01";
+		state.printing = true;
+		return state;
+	};
+	auto check = LabelCheck(_main, seams);
+	check.print();
+	EXPECT_EQ(toast(), "Printing");
+	EXPECT_EQ(Ui::Toast::Current()->iconType(), Ui::Toast::Warning);
+	// Neither the automatic check runs meanwhile.
+	const auto generation = check.labelCheckGeneration();
+	check.checkLabel();
+	EXPECT_EQ(check.labelCheckGeneration(), generation);
+	expectNothingPrinted(nullptr);
+}
+
+TEST_F(PrintCommandTest, MatchingStockOpensTheDialog) {
+	// "Shelf" is a prefix of the loaded name; a code the printer cannot
+	// read from a printer outside the check family is compared too.
+	for (const auto &[labelId, name] : {
+			std::pair<QByteArray, QByteArray>{ "Shelf-2", "PLH01" },
+			std::pair<QByteArray, QByteArray>{ "SHELF", "PLN01" } }) {
+		SCOPED_TRACE(labelId.toStdString());
+		const auto printer = plug(labelId, false, name);
+		ASSERT_NE(printer, nullptr);
+		const auto view = open(Document());
+		ASSERT_NE(view, nullptr);
+		pressCtrlP();
+		EXPECT_TRUE(printDialogOpened());
+		_tabs->removeTabWithView(view);
+	}
+}
+
+TEST_F(PrintCommandTest, MismatchOffersSwitchOrContinue) {
+	const auto printer = plug("T50x30");
+	ASSERT_NE(printer, nullptr);
+	const auto view = open(Document());
+	ASSERT_NE(view, nullptr);
+
+	// The tool bar's print button gives the same command.
+	_main->activeToolBar()->printButton()->clicked({}, Qt::LeftButton);
+	settle();
+	auto box = tipBox();
+	ASSERT_NE(box, nullptr);
+	EXPECT_EQ(box->option().text,
+		"Printer labels don't match selection. Switch labels before printing.");
+	EXPECT_EQ(box->option().okText, "Switch");
+	EXPECT_EQ(box->option().cancelText, "Continue printing");
+	Tests::CheckWidgetShot(*box, "print_stock_mismatch", box->size());
+	Tests::PressButton(*box, "Continue printing");
+	EXPECT_TRUE(printDialogOpened());
+	EXPECT_EQ(stockName(view), "Shelf");
+
+	// A stock of the table switches without the network.
+	Global::insertOrReplaceLabel(Stock("T-1", "T50x30"));
+	const auto requests = detailRequests();
+	pressCtrlP();
+	box = tipBox();
+	ASSERT_NE(box, nullptr);
+	Tests::PressButton(*box, "Switch");
+	settle();
+	EXPECT_EQ(stockName(view), "T50x30");
+	EXPECT_EQ(detailRequests(), requests);
+	EXPECT_FALSE(PrintPreview::isInitPrintView);
+
+	// Now they match: the dialog opens at once.
+	pressCtrlP();
+	EXPECT_TRUE(printDialogOpened());
+	expectNothingPrinted(printer.get());
+}
+
+TEST_F(PrintCommandTest, SwitchFetchesAnUnknownStock) {
+	const auto printer = plug("R40");
+	ASSERT_NE(printer, nullptr);
+	const auto view = open(Document());
+	ASSERT_NE(view, nullptr);
+	const auto folder = _application.settings().labelFolder.current();
+	const auto detail = [&](const QString &file, int type = 2) {
+		return FakeResponse::Reply(json11::Json::object{
+			{ "labelId", "R-40" },
+			{ "labelName", "R40" },
+			{ "labelType", type },
+			{ "width", "60" },
+			{ "height", "25" },
+			{ "previewUrl", _server.url("/files/" + file).toStdString() },
+		});
+	};
+	auto missing = FakeResponse::Ok("gone");
+	missing.status = 404;
+	struct Case {
+		const char *name;
+		FakeResponse detail;
+		QString file;
+		FakeResponse preview;
+		QString toast;
+	};
+	const Case cases[] = {
+		{ "detail", FakeResponse::Code(500), "a.png", FakeResponse::Ok(Png()),
+			"Abnormal label" },
+		{ "no name", FakeResponse::Reply(json11::Json::object{
+			{ "labelName", "" }, { "width", "50" } }), "b.png",
+			FakeResponse::Ok(Png()), "Abnormal label" },
+		{ "absurd", FakeResponse::Reply(json11::Json::object{
+			{ "labelName", "R40" }, { "width", "1e30" },
+			{ "labelType", 7 } }), "c.png", FakeResponse::Ok(Png()),
+			"Abnormal label" },
+		{ "preview", detail("d.png"), "d.png", missing, "Switch failed" },
+		{ "dots", detail(".."), "..", FakeResponse::Ok(Png()),
+			"Switch failed" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		delete Ui::Toast::Current();
+		_server.route("/label/getPreciseLabel", c.detail);
+		_server.route("/files/" + c.file, c.preview);
+		pressCtrlP();
+		const auto box = tipBox();
+		ASSERT_NE(box, nullptr);
+		Tests::PressButton(*box, "Switch");
+		ASSERT_TRUE(QTest::qWaitFor([&] {
+			return !toast().isEmpty();
+		}, kWaitMs));
+		EXPECT_EQ(toast(), c.toast);
+		EXPECT_EQ(Ui::Toast::Current()->iconType(), Ui::Toast::Failure);
+		EXPECT_FALSE(_main->labelCheck()->labelDownloading());
+		EXPECT_TRUE(QTest::qWaitFor([&] {
+			return topLayer() == nullptr;
+		}, kWaitMs));
+		EXPECT_EQ(stockName(view), "Shelf");
+		EXPECT_FALSE(Global::findLabelById("R-40").has_value());
+		EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+	}
+
+	// Continuous paper from the catalogue is 40 mm wide.
+	_server.route("/label/getPreciseLabel", detail("r40.png", 1));
+	_server.route("/files/r40.png", FakeResponse::Ok(Png()));
+	pressCtrlP();
+	const auto box = tipBox();
+	ASSERT_NE(box, nullptr);
+	Tests::PressButton(*box, "Switch");
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return stockName(view) == "R40";
+	}, kWaitMs));
+	EXPECT_FALSE(_main->labelCheck()->labelDownloading());
+	const auto stored = Global::findLabelById("R-40");
+	ASSERT_TRUE(stored.has_value());
+	EXPECT_EQ(stored->width, 40.f);
+	EXPECT_EQ(stored->previewLocalPath, folder + "r40.png");
+	EXPECT_EQ(view->labelScene()->_labelTemplate->_impl->_label.width, 40.f);
+	const auto request = _server.last("/label/getPreciseLabel");
+	ASSERT_NE(request, nullptr);
+	EXPECT_FALSE(request->query.contains("machineType"));
+	expectNothingPrinted(printer.get());
+}
+
+TEST_F(PrintCommandTest, CheckOffersTheLoadedStock) {
+	auto waits = Tests::ScopedWaits(50);
+	const auto printer = plug("T50x30");
+	ASSERT_NE(printer, nullptr);
+	Global::insertOrReplaceLabel(Stock("T-1", "T50x30"));
+	const auto view = open(Document());
+	ASSERT_NE(view, nullptr);
+	_main->showHomePage(false, false);
+
+	_main->checkLabel();
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return prompt() && prompt()->isVisible();
+	}, kWaitMs));
+	const auto shown = QPointer<Dialog::SwitchLabel>(prompt());
+	EXPECT_EQ(shown->option().text,
+		"T50x30 labels detected in printer! Switch to this label type?");
+	EXPECT_FALSE(shown->option().multipleWindows);
+	EXPECT_TRUE(applyToAll().empty());
+	EXPECT_EQ(_main->labelCheck()->labelCheckView(), view);
+	EXPECT_EQ(_main->labelCheck()->labelCheckName(), "T50x30");
+	Tests::CheckWidgetShot(*topLayer(), "label_check_prompt",
+		topLayer()->size());
+
+	// A second notice for the same tab and stock changes nothing.
+	const auto generation = _main->labelCheck()->labelCheckGeneration();
+	_main->checkLabel();
+	settle();
+	EXPECT_EQ(_main->labelCheck()->labelCheckGeneration(), generation);
+	EXPECT_EQ(prompt(), shown.data());
+	EXPECT_TRUE(shown->isEnabled());
+
+	Tests::PressButton(*topLayer(), "Switch");
+	settle();
+	EXPECT_EQ(stockName(view), "T50x30");
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return !view->isSaved();
+	}, kWaitMs));
+	expectNothingPrinted(printer.get());
+}
+
+TEST_F(PrintCommandTest, CheckStaysOutWhileBlockedOrAway) {
+	auto waits = Tests::ScopedWaits(50);
+	const auto printer = plug("T50x30");
+	ASSERT_NE(printer, nullptr);
+	Global::insertOrReplaceLabel(Stock("T-1", "T50x30"));
+	const auto view = open(Document());
+	ASSERT_NE(view, nullptr);
+	_main->showHomePage(false, false);
+
+	// A stock chooser is open: no prompt.
+	Global::blockLabelCheck();
+	_main->checkLabel();
+	QTest::qWait(100);
+	EXPECT_EQ(prompt(), nullptr);
+	EXPECT_EQ(topLayer(), nullptr);
+	Global::unblockLabelCheck();
+
+	// The home page in front puts the check off to the next view shown.
+	_main->showHomePage(true, false);
+	_main->checkLabel();
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return Dialog::SwitchLabel::isNeedCheckedAgain;
+	}, kWaitMs));
+	EXPECT_EQ(prompt(), nullptr);
+	_main->showHomePage(false, false);
+
+	// With the printer list open the decision waits 1100 ms.
+	_main->activeToolBar()->deviceState()->viewDevices();
+	waits.clear();
+	_main->checkLabel();
+	EXPECT_EQ(waits.count(1100), 1);
+	EXPECT_TRUE(QTest::qWaitFor([&] { return prompt() != nullptr; }, kWaitMs));
+	EXPECT_FALSE(Dialog::SwitchLabel::isNeedCheckedAgain);
+	_main->activeToolBar()->deviceState()->closeDevices();
+	_main->closeLabelCheckDialog();
+	EXPECT_TRUE(QTest::qWaitFor([&] { return !topLayer(); }, kWaitMs));
+	expectNothingPrinted(printer.get());
+}
+
+TEST_F(PrintCommandTest, PromptWithTwoTabsAppliesToAll) {
+	auto waits = Tests::ScopedWaits(50);
+	const auto printer = plug("T50x30");
+	ASSERT_NE(printer, nullptr);
+	Global::insertOrReplaceLabel(Stock("T-1", "T50x30"));
+	const auto first = open(Document());
+	const auto second = open(Document());
+	ASSERT_TRUE(first && second);
+	_main->showHomePage(false, false);
+	_main->checkLabel();
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return prompt() && prompt()->isVisible();
+	}, kWaitMs));
+	EXPECT_TRUE(prompt()->option().multipleWindows);
+	const auto boxes = applyToAll();
+	ASSERT_EQ(boxes.size(), 1u);
+	Tests::CheckWidgetShot(*topLayer(), "label_check_prompt_two_tabs",
+		topLayer()->size());
+	boxes[0]->setChecked(true);
+	Tests::PressButton(*topLayer(), "Switch");
+	settle();
+	EXPECT_EQ(stockName(first), "T50x30");
+	EXPECT_EQ(stockName(second), "T50x30");
+	expectNothingPrinted(printer.get());
+}
+
+TEST_F(PrintCommandTest, CustomNameFileReplacesTheLoadedName) {
+	const auto printer = plug("T50x30");
+	ASSERT_NE(printer, nullptr);
+	const auto path = QString("%1_customInputLabeName.txt").arg(gWorkingDir);
+	const auto write = [&](const QByteArray &bytes) {
+		auto file = QFile(path);
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+		file.write(bytes);
+	};
+	EXPECT_EQ(_main->currentInstalledLabelName(), "T50x30");
+	write("Custom 7\nsecond line\n");
+	// Only while the setting its presence at start turned on holds.
+	EXPECT_EQ(_main->currentInstalledLabelName(), "T50x30");
+	_application.settings().customLabelNames = true;
+	EXPECT_EQ(_main->currentInstalledLabelName(), "Custom 7");
+	write("\nsecond line\n");
+	EXPECT_EQ(_main->currentInstalledLabelName(), "T50x30");
+	QFile::remove(path);
+	EXPECT_EQ(_main->currentInstalledLabelName(), "T50x30");
+	_application.settings().customLabelNames = false;
+}
+
+TEST_F(PrintCommandTest, StaleRunsAndTheWatchdogGiveUp) {
+	auto waits = Tests::ScopedWaits(100);
+	const auto printer = plug("T50x30");
+	ASSERT_NE(printer, nullptr);
+	Global::insertOrReplaceLabel(Stock("T-1", "T50x30"));
+	const auto view = open(Document());
+	ASSERT_NE(view, nullptr);
+	_main->showHomePage(false, false);
+
+	// Two notices in a row: the first run's decision finds a newer
+	// generation and does nothing, so one prompt asks the catalogue.
+	const auto check = _main->labelCheck();
+	const auto generation = check->labelCheckGeneration();
+	const auto requests = detailRequests();
+	_main->checkLabel();
+	_main->checkLabel();
+	EXPECT_EQ(check->labelCheckGeneration(), generation + 2);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return prompt() && prompt()->isVisible();
+	}, kWaitMs));
+	settle();
+	EXPECT_EQ(detailRequests(), requests + 1);
+
+	// The tab goes: the next run disables the prompt and decides nothing;
+	// 15 s later the watchdog closes it.
+	const auto shown = QPointer<Dialog::SwitchLabel>(prompt());
+	_tabs->removeTabWithView(view);
+	settle();
+	_main->checkLabel();
+	EXPECT_FALSE(shown->isEnabled());
+	EXPECT_EQ(check->labelCheckGeneration(), generation + 3);
+	EXPECT_TRUE(QTest::qWaitFor([&] { return !shown; }, kWaitMs));
+	EXPECT_EQ(check->labelCheckGeneration(), generation + 4);
+	EXPECT_EQ(prompt(), nullptr);
+	EXPECT_EQ(check->labelCheckName(), QString());
+	expectNothingPrinted(printer.get());
+}
+
+[[nodiscard]] Core::Label CableStock(
+		const QString &name,
+		const QString &sceneType) {
+	auto result = Stock("C-" + name, name);
+	result.sceneType = sceneType;
+	return result;
+}
+
+// The free texts of a scene that are not mirror twins.
+[[nodiscard]] std::vector<Graphics::Item::Text*> MainTexts(
+		Graphics::Scene *scene) {
+	auto result = std::vector<Graphics::Item::Text*>();
+	for (const auto item : scene->itemList(false)) {
+		const auto text = dynamic_cast<Graphics::Item::Text*>(item);
+		if (text && !text->getIsMirrorSelected()) {
+			result.push_back(text);
+		}
+	}
+	return result;
+}
+
+class CableLabelCheckTest : public PrintCommandTest {
+protected:
+	// A cable tab; its creation runs the automatic check.
+	Graphics::View *openCable() {
+		_main->openCableEditor();
+		settle();
+		const auto view = _tabs->currentView();
+		EXPECT_TRUE(view && view->editorKind() == 2);
+		return view;
+	}
+	[[nodiscard]] bool waitPrompt(bool incompatible) {
+		return QTest::qWaitFor([&] {
+			return prompt()
+				&& prompt()->isVisible()
+				&& prompt()->option().incompatible == incompatible;
+		}, kWaitMs);
+	}
+
+};
+
+TEST_F(CableLabelCheckTest, CableStockGetsTheSwitchPrompt) {
+	auto waits = Tests::ScopedWaits(50);
+	const auto printer = plug("C10");
+	ASSERT_NE(printer, nullptr);
+	Global::insertOrReplaceLabel(CableStock("C10", " 10 , 3"));
+	const auto view = openCable();
+	ASSERT_NE(view, nullptr);
+	ASSERT_TRUE(waitPrompt(false));
+	const auto check = _main->labelCheck()->cableLabelCheck();
+	ASSERT_NE(check, nullptr);
+	EXPECT_EQ(check->prompt, prompt());
+	EXPECT_FALSE(check->promptShown);
+
+	// Printing the tab meanwhile: the prompt closes and the print goes on
+	// with the stock comparison.
+	pressCtrlP();
+	EXPECT_TRUE(QTest::qWaitFor([&] { return tipBox() != nullptr; }, kWaitMs));
+	EXPECT_EQ(_main->labelCheck()->cableLabelCheck(), nullptr);
+	EXPECT_EQ(prompt(), nullptr);
+	Tests::PressButton(*tipBox(), "Continue printing");
+	EXPECT_TRUE(printDialogOpened());
+
+	// A general view gets no callback at all.
+	const auto general = open(Document());
+	ASSERT_NE(general, nullptr);
+	auto called = 0;
+	_main->checkCableLabel(general, "C10", [&](Core::Label, bool) {
+		++called;
+	}, [&](bool) { ++called; });
+	settle();
+	EXPECT_EQ(called, 0);
+	EXPECT_EQ(_main->labelCheck()->cableLabelCheck(), nullptr);
+	expectNothingPrinted(printer.get());
+}
+
+TEST_F(CableLabelCheckTest, IncompatibleStockOffersThreeWays) {
+	auto waits = Tests::ScopedWaits(50);
+	const auto printer = plug("P3");
+	ASSERT_NE(printer, nullptr);
+	Global::insertOrReplaceLabel(CableStock("P3", "3,100, 10a"));
+	auto view = openCable();
+	ASSERT_NE(view, nullptr);
+	ASSERT_TRUE(waitPrompt(true));
+	Tests::CheckWidgetShot(*topLayer(), "cable_incompatible_prompt",
+		topLayer()->size());
+	for (const auto text : { "Open General Canvas", "Exit", "Continue" }) {
+		auto found = false;
+		for (const auto button : Tests::FindChildren<Ui::PushButton>(
+				topLayer())) {
+			found = found || (button->text() == text);
+		}
+		EXPECT_TRUE(found) << text;
+	}
+
+	// A print waits: the prompt stays and takes the print's callback;
+	// "Continue" prints anyway.
+	const auto shown = QPointer<Dialog::SwitchLabel>(prompt());
+	pressCtrlP();
+	EXPECT_EQ(prompt(), shown.data());
+	Tests::PressButton(*topLayer(), "Continue");
+	EXPECT_TRUE(printDialogOpened());
+	EXPECT_EQ(_main->labelCheck()->cableLabelCheck(), nullptr);
+
+	// Closed without an answer: nothing waits any more, nothing prints.
+	pressCtrlP();
+	ASSERT_TRUE(waitPrompt(true));
+	prompt()->closeDialog();
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return !_main->labelCheck()->cableLabelCheck();
+	}, kWaitMs));
+	settle();
+	EXPECT_EQ(topLayer(), nullptr);
+
+	// "Exit" closes the last tab: the home page comes back.
+	_main->checkLabel();
+	ASSERT_TRUE(waitPrompt(true));
+	Tests::PressButton(*topLayer(), "Exit");
+	settle();
+	EXPECT_EQ(_tabs->count(), 0);
+	EXPECT_TRUE(_main->isHomePageShown());
+	EXPECT_EQ(_main->labelCheck()->cableLabelCheck(), nullptr);
+	expectNothingPrinted(printer.get());
+}
+
+TEST_F(CableLabelCheckTest, SilentCatalogueEndsInAToast) {
+	auto waits = Tests::ScopedWaits(100);
+	const auto printer = plug("Q9");
+	ASSERT_NE(printer, nullptr);
+	_server.route("/label/getPreciseLabel", FakeResponse::Silence());
+	const auto view = openCable();
+	ASSERT_NE(view, nullptr);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return toast() == "Abnormal label";
+	}, kWaitMs));
+	EXPECT_EQ(Ui::Toast::Current()->iconType(), Ui::Toast::Failure);
+	EXPECT_EQ(_main->labelCheck()->cableLabelCheck(), nullptr);
+	EXPECT_EQ(prompt(), nullptr);
+
+	// A print waiting for it goes on to the stock comparison instead.
+	delete Ui::Toast::Current();
+	pressCtrlP();
+	EXPECT_TRUE(QTest::qWaitFor([&] { return tipBox() != nullptr; }, kWaitMs));
+	EXPECT_EQ(toast(), QString());
+	Tests::PressButton(*tipBox(), "Continue printing");
+	EXPECT_TRUE(printDialogOpened());
+	expectNothingPrinted(printer.get());
+}
+
+TEST_F(CableLabelCheckTest, OpenGeneralCanvasConvertsTheLabel) {
+	auto waits = Tests::ScopedWaits(50);
+	const auto printer = plug("P3");
+	ASSERT_NE(printer, nullptr);
+	Global::insertOrReplaceLabel(CableStock("P3", "3"));
+	for (const auto mirrored : { false, true }) {
+		SCOPED_TRACE(mirrored);
+		const auto view = QPointer<Graphics::View>(openCable());
+		ASSERT_NE(view, nullptr);
+		ASSERT_TRUE(waitPrompt(true));
+		const auto scene = view->labelScene();
+		const auto first = scene->addText("one", QPointF(10, 10));
+		const auto second = scene->addText("two", QPointF(10, 60));
+		first->setBoundLayoutEnabled();
+		first->setBoundSlot(Graphics::Item::Text::BoundFirst);
+		second->setBoundLayoutEnabled();
+		second->setBoundSlot(Graphics::Item::Text::BoundSecond);
+		if (mirrored) {
+			second->setEditable(false);
+			second->setRotation(180.);
+		}
+		const auto number = _application.settings().nextLabelNumber.current();
+
+		Tests::PressButton(*topLayer(), "Open General Canvas");
+		settle();
+		EXPECT_TRUE(QTest::qWaitFor([&] { return !view; }, kWaitMs));
+		ASSERT_EQ(_tabs->count(), 1);
+		const auto converted = _tabs->currentView();
+		ASSERT_NE(converted, nullptr);
+		EXPECT_EQ(converted->editorKind(), 1);
+		EXPECT_FALSE(converted->alreadySaved());
+		EXPECT_EQ(stockName(converted), "P3");
+		EXPECT_EQ(
+			_application.settings().nextLabelNumber.current(),
+			number + 1);
+		EXPECT_EQ(_application.settings().currentLabelId.current(), "C-P3");
+		const auto texts = MainTexts(converted->labelScene());
+		ASSERT_EQ(texts.size(), mirrored ? 1u : 2u);
+		for (const auto text : texts) {
+			EXPECT_FALSE(text->isBoundLayout());
+			EXPECT_TRUE(text->editable());
+			EXPECT_FALSE(text->autoPixelSize());
+			EXPECT_TRUE(text->isFixedWidth());
+			EXPECT_LE(std::abs(text->rotation()), 90.);
+		}
+		_tabs->removeTabWithView(converted);
+		settle();
+	}
+	expectNothingPrinted(printer.get());
+}
+
+class LabelSwitchTest : public PrintCommandTest {
+protected:
+	// A general tab with a text and its mirror twin, and an RFID element.
+	Graphics::View *openWithTwinAndRfid() {
+		const auto view = open(Document());
+		EXPECT_NE(view, nullptr);
+		if (!view) {
+			return nullptr;
+		}
+		const auto scene = view->labelScene();
+		const auto text = scene->addText("twin", QPointF(20, 20));
+		EXPECT_NE(scene->addMirrorItem(text), nullptr);
+		text->setLocked(true);
+		scene->addByType(Kind::Rfid, QPointF(0, 0));
+		EXPECT_NE(scene->getRfidItem(), nullptr);
+		view->setSaved(true);
+		return view;
+	}
+	[[nodiscard]] static int twins(Graphics::View *view) {
+		auto result = 0;
+		for (const auto item : view->labelScene()->itemList(false)) {
+			const auto base = dynamic_cast<Graphics::Item::Base*>(item);
+			result += (base && base->getIsMirrorSelected()) ? 1 : 0;
+		}
+		return result;
+	}
+
+};
+
+TEST_F(LabelSwitchTest, EveryTabTakesTheStockButCableOnes) {
+	auto waits = Tests::ScopedWaits(10);
+	const auto a = QPointer<Graphics::View>(openWithTwinAndRfid());
+	const auto b = QPointer<Graphics::View>(openWithTwinAndRfid());
+	ASSERT_TRUE(a && b);
+	const auto cable = QPointer<Graphics::View>(
+		(_main->openCableEditor(), _tabs->currentView()));
+	ASSERT_TRUE(cable && cable->editorKind() == 2);
+	const auto cableStock = stockName(cable);
+
+	// Gap paper: the twins are made again, still locked; RFID stays.
+	const auto oldTwin = [](Graphics::View *view) {
+		for (const auto item : view->labelScene()->itemList(false)) {
+			const auto base = dynamic_cast<Graphics::Item::Base*>(item);
+			if (base && base->getIsMirrorSelected()) {
+				return base;
+			}
+		}
+		return (Graphics::Item::Base*)nullptr;
+	};
+	Global::notifySwitchLabelChanged(Stock("G-1", "Gap50"), true);
+	for (const auto view : { a.data(), b.data() }) {
+		EXPECT_EQ(stockName(view), "Gap50");
+		EXPECT_EQ(view->undoStack()->count(), 0);
+		EXPECT_TRUE(QTest::qWaitFor([&] {
+			return !view->alreadySaved();
+		}, kWaitMs));
+		EXPECT_EQ(twins(view), 1);
+		EXPECT_NE(view->labelScene()->getRfidItem(), nullptr);
+		const auto twin = oldTwin(view);
+		ASSERT_NE(twin, nullptr);
+		ASSERT_NE(twin->mirrorPartner(), nullptr);
+		EXPECT_TRUE(twin->mirrorPartner()->isLocked());
+	}
+	EXPECT_EQ(stockName(cable), cableStock);
+	EXPECT_EQ(_application.settings().currentLabelId.current(), "G-1");
+
+	// Continuous paper: twins and RFID go, in every tab, current or not.
+	for (const auto view : { a.data(), b.data() }) {
+		view->setSaved(true);
+	}
+	Global::notifySwitchLabelChanged(Stock("R-1", "Roll40", 1), true);
+	for (const auto view : { a.data(), b.data() }) {
+		EXPECT_TRUE(QTest::qWaitFor([&] {
+			return !view->alreadySaved();
+		}, kWaitMs));
+		EXPECT_EQ(stockName(view), "Roll40");
+		EXPECT_EQ(twins(view), 0);
+		EXPECT_EQ(view->labelScene()->getRfidItem(), nullptr);
+	}
+	EXPECT_EQ(stockName(cable), cableStock);
+
+	// A stock for cable labels reaches the cable tab too.
+	auto fits = CableStock("Roll10", "10");
+	fits.labelType = 1;
+	Global::notifySwitchLabelChanged(fits, true);
+	EXPECT_EQ(stockName(cable), "Roll10");
+}
+
+TEST_F(LabelSwitchTest, SameStockChangesNothing) {
+	auto waits = Tests::ScopedWaits(10);
+	const auto view = openWithTwinAndRfid();
+	ASSERT_NE(view, nullptr);
+	view->labelScene()->addByType(Kind::Text, QPointF(60, 60));
+	const auto undo = view->undoStack()->count();
+	view->setSaved(true);
+	auto same = Stock(QString(), "Shelf");
+	same.labelType = 1;
+	Global::notifySwitchLabelChanged(same, false);
+	QTest::qWait(50);
+	EXPECT_EQ(view->undoStack()->count(), undo);
+	EXPECT_TRUE(view->alreadySaved());
+	EXPECT_EQ(twins(view), 1);
+
+	// The mirror button follows the paper kind of the switched stock.
+	const auto middle = _main->activeToolBar()->middleBar();
+	Global::notifySwitchLabelChanged(Stock(QString(), "Roll", 1), false);
+	EXPECT_FALSE(middle->isVisibled(ToolBar::Mirror));
+	Global::notifySwitchLabelChanged(Stock(QString(), "Gap", 2), false);
+	EXPECT_TRUE(middle->isVisibled(ToolBar::Mirror));
+
+	// No tab: nothing happens.
+	_tabs->removeTabWithView(view);
+	settle();
+	Global::notifySwitchLabelChanged(Stock(QString(), "Other"), false);
+	Global::notifySwitchLabelChanged(Stock(QString(), "Other"), true);
+	EXPECT_EQ(_tabs->count(), 0);
+}
+
+} // namespace
