@@ -29,6 +29,7 @@
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "MainWindow/main_window.h"
+#include "Printer/printer_models.h"
 #include "lang_auto.h"
 #include "platform/platform_launcher.h"
 #include "support/find_child.h"
@@ -186,6 +187,14 @@ void Driver::pressKey() {
 		: nullptr;
 	if (!scene) {
 		return;
+	} else if (Printer) {
+		// The loaded label comes with a status reply after the connection.
+		const auto printer = Dialog::CurrentPrinter();
+		if (!printer.connected
+			|| Ui::Platform::GetLabelType(printer.status)
+				!= QString::fromUtf8(Chosen.labelId)) {
+			return;
+		}
 	}
 	for (const auto widget : QApplication::topLevelWidgets()) {
 		if (const auto window = dynamic_cast<MainWindow*>(widget)) {

@@ -2,6 +2,7 @@
 #include "Database/sql_layer.h"
 #include "Dialog/confirm.h"
 #include "Dialog/dialog_layer_widget.h"
+#include "Dialog/label_library.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/loading.h"
 #include "Dialog/print_preview.h"
@@ -595,6 +596,47 @@ TEST_F(PrintCommandTest, PromptWithTwoTabsAppliesToAll) {
 	expectNothingPrinted(printer.get());
 }
 
+TEST_F(PrintCommandTest, AnswerAfterTheTabClosedChecksAgain) {
+	auto waits = Tests::ScopedWaits(50);
+	const auto printer = plug("T50x30");
+	ASSERT_NE(printer, nullptr);
+	Global::insertOrReplaceLabel(Stock("T-1", "T50x30"));
+	const auto first = open(Document());
+	const auto second = open(Document());
+	ASSERT_TRUE(first && second);
+	_main->showHomePage(false, false);
+	_main->checkLabel();
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return prompt() && prompt()->isVisible();
+	}, kWaitMs));
+	EXPECT_EQ(_main->labelCheck()->labelCheckView(), second);
+	_tabs->removeTabWithView(second);
+	settle();
+	ASSERT_EQ(_tabs->currentView(), first);
+
+	Tests::PressButton(*topLayer(), "Switch");
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return prompt()
+			&& prompt()->isVisible()
+			&& _main->labelCheck()->labelCheckView() == first;
+	}, kWaitMs));
+	EXPECT_EQ(stockName(first), "Shelf");
+	EXPECT_FALSE(prompt()->option().multipleWindows);
+
+	// The label library's switch mode reaches the same switch.
+	auto option = Dialog::LabelLibrary::Option();
+	option.closeShown = true;
+	option.switchMode = true;
+	auto library = object_ptr<Dialog::LabelLibrary>(option, _main);
+	const auto shown = QPointer<Dialog::LabelLibrary>(library.data());
+	Dialog::show(std::move(library), Dialog::LayerOption::Push);
+	settle();
+	ASSERT_NE(shown, nullptr);
+	shown->choose(Stock("L-1", "Library50"));
+	EXPECT_EQ(stockName(first), "Library50");
+	expectNothingPrinted(printer.get());
+}
+
 TEST_F(PrintCommandTest, CustomNameFileReplacesTheLoadedName) {
 	const auto printer = plug("T50x30");
 	ASSERT_NE(printer, nullptr);
@@ -853,6 +895,82 @@ TEST_F(CableLabelCheckTest, OpenGeneralCanvasConvertsTheLabel) {
 		settle();
 	}
 	expectNothingPrinted(printer.get());
+}
+
+TEST_F(CableLabelCheckTest, AStockChangeDuringTheCheckKeepsTheWaitingPrint) {
+	auto waits = Tests::ScopedWaits(50);
+	Global::insertOrReplaceLabel(CableStock("P3", "3"));
+	Global::insertOrReplaceLabel(CableStock("C10", "10"));
+	const auto view = openCable();
+	ASSERT_NE(view, nullptr);
+	// The printer, read through the check's seam, can change its stock.
+	const auto loaded = std::make_shared<QByteArray>("P3");
+	auto seams = LabelCheck::DefaultSeams();
+	seams.printer = [=] {
+		auto state = PrinterState();
+		state.connected = true;
+		state.model = 1;
+		state.name = "PLH01";
+		auto bytes = std::array<uchar, 4 + Ui::Platform::DeviceInfo::kSize>();
+		bytes.fill(0);
+		std::copy(loaded->begin(), loaded->end(), bytes.begin() + 4
+			+ Ui::Platform::DeviceInfo::kLabelIdOffset);
+		state.status = Ui::Platform::DeviceInfo::FromReply(
+			bytes.data(),
+			int(bytes.size()));
+		return state;
+	};
+	auto check = LabelCheck(_main, seams);
+	auto outcomes = std::vector<bool>();
+	check.checkCableLabel(view, "P3", nullptr, [&](bool ok) {
+		outcomes.push_back(ok);
+	});
+	ASSERT_NE(check.labelCheckDialog(), nullptr);
+	EXPECT_TRUE(check.labelCheckDialog()->option().incompatible);
+	EXPECT_TRUE(check.cableLabelCheck()->promptShown);
+	const auto first = check.cableLabelCheck();
+
+	// The loaded stock changes before the answer.
+	*loaded = "C10";
+	settle();
+	Tests::PressButton(*topLayer(), "Continue");
+	settle();
+	// The check ran again for the new stock, which fits: the waiting
+	// print hears false, once.
+	EXPECT_EQ(outcomes, std::vector<bool>{ false });
+	EXPECT_NE(check.cableLabelCheck(), first);
+	EXPECT_EQ(check.cableLabelCheck(), nullptr);
+	EXPECT_EQ(_tabs->currentView(), view);
+	EXPECT_EQ(view->editorKind(), 2);
+}
+
+TEST_F(CableLabelCheckTest, ATabSwitchForgetsTheCheck) {
+	auto waits = Tests::ScopedWaits(100);
+	const auto printer = plug("Q9");
+	ASSERT_NE(printer, nullptr);
+	auto late = FakeResponse::Reply(json11::Json::object{
+		{ "labelId", "Q-9" },
+		{ "labelName", "Q9" },
+		{ "width", "50" },
+		{ "height", "30" },
+		{ "sceneType", "3" },
+	});
+	late.delayMs = 300;
+	_server.route("/label/getPreciseLabel", late);
+	const auto view = openCable();
+	ASSERT_NE(view, nullptr);
+	ASSERT_NE(_main->labelCheck()->cableLabelCheck(), nullptr);
+	const auto general = open(Document());
+	ASSERT_NE(general, nullptr);
+	// The reply comes for a view that is no longer current: dropped
+	// silently.
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return !_main->labelCheck()->cableLabelCheck();
+	}, kWaitMs));
+	QTest::qWait(400);
+	EXPECT_EQ(prompt(), nullptr);
+	EXPECT_EQ(toast(), QString());
+	EXPECT_EQ(_tabs->count(), 2);
 }
 
 class LabelSwitchTest : public PrintCommandTest {
