@@ -21,6 +21,8 @@
 #include "ToolBar/tool_bar.h"
 #include "core/core_settings.h"
 #include "core/settings.h"
+#include "lang/lang_keys.h"
+#include "styles/style_Dialog.h"
 #include "print_dialog_fixture.h"
 #include "support/fake_http_server.h"
 #include "support/find_child.h"
@@ -28,12 +30,12 @@
 #include "support/scoped_waits.h"
 #include "support/shared_database.h"
 #include "support/test_artifacts.h"
+#include "support/test_files.h"
 #include "Graphics/items/item_text.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/toast.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QImage>
@@ -52,13 +54,7 @@ using Refusal = LabelCheck::Refusal;
 constexpr auto kWaitMs = 10000;
 
 [[nodiscard]] QByteArray Png() {
-	auto image = QImage(8, 4, QImage::Format_ARGB32);
-	image.fill(Qt::darkCyan);
-	auto bytes = QByteArray();
-	auto buffer = QBuffer(&bytes);
-	buffer.open(QIODevice::WriteOnly);
-	image.save(&buffer, "PNG");
-	return bytes;
+	return Tests::Png(QSize(8, 4), Qt::darkCyan);
 }
 
 [[nodiscard]] Core::Label Stock(
@@ -101,10 +97,10 @@ protected:
 		config.model = 1;
 		config.labelId = labelId;
 		config.rfidCapable = rfid;
-		const auto result = connectPrinter(config, name);
-		EXPECT_NE(result, nullptr);
-		EXPECT_TRUE(result && waitLabel(labelId));
-		return result;
+		_printer = connectPrinter(config, name);
+		EXPECT_NE(_printer, nullptr);
+		EXPECT_TRUE(_printer && waitLabel(labelId));
+		return _printer;
 	}
 	// Opens the document and waits until the lookup of its stock is over.
 	Graphics::View *open(const QByteArray &document) {
@@ -122,6 +118,23 @@ protected:
 		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
 			topLayer());
 		return layer ? layer->content() : nullptr;
+	}
+	// `tabs` labels of the stock "Shelf" while the printer holds
+	// "T50x30", a stock of the table: the check runs and its prompt shows.
+	std::vector<Graphics::View*> openPrompted(int tabs) {
+		auto result = std::vector<Graphics::View*>();
+		plug("T50x30");
+		Global::insertOrReplaceLabel(Stock("T-1", "T50x30"));
+		for (auto i = 0; i != tabs; ++i) {
+			result.push_back(open(Document()));
+			EXPECT_NE(result.back(), nullptr);
+		}
+		_main->showHomePage(false, false);
+		_main->checkLabel();
+		EXPECT_TRUE(QTest::qWaitFor([&] {
+			return prompt() && prompt()->isVisible();
+		}, kWaitMs));
+		return result;
 	}
 	// The prompt's "Apply to all windows" boxes that show.
 	[[nodiscard]] std::vector<Ui::CheckBox*> applyToAll() const {
@@ -165,6 +178,8 @@ protected:
 			EXPECT_EQ(printer->bandsReceived(), 0);
 		}
 	}
+	std::shared_ptr<Tests::SimPrinter> _printer;
+
 	// The shown print dialog, closed again.
 	[[nodiscard]] bool printDialogOpened() {
 		settle();
@@ -493,17 +508,9 @@ TEST_F(PrintCommandTest, SwitchFetchesAnUnknownStock) {
 
 TEST_F(PrintCommandTest, CheckOffersTheLoadedStock) {
 	auto waits = Tests::ScopedWaits(50);
-	const auto printer = plug("T50x30");
-	ASSERT_NE(printer, nullptr);
-	Global::insertOrReplaceLabel(Stock("T-1", "T50x30"));
-	const auto view = open(Document());
-	ASSERT_NE(view, nullptr);
-	_main->showHomePage(false, false);
-
-	_main->checkLabel();
-	ASSERT_TRUE(QTest::qWaitFor([&] {
-		return prompt() && prompt()->isVisible();
-	}, kWaitMs));
+	const auto view = openPrompted(1).front();
+	ASSERT_NE(prompt(), nullptr);
+	const auto printer = _printer;
 	const auto shown = QPointer<Dialog::SwitchLabel>(prompt());
 	EXPECT_EQ(shown->option().text,
 		"T50x30 labels detected in printer! Switch to this label type?");
@@ -511,8 +518,14 @@ TEST_F(PrintCommandTest, CheckOffersTheLoadedStock) {
 	EXPECT_TRUE(applyToAll().empty());
 	EXPECT_EQ(_main->labelCheck()->labelCheckView(), view);
 	EXPECT_EQ(_main->labelCheck()->labelCheckName(), "T50x30");
+	const auto ink = st::defaultConfirm.textFg->color;
 	Tests::CheckWidgetShot(*topLayer(), "label_check_prompt",
-		topLayer()->size());
+		topLayer()->size(), {
+			{ shown->option().text,
+				"T50x30 labels detected in printer! Switch to this label type?",
+				ink,
+				shown->geometry() },
+		});
 
 	// A second notice for the same tab and stock changes nothing.
 	const auto generation = _main->labelCheck()->labelCheckGeneration();
@@ -572,17 +585,11 @@ TEST_F(PrintCommandTest, CheckStaysOutWhileBlockedOrAway) {
 
 TEST_F(PrintCommandTest, PromptWithTwoTabsAppliesToAll) {
 	auto waits = Tests::ScopedWaits(50);
-	const auto printer = plug("T50x30");
-	ASSERT_NE(printer, nullptr);
-	Global::insertOrReplaceLabel(Stock("T-1", "T50x30"));
-	const auto first = open(Document());
-	const auto second = open(Document());
-	ASSERT_TRUE(first && second);
-	_main->showHomePage(false, false);
-	_main->checkLabel();
-	ASSERT_TRUE(QTest::qWaitFor([&] {
-		return prompt() && prompt()->isVisible();
-	}, kWaitMs));
+	const auto views = openPrompted(2);
+	ASSERT_NE(prompt(), nullptr);
+	const auto printer = _printer;
+	const auto first = views[0];
+	const auto second = views[1];
 	EXPECT_TRUE(prompt()->option().multipleWindows);
 	const auto boxes = applyToAll();
 	ASSERT_EQ(boxes.size(), 1u);
@@ -598,17 +605,11 @@ TEST_F(PrintCommandTest, PromptWithTwoTabsAppliesToAll) {
 
 TEST_F(PrintCommandTest, AnswerAfterTheTabClosedChecksAgain) {
 	auto waits = Tests::ScopedWaits(50);
-	const auto printer = plug("T50x30");
-	ASSERT_NE(printer, nullptr);
-	Global::insertOrReplaceLabel(Stock("T-1", "T50x30"));
-	const auto first = open(Document());
-	const auto second = open(Document());
-	ASSERT_TRUE(first && second);
-	_main->showHomePage(false, false);
-	_main->checkLabel();
-	ASSERT_TRUE(QTest::qWaitFor([&] {
-		return prompt() && prompt()->isVisible();
-	}, kWaitMs));
+	const auto views = openPrompted(2);
+	ASSERT_NE(prompt(), nullptr);
+	const auto printer = _printer;
+	const auto first = views[0];
+	const auto second = views[1];
 	EXPECT_EQ(_main->labelCheck()->labelCheckView(), second);
 	_tabs->removeTabWithView(second);
 	settle();
@@ -782,7 +783,14 @@ TEST_F(CableLabelCheckTest, IncompatibleStockOffersThreeWays) {
 	ASSERT_NE(view, nullptr);
 	ASSERT_TRUE(waitPrompt(true));
 	Tests::CheckWidgetShot(*topLayer(), "cable_incompatible_prompt",
-		topLayer()->size());
+		topLayer()->size(), {
+			{ tr::lng_cable_label_mismatch_info(tr::now),
+				"The label installed in the printer is incompatible with the "
+				"cable editor. Replace the label or edit it in the General "
+				"Canvas.",
+				st::defaultConfirm.textFg->color,
+				prompt()->geometry() },
+		});
 	for (const auto text : { "Open General Canvas", "Exit", "Continue" }) {
 		auto found = false;
 		for (const auto button : Tests::FindChildren<Ui::PushButton>(
