@@ -11,6 +11,7 @@
 #include "Graphics/items/item_rfid.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/direct_view.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/label_check.h"
@@ -20,6 +21,8 @@
 #include "ToolBar/device_view.h"
 #include "ToolBar/tool_bar.h"
 #include "core/core_settings.h"
+#include "rpl/lifetime.h"
+#include "rpl/with_next.h"
 #include "core/settings.h"
 #include "lang/lang_keys.h"
 #include "styles/style_Dialog.h"
@@ -368,11 +371,12 @@ TEST_F(PrintCommandTest, BusyPrinterShowsAToast) {
 }
 
 TEST_F(PrintCommandTest, MatchingStockOpensTheDialog) {
-	// "Shelf" is a prefix of the loaded name; a code the printer cannot
-	// read from a printer outside the check family is compared too.
+	// "Shelf" is a prefix of the loaded name, in any case; a code naming
+	// no label on a printer outside the check family compares nothing.
 	for (const auto &[labelId, name] : {
 			std::pair<QByteArray, QByteArray>{ "Shelf-2", "PLH01" },
-			std::pair<QByteArray, QByteArray>{ "SHELF", "PLN01" } }) {
+			std::pair<QByteArray, QByteArray>{ "SHELF", "PLN01" },
+			std::pair<QByteArray, QByteArray>{ "unknown5", "PLN01" } }) {
 		SCOPED_TRACE(labelId.toStdString());
 		const auto printer = plug(labelId, false, name);
 		ASSERT_NE(printer, nullptr);
@@ -420,6 +424,15 @@ TEST_F(PrintCommandTest, MismatchOffersSwitchOrContinue) {
 	pressCtrlP();
 	EXPECT_TRUE(printDialogOpened());
 	expectNothingPrinted(printer.get());
+
+	// "@#" from a printer outside the check family is a name to compare.
+	const auto other = plug("@#77", false, "PLN01");
+	ASSERT_NE(other, nullptr);
+	pressCtrlP();
+	ASSERT_NE(tipBox(), nullptr);
+	Tests::PressButton(*tipBox(), "Continue printing");
+	EXPECT_TRUE(printDialogOpened());
+	expectNothingPrinted(other.get());
 }
 
 TEST_F(PrintCommandTest, SwitchFetchesAnUnknownStock) {
@@ -581,6 +594,16 @@ TEST_F(PrintCommandTest, CheckStaysOutWhileBlockedOrAway) {
 	_main->closeLabelCheckDialog();
 	EXPECT_TRUE(QTest::qWaitFor([&] { return !topLayer(); }, kWaitMs));
 	expectNothingPrinted(printer.get());
+
+	// Names that say no label was recognised give nothing.
+	for (const auto code : { "unknown3", "@#12" }) {
+		SCOPED_TRACE(code);
+		ASSERT_NE(plug(code), nullptr);
+		_main->checkLabel();
+		QTest::qWait(50);
+		EXPECT_EQ(prompt(), nullptr);
+		EXPECT_EQ(topLayer(), nullptr);
+	}
 }
 
 TEST_F(PrintCommandTest, PromptWithTwoTabsAppliesToAll) {
@@ -929,27 +952,46 @@ TEST_F(CableLabelCheckTest, AStockChangeDuringTheCheckKeepsTheWaitingPrint) {
 		return state;
 	};
 	auto check = LabelCheck(_main, seams);
-	auto outcomes = std::vector<bool>();
-	check.checkCableLabel(view, "P3", nullptr, [&](bool ok) {
-		outcomes.push_back(ok);
-	});
-	ASSERT_NE(check.labelCheckDialog(), nullptr);
-	EXPECT_TRUE(check.labelCheckDialog()->option().incompatible);
-	EXPECT_TRUE(check.cableLabelCheck()->promptShown);
-	const auto first = check.cableLabelCheck();
-
 	// The loaded stock changes before the answer.
-	*loaded = "C10";
-	settle();
+	const auto ask = [&](std::vector<bool> &outcomes) {
+		*loaded = "P3";
+		check.checkCableLabel(view, "P3", nullptr, [&](bool ok) {
+			outcomes.push_back(ok);
+		});
+		ASSERT_NE(check.labelCheckDialog(), nullptr);
+		EXPECT_TRUE(check.labelCheckDialog()->option().incompatible);
+		EXPECT_TRUE(check.cableLabelCheck()->promptShown);
+		*loaded = "C10";
+	};
+
+	// "Continue" runs the check again for the new stock, which fits: the
+	// waiting print hears false, once.
+	auto continued = std::vector<bool>();
+	ask(continued);
 	Tests::PressButton(*topLayer(), "Continue");
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return !continued.empty();
+	}, kWaitMs));
 	settle();
-	// The check ran again for the new stock, which fits: the waiting
-	// print hears false, once.
-	EXPECT_EQ(outcomes, std::vector<bool>{ false });
-	EXPECT_NE(check.cableLabelCheck(), first);
+	EXPECT_EQ(continued, std::vector<bool>{ false });
 	EXPECT_EQ(check.cableLabelCheck(), nullptr);
+
+	// "Open General Canvas" converts nothing: the automatic check runs
+	// and asks about the new stock; the closed question took the waiting
+	// print with it.
+	auto opened = std::vector<bool>();
+	ask(opened);
+	Tests::PressButton(*topLayer(), "Open General Canvas");
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return check.labelCheckDialog()
+			&& !check.labelCheckDialog()->option().incompatible;
+	}, kWaitMs));
+	EXPECT_TRUE(opened.empty());
+	EXPECT_EQ(_tabs->count(), 1);
 	EXPECT_EQ(_tabs->currentView(), view);
 	EXPECT_EQ(view->editorKind(), 2);
+	check.closeLabelCheckDialog();
+	settle();
 }
 
 TEST_F(CableLabelCheckTest, ATabSwitchForgetsTheCheck) {
@@ -1097,6 +1139,35 @@ TEST_F(LabelSwitchTest, SameStockChangesNothing) {
 	Global::notifySwitchLabelChanged(Stock(QString(), "Other"), false);
 	Global::notifySwitchLabelChanged(Stock(QString(), "Other"), true);
 	EXPECT_EQ(_tabs->count(), 0);
+}
+
+TEST_F(LabelSwitchTest, ContinuousPaperUnbindsTheRfidElement) {
+	auto waits = Tests::ScopedWaits(10);
+	const auto view = openBound(Rows(3), Kind::Rfid);
+	ASSERT_NE(view, nullptr);
+	const auto scene = view->labelScene();
+	const auto rfid = scene->getRfidItem();
+	ASSERT_NE(rfid, nullptr);
+	ASSERT_TRUE(rfid->isMatchExcel());
+	ASSERT_TRUE(scene->_excelItems.contains(rfid));
+	auto remaining = std::vector<bool>();
+	auto lifetime = rpl::lifetime();
+	scene->_excelItemsChanged.events(
+	) | rpl::with_next([&](bool left) {
+		remaining.push_back(left);
+	}, lifetime);
+	// A turned page goes back to direction 0 after the switch.
+	view->directView()->setValue(Graphics::Direction(1), true);
+	ASSERT_NE(view->directView()->value(), Graphics::Direction::Normal);
+
+	Global::notifySwitchLabelChanged(Stock("R-2", "Roll2", 1), false);
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return view->directView()->value() == Graphics::Direction::Normal;
+	}, kWaitMs));
+	EXPECT_EQ(scene->getRfidItem(), nullptr);
+	EXPECT_TRUE(scene->_excelItems.isEmpty());
+	EXPECT_EQ(remaining, std::vector<bool>{ false });
+	EXPECT_FALSE(view->isSaved());
 }
 
 } // namespace
