@@ -897,14 +897,11 @@ void LabelCheck::cableOpenGeneral(
 
 // Cable label in the general editor.
 
-void MainWidget::openCableInGeneralEditor(
+std::optional<json11::Json::object> LabelCheck::GeneralDocumentOfCable(
 		Graphics::View *view,
-		Core::Label label) {
+		int labelType) {
 	using Graphics::Item::Text;
 
-	if (!view || view != _tabWidget->currentView() || !IsCable(view)) {
-		return;
-	}
 	const auto scene = view->labelScene();
 	auto first = (Text*)nullptr;
 	auto second = (Text*)nullptr;
@@ -924,22 +921,6 @@ void MainWidget::openCableInGeneralEditor(
 			second = text;
 		}
 	}
-
-	const auto number = Global::hasSettings()
-		? Global::settings().nextLabelNumber.current()
-		: 1;
-	if (label.templateName.isEmpty()) {
-		label.templateName = QString("%1%2").arg(
-			tr::lng_new_label_default_label(tr::now),
-			QString::number(number));
-	}
-	const auto cableTemplate = scene->_labelTemplate;
-	const auto labelTemplate = std::make_shared<Graphics::Template>(
-		label.templateName,
-		label,
-		cableTemplate->_impl->_direction);
-	labelTemplate->_pageDirect = cableTemplate->_pageDirect;
-
 	const auto mirrored = first
 		&& second
 		&& second->isBoundLayout()
@@ -955,12 +936,11 @@ void MainWidget::openCableInGeneralEditor(
 		LOG(("Editor Error: the cable label has %1 elements and %2 layers."
 			).arg(items.size()
 			).arg(layers.size()));
-		return;
+		return std::nullopt;
 	}
 	auto converted = json11::Json::array();
 	for (auto i = 0; i != items.size(); ++i) {
-		const auto item = items[i];
-		const auto text = dynamic_cast<Text*>(item);
+		const auto text = dynamic_cast<Text*>(items[i]);
 		if (mirrored && text && text == second) {
 			continue;
 		} else if (!text || !text->isBoundLayout()) {
@@ -997,7 +977,7 @@ void MainWidget::openCableInGeneralEditor(
 		object["editable"] = true;
 		object["autoPixelSize"] = false;
 		if (mirrored && text == first) {
-			object["mirrorId"] = (label.labelType == 0 || label.labelType == 2)
+			object["mirrorId"] = (labelType == 0 || labelType == 2)
 				? QUuid::createUuid().toString().toStdString()
 				: std::string();
 			object["isMirrorSelected"] = false;
@@ -1005,12 +985,41 @@ void MainWidget::openCableInGeneralEditor(
 		converted.push_back(object);
 	}
 	document["layers"] = converted;
+	return document;
+}
+
+void MainWidget::openCableInGeneralEditor(
+		Graphics::View *view,
+		Core::Label label) {
+	if (!view || view != _tabWidget->currentView() || !IsCable(view)) {
+		return;
+	}
+	const auto number = Global::hasSettings()
+		? Global::settings().nextLabelNumber.current()
+		: 1;
+	if (label.templateName.isEmpty()) {
+		label.templateName = QString("%1%2").arg(
+			tr::lng_new_label_default_label(tr::now),
+			QString::number(number));
+	}
+	const auto cableTemplate = view->labelScene()->_labelTemplate;
+	const auto labelTemplate = std::make_shared<Graphics::Template>(
+		label.templateName,
+		label,
+		cableTemplate->_impl->_direction);
+	labelTemplate->_pageDirect = cableTemplate->_pageDirect;
+	const auto document = LabelCheck::GeneralDocumentOfCable(
+		view,
+		label.labelType);
+	if (!document) {
+		return;
+	}
 
 	setEditorKind(Workspace::EditorKind::General);
 	_tabWidget->impl()->addTab(
 		label.templateName,
 		labelTemplate,
-		json11::Json(document));
+		json11::Json(*document));
 	if (const auto added = _tabWidget->currentView()) {
 		added->updateContinuousLabelWidth(false);
 		added->setSaved(false);

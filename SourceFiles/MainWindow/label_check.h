@@ -5,6 +5,7 @@
 #include "MainWindow/main_widget.h"
 #include "Printer/printer_records.h"
 #include "base/basic_types.h"
+#include "base/json.h"
 #include "core/core_label.h"
 #include "crl/crl_time.h"
 
@@ -104,6 +105,14 @@ public:
 	// The loaded stock's name as the print command compares it: codes
 	// starting "@#" count here.
 	[[nodiscard]] static QString PrintLabelName(const PrinterState &state);
+
+	// The template document of a cable view for the general editor on
+	// stock of `labelType`: its bound texts become free texts, the rotated
+	// slot-2 copy of a mirrored label is left out and the slot-1 text
+	// gets a new twin id on gap paper. None when the document's layers do
+	// not match the scene's elements.
+	[[nodiscard]] static std::optional<json11::Json::object>
+	GeneralDocumentOfCable(Graphics::View *view, int labelType);
 
 	LabelCheck(gsl::not_null<MainWidget*> widget, Seams seams);
 	~LabelCheck();

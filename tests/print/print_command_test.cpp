@@ -1023,6 +1023,62 @@ TEST_F(CableLabelCheckTest, ATabSwitchForgetsTheCheck) {
 	EXPECT_EQ(_tabs->count(), 2);
 }
 
+TEST_F(CableLabelCheckTest, BoundTextsBecomeFreeTexts) {
+	using Graphics::Item::Text;
+	const auto view = openCable();
+	ASSERT_NE(view, nullptr);
+	const auto scene = view->labelScene();
+	const auto first = scene->addText("one", QPointF(10, 10));
+	const auto second = scene->addText("two", QPointF(10, 60));
+	first->setBoundLayoutEnabled();
+	first->setBoundSlot(Text::BoundFirst);
+	second->setBoundLayoutEnabled();
+	second->setBoundSlot(Text::BoundSecond);
+	const auto x = first->serialization()["x"].number_value();
+
+	const auto free = LabelCheck::GeneralDocumentOfCable(view, 2);
+	ASSERT_TRUE(free.has_value());
+	const auto layers = free->at("layers").array_items();
+	ASSERT_EQ(layers.size(), 2u);
+	for (const auto &layer : layers) {
+		EXPECT_FALSE(layer["boundLayout"].bool_value());
+		EXPECT_EQ(layer["boundSlot"].int_value(), 0);
+		EXPECT_TRUE(layer["editable"].bool_value());
+		EXPECT_FALSE(layer["autoPixelSize"].bool_value());
+		EXPECT_TRUE(layer["isFixedWidth"].bool_value());
+		EXPECT_GE(layer["height"].number_value(), 1.);
+		EXPECT_GT(layer["width"].number_value(), 0.);
+		EXPECT_FALSE(layer["stringList"].array_items().empty());
+	}
+	const auto kept = std::count_if(layers.begin(), layers.end(), [&](
+			const json11::Json &layer) {
+		return layer["x"].number_value() == x;
+	});
+	EXPECT_GE(kept, 1);
+
+	// Mirrored: the turned slot-2 copy goes, slot 1 gets a twin id on gap
+	// paper only.
+	second->setEditable(false);
+	second->setRotation(180.);
+	for (const auto type : { 0, 1, 2 }) {
+		SCOPED_TRACE(type);
+		const auto mirrored = LabelCheck::GeneralDocumentOfCable(view, type);
+		ASSERT_TRUE(mirrored.has_value());
+		const auto left = mirrored->at("layers").array_items();
+		ASSERT_EQ(left.size(), 1u);
+		const auto id = QString::fromStdString(
+			left[0]["mirrorId"].string_value());
+		EXPECT_TRUE(left[0]["mirrorId"].is_string());
+		if (type == 1) {
+			EXPECT_TRUE(id.isEmpty());
+		} else {
+			EXPECT_TRUE(id.startsWith('{') && id.endsWith('}')) << id.toStdString();
+			EXPECT_EQ(id.size(), 38);
+		}
+		EXPECT_FALSE(left[0]["isMirrorSelected"].bool_value());
+	}
+}
+
 class LabelSwitchTest : public PrintCommandTest {
 protected:
 	// A general tab with a text and its mirror twin, and an RFID element.
