@@ -42,6 +42,9 @@ SwitchLabel::SwitchLabel(
 , _continued(std::move(continued))
 , _exited(std::move(exited))
 , _openGeneral(std::move(openGeneral)) {
+	if (!_option.incompatible) {
+		askCatalogue();
+	}
 }
 
 void SwitchLabel::prepare() {
@@ -76,7 +79,6 @@ void SwitchLabel::prepare() {
 			st.size.height()));
 		return;
 	}
-	askCatalogue();
 	frame.setTitle(object_ptr<DefaultTitle>(
 		tr::lng_default_title(tr::now),
 		nullptr,
@@ -142,11 +144,7 @@ void SwitchLabel::askCatalogue() {
 			int(crl::wait(kDetailWaitMs)),
 			&state->loop,
 			[=] { state->loop.quit(); });
-		const auto guard = QPointer<SwitchLabel>(this);
 		state->loop.exec();
-		if (!guard) {
-			return;
-		}
 	}
 	_stockSize = state->size;
 }

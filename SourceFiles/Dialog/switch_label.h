@@ -19,7 +19,10 @@ namespace Dialog {
 // tabs are open) or to keep it ("Ignore"); the incompatible form tells
 // that the loaded stock does not fit the cable editor and offers "Open
 // General Canvas", "Exit" and "Continue". Every button closes the prompt
-// first and then calls back; the close button only closes.
+// first and then calls back; the close button only closes. Made in the
+// ordinary form, it asks the catalogue for the offered stock and waits
+// for the answer, at most kDetailWaitMs, in a local event loop: its maker
+// checks afterwards that the prompt is still wanted.
 class SwitchLabel final : public Content {
 public:
 	struct Option {

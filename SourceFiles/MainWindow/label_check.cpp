@@ -373,15 +373,17 @@ void LabelCheck::switchForPrint(const QString &name) {
 				Ui::Toast::Failure);
 			return;
 		}
-		CloseLoading(loading);
-		downloadAndSwitch(Data::Label::StockOfDetail(*detail), false);
+		downloadAndSwitch(Data::Label::StockOfDetail(*detail), false, loading);
 	}, false);
 }
 
-void LabelCheck::downloadAndSwitch(const Core::Label &stock, bool all) {
-	const auto loading = Dialog::showLoading(
-		_widget,
-		Dialog::LayerOption::Push);
+void LabelCheck::downloadAndSwitch(
+		const Core::Label &stock,
+		bool all,
+		QPointer<Dialog::Loading> loading) {
+	if (!loading) {
+		loading = Dialog::showLoading(_widget, Dialog::LayerOption::Push);
+	}
 	_labelDownloading = true;
 	const auto weak = QPointer<MainWidget>(_widget.get());
 	Data::Label::DownloadPreview(stock, true, [=](bool ok) {
@@ -575,6 +577,16 @@ void LabelCheck::labelHandler(
 		},
 		[] {},
 		window());
+	// Making the prompt waited for the catalogue: a newer check or a
+	// closed tab may have made it stale meanwhile.
+	if (!weak) {
+		return;
+	} else if (!current(request)) {
+		return;
+	} else if (currentInstalledLabelName() != request.name) {
+		checkLabel();
+		return;
+	}
 	const auto view = request.view;
 	if (IsCable(view)
 		&& _cableLabelCheck

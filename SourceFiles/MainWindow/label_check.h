@@ -19,6 +19,10 @@
 #include <memory>
 #include <optional>
 
+namespace Dialog {
+class Loading;
+} // namespace Dialog
+
 namespace Graphics {
 class View;
 } // namespace Graphics
@@ -194,9 +198,12 @@ private:
 		const QString &name);
 	void openPrintDialog(QPointer<Graphics::View> view);
 	void switchForPrint(const QString &name);
-	// Downloads the stock's preview behind the loading box, then stores
-	// and announces the stock.
-	void downloadAndSwitch(const Core::Label &stock, bool all);
+	// Downloads the stock's preview behind the loading box (`loading`,
+	// else a new one), then stores and announces the stock.
+	void downloadAndSwitch(
+		const Core::Label &stock,
+		bool all,
+		QPointer<Dialog::Loading> loading = nullptr);
 
 	void decide(uint64 generation, QPointer<Graphics::View> view);
 	void watchdog(uint64 generation, QPointer<Dialog::SwitchLabel> prompt);

@@ -41,6 +41,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QUndoStack>
@@ -519,6 +520,47 @@ TEST_F(PrintCommandTest, SwitchFetchesAnUnknownStock) {
 	expectNothingPrinted(printer.get());
 }
 
+TEST_F(PrintCommandTest, TabClosedDuringThePreviewDownload) {
+	ASSERT_NE(plug("R40"), nullptr);
+	const auto view = QPointer<Graphics::View>(open(Document()));
+	ASSERT_NE(view, nullptr);
+	_server.route("/label/getPreciseLabel", FakeResponse::Reply(
+		json11::Json::object{
+			{ "labelId", "R-41" },
+			{ "labelName", "R40" },
+			{ "labelType", 2 },
+			{ "width", "60" },
+			{ "height", "25" },
+			{ "previewUrl", _server.url("/files/r41.png").toStdString() },
+		}));
+	auto slow = FakeResponse::Ok(Png());
+	slow.delayMs = 300;
+	_server.route("/files/r41.png", slow);
+	pressCtrlP();
+	ASSERT_NE(tipBox(), nullptr);
+
+	// Inside the download's wait: no check runs, and the tab goes.
+	auto fired = false;
+	QTimer::singleShot(100, _main, [&] {
+		fired = true;
+		EXPECT_TRUE(_main->labelCheck()->labelDownloading());
+		const auto generation = _main->labelCheck()->labelCheckGeneration();
+		_main->checkLabel();
+		EXPECT_EQ(_main->labelCheck()->labelCheckGeneration(), generation);
+		_tabs->removeTabWithView(view);
+	});
+	Tests::PressButton(*tipBox(), "Switch");
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return fired && !_main->labelCheck()->labelDownloading();
+	}, kWaitMs));
+	settle();
+	EXPECT_FALSE(view);
+	EXPECT_EQ(_tabs->count(), 0);
+	EXPECT_TRUE(Global::findLabelById("R-41").has_value());
+	EXPECT_TRUE(QTest::qWaitFor([&] { return !topLayer(); }, kWaitMs));
+	expectNothingPrinted(_printer.get());
+}
+
 TEST_F(PrintCommandTest, CheckOffersTheLoadedStock) {
 	auto waits = Tests::ScopedWaits(50);
 	const auto view = openPrompted(1).front();
@@ -659,6 +701,47 @@ TEST_F(PrintCommandTest, AnswerAfterTheTabClosedChecksAgain) {
 	shown->choose(Stock("L-1", "Library50"));
 	EXPECT_EQ(stockName(first), "Library50");
 	expectNothingPrinted(printer.get());
+}
+
+TEST_F(PrintCommandTest, NewerCheckWhileThePromptWaitsForTheCatalogue) {
+	// The prompt asks the catalogue and waits in a local event loop; the
+	// catalogue is slow here, so the tab closes and a newer check starts
+	// inside that wait.
+	auto waits = Tests::ScopedWaits(5);
+	ASSERT_NE(plug("T50x30"), nullptr);
+	Global::insertOrReplaceLabel(Stock("T-1", "T50x30"));
+	const auto first = open(Document());
+	const auto second = QPointer<Graphics::View>(open(Document()));
+	ASSERT_TRUE(first && second);
+	_main->showHomePage(false, false);
+	auto slow = FakeResponse::Code(500);
+	slow.delayMs = 300;
+	_server.route("/label/getPreciseLabel", slow);
+
+	auto fired = false;
+	const auto requests = detailRequests();
+	QTimer::singleShot(100, _main, [&] {
+		// The prompt for the second tab is waiting for its answer.
+		fired = true;
+		EXPECT_EQ(detailRequests(), requests + 1);
+		EXPECT_EQ(prompt(), nullptr);
+		_tabs->removeTabWithView(second);
+		_main->checkLabel();
+	});
+	_main->checkLabel();
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return fired
+			&& prompt()
+			&& prompt()->isVisible()
+			&& _main->labelCheck()->labelCheckView() == first;
+	}, kWaitMs));
+	settle();
+	EXPECT_FALSE(second);
+	EXPECT_TRUE(prompt()->isEnabled());
+	Tests::PressButton(*topLayer(), "Switch");
+	settle();
+	EXPECT_EQ(stockName(first), "T50x30");
+	expectNothingPrinted(_printer.get());
 }
 
 TEST_F(PrintCommandTest, CustomNameFileReplacesTheLoadedName) {
