@@ -2,8 +2,13 @@
 
 #include "Data/data_endpoints.h"
 #include "Data/data_util.h"
+#include "Database/global.h"
+#include "Net/rest_client.h"
+#include "base/debug_log.h"
 #include "core/application.h"
 #include "core/core_settings.h"
+
+#include <QtCore/QSaveFile>
 
 #include <cerrno>
 #include <climits>
@@ -302,6 +307,86 @@ void Label::reqLabelDetail(
 			return true;
 		},
 		[=] { done(false, std::nullopt); });
+}
+
+Core::Label Label::StockOfDetail(const Detail &detail) {
+	constexpr auto kContinuousLabelWidth = 40.f; // mm
+
+	auto result = Core::Label();
+	result.isCustom = false;
+	result.labelId = detail.labelId;
+	result.labelName = detail.labelName;
+	result.labelSize = detail.labelSize;
+	result.storedSize = detail.labelSize;
+	result.width = float(detail.width);
+	result.height = float(detail.height);
+	result.editTop = detail.editTop;
+	result.editBottom = detail.editBottom;
+	result.editLeft = detail.editLeft;
+	result.editRight = detail.editRight;
+	result.printBackground = detail.printBackground;
+	result.labelType = detail.labelType;
+	result.direction = detail.direction;
+	result.previewUrl = detail.previewUrl;
+	result.sceneType = detail.sceneType;
+	result.elementSelectColor = detail.elementSelectColor;
+	if (result.labelType == kContinuousLabelType) {
+		result.width = kContinuousLabelWidth;
+	}
+	result.previewLocalPath = Global::labelPreviewCanonicalPath(
+		result.previewUrl);
+	return result;
+}
+
+void Label::DownloadPreview(
+		const Core::Label &stock,
+		bool sync,
+		Fn<void(bool ok)> done) {
+	const auto path = stock.previewLocalPath;
+	if (path.isEmpty()) {
+		// The address names no plain file of the label folder.
+		LOG(("Label Error: no preview file for '%1'.").arg(stock.previewUrl));
+		done(false);
+		return;
+	}
+	// Written beside the preview and renamed over it only once the
+	// download is complete.
+	const auto file = std::make_shared<QSaveFile>(path);
+	if (!file->open(QIODevice::WriteOnly)) {
+		LOG(("Label Error: could not write the preview '%1'.").arg(path));
+	}
+	const auto ended = std::make_shared<bool>(false);
+	const auto started = Net::RestClient::download(
+		stock.previewUrl,
+		sync,
+		[=] {
+			if (std::exchange(*ended, true)) {
+				return;
+			}
+			if (file->isOpen() && !file->commit()) {
+				LOG(("Label Error: could not write the preview '%1'."
+					).arg(path));
+			}
+			done(true);
+		},
+		[=](QByteArray chunk) {
+			if (!chunk.isEmpty() && file->isOpen()) {
+				file->write(chunk);
+			}
+		},
+		nullptr,
+		[=](QNetworkReply::NetworkError) {
+			if (std::exchange(*ended, true)) {
+				return;
+			}
+			file->cancelWriting();
+			done(false);
+		},
+		nullptr);
+	if (!started && !std::exchange(*ended, true)) {
+		file->cancelWriting();
+		done(false);
+	}
 }
 
 } // namespace Data

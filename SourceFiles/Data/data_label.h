@@ -100,6 +100,22 @@ public:
 		DetailCallback callback,
 		bool sync);
 
+	// The stock record of a catalogue detail: continuous paper is 40 mm
+	// wide whatever the detail says, and the preview's local path is its
+	// canonical one in the label folder (empty for an address that names
+	// no plain file).
+	[[nodiscard]] static Core::Label StockOfDetail(const Detail &detail);
+
+	// Downloads the stock's preview picture to its local path. The file
+	// is replaced only by a complete download, so a failure keeps the
+	// picture cached before; a stock without a local path fails. `done`
+	// runs exactly once, with the outcome; with `sync` before the call
+	// returns, while a local event loop runs.
+	static void DownloadPreview(
+		const Core::Label &stock,
+		bool sync,
+		Fn<void(bool ok)> done);
+
 };
 
 } // namespace Data

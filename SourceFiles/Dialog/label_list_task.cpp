@@ -1,11 +1,47 @@
 #include "Dialog/label_list_task.h"
 
+#include "base/debug_log.h"
+#include "Database/global.h"
+#include "core/core_settings.h"
+#include "core/settings.h"
+
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTextStream>
 #include <QtCore/QThread>
 
 #include <algorithm>
 
 namespace Dialog {
+namespace {
+
+// The part before the last "/", the whole name without one.
+[[nodiscard]] QString BeforeSlash(const QString &name) {
+	const auto slash = name.lastIndexOf('/');
+	return (slash < 0) ? name : name.left(slash);
+}
+
+// The name up to its bracketed suffix: up to and including the last ")"
+// when that closes a last "(" with something other than digits inside,
+// else the text before the last "(".
+[[nodiscard]] QString Head(const QString &name) {
+	static const auto kDigits = QRegularExpression("^\\d+$");
+	const auto open = name.lastIndexOf('(');
+	const auto close = name.lastIndexOf(')');
+	auto inner = QString();
+	auto head = QString();
+	if (open >= 0 && close >= 0 && open < close) {
+		inner = name.mid(open + 1, close - open - 1);
+		head = name.left(close + 1);
+	}
+	if (inner.isEmpty() || kDigits.match(inner).hasMatch()) {
+		head = (open < 0) ? name : name.left(open);
+	}
+	return head;
+}
+
+} // namespace
 
 std::shared_ptr<LabelListTask> labelListTask;
 std::once_flag labelListTaskFlag;
@@ -119,6 +155,44 @@ void LabelListTask::startPrintRecordTask(PrintRecordConect record) {
 		end(_recordRuns));
 	_recordRuns.push_back(thread);
 	thread->start();
+}
+
+bool LabelListTask::labelCompartRule(QString a, QString b) {
+	if (!a.isEmpty()
+		&& !b.isEmpty()
+		&& (a.startsWith(b, Qt::CaseInsensitive)
+			|| b.startsWith(a, Qt::CaseInsensitive))) {
+		return true;
+	}
+	for (auto name : { &a, &b }) {
+		name->replace(QChar(0xFF08), '(');
+		name->replace(QChar(0xFF09), ')');
+	}
+	const auto beforeA = BeforeSlash(a);
+	const auto beforeB = BeforeSlash(b);
+	DEBUG_LOG(("LabelListTask::labelCompartRule  %1 %2 %3 %4"
+		).arg(a, b, beforeA, beforeB));
+	if (a == b || beforeA == beforeB) {
+		return true;
+	}
+	const auto headA = Head(a);
+	const auto headB = Head(b);
+	return !headA.isEmpty() && headA == headB;
+}
+
+QString LabelListTask::getCustomInputlabelName(const QString &name) {
+	if (!Global::hasSettings()
+		|| !Global::settings().customLabelNames.current()) {
+		return name;
+	}
+	auto file = QFile(QString("%1_customInputLabeName.txt").arg(gWorkingDir));
+	if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+		return name;
+	}
+	auto stream = QTextStream(&file);
+	stream.setCodec("UTF-8");
+	const auto line = stream.readLine();
+	return line.isEmpty() ? name : line;
 }
 
 void LabelListTask::finishPrintRecordTasks() {

@@ -105,6 +105,16 @@ public:
 	void finishPrintRecordTasks();
 	static constexpr auto kRecordQuitWaitMs = 5000;
 
+	// Whether a document's stock name `a` and the printer's loaded stock
+	// name `b` denote the same stock: one a prefix of the other in any
+	// case, equal, equal before their last "/", or equal heads before a
+	// bracketed suffix.
+	[[nodiscard]] static bool labelCompartRule(QString a, QString b);
+	// The first line of the custom label-name file, while the setting that
+	// its presence at start turned on holds and that line is not empty;
+	// `name` otherwise.
+	[[nodiscard]] static QString getCustomInputlabelName(const QString &name);
+
 private:
 	mutable std::mutex _mutex;
 	std::vector<PrintRecordConect> _printRecords;

@@ -14,6 +14,7 @@
 #include "Graphics/widgets/view.h"
 #include "Graphics/widgets/zoom_view.h"
 #include "LeftBar/left_bar.h"
+#include "MainWindow/label_check.h"
 #include "LeftBar/left_bar_button.h"
 #include "RightBar/label_info.h"
 #include "RightBar/property_change.h"
@@ -87,6 +88,7 @@ MainWidget::MainWidget(
 	std::function<void(Graphics::View*)> updateTitleMenuBar)
 : RpWidget(parent)
 , _impl(std::make_unique<Impl>(this))
+, _labelCheck(std::make_unique<LabelCheck>(this, LabelCheck::DefaultSeams()))
 , _editorKind(Workspace::EditorKind::General) {
 	_tabBar = new TabBar::TabBar(this);
 	_tabWidget = new Graphics::TabWidget(this, _tabBar);
@@ -156,6 +158,10 @@ void MainWidget::wireToolBar(ToolBar::ToolBar *toolBar) {
 	}
 	toolBar->update();
 	toolBar->printButton()->setClickHandler([=] { print(); });
+	toolBar->deviceState()->openChanges(
+	) | rpl::with_next([=](bool open) {
+		_labelCheck->setDeviceListOpen(open);
+	}, lifetime());
 	toolBar->clicks(
 	) | rpl::with_next([=](ToolBar::Index index) {
 		if (index == ToolBar::Create) {
@@ -316,6 +322,56 @@ void MainWidget::subscribeToApplication() {
 			}
 		});
 	}, lifetime());
+}
+
+void MainWidget::checkLabel() {
+	_labelCheck->checkLabel();
+}
+
+int MainWidget::checkLabelRequests() const {
+	return _labelCheck->checkLabelRequests();
+}
+
+QString MainWidget::currentInstalledLabelName() const {
+	return _labelCheck->currentInstalledLabelName();
+}
+
+void MainWidget::closeLabelCheckDialog() {
+	_labelCheck->closeLabelCheckDialog();
+}
+
+void MainWidget::checkCableLabel(
+		Graphics::View *view,
+		const QString &name,
+		std::function<void(Core::Label, bool)> onResolved,
+		std::function<void(bool)> onFinished) {
+	_labelCheck->checkCableLabel(
+		view,
+		name,
+		std::move(onResolved),
+		std::move(onFinished));
+}
+
+void MainWidget::finishCableLabelCheck(
+		std::shared_ptr<CableLabelCheck> check,
+		bool ok) {
+	_labelCheck->finishCableLabelCheck(std::move(check), ok);
+}
+
+void MainWidget::showCableLabelMismatch(
+		const std::shared_ptr<CableLabelCheck> &check,
+		const Core::Label &label) {
+	_labelCheck->showCableLabelMismatch(check, label);
+}
+
+void MainWidget::resolveCableLabel(
+		const QString &name,
+		std::function<void(Core::Label, bool)> resolved,
+		std::function<void()> failed) {
+	_labelCheck->resolveCableLabel(
+		name,
+		std::move(resolved),
+		std::move(failed));
 }
 
 MainWidget::~MainWidget() {

@@ -15,6 +15,7 @@
 enum ShowType : int;
 
 class QGraphicsItem;
+class LabelCheck;
 
 namespace Core {
 struct Label;
@@ -61,6 +62,7 @@ class Image;
 class MainWidget : public Ui::RpWidget {
 public:
 	class Impl;
+	struct CableLabelCheck;
 	using Method = void (MainWidget::*)();
 
 	MainWidget(
@@ -127,13 +129,41 @@ public:
 	// replaces that item's picture.
 	void showStickerList(ShowType type, Graphics::Item::Image *image);
 
-	// Compares the current label's stock with the printer's and prompts
-	// when they differ; the printer label check is not built, so it only
-	// counts the requests.
+	// Compares the current label's stock with the printer's loaded one
+	// and offers to switch when they differ; cable labels are checked
+	// for cable support instead.
 	void checkLabel();
-	[[nodiscard]] int checkLabelRequests() const {
-		return _checkLabelRequests;
+	// The checks it has been asked for.
+	[[nodiscard]] int checkLabelRequests() const;
+	// The printer's loaded stock, empty while none is known.
+	[[nodiscard]] QString currentInstalledLabelName() const;
+	// Forgets the pending check and closes its prompt.
+	void closeLabelCheckDialog();
+	[[nodiscard]] LabelCheck *labelCheck() const {
+		return _labelCheck.get();
 	}
+
+	// The cable-label check of `view` against the loaded stock `name`:
+	// `onResolved` takes a stock that fits cable labels, `onFinished` the
+	// outcome a waiting print needs (true: print anyway).
+	void checkCableLabel(
+		Graphics::View *view,
+		const QString &name,
+		std::function<void(Core::Label, bool)> onResolved,
+		std::function<void(bool)> onFinished);
+	void finishCableLabelCheck(
+		std::shared_ptr<CableLabelCheck> check,
+		bool ok);
+	void showCableLabelMismatch(
+		const std::shared_ptr<CableLabelCheck> &check,
+		const Core::Label &label);
+	void resolveCableLabel(
+		const QString &name,
+		std::function<void(Core::Label, bool)> resolved,
+		std::function<void()> failed);
+	// Opens the cable label of `view` on `label` in a new general-editor
+	// tab, its bound texts made free texts, and closes the cable tab.
+	void openCableInGeneralEditor(Graphics::View *view, Core::Label label);
 
 	// Shows the usage-policy consent dialog, one at a time.
 	void showUsagePolicyDialog();
@@ -259,6 +289,13 @@ private:
 	// document shows its own sizes until the stock arrives.
 	void lookUpStock(Graphics::View *view);
 	void saveCurrent(bool saveAs);
+	// Puts `label` under the document of `view`, keeping its name, unless
+	// the stock is the same; the twins and RFID element follow 100 ms
+	// later.
+	void applyLabel(Graphics::View *view, Core::Label label);
+	// After a switch: continuous paper drops the twins and the RFID
+	// element, gap paper rebuilds the twins; the tab becomes unsaved.
+	void cleanUpAfterSwitch(Graphics::View *view);
 
 	static std::map<Ui::Platform::MenuActionType, Method> _methods;
 
@@ -270,12 +307,7 @@ private:
 	std::unique_ptr<Workspace::EditorChrome> _cableChrome;
 	std::function<void(Graphics::View*)> _updateTitleMenuBar;
 	std::shared_ptr<Dialog::StickerList> _stickerList;
-	bool _deviceListOpen = false;
-	bool _labelDownloading = false;
-	QPointer<Dialog::SwitchLabel> _labelCheckDialog;
-	QPointer<Graphics::View> _labelCheckView;
-	QString _labelCheckName;
-	uint64_t _labelCheckGeneration = 0;
+	std::unique_ptr<LabelCheck> _labelCheck;
 	bool _closingRequested = false;
 	int _closingMode = 1;
 	bool _homePageShown = false;
@@ -283,8 +315,6 @@ private:
 	bool _usagePolicyShown = false;
 	Workspace::EditorKind _editorKind;
 	QStringList _droppedFiles;
-
-	int _checkLabelRequests = 0;
 
 };
 

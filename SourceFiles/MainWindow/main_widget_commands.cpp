@@ -8,6 +8,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
+#include "MainWindow/label_check.h"
 #include "RightBar/sticker_control.h"
 #include "Storage/file_download.h"
 #include "Workspace/canvas_factory.h"
@@ -152,8 +153,7 @@ void MainWidget::saveAsLocal() {
 }
 
 void MainWidget::print() {
-	// The print dialog comes with the print command.
-	LOG(("Editor Info: no print dialog to show yet."));
+	_labelCheck->print();
 }
 
 void MainWidget::backout() {

@@ -344,13 +344,6 @@ void MainWidget::addNewLabelTab(const Core::Label &label) {
 	checkLabelAfterTemplateCreated();
 }
 
-void MainWidget::switchLabel(const Core::Label &label, bool all) {
-	// The documents move to the switched stock with the printer label
-	// check.
-	LOG(("Editor Info: no label switch to %1 yet (%2)."
-		).arg(label.labelName, all ? "all tabs" : "current tab"));
-}
-
 void MainWidget::requestRestartApp() {
 	// The closing loop comes with the language and unit switches; until
 	// then nothing sets _closingRequested.
@@ -405,10 +398,4 @@ void MainWidget::showStickerList(
 	LOG(("Editor Info: no sticker picker to show yet (type %1, %2 item)."
 		).arg(int(type)
 		).arg(image ? "with an" : "without an"));
-}
-
-// Label check.
-void MainWidget::checkLabel() {
-	++_checkLabelRequests;
-	LOG(("Editor Info: no printer label check to run yet."));
 }

@@ -15,6 +15,8 @@
 
 namespace ToolBar {
 
+bool DeviceView::_isOpen = false;
+
 int DevicePx(int value) {
 	return style::ConvertScale(value);
 }

@@ -11,6 +11,9 @@ public:
 	class waringInfoView;
 	class device_item;
 
+	// A printer list exists; main thread.
+	static bool _isOpen;
+
 };
 
 } // namespace ToolBar

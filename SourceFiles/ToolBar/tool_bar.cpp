@@ -78,7 +78,8 @@ ToolBar::ToolBar(QWidget *parent)
 , _st(st::editorToolBar)
 , _leftBar(new LeftBar(this))
 , _middleBar(new MiddleBarItems(this))
-, _print(new Ui::AbstractButton(this)) {
+, _print(new Ui::AbstractButton(this))
+, _deviceState(std::make_unique<DeviceState>()) {
 	const auto &left = _leftBar->buttons();
 	for (auto i = 0; i != int(left.size()); ++i) {
 		const auto index = Index(i);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ToolBar/device_state.h"
 #include "core/tool_bar_index.h"
 #include "rpl/event_stream.h"
 #include "rpl/producer.h"
@@ -8,6 +9,7 @@
 #include <QtCore/QList>
 
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -81,6 +83,10 @@ public:
 	[[nodiscard]] Ui::AbstractButton *printButton() const {
 		return _print;
 	}
+	// The printer indicator.
+	[[nodiscard]] DeviceState *deviceState() const {
+		return _deviceState.get();
+	}
 
 	void applyConfig(const Config &config);
 	[[nodiscard]] const Config &config() const {
@@ -126,6 +132,7 @@ private:
 	LeftBar *_leftBar = nullptr;
 	MiddleBarItems *_middleBar = nullptr;
 	Ui::AbstractButton *_print = nullptr;
+	std::unique_ptr<DeviceState> _deviceState;
 	Config _config;
 	QList<QGraphicsItem*> _selected;
 	bool _rfidSelected = false;

@@ -541,9 +541,12 @@ TEST_F(MainWidgetAssembly, BothToolBarsReachTheCommandsAndTheCurrentScene) {
 		button->clicked(Qt::NoModifier, Qt::LeftButton);
 	};
 	for (const auto bar : { general, cable }) {
-		Tests::Log().clear();
+		// No printer: Print opens the current editor's printer list.
+		const auto devices = _main->activeToolBar()->deviceState();
+		const auto requests = devices->viewRequests();
 		bar->printButton()->clicked(Qt::NoModifier, Qt::LeftButton);
-		EXPECT_TRUE(Tests::Log().mainContains("no print dialog"));
+		EXPECT_EQ(devices->viewRequests(), requests + 1);
+		devices->closeDevices();
 
 		// Without a tab the scene's values and pairs are dropped.
 		click(bar, ToolBar::Rotate);

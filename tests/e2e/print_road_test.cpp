@@ -3,14 +3,19 @@
 #include "Dialog/offset_spin_widget.h"
 #include "Dialog/print_preview.h"
 #include "Dialog/progress.h"
+#include "Dialog/tip_box.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
+#include "MainWindow/main_widget.h"
 #include "core/core_settings.h"
 #include "Database/global.h"
 #include "print_dialog_fixture.h"
 #include "support/code_reader.h"
+#include "support/find_child.h"
+#include "support/press_button.h"
 #include "support/scoped_waits.h"
 #include "support/sim_printer.h"
 #include "support/test_artifacts.h"
@@ -68,12 +73,32 @@ void Click(QWidget *widget) {
 }
 
 class PrintRoadTest : public Tests::PrintDialogSuite {
+protected:
+	// Ctrl+P on the main window, as the keyboard sends it; the print
+	// dialog it opened, if any.
+	PrintPreview *pressCtrlP() {
+		QTest::keyClick(_main->window(), Qt::Key_P, Qt::ControlModifier);
+		settle();
+		_dialog = Tests::FindChild<PrintPreview>(_main->window());
+		return _dialog.data();
+	}
+	// Prints one copy of the label through the dialog; the pages the
+	// printer rebuilt.
+	void printOnce(PrintPreview *dialog) {
+		ASSERT_NE(dialog, nullptr);
+		dialog->show();
+		dialog->printButton->clicked({}, Qt::LeftButton);
+		ASSERT_TRUE(QTest::qWaitFor([&] { return !_dialog; }, kRunMs));
+		settle();
+	}
 };
 
 TEST_F(PrintRoadTest, TextBarcodeAndQrFromPrintToThePrinter) {
 	auto waits = Tests::ScopedWaits(20);
-	const auto printer = connectPrinter(1, "PLN01", false, "T40x30");
+	// The printer holds the label's own stock: no question comes.
+	const auto printer = connectPrinter(1, "PLN01", false, "Shelf");
 	ASSERT_NE(printer, nullptr);
+	ASSERT_TRUE(waitLabel("Shelf"));
 	const auto headBytes = printer->raster().headBytes;
 	const auto view = openBound(
 		{ { Cells("R"), Kind::BarCode }, { Cells("R"), Kind::QrCode } },
@@ -95,7 +120,7 @@ TEST_F(PrintRoadTest, TextBarcodeAndQrFromPrintToThePrinter) {
 		->printRecords().size();
 	const auto presses = Global::settings().printCount.current();
 
-	const auto dialog = showDialog(view);
+	const auto dialog = pressCtrlP();
 	ASSERT_NE(dialog, nullptr);
 	dialog->show();
 
@@ -203,6 +228,48 @@ TEST_F(PrintRoadTest, TextBarcodeAndQrFromPrintToThePrinter) {
 	EXPECT_EQ(all.back().rangeEnd, 3);
 	EXPECT_EQ(all.back().width, 40);
 	EXPECT_EQ(all.back().printCount, 4);
+}
+
+TEST_F(PrintRoadTest, MismatchedStockPrintsOnTheChosenOne) {
+	auto waits = Tests::ScopedWaits(20);
+	const auto printer = connectPrinter(1, "PLN01", false, "T40x25");
+	ASSERT_NE(printer, nullptr);
+	ASSERT_TRUE(waitLabel("T40x25"));
+	auto stock = Core::Label();
+	stock.labelId = "T-4025";
+	stock.labelName = "T40x25";
+	stock.width = 40.f;
+	stock.height = 25.f;
+	stock.labelType = 2;
+	Global::insertOrReplaceLabel(stock);
+	const auto view = open(Document(QSizeF(40., 30.), 0, RectangleLayer()));
+	ASSERT_NE(view, nullptr);
+
+	// "Continue printing" prints on the label's own 30 mm.
+	EXPECT_EQ(pressCtrlP(), nullptr);
+	ASSERT_NE(tipBox(), nullptr);
+	Tests::PressButton(*tipBox(), "Continue printing");
+	settle();
+	_dialog = Tests::FindChild<PrintPreview>(_main->window());
+	printOnce(_dialog.data());
+	ASSERT_EQ(printer->pages().size(), 1u);
+	EXPECT_EQ(printer->pages()[0].lines, 239);
+
+	// "Switch" takes the loaded stock, known here: no network.
+	const auto requests = _server.requests().size();
+	EXPECT_EQ(pressCtrlP(), nullptr);
+	ASSERT_NE(tipBox(), nullptr);
+	Tests::PressButton(*tipBox(), "Switch");
+	settle();
+	EXPECT_EQ(
+		view->labelScene()->_labelTemplate->_impl->_label.labelName,
+		"T40x25");
+	EXPECT_EQ(_server.requests().size(), requests);
+	printOnce(pressCtrlP());
+	ASSERT_EQ(printer->pages().size(), 2u);
+	EXPECT_EQ(printer->pages()[1].lines, 199);
+	EXPECT_TRUE(printer->violations().isEmpty())
+		<< printer->violations().join('\n').toStdString();
 }
 
 } // namespace

@@ -6,7 +6,13 @@
 //     --no-printer          no printer on the bus
 //     --resolution CODE     the printer's resolution code (its head
 //                           variant): 0 for 203 dpi, 1 for 300 dpi
-//     --open-print-dialog   opens the print dialog on the current tab
+//     --label-id ID         the label stock the printer reports loaded
+//                           (T40x30 by default)
+//     --print-key           presses Ctrl+P on the main window once a
+//                           label is open; the print command decides
+//                           what follows
+//     --answer TEXT         presses the button reading TEXT of the message
+//                           box the print command shows, after the shot
 //     --dump DIR            writes preview_<page>.png of every page the
 //                           preview shows and printed_<job>.png of every
 //                           page the printer rebuilt
@@ -14,13 +20,19 @@
 //     --print               presses Print; the program ends with the run,
 //                           with status 0 only when every printed page
 //                           equals its preview page
+// When no print dialog opens after the key press, the program says so
+// and ends with status 3.
 #include "Database/global.h"
 #include "Dialog/content.h"
 #include "Dialog/print_preview.h"
+#include "Dialog/tip_box.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "MainWindow/main_window.h"
+#include "Printer/printer_models.h"
 #include "lang_auto.h"
 #include "platform/platform_launcher.h"
+#include "support/find_child.h"
 #include "support/sim_printer.h"
 #include "support/sim_session.h"
 #include "support/sim_usb_bus.h"
@@ -31,6 +43,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -49,12 +62,17 @@ constexpr auto kModel = 1;
 constexpr auto kTickMs = 100;
 // Ticks a painted dialog waits before the shot and the press.
 constexpr auto kSettleTicks = 5;
+// Ticks after the key press without a print dialog before giving up.
+constexpr auto kNoDialogTicks = 50;
+constexpr auto kNoDialogStatus = 3;
 
 struct Options {
 	bool printer = true;
 	int resolution = 0;
-	bool openDialog = false;
+	bool printKey = false;
 	bool print = false;
+	QByteArray labelId = "T40x30";
+	QString answer;
 	QString dump;
 	QString shot;
 };
@@ -72,13 +90,18 @@ public:
 
 private:
 	void tick();
-	void openDialog();
+	void pressKey();
+	[[nodiscard]] bool answerBox();
 	void keepPreview();
 	void finish();
 
 	QTimer _timer;
 	QPointer<Dialog::PrintPreview> _dialog;
-	bool _opened = false;
+	QPointer<MainWindow> _window;
+	bool _keyPressed = false;
+	bool _answered = false;
+	int _waited = 0;
+	int _boxPainted = 0;
 	bool _pressed = false;
 	int _painted = 0;
 	int _firstPage = 0;
@@ -107,8 +130,22 @@ void AnswerConsent() {
 
 void Driver::tick() {
 	AnswerConsent();
-	if (!_opened) {
-		openDialog();
+	if (!_keyPressed) {
+		pressKey();
+		return;
+	}
+	if (!_dialog && _window) {
+		_dialog = Tests::FindChild<Dialog::PrintPreview>(_window);
+	}
+	if (!_dialog && !_firstPage && !_pressed) {
+		if (answerBox()) {
+			return;
+		} else if (++_waited == kNoDialogTicks) {
+			_timer.stop();
+			std::printf("No print dialog opened.\n");
+			std::fflush(stdout);
+			QCoreApplication::exit(kNoDialogStatus);
+		}
 		return;
 	}
 	if (_dialog) {
@@ -120,7 +157,7 @@ void Driver::tick() {
 		if (!_dialog->isVisible() || ++_painted < kSettleTicks) {
 			return;
 		}
-		if (_painted == kSettleTicks) {
+		if (_painted == kSettleTicks && !_boxPainted) {
 			const auto button = _dialog->printButton.data();
 			const auto at = button->mapToGlobal(button->rect().center());
 			std::printf("Print button at %d %d\n", at.x(), at.y());
@@ -141,25 +178,68 @@ void Driver::tick() {
 	}
 }
 
-void Driver::openDialog() {
+// Ctrl+P as the keyboard sends it to the main window, once a label is
+// open and the editor shows.
+void Driver::pressKey() {
 	using Graphics::Item::EditorContext;
-	if (!Chosen.openDialog) {
-		_opened = true;
-		return;
-	}
 	const auto scene = EditorContext::Installed()
-		? dynamic_cast<Graphics::Scene*>(
-			EditorContext::Current().currentScene())
+		? EditorContext::Current().currentScene()
 		: nullptr;
-	if (!scene || Dialog::PrintPreview::isInitPrintView) {
+	if (!scene) {
+		return;
+	} else if (Printer) {
+		// The loaded label comes with a status reply after the connection.
+		const auto printer = Dialog::CurrentPrinter();
+		if (!printer.connected
+			|| Ui::Platform::GetLabelType(printer.status)
+				!= QString::fromUtf8(Chosen.labelId)) {
+			return;
+		}
+	}
+	for (const auto widget : QApplication::topLevelWidgets()) {
+		if (const auto window = dynamic_cast<MainWindow*>(widget)) {
+			_window = window;
+		}
+	}
+	if (!_window || !_window->isVisible()) {
 		return;
 	}
-	auto dialog = object_ptr<Dialog::PrintPreview>(
-		scene,
-		static_cast<QWidget*>(nullptr));
-	_dialog = dialog.data();
-	Dialog::show(std::move(dialog), Dialog::LayerOption::Push);
-	_opened = true;
+	_window->activateWindow();
+	auto press = QKeyEvent(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+	auto release = QKeyEvent(
+		QEvent::KeyRelease,
+		Qt::Key_P,
+		Qt::ControlModifier);
+	QCoreApplication::sendEvent(_window, &press);
+	QCoreApplication::sendEvent(_window, &release);
+	_keyPressed = true;
+}
+
+// The print command's message box: shot once painted, then answered.
+bool Driver::answerBox() {
+	const auto box = _window ? Tests::FindChild<Dialog::TipBox>(_window) : nullptr;
+	if (!box || !box->isVisible()) {
+		return false;
+	} else if (++_boxPainted < kSettleTicks) {
+		return true;
+	} else if (_boxPainted == kSettleTicks) {
+		std::printf("Message box: %s\n", box->option().text.toUtf8().constData());
+		std::fflush(stdout);
+		if (!Chosen.shot.isEmpty()) {
+			const auto screen = QGuiApplication::primaryScreen();
+			screen->grabWindow(0).save(Chosen.shot);
+		}
+	}
+	if (!Chosen.answer.isEmpty() && !_answered) {
+		for (const auto push : Tests::FindChildren<Ui::PushButton>(box)) {
+			if (push->text() == Chosen.answer) {
+				_answered = true;
+				push->clicked({}, Qt::LeftButton);
+				break;
+			}
+		}
+	}
+	return true;
 }
 
 void Driver::keepPreview() {
@@ -206,11 +286,19 @@ void Driver::finish() {
 			}
 		}
 	}
+	if (Printer && !status) {
+		const auto &first = Printer->pages().front();
+		std::printf("Printed %d pages equal to their previews, %d x %d dots.\n",
+			int(Printer->pages().size()),
+			first.headBytes * 8,
+			first.lines);
+		std::fflush(stdout);
+	}
 	QCoreApplication::exit(status);
 }
 
 void StartDriving() {
-	if (Chosen.openDialog) {
+	if (Chosen.printKey) {
 		QTimer::singleShot(0, QCoreApplication::instance(), [] {
 			new Driver();
 		});
@@ -229,8 +317,12 @@ int main(int argc, char *argv[]) {
 			Chosen.printer = false;
 		} else if (arg == "--resolution" && i + 1 < argc) {
 			Chosen.resolution = std::clamp(std::atoi(argv[++i]), 0, 7);
-		} else if (arg == "--open-print-dialog") {
-			Chosen.openDialog = true;
+		} else if (arg == "--print-key") {
+			Chosen.printKey = true;
+		} else if (arg == "--label-id" && i + 1 < argc) {
+			Chosen.labelId = QByteArray(argv[++i]);
+		} else if (arg == "--answer" && i + 1 < argc) {
+			Chosen.answer = QString::fromLocal8Bit(argv[++i]);
 		} else if (arg == "--print") {
 			Chosen.print = true;
 		} else if (arg == "--dump" && i + 1 < argc) {
@@ -255,7 +347,7 @@ int main(int argc, char *argv[]) {
 		auto config = Tests::SimPrinterConfig();
 		config.model = kModel;
 		config.name = "PLN01";
-		config.labelId = "T40x30";
+		config.labelId = Chosen.labelId;
 		config.headVariant = Chosen.resolution;
 		Printer = std::make_shared<Tests::SimPrinter>(config);
 		auto device = Tests::SimUsbDevice();

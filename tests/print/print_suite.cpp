@@ -64,12 +64,19 @@ std::shared_ptr<SimPrinter> PrintSuite::connectPrinter(
 		bool cutter,
 		const QByteArray &labelId,
 		int headVariant) {
-	disconnectPrinter();
 	auto config = SimPrinterConfig();
 	config.model = model;
 	config.headVariant = headVariant;
 	config.cutCapable = cutter;
 	config.labelId = labelId;
+	return connectPrinter(config, name);
+}
+
+std::shared_ptr<SimPrinter> PrintSuite::connectPrinter(
+		SimPrinterConfig config,
+		const QByteArray &name) {
+	disconnectPrinter();
+	const auto model = config.model;
 	const auto printer = std::make_shared<SimPrinter>(config);
 	auto device = SimUsbDevice();
 	device.vendorId = kVendor;
@@ -96,6 +103,15 @@ void PrintSuite::disconnectPrinter() {
 	Session->worker()->stop(0);
 	Bus->reset();
 	QCoreApplication::processEvents();
+}
+
+bool PrintSuite::waitLabel(const QByteArray &labelId) {
+	const auto worker = Session->worker();
+	return QTest::qWaitFor([&] {
+		return worker->heartbeat_check(1)
+			&& Ui::Platform::GetLabelType(worker->deviceInfo())
+				== QString::fromUtf8(labelId);
+	}, kWaitMs);
 }
 
 bool PrintSuite::waitErrorCode(int errorCode) {

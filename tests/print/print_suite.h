@@ -37,6 +37,14 @@ protected:
 		bool cutter = false,
 		const QByteArray &labelId = QByteArray(),
 		int headVariant = 0);
+	// The same for a printer of `config`, whose name the USB name
+	// replaces.
+	std::shared_ptr<SimPrinter> connectPrinter(
+		SimPrinterConfig config,
+		const QByteArray &name);
+	// Waits until the worker's newest status reports the loaded label
+	// `labelId`.
+	[[nodiscard]] bool waitLabel(const QByteArray &labelId);
 	// Ends the connection and empties the bus.
 	void disconnectPrinter();
 	// Waits until the worker's newest status has `errorCode`.

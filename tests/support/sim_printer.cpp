@@ -443,6 +443,9 @@ QByteArray SimPrinter::statusReply(uchar command) {
 	if (_config.cutCapable) {
 		status |= (uint32(1) << 19);
 	}
+	if (_config.rfidCapable) {
+		status |= (uint32(1) << 22);
+	}
 	auto pause = 0;
 	if (const auto fault = activeFault(SimFault::Kind::Error)) {
 		status |= uint32(fault->value & 0x3F);

@@ -25,6 +25,8 @@ struct SimPrinterConfig {
 	int model = Ui::Platform::PrinterModel1;
 	int headVariant = 0;
 	bool cutCapable = false;
+	// Bit 6 of the third status byte: the printer writes RFID tags.
+	bool rfidCapable = false;
 	QByteArray name = "PLH01";
 	QByteArray labelId;
 	QByteArray labelIdExt;

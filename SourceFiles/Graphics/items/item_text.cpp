@@ -1852,6 +1852,12 @@ double Text::boundContentVerticalOffset() const {
 	return (C > 0. && C < H) ? ((H - C) / 2.) : 0.;
 }
 
+void Text::leaveTextEditing() {
+	if (const auto control = _impl->control.get()) {
+		control->endEditing();
+	}
+}
+
 void Text::endEditingAndFit() {
 	if (!_impl->editing()) {
 		return;

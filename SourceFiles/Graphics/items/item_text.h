@@ -163,6 +163,9 @@ public:
 	void applyBoundGeometry();
 	// Runs a scheduled pixel-size fit now, so a snapshot sees its result.
 	void finishPendingFit();
+	// Takes the item out of in-place editing, as losing its selection
+	// does.
+	void leaveTextEditing();
 
 	[[nodiscard]] rpl::producer<QString> textChanges() const;
 	[[nodiscard]] rpl::producer<bool> autoPixelSizeChanges() const;

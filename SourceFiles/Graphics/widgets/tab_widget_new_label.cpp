@@ -11,7 +11,6 @@
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
-#include "Net/rest_client.h"
 #include "Printer/do_printing.h"
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
@@ -32,7 +31,6 @@
 #include "styles/style_Graphics.h"
 #include "styles/style_widgets.h"
 
-#include <QtCore/QSaveFile>
 #include <QtWidgets/QWidgetAction>
 
 namespace Graphics {
@@ -40,8 +38,6 @@ namespace {
 
 constexpr auto kMaxTabs = 10;
 constexpr auto kCableEditor = 2;
-constexpr auto kContinuousLabelType = 1;
-constexpr auto kContinuousLabelWidth = 40.f; // mm
 constexpr auto kErrorCodeMask = 0x3F;
 
 const auto kMenuStyle = QString(
@@ -77,32 +73,6 @@ const auto kMenuStyle = QString(
 	return id.isEmpty()
 		? Global::defaultLabel()
 		: Global::getLabelById(id, false);
-}
-
-[[nodiscard]] Core::Label LabelOfDetail(const Data::Label::Detail &detail) {
-	auto result = Core::Label();
-	result.isCustom = false;
-	result.labelId = detail.labelId;
-	result.labelName = detail.labelName;
-	result.labelSize = detail.labelSize;
-	result.width = float(detail.width);
-	result.height = float(detail.height);
-	result.editTop = detail.editTop;
-	result.editBottom = detail.editBottom;
-	result.editLeft = detail.editLeft;
-	result.editRight = detail.editRight;
-	result.printBackground = detail.printBackground;
-	result.labelType = detail.labelType;
-	result.direction = detail.direction;
-	result.previewUrl = detail.previewUrl;
-	result.sceneType = detail.sceneType;
-	result.elementSelectColor = detail.elementSelectColor;
-	if (result.labelType == kContinuousLabelType) {
-		result.width = kContinuousLabelWidth;
-	}
-	result.previewLocalPath = Global::labelPreviewCanonicalPath(
-		result.previewUrl);
-	return result;
 }
 
 void CloseLoading(const QPointer<Dialog::Loading> &loading) {
@@ -356,64 +326,21 @@ void TabWidget::Impl::fetchPrinterLabel(const QString &name) {
 			failed(tr::lng_check_label_not_found(tr::now));
 			return;
 		}
-		const auto label = LabelOfDetail(*detail);
-		const auto downloadFailed = [=] {
-			failed(tr::lng_switch_label_download_fail(tr::now));
-		};
-		if (label.previewLocalPath.isEmpty()) {
-			// The address names no plain file of the label folder.
-			LOG(("Label Error: no preview file for '%1'."
-				).arg(label.previewUrl));
-			downloadFailed();
-			return;
-		}
-		// Written beside the preview and renamed over it only once the
-		// download is complete.
-		const auto file = std::make_shared<QSaveFile>(label.previewLocalPath);
-		if (!file->open(QIODevice::WriteOnly)) {
-			LOG(("Label Error: could not write the preview '%1'."
-				).arg(label.previewLocalPath));
-		}
-		const auto ended = std::make_shared<bool>(false);
-		const auto started = Net::RestClient::download(
-			label.previewUrl,
-			false,
-			[=] {
-				if (std::exchange(*ended, true)) {
-					return;
-				}
-				if (file->isOpen() && !file->commit()) {
-					LOG(("Label Error: could not write the preview '%1'."
-						).arg(label.previewLocalPath));
-				}
-				Global::cacheLabel(label);
-				Global::insertOrReplaceLabel(label);
-				CloseLoading(loading);
-				// Tabs may have opened while the preview came.
-				if (!guard || guard->_impl->tabLimitReached()) {
-					return;
-				}
-				Global::notifyCreateLabelChanged(label);
-			},
-			[=](QByteArray chunk) {
-				if (!chunk.isEmpty() && file->isOpen()) {
-					file->write(chunk);
-				}
-			},
-			nullptr,
-			[=](QNetworkReply::NetworkError) {
-				if (std::exchange(*ended, true)) {
-					return;
-				}
-				file->cancelWriting();
-				downloadFailed();
-			},
-			nullptr);
-		if (!started) {
-			*ended = true;
-			file->cancelWriting();
-			downloadFailed();
-		}
+		const auto label = Data::Label::StockOfDetail(*detail);
+		Data::Label::DownloadPreview(label, false, [=](bool ok) {
+			if (!ok) {
+				failed(tr::lng_switch_label_download_fail(tr::now));
+				return;
+			}
+			Global::cacheLabel(label);
+			Global::insertOrReplaceLabel(label);
+			CloseLoading(loading);
+			// Tabs may have opened while the preview came.
+			if (!guard || guard->_impl->tabLimitReached()) {
+				return;
+			}
+			Global::notifyCreateLabelChanged(label);
+		});
 	}, false);
 }
 
