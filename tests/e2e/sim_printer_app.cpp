@@ -40,6 +40,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -310,6 +312,16 @@ void StartDriving() {
 Q_COREAPP_STARTUP_FUNCTION(StartDriving)
 
 int main(int argc, char *argv[]) {
+	// Launchers run side by side (CTest -j): each keeps its single-instance
+	// socket in a short folder of its own, or the second one would only
+	// hand its arguments to the first and end.
+	auto runtime = QTemporaryDir("/tmp/tavrio-sim-XXXXXX");
+	if (!runtime.isValid()) {
+		std::fprintf(stderr, "No runtime folder for the launcher.\n");
+		return 1;
+	}
+	qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+
 	auto rest = std::vector<char*>{ argv[0] };
 	for (auto i = 1; i < argc; ++i) {
 		const auto arg = QByteArray(argv[i]);
