@@ -20,6 +20,7 @@
 #include "RightBar/right_bar.h"
 #include "RightBar/sticker_control.h"
 #include "TabBar/tab_bar.h"
+#include "ToolBar/device_state.h"
 #include "ToolBar/tool_bar.h"
 #include "Workspace/canvas_factory.h"
 #include "Workspace/editor_chrome.h"
@@ -91,6 +92,9 @@ MainWidget::MainWidget(
 	_tabBar = new TabBar::TabBar(this);
 	_tabWidget = new Graphics::TabWidget(this, _tabBar);
 	_homePage = new Graphics::HomePage(this);
+	// The home page's left bar shows the printer card.
+	_homePage->leftView().setDeviceState(
+		new ToolBar::LeftBarDeviceState(&_homePage->leftView()));
 
 	{
 		const auto left = new LeftBar::LeftBar(this);

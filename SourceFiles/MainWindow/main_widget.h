@@ -134,6 +134,13 @@ public:
 	[[nodiscard]] int checkLabelRequests() const {
 		return _checkLabelRequests;
 	}
+	// Set while a printer list popup lives.
+	void setDeviceListOpen(bool open) {
+		_deviceListOpen = open;
+	}
+	[[nodiscard]] bool deviceListOpen() const {
+		return _deviceListOpen;
+	}
 
 	// Shows the usage-policy consent dialog, one at a time.
 	void showUsagePolicyDialog();

@@ -23,6 +23,8 @@ struct EditorToolBar;
 
 namespace ToolBar {
 
+class DeviceState;
+
 // The file commands of a tool bar: New, Open and Save, in this order.
 class LeftBar final : public Ui::RpWidget {
 public:
@@ -67,7 +69,7 @@ struct Config {
 
 // The editor tool bar. Stand-in until the tool bars are built: its
 // buttons keep the state the editor gives them and send their index; the
-// alignment popup is not built.
+// alignment popup is not built. The printer indicator is the real one.
 class ToolBar final : public Ui::RpWidget {
 public:
 	explicit ToolBar(QWidget *parent);
@@ -80,6 +82,10 @@ public:
 	}
 	[[nodiscard]] Ui::AbstractButton *printButton() const {
 		return _print;
+	}
+	// The printer indicator beside Print.
+	[[nodiscard]] DeviceState *deviceState() const {
+		return _deviceState;
 	}
 
 	void applyConfig(const Config &config);
@@ -126,6 +132,7 @@ private:
 	LeftBar *_leftBar = nullptr;
 	MiddleBarItems *_middleBar = nullptr;
 	Ui::AbstractButton *_print = nullptr;
+	DeviceState *_deviceState = nullptr;
 	Config _config;
 	QList<QGraphicsItem*> _selected;
 	bool _rfidSelected = false;
