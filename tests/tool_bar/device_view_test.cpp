@@ -470,6 +470,20 @@ TEST_F(DeviceList, PopupsAreCountedAndAClosedOneDropsItsRebuild) {
 		return !session().worker()->connected();
 	}));
 	QTest::qWait(50);
+
+	// A connect whose popup goes while it talks to the printer: the
+	// thread keeps the session and its rebuild is dropped.
+	const auto again = open();
+	ASSERT_EQ(again->rows().size(), 2u);
+	const auto record = again->rows()[1]->record();
+	ASSERT_TRUE(record.viaUsb);
+	again->option({ 1, record });
+	delete again;
+	ASSERT_TRUE(_rig->waitFor([&] {
+		return session().worker()->connected();
+	}));
+	QTest::qWait(50);
+	EXPECT_FALSE(DeviceView::isOpen());
 }
 
 } // namespace
