@@ -352,7 +352,9 @@ void DeviceView::clear(QLayout *layout) {
 }
 
 void DeviceView::option(std::tuple<int, PrinterBaseInfo> action) {
-	const auto &[code, record] = action;
+	// Named apart: lambdas below capture the record.
+	const auto code = std::get<0>(action);
+	const auto record = std::get<1>(action);
 	switch (code) {
 	case kDisconnect:
 		runThenRefresh([=](UsbPrinter &session) {
