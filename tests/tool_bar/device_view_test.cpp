@@ -279,6 +279,38 @@ TEST_F(DeviceList, ALinkSwitchShowsTheBusyRowMeanwhile) {
 	EXPECT_FALSE(session().worker()->connected());
 }
 
+TEST_F(DeviceList, SearchAgainScansAndWaitsForTheDiscovery) {
+	auto waits = Tests::ScopedWaits(10);
+	AddSessionPrinter(session(), Known("PLH01-SEEN"));
+	const auto view = open();
+	const auto search = view->otherDevicesHeader()->searchButton();
+	ASSERT_TRUE(search->isVisible());
+	QTest::mouseClick(search, Qt::LeftButton);
+	// The earlier scan's printer went: the empty row shows the scan.
+	EXPECT_TRUE(session().scanning());
+	EXPECT_TRUE(view->rows().empty());
+	ASSERT_NE(view->emptyRow(), nullptr);
+	EXPECT_EQ(view->emptyRow()->emptyTitle()->text(), "Searching...");
+	_rig->adapter().report(ClassicRecord("PLH01-FOUND", "00:00:00:00:02:11"));
+	_rig->adapter().finishDiscovery();
+	ASSERT_TRUE(_rig->waitFor([&] { return view->rows().size() == 2u; }));
+	EXPECT_EQ(rowNames(), (std::vector<QByteArray>{ "", "PLH01-FOUND" }));
+	EXPECT_TRUE(search->isVisible());
+
+	// A USB printer stays through the search: its row stays, and the
+	// header's own animation runs until the discovery ends.
+	auto usb = Known("PLH01-USB");
+	usb.viaBluetooth = 0;
+	usb.viaUsb = 1;
+	AddSessionPrinter(session(), usb);
+	view->refresh(0);
+	QTest::mouseClick(search, Qt::LeftButton);
+	EXPECT_EQ(view->emptyRow(), nullptr);
+	EXPECT_FALSE(search->isEnabled());
+	_rig->adapter().finishDiscovery();
+	ASSERT_TRUE(_rig->waitFor([&] { return search->isEnabled(); }));
+}
+
 TEST_F(DeviceList, SessionNoticesRebuildAndReportErrorsAndFailures) {
 	auto waits = Tests::ScopedWaits(10);
 	const auto view = open();
