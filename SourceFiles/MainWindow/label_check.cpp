@@ -225,7 +225,7 @@ void LabelCheck::print() {
 	} return;
 	case Refusal::NoPrinter:
 		if (const auto toolBar = _widget->activeToolBar()) {
-			toolBar->deviceState()->viewDevices();
+			toolBar->deviceState()->viewDevices(false);
 		}
 		return;
 	case Refusal::Updating:

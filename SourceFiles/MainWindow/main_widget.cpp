@@ -21,6 +21,7 @@
 #include "RightBar/right_bar.h"
 #include "RightBar/sticker_control.h"
 #include "TabBar/tab_bar.h"
+#include "ToolBar/device_state.h"
 #include "ToolBar/tool_bar.h"
 #include "Workspace/canvas_factory.h"
 #include "Workspace/editor_chrome.h"
@@ -93,6 +94,9 @@ MainWidget::MainWidget(
 	_tabBar = new TabBar::TabBar(this);
 	_tabWidget = new Graphics::TabWidget(this, _tabBar);
 	_homePage = new Graphics::HomePage(this);
+	// The home page's left bar shows the printer card.
+	_homePage->leftView().setDeviceState(
+		new ToolBar::LeftBarDeviceState(&_homePage->leftView()));
 
 	{
 		const auto left = new LeftBar::LeftBar(this);
@@ -152,16 +156,19 @@ MainWidget::MainWidget(
 	}
 }
 
+void MainWidget::setDeviceListOpen(bool open) {
+	_deviceListOpen = open;
+	if (_labelCheck) {
+		_labelCheck->setDeviceListOpen(open);
+	}
+}
+
 void MainWidget::wireToolBar(ToolBar::ToolBar *toolBar) {
 	if (!toolBar) {
 		return;
 	}
 	toolBar->update();
 	toolBar->printButton()->setClickHandler([=] { print(); });
-	toolBar->deviceState()->openChanges(
-	) | rpl::with_next([=](bool open) {
-		_labelCheck->setDeviceListOpen(open);
-	}, lifetime());
 	toolBar->clicks(
 	) | rpl::with_next([=](ToolBar::Index index) {
 		if (index == ToolBar::Create) {

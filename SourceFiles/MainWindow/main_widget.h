@@ -142,6 +142,11 @@ public:
 	[[nodiscard]] LabelCheck *labelCheck() const {
 		return _labelCheck.get();
 	}
+	// Set while a printer list popup lives; the label check waits for it.
+	void setDeviceListOpen(bool open);
+	[[nodiscard]] bool deviceListOpen() const {
+		return _deviceListOpen;
+	}
 
 	// The cable-label check of `view` against the loaded stock `name`:
 	// `onResolved` takes a stock that fits cable labels, `onFinished` the

@@ -129,7 +129,8 @@ void doPrinting::getUpdateInfo() {
 			kUpdateInfoSize - sizeof(record.firmwareVersionNum));
 		printer = record;
 	});
-	const auto name = QString::fromLatin1(RecordText(printer.name));
+	// Names from the air and from USB are UTF-8.
+	const auto name = QString::fromUtf8(RecordText(printer.name));
 	auto machineType = Data::Manager::instance()->getMachineTypeFromPrinterName(
 		name);
 	if (machineType < 0) {
@@ -142,9 +143,9 @@ void doPrinting::getUpdateInfo() {
 	const auto serial = RecordText(printer.serialNumber);
 	const auto query = Net::Query{
 		{ "machineType", QString::number(machineType) },
-		{ "hardwareVersion", QString::fromLatin1(RecordText(printer.hardwareVersion)) },
-		{ "firmwareVersion", QString::fromLatin1(RecordText(printer.firmwareVersion)) },
-		{ "sn", QString::fromLatin1(serial.isEmpty() ? RecordText(printer.name) : serial) },
+		{ "hardwareVersion", QString::fromUtf8(RecordText(printer.hardwareVersion)) },
+		{ "firmwareVersion", QString::fromUtf8(RecordText(printer.firmwareVersion)) },
+		{ "sn", QString::fromUtf8(serial.isEmpty() ? RecordText(printer.name) : serial) },
 	};
 	const auto headers = Net::Headers{
 		{ "Content-Type", "application/x-www-form-urlencoded" },

@@ -1,15 +1,21 @@
 #include "ToolBar/tool_bar.h"
 
+#include "ToolBar/device_state.h"
+
 #include "ui/abstract_button.h"
+#include "ui/style/style_core_scale.h"
 #include "styles/style_Graphics.h"
 
 #include <QtGui/QPainter>
+
+#include <algorithm>
 
 namespace ToolBar {
 namespace {
 
 constexpr auto kButtonSize = 32;
 constexpr auto kLeftButtons = 3;
+constexpr auto kDeviceStateRoom = 240;
 
 constexpr auto kMiddleIndices = {
 	Revocation,
@@ -79,7 +85,7 @@ ToolBar::ToolBar(QWidget *parent)
 , _leftBar(new LeftBar(this))
 , _middleBar(new MiddleBarItems(this))
 , _print(new Ui::AbstractButton(this))
-, _deviceState(std::make_unique<DeviceState>()) {
+, _deviceState(new DeviceState(this)) {
 	const auto &left = _leftBar->buttons();
 	for (auto i = 0; i != int(left.size()); ++i) {
 		const auto index = Index(i);
@@ -93,7 +99,8 @@ ToolBar::ToolBar(QWidget *parent)
 		}
 	}
 	_print->resize(kButtonSize, kButtonSize);
-	resize(_leftBar->width(), _st.height);
+	// Tall enough for the printer indicator.
+	resize(_leftBar->width(), std::max(_st.height, _deviceState->height()));
 	updateUndoOrRedo(0);
 }
 
@@ -125,6 +132,11 @@ void ToolBar::resizeEvent(QResizeEvent */*e*/) {
 	_leftBar->move(0, top);
 	_middleBar->move((width() - _middleBar->width()) / 2, top);
 	_print->move(width() - _print->width(), top);
+	// The printer list opens 166 to the left of the tile and is 405
+	// wide: the tile keeps that room to the right edge.
+	_deviceState->move(
+		std::max(0, width() - style::ConvertScale(kDeviceStateRoom)),
+		(height() - _deviceState->height()) / 2);
 }
 
 void ToolBar::paintEvent(QPaintEvent */*e*/) {

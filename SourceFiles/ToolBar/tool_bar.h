@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ToolBar/device_state.h"
 #include "core/tool_bar_index.h"
 #include "rpl/event_stream.h"
 #include "rpl/producer.h"
@@ -9,7 +8,6 @@
 #include <QtCore/QList>
 
 #include <map>
-#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -24,6 +22,8 @@ struct EditorToolBar;
 } // namespace style
 
 namespace ToolBar {
+
+class DeviceState;
 
 // The file commands of a tool bar: New, Open and Save, in this order.
 class LeftBar final : public Ui::RpWidget {
@@ -69,7 +69,7 @@ struct Config {
 
 // The editor tool bar. Stand-in until the tool bars are built: its
 // buttons keep the state the editor gives them and send their index; the
-// alignment popup is not built.
+// alignment popup is not built. The printer indicator is the real one.
 class ToolBar final : public Ui::RpWidget {
 public:
 	explicit ToolBar(QWidget *parent);
@@ -83,9 +83,9 @@ public:
 	[[nodiscard]] Ui::AbstractButton *printButton() const {
 		return _print;
 	}
-	// The printer indicator.
+	// The printer indicator beside Print.
 	[[nodiscard]] DeviceState *deviceState() const {
-		return _deviceState.get();
+		return _deviceState;
 	}
 
 	void applyConfig(const Config &config);
@@ -132,7 +132,7 @@ private:
 	LeftBar *_leftBar = nullptr;
 	MiddleBarItems *_middleBar = nullptr;
 	Ui::AbstractButton *_print = nullptr;
-	std::unique_ptr<DeviceState> _deviceState;
+	DeviceState *_deviceState = nullptr;
 	Config _config;
 	QList<QGraphicsItem*> _selected;
 	bool _rfidSelected = false;

@@ -21,6 +21,7 @@
 #include "RightBar/property_change.h"
 #include "RightBar/right_bar.h"
 #include "TabBar/tab_bar.h"
+#include "ToolBar/device_view.h"
 #include "ToolBar/tool_bar.h"
 #include "Workspace/canvas_factory.h"
 #include "Workspace/editor_chrome.h"
@@ -542,11 +543,23 @@ TEST_F(MainWidgetAssembly, BothToolBarsReachTheCommandsAndTheCurrentScene) {
 	};
 	for (const auto bar : { general, cable }) {
 		// No printer: Print opens the current editor's printer list.
-		const auto devices = _main->activeToolBar()->deviceState();
-		const auto requests = devices->viewRequests();
+		const auto lists = [] {
+			auto result = std::vector<ToolBar::DeviceView*>();
+			for (const auto widget : QApplication::allWidgets()) {
+				const auto list = dynamic_cast<ToolBar::DeviceView*>(widget);
+				if (list) {
+					result.push_back(list);
+				}
+			}
+			return result;
+		};
+		ASSERT_TRUE(lists().empty());
 		bar->printButton()->clicked(Qt::NoModifier, Qt::LeftButton);
-		EXPECT_EQ(devices->viewRequests(), requests + 1);
-		devices->closeDevices();
+		const auto opened = lists();
+		EXPECT_EQ(opened.size(), 1U);
+		for (const auto list : opened) {
+			delete list;
+		}
 
 		// Without a tab the scene's values and pairs are dropped.
 		click(bar, ToolBar::Rotate);

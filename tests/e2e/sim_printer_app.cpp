@@ -20,6 +20,15 @@
 //     --print               presses Print; the program ends with the run,
 //                           with status 0 only when every printed page
 //                           equals its preview page
+//     --bluetooth NAME      a second printer that the Bluetooth scan finds
+//     --serial TEXT         the serial number the USB printer reports
+//     --error CODE          the USB printer reports this error code
+//     --open-printer-list   once the window shows, presses the printer
+//                           indicator in front (the tool bar's with a tab
+//                           open, else the home page's) and prints where
+//                           it is; with --shot grabs the screen with the
+//                           list open and ends, with status 0 only when
+//                           the list and the indicator paint their texts
 // When no print dialog opens after the key press, the program says so
 // and ends with status 3.
 #include "Database/global.h"
@@ -28,11 +37,20 @@
 #include "Dialog/tip_box.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/home_page.h"
+#include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
+#include "Printer/bluetooth_client.h"
 #include "Printer/printer_models.h"
+#include "Printer/usb_printer.h"
+#include "ToolBar/device_state.h"
+#include "ToolBar/device_view.h"
+#include "ToolBar/tool_bar.h"
+#include "core/application.h"
 #include "lang_auto.h"
 #include "platform/platform_launcher.h"
 #include "support/find_child.h"
+#include "support/sim_bluetooth.h"
 #include "support/sim_printer.h"
 #include "support/sim_session.h"
 #include "support/sim_usb_bus.h"
@@ -47,7 +65,9 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 #include <algorithm>
@@ -75,12 +95,17 @@ struct Options {
 	bool print = false;
 	QByteArray labelId = "T40x30";
 	QString answer;
+	bool openList = false;
 	QString dump;
 	QString shot;
+	QString bluetooth;
+	QByteArray serial;
+	int error = 0;
 };
 
 Options Chosen;
 std::shared_ptr<Tests::SimPrinter> Printer;
+std::shared_ptr<Tests::SimBluetoothAdapter> Adapter;
 
 class Driver final : public QObject {
 public:
@@ -299,7 +324,154 @@ void Driver::finish() {
 	QCoreApplication::exit(status);
 }
 
+// Opens the printer list from the indicator in front once the window
+// shows, and checks the picture of the screen.
+class ListDriver final : public QObject {
+public:
+	ListDriver() {
+		// The scan takes printers whose names have a known prefix.
+		if (!Chosen.bluetooth.isEmpty()) {
+			preFix.push_back(Chosen.bluetooth.left(3));
+		}
+		_timer.setInterval(kTickMs);
+		QObject::connect(&_timer, &QTimer::timeout, this, [=] { tick(); });
+		_timer.start();
+	}
+
+private:
+	void tick();
+	[[nodiscard]] QWidget *indicator() const;
+	[[nodiscard]] bool painted(const QImage &screen, QWidget *widget) const;
+	void check(const QImage &screen);
+
+	QTimer _timer;
+	QPointer<ToolBar::DeviceView> _list;
+	bool _found = false;
+	int _ticks = 0;
+
+};
+
+void ListDriver::tick() {
+	AnswerConsent();
+	const auto main = Core::App().mainWidget();
+	if (!main || !main->window()->isVisible() || ++_ticks < kSettleTicks) {
+		return;
+	}
+	if (Adapter && !_found) {
+		// A scan of its own finds the Bluetooth printer, as Search Again.
+		_found = true;
+		const auto session = Ui::Platform::UsbPrinter::getInstance();
+		session->scanBluetooth(BluetoothClient::ModeAuto, false);
+		Adapter->report(Tests::ClassicRecord(
+			Chosen.bluetooth,
+			"00:00:00:00:03:01"));
+		Adapter->finishDiscovery();
+		_ticks = 0;
+		return;
+	}
+	if (!_list) {
+		const auto widget = indicator();
+		if (!widget || !widget->isVisible()) {
+			return;
+		}
+		const auto at = widget->mapToGlobal(widget->rect().center());
+		std::printf("Printer indicator at %d %d\n", at.x(), at.y());
+		std::fflush(stdout);
+		const auto local = QPointF(widget->rect().center());
+		auto press = QMouseEvent(
+			QEvent::MouseButtonPress,
+			local,
+			QPointF(at),
+			Qt::LeftButton,
+			Qt::LeftButton,
+			Qt::NoModifier);
+		QApplication::sendEvent(widget, &press);
+		auto release = QMouseEvent(
+			QEvent::MouseButtonRelease,
+			local,
+			QPointF(at),
+			Qt::LeftButton,
+			Qt::NoButton,
+			Qt::NoModifier);
+		QApplication::sendEvent(widget, &release);
+		_list = main->window()->findChild<ToolBar::DeviceView*>();
+		_ticks = 0;
+		return;
+	}
+	if (Chosen.shot.isEmpty() || _ticks < 2 * kSettleTicks) {
+		return;
+	}
+	_timer.stop();
+	const auto screen = QGuiApplication::primaryScreen()->grabWindow(0);
+	screen.save(Chosen.shot);
+	check(screen.toImage());
+}
+
+QWidget *ListDriver::indicator() const {
+	const auto main = Core::App().mainWidget();
+	if (main->editorShown() && main->activeToolBar()) {
+		return main->activeToolBar()->deviceState();
+	}
+	return main->homePage()->leftView().deviceState();
+}
+
+// Something other than the widget's background shows where it is.
+bool ListDriver::painted(const QImage &screen, QWidget *widget) const {
+	const auto ratio = screen.devicePixelRatio();
+	const auto area = QRect(
+		widget->mapToGlobal(QPoint()) * ratio,
+		widget->size() * ratio).intersected(screen.rect());
+	if (area.isEmpty()) {
+		return false;
+	}
+	const auto background = screen.pixelColor(area.topLeft());
+	auto differing = 0;
+	for (auto y = area.top(); y <= area.bottom(); ++y) {
+		for (auto x = area.left(); x <= area.right(); ++x) {
+			differing += (screen.pixelColor(x, y) != background) ? 1 : 0;
+		}
+	}
+	return differing > 10;
+}
+
+void ListDriver::check(const QImage &screen) {
+	auto status = _list ? 0 : 1;
+	auto wanted = QStringList{ "My Device", "Other Devices", "Connected" };
+	if (!Chosen.bluetooth.isEmpty()) {
+		wanted.push_back("Connect");
+	}
+	const auto owners = std::vector<QWidget*>{ _list.data(), indicator() };
+	for (const auto &text : wanted) {
+		auto shown = false;
+		for (const auto owner : owners) {
+			if (!owner) {
+				continue;
+			}
+			for (const auto label : owner->findChildren<QLabel*>()) {
+				shown |= label->isVisible()
+					&& (label->text() == text)
+					&& painted(screen, label);
+			}
+			for (const auto button : owner->findChildren<QPushButton*>()) {
+				shown |= button->isVisible()
+					&& (button->text() == text)
+					&& painted(screen, button);
+			}
+		}
+		if (!shown) {
+			std::fprintf(stderr, "Not painted: %s\n", qPrintable(text));
+			status = 1;
+		}
+	}
+	QCoreApplication::exit(status);
+}
+
 void StartDriving() {
+	if (Chosen.openList) {
+		QTimer::singleShot(0, QCoreApplication::instance(), [] {
+			new ListDriver();
+		});
+	}
 	if (Chosen.printKey) {
 		QTimer::singleShot(0, QCoreApplication::instance(), [] {
 			new Driver();
@@ -342,6 +514,14 @@ int main(int argc, char *argv[]) {
 			QDir().mkpath(Chosen.dump);
 		} else if (arg == "--shot" && i + 1 < argc) {
 			Chosen.shot = QString::fromLocal8Bit(argv[++i]);
+		} else if (arg == "--bluetooth" && i + 1 < argc) {
+			Chosen.bluetooth = QString::fromLocal8Bit(argv[++i]);
+		} else if (arg == "--serial" && i + 1 < argc) {
+			Chosen.serial = QByteArray(argv[++i]);
+		} else if (arg == "--error" && i + 1 < argc) {
+			Chosen.error = QByteArray(argv[++i]).toInt();
+		} else if (arg == "--open-printer-list") {
+			Chosen.openList = true;
 		} else {
 			rest.push_back(argv[i]);
 		}
@@ -361,12 +541,30 @@ int main(int argc, char *argv[]) {
 		config.name = "PLN01";
 		config.labelId = Chosen.labelId;
 		config.headVariant = Chosen.resolution;
+		config.serialNumber = Chosen.serial;
 		Printer = std::make_shared<Tests::SimPrinter>(config);
+		if (Chosen.error != 0) {
+			Printer->addFault({ Tests::SimFault::Kind::Error, -1, Chosen.error });
+		}
 		auto device = Tests::SimUsbDevice();
 		device.vendorId = kVendor;
 		device.productId = 0x0100 + kModel;
 		device.serialNumber = config.name;
 		sim.bus->plug(device, Printer);
+	}
+
+	if (!Chosen.bluetooth.isEmpty()) {
+		Adapter = std::make_shared<Tests::SimBluetoothAdapter>();
+		auto device = Tests::SimBluetoothDevice();
+		device.info = Tests::ClassicRecord(
+			Chosen.bluetooth,
+			"00:00:00:00:03:01");
+		auto config = Tests::SimPrinterConfig();
+		config.model = kModel;
+		config.name = Chosen.bluetooth.toUtf8();
+		device.printer = std::make_shared<Tests::SimPrinter>(config);
+		Adapter->addDevice(std::move(device));
+		sim.session->bluetooth()->setPlatform(Adapter);
 	}
 
 	auto count = int(rest.size()) - 1;

@@ -75,6 +75,24 @@ constexpr auto kWaitMs = 10000;
 	return result;
 }
 
+// The printer list popups that live now.
+[[nodiscard]] std::vector<ToolBar::DeviceView*> PrinterLists() {
+	auto result = std::vector<ToolBar::DeviceView*>();
+	for (const auto widget : QApplication::allWidgets()) {
+		if (const auto list = dynamic_cast<ToolBar::DeviceView*>(widget)) {
+			result.push_back(list);
+		}
+	}
+	return result;
+}
+
+void ClosePrinterLists() {
+	for (const auto list : PrinterLists()) {
+		delete list;
+	}
+	QCoreApplication::processEvents();
+}
+
 class PrintCommandTest : public Tests::PrintDialogSuite {
 protected:
 	void SetUp() override {
@@ -82,9 +100,9 @@ protected:
 		ASSERT_TRUE(Tests::SharedDatabase().deleteObjects("label"));
 		delete Ui::Toast::Current();
 		Dialog::SwitchLabel::isNeedCheckedAgain = false;
-		ToolBar::DeviceView::_isOpen = false;
 	}
 	void TearDown() override {
+		ClosePrinterLists();
 		Ui::Platform::doPrinting::isRunUpdateTask = false;
 		while (Global::labelCheckBlocked()) {
 			Global::unblockLabelCheck();
@@ -269,24 +287,22 @@ TEST(LabelCheckRules, RefusalsComeInOrder) {
 }
 
 TEST_F(PrintCommandTest, NoPrinterOpensOnlyThePrinterList) {
-	const auto devices = _main->activeToolBar()->deviceState();
-	const auto before = devices->viewRequests();
+	ASSERT_EQ(PrinterLists().size(), 0U);
 	_main->print();
-	EXPECT_EQ(devices->viewRequests(), before + 1);
+	EXPECT_EQ(PrinterLists().size(), 1U);
 	EXPECT_TRUE(_main->labelCheck()->deviceListOpen());
 	// Open already: nothing more.
 	_main->print();
-	EXPECT_EQ(devices->viewRequests(), before + 1);
-	devices->closeDevices();
+	EXPECT_EQ(PrinterLists().size(), 1U);
+	ClosePrinterLists();
 	EXPECT_FALSE(_main->labelCheck()->deviceListOpen());
 
 	const auto view = open(Document());
 	ASSERT_NE(view, nullptr);
 	pressCtrlP();
-	EXPECT_EQ(devices->viewRequests(), before + 2);
+	EXPECT_EQ(PrinterLists().size(), 1U);
 	EXPECT_EQ(topLayer(), nullptr);
 	expectNothingPrinted(nullptr);
-	devices->closeDevices();
 }
 
 TEST_F(PrintCommandTest, RefusalsLeaveThePrinterIdle) {
@@ -626,13 +642,14 @@ TEST_F(PrintCommandTest, CheckStaysOutWhileBlockedOrAway) {
 	_main->showHomePage(false, false);
 
 	// With the printer list open the decision waits 1100 ms.
-	_main->activeToolBar()->deviceState()->viewDevices();
+	_main->activeToolBar()->deviceState()->viewDevices(false);
+	ASSERT_EQ(PrinterLists().size(), 1U);
 	waits.clear();
 	_main->checkLabel();
 	EXPECT_EQ(waits.count(1100), 1);
 	EXPECT_TRUE(QTest::qWaitFor([&] { return prompt() != nullptr; }, kWaitMs));
 	EXPECT_FALSE(Dialog::SwitchLabel::isNeedCheckedAgain);
-	_main->activeToolBar()->deviceState()->closeDevices();
+	ClosePrinterLists();
 	_main->closeLabelCheckDialog();
 	EXPECT_TRUE(QTest::qWaitFor([&] { return !topLayer(); }, kWaitMs));
 	expectNothingPrinted(printer.get());

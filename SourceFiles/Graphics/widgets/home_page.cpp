@@ -3,12 +3,15 @@
 #include "Graphics/widgets/home/home_pages.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
+#include "ui/style/style_core_scale.h"
 #include "ui/widgets/progress_widget.h"
 #include "styles/style_widgets.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QStackedWidget>
+
+#include <algorithm>
 
 namespace Graphics {
 namespace {
@@ -20,6 +23,7 @@ constexpr auto kLeftWidth = 200;
 constexpr auto kTopHeight = 64;
 constexpr auto kBottomHeight = 48;
 constexpr auto kPadding = 24;
+constexpr auto kCardIndent = 15;
 
 const auto kTextColor = QColor(0x53, 0x56, 0x5A);
 // The page colour of the style sheet, painted by the views that move.
@@ -35,6 +39,19 @@ rpl::event_stream<bool> &refreshHomeDataEvent() {
 
 HomePage::LeftView::LeftView(QWidget *parent) : RpWidget(parent) {
 	setFixedWidth(kLeftWidth);
+}
+
+void HomePage::LeftView::setDeviceState(QWidget *card) {
+	delete _deviceState.data();
+	_deviceState = card;
+	if (!card) {
+		return;
+	}
+	const auto indent = style::ConvertScale(kCardIndent);
+	card->setParent(this);
+	setFixedWidth(std::max(width(), card->width() + 2 * indent));
+	card->move(indent, kTopHeight);
+	card->show();
 }
 
 void HomePage::LeftView::paintEvent(QPaintEvent */*e*/) {

@@ -31,10 +31,20 @@ public:
 	public:
 		explicit LeftView(QWidget *parent);
 
+		// Takes the printer card, which the editor above this floor
+		// makes, into its place under the logo.
+		void setDeviceState(QWidget *card);
+		[[nodiscard]] QWidget *deviceState() const {
+			return _deviceState.data();
+		}
+
 		HomePage *home = nullptr;
 
 	protected:
 		void paintEvent(QPaintEvent *e) override;
+
+	private:
+		QPointer<QWidget> _deviceState;
 
 	};
 
