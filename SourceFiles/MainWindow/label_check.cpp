@@ -18,6 +18,7 @@
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
 #include "Storage/storage.h"
+#include "ToolBar/device_state.h"
 #include "ToolBar/tool_bar.h"
 #include "Util/text_util.h"
 #include "Workspace/canvas_factory.h"

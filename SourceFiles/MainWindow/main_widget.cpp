@@ -157,10 +157,13 @@ MainWidget::MainWidget(
 }
 
 void MainWidget::setDeviceListOpen(bool open) {
-	_deviceListOpen = open;
 	if (_labelCheck) {
 		_labelCheck->setDeviceListOpen(open);
 	}
+}
+
+bool MainWidget::deviceListOpen() const {
+	return _labelCheck && _labelCheck->deviceListOpen();
 }
 
 void MainWidget::wireToolBar(ToolBar::ToolBar *toolBar) {

@@ -144,9 +144,7 @@ public:
 	}
 	// Set while a printer list popup lives; the label check waits for it.
 	void setDeviceListOpen(bool open);
-	[[nodiscard]] bool deviceListOpen() const {
-		return _deviceListOpen;
-	}
+	[[nodiscard]] bool deviceListOpen() const;
 
 	// The cable-label check of `view` against the loaded stock `name`:
 	// `onResolved` takes a stock that fits cable labels, `onFinished` the
