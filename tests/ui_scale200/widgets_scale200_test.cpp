@@ -75,8 +75,9 @@ TEST(ComboBoxScale200Test, DropDownFieldAndPickerPanelScale) {
 	host.page = { 0, 1200, 0 };
 	auto picker = Ui::DatePicker(&field);
 	EXPECT_EQ(picker.relativePosition().margins.top(), 30 + st.height - 1 + 12);
-	EXPECT_EQ(picker.showWidth(), st::datePicker.size.width());
-	EXPECT_EQ(st::datePicker.size.width(), 1120);
+	EXPECT_EQ(picker.showWidth(), st::datePicker.width);
+	EXPECT_EQ(picker.showHeight(), st::datePicker.height);
+	EXPECT_EQ(st::datePicker.width, 1270); // 635 at 200 %
 }
 
 } // namespace
