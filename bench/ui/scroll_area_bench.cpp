@@ -113,7 +113,7 @@ public:
 			for (auto column = 0; column != 3; ++column) {
 				const auto button = new Ui::IconButton(
 					inner.data(),
-					st::defaultSearchEdit.searchIcon);
+					st::defaultSearchEdit.search);
 				button->setGeometry(
 					300 + column * 28,
 					row * kRowHeight + 12,

@@ -65,10 +65,10 @@ QString TestApplication::settingsPath() const {
 	return gWorkingDir + "Tavrio/setting";
 }
 
-void TestApplication::run() {
+void TestApplication::run(int configScale) {
 	// What the launcher measures on a real screen.
 	gScreenScale = 100;
-	gConfigScale = 0;
+	gConfigScale = configScale;
 	_app->run();
 }
 

@@ -38,8 +38,9 @@ public:
 	[[nodiscard]] QString settingsPath() const;
 
 	// Starts the application as the program does, main window and all,
-	// so that dialogs and message boxes have their layer stack.
-	void run();
+	// so that dialogs and message boxes have their layer stack; a scale
+	// given is taken as the "-scale" option.
+	void run(int configScale = 0);
 
 private:
 	QString _previousWorkingDir;

@@ -129,8 +129,8 @@ TEST_F(CheckBoxTest, SegmentsSplitTheWidthAndReportTheChosenOne) {
 	EXPECT_EQ(picked, std::vector<int>{ 2 });
 	EXPECT_FALSE(buttons[0]->isChecked());
 	Tests::CheckWidgetShot(segments, "switch_segments", QSize(216, 27), {
-		{ buttons[2]->text(), "px", st::defaultSwitchTextButton.segmentFgChecked->color, buttons[2]->geometry() },
-		{ buttons[0]->text(), "mm", st::defaultSwitchTextButton.segmentFg->color, buttons[0]->geometry() } });
+		{ buttons[2]->text(), "px", st::defaultSwitchTextButton.buttonFgChecked->color, buttons[2]->geometry() },
+		{ buttons[0]->text(), "mm", st::defaultSwitchTextButton.buttonFg->color, buttons[0]->geometry() } });
 }
 
 TEST_F(CheckBoxTest, CheckBoxTogglesOnBoxAndTextAndKeepsItsStoredState) {

@@ -6,6 +6,8 @@
 #include "support/test_artifacts.h"
 
 #include <QtGui/QFontMetrics>
+
+#include <cmath>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -93,31 +95,28 @@ TEST_F(CombinationButtonTest, ShowsWithItsPopup) {
 	QApplication::processEvents();
 	const auto &st = st::combinationButton;
 	Tests::CheckWidgetShot(*_button, "combination_button", _button->size(), {
-		{ _button->mainButton()->text(), "Disconnect", st.mainButton.textFg->color, QRect() } });
+		{ _button->mainButton()->text(), "Disconnect", st.button.textFg->color, QRect() } });
 	const auto popup = _button->popup();
 	Tests::CheckWidgetShot(*popup, "combination_button_popup", popup->size(), {
-		{ popup->optionButton()->text(), "Switch to Bluetooth", st.option.textFg->color, QRect() } });
+		{ popup->optionButton()->text(), "Switch to Bluetooth", st.popupButton.textFg->color, QRect() } });
 	Tests::CheckWidgetShot(_window, "combination_button_window", _window.size());
 }
 
 TEST_F(CombinationButtonTest, ThePopupHoldsItsOptionWhole) {
 	const auto &st = st::combinationButton;
-	struct Case {
-		QString text;
-		bool widened;
-	};
-	const Case cases[] = {
-		{ "USB", false },
-		{ "Switch to Bluetooth connection", true },
-	};
-	for (const auto &[text, widened] : cases) {
-		SCOPED_TRACE(text.toStdString());
+	for (const auto text : { "USB", "Switch to Bluetooth connection" }) {
+		SCOPED_TRACE(text);
 		const auto button = new Ui::CombinationButton(text);
 		_layout->addWidget(button, 0, Qt::AlignBottom | Qt::AlignLeft);
 		const auto option = button->popup()->optionButton();
-		const auto advance = QFontMetrics(option->font()).horizontalAdvance(text);
-		EXPECT_LT(advance, option->width());
-		EXPECT_EQ(option->width() > st.option.width, widened);
+		// As wide as its text and the record's padding, whatever the text.
+		const auto advance = QFontMetricsF(option->font()).horizontalAdvance(text);
+		EXPECT_EQ(
+			option->width(),
+			int(std::ceil(advance))
+				+ st.popupButton.padding.left()
+				+ st.popupButton.padding.right());
+		EXPECT_EQ(option->height(), st.popupButton.height);
 		EXPECT_GE(button->popup()->width(), option->width());
 		EXPECT_EQ(
 			button->width(),

@@ -359,8 +359,8 @@ TEST_F(CustomComboBoxTest, ArrowResetsToTheFirstItemUnlessDisabled) {
 		EXPECT_EQ(
 			box->arrowImage()->data(),
 			(disabled
-				? st::defaultComboBox.arrowOpen
-				: st::defaultComboBox.resetIcon).data());
+				? st::defaultComboBox.arrowActive
+				: st::defaultComboBox.arrowClear).data());
 		QTest::mouseClick(box->arrowButton(), Qt::LeftButton);
 		EXPECT_TRUE(QTest::qWaitFor([&] { return !box->isPopupShown(); }));
 		EXPECT_EQ(box->currentIndex(), disabled ? 3 : 0);
@@ -418,9 +418,9 @@ TEST_F(CustomComboBoxTest, HoverMovesTheListRowAndShowsTheBar) {
 
 TEST_F(CustomComboBoxTest, PopupFindsItsRoomBelowOrAbove) {
 	const auto &st = st::defaultComboBox;
-	const auto half = st.pointerHeight / 2;
+	const auto half = st.notchHeight / 2;
 	const auto margins = 2 * (st.popupBorderWidth + st.popupPadding)
-		+ st.pointerHeight;
+		+ st.notchHeight;
 	auto probe = makeBox();
 	probe->addItem("x");
 	const auto row = probe->listView()->sizeHintForRow(0);

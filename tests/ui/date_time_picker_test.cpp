@@ -200,7 +200,7 @@ TEST_F(PickerTest, CalendarStartsOnSundayAndDimsOtherMonths) {
 	for (auto y = origin.y() + rh + 2; y < origin.y() + 2 * rh - 2; ++y) {
 		for (auto x = origin.x(); x < origin.x() + calendar->width(); ++x) {
 			const auto color = QColor(shot.pixel(x, y));
-			other += near(color, st.dayFgOther->color) ? 1 : 0;
+			other += near(color, st.dayFgOtherMonth->color) ? 1 : 0;
 			normal += near(color, st.dayFg->color) ? 1 : 0;
 		}
 	}
@@ -254,7 +254,17 @@ TEST_F(PickerTest, TimeSelectorKeepsValuesInTheBand) {
 	EXPECT_EQ(hours->item(3)->text(), "00");
 	EXPECT_EQ(hours->item(26)->text(), "23");
 
-	selector.setTime(QTime(9, 30, 45));
+	// A shown column goes straight to the new row: a row set on the way,
+	// while the view still delivers the change, frees the index it reads.
+	auto rows = std::vector<int>();
+	QObject::connect(hours, &QListWidget::currentRowChanged, [&](int row) {
+		rows.push_back(row);
+	});
+	for (const auto hour : { 23, 0, 23, 9 }) {
+		rows.clear();
+		selector.setTime(QTime(hour, 30, 45));
+		EXPECT_EQ(rows, std::vector<int>{ hour + 3 }) << hour;
+	}
 	EXPECT_EQ(selector.selectTime(), QTime(9, 30, 45));
 	EXPECT_EQ(hours->verticalScrollBar()->value(), 9);
 
@@ -362,7 +372,7 @@ TEST_F(PickerTest, PanelsOpenInTheMainWidgetUnderTheField) {
 		EXPECT_EQ(position.relativeTo, &main);
 		EXPECT_EQ(position.margins, QMargins(
 			0,
-			(60 + 32 - 1) + 80 + 48 + style::ConvertScale(6),
+			(60 + field.height() - 1) + 80 + 48 + style::ConvertScale(6),
 			300 - (40 + 200 - 1),
 			0));
 		field.setDropDownWidget(picker);
@@ -387,8 +397,8 @@ TEST_F(PickerTest, ShowsOpenInBothLanguages) {
 		ASSERT_TRUE(date->isVisible());
 		QApplication::processEvents();
 		Tests::CheckWidgetShot(*date, QString("date_picker%1").arg(suffix), date->size(), {
-			{ date->formatList()->item(1)->text(), chinese ? "2026,03,05" : "Thursday,05 March,2026", st::datePicker.selectedFg->color, QRect() },
-			{ date->okButton()->text(), "OK", st::datePicker.ok.textFg->color, QRect() } });
+			{ date->formatList()->item(1)->text(), chinese ? "2026,03,05" : "Thursday,05 March,2026", st::datePicker.formatFgSelected->color, QRect() },
+			{ date->okButton()->text(), "OK", st::datePicker.confirmButton.textFg->color, QRect() } });
 		date->close();
 
 		const auto time = new Ui::TimePicker(_field.get());
@@ -397,7 +407,7 @@ TEST_F(PickerTest, ShowsOpenInBothLanguages) {
 		ASSERT_TRUE(time->isVisible());
 		QApplication::processEvents();
 		Tests::CheckWidgetShot(*time, QString("time_picker%1").arg(suffix), time->size(), {
-			{ time->formatList()->item(0)->text(), "h24:mm:ss", st::timePicker.selectedFg->color, QRect() } });
+			{ time->formatList()->item(0)->text(), "h24:mm:ss", st::timePicker.formatFgSelected->color, QRect() } });
 		time->close();
 	}
 }

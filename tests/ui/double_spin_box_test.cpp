@@ -64,8 +64,8 @@ TEST_F(DoubleSpinBoxTest, ButtonsFollowTheStyle) {
 	const auto down = _box->downRect();
 	EXPECT_EQ(up.size(), st.buttonSize);
 	EXPECT_EQ(down.size(), st.buttonSize);
-	EXPECT_EQ(up.right(), _box->width() - 1 - st.buttonRight);
-	EXPECT_EQ(down.right(), _box->width() - 1 - st.buttonRight);
+	EXPECT_EQ(up.right(), _box->width() - 1 - st.buttonMargin);
+	EXPECT_EQ(down.right(), _box->width() - 1 - st.buttonMargin);
 	const auto both = up.united(down);
 	EXPECT_EQ(both.top(), (_box->height() - both.height()) / 2);
 	EXPECT_LT(up.top(), down.top());

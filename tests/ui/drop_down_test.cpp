@@ -81,7 +81,7 @@ TEST_F(DropDownTest, ClicksOpenAndClose) {
 	EXPECT_TRUE(field->isPopupShown());
 	EXPECT_EQ(shown.count(), 1);
 	EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
-	EXPECT_EQ(field->arrowImage(), &st::defaultDropDownController.arrowOpen);
+	EXPECT_EQ(field->arrowImage(), &st::defaultDropDownController.arrowActive);
 
 	click(*field);
 	EXPECT_FALSE(popup->isVisible());
@@ -147,7 +147,7 @@ TEST_F(DropDownTest, PlainFieldShowsTheDisabledLook) {
 
 TEST_F(DropDownTest, PlacementFindsItsSide) {
 	const auto &st = st::defaultDropDownController;
-	const auto half = st.pointerHeight / 2;
+	const auto half = st.notchHeight / 2;
 	const auto b = st.popupBorderWidth + st.popupPadding;
 	const auto minH = st.popupMinHeight;
 	// Global tops of the field, in a window 600 high or in a short one.
@@ -185,8 +185,8 @@ TEST_F(DropDownTest, PlacementFindsItsSide) {
 		EXPECT_EQ(popup->height(), test.height);
 		EXPECT_EQ(popup->width(), field->width());
 		const auto margins = popup->contentsMargins();
-		EXPECT_EQ(margins.top(), b + (test.below ? st.pointerHeight : 0));
-		EXPECT_EQ(margins.bottom(), b + (test.below ? 0 : st.pointerHeight));
+		EXPECT_EQ(margins.top(), b + (test.below ? st.notchHeight : 0));
+		EXPECT_EQ(margins.bottom(), b + (test.below ? 0 : st.notchHeight));
 		if (!test.below) {
 			EXPECT_EQ(popup->geometry().bottom() + 1, test.top - half);
 		}

@@ -1,6 +1,7 @@
 #include "ui/widgets/icon_label.h"
 
 #include "support/style_guard.h"
+#include "ui/style/style_core_scale.h"
 #include "support/test_artifacts.h"
 
 #include <QtTest/QTest>
@@ -28,6 +29,8 @@ TEST(IconLabelTest, AlignmentPlacesImageAndText) {
 	for (const auto &test : cases) {
 		SCOPED_TRACE(test.name);
 		auto st = st::defaultIconLabel;
+		st.size = QSize(-1, -1);
+		st.icon = style::image(); // the caller's picture instead
 		st.align = test.align;
 		st.iconSize = QSize(-1, -1);
 		auto label = Ui::IconLabel(&window, "Result", image, st);
@@ -72,6 +75,16 @@ TEST(IconLabelTest, SizeHintFromStyleTextAndImage) {
 		return font;
 	}());
 
+	// The record's size is the hint whatever the text, and its own
+	// picture stands in for the caller's.
+	auto record = Ui::IconLabel(nullptr, "A much longer text than fits", image, st);
+	EXPECT_EQ(record.sizeHint(), QSize(
+		style::ConvertScale(300),
+		style::ConvertScale(16)));
+	EXPECT_EQ(record.image().size(), st.icon.size());
+
+	st.size = QSize(-1, -1);
+	st.icon = style::image();
 	auto withText = Ui::IconLabel(nullptr, "Code", image, st);
 	EXPECT_EQ(withText.sizeHint(), QSize(
 		st.iconSize.width() + st.spacing + metrics.horizontalAdvance("Code"),
@@ -84,8 +97,7 @@ TEST(IconLabelTest, SizeHintFromStyleTextAndImage) {
 	EXPECT_EQ(ownSize.sizeHint(), QSize(10, 12));
 
 	// A fixed size wins over text and image.
-	st.width = 90;
-	st.height = 24;
+	st.size = QSize(90, 24);
 	auto fixed = Ui::IconLabel(nullptr, "A much longer text than fits", image, st);
 	EXPECT_EQ(fixed.sizeHint(), QSize(90, 24));
 	EXPECT_EQ(fixed.size(), QSize(90, 24));

@@ -115,10 +115,20 @@ TEST_F(NumberPickerTest, DisabledTurnsBothButtonsOff) {
 	picker.setEnabled(false);
 	EXPECT_TRUE(picker.minusButton()->isDisabled());
 	EXPECT_TRUE(picker.plusButton()->isDisabled());
-	const auto shot = picker.grab().toImage();
-	const auto bg = QColor(shot.pixel(picker.width() / 2, 3));
-	EXPECT_EQ(bg, st::defaultNumberPicker.bgDisabled->color);
+	// The fills are clear: the value turns to the disabled colour.
+	const auto darkest = [&] {
+		const auto shot = picker.grab().toImage();
+		auto result = 255;
+		for (auto y = 0; y != shot.height(); ++y) {
+			for (auto x = shot.width() / 3; x != 2 * shot.width() / 3; ++x) {
+				result = std::min(result, qGray(shot.pixel(x, y)));
+			}
+		}
+		return result;
+	};
+	EXPECT_NEAR(darkest(), qGray(st::defaultNumberPicker.textFgDisabled->color.rgb()), 12);
 	picker.setEnabled(true);
+	EXPECT_NEAR(darkest(), qGray(st::defaultNumberPicker.textFg->color.rgb()), 12);
 	EXPECT_FALSE(picker.minusButton()->isDisabled());
 	EXPECT_FALSE(picker.plusButton()->isDisabled());
 }

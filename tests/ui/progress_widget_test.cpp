@@ -119,8 +119,12 @@ TEST_F(ProgressWidgetTest, RingShowsTheCountThePercentAndTheArc) {
 	const auto count = LabelWith(progress, "3/8");
 	const auto percent = LabelWith(progress, "38%");
 	const auto labels = progress->findChildren<QLabel*>();
-	const auto found = std::find_if(labels.begin(), labels.end(), [](QLabel *label) {
-		return label->isVisible() && label->text().startsWith("Recognizing");
+	// The intro, elided to the ring's width when it is wider.
+	const auto found = std::find_if(labels.begin(), labels.end(), [&](QLabel *label) {
+		return label->isVisible()
+			&& label != count
+			&& label != percent
+			&& label->text().startsWith("Re");
 	});
 	const auto intro = (found != labels.end()) ? *found : nullptr;
 	ASSERT_NE(count, nullptr);
@@ -141,10 +145,10 @@ TEST_F(ProgressWidgetTest, RingShowsTheCountThePercentAndTheArc) {
 		});
 	// 135 degrees clockwise from the top in the progress colour, the rest
 	// of the circle in the track's.
-	const auto border = st.outlineWidth;
+	const auto border = st.borderWidth;
 	const auto inner = st.size.width() - 2 * border;
 	const auto center = QPoint(border + inner / 2, border + inner / 2);
-	const auto radius = (inner - st.ringWidth) / 2.;
+	const auto radius = (inner - st.lineWidth) / 2.;
 	const auto near = [](QColor a, QColor b) {
 		return std::abs(a.red() - b.red()) < 40
 			&& std::abs(a.green() - b.green()) < 40

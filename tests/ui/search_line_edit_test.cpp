@@ -89,7 +89,7 @@ TEST_F(SearchLineEditTest, SearchButtonAndSeparatorFollowTheText) {
 	const auto &st = st::defaultSearchEdit;
 	auto plain = Ui::SearchLineEdit(&_parent, st);
 	plain.show();
-	EXPECT_EQ(plain.size(), QSize(st.width, st.height));
+	EXPECT_EQ(plain.size(), st.size);
 	QTest::keyClicks(&plain, "a");
 	EXPECT_TRUE(plain.searchButton()->isHidden());
 	EXPECT_TRUE(plain.separator()->isHidden());
@@ -97,7 +97,7 @@ TEST_F(SearchLineEditTest, SearchButtonAndSeparatorFollowTheText) {
 	auto edit = Ui::SearchLineEdit(&_parent, st, 0, true);
 	edit.move(0, 40);
 	edit.show();
-	EXPECT_EQ(edit.width(), st.width - edit.searchButton()->width() - st.searchButtonSpacing);
+	EXPECT_EQ(edit.width(), st.size.width() - edit.searchButton()->width() - st.searchButtonSkip);
 	EXPECT_TRUE(edit.searchButton()->isHidden());
 	QTest::keyClicks(&edit, "r");
 	EXPECT_FALSE(edit.searchButton()->isHidden());
@@ -119,7 +119,7 @@ TEST_F(SearchLineEditTest, PlaceholderOnlyWhenUnfocusedAndEmpty) {
 	other.setFocus();
 	QApplication::processEvents();
 	const auto placeholder = st.placeholderFg->color;
-	const auto left = QRect(st.margins.left() + st.searchIcon.width + st.iconGap, 0, 120, st.height);
+	const auto left = QRect(st.textMargins.left() + st.search.width + st.iconMargins.left(), 0, 120, st.size.height());
 	Tests::CheckWidgetShot(edit, "search_field_placeholder", edit.size(), {
 		{ edit.placeholder(), "Enter template name", placeholder, left } });
 

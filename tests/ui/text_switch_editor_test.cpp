@@ -54,8 +54,8 @@ TEST_F(TextSwitchEditorTest, ElidesToTheBoxAndShowsMoreWhenWidened) {
 	const auto button = editor->findChild<Ui::IconButton*>();
 	ASSERT_NE(button, nullptr);
 	const auto &st = st::textSwitchEditor;
-	EXPECT_EQ(button->x(), 160 - button->width() - st.buttonRightMargin);
-	EXPECT_EQ(box->geometry(), QRect(2, 2, button->x() - st.buttonGap - 2, 28));
+	EXPECT_EQ(button->x(), 160 - button->width() - st.switchRight);
+	EXPECT_EQ(box->geometry(), QRect(2, 2, button->x() - st.switchSkip - 2, 28));
 
 	Tests::CheckWidgetShot(*editor, "text_switch_editor", QSize(160, 32));
 

@@ -25,7 +25,7 @@ namespace {
 TEST(ComboBoxScale200Test, FieldAndPopupFollowTheInterfaceScale) {
 	auto host = Tests::PopupHostForTests();
 	const auto &st = st::defaultComboBox;
-	EXPECT_EQ(st.height, 64);
+	EXPECT_EQ(st.height, 80); // 40 at 200 %
 	auto window = QWidget();
 	window.setGeometry(0, 0, 600, 600);
 	window.show();
@@ -37,7 +37,7 @@ TEST(ComboBoxScale200Test, FieldAndPopupFollowTheInterfaceScale) {
 	EXPECT_EQ(box.lineEdit()->geometry(), QRect(
 		2,
 		2,
-		st.width - st.arrowSize.width() - st.arrowRight - 4,
+		st.width - st.arrowSize.width() - st.arrowMargin - 4,
 		st.height - 4));
 	EXPECT_EQ(box.arrowButton()->size(), st.arrowSize);
 	for (const auto text : { "a", "b", "c" }) {
@@ -48,7 +48,7 @@ TEST(ComboBoxScale200Test, FieldAndPopupFollowTheInterfaceScale) {
 	const auto row = box.listView()->sizeHintForRow(0);
 	EXPECT_GE(row, st.itemHeight);
 	const auto margins = 2 * (st.popupBorderWidth + st.popupPadding)
-		+ st.pointerHeight;
+		+ st.notchHeight;
 	EXPECT_EQ(box.popup()->height(), margins + 3 * row);
 	Tests::CheckWidgetShot(*box.popup(), "combo_box_popup_scale200", box.popup()->size(), {
 		{ box.itemText(1), "b", st.itemFg->color, QRect() } });
@@ -57,7 +57,7 @@ TEST(ComboBoxScale200Test, FieldAndPopupFollowTheInterfaceScale) {
 TEST(ComboBoxScale200Test, DropDownFieldAndPickerPanelScale) {
 	auto host = Tests::PopupHostForTests();
 	const auto &st = st::defaultDropDownController;
-	EXPECT_EQ(st.height, 64);
+	EXPECT_EQ(st.height, 80); // 40 at 200 %
 	auto window = QWidget();
 	window.setGeometry(0, 0, 1200, 900);
 	auto main = QWidget(&window);
@@ -69,14 +69,15 @@ TEST(ComboBoxScale200Test, DropDownFieldAndPickerPanelScale) {
 	EXPECT_EQ(field.textField()->geometry(), QRect(
 		2,
 		2,
-		st.width - st.arrowSize.width() - st.arrowRight - 4,
+		st.width - st.arrowSize.width() - st.arrowMargin - 4,
 		st.height - 4));
 	host.main = &main;
 	host.page = { 0, 1200, 0 };
 	auto picker = Ui::DatePicker(&field);
 	EXPECT_EQ(picker.relativePosition().margins.top(), 30 + st.height - 1 + 12);
-	EXPECT_EQ(picker.showWidth(), st::datePicker.size.width());
-	EXPECT_EQ(st::datePicker.size.width(), 1120);
+	EXPECT_EQ(picker.showWidth(), st::datePicker.width);
+	EXPECT_EQ(picker.showHeight(), st::datePicker.height);
+	EXPECT_EQ(st::datePicker.width, 1270); // 635 at 200 %
 }
 
 } // namespace

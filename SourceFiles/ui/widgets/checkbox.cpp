@@ -137,7 +137,7 @@ SwitchTextButton::SwitchTextButton(
 , _st(st)
 , _group(new QButtonGroup(this))
 , _font(StyleFont(st.font)) {
-	resize(_st.width, _st.height);
+	resize(_st.size);
 	setCursor(Qt::PointingHandCursor);
 	_group->setExclusive(true);
 	connect(_group, &QButtonGroup::idToggled, this, [=](int id, bool on) {
@@ -172,11 +172,11 @@ void SwitchTextButton::addButtons(const QList<QPushButton*> &buttons) {
 		"   background: %4;"
 		"   color: %5;"
 		"}"
-		).arg(SheetColor(_st.segmentBg)
-		).arg(SheetColor(_st.segmentFg)
-		).arg(_st.segmentRadius
-		).arg(SheetColor(_st.segmentBgChecked)
-		).arg(SheetColor(_st.segmentFgChecked)
+		).arg(SheetColor(_st.buttonBg)
+		).arg(SheetColor(_st.buttonFg)
+		).arg(_st.buttonRadius
+		).arg(SheetColor(_st.buttonBgChecked)
+		).arg(SheetColor(_st.buttonFgChecked)
 		).arg(_font.pixelSize()
 		).arg(_font.family());
 	for (auto i = 0; i != count; ++i) {

@@ -6,13 +6,11 @@
 #include "ui/widgets/widget_paint.h"
 #include "styles/style_widgets.h"
 
-#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace Ui {
 CombinationButton::CombinationButton(const QString &text, QWidget *parent)
@@ -20,10 +18,10 @@ CombinationButton::CombinationButton(const QString &text, QWidget *parent)
 , _mainButton(
 	tr::lng_bottom_device_disconnect(tr::now),
 	this,
-	st::combinationButton.mainButton)
+	st::combinationButton.button)
 , _toggleButton(
 	this,
-	st::combinationButton.toggle,
+	st::combinationButton.arrow,
 	QString(),
 	Qt::AlignRight,
 	RadiusPosition::All) {
@@ -106,16 +104,7 @@ void CombinationButton::paintEvent(QPaintEvent *e) {
 
 CombinationButton::PopupWidget::PopupWidget(QWidget *parent, const QString &text)
 : QWidget(parent)
-, _optionStyle(st::combinationButton.option)
-, _optionButton(text, this, _optionStyle) {
-	// The style's width suits short texts; a longer one widens the option
-	// instead of being cut.
-	const auto advance = QFontMetricsF(
-		_optionButton->font()).horizontalAdvance(text);
-	_optionStyle.width = std::max(
-		_optionStyle.width,
-		int(std::ceil(advance)) + 2 * px(10));
-	_optionButton->setFixedWidth(_optionStyle.width);
+, _optionButton(text, this, st::combinationButton.popupButton) {
 	setFixedHeight(_optionButton->height() + px(20));
 	setFixedWidth(_optionButton->width() + px(4));
 	setStyleSheet("QWidget{background: transparent; border: none;}");
@@ -140,14 +129,14 @@ void CombinationButton::PopupWidget::paintEvent(QPaintEvent */*e*/) {
 	p.setRenderHint(QPainter::Antialiasing);
 	const auto w = width();
 	const auto r = st.popupRadius;
-	const auto pw = st.pointerWidth;
+	const auto pw = st.notchWidth;
 	p.setBrush(QColor(Qt::white));
 	p.setPen(BorderPen(st.popupBorderFg, st.popupBorderWidth));
 	if (_pointerAtBottom == 0) {
 		const auto left = w - 2 * pw - r / 2;
-		p.drawPath(PointerOutline(size(), r, st.pointerHeight, true, left, left + pw));
+		p.drawPath(PointerOutline(size(), r, st.notchHeight, true, left, left + pw));
 	} else {
-		p.drawPath(PointerOutline(size(), r, st.pointerHeight, false, pw, 2 * pw));
+		p.drawPath(PointerOutline(size(), r, st.notchHeight, false, pw, 2 * pw));
 	}
 }
 

@@ -75,9 +75,6 @@ protected:
 
 private:
 	int _pointerAtBottom = 0;
-	// The option's style, widened to its text; the button keeps a
-	// reference to it and sizes itself by it whenever it is shown.
-	style::PushButton _optionStyle;
 	object_ptr<PushButton> _optionButton;
 	rpl::event_stream<bool> _chosen;
 

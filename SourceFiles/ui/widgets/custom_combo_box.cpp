@@ -68,11 +68,11 @@ CustomComboBox::CustomComboBox(QWidget *parent)
 	_lineEdit->setReadOnly(true);
 	_lineEdit->setEnabled(false);
 	_lineEdit->resize(
-		_st.width - _st.arrowSize.width() - _st.arrowRight - px(2),
+		_st.width - _st.arrowSize.width() - _st.arrowMargin - px(2),
 		_st.height - px(2));
 	_lineEdit->setStyleSheet(lineEditStyleSheet());
 	_lineEdit->setFont(_font);
-	_lineEdit->setTextMargins(_st.textLeft, 0, _st.textRight, 0);
+	_lineEdit->setTextMargins(_st.textMarginLeft, 0, _st.textMarginRight, 0);
 
 	_arrowButton = new QPushButton(this);
 	_arrowButton->setFixedSize(_st.arrowSize);
@@ -167,12 +167,12 @@ void CustomComboBox::initComboBoxStyle() {
 		_textColor = _st.textFgDisabled;
 		_arrowImage = &_st.arrowDisabled;
 	} else if (_popupShown) {
-		_backgroundColor = _st.bgOpen;
-		_borderColor = _st.borderFgOpen;
-		_textColor = _st.textFgOpen;
+		_backgroundColor = _st.bgActive;
+		_borderColor = _st.borderFgActive;
+		_textColor = _st.textFgActive;
 		_arrowImage = (!_resetDisabled && currentRow() > 0)
-			? &_st.resetIcon
-			: &_st.arrowOpen;
+			? &_st.arrowClear
+			: &_st.arrowActive;
 	} else if (_hovered) {
 		_backgroundColor = _st.bgOver;
 		_borderColor = _st.borderFgOver;
@@ -588,11 +588,11 @@ void CustomComboBox::syncPopupGeometry() {
 	if (!_popup) {
 		return;
 	}
-	const auto half = _st.pointerHeight / 2;
+	const auto half = _st.notchHeight / 2;
 	const auto row = std::max(_listView->sizeHintForRow(0), 1);
 	const auto n = count();
 	const auto b = _st.popupBorderWidth + _st.popupPadding;
-	const auto margins = 2 * b + _st.pointerHeight;
+	const auto margins = 2 * b + _st.notchHeight;
 
 	const auto center = mapToGlobal(rect().center());
 	auto screen = QGuiApplication::screenAt(center);
@@ -637,9 +637,9 @@ void CustomComboBox::syncPopupGeometry() {
 	_popup->setDirection(direction);
 	_popup->layout()->setContentsMargins(
 		b,
-		b + (direction ? _st.pointerHeight : 0),
+		b + (direction ? _st.notchHeight : 0),
 		b,
-		b + (direction ? 0 : _st.pointerHeight));
+		b + (direction ? 0 : _st.notchHeight));
 	_popup->setFixedSize(width(), std::max(popupHeight, 0));
 	_popup->move(position);
 	if (const auto handle = _popup->windowHandle()) {
@@ -984,7 +984,7 @@ void CustomComboBox::resizeEvent(QResizeEvent *e) {
 	_lineEdit->setGeometry(
 		px(1),
 		px(1),
-		width() - _arrowButton->width() - _st.arrowRight - px(2),
+		width() - _arrowButton->width() - _st.arrowMargin - px(2),
 		height() - px(2));
 	_arrowButton->move(
 		_lineEdit->width(),
@@ -1051,12 +1051,12 @@ void CustomComboBox::setTextAlignment(int alignment) {
 	_textAlignment = alignment;
 	if (alignment == 2) {
 		_lineEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-		_lineEdit->setTextMargins(_st.textLeft, 0, px(2), 0);
+		_lineEdit->setTextMargins(_st.textMarginLeft, 0, px(2), 0);
 	} else {
 		_lineEdit->setAlignment(((alignment == 1)
 			? Qt::AlignHCenter
 			: Qt::AlignLeft) | Qt::AlignVCenter);
-		_lineEdit->setTextMargins(_st.textLeft, 0, _st.textRight, 0);
+		_lineEdit->setTextMargins(_st.textMarginLeft, 0, _st.textMarginRight, 0);
 	}
 }
 
@@ -1100,7 +1100,7 @@ CustomComboBox::PopupWidget::PopupWidget(CustomComboBox *owner)
 	const auto &st = owner->_st;
 	const auto b = st.popupBorderWidth + st.popupPadding;
 	_layout = new QVBoxLayout(this);
-	_layout->setContentsMargins(b, b + st.pointerHeight, b, b);
+	_layout->setContentsMargins(b, b + st.notchHeight, b, b);
 	_layout->setSpacing(0);
 }
 
@@ -1161,7 +1161,7 @@ void CustomComboBox::PopupWidget::paintEvent(QPaintEvent *e) {
 	p.setRenderHint(QPainter::Antialiasing);
 	const auto w = width();
 	const auto r = st.popupRadius;
-	const auto pw = st.pointerWidth;
+	const auto pw = st.notchWidth;
 	const auto below = (_direction == 1);
 	auto baseLeft = qreal(pw);
 	if (_pointerRight) {
@@ -1172,7 +1172,7 @@ void CustomComboBox::PopupWidget::paintEvent(QPaintEvent *e) {
 	p.drawPath(PointerOutline(
 		size(),
 		r,
-		st.pointerHeight,
+		st.notchHeight,
 		below,
 		baseLeft,
 		baseLeft + pw));

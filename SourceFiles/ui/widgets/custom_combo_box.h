@@ -95,7 +95,7 @@ public:
 	[[nodiscard]] QStandardItemModel *model() const {
 		return _model;
 	}
-	[[nodiscard]] const style::icon *arrowImage() const {
+	[[nodiscard]] const style::image *arrowImage() const {
 		return _arrowImage;
 	}
 
@@ -167,7 +167,7 @@ private:
 	style::color _backgroundColor;
 	style::color _borderColor;
 	style::color _textColor;
-	const style::icon *_arrowImage = nullptr;
+	const style::image *_arrowImage = nullptr;
 	QPersistentModelIndex _current;
 	QFont _font;
 	QString _lastText;

@@ -66,9 +66,9 @@ constexpr auto kGrid = 7;
 	return QString("QPushButton{border:none; background:transparent; "
 		"color:%1; text-decoration:underline; font-family:'%2';}"
 		"QPushButton:hover{color:%3;}").arg(
-			ColorOf(st.linkFg).name(),
+			ColorOf(st.nowButton.textFg).name(),
 			QString("PingFang SC"),
-			ColorOf(st.linkFgOver).name());
+			ColorOf(st.nowButton.textFgOver).name());
 }
 
 } // namespace
@@ -153,9 +153,9 @@ void Calendar::paintEvent(QPaintEvent *e) {
 	const auto cw = width() / kGrid;
 	const auto rh = height() / kGrid;
 	auto p = QPainter(this);
-	p.fillRect(QRect(0, 0, width(), rh), ColorOf(st.headerBg));
-	p.setFont(HouseFont(st.headerFont));
-	p.setPen(ColorOf(st.headerFg));
+	p.fillRect(QRect(0, 0, width(), rh), ColorOf(st.bg));
+	p.setFont(HouseFont(st.weekdayFont));
+	p.setPen(ColorOf(st.weekdayFg));
 	for (auto i = 0; i != kGrid; ++i) {
 		const auto day = (int(firstDayOfWeek()) - 1 + i) % kGrid;
 		p.drawText(
@@ -197,14 +197,14 @@ void Calendar::paintCell(
 	painter->setRenderHint(QPainter::Antialiasing);
 	painter->setPen(Qt::NoPen);
 	if (selected || hovered) {
-		painter->setBrush(ColorOf(selected ? st.cellBgSelected : st.cellBgOver));
-		painter->drawRoundedRect(rect, st.cellRadius, st.cellRadius);
+		painter->setBrush(ColorOf(selected ? st.dayBgSelected : st.dayBgOver));
+		painter->drawRoundedRect(rect, st.dayRadius, st.dayRadius);
 	}
 	painter->setFont(HouseFont(st.dayFont));
 	painter->setPen(ColorOf(selected
 		? st.dayFgSelected
 		: (date.month() != monthShown())
-		? st.dayFgOther
+		? st.dayFgOtherMonth
 		: st.dayFg));
 	painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
 	painter->restore();
@@ -212,8 +212,8 @@ void Calendar::paintCell(
 
 CalendarWidget::CalendarWidget(QWidget *parent)
 : QWidget(parent)
-, _previousYear(this, st::calendar.previousYear)
-, _previousMonth(this, st::calendar.previousMonth)
+, _previousYear(this, st::calendar.prevYear)
+, _previousMonth(this, st::calendar.prevMonth)
 , _nextMonth(this, st::calendar.nextMonth)
 , _nextYear(this, st::calendar.nextYear)
 , _title(this, QString(), st::calendar.title)
@@ -299,7 +299,7 @@ void PickerPopup::buildFrame(
 	result.formatLabel = new Label(
 		picker,
 		tr::lng_qrcode_format(tr::now),
-		st.formatLabel);
+		st.formatTitle);
 	result.formatLabel->setToolTip(result.formatLabel->text(), true);
 	left->addWidget(result.formatLabel);
 
@@ -311,12 +311,12 @@ void PickerPopup::buildFrame(
 		"border:none; border-radius:4px;}QListWidget::item:hover"
 		"{background:%4; color:%2; font-size:%6px;}QListWidget::item:"
 		"selected{background:%4; color:%5; font-size:%6px;}").arg(
-			QString::number(HouseFont(st.listFont).pixelSize()),
-			ColorOf(st.listFg).name(),
+			QString::number(HouseFont(st.formatFont).pixelSize()),
+			ColorOf(st.formatFg).name(),
 			QString::number(px(0)),
-			ColorOf(st.itemBgOver).name(),
-			ColorOf(st.selectedFg).name(),
-			QString::number(HouseFont(st.selectedFont).pixelSize()),
+			ColorOf(st.formatBgOver).name(),
+			ColorOf(st.formatFgSelected).name(),
+			QString::number(HouseFont(st.formatFontSelected).pixelSize()),
 			QString("PingFang SC")));
 	list->setItemDelegate(new DatePickerListWidgetItemDelegate(list));
 	list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -326,14 +326,14 @@ void PickerPopup::buildFrame(
 		"vertical,QScrollBar::sub-page:vertical{background:none}"
 		"QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical"
 		"{height:0px;}").arg(px(4)));
-	list->setFixedSize(st.listSize);
+	list->setFixedSize(st.formatListSize);
 	left->addWidget(list);
 	root->addLayout(left);
 
 	const auto separator = new QLabel(picker);
 	separator->setFixedSize(st.separatorSize);
 	separator->setStyleSheet(QString("background-color: %1;").arg(
-		ColorOf(st.separatorFg).name()));
+		ColorOf(st.separatorBg).name()));
 	root->addWidget(separator);
 
 	const auto right = new QVBoxLayout();
@@ -353,11 +353,11 @@ void PickerPopup::buildFrame(
 	result.currentTimeLabel = new Label(
 		notice,
 		tr::lng_msg_1_9_0_40(tr::now),
-		st.currentTimeLabel);
+		st.currentTimeTitle);
 	result.currentTimeNote = new Label(
 		notice,
 		tr::lng_msg_1_9_0_39(tr::now),
-		st.currentTimeNote);
+		st.currentTimeHint);
 	noticeLayout->addWidget(result.currentTimeLabel, 0, Qt::AlignHCenter);
 	noticeLayout->addWidget(result.currentTimeNote, 0, Qt::AlignHCenter);
 	noticeLayout->addStretch();
@@ -372,7 +372,7 @@ void PickerPopup::buildFrame(
 	result.link->setStyleSheet(LinkStyleSheet(st));
 	bottom->addWidget(result.link);
 	bottom->addStretch();
-	result.ok = new PushButton(tr::lng_ok(tr::now), picker, st.ok);
+	result.ok = new PushButton(tr::lng_ok(tr::now), picker, st.confirmButton);
 	bottom->addWidget(result.ok);
 	right->addLayout(bottom);
 	root->addLayout(right);
@@ -431,11 +431,11 @@ void PickerPopup::writeField(const QString &text, bool notify) {
 }
 
 int PickerPopup::showWidth() const {
-	return _st->size.width();
+	return _st->width;
 }
 
 int PickerPopup::showHeight() const {
-	return _st->size.height();
+	return _st->height;
 }
 
 DatePicker::DatePicker(

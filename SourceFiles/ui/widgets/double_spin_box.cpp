@@ -53,7 +53,7 @@ CustomDoubleSpinBox::CustomDoubleSpinBox(QWidget *parent)
 			ColorOf(st.textFg).name(),
 			ColorOf(st.textFgOver).name(),
 			ColorOf(st.textFgDisabled).name(),
-			QString::number(st.textPadding)));
+			QString::number(st.textLeft)));
 	setFont(HouseFont(st.font));
 	_lineEdit->installEventFilter(this);
 
@@ -132,8 +132,8 @@ void CustomDoubleSpinBox::updateButtonRects() {
 		_upRect.setSize(st.buttonSize);
 		_downRect.setSize(st.buttonSize);
 	}
-	if (st.buttonRight > 0) {
-		const auto right = width() - 1 - st.buttonRight;
+	if (st.buttonMargin > 0) {
+		const auto right = width() - 1 - st.buttonMargin;
 		_upRect.moveRight(right);
 		_downRect.moveRight(right);
 	}

@@ -47,16 +47,16 @@ DropDownController::DropDownController(
 
 	if (_checkable && _host) {
 		_checkBox = new QCheckBox(_host);
-		_checkBox->setFixedSize(_st.checkBoxSize);
+		_checkBox->setFixedSize(_st.checkSize);
 		_checkBox->move(pos() + QPoint(
-			_st.checkBoxLeft,
-			(_st.height - _st.checkBoxSize.height()) / 2));
+			_st.checkMargin,
+			(_st.height - _st.checkSize.height()) / 2));
 		_checkBox->setStyleSheet(QString("QCheckBox{min-height:%1px; "
 			"background:transparent; border:none;}QCheckBox::indicator"
 			"{width:%2px; height:%3px;}").arg(
-				QString::number(_st.checkBoxSize.height()),
-				QString::number(_st.checkBoxSize.width()),
-				QString::number(_st.checkBoxSize.height())));
+				QString::number(_st.checkSize.height()),
+				QString::number(_st.checkSize.width()),
+				QString::number(_st.checkSize.height())));
 		_checkBox->setChecked(true);
 		_checkBox->setCursor(Qt::PointingHandCursor);
 	}
@@ -68,7 +68,7 @@ DropDownController::DropDownController(
 		QString::number(_font.pixelSize()),
 		ColorOf(_textFg).name()));
 	_textField->setFont(_font);
-	_textField->setTextMargins(_st.textLeft, 0, _st.textRight, 0);
+	_textField->setTextMargins(_st.textMarginLeft, 0, _st.textMarginRight, 0);
 
 	_arrowButton = new QPushButton(this);
 	_arrowButton->setFixedSize(_st.arrowSize);
@@ -97,35 +97,35 @@ DropDownController::~DropDownController() {
 void DropDownController::initComboBoxStyle() {
 	const auto disabled = !isEnabled();
 	const auto pick = [&](
-			const style::icon &primary,
-			const style::icon &second) {
+			const style::image &primary,
+			const style::image &second) {
 		_arrowImage = _primaryArrows ? &primary : &second;
 	};
 	if (disabled && _checkable && _checkBox) {
 		_bg = _st.bg;
 		_borderFg = _st.borderFg;
 		_textFg = _st.textFg;
-		pick(_st.arrow, _st.arrowSecond);
+		pick(_st.arrow, _st.arrowSide);
 	} else if (disabled) {
 		_bg = _st.bgDisabled;
 		_borderFg = _st.borderFgDisabled;
 		_textFg = _st.textFgDisabled;
-		pick(_st.arrowDisabled, _st.arrowSecondDisabled);
+		pick(_st.arrowDisabled, _st.arrowSideDisabled);
 	} else if (_popupShown) {
-		_bg = _st.bgOpen;
-		_borderFg = _st.borderFgOpen;
-		_textFg = _st.textFgOpen;
-		pick(_st.arrowOpen, _st.arrowSecondOpen);
+		_bg = _st.bgActive;
+		_borderFg = _st.borderFgActive;
+		_textFg = _st.textFgActive;
+		pick(_st.arrowActive, _st.arrowSideActive);
 	} else if (_hovered) {
 		_bg = _st.bgOver;
 		_borderFg = _st.borderFgOver;
 		_textFg = _st.textFgOver;
-		pick(_st.arrowOver, _st.arrowSecond);
+		pick(_st.arrowOver, _st.arrowSide);
 	} else {
 		_bg = _st.bg;
 		_borderFg = _st.borderFg;
 		_textFg = _st.textFg;
-		pick(_st.arrow, _st.arrowSecond);
+		pick(_st.arrow, _st.arrowSide);
 	}
 }
 
@@ -145,18 +145,18 @@ void DropDownController::initChildWidgetPosition() {
 	const auto w = width();
 	const auto h = height();
 	auto left = px(1);
-	auto fieldWidth = w - _st.arrowSize.width() - _st.arrowRight - px(2);
+	auto fieldWidth = w - _st.arrowSize.width() - _st.arrowMargin - px(2);
 	if (_checkable && _checkBox) {
 		_checkBox->move(pos() + QPoint(
-			_st.checkBoxLeft,
-			(h - _st.checkBoxSize.height()) / 2));
-		left = _st.checkBoxLeft
-			+ _st.checkBoxSize.width()
-			+ _st.checkBoxSkip;
+			_st.checkMargin,
+			(h - _st.checkSize.height()) / 2));
+		left = _st.checkMargin
+			+ _st.checkSize.width()
+			+ _st.checkSpacing;
 		fieldWidth = w
 			- left
 			- _st.arrowSize.width()
-			- _st.arrowRight
+			- _st.arrowMargin
 			- px(2);
 	}
 	_textField->setGeometry(left, px(1), fieldWidth, h - px(2));
@@ -462,7 +462,7 @@ void DropDownWidget::refresh() {
 	const auto &st = *_st;
 	const auto x = geometry().x();
 	const auto y = geometry().y();
-	const auto ph = st.pointerHeight;
+	const auto ph = st.notchHeight;
 	const auto minH = st.popupMinHeight;
 	const auto visible = calculateVisibleRect();
 	const auto visibleBottom = visible.y() + visible.height();
@@ -570,7 +570,7 @@ void DropDownWidget::paintEvent(QPaintEvent *e) {
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
 	const auto window = isWindow();
-	const auto pw = st.pointerWidth;
+	const auto pw = st.notchWidth;
 	const auto w = width();
 	p.setBrush(ColorOf(st.popupBg));
 	p.setPen(BorderPen(st.popupBorderFg, st.popupBorderWidth));
@@ -578,7 +578,7 @@ void DropDownWidget::paintEvent(QPaintEvent *e) {
 	p.drawPath(PointerOutline(
 		size(),
 		st.popupRadius,
-		st.pointerHeight,
+		st.notchHeight,
 		_below == 1,
 		baseLeft,
 		window ? (baseLeft + pw) : baseLeft));

@@ -84,7 +84,7 @@ public:
 	[[nodiscard]] QPushButton *arrowButton() const {
 		return _arrowButton;
 	}
-	[[nodiscard]] const style::icon *arrowImage() const {
+	[[nodiscard]] const style::image *arrowImage() const {
 		return _arrowImage;
 	}
 
@@ -125,7 +125,7 @@ private:
 	style::color _bg;
 	style::color _borderFg;
 	style::color _textFg;
-	const style::icon *_arrowImage = nullptr;
+	const style::image *_arrowImage = nullptr;
 	rpl::event_stream<QString> _leaveTexts;
 	bool _primaryArrows = true;
 	bool _checkable = false;

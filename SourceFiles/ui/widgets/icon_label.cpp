@@ -16,8 +16,8 @@ IconLabel::IconLabel(
 , _image(image)
 , _st(st)
 , _font(HouseFont(st.font)) {
-	if (_st.width >= 0 && _st.height >= 0) {
-		resize(_st.width, _st.height);
+	if (_st.size.width() >= 0 && _st.size.height() >= 0) {
+		resize(_st.size);
 		setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 	}
 	if (!_st.icon.empty()) {
@@ -41,8 +41,8 @@ QSize IconLabel::textSize() const {
 }
 
 QSize IconLabel::sizeHint() const {
-	if (_st.width >= 0 && _st.height >= 0) {
-		return QSize(_st.width, _st.height);
+	if (_st.size.width() >= 0 && _st.size.height() >= 0) {
+		return _st.size;
 	}
 	auto image = QSize(0, 0);
 	if (_st.iconSize.width() >= 0 && _st.iconSize.height() >= 0) {

@@ -142,8 +142,8 @@ void NumberPicker::paintEvent(QPaintEvent */*e*/) {
 	p.setFont(HouseFont(_st.font));
 	p.setBrush(Qt::NoBrush);
 	p.setPen(ColorOf(_textFg, Qt::black));
-	const auto left = 2 * _st.minusLeft + _minus->width();
-	const auto right = w - 1 - _plus->width() - 2 * _st.plusRight;
+	const auto left = 2 * _st.minusMargin + _minus->width();
+	const auto right = w - 1 - _plus->width() - 2 * _st.plusMargin;
 	p.drawText(
 		QRect(QPoint(left, 1), QPoint(right, h - 2)),
 		Qt::AlignCenter,
@@ -156,10 +156,10 @@ void NumberPicker::resizeEvent(QResizeEvent *e) {
 	const auto minusMargins = _minus->getMargins();
 	const auto plusMargins = _plus->getMargins();
 	_minus->move(
-		_st.minusLeft - minusMargins.left(),
+		_st.minusMargin - minusMargins.left(),
 		(h - _minus->height()) / 2 - minusMargins.top());
 	_plus->move(
-		width() - _plus->width() - _st.plusRight + plusMargins.right(),
+		width() - _plus->width() - _st.plusMargin + plusMargins.right(),
 		(h - _plus->height()) / 2 - plusMargins.top());
 }
 

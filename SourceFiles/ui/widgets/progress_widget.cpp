@@ -78,7 +78,7 @@ ProgressWidget::ProgressWidget(QWidget *parent, const style::ProgressBar &st)
 	_percentLabel = new QLabel(
 		Translated("%1%").arg(_current * 100 / _total),
 		this);
-	StyleLabel(_introLabel, _st->introFont, _st->introFg);
+	StyleLabel(_introLabel, _st->titleFont, _st->titleFg);
 	StyleLabel(_countLabel, _st->countFont, _st->countFg);
 	StyleLabel(_percentLabel, _st->percentFont, _st->percentFg);
 
@@ -93,9 +93,9 @@ ProgressWidget::ProgressWidget(QWidget *parent, const style::ProgressBar &st)
 	const auto half = (size.height() - _percentLabel->height()) / 2;
 	spacer(size.width(), half);
 	layout->addWidget(_percentLabel, 0, Qt::AlignHCenter);
-	spacer(size.width(), half + _st->introGap);
+	spacer(size.width(), half + _st->titleSkip);
 	layout->addWidget(_introLabel, 0, Qt::AlignHCenter);
-	spacer(_percentLabel->width(), _st->countGap);
+	spacer(_percentLabel->width(), _st->countSkip);
 	layout->addWidget(_countLabel, 0, Qt::AlignHCenter);
 
 	_gifLabel = new ProgressGifLabel(this);
@@ -290,13 +290,13 @@ void ProgressWidget::paintEvent(QPaintEvent * /*e*/) {
 
 void ProgressWidget::paintRing(QPainter &p, int left) {
 	const auto size = _st->size;
-	const auto border = _st->outlineWidth;
-	const auto ring = _st->ringWidth;
+	const auto border = _st->borderWidth;
+	const auto ring = _st->lineWidth;
 	const auto w = size.width() - 2 * border;
 	const auto h = size.height() - 2 * border;
 	const auto center = QPointF(left + border + w / 2, border + h / 2);
 
-	p.setPen(RoundPen(_st->outlineFg->color, border));
+	p.setPen(RoundPen(_st->borderFg->color, border));
 	const auto outline = (std::min(size.width(), size.height()) - border) / 2.;
 	p.drawEllipse(center, outline, outline);
 
@@ -316,10 +316,10 @@ void ProgressWidget::paintRing(QPainter &p, int left) {
 
 void ProgressWidget::paintBar(QPainter &p, int left) {
 	const auto size = _st->size;
-	const auto border = _st->outlineWidth;
-	const auto radius = _st->barRadius;
+	const auto border = _st->borderWidth;
+	const auto radius = _st->radius;
 	// The bar lies in the middle of the ring's area.
-	const auto height = std::max(2 * border + 2, _st->ringWidth);
+	const auto height = std::max(2 * border + 2, _st->lineWidth);
 	const auto outer = QRect(
 		left,
 		(size.height() - height) / 2,
@@ -332,7 +332,7 @@ void ProgressWidget::paintBar(QPainter &p, int left) {
 			p.drawRect(rect);
 		}
 	};
-	p.setPen(QPen(_st->outlineFg->color, border));
+	p.setPen(QPen(_st->borderFg->color, border));
 	rounded(outer);
 	p.setPen(Qt::NoPen);
 	const auto inner = outer.marginsRemoved(

@@ -25,7 +25,7 @@ SearchLineEdit::SearchLineEdit(
 : QLineEdit(parent)
 , _st(st)
 , _layout(this)
-, _searchIcon(this, _st.searchIcon, QString(), Qt::AlignRight, RadiusPosition::All)
+, _searchIcon(this, _st.search, QString(), Qt::AlignRight, RadiusPosition::All)
 , _clearButton(this, _st.clear, QString(), Qt::AlignRight, RadiusPosition::All)
 , _separator(this)
 , _searchButton(tr::lng_new_template_search(tr::now), this, _st.searchButton)
@@ -34,10 +34,10 @@ SearchLineEdit::SearchLineEdit(
 	setAttribute(Qt::WA_InputMethodEnabled);
 	if (_withSearchButton) {
 		setFixedSize(
-			_st.width - _searchButton->width() - _st.searchButtonSpacing,
-			_st.height);
+			_st.size.width() - _searchButton->width() - _st.searchButtonSkip,
+			_st.size.height());
 	} else {
-		setFixedSize(_st.width, _st.height);
+		setFixedSize(_st.size.width(), _st.size.height());
 	}
 
 	_separator->setStyleSheet(QString("QWidget{background:%1;}").arg(
@@ -87,7 +87,7 @@ SearchLineEdit::SearchLineEdit(
 		).arg(_st.borderWidth
 		).arg(name(_st.borderFg)
 		).arg(_st.radius
-		).arg(name(_st.borderFgFocus)
+		).arg(name(_st.borderFgActive)
 		).arg(name(_st.borderFgOver));
 	setStyleSheet(_styleSheetText);
 	QLineEdit::setPlaceholderText(QString());
@@ -103,11 +103,11 @@ SearchLineEdit::SearchLineEdit(
 	_clearButton->setCursor(Qt::ArrowCursor);
 	_searchIcon->setPointerCursorEnabled(false);
 	_clearButton->setPointerCursorEnabled(false);
-	_searchIcon->setFixedSize(_st.searchIcon.width, _st.searchIcon.height);
+	_searchIcon->setFixedSize(_st.search.width, _st.search.height);
 	_clearButton->setFixedSize(_st.clear.width, _st.clear.height);
 	_clearButton->hide();
 
-	_layout->setContentsMargins(_st.margins);
+	_layout->setContentsMargins(_st.textMargins);
 	_layout->setSpacing(0);
 	_spacerLeft = new QSpacerItem(0, 0, QSizePolicy::Fixed);
 	_spacerRight = new QSpacerItem(0, 0, QSizePolicy::Fixed);
@@ -133,7 +133,7 @@ void SearchLineEdit::updateActionArea() {
 	const auto both = !_clearButton->isHidden()
 		&& !_searchButton->isHidden();
 	const auto gap = both
-		? (_st.searchButtonSpacing - _separator->width()) / 2
+		? (_st.searchButtonSkip - _separator->width()) / 2
 		: 0;
 	_separator->setVisible(both);
 	_spacerLeft->changeSize(gap, style::ConvertScale(1), QSizePolicy::Fixed);
@@ -141,16 +141,16 @@ void SearchLineEdit::updateActionArea() {
 	_layout->invalidate();
 	_layout->activate();
 
-	const auto left = _st.margins.left()
+	const auto left = _st.textMargins.left()
 		+ (!_searchIcon->isHidden()
-			? (_searchIcon->width() + _st.iconGap)
+			? (_searchIcon->width() + _st.iconMargins.left())
 			: 0);
-	const auto right = _st.margins.right()
+	const auto right = _st.textMargins.right()
 		+ (!_clearButton->isHidden()
 			? (_clearButton->width()
-				+ _st.clearGap
+				+ _st.iconMargins.right()
 				+ (!_searchButton->isHidden()
-					? (_st.searchButtonSpacing + _searchButton->width())
+					? (_st.searchButtonSkip + _searchButton->width())
 					: 0))
 			: 0);
 	setTextMargins(left, 0, right, 0);

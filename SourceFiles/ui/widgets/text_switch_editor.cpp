@@ -50,7 +50,7 @@ TextSwitchEditor::TextSwitchEditor(QWidget *parent)
 , _textBox(this)
 , _button(
 	this,
-	st::textSwitchEditor.button,
+	st::textSwitchEditor.switchButton,
 	QString(),
 	Qt::AlignRight,
 	RadiusPosition::All) {
@@ -59,8 +59,8 @@ TextSwitchEditor::TextSwitchEditor(QWidget *parent)
 		QString("QLineEdit{border-radius:%1; border:0px; "
 			"background-color:%2; color:%3;}"
 		).arg(st.radius
-		).arg(ColorName(st.background)
-		).arg(ColorName(st.textColor)));
+		).arg(ColorName(st.bg)
+		).arg(ColorName(st.textFg)));
 	_textBox->setEnabled(false);
 	_button->setClickHandler([=] {
 		_switchRequests.fire({});
@@ -94,14 +94,14 @@ void TextSwitchEditor::setText(const QString &text) {
 void TextSwitchEditor::resizeEvent(QResizeEvent *e) {
 	QWidget::resizeEvent(e);
 	const auto &st = st::textSwitchEditor;
-	const auto buttonX = width() - _button->width() - st.buttonRightMargin;
+	const auto buttonX = width() - _button->width() - st.switchRight;
 	_button->move(buttonX, (height() - _button->height()) / 2);
 	const auto two = style::ConvertScale(2);
 	const auto four = style::ConvertScale(4);
 	_textBox->setGeometry(
 		two,
 		two,
-		buttonX - st.buttonGap - two,
+		buttonX - st.switchSkip - two,
 		height() - four);
 	setText(_text);
 }
@@ -110,7 +110,7 @@ void TextSwitchEditor::paintEvent(QPaintEvent *e) {
 	QWidget::paintEvent(e);
 	const auto &st = st::textSwitchEditor;
 	auto p = QPainter(this);
-	p.setPen(QPen(st.borderColor->color, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+	p.setPen(QPen(st.borderFg->color, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
 	p.setBrush(Qt::NoBrush);
 	p.drawRoundedRect(QRect(1, 1, width() - 2, height() - 2), st.radius, st.radius);
 }

@@ -45,9 +45,9 @@ TimeWidget::TimeWidget(QWidget *parent)
 	const auto &st = st::timeSelector;
 	setFixedSize(st.size);
 	_band = new QWidget(this);
-	_band->setFixedSize(st.bandSize);
+	_band->setFixedSize(st.selectionSize);
 	_band->setStyleSheet(QString("QWidget{background:%1; border-radius:%2px;}")
-		.arg(ColorOf(st.bandFg).name(), QString::number(st.radius)));
+		.arg(ColorOf(st.selectionBg).name(), QString::number(st.itemRadius)));
 	_band->setAttribute(Qt::WA_TransparentForMouseEvents);
 
 	const auto layout = new QHBoxLayout(this);
@@ -95,8 +95,8 @@ QListWidget *TimeWidget::createList(int max, const QString &name) {
 	const auto list = new QListWidget(this);
 	AddItems(list, 0, max);
 	list->setObjectName(name);
-	list->setSpacing(st.listSpacing);
-	list->setFixedSize(st.listSize);
+	list->setSpacing(st.itemSpacing);
+	list->setFixedSize(st.columnSize);
 	list->setFrameShape(QFrame::NoFrame);
 	list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 	list->verticalScrollBar()->setStyleSheet(QString("QScrollBar"
@@ -116,12 +116,17 @@ QListWidget *TimeWidget::createList(int max, const QString &name) {
 		"transparent;color:%5;}").arg(
 			QString::number(px(10)),
 			QString::number(st.itemHeight),
-			QString::number(st.radius),
+			QString::number(st.itemRadius),
 			ColorOf(st.itemBgOver).name(),
 			ColorOf(st.itemFgSelected).name(),
 			name));
 	list->setItemDelegate(new TimeWidgetListWidgetItemDelegate(list));
 	list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+	// The column places itself: the scroll value picks the current row.
+	// The view's own scroll to a new current row would reach that handler
+	// while the view is still delivering the change, and the row set there
+	// frees the index the view goes on to read.
+	list->setAutoScroll(false);
 	list->scrollToItem(list->item(kPadding), QAbstractItemView::PositionAtCenter);
 	return list;
 }
@@ -182,7 +187,7 @@ bool TimeWidget::eventFilter(QObject *object, QEvent *e) {
 void TimeWidget::resizeEvent(QResizeEvent *e) {
 	QWidget::resizeEvent(e);
 	const auto &st = st::timeSelector;
-	_band->move(0, (height() - _band->height()) / 2 - st.listSpacing);
+	_band->move(0, (height() - _band->height()) / 2 - st.itemSpacing);
 	clipScrollBars();
 }
 
@@ -227,7 +232,7 @@ void TimeWidgetListWidgetItemDelegate::paint(
 		const auto atBottom = (rect.bottom() >= height - 1 - kEdge)
 			&& (rect.bottom() <= height - 1);
 		if (atTop || atBottom) {
-			color = ColorOf(st.edgeFg);
+			color = ColorOf(st.itemFgEdge);
 		}
 	}
 	copy.palette.setColor(QPalette::All, QPalette::Text, color);

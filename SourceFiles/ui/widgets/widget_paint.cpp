@@ -30,8 +30,11 @@ QPen BorderPen(const style::color &color, int width) {
 	return result;
 }
 
-QPixmap IconPixmap(const style::icon &icon, QSize size) {
-	if (icon.empty() || size.isEmpty()) {
+namespace {
+
+template <typename Picture>
+[[nodiscard]] QPixmap PicturePixmap(const Picture &picture, QSize size) {
+	if (picture.empty() || size.isEmpty()) {
 		return QPixmap();
 	}
 	const auto ratio = qApp ? qApp->devicePixelRatio() : 1.;
@@ -39,12 +42,22 @@ QPixmap IconPixmap(const style::icon &icon, QSize size) {
 	result.setDevicePixelRatio(ratio);
 	result.fill(Qt::transparent);
 	auto p = QPainter(&result);
-	icon.paint(
+	picture.paint(
 		p,
-		(size.width() - icon.width()) / 2,
-		(size.height() - icon.height()) / 2,
+		(size.width() - picture.width()) / 2,
+		(size.height() - picture.height()) / 2,
 		size.width());
 	return result;
+}
+
+} // namespace
+
+QPixmap IconPixmap(const style::icon &icon, QSize size) {
+	return PicturePixmap(icon, size);
+}
+
+QPixmap IconPixmap(const style::image &image, QSize size) {
+	return PicturePixmap(image, size);
 }
 
 } // namespace Ui

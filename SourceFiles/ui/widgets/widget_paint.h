@@ -3,6 +3,7 @@
 #include "ui/style/style_core_color.h"
 #include "ui/style/style_core_font.h"
 #include "ui/style/style_core_icon.h"
+#include "ui/style/style_core_image.h"
 
 #include <QtGui/QColor>
 #include <QtGui/QFont>
@@ -25,6 +26,7 @@ namespace Ui {
 // The icon drawn at its own size into a transparent pixmap of `size`,
 // centred; a null pixmap for an empty icon.
 [[nodiscard]] QPixmap IconPixmap(const style::icon &icon, QSize size);
+[[nodiscard]] QPixmap IconPixmap(const style::image &image, QSize size);
 
 } // namespace Ui
 

@@ -12,10 +12,19 @@
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
+#include "ui/widgets/combination_button.h"
+#include "ui/widgets/custom_combo_box.h"
+#include "ui/widgets/date_picker.h"
+#include "ui/widgets/drop_down.h"
+#include "ui/widgets/number_picker.h"
+#include "ui/widgets/search_line_edit.h"
+#include "ui/widgets/time_picker.h"
+#include "lang/lang_instance.h"
 #include "support/test_artifacts.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -122,4 +131,47 @@ TEST_F(ReaderShots, CheckBoxAndButtons) {
 	icon.show();
 	EXPECT_EQ(icon.size(), QSize(iconSt.width, iconSt.height));
 	Tests::SaveArtifact(icon.grab().toImage(), name("icon_button"));
+}
+
+// The combo box, picker and input widgets at the sizes their records give
+// at this scale, each kept as a shot.
+TEST_F(ReaderShots, InputWidgetsTakeTheirRecordSizes) {
+	auto language = Lang::Instance();
+	Lang::SetInstance(&language);
+	const auto px = [](int design) {
+		return style::ConvertScale(design, RunScale());
+	};
+	auto parent = QWidget();
+	parent.resize(px(800), px(600));
+	const auto shot = [&](QWidget &widget, const char *what, QSize size) {
+		widget.show();
+		EXPECT_EQ(widget.size(), size) << what;
+		Tests::SaveArtifact(widget.grab().toImage(), name(what));
+	};
+
+	auto combo = Ui::CustomComboBox(&parent);
+	combo.addItem("Arial");
+	shot(combo, "combo_box", QSize(px(208), px(40)));
+	auto field = Ui::DropDownController(&parent, false, false);
+	shot(field, "drop_down_field", QSize(px(208), px(40)));
+	auto segments = Ui::SwitchTextButton(&parent, st::defaultSwitchTextButton);
+	segments.addButtons({
+		new QPushButton("mm"),
+		new QPushButton("inch"),
+		new QPushButton("px") });
+	shot(segments, "switch_segments", QSize(px(216), px(27)));
+	auto picker = Ui::NumberPicker(&parent, st::defaultNumberPicker);
+	shot(picker, "number_picker", QSize(px(208), px(40)));
+	auto search = Ui::SearchLineEdit(&parent, st::defaultSearchEdit);
+	search.setText("Shipping");
+	shot(search, "search_field", QSize(px(400), px(40)));
+	auto calendar = Ui::CalendarWidget(&parent);
+	shot(calendar, "calendar", QSize(px(345), px(376)));
+	auto columns = Ui::TimeWidget(&parent);
+	shot(columns, "time_columns", QSize(px(216), px(316)));
+	auto combination = Ui::CombinationButton("Switch to Bluetooth", &parent);
+	combination.show();
+	EXPECT_EQ(combination.height(), px(24));
+	Tests::SaveArtifact(combination.grab().toImage(), name("combination_button"));
+	Lang::SetInstance(nullptr);
 }

@@ -190,11 +190,22 @@ TEST_F(StyleValues, MasksAreNumberedWithoutGaps) {
 			EXPECT_GT(mask.height, 0) << table.module << " mask " << mask.number;
 		}
 	}
-	const auto window = Tests::StyleLeafTable("window");
-	ASSERT_TRUE(window.has_value());
-	ASSERT_EQ(window->maskCount, 2);
-	for (auto i = 0; i != window->maskCount; ++i) {
-		EXPECT_EQ(window->masks[i].number, i + 1);
+	const auto counts = { std::pair("window", 2), std::pair("widgets", 49) };
+	for (const auto &[module, count] : counts) {
+		const auto table = Tests::StyleLeafTable(module);
+		ASSERT_TRUE(table.has_value()) << module;
+		ASSERT_EQ(table->maskCount, count) << module;
+		for (auto i = 0; i != table->maskCount; ++i) {
+			EXPECT_EQ(table->masks[i].number, i + 1) << module;
+		}
+	}
+	// The pictures of the combo box, picker and input records: 16 x 16,
+	// the calendar's buttons 24 x 24.
+	const auto widgets = Tests::StyleLeafTable("widgets");
+	for (auto number = 21; number <= 49; ++number) {
+		const auto &mask = widgets->masks[number - 1];
+		const auto side = (number >= 27 && number <= 34) ? 24 : 16;
+		EXPECT_EQ(QSize(mask.width, mask.height), QSize(side, side)) << number;
 	}
 }
 
@@ -232,6 +243,49 @@ TEST_F(StyleValues, InventoryOfTheCompleteModules) {
 		}
 		return result;
 	};
+	// Declaration order follows each table; the set is the module's list.
+	EXPECT_EQ(objects("widgets"), (QStringList{
+		"defaultScrollArea",
+		"defaultLabel",
+		"defaultCenterLabel",
+		"defaultRightLabel",
+		"defaultIconButton",
+		"defaultPushButton",
+		"defaultSwitchButton",
+		"defaultCheckBox",
+		"windowTitleButtonWidth",
+		"windowTitleButtonHeight",
+		"windowTitleHeight",
+		"windowTitleButton",
+		"windowTitleButtonClose",
+		"defaultWindowTitle",
+		"titleShadow",
+		"titleLogo",
+		"windowShadow",
+		"callRadius",
+		"callShadow",
+		"errorLabel",
+		"windowTitleThemeButtonWidth",
+		"windowTitleThemeButtonHeight",
+		"windowTitleThemeHeight",
+		"windowTitleThemeButton",
+		"windowTitleThemeButtonClose",
+		"defaultComboBox",
+		"defaultDropDownController",
+		"defaultSwitchTextButton",
+		"codeTypeButton",
+		"datePicker",
+		"calendar",
+		"timePicker",
+		"timeSelector",
+		"defaultProgressBar",
+		"defaultIconLabel",
+		"defaultNumberPicker",
+		"defaultSpinBoxStyle",
+		"defaultSearchEdit",
+		"textSwitchEditor",
+		"combinationButton",
+	}));
 	EXPECT_EQ(objects("window"), (QStringList{
 		"macWindowShadowTopLeft",
 		"macTrayIcon",
@@ -277,40 +331,93 @@ namespace {
 } // namespace
 
 // "As X but Y": the object equals its base in every leaf except those
-// below the fields allowed to differ. A mistyped copy fails here.
+// below the fields allowed to differ (within the fields listed, when the
+// sentence covers only some). A mistyped copy fails here.
 TEST_F(StyleValues, ObjectsEqualTheirBaseOutsideTheirListedFields) {
 	struct Relation {
 		QString object;
 		QString base;
 		QStringList differ;
+		QStringList within;
 	};
+	const auto pictures = QStringList{
+		"icon", "iconOver", "iconPressed", "iconDisabled" };
 	const Relation relations[] = {
 		{ "windowTitleButtonClose", "windowTitleButton", {} },
 		{ "defaultCenterLabel", "defaultLabel", { "align" } },
 		{ "defaultRightLabel", "defaultLabel", { "align" } },
 		{ "errorLabel", "defaultLabel", { "maxSize", "font", "textFg" } },
 		{ "windowTitleThemeButtonClose", "windowTitleThemeButton", {} },
+		{
+			"defaultDropDownController",
+			"defaultComboBox",
+			{ "textMarginRight", "arrowMargin", "font" },
+			{
+				"width", "height", "textMarginLeft", "textMarginRight",
+				"arrowMargin", "font", "textFg", "textFgOver",
+				"textFgActive", "textFgDisabled", "borderWidth", "radius",
+				"borderFg", "borderFgOver", "borderFgActive",
+				"borderFgDisabled", "bg", "bgOver", "bgActive", "bgDisabled",
+			},
+		},
+		{ "timePicker", "datePicker", {
+			"width", "height", "margins", "formatListSize",
+			"formatTitle.minSize", "separatorSize",
+			"currentTimeTitle.minSize", "currentTimeTitle.maxSize",
+			"currentTimeHint.minSize", "currentTimeHint.maxSize" } },
+		{ "datePicker.nowButton", "datePicker.confirmButton", {
+			"radius", "bg", "textFg", "bgOver", "textFgOver", "bgChecked" } },
+		{ "calendar.prevMonth", "calendar.prevYear", pictures },
+		{ "calendar.nextMonth", "calendar.prevYear", pictures },
+		{ "calendar.nextYear", "calendar.prevYear", pictures },
+		{ "defaultNumberPicker.plus", "defaultNumberPicker.minus", pictures },
+		{ "defaultSearchEdit.clear", "defaultSearchEdit.search", {
+			"icon", "iconOver", "iconPressed" } },
+	};
+	const auto listed = [](const QStringList &fields, const QString &suffix) {
+		return std::any_of(fields.begin(), fields.end(), [&](const QString &field) {
+			return suffix == "." + field
+				|| suffix.startsWith("." + field + ".")
+				|| suffix.startsWith("." + field + "[");
+		});
 	};
 	for (const auto &relation : relations) {
+		const auto name = relation.object.toStdString();
 		const auto object = ObjectLeaves(relation.object);
 		const auto base = ObjectLeaves(relation.base);
-		ASSERT_FALSE(object.empty()) << relation.object.toStdString();
-		ASSERT_EQ(object.size(), base.size()) << relation.object.toStdString();
-		for (const auto &[suffix, value] : object) {
-			const auto allowed = std::any_of(
-				relation.differ.begin(),
-				relation.differ.end(),
-				[&](const QString &field) {
-					return suffix == "." + field
-						|| suffix.startsWith("." + field + ".")
-						|| suffix.startsWith("." + field + "[");
-				});
-			if (!allowed) {
-				EXPECT_EQ(value, base.at(suffix))
-					<< relation.object.toStdString() << suffix.toStdString();
-			}
+		ASSERT_FALSE(object.empty()) << name;
+		if (relation.within.isEmpty()) {
+			ASSERT_EQ(object.size(), base.size()) << name;
 		}
+		auto compared = 0;
+		for (const auto &[suffix, value] : object) {
+			if (!relation.within.isEmpty() && !listed(relation.within, suffix)) {
+				continue;
+			} else if (listed(relation.differ, suffix)) {
+				continue;
+			}
+			const auto i = base.find(suffix);
+			ASSERT_TRUE(i != base.end()) << name << suffix.toStdString();
+			EXPECT_EQ(value, i->second) << name << suffix.toStdString();
+			++compared;
+		}
+		EXPECT_GT(compared, 0) << name;
 	}
+}
+
+// Pointing at a combo box changes only its outline; its two arrows are
+// one picture.
+TEST_F(StyleValues, PointingAtAComboBoxChangesOnlyItsOutline) {
+	const auto &st = st::defaultComboBox;
+	EXPECT_EQ(st.textFgOver->color, st.textFg->color);
+	EXPECT_EQ(st.bgOver->color, st.bg->color);
+	EXPECT_EQ(st.borderFgOver->color, QColor("#7bb7b5"));
+	EXPECT_NE(st.borderFgOver->color, st.borderFg->color);
+	EXPECT_TRUE(LeafValue("defaultComboBox.arrow").value_or(QString()).startsWith(
+		"image [mask21 16x16 color0]"));
+	EXPECT_EQ(
+		LeafValue("defaultComboBox.arrowOver"),
+		LeafValue("defaultComboBox.arrow"));
 }
 
 // The figures the style tables state for particular scales, each once.
@@ -382,6 +489,43 @@ TEST_F(StyleValues, StatedFigures) {
 		{ 100, "windowTitleThemeButton.width", "px 24" },
 		{ 100, "windowTitleThemeHeight", "px 72" },
 		{ 100, "callRadius", "px 6" },
+		{ 100, "defaultComboBox.width", "px 208" },
+		{ 100, "defaultComboBox.arrowClear", "image [mask24 16x16 color0] 16x16" },
+		{ 200, "defaultComboBox.arrowClear", "image [mask24 16x16 color0] 32x32" },
+		{ 100, "defaultDropDownController.arrowSideActive", "image [mask26 16x16 color0] 16x16" },
+		{ 100, "defaultDropDownController.arrowSideDisabled", "image [mask25 16x16 color0] 16x16" },
+		{ 100, "defaultDropDownController.popupMinHeight", "px 100" },
+		{ 150, "defaultSwitchTextButton.size.width", "px 324" },
+		{ 150, "defaultSwitchTextButton.size.height", "px 40" },
+		{ 150, "defaultSwitchTextButton.borderWidth", "px 1" },
+		{ 200, "datePicker.width", "px 1270" },
+		{ 200, "datePicker.height", "px 952" },
+		{ 200, "datePicker.separatorSize.width", "px 2" },
+		{ 200, "datePicker.separatorSize.height", "px 952" },
+		{ 300, "datePicker.margins.left", "px 60" },
+		{ 300, "datePicker.formatTitle.textPosition.x", "px 0" },
+		{ 100, "timePicker.formatTitle.minSize.width", "px 203" },
+		{ 100, "calendar.nextYear.iconOver", "image [mask34 24x24 color0] 24x24" },
+		{ 50, "defaultSpinBoxStyle.buttonSize.width", "px 8" },
+		{ 50, "defaultSpinBoxStyle.buttonSize.height", "px 7" },
+		{ 50, "defaultSpinBoxStyle.borderWidth", "px 1" },
+		{ 50, "defaultNumberPicker.borderWidth", "px 1" },
+		{ 50, "defaultComboBox.popupBorderWidth", "px 1" },
+		{ 50, "defaultSearchEdit.borderWidth", "px 1" },
+		{ 50, "defaultProgressBar.trackAlpha", "int 255" },
+		{ 300, "defaultProgressBar.progressAlpha", "int 255" },
+		{ 300, "defaultProgressBar.lineWidth", "px 12" },
+		{ 100, "defaultIconLabel.size.width", "px 300" },
+		{ 100, "defaultIconLabel.size.height", "px 16" },
+		{ 100, "defaultIconLabel.align", "int 130" },
+		{ 100, "defaultIconLabel.icon", "image [mask35 16x16 color0] 16x16" },
+		{ 100, "defaultSearchEdit.search.iconDisabled", "image none 0x0" },
+		{ 100, "defaultSearchEdit.clear.iconDisabled", "image none 0x0" },
+		{ 100, "defaultSearchEdit.searchButton.width", "px -1" },
+		{ 200, "defaultSearchEdit.searchButton.width", "px -2" },
+		{ 100, "combinationButton.borderFg", "color107 #d43030" },
+		{ 100, "combinationButton.arrow.iconPressed", "image [mask49 16x16 color0] 16x16" },
+		{ 100, "codeTypeButton.borderFg", "color188 #e6ebe9" },
 		{ 50, "windowTitleHeight", "px 18" },
 		{ 100, "windowTitleHeight", "px 36" },
 		{ 200, "windowTitleHeight", "px 72" },

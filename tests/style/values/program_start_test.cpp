@@ -1,0 +1,46 @@
+// The program itself, started at the scale of this run (CTest starts it
+// once per scale, as the styles fill once per process): the styles fill
+// for that scale and its main window opens at the sizes they give.
+#include "style_leaves.h"
+
+#include "core/application.h"
+#include "styles/style_widgets.h"
+#include "styles/style_window.h"
+#include "ui/style/style_core_scale.h"
+#include "MainWindow/main_window.h"
+#include "window/window_controller.h"
+#include "support/fake_http_server.h"
+#include "support/test_application.h"
+#include "support/test_artifacts.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include <gtest/gtest.h>
+
+TEST(ProgramStart, TheMainWindowOpensAtTheRunScale) {
+	const auto scale = Tests::StyleRunScale();
+	auto server = Tests::FakeHttpServer();
+	server.useAsBaseUrl("/api");
+	auto application = Tests::TestApplication();
+	application.run(scale);
+
+	EXPECT_EQ(style::Scale(), scale);
+	const auto px = [&](int design) {
+		return style::ConvertScale(design, scale);
+	};
+	// Every module filled for this scale, the last object of widgets too.
+	EXPECT_EQ(st::windowMinWidth, px(860));
+	EXPECT_EQ(st::defaultComboBox.height, px(40));
+	EXPECT_EQ(st::combinationButton.height, px(24));
+
+	const auto controller = Core::App().windowController();
+	ASSERT_NE(controller, nullptr);
+	const auto window = controller->widget().get();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+	EXPECT_GE(window->width(), st::windowMinWidth);
+	EXPECT_GE(window->height(), st::windowMinHeight);
+	const auto shot = window->grab().toImage();
+	EXPECT_EQ(shot.size(), window->size());
+	Tests::SaveArtifact(shot, QString("program_start_%1").arg(scale));
+}
