@@ -50,15 +50,18 @@ const auto kBackground = QColor(230, 235, 233);
 
 [[nodiscard]] RightBar::Config GeneralRightBarConfig() {
 	auto result = RightBar::Config();
-	result.pages.fill(true);
+	result.labelInfo = result.text = result.address = result.image = true;
+	result.shape = result.line = result.barCode = result.qrCode = true;
+	result.time = result.serialNumber = result.excel = true;
+	result.table = result.rfid = true;
 	result.maxFontSize = 1000;
 	return result;
 }
 
 [[nodiscard]] RightBar::Config CableRightBarConfig() {
 	auto result = RightBar::Config();
-	result.pages[RightBar::LabelInfoPage] = true;
-	result.pages[RightBar::TextPage] = true;
+	result.labelInfo = true;
+	result.text = true;
 	result.maxFontSize = 150;
 	return result;
 }
@@ -405,7 +408,7 @@ void MainWidget::refreshActiveChrome(Graphics::View *view) {
 	if (const auto right = activeRightBar()) {
 		right->propertyChange()->setScene(scene);
 		const auto page = dynamic_cast<RightBar::LabelInfo*>(
-			right->page(RightBar::LabelInfoPage));
+			right->getPage(RightBar::LabelInfoPage));
 		if (page) {
 			page->setLabelInfo(label);
 		}
