@@ -49,13 +49,7 @@ namespace {
 const auto kBackground = QColor(230, 235, 233);
 
 [[nodiscard]] RightBar::Config GeneralRightBarConfig() {
-	auto result = RightBar::Config();
-	result.labelInfo = result.text = result.address = result.image = true;
-	result.shape = result.line = result.barCode = result.qrCode = true;
-	result.time = result.serialNumber = result.excel = true;
-	result.table = result.rfid = true;
-	result.maxFontSize = 1000;
-	return result;
+	return RightBar::Config::All(1000);
 }
 
 [[nodiscard]] RightBar::Config CableRightBarConfig() {

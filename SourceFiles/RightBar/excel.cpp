@@ -43,13 +43,7 @@ void Excel::Inner::setCurrentPage(Page *page) {
 	}
 	page->setSerialNumberParent(nullptr);
 	page->setExcelParent(_page);
-	if (const auto previous = currentPage(); previous && previous != page) {
-		_stack->removeWidget(previous);
-	}
-	if (_stack->indexOf(page) < 0) {
-		_stack->addWidget(page);
-	}
-	_stack->setCurrentWidget(page);
+	EmbedPage(_stack, page);
 	fitToWidth(width());
 }
 

@@ -1,6 +1,7 @@
 #include "RightBar/right_bar.h"
 
 #include "Data/data_manager.h"
+#include "Database/global.h"
 #include "Graphics/items/item_base.h"
 #include "RightBar/excel.h"
 #include "RightBar/label_info.h"
@@ -114,6 +115,16 @@ constexpr PageType kBuildOrder[] = {
 
 } // namespace
 
+Config Config::All(int maxFontSize) {
+	auto result = Config();
+	result.labelInfo = result.text = result.address = result.image = true;
+	result.shape = result.line = result.barCode = result.qrCode = true;
+	result.time = result.serialNumber = result.excel = true;
+	result.table = result.rfid = true;
+	result.maxFontSize = maxFontSize;
+	return result;
+}
+
 bool Config::has(PageType type) const {
 	switch (type) {
 	case LabelInfoPage: return labelInfo;
@@ -163,8 +174,11 @@ RightBar::RightBar(QWidget *parent, Config config)
 	_tileBar = new RightBarTileBar(this);
 
 	// One catalogue request for the whole process: the cache drops a
-	// refresh asked for while one runs.
-	Data::Manager::instance()->fontRemoteCache().refreshRemoteFontList();
+	// refresh asked for while one runs. Its file lies in the font folder
+	// of the settings, without which (a bare widget) nothing is asked.
+	if (Global::hasSettings()) {
+		Data::Manager::instance()->fontRemoteCache().refreshRemoteFontList();
+	}
 
 	initPages();
 	setFixedWidth(st::rightBarWidth);

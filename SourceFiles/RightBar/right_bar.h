@@ -40,6 +40,8 @@ struct Config {
 	bool rfid = false;
 	int maxFontSize = 0;
 
+	// Every page, as the general editor builds them.
+	[[nodiscard]] static Config All(int maxFontSize);
 	[[nodiscard]] bool has(PageType type) const;
 };
 

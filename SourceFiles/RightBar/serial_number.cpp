@@ -36,13 +36,7 @@ void SerialNumber::Inner::setCurrentPage(Page *page) {
 	}
 	page->setExcelParent(nullptr);
 	page->setSerialNumberParent(_page);
-	if (const auto previous = currentPage(); previous && previous != page) {
-		_stack->removeWidget(previous);
-	}
-	if (_stack->indexOf(page) < 0) {
-		_stack->addWidget(page);
-	}
-	_stack->setCurrentWidget(page);
+	EmbedPage(_stack, page);
 	page->fitToWidth(_stack->width());
 	_stack->setFixedHeight(std::max(page->resizeHeight(), 0));
 	fitToWidth(width());

@@ -11,12 +11,12 @@
 #include "RightBar/right_bar_title_bar.h"
 #include "Workspace/editor_chrome.h"
 #include "styles/style_RightBar.h"
+#include "graphics_items/element_fixture.h"
 #include "support/editor_window.h"
 #include "support/recording_page.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
 
-#include <QtCore/QFile>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -38,17 +38,6 @@ using Strings = std::vector<std::string>;
 		"\"height\": 30, \"isCustom\": true, \"labelId\": \"\", "
 		"\"labelName\": \"stock\", \"width\": 50}, "
 		"\"version\": 1000, \"width\": 50}");
-}
-
-[[nodiscard]] json11::Json::object Fixture(const char *name) {
-	auto file = QFile(QString(TAVRIO_ITEM_FIXTURES) + '/' + name);
-	if (!file.open(QIODevice::ReadOnly)) {
-		return {};
-	}
-	auto error = std::string();
-	return json11::Json::parse(
-		file.readAll().toStdString(),
-		error).object_items();
 }
 
 // The general editor's panel in the program's window, with recording
@@ -73,7 +62,7 @@ protected:
 			Graphics::Scene *scene,
 			const char *fixture,
 			QPointF at) {
-		auto object = Fixture(fixture);
+		auto object = Tests::ElementFixture(fixture);
 		object["x"] = at.x();
 		object["y"] = at.y();
 		const auto item = scene->newItem(object, 1.f, 0, false, false, false);

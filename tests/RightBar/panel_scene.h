@@ -4,10 +4,10 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Data/data_manager.h"
 #include "core/graphics_type.h"
+#include "graphics_items/element_fixture.h"
 #include "support/fake_http_server.h"
 #include "support/scene_fixture.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QList>
 #include <QtCore/QTemporaryDir>
 
@@ -51,14 +51,7 @@ protected:
 	Graphics::Item::Base *fromFixture(
 			const char *name,
 			QPointF at = QPointF(20, 20)) {
-		auto file = QFile(QString(TAVRIO_ITEM_FIXTURES) + '/' + name);
-		if (!file.open(QIODevice::ReadOnly)) {
-			return nullptr;
-		}
-		auto error = std::string();
-		auto object = json11::Json::parse(
-			file.readAll().toStdString(),
-			error).object_items();
+		auto object = ElementFixture(name);
 		object["x"] = at.x();
 		object["y"] = at.y();
 		const auto result = _scene->newItem(

@@ -49,13 +49,7 @@ private:
 };
 
 [[nodiscard]] RightBar::Config AllPages() {
-	auto result = RightBar::Config();
-	result.labelInfo = result.text = result.address = result.image = true;
-	result.shape = result.line = result.barCode = result.qrCode = true;
-	result.time = result.serialNumber = result.excel = true;
-	result.table = result.rfid = true;
-	result.maxFontSize = 1000;
-	return result;
+	return RightBar::Config::All(1000);
 }
 
 class RightBarTest : public Tests::PanelSceneSuite {
