@@ -62,6 +62,14 @@ const auto kBackground = QColor(230, 235, 233);
 	return result;
 }
 
+// The template's own size, with its change and then its size notice.
+void SetTemplateSize(Graphics::Template::Impl *stock, QSizeF size) {
+	stock->_label.width = float(size.width());
+	stock->_label.height = float(size.height());
+	stock->_labelChanged.fire({});
+	stock->_sizeChanged.fire_copy(size);
+}
+
 } // namespace
 
 MainWidget::Impl::Impl(MainWidget *widget) : _widget(widget) {
@@ -572,14 +580,12 @@ void MainWidget::applyPrintLength(int width) {
 		return;
 	}
 	label.width = float(width);
-	scene->setCurrentLabel(label);
-
 	const auto stock = scene->_labelTemplate->_impl.get();
 	const auto height = stock->size().height();
-	stock->_label.width = float(width);
-	stock->_label.height = float(height);
-	stock->_labelChanged.fire({});
-	stock->_sizeChanged.fire(QSizeF(width, height));
+	// Binding the label gives the template the scene's size; the
+	// template's own height is put back after it.
+	scene->setCurrentLabel(label);
+	SetTemplateSize(stock, QSizeF(width, height));
 	view->setSaved(false);
 	view->updateViewTextItem();
 }
@@ -596,11 +602,13 @@ void MainWidget::applyWidthAdaptive(bool adaptive) {
 		return;
 	}
 	label.isLockLabel = fixed;
-	scene->setCurrentLabel(label);
 	auto &stock = scene->_labelTemplate->_impl->_label;
-	if (stock.labelType == 1) {
-		stock.isLockLabel = fixed;
-	}
+	const auto stockFixed = stock.isLockLabel;
+	const auto continuous = (stock.labelType == 1);
+	// Binding the label gives the template the scene's flag: only a
+	// continuous stock keeps it.
+	scene->setCurrentLabel(label);
+	stock.isLockLabel = continuous ? fixed : stockFixed;
 	scene->_adaptiveContinuousLabel = adaptive;
 	view->updateContinuousLabelWidth(false);
 }
@@ -621,17 +629,16 @@ void MainWidget::applyLabelEdit(const Core::Label &label) {
 	const auto differs = [](float a, float b) {
 		return !(a == b);
 	};
-	if (differs(label.width, current.width)
-		|| differs(label.height, current.height)) {
-		const auto stock = scene->_labelTemplate->_impl.get();
-		const auto width = float(std::lround(label.width));
-		const auto height = float(std::lround(label.height));
-		stock->_label.width = width;
-		stock->_label.height = height;
-		stock->_labelChanged.fire({});
-		stock->_sizeChanged.fire(QSizeF(width, height));
-	}
+	const auto resized = differs(label.width, current.width)
+		|| differs(label.height, current.height);
+	// Binding the label gives the template the exact size: the
+	// template's whole millimetres are written after it.
 	scene->setCurrentLabel(label);
+	if (resized) {
+		SetTemplateSize(
+			scene->_labelTemplate->_impl.get(),
+			QSizeF(std::lround(label.width), std::lround(label.height)));
+	}
 	if (!scene->itemList(false).isEmpty()) {
 		view->setSaved(false);
 	}

@@ -3,7 +3,9 @@
 // of the suite (its files run in name order).
 #include "Database/global.h"
 #include "Graphics/items/item_text.h"
+#include "RightBar/label_info.h"
 #include "RightBar/property_change.h"
+#include "ui/widgets/double_spin_box.h"
 #include "panel_scene.h"
 #include "rpl/rpl.h"
 #include "support/label_stock.h"
@@ -13,6 +15,38 @@
 namespace {
 
 using QuittingTest = Tests::PanelSceneSuite;
+
+TEST_F(QuittingTest, FinishedEditsWhileQuittingAreIgnored) {
+	auto page = RightBar::LabelInfo(&_window);
+	const auto inner = page.inner();
+	auto label = Core::Label();
+	label.isCustom = true;
+	label.labelType = 1;
+	label.width = 50.f;
+	label.height = 30.f;
+	inner->setLabelInfo(label);
+	auto reports = 0;
+	auto lifetime = rpl::lifetime();
+	inner->labelInfoChanged(
+	) | rpl::with_next([&] {
+		++reports;
+	}, lifetime);
+	inner->printLengthChanged(
+	) | rpl::with_next([&] {
+		++reports;
+	}, lifetime);
+	Q_EMIT inner->widthField()->editingFinished();
+	ASSERT_EQ(reports, 1);
+
+	Global::setQuitingApp();
+	for (const auto field : {
+			inner->widthField(),
+			inner->heightField(),
+			inner->printLengthField() }) {
+		Q_EMIT field->editingFinished();
+	}
+	EXPECT_EQ(reports, 1);
+}
 
 TEST_F(QuittingTest, UndoWhileQuittingIsNotReported) {
 	open(Tests::Stock(Tests::StockLabel(QSizeF(60., 40.))));
