@@ -143,7 +143,10 @@ void NewbieGuide::paintEvent(QPaintEvent */*e*/) {
 }
 
 void NewbieGuide::leave() {
-	if (Global::hasSettings()
+	// Only the editor's own steps end the editor guide.
+	const auto editor = dynamic_cast<EditLabelGuide*>(_content.data());
+	if (editor
+		&& Global::hasSettings()
 		&& Global::settings().editorGuideDone.current() != 1) {
 		Global::settings().editorGuideDone = 1;
 		Storage::instance().impl().writeSettings();

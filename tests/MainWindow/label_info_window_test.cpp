@@ -369,12 +369,19 @@ TEST_F(LabelInfoWindow, ContinuousGuideShowsOnceAfterTheDelay) {
 		EXPECT_EQ(guide->message(), message);
 		EXPECT_EQ(_application.settings().continueGuideDone.current(), 2);
 
-		// Hiding the form closes it.
-		_page->hide();
+		if (state == 1) {
+			// Hiding the form closes it.
+			_page->hide();
+			EXPECT_FALSE(form.guideShown());
+		} else {
+			// A click closes it, and the editor's own guide stays due.
+			_application.settings().editorGuideDone = 0;
+			QTest::mouseClick(layer, Qt::LeftButton);
+			EXPECT_EQ(_application.settings().editorGuideDone.current(), 0);
+		}
 		EXPECT_TRUE(QTest::qWaitFor([&] {
 			return !Dialog::NewbieGuide::_newbieGuideLayer;
 		}, 5000));
-		EXPECT_FALSE(form.guideShown());
 	}
 	EXPECT_EQ(_application.readSavedSettings()->continueGuideDone.current(), 2);
 
