@@ -17,7 +17,7 @@
 #include "core/application.h"
 #include "core/core_settings.h"
 #include "graphics_items/element_fixture.h"
-#include "support/editor_window.h"
+#include "panel_window.h"
 #include "support/scoped_waits.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
@@ -72,16 +72,16 @@ using Language = Core::Settings::Language;
 
 // The label information page in the program's window: one page built
 // with the display unit of the moment, its three streams recorded.
-class LabelInfoWindow : public Tests::EditorWindowSuite {
+class LabelInfoWindow : public Tests::PanelWindowSuite {
 protected:
 	void SetUp() override {
-		EditorWindowSuite::SetUp();
+		PanelWindowSuite::SetUp();
 		_main->window()->show();
 		ASSERT_TRUE(QTest::qWaitForWindowExposed(_main->window()));
 	}
 	void TearDown() override {
 		_page = nullptr;
-		EditorWindowSuite::TearDown();
+		PanelWindowSuite::TearDown();
 	}
 
 	void setUnit(Unit unit, Language language = Language::English) {
@@ -115,15 +115,9 @@ protected:
 		return _edits.size() + _lengths.size() + _adaptive.size();
 	}
 	[[nodiscard]] Dialog::Content *topDialog() const {
-		const auto stack = _application.app().windowController()
-			->widget()->layerStack();
 		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
-			stack ? stack->topLayer() : nullptr);
+			topLayer());
 		return layer ? layer->content() : nullptr;
-	}
-	[[nodiscard]] RightBar::RightBar *panel() const {
-		return static_cast<RightBar::RightBar*>(
-			_main->generalChrome()->panels().rightPanel);
 	}
 	[[nodiscard]] RightBar::LabelInfo::Inner *panelForm() const {
 		return static_cast<RightBar::LabelInfo*>(

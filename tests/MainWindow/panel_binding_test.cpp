@@ -13,8 +13,7 @@
 #include "RightBar/right_bar.h"
 #include "Workspace/editor_chrome.h"
 #include "graphics_items/element_fixture.h"
-#include "support/editor_window.h"
-#include "support/recording_page.h"
+#include "panel_window.h"
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/combo_box.h"
 #include "ui/widgets/double_spin_box.h"
@@ -45,26 +44,9 @@ using Strings = std::vector<std::string>;
 		"\"version\": 1000, \"width\": 50}").arg(labelType).arg(id).toUtf8();
 }
 
-// The panels of both editors bound to the tabs of the program's window,
-// with recording pages for the element kinds.
-class PanelBinding : public Tests::EditorWindowSuite {
+// The panels of both editors bound to the tabs of the program's window.
+class PanelBinding : public Tests::PanelWindowSuite {
 protected:
-	void SetUp() override {
-		_pages.emplace();
-		EditorWindowSuite::SetUp();
-		Tests::Calls.clear();
-	}
-	void TearDown() override {
-		_pages.reset();
-		EditorWindowSuite::TearDown();
-	}
-
-	[[nodiscard]] RightBar::RightBar *panel(bool cable = false) const {
-		const auto chrome = cable
-			? _main->cableChrome()
-			: _main->generalChrome();
-		return static_cast<RightBar::RightBar*>(chrome->panels().rightPanel);
-	}
 	[[nodiscard]] RightBar::LabelInfo::Inner *form(bool cable = false) const {
 		return static_cast<RightBar::LabelInfo*>(
 			panel(cable)->getPage(RightBar::LabelInfoPage))->inner();
@@ -87,7 +69,6 @@ protected:
 		return view->labelScene()->_labelTemplate->_impl->_label;
 	}
 
-	std::optional<Tests::RecordingPages> _pages;
 	Strings _notices;
 	rpl::lifetime _lifetime;
 

@@ -12,10 +12,10 @@
 #include "Workspace/editor_chrome.h"
 #include "styles/style_RightBar.h"
 #include "graphics_items/element_fixture.h"
-#include "support/editor_window.h"
-#include "support/recording_page.h"
+#include "panel_window.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/popup_host.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
@@ -40,24 +40,9 @@ using Strings = std::vector<std::string>;
 		"\"version\": 1000, \"width\": 50}");
 }
 
-// The general editor's panel in the program's window, with recording
-// pages registered before the window builds its panels.
-class PropertyPanelWindow : public Tests::EditorWindowSuite {
+// The general editor's panel in the program's window.
+class PropertyPanelWindow : public Tests::PanelWindowSuite {
 protected:
-	void SetUp() override {
-		_pages.emplace();
-		EditorWindowSuite::SetUp();
-		Tests::Calls.clear();
-	}
-	void TearDown() override {
-		_pages.reset();
-		EditorWindowSuite::TearDown();
-	}
-
-	[[nodiscard]] RightBar::RightBar *panel() const {
-		return static_cast<RightBar::RightBar*>(
-			_main->generalChrome()->panels().rightPanel);
-	}
 	Graphics::Item::Base *place(
 			Graphics::Scene *scene,
 			const char *fixture,
@@ -85,8 +70,6 @@ protected:
 			return panel()->currentType() == type;
 		}, 5000);
 	}
-
-	std::optional<Tests::RecordingPages> _pages;
 
 };
 
@@ -163,6 +146,15 @@ TEST_F(PropertyPanelWindow, PanelShotsInTheWindow) {
 	const auto bottom = right->mapTo(_main, QPoint(0, right->height()));
 	EXPECT_EQ(bottom.y(), _main->height());
 	EXPECT_EQ(right->pageStack()->geometry().bottom(), right->height() - 1);
+
+	// Pickers of the pages open inside the panel, below its title bar.
+	const auto page = Ui::PopupHost::Current()->propertyPage();
+	EXPECT_EQ(page.pageTop, right->y());
+	EXPECT_EQ(page.pageWidth, right->width());
+	EXPECT_EQ(
+		page.titleBarHeight,
+		st::defaultRightPageTitleBar.height
+			+ st::defaultRightPageTitleBar.pageGap);
 }
 
 TEST_F(PropertyPanelWindow, BoldThroughTheBridgeUndoesWithTheWindowsKeys) {
