@@ -35,6 +35,8 @@ SANITIZE_SUITES += ui_tests
 SANITIZE_SUITES += dialog_tests
 # The print run: values that reach a print dialog already gone.
 SANITIZE_SUITES += print_tests
+# The property panel: undo steps that outlive the panel that pushed them.
+SANITIZE_SUITES += right_bar_tests
 # Run again: the network suite's faults show once in many runs. A few
 # rounds fit the CI budget; a hunt for such a fault runs many more
 # (make sanitize SANITIZE_REPEAT=100).
