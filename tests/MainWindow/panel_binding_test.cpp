@@ -92,6 +92,19 @@ TEST_F(PanelBinding, WithoutATabNothingHappens) {
 	EXPECT_FALSE(Global::findLabelById("no-tab").has_value());
 }
 
+TEST_F(PanelBinding, APanelWithoutLabelPageGetsOne) {
+	auto config = RightBar::Config();
+	config.text = true;
+	auto bare = RightBar::RightBar(nullptr, config);
+	ASSERT_EQ(bare.getPage(RightBar::LabelInfoPage), nullptr);
+	_main->bindSharedRightBar(&bare);
+	EXPECT_NE(
+		dynamic_cast<RightBar::LabelInfo*>(
+			bare.getPage(RightBar::LabelInfoPage)),
+		nullptr);
+	_main->bindSharedRightBar(nullptr);
+}
+
 TEST_F(PanelBinding, PrintLengthResizesTheLabelOnce) {
 	const auto view = open(Document(1, "C-print"));
 	ASSERT_NE(view, nullptr);
