@@ -38,6 +38,8 @@ SANITIZE_SUITES += print_tests
 # The printer list: connect threads that outlive their popup, rows
 # deleted while their own click runs.
 SANITIZE_SUITES += tool_bar_tests
+# The property panel: undo steps that outlive the panel that pushed them.
+SANITIZE_SUITES += right_bar_tests
 # Run again: the network suite's faults show once in many runs. A few
 # rounds fit the CI budget; a hunt for such a fault runs many more
 # (make sanitize SANITIZE_REPEAT=100).

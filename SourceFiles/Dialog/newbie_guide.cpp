@@ -61,6 +61,44 @@ void NewbieGuide::EditLabelGuide::paintEvent(QPaintEvent */*e*/) {
 	p.fillRect(rect(), Qt::white);
 }
 
+NewbieGuide::ContinueLabelGuide::ContinueLabelGuide(
+	QWidget *parent,
+	const QString &message)
+: RpWidget(parent)
+, _title(tr::lng_user_guidance_msg23(tr::now))
+, _message(message)
+, _button(tr::lng_user_guidance_msg10(tr::now)) {
+	resize(kCardWidth, kCardHeight);
+}
+
+void NewbieGuide::ContinueLabelGuide::paintEvent(QPaintEvent */*e*/) {
+	auto p = QPainter(this);
+	p.fillRect(rect(), Qt::white);
+	auto font = QFont("PingFang SC");
+	font.setPixelSize(16);
+	font.setBold(true);
+	p.setFont(font);
+	p.setPen(Qt::black);
+	const auto inner = rect().marginsRemoved(QMargins(16, 12, 16, 12));
+	p.drawText(inner, Qt::AlignLeft | Qt::AlignTop, _title);
+	font.setPixelSize(13);
+	font.setBold(false);
+	p.setFont(font);
+	p.drawText(
+		inner.adjusted(0, 28, 0, 0),
+		Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+		_message);
+	p.drawText(inner, Qt::AlignRight | Qt::AlignBottom, _button);
+}
+
+void NewbieGuide::ContinueLabelGuide::showEvent(QShowEvent *e) {
+	RpWidget::showEvent(e);
+	if (Global::hasSettings()) {
+		Global::settings().continueGuideDone = 2;
+		Storage::instance().impl().writeSettings();
+	}
+}
+
 NewbieGuide::NewbieGuide(QWidget *parent, object_ptr<Ui::RpWidget> content)
 : RpWidget(parent)
 , _content(std::move(content)) {
@@ -105,7 +143,10 @@ void NewbieGuide::paintEvent(QPaintEvent */*e*/) {
 }
 
 void NewbieGuide::leave() {
-	if (Global::hasSettings()
+	// Only the editor's own steps end the editor guide.
+	const auto editor = dynamic_cast<EditLabelGuide*>(_content.data());
+	if (editor
+		&& Global::hasSettings()
 		&& Global::settings().editorGuideDone.current() != 1) {
 		Global::settings().editorGuideDone = 1;
 		Storage::instance().impl().writeSettings();

@@ -41,6 +41,31 @@ public:
 
 	};
 
+	// Where to set the print length of a continuous label: the title
+	// "Set Label Length", the message given and "Got it". Shown once per
+	// installation: showing it stores the guide state as done.
+	class ContinueLabelGuide final : public Ui::RpWidget {
+	public:
+		ContinueLabelGuide(QWidget *parent, const QString &message);
+
+		[[nodiscard]] const QString &title() const {
+			return _title;
+		}
+		[[nodiscard]] const QString &message() const {
+			return _message;
+		}
+
+	protected:
+		void paintEvent(QPaintEvent *e) override;
+		void showEvent(QShowEvent *e) override;
+
+	private:
+		QString _title;
+		QString _message;
+		QString _button;
+
+	};
+
 	NewbieGuide(QWidget *parent, object_ptr<Ui::RpWidget> content);
 
 	[[nodiscard]] Ui::RpWidget *content() const {

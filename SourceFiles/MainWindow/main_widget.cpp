@@ -26,6 +26,7 @@
 #include "Workspace/canvas_factory.h"
 #include "Workspace/editor_chrome.h"
 #include "base/assertion.h"
+#include "base/debug_log.h"
 #include "core/application.h"
 #include "core/core_settings.h"
 #include "crl/crl_on_main.h"
@@ -44,6 +45,7 @@
 #include <QtWidgets/QUndoStack>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -51,18 +53,23 @@ namespace {
 const auto kBackground = QColor(230, 235, 233);
 
 [[nodiscard]] RightBar::Config GeneralRightBarConfig() {
-	auto result = RightBar::Config();
-	result.pages.fill(true);
-	result.maxFontSize = 1000;
-	return result;
+	return RightBar::Config::All(1000);
 }
 
 [[nodiscard]] RightBar::Config CableRightBarConfig() {
 	auto result = RightBar::Config();
-	result.pages[RightBar::LabelInfoPage] = true;
-	result.pages[RightBar::TextPage] = true;
+	result.labelInfo = true;
+	result.text = true;
 	result.maxFontSize = 150;
 	return result;
+}
+
+// The template's own size, with its change and then its size notice.
+void SetTemplateSize(Graphics::Template::Impl *stock, QSizeF size) {
+	stock->_label.width = float(size.width());
+	stock->_label.height = float(size.height());
+	stock->_labelChanged.fire({});
+	stock->_sizeChanged.fire_copy(size);
 }
 
 } // namespace
@@ -133,6 +140,10 @@ MainWidget::MainWidget(
 		_generalChrome->panels().toolBar));
 	wireToolBar(static_cast<ToolBar::ToolBar*>(
 		_cableChrome->panels().toolBar));
+	bindSharedRightBar(static_cast<RightBar::RightBar*>(
+		_generalChrome->panels().rightPanel));
+	bindSharedRightBar(static_cast<RightBar::RightBar*>(
+		_cableChrome->panels().rightPanel));
 
 	_tabBar->homeRequests(
 	) | rpl::with_next([=](std::pair<bool, bool> request) {
@@ -471,7 +482,7 @@ void MainWidget::refreshActiveChrome(Graphics::View *view) {
 	if (const auto right = activeRightBar()) {
 		right->propertyChange()->setScene(scene);
 		const auto page = dynamic_cast<RightBar::LabelInfo*>(
-			right->page(RightBar::LabelInfoPage));
+			right->getPage(RightBar::LabelInfoPage));
 		if (page) {
 			page->setLabelInfo(label);
 		}
@@ -508,9 +519,196 @@ void MainWidget::refreshToolBar(Graphics::View *view) {
 }
 
 void MainWidget::bindGeneralCanvasUi(Graphics::View *view) {
-	// The panel's code type, preview and width streams come with the
-	// property panel frame.
-	Q_UNUSED(view);
+	if (!view) {
+		return;
+	}
+	const auto scene = view->labelScene();
+	auto &lifetime = view->lifetime();
+	scene->_excelCodeTypeChanged.events(
+	) | rpl::with_next([=](std::tuple<Core::GraphicsType, int> value) {
+		if (const auto right = activeRightBar()) {
+			right->setExcelCodeType(std::get<0>(value), std::get<1>(value));
+		}
+	}, lifetime);
+	scene->_excelSelectedTextChanged.events(
+	) | rpl::with_next([=](const QString &text) {
+		if (const auto right = activeRightBar()) {
+			right->setExcelPreviewContent(text);
+		}
+	}, lifetime);
+	scene->_codePropertyUndoRequests.events(
+	) | rpl::with_next([=](const Graphics::Scene::CodePropertyUndoRequest &r) {
+		const auto right = activeRightBar();
+		const auto bridge = right ? right->propertyChange() : nullptr;
+		if (!bridge) {
+			return;
+		}
+		switch (r.kind) {
+		case Core::GraphicsType::BarCode:
+			bridge->onBarCodeTypeChanged(
+				r.items,
+				r.oldValues,
+				r.newValue,
+				r.oldSelected,
+				r.newSelected);
+			break;
+		case Core::GraphicsType::QrCode:
+			bridge->onQrCodeFormatChanged(
+				r.items,
+				r.oldValues,
+				r.newValue,
+				r.oldSelected,
+				r.newSelected);
+			break;
+		case Core::GraphicsType::Rfid:
+			if (!r.items.isEmpty()) {
+				bridge->onRfidPropertysChanged(
+					r.items.front(),
+					r.oldValues.isEmpty() ? 0 : r.oldValues.front(),
+					r.oldStorageArea,
+					r.oldText,
+					r.newValue,
+					r.newStorageArea,
+					r.newText,
+					r.oldSelected,
+					r.newSelected);
+			}
+			break;
+		}
+	}, lifetime);
+	view->continuousWidthChanges(
+	) | rpl::with_next([=](int width) {
+		if (const auto page = labelInfoPage(activeRightBar())) {
+			page->inner()->setTemplateWidth(width, false);
+		}
+	}, lifetime);
+	view->adaptiveLengthChanges(
+	) | rpl::with_next([=](bool adaptive) {
+		if (const auto page = labelInfoPage(activeRightBar())) {
+			page->inner()->setLabelWidthAdaptive(adaptive);
+		}
+	}, lifetime);
+}
+
+RightBar::LabelInfo *MainWidget::labelInfoPage(RightBar::RightBar *panel) {
+	if (!panel) {
+		return nullptr;
+	}
+	const auto page = panel->getPage(RightBar::LabelInfoPage);
+	return page
+		? dynamic_cast<RightBar::LabelInfo*>(page)
+		: panel->createPage<RightBar::LabelInfo>(panel);
+}
+
+void MainWidget::bindSharedRightBar(RightBar::RightBar *panel) {
+	if (!panel) {
+		return;
+	}
+	if (const auto page = labelInfoPage(panel)) {
+		page->inner()->printLengthChanged(
+		) | rpl::with_next([=](int width) {
+			applyPrintLength(width);
+		}, lifetime());
+		page->inner()->widthAdaptiveChanged(
+		) | rpl::with_next([=](bool adaptive) {
+			applyWidthAdaptive(adaptive);
+		}, lifetime());
+	}
+	const auto page = dynamic_cast<RightBar::LabelInfo*>(
+		panel->getPage(RightBar::LabelInfoPage));
+	if (page) {
+		page->inner()->labelInfoChanged(
+		) | rpl::with_next([=](const std::tuple<int, Core::Label> &edit) {
+			applyLabelEdit(std::get<1>(edit));
+		}, lifetime());
+	}
+	// The panel subscribed first: its page hears the notice before the
+	// scene of the tab current now.
+	panel->propertyChange()->undoCommandEvents(
+	) | rpl::with_next([=](
+			const std::tuple<int, RightBar::PropertyChange::Action> &notice) {
+		if (const auto view = _tabWidget ? _tabWidget->currentView() : nullptr) {
+			view->labelScene()->onUndoCommandCallback(
+				std::get<0>(notice),
+				std::get<1>(notice));
+		}
+	}, lifetime());
+}
+
+void MainWidget::applyPrintLength(int width) {
+	const auto view = _tabWidget ? _tabWidget->currentView() : nullptr;
+	if (!view) {
+		return;
+	}
+	const auto scene = view->labelScene();
+	auto label = scene->_currentLabel;
+	if (label.width == float(width)) {
+		return;
+	}
+	label.width = float(width);
+	const auto stock = scene->_labelTemplate->_impl.get();
+	const auto height = stock->size().height();
+	// Binding the label gives the template the scene's size; the
+	// template's own height is put back after it.
+	scene->setCurrentLabel(label);
+	SetTemplateSize(stock, QSizeF(width, height));
+	view->setSaved(false);
+	view->updateViewTextItem();
+}
+
+void MainWidget::applyWidthAdaptive(bool adaptive) {
+	const auto view = _tabWidget ? _tabWidget->currentView() : nullptr;
+	if (!view) {
+		return;
+	}
+	const auto scene = view->labelScene();
+	const auto fixed = adaptive ? 0 : 1;
+	auto label = scene->_currentLabel;
+	if (label.isLockLabel == fixed) {
+		return;
+	}
+	label.isLockLabel = fixed;
+	auto &stock = scene->_labelTemplate->_impl->_label;
+	const auto stockFixed = stock.isLockLabel;
+	const auto continuous = (stock.labelType == 1);
+	// Binding the label gives the template the scene's flag: only a
+	// continuous stock keeps it.
+	scene->setCurrentLabel(label);
+	stock.isLockLabel = continuous ? fixed : stockFixed;
+	scene->_adaptiveContinuousLabel = adaptive;
+	view->updateContinuousLabelWidth(false);
+}
+
+void MainWidget::applyLabelEdit(const Core::Label &label) {
+	const auto view = _tabWidget ? _tabWidget->currentView() : nullptr;
+	if (!view) {
+		return;
+	}
+	// A size that is no number reaches neither the template nor the
+	// label table.
+	if (!std::isfinite(label.width) || !std::isfinite(label.height)) {
+		LOG(("Label Error: a label edit without a finite size is dropped."));
+		return;
+	}
+	const auto scene = view->labelScene();
+	const auto &current = scene->_currentLabel;
+	const auto differs = [](float a, float b) {
+		return !(a == b);
+	};
+	const auto resized = differs(label.width, current.width)
+		|| differs(label.height, current.height);
+	// Binding the label gives the template the exact size: the
+	// template's whole millimetres are written after it.
+	scene->setCurrentLabel(label);
+	if (resized) {
+		SetTemplateSize(
+			scene->_labelTemplate->_impl.get(),
+			QSizeF(std::lround(label.width), std::lround(label.height)));
+	}
+	if (!scene->itemList(false).isEmpty()) {
+		view->setSaved(false);
+	}
+	Global::insertOrReplaceLabel(label);
 }
 
 void MainWidget::setEditorKind(Workspace::EditorKind kind) {

@@ -38,6 +38,7 @@ class ToolBar;
 } // namespace ToolBar
 
 namespace RightBar {
+class LabelInfo;
 class RightBar;
 } // namespace RightBar
 
@@ -176,6 +177,9 @@ public:
 
 	// Wires a new tab's scene and view to the current property panel.
 	void bindGeneralCanvasUi(Graphics::View *view);
+	// Applies the label-stock edits and undo notices of `panel` to the
+	// current tab, whichever editor the panel belongs to.
+	void bindSharedRightBar(RightBar::RightBar *panel);
 	// Tells the window which view is current.
 	void clipboardDataChanged();
 
@@ -266,6 +270,11 @@ private:
 	// Print, New and Open run here; every other button and the alignment
 	// popup go to the current tab's scene, and nowhere without a tab.
 	void wireToolBar(ToolBar::ToolBar *toolBar);
+	// The label information form of `panel`, made when it has none.
+	[[nodiscard]] RightBar::LabelInfo *labelInfoPage(RightBar::RightBar *panel);
+	void applyPrintLength(int width);
+	void applyWidthAdaptive(bool adaptive);
+	void applyLabelEdit(const Core::Label &label);
 	void subscribeToTabs();
 	void subscribeToPalette();
 	void subscribeToApplication();

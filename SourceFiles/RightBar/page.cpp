@@ -3,6 +3,7 @@
 #include "styles/style_RightBar.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QStackedWidget>
 
 namespace RightBar {
 
@@ -37,6 +38,17 @@ void Page::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
 	p.fillRect(0, 0, width(), height(), st::pageBg->brush);
+}
+
+void EmbedPage(QStackedWidget *stack, Page *page) {
+	const auto previous = stack->currentWidget();
+	if (previous && previous != page) {
+		stack->removeWidget(previous);
+	}
+	if (stack->indexOf(page) < 0) {
+		stack->addWidget(page);
+	}
+	stack->setCurrentWidget(page);
 }
 
 } // namespace RightBar

@@ -6,6 +6,7 @@
 #include <QtCore/QList>
 
 class QGraphicsItem;
+class QStackedWidget;
 
 namespace RightBar {
 
@@ -61,5 +62,10 @@ protected:
 	void paintEvent(QPaintEvent *e) override;
 
 };
+
+// Makes `page` the only page a host keeps in its inner `stack`: the page
+// embedded before leaves the stack but stays where it is until the panel
+// takes it back.
+void EmbedPage(QStackedWidget *stack, Page *page);
 
 } // namespace RightBar

@@ -1,57 +1,385 @@
 #include "RightBar/right_bar.h"
 
-#include "Graphics/widgets/Scene/scene.h"
+#include "Data/data_manager.h"
+#include "Database/global.h"
+#include "Graphics/items/item_base.h"
+#include "RightBar/excel.h"
 #include "RightBar/label_info.h"
-#include "RightBar/property_change.h"
-#include "styles/style_Graphics.h"
+#include "RightBar/right_bar_title_bar.h"
+#include "RightBar/serial_number.h"
+#include "rpl/with_next.h"
+#include "styles/palette.h"
+#include "styles/style_RightBar.h"
+#include "ui/widgets/scroll_area.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsItem>
+#include <QtWidgets/QStackedWidget>
+
+#include <map>
 
 namespace RightBar {
+namespace {
+
+using Kind = Core::GraphicsType;
+
+// The order in which a panel builds its pages.
+constexpr PageType kBuildOrder[] = {
+	LabelInfoPage,
+	TextPage,
+	AddressPage,
+	ImagePage,
+	ShapePage,
+	LinePage,
+	BarCodePage,
+	QrCodePage,
+	TimePage,
+	ExcelPage,
+	SerialNumberPage,
+	TablePage,
+	RfidPage,
+};
+
+[[nodiscard]] std::map<int, PageFactory> &Factories() {
+	static auto result = std::map<int, PageFactory>();
+	return result;
+}
+
+[[nodiscard]] Graphics::Item::Base *AsBase(QGraphicsItem *item) {
+	return dynamic_cast<Graphics::Item::Base*>(item);
+}
+
+[[nodiscard]] bool MatchExcel(QGraphicsItem *item) {
+	const auto base = AsBase(item);
+	return base && base->isMatchExcel();
+}
+
+[[nodiscard]] bool MirrorSelected(QGraphicsItem *item) {
+	const auto base = AsBase(item);
+	return base && base->getIsMirrorSelected();
+}
+
+// Whether several selected items share one page: one kind other than a
+// table, one Excel binding for the bound kinds, and for pictures only an
+// item with its mirror twin.
+[[nodiscard]] bool ShareOnePage(const QList<QGraphicsItem*> &items) {
+	const auto first = items.front();
+	if (!first || first->type() == Kind::Table) {
+		return false;
+	}
+	const auto kind = first->type();
+	const auto bound = (kind == Kind::Text)
+		|| (kind == Kind::QrCode)
+		|| (kind == Kind::BarCode);
+	const auto excel = MatchExcel(first);
+	for (const auto item : items) {
+		if (!item || item->type() != kind) {
+			return false;
+		} else if (bound && MatchExcel(item) != excel) {
+			return false;
+		}
+	}
+	if (kind == Kind::Picture || kind == Kind::Sticker) {
+		return (items.size() == 2)
+			&& (MirrorSelected(items[0]) || MirrorSelected(items[1]));
+	}
+	return true;
+}
+
+// The page of an item kind; -1 for the kinds the label information page
+// stands in for.
+[[nodiscard]] int PageTypeOfKind(int kind) {
+	switch (kind) {
+	case Kind::Picture:
+	case Kind::Sticker: return ImagePage;
+	case Kind::DateTime: return TimePage;
+	case Kind::Text: return TextPage;
+	case Kind::QrCode: return QrCodePage;
+	case Kind::BarCode: return BarCodePage;
+	case Kind::Line: return LinePage;
+	case Kind::Shape: return ShapePage;
+	case Kind::Address: return AddressPage;
+	case Kind::SerialNumber: return SerialNumberPage;
+	case Kind::Rfid: return RfidPage;
+	case Kind::Table: return TablePage;
+	}
+	return -1;
+}
+
+[[nodiscard]] bool IsHostedKind(int kind) {
+	return (kind == Kind::Text)
+		|| (kind == Kind::QrCode)
+		|| (kind == Kind::BarCode)
+		|| (kind == Kind::Rfid);
+}
+
+} // namespace
+
+Config Config::All(int maxFontSize) {
+	auto result = Config();
+	result.labelInfo = result.text = result.address = result.image = true;
+	result.shape = result.line = result.barCode = result.qrCode = true;
+	result.time = result.serialNumber = result.excel = true;
+	result.table = result.rfid = true;
+	result.maxFontSize = maxFontSize;
+	return result;
+}
+
+bool Config::has(PageType type) const {
+	switch (type) {
+	case LabelInfoPage: return labelInfo;
+	case AddressPage: return address;
+	case TextPage: return text;
+	case TimePage: return time;
+	case ImagePage: return image;
+	case ShapePage: return shape;
+	case LinePage: return line;
+	case BarCodePage: return barCode;
+	case QrCodePage: return qrCode;
+	case SerialNumberPage: return serialNumber;
+	case ExcelPage: return excel;
+	case TablePage: return table;
+	case RfidPage: return rfid;
+	}
+	return false;
+}
+
+void RegisterPageFactory(PageType type, PageFactory factory) {
+	if (factory) {
+		Factories()[type] = std::move(factory);
+	} else {
+		Factories().erase(type);
+	}
+}
+
+int ExcelCodeTypeIndex(Core::GraphicsType kind, int code) {
+	switch (kind) {
+	case Kind::BarCode:
+		// List position 2 stands for every code outside 1 to 13.
+		return (code >= 1 && code <= 13) ? ((code <= 2) ? (code - 1) : code)
+			: 2;
+	case Kind::QrCode:
+		return (code == 1 || code == 2) ? code : 0;
+	case Kind::Rfid:
+		return code;
+	default:
+		return -1;
+	}
+}
 
 RightBar::RightBar(QWidget *parent, Config config)
 : RpWidget(parent)
-, _st(st::editorRightBar)
 , _config(config)
-, _propertyChange(std::make_unique<PropertyChange>()) {
-	if (_config.pages[LabelInfoPage]) {
-		const auto page = new LabelInfo(this);
-		page->propertyChange = _propertyChange.get();
-		_pages.emplace(LabelInfoPage, page);
+, _pageStack(new QStackedWidget(this)) {
+	_tileBar = new RightBarTileBar(this);
+
+	// One catalogue request for the whole process: the cache drops a
+	// refresh asked for while one runs. Its file lies in the font folder
+	// of the settings, without which (a bare widget) nothing is asked.
+	if (Global::hasSettings()) {
+		Data::Manager::instance()->fontRemoteCache().refreshRemoteFontList();
 	}
-	setFixedWidth(_st.width);
+
+	initPages();
+	setFixedWidth(st::rightBarWidth);
 }
 
-RightBar::~RightBar() = default;
+RightBar::~RightBar() {
+	delete _tileBar;
+	_tileBar = nullptr;
+}
 
-Page *RightBar::page(int type) const {
-	const auto i = _pages.find(type);
-	return (i != end(_pages)) ? i->second : nullptr;
+template <>
+LabelInfo *RightBar::createPage<LabelInfo>(QWidget *parent) {
+	const auto page = new LabelInfo(parent);
+	registerPage(page);
+	return page;
+}
+
+void RightBar::SetPageForm(
+		gsl::not_null<Page*> page,
+		object_ptr<Ui::RpWidget> form) {
+	const auto scroll = new Ui::ScrollArea(page.get(), st::defaultScrollArea);
+	const auto inner = scroll->setOwnedWidget(std::move(form));
+	page->sizeValue(
+	) | rpl::with_next([=](QSize size) {
+		scroll->setGeometry(0, 0, size.width(), size.height());
+		inner->fitToWidth(size.width());
+	}, scroll->lifetime());
+}
+
+void RightBar::registerPage(gsl::not_null<Page*> page) {
+	page->propertyChange = &_propertyChange;
+	_pageStack->addWidget(page);
+	_pages[page->type()] = page.get();
+}
+
+void RightBar::initPages() {
+	for (const auto type : kBuildOrder) {
+		if (!_config.has(type)) {
+			continue;
+		} else if (type == LabelInfoPage) {
+			createPage<LabelInfo>(this);
+			continue;
+		}
+		const auto i = Factories().find(type);
+		if (i == end(Factories())) {
+			continue;
+		}
+		if (const auto page = i->second(this)) {
+			registerPage(page);
+		}
+	}
+	_propertyChange.undoCommandEvents(
+	) | rpl::with_next([=](const std::tuple<int, PropertyChange::Action> &e) {
+		if (const auto page = getPage(_currentType)) {
+			page->onUndoCommand(std::get<0>(e), std::get<1>(e));
+		}
+	}, lifetime());
+}
+
+Page *RightBar::getPage(int type) const {
+	return _pages.value(type).data();
 }
 
 void RightBar::onSelectedItemsChanged(const QList<QGraphicsItem*> &items) {
-	_selected = items;
-}
-
-void RightBar::setLabelSize(QSizeF size) {
-	_labelSize = size;
-}
-
-void RightBar::setLabel(const Core::Label &label) {
-	_label = label;
-}
-
-void RightBar::resizeEvent(QResizeEvent */*e*/) {
-	for (const auto &[type, page] : _pages) {
-		page->setGeometry(0, _st.titleHeight, width(), height() - _st.titleHeight);
+	const auto labelInfo = getPage(LabelInfoPage);
+	if (items.isEmpty()
+		|| !items.front()
+		|| (items.size() > 1 && !ShareOnePage(items))) {
+		if (labelInfo) {
+			showPage(labelInfo, nullptr);
+		}
+		return;
+	}
+	const auto first = items.front();
+	const auto type = PageTypeOfKind(first->type());
+	auto page = (type < 0)
+		? labelInfo
+		: IsHostedKind(first->type())
+		? hostOrOwnPage(first, type)
+		: getPage(type);
+	if (!page) {
+		page = labelInfo;
+	}
+	if (page) {
+		showPage(page, &items);
 	}
 }
 
+Page *RightBar::hostOrOwnPage(QGraphicsItem *first, int ownType) {
+	const auto own = getPage(ownType);
+	const auto base = AsBase(first);
+	const auto excel = dynamic_cast<Excel*>(getPage(ExcelPage));
+	const auto serial = dynamic_cast<SerialNumber*>(
+		getPage(SerialNumberPage));
+	if (own && base && base->isMatchExcel()) {
+		if (excel) {
+			excel->inner()->setCurrentPage(own);
+			return excel;
+		}
+	} else if (own && base && base->isMatchSerialNumber()) {
+		if (serial) {
+			serial->inner()->setCurrentPage(own);
+			return serial;
+		}
+	}
+	if (own) {
+		own->setExcelParent(nullptr);
+		own->setSerialNumberParent(nullptr);
+	}
+	return own;
+}
+
+void RightBar::showPage(
+		gsl::not_null<Page*> page,
+		const QList<QGraphicsItem*> *items) {
+	const auto guard = QPointer<Page>(page.get());
+	if (items) {
+		page->bind(*items);
+		if (!guard) {
+			return;
+		}
+	}
+	if (_pageStack->indexOf(page) < 0) {
+		_pageStack->addWidget(page);
+	}
+	const auto type = page->type();
+	if (type != _currentType) {
+		if (const auto old = getPage(_currentType)) {
+			old->onSelectChanged(false);
+		}
+	}
+	page->onSelectChanged(true);
+	_pageStack->setCurrentWidget(page);
+	_currentType = type;
+	_tileBar->setCurrentPageType(PageType(_currentType), false);
+}
+
+void RightBar::switchToPage(int type) {
+	const auto page = getPage(type);
+	if (!page) {
+		return;
+	}
+	if (_currentType != type) {
+		if (const auto old = getPage(_currentType)) {
+			old->onSelectChanged(false);
+		}
+	}
+	page->onSelectChanged(true);
+	if (_pageStack->indexOf(page) < 0) {
+		_pageStack->addWidget(page);
+	}
+	_pageStack->setCurrentWidget(page);
+	_currentType = type;
+}
+
+void RightBar::setLabel(Core::Label label) {
+	if (const auto page = dynamic_cast<LabelInfo*>(getPage(LabelInfoPage))) {
+		page->setLabelInfo(label);
+	}
+}
+
+void RightBar::setLabelSize(const QSizeF &size) {
+	if (const auto page = dynamic_cast<LabelInfo*>(getPage(LabelInfoPage))) {
+		page->inner()->showLabelSize(size);
+	}
+}
+
+void RightBar::setExcelPreviewContent(const QString &text) {
+	const auto page = dynamic_cast<Excel*>(getPage(ExcelPage));
+	if (page && page->isVisible()) {
+		page->inner()->setContentText(text);
+	}
+}
+
+void RightBar::setExcelCodeType(Core::GraphicsType kind, int code) {
+	const auto page = dynamic_cast<Excel*>(getPage(ExcelPage));
+	if (!page || !page->isVisible()) {
+		return;
+	}
+	const auto embedded = page->inner()->currentPage();
+	const auto type = embedded ? embedded->type() : LabelInfoPage;
+	if ((type == BarCodePage && kind == Kind::BarCode)
+		|| (type == QrCodePage && kind == Kind::QrCode)
+		|| (type == RfidPage && kind == Kind::Rfid)) {
+		page->inner()->setEmbeddedCodeType(
+			kind,
+			ExcelCodeTypeIndex(kind, code));
+	}
+}
+
+void RightBar::resizeEvent(QResizeEvent */*e*/) {
+	const auto title = _tileBar->height();
+	const auto top = title + st::defaultRightPageTitleBar.pageGap;
+	_tileBar->setGeometry(0, 0, width(), title);
+	// The stack ends at the panel's bottom edge, so the last rows of a
+	// page's scroll area stay visible.
+	_pageStack->setGeometry(0, top, width(), std::max(height() - top, 0));
+}
+
 void RightBar::paintEvent(QPaintEvent */*e*/) {
-	auto p = QPainter(this);
-	p.fillRect(rect(), _st.bg->brush);
-	p.fillRect(0, 0, 1, height(), _st.borderFg->brush);
-	p.fillRect(0, _st.titleHeight - 1, width(), 1, _st.borderFg->brush);
+	QPainter(this).fillRect(rect(), st::windowBg->brush);
 }
 
 } // namespace RightBar

@@ -1,36 +1,62 @@
 #pragma once
 
+#include "RightBar/page.h"
+#include "RightBar/property_change.h"
+#include "base/basic_types.h"
 #include "core/core_label.h"
+#include "core/graphics_type.h"
 #include "ui/widgets/rp_widget.h"
 
 #include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QPointer>
 #include <QtCore/QSizeF>
 
-#include <array>
-#include <map>
-#include <memory>
+#include <gsl/pointers>
 
 class QGraphicsItem;
-
-namespace style {
-struct EditorRightBar;
-} // namespace style
+class QStackedWidget;
 
 namespace RightBar {
 
-class Page;
-class PropertyChange;
+class LabelInfo;
+class RightBarTileBar;
 
-// Which property pages a panel builds, in page-type order, and the
-// largest font size of its text page.
+// Which property pages a panel builds, and the largest value of its text
+// page's font-size list.
 struct Config {
-	std::array<bool, 13> pages = {};
-	int maxFontSize = 1000;
+	bool labelInfo = false;
+	bool text = false;
+	bool address = false;
+	bool image = false;
+	bool shape = false;
+	bool line = false;
+	bool barCode = false;
+	bool qrCode = false;
+	bool time = false;
+	bool serialNumber = false;
+	bool excel = false;
+	bool table = false;
+	bool rfid = false;
+	int maxFontSize = 0;
+
+	// Every page, as the general editor builds them.
+	[[nodiscard]] static Config All(int maxFontSize);
+	[[nodiscard]] bool has(PageType type) const;
 };
 
-// The property panel of one editor. Stand-in until the property panel
-// frame is built: it builds the label information page when its config
-// asks for it and keeps what the editor tells it.
+class RightBar;
+
+// Makes the page of one type with the panel as parent; the panel then
+// gives it the bridge and adds it to its stack. The page issues register
+// theirs; a type without a factory builds no page.
+using PageFactory = Fn<Page*(gsl::not_null<RightBar*> panel)>;
+// Registers (or, with an empty factory, removes) the factory of `type`.
+void RegisterPageFactory(PageType type, PageFactory factory);
+
+// The right-hand property panel of one editor: a title bar over a stack
+// of pages, at most one per page type. It shows the page that fits the
+// selected items and owns the bridge through which every page edits.
 class RightBar final : public Ui::RpWidget {
 public:
 	RightBar(QWidget *parent, Config config);
@@ -39,38 +65,61 @@ public:
 	[[nodiscard]] const Config &config() const {
 		return _config;
 	}
-	[[nodiscard]] PropertyChange *propertyChange() const {
-		return _propertyChange.get();
+	[[nodiscard]] PropertyChange *propertyChange() {
+		return &_propertyChange;
 	}
-	// The page of `type`; null when the panel has none.
-	[[nodiscard]] Page *page(int type) const;
+	[[nodiscard]] Page *getPage(int type) const;
+	[[nodiscard]] int currentType() const {
+		return _currentType;
+	}
+	[[nodiscard]] RightBarTileBar *tileBar() const {
+		return _tileBar;
+	}
+	[[nodiscard]] QStackedWidget *pageStack() const {
+		return _pageStack;
+	}
+
+	template <typename PageClass>
+	PageClass *createPage(QWidget *parent);
+
+	// Wraps `form` in a scroll area that fills `page`, as most pages show
+	// their controls.
+	static void SetPageForm(gsl::not_null<Page*> page, object_ptr<Ui::RpWidget> form);
 
 	void onSelectedItemsChanged(const QList<QGraphicsItem*> &items);
-	[[nodiscard]] const QList<QGraphicsItem*> &selectedItems() const {
-		return _selected;
-	}
-	void setLabelSize(QSizeF size);
-	[[nodiscard]] QSizeF labelSize() const {
-		return _labelSize;
-	}
-	void setLabel(const Core::Label &label);
-	[[nodiscard]] const Core::Label &label() const {
-		return _label;
-	}
+	void setLabel(Core::Label label);
+	void setLabelSize(const QSizeF &size);
+	void setExcelPreviewContent(const QString &text);
+	void setExcelCodeType(Core::GraphicsType kind, int code);
+
+	// Used by the title bar: makes the page of `type` current.
+	void switchToPage(int type);
 
 protected:
 	void resizeEvent(QResizeEvent *e) override;
 	void paintEvent(QPaintEvent *e) override;
 
 private:
-	const style::EditorRightBar &_st;
+	void initPages();
+	void registerPage(gsl::not_null<Page*> page);
+	[[nodiscard]] Page *choosePage(const QList<QGraphicsItem*> &items);
+	[[nodiscard]] Page *hostOrOwnPage(QGraphicsItem *first, int ownType);
+	void showPage(gsl::not_null<Page*> page, const QList<QGraphicsItem*> *items);
+
+	int _currentType = LabelInfoPage;
 	const Config _config;
-	std::unique_ptr<PropertyChange> _propertyChange;
-	std::map<int, Page*> _pages;
-	QList<QGraphicsItem*> _selected;
-	QSizeF _labelSize;
-	Core::Label _label;
+	QStackedWidget *_pageStack = nullptr;
+	QMap<int, QPointer<Page>> _pages;
+	PropertyChange _propertyChange;
+	RightBarTileBar *_tileBar = nullptr;
 
 };
+
+template <>
+LabelInfo *RightBar::createPage<LabelInfo>(QWidget *parent);
+
+// The symbology index of a barcode and the format index of a 2-D code
+// that a code of the bound Excel column selects; -1 for other kinds.
+[[nodiscard]] int ExcelCodeTypeIndex(Core::GraphicsType kind, int code);
 
 } // namespace RightBar

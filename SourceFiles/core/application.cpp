@@ -5,6 +5,7 @@
 #include "Dialog/label_list_task.h"
 #include "Dialog/tip_box.h"
 #include "MainWindow/main_widget.h"
+#include "RightBar/right_bar.h"
 #include "Graphics/widgets/crash_record.h"
 #include "Graphics/widgets/view.h"
 #include "Storage/storage.h"
@@ -38,6 +39,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QMimeDatabase>
 #include <QtCore/QPointer>
+#include <QtWidgets/QStackedWidget>
 #include <QtCore/QTimer>
 #include <QtGui/QFileOpenEvent>
 #include <QtGui/QPixmap>
@@ -87,9 +89,8 @@ const LanguageRow kLanguages[] = {
 constexpr auto kEnglishRow = 1;
 
 // The widget library's popups and pickers reach the quitting flag, the
-// language and the main window through this host. There is no property
-// panel yet: its page stands as the whole main widget, so a picker opens
-// right-aligned under its field.
+// language and the main window through this host. A picker opens under
+// its field in the current editor's property panel.
 class WindowPopupHost final : public Ui::PopupHost {
 public:
 	explicit WindowPopupHost(gsl::not_null<::MainWindow*> window)
@@ -111,8 +112,17 @@ public:
 		return _window ? _window->mainWidget() : nullptr;
 	}
 	Ui::PropertyPageGeometry propertyPage() const override {
-		const auto main = mainWidget();
-		return { 0, main ? main->width() : 0, 0 };
+		const auto main = _window ? _window->mainWidget() : nullptr;
+		const auto panel = main ? main->activeRightBar() : nullptr;
+		if (!panel) {
+			return { 0, main ? main->width() : 0, 0 };
+		}
+		// The pages start below the panel's title bar and its gap.
+		return {
+			panel->y(),
+			panel->width(),
+			panel->pageStack()->y(),
+		};
 	}
 
 private:

@@ -6,8 +6,10 @@
 // fresh process: this program run again with "--start-once <folder>",
 // which prints the times it took, the shared libraries loaded by then and
 // whether a GL driver was among them; once painted it also builds and
-// destroys the main widget alone ten times and prints those times.
+// destroys the main widget alone ten times, then the general property
+// panel ten times, and prints those times.
 #include "MainWindow/main_widget.h"
+#include "RightBar/right_bar.h"
 #include "core/application.h"
 #include "platform/platform_launcher.h"
 
@@ -65,6 +67,20 @@ void MeasureMainWidget() {
 	std::printf("widget_ns=");
 	for (const auto time : times) {
 		std::printf("%lld,", time);
+	}
+	std::printf("\n");
+
+	// The general editor's property panel with all its pages.
+	const auto config = RightBar::Config::All(1000);
+	std::printf("panel_ns=");
+	for (auto i = 0; i != kWidgetRounds; ++i) {
+		auto timer = QElapsedTimer();
+		timer.start();
+		{
+			auto panel = RightBar::RightBar(nullptr, config);
+			panel.resize(panel.width(), 700);
+		}
+		std::printf("%lld,", (long long)timer.nsecsElapsed());
 	}
 	std::printf("\n");
 	std::fflush(stdout);
@@ -275,18 +291,19 @@ BENCHMARK(StartToWindowShown)
 	->Unit(benchmark::kMillisecond)
 	->Iterations(10);
 
-// Building and destroying the main widget alone, inside a started
-// application (ten rounds in one fresh process).
-void MainWidgetConstruction(benchmark::State &state) {
+// Ten rounds measured in one fresh started process, read from its
+// output line "<key>=<ns>,<ns>,...".
+void MeasuredRounds(benchmark::State &state, const QString &key) {
 	const auto output = StartProcessOnce(false);
-	const auto at = output ? output->indexOf("widget_ns=") : -1;
+	const auto at = output ? output->indexOf(key + '=') : -1;
 	if (at < 0) {
-		state.SkipWithError("the main widget was not measured");
+		state.SkipWithError("the rounds were not measured");
 		return;
 	}
-	const auto values = output->mid(at + 10).section('\n', 0, 0).split(
-		',',
-		Qt::SkipEmptyParts);
+	const auto values = output->mid(at + key.size() + 1).section(
+		'\n',
+		0,
+		0).split(',', Qt::SkipEmptyParts);
 	auto times = std::vector<double>();
 	auto index = 0;
 	for (auto _ : state) {
@@ -297,7 +314,22 @@ void MainWidgetConstruction(benchmark::State &state) {
 	}
 	state.counters["p95_ms"] = Percentile95(times);
 }
+
+// Building and destroying the main widget alone, inside a started
+// application (ten rounds in one fresh process).
+void MainWidgetConstruction(benchmark::State &state) {
+	MeasuredRounds(state, "widget_ns");
+}
 BENCHMARK(MainWidgetConstruction)
+	->UseManualTime()
+	->Unit(benchmark::kMillisecond)
+	->Iterations(kWidgetRounds);
+
+// Building and destroying the general editor's property panel alone.
+void PropertyPanelConstruction(benchmark::State &state) {
+	MeasuredRounds(state, "panel_ns");
+}
+BENCHMARK(PropertyPanelConstruction)
 	->UseManualTime()
 	->Unit(benchmark::kMillisecond)
 	->Iterations(kWidgetRounds);

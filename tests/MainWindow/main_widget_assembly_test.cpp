@@ -20,6 +20,7 @@
 #include "RightBar/label_info.h"
 #include "RightBar/property_change.h"
 #include "RightBar/right_bar.h"
+#include "RightBar/right_bar_title_bar.h"
 #include "TabBar/tab_bar.h"
 #include "ToolBar/device_view.h"
 #include "ToolBar/tool_bar.h"
@@ -143,10 +144,16 @@ TEST_F(MainWidgetAssembly, StartsOnTheHomePageWithHiddenEditors) {
 	EXPECT_FALSE(cable.save || cable.align || cable.rotate || cable.lock);
 	EXPECT_EQ(RightBarOf(_main->generalChrome())->config().maxFontSize, 1000);
 	EXPECT_EQ(RightBarOf(_main->cableChrome())->config().maxFontSize, 150);
-	const auto &cablePages = RightBarOf(_main->cableChrome())->config().pages;
-	EXPECT_TRUE(cablePages[RightBar::LabelInfoPage]);
-	EXPECT_TRUE(cablePages[RightBar::TextPage]);
-	EXPECT_FALSE(cablePages[RightBar::AddressPage]);
+	const auto &generalPages = RightBarOf(_main->generalChrome())->config();
+	const auto &cablePages = RightBarOf(_main->cableChrome())->config();
+	for (auto type = 0; type != RightBar::kPageTypeCount; ++type) {
+		const auto page = RightBar::PageType(type);
+		EXPECT_TRUE(generalPages.has(page)) << type;
+		EXPECT_EQ(
+			cablePages.has(page),
+			(type == RightBar::LabelInfoPage || type == RightBar::TextPage))
+			<< type;
+	}
 
 	// The home page lies over everything below the tab strip.
 	const auto home = _main->homePage();
@@ -233,7 +240,8 @@ TEST_F(MainWidgetAssembly, SelectionReachesToolBarPanelAndMenuBar) {
 		return toolBar->selectedItems().size() == 1;
 	}, 5000));
 	EXPECT_FALSE(toolBar->rfidSelected());
-	EXPECT_EQ(right->selectedItems().size(), 1);
+	// No shape page is registered: the label page stands in, bound.
+	EXPECT_EQ(right->currentType(), RightBar::LabelInfoPage);
 	EXPECT_EQ(menu->currentView(), view);
 
 	window()->updateTitleMenuBar(nullptr);
@@ -242,7 +250,7 @@ TEST_F(MainWidgetAssembly, SelectionReachesToolBarPanelAndMenuBar) {
 		return toolBar->selectedItems().isEmpty();
 	}, 5000));
 	EXPECT_FALSE(toolBar->rfidSelected());
-	EXPECT_TRUE(right->selectedItems().isEmpty());
+	EXPECT_TRUE(right->tileBar()->labelTab()->isChecked());
 	// The view callback runs for an empty selection too.
 	EXPECT_EQ(menu->currentView(), view);
 }
@@ -302,7 +310,7 @@ TEST_F(MainWidgetAssembly, MirrorFollowsTheCurrentLabelType) {
 TEST_F(MainWidgetAssembly, TabSwitchRefreshesTheChromeOfItsEditor) {
 	const auto general = openFile();
 	const auto info = dynamic_cast<RightBar::LabelInfo*>(
-		RightBarOf(_main->generalChrome())->page(RightBar::LabelInfoPage));
+		RightBarOf(_main->generalChrome())->getPage(RightBar::LabelInfoPage));
 	ASSERT_NE(info, nullptr);
 	EXPECT_EQ(info->labelInfo().labelName, "stock");
 	EXPECT_EQ(

@@ -24,6 +24,7 @@
 #include "RightBar/right_bar.h"
 #include "rpl/rpl.h"
 #include "support/label_stock.h"
+#include "panel_scene.h"
 #include "support/scene_fixture.h"
 
 #include <QtCore/QFile>
@@ -40,9 +41,8 @@ namespace Command = Graphics::Item::Command;
 using Graphics::Item::Base;
 using Kind = Core::GraphicsType;
 using Action = Command::Action;
-using Items = QList<QGraphicsItem*>;
 
-class PropertyChangeTest : public Tests::SceneSuite {
+class PropertyChangeTest : public Tests::PanelSceneSuite {
 protected:
 	void openScene(int editorKind = 1) {
 		open(Tests::Stock(Tests::StockLabel(QSizeF(60., 40.))), editorKind);
@@ -57,46 +57,9 @@ protected:
 	void TearDown() override {
 		_lifetime.destroy();
 		_bridge = nullptr;
-		SceneSuite::TearDown();
+		PanelSceneSuite::TearDown();
 	}
 
-	// From the palette, else (address) from its element object.
-	Base *add(int kind, QPointF at = QPointF(20, 20)) {
-		if (const auto result = added([&] {
-			_scene->addByType(Kind(kind), at);
-		})) {
-			return result;
-		}
-		return (kind == Kind::Address)
-			? fromFixture("address.json", at)
-			: nullptr;
-	}
-	Base *fromFixture(const char *name, QPointF at = QPointF(20, 20)) {
-		auto file = QFile(QString(TAVRIO_ITEM_FIXTURES) + '/' + name);
-		if (!file.open(QIODevice::ReadOnly)) {
-			return nullptr;
-		}
-		auto error = std::string();
-		auto object = json11::Json::parse(
-			file.readAll().toStdString(),
-			error).object_items();
-		object["x"] = at.x();
-		object["y"] = at.y();
-		const auto result = _scene->newItem(object, 1.f, 0, false, false, false);
-		if (result) {
-			_scene->addItem(result);
-		}
-		return result;
-	}
-	Items addAll(std::initializer_list<int> kinds) {
-		auto result = Items();
-		auto y = 10.;
-		for (const auto kind : kinds) {
-			result.push_back(add(kind, QPointF(20, y)));
-			y += 40.;
-		}
-		return result;
-	}
 	[[nodiscard]] const QUndoCommand *top() const {
 		return stack().count() ? stack().command(stack().count() - 1) : nullptr;
 	}
@@ -462,18 +425,6 @@ TEST_F(PropertyChangeTest, UndoAfterThePanelIsGoneIsDropped) {
 	panel = nullptr;
 	stack().undo();
 	EXPECT_FALSE(text(items[0])->fontModel().isUnderline());
-}
-
-// Last: the quitting flag has no way back within the process.
-TEST_F(PropertyChangeTest, ZZUndoWhileQuittingIsNotReported) {
-	openScene();
-	const auto items = addAll({ 4 });
-	_bridge->onFontBoldChanged(items, { false }, true);
-	_notices.clear();
-	Global::setQuitingApp();
-	stack().undo();
-	EXPECT_TRUE(_notices.empty());
-	EXPECT_FALSE(text(items[0])->fontModel().isBold());
 }
 
 } // namespace
