@@ -89,10 +89,13 @@ TEST_F(PrintPreviewTest, BoundRowsAreThePagesAndTheRangeFollowsThem) {
 	EXPECT_EQ(dialog->rangeToEdit->text(), "5");
 	EXPECT_TRUE(dialog->allPagesRadio->isVisibleTo(dialog));
 	EXPECT_TRUE(dialog->rangeFrame.isValid());
+	// The range row adds half as much again as the cutter box's height
+	// when the dialog is prepared: a fresh combo box's, before the layout
+	// gives it the dialog's combo size.
+	const auto comboHeight = Ui::ComboBox(nullptr).height();
 	const auto size = QSize(
 		st::printPreview.size.width(),
-		int(st::printPreview.size.height()
-			+ 1.5 * st::printPreview.comboSize.height()));
+		int(st::printPreview.size.height() + 1.5 * comboHeight));
 	Tests::CheckWidgetShot(*dialog, "print_dialog_five_rows", size);
 
 	// Paging shows the rows one by one, on the preview's own scene.
