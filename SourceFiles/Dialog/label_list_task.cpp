@@ -279,23 +279,11 @@ void LabelListTask::searchLabelTask(QString text, int sceneType) {
 }
 
 void LabelListTask::reqSceneTemplatType() {
-	if (isLeaving() || sceneTypeBusy) {
-		return;
-	}
-	sceneTypeBusy = true;
-	Net::RestClient::getInBackground(
-		Data::DataUtil::url(Data::Endpoints::kTemplateTypes),
-		FormHeaders(),
-		CatalogueQuery(),
-		crl::guard(this, [=](QByteArray body) {
-			sceneTypeBusy = false;
-			if (isLeaving()) {
-				return;
-			}
-			const auto data = ReplyData(body);
-			if (!data.is_array()) {
-				return;
-			}
+	requestIndustryList(
+		&LabelListTask::sceneTypeBusy,
+		Data::Endpoints::kTemplateTypes,
+		kSceneTypesReplaced,
+		[=](const json11::Json &data) {
 			sceneTemplatTypes.clear();
 			for (const auto &item : data.array_items()) {
 				sceneTemplatTypes.push_back({
@@ -304,35 +292,15 @@ void LabelListTask::reqSceneTemplatType() {
 					Text(item[Data::KC.typeIcon]),
 				});
 			}
-			Global::setGeneralNotificationEvents(
-				kSceneTypesReplaced,
-				0,
-				0,
-				QString());
-		}),
-		crl::guard(this, [=](QNetworkReply::NetworkError) {
-			sceneTypeBusy = false;
-		}));
+		});
 }
 
 void LabelListTask::reqSceneTemplatSize() {
-	if (isLeaving() || showSizeBusy) {
-		return;
-	}
-	showSizeBusy = true;
-	Net::RestClient::getInBackground(
-		Data::DataUtil::url(Data::Endpoints::kTemplateShowSizes),
-		FormHeaders(),
-		CatalogueQuery(),
-		crl::guard(this, [=](QByteArray body) {
-			showSizeBusy = false;
-			if (isLeaving()) {
-				return;
-			}
-			const auto data = ReplyData(body);
-			if (!data.is_array()) {
-				return;
-			}
+	requestIndustryList(
+		&LabelListTask::showSizeBusy,
+		Data::Endpoints::kTemplateShowSizes,
+		kShowSizesReplaced,
+		[=](const json11::Json &data) {
 			sceneTemplatSizes.clear();
 			for (const auto &item : data.array_items()) {
 				sceneTemplatSizes.push_back({
@@ -342,14 +310,37 @@ void LabelListTask::reqSceneTemplatSize() {
 					item[Data::KC.status].int_value(),
 				});
 			}
-			Global::setGeneralNotificationEvents(
-				kShowSizesReplaced,
-				0,
-				0,
-				QString());
+		});
+}
+
+void LabelListTask::requestIndustryList(
+		bool LabelListTask::*busy,
+		const QString &path,
+		int notice,
+		Fn<void(const json11::Json &data)> replace) {
+	if (isLeaving() || this->*busy) {
+		return;
+	}
+	this->*busy = true;
+	Net::RestClient::getInBackground(
+		Data::DataUtil::url(path),
+		FormHeaders(),
+		CatalogueQuery(),
+		crl::guard(this, [=](QByteArray body) {
+			this->*busy = false;
+			if (isLeaving()) {
+				return;
+			}
+			// The reply's code is not looked at: an array is the list.
+			const auto data = ReplyData(body);
+			if (!data.is_array()) {
+				return;
+			}
+			replace(data);
+			Global::setGeneralNotificationEvents(notice, 0, 0, QString());
 		}),
 		crl::guard(this, [=](QNetworkReply::NetworkError) {
-			showSizeBusy = false;
+			this->*busy = false;
 		}));
 }
 

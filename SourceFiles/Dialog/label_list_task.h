@@ -20,6 +20,10 @@
 
 class QThread;
 
+namespace json11 {
+class Json;
+} // namespace json11
+
 namespace Dialog {
 
 // The print-history record of one print run.
@@ -199,6 +203,13 @@ private:
 		int mode,
 		bool ok,
 		std::vector<Data::Label::Type> types);
+	// Fetches one industry list in the background; a "data" array goes
+	// to `replace` on the main thread and then the notice is fired.
+	void requestIndustryList(
+		bool LabelListTask::*busy,
+		const QString &path,
+		int notice,
+		Fn<void(const json11::Json &data)> replace);
 	void downloadPreview(const Preview &request);
 
 	mutable std::mutex _mutex;

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -94,6 +96,19 @@ void ServeStart(FakeHttpServer &server) {
 	server.route(kLinkPath, FakeResponse::Reply(Json::object{
 		{ "surveyUrl", kSurvey },
 	}));
+}
+
+// Runs the call on a thread of its own, as the label library does, while
+// the main thread serves the fake server; false when it did not end.
+[[nodiscard]] bool RunOnThread(const std::function<void()> &call) {
+	auto done = std::atomic<bool>(false);
+	auto worker = std::thread([&] {
+		call();
+		done = true;
+	});
+	const auto ended = SpinUntil([&] { return done.load(); });
+	worker.join();
+	return ended;
 }
 
 [[nodiscard]] int StartHits(const FakeHttpServer &server) {
@@ -339,13 +354,9 @@ TEST_F(LabelListTaskTest, LabelTypesOfOneMachineArePostedToTheMainThread) {
 			std::get<3>(e).size());
 	}, lifetime);
 
-	auto done = std::atomic<bool>(false);
-	auto worker = std::thread([&] {
+	ASSERT_TRUE(RunOnThread([&] {
 		task.getClassInfoTask(5, 7, LabelListTask::kNotifyTypes);
-		done = true;
-	});
-	ASSERT_TRUE(SpinUntil([&] { return done.load(); }));
-	worker.join();
+	}));
 	ASSERT_TRUE(SpinUntil([&] { return !events.empty(); }));
 	EXPECT_TRUE(onMain);
 	EXPECT_EQ(events.back(), std::make_tuple(5, 7, 0, size_t(2)));
@@ -420,13 +431,11 @@ TEST_F(LabelListTaskTest, PagesAndSearchesFireOnTheCallingThread) {
 		});
 	}, lifetime);
 
-	// Runs the call on a thread of its own, as the label library does;
-	// its event has arrived when the call returns.
+	// The event has arrived, on the calling thread, when the call returns.
 	const auto onThread = [&](std::function<void()> call) {
 		auto result = std::optional<Seen>();
-		auto done = std::atomic<bool>(false);
 		auto id = std::thread::id();
-		auto worker = std::thread([&] {
+		EXPECT_TRUE(RunOnThread([&] {
 			id = std::this_thread::get_id();
 			call();
 			const auto lock = std::lock_guard(mutex);
@@ -434,10 +443,7 @@ TEST_F(LabelListTaskTest, PagesAndSearchesFireOnTheCallingThread) {
 				result = seen.back();
 			}
 			seen.clear();
-			done = true;
-		});
-		EXPECT_TRUE(SpinUntil([&] { return done.load(); }));
-		worker.join();
+		}));
 		EXPECT_TRUE(result.has_value());
 		if (result) {
 			EXPECT_EQ(result->thread, id);
@@ -516,13 +522,7 @@ TEST_F(LabelListTaskTest, SearchTextArrivesAsOneValue) {
 		QString(5000, QChar('w')),
 	};
 	for (const auto &text : texts) {
-		auto done = std::atomic<bool>(false);
-		auto worker = std::thread([&] {
-			task.searchLabelTask(text, 0);
-			done = true;
-		});
-		EXPECT_TRUE(SpinUntil([&] { return done.load(); }));
-		worker.join();
+		EXPECT_TRUE(RunOnThread([&] { task.searchLabelTask(text, 0); }));
 		const auto request = _server.last(kSearchPath);
 		ASSERT_NE(request, nullptr);
 		auto names = 0;
