@@ -201,10 +201,11 @@ void MachineType::reqMachineTypeImage(const QString &url) {
 	}
 	const auto path = Core::App().settings().printerFolder.current() + name;
 	if (!QFile::exists(path)) {
-		task->add(
+		task->add({
 			Dialog::LabelListTask::kMachineTypeImage,
 			kImageDownloadId,
-			url);
+			url,
+		});
 	}
 }
 

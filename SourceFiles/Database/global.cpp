@@ -147,6 +147,10 @@ bool hasSettings() {
 	return SettingsInstance || ApplicationSettings;
 }
 
+bool hasApplication() {
+	return ApplicationSettings != nullptr;
+}
+
 void SetQuitStartedCheck(bool (*check)()) {
 	QuitStartedCheck = check;
 }

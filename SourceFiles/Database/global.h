@@ -31,6 +31,8 @@ void SetSettingsForTests(Core::Settings *settings);
 [[nodiscard]] Core::Settings &settings();
 // Whether settings() has any to give.
 [[nodiscard]] bool hasSettings();
+// Whether the application object is alive (it gave its settings).
+[[nodiscard]] bool hasApplication();
 
 // Whether the application's quit has begun, as its run loop knows it; the
 // application installs the check for its lifetime (nullptr uninstalls), so

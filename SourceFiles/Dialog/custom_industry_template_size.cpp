@@ -204,7 +204,7 @@ void CustomIndustryTemplateSize::initData() {
 	_selected = all;
 
 	const auto task = Dialog::LabelListTask::getInstance();
-	for (const auto &size : task->templateSizes()) {
+	for (const auto &size : task->sceneTemplatSizes) {
 		addItem(Entry(size.width, size.height, size.templateSize));
 	}
 	_listLayout->addStretch();

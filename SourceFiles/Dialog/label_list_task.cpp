@@ -1,44 +1,123 @@
 #include "Dialog/label_list_task.h"
 
-#include "base/debug_log.h"
+#include "Data/data_endpoints.h"
+#include "Data/data_util.h"
 #include "Database/global.h"
+#include "Storage/file_download.h"
+#include "Storage/storage.h"
+#include "base/base_file_utilities.h"
+#include "base/debug_log.h"
 #include "core/core_settings.h"
 #include "core/settings.h"
+#include "core/units_of_length.h"
+#include "crl/crl_guards.h"
+#include "crl/crl_wait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
-#include <QtCore/QRegularExpression>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
 #include <QtCore/QTextStream>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
 
 #include <algorithm>
+#include <thread>
 
 namespace Dialog {
 namespace {
 
+constexpr auto kAdminFlag = "0";
+constexpr auto kSurveyUrlKey = "surveyUrl";
+constexpr auto kTemplateSizeKey = "templateSize";
+
+// General notifications of the industry catalogue and the survey.
+constexpr auto kSceneTypesReplaced = 4;
+constexpr auto kShowSizesReplaced = 5;
+constexpr auto kOfferSurvey = 6;
+// Prints after which the survey is offered.
+constexpr auto kSurveyPrintCount = 3;
+
+[[nodiscard]] int Language() {
+	return int(Global::settings().language());
+}
+
+// The query and headers of the industry catalogue and the survey link.
+[[nodiscard]] Net::Query CatalogueQuery() {
+	return {
+		{ Data::KC.adminFlag, kAdminFlag },
+		{ Data::KC.languageType, QString::number(Language()) },
+	};
+}
+
+[[nodiscard]] Net::Headers FormHeaders() {
+	return Data::DataUtil::headers(Data::DataUtil::Label::Form);
+}
+
+// The "data" of a reply that parses as JSON; null for any other body.
+[[nodiscard]] json11::Json ReplyData(const QByteArray &body) {
+	auto error = std::string();
+	const auto reply = json11::Json::parse(body.toStdString(), error);
+	return reply[Data::KC.data];
+}
+
+[[nodiscard]] QString Text(const json11::Json &value) {
+	return QString::fromStdString(value.string_value());
+}
+
+// The size text in the user's unit, without the unit.
+[[nodiscard]] QString ShowSize(const QString &size) {
+	const auto &settings = Global::settings();
+	auto result = Core::LabelSizeToInch(
+		size,
+		Core::IsUnitsOfLengthMM(settings));
+	return result.remove("mm").remove("in");
+}
+
+// The folder a preview kind is stored in; empty for kinds that are not
+// downloaded.
+[[nodiscard]] QString PreviewFolder(int kind) {
+	const auto &settings = Global::settings();
+	switch (kind) {
+	case LabelListTask::kLabelPreview:
+		return settings.labelFolder.current();
+	case LabelListTask::kTemplatePreview:
+	case LabelListTask::kCloudTemplatePreview:
+	case LabelListTask::kAdminTemplatePreview:
+		return settings.userFolder.current();
+	case LabelListTask::kMachineTypeImage:
+		return settings.printerFolder.current();
+	}
+	return QString();
+}
+
 // The part before the last "/", the whole name without one.
-[[nodiscard]] QString BeforeSlash(const QString &name) {
+[[nodiscard]] QString BeforeLastSlash(const QString &name) {
 	const auto slash = name.lastIndexOf('/');
 	return (slash < 0) ? name : name.left(slash);
 }
 
-// The name up to its bracketed suffix: up to and including the last ")"
-// when that closes a last "(" with something other than digits inside,
-// else the text before the last "(".
-[[nodiscard]] QString Head(const QString &name) {
-	static const auto kDigits = QRegularExpression("^\\d+$");
+[[nodiscard]] bool DigitsOnly(const QString &text) {
+	return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](
+			QChar ch) {
+		return (ch >= '0') && (ch <= '9');
+	});
+}
+
+// The name up to its last bracket pair when that holds a word; before
+// the last "(" when the pair is empty or holds a number, or there is no
+// pair.
+[[nodiscard]] QString CompareStem(const QString &name) {
 	const auto open = name.lastIndexOf('(');
 	const auto close = name.lastIndexOf(')');
-	auto inner = QString();
-	auto head = QString();
-	if (open >= 0 && close >= 0 && open < close) {
-		inner = name.mid(open + 1, close - open - 1);
-		head = name.left(close + 1);
+	if (open >= 0 && close > open) {
+		const auto content = name.mid(open + 1, close - open - 1);
+		if (!content.isEmpty() && !DigitsOnly(content)) {
+			return name.left(close + 1);
+		}
 	}
-	if (inner.isEmpty() || kDigits.match(inner).hasMatch()) {
-		head = (open < 0) ? name : name.left(open);
-	}
-	return head;
+	return (open >= 0) ? name.left(open) : name;
 }
 
 } // namespace
@@ -48,29 +127,388 @@ std::once_flag labelListTaskFlag;
 
 LabelListTask::LabelListTask() = default;
 
+LabelListTask::~LabelListTask() {
+	listRefreshEvents.fire_done();
+	{
+		const auto lock = QMutexLocker(&downloadMutex);
+		downloadQueue.clear();
+	}
+	labelPageEvents.fire_done();
+	labelSearchEvents.fire_done();
+	labelTypeEvents.fire_done();
+	downloadEvents.fire_done();
+	labelDetailEvents.fire_done();
+}
+
 std::shared_ptr<LabelListTask> LabelListTask::getInstance() {
 	std::call_once(labelListTaskFlag, [] {
-		labelListTask = std::make_shared<LabelListTask>();
+		const auto task = new LabelListTask();
+		const auto start = [=] {
+			QTimer::singleShot(crl::wait(kStartDelayMs), task, [=] {
+				task->startSequence();
+			});
+		};
+		const auto app = QCoreApplication::instance();
+		if (app && QThread::currentThread() != app->thread()) {
+			// The task and its start timer belong to the main thread
+			// whichever thread asked first.
+			task->moveToThread(app->thread());
+			QMetaObject::invokeMethod(task, start, Qt::QueuedConnection);
+		} else if (app) {
+			start();
+		}
+		// Never destroyed: detached request threads may still reach it.
+		labelListTask = std::shared_ptr<LabelListTask>(
+			task,
+			[](LabelListTask*) {});
 	});
 	return labelListTask;
 }
 
-void LabelListTask::add(int kind, int id, const QString &address) {
-	const auto lock = std::lock_guard(_mutex);
-	_downloads.push_back({ kind, id, address });
+bool LabelListTask::isLeaving() {
+	return Global::isQuitingApp()
+		|| QCoreApplication::closingDown()
+		|| Global::quitStarted()
+		|| !Global::hasApplication();
+}
+
+void LabelListTask::startSequence() {
+	if (isLeaving()) {
+		return;
+	}
+	getLabelTypeList();
+	reqSceneTemplatType();
+	reqSceneTemplatSize();
+	if (!isLeaving()) {
+		reqResearchData();
+	}
+}
+
+void LabelListTask::getLabelTypeList(int, int, int) {
+	if (isLeaving() || labelTypeBusy.exchange(true)) {
+		return;
+	}
+	const auto language = Language();
+	std::thread([=] {
+		requestLabelTypes(
+			kAllMachineTypes,
+			kAllMachineTypes,
+			kCacheTypesOnly,
+			language);
+	}).detach();
+}
+
+void LabelListTask::getClassInfoTask(int machineType, int tag, int mode) {
+	if (isLeaving()) {
+		return;
+	}
+	requestLabelTypes(machineType, tag, mode, Language());
+}
+
+void LabelListTask::requestLabelTypes(
+		int machineType,
+		int tag,
+		int mode,
+		int language) {
+	if (isLeaving()) {
+		return;
+	}
+	Data::Label::reqLabelType(machineType, language, [=](
+			bool ok,
+			std::vector<Data::Label::Type> types) {
+		QMetaObject::invokeMethod(this, [=] {
+			labelTypesArrived(machineType, tag, mode, ok, types);
+		}, Qt::QueuedConnection);
+	}, true);
+}
+
+void LabelListTask::labelTypesArrived(
+		int machineType,
+		int tag,
+		int mode,
+		bool ok,
+		std::vector<Data::Label::Type> types) {
+	if (mode == kCacheTypesOnly
+		&& machineType == kAllMachineTypes
+		&& tag == kAllMachineTypes) {
+		labelTypeBusy = false;
+	}
+	if (isLeaving()) {
+		return;
+	}
+	if (ok) {
+		labelTypes[machineType] = types;
+	}
+	if (mode == kNotifyTypes) {
+		labelTypeEvents.fire({
+			machineType,
+			tag,
+			ok ? 0 : -1,
+			ok ? std::move(types) : std::vector<Data::Label::Type>(),
+		});
+	}
+}
+
+void LabelListTask::getLabelListTask(
+		int machineType,
+		int paperType,
+		int typeId,
+		int pageNum,
+		int pageSize,
+		int sceneType) {
+	Data::Label::reqLabelList(
+		machineType,
+		paperType,
+		typeId,
+		pageNum,
+		pageSize,
+		sceneType,
+		[=](
+				bool ok,
+				std::vector<Core::Label> labels,
+				int number,
+				int size,
+				int total) {
+			labelPageEvents.fire({ ok, number, size, total, std::move(labels) });
+		});
+}
+
+void LabelListTask::searchLabelTask(QString text, int sceneType) {
+	Data::Label::reqLabelSearch(text, sceneType, [=](
+			bool ok,
+			std::vector<Core::Label> labels) {
+		labelSearchEvents.fire({ ok, text, std::move(labels) });
+	});
+}
+
+void LabelListTask::reqSceneTemplatType() {
+	requestIndustryList(
+		&LabelListTask::sceneTypeBusy,
+		Data::Endpoints::kTemplateTypes,
+		kSceneTypesReplaced,
+		[=](const json11::Json &data) {
+			sceneTemplatTypes.clear();
+			for (const auto &item : data.array_items()) {
+				sceneTemplatTypes.push_back({
+					item[Data::KC.typeId].int_value(),
+					Text(item[Data::KC.typeName]),
+					Text(item[Data::KC.typeIcon]),
+				});
+			}
+		});
+}
+
+void LabelListTask::reqSceneTemplatSize() {
+	requestIndustryList(
+		&LabelListTask::showSizeBusy,
+		Data::Endpoints::kTemplateShowSizes,
+		kShowSizesReplaced,
+		[=](const json11::Json &data) {
+			sceneTemplatSizes.clear();
+			for (const auto &item : data.array_items()) {
+				sceneTemplatSizes.push_back({
+					Text(item[Data::KC.width]),
+					Text(item[Data::KC.height]),
+					ShowSize(Text(item[kTemplateSizeKey])),
+					item[Data::KC.status].int_value(),
+				});
+			}
+		});
+}
+
+void LabelListTask::requestIndustryList(
+		bool LabelListTask::*busy,
+		const QString &path,
+		int notice,
+		Fn<void(const json11::Json &data)> replace) {
+	if (isLeaving() || this->*busy) {
+		return;
+	}
+	this->*busy = true;
+	Net::RestClient::getInBackground(
+		Data::DataUtil::url(path),
+		FormHeaders(),
+		CatalogueQuery(),
+		crl::guard(this, [=](QByteArray body) {
+			this->*busy = false;
+			if (isLeaving()) {
+				return;
+			}
+			// The reply's code is not looked at: an array is the list.
+			const auto data = ReplyData(body);
+			if (!data.is_array()) {
+				return;
+			}
+			replace(data);
+			Global::setGeneralNotificationEvents(notice, 0, 0, QString());
+		}),
+		crl::guard(this, [=](QNetworkReply::NetworkError) {
+			this->*busy = false;
+		}));
+}
+
+void LabelListTask::reqResearchData() {
+	Net::RestClient::get(
+		Data::DataUtil::url(Data::Endpoints::kConfigLink),
+		false,
+		FormHeaders(),
+		CatalogueQuery(),
+		[=](QByteArray body) {
+			if (isLeaving()) {
+				return;
+			}
+			const auto data = ReplyData(body);
+			if (!data.is_object()) {
+				return;
+			}
+			auto &settings = Global::settings();
+			const auto &items = data.object_items();
+			if (items.find(kSurveyUrlKey) == items.end()) {
+				settings.surveyAvailable = false;
+				return;
+			}
+			const auto link = Text(data[kSurveyUrlKey]);
+			if (link.isEmpty()) {
+				settings.surveyAvailable = false;
+				return;
+			}
+			if (link != settings.surveyUrl.current()) {
+				settings.surveyClosedOnHome = false;
+				settings.surveyClosedInEditor = false;
+				settings.surveyUrl = link;
+				Storage::instance().impl().writeSettings();
+			}
+			settings.surveyAvailable = true;
+			if (!settings.surveyClosedOnHome.current()
+				&& settings.printCount.current() >= kSurveyPrintCount) {
+				Global::setGeneralNotificationEvents(
+					kOfferSurvey,
+					0,
+					0,
+					QString());
+			}
+		},
+		[=](QNetworkReply::NetworkError) {
+			if (!isLeaving()) {
+				Global::settings().surveyAvailable = false;
+			}
+		});
+}
+
+void LabelListTask::add(Preview request) {
+	const auto lock = QMutexLocker(&downloadMutex);
+	downloadQueue.push_back(std::move(request));
 }
 
 void LabelListTask::start() {
-	_started = true;
+	auto idle = false;
+	if (!downloadRunning.compare_exchange_strong(idle, true)) {
+		return;
+	}
+	std::thread([=] { downFileTask(); }).detach();
 }
 
-auto LabelListTask::downloads() const -> std::vector<Download> {
-	const auto lock = std::lock_guard(_mutex);
-	return _downloads;
+void LabelListTask::clearTask() {
+	const auto lock = QMutexLocker(&downloadMutex);
+	downloadQueue.clear();
 }
 
-bool LabelListTask::started() const {
-	return _started;
+void LabelListTask::downFileTask() {
+	while (!Global::isQuitingApp() && Global::hasSettings()) {
+		auto request = Preview();
+		{
+			const auto lock = QMutexLocker(&downloadMutex);
+			if (downloadQueue.empty()) {
+				// Cleared under the lock, so that an add() and start()
+				// racing this moment find the worker gone and start one.
+				downloadRunning = false;
+				return;
+			}
+			request = std::move(downloadQueue.front());
+			downloadQueue.pop_front();
+		}
+		downloadPreview(request);
+	}
+	downloadRunning.exchange(false);
+}
+
+void LabelListTask::downloadPreview(const Preview &request) {
+	const auto &[kind, id, url] = request;
+	const auto folder = PreviewFolder(kind);
+	if (folder.isEmpty()) {
+		return;
+	}
+	const auto name = base::FileNameFromUrl(url);
+	const auto path = (kind == kLabelPreview)
+		? Global::labelPreviewCanonicalPath(url)
+		: name.isEmpty()
+		? QString()
+		: (folder + name);
+	const auto fail = [&, kind = kind, id = id] {
+		if (!Global::isQuitingApp() && id >= 0) {
+			downloadEvents.fire({ kind, id, -1, name });
+		}
+	};
+	if (path.isEmpty() || !Storage::IsWebAddress(QUrl(url))) {
+		LOG(("LabelListTask: refused preview address %1").arg(url));
+		fail();
+		return;
+	}
+	const auto info = QFileInfo(path);
+	if (info.exists() && info.size() > 0) {
+		return;
+	}
+	auto body = std::optional<QByteArray>();
+	const auto sent = Net::RestClient::get(
+		url,
+		true,
+		Net::Headers(),
+		Net::Query(),
+		[&](QByteArray result) { body = std::move(result); },
+		nullptr,
+		Storage::kMaxFileInMemory);
+	if (!sent || !body) {
+		LOG(("LabelListTask: preview download failed %1").arg(url));
+		fail();
+		return;
+	} else if (Global::isQuitingApp() || body->size() <= kMaxErrorBody) {
+		return;
+	}
+	// A cut or failed write never leaves half a picture that would
+	// count as cached.
+	auto file = QSaveFile(path);
+	if (!file.open(QIODevice::WriteOnly)
+		|| file.write(*body) != body->size()
+		|| !file.commit()) {
+		LOG(("LabelListTask: could not store the preview of %1").arg(url));
+		fail();
+		return;
+	}
+	if (id >= 0) {
+		downloadEvents.fire({ kind, id, 0, name });
+	}
+}
+
+bool LabelListTask::labelCompartRule(QString first, QString second) {
+	if (!first.isEmpty()
+		&& !second.isEmpty()
+		&& (first.startsWith(second, Qt::CaseInsensitive)
+			|| second.startsWith(first, Qt::CaseInsensitive))) {
+		return true;
+	}
+	for (auto name : { &first, &second }) {
+		name->replace(QChar(0xFF08), '(').replace(QChar(0xFF09), ')');
+	}
+	const auto firstStem = BeforeLastSlash(first);
+	const auto secondStem = BeforeLastSlash(second);
+	DEBUG_LOG(("LabelListTask::labelCompartRule  %1 %2 %3 %4"
+		).arg(first, second, firstStem, secondStem));
+	if (first == second || firstStem == secondStem) {
+		return true;
+	}
+	const auto firstBracketStem = CompareStem(first);
+	return !firstBracketStem.isEmpty()
+		&& (firstBracketStem == CompareStem(second));
 }
 
 void LabelListTask::getLabelDetail(const QString &labelId) {
@@ -78,14 +516,6 @@ void LabelListTask::getLabelDetail(const QString &labelId) {
 	_labelDetailRequests.push_back(labelId);
 	_lastLabelDetailCode = 0;
 	_lastLabelDetailId = labelId;
-}
-
-rpl::producer<> LabelListTask::installedLabelChanges() const {
-	return _installedLabelChanges.events();
-}
-
-void LabelListTask::notifyInstalledLabelChanged() {
-	_installedLabelChanges.fire({});
 }
 
 std::vector<QString> LabelListTask::labelDetailRequests() const {
@@ -107,18 +537,6 @@ void LabelListTask::setLastLabelDetail(int code, const QString &labelId) {
 	const auto lock = std::lock_guard(_mutex);
 	_lastLabelDetailCode = code;
 	_lastLabelDetailId = labelId;
-}
-
-auto LabelListTask::templateSizes() const
--> std::vector<Data::Label::SceneTemplatSize> {
-	const auto lock = std::lock_guard(_mutex);
-	return _templateSizes;
-}
-
-void LabelListTask::setTemplateSizes(
-		std::vector<Data::Label::SceneTemplatSize> sizes) {
-	const auto lock = std::lock_guard(_mutex);
-	_templateSizes = std::move(sizes);
 }
 
 void LabelListTask::saveToUserPrintRecordTask(PrintRecordConect record) {
@@ -157,27 +575,12 @@ void LabelListTask::startPrintRecordTask(PrintRecordConect record) {
 	thread->start();
 }
 
-bool LabelListTask::labelCompartRule(QString a, QString b) {
-	if (!a.isEmpty()
-		&& !b.isEmpty()
-		&& (a.startsWith(b, Qt::CaseInsensitive)
-			|| b.startsWith(a, Qt::CaseInsensitive))) {
-		return true;
+void LabelListTask::finishPrintRecordTasks() {
+	for (const auto &thread : _recordRuns) {
+		if (thread) {
+			thread->wait();
+		}
 	}
-	for (auto name : { &a, &b }) {
-		name->replace(QChar(0xFF08), '(');
-		name->replace(QChar(0xFF09), ')');
-	}
-	const auto beforeA = BeforeSlash(a);
-	const auto beforeB = BeforeSlash(b);
-	DEBUG_LOG(("LabelListTask::labelCompartRule  %1 %2 %3 %4"
-		).arg(a, b, beforeA, beforeB));
-	if (a == b || beforeA == beforeB) {
-		return true;
-	}
-	const auto headA = Head(a);
-	const auto headB = Head(b);
-	return !headA.isEmpty() && headA == headB;
 }
 
 QString LabelListTask::getCustomInputlabelName(const QString &name) {
@@ -193,14 +596,6 @@ QString LabelListTask::getCustomInputlabelName(const QString &name) {
 	stream.setCodec("UTF-8");
 	const auto line = stream.readLine();
 	return line.isEmpty() ? name : line;
-}
-
-void LabelListTask::finishPrintRecordTasks() {
-	for (const auto &thread : _recordRuns) {
-		if (thread) {
-			thread->wait();
-		}
-	}
 }
 
 } // namespace Dialog

@@ -1,18 +1,28 @@
 #pragma once
 
 #include "Data/data_label.h"
+#include "core/core_label.h"
 #include "rpl/event_stream.h"
 #include "rpl/producer.h"
 
+#include <QtCore/QMutex>
+#include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <atomic>
+#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 class QThread;
+
+namespace json11 {
+class Json;
+} // namespace json11
 
 namespace Dialog {
 
@@ -34,41 +44,94 @@ struct PrintRecordConect {
 	int printCount = 0;
 };
 
-// The background task behind the label-stock dialogs, the template lists
-// and the print records; one per process, never destroyed. Until the
-// label-stock dialogs are built it only records the download requests it
-// is given: it has no download worker and fetches nothing.
-class LabelListTask final {
+// The process-wide worker behind the label-stock dialogs, the home page
+// and the template dialogs: catalogue requests, the industry catalogue,
+// the survey link and the preview download queue. It shows nothing; its
+// results are the public members below and the streams. Created on the
+// main thread by the first getInstance() and never destroyed.
+class LabelListTask final : public QObject {
+	Q_OBJECT
+
 public:
-	// A download request: what to fetch and where it belongs.
-	struct Download {
-		int kind = 0;
-		int id = 0;
-		QString address;
-	};
+	// A preview download: kind, the caller's item id (negative: no
+	// event), address.
+	using Preview = std::tuple<int, int, QString>;
 
-	// A printer-model picture, stored in the printer folder.
+	// Preview kinds by destination.
+	static constexpr auto kLabelPreview = 0;
+	static constexpr auto kTemplatePreview = 2;
+	static constexpr auto kCloudTemplatePreview = 3;
 	static constexpr auto kMachineTypeImage = 4;
+	static constexpr auto kAdminTemplatePreview = 5;
 
+	// A body this short is an error text, not a picture.
+	static constexpr auto kMaxErrorBody = 32;
+
+	// The start sequence runs this long after creation.
+	static constexpr auto kStartDelayMs = 200;
+
+	// getClassInfoTask modes, and the key of every machine type.
+	static constexpr auto kNotifyTypes = 0;
+	static constexpr auto kCacheTypesOnly = 1;
+	static constexpr auto kAllMachineTypes = -1;
+
+	// Tests make their own; the program has the one of getInstance().
 	LabelListTask();
 	LabelListTask(const LabelListTask &other) = delete;
 	LabelListTask &operator=(const LabelListTask &other) = delete;
+	~LabelListTask();
 
+	// Any thread, but the first call belongs on the main thread.
 	[[nodiscard]] static std::shared_ptr<LabelListTask> getInstance();
 
-	// Queues a download and returns at once; any thread.
-	void add(int kind, int id, const QString &address);
+	// Whether the application is leaving: requests that ask refuse to
+	// start and drop their replies, silently.
+	[[nodiscard]] static bool isLeaving();
 
-	// Starts the download worker; only the first call counts.
+	// The catalogue requests, the industry catalogue and the survey link;
+	// main thread, run once 200 ms after getInstance() made the task.
+	void startSequence();
+
+	// The label types of every machine type, on a thread of its own; the
+	// arguments are not used.
+	void getLabelTypeList(int = 0, int = 0, int = 0);
+	// Waits for the label types of one machine type (-1 every type); the
+	// result reaches labelTypes on the main thread afterwards, and with
+	// mode 0 labelTypeEvents too.
+	void getClassInfoTask(int machineType, int tag, int mode);
+	// Wait for the reply, then fire on the calling thread. Negative
+	// filters and a scene type below 1 filter nothing.
+	void getLabelListTask(
+		int machineType,
+		int paperType,
+		int typeId,
+		int pageNum,
+		int pageSize,
+		int sceneType);
+	void searchLabelTask(QString text, int sceneType);
+
+	// The industry catalogue and the survey link; main thread.
+	void reqSceneTemplatType();
+	void reqSceneTemplatSize();
+	void reqResearchData();
+
+	// The preview queue: add() and clearTask() only touch the queue,
+	// start() runs downFileTask() on a worker unless one runs.
+	void add(Preview request);
 	void start();
+	void clearTask();
+	void downFileTask();
 
-	// The queued requests in order, and whether start() was called.
-	[[nodiscard]] std::vector<Download> downloads() const;
-	[[nodiscard]] bool started() const;
+	// Whether two label-stock names denote the same stock; any thread.
+	[[nodiscard]] static bool labelCompartRule(QString first, QString second);
+	// The first line of the custom label-name file, while the setting that
+	// its presence at start turned on holds and that line is not empty;
+	// `name` otherwise.
+	[[nodiscard]] static QString getCustomInputlabelName(const QString &name);
 
 	// Asks for the details of a label stock and returns at once; any
-	// thread. Until the label-stock dialogs are built it only records the
-	// request as the last lookup, with code 0.
+	// thread. Until the installed-label detail is built it only records
+	// the request as the last lookup, with code 0.
 	void getLabelDetail(const QString &labelId);
 	[[nodiscard]] std::vector<QString> labelDetailRequests() const;
 
@@ -78,21 +141,8 @@ public:
 	[[nodiscard]] QString lastLabelDetailId() const;
 	void setLastLabelDetail(int code, const QString &labelId);
 
-	// The common template sizes of the industry templates, as the size
-	// request read them; empty until that request exists. Main thread.
-	[[nodiscard]] std::vector<Data::Label::SceneTemplatSize> templateSizes(
-		) const;
-	void setTemplateSizes(
-		std::vector<Data::Label::SceneTemplatSize> sizes);
-
-	// The printer's loaded stock was looked up, or cleared when it could
-	// not be. Fired from the thread that looked it up; nothing fires it
-	// until the label-stock dialogs are built.
-	[[nodiscard]] rpl::producer<> installedLabelChanges() const;
-	void notifyInstalledLabelChanged();
-
 	// Saves a print run's record to the user's print history; on the
-	// calling thread. Until the label-stock dialogs are built it only
+	// calling thread. Until the print-record upload is built it only
 	// records what it was given.
 	void saveToUserPrintRecordTask(PrintRecordConect record);
 	[[nodiscard]] std::vector<PrintRecordConect> printRecords() const;
@@ -105,27 +155,73 @@ public:
 	void finishPrintRecordTasks();
 	static constexpr auto kRecordQuitWaitMs = 5000;
 
-	// Whether a document's stock name `a` and the printer's loaded stock
-	// name `b` denote the same stock: one a prefix of the other in any
-	// case, equal, equal before their last "/", or equal heads before a
-	// bracketed suffix.
-	[[nodiscard]] static bool labelCompartRule(QString a, QString b);
-	// The first line of the custom label-name file, while the setting that
-	// its presence at start turned on holds and that line is not empty;
-	// `name` otherwise.
-	[[nodiscard]] static QString getCustomInputlabelName(const QString &name);
+	// Label types per machine type, -1 for all; main thread only.
+	std::map<int, std::vector<Data::Label::Type>> labelTypes;
+	// The industry catalogue in reply order; main thread only.
+	std::vector<Data::Label::SceneTemplatType> sceneTemplatTypes;
+	std::vector<Data::Label::SceneTemplatSize> sceneTemplatSizes;
+	std::atomic<bool> downloadRunning = false;
+	bool sceneTypeBusy = false;
+	bool showSizeBusy = false;
+	std::atomic<bool> labelTypeBusy = false;
+	// Guards the template-list refreshes; any thread may clear it.
+	std::atomic_flag listRefreshBusy = ATOMIC_FLAG_INIT;
+	// Guards the three list texts and notifyListRefresh.
+	std::mutex listTextMutex;
+	QString cloudTemplateText;
+	QString printRecordText;
+	QString sceneTemplateText;
+	// The printer's loaded stock was looked up, or cleared when it could
+	// not be; from the thread that looked it up.
+	rpl::event_stream<> labelDetailEvents;
+	// (kind, item id, 0 written or -1 failed, file name); worker thread.
+	rpl::event_stream<std::tuple<int, int, int, QString>> downloadEvents;
+	// (machine type, tag, 0 or -1, types); main thread, mode 0 only.
+	rpl::event_stream<std::tuple<
+		int,
+		int,
+		int,
+		std::vector<Data::Label::Type>>> labelTypeEvents;
+	// (ok, searched text, labels); the searching thread.
+	rpl::event_stream<std::tuple<
+		bool,
+		QString,
+		std::vector<Core::Label>>> labelSearchEvents;
+	// (ok, page number, page size, total, labels); the requesting thread.
+	rpl::event_stream<std::tuple<
+		bool,
+		int,
+		int,
+		int,
+		std::vector<Core::Label>>> labelPageEvents;
+	std::deque<Preview> downloadQueue;
+	rpl::event_stream<int> listRefreshEvents;
+	bool notifyListRefresh = false;
+	QMutex downloadMutex;
 
 private:
+	void requestLabelTypes(int machineType, int tag, int mode, int language);
+	void labelTypesArrived(
+		int machineType,
+		int tag,
+		int mode,
+		bool ok,
+		std::vector<Data::Label::Type> types);
+	// Fetches one industry list in the background; a "data" array goes
+	// to `replace` on the main thread and then the notice is fired.
+	void requestIndustryList(
+		bool LabelListTask::*busy,
+		const QString &path,
+		int notice,
+		Fn<void(const json11::Json &data)> replace);
+	void downloadPreview(const Preview &request);
+
 	mutable std::mutex _mutex;
 	std::vector<PrintRecordConect> _printRecords;
 	std::vector<QPointer<QThread>> _recordRuns;
-	std::vector<Download> _downloads;
 	std::vector<QString> _labelDetailRequests;
 	int _lastLabelDetailCode = -1;
 	QString _lastLabelDetailId;
-	std::atomic<bool> _started = false;
-	std::vector<Data::Label::SceneTemplatSize> _templateSizes;
-	rpl::event_stream<> _installedLabelChanges;
 
 };
 

@@ -335,7 +335,7 @@ void MainWidget::subscribeToApplication() {
 	// The task may tell from its worker thread: only the post happens
 	// there.
 	const auto weak = QPointer<MainWidget>(this);
-	Dialog::LabelListTask::getInstance()->installedLabelChanges(
+	Dialog::LabelListTask::getInstance()->labelDetailEvents.events(
 	) | rpl::with_next([=] {
 		crl::post_main([=] {
 			if (weak) {

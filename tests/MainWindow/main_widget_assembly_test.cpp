@@ -357,7 +357,7 @@ TEST_F(MainWidgetAssembly, ClosedSaveDialogWithoutQuitDoesNothing) {
 TEST_F(MainWidgetAssembly, LookedUpLabelIsCheckedOnTheMainThread) {
 	const auto before = _main->checkLabelRequests();
 	auto thread = std::thread([] {
-		Dialog::LabelListTask::getInstance()->notifyInstalledLabelChanged();
+		Dialog::LabelListTask::getInstance()->labelDetailEvents.fire({});
 	});
 	thread.join();
 	EXPECT_EQ(_main->checkLabelRequests(), before);

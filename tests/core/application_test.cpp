@@ -16,6 +16,7 @@
 #include "lang_auto.h"
 #include "rpl/lifetime.h"
 #include "rpl/with_next.h"
+#include "support/fake_http_server.h"
 #include "support/press_button.h"
 #include "support/test_integration.h"
 #include "Printer/usb_printer.h"
@@ -95,6 +96,8 @@ public:
 		Platform::SetSystemLocaleForTests(QLocale(systemLocale));
 		_launcher = std::make_unique<Core::Launcher>(1, _argv);
 		base::Integration::Set(&Tests::Log());
+		// The label-stock task sends its start requests here.
+		_server.useAsBaseUrl("/api");
 	}
 
 	[[nodiscard]] gsl::not_null<Core::Launcher*> launcher() const {
@@ -123,6 +126,7 @@ public:
 	}
 
 private:
+	Tests::FakeHttpServer _server;
 	char _program[8] = "tavrio";
 	char *_argv[2] = { _program, nullptr };
 	std::unique_ptr<Core::Launcher> _launcher;

@@ -84,6 +84,8 @@ protected:
 		result.insert("XDG_DATA_HOME", _root.filePath("data"));
 		result.insert("TMPDIR", _root.filePath("tmp"));
 		result.remove("XDG_ACTIVATION_TOKEN");
+		// The program's label-stock task sends its start requests here.
+		result.insert("TAVRIO_CONNECT_BASE_URL", _server.url("/api"));
 		return result;
 	}
 
@@ -159,6 +161,7 @@ protected:
 	}
 
 	// Short: a socket path holds at most 107 bytes.
+	Tests::FakeHttpServer _server;
 	QTemporaryDir _root = QTemporaryDir("/tmp/tl-XXXXXX");
 	QString _runtime;
 	std::vector<std::unique_ptr<QProcess>> _processes;

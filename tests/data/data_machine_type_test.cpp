@@ -5,11 +5,13 @@
 #include "Database/dao.h"
 #include "Dialog/label_list_task.h"
 #include "core/core_settings.h"
+#include "core/settings.h"
 #include "support/fake_http_server.h"
 #include "support/shared_database.h"
 #include "support/test_application.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 
 #include <gtest/gtest.h>
@@ -104,13 +106,16 @@ TEST_F(MachineTypeTest, ReplyIsPublishedStoredAndItsPicturesQueued) {
 	ASSERT_TRUE(present.open(QIODevice::WriteOnly));
 	present.close();
 
+	const auto picture = QByteArray(64, 'p');
+	server.route("/m/p2.png", FakeResponse::Ok(picture));
+	server.route("/m/p3.png", FakeResponse::Ok(picture));
+	const auto second = server.url("/m/p2.png?x=1");
 	server.route("/machineType/listMachineType", FakeResponse::Reply(Json::array{
-		Model(5, "First", "ABC", "https://h/m/p1.png"),
-		Model(5, "Second", "ABD", "https://h/m/p2.png?x=1"),
-		Model(7, "\xE6\x9C\xBA", "", "https://h/m/..%2Fp3.png"),
+		Model(5, "First", "ABC", server.url("/m/p1.png")),
+		Model(5, "Second", "ABD", second),
+		Model(7, "\xE6\x9C\xBA", "", server.url("/m/..%2Fp3.png")),
 	}));
 	const auto task = Dialog::LabelListTask::getInstance();
-	const auto queued = task->downloads().size();
 	EXPECT_EQ(refresh(), std::make_pair(true, size_t(3)));
 
 	const auto request = server.last("/machineType/listMachineType");
@@ -131,16 +136,23 @@ TEST_F(MachineTypeTest, ReplyIsPublishedStoredAndItsPicturesQueued) {
 	ASSERT_EQ(stored.size(), 2u);
 	EXPECT_EQ(stored[0].typeName, "Second");
 	EXPECT_EQ(stored[0].consumableMatchStatus, 50);
-	EXPECT_EQ(stored[0].imageUrl, "https://h/m/p2.png?x=1");
+	EXPECT_EQ(stored[0].imageUrl, second.toStdString());
 	EXPECT_EQ(stored[1].typeName, "\xE6\x9C\xBA");
 
-	// Only the missing picture with a plain file name is queued.
-	const auto downloads = task->downloads();
-	ASSERT_EQ(downloads.size(), queued + 1);
-	EXPECT_EQ(downloads.back().kind, 4);
-	EXPECT_EQ(downloads.back().id, -999);
-	EXPECT_EQ(downloads.back().address, "https://h/m/p2.png?x=1");
-	EXPECT_TRUE(task->started());
+	// Only the missing picture with a plain file name is fetched, once,
+	// into the printer folder.
+	ASSERT_TRUE(SpinUntil([&] { return QFile::exists(folder + "p2.png"); }));
+	ASSERT_TRUE(SpinUntil([&] { return !task->downloadRunning; }));
+	auto fetched = QFile(folder + "p2.png");
+	ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
+	EXPECT_EQ(fetched.readAll(), picture);
+	EXPECT_EQ(server.hits("/m/p2.png"), 1);
+	EXPECT_EQ(server.hits("/m/p1.png"), 0);
+	EXPECT_EQ(server.hits("/m/p3.png") + server.hits("/p3.png"), 0);
+	auto it = QDirIterator(gWorkingDir, QDirIterator::Subdirectories);
+	while (it.hasNext()) {
+		EXPECT_FALSE(it.next().contains("p3.png"));
+	}
 }
 
 TEST_F(MachineTypeTest, WithoutTheServerTheTableIsPublished) {

@@ -41,7 +41,7 @@ class TemplateSizeTest : public ::testing::Test {
 protected:
 	void SetUp() override {
 		Global::SetSettingsForTests(&_settings);
-		task()->setTemplateSizes({});
+		task()->sceneTemplatSizes.clear();
 		_window.setGeometry(100, 100, 500, 400);
 		_anchor = new Ui::IconButton(&_window, st::defaultIconButton);
 		_anchor->setCheckable(true);
@@ -52,7 +52,7 @@ protected:
 		ASSERT_TRUE(QTest::qWaitForWindowExposed(&_window));
 	}
 	void TearDown() override {
-		task()->setTemplateSizes({});
+		task()->sceneTemplatSizes.clear();
 		Global::SetSettingsForTests(nullptr);
 	}
 	[[nodiscard]] static std::shared_ptr<Dialog::LabelListTask> task() {
@@ -94,7 +94,7 @@ TEST_F(TemplateSizeTest, HeightsFollowTheEntries) {
 		 std::vector<Case>{ { 0, 35, 35, 69, Qt::ScrollBarAlwaysOff },
 							{ 4, 171, 171, 205, Qt::ScrollBarAlwaysOff },
 							{ 6, 239, 190, 224, Qt::ScrollBarAsNeeded } }) {
-		task()->setTemplateSizes(Sizes(c.sizes));
+		task()->sceneTemplatSizes = Sizes(c.sizes);
 		const auto p = picker(true);
 		SCOPED_TRACE(c.sizes);
 		EXPECT_EQ(p->items().size(), c.sizes + 1);
@@ -127,7 +127,7 @@ TEST_F(TemplateSizeTest, HeightsFollowTheEntries) {
 }
 
 TEST_F(TemplateSizeTest, PressesChooseOnceAndSilently) {
-	task()->setTemplateSizes(Sizes(2));
+	task()->sceneTemplatSizes = Sizes(2);
 	const auto p = picker(true);
 	auto fired = std::vector<Entry>();
 	auto lifetime = rpl::lifetime();
@@ -200,10 +200,10 @@ TEST_F(TemplateSizeTest, WithoutAnchorOnlyPressesInAWindowClose) {
 }
 
 TEST_F(TemplateSizeTest, ServerTextsArePlainAndElided) {
-	task()->setTemplateSizes({
+	task()->sceneTemplatSizes = {
 		{ "1", "1", "<img src=\"x.png\"><b>bold</b>", 1 },
 		{ "2", "2", QString(200, QChar('8')), 1 },
-	});
+	};
 	const auto p = picker(true);
 	const auto items = p->items();
 	ASSERT_EQ(items.size(), 3);

@@ -4,6 +4,7 @@
 #include "Dialog/layer_widget.h"
 #include "MainWindow/main_window.h"
 #include "core/application.h"
+#include "support/fake_http_server.h"
 #include "support/find_child.h"
 #include "support/press_button.h"
 #include "support/test_application.h"
@@ -20,6 +21,12 @@ namespace Tests {
 // and dialogs of a scene land in its layer stack; run() it in SetUp.
 class ExcelDialogFixture : public ::testing::Test {
 protected:
+	// The label-stock task of a running application sends its start
+	// requests to the fake server.
+	ExcelDialogFixture() {
+		_server.useAsBaseUrl("/api");
+	}
+
 	[[nodiscard]] Dialog::LayerStackWidget *stack() const {
 		return _application.app().windowController()->widget()->layerStack();
 	}
@@ -41,6 +48,7 @@ protected:
 		Tests::PressButton(*parent, text);
 	}
 
+	Tests::FakeHttpServer _server;
 	Tests::TestApplication _application;
 
 };

@@ -12,6 +12,7 @@
 #include "rpl/rpl.h"
 #include "styles/style_Graphics.h"
 #include "support/editor_context_for_tests.h"
+#include "support/fake_http_server.h"
 #include "support/label_stock.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
@@ -105,6 +106,12 @@ protected:
 
 class SceneExcelApplyTest : public SceneExcelFixture {
 protected:
+	SceneExcelApplyTest() {
+		_server.useAsBaseUrl("/api");
+	}
+
+	// The running application's label-stock task asks the fake server.
+	Tests::FakeHttpServer _server;
 	// Undo reopens the workbook in the language of the application.
 	Tests::TestApplication _application;
 };

@@ -354,12 +354,14 @@ TEST_F(ProgressDialog, PauseAndResumeShowAtOnceAndCallBackLater) {
 	auto waits = Tests::ScopedWaits(1);
 	const auto dialog = show();
 	dialog->pauseButton->clicked({}, Qt::LeftButton);
+	// Not called back from within the click; checked before the events
+	// run, as their 10 ms may pass while other start-up work is handled.
+	EXPECT_TRUE(_calls.empty());
 	settle();
 	EXPECT_EQ(dialog->titleLabel.text(), "Print Paused");
 	EXPECT_TRUE(dialog->cancelPrintButton->isVisibleTo(dialog));
 	EXPECT_FALSE(dialog->cancelPrintButton->isEnabled());
 	EXPECT_FALSE(dialog->resumeButton->isEnabled());
-	EXPECT_TRUE(_calls.empty());
 	ASSERT_TRUE(QTest::qWaitFor([&] { return !_calls.empty(); }, kWaitMs));
 	EXPECT_EQ(_calls, std::vector<QString>{ "pause" });
 	EXPECT_TRUE(dialog->pausedByUser);

@@ -10,6 +10,7 @@
 #include "crl/crl_time.h"
 #include "rpl/lifetime.h"
 #include "rpl/with_next.h"
+#include "support/fake_http_server.h"
 #include "support/scoped_waits.h"
 #include "support/sim_bluetooth.h"
 #include "support/sim_printer.h"
@@ -101,6 +102,8 @@ protected:
 	}
 
 	void SetUp() override {
+		// The label-stock task of a test's application asks it at start.
+		_server.useAsBaseUrl("/api");
 		_savedPrefixes = preFix;
 		preFix = { "PLH", "plh", "XY" };
 		adapter = std::make_shared<SimBluetoothAdapter>();
@@ -214,6 +217,7 @@ protected:
 	std::vector<int> errorCodes;
 	std::vector<Progress> progress_;
 	rpl::lifetime _lifetime;
+	Tests::FakeHttpServer _server;
 
 private:
 	QList<QString> _savedPrefixes;

@@ -13,6 +13,7 @@
 namespace Tests {
 
 void DialogWindowSuite::SetUp() {
+	_server.useAsBaseUrl("/api");
 	_application.run();
 	const auto window = this->window();
 	window->resize(1000, 700);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_http_server.h"
 #include "test_application.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ protected:
 	// The body of the top layer when that is a dialog layer, else null.
 	[[nodiscard]] Dialog::Content *topDialog() const;
 
+	// The label-stock task of the program asks it at start.
+	FakeHttpServer _server;
 	TestApplication _application;
 };
 

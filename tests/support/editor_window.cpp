@@ -12,6 +12,10 @@
 
 namespace Tests {
 
+EditorWindowSuite::EditorWindowSuite() {
+	_server.route("/index/config/link", FakeResponse::Code(200));
+}
+
 void EditorWindowSuite::SetUp() {
 	_server.useAsBaseUrl("/api");
 	_server.route("/label/getPreciseLabel", FakeResponse::Code(500));

@@ -25,6 +25,10 @@ namespace Tests {
 // lookup answers 500 and a temporary folder takes the test's files.
 class EditorWindowSuite : public ::testing::Test {
 protected:
+	// The survey-link request of the program's start is answered with
+	// nothing it stores, so no test's survey settings change under it; a
+	// test routes its own before SetUp().
+	EditorWindowSuite();
 	void SetUp() override;
 
 	// Writes `bytes` to a file of that name in the temporary folder.

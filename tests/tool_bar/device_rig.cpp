@@ -4,6 +4,7 @@
 #include "Printer/do_printing.h"
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
+#include "support/fake_http_server.h"
 #include "support/sim_bluetooth.h"
 #include "support/sim_printer.h"
 #include "support/sim_session.h"
@@ -61,7 +62,12 @@ void DeviceRig::Close() {
 }
 
 DeviceRig::DeviceRig()
-: _application(std::make_unique<TestApplication>())
+: _server([] {
+	auto result = std::make_unique<FakeHttpServer>();
+	result->useAsBaseUrl("/api");
+	return result;
+}())
+, _application(std::make_unique<TestApplication>())
 , _adapter(std::make_shared<SimBluetoothAdapter>()) {
 	Session->bluetooth()->setPlatform(_adapter);
 	reset();

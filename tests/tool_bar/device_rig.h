@@ -22,6 +22,7 @@ class UsbPrinter;
 
 namespace Tests {
 
+class FakeHttpServer;
 class SimBluetoothAdapter;
 class SimUsbBus;
 class TestApplication;
@@ -74,6 +75,8 @@ public:
 	void reset();
 
 private:
+	// The label-stock task of the application asks it at start.
+	std::unique_ptr<FakeHttpServer> _server;
 	std::unique_ptr<TestApplication> _application;
 	std::shared_ptr<SimBluetoothAdapter> _adapter;
 

@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "lang/lang_instance.h"
 #include "lang_auto.h"
+#include "support/fake_http_server.h"
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
 #include "ui/widgets/buttons.h"
@@ -156,6 +157,9 @@ TEST(LangScreen, TheRestoreOfferIsShownInTheChosenLanguage) {
 	};
 
 	PrepareWorkingFolder(row->value);
+	// The label-stock task of the running program asks it at start.
+	auto server = Tests::FakeHttpServer();
+	server.useAsBaseUrl("/api");
 	char program[] = "tavrio";
 	char *argv[] = { program, nullptr };
 	auto launcher = Core::Launcher(1, argv);
