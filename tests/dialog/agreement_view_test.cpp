@@ -250,6 +250,21 @@ TEST_F(AgreementViewTest, ButtonWidensOnlyForALongerText) {
 	EXPECT_EQ(longText.buttonWidth, advance + 20);
 }
 
+TEST_F(AgreementViewTest, MegabytesOfTextAreShownWhole) {
+	auto paragraph = std::string("<p>Clause with some words in it.</p>");
+	auto text = std::string();
+	while (text.size() < 3 * 1024 * 1024) {
+		text += paragraph;
+	}
+	const auto clauses = int(text.size() / paragraph.size());
+	_server.route(
+		"/agreement/query",
+		FakeResponse::Reply(json11::Json::object{ { "content", text } }));
+	const auto seen = run(4, reject);
+	EXPECT_TRUE(seen.enabled);
+	EXPECT_EQ(seen.text.count("Clause with some words in it."), clauses);
+}
+
 TEST_F(AgreementViewTest, ServerTextReadsNoLocalFileAndFollowsNoLink) {
 	auto dir = QTemporaryDir();
 	ASSERT_TRUE(dir.isValid());
