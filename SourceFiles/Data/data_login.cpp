@@ -89,8 +89,14 @@ rpl::producer<> Login::recentlyUsedChanges() const {
 	return _recentlyUsedChanges.events();
 }
 
-bool parse(const QByteArray &body, DataCallback onData) {
-	return DataUtil::parseJson(body, std::move(onData));
+int parse(const QByteArray &body, DataCallback onData) {
+	DataUtil::parseJson(body, std::move(onData));
+	auto error = std::string();
+	const auto reply = json11::Json::parse(body.toStdString(), error);
+	const auto &code = reply[KC.code];
+	return (error.empty() && reply.is_object() && code.is_number())
+		? code.int_value()
+		: -1;
 }
 
 } // namespace Data

@@ -79,8 +79,9 @@ private:
 extern std::shared_ptr<Login> login;
 extern std::once_flag dataLoginFlag;
 
-// The reply check of the account requests: the same as
-// DataUtil::parseJson.
-bool parse(const QByteArray &body, DataCallback onData = nullptr);
+// The reply check of the account requests: DataUtil::parseJson (onData
+// and the end of an expired session), returning the reply's numeric
+// "code", or -1 when the body is no JSON object with one.
+int parse(const QByteArray &body, DataCallback onData = nullptr);
 
 } // namespace Data

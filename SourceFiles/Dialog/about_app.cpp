@@ -152,15 +152,7 @@ void AboutApp::openWebsite() {
 }
 
 void AboutApp::showAgreement(int kind) {
-	const auto window = Ui::HostMainWindow();
-	Assert(window != nullptr);
-	auto view = AgreementView(kind, _font, window);
-	view.show();
-	view.adjustSize();
-	view.move(
-		(window->width() - view.width()) / 2,
-		(window->height() - view.height()) / 2);
-	view.exec();
+	AgreementView::Run(kind, _font, Ui::HostMainWindow());
 }
 
 void AboutApp::withdraw() {

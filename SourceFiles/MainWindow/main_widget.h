@@ -92,6 +92,9 @@ public:
 	[[nodiscard]] bool editorShown() const;
 
 	void requestQuitApp();
+	// While set, a quit request runs this instead of leaving the event
+	// loop, so a test sees it and goes on.
+	static void SetQuitForTests(std::function<void()> quit);
 	// Goes on with a pending quit or restart once a save dialog closed.
 	void requestRestartApp();
 	// Moves the current document, or every one with `all`, to `label`.

@@ -2,6 +2,7 @@
 
 #include "Database/global.h"
 #include "Dialog/about_app.h"
+#include "Dialog/privacy_settings.h"
 #include "Dialog/label_list.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/tip_box.h"
@@ -376,4 +377,7 @@ void MainWidget::copyEmail() {
 }
 
 void MainWidget::privacySettings() {
+	Dialog::show(
+		object_ptr<Dialog::PrivacySettings>(window()),
+		Dialog::LayerOption::Push);
 }

@@ -37,7 +37,21 @@ constexpr auto kStockLookupLimit = crl::time(15000);
 
 } // namespace
 
+namespace {
+
+std::function<void()> QuitForTests;
+
+} // namespace
+
+void MainWidget::SetQuitForTests(std::function<void()> quit) {
+	QuitForTests = std::move(quit);
+}
+
 void MainWidget::requestQuitApp() {
+	if (QuitForTests) {
+		QuitForTests();
+		return;
+	}
 	QCoreApplication::quit();
 }
 

@@ -133,5 +133,8 @@ private:
 
 // The service of the running application.
 [[nodiscard]] Storage &instance();
+// Whether the service is there: not before the application runs, nor
+// after it began to shut down.
+[[nodiscard]] bool hasInstance();
 
 } // namespace Storage

@@ -110,4 +110,8 @@ Storage &instance() {
 	return *Instance;
 }
 
+bool hasInstance() {
+	return Instance != nullptr;
+}
+
 } // namespace Storage

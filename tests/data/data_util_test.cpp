@@ -85,27 +85,28 @@ TEST(ReplyCheck, JudgesTheEnvelope) {
 		const char *body = nullptr;
 		bool ok = false;
 		const char *data = nullptr; // what onData receives, as JSON
+		int code = -1; // what Data::parse returns
 	};
 	const Case cases[] = {
 		{ "", false },
 		{ "not json", false },
 		{ "[{\"code\": 200, \"data\": 1}]", false },
-		{ "{\"code\": 200, \"data\": null}", true, "null" },
-		{ "{\"code\": 200, \"msg\": \"ok\"}", false },
+		{ "{\"code\": 200, \"data\": null}", true, "null", 200 },
+		{ "{\"code\": 200, \"msg\": \"ok\"}", false, nullptr, 200 },
 		{ "{\"code\": \"200\", \"data\": 1}", false },
-		{ "{\"code\": 200.0, \"data\": [1]}", true, "[1]" },
-		{ "{\"code\": 500, \"msg\": \"no\", \"data\": {\"a\": 1}}", false },
+		{ "{\"code\": 200.0, \"data\": [1]}", true, "[1]", 200 },
+		{ "{\"code\": 500, \"msg\": \"no\", \"data\": {\"a\": 1}}", false, nullptr, 500 },
 		{ "{\"msg\": \"no code\", \"data\": 1}", false },
-		{ "{\"code\": 200, \"data\": {\"b\": [true]}}", true, "{\"b\": [true]}" },
+		{ "{\"code\": 200, \"data\": {\"b\": [true]}}", true, "{\"b\": [true]}", 200 },
 		{ "{\"code\": 200, \"data\": \"text\"", false },
 	};
-	for (const auto &[body, ok, data] : cases) {
+	for (const auto &[body, ok, data, code] : cases) {
 		auto received = std::vector<json11::Json>();
 		const auto onData = [&](const json11::Json &value) {
 			received.push_back(value);
 		};
 		EXPECT_EQ(DataUtil::parseJson(body, onData), ok) << body;
-		EXPECT_EQ(Data::parse(body, onData), ok) << body;
+		EXPECT_EQ(Data::parse(body, onData), code) << body;
 		if (ok) {
 			ASSERT_EQ(received.size(), 2u) << body;
 			EXPECT_EQ(received[0], Parsed(data)) << body;

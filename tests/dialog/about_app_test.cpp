@@ -9,6 +9,7 @@
 #include "core/application.h"
 #include "core/core_settings.h"
 #include "support/dialog_window.h"
+#include "support/fake_http_server.h"
 #include "support/press_button.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
@@ -41,6 +42,9 @@ protected:
 		Storage::SetWebAddressOpenerForTests([=](const QUrl &url) {
 			_opened.push_back(url.toString());
 		});
+		_server.useAsBaseUrl("/api");
+		_server.route("/agreement/query", Tests::FakeResponse::Reply(
+			json11::Json::object{ { "content", "text" } }));
 		DialogWindowSuite::SetUp();
 		Dialog::show(object_ptr<AboutApp>(window()), LayerOption::Push);
 		_box = dynamic_cast<AboutApp *>(topDialog());
@@ -57,9 +61,8 @@ protected:
 		auto centred = false;
 		const auto poll = std::make_shared<std::function<void()>>();
 		*poll = [&, poll] {
-			const auto view = dynamic_cast<Dialog::AgreementView *>(
-				QApplication::activeModalWidget());
-			if (!view) {
+			const auto view = window()->findChild<Dialog::AgreementView *>();
+			if (!view || !view->isVisible()) {
 				QTimer::singleShot(5, *poll);
 				return;
 			}
@@ -75,6 +78,7 @@ protected:
 		return kind;
 	}
 
+	Tests::FakeHttpServer _server;
 	std::vector<QString> _opened;
 	AboutApp *_box = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "Graphics/widgets/home_page.h"
 
+#include "Database/global.h"
 #include "Graphics/widgets/home/home_pages.h"
+#include "core/core_settings.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
 #include "ui/style/style_core_scale.h"
@@ -173,6 +175,16 @@ HomePage::HomePage(QWidget *parent)
 }
 
 HomePage::~HomePage() = default;
+
+void HomePage::startHomePageGuide() {
+	if (_homeGuideStarts > 0
+		|| !Global::hasSettings()
+		|| Global::settings().usagePolicyConsent.current() != 0
+		|| Global::settings().homeGuideDone.current() != 0) {
+		return;
+	}
+	++_homeGuideStarts;
+}
 
 void HomePage::startProgress() {
 	if (_loadIndicator && _loadIndicator->isHidden()) {

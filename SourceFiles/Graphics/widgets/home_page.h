@@ -154,6 +154,14 @@ public:
 		return _loadIndicator;
 	}
 
+	// Starts the first-use home guide, once, and only while the usage
+	// policy is agreed (0) and the home guide was never done. Stand-in
+	// until the guides are built: it counts the starts.
+	void startHomePageGuide();
+	[[nodiscard]] int homeGuideStarts() const {
+		return _homeGuideStarts;
+	}
+
 	// Shows the load indicator; one that nobody stops goes after 4.5 s.
 	void startProgress();
 	void stopProgress();
@@ -174,6 +182,7 @@ private:
 	rpl::lifetime _lifetime;
 	QTimer _progressTimer;
 	int _progressTicks = 0;
+	int _homeGuideStarts = 0;
 	Ui::ProgressWidget *_loadIndicator = nullptr;
 
 };
