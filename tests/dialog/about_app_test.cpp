@@ -78,7 +78,6 @@ protected:
 		return kind;
 	}
 
-	Tests::FakeHttpServer _server;
 	std::vector<QString> _opened;
 	AboutApp *_box = nullptr;
 };

@@ -50,8 +50,9 @@ struct Seen {
 class AgreementViewTest : public Tests::DialogWindowSuite {
 protected:
 	void SetUp() override {
-		_base = _server.useAsBaseUrl("/api");
 		DialogWindowSuite::SetUp();
+		// The suite's server, already the program's base.
+		_base = _server.useAsBaseUrl("/api");
 	}
 
 	// Runs the view as its openers do; `act` gets it once it is shown and
@@ -96,7 +97,6 @@ protected:
 		QTest::mouseClick(view->closeButton(), Qt::LeftButton);
 	}
 
-	Tests::FakeHttpServer _server;
 	QString _base;
 };
 
