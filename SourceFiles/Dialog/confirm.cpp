@@ -55,15 +55,7 @@ void Confirm::prepare() {
 	_textFont = FamilyFont(st.textFont);
 	_subTextFont = FamilyFont(st.subTextFont);
 	if (!_args.checkBoxText.isEmpty()) {
-		auto checkBox = object_ptr<Ui::CheckBox>(
-			_args.checkBoxText,
-			nullptr,
-			st.checkBox);
-		_checkBox = checkBox.data();
-		frame.addCheckBox(std::move(checkBox));
-		frame.setCheckBoxLeftMargin(st.checkBoxLeftMargin);
-		frame.setCheckBoxBottomMargin(st.checkBoxBottomMargin);
-		frame.setCheckBoxButtonCenterOffsetY(st.checkBoxButtonCenterOffsetY);
+		_checkBox = AddConfirmCheckBox(frame, _args.checkBoxText, st);
 	}
 	addButton(
 		object_ptr<Ui::PushButton>(
@@ -148,6 +140,19 @@ void Confirm::paintEvent(QPaintEvent *e) {
 
 void Confirm::resizeEvent(QResizeEvent *e) {
 	Content::resizeEvent(e);
+}
+
+Ui::CheckBox *AddConfirmCheckBox(
+		Delegate &frame,
+		const QString &text,
+		const style::Confirm &st) {
+	auto checkBox = object_ptr<Ui::CheckBox>(text, nullptr, st.checkBox);
+	const auto result = checkBox.data();
+	frame.addCheckBox(std::move(checkBox));
+	frame.setCheckBoxLeftMargin(st.checkBoxLeftMargin);
+	frame.setCheckBoxBottomMargin(st.checkBoxBottomMargin);
+	frame.setCheckBoxButtonCenterOffsetY(st.checkBoxButtonCenterOffsetY);
+	return result;
 }
 
 void showConfirm(

@@ -64,6 +64,13 @@ void showConfirm(
 	std::function<void(bool)> confirmed,
 	std::function<void()> cancelled);
 
+// Puts a check box reading `text` into a confirmation's frame, at the
+// place the confirmation style gives it.
+Ui::CheckBox *AddConfirmCheckBox(
+	Delegate &frame,
+	const QString &text,
+	const style::Confirm &st);
+
 } // namespace Dialog
 
 // A picture in the variant for the interface scale; null when missing.

@@ -1,6 +1,7 @@
 #include "Dialog/switch_label.h"
 
 #include "Data/data_label.h"
+#include "Dialog/confirm.h"
 #include "Dialog/delegate.h"
 #include "Dialog/title.h"
 #include "crl/crl_wait.h"
@@ -84,15 +85,10 @@ void SwitchLabel::prepare() {
 		nullptr,
 		nullptr));
 	if (_option.multipleWindows) {
-		auto checkBox = object_ptr<Ui::CheckBox>(
+		_applyToAll = AddConfirmCheckBox(
+			frame,
 			tr::lng_label_switch_sync_label(tr::now),
-			nullptr,
-			st.checkBox);
-		_applyToAll = checkBox.data();
-		frame.addCheckBox(std::move(checkBox));
-		frame.setCheckBoxLeftMargin(st.checkBoxLeftMargin);
-		frame.setCheckBoxBottomMargin(st.checkBoxBottomMargin);
-		frame.setCheckBoxButtonCenterOffsetY(st.checkBoxButtonCenterOffsetY);
+			st);
 	}
 	addButton(
 		object_ptr<Ui::PushButton>(
