@@ -2,6 +2,7 @@
 #include "Dialog/progress.h"
 #include "Graphics/widgets/view.h"
 #include "Printer/do_printing.h"
+#include "Printer/usb_printer.h"
 #include "print_dialog_fixture.h"
 #include "support/scoped_waits.h"
 #include "support/sim_printer.h"
@@ -195,6 +196,81 @@ TEST_F(PrintRunLoopTest, LosingThePrinterClosesTheDialogs) {
 	ASSERT_TRUE(closed());
 	EXPECT_EQ(topLayer(), nullptr);
 	EXPECT_LE(printer->pages().size(), 2u);
+}
+
+TEST_F(PrintRunLoopTest, UnknownStateValuesAreIgnored) {
+	auto waits = Tests::ScopedWaits(20);
+	const auto printer = connectPrinter(1, "PLN01");
+	ASSERT_NE(printer, nullptr);
+	const auto dialog = openCopies(4);
+	ASSERT_NE(dialog, nullptr);
+	dialog->printButton->clicked({}, Qt::LeftButton);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return !printer->pages().empty() || !_dialog;
+	}, kRunMs));
+	ASSERT_TRUE(_dialog);
+	// Connection states and job statuses the session never sends: the
+	// dialogs stay, and no copy is held or sent again for them.
+	const auto worker = Session->worker();
+	for (const auto state : { 2, 7, -1 }) {
+		worker->notifyConnectionState(state);
+	}
+	for (const auto status : { 5, 42, -7 }) {
+		worker->notifyPrintProgress(1, 1, status);
+	}
+	settle();
+	ASSERT_TRUE(_dialog);
+	EXPECT_NE(dialog->progressDialog, nullptr);
+	EXPECT_FALSE(dialog->printPaused);
+	EXPECT_TRUE(dialog->printButton->isEnabled());
+	ASSERT_TRUE(closed()) << printer->log().join('\n').toStdString();
+	const auto &pages = printer->pages();
+	ASSERT_EQ(pages.size(), 4u);
+	for (auto i = 0; i != 4; ++i) {
+		EXPECT_EQ(pages[i].labelIndex, i + 1);
+	}
+	EXPECT_TRUE(printer->violations().isEmpty())
+		<< printer->violations().join('\n').toStdString();
+}
+
+TEST_F(PrintRunLoopTest, AReportBurstAsksForOnePagePerReportAndNoMore) {
+	auto waits = Tests::ScopedWaits(20);
+	const auto printer = connectPrinter(1, "PLN01");
+	ASSERT_NE(printer, nullptr);
+	const auto dialog = openCopies(3);
+	ASSERT_NE(dialog, nullptr);
+	dialog->printButton->clicked({}, Qt::LeftButton);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return !printer->pages().empty() || !_dialog;
+	}, kRunMs));
+	ASSERT_TRUE(_dialog);
+	// Five reports at once, before any of their requests ran: the two
+	// copies left are asked for, nothing beyond them.
+	const auto worker = Session->worker();
+	for (auto i = 0; i != 5; ++i) {
+		worker->notifyPrintProgress(1, 1, 0);
+	}
+	auto counters = QStringList();
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		if (const auto progress = dialog ? dialog->progressDialog : nullptr) {
+			const auto text = progress->counterLabel.text();
+			if (!text.isEmpty()
+				&& (counters.isEmpty() || counters.back() != text)) {
+				counters.push_back(text);
+			}
+		}
+		return !_dialog;
+	}, kRunMs));
+	// Jobs still queued at the session when the dialogs closed go out.
+	QTest::qWait(500);
+	const auto &pages = printer->pages();
+	ASSERT_EQ(pages.size(), 3u);
+	for (auto i = 0; i != 3; ++i) {
+		EXPECT_EQ(pages[i].labelIndex, i + 1);
+		EXPECT_EQ(pages[i].labelTotal, 3);
+	}
+	EXPECT_EQ(counters.back(), "3/3") << counters.join(' ').toStdString();
+	EXPECT_FALSE(counters.contains("4/3"));
 }
 
 } // namespace
