@@ -471,6 +471,15 @@ void PrintPreview::preparePrint() {
 		if (CurrentErrorCode() == 0) {
 			printPaused = false;
 			SetControl(kControlResume);
+			if (nextPagePending && !PausedAtPrinter()) {
+				// Held by a failed job, not by the printer: no pause
+				// state 2 comes to ask for the page again.
+				nextPagePending = false;
+				QMetaObject::invokeMethod(
+					this,
+					[=] { printNextPage(); },
+					Qt::QueuedConnection);
+			}
 		} else if (progressDialog) {
 			progressDialog->setAbnormal();
 		}
