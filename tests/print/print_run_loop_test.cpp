@@ -74,6 +74,20 @@ protected:
 		}, kRunMs);
 	}
 
+	// The dialog over the plain label printing `copies` copies, once the
+	// printer has the first; null when the run ended before.
+	PrintPreview *printing(const Tests::SimPrinter &printer, int copies) {
+		const auto dialog = openCopies(copies);
+		if (!dialog) {
+			return nullptr;
+		}
+		dialog->printButton->clicked({}, Qt::LeftButton);
+		const auto started = QTest::qWaitFor([&] {
+			return !printer.pages().empty() || !_dialog;
+		}, kRunMs);
+		return (started && _dialog) ? dialog : nullptr;
+	}
+
 	[[nodiscard]] bool closed() {
 		return QTest::qWaitFor([&] { return !_dialog; }, kRunMs);
 	}
@@ -202,13 +216,8 @@ TEST_F(PrintRunLoopTest, UnknownStateValuesAreIgnored) {
 	auto waits = Tests::ScopedWaits(20);
 	const auto printer = connectPrinter(1, "PLN01");
 	ASSERT_NE(printer, nullptr);
-	const auto dialog = openCopies(4);
+	const auto dialog = printing(*printer, 4);
 	ASSERT_NE(dialog, nullptr);
-	dialog->printButton->clicked({}, Qt::LeftButton);
-	ASSERT_TRUE(QTest::qWaitFor([&] {
-		return !printer->pages().empty() || !_dialog;
-	}, kRunMs));
-	ASSERT_TRUE(_dialog);
 	// Connection states and job statuses the session never sends: the
 	// dialogs stay, and no copy is held or sent again for them.
 	const auto worker = Session->worker();
@@ -237,13 +246,8 @@ TEST_F(PrintRunLoopTest, AReportBurstAsksForOnePagePerReportAndNoMore) {
 	auto waits = Tests::ScopedWaits(20);
 	const auto printer = connectPrinter(1, "PLN01");
 	ASSERT_NE(printer, nullptr);
-	const auto dialog = openCopies(3);
+	const auto dialog = printing(*printer, 3);
 	ASSERT_NE(dialog, nullptr);
-	dialog->printButton->clicked({}, Qt::LeftButton);
-	ASSERT_TRUE(QTest::qWaitFor([&] {
-		return !printer->pages().empty() || !_dialog;
-	}, kRunMs));
-	ASSERT_TRUE(_dialog);
 	// Five reports at once, before any of their requests ran: the two
 	// copies left are asked for, nothing beyond them.
 	const auto worker = Session->worker();
