@@ -256,7 +256,7 @@ TEST_F(PrintRunLoopTest, AReportBurstAsksForOnePagePerReportAndNoMore) {
 	}
 	auto counters = QStringList();
 	ASSERT_TRUE(QTest::qWaitFor([&] {
-		if (const auto progress = dialog ? dialog->progressDialog : nullptr) {
+		if (const auto progress = _dialog ? _dialog->progressDialog : nullptr) {
 			const auto text = progress->counterLabel.text();
 			if (!text.isEmpty()
 				&& (counters.isEmpty() || counters.back() != text)) {
