@@ -31,6 +31,7 @@
 #include "core/core_settings.h"
 #include "core/launcher.h"
 #include "core/settings.h"
+#include "support/bench_label.h"
 #include "support/bench_run.h"
 #include "support/sim_printer.h"
 #include "support/sim_session.h"
@@ -43,7 +44,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
-#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -320,15 +320,30 @@ void Bind(Graphics::View *view, int rows) {
 	return WaitFor([&] { return !alive; }, 10000);
 }
 
-void OpenDialog(benchmark::State &state) {
-	const auto large = (state.range(0) == 1);
-	if (!Connect(int(state.range(1)))) {
+// The printer of `code` connected and `document` open in a tab; null with
+// the benchmark skipped when either failed.
+[[nodiscard]] Graphics::View *Start(
+		benchmark::State &state,
+		int code,
+		const QByteArray &document) {
+	if (!Connect(code)) {
 		state.SkipWithError("the printer did not connect");
-		return;
+		return nullptr;
 	}
-	const auto view = Open(large ? LargeLabel() : SmallLabel());
+	const auto view = Open(document);
 	if (!view) {
 		state.SkipWithError("the label did not open");
+	}
+	return view;
+}
+
+void OpenDialog(benchmark::State &state) {
+	const auto large = (state.range(0) == 1);
+	const auto view = Start(
+		state,
+		int(state.range(1)),
+		large ? LargeLabel() : SmallLabel());
+	if (!view) {
 		return;
 	}
 	auto ms = std::vector<double>();
@@ -356,13 +371,8 @@ BENCHMARK(OpenDialog)
 	->Unit(benchmark::kMillisecond);
 
 void PreviewPaging(benchmark::State &state) {
-	if (!Connect(int(state.range(0)))) {
-		state.SkipWithError("the printer did not connect");
-		return;
-	}
-	const auto view = Open(SmallLabel());
+	const auto view = Start(state, int(state.range(0)), SmallLabel());
 	if (!view) {
-		state.SkipWithError("the label did not open");
 		return;
 	}
 	Bind(view, kRows);
@@ -398,13 +408,8 @@ BENCHMARK(PreviewPaging)
 
 void JobMainThread(benchmark::State &state) {
 	constexpr auto kJobs = 50;
-	if (!Connect(int(state.range(0)))) {
-		state.SkipWithError("the printer did not connect");
-		return;
-	}
-	const auto view = Open(SmallLabel());
+	const auto view = Start(state, int(state.range(0)), SmallLabel());
 	if (!view) {
-		state.SkipWithError("the label did not open");
 		return;
 	}
 	auto ms = std::vector<double>();
@@ -443,13 +448,8 @@ BENCHMARK(JobMainThread)
 
 void LabelsPerMinute(benchmark::State &state) {
 	constexpr auto kCopies = 100;
-	if (!Connect(int(state.range(0)))) {
-		state.SkipWithError("the printer did not connect");
-		return;
-	}
-	const auto view = Open(SmallLabel());
+	const auto view = Start(state, int(state.range(0)), SmallLabel());
 	if (!view) {
-		state.SkipWithError("the label did not open");
 		return;
 	}
 	for (auto _ : state) {
@@ -483,21 +483,6 @@ BENCHMARK(LabelsPerMinute)
 	->Iterations(1)
 	->Unit(benchmark::kMillisecond);
 
-[[nodiscard]] QString WritePicture() {
-	auto image = QImage(600, 400, QImage::Format_ARGB32);
-	auto p = QPainter(&image);
-	auto gradient = QLinearGradient(0, 0, 600, 400);
-	gradient.setColorAt(0., Qt::black);
-	gradient.setColorAt(1., Qt::white);
-	p.fillRect(image.rect(), gradient);
-	p.setBrush(Qt::darkGray);
-	p.drawEllipse(QRect(150, 50, 300, 300));
-	p.end();
-	const auto path = QDir(Folder).filePath("picture.png");
-	image.save(path);
-	return path;
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -507,7 +492,7 @@ int main(int argc, char *argv[]) {
 	Folder = folder.path();
 	gWorkingDir = folder.path() + "/work/";
 	QDir().mkpath(gWorkingDir);
-	Picture = WritePicture();
+	Picture = Bench::WritePicture(Folder);
 
 	// The session is made on the simulated bus before the start asks for
 	// it, as the test launcher makes it.
