@@ -51,6 +51,8 @@ constexpr auto kStatusStopped = 3;
 constexpr auto kPaused = 1;
 constexpr auto kPrinting = 2;
 constexpr auto kStopped = 3;
+constexpr auto kDisconnected = 0;
+constexpr auto kConnectionLost = 3;
 constexpr auto kControlPause = uchar(1);
 constexpr auto kControlResume = uchar(2);
 constexpr auto kControlStop = uchar(3);
@@ -99,6 +101,24 @@ void ShowNotice(const QString &text) {
 	showTipBox(
 		std::make_unique<TipBox>(option, window, nullptr, nullptr, nullptr),
 		LayerOption::ReplaceAll);
+}
+
+// What the worker reports of a job; anything else is no report of it.
+[[nodiscard]] bool KnownJobStatus(int status) {
+	using namespace Ui::Platform;
+	switch (status) {
+	case kPrintSent:
+	case kPrintNotReady:
+	case kPrintFailed:
+	case kPrintStopped:
+	case kPrintBandFailed:
+	case kPrintDisconnected:
+	case kPrintPrinterError:
+	case kPrintRfidFailed:
+	case kPrintRefused:
+		return true;
+	}
+	return false;
 }
 
 } // namespace
@@ -230,6 +250,11 @@ void PrintPreview::fillPrintRecord() {
 
 void PrintPreview::printNextPage() {
 	LOG(("PrintPreview::printNextPage: start..  "));
+	if (copyCounter >= copiesPerPage && loopPage >= lastPage) {
+		// Every job of the run was asked for: a burst of reports handled
+		// before their requests ran asks for nothing beyond the range.
+		return;
+	}
 	if (copyCounter < copiesPerPage) {
 		++copyCounter;
 	} else {
@@ -446,6 +471,15 @@ void PrintPreview::preparePrint() {
 		if (CurrentErrorCode() == 0) {
 			printPaused = false;
 			SetControl(kControlResume);
+			if (nextPagePending && !PausedAtPrinter()) {
+				// Held by a failed job, not by the printer: no pause
+				// state 2 comes to ask for the page again.
+				nextPagePending = false;
+				QMetaObject::invokeMethod(
+					this,
+					[=] { printNextPage(); },
+					Qt::QueuedConnection);
+			}
 		} else if (progressDialog) {
 			progressDialog->setAbnormal();
 		}
@@ -551,6 +585,9 @@ void PrintPreview::connectionChanged(int state) {
 		previewDirty = true;
 		update();
 		return;
+	} else if (state != kDisconnected && state != kConnectionLost) {
+		LOG(("PrintPreview: connection state %1 ignored.").arg(state));
+		return;
 	}
 	printerName = QString();
 	printButton->setEnabled(false);
@@ -647,6 +684,11 @@ void PrintPreview::errorCodeChanged(int code) {
 
 void PrintPreview::printJobDone(int status) {
 	if (!runActive()) {
+		return;
+	} else if (!KnownJobStatus(status)) {
+		// Neither sent nor failed: the job's own report is still to come,
+		// and a copy sent again for it would print twice.
+		LOG(("PrintPreview: job status %1 ignored.").arg(status));
 		return;
 	}
 	if (copyCounter >= copiesPerPage

@@ -1,3 +1,5 @@
+#include "core/core_settings.h"
+#include "Database/global.h"
 #include "Dialog/copy_line_edit.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/offset_spin_widget.h"
@@ -10,9 +12,13 @@
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
-#include "core/core_settings.h"
-#include "Database/global.h"
 #include "print_dialog_fixture.h"
+#include "Printer/do_printing.h"
+#include "Printer/printer_error_handler.h"
+#include "Printer/printer_protocol.h"
+#include "Printer/usb_printer.h"
+#include "rpl/lifetime.h"
+#include "rpl/with_next.h"
 #include "support/code_reader.h"
 #include "support/find_child.h"
 #include "support/press_button.h"
@@ -29,6 +35,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QUndoStack>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QTransform>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +44,7 @@ namespace {
 
 using Dialog::PrintPreview;
 using Kind = Core::GraphicsType;
+using Tests::SimFault;
 
 constexpr auto kRunMs = 30000;
 
@@ -72,6 +81,18 @@ void Click(QWidget *widget) {
 	QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
+// The label of the road: a Code128 and a QR code bound to the first two
+// columns, the text "Tavrio 42" and a rectangle; or the first column
+// shown by another kind.
+struct RoadLabel {
+	int direction = 0;
+	QStringList codes = Cells("R");
+	// What shows the first column.
+	Kind first = Kind::BarCode;
+	// Opened by Ctrl+P on the main window, as the keyboard sends it.
+	bool byKey = false;
+};
+
 class PrintRoadTest : public Tests::PrintDialogSuite {
 protected:
 	// Ctrl+P on the main window, as the keyboard sends it; the print
@@ -91,6 +112,152 @@ protected:
 		ASSERT_TRUE(QTest::qWaitFor([&] { return !_dialog; }, kRunMs));
 		settle();
 	}
+
+	// The road's label in the editor and the dialog over it, its options
+	// set through the widgets: copies 2, range 2-3, darkness 12, offsets
+	// +1/-2 mm; the preview paged to 2 and 3, keeping what it showed.
+	PrintPreview *openRoad(const RoadLabel &label = RoadLabel()) {
+		auto columns = std::vector<Column>{
+			{ label.codes, label.first },
+			{ Cells("R"), Kind::QrCode },
+		};
+		_view = openBound(
+			columns,
+			0,
+			Document(
+				QSizeF(40., 30.),
+				label.direction,
+				RectangleLayer(QRectF(kRectangle))));
+		if (!_view) {
+			return nullptr;
+		}
+		const auto scene = _view->labelScene();
+		scene->addByType(Kind::Text, QPointF(200., 60.));
+		for (const auto item : scene->itemList(false)) {
+			const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
+			if (!excel) {
+				continue;
+			} else if (excel->ID() == Kind::Text && !excel->isMatchExcel()) {
+				excel->setText("Tavrio 42");
+			} else if (excel->ID() == Kind::BarCode) {
+				// Clear of the edges the offsets cut, in either direction.
+				excel->setPos(QPointF(30., 30.));
+			} else if (excel->ID() == Kind::QrCode) {
+				excel->setPos(QPointF(30., 130.));
+			}
+		}
+		const auto dialog = label.byKey ? pressCtrlP() : showDialog(_view);
+		if (!dialog) {
+			return nullptr;
+		}
+		dialog->show();
+		Click(dialog->customRangeRadio.data());
+		Type(dialog->rangeFromEdit.data(), "2");
+		Type(dialog->rangeToEdit.data(), "3");
+		Type(dialog->copiesBox.data(), "2");
+		Type(dialog->darknessBox.data(), "12");
+		Click(dialog->expandOffsetButton.data());
+		Click(dialog->offsetView->horizontalSpin->rightButton);
+		for (auto i = 0; i != 2; ++i) {
+			Click(dialog->offsetView->verticalSpin->leftButton);
+		}
+		_shown.clear();
+		dialog->repaint();
+		_counters = QStringList{ dialog->pageCounterLabel->text() };
+		_shown.push_back(dialog->pageRaster());
+		Click(dialog->nextPageButton.data());
+		dialog->repaint();
+		_counters.push_back(dialog->pageCounterLabel->text());
+		_shown.push_back(dialog->pageRaster());
+		return dialog;
+	}
+
+	// Clicks Print and runs until both dialogs are gone, calling `during`
+	// on the way; the progress counter's texts are kept.
+	[[nodiscard]] bool run(
+			PrintPreview *dialog,
+			Fn<void(Dialog::Progress*)> during = nullptr) {
+		_progress.clear();
+		_buttonsAt.clear();
+		_noButtonsAt.clear();
+		Click(dialog->printButton.data());
+		return QTest::qWaitFor([&] {
+			const auto progress = _dialog ? _dialog->progressDialog : nullptr;
+			if (progress) {
+				const auto text = progress->counterLabel.text();
+				if (!text.isEmpty()
+					&& (_progress.isEmpty() || _progress.back() != text)) {
+					_progress.push_back(text);
+				}
+				const auto buttons = progress->pauseButton->isVisible()
+					|| progress->cancelPrintButton->isVisible()
+					|| progress->resumeButton->isVisible();
+				if (!text.isEmpty()) {
+					(buttons ? _buttonsAt : _noButtonsAt).push_back(text);
+				}
+				if (during) {
+					during(progress);
+				}
+			}
+			return !_dialog;
+		}, kRunMs);
+	}
+
+	// Bands of one page of the road's label at 203 dpi.
+	[[nodiscard]] static int BandsPerPage(const Tests::SimPrinter &printer) {
+		return Ui::Platform::PlanBands(239, printer.raster().bandLines).count;
+	}
+
+
+	// Each page the printer rebuilt is the preview of its page, bit for
+	// bit, and holds the codes of its row.
+	void expectPreviewPages(
+			const Tests::SimPrinter &printer,
+			const std::vector<int> &pageOf,
+			int lines,
+			bool turned = false,
+			bool codes = true) {
+		const auto &pages = printer.pages();
+		ASSERT_EQ(pages.size(), pageOf.size());
+		for (auto i = 0; i != int(pages.size()); ++i) {
+			SCOPED_TRACE(i);
+			const auto &page = pages[i];
+			EXPECT_EQ(page.lines, lines);
+			EXPECT_EQ(
+				page.rows,
+				Tests::ExpectedRows(
+					_shown[pageOf[i] - 2],
+					printer.raster().headBytes));
+			if (!codes) {
+				continue;
+			}
+			// A turned page is read in the label's reading direction.
+			const auto image = turned
+				? page.toImage().transformed(QTransform().rotate(-90))
+				: page.toImage();
+			const auto expected = QString("R%1").arg(pageOf[i]);
+			EXPECT_EQ(
+				Texts(Tests::ReadCodes(image)),
+				(QStringList{ "Code128:" + expected, "QRCode:" + expected }));
+		}
+		EXPECT_TRUE(printer.violations().isEmpty())
+			<< printer.violations().join('\n').toStdString();
+	}
+
+	[[nodiscard]] int recordCount() const {
+		const auto task = Dialog::LabelListTask::getInstance();
+		task->finishPrintRecordTasks();
+		return int(task->printRecords().size());
+	}
+
+	Graphics::View *_view = nullptr;
+	std::vector<QImage> _shown;
+	QStringList _counters;
+	QStringList _progress;
+	// The counter's texts while the buttons showed, and once they hid.
+	QStringList _buttonsAt;
+	QStringList _noButtonsAt;
+
 };
 
 TEST_F(PrintRoadTest, TextBarcodeAndQrFromPrintToThePrinter) {
@@ -100,85 +267,33 @@ TEST_F(PrintRoadTest, TextBarcodeAndQrFromPrintToThePrinter) {
 	ASSERT_NE(printer, nullptr);
 	ASSERT_TRUE(waitLabel("Shelf"));
 	const auto headBytes = printer->raster().headBytes;
-	const auto view = openBound(
-		{ { Cells("R"), Kind::BarCode }, { Cells("R"), Kind::QrCode } },
-		0,
-		Document(QSizeF(40., 30.), 0, RectangleLayer(QRectF(kRectangle))));
-	ASSERT_NE(view, nullptr);
+	const auto records = recordCount();
+	const auto presses = Global::settings().printCount.current();
+
+	auto label = RoadLabel();
+	label.byKey = true;
+	const auto dialog = openRoad(label);
+	ASSERT_NE(dialog, nullptr);
+	const auto view = _view;
 	const auto scene = view->labelScene();
-	scene->addByType(Kind::Text, QPointF(200., 60.));
-	for (const auto item : scene->itemList(false)) {
-		const auto text = dynamic_cast<Graphics::Item::Excel*>(item);
-		if (text && text->ID() == Kind::Text && !text->isMatchExcel()) {
-			text->setText("Tavrio 42");
-		}
-	}
 	const auto document = view->contentsJson(nullptr, QString(), false, 0);
 	const auto undo = view->undoStack()->count();
 	const auto row = scene->_excelRowIndex;
-	const auto records = Dialog::LabelListTask::getInstance()
-		->printRecords().size();
-	const auto presses = Global::settings().printCount.current();
-
-	const auto dialog = pressCtrlP();
-	ASSERT_NE(dialog, nullptr);
-	dialog->show();
-
-	// The options, through the widgets.
-	Click(dialog->customRangeRadio.data());
-	Type(dialog->rangeFromEdit.data(), "2");
-	Type(dialog->rangeToEdit.data(), "3");
-	Type(dialog->copiesBox.data(), "2");
-	Type(dialog->darknessBox.data(), "12");
-	Click(dialog->expandOffsetButton.data());
-	for (auto i = 0; i != 1; ++i) {
-		Click(dialog->offsetView->horizontalSpin->rightButton);
-	}
-	for (auto i = 0; i != 2; ++i) {
-		Click(dialog->offsetView->verticalSpin->leftButton);
-	}
 	EXPECT_EQ(dialog->offsetView->horizontalSpin->value, 1);
 	EXPECT_EQ(dialog->offsetView->verticalSpin->value, -2);
 	EXPECT_EQ(int(dialog->copiesBox->value()), 2);
 	EXPECT_EQ(int(dialog->darknessBox->value()), 12);
+	EXPECT_EQ(_counters, (QStringList{ "1/2", "2/2" }));
+	Tests::SaveArtifact(_shown[0], "print_road_preview_2");
+	Tests::SaveArtifact(_shown[1], "print_road_preview_3");
 
-	// The preview's pages 2 and 3.
-	auto shown = std::vector<QImage>();
-	dialog->repaint();
-	EXPECT_EQ(dialog->pageCounterLabel->text(), "1/2");
-	shown.push_back(dialog->pageRaster());
-	Click(dialog->nextPageButton.data());
-	dialog->repaint();
-	EXPECT_EQ(dialog->pageCounterLabel->text(), "2/2");
-	shown.push_back(dialog->pageRaster());
-	Tests::SaveArtifact(shown[0], "print_road_preview_2");
-	Tests::SaveArtifact(shown[1], "print_road_preview_3");
-
-	auto counters = QStringList();
-	auto hiddenFrom = 0;
-	Click(dialog->printButton.data());
-	ASSERT_TRUE(QTest::qWaitFor([&] {
-		if (const auto progress = dialog ? dialog->progressDialog : nullptr) {
-			const auto text = progress->counterLabel.text();
-			if (!text.isEmpty() && (counters.isEmpty() || counters.back() != text)) {
-				counters.push_back(text);
-			}
-			if (!hiddenFrom
-				&& !progress->pauseButton->isVisible()
-				&& !progress->cancelPrintButton->isVisible()
-				&& !progress->resumeButton->isVisible()
-				&& !counters.isEmpty()) {
-				hiddenFrom = int(counters.size());
-			}
-		}
-		return !_dialog;
-	}, kRunMs));
+	ASSERT_TRUE(run(dialog));
 	EXPECT_FALSE(PrintPreview::isInitPrintView);
 	EXPECT_EQ(topLayer(), nullptr);
 
+	expectPreviewPages(*printer, { 2, 2, 3, 3 }, 239);
 	const auto &pages = printer->pages();
 	ASSERT_EQ(pages.size(), 4u);
-	const int pageOf[] = { 2, 2, 3, 3 };
 	for (auto i = 0; i != 4; ++i) {
 		SCOPED_TRACE(i);
 		const auto &page = pages[i];
@@ -187,9 +302,6 @@ TEST_F(PrintRoadTest, TextBarcodeAndQrFromPrintToThePrinter) {
 		EXPECT_EQ(page.density, 12);
 		EXPECT_EQ(page.labelType, 7);
 		EXPECT_EQ(page.cutOption, 7);
-		EXPECT_EQ(page.lines, 239);
-		const auto &preview = shown[pageOf[i] - 2];
-		EXPECT_EQ(page.rows, Tests::ExpectedRows(preview, headBytes));
 		const auto image = page.toImage();
 		Tests::SaveArtifact(image, QString("print_road_printed_%1").arg(i + 1));
 		// The outline, moved by the offsets (7 and -15 dots) on the label
@@ -202,15 +314,19 @@ TEST_F(PrintRoadTest, TextBarcodeAndQrFromPrintToThePrinter) {
 		EXPECT_LE(std::abs(ink.top() - rectangle.top()), 2);
 		EXPECT_LE(std::abs(ink.width() - rectangle.width()), 2);
 		EXPECT_LE(std::abs(ink.height() - rectangle.height()), 2);
-		const auto expected = QString("R%1").arg(pageOf[i]);
-		EXPECT_EQ(
-			Texts(Tests::ReadCodes(image)),
-			(QStringList{ "Code128:" + expected, "QRCode:" + expected }));
 	}
-	EXPECT_TRUE(printer->violations().isEmpty())
-		<< printer->violations().join('\n').toStdString();
-	EXPECT_TRUE(counters.contains("1/4"));
-	EXPECT_EQ(counters.back(), "4/4");
+	EXPECT_TRUE(_progress.contains("1/4"));
+	EXPECT_EQ(_progress.back(), "4/4");
+	// The buttons hide once job 3 is asked for.
+	for (const auto &text : _buttonsAt) {
+		// "1/1" is the counter before the first job is asked for.
+		EXPECT_TRUE(text == "1/1" || text == "1/4" || text == "2/4")
+			<< text.toStdString();
+	}
+	ASSERT_FALSE(_noButtonsAt.isEmpty());
+	for (const auto &text : _noButtonsAt) {
+		EXPECT_TRUE(text == "3/4" || text == "4/4") << text.toStdString();
+	}
 
 	// The editor is untouched; the settings and the record follow.
 	EXPECT_EQ(view->undoStack()->count(), undo);
@@ -220,14 +336,381 @@ TEST_F(PrintRoadTest, TextBarcodeAndQrFromPrintToThePrinter) {
 		document.dump());
 	EXPECT_EQ(Global::settings().printCount.current(), presses + 1);
 	EXPECT_EQ(Global::settings().printInputText.current(), "PLN01");
-	const auto task = Dialog::LabelListTask::getInstance();
-	task->finishPrintRecordTasks();
-	const auto all = task->printRecords();
-	ASSERT_EQ(all.size(), records + 1);
+	const auto all = Dialog::LabelListTask::getInstance()->printRecords();
+	ASSERT_EQ(int(all.size()), records + 1);
 	EXPECT_EQ(all.back().rangeStart, 2);
 	EXPECT_EQ(all.back().rangeEnd, 3);
 	EXPECT_EQ(all.back().width, 40);
 	EXPECT_EQ(all.back().printCount, 4);
+}
+
+// A turned stock and a 300 dpi head: the printer still prints the preview,
+// with the same codes.
+TEST_F(PrintRoadTest, TurnedStockAndA300DpiHeadPrintThePreview) {
+	auto waits = Tests::ScopedWaits(20);
+	struct Case {
+		int direction = 0;
+		int headVariant = 0;
+		int lines = 0;
+		QPoint offset;
+	};
+	const Case cases[] = {
+		{ 1, 0, 319, {} },
+		{ 0, 1, 354, { 11, -23 } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.direction * 10 + c.headVariant);
+		const auto printer = connectPrinter(
+			1,
+			"PLN01",
+			false,
+			"Shelf",
+			c.headVariant);
+		ASSERT_NE(printer, nullptr);
+		auto label = RoadLabel();
+		label.direction = c.direction;
+		const auto dialog = openRoad(label);
+		ASSERT_NE(dialog, nullptr);
+		ASSERT_TRUE(run(dialog));
+		expectPreviewPages(
+			*printer,
+			{ 2, 2, 3, 3 },
+			c.lines,
+			c.direction == 1);
+		if (printer->pages().empty()) {
+			continue;
+		}
+		const auto image = printer->pages().front().toImage();
+		Tests::SaveArtifact(
+			image,
+			QString("print_road_variant_%1_%2"
+			).arg(c.direction
+			).arg(c.headVariant));
+		if (c.direction == 1) {
+			// Turned: the page is as long as the label is wide.
+			EXPECT_LT(image.width(), image.height() * 3);
+			continue;
+		}
+		// The rectangle at 300 dpi, moved by the offsets in dots.
+		const auto scale = 300. / 203.;
+		const auto canvas = int(std::lround(40. * 300. / 25.4)) - 1;
+		const auto left = (printer->raster().headBytes * 8 - canvas) / 2;
+		const auto rectangle = QRect(
+			int(std::lround(kRectangle.x() * scale)) + left + c.offset.x(),
+			int(std::lround(kRectangle.y() * scale)) + c.offset.y(),
+			int(std::lround(kRectangle.width() * scale)),
+			int(std::lround(kRectangle.height() * scale)));
+		const auto around = rectangle.adjusted(-8, -8, 8, 8);
+		const auto ink = Ink(image.copy(around)).translated(around.topLeft());
+		EXPECT_LE(std::abs(ink.left() - rectangle.left()), 2);
+		EXPECT_LE(std::abs(ink.top() - rectangle.top()), 2);
+		EXPECT_LE(std::abs(ink.width() - rectangle.width()), 2);
+		EXPECT_LE(std::abs(ink.height() - rectangle.height()), 2);
+	}
+}
+
+// What goes wrong on the road, one printer script per row; every row ends
+// in time with both dialogs gone.
+TEST_F(PrintRoadTest, FaultsOnTheRoad) {
+	auto waits = Tests::ScopedWaits(20);
+	using Kind = SimFault::Kind;
+	struct Case {
+		const char *name = "";
+		QByteArray printer = "PLN01";
+		// The printer's script, from the bands of one page.
+		Fn<void(Tests::SimPrinter&, int bands)> script;
+		QStringList codes = Cells("R");
+		// Driven while the run is on, with the printer.
+		Fn<void(Tests::SimPrinter&, Dialog::Progress*)> during;
+		std::vector<int> pages;
+		int attempts = 0;
+		int records = 1;
+		// The start of the message box left, if any.
+		QString message;
+		QStringList controls;
+		// Set by `during` when what the row drives was seen.
+		const bool *seen = nullptr;
+		// Copies of each page, when the row needs a longer run.
+		int copies = 2;
+	};
+	const auto fault = [](Kind kind, int value, int afterBands, int count) {
+		auto result = SimFault();
+		result.kind = kind;
+		result.value = value;
+		result.afterBands = afterBands;
+		result.count = count;
+		return result;
+	};
+	auto resumed = false;
+	auto pressed = 0;
+	auto held = -1;
+	auto cancelled = false;
+	const Case cases[] = {
+		{
+			"error 5 in job 2, cleared, Resume",
+			"PLN01",
+			[&](Tests::SimPrinter &printer, int bands) {
+				resumed = false;
+				printer.addFault(fault(Kind::Error, 5, bands, 6));
+			},
+			Cells("R"),
+			[&](Tests::SimPrinter &, Dialog::Progress *progress) {
+				// Once the error is gone, the user resumes.
+				if (!resumed
+					&& _dialog->printPaused
+					&& Dialog::CurrentPrinterStatus().errorCode() == 0
+					&& progress->resumeButton->isEnabled()) {
+					resumed = true;
+					progress->resumeCallback();
+				}
+			},
+			{ 2, 2, 3, 3 },
+			5,
+			1,
+			QString(),
+			{},
+		},
+		{
+			"a pause before job 3 holds until pause 2",
+			"PLN01",
+			[&](Tests::SimPrinter &printer, int bands) {
+				resumed = false;
+				held = -1;
+				printer.addFault(fault(Kind::Pause, 1, 2 * bands, 20));
+				printer.addFault(fault(Kind::Pause, 2, 2 * bands, -1));
+			},
+			Cells("R"),
+			[&](Tests::SimPrinter &printer, Dialog::Progress *progress) {
+				if (progress->stateIcon.printState() == PrintStatusPaused) {
+					// Held: job 3 is not sent while paused.
+					// Held: no job goes out while the printer is paused.
+					resumed = true;
+					const auto pages = int(printer.pages().size());
+					if (held < 0) {
+						held = pages;
+					}
+					EXPECT_EQ(pages, held);
+				}
+			},
+			{ 2, 2, 3, 3 },
+			4,
+			1,
+			QString(),
+			{},
+			&resumed,
+		},
+		{
+			"Pause, Resume and Cancel send 1, 2 and 3",
+			"PLN01",
+			[&](Tests::SimPrinter &printer, int) {
+				pressed = 0;
+				cancelled = false;
+				// A printer that pauses on control 1 and prints again on
+				// control 2, as it then says in its status.
+				const auto raw = &printer;
+				printer.setObserver([=](const QByteArray &frame) {
+					const auto control = (frame.size() == 6
+						&& uchar(frame[3]) == 0x10)
+						? int(uchar(frame[4]))
+						: 0;
+					if (control == 1 || control == 2) {
+						raw->clearFaults();
+						raw->addFault(fault(Kind::Pause, control, 0, -1));
+					}
+				});
+			},
+			Cells("R"),
+			[&](Tests::SimPrinter &printer, Dialog::Progress *progress) {
+				const auto &log = printer.log();
+				const auto ready = [](const Ui::PushButton *button) {
+					return button->isVisible() && button->isEnabled();
+				};
+				if (pressed == 0 && ready(progress->pauseButton.data())) {
+					++pressed;
+					Click(progress->pauseButton.data());
+				} else if (pressed == 1
+					&& log.contains("control 1")
+					&& ready(progress->resumeButton.data())) {
+					++pressed;
+					Click(progress->resumeButton.data());
+				} else if (pressed == 2
+					&& log.contains("control 2")
+					&& ready(progress->pauseButton.data())) {
+					++pressed;
+					Click(progress->pauseButton.data());
+				} else if (pressed == 3
+					&& log.count("control 1") == 2
+					&& ready(progress->cancelPrintButton.data())) {
+					++pressed;
+					cancelled = true;
+					Click(progress->cancelPrintButton.data());
+				}
+			},
+			{},
+			-1,
+			1,
+			QString(),
+			{ "control 1", "control 2", "control 1", "control 3" },
+			&cancelled,
+			20,
+		},
+		{
+			"unplugged in job 2",
+			"PLN01",
+			[&](Tests::SimPrinter &printer, int bands) {
+				printer.addFault(fault(Kind::Unplug, 0, bands + 1, -1));
+			},
+			Cells("R"),
+			nullptr,
+			{ 2 },
+			2,
+			1,
+			QString(),
+			{},
+		},
+		{
+			"a space in R3's Code128 cell",
+			"PLN01",
+			nullptr,
+			{ "R1", "R2", "R 3", "R4" },
+			nullptr,
+			{ 2, 2 },
+			2,
+			1,
+			"Data in column 1, row 3 (R 3)",
+			{ "control 3" },
+		},
+		{
+			"error byte 0x41 at Print",
+			"PLH01",
+			[&](Tests::SimPrinter &printer, int) {
+				printer.addFault(fault(Kind::Busy, 0, 0, -1));
+				printer.addFault(fault(Kind::Error, 1, 0, -1));
+			},
+			Cells("R"),
+			nullptr,
+			{},
+			0,
+			0,
+			PrinterErrorHandler().getErrorInfoByKey(1).errorSubtitle,
+			{},
+		},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		const auto printer = connectPrinter(1, c.printer, false, "Shelf");
+		ASSERT_NE(printer, nullptr);
+		if (c.script) {
+			c.script(*printer, BandsPerPage(*printer));
+		}
+		if (c.printer == "PLH01") {
+			ASSERT_TRUE(waitErrorCode(1));
+		}
+		const auto records = recordCount();
+		// Every job the session took reports once: the attempts.
+		auto reports = 0;
+		auto lifetime = rpl::lifetime();
+		Session->worker()->printProgress(
+		) | rpl::with_next([&](const std::tuple<int, int, int> &) {
+			++reports;
+		}, lifetime);
+		auto label = RoadLabel();
+		label.codes = c.codes;
+		const auto dialog = openRoad(label);
+		ASSERT_NE(dialog, nullptr);
+		if (c.copies != 2) {
+			Type(dialog->copiesBox.data(), QString::number(c.copies));
+		}
+		if (!c.message.isEmpty() && c.records == 0) {
+			// Held at Print: a box over the dialog, no run.
+			Click(dialog->printButton.data());
+			settle();
+			const auto box = tipBox();
+			ASSERT_NE(box, nullptr);
+			EXPECT_TRUE(box->option().text.startsWith(c.message))
+				<< box->option().text.toStdString();
+			EXPECT_EQ(dialog->printRunStarts, 0);
+			Dialog::hideDialog();
+			settle();
+			cancel();
+			ASSERT_TRUE(QTest::qWaitFor([&] { return !_dialog; }, kRunMs));
+		} else {
+			ASSERT_TRUE(run(dialog, [&](Dialog::Progress *progress) {
+				if (c.during) {
+					c.during(*printer, progress);
+				}
+			})) << pressed << '\n' << printer->log().filter(
+				QRegularExpression("^(?!status|band [2-9])")
+			).join('\n').toStdString();
+			settle();
+		}
+		if (c.attempts >= 0) {
+			EXPECT_EQ(reports, c.attempts);
+		}
+		if (c.seen) {
+			EXPECT_TRUE(*c.seen);
+		}
+		if (c.controls.isEmpty() || c.controls.back() != "control 3") {
+			expectPreviewPages(*printer, c.pages, 239);
+		} else {
+			// The stop goes in the next status frame; the pages sent
+			// before it, then nothing follows it.
+			EXPECT_TRUE(QTest::qWaitFor([&] {
+				return printer->log().contains("control 3");
+			}, kRunMs));
+			QTest::qWait(200);
+			const auto &log = printer->log();
+			auto from = 0;
+			for (const auto &control : c.controls) {
+				from = int(log.indexOf(control, from));
+				EXPECT_GE(from, 0) << control.toStdString();
+				from = std::max(from, 0) + 1;
+			}
+			const auto after = log.mid(log.lastIndexOf("control 3"));
+			EXPECT_TRUE(after.filter(QRegularExpression("^band")).isEmpty())
+				<< after.join('\n').toStdString();
+			auto pageOf = c.pages;
+			if (pageOf.empty()) {
+				for (const auto &page : printer->pages()) {
+					pageOf.push_back(2 + (page.labelIndex - 1) / c.copies);
+				}
+				EXPECT_LT(int(pageOf.size()), 2 * c.copies);
+			}
+			expectPreviewPages(*printer, pageOf, 239);
+		}
+		if (!c.message.isEmpty() && c.records != 0) {
+			const auto box = tipBox();
+			ASSERT_NE(box, nullptr);
+			EXPECT_TRUE(box->option().text.startsWith(c.message))
+				<< box->option().text.toStdString();
+			Dialog::hideDialog();
+			settle();
+		}
+		EXPECT_EQ(recordCount(), records + c.records);
+		EXPECT_EQ(topLayer(), nullptr);
+		disconnectPrinter();
+	}
+}
+
+// A bound cell of 10,000 characters: whatever the page shows, the printer
+// prints it.
+TEST_F(PrintRoadTest, AHugeCellPrintsWhatThePreviewShows) {
+	auto waits = Tests::ScopedWaits(20);
+	const auto printer = connectPrinter(1, "PLN01", false, "Shelf");
+	ASSERT_NE(printer, nullptr);
+	auto label = RoadLabel();
+	label.first = Kind::Text;
+	label.codes[1] = QString(10000, QChar('W'));
+	const auto dialog = openRoad(label);
+	ASSERT_NE(dialog, nullptr);
+	ASSERT_TRUE(run(dialog));
+	// The text may cover the codes.
+	expectPreviewPages(*printer, { 2, 2, 3, 3 }, 239, false, false);
+	if (!printer->pages().empty()) {
+		Tests::SaveArtifact(
+			printer->pages().front().toImage(),
+			"print_road_huge_cell");
+	}
 }
 
 TEST_F(PrintRoadTest, MismatchedStockPrintsOnTheChosenOne) {

@@ -17,6 +17,10 @@
 //                           preview shows and printed_<job>.png of every
 //                           page the printer rebuilt
 //     --shot FILE           grabs the screen once the dialog is painted
+//                           and checks it: not blank, the dialog at its
+//                           style size centred on the window, the preview
+//                           panel and the texts painted; a failed check
+//                           fails the program
 //     --print               presses Print; the program ends with the run,
 //                           with status 0 only when every printed page
 //                           equals its preview page
@@ -33,6 +37,7 @@
 // and ends with status 3.
 #include "Database/global.h"
 #include "Dialog/content.h"
+#include "Dialog/newbie_guide.h"
 #include "Dialog/print_preview.h"
 #include "Dialog/tip_box.h"
 #include "Graphics/items/item_editor_context.h"
@@ -48,6 +53,7 @@
 #include "ToolBar/tool_bar.h"
 #include "core/application.h"
 #include "lang_auto.h"
+#include "styles/style_Dialog.h"
 #include "platform/platform_launcher.h"
 #include "support/find_child.h"
 #include "support/sim_bluetooth.h"
@@ -55,6 +61,7 @@
 #include "support/sim_session.h"
 #include "support/sim_usb_bus.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/label.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -63,6 +70,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QMouseEvent>
@@ -107,6 +115,84 @@ Options Chosen;
 std::shared_ptr<Tests::SimPrinter> Printer;
 std::shared_ptr<Tests::SimBluetoothAdapter> Adapter;
 
+// Pixels of `area` that differ from its most common colour: the ink of
+// what is painted over a plain ground.
+[[nodiscard]] int InkIn(const QImage &image, QRect area) {
+	area &= image.rect();
+	auto counts = std::map<QRgb, int>();
+	for (auto y = area.top(); y <= area.bottom(); ++y) {
+		for (auto x = area.left(); x <= area.right(); ++x) {
+			++counts[image.pixel(x, y) & 0xFFFFFF];
+		}
+	}
+	auto most = 0;
+	for (const auto &[colour, count] : counts) {
+		most = std::max(most, count);
+	}
+	return area.width() * area.height() - most;
+}
+
+// What a user sees once the dialog is painted; each failed check is
+// written to the standard error.
+[[nodiscard]] bool CheckShot(
+		const QImage &shot,
+		Dialog::PrintPreview *dialog) {
+	auto good = true;
+	const auto fail = [&](const QString &text) {
+		std::fprintf(stderr, "Shot: %s\n", text.toLocal8Bit().constData());
+		good = false;
+	};
+	if (shot.isNull() || InkIn(shot, shot.rect()) < shot.width()) {
+		fail("the screen is blank");
+		return false;
+	}
+	const auto window = dialog->window();
+	const auto frame = QRect(dialog->mapToGlobal(QPoint()), dialog->size());
+	const auto windowRect = QRect(window->mapToGlobal(QPoint()), window->size());
+	if (dialog->size() != st::printPreview.size) {
+		fail(QString("the dialog is %1x%2, not %3x%4"
+			).arg(dialog->width()
+			).arg(dialog->height()
+			).arg(st::printPreview.size.width()
+			).arg(st::printPreview.size.height()));
+	}
+	const auto off = frame.center() - windowRect.center();
+	if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1) {
+		fail(QString("the dialog's centre is off the window's by %1, %2"
+			).arg(off.x()).arg(off.y()));
+	}
+	// The panel's ground left of the picture, and the label's picture
+	// on it.
+	const auto panel = st::printPreview.panelBg->color.rgb() & 0xFFFFFF;
+	const auto ground = frame.topLeft() + QPoint(8, frame.height() / 2);
+	if ((shot.pixel(ground) & 0xFFFFFF) != panel) {
+		fail("the preview panel is not drawn");
+	}
+	const auto picture = QRect(frame.topLeft() + QPoint(24, 80), QSize(312, 200));
+	if (InkIn(shot, picture) < 200) {
+		fail("the preview panel shows no label");
+	}
+	const auto painted = [&](const char *what, QRect area, int least) {
+		if (InkIn(shot, area) < least) {
+			fail(QString("%1 is not painted").arg(what));
+		}
+	};
+	const auto at = [](QWidget *widget) {
+		return QRect(widget->mapToGlobal(QPoint()), widget->size());
+	};
+	painted(
+		"the title",
+		QRect(frame.topLeft() + QPoint(24, 24), QSize(200, 32)),
+		40);
+	painted("Print", at(dialog->printButton.data()), 20);
+	painted("Cancel", at(dialog->cancelButton.data()), 20);
+	// One page shows no counter.
+	if (dialog->pageCounterLabel->isVisible()) {
+		painted("the page counter", at(dialog->pageCounterLabel.data()), 10);
+	}
+	return good;
+}
+
 class Driver final : public QObject {
 public:
 	Driver() {
@@ -130,6 +216,7 @@ private:
 	int _waited = 0;
 	int _boxPainted = 0;
 	bool _pressed = false;
+	bool _shotFailed = false;
 	int _painted = 0;
 	int _firstPage = 0;
 	int _copies = 1;
@@ -155,8 +242,29 @@ void AnswerConsent() {
 	}
 }
 
+// A fresh working folder shows the first-use guide over the editor: leave
+// it through its button, as a user does.
+[[nodiscard]] bool LeaveGuide() {
+	using Dialog::NewbieGuide;
+	const auto guide = NewbieGuide::_newbieGuideLayer.data();
+	if (!guide || !guide->isVisible()) {
+		return true;
+	}
+	const auto step = dynamic_cast<NewbieGuide::EditLabelGuide*>(
+		guide->content());
+	if (step && step->nextButton()) {
+		step->nextButton()->click();
+	} else {
+		guide->leave();
+	}
+	return false;
+}
+
 void Driver::tick() {
 	AnswerConsent();
+	if (!LeaveGuide()) {
+		return;
+	}
 	if (!_keyPressed) {
 		pressKey();
 		return;
@@ -191,7 +299,9 @@ void Driver::tick() {
 			std::fflush(stdout);
 			if (!Chosen.shot.isEmpty()) {
 				const auto screen = QGuiApplication::primaryScreen();
-				screen->grabWindow(0).save(Chosen.shot);
+				const auto shot = screen->grabWindow(0).toImage();
+				shot.save(Chosen.shot);
+				_shotFailed = !CheckShot(shot, _dialog.data());
 			}
 		}
 		if (Chosen.print && !_pressed) {
@@ -284,7 +394,7 @@ void Driver::keepPreview() {
 
 void Driver::finish() {
 	_timer.stop();
-	auto status = 0;
+	auto status = _shotFailed ? 1 : 0;
 	if (Printer) {
 		const auto headBytes = Printer->raster().headBytes;
 		const auto &pages = Printer->pages();

@@ -2,6 +2,7 @@
 #include "Dialog/progress.h"
 #include "Graphics/widgets/view.h"
 #include "Printer/do_printing.h"
+#include "Printer/usb_printer.h"
 #include "print_dialog_fixture.h"
 #include "support/scoped_waits.h"
 #include "support/sim_printer.h"
@@ -71,6 +72,20 @@ protected:
 		return QTest::qWaitFor([&] {
 			return printer.log().contains(line);
 		}, kRunMs);
+	}
+
+	// The dialog over the plain label printing `copies` copies, once the
+	// printer has the first; null when the run ended before.
+	PrintPreview *printing(const Tests::SimPrinter &printer, int copies) {
+		const auto dialog = openCopies(copies);
+		if (!dialog) {
+			return nullptr;
+		}
+		dialog->printButton->clicked({}, Qt::LeftButton);
+		const auto started = QTest::qWaitFor([&] {
+			return !printer.pages().empty() || !_dialog;
+		}, kRunMs);
+		return (started && _dialog) ? dialog : nullptr;
 	}
 
 	[[nodiscard]] bool closed() {
@@ -195,6 +210,71 @@ TEST_F(PrintRunLoopTest, LosingThePrinterClosesTheDialogs) {
 	ASSERT_TRUE(closed());
 	EXPECT_EQ(topLayer(), nullptr);
 	EXPECT_LE(printer->pages().size(), 2u);
+}
+
+TEST_F(PrintRunLoopTest, UnknownStateValuesAreIgnored) {
+	auto waits = Tests::ScopedWaits(20);
+	const auto printer = connectPrinter(1, "PLN01");
+	ASSERT_NE(printer, nullptr);
+	const auto dialog = printing(*printer, 4);
+	ASSERT_NE(dialog, nullptr);
+	// Connection states and job statuses the session never sends: the
+	// dialogs stay, and no copy is held or sent again for them.
+	const auto worker = Session->worker();
+	for (const auto state : { 2, 7, -1 }) {
+		worker->notifyConnectionState(state);
+	}
+	for (const auto status : { 5, 42, -7 }) {
+		worker->notifyPrintProgress(1, 1, status);
+	}
+	settle();
+	ASSERT_TRUE(_dialog);
+	EXPECT_NE(dialog->progressDialog, nullptr);
+	EXPECT_FALSE(dialog->printPaused);
+	EXPECT_TRUE(dialog->printButton->isEnabled());
+	ASSERT_TRUE(closed()) << printer->log().join('\n').toStdString();
+	const auto &pages = printer->pages();
+	ASSERT_EQ(pages.size(), 4u);
+	for (auto i = 0; i != 4; ++i) {
+		EXPECT_EQ(pages[i].labelIndex, i + 1);
+	}
+	EXPECT_TRUE(printer->violations().isEmpty())
+		<< printer->violations().join('\n').toStdString();
+}
+
+TEST_F(PrintRunLoopTest, AReportBurstAsksForOnePagePerReportAndNoMore) {
+	auto waits = Tests::ScopedWaits(20);
+	const auto printer = connectPrinter(1, "PLN01");
+	ASSERT_NE(printer, nullptr);
+	const auto dialog = printing(*printer, 3);
+	ASSERT_NE(dialog, nullptr);
+	// Five reports at once, before any of their requests ran: the two
+	// copies left are asked for, nothing beyond them.
+	const auto worker = Session->worker();
+	for (auto i = 0; i != 5; ++i) {
+		worker->notifyPrintProgress(1, 1, 0);
+	}
+	auto counters = QStringList();
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		if (const auto progress = _dialog ? _dialog->progressDialog : nullptr) {
+			const auto text = progress->counterLabel.text();
+			if (!text.isEmpty()
+				&& (counters.isEmpty() || counters.back() != text)) {
+				counters.push_back(text);
+			}
+		}
+		return !_dialog;
+	}, kRunMs));
+	// Jobs still queued at the session when the dialogs closed go out.
+	QTest::qWait(500);
+	const auto &pages = printer->pages();
+	ASSERT_EQ(pages.size(), 3u);
+	for (auto i = 0; i != 3; ++i) {
+		EXPECT_EQ(pages[i].labelIndex, i + 1);
+		EXPECT_EQ(pages[i].labelTotal, 3);
+	}
+	EXPECT_EQ(counters.back(), "3/3") << counters.join(' ').toStdString();
+	EXPECT_FALSE(counters.contains("4/3"));
 }
 
 } // namespace
