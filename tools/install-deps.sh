@@ -11,7 +11,7 @@ PKGS=(
   fonts-open-sans fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm
-  xvfb xauth
+  xvfb xauth xdotool
   # The mime database that tells a workbook from other files.
   shared-mime-info
 )

@@ -739,7 +739,8 @@ TEST_F(PrintRoadTest, MismatchedStockPrintsOnTheChosenOne) {
 	EXPECT_EQ(printer->pages()[0].lines, 239);
 
 	// "Switch" takes the loaded stock, known here: no network.
-	const auto requests = _server.requests().size();
+	// Counted by path: the program's start requests may still arrive.
+	const auto requests = _server.hits("/label/getPreciseLabel");
 	EXPECT_EQ(pressCtrlP(), nullptr);
 	ASSERT_NE(tipBox(), nullptr);
 	Tests::PressButton(*tipBox(), "Switch");
@@ -747,7 +748,7 @@ TEST_F(PrintRoadTest, MismatchedStockPrintsOnTheChosenOne) {
 	EXPECT_EQ(
 		view->labelScene()->_labelTemplate->_impl->_label.labelName,
 		"T40x25");
-	EXPECT_EQ(_server.requests().size(), requests);
+	EXPECT_EQ(_server.hits("/label/getPreciseLabel"), requests);
 	printOnce(pressCtrlP());
 	ASSERT_EQ(printer->pages().size(), 2u);
 	EXPECT_EQ(printer->pages()[1].lines, 199);
