@@ -23,10 +23,49 @@
 #include <QtCore/QUrl>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 namespace Dialog {
 namespace {
+
+// The threads of the task's blocking requests and downloads. The
+// application's end waits for them, at most this long, so that none runs
+// on into the objects that go with it.
+constexpr auto kThreadQuitWait = std::chrono::milliseconds(5000);
+
+std::mutex RunningMutex;
+std::condition_variable RunningDone;
+int RunningCount = 0;
+
+void WaitForRunningThreads() {
+	auto lock = std::unique_lock(RunningMutex);
+	RunningDone.wait_for(lock, kThreadQuitWait, [] {
+		return RunningCount == 0;
+	});
+}
+
+void RunTracked(std::function<void()> body) {
+	static std::once_flag registered;
+	std::call_once(registered, [] {
+		qAddPostRoutine(WaitForRunningThreads);
+	});
+	{
+		const auto lock = std::lock_guard(RunningMutex);
+		++RunningCount;
+	}
+	std::thread([body = std::move(body)] {
+		body();
+		{
+			const auto lock = std::lock_guard(RunningMutex);
+			--RunningCount;
+		}
+		RunningDone.notify_all();
+	}).detach();
+}
 
 constexpr auto kAdminFlag = "0";
 constexpr auto kSurveyUrlKey = "surveyUrl";
@@ -189,13 +228,13 @@ void LabelListTask::getLabelTypeList(int, int, int) {
 		return;
 	}
 	const auto language = Language();
-	std::thread([=] {
+	RunTracked([=] {
 		requestLabelTypes(
 			kAllMachineTypes,
 			kAllMachineTypes,
 			kCacheTypesOnly,
 			language);
-	}).detach();
+	});
 }
 
 void LabelListTask::getClassInfoTask(int machineType, int tag, int mode) {
@@ -405,7 +444,7 @@ void LabelListTask::start() {
 	if (!downloadRunning.compare_exchange_strong(idle, true)) {
 		return;
 	}
-	std::thread([=] { downFileTask(); }).detach();
+	RunTracked([=] { downFileTask(); });
 }
 
 void LabelListTask::clearTask() {
