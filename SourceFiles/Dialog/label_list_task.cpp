@@ -7,6 +7,7 @@
 #include "Storage/storage.h"
 #include "base/base_file_utilities.h"
 #include "base/debug_log.h"
+#include "base/tracked_thread.h"
 #include "core/core_settings.h"
 #include "core/settings.h"
 #include "core/units_of_length.h"
@@ -23,49 +24,11 @@
 #include <QtCore/QUrl>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
 #include <thread>
 
 namespace Dialog {
 namespace {
 
-// The threads of the task's blocking requests and downloads. The
-// application's end waits for them, at most this long, so that none runs
-// on into the objects that go with it.
-constexpr auto kThreadQuitWait = std::chrono::milliseconds(5000);
-
-std::mutex RunningMutex;
-std::condition_variable RunningDone;
-int RunningCount = 0;
-
-void WaitForRunningThreads() {
-	auto lock = std::unique_lock(RunningMutex);
-	RunningDone.wait_for(lock, kThreadQuitWait, [] {
-		return RunningCount == 0;
-	});
-}
-
-void RunTracked(std::function<void()> body) {
-	static std::once_flag registered;
-	std::call_once(registered, [] {
-		qAddPostRoutine(WaitForRunningThreads);
-	});
-	{
-		const auto lock = std::lock_guard(RunningMutex);
-		++RunningCount;
-	}
-	std::thread([body = std::move(body)] {
-		body();
-		{
-			const auto lock = std::lock_guard(RunningMutex);
-			--RunningCount;
-		}
-		RunningDone.notify_all();
-	}).detach();
-}
 
 constexpr auto kAdminFlag = "0";
 constexpr auto kSurveyUrlKey = "surveyUrl";
@@ -228,7 +191,7 @@ void LabelListTask::getLabelTypeList(int, int, int) {
 		return;
 	}
 	const auto language = Language();
-	RunTracked([=] {
+	base::RunTrackedThread([=] {
 		requestLabelTypes(
 			kAllMachineTypes,
 			kAllMachineTypes,
@@ -444,7 +407,7 @@ void LabelListTask::start() {
 	if (!downloadRunning.compare_exchange_strong(idle, true)) {
 		return;
 	}
-	RunTracked([=] { downFileTask(); });
+	base::RunTrackedThread([=] { downFileTask(); });
 }
 
 void LabelListTask::clearTask() {

@@ -1,6 +1,7 @@
 #include "Net/rest_client.h"
 
 #include "Data/data_base_url.h"
+#include "base/tracked_thread.h"
 #include "crl/crl_on_main.h"
 #include "crl/crl_wait.h"
 
@@ -262,7 +263,7 @@ void InBackground(
 		Fn<bool(SuccessCallback, FailureCallback)> request,
 		SuccessCallback success,
 		FailureCallback failure) {
-	std::thread([=] {
+	base::RunTrackedThread([=] {
 		const auto onSuccess = [=](QByteArray body) {
 			if (success) {
 				dispatchToMainThread([=] { success(body); });
@@ -276,7 +277,7 @@ void InBackground(
 		if (!request(onSuccess, onFailure)) {
 			onFailure(RestClient::kNoReply);
 		}
-	}).detach();
+	});
 }
 
 } // namespace

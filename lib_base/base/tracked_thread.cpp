@@ -1,0 +1,48 @@
+#include "base/tracked_thread.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace base {
+namespace {
+
+std::mutex RunningMutex;
+std::condition_variable RunningDone;
+int RunningCount = 0;
+
+void WaitAtTheEnd() {
+	WaitForTrackedThreads(kTrackedThreadQuitWait);
+}
+
+} // namespace
+
+void RunTrackedThread(std::function<void()> body) {
+	static std::once_flag registered;
+	std::call_once(registered, [] {
+		qAddPostRoutine(WaitAtTheEnd);
+	});
+	{
+		const auto lock = std::lock_guard(RunningMutex);
+		++RunningCount;
+	}
+	std::thread([body = std::move(body)] {
+		body();
+		{
+			const auto lock = std::lock_guard(RunningMutex);
+			--RunningCount;
+		}
+		RunningDone.notify_all();
+	}).detach();
+}
+
+bool WaitForTrackedThreads(std::chrono::milliseconds limit) {
+	auto lock = std::unique_lock(RunningMutex);
+	return RunningDone.wait_for(lock, limit, [] {
+		return RunningCount == 0;
+	});
+}
+
+} // namespace base
