@@ -10,6 +10,7 @@
 #include "ToolBar/device_state_view.h"
 #include "ToolBar/device_warning_view.h"
 #include "base/debug_log.h"
+#include "base/tracked_thread.h"
 #include "crl/crl_on_main.h"
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
@@ -37,7 +38,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
-#include <thread>
 
 namespace ToolBar {
 
@@ -395,7 +395,7 @@ void DeviceView::option(std::tuple<int, PrinterBaseInfo> action) {
 			});
 		};
 		// The copy of the session lives as long as the thread.
-		std::thread([=] {
+		base::RunTrackedThread([=] {
 			auto copy = record;
 			session->close(&copy, false);
 			crl::sleep(kLinkSwitchPauseMs);
@@ -421,7 +421,7 @@ void DeviceView::option(std::tuple<int, PrinterBaseInfo> action) {
 				session->connect(&again, 0);
 				refreshLater();
 			}
-		}).detach();
+		});
 	} break;
 	default:
 		break;
@@ -435,14 +435,14 @@ void DeviceView::runThenRefresh(Fn<void(UsbPrinter &session)> body) {
 	}
 	const auto weak = QPointer<DeviceView>(this);
 	// The copy of the session lives as long as the thread.
-	std::thread([=] {
+	base::RunTrackedThread([=] {
 		body(*session);
 		crl::post_main([weak] {
 			if (weak) {
 				weak->refresh(1);
 			}
 		});
-	}).detach();
+	});
 }
 
 void DeviceView::searchRequested(int request) {

@@ -3,6 +3,7 @@
 #include "MainWindow/main_window.h"
 #include "Util/manage_template.h"
 #include "base/debug_log.h"
+#include "base/tracked_thread.h"
 #include "core/application.h"
 #include "crl/crl_on_main.h"
 #include "rpl/rpl.h"
@@ -17,7 +18,6 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 
-#include <thread>
 
 namespace Graphics {
 namespace {
@@ -157,9 +157,9 @@ void ManageView::submit() {
 	_progress->startProgress();
 	saveCurrent();
 	const auto id = templateId;
-	std::thread([=] {
+	base::RunTrackedThread([=] {
 		Util::ManageTemplate::saveAllToCloudeTask(id);
-	}).detach();
+	});
 }
 
 void ManageView::languageChosen(int index) {
