@@ -304,6 +304,9 @@ private:
 	// document shows its own sizes until the stock arrives.
 	void lookUpStock(Graphics::View *view);
 	void saveCurrent(bool saveAs);
+	// The save-as chooser in `mode` (1 local, 2 cloud), after the login
+	// check of a cloud copy.
+	void showSaveAs(int mode);
 	// Puts `label` under the document of `view`, keeping its name, unless
 	// the stock is the same; the twins and RFID element follow 100 ms
 	// later.

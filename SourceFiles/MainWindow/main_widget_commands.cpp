@@ -1,10 +1,14 @@
 #include "MainWindow/main_widget.h"
 
 #include "Database/global.h"
+#include "Data/data_login.h"
 #include "Dialog/about_app.h"
+#include "Dialog/login.h"
+#include "Dialog/open_template.h"
 #include "Dialog/privacy_settings.h"
 #include "Dialog/label_list.h"
 #include "Dialog/layer_stack_widget.h"
+#include "Dialog/template_save_as.h"
 #include "Dialog/tip_box.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/tab_widget.h"
@@ -137,6 +141,14 @@ void MainWidget::newFile() {
 }
 
 void MainWidget::openFile() {
+	if (tabLimitReached()) {
+		return;
+	}
+	auto font = QFont();
+	font.setFamily("PingFang SC");
+	Dialog::show(
+		object_ptr<Dialog::OpenTemplate>(font, window()),
+		Dialog::LayerOption::ReplaceAll);
 }
 
 void MainWidget::save() {
@@ -148,9 +160,32 @@ void MainWidget::saveAs() {
 }
 
 void MainWidget::saveAsCloud() {
+	showSaveAs(int(Graphics::StorageKind::Cloud));
 }
 
 void MainWidget::saveAsLocal() {
+	showSaveAs(int(Graphics::StorageKind::Local));
+}
+
+void MainWidget::showSaveAs(int mode) {
+	const auto view = cableEditorShown() ? nullptr : _tabWidget->currentView();
+	if (!view) {
+		return;
+	}
+	if (mode == int(Graphics::StorageKind::Cloud)
+		&& Data::Login::getInstance()->token().isEmpty()) {
+		Dialog::show(
+			object_ptr<Dialog::Login>(window()),
+			Dialog::LayerOption::ReplaceAll);
+		return;
+	}
+	const auto label = view->labelScene()->_currentLabel;
+	Dialog::show(
+		object_ptr<Dialog::TemplateSaveAs>(
+			window(),
+			mode,
+			label.templateName),
+		Dialog::LayerOption::Push);
 }
 
 void MainWidget::print() {

@@ -10,6 +10,8 @@
 #include "Storage/storage.h"
 #include "TabBar/tab_bar.h"
 #include "Workspace/canvas_factory.h"
+#include "RightBar/right_bar.h"
+#include "Util/template_util.h"
 #include "base/debug_log.h"
 #include "crl/crl_wait.h"
 #include "core/core_settings.h"
@@ -217,6 +219,7 @@ void MainWidget::loadTemplateFromFile(
 		}
 		return;
 	}
+	TemplateUtil().downFont(text);
 	const auto loaded = Graphics::Template::loadFromJson(
 		info.fileName().section('.', 0, 0),
 		text);
@@ -250,8 +253,13 @@ void MainWidget::loadTemplateFromFile(
 		Storage::instance().impl().writeSettings();
 	}
 	copy.templateName = title;
+	if (const auto right = activeRightBar()) {
+		right->setLabel(copy);
+	}
 	if (const auto view = _tabWidget->currentView()) {
 		view->labelScene()->setCurrentLabel(copy);
+		refreshToolBar(view);
+		view->refreshExcelPreview();
 		lookUpStock(view);
 	}
 	LOG(("Editor Info: opened the template %1 in tab %2."

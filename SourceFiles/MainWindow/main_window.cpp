@@ -6,7 +6,6 @@
 #include "Database/global.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
-#include "Graphics/widgets/excel_preview.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "Net/event_tracking.h"
@@ -261,20 +260,7 @@ void MainWindow::loadTemplateFromJson(
 		labelTemplate,
 		document);
 
-	const auto view = tabs->currentView();
-	const auto preview = view ? view->excelPreview() : nullptr;
-	if (!preview) {
-		return;
+	if (const auto view = tabs->currentView()) {
+		view->refreshExcelPreview();
 	}
-	const auto scene = view->labelScene();
-	const auto rows = scene->selectExcelRowCount();
-	if (rows >= 1) {
-		preview->setRowCount(rows);
-		const auto row = scene->_excelRowIndex;
-		if (row > 0 && row < rows) {
-			preview->showRow(row);
-		}
-	}
-	preview->update();
-	preview->setVisible(rows >= 1);
 }

@@ -4,6 +4,10 @@
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/label_list.h"
 #include "Dialog/label_list_task.h"
+#include "Dialog/login.h"
+#include "Dialog/open_template.h"
+#include "Dialog/template_save_as.h"
+#include "Data/data_login.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/usage_policy.h"
 #include "Editors/Cable/cable_chrome.h"
@@ -11,6 +15,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/items/item_shape.h"
 #include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/excel_preview.h"
 #include "Graphics/widgets/home_page.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
@@ -42,6 +47,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMimeData>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QUrl>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
@@ -809,4 +815,134 @@ TEST_F(MainWidgetAssembly, EditAndZoomCommandsWorkOnTheCurrentTab) {
 	EXPECT_EQ(locked.current(), !was);
 	fire(49);
 	EXPECT_EQ(locked.current(), was);
+}
+
+TEST_F(MainWidgetAssembly, OpenAsksForAFileUpToTheTenthTab) {
+	const auto top = [&] {
+		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
+			topLayer());
+		return layer ? layer->content() : nullptr;
+	};
+	struct Asked {
+		QString caption;
+		QString folder;
+		QString filter;
+	};
+	auto asked = std::vector<Asked>();
+	auto answer = QString();
+	Dialog::OpenTemplate::SetFileChooserForTests([&](
+			QWidget*,
+			const QString &caption,
+			const QString &folder,
+			const QString &filter) {
+		asked.push_back({ caption, folder, filter });
+		return answer;
+	});
+	const auto restore = gsl::finally([] {
+		Dialog::OpenTemplate::SetFileChooserForTests(nullptr);
+	});
+
+	// The open dialog replaces what was shown, and a cancelled choice
+	// opens nothing.
+	_main->newFile();
+	_main->openFile();
+	const auto dialog = dynamic_cast<Dialog::OpenTemplate*>(top());
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_EQ(window()->layerStack()->layers().size(), 1U);
+	dialog->openLocalFile();
+	ASSERT_EQ(asked.size(), 1U);
+	EXPECT_EQ(asked[0].caption, "Select Template");
+	EXPECT_EQ(asked[0].filter, "(*.json *.tavrio)");
+	EXPECT_EQ(
+		asked[0].folder,
+		QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+	EXPECT_EQ(_tabs->count(), 0);
+
+	// A chosen file opens in a new tab, named after the file.
+	answer = write("Shelf.x.tavrio", Document());
+	dialog->localFileButton()->click();
+	ASSERT_EQ(_tabs->count(), 1);
+	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(0), "Shelf");
+
+	for (auto i = 0; i != 9; ++i) {
+		openFile();
+	}
+	ASSERT_EQ(_tabs->count(), 10);
+	window()->layerStack()->hideAll(anim::type::instant);
+	delete Ui::Toast::Current();
+	_main->openFile();
+	EXPECT_EQ(dynamic_cast<Dialog::OpenTemplate*>(top()), nullptr);
+	ASSERT_NE(Ui::Toast::Current(), nullptr);
+	EXPECT_EQ(Ui::Toast::Current()->text(), "Maximum 10 tabs allowed!");
+}
+
+TEST_F(MainWidgetAssembly, OpenedFileReachesThePanelAndTheRowBar) {
+	const auto view = openFile(1);
+	ASSERT_NE(view, nullptr);
+	const auto right = RightBarOf(_main->generalChrome());
+	const auto page = dynamic_cast<RightBar::LabelInfo*>(
+		right->getPage(RightBar::LabelInfoPage));
+	ASSERT_NE(page, nullptr);
+	// The panel shows the tab's name, which the file's stock record did
+	// not carry.
+	EXPECT_EQ(page->labelInfo().templateName, "doc1");
+	EXPECT_EQ(view->labelScene()->_currentLabel.templateName, "doc1");
+	// No rows are bound: the row bar stays hidden.
+	ASSERT_NE(view->excelPreview(), nullptr);
+	EXPECT_TRUE(view->excelPreview()->isHidden());
+}
+
+TEST_F(MainWidgetAssembly, SaveAsCopiesGoThroughTheirChooserAndTheLogin) {
+	const auto top = [&] {
+		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
+			topLayer());
+		return layer ? layer->content() : nullptr;
+	};
+	const auto layers = [&] {
+		return window()->layerStack()->layers().size();
+	};
+	// Without a tab neither command shows anything.
+	_main->saveAsLocal();
+	_main->saveAsCloud();
+	EXPECT_EQ(top(), nullptr);
+
+	ASSERT_NE(openFile(), nullptr);
+	Data::Login::getInstance()->setToken(QString());
+
+	// A local copy: the chooser in mode 1 with the tab's name, pushed over
+	// the dialog already shown.
+	_main->newFile();
+	ASSERT_EQ(layers(), 1U);
+	_main->saveAsLocal();
+	const auto local = dynamic_cast<Dialog::TemplateSaveAs*>(top());
+	ASSERT_NE(local, nullptr);
+	EXPECT_EQ(local->mode(), 1);
+	EXPECT_EQ(local->field()->text(), "doc1");
+	EXPECT_EQ(local->title()->text(), "Save as Local Template");
+	EXPECT_EQ(layers(), 2U);
+
+	// A cloud copy with nobody logged in: the login dialog alone.
+	_main->saveAsCloud();
+	EXPECT_NE(dynamic_cast<Dialog::Login*>(top()), nullptr);
+	EXPECT_EQ(layers(), 1U);
+
+	// Logged in: the chooser in mode 2, pushed.
+	Data::Login::getInstance()->setToken("session");
+	const auto restore = gsl::finally([] {
+		Data::Login::getInstance()->setToken(QString());
+	});
+	_main->saveAsCloud();
+	const auto cloud = dynamic_cast<Dialog::TemplateSaveAs*>(top());
+	ASSERT_NE(cloud, nullptr);
+	EXPECT_EQ(cloud->mode(), 2);
+	EXPECT_EQ(cloud->title()->text(), "Save as Cloud Template");
+	EXPECT_EQ(layers(), 2U);
+
+	// The cable editor saves no copy.
+	window()->layerStack()->hideAll(anim::type::instant);
+	_main->openCableEditor();
+	ASSERT_EQ(_main->editorKind(), Workspace::EditorKind::Cable);
+	_main->saveAsLocal();
+	_main->saveAsCloud();
+	EXPECT_EQ(top(), nullptr);
 }

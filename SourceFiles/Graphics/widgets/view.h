@@ -195,6 +195,9 @@ public:
 	void placeBottomChrome();
 	[[nodiscard]] DirectView *directView() const;
 	[[nodiscard]] ExcelPreview *excelPreview() const;
+	// Gives the data-row bar the scene's selected rows and current row,
+	// shown only when rows are selected.
+	void refreshExcelPreview();
 
 	// Any value is taken: the callers keep to 10 to 500 percent.
 	void setZoomValue(int percent);

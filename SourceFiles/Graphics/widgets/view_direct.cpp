@@ -52,6 +52,22 @@ ExcelPreview *View::excelPreview() const {
 	return _excelPreview.data();
 }
 
+void View::refreshExcelPreview() {
+	if (!_excelPreview || !_sceneAlive) {
+		return;
+	}
+	const auto rows = _scene->selectExcelRowCount();
+	if (rows >= 1) {
+		_excelPreview->setRowCount(rows);
+		const auto row = _scene->_excelRowIndex;
+		if (row > 0 && row < rows) {
+			_excelPreview->showRow(row);
+		}
+	}
+	_excelPreview->update();
+	_excelPreview->setVisible(rows >= 1);
+}
+
 void View::placeBottomChrome() {
 	const auto w = width();
 	const auto h = height();
