@@ -446,7 +446,10 @@ std::shared_ptr<UsbPrinter> FirmwareOverBluetooth::Session;
 TEST_F(FirmwareOverBluetooth, TheImageReachesThePrinterAfterTheReconnection) {
 	for (const auto model : { 1, 6 }) {
 		SCOPED_TRACE(testing::Message() << "model " << model);
-		auto waits = ScopedWaits(50);
+		// The printer's restart and the link's reconnection run on other
+		// threads: a loaded machine must still fit them into the
+		// handshake attempts (40 of 1000 / 10 ms).
+		auto waits = ScopedWaits(10);
 		// The image's fragments take what they take: a reply is waited
 		// for in full.
 		waits.keep(doPrinting::kBluetoothReplyWait);
