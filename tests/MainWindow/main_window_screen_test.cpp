@@ -1,12 +1,22 @@
 #include "MainWindow/main_window.h"
 
+#include "Editors/Cable/cable_chrome.h"
+#include "Graphics/widgets/crash_record.h"
 #include "Graphics/widgets/home_page.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "TabBar/tab_bar.h"
+#include "Workspace/canvas_factory.h"
+#include "Workspace/editor_chrome.h"
 #include "MainWindow/main_widget.h"
 #include "core/application.h"
 #include "window/window_controller.h"
 #include "support/editor_window.h"
 #include "support/test_artifacts.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
@@ -63,4 +73,99 @@ TEST_F(MainWindowOnScreen, StartsAtItsGeometryWithTheHomePage) {
 	const auto after = screen->grabWindow(0).toImage().convertToFormat(
 		QImage::Format_RGB32);
 	EXPECT_TRUE(after == shot);
+}
+
+namespace {
+
+[[nodiscard]] QByteArray Label(int width, int height) {
+	return QString(
+		"{\"direct\": 0, \"editorType\": 0, \"height\": %2, "
+		"\"layers\": [], \"pageDirect\": 0, \"size\": {\"direction\": 0, "
+		"\"height\": %2, \"isCustom\": true, \"labelId\": \"\", "
+		"\"labelName\": \"stock\", \"width\": %1}, "
+		"\"version\": 1000, \"width\": %1}").arg(width).arg(height).toUtf8();
+}
+
+// The rectangles of the workspace, in the main widget: the tab strip
+// T high, the tool bar B, the palette L wide and the panel R.
+void ExpectWorkspaceLayout(MainWidget *main, Workspace::EditorChrome *chrome) {
+	const auto panels = chrome->panels();
+	const auto W = main->width();
+	const auto H = main->height();
+	const auto T = main->tabBar()->height();
+	const auto B = panels.toolBar->height();
+	const auto L = panels.leftPanel->width();
+	const auto R = panels.rightPanel->width();
+	EXPECT_GT(T, 0);
+	EXPECT_GT(B, 0);
+	EXPECT_GT(L, 0);
+	EXPECT_GT(R, 0);
+	EXPECT_EQ(panels.toolBar->geometry(), QRect(0, T, W, B));
+	EXPECT_EQ(panels.leftPanel->geometry(), QRect(0, T + B, L, H - T - B));
+	EXPECT_EQ(
+		panels.rightPanel->geometry(),
+		QRect(W - R, T + B, R, H - T - B));
+	EXPECT_EQ(
+		main->tabWidget()->geometry(),
+		QRect(L, T + B, W - L - R, H - T - B));
+	for (const auto widget : {
+			panels.toolBar, panels.leftPanel, panels.rightPanel }) {
+		EXPECT_TRUE(widget->isVisible());
+	}
+}
+
+} // namespace
+
+TEST_F(MainWindowOnScreen, OpenedTemplateShowsTheEditorAndACableCopyItsOwn) {
+	const auto window = _application.app().windowController()->widget();
+	window->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+	_main->resize(_main->parentWidget()->size());
+	_main->loadTemplateFromFile(write("Shelf.tavrio", Label(60, 40)), -1, {});
+	ASSERT_EQ(_tabs->count(), 1);
+	QTest::qWait(500);
+	ExpectWorkspaceLayout(_main, _main->generalChrome());
+	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(0), "Shelf");
+
+	const auto screen = window->screen();
+	ASSERT_NE(screen, nullptr);
+	const auto grab = [&] {
+		return screen->grabWindow(0).toImage().convertToFormat(
+			QImage::Format_RGB32);
+	};
+	const auto shot = grab();
+	Tests::SaveArtifact(shot, "editor_general_xvfb");
+	const auto colour = [&](QWidget *widget, QPoint local) {
+		return QColor(shot.pixel(widget->mapToGlobal(local)));
+	};
+	const auto panels = _main->generalChrome()->panels();
+	const auto view = _tabs->currentView();
+	ASSERT_NE(view, nullptr);
+	// The label lies white in the middle of the canvas, which is not white
+	// around it; the panels beside it are drawn in colours of their own.
+	const auto centre = view->rect().center();
+	const auto label = colour(view, centre);
+	const auto canvas = colour(view, QPoint(8, view->height() / 2));
+	EXPECT_EQ(label, QColor(Qt::white));
+	EXPECT_NE(canvas, label);
+	EXPECT_NE(colour(panels.leftPanel, QPoint(panels.leftPanel->width() - 2, panels.leftPanel->height() - 2)), canvas);
+	EXPECT_NE(colour(panels.rightPanel, QPoint(panels.rightPanel->width() / 2, panels.rightPanel->height() - 4)), canvas);
+
+	// A recovered copy of a cable label opens in the cable editor.
+	const auto copy = Graphics::crashRecordFilePath(
+		"crash_2_Cable_" + QString(32, 'a') + ".tavrio");
+	QDir().mkpath(QFileInfo(copy).absolutePath());
+	{
+		auto file = QFile(copy);
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+		file.write(Label(38, 25));
+	}
+	_main->recover();
+	ASSERT_EQ(_tabs->count(), 2);
+	QTest::qWait(500);
+	EXPECT_EQ(_main->editorKind(), Workspace::EditorKind::Cable);
+	ExpectWorkspaceLayout(_main, _main->cableChrome());
+	EXPECT_TRUE(_main->generalChrome()->panels().toolBar->isHidden());
+	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(1), "Cable");
+	Tests::SaveArtifact(grab(), "editor_cable_xvfb");
 }
