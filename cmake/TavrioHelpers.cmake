@@ -86,6 +86,23 @@ function(tavrio_add_test_suite)
     target_precompile_headers(${T_NAME} REUSE_FROM tavrio_test_support)
     add_dependencies(${T_NAME} tavrio_resources)
     tavrio_warnings(${T_NAME})
+    if(TAVRIO_UNITY_TESTS)
+        set_target_properties(${T_NAME} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            # Classes of one file's anonymous namespace used in another
+            # file's types warn only because they share a batch.
+            target_compile_options(${T_NAME} PRIVATE -Wno-subobject-linkage)
+        endif()
+        foreach(src IN LISTS T_SOURCES)
+            get_filename_component(abs ${src} ABSOLUTE)
+            file(RELATIVE_PATH rel ${TAVRIO_TESTS_DIR} ${abs})
+            if(rel IN_LIST TAVRIO_UNITY_ALONE)
+                set_source_files_properties(${src} PROPERTIES
+                    SKIP_UNITY_BUILD_INCLUSION ON)
+            endif()
+        endforeach()
+    endif()
     gtest_discover_tests(${T_NAME}
         WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
         DISCOVERY_TIMEOUT 60
