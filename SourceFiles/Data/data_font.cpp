@@ -7,6 +7,7 @@
 #include "crl/crl_guards.h"
 #include "crl/crl_wait.h"
 
+#include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtCore/QVariant>
 #include <QtGui/QFontDatabase>
@@ -201,26 +202,37 @@ void Font::downloadFontFileByProgress(
 		const QString &localPath,
 		FileCallback callback,
 		ProgressCallback progress) {
+	// The body goes to a temporary file beside the target, renamed over
+	// it only at a complete transfer: a cut or failed download leaves no
+	// partial file that would later look downloaded.
 	struct State {
-		QFile file;
+		std::unique_ptr<QSaveFile> file;
 		bool reported = false;
 	};
 	const auto state = std::make_shared<State>();
-	state->file.setFileName(localPath);
 	const auto report = [=](bool ok) {
 		if (state->reported) {
 			return;
 		}
 		state->reported = true;
-		state->file.close();
+		if (state->file) {
+			state->file->cancelWriting();
+			state->file = nullptr;
+		}
 		if (callback) {
-			auto empty = QFile();
-			callback(ok, ok ? state->file : empty);
+			auto result = QFile(ok ? localPath : QString());
+			callback(ok, result);
 		}
 	};
 	const auto open = [=] {
-		return state->file.isOpen()
-			|| state->file.open(QIODevice::WriteOnly);
+		if (!state->file) {
+			state->file = std::make_unique<QSaveFile>(localPath);
+			if (!state->file->open(QIODevice::WriteOnly)) {
+				state->file = nullptr;
+				return false;
+			}
+		}
+		return true;
 	};
 	const auto sent = Net::RestClient::download(
 		url,
@@ -230,23 +242,23 @@ void Font::downloadFontFileByProgress(
 				return;
 			}
 			// A transfer without a body still leaves its (empty) file.
-			if (!open()) {
+			if (!open() || !state->file->commit()) {
 				report(false);
 				return;
 			}
-			state->file.close();
+			state->file = nullptr;
 			createDelayedTimer(kCompletionDelay, [=] { report(true); });
 		},
 		[=](QByteArray chunk) {
 			if (state->reported) {
 				return;
 			} else if (!open()
-				|| state->file.write(chunk) != qint64(chunk.size())) {
+				|| state->file->write(chunk) != qint64(chunk.size())) {
 				report(false);
 			}
 		},
 		[=](qint64 received, qint64 total) {
-			if (progress) {
+			if (progress && !state->reported) {
 				progress(received, total);
 			}
 		},

@@ -423,6 +423,21 @@ TEST_F(FontTest, ProgressiveDownloadReportsOnceAfterTheDelay) {
 		EXPECT_EQ(failure.file, QString());
 	}
 	EXPECT_EQ(waits.count(Font::kCompletionDelay), 2);
+
+	// A body cut short of its announced length: false, and neither the target nor a temporary file is left.
+	const auto before = QDir(fontFolder()).entryList(QDir::Files);
+	auto cut = FakeResponse::Ok(font.left(font.size() / 2));
+	cut.announcedLength = font.size();
+	cut.chunkSize = 16 * 1024;
+	cut.chunkDelayMs = 2;
+	server.route("/files/cut.ttf", cut);
+	const auto cutPath = fontFolder() + "cut.ttf";
+	const auto cutResult = download(server.url("/files/cut.ttf"), cutPath);
+	EXPECT_EQ(cutResult.calls, 1);
+	EXPECT_FALSE(cutResult.ok);
+	EXPECT_FALSE(QFile::exists(cutPath));
+	EXPECT_EQ(QDir(fontFolder()).entryList(QDir::Files), before);
+	EXPECT_EQ(waits.count(Font::kCompletionDelay), 2);
 }
 
 TEST_F(FontTest, RegistryOfDownloadedFonts) {

@@ -217,6 +217,7 @@ void DropDownController::refreshCurrentText() {
 		return;
 	}
 	auto text = _popup->currentShowText(_currentText);
+	_shownText = text;
 	if (!_textField->isEnabled()) {
 		auto option = QStyleOptionFrame();
 		option.initFrom(_textField);
@@ -294,7 +295,12 @@ void DropDownController::checkBoxToggled(bool /*checked*/) {
 
 void DropDownController::textChanged(const QString &text) {
 	if (!signalsBlocked() && _popup) {
-		Q_EMIT currentTextChanged(_popup->currentOriginalText(text));
+		// The field may show the name elided: what is applied is the name.
+		const auto elided = (text != _shownText)
+			&& text.endsWith(QChar(0x2026))
+			&& _shownText.startsWith(text.chopped(1));
+		Q_EMIT currentTextChanged(
+			_popup->currentOriginalText(elided ? _shownText : text));
 	}
 }
 

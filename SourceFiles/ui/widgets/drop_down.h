@@ -66,6 +66,10 @@ public:
 	[[nodiscard]] QModelIndex currentIndex() const {
 		return _currentIndex;
 	}
+	// The name the popup gave for the current text, before any eliding.
+	[[nodiscard]] const QString &shownText() const {
+		return _shownText;
+	}
 	[[nodiscard]] bool isPopupShown() const {
 		return _popupShown;
 	}
@@ -120,6 +124,7 @@ private:
 	QLineEdit *_textField = nullptr;
 	QCheckBox *_checkBox = nullptr;
 	QString _currentText;
+	QString _shownText;
 	bool _hovered = false;
 	bool _popupShown = false;
 	style::color _bg;

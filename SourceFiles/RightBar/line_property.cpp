@@ -1,0 +1,168 @@
+#include "RightBar/line_property.h"
+
+#include "Dialog/confirm.h"
+#include "styles/style_RightBar.h"
+#include "ui/style/style_core_scale.h"
+#include "ui/widgets/label.h"
+#include "ui/widgets/widget_paint.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPalette>
+#include <QtGui/QPixmap>
+
+namespace RightBar {
+namespace {
+
+struct LineStylePicture {
+	const char *normal = nullptr;
+	const char *disabled = nullptr;
+};
+
+constexpr LineStylePicture kLineStylePictures[] = {
+	{ ":/LineStyle/solid", ":/LineStyle/disable_solid" },
+	{ ":/LineStyle/dash", ":/LineStyle/disable_dash" },
+	{ ":/LineStyle/dot", ":/LineStyle/disable_dot" },
+	{ ":/LineStyle/dash_dot", ":/LineStyle/disable_dash_dot" },
+	{ ":/LineStyle/dash_dot_dot", ":/LineStyle/disable_dash_dot_dot" },
+};
+
+constexpr auto kItemWidth = 120;
+constexpr auto kItemHeight = 40;
+
+[[nodiscard]] QIcon LineStyleIcon(const char *base) {
+	const auto image = createImage(QString::fromLatin1(base));
+	return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+// The picture of an icon at a size, as an image for the interface's
+// device pixel ratio; null for a null icon.
+[[nodiscard]] QImage IconImage(const QIcon &icon, QSize size) {
+	if (icon.isNull() || size.isEmpty()) {
+		return QImage();
+	}
+	auto result = icon.pixmap(size, QIcon::Normal).toImage();
+	result.setDevicePixelRatio(style::DevicePixelRatio());
+	return result;
+}
+
+} // namespace
+
+Qt::PenStyle LineStyleOfIndex(int index) {
+	return Qt::PenStyle(index + 1);
+}
+
+void ImageComboBox::paintEvent(QPaintEvent *e) {
+	ComboBox::paintEvent(e);
+	const auto index = currentIndex();
+	if (index < 0 || index >= count()) {
+		return;
+	}
+	const auto data = itemData(index);
+	if (!data.canConvert<ImageComboBoxItemData>()) {
+		return;
+	}
+	const auto item = data.value<ImageComboBoxItemData>();
+	const auto image = IconImage(
+		isEnabled() ? item.icon : item.disabledIcon,
+		size());
+	if (image.isNull()) {
+		return;
+	}
+	auto p = QPainter(this);
+	p.drawImage(QPoint(st::_linePaddingLeft, height() / 2), image);
+}
+
+void ImageDelegate::paint(
+		QPainter *painter,
+		const QStyleOptionViewItem &option,
+		const QModelIndex &index) const {
+	if (!index.model() || index.row() < 0 || index.column() != 0) {
+		QStyledItemDelegate::paint(painter, option, index);
+		return;
+	}
+	if (option.state & QStyle::State_MouseOver) {
+		painter->fillRect(option.rect, st::_lineImageItemBgOver->brush);
+	}
+	const auto data = index.data(Qt::UserRole);
+	if (!data.canConvert<ImageComboBoxItemData>()) {
+		return;
+	}
+	const auto image = IconImage(
+		data.value<ImageComboBoxItemData>().icon,
+		option.rect.size());
+	if (image.isNull()) {
+		return;
+	}
+	painter->drawImage(
+		QPoint(
+			option.rect.left() + st::_linePaddingLeft,
+			option.rect.top() + option.rect.height() / 2),
+		image);
+}
+
+QSize ImageDelegate::sizeHint(
+		const QStyleOptionViewItem &option,
+		const QModelIndex &index) const {
+	if (!index.model() || index.row() < 0 || index.column() != 0) {
+		return QStyledItemDelegate::sizeHint(option, index);
+	}
+	return QSize(kItemWidth, kItemHeight);
+}
+
+LineProperty::LineProperty(
+	QWidget *parent,
+	const QString &styleTitle,
+	const QString &widthTitle)
+: RpWidget(parent)
+, _styleTitle(this, styleTitle, st::_textPageStyle.title)
+, _style(this)
+, _widthTitle(this, widthTitle, st::_textPageStyle.title)
+, _width(this) {
+	_labelFont = _styleTitle->font();
+	_labelFont.setFamily(QStringLiteral("PingFang SC"));
+	_labelFont.setPixelSize(Ui::px(14));
+	_labelFont.setWeight(57);
+	auto palette = _styleTitle->palette();
+	palette.setBrush(QPalette::All, QPalette::WindowText, QColor(31, 33, 36));
+	for (const auto label : { _styleTitle.data(), _widthTitle.data() }) {
+		label->setFont(_labelFont);
+		label->setPalette(palette);
+		label->textColor = QColor(31, 33, 36);
+	}
+
+	for (const auto &picture : kLineStylePictures) {
+		auto data = ImageComboBoxItemData{
+			LineStyleIcon(picture.normal),
+			LineStyleIcon(picture.disabled),
+		};
+		_style->addItem(QString(), QVariant::fromValue(data));
+	}
+	_style->listView()->setItemDelegate(new ImageDelegate(_style->listView()));
+
+	for (auto width = 1; width <= 10; ++width) {
+		_width->addItem(QString::number(width));
+	}
+}
+
+int LineProperty::resizeGetHeight(int newWidth) {
+	const auto &st = st::_linePageStyle;
+	_styleTitle->setGeometry(0, 0, newWidth, _styleTitle->height());
+	_style->setGeometry(
+		0,
+		_styleTitle->height() + st.titleGap,
+		newWidth,
+		st.boxHeight);
+	_widthTitle->setGeometry(
+		0,
+		_style->geometry().bottom() + 1 + st.sectionGap,
+		newWidth,
+		_widthTitle->height());
+	_width->setGeometry(
+		0,
+		_widthTitle->geometry().bottom() + 1 + st.titleGap,
+		newWidth,
+		st.boxHeight);
+	return _width->geometry().bottom() + 1;
+}
+
+} // namespace RightBar

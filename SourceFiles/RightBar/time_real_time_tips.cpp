@@ -1,0 +1,112 @@
+#include "RightBar/time_real_time_tips.h"
+
+#include "lang/lang_keys.h"
+#include "styles/style_RightBar.h"
+#include "ui/widgets/label.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QTimer>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace RightBar {
+namespace {
+
+constexpr auto kRefreshInterval = 100;
+constexpr auto kTimeFormat = "yyyy-MM-dd HH:mm:ss";
+
+} // namespace
+
+TimeRealTimeTips::TimeRealTimeTips(QWidget *parent)
+: RpWidget(parent)
+, _title(this, tr::lng_msg_1_9_0_36(tr::now), st::_timeRealTimeTips.title)
+, _description(
+	this,
+	tr::lng_msg_1_9_0_38(tr::now),
+	st::_timeRealTimeTips.description)
+, _time(this, QString(), st::_timeRealTimeTips.time)
+, _timer(new QTimer(this)) {
+	const auto &st = st::_timeRealTimeTips;
+	_description->wrapFlags = Qt::TextWordWrap;
+	_description->resizeWidget();
+	resize(st::timeRealTimeTipsStyle);
+
+	_timer->setInterval(kRefreshInterval);
+	_timer->setTimerType(Qt::PreciseTimer);
+	QObject::connect(_timer.data(), &QTimer::timeout, this, [=] {
+		updateRealTime();
+	});
+
+	const auto margin = std::max(1, st.margin);
+	const auto layout = new QVBoxLayout(this);
+	layout->setContentsMargins(margin, 0, margin, 0);
+	layout->setSpacing(0);
+	layout->addSpacing(st.topGap);
+	layout->addWidget(_title.data(), 0, Qt::AlignHCenter);
+	layout->addSpacing(st.titleGap);
+	layout->addWidget(_description.data(), 0, Qt::AlignHCenter);
+	layout->addSpacing(st.timeGap);
+	layout->addWidget(_time.data(), 0, Qt::AlignHCenter);
+	layout->addStretch(1);
+}
+
+TimeRealTimeTips::~TimeRealTimeTips() {
+	if (_timer) {
+		_timer->stop();
+	}
+}
+
+QString TimeRealTimeTips::timeText() const {
+	return _time->text();
+}
+
+void TimeRealTimeTips::updateRealTime() {
+	const auto text = QDateTime::currentDateTime().toString(kTimeFormat);
+	if (text == _time->text()) {
+		return;
+	}
+	_time->setText(text);
+	_time->resizeWidget();
+	_time->update();
+}
+
+void TimeRealTimeTips::syncTimer() {
+	if (!_timer) {
+		return;
+	}
+	if (_realTime && isVisible()) {
+		updateRealTime();
+		if (!_timer->isActive()) {
+			_timer->start();
+		}
+	} else if (_timer->isActive()) {
+		_timer->stop();
+	}
+}
+
+void TimeRealTimeTips::setRealTime(bool realTime) {
+	if (_realTime == realTime) {
+		return;
+	}
+	_realTime = realTime;
+	if (!realTime) {
+		updateRealTime();
+	}
+	syncTimer();
+}
+
+void TimeRealTimeTips::showEvent(QShowEvent *e) {
+	RpWidget::showEvent(e);
+	updateRealTime();
+	syncTimer();
+}
+
+void TimeRealTimeTips::hideEvent(QHideEvent *e) {
+	if (_timer) {
+		_timer->stop();
+	}
+	RpWidget::hideEvent(e);
+}
+
+} // namespace RightBar
