@@ -130,6 +130,7 @@ LineProperty::LineProperty(
 		label->textColor = QColor(31, 33, 36);
 	}
 
+	qRegisterMetaType<ImageComboBoxItemData>("ImageComboBoxItemData");
 	for (const auto &picture : kLineStylePictures) {
 		auto data = ImageComboBoxItemData{
 			LineStyleIcon(picture.normal),
