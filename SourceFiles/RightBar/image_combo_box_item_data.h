@@ -10,4 +10,5 @@ struct ImageComboBoxItemData {
 	QIcon disabledIcon;
 };
 
+Q_DECLARE_TYPEINFO(ImageComboBoxItemData, Q_MOVABLE_TYPE);
 Q_DECLARE_METATYPE(ImageComboBoxItemData)

@@ -130,6 +130,7 @@ LineProperty::LineProperty(
 		label->textColor = QColor(31, 33, 36);
 	}
 
+	qRegisterMetaType<ImageComboBoxItemData>("ImageComboBoxItemData");
 	for (const auto &picture : kLineStylePictures) {
 		auto data = ImageComboBoxItemData{
 			LineStyleIcon(picture.normal),
@@ -138,6 +139,8 @@ LineProperty::LineProperty(
 		_style->addItem(QString(), QVariant::fromValue(data));
 	}
 	_style->listView()->setItemDelegate(new ImageDelegate(_style->listView()));
+	// The popup is sized for whole rows: a frame would scroll one away.
+	_style->listView()->setFrameShape(QFrame::NoFrame);
 
 	for (auto width = 1; width <= 10; ++width) {
 		_width->addItem(QString::number(width));

@@ -90,7 +90,11 @@ TextHighlightTips::TextHighlightTips(QWidget *parent)
 	const auto &st = st::_textHighlightTipsStyle;
 	resize(st.size);
 	_caption->wrapFlags = Qt::TextWordWrap;
-	_caption->resizeWidget();
+	for (const auto label : { _caption.data(), _before.data(), _after.data() }) {
+		// The layouts place labels at the size of their text.
+		label->resizeWidget();
+		label->setFixedSize(label->size());
+	}
 
 	_sampleBox->setFixedSize(st.boxSize);
 	_sampleBox->setObjectName(QStringLiteral("textHighlightSampleBox"));

@@ -16,6 +16,14 @@ namespace {
 constexpr auto kRefreshInterval = 100;
 constexpr auto kTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
+// The layout centres a label at the size of its text, not at a guess.
+void FixToText(Ui::Label *label) {
+	label->setMinimumSize(label->st().minSize);
+	label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+	label->resizeWidget();
+	label->setFixedSize(label->size());
+}
+
 } // namespace
 
 TimeRealTimeTips::TimeRealTimeTips(QWidget *parent)
@@ -29,7 +37,9 @@ TimeRealTimeTips::TimeRealTimeTips(QWidget *parent)
 , _timer(new QTimer(this)) {
 	const auto &st = st::_timeRealTimeTips;
 	_description->wrapFlags = Qt::TextWordWrap;
-	_description->resizeWidget();
+	for (const auto label : { _title.data(), _description.data() }) {
+		FixToText(label);
+	}
 	resize(st::timeRealTimeTipsStyle);
 
 	_timer->setInterval(kRefreshInterval);
@@ -67,7 +77,7 @@ void TimeRealTimeTips::updateRealTime() {
 		return;
 	}
 	_time->setText(text);
-	_time->resizeWidget();
+	FixToText(_time.data());
 	_time->update();
 }
 

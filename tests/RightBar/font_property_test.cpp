@@ -189,6 +189,12 @@ TEST_F(FontPropertyTest, WithoutAFileOnlyTheDefaultEntry) {
 	EXPECT_EQ(picker->recentList()->height(), st::_fontPageStyle.rowHeight);
 	EXPECT_EQ(_controller->shownText(), "System default");
 	EXPECT_TRUE(Tests::Log().mainContains("Couldn't open file for reading: " + recentPath()));
+
+	// Choosing the default row keeps it the only entry, not a second one.
+	picker->updateDisplayText(model->index(0, 0), false);
+	EXPECT_EQ(savedRecentNames(), QStringList{ "System default" });
+	EXPECT_EQ(picker->recentList()->model()->rowCount(), 1);
+	EXPECT_EQ(_controller->shownText(), "System default");
 }
 
 TEST_F(FontPropertyTest, RecentListKeepsFiveAndMovesTheChosenToTheTop) {

@@ -48,6 +48,9 @@ TEST_F(LinePropertyTest, FivePictureEntriesAndTenWidths) {
 		EXPECT_FALSE(item.disabledIcon.isNull()) << i;
 		EXPECT_EQ(RightBar::LineStyleOfIndex(i), Qt::PenStyle(i + 1)) << i;
 	}
+	EXPECT_EQ(
+		QMetaType::type("ImageComboBoxItemData"),
+		qMetaTypeId<ImageComboBoxItemData>());
 	EXPECT_EQ(RightBar::LineStyleOfIndex(0), Qt::SolidLine);
 	EXPECT_EQ(RightBar::LineStyleOfIndex(4), Qt::DashDotDotLine);
 	ASSERT_EQ(row.widthBox()->count(), 10);
