@@ -57,6 +57,12 @@ void Login::endSession() {
 	fireLoginEvent(kSessionEnded);
 }
 
+void Login::userLogout() {
+	_userInfo = UserInfo();
+	setToken(QString());
+	fireLoginEvent(kLoggedOut);
+}
+
 void Login::initRecentlyUsed(const QString &filter) {
 	constexpr auto kLimit = 50;
 	using Database::Sql::FromUtf8;

@@ -22,6 +22,8 @@ class Login final {
 public:
 	// The server declared the session invalid.
 	static constexpr auto kSessionEnded = 7;
+	// The user logged out on this computer.
+	static constexpr auto kLoggedOut = 8;
 
 	// The signed-in user's record; readers take a copy.
 	struct UserInfo {
@@ -49,6 +51,11 @@ public:
 	// Clears the token and the user record, writes the settings and
 	// fires kSessionEnded.
 	void endSession();
+
+	// Forgets the signed-in user here: an empty token and user record,
+	// then kLoggedOut, on which the holders of the user's data drop it.
+	// Writes nothing: the caller writes the settings when it needs to.
+	void userLogout();
 
 	// One row of the recently used templates.
 	struct RecentlyUsed {

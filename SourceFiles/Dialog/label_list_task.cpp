@@ -1,6 +1,7 @@
 #include "Dialog/label_list_task.h"
 
 #include "Data/data_endpoints.h"
+#include "Data/data_login.h"
 #include "Data/data_util.h"
 #include "Database/global.h"
 #include "Storage/file_download.h"
@@ -13,6 +14,8 @@
 #include "core/units_of_length.h"
 #include "crl/crl_guards.h"
 #include "crl/crl_wait.h"
+#include "rpl/filter.h"
+#include "rpl/with_next.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -127,7 +130,17 @@ constexpr auto kSurveyPrintCount = 3;
 std::shared_ptr<LabelListTask> labelListTask;
 std::once_flag labelListTaskFlag;
 
-LabelListTask::LabelListTask() = default;
+LabelListTask::LabelListTask() {
+	// The user's lists belong to the user: a log-out drops them.
+	Data::Login::getInstance()->loginEvents(
+	) | rpl::filter([](int event) {
+		return (event == Data::Login::kLoggedOut);
+	}) | rpl::with_next([=] {
+		const auto lock = std::lock_guard<std::mutex>(listTextMutex);
+		cloudTemplateText.clear();
+		printRecordText.clear();
+	}, _lifetime);
+}
 
 LabelListTask::~LabelListTask() {
 	listRefreshEvents.fire_done();
@@ -413,6 +426,44 @@ void LabelListTask::start() {
 void LabelListTask::clearTask() {
 	const auto lock = QMutexLocker(&downloadMutex);
 	downloadQueue.clear();
+}
+
+bool LabelListTask::downloadsBusy() {
+	if (downloadRunning) {
+		return true;
+	}
+	const auto lock = QMutexLocker(&downloadMutex);
+	return !downloadQueue.empty();
+}
+
+void LabelListTask::writeListCaches(int environment, int userId) {
+	if (!Global::hasSettings()) {
+		return;
+	}
+	const auto folder = Global::settings().userFolder.current();
+	if (folder.isEmpty()) {
+		return;
+	}
+	auto files = std::vector<std::pair<QString, QString>>();
+	{
+		const auto lock = std::lock_guard<std::mutex>(listTextMutex);
+		files.emplace_back(
+			QString("%1scene_%2.data").arg(folder).arg(environment),
+			sceneTemplateText);
+		if (userId > 0) {
+			files.emplace_back(
+				QString("%1temlate_%2.data").arg(folder).arg(userId),
+				cloudTemplateText);
+			files.emplace_back(
+				QString("%1print_%2.data").arg(folder).arg(userId),
+				printRecordText);
+		}
+	}
+	for (const auto &[path, text] : files) {
+		if (!text.isEmpty() && !Storage::Storage::writeTemplate(path, text)) {
+			LOG(("Task Error: could not write the list cache %1.").arg(path));
+		}
+	}
 }
 
 void LabelListTask::downFileTask() {

@@ -3,6 +3,7 @@
 #include "Data/data_label.h"
 #include "core/core_label.h"
 #include "rpl/event_stream.h"
+#include "rpl/lifetime.h"
 #include "rpl/producer.h"
 
 #include <QtCore/QMutex>
@@ -121,6 +122,16 @@ public:
 	void start();
 	void clearTask();
 	void downFileTask();
+	// Whether a preview worker runs or previews wait, the queue read
+	// under its mutex; any thread.
+	[[nodiscard]] bool downloadsBusy();
+
+	// Leaves the last fetched lists for the next start in the user
+	// folder: the industry templates of `environment` ("scene_<n>.data"),
+	// and with a signed-in `userId` above 0 the user's cloud templates
+	// ("temlate_<id>.data") and print records ("print_<id>.data"). An
+	// empty text is not written, a failed write is not reported.
+	void writeListCaches(int environment, int userId);
 
 	// Whether two label-stock names denote the same stock; any thread.
 	[[nodiscard]] static bool labelCompartRule(QString first, QString second);
@@ -217,6 +228,7 @@ private:
 	void downloadPreview(const Preview &request);
 
 	mutable std::mutex _mutex;
+	rpl::lifetime _lifetime;
 	std::vector<PrintRecordConect> _printRecords;
 	std::vector<QPointer<QThread>> _recordRuns;
 	std::vector<QString> _labelDetailRequests;

@@ -155,7 +155,9 @@ SaveTemplate::SaveTemplate(
 	const auto name = label.isEmpty() ? labelTemplate->_impl->_name : label;
 	auto impl = SaveTemplateImpl(name, labelTemplate);
 	_saved = impl.saveTemplateToLocal(saveAs);
-	if (_saved && token >= 0) {
+	// Closed either way: the waiting caller tells by the label's saved
+	// state whether it was saved.
+	if (token >= 0) {
 		Global::notifySaveTemplateDialogClosed(token);
 	}
 }

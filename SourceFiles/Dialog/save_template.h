@@ -45,8 +45,8 @@ private:
 };
 
 // The save dialog. Until it has its fields it asks nothing: it saves
-// the template locally and, when that succeeded, fires `token` on the
-// save-ended stream (0 or more only).
+// the template locally and, as a dialog does when it closes, fires
+// `token` on the save-ended stream (0 or more only), saved or not.
 class SaveTemplate final {
 public:
 	SaveTemplate(

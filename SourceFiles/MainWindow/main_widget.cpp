@@ -1,5 +1,6 @@
 #include "MainWindow/main_widget.h"
 
+#include "Data/data_login.h"
 #include "Database/global.h"
 #include "Dialog/label_list_task.h"
 #include "Editors/Cable/cable_canvas_factory.h"
@@ -73,23 +74,6 @@ void SetTemplateSize(Graphics::Template::Impl *stock, QSizeF size) {
 }
 
 } // namespace
-
-MainWidget::Impl::Impl(MainWidget *widget) : _widget(widget) {
-}
-
-void MainWidget::Impl::closeCurrentTab() {
-	const auto tabs = _widget->tabWidget();
-	const auto view = tabs ? tabs->currentView() : nullptr;
-	if (!view) {
-		return;
-	}
-	for (auto i = 0; i != tabs->count(); ++i) {
-		if (tabs->viewAt(i) == view) {
-			tabs->requestCloseTab(i);
-			return;
-		}
-	}
-}
 
 MainWidget::MainWidget(
 	QWidget *parent,
@@ -319,9 +303,13 @@ void MainWidget::subscribeToApplication() {
 		switchLabel(std::get<0>(value), std::get<1>(value));
 	}, lifetime());
 	Global::saveTemplateDialogClosed(
-	) | rpl::with_next([=] {
-		if (_closingRequested) {
-			requestRestartApp();
+	) | rpl::with_next([=](int token) {
+		saveDialogClosed(token);
+	}, lifetime());
+	Data::Login::getInstance()->loginEvents(
+	) | rpl::with_next([=](int event) {
+		if (event == Data::Login::kLoggedOut) {
+			closeALLCloudTemplate();
 		}
 	}, lifetime());
 
@@ -396,6 +384,8 @@ void MainWidget::resolveCableLabel(
 }
 
 MainWidget::~MainWidget() {
+	// A child that the pointer owns: gone before the children are.
+	_stickerList = nullptr;
 	if (_eventFilterInstalled) {
 		QCoreApplication::instance()->removeEventFilter(this);
 		_eventFilterInstalled = false;

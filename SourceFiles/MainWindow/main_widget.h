@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/core_settings.h"
 #include "core/tool_bar_index.h"
 #include "ui/platform/menu_action_type.h"
 #include "ui/widgets/rp_widget.h"
@@ -91,12 +92,32 @@ public:
 	// An editor, not the home page, is in front.
 	[[nodiscard]] bool editorShown() const;
 
+	// Writes the list caches, stops the label-stock downloads and asks
+	// about every unsaved label of the general editor, one at a time,
+	// before the tabs close and the application quits.
 	void requestQuitApp();
-	// While set, a quit request runs this instead of leaving the event
-	// loop, so a test sees it and goes on.
+	// While set, a quit request runs this instead, so a test sees it and
+	// goes on.
 	static void SetQuitForTests(std::function<void()> quit);
-	// Goes on with a pending quit or restart once a save dialog closed.
+	// The closing loop of a quit or a restart: asks about the first
+	// unsaved label of the general editor, in tab order, and goes on from
+	// its buttons; with none left it quits or restarts.
 	void requestRestartApp();
+	// 250 ms later starts the program again with the same arguments and
+	// leaves; a failed start leaves the program running.
+	void reStartApp();
+
+	// The switches that take effect at the next start: each confirms,
+	// records the choice, writes the settings and restarts.
+	void setUnitOfLength(Core::Settings::UnitOfLength unit);
+	void setApiEnvironment(Core::Settings::ApiEnvironment environment);
+
+	// Log-out: the tabs of cloud templates close without asking.
+	void closeALLCloudTemplate();
+	// Whether a tab holds the template of that identifier, and the first
+	// such tab (-1 for none).
+	[[nodiscard]] bool isOpened(int id) const;
+	[[nodiscard]] int getOpenedIndex(int id) const;
 	// Moves the current document, or every one with `all`, to `label`.
 	void switchLabel(const Core::Label &label, bool all);
 
@@ -129,9 +150,13 @@ public:
 	// on the last-used stock or the default cable stock.
 	void openCableEditor();
 
-	// Opens the sticker and picture picker; with a picture item it
-	// replaces that item's picture.
+	// Opens the sticker and picture picker beside its caller: the
+	// palette (no element), the property panel or the element itself; a
+	// pick replaces that element's picture.
 	void showStickerList(ShowType type, Graphics::Item::Image *image);
+	[[nodiscard]] Dialog::StickerList *stickerList() const {
+		return _stickerList.get();
+	}
 
 	// Compares the current label's stock with the printer's loaded one
 	// and offers to switch when they differ; cable labels are checked
@@ -261,6 +286,16 @@ protected:
 
 private:
 	static void FillMethods();
+	template <int Value>
+	void setLanguage(const QString &name);
+	void promptToSaveBeforeExit(Graphics::View *view);
+	void saveBeforeExit(Graphics::View *view);
+	void exitSaveEnded();
+	void saveDialogClosed(int token);
+	void restartNow();
+	[[nodiscard]] QPoint stickerListPosition(
+		ShowType type,
+		Graphics::Item::Image *image) const;
 	// The current tab's view, null without one.
 	[[nodiscard]] Graphics::View *currentView() const;
 	// Runs a selection command through the current scene's tool-bar
@@ -328,6 +363,12 @@ private:
 	std::unique_ptr<LabelCheck> _labelCheck;
 	bool _closingRequested = false;
 	int _closingMode = 1;
+	// The closing loop's prompt while it is open, and its save while it
+	// runs.
+	QPointer<QWidget> _exitPrompt;
+	QPointer<Graphics::View> _exitSaveView;
+	bool _exitSaveWaiting = false;
+	bool _restartPending = false;
 	bool _homePageShown = false;
 	bool _eventFilterInstalled = false;
 	bool _usagePolicyShown = false;
@@ -342,10 +383,36 @@ public:
 	explicit Impl(MainWidget *widget);
 
 	// Closes the current tab: a saved or cable label at once, an unsaved
-	// one after asking whether to save it.
+	// one after asking whether to save it; the home page follows the
+	// last one.
 	void closeCurrentTab();
+	// The end of a quit: closes the tabs left, then quits.
+	void quit();
+	// Closes the current tab while it is saved, asks about it when not;
+	// with no tab left runs `finished`.
+	void checkNextView(
+		std::function<void()> finished,
+		std::function<void()> givenUp);
+	// "Save" closes the tab once it is saved and goes on; a save with
+	// nothing to save runs `givenUp`. "Don't Save" closes it and goes on.
+	void promptToSave(
+		Graphics::View *view,
+		std::function<void()> finished,
+		std::function<void()> givenUp);
 
 private:
+	// Saves `view` with its tab index as token and closes the tab when
+	// that token reports the label saved, then runs `closed`.
+	void saveAndClose(
+		Graphics::View *view,
+		std::function<void()> closed,
+		std::function<void()> givenUp);
+	void chainSaveEnded(int token);
+
 	MainWidget *const _widget;
+	QPointer<Graphics::View> _chainView;
+	int _chainToken = -1;
+	std::function<void()> _chainClosed;
+	rpl::lifetime _lifetime;
 
 };

@@ -240,54 +240,6 @@ void MainWidget::inch() {
 void MainWidget::millimeter() {
 }
 
-void MainWidget::setEnglish() {
-}
-
-void MainWidget::setZhCn() {
-}
-
-void MainWidget::setItalian() {
-}
-
-void MainWidget::setFrench() {
-}
-
-void MainWidget::setGerman() {
-}
-
-void MainWidget::setSpanish() {
-}
-
-void MainWidget::setJapanese() {
-}
-
-void MainWidget::setPortugal() {
-}
-
-void MainWidget::setKorean() {
-}
-
-void MainWidget::unitOfLengthMM() {
-}
-
-void MainWidget::unitOfLengthInch() {
-}
-
-void MainWidget::setApiEnvironmentAuto() {
-}
-
-void MainWidget::setApiEnvironmentProduction() {
-}
-
-void MainWidget::setApiEnvironmentTesting() {
-}
-
-void MainWidget::setApiEnvironmentPreRelease() {
-}
-
-void MainWidget::setApiEnvironmentDevelopment() {
-}
-
 void MainWidget::raiseOneStep() {
 	sendToScene(ToolBar::Raise);
 }

@@ -39,24 +39,6 @@ constexpr auto kStockLookupLimit = crl::time(15000);
 
 } // namespace
 
-namespace {
-
-std::function<void()> QuitForTests;
-
-} // namespace
-
-void MainWidget::SetQuitForTests(std::function<void()> quit) {
-	QuitForTests = std::move(quit);
-}
-
-void MainWidget::requestQuitApp() {
-	if (QuitForTests) {
-		QuitForTests();
-		return;
-	}
-	QCoreApplication::quit();
-}
-
 void MainWidget::saveCurrent(bool saveAs) {
 	if (cableEditorShown()) {
 		return;
@@ -366,13 +348,6 @@ void MainWidget::addNewLabelTab(const Core::Label &label) {
 	checkLabelAfterTemplateCreated();
 }
 
-void MainWidget::requestRestartApp() {
-	// The closing loop comes with the language and unit switches; until
-	// then nothing sets _closingRequested.
-	LOG(("Editor Info: no closing loop to continue yet (mode %1)."
-		).arg(_closingMode));
-}
-
 void MainWidget::checkLabelAfterTemplateCreated() {
 	// One turn later the new tab is current and laid out.
 	const auto view = QPointer<Graphics::View>(_tabWidget->currentView());
@@ -411,13 +386,4 @@ void MainWidget::openCableEditor() {
 		tr::lng_new_cable_label(tr::now),
 		QString::number(number));
 	addNewLabelTab(label);
-}
-
-void MainWidget::showStickerList(
-		ShowType type,
-		Graphics::Item::Image *image) {
-	// There is no sticker picker until the sticker catalogue is built.
-	LOG(("Editor Info: no sticker picker to show yet (type %1, %2 item)."
-		).arg(int(type)
-		).arg(image ? "with an" : "without an"));
 }

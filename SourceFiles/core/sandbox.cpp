@@ -1,5 +1,6 @@
 #include "core/sandbox.h"
 
+#include "Database/process_hooks.h"
 #include "Graphics/widgets/crash_record.h"
 #include "base/algorithm.h"
 #include "base/assertion.h"
@@ -176,6 +177,28 @@ Sandbox::Sandbox(
 	// Queued invocations are run by notify() from now on.
 	base::InvokeQueuedEvent::SetRunBeforeDelivery(false);
 	QGuiApplication::setQuitOnLastWindowClosed(true);
+
+	auto hooks = Global::ProcessHooks();
+	hooks.quit = [] { QuitRequest(); };
+	hooks.closeSingleInstance = [=] { closeSingleInstance(); };
+	hooks.listenSingleInstance = [=] { listenSingleInstance(); };
+	Global::SetProcessHooks(std::move(hooks));
+}
+
+void Sandbox::closeSingleInstance() {
+	_localServer->close();
+	_localSocket->close();
+}
+
+void Sandbox::listenSingleInstance() {
+	if (_localServerName.isEmpty() || _localServer->isListening()) {
+		return;
+	}
+	if (!_localServer->listen(_localServerName)) {
+		LOG(("Failed to start listening to %1 server: %2").arg(
+			_localServerName,
+			_localServer->errorString()));
+	}
 }
 
 Sandbox &Sandbox::Instance() {
@@ -675,6 +698,7 @@ rpl::producer<> Sandbox::widgetUpdateRequests() const {
 }
 
 Sandbox::~Sandbox() {
+	Global::SetProcessHooks({});
 	_widgetUpdateRequests.fire_done();
 	_lockFile = nullptr;
 	_localClients.clear();

@@ -49,6 +49,14 @@ public:
 
 	// Crash-copy block: true once a quit was asked for or runs.
 	[[nodiscard]] static bool QuitStarted();
+	// Quits the loop once it runs, or makes start() return at once; a
+	// second request does nothing.
+	static void QuitRequest();
+
+	// A restart hands the single-instance server to the new process;
+	// when the new one did not start, this one listens again.
+	void closeSingleInstance();
+	void listenSingleInstance();
 
 	bool event(QEvent *e) override;
 	bool notify(QObject *receiver, QEvent *e) override;
@@ -58,9 +66,6 @@ private:
 		const QByteArray &eventType,
 		void *message,
 		long *result) override;
-
-	// Quits the loop once it runs, or makes start() return at once.
-	static void QuitRequest();
 
 	void registerEnterFromEventLoop();
 	void decrementEventNestingLevel();

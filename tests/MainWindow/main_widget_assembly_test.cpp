@@ -1,4 +1,5 @@
 #include "MainWindow/main_widget.h"
+#include "Dialog/sticker_list.h"
 
 #include "Database/global.h"
 #include "Dialog/dialog_layer_widget.h"
@@ -280,7 +281,9 @@ TEST_F(MainWidgetAssembly, PaletteClicksNeedATabExceptTheSticker) {
 	ButtonOf(palette, Core::GraphicsType::Sticker)->clicked(
 		Qt::NoModifier,
 		Qt::LeftButton);
-	EXPECT_TRUE(Tests::Log().mainContains("no sticker picker"));
+	ASSERT_NE(_main->stickerList(), nullptr);
+	EXPECT_TRUE(_main->stickerList()->isVisible());
+	EXPECT_EQ(_main->stickerList()->boundImage(), nullptr);
 	// Without a tab the others do nothing.
 	ButtonOf(palette, Core::GraphicsType::Text)->clicked(
 		Qt::NoModifier,
@@ -355,9 +358,15 @@ TEST_F(MainWidgetAssembly, TabSwitchRefreshesTheChromeOfItsEditor) {
 }
 
 TEST_F(MainWidgetAssembly, ClosedSaveDialogWithoutQuitDoesNothing) {
-	Tests::Log().clear();
+	const auto view = openFile();
+	view->labelScene()->addShape(QPointF(5, 5));
+	view->setSaved(false);
+	const auto before = topLayer();
 	Global::notifySaveTemplateDialogClosed(0);
-	EXPECT_FALSE(Tests::Log().mainContains("closing loop"));
+	Global::notifySaveTemplateDialogClosed(9999);
+	// No exit runs: nothing asks about the unsaved label.
+	EXPECT_EQ(topLayer(), before);
+	EXPECT_EQ(_tabs->count(), 1);
 }
 
 TEST_F(MainWidgetAssembly, LookedUpLabelIsCheckedOnTheMainThread) {

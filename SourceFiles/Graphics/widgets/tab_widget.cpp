@@ -335,6 +335,30 @@ void TabWidget::stackPageChanged() {
 		float(size.height())));
 }
 
+std::unique_ptr<Dialog::TipBox> MakeSavePrompt(
+		View *view,
+		QWidget *parent,
+		Fn<void()> save,
+		Fn<void()> dontSave) {
+	const auto labelTemplate = SceneOf(view)->_labelTemplate;
+	const auto &label = labelTemplate->_impl->_label;
+	const auto name = label.templateName.isEmpty()
+		? labelTemplate->_impl->_name
+		: label.templateName;
+	auto option = Dialog::TipBox::Option();
+	option.kind = 1;
+	option.title = tr::lng_save_template_title(tr::now);
+	option.text = tr::lng_save_file_desc1(tr::now).arg(name);
+	option.okText = tr::lng_save(tr::now);
+	option.cancelText = tr::lng_save_not(tr::now);
+	return std::make_unique<Dialog::TipBox>(
+		option,
+		parent,
+		std::move(save),
+		std::move(dontSave),
+		nullptr);
+}
+
 void TabWidget::requestCloseTab(int index) {
 	closeClicked(index);
 }
@@ -351,19 +375,9 @@ void TabWidget::closeClicked(int index) {
 		_impl->checkTabNums();
 		return;
 	}
-	const auto &label = labelTemplate->_impl->_label;
-	const auto name = label.templateName.isEmpty()
-		? labelTemplate->_impl->_name
-		: label.templateName;
 	const auto guarded = QPointer<View>(view);
-	auto option = Dialog::TipBox::Option();
-	option.kind = 1;
-	option.title = tr::lng_save_template_title(tr::now);
-	option.text = tr::lng_save_file_desc1(tr::now).arg(name);
-	option.okText = tr::lng_save(tr::now);
-	option.cancelText = tr::lng_save_not(tr::now);
-	auto box = std::make_unique<Dialog::TipBox>(
-		option,
+	auto box = MakeSavePrompt(
+		view,
 		window(),
 		crl::guard(this, [=] {
 			if (!guarded) {
@@ -389,8 +403,7 @@ void TabWidget::closeClicked(int index) {
 				removeTabWithView(guarded.data());
 				_impl->checkTabNums();
 			}
-		}),
-		nullptr);
+		}));
 	Dialog::showTipBox(std::move(box), Dialog::LayerOption::Push);
 }
 

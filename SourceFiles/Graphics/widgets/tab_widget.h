@@ -33,10 +33,23 @@ namespace Workspace {
 class CanvasFactory;
 } // namespace Workspace
 
+namespace Dialog {
+class TipBox;
+} // namespace Dialog
+
 namespace Graphics {
 
 class Template;
 class View;
+
+// The question before an unsaved label is let go: "Save Template" with
+// the label's name, "Save" and "Don't Save"; its close button calls
+// nothing. Shown over `parent`'s window.
+[[nodiscard]] std::unique_ptr<Dialog::TipBox> MakeSavePrompt(
+	View *view,
+	QWidget *parent,
+	Fn<void()> save,
+	Fn<void()> dontSave);
 
 // The entries of the new-label menu.
 enum class NewMenuAction : int {

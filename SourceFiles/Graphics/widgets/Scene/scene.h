@@ -87,6 +87,12 @@ using ImageFileChooser = Fn<QString(
 	const QString &filter)>;
 // Tests answer the picture chooser; nullptr restores the file dialog.
 void SetImageFileChooserForTests(ImageFileChooser chooser);
+// The file dialog for one picture, or the test's answer.
+[[nodiscard]] QString ChooseImageFile(
+	QWidget *parent,
+	const QString &caption,
+	const QString &folder,
+	const QString &filter);
 
 // The text an element of `kind` shows for `column` in the `row`-th
 // selected row (clamped to the selected rows): the bare cell for the code

@@ -39,16 +39,6 @@ constexpr auto kContinuousLabel = 1;
 
 ImageFileChooser ChooserForTests;
 
-[[nodiscard]] QString ChooseImageFile(
-		QWidget *parent,
-		const QString &caption,
-		const QString &folder,
-		const QString &filter) {
-	return ChooserForTests
-		? ChooserForTests(parent, caption, folder, filter)
-		: QFileDialog::getOpenFileName(parent, caption, folder, filter);
-}
-
 [[nodiscard]] QWidget *MainWindow() {
 	const auto parent = ToastParent();
 	return parent ? parent->window() : nullptr;
@@ -65,6 +55,16 @@ ImageFileChooser ChooserForTests;
 
 void SetImageFileChooserForTests(ImageFileChooser chooser) {
 	ChooserForTests = std::move(chooser);
+}
+
+QString ChooseImageFile(
+		QWidget *parent,
+		const QString &caption,
+		const QString &folder,
+		const QString &filter) {
+	return ChooserForTests
+		? ChooserForTests(parent, caption, folder, filter)
+		: QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
 void Scene::insertElement(Item::Base *item) {

@@ -99,6 +99,8 @@ public:
 	// A StorageKind.
 	int storageKind = 0;
 	int recordId = 0;
+	// The template's identifier on the server, 1 or more once it has one.
+	int cloudTemplateId = 0;
 	// The file the template was opened from.
 	QString linkedFilePath;
 	int editorType = 0;

@@ -1,0 +1,593 @@
+#include "MainWindow/main_widget.h"
+
+#include "Data/data_base_url.h"
+#include "Data/data_login.h"
+#include "Database/global.h"
+#include "Database/process_hooks.h"
+#include "Dialog/label_list_task.h"
+#include "Dialog/layer_stack_widget.h"
+#include "Dialog/tip_box.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/crash_record.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "Storage/storage.h"
+#include "TabBar/tab_bar.h"
+#include "base/debug_log.h"
+#include "core/core_settings.h"
+#include "crl/crl_guards.h"
+#include "crl/crl_wait.h"
+#include "rpl/with_next.h"
+#include "lang/lang_keys.h"
+#include "ui/widgets/menu_widget.h"
+#include "ui/widgets/toast.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
+#include <QtCore/QTimer>
+
+// Letting labels go: the language, unit and server switches that restart
+// the program, the closing loop that asks about unsaved labels before a
+// quit or a restart, the quit itself and the closing of tabs.
+
+namespace {
+
+using Language = Core::Settings::Language;
+using UnitOfLength = Core::Settings::UnitOfLength;
+using ApiEnvironment = Core::Settings::ApiEnvironment;
+
+constexpr auto kRestartDelay = crl::time(250);
+// The token an exit prompt's save reports: it matches no tab, so the tab
+// widget closes nothing on it.
+constexpr auto kExitSaveToken = 9999;
+constexpr auto kQuitMode = 1;
+constexpr auto kRestartMode = 2;
+constexpr auto kCableEditor = 2;
+
+[[nodiscard]] QString EnvironmentName(ApiEnvironment environment) {
+	switch (environment) {
+	case ApiEnvironment::Production: return "Production";
+	case ApiEnvironment::Testing: return "Testing";
+	case ApiEnvironment::PreRelease: return "PreRelease";
+	case ApiEnvironment::Development: return "Development";
+	case ApiEnvironment::Auto: break;
+	}
+	return "Auto";
+}
+
+// The preview downloads of the label-stock task own the server's
+// address while they run.
+[[nodiscard]] bool LabelTaskBusy() {
+	return Dialog::LabelListTask::getInstance()->downloadsBusy();
+}
+
+void WriteSettings() {
+	Storage::instance().impl().writeSettings();
+}
+
+// Closes the box first, as every button of it does.
+void ShowConfirmation(
+		QWidget *parent,
+		const QString &text,
+		Fn<void()> ok) {
+	auto option = Dialog::TipBox::Option();
+	option.kind = 0;
+	option.title = tr::lng_default_title(tr::now);
+	option.text = text;
+	option.okText = tr::lng_ok(tr::now);
+	option.cancelText = tr::lng_cancel(tr::now);
+	Dialog::showTipBox(
+		std::make_unique<Dialog::TipBox>(
+			option,
+			parent,
+			std::move(ok),
+			[] {},
+			nullptr),
+		Dialog::LayerOption::Push);
+}
+
+[[nodiscard]] bool IsCloudTemplate(const Graphics::Template &stock) {
+	return (stock.cloudTemplateId >= 1)
+		|| (stock.storageKind == int(Graphics::StorageKind::Cloud));
+}
+
+std::function<void()> &QuitForTests() {
+	static auto result = std::function<void()>();
+	return result;
+}
+
+} // namespace
+
+void MainWidget::SetQuitForTests(std::function<void()> quit) {
+	QuitForTests() = std::move(quit);
+}
+
+template <int Value>
+void MainWidget::setLanguage(const QString &name) {
+	const auto language = Language(Value);
+	if (Global::settings().language() == language) {
+		return;
+	}
+	const auto text = QString("%1\r\n%2").arg(
+		tr::lng_switch_which(tr::now, lt_lng, name),
+		tr::lng_language_title(tr::now));
+	ShowConfirmation(window(), text, crl::guard(this, [=] {
+		Global::settings().setRestartSetting<int>("language", Value);
+		WriteSettings();
+		_closingRequested = true;
+		_closingMode = kRestartMode;
+		requestRestartApp();
+	}));
+}
+
+void MainWidget::setEnglish() {
+	setLanguage<int(Language::English)>(
+		tr::lng_title_settings_action_lang_en(tr::now));
+}
+
+void MainWidget::setZhCn() {
+	setLanguage<int(Language::Chinese)>(
+		tr::lng_title_settings_action_lang_zh_cn(tr::now));
+}
+
+void MainWidget::setItalian() {
+	setLanguage<int(Language::Italian)>(
+		tr::lng_title_settings_action_lang_it(tr::now));
+}
+
+void MainWidget::setFrench() {
+	setLanguage<int(Language::French)>(
+		tr::lng_title_settings_action_lang_fr(tr::now));
+}
+
+void MainWidget::setGerman() {
+	setLanguage<int(Language::German)>(
+		tr::lng_title_settings_action_lang_de(tr::now));
+}
+
+void MainWidget::setSpanish() {
+	setLanguage<int(Language::Spanish)>(
+		tr::lng_title_settings_action_lang_es(tr::now));
+}
+
+void MainWidget::setJapanese() {
+	setLanguage<int(Language::Japanese)>(
+		tr::lng_title_settings_action_lang_ja(tr::now));
+}
+
+void MainWidget::setPortugal() {
+	setLanguage<int(Language::Portuguese)>(
+		tr::lng_title_settings_action_lang_pt(tr::now));
+}
+
+void MainWidget::setKorean() {
+	setLanguage<int(Language::Korean)>(
+		tr::lng_title_settings_action_lang_ko(tr::now));
+}
+
+void MainWidget::unitOfLengthMM() {
+	setUnitOfLength(UnitOfLength::Millimetres);
+}
+
+void MainWidget::unitOfLengthInch() {
+	setUnitOfLength(UnitOfLength::Inches);
+}
+
+void MainWidget::setUnitOfLength(Core::Settings::UnitOfLength unit) {
+	if (Global::settings().unitOfLength.current() == unit) {
+		return;
+	}
+	const auto name = (unit == UnitOfLength::Millimetres)
+		? QString("mm")
+		: QString("inch");
+	const auto text = tr::lng_switch_UnitOfLength(tr::now).arg(name);
+	ShowConfirmation(window(), text, crl::guard(this, [=] {
+		Global::settings().setRestartSetting<int>("unitOfLength", int(unit));
+		WriteSettings();
+		_closingRequested = true;
+		_closingMode = kRestartMode;
+		requestRestartApp();
+	}));
+}
+
+void MainWidget::setApiEnvironmentAuto() {
+	setApiEnvironment(ApiEnvironment::Auto);
+}
+
+void MainWidget::setApiEnvironmentProduction() {
+	setApiEnvironment(ApiEnvironment::Production);
+}
+
+void MainWidget::setApiEnvironmentTesting() {
+	setApiEnvironment(ApiEnvironment::Testing);
+}
+
+void MainWidget::setApiEnvironmentPreRelease() {
+	setApiEnvironment(ApiEnvironment::PreRelease);
+}
+
+void MainWidget::setApiEnvironmentDevelopment() {
+	setApiEnvironment(ApiEnvironment::Development);
+}
+
+void MainWidget::setApiEnvironment(
+		Core::Settings::ApiEnvironment environment) {
+	const auto name = EnvironmentName(environment);
+	const auto warn = [=](const QString &text) {
+		Ui::Toast::showToast(this, text, Ui::Toast::Warning);
+	};
+	const auto busyText = QString::fromUtf8(
+		"当标签资源下载任务仍在执行中，暂不能切换接口环境，请稍后再试。");
+	if (Global::settings().apiEnvironment.current() == environment) {
+		warn(QString::fromUtf8("API Environment 已是 ") + name);
+		return;
+	} else if (qEnvironmentVariableIsSet("TAVRIO_CONNECT_BASE_URL")
+		|| qEnvironmentVariableIsSet("TAVRIO_CONNECT_ENV")) {
+		warn(QString::fromUtf8(
+			"当前存在环境变量覆盖，移除后菜单切换才会生效"));
+		return;
+	} else if (LabelTaskBusy()) {
+		warn(busyText);
+		return;
+	}
+	const auto text = QString::fromUtf8(
+		"切换接口环境为 %1 后将自动重启，且需要重新登录。当前地址：%2"
+	).arg(name, Data::baseUrl());
+	ShowConfirmation(window(), text, crl::guard(this, [=] {
+		// The downloads may have started while the box was open.
+		if (LabelTaskBusy()) {
+			warn(busyText);
+			return;
+		}
+		Data::Login::getInstance()->userLogout();
+		auto &settings = Global::settings();
+		settings.token = QString();
+		settings.apiEnvironment = environment;
+		WriteSettings();
+		_closingRequested = true;
+		_closingMode = kRestartMode;
+		requestRestartApp();
+	}));
+}
+
+void MainWidget::requestRestartApp() {
+	if (_exitPrompt) {
+		// Asked already; its buttons go on.
+		return;
+	}
+	const auto count = _tabWidget ? _tabWidget->count() : 0;
+	for (auto i = 0; i != count; ++i) {
+		const auto view = _tabWidget->viewAt(i);
+		if (view
+			&& !view->alreadySaved()
+			&& view->editorKind() != kCableEditor) {
+			promptToSaveBeforeExit(view);
+			return;
+		}
+	}
+	_closingRequested = false;
+	if (_closingMode == kRestartMode) {
+		reStartApp();
+	} else if (_closingMode == kQuitMode) {
+		_impl->quit();
+	}
+}
+
+void MainWidget::promptToSaveBeforeExit(Graphics::View *view) {
+	const auto guarded = QPointer<Graphics::View>(view);
+	auto box = Graphics::MakeSavePrompt(
+		view,
+		window(),
+		crl::guard(this, [=] {
+			_exitPrompt = nullptr;
+			if (guarded) {
+				saveBeforeExit(guarded.data());
+			}
+		}),
+		crl::guard(this, [=] {
+			_exitPrompt = nullptr;
+			// The changes are given up.
+			if (guarded) {
+				guarded->setSaved(true);
+			}
+			requestRestartApp();
+		}));
+	_exitPrompt = box.get();
+	Dialog::showTipBox(std::move(box), Dialog::LayerOption::Push);
+}
+
+void MainWidget::saveBeforeExit(Graphics::View *view) {
+	for (auto i = 0, count = _tabWidget->count(); i != count; ++i) {
+		if (_tabWidget->viewAt(i) == view) {
+			_tabBar->tabBar()->setCurrentIndex(i);
+			break;
+		}
+	}
+	_tabBar->homeClicks(false, false);
+	// Not marked saved before it is: a save dialog closed without saving
+	// must not let the exit discard the label and its crash copy.
+	_exitSaveView = view;
+	_exitSaveWaiting = true;
+	const auto saved = view->save(false, kExitSaveToken, true);
+	if (_exitSaveWaiting && !saved) {
+		// Nothing was saved and no dialog is left to report.
+		exitSaveEnded();
+	}
+}
+
+void MainWidget::exitSaveEnded() {
+	_exitSaveWaiting = false;
+	const auto view = std::exchange(_exitSaveView, nullptr);
+	if (view && !view->alreadySaved()) {
+		_closingRequested = false;
+		LOG(("Editor Info: the exit stopped, a label was not saved."));
+		return;
+	}
+	requestRestartApp();
+}
+
+void MainWidget::saveDialogClosed(int token) {
+	if (!_closingRequested
+		|| (_exitSaveWaiting && token != kExitSaveToken)) {
+		return;
+	}
+	exitSaveEnded();
+}
+
+void MainWidget::reStartApp() {
+	// Switches confirmed one after another restart once.
+	if (std::exchange(_restartPending, true)) {
+		return;
+	}
+	QTimer::singleShot(
+		int(crl::wait(kRestartDelay)),
+		Qt::PreciseTimer,
+		this,
+		[=] { restartNow(); });
+}
+
+void MainWidget::restartNow() {
+	_restartPending = false;
+	const auto hooks = Global::processHooks();
+	const auto program = QCoreApplication::applicationFilePath();
+	// The whole list, the program's own path first: the new start skips
+	// it as every start does.
+	const auto arguments = QCoreApplication::arguments();
+	const auto folder = QCoreApplication::applicationDirPath();
+	hooks.closeSingleInstance();
+	auto error = QString();
+	if (hooks.startDetached(program, arguments, folder, &error)) {
+		hooks.exit(0);
+		return;
+	}
+	qWarning() << "Failed to restart application:" << error;
+	LOG(("App Error: failed to restart: %1").arg(error));
+	// Without its server a second start would share this one's files.
+	hooks.listenSingleInstance();
+}
+
+void MainWidget::requestQuitApp() {
+	if (QuitForTests()) {
+		QuitForTests()();
+		return;
+	}
+	if (_eventFilterInstalled) {
+		QCoreApplication::instance()->removeEventFilter(this);
+		_eventFilterInstalled = false;
+		_usagePolicyShown = false;
+	}
+	if (Global::hasSettings()) {
+		const auto &settings = Global::settings();
+		const auto login = Data::Login::getInstance();
+		const auto signedIn = !login->token().isEmpty();
+		const auto userId = (login->userInfo().userId > 0)
+			? login->userInfo().userId
+			: settings.userId.current();
+		Dialog::LabelListTask::getInstance()->writeListCaches(
+			int(settings.apiEnvironment.current()),
+			signedIn ? userId : 0);
+	}
+	const auto menu = _tabWidget ? _tabWidget->impl()->newMenu() : nullptr;
+	if (menu && menu->isVisible()) {
+		menu->hide();
+	}
+	Global::setQuitingApp();
+	Dialog::LabelListTask::getInstance()->clearTask();
+	_closingRequested = true;
+	_closingMode = kQuitMode;
+	requestRestartApp();
+}
+
+void MainWidget::closeALLCloudTemplate() {
+	while (_tabWidget) {
+		auto found = -1;
+		for (auto i = 0, count = _tabWidget->count(); i != count; ++i) {
+			const auto view = _tabWidget->viewAt(i);
+			if (view && IsCloudTemplate(*view->labelScene()->_labelTemplate)) {
+				found = i;
+				break;
+			}
+		}
+		if (found < 0) {
+			break;
+		}
+		_tabWidget->removeTab(found);
+	}
+	if (_tabWidget) {
+		_tabWidget->impl()->checkTabNums();
+	}
+}
+
+bool MainWidget::isOpened(int id) const {
+	return getOpenedIndex(id) >= 0;
+}
+
+int MainWidget::getOpenedIndex(int id) const {
+	// Below 1 a template has no identifier to be found by.
+	if (id < 1 || !_tabWidget) {
+		return -1;
+	}
+	for (auto i = 0, count = _tabWidget->count(); i != count; ++i) {
+		const auto view = _tabWidget->viewAt(i);
+		if (!view) {
+			continue;
+		}
+		const auto &stock = *view->labelScene()->_labelTemplate;
+		if (stock.templateId == id || stock.cloudTemplateId == id) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+MainWidget::Impl::Impl(MainWidget *widget) : _widget(widget) {
+	Global::saveTemplateDialogClosed(
+	) | rpl::with_next([=](int token) {
+		chainSaveEnded(token);
+	}, _lifetime);
+}
+
+void MainWidget::Impl::quit() {
+	const auto finished = [] {
+		Graphics::clearCrashRecordFiles();
+		Global::processHooks().quit();
+	};
+	const auto tabs = _widget->tabWidget();
+	const auto view = tabs ? tabs->currentView() : nullptr;
+	if (!view) {
+		finished();
+	} else if (view->alreadySaved() || view->editorKind() == kCableEditor) {
+		tabs->removeTabWithView(view);
+		checkNextView(finished, nullptr);
+	} else {
+		promptToSave(view, finished, nullptr);
+	}
+}
+
+void MainWidget::Impl::checkNextView(Fn<void()> finished, Fn<void()> givenUp) {
+	const auto tabs = _widget->tabWidget();
+	while (true) {
+		const auto view = tabs ? tabs->currentView() : nullptr;
+		if (!view) {
+			if (finished) {
+				finished();
+			}
+			return;
+		} else if (!view->alreadySaved()) {
+			promptToSave(view, std::move(finished), std::move(givenUp));
+			return;
+		}
+		tabs->removeTabWithView(view);
+	}
+}
+
+void MainWidget::Impl::promptToSave(
+		Graphics::View *view,
+		Fn<void()> finished,
+		Fn<void()> givenUp) {
+	const auto widget = _widget;
+	const auto guarded = QPointer<Graphics::View>(view);
+	auto box = Graphics::MakeSavePrompt(
+		view,
+		widget->window(),
+		crl::guard(widget, [=] {
+			if (guarded) {
+				saveAndClose(guarded.data(), [=] {
+					checkNextView(finished, givenUp);
+				}, givenUp);
+			}
+		}),
+		crl::guard(widget, [=] {
+			if (guarded) {
+				widget->tabWidget()->removeTabWithView(guarded.data());
+			}
+			checkNextView(finished, givenUp);
+		}));
+	Dialog::showTipBox(std::move(box), Dialog::LayerOption::Push);
+}
+
+void MainWidget::Impl::closeCurrentTab() {
+	const auto tabs = _widget->tabWidget();
+	const auto view = tabs ? tabs->currentView() : nullptr;
+	if (!view) {
+		return;
+	}
+	const auto widget = _widget;
+	const auto closed = [=] {
+		if (!widget->tabWidget()->count()) {
+			widget->showHomePage(true, true);
+		}
+	};
+	if (view->editorKind() == kCableEditor || view->alreadySaved()) {
+		tabs->removeTabWithView(view);
+		closed();
+		return;
+	}
+	const auto guarded = QPointer<Graphics::View>(view);
+	auto box = Graphics::MakeSavePrompt(
+		view,
+		widget->window(),
+		crl::guard(widget, [=] {
+			if (guarded) {
+				saveAndClose(guarded.data(), closed, nullptr);
+			}
+		}),
+		crl::guard(widget, [=] {
+			if (guarded) {
+				widget->tabWidget()->removeTabWithView(guarded.data());
+				closed();
+			}
+		}));
+	Dialog::showTipBox(std::move(box), Dialog::LayerOption::Push);
+}
+
+void MainWidget::Impl::saveAndClose(
+		Graphics::View *view,
+		Fn<void()> closed,
+		Fn<void()> givenUp) {
+	const auto tabs = _widget->tabWidget();
+	auto index = -1;
+	for (auto i = 0, count = tabs->count(); i != count; ++i) {
+		if (tabs->viewAt(i) == view) {
+			index = i;
+			break;
+		}
+	}
+	if (index < 0) {
+		return;
+	}
+	// Waits before the save: a save without a dialog reports at once.
+	_chainView = view;
+	_chainToken = index;
+	_chainClosed = std::move(closed);
+	if (!view->save(false, index, false)) {
+		_chainView = nullptr;
+		_chainToken = -1;
+		_chainClosed = nullptr;
+		if (givenUp) {
+			givenUp();
+		}
+		return;
+	}
+	if (_widget->_updateTitleMenuBar) {
+		_widget->_updateTitleMenuBar(view);
+	}
+}
+
+void MainWidget::Impl::chainSaveEnded(int token) {
+	if (token < 0 || token != _chainToken) {
+		return;
+	}
+	const auto view = std::exchange(_chainView, nullptr);
+	const auto closed = std::exchange(_chainClosed, nullptr);
+	_chainToken = -1;
+	if (!view || !view->alreadySaved()) {
+		// The dialog closed without saving: the label stays open.
+		return;
+	}
+	_widget->tabWidget()->removeTabWithView(view.data());
+	if (closed) {
+		closed();
+	}
+}

@@ -1,0 +1,473 @@
+#include "Dialog/sticker_list.h"
+
+#include "Data/data_image.h"
+#include "Database/dao.h"
+#include "Database/global.h"
+#include "Database/sql_layer.h"
+#include "Graphics/items/item_editor_context.h"
+#include "Graphics/items/item_image.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "MainWindow/main_widget.h"
+#include "RightBar/right_bar.h"
+#include "RightBar/sticker.h"
+#include "RightBar/sticker_control.h"
+#include "Storage/storage.h"
+#include "ToolBar/tool_bar.h"
+#include "Workspace/editor_chrome.h"
+#include "core/application.h"
+#include "core/core_settings.h"
+#include "support/editor_window.h"
+#include "support/scoped_waits.h"
+#include "support/shared_database.h"
+#include "support/test_artifacts.h"
+#include "support/test_integration.h"
+#include "support/toast_recorder.h"
+#include "ui/style/style_core.h"
+#include "ui/widgets/buttons.h"
+#include "rpl/with_next.h"
+
+#include "styles/style_Dialog.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QGraphicsEffect>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QUndoStack>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace sticker_list_test {
+namespace {
+
+using RightBar::Sticker::Catalogue;
+using RightBar::Sticker::StickerData;
+
+void StoreStock() {
+	auto label = Core::Label();
+	label.labelId = "h71stock";
+	label.labelName = "stock";
+	label.width = 40.f;
+	label.height = 30.f;
+	label.labelType = 2;
+	Global::insertOrReplaceLabel(label);
+}
+
+[[nodiscard]] QByteArray Document() {
+	return QByteArray(
+		"{\"direct\": 0, \"editorType\": 3, \"height\": 30, "
+		"\"layers\": [], \"pageDirect\": 0, \"size\": {\"direction\": 0, "
+		"\"height\": 30, \"isCustom\": true, \"labelId\": \"h71stock\", "
+		"\"labelName\": \"stock\", \"width\": 40}, \"version\": 1000, "
+		"\"width\": 40}");
+}
+
+[[nodiscard]] QByteArray Png(QSize size, QColor color) {
+	auto image = QImage(size, QImage::Format_ARGB32);
+	image.fill(color);
+	auto bytes = QByteArray();
+	auto buffer = QBuffer(&bytes);
+	buffer.open(QIODevice::WriteOnly);
+	image.save(&buffer, "PNG");
+	return bytes;
+}
+
+// A valid PNG whose header claims a picture too large to decode.
+[[nodiscard]] QByteArray HugePngHeader() {
+	auto bytes = Png(QSize(1, 1), Qt::black);
+	const auto put = [&](int at, quint32 value) {
+		for (auto i = 0; i != 4; ++i) {
+			bytes[at + i] = char((value >> (24 - 8 * i)) & 0xFF);
+		}
+	};
+	// Width and height of the header chunk, big-endian, then the chunk's
+	// checksum over its type and data.
+	put(16, 100000);
+	put(20, 100000);
+	put(29, quint32(crc32(
+		0,
+		reinterpret_cast<const Bytef*>(bytes.constData() + 12),
+		17)));
+	return bytes;
+}
+
+[[nodiscard]] std::shared_ptr<RightBar::Sticker::Sticker> MakeSticker(
+		int id,
+		const QString &typeId,
+		const QString &name) {
+	return std::make_shared<RightBar::Sticker::Sticker>(
+		id,
+		typeId,
+		name,
+		QString("http://127.0.0.1:9/%1.svg").arg(id),
+		true,
+		true,
+		1);
+}
+
+[[nodiscard]] Catalogue MakeCatalogue() {
+	auto result = Catalogue();
+	const auto add = [&](int id, const QString &name, int sticker) {
+		auto category = std::make_shared<StickerData>();
+		category->id = id;
+		category->name = name;
+		category->stickers.push_back(MakeSticker(sticker, QString::number(id), name + " one"));
+		category->stickers.push_back(MakeSticker(sticker + 1, QString::number(id), name + " two"));
+		result.push_back(category);
+	};
+	add(3, "Arrows", 30);
+	add(7, "Food", 70);
+	// A hostile name shows as it is written.
+	add(9, "<b>Bold</b>", 90);
+	return result;
+}
+
+class StickerListTest : public Tests::EditorWindowSuite {
+protected:
+	void SetUp() override {
+		ASSERT_TRUE(Tests::SharedDatabase().deleteObjects("eventTrackingRecord"));
+		(void)Tests::SharedDatabase();
+		EditorWindowSuite::SetUp();
+		if (HasFatalFailure()) {
+			return;
+		}
+		// A known stock: no lookup covers the window with its layer.
+		StoreStock();
+		RightBar::Sticker::Control::instance().setCatalogue({});
+		_main->window()->resize(1200, 800);
+		_view = open(Document());
+		ASSERT_NE(_view, nullptr);
+		_main->resize(_main->window()->size());
+		QTest::qWait(0);
+	}
+	void TearDown() override {
+		Graphics::SetImageFileChooserForTests(nullptr);
+		RightBar::Sticker::Control::instance().setCatalogue({});
+	}
+
+	[[nodiscard]] Dialog::StickerList *popup() const {
+		return _main->stickerList();
+	}
+	[[nodiscard]] Graphics::Scene *scene() const {
+		return _view->labelScene();
+	}
+	[[nodiscard]] QRect inMain(Graphics::Item::Image *image) const {
+		const auto area = _view->mapFromScene(image->sceneBoundingRect())
+			.boundingRect();
+		return QRect(_view->viewport()->mapTo(_main, area.topLeft()), area.size());
+	}
+	[[nodiscard]] int images() const {
+		auto result = 0;
+		for (const auto item : scene()->itemList(false)) {
+			result += dynamic_cast<Graphics::Item::Image*>(item) ? 1 : 0;
+		}
+		return result;
+	}
+	void choose(const QString &path) {
+		Graphics::SetImageFileChooserForTests([=](
+				QWidget*,
+				const QString &,
+				const QString &,
+				const QString &filter) {
+			EXPECT_EQ(filter, "Images (*.png *.bmp *.jpg *.jpeg *.svg)");
+			return path;
+		});
+	}
+	[[nodiscard]] int stickerEvents() const {
+		auto result = 0;
+		const auto rows = Tests::SharedDatabase(
+		).getAllObjects<Database::Dao::EventTrackingRecord>(
+			"eventTrackingRecord");
+		for (const auto &row : rows) {
+			result += (row.cEventType == "sticker_add"
+				&& row.cValue == "图片"
+				&& row.cElement == "贴纸"
+				&& row.cType == "上传图片") ? row.cNumber : 0;
+		}
+		return result;
+	}
+
+	Graphics::View *_view = nullptr;
+
+};
+
+// The three placements, the popup kept between calls and the palette's
+// call unbinding it.
+TEST_F(StickerListTest, PlacedBesideItsCallerAndReused) {
+	const auto size = st::stickerList.size;
+	_main->showStickerList(ShowTypePalette, nullptr);
+	const auto list = popup();
+	ASSERT_NE(list, nullptr);
+	QTRY_VERIFY(list->isVisible());
+	EXPECT_EQ(list->size(), size);
+	const auto palette = _main->generalChrome()->panels().leftPanel;
+	EXPECT_EQ(list->pos(), QPoint(
+		palette->geometry().right(),
+		palette->geometry().top() + style::ConvertScale(165)));
+	EXPECT_EQ(list->uploadButton()->text(), " Picture");
+	QTRY_VERIFY(list->graphicsEffect() == nullptr);
+	Tests::CheckWidgetShot(*list, "sticker_popup_palette", size);
+
+	const auto item = scene()->addStickerInCenter(std::make_shared<Data::Image>(
+		write("red.png", Png(QSize(40, 40), Qt::red))));
+	_main->showStickerList(ShowTypeProperty, item);
+	EXPECT_EQ(popup(), list);
+	EXPECT_EQ(list->boundImage(), item);
+	const auto panel = _main->activeRightBar();
+	EXPECT_EQ(list->pos(), QPoint(
+		panel->geometry().left() - size.width(),
+		panel->geometry().top() + style::ConvertScale(74)));
+	QTRY_VERIFY(list->graphicsEffect() == nullptr);
+	Tests::CheckWidgetShot(*list, "sticker_popup_property", size);
+
+	// Beside the element, right of it while there is room.
+	_main->showStickerList(ShowTypeItem, item);
+	const auto area = inMain(item);
+	const auto gap = style::ConvertScale(20);
+	EXPECT_EQ(list->pos().x(), area.right() + 1 + gap);
+	EXPECT_EQ(
+		list->pos().y(),
+		std::clamp(
+			area.top() + (area.height() - size.height()) / 2,
+			0,
+			_main->height() - size.height()));
+	QTRY_VERIFY(list->graphicsEffect() == nullptr);
+	Tests::CheckWidgetShot(*list, "sticker_popup_item", size);
+
+	// A narrow window leaves no room either side: flush right, under the
+	// tool bar.
+	_main->window()->resize(size.width() + 300, 800);
+	_main->resize(_main->window()->size());
+	_main->showStickerList(ShowTypeItem, item);
+	const auto narrow = inMain(item);
+	if (_main->width() - (narrow.right() + 1) < gap + size.width()
+		&& narrow.left() < gap + size.width()) {
+		EXPECT_EQ(list->pos(), QPoint(
+			_main->width() - size.width(),
+			_main->activeToolBar()->geometry().bottom() + 1));
+	}
+	for (const auto type : { ShowTypePalette, ShowTypeProperty, ShowTypeItem }) {
+		_main->showStickerList(type, item);
+		EXPECT_TRUE(_main->rect().contains(list->geometry())) << int(type);
+	}
+
+	_main->showStickerList(ShowTypePalette, item);
+	EXPECT_EQ(popup(), list);
+	EXPECT_EQ(list->boundImage(), nullptr);
+}
+
+// The category of the sticker an element shows is selected, one row
+// below its index while "Recently Used" is first; the catalogue and
+// update requests go to the client.
+TEST_F(StickerListTest, SelectsTheCategoryOfTheShownSticker) {
+	auto &control = RightBar::Sticker::Control::instance();
+	const auto loads = control.catalogueLoads();
+	const auto checks = control.updateChecks();
+	_main->showStickerList(ShowTypePalette, nullptr);
+	const auto list = popup();
+	ASSERT_NE(list, nullptr);
+	QTRY_COMPARE(control.catalogueLoads(), loads + 1);
+	QTRY_COMPARE(control.updateChecks(), checks + 1);
+
+	control.setCatalogue(MakeCatalogue());
+	const auto rows = list->categoryList();
+	ASSERT_EQ(rows->count(), 3);
+	EXPECT_EQ(rows->item(2)->text(), "<b>Bold</b>");
+	EXPECT_EQ(list->cards().size(), 2U);
+
+	// A recent picture puts "Recently Used" first.
+	auto &storage = Storage::instance().impl();
+	storage.addRecentImage(std::make_shared<Data::Image>(
+		write("blue.png", Png(QSize(20, 20), Qt::blue))));
+	storage.recentImagesChanged().fire({});
+	ASSERT_EQ(rows->count(), 4);
+	EXPECT_EQ(rows->item(0)->text(), "Recently Used");
+
+	const auto food = std::make_shared<Data::Image>(
+		control.catalogue()[1]->stickers[0]);
+	const auto item = scene()->addStickerInCenter(food);
+	_main->showStickerList(ShowTypeItem, item);
+	EXPECT_EQ(list->pendingCategory(), "7");
+	EXPECT_EQ(list->pendingSticker(), 70);
+	EXPECT_EQ(rows->currentRow(), 2);
+	QTRY_VERIFY(!list->cards().empty());
+	const auto cards = list->cards();
+	EXPECT_TRUE(cards[0]->framed());
+	EXPECT_FALSE(cards[1]->framed());
+
+	// Without a category text the sticker is found by its category's name.
+	auto lost = MakeSticker(91, QString(), "lost");
+	control.catalogue()[2]->stickers.push_back(lost);
+	const auto other = scene()->addStickerInCenter(
+		std::make_shared<Data::Image>(lost));
+	_main->showStickerList(ShowTypeProperty, other);
+	EXPECT_EQ(list->pendingCategory(), "TypeId");
+	EXPECT_EQ(rows->currentRow(), 3);
+
+	// A click on a category forgets the pending one.
+	const auto at = rows->visualItemRect(rows->item(1)).center();
+	QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+	EXPECT_EQ(list->pendingSticker(), 0);
+	EXPECT_EQ(rows->currentRow(), 1);
+}
+
+// Uploading: cancel does nothing, a bad picture is refused with a toast,
+// a good one adds an element and binds to it, the next replaces its
+// picture in one undo step.
+TEST_F(StickerListTest, UploadPlacesOrReplacesThePicture) {
+	auto toasts = Tests::ToastRecorder();
+	_main->showStickerList(ShowTypePalette, nullptr);
+	const auto list = popup();
+	ASSERT_NE(list, nullptr);
+	const auto upload = list->uploadButton();
+
+	choose(QString());
+	QTest::mouseClick(upload, Qt::LeftButton, {}, upload->rect().center());
+	EXPECT_EQ(images(), 0);
+	EXPECT_TRUE(toasts.shown.empty());
+
+	// Bad pictures, and an SVG whose reference is never fetched.
+	auto requests = 0;
+	_server.route("/never.png", [&](const Tests::FakeRequest &) {
+		++requests;
+		return Tests::FakeResponse::Code(404);
+	});
+	const auto svg = QString(
+		"<svg xmlns='http://www.w3.org/2000/svg' "
+		"xmlns:xlink='http://www.w3.org/1999/xlink' width='10' height='10'>"
+		"<image xlink:href='%1' width='10' height='10'/></svg>"
+	).arg(_server.url("/never.png")).toUtf8();
+	const auto bad = {
+		write("corrupt.png", "not a picture"),
+		write("empty.png", QByteArray()),
+		write("huge.png", HugePngHeader()),
+		write("missing.png", QByteArray()) + ".gone",
+	};
+	for (const auto &path : bad) {
+		toasts.shown.clear();
+		choose(path);
+		list->upload();
+		ASSERT_EQ(toasts.shown.size(), 1U) << path.toStdString();
+		EXPECT_EQ(toasts.shown[0].text, "Image loading failed");
+		EXPECT_EQ(toasts.shown[0].type, Ui::Toast::Failure);
+	}
+	EXPECT_EQ(images(), 0);
+	EXPECT_EQ(list->boundImage(), nullptr);
+	EXPECT_TRUE(Tests::Log().mainContains("is 100000 x 100000, too large"));
+
+	// The first picture adds an element and "Recently Used".
+	toasts.shown.clear();
+	const auto before = _view->undoStack()->count();
+	choose(write("red.png", Png(QSize(40, 40), Qt::red)));
+	list->upload();
+	EXPECT_TRUE(toasts.shown.empty());
+	ASSERT_EQ(images(), 1);
+	const auto item = list->boundImage();
+	ASSERT_NE(item, nullptr);
+	EXPECT_EQ(item->image()->localPath(), _dir.filePath("red.png"));
+	EXPECT_EQ(list->categoryList()->item(0)->text(), "Recently Used");
+	EXPECT_EQ(_view->undoStack()->count(), before + 1);
+	EXPECT_EQ(_application.settings().imageDialogFolder.current(), _dir.path());
+	EXPECT_EQ(stickerEvents(), 1);
+
+	// The second replaces the bound element's picture, undoably.
+	choose(write("drawing.svg", svg));
+	list->upload();
+	EXPECT_EQ(images(), 1);
+	EXPECT_EQ(list->boundImage(), item);
+	EXPECT_EQ(item->image()->localPath(), _dir.filePath("drawing.svg"));
+	EXPECT_EQ(_view->undoStack()->count(), before + 2);
+	_view->undoStack()->undo();
+	EXPECT_EQ(item->image()->localPath(), _dir.filePath("red.png"));
+	QTest::qWait(100);
+	EXPECT_EQ(requests, 0);
+}
+
+// Picking a card adds an element and binds to it; the next card replaces
+// its picture.
+TEST_F(StickerListTest, PickingCardsPlacesThenReplaces) {
+	RightBar::Sticker::Control::instance().setCatalogue(MakeCatalogue());
+	_main->showStickerList(ShowTypePalette, nullptr);
+	const auto list = popup();
+	ASSERT_NE(list, nullptr);
+	QTRY_COMPARE(list->cards().size(), 2U);
+	auto card = list->cards()[0];
+	QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+	ASSERT_EQ(images(), 1);
+	const auto item = list->boundImage();
+	ASSERT_NE(item, nullptr);
+	// Switched to "Recently Used" with the picked sticker.
+	EXPECT_EQ(list->categoryList()->currentRow(), 0);
+	EXPECT_EQ(list->categoryList()->item(0)->text(), "Recently Used");
+
+	list->reloadGridData(1);
+	QTRY_COMPARE(list->cards().size(), 2U);
+	card = list->cards()[1];
+	QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+	EXPECT_EQ(images(), 1);
+	EXPECT_EQ(list->boundImage(), item);
+	const auto &shown = static_cast<const Data::StickerImage&>(
+		item->image()->data()).sticker;
+	EXPECT_EQ(shown->id, 31);
+}
+
+// The popup fades in over 500 ms; a press outside fades it out and still
+// reaches what it pressed.
+TEST_F(StickerListTest, FadesInAndOutOnAPressOutside) {
+	auto waits = Tests::ScopedWaits(5);
+	_main->showStickerList(ShowTypePalette, nullptr);
+	const auto list = popup();
+	ASSERT_NE(list, nullptr);
+	EXPECT_NE(list->graphicsEffect(), nullptr);
+	EXPECT_EQ(waits.count(500), 1);
+	QTRY_VERIFY(list->graphicsEffect() == nullptr);
+
+	auto pressed = 0;
+	auto lifetime = rpl::lifetime();
+	const auto target = _main->activeToolBar();
+	target->events() | rpl::with_next([&](QEvent *e) {
+		pressed += (e->type() == QEvent::MouseButtonPress) ? 1 : 0;
+	}, lifetime);
+	QTest::mousePress(target, Qt::LeftButton, {}, QPoint(5, 5));
+	QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(5, 5));
+	EXPECT_EQ(pressed, 1);
+	EXPECT_EQ(waits.count(500), 2);
+	QTRY_VERIFY(!list->isVisible());
+
+	// A press inside keeps it.
+	_main->showStickerList(ShowTypePalette, nullptr);
+	QTRY_VERIFY(list->graphicsEffect() == nullptr);
+	QTest::mouseClick(list->categoryList()->viewport(), Qt::LeftButton);
+	QTest::qWait(50);
+	EXPECT_TRUE(list->isVisible());
+}
+
+// The element's double click opens the popup bound to it; the element
+// going with its tab unbinds it.
+TEST_F(StickerListTest, ElementDoubleClickBindsUntilTheElementGoes) {
+	const auto item = scene()->addStickerInCenter(std::make_shared<Data::Image>(
+		write("red.png", Png(QSize(40, 40), Qt::red))));
+	QTest::qWait(0);
+	const auto at = _view->mapFromScene(item->sceneBoundingRect().center());
+	QTest::mouseDClick(_view->viewport(), Qt::LeftButton, {}, at);
+	const auto list = popup();
+	ASSERT_NE(list, nullptr);
+	EXPECT_TRUE(list->isVisible());
+	EXPECT_EQ(list->boundImage(), item);
+
+	_tabs->removeTab(0);
+	QTRY_VERIFY(list->boundImage() == nullptr);
+	// No tab: an upload has nowhere to go and does nothing.
+	choose(write("blue.png", Png(QSize(20, 20), Qt::blue)));
+	list->upload();
+	EXPECT_EQ(list->boundImage(), nullptr);
+}
+
+} // namespace
+} // namespace sticker_list_test
