@@ -17,6 +17,7 @@
 #include <QtCore/QLineF>
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
+#include <QtCore/QStringList>
 #include <QtGui/QCursor>
 #include <QtWidgets/QGraphicsScene>
 #include <QtGui/QCursor>
@@ -87,6 +88,20 @@ using ImageFileChooser = Fn<QString(
 	const QString &filter)>;
 // Tests answer the picture chooser; nullptr restores the file dialog.
 void SetImageFileChooserForTests(ImageFileChooser chooser);
+// Asks for several existing picture files: (parent, caption, start
+// folder, filter) to the chosen paths, none when cancelled.
+using ImageFilesChooser = Fn<QStringList(
+	QWidget *parent,
+	const QString &caption,
+	const QString &folder,
+	const QString &filter)>;
+// Tests answer the pictures chooser; nullptr restores the file dialog.
+void SetImageFilesChooserForTests(ImageFilesChooser chooser);
+[[nodiscard]] QStringList ChooseImageFiles(
+	QWidget *parent,
+	const QString &caption,
+	const QString &folder,
+	const QString &filter);
 
 // The text an element of `kind` shows for `column` in the `row`-th
 // selected row (clamped to the selected rows): the bare cell for the code

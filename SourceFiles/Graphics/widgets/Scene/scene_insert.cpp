@@ -38,6 +38,7 @@ constexpr auto kNoKind = 9999;
 constexpr auto kContinuousLabel = 1;
 
 ImageFileChooser ChooserForTests;
+ImageFilesChooser FilesChooserForTests;
 
 [[nodiscard]] QString ChooseImageFile(
 		QWidget *parent,
@@ -65,6 +66,20 @@ ImageFileChooser ChooserForTests;
 
 void SetImageFileChooserForTests(ImageFileChooser chooser) {
 	ChooserForTests = std::move(chooser);
+}
+
+void SetImageFilesChooserForTests(ImageFilesChooser chooser) {
+	FilesChooserForTests = std::move(chooser);
+}
+
+QStringList ChooseImageFiles(
+		QWidget *parent,
+		const QString &caption,
+		const QString &folder,
+		const QString &filter) {
+	return FilesChooserForTests
+		? FilesChooserForTests(parent, caption, folder, filter)
+		: QFileDialog::getOpenFileNames(parent, caption, folder, filter);
 }
 
 void Scene::insertElement(Item::Base *item) {
