@@ -34,7 +34,6 @@ add_library(tavrio_zint INTERFACE)
 target_include_directories(tavrio_zint INTERFACE ${ZINT_INCLUDE_DIR})
 target_link_libraries(tavrio_zint INTERFACE ${ZINT_LIBRARY})
 
-# Reading codes back is for the tests and the benchmarks only.
-if(TAVRIO_TESTS OR TAVRIO_BENCHMARKS)
-    find_package(ZXing 1.4 REQUIRED)
-endif()
+# Reading barcodes and 2-D codes out of pictures (the code recognition
+# dialog); the tests and benchmarks read rendered codes back with it too.
+find_package(ZXing 1.4 REQUIRED)

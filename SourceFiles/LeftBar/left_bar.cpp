@@ -36,6 +36,14 @@ Inner::Inner(QWidget *parent, const style::LeftBarPanel &st)
 		});
 		_buttons.push_back(button);
 	}
+	_identify = new Button(
+		this,
+		_st,
+		kNoKind,
+		tr::lng_leftbar_identify(tr::now));
+	_identify->setClickHandler([=] {
+		_identifyRequests.fire({});
+	});
 	_excel = new Button(
 		this,
 		_st,
@@ -71,6 +79,7 @@ void Inner::layoutButtons() {
 	for (const auto button : _buttons) {
 		place(button);
 	}
+	place(_identify);
 	place(_excel);
 	const auto rows = (index + columns - 1) / columns;
 	resize(

@@ -21,9 +21,10 @@ namespace LeftBar {
 
 class Button;
 
-// The element buttons of the general palette, in columns, and the Excel
-// upload entry. Stand-in until the palette is built: the buttons place
-// their kind; the Excel entry only cancels a pending placement.
+// The element buttons of the general palette, in columns, the code
+// recognition entry and the Excel upload entry. Stand-in until the palette
+// is built: the buttons place their kind; the recognition entry asks for
+// its dialog; the Excel entry only cancels a pending placement.
 class Inner final : public Ui::RpWidget {
 public:
 	// The kind the Excel upload entry sends: no element to place.
@@ -42,12 +43,19 @@ public:
 	[[nodiscard]] Button *excelButton() const {
 		return _excel;
 	}
+	[[nodiscard]] Button *identifyButton() const {
+		return _identify;
+	}
 
 	[[nodiscard]] rpl::producer<Button*> buttonClicks() const {
 		return _buttonClicks.events();
 	}
 	[[nodiscard]] rpl::producer<Core::GraphicsType> pendingTypeRequests() const {
 		return _pendingTypeRequests.events();
+	}
+	// The "Identify" entry was clicked.
+	[[nodiscard]] rpl::producer<> identifyRequests() const {
+		return _identifyRequests.events();
 	}
 
 protected:
@@ -59,9 +67,11 @@ private:
 	const style::LeftBarPanel &_st;
 	std::vector<Button*> _buttons;
 	Button *_excel = nullptr;
+	Button *_identify = nullptr;
 	int _gap = 0;
 	rpl::event_stream<Button*> _buttonClicks;
 	rpl::event_stream<Core::GraphicsType> _pendingTypeRequests;
+	rpl::event_stream<> _identifyRequests;
 
 };
 

@@ -2,6 +2,7 @@
 
 #include "Data/data_login.h"
 #include "Database/global.h"
+#include "Dialog/identify_images.h"
 #include "Dialog/label_list_task.h"
 #include "Editors/Cable/cable_canvas_factory.h"
 #include "Editors/Cable/cable_chrome.h"
@@ -266,6 +267,10 @@ void MainWidget::subscribeToPalette() {
 		} else if (const auto view = _tabWidget->currentView()) {
 			view->onGraphicsApplies(button->type(), QString(), false);
 		}
+	}, lifetime());
+	inner->identifyRequests(
+	) | rpl::with_next([=] {
+		Dialog::ShowIdentifyImages();
 	}, lifetime());
 	inner->pendingTypeRequests(
 	) | rpl::with_next([=](Core::GraphicsType type) {

@@ -2,6 +2,8 @@
 
 #include "Graphics/items/item_font.h"
 
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTextCodec>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtGui/QTextLayout>
 
@@ -540,6 +542,38 @@ QStringList TextUtil::autoSplitText(
 		wrapper.paragraph(paragraph, result);
 	}
 	return result;
+}
+
+bool TextUtil::isLikelyGarbledText(const QString &text) {
+	if (text.isEmpty()) {
+		return false;
+	}
+	auto controls = qsizetype(0);
+	for (const auto ch : text) {
+		const auto code = ch.unicode();
+		if (code < 0x20 && code != '\n' && code != '\r') {
+			++controls;
+		}
+	}
+	if (controls * 10 > text.size()) {
+		return true;
+	}
+	static const auto kLatinRange = QRegularExpression(
+		QStringLiteral("[\\x80-\\xFF][\\x00-\\x7F]?"));
+	return kLatinRange.match(text).hasMatch();
+}
+
+std::optional<QString> TextUtil::repairGarbledBytes(const QByteArray &bytes) {
+	const auto utf8 = QTextCodec::codecForName("UTF-8");
+	auto state = QTextCodec::ConverterState();
+	(void)utf8->toUnicode(bytes.constData(), bytes.size(), &state);
+	if (!state.invalidChars && !state.remainingChars) {
+		return std::nullopt;
+	}
+	if (const auto gbk = QTextCodec::codecForName("GBK")) {
+		return gbk->toUnicode(bytes);
+	}
+	return QString::fromLatin1(bytes);
 }
 
 } // namespace Util

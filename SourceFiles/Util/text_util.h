@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QSizeF>
 #include <QtCore/QString>
@@ -8,6 +9,7 @@
 #include <QtGui/QFontMetricsF>
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -90,6 +92,16 @@ public:
 		const QString &text,
 		bool &hasEmoji);
 	[[nodiscard]] static bool hasInvalidHex(const QString &text);
+
+	// A decoded text that was probably read in the wrong character set:
+	// more than one in ten units are control characters other than line
+	// breaks, or it holds a character from U+0080 to U+00FF.
+	[[nodiscard]] static bool isLikelyGarbledText(const QString &text);
+	// The text of raw symbol bytes that were not valid UTF-8: GBK, or
+	// Latin-1 where no GBK codec is available. Valid UTF-8 bytes give
+	// std::nullopt: their text needs no repair.
+	[[nodiscard]] static std::optional<QString> repairGarbledBytes(
+		const QByteArray &bytes);
 
 	[[nodiscard]] static double paintMeasureEmojiWidth(
 		const QString &cluster,

@@ -268,3 +268,46 @@ TEST_F(TextUtilTest, HugeAndBrokenParagraphsWrapWithoutLoss) {
 }
 
 } // namespace
+
+namespace text_util_garbled {
+
+TEST(GarbledText, FlagsControlsAndLatinRange) {
+	const struct {
+		QString text;
+		bool garbled = false;
+	} cases[] = {
+		{ QString(), false },
+		{ "abc", false },
+		{ "a\nb", false },
+		{ "a\r\nb", false },
+		{ "a\x01" "b", true },
+		{ QString::fromUtf8("caf\xC3\xA9"), true },
+		// One control unit in nine is more than a tenth, one in ten not.
+		{ QString("abcdefgh") + QChar(0x01), true },
+		{ QString("abcdefghi") + QChar(0x01), false },
+		{ QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87"), false },
+		{ QString(QChar(0x7F)), false },
+		{ QString(QChar(0x80)), true },
+		{ QString(QChar(0xFF)), true },
+		{ QString(QChar(0x100)), false },
+		{ QString(QChar(0xFFFD)), false },
+	};
+	for (const auto &[text, garbled] : cases) {
+		EXPECT_EQ(Util::TextUtil::isLikelyGarbledText(text), garbled)
+			<< text.toStdString();
+	}
+}
+
+TEST(GarbledText, RepairsOnlyBytesThatAreNotUtf8) {
+	// Valid UTF-8 is never re-read: "café" stays as it is.
+	EXPECT_FALSE(Util::TextUtil::repairGarbledBytes("caf\xC3\xA9").has_value());
+	EXPECT_FALSE(Util::TextUtil::repairGarbledBytes("plain").has_value());
+	// "中文" in GBK.
+	const auto repaired = Util::TextUtil::repairGarbledBytes("\xD6\xD0\xCE\xC4");
+	ASSERT_TRUE(repaired.has_value());
+	EXPECT_EQ(*repaired, QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87"));
+	// A lone lead byte at the end is not valid UTF-8 either.
+	EXPECT_TRUE(Util::TextUtil::repairGarbledBytes("ab\xE4").has_value());
+}
+
+} // namespace text_util_garbled

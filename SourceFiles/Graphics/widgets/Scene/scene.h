@@ -17,6 +17,7 @@
 #include <QtCore/QLineF>
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
+#include <QtCore/QStringList>
 #include <QtGui/QCursor>
 #include <QtWidgets/QGraphicsScene>
 #include <QtGui/QCursor>
@@ -89,6 +90,20 @@ using ImageFileChooser = Fn<QString(
 void SetImageFileChooserForTests(ImageFileChooser chooser);
 // The file dialog for one picture, or the test's answer.
 [[nodiscard]] QString ChooseImageFile(
+	QWidget *parent,
+	const QString &caption,
+	const QString &folder,
+	const QString &filter);
+// Asks for several existing picture files: (parent, caption, start
+// folder, filter) to the chosen paths, none when cancelled.
+using ImageFilesChooser = Fn<QStringList(
+	QWidget *parent,
+	const QString &caption,
+	const QString &folder,
+	const QString &filter)>;
+// Tests answer the pictures chooser; nullptr restores the file dialog.
+void SetImageFilesChooserForTests(ImageFilesChooser chooser);
+[[nodiscard]] QStringList ChooseImageFiles(
 	QWidget *parent,
 	const QString &caption,
 	const QString &folder,

@@ -190,7 +190,9 @@ void Scene::importExcel(
 		box = object_ptr<Dialog::SelectData>(MainWindowWidget());
 		box->setImportMode(relinking ? 3 : empty ? 0 : 2);
 		box->setDocument(document);
-		auto chosen = (empty || !start)
+		// A selection the caller hands over is kept even for an unbound
+		// scene (the recognition export chooses its content column).
+		auto chosen = ((empty && !selected) || !start)
 			? std::make_shared<Data::DataExcelSelected>()
 			: start->copy();
 		if (!empty && start && !relinking) {

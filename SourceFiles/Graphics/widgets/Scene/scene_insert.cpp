@@ -38,6 +38,7 @@ constexpr auto kNoKind = 9999;
 constexpr auto kContinuousLabel = 1;
 
 ImageFileChooser ChooserForTests;
+ImageFilesChooser FilesChooserForTests;
 
 [[nodiscard]] QWidget *MainWindow() {
 	const auto parent = ToastParent();
@@ -65,6 +66,20 @@ QString ChooseImageFile(
 	return ChooserForTests
 		? ChooserForTests(parent, caption, folder, filter)
 		: QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+void SetImageFilesChooserForTests(ImageFilesChooser chooser) {
+	FilesChooserForTests = std::move(chooser);
+}
+
+QStringList ChooseImageFiles(
+		QWidget *parent,
+		const QString &caption,
+		const QString &folder,
+		const QString &filter) {
+	return FilesChooserForTests
+		? FilesChooserForTests(parent, caption, folder, filter)
+		: QFileDialog::getOpenFileNames(parent, caption, folder, filter);
 }
 
 void Scene::insertElement(Item::Base *item) {

@@ -1,0 +1,103 @@
+#include "Dialog/hover_event_table_widget.h"
+
+#include "Dialog/table_hover_row_delegate.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QCursor>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
+
+namespace Dialog {
+
+HoverEventTableWidget::HoverEventTableWidget(QWidget *parent)
+: QTableWidget(parent)
+, _delegate(new TableHoverRowDelegate()) {
+	setMouseTracking(true);
+	viewport()->setMouseTracking(true);
+	setItemDelegate(_delegate);
+	setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+	installEventFilter(this);
+	connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [=] {
+		if (rect().contains(mapFromGlobal(QCursor::pos()))) {
+			hoverUnderCursor();
+		}
+	});
+}
+
+HoverEventTableWidget::~HoverEventTableWidget() {
+	setItemDelegate(nullptr);
+	delete _delegate;
+}
+
+int HoverEventTableWidget::calculateRowAtWithPreciseScroll(
+		QPoint point) const {
+	if (rowCount() <= 0) {
+		return -1;
+	}
+	const auto y = point.y() - horizontalHeader()->height();
+	if (y < 0) {
+		return -1;
+	}
+	const auto target = verticalScrollBar()->value() + y;
+	auto start = 0;
+	for (auto row = 0, count = rowCount(); row != count; ++row) {
+		const auto height = rowHeight(row);
+		if (target >= start && target < start + height) {
+			return row;
+		}
+		start += height;
+	}
+	return -1;
+}
+
+int HoverEventTableWidget::tableHoverRow() const {
+	return _delegate->hoverRow;
+}
+
+void HoverEventTableWidget::updateRow(int row) {
+	if (row < 0 || row >= rowCount()) {
+		return;
+	}
+	for (auto column = 0, count = columnCount(); column != count; ++column) {
+		viewport()->update(visualRect(model()->index(row, column)));
+	}
+}
+
+void HoverEventTableWidget::setTableHoverRow(int row) {
+	const auto was = _delegate->hoverRow;
+	if (row == was) {
+		return;
+	}
+	if (row >= 0 && row < rowCount()) {
+		_delegate->hoverRow = row;
+		// The row left behind loses its highlight too.
+		updateRow(was);
+		updateRow(row);
+	} else {
+		_delegate->hoverRow = -1;
+		viewport()->update();
+	}
+}
+
+void HoverEventTableWidget::hoverUnderCursor() {
+	setTableHoverRow(calculateRowAtWithPreciseScroll(
+		mapFromGlobal(QCursor::pos())));
+}
+
+bool HoverEventTableWidget::eventFilter(QObject *watched, QEvent *e) {
+	if (watched == this) {
+		if (e->type() == QEvent::Enter) {
+			hoverUnderCursor();
+			return true;
+		} else if (e->type() == QEvent::Leave) {
+			if (_delegate->hoverRow != -1) {
+				_delegate->hoverRow = -1;
+				viewport()->update();
+			}
+			return true;
+		}
+	}
+	return QTableWidget::eventFilter(watched, e);
+}
+
+} // namespace Dialog

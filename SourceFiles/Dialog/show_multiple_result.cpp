@@ -1,0 +1,743 @@
+#include "Dialog/show_multiple_result.h"
+
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_selected.h"
+#include "Data/data_import.h"
+#include "Dialog/delegate.h"
+#include "Dialog/hover_event_table_widget.h"
+#include "Dialog/identify_images.h"
+#include "Dialog/title.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "MainWindow/main_widget.h"
+#include "MainWindow/main_window.h"
+#include "ui/widgets/popup_host.h"
+#include "core/graphics_type.h"
+#include "lang/lang_keys.h"
+#include "ui/style/style_core_scale.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/icon_label.h"
+#include "ui/widgets/label.h"
+#include "ui/widgets/toast.h"
+#include "styles/style_Dialog.h"
+#include "styles/style_widgets.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QUuid>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGraphicsDropShadowEffect>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollBar>
+
+#include <array>
+
+namespace Dialog {
+
+const QString kExportExcelFileSuffix = QStringLiteral("xlsx");
+
+namespace {
+
+const auto kQTableWidgetStyles = QStringLiteral(R"(
+QTableWidget {
+    background: transparent;
+    border: %1px solid %2;
+    border-radius: %3;
+    font-size: %4px;
+    font-weight: 400;
+    font-family: %5;
+}
+QTableWidget::item {
+    background: transparent;
+    color: %6;
+    border-bottom: %1px solid %2;
+}
+)");
+
+const auto kQTableHeaderViewStyles = QStringLiteral(R"(
+QHeaderView {
+    background:transparent;
+    color: %1;
+    font-size: %2px;
+    font-family: %3;
+    font-weight: 400;
+}
+QHeaderView::section {
+    background: transparent;
+    border: none;
+    border-bottom: %4px solid %5;
+}
+)");
+
+const auto kQTableVerScrollBarStyles = QStringLiteral(R"(
+QScrollBar {
+    background: transparent;
+    width: %1px;
+    height: auto;
+}
+QScrollBar::handle:vertical {
+    background:#EBEBEB;
+    min-height: %2px;
+}
+QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical {
+    background:none
+}
+QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical {
+    height:0px;
+}
+)");
+
+// This dialog's own sheet: transparent, where the data selection dialog's
+// box of the same name is white.
+const auto kQCheckBoxStyles = QStringLiteral(R"(
+QCheckBox {
+    min-height: %1px;
+    color: #1F2124;
+    background: transparent;
+    border: none;
+    spacing: %2px;
+}
+QCheckBox::indicator {
+    width: %3px;
+    height: %4px;
+}
+)");
+
+const auto kQLineEditStyles = QStringLiteral(R"(
+QLineEdit {
+    background: transparent;
+    border: %1px solid %2;
+    border-radius: %3px;
+    color: #1F2124;
+    font-size: %4px;
+    font-family: %5;
+    font-weight: 500;
+}
+)");
+
+const auto kFontFamily = QStringLiteral("PingFang SC");
+constexpr auto kFileNameWeight = 57;
+// A workbook cell holds at most this many characters.
+constexpr auto kMaxCellLength = 32767;
+// The columns of the table.
+constexpr auto kCheckColumn = 0;
+constexpr auto kNameColumn = 1;
+constexpr auto kTypeColumn = 2;
+constexpr auto kContentColumn = 3;
+constexpr auto kActionColumn = 4;
+
+const auto kSupportedFg = QColor(0x1F, 0x21, 0x24);
+const auto kUnsupportedTypeFg = QColor(0xD4, 0x30, 0x30);
+const auto kUnsupportedFg = QColor(0x53, 0x56, 0x5A);
+
+enum class RowKind {
+	Barcode,
+	Code2D,
+	Empty,
+	Unsupported,
+};
+
+[[nodiscard]] RowKind Classify(int format) {
+	switch (format) {
+	case 0:
+		return RowKind::Empty;
+	case 2: // Codabar
+	case 4: // Code 39
+	case 8: // Code 93
+	case 16: // Code 128
+	case 256: // EAN-8
+	case 512: // EAN-13
+	case 1024: // ITF
+	case 16384: // UPC-A
+	case 32768: // UPC-E
+		return RowKind::Barcode;
+	case 128: // Data Matrix
+	case 4096: // PDF417
+	case 8192: // QR code
+		return RowKind::Code2D;
+	}
+	return RowKind::Unsupported;
+}
+
+[[nodiscard]] QFont StyleFont(const style::font &font, int weight = -1) {
+	auto result = QFont(font->font);
+	result.setFamily(kFontFamily);
+	if (weight >= 0) {
+		result.setWeight(weight);
+	}
+	return result;
+}
+
+[[nodiscard]] int S(int value) {
+	return style::ConvertScale(value);
+}
+
+[[nodiscard]] Graphics::View *CurrentView() {
+	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
+	const auto main = window ? window->mainWidget() : nullptr;
+	const auto tabs = main ? main->tabWidget() : nullptr;
+	return tabs ? tabs->currentView() : nullptr;
+}
+
+// The first direct child of that type; widget classes without a meta
+// object of their own are found too.
+template <typename Widget>
+[[nodiscard]] Widget *FirstChild(QWidget *cell) {
+	if (!cell) {
+		return nullptr;
+	}
+	for (const auto child : cell->children()) {
+		if (const auto widget = dynamic_cast<Widget*>(child)) {
+			return widget;
+		}
+	}
+	return nullptr;
+}
+
+// The element kinds the content column offers: one map per kind of code,
+// in the order the kinds first appear in the "Type" column.
+[[nodiscard]] Data::DataExcelSelected::ColumnTypes ContentColumnTypes(
+		const std::vector<QStringList> &rows,
+		int typeColumn) {
+	auto seen = QStringList();
+	for (const auto &row : rows) {
+		if (typeColumn < 0 || typeColumn >= row.size()) {
+			continue;
+		}
+		const auto &text = row[typeColumn];
+		if (!text.isEmpty() && !seen.contains(text)) {
+			seen.push_back(text);
+		}
+	}
+	auto result = Data::DataExcelSelected::ColumnTypes();
+	const auto code = tr::lng_leftbar_qrcode(tr::now);
+	const auto barcode = tr::lng_leftbar_barcode(tr::now);
+	for (const auto &text : seen) {
+		if (text == code) {
+			result.push_back({ { Core::GraphicsType::QrCode, 0 } });
+		} else if (text == barcode) {
+			result.push_back({ { Core::GraphicsType::BarCode, 0 } });
+		}
+	}
+	return result;
+}
+
+} // namespace
+
+ShowMultipleResult::ShowMultipleResult(
+	QWidget *parent,
+	std::vector<BarcodeResult> results)
+: Content(parent)
+, _table(this)
+, _nextButton(
+	tr::lng_identify_next_button(tr::now),
+	this,
+	st::identifyImages.nextButton)
+, _selectAll(this)
+, _nameField(this)
+, _countLabel(this)
+, _shadow(this)
+, _results(std::move(results)) {
+	_countLabel->setText(tr::lng_identify_multiple_result_select_label(
+		tr::now).arg(0).arg(0));
+}
+
+ShowMultipleResult::~ShowMultipleResult() = default;
+
+void ShowMultipleResult::showEvent(QShowEvent *e) {
+	Content::showEvent(e);
+}
+
+void ShowMultipleResult::prepare() {
+	const auto &st = st::identifyImages;
+	frame().setTitle(object_ptr<IdentifySubTitle>(
+		tr::lng_identify_result_title(tr::now),
+		this,
+		[] { ShowIdentifyImages(); },
+		nullptr));
+	frame().setSize(st.multipleSize);
+
+	_contentFont = StyleFont(st.contentFont);
+	const auto headerFont = StyleFont(st.headerFont);
+	const auto countFont = StyleFont(st.countFont);
+	const auto nameFont = StyleFont(st.nameFont, kFileNameWeight);
+
+	// Layout.
+	const auto body = new QWidget(this);
+	body->setFixedSize(st.multipleSize);
+	const auto layout = new QVBoxLayout(body);
+	layout->setSpacing(0);
+	layout->setContentsMargins(0, 0, 0, 0);
+	layout->addSpacing(st.tableTop);
+	layout->addWidget(_table.data(), 0, Qt::AlignHCenter);
+	const auto bottom = new QVBoxLayout();
+	bottom->setSpacing(0);
+	bottom->addSpacing(st.bottomSkip);
+	const auto row = new QHBoxLayout();
+	row->setSpacing(0);
+	row->addSpacing(st.bottomLeft);
+	row->addWidget(_selectAll.data(), 0, Qt::AlignVCenter);
+	row->addWidget(_countLabel.data(), 0, Qt::AlignVCenter);
+	row->addStretch();
+	const auto nameLabel = new Ui::IconLabel(
+		body,
+		tr::lng_identify_multiple_result_excel_name_label(tr::now),
+		QImage(),
+		st::defaultIconLabel);
+	auto nameLabelFont = nameLabel->font();
+	nameLabelFont.setFamily(kFontFamily);
+	nameLabel->setFont(nameLabelFont);
+	row->addWidget(nameLabel, 0, Qt::AlignVCenter);
+	row->addWidget(_nameField.data());
+	row->addSpacing(st.bottomRight);
+	bottom->addLayout(row);
+	bottom->addSpacing(st.bottomSkip);
+	const auto separator = new QWidget(body);
+	separator->setFixedSize(st.bottomSeparatorSize);
+	separator->setAttribute(Qt::WA_StyledBackground);
+	separator->setStyleSheet(QStringLiteral("background:%1;"
+	).arg(st.separatorFg->color.name()));
+	bottom->addWidget(separator);
+	bottom->addSpacing(st.buttonSkip);
+	const auto buttons = new QHBoxLayout();
+	buttons->addStretch();
+	buttons->addWidget(_nextButton.data());
+	buttons->addSpacing(st.bottomRight);
+	bottom->addLayout(buttons);
+	layout->addLayout(bottom);
+	layout->addStretch();
+
+	// Table appearance.
+	_table->setFixedSize(st.tableSize);
+	_table->setShowGrid(false);
+	_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	_table->setStyleSheet(kQTableWidgetStyles.arg(
+		QString::number(st.tableBorderWidth),
+		st.tableBorderFg->color.name(),
+		QString::number(st.tableRadius),
+		QString::number(QFontInfo(_contentFont).pixelSize()),
+		kFontFamily,
+		st.cellFg->color.name()));
+	_table->verticalScrollBar()->setStyleSheet(
+		kQTableVerScrollBarStyles.arg(S(6)).arg(S(30)));
+	_table->setColumnCount(5);
+	_table->setHorizontalHeaderLabels({
+		QString(),
+		tr::lng_identify_table_column_title_1(tr::now),
+		tr::lng_identify_table_column_title_2(tr::now),
+		tr::lng_identify_table_column_title_3(tr::now),
+		tr::lng_identify_table_column_title_4(tr::now),
+	});
+	const auto header = _table->horizontalHeader();
+	header->setStyleSheet(kQTableHeaderViewStyles.arg(
+		st.headerFg->color.name(),
+		QString::number(QFontInfo(headerFont).pixelSize()),
+		kFontFamily,
+		QString::number(st.tableBorderWidth),
+		st.tableBorderFg->color.name()));
+	header->setFixedHeight(st.headerHeight);
+	header->setSectionResizeMode(QHeaderView::Fixed);
+	header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+	if (const auto action = _table->horizontalHeaderItem(kActionColumn)) {
+		action->setTextAlignment(Qt::AlignCenter);
+	}
+	header->setSectionsClickable(false);
+	_table->verticalHeader()->hide();
+	_table->setSelectionMode(QAbstractItemView::NoSelection);
+	_table->setFocusPolicy(Qt::NoFocus);
+
+	initTableData();
+
+	// Select-all box.
+	_selectAll->setTristate(true);
+	_selectAll->setCursor(Qt::PointingHandCursor);
+	_selectAll->setStyleSheet(kQCheckBoxStyles.arg(
+		QString::number(st.checkMinHeight),
+		QString::number(st.checkSpacing),
+		QString::number(st.checkWidth),
+		QString::number(st.checkHeight)));
+
+	// Next Step.
+	_nextButton->setClickHandler([=] { nextStep(); });
+
+	// Default workbook name.
+	const auto answer = DataImport().renameHistoryFileName(
+		tr::lng_identify_multiple_result_excel_name(tr::now)
+			+ '.'
+			+ kExportExcelFileSuffix);
+	_nameField->setText(QFileInfo(answer).completeBaseName());
+	_nameField->setFixedSize(st.nameSize);
+	_nameField->setFont(nameFont);
+	_nameField->setStyleSheet(kQLineEditStyles.arg(
+		QString::number(st.nameBorderWidth),
+		st.nameBorderFg->color.name(),
+		QString::number(st.nameRadius),
+		QString::number(QFontInfo(nameFont).pixelSize()),
+		kFontFamily));
+
+	// Count label.
+	_countLabel->setFont(countFont);
+	_countLabel->setStyleSheet(QStringLiteral("QLabel{color:%1;}"
+	).arg(st.countFg->color.name()));
+
+	// Overflow shadow.
+	_shadow->setFixedSize(st.shadowSize);
+	_shadow->setAttribute(Qt::WA_StyledBackground);
+	_shadow->setStyleSheet(QStringLiteral("background:#FFFFFF;"));
+	const auto effect = new QGraphicsDropShadowEffect(_shadow.data());
+	effect->setBlurRadius(S(8));
+	effect->setOffset(st.shadowOffset);
+	effect->setColor(QColor(0xF0, 0xF0, 0xF0));
+	_shadow->setGraphicsEffect(effect);
+
+	checkAllCheckBoxState();
+	updateTableCheckedCount();
+	connect(
+		_selectAll.data(),
+		&QCheckBox::stateChanged,
+		this,
+		[=](int state) { onSelectAllChanged(state); });
+
+	layout->activate();
+	placeShadow();
+}
+
+void ShowMultipleResult::placeShadow() {
+	const auto &st = st::identifyImages;
+	const auto rows = _table->rowCount();
+	const auto rowHeight = (rows > 0) ? _table->rowHeight(0) : st.rowHeight;
+	const auto overflow = qint64(rowHeight) * rows
+		+ _table->horizontalHeader()->height() > _table->height();
+	_shadow->setVisible(overflow);
+	_shadow->raise();
+	const auto table = _table->geometry();
+	_shadow->move(table.x(), table.y() + table.height() + st.tableRadius);
+}
+
+void ShowMultipleResult::initTableData() {
+	const auto &st = st::identifyImages;
+	const auto count = int(_results.size());
+	_table->setRowCount(count);
+	const auto widths = std::array<int, 5>{
+		st.checkColumn,
+		st.nameColumn,
+		st.typeColumn,
+		st.contentColumn,
+		st.actionColumn,
+	};
+	for (auto column = 0; column != 5; ++column) {
+		_table->setColumnWidth(column, widths[column]);
+	}
+	const auto margin = st.cellMargin;
+	const auto metrics = QFontMetricsF(_contentFont);
+	const auto barcode = tr::lng_leftbar_barcode(tr::now);
+	const auto code = tr::lng_leftbar_qrcode(tr::now);
+	const auto empty = tr::lng_identify_no_content(tr::now);
+	const auto unsupported = tr::lng_identify_wrong_content(tr::now);
+	for (auto r = 0; r != count; ++r) {
+		const auto &record = _results[r];
+		const auto kind = Classify(record.format);
+		const auto supported = (kind == RowKind::Barcode)
+			|| (kind == RowKind::Code2D);
+		_table->setRowHeight(r, st.rowHeight);
+
+		const auto texts = std::array<QString, 3>{
+			record.fileName,
+			(kind == RowKind::Barcode)
+				? barcode
+				: (kind == RowKind::Code2D)
+				? code
+				: (kind == RowKind::Empty)
+				? empty
+				: unsupported,
+			supported ? record.text : QString(),
+		};
+		for (auto i = 0; i != 3; ++i) {
+			const auto column = kNameColumn + i;
+			const auto width = widths[column];
+			// The label keeps the margin on every side of the cell.
+			const auto cell = new QWidget(_table.data());
+			cell->setFixedSize(width, st.rowHeight);
+			cell->setContentsMargins(margin, margin, margin, margin);
+			const auto label = new Ui::Label(cell, texts[i], st.cellLabel);
+			label->setFixedSize(
+				width - 2 * margin,
+				st.rowHeight - 2 * margin);
+			label->move(margin, margin);
+			if (metrics.horizontalAdvance(texts[i]) > width) {
+				label->setToolTip(texts[i], false);
+			}
+			label->textColor = supported
+				? kSupportedFg
+				: (column == kTypeColumn)
+				? kUnsupportedTypeFg
+				: kUnsupportedFg;
+			label->update();
+			_table->setCellWidget(r, column, cell);
+		}
+
+		const auto checkCell = new QWidget(_table.data());
+		const auto checkLayout = new QHBoxLayout(checkCell);
+		checkLayout->setContentsMargins(0, 0, 0, 0);
+		checkLayout->setAlignment(Qt::AlignCenter);
+		const auto box = new QCheckBox(checkCell);
+		box->setCursor(Qt::PointingHandCursor);
+		checkLayout->addWidget(box);
+		box->blockSignals(true);
+		box->setChecked(supported && r < kMaxChecked);
+		box->setEnabled(supported);
+		box->blockSignals(false);
+		connect(box, &QCheckBox::toggled, this, [=](bool checked) {
+			onRowToggled(box, checked);
+		});
+		_table->setCellWidget(r, kCheckColumn, checkCell);
+
+		const auto actionCell = new QWidget(_table.data());
+		actionCell->setFixedSize(widths[kActionColumn], st.rowHeight);
+		const auto actionLayout = new QHBoxLayout(actionCell);
+		actionLayout->setContentsMargins(0, 0, 0, 0);
+		actionLayout->setAlignment(Qt::AlignCenter);
+		const auto remove = new Ui::IconButton(
+			actionCell,
+			st.removeButton,
+			QString(),
+			Qt::AlignRight,
+			Ui::RadiusPosition::All);
+		remove->setFixedSize(st.removeSize);
+		actionLayout->addWidget(remove);
+		remove->setClickHandler([=] {
+			removeRow(remove->parentWidget());
+		});
+		_table->setCellWidget(r, kActionColumn, actionCell);
+	}
+}
+
+QCheckBox *ShowMultipleResult::rowCheckBox(int row) const {
+	return FirstChild<QCheckBox>(_table->cellWidget(row, kCheckColumn));
+}
+
+Ui::AbstractButton *ShowMultipleResult::rowRemoveButton(int row) const {
+	return FirstChild<Ui::IconButton>(_table->cellWidget(row, kActionColumn));
+}
+
+int ShowMultipleResult::getCheckedRowCount() const {
+	auto result = 0;
+	for (auto r = 0, count = _table->rowCount(); r != count; ++r) {
+		if (const auto box = rowCheckBox(r); box && box->isChecked()) {
+			++result;
+		}
+	}
+	return result;
+}
+
+QString ShowMultipleResult::getCellText(int row, int column) const {
+	const auto label = FirstChild<Ui::Label>(_table->cellWidget(row, column));
+	return label ? label->text() : QString();
+}
+
+void ShowMultipleResult::updateTableCheckedCount() {
+	_countLabel->setText(tr::lng_identify_multiple_result_select_label(
+		tr::now).arg(getCheckedRowCount()).arg(_table->rowCount()));
+	_countLabel->adjustSize();
+}
+
+void ShowMultipleResult::checkAllCheckBoxState() {
+	auto ticked = 0;
+	auto unticked = 0;
+	for (auto r = 0, count = _table->rowCount(); r != count; ++r) {
+		if (const auto box = rowCheckBox(r)) {
+			(box->isChecked() ? ticked : unticked) += 1;
+		}
+	}
+	const auto state = (ticked >= kMaxChecked)
+		? Qt::Checked
+		: (ticked > 0 && unticked > 0)
+		? Qt::PartiallyChecked
+		: (ticked > 0)
+		? Qt::Checked
+		: Qt::Unchecked;
+	_selectAll->blockSignals(true);
+	_selectAll->setCheckState(state);
+	_selectAll->blockSignals(false);
+}
+
+void ShowMultipleResult::onRowToggled(QCheckBox *box, bool checked) {
+	if (checked && getCheckedRowCount() > kMaxChecked) {
+		box->blockSignals(true);
+		box->setChecked(false);
+		box->blockSignals(false);
+		Ui::Toast::showToast(
+			this,
+			tr::lng_identify_checked_data_error(tr::now).arg(kMaxChecked),
+			Ui::Toast::Warning);
+		return;
+	}
+	updateTableCheckedCount();
+	checkAllCheckBoxState();
+}
+
+void ShowMultipleResult::onSelectAllChanged(int state) {
+	auto tick = false;
+	_selectAll->blockSignals(true);
+	if (state == Qt::PartiallyChecked) {
+		_selectAll->setCheckState(Qt::Checked);
+		tick = true;
+	} else if (state == Qt::Checked) {
+		_selectAll->setCheckState(Qt::Unchecked);
+	}
+	_selectAll->blockSignals(false);
+	const auto count = _table->rowCount();
+	for (auto r = 0; r != count; ++r) {
+		const auto box = rowCheckBox(r);
+		if (!box || !box->isEnabled()) {
+			continue;
+		}
+		box->blockSignals(true);
+		if (r < kMaxChecked) {
+			box->setChecked(tick);
+		} else {
+			box->setChecked(false);
+			if (r == count - 1 && _selectAll->checkState() == Qt::Checked) {
+				Ui::Toast::showToast(
+					this,
+					tr::lng_identify_checked_data_error(tr::now).arg(
+						kMaxChecked),
+					Ui::Toast::Warning);
+			}
+		}
+		box->blockSignals(false);
+	}
+	updateTableCheckedCount();
+	checkAllCheckBoxState();
+}
+
+void ShowMultipleResult::removeRow(QWidget *cell) {
+	if (!cell) {
+		return;
+	}
+	for (auto r = 0, count = _table->rowCount(); r != count; ++r) {
+		if (_table->cellWidget(r, kActionColumn) == cell) {
+			_table->removeRow(r);
+			checkAllCheckBoxState();
+			updateTableCheckedCount();
+			placeShadow();
+			return;
+		}
+	}
+}
+
+void ShowMultipleResult::nextStep() {
+	auto rows = std::vector<QStringList>();
+	rows.push_back({
+		tr::lng_identify_excel_column_title_1(tr::now),
+		tr::lng_identify_excel_column_title_2(tr::now),
+		tr::lng_identify_excel_column_title_3(tr::now),
+		tr::lng_identify_excel_column_title_4(tr::now),
+	});
+	for (auto r = 0, count = _table->rowCount(); r != count; ++r) {
+		const auto box = rowCheckBox(r);
+		if (!box || !box->isChecked()) {
+			continue;
+		}
+		rows.push_back({
+			QString::number(r + 1),
+			getCellText(r, kNameColumn),
+			getCellText(r, kTypeColumn),
+			getCellText(r, kContentColumn),
+		});
+	}
+	if (rows.size() < 2) {
+		Ui::Toast::showToast(
+			this,
+			tr::lng_identify_export_excel_error(tr::now),
+			Ui::Toast::Warning);
+		return;
+	}
+	exportExcel(
+		std::move(rows),
+		_nameField->text() + '.' + kExportExcelFileSuffix);
+}
+
+void ShowMultipleResult::exportExcel(
+		std::vector<QStringList> rows,
+		QString name) {
+	// The stored file is always named by a fresh UUID inside the Excel
+	// folder: the typed name is only what the history shows.
+	const auto folder = Graphics::ExcelFolder();
+	const auto display = folder + name;
+	const auto stored = QString("%1.%2").arg(
+		QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex()),
+		kExportExcelFileSuffix);
+	const auto path = folder + stored;
+
+	auto document = std::make_shared<Data::DataExcelDocument>(path, true);
+	auto sheet = Data::DataSheet();
+	sheet.name = QStringLiteral("Sheet1");
+	for (const auto &row : rows) {
+		auto cells = std::vector<QString>();
+		cells.reserve(row.size());
+		for (const auto &cell : row) {
+			// A workbook cell holds no NUL and at most 32,767 characters;
+			// the writer would drop the whole text past either.
+			auto text = cell;
+			text.remove(QChar(0));
+			cells.push_back(text.left(kMaxCellLength));
+		}
+		sheet.rows.push_back(std::move(cells));
+	}
+	sheet.rowCount = int(sheet.rows.size());
+	sheet.columnCount = rows.empty() ? 0 : int(rows.front().size());
+	document->createExcelFile({ &sheet });
+
+	auto selected = std::make_shared<Data::DataExcelSelected>();
+	const auto columns = rows.empty() ? 0 : int(rows.front().size());
+	if (columns > 0) {
+		for (auto c = 0; c != columns - 1; ++c) {
+			selected->sheetColTypes.push_back({});
+		}
+		selected->sheetColTypes.push_back(
+			ContentColumnTypes(rows, columns - 2));
+		selected->setColSelected(columns - 1);
+	}
+
+	hideDialog();
+
+	DataImport().addHistoryFile(display, path, [=](const QString &recorded) {
+		const auto view = CurrentView();
+		const auto scene = view ? view->labelScene() : nullptr;
+		// No label open any more: the workbook stays in the history.
+		if (!scene) {
+			return;
+		}
+		scene->importExcel(recorded, path, selected, nullptr, nullptr);
+	}, false);
+}
+
+HoverEventTableWidget *ShowMultipleResult::table() const {
+	return _table.data();
+}
+
+QCheckBox *ShowMultipleResult::selectAll() const {
+	return _selectAll.data();
+}
+
+QLineEdit *ShowMultipleResult::nameField() const {
+	return _nameField.data();
+}
+
+QLabel *ShowMultipleResult::countLabel() const {
+	return _countLabel.data();
+}
+
+Ui::PushButton *ShowMultipleResult::nextButton() const {
+	return _nextButton.data();
+}
+
+QWidget *ShowMultipleResult::overflowShadow() const {
+	return _shadow.data();
+}
+
+} // namespace Dialog

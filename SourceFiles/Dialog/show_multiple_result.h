@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Dialog/barcode_result.h"
+#include "Dialog/content.h"
+
+#include <QtCore/QStringList>
+#include <QtGui/QFont>
+
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace Ui {
+class PushButton;
+} // namespace Ui
+
+namespace Dialog {
+
+class HoverEventTableWidget;
+
+// The suffix of the workbook the results are exported to.
+extern const QString kExportExcelFileSuffix;
+
+// The codes of a recognition run, one row each: the user ticks the rows to
+// keep (at most kMaxChecked), names the workbook and goes on to bind it to
+// the current label.
+class ShowMultipleResult final : public Content {
+public:
+	static constexpr auto kMaxChecked = 1000;
+
+	ShowMultipleResult(
+		QWidget *parent,
+		std::vector<BarcodeResult> results);
+	~ShowMultipleResult();
+
+	void prepare() override;
+
+	// Writes the rows (the header first) to a new workbook in the Excel
+	// folder, records it under `name` in the import history, closes the
+	// dialog and, 100 ms later, opens the current label's data selection
+	// on it with the content column chosen.
+	void exportExcel(std::vector<QStringList> rows, QString name);
+
+	[[nodiscard]] int getCheckedRowCount() const;
+	[[nodiscard]] QString getCellText(int row, int column) const;
+
+	[[nodiscard]] HoverEventTableWidget *table() const;
+	[[nodiscard]] QCheckBox *selectAll() const;
+	[[nodiscard]] QLineEdit *nameField() const;
+	[[nodiscard]] QLabel *countLabel() const;
+	[[nodiscard]] Ui::PushButton *nextButton() const;
+	[[nodiscard]] QWidget *overflowShadow() const;
+	// The tick box and the remove button of a row.
+	[[nodiscard]] QCheckBox *rowCheckBox(int row) const;
+	[[nodiscard]] Ui::AbstractButton *rowRemoveButton(int row) const;
+
+protected:
+	void showEvent(QShowEvent *e) override;
+
+private:
+	void initTableData();
+	void checkAllCheckBoxState();
+	void updateTableCheckedCount();
+	void onSelectAllChanged(int state);
+	void onRowToggled(QCheckBox *box, bool checked);
+	void removeRow(QWidget *cell);
+	void nextStep();
+	void placeShadow();
+
+	object_ptr<HoverEventTableWidget> _table;
+	object_ptr<Ui::PushButton> _nextButton;
+	object_ptr<QCheckBox> _selectAll;
+	object_ptr<QLineEdit> _nameField;
+	object_ptr<QLabel> _countLabel;
+	object_ptr<QWidget> _shadow;
+	std::vector<BarcodeResult> _results;
+	QFont _contentFont;
+
+};
+
+} // namespace Dialog

@@ -1,0 +1,222 @@
+#include "Dialog/decoder_thread.h"
+
+#include "support/code_images.h"
+
+#include <QtCore/QTextCodec>
+#include <QtGui/QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <zint.h>
+
+namespace decoder_formats_test {
+
+using Dialog::BarcodeResult;
+using Dialog::DecoderThread;
+using Tests::ZintSymbol;
+
+[[nodiscard]] std::vector<BarcodeResult> Decode(const QImage &image) {
+	return DecoderThread::DecodeImage("k.png", image);
+}
+
+[[nodiscard]] QString Describe(const std::vector<BarcodeResult> &records) {
+	auto result = QStringList();
+	for (const auto &record : records) {
+		result.push_back(QString("%1 '%2'").arg(record.format).arg(
+			record.text));
+	}
+	return result.join(", ");
+}
+
+TEST(DecoderFormats, EverySymbologyTheLabelsPrintAndMore) {
+	const struct {
+		const char *name;
+		ZintSymbol symbol;
+		int format = 0;
+		QString text;
+	} cases[] = {
+		{ "qr", { BARCODE_QRCODE, "QR text 1", 4 }, 8192, "QR text 1" },
+		{ "data matrix", { BARCODE_DATAMATRIX, "DM text", 6 }, 128, "DM text" },
+		{ "pdf417", { BARCODE_PDF417, "PDF417 text", 3 }, 4096, "PDF417 text" },
+		{ "aztec", { BARCODE_AZTEC, "Aztec text", 8 }, 1, "Aztec text" },
+		{ "micro qr", { BARCODE_MICROQR, "12345", 8 }, 65536, "12345" },
+		{ "code 128", { BARCODE_CODE128, "Code 128", 3 }, 16, "Code 128" },
+		{ "code 39", { BARCODE_CODE39, "CODE39", 3 }, 4, "CODE39" },
+		{ "extended code 39", { BARCODE_EXCODE39, "abc", 3 }, 4, "abc" },
+		{ "code 93", { BARCODE_CODE93, "CODE93", 3 }, 8, "CODE93" },
+		{ "codabar", { BARCODE_CODABAR, "A123456B", 3 }, 2, "A123456B" },
+		{ "itf", { BARCODE_C25INTER, "12345678", 3 }, 1024, "12345678" },
+		{ "ean-13", { BARCODE_EANX, "590123412345", 3 }, 512, "5901234123457" },
+		{ "ean-8", { BARCODE_EANX, "9638507", 3 }, 256, "96385074" },
+		{ "upc-a", { BARCODE_UPCA, "72527270270", 3 }, 16384, "725272702703" },
+		{ "upc-e", { BARCODE_UPCE, "0123456", 3 }, 32768, "01234565" },
+		// The reader's own forms of GS1 contents: the 14-digit number of a
+		// DataBar, the bracketed identifiers of an Expanded one.
+		{ "databar", { BARCODE_DBAR_OMN, "0950110153001", 3 }, 32,
+			"09501101530010" },
+		{ "databar expanded", {
+				BARCODE_DBAR_EXP, "[01]98898765432106[3202]012345", 3 },
+			64, "(01)98898765432106(3202)012345" },
+		{ "chinese with eci", {
+				BARCODE_QRCODE,
+				QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87\xE6\xA0\x87"
+					"\xE7\xAD\xBE").toUtf8(),
+				4, -1, 0, 26 },
+			8192, QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87\xE6\xA0\x87"
+				"\xE7\xAD\xBE") },
+	};
+	for (const auto &[name, symbol, format, text] : cases) {
+		const auto image = Tests::RenderZint(symbol);
+		ASSERT_FALSE(image.isNull()) << name;
+		const auto records = Decode(image);
+		EXPECT_EQ(records, (std::vector<BarcodeResult>{
+			{ "k.png", text, format },
+		})) << name << ": " << Describe(records).toStdString();
+	}
+}
+
+TEST(DecoderFormats, GbkBytesWithoutEciComeBackAsGbkText) {
+	const auto text = QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87\xE6\xA0\x87"
+		"\xE7\xAD\xBE");
+	const auto gbk = QTextCodec::codecForName("GBK")->fromUnicode(text);
+	const auto image = Tests::RenderZint({
+		BARCODE_QRCODE, gbk, 4, -1, 0, 0, DATA_MODE });
+	ASSERT_FALSE(image.isNull());
+	EXPECT_EQ(Decode(image), (std::vector<BarcodeResult>{
+		{ "k.png", text, 8192 },
+	})) << Describe(Decode(image)).toStdString();
+
+	// Latin-1 "café" in UTF-8 without ECI stays "café".
+	const auto utf8 = Tests::RenderZint({
+		BARCODE_QRCODE, "caf\xC3\xA9", 4, -1, 0, 0, DATA_MODE });
+	EXPECT_EQ(Decode(utf8), (std::vector<BarcodeResult>{
+		{ "k.png", QString::fromUtf8("caf\xC3\xA9"), 8192 },
+	})) << Describe(Decode(utf8)).toStdString();
+}
+
+[[nodiscard]] QImage Inverted(QImage image) {
+	image = image.convertToFormat(QImage::Format_RGB32);
+	image.invertPixels();
+	return image;
+}
+
+// A grey blot over the middle of the symbol, `share` of its area.
+[[nodiscard]] QImage Blotted(const QImage &image, double share) {
+	auto result = image.convertToFormat(QImage::Format_RGB32);
+	const auto side = std::sqrt(share) * std::min(image.width(), image.height())
+		* 0.7;
+	auto p = QPainter(&result);
+	p.fillRect(
+		QRectF(
+			(image.width() - side) / 2.,
+			(image.height() - side) / 2.,
+			side,
+			side),
+		QColor(128, 128, 128));
+	return result;
+}
+
+[[nodiscard]] QString TextOf(const QImage &image) {
+	const auto records = Decode(image);
+	return (records.size() == 1) ? records.front().text : QString("?");
+}
+
+TEST(DecoderFormats, ReadsTurnedPoorAndLargePictures) {
+	const auto qr = Tests::RenderZint({ BARCODE_QRCODE, "turn me", 4 });
+	const auto matrix = Tests::RenderZint({ BARCODE_DATAMATRIX, "turn me", 6 });
+	const auto code128 = Tests::RenderZint({ BARCODE_CODE128, "Turn 128", 3 });
+	const auto big = Tests::RenderZint({ BARCODE_QRCODE, "large canvas", 12 });
+	const struct {
+		const char *name;
+		QImage image;
+		QString text;
+	} cases[] = {
+		{ "qr 90", Tests::Turned(qr, 90), "turn me" },
+		{ "qr 180", Tests::Turned(qr, 180), "turn me" },
+		{ "qr 270", Tests::Turned(qr, 270), "turn me" },
+		{ "qr 17", Tests::Turned(qr, 17), "turn me" },
+		{ "data matrix 90", Tests::Turned(matrix, 90), "turn me" },
+		{ "data matrix 180", Tests::Turned(matrix, 180), "turn me" },
+		{ "data matrix 270", Tests::Turned(matrix, 270), "turn me" },
+		{ "data matrix 17", Tests::Turned(matrix, 17), "turn me" },
+		{ "code 128 90", Tests::Turned(code128, 90), "Turn 128" },
+		{ "code 128 180", Tests::Turned(code128, 180), "Turn 128" },
+		{ "6000 x 4000", Tests::OnCanvas(big, { 6000, 4000 }), "large canvas" },
+		{ "grey 100 on 149", Tests::WithGreys(qr, 100, 149), "turn me" },
+		{ "inverted", Inverted(qr), "turn me" },
+		{ "jpeg 30", Tests::AsJpeg(qr, 30), "turn me" },
+		{ "noise", Tests::WithNoise(qr, 70, 42), "turn me" },
+	};
+	for (const auto &[name, image, text] : cases) {
+		EXPECT_EQ(TextOf(image), text) << name;
+	}
+	// A slanted 1-D symbol reads right or not at all.
+	for (const auto angle : { 17., 45., 60. }) {
+		const auto read = TextOf(Tests::Turned(code128, angle));
+		EXPECT_TRUE(read.isEmpty() || read == "Turn 128") << angle;
+	}
+}
+
+TEST(DecoderFormats, SmallestQrVersionTwoAndBlots) {
+	// Version 2 (25 modules): the smallest module that reads measured 3
+	// pixels; a reader that needs more is a regression.
+	auto smallest = 0;
+	for (auto pixels = 1; pixels <= 4 && !smallest; ++pixels) {
+		const auto image = Tests::RenderZint({
+			BARCODE_QRCODE, "version two", pixels, -1, 2 });
+		if (TextOf(image) == "version two") {
+			smallest = pixels;
+		}
+	}
+	EXPECT_GE(smallest, 1);
+	EXPECT_LE(smallest, 3);
+
+	// A blot over about 15 % of the data: level H still reads, level L
+	// gives nothing rather than a wrong text.
+	const auto text = QByteArray("blotted symbol text");
+	const auto high = Tests::RenderZint({ BARCODE_QRCODE, text, 6, 4, 3 });
+	const auto low = Tests::RenderZint({ BARCODE_QRCODE, text, 6, 1, 3 });
+	EXPECT_EQ(TextOf(Blotted(high, 0.15)), QString(text));
+	EXPECT_EQ(Decode(Blotted(low, 0.15)), (std::vector<BarcodeResult>{
+		{ "k.png", QString(), 0 },
+	}));
+}
+
+TEST(DecoderFormats, HostilePicturesGiveARecordOrNone) {
+	auto indexed = Tests::RenderZint({ BARCODE_QRCODE, "indexed", 4 })
+		.convertToFormat(QImage::Format_Indexed8);
+	auto deep = Tests::RenderZint({ BARCODE_QRCODE, "deep", 4 })
+		.convertToFormat(QImage::Format_RGBA64);
+	auto line = QImage(100000, 1, QImage::Format_RGB32);
+	line.fill(Qt::black);
+	auto dot = QImage(1, 1, QImage::Format_RGB32);
+	dot.fill(Qt::white);
+	const auto nul = Tests::RenderZint({
+		BARCODE_QRCODE, QByteArray("a\0b", 3), 4, -1, 0, 0, DATA_MODE });
+	const auto invalid = Tests::RenderZint({
+		BARCODE_QRCODE, QByteArray("\xFF\xFE\x80"), 4, -1, 0, 0, DATA_MODE });
+	const struct {
+		const char *name;
+		QImage image;
+		std::vector<BarcodeResult> records;
+	} cases[] = {
+		{ "indexed", indexed, { { "k.png", "indexed", 8192 } } },
+		{ "16 bits a channel", deep, { { "k.png", "deep", 8192 } } },
+		{ "1 x 1", dot, { { "k.png", QString(), 0 } } },
+		{ "no height", QImage(100, 0, QImage::Format_RGB32), { { "k.png", QString(), 0 } } },
+		{ "100000 x 1", line, { { "k.png", QString(), 0 } } },
+		{ "noise", Tests::WithNoise(dot.scaled(400, 400), 127, 5), { { "k.png", QString(), 0 } } },
+		{ "nul", nul, { { "k.png", QString("a") + QChar(0) + "b", 8192 } } },
+	};
+	for (const auto &[name, image, records] : cases) {
+		const auto read = Decode(image);
+		EXPECT_EQ(read, records) << name << ": " << Describe(read).toStdString();
+	}
+	// Bytes that are no text in any known set still give one record.
+	const auto read = Decode(invalid);
+	ASSERT_EQ(read.size(), 1);
+	EXPECT_EQ(read.front().format, 8192) << Describe(read).toStdString();
+}
+
+} // namespace decoder_formats_test

@@ -1,0 +1,281 @@
+#include "Dialog/code_image_preparation.h"
+#include "Dialog/decoder_thread.h"
+
+#include "support/code_images.h"
+#include "support/qt_messages.h"
+
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTextCodec>
+#include <QtGui/QPainter>
+
+#include <gtest/gtest.h>
+#include <zint.h>
+
+#include <atomic>
+
+namespace decoder_thread_test {
+
+using Dialog::BarcodeResult;
+using Dialog::DecoderThread;
+using Dialog::DecodeSource;
+namespace CodeImage = Dialog::CodeImage;
+
+constexpr auto kQr = 8192;
+
+[[nodiscard]] QImage Qr(const QByteArray &text, int pixels = 4, int level = -1) {
+	return Tests::RenderZint({ BARCODE_QRCODE, text, pixels, level });
+}
+
+[[nodiscard]] QImage Blank(QSize size = QSize(300, 300)) {
+	auto image = QImage(size, QImage::Format_RGB32);
+	image.fill(Qt::white);
+	return image;
+}
+
+[[nodiscard]] QImage Filled(QSize size, int grey) {
+	auto image = QImage(size, QImage::Format_RGB32);
+	image.fill(QColor(grey, grey, grey));
+	return image;
+}
+
+// What reached the main thread from one run, in arrival order.
+struct Received {
+	QStringList events;
+	std::vector<std::vector<BarcodeResult>> finished;
+	bool finishedOnMain = true;
+};
+
+Received RunToEnd(DecoderThread &thread) {
+	auto received = Received();
+	auto receiver = QObject();
+	QObject::connect(
+		&thread,
+		&DecoderThread::decodeProgress,
+		&receiver,
+		[&](int current, int total) {
+			received.events.push_back(
+				QString("%1/%2").arg(current).arg(total));
+		},
+		Qt::QueuedConnection);
+	QObject::connect(
+		&thread,
+		&DecoderThread::decodeFinished,
+		&receiver,
+		[&](std::vector<BarcodeResult> results) {
+			received.events.push_back("finished");
+			received.finished.push_back(results);
+			received.finishedOnMain = (QThread::currentThread()
+				== QCoreApplication::instance()->thread());
+		},
+		Qt::QueuedConnection);
+	thread.start();
+	while (!thread.wait(10)) {
+		QCoreApplication::processEvents();
+	}
+	QCoreApplication::processEvents();
+	QCoreApplication::processEvents();
+	return received;
+}
+
+[[nodiscard]] DecodeSource Source(QImage image) {
+	return { QString(), std::move(image) };
+}
+
+// Restores zxing as the reader when a test that replaced it ends.
+struct ReaderGuard {
+	~ReaderGuard() {
+		DecoderThread::SetReaderForTests(nullptr);
+	}
+};
+
+TEST(CodeImagePreparation, FitsIntoTwoThousandPixels) {
+	const struct {
+		QSize in;
+		QSize out;
+	} cases[] = {
+		{ { 2000, 1000 }, { 2000, 1000 } },
+		{ { 2000, 2000 }, { 2000, 2000 } },
+		{ { 2001, 1000 }, { 2000, 999 } },
+		{ { 1000, 4000 }, { 500, 2000 } },
+		{ { 6000, 4000 }, { 2000, 1333 } },
+	};
+	for (const auto &[in, out] : cases) {
+		EXPECT_EQ(CodeImage::FitForReading(Blank(in)).size(), out) << in.width();
+	}
+}
+
+TEST(CodeImagePreparation, GreyStretchAndSmoothing) {
+	EXPECT_EQ(CodeImage::Grey(qRgb(255, 255, 255)), 255);
+	EXPECT_EQ(CodeImage::Grey(qRgb(32, 0, 0)), 11);
+	EXPECT_EQ(CodeImage::Grey(qRgb(10, 20, 30)), (110 + 320 + 150) / 32);
+
+	// Range 49: stretched from low 80 over 89.
+	auto narrow = Filled({ 4, 1 }, 100);
+	narrow.setPixel(3, 0, qRgb(149, 149, 149));
+	EXPECT_TRUE(CodeImage::StretchContrast(narrow));
+	EXPECT_EQ(qGray(narrow.pixel(0, 0)), 57);
+	EXPECT_EQ(qGray(narrow.pixel(3, 0)), 197);
+
+	// Range 50: kept.
+	auto wide = Filled({ 4, 1 }, 100);
+	wide.setPixel(3, 0, qRgb(150, 150, 150));
+	EXPECT_FALSE(CodeImage::StretchContrast(wide));
+	EXPECT_EQ(qGray(wide.pixel(3, 0)), 150);
+
+	// 5 ... 40: the smallest raised to 20, low 0, range 60.
+	auto dark = Filled({ 2, 1 }, 5);
+	dark.setPixel(1, 0, qRgb(40, 40, 40));
+	EXPECT_TRUE(CodeImage::StretchContrast(dark));
+	EXPECT_EQ(qGray(dark.pixel(1, 0)), 170);
+	EXPECT_EQ(qGray(dark.pixel(0, 0)), 21);
+
+	// The mean is read from the unsmoothed picture; the border stays.
+	auto spot = Filled({ 4, 3 }, 0);
+	spot.setPixel(1, 1, qRgb(90, 90, 90));
+	spot.setPixel(0, 0, qRgb(9, 9, 9));
+	const auto smooth = CodeImage::Smooth(spot);
+	EXPECT_EQ(qGray(smooth.pixel(1, 1)), 11); // (90 + 9) / 9
+	EXPECT_EQ(qGray(smooth.pixel(2, 1)), 10); // 90 / 9, not (90 / 9 + 11) / 9
+	EXPECT_EQ(qGray(smooth.pixel(0, 0)), 9);
+	EXPECT_EQ(qGray(smooth.pixel(3, 2)), 0);
+
+	auto tiny = Filled({ 2, 2 }, 0);
+	tiny.setPixel(1, 1, qRgb(200, 200, 200));
+	EXPECT_EQ(CodeImage::Smooth(tiny), tiny);
+
+	const auto grey = CodeImage::PrepareForReading(Blank({ 3000, 10 }));
+	EXPECT_EQ(grey.format(), QImage::Format_Grayscale8);
+	EXPECT_EQ(grey.size(), QSize(2000, 6));
+	EXPECT_TRUE(CodeImage::PrepareForReading(QImage()).isNull());
+}
+
+TEST(DecoderThread, RecordsInFileNameOrderAndEmptyWhenNothingRead) {
+	Dialog::RegisterBarcodeResultTypes();
+	EXPECT_NE(QMetaType::type("Dialog::BarcodeResult"), 0);
+	EXPECT_NE(QMetaType::type("std::vector<Dialog::BarcodeResult>"), 0);
+	EXPECT_NE(QMetaType::type("std::vector<BarcodeResult>"), 0);
+	EXPECT_TRUE(QMetaType::hasRegisteredConverterFunction(
+		qMetaTypeId<std::vector<BarcodeResult>>(),
+		qMetaTypeId<QtMetaTypePrivate::QSequentialIterableImpl>()));
+
+	auto thread = DecoderThread();
+	EXPECT_EQ(thread.objectName(), "DecoderThread");
+	thread.images.insert("c.png", Source(Blank()));
+	thread.images.insert("a.png", Source(Qr("hello")));
+	thread.images.insert("b.png", Source(QImage()));
+	const auto received = RunToEnd(thread);
+	EXPECT_EQ(
+		received.events,
+		QStringList({ "1/3", "2/3", "3/3", "finished" }));
+	EXPECT_TRUE(received.finishedOnMain);
+	ASSERT_EQ(received.finished.size(), 1);
+	EXPECT_EQ(received.finished.front(), (std::vector<BarcodeResult>{
+		{ "a.png", "hello", kQr },
+		{ "b.png", QString(), 0 },
+		{ "c.png", QString(), 0 },
+	}));
+
+	// The thread runs the next batch; nothing read anywhere: no records.
+	thread.images.clear();
+	thread.images.insert("x.png", Source(Blank()));
+	thread.images.insert("y.png", Source(QImage()));
+	const auto none = RunToEnd(thread);
+	ASSERT_EQ(none.finished.size(), 1);
+	EXPECT_TRUE(none.finished.front().empty());
+}
+
+TEST(DecoderThread, InterruptedRunFinishesTheImageAndReportsNothing) {
+	const auto guard = ReaderGuard();
+	auto thread = DecoderThread();
+	for (auto i = 0; i != 10; ++i) {
+		thread.images.insert(QString("%1.png").arg(i), Source(Qr("x")));
+	}
+	auto calls = std::atomic<int>(0);
+	DecoderThread::SetReaderForTests([&](
+			const ZXing::ImageView &view,
+			const ZXing::DecodeHints &hints) {
+		// The third picture asks to stop while it is being read.
+		if (++calls == 3) {
+			thread.requestInterruption();
+		}
+		return ZXing::ReadBarcodes(view, hints);
+	});
+	const auto received = RunToEnd(thread);
+	EXPECT_EQ(received.events, QStringList({ "1/10", "2/10", "3/10" }));
+	EXPECT_TRUE(received.finished.empty());
+	EXPECT_EQ(calls.load(), 3);
+}
+
+TEST(DecoderThread, LaterPassesRunOnlyAfterEmptyOnes) {
+	const auto guard = ReaderGuard();
+	auto binarizers = std::vector<int>();
+	auto found = std::vector<int>();
+	auto onlyFixed = false;
+	DecoderThread::SetReaderForTests([&](
+			const ZXing::ImageView &view,
+			const ZXing::DecodeHints &hints) {
+		const auto binarizer = int(hints.binarizer());
+		binarizers.push_back(binarizer);
+		if (onlyFixed && binarizer != int(ZXing::Binarizer::FixedThreshold)) {
+			return ZXing::Results();
+		}
+		auto results = ZXing::ReadBarcodes(view, hints);
+		found.push_back(int(results.size()));
+		return results;
+	});
+
+	// Found by the first pass: read once.
+	EXPECT_EQ(
+		DecoderThread::DecodeImage("a", Qr("first")),
+		(std::vector<BarcodeResult>{ { "a", "first", kQr } }));
+	EXPECT_EQ(binarizers, std::vector<int>{ 0 });
+
+	// Only the fixed threshold reads it: every pass and each inverted
+	// retry runs before it, and its list is the one reported.
+	binarizers.clear();
+	onlyFixed = true;
+	EXPECT_EQ(
+		DecoderThread::DecodeImage("b", Qr("fixed")),
+		(std::vector<BarcodeResult>{ { "b", "fixed", kQr } }));
+	EXPECT_EQ(binarizers, (std::vector<int>{ 0, 0, 1, 1, 2 }));
+
+	// Nothing anywhere: all six reads, one no-code record.
+	binarizers.clear();
+	onlyFixed = false;
+	EXPECT_EQ(
+		DecoderThread::DecodeImage("c", Blank()),
+		(std::vector<BarcodeResult>{ { "c", QString(), 0 } }));
+	EXPECT_EQ(binarizers, (std::vector<int>{ 0, 0, 1, 1, 2, 2 }));
+}
+
+TEST(DecoderThread, ReaderExceptionIsLoggedAndTheRunGoesOn) {
+	const auto guard = ReaderGuard();
+	DecoderThread::SetReaderForTests([](
+			const ZXing::ImageView &view,
+			const ZXing::DecodeHints &hints) -> ZXing::Results {
+		if (view.width() < 200) {
+			throw std::runtime_error("reader broke");
+		}
+		return ZXing::ReadBarcodes(view, hints);
+	});
+	auto messages = Tests::QtMessages();
+	auto thread = DecoderThread();
+	thread.images.insert("a.png", Source(Blank({ 100, 100 })));
+	thread.images.insert("b.png", Source(Tests::OnCanvas(Qr("next"), QSize(400, 400))));
+	const auto received = RunToEnd(thread);
+	ASSERT_EQ(received.finished.size(), 1);
+	EXPECT_EQ(received.finished.front(), (std::vector<BarcodeResult>{
+		{ "a.png", QString(), 0 },
+		{ "b.png", "next", kQr },
+	}));
+	const auto warnings = messages.texts(QtWarningMsg);
+	ASSERT_EQ(warnings.size(), 1);
+	EXPECT_TRUE(warnings.front().startsWith("ZXing decoding error for file"));
+	EXPECT_TRUE(warnings.front().contains("a.png"));
+	EXPECT_TRUE(warnings.front().contains("reader broke"));
+}
+
+} // namespace decoder_thread_test
