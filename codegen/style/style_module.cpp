@@ -25,6 +25,7 @@ const std::map<QString, Kind> &BasicKinds() {
 		{ "image", Kind::Image },
 		{ "point", Kind::Point },
 		{ "size", Kind::Size },
+		{ "units", Kind::UnitsSize },
 		{ "margins", Kind::Margins },
 	};
 	return result;
@@ -62,7 +63,7 @@ const std::map<QString, unsigned int> &FontFlagNames() {
 	static const char *margins[] = { "left", "top", "right", "bottom" };
 	return (kind == Kind::Point)
 		? point[index]
-		: (kind == Kind::Size)
+		: (kind == Kind::Size || kind == Kind::UnitsSize)
 		? size[index]
 		: margins[index];
 }
@@ -122,7 +123,8 @@ QString CppType(const Type &type) {
 	case Kind::Icon: return "style::icon";
 	case Kind::Image: return "style::image";
 	case Kind::Point: return "style::point";
-	case Kind::Size: return "style::size";
+	case Kind::Size:
+	case Kind::UnitsSize: return "style::size";
 	case Kind::Margins: return "style::margins";
 	case Kind::Record: return "style::" + type.record;
 	}
@@ -512,12 +514,16 @@ StyleModule::Parsed StyleModule::parseScalar(
 			: tryReference();
 	case Kind::Point:
 	case Kind::Size:
+	case Kind::UnitsSize:
 	case Kind::Margins: {
 		const auto name = (type.kind == Kind::Point)
 			? "point"
-			: (type.kind == Kind::Size)
+			: (type.kind == Kind::Size || type.kind == Kind::UnitsSize)
 			? "size"
 			: "margins";
+		const auto component = (type.kind == Kind::UnitsSize)
+			? Kind::Int
+			: Kind::Px;
 		if (!tokens.isName(name) || !tokens.isSymbol("(", 1)) {
 			return tryReference();
 		}
@@ -530,12 +536,12 @@ StyleModule::Parsed StyleModule::parseScalar(
 			if (i) {
 				tokens.expectSymbol(",");
 			}
-			auto part = parseScalar(tokens, Type{ Kind::Px, QString() });
+			auto part = parseScalar(tokens, Type{ component, QString() });
 			parts.push_back(part.expression);
-			const auto component = ComponentName(type.kind, i);
+			const auto accessor = ComponentName(type.kind, i);
 			for (auto &leaf : part.leaves) {
-				leaf.path = "." + component;
-				leaf.access = "." + component + "()";
+				leaf.path = "." + accessor;
+				leaf.access = "." + accessor + "()";
 				result.leaves.push_back(std::move(leaf));
 			}
 		}
@@ -838,12 +844,14 @@ StyleModule::Parsed StyleModule::fieldDefault(
 	case Kind::Image: return { CppType(type) + "()", leaf("image", 0, "none") };
 	case Kind::Point:
 	case Kind::Size:
+	case Kind::UnitsSize:
 	case Kind::Margins: {
 		// Every side 0, as every other default (QSize() would be -1 x -1).
 		const auto count = (type.kind == Kind::Margins) ? 4 : 2;
+		const auto units = (type.kind == Kind::UnitsSize);
 		auto zeros = QStringList();
 		for (auto i = 0; i != count; ++i) {
-			zeros.push_back(pxName(0));
+			zeros.push_back(units ? QString("0") : pxName(0));
 		}
 		auto result = Parsed{
 			QString("%1(%2)").arg(CppType(type), zeros.join(", ")),
@@ -852,7 +860,7 @@ StyleModule::Parsed StyleModule::fieldDefault(
 			const auto component = ComponentName(type.kind, i);
 			result.leaves.push_back(Leaf{
 				"." + component,
-				"px",
+				units ? "int" : "px",
 				0,
 				0,
 				QString(),

@@ -27,6 +27,7 @@ enum class Kind {
 	Image,
 	Point,
 	Size,
+	UnitsSize, // a size in label units: written size(w, h), not scaled
 	Margins,
 	Record,
 };

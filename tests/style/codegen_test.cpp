@@ -256,12 +256,13 @@ TEST(StyleCodegen, ArraysTintsStatedColoursAndTheLeafTable) {
 	const auto result = codegen.module(
 		"use other;\n"
 		"type Triple {\n\tstates: icon[3];\n\tgaps: px[2];\n"
-		"\tedit: Edit;\n\tat: point;\n}\n"
+		"\tedit: Edit;\n\tat: point;\n\tarea: units;\n}\n"
 		"mask 1 = icon \"sample/dot.svg\";\n"
 		"mask 2 = image \"sample/dot.svg\" \"sample/dot2.svg\" \"sample/dot3.svg\";\n"
 		"triple: Triple = {\n"
 		"\tstates: [icon(mask1 ink #202020), none, icon(mask1 white at (1, -2))];\n"
-		"\tgaps: [3, -1];\n\tedit: { height: 7; };\n\tat: point(5, 0);\n};\n"
+		"\tgaps: [3, -1];\n\tedit: { height: 7; };\n\tat: point(5, 0);\n"
+		"\tarea: size(160, 80);\n};\n"
 		"copy: Triple = triple { gaps: [1, 2]; };\n"
 		"tinted: image = image(mask2 tint ink);\n"
 		"plain: image = image(mask2);\n",
@@ -287,6 +288,9 @@ TEST(StyleCodegen, ArraysTintsStatedColoursAndTheLeafTable) {
 		"{ \"triple.gaps[1]\", LeafKind::Px, -1, 0, nullptr, [] { return int(_triple.gaps[1]); }",
 		"{ \"triple.edit.height\", LeafKind::Px, 7,",
 		"{ \"triple.at.x\", LeafKind::Px, 5, 0, nullptr, [] { return int(_triple.at.x()); }",
+		// A size in label units keeps its value at every scale.
+		"{ \"triple.area.width\", LeafKind::Int, 160, 0, nullptr, [] { return int(_triple.area.width()); }",
+		"{ \"copy.area.height\", LeafKind::Int, 80,",
 		"{ \"copy.gaps[0]\", LeafKind::Px, 1,",
 		"{ \"copy.states[2]\", LeafKind::Icon, 0, 0, \"[mask1 4x2 color1 at (1, -2)]\"",
 		"{ \"copy.edit.height\", LeafKind::Px, 7,",

@@ -4,6 +4,7 @@
 #include "styles/style_Dialog.h"
 #include "styles/style_Graphics.h"
 #include "styles/style_RightBar.h"
+#include "styles/style_TabBar.h"
 #include "styles/style_basic.h"
 #include "styles/style_widgets.h"
 #include "styles/style_window.h"
@@ -32,6 +33,7 @@ const std::vector<ModuleBase*> &StyleModules() {
 		&registrator_style_Dialog(),
 		&registrator_style_Graphics(),
 		&registrator_style_RightBar(),
+		&registrator_style_TabBar(),
 		&registrator_style_widgets(),
 		&registrator_style_window(),
 		&registrator_palette(),
