@@ -14,7 +14,7 @@ class ScrollArea;
 } // namespace Ui
 
 namespace style {
-struct LeftBarPanel;
+struct LeftBar;
 } // namespace style
 
 namespace LeftBar {
@@ -29,7 +29,7 @@ public:
 	// The kind the Excel upload entry sends: no element to place.
 	static constexpr auto kNoKind = Core::GraphicsType(9999);
 
-	Inner(QWidget *parent, const style::LeftBarPanel &st);
+	Inner(QWidget *parent, const style::LeftBar &st);
 
 	// The width the buttons need side by side, without gaps.
 	[[nodiscard]] int contentWidth() const;
@@ -56,7 +56,7 @@ protected:
 private:
 	void layoutButtons();
 
-	const style::LeftBarPanel &_st;
+	const style::LeftBar &_st;
 	std::vector<Button*> _buttons;
 	Button *_excel = nullptr;
 	int _gap = 0;
@@ -95,12 +95,11 @@ protected:
 	void paintEvent(QPaintEvent *e) override;
 
 private:
-	const style::LeftBarPanel &_st;
+	const style::LeftBar &_st;
 	QPointer<Ui::ScrollArea> _scroll;
 	QPointer<Inner> _inner;
 	int _width = 0;
 	int _gap = 0;
-	int _spare = 0;
 
 };
 

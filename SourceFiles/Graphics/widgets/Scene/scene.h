@@ -88,6 +88,10 @@ using ImageFileChooser = Fn<QString(
 // Tests answer the picture chooser; nullptr restores the file dialog.
 void SetImageFileChooserForTests(ImageFileChooser chooser);
 
+// Opens the alignment popup of the editor tool bar that is shown; the main
+// widget sets it. Without one the scene's align command opens nothing.
+void SetAlignPopupOpener(Fn<void()> opener);
+
 // The text an element of `kind` shows for `column` in the `row`-th
 // selected row (clamped to the selected rows): the bare cell for the code
 // kinds or without a title row, else "title:cell". Empty when the sheet,
