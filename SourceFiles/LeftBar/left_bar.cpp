@@ -4,33 +4,75 @@
 #include "lang/lang_keys.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/scroll_area.h"
-#include "styles/style_Graphics.h"
+#include "styles/style_GeneralLeftBar.h"
 
 #include <QtGui/QPainter>
 
 namespace LeftBar {
+namespace {
 
-Inner::Inner(QWidget *parent, const style::LeftBarPanel &st)
+// The palette lays its entries out in three columns.
+constexpr auto kColumns = 3;
+// The panel's right edge line.
+const auto kBorderColor = QColor(0xE6, 0xEB, 0xE9);
+
+} // namespace
+
+Inner::Inner(QWidget *parent, const style::LeftBar &st)
 : RpWidget(parent)
 , _st(st) {
-	const auto entries = std::initializer_list<
-		std::pair<Core::GraphicsType, QString>>{
-		{ Core::GraphicsType::Text, tr::lng_leftbar_text(tr::now) },
-		{ Core::GraphicsType::BarCode, tr::lng_leftbar_barcode(tr::now) },
-		{ Core::GraphicsType::QrCode, tr::lng_leftbar_qrcode(tr::now) },
-		{ Core::GraphicsType::Picture,
-			tr::lng_leftbar_sticker_upload_image(tr::now).trimmed() },
-		{ Core::GraphicsType::Sticker, tr::lng_leftbar_sticker(tr::now) },
-		{ Core::GraphicsType::DateTime, tr::lng_leftbar_time(tr::now) },
-		{ Core::GraphicsType::SerialNumber,
-			tr::lng_leftbar_serialNo(tr::now) },
-		{ Core::GraphicsType::Line, tr::lng_leftbar_line(tr::now) },
-		{ Core::GraphicsType::Shape, tr::lng_leftbar_shape(tr::now) },
-		{ Core::GraphicsType::Table, tr::lng_leftbar_table(tr::now) },
-		{ Core::GraphicsType::Rfid, tr::lng_leftbar_rfid(tr::now) },
+	struct Entry {
+		Core::GraphicsType type;
+		const style::LeftBarButton *st;
+		QString text;
 	};
-	for (const auto &[type, text] : entries) {
-		const auto button = new Button(this, _st, type, text);
+	const auto entries = std::initializer_list<Entry>{
+		{ Core::GraphicsType::Text, &_st.text, tr::lng_leftbar_text(tr::now) },
+		{
+			Core::GraphicsType::BarCode,
+			&_st.barCode,
+			tr::lng_leftbar_barcode(tr::now),
+		},
+		{
+			Core::GraphicsType::QrCode,
+			&_st.qrCode,
+			tr::lng_leftbar_qrcode(tr::now),
+		},
+		{
+			Core::GraphicsType::Picture,
+			&_st.picture,
+			tr::lng_leftbar_sticker_upload_image(tr::now).trimmed(),
+		},
+		{
+			Core::GraphicsType::Sticker,
+			&_st.sticker,
+			tr::lng_leftbar_sticker(tr::now),
+		},
+		{
+			Core::GraphicsType::DateTime,
+			&_st.time,
+			tr::lng_leftbar_time(tr::now),
+		},
+		{
+			Core::GraphicsType::SerialNumber,
+			&_st.serialNumber,
+			tr::lng_leftbar_serialNo(tr::now),
+		},
+		{ Core::GraphicsType::Line, &_st.line, tr::lng_leftbar_line(tr::now) },
+		{
+			Core::GraphicsType::Shape,
+			&_st.shape,
+			tr::lng_leftbar_shape(tr::now),
+		},
+		{
+			Core::GraphicsType::Table,
+			&_st.table,
+			tr::lng_leftbar_table(tr::now),
+		},
+		{ Core::GraphicsType::Rfid, &_st.rfid, tr::lng_leftbar_rfid(tr::now) },
+	};
+	for (const auto &[type, entry, text] : entries) {
+		const auto button = new Button(this, *entry, type, text);
 		button->setClickHandler([=] {
 			_buttonClicks.fire_copy(button);
 		});
@@ -46,7 +88,7 @@ Inner::Inner(QWidget *parent, const style::LeftBarPanel &st)
 	});
 	_excel = new Button(
 		this,
-		_st,
+		_st.excel,
 		kNoKind,
 		tr::lng_leftbar_excel(tr::now));
 	_excel->setClickHandler([=] {
@@ -56,7 +98,7 @@ Inner::Inner(QWidget *parent, const style::LeftBarPanel &st)
 }
 
 int Inner::contentWidth() const {
-	return _st.columns * _st.buttonSize.width();
+	return kColumns * _st.text.width;
 }
 
 void Inner::setColumnGap(int gap) {
@@ -65,8 +107,8 @@ void Inner::setColumnGap(int gap) {
 }
 
 void Inner::layoutButtons() {
-	const auto columns = std::max(_st.columns, 1);
-	const auto size = _st.buttonSize;
+	const auto columns = kColumns;
+	const auto size = QSize(_st.text.width, _st.text.height);
 	auto index = 0;
 	const auto place = [&](Button *button) {
 		const auto column = index % columns;
@@ -96,8 +138,7 @@ LeftBar::LeftBar(QWidget *parent)
 , _st(st::leftBar) {
 	_scroll = new Ui::ScrollArea(this);
 	_width = _st.width;
-	_gap = _st.gap;
-	_spare = _st.spare;
+	_gap = _st.margin;
 	const auto inner = _scroll->setOwnedWidget(
 		object_ptr<Inner>(this, _st));
 	_inner = inner;
@@ -134,7 +175,7 @@ void LeftBar::resizeEvent(QResizeEvent */*e*/) {
 void LeftBar::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.fillRect(rect(), _st.bg->brush);
-	p.fillRect(width() - 1, 0, 1, height(), _st.borderFg->brush);
+	p.fillRect(width() - 1, 0, 1, height(), kBorderColor);
 }
 
 } // namespace LeftBar

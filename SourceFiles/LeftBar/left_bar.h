@@ -14,7 +14,7 @@ class ScrollArea;
 } // namespace Ui
 
 namespace style {
-struct LeftBarPanel;
+struct LeftBar;
 } // namespace style
 
 namespace LeftBar {
@@ -30,7 +30,7 @@ public:
 	// The kind the Excel upload entry sends: no element to place.
 	static constexpr auto kNoKind = Core::GraphicsType(9999);
 
-	Inner(QWidget *parent, const style::LeftBarPanel &st);
+	Inner(QWidget *parent, const style::LeftBar &st);
 
 	// The width the buttons need side by side, without gaps.
 	[[nodiscard]] int contentWidth() const;
@@ -64,7 +64,7 @@ protected:
 private:
 	void layoutButtons();
 
-	const style::LeftBarPanel &_st;
+	const style::LeftBar &_st;
 	std::vector<Button*> _buttons;
 	Button *_excel = nullptr;
 	Button *_identify = nullptr;
@@ -105,12 +105,11 @@ protected:
 	void paintEvent(QPaintEvent *e) override;
 
 private:
-	const style::LeftBarPanel &_st;
+	const style::LeftBar &_st;
 	QPointer<Ui::ScrollArea> _scroll;
 	QPointer<Inner> _inner;
 	int _width = 0;
 	int _gap = 0;
-	int _spare = 0;
 
 };
 

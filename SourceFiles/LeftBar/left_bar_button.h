@@ -4,18 +4,18 @@
 #include "ui/abstract_button.h"
 
 namespace style {
-struct LeftBarPanel;
+struct LeftBarButton;
 } // namespace style
 
 namespace LeftBar {
 
 // One element button of the palette: the kind it places and its name.
-// Stand-in until the palette is built: a rounded tile with the name.
+// Stand-in until the palette is built: its picture over the name.
 class Button final : public Ui::AbstractButton {
 public:
 	Button(
 		QWidget *parent,
-		const style::LeftBarPanel &st,
+		const style::LeftBarButton &st,
 		Core::GraphicsType type,
 		const QString &text);
 
@@ -30,7 +30,7 @@ protected:
 	void paintEvent(QPaintEvent *e) override;
 
 private:
-	const style::LeftBarPanel &_st;
+	const style::LeftBarButton &_st;
 	const Core::GraphicsType _type;
 	const QString _text;
 

@@ -129,6 +129,14 @@ MainWidget::MainWidget(
 		_generalChrome->panels().rightPanel));
 	bindSharedRightBar(static_cast<RightBar::RightBar*>(
 		_cableChrome->panels().rightPanel));
+	// The scene's align command opens the popup of the shown editor's
+	// tool bar.
+	Graphics::SetAlignPopupOpener([weak = QPointer<MainWidget>(this)] {
+		const auto toolBar = weak ? weak->activeToolBar() : nullptr;
+		if (toolBar) {
+			toolBar->alignView();
+		}
+	});
 
 	_tabBar->homeRequests(
 	) | rpl::with_next([=](std::pair<bool, bool> request) {
@@ -168,7 +176,7 @@ void MainWidget::wireToolBar(ToolBar::ToolBar *toolBar) {
 	}
 	toolBar->update();
 	toolBar->printButton()->setClickHandler([=] { print(); });
-	toolBar->clicks(
+	toolBar->clicked(
 	) | rpl::with_next([=](ToolBar::Index index) {
 		if (index == ToolBar::Create) {
 			newFile();
@@ -178,7 +186,7 @@ void MainWidget::wireToolBar(ToolBar::ToolBar *toolBar) {
 			view->labelScene()->onToolBarClicked(index);
 		}
 	}, lifetime());
-	toolBar->alignClicks(
+	toolBar->alignClicked(
 	) | rpl::with_next([=](std::tuple<ToolBar::Index, int> choice) {
 		if (const auto view = _tabWidget->currentView()) {
 			view->labelScene()->onToolBarAlignClicked(choice);
@@ -391,6 +399,7 @@ void MainWidget::resolveCableLabel(
 MainWidget::~MainWidget() {
 	// A child that the pointer owns: gone before the children are.
 	_stickerList = nullptr;
+	Graphics::SetAlignPopupOpener(nullptr);
 	if (_eventFilterInstalled) {
 		QCoreApplication::instance()->removeEventFilter(this);
 		_eventFilterInstalled = false;

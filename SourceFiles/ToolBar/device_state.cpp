@@ -11,6 +11,7 @@
 #include "ui/image/image_prepare.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/popup_host.h"
+#include "styles/style_ToolBar.h"
 
 #include <QtGui/QCursor>
 #include <QtGui/QFontMetrics>
@@ -197,7 +198,11 @@ DeviceState::DeviceState(QWidget *parent)
 	_icon->setAlignment(Qt::AlignCenter);
 	_icon->setText(QString());
 
-	_font = DeviceFont(14, 50);
+	// The tile's font is the New button's, at its own size and weight.
+	_font = st::toolCreateButton.font->font;
+	_font.setFamily("PingFang SC");
+	_font.setPixelSize(DevicePx(14));
+	_font.setWeight(QFont::Normal);
 	_text->setMargin(0);
 	_text->setFont(_font);
 	_text->setAlignment(Qt::AlignLeft);

@@ -1,148 +1,257 @@
 #include "ToolBar/tool_bar.h"
 
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "MainWindow/main_widget.h"
+#include "MainWindow/main_window.h"
+#include "Net/event_tracking.h"
+#include "ToolBar/align_view.h"
 #include "ToolBar/device_state.h"
-
-#include "ui/abstract_button.h"
+#include "ToolBar/tool_bar_button.h"
+#include "lang/lang_keys.h"
+#include "rpl/with_next.h"
 #include "ui/style/style_core_scale.h"
-#include "styles/style_Graphics.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/toast.h"
+#include "styles/palette.h"
+#include "styles/style_ToolBar.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsItem>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <algorithm>
 
 namespace ToolBar {
 namespace {
 
-constexpr auto kButtonSize = 32;
-constexpr auto kLeftButtons = 3;
-constexpr auto kDeviceStateRoom = 240;
-
-constexpr auto kMiddleIndices = {
-	Revocation,
-	Restore,
-	Align,
-	Rotate,
-	Mirror,
-	Lock,
-	UnLock,
-};
+// The middle frame is this much lower than the bar, not scaled.
+constexpr auto kMiddleFrameShrink = 4;
+// Where the popup opens against the Align button, not scaled.
+const auto kAlignViewShift = QPoint(-12, 68);
+const auto kLineColor = QColor(230, 235, 233);
 
 } // namespace
 
-LeftBar::LeftBar(QWidget *parent) : RpWidget(parent) {
-	for (auto i = 0; i != kLeftButtons; ++i) {
-		const auto button = new Ui::AbstractButton(this);
-		button->setGeometry(i * kButtonSize, 0, kButtonSize, kButtonSize);
-		_buttons.push_back(button);
-	}
-	resize(kLeftButtons * kButtonSize, kButtonSize);
-}
-
-MiddleBarItems::MiddleBarItems(QWidget *parent) : RpWidget(parent) {
-	for (const auto index : kMiddleIndices) {
-		_buttons.emplace(index, new Ui::AbstractButton(this));
-		_visible.emplace(index, true);
-	}
-	layoutButtons();
-}
-
-Ui::AbstractButton *MiddleBarItems::button(Index index) const {
-	const auto i = _buttons.find(index);
-	return (i != end(_buttons)) ? i->second : nullptr;
-}
-
-void MiddleBarItems::setVisibled(Index index, bool visible) {
-	const auto i = _visible.find(index);
-	if (i == end(_visible)) {
-		return;
-	}
-	i->second = visible;
-	layoutButtons();
-}
-
-bool MiddleBarItems::isVisibled(Index index) const {
-	const auto i = _visible.find(index);
-	return (i != end(_visible)) && i->second;
-}
-
-void MiddleBarItems::layoutButtons() {
-	auto left = 0;
-	for (const auto index : kMiddleIndices) {
-		const auto button = _buttons[index];
-		const auto shown = _visible[index];
-		button->setVisible(shown);
-		if (shown) {
-			button->setGeometry(left, 0, kButtonSize, kButtonSize);
-			left += kButtonSize;
-		}
-	}
-	resize(left, kButtonSize);
-}
-
 ToolBar::ToolBar(QWidget *parent)
 : RpWidget(parent)
-, _st(st::editorToolBar)
 , _leftBar(new LeftBar(this))
-, _middleBar(new MiddleBarItems(this))
-, _print(new Ui::AbstractButton(this))
-, _deviceState(new DeviceState(this)) {
-	const auto &left = _leftBar->buttons();
-	for (auto i = 0; i != int(left.size()); ++i) {
-		const auto index = Index(i);
-		left[i]->setClickHandler([=] { _clicks.fire_copy(index); });
+, _middleBar(new MiddleBar(this))
+, _rightBar(new RightBar(this))
+, _scroll(new QScrollArea(_middleBar))
+, _middleBarItems(new MiddleBarItems(_scroll)) {
+	_scroll->setWidget(_middleBarItems);
+	_scroll->setLayoutDirection(Qt::LeftToRight);
+	_scroll->setFocusPolicy(Qt::NoFocus);
+	for (const auto bar : {
+			_scroll->horizontalScrollBar(),
+			_scroll->verticalScrollBar() }) {
+		bar->setSingleStep(style::ConvertScale(bar->singleStep()));
 	}
-	for (const auto index : kMiddleIndices) {
-		if (index != Align) {
-			_middleBar->button(index)->setClickHandler([=] {
-				_clicks.fire_copy(index);
-			});
+	_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	_scroll->setFrameStyle(QFrame::NoFrame | QFrame::Plain);
+	_scroll->verticalScrollBar()->setDisabled(true);
+	_scroll->viewport()->setAutoFillBackground(false);
+	_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+
+	setFixedHeight(st::toolBarHeight);
+	_leftBar->setFixedHeight(st::toolBarHeight);
+	_middleBarItems->setFixedHeight(st::toolBarHeight);
+	_middleBar->setFixedHeight(st::toolBarHeight - kMiddleFrameShrink);
+	// What the area's size hint gives it: the group's height.
+	_scroll->setFixedHeight(st::toolBarHeight);
+	_rightBar->setFixedSize(st::RightBarWidth, st::toolBarHeight);
+
+	_leftBar->clicked(
+	) | rpl::with_next([=](Index index) {
+		_clicked.fire_copy(index);
+	}, lifetime());
+	_middleBarItems->clicked(
+	) | rpl::with_next([=](Index index) {
+		middleClicked(index);
+	}, lifetime());
+	layoutBars();
+}
+
+ToolBar::~ToolBar() = default;
+
+Ui::IconButton *ToolBar::printButton() const {
+	return _rightBar->printButton();
+}
+
+AlignView *ToolBar::latestAlignView() const {
+	return _alignView.data();
+}
+
+DeviceState *ToolBar::deviceState() const {
+	return _rightBar->deviceState();
+}
+
+MainWidget *ToolBar::mainWidget() const {
+	const auto window = dynamic_cast<::MainWindow*>(this->window());
+	return window ? window->mainWidget() : nullptr;
+}
+
+Graphics::Scene *ToolBar::currentScene() const {
+	const auto main = mainWidget();
+	const auto tabs = main ? main->tabWidget() : nullptr;
+	const auto view = tabs ? tabs->currentView() : nullptr;
+	return view ? view->labelScene() : nullptr;
+}
+
+void ToolBar::middleClicked(Index index) {
+	// An element being edited in place ends its editing first.
+	if (const auto scene = currentScene()) {
+		for (const auto item : scene->selectedItemList(false)) {
+			item->clearFocus();
 		}
 	}
-	_print->resize(kButtonSize, kButtonSize);
-	// Tall enough for the printer indicator.
-	resize(_leftBar->width(), std::max(_st.height, _deviceState->height()));
-	updateUndoOrRedo(0);
+	if (index != Align) {
+		_clicked.fire_copy(index);
+		return;
+	}
+	const auto weak = QPointer<ToolBar>(this);
+	alignView();
+	if (weak) {
+		Network::EventTracking::instance().addEvent(
+			"edit_element_operate",
+			"对齐",
+			QString(),
+			QString());
+	}
+}
+
+void ToolBar::alignView() {
+	const auto main = mainWidget();
+	if (_middleBarItems->containsLock()) {
+		Ui::Toast::showToast(
+			main ? static_cast<QWidget*>(main) : this,
+			tr::lng_existence_element_locked(tr::now),
+			Ui::Toast::Warning);
+		return;
+	}
+	const auto count = _middleBarItems->selectedCount();
+	if (count < 1) {
+		// A popup for no element would close itself before it could
+		// delete itself, and stay as an empty frame.
+		return;
+	}
+	const auto window = this->window();
+	const auto align = _middleBarItems->button(Align);
+	const auto position = align
+		? _middleBarItems->mapTo(window, align->pos())
+		: QPoint();
+	const auto view = new AlignView(count, window);
+	_alignView = view;
+	view->move(position + kAlignViewShift);
+	view->raise();
+	view->show();
+	view->alignChosen(
+	) | rpl::with_next([=](std::tuple<Index, int> choice) {
+		_alignClicked.fire_copy(choice);
+	}, view->lifetime());
 }
 
 void ToolBar::applyConfig(const Config &config) {
 	_config = config;
-	_leftBar->buttons()[Save]->setVisible(config.save);
-	_middleBar->setVisibled(Align, config.align);
-	_middleBar->setVisibled(Rotate, config.rotate);
-	_middleBar->setVisibled(Mirror, config.mirror);
-	_middleBar->setVisibled(Lock, config.lock);
-	_middleBar->setVisibled(UnLock, config.lock);
+	const auto &left = _leftBar->buttons();
+	if (left.size() >= 3) {
+		SetButtonShown(left[Save], config.showSave);
+		_leftBar->relayoutButtons();
+	}
+	_middleBarItems->setConfig(config);
+	const auto items = _middleBarItems;
+	SetButtonShown(items->button(Align), config.showAlign);
+	SetButtonShown(items->button(Rotate), config.showRotate);
+	SetButtonShown(items->button(Mirror), config.showMirror);
+	if (!config.showLock) {
+		SetButtonShown(items->button(Lock), false);
+		SetButtonShown(items->button(UnLock), false);
+	}
+	_middleBarItems->relayoutVisibleButtons();
+	layoutBars();
 }
 
 void ToolBar::onSelectedItemsChanged(
 		const QList<QGraphicsItem*> &items,
 		bool hasRfid) {
-	_selected = items;
 	_rfidSelected = hasRfid;
+	const auto middle = _middleBarItems;
+	if (hasRfid) {
+		middle->initStatus();
+		return;
+	}
+	middle->setSelection(items);
+	if (middle->selectedCount() == 0) {
+		middle->initStatus();
+		return;
+	}
+	middle->button(Rotate)->setDisabled(false);
+	middle->button(Align)->setDisabled(false);
+	const auto scene = currentScene();
+	const auto templ = scene ? scene->labelTemplate() : nullptr;
+	// Without a current view the stock counts as not continuous.
+	const auto continuous = templ && (templ->_impl->_label.labelType == 1);
+	middle->button(Mirror)->setDisabled(continuous);
+	if (middle->containsLock()) {
+		middle->button(Lock)->setDisabled(false);
+		middle->button(UnLock)->setDisabled(false);
+		middle->setVisibled(UnLock, true);
+		middle->setVisibled(Lock, false);
+	} else {
+		middle->button(Lock)->setDisabled(false);
+		middle->button(UnLock)->setDisabled(true);
+		middle->setVisibled(UnLock, false);
+		middle->setVisibled(Lock, true);
+	}
+}
+
+QList<QGraphicsItem*> ToolBar::selectedItems() const {
+	return _middleBarItems->selection();
 }
 
 void ToolBar::updateUndoOrRedo(int state) {
-	_undoOrRedo = state;
-	_middleBar->button(Revocation)->setDisabled(!(state & 1));
-	_middleBar->button(Restore)->setDisabled(!(state & 2));
+	_middleBarItems->button(Revocation)->setDisabled(!(state & 1));
+	_middleBarItems->button(Restore)->setDisabled(!(state & 2));
+}
+
+void ToolBar::layoutBars() {
+	if (!_leftBar) {
+		return;
+	}
+	_leftBar->relayoutButtons();
+	const auto middle = std::max(
+		width() - _leftBar->width() - st::RightBarWidth,
+		0);
+	_middleBar->setFixedWidth(middle);
+	_scroll->setFixedWidth(middle);
+	_rightBar->handleButton()->hide();
+	_leftBar->move(0, 0);
+	_middleBar->move(_leftBar->width(), -1);
+	_rightBar->move(width() - st::RightBarWidth, 0);
 }
 
 void ToolBar::resizeEvent(QResizeEvent */*e*/) {
-	const auto top = (height() - kButtonSize) / 2;
-	_leftBar->move(0, top);
-	_middleBar->move((width() - _middleBar->width()) / 2, top);
-	_print->move(width() - _print->width(), top);
-	// The printer list opens 166 to the left of the tile and is 405
-	// wide: the tile keeps that room to the right edge.
-	_deviceState->move(
-		std::max(0, width() - style::ConvertScale(kDeviceStateRoom)),
-		(height() - _deviceState->height()) / 2);
+	layoutBars();
 }
 
 void ToolBar::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
-	p.fillRect(rect(), _st.bg->brush);
-	p.fillRect(0, height() - 1, width(), 1, _st.borderFg->brush);
+	p.setRenderHints(QPainter::Antialiasing
+		| QPainter::TextAntialiasing
+		| QPainter::SmoothPixmapTransform);
+	p.fillRect(rect(), st::color105->brush);
+	p.setPen(QPen(kLineColor, 1));
+	// Lines on their pixel rows and columns, not between two.
+	p.drawLine(QLineF(0, height() - 0.5, width() - 1, height() - 0.5));
+	const auto x = (_leftBar ? _leftBar->width() : 0) - 3;
+	const auto top = int(0.3 * st::toolBarHeight);
+	const auto bottom = int(0.7 * st::toolBarHeight);
+	p.drawLine(QLineF(x + 0.5, top, x + 0.5, bottom));
 }
 
 } // namespace ToolBar

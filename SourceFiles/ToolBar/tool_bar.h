@@ -1,92 +1,56 @@
 #pragma once
 
+#include "ToolBar/tool_bar_groups.h"
 #include "core/tool_bar_index.h"
 #include "rpl/event_stream.h"
 #include "rpl/producer.h"
 #include "ui/widgets/rp_widget.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 
-#include <map>
 #include <tuple>
-#include <vector>
 
 class QGraphicsItem;
+class QScrollArea;
+class MainWidget;
 
-namespace Ui {
-class AbstractButton;
-} // namespace Ui
-
-namespace style {
-struct EditorToolBar;
-} // namespace style
+namespace Graphics {
+class Scene;
+} // namespace Graphics
 
 namespace ToolBar {
 
+class AlignView;
+class Button;
 class DeviceState;
 
-// The file commands of a tool bar: New, Open and Save, in this order.
-class LeftBar final : public Ui::RpWidget {
-public:
-	explicit LeftBar(QWidget *parent);
-
-	[[nodiscard]] const std::vector<Ui::AbstractButton*> &buttons() const {
-		return _buttons;
-	}
-
-private:
-	std::vector<Ui::AbstractButton*> _buttons;
-
-};
-
-// The editing commands in the middle of the tool bar: Undo, Redo, Align,
-// Rotate, Mirror, Lock and Unlock, by their index.
-class MiddleBarItems final : public Ui::RpWidget {
-public:
-	explicit MiddleBarItems(QWidget *parent);
-
-	[[nodiscard]] Ui::AbstractButton *button(Index index) const;
-	// Shows or hides one button and lays the group out again.
-	void setVisibled(Index index, bool visible);
-	[[nodiscard]] bool isVisibled(Index index) const;
-
-private:
-	void layoutButtons();
-
-	std::map<Index, Ui::AbstractButton*> _buttons;
-	std::map<Index, bool> _visible;
-
-};
-
-// Which parts of the tool bar an editor shows.
-struct Config {
-	bool save = true;
-	bool align = true;
-	bool rotate = true;
-	bool mirror = true;
-	bool lock = true;
-};
-
-// The editor tool bar. Stand-in until the tool bars are built: its
-// buttons keep the state the editor gives them and send their index; the
-// alignment popup is not built. The printer indicator is the real one.
+// The editor tool bar: the file commands at the left, the editing
+// commands in the middle and the printer indicator with Print at the
+// right. It edits nothing itself: a press becomes an index on `clicked`,
+// an alignment chosen in its popup a pair on `alignClicked`.
 class ToolBar final : public Ui::RpWidget {
 public:
 	explicit ToolBar(QWidget *parent);
+	~ToolBar();
 
 	[[nodiscard]] LeftBar *leftBar() const {
 		return _leftBar;
 	}
+	// The editing commands' group.
 	[[nodiscard]] MiddleBarItems *middleBar() const {
+		return _middleBarItems;
+	}
+	// The frame around the editing commands.
+	[[nodiscard]] MiddleBar *middleFrame() const {
 		return _middleBar;
 	}
-	[[nodiscard]] Ui::AbstractButton *printButton() const {
-		return _print;
+	[[nodiscard]] RightBar *rightBar() const {
+		return _rightBar;
 	}
+	[[nodiscard]] Ui::IconButton *printButton() const;
 	// The printer indicator beside Print.
-	[[nodiscard]] DeviceState *deviceState() const {
-		return _deviceState;
-	}
+	[[nodiscard]] DeviceState *deviceState() const;
 
 	void applyConfig(const Config &config);
 	[[nodiscard]] const Config &config() const {
@@ -97,48 +61,55 @@ public:
 	void onSelectedItemsChanged(
 		const QList<QGraphicsItem*> &items,
 		bool hasRfid);
-	[[nodiscard]] const QList<QGraphicsItem*> &selectedItems() const {
-		return _selected;
-	}
+	// The stored selection's canvas items that still exist.
+	[[nodiscard]] QList<QGraphicsItem*> selectedItems() const;
 	[[nodiscard]] bool rfidSelected() const {
 		return _rfidSelected;
 	}
-	// Bit 0 enables Undo, bit 1 Redo.
+	// Bit 0 enables Undo, bit 1 Redo; other bits are ignored.
 	void updateUndoOrRedo(int state);
-	[[nodiscard]] int undoOrRedo() const {
-		return _undoOrRedo;
-	}
 
-	// The index of a pressed button of the left or the middle group.
-	[[nodiscard]] rpl::producer<Index> clicks() const {
-		return _clicks.events();
+	// Opens the alignment popup under Align, or says that elements are
+	// locked. Nothing opens without a selected element.
+	void alignView();
+	// The popup opened last, while it lives.
+	[[nodiscard]] AlignView *latestAlignView() const;
+	void layoutBars();
+
+	// The index of a pressed button of the left or the middle group; never
+	// Align, which the tool bar handles itself.
+	[[nodiscard]] rpl::producer<Index> clicked() const {
+		return _clicked.events();
 	}
-	// An alignment with the popup's mode.
-	[[nodiscard]] rpl::producer<std::tuple<Index, int>> alignClicks() const {
-		return _alignClicks.events();
+	// An alignment chosen in a popup with its page: 1 to the label, 2 the
+	// items among themselves.
+	[[nodiscard]] rpl::producer<std::tuple<Index, int>> alignClicked() const {
+		return _alignClicked.events();
 	}
-	// What the alignment popup fires for a chosen alignment: mode 1 for
-	// the selection group, 2 for the label and distribution group.
+	// Fires a choice as the popup would.
 	void chooseAlignment(Index index, int mode) {
-		_alignClicks.fire({ index, mode });
+		_alignClicked.fire({ index, mode });
 	}
 
 protected:
-	void resizeEvent(QResizeEvent *e) override;
 	void paintEvent(QPaintEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
 
 private:
-	const style::EditorToolBar &_st;
+	void middleClicked(Index index);
+	[[nodiscard]] MainWidget *mainWidget() const;
+	[[nodiscard]] Graphics::Scene *currentScene() const;
+
+	rpl::event_stream<Index> _clicked;
+	rpl::event_stream<std::tuple<Index, int>> _alignClicked;
 	LeftBar *_leftBar = nullptr;
-	MiddleBarItems *_middleBar = nullptr;
-	Ui::AbstractButton *_print = nullptr;
-	DeviceState *_deviceState = nullptr;
+	MiddleBar *_middleBar = nullptr;
+	RightBar *_rightBar = nullptr;
+	QScrollArea *_scroll = nullptr;
+	MiddleBarItems *_middleBarItems = nullptr;
+	QPointer<AlignView> _alignView;
 	Config _config;
-	QList<QGraphicsItem*> _selected;
 	bool _rfidSelected = false;
-	int _undoOrRedo = 0;
-	rpl::event_stream<Index> _clicks;
-	rpl::event_stream<std::tuple<Index, int>> _alignClicks;
 
 };
 

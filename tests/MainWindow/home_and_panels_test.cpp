@@ -11,6 +11,7 @@
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/progress_widget.h"
+#include "styles/style_GeneralLeftBar.h"
 #include "styles/style_Graphics.h"
 #include "support/editor_window.h"
 
@@ -58,7 +59,7 @@ TEST_F(HomePanels, PalettePanelTakesItsRuledWidth) {
 		_main->generalChrome()->panels().leftPanel);
 	const auto rule = LeftBar::LeftBar::ApplyWidthRule(
 		st::leftBar.width,
-		st::leftBar.gap,
+		st::leftBar.margin,
 		panel->inner()->contentWidth(),
 		style::ConvertScale(8, style::Scale()));
 	EXPECT_EQ(panel->width(), rule.width);

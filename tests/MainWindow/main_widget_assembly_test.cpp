@@ -146,9 +146,12 @@ TEST_F(MainWidgetAssembly, StartsOnTheHomePageWithHiddenEditors) {
 	EXPECT_EQ(_main->generalChrome()->kind(), 1);
 	EXPECT_EQ(_main->cableChrome()->kind(), 2);
 	const auto &general = ToolBarOf(_main->generalChrome())->config();
-	EXPECT_TRUE(general.save && general.align && general.mirror);
+	EXPECT_TRUE(general.showSave && general.showAlign && general.showMirror);
 	const auto &cable = ToolBarOf(_main->cableChrome())->config();
-	EXPECT_FALSE(cable.save || cable.align || cable.rotate || cable.lock);
+	EXPECT_FALSE(cable.showSave
+		|| cable.showAlign
+		|| cable.showRotate
+		|| cable.showLock);
 	EXPECT_EQ(RightBarOf(_main->generalChrome())->config().maxFontSize, 1000);
 	EXPECT_EQ(RightBarOf(_main->cableChrome())->config().maxFontSize, 150);
 	const auto &generalPages = RightBarOf(_main->generalChrome())->config();

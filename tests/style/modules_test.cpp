@@ -1,9 +1,11 @@
 #include "ui/style/style_core.h"
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
+#include "styles/style_GeneralLeftBar.h"
 #include "styles/style_Graphics.h"
 #include "styles/style_RightBar.h"
 #include "styles/style_TabBar.h"
+#include "styles/style_ToolBar.h"
 #include "styles/style_basic.h"
 #include "styles/style_widgets.h"
 #include "styles/style_window.h"
@@ -35,15 +37,17 @@ protected:
 TEST_F(StyleEngine, ListHoldsTheModulesInStartOrder) {
 	using namespace style::internal;
 	const auto &modules = StyleModules();
-	ASSERT_EQ(modules.size(), 8U);
+	ASSERT_EQ(modules.size(), 10U);
 	EXPECT_EQ(modules[0], &registrator_style_Dialog());
-	EXPECT_EQ(modules[1], &registrator_style_Graphics());
-	EXPECT_EQ(modules[2], &registrator_style_RightBar());
-	EXPECT_EQ(modules[3], &registrator_style_TabBar());
-	EXPECT_EQ(modules[4], &registrator_style_widgets());
-	EXPECT_EQ(modules[5], &registrator_style_window());
-	EXPECT_EQ(modules[6], &registrator_palette());
-	EXPECT_EQ(modules[7], &registrator_style_basic());
+	EXPECT_EQ(modules[1], &registrator_style_GeneralLeftBar());
+	EXPECT_EQ(modules[2], &registrator_style_Graphics());
+	EXPECT_EQ(modules[3], &registrator_style_RightBar());
+	EXPECT_EQ(modules[4], &registrator_style_TabBar());
+	EXPECT_EQ(modules[5], &registrator_style_ToolBar());
+	EXPECT_EQ(modules[6], &registrator_style_widgets());
+	EXPECT_EQ(modules[7], &registrator_style_window());
+	EXPECT_EQ(modules[8], &registrator_palette());
+	EXPECT_EQ(modules[9], &registrator_style_basic());
 }
 
 TEST_F(StyleEngine, BasicModuleValues) {
@@ -190,6 +194,33 @@ TEST(StyleModulesDeathTest, ScaledStartFillsDependenciesFirst) {
 			std::exit(0);
 		}, ::testing::ExitedWithCode(0), "") << test.scale;
 	}
+}
+
+// The palette module fills only the base module before itself; the tool
+// bar's fills the general widgets first, whose records it names.
+TEST(StyleModulesDeathTest, PaletteAndToolBarFillWhatTheyNeed) {
+	EXPECT_EXIT({
+		style::SetScale(150);
+		style::internal::init_style_GeneralLeftBar(150);
+		CHILD_CHECK(st::normalFont && st::normalFont->size == 19);
+		CHILD_CHECK(st::leftBar.accentTop == 79);
+		CHILD_CHECK(st::leftBar.text.height == 120);
+		// The general widgets stay unfilled.
+		CHILD_CHECK(!st::defaultPushButton.font);
+		CHILD_CHECK(st::defaultIconButton.width == 0);
+		CHILD_CHECK(st::defaultLabel.minSize.isEmpty());
+		std::exit(0);
+	}, ::testing::ExitedWithCode(0), "");
+	EXPECT_EXIT({
+		style::SetScale(150);
+		style::internal::init_style_ToolBar(150);
+		CHILD_CHECK(st::defaultPushButton.font);
+		CHILD_CHECK(st::defaultLabel.minSize == QSize(75, 30));
+		CHILD_CHECK(st::toolBarHeight == 135);
+		CHILD_CHECK(st::printButton.width == 204);
+		CHILD_CHECK(st::printButton.font->size == 27);
+		std::exit(0);
+	}, ::testing::ExitedWithCode(0), "");
 }
 
 TEST(StyleModulesDeathTest, IconsFollowScaleAndRatio) {

@@ -7,6 +7,7 @@
 #include "rpl/with_next.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/progress_widget.h"
+#include "styles/style_Graphics.h"
 #include "styles/style_widgets.h"
 
 #include <QtGui/QPainter>
@@ -21,7 +22,6 @@ namespace {
 constexpr auto kProgressTick = 500;
 // Timeouts an unstopped indicator survives.
 constexpr auto kProgressTicksLimit = 8;
-constexpr auto kLeftWidth = 200;
 constexpr auto kTopHeight = 64;
 constexpr auto kBottomHeight = 48;
 constexpr auto kPadding = 24;
@@ -40,7 +40,7 @@ rpl::event_stream<bool> &refreshHomeDataEvent() {
 }
 
 HomePage::LeftView::LeftView(QWidget *parent) : RpWidget(parent) {
-	setFixedWidth(kLeftWidth);
+	setFixedWidth(st::homePage.leftBarWidth);
 }
 
 void HomePage::LeftView::setDeviceState(QWidget *card) {
@@ -57,13 +57,48 @@ void HomePage::LeftView::setDeviceState(QWidget *card) {
 }
 
 void HomePage::LeftView::paintEvent(QPaintEvent */*e*/) {
+	const auto &st = st::homePage;
 	auto p = QPainter(this);
 	p.fillRect(rect(), kPanelColor);
-	p.setPen(kTextColor);
-	p.drawText(
-		QRect(kPadding, kPadding, width() - 2 * kPadding, kTopHeight),
-		Qt::AlignLeft | Qt::AlignTop,
-		tr::lng_tabbar_homepage(tr::now));
+
+	// The entries, under the printer card: a picture at x 13 and the
+	// caption beside it.
+	const auto entries = {
+		std::pair{ &st.homeButton, tr::lng_tabbar_homepage(tr::now) },
+		std::pair{ &st.myTemplatesButton, tr::lng_tabbar_my_template(tr::now) },
+		std::pair{
+			&st.printHistoryButton,
+			tr::lng_tabbar_print_record(tr::now),
+		},
+		std::pair{ &st.industryTemplatesButton, tr::lng_msg_1_8_0_1(tr::now) },
+		std::pair{ &st.feedbackButton, tr::lng_tabbar_Feedback(tr::now) },
+		std::pair{ &st.videoTutorialsButton, tr::lng_msg_1_8_0_3(tr::now) },
+	};
+	auto top = st.leftBarMargins.top()
+		+ (_deviceState ? _deviceState->geometry().bottom() : 0);
+	const auto pictureLeft = style::ConvertScale(13);
+	for (const auto &[button, text] : entries) {
+		const auto left = (width() - button->width) / 2;
+		const auto entry = QRect(left, top, button->width, button->height);
+		p.setPen(Qt::NoPen);
+		p.setBrush(button->bg->brush);
+		p.setRenderHint(QPainter::Antialiasing);
+		p.drawRoundedRect(entry, button->radius, button->radius);
+		const auto &picture = button->icon;
+		picture.paint(
+			p,
+			left + pictureLeft,
+			top + (button->height - picture.height()) / 2,
+			width());
+		p.setFont(button->font->font);
+		p.setPen(button->textFg->pen);
+		const auto textLeft = pictureLeft + picture.width() + button->spacing;
+		p.drawText(
+			entry.adjusted(textLeft, 0, 0, 0),
+			Qt::AlignLeft | Qt::AlignVCenter,
+			text);
+		top += button->height;
+	}
 }
 
 void HomePage::RightView::GridView::reloadData() {

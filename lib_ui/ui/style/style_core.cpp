@@ -2,9 +2,11 @@
 
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
+#include "styles/style_GeneralLeftBar.h"
 #include "styles/style_Graphics.h"
 #include "styles/style_RightBar.h"
 #include "styles/style_TabBar.h"
+#include "styles/style_ToolBar.h"
 #include "styles/style_basic.h"
 #include "styles/style_widgets.h"
 #include "styles/style_window.h"
@@ -31,9 +33,11 @@ const std::vector<ModuleBase*> &StyleModules() {
 	// without a style file yet are not listed.
 	static const auto result = std::vector<ModuleBase*>{
 		&registrator_style_Dialog(),
+		&registrator_style_GeneralLeftBar(),
 		&registrator_style_Graphics(),
 		&registrator_style_RightBar(),
 		&registrator_style_TabBar(),
+		&registrator_style_ToolBar(),
 		&registrator_style_widgets(),
 		&registrator_style_window(),
 		&registrator_palette(),

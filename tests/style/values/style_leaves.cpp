@@ -2,8 +2,10 @@
 
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
+#include "styles/style_GeneralLeftBar.h"
 #include "styles/style_Graphics.h"
 #include "styles/style_TabBar.h"
+#include "styles/style_ToolBar.h"
 #include "styles/style_basic.h"
 #include "styles/style_widgets.h"
 #include "styles/style_window.h"
@@ -26,8 +28,10 @@ int StyleRunScale() {
 const std::vector<LeafTable> &StyleLeafTables() {
 	static const auto result = std::vector<LeafTable>{
 		style_Dialog_leaves(),
+		style_GeneralLeftBar_leaves(),
 		style_Graphics_leaves(),
 		style_TabBar_leaves(),
+		style_ToolBar_leaves(),
 		style_widgets_leaves(),
 		style_window_leaves(),
 		style_basic_leaves(),

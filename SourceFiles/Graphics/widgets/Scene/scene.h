@@ -109,6 +109,10 @@ void SetImageFilesChooserForTests(ImageFilesChooser chooser);
 	const QString &folder,
 	const QString &filter);
 
+// Opens the alignment popup of the editor tool bar that is shown; the main
+// widget sets it. Without one the scene's align command opens nothing.
+void SetAlignPopupOpener(Fn<void()> opener);
+
 // The text an element of `kind` shows for `column` in the `row`-th
 // selected row (clamped to the selected rows): the bare cell for the code
 // kinds or without a title row, else "title:cell". Empty when the sheet,

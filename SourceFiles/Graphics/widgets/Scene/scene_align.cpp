@@ -272,11 +272,22 @@ void AlignOnScreen(
 	scene.excelItemAlign(variant.code, variant.vertical);
 }
 
+[[nodiscard]] Fn<void()> &AlignPopupOpener() {
+	static auto result = Fn<void()>();
+	return result;
+}
+
 } // namespace
 
-// The popup belongs to the editor tool bar (`ToolBar::ToolBar::alignView`),
-// which is not built yet: nothing opens.
+void SetAlignPopupOpener(Fn<void()> opener) {
+	AlignPopupOpener() = std::move(opener);
+}
+
+// The popup belongs to the editor tool bar above the scene.
 void Scene::align() {
+	if (const auto opener = AlignPopupOpener()) {
+		opener();
+	}
 }
 
 void Scene::moveLeft() {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "base/basic_types.h"
+#include "ui/abstract_button.h"
+
+#include <memory>
+
+namespace style {
+struct ToolBarButton;
+} // namespace style
+
+namespace ToolBar {
+
+// A command button of the editor tool bar: its picture over its caption,
+// drawn from a style record that outlives the button.
+class Button final : public Ui::AbstractButton {
+public:
+	Button(
+		QWidget *parent,
+		const QString &text,
+		const style::ToolBarButton &st);
+	~Button();
+
+	// Runs when the pointer enters, before the button takes the hover.
+	void setEnterCallback(Fn<void()> callback);
+
+	[[nodiscard]] const QString &text() const;
+
+protected:
+	void paintEvent(QPaintEvent *e) override;
+	void enterEventHook(QEvent *e) override;
+	void onStateChanged(State was, StateChangeSource source) override;
+
+private:
+	struct Impl;
+
+	[[nodiscard]] int contentWidth() const;
+
+	const std::unique_ptr<Impl> _impl;
+	Fn<void()> _enterCallback;
+
+};
+
+} // namespace ToolBar
