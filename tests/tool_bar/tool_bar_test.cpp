@@ -230,6 +230,10 @@ TEST_F(ToolBarWindow, StartsDisabledAndSendsItsIndices) {
 	// Open and New are left alone: they open dialogs.
 	left[ToolBar::Save]->clicked(Qt::NoModifier, Qt::LeftButton);
 	EXPECT_EQ(sent, (std::vector<int>{ 3, 4, 6, 7, 8, 9, 2 }));
+	// Align with nothing selected opens no popup, yet counts its use.
+	EXPECT_EQ(bar->latestAlignView(), nullptr);
+	EXPECT_EQ(AlignViews(_main->window()), 0);
+	EXPECT_EQ(AlignEvents(), 1);
 	EXPECT_EQ(
 		std::count(sent.begin(), sent.end(), int(ToolBar::Align)),
 		0);
