@@ -81,24 +81,25 @@ template <typename Condition>
 	return QTest::qWaitFor(std::forward<Condition>(condition), 10000);
 }
 
-// Puts the pointer on the widget and sends it the enter, unless placing
-// the pointer delivered one already (`entered` tells).
-void SendEnter(
-		Ui::AbstractButton *widget,
-		Fn<bool()> entered = nullptr) {
+// Sends the widget an enter by hand, the pointer left where it is: a
+// pointer moved onto the widget would bring a second, later enter.
+void SendEnterOnly(QWidget *widget) {
 	const auto local = QPointF(widget->width() / 2., widget->height() / 2.);
-	QCursor::setPos(widget->mapToGlobal(QPoint(-40, -40)));
-	QCoreApplication::processEvents();
-	QCursor::setPos(widget->mapToGlobal(local.toPoint()));
-	QCoreApplication::processEvents();
-	if (entered ? entered() : widget->isOver()) {
-		return;
-	}
 	auto enter = QEnterEvent(
 		local,
 		local,
 		QPointF(widget->mapToGlobal(local.toPoint())));
 	QApplication::sendEvent(widget, &enter);
+}
+
+// Puts the pointer on the widget, which brings an enter, and sends one by
+// hand when none came.
+void SendEnter(Ui::AbstractButton *widget) {
+	const auto local = QPoint(widget->width() / 2, widget->height() / 2);
+	QCursor::setPos(widget->mapToGlobal(local));
+	if (!QTest::qWaitFor([&] { return widget->isOver(); }, 2000)) {
+		SendEnterOnly(widget);
+	}
 }
 
 void SendLeave(QWidget *widget) {
@@ -230,6 +231,10 @@ TEST_F(ToolBarWindow, StartsDisabledAndSendsItsIndices) {
 	// Open and New are left alone: they open dialogs.
 	left[ToolBar::Save]->clicked(Qt::NoModifier, Qt::LeftButton);
 	EXPECT_EQ(sent, (std::vector<int>{ 3, 4, 6, 7, 8, 9, 2 }));
+	// Align with nothing selected opens no popup, yet counts its use.
+	EXPECT_EQ(bar->latestAlignView(), nullptr);
+	EXPECT_EQ(AlignViews(_main->window()), 0);
+	EXPECT_EQ(AlignEvents(), 1);
 	EXPECT_EQ(
 		std::count(sent.begin(), sent.end(), int(ToolBar::Align)),
 		0);
@@ -557,7 +562,11 @@ TEST_F(ToolBarWindow, ButtonSizesAndLooks) {
 	hover->move(200, 10);
 	hover->show();
 	auto overWhenCalled = std::optional<bool>();
-	hover->setEnterCallback([&] { overWhenCalled = hover->isOver(); });
+	hover->setEnterCallback([&] {
+		if (!overWhenCalled) {
+			overWhenCalled = hover->isOver();
+		}
+	});
 	SendEnter(hover);
 	ASSERT_TRUE(overWhenCalled.has_value());
 	EXPECT_FALSE(*overWhenCalled);
@@ -822,14 +831,18 @@ TEST_F(ToolBarWindow, AlignFromTheToolBarEndToEnd) {
 	bar->resize(1600, bar->height());
 	const auto align = middle(ToolBar::Align);
 
+	// The pointer rests on the canvas, away from the tool bar.
+	QCursor::setPos(_main->window()->mapToGlobal(QPoint(450, 400)));
+	QCoreApplication::processEvents();
+
 	// Disabled: hovering does nothing.
-	SendEnter(align);
+	SendEnterOnly(align);
 	EXPECT_EQ(bar->latestAlignView(), nullptr);
 	EXPECT_EQ(AlignEvents(), 0);
 
 	select({ shapes[0], shapes[1] });
 	ASSERT_FALSE(align->isDisabled());
-	SendEnter(align, [&] { return bar->latestAlignView() != nullptr; });
+	SendEnterOnly(align);
 	const auto popup = QPointer<ToolBar::AlignView>(bar->latestAlignView());
 	ASSERT_NE(popup, nullptr);
 	QCursor::setPos(popup->mapToGlobal(QPoint(100, 100)));
