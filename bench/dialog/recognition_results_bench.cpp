@@ -1,0 +1,81 @@
+// The multiple result table of the code recognition tool over the running
+// application's window: building it (construct, prepare, first show) for
+// 1500 records and for 10,000 (1000 pictures with 10 codes each, five
+// widgets a row); ms, and the resident memory after the build (MiB).
+#include "Dialog/content.h"
+#include "Dialog/identify_images.h"
+#include "Dialog/show_multiple_result.h"
+#include "MainWindow/main_widget.h"
+#include "base/base_file_utilities.h"
+#include "core/application.h"
+#include "core/launcher.h"
+#include "core/settings.h"
+#include "support/bench_resident.h"
+#include "support/bench_run.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+#include <thread>
+
+namespace {
+
+void BuildTable(benchmark::State &state) {
+	const auto count = int(state.range(0));
+	auto records = std::vector<Dialog::BarcodeResult>();
+	for (auto i = 0; i != count; ++i) {
+		records.push_back({
+			QString("IMG_%1.jpg").arg(i / 10, 4, 10, QChar('0')),
+			QString("https://example.com/item/%1").arg(i),
+			(i % 3) ? 8192 : 512,
+		});
+	}
+	auto peak = 0.;
+	for (auto _ : state) {
+		Dialog::show(
+			object_ptr<Dialog::ShowMultipleResult>(
+				Dialog::IdentifyParent(),
+				records),
+			Dialog::LayerOption::ReplaceAll);
+		QCoreApplication::processEvents();
+		peak = std::max(peak, Bench::ResidentMegabytes());
+		state.PauseTiming();
+		Dialog::hideDialog();
+		for (auto i = 0; i != 3; ++i) {
+			QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+			QCoreApplication::processEvents();
+		}
+		state.ResumeTiming();
+	}
+	state.counters["resident_MiB"] = peak;
+}
+BENCHMARK(BuildTable)
+	->Arg(1500)
+	->Arg(10000)
+	->Unit(benchmark::kMillisecond)
+	->UseRealTime()
+	->Iterations(3);
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+	qputenv("QT_QPA_PLATFORM", "offscreen");
+	auto application = QApplication(argc, argv);
+	auto folder = QTemporaryDir();
+	gWorkingDir = folder.path() + "/work/";
+	QDir().mkpath(gWorkingDir);
+	char program[] = "bench";
+	char *arguments[] = { program, nullptr };
+	auto launcher = Core::Launcher(1, arguments);
+	base::RegisterBundledResources("Editor.rcc");
+	auto app = Core::Application(&launcher);
+	gScreenScale = 100;
+	gConfigScale = 0;
+	app.run();
+	if (!Core::App().mainWidget()) {
+		return 1;
+	}
+	Core::App().mainWidget()->window()->show();
+	return Bench::Run(argc, argv);
+}
