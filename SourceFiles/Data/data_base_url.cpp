@@ -64,6 +64,10 @@ const auto kDevelopmentUrl = QString("http://%1:8090/api").arg(
 
 } // namespace
 
+int resolvedEnvironment() {
+	return int(resolveConfiguredEnvironment());
+}
+
 QString baseUrl() {
 	auto overridden = qEnvironmentVariable(kBaseUrlVariable).trimmed();
 	while (overridden.endsWith('/')) {

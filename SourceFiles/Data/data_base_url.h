@@ -10,4 +10,9 @@ namespace Data {
 // variables and the settings are read on every call.
 [[nodiscard]] QString baseUrl();
 
+// The number of the server environment in use (Core::Settings::
+// ApiEnvironment, never Auto), decided as for baseUrl() but without the
+// address override; it names the files kept per environment.
+[[nodiscard]] int resolvedEnvironment();
+
 } // namespace Data

@@ -4,13 +4,9 @@
 #include "Data/data_login.h"
 #include "Net/qaes_encryption.h"
 #include "base/debug_log.h"
-#include "crl/crl_on_main.h"
-#include "crl/crl_wait.h"
 #include "server_settings.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
-#include <QtCore/QTimer>
 
 #include <mutex>
 
@@ -18,7 +14,6 @@ namespace Data {
 namespace {
 
 constexpr auto kBodyKeyVariable = "TAVRIO_CONNECT_BODY_KEY";
-constexpr auto kSessionResetDelay = crl::time(100);
 constexpr auto kJsonLabel = "application/json";
 constexpr auto kFormLabel = "application/x-www-form-urlencoded";
 
@@ -35,20 +30,6 @@ std::once_flag InstanceFlag;
 		}
 	}
 	return true;
-}
-
-// A worker thread's timer would wait for an event loop that may never run
-// again, so the reset always runs from the main thread.
-void ScheduleSessionReset() {
-	crl::post_main([] {
-		const auto app = QCoreApplication::instance();
-		if (!app) {
-			return;
-		}
-		QTimer::singleShot(crl::wait(kSessionResetDelay), app, [] {
-			Login::getInstance()->endSession();
-		});
-	});
 }
 
 using Send = Fn<bool(Net::SuccessCallback, Net::FailureCallback)>;
@@ -92,30 +73,14 @@ std::shared_ptr<DataUtil> DataUtil::instance() {
 }
 
 bool DataUtil::parseJson(const QByteArray &body, DataCallback onData) {
-	if (body.isEmpty()) {
-		return false;
-	}
-	auto error = std::string();
-	const auto reply = json11::Json::parse(body.toStdString(), error);
-	if (!error.empty() || !reply.is_object()) {
-		return false;
-	}
-	const auto &code = reply[KC.code];
-	if (!code.is_number()) {
-		return false;
-	} else if (code.int_value() == kSessionExpiredCode) {
-		ScheduleSessionReset();
-		return false;
-	}
-	const auto &members = reply.object_items();
-	const auto data = members.find(KC.data);
-	if (code.int_value() != KC.success || data == end(members)) {
-		return false;
-	}
-	if (onData) {
-		onData(data->second);
-	}
-	return true;
+	auto handed = false;
+	parse(body, [&](const json11::Json &data) {
+		handed = true;
+		if (onData) {
+			onData(data);
+		}
+	});
+	return handed;
 }
 
 bool DataUtil::parseEncryptedJson(

@@ -1,7 +1,9 @@
 #include "Dialog/label_list_task.h"
 
+#include "Data/data_base_url.h"
 #include "Data/data_endpoints.h"
 #include "Data/data_login.h"
+#include "Data/data_manager.h"
 #include "Data/data_util.h"
 #include "Database/global.h"
 #include "Storage/file_download.h"
@@ -13,6 +15,7 @@
 #include "core/settings.h"
 #include "core/units_of_length.h"
 #include "crl/crl_guards.h"
+#include "crl/crl_time.h"
 #include "crl/crl_wait.h"
 #include "rpl/filter.h"
 #include "rpl/with_next.h"
@@ -43,6 +46,41 @@ constexpr auto kShowSizesReplaced = 5;
 constexpr auto kOfferSurvey = 6;
 // Prints after which the survey is offered.
 constexpr auto kSurveyPrintCount = 3;
+
+// The cloud list's body, as the server expects its text.
+constexpr auto kCloudListBody = "{\"pageNum\": 1, \"pageSize\": 100}";
+constexpr auto kPrintListPageSize = "30";
+constexpr auto kSceneListPageSize = 200;
+constexpr auto kQueryStr = "queryStr";
+constexpr auto kJsonLabel = "application/json";
+// At most this long a task being destroyed waits for its list refresh.
+constexpr auto kListWorkerWaitMs = crl::time(10000);
+
+[[nodiscard]] bool OnMainThread() {
+	const auto app = QCoreApplication::instance();
+	return app && (QThread::currentThread() == app->thread());
+}
+
+[[nodiscard]] QString SessionToken() {
+	return Data::Login::getInstance()->token();
+}
+
+[[nodiscard]] Net::Headers TokenHeaders(const QString &token) {
+	return {
+		{ "Content-Type", kJsonLabel },
+		{ "Authorization", token },
+	};
+}
+
+// A cached list text is the whole accepted reply: an object with code 200.
+[[nodiscard]] bool IsListText(const QString &text) {
+	auto error = std::string();
+	const auto reply = json11::Json::parse(text.toStdString(), error);
+	return error.empty()
+		&& reply.is_object()
+		&& reply[Data::KC.code].is_number()
+		&& reply[Data::KC.code].int_value() == Data::KC.success;
+}
 
 [[nodiscard]] int Language() {
 	return int(Global::settings().language());
@@ -143,6 +181,17 @@ LabelListTask::LabelListTask() {
 }
 
 LabelListTask::~LabelListTask() {
+	// A list refresh still running works on this task (the program's task
+	// is never destroyed, tests make their own): wait for it, serving the
+	// main thread's events its request may need.
+	const auto onMain = OnMainThread();
+	const auto deadline = crl::now() + kListWorkerWaitMs;
+	while (listRefreshBusy.test_and_set() && crl::now() < deadline) {
+		if (onMain) {
+			QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+		}
+		std::this_thread::yield();
+	}
 	listRefreshEvents.fire_done();
 	{
 		const auto lock = QMutexLocker(&downloadMutex);
@@ -197,6 +246,267 @@ void LabelListTask::startSequence() {
 	if (!isLeaving()) {
 		reqResearchData();
 	}
+	getCloudTemplate(kAllLists, QString(), false);
+}
+
+bool LabelListTask::sceneTypesLoaded() const {
+	return !sceneTemplatTypes.empty();
+}
+
+bool LabelListTask::sceneSizesLoaded() const {
+	return !sceneTemplatSizes.empty();
+}
+
+bool LabelListTask::labelTypesLoaded() {
+	return !labelTypes[kAllMachineTypes].empty();
+}
+
+QString LabelListTask::cacheFilePath(int kind) {
+	if (!Global::hasSettings()) {
+		return QString();
+	}
+	const auto folder = Global::settings().userFolder.current();
+	const auto userId = Data::Login::getInstance()->userInfo().userId;
+	switch (kind) {
+	case kPrintList:
+		return QString("%1print_%2.data").arg(folder).arg(userId);
+	case kSceneList:
+		return QString("%1scene_%2.data").arg(folder).arg(
+			Data::resolvedEnvironment());
+	}
+	return QString("%1temlate_%2.data").arg(folder).arg(userId);
+}
+
+QString LabelListTask::getCloudTemplateFromFile(int kind) {
+	const auto path = cacheFilePath(kind);
+	if (path.isEmpty() || !QFile::exists(path)) {
+		return QString();
+	}
+	const auto text = Storage::Storage::Impl::readEncryptedFile(path);
+	if (text.isEmpty()) {
+		return QString();
+	} else if (!IsListText(text)) {
+		// Left for the next quit to replace.
+		LOG(("LabelListTask: the list cache %1 could not be read."
+			).arg(QFileInfo(path).fileName()));
+		return QString();
+	}
+	return text;
+}
+
+QString LabelListTask::getCloudTemplate(int kind, QString searchText, bool) {
+	auto result = QString();
+	if (kind < kAllLists || kind > kSceneList) {
+		return result;
+	}
+	if ((kind == kCloudList || kind == kPrintList)
+		&& SessionToken().isEmpty()) {
+		return result;
+	}
+	const auto fill = [&](QString LabelListTask::*text, int fileKind) {
+		{
+			const auto lock = std::lock_guard(listTextMutex);
+			if (!(this->*text).isEmpty()) {
+				return true;
+			}
+		}
+		const auto read = getCloudTemplateFromFile(fileKind);
+		const auto lock = std::lock_guard(listTextMutex);
+		if ((this->*text).isEmpty()) {
+			this->*text = read;
+		}
+		return !(this->*text).isEmpty();
+	};
+	if (kind == kAllLists || kind == kSceneList) {
+		if (!fill(&LabelListTask::sceneTemplateText, kSceneList)) {
+			if (!OnMainThread()) {
+				getSceneTemplateRecord(searchText, true);
+			} else {
+				// The main thread never waits for the list: the worker
+				// fetches it and its arrival is announced.
+				_sceneListAwaited = true;
+				if (kind == kSceneList && !listRefreshBusy.test_and_set()) {
+					startListRefresh(kSceneList, searchText);
+				} else if (kind == kSceneList) {
+					getSceneTemplateRecord(searchText, false);
+				}
+			}
+		}
+	}
+	fill(&LabelListTask::cloudTemplateText, kCloudList);
+	fill(&LabelListTask::printRecordText, kPrintList);
+	if (searchText.isEmpty()) {
+		const auto lock = std::lock_guard(listTextMutex);
+		switch (kind) {
+		case kCloudList: result = cloudTemplateText; break;
+		case kPrintList: result = printRecordText; break;
+		case kSceneList: result = sceneTemplateText; break;
+		}
+	}
+	if (kind != kSceneList && !listRefreshBusy.test_and_set()) {
+		startListRefresh(kind, searchText);
+	}
+	return result;
+}
+
+void LabelListTask::startListRefresh(int kind, const QString &searchText) {
+	base::RunTrackedThread([=] {
+		getCloudTemplateTask({ kind, searchText });
+	});
+}
+
+void LabelListTask::getCloudTemplateTask(std::tuple<int, QString> request) {
+	const auto &[kind, searchText] = request;
+	switch (kind) {
+	case kAllLists:
+		getCloudTemplate(true);
+		getPrintRecord(QString(), true);
+		getSceneTemplateRecord(QString(), true);
+		break;
+	case kCloudList:
+		getCloudTemplate(false);
+		break;
+	case kPrintList:
+		getPrintRecord(QString(), false);
+		break;
+	case kSceneList:
+		getSceneTemplateRecord(searchText, true);
+		break;
+	}
+	listRefreshBusy.clear();
+}
+
+void LabelListTask::getCloudTemplate(bool wait) {
+	if (isLeaving()) {
+		return;
+	}
+	const auto token = SessionToken();
+	if (token.isEmpty()) {
+		return;
+	}
+	const auto handle = [=](QByteArray body) {
+		if (isLeaving()) {
+			return;
+		} else if (SessionToken() != token) {
+			LOG(("LabelListTask: a cloud list of another session dropped."));
+			return;
+		}
+		const auto code = Data::parse(body, [&](const json11::Json &data) {
+			if (data.is_object()) {
+				Data::Login::getInstance()->setCloudTemplateTotal(
+					data[Data::KC.total].int_value());
+			}
+		});
+		if (code == Data::KC.success) {
+			storeListText(
+				&LabelListTask::cloudTemplateText,
+				body,
+				kCloudListRefreshed);
+		}
+	};
+	Net::RestClient::post(
+		QString("%1%2").arg(
+			Data::baseUrl(),
+			Data::Endpoints::kSavedTemplateList),
+		QByteArray(kCloudListBody),
+		wait,
+		TokenHeaders(token),
+		(wait
+			? Net::SuccessCallback(handle)
+			: Net::SuccessCallback(crl::guard(this, handle))),
+		nullptr);
+}
+
+void LabelListTask::getPrintRecord(QString queryStr, bool wait) {
+	const auto token = SessionToken();
+	if (token.isEmpty() || !Global::hasApplication()) {
+		return;
+	}
+	const auto handle = [=](QByteArray body) {
+		if (SessionToken() != token) {
+			LOG(("LabelListTask: a print list of another session dropped."));
+			return;
+		}
+		if (Data::parse(body) == Data::KC.success) {
+			storeListText(
+				&LabelListTask::printRecordText,
+				body,
+				kPrintListRefreshed);
+		}
+	};
+	Net::RestClient::get(
+		Data::Manager::instance()->printHistoryListUrl(),
+		wait,
+		TokenHeaders(token),
+		{
+			{ Data::KC.pageNum, "1" },
+			{ Data::KC.pageSize, kPrintListPageSize },
+			{ kQueryStr, queryStr },
+		},
+		(wait
+			? Net::SuccessCallback(handle)
+			: Net::SuccessCallback(crl::guard(this, handle))),
+		nullptr);
+}
+
+void LabelListTask::getSceneTemplateRecord(QString templateName, bool wait) {
+	// A refresh outliving the application has no settings to ask with.
+	if (!Global::hasApplication()) {
+		return;
+	}
+	auto body = json11::Json::object{
+		{ Data::KC.pageNum, 1 },
+		{ Data::KC.pageSize, kSceneListPageSize },
+		{ Data::KC.adminFlag, 0 },
+		{ Data::KC.languageType, Language() },
+	};
+	if (!templateName.isEmpty()) {
+		body.emplace(Data::KC.templateName, templateName.toStdString());
+	}
+	const auto handle = [=](QByteArray reply) {
+		if (Data::parse(reply) == Data::KC.success) {
+			storeListText(
+				&LabelListTask::sceneTemplateText,
+				reply,
+				kSceneListRefreshed);
+		}
+	};
+	Net::RestClient::post(
+		Data::Manager::instance()->listTemplateUrl(),
+		QByteArray::fromStdString(json11::Json(body).dump()),
+		wait,
+		Data::DataUtil::headers(Data::DataUtil::Label::Json),
+		(wait
+			? Net::SuccessCallback(handle)
+			: Net::SuccessCallback(crl::guard(this, handle))),
+		nullptr);
+}
+
+void LabelListTask::storeListText(
+		QString LabelListTask::*text,
+		const QByteArray &body,
+		int event) {
+	auto announce = false;
+	{
+		const auto lock = std::lock_guard(listTextMutex);
+		this->*text = QString::fromUtf8(body);
+		announce = notifyListRefresh;
+		notifyListRefresh = false;
+	}
+	if (event == kSceneListRefreshed && _sceneListAwaited.exchange(false)) {
+		announce = true;
+	}
+	// Outside the lock: a listener may ask the task again.
+	if (announce) {
+		listRefreshEvents.fire_copy(event);
+	}
+}
+
+void LabelListTask::clearCacheData() {
+	const auto lock = std::lock_guard(listTextMutex);
+	cloudTemplateText.clear();
+	printRecordText.clear();
+	sceneTemplateText.clear();
 }
 
 void LabelListTask::getLabelTypeList(int, int, int) {

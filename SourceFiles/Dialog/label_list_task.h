@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Data/data_label.h"
+#include "Data/data_login.h"
 #include "core/core_label.h"
 #include "rpl/event_stream.h"
 #include "rpl/lifetime.h"
@@ -50,7 +51,9 @@ struct PrintRecordConect {
 // the survey link and the preview download queue. It shows nothing; its
 // results are the public members below and the streams. Created on the
 // main thread by the first getInstance() and never destroyed.
-class LabelListTask final : public QObject {
+class LabelListTask final
+	: public QObject
+	, public Data::Login::ListTask {
 	Q_OBJECT
 
 public:
@@ -89,13 +92,14 @@ public:
 	// start and drop their replies, silently.
 	[[nodiscard]] static bool isLeaving();
 
-	// The catalogue requests, the industry catalogue and the survey link;
-	// main thread, run once 200 ms after getInstance() made the task.
+	// The catalogue requests, the industry catalogue, the survey link and
+	// a refresh of the template lists; main thread, run once 200 ms after
+	// getInstance() made the task.
 	void startSequence();
 
 	// The label types of every machine type, on a thread of its own; the
 	// arguments are not used.
-	void getLabelTypeList(int = 0, int = 0, int = 0);
+	void getLabelTypeList(int = 0, int = 0, int = 0) override;
 	// Waits for the label types of one machine type (-1 every type); the
 	// result reaches labelTypes on the main thread afterwards, and with
 	// mode 0 labelTypeEvents too.
@@ -112,9 +116,49 @@ public:
 	void searchLabelTask(QString text, int sceneType);
 
 	// The industry catalogue and the survey link; main thread.
-	void reqSceneTemplatType();
-	void reqSceneTemplatSize();
+	void reqSceneTemplatType() override;
+	void reqSceneTemplatSize() override;
 	void reqResearchData();
+
+	// Whether the catalogues the home page needs have arrived; main
+	// thread. The label types are those of every machine type (-1).
+	[[nodiscard]] bool sceneTypesLoaded() const override;
+	[[nodiscard]] bool sceneSizesLoaded() const override;
+	[[nodiscard]] bool labelTypesLoaded() override;
+
+	// List kinds of the cached template lists, and the events of
+	// listRefreshEvents.
+	static constexpr auto kAllLists = 0;
+	static constexpr auto kCloudList = 1;
+	static constexpr auto kPrintList = 2;
+	static constexpr auto kSceneList = 3;
+	static constexpr auto kCloudListRefreshed = 11;
+	static constexpr auto kPrintListRefreshed = 12;
+	static constexpr auto kSceneListRefreshed = 13;
+
+	// The reply text of a list kind (1, 2 or 3, any other the cloud list)
+	// kept in its cache file; empty when there is none or it is no list.
+	[[nodiscard]] static QString getCloudTemplateFromFile(int kind);
+	[[nodiscard]] static QString cacheFilePath(int kind);
+
+	// The cached reply text of a list kind (1 cloud, 2 print records, 3
+	// industry; 0 and a search text give none), filled from the cache
+	// files when empty; then refreshes kind 0 (all three), 1 or 2 on one
+	// worker at a time. Kinds 1 and 2 need a signed-in user. On the main
+	// thread it never waits: an industry list neither cached nor in its
+	// file is fetched on the worker and announced with 13. Any thread.
+	QString getCloudTemplate(int kind, QString searchText, bool) override;
+	// The body of the refresh worker: (kind, search text).
+	void getCloudTemplateTask(std::tuple<int, QString> request);
+	// The requests of the three lists; `wait` blocks the calling thread
+	// and handles the reply there, else the reply comes on the main
+	// thread. A reply is stored only when the session's token is still
+	// the one it was asked with.
+	void getCloudTemplate(bool wait);
+	void getPrintRecord(QString queryStr, bool wait);
+	void getSceneTemplateRecord(QString templateName, bool wait);
+	// Empties the three texts; the cache files stay. Any thread.
+	void clearCacheData() override;
 
 	// The preview queue: add() and clearTask() only touch the queue,
 	// start() runs downFileTask() on a worker unless one runs.
@@ -206,7 +250,9 @@ public:
 		int,
 		std::vector<Core::Label>>> labelPageEvents;
 	std::deque<Preview> downloadQueue;
+	// 11, 12 or 13 from the thread of the list reply that was stored.
 	rpl::event_stream<int> listRefreshEvents;
+	// Set by the save dialog: the next stored list reply fires its event.
 	bool notifyListRefresh = false;
 	QMutex downloadMutex;
 
@@ -226,6 +272,12 @@ private:
 		int notice,
 		Fn<void(const json11::Json &data)> replace);
 	void downloadPreview(const Preview &request);
+	// Stores an accepted list reply and fires `event` when asked for.
+	void storeListText(
+		QString LabelListTask::*text,
+		const QByteArray &body,
+		int event);
+	void startListRefresh(int kind, const QString &searchText);
 
 	mutable std::mutex _mutex;
 	rpl::lifetime _lifetime;
@@ -234,6 +286,9 @@ private:
 	std::vector<QString> _labelDetailRequests;
 	int _lastLabelDetailCode = -1;
 	QString _lastLabelDetailId;
+	// An industry list was asked for on the main thread while none was
+	// at hand; the next one stored is announced.
+	std::atomic<bool> _sceneListAwaited = false;
 
 };
 

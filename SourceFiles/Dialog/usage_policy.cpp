@@ -272,7 +272,9 @@ bool UsagePolicy::revokeOnServer() {
 			failed = true;
 		});
 	if (code == Data::KC.success) {
+		// The server ended the session: the saved token goes with it.
 		login->setToken(QString());
+		Global::settings().token = QString();
 		Global::settings().usagePolicyConsent = kBrowseOnly;
 		WriteSettings();
 		login->fireLoginEvent(Data::Login::kSessionEnded);

@@ -151,6 +151,9 @@ Application::Application(gsl::not_null<Launcher*> launcher)
 	Global::SetApplicationSettings(&settings);
 	Ui::SetQuittingCheck(&Global::isQuitingApp);
 	Global::SetQuitStartedCheck(&Sandbox::QuitStarted);
+	Data::Login::SetListTask([]() -> std::shared_ptr<Data::Login::ListTask> {
+		return Dialog::LabelListTask::getInstance();
+	});
 	struct Folder {
 		const char *pattern = nullptr;
 		rpl::variable<QString> Settings::*setting = nullptr;
@@ -203,6 +206,7 @@ Application::~Application() {
 	Global::SetApplicationSettings(nullptr);
 	Ui::SetQuittingCheck(nullptr);
 	Global::SetQuitStartedCheck(nullptr);
+	Data::Login::SetListTask(nullptr);
 	Instance = nullptr;
 	Lang::SetInstance(nullptr);
 }

@@ -319,7 +319,7 @@ TEST_F(ExcelNetworkTest, AnExpiredSessionFailsTheListAndEndsTheSession) {
 	) | rpl::with_next([&](int event) {
 		events.push_back(event);
 	}, lifetime);
-	application.settings().token = QString(kToken);
+	Data::Login::getInstance()->setToken(QString(kToken));
 
 	server.route(kList, FakeResponse::Code(20101));
 	const auto answer = list();

@@ -131,6 +131,7 @@ TEST(ReplyCheck, ExpiredSessionEndsAboutOneHundredMillisecondsLater) {
 	const auto check = [&](bool onWorker) {
 		events.clear();
 		login->setToken("session-token");
+		application.settings().token = QString("session-token");
 		application.storage().impl().writeSettings();
 		ASSERT_EQ(application.readSavedSettings()->token.current(),
 			"session-token");
@@ -200,6 +201,9 @@ TEST(BodyCipher, LenientUnpadding) {
 		{ text + char(0x05), text.left(11) }, // pad bytes unchecked
 		{ QByteArray(16, char(0x10)), QByteArray() },
 		{ text + char(0x10) + QByteArray(16, char(0x10)), text + char(0x10) },
+		// The largest count that is taken, and one past the length.
+		{ QByteArray(127, 'p') + char(0x7F), QByteArray(1, 'p') },
+		{ QByteArray(31, 'p') + char(0x21), QByteArray(31, 'p') + char(0x21) },
 	};
 	for (const auto &[plain, expected] : cases) {
 		EXPECT_EQ(Data::decryptAES128(RawBlocks(plain), kVectorKey), expected)

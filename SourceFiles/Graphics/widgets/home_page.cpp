@@ -1,5 +1,6 @@
 #include "Graphics/widgets/home_page.h"
 
+#include "Data/data_login.h"
 #include "Database/global.h"
 #include "Graphics/widgets/home/home_pages.h"
 #include "core/core_settings.h"
@@ -31,6 +32,29 @@ const auto kTextColor = QColor(0x53, 0x56, 0x5A);
 // The page colour of the style sheet, painted by the views that move.
 const auto kPageColor = QColor(0xF7, 0xF7, 0xF9);
 const auto kPanelColor = QColor(0xFF, 0xFF, 0xFF);
+
+// The header puts the account saved at the last run into the session,
+// whose login check then confirms it with the server.
+void RestoreSavedAccount() {
+	if (!Global::hasSettings()) {
+		return;
+	}
+	const auto &settings = Global::settings();
+	const auto token = settings.token.current();
+	if (token.isEmpty()) {
+		return;
+	}
+	const auto session = Data::Login::getInstance();
+	auto info = session->userInfo();
+	info.userId = settings.userId.current();
+	info.nickname = settings.nickname.current();
+	info.avatar = settings.avatar.current();
+	info.avatarPath = settings.extraUserText.current();
+	info.phone = settings.phone.current();
+	info.email = settings.email.current();
+	session->setToken(token);
+	session->setUserInfo(info);
+}
 
 } // namespace
 
@@ -163,6 +187,8 @@ HomePage::HomePage(QWidget *parent)
 : RpWidget(parent)
 , _leftView(this)
 , _rightView(this) {
+	RestoreSavedAccount();
+
 	_layout = new QHBoxLayout(this);
 	_progressTicks = 0;
 	_layout->setContentsMargins(0, 0, 0, 0);
