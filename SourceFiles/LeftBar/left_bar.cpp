@@ -80,7 +80,7 @@ Inner::Inner(QWidget *parent, const style::LeftBar &st)
 	}
 	_identify = new Button(
 		this,
-		_st,
+		_st.identify,
 		kNoKind,
 		tr::lng_leftbar_identify(tr::now));
 	_identify->setClickHandler([=] {
