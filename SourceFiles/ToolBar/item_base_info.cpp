@@ -6,6 +6,7 @@
 #include "core/application.h"
 #include "core/dots_per_millimetre.h"
 #include "lang/lang_keys.h"
+#include "styles/palette.h"
 #include "styles/style_Graphics.h"
 #include "ui/style/style_core_scale.h"
 
@@ -63,7 +64,7 @@ constexpr auto kFocusStyle = "QDoubleSpinBox {border: 1px solid %1; "
 		"    subcontrol-position: bottom right;    width: %1px; height: %2px;"
 		" padding-left: 0px; padding-top: 0px; padding-right: 2px;"
 		" padding-bottom: 1px;    border-bottom-right-radius: 2px;}"
-	).arg(st::baseInfo.arrowWidth).arg(st::baseInfo.arrowHeight);
+	).arg(st::baseInfo.stepButtonWidth).arg(st::baseInfo.stepButtonHeight);
 }
 
 } // namespace
@@ -158,7 +159,7 @@ ItemBaseInfo::ItemBaseInfo(QWidget *parent)
 , _millimetres(UnitsMillimetres()) {
 	setFixedHeight(st::baseInfo.height);
 	_content->setStyleSheet("QWidget{background: transparent; border: none;}");
-	_content->setFixedSize(st::baseInfo.contentSize);
+	_content->setFixedSize(st::baseInfo.panelSize);
 	setUpLabels();
 	setUpFields();
 	setUpLayout();
@@ -204,7 +205,7 @@ void ItemBaseInfo::setUpLabels() {
 
 	auto font = _xLabel->font();
 	font.setFamily("PingFang SC");
-	font.setPixelSize(st::baseInfo.labelFontSize);
+	font.setPixelSize(st::baseInfo.captionFontSize);
 	font.setWeight(50);
 	auto palette = _xLabel->palette();
 	palette.setColor(QPalette::WindowText, QColor(kTextColour));
@@ -239,7 +240,7 @@ void ItemBaseInfo::setUpFields() {
 
 	const auto arrows = ArrowSheet();
 	_normalStyle = QString(kNormalStyle) + '\n' + arrows;
-	_focusStyle = QString(kFocusStyle).arg(st::baseInfo.focusFg->color.name())
+	_focusStyle = QString(kFocusStyle).arg(st::themeColor->color.name())
 		+ '\n'
 		+ arrows;
 	auto font = _xLabel->font();

@@ -149,19 +149,19 @@ TEST_F(ResearchViewTest, JoinWithoutLinkOnlyStoresTheFlag) {
 TEST_F(ResearchViewTest, LayoutAndLook) {
 	const auto ratio = style::DevicePixelRatio();
 	const auto &st = st::researchView;
-	const auto left = st.left.ensureImage().width() / ratio;
-	const auto right = st.right.ensureImage().width() / ratio;
+	const auto left = st.bannerLeft.ensureImage().width() / ratio;
+	const auto right = st.bannerRight.ensureImage().width() / ratio;
 	const auto text = _banner->textLabel();
 	const auto join = _banner->joinButton();
 	const auto close = _banner->closeButton();
 	EXPECT_EQ(_banner->height(), 32);
 	EXPECT_EQ(
 		_banner->width(),
-		text->width() + left + right + join->width() + st.gap);
+		text->width() + left + right + join->width() + st.buttonGap);
 	EXPECT_EQ(text->height(), 17);
 	EXPECT_EQ(text->pos(), QPoint(left, (32 - 17) / 2));
 	EXPECT_EQ(join->pos(), QPoint(
-		left + text->width() + st.gap,
+		left + text->width() + st.buttonGap,
 		(32 - join->height()) / 2));
 	EXPECT_EQ(close->pos(), QPoint(
 		_banner->width() - 12 - close->width(),
@@ -179,10 +179,11 @@ TEST_F(ResearchViewTest, LayoutAndLook) {
 	Tests::SaveArtifact(image, "view_chrome_and_survey_banner");
 	Tests::SaveArtifact(_banner->grab().toImage(), "survey_banner");
 	const auto at = _banner->geometry();
-	// The banner's white middle, drawn over the grey canvas.
-	EXPECT_EQ(
-		image.pixelColor(at.x() + left + 2, at.y() + 2),
-		QColor(Qt::white));
+	// The banner's light-blue middle, drawn over the grey canvas.
+	const auto middle = image.pixelColor(at.x() + left + 2, at.y() + 2);
+	EXPECT_NE(middle, st::drawViewBackground->color);
+	EXPECT_GT(middle.blue(), middle.red() + 10);
+	EXPECT_GT(middle.lightness(), 220);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "Storage/file_download.h"
 #include "core/core_settings.h"
 #include "lang/lang_instance.h"
+#include "styles/palette.h"
 #include "styles/style_Graphics.h"
 #include "support/code_reader.h"
 #include "support/editor_context_for_tests.h"
@@ -430,7 +431,7 @@ TEST_F(SceneRenderTest, WhatLiesUnderTheElementsDependsOnTheSceneKind) {
 
 TEST_F(SceneRenderTest, GuidesKeepTheirWidthOnScreen) {
 	const auto red = qRgb(0xD4, 0x30, 0x30);
-	const auto guide = st::scene.guideFg->color.rgb();
+	const auto guide = st::canvasGuideFg->color.rgb();
 	auto scene = MakeScene(StockSpec(), Kind::Editing);
 	auto view = Graphics::View(scene.get(), 0);
 	EXPECT_EQ(WidestRun(Around(*scene), red), 0);

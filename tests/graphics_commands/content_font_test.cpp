@@ -78,8 +78,8 @@ TEST_F(PropertyCommandTest, TextUndoToThePlaceholderRestoresItsLook) {
 	EXPECT_EQ(item->defaultTextColor(), QColor(Qt::gray));
 	const auto font = item->textControl()->document()->defaultFont();
 	const auto width = int(QFontMetrics(font).horizontalAdvance(Placeholder())
-		+ st::textPlaceholderFit.borderAllowance
-		+ 2 * st::textPlaceholderFit.inset);
+		+ st::itemBorder.handleSize
+		+ 2 * st::defaultTextItem.padding);
 	EXPECT_EQ(item->rect().width(), width);
 	EXPECT_EQ(item->rect().topLeft(), before.topLeft());
 	EXPECT_EQ(item->rect().height(), before.height());

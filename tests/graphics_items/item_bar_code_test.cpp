@@ -303,7 +303,7 @@ TEST_F(BarCodeTest, SettingTheSameTextFiresNothing) {
 }
 
 TEST_F(BarCodeTest, ContentChangeWidthFollowsTheBinding) {
-	const auto defaultWidth = double(st::defaultBarCodeItem.defaultWidth);
+	const auto defaultWidth = double(st::defaultBarCodeItem.defaultSize.width());
 
 	// Unbound: back to the default width on every content change.
 	const auto free = make();
@@ -401,14 +401,14 @@ TEST_F(BarCodeTest, MinimumSize) {
 	item->setText("");
 	ASSERT_TRUE(item->isInvalid());
 	const auto t = band(item, "123456789");
-	const auto h0 = style.minCodeHeight + t;
+	const auto h0 = style.minimumCodeHeight + t;
 	EXPECT_EQ(item->minimumSize(), QSizeF(2 * h0 + b(), h0 + b()));
 
 	// Without text the band is gone.
 	item->setTextPos(BarCodeTextNone);
 	EXPECT_EQ(
 		item->minimumSize(),
-		QSizeF(2 * style.minCodeHeight + b(), style.minCodeHeight + b()));
+		QSizeF(2 * style.minimumCodeHeight + b(), style.minimumCodeHeight + b()));
 
 	// Valid content is at least as wide as its text.
 	item->setTextPos(BarCodeTextBelow);
@@ -417,8 +417,8 @@ TEST_F(BarCodeTest, MinimumSize) {
 		.horizontalAdvance(item->displayText());
 	EXPECT_EQ(
 		item->minimumSize().width(),
-		std::max(2 * (style.minCodeHeight + band(item, item->displayText())),
-			advance + style.textPadding) + b());
+		std::max(2 * (style.minimumCodeHeight + band(item, item->displayText())),
+			advance + style.textExtraWidth) + b());
 
 	// EAN-13 keeps its text whatever the text position.
 	item->setBarCodeType(Ean13);
@@ -427,11 +427,11 @@ TEST_F(BarCodeTest, MinimumSize) {
 	const auto eanBand = band(item, "5901234123457");
 	EXPECT_EQ(
 		item->minimumSize().height(),
-		eanBand + style.minCodeHeight + b());
+		eanBand + style.minimumCodeHeight + b());
 	EXPECT_EQ(
 		item->minimumSize().height(),
 		item->minimumSize().height());
-	EXPECT_GE(item->minimumSize().width(), 2 * (style.minCodeHeight + eanBand) + b());
+	EXPECT_GE(item->minimumSize().width(), 2 * (style.minimumCodeHeight + eanBand) + b());
 
 	// A bound item reserves its marker's share.
 	const auto bound = read(Tests::ElementFixture("barcode.json"), 1., true);
@@ -684,7 +684,7 @@ TEST_F(BarCodeTest, ShrunkItemGrowsToItsMinimum) {
 	EXPECT_EQ(changes->back().size(), minimum);
 	EXPECT_EQ(
 		item->image().width(),
-		int(minimum.width() - b() - 2 * st::defaultBarCodeItem.marginX));
+		int(minimum.width() - b() - 2 * st::defaultBarCodeItem.contentPadding.x()));
 
 	// A new barcode starts at its minimum size.
 	const auto fresh = make(QPointF(300, 20));

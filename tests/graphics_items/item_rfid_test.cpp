@@ -101,7 +101,7 @@ enum class Hue {
 }
 
 [[nodiscard]] QFont ContentFont() {
-	auto result = st::defaultRfidItem.textFont->font;
+	auto result = st::defaultRfidItem.titleFont->font;
 	result.setStyleStrategy(QFont::PreferQuality);
 	result.setFamily("PingFang SC");
 	return result;

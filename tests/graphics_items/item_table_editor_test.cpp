@@ -7,6 +7,7 @@
 #include "rpl/with_next.h"
 #include "support/test_artifacts.h"
 #include "table_fixture.h"
+#include "styles/palette.h"
 #include "styles/style_Graphics.h"
 
 #include <QtCore/QMimeData>
@@ -316,7 +317,7 @@ TEST_F(TableEditorTest, EditorCentresItsText) {
 	Tests::SaveArtifact(image, "table_cell_editor");
 	const auto fill = QColor(231, 245, 241);
 	EXPECT_EQ(image.pixelColor(10, 10), fill);
-	const auto line = st::defaultTableItem.lineFg->color;
+	const auto line = st::themeColor->color;
 	EXPECT_EQ(image.pixelColor(1, 100), line);
 	EXPECT_EQ(image.pixelColor(image.width() - 2, 100), line);
 	EXPECT_EQ(image.pixelColor(100, image.height() - 2), line);
@@ -473,7 +474,7 @@ TEST_F(TableEditorTest, InputMethodComposition) {
 	// The middle cell's composition box grows a pixel on every side.
 	const auto image = widget->viewport()->grab().toImage();
 	Tests::SaveArtifact(image, "table_ime_preview");
-	const auto line = st::defaultTableItem.lineFg->color;
+	const auto line = st::themeColor->color;
 	EXPECT_EQ(image.pixelColor(cell.center().x(), cell.top() + 4), QColor(231, 245, 241));
 	EXPECT_EQ(image.pixelColor(cell.center().x(), cell.top()), line);
 	EXPECT_EQ(image.pixelColor(cell.left(), cell.center().y() + 8), line);

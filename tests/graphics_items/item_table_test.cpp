@@ -13,6 +13,7 @@
 #include "support/scene_pointer.h"
 #include "table_fixture.h"
 #include "support/test_artifacts.h"
+#include "styles/palette.h"
 #include "styles/style_Graphics.h"
 
 #include <QtGui/QClipboard>
@@ -453,15 +454,24 @@ TEST_F(TableTest, HeaderBars) {
 		return header->sectionViewportPosition(section)
 			+ header->sectionSize(section) - 1;
 	};
+	// The section colours are translucent: the grab keeps them up to the
+	// rounding of premultiplied pixels.
+	const auto near = [](QColor a, QColor b) {
+		return std::abs(a.alpha() - b.alpha()) <= 1
+			&& std::abs(a.red() - b.red()) <= 3
+			&& std::abs(a.green() - b.green()) <= 3
+			&& std::abs(a.blue() - b.blue()) <= 3;
+	};
 	// A partly covered column keeps the section colour.
 	widget->setRangeSelected(QTableWidgetSelectionRange(0, 1, 0, 1), true);
-	EXPECT_EQ(colourAt(centre(1)), st.headerBg->color);
+	EXPECT_TRUE(near(colourAt(centre(1)), st.headerBg->color));
 	widget->clearSelection();
 	widget->selectColumn(1);
-	EXPECT_EQ(colourAt(centre(0)), st.headerBg->color);
-	EXPECT_EQ(colourAt(centre(1)), st.headerBgPicked->color);
+	EXPECT_TRUE(near(colourAt(centre(0)), st.headerBg->color));
+	EXPECT_TRUE(near(colourAt(centre(1)), st.headerBgSelected->color));
+	EXPECT_FALSE(near(st.headerBg->color, st.headerBgSelected->color));
 	EXPECT_EQ(colourAt(end(0)).alpha(), 0);
-	EXPECT_EQ(colourAt(end(2)), st.headerBg->color);
+	EXPECT_TRUE(near(colourAt(end(2)), st.headerBg->color));
 	header->headerStyle()->setDeleteHighlight(true);
 	const auto red = colourAt(centre(1));
 	EXPECT_GT(red.red(), red.green());
@@ -501,7 +511,7 @@ TEST_F(TableTest, HeaderFiresOnlyForTheLeftButton) {
 TEST_F(TableTest, FrameAndSelectionBorder) {
 	const auto table = add(TableObject(2, 2, Cells(2, 2)));
 	const auto widget = table->tableWidget();
-	const auto line = st::defaultTableItem.lineFg->color;
+	const auto line = st::themeColor->color;
 	const auto cells = widget->calcCellsRect();
 	const auto at = [&](QPoint point) {
 		return widget->viewport()->grab().toImage().pixelColor(point);
@@ -988,7 +998,7 @@ TEST_F(TableTest, InsertMarksArePainted) {
 	const auto table = add(TableObject(2, 3, Cells(2, 3)));
 	const auto widget = table->tableWidget();
 	widget->setActive(false);
-	const auto line = st::defaultTableItem.lineFg->color;
+	const auto line = st::themeColor->color;
 	const auto cells = widget->calcCellsRect();
 	const auto at = [&](QPoint point) {
 		return widget->viewport()->grab().toImage().pixelColor(point);
@@ -1030,7 +1040,7 @@ TEST_F(TableTest, InsertMarksArePainted) {
 TEST_F(TableTest, DeletePreviewOutlinesInRed) {
 	const auto table = add(TableObject(2, 2, Cells(2, 2)));
 	const auto widget = table->tableWidget();
-	const auto line = st::defaultTableItem.lineFg->color;
+	const auto line = st::themeColor->color;
 	const auto first = widget->visualRect(widget->model()->index(0, 0));
 	const auto border = QPoint(first.right() + 1, first.center().y());
 	const auto at = [&](QPoint point) {

@@ -343,7 +343,7 @@ TEST_F(ButtonsTest, IconButtonSizesPaintsAndToggles) {
 	EXPECT_EQ(button->sizeHint(), button->size());
 
 	// A fixed size wins.
-	const auto fixed = new Ui::IconButton(&_parent, st::zoomView.zoomIn);
+	const auto fixed = new Ui::IconButton(&_parent, st::zoomView.zoomInButton);
 	EXPECT_EQ(fixed->size(), QSize(16, 16));
 
 	// Checkable: every release toggles, even outside; hover events 1/0/2.
@@ -399,8 +399,8 @@ TEST_F(ButtonsTest, IconButtonLayoutFillsAndElides) {
 	st.height = 30;
 	st.spacing = -1;
 	st.padding = QMargins(10, 0, 10, 0);
-	st.icon = st::zoomView.zoomIn.icon;
-	st.textFg = st::zoomView.zoomIn.bg; // unset: the pen stays black
+	st.icon = st::zoomView.zoomInButton.icon;
+	st.textFg = st::zoomView.zoomInButton.bg; // unset: the pen stays black
 	auto filled = Ui::IconButton(&_parent, st, "Fill", Qt::AlignLeft);
 	filled.show();
 	const auto image = filled.grab().toImage();
@@ -572,10 +572,10 @@ TEST_F(ButtonsTest, ShotsOfIconAndPushButtons) {
 	st.bgDisabled = st::defaultPushButton.bgDisabled;
 	st.borderWidth = 1;
 	st.borderFg = st::defaultPushButton.textFgDisabled;
-	st.icon = st::zoomView.zoomIn.icon;
-	st.iconOver = st::zoomView.zoomIn.iconOver;
-	st.iconPressed = st::zoomView.zoomIn.icon;
-	st.iconDisabled = st::zoomView.zoomIn.icon;
+	st.icon = st::zoomView.zoomInButton.icon;
+	st.iconOver = st::zoomView.zoomInButton.iconOver;
+	st.iconPressed = st::zoomView.zoomInButton.icon;
+	st.iconDisabled = st::zoomView.zoomInButton.icon;
 	auto icon = Ui::IconButton(&_parent, st);
 	icon.show();
 	Tests::CheckWidgetShot(icon, "icon_button_normal", QSize(32, 32));

@@ -4,6 +4,7 @@
 #include "Graphics/items/item_font.h"
 #include "Util/code_symbol.h"
 #include "rpl/with_next.h"
+#include "styles/palette.h"
 #include "styles/style_Graphics.h"
 #include "ui/style/style_core_scale.h"
 
@@ -325,9 +326,9 @@ BarCode::BarCode(
 , _impl(std::make_unique<Impl>()) {
 	const auto &style = st::defaultBarCodeItem;
 	const auto initial = getInitHeight();
-	const auto small = (initial < style.defaultHeight);
-	const auto width = small ? initial : style.defaultWidth;
-	const auto height = small ? initial : style.defaultHeight;
+	const auto small = (initial < style.defaultSize.height());
+	const auto width = small ? initial : style.defaultSize.width();
+	const auto height = small ? initial : style.defaultSize.height();
 	setPos(position);
 	const auto topLeft = rect().topLeft();
 	updateCode(QRectF(int(topLeft.x()), int(topLeft.y()), width, height));
@@ -356,8 +357,8 @@ BarCode::BarCode(
 	const auto bound = isMatchExcel();
 	const auto allowance = HeightAllowance(bound);
 	setRect(QRectF(rect().topLeft(), QSizeF(
-		side(frame.rect.width()) + Border() + 2. * style.marginX,
-		side(frame.rect.height()) + allowance + 2. * style.marginY)), false);
+		side(frame.rect.width()) + Border() + 2. * style.contentPadding.x(),
+		side(frame.rect.height()) + allowance + 2. * style.contentPadding.y())), false);
 	setTextPos(doc.layout);
 	if (doc.codes != Code128) {
 		setBarCodeType(doc.codes);
@@ -471,7 +472,7 @@ void BarCode::setText(const QString &text) {
 	}
 	const auto target = (isMatchExcel() && _widthSaved)
 		? _savedWidth
-		: double(st::defaultBarCodeItem.defaultWidth);
+		: double(st::defaultBarCodeItem.defaultSize.width());
 	_impl->codeText = text;
 	_impl->revalidate();
 	_impl->refreshes.fire({});
@@ -590,14 +591,14 @@ QSizeF BarCode::minimumSize() const {
 		? QString(kInvalidSample)
 		: impl.createCodeText();
 	const auto t = shown ? int(TightHeight(font, display) + kTextGap) : 0;
-	const auto h0 = style.minCodeHeight + t;
-	const auto w0 = (style.minWidth / style.minHeight) * h0;
+	const auto h0 = style.minimumCodeHeight + t;
+	const auto w0 = (style.minimumSize.width() / style.minimumSize.height()) * h0;
 	auto w = double(w0);
 	if (impl.invalid) {
 		if (eanUpc) {
 			w = std::max(
 				w,
-				std::ceil(paintRect().width() - 2. * style.marginX));
+				std::ceil(paintRect().width() - 2. * style.contentPadding.x()));
 		}
 	} else if (eanUpc) {
 		const auto total = GridOf(impl.codeType).total;
@@ -617,12 +618,12 @@ QSizeF BarCode::minimumSize() const {
 	} else {
 		const auto advance = QFontMetrics(font).horizontalAdvance(
 			shown ? display : QString());
-		w = std::max(w, double(advance + style.textPadding));
+		w = std::max(w, double(advance + style.textExtraWidth));
 	}
 	const auto allowance = HeightAllowance(isMatchExcel());
 	return QSizeF(
-		w + 2. * style.marginX + Border(),
-		t + style.minCodeHeight + 2. * style.marginY + allowance);
+		w + 2. * style.contentPadding.x() + Border(),
+		t + style.minimumCodeHeight + 2. * style.contentPadding.y() + allowance);
 }
 
 void BarCode::updateCode(const QRectF &request) {
@@ -648,8 +649,8 @@ void BarCode::updateCode(const QRectF &request) {
 	}
 	const auto area = [&](const QRectF &rect) {
 		return QSize(
-			std::min(int(rect.width() - 2. * style.marginX), kMaxSide),
-			std::min(int(rect.height() - 2. * style.marginY), kMaxSide));
+			std::min(int(rect.width() - 2. * style.contentPadding.x()), kMaxSide),
+			std::min(int(rect.height() - 2. * style.contentPadding.y()), kMaxSide));
 	};
 	const auto requested = area(content);
 	auto size = requested;
@@ -698,8 +699,8 @@ json11::Json::object BarCode::serialization() const {
 	doc.frame.rect = QRectF(
 		topLeft.x() + HalfBorder(),
 		topLeft.y() + ElementCodeTopShift(isMatchExcel()),
-		boundingRect().width() - Border() - 2. * style.marginX,
-		paintRect().height() - 2. * style.marginY);
+		boundingRect().width() - Border() - 2. * style.contentPadding.x(),
+		paintRect().height() - 2. * style.contentPadding.y());
 	doc.frame.rotation = rotation();
 	doc.frame.locked = isLocked();
 	doc.frame.z = zValue();
@@ -777,10 +778,10 @@ void BarCode::paintBars(QPainter *p, const QRectF &paint) {
 	const auto t = (position == BarCodeTextNone)
 		? 0.
 		: (TightHeight(font, text) + kTextGap);
-	const auto x0 = int(paint.x() + style.marginX);
-	const auto y0 = int(paint.y() + style.marginY);
-	const auto w = paint.width() - 2. * style.marginX;
-	const auto h = int(paint.height() - t - 2. * style.marginY);
+	const auto x0 = int(paint.x() + style.contentPadding.x());
+	const auto y0 = int(paint.y() + style.contentPadding.y());
+	const auto w = paint.width() - 2. * style.contentPadding.x();
+	const auto h = int(paint.height() - t - 2. * style.contentPadding.y());
 	auto bars = QRectF();
 	auto band = QRectF();
 	if (position == BarCodeTextBelow) {
@@ -796,7 +797,7 @@ void BarCode::paintBars(QPainter *p, const QRectF &paint) {
 		}
 	}
 
-	p->setPen(style.textFg->color);
+	p->setPen(st::windowFg->color);
 	if (t > 0.) {
 		if (impl.textAlign != Qt::AlignJustify) {
 			p->drawText(band, int(impl.textAlign | Qt::AlignVCenter), text);
@@ -842,10 +843,10 @@ void BarCode::paintEanUpc(QPainter *p, const QRectF &paint) {
 	const auto &impl = *_impl;
 	const auto &font = impl.font.font();
 	const auto text = impl.createCodeText();
-	const auto X0 = paint.x() + style.marginX;
-	const auto Y0 = paint.y() + style.marginY;
-	const auto W = paint.width() - 2. * style.marginX;
-	const auto H = paint.height() - 2. * style.marginY;
+	const auto X0 = paint.x() + style.contentPadding.x();
+	const auto Y0 = paint.y() + style.contentPadding.y();
+	const auto W = paint.width() - 2. * style.contentPadding.x();
+	const auto H = paint.height() - 2. * style.contentPadding.y();
 	const auto t0 = TightHeight(font, text) + kTextGap;
 	const auto grid = GridOf(impl.codeType);
 	const auto g5 = (grid.total > 0) ? (5. * W / grid.total) : 5.;
@@ -883,7 +884,7 @@ void BarCode::paintEanUpc(QPainter *p, const QRectF &paint) {
 		}
 	}
 
-	p->setPen(style.textFg->color);
+	p->setPen(st::windowFg->color);
 	const auto th = std::min(t0, A);
 	if (text.isEmpty() || W <= 0. || H <= 0. || th <= 0. || !grid.total) {
 		return;

@@ -1,6 +1,7 @@
 #include "Graphics/items/item_cell_text_editor.h"
 
 #include "Util/text_util.h"
+#include "styles/palette.h"
 #include "styles/style_Graphics.h"
 
 #include <QtCore/QMimeData>
@@ -245,7 +246,7 @@ void CellTextEditor::paintEvent(QPaintEvent *e) {
 	p.save();
 	p.setBrush(Qt::NoBrush);
 	p.setPen(QPen(
-		st::defaultTableItem.lineFg->color,
+		st::themeColor->color,
 		3.,
 		Qt::SolidLine,
 		Qt::SquareCap,

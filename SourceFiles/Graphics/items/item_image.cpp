@@ -163,8 +163,8 @@ Image::Image() {
 Image::Image(QPointF position) : Image() {
 	const auto &st = st::defaultImageItem;
 	const auto initial = getInitHeight();
-	const auto side = (initial >= st.defaultHeight)
-		? QSizeF(st.defaultWidth, st.defaultHeight)
+	const auto side = (initial >= st.defaultSize.height())
+		? QSizeF(st.defaultSize.width(), st.defaultSize.height())
 		: QSizeF(initial, initial);
 	setRect(QRectF(QPointF(), side + QSizeF(Margin(), Margin())), true);
 	setPos(position);
@@ -297,7 +297,7 @@ void Image::setSource(
 		auto height = std::min({
 			double(_picture.height()),
 			double(getInitHeight()),
-			double(st.defaultHeight) });
+			double(st.defaultSize.height()) });
 		height = std::max(height, minimumSize().height());
 		const auto width = _isAspectRatio
 			? (widthDivHeight() * height + Margin())
@@ -436,9 +436,9 @@ QSizeF Image::minimumSize() const {
 	const auto b = Margin();
 	return QSizeF(
 		_isAspectRatio
-			? (st.minWidth * widthDivHeight() + b)
-			: (st.minWidth + b),
-		st.minHeight + b);
+			? (st.minimumSize.width() * widthDivHeight() + b)
+			: (st.minimumSize.width() + b),
+		st.minimumSize.height() + b);
 }
 
 // Sticker drawing.
@@ -492,8 +492,8 @@ QRectF Image::pictureRect() const {
 	const auto &st = st::defaultImageItem;
 	const auto r = rect();
 	const auto b = Margin();
-	const auto ix = double(st.marginH);
-	const auto iy = double(st.marginV);
+	const auto ix = double(st.contentPadding.x());
+	const auto iy = double(st.contentPadding.y());
 	return QRectF(
 		r.x() + ix + HalfMargin() + 0.5,
 		r.y() + iy + HalfMargin() + 0.5,

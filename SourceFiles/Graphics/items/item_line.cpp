@@ -24,7 +24,7 @@ constexpr auto kNewPenWidth = 3;
 // Half the thickness of the band around a line: its rect across the line,
 // its selection box and its hit stroke.
 [[nodiscard]] double BandHalf() {
-	return st::defaultLineItem.bandHalf;
+	return st::defaultLineItem.hitWidth;
 }
 
 [[nodiscard]] double HalfHandle() {
@@ -97,7 +97,7 @@ Line::Line(QPointF position)
 : _impl(std::make_unique<Impl>()) {
 	_impl->line = QLineF(
 		position,
-		position + QPointF(st::defaultLineItem.length, 0.));
+		position + QPointF(st::defaultLineItem.defaultLength, 0.));
 	setRect(rectForLine(_impl->line), true);
 }
 
@@ -220,7 +220,7 @@ void Line::moveEnd(QPointF point, bool first) {
 	prepareGeometryChange();
 	auto &line = _impl->line;
 	const auto other = first ? line.p2() : line.p1();
-	const auto shortest = st::defaultLineItem.length / 2.;
+	const auto shortest = st::defaultLineItem.defaultLength / 2.;
 	const auto distance = QLineF(other, point).length();
 	if (distance > 0. && distance < shortest) {
 		point = other + (point - other) * (shortest / distance);

@@ -27,11 +27,11 @@ constexpr auto kIconShare = 0.4;
 constexpr auto kLevelLimit = 1 << 20;
 
 [[nodiscard]] int MarginX() {
-	return st::defaultQrCodeItem.marginX;
+	return st::defaultQrCodeItem.contentPadding.x();
 }
 
 [[nodiscard]] int MarginY() {
-	return st::defaultQrCodeItem.marginY;
+	return st::defaultQrCodeItem.contentPadding.y();
 }
 
 [[nodiscard]] int Border() {
@@ -89,13 +89,13 @@ QrCode::QrCode(
 : Excel(parent, matchExcel, matchSerialNumber, mirrorSelected, false)
 , _keepHeight(false) {
 	const auto &style = st::defaultQrCodeItem;
-	auto width = style.width;
-	auto height = style.height;
+	auto width = style.defaultSize.width();
+	auto height = style.defaultSize.height();
 	// A label smaller than the default code gets a code of its own side.
 	if (EditorContext::Installed()
 		&& EditorContext::Current().currentScene()) {
 		const auto side = getInitHeight();
-		if (side >= 1 && side < style.height) {
+		if (side >= 1 && side < style.defaultSize.height()) {
 			width = height = side;
 		}
 	}
@@ -425,8 +425,8 @@ void QrCode::paintPlaceholder(QPainter *painter) {
 QSizeF QrCode::minimumSize() const {
 	const auto &style = st::defaultQrCodeItem;
 	const auto b = Border();
-	const auto width = 2 * MarginX() + style.minWidth + b;
-	auto height = b + style.minHeight + 2 * MarginY();
+	const auto width = 2 * MarginX() + style.minimumSize.width() + b;
+	auto height = b + style.minimumSize.height() + 2 * MarginY();
 	if (_format == QrcodeFormat::Pdf417Format && !IsAsciiText(_text)) {
 		height = width / 3;
 	}

@@ -309,7 +309,7 @@ QStringList Rfid::paintLines(const QFont &font, QSizeF inner) const {
 	const auto height = inner.height();
 	const auto invalid = isErrorRfidContent();
 	const auto lead = invalid
-		? (ErrorIconSide(metrics) + st::defaultRfidItem.errorIconGap)
+		? (ErrorIconSide(metrics) + st::defaultRfidItem.errorBadgeGap)
 		: 0.;
 	auto lines = QStringList();
 	if (invalid) {
@@ -370,16 +370,16 @@ void Rfid::paint(
 	painter->save();
 	painter->setRenderHint(QPainter::Antialiasing);
 	painter->setRenderHint(QPainter::SmoothPixmapTransform);
-	auto font = st.textFont->font;
+	auto font = st.titleFont->font;
 	font.setStyleStrategy(QFont::PreferQuality);
 	font.setFamily(kContentFamily);
 	painter->setFont(font);
 	const auto metrics = QFontMetricsF(font);
 
 	// Frames.
-	auto pen = double(st.frameWidth);
-	auto inset = double(st.frameInset);
-	auto gap = double(st.frameGap);
+	auto pen = double(st.ringWidth);
+	auto inset = double(st.ringStep.x());
+	auto gap = double(st.ringStep.y());
 	const auto need = 6. * pen + 2. * inset + 4. * gap;
 	if (metrics.lineSpacing() > height - need
 		|| metrics.horizontalAdvance(kEllipsis) > width - need) {
@@ -388,10 +388,10 @@ void Rfid::paint(
 		gap /= kFrameShrink;
 	}
 	const auto frameColor = invalid
-		? st.frameErrorFg->color
+		? st.ringFg[1]->color
 		: selected
-		? st.frameSelectedFg->color
-		: st.frameFg->color;
+		? st.ringFg[2]->color
+		: st.ringFg[0]->color;
 	auto framePen = QPen(
 		frameColor,
 		pen,
@@ -400,7 +400,7 @@ void Rfid::paint(
 		Qt::BevelJoin);
 	painter->setBrush(Qt::NoBrush);
 	auto inner = QSizeF();
-	for (auto k = 1; k <= st.frameCount; ++k) {
+	for (auto k = 1; k <= st.ringCount; ++k) {
 		const auto offset = int(k * pen + (k - 1) * gap);
 		const auto frame = QRectF(
 			inset + offset,
@@ -414,24 +414,24 @@ void Rfid::paint(
 			frameColor,
 			FrameAlpha(k, selected, invalid)));
 		painter->setPen(framePen);
-		painter->drawRoundedRect(frame, st.frameRadius, st.frameRadius);
-		if (k == st.frameCount) {
+		painter->drawRoundedRect(frame, st.ringRadius, st.ringRadius);
+		if (k == st.ringCount) {
 			inner = frame.size();
 		}
 	}
 
 	// Content.
 	painter->setPen(invalid
-		? WithAlpha(st.textErrorFg->color, kWeakAlpha)
+		? WithAlpha(st.titleFg[1]->color, kWeakAlpha)
 		: selected
-		? WithAlpha(st.textSelectedFg->color, kWeakAlpha)
-		: WithAlpha(st.textFg->color, kPlainAlpha));
+		? WithAlpha(st.titleFg[2]->color, kWeakAlpha)
+		: WithAlpha(st.titleFg[0]->color, kPlainAlpha));
 	const auto text = paintedText();
 	const auto lines = paintLines(font, inner);
 	const auto count = lines.size();
 	const auto spacing = metrics.lineSpacing();
 	const auto side = ErrorIconSide(metrics);
-	const auto iconGap = double(st.errorIconGap);
+	const auto iconGap = double(st.errorBadgeGap);
 	auto y = (height - count * spacing) / 2. - metrics.boundingRect(text).top();
 	for (auto i = 0; i != count; ++i) {
 		const auto &line = lines[i];
@@ -445,7 +445,7 @@ void Rfid::paint(
 					int((height - count * spacing + spacing - side) / 2.),
 					int(side),
 					int(side)),
-				st.errorIcon.ensureImage());
+				st.errorBadge.ensureImage());
 			painter->drawText(QPointF(int(x + side + iconGap), int(y)), line);
 		} else {
 			const auto x = (width - std::min(inner.width(), advance)) / 2.;
@@ -461,10 +461,10 @@ void Rfid::paint(
 		painter->setBrush(st.buttonBg->brush);
 		painter->setPen(QPen(
 			(selected && invalid)
-				? st.buttonBorderErrorFg->color
+				? st.buttonBorderFg[1]->color
 				: selected
-				? st.buttonBorderSelectedFg->color
-				: st.buttonBorderFg->color,
+				? st.buttonBorderFg[2]->color
+				: st.buttonBorderFg[0]->color,
 			kButtonFrameWidth,
 			Qt::SolidLine,
 			Qt::SquareCap,
@@ -477,10 +477,10 @@ void Rfid::paint(
 
 		const auto active = selected || _buttonHovered;
 		const auto &icon = (active && invalid)
-			? st.buttonIconActiveError
+			? st.buttonIcon[2]
 			: active
-			? st.buttonIconActive
-			: st.buttonIcon;
+			? st.buttonIcon[1]
+			: st.buttonIcon[0];
 		const auto iconSize = QSizeF(st.buttonIconSize);
 		painter->drawImage(
 			QRectF(
@@ -497,16 +497,16 @@ void Rfid::paint(
 		const auto buttonMetrics = QFontMetricsF(buttonFont);
 		const auto label = tr::lng_rfid_button_text(tr::now);
 		painter->setPen((active && invalid)
-			? st.buttonErrorFg->color
+			? st.buttonFg[1]->color
 			: active
-			? st.buttonActiveFg->color
-			: st.buttonFg->color);
+			? st.buttonFg[2]->color
+			: st.buttonFg[0]->color);
 		painter->drawText(
 			QPointF(
 				int(button.x()
 					+ st.buttonIconLeft
 					+ iconSize.width()
-					+ st.buttonIconGap),
+					+ st.buttonTextGap),
 				int(button.y()
 					+ (button.height() - buttonMetrics.lineSpacing()) / 2.
 					- buttonMetrics.boundingRect(label).top())),

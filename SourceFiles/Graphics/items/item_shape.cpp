@@ -25,10 +25,10 @@ constexpr auto kNewPenWidth = 3.;
 [[nodiscard]] QSizeF DefaultSize(Core::ShapeType type) {
 	const auto &st = st::defaultShapeItem;
 	const auto side = Base::getInitHeight();
-	const auto small = (side < st.height);
-	const auto height = double(small ? side : st.height);
+	const auto small = (side < st.defaultSize.height());
+	const auto height = double(small ? side : st.defaultSize.height());
 	const auto width = IsWide(type)
-		? (small ? 2. * side : double(st.width))
+		? (small ? 2. * side : double(st.defaultSize.width()))
 		: height;
 	return QSizeF(width, height);
 }
@@ -110,7 +110,7 @@ int Shape::part() const {
 
 QSizeF Shape::minimumSize() const {
 	const auto &st = st::defaultShapeItem;
-	const auto side = ElementContentMargin() + std::min(st.minWidth, st.minHeight);
+	const auto side = ElementContentMargin() + std::min(st.minimumSize.width(), st.minimumSize.height());
 	return QSizeF(side, side);
 }
 
@@ -185,10 +185,10 @@ QPainterPath Shape::buildOutline() const {
 	const auto &st = st::defaultShapeItem;
 	const auto inset = _impl->pen.widthF() / 2.;
 	const auto r = paintRect().adjusted(
-		st.marginX + inset,
-		st.marginY + inset,
-		-(st.marginX + inset),
-		-(st.marginY + inset));
+		st.contentPadding.x() + inset,
+		st.contentPadding.y() + inset,
+		-(st.contentPadding.x() + inset),
+		-(st.contentPadding.y() + inset));
 	const auto x = r.x();
 	const auto y = r.y();
 	const auto w = r.width();
@@ -199,7 +199,7 @@ QPainterPath Shape::buildOutline() const {
 		result.addRect(r);
 		break;
 	case Core::RoundedRectangle:
-		result.addRoundedRect(r, st.cornerRadius, st.cornerRadius);
+		result.addRoundedRect(r, st.radius, st.radius);
 		break;
 	case Core::Circle:
 	case Core::Ellipse:

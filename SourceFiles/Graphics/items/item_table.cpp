@@ -81,10 +81,10 @@ constexpr auto kBoldWeight = 58;
 [[nodiscard]] QMargins StyleMargins() {
 	const auto &st = st::defaultTableItem;
 	return QMargins(
-		st.marginLeft,
-		st.marginTop,
-		st.marginRight,
-		st.marginBottom);
+		st.marginTopLeft.x(),
+		st.marginTopLeft.y(),
+		st.marginBottomRight.x(),
+		st.marginBottomRight.y());
 }
 
 [[nodiscard]] QFont CellFont(const TableCellDoc &cell) {
@@ -193,11 +193,11 @@ void Table::Impl::prepareMenu() {
 		const auto &icons = st::defaultTableMenuIcons;
 		// The texts keep the language of the first showing.
 		kTableMenuAction = {
-			{ tr::lng_table_menu_insert_one_row_up(tr::now), Action::InsertRowUp, icons.insertRowUp.ensureImage() },
-			{ tr::lng_table_menu_insert_one_row_down(tr::now), Action::InsertRowDown, icons.insertRowDown.ensureImage() },
+			{ tr::lng_table_menu_insert_one_row_up(tr::now), Action::InsertRowUp, icons.upIcon.ensureImage() },
+			{ tr::lng_table_menu_insert_one_row_down(tr::now), Action::InsertRowDown, icons.downIcon.ensureImage() },
 			{ QString(), Action::None, std::nullopt },
-			{ tr::lng_table_menu_insert_one_col_left(tr::now), Action::InsertColLeft, icons.insertColumnLeft.ensureImage() },
-			{ tr::lng_table_menu_insert_one_col_right(tr::now), Action::InsertColRight, icons.insertColumnRight.ensureImage() },
+			{ tr::lng_table_menu_insert_one_col_left(tr::now), Action::InsertColLeft, icons.leftIcon.ensureImage() },
+			{ tr::lng_table_menu_insert_one_col_right(tr::now), Action::InsertColRight, icons.rightIcon.ensureImage() },
 			{ QString(), Action::None, std::nullopt },
 			{ tr::lng_table_menu_delete_selected_row(tr::now), Action::DeleteRow, std::nullopt },
 			{ tr::lng_table_menu_delete_selected_col(tr::now), Action::DeleteCol, std::nullopt },

@@ -5,6 +5,7 @@
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_table_delegate.h"
 #include "Graphics/items/item_table_widget.h"
+#include "styles/palette.h"
 #include "styles/style_Graphics.h"
 
 #include <QtCore/QCoreApplication>
@@ -593,7 +594,7 @@ void TableWidget::paintImePreview(QPainter &p) const {
 		CompositionFill());
 	p.setBrush(Qt::NoBrush);
 	p.setPen(QPen(
-		st::defaultTableItem.lineFg->color,
+		st::themeColor->color,
 		3.,
 		Qt::SolidLine,
 		Qt::FlatCap,

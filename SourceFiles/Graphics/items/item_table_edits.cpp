@@ -188,8 +188,8 @@ std::unique_ptr<Table> Table::createDefault() {
 	doc.frame.rect = QRectF(
 		0.,
 		0.,
-		kLines * st.columnWidth,
-		kLines * st.rowHeight);
+		kLines * st.newColumnWidth,
+		kLines * st.newRowHeight);
 	auto result = std::unique_ptr<Table>(new Table(doc));
 	const auto widget = result->tableWidget();
 	for (auto row = 0; row != kLines; ++row) {
@@ -198,8 +198,8 @@ std::unique_ptr<Table> Table::createDefault() {
 		}
 	}
 	for (auto line = 0; line != kLines; ++line) {
-		widget->setRowHeight(line, st.rowHeight);
-		widget->setColumnWidth(line, st.columnWidth);
+		widget->setRowHeight(line, st.newRowHeight);
+		widget->setColumnWidth(line, st.newColumnWidth);
 	}
 	return result;
 }

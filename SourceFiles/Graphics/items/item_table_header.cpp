@@ -1,6 +1,7 @@
 #include "Graphics/items/item_table_header.h"
 
 #include "Graphics/items/item_table.h"
+#include "styles/palette.h"
 #include "styles/style_Graphics.h"
 
 #include "base/event_filter.h"
@@ -69,7 +70,7 @@ void HeaderViewStyle::drawControl(
 		? st.headerBg->color
 		: _deleteHighlight
 		? DeleteHighlightColor()
-		: st.headerBgPicked->color;
+		: st.headerBgSelected->color;
 	painter->save();
 	painter->setPen(Qt::NoPen);
 	painter->setBrush(color);
@@ -167,9 +168,9 @@ void TopLeftWidget::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
 	p.setPen(Qt::NoPen);
-	p.fillPath(_path, _over ? st.cornerBgOver->color : st.cornerBg->color);
+	p.fillPath(_path, _over ? st::themeColor->color : st::color4->color);
 	p.setRenderHint(QPainter::SmoothPixmapTransform);
-	p.drawImage(_path.boundingRect(), st.cornerImage.ensureImage());
+	p.drawImage(_path.boundingRect(), st.cornerIcon.ensureImage());
 }
 
 ToolView::ToolView(QWidget *parent)
@@ -233,7 +234,7 @@ void ToolView::prepare() {
 	layout->setSizeConstraint(QLayout::SetFixedSize);
 	setMouseTracking(true);
 	setAttribute(Qt::WA_TranslucentBackground);
-	setFixedHeight(st.toolViewHeight);
+	setFixedHeight(st.toolBarHeight);
 	setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 	adjustSize();
 }

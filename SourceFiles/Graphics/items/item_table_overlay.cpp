@@ -47,9 +47,9 @@ OverlayItem::OverlayItem(Table *table)
 , _rowButtonSize(Scaled(22), Scaled(18))
 , _columnButtonSize(Scaled(18), Scaled(22))
 , _table(table)
-, _dotImage(st::defaultTableItem.dotImage.ensureImage())
-, _rowButtonImage(st::defaultTableItem.rowButtonImage.ensureImage())
-, _columnButtonImage(st::defaultTableItem.columnButtonImage.ensureImage())
+, _dotImage(st::defaultTableItem.insertDot.ensureImage())
+, _rowButtonImage(st::defaultTableItem.insertMarkerRight.ensureImage())
+, _columnButtonImage(st::defaultTableItem.insertMarkerDown.ensureImage())
 , _horIconRects(kSlots)
 , _verIconRects(kSlots) {
 	setFlags(ItemSendsGeometryChanges);

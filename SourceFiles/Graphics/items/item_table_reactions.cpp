@@ -25,10 +25,10 @@ namespace {
 [[nodiscard]] QMarginsF Margins() {
 	const auto &st = st::defaultTableItem;
 	return QMarginsF(
-		st.marginLeft,
-		st.marginTop,
-		st.marginRight,
-		st.marginBottom);
+		st.marginTopLeft.x(),
+		st.marginTopLeft.y(),
+		st.marginBottomRight.x(),
+		st.marginBottomRight.y());
 }
 
 // Within reach of a border: -3 <= d <= 3.

@@ -5,6 +5,7 @@
 #include "Graphics/items/item_table_header.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
+#include "styles/palette.h"
 #include "styles/style_Graphics.h"
 #include "ui/style/style_core_scale.h"
 
@@ -151,12 +152,12 @@ TableWidget::TableWidget(Table *table, QWidget *parent)
 	setShowGrid(false);
 	setEditTriggers(QAbstractItemView::NoEditTriggers);
 	setSelectionMode(QAbstractItemView::ContiguousSelection);
-	horizontalHeader()->setMinimumSectionSize(st.columnMinimum);
-	horizontalHeader()->setMaximumSectionSize(st.columnMaximum);
-	verticalHeader()->setMinimumSectionSize(st.rowMinimum);
-	verticalHeader()->setMaximumSectionSize(st.rowMaximum);
-	horizontalHeader()->setFixedHeight(st.headerHeight);
-	verticalHeader()->setFixedWidth(st.headerWidth);
+	horizontalHeader()->setMinimumSectionSize(st.columnWidthMin);
+	horizontalHeader()->setMaximumSectionSize(st.columnWidthMax);
+	verticalHeader()->setMinimumSectionSize(st.rowHeightMin);
+	verticalHeader()->setMaximumSectionSize(st.rowHeightMax);
+	horizontalHeader()->setFixedHeight(st.columnHeaderHeight);
+	verticalHeader()->setFixedWidth(st.rowHeaderWidth);
 	connect(this, &QTableWidget::itemSelectionChanged, [=] {
 		_navRow = _navColumn = -1;
 		_selectedItemsChanges.fire(selectedItems());
@@ -387,7 +388,7 @@ void TableWidget::paintEvent(QPaintEvent *e) {
 	if (cells.isNull()) {
 		return;
 	}
-	const auto line = st::defaultTableItem.lineFg->color;
+	const auto line = st::themeColor->color;
 	auto p = QPainter(viewport());
 	drawCellsBorder(p, selectedIndexes(), line);
 
@@ -961,7 +962,7 @@ void TableWidget::updateGeometries() {
 		: 0;
 	const auto hh = _horizontalHeader ? _horizontalHeader->height() : 0;
 	const auto p = std::max(style::ConvertScale(20), 1);
-	const auto top = hh + st.toolViewHeight + st.toolViewGap;
+	const auto top = hh + st.toolBarHeight + st.toolBarSpacing;
 	if (isRightToLeft()) {
 		setViewportMargins(p, top, p + vw, p);
 	} else {

@@ -14,6 +14,7 @@
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
+#include "styles/palette.h"
 #include "styles/style_Graphics.h"
 #include "styles/style_basic.h"
 
@@ -68,6 +69,8 @@ constexpr auto kCableEditorKind = 2;
 // Beyond these a stored value is no text anyone prints; clamping keeps
 // the layout finite.
 constexpr auto kMaxPixelSize = 1000;
+// Distance from the text's baseline to its drawn underline, in px at 100 %.
+constexpr auto kUnderlineOffset = 3;
 constexpr auto kMaxLetterSpacing = 500.;
 constexpr auto kMaxRowSpacing = 100.;
 // A cable-label slot keeps one millimetre at 203 dpi from its half of the
@@ -1891,7 +1894,7 @@ void Text::paint(
 	drawCustomBackground(painter);
 	const auto pr = paintRect();
 	if (_boundLayout && isSelected() && !_renderOnly) {
-		painter->fillRect(pr, st::defaultTextItem.boundSelectedBg->brush);
+		painter->fillRect(pr, st::color168->brush);
 	}
 	painter->save();
 	const auto smooth = !_printMode;
@@ -1977,7 +1980,7 @@ void Text::paint(
 		painter->setRenderHint(QPainter::Antialiasing);
 		painter->setBrush(Qt::NoBrush);
 		painter->setPen(QPen(
-			st::defaultTextItem.boundFrameFg->brush,
+			st::themeColor->brush,
 			st::itemBorder.width,
 			Qt::DashLine,
 			Qt::SquareCap,
@@ -2049,7 +2052,7 @@ void Text::paintLines(QPainter *p, const QFont &font, double W) {
 	const auto R = model.rowSpacing();
 	const auto alignment = int(model.alignment());
 	const auto underline = model.isUnderline();
-	const auto t = double(st::defaultTextItem.underlineOffset);
+	const auto t = double(style::ConvertScale(kUnderlineOffset));
 	const auto drawPiece = [&](const QString &piece, const QRectF &rect, int flags) {
 		if (Util::TextUtil::isContainsEmoji(piece)) {
 			p->setFont(emojiFont);

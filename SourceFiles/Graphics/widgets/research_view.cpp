@@ -62,8 +62,8 @@ void CountChoice(const QString &value) {
 ResearchView::ResearchView(QWidget *parent)
 : TWidget(parent)
 , _text(this)
-, _close(this, st::researchView.close)
-, _join(tr::lng_msg_1_8_0_10(tr::now), this, st::researchView.join) {
+, _close(this, st::researchView.closeButton)
+, _join(tr::lng_msg_1_8_0_10(tr::now), this, st::researchView.actionButton) {
 	setStyleSheet(QString("QWidget{border: 0px; border-radius: %1px;}"
 		).arg(S(kRadius)));
 
@@ -87,9 +87,9 @@ ResearchView::ResearchView(QWidget *parent)
 	_join->setFontOverride(joinFont);
 	_join->initButtonSize();
 
-	_left = st::researchView.left.ensureImage();
-	_middle = st::researchView.middle.ensureImage();
-	_right = st::researchView.right.ensureImage();
+	_left = st::researchView.bannerLeft.ensureImage();
+	_middle = st::researchView.bannerMiddle.ensureImage();
+	_right = st::researchView.bannerRight.ensureImage();
 	_leftWidth = LogicalWidth(_left);
 
 	setFixedSize(
@@ -97,7 +97,7 @@ ResearchView::ResearchView(QWidget *parent)
 			+ _leftWidth
 			+ LogicalWidth(_right)
 			+ _join->width()
-			+ st::researchView.gap,
+			+ st::researchView.buttonGap,
 		S(kHeight));
 
 	_close->setClickHandler([=] {
@@ -130,7 +130,7 @@ void ResearchView::resizeEvent(QResizeEvent */*e*/) {
 	const auto h = height();
 	_text.move(_leftWidth, (h - _text.height()) / 2);
 	_join->move(
-		_leftWidth + _text.width() + st::researchView.gap,
+		_leftWidth + _text.width() + st::researchView.buttonGap,
 		(h - _join->height()) / 2);
 	_close->move(
 		width() - S(kCloseRight) - _close->width(),

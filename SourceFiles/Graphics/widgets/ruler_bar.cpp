@@ -137,7 +137,7 @@ void RulerBar::paintEvent(QPaintEvent */*e*/) {
 		return;
 	}
 	const auto step = metric.steps[index];
-	const auto minimal = st::rulerBar.tickSpacing;
+	const auto minimal = st::rulerBar.minTickSpacing;
 	const auto labelBox = st::rulerBar.labelHeight;
 	const auto major = std::abs(step * increment);
 	const auto low = std::min(_lower, _upper);

@@ -30,10 +30,10 @@ constexpr auto kPopupMinWidth = 50;
 
 ZoomView::ZoomView(QWidget *parent)
 : TWidget(parent)
-, _zoomOut(this, st::zoomView.zoomOut)
+, _zoomOut(this, st::zoomView.zoomOutButton)
 , _box(this)
-, _zoomIn(this, st::zoomView.zoomIn)
-, _reset(this, st::zoomView.reset) {
+, _zoomIn(this, st::zoomView.zoomInButton)
+, _reset(this, st::zoomView.fitButton) {
 	setFixedSize(S(145), S(32));
 
 	auto font = QFont();

@@ -25,8 +25,8 @@ namespace {
 	const auto control = item->textControl();
 	const auto font = control ? control->document()->defaultFont() : QFont();
 	return QFontMetrics(font).horizontalAdvance(item->text())
-		+ st::textPlaceholderFit.borderAllowance
-		+ 2 * st::textPlaceholderFit.inset;
+		+ st::itemBorder.handleSize
+		+ 2 * st::defaultTextItem.padding;
 }
 
 void ReapplyRowSpacing(Graphics::Item::Text *item) {

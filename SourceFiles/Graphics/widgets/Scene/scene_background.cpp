@@ -8,6 +8,7 @@
 #include "base/debug_log.h"
 #include "base/invoke_queued.h"
 #include "core/dots_per_millimetre.h"
+#include "styles/palette.h"
 #include "styles/style_Graphics.h"
 #include "ui/image/image_prepare.h"
 
@@ -52,7 +53,7 @@ constexpr auto kBeyondEdgeColour = QRgb(0xD43030);
 }
 
 [[nodiscard]] QPen GuidePen(double width) {
-	auto result = QPen(st::scene.guideFg->brush, width, Qt::DashLine);
+	auto result = QPen(st::canvasGuideFg->brush, width, Qt::DashLine);
 	result.setCapStyle(Qt::FlatCap);
 	result.setJoinStyle(Qt::BevelJoin);
 	return result;
@@ -195,7 +196,7 @@ void Scene::drawBackground(QPainter *painter, const QRectF &rect) {
 		painter->drawRect(area);
 	}
 	if (_verticalCentreGuide || _horizontalCentreGuide) {
-		painter->setPen(QPen(st::scene.guideFg->color, 1, Qt::DashLine));
+		painter->setPen(QPen(st::canvasGuideFg->color, 1, Qt::DashLine));
 		const auto centre = area.center();
 		if (_verticalCentreGuide) {
 			painter->drawLine(

@@ -244,8 +244,8 @@ Item::Time *Scene::addTime(QPointF position) {
 
 Item::Shape *Scene::addShape(QPointF position) {
 	const auto &st = st::defaultShapeItem;
-	auto width = double(st.width);
-	auto height = double(st.height);
+	auto width = double(st.defaultSize.width());
+	auto height = double(st.defaultSize.height());
 	const auto label = _labelTemplate->rect(203);
 	const auto side = int(std::min(label.width(), label.height()));
 	if (side < height) {
