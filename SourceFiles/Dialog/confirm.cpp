@@ -61,7 +61,7 @@ void Confirm::prepare() {
 		object_ptr<Ui::PushButton>(
 			_args.okText,
 			nullptr,
-			st.okButton,
+			st.confirmButton,
 			_args.okLoading),
 		[=] {
 			closeSoon();
@@ -149,9 +149,9 @@ Ui::CheckBox *AddConfirmCheckBox(
 	auto checkBox = object_ptr<Ui::CheckBox>(text, nullptr, st.checkBox);
 	const auto result = checkBox.data();
 	frame.addCheckBox(std::move(checkBox));
-	frame.setCheckBoxLeftMargin(st.checkBoxLeftMargin);
-	frame.setCheckBoxBottomMargin(st.checkBoxBottomMargin);
-	frame.setCheckBoxButtonCenterOffsetY(st.checkBoxButtonCenterOffsetY);
+	frame.setCheckBoxLeftMargin(st.checkBoxLeft);
+	frame.setCheckBoxBottomMargin(st.checkBoxBottom);
+	frame.setCheckBoxButtonCenterOffsetY(st.checkBoxCenterOffsetY);
 	return result;
 }
 

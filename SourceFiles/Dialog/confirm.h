@@ -24,7 +24,7 @@ struct ConfirmArgs {
 	QString okText;
 	QString cancelText;
 	QString checkBoxText;
-	style::Confirm confirmStyle = st::defaultConfirm;
+	style::Confirm confirmStyle = st::clearConfirm;
 	bool confirmTitle = false;
 	bool okLoading = false;
 	LayerOptions options = LayerOption::ReplaceAll;

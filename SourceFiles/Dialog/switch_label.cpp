@@ -49,7 +49,7 @@ SwitchLabel::SwitchLabel(
 }
 
 void SwitchLabel::prepare() {
-	const auto &st = st::defaultConfirm;
+	const auto &st = st::clearConfirm;
 	auto &frame = this->frame();
 	if (_option.incompatible) {
 		frame.setTitle(object_ptr<DefaultTitle>(
@@ -61,7 +61,7 @@ void SwitchLabel::prepare() {
 			object_ptr<Ui::PushButton>(
 				tr::lng_cable_label_open_general(tr::now),
 				nullptr,
-				st.okButton),
+				st.confirmButton),
 			[=] { press(_openGeneral); });
 		addButton(
 			object_ptr<Ui::PushButton>(
@@ -94,7 +94,7 @@ void SwitchLabel::prepare() {
 		object_ptr<Ui::PushButton>(
 			tr::lng_switch(tr::now),
 			nullptr,
-			st.okButton),
+			st.confirmButton),
 		[=] {
 			const auto all = _applyToAll && _applyToAll->isChecked();
 			const auto switched = _switched;
@@ -154,7 +154,7 @@ void SwitchLabel::press(std::function<void()> callback) {
 
 void SwitchLabel::paintEvent(QPaintEvent *e) {
 	Content::paintEvent(e);
-	const auto &st = st::defaultConfirm;
+	const auto &st = st::clearConfirm;
 	auto p = QPainter(this);
 	const auto skipX = style::ConvertScale(20);
 	const auto skipY = style::ConvertScale(10);

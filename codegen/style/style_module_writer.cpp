@@ -58,7 +58,7 @@ QString StyleModule::leafTable(const QString &full) const {
 			const auto number = (leaf.kind == "px"
 				|| leaf.kind == "int"
 				|| leaf.kind == "bool");
-			const auto access = "_" + object.name + leaf.access;
+			const auto access = "held::" + object.name + leaf.access;
 			result += QString("\t{ %1, %2, %3, %4, %5, %6, %7 },\n").arg(
 				Quoted(object.name + leaf.path),
 				LeafKindName(leaf.kind),
@@ -187,8 +187,11 @@ bool StyleModule::write(const QString &outDir, QString *error) const {
 				).arg(number);
 		}
 	}
+	// The objects' storage, apart from their `st::` names: an object may
+	// be named as another one with a leading underscore.
+	source += "namespace held {\n\n";
 	for (const auto &object : _objects) {
-		source += QString("%1 _%2%3;\n").arg(
+		source += QString("%1 %2%3;\n").arg(
 			CppType(object.type),
 			object.name,
 			(object.type.kind == Kind::Px
@@ -196,10 +199,11 @@ bool StyleModule::write(const QString &outDir, QString *error) const {
 			: (object.type.kind == Kind::Bool) ? " = false"
 			: "");
 	}
+	source += "\n} // namespace held\n";
 	source += "\n} // namespace\n\n";
 	source += "namespace st {\n\n";
 	for (const auto &object : _objects) {
-		source += QString("const %1 &%2(_%2);\n").arg(
+		source += QString("const %1 &%2(held::%2);\n").arg(
 			CppType(object.type),
 			object.name);
 	}
@@ -238,7 +242,7 @@ bool StyleModule::write(const QString &outDir, QString *error) const {
 	}
 	source += "\n";
 	for (const auto &object : _objects) {
-		source += QString("\t_%1 = %2;\n").arg(object.name, object.value);
+		source += QString("\theld::%1 = %2;\n").arg(object.name, object.value);
 	}
 	source += "}\n\n";
 	source += leafTable(full);

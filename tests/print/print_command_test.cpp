@@ -589,7 +589,7 @@ TEST_F(PrintCommandTest, CheckOffersTheLoadedStock) {
 	EXPECT_TRUE(applyToAll().empty());
 	EXPECT_EQ(_main->labelCheck()->labelCheckView(), view);
 	EXPECT_EQ(_main->labelCheck()->labelCheckName(), "T50x30");
-	const auto ink = st::defaultConfirm.textFg->color;
+	const auto ink = st::clearConfirm.textFg->color;
 	Tests::CheckWidgetShot(*topLayer(), "label_check_prompt",
 		topLayer()->size(), {
 			{ shown->option().text,
@@ -911,7 +911,7 @@ TEST_F(CableLabelCheckTest, IncompatibleStockOffersThreeWays) {
 				"The label installed in the printer is incompatible with the "
 				"cable editor. Replace the label or edit it in the General "
 				"Canvas.",
-				st::defaultConfirm.textFg->color,
+				st::clearConfirm.textFg->color,
 				prompt()->geometry() },
 		});
 	for (const auto text : { "Open General Canvas", "Exit", "Continue" }) {

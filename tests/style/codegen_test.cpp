@@ -173,13 +173,13 @@ TEST(StyleCodegen, WritesTheModulePattern) {
 		"\t0x00, 0x0a, 0x00, 0x00, 0x00, 0x04,\n};"));
 	EXPECT_TRUE(source.contains("const uchar iconMask1Data[] = {\n\t0x89, 0x50, 0x4e, 0x47,"));
 	EXPECT_TRUE(source.contains(
-		"_defaultBox = style::Box{ pxm1, st::ink, style::icon{ "
+		"held::defaultBox = style::Box{ pxm1, st::ink, style::icon{ "
 		"style::internal::MonoIcon{ &iconMask1, st::ink, QPoint(px0, px0) }, "
 		"style::internal::MonoIcon{ &iconMask2, st::white, QPoint(pxm2, px3) } }, "
-		"style::TextStyle{ font0, _boxWidth } };"));
+		"style::TextStyle{ font0, held::boxWidth } };"));
 	EXPECT_TRUE(source.contains(
-		"_otherBox = style::Box{ px5, _defaultBox.color, _defaultBox.dot, "
-		"_defaultBox.style };"));
+		"held::otherBox = style::Box{ px5, held::defaultBox.color, "
+		"held::defaultBox.dot, held::defaultBox.style };"));
 }
 
 TEST(StyleCodegen, BrokenFilesGiveAnErrorWithTheirLine) {
@@ -284,9 +284,9 @@ TEST(StyleCodegen, ArraysTintsStatedColoursAndTheLeafTable) {
 		"{ \"triple.states[0]\", LeafKind::Icon, 0, 0, \"[mask1 4x2 color2]\"",
 		"{ \"triple.states[1]\", LeafKind::Icon, 0, 0, \"none\"",
 		"{ \"triple.states[2]\", LeafKind::Icon, 0, 0, \"[mask1 4x2 color1 at (1, -2)]\"",
-		"{ \"triple.gaps[1]\", LeafKind::Px, -1, 0, nullptr, [] { return int(_triple.gaps[1]); }",
+		"{ \"triple.gaps[1]\", LeafKind::Px, -1, 0, nullptr, [] { return int(held::triple.gaps[1]); }",
 		"{ \"triple.edit.height\", LeafKind::Px, 7,",
-		"{ \"triple.at.x\", LeafKind::Px, 5, 0, nullptr, [] { return int(_triple.at.x()); }",
+		"{ \"triple.at.x\", LeafKind::Px, 5, 0, nullptr, [] { return int(held::triple.at.x()); }",
 		"{ \"copy.gaps[0]\", LeafKind::Px, 1,",
 		"{ \"copy.states[2]\", LeafKind::Icon, 0, 0, \"[mask1 4x2 color1 at (1, -2)]\"",
 		"{ \"copy.edit.height\", LeafKind::Px, 7,",

@@ -107,12 +107,12 @@ TEST_F(StyleEngine, DialogValuesTheFrameReads) {
 	EXPECT_EQ(st::defaultTitleHeight, 40);
 	EXPECT_EQ(st::defaultDialogButtonMargins, QMargins(10, 10, 10, 10));
 	EXPECT_EQ(st::defaultTipBox.width, 498);
-	EXPECT_EQ(st::defaultTipBox.margins, QMargins(20, 20, 20, 20));
+	EXPECT_EQ(st::defaultTipBox.padding, QMargins(20, 20, 20, 20));
 	EXPECT_EQ(st::excelDialogTitle.height, 72);
 	EXPECT_EQ(st::confirmTitle.height, 60);
 	EXPECT_EQ(st::idenfityDialogTitle.height, 100);
-	EXPECT_EQ(st::idenfityDialogTitle.subHeight, 72);
-	EXPECT_EQ(st::defaultDialogTitle.close.width, 36);
+	EXPECT_EQ(st::idenfityDialogTitle.subTitleHeight, 72);
+	EXPECT_EQ(st::defaultDialogTitle.closeButton.width, 36);
 	EXPECT_EQ(st::defaultDialogScroll.width, 14);
 	EXPECT_EQ(st::defaultDialogScroll.hideDelay, 0);
 }

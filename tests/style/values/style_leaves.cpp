@@ -3,6 +3,7 @@
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
 #include "styles/style_Graphics.h"
+#include "styles/style_RightBar.h"
 #include "styles/style_basic.h"
 #include "styles/style_widgets.h"
 #include "styles/style_window.h"
@@ -26,6 +27,7 @@ const std::vector<LeafTable> &StyleLeafTables() {
 	static const auto result = std::vector<LeafTable>{
 		style_Dialog_leaves(),
 		style_Graphics_leaves(),
+		style_RightBar_leaves(),
 		style_widgets_leaves(),
 		style_window_leaves(),
 		style_basic_leaves(),
