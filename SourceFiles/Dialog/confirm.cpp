@@ -146,12 +146,28 @@ Ui::CheckBox *AddConfirmCheckBox(
 		Delegate &frame,
 		const QString &text,
 		const style::Confirm &st) {
-	auto checkBox = object_ptr<Ui::CheckBox>(text, nullptr, st.checkBox);
+	return AddFrameCheckBox(
+		frame,
+		text,
+		st.checkBox,
+		st.checkBoxLeft,
+		st.checkBoxBottom,
+		st.checkBoxCenterOffsetY);
+}
+
+Ui::CheckBox *AddFrameCheckBox(
+		Delegate &frame,
+		const QString &text,
+		const style::CheckBox &st,
+		int left,
+		int bottom,
+		int centerOffsetY) {
+	auto checkBox = object_ptr<Ui::CheckBox>(text, nullptr, st);
 	const auto result = checkBox.data();
 	frame.addCheckBox(std::move(checkBox));
-	frame.setCheckBoxLeftMargin(st.checkBoxLeft);
-	frame.setCheckBoxBottomMargin(st.checkBoxBottom);
-	frame.setCheckBoxButtonCenterOffsetY(st.checkBoxCenterOffsetY);
+	frame.setCheckBoxLeftMargin(left);
+	frame.setCheckBoxBottomMargin(bottom);
+	frame.setCheckBoxButtonCenterOffsetY(centerOffsetY);
 	return result;
 }
 

@@ -71,6 +71,16 @@ Ui::CheckBox *AddConfirmCheckBox(
 	const QString &text,
 	const style::Confirm &st);
 
+// Puts a check box reading `text` into a dialog's frame, `left` from its
+// left edge and `bottom` above its bottom edge.
+Ui::CheckBox *AddFrameCheckBox(
+	Delegate &frame,
+	const QString &text,
+	const style::CheckBox &st,
+	int left,
+	int bottom,
+	int centerOffsetY);
+
 } // namespace Dialog
 
 // A picture in the variant for the interface scale; null when missing.

@@ -165,6 +165,31 @@ TEST_F(DialogValues, StatedFigures) {
 		{ 100, "defaultSoftwareUpdate.errorIcon", "image [mask19 16x16 color0] 16x16" },
 		{ 100, "updateDialog.logo", "image [mask13 52x52 color0] 52x52" },
 		{ 100, "createCableDialog.width", "px 370" },
+		{ 150, "defaultLabelLibrary.helpButton.width", "px 21" },
+		{ 150, "defaultLabelLibrary.helpButton.height", "px 21" },
+		{ 100, "defaultLabelLibrary.closeButton.iconSize.width", "px 24" },
+		{ 100, "defaultLabelLibrary.backButton.iconPressed", "image [mask34 24x24 color0] 24x24" },
+		{ 150, "LabelList.search.size.width", "px 432" },
+		{ 150, "LabelList.search.size.height", "px 60" },
+		{ 150, "LabelList.search.searchButton.width", "px -1" },
+		{ 200, "LabelList.search.searchButton.width", "px -2" },
+		{ 100, "LabelList.search.search.iconDisabled", "image none 0x0" },
+		{ 100, "LabelList.search.clear.iconDisabled", "image none 0x0" },
+		{ 100, "LabelList.search.textFg", "color207 #cccccc" },
+		{ 100, "LabelList.connectButton.font", "font 10" },
+		{ 100, "lebelFilterBtn.font", "font 12" },
+		{ 100, "lebelFilterBtn.iconOver", "image [mask43 16x16 color0] 16x16" },
+		{ 100, "lebelFilterClearBtn.radius", "px 4" },
+		{ 100, "lebelFilterClearBtn.iconOver", "image [mask45 16x16 color0] 16x16" },
+		{ 100, "defaultSwitchLabel.size.width", "px 498" },
+		{ 100, "defaultSwitchLabel.size.height", "px 207" },
+		{ 200, "defaultSwitchLabel.size.width", "px 996" },
+		{ 200, "defaultSwitchLabel.size.height", "px 414" },
+		{ 200, "defaultSwitchLabel.closeButton.width", "px 48" },
+		{ 200, "defaultSwitchLabel.applyToAllCheck.width", "px -2" },
+		{ 200, "defaultSwitchLabel.applyToAllCheck.elideMode", "int 1" },
+		{ 100, "defaultSwitchLabel.primaryWideButton.minWidth", "px 92" },
+		{ 100, "defaultSwitchLabel.noticeImage", "image [mask11 40x40 color0] 40x40" },
 	};
 	auto checked = 0;
 	for (const auto &fact : facts) {
@@ -269,6 +294,23 @@ TEST_F(DialogValues, PrivacyCloseButtonOwnsItsPictures) {
 	EXPECT_EQ(privacy.duration, about.duration);
 	EXPECT_NE(privacy.icon.data(), about.icon.data());
 	EXPECT_NE(privacy.iconOver.data(), about.iconOver.data());
+}
+
+// Five dialogs copy the label list's search field: the copies share its
+// pictures and free none of them (the sanitizer build checks the paint).
+TEST_F(DialogValues, CopiesOfTheSearchFieldShareItsPictures) {
+	const auto &record = st::LabelList.search;
+	const auto before = record.search.icon.ensureImage();
+	ASSERT_FALSE(before.isNull());
+	{
+		const auto copies = std::vector<style::SearchEdit>(5, record);
+		for (const auto &copy : copies) {
+			EXPECT_EQ(copy.search.icon.data(), record.search.icon.data());
+			EXPECT_EQ(copy.clear.iconOver.data(), record.clear.iconOver.data());
+		}
+	}
+	ASSERT_FALSE(record.search.icon.empty());
+	EXPECT_EQ(record.search.icon.ensureImage(), before);
 }
 
 // Records asking for one size and weight hold one font; the buttons that
