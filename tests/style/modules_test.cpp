@@ -1,5 +1,6 @@
 #include "ui/style/style_core.h"
 #include "styles/palette.h"
+#include "styles/style_CableLeftBar.h"
 #include "styles/style_Dialog.h"
 #include "styles/style_Graphics.h"
 #include "styles/style_RightBar.h"
@@ -34,14 +35,15 @@ protected:
 TEST_F(StyleEngine, ListHoldsTheModulesInStartOrder) {
 	using namespace style::internal;
 	const auto &modules = StyleModules();
-	ASSERT_EQ(modules.size(), 7U);
-	EXPECT_EQ(modules[0], &registrator_style_Dialog());
-	EXPECT_EQ(modules[1], &registrator_style_Graphics());
-	EXPECT_EQ(modules[2], &registrator_style_RightBar());
-	EXPECT_EQ(modules[3], &registrator_style_widgets());
-	EXPECT_EQ(modules[4], &registrator_style_window());
-	EXPECT_EQ(modules[5], &registrator_palette());
-	EXPECT_EQ(modules[6], &registrator_style_basic());
+	ASSERT_EQ(modules.size(), 8U);
+	EXPECT_EQ(modules[0], &registrator_style_CableLeftBar());
+	EXPECT_EQ(modules[1], &registrator_style_Dialog());
+	EXPECT_EQ(modules[2], &registrator_style_Graphics());
+	EXPECT_EQ(modules[3], &registrator_style_RightBar());
+	EXPECT_EQ(modules[4], &registrator_style_widgets());
+	EXPECT_EQ(modules[5], &registrator_style_window());
+	EXPECT_EQ(modules[6], &registrator_palette());
+	EXPECT_EQ(modules[7], &registrator_style_basic());
 }
 
 TEST_F(StyleEngine, BasicModuleValues) {

@@ -1,6 +1,7 @@
 #include "style_leaves.h"
 
 #include "styles/palette.h"
+#include "styles/style_CableLeftBar.h"
 #include "styles/style_Dialog.h"
 #include "styles/style_Graphics.h"
 #include "styles/style_RightBar.h"
@@ -25,6 +26,7 @@ int StyleRunScale() {
 
 const std::vector<LeafTable> &StyleLeafTables() {
 	static const auto result = std::vector<LeafTable>{
+		style_CableLeftBar_leaves(),
 		style_Dialog_leaves(),
 		style_Graphics_leaves(),
 		style_RightBar_leaves(),
