@@ -13,6 +13,9 @@ export CCACHE_DIR ?= $(HOME)/.cache/ccache
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_COMPRESS := 1
+# The objects carry debug information, whose build folder would otherwise
+# enter the hash: a second checkout could reuse none of the first's.
+export CCACHE_NOHASHDIR := 1
 
 # The suites of the base layer and the storage, built with the address and
 # undefined-behaviour sanitizers in a folder of their own: some faults
