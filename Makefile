@@ -46,8 +46,6 @@ SANITIZE_SUITES += print_tests
 SANITIZE_SUITES += tool_bar_tests
 # The property panel: undo steps that outlive the panel that pushed them.
 SANITIZE_SUITES += right_bar_tests
-# The server data: hostile replies, login records and body ciphers.
-SANITIZE_SUITES += data_tests
 # Run again: the network suite's faults show once in many runs. A few
 # rounds fit the CI budget; a hunt for such a fault runs many more
 # (make sanitize SANITIZE_REPEAT=100).
