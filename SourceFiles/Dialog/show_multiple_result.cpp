@@ -6,6 +6,7 @@
 #include "Dialog/delegate.h"
 #include "Dialog/hover_event_table_widget.h"
 #include "Dialog/identify_images.h"
+#include "Dialog/show_single_result.h"
 #include "Dialog/title.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/tab_widget.h"
@@ -141,23 +142,15 @@ enum class RowKind {
 };
 
 [[nodiscard]] RowKind Classify(int format) {
-	switch (format) {
-	case 0:
+	if (!format) {
 		return RowKind::Empty;
-	case 2: // Codabar
-	case 4: // Code 39
-	case 8: // Code 93
-	case 16: // Code 128
-	case 256: // EAN-8
-	case 512: // EAN-13
-	case 1024: // ITF
-	case 16384: // UPC-A
-	case 32768: // UPC-E
-		return RowKind::Barcode;
-	case 128: // Data Matrix
-	case 4096: // PDF417
-	case 8192: // QR code
-		return RowKind::Code2D;
+	}
+	// The single result's table of formats; what it reads as text the
+	// table cannot place.
+	switch (KindOfFormat(format)) {
+	case ResultKind::Barcode: return RowKind::Barcode;
+	case ResultKind::Code2D: return RowKind::Code2D;
+	case ResultKind::Text: break;
 	}
 	return RowKind::Unsupported;
 }
