@@ -16,6 +16,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 
+#include <atomic>
+#include <memory>
+
 namespace Data {
 namespace {
 
@@ -95,15 +98,31 @@ void ClearSavedToken() {
 	};
 }
 
+// Set while an end waits for its timer: replies that cross (a login and
+// the session check) end the session once, not once each.
+std::atomic<bool> SessionEndPending = false;
+
+// Lets the next end be scheduled once the waiting one has run or was
+// dropped with the application object.
+struct SessionEndSlot {
+	~SessionEndSlot() {
+		SessionEndPending = false;
+	}
+};
+
 // A worker thread's timer would wait for an event loop that may never run
 // again, so the end always runs from the main thread.
 void ScheduleSessionEnd() {
-	crl::post_main([] {
+	if (SessionEndPending.exchange(true)) {
+		return;
+	}
+	const auto slot = std::make_shared<SessionEndSlot>();
+	crl::post_main([slot] {
 		const auto app = QCoreApplication::instance();
 		if (!app) {
 			return;
 		}
-		QTimer::singleShot(crl::wait(kSessionEndDelay), app, [] {
+		QTimer::singleShot(crl::wait(kSessionEndDelay), app, [slot] {
 			Login::getInstance()->endSession();
 		});
 	});

@@ -1,5 +1,6 @@
 #include "Data/data_login.h"
 
+#include "Data/data_util.h"
 #include "Dialog/label_list_task.h"
 #include "Net/qaes_encryption.h"
 #include "Storage/storage.h"
@@ -688,6 +689,8 @@ TEST_F(LoginSessionTest, LoginReplyOutcomes) {
 }
 
 TEST_F(LoginSessionTest, AnExpiredSessionReplyToALoginEndsTheSession) {
+	// The session's own check stays out of it (see the next test).
+	account.refuseUnknownTokensWith(401);
 	const auto session = freshSession();
 	session->setToken("fake-session-OLD");
 	application.settings().token = QString("fake-session-OLD");
@@ -700,6 +703,26 @@ TEST_F(LoginSessionTest, AnExpiredSessionReplyToALoginEndsTheSession) {
 	EXPECT_EQ(events.login, (Events{ 20101, 7 }));
 	EXPECT_TRUE(session->token().isEmpty());
 	EXPECT_TRUE(fileToken().isEmpty());
+}
+
+// Replies that cross (a login and the session check) end it once.
+TEST_F(LoginSessionTest, ExpiredRepliesThatCrossEndTheSessionOnce) {
+	account.refuseUnknownTokensWith(401);
+	const auto session = freshSession();
+	session->setToken("fake-session-OLD");
+	auto events = EventRecorder(session);
+	const auto expired = QByteArray("{\"code\": 20101, \"data\": null}");
+	EXPECT_FALSE(Data::DataUtil::parseJson(expired));
+	EXPECT_FALSE(Data::DataUtil::parseJson(expired));
+	ASSERT_TRUE(SpinUntil([&] { return !events.login.empty(); }));
+	SpinFor(300);
+	EXPECT_EQ(events.login, (Events{ Login::kSessionEnded }));
+
+	// A later expiry ends the next session again.
+	session->setToken("fake-session-NEW");
+	EXPECT_FALSE(Data::DataUtil::parseJson(expired));
+	ASSERT_TRUE(SpinUntil([&] { return events.login.size() == 2; }));
+	EXPECT_TRUE(session->token().isEmpty());
 }
 
 TEST_F(LoginSessionTest, AccountTextsStayOneJsonMemberEach) {
