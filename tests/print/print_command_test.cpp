@@ -182,10 +182,14 @@ protected:
 		const auto current = Ui::Toast::Current();
 		return current ? current->text() : QString();
 	}
-	[[nodiscard]] int detailRequests() const {
+	// Catalogue requests for one label name: the opened document's own
+	// stock look-up may reach the server late.
+	[[nodiscard]] int detailRequests(const QString &name) const {
+		const auto prefix = QString("/label/getPreciseLabel?labelName=")
+			+ name;
 		auto result = 0;
 		for (const auto &target : _server.requests()) {
-			result += target.contains("/label/getPreciseLabel") ? 1 : 0;
+			result += target.contains(prefix) ? 1 : 0;
 		}
 		return result;
 	}
@@ -427,14 +431,14 @@ TEST_F(PrintCommandTest, MismatchOffersSwitchOrContinue) {
 
 	// A stock of the table switches without the network.
 	Global::insertOrReplaceLabel(Stock("T-1", "T50x30"));
-	const auto requests = detailRequests();
+	const auto requests = detailRequests("T50x30");
 	pressCtrlP();
 	box = tipBox();
 	ASSERT_NE(box, nullptr);
 	Tests::PressButton(*box, "Switch");
 	settle();
 	EXPECT_EQ(stockName(view), "T50x30");
-	EXPECT_EQ(detailRequests(), requests);
+	EXPECT_EQ(detailRequests("T50x30"), requests);
 	EXPECT_FALSE(PrintPreview::isInitPrintView);
 
 	// Now they match: the dialog opens at once.
@@ -736,11 +740,11 @@ TEST_F(PrintCommandTest, NewerCheckWhileThePromptWaitsForTheCatalogue) {
 	_server.route("/label/getPreciseLabel", slow);
 
 	auto fired = false;
-	const auto requests = detailRequests();
+	const auto requests = detailRequests("T50x30");
 	QTimer::singleShot(100, _main, [&] {
 		// The prompt for the second tab is waiting for its answer.
 		fired = true;
-		EXPECT_EQ(detailRequests(), requests + 1);
+		EXPECT_EQ(detailRequests("T50x30"), requests + 1);
 		EXPECT_EQ(prompt(), nullptr);
 		_tabs->removeTabWithView(second);
 		_main->checkLabel();
@@ -796,7 +800,7 @@ TEST_F(PrintCommandTest, StaleRunsAndTheWatchdogGiveUp) {
 	// generation and does nothing, so one prompt asks the catalogue.
 	const auto check = _main->labelCheck();
 	const auto generation = check->labelCheckGeneration();
-	const auto requests = detailRequests();
+	const auto requests = detailRequests("T50x30");
 	_main->checkLabel();
 	_main->checkLabel();
 	EXPECT_EQ(check->labelCheckGeneration(), generation + 2);
@@ -804,7 +808,7 @@ TEST_F(PrintCommandTest, StaleRunsAndTheWatchdogGiveUp) {
 		return prompt() && prompt()->isVisible();
 	}, kWaitMs));
 	settle();
-	EXPECT_EQ(detailRequests(), requests + 1);
+	EXPECT_EQ(detailRequests("T50x30"), requests + 1);
 
 	// The tab goes: the next run disables the prompt and decides nothing;
 	// 15 s later the watchdog closes it.
