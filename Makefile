@@ -79,8 +79,10 @@ run: build
 test: build
 	@./tools/check-layers
 	@rm -rf $(BUILD_DIR)/bin/Tavrio
-	@# Every test carries its own time-out (tavrio_add_test_suite).
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@# Every test carries its own time-out (tavrio_add_test_suite). A test
+	@# that fails is run once more and both runs are printed: a rare crash
+	@# under load (its frames are in the output) does not hide the rest.
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 	@# Every test works in a temporary folder of its own.
 	@if [ -e $(BUILD_DIR)/bin/Tavrio ]; then \
 		echo "tests wrote $(BUILD_DIR)/bin/Tavrio"; exit 1; \

@@ -82,6 +82,8 @@ function(tavrio_add_test_suite)
     endif()
     math(EXPR timeout "${T_TIMEOUT} * ${TAVRIO_TEST_TIMEOUT_FACTOR}")
     add_executable(${T_NAME} ${T_SOURCES})
+    # Names in the frames that a crashing test prints.
+    set_target_properties(${T_NAME} PROPERTIES ENABLE_EXPORTS ON)
     target_link_libraries(${T_NAME} PRIVATE tavrio_test_support ${T_LIBS})
     target_precompile_headers(${T_NAME} REUSE_FROM tavrio_test_support)
     add_dependencies(${T_NAME} tavrio_resources)

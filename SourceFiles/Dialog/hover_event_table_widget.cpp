@@ -7,6 +7,8 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
 
+#include <algorithm>
+
 namespace Dialog {
 
 HoverEventTableWidget::HoverEventTableWidget(QWidget *parent)
@@ -82,6 +84,52 @@ void HoverEventTableWidget::setTableHoverRow(int row) {
 void HoverEventTableWidget::hoverUnderCursor() {
 	setTableHoverRow(calculateRowAtWithPreciseScroll(
 		mapFromGlobal(QCursor::pos())));
+}
+
+void HoverEventTableWidget::showRowWidgets(int row, bool shown) {
+	for (auto column = 0, count = columnCount(); column != count; ++column) {
+		const auto index = model()->index(row, column);
+		if (const auto widget = indexWidget(index)) {
+			if (shown) {
+				widget->setGeometry(visualRect(index));
+			}
+			widget->setVisible(shown);
+		}
+	}
+}
+
+void HoverEventTableWidget::showRowsInView(bool all) {
+	const auto count = rowCount();
+	if (count <= 0) {
+		_firstShown = 0;
+		_lastShown = -1;
+		return;
+	}
+	const auto top = rowAt(0);
+	const auto bottom = rowAt(viewport()->height() - 1);
+	const auto first = std::max(top, 0);
+	const auto last = std::min((bottom < 0) ? (count - 1) : bottom, count - 1);
+	for (auto row = 0; row != count; ++row) {
+		const auto inView = (row >= first && row <= last);
+		const auto wasShown = (row >= _firstShown && row <= _lastShown);
+		if (inView || all || wasShown) {
+			showRowWidgets(row, inView);
+		}
+		if (!all && !inView && row > std::max(last, _lastShown)) {
+			break;
+		}
+	}
+	_firstShown = first;
+	_lastShown = last;
+}
+
+void HoverEventTableWidget::updateEditorGeometries() {
+	showRowsInView(true);
+}
+
+void HoverEventTableWidget::scrollContentsBy(int dx, int dy) {
+	QTableWidget::scrollContentsBy(dx, dy);
+	showRowsInView(false);
 }
 
 bool HoverEventTableWidget::eventFilter(QObject *watched, QEvent *e) {

@@ -7,7 +7,9 @@ namespace Dialog {
 class TableHoverRowDelegate;
 
 // A table that highlights the row under the pointer: on entering, on
-// leaving and while it scrolls under a resting pointer.
+// leaving and while it scrolls under a resting pointer. Of its cell widgets
+// only those of the rows in view are shown: with thousands of rows shown,
+// every repaint clips each of them against all its siblings.
 class HoverEventTableWidget final : public QTableWidget {
 	Q_OBJECT
 
@@ -23,12 +25,20 @@ public:
 
 protected:
 	bool eventFilter(QObject *watched, QEvent *e) override;
+	void updateEditorGeometries() override;
+	void scrollContentsBy(int dx, int dy) override;
 
 private:
 	void hoverUnderCursor();
 	void updateRow(int row);
+	void showRowWidgets(int row, bool shown);
+	// Places and shows the cell widgets of the rows in view; `all` hides
+	// every other row's too, as after a layout that may have added some.
+	void showRowsInView(bool all);
 
 	TableHoverRowDelegate *_delegate = nullptr;
+	int _firstShown = 0;
+	int _lastShown = -1;
 
 };
 

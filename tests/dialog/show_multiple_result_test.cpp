@@ -218,6 +218,20 @@ TEST_F(MultipleResultTest, NoMoreThanAThousandTicks) {
 	EXPECT_EQ(table->tableHoverRow(), 0);
 	table->verticalScrollBar()->setValue(1000 * st::identifyImages.rowHeight);
 	EXPECT_EQ(table->tableHoverRow(), 1000);
+
+	// Only the rows in view have their cells shown, each on its row.
+	const auto viewport = table->viewport();
+	for (const auto row : { 0, 999, 1000, 1001, 1499 }) {
+		const auto cell = table->cellWidget(row, 1);
+		const auto inView = viewport->rect().intersects(cell->geometry());
+		EXPECT_EQ(cell->isVisible(), inView) << row;
+		if (cell->isVisible()) {
+			EXPECT_EQ(cell->geometry(), table->visualRect(
+				table->model()->index(row, 1))) << row;
+		}
+	}
+	EXPECT_TRUE(table->cellWidget(1000, 1)->isVisible());
+	EXPECT_FALSE(table->cellWidget(0, 1)->isVisible());
 	const auto layer = topLayer();
 	Tests::CheckWidgetShot(*layer, "identify_multiple_result_1500", layer->size());
 	QEvent leave(QEvent::Leave);

@@ -14,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
+
+#include <execinfo.h>
+#include <unistd.h>
 
 namespace Tests {
 namespace {
@@ -38,6 +42,33 @@ class ReleaseHeldKeys final : public ::testing::EmptyTestEventListener {
 		QCoreApplication::instance()->notify(&receiver, &release);
 	}
 };
+
+// A crash rare enough to show only under load names its frames in the
+// test's output (the suites export their symbols for it).
+void PrintCrashFrames(int signal) {
+	const char header[] = "\n*** fatal signal, frames of the thread:\n";
+	[[maybe_unused]] const auto written = write(
+		STDERR_FILENO,
+		header,
+		sizeof(header) - 1);
+	void *frames[64];
+	const auto count = backtrace(frames, 64);
+	backtrace_symbols_fd(frames, count, STDERR_FILENO);
+	raise(signal);
+}
+
+void CatchCrashes() {
+	// The first call loads what the unwinder needs, outside any handler.
+	void *frame = nullptr;
+	backtrace(&frame, 1);
+	struct sigaction action = {};
+	action.sa_handler = PrintCrashFrames;
+	action.sa_flags = SA_RESETHAND | SA_NODEFER;
+	sigemptyset(&action.sa_mask);
+	for (const auto signal : { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT }) {
+		sigaction(signal, &action, nullptr);
+	}
+}
 
 } // namespace
 
@@ -91,6 +122,7 @@ int main(int argc, char *argv[]) {
 	}
 	::testing::InitGoogleTest(&argc, argv);
 	::testing::FLAGS_gtest_death_test_style = "threadsafe";
+	Tests::CatchCrashes();
 
 	if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
 		qputenv("QT_QPA_PLATFORM", "offscreen");
