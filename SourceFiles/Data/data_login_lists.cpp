@@ -13,9 +13,11 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QThread>
+#include <QtCore/QTimeZone>
 
 #include <climits>
 #include <limits>
+#include <optional>
 
 namespace Data {
 namespace {
@@ -52,19 +54,56 @@ constexpr auto kMaxTimeKey = std::numeric_limits<uint32>::max() - kSpreadRoom;
 	return RowKey(QDateTime::currentSecsSinceEpoch());
 }
 
-// "yyyy-MM-dd HH:mm:ss" in local time; what does not parse, or lies
-// before 1970 or beyond the unsigned seconds, sorts under now.
-[[nodiscard]] uint32 CreationKey(const std::string &text) {
-	const auto parsed = QDateTime::fromString(
-		QString::fromStdString(text),
-		"yyyy-MM-dd HH:mm:ss");
-	if (!parsed.isValid()) {
-		return NowKey();
+// "yyyy-MM-dd HH:mm:ss" in local time, read by hand, its offset taken from
+// the zone's table: the general date parser and the C library's local
+// time (which looks at the zone file each time) cost more than the rest
+// of a 999-row list together. Nothing for a text of another form.
+[[nodiscard]] std::optional<int64> LocalSeconds(
+		const std::string &text,
+		const QTimeZone &zone) {
+	if (text.size() != 19
+		|| text[4] != '-'
+		|| text[7] != '-'
+		|| text[10] != ' '
+		|| text[13] != ':'
+		|| text[16] != ':') {
+		return std::nullopt;
 	}
-	const auto seconds = parsed.toSecsSinceEpoch();
-	return (seconds < 0 || seconds > int64(kMaxTimeKey))
+	const auto digits = [&](int from, int count) {
+		auto result = 0;
+		for (auto i = from; i != from + count; ++i) {
+			const auto ch = text[i];
+			if (ch < '0' || ch > '9') {
+				return -1;
+			}
+			result = result * 10 + (ch - '0');
+		}
+		return result;
+	};
+	const auto date = QDate(digits(0, 4), digits(5, 2), digits(8, 2));
+	const auto time = QTime(digits(11, 2), digits(14, 2), digits(17, 2));
+	if (!date.isValid() || !time.isValid()) {
+		return std::nullopt;
+	}
+	const auto wall = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+	const auto offsetAt = [&](int64 seconds) {
+		return int64(zone.offsetFromUtc(
+			QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC)));
+	};
+	// The offset of the moment the wall time names, found from the
+	// offset an hour-accurate guess has.
+	return wall - offsetAt(wall - offsetAt(wall));
+}
+
+// What does not parse, or lies before 1970 or beyond the unsigned
+// seconds, sorts under now.
+[[nodiscard]] uint32 CreationKey(
+		const std::string &text,
+		const QTimeZone &zone) {
+	const auto seconds = LocalSeconds(text, zone);
+	return (!seconds || *seconds < 0 || *seconds > int64(kMaxTimeKey))
 		? NowKey()
-		: uint32(seconds);
+		: uint32(*seconds);
 }
 
 // A whole number in the int range, else 0.
@@ -334,11 +373,12 @@ void Login::parseCloudList(const json11::Json &data, bool search) {
 	if (!search && _cloudFilter.isEmpty()) {
 		setCloudTemplateTotal(Int(data[KC.total]));
 	}
+	const auto zone = QTimeZone::systemTimeZone();
 	auto list = TemplateList();
 	for (const auto &row : data[search ? "saved" : KC.rows].array_items()) {
 		if (row.is_object()) {
 			auto record = CloudRecord(row);
-			const auto key = CreationKey(record.createTime);
+			const auto key = CreationKey(record.createTime, zone);
 			InsertSpread(list, key, std::move(record));
 		}
 	}
@@ -356,10 +396,13 @@ void Login::parsePrintList(const json11::Json &data) {
 	if (!data.is_object()) {
 		return;
 	}
+	const auto zone = QTimeZone::systemTimeZone();
 	auto list = TemplateList();
 	for (const auto &row : data[KC.rows].array_items()) {
 		if (row.is_object()) {
-			list.emplace(CreationKey(Str(row[KC.createTime])), PrintRecord(row));
+			list.emplace(
+				CreationKey(Str(row[KC.createTime]), zone),
+				PrintRecord(row));
 		}
 	}
 	_printTemplates = std::move(list);
@@ -369,11 +412,12 @@ void Login::parseSceneList(const json11::Json &data, bool search) {
 	if (!data.is_object()) {
 		return;
 	}
+	const auto zone = QTimeZone::systemTimeZone();
 	auto list = TemplateList();
 	for (const auto &row : data[KC.rows].array_items()) {
 		if (row.is_object()) {
 			list.emplace(
-				CreationKey(Str(row[KC.createTime])),
+				CreationKey(Str(row[KC.createTime]), zone),
 				SceneRecord(row, search));
 		}
 	}

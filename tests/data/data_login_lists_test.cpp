@@ -4,6 +4,7 @@
 #include "Database/sql_layer.h"
 #include "Dialog/label_list_task.h"
 #include "support/fake_http_server.h"
+#include "support/scoped_env.h"
 #include "support/shared_database.h"
 #include "support/test_application.h"
 #include "rpl/with_next.h"
@@ -16,6 +17,8 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+
+#include <time.h>
 
 namespace data_login_lists_test {
 namespace {
@@ -631,6 +634,53 @@ TEST_F(TemplateListsTest, PrintRecordsAndTheirKeys) {
 	cache(&Dialog::LabelListTask::printRecordText, Envelope(Json::array{}));
 	_session->initPrintTemplates(QString());
 	EXPECT_EQ(list(Login::kListPrint).size(), 5u);
+}
+
+TEST_F(TemplateListsTest, ServerTimesAreReadInLocalTime) {
+	signIn();
+	const char *times[] = {
+		"2026-01-15 00:00:01",
+		"2026-03-29 03:30:00",
+		"2026-07-15 12:34:56",
+		"2026-11-01 23:59:59",
+		"1970-01-02 00:00:00",
+		"2105-12-31 23:00:00",
+	};
+	// Each zone with its offset in July, which shows the zone is in use.
+	const std::pair<const char*, int> zones[] = {
+		{ "UTC", 0 },
+		{ "Europe/Berlin", 7200 },
+		{ "America/New_York", -14400 },
+		{ "Asia/Shanghai", 28800 },
+		{ "Australia/Lord_Howe", 37800 },
+	};
+	for (const auto &[zone, july] : zones) {
+		const auto scoped = ScopedEnv("TZ", QByteArray(zone));
+		tzset();
+		ASSERT_EQ(
+			QDateTime(QDate(2026, 7, 15), QTime(12, 0), Qt::UTC
+				).toSecsSinceEpoch() - LocalKey("2026-07-15 12:00:00"),
+			july) << zone;
+		auto rows = Json::array();
+		auto id = 0;
+		for (const auto time : times) {
+			rows.push_back(Json::object{
+				{ "id", ++id },
+				{ "createTime", time },
+			});
+		}
+		cache(&Dialog::LabelListTask::printRecordText, Envelope(Json::object{
+			{ "rows", rows },
+		}));
+		_session->initPrintTemplates(QString());
+		const auto print = list(Login::kListPrint);
+		ASSERT_EQ(print.size(), std::size(times)) << zone;
+		for (const auto &[key, record] : print) {
+			const auto time = times[record.id - 1];
+			EXPECT_EQ(key, LocalKey(time)) << zone << " " << time;
+		}
+	}
+	tzset();
 }
 
 TEST_F(TemplateListsTest, IndustryListAndSearch) {
