@@ -133,6 +133,10 @@ void ScheduleSessionEnd() {
 std::shared_ptr<Login> login;
 std::once_flag dataLoginFlag;
 
+std::shared_ptr<Login::ListTask> Login::installedListTask() {
+	return InstalledListTask();
+}
+
 void Login::SetListTask(Fn<std::shared_ptr<ListTask>()> provider) {
 	ListTaskProvider = std::move(provider);
 }
@@ -161,7 +165,8 @@ Login::~Login() {
 	_loginEvents.fire_done();
 	_codeEvents.fire_done();
 	_saveEvents.fire_done();
-	_recentlyUsedChanges.fire_done();
+	_recentEmptyChanged.fire_done();
+	_cloudCountChanged.fire_done();
 }
 
 std::shared_ptr<Login> Login::getInstance() {
@@ -543,38 +548,6 @@ bool Login::IsManagerAccount(const QString &phone, const QString &email) {
 	const auto accounts = ManagerAccounts();
 	return (!phone.isEmpty() && accounts.contains(phone))
 		|| (!email.isEmpty() && accounts.contains(email));
-}
-
-void Login::initRecentlyUsed(const QString &filter) {
-	constexpr auto kLimit = 50;
-	using Database::Sql::FromUtf8;
-	const auto rows = Database::Database::instance().handle(
-	).getAllObjects<Database::Dao::RecentlyUsed>(
-		"recentlyUsed",
-		Database::Sql::Expr(),
-		{ { "udt", Database::Sql::Order::Descending } });
-	_recentlyUsed.clear();
-	for (const auto &row : rows) {
-		if (int(_recentlyUsed.size()) == kLimit) {
-			break;
-		}
-		auto entry = RecentlyUsed();
-		entry.templateId = int(row.templateId);
-		entry.templateName = FromUtf8(row.templateName);
-		entry.labelName = FromUtf8(row.labelName);
-		entry.labelSize = FromUtf8(row.labelSize);
-		entry.isCloud = row.isCloud;
-		// Matched here, never in the statement: the filter is user text.
-		if (!filter.isEmpty() && !entry.templateName.contains(filter)) {
-			continue;
-		}
-		_recentlyUsed.push_back(std::move(entry));
-	}
-	_recentlyUsedChanges.fire({});
-}
-
-rpl::producer<> Login::recentlyUsedChanges() const {
-	return _recentlyUsedChanges.events();
 }
 
 int parse(const QByteArray &body, DataCallback onData) {

@@ -11,9 +11,14 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
 
+class QWidget;
+
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <functional>
+#include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -162,24 +167,159 @@ public:
 		const QString &email);
 	[[nodiscard]] static QStringList ManagerAccounts();
 
-	// One row of the recently used templates.
-	struct RecentlyUsed {
-		int templateId = 0;
-		QString templateName;
-		QString labelName;
-		QString labelSize;
+	// One entry of the template lists.
+	struct TemplateRecord {
+		// The row id (local, recent), the print record's id or the server's
+		// template id (cloud, industry).
+		int id = 0;
+		bool isExcel = false;
 		bool isCloud = false;
+		// Which list made the entry: kSource* below.
+		int source = 0;
+		// Cloud lists: the stock type of the first label, 0 for a custom
+		// label; -1 elsewhere.
+		int labelType = -1;
+		// Opens the template and finds a tab that shows it.
+		int templateId = 0;
+		bool isCustom = false;
+		// UTF-8 texts: a local path or an address; "<w>*<h>mm"; names; the
+		// creation time "yyyy-MM-dd HH:mm:ss" (cloud); the search text.
+		std::string image;
+		std::string labelSize;
+		std::string templateName;
+		std::string typeName;
+		std::string createTime;
+		std::string msgKey;
+		std::string labelName;
 	};
-	// Reloads the recently used templates from the local table, newest
-	// first, at most 50; an empty filter takes every row, another the
-	// rows whose template name contains it. Then fires the list event.
-	void initRecentlyUsed(const QString &filter);
-	[[nodiscard]] const std::vector<RecentlyUsed> &recentlyUsed() const {
-		return _recentlyUsed;
+
+	// Values of TemplateRecord::source.
+	static constexpr auto kSourceRecent = 0;
+	static constexpr auto kSourceLocal = 1;
+	static constexpr auto kSourceCloud = 2;
+	static constexpr auto kSourcePrint = 3;
+	static constexpr auto kSourceScene = 4;
+
+	// Kinds of getTemplatesData, as the home page numbers its list pages.
+	static constexpr auto kListRecentAll = -1;
+	static constexpr auto kListRecent = 0;
+	static constexpr auto kListLocal = 1;
+	static constexpr auto kListCloud = 2;
+	static constexpr auto kListPrint = 3;
+	static constexpr auto kListScene = 7;
+
+	// At most this many recent entries, and local rows looked at.
+	static constexpr auto kListLimit = 50;
+
+	// Keyed by a time in whole seconds since 1970 (UTC), newest first.
+	// Entries of one second all stay, in the order they were read.
+	using TemplateList = std::multimap<
+		uint32,
+		TemplateRecord,
+		std::greater<uint32>>;
+
+	// The lists of the local database: the 50 most recently updated local
+	// templates whose search text contains `search` (any case), and the
+	// recently used templates of this user or of this computer, at most
+	// 50. From another thread the refresh is carried to the main thread.
+	void initLocalTemplates(const QString &search);
+	void initRecentlyUsed(const QString &search);
+	// A copy of the list of `kind`; empty for other kinds, and for the
+	// cloud and print lists while nobody is signed in.
+	void getTemplatesData(int kind, TemplateList &out);
+	// True when the recent list became empty, false when it stopped being.
+	[[nodiscard]] rpl::producer<bool> recentEmptyChanged() const;
+
+	// The server lists: the refreshes parse the label-stock task's cached
+	// replies, the searches wait for their own request.
+	void initCloudTemplates(const QString &filter, bool = false);
+	void initPrintTemplates(const QString &text);
+	void initSceneTemplates(const QString &text);
+	void searchCloudTemplates(const QString &searchKeys);
+	void searchPrintTemplates(const QString &queryStr);
+	// By name, or else by (type id, width, height, unused): a negative
+	// type and a size text beginning with "-" filter nothing.
+	void searchSceneTemplates(
+		const QString &text,
+		std::tuple<int, QString, QString, QString> filter);
+
+	// The number of cloud entries last announced, and the filter of the
+	// last cloud refresh.
+	[[nodiscard]] int cloudCount() const {
+		return _cloudCount;
 	}
-	[[nodiscard]] rpl::producer<> recentlyUsedChanges() const;
+	[[nodiscard]] QString cloudFilter() const {
+		return _cloudFilter;
+	}
+	[[nodiscard]] rpl::producer<int> cloudCountChanged() const;
+
+	// saveEvents statuses.
+	static constexpr auto kSaveDone = 0;
+	static constexpr auto kSaveFailed = 1;
+	static constexpr auto kSaveReported = 2;
+	// The server's refusal of a new cloud template: the quota is full.
+	static constexpr auto kCloudQuotaFull = 41116;
+	// Save kinds: 0 given becomes kSaveKind; kCopyKind is a cloud copy.
+	static constexpr auto kSaveKind = 10;
+	static constexpr auto kCopyKind = 11;
+	// A copy's result is announced this long after its reply.
+	static constexpr auto kCopyEventDelayMs = 1500;
+	// Fired on the save-ended stream after a waited save.
+	static constexpr auto kWaitedSaveEnded = 9999;
+
+	// Adds (or updates) a template in the user's cloud space with the
+	// JSON body. `row` is the recently used row made for a new template
+	// (below 1: none); `report` announces success with kSaveReported;
+	// `saveAs` shows the "saved" toast instead of marking the document
+	// saved; `wait` returns after the reply; `kind` goes into saveEvents;
+	// `loading` shows a loading box, over `parent` when given.
+	void savedTemplate(
+		bool add,
+		int row,
+		QString json,
+		bool report,
+		bool saveAs,
+		bool wait,
+		int kind,
+		bool loading,
+		QWidget *parent);
+	// Stores one print record in the print history, waiting; failures
+	// are ignored.
+	void savedPrintRecord(QString json);
+	// Posts a feedback message enciphered, without the token, waiting;
+	// the reply's code, -1 when unreadable, -2 on a network failure.
+	int feedback_v2(QString json);
+
+	// The document a cloud save belongs to, taken when the save starts.
+	class SavingDocument {
+	public:
+		virtual ~SavingDocument() = default;
+		// Gives a document never stored the cloud id (storage: cloud);
+		// nothing once its tab is gone.
+		virtual void takeCloudId(int templateId) = 0;
+		virtual void markSaved() = 0;
+	};
+	// What a cloud save needs of the editor and the dialogs above this
+	// floor: the current document, the loading box and the main widget.
+	class SaveHost {
+	public:
+		virtual ~SaveHost() = default;
+		[[nodiscard]] virtual std::unique_ptr<SavingDocument> currentDocument() = 0;
+		// Shows a loading box (layer option 1 replaces the layers, 2 is
+		// pushed over them); the returned function closes it unless it
+		// was closed meanwhile. Empty when none was shown.
+		[[nodiscard]] virtual Fn<void()> showLoading(
+			QWidget *parent,
+			int layerOption) = 0;
+		[[nodiscard]] virtual QWidget *mainWidget() = 0;
+	};
+	// The application installs the host for its lifetime.
+	static void SetSaveHost(std::shared_ptr<SaveHost> host);
 
 private:
+	// One cloud save on its way.
+	struct CloudSave;
+
 	void loginCheckTask();
 	void restartCheck(int ms);
 	void userInfoArrived(
@@ -187,6 +327,15 @@ private:
 		const QString &token,
 		const QByteArray &body);
 	void resetUserInfo();
+	[[nodiscard]] static std::shared_ptr<ListTask> installedListTask();
+	[[nodiscard]] bool signedIn() const;
+	void parseCloudList(const json11::Json &data, bool search);
+	void parsePrintList(const json11::Json &data);
+	void parseSceneList(const json11::Json &data, bool search);
+	void templateSaved(
+		const std::shared_ptr<CloudSave> &save,
+		const QByteArray &body);
+	void templateSaveFailed(const std::shared_ptr<CloudSave> &save);
 
 	mutable std::mutex _mutex;
 	QString _token;
@@ -198,8 +347,15 @@ private:
 	rpl::event_stream<int> _loginEvents;
 	rpl::event_stream<std::tuple<int, int, int, int>> _saveEvents;
 	std::atomic<int> _cloudTemplateTotal = 0;
-	std::vector<RecentlyUsed> _recentlyUsed;
-	rpl::event_stream<> _recentlyUsedChanges;
+	TemplateList _localTemplates;
+	TemplateList _cloudTemplates;
+	TemplateList _recentTemplates;
+	TemplateList _printTemplates;
+	TemplateList _sceneTemplates;
+	rpl::event_stream<bool> _recentEmptyChanged;
+	rpl::event_stream<int> _cloudCountChanged;
+	int _cloudCount = 0;
+	QString _cloudFilter;
 	QTimer _loginCheckTimer;
 
 };

@@ -2,11 +2,16 @@
 
 #include "Data/data_session.h"
 #include "Database/global.h"
+#include "Data/data_login.h"
 #include "Dialog/label_list_task.h"
+#include "Dialog/loading.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
 #include "Dialog/tip_box.h"
 #include "MainWindow/main_widget.h"
 #include "RightBar/right_bar.h"
 #include "Graphics/widgets/crash_record.h"
+#include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "Storage/storage.h"
 #include "base/debug_log.h"
@@ -130,6 +135,74 @@ private:
 
 };
 
+// A cloud save's document: the template of the tab current when the
+// save began, reached through its view while that view is open.
+class SavingView final : public Data::Login::SavingDocument {
+public:
+	explicit SavingView(std::weak_ptr<Graphics::Template> labelTemplate)
+	: _template(std::move(labelTemplate)) {
+	}
+
+	void takeCloudId(int templateId) override {
+		const auto stock = _template.lock();
+		if (stock
+			&& Graphics::View::ofTemplate(stock.get())
+			&& stock->templateId < 1) {
+			stock->templateId = templateId;
+			stock->storageKind = int(Graphics::StorageKind::Cloud);
+		}
+	}
+	void markSaved() override {
+		const auto stock = _template.lock();
+		if (const auto view = stock
+				? Graphics::View::ofTemplate(stock.get())
+				: nullptr) {
+			view->setSaved(true);
+		}
+	}
+
+private:
+	std::weak_ptr<Graphics::Template> _template;
+
+};
+
+class LoginSaveHost final : public Data::Login::SaveHost {
+public:
+	std::unique_ptr<Data::Login::SavingDocument> currentDocument() override {
+		const auto main = Application::Instance
+			? Application::Instance->mainWidget()
+			: nullptr;
+		const auto tabs = main ? main->tabWidget() : nullptr;
+		const auto view = tabs ? tabs->currentView() : nullptr;
+		if (!view || !view->labelScene()) {
+			return nullptr;
+		}
+		return std::make_unique<SavingView>(
+			view->labelScene()->labelTemplate());
+	}
+	Fn<void()> showLoading(QWidget *parent, int layerOption) override {
+		const auto box = QPointer<Dialog::Loading>(Dialog::showLoading(
+			parent,
+			(layerOption == 1)
+				? Dialog::LayerOption::ReplaceAll
+				: Dialog::LayerOption::Push));
+		if (!box) {
+			return nullptr;
+		}
+		return [=] {
+			if (box) {
+				box->finish();
+			}
+		};
+	}
+	QWidget *mainWidget() override {
+		return Application::Instance
+			? Application::Instance->mainWidget()
+			: nullptr;
+	}
+
+};
+
 } // namespace
 
 class Application::Private final {
@@ -154,6 +227,7 @@ Application::Application(gsl::not_null<Launcher*> launcher)
 	Data::Login::SetListTask([]() -> std::shared_ptr<Data::Login::ListTask> {
 		return Dialog::LabelListTask::getInstance();
 	});
+	Data::Login::SetSaveHost(std::make_shared<LoginSaveHost>());
 	struct Folder {
 		const char *pattern = nullptr;
 		rpl::variable<QString> Settings::*setting = nullptr;
@@ -207,6 +281,7 @@ Application::~Application() {
 	Ui::SetQuittingCheck(nullptr);
 	Global::SetQuitStartedCheck(nullptr);
 	Data::Login::SetListTask(nullptr);
+	Data::Login::SetSaveHost(nullptr);
 	Instance = nullptr;
 	Lang::SetInstance(nullptr);
 }

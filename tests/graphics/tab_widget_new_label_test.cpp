@@ -539,7 +539,12 @@ TEST_F(NewLabelTest, NewLabelButtonNamesAndChooses) {
 	EXPECT_EQ(lastTabText(), "Label3");
 	EXPECT_EQ(_tabs->currentView()->labelScene()->_currentLabel.labelId, "S-2");
 	EXPECT_FALSE(_main->isHomePageShown());
-	EXPECT_EQ(Data::Login::getInstance()->recentlyUsed().size(), 1U);
+	auto recent = Data::Login::TemplateList();
+	Data::Login::getInstance()->getTemplatesData(
+		Data::Login::kListRecent,
+		recent);
+	ASSERT_EQ(recent.size(), 1U);
+	EXPECT_EQ(recent.begin()->second.templateId, 5);
 
 	// "Recently Used Labels" takes the same stock through the notification.
 	choose(NewMenuAction::RecentlyLabel);

@@ -241,7 +241,9 @@ void TabWidget::Impl::newLabel() {
 	}
 	const auto login = Data::Login::getInstance();
 	login->initRecentlyUsed(QString());
-	if (login->recentlyUsed().empty()) {
+	auto recent = Data::Login::TemplateList();
+	login->getTemplatesData(Data::Login::kListRecent, recent);
+	if (recent.empty()) {
 		Dialog::show(
 			object_ptr<Dialog::LabelList>(_widget->window()),
 			Dialog::LayerOption::ReplaceAll);
