@@ -17,6 +17,8 @@
 #include <tuple>
 #include <vector>
 
+class QWidget;
+
 namespace Data {
 
 // The process-wide account session: the session token, the signed-in
@@ -178,6 +180,35 @@ public:
 		return _recentlyUsed;
 	}
 	[[nodiscard]] rpl::producer<> recentlyUsedChanges() const;
+
+	// Reloads the local template list; the list is not built yet, so
+	// this does nothing but keep its callers' place.
+	void initLocalTemplates(const QString &filter);
+
+	// Posts a print-history entry (JSON text) with the token, waiting for
+	// the reply, which only the reply check reads; nothing without a
+	// token. Any thread.
+	void savedPrintRecord(const QString &json);
+
+	// Posts a cloud template (JSON text) to "/savedTemplate/add" or
+	// "/savedTemplate/update" with the token; nothing without one. Waits
+	// for the reply when `wait`, and then fires the save-ended stream
+	// with 9999. A reply with code 200 and a "templateId" in "data" gives
+	// the recently used row `recentId` that id and the user; any other
+	// outcome deletes the row when `add`. Fires saveEvents (kind, status,
+	// recentId, id), status 0, 41116 or 1; `resultKind` 0 counts as 10.
+	// The loading layer, the saving view and the cloud list reload are
+	// not handled here yet.
+	void savedTemplate(
+		bool add,
+		int recentId,
+		const QString &body,
+		bool report,
+		bool saveAsNew,
+		bool wait,
+		int resultKind,
+		bool showLoading,
+		QWidget *parent);
 
 private:
 	void loginCheckTask();
