@@ -21,6 +21,7 @@
 #include "rpl/with_next.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
@@ -902,19 +903,18 @@ void LabelListTask::setLastLabelDetail(int code, const QString &labelId) {
 	_lastLabelDetailId = labelId;
 }
 
-void LabelListTask::saveToUserPrintRecordTask(PrintRecordConect record) {
-	const auto lock = std::lock_guard(_mutex);
-	_printRecords.push_back(std::move(record));
-}
-
 std::vector<PrintRecordConect> LabelListTask::printRecords() const {
 	const auto lock = std::lock_guard(_mutex);
 	return _printRecords;
 }
 
 void LabelListTask::startPrintRecordTask(PrintRecordConect record) {
-	const auto thread = QThread::create([=, record = std::move(record)] {
-		saveToUserPrintRecordTask(record);
+	auto context = TakePrintRecordContext(record);
+	const auto thread = QThread::create([
+			=,
+			record = std::move(record),
+			context = std::move(context)] {
+		saveToUserPrintRecordTask(record, context);
 	});
 	QObject::connect(
 		thread,
@@ -939,9 +939,14 @@ void LabelListTask::startPrintRecordTask(PrintRecordConect record) {
 }
 
 void LabelListTask::finishPrintRecordTasks() {
+	// The workers' requests may be answered on this thread, so its
+	// events keep running while they finish.
+	constexpr auto kSliceMs = 20;
 	for (const auto &thread : _recordRuns) {
-		if (thread) {
-			thread->wait();
+		while (thread && !thread->wait(kSliceMs)) {
+			QCoreApplication::processEvents(
+				QEventLoop::ExcludeUserInputEvents,
+				kSliceMs);
 		}
 	}
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Data/data_label.h"
+#include "Dialog/excel_upload.h"
 #include "Data/data_login.h"
 #include "core/core_label.h"
 #include "rpl/event_stream.h"
@@ -44,6 +45,21 @@ struct PrintRecordConect {
 	int rangeEnd = 0;
 	int width = 0;
 	int printCount = 0;
+};
+
+// What the print-record upload reads of the session, the settings, the
+// printer and the printed tab, taken on the main thread when the upload
+// starts: the worker reads nothing the main thread owns.
+struct PrintRecordContext {
+	QString token;
+	int userId = 0;
+	int language = 0;
+	int privacySwitch = 0;
+	int editorType = 0;
+	QString serialNumber;
+	// The workbook of the record, with the display name of the tab's
+	// binding.
+	BoundWorkbook workbook;
 };
 
 // The process-wide worker behind the label-stock dialogs, the home page
@@ -196,17 +212,50 @@ public:
 	[[nodiscard]] QString lastLabelDetailId() const;
 	void setLastLabelDetail(int code, const QString &labelId);
 
-	// Saves a print run's record to the user's print history; on the
-	// calling thread. Until the print-record upload is built it only
-	// records what it was given.
+	// Uploads a print run's record on the calling thread, blocking it:
+	// the preview picture to the object storage, the print log when the
+	// privacy switch allows, and for a signed-in user the bound workbook
+	// and the print-history entry, then reloads the local lists. Nothing
+	// is shown or reported. The one-argument form takes the context on
+	// the calling thread, which must then be the main thread.
 	void saveToUserPrintRecordTask(PrintRecordConect record);
+	void saveToUserPrintRecordTask(
+		PrintRecordConect record,
+		PrintRecordContext context);
+	// The records handed to the upload, in order.
 	[[nodiscard]] std::vector<PrintRecordConect> printRecords() const;
 
-	// Runs saveToUserPrintRecordTask on a worker of its own and returns at
-	// once; main thread. The application waits for it at quit, at most
+	// The context of a record's upload as the main thread sees it now.
+	[[nodiscard]] static PrintRecordContext TakePrintRecordContext(
+		const PrintRecordConect &record);
+
+	// The printer model type of a serial number: the first non-empty
+	// prefix, in descending text order, found anywhere in it (ignoring
+	// case) gives the smallest type id with that prefix; else the first
+	// type by id whose non-empty name is found in it; else -1.
+	[[nodiscard]] static int MachineTypeOfSerial(
+		const QString &serial,
+		const std::map<int, QString> &prefixes,
+		const std::map<int, QString> &names);
+
+	// Makes the current tab's bound workbook one of the user's cloud
+	// files (see UploadBoundWorkbook, the key named by the file's base
+	// name); `fileId` gets its id, `uploadedUrl` its address only when
+	// this call uploaded it. The first argument is never written. The
+	// form without a workbook reads the tab and the session, on the main
+	// thread.
+	bool uploadExcel(QString &unused, int &fileId, QString &uploadedUrl);
+	bool uploadExcel(
+		const BoundWorkbook &workbook,
+		int &fileId,
+		QString &uploadedUrl);
+
+	// Takes the record's context and runs saveToUserPrintRecordTask on a
+	// worker of its own, returning at once; main thread. The application waits for it at quit, at most
 	// kRecordQuitWaitMs, so it never outlives the process's services.
 	void startPrintRecordTask(PrintRecordConect record);
-	// Waits for the record workers still running; main thread.
+	// Waits for the record workers still running, running the main
+	// thread's events meanwhile; main thread.
 	void finishPrintRecordTasks();
 	static constexpr auto kRecordQuitWaitMs = 5000;
 

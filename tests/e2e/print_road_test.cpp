@@ -1,4 +1,5 @@
 #include "core/core_settings.h"
+#include "Data/data_login.h"
 #include "Database/global.h"
 #include "Dialog/copy_line_edit.h"
 #include "Dialog/label_list_task.h"
@@ -20,6 +21,8 @@
 #include "rpl/lifetime.h"
 #include "rpl/with_next.h"
 #include "support/code_reader.h"
+#include "support/fake_storage_service.h"
+#include "support/storage_client.h"
 #include "support/find_child.h"
 #include "support/press_button.h"
 #include "support/scoped_waits.h"
@@ -39,6 +42,7 @@
 #include <QtGui/QTransform>
 
 #include <gtest/gtest.h>
+#include <gsl/gsl>
 
 namespace {
 
@@ -342,6 +346,84 @@ TEST_F(PrintRoadTest, TextBarcodeAndQrFromPrintToThePrinter) {
 	EXPECT_EQ(all.back().rangeEnd, 3);
 	EXPECT_EQ(all.back().width, 40);
 	EXPECT_EQ(all.back().printCount, 4);
+}
+
+// A print leaves its record on the server: the page's preview in the
+// object storage, the print log and, signed in, the history entry with
+// the bound workbook as a cloud file.
+TEST_F(PrintRoadTest, APrintLeavesItsRecordOnTheServer) {
+	auto waits = Tests::ScopedWaits(20);
+	auto storage = Tests::FakeStorageService(_server);
+	ASSERT_NE(Tests::UseStorageClient(), nullptr);
+	constexpr auto kCloudBook
+		= "https://files.tavrio.test/business/app/excel/road.xlsx";
+	_server.route("/printLog", Tests::FakeResponse::Code(200));
+	_server.route("/printHistory/save", Tests::FakeResponse::Code(200));
+	_server.route("/userExcelFile/add", Tests::FakeResponse::Reply(
+		json11::Json::object{
+			{ "fileId", 31 },
+			{ "fileUrl", kCloudBook },
+			{ "fileOriginalName", "road.xlsx" },
+		}));
+	Global::settings().privacySwitch = 1;
+	const auto session = Data::Login::getInstance();
+	session->setToken("fake-session-road");
+	session->setUserInfo({ 4711 });
+	const auto signOut = gsl::finally([&] {
+		session->setToken(QString());
+		session->setUserInfo({});
+	});
+	const auto printer = connectPrinter(1, "PLN01", false, "Shelf");
+	ASSERT_NE(printer, nullptr);
+	ASSERT_TRUE(waitLabel("Shelf"));
+	const auto dialog = openRoad();
+	ASSERT_NE(dialog, nullptr);
+	ASSERT_TRUE(run(dialog));
+	const auto task = Dialog::LabelListTask::getInstance();
+	task->finishPrintRecordTasks();
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return _server.hits("/printHistory/save") == 1;
+	}));
+	const auto record = task->printRecords().back();
+
+	// The preview the dialog wrote, stored under a dated key.
+	auto key = QString();
+	for (const auto &call : storage.calls()) {
+		if (call.method == "PUT" && call.key.contains("/template/")) {
+			key = call.key;
+		}
+	}
+	const auto stored = storage.object(key);
+	ASSERT_NE(stored, nullptr) << key.toStdString();
+	auto preview = QFile(record.picturePath);
+	ASSERT_TRUE(preview.open(QIODevice::ReadOnly));
+	EXPECT_EQ(stored->body, preview.readAll());
+	EXPECT_FALSE(QImage::fromData(stored->body, "PNG").isNull());
+	const auto url = QString(Tests::FakeStorageService::kDomain) + key;
+
+	const auto log = _server.last("/printLog");
+	ASSERT_NE(log, nullptr);
+	ASSERT_TRUE(log->deciphered.has_value());
+	const auto item = log->json();
+	EXPECT_EQ(item.object_items().size(), 14u);
+	EXPECT_EQ(item["printCount"].int_value(), 4);
+	EXPECT_EQ(item["mileage"].int_value(), 160);
+	EXPECT_EQ(item["printPreviewUrl"].string_value(), url.toStdString());
+
+	auto error = std::string();
+	const auto entry = json11::Json::parse(
+		_server.last("/printHistory/save")->body.toStdString(),
+		error);
+	ASSERT_TRUE(entry.is_object()) << error;
+	EXPECT_EQ(entry["viewUrl"].string_value(), url.toStdString());
+	EXPECT_EQ(entry["printRange"].string_value(), "2-3");
+	EXPECT_EQ(entry["excelFileFlag"].int_value(), 1);
+	EXPECT_EQ(entry["excelFileId"].int_value(), 31);
+	const auto document = json11::Json::parse(QByteArray::fromBase64(
+		QByteArray::fromStdString(entry["json"].string_value())
+	).toStdString(), error);
+	EXPECT_EQ(document["excelPath"].string_value(), kCloudBook);
+	EXPECT_TRUE(QFile::exists(record.picturePath));
 }
 
 // A turned stock and a 300 dpi head: the printer still prints the preview,

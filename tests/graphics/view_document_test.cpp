@@ -25,6 +25,7 @@
 #include "support/editor_context_for_tests.h"
 #include "support/fake_http_server.h"
 #include "support/fake_storage_service.h"
+#include "support/storage_client.h"
 #include "Database/sql_layer.h"
 #include "support/label_stock.h"
 #include "support/shared_database.h"
@@ -594,16 +595,7 @@ private:
 
 TEST_F(ViewDocumentTest, CloudDocumentsUploadLocalPictures) {
 	auto storage = Tests::FakeStorageService(server);
-	// The uploader waits for its credentials when it is made.
-	auto made = std::atomic<bool>(false);
-	auto oss = std::shared_ptr<Storage::alibabaOss>();
-	auto worker = std::thread([&] {
-		oss = std::make_shared<Storage::alibabaOss>();
-		made = true;
-	});
-	ASSERT_TRUE(Tests::SpinUntil([&] { return made.load(); }, 60000));
-	worker.join();
-	ASSERT_TRUE(Storage::alibabaOss::InstallForTests(oss));
+	ASSERT_NE(Tests::UseStorageClient(), nullptr);
 	Data::Login::getInstance()->setUserInfo({ 42 });
 
 	const auto add = [&](QString data) {

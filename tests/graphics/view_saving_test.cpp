@@ -19,6 +19,8 @@
 #include "support/label_stock.h"
 #include "support/scoped_waits.h"
 #include "support/shared_database.h"
+#include "support/storage_client.h"
+#include "support/fake_storage_service.h"
 #include "support/test_application.h"
 #include "support/test_files.h"
 #include "ui/style/style_core.h"
@@ -27,12 +29,16 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <gsl/gsl>
+
 #include <csignal>
 #include <random>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,6 +173,18 @@ TEST_F(ViewSavingTest, SavedStateByEditorAndStorageKind) {
 TEST_F(ViewSavingTest, DirectLocalSaveWritesInPlaceAndFiresItsToken) {
 	const auto path = stored("shelf.tavrio");
 	Tests::WriteFile(path, "old");
+	auto row = Database::Dao::TemplateRecord();
+	row.id = 5;
+	row.json = path.toStdString();
+	row.image = stored("shelf.png").toStdString();
+	ASSERT_TRUE(Tests::SharedDatabase().insertOrReplaceObject(
+		"templateRecord",
+		row));
+	const auto removeRow = gsl::finally([] {
+		Tests::SharedDatabase().deleteObjects(
+			"templateRecord",
+			Database::Sql::Col("id") == int64(5));
+	});
 	for (const auto saveAs : { false, true }) {
 		auto label = Label("Shelf", 1);
 		label.labelTemplate->templateId = 5;
@@ -205,31 +223,28 @@ TEST_F(ViewSavingTest, DirectLocalSaveWritesInPlaceAndFiresItsToken) {
 }
 
 TEST_F(ViewSavingTest, NeverStoredTemplateGoesToTheUserFolder) {
-	// Names that would leave the folder or name another file.
-	struct Case {
-		QString name;
-		QString file;
-	};
-	const Case cases[] = {
-		{ "Shelf", "Shelf" },
-		{ "../up", "..-up" },
-		{ "a/b\\c:d", "a-b-c-d" },
-		{ "..", "Label" },
-		{ "", "Label (2)" },
-		{ "Shelf", "Shelf (2)" },
-	};
-	for (const auto &entry : cases) {
-		auto label = Label(entry.name, 1);
+	// Names that would leave the folder or name another file: none of
+	// them reaches the file name, a new identifier does.
+	const QString names[] = { "Shelf", "../up", "a/b\\c:d", "..", "", "Shelf" };
+	const auto stem = QRegularExpression("^[0-9a-f]{32}$");
+	auto stems = std::set<QString>();
+	for (const auto &name : names) {
+		auto label = Label(name, 1);
 		label.addElements(2);
 		label.view->setSaved(false);
 		tokens.clear();
 		ASSERT_TRUE(label.view->save(false, 7, false))
-			<< entry.name.toStdString();
-		const auto base = folder.path() + "/User/" + entry.file;
+			<< name.toStdString();
+		const auto saved = QFileInfo(
+			label.labelTemplate->_impl->localDocumentPath);
 		EXPECT_EQ(
-			QFileInfo(label.labelTemplate->_impl->localDocumentPath)
-				.absoluteFilePath(),
-			QFileInfo(base + ".tavrio").absoluteFilePath());
+			saved.absolutePath(),
+			QFileInfo(folder.path() + "/User").absoluteFilePath());
+		EXPECT_TRUE(stem.match(saved.completeBaseName()).hasMatch())
+			<< saved.fileName().toStdString();
+		EXPECT_EQ(saved.suffix(), "tavrio");
+		stems.insert(saved.completeBaseName());
+		const auto base = saved.absolutePath() + '/' + saved.completeBaseName();
 		EXPECT_EQ(
 			Storage::Storage::Impl::readEncryptedFile(base + ".tavrio")
 				.toStdString(),
@@ -239,22 +254,29 @@ TEST_F(ViewSavingTest, NeverStoredTemplateGoesToTheUserFolder) {
 		EXPECT_TRUE(label.view->alreadySaved());
 		EXPECT_EQ(tokens, std::vector<int>{ 7 });
 	}
+	EXPECT_EQ(stems.size(), std::size(names));
 	EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 0);
 }
 
 TEST_F(ViewSavingTest, CloudTemplateAsksWhenSignedOutAndFailsSignedIn) {
+	auto storage = Tests::FakeStorageService(server);
+	ASSERT_NE(Tests::UseStorageClient(), nullptr);
+	server.route("/savedTemplate/update", Tests::FakeResponse::Reply(
+		json11::Json::object{ { "templateId", 9 } }));
+	server.route("/savedTemplate/listTemplate", Tests::FakeResponse::Code(200));
 	auto label = Label("Cloud", 1);
 	label.labelTemplate->templateId = 9;
 	label.labelTemplate->storageKind = 2;
 	label.addElements(1);
 	label.view->setSaved(false);
 
-	// Signed in: the cloud save is not there yet, so nothing is saved.
+	// Signed in: the cloud save updates the cloud template.
 	Data::Login::getInstance()->setToken("token");
-	EXPECT_FALSE(label.view->save(false, 2, false));
-	EXPECT_FALSE(label.view->alreadySaved());
-	EXPECT_TRUE(label.view->crashRecordDirty());
-	EXPECT_TRUE(tokens.empty());
+	EXPECT_TRUE(label.view->save(false, 2, false));
+	EXPECT_TRUE(label.view->alreadySaved());
+	EXPECT_FALSE(label.view->crashRecordDirty());
+	EXPECT_EQ(tokens, std::vector<int>{ 2 });
+	EXPECT_EQ(server.hits("/savedTemplate/update"), 1);
 	EXPECT_EQ(
 		savedEvents(),
 		(std::vector<std::pair<std::string, int>>{
@@ -262,10 +284,19 @@ TEST_F(ViewSavingTest, CloudTemplateAsksWhenSignedOutAndFailsSignedIn) {
 
 	// Signed out: the dialog saves it on this computer.
 	Data::Login::getInstance()->setToken(QString());
+	label.view->setSaved(false);
+	tokens.clear();
 	EXPECT_TRUE(label.view->save(false, 2, false));
 	EXPECT_TRUE(label.view->alreadySaved());
 	EXPECT_EQ(tokens, std::vector<int>{ 2 });
-	EXPECT_TRUE(QFileInfo::exists(folder.path() + "/User/Cloud.tavrio"));
+	const auto files = QDir(folder.path() + "/User").entryList(
+		{ "*.tavrio" },
+		QDir::Files);
+	ASSERT_EQ(files.size(), 1);
+	EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}\\.tavrio$").match(
+		files[0]).hasMatch()) << files[0].toStdString();
+	EXPECT_TRUE(QFileInfo::exists(folder.path() + "/User/"
+		+ QFileInfo(files[0]).completeBaseName() + ".png"));
 }
 
 TEST_F(ViewSavingTest, FailedWriteKeepsTheViewUnsavedAndTheFilesIntact) {

@@ -1,0 +1,633 @@
+#include "Dialog/save_template_impl.h"
+
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_selected.h"
+#include "Data/data_login.h"
+#include "Database/dao.h"
+#include "Database/database.h"
+#include "Database/global.h"
+#include "Database/sql_layer.h"
+#include "Dialog/excel_upload.h"
+#include "Dialog/label_list_task.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/home_page.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "MainWindow/main_widget.h"
+#include "MainWindow/main_window.h"
+#include "Storage/alibaba_oss.h"
+#include "Storage/storage.h"
+#include "base/debug_log.h"
+#include "base/json.h"
+#include "core/application.h"
+#include "core/core_settings.h"
+#include "crl/crl_wait.h"
+#include "lang/lang_keys.h"
+#include "rpl/rpl.h"
+#include "ui/widgets/popup_host.h"
+#include "ui/widgets/toast.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTimer>
+#include <QtCore/QUuid>
+
+#include <array>
+#include <optional>
+
+namespace Dialog {
+namespace {
+
+using Database::Sql::Col;
+using Database::Sql::FromUtf8;
+using Database::Sql::ToUtf8;
+
+constexpr auto kKeysSize = 4096;
+constexpr auto kPixelsPerMm = 8;
+constexpr auto kRefreshDelay = crl::time(200);
+constexpr auto kTemplateTable = "templateRecord";
+constexpr auto kRecentTable = "recentlyUsed";
+constexpr auto kPreviewKeyFormat = "business/app/template/%1/%2.png";
+constexpr auto kContinuousLabel = 1;
+constexpr auto kReplySuccess = 0;
+
+[[nodiscard]] Database::Sql::Connection &Handle() {
+	return Database::Database::instance().handle();
+}
+
+[[nodiscard]] MainWidget *Editor() {
+	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
+	return window ? window->mainWidget() : nullptr;
+}
+
+[[nodiscard]] Graphics::View *CurrentView() {
+	const auto main = Editor();
+	const auto tabs = main ? main->tabWidget() : nullptr;
+	return tabs ? tabs->currentView() : nullptr;
+}
+
+void ShowResult(bool success) {
+	Ui::Toast::showToast(
+		Editor(),
+		success
+			? tr::lng_saved_success(tr::now)
+			: tr::lng_saved_fail(tr::now),
+		success ? Ui::Toast::Success : Ui::Toast::Failure);
+}
+
+// The home page reloads its grid a moment after a save.
+void RefreshHomeLater() {
+	QTimer::singleShot(
+		int(crl::wait(kRefreshDelay)),
+		Qt::PreciseTimer,
+		[] { Graphics::refreshHomeDataEvent().fire(true); });
+}
+
+[[nodiscard]] QString UserFolder() {
+	auto result = Core::Application::Instance
+		? Core::App().settings().userFolder.current()
+		: QString();
+	if (!result.isEmpty() && !result.endsWith('/')) {
+		result += '/';
+	}
+	return result;
+}
+
+[[nodiscard]] bool WritePreview(const QString &path, const QImage &image) {
+	auto file = QSaveFile(path);
+	if (image.isNull()
+		|| !file.open(QIODevice::WriteOnly)
+		|| !image.save(&file, "PNG")
+		|| !file.commit()) {
+		LOG(("Save Error: could not write the preview '%1'.").arg(path));
+		return false;
+	}
+	return true;
+}
+
+// The text of a zero-ended search-text buffer.
+[[nodiscard]] QString KeysText(const std::array<char, kKeysSize> &keys) {
+	return QString::fromUtf8(keys.data(), int(qstrnlen(keys.data(), kKeysSize)));
+}
+
+[[nodiscard]] int NumberOrZero(const QString &text) {
+	auto ok = false;
+	const auto result = text.toInt(&ok, 10);
+	return ok ? result : 0;
+}
+
+[[nodiscard]] QString SizeText(const Core::Label &label, const char *format) {
+	return QString(format)
+		.arg(double(label.width))
+		.arg(double(label.height))
+		.trimmed();
+}
+
+[[nodiscard]] bool HasWorkbook(const Graphics::Scene *scene) {
+	return scene && scene->_excelDocument;
+}
+
+// The workbook bound to a scene, as the signed-in user uploads it.
+[[nodiscard]] BoundWorkbook WorkbookOf(const Graphics::Scene *scene) {
+	auto result = BoundWorkbook();
+	const auto session = Data::Login::getInstance();
+	result.token = session->token();
+	result.userId = session->userInfo().userId;
+	if (!HasWorkbook(scene)) {
+		return result;
+	}
+	result.path = scene->_excelDocument->path;
+	if (scene->_excelSelected) {
+		result.displayName = scene->_excelSelected->realName;
+	}
+	if (result.displayName.isEmpty()) {
+		result.displayName = QFileInfo(result.path).fileName();
+	}
+	return result;
+}
+
+[[nodiscard]] QImage PreviewOf(Graphics::Scene *scene) {
+	if (!scene || !scene->labelTemplate()) {
+		return QImage();
+	}
+	const auto &labelTemplate = *scene->labelTemplate();
+	const auto &label = labelTemplate._impl->_label;
+	auto width = int(label.width * kPixelsPerMm);
+	auto height = int(label.height * kPixelsPerMm);
+	if (labelTemplate._impl->_direction == Graphics::Direction::Turned) {
+		std::swap(width, height);
+	}
+	if (width <= 0 || height <= 0) {
+		return QImage();
+	}
+	auto base = QImage();
+	if (scene->_background && !scene->_background->isNull()) {
+		base = scene->_background->scaled(
+			width,
+			height,
+			Qt::IgnoreAspectRatio,
+			Qt::FastTransformation).toImage();
+	} else {
+		base = QImage(width, height, QImage::Format_RGB32);
+		base.fill(Qt::white);
+	}
+	return scene->toImage(1., true, base, QSize());
+}
+
+// Sets the saver's name as the template's name and the scene's stock's,
+// unless it is that already.
+void ApplyName(
+		Graphics::Template &labelTemplate,
+		Graphics::Scene *scene,
+		const QString &name) {
+	auto &label = labelTemplate._impl->_label;
+	const auto current = label.templateName.isEmpty()
+		? labelTemplate._impl->_name
+		: label.templateName;
+	if (current == name) {
+		return;
+	}
+	label.templateName = name;
+	if (scene && scene->labelTemplate()) {
+		auto copy = scene->labelTemplate()->_impl->_label;
+		copy.templateName = name;
+		scene->setCurrentLabel(copy);
+	}
+}
+
+void RemoveFile(const QString &path) {
+	if (!path.isEmpty() && QFileInfo(path).isFile()) {
+		QFile::remove(path);
+	}
+}
+
+} // namespace
+
+SaveTemplateImpl::SaveTemplateImpl(QObject *parent) : QObject(parent) {
+}
+
+SaveTemplateImpl::SaveTemplateImpl(
+	const QString &name,
+	std::shared_ptr<Graphics::Template> labelTemplate)
+: _name(name)
+, _template(std::move(labelTemplate)) {
+}
+
+SaveTemplateImpl::~SaveTemplateImpl() = default;
+
+void SaveTemplateImpl::setTemplate(
+		std::shared_ptr<Graphics::Template> labelTemplate) {
+	_template = std::move(labelTemplate);
+}
+
+Graphics::View *SaveTemplateImpl::view() const {
+	const auto shown = _template
+		? Graphics::View::ofTemplate(_template.get())
+		: nullptr;
+	return shown ? shown : CurrentView();
+}
+
+QImage SaveTemplateImpl::getPreviewImage() {
+	const auto view = CurrentView();
+	return PreviewOf(view ? view->labelScene() : nullptr);
+}
+
+bool SaveTemplateImpl::uploadExcel(
+		QString &fileUrl,
+		QString stem,
+		int &fileId) {
+	const auto view = CurrentView();
+	const auto scene = view ? view->labelScene() : nullptr;
+	if (!HasWorkbook(scene)) {
+		return false;
+	}
+	const auto result = UploadBoundWorkbook(WorkbookOf(scene), stem);
+	if (result.ok) {
+		fileUrl = result.fileUrl;
+		fileId = result.fileId;
+	}
+	return result.ok;
+}
+
+bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
+	const auto view = this->view();
+	const auto scene = view ? view->labelScene() : nullptr;
+	const auto folder = UserFolder();
+	if (!_template || !scene || folder.isEmpty()) {
+		LOG(("Save Error: nothing to save '%1' from or to.").arg(_name));
+		ShowResult(false);
+		return false;
+	}
+	auto &labelTemplate = *_template;
+	const auto recordId = labelTemplate.templateId;
+	const auto cloud = (Graphics::StorageKind(labelTemplate.storageKind)
+		== Graphics::StorageKind::Cloud);
+	const auto id = QUuid::createUuid().toString(QUuid::Id128);
+	auto documentPath = folder + id + ".tavrio";
+	auto previewPath = folder + id + ".png";
+	if (!saveAs) {
+		ApplyName(labelTemplate, scene, _name);
+	}
+
+	const auto newRecord = (recordId < 1) || saveAs || cloud;
+	auto &database = Handle();
+	if (!newRecord) {
+		const auto stored = database.getFirstObject<
+			Database::Dao::TemplateRecord>(
+				kTemplateTable,
+				Col("id") == int64(recordId));
+		if (!stored) {
+			LOG(("Save Error: the local record %1 of '%2' is gone."
+				).arg(recordId
+				).arg(_name));
+			ShowResult(false);
+			return false;
+		}
+		documentPath = FromUtf8(stored->json);
+		previewPath = FromUtf8(stored->image);
+	}
+
+	auto keys = std::array<char, kKeysSize>();
+	keys.fill(0);
+	const auto document = view->contentsJson(keys.data(), QString(), false, 0);
+	if (document.is_null()) {
+		ShowResult(false);
+		return false;
+	}
+	const auto text = QString::fromStdString(document.dump());
+	DEBUG_LOG(("saveTemplateToLocal:    %1").arg(text));
+
+	// Written before anything of the old template goes: each file is
+	// replaced whole, and a failure keeps the rows as they were.
+	const auto &linked = labelTemplate.linkedFilePath;
+	const auto written = [&] {
+		if (newRecord) {
+			QDir().mkpath(folder);
+		}
+		if (!Storage::Storage::writeTemplate(documentPath, text)) {
+			LOG(("Save Error: could not write '%1'.").arg(documentPath));
+			return false;
+		}
+		if (!WritePreview(previewPath, PreviewOf(scene))) {
+			return false;
+		}
+		if (!linked.isEmpty()
+			&& (QFileInfo(linked).absoluteFilePath()
+				!= QFileInfo(documentPath).absoluteFilePath())
+			&& !Storage::Storage::writeTemplate(linked, text)) {
+			LOG(("Save Error: could not write '%1'.").arg(linked));
+			return false;
+		}
+		return true;
+	}();
+	const auto dropNewFiles = [&] {
+		if (newRecord) {
+			RemoveFile(documentPath);
+			RemoveFile(previewPath);
+		}
+	};
+	if (!written) {
+		dropNewFiles();
+		ShowResult(false);
+		return false;
+	}
+
+	const auto &label = labelTemplate._impl->_label;
+	const auto keysText = KeysText(keys);
+	const auto labelType = label.isCustom ? 0 : label.labelType;
+	const auto workbook = HasWorkbook(scene);
+	const auto userId = Data::Login::getInstance()->userInfo().userId;
+	auto now = QDateTime::currentSecsSinceEpoch();
+
+	auto record = Database::Dao::TemplateRecord();
+	record.cdt = now;
+	record.udt = now;
+	record.labelid = label.isCustom ? 0 : NumberOrZero(label.labelId);
+	record.labelType = labelType;
+	record.width = int(label.width);
+	record.height = int(label.height);
+	record.labelSize = ToUtf8(label.labelSize);
+	record.templateName = ToUtf8(_name);
+	record.isExcel = workbook;
+	record.image = ToUtf8(previewPath);
+	record.json = ToUtf8(documentPath);
+	record.excelPath = workbook
+		? ToUtf8(scene->_excelDocument->path)
+		: std::string();
+	record.msgKey = ToUtf8(keysText);
+	record.labelName = ToUtf8(label.labelName);
+
+	auto recent = Database::Dao::RecentlyUsed();
+	recent.cdt = now;
+	recent.udt = now;
+	recent.labelSize = ToUtf8(SizeText(label, "%1*%2mm"));
+	recent.templateName = record.templateName;
+	recent.isCloud = false;
+	recent.isCustom = false;
+	recent.isExcel = workbook;
+	recent.labelType = labelType;
+	recent.image = record.image;
+	recent.msgKey = record.msgKey;
+	recent.userId = userId;
+	recent.labelName = record.labelName;
+
+	if (newRecord) {
+		record.isAutoIncrement = true;
+		if (!database.insertObject(kTemplateTable, record)) {
+			LOG(("Save Error: the record of '%1' was not kept.").arg(_name));
+			dropNewFiles();
+			ShowResult(false);
+			return false;
+		}
+		const auto newId = int(record.lastInsertedRowID);
+		const auto storage = Graphics::StorageKind(labelTemplate.storageKind);
+		if (!saveAs
+			&& (storage == Graphics::StorageKind::Local
+				|| storage == Graphics::StorageKind::Unsaved)) {
+			labelTemplate.templateId = newId;
+			labelTemplate.storageKind = int(Graphics::StorageKind::Local);
+			labelTemplate._impl->localDocumentPath = documentPath;
+		}
+		recent.isAutoIncrement = true;
+		recent.templateId = uint32(newId);
+		(void)database.insertObject(kRecentTable, recent);
+	} else {
+		const auto where = Col("id") == int64(recordId);
+		const std::pair<std::string, Database::Sql::Value> columns[] = {
+			{ "udt", record.udt },
+			{ "isExcel", int64(record.isExcel ? 1 : 0) },
+			{ "templateName", record.templateName },
+			{ "msgKey", record.msgKey },
+			{ "image", record.image },
+			{ "excelPath", record.excelPath },
+			{ "labelType", int64(record.labelType) },
+			{ "labelName", record.labelName },
+			{ "labelSize", record.labelSize },
+			{ "width", int64(record.width) },
+			{ "height", int64(record.height) },
+		};
+		for (const auto &column : columns) {
+			(void)database.updateRows(kTemplateTable, { column }, where);
+		}
+		const auto mine = (Col("templateId") == int64(recordId))
+			&& (Col("isCloud") == int64(0));
+		const auto found = database.getFirstObject<
+			Database::Dao::RecentlyUsed>(kRecentTable, mine);
+		if (found) {
+			(void)database.updateRows(kRecentTable, {
+				{ "udt", recent.udt },
+				{ "labelSize", recent.labelSize },
+				{ "templateName", recent.templateName },
+				{ "isCloud", int64(0) },
+				{ "isExcel", int64(recent.isExcel ? 1 : 0) },
+				{ "labelType", int64(recent.labelType) },
+				{ "image", recent.image },
+				{ "msgKey", recent.msgKey },
+				{ "labelName", recent.labelName },
+				{ "userId", int64(recent.userId) },
+			}, mine);
+		} else {
+			now = QDateTime::currentSecsSinceEpoch();
+			recent.cdt = recent.udt = now;
+			recent.isAutoIncrement = true;
+			recent.templateId = uint32(recordId);
+			(void)database.insertObject(kRecentTable, recent);
+		}
+	}
+	view->setSaved(true);
+
+	const auto session = Data::Login::getInstance();
+	session->initLocalTemplates(QString());
+	session->initRecentlyUsed(QString());
+	ShowResult(true);
+	RefreshHomeLater();
+	return true;
+}
+
+bool SaveTemplateImpl::saveTemplateToCloud(
+		bool saveAsNew,
+		bool waitForReply,
+		QWidget *parent) {
+	const auto session = Data::Login::getInstance();
+	const auto view = this->view();
+	const auto scene = view ? view->labelScene() : nullptr;
+	const auto folder = UserFolder();
+	// Without a token nothing could confirm a recently used row.
+	if (session->token().isEmpty()) {
+		LOG(("Save Error: nobody is signed in to save '%1' to the cloud."
+			).arg(_name));
+		return false;
+	}
+	if (!_template || !scene || folder.isEmpty()) {
+		LOG(("Save Error: nothing to save '%1' from or to.").arg(_name));
+		ShowResult(false);
+		return false;
+	}
+	auto &labelTemplate = *_template;
+	const auto workbook = HasWorkbook(scene);
+	const auto notedId = labelTemplate.templateId;
+	const auto notedPlace = labelTemplate.storageKind;
+
+	const auto now = QDateTime::currentDateTime();
+	const auto id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+	const auto previewPath = folder + id + ".png";
+	const auto key = QString(kPreviewKeyFormat).arg(
+		now.toString("yyyyMMdd"),
+		id);
+	auto workbookUrl = QString();
+	auto fileId = -1;
+
+	if (!saveAsNew) {
+		ApplyName(labelTemplate, scene, _name);
+	}
+	labelTemplate.storageKind = int(Graphics::StorageKind::Cloud);
+	// A save that never reached the server leaves the template where it
+	// was stored before.
+	const auto fail = [&](const char *reason) {
+		LOG(("Save Error: '%1' was not saved to the cloud: %2."
+			).arg(_name, reason));
+		labelTemplate.storageKind = notedPlace;
+		ShowResult(false);
+		return false;
+	};
+
+	if (workbook) {
+		const auto result = UploadBoundWorkbook(WorkbookOf(scene), id);
+		if (!result.ok) {
+			return fail("the workbook was not uploaded");
+		}
+		workbookUrl = result.fileUrl;
+		fileId = result.fileId;
+	}
+	QDir().mkpath(folder);
+	if (!WritePreview(previewPath, PreviewOf(scene))) {
+		return fail("the preview was not written");
+	}
+	auto keys = std::array<char, kKeysSize>();
+	keys.fill(0);
+	auto failure = QString();
+	const auto document = view->contentsJson(
+		keys.data(),
+		workbookUrl,
+		true,
+		0,
+		&failure);
+	if (document.is_null()) {
+		return fail("a picture was not uploaded");
+	}
+	const auto bytes = QByteArray::fromStdString(document.dump());
+
+	const auto oss = Storage::alibabaOss::getInstance();
+	if (!oss || !oss->uploadFile(ToUtf8(key), ToUtf8(previewPath))) {
+		return fail("the preview was not uploaded");
+	}
+	const auto domain = oss->domainName();
+	if (domain.isEmpty()) {
+		return fail("the storage named no public address");
+	}
+	const auto imageUrl = domain + key;
+
+	const auto &label = labelTemplate._impl->_label;
+	auto customName = QString();
+	auto customSize = QString();
+	if (label.isCustom) {
+		customName = label.labelName;
+		customSize = SizeText(label, "%1mm*%2mm");
+	}
+	if (label.labelType == kContinuousLabel) {
+		customSize = SizeText(label, "%1mm*%2mm");
+	}
+	const auto keysText = KeysText(keys);
+	auto body = json11::Json::object{
+		{ "customLabelName", ToUtf8(customName) },
+		{ "customLabelSize", ToUtf8(customSize) },
+		{ "excelFileFlag", workbook ? 1 : 0 },
+		{ "imageUrl", ToUtf8(imageUrl) },
+		{ "json", bytes.toBase64().toStdString() },
+		{ "labelHeight", ToUtf8(QString::number(double(label.height), 'g', 6)) },
+		{ "labelId", NumberOrZero(label.labelId) },
+		{ "labelType", label.labelType },
+		{ "labelWidth", ToUtf8(QString::number(double(label.width), 'g', 6)) },
+		{ "templateKeys", ToUtf8(keysText) },
+		{ "templateName", ToUtf8(_name) },
+	};
+	if (workbook && fileId > 0) {
+		body["excelFileId"] = fileId;
+	}
+
+	auto recent = Database::Dao::RecentlyUsed();
+	recent.udt = now.toSecsSinceEpoch();
+	recent.labelSize = ToUtf8(SizeText(label, "%1*%2mm"));
+	recent.templateName = ToUtf8(_name);
+	recent.isCloud = true;
+	recent.isCustom = false;
+	recent.isExcel = workbook;
+	recent.labelType = label.isCustom ? 0 : label.labelType;
+	recent.image = ToUtf8(previewPath);
+	recent.msgKey = ToUtf8(keysText);
+	recent.userId = session->userInfo().userId;
+	recent.labelName = ToUtf8(label.labelName);
+
+	const auto cloudId = (Graphics::StorageKind(notedPlace)
+		== Graphics::StorageKind::Local) ? 0 : notedId;
+	const auto add = (cloudId < 1) || saveAsNew;
+	auto &database = Handle();
+	auto recentId = 0;
+	if (add) {
+		recent.cdt = recent.udt;
+		recent.templateId = 0;
+		recent.isAutoIncrement = true;
+		if (database.insertObject(kRecentTable, recent)) {
+			recentId = int(recent.lastInsertedRowID);
+		}
+	} else {
+		body["templateId"] = cloudId;
+		(void)database.updateRows(kRecentTable, {
+			{ "udt", recent.udt },
+			{ "labelSize", recent.labelSize },
+			{ "templateName", recent.templateName },
+			{ "isCloud", int64(1) },
+			{ "isExcel", int64(recent.isExcel ? 1 : 0) },
+			{ "labelType", int64(recent.labelType) },
+			{ "labelName", recent.labelName },
+			{ "image", recent.image },
+			{ "userId", int64(recent.userId) },
+			{ "msgKey", recent.msgKey },
+		}, (Col("templateId") == int64(notedId))
+			&& (Col("isCloud") == int64(1)));
+	}
+
+	// A waited save learns the server's answer before it returns.
+	auto status = std::optional<int>();
+	auto lifetime = rpl::lifetime();
+	if (waitForReply) {
+		session->saveEvents(
+		) | rpl::with_next([&](std::tuple<int, int, int, int> event) {
+			if (!status && std::get<2>(event) == recentId) {
+				status = std::get<1>(event);
+			}
+		}, lifetime);
+	}
+	session->savedTemplate(
+		add,
+		recentId,
+		QString::fromStdString(json11::Json(body).dump()),
+		false,
+		saveAsNew,
+		waitForReply,
+		0,
+		true,
+		parent);
+	lifetime.destroy();
+
+	session->initRecentlyUsed(QString());
+	LabelListTask::getInstance()->getCloudTemplate(true);
+	RefreshHomeLater();
+	return !waitForReply || (status && *status == kReplySuccess);
+}
+
+} // namespace Dialog

@@ -1,0 +1,946 @@
+#include "Dialog/save_template_impl.h"
+
+#include "Data/data_excel_document.h"
+#include "Data/excel_book.h"
+#include "Database/global.h"
+#include "Data/data_login.h"
+#include "Database/dao.h"
+#include "Database/sql_layer.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/home_page.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "MainWindow/main_widget.h"
+#include "Storage/storage.h"
+#include "core/core_settings.h"
+#include "rpl/rpl.h"
+#include "support/editor_window.h"
+#include "support/fake_storage_service.h"
+#include "support/scoped_waits.h"
+#include "support/shared_database.h"
+#include "support/storage_client.h"
+#include "support/test_artifacts.h"
+#include "support/test_integration.h"
+#include "ui/widgets/toast.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QImage>
+
+#include <gtest/gtest.h>
+
+#include <gsl/gsl>
+
+
+namespace save_template_impl_test {
+namespace {
+
+using namespace Tests;
+using Database::Dao::RecentlyUsed;
+using Database::Dao::TemplateRecord;
+using Database::Sql::Col;
+using Dialog::SaveTemplateImpl;
+using json11::Json;
+
+constexpr auto kSuccess = "\u200BSaved successfully";
+constexpr auto kFailure = "Save Failed";
+
+[[nodiscard]] Json Parse(const std::string &text) {
+	auto error = std::string();
+	return Json::parse(text, error);
+}
+
+// An element object of the items' fixtures, placed at (x, y).
+[[nodiscard]] Json::object Element(const char *name, int x, int y) {
+	auto file = QFile(QString(TAVRIO_ITEM_FIXTURES) + '/' + name);
+	if (!file.open(QIODevice::ReadOnly)) {
+		ADD_FAILURE() << "no fixture " << name;
+		return {};
+	}
+	auto result = Parse(file.readAll().toStdString()).object_items();
+	result["x"] = x;
+	result["y"] = y;
+	result["rotationAngle"] = 0;
+	return result;
+}
+
+// The editor type 1 is the continuous stock, whose size the root holds.
+[[nodiscard]] QByteArray Document(
+		const QString &picture = QString(),
+		const QString &workbook = QString(),
+		Json::object size = {},
+		int editorType = 3) {
+	auto stock = Json::object{
+		{ "direction", 0 },
+		{ "height", 30 },
+		{ "width", 50 },
+		{ "isCustom", false },
+		{ "labelId", "123" },
+		{ "labelName", "Shelf 50x30" },
+		{ "labelType", 3 },
+		{ "labelSize", "50mm*30mm" },
+	};
+	for (const auto &[key, value] : size) {
+		stock[key] = value;
+	}
+	auto layers = Json::array{
+		Element("text_free.json", 20, 20),
+		Element("barcode.json", 20, 120),
+	};
+	if (!picture.isEmpty()) {
+		auto object = Element("picture_embedded.json", 300, 20);
+		object["data"] = picture.toStdString();
+		object.erase("base64Data");
+		layers.push_back(object);
+	}
+	auto root = Json::object{
+		{ "direct", 0 },
+		{ "editorType", editorType },
+		{ "height", stock["height"] },
+		{ "width", stock["width"] },
+		{ "pageDirect", 0 },
+		{ "version", 1000 },
+		{ "size", stock },
+	};
+	if (!workbook.isEmpty()) {
+		auto bound = Element("text_excel_fixed.json", 300, 150);
+		bound["excelTextColumn"] = 0;
+		layers.push_back(bound);
+		root["excelPath"] = workbook.toStdString();
+		root["excelFirstRowAsHeader"] = true;
+		root["excelSelectedSheet"] = 0;
+		root["excelSelectedColumns"] = Json::array{ 0 };
+	}
+	root["layers"] = layers;
+	return QByteArray::fromStdString(Json(root).dump());
+}
+
+class SaveTemplateSuite : public EditorWindowSuite {
+protected:
+	void SetUp() override {
+		EditorWindowSuite::SetUp();
+		(void)SharedDatabase();
+		auto &database = SharedDatabase();
+		database.deleteObjects("templateRecord");
+		database.deleteObjects("recentlyUsed");
+		database.deleteObjects("excelRecord");
+		_waits.keep(0);
+		Graphics::refreshHomeDataEvent().events(
+		) | rpl::with_next([=](bool value) {
+			_refreshes.push_back(value);
+		}, _lifetime);
+		Ui::Toast::showToast(nullptr, QString(), Ui::Toast::Plain);
+	}
+	void TearDown() override {
+		Data::Login::getInstance()->setToken(QString());
+		Data::Login::getInstance()->setUserInfo({});
+	}
+
+	[[nodiscard]] QString userFolder() const {
+		return _application.settings().userFolder.current();
+	}
+	[[nodiscard]] Graphics::Scene *scene() const {
+		return _tabs->currentView()->labelScene();
+	}
+	[[nodiscard]] std::shared_ptr<Graphics::Template> labelTemplate() const {
+		return scene()->labelTemplate();
+	}
+
+	[[nodiscard]] std::vector<TemplateRecord> records() const {
+		return SharedDatabase().getAllObjects<TemplateRecord>(
+			"templateRecord",
+			Database::Sql::Expr(),
+			{ { "id" } });
+	}
+	[[nodiscard]] std::vector<RecentlyUsed> recents() const {
+		return SharedDatabase().getAllObjects<RecentlyUsed>(
+			"recentlyUsed",
+			Database::Sql::Expr(),
+			{ { "id" } });
+	}
+
+	// The toast on screen: its text and kind.
+	[[nodiscard]] std::pair<QString, int> toast() const {
+		const auto current = Ui::Toast::Current();
+		return current
+			? std::make_pair(current->text(), int(current->iconType()))
+			: std::make_pair(QString(), -1);
+	}
+
+	[[nodiscard]] bool saveLocal(const QString &name, bool saveAs = false) {
+		auto saver = SaveTemplateImpl();
+		saver.setName(name);
+		saver.setTemplate(labelTemplate());
+		return saver.saveTemplateToLocal(saveAs);
+	}
+
+	// The document the view writes now, as its compact text.
+	[[nodiscard]] std::string documentText() const {
+		return _tabs->currentView()->contentsJson(
+			nullptr,
+			QString(),
+			false,
+			0).dump();
+	}
+
+	ScopedWaits _waits = ScopedWaits(20);
+	std::vector<bool> _refreshes;
+	rpl::lifetime _lifetime;
+
+};
+
+} // namespace
+
+TEST_F(SaveTemplateSuite, NewLocalSaveWritesTheFilesAndBothRows) {
+	ASSERT_NE(open(Document()), nullptr);
+	Data::Login::getInstance()->setUserInfo({ 4711 });
+	const auto name = QString::fromUtf8("Shelf \"A\"\nline 😀");
+	_tabs->currentView()->setSaved(false);
+
+	ASSERT_TRUE(saveLocal(name));
+	EXPECT_EQ(toast(), std::make_pair(QString::fromUtf8(kSuccess), 2));
+	EXPECT_TRUE(_tabs->currentView()->alreadySaved());
+
+	const auto &saved = *labelTemplate();
+	const auto path = saved._impl->localDocumentPath;
+	const auto info = QFileInfo(path);
+	EXPECT_EQ(
+		QDir(info.absolutePath()).canonicalPath().toStdString(),
+		QDir(userFolder()).canonicalPath().toStdString());
+	EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(
+		info.completeBaseName()).hasMatch()) << path.toStdString();
+	EXPECT_EQ(info.suffix(), "tavrio");
+	const auto preview = info.absolutePath() + '/'
+		+ info.completeBaseName() + ".png";
+	// The file is Base64 of the compact document text.
+	auto file = QFile(path);
+	ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+	EXPECT_EQ(
+		QByteArray::fromBase64(file.readAll()).toStdString(),
+		documentText());
+	const auto image = QImage(preview);
+	EXPECT_EQ(image.size(), QSize(400, 240));
+	SaveArtifact(image, "save_template_local_preview");
+
+	const auto rows = records();
+	ASSERT_EQ(rows.size(), 1u);
+	const auto &row = rows[0];
+	EXPECT_EQ(saved.templateId, row.id);
+	EXPECT_EQ(saved.storageKind, 1);
+	EXPECT_EQ(row.labelid, 123);
+	EXPECT_EQ(row.labelType, 3);
+	EXPECT_EQ(row.width, 50);
+	EXPECT_EQ(row.height, 30);
+	EXPECT_EQ(row.templateName, name.toStdString());
+	EXPECT_EQ(row.labelName, "Shelf 50x30");
+	EXPECT_FALSE(row.isExcel);
+	EXPECT_EQ(row.excelPath, "");
+	EXPECT_EQ(row.json, path.toStdString());
+	EXPECT_EQ(row.image, preview.toStdString());
+	EXPECT_EQ(row.cdt, row.udt);
+	EXPECT_LE(std::abs(row.udt - QDateTime::currentSecsSinceEpoch()), 60);
+	// The search text leads with the new name.
+	EXPECT_TRUE(QString::fromStdString(row.msgKey).startsWith(name))
+		<< row.msgKey;
+
+	const auto recent = recents();
+	ASSERT_EQ(recent.size(), 1u);
+	EXPECT_EQ(int(recent[0].templateId), row.id);
+	EXPECT_EQ(recent[0].cdt, row.cdt);
+	EXPECT_EQ(recent[0].udt, row.udt);
+	EXPECT_EQ(recent[0].labelSize, "50*30mm");
+	EXPECT_EQ(recent[0].templateName, row.templateName);
+	EXPECT_FALSE(recent[0].isCloud);
+	EXPECT_FALSE(recent[0].isCustom);
+	EXPECT_EQ(recent[0].image, row.image);
+	EXPECT_EQ(recent[0].msgKey, row.msgKey);
+	EXPECT_EQ(recent[0].userId, 4711);
+
+	// 200 ms later the home page reloads.
+	EXPECT_TRUE(_refreshes.empty());
+	EXPECT_TRUE(SpinUntil([&] { return !_refreshes.empty(); }));
+	EXPECT_EQ(_refreshes, std::vector<bool>{ true });
+
+	// Saved again: the same two files, the creation time and the columns
+	// an overwrite never writes stay.
+	const auto old = int64(1000);
+	SharedDatabase().updateRows(
+		"templateRecord",
+		{ { "cdt", old }, { "labelid", int64(77) } },
+		Col("id") == int64(row.id));
+	SharedDatabase().updateRows(
+		"recentlyUsed",
+		{ { "cdt", old }, { "isCustom", int64(1) } },
+		Col("templateId") == int64(row.id));
+	_tabs->currentView()->setSaved(false);
+	ASSERT_TRUE(saveLocal("Shelf B"));
+	EXPECT_EQ(labelTemplate()->_impl->localDocumentPath, path);
+	EXPECT_EQ(QDir(userFolder()).entryList({ "*.tavrio" }, QDir::Files).size(), 1);
+	const auto again = records();
+	ASSERT_EQ(again.size(), 1u);
+	EXPECT_EQ(again[0].cdt, old);
+	EXPECT_EQ(again[0].labelid, 77);
+	EXPECT_EQ(again[0].json, row.json);
+	EXPECT_EQ(again[0].templateName, "Shelf B");
+	EXPECT_GE(again[0].udt, row.udt);
+	const auto recentAgain = recents();
+	ASSERT_EQ(recentAgain.size(), 1u);
+	EXPECT_EQ(recentAgain[0].cdt, old);
+	EXPECT_TRUE(recentAgain[0].isCustom);
+	EXPECT_EQ(recentAgain[0].templateName, "Shelf B");
+	file.close();
+	ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+	EXPECT_EQ(
+		QByteArray::fromBase64(file.readAll()).toStdString(),
+		documentText());
+
+	// Opened again, it draws the same label.
+	const auto original = scene()->toImage(false);
+	const auto count = _tabs->count();
+	_main->loadTemplateFromFile(path, -1, QString());
+	ASSERT_EQ(_tabs->count(), count + 1);
+	EXPECT_EQ(scene()->toImage(false), original);
+}
+
+TEST_F(SaveTemplateSuite, RowsFollowTheStock) {
+	const struct {
+		const char *name;
+		Json::object size;
+		int labelid;
+		int labelType;
+		int width;
+		const char *recentSize;
+	} cases[] = {
+		{ "custom", { { "isCustom", true } }, 0, 0, 50, "50*30mm" },
+		{ "id no number", { { "labelId", "abc" } }, 0, 3, 50, "50*30mm" },
+		{ "half mm", { { "width", 50.5 } }, 123, 3, 50, "50.5*30mm" },
+	};
+	for (const auto &entry : cases) {
+		SharedDatabase().deleteObjects("templateRecord");
+		SharedDatabase().deleteObjects("recentlyUsed");
+		ASSERT_NE(open(Document(QString(), QString(), entry.size)), nullptr);
+		ASSERT_TRUE(saveLocal(entry.name)) << entry.name;
+		const auto rows = records();
+		ASSERT_EQ(rows.size(), 1u) << entry.name;
+		EXPECT_EQ(rows[0].labelid, entry.labelid) << entry.name;
+		EXPECT_EQ(rows[0].labelType, entry.labelType) << entry.name;
+		EXPECT_EQ(rows[0].width, entry.width) << entry.name;
+		const auto recent = recents();
+		ASSERT_EQ(recent.size(), 1u) << entry.name;
+		EXPECT_EQ(recent[0].labelSize, entry.recentSize) << entry.name;
+		EXPECT_EQ(recent[0].labelType, entry.labelType) << entry.name;
+		EXPECT_FALSE(recent[0].isCustom) << entry.name;
+	}
+
+	// A switch to another stock: the id stays, the rest follows.
+	const auto id = labelTemplate()->templateId;
+	auto other = labelTemplate()->_impl->_label;
+	other.labelId = "456";
+	other.labelName = "Wide";
+	other.labelType = 2;
+	other.width = 70.f;
+	other.height = 40.f;
+	other.labelSize = "70mm*40mm";
+	other.isCustom = false;
+	scene()->setCurrentLabel(other);
+	ASSERT_TRUE(saveLocal("half mm"));
+	const auto rows = records();
+	ASSERT_EQ(rows.size(), 1u);
+	EXPECT_EQ(rows[0].id, id);
+	EXPECT_EQ(rows[0].labelid, 123);
+	EXPECT_EQ(rows[0].labelType, 2);
+	EXPECT_EQ(rows[0].labelName, "Wide");
+	EXPECT_EQ(rows[0].labelSize, "70mm*40mm");
+	EXPECT_EQ(rows[0].width, 70);
+	EXPECT_EQ(rows[0].height, 40);
+	EXPECT_EQ(recents()[0].labelSize, "70*40mm");
+
+	// A cloud entry of the same id is neither matched nor changed.
+	auto cloud = RecentlyUsed();
+	cloud.isAutoIncrement = true;
+	cloud.templateId = uint32(id);
+	cloud.isCloud = true;
+	cloud.templateName = "cloud twin";
+	ASSERT_TRUE(SharedDatabase().insertObject("recentlyUsed", cloud));
+	SharedDatabase().deleteObjects(
+		"recentlyUsed",
+		(Col("isCloud") == int64(0)));
+	ASSERT_TRUE(saveLocal("half mm"));
+	const auto recent = recents();
+	ASSERT_EQ(recent.size(), 2u);
+	EXPECT_EQ(recent[0].templateName, "cloud twin");
+	// The removed entry came back, created now.
+	EXPECT_EQ(int(recent[1].templateId), id);
+	EXPECT_FALSE(recent[1].isCloud);
+	EXPECT_EQ(recent[1].cdt, recent[1].udt);
+}
+
+TEST_F(SaveTemplateSuite, SaveAsMakesNewRecordsAndLeavesTheCopyAlone) {
+	ASSERT_NE(open(Document()), nullptr);
+	ASSERT_TRUE(saveLocal("First"));
+	const auto original = labelTemplate();
+	const auto firstId = original->templateId;
+	const auto firstPath = original->_impl->localDocumentPath;
+
+	// The save-as chooser's copy: same identity, not shown by any view.
+	auto copy = std::make_shared<Graphics::Template>(
+		original->_impl->_name,
+		original->_impl->_label,
+		original->_impl->_direction);
+	copy->templateId = firstId;
+	copy->storageKind = original->storageKind;
+	copy->_impl->localDocumentPath = firstPath;
+	auto saver = SaveTemplateImpl();
+	saver.setName("Copy");
+	saver.setTemplate(copy);
+	ASSERT_TRUE(saver.saveTemplateToLocal(true));
+	EXPECT_EQ(copy->templateId, firstId);
+	EXPECT_EQ(copy->_impl->localDocumentPath, firstPath);
+	EXPECT_EQ(scene()->labelTemplate()->_impl->_label.templateName, "First");
+	const auto rows = records();
+	ASSERT_EQ(rows.size(), 2u);
+	EXPECT_EQ(rows[1].templateName, "Copy");
+	EXPECT_NE(rows[1].json, rows[0].json);
+	EXPECT_EQ(recents().size(), 2u);
+	EXPECT_EQ(QDir(userFolder()).entryList({ "*.tavrio" }, QDir::Files).size(), 2);
+
+	// A cloud template saved here gets a local record and stays cloud.
+	original->storageKind = 2;
+	original->templateId = 31;
+	ASSERT_TRUE(saveLocal("First"));
+	EXPECT_EQ(original->templateId, 31);
+	EXPECT_EQ(original->storageKind, 2);
+	EXPECT_EQ(records().size(), 3u);
+}
+
+TEST_F(SaveTemplateSuite, AFailedSaveKeepsTheOldFilesAndRows) {
+	ASSERT_NE(open(Document()), nullptr);
+	ASSERT_TRUE(saveLocal("Kept"));
+	const auto path = labelTemplate()->_impl->localDocumentPath;
+	const auto before = Storage::Storage::Impl::readEncryptedFile(path);
+	const auto rows = records();
+	ASSERT_TRUE(SpinUntil([&] { return !_refreshes.empty(); }));
+	_refreshes.clear();
+
+	// Its record is gone meanwhile.
+	SharedDatabase().deleteObjects("templateRecord");
+	_tabs->currentView()->setSaved(false);
+	EXPECT_FALSE(saveLocal("Kept"));
+	EXPECT_EQ(toast(), std::make_pair(QString(kFailure), 3));
+	EXPECT_FALSE(_tabs->currentView()->alreadySaved());
+	EXPECT_EQ(Storage::Storage::Impl::readEncryptedFile(path), before);
+	auto kept = rows[0];
+	ASSERT_TRUE(SharedDatabase().insertOrReplaceObject("templateRecord", kept));
+
+	// A user folder nobody can write to, not even the superuser: a new
+	// save writes nothing, an overwrite into it changes no row.
+	const auto folder = userFolder();
+	_application.settings().userFolder = QString("/proc/tavrio/");
+	const auto restore = gsl::finally([&] {
+		_application.settings().userFolder = folder;
+	});
+	const auto id = labelTemplate()->templateId;
+	labelTemplate()->templateId = 0;
+	Ui::Toast::showToast(nullptr, QString(), Ui::Toast::Plain);
+	EXPECT_FALSE(saveLocal("New"));
+	EXPECT_EQ(toast(), std::make_pair(QString(kFailure), 3));
+	EXPECT_FALSE(_tabs->currentView()->alreadySaved());
+	EXPECT_EQ(labelTemplate()->templateId, 0);
+	EXPECT_EQ(records().size(), 1u);
+	EXPECT_EQ(recents().size(), 1u);
+
+	labelTemplate()->templateId = id;
+	SharedDatabase().updateRows(
+		"templateRecord",
+		{ { "json", std::string("/proc/tavrio/x.tavrio") } },
+		Col("id") == int64(id));
+	EXPECT_FALSE(saveLocal("Renamed"));
+	EXPECT_FALSE(_tabs->currentView()->alreadySaved());
+	EXPECT_EQ(records()[0].udt, rows[0].udt);
+	EXPECT_EQ(records()[0].templateName, "Kept");
+	EXPECT_EQ(Storage::Storage::Impl::readEncryptedFile(path), before);
+	SpinFor(30);
+	EXPECT_TRUE(_refreshes.empty());
+}
+
+TEST_F(SaveTemplateSuite, AFailedRecordInsertRemovesTheNewFiles) {
+	ASSERT_NE(open(Document()), nullptr);
+	ASSERT_TRUE(SharedDatabase().execute(
+		"CREATE TEMP TRIGGER refuse_records BEFORE INSERT ON templateRecord "
+		"BEGIN SELECT RAISE(ABORT, 'refused'); END",
+		{}));
+	const auto restore = gsl::finally([] {
+		(void)SharedDatabase().execute("DROP TRIGGER refuse_records", {});
+	});
+	_tabs->currentView()->setSaved(false);
+	const auto id = labelTemplate()->templateId;
+	EXPECT_FALSE(saveLocal("Refused"));
+	EXPECT_EQ(toast(), std::make_pair(QString(kFailure), 3));
+	EXPECT_EQ(labelTemplate()->templateId, id);
+	EXPECT_FALSE(_tabs->currentView()->alreadySaved());
+	EXPECT_TRUE(recents().empty());
+	EXPECT_TRUE(QDir(userFolder()).entryList(
+		{ "*.tavrio", "*.png" },
+		QDir::Files).isEmpty());
+}
+
+TEST_F(SaveTemplateSuite, PreviewIsEightPixelsAMillimetreTurnedWithTheLabel) {
+	ASSERT_NE(open(Document(QString(), QString(), { { "height", 20 } })), nullptr);
+	auto image = SaveTemplateImpl::getPreviewImage();
+	EXPECT_EQ(image.size(), QSize(400, 160));
+	// Drawn on white.
+	EXPECT_EQ(QColor(image.pixel(399, 159)), QColor(Qt::white));
+	labelTemplate()->_impl->_direction = Graphics::Direction::Turned;
+	EXPECT_EQ(SaveTemplateImpl::getPreviewImage().size(), QSize(160, 400));
+
+	// A linked file gets the same document.
+	labelTemplate()->_impl->_direction = Graphics::Direction::Normal;
+	const auto linked = _dir.filePath("linked.tavrio");
+	labelTemplate()->linkedFilePath = linked;
+	ASSERT_TRUE(saveLocal("Linked"));
+	EXPECT_EQ(
+		Storage::Storage::Impl::readEncryptedFile(linked),
+		Storage::Storage::Impl::readEncryptedFile(
+			labelTemplate()->_impl->localDocumentPath));
+}
+
+namespace {
+
+constexpr auto kToken = "fake-session-cloud";
+constexpr auto kAdd = "/savedTemplate/add";
+constexpr auto kUpdate = "/savedTemplate/update";
+constexpr auto kList = "/savedTemplate/listTemplate";
+constexpr auto kRegister = "/userExcelFile/add";
+constexpr auto kCloudBook = "https://files.tavrio.test/business/app/excel/c/book.xlsx";
+
+[[nodiscard]] FakeResponse Delayed(FakeResponse response, int ms = 200) {
+	response.delayMs = ms;
+	return response;
+}
+
+} // namespace
+
+class CloudSaveSuite : public SaveTemplateSuite {
+protected:
+	void SetUp() override {
+		SaveTemplateSuite::SetUp();
+		(void)UseStorageClient();
+		_server.route(kRegister, [=](const FakeRequest &) {
+			return _registerReply;
+		});
+		_server.route(kAdd, [=](const FakeRequest &) { return _addReply; });
+		_server.route(kUpdate, Delayed(FakeResponse::Reply(
+			Json::object{ { "templateId", 9 } })));
+		_server.route(kList, Delayed(FakeResponse::Code(200)));
+		const auto session = Data::Login::getInstance();
+		session->setToken(kToken);
+		session->setUserInfo({ 4711 });
+		QDir().mkpath(userFolder());
+		auto image = QImage(24, 16, QImage::Format_RGB32);
+		image.fill(Qt::darkGreen);
+		_picture = userFolder() + "picture.png";
+		ASSERT_TRUE(image.save(_picture, "PNG"));
+		_workbook = _dir.filePath("Stock list.xlsx");
+		ASSERT_TRUE(WriteWorkbook(_workbook));
+	}
+
+	[[nodiscard]] static bool WriteWorkbook(const QString &path);
+
+	[[nodiscard]] bool saveCloud(
+			const QString &name,
+			bool saveAsNew = false,
+			bool wait = false,
+			std::shared_ptr<Graphics::Template> labelTemplate = nullptr) {
+		auto saver = SaveTemplateImpl();
+		saver.setName(name);
+		saver.setTemplate(labelTemplate ? labelTemplate : this->labelTemplate());
+		return saver.saveTemplateToCloud(saveAsNew, wait, nullptr);
+	}
+
+	// Paths of the requests from `from` on, the storage's by what they
+	// stored.
+	[[nodiscard]] std::vector<QString> road(size_t from) const {
+		auto result = std::vector<QString>();
+		const auto bucket = QString("/") + FakeStorageService::kBucket;
+		const auto &recorded = _server.recorded();
+		for (auto i = from; i < recorded.size(); ++i) {
+			const auto &path = recorded[i].path;
+			if (path.startsWith(bucket + "/business/app/excel/")) {
+				result.push_back("PUT workbook");
+			} else if (path.startsWith(bucket + "/business/app/image/")) {
+				result.push_back("PUT picture");
+			} else if (path.startsWith(bucket + "/business/app/template/")) {
+				result.push_back("PUT preview");
+			} else if (path.endsWith(FakeStorageService::kGetSts)) {
+				result.push_back("getSts");
+			} else {
+				for (const auto known : { kRegister, kAdd, kUpdate, kList }) {
+					if (path == QString("/api") + known) {
+						result.push_back(known);
+					}
+				}
+			}
+		}
+		return result;
+	}
+
+	[[nodiscard]] Json lastBody(const char *path) const {
+		const auto request = _server.last(path);
+		return request
+			? Parse(request->body.toStdString())
+			: Json();
+	}
+
+	FakeStorageService _storage = FakeStorageService(_server);
+	FakeResponse _registerReply = Delayed(FakeResponse::Reply(Json::object{
+		{ "fileId", 77 },
+		{ "fileUrl", kCloudBook },
+		{ "fileOriginalName", "Stock list.xlsx" },
+	}));
+	FakeResponse _addReply = Delayed(FakeResponse::Reply(
+		Json::object{ { "templateId", 88 } }));
+	QString _picture;
+	QString _workbook;
+
+};
+
+bool CloudSaveSuite::WriteWorkbook(const QString &path) {
+	auto book = Data::ExcelBook(Data::ExcelBook::Kind::Xlsx);
+	const auto sheet = book.addSheet("Stock");
+	book.writeStr(sheet, 0, 0, "Name");
+	book.writeStr(sheet, 1, 0, "Bolt");
+	book.writeStr(sheet, 2, 0, "Nut");
+	return book.save(path);
+}
+
+TEST_F(CloudSaveSuite, AddUploadsInOrderAndSendsTheBody) {
+	ASSERT_NE(open(Document(_picture, _workbook)), nullptr);
+	ASSERT_NE(scene()->_excelDocument, nullptr);
+	// Answered after the list the save asks for, so the row is seen
+	// before its answer; within the transfer time-out.
+	_waits.keep(8000);
+	_addReply = Delayed(_addReply, 1500);
+	const auto before = _server.recorded().size();
+	_tabs->currentView()->setSaved(false);
+
+	ASSERT_TRUE(saveCloud("Cloud shelf"));
+	// The row is there before the server answered.
+	auto rows = recents();
+	ASSERT_EQ(rows.size(), 1u);
+	EXPECT_EQ(rows[0].templateId, 0u);
+	EXPECT_TRUE(rows[0].isCloud);
+	EXPECT_EQ(rows[0].cdt, rows[0].udt);
+	EXPECT_TRUE(rows[0].isExcel);
+	EXPECT_EQ(rows[0].userId, 4711);
+	EXPECT_EQ(rows[0].labelSize, "50*30mm");
+	EXPECT_EQ(labelTemplate()->storageKind, 2);
+
+	auto road = this->road(before);
+	const auto sts = std::count(road.begin(), road.end(), "getSts");
+	EXPECT_LE(sts, 1);
+	road.erase(std::remove(road.begin(), road.end(), "getSts"), road.end());
+	EXPECT_EQ(road, (std::vector<QString>{
+		"PUT workbook",
+		kRegister,
+		"PUT picture",
+		"PUT preview",
+		kAdd,
+		kList,
+	}));
+
+	const auto request = _server.last(kAdd);
+	ASSERT_NE(request, nullptr);
+	EXPECT_EQ(request->header("Authorization"), kToken);
+	const auto text = request->body;
+	EXPECT_TRUE(text.startsWith("{\"customLabelName\": \"\", "
+		"\"customLabelSize\": \"\", \"excelFileFlag\": 1, "
+		"\"excelFileId\": 77, \"imageUrl\": \"")) << text.toStdString();
+	const auto body = Parse(text.toStdString());
+	ASSERT_TRUE(body.is_object());
+	EXPECT_EQ(body.object_items().count("templateId"), 0u);
+	EXPECT_EQ(body["labelHeight"].string_value(), "30");
+	EXPECT_EQ(body["labelWidth"].string_value(), "50");
+	EXPECT_EQ(body["labelId"].int_value(), 123);
+	EXPECT_EQ(body["labelType"].int_value(), 3);
+	EXPECT_EQ(body["templateName"].string_value(), "Cloud shelf");
+	EXPECT_EQ(body["templateKeys"].string_value(), rows[0].msgKey);
+	EXPECT_TRUE(QString::fromStdString(body["templateKeys"].string_value())
+		.startsWith("Cloud shelf"));
+
+	// The preview: one id for the file and the key, the bytes stored.
+	const auto imageUrl = QString::fromStdString(
+		body["imageUrl"].string_value());
+	const auto match = QRegularExpression(QString(
+		"^%1business/app/template/%2/([0-9a-f-]{36})\\.png$"
+	).arg(
+		QRegularExpression::escape(FakeStorageService::kDomain),
+		QDate::currentDate().toString("yyyyMMdd"))).match(imageUrl);
+	ASSERT_TRUE(match.hasMatch()) << imageUrl.toStdString();
+	const auto id = match.captured(1);
+	EXPECT_EQ(QString::fromStdString(rows[0].image), userFolder() + id + ".png");
+	auto preview = QFile(userFolder() + id + ".png");
+	ASSERT_TRUE(preview.open(QIODevice::ReadOnly));
+	const auto stored = _storage.object(
+		imageUrl.mid(int(strlen(FakeStorageService::kDomain))));
+	ASSERT_NE(stored, nullptr);
+	EXPECT_EQ(stored->body, preview.readAll());
+	SaveArtifact(QImage(preview.fileName()), "save_template_cloud_preview");
+
+	// The workbook went up under the same id.
+	const auto bookKey = QString("business/app/excel/%1/%2.xlsx").arg(
+		QDate::currentDate().toString("yyyyMMdd"),
+		id);
+	const auto book = _storage.object(bookKey);
+	ASSERT_NE(book, nullptr);
+	auto local = QFile(_workbook);
+	ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+	EXPECT_EQ(book->body, local.readAll());
+
+	// The document names the cloud copies, never a local path.
+	const auto document = QByteArray::fromBase64(
+		QByteArray::fromStdString(body["json"].string_value()));
+	const auto parsed = Parse(document.toStdString());
+	ASSERT_TRUE(parsed.is_object());
+	EXPECT_EQ(parsed["excelPath"].string_value(), kCloudBook);
+	EXPECT_FALSE(document.contains(userFolder().toUtf8()));
+	EXPECT_FALSE(document.contains(_dir.path().toUtf8()));
+	auto pictures = 0;
+	for (const auto &layer : parsed["layers"].array_items()) {
+		if (layer["type"].int_value() == 0) {
+			++pictures;
+			EXPECT_TRUE(QString::fromStdString(layer["data"].string_value())
+				.startsWith(FakeStorageService::kDomain));
+		}
+	}
+	EXPECT_EQ(pictures, 1);
+
+	// The answer gives the row its id; the home page reloads.
+	EXPECT_TRUE(SpinUntil([&] { return recents()[0].templateId == 88u; }));
+	EXPECT_TRUE(SpinUntil([&] { return !_refreshes.empty(); }));
+	// The workbook stays.
+	EXPECT_TRUE(QFile::exists(_workbook));
+
+	// Two saves never share an id.
+	ASSERT_TRUE(saveCloud("Cloud shelf", true));
+	const auto second = QString::fromStdString(
+		lastBody(kAdd)["imageUrl"].string_value());
+	EXPECT_NE(second, imageUrl);
+}
+
+TEST_F(CloudSaveSuite, UpdatesAddsAndSavesAsNewByTheNotedPlace) {
+	ASSERT_NE(open(Document()), nullptr);
+	auto cloud = RecentlyUsed();
+	cloud.isAutoIncrement = true;
+	cloud.templateId = 9;
+	cloud.isCloud = true;
+	cloud.cdt = 1000;
+	cloud.templateName = "old";
+	cloud.isCustom = true;
+	ASSERT_TRUE(SharedDatabase().insertObject("recentlyUsed", cloud));
+	auto local = RecentlyUsed();
+	local.isAutoIncrement = true;
+	local.templateId = 9;
+	local.templateName = "local twin";
+	ASSERT_TRUE(SharedDatabase().insertObject("recentlyUsed", local));
+
+	labelTemplate()->templateId = 9;
+	labelTemplate()->storageKind = 2;
+	ASSERT_TRUE(saveCloud("Renamed"));
+	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kUpdate) == 1; }));
+	EXPECT_EQ(_server.hits(kAdd), 0);
+	EXPECT_EQ(lastBody(kUpdate)["templateId"].int_value(), 9);
+	auto rows = recents();
+	ASSERT_EQ(rows.size(), 2u);
+	EXPECT_EQ(rows[0].templateName, "Renamed");
+	EXPECT_EQ(rows[0].cdt, 1000);
+	EXPECT_TRUE(rows[0].isCustom);
+	EXPECT_EQ(rows[1].templateName, "local twin");
+	EXPECT_EQ(labelTemplate()->_impl->_label.templateName, "Renamed");
+
+	// Save as new: an add, the stock's name and the scene left alone.
+	ASSERT_TRUE(saveCloud("Another", true));
+	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kAdd) == 1; }));
+	EXPECT_EQ(lastBody(kAdd).object_items().count("templateId"), 0u);
+	EXPECT_EQ(lastBody(kAdd)["templateName"].string_value(), "Another");
+	EXPECT_EQ(labelTemplate()->_impl->_label.templateName, "Renamed");
+	EXPECT_EQ(recents().size(), 3u);
+
+	// A local template with its record goes up as a new cloud template.
+	labelTemplate()->templateId = 7;
+	labelTemplate()->storageKind = 1;
+	ASSERT_TRUE(saveCloud("Renamed"));
+	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kAdd) == 2; }));
+	EXPECT_EQ(lastBody(kAdd).object_items().count("templateId"), 0u);
+	EXPECT_EQ(labelTemplate()->storageKind, 2);
+}
+
+TEST_F(CloudSaveSuite, BodyFollowsTheStockAndTheWorkbook) {
+	const struct {
+		const char *name;
+		Json::object size;
+		bool workbook;
+		int fileId;
+		const char *customName;
+		const char *customSize;
+		int labelId;
+		const char *width;
+	} cases[] = {
+		{ "custom", { { "isCustom", true } }, false, 0,
+			"Shelf 50x30", "50mm*30mm", 123, "50" },
+		{ "continuous", {}, false, 0, "", "50mm*30mm", 123, "50" },
+		{ "id no number", { { "labelId", "abc" } }, false, 0,
+			"", "", 0, "50" },
+		{ "six digits", { { "width", 50.123456789 } }, false, 0,
+			"", "", 123, "50.1235" },
+		{ "workbook without id", {}, true, 0, "", "", 123, "50" },
+	};
+	for (const auto &entry : cases) {
+		SharedDatabase().deleteObjects("excelRecord");
+		_registerReply = FakeResponse::Reply(Json::object{
+			{ "fileId", entry.fileId },
+			{ "fileUrl", kCloudBook },
+		});
+		const auto continuous = (std::string(entry.name) == "continuous");
+		ASSERT_NE(open(Document(
+			QString(),
+			entry.workbook ? _workbook : QString(),
+			entry.size,
+			continuous ? 1 : 3)), nullptr) << entry.name;
+		const auto adds = _server.hits(kAdd);
+		ASSERT_TRUE(saveCloud(entry.name)) << entry.name;
+		ASSERT_TRUE(SpinUntil([&] { return _server.hits(kAdd) > adds; }));
+		const auto body = lastBody(kAdd);
+		EXPECT_EQ(body["customLabelName"].string_value(), entry.customName)
+			<< entry.name;
+		EXPECT_EQ(body["customLabelSize"].string_value(), entry.customSize)
+			<< entry.name;
+		EXPECT_EQ(body["labelId"].int_value(), entry.labelId) << entry.name;
+		EXPECT_EQ(body["labelWidth"].string_value(), entry.width)
+			<< entry.name;
+		EXPECT_EQ(body["excelFileFlag"].int_value(), entry.workbook ? 1 : 0)
+			<< entry.name;
+		EXPECT_EQ(body.object_items().count("excelFileId"), 0u) << entry.name;
+		if (std::string(entry.name) == "custom") {
+			EXPECT_EQ(recents().back().labelType, 0);
+		}
+	}
+}
+
+TEST_F(CloudSaveSuite, FailuresBeforeTheServerLeaveNothingBehind) {
+	const auto refuse = [](const FakeRequest &) {
+		return FakeStorageService::Error(500, "InternalError", "Down.");
+	};
+	const struct {
+		const char *name;
+		bool workbook;
+		std::function<void()> arrange;
+		const char *lastSent;
+	} cases[] = {
+		{ "preview refused", false, [&] {
+			_storage.failNext(2, refuse);
+		}, nullptr },
+		{ "workbook refused", true, [&] {
+			_storage.failNext(2, refuse);
+		}, nullptr },
+		{ "registration refused", true, [&] {
+			_registerReply = FakeResponse::Code(500);
+		}, kRegister },
+	};
+	for (const auto &entry : cases) {
+		ASSERT_NE(open(Document(
+			QString(),
+			entry.workbook ? _workbook : QString())), nullptr);
+		labelTemplate()->templateId = 5;
+		labelTemplate()->storageKind = 1;
+		_tabs->currentView()->setSaved(false);
+		entry.arrange();
+		_refreshes.clear();
+		Ui::Toast::showToast(nullptr, QString(), Ui::Toast::Plain);
+		const auto before = _server.recorded().size();
+		EXPECT_FALSE(saveCloud("Failing")) << entry.name;
+		EXPECT_EQ(toast(), std::make_pair(QString(kFailure), 3)) << entry.name;
+		EXPECT_TRUE(recents().empty()) << entry.name;
+		EXPECT_EQ(_server.hits(kAdd), 0) << entry.name;
+		EXPECT_EQ(labelTemplate()->storageKind, 1) << entry.name;
+		EXPECT_FALSE(_tabs->currentView()->alreadySaved()) << entry.name;
+		EXPECT_TRUE(QFile::exists(_workbook));
+		auto road = this->road(before);
+		road.erase(std::remove(road.begin(), road.end(), "getSts"), road.end());
+		if (entry.lastSent) {
+			ASSERT_FALSE(road.empty());
+			EXPECT_EQ(road.back(), entry.lastSent) << entry.name;
+		}
+		SpinFor(30);
+		EXPECT_TRUE(_refreshes.empty()) << entry.name;
+	}
+
+	// Signed out: nothing is written or sent.
+	Data::Login::getInstance()->setToken(QString());
+	const auto before = _server.recorded().size();
+	EXPECT_FALSE(saveCloud("Nobody"));
+	EXPECT_EQ(_server.recorded().size(), before);
+	EXPECT_TRUE(recents().empty());
+	EXPECT_EQ(labelTemplate()->storageKind, 1);
+}
+
+TEST_F(CloudSaveSuite, AWaitedSaveSucceedsOnlyWithTheServersId) {
+	ASSERT_NE(open(Document()), nullptr);
+	const struct {
+		const char *name;
+		FakeResponse reply;
+		bool saved;
+		bool rowKept;
+	} cases[] = {
+		{ "quota", FakeResponse::Code(41116), false, false },
+		{ "server error", FakeResponse::Reply(Json::object{}, 500), false, false },
+		{ "html page", FakeResponse::Ok("<html>502</html>"), false, false },
+		{ "data no object", FakeResponse::Reply(Json::array{ 1 }), false, false },
+		{ "id as text", FakeResponse::Reply(
+			Json::object{ { "templateId", "88" } }), false, false },
+		{ "negative id", FakeResponse::Reply(
+			Json::object{ { "templateId", -4 } }), false, false },
+		{ "reset", FakeResponse::Drop(), false, true },
+		{ "accepted", FakeResponse::Reply(
+			Json::object{ { "templateId", 88 } }), true, true },
+	};
+	auto ended = std::vector<int>();
+	Global::saveTemplateDialogClosed(
+	) | rpl::with_next([&](int token) {
+		ended.push_back(token);
+	}, _lifetime);
+	for (const auto &entry : cases) {
+		SharedDatabase().deleteObjects("recentlyUsed");
+		_addReply = Delayed(entry.reply);
+		labelTemplate()->templateId = 0;
+		labelTemplate()->storageKind = 1;
+		ended.clear();
+		Ui::Toast::showToast(nullptr, QString(), Ui::Toast::Plain);
+		EXPECT_EQ(saveCloud("Waited", false, true), entry.saved) << entry.name;
+		EXPECT_EQ(ended, std::vector<int>{ 9999 }) << entry.name;
+		EXPECT_EQ(recents().size(), entry.rowKept ? 1u : 0u) << entry.name;
+		EXPECT_NE(toast().first, QString::fromUtf8(kSuccess)) << entry.name;
+	}
+}
+
+TEST_F(CloudSaveSuite, AnEndedSessionClearsTheToken) {
+	ASSERT_NE(open(Document()), nullptr);
+	auto events = std::vector<int>();
+	Data::Login::getInstance()->loginEvents(
+	) | rpl::with_next([&](int event) {
+		events.push_back(event);
+	}, _lifetime);
+	_addReply = FakeResponse::Code(20101);
+	EXPECT_FALSE(saveCloud("Expired", false, true));
+	EXPECT_TRUE(SpinUntil([] {
+		return Data::Login::getInstance()->token().isEmpty();
+	}));
+	EXPECT_TRUE(SpinUntil([&] {
+		return std::find(events.begin(), events.end(), 7) != events.end();
+	}));
+}
+
+} // namespace save_template_impl_test
