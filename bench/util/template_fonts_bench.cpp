@@ -1,8 +1,9 @@
 // What a template brings in before it opens. DownFont200TextsOneFont: the
 // font pass over a document of 200 text elements that all name one font
 // downloaded earlier; "registrations" counts the application fonts the
-// pass added, "requests" the font requests that reached the server. CloudOpen5MiBWorkbook:
-// a cloud template bound to a 5 MiB workbook that this user has no copy
+// process registered (the first pass registers the file, later ones must
+// not), "requests" the font requests that reached the server.
+// CloudOpen5MiBWorkbook: a cloud template bound to a 5 MiB workbook that this user has no copy
 // of, from the request to the new tab; "longest_stall_ms" is the longest
 // time the main thread served no timer meanwhile.
 #include "Data/data_excel_document.h"
@@ -11,7 +12,9 @@
 #include "Database/database.h"
 #include "Database/global.h"
 #include "Database/sql_layer.h"
+#include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "Util/template_util.h"
 #include "base/base_file_utilities.h"
@@ -85,9 +88,20 @@ std::atomic<int> Requests = 0;
 	};
 }
 
-// Application font ids count up with every registration.
+// Application font ids count up with every registration: the spare
+// fonts added here and those the program added.
+int StartFontId = 0;
+int SpareFonts = 0;
+
 [[nodiscard]] int NextFontId() {
+	++SpareFonts;
 	return QFontDatabase::addApplicationFont(kSpareFont);
+}
+
+// What the program registered since the start of the run.
+[[nodiscard]] int ProgramRegistrations() {
+	const auto now = NextFontId();
+	return now - StartFontId - (SpareFonts - 1);
 }
 
 void DownFont200TextsOneFont(benchmark::State &state) {
@@ -98,24 +112,32 @@ void DownFont200TextsOneFont(benchmark::State &state) {
 	}
 	const auto text = QString::fromStdString(Json(Document(layers)).dump());
 	const auto requests = Requests.load();
-	const auto first = NextFontId();
 	for (auto _ : state) {
 		TemplateUtil().downFont(text);
 	}
-	// The first spare font took one id of those between.
-	state.counters["registrations"] = NextFontId() - first - 1;
+	// In the whole process, over every run of this benchmark.
+	state.counters["registrations"] = ProgramRegistrations();
 	state.counters["requests"] = Requests.load() - requests;
 }
 BENCHMARK(DownFont200TextsOneFont)->Unit(benchmark::kMillisecond);
 
-// A workbook of random texts: it packs to about its size.
+// A workbook of random texts just below the largest one the editor binds
+// (5 MiB): random texts pack to about their size.
 [[nodiscard]] QByteArray Workbook() {
+	constexpr auto kRound = 4000;
 	auto sheet = Data::DataSheet();
 	auto random = QRandomGenerator(42);
 	sheet.rows.push_back({ "Code", "Name", "Note" });
 	const auto path = Folder->filePath("bench.xlsx");
-	for (auto round = 0; round != 20; ++round) {
-		for (auto i = 0; i != 8000; ++i) {
+	const auto write = [&] {
+		Data::DataExcelDocument(
+			path,
+			true,
+			Core::Settings::Language::English).createExcelFile({ &sheet });
+		return QFileInfo(path).size();
+	};
+	for (auto round = 0; round != 100; ++round) {
+		for (auto i = 0; i != kRound; ++i) {
 			auto row = std::vector<QString>();
 			for (auto column = 0; column != 3; ++column) {
 				row.push_back(QString::number(random.generate64(), 36)
@@ -123,11 +145,12 @@ BENCHMARK(DownFont200TextsOneFont)->Unit(benchmark::kMillisecond);
 			}
 			sheet.rows.push_back(std::move(row));
 		}
-		Data::DataExcelDocument(
-			path,
-			true,
-			Core::Settings::Language::English).createExcelFile({ &sheet });
-		if (QFileInfo(path).size() >= kWorkbookBytes) {
+		const auto size = write();
+		if (size >= kWorkbookBytes) {
+			sheet.rows.resize(sheet.rows.size() - kRound);
+			write();
+			break;
+		} else if (size > kWorkbookBytes - 300 * 1024) {
 			break;
 		}
 	}
@@ -201,8 +224,10 @@ void CloudOpen5MiBWorkbook(benchmark::State &state) {
 		longest = std::max(longest, tick.nsecsElapsed() / 1e6);
 		if (tabs->count() != before + 1) {
 			state.SkipWithError("no tab opened");
+			break;
 		} else if (!tabs->currentView()->labelScene()->_excelDocument) {
 			state.SkipWithError("the workbook is not bound");
+			break;
 		}
 		state.ResumeTiming();
 	}
@@ -272,5 +297,6 @@ int main(int argc, char *argv[]) {
 	if (!Core::App().mainWidget()) {
 		return 1;
 	}
+	StartFontId = NextFontId();
 	return Bench::Run(argc, argv);
 }
