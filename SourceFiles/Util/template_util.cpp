@@ -507,6 +507,13 @@ void TemplateUtil::downloadFont(
 bool TemplateUtil::FetchWorkbook(
 		Data::ExcelFileParams &record,
 		bool remember) {
+	// The address comes from a document or a reply, and bound workbooks
+	// go up with cloud saves: a local file is never copied in as one.
+	if (!Storage::IsWebAddress(QUrl(record.fileUrl))) {
+		LOG(("Template Error: no workbook is fetched from \"%1\"."
+			).arg(record.fileUrl));
+		return false;
+	}
 	const auto network = Data::DataExcelNetwork::instance();
 	auto fetched = QString();
 	auto key = QString();

@@ -590,6 +590,18 @@ TEST_F(TemplateOpenTest, BoundWorkbooksAreReusedFetchedOrReported) {
 	EXPECT_EQ(excelFiles(), QStringList{ files[0] });
 	EXPECT_EQ(excelRows().size(), 2u);
 
+	// A local file named as the workbook is not copied in.
+	const auto secret = _dir.filePath("secret.xlsx");
+	WriteFile(secret, bytes);
+	const auto beforeLocal = toasts.shown.size();
+	open(7, QUrl::fromLocalFile(secret).toString());
+	ASSERT_EQ(_tabs->count(), 5);
+	const auto refused = Shown(toasts, beforeLocal);
+	ASSERT_FALSE(refused.empty());
+	EXPECT_EQ(refused[0].text, "Excel file download failed");
+	EXPECT_EQ(excelFiles(), QStringList{ files[0] });
+	EXPECT_EQ(excelRows().size(), 2u);
+
 	// Workbook id 1 is no workbook.
 	ASSERT_TRUE(SharedDatabase().deleteObjects("recentlyUsed"));
 	open(1, address);
