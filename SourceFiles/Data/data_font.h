@@ -79,7 +79,8 @@ public:
 	[[nodiscard]] static FontDataPtr qJsonObjectToFontData(
 		const QJsonObject &object);
 
-	// Waits for the transfer; the address's query is kept.
+	// Waits for the transfer; the address's query is kept. A body beyond
+	// Storage::kMaxFileInMemory fails.
 	static void downloadFontFile(
 		FileCallback callback,
 		const QString &url,

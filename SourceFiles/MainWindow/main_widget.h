@@ -25,8 +25,13 @@ struct Label;
 namespace Graphics {
 class HomePage;
 class TabWidget;
+class Template;
 class View;
 } // namespace Graphics
+
+namespace json11 {
+class Json;
+} // namespace json11
 
 namespace Dialog {
 class Content;
@@ -122,8 +127,19 @@ public:
 	void switchLabel(const Core::Label &label, bool all);
 
 	// Opens a template document file in a tab; document-open requests pass
-	// -1 and an empty text.
-	void loadTemplateFromFile(const QString &path, int index, QString name);
+	// -1 and an empty text. The new tab's view, null when refused.
+	QPointer<Graphics::View> loadTemplateFromFile(
+		const QString &path,
+		int index,
+		QString name);
+	// The road of every opened document: a new general tab for it, titled
+	// by its template name (else `fallbackTitle`, else the stock's file
+	// name), with the panel, tool bar and workbook preview following; the
+	// new tab's view, null when none was added.
+	QPointer<Graphics::View> openLoadedTemplate(
+		std::shared_ptr<Graphics::Template> labelTemplate,
+		const json11::Json &document,
+		const QString &fallbackTitle);
 
 	// Editor block: the tabs, the editor kind and the home page.
 	[[nodiscard]] Graphics::TabWidget *tabWidget() const;

@@ -166,16 +166,16 @@ void MainWidget::recover() {
 	Graphics::forgetKeptCrashRecords();
 }
 
-void MainWidget::loadTemplateFromFile(
+QPointer<Graphics::View> MainWidget::loadTemplateFromFile(
 		const QString &path,
 		int index,
 		QString name) {
 	if (path.isEmpty()) {
-		return;
+		return nullptr;
 	} else if (tabLimitReached()) {
 		LOG(("Editor Info: %1 not opened, %2 tabs are open."
 			).arg(path).arg(kMaxTabs));
-		return;
+		return nullptr;
 	}
 	const auto info = QFileInfo(path);
 	if (Global::hasSettings()) {
@@ -199,7 +199,7 @@ void MainWidget::loadTemplateFromFile(
 				info.isDir() ? "a folder" : "unreadable or empty",
 				tr::lng_identify_result_fail(tr::now));
 		}
-		return;
+		return nullptr;
 	}
 	TemplateUtil().downFont(text);
 	const auto loaded = Graphics::Template::loadFromJson(
@@ -211,7 +211,7 @@ void MainWidget::loadTemplateFromFile(
 			path,
 			"not a template document",
 			tr::lng_identify_result_fail(tr::now));
-		return;
+		return nullptr;
 	}
 	const auto &[labelTemplate, document] = *loaded;
 	labelTemplate->templateId = index;
@@ -222,12 +222,29 @@ void MainWidget::loadTemplateFromFile(
 		label.templateName = name;
 		labelTemplate->_impl->bindLabel(label, false);
 	}
+	const auto view = openLoadedTemplate(labelTemplate, document, QString());
+	LOG(("Editor Info: opened the template %1 in tab %2."
+		).arg(path).arg(_tabWidget->count()));
+	return view;
+}
+
+QPointer<Graphics::View> MainWidget::openLoadedTemplate(
+		std::shared_ptr<Graphics::Template> labelTemplate,
+		const json11::Json &document,
+		const QString &fallbackTitle) {
 	setEditorKind(Workspace::EditorKind::General);
 	const auto &bound = labelTemplate->_impl->_label;
-	const auto title = bound.templateName.isEmpty()
-		? labelTemplate->_impl->_name
-		: bound.templateName;
+	const auto title = !bound.templateName.isEmpty()
+		? bound.templateName
+		: !fallbackTitle.isEmpty()
+		? fallbackTitle
+		: labelTemplate->_impl->_name;
+	const auto before = _tabWidget->count();
 	_tabWidget->impl()->addTab(title, labelTemplate, document);
+	if (_tabWidget->count() == before) {
+		return nullptr;
+	}
+	const auto view = QPointer<Graphics::View>(_tabWidget->currentView());
 
 	auto copy = bound;
 	if (!copy.labelId.isEmpty() && Global::hasSettings()) {
@@ -238,14 +255,13 @@ void MainWidget::loadTemplateFromFile(
 	if (const auto right = activeRightBar()) {
 		right->setLabel(copy);
 	}
-	if (const auto view = _tabWidget->currentView()) {
+	if (view) {
 		view->labelScene()->setCurrentLabel(copy);
 		refreshToolBar(view);
 		view->refreshExcelPreview();
 		lookUpStock(view);
 	}
-	LOG(("Editor Info: opened the template %1 in tab %2."
-		).arg(path).arg(_tabWidget->count()));
+	return view;
 }
 
 void MainWidget::lookUpStock(Graphics::View *view) {

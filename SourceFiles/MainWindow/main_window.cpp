@@ -10,6 +10,7 @@
 #include "Graphics/widgets/view.h"
 #include "Net/event_tracking.h"
 #include "Storage/storage.h"
+#include "Util/template_util.h"
 #include "Workspace/canvas_factory.h"
 #include "base/debug_log.h"
 #include "base/invoke_queued.h"
@@ -37,6 +38,43 @@ constexpr auto kMaxTabs = 10;
 
 } // namespace
 
+class TemplateEditor final : public TemplateUtil::Editor {
+public:
+	explicit TemplateEditor(gsl::not_null<MainWindow*> window) : _window(window) {
+	}
+
+	QPointer<QObject> openFile(
+			const QString &path,
+			int recordId,
+			const QString &name) override {
+		return _window->mainWidget()->loadTemplateFromFile(
+			path,
+			recordId,
+			name).data();
+	}
+	QPointer<QObject> openJson(
+			const QString &name,
+			const QString &json,
+			int id) override {
+		return _window->loadTemplateFromJson(name, json, id).data();
+	}
+	void markStored(QObject *view, int storageKind) override {
+		const auto canvas = dynamic_cast<Graphics::View*>(view);
+		if (!canvas) {
+			return;
+		}
+		canvas->labelScene()->_labelTemplate->storageKind = storageKind;
+		canvas->setSaved(true);
+	}
+	QWidget *toastParent() override {
+		return _window->mainWidget();
+	}
+
+private:
+	const gsl::not_null<MainWindow*> _window;
+
+};
+
 MainWindow::MainWindow(gsl::not_null<Window::Controller*> controller)
 : Platform::MainWindow(controller) {
 	_pages = new QStackedWidget(bodyWidget());
@@ -45,6 +83,8 @@ MainWindow::MainWindow(gsl::not_null<Window::Controller*> controller)
 	});
 	_pages->addWidget(_mainWidget);
 	updateControlsGeometry();
+	_templateEditor = std::make_unique<TemplateEditor>(this);
+	TemplateUtil::SetEditor(_templateEditor.get());
 	Ui::Toast::SetLayerTarget([](QWidget *window) -> QWidget* {
 		const auto main = dynamic_cast<MainWindow*>(window);
 		const auto stack = main ? main->layerStack() : nullptr;
@@ -60,6 +100,7 @@ MainWindow::MainWindow(gsl::not_null<Window::Controller*> controller)
 }
 
 MainWindow::~MainWindow() {
+	TemplateUtil::SetEditor(nullptr);
 	_resizeEvents = {};
 	delete _layer.data();
 	delete _mainWidget.data();
@@ -226,7 +267,7 @@ void MainWindow::hideDialogsAndThen(std::function<void()> callback) {
 	stack->hideAll(anim::type::normal);
 }
 
-void MainWindow::loadTemplateFromJson(
+QPointer<Graphics::View> MainWindow::loadTemplateFromJson(
 		const QString &name,
 		const QString &json,
 		int id) {
@@ -237,30 +278,17 @@ void MainWindow::loadTemplateFromJson(
 			main,
 			tr::lng_tabbar_tab_limits(tr::now),
 			Ui::Toast::Warning);
-		return;
+		return nullptr;
 	}
 	const auto loaded = Graphics::Template::loadFromJson(name, json);
 	if (!loaded) {
 		LOG(("Editor Info: the fetched template %1 holds no document."
 			).arg(name));
-		return;
+		return nullptr;
 	}
 	const auto &[labelTemplate, document] = *loaded;
 	if (id > 0) {
 		labelTemplate->templateId = id;
 	}
-	const auto &label = labelTemplate->_impl->_label;
-	if (!label.labelId.isEmpty() && Global::hasSettings()) {
-		Global::settings().currentLabelId = label.labelId;
-		Storage::instance().impl().writeSettings();
-	}
-	main->setEditorKind(Workspace::EditorKind::General);
-	tabs->impl()->addTab(
-		label.templateName.isEmpty() ? name : label.templateName,
-		labelTemplate,
-		document);
-
-	if (const auto view = tabs->currentView()) {
-		view->refreshExcelPreview();
-	}
+	return main->openLoadedTemplate(labelTemplate, document, name);
 }

@@ -14,6 +14,7 @@
 #include <variant>
 
 class QStackedWidget;
+class TemplateEditor;
 
 namespace Dialog {
 class Content;
@@ -45,8 +46,9 @@ public:
 	// event loop; never inside this call, never after the window.
 	void hideDialogsAndThen(std::function<void()> callback);
 	// Opens a fetched template document in a new general tab; an `id`
-	// above 0 becomes the template's identifier.
-	void loadTemplateFromJson(
+	// above 0 becomes the template's identifier. The new tab's view, null
+	// when refused.
+	QPointer<Graphics::View> loadTemplateFromJson(
 		const QString &name,
 		const QString &json,
 		int id);
@@ -74,5 +76,7 @@ private:
 	QPointer<MainWidget> _mainWidget;
 	QPointer<Dialog::LayerStackWidget> _layer;
 	rpl::event_stream<> _resizeEvents;
+	// How the template services open documents in this window.
+	std::unique_ptr<TemplateEditor> _templateEditor;
 
 };

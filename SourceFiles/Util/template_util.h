@@ -1,12 +1,123 @@
 #pragma once
 
+#include "base/basic_types.h"
+#include "rpl/event_stream.h"
+
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
-// The template services. Stand-in: only the step the editor's file
-// opening needs exists, and it makes no font available yet.
+#include <tuple>
+
+class QWidget;
+
+namespace Data {
+struct ExcelFileParams;
+} // namespace Data
+
+// The operations on saved templates: opening them from the local records
+// and the cloud, and bringing in what a document needs first (its fonts,
+// its bound workbook, a preview picture). Main thread only; operations
+// that wait for the server do so in nested event loops.
 class TemplateUtil final {
 public:
-	// Makes the fonts that the template document `json` names available.
+	// (kind, status, 0): kind 1 is a template operation's result, status 0
+	// its success.
+	using Result = std::tuple<int, int, int>;
+
+	// What an open needs of the editor window; the window installs it, so
+	// this floor never names it. Every open ends in one of the two entry
+	// points, which answer with the new tab's view, null when refused.
+	class Editor {
+	public:
+		virtual ~Editor() = default;
+
+		[[nodiscard]] virtual QPointer<QObject> openFile(
+			const QString &path,
+			int recordId,
+			const QString &name) = 0;
+		[[nodiscard]] virtual QPointer<QObject> openJson(
+			const QString &name,
+			const QString &json,
+			int id) = 0;
+		// The tab of `view` shows its stored copy, kept in that place
+		// (Graphics::StorageKind).
+		virtual void markStored(QObject *view, int storageKind) = 0;
+		// Where the services' toasts show.
+		[[nodiscard]] virtual QWidget *toastParent() = 0;
+	};
+
+	// Null uninstalls; opens then do nothing.
+	static void SetEditor(Editor *editor);
+
+	TemplateUtil() = default;
+	TemplateUtil(const TemplateUtil &other) = delete;
+	TemplateUtil &operator=(const TemplateUtil &other) = delete;
+
+	[[nodiscard]] rpl::producer<Result> events() const {
+		return _events.events();
+	}
+
+	// Opens the template of that "templateRecord" row; the second number
+	// is not used.
+	static void openFromLocal(int recordId, int unused);
+
+	// Opens the cloud template with that id; `image` is the preview as the
+	// caller shows it, kept in the recently used row. The last text is not
+	// used: the tab's name comes from the server.
+	void openFromCloud(
+		int templateId,
+		int unused,
+		QString image,
+		QString unusedName);
+
+	// Makes every font the template document names available.
 	void downFont(const QString &json);
+	// Makes one font available: a recorded one is registered from its
+	// file, a new one downloaded (from `fontUrl`, else from the address
+	// the catalogue gives), registered and recorded.
+	void downFont(
+		int fontId,
+		QString fontName,
+		QString fontUrl,
+		QString fileName,
+		QString path);
+
+	// Hands `callback` (once, before returning) the document with the
+	// workbook's cloud address replaced by its local copy: the user's
+	// recorded copy, else one downloaded now into the Excel folder.
+	void downExcel(
+		int fileId,
+		QString fileOriginalName,
+		QString fileUrl,
+		QString json,
+		Fn<void(QString)> callback);
+
+	// The local copy of a preview picture, fetched when missing; empty
+	// when there is none. Always waits.
+	QString downImage(QString url, bool wait);
+
+	// Downloads the workbook at record.fileUrl to record.localFileUrl,
+	// waiting; only a whole, non-empty body takes that place. With
+	// `remember` the copy is listed in the import history and gets its
+	// "excelRecord" row (localFileName becomes the listed name). False
+	// when no usable copy arrived; nothing is recorded then.
+	static bool FetchWorkbook(Data::ExcelFileParams &record, bool remember);
+
+	// The document with the JSON string `from` replaced by `to` wherever
+	// it stands, in each of its escaped forms; unchanged for an empty
+	// `from`.
+	[[nodiscard]] static QString ReplaceAddress(
+		const QString &json,
+		const QString &from,
+		const QString &to);
+
+private:
+	void downloadFont(
+		int fontId,
+		const QString &url,
+		const QString &name,
+		QString fileName);
+
+	rpl::event_stream<Result> _events;
 
 };

@@ -80,6 +80,9 @@ protected:
 	}
 	void openJson(const QString &name, int id = -1) {
 		window()->loadTemplateFromJson(name, Document(), id);
+		// An unknown stock is asked of the server behind a loading layer,
+		// as for a file; the server here has none.
+		EXPECT_TRUE(Tests::SpinUntil([&] { return topLayer() == nullptr; }));
 	}
 
 };

@@ -159,8 +159,9 @@ TEST_F(TabWidgetTest, OpensFilesIntoTabsUpToTen) {
 	}, lifetime);
 
 	const auto path = write("a.b.tavrio", Document());
-	_main->loadTemplateFromFile(path, -1, QString());
+	const auto opened = _main->loadTemplateFromFile(path, -1, QString());
 	ASSERT_EQ(_tabs->count(), 1);
+	EXPECT_EQ(opened.data(), _tabs->currentView());
 	EXPECT_TRUE(TabBar::TabBar::isInited);
 	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(0), "a");
 	EXPECT_FALSE(_main->isHomePageShown());
@@ -178,7 +179,12 @@ TEST_F(TabWidgetTest, OpensFilesIntoTabsUpToTen) {
 
 	// A background view publishes nothing.
 	for (auto i = 1; i != 10; ++i) {
-		_main->loadTemplateFromFile(path, -1, "n" + QString::number(i));
+		const auto view = _main->loadTemplateFromFile(
+			path,
+			-1,
+			"n" + QString::number(i));
+		ASSERT_NE(view.data(), nullptr);
+		EXPECT_EQ(view.data(), _tabs->viewAt(i));
 	}
 	ASSERT_EQ(_tabs->count(), 10);
 	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(9), "n9");
@@ -195,7 +201,7 @@ TEST_F(TabWidgetTest, OpensFilesIntoTabsUpToTen) {
 	first->labelScene()->_labelTemplate->_impl->bindLabel(label, true);
 	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(0), QString(30, 'x'));
 
-	_main->loadTemplateFromFile(path, -1, QString());
+	EXPECT_EQ(_main->loadTemplateFromFile(path, -1, QString()).data(), nullptr);
 	EXPECT_EQ(_tabs->count(), 10);
 	ASSERT_NE(Ui::Toast::Current(), nullptr);
 	EXPECT_EQ(Ui::Toast::Current()->text(), "Maximum 10 tabs allowed!");
@@ -244,7 +250,9 @@ TEST_F(TabWidgetTest, HostileFilesOpenNothing) {
 			? [&] { auto f = QFile(path); f.open(QIODevice::ReadOnly); return f.readAll(); }()
 			: QByteArray();
 		Tests::Log().clear();
-		_main->loadTemplateFromFile(path, -1, QString());
+		EXPECT_EQ(
+			_main->loadTemplateFromFile(path, -1, QString()).data(),
+			nullptr);
 		EXPECT_EQ(_tabs->count(), 0);
 		// The log says which file and why.
 		EXPECT_TRUE(Tests::Log().mainContains(

@@ -7,6 +7,7 @@
 #include "Data/data_login.h"
 #include "Dialog/excel_bind_list.h"
 #include "Graphics/widgets/view.h"
+#include "Util/template_util.h"
 #include "base/debug_log.h"
 
 #include <QtCore/QDateTime>
@@ -149,31 +150,15 @@ void RemoveInExcelFolder(const QString &path) {
 	}
 }
 
-// Downloads `record` to its local path and waits; on success `path` and
-// `name` name the copy.
+// Downloads `record` to its local path and waits (recording it with
+// `remember`); on success `path` and `name` name the copy.
 [[nodiscard]] bool FetchExcelFile(
 		Data::ExcelFileParams &record,
+		bool remember,
 		QString &path,
 		QString &name) {
-	const auto fetched = std::make_shared<QString>();
-	Data::DataExcelNetwork::instance()->requestDownloadFile(
-		record.fileUrl,
-		record.localFileUrl,
-		[=](bool ok, const QString &stored, const QString &) {
-			if (ok && !stored.isEmpty()) {
-				*fetched = stored;
-			}
-		},
-		nullptr,
-		nullptr,
-		true);
-	if (fetched->isEmpty()) {
+	if (!TemplateUtil::FetchWorkbook(record, remember)) {
 		RemoveInExcelFolder(record.localFileUrl);
-		return false;
-	}
-	record.localFileUrl = *fetched;
-	auto file = QFile(record.localFileUrl);
-	if (!file.open(QIODevice::ReadOnly) || file.size() < 1) {
 		return false;
 	}
 	path = record.localFileUrl;
@@ -326,7 +311,7 @@ bool Scene::checkExcel(QString &path, QString &name) {
 	if (row && InExcelFolder(QString::fromStdString(row->lFileUrl))) {
 		const auto record = RecordFromRow(*row);
 		RemoveInExcelFolder(record->localFileUrl);
-		return FetchExcelFile(*record, path, name);
+		return FetchExcelFile(*record, false, path, name);
 	}
 	const auto record = FindCloudFile(login->token(), path);
 	if (!record) {
@@ -347,21 +332,9 @@ bool Scene::checkExcel(QString &path, QString &name) {
 		ExcelFolder(),
 		QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex()),
 		suffix);
-	if (!FetchExcelFile(*record, path, name)) {
-		return false;
-	}
-	// The history reports the name it lists the copy under; the record
-	// keeps the copy's path, so the next opening finds it.
-	DataImport().addHistoryFile(
-		record->localFileName,
-		record->localFileUrl,
-		[=](const QString &listed) {
-			record->localFileName = listed;
-			Data::DataExcelNetwork::instance()->addFileParamsToDatabase(
-				record.get());
-		},
-		false);
-	return true;
+	// The history lists the copy and the record keeps its path, so the
+	// next opening finds it.
+	return FetchExcelFile(*record, true, path, name);
 }
 
 void Scene::postExcelRelink(
