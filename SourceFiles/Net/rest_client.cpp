@@ -1,5 +1,7 @@
 #include "Net/rest_client.h"
 
+#include "Net/download_cancel.h"
+
 #include "Data/data_base_url.h"
 #include "base/tracked_thread.h"
 #include "crl/crl_on_main.h"
@@ -372,10 +374,41 @@ bool RestClient::download(
 		ProgressCallback progress,
 		FailureCallback failure,
 		SizeCallback size) {
-	const auto request = MakeRequest(url, kDownloadTimeout, {}, nullptr);
+	return DownloadCancellable(
+		url,
+		sync,
+		std::move(done),
+		std::move(chunk),
+		std::move(progress),
+		std::move(failure),
+		std::move(size),
+		nullptr);
+}
+
+bool DownloadCancellable(
+		const QString &url,
+		bool sync,
+		DoneCallback done,
+		ChunkCallback chunk,
+		ProgressCallback progress,
+		FailureCallback failure,
+		SizeCallback size,
+		const QObject *cancel) {
+	const auto request = MakeRequest(
+		url,
+		RestClient::kDownloadTimeout,
+		{},
+		nullptr);
 	const auto reply = Issue(Operation::Get, request);
 	if (!reply) {
 		return false;
+	}
+	if (cancel) {
+		QObject::connect(
+			cancel,
+			&QObject::destroyed,
+			reply,
+			&QNetworkReply::abort);
 	}
 	auto loop = std::unique_ptr<QEventLoop>(sync ? new QEventLoop() : nullptr);
 	const auto context = sync

@@ -23,21 +23,20 @@ struct StickerData {
 using Catalogue = std::vector<std::shared_ptr<StickerData>>;
 
 // The sticker catalogue client and the program version check, one per
-// process. Stand-in until the sticker catalogue is built: a version
-// check, a catalogue fetch and an update check are only counted, no
-// request is sent; the catalogue is what was given to setCatalogue().
-// Main thread only.
+// process. The sticker catalogue is a stand-in until it is built: a
+// catalogue fetch and an update check are only counted, no request is
+// sent; the catalogue is what was given to setCatalogue(). Main thread
+// only.
 class Control final {
 public:
+	class Impl;
+
 	[[nodiscard]] static Control &instance();
 
-	// Asks for the newest program version; `manual` says that the user
-	// asked and wants to hear that there is none.
+	// Asks the server for the newest program version and offers the
+	// update when it is newer than this program; `manual` says that the
+	// user asked and wants to hear that there is none.
 	void checkVersion(bool manual);
-
-	[[nodiscard]] int versionChecks(bool manual) const {
-		return manual ? _manualChecks : _silentChecks;
-	}
 
 	// The catalogue held now, in server order, and its arrivals.
 	[[nodiscard]] const Catalogue &catalogue() const {
@@ -63,10 +62,9 @@ public:
 	}
 
 private:
-	Control() = default;
+	Control();
 
-	int _manualChecks = 0;
-	int _silentChecks = 0;
+	std::shared_ptr<Impl> _impl;
 	int _updateChecks = 0;
 	int _catalogueLoads = 0;
 	Catalogue _catalogue;

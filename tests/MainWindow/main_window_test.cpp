@@ -254,9 +254,16 @@ TEST_F(MainWindowTest, UnusableJsonOpensNothingAndSaysNothing) {
 }
 
 TEST_F(MainWindowTest, CommandsRunOnEveryMainWidget) {
-	auto &control = RightBar::Sticker::Control::instance();
-	const auto before = control.versionChecks(true);
-	const auto silent = control.versionChecks(false);
+	// Each version check, automatic or asked for, is one request.
+	const auto checks = [&] {
+		return _server.hits("/version");
+	};
+	const auto settled = [&](int expected) {
+		return Tests::SpinUntil([&] { return checks() == expected; })
+			&& (Tests::SpinFor(50), checks() == expected);
+	};
+	ASSERT_TRUE(Tests::SpinUntil([&] { return checks() >= 1; }));
+	const auto before = checks();
 	auto notices = std::vector<int>();
 	auto lifetime = rpl::lifetime();
 	Ui::Platform::_notifyMenuOption.events(
@@ -273,7 +280,7 @@ TEST_F(MainWindowTest, CommandsRunOnEveryMainWidget) {
 
 	auto second = std::make_unique<MainWidget>(nullptr, nullptr);
 	EXPECT_EQ(notices, std::vector<int>{ 1 });
-	EXPECT_EQ(control.versionChecks(false), silent + 1);
+	EXPECT_TRUE(settled(before + 1));
 	for (auto i = 0; i != 64; ++i) {
 		EXPECT_TRUE(MainWidget::MethodFor(MenuActionType(i)) == table[i]) << i;
 	}
@@ -282,13 +289,13 @@ TEST_F(MainWindowTest, CommandsRunOnEveryMainWidget) {
 	for (const auto value : { 0, 55, 63, -3, 1000 }) {
 		Ui::Platform::TriggeredAction.fire(MenuActionType(value));
 	}
-	EXPECT_EQ(control.versionChecks(true), before);
+	EXPECT_TRUE(settled(before + 1));
 	Ui::Platform::TriggeredAction.fire(MenuActionType::Update);
-	EXPECT_EQ(control.versionChecks(true), before + 2);
+	EXPECT_TRUE(settled(before + 3));
 
 	second = nullptr;
 	Ui::Platform::TriggeredAction.fire(MenuActionType::Update);
-	EXPECT_EQ(control.versionChecks(true), before + 3);
+	EXPECT_TRUE(settled(before + 4));
 }
 
 TEST_F(MainWindowTest, CableEditorKeepsItsOwnNewAndSave) {

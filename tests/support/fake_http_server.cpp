@@ -439,8 +439,31 @@ void FakeHttpServer::release(const QString &path) {
 			connection.response.holdBody = false;
 			sendBody(connection.socket);
 			return;
+		} else if (connection.response.holdAt
+			&& !connection.complete
+			&& connection.sent >= *connection.response.holdAt) {
+			connection.response.holdAt = std::nullopt;
+			sendBody(connection.socket);
+			return;
 		}
 	}
+}
+
+int FakeHttpServer::resetAnswers(const QString &path) {
+	auto sockets = std::vector<QTcpSocket*>();
+	for (auto &connection : _connections) {
+		if (connection.socket
+			&& connection.request
+			&& !connection.complete
+			&& matches(*connection.request, path)) {
+			connection.complete = true;
+			sockets.push_back(connection.socket.data());
+		}
+	}
+	for (const auto socket : sockets) {
+		reset(socket);
+	}
+	return int(sockets.size());
 }
 
 template <typename Callback>
@@ -536,7 +559,10 @@ void FakeHttpServer::sendBody(QTcpSocket *socket) {
 		return;
 	}
 	const auto &response = connection->response;
-	const auto left = response.body.size() - connection->sent;
+	const auto limit = response.holdAt
+		? std::min(*response.holdAt, qint64(response.body.size()))
+		: qint64(response.body.size());
+	const auto left = limit - connection->sent;
 	const auto size = (response.chunkSize > 0)
 		? std::min(qint64(response.chunkSize), left)
 		: left;
@@ -544,7 +570,11 @@ void FakeHttpServer::sendBody(QTcpSocket *socket) {
 		socket->write(response.body.mid(int(connection->sent), int(size)));
 		connection->sent += size;
 	}
-	if (connection->sent < response.body.size()) {
+	if (connection->sent >= limit && limit < response.body.size()) {
+		// Paused until release(): what was sent goes out now.
+		socket->flush();
+		return;
+	} else if (connection->sent < response.body.size()) {
 		QTimer::singleShot(response.chunkDelayMs, socket, [=] {
 			sendBody(socket);
 		});

@@ -67,6 +67,9 @@ struct FakeResponse {
 	// Sends the status and headers, then waits for release().
 	bool holdBody = false;
 
+	// Sends this many bytes of the body, then waits for release().
+	std::optional<qint64> holdAt;
+
 	// Answers nothing until release(): a silent server.
 	bool hold = false;
 
@@ -150,6 +153,10 @@ public:
 
 	// Sends what a held answer of `path` still owes.
 	void release(const QString &path);
+
+	// Resets the connections of `path` whose answer is not complete yet;
+	// returns how many.
+	int resetAnswers(const QString &path);
 
 	// Commands to the open event streams of `path`; each returns how many
 	// streams it reached. A stream is open once its request is recorded.

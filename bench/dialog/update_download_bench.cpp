@@ -1,0 +1,100 @@
+// The update download over the running application's window: a 200 MB
+// package from the fake server on 127.0.0.1 streamed into the update
+// folder while the progress dialog follows it; MB/s, and how much the
+// resident memory grew over the transfer (MiB), which stays small since
+// every chunk goes to the disk as it arrives.
+#include "Dialog/content.h"
+#include "Dialog/layer_stack_widget.h"
+#include "Dialog/update_dialog.h"
+#include "MainWindow/main_widget.h"
+#include "base/base_file_utilities.h"
+#include "core/application.h"
+#include "core/launcher.h"
+#include "core/settings.h"
+#include "support/bench_resident.h"
+#include "support/bench_run.h"
+#include "support/fake_http_server.h"
+#include "ui/platform/platform_installer.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+namespace {
+
+constexpr auto kPackageSize = 200 * 1024 * 1024;
+
+Tests::FakeHttpServer *Server = nullptr;
+
+void Download(benchmark::State &state) {
+	const auto name = "package" + Ui::Platform::InstallerSuffixes().front();
+	const auto path = "/pkg/" + name;
+	auto response = Tests::FakeResponse::Ok(QByteArray(kPackageSize, 'p'));
+	response.chunkSize = 1024 * 1024;
+	Server->route(path, response);
+	const auto url = Server->url(path);
+	auto growth = 0.;
+	auto saved = qint64();
+	for (auto _ : state) {
+		state.PauseTiming();
+		auto body = object_ptr<Dialog::Update>(
+			Core::App().mainWidget()->window(),
+			"Bench",
+			url,
+			"9.0.0");
+		const auto dialog = body.data();
+		Dialog::show(std::move(body), Dialog::LayerOption::ReplaceAll);
+		QCoreApplication::processEvents();
+		const auto before = Bench::ResidentMegabytes();
+		auto peak = before;
+		state.ResumeTiming();
+		dialog->downloadFile();
+		state.PauseTiming();
+		peak = std::max(peak, Bench::ResidentMegabytes());
+		growth = std::max(growth, peak - before);
+		saved = QFileInfo(Core::App().settings().updateFolder.current()
+			+ name).size();
+		Dialog::hideDialog();
+		Dialog::hideDialog();
+		for (auto i = 0; i != 3; ++i) {
+			QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+			QCoreApplication::processEvents();
+		}
+		state.ResumeTiming();
+	}
+	state.SetBytesProcessed(int64_t(state.iterations()) * kPackageSize);
+	state.counters["rss_growth_MiB"] = growth;
+	state.counters["saved_MiB"] = double(saved) / 1048576.;
+}
+BENCHMARK(Download)
+	->Unit(benchmark::kMillisecond)
+	->UseRealTime()
+	->Iterations(3);
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+	qputenv("QT_QPA_PLATFORM", "offscreen");
+	qputenv("TAVRIO_UPDATE_OVER_HTTP", "1");
+	auto application = QApplication(argc, argv);
+	auto folder = QTemporaryDir();
+	gWorkingDir = folder.path() + "/work/";
+	QDir().mkpath(gWorkingDir);
+	char program[] = "bench";
+	char *arguments[] = { program, nullptr };
+	auto server = Tests::FakeHttpServer();
+	server.useAsBaseUrl("/api");
+	Server = &server;
+	auto launcher = Core::Launcher(1, arguments);
+	base::RegisterBundledResources("Editor.rcc");
+	auto app = Core::Application(&launcher);
+	gScreenScale = 100;
+	gConfigScale = 0;
+	app.run();
+	if (!Core::App().mainWidget()) {
+		return 1;
+	}
+	Core::App().mainWidget()->window()->show();
+	return Bench::Run(argc, argv);
+}
