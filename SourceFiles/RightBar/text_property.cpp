@@ -3,6 +3,7 @@
 #include "RightBar/page.h"
 #include "RightBar/property_change.h"
 #include "lang/lang_keys.h"
+#include "styles/palette.h"
 #include "styles/style_RightBar.h"
 #include "styles/style_widgets.h"
 #include "ui/widgets/buttons.h"
@@ -185,49 +186,49 @@ TextProperty::TextProperty(QWidget *parent, bool compact, int maxFontSize)
 : RpWidget(parent)
 , _fontFamily(this, false, false, st::defaultDropDownController)
 , _fontSize(this)
-, _fontSizeUp(this, st::_textPageStyle.sizeUp)
-, _fontSizeDown(this, st::_textPageStyle.sizeDown)
-, _title(this, tr::lng_address_text_set(tr::now), st::_textPageStyle.title)
-, _italic(this, st::_textPageStyle.italic)
-, _bold(this, st::_textPageStyle.bold)
-, _underline(this, st::_textPageStyle.underline)
-, _alignLeft(this, st::_textPageStyle.alignLeft)
-, _alignCenter(this, st::_textPageStyle.alignCenter)
-, _alignRight(this, st::_textPageStyle.alignRight)
-, _alignJustify(this, st::_textPageStyle.alignJustify)
+, _fontSizeUp(this, st::textPageStyle.fontSizeUpButton)
+, _fontSizeDown(this, st::textPageStyle.fontSizeDownButton)
+, _title(this, tr::lng_address_text_set(tr::now), st::textPageStyle.titleLabel)
+, _italic(this, st::textPageStyle.italicButton)
+, _bold(this, st::textPageStyle.boldButton)
+, _underline(this, st::textPageStyle.underlineButton)
+, _alignLeft(this, st::textPageStyle.alignLeftButton)
+, _alignCenter(this, st::textPageStyle.alignCenterButton)
+, _alignRight(this, st::textPageStyle.alignRightButton)
+, _alignJustify(this, st::textPageStyle.alignJustifyButton)
 , _rowSpacingLabel(
 	this,
 	tr::lng_rowspace_lab(tr::now),
-	st::_textPageStyle.small)
+	st::textPageStyle.spacingLabel)
 , _rowSpacing(this)
 , _letterSpacingLabel(
 	this,
 	tr::lng_fontspace_lab(tr::now),
-	st::_textPageStyle.small)
+	st::textPageStyle.spacingLabel)
 , _letterSpacing(this)
 , _directionLabel(
 	this,
 	tr::lng_text_direction(tr::now),
-	st::_textPageStyle.title)
-, _horizontal(this, st::_textPageStyle.horizontal)
-, _vertical(this, st::_textPageStyle.vertical)
+	st::textPageStyle.titleLabel)
+, _horizontal(this, st::textPageStyle.horizontalButton)
+, _vertical(this, st::textPageStyle.verticalButton)
 , _highlightLabel(
 	this,
 	tr::lng_text_highlight(tr::now),
-	st::_textPageStyle.switchLabel)
-, _highlightTipsIcon(this, st::_textPageStyle.tipIcon)
-, _highlight(this, st::_textPageStyle.switchButton)
+	st::textPageStyle.switchLabel)
+, _highlightTipsIcon(this, st::textPageStyle.helpButton)
+, _highlight(this, st::textPageStyle.switchButton)
 , _autoFontSizeLabel(
 	this,
 	tr::lng_text_auto_font_size(tr::now),
-	st::_textPageStyle.switchLabel)
-, _autoFontSize(this, st::_textPageStyle.switchButton)
+	st::textPageStyle.switchLabel)
+, _autoFontSize(this, st::textPageStyle.switchButton)
 , _autoFontSizeLine(this)
 , _compact(compact) {
-	const auto &st = st::_textPageStyle;
+	const auto &st = st::textPageStyle;
 	_autoFontSizeLine->setAttribute(Qt::WA_StyledBackground);
 	_autoFontSizeLine->setStyleSheet(QStringLiteral("QWidget{background:%1;}")
-		.arg(FontColorName(st.separatorFg)));
+		.arg(FontColorName(st::color114)));
 
 	// The family goes on a copy: the style's font objects are shared by
 	// every widget of the program that uses an equal font.
@@ -236,7 +237,8 @@ TextProperty::TextProperty(QWidget *parent, bool compact, int maxFontSize)
 	_labelFont.setPixelSize(Ui::px(14));
 	_labelFont.setWeight(kLabelWeight);
 
-	const auto labelFg = st.labelFg ? st.labelFg->color : QColor(Qt::black);
+	// The captions take the near-black of the page texts, not the labels' black.
+	const auto labelFg = st::color101->color;
 	auto palette = _title->palette();
 	palette.setBrush(QPalette::All, QPalette::WindowText, labelFg);
 	for (const auto label : {
@@ -267,9 +269,9 @@ TextProperty::TextProperty(QWidget *parent, bool compact, int maxFontSize)
 		}
 	}
 
-	_fontSize->setFixedSize(st.sizeBoxSize);
-	_rowSpacing->setFixedSize(st.rowSpacingSize);
-	_letterSpacing->setFixedSize(st.letterSpacingSize);
+	_fontSize->setFixedSize(st.fontSizeBoxSize);
+	_rowSpacing->setFixedSize(st.lineSpacingBoxSize);
+	_letterSpacing->setFixedSize(st.kerningBoxSize);
 	_highlight->setFixedSize(st.switchButton.size);
 	_autoFontSize->setFixedSize(st.switchButton.size);
 	_autoFontSizeLabel->hide();
@@ -397,7 +399,7 @@ int TextProperty::resizeGetHeight(int newWidth) {
 	if (newWidth < 1) {
 		return 0;
 	}
-	const auto &st = st::_textPageStyle;
+	const auto &st = st::textPageStyle;
 	const auto w = newWidth;
 	const auto one = Ui::px(1);
 	auto y = 0;
@@ -407,7 +409,7 @@ int TextProperty::resizeGetHeight(int newWidth) {
 
 	const auto autoRow = !_autoFontSizeLabel->isHidden();
 	if (autoRow) {
-		y += st.sectionGap;
+		y += st.groupSpacing;
 		const auto h = std::max(
 			_autoFontSizeLabel->height(),
 			_autoFontSize->height());
@@ -417,48 +419,50 @@ int TextProperty::resizeGetHeight(int newWidth) {
 		_autoFontSize->move(
 			w - 1 - _autoFontSize->width(),
 			y + (h - _autoFontSize->height()) / 2);
-		y += h + st.sectionGap;
+		y += h + st.groupSpacing;
 		_autoFontSizeLine->setGeometry(1, y, w - 2, one);
-		y += one + st.sectionGap;
+		y += one + st.groupSpacing;
 	} else {
 		_autoFontSizeLine->setGeometry(QRect());
-		y += st.rowGap;
+		y += st.rowSpacing;
 	}
 
 	if (!_compact && !autoRow) {
 		_fontFamily->setMaximumWidth(w - 2);
-		_fontFamily->setGeometry(1, y, w - 2, st.fontBoxHeight);
-		y += st.fontBoxHeight + st.rowGap;
+		_fontFamily->setGeometry(1, y, w - 2, st.fontFamilyHeight);
+		y += st.fontFamilyHeight + st.rowSpacing;
 	}
 
+	// The box fills the row left of the two buttons, narrower than its
+	// record's width where the row is short, so the row stays inside.
 	const auto sizeWidth = std::max(
-		_fontSize->width(),
+		1,
 		w
 			- _fontSizeUp->width()
 			- _fontSizeDown->width()
-			- 2 * st.controlGap
+			- 2 * st.itemSpacing
 			- 2);
 	_fontSize->move(1, y);
 	_fontSize->setFixedWidth(sizeWidth);
-	_fontSizeUp->move(_fontSize->x() + sizeWidth + st.controlGap, y);
+	_fontSizeUp->move(_fontSize->x() + sizeWidth + st.itemSpacing, y);
 	_fontSizeDown->move(
-		_fontSizeUp->x() + _fontSizeUp->width() + st.controlGap,
+		_fontSizeUp->x() + _fontSizeUp->width() + st.itemSpacing,
 		y);
-	y += _fontSize->height() + st.rowGap;
+	y += _fontSize->height() + st.rowSpacing;
 
-	const auto k = (w - 2 * st.controlGap - 4) / 3;
+	const auto k = (w - 2 * st.itemSpacing - 4) / 3;
 	auto x = 2;
 	for (const auto button : {
 			_italic.data(),
 			_bold.data(),
 			_underline.data() }) {
 		button->setGeometry(x, y, k, button->height());
-		x += k + st.controlGap;
+		x += k + st.itemSpacing;
 	}
 	const auto styleHeight = _italic->height();
 	_styleFrame = QRectF(0, y - 1, w - 1, styleHeight + 2);
 	if (!_compact) {
-		y += styleHeight + 2 + st.rowGap;
+		y += styleHeight + 2 + st.rowSpacing;
 	}
 
 	const auto a = (w - 3 * one - 4) / 4;
@@ -476,7 +480,7 @@ int TextProperty::resizeGetHeight(int newWidth) {
 	y += alignHeight + 2;
 
 	if (!_rowSpacingLabel->isHidden() && !autoRow) {
-		y += st.sectionGap;
+		y += st.groupSpacing;
 		_rowSpacingLabel->setGeometry(
 			1,
 			y,
@@ -484,22 +488,22 @@ int TextProperty::resizeGetHeight(int newWidth) {
 			_rowSpacingLabel->height());
 		const auto letterX = std::max(
 			w - 1 - _letterSpacing->width(),
-			_rowSpacingLabel->geometry().right() + 1 + st.spacingLabelGap);
+			_rowSpacingLabel->geometry().right() + 1 + st.columnSpacing);
 		_letterSpacingLabel->setGeometry(
 			letterX,
 			y,
 			_letterSpacing->width(),
 			_letterSpacingLabel->height());
-		y += _rowSpacingLabel->height() + st.rowGap;
+		y += _rowSpacingLabel->height() + st.rowSpacing;
 		_rowSpacing->move(_rowSpacingLabel->x(), y);
 		_letterSpacing->move(_letterSpacingLabel->x(), y);
 		y += _rowSpacing->height();
 	}
 
 	if (!_directionLabel->isHidden() && !autoRow) {
-		y += st.sectionGap;
+		y += st.groupSpacing;
 		_directionLabel->setGeometry(1, y, w - 2, _directionLabel->height());
-		y += _directionLabel->height() + st.rowGap;
+		y += _directionLabel->height() + st.rowSpacing;
 		const auto d = (w - 2 * one - 4) / 2;
 		_horizontal->setGeometry(2, y, d, _horizontal->height());
 		_vertical->setGeometry(2 + d + one, y, d, _vertical->height());
@@ -510,16 +514,16 @@ int TextProperty::resizeGetHeight(int newWidth) {
 	}
 
 	if (!_highlightLabel->isHidden() && !autoRow) {
-		y += st.sectionGap;
+		y += st.groupSpacing;
 		const auto h = std::max(_highlightLabel->height(), _highlight->height());
 		_highlightLabel->move(1, y + (h - _highlightLabel->height()) / 2);
 		_highlightTipsIcon->move(
-			_highlightLabel->x() + _highlightLabel->width() + st.tipGap,
+			_highlightLabel->x() + _highlightLabel->width() + st.helpSpacing,
 			y + (h - _highlightTipsIcon->height()) / 2);
 		_highlight->move(
 			w - 1 - _highlight->width(),
 			y + (h - _highlight->height()) / 2);
-		y += h + st.rowGap;
+		y += h + st.rowSpacing;
 	}
 	return y + kBottomReserve;
 }
@@ -530,9 +534,9 @@ void TextProperty::paintEvent(QPaintEvent *e) {
 	p.setRenderHints(QPainter::Antialiasing
 		| QPainter::TextAntialiasing
 		| QPainter::SmoothPixmapTransform);
-	p.setPen(QPen(QColor(234, 235, 239), st::_textPageStyle.framePenWidth));
+	p.setPen(QPen(QColor(234, 235, 239), st::textPageStyle.groupBorderWidth));
 	p.setBrush(Qt::NoBrush);
-	const auto radius = st::_textPageStyle.frameRadius;
+	const auto radius = st::textPageStyle.groupBorderRadius;
 	const auto frame = [&](const QRectF &rect) {
 		if (rect.width() > 0) {
 			p.drawRoundedRect(

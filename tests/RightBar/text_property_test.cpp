@@ -6,6 +6,7 @@
 #include "panel_scene.h"
 #include "support/qt_print.h"
 #include "styles/style_RightBar.h"
+#include "styles/style_widgets.h"
 #include "support/label_stock.h"
 #include "support/recording_page.h"
 #include "support/test_artifacts.h"
@@ -22,6 +23,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QUndoStack>
+
+#include <vector>
 
 namespace text_property_test {
 namespace {
@@ -271,7 +274,7 @@ TEST_F(TextPropertyTest, HoldOutsideAPageStepsWithoutPreview) {
 }
 
 TEST_F(TextPropertyTest, LayoutOfFullAutoAndCompactRows) {
-	const auto &st = st::_textPageStyle;
+	const auto &st = st::textPageStyle;
 	const auto w = 208;
 	auto full = TextProperty(&_window, false, 1000);
 	full.fitToWidth(0);
@@ -281,7 +284,12 @@ TEST_F(TextPropertyTest, LayoutOfFullAutoAndCompactRows) {
 	EXPECT_GT(fullHeight, full._highlight->y() + full._highlight->height());
 	EXPECT_TRUE(full._fontFamily->isVisibleTo(&full));
 	EXPECT_EQ(full._fontFamily->geometry(),
-		QRect(1, full._title->height() + st.rowGap, w - 2, st.fontBoxHeight));
+		QRect(1, full._title->height() + st.rowSpacing, w - 2, st.fontFamilyHeight));
+	EXPECT_EQ(full._fontSizeDown->x() + full._fontSizeDown->width(), w - 1);
+	// A wider row widens the size box, a narrower one takes it back.
+	full.fitToWidth(w + 80);
+	EXPECT_EQ(full._fontSizeDown->x() + full._fontSizeDown->width(), w + 79);
+	full.fitToWidth(w);
 	EXPECT_EQ(full._fontSizeDown->x() + full._fontSizeDown->width(), w - 1);
 	EXPECT_EQ(full.alignFrame().y(), full._alignLeft->y() - 1);
 	EXPECT_GT(full._alignLeft->y(), full._italic->y());
@@ -319,6 +327,47 @@ TEST_F(TextPropertyTest, LayoutOfFullAutoAndCompactRows) {
 	EXPECT_EQ(
 		compact.height(),
 		compact._alignLeft->y() + compact._alignLeft->height() + 2 + 50);
+}
+
+// The captions' own family goes on a copy: the 14 px regular style fonts
+// of other records keep their family and metrics after a row is built.
+TEST_F(TextPropertyTest, BuildingARowLeavesTheStyleFontsAlone) {
+	const style::font fonts[] = {
+		st::textPageStyle.titleLabel.font,
+		st::defaultComboBox.font,
+		st::rightPage.label.font,
+	};
+	ASSERT_EQ(fonts[0], fonts[2]);
+	struct Seen {
+		QString family;
+		int height = 0;
+		int ascent = 0;
+		int ellipsisWidth = 0;
+		bool operator==(const Seen &other) const {
+			return family == other.family
+				&& height == other.height
+				&& ascent == other.ascent
+				&& ellipsisWidth == other.ellipsisWidth;
+		}
+	};
+	const auto look = [&] {
+		auto result = std::vector<Seen>();
+		for (const auto &font : fonts) {
+			result.push_back({
+				font->font.family(),
+				font->height,
+				font->ascent,
+				font->ellipsisWidth,
+			});
+		}
+		return result;
+	};
+	const auto before = look();
+	auto row = TextProperty(&_window, false, 1000);
+	row.fitToWidth(208);
+	EXPECT_TRUE(look() == before);
+	EXPECT_NE(row._title->font().family(), before[0].family);
+	EXPECT_EQ(row._rowSpacingLabel->font().family(), row._title->font().family());
 }
 
 TEST_F(TextPropertyTest, SpacingBoxesKeepTheirRangesAndDropDecimals) {
