@@ -6,6 +6,7 @@
 #include "styles/palette.h"
 #include "styles/style_RightBar.h"
 #include "styles/style_widgets.h"
+#include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/combo_box.h"
@@ -32,6 +33,7 @@ constexpr auto kLabelWeight = 57;
 constexpr auto kBottomReserve = 50;
 constexpr auto kCompactFirst = 5;
 constexpr auto kCompactLast = 34;
+constexpr auto kTipSideMargin = 16;
 constexpr int kLargeSizes[] = {
 	60, 70, 80, 90, 100, 120, 150, 180, 200, 300, 400, 500, 800, 1000,
 };
@@ -76,78 +78,80 @@ TextHighlightTips::TextHighlightTips(QWidget *parent)
 , _caption(
 	this,
 	tr::lng_text_highlight_tip_title(tr::now),
-	st::_textHighlightTipsStyle.caption)
+	st::textHighlightTipsStyle.title)
 , _sampleBox(this)
 , _sampleImage(_sampleBox.data())
 , _before(
 	_sampleBox.data(),
 	tr::lng_text_highlight_tip_content3(tr::now),
-	st::_textHighlightTipsStyle.before)
+	st::textHighlightTipsStyle.captionBefore)
 , _after(
 	_sampleBox.data(),
 	tr::lng_text_highlight_tip_content4(tr::now),
-	st::_textHighlightTipsStyle.after)
+	st::textHighlightTipsStyle.captionAfter)
 , _warning(this) {
-	const auto &st = st::_textHighlightTipsStyle;
+	const auto &st = st::textHighlightTipsStyle;
 	resize(st.size);
-	_caption->wrapFlags = Qt::TextWordWrap;
 	for (const auto label : { _caption.data(), _before.data(), _after.data() }) {
 		// The layouts place labels at the size of their text.
 		label->resizeWidget();
 		label->setFixedSize(label->size());
 	}
 
-	_sampleBox->setFixedSize(st.boxSize);
+	_sampleBox->setFixedSize(st.pictureBoxSize);
 	_sampleBox->setObjectName(QStringLiteral("textHighlightSampleBox"));
 	_sampleBox->setAttribute(Qt::WA_StyledBackground);
 	_sampleBox->setStyleSheet(QStringLiteral("background:%1;border-radius:%2;")
-		.arg(FontColorName(st.boxBg))
-		.arg(st.boxRadius));
-	_sampleImage->setFixedSize(st.sampleSize);
+		.arg(FontColorName(st.pictureBoxBg))
+		.arg(st.pictureBoxRadius));
+	_sampleImage->setFixedSize(st.pictureSize);
 	_sampleImage->setScaledContents(true);
-	_sampleImage->setPixmap(QPixmap::fromImage(st.sample.ensureImage()));
+	_sampleImage->setPixmap(QPixmap::fromImage(st.picture.ensureImage()));
 	_sampleImage->setStyleSheet(QStringLiteral("background:transparent;"));
 
-	const auto warningFont = st.warningFont
-		? st.warningFont->font
-		: QFont();
+	// The markup names a size in pixels, which is no HTML font size and
+	// is ignored: the label's own font gives the size.
+	const auto &note = st.note;
+	const auto noteFont = note.font ? note.font->font : QFont();
+	_warning->setFont(noteFont);
 	_warning->setTextFormat(Qt::RichText);
 	_warning->setWordWrap(true);
-	_warning->setFixedSize(st.warningSize);
-	_warning->setAlignment(Qt::Alignment(st.warningAlign));
+	_warning->setFixedSize(note.maxSize);
+	_warning->setAlignment(Qt::Alignment(note.align));
 	_warning->setText(QStringLiteral(
 		"<font color='%1' size='%2px' face='%3'>%4</font>"
 		"<font color='%5' size='%2px' face='%3'>%6</font>")
-		.arg(FontColorName(st.warningWordFg))
-		.arg(warningFont.pointSize())
-		.arg(_before->font().family())
+		.arg(FontColorName(note.textFg))
+		.arg(note.font ? note.font->size : noteFont.pixelSize())
+		.arg(noteFont.family())
 		.arg(tr::lng_text_highlight_tip_content1(tr::now).toHtmlEscaped())
-		.arg(FontColorName(st.warningTextFg))
+		.arg(FontColorName(note.suffixFg))
 		.arg(tr::lng_text_highlight_tip_content2(tr::now).toHtmlEscaped()));
 
+	const auto margin = style::ConvertScale(kTipSideMargin);
 	const auto layout = new QVBoxLayout(this);
-	layout->setContentsMargins(st.margin, 0, st.margin, 0);
+	layout->setContentsMargins(margin, 0, margin, 0);
 	layout->setSpacing(0);
-	layout->addSpacing(st.topGap);
+	layout->addSpacing(st.titleSkip);
 	layout->addWidget(_caption.data(), 0, Qt::AlignHCenter);
-	layout->addSpacing(st.captionGap);
+	layout->addSpacing(st.pictureSkip);
 	layout->addWidget(_sampleBox.data(), 0, Qt::AlignHCenter);
-	layout->addSpacing(st.boxGap);
+	layout->addSpacing(st.noteSkip);
 	layout->addWidget(_warning.data());
 	layout->addStretch(1);
 
 	const auto inner = new QVBoxLayout(_sampleBox.data());
 	inner->setContentsMargins(0, 0, 0, 0);
 	inner->setSpacing(0);
-	inner->addSpacing(st.sampleTopGap);
+	inner->addSpacing(st.pictureTopSkip);
 	inner->addWidget(_sampleImage.data(), 0, Qt::AlignHCenter);
-	inner->addSpacing(st.sampleTextGap);
+	inner->addSpacing(st.captionSkip);
 	const auto row = new QHBoxLayout();
 	row->setContentsMargins(0, 0, 0, 0);
 	row->setSpacing(0);
-	row->addSpacing(st.beforeLeftGap);
+	row->addSpacing(st.captionIndent);
 	row->addWidget(_before.data());
-	row->addSpacing(st.afterGap);
+	row->addSpacing(st.captionSpacing);
 	row->addWidget(_after.data());
 	row->addStretch(1);
 	inner->addLayout(row);

@@ -17,10 +17,13 @@
 #include "ui/widgets/drop_down.h"
 #include "ui/widgets/label.h"
 
+#include <QtGui/QFontMetrics>
 #include <QtGui/QIntValidator>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QUndoStack>
 
@@ -368,6 +371,66 @@ TEST_F(TextPropertyTest, BuildingARowLeavesTheStyleFontsAlone) {
 	EXPECT_TRUE(look() == before);
 	EXPECT_NE(row._title->font().family(), before[0].family);
 	EXPECT_EQ(row._rowSpacingLabel->font().family(), row._title->font().family());
+}
+
+// The invert tip: its window, picture box and captions by the record,
+// "After" right against "Before", and the warning drawn in the note's
+// own 11 px font (the markup's pixel size is no HTML size).
+TEST_F(TextPropertyTest, InvertTipFollowsItsRecord) {
+	const auto &st = st::textHighlightTipsStyle;
+	auto tips = RightBar::TextHighlightTips(&_window);
+	_window.resize(600, 400);
+	_window.show();
+	tips.show();
+	tips.layout()->activate();
+	tips.sampleBox()->layout()->activate();
+	EXPECT_EQ(tips.size(), QSize(348, 213));
+	EXPECT_EQ(tips.sampleBox()->size(), st.pictureBoxSize);
+	EXPECT_EQ(tips.before()->x(), st.captionIndent);
+	EXPECT_EQ(tips.after()->x(), tips.before()->x() + tips.before()->width());
+	EXPECT_EQ(tips.warning()->size(), st.note.maxSize);
+	EXPECT_EQ(tips.warning()->font().pixelSize(), 11);
+	const auto text = tips.warning()->text();
+	EXPECT_TRUE(text.contains("<font color='#999999' size='11px'")) << text.toStdString();
+	EXPECT_TRUE(text.contains("<font color='#53565a' size='11px'")) << text.toStdString();
+
+	const auto image = Tests::CheckWidgetShot(
+		tips,
+		"text_highlight_tips",
+		st.size,
+		{ { tips.caption()->text(),
+			"Use inverted display to highlight key content",
+			QColor(0x1F, 0x21, 0x24),
+			tips.caption()->geometry() } });
+	const auto box = tips.sampleBox()->geometry();
+	EXPECT_EQ(
+		image.pixelColor(box.left() + 4, box.center().y()),
+		QColor(0xF7, 0xF7, 0xF7));
+
+	// The ink of the warning's first line is no taller than the note's
+	// font: an HTML size would draw it several times larger.
+	const auto warning = tips.warning()->geometry();
+	auto top = -1;
+	auto bottom = -1;
+	for (auto y = warning.top(); y <= warning.bottom(); ++y) {
+		auto ink = false;
+		for (auto x = warning.left(); x <= warning.right(); ++x) {
+			if (qGray(image.pixel(x, y)) < 200) {
+				ink = true;
+				break;
+			}
+		}
+		if (ink && top < 0) {
+			top = y;
+		} else if (!ink && top >= 0) {
+			bottom = y;
+			break;
+		}
+	}
+	ASSERT_GE(top, 0);
+	const auto metrics = QFontMetrics(tips.warning()->font());
+	EXPECT_GT(bottom - top, 3);
+	EXPECT_LE(bottom - top, metrics.height());
 }
 
 TEST_F(TextPropertyTest, SpacingBoxesKeepTheirRangesAndDropDecimals) {

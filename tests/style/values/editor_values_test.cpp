@@ -100,6 +100,9 @@ TEST_F(EditorStyleValues, InventoryOfTheEditorModules) {
 		"imageStyle",
 		"stickerScroll",
 		"lineImageItemBgOver",
+		"defaultNumberWidget",
+		"tablePageStyle",
+		"textHighlightTipsStyle",
 		"rfidPageStyle",
 		"rfidDataTypeTipsStyle",
 		"rightBarWidth",
@@ -117,7 +120,8 @@ TEST_F(EditorStyleValues, InventoryOfTheEditorModules) {
 	} counts[] = {
 		{ "TabBar", 14, {} },
 		{ "Graphics", -1, {} },
-		{ "RightBar", 95, { 101, 102, 111, 112, 113 } },
+		{ "RightBar", 95, { 101, 102, 103, 104, 105, 106, 107, 108, 109, 110,
+			111, 112, 113 } },
 	};
 	for (const auto &[module, expected, above] : counts) {
 		const auto table = Tests::StyleLeafTable(module);
@@ -158,6 +162,9 @@ TEST_F(EditorStyleValues, PicturesDecodeAtEveryScaleAndDiffer) {
 			result.emplace(74, 76);
 			result.emplace(77, 79);
 			result.emplace(80, 82);
+			// Over and pressed of the number field's buttons.
+			result.emplace(104, 105);
+			result.emplace(108, 109);
 			return result;
 		}() },
 	};
@@ -439,6 +446,34 @@ TEST_F(EditorStyleValues, RecordsEqualTheirBaseOutsideTheirListedFields) {
 			"rfidDataTypeTipsStyle.sampleInput",
 			{ "maxSize" },
 		},
+		{ "tablePageStyle.rowsField", "defaultNumberWidget", { "size" } },
+		{ "tablePageStyle.columnsField", "tablePageStyle.rowsField", {} },
+		{
+			"defaultNumberWidget.minus",
+			"defaultIconButton",
+			textButton,
+		},
+		{ "defaultNumberWidget.plus", "defaultNumberWidget.minus", pictures },
+		{
+			"textHighlightTipsStyle.captionAfter",
+			"textHighlightTipsStyle.captionBefore",
+			{},
+		},
+		{
+			"textHighlightTipsStyle.captionBefore",
+			"defaultLabel",
+			{ "minSize", "font", "textFg", "align", "elideMode" },
+		},
+		{
+			"textHighlightTipsStyle.title",
+			"defaultLabel",
+			{ "minSize", "maxSize", "font", "textFg", "align", "elideMode" },
+		},
+		{
+			"textHighlightTipsStyle.note",
+			"defaultLabel",
+			{ "minSize", "maxSize", "font", "textFg", "suffixFg" },
+		},
 		{
 			"imageStyle.spareIconButton",
 			"defaultIconButton",
@@ -605,6 +640,18 @@ TEST_F(EditorStyleValues, StatedFigures) {
 		{ 100, "imageStyle.spareColor", "color127 #eaebef" },
 		{ 100, "stickerStyle.replaceButton.iconPressed", "image [mask92 12x12 color0] 12x12" },
 		{ 100, "lineImageItemBgOver", "color130 #f3f4f6" },
+		{ 100, "defaultNumberWidget.size.height", "px 40" },
+		{ 100, "tablePageStyle.rowsField.size.width", "px 90" },
+		{ 100, "tablePageStyle.columnsField.size.height", "px 40" },
+		{ 100, "defaultNumberWidget.borderFgActive", "color156 #1faba5" },
+		{ 100, "defaultNumberWidget.plus.iconDisabled", "image [mask110 16x16 color0] 16x16" },
+		{ 100, "tablePageStyle.labelSpacing", "px 9" },
+		{ 100, "tablePageStyle.groupSpacing", "px 18" },
+		{ 0, "textHighlightTipsStyle.captionSpacing", "px 0" },
+		{ 100, "textHighlightTipsStyle.picture", "image [mask111 247x58 color0] 247x58" },
+		{ 100, "textHighlightTipsStyle.size.width", "px 348" },
+		{ 100, "textHighlightTipsStyle.size.height", "px 213" },
+		{ 100, "textHighlightTipsStyle.note.suffixFg", "color183 #53565a" },
 		{ 100, "rfidPageStyle.noticeIcon", "image [mask95 12x12 color0] 12x12" },
 		{ 100, "rfidPageStyle.noticeBg", "color108 #fdf4f4" },
 		{ 100, "rfidPageStyle.contentBorderFgError", "color107 #d43030" },
