@@ -100,6 +100,8 @@ TEST_F(EditorStyleValues, InventoryOfTheEditorModules) {
 		"imageStyle",
 		"stickerScroll",
 		"lineImageItemBgOver",
+		"labelInfoStyle",
+		"excelPageStyle",
 		"defaultNumberWidget",
 		"tablePageStyle",
 		"textHighlightTipsStyle",
@@ -110,9 +112,9 @@ TEST_F(EditorStyleValues, InventoryOfTheEditorModules) {
 	};
 	EXPECT_EQ(FirstObjects("RightBar", rightBar.size()), rightBar);
 
-	// The property pages still on their working records keep their
-	// pictures under the numbers those records will finally take; a count
-	// of -1 checks the numbering only.
+	// The font picker, still on its working record, keeps its pictures
+	// under the numbers its final record takes; a count of -1 checks the
+	// numbering only.
 	const struct {
 		const char *module;
 		int count;
@@ -120,8 +122,7 @@ TEST_F(EditorStyleValues, InventoryOfTheEditorModules) {
 	} counts[] = {
 		{ "TabBar", 14, {} },
 		{ "Graphics", -1, {} },
-		{ "RightBar", 95, { 101, 102, 103, 104, 105, 106, 107, 108, 109, 110,
-			111, 112, 113 } },
+		{ "RightBar", 113, {} },
 	};
 	for (const auto &[module, expected, above] : counts) {
 		const auto table = Tests::StyleLeafTable(module);
@@ -446,6 +447,54 @@ TEST_F(EditorStyleValues, RecordsEqualTheirBaseOutsideTheirListedFields) {
 			"rfidDataTypeTipsStyle.sampleInput",
 			{ "maxSize" },
 		},
+		{
+			"labelInfoStyle.titleLabel",
+			"defaultLabel",
+			{ "minSize", "maxSize", "textFg", "elideMode" },
+		},
+		{
+			"labelInfoStyle.fixedLengthLabel",
+			"labelInfoStyle.titleLabel",
+			{ "minSize", "maxSize" },
+		},
+		{
+			"labelInfoStyle.fixedLengthSwitch",
+			"defaultSwitchButton",
+			{ "size", "knobInset", "trackBg", "trackBgOver", "knobBg",
+				"knobBgOver", "knobBgChecked", "borderFg" },
+		},
+		{
+			"labelInfoStyle.hintLabel",
+			"defaultLabel",
+			{ "minSize", "maxSize", "font", "textFg" },
+		},
+		{
+			"labelInfoStyle.spareButton",
+			"defaultPushButton",
+			{ "width", "height", "radius" },
+		},
+		{
+			"excelPageStyle.formatTitle",
+			"defaultLabel",
+			{ "minSize", "font", "textFg" },
+		},
+		{
+			"excelPageStyle.contentTitle",
+			"excelPageStyle.formatTitle",
+			{ "minSize" },
+		},
+		{
+			"excelPageStyle.sourceTitle",
+			"excelPageStyle.formatTitle",
+			{ "minSize", "maxSize", "elideMode" },
+		},
+		{
+			"excelPageStyle.unlinkButton",
+			"defaultPushButton",
+			{ "width", "height", "radius", "font", "fontChecked", "bg",
+				"textFg", "bgOver", "textFgOver", "textFgChecked",
+				"bgDisabled", "borderFg", "borderFgOver", "borderFgChecked" },
+		},
 		{ "tablePageStyle.rowsField", "defaultNumberWidget", { "size" } },
 		{ "tablePageStyle.columnsField", "tablePageStyle.rowsField", {} },
 		{
@@ -640,6 +689,17 @@ TEST_F(EditorStyleValues, StatedFigures) {
 		{ 100, "imageStyle.spareColor", "color127 #eaebef" },
 		{ 100, "stickerStyle.replaceButton.iconPressed", "image [mask92 12x12 color0] 12x12" },
 		{ 100, "lineImageItemBgOver", "color130 #f3f4f6" },
+		{ 100, "labelInfoStyle.fixedLengthSwitch.size.width", "px 30" },
+		{ 100, "labelInfoStyle.fixedLengthSwitch.size.height", "px 18" },
+		{ 0, "labelInfoStyle.fixedLengthSwitch.knobInset", "px 0" },
+		{ 100, "labelInfoStyle.fixedLengthSwitch.borderFg", "color4 #e5e5e5" },
+		{ 100, "labelInfoStyle.hintLabel.textFg", "color227 #ff3b30" },
+		{ 100, "labelInfoStyle.hintIcon", "image [mask95 12x12 color0] 12x12" },
+		{ 100, "labelInfoStyle.directionLeftIcon", "image [mask96 16x16 color0] 16x16" },
+		{ 100, "labelInfoStyle.directionDownIcon", "image [mask99 16x16 color0] 16x16" },
+		{ 100, "excelPageStyle.errorIcon", "image [mask100 13x13 color0] 13x13" },
+		{ 100, "excelPageStyle.contentMaxHeight", "px 120" },
+		{ 100, "excelPageStyle.contentLineHeight", "px 40" },
 		{ 100, "defaultNumberWidget.size.height", "px 40" },
 		{ 100, "tablePageStyle.rowsField.size.width", "px 90" },
 		{ 100, "tablePageStyle.columnsField.size.height", "px 40" },
