@@ -15,6 +15,7 @@
 #include "ui/widgets/rotated_label.h"
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
+#include "styles/style_RightBar.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPixmap>
@@ -258,11 +259,22 @@ CreateLabel::CreateLabel(
 			  _directionBox->addItem(
 				  QIcon(QPixmap::fromImage(image.ensureImage())), text, data);
 		  };
-	addDirection(directions.upward, tr::lng_label_info_direct_top(tr::now), 0);
 	addDirection(
-		directions.downward, tr::lng_label_info_direct_bottom(tr::now), 2);
-	addDirection(directions.left, tr::lng_label_info_direct_left(tr::now), 1);
-	addDirection(directions.right, tr::lng_label_info_direct_right(tr::now), 3);
+		directions.directionUpIcon,
+		tr::lng_label_info_direct_top(tr::now),
+		0);
+	addDirection(
+		directions.directionDownIcon,
+		tr::lng_label_info_direct_bottom(tr::now),
+		2);
+	addDirection(
+		directions.directionLeftIcon,
+		tr::lng_label_info_direct_left(tr::now),
+		1);
+	addDirection(
+		directions.directionRightIcon,
+		tr::lng_label_info_direct_right(tr::now),
+		3);
 	_directionBox->setIconPlacement(2);
 	auto index = 0;
 	for (auto i = 0; i != _directionBox->count(); ++i) {

@@ -22,6 +22,7 @@
 #include "ui/widgets/widget_paint.h"
 
 #include <QtCore/QTimer>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
 #include <algorithm>
@@ -59,12 +60,12 @@ constexpr int kDirectionAtPosition[] = { 0, 2, 1, 3 };
 }
 
 [[nodiscard]] QString LineEditSheet(QColor bg, QColor fg) {
-	const auto &st = st::_labelInfoStyle;
+	const auto &st = st::labelInfoStyle;
 	return QString(
 		"QLineEdit{border-radius:%1; border:1px solid %2; "
 		"background-color:%3; color:%4;}"
-	).arg(st.editRadius
-	).arg(st.editBorder->color.name()
+	).arg(st.inputRadius
+	).arg(st.inputBorderFg->color.name()
 	).arg(bg.name()
 	).arg(fg.name());
 }
@@ -122,32 +123,33 @@ void LabelInfo::updateFormGeometry() {
 
 LabelInfo::Inner::Inner(QWidget *parent)
 : RpWidget(parent) {
-	const auto &st = st::_labelInfoStyle;
-	_nameCaption = new Ui::Label(this, tr::lng_label_info_model(tr::now), st.caption);
+	const auto &st = st::labelInfoStyle;
+	_nameCaption = new Ui::Label(this, tr::lng_label_info_model(tr::now), st.titleLabel);
 	_name = new Ui::TextSwitchEditor(this);
-	_widthCaption = new Ui::Label(this, tr::lng_label_info_width(tr::now), st.caption);
+	_widthCaption = new Ui::Label(this, tr::lng_label_info_width(tr::now), st.titleLabel);
 	_width = new Ui::CustomDoubleSpinBox(this);
-	_heightCaption = new Ui::Label(this, tr::lng_label_info_height(tr::now), st.caption);
+	_heightCaption = new Ui::Label(this, tr::lng_label_info_height(tr::now), st.titleLabel);
 	_height = new Ui::CustomDoubleSpinBox(this);
-	_sizeCaption = new Ui::Label(this, tr::lng_label_info_size_label(tr::now), st.caption);
+	_sizeCaption = new Ui::Label(this, tr::lng_label_info_size_label(tr::now), st.titleLabel);
 	_size = new QLineEdit(this);
 	_printLengthCaption = new Ui::Label(
 		this,
 		tr::lng_label_info_fixed_print_length(tr::now),
-		st.printLengthCaption);
-	_printLengthSwitch = new Ui::SwitchButton(this, st.switchButton);
+		st.fixedLengthLabel);
+	_printLengthSwitch = new Ui::SwitchButton(this, st.fixedLengthSwitch);
 	_printLength = new Ui::CustomDoubleSpinBox(this);
 	_tipBox = new QWidget(this);
 	_tipText = new Ui::Label(
 		_tipBox,
 		tr::lng_label_info_fixed_print_tips(tr::now),
-		st.tip);
-	_directionCaption = new Ui::Label(this, tr::lng_label_info_direct(tr::now), st.caption);
+		st.hintLabel);
+	_tipIcon = new QLabel(_tipBox);
+	_directionCaption = new Ui::Label(this, tr::lng_label_info_direct(tr::now), st.titleLabel);
 	_direction = new Ui::ComboBox(this);
 	_paperTypeCaption = new Ui::Label(
 		this,
 		tr::lng_label_info_paper_type(tr::now),
-		st.caption);
+		st.titleLabel);
 	_paperType = new QLineEdit(this);
 
 	setupFields();
@@ -157,11 +159,11 @@ LabelInfo::Inner::Inner(QWidget *parent)
 LabelInfo::Inner::~Inner() = default;
 
 void LabelInfo::Inner::setupFields() {
-	const auto &st = st::_labelInfoStyle;
-	_enabledSheet = LineEditSheet(st.editBg->color, st.editFg->color);
+	const auto &st = st::labelInfoStyle;
+	_enabledSheet = LineEditSheet(st.inputBg->color, st.inputFg->color);
 	_disabledSheet = LineEditSheet(
-		st.editBgDisabled->color,
-		st.editFgDisabled->color);
+		st.inputBgDisabled->color,
+		st.inputFgDisabled->color);
 
 	{
 		const auto blocked = _printLengthSwitch->blockSignals(true);
@@ -173,7 +175,7 @@ void LabelInfo::Inner::setupFields() {
 	ConfigureLengthField(_width, false);
 	ConfigureLengthField(_height, false);
 	ConfigureLengthField(_printLength, true);
-	auto font = st.caption.font->font;
+	auto font = st.titleLabel.font->font;
 	font.setFamily("PingFang SC");
 	for (const auto field : { _width, _height, _printLength }) {
 		field->setFont(font);
@@ -186,21 +188,25 @@ void LabelInfo::Inner::setupFields() {
 
 	_tipBox->setStyleSheet(QString("QWidget {   background: %1;   "
 		"border-radius: %2;}"
-	).arg(st.tipBg->color.name()
-	).arg(st.tipRadius));
+	).arg(st.hintBg->color.name()
+	).arg(st.hintRadius));
 	_tipText->wrapFlags = Qt::TextWordWrap;
 	_tipBox->stackUnder(_printLength);
 
-	const auto &icons = st::labelInfoStyle;
+	_tipIcon->setFixedSize(st.hintIconSize);
+	_tipIcon->setScaledContents(true);
+	_tipIcon->setPixmap(QPixmap::fromImage(st.hintIcon.ensureImage()));
+	_tipIcon->setStyleSheet(QStringLiteral("background:transparent;"));
+
 	const auto add = [&](const style::image &image, const QString &text) {
 		_direction->addItem(
 			QIcon(QPixmap::fromImage(image.ensureImage())),
 			text);
 	};
-	add(icons.upward, tr::lng_label_info_direct_top(tr::now));
-	add(icons.downward, tr::lng_label_info_direct_bottom(tr::now));
-	add(icons.left, tr::lng_label_info_direct_left(tr::now));
-	add(icons.right, tr::lng_label_info_direct_right(tr::now));
+	add(st.directionUpIcon, tr::lng_label_info_direct_top(tr::now));
+	add(st.directionDownIcon, tr::lng_label_info_direct_bottom(tr::now));
+	add(st.directionLeftIcon, tr::lng_label_info_direct_left(tr::now));
+	add(st.directionRightIcon, tr::lng_label_info_direct_right(tr::now));
 	_direction->setIconPlacement(2);
 }
 
@@ -400,22 +406,24 @@ rpl::producer<bool> LabelInfo::Inner::widthAdaptiveChanged() const {
 }
 
 int LabelInfo::Inner::tipHeight() const {
+	const auto &st = st::labelInfoStyle;
 	_tipText->resizeWidget();
-	return _tipText->height() + 2 * st::_labelInfoStyle.tipPadding;
+	return std::max(_tipText->height(), st.hintIconSize.height())
+		+ 2 * st.hintPadding;
 }
 
 int LabelInfo::Inner::resizeGetHeight(int newWidth) {
-	const auto &st = st::_labelInfoStyle;
-	const auto fieldWidth = std::max(newWidth - 2 * st.left, 0);
-	auto top = st.top;
+	const auto &st = st::labelInfoStyle;
+	const auto fieldWidth = std::max(newWidth - 2 * st.padding, 0);
+	auto top = st.paddingTop;
 	const auto row = [&](QWidget *caption, QWidget *field) {
 		if (caption->isHidden()) {
 			return;
 		}
-		caption->setGeometry(st.left, top, fieldWidth, caption->height());
-		top += caption->height() + st.captionGap;
-		field->setGeometry(st.left, top, fieldWidth, st.fieldHeight);
-		top += st.fieldHeight + st.fieldGap;
+		caption->setGeometry(st.padding, top, fieldWidth, caption->height());
+		top += caption->height() + st.labelSpacing;
+		field->setGeometry(st.padding, top, fieldWidth, st.fieldHeight);
+		top += st.fieldHeight + st.groupSpacing;
 	};
 	row(_nameCaption, _name);
 	row(_sizeCaption, _size);
@@ -426,28 +434,33 @@ int LabelInfo::Inner::resizeGetHeight(int newWidth) {
 			_printLengthCaption->height(),
 			_printLengthSwitch->height());
 		_printLengthCaption->setGeometry(
-			st.left,
+			st.padding,
 			top + (captionHeight - _printLengthCaption->height()) / 2,
 			fieldWidth - _printLengthSwitch->width(),
 			_printLengthCaption->height());
 		_printLengthSwitch->move(
-			newWidth - st.left - _printLengthSwitch->width(),
+			newWidth - st.padding - _printLengthSwitch->width(),
 			top + (captionHeight - _printLengthSwitch->height()) / 2);
-		top += captionHeight + st.captionGap;
-		_printLength->setGeometry(st.left, top, fieldWidth, st.fieldHeight);
+		top += captionHeight + st.labelSpacing;
+		_printLength->setGeometry(st.padding, top, fieldWidth, st.fieldHeight);
 		top += st.fieldHeight;
 		if (!_tipBox->isHidden()) {
 			const auto overlap = std::max(1, Ui::px(4));
 			const auto height = tipHeight();
 			_tipBox->setGeometry(
-				st.left,
+				st.padding,
 				top - overlap,
 				fieldWidth,
 				height + overlap);
-			_tipText->move(st.tipPadding, overlap + st.tipPadding);
+			// The picture stands near the strip's top, the text beside it
+			// centred on the strip.
+			_tipIcon->move(st.hintPadding, overlap + st.hintPadding + 3);
+			_tipText->move(
+				st.hintPadding + _tipIcon->width() + st.hintIconSpacing,
+				overlap + (height - _tipText->height()) / 2);
 			top += height;
 		}
-		top += st.fieldGap;
+		top += st.groupSpacing;
 	}
 	row(_directionCaption, _direction);
 	row(_paperTypeCaption, _paperType);

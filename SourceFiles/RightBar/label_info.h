@@ -10,6 +10,7 @@
 
 #include <tuple>
 
+class QLabel;
 class QLineEdit;
 class QTimer;
 
@@ -109,6 +110,9 @@ public:
 	[[nodiscard]] Ui::Label *tipText() const {
 		return _tipText;
 	}
+	[[nodiscard]] QLabel *tipIcon() const {
+		return _tipIcon;
+	}
 	[[nodiscard]] Ui::ComboBox *directionField() const {
 		return _direction;
 	}
@@ -154,6 +158,7 @@ private:
 	Ui::CustomDoubleSpinBox *_printLength = nullptr;
 	QWidget *_tipBox = nullptr;
 	Ui::Label *_tipText = nullptr;
+	QLabel *_tipIcon = nullptr;
 	Ui::Label *_directionCaption = nullptr;
 	Ui::ComboBox *_direction = nullptr;
 	Ui::Label *_paperTypeCaption = nullptr;

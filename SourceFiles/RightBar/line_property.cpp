@@ -69,7 +69,7 @@ void ImageComboBox::paintEvent(QPaintEvent *e) {
 		return;
 	}
 	auto p = QPainter(this);
-	p.drawImage(QPoint(st::_linePaddingLeft, height() / 2), image);
+	p.drawImage(QPoint(st::linePaddingLeft, height() / 2), image);
 }
 
 void ImageDelegate::paint(
@@ -81,7 +81,7 @@ void ImageDelegate::paint(
 		return;
 	}
 	if (option.state & QStyle::State_MouseOver) {
-		painter->fillRect(option.rect, st::_lineImageItemBgOver->brush);
+		painter->fillRect(option.rect, st::lineImageItemBgOver->brush);
 	}
 	const auto data = index.data(Qt::UserRole);
 	if (!data.canConvert<ImageComboBoxItemData>()) {
@@ -95,7 +95,7 @@ void ImageDelegate::paint(
 	}
 	painter->drawImage(
 		QPoint(
-			option.rect.left() + st::_linePaddingLeft,
+			option.rect.left() + st::linePaddingLeft,
 			option.rect.top() + option.rect.height() / 2),
 		image);
 }
@@ -114,9 +114,9 @@ LineProperty::LineProperty(
 	const QString &styleTitle,
 	const QString &widthTitle)
 : RpWidget(parent)
-, _styleTitle(this, styleTitle, st::_textPageStyle.title)
+, _styleTitle(this, styleTitle, st::textPageStyle.titleLabel)
 , _style(this)
-, _widthTitle(this, widthTitle, st::_textPageStyle.title)
+, _widthTitle(this, widthTitle, st::textPageStyle.titleLabel)
 , _width(this) {
 	_labelFont = _styleTitle->font();
 	_labelFont.setFamily(QStringLiteral("PingFang SC"));
@@ -148,23 +148,23 @@ LineProperty::LineProperty(
 }
 
 int LineProperty::resizeGetHeight(int newWidth) {
-	const auto &st = st::_linePageStyle;
+	const auto &st = st::linePageStyle;
 	_styleTitle->setGeometry(0, 0, newWidth, _styleTitle->height());
 	_style->setGeometry(
 		0,
-		_styleTitle->height() + st.titleGap,
+		_styleTitle->height() + st.labelSpacing,
 		newWidth,
-		st.boxHeight);
+		st.comboHeight);
 	_widthTitle->setGeometry(
 		0,
-		_style->geometry().bottom() + 1 + st.sectionGap,
+		_style->geometry().bottom() + 1 + st.groupSpacing,
 		newWidth,
 		_widthTitle->height());
 	_width->setGeometry(
 		0,
-		_widthTitle->geometry().bottom() + 1 + st.titleGap,
+		_widthTitle->geometry().bottom() + 1 + st.labelSpacing,
 		newWidth,
-		st.boxHeight);
+		st.comboHeight);
 	return _width->geometry().bottom() + 1;
 }
 

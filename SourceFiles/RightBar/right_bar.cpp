@@ -371,7 +371,7 @@ void RightBar::setExcelCodeType(Core::GraphicsType kind, int code) {
 
 void RightBar::resizeEvent(QResizeEvent */*e*/) {
 	const auto title = _tileBar->height();
-	const auto top = title + st::defaultRightPageTitleBar.pageGap;
+	const auto top = title + st::defaultRightPageTitleBar.pageSkip;
 	_tileBar->setGeometry(0, 0, width(), title);
 	// The stack ends at the panel's bottom edge, so the last rows of a
 	// page's scroll area stay visible.

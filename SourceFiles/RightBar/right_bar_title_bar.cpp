@@ -20,15 +20,15 @@ RightBarTileBar::RightBarTileBar(RightBar *panel)
 	const auto &st = st::defaultRightPageTitleBar;
 	setFixedSize(st::rightBarWidth, st.height);
 
-	_labelTab = new Ui::PushButton(tr::lng_leftbar_label(tr::now), this, st.tab);
-	_elementTab = new Ui::PushButton(QString(), this, st.tab);
+	_labelTab = new Ui::PushButton(tr::lng_leftbar_label(tr::now), this, st.button);
+	_elementTab = new Ui::PushButton(QString(), this, st.button);
 	_labelTab->initButtonSize();
 	_elementTab->initButtonSize();
 
 	const auto layout = new QHBoxLayout(this);
-	const auto &margins = st::rightPage.margins;
-	layout->setContentsMargins(margins.left(), 0, margins.right(), 0);
-	layout->setSpacing(st.tabSpacing);
+	const auto padding = st::rightPage.padding;
+	layout->setContentsMargins(padding, 0, padding, 0);
+	layout->setSpacing(st.spacing);
 	layout->addWidget(_labelTab, 0, Qt::AlignVCenter);
 	layout->addWidget(_elementTab, 0, Qt::AlignVCenter);
 	layout->addStretch(1);
@@ -112,7 +112,7 @@ void RightBarTileBar::setCurrentPageType(PageType type, bool fromTab) {
 void RightBarTileBar::paintEvent(QPaintEvent */*e*/) {
 	const auto &st = st::defaultRightPageTitleBar;
 	auto p = QPainter(this);
-	p.fillRect(rect(), st.bg->brush);
+	p.fillRect(rect(), Qt::white);
 
 	auto pen = QPen(st.lineFg->color, st.lineWidth);
 	pen.setCapStyle(Qt::SquareCap);
@@ -123,7 +123,7 @@ void RightBarTileBar::paintEvent(QPaintEvent */*e*/) {
 	const auto tab = (_shownType != LabelInfoPage) ? _elementTab : _labelTab;
 	const auto geometry = tab->geometry();
 	const auto center = (geometry.left() + geometry.right()) / 2;
-	const auto size = st.indicatorSize;
+	const auto size = QSize(st.indicatorWidth, st.indicatorHeight);
 	p.setPen(Qt::NoPen);
 	p.setBrush(st.indicatorFg->brush);
 	p.drawRect(

@@ -115,10 +115,10 @@ void ShapeButton::paintEvent(QPaintEvent *e) {
 		| QPainter::TextAntialiasing
 		| QPainter::SmoothPixmapTransform);
 	const auto &picture = ((state() & StateFlag::Disabled) != 0 || !isEnabled())
-		? _st.disabled
+		? _st.iconDisabled
 		: _checked
-		? _st.checked
-		: _st.normal;
+		? _st.iconChecked
+		: _st.icon;
 	const auto image = picture.ensureImage();
 	if (image.isNull()) {
 		return;

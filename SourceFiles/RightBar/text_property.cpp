@@ -3,8 +3,10 @@
 #include "RightBar/page.h"
 #include "RightBar/property_change.h"
 #include "lang/lang_keys.h"
+#include "styles/palette.h"
 #include "styles/style_RightBar.h"
 #include "styles/style_widgets.h"
+#include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/combo_box.h"
@@ -31,6 +33,7 @@ constexpr auto kLabelWeight = 57;
 constexpr auto kBottomReserve = 50;
 constexpr auto kCompactFirst = 5;
 constexpr auto kCompactLast = 34;
+constexpr auto kTipSideMargin = 16;
 constexpr int kLargeSizes[] = {
 	60, 70, 80, 90, 100, 120, 150, 180, 200, 300, 400, 500, 800, 1000,
 };
@@ -75,78 +78,80 @@ TextHighlightTips::TextHighlightTips(QWidget *parent)
 , _caption(
 	this,
 	tr::lng_text_highlight_tip_title(tr::now),
-	st::_textHighlightTipsStyle.caption)
+	st::textHighlightTipsStyle.title)
 , _sampleBox(this)
 , _sampleImage(_sampleBox.data())
 , _before(
 	_sampleBox.data(),
 	tr::lng_text_highlight_tip_content3(tr::now),
-	st::_textHighlightTipsStyle.before)
+	st::textHighlightTipsStyle.captionBefore)
 , _after(
 	_sampleBox.data(),
 	tr::lng_text_highlight_tip_content4(tr::now),
-	st::_textHighlightTipsStyle.after)
+	st::textHighlightTipsStyle.captionAfter)
 , _warning(this) {
-	const auto &st = st::_textHighlightTipsStyle;
+	const auto &st = st::textHighlightTipsStyle;
 	resize(st.size);
-	_caption->wrapFlags = Qt::TextWordWrap;
 	for (const auto label : { _caption.data(), _before.data(), _after.data() }) {
 		// The layouts place labels at the size of their text.
 		label->resizeWidget();
 		label->setFixedSize(label->size());
 	}
 
-	_sampleBox->setFixedSize(st.boxSize);
+	_sampleBox->setFixedSize(st.pictureBoxSize);
 	_sampleBox->setObjectName(QStringLiteral("textHighlightSampleBox"));
 	_sampleBox->setAttribute(Qt::WA_StyledBackground);
 	_sampleBox->setStyleSheet(QStringLiteral("background:%1;border-radius:%2;")
-		.arg(FontColorName(st.boxBg))
-		.arg(st.boxRadius));
-	_sampleImage->setFixedSize(st.sampleSize);
+		.arg(FontColorName(st.pictureBoxBg))
+		.arg(st.pictureBoxRadius));
+	_sampleImage->setFixedSize(st.pictureSize);
 	_sampleImage->setScaledContents(true);
-	_sampleImage->setPixmap(QPixmap::fromImage(st.sample.ensureImage()));
+	_sampleImage->setPixmap(QPixmap::fromImage(st.picture.ensureImage()));
 	_sampleImage->setStyleSheet(QStringLiteral("background:transparent;"));
 
-	const auto warningFont = st.warningFont
-		? st.warningFont->font
-		: QFont();
+	// The markup names a size in pixels, which is no HTML font size and
+	// is ignored: the label's own font gives the size.
+	const auto &note = st.note;
+	const auto noteFont = note.font ? note.font->font : QFont();
+	_warning->setFont(noteFont);
 	_warning->setTextFormat(Qt::RichText);
 	_warning->setWordWrap(true);
-	_warning->setFixedSize(st.warningSize);
-	_warning->setAlignment(Qt::Alignment(st.warningAlign));
+	_warning->setFixedSize(note.maxSize);
+	_warning->setAlignment(Qt::Alignment(note.align));
 	_warning->setText(QStringLiteral(
 		"<font color='%1' size='%2px' face='%3'>%4</font>"
 		"<font color='%5' size='%2px' face='%3'>%6</font>")
-		.arg(FontColorName(st.warningWordFg))
-		.arg(warningFont.pointSize())
-		.arg(_before->font().family())
+		.arg(FontColorName(note.textFg))
+		.arg(note.font ? note.font->size : noteFont.pixelSize())
+		.arg(noteFont.family())
 		.arg(tr::lng_text_highlight_tip_content1(tr::now).toHtmlEscaped())
-		.arg(FontColorName(st.warningTextFg))
+		.arg(FontColorName(note.suffixFg))
 		.arg(tr::lng_text_highlight_tip_content2(tr::now).toHtmlEscaped()));
 
+	const auto margin = style::ConvertScale(kTipSideMargin);
 	const auto layout = new QVBoxLayout(this);
-	layout->setContentsMargins(st.margin, 0, st.margin, 0);
+	layout->setContentsMargins(margin, 0, margin, 0);
 	layout->setSpacing(0);
-	layout->addSpacing(st.topGap);
+	layout->addSpacing(st.titleSkip);
 	layout->addWidget(_caption.data(), 0, Qt::AlignHCenter);
-	layout->addSpacing(st.captionGap);
+	layout->addSpacing(st.pictureSkip);
 	layout->addWidget(_sampleBox.data(), 0, Qt::AlignHCenter);
-	layout->addSpacing(st.boxGap);
+	layout->addSpacing(st.noteSkip);
 	layout->addWidget(_warning.data());
 	layout->addStretch(1);
 
 	const auto inner = new QVBoxLayout(_sampleBox.data());
 	inner->setContentsMargins(0, 0, 0, 0);
 	inner->setSpacing(0);
-	inner->addSpacing(st.sampleTopGap);
+	inner->addSpacing(st.pictureTopSkip);
 	inner->addWidget(_sampleImage.data(), 0, Qt::AlignHCenter);
-	inner->addSpacing(st.sampleTextGap);
+	inner->addSpacing(st.captionSkip);
 	const auto row = new QHBoxLayout();
 	row->setContentsMargins(0, 0, 0, 0);
 	row->setSpacing(0);
-	row->addSpacing(st.beforeLeftGap);
+	row->addSpacing(st.captionIndent);
 	row->addWidget(_before.data());
-	row->addSpacing(st.afterGap);
+	row->addSpacing(st.captionSpacing);
 	row->addWidget(_after.data());
 	row->addStretch(1);
 	inner->addLayout(row);
@@ -185,49 +190,49 @@ TextProperty::TextProperty(QWidget *parent, bool compact, int maxFontSize)
 : RpWidget(parent)
 , _fontFamily(this, false, false, st::defaultDropDownController)
 , _fontSize(this)
-, _fontSizeUp(this, st::_textPageStyle.sizeUp)
-, _fontSizeDown(this, st::_textPageStyle.sizeDown)
-, _title(this, tr::lng_address_text_set(tr::now), st::_textPageStyle.title)
-, _italic(this, st::_textPageStyle.italic)
-, _bold(this, st::_textPageStyle.bold)
-, _underline(this, st::_textPageStyle.underline)
-, _alignLeft(this, st::_textPageStyle.alignLeft)
-, _alignCenter(this, st::_textPageStyle.alignCenter)
-, _alignRight(this, st::_textPageStyle.alignRight)
-, _alignJustify(this, st::_textPageStyle.alignJustify)
+, _fontSizeUp(this, st::textPageStyle.fontSizeUpButton)
+, _fontSizeDown(this, st::textPageStyle.fontSizeDownButton)
+, _title(this, tr::lng_address_text_set(tr::now), st::textPageStyle.titleLabel)
+, _italic(this, st::textPageStyle.italicButton)
+, _bold(this, st::textPageStyle.boldButton)
+, _underline(this, st::textPageStyle.underlineButton)
+, _alignLeft(this, st::textPageStyle.alignLeftButton)
+, _alignCenter(this, st::textPageStyle.alignCenterButton)
+, _alignRight(this, st::textPageStyle.alignRightButton)
+, _alignJustify(this, st::textPageStyle.alignJustifyButton)
 , _rowSpacingLabel(
 	this,
 	tr::lng_rowspace_lab(tr::now),
-	st::_textPageStyle.small)
+	st::textPageStyle.spacingLabel)
 , _rowSpacing(this)
 , _letterSpacingLabel(
 	this,
 	tr::lng_fontspace_lab(tr::now),
-	st::_textPageStyle.small)
+	st::textPageStyle.spacingLabel)
 , _letterSpacing(this)
 , _directionLabel(
 	this,
 	tr::lng_text_direction(tr::now),
-	st::_textPageStyle.title)
-, _horizontal(this, st::_textPageStyle.horizontal)
-, _vertical(this, st::_textPageStyle.vertical)
+	st::textPageStyle.titleLabel)
+, _horizontal(this, st::textPageStyle.horizontalButton)
+, _vertical(this, st::textPageStyle.verticalButton)
 , _highlightLabel(
 	this,
 	tr::lng_text_highlight(tr::now),
-	st::_textPageStyle.switchLabel)
-, _highlightTipsIcon(this, st::_textPageStyle.tipIcon)
-, _highlight(this, st::_textPageStyle.switchButton)
+	st::textPageStyle.switchLabel)
+, _highlightTipsIcon(this, st::textPageStyle.helpButton)
+, _highlight(this, st::textPageStyle.switchButton)
 , _autoFontSizeLabel(
 	this,
 	tr::lng_text_auto_font_size(tr::now),
-	st::_textPageStyle.switchLabel)
-, _autoFontSize(this, st::_textPageStyle.switchButton)
+	st::textPageStyle.switchLabel)
+, _autoFontSize(this, st::textPageStyle.switchButton)
 , _autoFontSizeLine(this)
 , _compact(compact) {
-	const auto &st = st::_textPageStyle;
+	const auto &st = st::textPageStyle;
 	_autoFontSizeLine->setAttribute(Qt::WA_StyledBackground);
 	_autoFontSizeLine->setStyleSheet(QStringLiteral("QWidget{background:%1;}")
-		.arg(FontColorName(st.separatorFg)));
+		.arg(FontColorName(st::color114)));
 
 	// The family goes on a copy: the style's font objects are shared by
 	// every widget of the program that uses an equal font.
@@ -236,7 +241,8 @@ TextProperty::TextProperty(QWidget *parent, bool compact, int maxFontSize)
 	_labelFont.setPixelSize(Ui::px(14));
 	_labelFont.setWeight(kLabelWeight);
 
-	const auto labelFg = st.labelFg ? st.labelFg->color : QColor(Qt::black);
+	// The captions take the near-black of the page texts, not the labels' black.
+	const auto labelFg = st::color101->color;
 	auto palette = _title->palette();
 	palette.setBrush(QPalette::All, QPalette::WindowText, labelFg);
 	for (const auto label : {
@@ -267,9 +273,9 @@ TextProperty::TextProperty(QWidget *parent, bool compact, int maxFontSize)
 		}
 	}
 
-	_fontSize->setFixedSize(st.sizeBoxSize);
-	_rowSpacing->setFixedSize(st.rowSpacingSize);
-	_letterSpacing->setFixedSize(st.letterSpacingSize);
+	_fontSize->setFixedSize(st.fontSizeBoxSize);
+	_rowSpacing->setFixedSize(st.lineSpacingBoxSize);
+	_letterSpacing->setFixedSize(st.kerningBoxSize);
 	_highlight->setFixedSize(st.switchButton.size);
 	_autoFontSize->setFixedSize(st.switchButton.size);
 	_autoFontSizeLabel->hide();
@@ -397,7 +403,7 @@ int TextProperty::resizeGetHeight(int newWidth) {
 	if (newWidth < 1) {
 		return 0;
 	}
-	const auto &st = st::_textPageStyle;
+	const auto &st = st::textPageStyle;
 	const auto w = newWidth;
 	const auto one = Ui::px(1);
 	auto y = 0;
@@ -407,7 +413,7 @@ int TextProperty::resizeGetHeight(int newWidth) {
 
 	const auto autoRow = !_autoFontSizeLabel->isHidden();
 	if (autoRow) {
-		y += st.sectionGap;
+		y += st.groupSpacing;
 		const auto h = std::max(
 			_autoFontSizeLabel->height(),
 			_autoFontSize->height());
@@ -417,48 +423,50 @@ int TextProperty::resizeGetHeight(int newWidth) {
 		_autoFontSize->move(
 			w - 1 - _autoFontSize->width(),
 			y + (h - _autoFontSize->height()) / 2);
-		y += h + st.sectionGap;
+		y += h + st.groupSpacing;
 		_autoFontSizeLine->setGeometry(1, y, w - 2, one);
-		y += one + st.sectionGap;
+		y += one + st.groupSpacing;
 	} else {
 		_autoFontSizeLine->setGeometry(QRect());
-		y += st.rowGap;
+		y += st.rowSpacing;
 	}
 
 	if (!_compact && !autoRow) {
 		_fontFamily->setMaximumWidth(w - 2);
-		_fontFamily->setGeometry(1, y, w - 2, st.fontBoxHeight);
-		y += st.fontBoxHeight + st.rowGap;
+		_fontFamily->setGeometry(1, y, w - 2, st.fontFamilyHeight);
+		y += st.fontFamilyHeight + st.rowSpacing;
 	}
 
+	// The box fills the row left of the two buttons, narrower than its
+	// record's width where the row is short, so the row stays inside.
 	const auto sizeWidth = std::max(
-		_fontSize->width(),
+		1,
 		w
 			- _fontSizeUp->width()
 			- _fontSizeDown->width()
-			- 2 * st.controlGap
+			- 2 * st.itemSpacing
 			- 2);
 	_fontSize->move(1, y);
 	_fontSize->setFixedWidth(sizeWidth);
-	_fontSizeUp->move(_fontSize->x() + sizeWidth + st.controlGap, y);
+	_fontSizeUp->move(_fontSize->x() + sizeWidth + st.itemSpacing, y);
 	_fontSizeDown->move(
-		_fontSizeUp->x() + _fontSizeUp->width() + st.controlGap,
+		_fontSizeUp->x() + _fontSizeUp->width() + st.itemSpacing,
 		y);
-	y += _fontSize->height() + st.rowGap;
+	y += _fontSize->height() + st.rowSpacing;
 
-	const auto k = (w - 2 * st.controlGap - 4) / 3;
+	const auto k = (w - 2 * st.itemSpacing - 4) / 3;
 	auto x = 2;
 	for (const auto button : {
 			_italic.data(),
 			_bold.data(),
 			_underline.data() }) {
 		button->setGeometry(x, y, k, button->height());
-		x += k + st.controlGap;
+		x += k + st.itemSpacing;
 	}
 	const auto styleHeight = _italic->height();
 	_styleFrame = QRectF(0, y - 1, w - 1, styleHeight + 2);
 	if (!_compact) {
-		y += styleHeight + 2 + st.rowGap;
+		y += styleHeight + 2 + st.rowSpacing;
 	}
 
 	const auto a = (w - 3 * one - 4) / 4;
@@ -476,7 +484,7 @@ int TextProperty::resizeGetHeight(int newWidth) {
 	y += alignHeight + 2;
 
 	if (!_rowSpacingLabel->isHidden() && !autoRow) {
-		y += st.sectionGap;
+		y += st.groupSpacing;
 		_rowSpacingLabel->setGeometry(
 			1,
 			y,
@@ -484,22 +492,22 @@ int TextProperty::resizeGetHeight(int newWidth) {
 			_rowSpacingLabel->height());
 		const auto letterX = std::max(
 			w - 1 - _letterSpacing->width(),
-			_rowSpacingLabel->geometry().right() + 1 + st.spacingLabelGap);
+			_rowSpacingLabel->geometry().right() + 1 + st.columnSpacing);
 		_letterSpacingLabel->setGeometry(
 			letterX,
 			y,
 			_letterSpacing->width(),
 			_letterSpacingLabel->height());
-		y += _rowSpacingLabel->height() + st.rowGap;
+		y += _rowSpacingLabel->height() + st.rowSpacing;
 		_rowSpacing->move(_rowSpacingLabel->x(), y);
 		_letterSpacing->move(_letterSpacingLabel->x(), y);
 		y += _rowSpacing->height();
 	}
 
 	if (!_directionLabel->isHidden() && !autoRow) {
-		y += st.sectionGap;
+		y += st.groupSpacing;
 		_directionLabel->setGeometry(1, y, w - 2, _directionLabel->height());
-		y += _directionLabel->height() + st.rowGap;
+		y += _directionLabel->height() + st.rowSpacing;
 		const auto d = (w - 2 * one - 4) / 2;
 		_horizontal->setGeometry(2, y, d, _horizontal->height());
 		_vertical->setGeometry(2 + d + one, y, d, _vertical->height());
@@ -510,16 +518,16 @@ int TextProperty::resizeGetHeight(int newWidth) {
 	}
 
 	if (!_highlightLabel->isHidden() && !autoRow) {
-		y += st.sectionGap;
+		y += st.groupSpacing;
 		const auto h = std::max(_highlightLabel->height(), _highlight->height());
 		_highlightLabel->move(1, y + (h - _highlightLabel->height()) / 2);
 		_highlightTipsIcon->move(
-			_highlightLabel->x() + _highlightLabel->width() + st.tipGap,
+			_highlightLabel->x() + _highlightLabel->width() + st.helpSpacing,
 			y + (h - _highlightTipsIcon->height()) / 2);
 		_highlight->move(
 			w - 1 - _highlight->width(),
 			y + (h - _highlight->height()) / 2);
-		y += h + st.rowGap;
+		y += h + st.rowSpacing;
 	}
 	return y + kBottomReserve;
 }
@@ -530,9 +538,9 @@ void TextProperty::paintEvent(QPaintEvent *e) {
 	p.setRenderHints(QPainter::Antialiasing
 		| QPainter::TextAntialiasing
 		| QPainter::SmoothPixmapTransform);
-	p.setPen(QPen(QColor(234, 235, 239), st::_textPageStyle.framePenWidth));
+	p.setPen(QPen(QColor(234, 235, 239), st::textPageStyle.groupBorderWidth));
 	p.setBrush(Qt::NoBrush);
-	const auto radius = st::_textPageStyle.frameRadius;
+	const auto radius = st::textPageStyle.groupBorderRadius;
 	const auto frame = [&](const QRectF &rect) {
 		if (rect.width() > 0) {
 			p.drawRoundedRect(

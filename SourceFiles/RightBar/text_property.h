@@ -5,8 +5,7 @@
 #include <QtCore/QRectF>
 #include <QtCore/QStringList>
 #include <QtGui/QFont>
-
-class QLabel;
+#include <QtWidgets/QLabel>
 
 namespace Ui {
 class ComboBox;
@@ -24,6 +23,22 @@ namespace RightBar {
 class TextHighlightTips final : public Ui::RpWidget {
 public:
 	explicit TextHighlightTips(QWidget *parent);
+
+	[[nodiscard]] Ui::Label *caption() const {
+		return _caption.data();
+	}
+	[[nodiscard]] QWidget *sampleBox() const {
+		return _sampleBox.data();
+	}
+	[[nodiscard]] Ui::Label *before() const {
+		return _before.data();
+	}
+	[[nodiscard]] Ui::Label *after() const {
+		return _after.data();
+	}
+	[[nodiscard]] QLabel *warning() const {
+		return _warning.data();
+	}
 
 private:
 	object_ptr<Ui::Label> _caption;

@@ -2,18 +2,18 @@
 
 #include "lang/lang_keys.h"
 #include "styles/style_RightBar.h"
+#include "ui/style/style_core_scale.h"
 #include "ui/widgets/label.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QTimer>
 #include <QtWidgets/QVBoxLayout>
 
-#include <algorithm>
-
 namespace RightBar {
 namespace {
 
 constexpr auto kRefreshInterval = 100;
+constexpr auto kSideMargin = 14;
 constexpr auto kTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
 // The layout centres a label at the size of its text, not at a guess.
@@ -28,19 +28,19 @@ void FixToText(Ui::Label *label) {
 
 TimeRealTimeTips::TimeRealTimeTips(QWidget *parent)
 : RpWidget(parent)
-, _title(this, tr::lng_msg_1_9_0_36(tr::now), st::_timeRealTimeTips.title)
+, _title(this, tr::lng_msg_1_9_0_36(tr::now), st::timeRealTimeTipsStyle.title)
 , _description(
 	this,
 	tr::lng_msg_1_9_0_38(tr::now),
-	st::_timeRealTimeTips.description)
-, _time(this, QString(), st::_timeRealTimeTips.time)
+	st::timeRealTimeTipsStyle.note)
+, _time(this, QString(), st::timeRealTimeTipsStyle.clock)
 , _timer(new QTimer(this)) {
-	const auto &st = st::_timeRealTimeTips;
+	const auto &st = st::timeRealTimeTipsStyle;
 	_description->wrapFlags = Qt::TextWordWrap;
 	for (const auto label : { _title.data(), _description.data() }) {
 		FixToText(label);
 	}
-	resize(st::timeRealTimeTipsStyle);
+	resize(st.size);
 
 	_timer->setInterval(kRefreshInterval);
 	_timer->setTimerType(Qt::PreciseTimer);
@@ -48,15 +48,15 @@ TimeRealTimeTips::TimeRealTimeTips(QWidget *parent)
 		updateRealTime();
 	});
 
-	const auto margin = std::max(1, st.margin);
+	const auto margin = style::ConvertScale(kSideMargin);
 	const auto layout = new QVBoxLayout(this);
 	layout->setContentsMargins(margin, 0, margin, 0);
 	layout->setSpacing(0);
-	layout->addSpacing(st.topGap);
+	layout->addSpacing(st.titleSkip);
 	layout->addWidget(_title.data(), 0, Qt::AlignHCenter);
-	layout->addSpacing(st.titleGap);
+	layout->addSpacing(st.noteSkip);
 	layout->addWidget(_description.data(), 0, Qt::AlignHCenter);
-	layout->addSpacing(st.timeGap);
+	layout->addSpacing(st.clockSkip);
 	layout->addWidget(_time.data(), 0, Qt::AlignHCenter);
 	layout->addStretch(1);
 }

@@ -30,7 +30,9 @@
 
 #include "rpl/with_next.h"
 
+#include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QUndoStack>
 
@@ -287,7 +289,16 @@ TEST_F(LabelInfoWindow, PrintLengthDirectionAndSwitch) {
 	form.printLengthField()->setValue(100.);
 	EXPECT_EQ(_lengths, std::vector<int>{ 100 });
 
-	// The direction list: "Left" stores 1, "Downward" 2.
+	// The direction list: "Upward", "Downward", "Left", "Right", each with
+	// its picture; "Left" stores 1, "Downward" 2.
+	const auto directions = form.directionField();
+	ASSERT_EQ(directions->count(), 4);
+	const char *order[] = { "Upward", "Downward", "Left", "Right" };
+	for (auto i = 0; i != 4; ++i) {
+		EXPECT_EQ(directions->itemText(i), order[i]) << i;
+		EXPECT_FALSE(directions->model()->item(i)->icon().isNull()) << i;
+	}
+	EXPECT_EQ(form.printLengthSwitch()->size(), QSize(30, 18));
 	form.directionField()->setCurrentIndex(2);
 	ASSERT_FALSE(_edits.empty());
 	EXPECT_EQ(std::get<0>(_edits.back()), 3);
@@ -308,6 +319,13 @@ TEST_F(LabelInfoWindow, PrintLengthDirectionAndSwitch) {
 	EXPECT_FALSE(button->isSwitchedOn());
 	EXPECT_FALSE(form.tipBox()->isHidden());
 	EXPECT_EQ(_adaptive.size(), 1U);
+	// The hint strip: its warning picture, the text beside it.
+	form.fitToWidth(240);
+	const auto icon = form.tipIcon();
+	EXPECT_EQ(icon->size(), QSize(12, 12));
+	EXPECT_FALSE(icon->pixmap(Qt::ReturnByValue).isNull());
+	EXPECT_EQ(form.tipText()->x(), icon->x() + icon->width() + 4);
+	EXPECT_GE(form.tipBox()->height(), form.tipText()->height() + 14);
 
 	form.setTemplateWidth(70);
 	EXPECT_DOUBLE_EQ(form.printLengthField()->value(), 70.);

@@ -102,8 +102,8 @@ TEST_F(PropertyPanelWindow, PanelShotsInTheWindow) {
 	ASSERT_NE(view, nullptr);
 	const auto scene = view->labelScene();
 	const auto right = panel();
-	const auto checked = st::defaultRightPageTitleBar.tab.textFgChecked->color;
-	const auto plain = st::defaultRightPageTitleBar.tab.textFg->color;
+	const auto checked = st::defaultRightPageTitleBar.button.textFgChecked->color;
+	const auto plain = st::defaultRightPageTitleBar.button.textFg->color;
 	const struct {
 		const char *name;
 		const char *fixture;
@@ -154,7 +154,7 @@ TEST_F(PropertyPanelWindow, PanelShotsInTheWindow) {
 	EXPECT_EQ(
 		page.titleBarHeight,
 		st::defaultRightPageTitleBar.height
-			+ st::defaultRightPageTitleBar.pageGap);
+			+ st::defaultRightPageTitleBar.pageSkip);
 }
 
 TEST_F(PropertyPanelWindow, BoldThroughTheBridgeUndoesWithTheWindowsKeys) {

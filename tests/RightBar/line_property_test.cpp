@@ -63,15 +63,15 @@ TEST_F(LinePropertyTest, FivePictureEntriesAndTenWidths) {
 
 	// The layout: caption, box, caption, box, each under the one before.
 	row.fitToWidth(208);
-	const auto &st = st::_linePageStyle;
+	const auto &st = st::linePageStyle;
 	EXPECT_EQ(box->geometry(), QRect(
 		0,
-		row.styleTitle()->height() + st.titleGap,
+		row.styleTitle()->height() + st.labelSpacing,
 		208,
-		st.boxHeight));
+		st.comboHeight));
 	EXPECT_EQ(
 		row.widthTitle()->y(),
-		box->geometry().bottom() + 1 + st.sectionGap);
+		box->geometry().bottom() + 1 + st.groupSpacing);
 	EXPECT_EQ(row.height(), row.widthBox()->geometry().bottom() + 1);
 }
 
@@ -110,7 +110,7 @@ TEST_F(LinePropertyTest, DelegatePaintsPicturesOnly) {
 	const auto hovered = paint(1, true);
 	EXPECT_EQ(
 		hovered.pixelColor(2, 2),
-		st::_lineImageItemBgOver->color);
+		st::lineImageItemBgOver->color);
 }
 
 TEST_F(LinePropertyTest, BoxPaintsTheStateOfItsCurrentStyle) {

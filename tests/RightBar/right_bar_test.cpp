@@ -365,7 +365,7 @@ TEST_F(RightBarTest, LayoutEndsThePagesAtThePanelsBottom) {
 	const auto &st = st::defaultRightPageTitleBar;
 	EXPECT_EQ(panel.tileBar()->geometry(), QRect(0, 0, panel.width(), st.height));
 	const auto stack = panel.pageStack()->geometry();
-	EXPECT_EQ(stack.top(), st.height + st.pageGap);
+	EXPECT_EQ(stack.top(), st.height + st.pageSkip);
 	EXPECT_EQ(stack.bottom(), panel.height() - 1);
 	EXPECT_EQ(stack.width(), panel.width());
 }
@@ -477,7 +477,7 @@ TEST_F(RightBarTest, CatalogueIsAskedOnceAndAgainAfterAFailure) {
 
 TEST_F(RightBarTest, PanelLooksRightInEachTitleState) {
 	auto &panel = makePanel();
-	const auto fg = st::defaultRightPageTitleBar.tab.textFgChecked->color;
+	const auto fg = st::defaultRightPageTitleBar.button.textFgChecked->color;
 	const struct {
 		const char *name;
 		QGraphicsItem *item;
@@ -494,7 +494,7 @@ TEST_F(RightBarTest, PanelLooksRightInEachTitleState) {
 		auto texts = std::vector<Tests::ShotText>{ {
 			bar->labelTab()->text(),
 			"Label",
-			item ? st::defaultRightPageTitleBar.tab.textFg->color : fg,
+			item ? st::defaultRightPageTitleBar.button.textFg->color : fg,
 			bar->labelTab()->geometry(),
 		} };
 		if (item) {

@@ -46,11 +46,11 @@ protected:
 		_group->setChangedCallback([=](int value) {
 			_calls.push_back(value);
 		});
-		const auto &st = st::_shapePageStyle;
+		const auto &st = st::shapePageStyle;
 		const style::ShapeButton *styles[] = {
-			&st.rectangle, &st.roundedRectangle, &st.circle,
-			&st.invertedTriangle, &st.triangle, &st.rightTriangle,
-			&st.parallelogram, &st.ellipse, &st.diamond,
+			&st.rectangleButton, &st.roundedRectangleButton, &st.circleButton,
+			&st.downTriangleButton, &st.triangleButton, &st.rightTriangleButton,
+			&st.parallelogramButton, &st.ellipseButton, &st.diamondButton,
 		};
 		const int values[] = { 0, 1, 2, 3, 4, 5, 6, 8, 7 };
 		auto x = 4;
@@ -88,7 +88,7 @@ TEST_F(ShapeButtonTest, OneCheckedFromTheStartAndClicksSelect) {
 	EXPECT_EQ(checked(), std::vector<int>{ 0 });
 	EXPECT_TRUE(_calls.empty());
 	ASSERT_EQ(_group->buttons().size(), 9u);
-	EXPECT_EQ(_buttons[0]->size(), st::_shapePageStyle.rectangle.size);
+	EXPECT_EQ(_buttons[0]->size(), st::shapePageStyle.rectangleButton.size);
 
 	Click(_buttons[7]); // value 8
 	EXPECT_EQ(checked(), std::vector<int>{ 8 });
@@ -151,7 +151,7 @@ TEST_F(ShapeButtonTest, DestroyedButtonLeavesTheGroup) {
 }
 
 TEST_F(ShapeButtonTest, PicturesForNormalCheckedAndDisabled) {
-	const auto &st = st::_shapePageStyle.rectangle;
+	const auto &st = st::shapePageStyle.rectangleButton;
 	const auto expect = [&](ShapeButton *button, const style::image &picture) {
 		const auto shot = button->grab().toImage().convertToFormat(
 			QImage::Format_ARGB32);
@@ -159,22 +159,22 @@ TEST_F(ShapeButtonTest, PicturesForNormalCheckedAndDisabled) {
 			shot.size(),
 			Qt::IgnoreAspectRatio,
 			Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
-		// The frame's corner pixel tells the three pictures apart.
-		const auto at = QPoint(shot.width() / 2, 1);
+		// The frame's top edge tells the three pictures apart.
+		const auto at = QPoint(shot.width() / 2, 0);
 		EXPECT_EQ(shot.pixelColor(at).name(), wanted.pixelColor(at).name());
 	};
-	expect(_buttons[0], st.checked);
-	expect(_buttons[1], st::_shapePageStyle.roundedRectangle.normal);
+	expect(_buttons[0], st.iconChecked);
+	expect(_buttons[1], st::shapePageStyle.roundedRectangleButton.icon);
 	_buttons[0]->setEnabled(false);
-	expect(_buttons[0], st.disabled);
+	expect(_buttons[0], st.iconDisabled);
 	_buttons[1]->setDisabled(true);
-	expect(_buttons[1], st::_shapePageStyle.roundedRectangle.disabled);
+	expect(_buttons[1], st::shapePageStyle.roundedRectangleButton.iconDisabled);
 	ASSERT_NE(
-		st.checked.ensureImage().pixelColor(16, 1).name(),
-		st.disabled.ensureImage().pixelColor(16, 1).name());
+		st.iconChecked.ensureImage().pixelColor(32, 0).name(),
+		st.iconDisabled.ensureImage().pixelColor(32, 0).name());
 	ASSERT_NE(
-		st.normal.ensureImage().pixelColor(16, 1).name(),
-		st.checked.ensureImage().pixelColor(16, 1).name());
+		st.icon.ensureImage().pixelColor(32, 0).name(),
+		st.iconChecked.ensureImage().pixelColor(32, 0).name());
 
 	_host.resize(_buttons.back()->x() + _buttons.back()->width() + 4, 40);
 	Tests::CheckWidgetShot(_host, "shape_buttons", _host.size());

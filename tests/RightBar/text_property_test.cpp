@@ -6,6 +6,7 @@
 #include "panel_scene.h"
 #include "support/qt_print.h"
 #include "styles/style_RightBar.h"
+#include "styles/style_widgets.h"
 #include "support/label_stock.h"
 #include "support/recording_page.h"
 #include "support/test_artifacts.h"
@@ -16,12 +17,17 @@
 #include "ui/widgets/drop_down.h"
 #include "ui/widgets/label.h"
 
+#include <QtGui/QFontMetrics>
 #include <QtGui/QIntValidator>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QUndoStack>
+
+#include <vector>
 
 namespace text_property_test {
 namespace {
@@ -271,7 +277,7 @@ TEST_F(TextPropertyTest, HoldOutsideAPageStepsWithoutPreview) {
 }
 
 TEST_F(TextPropertyTest, LayoutOfFullAutoAndCompactRows) {
-	const auto &st = st::_textPageStyle;
+	const auto &st = st::textPageStyle;
 	const auto w = 208;
 	auto full = TextProperty(&_window, false, 1000);
 	full.fitToWidth(0);
@@ -281,7 +287,12 @@ TEST_F(TextPropertyTest, LayoutOfFullAutoAndCompactRows) {
 	EXPECT_GT(fullHeight, full._highlight->y() + full._highlight->height());
 	EXPECT_TRUE(full._fontFamily->isVisibleTo(&full));
 	EXPECT_EQ(full._fontFamily->geometry(),
-		QRect(1, full._title->height() + st.rowGap, w - 2, st.fontBoxHeight));
+		QRect(1, full._title->height() + st.rowSpacing, w - 2, st.fontFamilyHeight));
+	EXPECT_EQ(full._fontSizeDown->x() + full._fontSizeDown->width(), w - 1);
+	// A wider row widens the size box, a narrower one takes it back.
+	full.fitToWidth(w + 80);
+	EXPECT_EQ(full._fontSizeDown->x() + full._fontSizeDown->width(), w + 79);
+	full.fitToWidth(w);
 	EXPECT_EQ(full._fontSizeDown->x() + full._fontSizeDown->width(), w - 1);
 	EXPECT_EQ(full.alignFrame().y(), full._alignLeft->y() - 1);
 	EXPECT_GT(full._alignLeft->y(), full._italic->y());
@@ -319,6 +330,107 @@ TEST_F(TextPropertyTest, LayoutOfFullAutoAndCompactRows) {
 	EXPECT_EQ(
 		compact.height(),
 		compact._alignLeft->y() + compact._alignLeft->height() + 2 + 50);
+}
+
+// The captions' own family goes on a copy: the 14 px regular style fonts
+// of other records keep their family and metrics after a row is built.
+TEST_F(TextPropertyTest, BuildingARowLeavesTheStyleFontsAlone) {
+	const style::font fonts[] = {
+		st::textPageStyle.titleLabel.font,
+		st::defaultComboBox.font,
+		st::rightPage.label.font,
+	};
+	ASSERT_EQ(fonts[0], fonts[2]);
+	struct Seen {
+		QString family;
+		int height = 0;
+		int ascent = 0;
+		int ellipsisWidth = 0;
+		bool operator==(const Seen &other) const {
+			return family == other.family
+				&& height == other.height
+				&& ascent == other.ascent
+				&& ellipsisWidth == other.ellipsisWidth;
+		}
+	};
+	const auto look = [&] {
+		auto result = std::vector<Seen>();
+		for (const auto &font : fonts) {
+			result.push_back({
+				font->font.family(),
+				font->height,
+				font->ascent,
+				font->ellipsisWidth,
+			});
+		}
+		return result;
+	};
+	const auto before = look();
+	auto row = TextProperty(&_window, false, 1000);
+	row.fitToWidth(208);
+	EXPECT_TRUE(look() == before);
+	EXPECT_NE(row._title->font().family(), before[0].family);
+	EXPECT_EQ(row._rowSpacingLabel->font().family(), row._title->font().family());
+}
+
+// The invert tip: its window, picture box and captions by the record,
+// "After" right against "Before", and the warning drawn in the note's
+// own 11 px font (the markup's pixel size is no HTML size).
+TEST_F(TextPropertyTest, InvertTipFollowsItsRecord) {
+	const auto &st = st::textHighlightTipsStyle;
+	auto tips = RightBar::TextHighlightTips(&_window);
+	_window.resize(600, 400);
+	_window.show();
+	tips.show();
+	tips.layout()->activate();
+	tips.sampleBox()->layout()->activate();
+	EXPECT_EQ(tips.size(), QSize(348, 213));
+	EXPECT_EQ(tips.sampleBox()->size(), st.pictureBoxSize);
+	EXPECT_EQ(tips.before()->x(), st.captionIndent);
+	EXPECT_EQ(tips.after()->x(), tips.before()->x() + tips.before()->width());
+	EXPECT_EQ(tips.warning()->size(), st.note.maxSize);
+	EXPECT_EQ(tips.warning()->font().pixelSize(), 11);
+	const auto text = tips.warning()->text();
+	EXPECT_TRUE(text.contains("<font color='#999999' size='11px'")) << text.toStdString();
+	EXPECT_TRUE(text.contains("<font color='#53565a' size='11px'")) << text.toStdString();
+
+	const auto image = Tests::CheckWidgetShot(
+		tips,
+		"text_highlight_tips",
+		st.size,
+		{ { tips.caption()->text(),
+			"Use inverted display to highlight key content",
+			QColor(0x1F, 0x21, 0x24),
+			tips.caption()->geometry() } });
+	const auto box = tips.sampleBox()->geometry();
+	EXPECT_EQ(
+		image.pixelColor(box.left() + 4, box.center().y()),
+		QColor(0xF7, 0xF7, 0xF7));
+
+	// The ink of the warning's first line is no taller than the note's
+	// font: an HTML size would draw it several times larger.
+	const auto warning = tips.warning()->geometry();
+	auto top = -1;
+	auto bottom = -1;
+	for (auto y = warning.top(); y <= warning.bottom(); ++y) {
+		auto ink = false;
+		for (auto x = warning.left(); x <= warning.right(); ++x) {
+			if (qGray(image.pixel(x, y)) < 200) {
+				ink = true;
+				break;
+			}
+		}
+		if (ink && top < 0) {
+			top = y;
+		} else if (!ink && top >= 0) {
+			bottom = y;
+			break;
+		}
+	}
+	ASSERT_GE(top, 0);
+	const auto metrics = QFontMetrics(tips.warning()->font());
+	EXPECT_GT(bottom - top, 3);
+	EXPECT_LE(bottom - top, metrics.height());
 }
 
 TEST_F(TextPropertyTest, SpacingBoxesKeepTheirRangesAndDropDecimals) {

@@ -36,7 +36,7 @@ protected:
 TEST_F(TimeRealTimeTipsTest, ShownWhileOffUpdatesOnceWithoutTimer) {
 	auto tips = TimeRealTimeTips(&_window);
 	EXPECT_TRUE(tips.timeText().isEmpty());
-	EXPECT_EQ(tips.size(), st::timeRealTimeTipsStyle);
+	EXPECT_EQ(tips.size(), st::timeRealTimeTipsStyle.size);
 	_window.show();
 	tips.show();
 	EXPECT_TRUE(LooksLikeNow(tips.timeText())) << tips.timeText().toStdString();
@@ -119,10 +119,25 @@ TEST_F(TimeRealTimeTipsTest, LabelRewrittenOnlyWhenTheTextChanges) {
 	EXPECT_TRUE(tips.timeText().contains(QRegularExpression(
 		"^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$")));
 
-	Tests::CheckWidgetShot(tips, "time_real_time_tips", st::timeRealTimeTipsStyle, {
-		{ tips.timeText(), last, st::_timeRealTimeTips.time.textFg->color,
-			label->geometry() },
-	});
+	const auto image = Tests::CheckWidgetShot(
+		tips,
+		"time_real_time_tips",
+		st::timeRealTimeTipsStyle.size,
+		{ { tips.timeText(), last, st::timeRealTimeTipsStyle.clock.textFg->color,
+			label->geometry() } });
+	EXPECT_EQ(tips.size(), QSize(282, 138));
+
+	// The clock line is a pale box with a rounded, light grey frame.
+	const auto clock = label->geometry();
+	EXPECT_EQ(clock.size(), QSize(254, 53));
+	EXPECT_EQ(clock.left(), (tips.width() - clock.width()) / 2);
+	EXPECT_EQ(
+		image.pixelColor(clock.left() + 8, clock.center().y()),
+		QColor(0xFA, 0xFA, 0xFA));
+	EXPECT_GE(Tests::PixelsNear(
+		image,
+		QRect(clock.left() + 12, clock.top(), clock.width() - 24, 1),
+		QColor(0xEE, 0xEE, 0xEE)), clock.width() / 2);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "styles/style_Dialog.h"
 #include "styles/style_GeneralLeftBar.h"
 #include "styles/style_Graphics.h"
+#include "styles/style_RightBar.h"
 #include "styles/style_TabBar.h"
 #include "styles/style_ToolBar.h"
 #include "styles/style_basic.h"
@@ -14,6 +15,8 @@
 #include "ui/style/style_core_image.h"
 
 #include <QtCore/QRegularExpression>
+
+#include <algorithm>
 #include <QtGui/QPainter>
 
 namespace Tests {
@@ -30,6 +33,7 @@ const std::vector<LeafTable> &StyleLeafTables() {
 		style_Dialog_leaves(),
 		style_GeneralLeftBar_leaves(),
 		style_Graphics_leaves(),
+		style_RightBar_leaves(),
 		style_TabBar_leaves(),
 		style_ToolBar_leaves(),
 		style_widgets_leaves(),
@@ -95,6 +99,90 @@ QString FormatLeaf(const Leaf &leaf) {
 	}
 	}
 	return QString();
+}
+
+std::map<QString, QString> StyleObjectLeaves(const QString &name) {
+	auto result = std::map<QString, QString>();
+	for (const auto &table : StyleLeafTables()) {
+		for (auto i = 0; i != table.leafCount; ++i) {
+			const auto &leaf = table.leaves[i];
+			const auto path = QString(leaf.path);
+			if (path == name
+				|| path.startsWith(name + '.')
+				|| path.startsWith(name + '[')) {
+				result.emplace(path.mid(name.size()), FormatLeaf(leaf));
+			}
+		}
+	}
+	return result;
+}
+
+std::optional<QString> StyleLeafValue(const QString &path) {
+	for (const auto &table : StyleLeafTables()) {
+		for (auto i = 0; i != table.leafCount; ++i) {
+			if (path == table.leaves[i].path) {
+				return FormatLeaf(table.leaves[i]);
+			}
+		}
+	}
+	return std::nullopt;
+}
+
+QStringList StyleObjectNames(const QString &module) {
+	auto result = QStringList();
+	const auto table = StyleLeafTable(module);
+	for (auto i = 0; table && i != table->leafCount; ++i) {
+		const auto name = QString(table->leaves[i].path).section(
+			QRegularExpression("[.\\[]"),
+			0,
+			0);
+		if (result.isEmpty() || result.back() != name) {
+			result.push_back(name);
+		}
+	}
+	return result;
+}
+
+QStringList StyleRelationBreaks(
+		const QString &object,
+		const QString &base,
+		const QStringList &differ,
+		const QStringList &within) {
+	const auto listed = [](const QStringList &fields, const QString &suffix) {
+		return std::any_of(fields.begin(), fields.end(), [&](const QString &field) {
+			return suffix == "." + field
+				|| suffix.startsWith("." + field + ".")
+				|| suffix.startsWith("." + field + "[");
+		});
+	};
+	const auto mine = StyleObjectLeaves(object);
+	const auto theirs = StyleObjectLeaves(base);
+	auto result = QStringList();
+	if (mine.empty() || theirs.empty()) {
+		return { object + " or " + base + " has no leaves" };
+	}
+	if (within.isEmpty() && mine.size() != theirs.size()) {
+		result.push_back(object + ": another number of leaves than " + base);
+	}
+	auto compared = 0;
+	for (const auto &[suffix, value] : mine) {
+		if (!within.isEmpty() && !listed(within, suffix)) {
+			continue;
+		} else if (listed(differ, suffix)) {
+			continue;
+		}
+		const auto i = theirs.find(suffix);
+		if (i == theirs.end()) {
+			result.push_back(object + suffix + ": missing in " + base);
+		} else if (value != i->second) {
+			result.push_back(object + suffix + ": " + value + " but " + i->second);
+		}
+		++compared;
+	}
+	if (!compared) {
+		result.push_back(object + ": nothing compared");
+	}
+	return result;
 }
 
 std::vector<PicturePart> ParsePictures(const char *text) {

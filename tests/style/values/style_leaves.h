@@ -3,8 +3,10 @@
 #include "ui/style/style_core_leaves.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <QtGui/QImage>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -25,6 +27,27 @@ namespace Tests {
 
 // The palette index of a filled colour, -1 when unset.
 [[nodiscard]] int PaletteIndex(const void *color);
+
+// The leaves of one object (or nested record) as "suffix -> value now",
+// the suffix being the path below the object (".width", "[2]").
+[[nodiscard]] std::map<QString, QString> StyleObjectLeaves(
+	const QString &name);
+
+// The value of one leaf by its full path, none when no module has it.
+[[nodiscard]] std::optional<QString> StyleLeafValue(const QString &path);
+
+// The object names of one module in declaration order.
+[[nodiscard]] QStringList StyleObjectNames(const QString &module);
+
+// "As X but Y": the leaves of `object` that differ from those of `base`,
+// outside the fields listed in `differ` (a field covers its nested
+// leaves); checked within `within` only, when it is not empty. Each
+// mismatch or missing leaf is one line; none means the relation holds.
+[[nodiscard]] QStringList StyleRelationBreaks(
+	const QString &object,
+	const QString &base,
+	const QStringList &differ,
+	const QStringList &within = {});
 
 // One part of a picture as the leaf table writes it.
 struct PicturePart {
