@@ -1,10 +1,7 @@
 #include "Data/data_login.h"
 
 #include "Data/data_endpoints.h"
-#include "Database/dao.h"
-#include "Database/database.h"
 #include "Database/global.h"
-#include "Database/sql_layer.h"
 #include "Storage/storage.h"
 #include "base/debug_log.h"
 #include "core/core_settings.h"
