@@ -54,6 +54,10 @@ constexpr auto kFailure = "Save Failed";
 	return Json::parse(text, error);
 }
 
+[[nodiscard]] Json ParseBody(const QByteArray &body) {
+	return Parse(body.toStdString());
+}
+
 // An element object of the items' fixtures, placed at (x, y).
 [[nodiscard]] Json::object Element(const char *name, int x, int y) {
 	auto file = QFile(QString(TAVRIO_ITEM_FIXTURES) + '/' + name);
@@ -904,6 +908,7 @@ TEST_F(CloudSaveSuite, AWaitedSaveSucceedsOnlyWithTheServersId) {
 		{ "negative id", FakeResponse::Reply(
 			Json::object{ { "templateId", -4 } }), false, false },
 		{ "reset", FakeResponse::Drop(), false, true },
+		{ "silence", FakeResponse::Silence(), false, true },
 		{ "accepted", FakeResponse::Reply(
 			Json::object{ { "templateId", 88 } }), true, true },
 	};
@@ -917,13 +922,47 @@ TEST_F(CloudSaveSuite, AWaitedSaveSucceedsOnlyWithTheServersId) {
 		_addReply = Delayed(entry.reply);
 		labelTemplate()->templateId = 0;
 		labelTemplate()->storageKind = 1;
+		_tabs->currentView()->setSaved(false);
 		ended.clear();
 		Ui::Toast::showToast(nullptr, QString(), Ui::Toast::Plain);
 		EXPECT_EQ(saveCloud("Waited", false, true), entry.saved) << entry.name;
+		// The saver marks nothing: its caller does, from the outcome.
+		EXPECT_FALSE(_tabs->currentView()->alreadySaved()) << entry.name;
+		EXPECT_TRUE(_tabs->currentView()->crashRecordDirty()) << entry.name;
 		EXPECT_EQ(ended, std::vector<int>{ 9999 }) << entry.name;
 		EXPECT_EQ(recents().size(), entry.rowKept ? 1u : 0u) << entry.name;
 		EXPECT_NE(toast().first, QString::fromUtf8(kSuccess)) << entry.name;
 	}
+}
+
+TEST_F(CloudSaveSuite, TheCurrentTabsWorkbookGoesUpUnderTheStem) {
+	ASSERT_NE(open(Document(QString(), _workbook)), nullptr);
+	auto url = QString();
+	auto id = -1;
+	ASSERT_TRUE(SaveTemplateImpl::uploadExcel(url, "S", id));
+	EXPECT_EQ(url, kCloudBook);
+	EXPECT_EQ(id, 77);
+	const auto key = QString("business/app/excel/%1/S.xlsx").arg(
+		QDate::currentDate().toString("yyyyMMdd"));
+	ASSERT_NE(_storage.object(key), nullptr);
+	EXPECT_EQ(
+		ParseBody(_server.last(kRegister)->body)["fileOriginalName"],
+		Json("Stock list.xlsx"));
+
+	// Again: the stored row answers, nothing is sent.
+	const auto before = _server.recorded().size();
+	url.clear();
+	id = -1;
+	ASSERT_TRUE(SaveTemplateImpl::uploadExcel(url, "T", id));
+	EXPECT_EQ(url, kCloudBook);
+	EXPECT_EQ(id, 77);
+	EXPECT_EQ(_server.recorded().size(), before);
+
+	// Gone from the disk: false before any lookup.
+	ASSERT_TRUE(QFile::remove(_workbook));
+	url.clear();
+	EXPECT_FALSE(SaveTemplateImpl::uploadExcel(url, "U", id));
+	EXPECT_TRUE(url.isEmpty());
 }
 
 TEST_F(CloudSaveSuite, AnEndedSessionClearsTheToken) {
