@@ -310,6 +310,25 @@ TEST_F(SaveTemplateSuite, NewLocalSaveWritesTheFilesAndBothRows) {
 	EXPECT_EQ(scene()->toImage(false), original);
 }
 
+TEST_F(SaveTemplateSuite, LongSearchTextsAreCutAtAWholeCharacter) {
+	auto element = Element("text_free.json", 20, 20);
+	const auto text = QString(3000, QChar(0x00FC));
+	element["data"] = text.toStdString();
+	element["stringList"] = Json::array{ text.toStdString() };
+	auto document = Parse(Document().toStdString()).object_items();
+	document["layers"] = Json::array{ element };
+	ASSERT_NE(open(QByteArray::fromStdString(Json(document).dump())), nullptr);
+	ASSERT_TRUE(saveLocal("Long"));
+	const auto keys = records()[0].msgKey;
+	EXPECT_LE(keys.size(), 4095u);
+	EXPECT_GT(keys.size(), 4000u);
+	// Whole characters only: the text survives a round trip.
+	const auto decoded = QString::fromStdString(keys);
+	EXPECT_EQ(decoded.toStdString(), keys);
+	EXPECT_FALSE(decoded.contains(QChar::ReplacementCharacter));
+	EXPECT_EQ(recents()[0].msgKey, keys);
+}
+
 TEST_F(SaveTemplateSuite, RowsFollowTheStock) {
 	const struct {
 		const char *name;
@@ -500,9 +519,22 @@ TEST_F(SaveTemplateSuite, PreviewIsEightPixelsAMillimetreTurnedWithTheLabel) {
 	EXPECT_EQ(QColor(image.pixel(399, 159)), QColor(Qt::white));
 	labelTemplate()->_impl->_direction = Graphics::Direction::Turned;
 	EXPECT_EQ(SaveTemplateImpl::getPreviewImage().size(), QSize(160, 400));
+	labelTemplate()->_impl->_direction = Graphics::Direction::Normal;
+
+	// A background picture is stretched without smoothing: its two
+	// pixels meet sharply in the middle of the bottom row.
+	auto background = QImage(2, 1, QImage::Format_RGB32);
+	background.setPixel(0, 0, qRgb(255, 0, 0));
+	background.setPixel(1, 0, qRgb(0, 0, 255));
+	const auto kept = scene()->_background;
+	scene()->_background = std::make_shared<QPixmap>(
+		QPixmap::fromImage(background));
+	image = SaveTemplateImpl::getPreviewImage();
+	scene()->_background = kept;
+	EXPECT_EQ(QColor(image.pixel(199, 159)), QColor(255, 0, 0));
+	EXPECT_EQ(QColor(image.pixel(200, 159)), QColor(0, 0, 255));
 
 	// A linked file gets the same document.
-	labelTemplate()->_impl->_direction = Graphics::Direction::Normal;
 	const auto linked = _dir.filePath("linked.tavrio");
 	labelTemplate()->linkedFilePath = linked;
 	ASSERT_TRUE(saveLocal("Linked"));
