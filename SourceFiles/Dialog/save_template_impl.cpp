@@ -37,7 +37,6 @@
 #include <QtCore/QUuid>
 
 #include <array>
-#include <optional>
 
 namespace Dialog {
 namespace {
@@ -54,6 +53,7 @@ constexpr auto kRecentTable = "recentlyUsed";
 constexpr auto kPreviewKeyFormat = "business/app/template/%1/%2.png";
 constexpr auto kContinuousLabel = 1;
 constexpr auto kReplySuccess = 0;
+constexpr auto kReplyReported = 2;
 
 [[nodiscard]] Database::Sql::Connection &Handle() {
 	return Database::Database::instance().handle();
@@ -601,14 +601,19 @@ bool SaveTemplateImpl::saveTemplateToCloud(
 			&& (Col("isCloud") == int64(1)));
 	}
 
-	// A waited save learns the server's answer before it returns.
-	auto status = std::optional<int>();
+	// A waited save learns the server's answer before it returns: a
+	// refusal or a failed request is announced for its row, a success
+	// need not be.
+	auto refused = false;
 	auto lifetime = rpl::lifetime();
 	if (waitForReply) {
 		session->saveEvents(
 		) | rpl::with_next([&](std::tuple<int, int, int, int> event) {
-			if (!status && std::get<2>(event) == recentId) {
-				status = std::get<1>(event);
+			const auto status = std::get<1>(event);
+			if (std::get<2>(event) == recentId
+				&& status != kReplySuccess
+				&& status != kReplyReported) {
+				refused = true;
 			}
 		}, lifetime);
 	}
@@ -627,7 +632,7 @@ bool SaveTemplateImpl::saveTemplateToCloud(
 	session->initRecentlyUsed(QString());
 	LabelListTask::getInstance()->getCloudTemplate(true);
 	RefreshHomeLater();
-	return !waitForReply || (status && *status == kReplySuccess);
+	return !waitForReply || !refused;
 }
 
 } // namespace Dialog

@@ -54,6 +54,10 @@ constexpr auto kFailure = "Save Failed";
 	return Json::parse(text, error);
 }
 
+[[nodiscard]] Json ParseBody(const QByteArray &body) {
+	return Parse(body.toStdString());
+}
+
 // An element object of the items' fixtures, placed at (x, y).
 [[nodiscard]] Json::object Element(const char *name, int x, int y) {
 	auto file = QFile(QString(TAVRIO_ITEM_FIXTURES) + '/' + name);
@@ -306,6 +310,25 @@ TEST_F(SaveTemplateSuite, NewLocalSaveWritesTheFilesAndBothRows) {
 	EXPECT_EQ(scene()->toImage(false), original);
 }
 
+TEST_F(SaveTemplateSuite, LongSearchTextsAreCutAtAWholeCharacter) {
+	auto element = Element("text_free.json", 20, 20);
+	const auto text = QString(3000, QChar(0x00FC));
+	element["data"] = text.toStdString();
+	element["stringList"] = Json::array{ text.toStdString() };
+	auto document = Parse(Document().toStdString()).object_items();
+	document["layers"] = Json::array{ element };
+	ASSERT_NE(open(QByteArray::fromStdString(Json(document).dump())), nullptr);
+	ASSERT_TRUE(saveLocal("Long"));
+	const auto keys = records()[0].msgKey;
+	EXPECT_LE(keys.size(), 4095u);
+	EXPECT_GT(keys.size(), 4000u);
+	// Whole characters only: the text survives a round trip.
+	const auto decoded = QString::fromStdString(keys);
+	EXPECT_EQ(decoded.toStdString(), keys);
+	EXPECT_FALSE(decoded.contains(QChar::ReplacementCharacter));
+	EXPECT_EQ(recents()[0].msgKey, keys);
+}
+
 TEST_F(SaveTemplateSuite, RowsFollowTheStock) {
 	const struct {
 		const char *name;
@@ -496,9 +519,22 @@ TEST_F(SaveTemplateSuite, PreviewIsEightPixelsAMillimetreTurnedWithTheLabel) {
 	EXPECT_EQ(QColor(image.pixel(399, 159)), QColor(Qt::white));
 	labelTemplate()->_impl->_direction = Graphics::Direction::Turned;
 	EXPECT_EQ(SaveTemplateImpl::getPreviewImage().size(), QSize(160, 400));
+	labelTemplate()->_impl->_direction = Graphics::Direction::Normal;
+
+	// A background picture is stretched without smoothing: its two
+	// pixels meet sharply in the middle of the bottom row.
+	auto background = QImage(2, 1, QImage::Format_RGB32);
+	background.setPixel(0, 0, qRgb(255, 0, 0));
+	background.setPixel(1, 0, qRgb(0, 0, 255));
+	const auto kept = scene()->_background;
+	scene()->_background = std::make_shared<QPixmap>(
+		QPixmap::fromImage(background));
+	image = SaveTemplateImpl::getPreviewImage();
+	scene()->_background = kept;
+	EXPECT_EQ(QColor(image.pixel(199, 159)), QColor(255, 0, 0));
+	EXPECT_EQ(QColor(image.pixel(200, 159)), QColor(0, 0, 255));
 
 	// A linked file gets the same document.
-	labelTemplate()->_impl->_direction = Graphics::Direction::Normal;
 	const auto linked = _dir.filePath("linked.tavrio");
 	labelTemplate()->linkedFilePath = linked;
 	ASSERT_TRUE(saveLocal("Linked"));
@@ -904,6 +940,7 @@ TEST_F(CloudSaveSuite, AWaitedSaveSucceedsOnlyWithTheServersId) {
 		{ "negative id", FakeResponse::Reply(
 			Json::object{ { "templateId", -4 } }), false, false },
 		{ "reset", FakeResponse::Drop(), false, true },
+		{ "silence", FakeResponse::Silence(), false, true },
 		{ "accepted", FakeResponse::Reply(
 			Json::object{ { "templateId", 88 } }), true, true },
 	};
@@ -917,13 +954,47 @@ TEST_F(CloudSaveSuite, AWaitedSaveSucceedsOnlyWithTheServersId) {
 		_addReply = Delayed(entry.reply);
 		labelTemplate()->templateId = 0;
 		labelTemplate()->storageKind = 1;
+		_tabs->currentView()->setSaved(false);
 		ended.clear();
 		Ui::Toast::showToast(nullptr, QString(), Ui::Toast::Plain);
 		EXPECT_EQ(saveCloud("Waited", false, true), entry.saved) << entry.name;
+		// The saver marks nothing: its caller does, from the outcome.
+		EXPECT_FALSE(_tabs->currentView()->alreadySaved()) << entry.name;
+		EXPECT_TRUE(_tabs->currentView()->crashRecordDirty()) << entry.name;
 		EXPECT_EQ(ended, std::vector<int>{ 9999 }) << entry.name;
 		EXPECT_EQ(recents().size(), entry.rowKept ? 1u : 0u) << entry.name;
 		EXPECT_NE(toast().first, QString::fromUtf8(kSuccess)) << entry.name;
 	}
+}
+
+TEST_F(CloudSaveSuite, TheCurrentTabsWorkbookGoesUpUnderTheStem) {
+	ASSERT_NE(open(Document(QString(), _workbook)), nullptr);
+	auto url = QString();
+	auto id = -1;
+	ASSERT_TRUE(SaveTemplateImpl::uploadExcel(url, "S", id));
+	EXPECT_EQ(url, kCloudBook);
+	EXPECT_EQ(id, 77);
+	const auto key = QString("business/app/excel/%1/S.xlsx").arg(
+		QDate::currentDate().toString("yyyyMMdd"));
+	ASSERT_NE(_storage.object(key), nullptr);
+	EXPECT_EQ(
+		ParseBody(_server.last(kRegister)->body)["fileOriginalName"],
+		Json("Stock list.xlsx"));
+
+	// Again: the stored row answers, nothing is sent.
+	const auto before = _server.recorded().size();
+	url.clear();
+	id = -1;
+	ASSERT_TRUE(SaveTemplateImpl::uploadExcel(url, "T", id));
+	EXPECT_EQ(url, kCloudBook);
+	EXPECT_EQ(id, 77);
+	EXPECT_EQ(_server.recorded().size(), before);
+
+	// Gone from the disk: false before any lookup.
+	ASSERT_TRUE(QFile::remove(_workbook));
+	url.clear();
+	EXPECT_FALSE(SaveTemplateImpl::uploadExcel(url, "U", id));
+	EXPECT_TRUE(url.isEmpty());
 }
 
 TEST_F(CloudSaveSuite, AnEndedSessionClearsTheToken) {

@@ -409,6 +409,13 @@ TEST_F(PrintRoadTest, APrintLeavesItsRecordOnTheServer) {
 	EXPECT_EQ(item["printCount"].int_value(), 4);
 	EXPECT_EQ(item["mileage"].int_value(), 160);
 	EXPECT_EQ(item["printPreviewUrl"].string_value(), url.toStdString());
+	// The serial number of the connected printer's record.
+	const auto device = Session->worker()->connectedPrinter();
+	EXPECT_EQ(
+		item["machineSn"].string_value(),
+		std::string(
+			device.serialNumber,
+			strnlen(device.serialNumber, sizeof(device.serialNumber))));
 
 	auto error = std::string();
 	const auto entry = json11::Json::parse(
