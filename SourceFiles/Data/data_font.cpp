@@ -3,18 +3,15 @@
 #include "Data/data_document.h"
 #include "Data/data_endpoints.h"
 #include "Data/data_util.h"
-#include "Storage/file_download.h"
 #include "Util/json_util.h"
 #include "crl/crl_guards.h"
 #include "crl/crl_wait.h"
 
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
-#include <QtCore/QUrl>
 #include <QtCore/QVariant>
 #include <QtGui/QFontDatabase>
 
-#include <optional>
 
 namespace Data {
 namespace {
@@ -192,17 +189,7 @@ void Font::downloadFontFile(
 		FileCallback callback,
 		const QString &url,
 		const QString &localPath) {
-	// The address comes from a document or a reply: a body beyond what a
-	// file may hold in memory is refused before it is all read.
-	auto body = std::optional<QByteArray>();
-	Net::RestClient::get(
-		url,
-		true,
-		{},
-		Net::QueryOf(QUrl(url)),
-		[&](QByteArray reply) { body = std::move(reply); },
-		nullptr,
-		Storage::kMaxFileInMemory);
+	const auto body = DataUtil::fetchFile(url);
 	auto file = QFile();
 	if (body) {
 		auto target = QFile(localPath);

@@ -3,10 +3,12 @@
 #include "Data/data_base_url.h"
 #include "Data/data_login.h"
 #include "Net/qaes_encryption.h"
+#include "Storage/file_download.h"
 #include "base/debug_log.h"
 #include "server_settings.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QUrl>
 
 #include <mutex>
 
@@ -212,6 +214,19 @@ bool DataUtil::downloadToFile(const QString &url, const QString &path) {
 	const auto written = (file.write(body) == body.size());
 	file.close();
 	return written;
+}
+
+std::optional<QByteArray> DataUtil::fetchFile(const QString &url) {
+	auto result = std::optional<QByteArray>();
+	Net::RestClient::get(
+		url,
+		true,
+		{},
+		Net::QueryOf(QUrl(url)),
+		[&](QByteArray body) { result = std::move(body); },
+		nullptr,
+		Storage::kMaxFileInMemory);
+	return result;
 }
 
 bool DataUtil::postEncrypted(

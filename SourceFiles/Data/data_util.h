@@ -169,6 +169,12 @@ public:
 	// the file could not be written.
 	static bool downloadToFile(const QString &url, const QString &path);
 
+	// Fetches a file named by outside input with a plain GET that keeps
+	// the address's query, waiting in a nested event loop. nullopt when
+	// the transfer failed or the body is beyond Storage::kMaxFileInMemory.
+	[[nodiscard]] static std::optional<QByteArray> fetchFile(
+		const QString &url);
+
 	// Posts the enciphered JSON body labelled "application/json" (plus the
 	// given headers). Without a body key nothing is sent: one log line,
 	// failure is called with Net::RestClient::kNoReply and false returned.

@@ -172,6 +172,11 @@ Control &Control::instance() {
 }
 
 void Control::checkVersion(bool manual) {
+	// The server's address comes from the application's settings: a main
+	// widget built without one (a test of its own) asks nothing.
+	if (!Global::hasApplication()) {
+		return;
+	}
 	auto query = QMap<QString, QString>();
 	query.insert("editor", "0");
 	query.insert("languageType", QString::number(VersionLanguage()));

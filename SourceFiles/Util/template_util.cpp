@@ -431,8 +431,8 @@ void TemplateUtil::downFont(
 		int fontId,
 		QString fontName,
 		QString fontUrl,
-		QString fileName,
-		QString path) {
+		QString /*fileName*/,
+		QString /*path*/) {
 	const auto row = Handle().getFirstObject<Database::Dao::RemoteFont>(
 		kFontTable,
 		Col("fontID") == int64(fontId));
@@ -441,10 +441,7 @@ void TemplateUtil::downFont(
 		(void)RegisterFontFile(FontFolder() + FromUtf8(row->fontSavedName));
 		return;
 	} else if (!fontUrl.isEmpty()) {
-		if (fileName.isEmpty() && !path.isEmpty()) {
-			fileName = QFileInfo(path).fileName();
-		}
-		downloadFont(fontId, fontUrl, fontName, fileName);
+		downloadFont(fontId, fontUrl, fontName, FontFileName(fontUrl));
 		return;
 	}
 	auto found = std::optional<Data::Font::FontData>();
@@ -616,15 +613,7 @@ QString TemplateUtil::downImage(QString url, bool /*wait*/) {
 		LOG(("Template Error: no picture is fetched from \"%1\".").arg(url));
 		return QString();
 	}
-	auto body = std::optional<QByteArray>();
-	Net::RestClient::get(
-		url,
-		true,
-		{},
-		Net::QueryOf(QUrl(url)),
-		[&](QByteArray reply) { body = std::move(reply); },
-		nullptr,
-		Storage::kMaxFileInMemory);
+	const auto body = Data::DataUtil::fetchFile(url);
 	if (!body || body->size() < kPictureMinBytes) {
 		return QString();
 	}

@@ -74,7 +74,9 @@ public:
 	void downFont(const QString &json);
 	// Makes one font available: a recorded one is registered from its
 	// file, a new one downloaded (from `fontUrl`, else from the address
-	// the catalogue gives), registered and recorded.
+	// the catalogue gives), registered and recorded. The file is named
+	// from the address in the font folder; `fileName` and `path`, which
+	// callers derive the same way, are not trusted.
 	void downFont(
 		int fontId,
 		QString fontName,

@@ -207,6 +207,24 @@ protected:
 		return ReadFile(path);
 	}
 
+	// A local template saved as the program saves one: its file and its
+	// record (used last at 100); the record's id, 0 when it failed.
+	[[nodiscard]] int storeLocal(const QString &path, const QString &name) {
+		if (!Storage::Storage::writeTemplate(
+				path,
+				QString::fromStdString(Json(Document()).dump()))) {
+			return 0;
+		}
+		auto record = TemplateRecord();
+		record.isAutoIncrement = true;
+		record.cdt = record.udt = 100;
+		record.templateName = name.toStdString();
+		record.json = path.toStdString();
+		return SharedDatabase().insertObject("templateRecord", record)
+			? int(record.lastInsertedRowID)
+			: 0;
+	}
+
 	static constexpr auto kUser = 4711;
 	FakeAccount _account = FakeAccount(_server);
 	QString _excelFolder;
@@ -217,16 +235,7 @@ protected:
 
 TEST_F(TemplateOpenTest, LocalOpenTouchesItsRowsAndOpensSavedTabs) {
 	const auto path = _dir.filePath("shelf.tavrio");
-	ASSERT_TRUE(Storage::Storage::writeTemplate(
-		path,
-		QString::fromStdString(Json(Document()).dump())));
-	auto record = TemplateRecord();
-	record.isAutoIncrement = true;
-	record.cdt = record.udt = 100;
-	record.templateName = "Shelf copy";
-	record.json = path.toStdString();
-	ASSERT_TRUE(SharedDatabase().insertObject("templateRecord", record));
-	const auto id = int(record.lastInsertedRowID);
+	const auto id = storeLocal(path, "Shelf copy");
 	ASSERT_GT(id, 0);
 	const auto row = [&](uint32 templateId, bool cloud) {
 		auto result = RecentlyUsed();
@@ -276,14 +285,8 @@ TEST_F(TemplateOpenTest, LocalOpenTouchesItsRowsAndOpensSavedTabs) {
 
 TEST_F(TemplateOpenTest, TheEleventhTabIsRefusedWithoutTouchingTheOthers) {
 	const auto path = _dir.filePath("shelf.tavrio");
-	ASSERT_TRUE(Storage::Storage::writeTemplate(
-		path,
-		QString::fromStdString(Json(Document()).dump())));
-	auto record = TemplateRecord();
-	record.isAutoIncrement = true;
-	record.json = path.toStdString();
-	ASSERT_TRUE(SharedDatabase().insertObject("templateRecord", record));
-	const auto id = int(record.lastInsertedRowID);
+	const auto id = storeLocal(path, "Shelf copy");
+	ASSERT_GT(id, 0);
 	for (auto i = 0; i != 10; ++i) {
 		ASSERT_NE(_main->loadTemplateFromFile(path, -1, QString()).data(), nullptr);
 	}
