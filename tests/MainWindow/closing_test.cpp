@@ -403,7 +403,10 @@ TEST_F(ClosingTest, ExitSaveGoesOnOnlyOnceSaved) {
 	Tests::PressButton(*box(), "OK");
 	answer(prompt("A"), "Save");
 	EXPECT_TRUE(a->alreadySaved());
-	EXPECT_TRUE(QFileInfo::exists(_dir.path() + "/User/A.tavrio"));
+	// Kept as a local template: one document in the user's folder.
+	EXPECT_EQ(QDir(_dir.path() + "/User").entryList(
+		{ "*.tavrio" },
+		QDir::Files).size(), 1);
 	answer(prompt("B"), "Don't Save");
 	QTRY_COMPARE(_calls.exits.size(), size_t(1));
 }

@@ -786,14 +786,18 @@ TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
 		ASSERT_TRUE(Exited(next));
 		EXPECT_EQ(next->exitCode(), 0);
 
-		// Saved where it came from, and nothing left to offer again.
+		// Saved where it came from (and kept as one local template), and
+		// nothing left to offer again.
 		const auto saved = ReadDocument(document);
 		EXPECT_EQ(saved["pageDirect"].int_value(), 1);
 		EXPECT_EQ(saved["layers"].array_items().size(), 1U);
 		EXPECT_TRUE(saved["crashOrigin"].is_null());
-		EXPECT_TRUE(QDir(folder(tag + "/Tavrio/File/User")).entryList(
+		const auto local = QDir(folder(tag + "/Tavrio/File/User")).entryList(
 			{ "*.tavrio" },
-			QDir::Files).isEmpty());
+			QDir::Files);
+		ASSERT_EQ(local.size(), 1);
+		EXPECT_TRUE(ReadDocument(folder(tag + "/Tavrio/File/User")
+			+ "/" + local[0])["crashOrigin"].is_null());
 		EXPECT_TRUE(copies(tag).isEmpty());
 		EXPECT_FALSE(QFile::exists(folder(tag + "/tdata/kept")));
 	}

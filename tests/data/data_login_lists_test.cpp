@@ -346,7 +346,7 @@ TEST_F(TemplateListsTest, RecentEmptyChangesFireOnlyAtTheEdges) {
 	_session->initRecentlyUsed(QString());
 	EXPECT_EQ(_emptyEvents, (std::vector<bool>{ false, true, false, true }));
 	// Every reload is told, changed or not.
-	EXPECT_EQ(reloads, 10);
+	EXPECT_EQ(reloads, 9);
 }
 
 TEST_F(TemplateListsTest, LoadersFromAWorkerChangeTheListsOnTheMainThread) {

@@ -958,9 +958,12 @@ TEST_F(CloudSaveSuite, AWaitedSaveSucceedsOnlyWithTheServersId) {
 		ended.clear();
 		Ui::Toast::showToast(nullptr, QString(), Ui::Toast::Plain);
 		EXPECT_EQ(saveCloud("Waited", false, true), entry.saved) << entry.name;
-		// The saver marks nothing: its caller does, from the outcome.
-		EXPECT_FALSE(_tabs->currentView()->alreadySaved()) << entry.name;
-		EXPECT_TRUE(_tabs->currentView()->crashRecordDirty()) << entry.name;
+		// Only the server's id marks the document saved (the session
+		// marks a waited save's document itself).
+		EXPECT_EQ(_tabs->currentView()->alreadySaved(), entry.saved)
+			<< entry.name;
+		EXPECT_EQ(_tabs->currentView()->crashRecordDirty(), !entry.saved)
+			<< entry.name;
 		EXPECT_EQ(ended, std::vector<int>{ 9999 }) << entry.name;
 		EXPECT_EQ(recents().size(), entry.rowKept ? 1u : 0u) << entry.name;
 		EXPECT_NE(toast().first, QString::fromUtf8(kSuccess)) << entry.name;
