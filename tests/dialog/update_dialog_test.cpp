@@ -60,13 +60,13 @@ using Tests::FakeResponse;
 	return result;
 }
 
-// The package in four pieces 150 ms apart, paused after the second until
-// release(): the client reports progress at most every 100 ms, so the
-// second piece is shown, as 50 %.
+// The package paused at its half until release(): all but one byte of
+// the half at once, the last byte 500 ms later, so that the client,
+// which reports progress at most every 100 ms, reports the half.
 [[nodiscard]] FakeResponse HalfPaused(const QByteArray &body) {
 	auto result = FakeResponse::Ok(body);
-	result.chunkSize = body.size() / 4;
-	result.chunkDelayMs = 150;
+	result.chunkSize = body.size() / 2 - 1;
+	result.chunkDelayMs = 500;
 	result.holdAt = body.size() / 2;
 	return result;
 }
@@ -75,20 +75,6 @@ using Tests::FakeResponse;
 	auto result = FakeResponse::Ok("missing");
 	result.status = 404;
 	return result;
-}
-
-// Runs `step` every few milliseconds until it returns true, also while
-// the code under test waits in a nested loop.
-void WhenReady(std::function<bool()> step) {
-	const auto timer = new QTimer();
-	timer->setInterval(5);
-	QObject::connect(timer, &QTimer::timeout, [=] {
-		if (step()) {
-			timer->stop();
-			timer->deleteLater();
-		}
-	});
-	timer->start();
 }
 
 class UpdateDialogTest : public Tests::DialogWindowSuite {
@@ -141,11 +127,33 @@ protected:
 		Dialog::isRedo = false;
 	}
 	void TearDown() override {
+		_steps = nullptr;
 		MainWidget::SetQuitForTests(nullptr);
 		Global::SetProcessHooks({});
 		if (const auto stack = window()->layerStack()) {
 			stack->hideAll(anim::type::instant);
 		}
+	}
+
+	// Runs `step` every few milliseconds until it returns true, also
+	// while the code under test waits in a nested loop; never after the
+	// test.
+	void whenReady(std::function<bool()> step) {
+		if (!_steps) {
+			_steps = std::make_unique<QObject>();
+		}
+		const auto timer = new QTimer(_steps.get());
+		timer->setInterval(5);
+		QObject::connect(timer, &QTimer::timeout, [=] {
+			if (step()) {
+				timer->stop();
+			}
+		});
+		timer->start();
+	}
+	// The first half of `body` is in the target file.
+	[[nodiscard]] bool halfSaved(const QByteArray &body) const {
+		return QFileInfo(target()).size() == body.size() / 2;
 	}
 
 	// Until every reply of the program's network manager is gone: the
@@ -227,6 +235,7 @@ protected:
 	}
 
 	std::optional<Tests::ScopedEnv> _overHttp;
+	std::unique_ptr<QObject> _steps;
 	FakeResponse _versionReply = FakeResponse::Code(404);
 	std::deque<FakeResponse> _packages;
 	QString _folder;
@@ -522,9 +531,11 @@ TEST_F(UpdateDialogTest, DownloadsInChunksThenInstallsAndQuits) {
 
 	// Halfway: the first half is on the disk, the dialog shows 50 %.
 	auto halfway = false;
-	WhenReady([&] {
+	whenReady([&] {
 		const auto shown = progress();
-		if (!shown || shown->percentLabel()->text() != "50.0%") {
+		if (!shown
+			|| !halfSaved(body)
+			|| shown->percentLabel()->text() != "50.0%") {
 			return false;
 		}
 		halfway = true;
@@ -689,13 +700,26 @@ TEST_F(UpdateDialogTest, FailedTransfersAndRefusedAddresses) {
 	}
 }
 
+// A target that cannot be replaced or opened for writing (a folder of
+// that name here) fails the attempt before anything is asked.
+TEST_F(UpdateDialogTest, TargetThatCannotBeWrittenFails) {
+	_packages = { FakeResponse::Ok(Package(1000)) };
+	ASSERT_TRUE(QDir().mkpath(target() + "/inside"));
+	const auto dialog = open(_url);
+	ASSERT_NE(dialog, nullptr);
+	Tests::PressButton(*dialog, "Update now");
+	ASSERT_TRUE(failedShown());
+	EXPECT_EQ(_packageHits, 0);
+	EXPECT_TRUE(QFileInfo(target()).isDir());
+}
+
 TEST_F(UpdateDialogTest, DroppedHalfwayAndSilentServerFail) {
 	const auto body = Package(400000);
 	_packages = { HalfPaused(body) };
 	const auto dialog = open(_url);
 	ASSERT_NE(dialog, nullptr);
-	WhenReady([&] {
-		if (!progress() || progress()->percentLabel()->text() != "50.0%") {
+	whenReady([&] {
+		if (!progress() || !halfSaved(body)) {
 			return false;
 		}
 		EXPECT_EQ(_server.resetAnswers(_packagePath), 1);
@@ -809,9 +833,9 @@ TEST_F(UpdateDialogTest, DismissedTransferFinishesTheFileButNoDialog) {
 	const auto dialog = open(_url);
 	ASSERT_NE(dialog, nullptr);
 	auto dismissedWhileRunning = false;
-	WhenReady([&] {
+	whenReady([&] {
 		const auto shown = progress();
-		if (!shown || shown->progressBar()->value() == 0) {
+		if (!shown || !halfSaved(body)) {
 			return false;
 		}
 		QTest::mouseClick(shown->closeButton(), Qt::LeftButton);
@@ -833,9 +857,9 @@ TEST_F(UpdateDialogTest, UpdateLaterDuringADismissedTransfer) {
 	_packages = { HalfPaused(body) };
 	const auto dialog = QPointer<Update>(open(_url));
 	ASSERT_NE(dialog, nullptr);
-	WhenReady([&] {
+	whenReady([&] {
 		const auto shown = progress();
-		if (!shown || shown->progressBar()->value() == 0) {
+		if (!shown || !halfSaved(body)) {
 			return false;
 		}
 		QTest::mouseClick(shown->closeButton(), Qt::LeftButton);
@@ -855,9 +879,9 @@ TEST_F(UpdateDialogTest, NewClickAbortsTheDismissedTransfer) {
 	const auto dialog = open(_url);
 	ASSERT_NE(dialog, nullptr);
 	auto secondComplete = false;
-	WhenReady([&] {
+	whenReady([&] {
 		const auto shown = progress();
-		if (!shown || shown->progressBar()->value() == 0) {
+		if (!shown || !halfSaved(body)) {
 			return false;
 		}
 		QTest::mouseClick(shown->closeButton(), Qt::LeftButton);
