@@ -14,7 +14,7 @@
 #include "ui/widgets/popup_host.h"
 #include "ui/widgets/rotated_label.h"
 #include "styles/palette.h"
-#include "styles/style_Dialog.h"
+#include "styles/style_RightBar.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPixmap>
