@@ -17,6 +17,7 @@
 #include "base/debug_log.h"
 #include "base/json.h"
 #include "base/platform/base_platform_info.h"
+#include "base/tracked_thread.h"
 #include "core/core_settings.h"
 #include "core/crash_reports.h"
 #include "core/sandbox.h"
@@ -277,6 +278,15 @@ Application::~Application() {
 	// copies for the next start.
 	Graphics::View::keepUnsavedLabels();
 	style::StopManager();
+	// Request threads read the settings until they end: the settings go
+	// only after them, while the events their requests may need are served.
+	const auto deadline = crl::now()
+		+ crl::time(base::kTrackedThreadQuitWait.count());
+	while (!base::WaitForTrackedThreads(std::chrono::milliseconds(0))
+		&& crl::now() < deadline) {
+		QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+		base::WaitForTrackedThreads(std::chrono::milliseconds(5));
+	}
 	Global::SetApplicationSettings(nullptr);
 	Ui::SetQuittingCheck(nullptr);
 	Global::SetQuitStartedCheck(nullptr);
