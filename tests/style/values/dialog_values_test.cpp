@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace dialog_values_test {
@@ -248,6 +249,40 @@ TEST_F(DialogValues, StatedFigures) {
 		{ 100, "defaultNewbieContinueLabelGuide.extraWidth", "px 13" },
 		{ 100, "defaultNewbieGuideTip.closeButton.width", "px 12" },
 		{ 100, "defaultNewbieGuideTip.dividerColor", "color110 #f7f7f7" },
+		{ 100, "defaultExcelSelectColumnTypeStyle.size.height", "px 493" },
+		{ 200, "defaultExcelSelectColumnTypeStyle.size.width", "px 680" },
+		{ 200, "defaultExcelSelectColumnTypeStyle.size.height", "px 986" },
+		{ 200, "defaultExcelSelectColumnTypeStyle.sizeWithoutRfid.width", "px 680" },
+		{ 200, "defaultExcelSelectColumnTypeStyle.sizeWithoutRfid.height", "px 824" },
+		{ 100, "defaultExcelSelectColumnTypeStyle.typeCheckBox.width", "px -1" },
+		{ 200, "defaultExcelSelectColumnTypeStyle.typeCheckBox.width", "px -2" },
+		{ 200, "defaultExcelSelectColumnTypeStyle.typeCheckBox.boxSize.height", "px -2" },
+		{ 200, "defaultExcelSelectColumnTypeStyle.typeCheckBox.elideMode", "int 1" },
+		{ 100, "defaultExcelSelectColumnTypeStyle.titleLine.minSize.width", "px 340" },
+		{ 100, "defaultExcelSelectColumnTypeStyle.titleLine.minSize.height", "px 1" },
+		{ 100, "defaultExcelSelectColumnTypeStyle.titleLine.bg", "color110 #f7f7f7" },
+		{ 100, "defaultExcelSelectColumnTypeStyle.qrCodeLine.minSize.width", "px 316" },
+		{ 100, "defaultExcelSelectColumnTypeStyle.rfidWarningBg", "color203 #f4f4fd" },
+		{ 100, "defaultExcelSelectColumnTypeStyle.rfidIcon.icon", "image [mask78 16x16 color0] 16x16" },
+		{ 100, "defaultExcelSelectColumnTypeStyle.rfidWarningLabel.font", "font 11" },
+		{ 200, "excelImport.size.width", "px 480" },
+		{ 200, "excelImport.size.height", "px 736" },
+		{ 200, "excelBindList.minSize.width", "px 1200" },
+		{ 200, "excelBindList.minSize.height", "px 440" },
+		{ 200, "excelImport.itemProgress.trackAlpha", "int 255" },
+		{ 200, "excelImport.itemProgress.progressAlpha", "int 255" },
+		{ 200, "excelImport.fileNameLabel.align", "int 129" },
+		{ 200, "excelImport.emptyLabel.align", "int 132" },
+		{ 200, "excelImport.loginText.elideMode", "int 3" },
+		{ 100, "excelBindList.buttonMargins.left", "px 12" },
+		{ 100, "excelBindList.buttonMargins.top", "px 10" },
+		{ 100, "excelBindList.buttonMargins.right", "px 20" },
+		{ 100, "excelBindList.buttonMargins.bottom", "px 24" },
+		{ 100, "excelBindList.rebindButton.textFgDisabled", "color198 #cae2e1" },
+		{ 100, "excelImport.loginPicture.icon", "image [mask101 89x86 color0] 89x86" },
+		{ 100, "excelImport.removeButton.iconDisabled", "image none 0x0" },
+		{ 100, "excelImport.fileIcon.icon", "image [mask82 16x16 color0] 16x16" },
+		{ 100, "excelBindList.fileIcon.icon", "image [mask82 16x16 color0] 16x16" },
 	};
 	auto checked = 0;
 	for (const auto &fact : facts) {
@@ -442,6 +477,38 @@ TEST_F(DialogValues, TemplateFields) {
 	EXPECT_EQ(
 		rename.search.icon.ensureImage(),
 		search.search.icon.ensureImage());
+}
+
+// The missing-workbook dialog's heights from its record: the file area
+// grows by whole items up to its greatest height, the dialog with it.
+TEST_F(DialogValues, ExcelBindListHeights) {
+	if (Tests::StyleRunScale() != 100) {
+		GTEST_SKIP() << "the stated figures are at 100 %";
+	}
+	const auto &st = st::excelBindList;
+	const auto area = [&](int files) {
+		if (!files) {
+			return st.emptyAreaHeight;
+		} else if (files <= 2) {
+			return st.fileAreaMinHeight;
+		}
+		return std::min(
+			files * (st.itemHeight + 2 * st.itemSpacing) + 2 * st.listPadding,
+			st.fileAreaMaxHeight);
+	};
+	const auto dialog = [&](int files) {
+		return std::clamp(
+			st.minSize.height() + area(files) - st.fileAreaMinHeight,
+			st.minSize.height(),
+			st.maxHeight);
+	};
+	EXPECT_EQ(area(0), 143);
+	EXPECT_EQ(st.emptyAreaWidth, 560);
+	EXPECT_EQ(area(5), 192);
+	EXPECT_EQ(dialog(5), 307);
+	EXPECT_EQ(area(9), 260);
+	EXPECT_EQ(dialog(9), 375);
+	EXPECT_EQ(dialog(1), 220);
 }
 
 } // namespace dialog_values_test
