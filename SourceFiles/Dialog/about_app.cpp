@@ -40,7 +40,7 @@ AboutApp::AboutApp(QWidget *parent)
 , _logo(new QLabel(this))
 , _name(new QLabel(this))
 , _version(new QLabel(this))
-, _close(new Ui::IconButtonOld(this, st::defaultAboutApp.close))
+, _close(new Ui::IconButtonOld(this, st::defaultAboutApp.closeButton))
 , _website(new Ui::PushButton(
 	  tr::lng_msg_1_9_0_22(tr::now), this, st::defaultAboutApp.linkButton))
 , _userAgreement(new Ui::PushButton(
@@ -63,7 +63,7 @@ AboutApp::~AboutApp() = default;
 void AboutApp::prepare() {
 	const auto &st = st::defaultAboutApp;
 
-	_close->setFixedSize(st.close.width, st.close.height);
+	_close->setFixedSize(st.closeButton.width, st.closeButton.height);
 	_close->setClickHandler([=] {
 		closeDialog();
 	});
@@ -79,7 +79,7 @@ void AboutApp::prepare() {
 			.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 	_logo->setFixedSize(side, side);
 
-	_name->setFont(st.nameFont->font);
+	_name->setFont(st.titleFont->font);
 	_name->setWordWrap(true);
 	_name->setText(QCoreApplication::applicationName());
 	_name->setFixedWidth(int(st.size.width() * 0.8));
@@ -129,8 +129,14 @@ void AboutApp::prepare() {
 		withdraw();
 	});
 
-	setFixedSize(st.size);
-	frame().setSize(st.size);
+	// The record's width holds the texts of some languages only: a
+	// wider withdrawal link widens the box instead of being cut.
+	const auto widest = _withdraw->width()
+		+ st.margins.left()
+		+ st.margins.right();
+	const auto size = QSize(std::max(st.size.width(), widest), st.size.height());
+	setFixedSize(size);
+	frame().setSize(size);
 }
 
 void AboutApp::paintEvent(QPaintEvent *e) {

@@ -73,7 +73,7 @@ AgreementView::AgreementView(int kind, QFont font, QWidget *parent)
 , _title(new QLabel(tr::lng_AgreementView_title(tr::now), this))
 , _browser(new AgreementBrowser(this))
 , _agreeButton(new QPushButton(this))
-, _closeButton(new Ui::IconButtonOld(this, st::defaultAboutApp.close))
+, _closeButton(new Ui::IconButtonOld(this, st::defaultAboutApp.closeButton))
 , _layout(new QVBoxLayout(this))
 , _font(font) {
 	setFixedSize(px(820), px(640));

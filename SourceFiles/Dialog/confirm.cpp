@@ -61,7 +61,7 @@ void Confirm::prepare() {
 		object_ptr<Ui::PushButton>(
 			_args.okText,
 			nullptr,
-			st.okButton,
+			st.confirmButton,
 			_args.okLoading),
 		[=] {
 			closeSoon();
@@ -146,12 +146,28 @@ Ui::CheckBox *AddConfirmCheckBox(
 		Delegate &frame,
 		const QString &text,
 		const style::Confirm &st) {
-	auto checkBox = object_ptr<Ui::CheckBox>(text, nullptr, st.checkBox);
+	return AddFrameCheckBox(
+		frame,
+		text,
+		st.checkBox,
+		st.checkBoxLeft,
+		st.checkBoxBottom,
+		st.checkBoxCenterOffsetY);
+}
+
+Ui::CheckBox *AddFrameCheckBox(
+		Delegate &frame,
+		const QString &text,
+		const style::CheckBox &st,
+		int left,
+		int bottom,
+		int centerOffsetY) {
+	auto checkBox = object_ptr<Ui::CheckBox>(text, nullptr, st);
 	const auto result = checkBox.data();
 	frame.addCheckBox(std::move(checkBox));
-	frame.setCheckBoxLeftMargin(st.checkBoxLeftMargin);
-	frame.setCheckBoxBottomMargin(st.checkBoxBottomMargin);
-	frame.setCheckBoxButtonCenterOffsetY(st.checkBoxButtonCenterOffsetY);
+	frame.setCheckBoxLeftMargin(left);
+	frame.setCheckBoxBottomMargin(bottom);
+	frame.setCheckBoxButtonCenterOffsetY(centerOffsetY);
 	return result;
 }
 

@@ -24,7 +24,7 @@ struct ConfirmArgs {
 	QString okText;
 	QString cancelText;
 	QString checkBoxText;
-	style::Confirm confirmStyle = st::defaultConfirm;
+	style::Confirm confirmStyle = st::clearConfirm;
 	bool confirmTitle = false;
 	bool okLoading = false;
 	LayerOptions options = LayerOption::ReplaceAll;
@@ -70,6 +70,16 @@ Ui::CheckBox *AddConfirmCheckBox(
 	Delegate &frame,
 	const QString &text,
 	const style::Confirm &st);
+
+// Puts a check box reading `text` into a dialog's frame, `left` from its
+// left edge and `bottom` above its bottom edge.
+Ui::CheckBox *AddFrameCheckBox(
+	Delegate &frame,
+	const QString &text,
+	const style::CheckBox &st,
+	int left,
+	int bottom,
+	int centerOffsetY);
 
 } // namespace Dialog
 

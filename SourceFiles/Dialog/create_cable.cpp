@@ -53,11 +53,11 @@ CreateCable::CreateCable(QWidget *parent)
 , _picture(this)
 , _title(this)
 , _description(this)
-, _close(this, st::defaultAboutApp.close)
+, _close(this, st::defaultAboutApp.closeButton)
 , _start(tr::lng_msg_1_9_0_7(tr::now), this, st::createCableDialog, false)
 , _checkBox(new QCheckBox(this)) {
 	_close->resize(
-		st::defaultAboutApp.close.width, st::defaultAboutApp.close.height);
+		st::defaultAboutApp.closeButton.width, st::defaultAboutApp.closeButton.height);
 
 	_picture.setFixedSize(px(370), px(330));
 	_picture.setText(QString());
@@ -117,7 +117,7 @@ void CreateCable::prepare() {
 	_close->show();
 	_start->show();
 	_close->setFixedSize(
-		st::defaultAboutApp.close.width, st::defaultAboutApp.close.height);
+		st::defaultAboutApp.closeButton.width, st::defaultAboutApp.closeButton.height);
 	_close->setClickHandler([=] {
 		closeDialog();
 	});

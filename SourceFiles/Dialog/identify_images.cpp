@@ -18,7 +18,10 @@
 #include "ui/widgets/popup_host.h"
 #include "styles/style_Dialog.h"
 
+#include <cmath>
+
 #include <QtCore/QFileInfo>
+#include <QtGui/QFontMetricsF>
 #include <QtCore/QMimeData>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
@@ -97,7 +100,7 @@ IdentifyRegion::IdentifyRegion(IdentifyImages *owner)
 : QWidget(owner)
 , _uploadIcon(
 	this,
-	st::identifyImages.uploadIcon,
+	st::identifyImages.uploadPicture,
 	QString(),
 	Qt::AlignRight,
 	Ui::RadiusPosition::All)
@@ -112,7 +115,7 @@ IdentifyRegion::IdentifyRegion(IdentifyImages *owner)
 , _dragLabel(
 	this,
 	tr::lng_identify_image_upload_message2(tr::now),
-	st::identifyImages.dragLabel)
+	st::identifyImages.dropLabel)
 , _formatsLabel(this, QString(), st::identifyImages.formatsLabel)
 , _progressBar(this, st::defaultProgressBar)
 , _cancelButton(
@@ -133,11 +136,11 @@ IdentifyRegion::IdentifyRegion(IdentifyImages *owner)
 
 	_uploadLink->setCursor(Qt::PointingHandCursor);
 	_uploadLink->setFlat(true);
-	_uploadLink->setMinimumSize(st.linkMinSize);
+	_uploadLink->setMinimumSize(st.uploadLinkMinSize);
 	_uploadLink->setSizePolicy(
 		QSizePolicy::MinimumExpanding,
 		QSizePolicy::Fixed);
-	auto linkFont = QFont(st.linkFont->font);
+	auto linkFont = QFont(st.uploadLinkFont->font);
 	linkFont.setFamily(QStringLiteral("PingFang SC"));
 	_uploadLink->setFont(linkFont);
 	_uploadLink->setAttribute(Qt::WA_Hover);
@@ -166,7 +169,7 @@ IdentifyRegion::IdentifyRegion(IdentifyImages *owner)
 	layout->setContentsMargins(0, 0, 0, 0);
 	layout->addSpacerItem(new QSpacerItem(
 		0,
-		st.progressSkip,
+		st.regionTop,
 		QSizePolicy::Minimum,
 		QSizePolicy::Minimum));
 	layout->addWidget(_progressBar.data(), 0, Qt::AlignHCenter);
@@ -242,18 +245,18 @@ void IdentifyRegion::refreshChildWidgetStyle(bool dragOver, bool mouseOver) {
 	_dragOver = dragOver;
 	_mouseOver = mouseOver;
 	const auto color = (mouseOver && !dragOver)
-		? st.linkFgOver->color
-		: st.linkFg->color;
+		? st.uploadLinkFgOver->color
+		: st.uploadLinkFg->color;
 	const auto sheet = QStringLiteral("QPushButton{border:none; "
 		"background:transparent; color:%1; text-decoration:underline; "
 		"font-size:%2; font-weight:bold;}"
-	).arg(color.name()).arg(st.linkFont->font.pixelSize());
+	).arg(color.name()).arg(st.uploadLinkFont->font.pixelSize());
 	if (_uploadLink->styleSheet() != sheet) {
 		_uploadLink->setStyleSheet(sheet);
 	}
 	_dragLabel->textColor = dragOver
-		? st::identifyImages.linkFg->color
-		: QColor(0x53, 0x56, 0x5A);
+		? st::identifyImages.uploadLinkFg->color
+		: st.dropLabel.textFg->color;
 	_dragLabel->update();
 	_uploadIcon->setForceOver(dragOver || mouseOver);
 	update();
@@ -440,11 +443,11 @@ void IdentifyRegion::paintEvent(QPaintEvent */*e*/) {
 	auto fill = st.regionBg->color;
 	auto border = st.regionBorder->color;
 	if ((_dragOver || _mouseOver) && !_decoding) {
-		fill = st.regionBgOver->color;
+		fill = st.regionActiveBg->color;
 		fill.setAlpha(kHoverAlpha);
 	}
 	if (_dragOver || _mouseOver || _decoding) {
-		border = st.regionBorderActive->color;
+		border = st.regionActiveBorder->color;
 	}
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
@@ -452,15 +455,15 @@ void IdentifyRegion::paintEvent(QPaintEvent */*e*/) {
 	p.setPen(QPen(border, S(1), Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
 	p.drawRoundedRect(
 		QRect(1, 1, width() - 2, height() - 2),
-		st.radius,
-		st.radius,
+		st.regionRadius,
+		st.regionRadius,
 		Qt::AbsoluteSize);
 }
 
 void IdentifyRegion::resizeEvent(QResizeEvent */*e*/) {
 	const auto &st = st::identifyImages;
 	const auto w = width();
-	MoveCentred(_uploadIcon.data(), w, st.uploadIconTop);
+	MoveCentred(_uploadIcon.data(), w, st.uploadPictureTop);
 	MoveCentred(_uploadLink.data(), w, Bottom(_uploadIcon.data()));
 	MoveCentred(_orRow.data(), w, Bottom(_uploadLink.data()) + S(10));
 	const auto row = _orRow->height();
@@ -471,7 +474,7 @@ void IdentifyRegion::resizeEvent(QResizeEvent */*e*/) {
 		(row - _orLineRight->height()) / 2);
 	MoveCentred(_dragLabel.data(), w, Bottom(_orRow.data()) + S(13));
 	MoveCentred(_formatsLabel.data(), w, Bottom(_dragLabel.data()) + S(43));
-	MoveCentred(_cancelButton.data(), w, st.cancelTop);
+	MoveCentred(_cancelButton.data(), w, st.cancelButtonTop);
 }
 
 void IdentifyRegion::dragEnterEvent(QDragEnterEvent *e) {
@@ -526,14 +529,14 @@ IdentifyImages::IdentifyImages(QWidget *parent)
 , _region(this)
 , _qrBadge(
 	this,
-	st::identifyImages.qrBadge,
+	st::identifyImages.qrCodeSupported,
 	tr::lng_identify_image_qrcode_tips(tr::now),
 	Qt::AlignRight,
 	Ui::RadiusPosition::All)
 , _separator(this)
 , _barcodeBadge(
 	this,
-	st::identifyImages.barcodeBadge,
+	st::identifyImages.barcodeSupported,
 	tr::lng_identify_image_barcode_tips(tr::now),
 	Qt::AlignRight,
 	Ui::RadiusPosition::All) {
@@ -547,7 +550,7 @@ void IdentifyImages::prepare() {
 		tr::lng_identify_image_subtitle(tr::now),
 		this,
 		nullptr));
-	frame().setSize(st.size);
+	frame().setSize(st.dialogSize);
 
 	const auto layout = new QVBoxLayout(this);
 	layout->addWidget(_region.data(), 0, Qt::AlignHCenter | Qt::AlignTop);
@@ -562,6 +565,16 @@ void IdentifyImages::prepare() {
 		badge->setDisabled(true);
 		badge->setHoverReporting(false);
 	}
+	// The record's width is the picture's: the text follows it.
+	const auto fit = [](Ui::IconButton *badge, const style::IconButton &st) {
+		const auto text = QFontMetricsF(st.font->font).horizontalAdvance(
+			badge->text());
+		badge->setFixedSize(
+			st.width + st.spacing + int(std::ceil(text)),
+			st.height);
+	};
+	fit(_qrBadge.data(), st.qrCodeSupported);
+	fit(_barcodeBadge.data(), st.barcodeSupported);
 	_separator->setFixedSize(st.separatorSize);
 	_separator->setStyleSheet(QStringLiteral("QLabel{background:%1;}"
 	).arg(st.separatorFg->color.name()));

@@ -151,52 +151,52 @@ PrintPreview::PrintPreview(
 	QWidget */*parent*/)
 : Content(nullptr)
 , scene(scene)
-, printerTitle(this, tr::lng_printer(tr::now), st::printPreview.rowTitle)
+, printerTitle(this, tr::lng_printer(tr::now), st::printPreview.formLabel)
 , printerBox(this)
 , darknessTitle(
 	this,
 	tr::lng_print_preview_darkness(tr::now),
-	st::printPreview.rowTitle)
+	st::printPreview.formLabel)
 , darknessBox(this)
 , copiesTitle(
 	this,
 	tr::lng_print_preview_copies(tr::now),
-	st::printPreview.rowTitle)
+	st::printPreview.formLabel)
 , copiesBox(this)
 , labelTypeTitle(
 	this,
 	tr::lng_print_preview_label_type(tr::now),
-	st::printPreview.rowTitle)
+	st::printPreview.formLabel)
 , labelTypeBox(this)
 , cutModeTitle(
 	this,
 	tr::lng_print_preview_cut_mode(tr::now),
-	st::printPreview.rowTitle)
+	st::printPreview.formLabel)
 , printModeTitle(
 	this,
 	tr::lng_v81_config_msg1(tr::now),
-	st::printPreview.rowTitle)
+	st::printPreview.formLabel)
 , offsetTitle(
 	this,
 	tr::lng_msg_1_9_0_11(tr::now),
-	st::printPreview.offsetTitle)
+	st::printPreview.calibrationLabel)
 , cutModeBox(this)
 , printModeBox(this)
 , rangeTitle(
 	this,
 	tr::lng_print_preview_scope(tr::now),
-	st::printPreview.rowTitle)
+	st::printPreview.formLabel)
 , allPagesRadio(tr::lng_print_preview_all(tr::now), this)
 , customRangeRadio(tr::lng_print_preview_custom(tr::now), this)
-, previousPageButton(this, st::printPreview.previousPage)
-, nextPageButton(this, st::printPreview.nextPage)
-, collapseOffsetButton(this, st::printPreview.collapseOffset)
-, expandOffsetButton(this, st::printPreview.expandOffset)
-, pageCounterLabel(this, QStringLiteral("1/1"), st::printPreview.counter)
+, previousPageButton(this, st::printPreview.prevPageButton)
+, nextPageButton(this, st::printPreview.nextPageButton)
+, collapseOffsetButton(this, st::printPreview.collapseButton)
+, expandOffsetButton(this, st::printPreview.expandButton)
+, pageCounterLabel(this, QStringLiteral("1/1"), st::printPreview.pageLabel)
 , rangeDashLabel(
 	this,
 	QString(QChar(0x2014)),
-	st::printPreview.dash)
+	st::printPreview.rangeDash)
 , rangeFromEdit(this)
 , rangeToEdit(this)
 , cancelButton(
@@ -332,12 +332,12 @@ void PrintPreview::prepare() {
 		printerName,
 		0,
 		QByteArray());
-	darknessBox->setFixedSize(st.spinSize);
+	darknessBox->setFixedSize(st.spinBoxSize);
 	darknessBox->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 	darknessBox->setDecimals(0);
 	darknessBox->setMinimum(density.minimum);
 
-	copiesBox->setFixedSize(st.spinSize);
+	copiesBox->setFixedSize(st.spinBoxSize);
 	copiesBox->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 	copiesBox->setDecimals(0);
 	copiesBox->setMinimum(1);
@@ -357,7 +357,7 @@ void PrintPreview::prepare() {
 			labelTypeBox.data(),
 			cutModeBox.data(),
 			printModeBox.data() }) {
-		box->resize(st.comboSize);
+		box->resize(st.comboBoxSize);
 	}
 
 	labelTypeTitle->setVisible(showLabelType);
@@ -368,14 +368,14 @@ void PrintPreview::prepare() {
 	printModeBox->setVisible(showPrintMode);
 	printModeBox->setCurrentIndex(0);
 
-	allPagesRadio->resize(st.allRadioSize);
-	customRangeRadio->resize(st.customRadioSize);
+	allPagesRadio->resize(st.rangeAllSize);
+	customRangeRadio->resize(st.rangeCustomSize);
 	allPagesRadio->setChecked(true);
 	for (const auto radio : { allPagesRadio.data(), customRangeRadio.data() }) {
 		radio->setFont(spinFont);
 	}
 	for (const auto field : { rangeFromEdit.data(), rangeToEdit.data() }) {
-		field->resize(st.rangeFieldSize);
+		field->resize(st.rangeEditSize);
 		field->setFont(spinFont);
 	}
 	rangeFromEdit->setStyleSheet(kRangeFromStyle);

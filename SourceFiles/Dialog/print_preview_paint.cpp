@@ -142,9 +142,9 @@ void PrintPreview::paintEvent(QPaintEvent *e) {
 	path.arcTo(0, h - 2 * radius, 2 * radius, 2 * radius, 180, 90);
 	path.lineTo(panel, h);
 	path.closeSubpath();
-	p.fillPath(path, st.panelBg->brush);
+	p.fillPath(path, st.previewBg->brush);
 
-	p.setFont(st.titleFont->font);
+	p.setFont(st.title.font->font);
 	p.setPen(st.titleFg->pen);
 	p.drawElideText(
 		QRect(s(24), s(24), panel, s(32)),
@@ -190,8 +190,8 @@ void PrintPreview::paintEvent(QPaintEvent *e) {
 	}
 
 	const auto margins = previousPageButton->getMargins();
-	const auto bw = st.previousPage.width;
-	const auto bh = st.previousPage.height;
+	const auto bw = st.prevPageButton.width;
+	const auto bh = st.prevPageButton.height;
 	const auto buttonY = y + h2 / 2 - bh / 2 - margins.top();
 	previousPageButton->move(
 		s(kImageSide) - bw - margins.left() - 10,
@@ -199,7 +199,7 @@ void PrintPreview::paintEvent(QPaintEvent *e) {
 	nextPageButton->move(
 		s(kPanelWidth - kImageSide) - bw - margins.left() + 10,
 		buttonY);
-	const auto cw = st.counter.minSize.width();
+	const auto cw = st.pageLabel.minSize.width();
 	const auto counterMargins = pageCounterLabel->getMargins();
 	pageCounterLabel->move(
 		x + (w - cw) / 2 - counterMargins.left(),
@@ -378,8 +378,8 @@ void PrintPreview::refreshPageView() {
 	checkLabelTypeAndCutModeByPrinterName();
 
 	const auto x0 = s(kPanelWidth + kColumnSkip);
-	const auto u = st.titleSkip;
-	const auto v = st.boxSkip;
+	const auto u = st.captionSkip;
+	const auto v = st.formLabel.minSize.height();
 	const auto gap = 3 * u + 1;
 	const auto boxBelow = [&](QWidget *title) {
 		return Bottom(title) + u + 1;
@@ -390,7 +390,7 @@ void PrintPreview::refreshPageView() {
 
 	auto top = Bottom(printerBox.data()) + gap;
 	MoveTo(copiesTitle.data(), x0, top);
-	const auto darknessX = x0 + st.spinSize.width() + s(12);
+	const auto darknessX = x0 + st.spinBoxSize.width() + s(12);
 	MoveTo(darknessTitle.data(), darknessX, top);
 	MoveTo(copiesBox.data(), x0, boxBelow(copiesTitle.data()));
 	MoveTo(darknessBox.data(), darknessX, boxBelow(copiesTitle.data()));

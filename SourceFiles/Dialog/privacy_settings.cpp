@@ -53,7 +53,7 @@ PrivacySettings::PrivacySettings(QWidget *parent)
 , _title(this)
 , _caption(this)
 , _description(this)
-, _closeButton(this, st::privacySettings.close)
+, _closeButton(this, st::privacySettings.closeButton)
 , _switchButton(this, st::privacySettings.switchButton)
 , _written(Global::settings().privacySwitch.current()) {
 	_title->setText(tr::lng_msg_1_9_0_8(tr::now));
@@ -65,7 +65,7 @@ PrivacySettings::PrivacySettings(QWidget *parent)
 	StyleLabel(_caption.data(), font, palette, 16, QColor(0x20, 0x20, 0x20), 330);
 	StyleLabel(
 		_description.data(), font, palette, 14, QColor(0x84, 0x84, 0x84), 390);
-	const auto &close = st::defaultAboutApp.close;
+	const auto &close = st::defaultAboutApp.closeButton;
 	_closeButton->setFixedSize(close.width, close.height);
 }
 

@@ -48,7 +48,7 @@ PrintStateIcon::PrintStateIcon(
 : RpWidget(parent)
 , _st(st)
 , _movieLabel(this) {
-	const auto size = _st.pausedIcon.size();
+	const auto size = _st.pausedImage.size();
 	setFixedSize(size);
 	_movieLabel.setFixedSize(size);
 	_movieLabel.move(0, 0);
@@ -77,7 +77,7 @@ void PrintStateIcon::paintEvent(QPaintEvent */*e*/) {
 		return;
 	}
 	auto p = QPainter(this);
-	const auto &icon = _st.pausedIcon;
+	const auto &icon = _st.pausedImage;
 	icon.paint(
 		p,
 		(width() - icon.width()) / 2,
@@ -97,7 +97,7 @@ Progress::Progress(Fn<void()> pause, Fn<void()> resume, Fn<void()> cancel)
 , pauseButton(
 	tr::lng_print_control_pause(tr::now),
 	this,
-	st::printProgress.pauseButton)
+	st::printProgress.wideButton)
 , cancelPrintButton(
 	tr::lng_print_control_cancel(tr::now),
 	this,
@@ -109,22 +109,22 @@ Progress::Progress(Fn<void()> pause, Fn<void()> resume, Fn<void()> cancel)
 , cutterCancelButton(
 	tr::lng_print_control_cancel(tr::now),
 	this,
-	st::printProgress.pauseButton)
-, closeButton(this, st::printProgress.close) {
+	st::printProgress.wideButton)
+, closeButton(this, st::printProgress.closeButton) {
 	const auto &st = st::printProgress;
 
 	titleLabel.setText(tr::lng_printing(tr::now));
-	titleLabel.setFont(st.titleFont->font);
+	titleLabel.setFont(st.stateLabel.font->font);
 	titleLabel.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-	SetTextColour(titleLabel, st.titleFg->color);
+	SetTextColour(titleLabel, st.stateLabel.textFg->color);
 
 	counterLabel.setText(QStringLiteral("1/1"));
-	counterLabel.setFont(st.counterFont->font);
+	counterLabel.setFont(st.detailLabel.font->font);
 	counterLabel.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-	SetTextColour(counterLabel, st.counterFg->color);
+	SetTextColour(counterLabel, st.detailLabel.textFg->color);
 
 	hintLabel.setText(tr::lng_v81_config_msg4(tr::now));
-	hintLabel.setFont(st.counterFont->font);
+	hintLabel.setFont(st.detailLabel.font->font);
 	hintLabel.setAlignment(Qt::AlignCenter);
 	SetTextColour(hintLabel, kHintColour);
 	hintLabel.setFixedWidth(st.size.width() - kHintSideSkip);
@@ -133,7 +133,7 @@ Progress::Progress(Fn<void()> pause, Fn<void()> resume, Fn<void()> cancel)
 	hintLabel.adjustSize();
 	hintLabel.hide();
 
-	closeButton->resize(st.close.width, st.close.height);
+	closeButton->resize(st.closeButton.width, st.closeButton.height);
 }
 
 Progress::~Progress() = default;
@@ -177,9 +177,9 @@ void Progress::prepare() {
 	cancelPrintButton->setClickHandler(cancel);
 	cutterCancelButton->setClickHandler(cancel);
 
-	const auto &close = st::defaultTipBox.close;
+	const auto &close = st::defaultTipBox.closeButton;
 	closeButton->setFixedSize(close.width, close.height);
-	pauseButton->setFixedHeight(st.pauseButton.height);
+	pauseButton->setFixedHeight(st.wideButton.height);
 	cancelPrintButton->setFixedHeight(st.cancelButton.height);
 	resumeButton->setFixedHeight(st.resumeButton.height);
 	cutterCancelButton->setFixedHeight(st.resumeButton.height);

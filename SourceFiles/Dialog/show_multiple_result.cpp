@@ -253,10 +253,10 @@ void ShowMultipleResult::prepare() {
 		nullptr));
 	frame().setSize(st.multipleSize);
 
-	_contentFont = StyleFont(st.contentFont);
+	_contentFont = StyleFont(st.tableFont);
 	const auto headerFont = StyleFont(st.headerFont);
-	const auto countFont = StyleFont(st.countFont);
-	const auto nameFont = StyleFont(st.nameFont, kFileNameWeight);
+	const auto countFont = StyleFont(st.selectedFont);
+	const auto nameFont = StyleFont(st.typeFont, kFileNameWeight);
 
 	// Layout.
 	const auto body = new QWidget(this);
@@ -264,11 +264,11 @@ void ShowMultipleResult::prepare() {
 	const auto layout = new QVBoxLayout(body);
 	layout->setSpacing(0);
 	layout->setContentsMargins(0, 0, 0, 0);
-	layout->addSpacing(st.tableTop);
+	layout->addSpacing(st.multipleTop);
 	layout->addWidget(_table.data(), 0, Qt::AlignHCenter);
 	const auto bottom = new QVBoxLayout();
 	bottom->setSpacing(0);
-	bottom->addSpacing(st.bottomSkip);
+	bottom->addSpacing(st.bottomSpacing);
 	const auto row = new QHBoxLayout();
 	row->setSpacing(0);
 	row->addSpacing(st.bottomLeft);
@@ -285,20 +285,20 @@ void ShowMultipleResult::prepare() {
 	nameLabel->setFont(nameLabelFont);
 	row->addWidget(nameLabel, 0, Qt::AlignVCenter);
 	row->addWidget(_nameField.data());
-	row->addSpacing(st.bottomRight);
+	row->addSpacing(st.rowRight);
 	bottom->addLayout(row);
-	bottom->addSpacing(st.bottomSkip);
+	bottom->addSpacing(st.bottomSpacing);
 	const auto separator = new QWidget(body);
-	separator->setFixedSize(st.bottomSeparatorSize);
+	separator->setFixedSize(st.lineSize);
 	separator->setAttribute(Qt::WA_StyledBackground);
 	separator->setStyleSheet(QStringLiteral("background:%1;"
-	).arg(st.separatorFg->color.name()));
+	).arg(st.lineFg->color.name()));
 	bottom->addWidget(separator);
-	bottom->addSpacing(st.buttonSkip);
+	bottom->addSpacing(st.lineBottom);
 	const auto buttons = new QHBoxLayout();
 	buttons->addStretch();
 	buttons->addWidget(_nextButton.data());
-	buttons->addSpacing(st.bottomRight);
+	buttons->addSpacing(st.rowRight);
 	bottom->addLayout(buttons);
 	layout->addLayout(bottom);
 	layout->addStretch();
@@ -309,11 +309,11 @@ void ShowMultipleResult::prepare() {
 	_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 	_table->setStyleSheet(kQTableWidgetStyles.arg(
 		QString::number(st.tableBorderWidth),
-		st.tableBorderFg->color.name(),
+		st.tableBorder->color.name(),
 		QString::number(st.tableRadius),
 		QString::number(QFontInfo(_contentFont).pixelSize()),
 		kFontFamily,
-		st.cellFg->color.name()));
+		st.tableFg->color.name()));
 	_table->verticalScrollBar()->setStyleSheet(
 		kQTableVerScrollBarStyles.arg(S(6)).arg(S(30)));
 	_table->setColumnCount(5);
@@ -330,7 +330,7 @@ void ShowMultipleResult::prepare() {
 		QString::number(QFontInfo(headerFont).pixelSize()),
 		kFontFamily,
 		QString::number(st.tableBorderWidth),
-		st.tableBorderFg->color.name()));
+		st.tableBorder->color.name()));
 	header->setFixedHeight(st.headerHeight);
 	header->setSectionResizeMode(QHeaderView::Fixed);
 	header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -348,10 +348,10 @@ void ShowMultipleResult::prepare() {
 	_selectAll->setTristate(true);
 	_selectAll->setCursor(Qt::PointingHandCursor);
 	_selectAll->setStyleSheet(kQCheckBoxStyles.arg(
-		QString::number(st.checkMinHeight),
-		QString::number(st.checkSpacing),
-		QString::number(st.checkWidth),
-		QString::number(st.checkHeight)));
+		QString::number(st.selectAllMinHeight),
+		QString::number(st.selectAllSpacing),
+		QString::number(st.selectAllIndicatorSize.width()),
+		QString::number(st.selectAllIndicatorSize.height())));
 
 	// Next Step.
 	_nextButton->setClickHandler([=] { nextStep(); });
@@ -362,19 +362,19 @@ void ShowMultipleResult::prepare() {
 			+ '.'
 			+ kExportExcelFileSuffix);
 	_nameField->setText(QFileInfo(answer).completeBaseName());
-	_nameField->setFixedSize(st.nameSize);
+	_nameField->setFixedSize(st.fileNameEditSize);
 	_nameField->setFont(nameFont);
 	_nameField->setStyleSheet(kQLineEditStyles.arg(
-		QString::number(st.nameBorderWidth),
-		st.nameBorderFg->color.name(),
-		QString::number(st.nameRadius),
+		QString::number(st.fileNameEditBorderWidth),
+		st.fileNameEditBorder->color.name(),
+		QString::number(st.fileNameEditRadius),
 		QString::number(QFontInfo(nameFont).pixelSize()),
 		kFontFamily));
 
 	// Count label.
 	_countLabel->setFont(countFont);
 	_countLabel->setStyleSheet(QStringLiteral("QLabel{color:%1;}"
-	).arg(st.countFg->color.name()));
+	).arg(st.selectedFg->color.name()));
 
 	// Overflow shadow.
 	_shadow->setFixedSize(st.shadowSize);
@@ -415,16 +415,16 @@ void ShowMultipleResult::initTableData() {
 	const auto count = int(_results.size());
 	_table->setRowCount(count);
 	const auto widths = std::array<int, 5>{
-		st.checkColumn,
-		st.nameColumn,
-		st.typeColumn,
-		st.contentColumn,
-		st.actionColumn,
+		st.numberColumnWidth,
+		st.fileColumnWidth,
+		st.typeColumnWidth,
+		st.contentColumnWidth,
+		st.actionColumnWidth,
 	};
 	for (auto column = 0; column != 5; ++column) {
 		_table->setColumnWidth(column, widths[column]);
 	}
-	const auto margin = st.cellMargin;
+	const auto margin = st.cellInset;
 	const auto metrics = QFontMetricsF(_contentFont);
 	const auto barcode = tr::lng_leftbar_barcode(tr::now);
 	const auto code = tr::lng_leftbar_qrcode(tr::now);
@@ -495,11 +495,11 @@ void ShowMultipleResult::initTableData() {
 		actionLayout->setAlignment(Qt::AlignCenter);
 		const auto remove = new Ui::IconButton(
 			actionCell,
-			st.removeButton,
+			st.deleteRowButton,
 			QString(),
 			Qt::AlignRight,
 			Ui::RadiusPosition::All);
-		remove->setFixedSize(st.removeSize);
+		remove->setFixedSize(QSize(st.deleteRowButton.width, st.deleteRowButton.height));
 		actionLayout->addWidget(remove);
 		remove->setClickHandler([=] {
 			removeRow(remove->parentWidget());

@@ -68,19 +68,19 @@ ShowSingleResult::ShowSingleResult(QWidget *parent, BarcodeResult result)
 , _buttonRow(new QWidget(this))
 , _textButton(new Ui::IconButton(
 	_buttonRow.data(),
-	st::identifyImages.textButton,
+	st::identifyImages.textTypeButton,
 	tr::lng_leftbar_text(tr::now),
-	Qt::AlignLeft))
+	Qt::AlignRight))
 , _barcodeButton(new Ui::IconButton(
 	_buttonRow.data(),
-	st::identifyImages.barcodeButton,
+	st::identifyImages.barcodeTypeButton,
 	tr::lng_leftbar_barcode(tr::now),
-	Qt::AlignLeft))
+	Qt::AlignRight))
 , _qrButton(new Ui::IconButton(
 	_buttonRow.data(),
-	st::identifyImages.qrButton,
+	st::identifyImages.qrCodeTypeButton,
 	tr::lng_leftbar_qrcode(tr::now),
-	Qt::AlignLeft))
+	Qt::AlignRight))
 , _okButton(new Ui::PushButton(
 	tr::lng_ok(tr::now),
 	this,
@@ -97,14 +97,14 @@ void ShowSingleResult::prepare() {
 		nullptr));
 	frame().setSize(st.singleSize);
 
-	_contentLabel->move(st.singleLeft, st.singleTop);
+	_contentLabel->move(st.singleMargin, st.singleTop);
 	_textEdit->move(
-		st.singleLeft,
-		st.singleTop + _contentLabel->height() + st.labelSkip);
-	_textEdit->resize(st.editSize);
+		st.singleMargin,
+		st.singleTop + _contentLabel->height() + st.contentTop);
+	_textEdit->resize(st.contentBoxSize);
 	_textEdit->setStyleSheet(QStringLiteral("background: transparent;"
 		"border: 1px solid #EAEBEF;border-radius: 4px"));
-	_convertLabel->move(st.singleLeft, Bottom(_textEdit.data()) + st.editSkip);
+	_convertLabel->move(st.singleMargin, Bottom(_textEdit.data()) + st.convertTop);
 
 	const auto buttons = {
 		_textButton.data(),
@@ -120,19 +120,19 @@ void ShowSingleResult::prepare() {
 		}, lifetime());
 	}
 	const auto layout = new QHBoxLayout();
-	layout->setSpacing(st.kindSpacing);
+	layout->setSpacing(st.typeButtonSpacing);
 	layout->setContentsMargins(0, 0, 0, 0);
 	for (const auto button : buttons) {
 		layout->addWidget(button, 0, Qt::AlignCenter);
 	}
 	_buttonRow->setLayout(layout);
-	_buttonRow->move(st.singleLeft, Bottom(_convertLabel.data()) + st.labelSkip);
+	_buttonRow->move(st.singleMargin, Bottom(_convertLabel.data()) + st.contentTop);
 	_buttonRow->adjustSize();
 
 	const auto size = st.singleSize;
 	_okButton->move(
-		size.width() - st.singleLeft - _okButton->width(),
-		size.height() - st.singleLeft - _okButton->height());
+		size.width() - st.singleMargin - _okButton->width(),
+		size.height() - st.singleMargin - _okButton->height());
 	_okButton->setClickHandler([=] { apply(); });
 }
 

@@ -116,7 +116,7 @@ StickerList::StickerList(
 	_title = new Ui::Label(this, tr::lng_leftbar_sticker(tr::now), st.title);
 	_upload = new Ui::IconButton(
 		this,
-		st.upload,
+		st.uploadButton,
 		tr::lng_leftbar_sticker_upload_image(tr::now),
 		Qt::AlignRight,
 		Ui::RadiusPosition::All);
@@ -588,41 +588,40 @@ void StickerList::paintEvent(QPaintEvent */*e*/) {
 	p.setRenderHint(QPainter::Antialiasing);
 	const auto panel = QRectF(rect()).adjusted(1, 1, -1, -1);
 	p.setPen(QPen(QColor(0, 0, 0, 30), 1.));
-	p.setBrush(st::windowBg->color);
+	p.setBrush(st.bg->brush);
 	p.drawRoundedRect(panel, st.radius, st.radius);
-	p.setPen(QColor(0xEB, 0xEB, 0xEB));
+	p.setPen(st.lineColor->color);
 	p.drawLine(
 		QPointF(1, st.headerHeight),
 		QPointF(width() - 1, st.headerHeight));
 	p.drawLine(
-		QPointF(st.listWidth, st.headerHeight),
-		QPointF(st.listWidth, height() - st.radius));
+		QPointF(st.categoryWidth, st.headerHeight),
+		QPointF(st.categoryWidth, height() - st.radius));
 }
 
 void StickerList::resizeEvent(QResizeEvent */*e*/) {
 	const auto &st = st::stickerList;
 	const auto header = st.headerHeight;
-	const auto margin = Px(16);
 	if (_title) {
 		_title->resizeWidget();
-		_title->move(margin, (header - _title->height()) / 2);
+		_title->move(st.titleLeft, (header - _title->height()) / 2);
 	}
 	if (_upload) {
 		_upload->setGeometry(
-			width() - margin - st.upload.width,
-			(header - st.upload.height) / 2,
-			st.upload.width,
-			st.upload.height);
+			width() - st.uploadRight - st.uploadButton.width,
+			st.uploadTop,
+			st.uploadButton.width,
+			st.uploadButton.height);
 	}
 	const auto below = std::max(height() - header - st.radius, 0);
 	if (_list) {
-		_list->setGeometry(1, header + 1, st.listWidth - 2, below);
+		_list->setGeometry(1, header + 1, st.categoryWidth - 2, below);
 	}
 	if (_scroll) {
 		_scroll->setGeometry(
-			st.listWidth + 1,
+			st.categoryWidth + 1,
 			header + 1,
-			std::max(width() - st.listWidth - 2, 0),
+			std::max(width() - st.categoryWidth - 2, 0),
 			below);
 	}
 }

@@ -9,6 +9,7 @@
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
+#include "styles/palette.h"
 #include "styles/style_Dialog.h"
 
 #include <QtCore/QEventLoop>
@@ -49,7 +50,8 @@ SwitchLabel::SwitchLabel(
 }
 
 void SwitchLabel::prepare() {
-	const auto &st = st::defaultConfirm;
+	const auto &st = st::defaultSwitchLabel;
+	const auto &margins = st::defaultAboutApp.margins;
 	auto &frame = this->frame();
 	if (_option.incompatible) {
 		frame.setTitle(object_ptr<DefaultTitle>(
@@ -61,23 +63,21 @@ void SwitchLabel::prepare() {
 			object_ptr<Ui::PushButton>(
 				tr::lng_cable_label_open_general(tr::now),
 				nullptr,
-				st.okButton),
+				st.primaryWideButton),
 			[=] { press(_openGeneral); });
 		addButton(
 			object_ptr<Ui::PushButton>(
 				tr::lng_cable_label_exit(tr::now),
 				nullptr,
-				st.cancelButton),
+				st.secondaryButton),
 			[=] { press(_exited); });
 		addButton(
 			object_ptr<Ui::PushButton>(
 				tr::lng_cable_label_continue(tr::now),
 				nullptr,
-				st.cancelButton),
+				st.secondaryButton),
 			[=] { press(_continued); });
-		frame.setButtonMargins(st.buttonMargins);
-		frame.setSize(QSize(st.size.width() + style::ConvertScale(80),
-			st.size.height()));
+		frame.setSize(st.size);
 		return;
 	}
 	frame.setTitle(object_ptr<DefaultTitle>(
@@ -85,16 +85,19 @@ void SwitchLabel::prepare() {
 		nullptr,
 		nullptr));
 	if (_option.multipleWindows) {
-		_applyToAll = AddConfirmCheckBox(
+		_applyToAll = AddFrameCheckBox(
 			frame,
 			tr::lng_label_switch_sync_label(tr::now),
-			st);
+			st.applyToAllCheck,
+			margins.left(),
+			margins.bottom(),
+			0);
 	}
 	addButton(
 		object_ptr<Ui::PushButton>(
 			tr::lng_switch(tr::now),
 			nullptr,
-			st.okButton),
+			st.primaryButton),
 		[=] {
 			const auto all = _applyToAll && _applyToAll->isChecked();
 			const auto switched = _switched;
@@ -104,12 +107,9 @@ void SwitchLabel::prepare() {
 		object_ptr<Ui::PushButton>(
 			tr::lng_ignore(tr::now),
 			nullptr,
-			st.cancelButton),
+			st.secondaryButton),
 		[=] { press(_continued); });
-	frame.setButtonMargins(st.buttonMargins);
-	frame.setSize(QSize(
-		st.size.width() + style::ConvertScale(40),
-		st.size.height() + style::ConvertScale(40)));
+	frame.setSize(st.size);
 }
 
 void SwitchLabel::askCatalogue() {
@@ -154,7 +154,7 @@ void SwitchLabel::press(std::function<void()> callback) {
 
 void SwitchLabel::paintEvent(QPaintEvent *e) {
 	Content::paintEvent(e);
-	const auto &st = st::defaultConfirm;
+	const auto &st = st::defaultSwitchLabel;
 	auto p = QPainter(this);
 	const auto skipX = style::ConvertScale(20);
 	const auto skipY = style::ConvertScale(10);
@@ -162,8 +162,8 @@ void SwitchLabel::paintEvent(QPaintEvent *e) {
 	const auto text = _option.incompatible
 		? tr::lng_cable_label_mismatch_info(tr::now)
 		: _option.text;
-	p.setPen(st.textFg->pen);
-	p.setFont(FamilyFont(st.textFont));
+	p.setPen(st::color101->pen);
+	p.setFont(FamilyFont(_option.incompatible ? st.textFont : st.titleFont));
 	if (_option.incompatible) {
 		p.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
 		return;
@@ -173,8 +173,7 @@ void SwitchLabel::paintEvent(QPaintEvent *e) {
 		QRect(area.x(), area.y(), area.width(), half),
 		Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
 		text);
-	p.setPen(st.subTextFg->pen);
-	p.setFont(FamilyFont(st.subTextFont));
+	p.setFont(FamilyFont(st.textFont));
 	p.drawText(
 		QRect(area.x(), area.y() + half, area.width(), area.height() - half),
 		Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,

@@ -20,10 +20,10 @@ constexpr auto kCentredKind = 3;
 	const auto &st = st::defaultTipBox;
 	switch (kind) {
 	case 1:
-	case 4: return st.kind1Icon;
-	case 2: return st.kind2Icon;
-	case 3: return st.kind3Icon;
-	default: return st.kind0Icon;
+	case 4: return st.warningImage;
+	case 2: return st.loadingImage;
+	case 3: return st.logoImage;
+	default: return st.infoImage;
 	}
 }
 
@@ -96,10 +96,10 @@ TipBox::TipBox(
 	auto buttons = new QHBoxLayout();
 	const auto title = MakeLabel(this, option.title, st.titleFont);
 	const auto text = MakeLabel(this, option.text, st.textFont);
-	const auto close = new Ui::IconButtonOld(this, st.close);
+	const auto close = new Ui::IconButtonOld(this, st.closeButton);
 
 	setFixedWidth(st.width);
-	close->setFixedSize(st.close.width, st.close.height);
+	close->setFixedSize(st.closeButton.width, st.closeButton.height);
 	close->setClickHandler([=] { closeLayer(); });
 
 	auto iconColumn = new QVBoxLayout();
@@ -138,15 +138,13 @@ TipBox::TipBox(
 		buttons->addWidget(button);
 	};
 	auto &looks = *_impl;
-	looks.okStyle = (kind == 1) ? st.kind1Button : st.okButton;
-	if (kind == 4) {
-		looks.okStyle.height = st.kind1Button.height;
-	}
-	looks.extraStyle = st.extraButton;
-	looks.cancelStyle = st.cancelButton;
-	const auto advance = QFontMetrics(st.cancelButton.font->font)
+	looks.okStyle = (kind == 1) ? st.dangerButton : st.primaryButton;
+	looks.extraStyle = st.secondaryButton;
+	looks.cancelStyle = st.extraButton;
+	// A button without a fixed width measures its text itself.
+	const auto advance = QFontMetrics(st.extraButton.font->font)
 		.horizontalAdvance(option.cancelText);
-	if (advance > st.cancelButton.width) {
+	if (st.extraButton.width > 0 && advance > st.extraButton.width) {
 		looks.cancelStyle.width = advance + 4;
 	}
 	addButton(option.okText, looks.okStyle, _ok);
@@ -164,7 +162,7 @@ TipBox::TipBox(
 			style::ConvertScale(20),
 			style::ConvertScale(40),
 			style::ConvertScale(24))
-		: st.margins;
+		: st.padding;
 	layout->setContentsMargins(margins);
 	layout->setSpacing(0);
 	layout->addLayout(top);

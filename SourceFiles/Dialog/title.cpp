@@ -123,7 +123,7 @@ DefaultTitle::DefaultTitle(
 	QWidget *parent,
 	Fn<void()> close)
 : Title(parent)
-, _close(this, st::defaultDialogTitle.close) {
+, _close(this, st::defaultDialogTitle.closeButton) {
 	setText(text);
 	setFixedHeight(st::defaultTitleHeight);
 	SetCloseHandler(_close.data(), std::move(close));
@@ -173,11 +173,11 @@ ExcelTitle::ExcelTitle(
 : Title(parent)
 , _back(
 	this,
-	st::excelDialogTitle.button,
+	st::excelDialogTitle.backButton,
 	QString(),
 	Qt::AlignRight,
 	Ui::RadiusPosition::All)
-, _close(this, st::excelDialogTitle.close)
+, _close(this, st::excelDialogTitle.closeButton)
 , _font(TitleFont(st::excelDialogTitle.font))
 , _backMode(backMode) {
 	const auto &st = st::excelDialogTitle;
@@ -222,10 +222,10 @@ ConfirmTitle::ConfirmTitle(
 	QWidget *parent,
 	Fn<void()> close)
 : Title(parent)
-, _close(this, st::confirmTitle.close)
+, _close(this, st::confirmTitle.closeButton)
 , _icon(
 	this,
-	st::confirmTitle.icon,
+	st::confirmTitle.iconButton,
 	QString(),
 	Qt::AlignRight,
 	Ui::RadiusPosition::All)
@@ -263,8 +263,8 @@ IdentifyTitle::IdentifyTitle(
 	QWidget *parent,
 	Fn<void()> close)
 : Title(parent)
-, _close(this, st::idenfityDialogTitle.close)
-, _subtitle(this, subtitle, st::idenfityDialogTitle.subtitle)
+, _close(this, st::idenfityDialogTitle.closeButton)
+, _subtitle(this, subtitle, st::idenfityDialogTitle.subTitle)
 , _font(TitleFont(st::idenfityDialogTitle.font)) {
 	const auto &st = st::idenfityDialogTitle;
 	setText(text);
@@ -272,7 +272,7 @@ IdentifyTitle::IdentifyTitle(
 	SetCloseHandler(_close.data(), std::move(close));
 	_subtitle->move(
 		st.textPosition.x(),
-		st.textPosition.y() + st.font->height + st.skip);
+		st.textPosition.y() + st.font->height + st.subTitleSkip);
 	resizeEvent(nullptr);
 }
 
@@ -300,16 +300,16 @@ IdentifySubTitle::IdentifySubTitle(
 	Fn<void()> back,
 	Fn<void()> close)
 : Title(parent)
-, _close(this, st::idenfityDialogTitle.close)
+, _close(this, st::idenfityDialogTitle.closeButton)
 , _back(
 	this,
-	st::idenfityDialogTitle.button,
+	st::idenfityDialogTitle.backButton,
 	QString(),
 	Qt::AlignRight,
 	Ui::RadiusPosition::All)
 , _font(TitleFont(st::idenfityDialogTitle.font)) {
 	setText(text);
-	setFixedHeight(st::idenfityDialogTitle.subHeight);
+	setFixedHeight(st::idenfityDialogTitle.subTitleHeight);
 	SetCloseHandler(_close.data(), std::move(close));
 	SetCloseHandler(_back.data(), std::move(back));
 	resizeEvent(nullptr);
@@ -342,7 +342,7 @@ SelectColumnsTitle::SelectColumnsTitle(
 	const QString &text,
 	const QString &subtitle)
 : Title(parent)
-, _subtitle(this, subtitle, st::selectColumnsTitle.subtitle)
+, _subtitle(this, subtitle, st::selectColumnsTitle.subTitle)
 , _font(TitleFont(st::selectColumnsTitle.font)) {
 	setText(text);
 	setFixedHeight(st::selectColumnsTitle.height);
@@ -356,7 +356,7 @@ void SelectColumnsTitle::resizeEvent(QResizeEvent */*e*/) {
 	const auto &st = st::selectColumnsTitle;
 	_subtitle->move(
 		st.textPosition.x(),
-		st.textPosition.y() + st.font->height + st.skip);
+		st.textPosition.y() + st.font->height + st.subTitleSkip);
 }
 
 void SelectColumnsTitle::paintEvent(QPaintEvent */*e*/) {
@@ -373,10 +373,10 @@ ExcelBindListTitle::ExcelBindListTitle(
 	const QString &text,
 	const QString &subtitle)
 : Title(parent)
-, _subtitle(this, subtitle, st::excelBindListTitle.subtitle)
+, _subtitle(this, subtitle, st::excelBindListTitle.subTitle)
 , _icon(
 	this,
-	st::excelBindListTitle.icon,
+	st::excelBindListTitle.iconButton,
 	QString(),
 	Qt::AlignRight,
 	Ui::RadiusPosition::All)
@@ -395,14 +395,14 @@ rpl::producer<> ExcelBindListTitle::notifyClose() const {
 void ExcelBindListTitle::resizeEvent(QResizeEvent */*e*/) {
 	_subtitle->move(
 		st::excelBindListTitle.textPosition.x(),
-		_icon->y() + _icon->height() - 1 + st::excelBindListTitle.skip);
+		_icon->y() + _icon->height() - 1 + st::excelBindListTitle.subTitleSkip);
 }
 
 void ExcelBindListTitle::paintEvent(QPaintEvent */*e*/) {
 	const auto &st = st::excelBindListTitle;
 	const auto box = QFontMetrics(_font).boundingRect(text());
 	paintText(st, _font, QPoint(
-		_icon->x() + _icon->width() - 1 + st.skip,
+		_icon->x() + _icon->width() - 1 + st.subTitleSkip,
 		_icon->y() - box.top()));
 }
 

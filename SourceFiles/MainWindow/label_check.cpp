@@ -216,6 +216,7 @@ void LabelCheck::print() {
 	switch (refusal) {
 	case Refusal::LabelNotRecognized: {
 		auto args = Dialog::ConfirmArgs();
+		args.confirmStyle = st::labelMismatch;
 		args.text = tr::lng_editor_msg4(tr::now);
 		args.subText = tr::lng_editor_msg5(tr::now);
 		args.okText = tr::lng_ok(tr::now);
@@ -240,6 +241,7 @@ void LabelCheck::print() {
 		return;
 	case Refusal::RfidUnsupported: {
 		auto args = Dialog::ConfirmArgs();
+		args.confirmStyle = st::noRfidErrorConfirm;
 		args.text = tr::lng_default_title(tr::now);
 		args.subText = tr::lng_print_preview_no_rfid_error(tr::now);
 		args.okText = tr::lng_rfid_delete_button_tips(tr::now);

@@ -10,7 +10,6 @@
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
-#include "styles/style_Dialog.h"
 #include "styles/style_RightBar.h"
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/combo_box.h"

@@ -27,7 +27,8 @@ namespace {
 	auto result = QByteArray();
 	auto buffer = QBuffer(&result);
 	buffer.open(QIODevice::WriteOnly);
-	image.save(&buffer, "PNG", 100);
+	// Compressed: the bytes are compiled into the program.
+	image.save(&buffer, "PNG");
 	return result;
 }
 

@@ -146,7 +146,8 @@ bool PaletteFile::write(const QString &outDir, QString *error) const {
 	header += "\n} // namespace st\n";
 
 	auto source = QString();
-	source += "#include \"styles/palette.h\"\n\n";
+	source += "#include \"styles/palette.h\"\n";
+	source += "#include \"ui/style/style_core_fill_log.h\"\n\n";
 	source += "namespace style {\n";
 	source += "namespace {\n\n";
 	source += QString("const palette::TempColorData kDefaults[%1] = {\n").arg(count);
@@ -220,6 +221,7 @@ bool PaletteFile::write(const QString &outDir, QString *error) const {
 	source += "void init_palette(int /*scale*/) {\n"
 		"\tif (inited) {\n\t\treturn;\n\t}\n"
 		"\tinited = true;\n"
+		"\tNoteModuleFilled(\"palette\");\n"
 		"\t_palette.finalize();\n"
 		"}\n\n";
 	source += "} // namespace internal\n";

@@ -983,7 +983,7 @@ std::optional<StyleModule::Resolved> StyleModule::lookupObject(
 		const QString &name) const {
 	for (const auto module : visibleModules()) {
 		if (const auto object = module->findObject(name)) {
-			const auto prefix = (module == this) ? "_" : "st::";
+			const auto prefix = (module == this) ? "held::" : "st::";
 			return Resolved{ prefix + name, object->type, object->leaves };
 		}
 	}

@@ -5,14 +5,29 @@
 namespace codegen::style {
 namespace {
 
+// Mask data as one string literal: printable characters as they are, the
+// others as three-digit octal escapes. A list of numbers costs the compiler
+// many times more than a literal of the same bytes.
 [[nodiscard]] QString Bytes(const QByteArray &data) {
 	auto result = QString();
-	result.reserve(data.size() * 6);
+	result.reserve(data.size() * 3);
+	result += "\n\t\"";
+	auto column = 0;
 	for (auto i = 0; i != data.size(); ++i) {
-		result += (i % 16) ? " " : "\n\t";
-		result += QString("0x%1,").arg(uchar(data[i]), 2, 16, QChar('0'));
+		if (column >= 96) {
+			result += "\"\n\t\"";
+			column = 0;
+		}
+		const auto c = uchar(data[i]);
+		if (c >= 0x20 && c < 0x7f && c != '\\' && c != '"' && c != '?') {
+			result += QChar(c);
+			++column;
+		} else {
+			result += QString("\\%1").arg(uint(c), 3, 8, QChar('0'));
+			column += 4;
+		}
 	}
-	return result + "\n";
+	return result + "\"";
 }
 
 [[nodiscard]] QString FieldDefault(const Field &field) {
@@ -58,7 +73,7 @@ QString StyleModule::leafTable(const QString &full) const {
 			const auto number = (leaf.kind == "px"
 				|| leaf.kind == "int"
 				|| leaf.kind == "bool");
-			const auto access = "_" + object.name + leaf.access;
+			const auto access = "held::" + object.name + leaf.access;
 			result += QString("\t{ %1, %2, %3, %4, %5, %6, %7 },\n").arg(
 				Quoted(object.name + leaf.path),
 				LeafKindName(leaf.kind),
@@ -145,7 +160,8 @@ bool StyleModule::write(const QString &outDir, QString *error) const {
 
 	auto source = QString();
 	source += QString("#include \"styles/%1.h\"\n\n").arg(full);
-	source += "#include \"styles/palette.h\"\n\n";
+	source += "#include \"styles/palette.h\"\n";
+	source += "#include \"ui/style/style_core_fill_log.h\"\n\n";
 	source += "namespace {\n\n";
 	source += "bool inited = false;\n\n";
 	source += QString("class Module_%1 final : public style::internal::ModuleBase {\n"
@@ -172,23 +188,26 @@ bool StyleModule::write(const QString &outDir, QString *error) const {
 	for (const auto &[number, mask] : _masks) {
 		if (mask.form == Mask::Form::Image) {
 			for (auto i = 0; i != 3; ++i) {
-				source += QString("const uchar imageMask%1Data_%2x[] = {%3};\n"
+				source += QString("const uchar imageMask%1Data_%2x[] = %3;\n"
 					).arg(number).arg(i + 1).arg(Bytes(mask.images[i]));
 				source += QString("const style::internal::ImageMask "
 					"imageMask%1_%2x = { imageMask%1Data_%2x, "
-					"int32(sizeof(imageMask%1Data_%2x)) };\n\n"
+					"int32(sizeof(imageMask%1Data_%2x) - 1) };\n\n"
 					).arg(number).arg(i + 1);
 			}
 		} else {
-			source += QString("const uchar iconMask%1Data[] = {%2};\n"
+			source += QString("const uchar iconMask%1Data[] = %2;\n"
 				).arg(number).arg(Bytes(mask.data));
 			source += QString("const style::internal::IconMask iconMask%1 = "
-				"{ iconMask%1Data, int32(sizeof(iconMask%1Data)) };\n\n"
+				"{ iconMask%1Data, int32(sizeof(iconMask%1Data) - 1) };\n\n"
 				).arg(number);
 		}
 	}
+	// The objects' storage, apart from their `st::` names: an object may
+	// be named as another one with a leading underscore.
+	source += "namespace held {\n\n";
 	for (const auto &object : _objects) {
-		source += QString("%1 _%2%3;\n").arg(
+		source += QString("%1 %2%3;\n").arg(
 			CppType(object.type),
 			object.name,
 			(object.type.kind == Kind::Px
@@ -196,10 +215,11 @@ bool StyleModule::write(const QString &outDir, QString *error) const {
 			: (object.type.kind == Kind::Bool) ? " = false"
 			: "");
 	}
+	source += "\n} // namespace held\n";
 	source += "\n} // namespace\n\n";
 	source += "namespace st {\n\n";
 	for (const auto &object : _objects) {
-		source += QString("const %1 &%2(_%2);\n").arg(
+		source += QString("const %1 &%2(held::%2);\n").arg(
 			CppType(object.type),
 			object.name);
 	}
@@ -217,6 +237,7 @@ bool StyleModule::write(const QString &outDir, QString *error) const {
 	for (const auto &name : _requires) {
 		source += QString("\tinit_style_%1(scale);\n").arg(name);
 	}
+	source += QString("\tNoteModuleFilled(\"%1\");\n").arg(_name);
 	source += "\n";
 	for (const auto value : _pxValues) {
 		source += QString("\t%1 = ConvertScale(%2, scale);\n").arg(
@@ -238,7 +259,7 @@ bool StyleModule::write(const QString &outDir, QString *error) const {
 	}
 	source += "\n";
 	for (const auto &object : _objects) {
-		source += QString("\t_%1 = %2;\n").arg(object.name, object.value);
+		source += QString("\theld::%1 = %2;\n").arg(object.name, object.value);
 	}
 	source += "}\n\n";
 	source += leafTable(full);

@@ -11,6 +11,7 @@
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/progress_widget.h"
+#include "styles/style_CableLeftBar.h"
 #include "styles/style_GeneralLeftBar.h"
 #include "styles/style_Graphics.h"
 #include "support/editor_window.h"

@@ -10,6 +10,7 @@
 #include "core/core_settings.h"
 #include "support/dialog_window.h"
 #include "support/fake_http_server.h"
+#include "support/find_child.h"
 #include "support/press_button.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
@@ -92,10 +93,19 @@ TEST_F(AboutAppTest, ShowsNameAndVersion) {
 	EXPECT_FALSE(_box->logo()->pixmap(Qt::ReturnByValue).isNull());
 	EXPECT_EQ(_box->name()->width(), int(st.size.width() * 0.8));
 	EXPECT_EQ(
-		_box->closeButton()->size(), QSize(st.close.width, st.close.height));
+		_box->closeButton()->size(), QSize(st.closeButton.width, st.closeButton.height));
+	// The record's height; its width or the withdrawal link's, with the
+	// column's margins, whichever is wider: no link is cut.
+	EXPECT_EQ(_box->height(), st.size.height());
+	EXPECT_GE(_box->width(), st.size.width());
+	for (const auto button : Tests::FindChildren<Ui::PushButton>(_box)) {
+		EXPECT_GE(button->x(), 0) << button->text().toStdString();
+		EXPECT_LE(button->x() + button->width(), _box->width())
+			<< button->text().toStdString();
+	}
 	const auto name = _box->name();
 	Tests::CheckWidgetShot(
-		*_box, "about_app", st.size,
+		*_box, "about_app", _box->size(),
 		{
 			{ name->text(), application, QColor(0, 0, 0), name->geometry() },
 		});

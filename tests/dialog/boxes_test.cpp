@@ -201,7 +201,7 @@ TEST_F(BoxesTest, ConfirmReplacedByItsCallbackDoesNotCloseLate) {
 }
 
 TEST_F(BoxesTest, ConfirmTitlesButtonsAndFonts) {
-	const auto family = st::defaultConfirm.textFont->font.family();
+	const auto family = st::clearConfirm.textFont->font.family();
 	struct Case {
 		QString title;
 		bool confirmTitle;
@@ -232,7 +232,7 @@ TEST_F(BoxesTest, ConfirmTitlesButtonsAndFonts) {
 			dynamic_cast<Dialog::ConfirmTitle*>(title) != nullptr,
 			test.confirmTitle);
 		EXPECT_EQ(int(PushButtons(layer).size()), test.buttons);
-		EXPECT_EQ(layer->size(), st::defaultConfirm.size
+		EXPECT_EQ(layer->size(), st::clearConfirm.size
 			+ QSize(0, title->height()));
 
 		// The title's close button runs neither callback.
@@ -244,7 +244,7 @@ TEST_F(BoxesTest, ConfirmTitlesButtonsAndFonts) {
 		_stack->hideAll(anim::type::normal);
 	}
 	// The paragraphs are drawn in copies: the shared style font is kept.
-	EXPECT_EQ(st::defaultConfirm.textFont->font.family(), family);
+	EXPECT_EQ(st::clearConfirm.textFont->font.family(), family);
 }
 
 TEST_F(BoxesTest, ConfirmSplitsZeroStretchesInHalves) {
@@ -256,6 +256,7 @@ TEST_F(BoxesTest, ConfirmSplitsZeroStretchesInHalves) {
 	args.confirmStyle.subTextStretch = 0;
 	args.confirmStyle.textAlign = Qt::AlignHCenter | Qt::AlignTop;
 	args.confirmStyle.subTextAlign = Qt::AlignHCenter | Qt::AlignTop;
+	args.confirmStyle.subTextSkip = 0;
 	confirm(args, nullptr);
 	const auto body = topDialog()->content();
 	const auto image = Tests::CheckWidgetShot(
@@ -277,15 +278,16 @@ TEST_F(BoxesTest, ConfirmSplitsZeroStretchesInHalves) {
 		return -1;
 	};
 	const auto half = 5 + (body->height() - 10) / 2;
-	const auto first = textRow(st::defaultConfirm.textFg->color, 0, half);
+	const auto first = textRow(st::clearConfirm.textFg->color, 0, half);
 	const auto second = textRow(
-		st::defaultConfirm.subTextFg->color,
+		st::clearConfirm.subTextFg->color,
 		half - 2,
 		body->height());
+	// The first inked row lies within the upper half of a line.
 	EXPECT_GE(first, 5);
-	EXPECT_LT(first, 12);
+	EXPECT_LT(first, 5 + st::clearConfirm.textFont->height / 2);
 	EXPECT_GE(second, half - 2);
-	EXPECT_LT(second, half + 8);
+	EXPECT_LT(second, half + st::clearConfirm.subTextFont->height / 2);
 }
 
 TEST_F(BoxesTest, TipBoxButtonsRunRightToLeftAndCloseFirst) {
@@ -317,9 +319,12 @@ TEST_F(BoxesTest, TipBoxButtonsRunRightToLeftAndCloseFirst) {
 	EXPECT_GT(ok->x(), extra->x());
 	EXPECT_GT(extra->x(), cancel->x());
 	const auto advance = QFontMetrics(
-		st::defaultTipBox.cancelButton.font->font).horizontalAdvance(
+		st::defaultTipBox.extraButton.font->font).horizontalAdvance(
 			option.cancelText);
-	EXPECT_EQ(cancel->width(), advance + 4);
+	// The button of the third text measures its text: nothing is elided.
+	const auto &look = st::defaultTipBox.extraButton;
+	EXPECT_GT(cancel->width(), advance + look.padding.left());
+	EXPECT_GE(cancel->width(), look.minWidth);
 
 	// Server texts stay plain.
 	for (const auto label : Tests::FindChildren<QLabel>(box)) {

@@ -402,7 +402,7 @@ TEST_F(IdentifyImagesTest, IdleAndBusyViewsAsTheUserSeesThem) {
 				region->formatsLabel()->geometry().translated(
 					region->mapTo(layer, QPoint())) },
 		});
-	EXPECT_EQ(dialog->size(), st::identifyImages.size);
+	EXPECT_EQ(dialog->size(), st::identifyImages.dialogSize);
 	EXPECT_EQ(region->size(), st::identifyImages.regionSize);
 
 	HeldReader held;

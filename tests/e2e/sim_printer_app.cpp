@@ -163,7 +163,7 @@ std::shared_ptr<Tests::SimBluetoothAdapter> Adapter;
 	}
 	// The panel's ground left of the picture, and the label's picture
 	// on it.
-	const auto panel = st::printPreview.panelBg->color.rgb() & 0xFFFFFF;
+	const auto panel = st::printPreview.previewBg->color.rgb() & 0xFFFFFF;
 	const auto ground = frame.topLeft() + QPoint(8, frame.height() / 2);
 	if ((shot.pixel(ground) & 0xFFFFFF) != panel) {
 		fail("the preview panel is not drawn");

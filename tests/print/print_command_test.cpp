@@ -25,6 +25,7 @@
 #include "rpl/with_next.h"
 #include "core/settings.h"
 #include "lang/lang_keys.h"
+#include "styles/palette.h"
 #include "styles/style_Dialog.h"
 #include "print_dialog_fixture.h"
 #include "support/fake_http_server.h"
@@ -593,7 +594,7 @@ TEST_F(PrintCommandTest, CheckOffersTheLoadedStock) {
 	EXPECT_TRUE(applyToAll().empty());
 	EXPECT_EQ(_main->labelCheck()->labelCheckView(), view);
 	EXPECT_EQ(_main->labelCheck()->labelCheckName(), "T50x30");
-	const auto ink = st::defaultConfirm.textFg->color;
+	const auto ink = st::color101->color;
 	Tests::CheckWidgetShot(*topLayer(), "label_check_prompt",
 		topLayer()->size(), {
 			{ shown->option().text,
@@ -915,7 +916,7 @@ TEST_F(CableLabelCheckTest, IncompatibleStockOffersThreeWays) {
 				"The label installed in the printer is incompatible with the "
 				"cable editor. Replace the label or edit it in the General "
 				"Canvas.",
-				st::defaultConfirm.textFg->color,
+				st::color101->color,
 				prompt()->geometry() },
 		});
 	for (const auto text : { "Open General Canvas", "Exit", "Continue" }) {

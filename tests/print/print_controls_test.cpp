@@ -428,7 +428,7 @@ TEST_F(ProgressDialog, PrinterErrorShowsItsSolutionAndThePausedIcon) {
 		{ {
 			dialog->titleLabel.text(),
 			"Print Paused",
-			st::printProgress.titleFg->color,
+			st::printProgress.stateLabel.textFg->color,
 			dialog->titleLabel.geometry() } });
 
 	// With the error cleared the printing state comes back.

@@ -220,7 +220,7 @@ TEST_F(PrintDialogTest, ModelNameChoosesTheOptionRows) {
 				{ {
 					dialog->cutModeTitle->text(),
 					"Cutter Mode",
-					st::printPreview.rowTitle.textFg->color,
+					st::printPreview.formLabel.textFg->color,
 					dialog->cutModeTitle->geometry() } });
 		}
 		cancel();

@@ -137,13 +137,13 @@ TEST_F(PrintDialogWindowTest, OptionsAreSetThroughTheWidgetsOverTheWindow) {
 		{ {
 			dialog->pageCounterLabel->text(),
 			"2/3",
-			st::printPreview.counter.textFg->color,
+			st::printPreview.pageLabel.textFg->color,
 			dialog->pageCounterLabel->geometry().translated(
 				dialog->mapTo(window, QPoint())) },
 		{
 			dialog->cutModeTitle->text(),
 			"Cutter Mode",
-			st::printPreview.rowTitle.textFg->color,
+			st::printPreview.formLabel.textFg->color,
 			dialog->cutModeTitle->geometry().translated(
 				dialog->mapTo(window, QPoint())) } });
 

@@ -320,7 +320,7 @@ TEST_F(PrintPreviewTest, SerialLabelPagesFollowTheSerialIndex) {
 		{ {
 			counter(dialog),
 			"1/5",
-			st::printPreview.counter.textFg->color,
+			st::printPreview.pageLabel.textFg->color,
 			dialog->pageCounterLabel->geometry() } });
 
 	// The preview's serial items follow the pages; the editor's do not.
@@ -412,7 +412,7 @@ TEST_F(PrintPreviewTest, LayoutOfTheInformationAndButtons) {
 	EXPECT_EQ(dialog->directionTitleLabel->y(), 73);
 	EXPECT_EQ(dialog->directionIconLabel->pos(), QPoint(320, 73));
 	EXPECT_EQ(dialog->labelSizeLabel->pos(), QPoint(24, 94));
-	const auto u = st::printPreview.titleSkip;
+	const auto u = st::printPreview.captionSkip;
 	EXPECT_EQ(
 		dialog->copiesTitle->y() - (dialog->printerBox->y()
 			+ dialog->printerBox->height()),

@@ -166,20 +166,22 @@ TEST(StyleCodegen, WritesTheModulePattern) {
 	EXPECT_TRUE(source.contains("\tfont0.init(px12, 16, 0, nullptr);"));
 	EXPECT_TRUE(source.contains("Module_style_sample registrator;"));
 	EXPECT_TRUE(source.contains("\tinited = true;\n\n\tinit_style_basic(scale);"));
-	// A generated rectangle is the 22-byte size record.
+	// A generated rectangle is the 22-byte size record; mask bytes are one
+	// string literal, whose closing zero is not counted.
 	EXPECT_TRUE(source.contains(
-		"const uchar iconMask2Data[] = {\n"
-		"\t0x47, 0x45, 0x4e, 0x45, 0x52, 0x41, 0x54, 0x45, 0x3a, 0x53, 0x49, 0x5a, 0x45, 0x3a, 0x00, 0x00,\n"
-		"\t0x00, 0x0a, 0x00, 0x00, 0x00, 0x04,\n};"));
-	EXPECT_TRUE(source.contains("const uchar iconMask1Data[] = {\n\t0x89, 0x50, 0x4e, 0x47,"));
+		"const uchar iconMask2Data[] = \n"
+		"\t\"GENERATE:SIZE:\\000\\000\\000\\012\\000\\000\\000\\004\";"));
 	EXPECT_TRUE(source.contains(
-		"_defaultBox = style::Box{ pxm1, st::ink, style::icon{ "
+		"{ iconMask2Data, int32(sizeof(iconMask2Data) - 1) };"));
+	EXPECT_TRUE(source.contains("const uchar iconMask1Data[] = \n\t\"\\211PNG"));
+	EXPECT_TRUE(source.contains(
+		"held::defaultBox = style::Box{ pxm1, st::ink, style::icon{ "
 		"style::internal::MonoIcon{ &iconMask1, st::ink, QPoint(px0, px0) }, "
 		"style::internal::MonoIcon{ &iconMask2, st::white, QPoint(pxm2, px3) } }, "
-		"style::TextStyle{ font0, _boxWidth } };"));
+		"style::TextStyle{ font0, held::boxWidth } };"));
 	EXPECT_TRUE(source.contains(
-		"_otherBox = style::Box{ px5, _defaultBox.color, _defaultBox.dot, "
-		"_defaultBox.style };"));
+		"held::otherBox = style::Box{ px5, held::defaultBox.color, "
+		"held::defaultBox.dot, held::defaultBox.style };"));
 }
 
 TEST(StyleCodegen, BrokenFilesGiveAnErrorWithTheirLine) {
@@ -285,11 +287,11 @@ TEST(StyleCodegen, ArraysTintsStatedColoursAndTheLeafTable) {
 		"{ \"triple.states[0]\", LeafKind::Icon, 0, 0, \"[mask1 4x2 color2]\"",
 		"{ \"triple.states[1]\", LeafKind::Icon, 0, 0, \"none\"",
 		"{ \"triple.states[2]\", LeafKind::Icon, 0, 0, \"[mask1 4x2 color1 at (1, -2)]\"",
-		"{ \"triple.gaps[1]\", LeafKind::Px, -1, 0, nullptr, [] { return int(_triple.gaps[1]); }",
+		"{ \"triple.gaps[1]\", LeafKind::Px, -1, 0, nullptr, [] { return int(held::triple.gaps[1]); }",
 		"{ \"triple.edit.height\", LeafKind::Px, 7,",
-		"{ \"triple.at.x\", LeafKind::Px, 5, 0, nullptr, [] { return int(_triple.at.x()); }",
+		"{ \"triple.at.x\", LeafKind::Px, 5, 0, nullptr, [] { return int(held::triple.at.x()); }",
 		// A size in label units keeps its value at every scale.
-		"{ \"triple.area.width\", LeafKind::Int, 160, 0, nullptr, [] { return int(_triple.area.width()); }",
+		"{ \"triple.area.width\", LeafKind::Int, 160, 0, nullptr, [] { return int(held::triple.area.width()); }",
 		"{ \"copy.area.height\", LeafKind::Int, 80,",
 		"{ \"copy.gaps[0]\", LeafKind::Px, 1,",
 		"{ \"copy.states[2]\", LeafKind::Icon, 0, 0, \"[mask1 4x2 color1 at (1, -2)]\"",

@@ -1,5 +1,7 @@
 #include "ui/style/style_core.h"
+#include "ui/style/style_core_fill_log.h"
 #include "styles/palette.h"
+#include "styles/style_CableLeftBar.h"
 #include "styles/style_Dialog.h"
 #include "styles/style_GeneralLeftBar.h"
 #include "styles/style_Graphics.h"
@@ -37,17 +39,18 @@ protected:
 TEST_F(StyleEngine, ListHoldsTheModulesInStartOrder) {
 	using namespace style::internal;
 	const auto &modules = StyleModules();
-	ASSERT_EQ(modules.size(), 10U);
-	EXPECT_EQ(modules[0], &registrator_style_Dialog());
-	EXPECT_EQ(modules[1], &registrator_style_GeneralLeftBar());
-	EXPECT_EQ(modules[2], &registrator_style_Graphics());
-	EXPECT_EQ(modules[3], &registrator_style_RightBar());
-	EXPECT_EQ(modules[4], &registrator_style_TabBar());
-	EXPECT_EQ(modules[5], &registrator_style_ToolBar());
-	EXPECT_EQ(modules[6], &registrator_style_widgets());
-	EXPECT_EQ(modules[7], &registrator_style_window());
-	EXPECT_EQ(modules[8], &registrator_palette());
-	EXPECT_EQ(modules[9], &registrator_style_basic());
+	ASSERT_EQ(modules.size(), 11U);
+	EXPECT_EQ(modules[0], &registrator_style_CableLeftBar());
+	EXPECT_EQ(modules[1], &registrator_style_Dialog());
+	EXPECT_EQ(modules[2], &registrator_style_GeneralLeftBar());
+	EXPECT_EQ(modules[3], &registrator_style_Graphics());
+	EXPECT_EQ(modules[4], &registrator_style_RightBar());
+	EXPECT_EQ(modules[5], &registrator_style_TabBar());
+	EXPECT_EQ(modules[6], &registrator_style_ToolBar());
+	EXPECT_EQ(modules[7], &registrator_style_widgets());
+	EXPECT_EQ(modules[8], &registrator_style_window());
+	EXPECT_EQ(modules[9], &registrator_palette());
+	EXPECT_EQ(modules[10], &registrator_style_basic());
 }
 
 TEST_F(StyleEngine, BasicModuleValues) {
@@ -113,12 +116,12 @@ TEST_F(StyleEngine, DialogValuesTheFrameReads) {
 	EXPECT_EQ(st::defaultTitleHeight, 40);
 	EXPECT_EQ(st::defaultDialogButtonMargins, QMargins(10, 10, 10, 10));
 	EXPECT_EQ(st::defaultTipBox.width, 498);
-	EXPECT_EQ(st::defaultTipBox.margins, QMargins(20, 20, 20, 20));
+	EXPECT_EQ(st::defaultTipBox.padding, QMargins(20, 20, 20, 20));
 	EXPECT_EQ(st::excelDialogTitle.height, 72);
 	EXPECT_EQ(st::confirmTitle.height, 60);
 	EXPECT_EQ(st::idenfityDialogTitle.height, 100);
-	EXPECT_EQ(st::idenfityDialogTitle.subHeight, 72);
-	EXPECT_EQ(st::defaultDialogTitle.close.width, 36);
+	EXPECT_EQ(st::idenfityDialogTitle.subTitleHeight, 72);
+	EXPECT_EQ(st::defaultDialogTitle.closeButton.width, 36);
 	EXPECT_EQ(st::defaultDialogScroll.width, 14);
 	EXPECT_EQ(st::defaultDialogScroll.hideDelay, 0);
 }
@@ -194,6 +197,23 @@ TEST(StyleModulesDeathTest, ScaledStartFillsDependenciesFirst) {
 			std::exit(0);
 		}, ::testing::ExitedWithCode(0), "") << test.scale;
 	}
+}
+
+// One start fills each module once, the modules it requires before it.
+TEST(StyleModulesDeathTest, OneStartFillsInItsLoggedOrder) {
+	const auto expected = std::vector<QString>{
+		"palette", "basic", "widgets", "CableLeftBar", "RightBar",
+		"Dialog", "GeneralLeftBar", "Graphics", "TabBar", "ToolBar",
+		"window",
+	};
+	EXPECT_EXIT({
+		style::internal::StartFonts();
+		style::StartManager(100);
+		CHILD_CHECK(style::internal::FilledModules() == expected);
+		style::StartManager(200);
+		CHILD_CHECK(style::internal::FilledModules() == expected);
+		std::exit(0);
+	}, ::testing::ExitedWithCode(0), "");
 }
 
 // The palette module fills only the base module before itself; the tool

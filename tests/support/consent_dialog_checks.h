@@ -31,8 +31,8 @@ inline void CheckPrivacyLayout(
 	EXPECT_EQ(close->pos(), QPoint(w - close->width() - px(20), px(20)));
 	EXPECT_EQ(
 		close->size(),
-		QSize(st::defaultAboutApp.close.width,
-			st::defaultAboutApp.close.height));
+		QSize(st::defaultAboutApp.closeButton.width,
+			st::defaultAboutApp.closeButton.height));
 	EXPECT_EQ(button->pos(), QPoint(w - button->width() - px(20), px(75)));
 	const auto title = dialog.title();
 	const auto description = dialog.description();

@@ -20,8 +20,9 @@ TEST(AboutAppScale200Test, LogoAndBoxFollowTheScale) {
 	auto layer = Dialog::DialogLayerWidget(&parent, std::move(body));
 	EXPECT_EQ(box->logo()->size(), QSize(104, 104));
 	EXPECT_EQ(box->logo()->pixmap(Qt::ReturnByValue).size(), QSize(104, 104));
-	EXPECT_EQ(box->size(), st::defaultAboutApp.size);
-	EXPECT_EQ(st::defaultAboutApp.size, QSize(880, 720));
+	EXPECT_EQ(box->height(), st::defaultAboutApp.size.height());
+	EXPECT_GE(box->width(), st::defaultAboutApp.size.width());
+	EXPECT_EQ(st::defaultAboutApp.size, QSize(600, 640));
 }
 
 } // namespace

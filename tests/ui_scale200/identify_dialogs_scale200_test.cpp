@@ -27,7 +27,8 @@ TEST(IdentifyDialogsScale200Test, RecognitionAndSingleResult) {
 	const auto dialog = body.data();
 	auto layer = Dialog::DialogLayerWidget(&parent, std::move(body));
 	layer.show();
-	EXPECT_EQ(dialog->region()->size(), QSize(1440, 660));
+	EXPECT_EQ(dialog->size(), QSize(1200, 700));
+	EXPECT_EQ(dialog->region()->size(), QSize(1120, 560));
 	const auto formats = dialog->region()->formatsLabel();
 	Tests::CheckWidgetShot(layer, "identify_images_idle_200", layer.size(), {
 		{ formats->text(), "Image formats: PNG,JPG,JPEG (up to 1000 images)",
@@ -69,8 +70,8 @@ TEST(IdentifyDialogsScale200Test, MultipleResultColumns) {
 		widths.push_back(table->columnWidth(column));
 	}
 	EXPECT_EQ(widths, (std::vector<int>{ 130, 230, 188, 710, 140 }));
-	EXPECT_EQ(table->horizontalHeader()->height(), 80);
-	EXPECT_EQ(table->rowHeight(0), 80);
+	EXPECT_EQ(table->horizontalHeader()->height(), 92);
+	EXPECT_EQ(table->rowHeight(0), 100);
 	dialog->nameField()->setText("Identify File-1");
 	Tests::CheckWidgetShot(layer, "identify_multiple_result_200", layer.size());
 }

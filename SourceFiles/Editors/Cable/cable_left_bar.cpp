@@ -3,9 +3,11 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "lang/lang_keys.h"
 #include "ui/abstract_button.h"
+#include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/label.h"
-#include "styles/style_Graphics.h"
+#include "styles/palette.h"
+#include "styles/style_CableLeftBar.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QSpacerItem>
@@ -21,10 +23,10 @@ LeftBar::LeftBar(QWidget *parent)
 		tr::lng_title_menu_layout(tr::now),
 		_st.title);
 	const auto styles = std::array<const style::IconButton*, 4>{
-		&_st.layout1,
-		&_st.layout2,
-		&_st.layout3,
-		&_st.layout4,
+		&_st.layoutSame,
+		&_st.layoutSameTurned,
+		&_st.layoutTwo,
+		&_st.layoutTwoTurned,
 	};
 	for (auto i = 0; i != 4; ++i) {
 		const auto button = new Ui::IconButton(this, *styles[i]);
@@ -39,14 +41,16 @@ LeftBar::LeftBar(QWidget *parent)
 	setFixedWidth(_st.width);
 
 	const auto layout = new QVBoxLayout(this);
-	layout->setContentsMargins(_st.margin, 0, _st.margin, 0);
+	layout->setContentsMargins(_st.sideMargin, 0, _st.sideMargin, 0);
 	layout->setSpacing(0);
-	layout->addItem(new QSpacerItem(0, _st.spacing + _st.top));
+	layout->addItem(new QSpacerItem(
+		0,
+		_st.buttonSpacing + _st.titleLineStart.y()));
 	for (auto i = 0; i != 4; ++i) {
 		if (i > 0) {
 			layout->addItem(new QSpacerItem(
 				0,
-				_st.spacing,
+				_st.buttonSpacing,
 				QSizePolicy::Minimum,
 				QSizePolicy::Maximum));
 		}
@@ -95,7 +99,22 @@ void LeftBar::layoutChosen(int id, bool checked) {
 }
 
 void LeftBar::paintEvent(QPaintEvent */*e*/) {
-	QPainter(this).fillRect(rect(), _st.bg->brush);
+	auto p = QPainter(this);
+	p.fillRect(rect(), _st.bg->brush);
+
+	// The accent under the title and the separator below it take the
+	// palette's colours, whatever the record holds.
+	const auto start = _st.titleLineStart;
+	p.fillRect(
+		QRect(
+			start.x(),
+			start.y() - _st.titleLineWidth / 2,
+			_st.titleLineLength,
+			_st.titleLineWidth),
+		st::themeColor->brush);
+	p.fillRect(
+		QRect(0, start.y() + _st.titleLineWidth, width(), style::ConvertScale(1)),
+		st::color110->brush);
 }
 
 } // namespace Editors::Cable

@@ -1,6 +1,7 @@
 #include "ui/style/style_core.h"
 
 #include "styles/palette.h"
+#include "styles/style_CableLeftBar.h"
 #include "styles/style_Dialog.h"
 #include "styles/style_GeneralLeftBar.h"
 #include "styles/style_Graphics.h"
@@ -32,6 +33,7 @@ const std::vector<ModuleBase*> &StyleModules() {
 	// RightBar, TabBar, ToolBar, widgets, window, palette, basic; modules
 	// without a style file yet are not listed.
 	static const auto result = std::vector<ModuleBase*>{
+		&registrator_style_CableLeftBar(),
 		&registrator_style_Dialog(),
 		&registrator_style_GeneralLeftBar(),
 		&registrator_style_Graphics(),

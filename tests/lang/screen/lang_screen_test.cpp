@@ -192,8 +192,8 @@ TEST(LangScreen, TheRestoreOfferIsShownInTheChosenLanguage) {
 	auto shown = std::vector<Shown>{
 		{ "title", value(lng_default_title), label(lng_default_title), QColor() },
 		{ "message", value(lng_msg_1_9_0_34), label(lng_msg_1_9_0_34), QColor() },
-		{ "restore", value(lng_msg_1_9_0_33), button(lng_msg_1_9_0_33), st.okButton.textFg->color },
-		{ "don't restore", value(lng_msg_1_9_0_32), button(lng_msg_1_9_0_32), st.cancelButton.textFg->color },
+		{ "restore", value(lng_msg_1_9_0_33), button(lng_msg_1_9_0_33), st.primaryButton.textFg->color },
+		{ "don't restore", value(lng_msg_1_9_0_32), button(lng_msg_1_9_0_32), st.extraButton.textFg->color },
 	};
 	for (auto &text : shown) {
 		SCOPED_TRACE(text.key.toStdString());

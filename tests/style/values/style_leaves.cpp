@@ -1,6 +1,7 @@
 #include "style_leaves.h"
 
 #include "styles/palette.h"
+#include "styles/style_CableLeftBar.h"
 #include "styles/style_Dialog.h"
 #include "styles/style_GeneralLeftBar.h"
 #include "styles/style_Graphics.h"
@@ -30,12 +31,14 @@ int StyleRunScale() {
 
 const std::vector<LeafTable> &StyleLeafTables() {
 	static const auto result = std::vector<LeafTable>{
+		style_CableLeftBar_leaves(),
 		style_Dialog_leaves(),
 		style_GeneralLeftBar_leaves(),
 		style_Graphics_leaves(),
 		style_RightBar_leaves(),
 		style_TabBar_leaves(),
 		style_ToolBar_leaves(),
+		style_RightBar_leaves(),
 		style_widgets_leaves(),
 		style_window_leaves(),
 		style_basic_leaves(),

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <tuple>
@@ -156,6 +159,126 @@ TEST_F(StyleValues, EveryLeafFollowsTheScaleLaw) {
 		++checked;
 	});
 	EXPECT_GT(checked, 0);
+}
+
+namespace {
+
+// The 1x size of an image's first drawing and the drawing at `factor`.
+[[nodiscard]] QImage DrawingOf(
+		const LeafTable &table,
+		int number,
+		int factor) {
+	for (auto i = 0; i != table.maskCount; ++i) {
+		const auto &mask = table.masks[i];
+		if (mask.number == number && mask.data[factor - 1]) {
+			return QImage::fromData(
+				mask.data[factor - 1]->data,
+				mask.data[factor - 1]->size);
+		}
+	}
+	return QImage();
+}
+
+[[nodiscard]] bool HasInk(const QImage &image) {
+	for (auto y = 0; y != image.height(); ++y) {
+		for (auto x = 0; x != image.width(); ++x) {
+			if (qAlpha(image.pixel(x, y)) > 0) {
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
+} // namespace
+
+// Every picture of every module loads: an image decodes to its drawing's
+// size at the run's scale, an icon with a coloured drawing paints.
+TEST_F(StyleValues, EveryPictureLoads) {
+	auto images = 0;
+	auto icons = 0;
+	forEachLeaf([&](const LeafTable &table, const Leaf &leaf) {
+		const auto where = QString("%1: %2").arg(table.module, leaf.path)
+			.toStdString();
+		const auto parts = Tests::ParsePictures(leaf.pictures);
+		if (parts.empty()) {
+			return;
+		}
+		if (leaf.kind == LeafKind::Image) {
+			const auto &image = *static_cast<const style::image*>(
+				leaf.address());
+			const auto picture = image.ensureImage();
+			ASSERT_FALSE(picture.isNull()) << where;
+			EXPECT_NEAR(picture.width(), px(parts[0].width), 2) << where;
+			EXPECT_NEAR(picture.height(), px(parts[0].height), 2) << where;
+			EXPECT_TRUE(HasInk(picture)) << where;
+			++images;
+		} else if (leaf.kind == LeafKind::Icon) {
+			const auto &icon = *static_cast<const style::icon*>(
+				leaf.address());
+			const auto inked = std::any_of(
+				parts.begin(),
+				parts.end(),
+				[](const Tests::PicturePart &part) {
+					return part.mask && part.color;
+				});
+			if (!inked) {
+				return;
+			}
+			auto canvas = QImage(
+				icon.size(),
+				QImage::Format_ARGB32_Premultiplied);
+			canvas.fill(Qt::transparent);
+			auto p = QPainter(&canvas);
+			icon.paint(p, 0, 0, canvas.width());
+			p.end();
+			EXPECT_TRUE(HasInk(canvas)) << where;
+			++icons;
+		}
+	});
+	EXPECT_GT(images, 100);
+	EXPECT_GT(icons, 10);
+}
+
+// At device pixel ratio 2 an image holds twice its pixels; at scale 100
+// it is its 2x drawing itself. The ratio is set in a child, before any
+// picture is made.
+TEST_F(StyleValues, AtRatioTwoImagesTakeTheirDoubleDrawings) {
+	EXPECT_EXIT({
+		style::SetDevicePixelRatio(2);
+		const auto scale = TestScale();
+		auto checked = 0;
+		for (const auto &table : Tests::StyleLeafTables()) {
+			for (auto i = 0; i != table.leafCount; ++i) {
+				const auto &leaf = table.leaves[i];
+				const auto parts = Tests::ParsePictures(leaf.pictures);
+				if (leaf.kind != LeafKind::Image || parts.empty()) {
+					continue;
+				}
+				const auto &image = *static_cast<const style::image*>(
+					leaf.address());
+				const auto picture = image.ensureImage();
+				if (picture.isNull()
+					|| picture.devicePixelRatio() != 2.
+					|| std::abs(picture.width()
+						- 2 * style::ConvertScale(parts[0].width, scale)) > 2) {
+					std::fprintf(stderr, "failed: %s\n", leaf.path);
+					std::exit(1);
+				}
+				if (scale == 100) {
+					auto drawing = DrawingOf(table, parts[0].mask, 2)
+						.convertToFormat(picture.format());
+					drawing.setDevicePixelRatio(2);
+					if (drawing != picture) {
+						std::fprintf(stderr, "not the 2x drawing: %s\n", leaf.path);
+						std::exit(1);
+					}
+				}
+				++checked;
+			}
+		}
+		std::exit(checked > 100 ? 0 : 1);
+	}, ::testing::ExitedWithCode(0), "");
 }
 
 // Fonts of equal size, flags and family are one record; a change made
