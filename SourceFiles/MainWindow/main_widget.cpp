@@ -4,6 +4,7 @@
 #include "Database/global.h"
 #include "Dialog/identify_images.h"
 #include "Dialog/label_list_task.h"
+#include "Dialog/print_preview.h"
 #include "Editors/Cable/cable_canvas_factory.h"
 #include "Editors/Cable/cable_chrome.h"
 #include "Editors/Cable/cable_left_bar.h"
@@ -11,11 +12,13 @@
 #include "Editors/General/general_chrome.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/home/feedback.h"
 #include "Graphics/widgets/home_page.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "Graphics/widgets/zoom_view.h"
 #include "LeftBar/left_bar.h"
+#include "Printer/do_printing.h"
 #include "MainWindow/label_check.h"
 #include "LeftBar/left_bar_button.h"
 #include "RightBar/label_info.h"
@@ -47,6 +50,8 @@
 #include <QtWidgets/QUndoStack>
 
 #include <algorithm>
+#include <cstring>
+#include <tuple>
 #include <cmath>
 
 namespace {
@@ -89,6 +94,20 @@ MainWidget::MainWidget(
 	// The home page's left bar shows the printer card.
 	_homePage->leftView().setDeviceState(
 		new ToolBar::LeftBarDeviceState(&_homePage->leftView()));
+	// The feedback record names the connected printer.
+	Graphics::SetFeedbackPrinterSource([] {
+		auto result = Graphics::FeedbackPrinter();
+		const auto worker = Dialog::SessionWorker();
+		if (!worker || !worker->connected()) {
+			return result;
+		}
+		const auto record = worker->connectedPrinter();
+		static_assert(sizeof(record.name) == std::tuple_size_v<
+			decltype(result.name)>);
+		result.connected = (record.connected != 0);
+		std::memcpy(result.name.data(), record.name, sizeof(record.name));
+		return result;
+	});
 
 	{
 		const auto left = new LeftBar::LeftBar(this);

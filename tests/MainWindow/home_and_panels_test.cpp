@@ -1,3 +1,4 @@
+#include "Data/data_login.h"
 #include "Database/global.h"
 #include "Editors/Cable/cable_chrome.h"
 #include "Editors/Cable/cable_left_bar.h"
@@ -113,6 +114,30 @@ TEST_F(HomePanels, HomePageFirstStateAndReloads) {
 	EXPECT_EQ(right.gridView()->reloads(), reloads);
 	Graphics::refreshHomeDataEvent().fire(true);
 	EXPECT_EQ(right.gridView()->reloads(), reloads + 1);
+}
+
+TEST_F(HomePanels, FeedbackPageStaysAndRefillsItsContact) {
+	const auto home = _main->homePage();
+	auto &right = home->rightView();
+	const auto page = right.feedback();
+	ASSERT_NE(page, nullptr);
+	const auto session = Data::Login::getInstance();
+	auto user = Data::Login::UserInfo();
+	user.userId = 7;
+	user.email = "ada@tavrio.test";
+	session->setUserInfo(user);
+	session->setToken("fake-session-HOME");
+	home->showFeedback();
+	EXPECT_FALSE(page->isHidden());
+	EXPECT_TRUE(right.pages()->isHidden());
+	EXPECT_EQ(page->contactEdit()->text(), "ada@tavrio.test");
+	page->messageEdit()->setPlainText("Kept while away");
+
+	session->setToken(QString());
+	home->showFeedback();
+	EXPECT_EQ(right.feedback(), page);
+	EXPECT_TRUE(page->contactEdit()->text().isEmpty());
+	EXPECT_EQ(page->messageEdit()->toPlainText(), "Kept while away");
 }
 
 TEST_F(HomePanels, LoadIndicatorHidesOnItsNinthTimeout) {

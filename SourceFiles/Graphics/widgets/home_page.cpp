@@ -237,6 +237,14 @@ HomePage::HomePage(QWidget *parent)
 
 HomePage::~HomePage() = default;
 
+void HomePage::showFeedback() {
+	_rightView.pages()->hide();
+	_rightView.manage()->hide();
+	_rightView.feedback()->setUserText();
+	_rightView.feedback()->show();
+	_rightView.feedback()->raise();
+}
+
 void HomePage::startHomePageGuide() {
 	if (_homeGuideStarts > 0
 		|| !Global::hasSettings()

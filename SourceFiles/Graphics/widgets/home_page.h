@@ -154,6 +154,10 @@ public:
 		return _loadIndicator;
 	}
 
+	// The feedback entry: the feedback page in place of the lists, its
+	// contact refilled from the signed-in user.
+	void showFeedback();
+
 	// Starts the first-use home guide, once, and only while the usage
 	// policy is agreed (0) and the home guide was never done. Stand-in
 	// until the guides are built: it counts the starts.

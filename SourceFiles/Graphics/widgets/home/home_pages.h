@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/widgets/home/feedback.h"
 #include "ui/widgets/rp_widget.h"
 
 namespace Graphics {
@@ -7,14 +8,6 @@ namespace Graphics {
 // The template-configuration page of the home page. Stand-in until the
 // template services are built: an empty page.
 class Manage final : public Ui::RpWidget {
-public:
-	using RpWidget::RpWidget;
-
-};
-
-// The feedback page of the home page. Stand-in until the feedback form is
-// built: an empty page.
-class Feedback final : public Ui::RpWidget {
 public:
 	using RpWidget::RpWidget;
 
