@@ -355,7 +355,7 @@ Update::Update(
 , _noteBox(this)
 , _noteLabel(this)
 , _laterButton(tr::lng_update_cancel(tr::now), this, st::upgradeConfirm.cancelButton)
-, _updateButton(tr::lng_update_sure(tr::now), this, st::upgradeConfirm.okButton)
+, _updateButton(tr::lng_update_sure(tr::now), this, st::upgradeConfirm.confirmButton)
 , _pictureLabel(this)
 , _titleLabel(this)
 , _versionLabel(this)

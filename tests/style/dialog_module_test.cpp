@@ -49,7 +49,8 @@ TEST(DialogStyleModuleDeathTest, EmptyBeforeItsStartAndFilledOnceAfter) {
 			CHILD_CHECK(st::normalFont->size == style::ConvertScale(13, scale));
 			CHILD_CHECK(st::windowTitleButtonWidth
 				== style::ConvertScale(36, scale));
-			CHILD_CHECK(!st::labelInfoStyle.upward.empty());
+			CHILD_CHECK(st::labelInfoStyle.fieldHeight
+				== style::ConvertScale(40, scale));
 
 			CHILD_CHECK(st::boxRadius == style::ConvertScale(5, scale));
 			CHILD_CHECK(st::defaultTitleHeight == style::ConvertScale(40, scale));
