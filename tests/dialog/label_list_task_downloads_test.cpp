@@ -2,6 +2,7 @@
 
 #include "Database/global.h"
 #include "Storage/file_download.h"
+#include "Storage/storage_file_utilities.h"
 #include "core/core_settings.h"
 #include "core/settings.h"
 #include "support/child_check.h"
@@ -43,8 +44,10 @@ using Event = std::tuple<int, int, int, QString>;
 	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Every file below the working folder (the databases there may grow).
+// Every file below the working folder (the databases there may grow),
+// once the settings file that the storage writes at start is on disk.
 [[nodiscard]] std::set<QString> Listing() {
+	Storage::details::FinishAsyncWrites();
 	auto result = std::set<QString>();
 	auto it = QDirIterator(
 		gWorkingDir,
