@@ -5,11 +5,11 @@
 #include "Data/data_manager.h"
 #include "Database/global.h"
 #include "Graphics/widgets/Scene/scene.h"
-#include "Storage/alibaba_oss.h"
 #include "core/core_settings.h"
 #include "support/fake_http_server.h"
 #include "support/fake_storage_service.h"
 #include "support/scoped_env.h"
+#include "support/storage_client.h"
 #include "support/style_guard.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
@@ -371,15 +371,7 @@ TEST_F(FeedbackTest, ContactBorderFollowsThePointer) {
 // page after each kind of reply.
 TEST_F(FeedbackTest, SubmissionSendsTheRecordAndFollowsTheReply) {
 	auto storage = FakeStorageService(_server);
-	auto made = std::atomic<bool>(false);
-	auto oss = std::shared_ptr<Storage::alibabaOss>();
-	auto worker = std::thread([&] {
-		oss = std::make_shared<Storage::alibabaOss>();
-		made = true;
-	});
-	ASSERT_TRUE(SpinUntil([&] { return made.load(); }, 60000));
-	worker.join();
-	ASSERT_TRUE(Storage::alibabaOss::InstallForTests(oss));
+	ASSERT_NE(Tests::UseStorageClient(), nullptr);
 
 	const auto session = Data::Login::getInstance();
 	auto user = Data::Login::UserInfo();

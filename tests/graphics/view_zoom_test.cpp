@@ -21,6 +21,7 @@
 #include "support/editor_window.h"
 #include "support/label_stock.h"
 #include "support/scene_fixture.h"
+#include "support/shared_database.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
@@ -499,6 +500,9 @@ protected:
 	}
 	void SetUp() override {
 		EditorWindowSuite::SetUp();
+		// With no recently used template the + asks for a stock, as on
+		// a fresh machine; saves of earlier tests may have left some.
+		ASSERT_TRUE(Tests::SharedDatabase().deleteObjects("recentlyUsed"));
 		// As the program's start reads it.
 		auto sheet = QFile(":/qss/editor.css");
 		ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
