@@ -45,6 +45,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QMimeDatabase>
 #include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QStackedWidget>
 #include <QtCore/QTimer>
 #include <QtGui/QFileOpenEvent>
@@ -274,12 +275,15 @@ Application::~Application() {
 	if (_popupHost) {
 		Ui::PopupHost::Uninstall(_popupHost.get());
 	}
-	// Nothing asks to save yet: unsaved labels wait in their crash
-	// copies for the next start.
-	Graphics::View::keepUnsavedLabels();
-	style::StopManager();
 	// Request threads read the settings until they end: the settings go
 	// only after them, while the events their requests may need are served.
+	// Windows still up would paint meanwhile: they are hidden first, and
+	// the styles and texts they draw with stay until the threads are done.
+	if (!base::WaitForTrackedThreads(std::chrono::milliseconds(0))) {
+		for (const auto widget : QApplication::topLevelWidgets()) {
+			widget->hide();
+		}
+	}
 	const auto deadline = crl::now()
 		+ crl::time(base::kTrackedThreadQuitWait.count());
 	while (!base::WaitForTrackedThreads(std::chrono::milliseconds(0))
@@ -287,6 +291,10 @@ Application::~Application() {
 		QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 		base::WaitForTrackedThreads(std::chrono::milliseconds(5));
 	}
+	// Nothing asks to save yet: unsaved labels wait in their crash
+	// copies for the next start.
+	Graphics::View::keepUnsavedLabels();
+	style::StopManager();
 	Global::SetApplicationSettings(nullptr);
 	Ui::SetQuittingCheck(nullptr);
 	Global::SetQuitStartedCheck(nullptr);

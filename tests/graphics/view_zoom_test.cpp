@@ -10,6 +10,7 @@
 #include "rpl/rpl.h"
 #include "styles/style_Graphics.h"
 #include "styles/style_widgets.h"
+#include "Database/sql_layer.h"
 #include "Dialog/content.h"
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/label_list.h"
