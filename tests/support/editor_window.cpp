@@ -19,7 +19,7 @@ EditorWindowSuite::EditorWindowSuite() {
 void EditorWindowSuite::SetUp() {
 	_server.useAsBaseUrl("/api");
 	_server.route("/label/getPreciseLabel", FakeResponse::Code(500));
-	_application.run();
+	_application.run(_configScale);
 	ASSERT_TRUE(_dir.isValid());
 	_main = Core::App().mainWidget();
 	ASSERT_NE(_main, nullptr);

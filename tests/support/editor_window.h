@@ -42,6 +42,9 @@ protected:
 
 	FakeHttpServer _server;
 	TestApplication _application;
+	// The interface scale the application starts at; a suite of its own
+	// process sets another in its constructor.
+	int _configScale = 100;
 	QTemporaryDir _dir;
 	MainWidget *_main = nullptr;
 	Graphics::TabWidget *_tabs = nullptr;

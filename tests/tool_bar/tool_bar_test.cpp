@@ -479,15 +479,65 @@ TEST_F(ToolBarWindow, PaintsItsLinesWhereTheyBelong) {
 	const auto rightX = 1600 - st::RightBarWidth;
 	EXPECT_EQ(QColor(shot.pixel(rightX, (top + bottom) / 2)), kLineColor);
 	EXPECT_EQ(QColor(shot.pixel(rightX + 10, 3)), QColor(Qt::white));
-	Tests::SaveArtifact(shot, "tool_bar_general");
 	Tests::SaveArtifact(_main->window()->grab().toImage(), "tool_bar_window");
+
+	// Every button's caption, painted inside the button.
+	const auto texts = [](ToolBar::ToolBar *bar) {
+		auto result = std::vector<Tests::ShotText>();
+		const auto add = [&](auto *button, QColor color) {
+			if (button->isVisibleTo(bar)) {
+				result.push_back({
+					button->text(),
+					button->text(),
+					color,
+					QRect(button->mapTo(bar, QPoint()), button->size()) });
+			}
+		};
+		const auto fg = [](ToolBar::Button *button) {
+			return QColor(button->isDisabled() ? "#949596" : "#4d4d4d");
+		};
+		for (const auto button : bar->leftBar()->buttons()) {
+			add(button, fg(button));
+		}
+		for (auto index = int(ToolBar::Revocation);
+				index <= int(ToolBar::Lock);
+				++index) {
+			if (const auto button = bar->middleBar()->button(Index(index))) {
+				add(button, fg(button));
+			}
+		}
+		add(bar->printButton(), QColor("#ffffff"));
+		return result;
+	};
+	const auto captions = [&](ToolBar::ToolBar *bar) {
+		auto result = QStringList();
+		for (const auto &text : texts(bar)) {
+			result.push_back(text.shown);
+		}
+		return result;
+	};
+	// Mirror shows on a stock that is no continuous paper.
+	bar->middleBar()->setVisibled(ToolBar::Mirror, true);
+	EXPECT_EQ(captions(bar), (QStringList{
+		"New", "Open", "Save", "Undo", "Redo", "Align", "Rotate",
+		"Mirror", "Lock", "Print" }));
+	Tests::CheckWidgetShot(
+		*bar,
+		"tool_bar_general",
+		QSize(1600, st::toolBarHeight),
+		texts(bar));
 
 	const auto cableBar = cable();
 	cableBar->resize(1600, cableBar->height());
+	// Hidden, the bar lays its groups out at its first grab.
+	(void)cableBar->grab();
+	EXPECT_EQ(captions(cableBar), (QStringList{
+		"New", "Open", "Undo", "Redo", "Print" }));
 	Tests::CheckWidgetShot(
 		*cableBar,
 		"tool_bar_cable",
-		QSize(1600, st::toolBarHeight));
+		QSize(1600, st::toolBarHeight),
+		texts(cableBar));
 }
 
 // A command button: its size, its four looks and its enter callback.
