@@ -1,0 +1,64 @@
+// The print dialog and its progress dialog at 200 %: the application's
+// window in a process of its own, as the styles keep the first scale.
+#include "Dialog/print_preview.h"
+#include "Dialog/progress.h"
+#include "print_dialog_fixture.h"
+#include "support/test_artifacts.h"
+#include "ui/widgets/buttons.h"
+#include "core/application.h"
+#include "window/window_controller.h"
+#include "styles/style_Dialog.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace print_dialogs_scale200_test {
+namespace {
+
+class PrintDialogsAt200 : public Tests::PrintDialogSuite {
+protected:
+	PrintDialogsAt200() {
+		_configScale = 200;
+	}
+
+};
+
+TEST_F(PrintDialogsAt200, TakeTheirSizesFromTheScaledRecords) {
+	EXPECT_EQ(st::printPreview.size, QSize(1280, 880));
+	EXPECT_EQ(st::printProgress.size, QSize(560, 524));
+
+	_main->window()->resize(1600, 1100);
+	const auto view = open(Document());
+	ASSERT_NE(view, nullptr);
+	const auto dialog = showDialog(view);
+	ASSERT_NE(dialog, nullptr);
+	settle();
+	Tests::CheckWidgetShot(
+		*dialog,
+		"print_dialog_200",
+		QSize(1280, 880),
+		{ {
+			dialog->printButton->text(),
+			"Print",
+			st::printPreview.printButton.textFg->color,
+			dialog->printButton->geometry() } });
+	cancel();
+	settle();
+
+	auto progress = object_ptr<Dialog::Progress>(
+		[] {},
+		[] {},
+		[] {});
+	const auto shown = progress.data();
+	Core::App().windowController()->showDialog(
+		std::move(progress),
+		Dialog::LayerOption::Push);
+	settle();
+	EXPECT_EQ(shown->titleLabel.text(), "Printing");
+	Tests::CheckWidgetShot(*shown, "progress_start_200", QSize(560, 524));
+}
+
+} // namespace
+} // namespace print_dialogs_scale200_test
