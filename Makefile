@@ -46,6 +46,12 @@ SANITIZE_SUITES += print_tests
 SANITIZE_SUITES += tool_bar_tests
 # The property panel: undo steps that outlive the panel that pushed them.
 SANITIZE_SUITES += right_bar_tests
+# The main window: closing and quitting with dialogs and prompts still up,
+# the sticker popup's placements.
+SANITIZE_SUITES += MainWindow_tests
+# The editor tool bar: the alignment popup's application filter, which
+# must go with the popup.
+SANITIZE_SUITES += tool_bar_editor_tests
 # Run again: the network suite's faults show once in many runs. A few
 # rounds fit the CI budget; a hunt for such a fault runs many more
 # (make sanitize SANITIZE_REPEAT=100).

@@ -114,7 +114,11 @@ TEST_F(PropertyPanelWindow, PanelShotsInTheWindow) {
 		{ "window_right_bar_excel_text", "text_excel_fixed.json", "Text" },
 		{ "window_right_bar_serial_text", "text_serial.json", "Serial No." },
 	};
-	for (const auto &[name, fixture, title] : states) {
+	for (const auto &state : states) {
+		// Named copies: a lambda cannot capture a structured binding.
+		const auto name = state.name;
+		const auto fixture = state.fixture;
+		const auto title = state.title;
 		scene->clearSelection();
 		if (fixture) {
 			const auto item = place(scene, fixture, QPointF(5, 5));
