@@ -691,6 +691,40 @@ TEST_F(BarCodeTest, ShrunkItemGrowsToItsMinimum) {
 	EXPECT_EQ(fresh->boundingRect().size(), fresh->minimumSize());
 }
 
+// A new barcode asks for the label's initial item height squared on a
+// small label and for its default 160 x 80 otherwise; either way the rect
+// is still empty, so the minimum-size step runs first and the item starts
+// at its minimum size, above the small request and below the default one.
+TEST_F(BarCodeTest, NewBarcodeEndsAtItsMinimumWhateverTheLabel) {
+	const auto &style = st::defaultBarCodeItem;
+	ASSERT_EQ(style.defaultSize, QSize(160, 80));
+	struct Case {
+		const char *name;
+		QSizeF labelMm;
+		int initial;
+		bool belowRequest;
+	};
+	const Case cases[] = {
+		{ "initial height 50", QSizeF(40., 50.02 * 25.4 / 203.), 50, false },
+		{ "large label", QSizeF(50., 30.), 239, true },
+	};
+	for (const auto &c : cases) {
+		context.state(&scene).labelSizeMm = c.labelMm;
+		ASSERT_EQ(Base::getInitHeight(), c.initial) << c.name;
+		const auto item = make(QPointF(40, 30));
+		const auto minimum = item->minimumSize();
+		EXPECT_EQ(item->boundingRect().size(), minimum) << c.name;
+		EXPECT_EQ(item->pos(), QPointF(40, 30)) << c.name;
+		const auto request = c.belowRequest
+			? QSizeF(style.defaultSize)
+			: QSizeF(c.initial, c.initial);
+		EXPECT_EQ(minimum.height() < request.height(), c.belowRequest)
+			<< c.name;
+		EXPECT_FALSE(item->image().isNull()) << c.name;
+		delete item;
+	}
+}
+
 TEST_F(BarCodeTest, InvalidContentPaintsThePlaceholderAndKeepsTheImage) {
 	const auto item = make(QPointF(20, 20));
 	item->setText("TAV-2048");

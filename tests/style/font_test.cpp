@@ -16,6 +16,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -23,6 +25,19 @@ using namespace style;
 using namespace style::internal;
 
 const auto kDejaVu = QString("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+
+// Equal keys share one record, so a handle must not reach it for writing:
+// a reader that set a family through one style font would change every
+// font of that key and leave their cached metrics wrong.
+static_assert(std::is_same_v<
+	decltype(std::declval<const Font&>().operator->()),
+	const FontData*>);
+static_assert(std::is_same_v<
+	decltype(std::declval<const Font&>().get()),
+	const FontData*>);
+static_assert(!std::is_assignable_v<
+	decltype((std::declval<const Font&>()->font)),
+	QFont>);
 
 } // namespace
 

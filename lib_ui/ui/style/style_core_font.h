@@ -53,10 +53,13 @@ public:
 	// absent; `modified` is the variants table it derives from, or null.
 	void init(int size, unsigned int flags, int family, Font *modified);
 
-	[[nodiscard]] FontData *operator->() const {
+	// Read-only: one record is shared by every style font of its family,
+	// size and flags, so a change through one handle would reach them all,
+	// and the cached metrics would no longer match the font.
+	[[nodiscard]] const FontData *operator->() const {
 		return _data;
 	}
-	[[nodiscard]] FontData *get() const {
+	[[nodiscard]] const FontData *get() const {
 		return _data;
 	}
 	[[nodiscard]] explicit operator bool() const {

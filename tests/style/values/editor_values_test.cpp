@@ -735,6 +735,14 @@ TEST_F(EditorStyleValues, StatedFigures) {
 				<< fact.path.toStdString();
 		}
 	}
+
+	// The dump gives part offsets in design units; the filled part holds
+	// them scaled.
+	const auto &cross = st::tabWidget.crossButton.icon.data()->parts();
+	ASSERT_EQ(cross.size(), 1u);
+	EXPECT_EQ(
+		cross[0].offset(),
+		QPoint(style::ConvertScale(8, scale()), style::ConvertScale(8, scale())));
 }
 
 // The RFID sample table's three columns fill its width where the scale
