@@ -3,10 +3,13 @@
 #include "Data/data_login.h"
 #include "Database/global.h"
 #include "Database/process_hooks.h"
+#include "Dialog/dialog_layer_widget.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/layer_widget.h"
+#include "Dialog/software_update.h"
 #include "Dialog/tip_box.h"
+#include "Dialog/update_dialog.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/crash_record.h"
@@ -28,6 +31,7 @@
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
 #include "support/toast_recorder.h"
+#include "ui/platform/platform_installer.h"
 #include "ui/widgets/buttons.h"
 #include "window/window_controller.h"
 
@@ -431,6 +435,48 @@ TEST_F(ClosingTest, ClosedPromptStopsTheExitUntilASaveGoesOn) {
 	a->setSaved(true);
 	Global::notifySaveTemplateDialogClosed(0);
 	QTRY_COMPARE(_calls.exits.size(), size_t(1));
+}
+
+// "Install" of a downloaded update opens the package, then goes through
+// the exit sequence: an unsaved label is asked about before the quit.
+TEST_F(ClosingTest, UpdateInstallAsksAboutUnsavedLabelsBeforeQuitting) {
+	auto waits = Tests::ScopedWaits(10);
+	auto overHttp = Tests::ScopedEnv(
+		"TAVRIO_UPDATE_OVER_HTTP",
+		QByteArray("1"));
+	const auto name = "Update" + Ui::Platform::InstallerSuffixes().front();
+	_server.route(
+		"/pkg/" + name,
+		Tests::FakeResponse::Ok(QByteArray(4096, 'p')));
+	const auto a = openUnsaved("A");
+	ASSERT_NE(a, nullptr);
+
+	auto body = object_ptr<Dialog::Update>(
+		_main->window(),
+		"note",
+		_server.url("/pkg/" + name),
+		"2.0.1");
+	const auto update = body.data();
+	Dialog::show(std::move(body), Dialog::LayerOption::Push);
+	Tests::PressButton(*update, "Update now");
+	const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(topLayer());
+	const auto progress = layer
+		? dynamic_cast<Dialog::SoftwareUpdate*>(layer->content())
+		: nullptr;
+	ASSERT_NE(progress, nullptr);
+	ASSERT_TRUE(progress->installButton()->isVisible());
+	QTest::mouseClick(progress->installButton(), Qt::LeftButton);
+
+	const auto path = QFileInfo(
+		_application.settings().updateFolder.current() + name
+	).absoluteFilePath();
+	EXPECT_EQ(_calls.steps, QStringList{ "start" });
+	EXPECT_EQ(_calls.program, Ui::Platform::InstallerOpener());
+	EXPECT_EQ(_calls.arguments, QStringList{ path });
+	EXPECT_EQ(_calls.quits, 0);
+	answer(prompt("A"), "Don't Save");
+	QTRY_COMPARE(_calls.quits, 1);
+	EXPECT_TRUE(_calls.exits.empty());
 }
 
 // Closing the current tab: cable and saved labels at once, the home page
