@@ -437,48 +437,6 @@ TEST_F(ClosingTest, ClosedPromptStopsTheExitUntilASaveGoesOn) {
 	QTRY_COMPARE(_calls.exits.size(), size_t(1));
 }
 
-// "Install" of a downloaded update opens the package, then goes through
-// the exit sequence: an unsaved label is asked about before the quit.
-TEST_F(ClosingTest, UpdateInstallAsksAboutUnsavedLabelsBeforeQuitting) {
-	auto waits = Tests::ScopedWaits(10);
-	auto overHttp = Tests::ScopedEnv(
-		"TAVRIO_UPDATE_OVER_HTTP",
-		QByteArray("1"));
-	const auto name = "Update" + Ui::Platform::InstallerSuffixes().front();
-	_server.route(
-		"/pkg/" + name,
-		Tests::FakeResponse::Ok(QByteArray(4096, 'p')));
-	const auto a = openUnsaved("A");
-	ASSERT_NE(a, nullptr);
-
-	auto body = object_ptr<Dialog::Update>(
-		_main->window(),
-		"note",
-		_server.url("/pkg/" + name),
-		"2.0.1");
-	const auto update = body.data();
-	Dialog::show(std::move(body), Dialog::LayerOption::Push);
-	Tests::PressButton(*update, "Update now");
-	const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(topLayer());
-	const auto progress = layer
-		? dynamic_cast<Dialog::SoftwareUpdate*>(layer->content())
-		: nullptr;
-	ASSERT_NE(progress, nullptr);
-	ASSERT_TRUE(progress->installButton()->isVisible());
-	QTest::mouseClick(progress->installButton(), Qt::LeftButton);
-
-	const auto path = QFileInfo(
-		_application.settings().updateFolder.current() + name
-	).absoluteFilePath();
-	EXPECT_EQ(_calls.steps, QStringList{ "start" });
-	EXPECT_EQ(_calls.program, Ui::Platform::InstallerOpener());
-	EXPECT_EQ(_calls.arguments, QStringList{ path });
-	EXPECT_EQ(_calls.quits, 0);
-	answer(prompt("A"), "Don't Save");
-	QTRY_COMPARE(_calls.quits, 1);
-	EXPECT_TRUE(_calls.exits.empty());
-}
-
 // Closing the current tab: cable and saved labels at once, the home page
 // after the last; an unsaved one is asked about and closes once saved.
 TEST_F(ClosingTest, ClosingTheCurrentTab) {
@@ -729,6 +687,70 @@ TEST_F(ClosingDeathTest, QuitAsksClosesTabsAndEndsTheLoop) {
 		::testing::ExitedWithCode(0),
 		"prompts=Unsaved content in “A”. Save changes\\?\\|Unsaved content in "
 		"“B”. Save changes\\? tabs=0 copies=0 quitting=1 queue=0 scene=1");
+}
+
+// "Install" of a downloaded update opens the package, then goes through
+// the exit sequence: an unsaved label is asked about before the quit.
+TEST_F(ClosingDeathTest, UpdateInstallAsksAboutUnsavedLabelsBeforeQuitting) {
+	const auto run = [&] {
+		auto waits = Tests::ScopedWaits(10);
+		auto overHttp = Tests::ScopedEnv(
+			"TAVRIO_UPDATE_OVER_HTTP",
+			QByteArray("1"));
+		const auto name = "Update"
+			+ Ui::Platform::InstallerSuffixes().front();
+		_server.route(
+			"/pkg/" + name,
+			Tests::FakeResponse::Ok(QByteArray(4096, 'p')));
+		if (!openUnsaved("A")) {
+			return 10;
+		}
+		auto body = object_ptr<Dialog::Update>(
+			_main->window(),
+			"note",
+			_server.url("/pkg/" + name),
+			"2.0.1");
+		const auto update = body.data();
+		Dialog::show(std::move(body), Dialog::LayerOption::Push);
+		Tests::PressButton(*update, "Update now");
+		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
+			topLayer());
+		const auto progress = layer
+			? dynamic_cast<Dialog::SoftwareUpdate*>(layer->content())
+			: nullptr;
+		if (!progress || !progress->installButton()->isVisible()) {
+			return 11;
+		}
+		QTest::mouseClick(progress->installButton(), Qt::LeftButton);
+
+		const auto path = QFileInfo(
+			_application.settings().updateFolder.current() + name
+		).absoluteFilePath();
+		const auto opened = (_calls.program
+				== Ui::Platform::InstallerOpener())
+			&& (_calls.arguments == QStringList{ path });
+		const auto asked = box() ? box()->option().text : QString();
+		const auto quitsAsked = _calls.quits;
+		if (box()) {
+			Tests::PressButton(*box(), "Don't Save");
+		}
+		QTest::qWaitFor([&] { return _calls.quits > 0; }, 5000);
+		std::fprintf(
+			stderr,
+			"steps=%s opened=%d asked=%s before=%d quits=%d exits=%d\n",
+			_calls.steps.join(',').toUtf8().constData(),
+			opened ? 1 : 0,
+			asked.toUtf8().constData(),
+			quitsAsked,
+			_calls.quits,
+			int(_calls.exits.size()));
+		return 0;
+	};
+	EXPECT_EXIT(
+		std::exit(run()),
+		::testing::ExitedWithCode(0),
+		"steps=start opened=1 asked=Unsaved content in “A”. Save "
+		"changes\\? before=0 quits=1 exits=0");
 }
 
 // With no tab the quit ends the loop at once.
