@@ -278,14 +278,14 @@ Update::Attempt UpdateDownload::run() {
 				dialog->setProgress(received, total);
 			}
 		},
-		[&](QNetworkReply::NetworkError error) {
+		[&](QNetworkReply::NetworkError) {
 			_file.close();
 			if (_aborted) {
 				result = Update::Attempt::Aborted;
 				return;
 			}
-			LOG(("Update Error: downloading '%1' failed (%2)."
-				).arg(_url).arg(int(error)));
+			// The transfer's error code stays out of the log.
+			LOG(("Update Error: downloading '%1' failed.").arg(_url));
 			fail();
 		},
 		nullptr,

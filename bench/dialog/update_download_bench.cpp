@@ -1,8 +1,9 @@
 // The update download over the running application's window: a 200 MB
 // package from the fake server on 127.0.0.1 streamed into the update
-// folder while the progress dialog follows it; MB/s, and how much the
-// resident memory grew over the transfer (MiB), which stays small since
-// every chunk goes to the disk as it arrives.
+// folder while the progress dialog follows it; MB/s, and how far the peak
+// resident memory rose above the memory at the start of the transfer
+// (MiB), which stays small since every chunk goes to the disk as it
+// arrives.
 #include "Dialog/content.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/update_dialog.h"
@@ -32,6 +33,9 @@ void Download(benchmark::State &state) {
 	const auto path = "/pkg/" + name;
 	auto response = Tests::FakeResponse::Ok(QByteArray(kPackageSize, 'p'));
 	response.chunkSize = 1024 * 1024;
+	// The server's own buffers stay at one chunk: what grows is the
+	// program's.
+	response.paced = true;
 	Server->route(path, response);
 	const auto url = Server->url(path);
 	auto growth = 0.;
@@ -47,11 +51,16 @@ void Download(benchmark::State &state) {
 		Dialog::show(std::move(body), Dialog::LayerOption::ReplaceAll);
 		QCoreApplication::processEvents();
 		const auto before = Bench::ResidentMegabytes();
-		auto peak = before;
+		if (!Bench::ResetPeakResident()) {
+			state.SkipWithError("the peak resident memory cannot be reset");
+			break;
+		}
 		state.ResumeTiming();
 		dialog->downloadFile();
 		state.PauseTiming();
-		peak = std::max(peak, Bench::ResidentMegabytes());
+		const auto peak = std::max(
+			Bench::PeakResidentMegabytes(),
+			Bench::ResidentMegabytes());
 		growth = std::max(growth, peak - before);
 		saved = QFileInfo(Core::App().settings().updateFolder.current()
 			+ name).size();

@@ -18,4 +18,28 @@ namespace Bench {
 		: 0.;
 }
 
+// Sets the process's peak resident memory back to its current value, so
+// that PeakResidentMegabytes() tells the peak from here on; false when the
+// kernel does not allow it.
+inline bool ResetPeakResident() {
+	auto file = QFile("/proc/self/clear_refs");
+	return file.open(QIODevice::WriteOnly) && (file.write("5") == 1);
+}
+
+// The process's peak resident memory (VmHWM) in MiB, 0 when unknown.
+[[nodiscard]] inline double PeakResidentMegabytes() {
+	auto file = QFile("/proc/self/status");
+	if (!file.open(QIODevice::ReadOnly)) {
+		return 0.;
+	}
+	for (const auto &line : file.readAll().split('\n')) {
+		if (line.startsWith("VmHWM:")) {
+			// "VmHWM:	  123456 kB"
+			return line.mid(6).trimmed().split(' ').front().toDouble()
+				/ 1024.;
+		}
+	}
+	return 0.;
+}
+
 } // namespace Bench

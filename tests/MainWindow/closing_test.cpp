@@ -3,10 +3,13 @@
 #include "Data/data_login.h"
 #include "Database/global.h"
 #include "Database/process_hooks.h"
+#include "Dialog/dialog_layer_widget.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/layer_widget.h"
+#include "Dialog/software_update.h"
 #include "Dialog/tip_box.h"
+#include "Dialog/update_dialog.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/crash_record.h"
@@ -28,6 +31,7 @@
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
 #include "support/toast_recorder.h"
+#include "ui/platform/platform_installer.h"
 #include "ui/widgets/buttons.h"
 #include "window/window_controller.h"
 
@@ -683,6 +687,70 @@ TEST_F(ClosingDeathTest, QuitAsksClosesTabsAndEndsTheLoop) {
 		::testing::ExitedWithCode(0),
 		"prompts=Unsaved content in “A”. Save changes\\?\\|Unsaved content in "
 		"“B”. Save changes\\? tabs=0 copies=0 quitting=1 queue=0 scene=1");
+}
+
+// "Install" of a downloaded update opens the package, then goes through
+// the exit sequence: an unsaved label is asked about before the quit.
+TEST_F(ClosingDeathTest, UpdateInstallAsksAboutUnsavedLabelsBeforeQuitting) {
+	const auto run = [&] {
+		auto waits = Tests::ScopedWaits(10);
+		auto overHttp = Tests::ScopedEnv(
+			"TAVRIO_UPDATE_OVER_HTTP",
+			QByteArray("1"));
+		const auto name = "Update"
+			+ Ui::Platform::InstallerSuffixes().front();
+		_server.route(
+			"/pkg/" + name,
+			Tests::FakeResponse::Ok(QByteArray(4096, 'p')));
+		if (!openUnsaved("A")) {
+			return 10;
+		}
+		auto body = object_ptr<Dialog::Update>(
+			_main->window(),
+			"note",
+			_server.url("/pkg/" + name),
+			"2.0.1");
+		const auto update = body.data();
+		Dialog::show(std::move(body), Dialog::LayerOption::Push);
+		Tests::PressButton(*update, "Update now");
+		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
+			topLayer());
+		const auto progress = layer
+			? dynamic_cast<Dialog::SoftwareUpdate*>(layer->content())
+			: nullptr;
+		if (!progress || !progress->installButton()->isVisible()) {
+			return 11;
+		}
+		QTest::mouseClick(progress->installButton(), Qt::LeftButton);
+
+		const auto path = QFileInfo(
+			_application.settings().updateFolder.current() + name
+		).absoluteFilePath();
+		const auto opened = (_calls.program
+				== Ui::Platform::InstallerOpener())
+			&& (_calls.arguments == QStringList{ path });
+		const auto asked = box() ? box()->option().text : QString();
+		const auto quitsAsked = _calls.quits;
+		if (box()) {
+			Tests::PressButton(*box(), "Don't Save");
+		}
+		QTest::qWaitFor([&] { return _calls.quits > 0; }, 5000);
+		std::fprintf(
+			stderr,
+			"steps=%s opened=%d asked=%s before=%d quits=%d exits=%d\n",
+			_calls.steps.join(',').toUtf8().constData(),
+			opened ? 1 : 0,
+			asked.toUtf8().constData(),
+			quitsAsked,
+			_calls.quits,
+			int(_calls.exits.size()));
+		return 0;
+	};
+	EXPECT_EXIT(
+		std::exit(run()),
+		::testing::ExitedWithCode(0),
+		"steps=start opened=1 asked=Unsaved content in “A”. Save "
+		"changes\\? before=0 quits=1 exits=0");
 }
 
 // With no tab the quit ends the loop at once.

@@ -680,11 +680,21 @@ TEST_F(UpdateDialogTest, FailedTransfersAndRefusedAddresses) {
 		_packages = { entry.response };
 		writeOld();
 		const auto before = _packageHits;
+		Tests::Log().clear();
 		const auto dialog = open(entry.url);
 		ASSERT_NE(dialog, nullptr);
 		Tests::PressButton(*dialog, "Update now");
 		ASSERT_TRUE(Tests::SpinUntil([&] { return failedShown(); }))
 			<< context;
+		// A failed transfer is logged by its address, never its code.
+		if (entry.name == "404" || entry.name == "dropped") {
+			const auto lines = Tests::Log().mainLines().filter(
+				"Update Error: downloading");
+			ASSERT_EQ(lines.size(), 1) << context;
+			EXPECT_TRUE(lines[0].endsWith(
+				"Update Error: downloading '" + _url + "' failed."))
+				<< lines[0].toStdString();
+		}
 		EXPECT_EQ(progress()->height(), px(224)) << context;
 		if (entry.url == _url) {
 			// A reset connection is tried once more by the client.
@@ -740,6 +750,15 @@ TEST_F(UpdateDialogTest, DroppedHalfwayAndSilentServerFail) {
 	Tests::PressButton(*second, "Update now");
 	ASSERT_TRUE(failedShown());
 	EXPECT_EQ(waits.count(Net::RestClient::kDownloadTimeout), 1);
+}
+
+// A silent server ends the check on its time-out, and nothing is shown.
+TEST_F(UpdateDialogTest, SilentVersionServerTimesOut) {
+	auto waits = Tests::ScopedWaits(100);
+	_versionReply = FakeResponse::Silence();
+	check(true);
+	EXPECT_EQ(waits.count(Net::RestClient::kGetTimeout), 1);
+	EXPECT_EQ(layers(), 0);
 }
 
 TEST_F(UpdateDialogTest, NoLengthCompletesWithoutAShare) {

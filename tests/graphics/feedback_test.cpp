@@ -5,10 +5,20 @@
 #include "Data/data_manager.h"
 #include "Database/global.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/home_page.h"
+#include "MainWindow/main_widget.h"
+#include "Printer/do_printing.h"
+#include "Printer/printer_models.h"
+#include "Printer/usb_printer.h"
+#include "core/application.h"
 #include "core/core_settings.h"
 #include "support/fake_http_server.h"
 #include "support/fake_storage_service.h"
 #include "support/scoped_env.h"
+#include "support/shared_database.h"
+#include "support/sim_printer.h"
+#include "support/sim_session.h"
+#include "support/sim_usb_bus.h"
 #include "support/storage_client.h"
 #include "support/style_guard.h"
 #include "support/test_application.h"
@@ -30,6 +40,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -346,6 +357,26 @@ TEST_F(FeedbackTest, ContactBorderFollowsThePointer) {
 		const auto grab = contact->grab().toImage();
 		return QColor(grab.pixel(grab.width() / 2, 0));
 	};
+	// The darkest pixel inside the border: the text's own colour where
+	// a glyph covers whole pixels.
+	const auto darkest = [&] {
+		const auto grab = contact->grab().toImage();
+		auto result = QColor(Qt::white);
+		for (auto y = 2; y < grab.height() - 2; ++y) {
+			for (auto x = 2; x < grab.width() - 2; ++x) {
+				const auto color = QColor(grab.pixel(x, y));
+				if (color.lightness() < result.lightness()) {
+					result = color;
+				}
+			}
+		}
+		return result;
+	};
+	const auto near = [](QColor a, QColor b) {
+		return std::abs(a.red() - b.red()) <= 8
+			&& std::abs(a.green() - b.green()) <= 8
+			&& std::abs(a.blue() - b.blue()) <= 8;
+	};
 	for (const auto &text : { QString(), QString("ada@tavrio.test") }) {
 		contact->setText(text);
 		auto enter = QEnterEvent(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
@@ -355,6 +386,13 @@ TEST_F(FeedbackTest, ContactBorderFollowsThePointer) {
 		EXPECT_TRUE(contact->styleSheet().contains(text.isEmpty()
 			? "color: #cccccc"
 			: "color: #1f2124"));
+		if (text.isEmpty()) {
+			// Only the light placeholder: nothing darker than #cccccc.
+			EXPECT_GE(darkest().lightness(), QColor(0xcc, 0xcc, 0xcc).lightness());
+		} else {
+			EXPECT_TRUE(near(darkest(), QColor(0x1f, 0x21, 0x24)))
+				<< darkest().name().toStdString();
+		}
 		if (!text.isEmpty()) {
 			CheckWidgetShot(*_page, "feedback_contact_hovered", _window.size());
 		}
@@ -418,6 +456,10 @@ TEST_F(FeedbackTest, SubmissionSendsTheRecordAndFollowsTheReply) {
 		record["systemVersion"].string_value());
 	EXPECT_EQ(system, Graphics::FeedbackSystemDescription());
 	EXPECT_LE(system.size(), 49);
+	const auto sixty = QString("ubuntu22.04,linux,6.5.0-41-generic,workstation-of-ada,x86_64");
+	ASSERT_EQ(sixty.size(), 60);
+	EXPECT_EQ(Graphics::CutSystemDescription(sixty), sixty.left(49));
+	EXPECT_EQ(Graphics::CutSystemDescription("short"), "short");
 	EXPECT_TRUE(system.startsWith(
 		QSysInfo::productType() + QSysInfo::productVersion() + ","));
 	EXPECT_EQ(QString::fromStdString(record["feedbackContent"].string_value()),
@@ -546,6 +588,197 @@ TEST_F(FeedbackTest, PrinterAndKeyShapeTheRequest) {
 	EXPECT_EQ(_server.hits(kFeedback), sent);
 	EXPECT_EQ(toastText(), "Feedback Failed!");
 	EXPECT_EQ(_page->messageEdit()->toPlainText(), "No key");
+}
+
+// The page the home page keeps, in the program's own window: typed in,
+// two pictures chosen, submitted; the printer comes from the session on
+// the simulated bus.
+class FeedbackInTheWindow : public ::testing::Test {
+protected:
+	static constexpr auto kVendor = 0xFFF0;
+	static constexpr auto kProduct = 0x0101;
+
+	static void SetUpTestSuite() {
+		ASSERT_TRUE(Tests::InstallSimProducts({ { 1 } }));
+	}
+	static void TearDownTestSuite() {
+		Ui::Platform::InstallProductTable(nullptr);
+	}
+
+	void SetUp() override {
+		_bus = Tests::SessionBus();
+		ASSERT_NE(_bus, nullptr) << "the session was made on another bus";
+		_session = Ui::Platform::UsbPrinter::getInstance();
+		(void)Tests::SharedDatabase();
+		_server.useAsBaseUrl("/api");
+		_server.route(kFeedback, FakeResponse::Code(200));
+		_application.run();
+		Global::settings().language = Language::English;
+		_main = Core::App().mainWidget();
+		ASSERT_NE(_main, nullptr);
+		_main->window()->resize(1200, 800);
+		_main->window()->show();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(_main->window()));
+		_main->homePage()->showFeedback();
+		_page = _main->homePage()->rightView().feedback();
+		ASSERT_NE(_page, nullptr);
+		ASSERT_TRUE(_page->isVisible());
+		for (const auto color : { Qt::darkRed, Qt::darkGreen }) {
+			auto image = QImage(64, 48, QImage::Format_RGB32);
+			image.fill(color);
+			const auto path = _folder.filePath(
+				QString("window%1.png").arg(_pictures.size()));
+			ASSERT_TRUE(image.save(path));
+			_pictures.push_back(path);
+		}
+		Graphics::SetImageFilesChooserForTests([=](
+				QWidget*,
+				const QString &,
+				const QString &,
+				const QString &) {
+			return _pictures;
+		});
+	}
+	void TearDown() override {
+		Graphics::SetImageFilesChooserForTests(nullptr);
+		Ui::Toast::showToast(nullptr, QString(), Ui::Toast::Plain);
+		disconnectPrinter();
+	}
+
+	// The session keeps the name NUL-terminated: 23 bytes at most.
+	void connectPrinter(const QByteArray &name) {
+		auto config = Tests::SimPrinterConfig();
+		_printer = std::make_shared<Tests::SimPrinter>(config);
+		auto device = Tests::SimUsbDevice();
+		device.vendorId = kVendor;
+		device.productId = kProduct;
+		device.busNumber = 1;
+		device.deviceAddress = 2;
+		device.serialNumber = name;
+		_bus->plug(device, _printer);
+		using namespace Ui::Platform;
+		auto entry = ProductTable::RecordFor(
+			*allow_dev_list()->findByIds(kVendor, kProduct));
+		entry.busNumber = 1;
+		entry.deviceAddress = 2;
+		entry.viaUsb = 1;
+		SetRecordText(entry.name, name);
+		Tests::AddSessionPrinter(*_session, entry);
+		_session->connect(&entry, 0);
+		QCoreApplication::processEvents();
+		ASSERT_TRUE(_session->worker()->connected());
+	}
+	void disconnectPrinter() {
+		if (!_session) {
+			return;
+		}
+		Tests::ClearSessionPrinters(*_session);
+		_session->worker()->stop(0);
+		_bus->reset();
+		QCoreApplication::processEvents();
+	}
+	[[nodiscard]] Json lastRecord() const {
+		const auto request = _server.last(kFeedback);
+		if (!request || !request->deciphered) {
+			return Json();
+		}
+		auto error = std::string();
+		return Json::parse(request->deciphered->toStdString(), error);
+	}
+	void type(const QString &message, const QString &contact) {
+		_page->messageEdit()->setFocus();
+		QTest::keyClicks(_page->messageEdit(), message);
+		QTest::keyClicks(_page->contactEdit(), contact);
+	}
+	[[nodiscard]] QString toastText() const {
+		const auto toast = Ui::Toast::Current();
+		return toast ? toast->text() : QString();
+	}
+	void submit() {
+		ASSERT_TRUE(_page->submitButton()->isEnabled());
+		QTest::mouseClick(_page->submitButton(), Qt::LeftButton);
+	}
+
+	FakeHttpServer _server;
+	TestApplication _application;
+	QTemporaryDir _folder;
+	QStringList _pictures;
+	std::shared_ptr<Tests::SimUsbBus> _bus;
+	std::shared_ptr<Ui::Platform::UsbPrinter> _session;
+	std::shared_ptr<Tests::SimPrinter> _printer;
+	MainWidget *_main = nullptr;
+	Feedback *_page = nullptr;
+
+};
+
+TEST_F(FeedbackInTheWindow, TypedMessageAndTwoPicturesReachTheServer) {
+	auto storage = FakeStorageService(_server);
+	ASSERT_NE(Tests::UseStorageClient(), nullptr);
+	type("Labels print faint", "ada@tavrio.test");
+	QTest::mouseClick(_page->addImageButton(), Qt::LeftButton);
+	QApplication::processEvents();
+	ASSERT_EQ(_page->imageViews().size(), 2u);
+	submit();
+
+	auto stored = QStringList();
+	for (const auto &call : storage.calls()) {
+		if (call.method == "PUT" && call.status == 200) {
+			stored.push_back(call.key);
+		}
+	}
+	ASSERT_EQ(stored.size(), 2);
+	const auto record = lastRecord();
+	ASSERT_TRUE(record.is_object());
+	const auto domain = QString(FakeStorageService::kDomain);
+	EXPECT_EQ(
+		QString::fromStdString(record["feedbackImage"].string_value()),
+		domain + stored[0] + "," + domain + stored[1] + ",");
+	EXPECT_EQ(record["feedbackContent"].string_value(), "Labels print faint");
+	EXPECT_EQ(record["email"].string_value(), "ada@tavrio.test");
+	// No printer on the bus.
+	EXPECT_EQ(record["machineSn"].string_value(), "");
+	EXPECT_TRUE(record["machineType"].is_null());
+	EXPECT_EQ(toastText(), "Feedback Sent!");
+	EXPECT_TRUE(_page->messageEdit()->toPlainText().isEmpty());
+	EXPECT_EQ(_page->contactEdit()->text(), "ada@tavrio.test");
+	QApplication::processEvents();
+	CheckWidgetShot(*_page, "feedback_window_sent", _page->size());
+}
+
+TEST_F(FeedbackInTheWindow, ConnectedPrinterNamesItsRecord) {
+	Data::Manager::instance()->machineType().setMachineTypes({
+		Data::MachineType::Item{ 7, "", "PLH01", 0, QString() },
+	});
+	const auto name = QByteArray("PLH01-ABCDEFGHIJKLMNOPQ");
+	connectPrinter(name);
+	if (HasFatalFailure()) {
+		return;
+	}
+	type("With a printer", "x@y.z");
+	submit();
+	auto record = lastRecord();
+	ASSERT_TRUE(record.is_object());
+	EXPECT_EQ(record["machineSn"].string_value(), name.toStdString());
+	EXPECT_EQ(record["machineType"].int_value(), 7);
+
+	// A name no model claims: named, without a type.
+	Data::Manager::instance()->machineType().setMachineTypes({});
+	type("Again", QString());
+	submit();
+	record = lastRecord();
+	ASSERT_TRUE(record.is_object());
+	EXPECT_EQ(record["feedbackContent"].string_value(), "Again");
+	EXPECT_EQ(record["machineSn"].string_value(), name.toStdString());
+	EXPECT_TRUE(record["machineType"].is_null());
+
+	// Gone from the bus: no name any more.
+	disconnectPrinter();
+	type("Without", QString());
+	submit();
+	record = lastRecord();
+	ASSERT_TRUE(record.is_object());
+	EXPECT_EQ(record["machineSn"].string_value(), "");
+	EXPECT_TRUE(record["machineType"].is_null());
 }
 
 } // namespace

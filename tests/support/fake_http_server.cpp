@@ -559,6 +559,10 @@ void FakeHttpServer::sendBody(QTcpSocket *socket) {
 		return;
 	}
 	const auto &response = connection->response;
+	if (response.paced && socket->bytesToWrite() > 0) {
+		QTimer::singleShot(1, socket, [=] { sendBody(socket); });
+		return;
+	}
 	const auto limit = response.holdAt
 		? std::min(*response.holdAt, qint64(response.body.size()))
 		: qint64(response.body.size());

@@ -63,6 +63,9 @@ struct FakeResponse {
 	// them; 0 sends it at once.
 	int chunkSize = 0;
 	int chunkDelayMs = 0;
+	// Each piece waits until the one before it has left the socket, so
+	// the server holds no more than one piece however slow the reader.
+	bool paced = false;
 
 	// Sends the status and headers, then waits for release().
 	bool holdBody = false;

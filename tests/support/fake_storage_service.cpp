@@ -120,6 +120,10 @@ void FakeStorageService::failEvery(int period, FakeResponse response) {
 	_failPeriodResponse = std::move(response);
 }
 
+void FakeStorageService::throttle(qint64 bytesPerSecond) {
+	_bytesPerSecond = bytesPerSecond;
+}
+
 FakeResponse FakeStorageService::Error(
 		int status,
 		const QByteArray &code,
@@ -263,6 +267,10 @@ FakeResponse FakeStorageService::serve(const FakeRequest &request) {
 			};
 			response = FakeResponse::Ok(QByteArray());
 			response->headers.emplace_back("ETag", "\"5B3C1A\"");
+			if (_bytesPerSecond > 0) {
+				response->delayMs = int(
+					request.body.size() * 1000 / _bytesPerSecond);
+			}
 		} else if (request.method == "DELETE") {
 			_objects.erase(id);
 			response = FakeResponse::Ok(QByteArray());

@@ -52,6 +52,10 @@ public:
 	// Every `period`-th request that passes the checks gets `response`.
 	void failEvery(int period, FakeResponse response);
 
+	// Stored objects are answered as late as an upload at this many bytes
+	// a second would end (0: at once), for a slow link.
+	void throttle(qint64 bytesPerSecond);
+
 	// The service's XML error answer.
 	[[nodiscard]] static FakeResponse Error(
 		int status,
@@ -112,6 +116,7 @@ private:
 	FakeHandler _failNextHandler;
 	int _failPeriod = 0;
 	FakeResponse _failPeriodResponse;
+	qint64 _bytesPerSecond = 0;
 
 };
 

@@ -105,6 +105,10 @@ QString FeedbackSystemDescription() {
 		+ QSysInfo::machineHostName()
 		+ ','
 		+ QSysInfo::currentCpuArchitecture();
+	return CutSystemDescription(full);
+}
+
+QString CutSystemDescription(const QString &full) {
 	return full.left(kSystemDescriptionLimit);
 }
 

@@ -35,8 +35,10 @@ void SetFeedbackPrinterSource(Fn<FeedbackPrinter()> source);
 [[nodiscard]] Ui::CustomTextEditStyle FeedbackMessageStyle();
 
 // The operating system as the feedback record sends it: product, kernel,
-// host name and architecture, at most 49 characters.
+// host name and architecture, cut by CutSystemDescription.
 [[nodiscard]] QString FeedbackSystemDescription();
+// The first 49 characters of `full`, the most the server takes.
+[[nodiscard]] QString CutSystemDescription(const QString &full);
 
 // The feedback page of the home page: a message of at most 500 units, a
 // contact, up to three pictures and Submit. Submitting uploads the

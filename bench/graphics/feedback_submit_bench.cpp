@@ -1,0 +1,144 @@
+// Submitting the feedback page of the running application with three
+// 2 MB pictures while the storage of the tests' fake server on 127.0.0.1
+// answers as slowly as a 1 MB/s link: the longest time the main thread
+// went without running a 5 ms timer (longest_stall_ms), which stays short
+// since the uploads run on a worker.
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/home/feedback.h"
+#include "Graphics/widgets/home_page.h"
+#include "MainWindow/main_widget.h"
+#include "base/base_file_utilities.h"
+#include "core/application.h"
+#include "core/launcher.h"
+#include "core/settings.h"
+#include "support/bench_run.h"
+#include "support/fake_http_server.h"
+#include "support/fake_storage_service.h"
+#include "support/storage_client.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+#include <algorithm>
+
+namespace {
+
+constexpr auto kBytesPerSecond = 1024 * 1024;
+constexpr auto kPictureBytes = 2 * 1024 * 1024;
+
+Tests::FakeStorageService *Service = nullptr;
+QStringList Pictures;
+
+// Noise does not compress: 840 x 840 pixels make a PNG of just over 2 MB.
+[[nodiscard]] QString WritePicture(const QString &folder, int index) {
+	auto image = QImage(840, 840, QImage::Format_RGB32);
+	auto random = QRandomGenerator(quint32(index + 1));
+	for (auto y = 0; y != image.height(); ++y) {
+		const auto line = reinterpret_cast<quint32*>(image.scanLine(y));
+		for (auto x = 0; x != image.width(); ++x) {
+			line[x] = random.generate() | 0xFF000000U;
+		}
+	}
+	const auto path = QDir(folder).filePath(
+		QString("picture%1.png").arg(index));
+	return image.save(path) ? path : QString();
+}
+
+void Submit(benchmark::State &state) {
+	const auto home = Core::App().mainWidget()->homePage();
+	home->showFeedback();
+	const auto page = home->rightView().feedback();
+	auto longest = qint64();
+	auto stored = 0;
+	for (auto _ : state) {
+		state.PauseTiming();
+		page->messageEdit()->setPlainText("Labels print faint");
+		page->contactEdit()->setText("ada@tavrio.test");
+		page->addSelectedImage();
+		if (page->imageViews().size() != 3) {
+			state.SkipWithError("the pictures did not load");
+			break;
+		}
+		const auto before = Service->accepted();
+		auto clock = QElapsedTimer();
+		auto gap = qint64();
+		auto timer = QTimer();
+		timer.setInterval(5);
+		QObject::connect(&timer, &QTimer::timeout, [&] {
+			gap = std::max(gap, clock.restart());
+		});
+		state.ResumeTiming();
+		clock.start();
+		timer.start();
+		page->submit();
+		timer.stop();
+		gap = std::max(gap, clock.elapsed());
+		state.PauseTiming();
+		longest = std::max(longest, gap);
+		stored += Service->accepted() - before;
+		page->removeAllImages();
+		QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+		QCoreApplication::processEvents();
+		state.ResumeTiming();
+	}
+	state.counters["longest_stall_ms"] = double(longest);
+	state.counters["pictures_stored"] = benchmark::Counter(
+		double(stored),
+		benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(Submit)
+	->Unit(benchmark::kMillisecond)
+	->UseRealTime()
+	->Iterations(3);
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+	qputenv("QT_QPA_PLATFORM", "offscreen");
+	auto application = QApplication(argc, argv);
+	auto folder = QTemporaryDir();
+	gWorkingDir = folder.path() + "/work/";
+	QDir().mkpath(gWorkingDir);
+	for (auto i = 0; i != 3; ++i) {
+		const auto path = WritePicture(folder.path(), i);
+		if (path.isEmpty() || QFileInfo(path).size() < kPictureBytes) {
+			return 1;
+		}
+		Pictures.push_back(path);
+	}
+	Graphics::SetImageFilesChooserForTests([](
+			QWidget*,
+			const QString &,
+			const QString &,
+			const QString &) {
+		return Pictures;
+	});
+	char program[] = "bench";
+	char *arguments[] = { program, nullptr };
+	auto server = Tests::FakeHttpServer();
+	server.useAsBaseUrl("/api");
+	server.route(
+		"/feedback/v2/addFeedback",
+		Tests::FakeResponse::Code(200));
+	auto storage = Tests::FakeStorageService(server);
+	storage.throttle(kBytesPerSecond);
+	Service = &storage;
+	auto launcher = Core::Launcher(1, arguments);
+	base::RegisterBundledResources("Editor.rcc");
+	auto app = Core::Application(&launcher);
+	gScreenScale = 100;
+	gConfigScale = 0;
+	app.run();
+	if (!Core::App().mainWidget() || !Tests::UseStorageClient()) {
+		return 1;
+	}
+	Core::App().mainWidget()->window()->show();
+	return Bench::Run(argc, argv);
+}
