@@ -37,6 +37,8 @@
 #include <QtCore/QUuid>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 namespace Dialog {
 namespace {
@@ -199,6 +201,51 @@ void ApplyName(
 	}
 }
 
+// Files written aside and put in place together, so that a failure
+// before the commit leaves every old file as it was.
+class StagedFiles final {
+public:
+	[[nodiscard]] bool add(const QString &path, const QByteArray &bytes) {
+		const auto file = open(path);
+		if (!file || file->write(bytes) != bytes.size()) {
+			LOG(("Save Error: could not write '%1'.").arg(path));
+			return false;
+		}
+		return true;
+	}
+	[[nodiscard]] bool add(const QString &path, const QImage &image) {
+		const auto file = image.isNull() ? nullptr : open(path);
+		if (!file || !image.save(file, "PNG")) {
+			LOG(("Save Error: could not write the preview '%1'.").arg(path));
+			return false;
+		}
+		return true;
+	}
+	[[nodiscard]] bool commit() {
+		for (const auto &file : _files) {
+			if (!file->commit()) {
+				LOG(("Save Error: could not replace '%1'."
+					).arg(file->fileName()));
+				return false;
+			}
+		}
+		return true;
+	}
+
+private:
+	[[nodiscard]] QSaveFile *open(const QString &path) {
+		auto file = std::make_unique<QSaveFile>(path);
+		if (!file->open(QIODevice::WriteOnly)) {
+			return nullptr;
+		}
+		_files.push_back(std::move(file));
+		return _files.back().get();
+	}
+
+	std::vector<std::unique_ptr<QSaveFile>> _files;
+
+};
+
 void RemoveFile(const QString &path) {
 	if (!path.isEmpty() && QFileInfo(path).isFile()) {
 		QFile::remove(path);
@@ -301,28 +348,22 @@ bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
 	const auto text = QString::fromStdString(document.dump());
 	DEBUG_LOG(("saveTemplateToLocal:    %1").arg(text));
 
-	// Written before anything of the old template goes: each file is
-	// replaced whole, and a failure keeps the rows as they were.
+	// Written in full before anything of the old template goes: each
+	// file is replaced whole, and a failure keeps the rows as they were.
 	const auto &linked = labelTemplate.linkedFilePath;
 	const auto written = [&] {
 		if (newRecord) {
 			QDir().mkpath(folder);
 		}
-		if (!Storage::Storage::writeTemplate(documentPath, text)) {
-			LOG(("Save Error: could not write '%1'.").arg(documentPath));
-			return false;
-		}
-		if (!WritePreview(previewPath, PreviewOf(scene))) {
-			return false;
-		}
-		if (!linked.isEmpty()
-			&& (QFileInfo(linked).absoluteFilePath()
-				!= QFileInfo(documentPath).absoluteFilePath())
-			&& !Storage::Storage::writeTemplate(linked, text)) {
-			LOG(("Save Error: could not write '%1'.").arg(linked));
-			return false;
-		}
-		return true;
+		const auto bytes = Storage::Storage::templateBytes(text);
+		auto files = StagedFiles();
+		return files.add(documentPath, bytes)
+			&& files.add(previewPath, PreviewOf(scene))
+			&& (linked.isEmpty()
+				|| (QFileInfo(linked).absoluteFilePath()
+					== QFileInfo(documentPath).absoluteFilePath())
+				|| files.add(linked, bytes))
+			&& files.commit();
 	}();
 	const auto dropNewFiles = [&] {
 		if (newRecord) {

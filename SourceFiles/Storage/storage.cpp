@@ -210,12 +210,16 @@ bool Storage::writeTemplate(const QString &path, const QString &text) {
 		LOG(("Storage Error: Could not open '%1' for writing.").arg(path));
 		return false;
 	}
-	const auto bytes = text.toUtf8().toBase64();
+	const auto bytes = templateBytes(text);
 	if (file.write(bytes) != bytes.size() || !file.commit()) {
 		LOG(("Storage Error: Could not commit '%1'.").arg(path));
 		return false;
 	}
 	return true;
+}
+
+QByteArray Storage::templateBytes(const QString &text) {
+	return text.toUtf8().toBase64();
 }
 
 Storage::Impl::Impl(Core::Settings &settings) : _settings(settings) {

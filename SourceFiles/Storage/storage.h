@@ -75,6 +75,8 @@ public:
 	[[nodiscard]] static bool writeTemplate(
 		const QString &path,
 		const QString &text);
+	// The bytes writeTemplate puts in the file.
+	[[nodiscard]] static QByteArray templateBytes(const QString &text);
 
 private:
 	const std::unique_ptr<Impl> _impl;

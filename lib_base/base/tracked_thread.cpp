@@ -30,10 +30,10 @@ void RunTrackedThread(std::function<void()> body) {
 	}
 	std::thread([body = std::move(body)] {
 		body();
-		{
-			const auto lock = std::lock_guard(RunningMutex);
-			--RunningCount;
-		}
+		// Told under the lock: once the wait sees the count reach zero,
+		// no ending thread touches the statics the program's end destroys.
+		const auto lock = std::lock_guard(RunningMutex);
+		--RunningCount;
 		RunningDone.notify_all();
 	}).detach();
 }

@@ -1,5 +1,7 @@
 #include "Dialog/save_template_impl.h"
 
+#include "Dialog/label_list_task.h"
+
 #include "Data/data_excel_document.h"
 #include "Data/excel_book.h"
 #include "Database/global.h"
@@ -21,6 +23,7 @@
 #include "support/shared_database.h"
 #include "support/storage_client.h"
 #include "support/test_artifacts.h"
+#include "support/test_files.h"
 #include "support/test_integration.h"
 #include "ui/widgets/toast.h"
 
@@ -121,6 +124,21 @@ constexpr auto kFailure = "Save Failed";
 	}
 	root["layers"] = layers;
 	return QByteArray::fromStdString(Json(root).dump());
+}
+
+[[nodiscard]] bool WriteWorkbook(const QString &path) {
+	auto book = Data::ExcelBook(Data::ExcelBook::Kind::Xlsx);
+	const auto sheet = book.addSheet("Stock");
+	book.writeStr(sheet, 0, 0, "Name");
+	book.writeStr(sheet, 1, 0, "Bolt");
+	book.writeStr(sheet, 2, 0, "Nut");
+	return book.save(path);
+}
+
+[[nodiscard]] bool WritePicture(const QString &path) {
+	auto image = QImage(24, 16, QImage::Format_RGB32);
+	image.fill(Qt::darkGreen);
+	return image.save(path, "PNG");
 }
 
 class SaveTemplateSuite : public EditorWindowSuite {
@@ -330,6 +348,10 @@ TEST_F(SaveTemplateSuite, LongSearchTextsAreCutAtAWholeCharacter) {
 }
 
 TEST_F(SaveTemplateSuite, RowsFollowTheStock) {
+	const auto workbook = _dir.filePath("Stock list.xlsx");
+	ASSERT_TRUE(WriteWorkbook(workbook));
+	const auto picture = _dir.filePath("picture.png");
+	ASSERT_TRUE(WritePicture(picture));
 	const struct {
 		const char *name;
 		Json::object size;
@@ -337,27 +359,41 @@ TEST_F(SaveTemplateSuite, RowsFollowTheStock) {
 		int labelType;
 		int width;
 		const char *recentSize;
+		bool bound;
 	} cases[] = {
-		{ "custom", { { "isCustom", true } }, 0, 0, 50, "50*30mm" },
-		{ "id no number", { { "labelId", "abc" } }, 0, 3, 50, "50*30mm" },
-		{ "half mm", { { "width", 50.5 } }, 123, 3, 50, "50.5*30mm" },
+		{ "custom", { { "isCustom", true } }, 0, 0, 50, "50*30mm", false },
+		{ "id no number", { { "labelId", "abc" } }, 0, 3, 50, "50*30mm", false },
+		{ "workbook", {}, 123, 3, 50, "50*30mm", true },
+		{ "half mm", { { "width", 50.5 } }, 123, 3, 50, "50.5*30mm", false },
 	};
 	for (const auto &entry : cases) {
 		SharedDatabase().deleteObjects("templateRecord");
 		SharedDatabase().deleteObjects("recentlyUsed");
-		ASSERT_NE(open(Document(QString(), QString(), entry.size)), nullptr);
+		ASSERT_NE(open(entry.bound
+			? Document(picture, workbook, entry.size)
+			: Document(QString(), QString(), entry.size)), nullptr);
+		ASSERT_EQ(scene()->_excelDocument != nullptr, entry.bound);
 		ASSERT_TRUE(saveLocal(entry.name)) << entry.name;
 		const auto rows = records();
 		ASSERT_EQ(rows.size(), 1u) << entry.name;
 		EXPECT_EQ(rows[0].labelid, entry.labelid) << entry.name;
 		EXPECT_EQ(rows[0].labelType, entry.labelType) << entry.name;
 		EXPECT_EQ(rows[0].width, entry.width) << entry.name;
+		EXPECT_EQ(rows[0].isExcel, entry.bound) << entry.name;
+		EXPECT_EQ(
+			rows[0].excelPath,
+			entry.bound ? workbook.toStdString() : std::string())
+			<< entry.name;
 		const auto recent = recents();
 		ASSERT_EQ(recent.size(), 1u) << entry.name;
 		EXPECT_EQ(recent[0].labelSize, entry.recentSize) << entry.name;
 		EXPECT_EQ(recent[0].labelType, entry.labelType) << entry.name;
+		EXPECT_EQ(recent[0].isExcel, entry.bound) << entry.name;
 		EXPECT_FALSE(recent[0].isCustom) << entry.name;
 	}
+	// The bound workbook is named, not copied or moved.
+	EXPECT_TRUE(QFile::exists(workbook));
+	EXPECT_TRUE(QDir(userFolder()).entryList({ "*.xlsx" }, QDir::Files).isEmpty());
 
 	// A switch to another stock: the id stays, the rest follows.
 	const auto id = labelTemplate()->templateId;
@@ -490,6 +526,97 @@ TEST_F(SaveTemplateSuite, AFailedSaveKeepsTheOldFilesAndRows) {
 	EXPECT_TRUE(_refreshes.empty());
 }
 
+TEST_F(SaveTemplateSuite, AnOverwriteThatCannotWriteEveryFileChangesNothing) {
+	ASSERT_NE(open(Document()), nullptr);
+	ASSERT_TRUE(saveLocal("Kept"));
+	const auto path = labelTemplate()->_impl->localDocumentPath;
+	const auto id = labelTemplate()->templateId;
+	const auto preview = QString::fromStdString(records()[0].image);
+	const auto document = ReadFile(path);
+	const auto image = ReadFile(preview);
+	const auto folder = _dir.filePath("folder.tavrio");
+	ASSERT_TRUE(QDir().mkpath(folder));
+	// Changed since, so that a written document would differ.
+	auto changed = labelTemplate()->_impl->_label;
+	changed.labelName = "Changed stock";
+	scene()->setCurrentLabel(changed);
+
+	const struct {
+		const char *name;
+		QString linked;
+		QString previewPath;
+	} cases[] = {
+		// Its linked file is a folder now.
+		{ "linked folder", folder, preview },
+		// Its row names a preview nobody can write, not even the superuser.
+		{ "preview unwritable", QString(), "/proc/tavrio/x.png" },
+	};
+	for (const auto &entry : cases) {
+		labelTemplate()->linkedFilePath = entry.linked;
+		SharedDatabase().updateRows(
+			"templateRecord",
+			{ { "image", entry.previewPath.toStdString() } },
+			Col("id") == int64(id));
+		const auto rows = records();
+		const auto recent = recents();
+		_tabs->currentView()->setSaved(false);
+		Ui::Toast::showToast(nullptr, QString(), Ui::Toast::Plain);
+		EXPECT_FALSE(saveLocal("Renamed")) << entry.name;
+		EXPECT_EQ(toast(), std::make_pair(QString(kFailure), 3)) << entry.name;
+		EXPECT_FALSE(_tabs->currentView()->alreadySaved()) << entry.name;
+		// Neither the document nor the preview was replaced.
+		EXPECT_EQ(ReadFile(path), document) << entry.name;
+		EXPECT_EQ(ReadFile(preview), image) << entry.name;
+		ASSERT_EQ(records().size(), 1u) << entry.name;
+		EXPECT_EQ(records()[0].templateName, rows[0].templateName) << entry.name;
+		EXPECT_EQ(records()[0].udt, rows[0].udt) << entry.name;
+		ASSERT_EQ(recents().size(), 1u) << entry.name;
+		EXPECT_EQ(recents()[0].templateName, recent[0].templateName)
+			<< entry.name;
+		EXPECT_EQ(records()[0].templateName, "Kept") << entry.name;
+	}
+	EXPECT_TRUE(QFileInfo(folder).isDir());
+
+	// Writable again, the same save replaces the document.
+	labelTemplate()->linkedFilePath = QString();
+	SharedDatabase().updateRows(
+		"templateRecord",
+		{ { "image", preview.toStdString() } },
+		Col("id") == int64(id));
+	ASSERT_TRUE(saveLocal("Renamed"));
+	EXPECT_NE(ReadFile(path), document);
+	EXPECT_EQ(records()[0].templateName, "Renamed");
+}
+
+TEST_F(SaveTemplateSuite, ALongNameIsCutInTheStockAndTheListsReload) {
+	ASSERT_NE(open(Document()), nullptr);
+	const auto name = QString::fromUtf8("Regal Nord 0123456789 Ü abcdefghij");
+	ASSERT_GT(name.size(), 30);
+	const auto session = Data::Login::getInstance();
+	auto reloads = 0;
+	session->recentlyUsedChanges() | rpl::with_next([&] {
+		++reloads;
+	}, _lifetime);
+
+	ASSERT_TRUE(saveLocal(name));
+	EXPECT_EQ(scene()->_currentLabel.templateName, name.left(30));
+	EXPECT_EQ(labelTemplate()->_impl->_label.templateName, name.left(30));
+	// The search text was made from the cut name.
+	EXPECT_TRUE(QString::fromStdString(records()[0].msgKey).startsWith(
+		name.left(30) + ',')) << records()[0].msgKey;
+
+	// Both lists were read again and hold the new template.
+	EXPECT_GE(reloads, 1);
+	auto local = Data::Login::TemplateList();
+	session->getTemplatesData(Data::Login::kListLocal, local);
+	ASSERT_EQ(local.size(), 1u);
+	EXPECT_EQ(local.begin()->second.templateId, labelTemplate()->templateId);
+	auto recent = Data::Login::TemplateList();
+	session->getTemplatesData(Data::Login::kListRecent, recent);
+	ASSERT_EQ(recent.size(), 1u);
+	EXPECT_EQ(recent.begin()->second.templateId, labelTemplate()->templateId);
+}
+
 TEST_F(SaveTemplateSuite, AFailedRecordInsertRemovesTheNewFiles) {
 	ASSERT_NE(open(Document()), nullptr);
 	ASSERT_TRUE(SharedDatabase().execute(
@@ -576,15 +703,11 @@ protected:
 		session->setToken(kToken);
 		session->setUserInfo({ 4711 });
 		QDir().mkpath(userFolder());
-		auto image = QImage(24, 16, QImage::Format_RGB32);
-		image.fill(Qt::darkGreen);
 		_picture = userFolder() + "picture.png";
-		ASSERT_TRUE(image.save(_picture, "PNG"));
+		ASSERT_TRUE(WritePicture(_picture));
 		_workbook = _dir.filePath("Stock list.xlsx");
 		ASSERT_TRUE(WriteWorkbook(_workbook));
 	}
-
-	[[nodiscard]] static bool WriteWorkbook(const QString &path);
 
 	[[nodiscard]] bool saveCloud(
 			const QString &name,
@@ -643,15 +766,6 @@ protected:
 	QString _workbook;
 
 };
-
-bool CloudSaveSuite::WriteWorkbook(const QString &path) {
-	auto book = Data::ExcelBook(Data::ExcelBook::Kind::Xlsx);
-	const auto sheet = book.addSheet("Stock");
-	book.writeStr(sheet, 0, 0, "Name");
-	book.writeStr(sheet, 1, 0, "Bolt");
-	book.writeStr(sheet, 2, 0, "Nut");
-	return book.save(path);
-}
 
 TEST_F(CloudSaveSuite, AddUploadsInOrderAndSendsTheBody) {
 	ASSERT_NE(open(Document(_picture, _workbook)), nullptr);
@@ -814,6 +928,61 @@ TEST_F(CloudSaveSuite, UpdatesAddsAndSavesAsNewByTheNotedPlace) {
 	EXPECT_EQ(labelTemplate()->storageKind, 2);
 }
 
+// A label of one text element holding `text`.
+[[nodiscard]] QByteArray OneTextDocument(const QString &text) {
+	auto element = Element("text_free.json", 20, 20);
+	element["data"] = text.toStdString();
+	element["stringList"] = Json::array{ text.toStdString() };
+	auto document = Parse(Document().toStdString()).object_items();
+	document["layers"] = Json::array{ element };
+	return QByteArray::fromStdString(Json(document).dump());
+}
+
+TEST_F(CloudSaveSuite, TheUpdateBodyIsExactAndCarriesTheSearchText) {
+	const auto text = QString::fromUtf8("Quote \" back \\ tab \t bell \x07 end");
+	ASSERT_NE(open(OneTextDocument(text)), nullptr);
+	auto cloud = RecentlyUsed();
+	cloud.isAutoIncrement = true;
+	cloud.templateId = 9;
+	cloud.isCloud = true;
+	ASSERT_TRUE(SharedDatabase().insertObject("recentlyUsed", cloud));
+	labelTemplate()->templateId = 9;
+	labelTemplate()->storageKind = 2;
+	ASSERT_TRUE(saveCloud("Renamed"));
+	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kUpdate) == 1; }));
+
+	const auto sent = QString::fromUtf8(_server.last(kUpdate)->body);
+	const auto body = Parse(sent.toStdString());
+	ASSERT_TRUE(body.is_object()) << sent.toStdString();
+	const auto imageUrl = QString::fromStdString(body["imageUrl"].string_value());
+	const auto document = QString::fromStdString(body["json"].string_value());
+	EXPECT_TRUE(imageUrl.startsWith(QString(FakeStorageService::kDomain)
+		+ "business/app/template/")) << imageUrl.toStdString();
+	EXPECT_EQ(sent, QString::fromUtf8(
+		"{\"customLabelName\": \"\", \"customLabelSize\": \"\", "
+		"\"excelFileFlag\": 0, \"imageUrl\": \"%1\", \"json\": \"%2\", "
+		"\"labelHeight\": \"30\", \"labelId\": 123, \"labelType\": 3, "
+		"\"labelWidth\": \"50\", \"templateId\": 9, \"templateKeys\": "
+		"\"Renamed,Shelf 50x30,30mm*50mm,"
+		"Quote \\\" back \\\\ tab \\t bell \\u0007 end,\", "
+		"\"templateName\": \"Renamed\"}").arg(imageUrl, document));
+	const auto decoded = Parse(QByteArray::fromBase64(
+		document.toUtf8()).toStdString());
+	ASSERT_EQ(decoded["layers"].array_items().size(), 1u);
+	EXPECT_EQ(decoded["layers"][0]["data"].string_value(), text.toStdString());
+
+	// A search text beyond the buffer goes up cut at a whole character.
+	ASSERT_NE(open(OneTextDocument(QString(3000, QChar(0x00FC)))), nullptr);
+	ASSERT_TRUE(saveCloud("Long"));
+	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kAdd) == 1; }));
+	const auto keys = lastBody(kAdd)["templateKeys"].string_value();
+	EXPECT_LE(keys.size(), 4095u);
+	EXPECT_GT(keys.size(), 4000u);
+	EXPECT_FALSE(QString::fromStdString(keys).contains(
+		QChar::ReplacementCharacter));
+	EXPECT_EQ(QString::fromStdString(keys).toStdString(), keys);
+}
+
 TEST_F(CloudSaveSuite, BodyFollowsTheStockAndTheWorkbook) {
 	const struct {
 		const char *name;
@@ -885,6 +1054,34 @@ TEST_F(CloudSaveSuite, FailuresBeforeTheServerLeaveNothingBehind) {
 		{ "registration refused", true, [&] {
 			_registerReply = FakeResponse::Code(500);
 		}, kRegister },
+		// Credentials that name no public address for the preview.
+		{ "no domain", false, [&] {
+			_server.route(FakeStorageService::kGetSts, [=](const FakeRequest &) {
+				auto grant = _storage.grant();
+				grant["domainName"] = "";
+				return FakeResponse::Reply(grant);
+			});
+			(void)UseStorageClient();
+			ASSERT_TRUE(Storage::alibabaOss::getInstance()->domainName().isEmpty());
+		}, nullptr },
+	};
+	// Another template's entry, which no failed save may touch.
+	auto other = RecentlyUsed();
+	other.isAutoIncrement = true;
+	other.templateId = 12;
+	other.isCloud = true;
+	other.cdt = other.udt = 1000;
+	other.templateName = "other";
+	other.image = "other.png";
+	ASSERT_TRUE(SharedDatabase().insertObject("recentlyUsed", other));
+	const auto untouched = [&] {
+		const auto rows = recents();
+		return (rows.size() == 1)
+			&& (rows[0].templateId == 12u)
+			&& rows[0].isCloud
+			&& (rows[0].udt == 1000)
+			&& (rows[0].templateName == "other")
+			&& (rows[0].image == "other.png");
 	};
 	for (const auto &entry : cases) {
 		ASSERT_NE(open(Document(
@@ -899,7 +1096,7 @@ TEST_F(CloudSaveSuite, FailuresBeforeTheServerLeaveNothingBehind) {
 		const auto before = _server.recorded().size();
 		EXPECT_FALSE(saveCloud("Failing")) << entry.name;
 		EXPECT_EQ(toast(), std::make_pair(QString(kFailure), 3)) << entry.name;
-		EXPECT_TRUE(recents().empty()) << entry.name;
+		EXPECT_TRUE(untouched()) << entry.name;
 		EXPECT_EQ(_server.hits(kAdd), 0) << entry.name;
 		EXPECT_EQ(labelTemplate()->storageKind, 1) << entry.name;
 		EXPECT_FALSE(_tabs->currentView()->alreadySaved()) << entry.name;
@@ -919,7 +1116,7 @@ TEST_F(CloudSaveSuite, FailuresBeforeTheServerLeaveNothingBehind) {
 	const auto before = _server.recorded().size();
 	EXPECT_FALSE(saveCloud("Nobody"));
 	EXPECT_EQ(_server.recorded().size(), before);
-	EXPECT_TRUE(recents().empty());
+	EXPECT_TRUE(untouched());
 	EXPECT_EQ(labelTemplate()->storageKind, 1);
 }
 
@@ -998,6 +1195,38 @@ TEST_F(CloudSaveSuite, TheCurrentTabsWorkbookGoesUpUnderTheStem) {
 	url.clear();
 	EXPECT_FALSE(SaveTemplateImpl::uploadExcel(url, "U", id));
 	EXPECT_TRUE(url.isEmpty());
+}
+
+TEST_F(CloudSaveSuite, ThePrintRecordsFormNamesTheKeyByTheFile) {
+	const auto workbook = _dir.filePath("data.backup.xlsx");
+	ASSERT_TRUE(WriteWorkbook(workbook));
+	ASSERT_NE(open(Document(QString(), workbook)), nullptr);
+	const auto task = Dialog::LabelListTask::getInstance();
+	auto unused = QString();
+	auto id = -1;
+	auto url = QString();
+	ASSERT_TRUE(task->uploadExcel(unused, id, url));
+	EXPECT_EQ(id, 77);
+	EXPECT_EQ(url, kCloudBook);
+	const auto key = QString("business/app/excel/%1/data.xlsx").arg(
+		QDate::currentDate().toString("yyyyMMdd"));
+	const auto stored = _storage.object(key);
+	ASSERT_NE(stored, nullptr);
+	EXPECT_EQ(stored->body, ReadFile(workbook));
+
+	// Known already: the id, but no fresh address and no request.
+	const auto before = _server.recorded().size();
+	id = -1;
+	url.clear();
+	ASSERT_TRUE(task->uploadExcel(unused, id, url));
+	EXPECT_EQ(id, 77);
+	EXPECT_TRUE(url.isEmpty());
+	EXPECT_EQ(_server.recorded().size(), before);
+
+	// A tab without a workbook has nothing to upload.
+	ASSERT_NE(open(Document()), nullptr);
+	EXPECT_FALSE(task->uploadExcel(unused, id, url));
+	EXPECT_EQ(_server.recorded().size(), before);
 }
 
 TEST_F(CloudSaveSuite, AnEndedSessionClearsTheToken) {

@@ -378,12 +378,20 @@ TEST_F(PrintRoadTest, APrintLeavesItsRecordOnTheServer) {
 	ASSERT_TRUE(waitLabel("Shelf"));
 	const auto dialog = openRoad();
 	ASSERT_NE(dialog, nullptr);
+	// Nothing of the print itself reads the recent list again.
+	auto reloads = 0;
+	auto lifetime = rpl::lifetime();
+	session->recentlyUsedChanges() | rpl::with_next([&] {
+		++reloads;
+	}, lifetime);
 	ASSERT_TRUE(run(dialog));
 	const auto task = Dialog::LabelListTask::getInstance();
 	task->finishPrintRecordTasks();
 	ASSERT_TRUE(Tests::SpinUntil([&] {
 		return _server.hits("/printHistory/save") == 1;
 	}));
+	// The lists are read again once the record is up.
+	EXPECT_TRUE(Tests::SpinUntil([&] { return reloads > 0; }));
 	const auto record = task->printRecords().back();
 
 	// The preview the dialog wrote, stored under a dated key.
