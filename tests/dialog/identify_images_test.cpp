@@ -1,6 +1,7 @@
 #include "Dialog/decoder_thread.h"
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/identify_images.h"
+#include "Dialog/select_data.h"
 #include "Dialog/show_multiple_result.h"
 #include "Dialog/show_single_result.h"
 #include "Graphics/items/item_base.h"
@@ -11,6 +12,9 @@
 #include "MainWindow/main_widget.h"
 #include "core/application.h"
 #include "core/core_settings.h"
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_selected.h"
+#include "Data/data_import.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/progress_widget.h"
@@ -33,6 +37,7 @@
 #include <QtCore/QSemaphore>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
+#include <QtWidgets/QPushButton>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -554,6 +559,58 @@ TEST_F(IdentifyImagesTest, PaletteToLabelEndToEnd) {
 	const auto rendering = scene->toImage(1., true, QImage(), QSize());
 	Tests::SaveArtifact(rendering, "identify_end_to_end_label");
 	EXPECT_EQ(Tests::ReadCode(rendering).text, "TAVRIO-42");
+}
+
+// Codes read from two pictures go into a workbook, the data selection
+// opens on it and its Confirm binds the label to that very file.
+TEST_F(IdentifyImagesTest, DecodedCodesExportedAndConfirmedBindTheLabel) {
+	const auto excel = Graphics::ExcelFolder();
+	const auto before = QDir(excel).entryList(QDir::Files);
+	const auto region = showRegion();
+	ASSERT_NE(region, nullptr);
+	dropFiles(region, {
+		image("one.png", Tests::OnCanvas(Qr("TAVRIO-1"), QSize(200, 200))),
+		image("two.png", Tests::OnCanvas(Qr("TAVRIO-2"), QSize(200, 200))),
+	});
+	waitIdle(region);
+	const auto multiple = top<ShowMultipleResult>();
+	ASSERT_NE(multiple, nullptr);
+	multiple->nameField()->setText("Shelf codes");
+	multiple->nextButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+
+	ASSERT_TRUE(WaitFor([&] { return top<Dialog::SelectData>() != nullptr; }));
+	const auto select = top<Dialog::SelectData>();
+	const auto path = select->documentPath();
+	auto added = QDir(excel).entryList(QDir::Files);
+	for (const auto &name : before) {
+		added.removeAll(name);
+	}
+	ASSERT_EQ(added.size(), 1);
+	EXPECT_EQ(QFileInfo(path).absoluteFilePath(),
+		QFileInfo(excel + added[0]).absoluteFilePath());
+	EXPECT_EQ(DataImport().readExcelRealName(path), "Shelf codes.xlsx");
+	const auto rows = Data::DataExcelDocument(path, false).sheetData(0).rows;
+	ASSERT_EQ(rows.size(), 3);
+	auto contents = QStringList{ rows[1][3], rows[2][3] };
+	contents.sort();
+	EXPECT_EQ(contents, QStringList({ "TAVRIO-1", "TAVRIO-2" }));
+
+	const auto confirm = select->findChild<QPushButton*>("selectDataConfirm");
+	ASSERT_NE(confirm, nullptr);
+	QTest::mouseClick(confirm, Qt::LeftButton);
+
+	// The binding lays its texts out off the event's turn.
+	const auto scene = _view->labelScene();
+	ASSERT_TRUE(WaitFor([&] {
+		return scene->_excelDocument && !scene->_excelItems.isEmpty();
+	}));
+	EXPECT_EQ(scene->_excelDocument->path, path);
+	ASSERT_NE(scene->_excelSelected, nullptr);
+	EXPECT_EQ(scene->_excelSelected->selectedColumns, std::vector<int>{ 3 });
+	EXPECT_EQ(scene->_excelSelected->realName, "Shelf codes.xlsx");
+	const auto document = _view->contentsJson(nullptr, QString(), false, 0);
+	EXPECT_EQ(document["excelPath"].string_value(), path.toStdString());
+	EXPECT_EQ(document["excelSelectedColumns"][0].int_value(), 3);
 }
 
 } // namespace identify_images_test

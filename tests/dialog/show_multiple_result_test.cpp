@@ -36,6 +36,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 #include <unzip.h>
@@ -387,8 +388,22 @@ TEST_F(MultipleResultTest, ExportWritesTextCellsUnderAUuidName) {
 	EXPECT_EQ(sheet.count("t=\"s\"") + sheet.count("t=\"inlineStr\""), 16);
 	EXPECT_FALSE(sheet.contains("<f>"));
 	const auto styles = ZipPart(path, "xl/styles.xml");
-	EXPECT_TRUE(styles.contains("horizontal=\"center\""));
-	EXPECT_FALSE(styles.contains("<b/>"));
+	// The centred cell format names a font that is black, not bold.
+	const auto centred = QRegularExpression(
+		"<xf [^>]*fontId=\"(\\d+)\"[^>]*><alignment horizontal=\"center\"/>"
+	).match(QString::fromUtf8(styles));
+	ASSERT_TRUE(centred.hasMatch()) << styles.toStdString();
+	const auto fonts = QRegularExpression("<font>(.*?)</font>");
+	auto font = QString();
+	auto index = 0;
+	for (auto i = fonts.globalMatch(QString::fromUtf8(styles)); i.hasNext(); ++index) {
+		const auto match = i.next();
+		if (index == centred.captured(1).toInt()) {
+			font = match.captured(1);
+		}
+	}
+	EXPECT_TRUE(font.contains("<color rgb=\"FF000000\"/>")) << font.toStdString();
+	EXPECT_FALSE(font.contains("<b/>")) << font.toStdString();
 
 	EXPECT_EQ(DataImport().readExcelRealName(path), "Codes.xlsx");
 
@@ -494,6 +509,28 @@ TEST_F(MultipleResultTest, UnusableFolderKeepsTheHistoryAndTellsTheUser) {
 	ASSERT_NE(tip(), nullptr);
 	EXPECT_EQ(tip()->option().text, "Local file deleted/moved - Load failed");
 	EXPECT_EQ(top<Dialog::SelectData>(), nullptr);
+}
+
+TEST_F(MultipleResultTest, NoLabelLeftWhenTheBindingComesKeepsTheWorkbook) {
+	const auto dialog = show(Supported(2));
+	ASSERT_NE(dialog, nullptr);
+	dialog->nameField()->setText("Orphan");
+	dialog->nextButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+	// The only tab goes before the binding's turn.
+	ASSERT_EQ(_tabs->count(), 1);
+	_tabs->removeTab(0);
+	ASSERT_EQ(_tabs->currentView(), nullptr);
+	QTest::qWait(400);
+
+	EXPECT_EQ(top<Dialog::SelectData>(), nullptr);
+	const auto files = storedFiles();
+	ASSERT_EQ(files.size(), 1);
+	EXPECT_EQ(DataImport().readExcelRealName(_excel + files.front()), "Orphan.xlsx");
+	auto names = QStringList();
+	for (const auto &entry : DataImport().initHistoryFileList()) {
+		names.push_back(entry.section('|', 1));
+	}
+	EXPECT_TRUE(names.contains("Orphan.xlsx"));
 }
 
 } // namespace show_multiple_result_test
