@@ -6,6 +6,7 @@
 #include "Dialog/show_single_result.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "LeftBar/left_bar.h"
 #include "LeftBar/left_bar_button.h"
@@ -376,6 +377,34 @@ TEST_F(IdentifyImagesTest, ResultsChooseTheNextDialog) {
 	EXPECT_EQ(multiple->getCellText(1, 2), "empty");
 }
 
+// A file whose header reads but whose pixels do not is a no-code row;
+// a name outside Latin keeps its characters.
+TEST_F(IdentifyImagesTest, UnicodeNamesAndPicturesBrokenAfterTheirHeader) {
+	auto broken = Tests::Encoded(Blank(), "PNG");
+	const auto data = broken.indexOf("IDAT");
+	ASSERT_GT(data, 0);
+	broken.replace(data + 4, 8, QByteArray(8, char(0xFF)));
+	const auto late = write("late.png", broken);
+	const auto unicode = image(
+		QString::fromUtf8("标签.png"),
+		Tests::OnCanvas(Qr("TAVRIO-中文"), QSize(200, 200)));
+	const auto region = showRegion();
+	ASSERT_NE(region, nullptr);
+	dropFiles(region, { late, unicode });
+	ASSERT_TRUE(region->decoding());
+	EXPECT_EQ(region->decoder()->images.keys(),
+		QStringList({ "late.png", QString::fromUtf8("标签.png") }));
+	EXPECT_TRUE(toastTexts().isEmpty());
+	waitIdle(region);
+
+	const auto multiple = top<ShowMultipleResult>();
+	ASSERT_NE(multiple, nullptr);
+	EXPECT_EQ(multiple->getCellText(0, 1), "late.png");
+	EXPECT_EQ(multiple->getCellText(0, 2), "empty");
+	EXPECT_EQ(multiple->getCellText(1, 1), QString::fromUtf8("标签.png"));
+	EXPECT_EQ(multiple->getCellText(1, 3), QString::fromUtf8("TAVRIO-中文"));
+}
+
 TEST_F(IdentifyImagesTest, ClosingMidBatchStopsAndDeletesTheThread) {
 	HeldReader held;
 	auto region = QPointer<IdentifyRegion>(showRegion());
@@ -524,6 +553,19 @@ TEST_F(SingleResultTest, EmptyTextOnlyClosesAndBackOpensAFreshDialog) {
 	QCoreApplication::processEvents();
 	EXPECT_NE(top<IdentifyImages>(), nullptr);
 	EXPECT_TRUE(items().empty());
+}
+
+TEST_F(SingleResultTest, OkWithNoLabelOpenOnlyCloses) {
+	const auto dialog = showSingle({ "f.png", "x", 8192 });
+	ASSERT_NE(dialog, nullptr);
+	ASSERT_EQ(_tabs->count(), 1);
+	_tabs->removeTab(0);
+	_view = nullptr;
+	ASSERT_EQ(_tabs->currentView(), nullptr);
+	dialog->okButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+	QCoreApplication::processEvents();
+	EXPECT_EQ(top<ShowSingleResult>(), nullptr);
+	EXPECT_EQ(_tabs->count(), 0);
 }
 
 TEST_F(SingleResultTest, LooksRightWithAQrResult) {
