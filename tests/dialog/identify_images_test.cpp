@@ -38,6 +38,7 @@
 #include <QtCore/QSemaphore>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtTest/QTest>
 
@@ -425,6 +426,29 @@ TEST_F(IdentifyImagesTest, IdleAndBusyViewsAsTheUserSeesThem) {
 	ASSERT_NE(region, nullptr);
 	const auto dialog = top<IdentifyImages>();
 	const auto layer = topLayer();
+	// The subtitle is wider than the dialog: its end goes on a second
+	// line, above the drop region.
+	const auto subtitle = [&]() -> Ui::Label* {
+		for (const auto label : Tests::FindChildren<Ui::Label>(layer)) {
+			if (label->text().startsWith("Upload multiple images")) {
+				return label;
+			}
+		}
+		return nullptr;
+	}();
+	ASSERT_NE(subtitle, nullptr);
+	const auto subtitleArea = QRect(
+		subtitle->mapTo(layer, QPoint()),
+		subtitle->size());
+	const auto line = st::idenfityDialogTitle.subTitle.font->height;
+	const auto secondLine = QRect(
+		subtitleArea.x(),
+		subtitleArea.y() + line + 2,
+		subtitleArea.width(),
+		line - 4);
+	EXPECT_LT(
+		subtitleArea.bottom(),
+		region->mapTo(layer, QPoint()).y());
 	Tests::CheckWidgetShot(
 		*layer,
 		"identify_images_idle",
@@ -435,6 +459,11 @@ TEST_F(IdentifyImagesTest, IdleAndBusyViewsAsTheUserSeesThem) {
 				QColor(0x99, 0x99, 0x99),
 				region->formatsLabel()->geometry().translated(
 					region->mapTo(layer, QPoint())) },
+			{ subtitle->text(),
+				"Upload multiple images containing QR/barcodes to "
+				"automatically recognize content and batch print",
+				QColor(0x53, 0x56, 0x5a),
+				secondLine },
 		});
 	EXPECT_EQ(dialog->size(), st::identifyImages.dialogSize);
 	EXPECT_EQ(region->size(), st::identifyImages.regionSize);
@@ -450,7 +479,19 @@ TEST_F(IdentifyImagesTest, IdleAndBusyViewsAsTheUserSeesThem) {
 		return region->progressBar()->current() >= 3;
 	}));
 	EXPECT_EQ(region->progressBar()->total(), 10);
-	Tests::CheckWidgetShot(*layer, "identify_images_busy", layer->size());
+	auto count = static_cast<QLabel*>(nullptr);
+	for (const auto label : Tests::FindChildren<QLabel>(region->progressBar())) {
+		if (label->text().contains('/')) {
+			count = label;
+		}
+	}
+	ASSERT_NE(count, nullptr);
+	Tests::CheckWidgetShot(*layer, "identify_images_busy", layer->size(), {
+		{ count->text(), "3/10",
+			count->palette().color(QPalette::WindowText),
+			count->geometry().translated(
+				count->parentWidget()->mapTo(layer, QPoint())) },
+	});
 	region->cancelButton()->clicked(Qt::NoModifier, Qt::LeftButton);
 }
 

@@ -182,6 +182,14 @@ TEST_F(MultipleResultTest, RowsShowTheKindOfEachRecord) {
 		const auto name = cellLabel(dialog, r, 1)->textColor;
 		EXPECT_EQ(type, row.enabled ? QColor("#1F2124") : QColor("#D43030")) << r;
 		EXPECT_EQ(name, row.enabled ? QColor("#1F2124") : QColor("#53565A")) << r;
+		// Inside its cell, where its own elision shows, not cut by the
+		// cell's edge.
+		for (auto column = 1; column != 4; ++column) {
+			const auto label = cellLabel(dialog, r, column);
+			EXPECT_LE(label->x() + label->width(),
+				dialog->table()->columnWidth(column) - st::identifyImages.cellInset)
+				<< r << "," << column;
+		}
 	}
 	EXPECT_EQ(dialog->countLabel()->text(), "Selected: 3/6");
 	EXPECT_EQ(dialog->selectAll()->checkState(), Qt::PartiallyChecked);

@@ -1,4 +1,5 @@
 // The code recognition dialogs at an interface scale of 200 %.
+#include "Dialog/decoder_thread.h"
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/hover_event_table_widget.h"
 #include "Dialog/identify_images.h"
@@ -6,14 +7,30 @@
 #include "Dialog/show_single_result.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/label.h"
+#include "ui/widgets/progress_widget.h"
 #include "styles/style_Dialog.h"
 
+#include "support/code_images.h"
+#include "support/find_child.h"
 #include "support/test_artifacts.h"
 
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QMimeData>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtCore/QUrl>
+#include <QtGui/QDropEvent>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
+#include <zint.h>
+
+#include <atomic>
 
 namespace identify_dialogs_scale200_test {
 
@@ -47,6 +64,72 @@ TEST(IdentifyDialogsScale200Test, RecognitionAndSingleResult) {
 	EXPECT_EQ(result->qrButton()->size(), QSize(212, 72));
 	EXPECT_TRUE(result->qrButton()->isChecked());
 	Tests::CheckWidgetShot(singleLayer, "identify_single_result_200", singleLayer.size());
+}
+
+TEST(IdentifyDialogsScale200Test, BusyAtThreeOfTen) {
+	ASSERT_EQ(style::Scale(), 200);
+	auto dir = QTemporaryDir();
+	ASSERT_TRUE(dir.isValid());
+	auto urls = QList<QUrl>();
+	for (auto i = 0; i != 10; ++i) {
+		const auto path = dir.filePath(QString("q%1.png").arg(i));
+		ASSERT_TRUE(Tests::RenderZint({ BARCODE_QRCODE, QByteArray::number(i), 4 })
+			.save(path, "PNG"));
+		urls.push_back(QUrl::fromLocalFile(path));
+	}
+	// The third picture is read until the batch is cancelled.
+	auto reads = std::atomic<int>(0);
+	Dialog::DecoderThread::SetReaderForTests([&](
+			const ZXing::ImageView &view,
+			const ZXing::DecodeHints &hints) {
+		if (++reads == 3) {
+			while (!QThread::currentThread()->isInterruptionRequested()) {
+				QThread::msleep(2);
+			}
+		}
+		return ZXing::ReadBarcodes(view, hints);
+	});
+
+	auto parent = QWidget();
+	parent.resize(2000, 1400);
+	parent.show();
+	auto body = object_ptr<Dialog::IdentifyImages>(&parent);
+	const auto region = body.data()->region();
+	auto layer = Dialog::DialogLayerWidget(&parent, std::move(body));
+	layer.show();
+
+	auto data = QMimeData();
+	data.setUrls(urls);
+	auto enter = QDragEnterEvent(
+		QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+	QCoreApplication::sendEvent(region, &enter);
+	auto drop = QDropEvent(
+		QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+	QCoreApplication::sendEvent(region, &drop);
+	ASSERT_TRUE(region->decoding());
+	auto timer = QElapsedTimer();
+	timer.start();
+	while (region->progressBar()->current() < 3 && timer.elapsed() < 30000) {
+		QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+	}
+	ASSERT_EQ(region->progressBar()->current(), 3);
+
+	auto count = static_cast<QLabel*>(nullptr);
+	for (const auto label : Tests::FindChildren<QLabel>(region->progressBar())) {
+		if (label->text().contains('/')) {
+			count = label;
+		}
+	}
+	ASSERT_NE(count, nullptr);
+	Tests::CheckWidgetShot(layer, "identify_images_busy_200", layer.size(), {
+		{ count->text(), "3/10",
+			count->palette().color(QPalette::WindowText),
+			count->geometry().translated(count->parentWidget()->mapTo(&layer, QPoint())) },
+	});
+	EXPECT_TRUE(region->cancelButton()->isVisible());
+	region->cancelButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+	EXPECT_FALSE(region->decoding());
+	Dialog::DecoderThread::SetReaderForTests(nullptr);
 }
 
 TEST(IdentifyDialogsScale200Test, MultipleResultColumns) {
