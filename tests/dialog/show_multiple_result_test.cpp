@@ -248,6 +248,38 @@ TEST_F(MultipleResultTest, NoMoreThanAThousandTicks) {
 	EXPECT_EQ(table->tableHoverRow(), -1);
 }
 
+// A thousand pictures of ten codes each: built whole, the tick limit
+// holds and the last row is reached and removed like any other.
+TEST_F(MultipleResultTest, TenThousandRecordsKeepTheLimitToTheEnd) {
+	auto records = Records();
+	for (auto image = 0; image != 1000; ++image) {
+		for (auto code = 0; code != 10; ++code) {
+			records.push_back({
+				QString("p%1.png").arg(image),
+				QString("%1-%2").arg(image).arg(code),
+				(code % 2) ? 512 : 8192,
+			});
+		}
+	}
+	const auto dialog = show(std::move(records));
+	ASSERT_NE(dialog, nullptr);
+	const auto table = dialog->table();
+	ASSERT_EQ(table->rowCount(), 10000);
+	EXPECT_EQ(dialog->countLabel()->text(), "Selected: 1000/10000");
+	EXPECT_TRUE(dialog->rowCheckBox(999)->isChecked());
+	EXPECT_FALSE(dialog->rowCheckBox(1000)->isChecked());
+	EXPECT_FALSE(dialog->rowCheckBox(9999)->isChecked());
+	EXPECT_EQ(dialog->getCellText(9999, 3), "999-9");
+	EXPECT_EQ(dialog->getCellText(9999, 2), "Barcode");
+
+	table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+	QCoreApplication::processEvents();
+	EXPECT_TRUE(table->cellWidget(9999, 1)->isVisible());
+	dialog->rowCheckBox(9999)->click();
+	EXPECT_FALSE(dialog->rowCheckBox(9999)->isChecked());
+	EXPECT_EQ(toastTexts(), QStringList({ "Maximum 1000 entries selectable" }));
+}
+
 TEST_F(MultipleResultTest, SelectAllTicksTheFirstThousand) {
 	auto records = Supported(1200);
 	auto dialog = show(records);

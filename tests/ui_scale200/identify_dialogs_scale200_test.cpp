@@ -23,7 +23,9 @@
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
+#include <QtGui/QCursor>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
@@ -157,6 +159,50 @@ TEST(IdentifyDialogsScale200Test, MultipleResultColumns) {
 	EXPECT_EQ(table->rowHeight(0), 100);
 	dialog->nameField()->setText("Identify File-1");
 	Tests::CheckWidgetShot(layer, "identify_multiple_result_200", layer.size());
+}
+
+TEST(IdentifyDialogsScale200Test, ThousandFiveHundredRowsAtRowOneThousandHovered) {
+	ASSERT_EQ(style::Scale(), 200);
+	auto parent = QWidget();
+	parent.resize(2000, 1400);
+	parent.show();
+	auto records = std::vector<Dialog::BarcodeResult>();
+	for (auto i = 0; i != 1500; ++i) {
+		records.push_back({ QString("f%1.png").arg(i), QString::number(i), 8192 });
+	}
+	auto body = object_ptr<Dialog::ShowMultipleResult>(&parent, std::move(records));
+	const auto dialog = body.data();
+	auto layer = Dialog::DialogLayerWidget(&parent, std::move(body));
+	layer.show();
+	const auto table = dialog->table();
+	ASSERT_EQ(table->rowHeight(0), 100);
+
+	QCursor::setPos(table->mapToGlobal(QPoint(200, 92 + 50)));
+	QEvent enter(QEvent::Enter);
+	QCoreApplication::sendEvent(table, &enter);
+	table->verticalScrollBar()->setValue(1000 * table->rowHeight(0));
+	EXPECT_EQ(table->tableHoverRow(), 1000);
+	const auto cell = table->cellWidget(1000, 1);
+	ASSERT_TRUE(cell->isVisible());
+	const auto label = Tests::FindChild<Ui::Label>(cell);
+	ASSERT_NE(label, nullptr);
+	EXPECT_EQ(label->text(), "f1000.png");
+	Tests::CheckWidgetShot(
+		layer,
+		"identify_multiple_result_1500_200",
+		layer.size(),
+		{ { label->text(), "f1000.png", label->textColor,
+			QRect(label->mapTo(&layer, QPoint()), label->size()) } });
+	// The hovered row's band is painted under its cells.
+	const auto grab = layer.grab().toImage();
+	const auto content = table->visualRect(table->model()->index(1000, 3));
+	const auto band = table->viewport()->mapTo(
+		&layer,
+		QPoint(content.right() - 20, content.center().y()));
+	EXPECT_EQ(QColor(grab.pixel(band)), QColor(0xF7, 0xF7, 0xF7));
+	QEvent leave(QEvent::Leave);
+	QCoreApplication::sendEvent(table, &leave);
+	EXPECT_EQ(table->tableHoverRow(), -1);
 }
 
 } // namespace identify_dialogs_scale200_test
