@@ -1984,7 +1984,11 @@ bool ExcelBook::save(const QString &path) {
 	auto formats = std::vector<lxw_format*>();
 	for (const auto &format : _formats) {
 		const auto result = workbook_add_format(workbook);
-		format_set_font_color(result, lxw_color_t(format.fontColor));
+		// The writer reads 0 as "no colour" and leaves the theme's text
+		// colour, which follows the reader's system: black is asked for.
+		format_set_font_color(
+			result,
+			format.fontColor ? lxw_color_t(format.fontColor) : LXW_COLOR_BLACK);
 		if (format.bold) {
 			format_set_bold(result);
 		}

@@ -425,6 +425,13 @@ void ShowMultipleResult::initTableData() {
 		_table->setColumnWidth(column, widths[column]);
 	}
 	const auto margin = st.cellInset;
+	for (auto i = 0; i != 3; ++i) {
+		// The label grows with its text up to its style's maximum.
+		_cellStyles[i] = st.cellLabel;
+		_cellStyles[i].maxSize = QSize(
+			widths[kNameColumn + i] - 2 * margin,
+			st.rowHeight - 2 * margin);
+	}
 	const auto metrics = QFontMetricsF(_contentFont);
 	const auto barcode = tr::lng_leftbar_barcode(tr::now);
 	const auto code = tr::lng_leftbar_qrcode(tr::now);
@@ -455,7 +462,7 @@ void ShowMultipleResult::initTableData() {
 			const auto cell = new QWidget(_table.data());
 			cell->setFixedSize(width, st.rowHeight);
 			cell->setContentsMargins(margin, margin, margin, margin);
-			const auto label = new Ui::Label(cell, texts[i], st.cellLabel);
+			const auto label = new Ui::Label(cell, texts[i], _cellStyles[i]);
 			label->setFixedSize(
 				width - 2 * margin,
 				st.rowHeight - 2 * margin);

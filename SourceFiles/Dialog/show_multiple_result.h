@@ -2,10 +2,12 @@
 
 #include "Dialog/barcode_result.h"
 #include "Dialog/content.h"
+#include "styles/style_widgets.h"
 
 #include <QtCore/QStringList>
 #include <QtGui/QFont>
 
+#include <array>
 #include <vector>
 
 class QCheckBox;
@@ -69,6 +71,10 @@ private:
 	void nextStep();
 	void placeShadow();
 
+	// The cell label style of the name, type and content columns, each
+	// bounded by its cell so that a long text is elided inside it. Before
+	// the table: the labels go with it.
+	std::array<style::Label, 3> _cellStyles;
 	object_ptr<HoverEventTableWidget> _table;
 	object_ptr<Ui::PushButton> _nextButton;
 	object_ptr<QCheckBox> _selectAll;

@@ -407,8 +407,10 @@ TEST_F(DataExcelDocumentTest, WritesOneSheetAsTextCells) {
 		EXPECT_EQ(writer.sheetCount, 0);
 		writer.createExcelFile({ &source });
 
-		EXPECT_TRUE(ZipPart(file, "xl/styles.xml").contains(
-			"horizontal=\"center\"")) << name.toStdString();
+		const auto styles = ZipPart(file, "xl/styles.xml");
+		EXPECT_TRUE(styles.contains("horizontal=\"center\"")) << name.toStdString();
+		// Black itself, not the theme's text colour.
+		EXPECT_TRUE(styles.contains("<color rgb=\"FF000000\"/>")) << name.toStdString();
 	}
 
 	// The .xls name holds .xlsx content, which only the .xlsx reader reads.

@@ -278,4 +278,47 @@ TEST(DecoderThread, ReaderExceptionIsLoggedAndTheRunGoesOn) {
 	EXPECT_TRUE(warnings.front().contains("reader broke"));
 }
 
+TEST(DecoderThread, AnInterruptionBeforeTheFirstImageGivesNothingAtAll) {
+	auto thread = DecoderThread();
+	thread.images.insert("a.png", Source(Qr("a")));
+	thread.images.insert("b.png", Source(Qr("b")));
+	// `started` comes on the new thread before its run: the request lands
+	// after start() has cleared any earlier one.
+	QObject::connect(&thread, &QThread::started, &thread, [&] {
+		thread.requestInterruption();
+	}, Qt::DirectConnection);
+	const auto received = RunToEnd(thread);
+	EXPECT_TRUE(received.events.isEmpty()) << received.events.join(',').toStdString();
+}
+
+TEST(DecoderThread, TwelveCodesInOnePictureGiveTen) {
+	// Staggered: finder patterns in exact rows and columns pair up across
+	// neighbouring symbols and hide most of them from the detector.
+	constexpr auto kCell = 200;
+	auto picture = Blank(QSize(4 * kCell + 50, 3 * kCell + 50));
+	auto painter = QPainter(&picture);
+	auto texts = QStringList();
+	for (auto i = 0; i != 12; ++i) {
+		const auto text = QString("code-%1").arg(i);
+		texts.push_back(text);
+		const auto symbol = Qr(text.toUtf8());
+		ASSERT_LE(symbol.width(), kCell);
+		painter.drawImage(
+			(i % 4) * kCell + (i % 3) * 15,
+			(i / 4) * kCell + (i % 2) * 20,
+			symbol);
+	}
+	painter.end();
+	const auto records = DecoderThread::DecodeImage("many.png", picture);
+	ASSERT_EQ(records.size(), 10u);
+	auto seen = QStringList();
+	for (const auto &record : records) {
+		EXPECT_EQ(record.fileName, "many.png");
+		EXPECT_EQ(record.format, kQr);
+		EXPECT_TRUE(texts.contains(record.text)) << record.text.toStdString();
+		EXPECT_FALSE(seen.contains(record.text)) << record.text.toStdString();
+		seen.push_back(record.text);
+	}
+}
+
 } // namespace decoder_thread_test

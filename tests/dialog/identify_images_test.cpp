@@ -1,16 +1,21 @@
 #include "Dialog/decoder_thread.h"
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/identify_images.h"
+#include "Dialog/select_data.h"
 #include "Dialog/show_multiple_result.h"
 #include "Dialog/show_single_result.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "LeftBar/left_bar.h"
 #include "LeftBar/left_bar_button.h"
 #include "MainWindow/main_widget.h"
 #include "core/application.h"
 #include "core/core_settings.h"
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_selected.h"
+#include "Data/data_import.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/progress_widget.h"
@@ -33,6 +38,8 @@
 #include <QtCore/QSemaphore>
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -371,6 +378,34 @@ TEST_F(IdentifyImagesTest, ResultsChooseTheNextDialog) {
 	EXPECT_EQ(multiple->getCellText(1, 2), "empty");
 }
 
+// A file whose header reads but whose pixels do not is a no-code row;
+// a name outside Latin keeps its characters.
+TEST_F(IdentifyImagesTest, UnicodeNamesAndPicturesBrokenAfterTheirHeader) {
+	auto broken = Tests::Encoded(Blank(), "PNG");
+	const auto data = broken.indexOf("IDAT");
+	ASSERT_GT(data, 0);
+	broken.replace(data + 4, 8, QByteArray(8, char(0xFF)));
+	const auto late = write("late.png", broken);
+	const auto unicode = image(
+		QString::fromUtf8("标签.png"),
+		Tests::OnCanvas(Qr("TAVRIO-中文"), QSize(200, 200)));
+	const auto region = showRegion();
+	ASSERT_NE(region, nullptr);
+	dropFiles(region, { late, unicode });
+	ASSERT_TRUE(region->decoding());
+	EXPECT_EQ(region->decoder()->images.keys(),
+		QStringList({ "late.png", QString::fromUtf8("标签.png") }));
+	EXPECT_TRUE(toastTexts().isEmpty());
+	waitIdle(region);
+
+	const auto multiple = top<ShowMultipleResult>();
+	ASSERT_NE(multiple, nullptr);
+	EXPECT_EQ(multiple->getCellText(0, 1), "late.png");
+	EXPECT_EQ(multiple->getCellText(0, 2), "empty");
+	EXPECT_EQ(multiple->getCellText(1, 1), QString::fromUtf8("标签.png"));
+	EXPECT_EQ(multiple->getCellText(1, 3), QString::fromUtf8("TAVRIO-中文"));
+}
+
 TEST_F(IdentifyImagesTest, ClosingMidBatchStopsAndDeletesTheThread) {
 	HeldReader held;
 	auto region = QPointer<IdentifyRegion>(showRegion());
@@ -391,6 +426,29 @@ TEST_F(IdentifyImagesTest, IdleAndBusyViewsAsTheUserSeesThem) {
 	ASSERT_NE(region, nullptr);
 	const auto dialog = top<IdentifyImages>();
 	const auto layer = topLayer();
+	// The subtitle is wider than the dialog: its end goes on a second
+	// line, above the drop region.
+	const auto subtitle = [&]() -> Ui::Label* {
+		for (const auto label : Tests::FindChildren<Ui::Label>(layer)) {
+			if (label->text().startsWith("Upload multiple images")) {
+				return label;
+			}
+		}
+		return nullptr;
+	}();
+	ASSERT_NE(subtitle, nullptr);
+	const auto subtitleArea = QRect(
+		subtitle->mapTo(layer, QPoint()),
+		subtitle->size());
+	const auto line = st::idenfityDialogTitle.subTitle.font->height;
+	const auto secondLine = QRect(
+		subtitleArea.x(),
+		subtitleArea.y() + line + 2,
+		subtitleArea.width(),
+		line - 4);
+	EXPECT_LT(
+		subtitleArea.bottom(),
+		region->mapTo(layer, QPoint()).y());
 	Tests::CheckWidgetShot(
 		*layer,
 		"identify_images_idle",
@@ -401,6 +459,11 @@ TEST_F(IdentifyImagesTest, IdleAndBusyViewsAsTheUserSeesThem) {
 				QColor(0x99, 0x99, 0x99),
 				region->formatsLabel()->geometry().translated(
 					region->mapTo(layer, QPoint())) },
+			{ subtitle->text(),
+				"Upload multiple images containing QR/barcodes to "
+				"automatically recognize content and batch print",
+				QColor(0x53, 0x56, 0x5a),
+				secondLine },
 		});
 	EXPECT_EQ(dialog->size(), st::identifyImages.dialogSize);
 	EXPECT_EQ(region->size(), st::identifyImages.regionSize);
@@ -416,7 +479,19 @@ TEST_F(IdentifyImagesTest, IdleAndBusyViewsAsTheUserSeesThem) {
 		return region->progressBar()->current() >= 3;
 	}));
 	EXPECT_EQ(region->progressBar()->total(), 10);
-	Tests::CheckWidgetShot(*layer, "identify_images_busy", layer->size());
+	auto count = static_cast<QLabel*>(nullptr);
+	for (const auto label : Tests::FindChildren<QLabel>(region->progressBar())) {
+		if (label->text().contains('/')) {
+			count = label;
+		}
+	}
+	ASSERT_NE(count, nullptr);
+	Tests::CheckWidgetShot(*layer, "identify_images_busy", layer->size(), {
+		{ count->text(), "3/10",
+			count->palette().color(QPalette::WindowText),
+			count->geometry().translated(
+				count->parentWidget()->mapTo(layer, QPoint())) },
+	});
 	region->cancelButton()->clicked(Qt::NoModifier, Qt::LeftButton);
 }
 
@@ -521,6 +596,19 @@ TEST_F(SingleResultTest, EmptyTextOnlyClosesAndBackOpensAFreshDialog) {
 	EXPECT_TRUE(items().empty());
 }
 
+TEST_F(SingleResultTest, OkWithNoLabelOpenOnlyCloses) {
+	const auto dialog = showSingle({ "f.png", "x", 8192 });
+	ASSERT_NE(dialog, nullptr);
+	ASSERT_EQ(_tabs->count(), 1);
+	_tabs->removeTab(0);
+	_view = nullptr;
+	ASSERT_EQ(_tabs->currentView(), nullptr);
+	dialog->okButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+	QCoreApplication::processEvents();
+	EXPECT_EQ(top<ShowSingleResult>(), nullptr);
+	EXPECT_EQ(_tabs->count(), 0);
+}
+
 TEST_F(SingleResultTest, LooksRightWithAQrResult) {
 	const auto dialog = showSingle({ "f.png", "https://example.com/a", 8192 });
 	ASSERT_NE(dialog, nullptr);
@@ -554,6 +642,58 @@ TEST_F(IdentifyImagesTest, PaletteToLabelEndToEnd) {
 	const auto rendering = scene->toImage(1., true, QImage(), QSize());
 	Tests::SaveArtifact(rendering, "identify_end_to_end_label");
 	EXPECT_EQ(Tests::ReadCode(rendering).text, "TAVRIO-42");
+}
+
+// Codes read from two pictures go into a workbook, the data selection
+// opens on it and its Confirm binds the label to that very file.
+TEST_F(IdentifyImagesTest, DecodedCodesExportedAndConfirmedBindTheLabel) {
+	const auto excel = Graphics::ExcelFolder();
+	const auto before = QDir(excel).entryList(QDir::Files);
+	const auto region = showRegion();
+	ASSERT_NE(region, nullptr);
+	dropFiles(region, {
+		image("one.png", Tests::OnCanvas(Qr("TAVRIO-1"), QSize(200, 200))),
+		image("two.png", Tests::OnCanvas(Qr("TAVRIO-2"), QSize(200, 200))),
+	});
+	waitIdle(region);
+	const auto multiple = top<ShowMultipleResult>();
+	ASSERT_NE(multiple, nullptr);
+	multiple->nameField()->setText("Shelf codes");
+	multiple->nextButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+
+	ASSERT_TRUE(WaitFor([&] { return top<Dialog::SelectData>() != nullptr; }));
+	const auto select = top<Dialog::SelectData>();
+	const auto path = select->documentPath();
+	auto added = QDir(excel).entryList(QDir::Files);
+	for (const auto &name : before) {
+		added.removeAll(name);
+	}
+	ASSERT_EQ(added.size(), 1);
+	EXPECT_EQ(QFileInfo(path).absoluteFilePath(),
+		QFileInfo(excel + added[0]).absoluteFilePath());
+	EXPECT_EQ(DataImport().readExcelRealName(path), "Shelf codes.xlsx");
+	const auto rows = Data::DataExcelDocument(path, false).sheetData(0).rows;
+	ASSERT_EQ(rows.size(), 3);
+	auto contents = QStringList{ rows[1][3], rows[2][3] };
+	contents.sort();
+	EXPECT_EQ(contents, QStringList({ "TAVRIO-1", "TAVRIO-2" }));
+
+	const auto confirm = select->findChild<QPushButton*>("selectDataConfirm");
+	ASSERT_NE(confirm, nullptr);
+	QTest::mouseClick(confirm, Qt::LeftButton);
+
+	// The binding lays its texts out off the event's turn.
+	const auto scene = _view->labelScene();
+	ASSERT_TRUE(WaitFor([&] {
+		return scene->_excelDocument && !scene->_excelItems.isEmpty();
+	}));
+	EXPECT_EQ(scene->_excelDocument->path, path);
+	ASSERT_NE(scene->_excelSelected, nullptr);
+	EXPECT_EQ(scene->_excelSelected->selectedColumns, std::vector<int>{ 3 });
+	EXPECT_EQ(scene->_excelSelected->realName, "Shelf codes.xlsx");
+	const auto document = _view->contentsJson(nullptr, QString(), false, 0);
+	EXPECT_EQ(document["excelPath"].string_value(), path.toStdString());
+	EXPECT_EQ(document["excelSelectedColumns"][0].int_value(), 3);
 }
 
 } // namespace identify_images_test

@@ -36,6 +36,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 #include <unzip.h>
@@ -181,6 +182,14 @@ TEST_F(MultipleResultTest, RowsShowTheKindOfEachRecord) {
 		const auto name = cellLabel(dialog, r, 1)->textColor;
 		EXPECT_EQ(type, row.enabled ? QColor("#1F2124") : QColor("#D43030")) << r;
 		EXPECT_EQ(name, row.enabled ? QColor("#1F2124") : QColor("#53565A")) << r;
+		// Inside its cell, where its own elision shows, not cut by the
+		// cell's edge.
+		for (auto column = 1; column != 4; ++column) {
+			const auto label = cellLabel(dialog, r, column);
+			EXPECT_LE(label->x() + label->width(),
+				dialog->table()->columnWidth(column) - st::identifyImages.cellInset)
+				<< r << "," << column;
+		}
 	}
 	EXPECT_EQ(dialog->countLabel()->text(), "Selected: 3/6");
 	EXPECT_EQ(dialog->selectAll()->checkState(), Qt::PartiallyChecked);
@@ -237,6 +246,38 @@ TEST_F(MultipleResultTest, NoMoreThanAThousandTicks) {
 	QEvent leave(QEvent::Leave);
 	QCoreApplication::sendEvent(table, &leave);
 	EXPECT_EQ(table->tableHoverRow(), -1);
+}
+
+// A thousand pictures of ten codes each: built whole, the tick limit
+// holds and the last row is reached and removed like any other.
+TEST_F(MultipleResultTest, TenThousandRecordsKeepTheLimitToTheEnd) {
+	auto records = Records();
+	for (auto image = 0; image != 1000; ++image) {
+		for (auto code = 0; code != 10; ++code) {
+			records.push_back({
+				QString("p%1.png").arg(image),
+				QString("%1-%2").arg(image).arg(code),
+				(code % 2) ? 512 : 8192,
+			});
+		}
+	}
+	const auto dialog = show(std::move(records));
+	ASSERT_NE(dialog, nullptr);
+	const auto table = dialog->table();
+	ASSERT_EQ(table->rowCount(), 10000);
+	EXPECT_EQ(dialog->countLabel()->text(), "Selected: 1000/10000");
+	EXPECT_TRUE(dialog->rowCheckBox(999)->isChecked());
+	EXPECT_FALSE(dialog->rowCheckBox(1000)->isChecked());
+	EXPECT_FALSE(dialog->rowCheckBox(9999)->isChecked());
+	EXPECT_EQ(dialog->getCellText(9999, 3), "999-9");
+	EXPECT_EQ(dialog->getCellText(9999, 2), "Barcode");
+
+	table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+	QCoreApplication::processEvents();
+	EXPECT_TRUE(table->cellWidget(9999, 1)->isVisible());
+	dialog->rowCheckBox(9999)->click();
+	EXPECT_FALSE(dialog->rowCheckBox(9999)->isChecked());
+	EXPECT_EQ(toastTexts(), QStringList({ "Maximum 1000 entries selectable" }));
 }
 
 TEST_F(MultipleResultTest, SelectAllTicksTheFirstThousand) {
@@ -387,8 +428,22 @@ TEST_F(MultipleResultTest, ExportWritesTextCellsUnderAUuidName) {
 	EXPECT_EQ(sheet.count("t=\"s\"") + sheet.count("t=\"inlineStr\""), 16);
 	EXPECT_FALSE(sheet.contains("<f>"));
 	const auto styles = ZipPart(path, "xl/styles.xml");
-	EXPECT_TRUE(styles.contains("horizontal=\"center\""));
-	EXPECT_FALSE(styles.contains("<b/>"));
+	// The centred cell format names a font that is black, not bold.
+	const auto centred = QRegularExpression(
+		"<xf [^>]*fontId=\"(\\d+)\"[^>]*><alignment horizontal=\"center\"/>"
+	).match(QString::fromUtf8(styles));
+	ASSERT_TRUE(centred.hasMatch()) << styles.toStdString();
+	const auto fonts = QRegularExpression("<font>(.*?)</font>");
+	auto font = QString();
+	auto index = 0;
+	for (auto i = fonts.globalMatch(QString::fromUtf8(styles)); i.hasNext(); ++index) {
+		const auto match = i.next();
+		if (index == centred.captured(1).toInt()) {
+			font = match.captured(1);
+		}
+	}
+	EXPECT_TRUE(font.contains("<color rgb=\"FF000000\"/>")) << font.toStdString();
+	EXPECT_FALSE(font.contains("<b/>")) << font.toStdString();
 
 	EXPECT_EQ(DataImport().readExcelRealName(path), "Codes.xlsx");
 
@@ -494,6 +549,28 @@ TEST_F(MultipleResultTest, UnusableFolderKeepsTheHistoryAndTellsTheUser) {
 	ASSERT_NE(tip(), nullptr);
 	EXPECT_EQ(tip()->option().text, "Local file deleted/moved - Load failed");
 	EXPECT_EQ(top<Dialog::SelectData>(), nullptr);
+}
+
+TEST_F(MultipleResultTest, NoLabelLeftWhenTheBindingComesKeepsTheWorkbook) {
+	const auto dialog = show(Supported(2));
+	ASSERT_NE(dialog, nullptr);
+	dialog->nameField()->setText("Orphan");
+	dialog->nextButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+	// The only tab goes before the binding's turn.
+	ASSERT_EQ(_tabs->count(), 1);
+	_tabs->removeTab(0);
+	ASSERT_EQ(_tabs->currentView(), nullptr);
+	QTest::qWait(400);
+
+	EXPECT_EQ(top<Dialog::SelectData>(), nullptr);
+	const auto files = storedFiles();
+	ASSERT_EQ(files.size(), 1);
+	EXPECT_EQ(DataImport().readExcelRealName(_excel + files.front()), "Orphan.xlsx");
+	auto names = QStringList();
+	for (const auto &entry : DataImport().initHistoryFileList()) {
+		names.push_back(entry.section('|', 1));
+	}
+	EXPECT_TRUE(names.contains("Orphan.xlsx"));
 }
 
 } // namespace show_multiple_result_test

@@ -10,6 +10,7 @@
 #include "support/shared_database.h"
 #include "support/test_application.h"
 #include "support/test_files.h"
+#include "support/test_integration.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QFontDatabase>
@@ -266,6 +267,7 @@ TEST_F(TemplateFontsTest, BadInputLeavesTheFontOutAndGoesOn) {
 	_server.route(kCatalogue, [&](const FakeRequest &) {
 		return answers[std::min(answer++, int(answers.size()) - 1)];
 	});
+	Tests::Log().clear();
 	TemplateUtil().downFont(Document({
 		TextLayer(51),
 		TextLayer(52),
@@ -283,6 +285,14 @@ TEST_F(TemplateFontsTest, BadInputLeavesTheFontOutAndGoesOn) {
 	const auto all = rows();
 	ASSERT_EQ(all.size(), 1u);
 	EXPECT_EQ(all[0].fontID, 57);
+
+	// Each font left out says so once.
+	const auto lines = Tests::Log().mainLines().filter("Template Error");
+	EXPECT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
+	for (const auto &mark : { "font 51", "font 52", "font 53", "garbage.ttf",
+			"font 55", "font 56" }) {
+		EXPECT_EQ(lines.filter(mark).size(), 1) << mark;
+	}
 }
 
 TEST_F(TemplateFontsTest, FontsSharingAFileNameKeepTheirOwnFiles) {

@@ -14,6 +14,7 @@
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
+#include "Storage/file_download.h"
 #include "Storage/storage.h"
 #include "TabBar/tab_bar.h"
 #include "core/core_settings.h"
@@ -29,6 +30,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QFontInfo>
 #include <QtTest/QTest>
 
@@ -629,6 +631,14 @@ TEST_F(TemplateOpenTest, PreviewPicturesAreFetchedOnceAndOnlyWhole) {
 	EXPECT_EQ(util.downImage(_server.url("/pics/whole.png?v=2"), true), whole);
 	EXPECT_EQ(_server.hits("/pics/whole.png"), 1);
 
+	// Over the in-memory cap: refused, nothing written.
+	QFile::remove(folder + "huge.png");
+	_server.route(
+		"/pics/huge.png",
+		FakeResponse::Ok(QByteArray(Storage::kMaxFileInMemory + 1, 'p')));
+	EXPECT_EQ(util.downImage(_server.url("/pics/huge.png"), true), QString());
+	EXPECT_FALSE(QFileInfo::exists(folder + "huge.png"));
+
 	EXPECT_EQ(util.downImage(_server.url("/pics/"), true), QString());
 	EXPECT_EQ(util.downImage("file:///etc/hostname", true), QString());
 	EXPECT_EQ(_server.hits("/pics/"), 0);
@@ -787,6 +797,125 @@ TEST_F(TemplateOpenTest, ACloudTemplateShowsItsDownloadedFontAndWorkbook) {
 	const auto missing = shot(fallback, "cloud_template_fallback_font");
 	ASSERT_EQ(downloaded.size(), missing.size());
 	EXPECT_NE(downloaded, missing);
+}
+
+} // namespace template_open_test
+
+namespace template_open_test {
+
+// The waits of an open run nested event loops in which the user keeps
+// working: every open acts on the tab it made and on no other.
+TEST_F(TemplateOpenTest, TabsOpenedAndClosedDuringTheWaitsKeepTheirOwnMarks) {
+	const auto path = _dir.filePath("shelf.tavrio");
+	const auto localId = storeLocal(path, "Shelf copy");
+	ASSERT_GT(localId, 0);
+	const auto kept = QPointer<Graphics::View>(
+		_main->loadTemplateFromFile(path, -1, QString()));
+	const auto closed = QPointer<Graphics::View>(
+		_main->loadTemplateFromFile(path, -1, QString()));
+	ASSERT_TRUE(kept && closed);
+	kept->setSaved(false);
+	const auto keptKind = stockOf(kept)->storageKind;
+
+	const auto bytes = workbook();
+	const auto address = _server.url("/oss/business/app/excel/slow.xlsx");
+	auto slowBook = FakeResponse::Ok(bytes);
+	slowBook.delayMs = 300;
+	auto slowDetail = FakeResponse::Reply(Detail(
+		Base64(Document(address)),
+		{ Stock() },
+		Json::object{
+			{ "fileId", 12 },
+			{ "fileUrl", address.toStdString() },
+			{ "fileOriginalName", "slow.xlsx" },
+		}));
+	slowDetail.delayMs = 300;
+	_server.route(kDetailPath, slowDetail);
+
+	// In the detail's wait a tab goes and a local template comes; in the
+	// workbook's wait another cloud template opens in full.
+	auto local = QPointer<Graphics::View>();
+	auto inner = QPointer<Graphics::View>();
+	auto tabsInDetailWait = -1;
+	auto tabsInWorkbookWait = -1;
+	QTimer::singleShot(100, _main, [&] {
+		tabsInDetailWait = _tabs->count();
+		_tabs->removeTabWithView(closed);
+		TemplateUtil::openFromLocal(localId, 0);
+		local = _tabs->currentView();
+	});
+	_server.route("/oss/business/app/excel/slow.xlsx", [&](const FakeRequest &) {
+		QTimer::singleShot(100, _main, [&] {
+			tabsInWorkbookWait = _tabs->count();
+			auto quick = Detail(Base64(Document()));
+			quick["templateId"] = kTemplateId + 1;
+			quick["templateName"] = "Opened meanwhile";
+			answer(quick);
+			TemplateUtil().openFromCloud(kTemplateId + 1, 0, QString(), QString());
+			inner = _tabs->currentView();
+		});
+		return slowBook;
+	});
+	auto outerUtil = TemplateUtil();
+	outerUtil.openFromCloud(kTemplateId, 0, QString(), QString());
+
+	EXPECT_EQ(tabsInDetailWait, 2);
+	EXPECT_EQ(tabsInWorkbookWait, 2);
+	ASSERT_TRUE(local && inner);
+	for (auto i = 0; i != _tabs->count(); ++i) {
+		EXPECT_NE(_tabs->viewAt(i), closed.data()) << i;
+	}
+	ASSERT_EQ(_tabs->count(), 4);
+	const auto outer = _tabs->currentView();
+	ASSERT_NE(outer, nullptr);
+	EXPECT_NE(outer, inner.data());
+	EXPECT_NE(outer, local.data());
+
+	EXPECT_FALSE(kept->isSaved());
+	EXPECT_EQ(stockOf(kept)->storageKind, keptKind);
+	EXPECT_TRUE(local->isSaved());
+	EXPECT_EQ(stockOf(local)->storageKind, 1);
+	EXPECT_TRUE(inner->isSaved());
+	EXPECT_EQ(stockOf(inner)->storageKind, 2);
+	EXPECT_EQ(stockOf(inner)->templateId, kTemplateId + 1);
+	EXPECT_EQ(inner->labelScene()->_excelDocument, nullptr);
+	EXPECT_TRUE(outer->isSaved());
+	EXPECT_EQ(stockOf(outer)->storageKind, 2);
+	EXPECT_EQ(stockOf(outer)->templateId, kTemplateId);
+	const auto document = outer->labelScene()->_excelDocument;
+	ASSERT_NE(document, nullptr);
+	EXPECT_EQ(ReadFile(document->path), bytes);
+}
+
+// An open whose wait ends at ten tabs is refused and marks none of them.
+TEST_F(TemplateOpenTest, AnOpenRefusedAfterItsWaitMarksNoOtherTab) {
+	const auto path = _dir.filePath("shelf.tavrio");
+	ASSERT_GT(storeLocal(path, "Shelf copy"), 0);
+	for (auto i = 0; i != 9; ++i) {
+		ASSERT_NE(_main->loadTemplateFromFile(path, -1, QString()).data(), nullptr);
+	}
+	auto slow = FakeResponse::Reply(Detail(Base64(Document())));
+	slow.delayMs = 300;
+	_server.route(kDetailPath, slow);
+	auto last = QPointer<Graphics::View>();
+	QTimer::singleShot(100, _main, [&] {
+		last = _main->loadTemplateFromFile(path, -1, QString());
+		if (last) {
+			last->setSaved(false);
+		}
+	});
+	auto toasts = ToastRecorder();
+	TemplateUtil().openFromCloud(kTemplateId, 0, QString(), QString());
+
+	ASSERT_TRUE(last);
+	EXPECT_EQ(_tabs->count(), 10);
+	EXPECT_EQ(_tabs->currentView(), last.data());
+	EXPECT_FALSE(last->isSaved());
+	for (auto i = 0; i != 10; ++i) {
+		EXPECT_NE(stockOf(_tabs->viewAt(i))->storageKind, 2) << i;
+	}
+	ASSERT_EQ(Shown(toasts).size(), 1u);
+	EXPECT_EQ(Shown(toasts)[0].text, "Maximum 10 tabs allowed!");
 }
 
 } // namespace template_open_test
