@@ -576,6 +576,10 @@ FontProperty::~FontProperty() = default;
 void FontProperty::readRecentlyUsed() {
 	_recentlyUsed = ValidRecentlyUsed(
 		Util::JsonUtil::instance().loadJsonArrayFromFile(_recentlyUsedPath));
+	if (_recentlyUsed.isEmpty() && QFileInfo(_recentlyUsedPath).size() > 0) {
+		LOG(("Recently used fonts file %1 holds no fonts.")
+			.arg(_recentlyUsedPath));
+	}
 }
 
 void FontProperty::readRemoteFontList() {

@@ -24,6 +24,7 @@
 #include "ui/widgets/label.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -37,6 +38,9 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QUndoStack>
+
+#include <algorithm>
+#include <set>
 
 namespace font_property_test {
 namespace {
@@ -343,8 +347,13 @@ TEST_F(FontPropertyTest, BrokenRecentFilesReadAsTheDefaultEntry) {
 		entry.write(recentPath());
 		_controller->setDropDownWidget(nullptr);
 		_controller->setCurrentText(QString());
+		Tests::Log().clear();
 		const auto picker = make();
 		EXPECT_EQ(recentNames(picker), entry.expected) << entry.name;
+		EXPECT_EQ(
+			Tests::Log().mainContains(
+				"Recently used fonts file " + recentPath() + " holds no fonts."),
+			entry.expected.size() == 1) << entry.name;
 		EXPECT_EQ(picker->recentList()->model()->rowCount(), entry.expected.size())
 			<< entry.name;
 		// The list in memory keeps working.
@@ -604,6 +613,86 @@ TEST_F(FontDownloadTest, ClickDownloadsRegistersAndChooses) {
 	QCoreApplication::processEvents();
 	EXPECT_TRUE(_picker->remoteScrollArea()->isVisible());
 	EXPECT_FALSE(_picker->localList()->isVisible());
+}
+
+// A body of unknown length reports no total while it arrives: the ring
+// keeps its start until the end, when the whole is known; with a length
+// the ring moves through the chunks.
+TEST_F(FontDownloadTest, UnknownTotalLeavesTheRing) {
+	// Chunks far enough apart for the network layer to report between them.
+	auto slow = Tests::FakeResponse::Ok(Tests::ReadFile(kFontFile));
+	slow.chunkSize = 64 * 1024;
+	slow.chunkDelayMs = 60;
+	_server.route("/fonts/two.ttf", slow);
+	slow.announceLength = false;
+	_server.route("/fonts/one.ttf", slow);
+	makeWithCatalogue();
+	ASSERT_NE(_list, nullptr);
+	const auto seen = [&](int index) {
+		_picker->updateDisplayText(row(index), true);
+		auto result = std::set<int>();
+		auto timer = QElapsedTimer();
+		timer.start();
+		while (Record(row(index))->isDownloading && timer.elapsed() < 30000) {
+			QTest::qWait(2);
+			result.insert(delegate()->progress(index));
+		}
+		EXPECT_FALSE(Record(row(index))->isDownloading);
+		return result;
+	};
+	const auto unknown = seen(0);
+	EXPECT_TRUE(unknown.count(0));
+	EXPECT_TRUE(std::all_of(unknown.begin(), unknown.end(), [](int value) {
+		return value == 0 || value == 100;
+	})) << unknown.size() << " values";
+	EXPECT_EQ(Record(row(0))->fontDatabaseName, "DejaVu Sans");
+
+	const auto known = seen(1);
+	EXPECT_TRUE(std::any_of(known.begin(), known.end(), [](int value) {
+		return value > 0 && value < 100;
+	})) << known.size() << " values";
+	EXPECT_EQ(_controller->shownText(), "Cloud Two");
+}
+
+// Opening with a cloud font of a later type scrolls to that type's title.
+TEST_F(FontPropertyTest, OpeningScrollsToTheShownFontsType) {
+	const auto filler = [](int type, int first) {
+		auto fonts = QJsonArray();
+		for (auto i = 0; i != 30; ++i) {
+			fonts.push_back(FontObject(
+				first + i,
+				QString("Filler %1").arg(first + i),
+				type,
+				"http://x/f.ttf"));
+		}
+		return fonts;
+	};
+	writeCatalogue(QJsonArray{
+		FontType(1, "First", filler(1, 100)),
+		FontType(2, "Second", QJsonArray{
+			FontObject(201, "Cloud Kai", 2, "http://x/kai.ttf") }),
+		FontType(3, "Third", filler(3, 300)),
+	});
+	QFile::copy(kFontFile, _folder + "kai.ttf");
+	auto stored = Data::Font::FontData();
+	stored.fontID = 201;
+	stored.fontName = "Cloud Kai";
+	stored.fontDatabaseName = "DejaVu Sans";
+	stored.savedName = "kai.ttf";
+	Data::Font::addRemoteFontToDatabase(stored);
+
+	const auto picker = make();
+	_controller->setCurrentText("Cloud Kai");
+	_controller->refreshCurrentText();
+	ASSERT_EQ(_controller->shownText(), "Cloud Kai");
+	const auto title = picker->remoteContainer()->findChild<QWidget*>("2");
+	ASSERT_NE(title, nullptr);
+	ASSERT_GT(title->y(), picker->remoteScrollArea()->height());
+	_window.show();
+	picker->show();
+	EXPECT_EQ(picker->switchButton()->currentIndex(), 0);
+	const auto bar = picker->remoteScrollArea()->verticalScrollBar();
+	QTRY_COMPARE(bar->value(), title->y());
 }
 
 TEST_F(FontDownloadTest, OnlyTheLastRequestedIsChosen) {
