@@ -12,6 +12,7 @@
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
 #include "styles/style_RightBar.h"
+#include "styles/style_widgets.h"
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/widget_paint.h"
@@ -93,6 +94,29 @@ constexpr auto kPlacementMargin = 30;
 	return value.isString() ? value.toString() : QString();
 }
 
+// The sheet of a list, on its object name: %1 text colour, %2 row height,
+// %3 padding, %4 hover and selection background, %5 radius.
+[[nodiscard]] QString ListStyleSheet(
+		const QString &objectName,
+		const style::color &fg,
+		int itemHeight,
+		int padding,
+		const style::color &bgOver,
+		int radius) {
+	return QStringLiteral(
+		"QListView#%6 {   background:transparent; color:%1; }"
+		"QListView#%6::item { height:%2px; padding-left:%3px;"
+		" padding-right:%3px;   color:%1; border:none; border-radius:%5px; }"
+		"QListView#%6::item:hover { background:%4; }"
+		"QListView#%6::item:selected { background:%4; }")
+		.arg(ColorName(fg))
+		.arg(itemHeight)
+		.arg(padding)
+		.arg(ColorName(bgOver))
+		.arg(radius)
+		.arg(objectName);
+}
+
 } // namespace
 
 bool FontFileOnDisk(
@@ -126,6 +150,9 @@ CustomListView::CustomListView(
 , _remote(remote)
 , _picker(picker)
 , _parent(parent) {
+	// The lists' sheets draw no border, so the frame would take its width
+	// from the rows.
+	setFrameShape(QFrame::NoFrame);
 	setMouseTracking(true);
 	viewport()->setAttribute(Qt::WA_Hover);
 	setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -226,6 +253,9 @@ void RecentlyUsedFontStyledItemDelegate::paint(
 	auto base = option;
 	initStyleOption(&base, index);
 	base.text = QString();
+	// The selection marks the font in use; a focus frame would mark a
+	// second row.
+	base.state &= ~QStyle::State_HasFocus;
 	const auto widget = option.widget;
 	const auto style = widget ? widget->style() : QApplication::style();
 	style->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
@@ -236,12 +266,15 @@ void RecentlyUsedFontStyledItemDelegate::paint(
 		return;
 	}
 	const auto &rect = option.rect;
-	const auto right = std::min(rect.left() + _st.recentSize.width() - 1, rect.right());
-	const auto checkLeft = right - _st.itemPadding - _st.checkSize.width();
+	const auto right = std::min(
+		rect.left() + _st.recentListSize.width() - 1,
+		rect.right());
+	const auto checkLeft = right + 1 - _st.noticeSpacing - _st.checkSize.width();
+	const auto textLeft = rect.left() + _st.recentItemPadding;
 	const auto textRect = QRect(
-		rect.left() + _st.itemPadding,
+		textLeft,
 		rect.top(),
-		std::max(0, checkLeft - _st.spacing - rect.left() - _st.itemPadding),
+		std::max(0, checkLeft - _st.noticeSpacing - textLeft),
 		rect.height());
 
 	painter->save();
@@ -249,9 +282,9 @@ void RecentlyUsedFontStyledItemDelegate::paint(
 	family.setFamily(font->fontDatabaseName.isEmpty()
 		? font->fontName
 		: font->fontDatabaseName);
-	family.setPixelSize(_st.fontPixelSize);
+	family.setPixelSize(_st.recentFontSize);
 	painter->setFont(family);
-	painter->setPen(ColorOf(_st.textFg));
+	painter->setPen(ColorOf(_st.recentFg));
 	painter->setClipRect(textRect);
 	painter->drawText(
 		textRect,
@@ -259,22 +292,15 @@ void RecentlyUsedFontStyledItemDelegate::paint(
 		font->fontName);
 	painter->setClipping(false);
 	if (font->fontName == property("currentFontName").toString()) {
-		const auto check = _st.check.ensureImage();
+		const auto check = _st.checkIcon.ensureImage();
 		const auto target = QRect(
 			QPoint(
 				checkLeft,
 				rect.top() + (rect.height() - _st.checkSize.height()) / 2),
 			_st.checkSize);
 		if (!check.isNull()) {
-			// A flat button in the button colour: the check's shape only.
-			auto tinted = check.convertToFormat(
-				QImage::Format_ARGB32_Premultiplied);
-			auto p = QPainter(&tinted);
-			p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-			p.fillRect(tinted.rect(), ColorOf(_st.buttonFg));
-			p.end();
 			painter->setRenderHint(QPainter::SmoothPixmapTransform);
-			painter->drawImage(target, tinted);
+			painter->drawImage(target, check);
 		}
 	}
 	painter->restore();
@@ -283,7 +309,7 @@ void RecentlyUsedFontStyledItemDelegate::paint(
 QSize RecentlyUsedFontStyledItemDelegate::sizeHint(
 		const QStyleOptionViewItem &option,
 		const QModelIndex &index) const {
-	const auto width = _st.recentSize.width();
+	const auto width = _st.recentListSize.width();
 	return (width < option.rect.width())
 		? QSize(width, option.rect.height())
 		: QStyledItemDelegate::sizeHint(option, index);
@@ -301,9 +327,10 @@ void LocalFontStyledItemDelegate::paint(
 		const QStyleOptionViewItem &option,
 		const QModelIndex &index) const {
 	auto copy = option;
+	copy.state &= ~QStyle::State_HasFocus;
 	auto font = copy.font;
 	font.setFamily(index.data(Qt::DisplayRole).toString());
-	font.setPixelSize(_st.fontPixelSize);
+	font.setPixelSize(_st.localFontSize);
 	copy.font = font;
 	QStyledItemDelegate::paint(painter, copy, index);
 }
@@ -311,7 +338,7 @@ void LocalFontStyledItemDelegate::paint(
 QSize LocalFontStyledItemDelegate::sizeHint(
 		const QStyleOptionViewItem &option,
 		const QModelIndex &index) const {
-	const auto width = _st.localSize.width();
+	const auto width = _st.localListSize.width();
 	return (width < option.rect.width())
 		? QSize(width, option.rect.height())
 		: QStyledItemDelegate::sizeHint(option, index);
@@ -335,11 +362,13 @@ int RemoteFontStyledItemDelegate::progress(int row) const {
 }
 
 QRect RemoteFontStyledItemDelegate::indicatorRect(const QRect &row) const {
-	const auto right = std::min(row.left() + _st.remoteWidth - 1, row.right());
-	const auto size = _st.indicatorSize;
+	const auto right = std::min(
+		row.left() + _st.cloudListSize.width() - 1,
+		row.right());
+	const auto size = _st.downloadIconSize;
 	return QRect(
 		QPoint(
-			right - _st.itemPadding - size.width() + 1,
+			right - _st.cloudItemPadding - size.width() + 1,
 			row.top() + (row.height() - size.height()) / 2),
 		size);
 }
@@ -351,6 +380,7 @@ void RemoteFontStyledItemDelegate::paint(
 	auto base = option;
 	initStyleOption(&base, index);
 	base.text = QString();
+	base.state &= ~QStyle::State_HasFocus;
 	const auto widget = option.widget;
 	const auto style = widget ? widget->style() : QApplication::style();
 	style->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
@@ -371,7 +401,7 @@ void RemoteFontStyledItemDelegate::paint(
 			painter->drawImage(
 				QRect(
 					QPoint(
-						rect.left() + _st.itemPadding,
+						rect.left() + _st.cloudItemPadding,
 						rect.top() + (rect.height() - size.height()) / 2),
 					size),
 				cover);
@@ -382,7 +412,7 @@ void RemoteFontStyledItemDelegate::paint(
 		painter->setPen(Qt::NoPen);
 		painter->setBrush(Qt::white);
 		painter->drawEllipse(square);
-		auto pen = QPen(ColorOf(_st.ringFg), _st.ringWidth);
+		auto pen = QPen(ColorOf(_st.progressFg), _st.progressWidth);
 		pen.setCapStyle(Qt::RoundCap);
 		painter->setPen(pen);
 		painter->setBrush(Qt::NoBrush);
@@ -392,15 +422,9 @@ void RemoteFontStyledItemDelegate::paint(
 			90 * 16,
 			-int(percent * 3.6 * 16));
 	} else if (!FontFileOnDisk(_fontFolder, *font)) {
-		const auto icon = _st.download.ensureImage();
+		const auto icon = _st.downloadIcon.ensureImage();
 		if (!icon.isNull()) {
-			auto tinted = icon.convertToFormat(
-				QImage::Format_ARGB32_Premultiplied);
-			auto p = QPainter(&tinted);
-			p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-			p.fillRect(tinted.rect(), ColorOf(_st.textFg));
-			p.end();
-			painter->drawImage(square, tinted);
+			painter->drawImage(square, icon);
 		}
 	}
 	painter->restore();
@@ -409,7 +433,7 @@ void RemoteFontStyledItemDelegate::paint(
 QSize RemoteFontStyledItemDelegate::sizeHint(
 		const QStyleOptionViewItem &option,
 		const QModelIndex &index) const {
-	const auto width = _st.remoteWidth;
+	const auto width = _st.cloudListSize.width();
 	return (width < option.rect.width())
 		? QSize(width, option.rect.height())
 		: QStyledItemDelegate::sizeHint(option, index);
@@ -448,9 +472,9 @@ FontProperty::FontProperty(
 	_title = new Ui::Label(
 		this,
 		tr::lng_rightbar_recently_used_lab(tr::now),
-		_st.title);
+		_st.recentTitle);
 	_recentList = new CustomListView(this, this, false);
-	_switch = new Ui::SwitchTextButton(this, _st.switchButton);
+	_switch = new Ui::SwitchTextButton(this, st::defaultSwitchTextButton);
 	_tipBox = new QWidget(this);
 	_tipIcon = new QLabel(_tipBox);
 	_tipText = new QLabel(tr::lng_rightbar_local_tips_lab(tr::now), _tipBox);
@@ -477,11 +501,11 @@ FontProperty::FontProperty(
 	_remoteScrollArea->setObjectName(QStringLiteral("remoteFontScrollArea"));
 	_remoteScrollArea->setWidget(_remoteContainer);
 	_remoteScrollArea->resize(
-		_st.width - 2 * _st.left + _st.scrollBarWidth,
-		_st.localSize.height());
+		_st.width - 2 * _st.position.x() + _st.scrollBarWidth,
+		_st.localListSize.height());
 	_remoteScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 	_remoteScrollArea->verticalScrollBar()->setStyleSheet(
-		scrollBarStyleSheet());
+		scrollBarStyleSheet(true));
 	_remoteScrollArea->setStyleSheet(QStringLiteral(
 		"background: transparent; border: none;"));
 	_remoteScrollArea->viewport()->setStyleSheet(QStringLiteral(
@@ -490,22 +514,18 @@ FontProperty::FontProperty(
 	initRemoteFontList();
 
 	const auto tipLayout = new QHBoxLayout(_tipBox);
-	tipLayout->setContentsMargins(_st.tipMargins);
-	tipLayout->setSpacing(_st.tipSpacing);
+	const auto padding = _st.noticePadding;
+	tipLayout->setContentsMargins(padding, padding, padding, padding);
+	tipLayout->setSpacing(_st.noticeSpacing);
 	tipLayout->setAlignment(Qt::AlignVCenter);
 	const auto iconColumn = new QVBoxLayout();
 	iconColumn->setContentsMargins(0, 0, 0, 0);
 	iconColumn->setSpacing(0);
-	auto icon = _st.tipIcon.ensureImage();
+	const auto icon = _st.noticeIcon.ensureImage();
 	if (!icon.isNull()) {
-		icon = icon.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-		auto p = QPainter(&icon);
-		p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-		p.fillRect(icon.rect(), ColorOf(_st.ringFg));
-		p.end();
 		_tipIcon->setPixmap(QPixmap::fromImage(icon));
 	}
-	_tipIcon->setFixedSize(_st.tipIconSize);
+	_tipIcon->setFixedSize(_st.noticeIconSize);
 	_tipIcon->setScaledContents(true);
 	iconColumn->addWidget(_tipIcon);
 	iconColumn->addStretch(1);
@@ -514,23 +534,25 @@ FontProperty::FontProperty(
 	_tipBox->setObjectName(QStringLiteral("localFontTip"));
 	_tipBox->setAttribute(Qt::WA_StyledBackground);
 	_tipBox->setStyleSheet(QStringLiteral(
-		"#localFontTip { background: %1; border-radius: %2px; }")
-		.arg(ColorName(_st.tipBg).replace('#', QStringLiteral("#1A")))
-		.arg(_st.tipRadius));
-	_tipBox->resize(_st.tipSize);
+		"background: %1; border-radius: %2px;")
+		.arg(ColorName(_st.noticeBg).replace('#', QStringLiteral("#1A")))
+		.arg(_st.noticeRadius));
+	_tipBox->resize(_st.noticeSize);
 	_tipBox->hide();
 
+	// The box's sheet reaches its labels too; they stay clear so the
+	// strip's colour is laid once.
+	_tipIcon->setStyleSheet(QStringLiteral("background: transparent;"));
 	_tipText->setWordWrap(true);
-	auto tipFont = _st.tipFont ? _st.tipFont->font : QFont();
+	auto tipFont = _st.noticeFont ? _st.noticeFont->font : QFont();
 	tipFont.setFamily(QStringLiteral("PingFang SC"));
 	_tipText->setFont(tipFont);
 	_tipText->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-		.arg(ColorName(_st.tipFg)));
-	const auto textWidth = _st.tipSize.width()
-		- _st.tipMargins.left()
-		- _st.tipMargins.right()
-		- _st.tipIconSize.width()
-		- _st.tipSpacing;
+		.arg(ColorName(_st.noticeFg)));
+	const auto textWidth = _st.noticeSize.width()
+		- 2 * padding
+		- _st.noticeIconSize.width()
+		- _st.noticeSpacing;
 	const auto metrics = QFontMetrics(tipFont);
 	const auto textHeight = metrics.boundingRect(
 		QRect(0, 0, std::max(textWidth, 1), 10000),
@@ -538,9 +560,7 @@ FontProperty::FontProperty(
 		_tipText->text()).height();
 	const auto lines = std::max(1, textHeight / std::max(1, metrics.lineSpacing()));
 	_tipText->setFixedHeight(lines * metrics.lineSpacing());
-	const auto needed = _tipText->height()
-		+ _st.tipMargins.top()
-		+ _st.tipMargins.bottom();
+	const auto needed = _tipText->height() + 2 * padding;
 	if (needed > _tipBox->height()) {
 		_tipBox->resize(_tipBox->width(), needed);
 	}
@@ -556,6 +576,10 @@ FontProperty::~FontProperty() = default;
 void FontProperty::readRecentlyUsed() {
 	_recentlyUsed = ValidRecentlyUsed(
 		Util::JsonUtil::instance().loadJsonArrayFromFile(_recentlyUsedPath));
+	if (_recentlyUsed.isEmpty() && QFileInfo(_recentlyUsedPath).size() > 0) {
+		LOG(("Recently used fonts file %1 holds no fonts.")
+			.arg(_recentlyUsedPath));
+	}
 }
 
 void FontProperty::readRemoteFontList() {
@@ -578,35 +602,47 @@ bool FontProperty::isDownloaded(const Data::Font::FontData &font) const {
 	return FontFileOnDisk(_fontFolder, font);
 }
 
-QString FontProperty::listStyleSheet(const QString &objectName) const {
-	return QStringLiteral(
-		"QListView#%6 { background: transparent; color: %1; border: none; }"
-		"QListView#%6::item { height: %2px; padding-left: %3px;"
-		" padding-right: %3px; border: none; border-radius: %5px; }"
-		"QListView#%6::item:hover { background: %4; }"
-		"QListView#%6::item:selected { background: %4; color: %1; }")
-		.arg(ColorName(_st.textFg))
-		.arg(_st.rowHeight)
-		.arg(_st.itemPadding)
-		.arg(ColorName(_st.itemBgOver))
-		.arg(_st.radius)
-		.arg(objectName)
-		+ scrollBarStyleSheet();
+QString FontProperty::recentListStyleSheet() const {
+	return ListStyleSheet(
+		_recentList->objectName(),
+		_st.recentFg,
+		_st.recentItemHeight,
+		_st.recentItemPadding,
+		_st.recentItemBgOver,
+		_st.recentItemRadius) + scrollBarStyleSheet(false);
 }
 
-QString FontProperty::scrollBarStyleSheet() const {
+QString FontProperty::localListStyleSheet() const {
+	return ListStyleSheet(
+		_localList->objectName(),
+		_st.localFg,
+		_st.localItemHeight,
+		_st.localItemPadding,
+		_st.localItemBgOver,
+		_st.localItemRadius) + scrollBarStyleSheet(false);
+}
+
+QString FontProperty::cloudListStyleSheet() const {
+	return ListStyleSheet(
+		QStringLiteral("remoteFontLanguage"),
+		_st.cloudFg,
+		_st.cloudItemHeight,
+		_st.cloudItemPadding,
+		_st.cloudItemBgOver,
+		_st.cloudItemRadius) + scrollBarStyleSheet(false);
+}
+
+QString FontProperty::scrollBarStyleSheet(bool outer) const {
 	return QStringLiteral(
-		"QScrollBar:vertical { background: transparent; width: %1px;"
-		" margin: 0; border: none; }"
-		"QScrollBar::handle:vertical { background: %2; border-radius: %3px;"
-		" min-height: 20px; }"
-		"QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
-		" { height: 0; border: none; background: none; }"
+		"QScrollBar { background:transparent; %3width:%1px; height:auto; }"
+		"QScrollBar::handle:vertical { background:%2; }"
 		"QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
-		" { background: none; }")
+		" { background:none }"
+		"QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+		" { height:0px; }")
 		.arg(_st.scrollBarWidth)
-		.arg(ColorName(_st.scrollHandleFg))
-		.arg(_st.scrollBarWidth / 2);
+		.arg(ColorName(_st.scrollBarHandleBg))
+		.arg(outer ? QStringLiteral("border: none; ") : QString());
 }
 
 FontProperty::FontDataPtr FontProperty::RecordOf(const QModelIndex &index) {
@@ -657,14 +693,14 @@ void FontProperty::initRecentlyUsedFont(bool relayout) {
 	}
 	_recentList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 	_recentList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-	_recentList->setStyleSheet(listStyleSheet(_recentList->objectName()));
+	_recentList->setStyleSheet(recentListStyleSheet());
 	const auto count = _recentlyUsed.size();
 	if (count > 4) {
-		_recentList->setFixedSize(_st.recentSize);
+		_recentList->setFixedSize(_st.recentListSize);
 	} else {
 		_recentList->setFixedSize(
-			_st.recentSize.width(),
-			_st.rowHeight * count);
+			_st.recentListSize.width(),
+			_st.recentItemHeight * count);
 	}
 	if (relayout) {
 		_recentList->viewport()->update();
@@ -672,14 +708,14 @@ void FontProperty::initRecentlyUsedFont(bool relayout) {
 			_remoteScrollArea->width(),
 			showHeight()
 				- (_switch->geometry().bottom() + 1)
-				- _st.spacing
-				- _st.top);
+				- _st.sectionSpacing
+				- _st.position.y());
 		_localList->setFixedSize(
 			_localList->width(),
 			std::max(0, showHeight()
 				- (_tipBox->geometry().bottom() + 1)
-				- _st.spacing
-				- _st.top));
+				- _st.sectionSpacing
+				- _st.position.y()));
 		updateWidgetLayout();
 	}
 }
@@ -920,12 +956,12 @@ void FontProperty::initConnections() {
 void FontProperty::initLocalFontList() {
 	_localList->setCursor(Qt::PointingHandCursor);
 	_localList->setObjectName(QStringLiteral("localFontLanguage"));
-	_localList->setFixedSize(_st.localSize);
+	_localList->setFixedSize(_st.localListSize);
 	_localList->setModel(_fontComboBox->model());
 	_localList->setItemDelegate(new LocalFontStyledItemDelegate(
 		_st,
 		_localList));
-	_localList->setStyleSheet(listStyleSheet(_localList->objectName()));
+	_localList->setStyleSheet(localListStyleSheet());
 	_localList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 	_localList->verticalScrollBar()->hide();
 	_localList->setFocusPolicy(Qt::StrongFocus);
@@ -947,35 +983,35 @@ void FontProperty::initLocalFontList() {
 }
 
 void FontProperty::updateWidgetLayout() {
-	const auto x = _st.left;
-	auto y = _st.top;
+	const auto x = _st.position.x();
+	auto y = _st.position.y();
 	const auto place = [&](QWidget *widget) {
 		widget->move(x, y);
-		y += widget->height() + _st.spacing;
+		y += widget->height() + _st.sectionSpacing;
 	};
 	place(_title);
 	place(_recentList);
 	place(_switch);
 	_remoteScrollArea->move(x, y);
 	_tipBox->move(x, y);
-	_localList->move(x, _tipBox->geometry().bottom() + 1 + _st.spacing);
+	_localList->move(x, _tipBox->geometry().bottom() + 1 + _st.sectionSpacing);
 }
 
 void FontProperty::resizeEvent(QResizeEvent *e) {
 	DropDownWidget::resizeEvent(e);
 	updateWidgetLayout();
 	_remoteScrollArea->resize(
-		showWidth() - 2 * _st.left + _st.scrollBarWidth,
+		showWidth() - 2 * _st.position.x() + _st.scrollBarWidth,
 		std::max(0, showHeight()
 			- (_switch->geometry().bottom() + 1)
-			- _st.spacing
-			- _st.top));
+			- _st.sectionSpacing
+			- _st.position.y()));
 	_localList->setFixedSize(
 		_localList->width(),
 		std::max(0, showHeight()
 			- (_tipBox->geometry().bottom() + 1)
-			- _st.spacing
-			- _st.top));
+			- _st.sectionSpacing
+			- _st.position.y()));
 }
 
 void FontProperty::showEvent(QShowEvent *e) {
@@ -1109,11 +1145,11 @@ void FontProperty::initRemoteFontList() {
 		if (title.isEmpty()) {
 			continue;
 		}
-		const auto label = new Ui::Label(_remoteContainer, title, _st.typeTitle);
+		const auto label = new Ui::Label(_remoteContainer, title, _st.cloudTitle);
 		label->setObjectName(id);
 		label->move(0, y);
 		label->show();
-		y += label->height() + _st.spacing;
+		y += label->height() + _st.sectionSpacing;
 
 		const auto fonts = type.value(kRemoteFontListKey).toArray();
 		if (fonts.isEmpty()) {
@@ -1130,7 +1166,7 @@ void FontProperty::initRemoteFontList() {
 		list->setItemDelegate(delegate);
 		list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 		list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-		list->setStyleSheet(listStyleSheet(list->objectName()));
+		list->setStyleSheet(cloudListStyleSheet());
 		connect(list, &CustomListView::textClicked, this, [=](
 				QModelIndex index,
 				bool remote) {
@@ -1184,8 +1220,8 @@ void FontProperty::initRemoteFontList() {
 		}
 		list->setModel(model);
 		list->setFixedSize(
-			_st.remoteWidth,
-			model->rowCount() * _st.remoteRowHeight);
+			_st.cloudListSize.width(),
+			model->rowCount() * _st.cloudItemHeight);
 		list->move(0, y);
 		list->show();
 		y += list->height();
@@ -1202,11 +1238,11 @@ void FontProperty::initRemoteFontList() {
 				}
 			},
 			Qt::DirectConnection);
-		y += _st.spacing;
+		y += _st.sectionSpacing;
 	}
 	_remoteContainer->setFixedSize(
-		_st.remoteWidth,
-		std::max(0, y - _st.spacing));
+		_st.cloudListSize.width(),
+		std::max(0, y - _st.sectionSpacing));
 	for (const auto &font : _remoteFontMap) {
 		registerRemoteFont(font);
 	}

@@ -249,8 +249,12 @@ private:
 		RemoteFontStyledItemDelegate *delegate,
 		CustomListView *list,
 		const QModelIndex &index);
-	[[nodiscard]] QString listStyleSheet(const QString &objectName) const;
-	[[nodiscard]] QString scrollBarStyleSheet() const;
+	// One sheet for each kind of list, from that kind's fields.
+	[[nodiscard]] QString recentListStyleSheet() const;
+	[[nodiscard]] QString localListStyleSheet() const;
+	[[nodiscard]] QString cloudListStyleSheet() const;
+	// The outer scroll area's bar takes the list bars' sheet with no border.
+	[[nodiscard]] QString scrollBarStyleSheet(bool outer) const;
 	[[nodiscard]] static FontDataPtr RecordOf(const QModelIndex &index);
 
 	QFontComboBox *_fontComboBox = nullptr;

@@ -92,7 +92,7 @@ void MakeAndOpen(benchmark::State &state) {
 	for (auto _ : state) {
 		const auto widget = new RightBar::FontProperty(
 			picker.controller,
-			st::_fontPageStyle);
+			st::fontPageStyle);
 		picker.controller->setDropDownWidget(widget);
 		widget->show();
 		QCoreApplication::processEvents();
@@ -112,7 +112,7 @@ void Reopen(benchmark::State &state) {
 	picker.host.show();
 	const auto widget = new RightBar::FontProperty(
 		picker.controller,
-		st::_fontPageStyle);
+		st::fontPageStyle);
 	picker.controller->setDropDownWidget(widget);
 	for (auto _ : state) {
 		widget->show();
@@ -129,7 +129,7 @@ void BuildCloudLists(benchmark::State &state) {
 	auto picker = Picker();
 	const auto widget = new RightBar::FontProperty(
 		picker.controller,
-		st::_fontPageStyle);
+		st::fontPageStyle);
 	picker.controller->setDropDownWidget(widget);
 	for (auto _ : state) {
 		widget->initRemoteFontList();

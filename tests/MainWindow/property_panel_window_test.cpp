@@ -6,15 +6,19 @@
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_window.h"
+#include "RightBar/font_property.h"
 #include "RightBar/property_change.h"
 #include "RightBar/right_bar.h"
 #include "RightBar/right_bar_title_bar.h"
+#include "RightBar/text_property.h"
 #include "Workspace/editor_chrome.h"
 #include "styles/style_RightBar.h"
 #include "graphics_items/element_fixture.h"
 #include "panel_window.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/drop_down.h"
+#include "ui/widgets/label.h"
 #include "ui/widgets/popup_host.h"
 
 #include <QtGui/QKeyEvent>
@@ -184,6 +188,63 @@ TEST_F(PropertyPanelWindow, BoldThroughTheBridgeUndoesWithTheWindowsKeys) {
 	EXPECT_TRUE(key.isAccepted());
 	EXPECT_EQ(text->fontModel().isBold(), bold);
 	EXPECT_EQ(Tests::Calls, (Strings{ "2 undo 31 0" }));
+}
+
+// A template holding a text element: a family picked in the text row's
+// picker, on a page wired to the window's bridge, is one step that the
+// window's Ctrl+Z takes back.
+TEST_F(PropertyPanelWindow, FamilyPickedInThePickerUndoesWithCtrlZ) {
+	auto error = std::string();
+	auto document = json11::Json::parse(Document().toStdString(), error)
+		.object_items();
+	ASSERT_TRUE(error.empty()) << error;
+	document["layers"] = json11::Json::array{
+		Tests::ElementFixture("text_free.json") };
+	const auto view = open(QByteArray::fromStdString(
+		json11::Json(document).dump()));
+	ASSERT_NE(view, nullptr);
+	auto text = static_cast<Graphics::Item::Text*>(nullptr);
+	for (const auto item : view->labelScene()->items()) {
+		if (const auto found = dynamic_cast<Graphics::Item::Text*>(item)) {
+			text = found;
+		}
+	}
+	ASSERT_NE(text, nullptr);
+	text->setSelected(true);
+	ASSERT_TRUE(waitForPage(RightBar::TextPage));
+
+	const auto bridge = panel()->propertyChange();
+	auto page = Tests::FixturePage(_main, RightBar::TextPage);
+	page.propertyChange = bridge;
+	const auto row = new RightBar::TextProperty(&page, false, 1000);
+	const auto field = row->_fontFamily.data();
+	const auto picker = new RightBar::FontProperty(field, st::fontPageStyle);
+	field->setDropDownWidget(picker);
+	QObject::connect(
+		field,
+		&Ui::DropDownController::currentTextChanged,
+		[&](const QString &family) {
+			bridge->onFontFamilyChanged(
+				{ text },
+				{ text->fontModel().family() },
+				family);
+		});
+	const auto old = text->fontModel().family();
+	const auto family = (old == "DejaVu Serif")
+		? QString("DejaVu Sans")
+		: QString("DejaVu Serif");
+	const auto stack = view->undoStack();
+	const auto before = stack->count();
+	picker->updateDisplayText(
+		picker->localList()->findTextInListView(family),
+		false);
+	EXPECT_EQ(field->shownText(), family);
+	ASSERT_EQ(stack->count(), before + 1);
+	EXPECT_EQ(text->fontModel().family(), family);
+
+	QTest::keyClick(_main->window(), Qt::Key_Z, Qt::ControlModifier);
+	EXPECT_EQ(text->fontModel().family(), old);
+	EXPECT_EQ(stack->index(), before);
 }
 
 } // namespace

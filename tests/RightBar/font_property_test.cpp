@@ -24,6 +24,7 @@
 #include "ui/widgets/label.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -37,6 +38,9 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QUndoStack>
+
+#include <algorithm>
+#include <set>
 
 namespace font_property_test {
 namespace {
@@ -91,7 +95,7 @@ protected:
 	FontProperty *make() {
 		const auto result = new FontProperty(
 			_controller.get(),
-			st::_fontPageStyle);
+			st::fontPageStyle);
 		_controller->setDropDownWidget(result);
 		return result;
 	}
@@ -186,7 +190,7 @@ TEST_F(FontPropertyTest, WithoutAFileOnlyTheDefaultEntry) {
 	EXPECT_EQ(entry->fontDatabaseName, kDefault);
 	EXPECT_EQ(entry->fontID, -1);
 	EXPECT_EQ(savedRecentNames(), QStringList{ "System default" });
-	EXPECT_EQ(picker->recentList()->height(), st::_fontPageStyle.rowHeight);
+	EXPECT_EQ(picker->recentList()->height(), st::fontPageStyle.recentItemHeight);
 	EXPECT_EQ(_controller->shownText(), "System default");
 	EXPECT_TRUE(Tests::Log().mainContains("Couldn't open file for reading: " + recentPath()));
 
@@ -211,12 +215,16 @@ TEST_F(FontPropertyTest, RecentListKeepsFiveAndMovesTheChosenToTheTop) {
 	EXPECT_EQ(_applied.back(), families[0]);
 	EXPECT_EQ(savedRecentNames(), recentNames(picker));
 
-	for (auto i = 1; i != 4; ++i) {
+	// Four fonts are four rows of 36; from five on the list keeps 180.
+	for (auto i = 1; i != 3; ++i) {
 		picker->updateDisplayText(localRow(picker, families[i]), false);
 	}
+	ASSERT_EQ(picker->recentlyUsed().size(), 4);
+	EXPECT_EQ(picker->recentList()->size(), QSize(216, 144));
+	picker->updateDisplayText(localRow(picker, families[3]), false);
 	EXPECT_EQ(recentNames(picker), (QStringList{
 		"System default", families[3], families[2], families[1], families[0] }));
-	EXPECT_EQ(picker->recentList()->size(), st::_fontPageStyle.recentSize);
+	EXPECT_EQ(picker->recentList()->size(), QSize(216, 180));
 
 	// A new font drops the last; a listed one moves up and drops nothing.
 	picker->updateDisplayText(localRow(picker, families[4]), false);
@@ -339,8 +347,13 @@ TEST_F(FontPropertyTest, BrokenRecentFilesReadAsTheDefaultEntry) {
 		entry.write(recentPath());
 		_controller->setDropDownWidget(nullptr);
 		_controller->setCurrentText(QString());
+		Tests::Log().clear();
 		const auto picker = make();
 		EXPECT_EQ(recentNames(picker), entry.expected) << entry.name;
+		EXPECT_EQ(
+			Tests::Log().mainContains(
+				"Recently used fonts file " + recentPath() + " holds no fonts."),
+			entry.expected.size() == 1) << entry.name;
 		EXPECT_EQ(picker->recentList()->model()->rowCount(), entry.expected.size())
 			<< entry.name;
 		// The list in memory keeps working.
@@ -377,7 +390,7 @@ TEST_F(FontPropertyTest, CatalogueBuildsTitledListsAndRebuildsOnChange) {
 		QJsonObject{ { "fontTypeID", 3 }, { "fontType", "No list" } },
 	});
 	const auto picker = make();
-	const auto &st = st::_fontPageStyle;
+	const auto &st = st::fontPageStyle;
 	const auto container = picker->remoteContainer();
 	const auto titles = container->findChildren<Ui::Label*>(
 		QString(),
@@ -386,20 +399,20 @@ TEST_F(FontPropertyTest, CatalogueBuildsTitledListsAndRebuildsOnChange) {
 	const auto lists = cloudLists(picker);
 	ASSERT_EQ(lists.size(), 1u);
 	EXPECT_EQ(lists[0]->model()->rowCount(), 3);
-	EXPECT_EQ(lists[0]->height(), 3 * st.remoteRowHeight);
+	EXPECT_EQ(lists[0]->height(), 3 * st.cloudItemHeight);
 	const auto first = container->findChild<QWidget*>("1");
 	const auto second = container->findChild<QWidget*>("2");
 	ASSERT_NE(first, nullptr);
 	ASSERT_NE(second, nullptr);
 	EXPECT_EQ(first->y(), 0);
-	EXPECT_EQ(lists[0]->y(), first->height() + st.spacing);
-	EXPECT_EQ(second->y(), lists[0]->y() + lists[0]->height() + st.spacing);
+	EXPECT_EQ(lists[0]->y(), first->height() + st.sectionSpacing);
+	EXPECT_EQ(second->y(), lists[0]->y() + lists[0]->height() + st.sectionSpacing);
 	EXPECT_EQ(container->findChild<QWidget*>("9"), nullptr);
 	EXPECT_EQ(picker->remoteFontMap().keys(), (QStringList{ "Alpha", "Beta", "Gamma" }));
 	// Three titles, one list, and a spacing after all but the last.
 	EXPECT_EQ(
 		container->height(),
-		3 * first->height() + lists[0]->height() + 3 * st.spacing);
+		3 * first->height() + lists[0]->height() + 3 * st.sectionSpacing);
 
 	// Opening with the same file keeps the lists; a changed file rebuilds.
 	_window.show();
@@ -486,7 +499,7 @@ TEST_F(FontPropertyTest, PickedFamilyIsOneUndoStep) {
 	const auto old = text->fontModel().family();
 	const auto row = new RightBar::TextProperty(&page, false, 1000);
 	const auto field = row->_fontFamily.data();
-	const auto picker = new FontProperty(field, st::_fontPageStyle);
+	const auto picker = new FontProperty(field, st::fontPageStyle);
 	field->setDropDownWidget(picker);
 	QObject::connect(
 		field,
@@ -602,6 +615,86 @@ TEST_F(FontDownloadTest, ClickDownloadsRegistersAndChooses) {
 	EXPECT_FALSE(_picker->localList()->isVisible());
 }
 
+// A body of unknown length reports no total while it arrives: the ring
+// keeps its start until the end, when the whole is known; with a length
+// the ring moves through the chunks.
+TEST_F(FontDownloadTest, UnknownTotalLeavesTheRing) {
+	// Chunks far enough apart for the network layer to report between them.
+	auto slow = Tests::FakeResponse::Ok(Tests::ReadFile(kFontFile));
+	slow.chunkSize = 64 * 1024;
+	slow.chunkDelayMs = 60;
+	_server.route("/fonts/two.ttf", slow);
+	slow.announceLength = false;
+	_server.route("/fonts/one.ttf", slow);
+	makeWithCatalogue();
+	ASSERT_NE(_list, nullptr);
+	const auto seen = [&](int index) {
+		_picker->updateDisplayText(row(index), true);
+		auto result = std::set<int>();
+		auto timer = QElapsedTimer();
+		timer.start();
+		while (Record(row(index))->isDownloading && timer.elapsed() < 30000) {
+			QTest::qWait(2);
+			result.insert(delegate()->progress(index));
+		}
+		EXPECT_FALSE(Record(row(index))->isDownloading);
+		return result;
+	};
+	const auto unknown = seen(0);
+	EXPECT_TRUE(unknown.count(0));
+	EXPECT_TRUE(std::all_of(unknown.begin(), unknown.end(), [](int value) {
+		return value == 0 || value == 100;
+	})) << unknown.size() << " values";
+	EXPECT_EQ(Record(row(0))->fontDatabaseName, "DejaVu Sans");
+
+	const auto known = seen(1);
+	EXPECT_TRUE(std::any_of(known.begin(), known.end(), [](int value) {
+		return value > 0 && value < 100;
+	})) << known.size() << " values";
+	EXPECT_EQ(_controller->shownText(), "Cloud Two");
+}
+
+// Opening with a cloud font of a later type scrolls to that type's title.
+TEST_F(FontPropertyTest, OpeningScrollsToTheShownFontsType) {
+	const auto filler = [](int type, int first) {
+		auto fonts = QJsonArray();
+		for (auto i = 0; i != 30; ++i) {
+			fonts.push_back(FontObject(
+				first + i,
+				QString("Filler %1").arg(first + i),
+				type,
+				"http://x/f.ttf"));
+		}
+		return fonts;
+	};
+	writeCatalogue(QJsonArray{
+		FontType(1, "First", filler(1, 100)),
+		FontType(2, "Second", QJsonArray{
+			FontObject(201, "Cloud Kai", 2, "http://x/kai.ttf") }),
+		FontType(3, "Third", filler(3, 300)),
+	});
+	QFile::copy(kFontFile, _folder + "kai.ttf");
+	auto stored = Data::Font::FontData();
+	stored.fontID = 201;
+	stored.fontName = "Cloud Kai";
+	stored.fontDatabaseName = "DejaVu Sans";
+	stored.savedName = "kai.ttf";
+	Data::Font::addRemoteFontToDatabase(stored);
+
+	const auto picker = make();
+	_controller->setCurrentText("Cloud Kai");
+	_controller->refreshCurrentText();
+	ASSERT_EQ(_controller->shownText(), "Cloud Kai");
+	const auto title = picker->remoteContainer()->findChild<QWidget*>("2");
+	ASSERT_NE(title, nullptr);
+	ASSERT_GT(title->y(), picker->remoteScrollArea()->height());
+	_window.show();
+	picker->show();
+	EXPECT_EQ(picker->switchButton()->currentIndex(), 0);
+	const auto bar = picker->remoteScrollArea()->verticalScrollBar();
+	QTRY_COMPARE(bar->value(), title->y());
+}
+
 TEST_F(FontDownloadTest, OnlyTheLastRequestedIsChosen) {
 	routeFont("/fonts/one.ttf", true);
 	routeFont("/fonts/two.ttf");
@@ -713,21 +806,39 @@ TEST_F(FontDownloadTest, PickerLooksRight) {
 	_picker->show();
 	QTRY_COMPARE(_picker->switchButton()->currentIndex(), 1);
 	QCoreApplication::processEvents();
-	const auto size = QSize(st::_fontPageStyle.width, st::_fontPageStyle.height);
+	const auto size = QSize(st::fontPageStyle.width, st::fontPageStyle.height);
 	const auto title = _picker->findChild<Ui::Label*>(
 		QString(),
 		Qt::FindDirectChildrenOnly);
 	ASSERT_NE(title, nullptr);
 	const auto recent = _picker->recentList();
 	const auto defaultRow = Record(recent->model()->index(0, 0));
-	const auto textFg = st::_fontPageStyle.textFg->color;
+	const auto textFg = st::fontPageStyle.recentFg->color;
 	Tests::CheckWidgetShot(*_picker, "font_property_local", size, {
-		{ title->text(), "Recent", st::_fontPageStyle.title.textFg->color,
+		{ title->text(), "Recent", st::fontPageStyle.recentTitle.textFg->color,
 			title->geometry() },
 		{ defaultRow->fontName, "System default", textFg,
 			QRect(recent->mapTo(_picker, QPoint()), recent->visualRect(
 				recent->model()->index(0, 0)).size()) },
 	});
+
+	// The notice strip is its red at alpha 0x1A over the picker, not opaque.
+	const auto tip = _picker->tipBox();
+	EXPECT_EQ(tip->styleSheet(), "background: #1Ad43030; border-radius: 4px;");
+	{
+		const auto local = _picker->grab().toImage();
+		const auto x = tip->x() + tip->width() / 2;
+		const auto over = local.pixelColor(x, tip->geometry().bottom() - 2);
+		const auto under = local.pixelColor(x, tip->y() - 2);
+		const auto red = QColor(0xd4, 0x30, 0x30);
+		const auto blend = [](int below, int ink) {
+			return (below * (255 - 0x1A) + ink * 0x1A) / 255;
+		};
+		EXPECT_NEAR(over.red(), blend(under.red(), red.red()), 3);
+		EXPECT_NEAR(over.green(), blend(under.green(), red.green()), 3);
+		EXPECT_NEAR(over.blue(), blend(under.blue(), red.blue()), 3);
+		EXPECT_GT(over.green(), 200) << "the strip is not opaque red";
+	}
 
 	const auto font = Record(row(1));
 	font->isDownloading = true;
@@ -737,12 +848,12 @@ TEST_F(FontDownloadTest, PickerLooksRight) {
 	const auto typeTitle = _picker->remoteContainer()->findChild<Ui::Label*>("5");
 	ASSERT_NE(typeTitle, nullptr);
 	const auto image = Tests::CheckWidgetShot(*_picker, "font_property_cloud", size, {
-		{ typeTitle->text(), "Sans", st::_fontPageStyle.typeTitle.textFg->color,
+		{ typeTitle->text(), "Sans", st::fontPageStyle.cloudTitle.textFg->color,
 			QRect(typeTitle->mapTo(_picker, QPoint()), typeTitle->size()) },
 	});
 	const auto rect = delegate()->indicatorRect(_list->visualRect(row(1)));
 	const auto inPicker = QRect(_list->viewport()->mapTo(_picker, rect.topLeft()), rect.size());
-	EXPECT_GE(Tests::PixelsNear(image, inPicker, st::_fontPageStyle.ringFg->color), 3);
+	EXPECT_GE(Tests::PixelsNear(image, inPicker, st::fontPageStyle.progressFg->color), 3);
 	font->isDownloading = false;
 }
 

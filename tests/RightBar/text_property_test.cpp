@@ -17,6 +17,7 @@
 #include "ui/widgets/drop_down.h"
 #include "ui/widgets/label.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QIntValidator>
 #include <QtGui/QMouseEvent>
@@ -240,18 +241,24 @@ TEST_F(TextPropertyTest, ClickIsOneStepAndAHoldIsOneStepToo) {
 	EXPECT_EQ(undo.count(), before + 2);
 	EXPECT_EQ(_text->fontModel().pixelSize(), 20);
 
-	// Held: the first repeat after 500 ms, then one every 100 ms; each
-	// is a preview without a command, and the release commits the run.
+	// Held: the first repeat after 500 ms, then one every 100 ms, so a
+	// 2 s hold is about 16 steps; each is a preview without a command, and
+	// the release commits the run. A busy machine only delays the timer, so
+	// the schedule bounds the steps from above and loosely from below.
 	const auto button = _row->_fontSizeUp.data();
 	SendMouse(button, QEvent::MouseMove);
+	auto held = QElapsedTimer();
+	held.start();
 	SendMouse(button, QEvent::MouseButtonPress);
-	QTRY_VERIFY_WITH_TIMEOUT(
-		_row->_fontSize->currentText().toInt() >= 26,
-		10000);
+	QTest::qWait(2000);
 	EXPECT_TRUE(_bridge->fontSizePreview);
 	EXPECT_EQ(undo.count(), before + 2);
 	SendMouse(button, QEvent::MouseButtonRelease);
+	const auto elapsed = held.elapsed();
 	const auto reached = _row->_fontSize->currentText().toInt();
+	const auto steps = reached - 20;
+	EXPECT_LE(steps, 1 + (elapsed - 500) / 100) << elapsed << " ms";
+	EXPECT_GE(steps, 12) << elapsed << " ms";
 	EXPECT_FALSE(_bridge->fontSizePreview);
 	ASSERT_EQ(undo.count(), before + 3);
 	EXPECT_EQ(_text->fontModel().pixelSize(), reached);

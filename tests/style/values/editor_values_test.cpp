@@ -102,6 +102,7 @@ TEST_F(EditorStyleValues, InventoryOfTheEditorModules) {
 		"lineImageItemBgOver",
 		"labelInfoStyle",
 		"excelPageStyle",
+		"fontPageStyle",
 		"defaultNumberWidget",
 		"tablePageStyle",
 		"textHighlightTipsStyle",
@@ -112,9 +113,7 @@ TEST_F(EditorStyleValues, InventoryOfTheEditorModules) {
 	};
 	EXPECT_EQ(FirstObjects("RightBar", rightBar.size()), rightBar);
 
-	// The font picker, still on its working record, keeps its pictures
-	// under the numbers its final record takes; a count of -1 checks the
-	// numbering only.
+	// A count of -1 checks the numbering only.
 	const struct {
 		const char *module;
 		int count;
@@ -495,6 +494,12 @@ TEST_F(EditorStyleValues, RecordsEqualTheirBaseOutsideTheirListedFields) {
 				"textFg", "bgOver", "textFgOver", "textFgChecked",
 				"bgDisabled", "borderFg", "borderFgOver", "borderFgChecked" },
 		},
+		{
+			"fontPageStyle.recentTitle",
+			"defaultLabel",
+			{ "minSize", "font", "textFg" },
+		},
+		{ "fontPageStyle.cloudTitle", "fontPageStyle.recentTitle", {} },
 		{ "tablePageStyle.rowsField", "defaultNumberWidget", { "size" } },
 		{ "tablePageStyle.columnsField", "tablePageStyle.rowsField", {} },
 		{
@@ -700,6 +705,41 @@ TEST_F(EditorStyleValues, StatedFigures) {
 		{ 100, "excelPageStyle.errorIcon", "image [mask100 13x13 color0] 13x13" },
 		{ 100, "excelPageStyle.contentMaxHeight", "px 120" },
 		{ 100, "excelPageStyle.contentLineHeight", "px 40" },
+		{ 100, "fontPageStyle.width", "px 240" },
+		{ 100, "fontPageStyle.height", "px 816" },
+		{ 200, "fontPageStyle.height", "px 1632" },
+		{ 100, "fontPageStyle.position.x", "px 12" },
+		{ 100, "fontPageStyle.position.y", "px 12" },
+		{ 100, "fontPageStyle.sectionSpacing", "px 8" },
+		{ 100, "fontPageStyle.scrollBarHandleBg", "color191 #ebebeb" },
+		{ 100, "fontPageStyle.recentTitle.minSize.width", "px 216" },
+		{ 100, "fontPageStyle.recentTitle.font", "font 12" },
+		{ 100, "fontPageStyle.recentTitle.textFg", "color186 #999999" },
+		{ 100, "fontPageStyle.recentListSize.width", "px 216" },
+		{ 100, "fontPageStyle.recentListSize.height", "px 180" },
+		{ 100, "fontPageStyle.recentItemHeight", "px 36" },
+		{ 100, "fontPageStyle.recentItemBgOver", "color190 #f7f7f7" },
+		{ 100, "fontPageStyle.recentFg", "color161 #1f2124" },
+		{ 100, "fontPageStyle.checkIcon", "image [mask101 16x16 color0] 16x16" },
+		{ 100, "fontPageStyle.cloudListSize.width", "px 216" },
+		{ 100, "fontPageStyle.cloudItemPadding", "px 12" },
+		{ 100, "fontPageStyle.coverSize.width", "px 169" },
+		{ 100, "fontPageStyle.coverSize.height", "px 20" },
+		{ 100, "fontPageStyle.downloadIcon", "image [mask102 16x16 color0] 16x16" },
+		{ 100, "fontPageStyle.progressFg", "color156 #1faba5" },
+		{ 50, "fontPageStyle.progressWidth", "px 1" },
+		{ 100, "fontPageStyle.noticeSize.height", "px 44" },
+		{ 100, "fontPageStyle.noticeBg", "color201 #d43030" },
+		{ 100, "fontPageStyle.noticeFg", "color107 #d43030" },
+		{ 100, "fontPageStyle.noticeIcon", "image [mask95 12x12 color0] 12x12" },
+		{ 100, "fontPageStyle.noticeFont", "font 11" },
+		{ 100, "fontPageStyle.noticeRadius", "px 4" },
+		{ 100, "fontPageStyle.localListSize.height", "px 432" },
+		{ 100, "fontPageStyle.localItemRadius", "px 4" },
+		{ 100, "fontPageStyle.spareColor1", "color105 #ffffff" },
+		{ 100, "fontPageStyle.spareLength1", "px 14" },
+		{ 100, "fontPageStyle.spareSize.width", "px 188" },
+		{ 100, "fontPageStyle.spareSize.height", "px 32" },
 		{ 100, "defaultNumberWidget.size.height", "px 40" },
 		{ 100, "tablePageStyle.rowsField.size.width", "px 90" },
 		{ 100, "tablePageStyle.columnsField.size.height", "px 40" },

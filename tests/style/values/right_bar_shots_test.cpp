@@ -1,5 +1,6 @@
-// The property panel's title bar, text style row, shape choices and line
-// row drawn at the scale of this run, kept as shots (TAVRIO_TEST_ARTIFACTS)
+// The property panel's title bar, text style row, shape choices, line row
+// and the image page's and font picker's pictures drawn at the scale of
+// this run, kept as shots (TAVRIO_TEST_ARTIFACTS)
 // for a person to compare across scales; their sizes follow the records.
 #include "style_leaves.h"
 
@@ -216,4 +217,52 @@ TEST_F(RightBarShots, ShapeChoicesAndLineRow) {
 			list.copy(QRect(QPoint(0, i * rowSize.height()), rowSize)),
 			Qt::white), 10) << i;
 	}
+}
+
+// The image page's pictures and the font picker's, each at its record's size
+// for this scale, kept as one strip.
+TEST_F(RightBarShots, ImagePageAndFontPickerPictures) {
+	const struct {
+		const char *what;
+		const style::image &image;
+		QSize size;
+	} pictures[] = {
+		{ "replace", st::stickerStyle.replaceButton.icon, { 12, 12 } },
+		{ "replace over", st::stickerStyle.replaceButton.iconOver, { 12, 12 } },
+		{ "back", st::imageStyle.spareIconButton.icon, { 7, 12 } },
+		{ "back over", st::imageStyle.spareIconButton.iconOver, { 7, 11 } },
+		{ "check", st::fontPageStyle.checkIcon, { 16, 16 } },
+		{ "download", st::fontPageStyle.downloadIcon, { 16, 16 } },
+		{ "notice", st::fontPageStyle.noticeIcon, { 12, 12 } },
+	};
+	const auto cell = px(24);
+	auto strip = QImage(
+		cell * int(std::size(pictures)),
+		cell,
+		QImage::Format_ARGB32);
+	strip.fill(Qt::white);
+	auto p = QPainter(&strip);
+	auto x = 0;
+	for (const auto &picture : pictures) {
+		const auto image = picture.image.ensureImage();
+		ASSERT_FALSE(image.isNull()) << picture.what;
+		const auto size = image.size() / image.devicePixelRatio();
+		EXPECT_NEAR(size.width(), px(picture.size.width()), 3) << picture.what;
+		EXPECT_NEAR(size.height(), px(picture.size.height()), 3) << picture.what;
+		p.drawImage(
+			QRect(
+				QPoint(
+					x + (cell - size.width()) / 2,
+					(cell - size.height()) / 2),
+				size),
+			image);
+		x += cell;
+	}
+	p.end();
+	for (auto i = 0; i != int(std::size(pictures)); ++i) {
+		EXPECT_GT(CoveredPixels(
+			strip.copy(QRect(i * cell, 0, cell, cell)),
+			Qt::white), 4) << pictures[i].what;
+	}
+	Tests::SaveArtifact(strip, name("image_and_font_pictures"));
 }
