@@ -38,6 +38,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QGraphicsItem>
 
 #include <gtest/gtest.h>
 
@@ -683,6 +684,91 @@ TEST_F(ClosingDeathTest, QuitAsksClosesTabsAndEndsTheLoop) {
 		::testing::ExitedWithCode(0),
 		"prompts=Unsaved content in “A”. Save changes\\?\\|Unsaved content in "
 		"“B”. Save changes\\? tabs=0 copies=0 quitting=1 queue=0 scene=1");
+}
+
+// A quit that a cancelled save or the prompt's close button stops leaves
+// the program as it was: edits still mark the label unsaved, the process
+// is not marked as quitting, presses still ask for consent, and the label
+// and its crash copy stay. A later quit then ends the program.
+TEST_F(ClosingDeathTest, StoppedQuitLeavesTheProgramRunning) {
+	const auto run = [&] {
+		auto waits = Tests::ScopedWaits(10);
+		_application.settings().userFolder = _dir.path() + "/User/";
+		QDir().mkpath(_dir.path() + "/User");
+		_application.settings().usagePolicyConsent = 1;
+		const auto a = openUnsaved("A");
+		if (!a) {
+			return 10;
+		}
+		// A's save cannot be written: its dialog closes without saving.
+		a->labelScene()->_labelTemplate->linkedFilePath =
+			"/proc/tavrio/a.tavrio";
+		a->crashRecord(true);
+		Graphics::finishCrashRecordWrites();
+		const auto copy = Graphics::crashRecordFilePath(a->crashRecordName());
+		const auto state = [&] {
+			Graphics::finishCrashRecordWrites();
+			const auto unsaved = !a->alreadySaved();
+			a->setSaved(true);
+			const auto item = a->labelScene()->itemList(false).value(0);
+			if (item) {
+				item->setPos(item->pos() + QPointF(1, 1));
+			}
+			const auto edited = !a->alreadySaved();
+			a->setSaved(false);
+			QTest::mouseClick(a->viewport(), Qt::LeftButton);
+			const auto consent = _main->usagePolicyShown();
+			const auto window = _application.app().windowController()->widget();
+			if (const auto layers = window->layerStack()) {
+				layers->hideAll(anim::type::instant);
+			}
+			QTest::qWaitFor([&] { return !_main->usagePolicyShown(); }, 5000);
+			return QString(
+				"quits=%1 tabs=%2 unsaved=%3 copy=%4 quitting=%5 edit=%6 "
+				"consent=%7"
+			).arg(_calls.quits).arg(_tabs->count()).arg(int(unsaved)).arg(
+				int(QFile::exists(copy))).arg(int(Global::isQuitingApp())).arg(
+				int(edited)).arg(int(consent));
+		};
+		auto report = QStringList();
+
+		_main->requestQuitApp();
+		answer(prompt("A"), "Save");
+		QTest::qWait(50);
+		report.push_back(state());
+
+		_main->requestQuitApp();
+		const auto close = box()
+			? box()->findChild<Ui::IconButtonOld*>()
+			: nullptr;
+		if (!close) {
+			return 11;
+		}
+		QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+		QTest::qWaitFor([&] { return box() == nullptr; }, 5000);
+		report.push_back(state());
+
+		// A save dialog that closes goes on with the stopped quit.
+		Global::notifySaveTemplateDialogClosed(0);
+		answer(prompt("A"), "Don't Save");
+		QTest::qWaitFor([&] { return _calls.quits == 1; }, 5000);
+		std::fprintf(
+			stderr,
+			"%s | %s | quits=%d tabs=%d copies=%d quitting=%d\n",
+			report[0].toUtf8().constData(),
+			report[1].toUtf8().constData(),
+			_calls.quits,
+			_tabs->count(),
+			int(Graphics::crashRecordFiles().size()),
+			int(Global::isQuitingApp()));
+		return 0;
+	};
+	EXPECT_EXIT(
+		std::exit(run()),
+		::testing::ExitedWithCode(0),
+		"quits=0 tabs=1 unsaved=1 copy=1 quitting=0 edit=1 consent=1 \\| "
+		"quits=0 tabs=1 unsaved=1 copy=1 quitting=0 edit=1 consent=1 \\| "
+		"quits=1 tabs=0 copies=0 quitting=1");
 }
 
 // With no tab the quit ends the loop at once.
