@@ -217,7 +217,7 @@ TEST_F(ClosingTest, LanguageAndUnitSwitchesRecordAndRestart) {
 	EXPECT_EQ(settings.unitOfLength.current(), Settings::UnitOfLength::Millimetres);
 
 	// One restart, 250 ms after the first confirmation.
-	QTRY_VERIFY(!_calls.exits.empty());
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !_calls.exits.empty(); }, 5000));
 	QTest::qWait(50);
 	EXPECT_EQ(waits.count(250), 1);
 	EXPECT_EQ(_calls.steps, (QStringList{ "close", "start" }));
@@ -232,7 +232,8 @@ TEST_F(ClosingTest, LanguageAndUnitSwitchesRecordAndRestart) {
 	_main->unitOfLengthInch();
 	answer("Unit switched to inch. \nRestart app to apply.", "OK");
 	EXPECT_EQ(settings.restartSettings.current(), "{\"unitOfLength\": 2}");
-	QTRY_COMPARE(_calls.exits.size(), size_t(2));
+	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(2); }, 5000);
+	ASSERT_EQ(_calls.exits.size(), size_t(2));
 }
 
 // The server switch refuses what it cannot do, each with its toast, and
@@ -319,7 +320,8 @@ TEST_F(ClosingTest, ServerSwitchRefusesOrLogsOutAndRestarts) {
 	EXPECT_TRUE(file->token.current().isEmpty());
 
 	// The failed start is logged and the single-instance server is back.
-	QTRY_COMPARE(_calls.steps.size(), 3);
+	QTest::qWaitFor([&] { return _calls.steps.size() == 3; }, 5000);
+	ASSERT_EQ(_calls.steps.size(), 3);
 	EXPECT_EQ(_calls.steps, (QStringList{ "close", "start", "listen" }));
 	EXPECT_TRUE(_calls.exits.empty());
 	EXPECT_TRUE(messages.texts(QtWarningMsg).contains(
@@ -356,7 +358,8 @@ TEST_F(ClosingTest, RestartAsksAboutEachUnsavedLabelInTabOrder) {
 		Tests::PressButton(*shown, "Don't Save");
 	}
 	EXPECT_EQ(topLayer(), nullptr);
-	QTRY_COMPARE(_calls.exits.size(), size_t(1));
+	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(1); }, 5000);
+	ASSERT_EQ(_calls.exits.size(), size_t(1));
 	EXPECT_EQ(waits.count(250), 1);
 	EXPECT_EQ(_calls.steps, (QStringList{ "close", "start" }));
 	// A restart closes no tab and removes no crash copy.
@@ -409,7 +412,8 @@ TEST_F(ClosingTest, ExitSaveGoesOnOnlyOnceSaved) {
 		{ "*.tavrio" },
 		QDir::Files).size(), 1);
 	answer(prompt("B"), "Don't Save");
-	QTRY_COMPARE(_calls.exits.size(), size_t(1));
+	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(1); }, 5000);
+	ASSERT_EQ(_calls.exits.size(), size_t(1));
 }
 
 // The prompt's close button stops the exit; a later save dialog that
@@ -425,13 +429,14 @@ TEST_F(ClosingTest, ClosedPromptStopsTheExitUntilASaveGoesOn) {
 	const auto close = box()->findChild<Ui::IconButtonOld*>();
 	ASSERT_NE(close, nullptr);
 	QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
-	QTRY_VERIFY(box() == nullptr);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return box() == nullptr; }, 5000));
 	QTest::qWait(50);
 	EXPECT_TRUE(_calls.steps.isEmpty());
 
 	a->setSaved(true);
 	Global::notifySaveTemplateDialogClosed(0);
-	QTRY_COMPARE(_calls.exits.size(), size_t(1));
+	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(1); }, 5000);
+	ASSERT_EQ(_calls.exits.size(), size_t(1));
 }
 
 // Closing the current tab: cable and saved labels at once, the home page
@@ -600,9 +605,10 @@ TEST_F(ClosingTest, RestartStartsTheProgramDetached) {
 	Global::SetProcessHooks(hooks);
 
 	_main->reStartApp();
-	QTRY_COMPARE(_calls.exits.size(), size_t(1));
+	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(1); }, 5000);
+	ASSERT_EQ(_calls.exits.size(), size_t(1));
 	EXPECT_EQ(_calls.program, QCoreApplication::applicationFilePath());
-	QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 20000);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out); }, 20000));
 	auto file = QFile(out);
 	ASSERT_TRUE(file.open(QIODevice::ReadOnly));
 	const auto lines = QString::fromUtf8(file.readAll()).split('\n');
