@@ -777,18 +777,36 @@ TEST_F(ClosingDeathTest, StoppedQuitLeavesTheProgramRunning) {
 		"quits=1 tabs=0 copies=0 quitting=1");
 }
 
-// With no tab the quit ends the loop at once.
+// With no tab the quit ends the loop at once, and a copy left by an
+// earlier run goes.
 TEST_F(ClosingDeathTest, QuitWithoutTabsEndsAtOnce) {
 	const auto run = [&] {
 		Global::SetProcessHooks({});
+		const auto left = Graphics::crashRecordFilePath(
+			"crash_1_Left_ab12.tavrio");
+		QDir().mkpath(QFileInfo(left).path());
+		auto file = QFile(left);
+		if (!file.open(QIODevice::WriteOnly) || file.write(Document()) <= 0) {
+			return 10;
+		}
+		file.close();
+		const auto before = Graphics::crashRecordFiles().size();
 		auto loop = QEventLoop();
 		QTimer::singleShot(0, [&] { _main->quit(); });
 		QTimer::singleShot(20000, [&] { loop.exit(12); });
 		const auto code = loop.exec();
-		std::fprintf(stderr, "layers=%d\n", topLayer() ? 1 : 0);
+		std::fprintf(
+			stderr,
+			"layers=%d copies=%d/%d\n",
+			topLayer() ? 1 : 0,
+			int(before),
+			int(Graphics::crashRecordFiles().size()));
 		return code;
 	};
-	EXPECT_EXIT(std::exit(run()), ::testing::ExitedWithCode(0), "layers=0");
+	EXPECT_EXIT(
+		std::exit(run()),
+		::testing::ExitedWithCode(0),
+		"layers=0 copies=1/0");
 }
 
 } // namespace
