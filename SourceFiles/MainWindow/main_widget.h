@@ -307,6 +307,9 @@ private:
 	void promptToSaveBeforeExit(Graphics::View *view);
 	void saveBeforeExit(Graphics::View *view);
 	void exitSaveEnded();
+	// Takes the consent filter away while a quit asks its questions, and
+	// gives it back when the quit stops.
+	void suspendConsentFilter(bool suspended);
 	void saveDialogClosed(int token);
 	void restartNow();
 	[[nodiscard]] QPoint stickerListPosition(
@@ -387,6 +390,7 @@ private:
 	bool _restartPending = false;
 	bool _homePageShown = false;
 	bool _eventFilterInstalled = false;
+	bool _consentFilterSuspended = false;
 	bool _usagePolicyShown = false;
 	Workspace::EditorKind _editorKind;
 	QStringList _droppedFiles;

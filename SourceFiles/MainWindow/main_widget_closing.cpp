@@ -255,6 +255,10 @@ void MainWidget::requestRestartApp() {
 	if (_exitPrompt) {
 		// Asked already; its buttons go on.
 		return;
+	} else if (_closingMode == kQuitMode) {
+		// Also when a stopped quit goes on: the consent dialog would
+		// replace the prompts.
+		suspendConsentFilter(true);
 	}
 	const auto count = _tabWidget ? _tabWidget->count() : 0;
 	for (auto i = 0; i != count; ++i) {
@@ -270,22 +274,29 @@ void MainWidget::requestRestartApp() {
 	if (_closingMode == kRestartMode) {
 		reStartApp();
 	} else if (_closingMode == kQuitMode) {
+		// Marked only once no prompt can stop the quit: a program that
+		// goes on must still see its edits and fetch its label stock.
+		Global::setQuitingApp();
+		Dialog::LabelListTask::getInstance()->clearTask();
 		_impl->quit();
 	}
 }
 
 void MainWidget::promptToSaveBeforeExit(Graphics::View *view) {
 	const auto guarded = QPointer<Graphics::View>(view);
+	const auto answered = std::make_shared<bool>(false);
 	auto box = Graphics::MakeSavePrompt(
 		view,
 		window(),
 		crl::guard(this, [=] {
+			*answered = true;
 			_exitPrompt = nullptr;
 			if (guarded) {
 				saveBeforeExit(guarded.data());
 			}
 		}),
 		crl::guard(this, [=] {
+			*answered = true;
 			_exitPrompt = nullptr;
 			// The changes are given up.
 			if (guarded) {
@@ -294,6 +305,13 @@ void MainWidget::promptToSaveBeforeExit(Graphics::View *view) {
 			requestRestartApp();
 		}));
 	_exitPrompt = box.get();
+	// Closed unanswered, the prompt leaves the program running until a
+	// save goes on with the exit.
+	QObject::connect(box.get(), &QObject::destroyed, this, [=] {
+		if (!*answered && _closingMode == kQuitMode) {
+			suspendConsentFilter(false);
+		}
+	});
 	Dialog::showTipBox(std::move(box), Dialog::LayerOption::Push);
 }
 
@@ -321,6 +339,9 @@ void MainWidget::exitSaveEnded() {
 	const auto view = std::exchange(_exitSaveView, nullptr);
 	if (view && !view->alreadySaved()) {
 		_closingRequested = false;
+		if (_closingMode == kQuitMode) {
+			suspendConsentFilter(false);
+		}
 		LOG(("Editor Info: the exit stopped, a label was not saved."));
 		return;
 	}
@@ -372,11 +393,7 @@ void MainWidget::requestQuitApp() {
 		QuitForTests()();
 		return;
 	}
-	if (_eventFilterInstalled) {
-		QCoreApplication::instance()->removeEventFilter(this);
-		_eventFilterInstalled = false;
-		_usagePolicyShown = false;
-	}
+	suspendConsentFilter(true);
 	if (Global::hasSettings()) {
 		const auto &settings = Global::settings();
 		const auto login = Data::Login::getInstance();
@@ -392,11 +409,21 @@ void MainWidget::requestQuitApp() {
 	if (menu && menu->isVisible()) {
 		menu->hide();
 	}
-	Global::setQuitingApp();
-	Dialog::LabelListTask::getInstance()->clearTask();
 	_closingRequested = true;
 	_closingMode = kQuitMode;
 	requestRestartApp();
+}
+
+void MainWidget::suspendConsentFilter(bool suspended) {
+	if (suspended && _eventFilterInstalled) {
+		QCoreApplication::instance()->removeEventFilter(this);
+		_eventFilterInstalled = false;
+		_usagePolicyShown = false;
+		_consentFilterSuspended = true;
+	} else if (!suspended && std::exchange(_consentFilterSuspended, false)) {
+		QCoreApplication::instance()->installEventFilter(this);
+		_eventFilterInstalled = true;
+	}
 }
 
 void MainWidget::closeALLCloudTemplate() {

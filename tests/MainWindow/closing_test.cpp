@@ -42,6 +42,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QGraphicsItem>
 
 #include <gtest/gtest.h>
 
@@ -220,7 +221,7 @@ TEST_F(ClosingTest, LanguageAndUnitSwitchesRecordAndRestart) {
 	EXPECT_EQ(settings.unitOfLength.current(), Settings::UnitOfLength::Millimetres);
 
 	// One restart, 250 ms after the first confirmation.
-	QTRY_VERIFY(!_calls.exits.empty());
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !_calls.exits.empty(); }, 5000));
 	QTest::qWait(50);
 	EXPECT_EQ(waits.count(250), 1);
 	EXPECT_EQ(_calls.steps, (QStringList{ "close", "start" }));
@@ -235,7 +236,8 @@ TEST_F(ClosingTest, LanguageAndUnitSwitchesRecordAndRestart) {
 	_main->unitOfLengthInch();
 	answer("Unit switched to inch. \nRestart app to apply.", "OK");
 	EXPECT_EQ(settings.restartSettings.current(), "{\"unitOfLength\": 2}");
-	QTRY_COMPARE(_calls.exits.size(), size_t(2));
+	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(2); }, 5000);
+	ASSERT_EQ(_calls.exits.size(), size_t(2));
 }
 
 // The server switch refuses what it cannot do, each with its toast, and
@@ -322,7 +324,8 @@ TEST_F(ClosingTest, ServerSwitchRefusesOrLogsOutAndRestarts) {
 	EXPECT_TRUE(file->token.current().isEmpty());
 
 	// The failed start is logged and the single-instance server is back.
-	QTRY_COMPARE(_calls.steps.size(), 3);
+	QTest::qWaitFor([&] { return _calls.steps.size() == 3; }, 5000);
+	ASSERT_EQ(_calls.steps.size(), 3);
 	EXPECT_EQ(_calls.steps, (QStringList{ "close", "start", "listen" }));
 	EXPECT_TRUE(_calls.exits.empty());
 	EXPECT_TRUE(messages.texts(QtWarningMsg).contains(
@@ -359,7 +362,8 @@ TEST_F(ClosingTest, RestartAsksAboutEachUnsavedLabelInTabOrder) {
 		Tests::PressButton(*shown, "Don't Save");
 	}
 	EXPECT_EQ(topLayer(), nullptr);
-	QTRY_COMPARE(_calls.exits.size(), size_t(1));
+	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(1); }, 5000);
+	ASSERT_EQ(_calls.exits.size(), size_t(1));
 	EXPECT_EQ(waits.count(250), 1);
 	EXPECT_EQ(_calls.steps, (QStringList{ "close", "start" }));
 	// A restart closes no tab and removes no crash copy.
@@ -412,7 +416,8 @@ TEST_F(ClosingTest, ExitSaveGoesOnOnlyOnceSaved) {
 		{ "*.tavrio" },
 		QDir::Files).size(), 1);
 	answer(prompt("B"), "Don't Save");
-	QTRY_COMPARE(_calls.exits.size(), size_t(1));
+	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(1); }, 5000);
+	ASSERT_EQ(_calls.exits.size(), size_t(1));
 }
 
 // The prompt's close button stops the exit; a later save dialog that
@@ -428,13 +433,14 @@ TEST_F(ClosingTest, ClosedPromptStopsTheExitUntilASaveGoesOn) {
 	const auto close = box()->findChild<Ui::IconButtonOld*>();
 	ASSERT_NE(close, nullptr);
 	QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
-	QTRY_VERIFY(box() == nullptr);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return box() == nullptr; }, 5000));
 	QTest::qWait(50);
 	EXPECT_TRUE(_calls.steps.isEmpty());
 
 	a->setSaved(true);
 	Global::notifySaveTemplateDialogClosed(0);
-	QTRY_COMPARE(_calls.exits.size(), size_t(1));
+	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(1); }, 5000);
+	ASSERT_EQ(_calls.exits.size(), size_t(1));
 }
 
 // Closing the current tab: cable and saved labels at once, the home page
@@ -603,9 +609,10 @@ TEST_F(ClosingTest, RestartStartsTheProgramDetached) {
 	Global::SetProcessHooks(hooks);
 
 	_main->reStartApp();
-	QTRY_COMPARE(_calls.exits.size(), size_t(1));
+	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(1); }, 5000);
+	ASSERT_EQ(_calls.exits.size(), size_t(1));
 	EXPECT_EQ(_calls.program, QCoreApplication::applicationFilePath());
-	QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 20000);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out); }, 20000));
 	auto file = QFile(out);
 	ASSERT_TRUE(file.open(QIODevice::ReadOnly));
 	const auto lines = QString::fromUtf8(file.readAll()).split('\n');
@@ -753,18 +760,121 @@ TEST_F(ClosingDeathTest, UpdateInstallAsksAboutUnsavedLabelsBeforeQuitting) {
 		"changes\\? before=0 quits=1 exits=0");
 }
 
-// With no tab the quit ends the loop at once.
+// A quit that a cancelled save or the prompt's close button stops leaves
+// the program as it was: edits still mark the label unsaved, the process
+// is not marked as quitting, presses still ask for consent, and the label
+// and its crash copy stay. A later quit then ends the program.
+TEST_F(ClosingDeathTest, StoppedQuitLeavesTheProgramRunning) {
+	const auto run = [&] {
+		auto waits = Tests::ScopedWaits(10);
+		_application.settings().userFolder = _dir.path() + "/User/";
+		QDir().mkpath(_dir.path() + "/User");
+		_application.settings().usagePolicyConsent = 1;
+		const auto a = openUnsaved("A");
+		if (!a) {
+			return 10;
+		}
+		// A's save cannot be written: its dialog closes without saving.
+		a->labelScene()->_labelTemplate->linkedFilePath =
+			"/proc/tavrio/a.tavrio";
+		a->crashRecord(true);
+		Graphics::finishCrashRecordWrites();
+		const auto copy = Graphics::crashRecordFilePath(a->crashRecordName());
+		const auto state = [&] {
+			Graphics::finishCrashRecordWrites();
+			const auto unsaved = !a->alreadySaved();
+			a->setSaved(true);
+			const auto item = a->labelScene()->itemList(false).value(0);
+			if (item) {
+				item->setPos(item->pos() + QPointF(1, 1));
+			}
+			const auto edited = !a->alreadySaved();
+			a->setSaved(false);
+			QTest::mouseClick(a->viewport(), Qt::LeftButton);
+			const auto consent = _main->usagePolicyShown();
+			const auto window = _application.app().windowController()->widget();
+			if (const auto layers = window->layerStack()) {
+				layers->hideAll(anim::type::instant);
+			}
+			QTest::qWaitFor([&] { return !_main->usagePolicyShown(); }, 5000);
+			return QString(
+				"quits=%1 tabs=%2 unsaved=%3 copy=%4 quitting=%5 edit=%6 "
+				"consent=%7"
+			).arg(_calls.quits).arg(_tabs->count()).arg(int(unsaved)).arg(
+				int(QFile::exists(copy))).arg(int(Global::isQuitingApp())).arg(
+				int(edited)).arg(int(consent));
+		};
+		auto report = QStringList();
+
+		_main->requestQuitApp();
+		answer(prompt("A"), "Save");
+		QTest::qWait(50);
+		report.push_back(state());
+
+		_main->requestQuitApp();
+		const auto close = box()
+			? box()->findChild<Ui::IconButtonOld*>()
+			: nullptr;
+		if (!close) {
+			return 11;
+		}
+		QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+		QTest::qWaitFor([&] { return box() == nullptr; }, 5000);
+		report.push_back(state());
+
+		// A save dialog that closes goes on with the stopped quit.
+		Global::notifySaveTemplateDialogClosed(0);
+		answer(prompt("A"), "Don't Save");
+		QTest::qWaitFor([&] { return _calls.quits == 1; }, 5000);
+		std::fprintf(
+			stderr,
+			"%s | %s | quits=%d tabs=%d copies=%d quitting=%d\n",
+			report[0].toUtf8().constData(),
+			report[1].toUtf8().constData(),
+			_calls.quits,
+			_tabs->count(),
+			int(Graphics::crashRecordFiles().size()),
+			int(Global::isQuitingApp()));
+		return 0;
+	};
+	EXPECT_EXIT(
+		std::exit(run()),
+		::testing::ExitedWithCode(0),
+		"quits=0 tabs=1 unsaved=1 copy=1 quitting=0 edit=1 consent=1 \\| "
+		"quits=0 tabs=1 unsaved=1 copy=1 quitting=0 edit=1 consent=1 \\| "
+		"quits=1 tabs=0 copies=0 quitting=1");
+}
+
+// With no tab the quit ends the loop at once, and a copy left by an
+// earlier run goes.
 TEST_F(ClosingDeathTest, QuitWithoutTabsEndsAtOnce) {
 	const auto run = [&] {
 		Global::SetProcessHooks({});
+		const auto left = Graphics::crashRecordFilePath(
+			"crash_1_Left_ab12.tavrio");
+		QDir().mkpath(QFileInfo(left).path());
+		auto file = QFile(left);
+		if (!file.open(QIODevice::WriteOnly) || file.write(Document()) <= 0) {
+			return 10;
+		}
+		file.close();
+		const auto before = Graphics::crashRecordFiles().size();
 		auto loop = QEventLoop();
 		QTimer::singleShot(0, [&] { _main->quit(); });
 		QTimer::singleShot(20000, [&] { loop.exit(12); });
 		const auto code = loop.exec();
-		std::fprintf(stderr, "layers=%d\n", topLayer() ? 1 : 0);
+		std::fprintf(
+			stderr,
+			"layers=%d copies=%d/%d\n",
+			topLayer() ? 1 : 0,
+			int(before),
+			int(Graphics::crashRecordFiles().size()));
 		return code;
 	};
-	EXPECT_EXIT(std::exit(run()), ::testing::ExitedWithCode(0), "layers=0");
+	EXPECT_EXIT(
+		std::exit(run()),
+		::testing::ExitedWithCode(0),
+		"layers=0 copies=1/0");
 }
 
 } // namespace

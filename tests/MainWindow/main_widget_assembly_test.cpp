@@ -521,6 +521,22 @@ TEST_F(MainWidgetAssembly, BrowseOnlyConsentHoldsPressesForItsDialog) {
 	EXPECT_EQ(dialogs(), 0);
 	delete close;
 
+	// So is a press in an application-modal window of its own.
+	auto modal = QWidget();
+	modal.setWindowModality(Qt::ApplicationModal);
+	modal.resize(120, 60);
+	const auto inside = new QPushButton(&modal);
+	inside->setGeometry(10, 10, 80, 30);
+	modal.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&modal));
+	auto modalCounter = PressCounter(inside);
+	QTest::mousePress(inside, Qt::LeftButton);
+	QTest::mouseRelease(inside, Qt::LeftButton);
+	EXPECT_EQ(modalCounter.presses, 1);
+	EXPECT_EQ(dialogs(), 0);
+	EXPECT_FALSE(_main->usagePolicyShown());
+	modal.hide();
+
 	// Another answer clears the flag at the next event, even while the
 	// dialog is still there.
 	QTest::mousePress(target, Qt::LeftButton);

@@ -129,8 +129,9 @@ TEST_F(PropertyPanelWindow, PanelShotsInTheWindow) {
 			ASSERT_NE(item, nullptr) << name;
 			item->setSelected(true);
 		}
-		ASSERT_TRUE(QTest::qWaitFor([&] {
-			return right->tileBar()->elementTab()->text() == title;
+		// A lambda may not name a structured binding before C++20.
+		ASSERT_TRUE(QTest::qWaitFor([&, expected = title] {
+			return right->tileBar()->elementTab()->text() == expected;
 		}, 5000)) << name;
 		const auto bar = right->tileBar();
 		auto texts = std::vector<Tests::ShotText>{ {

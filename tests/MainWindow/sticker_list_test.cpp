@@ -6,6 +6,7 @@
 #include "Database/sql_layer.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_image.h"
+#include "Graphics/items/item_top_button.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
@@ -26,6 +27,7 @@
 #include "support/toast_recorder.h"
 #include "ui/style/style_core.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/tooltip.h"
 #include "rpl/with_next.h"
 
 #include "styles/style_Dialog.h"
@@ -204,14 +206,15 @@ TEST_F(StickerListTest, PlacedBesideItsCallerAndReused) {
 	_main->showStickerList(ShowTypePalette, nullptr);
 	const auto list = popup();
 	ASSERT_NE(list, nullptr);
-	QTRY_VERIFY(list->isVisible());
+	ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
 	EXPECT_EQ(list->size(), size);
 	const auto palette = _main->generalChrome()->panels().leftPanel;
 	EXPECT_EQ(list->pos(), QPoint(
 		palette->geometry().right(),
 		palette->geometry().top() + style::ConvertScale(165)));
 	EXPECT_EQ(list->uploadButton()->text(), " Picture");
-	QTRY_VERIFY(list->graphicsEffect() == nullptr);
+	ASSERT_TRUE(QTest::qWaitFor(
+		[&] { return list->graphicsEffect() == nullptr; }, 5000));
 	Tests::CheckWidgetShot(*list, "sticker_popup_palette", size);
 
 	const auto item = scene()->addStickerInCenter(std::make_shared<Data::Image>(
@@ -223,7 +226,8 @@ TEST_F(StickerListTest, PlacedBesideItsCallerAndReused) {
 	EXPECT_EQ(list->pos(), QPoint(
 		panel->geometry().left() - size.width(),
 		panel->geometry().top() + style::ConvertScale(74)));
-	QTRY_VERIFY(list->graphicsEffect() == nullptr);
+	ASSERT_TRUE(QTest::qWaitFor(
+		[&] { return list->graphicsEffect() == nullptr; }, 5000));
 	Tests::CheckWidgetShot(*list, "sticker_popup_property", size);
 
 	// Beside the element, right of it while there is room.
@@ -237,7 +241,8 @@ TEST_F(StickerListTest, PlacedBesideItsCallerAndReused) {
 			area.top() + (area.height() - size.height()) / 2,
 			0,
 			_main->height() - size.height()));
-	QTRY_VERIFY(list->graphicsEffect() == nullptr);
+	ASSERT_TRUE(QTest::qWaitFor(
+		[&] { return list->graphicsEffect() == nullptr; }, 5000));
 	Tests::CheckWidgetShot(*list, "sticker_popup_item", size);
 
 	// A narrow window leaves no room either side: flush right, under the
@@ -272,8 +277,11 @@ TEST_F(StickerListTest, SelectsTheCategoryOfTheShownSticker) {
 	_main->showStickerList(ShowTypePalette, nullptr);
 	const auto list = popup();
 	ASSERT_NE(list, nullptr);
-	QTRY_COMPARE(control.catalogueLoads(), loads + 1);
-	QTRY_COMPARE(control.updateChecks(), checks + 1);
+	QTest::qWaitFor(
+		[&] { return control.catalogueLoads() == loads + 1; }, 5000);
+	ASSERT_EQ(control.catalogueLoads(), loads + 1);
+	QTest::qWaitFor([&] { return control.updateChecks() == checks + 1; }, 5000);
+	ASSERT_EQ(control.updateChecks(), checks + 1);
 
 	control.setCatalogue(MakeCatalogue());
 	const auto rows = list->categoryList();
@@ -296,7 +304,7 @@ TEST_F(StickerListTest, SelectsTheCategoryOfTheShownSticker) {
 	EXPECT_EQ(list->pendingCategory(), "7");
 	EXPECT_EQ(list->pendingSticker(), 70);
 	EXPECT_EQ(rows->currentRow(), 2);
-	QTRY_VERIFY(!list->cards().empty());
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !list->cards().empty(); }, 5000));
 	const auto cards = list->cards();
 	EXPECT_TRUE(cards[0]->framed());
 	EXPECT_FALSE(cards[1]->framed());
@@ -396,7 +404,8 @@ TEST_F(StickerListTest, PickingCardsPlacesThenReplaces) {
 	_main->showStickerList(ShowTypePalette, nullptr);
 	const auto list = popup();
 	ASSERT_NE(list, nullptr);
-	QTRY_COMPARE(list->cards().size(), 2U);
+	QTest::qWaitFor([&] { return list->cards().size() == 2U; }, 5000);
+	ASSERT_EQ(list->cards().size(), 2U);
 	auto card = list->cards()[0];
 	QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
 	ASSERT_EQ(images(), 1);
@@ -407,7 +416,8 @@ TEST_F(StickerListTest, PickingCardsPlacesThenReplaces) {
 	EXPECT_EQ(list->categoryList()->item(0)->text(), "Recently Used");
 
 	list->reloadGridData(1);
-	QTRY_COMPARE(list->cards().size(), 2U);
+	QTest::qWaitFor([&] { return list->cards().size() == 2U; }, 5000);
+	ASSERT_EQ(list->cards().size(), 2U);
 	card = list->cards()[1];
 	QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
 	EXPECT_EQ(images(), 1);
@@ -426,7 +436,8 @@ TEST_F(StickerListTest, FadesInAndOutOnAPressOutside) {
 	ASSERT_NE(list, nullptr);
 	EXPECT_NE(list->graphicsEffect(), nullptr);
 	EXPECT_EQ(waits.count(500), 1);
-	QTRY_VERIFY(list->graphicsEffect() == nullptr);
+	ASSERT_TRUE(QTest::qWaitFor(
+		[&] { return list->graphicsEffect() == nullptr; }, 5000));
 
 	auto pressed = 0;
 	auto lifetime = rpl::lifetime();
@@ -438,19 +449,20 @@ TEST_F(StickerListTest, FadesInAndOutOnAPressOutside) {
 	QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(5, 5));
 	EXPECT_EQ(pressed, 1);
 	EXPECT_EQ(waits.count(500), 2);
-	QTRY_VERIFY(!list->isVisible());
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 5000));
 
 	// A press inside keeps it.
 	_main->showStickerList(ShowTypePalette, nullptr);
-	QTRY_VERIFY(list->graphicsEffect() == nullptr);
+	ASSERT_TRUE(QTest::qWaitFor(
+		[&] { return list->graphicsEffect() == nullptr; }, 5000));
 	QTest::mouseClick(list->categoryList()->viewport(), Qt::LeftButton);
 	QTest::qWait(50);
 	EXPECT_TRUE(list->isVisible());
 }
 
-// The element's double click opens the popup bound to it; the element
-// going with its tab unbinds it.
-TEST_F(StickerListTest, ElementDoubleClickBindsUntilTheElementGoes) {
+// The element's double click and its replace button open the popup bound
+// to it; the element going with its tab unbinds it.
+TEST_F(StickerListTest, ElementDoubleClickAndButtonBindUntilTheElementGoes) {
 	const auto item = scene()->addStickerInCenter(std::make_shared<Data::Image>(
 		write("red.png", Png(QSize(40, 40), Qt::red))));
 	QTest::qWait(0);
@@ -461,8 +473,31 @@ TEST_F(StickerListTest, ElementDoubleClickBindsUntilTheElementGoes) {
 	EXPECT_TRUE(list->isVisible());
 	EXPECT_EQ(list->boundImage(), item);
 
+	// The replace button above another selected element binds to that
+	// one and places the popup beside it.
+	const auto other = scene()->addStickerInCenter(std::make_shared<Data::Image>(
+		write("green.png", Png(QSize(40, 40), Qt::green))));
+	other->moveBy(-60, 0);
+	scene()->clearSelection();
+	other->setSelected(true);
+	const auto button = other->topButton();
+	ASSERT_NE(button, nullptr);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, 5000));
+	// The button takes its place shortly after the selection.
+	QTest::qWait(50);
+	const auto onButton = _view->mapFromScene(
+		button->sceneBoundingRect().center());
+	QTest::mouseClick(_view->viewport(), Qt::LeftButton, {}, onButton);
+	QTest::qWaitFor([&] { return list->boundImage() == other; }, 5000);
+	ASSERT_EQ(list->boundImage(), other);
+	EXPECT_TRUE(list->isVisible());
+	EXPECT_EQ(
+		list->pos().x(),
+		inMain(other).right() + 1 + style::ConvertScale(20));
+
 	_tabs->removeTab(0);
-	QTRY_VERIFY(list->boundImage() == nullptr);
+	ASSERT_TRUE(QTest::qWaitFor(
+		[&] { return list->boundImage() == nullptr; }, 5000));
 	// No tab: an upload has nowhere to go and does nothing.
 	choose(write("blue.png", Png(QSize(20, 20), Qt::blue)));
 	list->upload();

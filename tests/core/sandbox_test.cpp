@@ -73,3 +73,10 @@ TEST(Sandbox, QuitOrCloseBeforeTheLoopMakesStartReturnZero) {
 		EXPECT_EQ(run.lines, QStringList({ "start=0 looped=0" })) << mode;
 	}
 }
+
+TEST(Sandbox, TheProcessQuitHookBeforeTheLoopMakesStartReturnZero) {
+	const auto run = RunSandboxHelper("hook");
+	ASSERT_TRUE(run.finished);
+	EXPECT_FALSE(run.crashed);
+	EXPECT_EQ(run.lines, QStringList({ "quitting=1 start=0 looped=0" }));
+}

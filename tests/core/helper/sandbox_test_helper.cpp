@@ -2,6 +2,7 @@
 // the core tests, printing what it saw:
 //   sandbox_test_helper <mode> <tag>
 // A broken nesting invariant ends the process by SIGSEGV.
+#include "Database/process_hooks.h"
 #include "base/integration.h"
 #include "core/launcher.h"
 #include "core/sandbox.h"
@@ -136,6 +137,22 @@ int RunEarlyQuit(Core::Sandbox &sandbox, QEvent::Type type) {
 	return 0;
 }
 
+// The editor's quit reaches the sandbox through the process hooks: before
+// the loop it makes start() return at once, and a second one is ignored.
+int RunHookQuit(Core::Sandbox &sandbox) {
+	auto processor = std::make_unique<Ui::MainQueueProcessor>();
+	auto looped = false;
+	QTimer::singleShot(0, [&] { looped = true; });
+	const auto hooks = Global::processHooks();
+	hooks.quit();
+	const auto quitting = Core::Sandbox::QuitStarted();
+	hooks.quit();
+	const auto result = sandbox.start();
+	Report(QString("quitting=%1 start=%2 looped=%3").arg(
+		quitting ? 1 : 0).arg(result).arg(looped ? 1 : 0));
+	return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -164,6 +181,8 @@ int main(int argc, char *argv[]) {
 		return RunEarlyQuit(sandbox, QEvent::Quit);
 	} else if (mode == "close") {
 		return RunEarlyQuit(sandbox, QEvent::Close);
+	} else if (mode == "hook") {
+		return RunHookQuit(sandbox);
 	}
 	return 2;
 }
