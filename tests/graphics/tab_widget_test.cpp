@@ -48,6 +48,8 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+
+#include <map>
 #include <QtTest/QTest>
 
 #include "Graphics/items/item_base.h"
@@ -278,7 +280,8 @@ TEST_F(TabWidgetTest, HostileFilesOpenNothing) {
 TEST_F(TabWidgetTest, RecoversCrashCopiesUnsaved) {
 	// The cable copy is the oldest, so it is reopened last.
 	const auto shelf = putCrashCopy("crash_2_Shelf_ab12.tavrio", Document(), 60);
-	const auto five = putCrashCopy("crash_1_My_Shelf_ab12.tavrio", Document());
+	// Five parts are no cable copy's name, whatever its kind number says.
+	const auto five = putCrashCopy("crash_2_My_Shelf_ab12.tavrio", Document());
 	const auto empty = putCrashCopy("crash_1_Empty_cd34.tavrio", QByteArray());
 	const auto broken = putCrashCopy(
 		"crash_1_Broken_ef56.tavrio",
@@ -290,8 +293,10 @@ TEST_F(TabWidgetTest, RecoversCrashCopiesUnsaved) {
 	EXPECT_EQ(_main->editorKind(), Workspace::EditorKind::Cable);
 	EXPECT_EQ(_tabs->currentView()->editorKind(), 2);
 	auto titles = QStringList();
+	auto kinds = std::map<QString, int>();
 	for (auto i = 0; i != 2; ++i) {
 		titles.push_back(_main->tabBar()->tabBar()->tabText(i));
+		kinds[titles.back()] = _tabs->viewAt(i)->editorKind();
 		// A cable view keeps no saved mark; its copy is kept all the same.
 		if (_tabs->viewAt(i)->editorKind() == 1) {
 			EXPECT_FALSE(_tabs->viewAt(i)->isSaved());
@@ -300,7 +305,9 @@ TEST_F(TabWidgetTest, RecoversCrashCopiesUnsaved) {
 		EXPECT_EQ(_tabs->viewAt(i)->labelScene()->_labelTemplate->storageKind, 1);
 	}
 	titles.sort();
-	EXPECT_EQ(titles, (QStringList{ "Shelf", "crash_1_My_Shelf_ab12" }));
+	EXPECT_EQ(titles, (QStringList{ "Shelf", "crash_2_My_Shelf_ab12" }));
+	EXPECT_EQ(kinds["Shelf"], 2);
+	EXPECT_EQ(kinds["crash_2_My_Shelf_ab12"], 1);
 	Graphics::finishCrashRecordWrites();
 	for (const auto &path : { shelf, five, empty, broken }) {
 		EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
