@@ -1019,6 +1019,18 @@ TEST_F(MainWidgetAssembly, OpenAsksForAFileUpToTheTenthTab) {
 	EXPECT_EQ(Ui::Toast::Current()->text(), "Maximum 10 tabs allowed!");
 }
 
+// The menu bar's Open entry answers its shortcut on the active window.
+TEST_F(MainWidgetAssembly, CtrlOOpensTheOpenDialog) {
+	window()->show();
+	QApplication::setActiveWindow(window());
+	ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+	QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
+	const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(topLayer());
+	ASSERT_NE(layer, nullptr);
+	EXPECT_NE(dynamic_cast<Dialog::OpenTemplate*>(layer->content()), nullptr);
+	EXPECT_EQ(_tabs->count(), 0);
+}
+
 TEST_F(MainWidgetAssembly, OpenedFileReachesThePanelAndTheRowBar) {
 	const auto view = openFile(1);
 	ASSERT_NE(view, nullptr);
