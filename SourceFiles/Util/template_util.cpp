@@ -28,6 +28,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -388,6 +389,12 @@ void TemplateUtil::downFont(const QString &json) {
 		return;
 	}
 	const auto &util = Util::JsonUtil::instance();
+	// Each font once: one that cannot be fetched now would otherwise be
+	// waited for again for every element naming it.
+	auto asked = std::set<int>();
+	const auto first = [&](int id) {
+		return (id > 0) && asked.insert(id).second;
+	};
 	for (const auto &layer : root["layers"].array_items()) {
 		if (!layer.is_object()) {
 			continue;
@@ -396,7 +403,7 @@ void TemplateUtil::downFont(const QString &json) {
 		if (const auto i = items.find("textAttribution"); i != end(items)) {
 			const auto &text = i->second;
 			const auto id = util.jsonToInt(text["fontId"]);
-			if (id > 0) {
+			if (first(id)) {
 				const auto url = QString::fromStdString(
 					text["fontUrl"].string_value());
 				const auto fileName = FontFileName(url);
@@ -414,7 +421,7 @@ void TemplateUtil::downFont(const QString &json) {
 		}
 		const auto one = [&](const Json &cell) {
 			const auto id = util.jsonToInt(cell["fontId"]);
-			if (id > 0) {
+			if (first(id)) {
 				downFont(id, QString(), QString(), QString(), QString());
 			}
 		};

@@ -52,6 +52,8 @@
 #include <QtCore/QUrl>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 #include <QtCore/QThread>
@@ -607,6 +609,15 @@ TEST_F(MainWidgetAssembly, BothToolBarsReachTheCommandsAndTheCurrentScene) {
 		click(bar, ToolBar::Rotate);
 		bar->chooseAlignment(ToolBar::MoveLeft, 1);
 		EXPECT_EQ(_tabs->count(), 0);
+
+		// Open runs without a tab: it asks for a file.
+		click(bar, ToolBar::Open);
+		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
+			topLayer());
+		ASSERT_NE(layer, nullptr);
+		EXPECT_NE(dynamic_cast<Dialog::OpenTemplate*>(layer->content()), nullptr);
+		window()->layerStack()->hideAll(anim::type::instant);
+		EXPECT_EQ(_tabs->count(), 0);
 	}
 
 	// New runs without a tab: in the cable editor it opens a cable tab.
@@ -650,6 +661,96 @@ TEST_F(MainWidgetAssembly, BothToolBarsReachTheCommandsAndTheCurrentScene) {
 	// Undo from the tool bar undoes the spacing.
 	click(general, ToolBar::Revocation);
 	EXPECT_EQ(stack.index(), before + 1);
+
+	// The label page with several items aligns them to the label, then
+	// leaves element alignment as it was.
+	general->chooseAlignment(ToolBar::MoveLeft, 1);
+	ASSERT_EQ(stack.count(), before + 2);
+	EXPECT_EQ(stack.text(before + 1), "Left-align label");
+	EXPECT_FALSE(Graphics::kEnabelElemAlign);
+
+	second->setY(first->y() + 40.);
+	third->setY(first->y() + 400.);
+	general->chooseAlignment(ToolBar::VerticalEquidistant, 2);
+	ASSERT_EQ(stack.count(), before + 3);
+	EXPECT_EQ(stack.text(before + 2), "Vertical equidistant");
+	EXPECT_NEAR(
+		second->sceneBoundingRect().top() - first->sceneBoundingRect().bottom(),
+		third->sceneBoundingRect().top() - second->sceneBoundingRect().bottom(),
+		1e-6);
+}
+
+// Switching the kind refreshes the shown tool bar from the current view,
+// and with the home page in front only changes which editor makes tabs.
+TEST_F(MainWidgetAssembly, EditorKindRefreshesTheShownToolBar) {
+	const auto general = ToolBarOf(_main->generalChrome());
+	const auto cable = ToolBarOf(_main->cableChrome());
+	const auto save = [](ToolBar::ToolBar *bar) {
+		return bar->leftBar()->buttons()[ToolBar::Save];
+	};
+	const auto undo = [](ToolBar::ToolBar *bar) {
+		return bar->middleBar()->button(ToolBar::Revocation);
+	};
+	const auto redo = [](ToolBar::ToolBar *bar) {
+		return bar->middleBar()->button(ToolBar::Restore);
+	};
+
+	ASSERT_TRUE(_main->isHomePageShown());
+	_main->setEditorKind(Workspace::EditorKind::Cable);
+	EXPECT_EQ(_main->editorKind(), Workspace::EditorKind::Cable);
+	EXPECT_TRUE(_main->isHomePageShown());
+	EXPECT_TRUE(cable->isHidden());
+	EXPECT_TRUE(general->isHidden());
+	_main->setEditorKind(Workspace::EditorKind::General);
+
+	const auto view = openFile();
+	ASSERT_NE(view, nullptr);
+	const auto scene = view->labelScene();
+	ASSERT_NE(scene->addShape(QPointF(25, 10)), nullptr);
+	view->setSaved(true);
+	// The buttons are set wrong by hand: only the refresh mends them.
+	save(general)->setDisabled(false);
+	view->undoStack()->clear();
+	view->undoStack()->push(new QUndoCommand("edit"));
+	general->updateUndoOrRedo(0);
+	_main->setEditorKind(Workspace::EditorKind::General);
+	EXPECT_TRUE(save(general)->isDisabled());
+	EXPECT_FALSE(undo(general)->isDisabled());
+	EXPECT_TRUE(redo(general)->isDisabled());
+	view->undoStack()->undo();
+	general->updateUndoOrRedo(1);
+	_main->setEditorKind(Workspace::EditorKind::General);
+	EXPECT_TRUE(undo(general)->isDisabled());
+	EXPECT_FALSE(redo(general)->isDisabled());
+
+	// The cable tool bar hides Save, which the refresh leaves alone, and
+	// shows no Mirror whatever the stock.
+	_main->openCableEditor();
+	const auto cableView = _tabs->currentView();
+	ASSERT_NE(cableView, nullptr);
+	ASSERT_EQ(cableView->editorKind(), 2);
+	EXPECT_FALSE(save(cable)->isVisibleTo(cable->leftBar()));
+	save(cable)->setDisabled(true);
+	_main->setEditorKind(Workspace::EditorKind::Cable);
+	EXPECT_TRUE(save(cable)->isDisabled());
+	EXPECT_FALSE(cable->middleBar()->isVisibled(ToolBar::Mirror));
+	EXPECT_FALSE(cable->isHidden());
+	EXPECT_TRUE(general->isHidden());
+
+	// With the home page in front the next tab is made by the kind's
+	// editor, and the home page stays up until it opens.
+	_main->showHomePage(true, false);
+	_main->setEditorKind(Workspace::EditorKind::Cable);
+	EXPECT_TRUE(_main->isHomePageShown());
+	EXPECT_TRUE(cable->isHidden());
+	_tabs->impl()->addTab(
+		"Next",
+		std::make_shared<Graphics::Template>(
+			"Next",
+			scene->_currentLabel,
+			Graphics::Direction::Normal),
+		json11::Json());
+	EXPECT_EQ(_tabs->currentView()->editorKind(), 2);
 }
 
 TEST_F(MainWidgetAssembly, DroppedTemplateFilesOpenInDragOrder) {
@@ -768,6 +869,16 @@ TEST_F(MainWidgetAssembly, SaveRefreshesTheMenuBarOnlyWhenItSaved) {
 	EXPECT_EQ(menu->currentView(), view);
 }
 
+TEST_F(MainWidgetAssembly, ClipboardChangesTellTheMenuBarTheCurrentView) {
+	const auto menu = window()->menuBar();
+	const auto view = openFile();
+	ASSERT_NE(view, nullptr);
+	window()->updateTitleMenuBar(nullptr);
+	ASSERT_EQ(menu->currentView(), nullptr);
+	QGuiApplication::clipboard()->setText("changed");
+	EXPECT_EQ(menu->currentView(), view);
+}
+
 TEST_F(MainWidgetAssembly, EditAndZoomCommandsWorkOnTheCurrentTab) {
 	const auto fire = [](int value) {
 		Ui::Platform::TriggeredAction.fire(
@@ -819,9 +930,29 @@ TEST_F(MainWidgetAssembly, EditAndZoomCommandsWorkOnTheCurrentTab) {
 	}
 	EXPECT_EQ(shape->zValue(), z);
 
-	// Copy, paste, then delete the selection.
+	// The other five alignments, in menu order.
+	const auto aligned = std::vector<QString>{
+		"Horizontally center align item",
+		"right-align item",
+		"Top-align item",
+		"Vertically center align item",
+		"Bottom-align item",
+	};
+	for (auto i = 0; i != 5; ++i) {
+		fire(44 + i);
+		ASSERT_EQ(stack.count(), before + 2 + i) << (44 + i);
+		EXPECT_EQ(stack.text(before + 1 + i), aligned[i]);
+	}
+
+	// Copy, paste, cut, paste again, then delete the selection.
 	const auto count = scene->itemList(false).size();
 	fire(11);
+	fire(12);
+	EXPECT_EQ(scene->itemList(false).size(), count + 1);
+	scene->clearSelection();
+	fire(15);
+	fire(13);
+	EXPECT_EQ(scene->itemList(false).size(), 0);
 	fire(12);
 	EXPECT_EQ(scene->itemList(false).size(), count + 1);
 	scene->clearSelection();
@@ -902,6 +1033,18 @@ TEST_F(MainWidgetAssembly, OpenAsksForAFileUpToTheTenthTab) {
 	EXPECT_EQ(dynamic_cast<Dialog::OpenTemplate*>(top()), nullptr);
 	ASSERT_NE(Ui::Toast::Current(), nullptr);
 	EXPECT_EQ(Ui::Toast::Current()->text(), "Maximum 10 tabs allowed!");
+}
+
+// The menu bar's Open entry answers its shortcut on the active window.
+TEST_F(MainWidgetAssembly, CtrlOOpensTheOpenDialog) {
+	window()->show();
+	QApplication::setActiveWindow(window());
+	ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+	QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
+	const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(topLayer());
+	ASSERT_NE(layer, nullptr);
+	EXPECT_NE(dynamic_cast<Dialog::OpenTemplate*>(layer->content()), nullptr);
+	EXPECT_EQ(_tabs->count(), 0);
 }
 
 TEST_F(MainWidgetAssembly, OpenedFileReachesThePanelAndTheRowBar) {

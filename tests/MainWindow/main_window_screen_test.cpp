@@ -1,7 +1,9 @@
 #include "MainWindow/main_window.h"
 
+#include "Dialog/newbie_guide.h"
 #include "Editors/Cable/cable_chrome.h"
 #include "Graphics/widgets/crash_record.h"
+#include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/home_page.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
@@ -117,6 +119,8 @@ void ExpectWorkspaceLayout(MainWidget *main, Workspace::EditorChrome *chrome) {
 } // namespace
 
 TEST_F(MainWindowOnScreen, OpenedTemplateShowsTheEditorAndACableCopyItsOwn) {
+	// A user past the first-use guide: its card would cover the label.
+	_application.settings().editorGuideDone = 1;
 	const auto window = _application.app().windowController()->widget();
 	window->show();
 	ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -124,6 +128,7 @@ TEST_F(MainWindowOnScreen, OpenedTemplateShowsTheEditorAndACableCopyItsOwn) {
 	_main->loadTemplateFromFile(write("Shelf.tavrio", Label(60, 40)), -1, {});
 	ASSERT_EQ(_tabs->count(), 1);
 	QTest::qWait(500);
+	ASSERT_EQ(Dialog::NewbieGuide::_newbieGuideLayer.data(), nullptr);
 	ExpectWorkspaceLayout(_main, _main->generalChrome());
 	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(0), "Shelf");
 
@@ -141,13 +146,35 @@ TEST_F(MainWindowOnScreen, OpenedTemplateShowsTheEditorAndACableCopyItsOwn) {
 	const auto panels = _main->generalChrome()->panels();
 	const auto view = _tabs->currentView();
 	ASSERT_NE(view, nullptr);
-	// The label lies white in the middle of the canvas, which is not white
-	// around it; the panels beside it are drawn in colours of their own.
-	const auto centre = view->rect().center();
-	const auto label = colour(view, centre);
-	const auto canvas = colour(view, QPoint(8, view->height() / 2));
-	EXPECT_EQ(label, QColor(Qt::white));
-	EXPECT_NE(canvas, label);
+
+	// The label is drawn white where the scene puts it, on a canvas that
+	// is not white around it.
+	const auto label = view->mapFromScene(
+		view->labelScene()->sceneRect()).boundingRect();
+	ASSERT_TRUE(view->viewport()->rect().contains(label));
+	const auto inset = QPoint(label.width() / 8, label.height() / 8);
+	for (const auto point : {
+			label.topLeft() + inset,
+			label.bottomRight() - inset,
+			label.center() }) {
+		EXPECT_EQ(colour(view->viewport(), point), QColor(Qt::white))
+			<< point.x() << "," << point.y();
+	}
+	const auto canvas = colour(
+		view->viewport(),
+		QPoint(label.left() - 20, label.center().y()));
+	EXPECT_NE(canvas, QColor(Qt::white));
+
+	// Each rectangle is told from its neighbour by its colour: the tool bar
+	// from the tab strip above it, the palette and the panel from the
+	// canvas between them.
+	const auto strip = colour(
+		_main->tabBar(),
+		QPoint(_main->tabBar()->width() / 2, _main->tabBar()->height() / 2));
+	const auto toolBar = colour(
+		panels.toolBar,
+		QPoint(4, panels.toolBar->height() / 2));
+	EXPECT_NE(toolBar, strip);
 	EXPECT_NE(colour(panels.leftPanel, QPoint(panels.leftPanel->width() - 2, panels.leftPanel->height() - 2)), canvas);
 	EXPECT_NE(colour(panels.rightPanel, QPoint(panels.rightPanel->width() / 2, panels.rightPanel->height() - 4)), canvas);
 
@@ -167,5 +194,17 @@ TEST_F(MainWindowOnScreen, OpenedTemplateShowsTheEditorAndACableCopyItsOwn) {
 	ExpectWorkspaceLayout(_main, _main->cableChrome());
 	EXPECT_TRUE(_main->generalChrome()->panels().toolBar->isHidden());
 	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(1), "Cable");
-	Tests::SaveArtifact(grab(), "editor_cable_xvfb");
+	const auto cableShot = grab();
+	Tests::SaveArtifact(cableShot, "editor_cable_xvfb");
+	const auto cableView = _tabs->currentView();
+	ASSERT_NE(cableView, nullptr);
+	const auto cableLabel = cableView->mapFromScene(
+		cableView->labelScene()->sceneRect()).boundingRect();
+	const auto at = [&](QPoint local) {
+		return QColor(cableShot.pixel(cableView->viewport()->mapToGlobal(local)));
+	};
+	EXPECT_EQ(at(cableLabel.center()), QColor(Qt::white));
+	EXPECT_NE(
+		at(QPoint(cableLabel.left() - 20, cableLabel.center().y())),
+		QColor(Qt::white));
 }

@@ -2,7 +2,9 @@
 
 #include "Dialog/about_app.h"
 #include "Dialog/layer_stack_widget.h"
+#include "Dialog/dialog_layer_widget.h"
 #include "Dialog/layer_widget.h"
+#include "Dialog/privacy_settings.h"
 #include "Dialog/tip_box.h"
 #include "Storage/file_download.h"
 #include "TabBar/tab_bar.h"
@@ -351,6 +353,48 @@ TEST_F(MainWindowTest, BothAboutNumbersShowTheAboutBox) {
 	Ui::Platform::TriggeredAction.fire(MenuActionType(62));
 	EXPECT_EQ(abouts(), 2);
 	EXPECT_EQ(window()->layerStack()->layers().size(), 2U);
+}
+
+// The menu's update check is the one the user asked for: it says so when
+// the program is already the latest, which the start's check never does.
+// Privacy settings go over what is shown.
+TEST_F(MainWindowTest, UpdateAsksAsTheUserAndPrivacyIsPushed) {
+	const auto checks = [&] {
+		return _server.hits("/version");
+	};
+	ASSERT_TRUE(Tests::SpinUntil([&] { return checks() >= 1; }));
+	Tests::SpinFor(50);
+	const auto tips = [&] {
+		auto result = std::vector<Dialog::TipBox*>();
+		const auto stack = window()->layerStack();
+		if (!stack) {
+			return result;
+		}
+		for (const auto layer : stack->layers()) {
+			if (const auto box = dynamic_cast<Dialog::TipBox*>(layer)) {
+				result.push_back(box);
+			}
+		}
+		return result;
+	};
+	ASSERT_TRUE(tips().empty());
+	_server.route("/version", Tests::FakeResponse::Reply(json11::Json::object{
+		{ "versionNum", "0.0.1" },
+	}));
+	const auto before = checks();
+	Ui::Platform::TriggeredAction.fire(MenuActionType::Update);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !tips().empty(); }));
+	EXPECT_EQ(checks(), before + 1);
+	EXPECT_EQ(tips().front()->option().kind, 3);
+	window()->layerStack()->hideAll(anim::type::instant);
+
+	show(1);
+	Ui::Platform::TriggeredAction.fire(MenuActionType::PrivacySettings);
+	const auto &layers = window()->layerStack()->layers();
+	ASSERT_EQ(layers.size(), 2U);
+	const auto top = dynamic_cast<Dialog::DialogLayerWidget*>(layers.back());
+	ASSERT_NE(top, nullptr);
+	EXPECT_NE(dynamic_cast<Dialog::PrivacySettings*>(top->content()), nullptr);
 }
 
 TEST_F(MainWindowTest, HelpCommandsOpenTheirPagesAndCopyTheAddress) {

@@ -248,6 +248,98 @@ TEST_F(PanelBinding, CodePropertyRequestsPushThroughTheBridge) {
 	EXPECT_EQ(stack->count(), count + 1);
 }
 
+// Each code kind reaches its own member of the shown editor's panel; the
+// RFID member gets the first old value, or 0 when none was given.
+TEST_F(PanelBinding, CodePropertyKindsReachTheShownPanelsMembers) {
+	const auto view = open(Document(2, "C-kinds"));
+	ASSERT_NE(view, nullptr);
+	const auto scene = view->labelScene();
+	const auto stack = view->undoStack();
+	const auto add = [&](const char *fixture) {
+		const auto item = scene->newItem(
+			Tests::ElementFixture(fixture),
+			1.f,
+			0,
+			false,
+			false,
+			false);
+		if (item) {
+			scene->addItem(item);
+		}
+		return item;
+	};
+	const auto barCode = add("barcode.json");
+	const auto qrCode = add("qrcode_excel.json");
+	const auto rfid = dynamic_cast<Graphics::Item::Rfid*>(add("rfid.json"));
+	ASSERT_TRUE(barCode && qrCode && rfid);
+
+	struct Case {
+		Kind kind;
+		QGraphicsItem *item;
+		const char *text;
+	};
+	for (const auto &[kind, item, text] : {
+			Case{ Kind::BarCode, barCode, "BarCode type" },
+			Case{ Kind::QrCode, qrCode, "QrCode format" } }) {
+		const auto count = stack->count();
+		auto request = Graphics::Scene::CodePropertyUndoRequest();
+		request.kind = kind;
+		request.items = { item };
+		request.oldValues = { 0 };
+		request.newValue = 1;
+		scene->_codePropertyUndoRequests.fire_copy(request);
+		ASSERT_EQ(stack->count(), count + 1) << text;
+		EXPECT_EQ(stack->text(count), text);
+		// The other kind's member refuses this item.
+		request.kind = (kind == Kind::BarCode) ? Kind::QrCode : Kind::BarCode;
+		scene->_codePropertyUndoRequests.fire_copy(request);
+		EXPECT_EQ(stack->count(), count + 1) << text;
+	}
+
+	auto rfidRequest = [&](QList<int> olds, int value) {
+		auto request = Graphics::Scene::CodePropertyUndoRequest();
+		request.kind = Kind::Rfid;
+		request.items = { rfid, barCode };
+		request.oldValues = std::move(olds);
+		request.newValue = value;
+		scene->_codePropertyUndoRequests.fire_copy(request);
+	};
+	rfidRequest({ 3, 7 }, 2);
+	EXPECT_EQ(rfid->codeFormat(), 2);
+	stack->undo();
+	EXPECT_EQ(rfid->codeFormat(), 3);
+	rfidRequest({}, 1);
+	EXPECT_EQ(rfid->codeFormat(), 1);
+	stack->undo();
+	EXPECT_EQ(rfid->codeFormat(), 0);
+
+	// With the cable editor shown its panel takes the request, onto the
+	// cable tab's own history.
+	_main->openCableEditor();
+	const auto cable = _tabs->currentView();
+	ASSERT_NE(cable, nullptr);
+	ASSERT_EQ(cable->editorKind(), 2);
+	const auto cableRfid = cable->labelScene()->newItem(
+		Tests::ElementFixture("rfid.json"),
+		1.f,
+		0,
+		false,
+		false,
+		false);
+	ASSERT_NE(cableRfid, nullptr);
+	cable->labelScene()->addItem(cableRfid);
+	const auto generalCount = stack->count();
+	const auto cableCount = cable->undoStack()->count();
+	auto request = Graphics::Scene::CodePropertyUndoRequest();
+	request.kind = Kind::Rfid;
+	request.items = { cableRfid };
+	request.newValue = 1;
+	cable->labelScene()->_codePropertyUndoRequests.fire_copy(request);
+	EXPECT_EQ(cable->undoStack()->count(), cableCount + 1);
+	EXPECT_EQ(stack->count(), generalCount);
+	EXPECT_EQ(panel(true)->propertyChange()->scene(), cable->labelScene());
+}
+
 TEST_F(PanelBinding, UndoReachesThePageThenTheCurrentScene) {
 	const auto first = open(Document(2, "C-undo"));
 	ASSERT_NE(first, nullptr);

@@ -6,6 +6,7 @@
 #include "Dialog/layer_widget.h"
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/loading.h"
+#include "Dialog/open_template.h"
 #include "Dialog/rename_label.h"
 #include "Dialog/tip_box.h"
 #include "Graphics/items/item_editor_context.h"
@@ -40,6 +41,10 @@
 #include "window/window_controller.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QDropEvent>
 #include <QtGui/QMovie>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -48,6 +53,9 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+
+#include <functional>
+#include <map>
 #include <QtTest/QTest>
 
 #include "Graphics/items/item_base.h"
@@ -228,6 +236,14 @@ TEST_F(TabWidgetTest, HostileFilesOpenNothing) {
 		{ "overflow.tavrio", QByteArray(valid).replace(
 			"\"width\": 40}", "\"width\": 1e400}") },
 	};
+	// Noise, as from a file of another program.
+	auto noise = QByteArray();
+	auto seed = 67u;
+	for (auto i = 0; i != 300; ++i) {
+		seed = seed * 1103515245u + 12345u;
+		noise.push_back(char(seed >> 16));
+	}
+	cases.push_back({ "noise.tavrio", noise });
 	for (auto cut = 97; cut < valid.size(); cut += 97) {
 		cases.push_back({ QString("cut%1.tavrio").arg(cut), valid.left(cut) });
 	}
@@ -244,41 +260,147 @@ TEST_F(TabWidgetTest, HostileFilesOpenNothing) {
 		ASSERT_TRUE(file.resize(qint64(100) * 1024 * 1024));
 		paths.push_back(big);
 	}
-	for (const auto &path : paths) {
-		SCOPED_TRACE(path.toStdString());
-		const auto before = QFileInfo(path).isFile()
-			? [&] { auto f = QFile(path); f.open(QIODevice::ReadOnly); return f.readAll(); }()
-			: QByteArray();
-		Tests::Log().clear();
+	// Each file goes in as the program's entries take it: a load, the open
+	// dialog's chooser and a drop on the window; a tab already open stays.
+	const auto kept = _main->loadTemplateFromFile(
+		write("kept.tavrio", valid),
+		-1,
+		"Kept");
+	ASSERT_NE(kept.data(), nullptr);
+	auto chosen = QString();
+	Dialog::OpenTemplate::SetFileChooserForTests([&](
+			QWidget*,
+			const QString &,
+			const QString &,
+			const QString &) {
+		return chosen;
+	});
+	const auto restore = gsl::finally([] {
+		Dialog::OpenTemplate::SetFileChooserForTests(nullptr);
+	});
+	const auto window = _application.app().windowController()->widget();
+	const auto byLoad = [&](const QString &path) {
 		EXPECT_EQ(
 			_main->loadTemplateFromFile(path, -1, QString()).data(),
 			nullptr);
-		EXPECT_EQ(_tabs->count(), 0);
-		// The log says which file and why.
-		EXPECT_TRUE(Tests::Log().mainContains(
-			"could not open the template " + path + ": "));
-		// The toast says what it can: a file gone, one that is no
-		// template; for one too large no better text exists.
-		const auto toast = path.endsWith("gone.tavrio")
-			? "Local file deleted/moved - Load failed"
-			: path.endsWith("big.tavrio")
-			? "Operation Failed"
-			: "File parsing failed";
-		ASSERT_NE(Ui::Toast::Current(), nullptr);
-		EXPECT_EQ(Ui::Toast::Current()->text(), toast);
-		EXPECT_EQ(Ui::Toast::Current()->iconType(), Ui::Toast::Failure);
-		if (QFileInfo(path).isFile() && QFileInfo(path).size() < 1024 * 1024) {
-			auto f = QFile(path);
-			ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-			EXPECT_EQ(f.readAll(), before);
+		return true;
+	};
+	const auto byOpen = [&](const QString &path) {
+		chosen = path;
+		_main->openFile();
+		const auto dialog = dynamic_cast<Dialog::OpenTemplate*>(topDialog());
+		EXPECT_NE(dialog, nullptr);
+		if (dialog) {
+			dialog->openLocalFile();
+		}
+		return true;
+	};
+	// A drop takes only files it can read: others are refused as they are
+	// dragged in, and say nothing.
+	const auto byDrop = [&](const QString &path) {
+		auto data = QMimeData();
+		data.setUrls({ QUrl::fromLocalFile(path) });
+		auto enter = QDragEnterEvent(
+			QPoint(10, 10),
+			Qt::CopyAction,
+			&data,
+			Qt::LeftButton,
+			Qt::NoModifier);
+		QCoreApplication::sendEvent(_main, &enter);
+		if (!enter.isAccepted()) {
+			EXPECT_FALSE(QFileInfo(path).isFile());
+			return false;
+		}
+		auto drop = QDropEvent(
+			QPoint(10, 10),
+			Qt::CopyAction,
+			&data,
+			Qt::LeftButton,
+			Qt::NoModifier);
+		QCoreApplication::sendEvent(_main, &drop);
+		return true;
+	};
+	struct Entry {
+		const char *name;
+		std::function<bool(const QString&)> open;
+	};
+	const auto entries = std::vector<Entry>{
+		{ "load", byLoad },
+		{ "open", byOpen },
+		{ "drop", byDrop },
+	};
+	for (const auto &entry : entries) {
+		for (const auto &path : paths) {
+			SCOPED_TRACE(std::string(entry.name) + " " + path.toStdString());
+			const auto before = QFileInfo(path).isFile()
+				? [&] { auto f = QFile(path); f.open(QIODevice::ReadOnly); return f.readAll(); }()
+				: QByteArray();
+			Tests::Log().clear();
+			delete Ui::Toast::Current();
+			const auto tried = entry.open(path);
+			const auto hide = gsl::finally([&] {
+				if (const auto stack = window->layerStack()) {
+					stack->hideAll(anim::type::instant);
+				}
+			});
+			EXPECT_EQ(_tabs->count(), 1);
+			EXPECT_EQ(_tabs->currentView(), kept.data());
+			if (!tried) {
+				continue;
+			}
+			// The log says which file and why.
+			EXPECT_TRUE(Tests::Log().mainContains(
+				"could not open the template " + path + ": "));
+			// The toast says what it can: a file gone, one that is no
+			// template; for one too large no better text exists.
+			const auto toast = path.endsWith("gone.tavrio")
+				? "Local file deleted/moved - Load failed"
+				: path.endsWith("big.tavrio")
+				? "Operation Failed"
+				: "File parsing failed";
+			ASSERT_NE(Ui::Toast::Current(), nullptr);
+			EXPECT_EQ(Ui::Toast::Current()->text(), toast);
+			EXPECT_EQ(Ui::Toast::Current()->iconType(), Ui::Toast::Failure);
+			if (QFileInfo(path).isFile() && QFileInfo(path).size() < 1024 * 1024) {
+				auto f = QFile(path);
+				ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+				EXPECT_EQ(f.readAll(), before);
+			}
 		}
 	}
+}
+
+// Opening a file asks for its fonts once; one that cannot be fetched does
+// not keep the template from opening.
+TEST_F(TabWidgetTest, OpeningAFileAsksForItsFontsOnce) {
+	ASSERT_TRUE(Tests::SharedDatabase().deleteObjects("remote_font"));
+	const auto font = QString("/files/Unfetchable%1.ttf").arg(
+		QDateTime::currentMSecsSinceEpoch());
+	auto missing = Tests::FakeResponse::Ok("missing");
+	missing.status = 404;
+	_server.route(font, missing);
+	const auto text = QString("{\"data\": \"Hi\", \"editable\": true, "
+		"\"height\": 34, \"isEdited\": true, \"locked\": false, "
+		"\"rotationAngle\": 0, \"scale\": 1, \"stringList\": [\"Hi\"], "
+		"\"textAttribution\": {\"alignment\": 1, \"direct\": 0, "
+		"\"fontId\": 4242, \"fontName\": \"Unfetchable\", "
+		"\"fontSize\": 34, \"fontUrl\": \"%1\"}, \"type\": 4, "
+		"\"width\": 30, \"x\": 100, \"y\": 50, \"zIndex\": 2002}"
+		).arg(_server.url(font));
+	const auto view = _main->loadTemplateFromFile(
+		write("fonts.tavrio", Document("[" + text + "]")),
+		-1,
+		QString());
+	ASSERT_NE(view.data(), nullptr);
+	EXPECT_EQ(view->labelScene()->itemList(false).size(), 1);
+	EXPECT_EQ(_server.hits(font), 1);
 }
 
 TEST_F(TabWidgetTest, RecoversCrashCopiesUnsaved) {
 	// The cable copy is the oldest, so it is reopened last.
 	const auto shelf = putCrashCopy("crash_2_Shelf_ab12.tavrio", Document(), 60);
-	const auto five = putCrashCopy("crash_1_My_Shelf_ab12.tavrio", Document());
+	// Five parts are no cable copy's name, whatever its kind number says.
+	const auto five = putCrashCopy("crash_2_My_Shelf_ab12.tavrio", Document());
 	const auto empty = putCrashCopy("crash_1_Empty_cd34.tavrio", QByteArray());
 	const auto broken = putCrashCopy(
 		"crash_1_Broken_ef56.tavrio",
@@ -290,8 +412,10 @@ TEST_F(TabWidgetTest, RecoversCrashCopiesUnsaved) {
 	EXPECT_EQ(_main->editorKind(), Workspace::EditorKind::Cable);
 	EXPECT_EQ(_tabs->currentView()->editorKind(), 2);
 	auto titles = QStringList();
+	auto kinds = std::map<QString, int>();
 	for (auto i = 0; i != 2; ++i) {
 		titles.push_back(_main->tabBar()->tabBar()->tabText(i));
+		kinds[titles.back()] = _tabs->viewAt(i)->editorKind();
 		// A cable view keeps no saved mark; its copy is kept all the same.
 		if (_tabs->viewAt(i)->editorKind() == 1) {
 			EXPECT_FALSE(_tabs->viewAt(i)->isSaved());
@@ -300,7 +424,9 @@ TEST_F(TabWidgetTest, RecoversCrashCopiesUnsaved) {
 		EXPECT_EQ(_tabs->viewAt(i)->labelScene()->_labelTemplate->storageKind, 1);
 	}
 	titles.sort();
-	EXPECT_EQ(titles, (QStringList{ "Shelf", "crash_1_My_Shelf_ab12" }));
+	EXPECT_EQ(titles, (QStringList{ "Shelf", "crash_2_My_Shelf_ab12" }));
+	EXPECT_EQ(kinds["Shelf"], 2);
+	EXPECT_EQ(kinds["crash_2_My_Shelf_ab12"], 1);
 	Graphics::finishCrashRecordWrites();
 	for (const auto &path : { shelf, five, empty, broken }) {
 		EXPECT_FALSE(QFile::exists(path)) << path.toStdString();

@@ -241,6 +241,29 @@ TEST_F(TemplateFontsTest, EachFontIsFetchedOnceAndTableCellsCount) {
 	EXPECT_EQ(ids, (std::vector<int>{ 21, 22, 30, 40 }));
 }
 
+// Without the font server every element naming the missing font would
+// wait for it again; a document asks once, and the next open once more.
+TEST_F(TemplateFontsTest, AFontThatCannotBeFetchedIsAskedForOncePerDocument) {
+	_server.route("/files/gone.ttf", FakeResponse::Code(404));
+	const auto url = _server.url("/files/gone.ttf");
+	const auto table = Json::object{
+		{ "type", 15 },
+		{ "formAttribution", Json::array{ Json::object{ { "fontId", 61 } } } },
+	};
+	const auto document = Document({
+		TextLayer(61, url),
+		TextLayer(61, url),
+		table,
+		TextLayer(61, url),
+	});
+	TemplateUtil().downFont(document);
+	EXPECT_EQ(_server.hits("/files/gone.ttf"), 1);
+	EXPECT_EQ(_server.hits(kCatalogue), 0);
+	EXPECT_TRUE(rows().empty());
+	TemplateUtil().downFont(document);
+	EXPECT_EQ(_server.hits("/files/gone.ttf"), 2);
+}
+
 TEST_F(TemplateFontsTest, BadInputLeavesTheFontOutAndGoesOn) {
 	const auto good = _server.url("/files/DejaVuSans.ttf");
 	_server.route("/files/garbage.ttf", FakeResponse::Ok(QByteArray(4096, 'g')));
