@@ -15,6 +15,8 @@
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 
+#include <algorithm>
+
 namespace Network::EventTrackingKey {
 #define TAVRIO_USAGE_EVENT_KEY(constant, key, name) \
 	const QString constant = QStringLiteral(key);
@@ -185,6 +187,12 @@ void EventTracking::finishRuns() {
 			thread->wait();
 		}
 	}
+}
+
+bool EventTracking::runsGoing() const {
+	return std::any_of(begin(_runs), end(_runs), [](const auto &run) {
+		return run && run->isRunning();
+	});
 }
 
 void EventTracking::resetForTests() {

@@ -123,6 +123,11 @@ public:
 	// going on are left to finish.
 	void stopEventTracking();
 
+	// Whether a worker run started by the timer is still going; main
+	// thread. The application's end waits for them: they read its
+	// settings and address.
+	[[nodiscard]] bool runsGoing() const;
+
 	// The two steps of one worker run.
 	void userDeviceInfoRun();
 	void eventTrackingRun(bool firstRun);

@@ -279,15 +279,20 @@ Application::~Application() {
 	// only after them, while the events their requests may need are served.
 	// Windows still up would paint meanwhile: they are hidden first, and
 	// the styles and texts they draw with stay until the threads are done.
-	if (!base::WaitForTrackedThreads(std::chrono::milliseconds(0))) {
+	auto &reporter = Network::EventTracking::instance();
+	reporter.stopEventTracking();
+	const auto going = [&] {
+		return !base::WaitForTrackedThreads(std::chrono::milliseconds(0))
+			|| reporter.runsGoing();
+	};
+	if (going()) {
 		for (const auto widget : QApplication::topLevelWidgets()) {
 			widget->hide();
 		}
 	}
 	const auto deadline = crl::now()
 		+ crl::time(base::kTrackedThreadQuitWait.count());
-	while (!base::WaitForTrackedThreads(std::chrono::milliseconds(0))
-		&& crl::now() < deadline) {
+	while (going() && crl::now() < deadline) {
 		QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 		base::WaitForTrackedThreads(std::chrono::milliseconds(5));
 	}
