@@ -52,6 +52,8 @@ SANITIZE_SUITES += MainWindow_tests
 # The editor tool bar: the alignment popup's application filter, which
 # must go with the popup.
 SANITIZE_SUITES += tool_bar_editor_tests
+# The template services: opens whose tabs close during their waits.
+SANITIZE_SUITES += util_tests
 # Run again: the network suite's faults show once in many runs. A few
 # rounds fit the CI budget; a hunt for such a fault runs many more
 # (make sanitize SANITIZE_REPEAT=100).
