@@ -255,7 +255,7 @@ TEST_F(FontPropertyTest, RecentListKeepsFiveAndMovesTheChosenToTheTop) {
 	picker->show();
 	picker->switchFontButton(1);
 	const auto list = picker->recentList();
-	QTRY_VERIFY(list->isVisible());
+	ASSERT_TRUE(QTest::qWaitFor([&] { return bool(list->isVisible()); }, 5000));
 	auto hover = QHoverEvent(
 		QEvent::HoverMove,
 		list->visualRect(list->model()->index(1, 0)).center(),
@@ -304,7 +304,9 @@ TEST_F(FontPropertyTest, ShownAndAppliedNames) {
 	EXPECT_EQ(_controller->shownText(), "No Such Family 4711");
 	_window.show();
 	picker->show();
-	QTRY_COMPARE(picker->switchButton()->currentIndex(), 1);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return bool((picker->switchButton()->currentIndex()) == (1));
+	}, 5000));
 	QCoreApplication::processEvents();
 	EXPECT_TRUE(picker->localList()->isVisible());
 	EXPECT_FALSE(picker->remoteScrollArea()->isVisible());
@@ -440,7 +442,7 @@ TEST_F(FontPropertyTest, CatalogueBuildsTitledListsAndRebuildsOnChange) {
 	ASSERT_EQ(rebuilt.size(), 1u);
 	EXPECT_NE(rebuilt[0], weak.data());
 	EXPECT_EQ(rebuilt[0]->model()->rowCount(), 2);
-	QTRY_VERIFY(!weak);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!weak); }, 5000));
 	// The map only grows.
 	EXPECT_EQ(picker->remoteFontMap().keys(), (QStringList{ "Alpha", "Beta", "Delta", "Gamma" }));
 	EXPECT_NE(picker->remoteFontMap().value("Alpha"), alpha);
@@ -546,7 +548,9 @@ protected:
 		return qobject_cast<RemoteFontStyledItemDelegate*>(_list->itemDelegate());
 	}
 	void waitDone(int index) {
-		QTRY_VERIFY_WITH_TIMEOUT(!Record(row(index))->isDownloading, 30000);
+		ASSERT_TRUE(QTest::qWaitFor([&] {
+			return bool(!Record(row(index))->isDownloading);
+		}, 30000));
 	}
 
 	Tests::ScopedWaits _waits = Tests::ScopedWaits(10);
@@ -692,7 +696,9 @@ TEST_F(FontPropertyTest, OpeningScrollsToTheShownFontsType) {
 	picker->show();
 	EXPECT_EQ(picker->switchButton()->currentIndex(), 0);
 	const auto bar = picker->remoteScrollArea()->verticalScrollBar();
-	QTRY_COMPARE(bar->value(), title->y());
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return bool((bar->value()) == (title->y()));
+	}, 5000));
 }
 
 TEST_F(FontDownloadTest, OnlyTheLastRequestedIsChosen) {
@@ -701,7 +707,9 @@ TEST_F(FontDownloadTest, OnlyTheLastRequestedIsChosen) {
 	makeWithCatalogue();
 	ASSERT_NE(_list, nullptr);
 	_picker->updateDisplayText(row(0), true);
-	QTRY_VERIFY(_server.hits("/fonts/one.ttf") == 1);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return bool(_server.hits("/fonts/one.ttf") == 1);
+	}, 5000));
 	_picker->updateDisplayText(row(1), true);
 	EXPECT_EQ(_picker->lastRequestedFontId(), 52);
 	waitDone(1);
@@ -753,11 +761,15 @@ TEST_F(FontDownloadTest, PickerGoneMidDownloadIgnoresTheEnd) {
 	ASSERT_NE(_list, nullptr);
 	const auto font = Record(row(0));
 	_picker->updateDisplayText(row(0), true);
-	QTRY_VERIFY(_server.hits("/fonts/one.ttf") == 1);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return bool(_server.hits("/fonts/one.ttf") == 1);
+	}, 5000));
 	_controller->setDropDownWidget(nullptr);
 	_picker = nullptr;
 	_server.release("/fonts/one.ttf");
-	QTRY_VERIFY_WITH_TIMEOUT(_waits.count(Data::Font::kCompletionDelay) == 1, 30000);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return bool(_waits.count(Data::Font::kCompletionDelay) == 1);
+	}, 30000));
 	QTest::qWait(100);
 	EXPECT_TRUE(font->isDownloading);
 	EXPECT_EQ(remoteRows(), 0);
@@ -770,7 +782,9 @@ TEST_F(FontDownloadTest, PressOnTheSquare) {
 	_window.show();
 	_picker->show();
 	_picker->switchFontButton(0);
-	QTRY_VERIFY(_list->isVisible());
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return bool(_list->isVisible());
+	}, 5000));
 	auto previews = QStringList();
 	QObject::connect(
 		_controller.get(),
@@ -804,7 +818,9 @@ TEST_F(FontDownloadTest, PickerLooksRight) {
 	_picker->updateDisplayText(localRow(_picker, "DejaVu Serif"), false);
 	_window.show();
 	_picker->show();
-	QTRY_COMPARE(_picker->switchButton()->currentIndex(), 1);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return bool((_picker->switchButton()->currentIndex()) == (1));
+	}, 5000));
 	QCoreApplication::processEvents();
 	const auto size = QSize(st::fontPageStyle.width, st::fontPageStyle.height);
 	const auto title = _picker->findChild<Ui::Label*>(

@@ -190,9 +190,11 @@ TEST_F(LinePropertyTest, RowLooksRight) {
 	// The list with its five styles open.
 	row.styleBox()->showPopup();
 	const auto popup = static_cast<QWidget*>(row.styleBox()->popup());
-	QTRY_VERIFY(popup->isVisible());
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return bool(popup->isVisible());
+	}, 5000));
 	const auto list = row.styleBox()->listView();
-	QTRY_VERIFY(list->isVisible());
+	ASSERT_TRUE(QTest::qWaitFor([&] { return bool(list->isVisible()); }, 5000));
 	const auto shot = popup->grab().toImage();
 	Tests::SaveArtifact(shot, "line_property_open");
 	for (auto i = 0; i != 5; ++i) {

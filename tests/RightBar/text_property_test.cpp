@@ -276,9 +276,9 @@ TEST_F(TextPropertyTest, HoldOutsideAPageStepsWithoutPreview) {
 	const auto button = row._fontSizeUp.data();
 	SendMouse(button, QEvent::MouseMove);
 	SendMouse(button, QEvent::MouseButtonPress);
-	QTRY_VERIFY_WITH_TIMEOUT(
-		row._fontSize->currentText().toInt() >= 22,
-		10000);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return bool(row._fontSize->currentText().toInt() >= 22);
+	}, 10000));
 	SendMouse(button, QEvent::MouseButtonRelease);
 	EXPECT_GE(row._fontSize->currentText().toInt(), 22);
 }
@@ -453,7 +453,9 @@ TEST_F(TextPropertyTest, SpacingBoxesKeepTheirRangesAndDropDecimals) {
 	const auto edit = row._letterSpacing->editor();
 	edit->selectAll();
 	QTest::keyClicks(edit, "2.5");
-	QTRY_VERIFY(!edit->text().contains('.'));
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return bool(!edit->text().contains('.'));
+	}, 5000));
 	EXPECT_TRUE(edit->text().startsWith('2'));
 }
 

@@ -59,7 +59,9 @@ TEST_F(TimeRealTimeTipsTest, TimerRunsOnlyWhileOnAndVisible) {
 	const auto first = tips.timeText();
 	EXPECT_TRUE(LooksLikeNow(first));
 	// It follows the clock.
-	QTRY_VERIFY_WITH_TIMEOUT(tips.timeText() != first, 5000);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return bool(tips.timeText() != first);
+	}, 5000));
 
 	// The same value touches nothing.
 	tips.setRealTime(true);

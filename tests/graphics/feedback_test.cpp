@@ -288,7 +288,7 @@ TEST_F(FeedbackTest, PictureRowHoldsAtMostThree) {
 	EXPECT_FALSE(add->isHidden());
 	const auto gone = QPointer<QWidget>(tiles[1]);
 	EXPECT_FALSE(gone.isNull()); // deleted only back in the event loop
-	QTRY_VERIFY(gone.isNull());
+	ASSERT_TRUE(QTest::qWaitFor([&] { return bool(gone.isNull()); }, 5000));
 	EXPECT_EQ(tilePaths(), (QStringList{ _good[0], _good[2] }));
 
 	// With two tiles only the first chosen file is tried.
@@ -301,13 +301,17 @@ TEST_F(FeedbackTest, PictureRowHoldsAtMostThree) {
 
 	_page->removeAllImages();
 	EXPECT_FALSE(add->isHidden());
-	QTRY_VERIFY(_page->imageViews().empty());
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return bool(_page->imageViews().empty());
+	}, 5000));
 
 	// A file that does not load uses up its place.
 	choose({ _hugePng, _good[0], _good[1], _good[2] });
 	EXPECT_EQ(tilePaths(), (QStringList{ _good[0], _good[1] }));
 	_page->removeAllImages();
-	QTRY_VERIFY(_page->imageViews().empty());
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return bool(_page->imageViews().empty());
+	}, 5000));
 	choose({ _corruptJpg, _fakePng, _good[0] });
 	EXPECT_EQ(tilePaths(), (QStringList{ _good[0] }));
 }
@@ -347,7 +351,9 @@ TEST_F(FeedbackTest, WideAndTallPicturesShowWholeAndCentred) {
 				QColor(0xDD, 0xDD, 0xDD));
 		}
 		_page->removeAllImages();
-		QTRY_VERIFY(_page->imageViews().empty());
+		ASSERT_TRUE(QTest::qWaitFor([&] {
+			return bool(_page->imageViews().empty());
+		}, 5000));
 	}
 }
 
@@ -500,9 +506,9 @@ TEST_F(FeedbackTest, SubmissionSendsTheRecordAndFollowsTheReply) {
 	EXPECT_EQ(_page->contactEdit()->text(), "ada@tavrio.test");
 	EXPECT_FALSE(_page->submitButton()->isEnabled());
 	EXPECT_TRUE(_page->imageViews().empty());
-	QTRY_VERIFY(std::all_of(tiles.begin(), tiles.end(), [](const auto &t) {
-		return t.isNull();
-	}));
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return bool(std::all_of(tiles.begin(), tiles.end(), [](const auto &t) { return t.isNull(); }));
+	}, 5000));
 	EXPECT_FALSE(_page->addImageButton()->isHidden());
 	QApplication::processEvents();
 	EXPECT_EQ(_page->addImageButton()->x(), 40);
@@ -541,7 +547,9 @@ TEST_F(FeedbackTest, SubmissionSendsTheRecordAndFollowsTheReply) {
 		QApplication::processEvents();
 		EXPECT_EQ(tilePaths().isEmpty(), clearsMessage);
 		_page->removeAllImages();
-		QTRY_VERIFY(_page->imageViews().empty());
+		ASSERT_TRUE(QTest::qWaitFor([&] {
+			return bool(_page->imageViews().empty());
+		}, 5000));
 	}
 }
 
