@@ -390,6 +390,79 @@ TEST_F(DialogValues, StatedFigures) {
 	}
 }
 
+// The module's objects in the order its file declares and fills them,
+// every one its object table names and no other, and its masks numbered
+// 1 to 119 without a gap or a repeat.
+TEST_F(DialogValues, InventoryOfTheModule) {
+	EXPECT_EQ(Tests::StyleObjectNames("Dialog"), (QStringList{
+		"defaultLabelLibrary",
+		"defaultDialogButtonMargins",
+		"defaultDialogTitle",
+		"defaultDialogScroll",
+		"defaultTitleHeight",
+		"printPreview",
+		"printProgress",
+		"defaultSoftwareUpdate",
+		"boxRadius",
+		"upgradeConfirm",
+		"updateDialog",
+		"LabelList",
+		"listLabelDialogTitle",
+		"clearConfirm",
+		"labelMismatch",
+		"excelDialogTitle",
+		"confirmTitle",
+		"idenfityDialogTitle",
+		"selectColumnsTitle",
+		"excelBindListTitle",
+		"lebelFilterBtn",
+		"lebelFilterClearBtn",
+		"stickerList",
+		"defaultTipBox",
+		"usagePolicy",
+		"defaultAboutApp",
+		"privacySettings",
+		"defaultSwitchLabel",
+		"deviceDetail",
+		"firmwareUpdate",
+		"noRfidErrorConfirm",
+		"disconnectExcelConfirm",
+		"createCableDialog",
+		"identifyImages",
+		"loginDialog",
+		"openTemplate",
+		"manageCloudTemplate",
+		"shareDialog",
+		"saveTemplate",
+		"renameEdit",
+		"defaultHomePageGuide",
+		"defaultNewbieGuideLayer",
+		"defaultNewbieLabelGuide",
+		"defaultNewbieEditLabelGuide",
+		"defaultNewbieMoveItemGuide",
+		"defaultNewbiePrintLabelGuide",
+		"defaultNewbieContinueLabelGuide",
+		"defaultNewbieGuideTip",
+		"defaultExcelSelectColumnTypeStyle",
+		"excelBindList",
+		"excelImport",
+		"selectDataTableHeaderView",
+		"defaultTextWithCloseButton",
+		"selectData",
+		"selectColumns",
+		"excelContent",
+	}));
+	const auto table = DialogTable();
+	auto numbers = std::set<int>();
+	for (auto i = 0; i != table.maskCount; ++i) {
+		EXPECT_TRUE(numbers.insert(table.masks[i].number).second)
+			<< table.masks[i].number;
+	}
+	ASSERT_EQ(table.maskCount, 119);
+	EXPECT_EQ(*numbers.begin(), 1);
+	EXPECT_EQ(*numbers.rbegin(), 119);
+}
+
 // The title buttons take the window title's sizes at every scale.
 TEST_F(DialogValues, TitleButtonsCopyTheWindowTitle) {
 	EXPECT_EQ(st::defaultDialogTitle.closeButton.width, st::windowTitleButtonWidth);
