@@ -631,7 +631,13 @@ TEST_F(DialogValues, GuideSteps) {
 TEST_F(DialogValues, TemplateFields) {
 	const auto &name = st::saveTemplate.nameEdit;
 	EXPECT_EQ(name.size, QSize(px(458), px(40)));
+	EXPECT_EQ(name.textMargins, QMargins(px(12), 0, px(12), 0));
+	EXPECT_EQ(name.borderWidth, px(1));
+	EXPECT_EQ(name.borderFg->color, QColor("#eaebef"));
 	EXPECT_EQ(name.borderFgOver->color, QColor("#1faba5"));
+	EXPECT_EQ(name.borderFgActive->color, QColor("#1faba5"));
+	EXPECT_EQ(name.radius, px(4));
+	EXPECT_EQ(name.placeholderFg->color, QColor("#cccccc"));
 	EXPECT_FALSE(name.font);
 	EXPECT_FALSE(name.fg);
 	const auto &rename = st::renameEdit;
