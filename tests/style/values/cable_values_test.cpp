@@ -42,6 +42,17 @@ TEST_F(CableValues, FirstInTheStartOrder) {
 	EXPECT_EQ(modules[1], &registrator_style_Dialog());
 }
 
+// One object, and its eight masks numbered 1 to 8 in order.
+TEST_F(CableValues, InventoryOfTheModule) {
+	EXPECT_EQ(Tests::StyleObjectNames("CableLeftBar"), QStringList{ "cableLeftBar" });
+	const auto table = Tests::StyleLeafTable("CableLeftBar");
+	ASSERT_TRUE(table.has_value());
+	ASSERT_EQ(table->maskCount, 8);
+	for (auto i = 0; i != table->maskCount; ++i) {
+		EXPECT_EQ(table->masks[i].number, i + 1);
+	}
+}
+
 TEST_F(CableValues, LengthsFollowTheScale) {
 	const auto &st = st::cableLeftBar;
 	EXPECT_EQ(st.width, px(134));

@@ -283,6 +283,100 @@ TEST_F(DialogValues, StatedFigures) {
 		{ 100, "excelImport.removeButton.iconDisabled", "image none 0x0" },
 		{ 100, "excelImport.fileIcon.icon", "image [mask82 16x16 color0] 16x16" },
 		{ 100, "excelBindList.fileIcon.icon", "image [mask82 16x16 color0] 16x16" },
+		{ 100, "selectData.dialogSize.width", "px 1000" },
+		{ 100, "selectData.dialogSize.height", "px 610" },
+		{ 200, "selectData.dialogSize.width", "px 2000" },
+		{ 200, "selectData.dialogSize.height", "px 1220" },
+		{ 200, "selectData.panelSize.width", "px 1880" },
+		{ 100, "selectData.previewWidth", "px 435" },
+		{ 100, "selectData.panelHeaderHeight", "px 62" },
+		{ 100, "selectData.bottomRowTop", "px 550" },
+		{ 100, "selectData.separatorSize.width", "px 1" },
+		{ 100, "selectData.separatorSize.height", "px 21" },
+		{ 100, "selectData.typeBoxSize.width", "px 340" },
+		{ 100, "selectData.typeBoxTextFg", "color207 #cccccc" },
+		{ 200, "selectData.typeBoxTextFg", "color207 #cccccc" },
+		{ 100, "selectData.selectAllFont", "font 16 semibold" },
+		{ 100, "selectData.tipFg", "color227 #ff3b30" },
+		{ 100, "selectData.tipFont", "font 11" },
+		{ 100, "selectData.tipIcon", "image [mask114 12x12 color0] 12x12" },
+		{ 100, "selectData.columnErrorIcon", "image [mask19 16x16 color0] 16x16" },
+		{ 200, "selectData.columnErrorIcon", "image [mask19 16x16 color0] 32x32" },
+		{ 200, "selectData.formLabel.align", "int 129" },
+		{ 200, "selectData.formLabel.elideMode", "int 3" },
+		{ 200, "selectData.printColumnNamesLabel.align", "int 130" },
+		{ 200, "selectData.columnErrorLabel.elideMode", "int 1" },
+		{ 100, "selectData.reimportLabel.textFg", "color107 #d43030" },
+		{ 100, "selectData.reimportLabel.maxSize.width", "px 410" },
+		{ 100, "selectData.previewTitle.font", "font 16 semibold" },
+		{ 100, "selectData.confirmButton.width", "px 124" },
+		{ 100, "selectData.confirmButton.bgOver", "color157 #21b6af" },
+		{ 100, "selectData.cancelButton.textFg", "color97 #4d4d4d" },
+		{ 100, "selectData.helpButton.iconPressed", "image [mask104 16x16 color0] 16x16" },
+		{ 100, "selectData.helpButton.iconDisabled", "image none 0x0" },
+		{ 100, "selectData.warningIcon.iconDisabled", "image [mask105 16x16 color0] 16x16" },
+		{ 100, "selectData.columnConfigButton.width", "px 0" },
+		{ 200, "selectData.columnConfigButton.width", "px 0" },
+		{ 200, "selectData.columnConfigButton.height", "px 80" },
+		{ 100, "selectData.columnConfigButton.textFg", "color156 #1faba5" },
+		{ 100, "selectData.previewFileButton.textFgOver", "color156 #1faba5" },
+		{ 100, "selectData.printColumnNamesSwitch.size.width", "px 33" },
+		{ 100, "selectData.printColumnNamesSwitch.trackBgOver", "color141 #c0c4c9" },
+		{ 100, "selectData.columnCheckBox.width", "px -1" },
+		{ 200, "selectData.columnCheckBox.width", "px -2" },
+		{ 200, "selectData.columnCheckBox.height", "px -2" },
+		{ 100, "selectData.columnCheckBox.maxWidth", "px 116" },
+		{ 100, "selectData.columnCheckBox.font", "font 14 semibold" },
+		{ 100, "selectData.columnTypeDropDown.textFg", "color207 #cccccc" },
+		{ 100, "selectData.columnTypeDropDown.borderFgOver", "color156 #1faba5" },
+		{ 100, "selectData.columnTypeDropDown.notchWidth", "px 16" },
+		{ 100, "selectData.columnTypeDropDown.notchHeight", "px 8" },
+		{ 100, "selectData.columnTypeDropDown.arrowActive", "image [mask116 16x16 color0] 16x16" },
+		{ 100, "selectData.columnTypeDropDown.arrowSideActive", "image [mask119 16x16 color0] 16x16" },
+		{ 100, "selectColumns.minSize.width", "px 600" },
+		{ 100, "selectColumns.minSize.height", "px 295" },
+		{ 100, "selectColumns.maxHeight", "px 380" },
+		{ 100, "selectColumns.buttonMargins.left", "px 12" },
+		{ 100, "selectColumns.buttonMargins.top", "px 16" },
+		{ 100, "selectColumns.buttonMargins.right", "px 20" },
+		{ 100, "selectColumns.buttonMargins.bottom", "px 24" },
+		{ 100, "selectColumns.gridBorder", "color188 #e6ebe9" },
+		{ 100, "selectColumns.confirmButton.bgDisabled", "color159 #7bb7b5" },
+		{ 100, "selectColumns.confirmButton.textFgDisabled", "color198 #cae2e1" },
+		{ 100, "selectColumns.cancelButton.bgDisabled", "color138 #f3f4f6" },
+		{ 100, "selectColumns.search.size.width", "px 200" },
+		{ 100, "selectColumns.search.size.height", "px 34" },
+		{ 200, "selectColumns.search.searchButton.width", "px -2" },
+		{ 100, "selectColumns.search.searchButtonSkip", "px 17" },
+		{ 100, "selectColumns.search.search.icon", "image [mask109 16x16 color0] 16x16" },
+		{ 100, "selectColumns.search.clear.iconDisabled", "image none 0x0" },
+		{ 100, "selectColumns.emptyPicture.icon", "image [mask111 48x48 color0] 48x48" },
+		{ 200, "selectColumns.emptyLabel.align", "int 132" },
+		{ 200, "selectColumns.emptyLabel.elideMode", "int 1" },
+		{ 200, "selectColumns.emptyLabel.maxSize.width", "px 0" },
+		{ 100, "selectColumns.columnCheckBox.height", "px 20" },
+		{ 200, "selectColumns.columnCheckBox.boxSize.width", "px -2" },
+		{ 100, "defaultTextWithCloseButton.height", "px 22" },
+		{ 100, "defaultTextWithCloseButton.bg", "color110 #f7f7f7" },
+		{ 100, "defaultTextWithCloseButton.label.minSize.width", "px -1" },
+		{ 200, "defaultTextWithCloseButton.label.minSize.width", "px -2" },
+		{ 200, "defaultTextWithCloseButton.label.minSize.height", "px 36" },
+		{ 100, "defaultTextWithCloseButton.closeButton.iconOver", "image [mask113 16x16 color0] 16x16" },
+		{ 100, "defaultTextWithCloseButton.closeButton.iconDisabled", "image none 0x0" },
+		{ 100, "excelContent.preferredSize.width", "px 0" },
+		{ 200, "excelContent.preferredSize.height", "px 0" },
+		{ 100, "excelContent.minSize.width", "px 570" },
+		{ 100, "excelContent.minSize.height", "px 320" },
+		{ 100, "excelContent.headerFont", "font 14 semibold" },
+		{ 100, "excelContent.gridFg", "color188 #e6ebe9" },
+		{ 100, "excelContent.columnWidth", "px 190" },
+		{ 200, "excelContent.columnWidth", "px 380" },
+		{ 200, "excelContent.rowHeight", "px 80" },
+		{ 100, "selectDataTableHeaderView.cellPadding", "px 16" },
+		{ 100, "selectDataTableHeaderView.frameWidth", "px 1" },
+		{ 100, "selectDataTableHeaderView.scrollBarHeight", "px 6" },
+		{ 200, "selectDataTableHeaderView.scrollBarHeight", "px 12" },
+		{ 100, "selectDataTableHeaderView.cellFontSize", "px 14" },
 	};
 	auto checked = 0;
 	for (const auto &fact : facts) {
@@ -294,6 +388,79 @@ TEST_F(DialogValues, StatedFigures) {
 	if (Tests::StyleRunScale() == 100) {
 		EXPECT_GT(checked, 40);
 	}
+}
+
+// The module's objects in the order its file declares and fills them,
+// every one its object table names and no other, and its masks numbered
+// 1 to 119 without a gap or a repeat.
+TEST_F(DialogValues, InventoryOfTheModule) {
+	EXPECT_EQ(Tests::StyleObjectNames("Dialog"), (QStringList{
+		"defaultLabelLibrary",
+		"defaultDialogButtonMargins",
+		"defaultDialogTitle",
+		"defaultDialogScroll",
+		"defaultTitleHeight",
+		"printPreview",
+		"printProgress",
+		"defaultSoftwareUpdate",
+		"boxRadius",
+		"upgradeConfirm",
+		"updateDialog",
+		"LabelList",
+		"listLabelDialogTitle",
+		"clearConfirm",
+		"labelMismatch",
+		"excelDialogTitle",
+		"confirmTitle",
+		"idenfityDialogTitle",
+		"selectColumnsTitle",
+		"excelBindListTitle",
+		"lebelFilterBtn",
+		"lebelFilterClearBtn",
+		"stickerList",
+		"defaultTipBox",
+		"usagePolicy",
+		"defaultAboutApp",
+		"privacySettings",
+		"defaultSwitchLabel",
+		"deviceDetail",
+		"firmwareUpdate",
+		"noRfidErrorConfirm",
+		"disconnectExcelConfirm",
+		"createCableDialog",
+		"identifyImages",
+		"loginDialog",
+		"openTemplate",
+		"manageCloudTemplate",
+		"shareDialog",
+		"saveTemplate",
+		"renameEdit",
+		"defaultHomePageGuide",
+		"defaultNewbieGuideLayer",
+		"defaultNewbieLabelGuide",
+		"defaultNewbieEditLabelGuide",
+		"defaultNewbieMoveItemGuide",
+		"defaultNewbiePrintLabelGuide",
+		"defaultNewbieContinueLabelGuide",
+		"defaultNewbieGuideTip",
+		"defaultExcelSelectColumnTypeStyle",
+		"excelBindList",
+		"excelImport",
+		"selectDataTableHeaderView",
+		"defaultTextWithCloseButton",
+		"selectData",
+		"selectColumns",
+		"excelContent",
+	}));
+	const auto table = DialogTable();
+	auto numbers = std::set<int>();
+	for (auto i = 0; i != table.maskCount; ++i) {
+		EXPECT_TRUE(numbers.insert(table.masks[i].number).second)
+			<< table.masks[i].number;
+	}
+	ASSERT_EQ(table.maskCount, 119);
+	EXPECT_EQ(*numbers.begin(), 1);
+	EXPECT_EQ(*numbers.rbegin(), 119);
 }
 
 // The title buttons take the window title's sizes at every scale.
@@ -464,7 +631,13 @@ TEST_F(DialogValues, GuideSteps) {
 TEST_F(DialogValues, TemplateFields) {
 	const auto &name = st::saveTemplate.nameEdit;
 	EXPECT_EQ(name.size, QSize(px(458), px(40)));
+	EXPECT_EQ(name.textMargins, QMargins(px(12), 0, px(12), 0));
+	EXPECT_EQ(name.borderWidth, px(1));
+	EXPECT_EQ(name.borderFg->color, QColor("#eaebef"));
 	EXPECT_EQ(name.borderFgOver->color, QColor("#1faba5"));
+	EXPECT_EQ(name.borderFgActive->color, QColor("#1faba5"));
+	EXPECT_EQ(name.radius, px(4));
+	EXPECT_EQ(name.placeholderFg->color, QColor("#cccccc"));
 	EXPECT_FALSE(name.font);
 	EXPECT_FALSE(name.fg);
 	const auto &rename = st::renameEdit;
@@ -509,6 +682,73 @@ TEST_F(DialogValues, ExcelBindListHeights) {
 	EXPECT_EQ(area(9), 260);
 	EXPECT_EQ(dialog(9), 375);
 	EXPECT_EQ(dialog(1), 220);
+}
+
+// The data-selection dialogs' sizes from their records: the columns
+// dialog grows with its grid between its two heights, the sheet view is
+// as wide as its columns when the window has room, 70 % of it otherwise.
+TEST_F(DialogValues, ExcelSelectionSizes) {
+	if (Tests::StyleRunScale() != 100) {
+		GTEST_SKIP() << "the stated figures are at 100 %";
+	}
+	const auto &columns = st::selectColumns;
+	const auto grid = [&](int content) {
+		return std::clamp(content, columns.gridMinHeight, columns.gridMaxHeight);
+	};
+	const auto height = [&](int content) {
+		return std::clamp(
+			columns.minSize.height() + grid(content) - columns.gridMinHeight,
+			columns.minSize.height(),
+			columns.maxHeight);
+	};
+	EXPECT_EQ(grid(100), 136);
+	EXPECT_EQ(height(100), 295);
+	EXPECT_EQ(grid(300), 221);
+	EXPECT_EQ(height(300), 380);
+
+	const auto &content = st::excelContent;
+	const auto sheet = [&](int count, QSize window) {
+		if (count <= 3) {
+			return content.minSize;
+		}
+		auto result = content.preferredSize;
+		if (result.width() <= 0) {
+			result.setWidth(window.width() * 70 / 100);
+		}
+		if (result.height() <= 0) {
+			result.setHeight(window.height() * 70 / 100);
+		}
+		if (window.width() >= count * content.columnWidth) {
+			result.setWidth(count * content.columnWidth + 2 * px(30));
+		}
+		return result.expandedTo(content.minSize);
+	};
+	const auto window = QSize(1400, 900);
+	EXPECT_EQ(sheet(3, window), QSize(570, 320));
+	EXPECT_EQ(sheet(5, window), QSize(1010, 630));
+	EXPECT_EQ(sheet(10, window), QSize(980, 630));
+	EXPECT_EQ(sheet(5, QSize(1400, 400)), QSize(1010, 320));
+}
+
+// The element-type drop-down draws eight chevrons, each at its 16 px
+// scaled, and paints its closed text in the type box's colour.
+TEST_F(DialogValues, ColumnTypeDropDownPictures) {
+	const auto &drop = st::selectData.columnTypeDropDown;
+	const style::image *pictures[] = {
+		&drop.arrow, &drop.arrowOver, &drop.arrowActive, &drop.arrowDisabled,
+		&drop.arrowSide, &drop.arrowSideOver, &drop.arrowSideActive,
+		&drop.arrowSideDisabled,
+	};
+	for (const auto picture : pictures) {
+		ASSERT_FALSE(picture->empty());
+		EXPECT_EQ(picture->size(), QSize(px(16), px(16)));
+		EXPECT_FALSE(picture->ensureImage().isNull());
+	}
+	EXPECT_NE(drop.arrow.ensureImage(), drop.arrowActive.ensureImage());
+	EXPECT_NE(drop.arrow.ensureImage(), drop.arrowDisabled.ensureImage());
+	EXPECT_NE(drop.arrowSide.ensureImage(), drop.arrowSideActive.ensureImage());
+	EXPECT_EQ(drop.textFg->color, st::selectData.typeBoxTextFg->color);
+	EXPECT_EQ(st::selectData.typeBoxTextFg->color, QColor("#cccccc"));
 }
 
 } // namespace dialog_values_test

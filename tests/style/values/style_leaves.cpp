@@ -38,7 +38,6 @@ const std::vector<LeafTable> &StyleLeafTables() {
 		style_RightBar_leaves(),
 		style_TabBar_leaves(),
 		style_ToolBar_leaves(),
-		style_RightBar_leaves(),
 		style_widgets_leaves(),
 		style_window_leaves(),
 		style_basic_leaves(),
