@@ -13,7 +13,9 @@
 // industry template list for two seconds, as a slow network does on a
 // first start without list caches: besides the time to the first paint
 // it reports the longest gap of a 1 ms timer on the main thread from the
-// paint until the list has arrived.
+// paint until the list has arrived, and the longest time the main thread
+// spent in a nested event loop meanwhile: the client's waiting form waits
+// in one, where the timer still ticks but user input is held back.
 #include "Dialog/label_list_task.h"
 #include "MainWindow/main_widget.h"
 #include "RightBar/right_bar.h"
@@ -138,8 +140,9 @@ void WaitForPaint(const QElapsedTimer &timer) {
 }
 
 // From the first paint on, a 1 ms timer on the main thread records its
-// longest gap until the industry list has arrived (and a little after);
-// prints it, with the times of the paint and of the list, and quits.
+// longest gap and its longest run of ticks inside a nested event loop
+// until the industry list has arrived (and a little after); prints them,
+// with the times of the paint and of the list, and quits.
 void WatchStallsFromPaint(
 		const QElapsedTimer &timer,
 		const std::atomic<long long> &listArrived) {
@@ -172,6 +175,15 @@ void WatchStallsFromPaint(
 			const auto now = _timer.nsecsElapsed();
 			_longest = std::max(_longest, now - _last);
 			_last = now;
+			// Level 1 is the application's own loop.
+			if (QThread::currentThread()->loopLevel() > 1) {
+				if (!_nestedSince) {
+					_nestedSince = now;
+				}
+				_longestNested = std::max(_longestNested, now - _nestedSince);
+			} else {
+				_nestedSince = 0;
+			}
 			const auto arrived = _listArrived.load();
 			const auto tail = kStallWatchTailMs * 1000000LL;
 			const auto limit = kStallWatchLimitMs * 1000000LL;
@@ -179,10 +191,12 @@ void WatchStallsFromPaint(
 				|| now - _painted > limit) {
 				_tick.stop();
 				std::printf(
-					"painted_ns=%lld\nlist_ns=%lld\nstall_ns=%lld\n",
+					"painted_ns=%lld\nlist_ns=%lld\nstall_ns=%lld\n"
+					"nested_ns=%lld\n",
 					_painted,
 					arrived,
-					_longest);
+					_longest,
+					_longestNested);
 				std::fflush(stdout);
 				QuitInEventLoop();
 			}
@@ -194,6 +208,8 @@ void WatchStallsFromPaint(
 		long long _painted = 0;
 		long long _last = 0;
 		long long _longest = 0;
+		long long _nestedSince = 0;
+		long long _longestNested = 0;
 
 	};
 	QCoreApplication::instance()->installEventFilter(
@@ -439,6 +455,7 @@ BENCHMARK(StartToWindowShown)
 // paint until the list arrived.
 void StartWithSlowIndustryList(benchmark::State &state) {
 	auto stalls = std::vector<double>();
+	auto nested = std::vector<double>();
 	auto arrivals = std::vector<double>();
 	for (auto _ : state) {
 		const auto requests = SceneListRequests();
@@ -459,7 +476,8 @@ void StartWithSlowIndustryList(benchmark::State &state) {
 		const auto painted = value("painted_ns");
 		const auto list = value("list_ns");
 		const auto stall = value("stall_ns");
-		if (painted <= 0 || stall < 0) {
+		const auto waited = value("nested_ns");
+		if (painted <= 0 || stall < 0 || waited < 0) {
 			state.SkipWithError("the window was not painted");
 			return;
 		} else if (list <= 0 || SceneListRequests() != requests + 1) {
@@ -468,12 +486,16 @@ void StartWithSlowIndustryList(benchmark::State &state) {
 		}
 		state.SetIterationTime(painted / 1e9);
 		stalls.push_back(stall / 1e6);
+		nested.push_back(waited / 1e6);
 		arrivals.push_back(list / 1e6);
 	}
 	state.counters["stall_max_ms"] = *std::max_element(
 		stalls.begin(),
 		stalls.end());
 	state.counters["stall_p95_ms"] = Percentile95(stalls);
+	state.counters["nested_wait_max_ms"] = *std::max_element(
+		nested.begin(),
+		nested.end());
 	state.counters["list_ms"] = Percentile95(arrivals);
 	state.SetLabel("offscreen, industry list held 2 s");
 }
