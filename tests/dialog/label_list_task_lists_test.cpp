@@ -337,21 +337,23 @@ TEST_F(LabelListTaskListsTest, AReplyOfAnotherSessionIsDropped) {
 		{ 2, kPrintPath, &LabelListTask::printRecordText,
 			"a print list of another session dropped" },
 	};
-	for (const auto &[kind, path, member, logged] : cases) {
+	for (const auto &entry : cases) {
 		signIn();
-		_server.route(path, Held(FakeResponse::Ok(ListReply("old user", 9))));
-		EXPECT_EQ(_task.getCloudTemplate(kind, QString(), false), "");
-		ASSERT_TRUE(SpinUntil([&] { return _server.hits(path) == 1; }));
+		_server.route(
+			entry.path,
+			Held(FakeResponse::Ok(ListReply("old user", 9))));
+		EXPECT_EQ(_task.getCloudTemplate(entry.kind, QString(), false), "");
+		ASSERT_TRUE(SpinUntil([&] { return _server.hits(entry.path) == 1; }));
 		_session->userLogout();
 		_session->setToken("fake-session-OTHER");
 		Log().clear();
-		_server.release(path);
+		_server.release(entry.path);
 		ASSERT_TRUE(SpinUntil([&] {
-			return Log().mainContains(logged);
-		})) << kind;
+			return Log().mainContains(entry.logged);
+		})) << entry.kind;
 		ASSERT_TRUE(idle());
-		EXPECT_TRUE(text(member).isEmpty()) << kind;
-		EXPECT_EQ(_session->cloudTemplateTotal(), 0) << kind;
+		EXPECT_TRUE(text(entry.text).isEmpty()) << entry.kind;
+		EXPECT_EQ(_session->cloudTemplateTotal(), 0) << entry.kind;
 	}
 }
 
