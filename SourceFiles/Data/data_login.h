@@ -229,8 +229,6 @@ public:
 	void getTemplatesData(int kind, TemplateList &out);
 	// True when the recent list became empty, false when it stopped being.
 	[[nodiscard]] rpl::producer<bool> recentEmptyChanged() const;
-	// Each reload of the recent list, whether or not it changed.
-	[[nodiscard]] rpl::producer<> recentlyUsedChanges() const;
 
 	// The server lists: the refreshes parse the label-stock task's cached
 	// replies, the searches wait for their own request.
@@ -355,7 +353,6 @@ private:
 	TemplateList _printTemplates;
 	TemplateList _sceneTemplates;
 	rpl::event_stream<bool> _recentEmptyChanged;
-	rpl::event_stream<> _recentlyUsedChanges;
 	rpl::event_stream<int> _cloudCountChanged;
 	int _cloudCount = 0;
 	QString _cloudFilter;

@@ -343,7 +343,6 @@ void Login::initRecentlyUsed(const QString &search) {
 	if (wasEmpty != isEmpty) {
 		_recentEmptyChanged.fire_copy(isEmpty);
 	}
-	_recentlyUsedChanges.fire({});
 }
 
 void Login::getTemplatesData(int kind, TemplateList &out) {
@@ -364,10 +363,6 @@ void Login::getTemplatesData(int kind, TemplateList &out) {
 
 rpl::producer<bool> Login::recentEmptyChanged() const {
 	return _recentEmptyChanged.events();
-}
-
-rpl::producer<> Login::recentlyUsedChanges() const {
-	return _recentlyUsedChanges.events();
 }
 
 rpl::producer<int> Login::cloudCountChanged() const {

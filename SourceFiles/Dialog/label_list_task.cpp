@@ -318,6 +318,9 @@ QString LabelListTask::getCloudTemplate(int kind, QString searchText, bool) {
 		}
 		return !(this->*text).isEmpty();
 	};
+	// Set when the main thread found no industry list and the refresh of
+	// all lists is to bring it.
+	auto sceneListWanted = false;
 	if (kind == kAllLists || kind == kSceneList) {
 		if (!fill(&LabelListTask::sceneTemplateText, kSceneList)) {
 			if (!OnMainThread()) {
@@ -326,9 +329,11 @@ QString LabelListTask::getCloudTemplate(int kind, QString searchText, bool) {
 				// The main thread never waits for the list: the worker
 				// fetches it and its arrival is announced.
 				_sceneListAwaited = true;
-				if (kind == kSceneList && !listRefreshBusy.test_and_set()) {
+				if (kind == kAllLists) {
+					sceneListWanted = true;
+				} else if (!listRefreshBusy.test_and_set()) {
 					startListRefresh(kSceneList, searchText);
-				} else if (kind == kSceneList) {
+				} else {
 					getSceneTemplateRecord(searchText, false);
 				}
 			}
@@ -344,8 +349,13 @@ QString LabelListTask::getCloudTemplate(int kind, QString searchText, bool) {
 		case kSceneList: result = sceneTemplateText; break;
 		}
 	}
-	if (kind != kSceneList && !listRefreshBusy.test_and_set()) {
-		startListRefresh(kind, searchText);
+	if (kind != kSceneList) {
+		if (!listRefreshBusy.test_and_set()) {
+			startListRefresh(kind, searchText);
+		} else if (sceneListWanted) {
+			// The running worker may be refreshing another list only.
+			getSceneTemplateRecord(searchText, false);
+		}
 	}
 	return result;
 }

@@ -8,10 +8,21 @@
 // whether a GL driver was among them; once painted it also builds and
 // destroys the main widget alone ten times, then the general property
 // panel ten times, and prints those times.
+//
+// A further case starts against a local fake server that holds the
+// industry template list for two seconds, as a slow network does on a
+// first start without list caches: besides the time to the first paint
+// it reports the longest gap of a 1 ms timer on the main thread from the
+// paint until the list has arrived, and the longest time the main thread
+// spent in a nested event loop meanwhile: the client's waiting form waits
+// in one, where the timer still ticks but user input is held back.
+#include "Dialog/label_list_task.h"
 #include "MainWindow/main_widget.h"
 #include "RightBar/right_bar.h"
 #include "core/application.h"
 #include "platform/platform_launcher.h"
+#include "rpl/rpl.h"
+#include "support/fake_http_server.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -27,15 +38,24 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
 
 constexpr auto kStartOnce = "--start-once";
+constexpr auto kWatchStalls = "--watch-stalls";
 constexpr auto kWidgetRounds = 10;
+constexpr auto kSceneListPath = "/api/template/listTemplate";
+constexpr auto kSceneListDelayMs = 2000;
+// The longest the watch waits for the held list after the paint.
+constexpr auto kStallWatchLimitMs = 8000;
+// Watched on after the list arrived, for what its arrival sets off.
+constexpr auto kStallWatchTailMs = 300;
 
 QString Self;
 
@@ -119,16 +139,104 @@ void WaitForPaint(const QElapsedTimer &timer) {
 	QCoreApplication::instance()->installEventFilter(new Filter(timer));
 }
 
-int StartOnce(char *program, char *folder) {
+// From the first paint on, a 1 ms timer on the main thread records its
+// longest gap and its longest run of ticks inside a nested event loop
+// until the industry list has arrived (and a little after); prints them,
+// with the times of the paint and of the list, and quits.
+void WatchStallsFromPaint(
+		const QElapsedTimer &timer,
+		const std::atomic<long long> &listArrived) {
+	class Watch final : public QObject {
+	public:
+		Watch(
+			const QElapsedTimer &timer,
+			const std::atomic<long long> &listArrived)
+		: _timer(timer)
+		, _listArrived(listArrived) {
+			_tick.setTimerType(Qt::PreciseTimer);
+			_tick.setInterval(1);
+			QObject::connect(&_tick, &QTimer::timeout, [=] { tick(); });
+		}
+
+	protected:
+		bool eventFilter(QObject *watched, QEvent *e) override {
+			if (!_painted
+				&& e->type() == QEvent::Paint
+				&& watched == Core::App().mainWidget()) {
+				_painted = _timer.nsecsElapsed();
+				_last = _painted;
+				_tick.start();
+			}
+			return false;
+		}
+
+	private:
+		void tick() {
+			const auto now = _timer.nsecsElapsed();
+			_longest = std::max(_longest, now - _last);
+			_last = now;
+			// Level 1 is the application's own loop.
+			if (QThread::currentThread()->loopLevel() > 1) {
+				if (!_nestedSince) {
+					_nestedSince = now;
+				}
+				_longestNested = std::max(_longestNested, now - _nestedSince);
+			} else {
+				_nestedSince = 0;
+			}
+			const auto arrived = _listArrived.load();
+			const auto tail = kStallWatchTailMs * 1000000LL;
+			const auto limit = kStallWatchLimitMs * 1000000LL;
+			if ((arrived > 0 && now > std::max(arrived, _painted) + tail)
+				|| now - _painted > limit) {
+				_tick.stop();
+				std::printf(
+					"painted_ns=%lld\nlist_ns=%lld\nstall_ns=%lld\n"
+					"nested_ns=%lld\n",
+					_painted,
+					arrived,
+					_longest,
+					_longestNested);
+				std::fflush(stdout);
+				QuitInEventLoop();
+			}
+		}
+
+		const QElapsedTimer &_timer;
+		const std::atomic<long long> &_listArrived;
+		QTimer _tick;
+		long long _painted = 0;
+		long long _last = 0;
+		long long _longest = 0;
+		long long _nestedSince = 0;
+		long long _longestNested = 0;
+
+	};
+	QCoreApplication::instance()->installEventFilter(
+		new Watch(timer, listArrived));
+}
+
+int StartOnce(char *program, char *folder, bool watchStalls) {
 	char workdir[] = "-workdir";
 	char *argv[] = { program, workdir, folder, nullptr };
 	auto launcher = Platform::Launcher(3, argv);
 	base::Integration::Set(&launcher.baseIntegration());
 
 	auto timer = QElapsedTimer();
+	auto listArrived = std::atomic<long long>(0);
+	auto lifetime = rpl::lifetime();
 	using Step = Core::Application::StartStep;
 	Core::Application::SetStartObserverForTests([&](Step step) {
-		if (step != Step::Window) {
+		if (watchStalls && step == Step::LabelListTask) {
+			// Told on the thread that stored the list.
+			Dialog::LabelListTask::getInstance()->listRefreshEvents.events(
+			) | rpl::with_next([&](int event) {
+				if (event == Dialog::LabelListTask::kSceneListRefreshed) {
+					listArrived = timer.nsecsElapsed();
+				}
+			}, lifetime);
+			return;
+		} else if (step != Step::Window) {
 			return;
 		}
 		const auto elapsed = timer.nsecsElapsed();
@@ -156,7 +264,11 @@ int StartOnce(char *program, char *folder) {
 			int(libraries.size()),
 			gl);
 		std::fflush(stdout);
-		WaitForPaint(timer);
+		if (watchStalls) {
+			WatchStallsFromPaint(timer, listArrived);
+		} else {
+			WaitForPaint(timer);
+		}
 	});
 	timer.start();
 	return launcher.exec();
@@ -215,6 +327,43 @@ private:
 
 XServer *Server = nullptr;
 
+// The fake server of the slow-list case, on a thread of its own: the
+// benchmark's main thread waits for each started process.
+std::unique_ptr<Tests::FakeHttpServerThread> SlowServer;
+
+[[nodiscard]] QByteArray SceneListReply(int rows) {
+	auto list = json11::Json::array();
+	for (auto i = 0; i != rows; ++i) {
+		list.push_back(json11::Json::object{
+			{ "templateId", 1000 + i },
+			{ "templateName", "Shelf label " + std::to_string(i) },
+			{ "imageUrl", SlowServer->url(
+				QString("/files/t/%1.png").arg(i)).toStdString() },
+			{ "createTime", "2026-03-01 10:20:00" },
+			{ "labelList", json11::Json::array{ json11::Json::object{
+				{ "width", "50" },
+				{ "height", "30" },
+			} } },
+		});
+	}
+	return QByteArray::fromStdString(json11::Json(json11::Json::object{
+		{ "code", 200 },
+		{ "msg", "ok" },
+		{ "data", json11::Json::object{
+			{ "total", rows },
+			{ "rows", list },
+		} },
+	}).dump());
+}
+
+[[nodiscard]] int SceneListRequests() {
+	auto result = 0;
+	SlowServer->with([&](Tests::FakeHttpServer &server) {
+		result = server.hits(kSceneListPath);
+	});
+	return result;
+}
+
 [[nodiscard]] double Percentile95(std::vector<double> values) {
 	if (values.empty()) {
 		return 0.;
@@ -228,10 +377,20 @@ XServer *Server = nullptr;
 
 // One start in a fresh process over an empty folder: what it printed, or
 // nothing when it did not end cleanly.
-[[nodiscard]] std::optional<QString> StartProcessOnce(bool xcb) {
+[[nodiscard]] std::optional<QString> StartProcessOnce(
+		bool xcb,
+		bool slowServer = false) {
 	auto folder = QTemporaryDir();
 	auto process = QProcess();
 	auto environment = QProcessEnvironment::systemEnvironment();
+	auto arguments = QStringList{ kStartOnce, folder.path() };
+	if (slowServer) {
+		environment.insert("TAVRIO_CONNECT_BASE_URL", SlowServer->url("/api"));
+		environment.insert(
+			"TAVRIO_CONNECT_BODY_KEY",
+			Tests::FakeHttpServer::kBodyKey);
+		arguments.push_back(kWatchStalls);
+	}
 	if (xcb) {
 		environment.insert("QT_QPA_PLATFORM", "xcb");
 		environment.insert("DISPLAY", Server->display());
@@ -239,7 +398,7 @@ XServer *Server = nullptr;
 		environment.insert("QT_QPA_PLATFORM", "offscreen");
 	}
 	process.setProcessEnvironment(environment);
-	process.start(Self, { kStartOnce, folder.path() });
+	process.start(Self, arguments);
 	if (!process.waitForFinished(60000) || process.exitCode() != 0) {
 		return std::nullopt;
 	}
@@ -291,6 +450,60 @@ BENCHMARK(StartToWindowShown)
 	->Unit(benchmark::kMillisecond)
 	->Iterations(10);
 
+// A first start whose industry list the server holds for two seconds: the
+// time to the first paint, and the longest main-thread stall from the
+// paint until the list arrived.
+void StartWithSlowIndustryList(benchmark::State &state) {
+	auto stalls = std::vector<double>();
+	auto nested = std::vector<double>();
+	auto arrivals = std::vector<double>();
+	for (auto _ : state) {
+		const auto requests = SceneListRequests();
+		const auto output = StartProcessOnce(false, true);
+		if (!output) {
+			state.SkipWithError("the start did not finish cleanly");
+			return;
+		}
+		const auto value = [&](const QString &key) {
+			const auto from = output->indexOf(key + '=');
+			return (from < 0)
+				? -1LL
+				: output->mid(from + key.size() + 1).section(
+					'\n',
+					0,
+					0).toLongLong();
+		};
+		const auto painted = value("painted_ns");
+		const auto list = value("list_ns");
+		const auto stall = value("stall_ns");
+		const auto waited = value("nested_ns");
+		if (painted <= 0 || stall < 0 || waited < 0) {
+			state.SkipWithError("the window was not painted");
+			return;
+		} else if (list <= 0 || SceneListRequests() != requests + 1) {
+			state.SkipWithError("the industry list was not fetched once");
+			return;
+		}
+		state.SetIterationTime(painted / 1e9);
+		stalls.push_back(stall / 1e6);
+		nested.push_back(waited / 1e6);
+		arrivals.push_back(list / 1e6);
+	}
+	state.counters["stall_max_ms"] = *std::max_element(
+		stalls.begin(),
+		stalls.end());
+	state.counters["stall_p95_ms"] = Percentile95(stalls);
+	state.counters["nested_wait_max_ms"] = *std::max_element(
+		nested.begin(),
+		nested.end());
+	state.counters["list_ms"] = Percentile95(arrivals);
+	state.SetLabel("offscreen, industry list held 2 s");
+}
+BENCHMARK(StartWithSlowIndustryList)
+	->UseManualTime()
+	->Unit(benchmark::kMillisecond)
+	->Iterations(10);
+
 // Ten rounds measured in one fresh started process, read from its
 // output line "<key>=<ns>,<ns>,...".
 void MeasuredRounds(benchmark::State &state, const QString &key) {
@@ -337,16 +550,26 @@ BENCHMARK(PropertyPanelConstruction)
 } // namespace
 
 int main(int argc, char *argv[]) {
-	if (argc == 3 && !std::strcmp(argv[1], kStartOnce)) {
-		return StartOnce(argv[0], argv[2]);
+	if ((argc == 3 || argc == 4) && !std::strcmp(argv[1], kStartOnce)) {
+		const auto watchStalls = (argc == 4)
+			&& !std::strcmp(argv[3], kWatchStalls);
+		return StartOnce(argv[0], argv[2], watchStalls);
 	}
 	auto app = QCoreApplication(argc, argv);
 	Self = QCoreApplication::applicationFilePath();
 	auto server = XServer();
 	Server = &server;
+	SlowServer = std::make_unique<Tests::FakeHttpServerThread>();
+	const auto reply = SceneListReply(200);
+	SlowServer->with([&](Tests::FakeHttpServer &fake) {
+		auto response = Tests::FakeResponse::Ok(reply);
+		response.delayMs = kSceneListDelayMs;
+		fake.route(kSceneListPath, response);
+	});
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
+	SlowServer = nullptr;
 	Server = nullptr;
 	return 0;
 }

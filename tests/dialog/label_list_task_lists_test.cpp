@@ -213,6 +213,22 @@ TEST_F(LabelListTaskListsTest, TheMainThreadNeverWaitsForTheIndustryList) {
 		QString::fromUtf8(ListReply("third")));
 }
 
+TEST_F(LabelListTaskListsTest, AllListsAskTheIndustryListBesideABusyWorker) {
+	signIn();
+	_server.route(kScenePath, FakeResponse::Ok(ListReply("scene")));
+	// Another refresh holds the worker, and no industry list is known.
+	ASSERT_FALSE(_task.listRefreshBusy.test_and_set());
+
+	EXPECT_EQ(_task.getCloudTemplate(0, QString(), false), "");
+	EXPECT_TRUE(SpinUntil([&] { return !refreshEvents().empty(); }));
+	EXPECT_EQ(refreshEvents(), std::vector<int>{ 13 });
+	EXPECT_EQ(_server.hits(kScenePath), 1);
+	EXPECT_EQ(_server.hits(kCloudPath) + _server.hits(kPrintPath), 0);
+	EXPECT_EQ(text(&LabelListTask::sceneTemplateText),
+		QString::fromUtf8(ListReply("scene")));
+	_task.listRefreshBusy.clear();
+}
+
 TEST_F(LabelListTaskListsTest, SignedInListsAreRefreshedWithTheBareToken) {
 	signIn();
 	_server.route(kCloudPath, FakeResponse::Ok(ListReply("cloud", 7)));
@@ -309,19 +325,36 @@ TEST_F(LabelListTaskListsTest, OneWorkerAtATimeAndOneAnnouncedReply) {
 }
 
 TEST_F(LabelListTaskListsTest, AReplyOfAnotherSessionIsDropped) {
-	signIn();
-	_server.route(kCloudPath, Held(FakeResponse::Ok(ListReply("old user"))));
-	EXPECT_EQ(_task.getCloudTemplate(1, QString(), false), "");
-	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kCloudPath) == 1; }));
-	_session->userLogout();
-	_session->setToken("fake-session-OTHER");
-	Log().clear();
-	_server.release(kCloudPath);
-	ASSERT_TRUE(SpinUntil([&] {
-		return Log().mainContains("a cloud list of another session dropped");
-	}));
-	EXPECT_TRUE(text(&LabelListTask::cloudTemplateText).isEmpty());
-	EXPECT_EQ(_session->cloudTemplateTotal(), 0);
+	struct Case {
+		int kind = 0;
+		const char *path = nullptr;
+		QString LabelListTask::*text = nullptr;
+		const char *logged = nullptr;
+	};
+	const Case cases[] = {
+		{ 1, kCloudPath, &LabelListTask::cloudTemplateText,
+			"a cloud list of another session dropped" },
+		{ 2, kPrintPath, &LabelListTask::printRecordText,
+			"a print list of another session dropped" },
+	};
+	for (const auto &entry : cases) {
+		signIn();
+		_server.route(
+			entry.path,
+			Held(FakeResponse::Ok(ListReply("old user", 9))));
+		EXPECT_EQ(_task.getCloudTemplate(entry.kind, QString(), false), "");
+		ASSERT_TRUE(SpinUntil([&] { return _server.hits(entry.path) == 1; }));
+		_session->userLogout();
+		_session->setToken("fake-session-OTHER");
+		Log().clear();
+		_server.release(entry.path);
+		ASSERT_TRUE(SpinUntil([&] {
+			return Log().mainContains(entry.logged);
+		})) << entry.kind;
+		ASSERT_TRUE(idle());
+		EXPECT_TRUE(text(entry.text).isEmpty()) << entry.kind;
+		EXPECT_EQ(_session->cloudTemplateTotal(), 0) << entry.kind;
+	}
 }
 
 TEST_F(LabelListTaskListsTest, CacheFilesFillEmptyTextsAndStay) {

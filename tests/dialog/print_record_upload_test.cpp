@@ -445,9 +445,39 @@ protected:
 		_previewImage = image;
 		_preview = _folder.filePath("0123456789abcdef0123456789abcdef.png");
 		ASSERT_TRUE(image.save(_preview, "PNG"));
-		_session->recentlyUsedChanges() | rpl::with_next([=] {
-			++_reloads;
-		}, _lifetime);
+	}
+	void TearDown() override {
+		for (const auto id : _markRows) {
+			SharedDatabase().deleteObjects(
+				"recentlyUsed",
+				Database::Sql::Col("id") == int64(id));
+		}
+		_session->initRecentlyUsed(QString());
+		PrintRecordUploadTest::TearDown();
+	}
+
+	// A recently used row that only a reload of the lists shows: the
+	// record posts that reload to the main thread once it went out.
+	[[nodiscard]] QString markReload() {
+		auto record = Database::Dao::RecentlyUsed();
+		record.isAutoIncrement = true;
+		record.udt = QDateTime::currentSecsSinceEpoch() + 1000
+			+ int64(_markRows.size());
+		const auto mark = QString("reload mark %1").arg(_markRows.size());
+		record.templateName = mark.toStdString();
+		EXPECT_TRUE(SharedDatabase().insertObject("recentlyUsed", record));
+		_markRows.push_back(int(record.lastInsertedRowID));
+		return mark;
+	}
+	[[nodiscard]] bool reloaded(const QString &mark) const {
+		auto list = Data::Login::TemplateList();
+		_session->getTemplatesData(Data::Login::kListRecent, list);
+		for (const auto &[key, entry] : list) {
+			if (entry.templateName == mark.toStdString()) {
+				return true;
+			}
+		}
+		return false;
 	}
 
 	[[nodiscard]] PrintRecordContext context(const QString &book) const {
@@ -492,8 +522,7 @@ protected:
 
 	QImage _previewImage;
 	QString _preview;
-	int _reloads = 0;
-	rpl::lifetime _lifetime;
+	std::vector<int> _markRows;
 
 };
 
@@ -502,8 +531,9 @@ TEST_F(PrintRecordRunTest, SignedInRecordReachesTheHistoryWithItsWorkbook) {
 	// A path the document can only hold escaped.
 	const auto book = makeWorkbook("we\"ird\\book.xlsx");
 	const auto record = SampleRecord(_preview, book);
+	const auto mark = markReload();
 	run(record, context(book));
-	ASSERT_TRUE(SpinUntil([&] { return _reloads > 0; }));
+	ASSERT_TRUE(SpinUntil([&] { return reloaded(mark); }));
 
 	EXPECT_EQ(road(), (std::vector<QString>{
 		"preview", "log", "workbook", "register", "history" }));
@@ -608,13 +638,13 @@ TEST_F(PrintRecordRunTest, TheSessionAndThePrivacySwitchChooseTheRequests) {
 		auto context = this->context(book);
 		context.privacySwitch = entry.privacy;
 		_application.settings().privacySwitch = entry.privacy;
-		const auto reloads = _reloads;
+		const auto mark = markReload();
 		run(SampleRecord(_preview, book), context);
 		if (entry.signedIn) {
-			EXPECT_TRUE(SpinUntil([&] { return _reloads > reloads; }));
+			EXPECT_TRUE(SpinUntil([&] { return reloaded(mark); }));
 		} else {
 			SpinFor(50);
-			EXPECT_EQ(_reloads, reloads);
+			EXPECT_FALSE(reloaded(mark));
 		}
 		EXPECT_EQ(road(before), entry.road)
 			<< entry.signedIn << " " << entry.privacy;
@@ -635,6 +665,7 @@ TEST_F(PrintRecordRunTest, AFailedPreviewUploadEndsTheRecord) {
 		return FakeStorageService::Error(403, "AccessDenied", "No.");
 	});
 	const auto before = _server.recorded().size();
+	const auto mark = markReload();
 	run(SampleRecord(_preview, book), context(book));
 	SpinFor(50);
 	// The put and its one retry with fresh credentials, nothing else.
@@ -642,7 +673,7 @@ TEST_F(PrintRecordRunTest, AFailedPreviewUploadEndsTheRecord) {
 	EXPECT_EQ(_server.hits(kPrintLog), 0);
 	EXPECT_EQ(_server.hits(kRegister), 0);
 	EXPECT_EQ(_server.hits(kHistory), 0);
-	EXPECT_EQ(_reloads, 0);
+	EXPECT_FALSE(reloaded(mark));
 	EXPECT_TRUE(QFile::exists(_preview));
 }
 
@@ -659,8 +690,9 @@ TEST_F(PrintRecordRunTest, CustomStockAndAFailedWorkbookKeepTheHandedFields) {
 	context.serialNumber = "unknown";
 	// Garbage answers change nothing: they are not read.
 	_server.route(kHistory, FakeResponse::Ok("<html>oops</html>"));
+	const auto mark = markReload();
 	run(record, context);
-	ASSERT_TRUE(SpinUntil([&] { return _reloads > 0; }));
+	ASSERT_TRUE(SpinUntil([&] { return reloaded(mark); }));
 
 	const auto item = _server.last(kPrintLog)->json();
 	EXPECT_EQ(item["printSource"].int_value(), 6);
@@ -679,8 +711,9 @@ TEST_F(PrintRecordRunTest, CustomStockAndAFailedWorkbookKeepTheHandedFields) {
 	// A document that is no Base64 goes as it was handed.
 	_registerReply = Registered();
 	record.document = "not*base64";
+	const auto secondMark = markReload();
 	run(record, context);
-	ASSERT_TRUE(SpinUntil([&] { return _reloads > 1; }));
+	ASSERT_TRUE(SpinUntil([&] { return reloaded(secondMark); }));
 	const auto second = ParseBody(_server.last(kHistory)->body);
 	EXPECT_EQ(second["excelFileFlag"].int_value(), 1);
 	EXPECT_EQ(second["excelFileId"].int_value(), kFileId);
@@ -690,6 +723,7 @@ TEST_F(PrintRecordRunTest, CustomStockAndAFailedWorkbookKeepTheHandedFields) {
 TEST_F(PrintRecordRunTest, TwoUploadsAtOnceBothFinish) {
 	signIn();
 	const auto book = makeWorkbook("data.xlsx");
+	const auto mark = markReload();
 	auto finished = std::atomic<int>(0);
 	auto workers = std::vector<std::thread>();
 	for (auto i = 0; i != 2; ++i) {
@@ -704,7 +738,7 @@ TEST_F(PrintRecordRunTest, TwoUploadsAtOnceBothFinish) {
 	for (auto &worker : workers) {
 		worker.join();
 	}
-	EXPECT_TRUE(SpinUntil([&] { return _reloads >= 2; }));
+	EXPECT_TRUE(SpinUntil([&] { return reloaded(mark); }));
 	EXPECT_EQ(_server.hits(kHistory), 2);
 	EXPECT_EQ(_server.hits(kPrintLog), 2);
 	EXPECT_EQ(_task.printRecords().size(), 2u);
