@@ -118,13 +118,16 @@ endfunction()
 # offscreen platform the discovered tests run with.
 #   tavrio_add_xvfb_test(NAME name SUITE suite FILTER gtest-filter)
 function(tavrio_add_xvfb_test)
-    cmake_parse_arguments(X "" "NAME;SUITE;FILTER" "" ${ARGN})
+    cmake_parse_arguments(X "" "NAME;SUITE;FILTER;SCREEN" "" ${ARGN})
     find_program(TAVRIO_XVFB_RUN xvfb-run)
     if(NOT TAVRIO_XVFB_RUN)
         return()
     endif()
+    if(NOT X_SCREEN)
+        set(X_SCREEN 1600x1000)
+    endif()
     add_test(NAME ${X_NAME}
-        COMMAND ${TAVRIO_XVFB_RUN} -a -s "-screen 0 1600x1000x24"
+        COMMAND ${TAVRIO_XVFB_RUN} -a -s "-screen 0 ${X_SCREEN}x24"
             $<TARGET_FILE:${X_SUITE}> --gtest_filter=${X_FILTER}
         WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
     set_tests_properties(${X_NAME} PROPERTIES

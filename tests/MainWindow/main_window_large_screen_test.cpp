@@ -1,0 +1,115 @@
+// The main window on screens larger than its start size, with the editor
+// open: its start geometry and the widths of its panels at 100 % and at
+// 200 %. Each runs under Xvfb on a screen of its own size, in a process
+// of its own; elsewhere they skip.
+#include "Dialog/newbie_guide.h"
+#include "MainWindow/main_widget.h"
+#include "Workspace/editor_chrome.h"
+#include "core/application.h"
+#include "window/main_window.h"
+#include "window/window_controller.h"
+#include "support/editor_window.h"
+#include "support/test_artifacts.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace main_window_large_screen_test {
+namespace {
+
+const auto kLabel = QByteArray(
+	"{\"direct\": 0, \"editorType\": 0, \"height\": 40, "
+	"\"layers\": [], \"pageDirect\": 0, \"size\": {\"direction\": 0, "
+	"\"height\": 40, \"isCustom\": true, \"labelId\": \"\", "
+	"\"labelName\": \"stock\", \"width\": 60}, "
+	"\"version\": 1000, \"width\": 60}");
+
+class LargeScreen : public Tests::EditorWindowSuite {
+protected:
+	LargeScreen(QSize screen, int scale) : _screen(screen) {
+		_configScale = scale;
+	}
+
+	void SetUp() override {
+		if (QGuiApplication::platformName() != "xcb") {
+			GTEST_SKIP() << "needs an X display";
+		}
+		const auto primary = QGuiApplication::primaryScreen();
+		if (!primary || primary->size() != _screen) {
+			GTEST_SKIP() << "needs a screen of its own size";
+		}
+		EditorWindowSuite::SetUp();
+	}
+
+	// The window as the program starts it, with a label open in the
+	// general editor, and the screen's grab saved as `name`.
+	void check(const QString &name, QRect window, int scale) {
+		_application.settings().editorGuideDone = 1;
+		const auto widget = _application.app().windowController()->widget();
+		widget->show();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
+		_main->resize(_main->parentWidget()->size());
+		EXPECT_EQ(widget->geometry(), window);
+
+		_main->loadTemplateFromFile(write("Shelf.tavrio", kLabel), -1, {});
+		ASSERT_EQ(_tabs->count(), 1);
+		QTest::qWait(500);
+		ASSERT_EQ(Dialog::NewbieGuide::_newbieGuideLayer.data(), nullptr);
+		const auto panels = _main->generalChrome()->panels();
+		ASSERT_NE(panels.toolBar, nullptr);
+		ASSERT_NE(panels.leftPanel, nullptr);
+		ASSERT_NE(panels.rightPanel, nullptr);
+		EXPECT_EQ(panels.toolBar->height(), 90 * scale);
+		EXPECT_EQ(panels.toolBar->width(), _main->width());
+		EXPECT_GE(panels.leftPanel->width(), 248 * scale);
+		EXPECT_EQ(panels.rightPanel->width(), 240 * scale);
+		EXPECT_EQ(
+			_main->tabWidget()->width(),
+			_main->width()
+				- panels.leftPanel->width()
+				- panels.rightPanel->width());
+
+		const auto shot = widget->screen()->grabWindow(0).toImage();
+		Tests::SaveArtifact(shot, name);
+		EXPECT_EQ(shot.size(), _screen);
+		// The window covers its rectangle; the screen stays black around.
+		EXPECT_NE(QColor(shot.pixel(window.center())), QColor(Qt::black));
+		EXPECT_EQ(QColor(shot.pixel(window.left() - 5, window.top() - 5)),
+			QColor(Qt::black));
+	}
+
+private:
+	QSize _screen;
+
+};
+
+class MainWindowOnLargeScreen : public LargeScreen {
+protected:
+	MainWindowOnLargeScreen() : LargeScreen(QSize(2000, 1400), 100) {
+	}
+
+};
+
+class MainWindowOnLargeScreenAt200 : public LargeScreen {
+protected:
+	MainWindowOnLargeScreenAt200() : LargeScreen(QSize(3400, 2300), 200) {
+	}
+
+};
+
+// 80 % by 75 % of a screen 1441 to 2560 px wide, capped at 1000 high.
+TEST_F(MainWindowOnLargeScreen, OpensCentredWithItsPanels) {
+	check("main_window_xvfb_2000x1400", QRect(200, 200, 1600, 1000), 1);
+}
+
+// 70 % of a screen 2561 px wide or more; the caps (1800 × 1000 at 100 %)
+// double and do not bind.
+TEST_F(MainWindowOnLargeScreenAt200, OpensCentredWithDoubledPanels) {
+	check("main_window_xvfb_3400x2300_200", QRect(510, 345, 2380, 1610), 2);
+}
+
+} // namespace
+} // namespace main_window_large_screen_test
