@@ -54,6 +54,11 @@ SANITIZE_SUITES += MainWindow_tests
 SANITIZE_SUITES += tool_bar_editor_tests
 # The template services: opens whose tabs close during their waits.
 SANITIZE_SUITES += util_tests
+# The account session and the data models: log-outs racing their requests.
+SANITIZE_SUITES += data_tests
+# Every style module filled and freed at every scale, and the program
+# started at five scales.
+SANITIZE_SUITES += style_values_tests style_program_tests
 # Run again: the network suite's faults show once in many runs. A few
 # rounds fit the CI budget; a hunt for such a fault runs many more
 # (make sanitize SANITIZE_REPEAT=100).

@@ -40,7 +40,13 @@ TEST(ProgramStart, TheMainWindowOpensAtTheRunScale) {
 	ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 	EXPECT_GE(window->width(), st::windowMinWidth);
 	EXPECT_GE(window->height(), st::windowMinHeight);
+	// A run at a device pixel ratio of 2 grabs twice the pixels.
+	const auto ratio = window->devicePixelRatio();
 	const auto shot = window->grab().toImage();
-	EXPECT_EQ(shot.size(), window->size());
-	Tests::SaveArtifact(shot, QString("program_start_%1").arg(scale));
+	EXPECT_EQ(shot.size(), window->size() * ratio);
+	EXPECT_EQ(shot.devicePixelRatio(), qreal(ratio));
+	Tests::SaveArtifact(
+		shot,
+		QString("program_start_%1%2").arg(scale).arg(
+			(ratio > 1) ? QString("_x%1").arg(ratio) : QString()));
 }
