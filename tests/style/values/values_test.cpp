@@ -281,6 +281,57 @@ TEST_F(StyleValues, AtRatioTwoImagesTakeTheirDoubleDrawings) {
 	}, ::testing::ExitedWithCode(0), "");
 }
 
+// At a device pixel ratio of 2 every icon part keeps its size at the run
+// scale and paints from a pixmap of twice the pixels: the 2x rectangle of
+// its sprite, or a generated rectangle made at that density.
+TEST_F(StyleValues, AtRatioTwoIconsTakeTheirDoubleDrawings) {
+	EXPECT_EXIT({
+		style::SetDevicePixelRatio(2);
+		auto checked = 0;
+		for (const auto &table : Tests::StyleLeafTables()) {
+			for (auto i = 0; i != table.leafCount; ++i) {
+				const auto &leaf = table.leaves[i];
+				const auto pictures = Tests::ParsePictures(leaf.pictures);
+				if (leaf.kind != LeafKind::Icon || pictures.empty()) {
+					continue;
+				}
+				const auto &icon = *static_cast<const style::icon*>(
+					leaf.address());
+				const auto &parts = icon.data()->parts();
+				if (parts.size() != pictures.size()) {
+					std::fprintf(stderr, "parts: %s\n", leaf.path);
+					std::exit(1);
+				}
+				for (auto k = 0; k != int(parts.size()); ++k) {
+					const auto &part = parts[k];
+					const auto size = part.size();
+					// A generated rectangle paints as a fill, sharp at
+					// any density.
+					if (!pictures[k].mask || size.isEmpty()) {
+						continue;
+					}
+					const auto &pixmap = part.pixmap();
+					if (pixmap.isNull()
+						|| std::abs(pixmap.width() - 2 * size.width()) > 2
+						|| std::abs(pixmap.height() - 2 * size.height()) > 2) {
+						std::fprintf(
+							stderr,
+							"failed: %s %dx%d from %dx%d\n",
+							leaf.path,
+							size.width(),
+							size.height(),
+							pixmap.width(),
+							pixmap.height());
+						std::exit(1);
+					}
+					++checked;
+				}
+			}
+		}
+		std::exit(checked > 10 ? 0 : 1);
+	}, ::testing::ExitedWithCode(0), "");
+}
+
 // Fonts of equal size, flags and family are one record; a change made
 // through one handle (a family set by a widget) reaches them all.
 TEST_F(StyleValues, EqualFontsShareOneRecord) {
