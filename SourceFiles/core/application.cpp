@@ -296,8 +296,8 @@ Application::~Application() {
 		QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 		base::WaitForTrackedThreads(std::chrono::milliseconds(5));
 	}
-	// Nothing asks to save yet: unsaved labels wait in their crash
-	// copies for the next start.
+	// Labels the quit did not ask about (an end without the quit
+	// sequence) wait in their crash copies for the next start.
 	Graphics::View::keepUnsavedLabels();
 	style::StopManager();
 	Global::SetApplicationSettings(nullptr);
