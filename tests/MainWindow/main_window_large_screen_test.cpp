@@ -3,6 +3,7 @@
 // 200 %. Each runs under Xvfb on a screen of its own size, in a process
 // of its own; elsewhere they skip.
 #include "Dialog/newbie_guide.h"
+#include "Graphics/widgets/tab_widget.h"
 #include "MainWindow/main_widget.h"
 #include "Workspace/editor_chrome.h"
 #include "core/application.h"
