@@ -26,6 +26,7 @@
 #include "support/code_reader.h"
 #include "support/editor_window.h"
 #include "support/find_child.h"
+#include "support/label_document.h"
 #include "support/test_artifacts.h"
 #include "support/toast_recorder.h"
 
@@ -55,14 +56,6 @@ using Dialog::IdentifyImages;
 using Dialog::IdentifyRegion;
 using Dialog::ShowMultipleResult;
 using Dialog::ShowSingleResult;
-
-[[nodiscard]] QByteArray Document() {
-	return QByteArray("{\"direct\": 0, \"editorType\": 3, \"height\": 30, "
-		"\"layers\": [], \"pageDirect\": 0, \"size\": {\"direction\": 0, "
-		"\"height\": 30, \"isCustom\": true, \"labelId\": \"\", "
-		"\"labelName\": \"stock\", \"width\": 40}, \"version\": 1000, "
-		"\"width\": 40}");
-}
 
 [[nodiscard]] QImage Qr(const QByteArray &text) {
 	return Tests::RenderZint({ BARCODE_QRCODE, text, 4 });
@@ -123,7 +116,7 @@ class IdentifyImagesTest : public Tests::EditorWindowSuite {
 protected:
 	void SetUp() override {
 		EditorWindowSuite::SetUp();
-		_view = open(Document());
+		_view = open(Tests::CustomDocument());
 		ASSERT_NE(_view, nullptr);
 		Graphics::SetImageFilesChooserForTests(nullptr);
 	}

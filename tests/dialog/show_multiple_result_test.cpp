@@ -21,6 +21,7 @@
 #include "support/code_images.h"
 #include "support/editor_window.h"
 #include "support/find_child.h"
+#include "support/label_document.h"
 #include "support/press_button.h"
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
@@ -47,14 +48,6 @@ namespace show_multiple_result_test {
 using Dialog::BarcodeResult;
 using Dialog::ShowMultipleResult;
 using Records = std::vector<BarcodeResult>;
-
-[[nodiscard]] QByteArray Document() {
-	return QByteArray("{\"direct\": 0, \"editorType\": 3, \"height\": 30, "
-		"\"layers\": [], \"pageDirect\": 0, \"size\": {\"direction\": 0, "
-		"\"height\": 30, \"isCustom\": true, \"labelId\": \"\", "
-		"\"labelName\": \"stock\", \"width\": 40}, \"version\": 1000, "
-		"\"width\": 40}");
-}
 
 [[nodiscard]] QByteArray ZipPart(const QString &path, const char *name) {
 	const auto zip = unzOpen64(QFile::encodeName(path).constData());
@@ -87,7 +80,7 @@ class MultipleResultTest : public Tests::EditorWindowSuite {
 protected:
 	void SetUp() override {
 		EditorWindowSuite::SetUp();
-		_view = open(Document());
+		_view = open(Tests::CustomDocument());
 		ASSERT_NE(_view, nullptr);
 		_excel = Graphics::ExcelFolder();
 	}
