@@ -26,6 +26,7 @@
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
 #include "support/toast_recorder.h"
+#include "support/zip_part.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -40,7 +41,6 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
-#include <unzip.h>
 #include <zint.h>
 
 namespace show_multiple_result_test {
@@ -48,25 +48,6 @@ namespace show_multiple_result_test {
 using Dialog::BarcodeResult;
 using Dialog::ShowMultipleResult;
 using Records = std::vector<BarcodeResult>;
-
-[[nodiscard]] QByteArray ZipPart(const QString &path, const char *name) {
-	const auto zip = unzOpen64(QFile::encodeName(path).constData());
-	if (!zip) {
-		return QByteArray();
-	}
-	auto result = QByteArray();
-	if (unzLocateFile(zip, name, 1) == UNZ_OK
-		&& unzOpenCurrentFile(zip) == UNZ_OK) {
-		char buffer[4096];
-		auto read = 0;
-		while ((read = unzReadCurrentFile(zip, buffer, sizeof(buffer))) > 0) {
-			result.append(buffer, read);
-		}
-		unzCloseCurrentFile(zip);
-	}
-	unzClose(zip);
-	return result;
-}
 
 [[nodiscard]] Records Supported(int count, int format = 8192) {
 	auto result = Records();
@@ -416,11 +397,11 @@ TEST_F(MultipleResultTest, ExportWritesTextCellsUnderAUuidName) {
 	// A workbook cell holds at most 32,767 characters.
 	EXPECT_EQ(rows[3][3], QString(32767, QChar('y')));
 
-	const auto sheet = ZipPart(path, "xl/worksheets/sheet1.xml");
+	const auto sheet = Tests::ZipPart(path, "xl/worksheets/sheet1.xml");
 	EXPECT_EQ(sheet.count("<c "), 16);
 	EXPECT_EQ(sheet.count("t=\"s\"") + sheet.count("t=\"inlineStr\""), 16);
 	EXPECT_FALSE(sheet.contains("<f>"));
-	const auto styles = ZipPart(path, "xl/styles.xml");
+	const auto styles = Tests::ZipPart(path, "xl/styles.xml");
 	// The centred cell format names a font that is black, not bold.
 	const auto centred = QRegularExpression(
 		"<xf [^>]*fontId=\"(\\d+)\"[^>]*><alignment horizontal=\"center\"/>"
