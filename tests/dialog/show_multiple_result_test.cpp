@@ -70,13 +70,6 @@ protected:
 		QCoreApplication::processEvents();
 	}
 
-	template <typename Body>
-	[[nodiscard]] Body *top() const {
-		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
-			topLayer());
-		return layer ? dynamic_cast<Body*>(layer->content()) : nullptr;
-	}
-
 	[[nodiscard]] ShowMultipleResult *show(Records records) {
 		Dialog::show(
 			object_ptr<ShowMultipleResult>(
@@ -84,7 +77,7 @@ protected:
 				std::move(records)),
 			Dialog::LayerOption::ReplaceAll);
 		QCoreApplication::processEvents();
-		return top<ShowMultipleResult>();
+		return topDialog<ShowMultipleResult>();
 	}
 
 	[[nodiscard]] Ui::Label *cellLabel(
@@ -111,10 +104,10 @@ protected:
 	[[nodiscard]] Dialog::SelectData *waitSelectData() {
 		auto timer = QElapsedTimer();
 		timer.start();
-		while (!top<Dialog::SelectData>() && timer.elapsed() < 30000) {
+		while (!topDialog<Dialog::SelectData>() && timer.elapsed() < 30000) {
 			QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 		}
-		return top<Dialog::SelectData>();
+		return topDialog<Dialog::SelectData>();
 	}
 
 	Graphics::View *_view = nullptr;
@@ -313,7 +306,7 @@ TEST_F(MultipleResultTest, RemovingRenumbersAndNothingTickedStays) {
 	EXPECT_EQ(dialog->getCheckedRowCount(), 0);
 	dialog->nextButton()->clicked(Qt::NoModifier, Qt::LeftButton);
 	EXPECT_EQ(toastTexts(), QStringList({ "Select at least 1 row" }));
-	EXPECT_EQ(top<ShowMultipleResult>(), dialog);
+	EXPECT_EQ(topDialog<ShowMultipleResult>(), dialog);
 	EXPECT_TRUE(storedFiles().isEmpty());
 }
 
@@ -361,7 +354,7 @@ TEST_F(MultipleResultTest, DefaultNameSkipsNamesInTheHistory) {
 	ASSERT_FALSE(buttons.empty());
 	buttons.front()->clicked(Qt::NoModifier, Qt::LeftButton);
 	QCoreApplication::processEvents();
-	EXPECT_NE(top<Dialog::IdentifyImages>(), nullptr);
+	EXPECT_NE(topDialog<Dialog::IdentifyImages>(), nullptr);
 }
 
 TEST_F(MultipleResultTest, ExportWritesTextCellsUnderAUuidName) {
@@ -378,8 +371,8 @@ TEST_F(MultipleResultTest, ExportWritesTextCellsUnderAUuidName) {
 	timer.start();
 	dialog->nextButton()->clicked(Qt::NoModifier, Qt::LeftButton);
 	// Closed at once; the binding waits 100 ms.
-	EXPECT_EQ(top<ShowMultipleResult>(), nullptr);
-	EXPECT_EQ(top<Dialog::SelectData>(), nullptr);
+	EXPECT_EQ(topDialog<ShowMultipleResult>(), nullptr);
+	EXPECT_EQ(topDialog<Dialog::SelectData>(), nullptr);
 
 	const auto files = storedFiles();
 	ASSERT_EQ(files.size(), 1);
@@ -522,7 +515,7 @@ TEST_F(MultipleResultTest, UnusableFolderKeepsTheHistoryAndTellsTheUser) {
 	}
 	ASSERT_NE(tip(), nullptr);
 	EXPECT_EQ(tip()->option().text, "Local file deleted/moved - Load failed");
-	EXPECT_EQ(top<Dialog::SelectData>(), nullptr);
+	EXPECT_EQ(topDialog<Dialog::SelectData>(), nullptr);
 }
 
 TEST_F(MultipleResultTest, NoLabelLeftWhenTheBindingComesKeepsTheWorkbook) {
@@ -536,7 +529,7 @@ TEST_F(MultipleResultTest, NoLabelLeftWhenTheBindingComesKeepsTheWorkbook) {
 	ASSERT_EQ(_tabs->currentView(), nullptr);
 	QTest::qWait(400);
 
-	EXPECT_EQ(top<Dialog::SelectData>(), nullptr);
+	EXPECT_EQ(topDialog<Dialog::SelectData>(), nullptr);
 	const auto files = storedFiles();
 	ASSERT_EQ(files.size(), 1);
 	EXPECT_EQ(DataImport().readExcelRealName(_excel + files.front()), "Orphan.xlsx");

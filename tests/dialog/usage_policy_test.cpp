@@ -91,11 +91,6 @@ protected:
 	[[nodiscard]] int layers() const {
 		return int(window()->layerStack()->layers().size());
 	}
-	[[nodiscard]] Dialog::Content *topDialog() const {
-		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
-			topLayer());
-		return layer ? layer->content() : nullptr;
-	}
 
 	UsagePolicy *show(int mode) {
 		Dialog::show(
