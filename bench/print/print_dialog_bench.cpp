@@ -26,13 +26,11 @@
 #include "Printer/usb_printer.h"
 #include "Printer/do_printing.h"
 #include "Storage/storage.h"
-#include "base/base_file_utilities.h"
 #include "core/application.h"
 #include "core/core_settings.h"
-#include "core/launcher.h"
 #include "core/settings.h"
 #include "support/bench_label.h"
-#include "support/bench_run.h"
+#include "support/bench_program.h"
 #include "support/sim_printer.h"
 #include "support/sim_session.h"
 #include "support/sim_usb_bus.h"
@@ -490,8 +488,7 @@ int main(int argc, char *argv[]) {
 	auto application = QApplication(argc, argv);
 	auto folder = QTemporaryDir();
 	Folder = folder.path();
-	gWorkingDir = folder.path() + "/work/";
-	QDir().mkpath(gWorkingDir);
+	Bench::UseWorkingFolder(folder.path());
 	Picture = Bench::WritePicture(Folder);
 
 	// The session is made on the simulated bus before the start asks for
@@ -503,19 +500,13 @@ int main(int argc, char *argv[]) {
 	Bus = sim.bus;
 	Session = sim.session;
 
-	char program[] = "bench";
-	char *arguments[] = { program, nullptr };
-	auto launcher = Core::Launcher(1, arguments);
-	base::RegisterBundledResources("Editor.rcc");
-	auto app = Core::Application(&launcher);
+	auto program = Bench::Program();
 	std::thread([] { (void)Database::Database::instance(); }).join();
-	gScreenScale = 100;
-	gConfigScale = 0;
-	app.run();
+	const auto started = program.run();
 	// A user past the consent and the first-use guide.
 	Global::settings().usagePolicyConsent = 0;
 	Global::settings().editorGuideDone = 1;
-	if (!Core::App().mainWidget()) {
+	if (!started) {
 		return 1;
 	}
 	Core::App().mainWidget()->window()->show();
