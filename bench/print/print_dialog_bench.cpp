@@ -56,7 +56,6 @@
 
 namespace {
 
-constexpr auto kVendor = 0xFFF0;
 constexpr auto kModel = 1;
 constexpr auto kWaitMs = 120000;
 constexpr auto kRows = 100;
@@ -103,32 +102,14 @@ void Report(benchmark::State &state, const std::vector<double> &ms) {
 // A printer of the standard family whose status reports `headVariant`,
 // connected through the session as the USB scan connects it.
 [[nodiscard]] bool Connect(int headVariant) {
-	using namespace Ui::Platform;
-	Tests::ClearSessionPrinters(*Session);
-	Session->worker()->stop(0);
-	Bus->reset();
-	QCoreApplication::processEvents();
+	Tests::DisconnectSimPrinters(*Session, *Bus);
 
 	auto config = Tests::SimPrinterConfig();
 	config.model = kModel;
 	config.headVariant = headVariant;
 	config.labelId = "BENCH";
 	Printer = std::make_shared<Tests::SimPrinter>(config);
-	auto device = Tests::SimUsbDevice();
-	device.vendorId = kVendor;
-	device.productId = 0x0100 + kModel;
-	device.serialNumber = "PLN01";
-	Bus->plug(device, Printer);
-	auto entry = ProductTable::RecordFor(
-		*allow_dev_list()->findByIds(kVendor, 0x0100 + kModel));
-	entry.busNumber = device.busNumber;
-	entry.deviceAddress = device.deviceAddress;
-	entry.viaUsb = 1;
-	SetRecordText(entry.name, "PLN01");
-	Tests::AddSessionPrinter(*Session, entry);
-	Session->connect(&entry, 0);
-	QCoreApplication::processEvents();
-	return Session->worker()->connected();
+	return Tests::ConnectSimPrinter(*Session, *Bus, Printer, kModel, "PLN01");
 }
 
 [[nodiscard]] json11::Json TextLayer(double x, double y, const QString &text) {
