@@ -11,17 +11,13 @@
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "Storage/storage.h"
-#include "base/base_file_utilities.h"
 #include "core/application.h"
-#include "core/launcher.h"
-#include "core/settings.h"
 #include "crl/crl_wait.h"
 #include "support/bench_document.h"
 #include "support/bench_label.h"
-#include "support/bench_run.h"
+#include "support/bench_program.h"
 #include "support/fixture_sticker.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -48,26 +44,6 @@ constexpr auto kTimeoutMs = 10000;
 	return label;
 }
 
-[[nodiscard]] QString DocumentText() {
-	return QString::fromStdString(json11::Json(json11::Json::object{
-		{ "editorType", 0 },
-		{ "direct", 0 },
-		{ "size", json11::Json::object{
-			{ "labelId", "BENCH-GAP" },
-			{ "labelName", "BENCH-GAP" },
-			{ "isCustom", false },
-			{ "direction", 0 },
-			{ "width", 50 },
-			{ "height", 30 },
-		} },
-		{ "version", 1000 },
-		{ "layers", Bench::MixedLayers() },
-		{ "width", 50 },
-		{ "height", 30 },
-		{ "pageDirect", 0 },
-	}).dump());
-}
-
 [[nodiscard]] crl::time ShortCleanUp(crl::time ms) {
 	return (ms == kCleanUpDelay) ? 1 : ms;
 }
@@ -77,19 +53,19 @@ constexpr auto kTimeoutMs = 10000;
 class SwitchApplication final : public QApplication {
 public:
 	SwitchApplication(int &argc, char **argv) : QApplication(argc, argv) {
-		gWorkingDir = _folder.path() + "/work/";
-		QDir().mkpath(gWorkingDir);
+		Bench::UseWorkingFolder(_folder.path());
 		Tests::PlaceFixtureSticker();
-		_launcher = std::make_unique<Core::Launcher>(1, _arguments);
-		base::RegisterBundledResources("Editor.rcc");
-		_app = std::make_unique<Core::Application>(_launcher.get());
+		_program = std::make_unique<Bench::Program>();
 		std::thread([] { (void)Database::Database::instance(); }).join();
 		Global::insertOrReplaceLabel(Stock("BENCH-GAP", 2));
-		gScreenScale = 100;
-		gConfigScale = 0;
-		_app->run();
 		const auto path = _folder.filePath("shelf.tavrio");
-		if (!Storage::Storage::writeTemplate(path, DocumentText())) {
+		const auto text = Bench::DocumentText(
+			0,
+			"BENCH-GAP",
+			"BENCH-GAP",
+			QSizeF(50., 30.),
+			Bench::MixedLayers());
+		if (!_program->run() || !Storage::Storage::writeTemplate(path, text)) {
 			return;
 		}
 		const auto main = Core::App().mainWidget();
@@ -98,16 +74,10 @@ public:
 		}
 		processEvents();
 	}
-	~SwitchApplication() {
-		_app = nullptr;
-	}
 
 private:
 	QTemporaryDir _folder;
-	char _program[6] = "bench";
-	char *_arguments[2] = { _program, nullptr };
-	std::unique_ptr<Core::Launcher> _launcher;
-	std::unique_ptr<Core::Application> _app;
+	std::unique_ptr<Bench::Program> _program;
 
 };
 

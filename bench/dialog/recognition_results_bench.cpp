@@ -6,14 +6,10 @@
 #include "Dialog/identify_images.h"
 #include "Dialog/show_multiple_result.h"
 #include "MainWindow/main_widget.h"
-#include "base/base_file_utilities.h"
 #include "core/application.h"
-#include "core/launcher.h"
-#include "core/settings.h"
+#include "support/bench_program.h"
 #include "support/bench_resident.h"
-#include "support/bench_run.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
@@ -63,17 +59,9 @@ int main(int argc, char *argv[]) {
 	qputenv("QT_QPA_PLATFORM", "offscreen");
 	auto application = QApplication(argc, argv);
 	auto folder = QTemporaryDir();
-	gWorkingDir = folder.path() + "/work/";
-	QDir().mkpath(gWorkingDir);
-	char program[] = "bench";
-	char *arguments[] = { program, nullptr };
-	auto launcher = Core::Launcher(1, arguments);
-	base::RegisterBundledResources("Editor.rcc");
-	auto app = Core::Application(&launcher);
-	gScreenScale = 100;
-	gConfigScale = 0;
-	app.run();
-	if (!Core::App().mainWidget()) {
+	Bench::UseWorkingFolder(folder.path());
+	auto program = Bench::Program();
+	if (!program.run()) {
 		return 1;
 	}
 	Core::App().mainWidget()->window()->show();

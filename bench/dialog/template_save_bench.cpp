@@ -9,16 +9,12 @@
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "Storage/storage.h"
-#include "base/base_file_utilities.h"
 #include "core/application.h"
-#include "core/launcher.h"
-#include "core/settings.h"
 #include "support/bench_document.h"
 #include "support/bench_label.h"
-#include "support/bench_run.h"
+#include "support/bench_program.h"
 #include "support/fixture_sticker.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
@@ -29,58 +25,32 @@
 
 namespace {
 
-[[nodiscard]] QString DocumentText() {
-	return QString::fromStdString(json11::Json(json11::Json::object{
-		{ "editorType", 3 },
-		{ "direct", 0 },
-		{ "size", json11::Json::object{
-			{ "labelId", "BENCH-SAVE" },
-			{ "labelName", "BENCH-SAVE" },
-			{ "isCustom", false },
-			{ "direction", 0 },
-			{ "width", 50 },
-			{ "height", 30 },
-		} },
-		{ "version", 1000 },
-		{ "layers", Bench::MixedLayers() },
-		{ "width", 50 },
-		{ "height", 30 },
-		{ "pageDirect", 0 },
-	}).dump());
-}
-
 // The application around the benchmark: started as the program starts,
 // with one tab of the document open.
 class SaveApplication final : public QApplication {
 public:
 	SaveApplication(int &argc, char **argv) : QApplication(argc, argv) {
-		gWorkingDir = _folder.path() + "/work/";
-		QDir().mkpath(gWorkingDir);
+		Bench::UseWorkingFolder(_folder.path());
 		Tests::PlaceFixtureSticker();
-		_launcher = std::make_unique<Core::Launcher>(1, _arguments);
-		base::RegisterBundledResources("Editor.rcc");
-		_app = std::make_unique<Core::Application>(_launcher.get());
+		_program = std::make_unique<Bench::Program>();
 		std::thread([] { (void)Database::Database::instance(); }).join();
-		gScreenScale = 100;
-		gConfigScale = 0;
-		_app->run();
 		const auto path = _folder.filePath("shelf.tavrio");
-		if (!Storage::Storage::writeTemplate(path, DocumentText())) {
+		const auto text = Bench::DocumentText(
+			3,
+			"BENCH-SAVE",
+			"BENCH-SAVE",
+			QSizeF(50., 30.),
+			Bench::MixedLayers());
+		if (!_program->run() || !Storage::Storage::writeTemplate(path, text)) {
 			return;
 		}
 		Core::App().mainWidget()->loadTemplateFromFile(path, -1, QString());
 		processEvents();
 	}
-	~SaveApplication() {
-		_app = nullptr;
-	}
 
 private:
 	QTemporaryDir _folder;
-	char _program[6] = "bench";
-	char *_arguments[2] = { _program, nullptr };
-	std::unique_ptr<Core::Launcher> _launcher;
-	std::unique_ptr<Core::Application> _app;
+	std::unique_ptr<Bench::Program> _program;
 
 };
 

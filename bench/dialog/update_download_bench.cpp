@@ -8,16 +8,13 @@
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/update_dialog.h"
 #include "MainWindow/main_widget.h"
-#include "base/base_file_utilities.h"
 #include "core/application.h"
-#include "core/launcher.h"
 #include "core/settings.h"
+#include "support/bench_program.h"
 #include "support/bench_resident.h"
-#include "support/bench_run.h"
 #include "support/fake_http_server.h"
 #include "ui/platform/platform_installer.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
@@ -88,20 +85,12 @@ int main(int argc, char *argv[]) {
 	qputenv("TAVRIO_UPDATE_OVER_HTTP", "1");
 	auto application = QApplication(argc, argv);
 	auto folder = QTemporaryDir();
-	gWorkingDir = folder.path() + "/work/";
-	QDir().mkpath(gWorkingDir);
-	char program[] = "bench";
-	char *arguments[] = { program, nullptr };
+	Bench::UseWorkingFolder(folder.path());
 	auto server = Tests::FakeHttpServer();
 	server.useAsBaseUrl("/api");
 	Server = &server;
-	auto launcher = Core::Launcher(1, arguments);
-	base::RegisterBundledResources("Editor.rcc");
-	auto app = Core::Application(&launcher);
-	gScreenScale = 100;
-	gConfigScale = 0;
-	app.run();
-	if (!Core::App().mainWidget()) {
+	auto program = Bench::Program();
+	if (!program.run()) {
 		return 1;
 	}
 	Core::App().mainWidget()->window()->show();

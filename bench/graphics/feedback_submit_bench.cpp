@@ -7,11 +7,8 @@
 #include "Graphics/widgets/home/feedback.h"
 #include "Graphics/widgets/home_page.h"
 #include "MainWindow/main_widget.h"
-#include "base/base_file_utilities.h"
 #include "core/application.h"
-#include "core/launcher.h"
-#include "core/settings.h"
-#include "support/bench_run.h"
+#include "support/bench_program.h"
 #include "support/fake_http_server.h"
 #include "support/fake_storage_service.h"
 #include "support/storage_client.h"
@@ -104,8 +101,7 @@ int main(int argc, char *argv[]) {
 	qputenv("QT_QPA_PLATFORM", "offscreen");
 	auto application = QApplication(argc, argv);
 	auto folder = QTemporaryDir();
-	gWorkingDir = folder.path() + "/work/";
-	QDir().mkpath(gWorkingDir);
+	Bench::UseWorkingFolder(folder.path());
 	for (auto i = 0; i != 3; ++i) {
 		const auto path = WritePicture(folder.path(), i);
 		if (path.isEmpty() || QFileInfo(path).size() < kPictureBytes) {
@@ -120,8 +116,6 @@ int main(int argc, char *argv[]) {
 			const QString &) {
 		return Pictures;
 	});
-	char program[] = "bench";
-	char *arguments[] = { program, nullptr };
 	auto server = Tests::FakeHttpServer();
 	server.useAsBaseUrl("/api");
 	server.route(
@@ -130,13 +124,8 @@ int main(int argc, char *argv[]) {
 	auto storage = Tests::FakeStorageService(server);
 	storage.throttle(kBytesPerSecond);
 	Service = &storage;
-	auto launcher = Core::Launcher(1, arguments);
-	base::RegisterBundledResources("Editor.rcc");
-	auto app = Core::Application(&launcher);
-	gScreenScale = 100;
-	gConfigScale = 0;
-	app.run();
-	if (!Core::App().mainWidget() || !Tests::UseStorageClient()) {
+	auto program = Bench::Program();
+	if (!program.run() || !Tests::UseStorageClient()) {
 		return 1;
 	}
 	Core::App().mainWidget()->window()->show();

@@ -13,17 +13,13 @@
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "Storage/storage.h"
-#include "base/base_file_utilities.h"
 #include "core/application.h"
-#include "core/launcher.h"
-#include "core/settings.h"
 #include "support/bench_document.h"
 #include "support/bench_label.h"
+#include "support/bench_program.h"
 #include "support/bench_resident.h"
-#include "support/bench_run.h"
 #include "support/fixture_sticker.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
@@ -85,23 +81,12 @@ private:
 
 [[nodiscard]] QString DocumentText() {
 	const auto stock = Stock();
-	return QString::fromStdString(json11::Json(json11::Json::object{
-		{ "editorType", 0 },
-		{ "direct", 0 },
-		{ "size", json11::Json::object{
-			{ "labelId", kStockId },
-			{ "labelName", stock.labelName.toStdString() },
-			{ "isCustom", false },
-			{ "direction", 0 },
-			{ "width", stock.width },
-			{ "height", stock.height },
-		} },
-		{ "version", 1000 },
-		{ "layers", Bench::MixedLayers() },
-		{ "width", stock.width },
-		{ "height", stock.height },
-		{ "pageDirect", 0 },
-	}).dump());
+	return Bench::DocumentText(
+		0,
+		kStockId,
+		stock.labelName.toStdString(),
+		QSizeF(stock.width, stock.height),
+		Bench::MixedLayers());
 }
 
 [[nodiscard]] Graphics::TabWidget *Tabs() {
@@ -223,27 +208,18 @@ int main(int argc, char *argv[]) {
 	qputenv("QT_QPA_PLATFORM", "offscreen");
 	auto application = QApplication(argc, argv);
 	auto folder = QTemporaryDir();
-	gWorkingDir = folder.path() + "/work/";
-	QDir().mkpath(gWorkingDir);
+	Bench::UseWorkingFolder(folder.path());
 	Tests::PlaceFixtureSticker();
 
-	char program[] = "bench";
-	char *arguments[] = { program, nullptr };
-	auto launcher = Core::Launcher(1, arguments);
-	// The program's launcher registers them in its start sequence.
-	base::RegisterBundledResources("Editor.rcc");
-	auto app = Core::Application(&launcher);
+	auto program = Bench::Program();
 	// The database opens off the main thread, as the program does.
 	std::thread([] { (void)Database::Database::instance(); }).join();
 	Global::insertOrReplaceLabel(Stock());
-	// What the launcher measures on a real screen.
-	gScreenScale = 100;
-	gConfigScale = 0;
-	app.run();
+	const auto started = program.run();
 
 	DocumentPath = folder.filePath("shelf.tavrio");
 	if (!Storage::Storage::writeTemplate(DocumentPath, DocumentText())
-		|| !Core::App().mainWidget()) {
+		|| !started) {
 		return 1;
 	}
 	auto args = std::vector<char*>();

@@ -26,13 +26,11 @@
 #include "Printer/usb_printer.h"
 #include "Printer/do_printing.h"
 #include "Storage/storage.h"
-#include "base/base_file_utilities.h"
 #include "core/application.h"
 #include "core/core_settings.h"
-#include "core/launcher.h"
 #include "core/settings.h"
 #include "support/bench_label.h"
-#include "support/bench_run.h"
+#include "support/bench_program.h"
 #include "support/sim_printer.h"
 #include "support/sim_session.h"
 #include "support/sim_usb_bus.h"
@@ -58,7 +56,6 @@
 
 namespace {
 
-constexpr auto kVendor = 0xFFF0;
 constexpr auto kModel = 1;
 constexpr auto kWaitMs = 120000;
 constexpr auto kRows = 100;
@@ -105,32 +102,14 @@ void Report(benchmark::State &state, const std::vector<double> &ms) {
 // A printer of the standard family whose status reports `headVariant`,
 // connected through the session as the USB scan connects it.
 [[nodiscard]] bool Connect(int headVariant) {
-	using namespace Ui::Platform;
-	Tests::ClearSessionPrinters(*Session);
-	Session->worker()->stop(0);
-	Bus->reset();
-	QCoreApplication::processEvents();
+	Tests::DisconnectSimPrinters(*Session, *Bus);
 
 	auto config = Tests::SimPrinterConfig();
 	config.model = kModel;
 	config.headVariant = headVariant;
 	config.labelId = "BENCH";
 	Printer = std::make_shared<Tests::SimPrinter>(config);
-	auto device = Tests::SimUsbDevice();
-	device.vendorId = kVendor;
-	device.productId = 0x0100 + kModel;
-	device.serialNumber = "PLN01";
-	Bus->plug(device, Printer);
-	auto entry = ProductTable::RecordFor(
-		*allow_dev_list()->findByIds(kVendor, 0x0100 + kModel));
-	entry.busNumber = device.busNumber;
-	entry.deviceAddress = device.deviceAddress;
-	entry.viaUsb = 1;
-	SetRecordText(entry.name, "PLN01");
-	Tests::AddSessionPrinter(*Session, entry);
-	Session->connect(&entry, 0);
-	QCoreApplication::processEvents();
-	return Session->worker()->connected();
+	return Tests::ConnectSimPrinter(*Session, *Bus, Printer, kModel, "PLN01");
 }
 
 [[nodiscard]] json11::Json TextLayer(double x, double y, const QString &text) {
@@ -490,8 +469,7 @@ int main(int argc, char *argv[]) {
 	auto application = QApplication(argc, argv);
 	auto folder = QTemporaryDir();
 	Folder = folder.path();
-	gWorkingDir = folder.path() + "/work/";
-	QDir().mkpath(gWorkingDir);
+	Bench::UseWorkingFolder(folder.path());
 	Picture = Bench::WritePicture(Folder);
 
 	// The session is made on the simulated bus before the start asks for
@@ -503,19 +481,13 @@ int main(int argc, char *argv[]) {
 	Bus = sim.bus;
 	Session = sim.session;
 
-	char program[] = "bench";
-	char *arguments[] = { program, nullptr };
-	auto launcher = Core::Launcher(1, arguments);
-	base::RegisterBundledResources("Editor.rcc");
-	auto app = Core::Application(&launcher);
+	auto program = Bench::Program();
 	std::thread([] { (void)Database::Database::instance(); }).join();
-	gScreenScale = 100;
-	gConfigScale = 0;
-	app.run();
+	const auto started = program.run();
 	// A user past the consent and the first-use guide.
 	Global::settings().usagePolicyConsent = 0;
 	Global::settings().editorGuideDone = 1;
-	if (!Core::App().mainWidget()) {
+	if (!started) {
 		return 1;
 	}
 	Core::App().mainWidget()->window()->show();

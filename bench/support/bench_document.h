@@ -3,6 +3,7 @@
 #include "base/json.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QSizeF>
 #include <QtCore/QString>
 
 #include <iterator>
@@ -56,6 +57,33 @@ inline constexpr const char *kElementCycle[] = {
 		layers.push_back(object);
 	}
 	return layers;
+}
+
+// The template file's text of `layers` on the stored stock `labelId` of
+// `mm`, as the editor of `editorType` writes it.
+[[nodiscard]] inline QString DocumentText(
+		int editorType,
+		const std::string &labelId,
+		const std::string &labelName,
+		QSizeF mm,
+		json11::Json::array layers) {
+	return QString::fromStdString(json11::Json(json11::Json::object{
+		{ "editorType", editorType },
+		{ "direct", 0 },
+		{ "size", json11::Json::object{
+			{ "labelId", labelId },
+			{ "labelName", labelName },
+			{ "isCustom", false },
+			{ "direction", 0 },
+			{ "width", mm.width() },
+			{ "height", mm.height() },
+		} },
+		{ "version", 1000 },
+		{ "layers", std::move(layers) },
+		{ "width", mm.width() },
+		{ "height", mm.height() },
+		{ "pageDirect", 0 },
+	}).dump());
 }
 
 } // namespace Bench

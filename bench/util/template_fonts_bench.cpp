@@ -17,11 +17,9 @@
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "Util/template_util.h"
-#include "base/base_file_utilities.h"
 #include "core/application.h"
-#include "core/launcher.h"
 #include "core/settings.h"
-#include "support/bench_run.h"
+#include "support/bench_program.h"
 #include "support/fake_http_server.h"
 
 #include <QtCore/QDir>
@@ -243,8 +241,7 @@ int main(int argc, char *argv[]) {
 	auto application = QApplication(argc, argv);
 	auto folder = QTemporaryDir();
 	Folder = &folder;
-	gWorkingDir = folder.path() + "/work/";
-	QDir().mkpath(gWorkingDir);
+	Bench::UseWorkingFolder(folder.path());
 
 	auto server = Tests::FakeHttpServerThread([](Tests::FakeHttpServer &s) {
 		s.useAsBaseUrl("/api");
@@ -261,11 +258,7 @@ int main(int argc, char *argv[]) {
 	});
 	Server = &server;
 
-	char program[] = "bench";
-	char *arguments[] = { program, nullptr };
-	auto launcher = Core::Launcher(1, arguments);
-	base::RegisterBundledResources("Editor.rcc");
-	auto app = Core::Application(&launcher);
+	auto program = Bench::Program();
 	std::thread([] { (void)Database::Database::instance(); }).join();
 	auto stock = Core::Label();
 	stock.labelId = kStockId;
@@ -273,9 +266,7 @@ int main(int argc, char *argv[]) {
 	stock.width = 50.f;
 	stock.height = 30.f;
 	Global::insertOrReplaceLabel(stock);
-	gScreenScale = 100;
-	gConfigScale = 0;
-	app.run();
+	const auto started = program.run();
 
 	// The font was downloaded by an earlier run.
 	const auto fonts = Core::App().settings().fontFolder.current();
@@ -294,7 +285,7 @@ int main(int argc, char *argv[]) {
 	info.userId = 42;
 	Data::Login::getInstance()->setUserInfo(info);
 	Data::Login::getInstance()->setToken("token");
-	if (!Core::App().mainWidget()) {
+	if (!started) {
 		return 1;
 	}
 	StartFontId = NextFontId();

@@ -23,6 +23,7 @@
 #include "Data/data_base_url.h"
 #include "rpl/with_next.h"
 #include "support/editor_window.h"
+#include "support/label_document.h"
 #include "support/press_button.h"
 #include "support/qt_messages.h"
 #include "support/scoped_env.h"
@@ -55,23 +56,11 @@ namespace {
 
 using Settings = Core::Settings;
 
-void StoreStock() {
-	auto label = Core::Label();
-	label.labelId = "h71stock";
-	label.labelName = "stock";
-	label.width = 40.f;
-	label.height = 30.f;
-	label.labelType = 2;
-	Global::insertOrReplaceLabel(label);
-}
+constexpr auto kStockId = "h71stock";
 
+// A document on the stored stock.
 [[nodiscard]] QByteArray Document() {
-	return QByteArray(
-		"{\"direct\": 0, \"editorType\": 3, \"height\": 30, "
-		"\"layers\": [], \"pageDirect\": 0, \"size\": {\"direction\": 0, "
-		"\"height\": 30, \"isCustom\": true, \"labelId\": \"h71stock\", "
-		"\"labelName\": \"stock\", \"width\": 40}, \"version\": 1000, "
-		"\"width\": 40}");
+	return Tests::CustomDocument("stock", kStockId);
 }
 
 void MakeUnsaved(Graphics::View *view) {
@@ -100,7 +89,7 @@ protected:
 			return;
 		}
 		// A known stock: no lookup covers the window with its layer.
-		StoreStock();
+		Tests::StoreGapStock(kStockId);
 		auto hooks = Global::ProcessHooks();
 		hooks.quit = [=] { ++_calls.quits; };
 		hooks.exit = [=](int code) { _calls.exits.push_back(code); };

@@ -13,6 +13,7 @@
 #include "graphics_items/element_fixture.h"
 #include "styles/style_RightBar.h"
 #include "support/editor_window.h"
+#include "support/label_document.h"
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
 #include "ui/widgets/drop_down.h"
@@ -59,24 +60,10 @@ TEST_F(FontPickerOnScreen, GarbageRecentsFileStartsAndShowsSystemDefault) {
 		Data::Manager::instance()->fontRemoteCache().filePath()).path();
 	ASSERT_EQ(fontFolder + '/', QFileInfo(_recentPath).path() + '/');
 
-	const auto document = json11::Json(json11::Json::object{
-		{ "direct", 0 },
-		{ "editorType", 0 },
-		{ "height", 30 },
-		{ "width", 50 },
-		{ "pageDirect", 0 },
-		{ "version", 1000 },
-		{ "size", json11::Json::object{
-			{ "direction", 0 },
-			{ "height", 30 },
-			{ "width", 50 },
-			{ "isCustom", true },
-			{ "labelId", "" },
-			{ "labelName", "stock" },
-		} },
-		{ "layers", json11::Json::array{
-			Tests::ElementFixture("text_free.json") } },
-	}).dump();
+	auto object = Tests::CustomDocumentObject("stock", "", QSize(50, 30), 0);
+	object["layers"] = json11::Json::array{
+		Tests::ElementFixture("text_free.json") };
+	const auto document = json11::Json(object).dump();
 	const auto view = open(QByteArray::fromStdString(document));
 	ASSERT_NE(view, nullptr);
 	const auto window = _main->window();

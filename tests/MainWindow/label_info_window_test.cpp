@@ -116,11 +116,6 @@ protected:
 	[[nodiscard]] size_t reports() const {
 		return _edits.size() + _lengths.size() + _adaptive.size();
 	}
-	[[nodiscard]] Dialog::Content *topDialog() const {
-		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
-			topLayer());
-		return layer ? layer->content() : nullptr;
-	}
 	[[nodiscard]] RightBar::LabelInfo::Inner *panelForm() const {
 		return static_cast<RightBar::LabelInfo*>(
 			panel()->getPage(RightBar::LabelInfoPage))->inner();

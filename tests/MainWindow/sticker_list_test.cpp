@@ -20,6 +20,7 @@
 #include "core/application.h"
 #include "core/core_settings.h"
 #include "support/editor_window.h"
+#include "support/label_document.h"
 #include "support/scoped_waits.h"
 #include "support/shared_database.h"
 #include "support/test_artifacts.h"
@@ -51,24 +52,7 @@ namespace {
 using RightBar::Sticker::Catalogue;
 using RightBar::Sticker::StickerData;
 
-void StoreStock() {
-	auto label = Core::Label();
-	label.labelId = "h71stock";
-	label.labelName = "stock";
-	label.width = 40.f;
-	label.height = 30.f;
-	label.labelType = 2;
-	Global::insertOrReplaceLabel(label);
-}
-
-[[nodiscard]] QByteArray Document() {
-	return QByteArray(
-		"{\"direct\": 0, \"editorType\": 3, \"height\": 30, "
-		"\"layers\": [], \"pageDirect\": 0, \"size\": {\"direction\": 0, "
-		"\"height\": 30, \"isCustom\": true, \"labelId\": \"h71stock\", "
-		"\"labelName\": \"stock\", \"width\": 40}, \"version\": 1000, "
-		"\"width\": 40}");
-}
+constexpr auto kStockId = "h71stock";
 
 [[nodiscard]] QByteArray Png(QSize size, QColor color) {
 	auto image = QImage(size, QImage::Format_ARGB32);
@@ -140,10 +124,10 @@ protected:
 			return;
 		}
 		// A known stock: no lookup covers the window with its layer.
-		StoreStock();
+		Tests::StoreGapStock(kStockId);
 		RightBar::Sticker::Control::instance().setCatalogue({});
 		_main->window()->resize(1200, 800);
-		_view = open(Document());
+		_view = open(Tests::CustomDocument("stock", kStockId));
 		ASSERT_NE(_view, nullptr);
 		_main->resize(_main->window()->size());
 		QTest::qWait(0);

@@ -2,6 +2,7 @@
 
 #include "panel_scene.h"
 #include "styles/style_RightBar.h"
+#include "support/send_mouse.h"
 #include "support/test_artifacts.h"
 
 #include <QtGui/QMouseEvent>
@@ -16,25 +17,7 @@ namespace {
 using RightBar::ShapeButton;
 using RightBar::ShapeButtonGroup;
 
-void SendMouse(QWidget *widget, QEvent::Type type, QPoint pos) {
-	auto event = QMouseEvent(
-		type,
-		pos,
-		widget->mapToGlobal(pos),
-		(type == QEvent::MouseMove) ? Qt::NoButton : Qt::LeftButton,
-		(type == QEvent::MouseButtonRelease)
-			? Qt::MouseButtons()
-			: Qt::MouseButtons(Qt::LeftButton),
-		Qt::NoModifier);
-	QApplication::sendEvent(widget, &event);
-}
-
-void Click(QWidget *widget) {
-	const auto center = widget->rect().center();
-	SendMouse(widget, QEvent::MouseMove, center);
-	SendMouse(widget, QEvent::MouseButtonPress, center);
-	SendMouse(widget, QEvent::MouseButtonRelease, center);
-}
+using Tests::SendMouse;
 
 class ShapeButtonTest : public Tests::PanelSceneSuite {
 protected:
@@ -90,12 +73,12 @@ TEST_F(ShapeButtonTest, OneCheckedFromTheStartAndClicksSelect) {
 	ASSERT_EQ(_group->buttons().size(), 9u);
 	EXPECT_EQ(_buttons[0]->size(), st::shapePageStyle.rectangleButton.size);
 
-	Click(_buttons[7]); // value 8
+	Tests::ClickCentre(_buttons[7]); // value 8
 	EXPECT_EQ(checked(), std::vector<int>{ 8 });
 	EXPECT_EQ(_calls, std::vector<int>{ 8 });
 	EXPECT_EQ(_group->value(), 8);
 
-	Click(_buttons[7]);
+	Tests::ClickCentre(_buttons[7]);
 	EXPECT_EQ(checked(), std::vector<int>{ 8 });
 	EXPECT_EQ(_calls, std::vector<int>{ 8 });
 
@@ -138,7 +121,7 @@ TEST_F(ShapeButtonTest, DestroyedButtonLeavesTheGroup) {
 	_group->setValue(3);
 	EXPECT_TRUE(checked().empty());
 	EXPECT_EQ(_calls, std::vector<int>{ 3 });
-	Click(_buttons[4]);
+	Tests::ClickCentre(_buttons[4]);
 	EXPECT_EQ(checked(), std::vector<int>{ 4 });
 	EXPECT_EQ(_calls, (std::vector<int>{ 3, 4 }));
 
@@ -146,7 +129,7 @@ TEST_F(ShapeButtonTest, DestroyedButtonLeavesTheGroup) {
 	const auto weak = std::weak_ptr<ShapeButtonGroup>(_group);
 	_group = nullptr;
 	EXPECT_FALSE(weak.expired());
-	Click(_buttons[5]);
+	Tests::ClickCentre(_buttons[5]);
 	EXPECT_EQ(checked(), std::vector<int>{ 5 });
 }
 

@@ -9,6 +9,7 @@
 #include "styles/style_widgets.h"
 #include "support/label_stock.h"
 #include "support/recording_page.h"
+#include "support/send_mouse.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
@@ -35,25 +36,7 @@ namespace {
 
 using RightBar::TextProperty;
 
-void SendMouse(QWidget *widget, QEvent::Type type) {
-	const auto pos = widget->rect().center();
-	auto event = QMouseEvent(
-		type,
-		pos,
-		widget->mapToGlobal(pos),
-		(type == QEvent::MouseMove) ? Qt::NoButton : Qt::LeftButton,
-		(type == QEvent::MouseButtonRelease)
-			? Qt::MouseButtons()
-			: Qt::MouseButtons(Qt::LeftButton),
-		Qt::NoModifier);
-	QApplication::sendEvent(widget, &event);
-}
-
-void ClickButton(QWidget *widget) {
-	SendMouse(widget, QEvent::MouseMove);
-	SendMouse(widget, QEvent::MouseButtonPress);
-	SendMouse(widget, QEvent::MouseButtonRelease);
-}
+using Tests::SendMouse;
 
 class TextPropertyTest : public Tests::PanelSceneSuite {
 protected:
@@ -233,11 +216,11 @@ TEST_F(TextPropertyTest, ClickIsOneStepAndAHoldIsOneStepToo) {
 	auto &undo = stack();
 	const auto before = undo.count();
 
-	ClickButton(_row->_fontSizeUp.data());
+	Tests::ClickCentre(_row->_fontSizeUp.data());
 	EXPECT_EQ(_row->_fontSize->currentText(), "21");
 	EXPECT_EQ(_text->fontModel().pixelSize(), 21);
 	ASSERT_EQ(undo.count(), before + 1);
-	ClickButton(_row->_fontSizeDown.data());
+	Tests::ClickCentre(_row->_fontSizeDown.data());
 	EXPECT_EQ(undo.count(), before + 2);
 	EXPECT_EQ(_text->fontModel().pixelSize(), 20);
 

@@ -2,13 +2,13 @@
 #include "Data/excel_book.h"
 
 #include "support/test_integration.h"
+#include "support/zip_part.h"
 #include "data/workbook_files.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <unzip.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -85,25 +85,6 @@ protected:
 	int _counter = 0;
 
 };
-
-[[nodiscard]] QByteArray ZipPart(const QString &path, const char *name) {
-	const auto zip = unzOpen64(QFile::encodeName(path).constData());
-	if (!zip) {
-		return QByteArray();
-	}
-	auto result = QByteArray();
-	if (unzLocateFile(zip, name, 1) == UNZ_OK
-		&& unzOpenCurrentFile(zip) == UNZ_OK) {
-		char buffer[4096];
-		auto read = 0;
-		while ((read = unzReadCurrentFile(zip, buffer, sizeof(buffer))) > 0) {
-			result.append(buffer, read);
-		}
-		unzCloseCurrentFile(zip);
-	}
-	unzClose(zip);
-	return result;
-}
 
 [[nodiscard]] Rows ReadAll(const QString &path, Language language = kEnglish) {
 	auto document = Data::DataExcelDocument(path, false, language);
@@ -407,7 +388,7 @@ TEST_F(DataExcelDocumentTest, WritesOneSheetAsTextCells) {
 		EXPECT_EQ(writer.sheetCount, 0);
 		writer.createExcelFile({ &source });
 
-		const auto styles = ZipPart(file, "xl/styles.xml");
+		const auto styles = Tests::ZipPart(file, "xl/styles.xml");
 		EXPECT_TRUE(styles.contains("horizontal=\"center\"")) << name.toStdString();
 		// Black itself, not the theme's text colour.
 		EXPECT_TRUE(styles.contains("<color rgb=\"FF000000\"/>")) << name.toStdString();

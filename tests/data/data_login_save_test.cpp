@@ -13,6 +13,7 @@
 #include "TabBar/tab_bar.h"
 #include "support/editor_window.h"
 #include "support/fake_account.h"
+#include "support/label_document.h"
 #include "support/scoped_waits.h"
 #include "support/shared_database.h"
 #include "support/test_application.h"
@@ -38,26 +39,6 @@ constexpr auto kCloudList = "/savedTemplate/listTemplate";
 constexpr auto kPrintSave = "/printHistory/save";
 constexpr auto kFeedback = "/feedback/v2/addFeedback";
 constexpr auto kBody = "{\"templateName\":\"Shelf\",\"json\":\"e30=\"}";
-
-[[nodiscard]] QByteArray Document(const char *name) {
-	return QByteArray::fromStdString(Json(Json::object{
-		{ "direct", 0 },
-		{ "editorType", 3 },
-		{ "height", 30 },
-		{ "width", 40 },
-		{ "layers", Json::array{} },
-		{ "pageDirect", 0 },
-		{ "version", 1000 },
-		{ "size", Json::object{
-			{ "direction", 0 },
-			{ "height", 30 },
-			{ "width", 40 },
-			{ "isCustom", true },
-			{ "labelId", "" },
-			{ "labelName", name },
-		} },
-	}).dump());
-}
 
 [[nodiscard]] FakeResponse Delayed(FakeResponse response, int ms) {
 	response.delayMs = ms;
@@ -99,8 +80,8 @@ protected:
 		Global::saveTemplateDialogClosed() | rpl::with_next([=](int value) {
 			_ended.push_back(value);
 		}, _lifetime);
-		_first = open(Document("first"));
-		_second = open(Document("second"));
+		_first = open(CustomDocument("first"));
+		_second = open(CustomDocument("second"));
 		ASSERT_NE(_first, nullptr);
 		ASSERT_NE(_second, nullptr);
 		for (const auto view : { _first, _second }) {

@@ -26,6 +26,7 @@
 #include "support/code_reader.h"
 #include "support/editor_window.h"
 #include "support/find_child.h"
+#include "support/label_document.h"
 #include "support/test_artifacts.h"
 #include "support/toast_recorder.h"
 
@@ -55,14 +56,6 @@ using Dialog::IdentifyImages;
 using Dialog::IdentifyRegion;
 using Dialog::ShowMultipleResult;
 using Dialog::ShowSingleResult;
-
-[[nodiscard]] QByteArray Document() {
-	return QByteArray("{\"direct\": 0, \"editorType\": 3, \"height\": 30, "
-		"\"layers\": [], \"pageDirect\": 0, \"size\": {\"direction\": 0, "
-		"\"height\": 30, \"isCustom\": true, \"labelId\": \"\", "
-		"\"labelName\": \"stock\", \"width\": 40}, \"version\": 1000, "
-		"\"width\": 40}");
-}
 
 [[nodiscard]] QImage Qr(const QByteArray &text) {
 	return Tests::RenderZint({ BARCODE_QRCODE, text, 4 });
@@ -123,7 +116,7 @@ class IdentifyImagesTest : public Tests::EditorWindowSuite {
 protected:
 	void SetUp() override {
 		EditorWindowSuite::SetUp();
-		_view = open(Document());
+		_view = open(Tests::CustomDocument());
 		ASSERT_NE(_view, nullptr);
 		Graphics::SetImageFilesChooserForTests(nullptr);
 	}
@@ -134,16 +127,9 @@ protected:
 		QCoreApplication::processEvents();
 	}
 
-	template <typename Body>
-	[[nodiscard]] Body *top() const {
-		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
-			topLayer());
-		return layer ? dynamic_cast<Body*>(layer->content()) : nullptr;
-	}
-
 	[[nodiscard]] IdentifyRegion *showRegion() {
 		Dialog::ShowIdentifyImages();
-		const auto dialog = top<IdentifyImages>();
+		const auto dialog = topDialog<IdentifyImages>();
 		EXPECT_NE(dialog, nullptr);
 		return dialog ? dialog->region() : nullptr;
 	}
@@ -239,7 +225,7 @@ TEST_F(IdentifyImagesTest, TakesReadableFilesByTypeAndName) {
 	EXPECT_FALSE(region->progressBar()->isVisible());
 	EXPECT_TRUE(region->formatsLabel()->isVisible());
 	QCoreApplication::processEvents();
-	EXPECT_NE(top<IdentifyImages>(), nullptr);
+	EXPECT_NE(topDialog<IdentifyImages>(), nullptr);
 	_toasts.shown.clear();
 
 	// The same name in two folders: the later one, and the formats toast.
@@ -330,7 +316,7 @@ TEST_F(IdentifyImagesTest, WebDragFailsItsUrlThenReadsItsPicture) {
 	EXPECT_TRUE(_dropAccepted);
 	EXPECT_EQ(toastTexts(), QStringList({ "File parsing failed" }));
 	waitIdle(region);
-	const auto single = top<ShowSingleResult>();
+	const auto single = topDialog<ShowSingleResult>();
 	ASSERT_NE(single, nullptr);
 	EXPECT_EQ(single->textEdit()->toPlainText(), "from the web");
 }
@@ -363,14 +349,14 @@ TEST_F(IdentifyImagesTest, ResultsChooseTheNextDialog) {
 	dropFiles(region, { image("blank.png", Blank()) });
 	waitIdle(region);
 	EXPECT_EQ(toastTexts(), QStringList({ "No content detected" }));
-	EXPECT_EQ(top<IdentifyImages>()->region(), region);
+	EXPECT_EQ(topDialog<IdentifyImages>()->region(), region);
 
 	dropFiles(region, {
 		image("a.png", Tests::OnCanvas(Qr("one"), QSize(200, 200))),
 		image("b.png", Blank()),
 	});
 	waitIdle(region);
-	const auto multiple = top<ShowMultipleResult>();
+	const auto multiple = topDialog<ShowMultipleResult>();
 	ASSERT_NE(multiple, nullptr);
 	EXPECT_EQ(multiple->getCellText(0, 1), "a.png");
 	EXPECT_EQ(multiple->getCellText(0, 3), "one");
@@ -398,7 +384,7 @@ TEST_F(IdentifyImagesTest, UnicodeNamesAndPicturesBrokenAfterTheirHeader) {
 	EXPECT_TRUE(toastTexts().isEmpty());
 	waitIdle(region);
 
-	const auto multiple = top<ShowMultipleResult>();
+	const auto multiple = topDialog<ShowMultipleResult>();
 	ASSERT_NE(multiple, nullptr);
 	EXPECT_EQ(multiple->getCellText(0, 1), "late.png");
 	EXPECT_EQ(multiple->getCellText(0, 2), "empty");
@@ -424,7 +410,7 @@ TEST_F(IdentifyImagesTest, ClosingMidBatchStopsAndDeletesTheThread) {
 TEST_F(IdentifyImagesTest, IdleAndBusyViewsAsTheUserSeesThem) {
 	const auto region = showRegion();
 	ASSERT_NE(region, nullptr);
-	const auto dialog = top<IdentifyImages>();
+	const auto dialog = topDialog<IdentifyImages>();
 	const auto layer = topLayer();
 	// The subtitle is wider than the dialog: its end goes on a second
 	// line, above the drop region.
@@ -501,7 +487,7 @@ protected:
 		Dialog::show(
 			object_ptr<ShowSingleResult>(Dialog::IdentifyParent(), result),
 			Dialog::LayerOption::ReplaceAll);
-		return top<ShowSingleResult>();
+		return topDialog<ShowSingleResult>();
 	}
 	[[nodiscard]] std::vector<std::pair<int, QString>> items() const {
 		auto result = std::vector<std::pair<int, QString>>();
@@ -552,7 +538,7 @@ TEST_F(SingleResultTest, OkInsertsEveryCheckedKindWithTheEditedText) {
 	dialog->textEdit()->setPlainText("4006381333931");
 	dialog->okButton()->clicked(Qt::NoModifier, Qt::LeftButton);
 	QCoreApplication::processEvents();
-	EXPECT_EQ(top<ShowSingleResult>(), nullptr);
+	EXPECT_EQ(topDialog<ShowSingleResult>(), nullptr);
 	// Topmost first: the text went in first, the 2-D code last.
 	EXPECT_EQ(items(), (std::vector<std::pair<int, QString>>{
 		{ 5, "4006381333931" },
@@ -568,7 +554,7 @@ TEST_F(SingleResultTest, EmptyTextOnlyClosesAndBackOpensAFreshDialog) {
 	dialog->okButton()->clicked(Qt::NoModifier, Qt::LeftButton);
 	QCoreApplication::processEvents();
 	EXPECT_TRUE(items().empty());
-	EXPECT_EQ(top<ShowSingleResult>(), nullptr);
+	EXPECT_EQ(topDialog<ShowSingleResult>(), nullptr);
 
 	// Shown again: the text and the pre-check come back.
 	dialog = showSingle({ "f.png", "again", 512 });
@@ -592,7 +578,7 @@ TEST_F(SingleResultTest, EmptyTextOnlyClosesAndBackOpensAFreshDialog) {
 	}
 	ASSERT_TRUE(pressed);
 	QCoreApplication::processEvents();
-	EXPECT_NE(top<IdentifyImages>(), nullptr);
+	EXPECT_NE(topDialog<IdentifyImages>(), nullptr);
 	EXPECT_TRUE(items().empty());
 }
 
@@ -605,7 +591,7 @@ TEST_F(SingleResultTest, OkWithNoLabelOpenOnlyCloses) {
 	ASSERT_EQ(_tabs->currentView(), nullptr);
 	dialog->okButton()->clicked(Qt::NoModifier, Qt::LeftButton);
 	QCoreApplication::processEvents();
-	EXPECT_EQ(top<ShowSingleResult>(), nullptr);
+	EXPECT_EQ(topDialog<ShowSingleResult>(), nullptr);
 	EXPECT_EQ(_tabs->count(), 0);
 }
 
@@ -625,12 +611,12 @@ TEST_F(IdentifyImagesTest, PaletteToLabelEndToEnd) {
 	ASSERT_NE(palette, nullptr);
 	ASSERT_NE(palette->identifyButton(), nullptr);
 	palette->identifyButton()->clicked(Qt::NoModifier, Qt::LeftButton);
-	const auto dialog = top<IdentifyImages>();
+	const auto dialog = topDialog<IdentifyImages>();
 	ASSERT_NE(dialog, nullptr);
 	const auto qr = image("label.png", Tests::OnCanvas(Qr("TAVRIO-42"), QSize(300, 300)));
 	dropFiles(dialog->region(), { qr });
 	waitIdle(dialog->region());
-	const auto single = top<ShowSingleResult>();
+	const auto single = topDialog<ShowSingleResult>();
 	ASSERT_NE(single, nullptr);
 	EXPECT_TRUE(single->qrButton()->isChecked());
 	single->okButton()->clicked(Qt::NoModifier, Qt::LeftButton);
@@ -656,13 +642,13 @@ TEST_F(IdentifyImagesTest, DecodedCodesExportedAndConfirmedBindTheLabel) {
 		image("two.png", Tests::OnCanvas(Qr("TAVRIO-2"), QSize(200, 200))),
 	});
 	waitIdle(region);
-	const auto multiple = top<ShowMultipleResult>();
+	const auto multiple = topDialog<ShowMultipleResult>();
 	ASSERT_NE(multiple, nullptr);
 	multiple->nameField()->setText("Shelf codes");
 	multiple->nextButton()->clicked(Qt::NoModifier, Qt::LeftButton);
 
-	ASSERT_TRUE(WaitFor([&] { return top<Dialog::SelectData>() != nullptr; }));
-	const auto select = top<Dialog::SelectData>();
+	ASSERT_TRUE(WaitFor([&] { return topDialog<Dialog::SelectData>() != nullptr; }));
+	const auto select = topDialog<Dialog::SelectData>();
 	const auto path = select->documentPath();
 	auto added = QDir(excel).entryList(QDir::Files);
 	for (const auto &name : before) {

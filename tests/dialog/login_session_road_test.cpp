@@ -9,6 +9,7 @@
 #include "core/core_settings.h"
 #include "support/editor_window.h"
 #include "support/fake_account.h"
+#include "support/label_document.h"
 #include "support/scoped_waits.h"
 #include "support/shared_database.h"
 #include "support/test_integration.h"
@@ -28,29 +29,14 @@ constexpr auto kList = "/userExcelFile/list";
 constexpr auto kWorkbook = "/files/people.xlsx";
 
 [[nodiscard]] QByteArray BoundDocument(const QString &excelPath) {
-	return QByteArray::fromStdString(Json(Json::object{
-		{ "direct", 0 },
-		{ "editorType", 3 },
-		{ "height", 30 },
-		{ "width", 40 },
-		{ "layers", Json::array{} },
-		{ "pageDirect", 0 },
-		{ "version", 1000 },
-		{ "size", Json::object{
-			{ "direction", 0 },
-			{ "height", 30 },
-			{ "width", 40 },
-			{ "isCustom", true },
-			{ "labelId", "" },
-			{ "labelName", "stock" },
-		} },
-		{ "excelPath", excelPath.toStdString() },
-		{ "excelFirstRowAsHeader", true },
-		{ "excelSelectedSheet", 0 },
-		{ "excelSelectedRows", Json::array{ 1 } },
-		{ "excelSelectedColumns", Json::array{ 0 } },
-		{ "excelSelectedSheetColTypes", "[[{\"4\":0}]]" },
-	}).dump());
+	auto document = CustomDocumentObject();
+	document["excelPath"] = excelPath.toStdString();
+	document["excelFirstRowAsHeader"] = true;
+	document["excelSelectedSheet"] = 0;
+	document["excelSelectedRows"] = Json::array{ 1 };
+	document["excelSelectedColumns"] = Json::array{ 0 };
+	document["excelSelectedSheetColTypes"] = "[[{\"4\":0}]]";
+	return QByteArray::fromStdString(Json(document).dump());
 }
 
 // The program started with a token saved by an earlier run.

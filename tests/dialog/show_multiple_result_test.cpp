@@ -21,10 +21,12 @@
 #include "support/code_images.h"
 #include "support/editor_window.h"
 #include "support/find_child.h"
+#include "support/label_document.h"
 #include "support/press_button.h"
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
 #include "support/toast_recorder.h"
+#include "support/zip_part.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -39,7 +41,6 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
-#include <unzip.h>
 #include <zint.h>
 
 namespace show_multiple_result_test {
@@ -47,33 +48,6 @@ namespace show_multiple_result_test {
 using Dialog::BarcodeResult;
 using Dialog::ShowMultipleResult;
 using Records = std::vector<BarcodeResult>;
-
-[[nodiscard]] QByteArray Document() {
-	return QByteArray("{\"direct\": 0, \"editorType\": 3, \"height\": 30, "
-		"\"layers\": [], \"pageDirect\": 0, \"size\": {\"direction\": 0, "
-		"\"height\": 30, \"isCustom\": true, \"labelId\": \"\", "
-		"\"labelName\": \"stock\", \"width\": 40}, \"version\": 1000, "
-		"\"width\": 40}");
-}
-
-[[nodiscard]] QByteArray ZipPart(const QString &path, const char *name) {
-	const auto zip = unzOpen64(QFile::encodeName(path).constData());
-	if (!zip) {
-		return QByteArray();
-	}
-	auto result = QByteArray();
-	if (unzLocateFile(zip, name, 1) == UNZ_OK
-		&& unzOpenCurrentFile(zip) == UNZ_OK) {
-		char buffer[4096];
-		auto read = 0;
-		while ((read = unzReadCurrentFile(zip, buffer, sizeof(buffer))) > 0) {
-			result.append(buffer, read);
-		}
-		unzCloseCurrentFile(zip);
-	}
-	unzClose(zip);
-	return result;
-}
 
 [[nodiscard]] Records Supported(int count, int format = 8192) {
 	auto result = Records();
@@ -87,20 +61,13 @@ class MultipleResultTest : public Tests::EditorWindowSuite {
 protected:
 	void SetUp() override {
 		EditorWindowSuite::SetUp();
-		_view = open(Document());
+		_view = open(Tests::CustomDocument());
 		ASSERT_NE(_view, nullptr);
 		_excel = Graphics::ExcelFolder();
 	}
 	void TearDown() override {
 		Dialog::hideDialog();
 		QCoreApplication::processEvents();
-	}
-
-	template <typename Body>
-	[[nodiscard]] Body *top() const {
-		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
-			topLayer());
-		return layer ? dynamic_cast<Body*>(layer->content()) : nullptr;
 	}
 
 	[[nodiscard]] ShowMultipleResult *show(Records records) {
@@ -110,7 +77,7 @@ protected:
 				std::move(records)),
 			Dialog::LayerOption::ReplaceAll);
 		QCoreApplication::processEvents();
-		return top<ShowMultipleResult>();
+		return topDialog<ShowMultipleResult>();
 	}
 
 	[[nodiscard]] Ui::Label *cellLabel(
@@ -137,10 +104,10 @@ protected:
 	[[nodiscard]] Dialog::SelectData *waitSelectData() {
 		auto timer = QElapsedTimer();
 		timer.start();
-		while (!top<Dialog::SelectData>() && timer.elapsed() < 30000) {
+		while (!topDialog<Dialog::SelectData>() && timer.elapsed() < 30000) {
 			QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 		}
-		return top<Dialog::SelectData>();
+		return topDialog<Dialog::SelectData>();
 	}
 
 	Graphics::View *_view = nullptr;
@@ -339,7 +306,7 @@ TEST_F(MultipleResultTest, RemovingRenumbersAndNothingTickedStays) {
 	EXPECT_EQ(dialog->getCheckedRowCount(), 0);
 	dialog->nextButton()->clicked(Qt::NoModifier, Qt::LeftButton);
 	EXPECT_EQ(toastTexts(), QStringList({ "Select at least 1 row" }));
-	EXPECT_EQ(top<ShowMultipleResult>(), dialog);
+	EXPECT_EQ(topDialog<ShowMultipleResult>(), dialog);
 	EXPECT_TRUE(storedFiles().isEmpty());
 }
 
@@ -387,7 +354,7 @@ TEST_F(MultipleResultTest, DefaultNameSkipsNamesInTheHistory) {
 	ASSERT_FALSE(buttons.empty());
 	buttons.front()->clicked(Qt::NoModifier, Qt::LeftButton);
 	QCoreApplication::processEvents();
-	EXPECT_NE(top<Dialog::IdentifyImages>(), nullptr);
+	EXPECT_NE(topDialog<Dialog::IdentifyImages>(), nullptr);
 }
 
 TEST_F(MultipleResultTest, ExportWritesTextCellsUnderAUuidName) {
@@ -404,8 +371,8 @@ TEST_F(MultipleResultTest, ExportWritesTextCellsUnderAUuidName) {
 	timer.start();
 	dialog->nextButton()->clicked(Qt::NoModifier, Qt::LeftButton);
 	// Closed at once; the binding waits 100 ms.
-	EXPECT_EQ(top<ShowMultipleResult>(), nullptr);
-	EXPECT_EQ(top<Dialog::SelectData>(), nullptr);
+	EXPECT_EQ(topDialog<ShowMultipleResult>(), nullptr);
+	EXPECT_EQ(topDialog<Dialog::SelectData>(), nullptr);
 
 	const auto files = storedFiles();
 	ASSERT_EQ(files.size(), 1);
@@ -423,11 +390,11 @@ TEST_F(MultipleResultTest, ExportWritesTextCellsUnderAUuidName) {
 	// A workbook cell holds at most 32,767 characters.
 	EXPECT_EQ(rows[3][3], QString(32767, QChar('y')));
 
-	const auto sheet = ZipPart(path, "xl/worksheets/sheet1.xml");
+	const auto sheet = Tests::ZipPart(path, "xl/worksheets/sheet1.xml");
 	EXPECT_EQ(sheet.count("<c "), 16);
 	EXPECT_EQ(sheet.count("t=\"s\"") + sheet.count("t=\"inlineStr\""), 16);
 	EXPECT_FALSE(sheet.contains("<f>"));
-	const auto styles = ZipPart(path, "xl/styles.xml");
+	const auto styles = Tests::ZipPart(path, "xl/styles.xml");
 	// The centred cell format names a font that is black, not bold.
 	const auto centred = QRegularExpression(
 		"<xf [^>]*fontId=\"(\\d+)\"[^>]*><alignment horizontal=\"center\"/>"
@@ -548,7 +515,7 @@ TEST_F(MultipleResultTest, UnusableFolderKeepsTheHistoryAndTellsTheUser) {
 	}
 	ASSERT_NE(tip(), nullptr);
 	EXPECT_EQ(tip()->option().text, "Local file deleted/moved - Load failed");
-	EXPECT_EQ(top<Dialog::SelectData>(), nullptr);
+	EXPECT_EQ(topDialog<Dialog::SelectData>(), nullptr);
 }
 
 TEST_F(MultipleResultTest, NoLabelLeftWhenTheBindingComesKeepsTheWorkbook) {
@@ -562,7 +529,7 @@ TEST_F(MultipleResultTest, NoLabelLeftWhenTheBindingComesKeepsTheWorkbook) {
 	ASSERT_EQ(_tabs->currentView(), nullptr);
 	QTest::qWait(400);
 
-	EXPECT_EQ(top<Dialog::SelectData>(), nullptr);
+	EXPECT_EQ(topDialog<Dialog::SelectData>(), nullptr);
 	const auto files = storedFiles();
 	ASSERT_EQ(files.size(), 1);
 	EXPECT_EQ(DataImport().readExcelRealName(_excel + files.front()), "Orphan.xlsx");

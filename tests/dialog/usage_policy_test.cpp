@@ -17,6 +17,7 @@
 #include "support/consent_dialog_checks.h"
 #include "support/editor_window.h"
 #include "support/fake_http_server.h"
+#include "support/label_document.h"
 #include "support/scoped_env.h"
 #include "support/scoped_waits.h"
 #include "support/shared_database.h"
@@ -43,14 +44,6 @@ using Tests::FakeResponse;
 namespace Dao = Database::Dao;
 
 constexpr auto kRevoke = "/logoff/revokePrivacy";
-
-[[nodiscard]] QByteArray Document() {
-	return QByteArray("{\"direct\": 0, \"editorType\": 3, \"height\": 30, "
-		"\"layers\": [], \"pageDirect\": 0, \"size\": {\"direction\": 0, "
-		"\"height\": 30, \"isCustom\": true, \"labelId\": \"\", "
-		"\"labelName\": \"stock\", \"width\": 40}, \"version\": 1000, "
-		"\"width\": 40}");
-}
 
 template <typename Record>
 void PutRow(const char *table) {
@@ -98,11 +91,6 @@ protected:
 	[[nodiscard]] int layers() const {
 		return int(window()->layerStack()->layers().size());
 	}
-	[[nodiscard]] Dialog::Content *topDialog() const {
-		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
-			topLayer());
-		return layer ? layer->content() : nullptr;
-	}
 
 	UsagePolicy *show(int mode) {
 		Dialog::show(
@@ -148,8 +136,8 @@ protected:
 	}
 
 	void openTwoTabs() {
-		ASSERT_NE(open(Document()), nullptr);
-		ASSERT_NE(open(Document()), nullptr);
+		ASSERT_NE(open(Tests::CustomDocument()), nullptr);
+		ASSERT_NE(open(Tests::CustomDocument()), nullptr);
 		ASSERT_EQ(_tabs->count(), 2);
 	}
 

@@ -603,8 +603,7 @@ TEST_F(FeedbackTest, PrinterAndKeyShapeTheRequest) {
 // the simulated bus.
 class FeedbackInTheWindow : public ::testing::Test {
 protected:
-	static constexpr auto kVendor = 0xFFF0;
-	static constexpr auto kProduct = 0x0101;
+	static constexpr auto kModel = 1;
 
 	static void SetUpTestSuite() {
 		ASSERT_TRUE(Tests::InstallSimProducts({ { 1 } }));
@@ -655,35 +654,19 @@ protected:
 
 	// The session keeps the name NUL-terminated: 23 bytes at most.
 	void connectPrinter(const QByteArray &name) {
-		auto config = Tests::SimPrinterConfig();
-		_printer = std::make_shared<Tests::SimPrinter>(config);
-		auto device = Tests::SimUsbDevice();
-		device.vendorId = kVendor;
-		device.productId = kProduct;
-		device.busNumber = 1;
-		device.deviceAddress = 2;
-		device.serialNumber = name;
-		_bus->plug(device, _printer);
-		using namespace Ui::Platform;
-		auto entry = ProductTable::RecordFor(
-			*allow_dev_list()->findByIds(kVendor, kProduct));
-		entry.busNumber = 1;
-		entry.deviceAddress = 2;
-		entry.viaUsb = 1;
-		SetRecordText(entry.name, name);
-		Tests::AddSessionPrinter(*_session, entry);
-		_session->connect(&entry, 0);
-		QCoreApplication::processEvents();
-		ASSERT_TRUE(_session->worker()->connected());
+		_printer = std::make_shared<Tests::SimPrinter>(
+			Tests::SimPrinterConfig());
+		ASSERT_TRUE(Tests::ConnectSimPrinter(
+			*_session,
+			*_bus,
+			_printer,
+			kModel,
+			name));
 	}
 	void disconnectPrinter() {
-		if (!_session) {
-			return;
+		if (_session) {
+			Tests::DisconnectSimPrinters(*_session, *_bus);
 		}
-		Tests::ClearSessionPrinters(*_session);
-		_session->worker()->stop(0);
-		_bus->reset();
-		QCoreApplication::processEvents();
 	}
 	[[nodiscard]] Json lastRecord() const {
 		const auto request = _server.last(kFeedback);

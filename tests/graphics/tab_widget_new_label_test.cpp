@@ -63,8 +63,7 @@ using namespace Graphics;
 using Tests::FakeResponse;
 using namespace Ui::Platform;
 
-constexpr auto kVendor = 0xFFF0;
-constexpr auto kProduct = 0x0101;
+constexpr auto kModel = 1;
 
 // The process's printer session runs on the simulated bus in this suite.
 class SimulatedSession final : public ::testing::Environment {
@@ -128,23 +127,13 @@ protected:
 		auto config = Tests::SimPrinterConfig();
 		config.labelId = labelId;
 		_printer = std::make_shared<Tests::SimPrinter>(config);
-		auto device = Tests::SimUsbDevice();
-		device.vendorId = kVendor;
-		device.productId = kProduct;
-		device.busNumber = 1;
-		device.deviceAddress = 2;
-		device.serialNumber = "SIM-A";
-		_bus->plug(device, _printer);
-		auto entry = ProductTable::RecordFor(
-			*allow_dev_list()->findByIds(kVendor, kProduct));
-		entry.busNumber = 1;
-		entry.deviceAddress = 2;
-		entry.viaUsb = 1;
-		SetRecordText(entry.name, "SIM-A");
-		Tests::AddSessionPrinter(*_session, entry);
-		_session->connect(&entry, 0);
+		ASSERT_TRUE(Tests::ConnectSimPrinter(
+			*_session,
+			*_bus,
+			_printer,
+			kModel,
+			"SIM-A"));
 		const auto worker = _session->worker();
-		ASSERT_TRUE(worker->connected());
 		// The stock comes with the status of the next heartbeat.
 		ASSERT_TRUE(QTest::qWaitFor([&] {
 			return worker->heartbeat_check(1)
@@ -152,13 +141,9 @@ protected:
 		}, 5000));
 	}
 	void disconnectPrinter() {
-		if (!_session) {
-			return;
+		if (_session) {
+			Tests::DisconnectSimPrinters(*_session, *_bus);
 		}
-		Tests::ClearSessionPrinters(*_session);
-		_session->worker()->stop(0);
-		_bus->reset();
-		QCoreApplication::processEvents();
 	}
 
 	// Runs `check` while the menu is open, then closes it if it still is.

@@ -116,13 +116,6 @@ protected:
 		QTest::mousePress(bar, Qt::LeftButton, {}, at);
 		QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
 	}
-	[[nodiscard]] Dialog::Content *topDialog() const {
-		const auto stack = _application.app().windowController()
-			->widget()->layerStack();
-		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
-			stack ? stack->topLayer() : nullptr);
-		return layer ? layer->content() : nullptr;
-	}
 	// A crash copy in the working folder, `secondsAgo` old.
 	[[nodiscard]] QString putCrashCopy(
 			const QString &name,

@@ -12,12 +12,7 @@
 namespace Tests {
 namespace {
 
-constexpr auto kVendor = 0xFFF0;
 constexpr auto kWaitMs = 20000;
-
-[[nodiscard]] int ProductOf(int model) {
-	return 0x0100 + model;
-}
 
 } // namespace
 
@@ -78,31 +73,13 @@ std::shared_ptr<SimPrinter> PrintSuite::connectPrinter(
 	disconnectPrinter();
 	const auto model = config.model;
 	const auto printer = std::make_shared<SimPrinter>(config);
-	auto device = SimUsbDevice();
-	device.vendorId = kVendor;
-	device.productId = ProductOf(model);
-	device.serialNumber = name;
-	Bus->plug(device, printer);
-
-	using namespace Ui::Platform;
-	auto entry = ProductTable::RecordFor(
-		*allow_dev_list()->findByIds(kVendor, ProductOf(model)));
-	entry.busNumber = device.busNumber;
-	entry.deviceAddress = device.deviceAddress;
-	entry.viaUsb = 1;
-	SetRecordText(entry.name, name);
-	AddSessionPrinter(*Session, entry);
-	Session->connect(&entry, 0);
-	// The connection's own notices reach the main thread first.
-	QCoreApplication::processEvents();
-	return Session->worker()->connected() ? printer : nullptr;
+	return ConnectSimPrinter(*Session, *Bus, printer, model, name)
+		? printer
+		: nullptr;
 }
 
 void PrintSuite::disconnectPrinter() {
-	ClearSessionPrinters(*Session);
-	Session->worker()->stop(0);
-	Bus->reset();
-	QCoreApplication::processEvents();
+	DisconnectSimPrinters(*Session, *Bus);
 }
 
 bool PrintSuite::waitLabel(const QByteArray &labelId) {

@@ -3,15 +3,14 @@
 #include "fake_http_server.h"
 #include "test_application.h"
 
+#include "Dialog/content.h"
+#include "Dialog/dialog_layer_widget.h"
+
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 class MainWidget;
-
-namespace Dialog {
-class LayerWidget;
-} // namespace Dialog
 
 namespace Graphics {
 class TabWidget;
@@ -39,6 +38,14 @@ protected:
 	[[nodiscard]] Graphics::View *open(const QByteArray &document);
 	// The layer on top of the main window's stack, null for none.
 	[[nodiscard]] Dialog::LayerWidget *topLayer() const;
+	// The body of the dialog on top of the stack when it is a `Body`,
+	// null otherwise.
+	template <typename Body = Dialog::Content>
+	[[nodiscard]] Body *topDialog() const {
+		const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(
+			topLayer());
+		return layer ? dynamic_cast<Body*>(layer->content()) : nullptr;
+	}
 
 	FakeHttpServer _server;
 	TestApplication _application;

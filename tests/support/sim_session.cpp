@@ -6,6 +6,7 @@
 #include "Printer/usb_printer.h"
 #include "support/sim_usb_bus.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -104,6 +105,39 @@ void ClearSessionPrinters(Ui::Platform::UsbPrinter &session) {
 	const auto lock = std::lock_guard(session.listMutex());
 	session.printers().clear();
 	session.pendingUsbArrivals().clear();
+}
+
+bool ConnectSimPrinter(
+		Ui::Platform::UsbPrinter &session,
+		SimUsbBus &bus,
+		std::shared_ptr<SimPrinter> printer,
+		int model,
+		const QByteArray &name) {
+	auto device = SimUsbDevice();
+	device.vendorId = kVendor;
+	device.productId = kFirstProduct + model;
+	device.serialNumber = name;
+	bus.plug(device, std::move(printer));
+
+	using namespace Ui::Platform;
+	auto entry = ProductTable::RecordFor(
+		*allow_dev_list()->findByIds(kVendor, device.productId));
+	entry.busNumber = device.busNumber;
+	entry.deviceAddress = device.deviceAddress;
+	entry.viaUsb = 1;
+	SetRecordText(entry.name, name);
+	AddSessionPrinter(session, entry);
+	session.connect(&entry, 0);
+	// The connection's own notices reach the main thread first.
+	QCoreApplication::processEvents();
+	return session.worker()->connected();
+}
+
+void DisconnectSimPrinters(Ui::Platform::UsbPrinter &session, SimUsbBus &bus) {
+	ClearSessionPrinters(session);
+	session.worker()->stop(0);
+	bus.reset();
+	QCoreApplication::processEvents();
 }
 
 } // namespace Tests

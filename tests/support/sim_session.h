@@ -2,6 +2,7 @@
 
 #include "Printer/printer_records.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -15,6 +16,7 @@ class UsbPrinter;
 
 namespace Tests {
 
+class SimPrinter;
 class SimUsbBus;
 
 // One model of the product table the simulated printers answer to: vendor
@@ -61,5 +63,18 @@ void AddSessionPrinter(
 	const Ui::Platform::PrinterBaseInfo &entry);
 // Forgets the records and the USB arrivals not resolved yet.
 void ClearSessionPrinters(Ui::Platform::UsbPrinter &session);
+
+// Plugs `printer` into `bus` as the device of `model` in the table of
+// OpenSimSession() with the serial number `name`, lists it in `session`
+// as the USB scan lists it and connects to it, the connection's own
+// notices let through; true when the session's worker is connected.
+[[nodiscard]] bool ConnectSimPrinter(
+	Ui::Platform::UsbPrinter &session,
+	SimUsbBus &bus,
+	std::shared_ptr<SimPrinter> printer,
+	int model,
+	const QByteArray &name);
+// Forgets the session's printers, stops its worker and empties `bus`.
+void DisconnectSimPrinters(Ui::Platform::UsbPrinter &session, SimUsbBus &bus);
 
 } // namespace Tests

@@ -10,6 +10,7 @@
 #include "ToolBar/device_view.h"
 #include "ToolBar/tool_bar.h"
 #include "support/editor_window.h"
+#include "support/label_document.h"
 #include "support/sim_printer.h"
 #include "support/sim_session.h"
 #include "support/sim_usb_bus.h"
@@ -29,12 +30,7 @@ using namespace Ui::Platform;
 constexpr auto kWaitMs = 20000;
 constexpr auto kModel = 1;
 
-const auto kDocument = QByteArray(
-	"{\"direct\": 0, \"editorType\": 3, \"height\": 30, "
-	"\"layers\": [], \"pageDirect\": 0, \"size\": {\"direction\": 0, "
-	"\"height\": 30, \"isCustom\": true, \"labelId\": \"\", "
-	"\"labelName\": \"stock\", \"width\": 40}, \"version\": 1000, "
-	"\"width\": 40}");
+const auto kDocument = Tests::CustomDocument();
 
 class DeviceWindow : public EditorWindowSuite {
 protected:

@@ -5,6 +5,7 @@
 #include "ToolBar/tool_bar_groups.h"
 #include "Workspace/editor_chrome.h"
 #include "support/editor_window.h"
+#include "support/label_document.h"
 #include "support/test_artifacts.h"
 #include "styles/style_ToolBar.h"
 
@@ -13,12 +14,7 @@
 namespace tool_bar_scale150_test {
 namespace {
 
-const auto kDocument = QByteArray(
-	"{\"direct\": 0, \"editorType\": 3, \"height\": 30, "
-	"\"layers\": [], \"pageDirect\": 0, \"size\": {\"direction\": 0, "
-	"\"height\": 30, \"isCustom\": true, \"labelId\": \"\", "
-	"\"labelName\": \"stock\", \"width\": 40}, \"version\": 1000, "
-	"\"width\": 40}");
+const auto kDocument = Tests::CustomDocument();
 
 const auto kLineColor = QColor(230, 235, 233);
 

@@ -19,6 +19,7 @@
 #include "Workspace/canvas_factory.h"
 #include "Workspace/editor_chrome.h"
 #include "support/editor_window.h"
+#include "support/label_document.h"
 #include "support/scoped_waits.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
@@ -44,12 +45,7 @@ namespace {
 
 using ToolBar::Index;
 
-const auto kDocument = QByteArray(
-	"{\"direct\": 0, \"editorType\": 3, \"height\": 30, "
-	"\"layers\": [], \"pageDirect\": 0, \"size\": {\"direction\": 0, "
-	"\"height\": 30, \"isCustom\": true, \"labelId\": \"\", "
-	"\"labelName\": \"stock\", \"width\": 40}, \"version\": 1000, "
-	"\"width\": 40}");
+const auto kDocument = Tests::CustomDocument();
 
 const auto kLineColor = QColor(230, 235, 233);
 

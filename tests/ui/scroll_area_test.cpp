@@ -6,6 +6,7 @@
 #include "rpl/rpl.h"
 #include "ui/effects/animations.h"
 #include "support/style_guard.h"
+#include "support/send_mouse.h"
 #include "support/test_artifacts.h"
 
 #include <QtCore/QElapsedTimer>
@@ -32,6 +33,7 @@ namespace {
 
 using Ui::ScrollArea;
 using Ui::ScrollBar;
+using Tests::SendMouse;
 
 crl::time Now = 0;
 
@@ -171,24 +173,6 @@ struct Thumb {
 	}
 	result.alpha = alphas[result.top + result.length / 2];
 	return result;
-}
-
-void SendMouse(
-		QWidget *widget,
-		QEvent::Type type,
-		QPoint pos,
-		Qt::MouseButtons buttons = Qt::LeftButton) {
-	const auto button = (type == QEvent::MouseMove)
-		? Qt::NoButton
-		: Qt::LeftButton;
-	auto event = QMouseEvent(
-		type,
-		pos,
-		widget->mapToGlobal(pos),
-		button,
-		(type == QEvent::MouseButtonRelease) ? Qt::NoButton : buttons,
-		Qt::NoModifier);
-	QApplication::sendEvent(widget, &event);
 }
 
 struct PaintCounter final : QObject {

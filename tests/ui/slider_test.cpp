@@ -1,6 +1,7 @@
 #include "ui/widgets/slider.h"
 
 #include "support/style_guard.h"
+#include "support/send_mouse.h"
 #include "support/test_artifacts.h"
 
 #include <QtGui/QMouseEvent>
@@ -16,16 +17,7 @@ namespace {
 
 using Ui::Slider;
 
-void Send(QWidget *widget, QEvent::Type type, QPoint pos) {
-	auto event = QMouseEvent(
-		type,
-		pos,
-		widget->mapToGlobal(pos),
-		(type == QEvent::MouseMove) ? Qt::NoButton : Qt::LeftButton,
-		(type == QEvent::MouseButtonRelease) ? Qt::NoButton : Qt::LeftButton,
-		Qt::NoModifier);
-	QApplication::sendEvent(widget, &event);
-}
+using Tests::SendMouse;
 
 class SliderTest : public ::testing::Test {
 protected:
@@ -90,21 +82,21 @@ TEST_F(SliderTest, FlatLookDrawsHandleAndFill) {
 TEST_F(SliderTest, PressOnTheGrooveCentresTheHandleAndDragsKeepTheOffset) {
 	const auto slider = make(0, 100, 0);
 	// The handle's centre under x 107: the value of 107 - 7 over 200.
-	Send(slider, QEvent::MouseButtonPress, QPoint(107, 15));
+	SendMouse(slider, QEvent::MouseButtonPress, QPoint(107, 15));
 	EXPECT_EQ(slider->value(), 50);
 	EXPECT_EQ(slider->handleRect().center().x(), 106);
-	Send(slider, QEvent::MouseMove, QPoint(127, 15));
+	SendMouse(slider, QEvent::MouseMove, QPoint(127, 15));
 	EXPECT_EQ(slider->value(), 60);
-	Send(slider, QEvent::MouseButtonRelease, QPoint(127, 15));
+	SendMouse(slider, QEvent::MouseButtonRelease, QPoint(127, 15));
 	EXPECT_FALSE(slider->isSliderDown());
 
 	// Taken by its edge, the handle stays under the pointer as it was.
 	const auto handle = slider->handleRect();
-	Send(slider, QEvent::MouseButtonPress, handle.topLeft() + QPoint(2, 5));
+	SendMouse(slider, QEvent::MouseButtonPress, handle.topLeft() + QPoint(2, 5));
 	EXPECT_EQ(slider->value(), 60);
-	Send(slider, QEvent::MouseMove, handle.topLeft() + QPoint(42, 5));
+	SendMouse(slider, QEvent::MouseMove, handle.topLeft() + QPoint(42, 5));
 	EXPECT_EQ(slider->value(), 80);
-	Send(slider, QEvent::MouseButtonRelease, handle.topLeft() + QPoint(42, 5));
+	SendMouse(slider, QEvent::MouseButtonRelease, handle.topLeft() + QPoint(42, 5));
 }
 
 TEST_F(SliderTest, StepsRoundUpAndTheWheelMovesOneStep) {

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "MainWindow/main_widget.h"
+#include "core/application.h"
+#include "core/launcher.h"
+#include "core/settings.h"
+#include "support/bench_run.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QString>
+
+#include <memory>
+
+namespace Bench {
+
+// The program's working folder made below `root`, a temporary folder of
+// the benchmark, so that a run reads and leaves nothing of the user's.
+inline void UseWorkingFolder(const QString &root) {
+	gWorkingDir = root + "/work/";
+	QDir().mkpath(gWorkingDir);
+}
+
+// The program around a benchmark, made as the program starts itself once
+// its working folder is chosen: the launcher, the program's resources and
+// the application object. What a benchmark stores before the start (a
+// stock, the database opened off the main thread) it does between making
+// this and run().
+class Program final {
+public:
+	Program() {
+		_launcher = std::make_unique<Core::Launcher>(1, _arguments);
+		Start();
+		_app = std::make_unique<Core::Application>(_launcher.get());
+	}
+	Program(const Program &) = delete;
+	Program &operator=(const Program &) = delete;
+
+	// Runs the application at the scale the launcher measures on a real
+	// screen; false when it made no main widget.
+	[[nodiscard]] bool run() {
+		gScreenScale = 100;
+		gConfigScale = 0;
+		_app->run();
+		return Core::App().mainWidget() != nullptr;
+	}
+
+private:
+	char _program[6] = "bench";
+	char *_arguments[2] = { _program, nullptr };
+	std::unique_ptr<Core::Launcher> _launcher;
+	std::unique_ptr<Core::Application> _app;
+
+};
+
+} // namespace Bench
