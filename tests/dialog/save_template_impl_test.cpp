@@ -593,10 +593,13 @@ TEST_F(SaveTemplateSuite, ALongNameIsCutInTheStockAndTheListsReload) {
 	const auto name = QString::fromUtf8("Regal Nord 0123456789 Ü abcdefghij");
 	ASSERT_GT(name.size(), 30);
 	const auto session = Data::Login::getInstance();
-	auto reloads = 0;
-	session->recentlyUsedChanges() | rpl::with_next([&] {
-		++reloads;
-	}, _lifetime);
+	// Empty before: holding the new template after the save shows that
+	// both lists were read again.
+	auto before = Data::Login::TemplateList();
+	session->getTemplatesData(Data::Login::kListLocal, before);
+	ASSERT_TRUE(before.empty());
+	session->getTemplatesData(Data::Login::kListRecent, before);
+	ASSERT_TRUE(before.empty());
 
 	ASSERT_TRUE(saveLocal(name));
 	EXPECT_EQ(scene()->_currentLabel.templateName, name.left(30));
@@ -606,7 +609,6 @@ TEST_F(SaveTemplateSuite, ALongNameIsCutInTheStockAndTheListsReload) {
 		name.left(30) + ',')) << records()[0].msgKey;
 
 	// Both lists were read again and hold the new template.
-	EXPECT_GE(reloads, 1);
 	auto local = Data::Login::TemplateList();
 	session->getTemplatesData(Data::Login::kListLocal, local);
 	ASSERT_EQ(local.size(), 1u);

@@ -1,6 +1,8 @@
 #include "core/core_settings.h"
 #include "Data/data_login.h"
 #include "Database/global.h"
+#include "Database/sql_layer.h"
+#include "Database/dao.h"
 #include "Dialog/copy_line_edit.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/offset_spin_widget.h"
@@ -26,6 +28,7 @@
 #include "support/find_child.h"
 #include "support/press_button.h"
 #include "support/scoped_waits.h"
+#include "support/shared_database.h"
 #include "support/sim_printer.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
@@ -38,6 +41,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QUndoStack>
+#include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QTransform>
 
@@ -378,12 +382,31 @@ TEST_F(PrintRoadTest, APrintLeavesItsRecordOnTheServer) {
 	ASSERT_TRUE(waitLabel("Shelf"));
 	const auto dialog = openRoad();
 	ASSERT_NE(dialog, nullptr);
-	// Nothing of the print itself reads the recent list again.
-	auto reloads = 0;
-	auto lifetime = rpl::lifetime();
-	session->recentlyUsedChanges() | rpl::with_next([&] {
-		++reloads;
-	}, lifetime);
+	// A recently used row that only a reload of the lists shows: the
+	// record posts that reload once it is up.
+	auto mark = Database::Dao::RecentlyUsed();
+	mark.isAutoIncrement = true;
+	mark.udt = QDateTime::currentSecsSinceEpoch() + 1000;
+	mark.templateName = "print road reload mark";
+	ASSERT_TRUE(Tests::SharedDatabase().insertObject("recentlyUsed", mark));
+	const auto markId = int64(mark.lastInsertedRowID);
+	const auto removeMark = gsl::finally([&] {
+		Tests::SharedDatabase().deleteObjects(
+			"recentlyUsed",
+			Database::Sql::Col("id") == markId);
+		session->initRecentlyUsed(QString());
+	});
+	const auto reloaded = [&] {
+		auto list = Data::Login::TemplateList();
+		session->getTemplatesData(Data::Login::kListRecent, list);
+		for (const auto &[key, entry] : list) {
+			if (entry.templateName == mark.templateName) {
+				return true;
+			}
+		}
+		return false;
+	};
+	ASSERT_FALSE(reloaded());
 	ASSERT_TRUE(run(dialog));
 	const auto task = Dialog::LabelListTask::getInstance();
 	task->finishPrintRecordTasks();
@@ -391,7 +414,7 @@ TEST_F(PrintRoadTest, APrintLeavesItsRecordOnTheServer) {
 		return _server.hits("/printHistory/save") == 1;
 	}));
 	// The lists are read again once the record is up.
-	EXPECT_TRUE(Tests::SpinUntil([&] { return reloads > 0; }));
+	EXPECT_TRUE(Tests::SpinUntil(reloaded));
 	const auto record = task->printRecords().back();
 
 	// The preview the dialog wrote, stored under a dated key.
