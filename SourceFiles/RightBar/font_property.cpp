@@ -239,26 +239,48 @@ void CustomListView::hideEvent(QHideEvent *e) {
 	QListView::hideEvent(e);
 }
 
-RecentlyUsedFontStyledItemDelegate::RecentlyUsedFontStyledItemDelegate(
+FontListItemDelegate::FontListItemDelegate(
 	const style::FontPageStyle &st,
+	const QSize &listSize,
 	QObject *parent)
 : QStyledItemDelegate(parent)
-, _st(st) {
+, _st(st)
+, _listSize(listSize) {
 }
 
-void RecentlyUsedFontStyledItemDelegate::paint(
+QSize FontListItemDelegate::sizeHint(
+		const QStyleOptionViewItem &option,
+		const QModelIndex &index) const {
+	const auto width = _listSize.width();
+	return (width < option.rect.width())
+		? QSize(width, option.rect.height())
+		: QStyledItemDelegate::sizeHint(option, index);
+}
+
+void FontListItemDelegate::paintRowFrame(
 		QPainter *painter,
 		const QStyleOptionViewItem &option,
 		const QModelIndex &index) const {
 	auto base = option;
 	initStyleOption(&base, index);
 	base.text = QString();
-	// The selection marks the font in use; a focus frame would mark a
-	// second row.
 	base.state &= ~QStyle::State_HasFocus;
 	const auto widget = option.widget;
 	const auto style = widget ? widget->style() : QApplication::style();
 	style->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
+}
+
+RecentlyUsedFontStyledItemDelegate::RecentlyUsedFontStyledItemDelegate(
+	const style::FontPageStyle &st,
+	QObject *parent)
+: FontListItemDelegate(st, st.recentListSize, parent) {
+}
+
+void RecentlyUsedFontStyledItemDelegate::paint(
+		QPainter *painter,
+		const QStyleOptionViewItem &option,
+		const QModelIndex &index) const {
+	paintRowFrame(painter, option, index);
 
 	const auto font = index.data(Qt::UserRole)
 		.value<Data::Font::FontDataPtr>();
@@ -306,20 +328,10 @@ void RecentlyUsedFontStyledItemDelegate::paint(
 	painter->restore();
 }
 
-QSize RecentlyUsedFontStyledItemDelegate::sizeHint(
-		const QStyleOptionViewItem &option,
-		const QModelIndex &index) const {
-	const auto width = _st.recentListSize.width();
-	return (width < option.rect.width())
-		? QSize(width, option.rect.height())
-		: QStyledItemDelegate::sizeHint(option, index);
-}
-
 LocalFontStyledItemDelegate::LocalFontStyledItemDelegate(
 	const style::FontPageStyle &st,
 	QObject *parent)
-: QStyledItemDelegate(parent)
-, _st(st) {
+: FontListItemDelegate(st, st.localListSize, parent) {
 }
 
 void LocalFontStyledItemDelegate::paint(
@@ -335,21 +347,11 @@ void LocalFontStyledItemDelegate::paint(
 	QStyledItemDelegate::paint(painter, copy, index);
 }
 
-QSize LocalFontStyledItemDelegate::sizeHint(
-		const QStyleOptionViewItem &option,
-		const QModelIndex &index) const {
-	const auto width = _st.localListSize.width();
-	return (width < option.rect.width())
-		? QSize(width, option.rect.height())
-		: QStyledItemDelegate::sizeHint(option, index);
-}
-
 RemoteFontStyledItemDelegate::RemoteFontStyledItemDelegate(
 	const style::FontPageStyle &st,
 	const QString &fontFolder,
 	QObject *parent)
-: QStyledItemDelegate(parent)
-, _st(st)
+: FontListItemDelegate(st, st.cloudListSize, parent)
 , _fontFolder(fontFolder) {
 }
 
@@ -377,13 +379,7 @@ void RemoteFontStyledItemDelegate::paint(
 		QPainter *painter,
 		const QStyleOptionViewItem &option,
 		const QModelIndex &index) const {
-	auto base = option;
-	initStyleOption(&base, index);
-	base.text = QString();
-	base.state &= ~QStyle::State_HasFocus;
-	const auto widget = option.widget;
-	const auto style = widget ? widget->style() : QApplication::style();
-	style->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
+	paintRowFrame(painter, option, index);
 
 	const auto font = index.data(Qt::UserRole)
 		.value<Data::Font::FontDataPtr>();
@@ -428,15 +424,6 @@ void RemoteFontStyledItemDelegate::paint(
 		}
 	}
 	painter->restore();
-}
-
-QSize RemoteFontStyledItemDelegate::sizeHint(
-		const QStyleOptionViewItem &option,
-		const QModelIndex &index) const {
-	const auto width = _st.cloudListSize.width();
-	return (width < option.rect.width())
-		? QSize(width, option.rect.height())
-		: QStyledItemDelegate::sizeHint(option, index);
 }
 
 bool RemoteFontStyledItemDelegate::editorEvent(
