@@ -117,6 +117,13 @@ constexpr auto kPlacementMargin = 30;
 		.arg(objectName);
 }
 
+// The font record a row of the picker's lists holds, null for none.
+[[nodiscard]] Data::Font::FontDataPtr RecordOf(const QModelIndex &index) {
+	return index.isValid()
+		? index.data(Qt::UserRole).value<Data::Font::FontDataPtr>()
+		: nullptr;
+}
+
 } // namespace
 
 bool FontFileOnDisk(
@@ -186,9 +193,7 @@ QModelIndex CustomListView::findTextInListView(const QString &text) const {
 		const auto index = model->index(row, 0);
 		auto name = index.data(Qt::DisplayRole).toString();
 		if (name.isEmpty()) {
-			const auto font = index.data(Qt::UserRole)
-				.value<Data::Font::FontDataPtr>();
-			if (font) {
+			if (const auto font = RecordOf(index)) {
 				name = font->fontName;
 			}
 		}
@@ -282,8 +287,7 @@ void RecentlyUsedFontStyledItemDelegate::paint(
 		const QModelIndex &index) const {
 	paintRowFrame(painter, option, index);
 
-	const auto font = index.data(Qt::UserRole)
-		.value<Data::Font::FontDataPtr>();
+	const auto font = RecordOf(index);
 	if (!font) {
 		return;
 	}
@@ -381,8 +385,7 @@ void RemoteFontStyledItemDelegate::paint(
 		const QModelIndex &index) const {
 	paintRowFrame(painter, option, index);
 
-	const auto font = index.data(Qt::UserRole)
-		.value<Data::Font::FontDataPtr>();
+	const auto font = RecordOf(index);
 	if (!font) {
 		return;
 	}
@@ -432,8 +435,7 @@ bool RemoteFontStyledItemDelegate::editorEvent(
 		const QStyleOptionViewItem &option,
 		const QModelIndex &index) {
 	if (event->type() == QEvent::MouseButtonPress) {
-		const auto font = index.data(Qt::UserRole)
-			.value<Data::Font::FontDataPtr>();
+		const auto font = RecordOf(index);
 		const auto mouse = static_cast<QMouseEvent*>(event);
 		if (font
 			&& !font->isDownloading
@@ -630,12 +632,6 @@ QString FontProperty::scrollBarStyleSheet(bool outer) const {
 		.arg(_st.scrollBarWidth)
 		.arg(ColorName(_st.scrollBarHandleBg))
 		.arg(outer ? QStringLiteral("border: none; ") : QString());
-}
-
-FontProperty::FontDataPtr FontProperty::RecordOf(const QModelIndex &index) {
-	return index.isValid()
-		? index.data(Qt::UserRole).value<FontDataPtr>()
-		: nullptr;
 }
 
 void FontProperty::checkRecentlyUsedFont() {

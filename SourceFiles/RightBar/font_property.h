@@ -267,7 +267,6 @@ private:
 	[[nodiscard]] QString cloudListStyleSheet() const;
 	// The outer scroll area's bar takes the list bars' sheet with no border.
 	[[nodiscard]] QString scrollBarStyleSheet(bool outer) const;
-	[[nodiscard]] static FontDataPtr RecordOf(const QModelIndex &index);
 
 	QFontComboBox *_fontComboBox = nullptr;
 	const style::FontPageStyle &_st;
