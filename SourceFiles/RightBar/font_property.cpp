@@ -46,12 +46,12 @@ constexpr auto kPlacementMargin = 30;
 	return tr::lng_rightbar_recently_system_font(tr::now);
 }
 
-[[nodiscard]] QString ColorName(const style::color &color) {
-	return color ? color->color.name() : QStringLiteral("#000000");
+[[nodiscard]] QColor ColorOf(const style::color &color) {
+	return Ui::ColorOf(color, QColor(Qt::black));
 }
 
-[[nodiscard]] QColor ColorOf(const style::color &color) {
-	return color ? color->color : QColor(Qt::black);
+[[nodiscard]] QString ColorName(const style::color &color) {
+	return ColorOf(color).name();
 }
 
 // The default entry of the recently used list.
