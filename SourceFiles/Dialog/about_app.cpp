@@ -14,6 +14,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/popup_host.h"
 #include "styles/style_Dialog.h"
+#include "ui/widgets/widget_paint.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QUrl>
@@ -27,9 +28,7 @@
 namespace Dialog {
 namespace {
 
-[[nodiscard]] int px(int value) {
-	return style::ConvertScale(value);
-}
+using Ui::px;
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "ui/widgets/toast.h"
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
+#include "ui/widgets/widget_paint.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
@@ -34,9 +35,7 @@ constexpr auto kTextMargin = 12; // Not scaled.
 constexpr auto kButtonSpare = 20; // Not scaled.
 constexpr auto kMediumWeight = 57;
 
-[[nodiscard]] int px(int value) {
-	return style::ConvertScale(value);
-}
+using Ui::px;
 
 // The agreement is the server's rich text: it may show pictures embedded
 // in it (data: addresses, which the document decodes itself), but never

@@ -13,6 +13,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/popup_host.h"
 #include "styles/style_Dialog.h"
+#include "ui/widgets/widget_paint.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
@@ -25,9 +26,7 @@ namespace {
 
 constexpr auto kCornerRadius = 14.;
 
-[[nodiscard]] int px(int value) {
-	return style::ConvertScale(value);
-}
+using Ui::px;
 
 [[nodiscard]] QString LabelSheet(const QFont &font, const char *color) {
 	return QString("QLabel{background: transparent; border: 0px; "

@@ -16,6 +16,7 @@
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
 #include "styles/style_RightBar.h"
+#include "ui/widgets/widget_paint.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPixmap>
@@ -68,9 +69,7 @@ constexpr auto kCloseStyle
 	  "url(:/Create/close.png);}                    "
 	  "QPushButton:hover { border-image: url(:/Create/close_hover.png);}";
 
-[[nodiscard]] int px(int value) {
-	return style::ConvertScale(value);
-}
+using Ui::px;
 
 // Each number with up to 6 significant digits and no trailing zeros.
 [[nodiscard]] QString SizePair(float first, float second) {

@@ -10,6 +10,7 @@
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
 #include "styles/palette.h"
+#include "ui/widgets/widget_paint.h"
 
 #include <QtGui/QCursor>
 #include <QtGui/QFontMetrics>
@@ -98,9 +99,7 @@ constexpr auto kArrowHidden
 	= "QComboBox::down-arrow { width: 0px; height: 0px; }";
 constexpr auto kBorder = "#e0e7e5";
 
-[[nodiscard]] int px(int value) {
-	return style::ConvertScale(value);
-}
+using Ui::px;
 
 [[nodiscard]] QFont InterfaceFont() {
 	return Global::settings().defaultFont;

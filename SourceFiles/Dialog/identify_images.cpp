@@ -96,6 +96,15 @@ void ShowIdentifyImages() {
 		LayerOption::ReplaceAll);
 }
 
+void SetUpResultFrame(Delegate &frame, QWidget *body, const QSize &size) {
+	frame.setTitle(object_ptr<IdentifySubTitle>(
+		tr::lng_identify_result_title(tr::now),
+		body,
+		[] { ShowIdentifyImages(); },
+		nullptr));
+	frame.setSize(size);
+}
+
 IdentifyRegion::IdentifyRegion(IdentifyImages *owner)
 : QWidget(owner)
 , _uploadIcon(

@@ -133,5 +133,8 @@ private:
 [[nodiscard]] QWidget *IdentifyParent();
 // A fresh recognition dialog over the main window, replacing every layer.
 void ShowIdentifyImages();
+// Titles and sizes a results dialog: its back button leads to a fresh
+// recognition dialog.
+void SetUpResultFrame(Delegate &frame, QWidget *body, const QSize &size);
 
 } // namespace Dialog

@@ -11,6 +11,7 @@
 #include "ui/widgets/checkbox.h"
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
+#include "ui/widgets/widget_paint.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -23,9 +24,7 @@ namespace {
 constexpr auto kAllowed = 1;
 constexpr auto kNotAllowed = 0;
 
-[[nodiscard]] int px(int value) {
-	return style::ConvertScale(value);
-}
+using Ui::px;
 
 void StyleLabel(
 		QLabel *label,

@@ -246,12 +246,7 @@ void ShowMultipleResult::showEvent(QShowEvent *e) {
 
 void ShowMultipleResult::prepare() {
 	const auto &st = st::identifyImages;
-	frame().setTitle(object_ptr<IdentifySubTitle>(
-		tr::lng_identify_result_title(tr::now),
-		this,
-		[] { ShowIdentifyImages(); },
-		nullptr));
-	frame().setSize(st.multipleSize);
+	SetUpResultFrame(frame(), this, st.multipleSize);
 
 	_contentFont = StyleFont(st.tableFont);
 	const auto headerFont = StyleFont(st.headerFont);

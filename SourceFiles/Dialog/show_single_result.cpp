@@ -90,12 +90,7 @@ ShowSingleResult::ShowSingleResult(QWidget *parent, BarcodeResult result)
 
 void ShowSingleResult::prepare() {
 	const auto &st = st::identifyImages;
-	frame().setTitle(object_ptr<IdentifySubTitle>(
-		tr::lng_identify_result_title(tr::now),
-		this,
-		[] { ShowIdentifyImages(); },
-		nullptr));
-	frame().setSize(st.singleSize);
+	SetUpResultFrame(frame(), this, st.singleSize);
 
 	_contentLabel->move(st.singleMargin, st.singleTop);
 	_textEdit->move(

@@ -8,6 +8,7 @@
 #include "ui/widgets/progress_bar.h"
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
+#include "ui/widgets/widget_paint.h"
 
 #include <QtGui/QPixmap>
 #include <QtGui/QResizeEvent>
@@ -25,7 +26,7 @@ constexpr auto kGrownHeight = 224;
 constexpr auto kMegabyte = 1024. * 1024.;
 
 [[nodiscard]] int px(int value) {
-	return std::max(style::ConvertScale(value), 1);
+	return Ui::pxAtLeastOne(value);
 }
 
 [[nodiscard]] QString Megabytes(int64 bytes) {

@@ -21,6 +21,7 @@
 
 #include "styles/style_Dialog.h"
 #include "styles/palette.h"
+#include "ui/widgets/widget_paint.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QPropertyAnimation>
@@ -49,9 +50,7 @@ constexpr auto kCardsPerTurn = 6;
 constexpr auto kMaxPictureSide = 16384;
 constexpr auto kMaxPicturePixels = qint64(64) * 1024 * 1024;
 
-[[nodiscard]] int Px(int value) {
-	return style::ConvertScale(value);
-}
+using Ui::px;
 
 [[nodiscard]] QString RecentRowText() {
 	return tr::lng_image_recently_used(tr::now);
@@ -135,9 +134,9 @@ StickerList::StickerList(
 	_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 	_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-	_gridLayout->setHorizontalSpacing(Px(5));
-	_gridLayout->setVerticalSpacing(Px(5));
-	_gridLayout->setContentsMargins(Px(15), Px(15), -Px(15), Px(35));
+	_gridLayout->setHorizontalSpacing(px(5));
+	_gridLayout->setVerticalSpacing(px(5));
+	_gridLayout->setContentsMargins(px(15), px(15), -px(15), px(35));
 	_gridLayout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
 	_list->setStyleSheet(QString(
@@ -147,7 +146,7 @@ StickerList::StickerList(
 		"    padding-left: 10;}QListWidget::item:hover {"
 		"    background: #f5fcf8;}QListWidget::item:selected {"
 		"    color: %3;    background: #f0f9f6;    border: none;}"
-	).arg(Px(13)).arg(Px(42)).arg(st::themeColor->color.name()));
+	).arg(px(13)).arg(px(42)).arg(st::themeColor->color.name()));
 	_list->setFrameShape(QFrame::NoFrame);
 	_list->setWordWrap(true);
 	_list->setIconSize(QSize(0, 0));
@@ -652,7 +651,7 @@ void StickerCard::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
 	p.setRenderHint(QPainter::SmoothPixmapTransform);
-	const auto radius = Px(4);
+	const auto radius = px(4);
 	p.setPen(_framed ? QPen(st::themeColor->color, 1.) : QPen(Qt::NoPen));
 	p.setBrush(_over ? QColor(0xEB, 0xEB, 0xEB) : QColor(0xF7, 0xF7, 0xF7));
 	p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);

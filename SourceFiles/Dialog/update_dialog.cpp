@@ -20,6 +20,7 @@
 #include "ui/widgets/popup_host.h"
 #include "styles/style_Dialog.h"
 #include "styles/style_widgets.h"
+#include "ui/widgets/widget_paint.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -106,7 +107,7 @@ constexpr auto kScrollWidth = 6;
 constexpr auto kScrollRadius = 3;
 
 [[nodiscard]] int px(int value) {
-	return std::max(style::ConvertScale(value), 1);
+	return Ui::pxAtLeastOne(value);
 }
 
 [[nodiscard]] QFont LabelFont(const QFont &base, int pixelSize, int weight) {

@@ -23,6 +23,7 @@
 #include "ui/widgets/popup_host.h"
 #include "ui/widgets/toast.h"
 #include "styles/style_Dialog.h"
+#include "ui/widgets/widget_paint.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -43,9 +44,7 @@ constexpr auto kDeclinedAndLeft = -2;
 constexpr auto kBackgroundRadius = 24; // Not scaled.
 constexpr auto kMediumWeight = 57;
 
-[[nodiscard]] int px(int value) {
-	return style::ConvertScale(value);
-}
+using Ui::px;
 
 [[nodiscard]] int Right(const QWidget *widget) {
 	return widget->geometry().right();

@@ -304,6 +304,9 @@ private:
 	static void FillMethods();
 	template <int Value>
 	void setLanguage(const QString &name);
+	// A confirmed switch: writes the settings and restarts through the
+	// closing loop.
+	void restartForSettings();
 	void promptToSaveBeforeExit(Graphics::View *view);
 	void saveBeforeExit(Graphics::View *view);
 	void exitSaveEnded();

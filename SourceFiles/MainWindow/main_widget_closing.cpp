@@ -92,6 +92,25 @@ void ShowConfirmation(
 		|| (stock.storageKind == int(Graphics::StorageKind::Cloud));
 }
 
+// The first tab whose view passes the test, -1 for none.
+template <typename Test>
+[[nodiscard]] int FindTab(const Graphics::TabWidget *tabs, Test &&test) {
+	for (auto i = 0, count = tabs ? tabs->count() : 0; i != count; ++i) {
+		if (const auto view = tabs->viewAt(i); view && test(view)) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+[[nodiscard]] int TabOfView(
+		const Graphics::TabWidget *tabs,
+		const Graphics::View *view) {
+	return FindTab(tabs, [&](const Graphics::View *other) {
+		return other == view;
+	});
+}
+
 std::function<void()> &QuitForTests() {
 	static auto result = std::function<void()>();
 	return result;
@@ -114,10 +133,7 @@ void MainWidget::setLanguage(const QString &name) {
 		tr::lng_language_title(tr::now));
 	ShowConfirmation(window(), text, crl::guard(this, [=] {
 		Global::settings().setRestartSetting<int>("language", Value);
-		WriteSettings();
-		_closingRequested = true;
-		_closingMode = kRestartMode;
-		requestRestartApp();
+		restartForSettings();
 	}));
 }
 
@@ -184,10 +200,7 @@ void MainWidget::setUnitOfLength(Core::Settings::UnitOfLength unit) {
 	const auto text = tr::lng_switch_UnitOfLength(tr::now).arg(name);
 	ShowConfirmation(window(), text, crl::guard(this, [=] {
 		Global::settings().setRestartSetting<int>("unitOfLength", int(unit));
-		WriteSettings();
-		_closingRequested = true;
-		_closingMode = kRestartMode;
-		requestRestartApp();
+		restartForSettings();
 	}));
 }
 
@@ -244,11 +257,15 @@ void MainWidget::setApiEnvironment(
 		auto &settings = Global::settings();
 		settings.token = QString();
 		settings.apiEnvironment = environment;
-		WriteSettings();
-		_closingRequested = true;
-		_closingMode = kRestartMode;
-		requestRestartApp();
+		restartForSettings();
 	}));
+}
+
+void MainWidget::restartForSettings() {
+	WriteSettings();
+	_closingRequested = true;
+	_closingMode = kRestartMode;
+	requestRestartApp();
 }
 
 void MainWidget::requestRestartApp() {
@@ -260,15 +277,12 @@ void MainWidget::requestRestartApp() {
 		// replace the prompts.
 		suspendConsentFilter(true);
 	}
-	const auto count = _tabWidget ? _tabWidget->count() : 0;
-	for (auto i = 0; i != count; ++i) {
-		const auto view = _tabWidget->viewAt(i);
-		if (view
-			&& !view->alreadySaved()
-			&& view->editorKind() != kCableEditor) {
-			promptToSaveBeforeExit(view);
-			return;
-		}
+	const auto unsaved = FindTab(_tabWidget, [](Graphics::View *view) {
+		return !view->alreadySaved() && view->editorKind() != kCableEditor;
+	});
+	if (unsaved >= 0) {
+		promptToSaveBeforeExit(_tabWidget->viewAt(unsaved));
+		return;
 	}
 	_closingRequested = false;
 	if (_closingMode == kRestartMode) {
@@ -316,11 +330,8 @@ void MainWidget::promptToSaveBeforeExit(Graphics::View *view) {
 }
 
 void MainWidget::saveBeforeExit(Graphics::View *view) {
-	for (auto i = 0, count = _tabWidget->count(); i != count; ++i) {
-		if (_tabWidget->viewAt(i) == view) {
-			_tabBar->tabBar()->setCurrentIndex(i);
-			break;
-		}
+	if (const auto index = TabOfView(_tabWidget, view); index >= 0) {
+		_tabBar->tabBar()->setCurrentIndex(index);
 	}
 	_tabBar->homeClicks(false, false);
 	// Not marked saved before it is: a save dialog closed without saving
@@ -427,15 +438,11 @@ void MainWidget::suspendConsentFilter(bool suspended) {
 }
 
 void MainWidget::closeALLCloudTemplate() {
-	while (_tabWidget) {
-		auto found = -1;
-		for (auto i = 0, count = _tabWidget->count(); i != count; ++i) {
-			const auto view = _tabWidget->viewAt(i);
-			if (view && IsCloudTemplate(*view->labelScene()->_labelTemplate)) {
-				found = i;
-				break;
-			}
-		}
+	const auto cloud = [](Graphics::View *view) {
+		return IsCloudTemplate(*view->labelScene()->_labelTemplate);
+	};
+	while (true) {
+		const auto found = FindTab(_tabWidget, cloud);
 		if (found < 0) {
 			break;
 		}
@@ -452,20 +459,13 @@ bool MainWidget::isOpened(int id) const {
 
 int MainWidget::getOpenedIndex(int id) const {
 	// Below 1 a template has no identifier to be found by.
-	if (id < 1 || !_tabWidget) {
+	if (id < 1) {
 		return -1;
 	}
-	for (auto i = 0, count = _tabWidget->count(); i != count; ++i) {
-		const auto view = _tabWidget->viewAt(i);
-		if (!view) {
-			continue;
-		}
+	return FindTab(_tabWidget, [&](Graphics::View *view) {
 		const auto &stock = *view->labelScene()->_labelTemplate;
-		if (stock.templateId == id || stock.cloudTemplateId == id) {
-			return i;
-		}
-	}
-	return -1;
+		return (stock.templateId == id) || (stock.cloudTemplateId == id);
+	});
 }
 
 MainWidget::Impl::Impl(MainWidget *widget) : _widget(widget) {
@@ -573,14 +573,7 @@ void MainWidget::Impl::saveAndClose(
 		Graphics::View *view,
 		Fn<void()> closed,
 		Fn<void()> givenUp) {
-	const auto tabs = _widget->tabWidget();
-	auto index = -1;
-	for (auto i = 0, count = tabs->count(); i != count; ++i) {
-		if (tabs->viewAt(i) == view) {
-			index = i;
-			break;
-		}
-	}
+	const auto index = TabOfView(_widget->tabWidget(), view);
 	if (index < 0) {
 		return;
 	}

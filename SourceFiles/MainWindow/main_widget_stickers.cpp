@@ -16,6 +16,7 @@
 #include "ui/style/style_core.h"
 
 #include "styles/style_Dialog.h"
+#include "ui/widgets/widget_paint.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QListWidget>
@@ -32,9 +33,7 @@ constexpr auto kPanelTop = 74;
 constexpr auto kElementGap = 20;
 constexpr auto kPendingDelay = 30;
 
-[[nodiscard]] int Px(int value) {
-	return style::ConvertScale(value);
-}
+using Ui::px;
 
 } // namespace
 
@@ -48,11 +47,11 @@ QPoint MainWidget::stickerListPosition(
 	if (type == ShowTypePalette) {
 		const auto palette = _generalChrome->panels().leftPanel;
 		const auto area = palette ? palette->geometry() : QRect();
-		result = QPoint(area.right(), area.top() + Px(kPaletteTop));
+		result = QPoint(area.right(), area.top() + px(kPaletteTop));
 	} else if (type == ShowTypeProperty) {
 		const auto panel = activeChrome()->panels().rightPanel;
 		const auto area = panel ? panel->geometry() : QRect();
-		result = QPoint(area.left() - size.width(), area.top() + Px(kPanelTop));
+		result = QPoint(area.left() - size.width(), area.top() + px(kPanelTop));
 	} else {
 		const auto view = currentView();
 		if (!view || !image) {
@@ -64,7 +63,7 @@ QPoint MainWidget::stickerListPosition(
 				const_cast<MainWidget*>(this),
 				inView.topLeft());
 			const auto area = QRect(topLeft, inView.size());
-			const auto gap = Px(kElementGap);
+			const auto gap = px(kElementGap);
 			result.setY(area.top() + (area.height() - size.height()) / 2);
 			if (width() - (area.right() + 1) >= gap + size.width()) {
 				result.setX(area.right() + 1 + gap);

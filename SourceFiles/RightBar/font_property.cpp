@@ -46,12 +46,12 @@ constexpr auto kPlacementMargin = 30;
 	return tr::lng_rightbar_recently_system_font(tr::now);
 }
 
-[[nodiscard]] QString ColorName(const style::color &color) {
-	return color ? color->color.name() : QStringLiteral("#000000");
+[[nodiscard]] QColor ColorOf(const style::color &color) {
+	return Ui::ColorOf(color, QColor(Qt::black));
 }
 
-[[nodiscard]] QColor ColorOf(const style::color &color) {
-	return color ? color->color : QColor(Qt::black);
+[[nodiscard]] QString ColorName(const style::color &color) {
+	return ColorOf(color).name();
 }
 
 // The default entry of the recently used list.
@@ -115,6 +115,13 @@ constexpr auto kPlacementMargin = 30;
 		.arg(ColorName(bgOver))
 		.arg(radius)
 		.arg(objectName);
+}
+
+// The font record a row of the picker's lists holds, null for none.
+[[nodiscard]] Data::Font::FontDataPtr RecordOf(const QModelIndex &index) {
+	return index.isValid()
+		? index.data(Qt::UserRole).value<Data::Font::FontDataPtr>()
+		: nullptr;
 }
 
 } // namespace
@@ -186,9 +193,7 @@ QModelIndex CustomListView::findTextInListView(const QString &text) const {
 		const auto index = model->index(row, 0);
 		auto name = index.data(Qt::DisplayRole).toString();
 		if (name.isEmpty()) {
-			const auto font = index.data(Qt::UserRole)
-				.value<Data::Font::FontDataPtr>();
-			if (font) {
+			if (const auto font = RecordOf(index)) {
 				name = font->fontName;
 			}
 		}
@@ -239,29 +244,50 @@ void CustomListView::hideEvent(QHideEvent *e) {
 	QListView::hideEvent(e);
 }
 
-RecentlyUsedFontStyledItemDelegate::RecentlyUsedFontStyledItemDelegate(
+FontListItemDelegate::FontListItemDelegate(
 	const style::FontPageStyle &st,
+	const QSize &listSize,
 	QObject *parent)
 : QStyledItemDelegate(parent)
-, _st(st) {
+, _st(st)
+, _listSize(listSize) {
 }
 
-void RecentlyUsedFontStyledItemDelegate::paint(
+QSize FontListItemDelegate::sizeHint(
+		const QStyleOptionViewItem &option,
+		const QModelIndex &index) const {
+	const auto width = _listSize.width();
+	return (width < option.rect.width())
+		? QSize(width, option.rect.height())
+		: QStyledItemDelegate::sizeHint(option, index);
+}
+
+void FontListItemDelegate::paintRowFrame(
 		QPainter *painter,
 		const QStyleOptionViewItem &option,
 		const QModelIndex &index) const {
 	auto base = option;
 	initStyleOption(&base, index);
 	base.text = QString();
-	// The selection marks the font in use; a focus frame would mark a
-	// second row.
 	base.state &= ~QStyle::State_HasFocus;
 	const auto widget = option.widget;
 	const auto style = widget ? widget->style() : QApplication::style();
 	style->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
+}
 
-	const auto font = index.data(Qt::UserRole)
-		.value<Data::Font::FontDataPtr>();
+RecentlyUsedFontStyledItemDelegate::RecentlyUsedFontStyledItemDelegate(
+	const style::FontPageStyle &st,
+	QObject *parent)
+: FontListItemDelegate(st, st.recentListSize, parent) {
+}
+
+void RecentlyUsedFontStyledItemDelegate::paint(
+		QPainter *painter,
+		const QStyleOptionViewItem &option,
+		const QModelIndex &index) const {
+	paintRowFrame(painter, option, index);
+
+	const auto font = RecordOf(index);
 	if (!font) {
 		return;
 	}
@@ -306,20 +332,10 @@ void RecentlyUsedFontStyledItemDelegate::paint(
 	painter->restore();
 }
 
-QSize RecentlyUsedFontStyledItemDelegate::sizeHint(
-		const QStyleOptionViewItem &option,
-		const QModelIndex &index) const {
-	const auto width = _st.recentListSize.width();
-	return (width < option.rect.width())
-		? QSize(width, option.rect.height())
-		: QStyledItemDelegate::sizeHint(option, index);
-}
-
 LocalFontStyledItemDelegate::LocalFontStyledItemDelegate(
 	const style::FontPageStyle &st,
 	QObject *parent)
-: QStyledItemDelegate(parent)
-, _st(st) {
+: FontListItemDelegate(st, st.localListSize, parent) {
 }
 
 void LocalFontStyledItemDelegate::paint(
@@ -335,21 +351,11 @@ void LocalFontStyledItemDelegate::paint(
 	QStyledItemDelegate::paint(painter, copy, index);
 }
 
-QSize LocalFontStyledItemDelegate::sizeHint(
-		const QStyleOptionViewItem &option,
-		const QModelIndex &index) const {
-	const auto width = _st.localListSize.width();
-	return (width < option.rect.width())
-		? QSize(width, option.rect.height())
-		: QStyledItemDelegate::sizeHint(option, index);
-}
-
 RemoteFontStyledItemDelegate::RemoteFontStyledItemDelegate(
 	const style::FontPageStyle &st,
 	const QString &fontFolder,
 	QObject *parent)
-: QStyledItemDelegate(parent)
-, _st(st)
+: FontListItemDelegate(st, st.cloudListSize, parent)
 , _fontFolder(fontFolder) {
 }
 
@@ -377,16 +383,9 @@ void RemoteFontStyledItemDelegate::paint(
 		QPainter *painter,
 		const QStyleOptionViewItem &option,
 		const QModelIndex &index) const {
-	auto base = option;
-	initStyleOption(&base, index);
-	base.text = QString();
-	base.state &= ~QStyle::State_HasFocus;
-	const auto widget = option.widget;
-	const auto style = widget ? widget->style() : QApplication::style();
-	style->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
+	paintRowFrame(painter, option, index);
 
-	const auto font = index.data(Qt::UserRole)
-		.value<Data::Font::FontDataPtr>();
+	const auto font = RecordOf(index);
 	if (!font) {
 		return;
 	}
@@ -430,23 +429,13 @@ void RemoteFontStyledItemDelegate::paint(
 	painter->restore();
 }
 
-QSize RemoteFontStyledItemDelegate::sizeHint(
-		const QStyleOptionViewItem &option,
-		const QModelIndex &index) const {
-	const auto width = _st.cloudListSize.width();
-	return (width < option.rect.width())
-		? QSize(width, option.rect.height())
-		: QStyledItemDelegate::sizeHint(option, index);
-}
-
 bool RemoteFontStyledItemDelegate::editorEvent(
 		QEvent *event,
 		QAbstractItemModel *model,
 		const QStyleOptionViewItem &option,
 		const QModelIndex &index) {
 	if (event->type() == QEvent::MouseButtonPress) {
-		const auto font = index.data(Qt::UserRole)
-			.value<Data::Font::FontDataPtr>();
+		const auto font = RecordOf(index);
 		const auto mouse = static_cast<QMouseEvent*>(event);
 		if (font
 			&& !font->isDownloading
@@ -643,12 +632,6 @@ QString FontProperty::scrollBarStyleSheet(bool outer) const {
 		.arg(_st.scrollBarWidth)
 		.arg(ColorName(_st.scrollBarHandleBg))
 		.arg(outer ? QStringLiteral("border: none; ") : QString());
-}
-
-FontProperty::FontDataPtr FontProperty::RecordOf(const QModelIndex &index) {
-	return index.isValid()
-		? index.data(Qt::UserRole).value<FontDataPtr>()
-		: nullptr;
 }
 
 void FontProperty::checkRecentlyUsedFont() {

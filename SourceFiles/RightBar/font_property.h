@@ -81,7 +81,35 @@ private:
 
 };
 
-class RecentlyUsedFontStyledItemDelegate final : public QStyledItemDelegate {
+// A row of one of the picker's lists: as wide as that list's field at
+// most, and without a focus frame, as the selection marks the font in use.
+class FontListItemDelegate : public QStyledItemDelegate {
+public:
+	[[nodiscard]] QSize sizeHint(
+		const QStyleOptionViewItem &option,
+		const QModelIndex &index) const override;
+
+protected:
+	FontListItemDelegate(
+		const style::FontPageStyle &st,
+		const QSize &listSize,
+		QObject *parent);
+
+	// The row's background and selection without its text: the row paints
+	// its font record itself.
+	void paintRowFrame(
+		QPainter *painter,
+		const QStyleOptionViewItem &option,
+		const QModelIndex &index) const;
+
+	const style::FontPageStyle &_st;
+
+private:
+	const QSize &_listSize;
+
+};
+
+class RecentlyUsedFontStyledItemDelegate final : public FontListItemDelegate {
 public:
 	RecentlyUsedFontStyledItemDelegate(
 		const style::FontPageStyle &st,
@@ -91,16 +119,10 @@ public:
 		QPainter *painter,
 		const QStyleOptionViewItem &option,
 		const QModelIndex &index) const override;
-	[[nodiscard]] QSize sizeHint(
-		const QStyleOptionViewItem &option,
-		const QModelIndex &index) const override;
-
-private:
-	const style::FontPageStyle &_st;
 
 };
 
-class LocalFontStyledItemDelegate final : public QStyledItemDelegate {
+class LocalFontStyledItemDelegate final : public FontListItemDelegate {
 public:
 	LocalFontStyledItemDelegate(
 		const style::FontPageStyle &st,
@@ -110,17 +132,11 @@ public:
 		QPainter *painter,
 		const QStyleOptionViewItem &option,
 		const QModelIndex &index) const override;
-	[[nodiscard]] QSize sizeHint(
-		const QStyleOptionViewItem &option,
-		const QModelIndex &index) const override;
-
-private:
-	const style::FontPageStyle &_st;
 
 };
 
 // A cloud font row: its cover, and a download icon or a progress ring.
-class RemoteFontStyledItemDelegate final : public QStyledItemDelegate {
+class RemoteFontStyledItemDelegate final : public FontListItemDelegate {
 	Q_OBJECT
 
 public:
@@ -138,9 +154,6 @@ public:
 		QPainter *painter,
 		const QStyleOptionViewItem &option,
 		const QModelIndex &index) const override;
-	[[nodiscard]] QSize sizeHint(
-		const QStyleOptionViewItem &option,
-		const QModelIndex &index) const override;
 
 Q_SIGNALS:
 	void buttonClicked(const QModelIndex &index);
@@ -153,7 +166,6 @@ protected:
 		const QModelIndex &index) override;
 
 private:
-	const style::FontPageStyle &_st;
 	QString _fontFolder;
 	QMap<int, int> _progress;
 
@@ -255,7 +267,6 @@ private:
 	[[nodiscard]] QString cloudListStyleSheet() const;
 	// The outer scroll area's bar takes the list bars' sheet with no border.
 	[[nodiscard]] QString scrollBarStyleSheet(bool outer) const;
-	[[nodiscard]] static FontDataPtr RecordOf(const QModelIndex &index);
 
 	QFontComboBox *_fontComboBox = nullptr;
 	const style::FontPageStyle &_st;

@@ -68,7 +68,7 @@ public:
 }
 
 [[nodiscard]] QString FontColorName(const style::color &color) {
-	return color ? color->color.name() : QStringLiteral("#000000");
+	return Ui::ColorOf(color, QColor(Qt::black)).name();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "rpl/rpl.h"
 #include "ui/widgets/progress_widget.h"
 #include "styles/style_widgets.h"
+#include "ui/widgets/widget_paint.h"
 #include "window/window_controller.h"
 #include "ui/style/style_core_scale.h"
 
@@ -29,9 +30,7 @@ constexpr auto kCopyButtonStyle
 constexpr auto kSubmitButtonStyle
 	= "QPushButton{background: #00a27e; border: none; color: white;}";
 
-[[nodiscard]] int Px(int value) {
-	return style::ConvertScale(value);
-}
+using Ui::px;
 
 [[nodiscard]] QString LanguageBoxStyle(const QColor &hover) {
 	return QString("QComboBox{border: 1px solid #e0e7e5; "
@@ -68,12 +67,12 @@ ManageView::ManageView(QWidget *parent)
 , _copyToOthers(new QPushButton(this))
 , _copyToAll(new QPushButton(this))
 , _submit(new QPushButton(this)) {
-	setFixedSize(Px(280), Px(40));
+	setFixedSize(px(280), px(40));
 	setStyleSheet("QWidget{background: #f7f7f7; border: none;}");
-	_languageBox->setFixedSize(Px(60), Px(32));
-	_copyToOthers->setFixedSize(Px(70), Px(32));
-	_copyToAll->setFixedSize(Px(70), Px(32));
-	_submit->setFixedSize(Px(40), Px(32));
+	_languageBox->setFixedSize(px(60), px(32));
+	_copyToOthers->setFixedSize(px(70), px(32));
+	_copyToAll->setFixedSize(px(70), px(32));
+	_submit->setFixedSize(px(40), px(32));
 	// Fixed texts of the administration tool, not interface texts.
 	_copyToOthers->setText(QString::fromUtf8("复制到其他"));
 	_copyToAll->setText(QString::fromUtf8("复制到所有"));
@@ -85,7 +84,7 @@ ManageView::ManageView(QWidget *parent)
 	palette.setColor(QPalette::Window, Qt::white);
 	// Five characters fit the 70-pixel buttons only in a small font.
 	auto font = _copyToOthers->font();
-	font.setPixelSize(Px(12));
+	font.setPixelSize(px(12));
 	for (const auto button : { _copyToOthers, _copyToAll, _submit }) {
 		button->setFont(font);
 		button->setPalette(palette);
@@ -99,8 +98,8 @@ ManageView::ManageView(QWidget *parent)
 	_languageBox->setCursor(Qt::PointingHandCursor);
 
 	const auto layout = new QHBoxLayout(this);
-	layout->setContentsMargins(Px(4), Px(4), Px(4), Px(4));
-	layout->setSpacing(Px(4));
+	layout->setContentsMargins(px(4), px(4), px(4), px(4));
+	layout->setSpacing(px(4));
 	layout->addWidget(_languageBox.data());
 	layout->addWidget(_copyToOthers);
 	layout->addWidget(_copyToAll);

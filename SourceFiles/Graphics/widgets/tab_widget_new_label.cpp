@@ -30,6 +30,7 @@
 #include "styles/style_basic.h"
 #include "styles/style_Graphics.h"
 #include "styles/style_widgets.h"
+#include "ui/widgets/widget_paint.h"
 
 #include <QtWidgets/QWidgetAction>
 
@@ -52,9 +53,7 @@ const auto kMenuStyle = QString(
 	"background-position: center;   background-repeat: no-repeat;   "
 	"margin: %2px 0 %2px 0;   border-top: 1.5px dashed #E6EBE9;}");
 
-[[nodiscard]] int Px(int value) {
-	return style::ConvertScale(value);
-}
+using Ui::px;
 
 [[nodiscard]] MainWidget *MainOf(TabWidget *widget) {
 	return dynamic_cast<MainWidget*>(widget->parentWidget());
@@ -98,13 +97,13 @@ void TabWidget::Impl::initMenu() {
 		| Qt::FramelessWindowHint
 		| Qt::NoDropShadowWindowHint);
 	menu->setStyleSheet(kMenuStyle
-		.arg(Px(1))
-		.arg(Px(3))
-		.arg(Px(6))
-		.arg(Px(8))
-		.arg(Px(12))
-		.arg(Px(32))
-		.arg(Px(14))
+		.arg(px(1))
+		.arg(px(3))
+		.arg(px(6))
+		.arg(px(8))
+		.arg(px(12))
+		.arg(px(32))
+		.arg(px(14))
 		.arg(st::themeColor->color.name()));
 
 	auto font = st::normalFont->font;
@@ -116,7 +115,7 @@ void TabWidget::Impl::initMenu() {
 		menu,
 		tr::lng_tabbar_menu_title(tr::now),
 		st::newLabelMenuTitle);
-	label->setFixedHeight(st::newLabelMenuTitle.font->height + Px(20));
+	label->setFixedHeight(st::newLabelMenuTitle.font->height + px(20));
 	title->setDefaultWidget(label);
 	menu->addAction(title);
 

@@ -4,6 +4,7 @@
 #include "Graphics/items/item_font.h"
 #include "Util/text_util.h"
 #include "ui/style/style_core_scale.h"
+#include "ui/widgets/widget_paint.h"
 
 #include <QtCore/QPropertyAnimation>
 #include <QtCore/QTimer>
@@ -32,7 +33,7 @@ constexpr auto kFadeDuration = 500;
 constexpr auto kCheckInterval = 800;
 
 [[nodiscard]] int Px(int value) {
-	return std::max(style::ConvertScale(value), 1);
+	return Ui::pxAtLeastOne(value);
 }
 
 [[nodiscard]] QWidget *DefaultParent() {

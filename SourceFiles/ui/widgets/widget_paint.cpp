@@ -5,10 +5,16 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 
+#include <algorithm>
+
 namespace Ui {
 
 int px(int value) {
 	return style::ConvertScale(value);
+}
+
+int pxAtLeastOne(int value) {
+	return std::max(px(value), 1);
 }
 
 QColor ColorOf(const style::color &color, const QColor &fallback) {

@@ -14,6 +14,9 @@ namespace Ui {
 
 // n pixels at 100 %, at the interface scale: sizes written in code.
 [[nodiscard]] int px(int value);
+// px() that leaves one pixel at least, for borders and margins that must
+// not vanish at a small scale.
+[[nodiscard]] int pxAtLeastOne(int value);
 
 // What the painted fields of the widget library share: unset style
 // colours and fonts have a fallback, text uses the house family, borders

@@ -15,6 +15,7 @@
 #include "styles/style_basic.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/toast.h"
+#include "ui/widgets/widget_paint.h"
 #include "window/window_controller.h"
 
 #include <QtWidgets/QAction>
@@ -28,9 +29,7 @@ constexpr auto kEditingDpi = 203;
 
 QPointer<QWidget> TestToastParent;
 
-[[nodiscard]] int Px(int value) {
-	return style::ConvertScale(value);
-}
+using Ui::px;
 
 [[nodiscard]] QString MenuStyleSheet() {
 	return QString("QMenu {   background: #FFFFFF;   color: #1F2124;   "
@@ -44,8 +43,8 @@ QPointer<QWidget> TestToastParent;
 		"background-color: transparent;    background-position: center;   "
 		"background-repeat: no-repeat;   margin: %2px 0 %2px 0;   "
 		"border-top: 1.5px dashed #E6EBE9;}"
-	).arg(Px(2)).arg(Px(3)).arg(Px(6)).arg(Px(8)).arg(Px(12)).arg(Px(32)
-	).arg(Px(14));
+	).arg(px(2)).arg(px(3)).arg(px(6)).arg(px(8)).arg(px(12)).arg(px(32)
+	).arg(px(14));
 }
 
 [[nodiscard]] QList<QGraphicsItem*> Elements(
@@ -256,7 +255,7 @@ void Scene::buildContextMenu() {
 	for (const auto action : _contextActions) {
 		_contextMenu.addAction(action);
 	}
-	_contextMenu.setFixedWidth(Px(192));
+	_contextMenu.setFixedWidth(px(192));
 }
 
 void Scene::onContextAction(ActionType action) {
