@@ -9,6 +9,7 @@
 #include "Dialog/tip_box.h"
 #include "Dialog/title.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "core/application.h"

@@ -67,6 +67,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gsl/gsl>
+
 #include <algorithm>
 #include <set>
 #include <vector>
