@@ -69,7 +69,7 @@ space := $(empty) $(empty)
 SANITIZE_REPEAT_LABELS = ^($(subst $(space),|,$(strip $(SANITIZE_REPEAT_SUITES))))$$
 # Suites that also run whole in one process, as CTest's one process per
 # test hides what one test leaves behind for the next.
-ONE_PROCESS_SUITES ?= graphics_tests
+ONE_PROCESS_SUITES ?= graphics_tests right_bar_tests
 
 .PHONY: all deps configure build run test sanitize bench fuzz clean
 

@@ -1,6 +1,6 @@
 // The suite's tests that begin the application's quit. The quitting flag
-// has no way back within the process, so they run after every other test
-// of the suite (its files run in name order).
+// has no way back within a process, so each quits in a child of its own
+// and the tests that run after them in one process never see it.
 #include "Database/global.h"
 #include "Graphics/items/item_text.h"
 #include "RightBar/label_info.h"
@@ -12,11 +12,15 @@
 
 #include <QtWidgets/QUndoStack>
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
 namespace {
 
-using QuittingTest = Tests::PanelSceneSuite;
+using QuittingDeathTest = Tests::PanelSceneSuite;
 
-TEST_F(QuittingTest, FinishedEditsWhileQuittingAreIgnored) {
+TEST_F(QuittingDeathTest, FinishedEditsWhileQuittingAreIgnored) {
 	auto page = RightBar::LabelInfo(&_window);
 	const auto inner = page.inner();
 	auto label = Core::Label();
@@ -38,17 +42,19 @@ TEST_F(QuittingTest, FinishedEditsWhileQuittingAreIgnored) {
 	Q_EMIT inner->widthField()->editingFinished();
 	ASSERT_EQ(reports, 1);
 
-	Global::setQuitingApp();
-	for (const auto field : {
-			inner->widthField(),
-			inner->heightField(),
-			inner->printLengthField() }) {
-		Q_EMIT field->editingFinished();
-	}
-	EXPECT_EQ(reports, 1);
+	EXPECT_EXIT({
+		Global::setQuitingApp();
+		for (const auto field : {
+				inner->widthField(),
+				inner->heightField(),
+				inner->printLengthField() }) {
+			Q_EMIT field->editingFinished();
+		}
+		std::exit((reports == 1) ? 0 : 1);
+	}, ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(QuittingTest, UndoWhileQuittingIsNotReported) {
+TEST_F(QuittingDeathTest, UndoWhileQuittingIsNotReported) {
 	open(Tests::Stock(Tests::StockLabel(QSizeF(60., 40.))));
 	auto bridge = RightBar::PropertyChange();
 	bridge.setScene(_scene.get());
@@ -62,12 +68,13 @@ TEST_F(QuittingTest, UndoWhileQuittingIsNotReported) {
 	bridge.onFontBoldChanged(items, { false }, true);
 	notices = 0;
 
-	Global::setQuitingApp();
-	stack().undo();
-	EXPECT_EQ(notices, 0);
 	const auto text = dynamic_cast<Graphics::Item::Text*>(items[0]);
 	ASSERT_NE(text, nullptr);
-	EXPECT_FALSE(text->fontModel().isBold());
+	EXPECT_EXIT({
+		Global::setQuitingApp();
+		stack().undo();
+		std::exit((notices == 0 && !text->fontModel().isBold()) ? 0 : 1);
+	}, ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
