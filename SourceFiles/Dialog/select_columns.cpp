@@ -293,6 +293,30 @@ QWidget *SelectColumns::grid() const {
 	return _scroll ? _scroll->widget() : nullptr;
 }
 
+QCheckBox *SelectColumns::selectAllBox() const {
+	return _selectAll.data();
+}
+
+Ui::SearchLineEdit *SelectColumns::searchField() const {
+	return _search.data();
+}
+
+Ui::ScrollArea *SelectColumns::scrollArea() const {
+	return _scroll.data();
+}
+
+QWidget *SelectColumns::confirmButton() const {
+	return _confirmWeak.data();
+}
+
+QWidget *SelectColumns::cancelButton() const {
+	return _cancelWeak.data();
+}
+
+QSize SelectColumns::requestedSize() const {
+	return _lastSize;
+}
+
 void SelectColumns::prepare() {
 	const auto &st = st::selectColumns;
 

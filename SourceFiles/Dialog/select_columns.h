@@ -38,26 +38,15 @@ public:
 	void prepare() override;
 
 	// The parts a caller or a test reaches.
-	[[nodiscard]] QCheckBox *selectAllBox() const {
-		return _selectAll.data();
-	}
-	[[nodiscard]] Ui::SearchLineEdit *searchField() const {
-		return _search.data();
-	}
-	[[nodiscard]] Ui::ScrollArea *scrollArea() const {
-		return _scroll.data();
-	}
-	[[nodiscard]] QWidget *confirmButton() const {
-		return _confirmWeak.data();
-	}
-	[[nodiscard]] QWidget *cancelButton() const {
-		return _cancelWeak.data();
-	}
+	[[nodiscard]] QCheckBox *selectAllBox() const;
+	[[nodiscard]] Ui::SearchLineEdit *searchField() const;
+	[[nodiscard]] Ui::ScrollArea *scrollArea() const;
+	[[nodiscard]] QWidget *confirmButton() const;
+	[[nodiscard]] QWidget *cancelButton() const;
 	// The grid inside the scroll area, null before prepare().
 	[[nodiscard]] QWidget *grid() const;
-	[[nodiscard]] QSize requestedSize() const {
-		return _lastSize;
-	}
+	// The size last asked of the layer, (-1, -1) before prepare().
+	[[nodiscard]] QSize requestedSize() const;
 
 protected:
 	void resizeEvent(QResizeEvent *e) override;
