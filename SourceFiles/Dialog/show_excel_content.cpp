@@ -52,6 +52,10 @@ ShowExcelContent::ShowExcelContent(
 
 ShowExcelContent::~ShowExcelContent() = default;
 
+TableWidget *ShowExcelContent::table() const {
+	return _table.data();
+}
+
 void ShowExcelContent::prepare() {
 	auto title = object_ptr<ExcelTitle>(
 		tr::lng_msg_1_8_0_13(tr::now),

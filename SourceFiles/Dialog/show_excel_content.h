@@ -33,9 +33,8 @@ public:
 	// The size the body asks its layer for.
 	[[nodiscard]] QSize adaptiveContentSize() const;
 
-	[[nodiscard]] TableWidget *table() const {
-		return _table.data();
-	}
+	// Null once the table is gone.
+	[[nodiscard]] TableWidget *table() const;
 	[[nodiscard]] int sheetIndex() const {
 		return _sheet;
 	}
