@@ -2,12 +2,15 @@
 
 #include "Data/data_excel_document.h"
 #include "Dialog/excel_table_widget.h"
+#include "Dialog/title.h"
 #include "MainWindow/main_window.h"
 #include "support/dialog_window.h"
 #include "support/excel_workbook.h"
 #include "support/fake_http_server.h"
 #include "support/find_child.h"
 #include "support/test_artifacts.h"
+#include "Dialog/dialog_layer_widget.h"
+#include "ui/abstract_button.h"
 #include "styles/style_Dialog.h"
 
 #include <QtCore/QTemporaryDir>
@@ -260,6 +263,10 @@ TEST_F(ShowExcelContentTest, SnapsToWholeRowsInAtMostTwoSteps) {
 	EXPECT_EQ(small.table()->rowCount(), 7);
 	EXPECT_LE(_heights.heights.size(), 3u);
 	Tests::CheckWidgetShot(small, "show_excel_content_three", small.size());
+	Tests::CheckWidgetShot(
+		*topLayer(),
+		"show_excel_content_three_layer",
+		topLayer()->size());
 	Dialog::hideDialog();
 	ASSERT_TRUE(Tests::SpinUntil([&] { return layers() == 0; }));
 
@@ -402,6 +409,24 @@ TEST_F(ShowExcelContentTest, TakesHugeCellsControlAndRightToLeftText) {
 	EXPECT_EQ(
 		table->verticalScrollBar()->value(),
 		table->verticalScrollBar()->maximum());
+}
+
+TEST_F(ShowExcelContentTest, BothTitleButtonsClose) {
+	const auto workbook = book({ Sheet(3, 2) });
+	for (const auto index : { 0, 1 }) {
+		SCOPED_TRACE(index);
+		(void)open(workbook);
+		ASSERT_EQ(layers(), 1);
+		const auto title = Tests::FindChild<Dialog::ExcelTitle>(topLayer());
+		ASSERT_NE(title, nullptr);
+		EXPECT_EQ(title->text(), "Preview File");
+		const auto buttons = Tests::FindChildren<Ui::AbstractButton>(title);
+		ASSERT_EQ(buttons.size(), 2u);
+		EXPECT_TRUE(buttons[0]->isVisible());
+		EXPECT_TRUE(buttons[1]->isVisible());
+		QTest::mouseClick(buttons[index], Qt::LeftButton);
+		EXPECT_TRUE(Tests::SpinUntil([&] { return layers() == 0; }));
+	}
 }
 
 } // namespace
