@@ -411,6 +411,17 @@ TEST_F(ShowExcelContentTest, TakesHugeCellsControlAndRightToLeftText) {
 		table->verticalScrollBar()->maximum());
 }
 
+TEST_F(ShowExcelContentTest, FollowsTheMainWindow) {
+	auto &body = open(book({ Sheet(30, 6) }), 0, QSize(1400, 900));
+	EXPECT_EQ(body.width(), 6 * kColumn + 60);
+	window()->resize(1000, 700);
+	EXPECT_TRUE(Tests::SpinUntil([&] { return body.width() == 700; }));
+	settle(body);
+	EXPECT_EQ(body.adaptiveContentSize(), QSize(700, 490));
+	EXPECT_LE(body.height(), 490);
+	EXPECT_EQ(body.table()->columnWidth(5), kColumn);
+}
+
 TEST_F(ShowExcelContentTest, BothTitleButtonsClose) {
 	const auto workbook = book({ Sheet(3, 2) });
 	for (const auto index : { 0, 1 }) {
