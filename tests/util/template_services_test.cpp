@@ -1,0 +1,576 @@
+#include "Util/template_util.h"
+
+#include "Data/data_login.h"
+#include "Database/dao.h"
+#include "Database/global.h"
+#include "Database/sql_layer.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "MainWindow/main_widget.h"
+#include "Storage/storage.h"
+#include "core/core_settings.h"
+#include "core/settings.h"
+#include "rpl/lifetime.h"
+#include "rpl/with_next.h"
+#include "support/fake_storage_service.h"
+#include "support/scoped_waits.h"
+#include "support/storage_client.h"
+#include "support/test_artifacts.h"
+#include "support/test_files.h"
+#include "support/toast_recorder.h"
+#include "util/template_suite.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
+#include <QtWidgets/QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace template_services_test {
+namespace {
+
+using namespace template_tests;
+using Language = Core::Settings::Language;
+using Result = TemplateUtil::Result;
+using Results = std::vector<Result>;
+
+constexpr auto kScenePath = "/template/getTemplateById";
+constexpr auto kPrintPath = "/printHistory/queryInfo";
+constexpr auto kCatalogue = "/label/getPreciseLabel";
+constexpr auto kAdd = "/savedTemplate/add";
+constexpr auto kDeleteCloud = "/savedTemplate/delete";
+constexpr auto kDeletePrint = "/printHistory/deleteHistory";
+constexpr auto kCloudList = "/savedTemplate/listTemplate";
+constexpr auto kPrintList = "/printHistory/list";
+constexpr auto kSceneId = 3301;
+constexpr auto kPrintId = 5501;
+
+// An industry template's detail: its stock list and its document.
+[[nodiscard]] Json::object SceneDetail(
+		Json::array labels,
+		const Json &json) {
+	return Json::object{
+		{ "labelList", std::move(labels) },
+		{ "json", json },
+	};
+}
+
+[[nodiscard]] Json::object SceneStock(
+		int type,
+		const Json &size,
+		const Json &width,
+		const Json &height) {
+	auto result = Json::object{
+		{ "labelType", type },
+		{ "width", width },
+		{ "height", height },
+	};
+	if (!size.is_null()) {
+		result["labelSize"] = size;
+	}
+	return result;
+}
+
+// A document whose "size" is `size`, dropped when null.
+[[nodiscard]] Json::object DocumentWithSize(const Json &size) {
+	auto result = Document();
+	if (size.is_null()) {
+		result.erase("size");
+	} else {
+		result["size"] = size;
+	}
+	return result;
+}
+
+class TemplateServicesTest : public TemplateSuite {
+protected:
+	void SetUp() override {
+		TemplateSuite::SetUp();
+		_application.settings().language = Language::English;
+		_application.settings().currentLabelId = QString("start");
+	}
+
+	[[nodiscard]] std::vector<TemplateRecord> templates() const {
+		return SharedDatabase().getAllObjects<TemplateRecord>(
+			"templateRecord",
+			{},
+			{ { "id", Database::Sql::Order::Ascending } });
+	}
+	[[nodiscard]] QString userFolder() const {
+		return _application.settings().userFolder.current();
+	}
+	[[nodiscard]] QString labelFolder() const {
+		return _application.settings().labelFolder.current();
+	}
+	// Every file below the working folder's "Tavrio/File/".
+	[[nodiscard]] std::set<QString> files() const {
+		auto result = std::set<QString>();
+		auto it = QDirIterator(
+			gWorkingDir + "Tavrio/File/",
+			QDir::Files | QDir::Hidden | QDir::System,
+			QDirIterator::Subdirectories);
+		while (it.hasNext()) {
+			result.insert(it.next());
+		}
+		return result;
+	}
+	// The files of `after` that `before` lacks, and the other way.
+	[[nodiscard]] static std::set<QString> Minus(
+			const std::set<QString> &a,
+			const std::set<QString> &b) {
+		auto result = std::set<QString>();
+		for (const auto &path : a) {
+			if (!b.count(path)) {
+				result.insert(path);
+			}
+		}
+		return result;
+	}
+
+	// A local template as the program saves one, with its preview (empty
+	// when `preview` is empty); the row's id.
+	[[nodiscard]] int storeWithPreview(
+			const QString &name,
+			const QByteArray &preview) {
+		const auto stem = name + QString::number(++_stored);
+		const auto path = userFolder() + stem + ".tavrio";
+		const auto id = storeLocal(path, name);
+		if (id <= 0) {
+			return 0;
+		}
+		const auto image = labelFolder() + stem + ".png";
+		WriteFile(image, preview);
+		auto row = *SharedDatabase().getFirstObject<TemplateRecord>(
+			"templateRecord",
+			Col("id") == int64(id));
+		row.image = image.toStdString();
+		row.labelName = "Shelf stock";
+		row.msgKey = "keys";
+		return SharedDatabase().updateObject(
+			"templateRecord",
+			row,
+			Col("id") == int64(id)) ? id : 0;
+	}
+	int recentRow(
+			int templateId,
+			bool cloud,
+			const QString &image) {
+		auto row = RecentlyUsed();
+		row.isAutoIncrement = true;
+		row.templateId = uint32(templateId);
+		row.isCloud = cloud;
+		row.image = image.toStdString();
+		row.cdt = row.udt = 100;
+		EXPECT_TRUE(SharedDatabase().insertObject("recentlyUsed", row));
+		return int(row.lastInsertedRowID);
+	}
+
+	// The stored stock of that id, or a record with an empty name.
+	[[nodiscard]] Database::Dao::Label labelRow(const QString &id) const {
+		const auto row = SharedDatabase().getFirstObject<Database::Dao::Label>(
+			"label",
+			Col("labelId") == id.toStdString());
+		return row.value_or(Database::Dao::Label());
+	}
+
+	int _stored = 0;
+
+};
+
+} // namespace
+
+TEST_F(TemplateServicesTest, AnIndustryTemplateOpensUnsavedFromTheLanguagesCollection) {
+	auto document = Document(QString(), { TextElement(0, "Sans", "") });
+	document["size"] = Json::object{
+		{ "labelId", kStockId },
+		{ "labelName", "Shelf" },
+		{ "width", 50 },
+		{ "height", 30 },
+		{ "editTop", 1.5 },
+		{ "editLeft", 2 },
+		{ "elementSelectColor", "#ff0000" },
+	};
+	_server.route(kScenePath, FakeResponse::Reply(SceneDetail(
+		{ SceneStock(2, "ignored", "50", "30") },
+		Base64(document))));
+	_server.route(kCatalogue, FakeResponse::Reply(Json::object{
+		{ "labelId", 880 },
+		{ "labelName", "Shelf" },
+		{ "labelType", 2 },
+		{ "width", "50" },
+		{ "height", "30" },
+		{ "previewUrl", "https://img.tavrio.test/shelf.png" },
+		{ "sceneType", "1,10" },
+	}));
+
+	auto util = TemplateUtil();
+	auto events = Results();
+	auto lifetime = rpl::lifetime();
+	util.events() | rpl::with_next([&](Result value) {
+		events.push_back(value);
+	}, lifetime);
+	auto toasts = ToastRecorder();
+	ASSERT_TRUE(util.openFromSceneRecord("Shelf (industry)", kSceneId));
+
+	const auto request = _server.last(kScenePath);
+	ASSERT_NE(request, nullptr);
+	EXPECT_EQ(request->queryItem("languageType"), "3");
+	EXPECT_EQ(request->queryItem("templateId"), QString::number(kSceneId));
+	EXPECT_FALSE(request->hasHeader("Authorization"));
+	EXPECT_EQ(_server.last(kCatalogue)->queryItem("labelName"), "Shelf");
+
+	ASSERT_EQ(_tabs->count(), 1);
+	const auto view = _tabs->currentView();
+	EXPECT_FALSE(view->isSaved());
+	EXPECT_EQ(stockOf(view)->recordId, kSceneId);
+	EXPECT_EQ(stockOf(view)->storageKind, 0);
+	const auto stored = labelRow(kStockId);
+	EXPECT_EQ(stored.labelSize, "50*30mm");
+	EXPECT_EQ(stored.editTop, 0.);
+	EXPECT_EQ(stored.editLeft, 2.);
+	EXPECT_EQ(stored.previewUrl, "https://img.tavrio.test/shelf.png");
+	EXPECT_EQ(stored.sceneType, "1,10");
+	EXPECT_EQ(stored.elementSelectColor, "#ff0000");
+	EXPECT_EQ(_application.settings().currentLabelId.current(), kStockId);
+	EXPECT_TRUE(recent().empty());
+	EXPECT_TRUE(events.empty());
+	EXPECT_TRUE(Shown(toasts).empty());
+
+	const auto window = _main->window();
+	window->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+	QCoreApplication::processEvents();
+	SaveArtifact(window->grab().toImage(), "industry_template_opened");
+
+	// Another interface language asks for that language's template.
+	_application.settings().language = Language::Japanese;
+	ASSERT_TRUE(util.openFromSceneRecord("Shelf", kSceneId));
+	EXPECT_EQ(_server.last(kScenePath)->queryItem("languageType"), "9");
+	EXPECT_EQ(_tabs->count(), 2);
+}
+
+TEST_F(TemplateServicesTest, IndustryStocksTakeTheirSizeFromTheListAndTheCatalogue) {
+	struct Case {
+		const char *name;
+		Json stock;
+		Json catalogueSize; // null: the catalogue does not know the label
+		QString labelSize;
+	};
+	const Case cases[] = {
+		{ "type 1 drops the first mm",
+			SceneStock(1, "50mm*30mm", "9", "9"), Json(), "50*30mm" },
+		{ "other types join width and height",
+			SceneStock(2, "ignored", "50", "30"), Json(), "50*30mm" },
+		{ "numbers read as text are empty",
+			SceneStock(2, "ignored", 50, 30), Json(), "*mm" },
+		{ "the catalogue's size replaces it",
+			SceneStock(2, "ignored", 50, 30), "60*40mm", "60*40mm" },
+		{ "no size text without labelSize",
+			SceneStock(2, Json(), "50", "30"), Json(), "" },
+		{ "unless the catalogue has one",
+			SceneStock(2, Json(), "50", "30"), "70*20mm", "70*20mm" },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name);
+		ASSERT_TRUE(SharedDatabase().deleteObjects("label"));
+		_server.route(kScenePath, FakeResponse::Reply(SceneDetail(
+			{ entry.stock },
+			Base64(Document()))));
+		_server.route(kCatalogue, entry.catalogueSize.is_null()
+			? FakeResponse::Code(500)
+			: FakeResponse::Reply(Json::object{
+				{ "labelType", 1 },
+				{ "labelSize", entry.catalogueSize },
+			}));
+		const auto asked = _server.hits(kCatalogue);
+		ASSERT_TRUE(TemplateUtil().openFromSceneRecord("Shelf", kSceneId));
+		EXPECT_EQ(_server.hits(kCatalogue), asked + 1);
+		EXPECT_EQ(QString::fromStdString(labelRow(kStockId).labelSize),
+			entry.labelSize);
+	}
+
+	// Without a label name the catalogue is asked for "Custom Label",
+	// and the type comes from the document when the list has none.
+	auto unnamed = Document();
+	unnamed["labelType"] = 4;
+	unnamed["size"] = Json::object{ { "labelId", "881" } };
+	_server.route(kScenePath, FakeResponse::Reply(SceneDetail(
+		{ Json::object{ { "width", "50" } } },
+		Base64(unnamed))));
+	ASSERT_TRUE(TemplateUtil().openFromSceneRecord("Shelf", kSceneId));
+	EXPECT_EQ(_server.last(kCatalogue)->queryItem("labelName"), "Custom Label");
+	const auto row = labelRow("881");
+	EXPECT_EQ(row.labelName, "Custom Label");
+	EXPECT_EQ(row.labelType, 4);
+}
+
+TEST_F(TemplateServicesTest, UnusableIndustryRepliesSayWhyAndOpenNothing) {
+	const auto stock = SceneStock(2, "x", "50", "30");
+	const auto document = Base64(Document());
+	struct Case {
+		const char *name;
+		FakeResponse response;
+		QString toast;
+		Ui::Toast::IconType type = Ui::Toast::Failure;
+	};
+	const auto deleted = QString("This template has been deleted");
+	const Case cases[] = {
+		{ "network error", FakeResponse::Drop(),
+			"Network error", Ui::Toast::Warning },
+		{ "refused", FakeResponse::Code(500), deleted },
+		{ "data no object", FakeResponse::Reply(Json::array{ 1 }), deleted },
+		{ "no labelList", FakeResponse::Reply(
+			Json::object{ { "json", document } }), deleted },
+		{ "empty labelList", FakeResponse::Reply(
+			SceneDetail({}, document)), deleted },
+		{ "labelList no array", FakeResponse::Reply(Json::object{
+			{ "labelList", "x" }, { "json", document } }), deleted },
+		{ "empty json", FakeResponse::Reply(SceneDetail({ stock }, "")),
+			deleted },
+		{ "json no text", FakeResponse::Reply(SceneDetail({ stock }, 5)),
+			deleted },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name);
+		_server.route(kScenePath, entry.response);
+		auto toasts = ToastRecorder();
+		EXPECT_FALSE(TemplateUtil().openFromSceneRecord("Shelf", kSceneId));
+		const auto shown = Shown(toasts);
+		ASSERT_EQ(shown.size(), 1u);
+		EXPECT_EQ(shown[0].text, entry.toast);
+		EXPECT_EQ(shown[0].type, entry.type);
+		EXPECT_EQ(_tabs->count(), 0);
+	}
+	EXPECT_TRUE(SharedDatabase().getAllObjects<Database::Dao::Label>(
+		"label").empty());
+
+	// A failed catalogue still opens; a document sent as plain JSON is
+	// still Base64-decoded, and opens nothing.
+	_server.route(kCatalogue, FakeResponse::Drop());
+	_server.route(kScenePath, FakeResponse::Reply(SceneDetail(
+		{ stock },
+		document)));
+	auto toasts = ToastRecorder();
+	EXPECT_TRUE(TemplateUtil().openFromSceneRecord("Shelf", kSceneId));
+	EXPECT_EQ(_tabs->count(), 1);
+	_server.route(kScenePath, FakeResponse::Reply(SceneDetail(
+		{ stock },
+		Json(Document()).dump())));
+	EXPECT_TRUE(TemplateUtil().openFromSceneRecord("Shelf", kSceneId));
+	EXPECT_EQ(_tabs->count(), 1);
+	EXPECT_TRUE(Shown(toasts).empty());
+}
+
+TEST_F(TemplateServicesTest, APrintRecordOpensSavedOnTheStockOfItsDocument) {
+	auto document = DocumentWithSize(Json::object{
+		{ "labelId", kStockId },
+		{ "labelName", "Shelf" },
+		{ "width", 50 },
+		{ "height", 30 },
+		{ "editRight", 3 },
+		{ "isCustom", true },
+		{ "sceneType", "10" },
+	});
+	document["editorType"] = 2;
+	document["layers"] = Json::array{ TextElement(0, "Sans", "") };
+	_server.route(kPrintPath, FakeResponse::Reply(Json::object{
+		{ "json", Base64(document) },
+	}));
+	auto toasts = ToastRecorder();
+	TemplateUtil().openFromPrintRecord("Printed shelf", kPrintId);
+
+	const auto request = _server.last(kPrintPath);
+	ASSERT_NE(request, nullptr);
+	EXPECT_EQ(request->header("Authorization"), kToken);
+	ASSERT_EQ(request->queryItems().size(), 1u);
+	EXPECT_EQ(request->queryItem("id"), QString::number(kPrintId));
+	EXPECT_EQ(_server.hits(kCatalogue), 0);
+
+	ASSERT_EQ(_tabs->count(), 1);
+	const auto view = _tabs->currentView();
+	EXPECT_TRUE(view->isSaved());
+	EXPECT_EQ(stockOf(view)->recordId, kPrintId);
+	const auto stored = labelRow(kStockId);
+	EXPECT_EQ(stored.labelType, 2);
+	EXPECT_TRUE(stored.isCustom);
+	EXPECT_EQ(stored.editRight, 3.);
+	EXPECT_EQ(stored.sceneType, "10");
+	EXPECT_EQ(stored.labelSize, "");
+	EXPECT_TRUE(recent().empty());
+	EXPECT_TRUE(Shown(toasts).empty());
+
+	const auto window = _main->window();
+	window->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+	QCoreApplication::processEvents();
+	SaveArtifact(window->grab().toImage(), "print_record_opened");
+
+	// "isCustom" 1 is no boolean; without "size" the name stays empty.
+	auto numbered = DocumentWithSize(Json::object{
+		{ "labelId", "882" },
+		{ "isCustom", 1 },
+	});
+	_server.route(kPrintPath, FakeResponse::Reply(Json::object{
+		{ "json", Base64(numbered) },
+	}));
+	TemplateUtil().openFromPrintRecord("Printed", kPrintId);
+	ASSERT_EQ(_tabs->count(), 2);
+	EXPECT_FALSE(labelRow("882").isCustom);
+	EXPECT_EQ(labelRow("882").labelName, "Custom Label");
+	_server.route(kPrintPath, FakeResponse::Reply(Json::object{
+		{ "json", Base64(DocumentWithSize(Json())) },
+	}));
+	TemplateUtil().openFromPrintRecord("Printed", kPrintId);
+	const auto bare = SharedDatabase().getFirstObject<Database::Dao::Label>(
+		"label",
+		Col("labelId") == std::string());
+	ASSERT_TRUE(bare.has_value());
+	EXPECT_EQ(bare->labelName, "");
+	EXPECT_FALSE(bare->isCustom);
+	EXPECT_EQ(bare->labelType, 3);
+}
+
+TEST_F(TemplateServicesTest, PrintRecordsWithoutTheirWorkbookOrDocument) {
+	const auto document = Base64(Document());
+	struct Case {
+		const char *name;
+		FakeResponse response;
+		QStringList toasts;
+		int tabs = 0;
+	};
+	const Case cases[] = {
+		{ "a workbook the cloud lost", FakeResponse::Reply(Json::object{
+			{ "json", document },
+			{ "excelFile", Json::object{
+				{ "fileId", 5 },
+				{ "fileUrl", "" },
+				{ "fileOriginalName", "data.xlsx" } } } }),
+			{ "Excel source file deleted" }, 1 },
+		{ "a workbook record without its id", FakeResponse::Reply(
+			Json::object{
+				{ "json", document },
+				{ "excelFile", Json::object{ { "fileUrl", "https://x/a.xlsx" } } } }),
+			{}, 1 },
+		{ "workbook 1 is none", FakeResponse::Reply(Json::object{
+			{ "json", document },
+			{ "excelFile", Json::object{ { "fileId", 1 } } } }),
+			{}, 1 },
+		{ "plain JSON is still decoded", FakeResponse::Reply(Json::object{
+			{ "json", Json(Document()).dump() } }), {}, 0 },
+		{ "no document", FakeResponse::Reply(Json::object{}), {}, 0 },
+		{ "data no object", FakeResponse::Reply(Json::array{}), {}, 0 },
+		{ "refused", FakeResponse::Code(404),
+			{ "This template has been deleted" }, 0 },
+		{ "network error", FakeResponse::Drop(), { "Network error" }, 0 },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name);
+		const auto before = _tabs->count();
+		_server.route(kPrintPath, entry.response);
+		auto toasts = ToastRecorder();
+		TemplateUtil().openFromPrintRecord("Printed", kPrintId);
+		auto texts = QStringList();
+		for (const auto &shown : Shown(toasts)) {
+			texts.push_back(shown.text);
+		}
+		EXPECT_EQ(texts, entry.toasts);
+		ASSERT_EQ(_tabs->count(), before + entry.tabs);
+		if (entry.tabs) {
+			EXPECT_TRUE(_tabs->currentView()->isSaved());
+			EXPECT_EQ(_tabs->currentView()->labelScene()->_excelDocument,
+				nullptr);
+		}
+	}
+	EXPECT_TRUE(excelRows().empty());
+}
+
+TEST_F(TemplateServicesTest, ACloudTemplateGoesToAFileWithOneEventPerCall) {
+	const auto text = QString::fromStdString(Json(Document()).dump());
+	const auto path = userFolder() + "download.tavrio";
+	const auto kept = userFolder() + "kept.tavrio";
+	WriteFile(kept, "before");
+	struct Case {
+		const char *name;
+		FakeResponse response;
+		QString path;
+		int status = 0;
+	};
+	const Case cases[] = {
+		{ "written", FakeResponse::Reply(Detail(Base64(Document()))),
+			path, TemplateUtil::kDone },
+		{ "network error", FakeResponse::Drop(), path,
+			TemplateUtil::kNetworkFailed },
+		{ "data an array", FakeResponse::Reply(Json::array{ 1 }), path,
+			TemplateUtil::kNoDetail },
+		{ "empty document", FakeResponse::Reply(Detail("")), kept,
+			TemplateUtil::kEmptyDocument },
+		{ "plain JSON is decoded too", FakeResponse::Reply(
+			Detail(text.toStdString())), kept,
+			TemplateUtil::kEmptyDocument },
+		{ "an unwritable place", FakeResponse::Reply(
+			Detail(Base64(Document()))), "/proc/tavrio/x.tavrio",
+			TemplateUtil::kNotWritten },
+		{ "refused", FakeResponse::Code(500), kept,
+			TemplateUtil::kRefused },
+	};
+	auto util = TemplateUtil();
+	auto events = Results();
+	auto lifetime = rpl::lifetime();
+	util.events() | rpl::with_next([&](Result value) {
+		events.push_back(value);
+	}, lifetime);
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name);
+		events.clear();
+		_server.route(kDetailPath, entry.response);
+		util.getCloudTemplateToFile(kTemplateId, entry.path);
+		ASSERT_TRUE(SpinUntil([&] { return !events.empty(); }));
+		QTest::qWait(50);
+		EXPECT_EQ(events, (Results{ { 1, entry.status, 0 } }));
+		EXPECT_EQ(_server.last(kDetailPath)->header("Authorization"), kToken);
+	}
+	EXPECT_EQ(ReadFile(path), Storage::Storage::templateBytes(text));
+	EXPECT_EQ(ReadFile(kept), "before");
+	EXPECT_FALSE(QFileInfo::exists("/proc/tavrio/x.tavrio"));
+
+	// Replies in flight fire as they arrive, and one that arrives after
+	// its object went still writes but fires nowhere.
+	events.clear();
+	auto slow = FakeResponse::Reply(Detail(Base64(Document())));
+	slow.delayMs = 300;
+	_server.route(QString(kDetailPath) + "?templateId=1", slow);
+	_server.route(QString(kDetailPath) + "?templateId=2",
+		FakeResponse::Reply(Detail("")));
+	util.getCloudTemplateToFile(1, userFolder() + "slow.tavrio");
+	util.getCloudTemplateToFile(2, userFolder() + "quick.tavrio");
+	ASSERT_TRUE(SpinUntil([&] { return events.size() == 2; }));
+	EXPECT_EQ(events, (Results{ { 1, 3, 0 }, { 1, 0, 0 } }));
+
+	auto gone = std::make_unique<TemplateUtil>();
+	auto ended = false;
+	gone->events().start(
+		[](Result) {},
+		[](rpl::no_error) {},
+		[&] { ended = true; },
+		lifetime);
+	gone->getCloudTemplateToFile(1, userFolder() + "late.tavrio");
+	gone = nullptr;
+	EXPECT_TRUE(ended);
+	ASSERT_TRUE(SpinUntil([&] {
+		return QFileInfo::exists(userFolder() + "late.tavrio");
+	}));
+}
+
+} // namespace template_services_test
