@@ -22,6 +22,7 @@
 #include "support/toast_recorder.h"
 #include "util/template_suite.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -571,6 +573,342 @@ TEST_F(TemplateServicesTest, ACloudTemplateGoesToAFileWithOneEventPerCall) {
 	ASSERT_TRUE(SpinUntil([&] {
 		return QFileInfo::exists(userFolder() + "late.tavrio");
 	}));
+}
+
+namespace {
+
+using SaveEvent = std::tuple<int, int, int, int>;
+
+// The cloud copies: the storage service and the session's save events.
+class TemplateCopyTest : public TemplateServicesTest {
+protected:
+	void SetUp() override {
+		TemplateServicesTest::SetUp();
+		ASSERT_NE(UseStorageClient(), nullptr);
+		_server.route(kAdd, FakeResponse::Reply(
+			Json::object{ { "templateId", 77 } }));
+		_server.route(kCloudList, FakeResponse::Code(200));
+		_server.route("/pics/shelf.png", FakeResponse::Ok(_picture));
+		QFile::remove(labelFolder() + "shelf.png");
+		Data::Login::getInstance()->saveEvents(
+		) | rpl::with_next([=](SaveEvent event) {
+			_saved.push_back(event);
+		}, _lifetime);
+		_util.events() | rpl::with_next([=](Result value) {
+			_results.push_back(value);
+		}, _lifetime);
+	}
+
+	[[nodiscard]] Json::object source(
+			Json document = Document(),
+			Json::array labels = { Stock() }) const {
+		auto result = Detail(Base64(document), std::move(labels));
+		result["templateName"] = "Shelf";
+		result["templateKeys"] = "shelf,keys";
+		result["labelType"] = 2;
+		result["imageUrl"] = _server.url("/pics/shelf.png").toStdString();
+		result["width"] = 70;
+		result["height"] = 20;
+		return result;
+	}
+	// Copies the cloud template the server now answers with and returns
+	// the body of the add it made, null when none came; without `adds`
+	// it gives the copy its time to fail.
+	[[nodiscard]] Json copy(const Json &detail, bool adds = true) {
+		answer(detail);
+		const auto before = _server.hits(kAdd);
+		const auto asked = _server.hits(kDetailPath);
+		_util.copyCloudTemplate(kTemplateId);
+		if (adds) {
+			EXPECT_TRUE(SpinUntil([&] { return _server.hits(kAdd) > before; }));
+		} else {
+			EXPECT_TRUE(SpinUntil([&] {
+				return _server.hits(kDetailPath) > asked;
+			}));
+			QTest::qWait(500);
+		}
+		return (_server.hits(kAdd) > before)
+			? _server.last(kAdd)->json()
+			: Json();
+	}
+
+	FakeStorageService _storage = FakeStorageService(_server);
+	ScopedWaits _waits = ScopedWaits(20);
+	QByteArray _picture = QByteArray(100, 'p');
+	TemplateUtil _util;
+	std::vector<SaveEvent> _saved;
+	Results _results;
+	rpl::lifetime _lifetime;
+
+};
+
+} // namespace
+
+TEST_F(TemplateCopyTest, ACloudCopyUploadsThePreviewAgainAndAddsTheCopy) {
+	auto body = copy(source());
+	ASSERT_TRUE(body.is_object());
+	EXPECT_EQ(body["templateName"].string_value(), "Shelf-Copy");
+	EXPECT_EQ(body["templateKeys"].string_value(), "shelf,keys");
+	EXPECT_EQ(body["labelId"], Json(880));
+	EXPECT_EQ(body["labelType"], Json(2));
+	EXPECT_EQ(body["labelWidth"], Json("50"));
+	EXPECT_EQ(body["labelHeight"], Json("30"));
+	EXPECT_EQ(body["json"].string_value(), Base64(Document()));
+	EXPECT_EQ(body["customLabelName"], Json(""));
+	EXPECT_EQ(body["customLabelSize"], Json(""));
+	EXPECT_EQ(body["excelFileFlag"], Json(0));
+	EXPECT_EQ(body["excelFileId"], Json(-1));
+	EXPECT_EQ(_server.last(kAdd)->header("Authorization"), kToken);
+
+	const auto imageUrl = QString::fromStdString(body["imageUrl"].string_value());
+	const auto pattern = QRegularExpression(
+		"^" + QRegularExpression::escape(FakeStorageService::kDomain)
+		+ "business/app/template/(\\d{8})/[0-9a-f]{32}\\.png$");
+	const auto match = pattern.match(imageUrl);
+	ASSERT_TRUE(match.hasMatch()) << imageUrl.toStdString();
+	EXPECT_EQ(match.captured(1), QDate::currentDate().toString("yyyyMMdd"));
+	const auto stored = _storage.object(
+		imageUrl.mid(int(strlen(FakeStorageService::kDomain))));
+	ASSERT_NE(stored, nullptr);
+	EXPECT_EQ(stored->body, _picture);
+	ASSERT_TRUE(SpinUntil([&] { return !_saved.empty(); }));
+	EXPECT_EQ(_saved[0], SaveEvent(Data::Login::kCopyKind, 0, -1, 77));
+	EXPECT_TRUE(_results.empty());
+
+	// The copy of a copy; the cached picture is not fetched again unless
+	// it is empty.
+	auto again = source();
+	again["templateName"] = "Shelf-Copy";
+	body = copy(again);
+	EXPECT_EQ(body["templateName"].string_value(), "Shelf-Copy-Copy");
+	EXPECT_EQ(_server.hits("/pics/shelf.png"), 1);
+	WriteFile(labelFolder() + "shelf.png", QByteArray());
+	EXPECT_TRUE(copy(source()).is_object());
+	EXPECT_EQ(_server.hits("/pics/shelf.png"), 2);
+	EXPECT_EQ(ReadFile(labelFolder() + "shelf.png"), _picture);
+}
+
+TEST_F(TemplateCopyTest, TheCopysBodyFollowsTheStockAndTheDocument) {
+	auto tall = Stock();
+	tall["width"] = "60";
+	tall["height"] = "40";
+	auto unnamed = Stock();
+	unnamed["labelId"] = 0;
+	unnamed["labelName"] = "";
+	auto named = unnamed;
+	named["labelName"] = "Roll";
+	auto custom = Document();
+	custom["size"] = Json::object{ { "isCustom", true } };
+	auto customSized = Document();
+	customSized["size"] = Json::object{
+		{ "isCustom", true },
+		{ "labelSize", "40*20mm" },
+	};
+	const auto spaced = QByteArray::fromStdString(" " + Json(Document()).dump())
+		.toBase64().toStdString();
+	const auto withExcel = [&](Json excel) {
+		auto result = source();
+		result["excelFile"] = excel;
+		return result;
+	};
+	auto nameless = source();
+	nameless["templateName"] = "";
+	auto leading = source(Document(), { tall });
+	leading["json"] = spaced;
+	struct Case {
+		const char *name;
+		Json detail;
+		std::map<std::string, Json> expected;
+	};
+	const Case cases[] = {
+		{ "no stock", source(Document(), {}),
+			{ { "labelId", -1 }, { "labelWidth", "50" } } },
+		{ "the document's size wins over the stock's",
+			source(Document(), { tall }),
+			{ { "labelWidth", "50" }, { "labelHeight", "30" } } },
+		{ "a document not opening with { leaves the stock's", leading,
+			{ { "labelWidth", "60" }, { "labelHeight", "40" } } },
+		{ "custom stock without a name", source(Document(), { unnamed }),
+			{ { "labelId", 0 }, { "customLabelName", "Custom Label-Copy" } } },
+		{ "custom stock with a name", source(Document(), { named }),
+			{ { "customLabelName", "Roll-Copy" }, { "customLabelSize", "" } } },
+		{ "custom size from width and height", source(custom),
+			{ { "customLabelName", "Shelf-Copy" },
+				{ "customLabelSize", "50*30mm" } } },
+		{ "custom size as given", source(customSized),
+			{ { "customLabelSize", "40*20mm" } } },
+		{ "a bound workbook", withExcel(Json::object{ { "fileId", 12 } }),
+			{ { "excelFileFlag", 1 }, { "excelFileId", 12 } } },
+		{ "a workbook record without its id", withExcel(Json::object{
+				{ "fileUrl", "https://x/a.xlsx" } }),
+			{ { "excelFileFlag", 0 }, { "excelFileId", -1 } } },
+		{ "no name stays without one", nameless,
+			{ { "templateName", "" } } },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name);
+		const auto body = copy(entry.detail);
+		ASSERT_TRUE(body.is_object());
+		for (const auto &[key, value] : entry.expected) {
+			EXPECT_EQ(body[key], value) << key;
+		}
+		EXPECT_EQ(body["json"], entry.detail["json"]);
+	}
+}
+
+TEST_F(TemplateCopyTest, CloudCopiesThatCannotBeMadeAddNothing) {
+	auto noPicture = source();
+	noPicture.erase("imageUrl");
+	auto missingPicture = source();
+	missingPicture["imageUrl"] = _server.url("/pics/gone.png").toStdString();
+	_server.route("/pics/gone.png", FakeResponse::Code(404));
+	auto notJson = source();
+	notJson["json"] = QByteArray("{oops").toBase64().toStdString();
+	struct Case {
+		const char *name;
+		FakeResponse response;
+		Results results;
+	};
+	const Case cases[] = {
+		{ "network error", FakeResponse::Drop(), { { 1, 2, 0 } } },
+		{ "refused", FakeResponse::Code(500), {} },
+		{ "data no object", FakeResponse::Reply(Json::array{}), {} },
+		{ "no preview address", FakeResponse::Reply(noPicture), {} },
+		{ "no preview to fetch", FakeResponse::Reply(missingPicture), {} },
+		{ "a document of no JSON", FakeResponse::Reply(notJson),
+			{ { 1, 2, 0 } } },
+	};
+	auto toasts = ToastRecorder();
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name);
+		_results.clear();
+		_server.route(kDetailPath, entry.response);
+		const auto asked = _server.hits(kDetailPath);
+		_util.copyCloudTemplate(kTemplateId);
+		ASSERT_TRUE(SpinUntil([&] {
+			return _server.hits(kDetailPath) > asked;
+		}));
+		QTest::qWait(200);
+		EXPECT_EQ(_results, entry.results);
+	}
+	EXPECT_EQ(_server.hits(kAdd), 0);
+	EXPECT_EQ(_storage.objectCount(), 0);
+
+	// A failed upload stops it quietly.
+	_storage.failNext(2, [](const FakeRequest &) {
+		return FakeStorageService::Error(500, "InternalError", "Down.");
+	});
+	EXPECT_TRUE(copy(source(), false).is_null());
+	EXPECT_EQ(_storage.objectCount(), 0);
+	EXPECT_TRUE(Shown(toasts).empty());
+	EXPECT_TRUE(_saved.empty());
+}
+
+TEST_F(TemplateCopyTest, TheAddsAnswerReachesTheSessionsSaveEvents) {
+	struct Case {
+		const char *name;
+		FakeResponse response;
+		int status = 0;
+	};
+	const Case cases[] = {
+		{ "full", FakeResponse::Code(Data::Login::kCloudQuotaFull),
+			Data::Login::kCloudQuotaFull },
+		{ "refused", FakeResponse::Code(500), Data::Login::kSaveFailed },
+		{ "network error", FakeResponse::Drop(),
+			Data::Login::kCopyNetworkFailed },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name);
+		_saved.clear();
+		_server.route(kAdd, entry.response);
+		EXPECT_TRUE(copy(source()).is_object());
+		ASSERT_TRUE(SpinUntil([&] { return !_saved.empty(); }));
+		EXPECT_EQ(std::get<0>(_saved[0]), Data::Login::kCopyKind);
+		EXPECT_EQ(std::get<1>(_saved[0]), entry.status);
+	}
+
+	// A copy whose holder went goes on; only its events have nobody.
+	_server.route(kAdd, FakeResponse::Reply(
+		Json::object{ { "templateId", 78 } }));
+	auto slow = FakeResponse::Reply(source());
+	slow.delayMs = 200;
+	_server.route(kDetailPath, slow);
+	auto gone = std::make_unique<TemplateUtil>();
+	const auto adds = _server.hits(kAdd);
+	gone->copyCloudTemplate(kTemplateId);
+	gone = nullptr;
+	EXPECT_TRUE(SpinUntil([&] { return _server.hits(kAdd) > adds; }));
+}
+
+TEST_F(TemplateServicesTest, ALocalCopyDuplicatesTheFileThePreviewAndTheRow) {
+	_application.settings().language = Language::Japanese;
+	const auto id = storeWithPreview("Shelf", "preview bytes");
+	ASSERT_GT(id, 0);
+	const auto source = templates()[0];
+	const auto before = files();
+	auto toasts = ToastRecorder();
+	const auto start = QDateTime::currentSecsSinceEpoch();
+	TemplateUtil::copyLocalTemplate(id);
+	const auto end = QDateTime::currentSecsSinceEpoch();
+
+	const auto after = files();
+	EXPECT_TRUE(Minus(before, after).empty());
+	const auto made = Minus(after, before);
+	ASSERT_EQ(made.size(), 2u);
+	const auto rows = templates();
+	ASSERT_EQ(rows.size(), 2u);
+	const auto &copy = rows[1];
+	EXPECT_NE(copy.id, source.id);
+	EXPECT_EQ(copy.templateName, u8"Shelf-副本");
+	EXPECT_GE(copy.cdt, start);
+	EXPECT_LE(copy.cdt, end);
+	EXPECT_EQ(copy.cdt, copy.udt);
+	EXPECT_EQ(copy.labelName, "Shelf stock");
+	EXPECT_EQ(copy.msgKey, "keys");
+	const auto file = QString::fromStdString(copy.json);
+	const auto image = QString::fromStdString(copy.image);
+	EXPECT_EQ(made, (std::set<QString>{ file, image }));
+	EXPECT_TRUE(QRegularExpression(
+		"^" + QRegularExpression::escape(userFolder())
+		+ "[0-9a-f]{32}\\.tavrio$").match(file).hasMatch()) << copy.json;
+	EXPECT_TRUE(QRegularExpression(
+		"^" + QRegularExpression::escape(labelFolder())
+		+ "[0-9a-f]{32}\\.png$").match(image).hasMatch()) << copy.image;
+	EXPECT_EQ(ReadFile(file), ReadFile(QString::fromStdString(source.json)));
+	EXPECT_EQ(ReadFile(image), "preview bytes");
+	EXPECT_TRUE(recent().empty());
+	ASSERT_EQ(Shown(toasts).size(), 1u);
+	EXPECT_EQ(Shown(toasts)[0].text, "Operation Succeeded");
+	EXPECT_EQ(Shown(toasts)[0].type, Ui::Toast::Success);
+
+	// An empty preview is shared; a missing file copies nothing.
+	const auto bare = storeWithPreview("Bare", QByteArray());
+	const auto bareImage = templates().back().image;
+	const auto beforeBare = files();
+	TemplateUtil::copyLocalTemplate(bare);
+	const auto madeBare = Minus(files(), beforeBare);
+	ASSERT_EQ(madeBare.size(), 1u);
+	EXPECT_EQ(templates().back().image, bareImage);
+	EXPECT_EQ(QString::fromStdString(templates().back().json),
+		*madeBare.begin());
+
+	const auto lost = storeWithPreview("Lost", "picture");
+	ASSERT_TRUE(QFile::remove(QString::fromStdString(templates().back().json)));
+	const auto rowsBefore = templates().size();
+	const auto beforeLost = files();
+	const auto shown = toasts.shown.size();
+	TemplateUtil::copyLocalTemplate(lost);
+	EXPECT_EQ(templates().size(), rowsBefore);
+	EXPECT_EQ(files(), beforeLost);
+	ASSERT_EQ(Shown(toasts, shown).size(), 1u);
+	EXPECT_EQ(Shown(toasts, shown)[0].text, "Operation Faile");
+	EXPECT_EQ(Shown(toasts, shown)[0].type, Ui::Toast::Failure);
+
+	// No such row: nothing at all.
+	const auto shownBefore = toasts.shown.size();
+	TemplateUtil::copyLocalTemplate(lost + 100);
+	EXPECT_EQ(templates().size(), rowsBefore);
+	EXPECT_EQ(toasts.shown.size(), shownBefore);
 }
 
 } // namespace template_services_test
