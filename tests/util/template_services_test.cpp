@@ -911,4 +911,367 @@ TEST_F(TemplateServicesTest, ALocalCopyDuplicatesTheFileThePreviewAndTheRow) {
 	EXPECT_EQ(toasts.shown.size(), shownBefore);
 }
 
+namespace {
+
+using Entry = Data::Login::TemplateRecord;
+
+[[nodiscard]] Entry MakeEntry(
+		int source,
+		int id,
+		int templateId = 0,
+		bool cloud = false) {
+	auto result = Entry();
+	result.source = source;
+	result.id = id;
+	result.templateId = templateId;
+	result.isCloud = cloud;
+	return result;
+}
+
+// The deletes: the server's delete paths and the lists' reloads answered.
+class TemplateDeleteTest : public TemplateServicesTest {
+protected:
+	void SetUp() override {
+		TemplateServicesTest::SetUp();
+		_server.route(kDeleteCloud, FakeResponse::Code(200));
+		_server.route(kDeletePrint, FakeResponse::Code(200));
+		_server.route(kCloudList, FakeResponse::Code(200));
+		_server.route(kPrintList, FakeResponse::Code(200));
+	}
+
+	// A preview file of a recent entry in the label folder.
+	[[nodiscard]] QString picture(const QString &name) const {
+		const auto path = labelFolder() + name;
+		WriteFile(path, "picture");
+		return path;
+	}
+	[[nodiscard]] QStringList texts(const ToastRecorder &toasts) const {
+		auto result = QStringList();
+		for (const auto &shown : Shown(toasts)) {
+			result.push_back(shown.text);
+		}
+		return result;
+	}
+	[[nodiscard]] int deletes() const {
+		return _server.hits(kDeleteCloud) + _server.hits(kDeletePrint);
+	}
+
+};
+
+} // namespace
+
+TEST_F(TemplateDeleteTest, ALocalTemplateGoesWithItsFilesAndLocalRecentRows) {
+	const auto id = storeWithPreview("Shelf", "preview");
+	ASSERT_GT(id, 0);
+	const auto row = templates()[0];
+	const auto local = picture("recent.png");
+	const auto cloud = picture("cloud.png");
+	recentRow(id, false, local);
+	recentRow(id, true, cloud);
+	const auto before = files();
+	auto toasts = ToastRecorder();
+
+	EXPECT_TRUE(TemplateUtil::deleteItem(
+		MakeEntry(Data::Login::kSourceLocal, id),
+		nullptr,
+		false,
+		false));
+	EXPECT_EQ(Minus(before, files()), (std::set<QString>{
+		QString::fromStdString(row.json),
+		QString::fromStdString(row.image),
+		local,
+	}));
+	EXPECT_TRUE(Minus(files(), before).empty());
+	EXPECT_TRUE(templates().empty());
+	const auto rows = recent();
+	ASSERT_EQ(rows.size(), 1u);
+	EXPECT_TRUE(rows[0].isCloud);
+	EXPECT_EQ(deletes(), 0);
+	ASSERT_EQ(Shown(toasts).size(), 1u);
+	EXPECT_EQ(Shown(toasts)[0].text, "Operation Succeeded");
+	EXPECT_EQ(Shown(toasts)[0].type, Ui::Toast::Normal);
+
+	// Rows and files already gone are no failure.
+	EXPECT_TRUE(TemplateUtil::deleteItem(
+		MakeEntry(Data::Login::kSourceLocal, id),
+		nullptr,
+		false,
+		false));
+	EXPECT_EQ(texts(toasts).back(), "Operation Succeeded");
+}
+
+TEST_F(TemplateDeleteTest, RecentEntriesGoAloneOrWithTheirTemplate) {
+	// A local entry with its template: the entry's preview, the template
+	// and both its files.
+	const auto id = storeWithPreview("Shelf", "preview");
+	const auto row = templates()[0];
+	const auto entryPicture = picture("entry.png");
+	const auto entry = recentRow(id, false, entryPicture);
+	auto before = files();
+	auto toasts = ToastRecorder();
+	EXPECT_TRUE(TemplateUtil::deleteItem(
+		MakeEntry(Data::Login::kSourceRecent, entry, id, false),
+		nullptr,
+		true,
+		false));
+	EXPECT_EQ(Minus(before, files()), (std::set<QString>{
+		entryPicture,
+		QString::fromStdString(row.json),
+		QString::fromStdString(row.image),
+	}));
+	EXPECT_TRUE(templates().empty());
+	EXPECT_TRUE(recent().empty());
+	EXPECT_EQ(deletes(), 0);
+
+	// A cloud entry with its template: the entry goes, then the server
+	// is asked.
+	const auto cloudPicture = picture("cloud.png");
+	const auto cloudEntry = recentRow(kTemplateId, true, cloudPicture);
+	const auto lists = _server.hits(kCloudList);
+	EXPECT_TRUE(TemplateUtil::deleteItem(
+		MakeEntry(Data::Login::kSourceRecent, cloudEntry, kTemplateId, true),
+		nullptr,
+		true,
+		false));
+	const auto request = _server.last(kDeleteCloud);
+	ASSERT_NE(request, nullptr);
+	EXPECT_EQ(request->json(), Json(Json::object{
+		{ "idList", Json::array{ kTemplateId } },
+	}));
+	EXPECT_EQ(request->header("Authorization"), kToken);
+	EXPECT_FALSE(QFileInfo::exists(cloudPicture));
+	EXPECT_TRUE(recent().empty());
+	EXPECT_EQ(_server.hits(kCloudList), lists + 1);
+
+	// An entry alone: its row goes, its picture stays (the template may
+	// still show it), and that counts as done.
+	const auto alonePicture = picture("alone.png");
+	const auto alone = recentRow(kTemplateId, true, alonePicture);
+	EXPECT_TRUE(TemplateUtil::deleteItem(
+		MakeEntry(Data::Login::kSourceRecent, alone, kTemplateId, true),
+		nullptr,
+		false,
+		false));
+	EXPECT_TRUE(recent().empty());
+	EXPECT_TRUE(QFileInfo::exists(alonePicture));
+	EXPECT_EQ(_server.hits(kDeleteCloud), 1);
+	EXPECT_EQ(texts(toasts), (QStringList{
+		"Operation Succeeded",
+		"Operation Succeeded",
+		"Operation Succeeded",
+	}));
+
+	// No such entry: nothing went.
+	EXPECT_FALSE(TemplateUtil::deleteItem(
+		MakeEntry(Data::Login::kSourceRecent, alone + 5, kTemplateId, true),
+		nullptr,
+		false,
+		false));
+	EXPECT_EQ(texts(toasts).back(), "Operation Faile");
+}
+
+TEST_F(TemplateDeleteTest, ACloudTemplateGoesOnTheServerAndItsCloudRowsAfterAnyReply) {
+	struct Case {
+		const char *name;
+		FakeResponse response;
+		bool deleted = false;
+		bool rowsGo = false;
+	};
+	const Case cases[] = {
+		{ "accepted", FakeResponse::Code(200), true, true },
+		{ "refused", FakeResponse::Code(500), false, true },
+		{ "no code", FakeResponse::Ok("{}"), false, true },
+		{ "network error", FakeResponse::Drop(), false, false },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name);
+		ASSERT_TRUE(SharedDatabase().deleteObjects("recentlyUsed"));
+		const auto first = picture("first.png");
+		const auto second = picture("second.png");
+		recentRow(kTemplateId, true, first);
+		recentRow(kTemplateId, true, second);
+		// A local template that happens to have the same id.
+		recentRow(kTemplateId, false, QString());
+		_server.route(kDeleteCloud, entry.response);
+		const auto lists = _server.hits(kCloudList);
+		auto toasts = ToastRecorder();
+
+		EXPECT_EQ(TemplateUtil::deleteItem(
+			MakeEntry(Data::Login::kSourceCloud, kTemplateId, kTemplateId, true),
+			nullptr,
+			false,
+			false), entry.deleted);
+		EXPECT_EQ(_server.last(kDeleteCloud)->json(), Json(Json::object{
+			{ "idList", Json::array{ kTemplateId } },
+		}));
+		const auto rows = recent();
+		ASSERT_EQ(rows.size(), entry.rowsGo ? 1u : 3u);
+		EXPECT_FALSE(rows.back().isCloud);
+		EXPECT_EQ(QFileInfo::exists(first), !entry.rowsGo);
+		EXPECT_TRUE(QFileInfo::exists(second));
+		EXPECT_EQ(_server.hits(kCloudList), lists + 1);
+		EXPECT_EQ(texts(toasts), QStringList{ entry.deleted
+			? "Operation Succeeded"
+			: "Operation Faile" });
+	}
+
+	// An ended session is a refusal, and the session ends.
+	_server.route(kDeleteCloud, FakeResponse::Code(20101));
+	EXPECT_FALSE(TemplateUtil::deleteItem(
+		MakeEntry(Data::Login::kSourceCloud, kTemplateId),
+		nullptr,
+		false,
+		true));
+	EXPECT_TRUE(SpinUntil([] {
+		return Data::Login::getInstance()->token().isEmpty();
+	}));
+}
+
+TEST_F(TemplateDeleteTest, APrintRecordGoesOnTheServerAndFailuresShowOverTheCard) {
+	auto card = QWidget(_main);
+	card.setGeometry(10, 10, 200, 120);
+	card.show();
+	const auto remove = [&](bool quiet) {
+		return TemplateUtil::deleteItem(
+			MakeEntry(Data::Login::kSourcePrint, kPrintId),
+			&card,
+			false,
+			quiet);
+	};
+	auto toasts = ToastRecorder();
+	auto lists = _server.hits(kPrintList);
+	EXPECT_TRUE(remove(false));
+	const auto request = _server.last(kDeletePrint);
+	ASSERT_NE(request, nullptr);
+	EXPECT_EQ(request->json(), Json(Json::object{
+		{ "historyIdList", Json::array{ kPrintId } },
+	}));
+	EXPECT_EQ(request->header("Authorization"), kToken);
+	EXPECT_EQ(_server.hits(kPrintList), lists + 1);
+	EXPECT_EQ(texts(toasts), QStringList{ "Operation Succeeded" });
+
+	struct Case {
+		const char *name;
+		FakeResponse response;
+		bool quiet = false;
+		QStringList toasts;
+	};
+	const Case cases[] = {
+		{ "refused", FakeResponse::Code(500), false,
+			{ "Operation Faile" } },
+		{ "refused quietly", FakeResponse::Code(500), true, {} },
+		{ "network error", FakeResponse::Drop(), false,
+			{ "Delete Failed", "Operation Faile" } },
+		{ "network error quietly", FakeResponse::Drop(), true,
+			{ "Delete Failed" } },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name);
+		_server.route(kDeletePrint, entry.response);
+		lists = _server.hits(kPrintList);
+		auto shown = ToastRecorder();
+		EXPECT_FALSE(remove(entry.quiet));
+		EXPECT_EQ(texts(shown), entry.toasts);
+		EXPECT_EQ(_server.hits(kPrintList), lists);
+		for (const auto &one : Shown(shown)) {
+			if (one.text == "Delete Failed") {
+				EXPECT_EQ(one.anchor.data(), &card);
+				EXPECT_EQ(one.type, Ui::Toast::Failure);
+			}
+		}
+	}
+
+	// Entries of no kind and without an id delete nothing.
+	auto other = ToastRecorder();
+	const auto sent = deletes();
+	EXPECT_FALSE(TemplateUtil::deleteItem(
+		MakeEntry(Data::Login::kSourceScene, kSceneId),
+		nullptr,
+		false,
+		false));
+	EXPECT_FALSE(TemplateUtil::deleteItem(
+		MakeEntry(Data::Login::kSourcePrint, 0),
+		nullptr,
+		false,
+		false));
+	EXPECT_FALSE(TemplateUtil::deleteItem(
+		MakeEntry(Data::Login::kSourceCloud, -3),
+		nullptr,
+		false,
+		true));
+	EXPECT_EQ(deletes(), sent);
+	EXPECT_EQ(texts(other), (QStringList{
+		"Operation Faile",
+		"Operation Faile",
+	}));
+}
+
+TEST_F(TemplateDeleteTest, OnlyPlainFilesOfTheFileFolderThatNoRowNamesAreRemoved) {
+	const auto outside = _dir.filePath("outside.tavrio");
+	WriteFile(outside, "not ours");
+	const auto target = _dir.filePath("target.png");
+	WriteFile(target, "not ours either");
+	const auto link = labelFolder() + "link.png";
+	ASSERT_TRUE(QFile::link(target, link));
+	const auto folder = labelFolder() + "folder.png";
+	ASSERT_TRUE(QDir().mkpath(folder));
+	const auto climbing = labelFolder() + "../../../escape.png";
+	WriteFile(gWorkingDir + "escape.png", "above");
+
+	const auto hostile = storeWithPreview("Hostile", "x");
+	auto row = templates().back();
+	const auto ownFile = QString::fromStdString(row.json);
+	row.json = outside.toStdString();
+	row.image = link.toStdString();
+	ASSERT_TRUE(SharedDatabase().updateObject(
+		"templateRecord",
+		row,
+		Col("id") == int64(hostile)));
+	recentRow(hostile, false, folder);
+	const auto climbingEntry = recentRow(kTemplateId, true, climbing);
+
+	EXPECT_TRUE(TemplateUtil::deleteItem(
+		MakeEntry(Data::Login::kSourceLocal, hostile),
+		nullptr,
+		false,
+		true));
+	EXPECT_TRUE(templates().empty());
+	EXPECT_EQ(ReadFile(outside), "not ours");
+	EXPECT_EQ(ReadFile(target), "not ours either");
+	EXPECT_TRUE(QFileInfo(link).isSymLink());
+	EXPECT_TRUE(QFileInfo(folder).isDir());
+	EXPECT_TRUE(QFileInfo::exists(ownFile));
+	EXPECT_TRUE(TemplateUtil::deleteItem(
+		MakeEntry(Data::Login::kSourceRecent, climbingEntry, kTemplateId, true),
+		nullptr,
+		true,
+		true));
+	EXPECT_EQ(ReadFile(gWorkingDir + "escape.png"), "above");
+
+	// A preview two templates share stays until the last one goes.
+	const auto first = storeWithPreview("First", "shared");
+	const auto shared = templates().back().image;
+	const auto second = storeWithPreview("Second", "own");
+	auto secondRow = templates().back();
+	const auto ownPreview = QString::fromStdString(secondRow.image);
+	secondRow.image = shared;
+	ASSERT_TRUE(SharedDatabase().updateObject(
+		"templateRecord",
+		secondRow,
+		Col("id") == int64(second)));
+	ASSERT_TRUE(TemplateUtil::deleteItem(
+		MakeEntry(Data::Login::kSourceLocal, first),
+		nullptr,
+		false,
+		true));
+	EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(shared)));
+	ASSERT_TRUE(TemplateUtil::deleteItem(
+		MakeEntry(Data::Login::kSourceLocal, second),
+		nullptr,
+		false,
+		true));
+	EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(shared)));
+	EXPECT_TRUE(QFileInfo::exists(ownPreview));
+}
+
 } // namespace template_services_test
