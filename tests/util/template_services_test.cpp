@@ -10,6 +10,7 @@
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "Storage/storage.h"
+#include "base/json.h"
 #include "core/core_settings.h"
 #include "core/settings.h"
 #include "rpl/lifetime.h"
@@ -22,6 +23,7 @@
 #include "support/toast_recorder.h"
 #include "util/template_suite.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -34,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>

@@ -9,6 +9,7 @@
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
 #include "Storage/storage.h"
+#include "base/json.h"
 #include "core/core_settings.h"
 #include "support/editor_window.h"
 #include "support/fake_account.h"
@@ -16,7 +17,9 @@
 #include "support/test_files.h"
 #include "support/toast_recorder.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QDir>
+#include <QtCore/QString>
 
 #include <gtest/gtest.h>
 
