@@ -34,6 +34,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
+#include <gsl/gsl>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -907,10 +908,28 @@ TEST_F(TemplateServicesTest, ALocalCopyDuplicatesTheFileThePreviewAndTheRow) {
 	EXPECT_EQ(Shown(toasts, shown)[0].text, "Operation Faile");
 	EXPECT_EQ(Shown(toasts, shown)[0].type, Ui::Toast::Failure);
 
+	// A refused insert takes its copies back.
+	const auto refused = storeWithPreview("Refused", "picture");
+	ASSERT_TRUE(SharedDatabase().execute(
+		"CREATE TEMP TRIGGER refuse_copies BEFORE INSERT ON templateRecord "
+		"BEGIN SELECT RAISE(ABORT, 'refused'); END",
+		{}));
+	const auto restore = gsl::finally([] {
+		(void)SharedDatabase().execute("DROP TRIGGER refuse_copies", {});
+	});
+	const auto beforeRefused = files();
+	const auto rowsRefused = templates().size();
+	const auto shownRefused = toasts.shown.size();
+	TemplateUtil::copyLocalTemplate(refused);
+	EXPECT_EQ(templates().size(), rowsRefused);
+	EXPECT_EQ(files(), beforeRefused);
+	ASSERT_EQ(Shown(toasts, shownRefused).size(), 1u);
+	EXPECT_EQ(Shown(toasts, shownRefused)[0].text, "Operation Faile");
+
 	// No such row: nothing at all.
 	const auto shownBefore = toasts.shown.size();
 	TemplateUtil::copyLocalTemplate(lost + 100);
-	EXPECT_EQ(templates().size(), rowsBefore);
+	EXPECT_EQ(templates().size(), rowsRefused);
 	EXPECT_EQ(toasts.shown.size(), shownBefore);
 }
 
