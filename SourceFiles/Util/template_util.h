@@ -34,7 +34,8 @@ public:
 	static constexpr auto kEmptyDocument = 3;
 	static constexpr auto kNotWritten = 4;
 	static constexpr auto kRefused = 5;
-	// The first request of a cloud copy failed on the network.
+	// A cloud copy's first request failed on the network, or the
+	// template it fetched holds no document to copy.
 	static constexpr auto kCopyRequestFailed = 2;
 
 	// What an open needs of the editor window; the window installs it, so
