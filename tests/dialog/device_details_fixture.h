@@ -30,6 +30,7 @@
 #include "ui/widgets/progress_bar.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QColor>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 
@@ -46,6 +47,10 @@ using Dialog::DeviceDetails;
 using Row = ToolBar::DeviceView::device_item;
 
 constexpr auto kWaitMs = 20000;
+inline const auto kDark = QColor(0x1F, 0x21, 0x24);
+inline const auto kGrey = QColor(0x53, 0x56, 0x5A);
+inline const auto kAccent = QColor(0x1F, 0xAB, 0xA5);
+inline const auto kRed = QColor(0xD4, 0x30, 0x30);
 // Label-reporting models with the device settings, label-reporting ones
 // without, and neither.
 const auto kSettingsName = QByteArray("PLH01-SET");

@@ -7,10 +7,6 @@
 namespace Tests {
 namespace {
 
-const auto kDark = QColor(0x1F, 0x21, 0x24);
-const auto kGrey = QColor(0x53, 0x56, 0x5A);
-const auto kAccent = QColor(0x1F, 0xAB, 0xA5);
-const auto kRed = QColor(0xD4, 0x30, 0x30);
 
 [[nodiscard]] QRect Area(QWidget *widget, QWidget *in) {
 	return QRect(widget->mapTo(in, QPoint()), widget->size());
