@@ -9,6 +9,7 @@
 #include "Dialog/firmware_update_dialog.h"
 #include "Dialog/printer_function_widget.h"
 #include "MainWindow/main_widget.h"
+#include "Printer/bluetooth_client.h"
 #include "Printer/do_printing.h"
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
@@ -30,6 +31,7 @@
 #include "ui/widgets/progress_bar.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QUrlQuery>
 #include <QtGui/QColor>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
@@ -47,6 +49,7 @@ using Dialog::DeviceDetails;
 using Row = ToolBar::DeviceView::device_item;
 
 constexpr auto kWaitMs = 20000;
+inline const auto kFirmwarePath = QString("/files/fw_2.0.1.bin");
 inline const auto kDark = QColor(0x1F, 0x21, 0x24);
 inline const auto kGrey = QColor(0x53, 0x56, 0x5A);
 inline const auto kAccent = QColor(0x1F, 0xAB, 0xA5);
@@ -56,12 +59,14 @@ inline const auto kRed = QColor(0xD4, 0x30, 0x30);
 const auto kSettingsName = QByteArray("PLH01-SET");
 const auto kLabelName = QByteArray("PLH13-LBL");
 const auto kPlainName = QByteArray("PLH20-PLN");
+// The prefixed family, whose transfer judges the end of the data.
+const auto kPrefixedName = QByteArray("PLH06-PFX");
 
 class DeviceDetailsWindow : public EditorWindowSuite {
 protected:
 	static void SetUpTestSuite() {
 		const auto sim = OpenSimSession(
-			{ { 1 }, { 13 }, { 20 } },
+			{ { 1 }, { 6 }, { 13 }, { 20 } },
 			{
 				{ "checkLabel", { "PLH01", "PLH13" } },
 				{ "deviceSettings", { "PLH01" } },
@@ -176,6 +181,39 @@ protected:
 		EXPECT_TRUE(QTest::qWaitFor([&] {
 			return connected().hasUpdate != 0 || url.isEmpty();
 		}, kWaitMs));
+	}
+
+	// The server offers `version` until the printer reports it.
+	void offerUntilUpdated(const QString &version, const QByteArray &image) {
+		offer(version, kFirmwarePath);
+		const auto url = _offers->url(kFirmwarePath).toStdString();
+		_offers->route("/version/firmware", [=](const FakeRequest &request) {
+			const auto current = QUrlQuery(request.query).queryItemValue(
+				"firmwareVersion");
+			const auto offered = (current != version);
+			return FakeResponse::Reply(json11::Json::object{
+				{ "firmwareVersionNum", offered ? version.toStdString() : "" },
+				{ "resourceUrl", offered ? url : "" },
+				{ "machineType", 42 },
+			});
+		});
+		_offers->route(kFirmwarePath, FakeResponse::Ok(image));
+	}
+
+	// One page to the connected printer, as the print dialog sends it.
+	static void printPage(int index = 1) {
+		Session->print(
+			Generate(GeneratedPage::Typical, 384, 120),
+			LabelType(0),
+			CutOption(1),
+			8,
+			index,
+			1,
+			index,
+			false,
+			RfidData(),
+			QString(),
+			QSize(48, 15));
 	}
 
 	// The printer's row in the list with the printer connected, and the

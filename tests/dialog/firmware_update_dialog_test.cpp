@@ -4,12 +4,15 @@
 
 #include <QtCore/QFile>
 
+#include <gsl/gsl>
+#include <QtCore/QRegularExpression>
+
 namespace Tests {
 namespace {
 
 using Dialog::FirmwareUpdateDialog;
 
-const auto kFilePath = QString("/files/fw_2.0.1.bin");
+const auto kFilePath = kFirmwarePath;
 
 [[nodiscard]] QByteArray Image(int size) {
 	auto result = QByteArray(size, '\0');
@@ -84,6 +87,86 @@ TEST_F(FirmwareUpdateWindow, TheBarFollowsTheStepsAndChunks) {
 		EXPECT_FALSE(dialog.exitButton()->isHidden());
 		EXPECT_EQ(dialog.titleLabel().text(), "Updating firmware");
 	}
+}
+
+TEST_F(FirmwareUpdateWindow, TheRunningDialogAtHalfway) {
+	// The start a second after the showing waits the whole second.
+	_waits->keep(1000);
+	Dialog::show(
+		object_ptr<FirmwareUpdateDialog>(_main->window()),
+		Dialog::LayerOption::ReplaceAll);
+	const auto update = dialog();
+	ASSERT_NE(update, nullptr);
+	update->setProgress(-1, 5, 2);
+	EXPECT_EQ(update->progressBar()->value(), 54);
+	CheckWidgetShot(*update, "firmware_update_54", QSize(500, 164), {
+		{ update->titleLabel().text(), "Updating firmware…", kDark,
+			update->titleLabel().geometry() },
+		{ update->percentLabel().text(), "54%", kGrey,
+			update->percentLabel().geometry() },
+	});
+	Dialog::hideDialog();
+}
+
+TEST_F(FirmwareUpdateWindow, FromTheBadgeToAnUpdatedPrinterOverBluetooth) {
+	const auto saved = preFix;
+	preFix = { "PLH" };
+	const auto adapter = std::make_shared<SimBluetoothAdapter>();
+	Session->bluetooth()->setPlatform(adapter);
+	const auto restore = gsl::finally([&] {
+		doPrinting::isRunUpdateTask = false;
+		Session->worker()->stop(0);
+		Session->bluetooth()->setPlatform(nullptr);
+		QCoreApplication::processEvents();
+		preFix = saved;
+	});
+	// Restarts and reconnections run on other threads; a reply is
+	// waited for in full.
+	_waits.reset();
+	_waits.emplace(10);
+	_waits->keep(doPrinting::kBluetoothReplyWait);
+
+	auto config = SimPrinterConfig();
+	config.model = 1;
+	config.name = allow_dev_list()->modelName(1);
+	config.firmwareVersion = "F1.0";
+	config.flashedFirmwareVersion = "2.0.1";
+	auto device = SimBluetoothDevice();
+	device.info = ClassicRecord("PLH01-BT", "00:00:00:00:02:01");
+	device.printer = std::make_shared<SimPrinter>(config);
+	device.fragmentSize = 7;
+	device.delayMs = 1;
+	const auto printer = device.printer;
+	adapter->addDevice(device);
+	Session->scanBluetooth(BluetoothClient::ModeAuto, false);
+	adapter->report(device.info);
+	adapter->finishDiscovery();
+	auto listed = std::optional<PrinterBaseInfo>();
+	for (const auto &entry : SessionPrinters(*Session)) {
+		if (RecordText(entry.name) == "PLH01-BT") {
+			listed = entry;
+		}
+	}
+	ASSERT_TRUE(listed.has_value());
+	Session->connect(&*listed, 0);
+	ASSERT_TRUE(QTest::qWaitFor([] {
+		return Session->worker()->connected();
+	}, kWaitMs));
+
+	const auto image = Image(8193);
+	offerUntilUpdated("2.0.1", image);
+	const auto sockets = adapter->socketsMade();
+	const auto update = openUpdate();
+	ASSERT_NE(update, nullptr);
+	ASSERT_TRUE(waitEnded(update));
+	EXPECT_TRUE(update->succeeded());
+	EXPECT_GT(adapter->socketsMade(), sockets);
+	EXPECT_EQ(printer->upgradeImage(), image);
+	EXPECT_TRUE(printer->upgradeFlashed());
+	EXPECT_TRUE(printer->violations().isEmpty())
+		<< printer->violations().join("\n").toStdString();
+	EXPECT_FALSE(doPrinting::isRunUpdateTask);
+	EXPECT_FALSE(QFile::exists(folder() + "fw_2.0.1.bin"));
 }
 
 TEST_F(FirmwareUpdateWindow, AddressesAndFileNames) {
@@ -168,6 +251,170 @@ TEST_F(FirmwareUpdateWindow, FromTheBadgeToAnUpdatedPrinterOverUsb) {
 	// "Close" closes the layer.
 	QTest::mouseClick(update->mainButton(), Qt::LeftButton);
 	EXPECT_TRUE(QTest::qWaitFor([&] { return dialog() == nullptr; }, kWaitMs));
+}
+
+TEST_F(FirmwareUpdateWindow, TheUpdatedPrinterComesBackWithItsVersionAndPrints) {
+	const auto printer = plug(kSettingsName, [](SimPrinterConfig &config) {
+		config.firmwareVersion = "F1.0";
+		config.flashedFirmwareVersion = "2.0.1";
+	});
+	ASSERT_NE(printer, nullptr);
+	const auto image = Image(8193);
+	offerUntilUpdated("2.0.1", image);
+	const auto details = openDetails();
+	ASSERT_NE(details, nullptr);
+	ASSERT_NE(details->panel()->updateHint(), nullptr);
+	EXPECT_EQ(details->panel()->firmwareValue()->text(), "F1.0");
+	QTest::mouseClick(details->panel()->updateHint()->button(), Qt::LeftButton);
+	ASSERT_TRUE(waitGone());
+	const auto update = dialog();
+	ASSERT_NE(update, nullptr);
+	ASSERT_TRUE(waitEnded(update));
+	ASSERT_TRUE(update->succeeded());
+	EXPECT_EQ(printer->upgradeImage(), image);
+	EXPECT_TRUE(printer->violations().isEmpty())
+		<< printer->violations().join("\n").toStdString();
+	// From the information to the finish nothing but the transfer went
+	// to the printer, and no band since the restart (whose reconnection
+	// checks the status once).
+	const auto log = printer->logNow();
+	const auto enter = log.indexOf("upgrade: enter");
+	const auto info = log.indexOf(QRegularExpression("^upgrade: \\d+ bytes$"));
+	const auto finish = log.indexOf("upgrade: finish");
+	ASSERT_GE(enter, 0);
+	ASSERT_GT(info, enter);
+	ASSERT_GT(finish, info);
+	for (auto i = enter + 1; i != info; ++i) {
+		EXPECT_FALSE(log[i].startsWith("band")) << log[i].toStdString();
+	}
+	for (auto i = info + 1; i != finish; ++i) {
+		EXPECT_TRUE(log[i].startsWith("upgrade: "))
+			<< log.mid(enter, finish - enter + 1).join("\n").toStdString();
+	}
+
+	// The session connects it again with its new version, the server
+	// offers nothing more and a page prints.
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return Session->worker()->connected()
+			&& RecordText(connected().firmwareVersion) == "2.0.1";
+	}, kWaitMs));
+	Session->worker()->getUpdateInfo();
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return _offers->hits("/version/firmware") >= 2;
+	}, kWaitMs));
+	QTest::qWait(50);
+	EXPECT_EQ(connected().hasUpdate, 0);
+	Dialog::hideDialog();
+	_list->show();
+	delete std::exchange(_row, nullptr);
+	EXPECT_FALSE(row()->badge()->isVisible());
+	const auto again = openDetails();
+	ASSERT_NE(again, nullptr);
+	EXPECT_EQ(again->panel()->firmwareValue()->text(), "2.0.1");
+	EXPECT_EQ(again->panel()->updateHint(), nullptr);
+	delete again;
+	const auto pages = printer->pagesNow();
+	printPage();
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return printer->pagesNow() == pages + 1;
+	}, kWaitMs));
+}
+
+TEST_F(FirmwareUpdateWindow, EveryRefusalOfThePrinterEndsInFailureAndTryAgainWorks) {
+	struct Case {
+		const char *name;
+		QByteArray printer;
+		SimFault fault;
+	};
+	// The end of the data is judged in the upgrade reply layout of
+	// model 6 alone.
+	const auto cases = std::vector<Case>{
+		{ "information refused", kSettingsName,
+			{ SimFault::Kind::RejectUpgradeInfo, -1 } },
+		{ "end refused", kPrefixedName,
+			{ SimFault::Kind::RejectUpgradeEnd, 1 } },
+		{ "a chunk unanswered", kSettingsName,
+			{ SimFault::Kind::NoReply, 1, 0, 0, 0, 2 } },
+	};
+	for (const auto &[name, printerName, fault] : cases) {
+		SCOPED_TRACE(name);
+		const auto printer = plug(printerName);
+		ASSERT_NE(printer, nullptr);
+		offer("2.0.1", kFilePath);
+		_offers->route(kFilePath, FakeResponse::Ok(Image(40960)));
+		printer->addFault(fault);
+		const auto fetched = _offers->hits(kFilePath);
+		const auto update = openUpdate();
+		ASSERT_NE(update, nullptr);
+		ASSERT_TRUE(waitEnded(update));
+		EXPECT_FALSE(update->succeeded());
+		EXPECT_EQ(update->mainButton()->text(), "Try again");
+		EXPECT_FALSE(doPrinting::isRunUpdateTask);
+		EXPECT_FALSE(QFile::exists(folder() + "fw_2.0.1.bin"));
+		EXPECT_TRUE(printer->logNow().contains("upgrade: enter"));
+
+		printer->clearFaults();
+		QTest::mouseClick(update->mainButton(), Qt::LeftButton);
+		ASSERT_TRUE(waitEnded(update));
+		EXPECT_TRUE(update->succeeded());
+		EXPECT_TRUE(printer->upgradeFlashed());
+		EXPECT_EQ(_offers->hits(kFilePath), fetched + 2);
+		ASSERT_TRUE(QTest::qWaitFor([&] {
+			return Session->worker()->connected()
+				&& doPrinting::isRunPrintTask;
+		}, kWaitMs));
+		const auto pages = printer->pagesNow();
+		printPage();
+		EXPECT_TRUE(QTest::qWaitFor([&] {
+			return printer->pagesNow() == pages + 1;
+		}, kWaitMs));
+		Dialog::hideDialog();
+		QTest::qWaitFor([&] { return dialog() == nullptr; }, kWaitMs);
+		reset();
+		delete std::exchange(_row, nullptr);
+		_list->show();
+	}
+}
+
+TEST_F(FirmwareUpdateWindow, APrintJobDelaysTheTransferAndAnotherPrinterGetsNothing) {
+	const auto printer = plug(kSettingsName);
+	ASSERT_NE(printer, nullptr);
+	offer("2.0.1", kFilePath);
+	_offers->route(kFilePath, FakeResponse::Ok(Image(100)));
+	// The printer takes its time over the job.
+	printer->addFault({ SimFault::Kind::Busy, 15 });
+	printPage();
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return printer->logNow().contains("band refused: busy");
+	}, kWaitMs));
+	const auto update = openUpdate();
+	ASSERT_NE(update, nullptr);
+	ASSERT_TRUE(waitEnded(update));
+	EXPECT_TRUE(update->succeeded());
+	const auto log = printer->logNow();
+	const auto done = log.indexOf(QRegularExpression("page 1 of 1 done.*"));
+	ASSERT_GE(done, 0) << log.join("\n").toStdString();
+	EXPECT_GT(log.indexOf("upgrade: enter"), done);
+	Dialog::hideDialog();
+	QTest::qWaitFor([&] { return dialog() == nullptr; }, kWaitMs);
+	reset();
+
+	// The offer was for the first printer; by the transfer another one
+	// is connected.
+	const auto first = plug(kSettingsName);
+	ASSERT_NE(first, nullptr);
+	offer("2.0.1", kFilePath);
+	auto stale = FirmwareUpdateDialog(nullptr);
+	reset();
+	const auto other = plug(kLabelName);
+	ASSERT_NE(other, nullptr);
+	stale.start();
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return stale.mainButton()->isVisibleTo(&stale);
+	}, kWaitMs));
+	EXPECT_FALSE(stale.succeeded());
+	EXPECT_FALSE(other->logNow().contains("upgrade: enter"));
+	EXPECT_FALSE(doPrinting::isRunUpdateTask);
 }
 
 TEST_F(FirmwareUpdateWindow, FailedDownloadsSendNothingAndTryAgainFetchesAgain) {

@@ -116,6 +116,11 @@ QStringList SimPrinter::logNow() const {
 	return _log;
 }
 
+int SimPrinter::pagesNow() const {
+	const auto lock = std::lock_guard(_mutex);
+	return int(_pages.size());
+}
+
 uchar SimPrinter::setting(int id) const {
 	return (id == 1 || id == 2) ? _settings[id] : 0;
 }
@@ -521,9 +526,13 @@ QByteArray SimPrinter::versionReply(uchar command, bool prefixed) {
 	auto reply = QByteArray(4, '\0');
 	reply[0] = char(kFrameStart);
 	reply[prefixed ? 2 : 3] = char(command);
+	const auto firmware = (_upgrade.flashed
+		&& !_config.flashedFirmwareVersion.isEmpty())
+		? _config.flashedFirmwareVersion
+		: _config.firmwareVersion;
 	for (const auto &text : {
 			_config.hardwareVersion,
-			_config.firmwareVersion,
+			firmware,
 			_config.serialNumber }) {
 		reply.append(text);
 		reply.append('\0');

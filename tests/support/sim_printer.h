@@ -35,6 +35,9 @@ struct SimPrinterConfig {
 	int firmwareMinor = 0;
 	QByteArray hardwareVersion = "H1.0";
 	QByteArray firmwareVersion = "F1.0";
+	// What the version reply says once an image was flashed; empty keeps
+	// the version above.
+	QByteArray flashedFirmwareVersion;
 	QByteArray serialNumber = "SIM0001";
 	// Bits of byte 12 of the first poll reply (model 6).
 	uchar pollFlags = 0;
@@ -133,6 +136,7 @@ public:
 	// readers while the host talks to the printer.
 	[[nodiscard]] std::vector<QByteArray> framesNow() const;
 	[[nodiscard]] QStringList logNow() const;
+	[[nodiscard]] int pagesNow() const;
 
 	// Called with every frame before it is answered, on the thread that
 	// sent it, while the bus holds the device: it must not touch the bus.
