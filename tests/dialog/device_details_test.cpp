@@ -4,6 +4,9 @@
 
 #include <QtGui/QMouseEvent>
 
+#include "rpl/lifetime.h"
+#include "rpl/with_next.h"
+
 namespace Tests {
 namespace {
 
@@ -276,6 +279,38 @@ TEST_F(DeviceDetailsWindow, AModelWithoutLabelOrSettingsShowsVersionsOnly) {
 	EXPECT_FALSE(panel->powerIcon()->isVisible());
 	// Models without settings get no settings query either.
 	EXPECT_EQ(panel->separatorY(), 112);
+}
+
+TEST_F(DeviceDetailsWindow, OnlyTheSettingsModelsFollowTheLabelAndTheOfferFiresOnce) {
+	const auto printer = plug(kLabelName, [](SimPrinterConfig &config) {
+		config.labelId = "L-OLD";
+		config.remaining = 10;
+		config.total = 20;
+	});
+	ASSERT_NE(printer, nullptr);
+	auto panel = DeviceDetails::CustomWidget(nullptr);
+	const auto polls = printer->requestsAnswered();
+	printer->setLoadedLabel("L-NEW", 15, 20);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return Session->worker()->deviceInfo().remainingCount() == 15
+			&& printer->requestsAnswered() > polls + 2;
+	}, kWaitMs));
+	QCoreApplication::processEvents();
+	EXPECT_EQ(panel.labelInfo()->nameLabel()->text(), "L-OLD");
+	EXPECT_EQ(panel.labelInfo()->countLabel()->text(), "10/20");
+
+	auto hint = DeviceDetails::updateFirewareWidget("2.0.1", nullptr);
+	auto requests = 0;
+	auto lifetime = rpl::lifetime();
+	hint.requests() | rpl::with_next([&](int value) {
+		EXPECT_EQ(value, 1);
+		++requests;
+	}, lifetime);
+	hint.show();
+	QTest::mouseClick(hint.button(), Qt::LeftButton);
+	QTest::mouseClick(hint.button(), Qt::LeftButton);
+	EXPECT_EQ(requests, 1);
+	EXPECT_EQ(hint.size(), QSize(353, 57));
 }
 
 TEST_F(DeviceDetailsWindow, AnErrorCodeOrNoPrinterHidesTheBlock) {

@@ -486,6 +486,26 @@ TEST_F(FirmwareUpdateWindow, NoAddressFailsAtOnceAndAGoneDialogLeavesNoFlag) {
 		EXPECT_EQ(update.mainButton()->text(), "Try again");
 		EXPECT_FALSE(doPrinting::isRunUpdateTask);
 	}
+	// An update folder that cannot be made: no file, failure.
+	{
+		offer("2.0.1", kFilePath);
+		_offers->route(kFilePath, FakeResponse::Ok(Image(100)));
+		auto &setting = Core::App().settings().updateFolder;
+		const auto saved = setting.current();
+		const auto blocker = TempRoot() + "/not_a_folder";
+		{
+			auto file = QFile(blocker);
+			ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+		}
+		setting = blocker + "/Update/";
+		auto update = FirmwareUpdateDialog(nullptr);
+		update.start();
+		setting = saved;
+		EXPECT_FALSE(update.succeeded());
+		EXPECT_TRUE(update.mainButton()->isVisibleTo(&update));
+		EXPECT_FALSE(printer->logNow().contains("upgrade: enter"));
+		EXPECT_FALSE(doPrinting::isRunUpdateTask);
+	}
 	// A printer task that never ends: 40 looks, then failure.
 	// With no printer left its task cannot clear the flag set here.
 	offer("2.0.1", kFilePath);
