@@ -1,15 +1,25 @@
 #pragma once
 
+#include "rpl/lifetime.h"
+
 #include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
 
 namespace Dialog {
 
-// The printer details dialog. For now an empty frameless card that the
-// printer row opens over the printer list (its anchor) and that shows
-// the list again when it goes.
+// The printer details dialog: a frameless translucent window around the
+// status panel of the connected printer. The printer row opens it over
+// the printer list (its anchor), which it hides; the dialog follows the
+// anchor's corner, closes on a press outside it, on the panel's close
+// button and on an unplug, and hands over to the firmware update.
 class DeviceDetails final : public QDialog {
 public:
+	class CustomWidget;
+	class LabelInfoWidget;
+	class updateFirewareWidget;
+	class PrinterFunctionWidget;
+
+	// The flag selects nothing.
 	DeviceDetails(bool unused, QWidget *parent);
 	~DeviceDetails();
 
@@ -21,9 +31,24 @@ public:
 	[[nodiscard]] QWidget *anchor() const {
 		return _anchor;
 	}
+	[[nodiscard]] CustomWidget *panel() const {
+		return _panel;
+	}
+
+protected:
+	bool eventFilter(QObject *object, QEvent *e) override;
+	void paintEvent(QPaintEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
 
 private:
+	void handleAction(int action);
+	void followAnchor();
+	void showAnchor();
+
+	// The list may go before the dialog: every use checks it.
 	QPointer<QWidget> _anchor;
+	CustomWidget *_panel = nullptr;
+	rpl::lifetime _lifetime;
 
 };
 

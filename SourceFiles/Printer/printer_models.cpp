@@ -124,6 +124,7 @@ std::optional<ProductTable> ProductTable::Parse(
 	result._highDensityMarkers = prefixes("highDensity");
 	result._settingsHiddenPrefixes = prefixes("settingsHidden");
 	result._model21FamilyPrefixes = prefixes("model21Family");
+	result._deviceSettingsPrefixes = prefixes("deviceSettings");
 	result._fixedWidthPrefixes = prefixes("fixedWidth");
 	return result;
 }

@@ -67,6 +67,12 @@ public:
 	) const {
 		return _model21FamilyPrefixes;
 	}
+	// Printers whose details offer the device settings (power-off time,
+	// sound, calibration, self-test).
+	[[nodiscard]] const std::vector<QByteArray> &deviceSettingsPrefixes(
+	) const {
+		return _deviceSettingsPrefixes;
+	}
 
 	// What the print dialog offers by model name: models without a label
 	// type choice, those that may carry a cutter, those with a print mode
@@ -124,6 +130,7 @@ private:
 	std::vector<QByteArray> _highDensityMarkers;
 	std::vector<QByteArray> _settingsHiddenPrefixes;
 	std::vector<QByteArray> _model21FamilyPrefixes;
+	std::vector<QByteArray> _deviceSettingsPrefixes;
 	std::vector<QByteArray> _fixedWidthPrefixes;
 
 };

@@ -190,6 +190,10 @@ public:
 	static constexpr auto kSize = 124;
 	static constexpr auto kModelNameOffset = 6;
 	static constexpr auto kModelNameSize = 10;
+	// The loaded label's counts, u16 little-endian each; its name is the
+	// label id field.
+	static constexpr auto kRemainingOffset = 12;
+	static constexpr auto kTotalOffset = 14;
 	static constexpr auto kLabelIdOffset = 16;
 	static constexpr auto kLabelIdSize = 15;
 	static constexpr auto kPauseOffset = 31;
@@ -231,6 +235,13 @@ public:
 	}
 	[[nodiscard]] int firmwareMinor() const {
 		return _bytes[kFirmwareMinorOffset];
+	}
+	[[nodiscard]] int remainingCount() const {
+		return _bytes[kRemainingOffset]
+			| (int(_bytes[kRemainingOffset + 1]) << 8);
+	}
+	[[nodiscard]] int totalCount() const {
+		return _bytes[kTotalOffset] | (int(_bytes[kTotalOffset + 1]) << 8);
 	}
 
 	// Text fields up to their NUL, never past their width.

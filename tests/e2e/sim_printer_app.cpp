@@ -15,7 +15,10 @@
 //                           box the print command shows, after the shot
 //     --dump DIR            writes preview_<page>.png of every page the
 //                           preview shows and printed_<job>.png of every
-//                           page the printer rebuilt
+//                           page the printer rebuilt; at the end the image
+//                           a firmware update sent as firmware.bin and
+//                           every frame the USB printer received, one hex
+//                           line each, as frames.log
 //     --shot FILE           grabs the screen once the dialog is painted
 //                           and checks it: not blank, the dialog at its
 //                           style size centred on the window, the preview
@@ -27,6 +30,8 @@
 //     --bluetooth NAME      a second printer that the Bluetooth scan finds
 //     --serial TEXT         the serial number the USB printer reports
 //     --error CODE          the USB printer reports this error code
+//     --firmware-version TEXT  the firmware version the USB printer
+//                           reports
 //     --open-printer-list   once the window shows, presses the printer
 //                           indicator in front (the tool bar's with a tab
 //                           open, else the home page's) and prints where
@@ -108,12 +113,34 @@ struct Options {
 	QString shot;
 	QString bluetooth;
 	QByteArray serial;
+	QByteArray firmwareVersion;
 	int error = 0;
 };
 
 Options Chosen;
 std::shared_ptr<Tests::SimPrinter> Printer;
 std::shared_ptr<Tests::SimBluetoothAdapter> Adapter;
+
+// What the USB printer received, for a reviewer: the firmware image it
+// collected and every frame.
+void DumpPrinter() {
+	if (Chosen.dump.isEmpty() || !Printer) {
+		return;
+	}
+	const auto folder = QDir(Chosen.dump);
+	if (!Printer->upgradeImage().isEmpty()) {
+		auto image = QFile(folder.filePath("firmware.bin"));
+		if (image.open(QIODevice::WriteOnly)) {
+			image.write(Printer->upgradeImage());
+		}
+	}
+	auto frames = QFile(folder.filePath("frames.log"));
+	if (frames.open(QIODevice::WriteOnly | QIODevice::Text)) {
+		for (const auto &frame : Printer->framesNow()) {
+			frames.write(frame.toHex() + '\n');
+		}
+	}
+}
 
 // Pixels of `area` that differ from its most common colour: the ink of
 // what is painted over a plain ground.
@@ -628,6 +655,8 @@ int main(int argc, char *argv[]) {
 			Chosen.bluetooth = QString::fromLocal8Bit(argv[++i]);
 		} else if (arg == "--serial" && i + 1 < argc) {
 			Chosen.serial = QByteArray(argv[++i]);
+		} else if (arg == "--firmware-version" && i + 1 < argc) {
+			Chosen.firmwareVersion = QByteArray(argv[++i]);
 		} else if (arg == "--error" && i + 1 < argc) {
 			Chosen.error = QByteArray(argv[++i]).toInt();
 		} else if (arg == "--open-printer-list") {
@@ -652,6 +681,9 @@ int main(int argc, char *argv[]) {
 		config.labelId = Chosen.labelId;
 		config.headVariant = Chosen.resolution;
 		config.serialNumber = Chosen.serial;
+		if (!Chosen.firmwareVersion.isEmpty()) {
+			config.firmwareVersion = Chosen.firmwareVersion;
+		}
 		Printer = std::make_shared<Tests::SimPrinter>(config);
 		if (Chosen.error != 0) {
 			Printer->addFault({ Tests::SimFault::Kind::Error, -1, Chosen.error });
@@ -680,5 +712,7 @@ int main(int argc, char *argv[]) {
 	auto count = int(rest.size()) - 1;
 	auto launcher = Platform::Launcher(count, rest.data());
 	base::Integration::Set(&launcher.baseIntegration());
-	return launcher.exec();
+	const auto result = launcher.exec();
+	DumpPrinter();
+	return result;
 }

@@ -87,11 +87,38 @@ SimPrinter::SimPrinter(int model, int headVariant, bool cutCapable)
 }
 
 void SimPrinter::addFault(SimFault fault) {
+	const auto lock = std::lock_guard(_mutex);
 	_faults.push_back(fault);
 }
 
 void SimPrinter::clearFaults() {
+	const auto lock = std::lock_guard(_mutex);
 	_faults.clear();
+}
+
+void SimPrinter::setLoadedLabel(
+		const QByteArray &labelId,
+		int remaining,
+		int total) {
+	const auto lock = std::lock_guard(_mutex);
+	_config.labelId = labelId;
+	_config.remaining = remaining;
+	_config.total = total;
+}
+
+std::vector<QByteArray> SimPrinter::framesNow() const {
+	const auto lock = std::lock_guard(_mutex);
+	return _frames;
+}
+
+QStringList SimPrinter::logNow() const {
+	const auto lock = std::lock_guard(_mutex);
+	return _log;
+}
+
+int SimPrinter::pagesNow() const {
+	const auto lock = std::lock_guard(_mutex);
+	return int(_pages.size());
 }
 
 uchar SimPrinter::setting(int id) const {
@@ -104,6 +131,7 @@ void SimPrinter::setObserver(
 }
 
 QByteArray SimPrinter::exchange(const QByteArray &frame) {
+	const auto lock = std::lock_guard(_mutex);
 	if (_observer) {
 		_observer(frame);
 	}
@@ -306,6 +334,10 @@ QByteArray SimPrinter::handleStandard(const QByteArray &frame) {
 			violation("settings query without FF");
 		}
 		_log.push_back("settings query");
+		if (activeFault(SimFault::Kind::SilentSetting)) {
+			_log.push_back("fault: settings query unanswered");
+			return QByteArray();
+		}
 		return settingsReply();
 	case Command::SettingsSet:
 	case Command::SettingsAction: {
@@ -316,7 +348,15 @@ QByteArray SimPrinter::handleStandard(const QByteArray &frame) {
 		}
 		_log.push_back(QString("settings %1 %2 %3"
 			).arg(Hex(command)).arg(data[4]).arg(data[6]));
-		if (command == Command::SettingsSet
+		if (activeFault(SimFault::Kind::SilentSetting)) {
+			_log.push_back("fault: setting unanswered");
+			return QByteArray();
+		}
+		const auto rejected = (activeFault(SimFault::Kind::RejectSetting)
+			!= nullptr);
+		if (rejected) {
+			_log.push_back("fault: setting refused");
+		} else if (command == Command::SettingsSet
 			&& (data[4] == 1 || data[4] == 2)) {
 			_settings[data[4]] = data[6];
 		}
@@ -324,7 +364,7 @@ QByteArray SimPrinter::handleStandard(const QByteArray &frame) {
 		reply[0] = char(kFrameStart);
 		PutWord(reply, 1, 6);
 		reply[3] = char(command);
-		reply[4] = 1;
+		reply[4] = rejected ? 0 : 1;
 		return Sealed(reply);
 	}
 	case Command::Rfid:
@@ -439,7 +479,8 @@ QByteArray SimPrinter::handlePrefixed(const QByteArray &frame) {
 }
 
 QByteArray SimPrinter::statusReply(uchar command) {
-	auto status = uint32(_config.headVariant & 7) << 16;
+	auto status = (uint32(_config.headVariant & 7) << 16)
+		| _config.statusBits;
 	if (_config.cutCapable) {
 		status |= (uint32(1) << 19);
 	}
@@ -467,6 +508,12 @@ QByteArray SimPrinter::statusReply(uchar command) {
 		reply[4 + i] = char(uchar(status >> (8 * i)));
 	}
 	PutText(reply, 10, 9, _config.name);
+	if (_config.remaining || _config.total) {
+		reply[16] = char(uchar(_config.remaining));
+		reply[17] = char(uchar(_config.remaining >> 8));
+		reply[18] = char(uchar(_config.total));
+		reply[19] = char(uchar(_config.total >> 8));
+	}
 	PutText(reply, 20, 15, _config.labelId);
 	reply[35] = char(uchar(pause << 5));
 	reply[36] = char(uchar(_config.firmwareMajor));
@@ -479,9 +526,13 @@ QByteArray SimPrinter::versionReply(uchar command, bool prefixed) {
 	auto reply = QByteArray(4, '\0');
 	reply[0] = char(kFrameStart);
 	reply[prefixed ? 2 : 3] = char(command);
+	const auto firmware = (_upgrade.flashed
+		&& !_config.flashedFirmwareVersion.isEmpty())
+		? _config.flashedFirmwareVersion
+		: _config.firmwareVersion;
 	for (const auto &text : {
 			_config.hardwareVersion,
-			_config.firmwareVersion,
+			firmware,
 			_config.serialNumber }) {
 		reply.append(text);
 		reply.append('\0');

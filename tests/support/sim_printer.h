@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct SimPrinterConfig {
 	int firmwareMinor = 0;
 	QByteArray hardwareVersion = "H1.0";
 	QByteArray firmwareVersion = "F1.0";
+	// What the version reply says once an image was flashed; empty keeps
+	// the version above.
+	QByteArray flashedFirmwareVersion;
 	QByteArray serialNumber = "SIM0001";
 	// Bits of byte 12 of the first poll reply (model 6).
 	uchar pollFlags = 0;
@@ -42,6 +46,13 @@ struct SimPrinterConfig {
 	uchar setting2 = 20;
 	// Entries a settings reply carries: 0 to 2.
 	int settingsEntries = 2;
+	// Status word bits besides the variant, cutter, RFID and faults (bit
+	// 15: the power indicator), and the loaded label's remaining and
+	// total counts, in reply bytes 16 to 19 (a model name of at most five
+	// bytes leaves them free).
+	uint32 statusBits = 0;
+	int remaining = 0;
+	int total = 0;
 };
 
 // Something the printer does wrong, once its trigger has been reached.
@@ -67,6 +78,9 @@ struct SimFault {
 		Oversize,      // the reply announces 200 bytes and has them
 		RejectUpgradeInfo, // the firmware information is refused
 		RejectUpgradeEnd,  // the end of the firmware data is refused
+		RejectSetting,     // a setting frame is answered with result 0
+		SilentSetting,     // a settings query or setting frame is taken,
+		                   // nothing comes back
 	};
 	Kind kind = Kind::NoReply;
 	// Replies it applies to once triggered; -1 for ever.
@@ -113,8 +127,16 @@ public:
 		return _raster;
 	}
 
+	// These three may be called while the host talks to the printer.
 	void addFault(SimFault fault);
 	void clearFaults();
+	// The loaded label the status replies report from now on.
+	void setLoadedLabel(const QByteArray &labelId, int remaining, int total);
+	// Copies of frames() and log() taken between two exchanges, for
+	// readers while the host talks to the printer.
+	[[nodiscard]] std::vector<QByteArray> framesNow() const;
+	[[nodiscard]] QStringList logNow() const;
+	[[nodiscard]] int pagesNow() const;
 
 	// Called with every frame before it is answered, on the thread that
 	// sent it, while the bus holds the device: it must not touch the bus.
@@ -235,6 +257,8 @@ private:
 
 	void violation(const QString &text);
 
+	// Held through every exchange and by the calls from other threads.
+	mutable std::recursive_mutex _mutex;
 	SimPrinterConfig _config;
 	std::function<void(const QByteArray &frame)> _observer;
 	Ui::Platform::FrameFamily _family = Ui::Platform::FrameFamily::Standard;

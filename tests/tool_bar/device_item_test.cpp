@@ -336,7 +336,7 @@ TEST_F(DeviceParts, SettingsOpensTheDetailsOverTheList) {
 	EXPECT_TRUE(Dialog::DeviceDetails::isView);
 	EXPECT_FALSE(list->isVisible());
 
-	dialog->close();
+	QTest::mouseClick(dialog->panel()->closeButton(), Qt::LeftButton);
 	ASSERT_TRUE(_rig->waitFor([&] {
 		return window.findChildren<Dialog::DeviceDetails*>().isEmpty();
 	}));

@@ -9,6 +9,7 @@
 #include "Data/data_machine_type.h"
 #include "Data/data_manager.h"
 #include "Dialog/device_details.h"
+#include "Dialog/device_details_panel.h"
 #include "Printer/bluetooth_client.h"
 #include "Printer/do_printing.h"
 #include "Printer/printer_error_handler.h"
@@ -25,6 +26,7 @@
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/combination_button.h"
 
 #include "device_rig.h"
