@@ -24,6 +24,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -130,6 +131,15 @@ SaveTemplate::~SaveTemplate() {
 	DEBUG_LOG(("SaveTemplate::~SaveTemplate ....."));
 	if (!_closing) {
 		SetNotifyListRefresh(false);
+		// Closed unanswered (Escape, or after a failed save): the waiting
+		// tab or exit learns it ended, and finds the label unsaved. Told
+		// once the layers have settled.
+		if (_tabIndex >= 0) {
+			const auto index = _tabIndex;
+			QTimer::singleShot(0, QCoreApplication::instance(), [=] {
+				Global::notifySaveTemplateDialogClosed(index);
+			});
+		}
 	}
 }
 

@@ -3,9 +3,9 @@
 #include "ui/widgets/rp_widget.h"
 #include "styles/style_widgets.h"
 
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
-class QLabel;
 
 namespace Ui {
 
