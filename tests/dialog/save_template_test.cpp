@@ -843,4 +843,85 @@ TEST_F(SaveDialogTest, CtrlSOnANewTabSavesLocallyEndToEnd) {
 		"templateRecord", Database::Sql::Expr(), { { "id" } }).size(), 2u);
 }
 
+// The cloud road: the dialog hands over to the cloud save, whose loading
+// layer replaces it; the server's id reaches the row and the template, and
+// a second save updates it without the dialog.
+TEST_F(SaveDialogTest, CloudOkSavesThroughTheServerEndToEnd) {
+	auto storage = FakeStorageService(_server);
+	ASSERT_NE(UseStorageClient(), nullptr);
+	signIn();
+	setCloudList(Rows(3), 3);
+	_server.route("/savedTemplate/add", FakeResponse::Reply(
+		Json::object{ { "templateId", 5 } }));
+	_server.route("/savedTemplate/update", FakeResponse::Reply(
+		Json::object{ { "templateId", 5 } }));
+	auto results = std::vector<std::tuple<int, int, int, int>>();
+	Data::Login::getInstance()->saveEvents(
+	) | rpl::with_next([&](std::tuple<int, int, int, int> event) {
+		results.push_back(event);
+	}, _lifetime);
+	Global::notifyCreateLabelChanged(StockLabel(QSizeF(40., 30.), 2));
+	const auto view = _tabs->currentView();
+	ASSERT_NE(view, nullptr);
+	view->labelScene()->addShape(QPointF(5, 5));
+	view->setSaved(false);
+	const auto from = _server.recorded().size();
+	Log().clear();
+
+	const auto dialog = ask(view, -1, false);
+	ASSERT_NE(dialog, nullptr);
+	ASSERT_TRUE(AnswerSaveDialog(2, "Cloud bin"));
+	EXPECT_EQ(TopSaveDialog(), nullptr);
+	ASSERT_TRUE(SpinUntil([&] { return !results.empty(); }));
+	const auto rows = recents();
+	ASSERT_EQ(rows.size(), 1u);
+	EXPECT_EQ(results.front(),
+		std::make_tuple(10, 0, int(rows[0].id), 5));
+	EXPECT_TRUE(SpinUntil([&] { return recents()[0].templateId == 5u; }));
+	EXPECT_EQ(recents()[0].userId, 42);
+	EXPECT_TRUE(recents()[0].isCloud);
+	const auto &labelTemplate = *view->labelScene()->_labelTemplate;
+	EXPECT_EQ(labelTemplate.templateId, 5);
+	EXPECT_EQ(labelTemplate.storageKind, 2);
+	EXPECT_TRUE(view->alreadySaved());
+	EXPECT_EQ(savedEvents(), std::vector<std::string>{ kCloudEvent });
+
+	// Every call to the maker's server carries the token; it is logged
+	// nowhere.
+	auto paths = std::vector<QString>();
+	for (auto i = from; i < _server.recorded().size(); ++i) {
+		const auto &request = _server.recorded()[i];
+		paths.push_back(request.path);
+		if (request.path.startsWith("/api/")
+			&& !request.path.endsWith(FakeStorageService::kGetSts)) {
+			EXPECT_EQ(request.header("Authorization"), kToken)
+				<< request.path.toStdString();
+		}
+	}
+	const auto add = std::find(paths.begin(), paths.end(), "/api/savedTemplate/add");
+	ASSERT_NE(add, paths.end());
+	const auto preview = std::find_if(paths.begin(), add, [](const QString &path) {
+		return path.contains("/business/app/template/");
+	});
+	EXPECT_NE(preview, add);
+	const auto body = _server.last("/savedTemplate/add")->json();
+	EXPECT_EQ(body["templateName"].string_value(), "Cloud bin");
+	EXPECT_EQ(body.object_items().count("templateId"), 0u);
+	for (const auto &line : Log().mainLines() + Log().debugLines()) {
+		EXPECT_FALSE(line.contains(kToken)) << line.toStdString();
+	}
+
+	// Saved again: an update of template 5, no new row, no dialog.
+	view->labelScene()->addShape(QPointF(9, 9));
+	view->setSaved(false);
+	EXPECT_TRUE(view->save(false, -1, false));
+	EXPECT_EQ(TopSaveDialog(), nullptr);
+	ASSERT_TRUE(SpinUntil([&] {
+		return _server.hits("/savedTemplate/update") == 1;
+	}));
+	EXPECT_EQ(_server.last("/savedTemplate/update")->json()["templateId"].int_value(), 5);
+	EXPECT_EQ(_server.hits("/savedTemplate/add"), 1);
+	EXPECT_EQ(recents().size(), 1u);
+}
+
 } // namespace save_template_test
