@@ -1,14 +1,8 @@
 #include "support/save_dialog.h"
 
-#include "Dialog/dialog_layer_widget.h"
-#include "Dialog/layer_stack_widget.h"
-#include "Dialog/save_template.h"
 #include "Dialog/save_template_views.h"
-#include "MainWindow/main_window.h"
-#include "core/application.h"
 #include "support/press_button.h"
 #include "ui/widgets/custom_line_edit.h"
-#include "window/window_controller.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
@@ -16,18 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace Tests {
-
-Dialog::SaveTemplate *TopSaveDialog() {
-	const auto app = Core::Application::Instance;
-	const auto controller = app ? app->windowController() : nullptr;
-	const auto stack = controller ? controller->widget()->layerStack() : nullptr;
-	const auto layer = stack
-		? dynamic_cast<Dialog::DialogLayerWidget*>(stack->topLayer())
-		: nullptr;
-	return layer
-		? dynamic_cast<Dialog::SaveTemplate*>(layer->content())
-		: nullptr;
-}
 
 bool AnswerSaveDialog(int place, const QString &name) {
 	const auto dialog = QPointer<Dialog::SaveTemplate>(TopSaveDialog());
