@@ -7,6 +7,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QPalette>
 
+#include <atomic>
 #include <memory>
 
 class QHBoxLayout;
@@ -100,7 +101,8 @@ private:
 	object_ptr<QHBoxLayout> _buttonRow;
 	object_ptr<Ui::PushButton> _ok;
 	object_ptr<Ui::PushButton> _cancel;
-	bool _closing = false;
+	// Read by the list refresh on the thread that stored the list.
+	std::atomic<bool> _closing = false;
 	bool _loginPending = false;
 	QFont _font;
 	QPalette _palette;

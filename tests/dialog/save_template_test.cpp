@@ -901,14 +901,15 @@ TEST_F(SaveDialogTest, CloudOkSavesThroughTheServerEndToEnd) {
 	EXPECT_TRUE(view->alreadySaved());
 	EXPECT_EQ(savedEvents(), std::vector<std::string>{ kCloudEvent });
 
-	// Every call to the maker's server carries the token; it is logged
+	// Every call of the save to the maker's server carries the token (the
+	// program's own catalogue lookups at start need none); it is logged
 	// nowhere.
 	auto paths = std::vector<QString>();
 	for (auto i = from; i < _server.recorded().size(); ++i) {
 		const auto &request = _server.recorded()[i];
 		paths.push_back(request.path);
-		if (request.path.startsWith("/api/")
-			&& !request.path.endsWith(FakeStorageService::kGetSts)) {
+		if (request.path.startsWith("/api/savedTemplate/")
+			|| request.path.startsWith("/api/userExcelFile/")) {
 			EXPECT_EQ(request.header("Authorization"), kToken)
 				<< request.path.toStdString();
 		}
