@@ -646,6 +646,25 @@ TEST_F(ManageCloudTest, DeletesTheSelectedOneRequestEachAndRebuilds) {
 	EXPECT_EQ(ManageCloudTemplate::DeleteBody(7), QByteArray("{\"idList\": [7]}"));
 }
 
+TEST_F(ManageCloudTest, OddListRepliesStillGiveCards) {
+	auto rows = Rows(100);
+	auto textId = CloudRow(0, "text id", "").object_items();
+	textId["templateId"] = "7";
+	rows.push_back(textId);
+	rows.push_back(Json::object{});
+	rows.push_back(Json::object{ { "templateName", 5 }, { "labelList", "none" } });
+	setCloudList(rows, int(rows.size()));
+	const auto manager = showManager();
+	ASSERT_NE(manager, nullptr);
+	const auto cards = manager->items();
+	EXPECT_EQ(cards.size(), rows.size());
+	QTest::mouseClick(manager->selectAllBox(), Qt::LeftButton);
+	EXPECT_EQ(countText(manager), QString("%1 items selected").arg(rows.size()));
+	for (const auto card : cards) {
+		EXPECT_TRUE(card->checkBox()->isChecked());
+	}
+}
+
 TEST_F(ManageCloudTest, CardTextsAndLines) {
 	using Record = Data::Login::TemplateRecord;
 	struct Case {
