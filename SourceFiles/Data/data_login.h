@@ -40,6 +40,8 @@ public:
 	static constexpr auto kSessionEnded = 7;
 	static constexpr auto kLoggedOut = 8;
 	static constexpr auto kRecordUpdated = 101;
+	// Fired by the login dialog when it closes, signed in or not.
+	static constexpr auto kLoginDialogClosed = 102;
 
 	// codeEvents values.
 	static constexpr auto kCodeSent = 1;

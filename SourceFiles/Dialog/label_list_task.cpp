@@ -806,6 +806,15 @@ void LabelListTask::downFileTask() {
 	downloadRunning.exchange(false);
 }
 
+QString LabelListTask::previewCachePath(int kind, const QString &url) {
+	if (kind == kLabelPreview) {
+		return Global::labelPreviewCanonicalPath(url);
+	}
+	const auto folder = PreviewFolder(kind);
+	const auto name = base::FileNameFromUrl(url);
+	return (folder.isEmpty() || name.isEmpty()) ? QString() : (folder + name);
+}
+
 void LabelListTask::downloadPreview(const Preview &request) {
 	const auto &[kind, id, url] = request;
 	const auto folder = PreviewFolder(kind);
@@ -813,11 +822,7 @@ void LabelListTask::downloadPreview(const Preview &request) {
 		return;
 	}
 	const auto name = base::FileNameFromUrl(url);
-	const auto path = (kind == kLabelPreview)
-		? Global::labelPreviewCanonicalPath(url)
-		: name.isEmpty()
-		? QString()
-		: (folder + name);
+	const auto path = previewCachePath(kind, url);
 	const auto fail = [&, kind = kind, id = id] {
 		if (!Global::isQuitingApp() && id >= 0) {
 			downloadEvents.fire({ kind, id, -1, name });

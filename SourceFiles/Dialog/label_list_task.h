@@ -180,6 +180,9 @@ public:
 	// start() runs downFileTask() on a worker unless one runs.
 	void add(Preview request);
 	void start();
+	// The file a preview of `kind` from `url` is kept in; empty when the
+	// address names no file of the kind's folder. Any thread.
+	[[nodiscard]] static QString previewCachePath(int kind, const QString &url);
 	void clearTask();
 	void downFileTask();
 	// Whether a preview worker runs or previews wait, the queue read

@@ -1,5 +1,6 @@
 #include "Dialog/login.h"
 
+#include "Data/data_login.h"
 #include "Dialog/delegate.h"
 #include "lang/lang_keys.h"
 
@@ -12,7 +13,11 @@ Login::Login(QWidget *parent)
 : Content(parent)
 , _title(new QLabel(tr::lng_homepae_login_login(tr::now), this))
 , _close(new QPushButton(tr::lng_cancel(tr::now), this)) {
-	connect(_close, &QPushButton::clicked, this, [] { hideDialog(); });
+	connect(_close, &QPushButton::clicked, this, [] {
+		hideDialog();
+		Data::Login::getInstance()->fireLoginEvent(
+			Data::Login::kLoginDialogClosed);
+	});
 }
 
 void Login::resizeEvent(QResizeEvent */*e*/) {

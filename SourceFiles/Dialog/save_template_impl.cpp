@@ -1,5 +1,7 @@
 #include "Dialog/save_template_impl.h"
 
+#include "Net/event_tracking.h"
+
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
 #include "Data/data_login.h"
@@ -16,6 +18,7 @@
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
+#include "Net/event_tracking.h"
 #include "Storage/alibaba_oss.h"
 #include "Storage/storage.h"
 #include "base/debug_log.h"
@@ -276,6 +279,16 @@ Graphics::View *SaveTemplateImpl::view() const {
 		? Graphics::View::ofTemplate(_template.get())
 		: nullptr;
 	return shown ? shown : CurrentView();
+}
+
+void SaveTemplateImpl::RecordSaveEvent(bool local) {
+	Network::EventTracking::instance().addEvent(
+		Network::EventTrackingKey::EVENT_TEMPLATE_SAVE,
+		QString::fromUtf8("保存方式：%1").arg(local
+			? QString::fromUtf8("本地模板")
+			: QString::fromUtf8("云模板")),
+		QString(),
+		QString());
 }
 
 QImage SaveTemplateImpl::getPreviewImage() {

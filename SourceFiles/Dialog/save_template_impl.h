@@ -65,9 +65,13 @@ public:
 	// yet; `fileUrl` and `fileId` then hold its address and id.
 	static bool uploadExcel(QString &fileUrl, QString stem, int &fileId);
 
-private:
+	// The usage event of one save: "template_save", by its place.
+	static void RecordSaveEvent(bool local);
+
 	// The view the saved template is shown in, else the current tab's.
 	[[nodiscard]] Graphics::View *view() const;
+
+private:
 
 	QString _name;
 	std::shared_ptr<Graphics::Template> _template;

@@ -339,7 +339,7 @@ void MainWidget::saveBeforeExit(Graphics::View *view) {
 	_exitSaveView = view;
 	_exitSaveWaiting = true;
 	const auto saved = view->save(false, kExitSaveToken, true);
-	if (_exitSaveWaiting && !saved) {
+	if (_exitSaveWaiting && !saved && !view->opensSaveDialog(false)) {
 		// Nothing was saved and no dialog is left to report.
 		exitSaveEnded();
 	}
@@ -581,7 +581,8 @@ void MainWidget::Impl::saveAndClose(
 	_chainView = view;
 	_chainToken = index;
 	_chainClosed = std::move(closed);
-	if (!view->save(false, index, false)) {
+	// A save dialog reports through the save-ended stream when it closes.
+	if (!view->save(false, index, false) && !view->opensSaveDialog(false)) {
 		_chainView = nullptr;
 		_chainToken = -1;
 		_chainClosed = nullptr;

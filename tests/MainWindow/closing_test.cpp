@@ -3,6 +3,7 @@
 #include "Data/data_login.h"
 #include "Database/global.h"
 #include "Database/process_hooks.h"
+#include "Dialog/content.h"
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/layer_stack_widget.h"
@@ -26,6 +27,7 @@
 #include "support/label_document.h"
 #include "support/press_button.h"
 #include "support/qt_messages.h"
+#include "support/save_dialog.h"
 #include "support/scoped_env.h"
 #include "support/scoped_waits.h"
 #include "support/shared_database.h"
@@ -380,6 +382,12 @@ TEST_F(ClosingTest, ExitSaveGoesOnOnlyOnceSaved) {
 	_main->unitOfLengthInch();
 	Tests::PressButton(*box(), "OK");
 	answer(prompt("A"), "Save");
+	ASSERT_TRUE(Tests::AnswerSaveDialog(1));
+	// The failed save keeps its dialog, which the user closes.
+	ASSERT_NE(Tests::TopSaveDialog(), nullptr);
+	Dialog::hideDialog();
+	// Closed unanswered, it tells the waiting tab once the layers settle.
+	QTest::qWait(20);
 	EXPECT_EQ(_tabs->currentView(), a);
 	EXPECT_FALSE(_main->isHomePageShown());
 	EXPECT_EQ(topLayer(), nullptr);
@@ -399,6 +407,7 @@ TEST_F(ClosingTest, ExitSaveGoesOnOnlyOnceSaved) {
 	_main->unitOfLengthInch();
 	Tests::PressButton(*box(), "OK");
 	answer(prompt("A"), "Save");
+	ASSERT_TRUE(Tests::AnswerSaveDialog(1));
 	EXPECT_TRUE(a->alreadySaved());
 	// Kept as a local template: one document in the user's folder.
 	EXPECT_EQ(QDir(_dir.path() + "/User").entryList(
@@ -449,16 +458,23 @@ TEST_F(ClosingTest, ClosingTheCurrentTab) {
 	EXPECT_EQ(_tabs->count(), 1);
 	EXPECT_EQ(topLayer(), nullptr);
 
-	// A save that fails keeps the tab.
+	// A save that fails keeps the tab, and the save dialog stays.
 	a->labelScene()->_labelTemplate->linkedFilePath = "/proc/tavrio/a.tavrio";
 	impl->closeCurrentTab();
 	answer(prompt("A"), "Save");
+	ASSERT_TRUE(Tests::AnswerSaveDialog(1));
+	EXPECT_NE(Tests::TopSaveDialog(), nullptr);
 	EXPECT_EQ(_tabs->count(), 1);
 	EXPECT_FALSE(a->alreadySaved());
+	Dialog::hideDialog();
+	// Closed unanswered, it tells the waiting tab once the layers settle.
+	QTest::qWait(20);
 
 	a->labelScene()->_labelTemplate->linkedFilePath = QString();
 	impl->closeCurrentTab();
 	answer(prompt("A"), "Save");
+	EXPECT_EQ(_tabs->count(), 1);
+	ASSERT_TRUE(Tests::AnswerSaveDialog(1));
 	EXPECT_EQ(_tabs->count(), 0);
 	EXPECT_TRUE(_main->isHomePageShown());
 
@@ -763,9 +779,6 @@ TEST_F(ClosingDeathTest, StoppedQuitLeavesTheProgramRunning) {
 		if (!a) {
 			return 10;
 		}
-		// A's save cannot be written: its dialog closes without saving.
-		a->labelScene()->_labelTemplate->linkedFilePath =
-			"/proc/tavrio/a.tavrio";
 		a->crashRecord(true);
 		Graphics::finishCrashRecordWrites();
 		const auto copy = Graphics::crashRecordFilePath(a->crashRecordName());
@@ -797,6 +810,14 @@ TEST_F(ClosingDeathTest, StoppedQuitLeavesTheProgramRunning) {
 
 		_main->requestQuitApp();
 		answer(prompt("A"), "Save");
+		// The save dialog closed unanswered (Escape: a press would bring
+		// the usage policy of this consent over it) stops the quit.
+		if (!Tests::TopSaveDialog()) {
+			return 12;
+		}
+		Dialog::hideDialog();
+	// Closed unanswered, it tells the waiting tab once the layers settle.
+	QTest::qWait(20);
 		QTest::qWait(50);
 		report.push_back(state());
 

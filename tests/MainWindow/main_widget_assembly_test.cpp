@@ -41,6 +41,7 @@
 #include "ui/widgets/toast.h"
 #include "window/window_controller.h"
 #include "support/editor_window.h"
+#include "support/save_dialog.h"
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
 
@@ -864,9 +865,11 @@ TEST_F(MainWidgetAssembly, SaveRefreshesTheMenuBarOnlyWhenItSaved) {
 	EXPECT_EQ(menu->currentView(), nullptr);
 	EXPECT_EQ(topLayer(), layer);
 
-	// Save As takes it, never saved as it is.
+	// Save As of a label never stored asks through the save dialog, which
+	// has saved nothing yet: the menu bar is not told either.
 	_main->saveAs();
-	EXPECT_EQ(menu->currentView(), view);
+	EXPECT_NE(Tests::TopSaveDialog(), nullptr);
+	EXPECT_EQ(menu->currentView(), nullptr);
 }
 
 TEST_F(MainWidgetAssembly, ClipboardChangesTellTheMenuBarTheCurrentView) {

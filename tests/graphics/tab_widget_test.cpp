@@ -4,6 +4,7 @@
 #include "Database/sql_layer.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/layer_widget.h"
+#include "Dialog/content.h"
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/loading.h"
 #include "Dialog/open_template.h"
@@ -32,6 +33,7 @@
 #include "support/fake_http_server.h"
 #include "support/label_stock.h"
 #include "support/press_button.h"
+#include "support/save_dialog.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
@@ -692,13 +694,22 @@ TEST_F(TabWidgetTest, PromptSaveClosesItsLabelOnlyWhenSaved) {
 		view->setSaved(false);
 	}
 
-	// A save that fails keeps the tab, and the label unsaved.
+	// A save that fails keeps the tab, the label unsaved and the save
+	// dialog open.
 	c->labelScene()->_labelTemplate->linkedFilePath = "/proc/tavrio/c.tavrio";
 	clickClose(2);
 	ASSERT_NE(box(), nullptr);
 	press(box(), "Save");
+	ASSERT_TRUE(Tests::AnswerSaveDialog(1));
+	EXPECT_NE(Tests::TopSaveDialog(), nullptr);
+	EXPECT_EQ(Ui::Toast::Current() ? Ui::Toast::Current()->text() : QString(),
+		"Save Failed");
 	EXPECT_EQ(_tabs->count(), 3);
 	EXPECT_FALSE(c->alreadySaved());
+	Dialog::hideDialog();
+	// Closed unanswered, it tells the waiting tab once the layers settle.
+	QTest::qWait(20);
+	ASSERT_EQ(topLayer(), nullptr);
 
 	clickClose(1);
 	ASSERT_NE(box(), nullptr);
@@ -706,6 +717,9 @@ TEST_F(TabWidgetTest, PromptSaveClosesItsLabelOnlyWhenSaved) {
 	const auto document = b->contentsJson(nullptr, QString(), false, 0).dump();
 	_tabs->removeTab(0);
 	press(box(), "Save");
+	// The tab goes only once the dialog saved it.
+	EXPECT_EQ(_tabs->count(), 2);
+	ASSERT_TRUE(Tests::AnswerSaveDialog(1));
 	ASSERT_EQ(_tabs->count(), 1);
 	EXPECT_EQ(_tabs->viewAt(0), c);
 	EXPECT_EQ(
@@ -879,6 +893,7 @@ TEST_F(TabWidgetTest, MenuBarSaveReachesTheMainWidget) {
 
 	const auto document = view->contentsJson(nullptr, QString(), false, 0).dump();
 	save->trigger();
+	ASSERT_TRUE(Tests::AnswerSaveDialog(1));
 	EXPECT_EQ(
 		Storage::Storage::Impl::readEncryptedFile(path).toStdString(),
 		document);

@@ -5,6 +5,7 @@
 #include "Database/global.h"
 #include "Database/sql_layer.h"
 #include "Dialog/save_template.h"
+#include "Dialog/save_template_views.h"
 #include "Graphics/items/item_shape.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Scene/scene.h"
@@ -17,6 +18,7 @@
 #include "support/editor_context_for_tests.h"
 #include "support/fake_http_server.h"
 #include "support/label_stock.h"
+#include "support/save_dialog.h"
 #include "support/scoped_waits.h"
 #include "support/shared_database.h"
 #include "support/storage_client.h"
@@ -25,6 +27,7 @@
 #include "support/test_files.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
+#include "ui/widgets/buttons.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -228,13 +231,17 @@ TEST_F(ViewSavingTest, NeverStoredTemplateGoesToTheUserFolder) {
 	const QString names[] = { "Shelf", "../up", "a/b\\c:d", "..", "", "Shelf" };
 	const auto stem = QRegularExpression("^[0-9a-f]{32}$");
 	auto stems = std::set<QString>();
+	application.run();
 	for (const auto &name : names) {
 		auto label = Label(name, 1);
 		label.addElements(2);
 		label.view->setSaved(false);
 		tokens.clear();
-		ASSERT_TRUE(label.view->save(false, 7, false))
-			<< name.toStdString();
+		// The dialog saves on its OK, under the name it was given.
+		EXPECT_FALSE(label.view->save(false, 7, false));
+		EXPECT_TRUE(tokens.empty());
+		ASSERT_TRUE(Tests::AnswerSaveDialog(1)) << name.toStdString();
+		EXPECT_EQ(Tests::TopSaveDialog(), nullptr);
 		const auto saved = QFileInfo(
 			label.labelTemplate->_impl->localDocumentPath);
 		EXPECT_EQ(
@@ -282,11 +289,19 @@ TEST_F(ViewSavingTest, CloudTemplateAsksWhenSignedOutAndFailsSignedIn) {
 		(std::vector<std::pair<std::string, int>>{
 			{ QString::fromUtf8("保存方式：云模板").toStdString(), 1 } }));
 
-	// Signed out: the dialog saves it on this computer.
+	// Signed out: the dialog offers the cloud, refuses it and saves on
+	// this computer.
 	Data::Login::getInstance()->setToken(QString());
 	label.view->setSaved(false);
 	tokens.clear();
-	EXPECT_TRUE(label.view->save(false, 2, false));
+	application.run();
+	EXPECT_FALSE(label.view->save(false, 2, false));
+	const auto dialog = Tests::TopSaveDialog();
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_TRUE(dialog->cloudView()->chosen());
+	EXPECT_FALSE(dialog->okButton()->isEnabled());
+	EXPECT_TRUE(tokens.empty());
+	ASSERT_TRUE(Tests::AnswerSaveDialog(1));
 	EXPECT_TRUE(label.view->alreadySaved());
 	EXPECT_EQ(tokens, std::vector<int>{ 2 });
 	const auto files = QDir(folder.path() + "/User").entryList(

@@ -152,10 +152,15 @@ public:
 	[[nodiscard]] double centerMarkTolerance() const;
 
 	// Inserting elements and the tool-bar dispatch.
-	// Saves the label directly or through the save dialog; `token` (0 or
-	// more) is fired on the save-ended stream after a direct save. False
-	// when there was nothing to save or the save failed.
+	// Saves the label directly or opens the save dialog; `token` (0 or
+	// more) is fired on the save-ended stream after a direct save, and by
+	// the dialog once it saved locally or was cancelled. False when there
+	// was nothing to save, the save failed or the dialog was opened (it
+	// has saved nothing yet).
 	bool save(bool saveAs, int token, bool flag);
+	// Whether save() would ask through the save dialog: a label never
+	// stored, or a cloud one while nobody is signed in.
+	[[nodiscard]] bool opensSaveDialog(bool saveAs) const;
 	// Fired after a zoom change and when an element's stacking changed.
 	[[nodiscard]] rpl::producer<> refreshRequests() const;
 	void requestRefresh();

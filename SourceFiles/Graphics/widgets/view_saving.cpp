@@ -15,7 +15,6 @@
 #include "Workspace/canvas_factory.h"
 #include "ui/abstract_button.h"
 #include "window/window_controller.h"
-#include "Net/event_tracking.h"
 #include "base/debug_log.h"
 #include "core/application.h"
 #include "core/settings.h"
@@ -142,6 +141,16 @@ void View::updateSaveButton() {
 	}
 }
 
+bool View::opensSaveDialog(bool saveAs) const {
+	if (!saveAs && _scene->itemList(false).isEmpty()) {
+		return false;
+	}
+	const auto &labelTemplate = *_scene->_labelTemplate;
+	return (labelTemplate.templateId <= 0)
+		|| (StorageKind(labelTemplate.storageKind) == StorageKind::Cloud
+			&& Data::Login::getInstance()->token().isEmpty());
+}
+
 bool View::save(bool saveAs, int token, bool flag) {
 	auto font = QFont();
 	font.setFamily("PingFang SC");
@@ -149,22 +158,18 @@ bool View::save(bool saveAs, int token, bool flag) {
 		return false;
 	}
 	const auto &labelTemplate = _scene->_labelTemplate;
-	const auto signedOut = [] {
-		return Data::Login::getInstance()->token().isEmpty();
-	};
-	const auto ask = (labelTemplate->templateId <= 0)
-		|| (StorageKind(labelTemplate->storageKind) == StorageKind::Cloud
-			&& signedOut());
-	if (ask) {
-		auto dialog = Dialog::SaveTemplate(
-			font,
-			labelTemplate,
-			saveAs,
-			window(),
-			false,
-			token,
-			flag);
-		return dialog.saved();
+	if (opensSaveDialog(saveAs)) {
+		// The dialog saves on OK, marks this view by the result and fires
+		// the token itself.
+		Dialog::show(
+			object_ptr<Dialog::SaveTemplate>(
+				font,
+				labelTemplate,
+				window(),
+				token,
+				flag),
+			Dialog::LayerOption::ReplaceAll);
+		return false;
 	}
 	auto impl = Dialog::SaveTemplateImpl(
 		TemplateName(*labelTemplate),
@@ -176,13 +181,7 @@ bool View::save(bool saveAs, int token, bool flag) {
 	const auto done = local
 		? impl.saveTemplateToLocal(false)
 		: impl.saveTemplateToCloud(false, flag, nullptr);
-	Network::EventTracking::instance().addEvent(
-		Network::EventTrackingKey::EVENT_TEMPLATE_SAVE,
-		QString::fromUtf8("保存方式：%1").arg(local
-			? QString::fromUtf8("本地模板")
-			: QString::fromUtf8("云模板")),
-		QString(),
-		QString());
+	Dialog::SaveTemplateImpl::RecordSaveEvent(local);
 	if (!done) {
 		LOG(("Save Error: the template '%1' was not saved."
 			).arg(TemplateName(*labelTemplate)));

@@ -9,6 +9,7 @@
 //   restore  answers the restore offer, prints each restored tab, saves
 //            the current one with the menu's Save and quits.
 #include "Dialog/layer_stack_widget.h"
+#include "Dialog/save_template_views.h"
 #include "Dialog/layer_widget.h"
 #include "Dialog/tip_box.h"
 #include "Graphics/widgets/Scene/scene.h"
@@ -22,6 +23,7 @@
 #include "base/integration.h"
 #include "core/application.h"
 #include "platform/platform_launcher.h"
+#include "support/save_dialog.h"
 #include "ui/widgets/buttons.h"
 #include "window/window_controller.h"
 
@@ -131,7 +133,16 @@ void Restore() {
 					).arg(labelTemplate._pageDirect
 					).arg(view->isSaved() ? 1 : 0));
 			}
+			// A restored label was never stored: the save dialog asks,
+			// and is answered with this computer.
 			main->save();
+			if (const auto dialog = Tests::TopSaveDialog()) {
+				const auto local = dialog->localView();
+				QTest::mouseClick(local, Qt::LeftButton, {}, QPoint(
+					local->width() / 2,
+					local->height() - 12));
+				QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+			}
 			Report(QString("saved=%1").arg(CurrentView()->isSaved() ? 1 : 0));
 			QCoreApplication::quit();
 		});
