@@ -74,7 +74,6 @@ void SelectAllOfABusyLabel(benchmark::State &state) {
 		state.ResumeTiming();
 	}
 	state.counters["elements"] = double(all.size());
-	state.counters["x_enabled"] = bar->field(0)->isEnabled() ? 1. : 0.;
 }
 
 } // namespace
