@@ -1,7 +1,9 @@
 #include "TabBar/tab_bar_widget.h"
 
 #include "styles/style_TabBar.h"
+#include "support/style_guard.h"
 #include "support/test_artifacts.h"
+#include "rpl/with_next.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -61,6 +63,7 @@ struct Bar {
 		return result;
 	}
 
+	Tests::StyleGuard guard;
 	TabBarWidget bar = TabBarWidget(nullptr);
 	std::vector<int> closes;
 	std::vector<int> renames;
