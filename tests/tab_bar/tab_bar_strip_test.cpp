@@ -139,6 +139,13 @@ TEST_F(TabStripTest, HomeAndTabsSwitchThePages) {
 	EXPECT_FALSE(_strip->rightPanel()->menuButton()->isVisibleTo(_strip));
 	EXPECT_TRUE(_strip->rightPanel()->newLabelButton()->isVisibleTo(_strip));
 	EXPECT_FALSE(TabBar::TabBar::isInited);
+	// No tab to rename.
+	_strip->setTabText(-1, "Nothing");
+	EXPECT_EQ(_strip->tabBar()->count(), 0);
+	auto requests = std::vector<std::pair<bool, bool>>();
+	_strip->homeRequests() | rpl::with_next([&](std::pair<bool, bool> r) {
+		requests.push_back(r);
+	}, _lifetime);
 
 	openThree();
 	EXPECT_TRUE(TabBar::TabBar::isInited);
@@ -156,6 +163,8 @@ TEST_F(TabStripTest, HomeAndTabsSwitchThePages) {
 	QTest::mouseClick(home, Qt::LeftButton);
 	EXPECT_TRUE(_main->isHomePageShown());
 	EXPECT_EQ(_indices, (std::vector<int>{ -1 }));
+	ASSERT_FALSE(requests.empty());
+	EXPECT_EQ(requests.back(), std::make_pair(true, true));
 	EXPECT_EQ(home->bgColor()->color, st.homeButton.bgOver->color);
 	EXPECT_FALSE(TabBarWidgetStyle::isHomePageView);
 	EXPECT_TRUE(Tests::SpinUntil([] {
@@ -316,12 +325,15 @@ TEST_F(TabStripTest, ThePanelAsksForNewLabels) {
 	QTest::mouseClick(panel->newLabelButton(), Qt::LeftButton);
 	EXPECT_EQ(labels, 1);
 
-	// Gone before its timer runs: nothing runs.
+	// Gone before their timers run: nothing runs.
 	{
 		auto lonely = TabBar::RightPanel(nullptr);
 		QTest::mouseClick(lonely.newLabelButton(), Qt::LeftButton);
+		auto strip = TabBar::TabBar(nullptr);
+		strip.homeClicks(true, false);
 	}
-	QTest::qWait(5);
+	QTest::qWait(30);
+	EXPECT_FALSE(TabBarWidgetStyle::isHomePageView);
 }
 
 TEST_F(TabStripWithRecentTest, TheMenuButtonFollowsTheRecentList) {

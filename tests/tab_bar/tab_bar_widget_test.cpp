@@ -99,7 +99,11 @@ TEST(TabBarWidget, ButtonsSitWhereTheStyleSays) {
 
 	// A tab no more than px(60) wide has no caption, only its close
 	// button; one pixel more shows the caption.
-	const auto draw = [&](int width, bool selected, QString text = "Label") {
+	const auto draw = [&](
+			int width,
+			bool selected,
+			QString text = "Label",
+			bool hovered = false) {
 		auto image = QImage(width + 2, tab.height(), QImage::Format_ARGB32);
 		image.fill(QColor(0, 0, 255));
 		auto p = QPainter(&image);
@@ -107,6 +111,9 @@ TEST(TabBarWidget, ButtonsSitWhereTheStyleSays) {
 		option.rect = QRect(0, 0, width, tab.height());
 		option.text = text;
 		option.state = selected ? QStyle::State_Selected : QStyle::State_None;
+		if (hovered) {
+			option.state |= QStyle::State_MouseOver;
+		}
 		b.bar.tabStyle().drawControl(QStyle::CE_TabBarTabShape, &option, &p);
 		b.bar.tabStyle().drawControl(QStyle::CE_TabBarTabLabel, &option, &p);
 		auto full = TabBarWidgetStyleOption();
@@ -136,6 +143,14 @@ TEST(TabBarWidget, ButtonsSitWhereTheStyleSays) {
 	// The hovered one is a translucent white; a plain one is not drawn.
 	const auto plain = draw(200, false);
 	EXPECT_EQ(plain.pixelColor(100, 2), QColor(0, 0, 255));
+	const auto hovered = draw(200, false, "Label", true);
+	const auto blend = hovered.pixelColor(100, 10);
+	EXPECT_NEAR(blend.red(), 153, 2);
+	EXPECT_EQ(blend.blue(), 255);
+	// At home the selected tab is not drawn selected.
+	TabBarWidgetStyle::isHomePageView = true;
+	EXPECT_EQ(draw(200, true).pixelColor(100, 2), QColor(0, 0, 255));
+	TabBarWidgetStyle::isHomePageView = false;
 
 	// A paint option of an older version draws nothing, and a style
 	// option that is no tab has no text rectangle.
