@@ -31,6 +31,7 @@
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
 #include "support/press_button.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/combo_box.h"
 #include "ui/widgets/double_spin_box.h"
 #include "ui/widgets/label.h"
