@@ -266,12 +266,7 @@ void Login::setupQrPanel() {
 	_scanHint->setOpenExternalLinks(false);
 	_scanHint->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
 	_scanHint->setText(tr::lng_scan_code_login_help(tr::now));
-	const auto natural = _scanHint->sizeHint().width();
-	if (natural > px(kHintMaxWidth)) {
-		_scanHint->setWordWrap(true);
-		_scanHint->setMinimumWidth(px(kHintMinWidth));
-		_scanHint->setMaximumSize(px(kHintMaxWidth), px(kHintMaxHeight));
-	}
+	FitScanHint(_scanHint.data());
 	connect(_scanHint.data(), &QLabel::linkActivated, this, [](
 			const QString &link) {
 		Storage::OpenWebAddress(QUrl(link));
@@ -295,6 +290,16 @@ void Login::setupQrPanel() {
 	_helpRow->addStretch();
 	_qrColumn->addLayout(_helpRow);
 	_qrColumn->addStretch();
+}
+
+void Login::FitScanHint(QLabel *label) {
+	label->setWordWrap(false);
+	const auto natural = label->sizeHint().width();
+	if (natural > px(kHintMaxWidth)) {
+		label->setWordWrap(true);
+		label->setMinimumWidth(px(kHintMinWidth));
+		label->setMaximumSize(px(kHintMaxWidth), px(kHintMaxHeight));
+	}
 }
 
 QHBoxLayout *Login::makeErrorRow(QLabel *icon, QLabel *label) {
@@ -347,17 +352,15 @@ void Login::setupCodePanel() {
 	_loginButton->setFont(SizedFont(_font, 16));
 	_loginButton->setFixedSize(px(400), px(44));
 	_loginButton->setCursor(Qt::PointingHandCursor);
-	const auto &palette = st::themeColor;
-	const auto normal = Ui::ColorOf(palette, QColor(0x1F, 0xAB, 0xA5));
 	_loginButton->setStyleSheet(QString(
 		"QPushButton{background: %1; color: #FFFFFF; border: none; "
 		"border-radius: 4px;}"
 		"QPushButton:hover{background: %2;}"
 		"QPushButton:pressed{background: #1FABA5;}"
 		"QPushButton:disabled{background: %3; color: #FFFFFF;}").arg(
-			normal.name(),
-			normal.lighter(108).name(),
-			QColor(0xA5, 0xDD, 0xDB).name()));
+			st::themeColor->color.name(),
+			st::color157->color.name(),
+			st::color159->color.name()));
 
 	_codeColumn = new QVBoxLayout(_codePanel);
 	_codeColumn->setContentsMargins(st::loginDialog.margins);

@@ -80,6 +80,9 @@ public:
 	// Shows an error row of the code panel: kind 2 the code row's, any
 	// other the captcha row's; an empty text takes the row's default.
 	void viewCodeHelp(int kind, bool flag, const QString &text);
+	// A scan hint wider than the panel allows wraps, within bounds.
+	static void FitScanHint(QLabel *label);
+
 	// Enables the login button exactly when the account and code texts
 	// are both filled (the rows' rule; the agreement box is not asked).
 	void updateLoginButton();

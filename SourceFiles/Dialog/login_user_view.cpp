@@ -92,7 +92,7 @@ Login::UserView::UserView(
 			"QLabel{background: transparent; border: none; color: #1F2124;}");
 		const auto prefixWidth = QFontMetrics(_font).horizontalAdvance("+86");
 		_prefix->setFixedSize(prefixWidth, px(kEditHeight));
-		_edit->setMaximumWidth(px(kPhoneEditWidth) - prefixWidth);
+		_edit->setFixedWidth(px(kPhoneEditWidth) - prefixWidth);
 		_edit->setMaxLength(kPhoneMaxLength);
 		_edit->setPlaceholderText(tr::lng_homepae_login_info1(tr::now));
 		_layout->addWidget(_prefix.data());
@@ -101,7 +101,7 @@ Login::UserView::UserView(
 	} else {
 		_prefix->hide();
 		_separator->hide();
-		_edit->setMaximumWidth(px(kEmailEditWidth));
+		_edit->setFixedWidth(px(kEmailEditWidth));
 		_edit->setPlaceholderText(tr::lng_homepae_login_info2(tr::now));
 		_layout->addWidget(_edit.data());
 	}
