@@ -34,6 +34,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace Dialog {
 namespace {
@@ -340,7 +341,7 @@ void Login::setupCodePanel() {
 	_codeError->setText(tr::lng_homepae_login_message3(tr::now));
 	_captchaError->setText(tr::lng_homepae_login_message39(tr::now));
 
-	_agreementBox->setFixedSize(16, 16);
+	_agreementBox->setFixedSize(px(16), px(16));
 	_agreement->setFont(SizedFont(_font, 14));
 	_agreement->setStyleSheet(ColoredLabel("#53565A"));
 	_agreement->setTextFormat(Qt::RichText);

@@ -14,6 +14,8 @@
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QHBoxLayout>
 
+#include <algorithm>
+
 namespace Dialog {
 namespace {
 

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "Dialog/login.h"
+#include "ui/widgets/buttons.h"
+#include "Dialog/login_line_edit.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 
 class QHBoxLayout;
-
-namespace Ui {
-class PushButton;
-} // namespace Ui
 
 namespace Dialog {
 

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "Dialog/login.h"
+#include "ui/widgets/buttons.h"
 
 #include <QtWidgets/QDialog>
 
 class QVBoxLayout;
-
-namespace Ui {
-class PushButton;
-} // namespace Ui
 
 namespace Dialog {
 

@@ -19,6 +19,8 @@
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
 
+#include <algorithm>
+
 namespace Dialog {
 namespace {
 

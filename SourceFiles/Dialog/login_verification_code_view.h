@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialog/login.h"
+#include "Dialog/login_line_edit.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QImage>

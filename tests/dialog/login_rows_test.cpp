@@ -14,6 +14,8 @@
 #include "support/scoped_waits.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
+#include "rpl/lifetime.h"
+#include "rpl/with_next.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QRegularExpression>
@@ -24,11 +26,16 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtCore/QByteArray>
+#include <QtCore/QCoreApplication>
+#include <QtGui/QColor>
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
+#include <memory>
+#include <utility>
 
 namespace login_rows_test {
 namespace {

@@ -17,6 +17,10 @@
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/round_image_button.h"
+#include "rpl/lifetime.h"
+#include "rpl/with_next.h"
+#include "Storage/storage.h"
+#include "Net/rest_client.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -24,12 +28,16 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QSize>
 
 #include <gsl/gsl>
 
 #include <gtest/gtest.h>
 
 #include <vector>
+#include <memory>
+#include <utility>
 
 namespace logined_notice_test {
 namespace {
