@@ -2,6 +2,7 @@
 // shown in the layer stack of the running program.
 #include "Dialog/login.h"
 
+#include "core/core_settings.h"
 #include "Dialog/agreement_view.h"
 #include "Dialog/login_help_icon_view.h"
 #include "Dialog/login_line_edit.h"
@@ -11,7 +12,7 @@
 #include "Dialog/login_user_view.h"
 #include "Dialog/login_verification_code_view.h"
 #include "MainWindow/main_window.h"
-#include "core/core_settings.h"
+#include "styles/style_Dialog.h"
 #include "support/dialog_window.h"
 #include "support/fake_http_server.h"
 #include "support/press_button.h"
@@ -20,18 +21,17 @@
 #include "support/url_catcher.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
-#include "styles/style_Dialog.h"
 
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QFont>
+#include <QtGui/QImage>
 #include <QtGui/QMovie>
+#include <QtGui/QPixmap>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtCore/QUrl>
-#include <QtGui/QFont>
-#include <QtGui/QImage>
-#include <QtGui/QPixmap>
 
 #include <gtest/gtest.h>
 

@@ -2,40 +2,40 @@
 // key events and fed by the fake server.
 #include "Dialog/login.h"
 
+#include "core/core_settings.h"
 #include "Data/data_login.h"
 #include "Dialog/login_line_edit.h"
 #include "Dialog/login_password_view.h"
 #include "Dialog/login_user_view.h"
 #include "Dialog/login_verification_code_view.h"
-#include "core/core_settings.h"
+#include "rpl/lifetime.h"
+#include "rpl/with_next.h"
 #include "support/dialog_window.h"
 #include "support/fake_account.h"
 #include "support/fake_http_server.h"
 #include "support/scoped_waits.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
-#include "rpl/lifetime.h"
-#include "rpl/with_next.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QByteArray>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtCore/QtEndian>
+#include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
-#include <QtCore/QByteArray>
-#include <QtCore/QCoreApplication>
-#include <QtGui/QColor>
 
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <vector>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace login_rows_test {
 namespace {

@@ -3,6 +3,7 @@
 // first scale.
 #include "Dialog/login.h"
 
+#include "core/core_settings.h"
 #include "Data/data_login.h"
 #include "Dialog/login_help_icon_view.h"
 #include "Dialog/login_net_error_view.h"
@@ -12,20 +13,19 @@
 #include "Dialog/login_verification_code_view.h"
 #include "Dialog/logined_notice.h"
 #include "MainWindow/main_widget.h"
-#include "core/core_settings.h"
+#include "styles/style_Dialog.h"
 #include "support/editor_window.h"
 #include "support/scoped_waits.h"
 #include "support/test_artifacts.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/round_image_button.h"
-#include "styles/style_Dialog.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QFont>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtGui/QFont>
 
 #include <gtest/gtest.h>
 

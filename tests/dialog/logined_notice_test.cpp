@@ -2,13 +2,17 @@
 // round avatar button it shows.
 #include "Dialog/logined_notice.h"
 
+#include "base/platform/base_platform_file_utilities.h"
+#include "core/core_settings.h"
 #include "Data/data_login.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
-#include "base/platform/base_platform_file_utilities.h"
-#include "core/core_settings.h"
+#include "Net/rest_client.h"
+#include "rpl/lifetime.h"
+#include "rpl/with_next.h"
+#include "Storage/storage.h"
 #include "support/editor_window.h"
 #include "support/fake_account.h"
 #include "support/label_document.h"
@@ -17,27 +21,23 @@
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/round_image_button.h"
-#include "rpl/lifetime.h"
-#include "rpl/with_next.h"
-#include "Storage/storage.h"
-#include "Net/rest_client.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QEvent>
 #include <QtCore/QFile>
 #include <QtCore/QResource>
+#include <QtCore/QSize>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
-#include <QtCore/QEvent>
-#include <QtCore/QSize>
 
 #include <gsl/gsl>
 
 #include <gtest/gtest.h>
 
-#include <vector>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace logined_notice_test {
 namespace {
@@ -102,13 +102,21 @@ protected:
 		stock->cloudTemplateId = cloud ? 40 + _tabs->count() : 0;
 	}
 
+	// Signed in as a saved token's confirmation leaves the session, so
+	// that its own check sends nothing more.
 	void signIn() {
 		_account.acceptToken(kToken);
-		_session->setToken(kToken);
-		_session->setUserInfo(Account("13800138000", "ada@tavrio.test"));
 		_application.settings().token = QString(kToken);
 		_application.storage().impl().writeSettings();
+		_session->getUserInfo(false, kToken);
+		ASSERT_TRUE(Tests::SpinUntil([&] {
+			return _session->isLogin() && !_session->userInfoPending();
+		}));
+		_session->setToken(kToken);
+		_session->setUserInfo(Account("13800138000", "ada@tavrio.test"));
 		ASSERT_EQ(_application.readSavedSettings()->token.current(), kToken);
+		QApplication::processEvents();
+		_events.clear();
 	}
 
 	Tests::ScopedWaits _waits{ 100 };
@@ -242,35 +250,29 @@ TEST_F(LoginedNoticeTest, LogOutClosesCloudTabsAndForgetsTheToken) {
 	EXPECT_TRUE(_application.readSavedSettings()->token.current().isEmpty());
 }
 
-TEST_F(LoginedNoticeTest, DeleteEndsTheSessionWithTheServersAnswer) {
-	struct Case {
-		bool token;
-		int event;
-	};
-	const Case cases[] = {
-		{ false, Data::Login::kLogoffFailed },
-		{ true, Data::Login::kSessionEnded },
-	};
-	for (const auto &c : cases) {
-		SCOPED_TRACE(c.token);
-		_events.clear();
-		if (c.token) {
-			signIn();
-		} else {
-			_session->setToken(QString());
-			_application.settings().token = QString("fake-session-SAVED");
-			_application.storage().impl().writeSettings();
-		}
-		const auto notice = show(LoginedNotice::kDeleteAccount);
-		ASSERT_NE(notice, nullptr);
-		Tests::PressButton(*notice, "Delete Account");
-		ASSERT_TRUE(Tests::SpinUntil([&] { return !_events.empty(); }));
-		EXPECT_EQ(_events, std::vector<int>{ c.event });
-		EXPECT_EQ(_server.hits(Tests::FakeAccount::kLogoff), c.token ? 1 : 0);
-		EXPECT_TRUE(_session->token().isEmpty());
-		EXPECT_TRUE(
-			_application.readSavedSettings()->token.current().isEmpty());
-	}
+TEST_F(LoginedNoticeTest, DeleteWithoutATokenFailsAndForgetsTheSavedToken) {
+	_application.settings().token = QString("fake-session-SAVED");
+	_application.storage().impl().writeSettings();
+	const auto notice = show(LoginedNotice::kDeleteAccount);
+	ASSERT_NE(notice, nullptr);
+	Tests::PressButton(*notice, "Delete Account");
+	// At once, before anything reaches the server.
+	ASSERT_FALSE(_events.empty());
+	EXPECT_EQ(_events.front(), Data::Login::kLogoffFailed);
+	EXPECT_EQ(_server.hits(Tests::FakeAccount::kLogoff), 0);
+	EXPECT_TRUE(_application.readSavedSettings()->token.current().isEmpty());
+}
+
+TEST_F(LoginedNoticeTest, DeleteWithATokenEndsTheSession) {
+	signIn();
+	const auto notice = show(LoginedNotice::kDeleteAccount);
+	ASSERT_NE(notice, nullptr);
+	Tests::PressButton(*notice, "Delete Account");
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !_events.empty(); }));
+	EXPECT_EQ(_events, std::vector<int>{ Data::Login::kSessionEnded });
+	EXPECT_EQ(_server.hits(Tests::FakeAccount::kLogoff), 1);
+	EXPECT_TRUE(_session->token().isEmpty());
+	EXPECT_TRUE(_application.readSavedSettings()->token.current().isEmpty());
 }
 
 TEST_F(LoginedNoticeTest, AvatarShowsTheRecordsFile) {
