@@ -8,6 +8,7 @@
 #include "Dialog/login_password_view.h"
 #include "Dialog/login_user_view.h"
 #include "Dialog/login_verification_code_view.h"
+#include "MainWindow/main_window.h"
 #include "rpl/lifetime.h"
 #include "rpl/with_next.h"
 #include "support/dialog_window.h"
@@ -29,6 +30,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
