@@ -16,6 +16,7 @@
 #include "support/fake_http_server.h"
 #include "support/scoped_waits.h"
 #include "support/test_artifacts.h"
+#include "support/test_integration.h"
 #include "ui/widgets/buttons.h"
 
 #include <QtCore/QBuffer>
@@ -371,13 +372,17 @@ TEST_F(LoginRowsTest, BadCaptchaRepliesKeepThePictureAndRetry) {
 		{ "dropped", Tests::FakeResponse::Drop() },
 		{ "delayed", delayed },
 	};
+	login->verificationCodeView()->edit()->setText("SECRETCAPTCHA");
 	for (const auto &[name, reply] : cases) {
 		SCOPED_TRACE(name);
 		_reply = reply;
 		view->retryTimer()->stop();
 		const auto fetched = _uuids.size();
 		const auto retries = _waits.count(10000);
+		Tests::Log().clear();
 		view->updateCode();
+		const auto lines = Tests::Log().mainLines().filter("captcha");
+		EXPECT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
 		// Qt sends a request once more when its connection drops.
 		EXPECT_GE(_uuids.size(), fetched + 1);
 		EXPECT_EQ(view->uuid(), uuid);
@@ -385,6 +390,7 @@ TEST_F(LoginRowsTest, BadCaptchaRepliesKeepThePictureAndRetry) {
 		EXPECT_TRUE(view->retryTimer()->isActive());
 		EXPECT_EQ(_waits.count(10000), retries + 1);
 	}
+	EXPECT_FALSE(Tests::Log().mainContains("SECRETCAPTCHA"));
 	// The retry fetches again and a good reply replaces the picture.
 	_reply.reset();
 	const auto fetched = _uuids.size();
