@@ -21,15 +21,15 @@ export CCACHE_NOHASHDIR := 1
 # undefined-behaviour sanitizers in a folder of their own: some faults
 # (a use after free, a race on freed state) only show there. The fuzz
 # targets share that clang folder, so its libraries are compiled once for
-# both; only the fuzz targets link the fuzzer. Its test files compile one
-# by one: clang finds more clashes of private names in a unity batch than
-# gcc does, and the batches are tuned on the test build.
+# both; only the fuzz targets link the fuzzer. Its files compile in the
+# same unity batches as the test build's (the lists of files that compile
+# alone serve both compilers).
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= $(SANITIZE_DIR)
 CHECK_CMAKE_ARGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	-DTAVRIO_SANITIZE=address,undefined -DTAVRIO_FUZZ=ON \
-	-DTAVRIO_UNITY_TESTS=OFF
+	-DTAVRIO_UNITY_TESTS=ON
 SANITIZE_SUITES ?= base_tests crl_tests rpl_tests storage_tests database_tests graphics_commands_tests
 # The document reader and its hostile documents.
 SANITIZE_SUITES += graphics_scene_tests

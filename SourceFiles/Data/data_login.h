@@ -83,12 +83,18 @@ public:
 		virtual void reqSceneTemplatSize() = 0;
 		virtual void getLabelTypeList(int, int, int) = 0;
 		virtual QString getCloudTemplate(int kind, QString text, bool) = 0;
+		// Refresh the user's cloud templates and print records from the
+		// server; `wait` returns after the reply.
+		virtual void getCloudTemplate(bool wait) = 0;
+		virtual void getPrintRecord(QString queryStr, bool wait) = 0;
 		virtual void clearCacheData() = 0;
 	};
 
 	// The application installs the task for its lifetime; nullptr leaves
 	// the session without one.
 	static void SetListTask(Fn<std::shared_ptr<ListTask>()> provider);
+	// The installed task, null when there is none.
+	[[nodiscard]] static std::shared_ptr<ListTask> installedListTask();
 
 	// Made on the main thread or moved there; the login check starts when
 	// the application runs.
@@ -257,6 +263,8 @@ public:
 	static constexpr auto kSaveDone = 0;
 	static constexpr auto kSaveFailed = 1;
 	static constexpr auto kSaveReported = 2;
+	// A cloud copy that failed on the network.
+	static constexpr auto kCopyNetworkFailed = 2;
 	// The server's refusal of a new cloud template: the quota is full.
 	static constexpr auto kCloudQuotaFull = 41116;
 	// Save kinds: 0 given becomes kSaveKind; kCopyKind is a cloud copy.
@@ -327,7 +335,6 @@ private:
 		const QString &token,
 		const QByteArray &body);
 	void resetUserInfo();
-	[[nodiscard]] static std::shared_ptr<ListTask> installedListTask();
 	[[nodiscard]] bool signedIn() const;
 	void parseCloudList(const json11::Json &data, bool search);
 	void parsePrintList(const json11::Json &data);

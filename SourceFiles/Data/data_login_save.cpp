@@ -200,7 +200,10 @@ void Login::templateSaved(
 
 void Login::templateSaveFailed(const std::shared_ptr<CloudSave> &save) {
 	save->finishLoading();
-	_saveEvents.fire({ save->kind, kSaveFailed, save->row, 0 });
+	const auto status = (save->kind == kCopyKind)
+		? kCopyNetworkFailed
+		: kSaveFailed;
+	_saveEvents.fire({ save->kind, status, save->row, 0 });
 	// The quit waits for this: without it the exit sequence stalls.
 	if (save->wait) {
 		Global::notifySaveTemplateDialogClosed(kWaitedSaveEnded);

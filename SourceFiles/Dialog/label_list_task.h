@@ -170,8 +170,8 @@ public:
 	// and handles the reply there, else the reply comes on the main
 	// thread. A reply is stored only when the session's token is still
 	// the one it was asked with.
-	void getCloudTemplate(bool wait);
-	void getPrintRecord(QString queryStr, bool wait);
+	void getCloudTemplate(bool wait) override;
+	void getPrintRecord(QString queryStr, bool wait) override;
 	void getSceneTemplateRecord(QString templateName, bool wait);
 	// Empties the three texts; the cache files stay. Any thread.
 	void clearCacheData() override;

@@ -200,6 +200,10 @@ rpl::producer<> ExcelTitle::notifyClose() const {
 	return _closeRequests.events();
 }
 
+void ExcelTitle::setCloseShown(bool shown) {
+	_close->setVisible(shown);
+}
+
 void ExcelTitle::resizeEvent(QResizeEvent */*e*/) {
 	const auto skip = (st::excelDialogTitle.height - _close->height()) / 2;
 	MoveToRight(_close.data(), skip, skip);

@@ -103,6 +103,8 @@ public:
 		bool backMode);
 
 	[[nodiscard]] rpl::producer<> notifyClose() const override;
+	// In back mode the close button is hidden until shown here.
+	void setCloseShown(bool shown);
 
 protected:
 	void paintEvent(QPaintEvent *e) override;

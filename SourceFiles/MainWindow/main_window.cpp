@@ -66,6 +66,14 @@ public:
 		canvas->labelScene()->_labelTemplate->storageKind = storageKind;
 		canvas->setSaved(true);
 	}
+	void markRecord(QObject *view, int recordId, bool saved) override {
+		const auto canvas = dynamic_cast<Graphics::View*>(view);
+		if (!canvas) {
+			return;
+		}
+		canvas->labelScene()->_labelTemplate->recordId = recordId;
+		canvas->setSaved(saved);
+	}
 	QWidget *toastParent() override {
 		return _window->mainWidget();
 	}

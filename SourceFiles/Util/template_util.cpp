@@ -1,5 +1,7 @@
 #include "Util/template_util.h"
 
+#include "Util/template_util_shared.h"
+
 #include "Data/data_excel_network.h"
 #include "Data/data_font.h"
 #include "Data/data_import.h"
@@ -38,8 +40,6 @@ using Database::Sql::ToUtf8;
 using Json = json11::Json;
 
 constexpr auto kFontTable = "remote_font";
-constexpr auto kTemplateTable = "templateRecord";
-constexpr auto kRecentTable = "recentlyUsed";
 constexpr auto kTableType = 15;
 constexpr auto kPictureMinBytes = 64;
 
@@ -47,20 +47,9 @@ constexpr auto kPictureMinBytes = 64;
 constexpr auto kStoredLocally = 1;
 constexpr auto kStoredInCloud = 2;
 
+using namespace TemplateUtilShared;
+
 TemplateUtil::Editor *GlobalEditor = nullptr;
-
-[[nodiscard]] Database::Sql::Connection &Handle() {
-	return Database::Database::instance().handle();
-}
-
-void ShowToast(const QString &text, Ui::Toast::IconType type) {
-	const auto parent = GlobalEditor ? GlobalEditor->toastParent() : nullptr;
-	if (parent) {
-		Ui::Toast::showToast(parent, text, type);
-	} else {
-		LOG(("Template Info: no window for the toast \"%1\".").arg(text));
-	}
-}
 
 [[nodiscard]] int SignedInUser() {
 	return Data::Login::getInstance()->userInfo().userId;
@@ -117,25 +106,6 @@ void ShowToast(const QString &text, Ui::Toast::IconType type) {
 	return text.left(digits).toInt();
 }
 
-// The document of a cloud detail: the text itself when it is JSON, else
-// Base64 of its UTF-8 bytes, read up to the first zero byte.
-[[nodiscard]] QString DocumentText(const QString &json) {
-	if (json.startsWith('{')) {
-		return json;
-	}
-	const auto decoded = QByteArray::fromBase64Encoding(
-		json.toLatin1(),
-		QByteArray::AbortOnBase64DecodingErrors);
-	if (!decoded) {
-		LOG(("Template Error: a cloud document is no Base64 text."));
-		return QString();
-	}
-	auto bytes = *decoded;
-	if (const auto zero = bytes.indexOf('\0'); zero >= 0) {
-		bytes.truncate(zero);
-	}
-	return QString::fromUtf8(bytes);
-}
 
 [[nodiscard]] Core::Label StockFromDetail(
 		const Data::Template::Detail &detail,
@@ -251,8 +221,52 @@ void WriteRecentCloudRow(
 
 } // namespace
 
+namespace TemplateUtilShared {
+
+Database::Sql::Connection &Handle() {
+	return Database::Database::instance().handle();
+}
+
+TemplateUtil::Editor *InstalledEditor() {
+	return GlobalEditor;
+}
+
+void ShowToast(const QString &text, Ui::Toast::IconType type) {
+	const auto parent = GlobalEditor ? GlobalEditor->toastParent() : nullptr;
+	if (parent) {
+		Ui::Toast::showToast(parent, text, type);
+	} else {
+		LOG(("Template Info: no window for the toast \"%1\".").arg(text));
+	}
+}
+
+QString DecodedDocument(const QString &json) {
+	const auto decoded = QByteArray::fromBase64Encoding(
+		json.toLatin1(),
+		QByteArray::AbortOnBase64DecodingErrors);
+	if (!decoded) {
+		LOG(("Template Error: a server document is no Base64 text."));
+		return QString();
+	}
+	auto bytes = *decoded;
+	if (const auto zero = bytes.indexOf('\0'); zero >= 0) {
+		bytes.truncate(zero);
+	}
+	return QString::fromUtf8(bytes);
+}
+
+QString DocumentText(const QString &json) {
+	return json.startsWith('{') ? json : DecodedDocument(json);
+}
+
+} // namespace TemplateUtilShared
+
 void TemplateUtil::SetEditor(Editor *editor) {
 	GlobalEditor = editor;
+}
+
+void TemplateUtil::fire(int status) {
+	_events.fire({ kOperationResult, status, 0 });
 }
 
 void TemplateUtil::openFromLocal(int recordId, int /*unused*/) {
@@ -357,26 +371,33 @@ void TemplateUtil::openFromCloud(
 		}
 	};
 	const auto &excel = detail.excelFile;
-	if (excel.fileId > 1) {
-		if (excel.fileUrl.isEmpty()) {
-			ShowToast(
-				tr::lng_homepae_login_message33(tr::now),
-				Ui::Toast::Failure);
-			load(text);
-		} else if (excel.fileOriginalName.isEmpty()) {
-			load(text);
-		} else {
-			downExcel(
-				excel.fileId,
-				excel.fileOriginalName,
-				excel.fileUrl,
-				text,
-				load);
-		}
-	} else {
-		load(text);
-	}
+	loadWithWorkbook(
+		excel.fileId,
+		excel.fileOriginalName,
+		excel.fileUrl,
+		text,
+		load);
 	WriteRecentCloudRow(detail, stock, image, keys);
+}
+
+void TemplateUtil::loadWithWorkbook(
+		int fileId,
+		const QString &fileOriginalName,
+		const QString &fileUrl,
+		const QString &text,
+		Fn<void(QString)> load) {
+	if (fileId <= 1) {
+		load(text);
+	} else if (fileUrl.isEmpty()) {
+		ShowToast(
+			tr::lng_homepae_login_message33(tr::now),
+			Ui::Toast::Failure);
+		load(text);
+	} else if (fileOriginalName.isEmpty()) {
+		load(text);
+	} else {
+		downExcel(fileId, fileOriginalName, fileUrl, text, std::move(load));
+	}
 }
 
 void TemplateUtil::downFont(const QString &json) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Data/data_login.h"
 #include "base/basic_types.h"
+#include "base/has_weak_ptr.h"
 #include "rpl/event_stream.h"
 
 #include <QtCore/QPointer>
@@ -14,15 +16,27 @@ namespace Data {
 struct ExcelFileParams;
 } // namespace Data
 
-// The operations on saved templates: opening them from the local records
-// and the cloud, and bringing in what a document needs first (its fonts,
-// its bound workbook, a preview picture). Main thread only; operations
-// that wait for the server do so in nested event loops.
-class TemplateUtil final {
+// The operations on saved templates: opening them from the local records,
+// the cloud, the industry collections and the print history, writing,
+// copying and deleting them, and bringing in what a document needs first
+// (its fonts, its bound workbook, a preview picture). Main thread only;
+// operations that wait for the server do so in nested event loops. Replies
+// that arrive after the object went are dropped.
+class TemplateUtil final : public base::has_weak_ptr {
 public:
 	// (kind, status, 0): kind 1 is a template operation's result, status 0
-	// its success.
+	// its success and any other its failure.
 	using Result = std::tuple<int, int, int>;
+	static constexpr auto kOperationResult = 1;
+	static constexpr auto kDone = 0;
+	static constexpr auto kNetworkFailed = 1;
+	static constexpr auto kNoDetail = 2;
+	static constexpr auto kEmptyDocument = 3;
+	static constexpr auto kNotWritten = 4;
+	static constexpr auto kRefused = 5;
+	// A cloud copy's first request failed on the network, or the
+	// template it fetched holds no document to copy.
+	static constexpr auto kCopyRequestFailed = 2;
 
 	// What an open needs of the editor window; the window installs it, so
 	// this floor never names it. Every open ends in one of the two entry
@@ -42,6 +56,10 @@ public:
 		// The tab of `view` shows its stored copy, kept in that place
 		// (Graphics::StorageKind).
 		virtual void markStored(QObject *view, int storageKind) = 0;
+		// The tab of `view` was opened from the server record `recordId`
+		// (an industry template, a print record); `saved` tells whether
+		// it counts as its stored copy.
+		virtual void markRecord(QObject *view, int recordId, bool saved) = 0;
 		// Where the services' toasts show.
 		[[nodiscard]] virtual QWidget *toastParent() = 0;
 	};
@@ -69,6 +87,31 @@ public:
 		int unused,
 		QString image,
 		QString unusedName);
+
+	// Opens the industry template with that id under `name`, as a new
+	// unsaved document; false when it could not be fetched or used.
+	bool openFromSceneRecord(QString name, int templateId);
+	// Opens the print record with that id under `name`, as a saved tab.
+	void openFromPrintRecord(QString name, int recordId);
+
+	// Writes the cloud template's document to the template file at
+	// `path`; returns at once, the result comes as one event.
+	void getCloudTemplateToFile(int templateId, QString path);
+	// Adds a copy of the cloud template to the user's cloud space; the
+	// session's save events report it (kind Data::Login::kCopyKind).
+	void copyCloudTemplate(int templateId);
+	// Copies the local template of that "templateRecord" row: its file,
+	// its preview and its row.
+	static void copyLocalTemplate(int recordId);
+
+	// Deletes one entry of the home lists (with `withTemplate` a recent
+	// entry's template too); `parent` shows a failed print-record delete,
+	// `quiet` keeps the final notice back. True when it was deleted.
+	static bool deleteItem(
+		Data::Login::TemplateRecord entry,
+		QWidget *parent,
+		bool withTemplate,
+		bool quiet);
 
 	// Makes every font the template document names available.
 	void downFont(const QString &json);
@@ -114,6 +157,16 @@ public:
 		const QString &to);
 
 private:
+	void fire(int status);
+	// Hands `load` the document, with its bound workbook (an id above 1)
+	// replaced by the local copy when the record names one.
+	void loadWithWorkbook(
+		int fileId,
+		const QString &fileOriginalName,
+		const QString &fileUrl,
+		const QString &text,
+		Fn<void(QString)> load);
+
 	void downloadFont(
 		int fontId,
 		const QString &url,

@@ -50,6 +50,10 @@ public:
 	QString getCloudTemplate(int kind, QString, bool) override {
 		return (kind == 3) ? _text : QString();
 	}
+	void getCloudTemplate(bool) override {
+	}
+	void getPrintRecord(QString, bool) override {
+	}
 	void clearCacheData() override {
 	}
 

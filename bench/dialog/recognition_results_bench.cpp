@@ -37,11 +37,7 @@ void BuildTable(benchmark::State &state) {
 		QCoreApplication::processEvents();
 		peak = std::max(peak, Bench::ResidentMegabytes());
 		state.PauseTiming();
-		Dialog::hideDialog();
-		for (auto i = 0; i != 3; ++i) {
-			QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-			QCoreApplication::processEvents();
-		}
+		Bench::HideDialog();
 		state.ResumeTiming();
 	}
 	state.counters["resident_MiB"] = peak;

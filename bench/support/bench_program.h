@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Dialog/content.h"
 #include "MainWindow/main_widget.h"
 #include "core/application.h"
 #include "core/launcher.h"
 #include "core/settings.h"
 #include "support/bench_run.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QString>
 
@@ -18,6 +20,16 @@ namespace Bench {
 inline void UseWorkingFolder(const QString &root) {
 	gWorkingDir = root + "/work/";
 	QDir().mkpath(gWorkingDir);
+}
+
+// Closes the top dialog layer and lets its body go, so that the next
+// round of a benchmark opens over the window alone.
+inline void HideDialog() {
+	Dialog::hideDialog();
+	for (auto i = 0; i != 3; ++i) {
+		QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+		QCoreApplication::processEvents();
+	}
 }
 
 // The program around a benchmark, made as the program starts itself once

@@ -14,7 +14,7 @@ namespace Tests {
 
 void DialogWindowSuite::SetUp() {
 	_server.useAsBaseUrl("/api");
-	_application.run();
+	_application.run(_configScale);
 	const auto window = this->window();
 	window->resize(1000, 700);
 	window->show();

@@ -30,6 +30,9 @@ protected:
 	// The label-stock task of the program asks it at start.
 	FakeHttpServer _server;
 	TestApplication _application;
+	// The "-scale" the program starts with, 0 for its own; a suite of a
+	// process of its own sets another in its constructor.
+	int _configScale = 0;
 };
 
 } // namespace Tests

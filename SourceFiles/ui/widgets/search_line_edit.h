@@ -30,6 +30,11 @@ public:
 		return _placeholder;
 	}
 	void updateActionArea();
+	// Whether the clear button empties the text without textChanged
+	// (the default) or with it, as typing would.
+	void setSilentClear(bool silent) {
+		_silentClear = silent ? 1 : 0;
+	}
 
 	// The text of a search, or an empty text when the field was cleared.
 	[[nodiscard]] rpl::producer<QString> submitted() const;

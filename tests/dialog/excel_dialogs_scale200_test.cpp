@@ -1,0 +1,111 @@
+// The data selection dialog's side dialogs at 200 %: the application's
+// window in a process of its own, as the styles keep the first scale.
+#include "Data/data_excel_document.h"
+#include "Dialog/dialog_layer_widget.h"
+#include "Dialog/excel_table_widget.h"
+#include "Dialog/select_column_types.h"
+#include "Dialog/select_columns.h"
+#include "Dialog/show_excel_content.h"
+#include "MainWindow/main_window.h"
+#include "support/dialog_window.h"
+#include "support/excel_workbook.h"
+#include "support/fake_http_server.h"
+#include "support/test_artifacts.h"
+#include "ui/widgets/checkbox.h"
+#include "ui/widgets/drop_down.h"
+#include "ui/widgets/label.h"
+#include "styles/style_Dialog.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace excel_dialogs_scale200_test {
+namespace {
+
+class ExcelDialogsAt200 : public Tests::DialogWindowSuite {
+protected:
+	ExcelDialogsAt200() {
+		_configScale = 200;
+	}
+
+	QTemporaryDir _dir;
+};
+
+TEST_F(ExcelDialogsAt200, ChooserTakesItsScaledSizes) {
+	const auto &st = st::defaultExcelSelectColumnTypeStyle;
+	EXPECT_EQ(st.size, QSize(680, 986));
+	EXPECT_EQ(st.sizeWithoutRfid, QSize(680, 824));
+	window()->resize(1600, 1200);
+	auto field = std::make_unique<Ui::DropDownController>(
+		window(),
+		true,
+		false,
+		st::selectData.columnTypeDropDown);
+	field->setGeometry(40, 40, 400, field->st().height);
+	field->show();
+	for (const auto rfid : { true, false }) {
+		SCOPED_TRACE(rfid);
+		const auto chooser = new Dialog::SelectColumnTypes(field.get(), rfid);
+		field->setDropDownWidget(chooser);
+		QTest::mouseClick(field.get(), Qt::LeftButton);
+		ASSERT_TRUE(chooser->isVisible());
+		chooser->setColumnTypeList({ { { Core::Text, 0 } } });
+		const auto label = chooser->rowLabel(0);
+		Tests::CheckWidgetShot(
+			*chooser,
+			rfid ? "select_column_types_200" : "select_column_types_without_rfid_200",
+			rfid ? QSize(680, 986) : QSize(680, 824),
+			{ { label->text(), "Text", st.textLabel.textFg->color,
+				label->geometry() } });
+		if (rfid) {
+			chooser->setColumnTypeList({ { { Core::Rfid, 1 } } });
+			EXPECT_EQ(chooser->size(), st.sizeWithRfidWarning);
+			EXPECT_EQ(st.sizeWithRfidWarning, QSize(680, 1062));
+		}
+		delete chooser;
+	}
+}
+
+TEST_F(ExcelDialogsAt200, ColumnsAndContentTakeTheirScaledSizes) {
+	window()->resize(2000, 1400);
+	auto columns = object_ptr<Dialog::SelectColumns>(
+		window(),
+		std::vector<QString>{ "One", "Two", "Three" },
+		0,
+		std::vector<int>{ 1 },
+		[](int, std::vector<int>) {});
+	const auto chooser = columns.data();
+	Dialog::show(std::move(columns), Dialog::LayerOption::Overlay);
+	QCoreApplication::processEvents();
+	EXPECT_EQ(chooser->requestedSize(), QSize(1200, 590));
+	EXPECT_EQ(chooser->grid()->height(), 272);
+	Tests::CheckWidgetShot(*topLayer(), "select_columns_200", topLayer()->size());
+	Dialog::hideDialog();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return layers() == 0; }));
+
+	const auto book = Tests::WriteWorkbook(
+		_dir.filePath("three.xlsx"),
+		{ { { "A", "B", "C" }, { "1", "2", "3" } } });
+	ASSERT_NE(book, nullptr);
+	auto content = object_ptr<Dialog::ShowExcelContent>(window(), book, 0);
+	const auto viewer = content.data();
+	Dialog::show(std::move(content), Dialog::LayerOption::Overlay);
+	EXPECT_EQ(viewer->adaptiveContentSize(), QSize(1140, 640));
+	const auto table = viewer->table();
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		const auto vh = table->viewport()->height();
+		return vh > 0 && vh % 80 == 0 && table->rowCount() * 80 == vh;
+	}));
+	// 640 less the 60 margin and the 80 header is 500: shrinking by the
+	// 20 left over would go under the minimum, so it grows to 700.
+	EXPECT_EQ(viewer->height(), 700);
+	Tests::CheckWidgetShot(*viewer, "show_excel_content_200", viewer->size());
+}
+
+} // namespace
+} // namespace excel_dialogs_scale200_test
