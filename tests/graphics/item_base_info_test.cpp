@@ -545,7 +545,11 @@ TEST(ItemBaseInfo, FieldsTellTheirFocus) {
 	bar.bar->setEnable(true, true, true, true);
 	const auto box = bar.bar->field(1);
 	auto focused = std::vector<InfoCustomSpinBox*>();
-	QObject::connect(box, &InfoCustomSpinBox::focused, [&](auto field) {
+	// The fields still tell their focus while the view's end destroys
+	// them, after this list: the context ends the connection before.
+	auto context = QObject();
+	QObject::connect(box, &InfoCustomSpinBox::focused, &context, [&](
+			auto field) {
 		focused.push_back(field);
 	});
 	box->setFocus();
