@@ -38,6 +38,9 @@
 #include <atomic>
 #include <limits>
 #include <thread>
+#include <tuple>
+#include <vector>
+#include <utility>
 
 namespace Dialog {
 namespace {

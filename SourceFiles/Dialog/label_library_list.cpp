@@ -12,6 +12,7 @@
 #include <QtWidgets/QGridLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace Dialog {
 namespace {
@@ -116,8 +117,10 @@ void LabelLibrary::LabelsListView::initStep() {
 	while (_nextToInit < total) {
 		const auto tile = tileAt(_nextToInit++);
 		if (tile && !tile->initialised()) {
+			// A tile keeps its fixed size when filled: laying the whole
+			// grid out again each tick would cost more the longer it is.
 			tile->initLabel();
-			updateLayout();
+			tile->update();
 			break;
 		}
 	}

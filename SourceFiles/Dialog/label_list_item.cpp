@@ -12,6 +12,9 @@
 #include "ui/widgets/widget_paint.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QPen>
+#include <QtGui/QPixmap>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainterPath>
 #include <QtGui/QRegion>
 #include <QtWidgets/QGraphicsDropShadowEffect>

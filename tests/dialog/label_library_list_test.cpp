@@ -18,6 +18,9 @@
 #include "ui/widgets/widget_paint.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QMutexLocker>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>

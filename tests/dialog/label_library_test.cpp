@@ -25,6 +25,8 @@
 #include "ui/widgets/widget_paint.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QRect>
+#include <QtCore/QPointer>
 #include <QtGui/QMovie>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -33,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <cstdint>
+#include <algorithm>
 #include <optional>
 #include <tuple>
 #include <vector>

@@ -14,6 +14,8 @@
 #include "ui/widgets/widget_paint.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QBuffer>
+#include <QtCore/QMutexLocker>
 #include <QtCore/QDirIterator>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -25,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <functional>
+#include <deque>
 #include <limits>
 #include <mutex>
 #include <set>
