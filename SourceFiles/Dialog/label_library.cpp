@@ -153,6 +153,102 @@ int cableSceneType() {
 		: kEveryScene;
 }
 
+// The label task fires its results on the threads that asked and its
+// preview announcements on its download worker. A subscription made or
+// ended on the main thread while such a thread fires would race on the
+// stream's list, so one subscription to each lives for the process and
+// hands what concerns the library to the main thread, where the dialogs
+// and lists come and go.
+class LabelLibrary::Relay final {
+public:
+	struct Page {
+		int generation = 0;
+		bool ok = false;
+		int total = 0;
+		std::vector<Core::Label> labels;
+	};
+	struct Search {
+		int generation = 0;
+		bool ok = false;
+		QString text;
+		std::vector<Core::Label> labels;
+	};
+
+	// Main thread; made on first use and never destroyed, as the task.
+	static Relay &Instance() {
+		static const auto instance = new Relay();
+		return *instance;
+	}
+
+	rpl::event_stream<Page> pages;
+	rpl::event_stream<Search> searches;
+	// Indexes of the label previews written.
+	rpl::event_stream<int> previews;
+
+private:
+	Relay() {
+		const auto task = LabelListTask::getInstance();
+		task->labelPageEvents.events(
+		) | rpl::with_next([=](const std::tuple<
+				bool,
+				int,
+				int,
+				int,
+				std::vector<Core::Label>> &result) {
+			const auto generation = RequestGeneration;
+			if (!generation) {
+				return;
+			}
+			auto page = Page{
+				generation,
+				std::get<0>(result),
+				std::get<3>(result),
+				std::get<4>(result),
+			};
+			crl::post_main([=, page = std::move(page)] {
+				pages.fire_copy(page);
+			});
+		}, _lifetime);
+		task->labelSearchEvents.events(
+		) | rpl::with_next([=](const std::tuple<
+				bool,
+				QString,
+				std::vector<Core::Label>> &result) {
+			const auto generation = RequestGeneration;
+			if (!generation) {
+				return;
+			}
+			auto search = Search{
+				generation,
+				std::get<0>(result),
+				std::get<1>(result),
+				std::get<2>(result),
+			};
+			crl::post_main([=, search = std::move(search)] {
+				searches.fire_copy(search);
+			});
+		}, _lifetime);
+		task->downloadEvents.events(
+		) | rpl::with_next([=](
+				const std::tuple<int, int, int, QString> &event) {
+			const auto &[kind, index, result, name] = event;
+			if (kind != LabelListTask::kLabelPreview
+				|| result != 0
+				|| index < 0) {
+				return;
+			}
+			crl::post_main([=, index = index] { previews.fire_copy(index); });
+		}, _lifetime);
+	}
+
+	rpl::lifetime _lifetime;
+
+};
+
+rpl::producer<int> LabelLibrary::PreviewsWritten() {
+	return Relay::Instance().previews.events();
+}
+
 struct LabelLibrary::Filter {
 	object_ptr<CustomComboBoxWithClear> box;
 	object_ptr<Ui::IconButton> clear;
@@ -357,46 +453,23 @@ void LabelLibrary::prepare() {
 		}, Qt::QueuedConnection);
 	});
 
-	// Results come on the requesting threads; they are handled on the
-	// main thread while this dialog lives, when they answer its latest
-	// request.
-	const auto weak = QPointer<LabelLibrary>(this);
-	const auto task = LabelListTask::getInstance();
-	task->labelPageEvents.events(
-	) | rpl::with_next([=](const std::tuple<
-			bool,
-			int,
-			int,
-			int,
-			std::vector<Core::Label>> &result) {
-		const auto generation = RequestGeneration;
-		if (!generation) {
-			return;
-		}
-		const auto &[ok, number, size, total, labels] = result;
-		crl::post_main([=, ok = ok, total = total, labels = labels] {
-			if (const auto strong = weak.data()) {
-				strong->pageLoaded(generation, ok, total, labels);
-			}
-		});
+	// Results reach this dialog on the main thread while it lives; those
+	// of a request it no longer waits for are dropped.
+	auto &relay = Relay::Instance();
+	relay.pages.events(
+	) | rpl::with_next([=](const Relay::Page &page) {
+		pageLoaded(page.generation, page.ok, page.total, page.labels);
 	}, _lifetime);
-	task->labelSearchEvents.events(
-	) | rpl::with_next([=](const std::tuple<
-			bool,
-			QString,
-			std::vector<Core::Label>> &result) {
-		const auto generation = RequestGeneration;
-		if (!generation) {
-			return;
-		}
-		const auto &[ok, text, labels] = result;
-		crl::post_main([=, ok = ok, text = text, labels = labels] {
-			if (const auto strong = weak.data()) {
-				strong->searchFinished(generation, ok, text, labels);
-			}
-		});
+	relay.searches.events(
+	) | rpl::with_next([=](const Relay::Search &search) {
+		searchFinished(
+			search.generation,
+			search.ok,
+			search.text,
+			search.labels);
 	}, _lifetime);
 
+	const auto weak = QPointer<LabelLibrary>(this);
 	_search->setPlaceholderText(tr::lng_template_search(tr::now));
 	_search->submitted(
 	) | rpl::with_next([=](const QString &text) {

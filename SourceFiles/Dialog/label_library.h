@@ -3,6 +3,7 @@
 #include "Dialog/content.h"
 #include "core/core_label.h"
 #include "rpl/lifetime.h"
+#include "rpl/producer.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QLabel>
@@ -60,6 +61,9 @@ public:
 	void loadingFinished();
 
 	[[nodiscard]] static int PageCount(int64_t total);
+	// The grid positions whose label preview the download worker wrote,
+	// on the main thread.
+	[[nodiscard]] static rpl::producer<int> PreviewsWritten();
 
 	[[nodiscard]] Ui::IconButton *closeButton() const;
 	[[nodiscard]] Ui::IconButton *backButton() const;
@@ -113,6 +117,7 @@ protected:
 
 private:
 	struct Filter;
+	class Relay;
 
 	void initBoxData(int machineType, int typeId);
 	void updateViewReq(bool append);

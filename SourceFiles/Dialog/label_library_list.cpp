@@ -3,11 +3,9 @@
 #include "Dialog/label_list_item.h"
 #include "Dialog/label_list_task.h"
 #include "Net/event_tracking.h"
-#include "crl/crl_on_main.h"
 #include "crl/crl_wait.h"
 #include "rpl/with_next.h"
 
-#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QGridLayout>
 
@@ -30,20 +28,9 @@ LabelLibrary::LabelsListView::LabelsListView()
 	_layout->setContentsMargins(0, 0, 0, 0);
 	_layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-	// Announcements come on the preview worker; the grid is touched on
-	// the main thread only, while the list lives.
-	const auto weak = QPointer<LabelsListView>(this);
-	LabelListTask::getInstance()->downloadEvents.events(
-	) | rpl::with_next([=](const std::tuple<int, int, int, QString> &event) {
-		const auto &[kind, index, result, name] = event;
-		if (kind != LabelListTask::kLabelPreview || result != 0) {
-			return;
-		}
-		crl::post_main([=, index = index] {
-			if (const auto strong = weak.data()) {
-				strong->downloaded(index);
-			}
-		});
+	LabelLibrary::PreviewsWritten(
+	) | rpl::with_next([=](int index) {
+		downloaded(index);
 	}, _lifetime);
 
 	_initTimer = new QTimer(this);
