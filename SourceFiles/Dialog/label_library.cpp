@@ -188,46 +188,26 @@ public:
 private:
 	Relay() {
 		const auto task = LabelListTask::getInstance();
-		task->labelPageEvents.events(
-		) | rpl::with_next([=](const std::tuple<
-				bool,
-				int,
-				int,
-				int,
-				std::vector<Core::Label>> &result) {
-			const auto generation = RequestGeneration;
-			if (!generation) {
-				return;
-			}
-			auto page = Page{
+		forward(task->labelPageEvents, pages, [](
+				int generation,
+				const auto &result) {
+			return Page{
 				generation,
 				std::get<0>(result),
 				std::get<3>(result),
 				std::get<4>(result),
 			};
-			crl::post_main([=, page = std::move(page)] {
-				pages.fire_copy(page);
-			});
-		}, _lifetime);
-		task->labelSearchEvents.events(
-		) | rpl::with_next([=](const std::tuple<
-				bool,
-				QString,
-				std::vector<Core::Label>> &result) {
-			const auto generation = RequestGeneration;
-			if (!generation) {
-				return;
-			}
-			auto search = Search{
+		});
+		forward(task->labelSearchEvents, searches, [](
+				int generation,
+				const auto &result) {
+			return Search{
 				generation,
 				std::get<0>(result),
 				std::get<1>(result),
 				std::get<2>(result),
 			};
-			crl::post_main([=, search = std::move(search)] {
-				searches.fire_copy(search);
-			});
-		}, _lifetime);
+		});
 		task->downloadEvents.events(
 		) | rpl::with_next([=](
 				const std::tuple<int, int, int, QString> &event) {
@@ -238,6 +218,26 @@ private:
 				return;
 			}
 			crl::post_main([=, index = index] { previews.fire_copy(index); });
+		}, _lifetime);
+	}
+
+	// Results of the library's own requests only: their threads carry a
+	// request number.
+	template <typename Result, typename Value, typename Make>
+	void forward(
+			const rpl::event_stream<Result> &from,
+			rpl::event_stream<Value> &to,
+			Make make) {
+		from.events(
+		) | rpl::with_next([=, to = &to](const Result &result) {
+			const auto generation = RequestGeneration;
+			if (!generation) {
+				return;
+			}
+			auto value = make(generation, result);
+			crl::post_main([=, value = std::move(value)] {
+				to->fire_copy(value);
+			});
 		}, _lifetime);
 	}
 

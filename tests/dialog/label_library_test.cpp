@@ -384,9 +384,15 @@ TEST_F(LabelLibraryTest, FilterListsAndTheirRequests) {
 	library->paperBox()->setCurrentIndex(1);
 	library->categoryBox()->setCurrentIndex(1);
 	ASSERT_TRUE(settled(library, 4));
+	// Their two threads may reach the server in either order.
 	sent = requests(kPagePath);
-	EXPECT_EQ(sent.back().queryItem("paperType"), "1");
-	EXPECT_EQ(sent.back().queryItem("typeId"), "31");
+	ASSERT_EQ(sent.size(), 4u);
+	EXPECT_TRUE(std::any_of(sent.begin() + 2, sent.end(), [](const auto &r) {
+		return r.queryItem("paperType") == "1"
+			&& r.queryItem("typeId") == "31"
+			&& r.queryItem("machineType") == "7";
+	}));
+	ASSERT_TRUE(SpinUntil([&] { return library->list()->count() == 30; }));
 
 	// The head's clear: every list back to "All" and one request.
 	QTest::mouseClick(head->clearButton(), Qt::LeftButton);
