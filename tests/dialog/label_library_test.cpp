@@ -111,8 +111,8 @@ protected:
 		}
 		EditorWindowSuite::SetUp();
 		Data::Manager::instance()->machineType().setMachineTypes({
-			{ 7, "Gamma", "GX" },
-			{ 2, "Beta", "BT" },
+			{ 7, "Gamma", "GX", 0, QString() },
+			{ 2, "Beta", "BT", 0, QString() },
 		});
 		auto &types = Dialog::LabelListTask::getInstance()->labelTypes;
 		types[Dialog::LabelListTask::kAllMachineTypes] = {
