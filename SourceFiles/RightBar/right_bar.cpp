@@ -9,6 +9,7 @@
 #include "RightBar/right_bar_title_bar.h"
 #include "RightBar/serial_number.h"
 #include "RightBar/text.h"
+#include "RightBar/time.h"
 #include "rpl/with_next.h"
 #include "styles/palette.h"
 #include "styles/style_RightBar.h"
@@ -53,6 +54,7 @@ constexpr PageType kBuildOrder[] = {
 	switch (type) {
 	case TextPage: return new Text(panel, panel->config().maxFontSize);
 	case AddressPage: return new Address(panel);
+	case TimePage: return new Time(panel);
 	default: return nullptr;
 	}
 }

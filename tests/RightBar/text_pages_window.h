@@ -71,6 +71,19 @@ protected:
 		}
 		return object;
 	}
+	// A "textAttribution" object in the given family and style.
+	[[nodiscard]] static json11::Json::object Attribution(
+			bool italic,
+			bool highlight,
+			int alignment,
+			const char *family = "DejaVu Sans") {
+		return json11::Json::object{
+			{ "alignment", alignment }, { "direct", 0 }, { "fontId", 0 },
+			{ "fontName", family }, { "fontSize", 20 }, { "fontUrl", "" },
+			{ "isBold", false }, { "isHighlight", highlight },
+			{ "isItalic", italic }, { "isUnderLine", false },
+			{ "letterSpaces", 0 }, { "lineSpacing", 1 } };
+	}
 	// Opens a 50 x 30 label holding the elements, as the scene reads a
 	// document, and gives its items in the given order.
 	template <typename Item>

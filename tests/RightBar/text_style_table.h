@@ -96,7 +96,7 @@ inline void RunStyleTable(
 		QString text;
 		bool pushes;
 	} sizes[] = {
-		{ "20", true },
+		{ "24", true },
 		{ "", false },
 		{ "abc", false },
 		{ "0", false },
