@@ -207,3 +207,36 @@ TEST_F(TimePageTest, ShotOfThePageWithItsClockTip) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AddressPageTest, SizeEditIsWrittenToTheDocument) {
+	const auto made = open<Address>({ address(5) });
+	ASSERT_EQ(made.size(), 1);
+	ASSERT_TRUE(select({ made[0] }, RightBar::AddressPage));
+	page()->inner()->styleRow()->_fontSize->setCurrentText("31");
+	const auto stored = layers();
+	ASSERT_EQ(stored.size(), 1u);
+	EXPECT_EQ(stored[0]["textAttribution"]["fontSize"].int_value(), 31);
+}
+
+TEST_F(TimePageTest, GoneItemsAndEmptySelectionsAreHarmless) {
+	const auto made = open<Time>({ time(5), time(30) });
+	ASSERT_EQ(made.size(), 2);
+	ASSERT_TRUE(select({ made[0], made[1] }, RightBar::TimePage));
+	scene()->removeItem(made[0]);
+	delete made[0];
+	page()->onUndoCommand(46, Graphics::Item::Command::Action::Undo);
+	inner()->onSelectChanged(true);
+	const auto index = stack()->index();
+	QTest::mouseClick(inner()->liveSwitch(), Qt::LeftButton);
+	ASSERT_EQ(stack()->index(), index + 1);
+	EXPECT_EQ(Tests::CommandItems(stack()), (QList<QGraphicsItem*>{ made[1] }));
+	EXPECT_TRUE(made[1]->isRealTime());
+	EXPECT_TRUE(layers()[0]["realTime"].bool_value());
+	page()->bind({});
+	page()->onUndoCommand(48, Graphics::Item::Command::Action::Undo);
+	EXPECT_EQ(stack()->index(), index + 1);
+}
+
+} // namespace

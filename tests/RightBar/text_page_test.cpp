@@ -310,3 +310,71 @@ TEST_F(TextPageTest, ShotsOfThePageAloneAndHosted) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextPageTest, GoneTextsAndAMissingBridgeChangeNothing) {
+	const auto made = texts({ text(5), text(40) });
+	ASSERT_EQ(made.size(), 2);
+	ASSERT_TRUE(select({ made[0], made[1] }, RightBar::TextPage));
+	// Gone before the next bind: edits reach the text that is left.
+	scene()->removeItem(made[0]);
+	delete made[0];
+	const auto index = stack()->index();
+	QTest::mouseClick(row()->_bold.data(), Qt::LeftButton);
+	ASSERT_EQ(stack()->index(), index + 1);
+	EXPECT_EQ(Tests::CommandItems(stack()), (QList<QGraphicsItem*>{ made[1] }));
+	page()->onUndoCommand(31, Graphics::Item::Command::Action::Redo);
+	EXPECT_TRUE(row()->_bold->isChecked());
+
+	const auto bridge = page()->propertyChange;
+	page()->propertyChange = nullptr;
+	clearEvents();
+	QTest::mouseClick(row()->_italic.data(), Qt::LeftButton);
+	row()->_fontSize->setCurrentText("40");
+	QTest::mouseClick(row()->_alignLeft.data(), Qt::LeftButton);
+	EXPECT_EQ(stack()->index(), index + 1);
+	EXPECT_TRUE(events().empty());
+	page()->propertyChange = bridge;
+}
+
+TEST_F(TextPageTest, APasteIsCutAtTheBoxMaximum) {
+	const auto first = texts({ text(5) }).value(0);
+	ASSERT_NE(first, nullptr);
+	ASSERT_TRUE(select({ first }, RightBar::TextPage));
+	focus(box());
+	box()->selectAll();
+	box()->insertPlainText(QString(100050, QChar('x')));
+	EXPECT_EQ(box()->toPlainText().size(), 100000);
+	EXPECT_EQ(first->text().size(), 100000);
+	leaveBox();
+	EXPECT_EQ(stack()->command(stack()->index() - 1)->id(), 49);
+}
+
+TEST_F(TextPageTest, AutoSizeSwitchOverSlotTexts) {
+	const auto made = texts({ text(5), text(40) });
+	ASSERT_EQ(made.size(), 2);
+	made[0]->setBoundLayoutEnabled();
+	if (!made[0]->isBoundLayout()) {
+		GTEST_SKIP() << "no slot layout on a general label";
+	}
+	ASSERT_TRUE(select({ made[0], made[1] }, RightBar::TextPage));
+	const auto toggle = row()->_autoFontSize.data();
+	EXPECT_FALSE(toggle->isHidden());
+	const auto size = made[0]->fontModel().pixelSize();
+	const auto index = stack()->index();
+	clearEvents();
+	QTest::mouseClick(toggle, Qt::LeftButton);
+	ASSERT_EQ(stack()->index(), index + 1);
+	EXPECT_EQ(stack()->command(index)->id(), 76);
+	EXPECT_EQ(stack()->command(index)->text(), "Auto pixel size");
+	EXPECT_EQ(Tests::CommandItems(stack()), (QList<QGraphicsItem*>{ made[0] }));
+	EXPECT_TRUE(made[0]->autoPixelSize());
+	EXPECT_TRUE(events().empty());
+	stack()->undo();
+	EXPECT_FALSE(made[0]->autoPixelSize());
+	EXPECT_EQ(made[0]->fontModel().pixelSize(), size);
+	EXPECT_FALSE(toggle->isSwitchedOn());
+}
+
+} // namespace
