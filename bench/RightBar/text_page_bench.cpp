@@ -109,10 +109,12 @@ struct Canvas {
 };
 
 // One typed character at the end of a full content box, then the event
-// loop until it is idle; the longest of those turns is a counter.
+// loop until it is idle; the longest of those turns is a counter. The
+// content is one paragraph, or lines of 80 characters.
 void Keystroke(benchmark::State &state) {
 	const auto count = int(state.range(0));
 	const auto emoji = (state.range(1) != 0);
+	const auto lines = (state.range(2) != 0);
 	auto canvas = Canvas(count, true);
 	const auto box = canvas.textPage()->inner()->content();
 	const auto unit = emoji
@@ -120,7 +122,7 @@ void Keystroke(benchmark::State &state) {
 		: QStringLiteral("a");
 	auto text = QString();
 	while (text.size() + unit.size() <= kContentLength - unit.size()) {
-		text += unit;
+		text += (lines && text.size() % 81 == 80) ? QStringLiteral("\n") : unit;
 	}
 	box->setFocus();
 	box->setPlainText(text);
@@ -143,10 +145,14 @@ void Keystroke(benchmark::State &state) {
 	state.counters["longest_turn_ms"] = longest;
 }
 BENCHMARK(Keystroke)
-	->Args({ 1, 0 })
-	->Args({ 10, 0 })
-	->Args({ 1, 1 })
-	->Args({ 10, 1 })
+	->Args({ 1, 0, 1 })
+	->Args({ 10, 0, 1 })
+	->Args({ 1, 1, 1 })
+	->Args({ 10, 1, 1 })
+	->Args({ 1, 0, 0 })
+	->Args({ 10, 0, 0 })
+	->Args({ 1, 1, 0 })
+	->Iterations(3)
 	->Unit(benchmark::kMillisecond);
 
 // One step of the pointer to the next family of the font list: every

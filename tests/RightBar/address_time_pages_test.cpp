@@ -50,7 +50,7 @@ TEST_F(AddressPageTest, StyleTableOverTwoAddresses) {
 	ASSERT_EQ(made.size(), 2);
 	ASSERT_TRUE(select({ made[0], made[1] }, RightBar::AddressPage));
 	const auto row = page()->inner()->styleRow();
-	Tests::RunStyleTable(*this, stack(), { row, made[0], made[1], "地址", false });
+	Tests::RunStyleTable(stack(), { row, made[0], made[1], "地址", false });
 	// The direction is no edit here: its undo refreshes nothing.
 	EXPECT_FALSE(page()->inner()->styleBinding().committedFamilies().isEmpty());
 }
@@ -117,7 +117,7 @@ TEST_F(TimePageTest, StyleTableOverTwoTimes) {
 	ASSERT_EQ(made.size(), 2);
 	ASSERT_TRUE(select({ made[0], made[1] }, RightBar::TimePage));
 	const auto row = inner()->styleRow();
-	Tests::RunStyleTable(*this, stack(), { row, made[0], made[1], "时间", true });
+	Tests::RunStyleTable(stack(), { row, made[0], made[1], "时间", true });
 }
 
 TEST_F(TimePageTest, DateCheckLockKeepsOnePartShown) {

@@ -73,7 +73,7 @@ TEST_F(TextPageTest, StyleTableOverTwoTexts) {
 	// The row shows the first text alone, then keeps that for both.
 	ASSERT_TRUE(select({ first }, RightBar::TextPage));
 	ASSERT_TRUE(select({ first, second }, RightBar::TextPage));
-	Tests::RunStyleTable(*this, stack(), { row(), first, second, "文本", true });
+	Tests::RunStyleTable(stack(), { row(), first, second, "文本", true });
 }
 
 TEST_F(TextPageTest, TypedContentBecomesOneStepPerTextAtFocusOut) {

@@ -43,7 +43,6 @@ struct StyleTarget {
 // the row follows through the undo callback only. The second item starts
 // italic, left-aligned and inverted, the first as its fixture has it.
 inline void RunStyleTable(
-		TextPagesWindow &window,
 		QUndoStack *stack,
 		const StyleTarget &target) {
 	using Item = Graphics::Item::Text;
