@@ -240,3 +240,25 @@ TEST_F(TimePageTest, GoneItemsAndEmptySelectionsAreHarmless) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TimePageTest, AnOpenPickerKeepsThePendingRowAndTheFieldFollows) {
+	const auto made = open<Time>({ time(5) });
+	ASSERT_EQ(made.size(), 1);
+	ASSERT_TRUE(select({ made[0] }, RightBar::TimePage));
+	const auto picker = inner()->datePicker();
+	picker->show();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return picker->isVisible(); }, 2000));
+	picker->formatList()->setCurrentRow(4);
+	made[0]->setDateFormat(Graphics::Item::DateFormat::mdy);
+	page()->onUndoCommand(46, Graphics::Item::Command::Action::Undo);
+	EXPECT_EQ(picker->formatList()->currentRow(), 4);
+	const auto date = QDateTime::fromMSecsSinceEpoch(made[0]->dateTime()).date();
+	EXPECT_EQ(
+		inner()->dateControl()->currentText(),
+		Ui::DatePicker::currentDateString(date, 6));
+	picker->close();
+}
+
+} // namespace
