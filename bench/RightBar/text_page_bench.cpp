@@ -147,12 +147,16 @@ void Keystroke(benchmark::State &state) {
 BENCHMARK(Keystroke)
 	->Args({ 1, 0, 1 })
 	->Args({ 10, 0, 1 })
-	->Args({ 1, 1, 1 })
-	->Args({ 10, 1, 1 })
 	->Args({ 1, 0, 0 })
 	->Args({ 10, 0, 0 })
-	->Args({ 1, 1, 0 })
 	->Iterations(3)
+	->Unit(benchmark::kMillisecond);
+// Emoji text takes seconds per keystroke: one round each.
+BENCHMARK(Keystroke)
+	->Args({ 1, 1, 1 })
+	->Args({ 10, 1, 1 })
+	->Args({ 1, 1, 0 })
+	->Iterations(1)
 	->Unit(benchmark::kMillisecond);
 
 // One step of the pointer to the next family of the font list: every
