@@ -262,3 +262,30 @@ TEST_F(TimePageTest, AnOpenPickerKeepsThePendingRowAndTheFieldFollows) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TimePageTest, FormatsOfNeitherFamilyAndALanguageChangeBeforeUndo) {
+	Global::settings().language = Core::Settings::Language::Chinese;
+	const auto made = open<Time>({
+		time(5, { { "formatter", 4 } }),
+		time(30, { { "formatter", 42 } }),
+		time(60, { { "formatter", -1 } }),
+	});
+	ASSERT_EQ(made.size(), 3);
+	ASSERT_EQ(int(made[0]->dateFormat()), 10003);
+	ASSERT_TRUE(select({ made[0], made[1], made[2] }, RightBar::TimePage));
+	const auto index = stack()->index();
+	QTest::mouseClick(inner()->liveSwitch(), Qt::LeftButton);
+	ASSERT_EQ(stack()->index(), index + 1);
+	// The step keeps the language-neutral form: undone in English, the
+	// first gets the English form of its format.
+	Global::settings().language = Core::Settings::Language::English;
+	stack()->undo();
+	EXPECT_EQ(made[0]->dateFormat(), Graphics::Item::DateFormat::cdmy);
+	for (const auto item : made) {
+		EXPECT_FALSE(item->isRealTime());
+	}
+}
+
+} // namespace

@@ -19,8 +19,11 @@
 #include "ui/widgets/text_edit.h"
 
 #include <QtCore/QLocale>
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QUndoStack>
 
@@ -375,6 +378,33 @@ TEST_F(TextPageTest, AutoSizeSwitchOverSlotTexts) {
 	EXPECT_FALSE(made[0]->autoPixelSize());
 	EXPECT_EQ(made[0]->fontModel().pixelSize(), size);
 	EXPECT_FALSE(toggle->isSwitchedOn());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextPageTest, PastesGiveOnlyPlainTextOrNothing) {
+	const auto first = texts({ text(5) }).value(0);
+	ASSERT_NE(first, nullptr);
+	ASSERT_TRUE(select({ first }, RightBar::TextPage));
+	focus(box());
+	box()->selectAll();
+	const auto clipboard = QApplication::clipboard();
+	auto rich = new QMimeData();
+	rich->setHtml("<b>Bold</b>");
+	rich->setText("Bold");
+	clipboard->setMimeData(rich);
+	box()->paste();
+	EXPECT_EQ(first->text(), "Bold");
+	auto image = new QMimeData();
+	image->setData("image/png", QByteArray("\x89PNG", 4));
+	clipboard->setMimeData(image);
+	box()->paste();
+	EXPECT_EQ(first->text(), "Bold");
+	leaveBox();
+	EXPECT_EQ(layers()[0]["data"].string_value(), "Bold");
+	clipboard->clear();
 }
 
 } // namespace
