@@ -6,7 +6,6 @@
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/view.h"
-#include "Dialog/excel_file_drop_widget.h"
 #include "Dialog/select_data.h"
 #include "Dialog/tip_box.h"
 #include "MainWindow/main_window.h"
@@ -205,9 +204,6 @@ void Scene::importExcel(
 		box->setDocumentPath(file);
 		box->setConfirmCallback(defaultConfirm(true));
 		box->setCancelCallback(cancel);
-		// The dialog has no drop-down of its own yet: the chooser sits in
-		// its body.
-		new Dialog::ExcelFileDropWidget(box.data(), chosen, file, nullptr);
 	}
 	Dialog::show(
 		std::move(box),
