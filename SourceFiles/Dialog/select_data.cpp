@@ -366,6 +366,10 @@ void SelectData::prepare() {
 	if (name.isEmpty() && !_documentPath.isEmpty()) {
 		name = DataImport().readExcelRealName(_documentPath);
 	}
+	if (name.isEmpty() && _fileDropWidget) {
+		// A workbook the import history does not know shows its own name.
+		name = _fileDropWidget->shownName();
+	}
 	_fileDropDown->setCurrentText(name);
 	_fileDropDown->refreshCurrentText();
 
@@ -448,6 +452,7 @@ void SelectData::prepare() {
 
 	if (sheets > 0) {
 		startLoading(true);
+		_firstLoadPending = true;
 		QTimer::singleShot(0, this, [=] { loadFirstSheet(); });
 	} else {
 		rebuildColumnSelectionView();
@@ -511,7 +516,7 @@ void SelectData::placeWidgets() {
 		(boxHeight + 2 - st.formLabel.minSize.height()) / 2,
 		sheetCaption,
 		st.formLabel.minSize.height());
-	x += sheetCaption;
+	x += sheetCaption + st.helpGap;
 	_sheetBox->move(x, 1);
 	x += st.sheetBoxSize.width() + st.separatorGap;
 	_separator->setGeometry(
@@ -526,7 +531,7 @@ void SelectData::placeWidgets() {
 		(boxHeight + 2 - previewSize.height()) / 2,
 		previewSize.width(),
 		previewSize.height());
-	if (_previewFileButton->isVisible()) {
+	if (!_previewFileButton->isHidden()) {
 		x += previewSize.width() + st.separatorGap;
 	}
 	_sheetRow->setGeometry(
@@ -631,6 +636,9 @@ void SelectData::placeWidgets() {
 }
 
 void SelectData::okClicked() {
+	// A press that comes before the first sheet is on screen (only code
+	// can press through the overlay) takes that sheet as it will show.
+	finishFirstLoad();
 	if (busy()) {
 		return;
 	}
@@ -641,7 +649,15 @@ void SelectData::okClicked() {
 		return;
 	}
 	const auto &sheet = _document->sheetData(index);
-	if (sheet.rowCount < 1 || sheet.columnCount < 1) {
+	if (!sheet.refusal.isEmpty()) {
+		// A sheet refused for its size: the opener names the limit.
+		_selection->selectedSheet = index;
+		if (const auto callback = _confirmCallback) {
+			callback(_document, _selection, _importMode == 3);
+		}
+		hideDialog();
+		return;
+	} else if (sheet.rowCount < 1 || sheet.columnCount < 1) {
 		showNotice(tr::lng_table_data_desc4(tr::now));
 		return;
 	}
@@ -745,6 +761,7 @@ void SelectData::sheetBoxCurrentIndexChanged(int index) {
 	if (busy()) {
 		return;
 	}
+	_checkAllState = Qt::Unchecked;
 	_checkAllBox->setCheckState(Qt::Unchecked);
 	const auto sheets = _document ? _document->sheetCount : 0;
 	if (index >= 0 && index < sheets) {

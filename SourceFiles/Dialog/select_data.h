@@ -142,6 +142,8 @@ public:
 	void schedulePreviewRefresh(int delay, bool loading);
 	// The check-all box follows the checked columns.
 	void checkAllCheckBox();
+	// The visible-columns chooser confirmed (sheet, columns).
+	void columnConfigChosen(int sheet, std::vector<int> columns);
 
 	// What the dialog shows, for the rows and for a reader of its state.
 	[[nodiscard]] const std::vector<bool> &columnChecked() const {
@@ -197,10 +199,11 @@ private:
 	void headerSwitchStep(int generation, bool refresh);
 	void sheetSwitchStep(int index);
 	void showColumnConfig();
-	void columnConfigChosen(int sheet, std::vector<int> columns);
 	void showPreviewFile();
 	void checkAllClicked(bool checked);
 	void rebuildColumnSelectionView();
+	void finishRowsBuild();
+	void finishFirstLoad();
 	void refreshStep(int generation, bool loading);
 	void showNotice(const QString &text);
 	void updateSheetButtons(int columns);
@@ -276,6 +279,9 @@ private:
 	bool _previewLoading = false;
 	int _headerSwitchGeneration = 0;
 	int _rowsBuildSerial = 0;
+	Qt::CheckState _checkAllState = Qt::Unchecked;
+	bool _firstLoadPending = false;
+	int _rowsBuildsPending = 0;
 	QString _documentPath;
 	bool _hideRfidKind = false;
 

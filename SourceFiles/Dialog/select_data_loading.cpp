@@ -13,6 +13,8 @@
 #include <QtGui/QMovie>
 #include <QtWidgets/QCheckBox>
 
+#include <utility>
+
 namespace Dialog {
 namespace {
 
@@ -25,6 +27,9 @@ constexpr auto kLoadingAlpha = 40;
 } // namespace
 
 void SelectData::loadFirstSheet() {
+	if (!std::exchange(_firstLoadPending, false)) {
+		return;
+	}
 	const auto sheets = _document ? _document->sheetCount : 0;
 	if (sheets < 1) {
 		stopLoading(true);
@@ -144,7 +149,8 @@ void SelectData::showPreviewFile() {
 void SelectData::checkAllClicked(bool checked) {
 	Q_UNUSED(checked);
 	if (busy()) {
-		checkAllCheckBox();
+		// The click already moved the box on.
+		_checkAllBox->setCheckState(_checkAllState);
 		return;
 	}
 	const auto sheet = currentSheet();
@@ -159,6 +165,7 @@ void SelectData::checkAllClicked(bool checked) {
 				QStringLiteral("%1"),
 				QString::number(kMaxBulkColumns)),
 			Ui::Toast::Warning);
+		_checkAllState = Qt::Unchecked;
 		_checkAllBox->setCheckState(Qt::Unchecked);
 		return;
 	}
@@ -184,6 +191,7 @@ void SelectData::checkAllCheckBox() {
 		: (checked == enabled)
 		? Qt::Checked
 		: Qt::PartiallyChecked;
+	_checkAllState = state;
 	_checkAllBox->setCheckState(state);
 }
 
@@ -191,7 +199,25 @@ void SelectData::rebuildColumnSelectionView() {
 	// The rows of the columns are built on the next turns; the blocking
 	// level of the sheet load ends with the last of them.
 	++_rowsBuildSerial;
-	QTimer::singleShot(0, this, [=] { stopLoading(true); });
+	++_rowsBuildsPending;
+	QTimer::singleShot(0, this, [=] { finishRowsBuild(); });
+}
+
+void SelectData::finishRowsBuild() {
+	if (_rowsBuildsPending > 0) {
+		--_rowsBuildsPending;
+		stopLoading(true);
+	}
+}
+
+void SelectData::finishFirstLoad() {
+	if (!_firstLoadPending) {
+		return;
+	}
+	loadFirstSheet();
+	while (_rowsBuildsPending > 0) {
+		finishRowsBuild();
+	}
 }
 
 void SelectData::schedulePreviewRefresh(int delay, bool loading) {
