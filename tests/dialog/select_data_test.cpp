@@ -380,6 +380,29 @@ TEST_F(SelectDataTest, FirstLoadChecksOnlyTheFirstNamedColumnOutsideTheSelection
 	EXPECT_FALSE(dialog->importTipLabel()->isVisible());
 }
 
+TEST_F(SelectDataTest, AnUnboundSceneStartsFromTheColumnsItIsHanded) {
+	const auto document = book("handed.xlsx", { Sheet(Names(4), 2) });
+	auto handed = std::make_shared<Data::DataExcelSelected>();
+	handed->setColSelected(3);
+	handed->sheetColTypes = { {}, {}, {}, { { { GraphicsType::QrCode, 0 } } } };
+	scene()->importExcel("handed.xlsx", document->path, handed, nullptr, nullptr);
+	auto dialog = topDialog<SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	settle(dialog);
+	EXPECT_EQ(dialog->importMode(), 2);
+	EXPECT_EQ(dialog->checkedColumnOrder(), std::vector<int>{ 3 });
+	EXPECT_EQ(dialog->columnTypes()[3], handed->sheetColTypes[3]);
+	EXPECT_FALSE(dialog->importTipLabel()->isVisible());
+
+	// Without columns it is a first import.
+	scene()->importExcel("handed.xlsx", document->path, nullptr, nullptr, nullptr);
+	dialog = topDialog<SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	settle(dialog);
+	EXPECT_EQ(dialog->importMode(), 0);
+	EXPECT_EQ(dialog->checkedColumnOrder(), std::vector<int>{ 0 });
+}
+
 TEST_F(SelectDataTest, ColumnModelKeepsTheOrderTheKindsAndTheRfidRule) {
 	auto names = Names(6);
 	names[4] = "  ";

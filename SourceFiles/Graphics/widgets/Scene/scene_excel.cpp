@@ -186,8 +186,16 @@ void Scene::importExcel(
 		const auto empty = !_excelDocument
 			&& !_excelSelected
 			&& _excelItems.isEmpty();
+		// Columns chosen by the caller (the recognition export picks its
+		// content column) are where the dialog starts, as on a binding.
+		const auto chosenByCaller = selected
+			&& !selected->selectedColumns.empty();
 		box = object_ptr<Dialog::SelectData>(MainWindowWidget());
-		box->setImportMode(relinking ? 3 : empty ? 0 : 2);
+		box->setImportMode(relinking
+			? 3
+			: (empty && !chosenByCaller)
+			? 0
+			: 2);
 		box->setDocument(document);
 		// A selection the caller hands over is kept even for an unbound
 		// scene (the recognition export chooses its content column).
