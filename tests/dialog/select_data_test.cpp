@@ -30,6 +30,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -575,18 +576,27 @@ TEST_F(SelectDataTest, LoadingOverlayBlocksAtOnceAndDimsAfterHalfASecond) {
 	const auto spot = dialog->mapTo(layer, QPoint(dialog->width() / 2, 4));
 	const auto before = layer->grab().toImage().pixelColor(spot);
 
-	// Short: the overlay takes the input but never dims.
+	// Short: the overlay takes the input but never dims, as the reveal
+	// goes with the load.
+	const auto timers = dialog->findChildren<QTimer*>(
+		QString(),
+		Qt::FindDirectChildrenOnly);
+	ASSERT_EQ(timers.size(), 1);
+	const auto reveal = timers.front();
 	auto timer = QElapsedTimer();
 	timer.start();
 	dialog->startLoading(true);
 	EXPECT_TRUE(overlay->isVisible());
+	EXPECT_TRUE(overlay->hasFocus());
 	EXPECT_TRUE(dialog->busy());
 	EXPECT_EQ(overlay->overlayColor().alpha(), 0);
-	QTest::qWait(300);
+	EXPECT_TRUE(reveal->isActive());
+	EXPECT_EQ(reveal->interval(), 500);
+	EXPECT_TRUE(Tests::SpinUntil([&] { return timer.elapsed() >= 300; }));
+	EXPECT_EQ(overlay->overlayColor().alpha(), 0);
 	dialog->stopLoading(true);
 	EXPECT_FALSE(overlay->isVisible());
-	QTest::qWait(400);
-	EXPECT_EQ(overlay->overlayColor().alpha(), 0);
+	EXPECT_FALSE(reveal->isActive());
 
 	// Long: black at alpha 40 and the spinner at 500 ms.
 	dialog->startLoading(false);
@@ -635,7 +645,7 @@ TEST_F(SelectDataTest, HeaderSwitchRefreshesOnceAfterTheFirstToggle) {
 	QTest::mouseClick(dialog->headerSwitch(), Qt::LeftButton);
 	EXPECT_TRUE(dialog->headerSwitchPending());
 	EXPECT_EQ(dialog->headerSwitchGeneration(), 1);
-	QTest::qWait(100);
+	EXPECT_TRUE(Tests::SpinUntil([&] { return timer.elapsed() >= 100; }));
 	QTest::mouseClick(dialog->headerSwitch(), Qt::LeftButton);
 	EXPECT_EQ(dialog->headerSwitchGeneration(), 1);
 	EXPECT_EQ(dialog->headerSwitch()->isSwitchedOn(), was);
@@ -802,7 +812,10 @@ TEST_F(SelectDataTest, StepsPendingWhenTheDialogClosesDoNothing) {
 	QTest::mouseClick(dialog->headerSwitch(), Qt::LeftButton);
 	Dialog::hideDialog();
 	ASSERT_TRUE(Tests::SpinUntil([&] { return !guard; }));
-	QTest::qWait(400);
+	// Past the header switch's 260 ms step.
+	auto timer = QElapsedTimer();
+	timer.start();
+	EXPECT_TRUE(Tests::SpinUntil([&] { return timer.elapsed() >= 400; }));
 
 	const auto again = showNew(book("close2.xlsx", {
 		Sheet(Names(2), 2),
@@ -812,7 +825,8 @@ TEST_F(SelectDataTest, StepsPendingWhenTheDialogClosesDoNothing) {
 	again->sheetBox()->setCurrentIndex(1);
 	Tests::PressButton(*again, "Cancel");
 	ASSERT_TRUE(Tests::SpinUntil([&] { return !second; }));
-	QTest::qWait(200);
+	timer.restart();
+	EXPECT_TRUE(Tests::SpinUntil([&] { return timer.elapsed() >= 200; }));
 	EXPECT_EQ(_cancelled, 1);
 }
 
