@@ -181,6 +181,9 @@ SelectData::SelectData(
 SelectData::~SelectData() {
 	// Pending preview steps carry an older generation and do nothing.
 	++_previewGeneration;
+	if (_previewScene) {
+		_previewScene->cancelExcelTextItemLoad();
+	}
 	_previewScene = nullptr;
 }
 

@@ -26,6 +26,7 @@
 #include "ui/widgets/label.h"
 #include "ui/widgets/popup_host.h"
 #include "ui/widgets/progress_widget.h"
+#include "ui/widgets/toast.h"
 #include "styles/style_Dialog.h"
 
 #include <QtCore/QElapsedTimer>
@@ -228,6 +229,20 @@ TEST_F(SelectDataTest, ConfirmTakesAtMostAThousandRowsAndShowsTheLimitTip) {
 		EXPECT_EQ(_confirmed.selection->sheetColTypes.value(0), Text());
 		EXPECT_TRUE(Tests::SpinUntil([&] { return !topLayer(); }));
 	}
+}
+
+TEST_F(SelectDataTest, TheCheckAllBoxRefusesMoreThanAHundredColumns) {
+	auto toasts = Tests::ToastRecorder();
+	// Thousands of columns load, with the limit tip.
+	const auto dialog = showNew(book("wide.xlsx", { Sheet(Names(2500), 2) }));
+	EXPECT_EQ(int(dialog->columnChecked().size()), 2500);
+	EXPECT_TRUE(dialog->importTipLabel()->isVisible());
+	QTest::mouseClick(dialog->checkAllBox(), Qt::LeftButton);
+	EXPECT_EQ(dialog->checkAllBox()->checkState(), Qt::Unchecked);
+	ASSERT_FALSE(toasts.shown.empty());
+	EXPECT_EQ(toasts.shown.back().text, "Table exceeds limits (Max:100 columns)");
+	EXPECT_EQ(toasts.shown.back().type, Ui::Toast::Warning);
+	EXPECT_EQ(dialog->checkedColumnOrder(), std::vector<int>{ 0 });
 }
 
 TEST_F(SelectDataTest, ConfirmWithoutDataOrColumnsExplainsAndStaysOpen) {
