@@ -709,6 +709,14 @@ TEST_F(SelectDataTest, SheetSwitchShowsTheSheetButtonsByColumns) {
 		EXPECT_EQ(dialog->columnConfigButton()->isVisible(), c.buttons);
 		EXPECT_EQ(int(dialog->columnChecked().size()), c.columns);
 	}
+	// The workbook replaced while the step waits: its end still comes.
+	dialog->sheetBox()->setCurrentIndex(2);
+	dialog->setDocument(book("smaller.xlsx", { Sheet(Names(3), 1) }));
+	EXPECT_TRUE(dialog->busy());
+	settle(dialog);
+	EXPECT_EQ(int(dialog->columnChecked().size()), 2);
+	dialog->setDocument(document);
+
 	// Out of the workbook: nothing loads, nothing stays blocked.
 	dialog->sheetBoxCurrentIndexChanged(5);
 	dialog->sheetBoxCurrentIndexChanged(-1);
