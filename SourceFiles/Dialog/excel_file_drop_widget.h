@@ -31,6 +31,10 @@ public:
 	[[nodiscard]] const QString &path() const {
 		return _path;
 	}
+	// What a pick in the chooser would call.
+	[[nodiscard]] const Callback &callback() const {
+		return _callback;
+	}
 
 private:
 	std::shared_ptr<Data::DataExcelSelected> _selected;

@@ -1,31 +1,74 @@
 #pragma once
 
 #include "Dialog/content.h"
+#include "core/graphics_type.h"
 
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QPointer>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "Data/data_excel_selected.h"
+
+class QCheckBox;
+class QLabel;
+class QScrollArea;
+class QTimer;
 
 namespace Data {
 class DataExcelDocument;
-class DataExcelSelected;
+struct DataSheet;
 } // namespace Data
+
+namespace Graphics {
+class Scene;
+} // namespace Graphics
+
+namespace Ui {
+class CustomComboBox;
+class DropDownController;
+class IconButton;
+class Label;
+class ProgressWidget;
+class PushButton;
+class SwitchButton;
+} // namespace Ui
 
 namespace Dialog {
 
-// The data-selection dialog: which sheet, rows and columns of a workbook
-// feed a label. Stand-in: a plain body with Confirm and Cancel that hands
-// back the workbook and selection it was given.
+class ExcelFileDropWidget;
+
+// The chip kinds of a column row; `All` clears every kind of a column.
+enum class ButtonType {
+	Text = 0,
+	Barcode = 1,
+	QrCode = 2,
+	Rfid = 3,
+	All = 4,
+};
+
+// The data selection dialog: which sheet of a workbook feeds the label,
+// whether column names are printed, which columns feed which elements and
+// which columns are offered. Confirm writes the dialog's own copy of the
+// selection and hands workbook, selection and the re-import flag back.
 class SelectData final : public Content {
 public:
 	using Document = std::shared_ptr<Data::DataExcelDocument>;
 	using Selected = std::shared_ptr<Data::DataExcelSelected>;
-	// (workbook, selection, bind at once).
+	using Kinds = QList<QMap<Core::GraphicsType, int>>;
+	using ItemOrder = Data::DataExcelSelected::ItemSelectedOrder;
+	// (workbook, selection, re-import).
 	using ConfirmCallback = std::function<void(Document, Selected, bool)>;
 	using CancelCallback = std::function<void()>;
 
-	explicit SelectData(QWidget *parent = nullptr);
+	explicit SelectData(QWidget *parent);
 	// `chooser` is set by the template's workbook chooser (mode 3).
 	SelectData(
 		Document document,
@@ -34,6 +77,7 @@ public:
 		CancelCallback cancel,
 		QWidget *parent,
 		bool chooser);
+	~SelectData();
 
 	// 0 new binding, 2 editing a binding, 3 relinking.
 	void setImportMode(int mode);
@@ -59,17 +103,187 @@ public:
 
 	void okClicked();
 	void cancelClicked();
+	void headerSwitchStatusChanged(bool checked);
+	void sheetBoxCurrentIndexChanged(int index);
+	void loadSheet(int index, const Data::DataSheet &sheet);
+	void openSwitchedExcelFile(const QString &name, const QString &path);
+	[[nodiscard]] bool isSwitchingImportedExcelFile() const;
+	[[nodiscard]] bool hasImportedSelectionForSheet(int sheet) const;
+
+	void setVisibleColumnIndexsForSheet(int sheet, std::vector<int> columns);
+	[[nodiscard]] std::vector<int> normalizedVisibleColumnIndexsForSheet(
+		int sheet,
+		int columnCount) const;
+	[[nodiscard]] bool isVisibleColumn(int column) const;
+	void syncVisibleColumnIndexsToSelected(int sheet);
+
+	void checkImportExcelAndTips(int rows, int columns);
+	void updateImportContentTips();
+	[[nodiscard]] int calcImportContentTipsLabelHeight(
+		int width,
+		int available) const;
+	void startLoading(bool block);
+	void stopLoading(bool unblock);
+
+	// The column model of the loaded sheet.
+	[[nodiscard]] bool isColumnEnabled(int column) const;
+	void setColumnChecked(int column, bool checked);
+	[[nodiscard]] std::vector<int> checkedColumnOrder() const;
+	void addColTypeToColumn(int column, QMap<Core::GraphicsType, int> kind);
+	void updateColTypesToColumn(int column, Kinds kinds);
+	void clearButtonsFromColumn(int column, const ButtonType &type);
+	void clearRfidFromOtherColumn(int column);
+	[[nodiscard]] std::vector<int> sessionNewCheckedColumns(int sheet) const;
+	[[nodiscard]] std::vector<ItemOrder> sessionReaddedItems(
+		int sheet) const;
+
+	// Asks for a fresh preview; with `loading` the refresh ends a loading
+	// level that its caller started.
+	void schedulePreviewRefresh(int delay, bool loading);
+	// The check-all box follows the checked columns.
+	void checkAllCheckBox();
+	// The visible-columns chooser confirmed (sheet, columns).
+	void columnConfigChosen(int sheet, std::vector<int> columns);
+
+	// What the dialog shows, for the rows and for a reader of its state.
+	[[nodiscard]] const std::vector<bool> &columnChecked() const {
+		return _columnChecked;
+	}
+	[[nodiscard]] const QList<Kinds> &columnTypes() const {
+		return _columnTypes;
+	}
+	[[nodiscard]] const std::vector<ItemOrder> &itemOrder() const {
+		return _itemOrder;
+	}
+	[[nodiscard]] int currentSheet() const;
+	[[nodiscard]] bool busy() const;
+	[[nodiscard]] int loadingDepth() const {
+		return _loadingDepth;
+	}
+	[[nodiscard]] int blockingCount() const {
+		return _blockingCount;
+	}
+	[[nodiscard]] bool headerSwitchPending() const {
+		return _headerSwitchPending;
+	}
+	[[nodiscard]] bool previewLoading() const {
+		return _previewLoading;
+	}
+	[[nodiscard]] int previewGeneration() const {
+		return _previewGeneration;
+	}
+	[[nodiscard]] int headerSwitchGeneration() const {
+		return _headerSwitchGeneration;
+	}
+	[[nodiscard]] Ui::CustomComboBox *sheetBox() const;
+	[[nodiscard]] Ui::SwitchButton *headerSwitch() const;
+	[[nodiscard]] QCheckBox *checkAllBox() const;
+	[[nodiscard]] Ui::IconButton *previewFileButton() const;
+	[[nodiscard]] Ui::IconButton *columnConfigButton() const;
+	[[nodiscard]] Ui::Label *importTipLabel() const;
+	[[nodiscard]] Ui::DropDownController *fileDropDown() const;
+	[[nodiscard]] ExcelFileDropWidget *fileDropWidget() const;
+	[[nodiscard]] Ui::ProgressWidget *loadingWidget() const;
 
 protected:
 	void prepare() override;
+	void resizeEvent(QResizeEvent *e) override;
 
 private:
+	using Pair = std::pair<int, int>;
+
+	void setupFileDropWidget();
+	void placeWidgets();
+	void loadFirstSheet();
+	void revealLoading();
+	void headerSwitchStep(int generation, bool refresh);
+	void sheetSwitchStep(int index);
+	void showColumnConfig();
+	void showPreviewFile();
+	void checkAllClicked(bool checked);
+	void rebuildColumnSelectionView();
+	void finishRowsBuild();
+	void finishFirstLoad();
+	void refreshStep(int generation, bool loading);
+	void showNotice(const QString &text);
+	void updateSheetButtons(int columns);
+	[[nodiscard]] int sheetForSideDialog() const;
+	[[nodiscard]] Graphics::Scene *canvasScene() const;
+	[[nodiscard]] std::set<int> visibleSet() const;
+	[[nodiscard]] Kinds importedKinds(int column) const;
+	void syncSessionNewCheckedColumns(int sheet, int column, bool checked);
+	void syncItemSelectedOrder(int column, const Kinds &kinds);
+	void syncSessionReaddedItems(int column, const Kinds &kinds);
+
 	int _importMode = 0;
 	Document _document;
 	Selected _selection;
-	QString _documentPath;
 	ConfirmCallback _confirmCallback;
 	CancelCallback _cancelCallback;
+
+	object_ptr<Ui::RpWidget> _dataSourceRow;
+	object_ptr<Ui::Label> _dataSourceLabel;
+	object_ptr<Ui::DropDownController> _fileDropDown;
+	QPointer<ExcelFileDropWidget> _fileDropWidget;
+	object_ptr<Ui::RpWidget> _sheetRow;
+	object_ptr<Ui::Label> _sheetLabel;
+	object_ptr<Ui::CustomComboBox> _sheetBox;
+	object_ptr<Ui::RpWidget> _separator;
+	object_ptr<Ui::IconButton> _previewFileButton;
+	object_ptr<Ui::Label> _headerLabel;
+	object_ptr<Ui::SwitchButton> _headerSwitch;
+	object_ptr<QCheckBox> _checkAllBox;
+	object_ptr<Ui::PushButton> _confirmButton;
+	object_ptr<Ui::PushButton> _cancelButton;
+	object_ptr<Ui::IconButton> _headerTipIcon;
+	object_ptr<Ui::Label> _previewLabel;
+	object_ptr<Ui::IconButton> _importTipIcon;
+	object_ptr<Ui::Label> _importTipLabel;
+	object_ptr<Ui::IconButton> _columnConfigButton;
+	object_ptr<Ui::RpWidget> _contentTipsWidget;
+	QLabel *_contentTipsIcon = nullptr;
+	QLabel *_contentTipsLabel = nullptr;
+
+	Ui::RpWidget *_previewPanel = nullptr;
+	Ui::RpWidget *_previewHost = nullptr;
+	Ui::RpWidget *_previewWidget = nullptr;
+	QScrollArea *_columnScrollArea = nullptr;
+	Ui::RpWidget *_columnListWidget = nullptr;
+
+	std::vector<bool> _columnChecked;
+	std::vector<int> _columnCheckOrder;
+	std::vector<ItemOrder> _itemOrder;
+	QList<Kinds> _columnTypes;
+
+	QPointer<Ui::ProgressWidget> _loadingWidget;
+	QTimer *_loadingTimer = nullptr;
+	bool _blocked = false;
+	int _loadingDepth = 0;
+	int _blockingCount = 0;
+	QSize _dialogSize = QSize(-1, -1);
+	int _previewGeneration = 0;
+	Selected _pendingPreviewSelection;
+	int _previewRow = 0;
+	Selected _lastPreviewSelection;
+	QString _lastPreviewPath;
+	QMap<int, std::vector<int>> _visibleColumnsBySheet;
+	QMap<int, std::set<int>> _importedColumnsBySheet;
+	QMap<int, std::set<int>> _uncheckedImportedColumnsBySheet;
+	QMap<int, std::set<int>> _newCheckedColumnsBySheet;
+	QMap<int, std::set<Pair>> _removedImportedItemsBySheet;
+	QMap<int, std::set<Pair>> _readdedItemsBySheet;
+	std::shared_ptr<Graphics::Scene> _previewScene;
+	QPointer<Graphics::Scene> _sourceScene;
+	bool _bulkUpdating = false;
+	bool _headerSwitchPending = false;
+	bool _previewLoading = false;
+	int _headerSwitchGeneration = 0;
+	int _rowsBuildSerial = 0;
+	Qt::CheckState _checkAllState = Qt::Unchecked;
+	bool _firstLoadPending = false;
+	int _rowsBuildsPending = 0;
+	QString _documentPath;
+	bool _hideRfidKind = false;
 
 };
 

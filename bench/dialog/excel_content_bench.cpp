@@ -90,12 +90,9 @@ int main(int argc, char *argv[]) {
 	auto application = QApplication(argc, argv);
 	auto folder = QTemporaryDir();
 	Folder = &folder;
-	Bench::UseWorkingFolder(folder.path());
-	auto program = Bench::Program();
-	if (!program.run()) {
-		return 1;
-	}
-	Core::App().mainWidget()->window()->resize(1400, 900);
-	Core::App().mainWidget()->window()->show();
-	return Bench::Run(argc, argv);
+	return Bench::RunOverMainWindow(
+		argc,
+		argv,
+		folder.path(),
+		QSize(1400, 900));
 }

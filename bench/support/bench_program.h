@@ -9,6 +9,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 
 #include <memory>
@@ -63,5 +64,23 @@ private:
 	std::unique_ptr<Core::Application> _app;
 
 };
+
+// Runs the benchmarks over the program's main window, shown at `size`, in
+// a working folder made below `root`.
+inline int RunOverMainWindow(
+		int argc,
+		char *argv[],
+		const QString &root,
+		QSize size) {
+	UseWorkingFolder(root);
+	auto program = Program();
+	if (!program.run()) {
+		return 1;
+	}
+	const auto window = Core::App().mainWidget()->window();
+	window->resize(size);
+	window->show();
+	return Run(argc, argv);
+}
 
 } // namespace Bench

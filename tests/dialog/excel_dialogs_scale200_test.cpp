@@ -5,6 +5,7 @@
 #include "Dialog/excel_table_widget.h"
 #include "Dialog/select_column_types.h"
 #include "Dialog/select_columns.h"
+#include "Dialog/select_data.h"
 #include "Dialog/show_excel_content.h"
 #include "MainWindow/main_window.h"
 #include "support/dialog_window.h"
@@ -14,6 +15,8 @@
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/drop_down.h"
 #include "ui/widgets/label.h"
+#include "support/find_child.h"
+#include "ui/widgets/buttons.h"
 #include "styles/style_Dialog.h"
 
 #include <QtCore/QCoreApplication>
@@ -105,6 +108,55 @@ TEST_F(ExcelDialogsAt200, ColumnsAndContentTakeTheirScaledSizes) {
 	// 20 left over would go under the minimum, so it grows to 700.
 	EXPECT_EQ(viewer->height(), 700);
 	Tests::CheckWidgetShot(*viewer, "show_excel_content_200", viewer->size());
+}
+
+TEST_F(ExcelDialogsAt200, DataSelectionTakesItsScaledSize) {
+	window()->resize(2400, 1600);
+	const auto book = Tests::WriteWorkbook(
+		_dir.filePath("sheets.xlsx"),
+		{
+			{ { "Name", "Code" }, { "Anna", "A1" } },
+			{ { "Id" }, { "1" } },
+			{ { "X", "Y", "Z" }, { "1", "2", "3" } },
+		});
+	ASSERT_NE(book, nullptr);
+	auto body = object_ptr<Dialog::SelectData>(
+		book,
+		nullptr,
+		nullptr,
+		nullptr,
+		window(),
+		false);
+	const auto dialog = body.data();
+	Dialog::show(std::move(body), Dialog::LayerOption::ReplaceAll);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return !dialog->busy() && dialog->loadingDepth() == 0;
+	}));
+	QCoreApplication::processEvents();
+	auto texts = std::vector<Tests::ShotText>();
+	for (const auto label : Tests::FindChildren<Ui::Label>(dialog)) {
+		if (label->isVisible() && (label->text() == "Data Source:"
+				|| label->text() == "Print Column Names")) {
+			texts.push_back({
+				label->text(),
+				label->text(),
+				label->st().textFg->color,
+				QRect(label->mapTo(dialog, QPoint()), label->size()),
+			});
+		}
+	}
+	for (const auto button : Tests::FindChildren<Ui::PushButton>(dialog)) {
+		if (button->text() == "Confirm") {
+			texts.push_back({
+				button->text(),
+				"Confirm",
+				st::selectData.confirmButton.textFg->color,
+				button->geometry(),
+			});
+		}
+	}
+	EXPECT_EQ(texts.size(), 3u);
+	Tests::CheckWidgetShot(*dialog, "select_data_200", QSize(2000, 1220), texts);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "ui/widgets/text_edit.h"
 #include "styles/style_Dialog.h"
 
+#include "support/press_button.h"
 #include "support/code_images.h"
 #include "support/code_reader.h"
 #include "support/editor_window.h"
@@ -41,7 +42,6 @@
 #include <QtGui/QDropEvent>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -665,9 +665,7 @@ TEST_F(IdentifyImagesTest, DecodedCodesExportedAndConfirmedBindTheLabel) {
 	contents.sort();
 	EXPECT_EQ(contents, QStringList({ "TAVRIO-1", "TAVRIO-2" }));
 
-	const auto confirm = select->findChild<QPushButton*>("selectDataConfirm");
-	ASSERT_NE(confirm, nullptr);
-	QTest::mouseClick(confirm, Qt::LeftButton);
+	Tests::PressButton(*select, "Confirm");
 
 	// The binding lays its texts out off the event's turn.
 	const auto scene = _view->labelScene();

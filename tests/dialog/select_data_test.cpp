@@ -2,142 +2,951 @@
 
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
-#include "lang/lang_instance.h"
+#include "Dialog/content.h"
+#include "Dialog/dialog_layer_widget.h"
+#include "Dialog/excel_file_drop_widget.h"
+#include "Dialog/select_columns.h"
+#include "Dialog/excel_table_widget.h"
+#include "Dialog/show_excel_content.h"
+#include "Dialog/tip_box.h"
+#include "Dialog/title.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/view.h"
+#include "support/editor_window.h"
+#include "support/excel_workbook.h"
+#include "support/fake_http_server.h"
+#include "support/find_child.h"
+#include "support/label_document.h"
+#include "support/press_button.h"
+#include "support/test_artifacts.h"
+#include "support/toast_recorder.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/checkbox.h"
+#include "ui/widgets/custom_combo_box.h"
+#include "ui/widgets/label.h"
+#include "ui/widgets/popup_host.h"
+#include "ui/widgets/progress_widget.h"
+#include "ui/widgets/toast.h"
+#include "styles/style_Dialog.h"
 
-#include <QtCore/QTemporaryDir>
-#include <QtWidgets/QPushButton>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+namespace select_data_test {
 namespace {
 
-using Document = Dialog::SelectData::Document;
-using Selected = Dialog::SelectData::Selected;
+using Dialog::SelectData;
+using Document = SelectData::Document;
+using Selected = SelectData::Selected;
+using Kinds = SelectData::Kinds;
+using Order = SelectData::ItemOrder;
+using Core::GraphicsType;
 
-// A workbook of a name row and `rows` data rows.
-[[nodiscard]] Document Workbook(const QTemporaryDir &dir, int rows) {
-	const auto english = Core::Settings::Language::English;
-	const auto path = dir.filePath(QString("rows%1.xlsx").arg(rows));
-	auto sheet = Data::DataSheet();
-	sheet.rows.push_back({ "Name" });
-	for (auto i = 0; i != rows; ++i) {
-		sheet.rows.push_back({ QString::number(i) });
+// A sheet of a name row and `rows` data rows over the named columns.
+[[nodiscard]] Tests::SheetRows Sheet(
+		std::vector<QString> names,
+		int rows) {
+	auto result = Tests::SheetRows{ names };
+	for (auto r = 1; r <= rows; ++r) {
+		auto row = std::vector<QString>();
+		for (auto c = 0; c != int(names.size()); ++c) {
+			row.push_back(QString("r%1c%2").arg(r).arg(c));
+		}
+		result.push_back(std::move(row));
 	}
-	Data::DataExcelDocument(path, true, english).createExcelFile({ &sheet });
-	return std::make_shared<Data::DataExcelDocument>(path, false, english);
+	return result;
 }
 
-void Click(Dialog::SelectData &dialog, const char *name) {
-	const auto button = dialog.findChild<QPushButton*>(name);
-	ASSERT_NE(button, nullptr) << name;
-	QTest::mouseClick(button, Qt::LeftButton);
+[[nodiscard]] std::vector<QString> Names(int count) {
+	auto result = std::vector<QString>();
+	for (auto i = 0; i != count; ++i) {
+		result.push_back(QString("Col%1").arg(i));
+	}
+	return result;
 }
 
-class SelectDataTest : public ::testing::Test {
+[[nodiscard]] Kinds Text() {
+	return { { { GraphicsType::Text, 0 } } };
+}
+
+struct Confirmed {
+	int calls = 0;
+	Document document;
+	Selected selection;
+	bool flag = false;
+};
+
+class SelectDataTest : public Tests::EditorWindowSuite {
 protected:
 	void SetUp() override {
-		Lang::SetInstance(&_lang);
-		ASSERT_TRUE(_dir.isValid());
+		EditorWindowSuite::SetUp();
+		_view = open(Tests::CustomDocument());
+		ASSERT_NE(_view, nullptr);
+		_main->window()->resize(1200, 800);
 	}
 	void TearDown() override {
-		Lang::SetInstance(nullptr);
+		Dialog::hideDialog();
+		QCoreApplication::processEvents();
 	}
 
-	Lang::Instance _lang;
-	QTemporaryDir _dir;
+	[[nodiscard]] Graphics::Scene *scene() const {
+		return _view->labelScene();
+	}
+	[[nodiscard]] Document book(
+			const QString &name,
+			const std::vector<Tests::SheetRows> &sheets) {
+		auto result = Tests::WriteWorkbook(_dir.filePath(name), sheets);
+		EXPECT_NE(result, nullptr);
+		return result;
+	}
+	// Opened as the scene opens a first import: mode 0, no selection.
+	SelectData *showNew(const Document &document) {
+		auto body = object_ptr<SelectData>(Ui::HostMainWindow());
+		body->setImportMode(0);
+		body->setDocument(document);
+		body->setSelection(std::make_shared<Data::DataExcelSelected>());
+		body->setDocumentPath(document ? document->path : QString());
+		body->setConfirmCallback(confirmer());
+		body->setCancelCallback([=] { ++_cancelled; });
+		return show(std::move(body));
+	}
+	// Opened on a selection: mode 2, or 3 for the template's chooser.
+	SelectData *showOn(
+			const Document &document,
+			const Selected &selected,
+			bool chooser) {
+		return show(object_ptr<SelectData>(
+			document,
+			selected,
+			confirmer(),
+			[=] { ++_cancelled; },
+			Ui::HostMainWindow(),
+			chooser));
+	}
+	SelectData *show(object_ptr<SelectData> body) {
+		const auto raw = body.data();
+		Dialog::show(std::move(body), Dialog::LayerOption::ReplaceAll);
+		EXPECT_EQ(topDialog<SelectData>(), raw);
+		settle(raw);
+		return raw;
+	}
+	// Until the deferred loads of the dialog have run.
+	static void settle(SelectData *dialog) {
+		EXPECT_TRUE(Tests::SpinUntil([&] {
+			return !dialog->busy() && dialog->loadingDepth() == 0;
+		}));
+		QCoreApplication::processEvents();
+	}
+	[[nodiscard]] SelectData::ConfirmCallback confirmer() {
+		return [=](Document document, Selected selection, bool flag) {
+			++_confirmed.calls;
+			_confirmed.document = document;
+			_confirmed.selection = selection;
+			_confirmed.flag = flag;
+		};
+	}
+	[[nodiscard]] Dialog::TipBox *notice() const {
+		return dynamic_cast<Dialog::TipBox*>(topLayer());
+	}
+	void expectNotice(const QString &text) {
+		const auto box = notice();
+		ASSERT_NE(box, nullptr) << text.toStdString();
+		EXPECT_TRUE(box->option().title.contains("Notice"));
+		EXPECT_EQ(box->option().text, text);
+		EXPECT_EQ(box->option().okText, "Confirm");
+		Tests::PressButton(*box, "Confirm");
+		EXPECT_TRUE(Tests::SpinUntil([&] { return !notice(); }));
+	}
+	// Binds the scene to a workbook as an earlier confirm did.
+	void bindScene(const Document &document, std::vector<int> columns) {
+		auto selected = std::make_shared<Data::DataExcelSelected>();
+		selected->selectedRows = { 1 };
+		for (const auto column : columns) {
+			selected->setColSelected(column);
+		}
+		scene()->bindExcelText(document, selected);
+		scene()->_excelDocument = document;
+		scene()->_excelSelected = selected;
+	}
+	static void pressConfirm(SelectData *dialog) {
+		Tests::PressButton(*dialog, "Confirm");
+	}
+
+	Graphics::View *_view = nullptr;
+	Confirmed _confirmed;
+	int _cancelled = 0;
 
 };
 
-TEST_F(SelectDataTest, ConfirmHandsBackTheWorkbookWithDefaultRows) {
+TEST_F(SelectDataTest, ConfirmTakesAtMostAThousandRowsAndShowsTheLimitTip) {
 	struct Case {
-		int dataRows;
-		std::set<int> given;
-		std::set<int> expected;
+		int rows; // the name row included
+		int columns;
+		bool tip;
+		int lastRow;
 	};
-	auto all = std::set<int>();
-	for (auto i = 1; i <= 1000; ++i) {
-		all.insert(i);
-	}
 	const auto cases = std::vector<Case>{
-		{ 3, {}, { 1, 2, 3 } },
-		{ 0, {}, {} },
-		{ 1200, {}, all },
-		{ 3, { 2 }, { 2 } },
+		{ 1500, 2, true, 1000 },
+		{ 1000, 2, false, 999 },
+		{ 4, 101, true, 3 },
+		{ 4, 100, false, 3 },
 	};
 	for (const auto &c : cases) {
-		const auto book = Workbook(_dir, c.dataRows);
-		auto given = std::make_shared<Data::DataExcelSelected>();
-		given->selectedRows = c.given;
-		given->setColSelected(0);
-		auto confirmed = 0;
-		auto cancelled = 0;
-		auto dialog = Dialog::SelectData(
-			book,
-			given,
-			[&](Document document, Selected selected, bool bind) {
-				++confirmed;
-				EXPECT_EQ(document, book);
-				ASSERT_NE(selected, nullptr);
-				EXPECT_EQ(selected->selectedRows, c.expected);
-				EXPECT_EQ(selected->selectedColumns, std::vector<int>{ 0 });
-				EXPECT_FALSE(bind);
-			},
-			[&] { ++cancelled; },
-			nullptr,
-			false);
-		EXPECT_EQ(dialog.importMode(), 2);
-		EXPECT_EQ(dialog.documentPath(), book->path);
-		Click(dialog, "selectDataConfirm");
-		EXPECT_EQ(confirmed, 1) << c.dataRows;
-		EXPECT_EQ(cancelled, 0);
-		// The caller's selection changes only through the callback.
-		EXPECT_EQ(given->selectedRows, c.given);
+		SCOPED_TRACE(c.rows * 1000 + c.columns);
+		_confirmed = {};
+		const auto document = book(
+			QString("limits%1_%2.xlsx").arg(c.rows).arg(c.columns),
+			{ Sheet(Names(c.columns), c.rows - 1) });
+		const auto dialog = showNew(document);
+		EXPECT_EQ(dialog->importTipLabel()->isVisible(), c.tip);
+		if (c.tip) {
+			EXPECT_EQ(
+				dialog->importTipLabel()->text(),
+				"Table exceeds limits (Max:100 columns)");
+		}
+		pressConfirm(dialog);
+		ASSERT_EQ(_confirmed.calls, 1);
+		EXPECT_EQ(_confirmed.document, document);
+		EXPECT_FALSE(_confirmed.flag);
+		const auto &rows = _confirmed.selection->selectedRows;
+		ASSERT_EQ(int(rows.size()), c.lastRow);
+		EXPECT_EQ(*rows.begin(), 1);
+		EXPECT_EQ(*rows.rbegin(), c.lastRow);
+		EXPECT_EQ(_confirmed.selection->selectedColumns, std::vector<int>{ 0 });
+		EXPECT_EQ(_confirmed.selection->sheetColTypes.size(), c.columns);
+		EXPECT_EQ(_confirmed.selection->sheetColTypes.value(0), Text());
+		EXPECT_TRUE(Tests::SpinUntil([&] { return !topLayer(); }));
 	}
 }
 
-TEST_F(SelectDataTest, CancelCallsOnlyTheCancelCallback) {
-	auto confirmed = 0;
-	auto cancelled = 0;
-	auto dialog = Dialog::SelectData(
-		Workbook(_dir, 2),
-		nullptr,
-		[&](Document, Selected, bool) { ++confirmed; },
-		[&] { ++cancelled; },
-		nullptr,
-		true);
-	EXPECT_EQ(dialog.importMode(), 3);
-	ASSERT_NE(dialog.selection(), nullptr);
-	Click(dialog, "selectDataCancel");
-	EXPECT_EQ(confirmed, 0);
-	EXPECT_EQ(cancelled, 1);
+TEST_F(SelectDataTest, TheCheckAllBoxRefusesMoreThanAHundredColumns) {
+	auto toasts = Tests::ToastRecorder();
+	// Thousands of columns load, with the limit tip.
+	const auto dialog = showNew(book("wide.xlsx", { Sheet(Names(2500), 2) }));
+	EXPECT_EQ(int(dialog->columnChecked().size()), 2500);
+	EXPECT_TRUE(dialog->importTipLabel()->isVisible());
+	QTest::mouseClick(dialog->checkAllBox(), Qt::LeftButton);
+	EXPECT_EQ(dialog->checkAllBox()->checkState(), Qt::Unchecked);
+	ASSERT_FALSE(toasts.shown.empty());
+	EXPECT_EQ(toasts.shown.back().text, "Table exceeds limits (Max:100 columns)");
+	EXPECT_EQ(toasts.shown.back().type, Ui::Toast::Warning);
+	EXPECT_EQ(dialog->checkedColumnOrder(), std::vector<int>{ 0 });
+}
+
+TEST_F(SelectDataTest, ConfirmWithoutDataOrColumnsExplainsAndStaysOpen) {
+	// A name row only.
+	auto dialog = showNew(book("names.xlsx", { Sheet(Names(2), 0) }));
+	pressConfirm(dialog);
+	expectNotice("Data is empty");
+	EXPECT_EQ(topDialog<SelectData>(), dialog);
+
+	// Every column unchecked: the element entries stay as they were.
+	auto start = std::make_shared<Data::DataExcelSelected>();
+	start->selectedRows = { 1 };
+	start->setColSelected(1);
+	start->sheetColTypes = { {}, Text() };
+	dialog = showOn(book("people.xlsx", { Sheet(Names(3), 2) }), start, false);
+	dialog->clearButtonsFromColumn(1, Dialog::ButtonType::All);
+	EXPECT_TRUE(dialog->checkedColumnOrder().empty());
+	pressConfirm(dialog);
+	expectNotice("Select at least 1 column");
+	EXPECT_EQ(dialog->selection()->sheetColTypes, start->sheetColTypes);
+	EXPECT_EQ(dialog->selection()->selectedColumns, std::vector<int>{ 1 });
+	EXPECT_EQ(_confirmed.calls, 0);
+
+	// A file that does not open arrives with no sheet.
+	const auto broken = _dir.filePath("broken.xlsx");
+	{
+		auto file = QFile(broken);
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+		file.write("PK\x03\x04 not a workbook");
+	}
+	const auto none = std::make_shared<Data::DataExcelDocument>(broken, false);
+	ASSERT_EQ(none->sheetCount, 0);
+	dialog = showNew(none);
+	EXPECT_EQ(dialog->sheetBox()->count(), 0);
+	EXPECT_FALSE(dialog->previewFileButton()->isVisible());
+	EXPECT_FALSE(dialog->columnConfigButton()->isVisible());
+	EXPECT_EQ(dialog->selection()->selectedSheet, -1);
+	pressConfirm(dialog);
+	expectNotice("Data is empty");
+
+	// A sheet of rows without columns.
+	dialog = showNew(book("empty.xlsx", { {} }));
+	pressConfirm(dialog);
+	expectNotice("Data is empty");
+	EXPECT_EQ(_confirmed.calls, 0);
+}
+
+TEST_F(SelectDataTest, ModesDecideTheFlagTheSheetAndTheTitle) {
+	const auto three = book("three.xlsx", {
+		Sheet(Names(2), 2),
+		Sheet(Names(3), 2),
+		Sheet({ "A", "B", "C", "D" }, 3),
+	});
+	// A stored sheet beyond the workbook opens the last one.
+	auto start = std::make_shared<Data::DataExcelSelected>();
+	start->selectedSheet = 7;
+	start->selectedRows = { 1 };
+	start->setColSelected(3);
+	auto dialog = showOn(three, start, true);
+	EXPECT_EQ(dialog->importMode(), 3);
+	EXPECT_EQ(dialog->selection()->selectedSheet, 2);
+	EXPECT_EQ(dialog->sheetBox()->currentIndex(), 2);
+	EXPECT_EQ(int(dialog->columnChecked().size()), 4);
+	EXPECT_EQ(dialog->checkedColumnOrder(), std::vector<int>{ 3 });
+	EXPECT_FALSE(dialog->importTipLabel()->isVisible());
+	// The title has no close button in this mode.
+	const auto layer = dynamic_cast<Dialog::DialogLayerWidget*>(topLayer());
+	ASSERT_NE(layer, nullptr);
+	const auto title = Tests::FindChild<Dialog::ExcelTitle>(layer);
+	ASSERT_NE(title, nullptr);
+	auto closes = 0;
+	for (const auto button : Tests::FindChildren<Ui::IconButtonOld>(title)) {
+		closes += button->isVisible() ? 1 : 0;
+	}
+	EXPECT_EQ(closes, 0);
+	pressConfirm(dialog);
+	ASSERT_EQ(_confirmed.calls, 1);
+	EXPECT_TRUE(_confirmed.flag);
+	EXPECT_EQ(_confirmed.selection->selectedSheet, 2);
+	EXPECT_EQ(start->selectedSheet, 7);
+
+	// Mode 2 confirms with whether the scene's workbook is another one.
+	const auto other = book("other.xlsx", { Sheet(Names(2), 2) });
+	bindScene(other, { 0 });
+	start = std::make_shared<Data::DataExcelSelected>();
+	start->selectedRows = { 1 };
+	start->setColSelected(0);
+	dialog = showOn(three, start, false);
+	EXPECT_TRUE(dialog->isSwitchingImportedExcelFile());
+	EXPECT_TRUE(dialog->importTipLabel()->isVisible());
+	EXPECT_EQ(
+		dialog->importTipLabel()->text(),
+		"Re-import, the editor will clear the imported Excel file");
+	pressConfirm(dialog);
+	ASSERT_EQ(_confirmed.calls, 2);
+	EXPECT_TRUE(_confirmed.flag);
+
+	dialog = showOn(other, start, false);
+	EXPECT_FALSE(dialog->isSwitchingImportedExcelFile());
+	EXPECT_FALSE(dialog->importTipLabel()->isVisible());
+	pressConfirm(dialog);
+	ASSERT_EQ(_confirmed.calls, 3);
+	EXPECT_FALSE(_confirmed.flag);
+}
+
+TEST_F(SelectDataTest, FirstLoadChecksOnlyTheFirstNamedColumnOutsideTheSelection) {
+	// Columns 0 (blank) and 1 (spaces) have no names.
+	const auto document = book("blanks.xlsx", {
+		Sheet({ "", "   ", "Name", "Code" }, 2),
+		Sheet({ "Id", "Name", "Code" }, 2),
+	});
+	auto dialog = showNew(document);
+	EXPECT_EQ(dialog->columnChecked(), (std::vector<bool>{ false, false, true, false }));
+	EXPECT_EQ(
+		dialog->columnTypes(),
+		(QList<Kinds>{ {}, {}, Text(), {} }));
+	EXPECT_EQ(dialog->itemOrder(), (std::vector<Order>{ { 2, GraphicsType::Text, 0 } }));
+	for (const auto column : { 0, 1, -1, 4 }) {
+		dialog->setColumnChecked(column, true);
+		dialog->addColTypeToColumn(column, {});
+		dialog->updateColTypesToColumn(-1, Text());
+	}
+	EXPECT_EQ(dialog->checkedColumnOrder(), std::vector<int>{ 2 });
+	EXPECT_EQ(dialog->columnTypes().size(), 4);
+	EXPECT_FALSE(dialog->importTipLabel()->isVisible());
+	EXPECT_EQ(dialog->checkAllBox()->checkState(), Qt::PartiallyChecked);
+
+	// Mode 2 on another sheet: the first named column, and the tip.
+	auto start = std::make_shared<Data::DataExcelSelected>();
+	start->selectedSheet = 1;
+	start->selectedRows = { 1 };
+	start->setColSelected(2);
+	start->setColSelected(1);
+	start->sheetColTypes = { {}, Text(), { { { GraphicsType::BarCode, 3 } } } };
+	dialog = showOn(document, start, false);
+	EXPECT_EQ(dialog->checkedColumnOrder(), (std::vector<int>{ 2, 1 }));
+	EXPECT_EQ(dialog->columnTypes()[2], start->sheetColTypes[2]);
+	EXPECT_FALSE(dialog->importTipLabel()->isVisible());
+	dialog->sheetBox()->setCurrentIndex(0);
+	settle(dialog);
+	EXPECT_EQ(dialog->checkedColumnOrder(), std::vector<int>{ 2 });
+	EXPECT_EQ(dialog->columnTypes()[2], Text());
+	EXPECT_TRUE(dialog->importTipLabel()->isVisible());
+
+	// Mode 3 takes the selection on every sheet and shows no tip.
+	dialog = showOn(document, start, true);
+	dialog->sheetBox()->setCurrentIndex(0);
+	settle(dialog);
+	EXPECT_EQ(dialog->checkedColumnOrder(), std::vector<int>{ 2 });
+	EXPECT_EQ(dialog->columnTypes()[2], start->sheetColTypes[2]);
+	EXPECT_FALSE(dialog->importTipLabel()->isVisible());
+}
+
+TEST_F(SelectDataTest, AnUnboundSceneStartsFromTheColumnsItIsHanded) {
+	const auto document = book("handed.xlsx", { Sheet(Names(4), 2) });
+	auto handed = std::make_shared<Data::DataExcelSelected>();
+	handed->setColSelected(3);
+	handed->sheetColTypes = { {}, {}, {}, { { { GraphicsType::QrCode, 0 } } } };
+	scene()->importExcel("handed.xlsx", document->path, handed, nullptr, nullptr);
+	auto dialog = topDialog<SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	settle(dialog);
+	EXPECT_EQ(dialog->importMode(), 2);
+	EXPECT_EQ(dialog->checkedColumnOrder(), std::vector<int>{ 3 });
+	EXPECT_EQ(dialog->columnTypes()[3], handed->sheetColTypes[3]);
+	EXPECT_FALSE(dialog->importTipLabel()->isVisible());
+
+	// Without columns it is a first import.
+	scene()->importExcel("handed.xlsx", document->path, nullptr, nullptr, nullptr);
+	dialog = topDialog<SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	settle(dialog);
+	EXPECT_EQ(dialog->importMode(), 0);
+	EXPECT_EQ(dialog->checkedColumnOrder(), std::vector<int>{ 0 });
+}
+
+TEST_F(SelectDataTest, ColumnModelKeepsTheOrderTheKindsAndTheRfidRule) {
+	auto names = Names(6);
+	names[4] = "  ";
+	const auto document = book("model.xlsx", { Sheet(names, 3) });
+	struct Case {
+		const char *name;
+		std::function<void(SelectData*)> steps;
+		std::vector<int> order;
+		std::map<int, Kinds> kinds;
+		std::vector<Order> items;
+	};
+	const auto check = [](SelectData *d, std::vector<int> columns) {
+		for (const auto column : columns) {
+			if (!d->columnTypes().value(column).isEmpty()) {
+				d->setColumnChecked(column, true);
+			} else {
+				d->addColTypeToColumn(column, {});
+				d->setColumnChecked(column, true);
+			}
+		}
+	};
+	const auto barcode = [](int value) {
+		return QMap<GraphicsType, int>{ { GraphicsType::BarCode, value } };
+	};
+	const auto rfid = QMap<GraphicsType, int>{ { GraphicsType::Rfid, 0 } };
+	const auto cases = std::vector<Case>{
+		{ "checked in order", [&](SelectData *d) {
+			check(d, { 3, 1, 2 });
+		}, { 0, 3, 1, 2 }, {}, {} },
+		{ "unchecked and checked again goes last", [&](SelectData *d) {
+			check(d, { 3, 1, 2 });
+			d->setColumnChecked(1, false);
+			d->setColumnChecked(1, true);
+		}, { 0, 3, 2, 1 }, {}, {} },
+		{ "a spaces-only name cannot be checked", [&](SelectData *d) {
+			d->setColumnChecked(4, true);
+		}, { 0 }, { { 4, {} } }, {} },
+		{ "hidden columns drop out", [&](SelectData *d) {
+			check(d, { 3, 1 });
+			d->setVisibleColumnIndexsForSheet(0, { 1, 0, 1, -2 });
+		}, { 0, 1 }, {}, {} },
+		{ "item order keeps the first choice", [&](SelectData *d) {
+			d->clearButtonsFromColumn(0, Dialog::ButtonType::All);
+			d->updateColTypesToColumn(2, { Text()[0], barcode(7), {} });
+			d->setColumnChecked(2, true);
+			d->addColTypeToColumn(0, {});
+			d->setColumnChecked(0, true);
+			d->updateColTypesToColumn(2, { Text()[0], barcode(11) });
+		}, { 2, 0 }, { { 2, { Text()[0], barcode(11) } } }, {
+			{ 2, GraphicsType::Text, 0 },
+			{ 2, GraphicsType::BarCode, 11 },
+			{ 0, GraphicsType::Text, 0 },
+		} },
+		{ "clearing the barcode keeps text", [&](SelectData *d) {
+			d->updateColTypesToColumn(2, { Text()[0], barcode(7) });
+			d->setColumnChecked(2, true);
+			d->updateColTypesToColumn(3, { barcode(7) });
+			d->setColumnChecked(3, true);
+			d->clearButtonsFromColumn(2, Dialog::ButtonType::Barcode);
+			d->clearButtonsFromColumn(3, Dialog::ButtonType::Barcode);
+			d->clearButtonsFromColumn(6, Dialog::ButtonType::All);
+			d->clearButtonsFromColumn(-1, Dialog::ButtonType::All);
+		}, { 0, 2 }, { { 2, Text() }, { 3, {} } }, {} },
+		{ "one column carries RFID", [&](SelectData *d) {
+			d->updateColTypesToColumn(2, { Text()[0], rfid });
+			d->setColumnChecked(2, true);
+			d->updateColTypesToColumn(3, { rfid });
+			d->setColumnChecked(3, true);
+			d->updateColTypesToColumn(5, { rfid });
+			d->setColumnChecked(5, true);
+			d->clearRfidFromOtherColumn(5);
+		}, { 0, 2, 5 }, { { 2, Text() }, { 3, {} }, { 5, { rfid } } }, {} },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		const auto dialog = showNew(document);
+		c.steps(dialog);
+		EXPECT_EQ(dialog->checkedColumnOrder(), c.order);
+		for (const auto &[column, kinds] : c.kinds) {
+			EXPECT_EQ(dialog->columnTypes().value(column), kinds) << column;
+		}
+		if (!c.items.empty()) {
+			EXPECT_EQ(dialog->itemOrder(), c.items);
+		}
+		// Without a selection every chosen column is new.
+		EXPECT_EQ(dialog->sessionNewCheckedColumns(0), c.order);
+	}
+}
+
+TEST_F(SelectDataTest, SessionRecordsTellNewAndReaddedBindings) {
+	const auto document = book("session.xlsx", { Sheet(Names(5), 3) });
+	auto start = std::make_shared<Data::DataExcelSelected>();
+	start->selectedRows = { 1, 2 };
+	start->setColSelected(0);
+	start->setColSelected(2);
+	start->setColSelected(1);
+	const auto code = QMap<GraphicsType, int>{ { GraphicsType::BarCode, 0 } };
+	start->sheetColTypes = { Text(), { code }, Text() };
+	const auto dialog = showOn(document, start, false);
+	EXPECT_EQ(dialog->checkedColumnOrder(), (std::vector<int>{ 0, 2, 1 }));
+	EXPECT_TRUE(dialog->sessionNewCheckedColumns(0).empty());
+
+	dialog->addColTypeToColumn(4, {});
+	dialog->setColumnChecked(4, true);
+	EXPECT_EQ(dialog->sessionNewCheckedColumns(0), std::vector<int>{ 4 });
+	dialog->clearButtonsFromColumn(0, Dialog::ButtonType::All);
+	dialog->addColTypeToColumn(0, {});
+	dialog->setColumnChecked(0, true);
+	EXPECT_EQ(dialog->sessionNewCheckedColumns(0), (std::vector<int>{ 4, 0 }));
+
+	// Column 0's imported text came back with it.
+	const auto text = Order{ 0, GraphicsType::Text, 0 };
+	EXPECT_EQ(dialog->sessionReaddedItems(0), std::vector<Order>{ text });
+
+	// The imported barcode of column 1 removed and chosen again.
+	dialog->clearButtonsFromColumn(1, Dialog::ButtonType::Barcode);
+	EXPECT_EQ(dialog->sessionReaddedItems(0), std::vector<Order>{ text });
+	dialog->updateColTypesToColumn(1, { code });
+	dialog->setColumnChecked(1, true);
+	EXPECT_EQ(
+		dialog->sessionReaddedItems(0),
+		(std::vector<Order>{ text, { 1, GraphicsType::BarCode, 0 } }));
+	dialog->clearButtonsFromColumn(1, Dialog::ButtonType::Barcode);
+	EXPECT_EQ(dialog->sessionReaddedItems(0), std::vector<Order>{ text });
+	dialog->updateColTypesToColumn(1, { code });
+	dialog->setColumnChecked(1, true);
+
+	const auto items = dialog->itemOrder();
+	pressConfirm(dialog);
+	ASSERT_EQ(_confirmed.calls, 1);
+	const auto &result = *_confirmed.selection;
+	EXPECT_EQ(result.selectedColumns, (std::vector<int>{ 2, 4, 0, 1 }));
+	EXPECT_EQ(result.sessionNewColumns, (std::vector<int>{ 4, 0, 1 }));
+	EXPECT_EQ(
+		result.sessionReaddedItems,
+		(std::vector<Order>{ text, { 1, GraphicsType::BarCode, 0 } }));
+	EXPECT_EQ(result.itemSelectedOrder, items);
+	EXPECT_EQ(result.selectedRows, (std::set<int>{ 1, 2, 3 }));
+	EXPECT_EQ(result.visibleColumns, (std::set<int>{ 0, 1, 2, 3, 4 }));
+	// The opener's selection is not the one handed back.
+	EXPECT_EQ(start->selectedColumns, (std::vector<int>{ 0, 2, 1 }));
+}
+
+TEST_F(SelectDataTest, CancelLeavesTheOpenersSelection) {
+	auto start = std::make_shared<Data::DataExcelSelected>();
+	start->selectedRows = { 1 };
+	start->setColSelected(0);
+	const auto copy = start->copy();
+	const auto dialog = showOn(
+		book("cancel.xlsx", { Sheet(Names(3), 2) }),
+		start,
+		false);
+	dialog->addColTypeToColumn(2, {});
+	dialog->setColumnChecked(2, true);
+	dialog->clearButtonsFromColumn(0, Dialog::ButtonType::All);
+	Tests::PressButton(*dialog, "Cancel");
+	EXPECT_EQ(_cancelled, 1);
+	EXPECT_EQ(_confirmed.calls, 0);
+	EXPECT_EQ(start->selectedColumns, copy->selectedColumns);
+	EXPECT_EQ(start->sheetColTypes, copy->sheetColTypes);
+	EXPECT_TRUE(Tests::SpinUntil([&] { return !topLayer(); }));
+}
+
+TEST_F(SelectDataTest, LoadingOverlayBlocksAtOnceAndDimsAfterHalfASecond) {
+	const auto dialog = showNew(book("load.xlsx", { Sheet(Names(3), 3) }));
+	const auto overlay = dialog->loadingWidget();
+	ASSERT_NE(overlay, nullptr);
+	EXPECT_FALSE(overlay->isVisible());
+	const auto layer = overlay->parentWidget();
+	const auto spot = dialog->mapTo(layer, QPoint(dialog->width() / 2, 4));
+	const auto before = layer->grab().toImage().pixelColor(spot);
+
+	// Short: the overlay takes the input but never dims, as the reveal
+	// goes with the load.
+	const auto timers = dialog->findChildren<QTimer*>(
+		QString(),
+		Qt::FindDirectChildrenOnly);
+	ASSERT_EQ(timers.size(), 1);
+	const auto reveal = timers.front();
+	auto timer = QElapsedTimer();
+	timer.start();
+	dialog->startLoading(true);
+	EXPECT_TRUE(overlay->isVisible());
+	EXPECT_TRUE(overlay->hasFocus());
+	EXPECT_TRUE(dialog->busy());
+	EXPECT_EQ(overlay->overlayColor().alpha(), 0);
+	EXPECT_TRUE(reveal->isActive());
+	EXPECT_EQ(reveal->interval(), 500);
+	EXPECT_TRUE(Tests::SpinUntil([&] { return timer.elapsed() >= 300; }));
+	EXPECT_EQ(overlay->overlayColor().alpha(), 0);
+	dialog->stopLoading(true);
+	EXPECT_FALSE(overlay->isVisible());
+	EXPECT_FALSE(reveal->isActive());
+
+	// Long: black at alpha 40 and the spinner at 500 ms.
+	dialog->startLoading(false);
+	dialog->startLoading(true);
+	timer.restart();
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return overlay->overlayColor().alpha() == 40;
+	}));
+	EXPECT_GE(timer.elapsed(), 450);
+	EXPECT_EQ(overlay->overlayColor().rgb() & 0xFFFFFF, 0u);
+	ASSERT_NE(overlay->spinnerLabel(), nullptr);
+	EXPECT_TRUE(overlay->spinnerLabel()->isVisible());
+	const auto dimmed = layer->grab().toImage().pixelColor(spot);
+	EXPECT_LT(dimmed.lightness(), before.lightness() - 20);
+	const auto shot = Tests::CheckWidgetShot(
+		*layer,
+		"select_data_loading",
+		layer->size());
+	EXPECT_FALSE(shot.isNull());
+
+	// Depths balance and never go below 0.
+	dialog->stopLoading(true);
+	EXPECT_TRUE(overlay->isVisible());
+	EXPECT_FALSE(dialog->busy());
+	dialog->stopLoading(false);
+	dialog->stopLoading(true);
+	dialog->stopLoading(false);
+	EXPECT_EQ(dialog->loadingDepth(), 0);
+	EXPECT_EQ(dialog->blockingCount(), 0);
+	EXPECT_FALSE(overlay->isVisible());
+	dialog->startLoading(false);
+	EXPECT_EQ(dialog->loadingDepth(), 1);
+	EXPECT_FALSE(dialog->busy());
+	dialog->stopLoading(false);
+}
+
+TEST_F(SelectDataTest, HeaderSwitchRefreshesOnceAfterTheFirstToggle) {
+	const auto dialog = showNew(book("header.xlsx", {
+		Sheet(Names(2), 2),
+		Sheet(Names(4), 2),
+	}));
+	const auto generation = dialog->previewGeneration();
+	const auto was = dialog->headerSwitch()->isSwitchedOn();
+	auto timer = QElapsedTimer();
+	timer.start();
+	QTest::mouseClick(dialog->headerSwitch(), Qt::LeftButton);
+	EXPECT_TRUE(dialog->headerSwitchPending());
+	EXPECT_EQ(dialog->headerSwitchGeneration(), 1);
+	EXPECT_TRUE(Tests::SpinUntil([&] { return timer.elapsed() >= 100; }));
+	QTest::mouseClick(dialog->headerSwitch(), Qt::LeftButton);
+	EXPECT_EQ(dialog->headerSwitchGeneration(), 1);
+	EXPECT_EQ(dialog->headerSwitch()->isSwitchedOn(), was);
+	EXPECT_EQ(dialog->loadingDepth(), 1);
+
+	// Busy meanwhile: confirm, the sheet box and the check-all box wait.
+	pressConfirm(dialog);
+	dialog->sheetBox()->setCurrentIndex(1);
+	const auto state = dialog->checkAllBox()->checkState();
+	QTest::mouseClick(dialog->checkAllBox(), Qt::LeftButton);
+	EXPECT_EQ(dialog->checkAllBox()->checkState(), state);
+
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !dialog->headerSwitchPending(); }));
+	EXPECT_GE(timer.elapsed(), 250);
+	settle(dialog);
+	EXPECT_EQ(dialog->previewGeneration(), generation + 1);
+	EXPECT_FALSE(dialog->previewLoading());
+	EXPECT_EQ(dialog->loadingDepth(), 0);
+	EXPECT_EQ(_confirmed.calls, 0);
+	EXPECT_EQ(int(dialog->columnChecked().size()), 2);
+	EXPECT_TRUE(topDialog<SelectData>() == dialog);
+}
+
+TEST_F(SelectDataTest, SheetSwitchShowsTheSheetButtonsByColumns) {
+	const auto document = book("switch.xlsx", {
+		Sheet(Names(2), 2),
+		{},
+		Sheet(Names(5), 1),
+	});
+	const auto dialog = showNew(document);
+	EXPECT_TRUE(dialog->columnConfigButton()->isVisible());
+	struct Case {
+		int index;
+		bool buttons;
+		int columns;
+	};
+	for (const auto &c : std::vector<Case>{ { 1, false, 0 }, { 2, true, 5 }, { 0, true, 2 } }) {
+		SCOPED_TRACE(c.index);
+		auto timer = QElapsedTimer();
+		timer.start();
+		dialog->sheetBox()->setCurrentIndex(c.index);
+		EXPECT_TRUE(dialog->busy());
+		settle(dialog);
+		EXPECT_GE(timer.elapsed(), 90);
+		EXPECT_EQ(dialog->previewFileButton()->isVisible(), c.buttons);
+		EXPECT_EQ(dialog->columnConfigButton()->isVisible(), c.buttons);
+		EXPECT_EQ(int(dialog->columnChecked().size()), c.columns);
+	}
+	// The workbook replaced while the step waits: its end still comes.
+	dialog->sheetBox()->setCurrentIndex(2);
+	dialog->setDocument(book("smaller.xlsx", { Sheet(Names(3), 1) }));
+	EXPECT_TRUE(dialog->busy());
+	settle(dialog);
+	EXPECT_EQ(int(dialog->columnChecked().size()), 2);
+	dialog->setDocument(document);
+
+	// Out of the workbook: nothing loads, nothing stays blocked.
+	dialog->sheetBoxCurrentIndexChanged(5);
+	dialog->sheetBoxCurrentIndexChanged(-1);
+	EXPECT_FALSE(dialog->busy());
+	EXPECT_EQ(int(dialog->columnChecked().size()), 2);
+}
+
+TEST_F(SelectDataTest, ColumnConfigAndPreviewFileOpenOverTheDialog) {
+	const auto document = book("side.xlsx", {
+		Sheet({ "Name", "Code", "Price" }, 2),
+		{},
+	});
+	auto start = std::make_shared<Data::DataExcelSelected>();
+	start->selectedRows = { 1 };
+	start->setColSelected(0);
+	start->visibleColumns = { 0, 2 };
+	const auto dialog = showOn(document, start, false);
+	EXPECT_EQ(dialog->checkedColumnOrder(), std::vector<int>{ 0 });
+
+	QTest::mouseClick(dialog->columnConfigButton(), Qt::LeftButton);
+	auto chooser = topDialog<Dialog::SelectColumns>();
+	ASSERT_NE(chooser, nullptr);
+	EXPECT_TRUE(dialog->isVisible());
+	// Confirm hands back what is checked: the visible columns given.
+	auto boxes = Tests::FindChildren<Ui::CheckBox>(chooser->grid());
+	auto checked = 0;
+	for (const auto box : boxes) {
+		checked += box->isChecked() ? 1 : 0;
+	}
+	EXPECT_EQ(boxes.size(), 3);
+	EXPECT_EQ(checked, 2);
+	Dialog::hideDialog();
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return topDialog<SelectData>() == dialog;
+	}));
+
+	QTest::mouseClick(dialog->columnConfigButton(), Qt::LeftButton);
+	chooser = topDialog<Dialog::SelectColumns>();
+	ASSERT_NE(chooser, nullptr);
+	QTest::mouseClick(chooser->confirmButton(), Qt::LeftButton);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return topDialog<SelectData>() == dialog;
+	}));
+	settle(dialog);
+	EXPECT_EQ(dialog->selection()->visibleColumns, (std::set<int>{ 0, 2 }));
+
+	// A result naming a sheet beyond the workbook loads sheet 0 again.
+	dialog->columnConfigChosen(9, { 1, 1 });
+	settle(dialog);
+	EXPECT_EQ(dialog->selection()->visibleColumns, (std::set<int>{ 1 }));
+	EXPECT_TRUE(dialog->checkedColumnOrder().empty());
+	EXPECT_EQ(dialog->normalizedVisibleColumnIndexsForSheet(0, 3), std::vector<int>{ 1 });
+	// Stored columns beyond the sheet leave every column shown.
+	dialog->setVisibleColumnIndexsForSheet(0, { 7 });
+	EXPECT_EQ(dialog->normalizedVisibleColumnIndexsForSheet(0, 3), (std::vector<int>{ 0, 1, 2 }));
+	dialog->columnConfigChosen(0, { 0, 2 });
+	settle(dialog);
+
+	QTest::mouseClick(dialog->previewFileButton(), Qt::LeftButton);
+	const auto content = topDialog<Dialog::ShowExcelContent>();
+	ASSERT_NE(content, nullptr);
+	ASSERT_NE(content->table(), nullptr);
+	EXPECT_EQ(content->table()->columnCount(), 3);
+	Dialog::hideDialog();
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return topDialog<SelectData>() == dialog;
+	}));
+
+	// Neither opens for a sheet without columns.
+	dialog->sheetBox()->setCurrentIndex(1);
+	settle(dialog);
+	dialog->columnConfigButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+	dialog->previewFileButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+	EXPECT_EQ(topDialog<SelectData>(), dialog);
+}
+
+TEST_F(SelectDataTest, APickedWorkbookReplacesTheDialogWithTheColumnsCarried) {
+	const auto first = book("first.xlsx", { Sheet(Names(4), 2) });
+	const auto second = book("second.xlsx", { Sheet(Names(4), 2) });
+	bindScene(first, { 0 });
+	auto start = std::make_shared<Data::DataExcelSelected>();
+	start->selectedRows = { 1 };
+	start->setColSelected(0);
+	start->setColSelected(1);
+	start->realName = "first.xlsx";
+	const auto dialog = showOn(first, start, false);
+	ASSERT_NE(dialog->fileDropWidget(), nullptr);
+	EXPECT_EQ(dialog->fileDropDown()->currentText(), "first.xlsx");
+	dialog->clearButtonsFromColumn(1, Dialog::ButtonType::All);
+	dialog->addColTypeToColumn(3, {});
+	dialog->setColumnChecked(3, true);
+
+	const auto pick = dialog->fileDropWidget()->callback();
+	ASSERT_TRUE(bool(pick));
+	pick("Second list.xlsx", second->path, start);
+	const auto next = topDialog<SelectData>();
+	ASSERT_NE(next, nullptr);
+	EXPECT_NE(next, dialog);
+	EXPECT_EQ(next->documentPath(), second->path);
+	EXPECT_EQ(next->selection()->realName, "Second list.xlsx");
+	EXPECT_EQ(next->selection()->selectedColumns, (std::vector<int>{ 0, 3 }));
+	const auto &types = next->selection()->sheetColTypes;
+	ASSERT_EQ(types.size(), 4);
+	EXPECT_EQ(types[0], Text());
+	EXPECT_TRUE(types[1].isEmpty());
+	EXPECT_EQ(types[3], Text());
+	settle(next);
+}
+
+TEST_F(SelectDataTest, StepsPendingWhenTheDialogClosesDoNothing) {
+	const auto dialog = showNew(book("close.xlsx", {
+		Sheet(Names(2), 2),
+		Sheet(Names(3), 2),
+	}));
+	const auto guard = QPointer<SelectData>(dialog);
+	QTest::mouseClick(dialog->headerSwitch(), Qt::LeftButton);
+	Dialog::hideDialog();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !guard; }));
+	// Past the header switch's 260 ms step.
+	auto timer = QElapsedTimer();
+	timer.start();
+	EXPECT_TRUE(Tests::SpinUntil([&] { return timer.elapsed() >= 400; }));
+
+	const auto again = showNew(book("close2.xlsx", {
+		Sheet(Names(2), 2),
+		Sheet(Names(3), 2),
+	}));
+	const auto second = QPointer<SelectData>(again);
+	again->sheetBox()->setCurrentIndex(1);
+	Tests::PressButton(*again, "Cancel");
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !second; }));
+	timer.restart();
+	EXPECT_TRUE(Tests::SpinUntil([&] { return timer.elapsed() >= 200; }));
+	EXPECT_EQ(_cancelled, 1);
+}
+
+TEST_F(SelectDataTest, ShowsItsFrameOnAThreeSheetWorkbook) {
+	const auto document = book("shot.xlsx", {
+		Sheet({ "Name", "Code", "Price" }, 4),
+		Sheet(Names(2), 1500),
+		Sheet(Names(3), 2),
+	});
+	bindScene(book("bound.xlsx", { Sheet(Names(2), 2) }), { 0 });
+	auto start = std::make_shared<Data::DataExcelSelected>();
+	start->selectedRows = { 1 };
+	start->setColSelected(0);
+	start->realName = "shot.xlsx";
+	const auto dialog = showOn(document, start, false);
+	const auto &st = st::selectData;
+	const auto text = [&](const QString &expected) {
+		for (const auto label : Tests::FindChildren<Ui::Label>(dialog)) {
+			if (label->isVisible() && label->text() == expected) {
+				return Tests::ShotText{
+					label->text(),
+					expected,
+					label->st().textFg->color,
+					QRect(label->mapTo(dialog, QPoint()), label->size()),
+				};
+			}
+		}
+		ADD_FAILURE() << "no label " << expected.toStdString();
+		return Tests::ShotText{};
+	};
+	const auto button = [&](const QString &expected, QColor color) {
+		for (const auto raw : Tests::FindChildren<Ui::PushButton>(dialog)) {
+			if (raw->text() == expected) {
+				return Tests::ShotText{
+					raw->text(),
+					expected,
+					color,
+					raw->geometry(),
+				};
+			}
+		}
+		ADD_FAILURE() << "no button " << expected.toStdString();
+		return Tests::ShotText{};
+	};
+	const auto common = [&] {
+		return std::vector<Tests::ShotText>{
+			text("Data Source:"),
+			text("Table:"),
+			text("Print Column Names"),
+			text("Label Preview"),
+			{
+				dialog->checkAllBox()->text(),
+				"Excel Column",
+				QColor(0x1F, 0x21, 0x24),
+				dialog->checkAllBox()->geometry(),
+			},
+			button("Confirm", st.confirmButton.textFg->color),
+			button("Cancel", st.cancelButton.textFg->color),
+		};
+	};
+	// Another workbook than the scene's: the re-import tip.
+	auto texts = common();
+	texts.push_back(text(
+		"Re-import, the editor will clear the imported Excel file"));
+	Tests::CheckWidgetShot(*dialog, "select_data_reimport", st.dialogSize, texts);
+
+	dialog->sheetBox()->setCurrentIndex(1);
+	settle(dialog);
+	texts = common();
+	texts.push_back(text("Table exceeds limits (Max:100 columns)"));
+	Tests::CheckWidgetShot(*dialog, "select_data_limit", st.dialogSize, texts);
 }
 
 TEST_F(SelectDataTest, ParentOnlyDialogTakesItsPartsLater) {
-	auto dialog = Dialog::SelectData(nullptr);
-	EXPECT_EQ(dialog.importMode(), 0);
-	// Without callbacks both buttons only close.
-	Click(dialog, "selectDataConfirm");
-	Click(dialog, "selectDataCancel");
-
-	const auto book = Workbook(_dir, 2);
+	auto body = object_ptr<SelectData>(Ui::HostMainWindow());
+	EXPECT_EQ(body->importMode(), 0);
+	const auto document = book("later.xlsx", { Sheet(Names(2), 2) });
 	auto bound = std::optional<bool>();
-	dialog.setImportMode(3);
-	dialog.setDocument(book);
-	dialog.setSelection(std::make_shared<Data::DataExcelSelected>());
-	dialog.setDocumentPath(book->path);
-	dialog.setConfirmCallback([&](Document document, Selected selected, bool bind) {
-		EXPECT_EQ(document, book);
+	body->setImportMode(3);
+	body->setDocument(document);
+	body->setSelection(std::make_shared<Data::DataExcelSelected>());
+	body->setDocumentPath(document->path);
+	body->setConfirmCallback([&](Document given, Selected selected, bool flag) {
+		EXPECT_EQ(given, document);
 		EXPECT_EQ(selected->selectedRows, (std::set<int>{ 1, 2 }));
-		bound = bind;
+		bound = flag;
 	});
-	dialog.setCancelCallback(nullptr);
-	Click(dialog, "selectDataConfirm");
+	body->setCancelCallback(nullptr);
+	const auto dialog = show(std::move(body));
+	EXPECT_EQ(dialog->fileDropWidget()->path(), document->path);
+	// Mode 3 starts from the (empty) selection: nothing is checked.
+	EXPECT_TRUE(dialog->checkedColumnOrder().empty());
+	dialog->addColTypeToColumn(1, {});
+	dialog->setColumnChecked(1, true);
+	pressConfirm(dialog);
 	EXPECT_EQ(bound, std::optional<bool>(true));
 }
 
 } // namespace
+} // namespace select_data_test

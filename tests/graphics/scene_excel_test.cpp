@@ -264,14 +264,15 @@ TEST_F(SceneExcelTest, DefaultConfirmsNameTheSelectionAndApply) {
 	auto dialog = top<Dialog::SelectData>();
 	ASSERT_NE(dialog, nullptr);
 	press(dialog, "Confirm");
-	ASSERT_NE(scene._excelSelected, nullptr);
-	EXPECT_EQ(scene._excelSelected->realName, named);
-	EXPECT_EQ(scene._excelRowIndex, 0);
-	EXPECT_EQ(scene._excelSelected->selectedRows, (std::set<int>{ 1, 2, 3 }));
 	ASSERT_FALSE(rows.empty());
 	EXPECT_EQ(rows.back(), 3);
 	ASSERT_FALSE(any.empty());
 	EXPECT_FALSE(any.back());
+	// The chosen column's elements are laid out off the click's turn.
+	ASSERT_TRUE(QTest::qWaitFor([&] { return scene._excelSelected != nullptr; }));
+	EXPECT_EQ(scene._excelSelected->realName, named);
+	EXPECT_EQ(scene._excelRowIndex, 0);
+	EXPECT_EQ(scene._excelSelected->selectedRows, (std::set<int>{ 1, 2, 3 }));
 
 	// Relinking confirms at once: the columns become elements before the
 	// click returns, and the shown row stays.

@@ -21,7 +21,6 @@
 #include <QtCore/QThread>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsView>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QUndoStack>
 #include <QtTest/QTest>
 
@@ -150,9 +149,9 @@ TEST_F(SceneReactionsTest, BindingEditDialogConfirmsTheScenesWorkbook) {
 	ASSERT_NE(dialog.data(), nullptr);
 	EXPECT_EQ(dialog->document(), scene._excelDocument);
 	EXPECT_EQ(dialog->importMode(), 2);
-	const auto confirm = dialog->findChild<QPushButton*>("selectDataConfirm");
-	ASSERT_NE(confirm, nullptr);
-	QTest::mouseClick(confirm, Qt::LeftButton);
+	// A dialog never shown has no layer to load its sheet on a later turn.
+	dialog->loadSheet(0, scene._excelDocument->sheetData(0));
+	dialog->okClicked();
 	// The selection is applied on a worker and adopted when its plan
 	// comes back, one element per event-loop turn.
 	const auto bound = [&] {

@@ -74,6 +74,16 @@ public:
 	[[nodiscard]] bool indeterminate() const {
 		return _indeterminate;
 	}
+	// The waiting animation and the label that shows it.
+	[[nodiscard]] QLabel *spinnerLabel() const {
+		return _gifLabel;
+	}
+	[[nodiscard]] QMovie *spinner() const {
+		return _movie;
+	}
+	[[nodiscard]] QColor overlayColor() const {
+		return _overlayColor;
+	}
 
 protected:
 	bool event(QEvent *e) override;

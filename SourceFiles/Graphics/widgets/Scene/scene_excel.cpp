@@ -6,7 +6,6 @@
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/view.h"
-#include "Dialog/excel_file_drop_widget.h"
 #include "Dialog/select_data.h"
 #include "Dialog/tip_box.h"
 #include "MainWindow/main_window.h"
@@ -187,8 +186,16 @@ void Scene::importExcel(
 		const auto empty = !_excelDocument
 			&& !_excelSelected
 			&& _excelItems.isEmpty();
+		// Columns chosen by the caller (the recognition export picks its
+		// content column) are where the dialog starts, as on a binding.
+		const auto chosenByCaller = selected
+			&& !selected->selectedColumns.empty();
 		box = object_ptr<Dialog::SelectData>(MainWindowWidget());
-		box->setImportMode(relinking ? 3 : empty ? 0 : 2);
+		box->setImportMode(relinking
+			? 3
+			: (empty && !chosenByCaller)
+			? 0
+			: 2);
 		box->setDocument(document);
 		// A selection the caller hands over is kept even for an unbound
 		// scene (the recognition export chooses its content column).
@@ -205,9 +212,6 @@ void Scene::importExcel(
 		box->setDocumentPath(file);
 		box->setConfirmCallback(defaultConfirm(true));
 		box->setCancelCallback(cancel);
-		// The dialog has no drop-down of its own yet: the chooser sits in
-		// its body.
-		new Dialog::ExcelFileDropWidget(box.data(), chosen, file, nullptr);
 	}
 	Dialog::show(
 		std::move(box),

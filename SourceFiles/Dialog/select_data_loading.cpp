@@ -1,0 +1,240 @@
+#include "Dialog/select_data.h"
+
+#include "Data/data_excel_document.h"
+#include "Dialog/select_columns.h"
+#include "Dialog/show_excel_content.h"
+#include "lang/lang_keys.h"
+#include "ui/widgets/custom_combo_box.h"
+#include "ui/widgets/popup_host.h"
+#include "ui/widgets/progress_widget.h"
+#include "ui/widgets/toast.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QMovie>
+#include <QtWidgets/QCheckBox>
+
+#include <utility>
+
+namespace Dialog {
+namespace {
+
+constexpr auto kHeaderSwitchDelay = 260;
+constexpr auto kSheetSwitchDelay = 100;
+// The check-all box works on at most this many columns.
+constexpr auto kMaxBulkColumns = 100;
+constexpr auto kLoadingAlpha = 40;
+
+} // namespace
+
+void SelectData::loadFirstSheet() {
+	if (!std::exchange(_firstLoadPending, false)) {
+		return;
+	}
+	const auto sheets = _document ? _document->sheetCount : 0;
+	if (sheets < 1) {
+		stopLoading(true);
+		return;
+	}
+	auto sheet = 0;
+	if (_sheetBox) {
+		const auto index = _sheetBox->currentIndex();
+		sheet = (index > 0 && index < sheets) ? index : 0;
+	} else if (_selection) {
+		const auto index = _selection->selectedSheet;
+		sheet = (index >= 0 && index < sheets) ? index : 0;
+	}
+	stopLoading(true);
+	loadSheet(sheet, _document->sheetData(sheet));
+}
+
+void SelectData::revealLoading() {
+	if (_loadingDepth <= 0 || !_loadingWidget) {
+		return;
+	}
+	_loadingTimer->stop();
+	_loadingWidget->setOverlayColor(QColor(0, 0, 0, kLoadingAlpha));
+	_loadingWidget->update();
+	if (const auto spinner = _loadingWidget->spinnerLabel()) {
+		spinner->show();
+		if (const auto movie = _loadingWidget->spinner()) {
+			movie->start();
+		}
+	}
+	_loadingWidget->raise();
+	_loadingWidget->repaint();
+}
+
+void SelectData::headerSwitchStep(int generation, bool refresh) {
+	if (generation != _headerSwitchGeneration) {
+		return;
+	} else if (!refresh) {
+		startLoading(false);
+		return;
+	}
+	_headerSwitchPending = false;
+	_previewLoading = true;
+	schedulePreviewRefresh(0, true);
+}
+
+void SelectData::sheetSwitchStep(int index) {
+	stopLoading(true);
+	if (!_document || index < 0 || index >= _document->sheetCount) {
+		return;
+	}
+	const auto &sheet = _document->sheetData(index);
+	updateSheetButtons(sheet.columnCount);
+	placeWidgets();
+	loadSheet(index, sheet);
+}
+
+int SelectData::sheetForSideDialog() const {
+	const auto sheets = _document ? _document->sheetCount : 0;
+	if (sheets < 1) {
+		return -1;
+	}
+	const auto index = _sheetBox ? _sheetBox->currentIndex() : -1;
+	const auto sheet = (index >= 0 && index < sheets) ? index : 0;
+	return (_document->sheetData(sheet).columnCount > 0) ? sheet : -1;
+}
+
+void SelectData::showColumnConfig() {
+	const auto sheet = sheetForSideDialog();
+	if (sheet < 0) {
+		return;
+	}
+	const auto &data = _document->sheetData(sheet);
+	if (data.rows.empty() || data.rows.front().empty()) {
+		return;
+	}
+	const auto preselected = (_selection && _selection->visibleColumns.empty())
+		? std::vector<int>()
+		: normalizedVisibleColumnIndexsForSheet(sheet, data.columnCount);
+	const auto weak = QPointer<SelectData>(this);
+	Dialog::show(
+		object_ptr<SelectColumns>(
+			Ui::HostMainWindow(),
+			data.rows.front(),
+			sheet,
+			preselected,
+			[=](int sheet, std::vector<int> columns) {
+				if (weak) {
+					weak->columnConfigChosen(sheet, std::move(columns));
+				}
+			}),
+		LayerOption::Overlay);
+}
+
+void SelectData::columnConfigChosen(int sheet, std::vector<int> columns) {
+	const auto sheets = _document ? _document->sheetCount : 0;
+	if (sheets < 1) {
+		return;
+	} else if (sheet < 0 || sheet >= sheets) {
+		sheet = 0;
+	}
+	setVisibleColumnIndexsForSheet(sheet, std::move(columns));
+	syncVisibleColumnIndexsToSelected(sheet);
+	loadSheet(sheet, _document->sheetData(sheet));
+}
+
+void SelectData::showPreviewFile() {
+	const auto sheet = sheetForSideDialog();
+	if (sheet < 0) {
+		return;
+	}
+	Dialog::show(
+		object_ptr<ShowExcelContent>(Ui::HostMainWindow(), _document, sheet),
+		LayerOption::Overlay);
+}
+
+void SelectData::checkAllClicked(bool checked) {
+	Q_UNUSED(checked);
+	if (busy()) {
+		// The click already moved the box on.
+		_checkAllBox->setCheckState(_checkAllState);
+		return;
+	}
+	const auto sheet = currentSheet();
+	const auto columns = (_document && sheet < _document->sheetCount)
+		? _document->sheetData(sheet).columnCount
+		: 0;
+	const auto visible = normalizedVisibleColumnIndexsForSheet(sheet, columns);
+	if (int(visible.size()) > kMaxBulkColumns) {
+		Ui::Toast::showToast(
+			Ui::HostMainWindow(),
+			tr::lng_table_data_desc5(tr::now).replace(
+				QStringLiteral("%1"),
+				QString::number(kMaxBulkColumns)),
+			Ui::Toast::Warning);
+		_checkAllState = Qt::Unchecked;
+		_checkAllBox->setCheckState(Qt::Unchecked);
+		return;
+	}
+	// Checking every column at once comes with the column rows.
+	checkAllCheckBox();
+}
+
+void SelectData::checkAllCheckBox() {
+	if (!_checkAllBox) {
+		return;
+	}
+	auto enabled = 0;
+	auto checked = 0;
+	const auto visible = visibleSet();
+	for (auto i = 0; i != int(_columnChecked.size()); ++i) {
+		if (visible.count(i) && isColumnEnabled(i)) {
+			++enabled;
+			checked += _columnChecked[i] ? 1 : 0;
+		}
+	}
+	const auto state = (checked == 0)
+		? Qt::Unchecked
+		: (checked == enabled)
+		? Qt::Checked
+		: Qt::PartiallyChecked;
+	_checkAllState = state;
+	_checkAllBox->setCheckState(state);
+}
+
+void SelectData::rebuildColumnSelectionView() {
+	// The rows of the columns are built on the next turns; the blocking
+	// level of the sheet load ends with the last of them.
+	++_rowsBuildSerial;
+	++_rowsBuildsPending;
+	QTimer::singleShot(0, this, [=] { finishRowsBuild(); });
+}
+
+void SelectData::finishRowsBuild() {
+	if (_rowsBuildsPending > 0) {
+		--_rowsBuildsPending;
+		stopLoading(true);
+	}
+}
+
+void SelectData::finishFirstLoad() {
+	if (!_firstLoadPending) {
+		return;
+	}
+	loadFirstSheet();
+	while (_rowsBuildsPending > 0) {
+		finishRowsBuild();
+	}
+}
+
+void SelectData::schedulePreviewRefresh(int delay, bool loading) {
+	const auto generation = ++_previewGeneration;
+	QTimer::singleShot(delay, this, [=] { refreshStep(generation, loading); });
+}
+
+void SelectData::refreshStep(int generation, bool loading) {
+	if (generation != _previewGeneration) {
+		return;
+	}
+	// The live preview is drawn with the column rows; until then a
+	// refresh only ends the loading level it was asked with.
+	if (loading && _previewLoading) {
+		_previewLoading = false;
+		stopLoading(false);
+	}
+}
+
+} // namespace Dialog
