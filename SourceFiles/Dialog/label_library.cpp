@@ -13,6 +13,7 @@
 #include "MainWindow/main_window.h"
 #include "Workspace/canvas_factory.h"
 #include "base/debug_log.h"
+#include "base/tracked_thread.h"
 #include "core/core_settings.h"
 #include "crl/crl_on_main.h"
 #include "rpl/with_next.h"
@@ -37,7 +38,6 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
-#include <thread>
 #include <tuple>
 #include <vector>
 #include <utility>
@@ -709,7 +709,9 @@ void LabelLibrary::updateViewReq(bool append) {
 	const auto page = _page;
 	const auto scene = cableSceneType();
 	const auto task = LabelListTask::getInstance();
-	std::thread([=] {
+	// Tracked: the application's end waits for a page still asked for,
+	// which reads the settings.
+	base::RunTrackedThread([=] {
 		RequestGeneration = generation;
 		task->getLabelListTask(
 			machineType,
@@ -718,7 +720,7 @@ void LabelLibrary::updateViewReq(bool append) {
 			page,
 			kPageSize,
 			scene);
-	}).detach();
+	});
 }
 
 void LabelLibrary::pageLoaded(
@@ -762,10 +764,10 @@ void LabelLibrary::searchReq(QString text, int sceneType) {
 	_generation = generation;
 	_appending = false;
 	const auto task = LabelListTask::getInstance();
-	std::thread([=] {
+	base::RunTrackedThread([=] {
 		RequestGeneration = generation;
 		task->searchLabelTask(text, sceneType);
-	}).detach();
+	});
 }
 
 void LabelLibrary::searchFinished(
