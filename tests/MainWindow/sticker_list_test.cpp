@@ -19,9 +19,12 @@
 #include "Workspace/editor_chrome.h"
 #include "core/application.h"
 #include "core/core_settings.h"
+#include "core/settings.h"
+#include "base/json.h"
 #include "support/editor_window.h"
 #include "support/label_document.h"
 #include "support/scoped_waits.h"
+#include "support/fake_http_server.h"
 #include "support/shared_database.h"
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
@@ -34,6 +37,7 @@
 #include "styles/style_Dialog.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -48,9 +52,6 @@
 
 namespace sticker_list_test {
 namespace {
-
-using RightBar::Sticker::Catalogue;
-using RightBar::Sticker::StickerData;
 
 constexpr auto kStockId = "h71stock";
 
@@ -97,21 +98,57 @@ constexpr auto kStockId = "h71stock";
 		1);
 }
 
-[[nodiscard]] Catalogue MakeCatalogue() {
-	auto result = Catalogue();
-	const auto add = [&](int id, const QString &name, int sticker) {
-		auto category = std::make_shared<StickerData>();
-		category->id = id;
-		category->name = name;
-		category->stickers.push_back(MakeSticker(sticker, QString::number(id), name + " one"));
-		category->stickers.push_back(MakeSticker(sticker + 1, QString::number(id), name + " two"));
-		result.push_back(category);
+[[nodiscard]] json11::Json StickerJson(int id, int typeId, const QString &name) {
+	return json11::Json::object{
+		{ "stickerId", id },
+		{ "typeId", std::to_string(typeId) },
+		{ "stickerName", name.toStdString() },
+		{ "imageUrl", QString("http://127.0.0.1:9/%1.png").arg(id).toStdString() },
 	};
-	add(3, "Arrows", 30);
-	add(7, "Food", 70);
+}
+
+[[nodiscard]] json11::Json MakeCatalogue() {
+	auto result = json11::Json::array();
+	const auto add = [&](int id, const QString &name, int sticker, int count) {
+		auto stickers = json11::Json::array();
+		for (auto i = 0; i != count; ++i) {
+			stickers.push_back(StickerJson(sticker + i, id, name + QString::number(i)));
+		}
+		result.push_back(json11::Json::object{
+			{ "typeId", id },
+			{ "typeName", name.toStdString() },
+			{ "stickerOpenDTOList", stickers },
+		});
+	};
+	add(3, "Arrows", 30, 2);
+	add(7, "Food", 70, 2);
 	// A hostile name shows as it is written.
-	add(9, "<b>Bold</b>", 90);
+	add(9, "<b>Bold</b>", 90, 2);
 	return result;
+}
+
+// The catalogue's pictures already in the sticker folder: nothing is
+// fetched and every card has a picture.
+void PlaceStickerPictures() {
+	const auto folder = gWorkingDir + "Tavrio/File/Stickers/";
+	QDir().mkpath(folder);
+	for (const auto id : { 30, 31, 70, 71, 90, 91 }) {
+		auto file = QFile(folder + QString("%1.png").arg(id));
+		if (file.open(QIODevice::WriteOnly)) {
+			file.write(Png(QSize(30, 20), QColor(id * 2, 80, 160)));
+		}
+	}
+}
+
+void SetCatalogue(const json11::Json &json) {
+	RightBar::Sticker::Control::instance().impl().parseJsonToSticker(json);
+}
+
+void ResetCatalogue() {
+	auto &impl = RightBar::Sticker::Control::instance().impl();
+	impl.parseJsonToSticker(json11::Json::array());
+	impl.ready = false;
+	impl.loading = false;
 }
 
 class StickerListTest : public Tests::EditorWindowSuite {
@@ -125,7 +162,8 @@ protected:
 		}
 		// A known stock: no lookup covers the window with its layer.
 		Tests::StoreGapStock(kStockId);
-		RightBar::Sticker::Control::instance().setCatalogue({});
+		ResetCatalogue();
+		PlaceStickerPictures();
 		_main->window()->resize(1200, 800);
 		_view = open(Tests::CustomDocument("stock", kStockId));
 		ASSERT_NE(_view, nullptr);
@@ -134,7 +172,7 @@ protected:
 	}
 	void TearDown() override {
 		Graphics::SetImageFileChooserForTests(nullptr);
-		RightBar::Sticker::Control::instance().setCatalogue({});
+		ResetCatalogue();
 	}
 
 	[[nodiscard]] Dialog::StickerList *popup() const {
@@ -255,23 +293,28 @@ TEST_F(StickerListTest, PlacedBesideItsCallerAndReused) {
 // below its index while "Recently Used" is first; the catalogue and
 // update requests go to the client.
 TEST_F(StickerListTest, SelectsTheCategoryOfTheShownSticker) {
-	auto &control = RightBar::Sticker::Control::instance();
-	const auto loads = control.catalogueLoads();
-	const auto checks = control.updateChecks();
+	const auto sent = [&](const QString &path) {
+		return std::count_if(
+			_server.recorded().begin(),
+			_server.recorded().end(),
+			[&](const Tests::FakeRequest &request) {
+				return request.path == "/api" + path;
+			});
+	};
 	_main->showStickerList(ShowTypePalette, nullptr);
 	const auto list = popup();
 	ASSERT_NE(list, nullptr);
-	QTest::qWaitFor(
-		[&] { return control.catalogueLoads() == loads + 1; }, 5000);
-	ASSERT_EQ(control.catalogueLoads(), loads + 1);
-	QTest::qWaitFor([&] { return control.updateChecks() == checks + 1; }, 5000);
-	ASSERT_EQ(control.updateChecks(), checks + 1);
+	// No cache: the catalogue is fetched, then the stamp is checked.
+	Tests::SpinUntil([&] { return sent("/sticker/check-update") == 1; }, 5000);
+	ASSERT_EQ(sent("/sticker/index"), 1);
+	ASSERT_EQ(sent("/sticker/check-update"), 1);
 
-	control.setCatalogue(MakeCatalogue());
+	SetCatalogue(MakeCatalogue());
 	const auto rows = list->categoryList();
 	ASSERT_EQ(rows->count(), 3);
 	EXPECT_EQ(rows->item(2)->text(), "<b>Bold</b>");
-	EXPECT_EQ(list->cards().size(), 2U);
+	Tests::SpinUntil([&] { return list->cards().size() == 2; }, 5000);
+	EXPECT_EQ(list->cards().size(), 2);
 
 	// A recent picture puts "Recently Used" first.
 	auto &storage = Storage::instance().impl();
@@ -282,7 +325,7 @@ TEST_F(StickerListTest, SelectsTheCategoryOfTheShownSticker) {
 	EXPECT_EQ(rows->item(0)->text(), "Recently Used");
 
 	const auto food = std::make_shared<Data::Image>(
-		control.catalogue()[1]->stickers[0]);
+		MakeSticker(70, "7", "Food0"));
 	const auto item = scene()->addStickerInCenter(food);
 	_main->showStickerList(ShowTypeItem, item);
 	EXPECT_EQ(list->pendingCategory(), "7");
@@ -290,12 +333,11 @@ TEST_F(StickerListTest, SelectsTheCategoryOfTheShownSticker) {
 	EXPECT_EQ(rows->currentRow(), 2);
 	ASSERT_TRUE(QTest::qWaitFor([&] { return !list->cards().empty(); }, 5000));
 	const auto cards = list->cards();
-	EXPECT_TRUE(cards[0]->framed());
-	EXPECT_FALSE(cards[1]->framed());
+	EXPECT_TRUE(cards[0]->selected());
+	EXPECT_FALSE(cards[1]->selected());
 
 	// Without a category text the sticker is found by its category's name.
 	auto lost = MakeSticker(91, QString(), "lost");
-	control.catalogue()[2]->stickers.push_back(lost);
 	const auto other = scene()->addStickerInCenter(
 		std::make_shared<Data::Image>(lost));
 	_main->showStickerList(ShowTypeProperty, other);
@@ -384,12 +426,12 @@ TEST_F(StickerListTest, UploadPlacesOrReplacesThePicture) {
 // Picking a card adds an element and binds to it; the next card replaces
 // its picture.
 TEST_F(StickerListTest, PickingCardsPlacesThenReplaces) {
-	RightBar::Sticker::Control::instance().setCatalogue(MakeCatalogue());
+	SetCatalogue(MakeCatalogue());
 	_main->showStickerList(ShowTypePalette, nullptr);
 	const auto list = popup();
 	ASSERT_NE(list, nullptr);
-	QTest::qWaitFor([&] { return list->cards().size() == 2U; }, 5000);
-	ASSERT_EQ(list->cards().size(), 2U);
+	Tests::SpinUntil([&] { return list->cards().size() == 2; }, 5000);
+	ASSERT_EQ(list->cards().size(), 2);
 	auto card = list->cards()[0];
 	QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
 	ASSERT_EQ(images(), 1);
@@ -400,8 +442,8 @@ TEST_F(StickerListTest, PickingCardsPlacesThenReplaces) {
 	EXPECT_EQ(list->categoryList()->item(0)->text(), "Recently Used");
 
 	list->reloadGridData(1);
-	QTest::qWaitFor([&] { return list->cards().size() == 2U; }, 5000);
-	ASSERT_EQ(list->cards().size(), 2U);
+	Tests::SpinUntil([&] { return list->cards().size() == 2; }, 5000);
+	ASSERT_EQ(list->cards().size(), 2);
 	card = list->cards()[1];
 	QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
 	EXPECT_EQ(images(), 1);
