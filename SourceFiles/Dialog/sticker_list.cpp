@@ -653,6 +653,11 @@ void StickerList::cardClicked(
 }
 
 void StickerList::place(std::shared_ptr<Data::Image> picture) {
+	// An element that went (deleted, or taken off its label by an undo)
+	// is no target: the pick inserts a new one.
+	if (_image && !_image->scene()) {
+		_image = nullptr;
+	}
 	if (const auto image = _image.data()) {
 		const auto panel = _editor.propertyChange
 			? _editor.propertyChange()
