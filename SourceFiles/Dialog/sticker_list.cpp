@@ -36,7 +36,9 @@
 #include <QtCore/QTimer>
 #include <QtGui/QImageReader>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QGridLayout>
@@ -737,43 +739,56 @@ void StickerList::paintEvent(QPaintEvent */*e*/) {
 	const auto &st = st::stickerList;
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
-	const auto panel = QRectF(rect()).adjusted(1, 1, -1, -1);
-	p.setPen(QPen(QColor(0, 0, 0, 30), 1.));
+	p.setRenderHint(QPainter::SmoothPixmapTransform);
+	p.setPen(Qt::NoPen);
+	// A faint rim, then the panel inside it.
+	p.setBrush(QColor(80, 80, 80, 20));
+	p.drawRoundedRect(rect(), st.radius, st.radius);
+	const auto inner = QRect(1, 1, width() - 2, height() - 2);
 	p.setBrush(st.bg->brush);
-	p.drawRoundedRect(panel, st.radius, st.radius);
-	p.setPen(st.lineColor->color);
+	p.drawRoundedRect(inner, st.radius, st.radius);
+	auto clip = QPainterPath();
+	clip.addRoundedRect(inner, st.radius, st.radius);
+	p.setClipPath(clip);
+	p.setPen(QPen(st.lineColor->color, 1));
+	p.drawLine(0, st.headerHeight, width(), st.headerHeight);
 	p.drawLine(
-		QPointF(1, st.headerHeight),
-		QPointF(width() - 1, st.headerHeight));
-	p.drawLine(
-		QPointF(st.categoryWidth, st.headerHeight),
-		QPointF(st.categoryWidth, height() - st.radius));
+		st.categoryWidth + px(1),
+		st.headerHeight,
+		st.categoryWidth + px(2),
+		height());
 }
 
 void StickerList::resizeEvent(QResizeEvent */*e*/) {
 	const auto &st = st::stickerList;
 	const auto header = st.headerHeight;
+	move(_position - QPoint(getMargins().left(), getMargins().top()));
 	if (_title) {
 		_title->resizeWidget();
-		_title->move(st.titleLeft, (header - _title->height()) / 2);
+		_title->move(st.titleLeft, 0);
 	}
 	if (_upload) {
+		const auto text = tr::lng_leftbar_sticker_upload_image(tr::now);
+		const auto width = QFontMetrics(st.uploadButton.font->font).horizontalAdvance(text)
+			+ px(30);
 		_upload->setGeometry(
-			width() - st.uploadRight - st.uploadButton.width,
+			this->width() - st.uploadRight - width,
 			st.uploadTop,
-			st.uploadButton.width,
+			width,
 			st.uploadButton.height);
 	}
-	const auto below = std::max(height() - header - st.radius, 0);
+	const auto listHeight = height() - header - px(2);
 	if (_list) {
-		_list->setGeometry(1, header + 1, st.categoryWidth - 2, below);
+		_list->setGeometry(1, header + px(1), st.categoryWidth, listHeight);
+		_list->setFixedSize(st.categoryWidth, listHeight);
 	}
-	if (_scroll) {
+	if (_scroll && _list) {
+		const auto right = _list->x() + _list->width() - 1;
 		_scroll->setGeometry(
-			st.categoryWidth + 1,
-			header + 1,
-			std::max(width() - st.categoryWidth - 2, 0),
-			below);
+			right + px(2),
+			_list->y(),
+			width() - right,
+			listHeight);
 	}
 }
 

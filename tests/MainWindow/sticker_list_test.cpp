@@ -495,6 +495,7 @@ TEST_F(StickerListTest, PickingCardsPlacesThenReplaces) {
 	EXPECT_EQ(list->categoryList()->currentRow(), 0);
 	EXPECT_EQ(list->categoryList()->item(0)->text(), "Recently Used");
 
+	list->categoryList()->setCurrentRow(1);
 	list->reloadGridData(1);
 	Tests::SpinUntil([&] { return list->cards().size() == 2; }, 5000);
 	ASSERT_EQ(list->cards().size(), 2);
@@ -781,6 +782,9 @@ TEST_F(StickerListTest, PickInsertsReplacesAndSurvivesUndo) {
 
 	_view->undoStack()->undo();
 	EXPECT_EQ(images(), 0);
+	// As a click on the row does: a late recent-pictures change then
+	// leaves the grid alone.
+	list->categoryList()->setCurrentRow(1);
 	list->reloadGridData(1);
 	ASSERT_TRUE(Tests::SpinUntil([&] { return list->cards().size() == 2; }));
 	card = list->cards()[1];
@@ -790,6 +794,9 @@ TEST_F(StickerListTest, PickInsertsReplacesAndSurvivesUndo) {
 	EXPECT_NE(list->boundImage(), item);
 
 	// The second pick replaces, and its card is marked.
+	// As a click on the row does: a late recent-pictures change then
+	// leaves the grid alone.
+	list->categoryList()->setCurrentRow(1);
 	list->reloadGridData(1);
 	ASSERT_TRUE(Tests::SpinUntil([&] { return list->cards().size() == 2; }));
 	card = list->cards()[0];
@@ -798,6 +805,9 @@ TEST_F(StickerListTest, PickInsertsReplacesAndSurvivesUndo) {
 	EXPECT_EQ(images(), 1);
 	EXPECT_EQ(_view->undoStack()->count(), undoBefore + 1);
 	EXPECT_EQ(StickerOf(list->boundImage())->id, 30);
+	// As a click on the row does: a late recent-pictures change then
+	// leaves the grid alone.
+	list->categoryList()->setCurrentRow(1);
 	list->reloadGridData(1);
 	ASSERT_TRUE(Tests::SpinUntil([&] { return list->cards().size() == 2; }));
 	EXPECT_TRUE(list->cards()[0]->selected());

@@ -26,6 +26,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -474,6 +475,32 @@ TEST_F(StickerControlTest, PictureNamesStayInTheStickerFolder) {
 		const auto path = sticker.document->localPath();
 		EXPECT_TRUE(path.isEmpty() || !QFile::exists(path)) << url.toStdString();
 	}
+}
+
+// The catalogue's start refreshes the printer models; a process of its
+// own, where the catalogue is made for the first time.
+TEST(StickerControlDeathTest, FirstInstanceAsksForThePrinterModels) {
+	EXPECT_EXIT({
+		auto server = Tests::FakeHttpServer();
+		server.useAsBaseUrl();
+		server.route(
+			"/machineType/listMachineType",
+			FakeResponse::Reply(json11::Json::array()));
+		auto application = Tests::TestApplication();
+		(void)Control::instance();
+		const auto asked = Tests::SpinUntil([&] {
+			for (const auto &request : server.recorded()) {
+				if (request.path == "/machineType/listMachineType"
+					&& request.method == "GET"
+					&& request.header("Content-Type")
+						== "application/x-www-form-urlencoded") {
+					return true;
+				}
+			}
+			return false;
+		}, 5000);
+		std::_Exit(asked ? 0 : 1);
+	}, ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
