@@ -5,6 +5,7 @@
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QImage>
+#include <QtGui/QPixmap>
 
 #include <memory>
 
@@ -73,6 +74,9 @@ public:
 	// The entry stored for a handle: a sticker's empty type id and name
 	// are stored as "TypeId" and "Name".
 	[[nodiscard]] static Storage::RecentImage ToRecent(const Image &image);
+
+	// The picture as a list cell shows it, made once by the list.
+	QPixmap showPixmap;
 
 private:
 	std::unique_ptr<Data> _data;

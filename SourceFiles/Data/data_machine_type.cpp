@@ -4,6 +4,7 @@
 #include "Data/data_util.h"
 #include "Database/dao.h"
 #include "Database/database.h"
+#include "base/tracked_thread.h"
 #include "Dialog/label_list_task.h"
 #include "base/base_file_utilities.h"
 #include "core/application.h"
@@ -116,7 +117,10 @@ void MachineType::reqMachineTypeList(Callback callback) {
 		if (!strong) {
 			return;
 		}
+		// The application's end waits for the database work.
+		const auto tracked = std::make_shared<base::TrackedWork>();
 		strong->database.async([=] {
+			(void)tracked;
 			auto items = std::vector<Item>();
 			for (const auto &row : Handle().getAllObjects<
 					Database::Dao::MachineType>(kTable)) {
@@ -155,7 +159,9 @@ void MachineType::reqMachineTypeList(Callback callback) {
 		}
 		reqMachineTypeImage(QString());
 		strong->publish(*items);
+		const auto tracked = std::make_shared<base::TrackedWork>();
 		strong->database.async([=] {
+			(void)tracked;
 			auto &handle = Handle();
 			for (const auto &item : *items) {
 				// A row that can't be written is skipped.

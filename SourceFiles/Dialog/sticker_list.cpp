@@ -2,12 +2,14 @@
 
 #include "Data/data_image.h"
 #include "Database/global.h"
+#include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_image.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Net/event_tracking.h"
 #include "RightBar/property_change.h"
 #include "RightBar/sticker.h"
 #include "Storage/storage.h"
+#include "base/json.h"
 #include "base/debug_log.h"
 #include "core/core_settings.h"
 #include "crl/crl_wait.h"
@@ -15,6 +17,7 @@
 #include "ui/style/style_core.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/label.h"
+#include "ui/image/image_prepare.h"
 #include "ui/widgets/toast.h"
 
 #include "rpl/with_next.h"
@@ -23,14 +26,19 @@
 #include "styles/palette.h"
 #include "ui/widgets/widget_paint.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTextStream>
 #include <QtCore/QPropertyAnimation>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
 #include <QtGui/QImageReader>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QGridLayout>
@@ -45,10 +53,8 @@ namespace {
 constexpr auto kFadeDuration = crl::time(500);
 constexpr auto kColumns = 4;
 constexpr auto kCardsPerTurn = 6;
-// A picture larger than this is refused before it is decoded: its
-// pixels alone would take hundreds of megabytes.
-constexpr auto kMaxPictureSide = 16384;
-constexpr auto kMaxPicturePixels = qint64(64) * 1024 * 1024;
+// Step C waits for the popup to be laid out.
+constexpr auto kPendingDelay = crl::time(30);
 
 using Ui::px;
 
@@ -63,10 +69,9 @@ using Ui::px;
 		return false;
 	}
 	const auto size = reader.size();
+	// Sized before it is decoded: a huge picture is refused unread.
 	if (size.isValid()
-		&& (size.width() > kMaxPictureSide
-			|| size.height() > kMaxPictureSide
-			|| qint64(size.width()) * size.height() > kMaxPicturePixels)) {
+		&& qint64(size.width()) * size.height() >= Images::kReadMaxPixels) {
 		LOG(("Picture Error: %1 is %2 x %3, too large."
 			).arg(path).arg(size.width()).arg(size.height()));
 		return false;
@@ -74,21 +79,38 @@ using Ui::px;
 	return !reader.read().isNull();
 }
 
-// The picture an element shows and the one a card offers are the same
-// file or the same sticker.
-[[nodiscard]] bool SamePicture(
-		const std::shared_ptr<Data::Image> &a,
-		const std::shared_ptr<Data::Image> &b) {
-	if (!a || !b || a->type() != b->type()) {
+[[nodiscard]] RightBar::Sticker::Sticker *StickerOf(
+		const std::shared_ptr<Data::Image> &picture) {
+	return (picture && picture->type() == Data::Image::kStickerImage)
+		? static_cast<const Data::StickerImage&>(
+			picture->data()).sticker.get()
+		: nullptr;
+}
+
+[[nodiscard]] QString Text(const json11::Json &value) {
+	return value.is_string()
+		? QString::fromStdString(value.string_value())
+		: QString();
+}
+
+// The cache is used only when every category names itself and lists
+// its stickers.
+[[nodiscard]] bool UsableCatalogue(const json11::Json &json) {
+	if (!json.is_array() || json.array_items().empty()) {
 		return false;
-	} else if (a->type() == Data::Image::kStickerImage) {
-		const auto &first = static_cast<const Data::StickerImage&>(
-			a->data()).sticker;
-		const auto &second = static_cast<const Data::StickerImage&>(
-			b->data()).sticker;
-		return first && second && first->id == second->id;
 	}
-	return !a->localPath().isEmpty() && a->localPath() == b->localPath();
+	for (const auto &element : json.array_items()) {
+		const auto &id = element["typeId"];
+		if (!element.is_object()
+			|| !id.is_number()
+			|| id.number_value() != double(id.int_value())
+			|| id.int_value() <= 0
+			|| Text(element["typeName"]).isEmpty()
+			|| !element["stickerOpenDTOList"].is_array()) {
+			return false;
+		}
+	}
+	return true;
 }
 
 } // namespace
@@ -159,13 +181,14 @@ StickerList::StickerList(
 
 	copyRecent();
 
-	auto &control = RightBar::Sticker::Control::instance();
-	control.catalogueChanges(
-	) | rpl::with_next([=](const RightBar::Sticker::Catalogue &catalogue) {
-		catalogueArrived(catalogue);
+	auto &service = RightBar::Sticker::Control::instance().impl();
+	service.stickerDataChanges.events(
+	) | rpl::with_next([=](const RightBar::Sticker::StickerDataList &list) {
+		applyCategories(list);
 	}, lifetime());
-	if (!control.catalogue().empty()) {
-		catalogueArrived(control.catalogue());
+	if (!service.stickerDataList.empty()) {
+		applyCategories(RightBar::Sticker::StickerDataList(
+			service.stickerDataList));
 	}
 	if (Storage::hasInstance()) {
 		Storage::instance().impl().recentImagesChanged().events(
@@ -184,6 +207,92 @@ StickerList::~StickerList() {
 }
 
 void StickerList::prepare() {
+}
+
+void StickerList::showWidget(int type) {
+	setPending(QString(), 0);
+	if (type != ShowTypePalette) {
+		if (const auto sticker = StickerOf(_image ? _image->image() : nullptr)) {
+			// A text without digits: only the category's name can match.
+			setPending(
+				sticker->typeId.isEmpty() ? QString("TypeId") : sticker->typeId,
+				sticker->id);
+		}
+	}
+	show();
+	raise();
+	move(_position - QPoint(getMargins().left(), getMargins().top()));
+
+	QTimer::singleShot(0, this, [=] {
+		if (isVisible() && !_list->count()) {
+			loadRecentlyStickers(type == ShowTypePalette);
+		}
+	});
+	QTimer::singleShot(0, this, [=] {
+		auto &service = RightBar::Sticker::Control::instance().impl();
+		if (!isVisible()
+			|| !_categories.empty()
+			|| service.loading
+			|| (service.ready && !service.stickerDataList.empty())) {
+			return;
+		}
+		if (!readStickerCache()) {
+			QFile::remove(RightBar::Sticker::Control::Impl::CachePath());
+			RightBar::Sticker::Control::instance().getStickers();
+		}
+	});
+	QTimer::singleShot(int(crl::wait(kPendingDelay)), this, [=] {
+		if (!isVisible()) {
+			return;
+		}
+		if (_list->count()) {
+			auto row = _list->currentRow();
+			if (row < 0) {
+				_list->setCurrentRow(0);
+				row = 0;
+			}
+			if (row > 0) {
+				reloadGridData(row);
+			} else if (hasRecent() && firstRowIsRecent()) {
+				refreshLocalStickers();
+			} else {
+				reloadGridData(0);
+			}
+		}
+		selectPendingCategory();
+		RightBar::Sticker::Control::instance().checkIsNeedToUpdateStickers();
+	});
+	if (type == ShowTypePalette && hasRecent()) {
+		_list->setCurrentRow(0);
+	}
+	selectPendingCategory();
+	fadeIn();
+}
+
+bool StickerList::readStickerCache() {
+	const auto path = RightBar::Sticker::Control::Impl::CachePath();
+	if (!QFile::exists(path)) {
+		return false;
+	}
+	auto text = Storage::Storage::Impl::readEncryptedFile(path);
+	if (text.isEmpty()) {
+		auto file = QFile(path);
+		if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+			auto stream = QTextStream(&file);
+			stream.setCodec("UTF-8");
+			text = stream.readAll();
+		}
+	}
+	auto error = std::string();
+	const auto json = json11::Json::parse(text.toStdString(), error);
+	if (!error.empty() || !UsableCatalogue(json)) {
+		LOG(("Sticker Error: the sticker cache is not usable."));
+		return false;
+	}
+	auto &service = RightBar::Sticker::Control::instance().impl();
+	service.parseJsonToSticker(json);
+	service.ready = true;
+	return true;
 }
 
 QListWidget *StickerList::categoryList() const {
@@ -211,21 +320,6 @@ void StickerList::setPending(const QString &category, int sticker) {
 	_pendingSticker = sticker;
 }
 
-std::vector<StickerCard*> StickerList::cards() const {
-	auto result = std::vector<StickerCard*>();
-	if (!_gridLayout) {
-		return result;
-	}
-	for (auto i = 0; i != _gridLayout->count(); ++i) {
-		const auto item = _gridLayout->itemAt(i);
-		if (const auto card = dynamic_cast<StickerCard*>(
-				item ? item->widget() : nullptr)) {
-			result.push_back(card);
-		}
-	}
-	return result;
-}
-
 void StickerList::copyRecent() {
 	_recent.clear();
 	if (!Storage::hasInstance()) {
@@ -243,17 +337,17 @@ bool StickerList::firstRowIsRecent() const {
 	return first && first->text() == RecentRowText();
 }
 
-void StickerList::catalogueArrived(
-		const RightBar::Sticker::Catalogue &catalogue) {
+void StickerList::applyCategories(
+		const RightBar::Sticker::StickerDataList &list) {
 	const auto remembered = _list->currentRow();
-	_categories = catalogue;
+	_categories = list;
 	_list->clear();
 	if (hasRecent()) {
 		_list->addItem(RecentRowText());
 	}
 	for (const auto &category : _categories) {
 		// Plain text: a name is never read as markup.
-		_list->addItem(category ? category->name : QString());
+		_list->addItem(category ? category->typeName : QString());
 	}
 	if (!_list->count()) {
 		clearGridLayout();
@@ -291,28 +385,54 @@ void StickerList::categoryClicked(const QModelIndex &index) {
 	reloadGridData(row);
 }
 
+struct StickerList::GridItem {
+	std::shared_ptr<Data::Image> picture;
+	QString typeLabel;
+	QString nameLabel;
+};
+
+void StickerList::parseCategory(
+		RightBar::Sticker::StickerData &category) const {
+	using Impl = RightBar::Sticker::Control::Impl;
+	const auto &json = RightBar::Sticker::Control::instance().impl().json;
+	for (const auto &element : json.array_items()) {
+		const auto &id = element["typeId"];
+		if (!id.is_number() || id.int_value() != category.typeId) {
+			continue;
+		}
+		for (const auto &object
+				: element["stickerOpenDTOList"].array_items()) {
+			auto sticker = Impl::MakeSticker(object);
+			const auto known = std::any_of(
+				category.stickers.begin(),
+				category.stickers.end(),
+				[&](const auto &held) {
+					return held && held->id == sticker->id;
+				});
+			if (!known) {
+				category.stickers.push_back(std::move(sticker));
+			}
+		}
+		return;
+	}
+}
+
 void StickerList::reloadGridData(int row) {
-	const auto generation = ++_loadGeneration;
+	const auto generation = ++_buildGeneration;
+	_cards.clear();
 	clearGridLayout();
-	struct Entry {
-		std::shared_ptr<Data::Image> picture;
-		QString name;
-		QString category;
-	};
-	auto entries = std::vector<Entry>();
+	auto entries = std::vector<GridItem>();
 	const auto &control = RightBar::Sticker::Control::instance();
+	const auto nameOf = [](const RightBar::Sticker::Sticker &sticker) {
+		return sticker.name.isEmpty() ? QString("Name") : sticker.name;
+	};
 	if (hasRecent() && row == 0) {
 		for (const auto &image : _recent) {
-			if (image->type() == Data::Image::kStickerImage) {
-				const auto &sticker = static_cast<const Data::StickerImage&>(
-					image->data()).sticker;
-				const auto name = (sticker && !sticker->name.isEmpty())
-					? sticker->name
-					: QString("Name");
+			if (const auto sticker = StickerOf(image)) {
 				entries.push_back({
 					image,
-					name,
-					sticker ? control.getStickerTypeName(sticker->id) : QString(),
+					control.getStickerTypeName(sticker->id),
+					nameOf(*sticker),
 				});
 			} else {
 				entries.push_back({
@@ -324,57 +444,68 @@ void StickerList::reloadGridData(int row) {
 		}
 	} else {
 		const auto index = hasRecent() ? (row - 1) : row;
-		if (index < 0 || index >= int(_categories.size())) {
-			return;
-		}
-		const auto &category = _categories[index];
-		if (!category) {
-			return;
-		}
-		for (const auto &sticker : category->stickers) {
-			if (sticker) {
-				entries.push_back({
-					std::make_shared<Data::Image>(sticker),
-					sticker->name,
-					category->name,
-				});
+		const auto category = (index >= 0 && index < int(_categories.size()))
+			? _categories[index]
+			: nullptr;
+		if (category) {
+			// The catalogue fills only its first category.
+			if (category->stickers.empty()) {
+				parseCategory(*category);
+			}
+			for (const auto &sticker : category->stickers) {
+				if (sticker) {
+					entries.push_back({
+						std::make_shared<Data::Image>(sticker),
+						category->typeName,
+						nameOf(*sticker),
+					});
+				}
 			}
 		}
 	}
-	const auto size = st::stickerList.cardSize;
-	const auto shared = std::make_shared<std::vector<Entry>>(
+	const auto shared = std::make_shared<std::vector<GridItem>>(
 		std::move(entries));
-	// Cards come a few per turn of the event loop; a newer load ends the
-	// older one's chain.
-	const auto batch = std::make_shared<std::function<void(int)>>();
-	const auto chain = std::weak_ptr<std::function<void(int)>>(batch);
-	const auto weak = QPointer<StickerList>(this);
-	*batch = [=](int from) {
-		if (!weak || _loadGeneration != generation) {
-			return;
-		}
-		const auto till = std::min(from + kCardsPerTurn, int(shared->size()));
-		for (auto i = from; i != till; ++i) {
-			const auto &entry = (*shared)[i];
-			const auto picture = entry.picture;
-			const auto name = entry.name;
-			const auto card = new StickerCard(
-				_grid,
-				picture,
-				entry.name,
-				entry.category,
-				[=] { pick(picture, name); });
-			card->setFixedSize(size);
-			card->setFramed(_image && SamePicture(_image->image(), picture));
-			_gridLayout->addWidget(card, i / kColumns, i % kColumns);
-			card->show();
-		}
-		const auto next = chain.lock();
-		if (next && till < int(shared->size())) {
-			QTimer::singleShot(0, this, [=] { (*next)(till); });
-		}
-	};
-	(*batch)(0);
+	QTimer::singleShot(0, this, [=] {
+		buildCards(shared, generation, 0);
+	});
+}
+
+void StickerList::buildCards(
+		std::shared_ptr<std::vector<GridItem>> entries,
+		int generation,
+		int start) {
+	if (generation != _buildGeneration) {
+		// A newer rebuild owns the grid.
+		return;
+	}
+	const auto size = st::stickerList.cardSize;
+	const auto end = std::min(start + kCardsPerTurn, int(entries->size()));
+	for (auto i = start; i != end; ++i) {
+		const auto &entry = (*entries)[i];
+		const auto card = new StickerCard(
+			entry.picture,
+			entry.typeLabel,
+			entry.nameLabel,
+			isMatchImageItem(entry.picture),
+			_grid,
+			[=](
+					std::shared_ptr<Data::Image> picture,
+					QString typeLabel,
+					QString nameLabel) {
+				cardClicked(std::move(picture), typeLabel, nameLabel);
+			});
+		_gridLayout->addWidget(card, i / kColumns, i % kColumns);
+		card->setCursor(Qt::PointingHandCursor);
+		card->show();
+		_cards.push_back(card);
+		StickerCard::PreparePixmap(*entry.picture, size);
+		card->update();
+	}
+	if (end < int(entries->size())) {
+		QTimer::singleShot(0, this, [=] {
+			buildCards(entries, generation, end);
+		});
+	}
 }
 
 void StickerList::refreshLocalStickers() {
@@ -402,31 +533,26 @@ void StickerList::selectPendingCategory() {
 	if (_pendingCategory.isEmpty() && !_pendingSticker) {
 		return;
 	}
-	auto ids = std::vector<int>();
-	for (const auto &part : _pendingCategory.split(
-			QRegularExpression("[^0-9]+"),
-			Qt::SkipEmptyParts)) {
-		auto ok = false;
-		const auto id = part.toInt(&ok);
-		if (ok) {
-			ids.push_back(id);
-		}
-	}
+	const auto parts = _pendingCategory.split(
+		QRegularExpression("[^0-9]+"),
+		Qt::SkipEmptyParts);
 	const auto name = _pendingSticker
 		? RightBar::Sticker::Control::instance().getStickerTypeName(
 			_pendingSticker)
 		: QString();
-	const auto shift = firstRowIsRecent() ? 1 : 0;
+	const auto shift = hasRecent() ? 1 : 0;
 	for (auto i = 0; i != int(_categories.size()); ++i) {
 		const auto &category = _categories[i];
 		if (!category) {
 			continue;
 		}
-		const auto listed = std::find(ids.begin(), ids.end(), category->id)
-			!= ids.end();
-		if (listed || (!name.isEmpty() && category->name == name)) {
-			_list->setCurrentRow(i + shift);
-			reloadGridData(i + shift);
+		if (parts.contains(QString::number(category->typeId))
+			|| (!name.isEmpty() && category->typeName == name)) {
+			const auto row = i + shift;
+			if (row < _list->count()) {
+				_list->setCurrentRow(row);
+				reloadGridData(row);
+			}
 			return;
 		}
 	}
@@ -483,29 +609,57 @@ void StickerList::upload() {
 	}
 }
 
-void StickerList::pick(
-		std::shared_ptr<Data::Image> picture,
-		const QString &name) {
-	auto category = QString();
-	for (const auto card : cards()) {
-		if (card->picture() == picture) {
-			category = card->property("category").toString();
-		}
+bool StickerList::isMatchImageItem(
+		const std::shared_ptr<Data::Image> &picture) const {
+	const auto shown = _image ? _image->image() : nullptr;
+	if (!shown || !picture || shown->type() != picture->type()) {
+		return false;
+	} else if (const auto sticker = StickerOf(picture)) {
+		const auto target = StickerOf(shown);
+		return target && target->id == sticker->id;
 	}
+	const auto local = [](const Data::Image &image) {
+		return static_cast<const Data::LocalImage&>(image.data()).path;
+	};
+	return local(*shown) == local(*picture);
+}
+
+void StickerList::cardClicked(
+		std::shared_ptr<Data::Image> picture,
+		const QString &typeLabel,
+		const QString &nameLabel) {
 	Network::EventTracking::instance().addEvent(
 		Network::EventTrackingKey::EVENT_STICKER_ADD,
-		name,
+		nameLabel,
 		QString::fromUtf8("贴纸"),
-		category);
-	// The element gets a picture of its own.
-	place(picture->clone());
-	for (const auto card : cards()) {
-		card->setFramed(_image && SamePicture(_image->image(), card->picture()));
+		typeLabel);
+	// An element never shares the catalogue's sticker record.
+	if (const auto sticker = StickerOf(picture)) {
+		picture = std::make_shared<Data::Image>(
+			std::make_shared<RightBar::Sticker::Sticker>(
+				sticker->id,
+				sticker->typeId,
+				sticker->name,
+				sticker->imageUrl,
+				sticker->isAspectRatio,
+				sticker->isFill,
+				sticker->thickness));
+	} else {
+		picture = picture->clone();
+	}
+	place(std::move(picture));
+	for (const auto card : _cards) {
+		card->setSelected(isMatchImageItem(card->picture()));
 	}
 	loadRecentlyStickers(true);
 }
 
 void StickerList::place(std::shared_ptr<Data::Image> picture) {
+	// An element that went (deleted, or taken off its label by an undo)
+	// is no target: the pick inserts a new one.
+	if (_image && !_image->scene()) {
+		_image = nullptr;
+	}
 	if (const auto image = _image.data()) {
 		const auto panel = _editor.propertyChange
 			? _editor.propertyChange()
@@ -585,113 +739,56 @@ void StickerList::paintEvent(QPaintEvent */*e*/) {
 	const auto &st = st::stickerList;
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
-	const auto panel = QRectF(rect()).adjusted(1, 1, -1, -1);
-	p.setPen(QPen(QColor(0, 0, 0, 30), 1.));
+	p.setRenderHint(QPainter::SmoothPixmapTransform);
+	p.setPen(Qt::NoPen);
+	// A faint rim, then the panel inside it.
+	p.setBrush(QColor(80, 80, 80, 20));
+	p.drawRoundedRect(rect(), st.radius, st.radius);
+	const auto inner = QRect(1, 1, width() - 2, height() - 2);
 	p.setBrush(st.bg->brush);
-	p.drawRoundedRect(panel, st.radius, st.radius);
-	p.setPen(st.lineColor->color);
+	p.drawRoundedRect(inner, st.radius, st.radius);
+	auto clip = QPainterPath();
+	clip.addRoundedRect(inner, st.radius, st.radius);
+	p.setClipPath(clip);
+	p.setPen(QPen(st.lineColor->color, 1));
+	p.drawLine(0, st.headerHeight, width(), st.headerHeight);
 	p.drawLine(
-		QPointF(1, st.headerHeight),
-		QPointF(width() - 1, st.headerHeight));
-	p.drawLine(
-		QPointF(st.categoryWidth, st.headerHeight),
-		QPointF(st.categoryWidth, height() - st.radius));
+		st.categoryWidth + px(1),
+		st.headerHeight,
+		st.categoryWidth + px(2),
+		height());
 }
 
 void StickerList::resizeEvent(QResizeEvent */*e*/) {
 	const auto &st = st::stickerList;
 	const auto header = st.headerHeight;
+	move(_position - QPoint(getMargins().left(), getMargins().top()));
 	if (_title) {
 		_title->resizeWidget();
-		_title->move(st.titleLeft, (header - _title->height()) / 2);
+		_title->move(st.titleLeft, 0);
 	}
 	if (_upload) {
+		const auto text = tr::lng_leftbar_sticker_upload_image(tr::now);
+		const auto width = QFontMetrics(st.uploadButton.font->font).horizontalAdvance(text)
+			+ px(30);
 		_upload->setGeometry(
-			width() - st.uploadRight - st.uploadButton.width,
+			this->width() - st.uploadRight - width,
 			st.uploadTop,
-			st.uploadButton.width,
+			width,
 			st.uploadButton.height);
 	}
-	const auto below = std::max(height() - header - st.radius, 0);
+	const auto listHeight = height() - header - px(2);
 	if (_list) {
-		_list->setGeometry(1, header + 1, st.categoryWidth - 2, below);
+		_list->setGeometry(1, header + px(1), st.categoryWidth, listHeight);
+		_list->setFixedSize(st.categoryWidth, listHeight);
 	}
-	if (_scroll) {
+	if (_scroll && _list) {
+		const auto right = _list->x() + _list->width() - 1;
 		_scroll->setGeometry(
-			st.categoryWidth + 1,
-			header + 1,
-			std::max(width() - st.categoryWidth - 2, 0),
-			below);
-	}
-}
-
-StickerCard::StickerCard(
-	QWidget *parent,
-	std::shared_ptr<Data::Image> picture,
-	QString name,
-	QString category,
-	std::function<void()> picked)
-: RpWidget(parent)
-, _picture(std::move(picture))
-, _name(std::move(name))
-, _category(std::move(category))
-, _picked(std::move(picked)) {
-	setCursor(Qt::PointingHandCursor);
-	setProperty("category", _category);
-}
-
-void StickerCard::setFramed(bool framed) {
-	if (_framed != framed) {
-		_framed = framed;
-		update();
-	}
-}
-
-void StickerCard::paintEvent(QPaintEvent */*e*/) {
-	auto p = QPainter(this);
-	p.setRenderHint(QPainter::Antialiasing);
-	p.setRenderHint(QPainter::SmoothPixmapTransform);
-	const auto radius = px(4);
-	p.setPen(_framed ? QPen(st::themeColor->color, 1.) : QPen(Qt::NoPen));
-	p.setBrush(_over ? QColor(0xEB, 0xEB, 0xEB) : QColor(0xF7, 0xF7, 0xF7));
-	p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-	const auto inner = rect().marginsRemoved(QMargins(6, 6, 6, 6));
-	const auto image = _picture
-		? _picture->image(inner.size() * devicePixelRatioF())
-		: QImage();
-	if (!image.isNull()) {
-		const auto scaled = image.size().scaled(inner.size(), Qt::KeepAspectRatio);
-		const auto target = QRect(
-			inner.x() + (inner.width() - scaled.width()) / 2,
-			inner.y() + (inner.height() - scaled.height()) / 2,
-			scaled.width(),
-			scaled.height());
-		p.drawImage(target, image);
-	} else {
-		p.setPen(QColor(0x53, 0x56, 0x5A));
-		p.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, _name);
-	}
-}
-
-void StickerCard::enterEventHook(QEvent *e) {
-	_over = true;
-	update();
-	RpWidget::enterEventHook(e);
-}
-
-void StickerCard::leaveEventHook(QEvent *e) {
-	_over = false;
-	update();
-	RpWidget::leaveEventHook(e);
-}
-
-void StickerCard::mouseReleaseEvent(QMouseEvent *e) {
-	if (e->button() == Qt::LeftButton
-		&& rect().contains(e->pos())
-		&& _picked) {
-		// The card may go with the grid it reloads.
-		const auto picked = _picked;
-		picked();
+			right + px(2),
+			_list->y(),
+			width() - right,
+			listHeight);
 	}
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialog/content.h"
+#include "Dialog/sticker_card.h"
 #include "RightBar/sticker_control.h"
 
 #include <QtCore/QList>
@@ -39,8 +40,6 @@ class Label;
 
 namespace Dialog {
 
-class StickerCard;
-
 // The sticker picker over the editor: categories on the left ("Recently
 // Used" first while there are recent pictures), a grid of cards, a title
 // and an upload button. A pick replaces the picture of the bound image
@@ -55,7 +54,8 @@ public:
 	};
 
 	// A frameless, translucent child of `parent` of the style's size,
-	// placed at `position`, bound to `image` (may be null).
+	// placed at `position`, bound to `image` (may be null); hidden until
+	// showWidget().
 	StickerList(
 		QWidget *parent,
 		QPoint position,
@@ -64,6 +64,11 @@ public:
 	~StickerList();
 
 	void prepare() override;
+
+	// Shows, places and fades in the popup for a caller of that kind
+	// (`ShowType`), then fills it: recent pictures, the cached catalogue
+	// or a fetch, the grid and the catalogue stamp check.
+	void showWidget(int type);
 
 	[[nodiscard]] QPoint position() const {
 		return _position;
@@ -82,7 +87,8 @@ public:
 	}
 
 	[[nodiscard]] QListWidget *categoryList() const;
-	[[nodiscard]] const RightBar::Sticker::Catalogue &categories() const {
+	[[nodiscard]] const RightBar::Sticker::StickerDataList &categories(
+	) const {
 		return _categories;
 	}
 	[[nodiscard]] bool hasRecent() const {
@@ -90,10 +96,15 @@ public:
 	}
 	[[nodiscard]] Ui::IconButton *uploadButton() const;
 	// The cards of the grid, in grid order.
-	[[nodiscard]] std::vector<StickerCard*> cards() const;
+	[[nodiscard]] const QList<StickerCard*> &cards() const {
+		return _cards;
+	}
+	[[nodiscard]] int buildGeneration() const {
+		return _buildGeneration;
+	}
 
 	// Catalogue and recent pictures arrived or changed.
-	void catalogueArrived(const RightBar::Sticker::Catalogue &catalogue);
+	void applyCategories(const RightBar::Sticker::StickerDataList &list);
 	void recentChanged();
 
 	void reloadGridData(int row);
@@ -102,10 +113,17 @@ public:
 	void selectPendingCategory();
 	void clearGridLayout();
 
+	// Whether the bound element shows this picture.
+	[[nodiscard]] bool isMatchImageItem(
+		const std::shared_ptr<Data::Image> &picture) const;
+
 	// The upload button's work: a picture file on the label.
 	void upload();
 	// A card's picture on the label, then "Recently Used".
-	void pick(std::shared_ptr<Data::Image> picture, const QString &name);
+	void cardClicked(
+		std::shared_ptr<Data::Image> picture,
+		const QString &typeLabel,
+		const QString &nameLabel);
 
 	// 500 ms from transparent to opaque, and back before hiding.
 	void fadeIn();
@@ -119,7 +137,18 @@ protected:
 	void resizeEvent(QResizeEvent *e) override;
 
 private:
+	// One entry of the grid: the picture and its event labels.
+	struct GridItem;
+
 	void copyRecent();
+	// The sticker cache read back: true when it held a usable catalogue.
+	bool readStickerCache();
+	// Fills a category's stickers from the catalogue's JSON once.
+	void parseCategory(RightBar::Sticker::StickerData &category) const;
+	void buildCards(
+		std::shared_ptr<std::vector<GridItem>> entries,
+		int generation,
+		int start);
 	void categoryClicked(const QModelIndex &index);
 	[[nodiscard]] bool firstRowIsRecent() const;
 	// Replaces the bound element's picture in one undo step, or adds a
@@ -136,49 +165,13 @@ private:
 	QPointer<QScrollArea> _scroll;
 	QPointer<QWidget> _grid;
 	QGridLayout *_gridLayout = nullptr;
-	RightBar::Sticker::Catalogue _categories;
+	RightBar::Sticker::StickerDataList _categories;
 	QList<std::shared_ptr<Data::Image>> _recent;
-	int _loadGeneration = 0;
+	QList<StickerCard*> _cards;
+	int _buildGeneration = 0;
 	QString _pendingCategory;
 	int _pendingSticker = 0;
 	bool _fadingOut = false;
-
-};
-
-// One picture of the grid; a click picks it.
-class StickerCard final : public Ui::RpWidget {
-public:
-	StickerCard(
-		QWidget *parent,
-		std::shared_ptr<Data::Image> picture,
-		QString name,
-		QString category,
-		std::function<void()> picked);
-
-	[[nodiscard]] const std::shared_ptr<Data::Image> &picture() const {
-		return _picture;
-	}
-	[[nodiscard]] const QString &name() const {
-		return _name;
-	}
-	void setFramed(bool framed);
-	[[nodiscard]] bool framed() const {
-		return _framed;
-	}
-
-protected:
-	void paintEvent(QPaintEvent *e) override;
-	void enterEventHook(QEvent *e) override;
-	void leaveEventHook(QEvent *e) override;
-	void mouseReleaseEvent(QMouseEvent *e) override;
-
-private:
-	std::shared_ptr<Data::Image> _picture;
-	QString _name;
-	QString _category;
-	std::function<void()> _picked;
-	bool _over = false;
-	bool _framed = false;
 
 };
 

@@ -1,6 +1,5 @@
 #include "MainWindow/main_widget.h"
 
-#include "Data/data_image.h"
 #include "Dialog/sticker_list.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_image.h"
@@ -8,18 +7,13 @@
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "RightBar/right_bar.h"
-#include "RightBar/sticker.h"
-#include "RightBar/sticker_control.h"
 #include "ToolBar/tool_bar.h"
 #include "Workspace/editor_chrome.h"
-#include "lang/lang_keys.h"
 #include "ui/style/style_core.h"
 
 #include "styles/style_Dialog.h"
 #include "ui/widgets/widget_paint.h"
 
-#include <QtCore/QTimer>
-#include <QtWidgets/QListWidget>
 
 #include <algorithm>
 
@@ -31,7 +25,6 @@ namespace {
 constexpr auto kPaletteTop = 165;
 constexpr auto kPanelTop = 74;
 constexpr auto kElementGap = 20;
-constexpr auto kPendingDelay = 30;
 
 using Ui::px;
 
@@ -107,67 +100,5 @@ void MainWidget::showStickerList(
 			bound,
 			std::move(editor));
 	}
-	const auto list = _stickerList.get();
-	list->setPending(QString(), 0);
-	const auto shown = list->boundImage();
-	const auto picture = shown ? shown->image() : nullptr;
-	if (type != ShowTypePalette
-		&& picture
-		&& picture->type() == Data::Image::kStickerImage) {
-		const auto &sticker = static_cast<const Data::StickerImage&>(
-			picture->data()).sticker;
-		if (sticker) {
-			list->setPending(
-				sticker->typeId.isEmpty() ? QString("TypeId") : sticker->typeId,
-				sticker->id);
-		}
-	}
-	list->show();
-	list->raise();
-	list->move(list->position());
-
-	const auto palette = (type == ShowTypePalette);
-	QTimer::singleShot(0, list, [=] {
-		if (list->isVisible() && !list->categoryList()->count()) {
-			list->loadRecentlyStickers(palette);
-		}
-	});
-	QTimer::singleShot(0, list, [=] {
-		if (list->isVisible() && list->categories().empty()) {
-			auto &control = RightBar::Sticker::Control::instance();
-			if (control.catalogue().empty()) {
-				control.loadCatalogue();
-			} else {
-				list->catalogueArrived(control.catalogue());
-			}
-		}
-	});
-	QTimer::singleShot(kPendingDelay, list, [=] {
-		if (!list->isVisible()) {
-			return;
-		}
-		const auto categories = list->categoryList();
-		if (categories->count()) {
-			if (categories->currentRow() < 0) {
-				categories->setCurrentRow(0);
-			}
-			const auto row = categories->currentRow();
-			if (row != 0) {
-				list->reloadGridData(row);
-			} else if (list->hasRecent()
-				&& categories->item(0)->text()
-					== tr::lng_image_recently_used(tr::now)) {
-				list->refreshLocalStickers();
-			} else {
-				list->reloadGridData(0);
-			}
-		}
-		list->selectPendingCategory();
-		RightBar::Sticker::Control::instance().checkIsNeedToUpdateStickers();
-	});
-	if (palette && list->hasRecent()) {
-		list->categoryList()->setCurrentRow(0);
-	}
-	list->selectPendingCategory();
-	list->fadeIn();
+	_stickerList->showWidget(int(type));
 }

@@ -1,13 +1,22 @@
 #include "RightBar/sticker.h"
 
 #include "Data/data_document.h"
+#include "rpl/with_next.h"
 #include "ui/style/style_core_scale.h"
+#include "ui/widgets/widget_paint.h"
 
 #include <QtSvg/QSvgRenderer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace RightBar::Sticker {
+namespace {
+
+// The space the list cell keeps around its picture.
+constexpr auto kListMargin = 16;
+
+} // namespace
 
 Sticker::Sticker(
 	int id,
@@ -25,6 +34,10 @@ Sticker::Sticker(
 , isFill(isFill)
 , thickness(std::clamp(thickness, kMinThickness, kMaxThickness))
 , document(std::make_shared<Data::Document>(imageUrl, Folder(), false)) {
+	document->loaded() | rpl::with_next([=] {
+		loadListShowImage(listImageSize);
+		imageLoaded.fire({});
+	}, lifetime);
 }
 
 Sticker::~Sticker() = default;
@@ -34,17 +47,40 @@ QString Sticker::Folder() {
 }
 
 void Sticker::loadListShowImage(QSize size) {
-	listShowSize = size;
-	if (!document || size.isEmpty()) {
+	listImageSize = size;
+	if (!document) {
 		return;
 	}
-	const auto ratio = style::DevicePixelRatio();
-	auto image = document->image(size * ratio, isFill, thickness, false);
-	if (image.isNull()) {
+	// The list shows the drawing as it is: filled, with the thin line.
+	const auto image = document->image(size, true, 1, true);
+	if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
 		return;
 	}
-	listShowImage = QPixmap::fromImage(std::move(image));
-	listShowImage.setDevicePixelRatio(ratio);
+	const auto margin = std::max(Ui::px(kListMargin), 1);
+	auto avail = size.width() - margin;
+	if (avail <= 0) {
+		if (size.width() <= 0) {
+			return;
+		}
+		avail = size.width();
+	}
+	const auto ratio = double(image.height()) / image.width();
+	const auto target = (image.width() > image.height())
+		? QSize(avail, int(ratio * avail))
+		: QSize(int(avail / ratio), avail);
+	const auto pixelRatio = style::DevicePixelRatio();
+	const auto pixels = QSize(
+		int(std::lround(target.width() * pixelRatio)),
+		int(std::lround(target.height() * pixelRatio)));
+	if (pixels.isEmpty()) {
+		return;
+	}
+	auto result = QPixmap::fromImage(image.scaled(
+		pixels,
+		Qt::KeepAspectRatio,
+		Qt::SmoothTransformation));
+	result.setDevicePixelRatio(pixelRatio);
+	listImage = std::move(result);
 }
 
 } // namespace RightBar::Sticker

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rpl/event_stream.h"
+#include "rpl/lifetime.h"
 
 #include <QtCore/QSize>
 #include <QtCore/QString>
@@ -16,9 +17,9 @@ class Document;
 
 namespace RightBar::Sticker {
 
-// One sticker of the server's sticker catalogue, shared by its users. Its
-// picture is a media file in the sticker folder, fetched when it is first
-// shown. Until the sticker catalogue is built this is the record only.
+// One sticker of the server's sticker catalogue, shared by its users (the
+// picker, picture items, the recent pictures). Its picture is a media
+// file in the sticker folder, fetched when it is first shown.
 class Sticker final {
 public:
 	static constexpr auto kMinThickness = 1;
@@ -39,31 +40,32 @@ public:
 	// The sticker folder, relative to the working folder.
 	[[nodiscard]] static QString Folder();
 
-	// Keeps `size` as the list thumbnail size and draws the thumbnail
-	// from the picture at the screen's pixel ratio; nothing more while
-	// the picture is not available.
+	// Keeps `size` as the list size and draws the list picture fitted
+	// into `size` less a margin, at the screen's pixel ratio; the old
+	// picture stays while the file is not available (its download starts).
 	void loadListShowImage(QSize size);
 
+	rpl::lifetime lifetime;
 	int id = 0;
 	QString typeId;
 	QString name;
 	QString imageUrl;
+	QPixmap listImage;
+	QSize listImageSize = QSize(0, 0);
 	bool isAspectRatio = true;
 	bool isFill = true;
 	int thickness = kMinThickness;
 	std::shared_ptr<Data::Document> document;
 
-	// The list thumbnail and the size it was asked at (0 x 0 until then).
-	QSize listShowSize = QSize(0, 0);
-	QPixmap listShowImage;
-
 	// The restyled drawing a picture item renders, for the rounded size
 	// of its content; dropped when the fill or the thickness change.
 	std::shared_ptr<QSvgRenderer> svgRenderer;
-	QSize svgRendererSize;
+	QSize svgRendererSize = QSize(-1, -1);
 
-	// Fires when the picture's look changed; the sticker list listens.
-	rpl::event_stream<> changes;
+	// Fires when a download of the picture ended (with a picture or
+	// without), after the list picture was redrawn, and when a picture
+	// item changed the fill or the thickness.
+	rpl::event_stream<> imageLoaded;
 
 };
 

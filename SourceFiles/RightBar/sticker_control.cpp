@@ -1,22 +1,28 @@
 #include "RightBar/sticker_control.h"
 
 #include "Data/data_base_url.h"
+#include "Data/data_machine_type.h"
+#include "Data/data_manager.h"
 #include "Data/data_util.h"
 #include "Database/global.h"
 #include "Dialog/tip_box.h"
 #include "Dialog/update_dialog.h"
 #include "Net/rest_client.h"
 #include "RightBar/sticker.h"
+#include "Storage/storage.h"
+#include "Storage/storage_file_utilities.h"
 #include "base/basic_types.h"
 #include "base/debug_log.h"
 #include "base/json.h"
 #include "core/core_settings.h"
+#include "core/settings.h"
 #include "core/version.h"
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/popup_host.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
@@ -42,6 +48,13 @@ constexpr auto kSystemType = 4;
 	return (language >= 1 && language <= 7)
 		? language
 		: int(Language::English);
+}
+
+// The interface language number of the catalogue request and stamp.
+[[nodiscard]] int CatalogueLanguage() {
+	return Global::hasSettings()
+		? int(Global::settings().language())
+		: int(Core::Settings::Language::English);
 }
 
 // major × 1000000 + minor × 1000 + patch, in 64 bits: a number too large
@@ -88,20 +101,6 @@ void ShowLatest(int kind) {
 }
 
 } // namespace
-
-class Control::Impl final {
-public:
-	// A plain GET with the query items in key order; the caller deletes
-	// the reply. Null when the network layer made none.
-	[[nodiscard]] QNetworkReply *get(
-		const QString &url,
-		const QMap<QString, QString> &query) const;
-
-	// Handles the version reply: the up-to-date message for a manual
-	// check, the update dialog for a newer version.
-	static void parseVersion(const QByteArray &body, bool manual);
-
-};
 
 QNetworkReply *Control::Impl::get(
 		const QString &url,
@@ -163,7 +162,92 @@ void Control::Impl::parseVersion(const QByteArray &body, bool manual) {
 	});
 }
 
+QString Control::Impl::CacheFolder() {
+	return gWorkingDir + kCacheFolder;
+}
+
+QString Control::Impl::CachePath() {
+	return CacheFolder() + kCacheName;
+}
+
+void Control::Impl::parseAllStickers(const QByteArray &body) {
+	Data::DataUtil::parseJson(body, [&](const json11::Json &data) {
+		// Only a catalogue with categories replaces the one we have.
+		if (!data.is_array() || data.array_items().empty()) {
+			return;
+		}
+		QDir().mkpath(CacheFolder());
+		writeCache(data);
+		parseJsonToSticker(data);
+	});
+}
+
+void Control::Impl::writeCache(const json11::Json &array) const {
+	using namespace Storage::details;
+	const auto salt = GenerateSalt();
+	const auto key = CreateLocalKey(QByteArray(kLocalPasscode), salt);
+	auto file = FileWriteDescriptor(kCacheName, CacheFolder(), true);
+	file.writeData(salt);
+	const auto text = QString::fromStdString(array.dump());
+	auto data = EncryptedDescriptor(uint32(4 + text.size() * 2));
+	data.stream << text;
+	file.writeEncrypted(data, key);
+}
+
+void Control::Impl::parseJsonToSticker(const json11::Json &array) {
+	json = array;
+	const auto text = [](const json11::Json &value) {
+		return value.is_string()
+			? QString::fromStdString(value.string_value())
+			: QString();
+	};
+	auto list = StickerDataList();
+	auto index = 0;
+	for (const auto &element : array.array_items()) {
+		auto category = std::make_shared<StickerData>();
+		category->typeId = element["typeId"].is_number()
+			? element["typeId"].int_value()
+			: 0;
+		category->typeIcon = text(element["typeIcon"]);
+		category->typeName = text(element["typeName"]);
+		if (index++ == 0) {
+			for (const auto &sticker
+					: element["stickerOpenDTOList"].array_items()) {
+				category->stickers.push_back(MakeSticker(sticker));
+			}
+		}
+		list.push_back(std::move(category));
+	}
+	stickerDataList = std::move(list);
+	stickerDataChanges.fire_copy(stickerDataList);
+}
+
+std::shared_ptr<Sticker> Control::Impl::MakeSticker(
+		const json11::Json &object) {
+	const auto text = [&](const char *key) {
+		const auto &value = object[key];
+		return value.is_string()
+			? QString::fromStdString(value.string_value())
+			: QString();
+	};
+	const auto &id = object["stickerId"];
+	return std::make_shared<Sticker>(
+		id.is_number() ? id.int_value() : 0,
+		text("typeId"),
+		text("stickerName"),
+		text("imageUrl"),
+		true,
+		true,
+		1);
+}
+
 Control::Control() : _impl(std::make_shared<Impl>()) {
+	// The printer models are refreshed once a run, with the catalogue's
+	// start; nothing here uses them. Without the application there is no
+	// server address to ask.
+	if (Global::hasApplication()) {
+		Data::Manager::instance()->machineType().reqMachineTypeList(nullptr);
+	}
 }
 
 Control &Control::instance() {
@@ -197,36 +281,80 @@ void Control::checkVersion(bool manual) {
 	});
 }
 
-rpl::producer<Catalogue> Control::catalogueChanges() const {
-	return _catalogueChanges.events();
+void Control::checkIsNeedToUpdateStickers() {
+	if (!Global::hasApplication()) {
+		return;
+	}
+	Net::RestClient::get(
+		Data::baseUrl() + "/sticker/check-update",
+		false,
+		{ { "Content-Type", "application/x-www-form-urlencoded" } },
+		{},
+		[=](QByteArray body) {
+			Data::DataUtil::parseJson(body, [&](const json11::Json &data) {
+				if (!data.is_string() || !Global::hasSettings()) {
+					return;
+				}
+				auto &settings = Global::settings();
+				const auto stamp = QString("%1_%2").arg(
+					QString::fromStdString(data.string_value()),
+					QString::number(CatalogueLanguage()));
+				if (stamp == settings.stickerStamp.current()) {
+					return;
+				}
+				// Stored when the fetch starts: a failed fetch is not
+				// retried until the stamp or the language changes.
+				getStickers();
+				settings.stickerStamp = stamp;
+				if (Storage::hasInstance()) {
+					Storage::instance().impl().writeSettings();
+				}
+			});
+		},
+		nullptr);
 }
 
-void Control::setCatalogue(Catalogue catalogue) {
-	_catalogue = std::move(catalogue);
-	_catalogueChanges.fire_copy(_catalogue);
+void Control::getStickers() {
+	_impl->loading = true;
+	auto query = QMap<QString, QString>();
+	query.insert("languageType", QString::number(CatalogueLanguage()));
+	const auto reply = Global::hasApplication()
+		? _impl->get(Data::baseUrl() + "/sticker/index", query)
+		: nullptr;
+	if (!reply) {
+		_impl->loading = false;
+		return;
+	}
+	const auto impl = _impl;
+	QObject::connect(reply, &QNetworkReply::errorOccurred, reply, [=] {
+		impl->loading = false;
+	});
+	QObject::connect(reply, &QNetworkReply::finished, reply, [=] {
+		const auto failed = (reply->error() != QNetworkReply::NoError);
+		const auto body = failed ? QByteArray() : reply->readAll();
+		reply->deleteLater();
+		if (!failed && !QCoreApplication::closingDown()) {
+			impl->parseAllStickers(body);
+		}
+		impl->ready = !impl->stickerDataList.empty();
+		impl->loading = false;
+	});
 }
 
 QString Control::getStickerTypeName(int stickerId) const {
-	for (const auto &category : _catalogue) {
-		if (!category) {
-			continue;
-		}
-		for (const auto &sticker : category->stickers) {
-			if (sticker && sticker->id == stickerId) {
-				return category->name;
+	for (const auto &category : _impl->json.array_items()) {
+		for (const auto &sticker
+				: category["stickerOpenDTOList"].array_items()) {
+			const auto &id = sticker["stickerId"];
+			if (id.is_number() && id.int_value() == stickerId) {
+				const auto &name = category["typeName"];
+				return name.is_string()
+					? QString::fromStdString(name.string_value())
+					: QString();
 			}
 		}
 	}
 	return QString();
-}
-
-void Control::checkIsNeedToUpdateStickers() {
-	++_updateChecks;
-}
-
-void Control::loadCatalogue() {
-	++_catalogueLoads;
-	LOG(("Editor Info: no sticker catalogue to fetch yet."));
 }
 
 } // namespace RightBar::Sticker

@@ -17,24 +17,38 @@ void WaitAtTheEnd() {
 	WaitForTrackedThreads(kTrackedThreadQuitWait);
 }
 
-} // namespace
-
-void RunTrackedThread(std::function<void()> body) {
+void Enter() {
 	static std::once_flag registered;
 	std::call_once(registered, [] {
 		qAddPostRoutine(WaitAtTheEnd);
 	});
-	{
-		const auto lock = std::lock_guard(RunningMutex);
-		++RunningCount;
-	}
+	const auto lock = std::lock_guard(RunningMutex);
+	++RunningCount;
+}
+
+void Leave() {
+	// Told under the lock: once the wait sees the count reach zero, no
+	// ending thread touches the statics the program's end destroys.
+	const auto lock = std::lock_guard(RunningMutex);
+	--RunningCount;
+	RunningDone.notify_all();
+}
+
+} // namespace
+
+TrackedWork::TrackedWork() {
+	Enter();
+}
+
+TrackedWork::~TrackedWork() {
+	Leave();
+}
+
+void RunTrackedThread(std::function<void()> body) {
+	Enter();
 	std::thread([body = std::move(body)] {
 		body();
-		// Told under the lock: once the wait sees the count reach zero,
-		// no ending thread touches the statics the program's end destroys.
-		const auto lock = std::lock_guard(RunningMutex);
-		--RunningCount;
-		RunningDone.notify_all();
+		Leave();
 	}).detach();
 }
 

@@ -11,6 +11,18 @@ namespace base {
 // that go with it.
 void RunTrackedThread(std::function<void()> body);
 
+// Holds the application's end as a tracked thread does, for as long as it
+// lives: made on the calling thread before work goes to a queue of its
+// own, and released by that work when it ends.
+class TrackedWork final {
+public:
+	TrackedWork();
+	TrackedWork(const TrackedWork &other) = delete;
+	TrackedWork &operator=(const TrackedWork &other) = delete;
+	~TrackedWork();
+
+};
+
 inline constexpr auto kTrackedThreadQuitWait = std::chrono::milliseconds(5000);
 
 // Waits until no such thread runs, at most `limit`; true when none runs.

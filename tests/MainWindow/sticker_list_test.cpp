@@ -19,9 +19,12 @@
 #include "Workspace/editor_chrome.h"
 #include "core/application.h"
 #include "core/core_settings.h"
+#include "core/settings.h"
+#include "base/json.h"
 #include "support/editor_window.h"
 #include "support/label_document.h"
 #include "support/scoped_waits.h"
+#include "support/fake_http_server.h"
 #include "support/shared_database.h"
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
@@ -34,10 +37,13 @@
 #include "styles/style_Dialog.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsEffect>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QUndoStack>
 
@@ -45,12 +51,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace sticker_list_test {
 namespace {
-
-using RightBar::Sticker::Catalogue;
-using RightBar::Sticker::StickerData;
 
 constexpr auto kStockId = "h71stock";
 
@@ -97,21 +101,63 @@ constexpr auto kStockId = "h71stock";
 		1);
 }
 
-[[nodiscard]] Catalogue MakeCatalogue() {
-	auto result = Catalogue();
-	const auto add = [&](int id, const QString &name, int sticker) {
-		auto category = std::make_shared<StickerData>();
-		category->id = id;
-		category->name = name;
-		category->stickers.push_back(MakeSticker(sticker, QString::number(id), name + " one"));
-		category->stickers.push_back(MakeSticker(sticker + 1, QString::number(id), name + " two"));
-		result.push_back(category);
+[[nodiscard]] json11::Json StickerJson(int id, int typeId, const QString &name) {
+	return json11::Json::object{
+		{ "stickerId", id },
+		{ "typeId", std::to_string(typeId) },
+		{ "stickerName", name.toStdString() },
+		{ "imageUrl", QString("http://127.0.0.1:9/%1.png").arg(id).toStdString() },
 	};
-	add(3, "Arrows", 30);
-	add(7, "Food", 70);
+}
+
+[[nodiscard]] json11::Json MakeCatalogue() {
+	auto result = json11::Json::array();
+	const auto add = [&](int id, const QString &name, int sticker, int count) {
+		auto stickers = json11::Json::array();
+		for (auto i = 0; i != count; ++i) {
+			stickers.push_back(StickerJson(sticker + i, id, name + QString::number(i)));
+		}
+		result.push_back(json11::Json::object{
+			{ "typeId", id },
+			{ "typeName", name.toStdString() },
+			{ "stickerOpenDTOList", stickers },
+		});
+	};
+	add(3, "Arrows", 30, 2);
+	add(7, "Food", 70, 2);
 	// A hostile name shows as it is written.
-	add(9, "<b>Bold</b>", 90);
+	add(9, "<b>Bold</b>", 90, 2);
 	return result;
+}
+
+// The catalogue's pictures already in the sticker folder: nothing is
+// fetched and every card has a picture.
+void PlaceStickerPictures() {
+	const auto folder = gWorkingDir + "Tavrio/File/Stickers/";
+	QDir().mkpath(folder);
+	auto ids = std::vector<int>{ 30, 31, 50, 51, 70, 71, 90, 91 };
+	for (auto id = 100; id != 113; ++id) {
+		ids.push_back(id);
+	}
+	for (const auto id : ids) {
+		auto file = QFile(folder + QString("%1.png").arg(id));
+		if (file.open(QIODevice::WriteOnly)) {
+			file.write(Png(
+				(id % 2) ? QSize(30, 20) : QSize(20, 30),
+				QColor((id * 37) % 256, 80, 160)));
+		}
+	}
+}
+
+void SetCatalogue(const json11::Json &json) {
+	RightBar::Sticker::Control::instance().impl().parseJsonToSticker(json);
+}
+
+void ResetCatalogue() {
+	auto &impl = RightBar::Sticker::Control::instance().impl();
+	impl.parseJsonToSticker(json11::Json::array());
+	impl.ready = false;
+	impl.loading = false;
 }
 
 class StickerListTest : public Tests::EditorWindowSuite {
@@ -125,7 +171,8 @@ protected:
 		}
 		// A known stock: no lookup covers the window with its layer.
 		Tests::StoreGapStock(kStockId);
-		RightBar::Sticker::Control::instance().setCatalogue({});
+		ResetCatalogue();
+		PlaceStickerPictures();
 		_main->window()->resize(1200, 800);
 		_view = open(Tests::CustomDocument("stock", kStockId));
 		ASSERT_NE(_view, nullptr);
@@ -134,7 +181,7 @@ protected:
 	}
 	void TearDown() override {
 		Graphics::SetImageFileChooserForTests(nullptr);
-		RightBar::Sticker::Control::instance().setCatalogue({});
+		ResetCatalogue();
 	}
 
 	[[nodiscard]] Dialog::StickerList *popup() const {
@@ -165,23 +212,68 @@ protected:
 			return path;
 		});
 	}
-	[[nodiscard]] int stickerEvents() const {
+	[[nodiscard]] int stickerEvents(
+			const std::string &value = "图片",
+			const std::string &type = "上传图片") const {
 		auto result = 0;
 		const auto rows = Tests::SharedDatabase(
 		).getAllObjects<Database::Dao::EventTrackingRecord>(
 			"eventTrackingRecord");
 		for (const auto &row : rows) {
 			result += (row.cEventType == "sticker_add"
-				&& row.cValue == "图片"
+				&& row.cValue == value
 				&& row.cElement == "贴纸"
-				&& row.cType == "上传图片") ? row.cNumber : 0;
+				&& row.cType == type) ? row.cNumber : 0;
 		}
 		return result;
+	}
+
+	[[nodiscard]] int sent(const QString &path) const {
+		return int(std::count_if(
+			_server.recorded().begin(),
+			_server.recorded().end(),
+			[&](const Tests::FakeRequest &request) {
+				return request.path == "/api" + path;
+			}));
+	}
+	[[nodiscard]] static QString cachePath() {
+		return RightBar::Sticker::Control::Impl::CachePath();
+	}
+	void writeCache(const QByteArray &bytes) const {
+		QDir().mkpath(RightBar::Sticker::Control::Impl::CacheFolder());
+		auto file = QFile(cachePath());
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+		file.write(bytes);
 	}
 
 	Graphics::View *_view = nullptr;
 
 };
+
+// A catalogue whose first category has `first` stickers (ids from 100)
+// and whose second lists 50 twice and 51.
+[[nodiscard]] json11::Json GridCatalogue(int first) {
+	auto stickers = json11::Json::array();
+	for (auto i = 0; i != first; ++i) {
+		stickers.push_back(StickerJson(100 + i, 3, "big"));
+	}
+	return json11::Json::array{
+		json11::Json::object{
+			{ "typeId", 3 },
+			{ "typeName", "Big" },
+			{ "stickerOpenDTOList", stickers },
+		},
+		json11::Json::object{
+			{ "typeId", 4 },
+			{ "typeName", "Small" },
+			{ "stickerOpenDTOList", json11::Json::array{
+				StickerJson(50, 4, "a"),
+				StickerJson(50, 4, "again"),
+				StickerJson(51, 4, ""),
+			} },
+		},
+	};
+}
 
 // The three placements, the popup kept between calls and the palette's
 // call unbinding it.
@@ -255,23 +347,28 @@ TEST_F(StickerListTest, PlacedBesideItsCallerAndReused) {
 // below its index while "Recently Used" is first; the catalogue and
 // update requests go to the client.
 TEST_F(StickerListTest, SelectsTheCategoryOfTheShownSticker) {
-	auto &control = RightBar::Sticker::Control::instance();
-	const auto loads = control.catalogueLoads();
-	const auto checks = control.updateChecks();
+	const auto sent = [&](const QString &path) {
+		return std::count_if(
+			_server.recorded().begin(),
+			_server.recorded().end(),
+			[&](const Tests::FakeRequest &request) {
+				return request.path == "/api" + path;
+			});
+	};
 	_main->showStickerList(ShowTypePalette, nullptr);
 	const auto list = popup();
 	ASSERT_NE(list, nullptr);
-	QTest::qWaitFor(
-		[&] { return control.catalogueLoads() == loads + 1; }, 5000);
-	ASSERT_EQ(control.catalogueLoads(), loads + 1);
-	QTest::qWaitFor([&] { return control.updateChecks() == checks + 1; }, 5000);
-	ASSERT_EQ(control.updateChecks(), checks + 1);
+	// No cache: the catalogue is fetched, then the stamp is checked.
+	Tests::SpinUntil([&] { return sent("/sticker/check-update") == 1; }, 5000);
+	ASSERT_EQ(sent("/sticker/index"), 1);
+	ASSERT_EQ(sent("/sticker/check-update"), 1);
 
-	control.setCatalogue(MakeCatalogue());
+	SetCatalogue(MakeCatalogue());
 	const auto rows = list->categoryList();
 	ASSERT_EQ(rows->count(), 3);
 	EXPECT_EQ(rows->item(2)->text(), "<b>Bold</b>");
-	EXPECT_EQ(list->cards().size(), 2U);
+	Tests::SpinUntil([&] { return list->cards().size() == 2; }, 5000);
+	EXPECT_EQ(list->cards().size(), 2);
 
 	// A recent picture puts "Recently Used" first.
 	auto &storage = Storage::instance().impl();
@@ -282,7 +379,7 @@ TEST_F(StickerListTest, SelectsTheCategoryOfTheShownSticker) {
 	EXPECT_EQ(rows->item(0)->text(), "Recently Used");
 
 	const auto food = std::make_shared<Data::Image>(
-		control.catalogue()[1]->stickers[0]);
+		MakeSticker(70, "7", "Food0"));
 	const auto item = scene()->addStickerInCenter(food);
 	_main->showStickerList(ShowTypeItem, item);
 	EXPECT_EQ(list->pendingCategory(), "7");
@@ -290,12 +387,11 @@ TEST_F(StickerListTest, SelectsTheCategoryOfTheShownSticker) {
 	EXPECT_EQ(rows->currentRow(), 2);
 	ASSERT_TRUE(QTest::qWaitFor([&] { return !list->cards().empty(); }, 5000));
 	const auto cards = list->cards();
-	EXPECT_TRUE(cards[0]->framed());
-	EXPECT_FALSE(cards[1]->framed());
+	EXPECT_TRUE(cards[0]->selected());
+	EXPECT_FALSE(cards[1]->selected());
 
 	// Without a category text the sticker is found by its category's name.
 	auto lost = MakeSticker(91, QString(), "lost");
-	control.catalogue()[2]->stickers.push_back(lost);
 	const auto other = scene()->addStickerInCenter(
 		std::make_shared<Data::Image>(lost));
 	_main->showStickerList(ShowTypeProperty, other);
@@ -384,12 +480,12 @@ TEST_F(StickerListTest, UploadPlacesOrReplacesThePicture) {
 // Picking a card adds an element and binds to it; the next card replaces
 // its picture.
 TEST_F(StickerListTest, PickingCardsPlacesThenReplaces) {
-	RightBar::Sticker::Control::instance().setCatalogue(MakeCatalogue());
+	SetCatalogue(MakeCatalogue());
 	_main->showStickerList(ShowTypePalette, nullptr);
 	const auto list = popup();
 	ASSERT_NE(list, nullptr);
-	QTest::qWaitFor([&] { return list->cards().size() == 2U; }, 5000);
-	ASSERT_EQ(list->cards().size(), 2U);
+	Tests::SpinUntil([&] { return list->cards().size() == 2; }, 5000);
+	ASSERT_EQ(list->cards().size(), 2);
 	auto card = list->cards()[0];
 	QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
 	ASSERT_EQ(images(), 1);
@@ -399,9 +495,10 @@ TEST_F(StickerListTest, PickingCardsPlacesThenReplaces) {
 	EXPECT_EQ(list->categoryList()->currentRow(), 0);
 	EXPECT_EQ(list->categoryList()->item(0)->text(), "Recently Used");
 
+	list->categoryList()->setCurrentRow(1);
 	list->reloadGridData(1);
-	QTest::qWaitFor([&] { return list->cards().size() == 2U; }, 5000);
-	ASSERT_EQ(list->cards().size(), 2U);
+	Tests::SpinUntil([&] { return list->cards().size() == 2; }, 5000);
+	ASSERT_EQ(list->cards().size(), 2);
 	card = list->cards()[1];
 	QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
 	EXPECT_EQ(images(), 1);
@@ -486,6 +583,237 @@ TEST_F(StickerListTest, ElementDoubleClickAndButtonBindUntilTheElementGoes) {
 	choose(write("blue.png", Png(QSize(20, 20), Qt::blue)));
 	list->upload();
 	EXPECT_EQ(list->boundImage(), nullptr);
+}
+
+[[nodiscard]] const RightBar::Sticker::Sticker *StickerOf(
+		const Graphics::Item::Image *item) {
+	return item
+		? static_cast<const Data::StickerImage&>(item->image()->data()).sticker.get()
+		: nullptr;
+}
+
+// The sticker cache: a usable one fills the picker without a request, a
+// broken one is removed and fetched once; the stamp is checked on every
+// show.
+TEST_F(StickerListTest, CacheIsReadBackOrRefetched) {
+	_server.route("/api/sticker/index", Tests::FakeResponse::Code(404));
+	auto &impl = RightBar::Sticker::Control::instance().impl();
+	_main->showStickerList(ShowTypePalette, nullptr);
+	const auto list = popup();
+	ASSERT_NE(list, nullptr);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return sent("/sticker/index") == 1; }));
+
+	const auto element = [](json11::Json::object object) {
+		return QByteArray::fromStdString(
+			json11::Json(json11::Json::array{ object }).dump());
+	};
+	const auto list12 = json11::Json::array{ StickerJson(1, 3, "x") };
+	const auto broken = std::vector<QByteArray>{
+		element({ { "typeId", 0 }, { "typeName", "A" }, { "stickerOpenDTOList", list12 } }),
+		element({ { "typeId", 2.5 }, { "typeName", "A" }, { "stickerOpenDTOList", list12 } }),
+		element({ { "typeId", 3 }, { "typeName", "" }, { "stickerOpenDTOList", list12 } }),
+		element({ { "typeId", 3 }, { "typeName", "A" } }),
+		element({ { "typeId", 3 }, { "typeName", "A" }, { "stickerOpenDTOList", 1 } }),
+		QByteArray("[]"),
+		QByteArray("{}"),
+		QByteArray("[1]"),
+		QByteArray("\x01Tavrio$garbage\xff"),
+		QByteArray(),
+	};
+	Tests::SpinFor(100);
+	auto fetches = sent("/sticker/index");
+	for (const auto &bytes : broken) {
+		ResetCatalogue();
+		writeCache(bytes);
+		_main->showStickerList(ShowTypePalette, nullptr);
+		ASSERT_TRUE(Tests::SpinUntil([&] {
+			return sent("/sticker/index") == fetches + 1;
+		})) << bytes.toStdString();
+		Tests::SpinUntil([&] { return !impl.loading; });
+		fetches = sent("/sticker/index");
+		EXPECT_FALSE(QFile::exists(cachePath())) << bytes.toStdString();
+		EXPECT_TRUE(list->categories().empty());
+	}
+
+	// The same catalogue as plain text is taken, with no request.
+	ResetCatalogue();
+	writeCache(QByteArray::fromStdString(MakeCatalogue().dump()));
+	Tests::SpinFor(100);
+	const auto checks = sent("/sticker/check-update");
+	_main->showStickerList(ShowTypePalette, nullptr);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return list->categories().size() == 3U; }));
+	EXPECT_TRUE(impl.ready);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return sent("/sticker/check-update") == checks + 1;
+	}));
+	_main->showStickerList(ShowTypePalette, nullptr);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return sent("/sticker/check-update") == checks + 2;
+	}));
+	EXPECT_EQ(sent("/sticker/index"), fetches);
+
+	// The service's own cache file, as a fetch writes it, reads back.
+	_server.route("/api/sticker/index", Tests::FakeResponse::Reply(GridCatalogue(2)));
+	RightBar::Sticker::Control::instance().getStickers();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !impl.loading; }));
+	ASSERT_TRUE(QFile::exists(cachePath()));
+	ResetCatalogue();
+	_main->showStickerList(ShowTypePalette, nullptr);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return list->categories().size() == 2U; }));
+	EXPECT_EQ(list->categories()[0]->typeName, "Big");
+	EXPECT_EQ(sent("/sticker/index"), fetches + 1);
+}
+
+// Thirteen cards come in three turns of 6, 6 and 1, four to a row; a
+// rebuild stops the older build; a category is read from the JSON once.
+TEST_F(StickerListTest, CardsAreBuiltInBatches) {
+	_main->showStickerList(ShowTypePalette, nullptr);
+	const auto list = popup();
+	ASSERT_NE(list, nullptr);
+	Tests::SpinFor(100);
+	SetCatalogue(GridCatalogue(13));
+	EXPECT_EQ(list->cards().size(), 0);
+	auto counts = std::vector<int>();
+	for (auto turn = 0; turn != 4; ++turn) {
+		QCoreApplication::sendPostedEvents(list, QEvent::MetaCall);
+		counts.push_back(list->cards().size());
+	}
+	EXPECT_EQ(counts, (std::vector<int>{ 6, 12, 13, 13 }));
+	const auto grid = qobject_cast<QGridLayout*>(
+		list->cards()[0]->parentWidget()->layout());
+	ASSERT_NE(grid, nullptr);
+	for (auto i = 0; i != list->cards().size(); ++i) {
+		auto row = 0, column = 0, rows = 0, columns = 0;
+		grid->getItemPosition(
+			grid->indexOf(list->cards()[i]),
+			&row,
+			&column,
+			&rows,
+			&columns);
+		EXPECT_EQ(row, i / 4);
+		EXPECT_EQ(column, i % 4);
+	}
+	Tests::SpinFor(50);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return list->graphicsEffect() == nullptr; }));
+	Tests::CheckWidgetShot(*list, "sticker_picker_13_cards", st::stickerList.size);
+
+	// A category click in the middle of a build.
+	list->reloadGridData(0);
+	QCoreApplication::sendPostedEvents(list, QEvent::MetaCall);
+	EXPECT_EQ(list->cards().size(), 6);
+	const auto rows = list->categoryList();
+	QTest::mouseClick(
+		rows->viewport(),
+		Qt::LeftButton,
+		{},
+		rows->visualItemRect(rows->item(1)).center());
+	Tests::SpinFor(100);
+	ASSERT_EQ(list->cards().size(), 2);
+	EXPECT_EQ(grid->count(), 2);
+	const auto &small = list->categories()[1]->stickers;
+	ASSERT_EQ(small.size(), 2U);
+	EXPECT_EQ(small[0]->id, 50);
+	EXPECT_EQ(small[1]->id, 51);
+	EXPECT_EQ(small[1]->typeId, "4");
+	const auto first = small[0];
+	list->reloadGridData(1);
+	Tests::SpinFor(50);
+	EXPECT_EQ(list->categories()[1]->stickers.size(), 2U);
+	EXPECT_EQ(list->categories()[1]->stickers[0], first);
+
+	// Recent pictures come and go; going removes the row and leaves the
+	// grid alone.
+	auto &storage = Storage::instance().impl();
+	storage.addRecentImage(std::make_shared<Data::Image>(
+		write("blue.png", Png(QSize(20, 20), Qt::blue))));
+	storage.recentImagesChanged().fire({});
+	ASSERT_EQ(rows->count(), 3);
+	EXPECT_EQ(rows->item(0)->text(), "Recently Used");
+	EXPECT_EQ(rows->item(1)->text(), "Big");
+	Tests::SpinFor(50);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return list->graphicsEffect() == nullptr; }));
+	Tests::CheckWidgetShot(*list, "sticker_picker_recent_row", st::stickerList.size);
+	const auto generation = list->buildGeneration();
+	storage.recentImages().clear();
+	storage.recentImagesChanged().fire({});
+	EXPECT_EQ(rows->count(), 2);
+	EXPECT_EQ(rows->item(0)->text(), "Big");
+	EXPECT_EQ(list->buildGeneration(), generation);
+}
+
+// Opened for a sticker whose type text lists two categories, the first
+// of them is selected.
+TEST_F(StickerListTest, PendingCategoryFromTheTypeText) {
+	SetCatalogue(MakeCatalogue());
+	const auto item = scene()->addStickerInCenter(std::make_shared<Data::Image>(
+		MakeSticker(5, "9,7", "x")));
+	_main->showStickerList(ShowTypeItem, item);
+	const auto list = popup();
+	ASSERT_NE(list, nullptr);
+	// "Recently Used" holds the element's sticker.
+	EXPECT_EQ(list->categoryList()->currentRow(), list->hasRecent() ? 2 : 1);
+	EXPECT_EQ(list->pendingCategory(), "9,7");
+}
+
+// Insert mode: the first pick adds an element in one undo step and
+// binds to it, the next replaces its picture; undoing the insert makes
+// the next pick insert again. The element gets its own sticker record.
+TEST_F(StickerListTest, PickInsertsReplacesAndSurvivesUndo) {
+	SetCatalogue(MakeCatalogue());
+	_main->showStickerList(ShowTypePalette, nullptr);
+	const auto list = popup();
+	ASSERT_NE(list, nullptr);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return list->cards().size() == 2; }));
+	const auto catalogued = static_cast<const Data::StickerImage&>(
+		list->cards()[0]->picture()->data()).sticker;
+	const auto before = _view->undoStack()->count();
+	auto card = list->cards()[0];
+	QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+	ASSERT_EQ(images(), 1);
+	EXPECT_EQ(_view->undoStack()->count(), before + 1);
+	const auto item = list->boundImage();
+	ASSERT_NE(item, nullptr);
+	const auto &placed = static_cast<const Data::StickerImage&>(
+		item->image()->data()).sticker;
+	EXPECT_NE(placed, catalogued);
+	EXPECT_EQ(placed->id, 30);
+	EXPECT_EQ(stickerEvents("Arrows0", "Arrows"), 1);
+	EXPECT_EQ(list->categoryList()->currentRow(), 0);
+
+	_view->undoStack()->undo();
+	EXPECT_EQ(images(), 0);
+	// As a click on the row does: a late recent-pictures change then
+	// leaves the grid alone.
+	list->categoryList()->setCurrentRow(1);
+	list->reloadGridData(1);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return list->cards().size() == 2; }));
+	card = list->cards()[1];
+	QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+	ASSERT_EQ(images(), 1);
+	ASSERT_NE(list->boundImage(), nullptr);
+	EXPECT_NE(list->boundImage(), item);
+
+	// The second pick replaces, and its card is marked.
+	// As a click on the row does: a late recent-pictures change then
+	// leaves the grid alone.
+	list->categoryList()->setCurrentRow(1);
+	list->reloadGridData(1);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return list->cards().size() == 2; }));
+	card = list->cards()[0];
+	const auto undoBefore = _view->undoStack()->count();
+	QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+	EXPECT_EQ(images(), 1);
+	EXPECT_EQ(_view->undoStack()->count(), undoBefore + 1);
+	EXPECT_EQ(StickerOf(list->boundImage())->id, 30);
+	// As a click on the row does: a late recent-pictures change then
+	// leaves the grid alone.
+	list->categoryList()->setCurrentRow(1);
+	list->reloadGridData(1);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return list->cards().size() == 2; }));
+	EXPECT_TRUE(list->cards()[0]->selected());
+	EXPECT_FALSE(list->cards()[1]->selected());
+	ASSERT_TRUE(Tests::SpinUntil([&] { return list->graphicsEffect() == nullptr; }));
+	Tests::CheckWidgetShot(*list, "sticker_picker_selected", st::stickerList.size);
 }
 
 } // namespace

@@ -42,6 +42,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -737,6 +738,19 @@ TEST_F(FeedbackInTheWindow, TypedMessageAndTwoPicturesReachTheServer) {
 }
 
 TEST_F(FeedbackInTheWindow, ConnectedPrinterNamesItsRecord) {
+	// A catalogue of our own: the printer-model refresh that the program's
+	// start sent lands in the one it was sent for.
+	struct OwnManager {
+		OwnManager() {
+			Data::Manager::SetInstanceForTests(std::make_shared<Data::Manager>(
+				Core::App().settings().fontFolder.current()));
+		}
+		~OwnManager() {
+			Data::Manager::SetInstanceForTests(previous);
+		}
+		std::shared_ptr<Data::Manager> previous = Data::Manager::instance();
+	};
+	const auto own = OwnManager();
 	Data::Manager::instance()->machineType().setMachineTypes({
 		Data::MachineType::Item{ 7, "", "PLH01", 0, QString() },
 	});

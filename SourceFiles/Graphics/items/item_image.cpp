@@ -447,11 +447,11 @@ void Image::dropStickerRenderer() {
 	const auto sticker = StickerOf(_image);
 	sticker->svgRenderer = nullptr;
 	sticker->svgRendererSize = QSize();
-	if (sticker->listShowSize.width() >= 0
-		&& sticker->listShowSize.height() >= 0) {
-		sticker->loadListShowImage(sticker->listShowSize);
+	if (sticker->listImageSize.width() >= 0
+		&& sticker->listImageSize.height() >= 0) {
+		sticker->loadListShowImage(sticker->listImageSize);
 	}
-	sticker->changes.fire({});
+	sticker->imageLoaded.fire({});
 }
 
 void Image::setThickness(int thickness) {
