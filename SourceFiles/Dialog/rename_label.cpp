@@ -135,12 +135,12 @@ RenameLabel::RenameLabel(
 	setLayout(_column.data());
 
 	const auto filled = !currentName.isEmpty();
-	_ok->setEnabled(filled);
+	_ok->setDisabled(!filled);
 	_field->setStyleSheet(filled ? _textStyle : _emptyStyle);
 
 	_field->changes(
 	) | rpl::with_next([=](const QString &text) {
-		_ok->setEnabled(!text.isEmpty());
+		_ok->setDisabled(text.isEmpty());
 		_ok->update();
 	}, _subscriptions);
 

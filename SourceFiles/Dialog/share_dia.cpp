@@ -108,7 +108,7 @@ ShareDia::ShareDia(
 	_fileName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 	_fileName->setFixedWidth(_fileBox->width() - _fileIcon.width() - px(36));
 
-	const auto iconTop = (open.height - open.iconSize.height()) / 2;
+	const auto iconTop = (open.height - open.icon.height()) / 2;
 	_copy->setIconPosition(QPoint(px(14), iconTop));
 	_open->setIconPosition(QPoint(px(14), iconTop));
 
@@ -150,7 +150,7 @@ void ShareDia::prepare() {
 	const auto &open = st::shareDialog.openLocationButton;
 	_copy->setFixedSize(copy.width, copy.height);
 	_open->setFixedSize(open.width, open.height);
-	_close->resize(
+	_close->setFixedSize(
 		st::defaultAboutApp.closeButton.width,
 		st::defaultAboutApp.closeButton.height);
 
