@@ -6,9 +6,10 @@
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
-#include "core/application.h"
+#include "MainWindow/main_window.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/popup_host.h"
 #include "ui/widgets/search_line_edit.h"
 #include "ui/widgets/toast.h"
 #include "ui/widgets/widget_paint.h"
@@ -29,9 +30,8 @@ constexpr auto kRenamed = 2;
 constexpr auto kTextColor = 0x1F2124;
 
 [[nodiscard]] MainWidget *Main() {
-	return Core::Application::Instance
-		? Core::App().mainWidget()
-		: nullptr;
+	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
+	return window ? window->mainWidget() : nullptr;
 }
 
 [[nodiscard]] Graphics::View *CurrentView() {

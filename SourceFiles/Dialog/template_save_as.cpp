@@ -10,7 +10,7 @@
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
-#include "core/application.h"
+#include "MainWindow/main_window.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/custom_line_edit.h"
@@ -30,9 +30,8 @@ using Ui::px;
 constexpr auto kSaveLocally = 1;
 
 [[nodiscard]] Graphics::View *CurrentView() {
-	const auto main = Core::Application::Instance
-		? Core::App().mainWidget()
-		: nullptr;
+	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
+	const auto main = window ? window->mainWidget() : nullptr;
 	const auto tabs = main ? main->tabWidget() : nullptr;
 	return tabs ? tabs->currentView() : nullptr;
 }
