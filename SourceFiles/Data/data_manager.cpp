@@ -41,6 +41,11 @@ std::shared_ptr<Manager> Manager::instance() {
 	return Instance;
 }
 
+bool Manager::Available() {
+	const auto lock = std::lock_guard(InstanceMutex);
+	return Instance || (Core::Application::Instance != nullptr);
+}
+
 void Manager::SetInstanceForTests(std::shared_ptr<Manager> manager) {
 	const auto lock = std::lock_guard(InstanceMutex);
 	Instance = std::move(manager);

@@ -25,6 +25,9 @@ public:
 	// Made at the first call, from any thread, with the settings' font
 	// folder; lives until the process ends.
 	[[nodiscard]] static std::shared_ptr<Manager> instance();
+	// Whether instance() has a manager to give: one made or installed
+	// already, or the application whose settings name the font folder.
+	[[nodiscard]] static bool Available();
 
 	// Tests install their own manager before they use one; nullptr lets
 	// the next instance() make a fresh one.

@@ -141,6 +141,13 @@ public:
 	[[nodiscard]] bool showsArrow() const {
 		return _showsArrow;
 	}
+	// The owner forgets the pointer's stay, so the next entry counts.
+	void setHovered(bool hovered) {
+		_hovered = hovered;
+	}
+	[[nodiscard]] bool hovered() const {
+		return _hovered;
+	}
 	[[nodiscard]] QListView *listView() const {
 		return _view;
 	}

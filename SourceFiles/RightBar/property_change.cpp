@@ -193,6 +193,16 @@ bool PropertyChange::canEdit(
 	return true;
 }
 
+void PropertyChange::pushCommand(std::unique_ptr<QUndoCommand> command) {
+	if (!command) {
+		return;
+	} else if (!_scene || !_scene->undoStack()) {
+		LOG(("Property Error: a page's command with no canvas."));
+		return;
+	}
+	push(std::move(command));
+}
+
 void PropertyChange::push(std::unique_ptr<QUndoCommand> command) {
 	if (command) {
 		_scene->undoStack()->push(command.release());

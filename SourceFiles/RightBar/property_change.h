@@ -160,6 +160,14 @@ public:
 		ExcelSelected oldSelected,
 		ExcelSelected newSelected);
 
+	// For the commands a page builds itself: the callback that brings
+	// their undo and redo back to the panel, and the push on the current
+	// view's stack (nothing without a canvas).
+	[[nodiscard]] const Graphics::Item::Command::Callback &undoCallback() const {
+		return _undoCallback;
+	}
+	void pushCommand(std::unique_ptr<QUndoCommand> command);
+
 	// End a held step button's run: one command from the sizes before
 	// the run to the last step, or none when nothing changed.
 	void commitFontSizePreview();

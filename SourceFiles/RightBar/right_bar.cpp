@@ -3,10 +3,13 @@
 #include "Data/data_manager.h"
 #include "Database/global.h"
 #include "Graphics/items/item_base.h"
+#include "RightBar/address.h"
 #include "RightBar/excel.h"
 #include "RightBar/label_info.h"
 #include "RightBar/right_bar_title_bar.h"
 #include "RightBar/serial_number.h"
+#include "RightBar/text.h"
+#include "RightBar/time.h"
 #include "rpl/with_next.h"
 #include "styles/palette.h"
 #include "styles/style_RightBar.h"
@@ -43,6 +46,17 @@ constexpr PageType kBuildOrder[] = {
 [[nodiscard]] std::map<int, PageFactory> &Factories() {
 	static auto result = std::map<int, PageFactory>();
 	return result;
+}
+
+// The pages the program builds itself, for the types no factory was
+// registered for.
+[[nodiscard]] Page *OwnPage(PageType type, gsl::not_null<RightBar*> panel) {
+	switch (type) {
+	case TextPage: return new Text(panel, panel->config().maxFontSize);
+	case AddressPage: return new Address(panel);
+	case TimePage: return new Time(panel);
+	default: return nullptr;
+	}
 }
 
 [[nodiscard]] Graphics::Item::Base *AsBase(QGraphicsItem *item) {
@@ -223,10 +237,10 @@ void RightBar::initPages() {
 			continue;
 		}
 		const auto i = Factories().find(type);
-		if (i == end(Factories())) {
-			continue;
-		}
-		if (const auto page = i->second(this)) {
+		const auto page = (i != end(Factories()))
+			? i->second(this)
+			: OwnPage(type, this);
+		if (page) {
 			registerPage(page);
 		}
 	}

@@ -48,10 +48,12 @@ struct Config {
 class RightBar;
 
 // Makes the page of one type with the panel as parent; the panel then
-// gives it the bridge and adds it to its stack. The page issues register
-// theirs; a type without a factory builds no page.
+// gives it the bridge and adds it to its stack. A registered factory takes
+// the place of the program's own page of that type (the text, address and
+// date pages); a type with neither builds no page.
 using PageFactory = Fn<Page*(gsl::not_null<RightBar*> panel)>;
-// Registers (or, with an empty factory, removes) the factory of `type`.
+// Registers (or, with an empty factory, removes) the factory of `type`;
+// removing it brings back the program's own page.
 void RegisterPageFactory(PageType type, PageFactory factory);
 
 // The right-hand property panel of one editor: a title bar over a stack

@@ -1,240 +1,264 @@
 #include "TabBar/tab_bar.h"
 
-#include <QtWidgets/QPushButton>
+#include "Data/data_login.h"
+#include "crl/crl_wait.h"
+#include "lang/lang_keys.h"
+#include "rpl/with_next.h"
+#include "styles/style_TabBar.h"
+#include "ui/ui_utility.h"
+#include "ui/widgets/buttons.h"
 
+#include <QtCore/QTimer>
+#include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
-#include "rpl/with_next.h"
-
-#include <algorithm>
+#include <QtGui/QPainterPath>
+#include <QtGui/QWindow>
+#include <QtWidgets/QHBoxLayout>
 
 namespace TabBar {
 namespace {
 
-constexpr auto kStripHeight = 32;
-constexpr auto kButtonSize = 14;
-constexpr auto kButtonSkip = 6;
-constexpr auto kTabWidth = 180;
+// Captions wider than this widen the home button by their advance.
+constexpr auto kHomeTextFits = 26;
+constexpr auto kHomeTextPadding = 46;
+constexpr auto kHomeDelay = crl::time(100);
+constexpr auto kHoverRefreshDelay = crl::time(50);
+
+SystemMove GSystemMove;
+
+void StartSystemMove(QWindow *window) {
+	if (GSystemMove) {
+		GSystemMove(window);
+	} else if (window) {
+		window->startSystemMove();
+	}
+}
 
 } // namespace
 
 bool TabBar::isInited = false;
 
-TabBarWidget::TabBarWidget(QWidget *parent) : QTabBar(parent) {
-	setMovable(false);
-	setTabsClosable(false);
-	setExpanding(false);
-	setUsesScrollButtons(true);
-	setElideMode(Qt::ElideRight);
-	setDrawBase(false);
+QSize HomeButtonSize(int textAdvance) {
+	const auto &st = st::defaultTabBar.homeButton;
+	return (textAdvance > kHomeTextFits)
+		? QSize(textAdvance + kHomeTextPadding, st.height)
+		: QSize(st.width, st.height);
 }
 
-void TabBarWidget::setRenameButtonShown(int index, bool shown) {
-	if (index >= 0 && index < int(_marks.size())) {
-		_marks[index].renameShown = shown;
-		update();
+void SetSystemMove(SystemMove move) {
+	GSystemMove = std::move(move);
+}
+
+RightPanel::RightPanel(QWidget *parent) : RpWidget(parent) {
+	prepare();
+}
+
+RightPanel::~RightPanel() = default;
+
+void RightPanel::prepare() {
+	const auto &st = st::defaultTabBar.rightPanel;
+	_newLabel = object_ptr<Ui::IconButton>(this, st.addButton);
+	_newMenu = object_ptr<Ui::IconButton>(this, st.menuButton);
+	_newLabel->setFixedSize(st.addButton.width, st.addButton.height);
+	_newMenu->setFixedSize(st.menuButton.width, st.menuButton.height);
+	setMouseTracking(true);
+	const auto layout = new QHBoxLayout(this);
+	layout->setContentsMargins(
+		st.borderWidth,
+		st.borderWidth,
+		st.borderWidth,
+		st.borderWidth);
+	layout->setSpacing(0);
+	layout->addWidget(_newLabel.data());
+	layout->addWidget(_newMenu.data());
+
+	// The menu offers the recently used labels among its ways.
+	const auto login = Data::Login::getInstance();
+	login->initRecentlyUsed(QString());
+	auto recent = Data::Login::TemplateList();
+	login->getTemplatesData(Data::Login::kListRecent, recent);
+	if (recent.empty()) {
+		_newMenu->hide();
 	}
-}
+	login->recentEmptyChanged(
+	) | rpl::with_next([=](bool empty) {
+		_newMenu->setVisible(!empty);
+	}, lifetime());
 
-bool TabBarWidget::renameButtonShown(int index) const {
-	return (index >= 0 && index < int(_marks.size()))
-		&& _marks[index].renameShown;
-}
-
-void TabBarWidget::setTabButtonState(int index, TabButtonState state) {
-	if (index >= 0 && index < int(_marks.size())) {
-		_marks[index].state = state;
-		update();
-	}
-}
-
-TabButtonState TabBarWidget::tabButtonState(int index) const {
-	return (index >= 0 && index < int(_marks.size()))
-		? _marks[index].state
-		: 0;
-}
-
-QRect TabBarWidget::closeButtonRect(int index) const {
-	const auto tab = tabRect(index);
-	if (tab.isEmpty()) {
-		return QRect();
-	}
-	return QRect(
-		tab.right() - kButtonSkip - kButtonSize,
-		tab.center().y() - kButtonSize / 2,
-		kButtonSize,
-		kButtonSize);
-}
-
-QRect TabBarWidget::renameButtonRect(int index) const {
-	const auto close = closeButtonRect(index);
-	return close.isEmpty()
-		? QRect()
-		: close.translated(-kButtonSize - kButtonSkip, 0);
-}
-
-rpl::producer<int> TabBarWidget::closeClicks() const {
-	return _closeClicks.events();
-}
-
-rpl::producer<int> TabBarWidget::renameClicks() const {
-	return _renameClicks.events();
-}
-
-void TabBarWidget::tabInserted(int index) {
-	_marks.insert(_marks.begin() + std::clamp(index, 0, int(_marks.size())), Marks());
-	QTabBar::tabInserted(index);
-}
-
-void TabBarWidget::tabRemoved(int index) {
-	if (index >= 0 && index < int(_marks.size())) {
-		_marks.erase(_marks.begin() + index);
-	}
-	QTabBar::tabRemoved(index);
-}
-
-QSize TabBarWidget::tabSizeHint(int /*index*/) const {
-	return QSize(kTabWidth, kStripHeight);
-}
-
-void TabBarWidget::paintEvent(QPaintEvent */*e*/) {
-	auto p = QPainter(this);
-	for (auto i = 0; i != count(); ++i) {
-		const auto rect = tabRect(i);
-		const auto current = (i == currentIndex());
-		p.fillRect(rect, current ? QColor(255, 255, 255) : QColor(232, 234, 237));
-		p.setPen(QColor(200, 202, 206));
-		p.drawLine(rect.topRight(), rect.bottomRight());
-		p.setPen(QColor(40, 40, 40));
-		const auto textRect = rect.adjusted(
-			10,
-			0,
-			-(kButtonSize + kButtonSkip) * 2 - kButtonSkip,
-			0);
-		p.drawText(
-			textRect,
-			Qt::AlignVCenter | Qt::AlignLeft,
-			fontMetrics().elidedText(
-				tabText(i),
-				Qt::ElideRight,
-				textRect.width()));
-
-		// The close mark: a cross.
-		const auto close = closeButtonRect(i).adjusted(3, 3, -3, -3);
-		p.setPen(QPen(QColor(90, 90, 90), 1.5));
-		p.drawLine(close.topLeft(), close.bottomRight());
-		p.drawLine(close.topRight(), close.bottomLeft());
-
-		// The rename mark, on the current tab only: a pencil stroke.
-		if (current && renameButtonShown(i)) {
-			const auto rename = renameButtonRect(i).adjusted(3, 3, -3, -3);
-			p.drawLine(rename.bottomLeft(), rename.topRight());
-			p.drawLine(
-				rename.bottomLeft(),
-				rename.bottomLeft() + QPoint(4, 0));
-		}
-	}
-}
-
-void TabBarWidget::mousePressEvent(QMouseEvent *e) {
-	_pressedClose = _pressedRename = -1;
-	if (e->button() == Qt::LeftButton) {
-		const auto index = tabAt(e->pos());
-		if (index >= 0 && closeButtonRect(index).contains(e->pos())) {
-			_pressedClose = index;
-			return;
-		} else if (index >= 0
-			&& index == currentIndex()
-			&& renameButtonShown(index)
-			&& renameButtonRect(index).contains(e->pos())) {
-			_pressedRename = index;
-			return;
-		}
-	}
-	QTabBar::mousePressEvent(e);
-}
-
-void TabBarWidget::mouseReleaseEvent(QMouseEvent *e) {
-	const auto close = std::exchange(_pressedClose, -1);
-	const auto rename = std::exchange(_pressedRename, -1);
-	if (e->button() == Qt::LeftButton) {
-		const auto index = tabAt(e->pos());
-		if (close >= 0 && index == close
-			&& closeButtonRect(index).contains(e->pos())) {
-			_closeClicks.fire_copy(index);
-			return;
-		} else if (rename >= 0 && index == rename
-			&& renameButtonRect(index).contains(e->pos())) {
-			_renameClicks.fire_copy(index);
-			return;
-		}
-	}
-	QTabBar::mouseReleaseEvent(e);
-}
-
-RightPanel::RightPanel(QWidget *parent)
-: RpWidget(parent)
-, _newLabel(new QPushButton("+", this))
-, _menu(new QPushButton(QString::fromUtf8("\u25BE"), this)) {
-	_newLabel->setGeometry(0, 0, kStripHeight, kStripHeight);
-	_menu->setGeometry(kStripHeight, 0, kStripHeight, kStripHeight);
-	resize(2 * kStripHeight, kStripHeight);
-	QObject::connect(_newLabel, &QPushButton::clicked, this, [=] {
-		_newLabelClicks.fire({});
-	});
-	QObject::connect(_menu, &QPushButton::clicked, this, [=] {
-		const auto bottom = QPoint(_menu->width() / 2, _menu->height());
-		_menuRequests.fire(_menu->mapToGlobal(bottom));
-	});
-}
-
-QPushButton *RightPanel::newLabelButton() const {
-	return _newLabel.data();
-}
-
-QPushButton *RightPanel::menuButton() const {
-	return _menu.data();
-}
-
-rpl::producer<> RightPanel::newLabelClicks() const {
-	return _newLabelClicks.events();
-}
-
-rpl::producer<QPoint> RightPanel::menuRequests() const {
-	return _menuRequests.events();
-}
-
-TabBar::TabBar(QWidget *parent)
-: RpWidget(parent)
-, _tabBar(new TabBarWidget(this))
-, _rightPanel(new RightPanel(this)) {
-	QObject::connect(_tabBar, &QTabBar::currentChanged, this, [=](int index) {
-		_currentChanges.fire_copy(index);
-	});
-	sizeValue() | rpl::with_next([=](QSize size) {
-		const auto panel = std::min(_rightPanel->width(), size.width());
-		_tabBar->setGeometry(0, 0, size.width() - panel, size.height());
-		_rightPanel->move(size.width() - panel, 0);
+	_newLabel->clickEvents(
+	) | rpl::with_next([=] {
+		setCursor(Qt::ArrowCursor);
+		_newLabelRequests.fire({});
+		clicked();
+	}, lifetime());
+	_newMenu->clickEvents(
+	) | rpl::with_next([=] {
+		setCursor(Qt::ArrowCursor);
+		const auto button = _newMenu->geometry();
+		_newMenuRequests.fire(
+			mapToGlobal(QPoint(button.center().x(), button.bottom())));
+		clicked();
 	}, lifetime());
 }
 
-rpl::producer<int> TabBar::currentChanges() const {
-	return _currentChanges.events();
+void RightPanel::clicked() {
+	// A popup or a new tab took the pointer: bring the hover states up
+	// to date once it is back.
+	QTimer::singleShot(crl::wait(kHoverRefreshDelay), this, [=] {
+		Ui::SendSynteticMouseEvent(
+			this,
+			QEvent::MouseMove,
+			Qt::NoButton,
+			QCursor::pos());
+	});
+}
+
+rpl::producer<> RightPanel::newLabelRequests() const {
+	return _newLabelRequests.events();
+}
+
+rpl::producer<QPoint> RightPanel::newMenuRequests() const {
+	return _newMenuRequests.events();
+}
+
+Ui::IconButton *RightPanel::newLabelButton() const {
+	return _newLabel.data();
+}
+
+Ui::IconButton *RightPanel::menuButton() const {
+	return _newMenu.data();
+}
+
+void RightPanel::paintEvent(QPaintEvent */*e*/) {
+	const auto &st = st::defaultTabBar.rightPanel;
+	auto p = QPainter(this);
+	p.setRenderHints(QPainter::Antialiasing
+		| QPainter::TextAntialiasing
+		| QPainter::SmoothPixmapTransform);
+	p.fillRect(rect(), st.bg->brush);
+	const auto &border = _hovered ? st.borderFgOver : st.borderFg;
+	p.setPen(QPen(border->color, st.borderWidth));
+	p.setBrush(Qt::NoBrush);
+	p.drawRoundedRect(
+		QRectF(0, 0, width(), height()),
+		st.radius,
+		st.radius,
+		Qt::AbsoluteSize);
+}
+
+void RightPanel::enterEventHook(QEvent *e) {
+	_hovered = true;
+	update();
+	RpWidget::enterEventHook(e);
+}
+
+void RightPanel::leaveEventHook(QEvent *e) {
+	_hovered = false;
+	update();
+	RpWidget::leaveEventHook(e);
+}
+
+TabBar::TabBar(QWidget *parent) : RpWidget(parent) {
+	prepare();
+}
+
+TabBar::~TabBar() {
+	_currentIndexChanges.fire_done();
+	_homeRequests.fire_done();
+}
+
+void TabBar::prepare() {
+	const auto &st = st::defaultTabBar;
+	_layout = new QHBoxLayout(this);
+	_tabBar = object_ptr<TabBarWidget>(this);
+	_rightPanel = object_ptr<RightPanel>(this);
+	_homeButton = object_ptr<Ui::IconButton>(
+		this,
+		st.homeButton,
+		tr::lng_tabbar_homepage(tr::now));
+	// The home page is where the program starts.
+	_homeButton->setBgColor(st.homeButton.bgOver);
+
+	setFixedHeight(st.height);
+	setMouseTracking(true);
+	setFocusPolicy(Qt::TabFocus);
+	setFocusProxy(_tabBar.data());
+
+	const auto advance = QFontMetrics(_homeButton->textFont())
+		.horizontalAdvance(_homeButton->text());
+	_homeButton->setFixedSize(HomeButtonSize(advance));
+
+	QObject::connect(
+		_tabBar.data(),
+		&QTabBar::currentChanged,
+		this,
+		[=](int index) { _currentIndexChanges.fire_copy(index); });
+
+	_layout->setContentsMargins(74, 0, 60, 0);
+	_layout->addSpacerItem(new QSpacerItem(
+		6,
+		10,
+		QSizePolicy::Fixed,
+		QSizePolicy::Minimum));
+	_layout->addWidget(_homeButton.data(), 0, Qt::AlignBottom);
+	_layout->addWidget(_tabBar.data(), 0, Qt::AlignBottom);
+	_layout->addWidget(_rightPanel.data(), 0, Qt::AlignVCenter);
+	_layout->addStretch(1);
+	_layout->addSpacerItem(new QSpacerItem(
+		10,
+		10,
+		QSizePolicy::Fixed,
+		QSizePolicy::Minimum));
+
+	_homeButton->clickEvents(
+	) | rpl::with_next([=] {
+		setCursor(Qt::ArrowCursor);
+		homeClicks(true, true);
+	}, lifetime());
+	_tabBar->tabPresses(
+	) | rpl::with_next([=] {
+		homeClicks(false, false);
+	}, lifetime());
+}
+
+Ui::IconButton *TabBar::homeButton() const {
+	return _homeButton.data();
+}
+
+rpl::producer<int> TabBar::currentIndexChanges() const {
+	return _currentIndexChanges.events();
 }
 
 void TabBar::setTabText(int index, const QString &text) {
 	if (index < 0) {
 		index = _tabBar->currentIndex();
+		if (index < 0) {
+			return;
+		}
 	}
-	if (index >= 0 && index < _tabBar->count()) {
-		_tabBar->setTabText(index, text);
-	}
+	_tabBar->setTabText(index, text);
+}
+
+void TabBar::setCurrentIndex(int index) {
+	_tabBar->setCurrentIndex(index);
+	homeClicks(false, false);
 }
 
 void TabBar::homeClicks(bool home, bool reload) {
-	_homeShown = home;
+	const auto &st = st::defaultTabBar.homeButton;
 	_homeRequests.fire({ home, reload });
-	update();
+	_homeButton->setBgColor(home ? st.bgOver : st.bg);
+	_homeCurrent = home;
+	_currentIndexChanges.fire(-1);
+	// The tabs take the new state a moment later, after the page switch
+	// has been painted.
+	QTimer::singleShot(crl::wait(kHomeDelay), this, [=] {
+		TabBarWidgetStyle::isHomePageView = home;
+		_tabBar->update();
+		update();
+	});
+	_homeButton->update();
 }
 
 rpl::producer<std::pair<bool, bool>> TabBar::homeRequests() const {
@@ -242,7 +266,68 @@ rpl::producer<std::pair<bool, bool>> TabBar::homeRequests() const {
 }
 
 int TabBar::resizeGetHeight(int /*newWidth*/) {
-	return kStripHeight;
+	return st::defaultTabBar.height;
+}
+
+void TabBar::mousePressEvent(QMouseEvent *e) {
+	if (e->button() == Qt::LeftButton) {
+		_pressed = true;
+	}
+	RpWidget::mousePressEvent(e);
+}
+
+void TabBar::mouseReleaseEvent(QMouseEvent *e) {
+	_pressed = false;
+	RpWidget::mouseReleaseEvent(e);
+}
+
+void TabBar::mouseMoveEvent(QMouseEvent *e) {
+	if (_pressed && (e->buttons() & Qt::LeftButton)) {
+		StartSystemMove(window()->windowHandle());
+	}
+	RpWidget::mouseMoveEvent(e);
+}
+
+void TabBar::mouseDoubleClickEvent(QMouseEvent *e) {
+	if (e->button() == Qt::LeftButton) {
+		const auto top = window();
+		if (top->isMaximized()) {
+			top->showNormal();
+		} else {
+			top->showMaximized();
+		}
+	}
+	RpWidget::mouseDoubleClickEvent(e);
+}
+
+void TabBar::paintEvent(QPaintEvent */*e*/) {
+	const auto &st = st::defaultTabBar;
+	auto p = QPainter(this);
+	p.setRenderHints(QPainter::Antialiasing
+		| QPainter::TextAntialiasing
+		| QPainter::SmoothPixmapTransform);
+	p.fillRect(rect(), st.bg->brush);
+	if (!_homeCurrent) {
+		return;
+	}
+	// The home tab drawn as the current one: rounded at the top, flaring
+	// out at the bottom.
+	const auto g = _homeButton->geometry();
+	const auto x1 = double(g.left());
+	const auto y1 = double(g.top());
+	const auto x2 = double(g.right());
+	const auto y2 = double(g.bottom());
+	const auto r = double(st.homeButton.radius);
+	auto path = QPainterPath(QPointF(x1, y1 + r));
+	path.arcTo(QRectF(x1, y1, 2 * r, 2 * r), 180., -90.);
+	path.lineTo(x2 - r, y1);
+	path.arcTo(QRectF(x2 - 2 * r, y1, 2 * r, 2 * r), 90., -90.);
+	path.lineTo(x2, y2 - r);
+	path.arcTo(QRectF(x2, y2 + 1 - 2 * r, 2 * r, 2 * r), 180., 90.);
+	path.lineTo(x1 - r, y2 + 1);
+	path.arcTo(QRectF(x1 - 2 * r, y2 + 1 - 2 * r, 2 * r, 2 * r), 270., 90.);
+	path.lineTo(x1, y1 + r);
+	p.fillPath(path, Qt::white);
 }
 
 } // namespace TabBar

@@ -1,122 +1,119 @@
 #pragma once
 
+#include "TabBar/tab_bar_widget.h"
 #include "rpl/event_stream.h"
 #include "rpl/producer.h"
 #include "ui/widgets/rp_widget.h"
 
-#include <QtCore/QPointer>
 #include <QtCore/QPoint>
-#include <QtWidgets/QTabBar>
 
-class QPushButton;
+#include <functional>
+#include <utility>
 
-#include <vector>
+class QHBoxLayout;
+class QWindow;
+
+namespace Ui {
+class IconButton;
+} // namespace Ui
 
 namespace TabBar {
 
-// How a tab's buttons look; 0 is the plain state.
-using TabButtonState = int;
-
-// The document tabs: a QTabBar whose close and rename buttons are drawn by
-// the strip itself, so Qt neither moves nor closes tabs on its own.
-// Stand-in until the tool bars are built: plain boxes, no home tab.
-class TabBarWidget final : public QTabBar {
-public:
-	explicit TabBarWidget(QWidget *parent);
-
-	void setRenameButtonShown(int index, bool shown);
-	[[nodiscard]] bool renameButtonShown(int index) const;
-	void setTabButtonState(int index, TabButtonState state);
-	[[nodiscard]] TabButtonState tabButtonState(int index) const;
-
-	// Where the buttons of a tab are drawn, in the strip's coordinates.
-	[[nodiscard]] QRect closeButtonRect(int index) const;
-	[[nodiscard]] QRect renameButtonRect(int index) const;
-
-	// Index of the tab whose button got a left-button release.
-	[[nodiscard]] rpl::producer<int> closeClicks() const;
-	[[nodiscard]] rpl::producer<int> renameClicks() const;
-
-protected:
-	void tabInserted(int index) override;
-	void tabRemoved(int index) override;
-	QSize tabSizeHint(int index) const override;
-	void paintEvent(QPaintEvent *e) override;
-	void mousePressEvent(QMouseEvent *e) override;
-	void mouseReleaseEvent(QMouseEvent *e) override;
-
-private:
-	struct Marks {
-		bool renameShown = true;
-		TabButtonState state = 0;
-	};
-
-	std::vector<Marks> _marks;
-	int _pressedClose = -1;
-	int _pressedRename = -1;
-	rpl::event_stream<int> _closeClicks;
-	rpl::event_stream<int> _renameClicks;
-
-};
-
-// The right end of the strip: the new-label button and the button of the
-// new-label menu. Stand-in until the tool bars are built: two plain push
-// buttons without icons.
+// The framed pair of buttons right of the tabs: a new label, and the menu
+// of the ways to make one (shown while there are recently used labels).
 class RightPanel final : public Ui::RpWidget {
 public:
 	explicit RightPanel(QWidget *parent);
+	~RightPanel();
 
-	[[nodiscard]] QPushButton *newLabelButton() const;
-	[[nodiscard]] QPushButton *menuButton() const;
-
-	[[nodiscard]] rpl::producer<> newLabelClicks() const;
+	[[nodiscard]] rpl::producer<> newLabelRequests() const;
 	// The bottom centre of the menu button, in global coordinates.
-	[[nodiscard]] rpl::producer<QPoint> menuRequests() const;
+	[[nodiscard]] rpl::producer<QPoint> newMenuRequests() const;
+
+	[[nodiscard]] Ui::IconButton *newLabelButton() const;
+	[[nodiscard]] Ui::IconButton *menuButton() const;
+	[[nodiscard]] bool hovered() const {
+		return _hovered;
+	}
+
+protected:
+	void paintEvent(QPaintEvent *e) override;
+	void enterEventHook(QEvent *e) override;
+	void leaveEventHook(QEvent *e) override;
 
 private:
-	QPointer<QPushButton> _newLabel;
-	QPointer<QPushButton> _menu;
-	rpl::event_stream<> _newLabelClicks;
-	rpl::event_stream<QPoint> _menuRequests;
+	void prepare();
+	void clicked();
+
+	object_ptr<Ui::IconButton> _newLabel;
+	object_ptr<Ui::IconButton> _newMenu;
+	rpl::event_stream<> _newLabelRequests;
+	rpl::event_stream<QPoint> _newMenuRequests;
+	bool _hovered = false;
 
 };
 
-// The strip of document tabs above the editor.
+// The home button's size for a caption of `textAdvance` pixels.
+[[nodiscard]] QSize HomeButtonSize(int textAdvance);
+
+// How a drag on the strip moves its window; the window system's move by
+// default. Null restores it.
+using SystemMove = std::function<void(QWindow *window)>;
+void SetSystemMove(SystemMove move);
+
+// The band across the top of the main window: the home tab, the document
+// tabs and the new-label panel. It is also the window's title bar.
 class TabBar final : public Ui::RpWidget {
 public:
 	explicit TabBar(QWidget *parent);
+	~TabBar();
 
 	[[nodiscard]] TabBarWidget *tabBar() const {
-		return _tabBar;
+		return _tabBar.data();
 	}
 	[[nodiscard]] RightPanel *rightPanel() const {
-		return _rightPanel;
+		return _rightPanel.data();
 	}
+	[[nodiscard]] Ui::IconButton *homeButton() const;
 
-	// QTabBar::currentChanged forwarded.
-	[[nodiscard]] rpl::producer<int> currentChanges() const;
+	// The new current document index, and -1 from every homeClicks.
+	[[nodiscard]] rpl::producer<int> currentIndexChanges() const;
 
 	// A negative index names the current tab, when there is one.
 	void setTabText(int index, const QString &text);
+	void setCurrentIndex(int index);
 
-	// Leaves (false) or shows (true) the home page through the main widget.
+	// Shows the home page (true) or the current document (false) through
+	// the main widget.
 	void homeClicks(bool home, bool reload);
 	[[nodiscard]] rpl::producer<std::pair<bool, bool>> homeRequests() const;
 	[[nodiscard]] bool homeShown() const {
-		return _homeShown;
+		return _homeCurrent;
 	}
 
-	// Set whenever a tab is opened; false until the first one.
+	// Set with the first document tab, for good.
 	static bool isInited;
 
 	int resizeGetHeight(int newWidth) override;
 
+protected:
+	void mousePressEvent(QMouseEvent *e) override;
+	void mouseReleaseEvent(QMouseEvent *e) override;
+	void mouseDoubleClickEvent(QMouseEvent *e) override;
+	void mouseMoveEvent(QMouseEvent *e) override;
+	void paintEvent(QPaintEvent *e) override;
+
 private:
-	QPointer<TabBarWidget> _tabBar;
-	QPointer<RightPanel> _rightPanel;
-	rpl::event_stream<int> _currentChanges;
+	void prepare();
+
+	QHBoxLayout *_layout = nullptr;
+	object_ptr<TabBarWidget> _tabBar;
+	object_ptr<RightPanel> _rightPanel;
+	object_ptr<Ui::IconButton> _homeButton;
+	rpl::event_stream<int> _currentIndexChanges;
 	rpl::event_stream<std::pair<bool, bool>> _homeRequests;
-	bool _homeShown = true;
+	bool _pressed = false;
+	bool _homeCurrent = true;
 
 };
 

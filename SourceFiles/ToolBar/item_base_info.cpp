@@ -3,11 +3,13 @@
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_document.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Database/global.h"
 #include "core/application.h"
 #include "core/dots_per_millimetre.h"
 #include "lang/lang_keys.h"
 #include "styles/palette.h"
 #include "styles/style_Graphics.h"
+#include "ui/image/image_name.h"
 #include "ui/style/style_core_scale.h"
 
 #include <QtCore/QCoreApplication>
@@ -18,6 +20,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStyleOptionSpinBox>
+
+#include <mutex>
+#include <utility>
 
 #include <algorithm>
 #include <cmath>
@@ -53,17 +58,29 @@ constexpr auto kFocusStyle = "QDoubleSpinBox {border: 1px solid %1; "
 	return (kind > 14) || (kind >= 0 && ((kSizeKinds >> kind) & 1));
 }
 
-// The step arrows drawn with the style's own primitives, at the style's
-// arrow size.
+[[nodiscard]] bool Quitting() {
+	return Global::isQuitingApp() || QCoreApplication::closingDown();
+}
+
+// The step arrows' pictures at the interface scale, at the style's arrow
+// size.
 [[nodiscard]] QString ArrowSheet() {
-	return QString("QDoubleSpinBox::up-button {    subcontrol-origin: border;"
-		"    subcontrol-position: top right;    width: %1px; height: %2px;"
+	return QString("QDoubleSpinBox::up-button:hover {  image: url(%1);}"
+		"QDoubleSpinBox::up-button {    subcontrol-origin: border;"
+		"    subcontrol-position: top right;    width: %5px; height: %6px;"
 		" padding-left: 0px; padding-top: 1px; padding-right: 2px;"
-		"    border-top-right-radius: 2px;}"
+		"    border-top-right-radius: 2px; image: url(%2);}"
+		"QDoubleSpinBox::down-button:hover { image: url(%3);}"
 		"QDoubleSpinBox::down-button {    subcontrol-origin: border;"
-		"    subcontrol-position: bottom right;    width: %1px; height: %2px;"
+		"    subcontrol-position: bottom right;    width: %5px; height: %6px;"
 		" padding-left: 0px; padding-top: 0px; padding-right: 2px;"
-		" padding-bottom: 1px;    border-bottom-right-radius: 2px;}"
+		" padding-bottom: 1px;    border-bottom-right-radius: 2px;"
+		" image: url(%4);}"
+	).arg(
+		imageName(":/Widgets/up_hover"),
+		imageName(":/Widgets/up"),
+		imageName(":/Widgets/down_hover"),
+		imageName(":/Widgets/down")
 	).arg(st::baseInfo.stepButtonWidth).arg(st::baseInfo.stepButtonHeight);
 }
 
@@ -71,12 +88,22 @@ constexpr auto kFocusStyle = "QDoubleSpinBox {border: 1px solid %1; "
 
 InfoCustomSpinBox::InfoCustomSpinBox(QWidget *parent)
 : QDoubleSpinBox(parent) {
+	// The field travels in `focused`, also through queued connections.
+	static std::once_flag registered;
+	std::call_once(registered, [] {
+		qRegisterMetaType<InfoCustomSpinBox*>(
+			"Graphics::InfoCustomSpinBox*");
+	});
 	setMouseTracking(true);
 	setDecimals(1);
 	setKeyboardTracking(false);
 	connect(lineEdit(), &QLineEdit::editingFinished, this, [=] {
 		finished();
 	});
+}
+
+InfoCustomSpinBox::~InfoCustomSpinBox() {
+	restoreCursor();
 }
 
 void InfoCustomSpinBox::setStyleSheets(QString normal, QString focus) {
@@ -86,13 +113,15 @@ void InfoCustomSpinBox::setStyleSheets(QString normal, QString focus) {
 }
 
 void InfoCustomSpinBox::finished() {
-	if (QCoreApplication::closingDown()) {
+	if (Quitting()) {
 		return;
 	}
-	auto ok = false;
-	const auto value = lineEdit()->text().toDouble(&ok);
-	if (ok) {
-		Q_EMIT editingFinished(value);
+	// Read as the field shows and validates it, in its own locale: a
+	// decimal comma or a grouping mark is no other number here.
+	auto text = lineEdit()->text();
+	auto position = 0;
+	if (validate(text, position) == QValidator::Acceptable) {
+		Q_EMIT editingFinished(valueFromText(text));
 	}
 }
 
@@ -119,25 +148,36 @@ void InfoCustomSpinBox::focusOutEvent(QFocusEvent *e) {
 	setStyleSheet(_normalStyle);
 	QDoubleSpinBox::focusOutEvent(e);
 	// The committed value becomes the bar's previous value.
-	if (!QCoreApplication::closingDown()) {
+	if (!Quitting()) {
 		Q_EMIT focused(this);
 	}
 }
 
 void InfoCustomSpinBox::enterEvent(QEvent *e) {
 	_hover = true;
-	if (!isEnabled()) {
+	if (!isEnabled() && !_cursorPushed) {
 		QApplication::setOverrideCursor(Qt::ForbiddenCursor);
+		_cursorPushed = true;
 	}
 	QDoubleSpinBox::enterEvent(e);
 }
 
 void InfoCustomSpinBox::leaveEvent(QEvent *e) {
 	_hover = false;
-	if (!isEnabled()) {
+	restoreCursor();
+	QDoubleSpinBox::leaveEvent(e);
+}
+
+void InfoCustomSpinBox::hideEvent(QHideEvent *e) {
+	_hover = false;
+	restoreCursor();
+	QDoubleSpinBox::hideEvent(e);
+}
+
+void InfoCustomSpinBox::restoreCursor() {
+	if (std::exchange(_cursorPushed, false)) {
 		QApplication::restoreOverrideCursor();
 	}
-	QDoubleSpinBox::leaveEvent(e);
 }
 
 void InfoCustomSpinBox::paintEvent(QPaintEvent */*e*/) {
@@ -164,9 +204,14 @@ ItemBaseInfo::ItemBaseInfo(QWidget *parent)
 	setUpFields();
 	setUpLayout();
 
-	for (const auto box : { _x.data(), _y.data(), _width.data(), _height.data() }) {
+	for (auto i = 0; i != 4; ++i) {
+		const auto box = field(i);
 		connect(box, &InfoCustomSpinBox::focused, this, [=] {
-			_previousValue = sceneValue(box->value());
+			// The unrounded value while the field still shows it.
+			const auto kept = _sceneValues[i];
+			_previousValue = (shownValue(kept) == box->value())
+				? kept
+				: sceneValue(box->value());
 		});
 	}
 	const auto changed = qOverload<double>(&QDoubleSpinBox::valueChanged);
@@ -177,8 +222,8 @@ ItemBaseInfo::ItemBaseInfo(QWidget *parent)
 	connect(_y.data(), finished, this, [=](double v) { positionFinished(2, v); });
 	connect(_width.data(), changed, this, [=](double v) { sizeChanged(3, v); });
 	connect(_height.data(), changed, this, [=](double v) { sizeChanged(4, v); });
-	connect(_width.data(), finished, this, [=](double v) { sizeChanged(3, v); });
-	connect(_height.data(), finished, this, [=](double v) { sizeChanged(4, v); });
+	connect(_width.data(), finished, this, [=](double v) { sizeFinished(3, v); });
+	connect(_height.data(), finished, this, [=](double v) { sizeFinished(4, v); });
 
 	_previousValue = 0.;
 	setEnable(false, false, false, false);
@@ -327,9 +372,14 @@ void ItemBaseInfo::setValues(
 		double height) {
 	const double values[] = { x, y, width, height };
 	for (auto i = 0; i != 4; ++i) {
+		_sceneValues[i] = values[i];
 		const auto blocked = field(i)->blockSignals(true);
 		field(i)->setValue(shownValue(values[i]));
 		field(i)->blockSignals(blocked);
+		// The field being edited starts over from what it shows now.
+		if (field(i)->hasFocus()) {
+			_previousValue = values[i];
+		}
 	}
 }
 
@@ -409,15 +459,23 @@ bool ItemBaseInfo::applyDeltaMM(int field, double deltaMM) {
 	const auto blocked = box->blockSignals(true);
 	box->setValue(now);
 	box->blockSignals(blocked);
-	_changes.fire({ field + 1, sceneValue(was), sceneValue(now) });
-	_previousValue = sceneValue(now);
+	const auto from = sceneValue(was);
+	const auto to = sceneValue(now);
+	_changes.fire({ field + 1, from, to });
+	_previousValue = to;
+	// The selection moved by the step from where it really was.
+	_sceneValues[field] += to - from;
 	return true;
 }
 
-void ItemBaseInfo::positionChanged(int kind, double shown) {
-	const auto now = sceneValue(shown);
+void ItemBaseInfo::fire(int kind, double now) {
 	_changes.fire({ kind, _previousValue, now });
 	_previousValue = now;
+	_sceneValues[kind - 1] = now;
+}
+
+void ItemBaseInfo::positionChanged(int kind, double shown) {
+	fire(kind, sceneValue(shown));
 }
 
 void ItemBaseInfo::positionFinished(int kind, double shown) {
@@ -425,9 +483,17 @@ void ItemBaseInfo::positionFinished(int kind, double shown) {
 	if (shown == box->value()) {
 		return;
 	}
-	const auto now = sceneValue(shown);
-	_changes.fire({ kind, _previousValue, now });
-	_previousValue = now;
+	fire(kind, sceneValue(shown));
+}
+
+void ItemBaseInfo::sizeFinished(int kind, double shown) {
+	// What the field holds was taken when it was committed; a field left
+	// after the selection changed under it holds the new selection's own
+	// size, which is no edit.
+	if (shown == field(kind - 1)->value()) {
+		return;
+	}
+	sizeChanged(kind, shown);
 }
 
 void ItemBaseInfo::sizeChanged(int kind, double shown) {
@@ -460,11 +526,14 @@ void ItemBaseInfo::sizeChanged(int kind, double shown) {
 		}
 	}
 	auto now = sceneValue(shown);
-	if (now == _previousValue) {
+	// The previous value is the unrounded one while the field shows it.
+	const auto box = field(kind - 1);
+	if (now == _previousValue
+		|| box->textFromValue(shown)
+			== box->textFromValue(shownValue(_previousValue))) {
 		return;
 	} else if (now < lower) {
 		if (_previousValue == lower) {
-			const auto box = field(kind - 1);
 			const auto blocked = box->blockSignals(true);
 			box->setValue(shownValue(lower));
 			box->blockSignals(blocked);
@@ -475,6 +544,7 @@ void ItemBaseInfo::sizeChanged(int kind, double shown) {
 	const auto table = (type == Core::GraphicsType::Table);
 	_changes.fire({ kind, _previousValue, now + (table ? 0. : offset) });
 	_previousValue = now;
+	_sceneValues[kind - 1] = now;
 }
 
 void ItemBaseInfo::resizeEvent(QResizeEvent *e) {

@@ -22,6 +22,7 @@ class InfoCustomSpinBox final : public QDoubleSpinBox {
 
 public:
 	explicit InfoCustomSpinBox(QWidget *parent);
+	~InfoCustomSpinBox();
 
 	void setStyleSheets(QString normal, QString focus);
 	[[nodiscard]] QLineEdit *editor() const {
@@ -40,11 +41,16 @@ protected:
 	void enterEvent(QEvent *e) override;
 	void leaveEvent(QEvent *e) override;
 	void paintEvent(QPaintEvent *e) override;
+	void hideEvent(QHideEvent *e) override;
 
 private:
 	void finished();
+	void restoreCursor();
 
 	bool _hover = false;
+	// Whether this field put the forbidden cursor over the application:
+	// only that one is taken back, whatever the field's state is by then.
+	bool _cursorPushed = false;
 	QString _normalStyle;
 	QString _focusStyle;
 
@@ -87,8 +93,13 @@ private:
 	void positionChanged(int kind, double shown);
 	void positionFinished(int kind, double shown);
 	void sizeChanged(int kind, double shown);
+	void sizeFinished(int kind, double shown);
+	void fire(int kind, double now);
 
 	double _previousValue = 0.;
+	// The scene values behind what the fields show, unrounded, so a typed
+	// value starts from where the selection is and not from the display.
+	double _sceneValues[4] = { 0., 0., 0., 0. };
 	object_ptr<QWidget> _content;
 	QHBoxLayout *_layout = nullptr;
 	object_ptr<QLabel> _xLabel = { nullptr };
@@ -114,3 +125,5 @@ private:
 };
 
 } // namespace Graphics
+
+Q_DECLARE_METATYPE(Graphics::InfoCustomSpinBox*)

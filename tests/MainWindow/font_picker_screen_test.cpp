@@ -80,8 +80,9 @@ TEST_F(FontPickerOnScreen, GarbageRecentsFileStartsAndShowsSystemDefault) {
 	ASSERT_NE(text, nullptr);
 	text->setSelected(true);
 
-	// The font field as a text page places it, with its picker.
-	Tests::Log().clear();
+	// The font field as a text page places it, with its picker. The log
+	// is kept: the panels' own text pages read the file when they are
+	// built, before this picker.
 	const auto field = new Ui::DropDownController(_main, false, false);
 	field->setGeometry(_main->width() - 232, 120, 208, 32);
 	const auto picker = new RightBar::FontProperty(field, st::fontPageStyle);

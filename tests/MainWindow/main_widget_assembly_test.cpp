@@ -28,6 +28,7 @@
 #include "RightBar/right_bar.h"
 #include "RightBar/right_bar_title_bar.h"
 #include "TabBar/tab_bar.h"
+#include "styles/style_TabBar.h"
 #include "ToolBar/device_view.h"
 #include "ToolBar/tool_bar.h"
 #include "Workspace/canvas_factory.h"
@@ -193,8 +194,8 @@ TEST_F(MainWidgetAssembly, WindowShowsTheHomePageOverTheWorkspace) {
 	Tests::SaveArtifact(shot, "main_widget_home");
 	const auto strip = _main->tabBar()->geometry();
 	const auto corner = _main->mapTo(w, QPoint(2, strip.height() / 2));
-	// The workspace colour shows beside the tab strip's buttons.
-	EXPECT_EQ(QColor(shot.pixel(corner)), QColor(230, 235, 233));
+	// The tab strip paints its own band beside its buttons.
+	EXPECT_EQ(QColor(shot.pixel(corner)), st::defaultTabBar.bg->color);
 	const auto &right = _main->homePage()->rightView();
 	const auto inside = right.mapTo(w, right.rect().center());
 	EXPECT_EQ(QColor(shot.pixel(inside)), QColor(0xF7, 0xF7, 0xF9));

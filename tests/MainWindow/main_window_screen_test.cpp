@@ -13,6 +13,7 @@
 #include "MainWindow/main_widget.h"
 #include "core/application.h"
 #include "window/window_controller.h"
+#include "styles/style_TabBar.h"
 #include "support/editor_window.h"
 #include "support/test_artifacts.h"
 
@@ -175,6 +176,12 @@ TEST_F(MainWindowOnScreen, OpenedTemplateShowsTheEditorAndACableCopyItsOwn) {
 		panels.toolBar,
 		QPoint(4, panels.toolBar->height() / 2));
 	EXPECT_NE(toolBar, strip);
+	// The tab strip is the window's top band, in its own colour where no
+	// button covers it.
+	EXPECT_EQ(_main->tabBar()->mapTo(window, QPoint()).y(), 0);
+	EXPECT_EQ(
+		colour(_main->tabBar(), QPoint(_main->tabBar()->width() - 20, 3)),
+		st::defaultTabBar.bg->color);
 	EXPECT_NE(colour(panels.leftPanel, QPoint(panels.leftPanel->width() - 2, panels.leftPanel->height() - 2)), canvas);
 	EXPECT_NE(colour(panels.rightPanel, QPoint(panels.rightPanel->width() / 2, panels.rightPanel->height() - 4)), canvas);
 

@@ -241,6 +241,10 @@ TEST_F(CreateLabelTest, GermanShowsItsOwnTexts) {
 	};
 	auto german = Lang::Instance();
 	ASSERT_TRUE(german.loadFromCustomFile(":/langs/lang_de.strings"));
+	// The program's texts come back after the dialog is built: the
+	// window's widgets still read them (the pages' font fields when
+	// they are shown).
+	const auto program = &Lang::GetInstance();
 	Lang::SetInstance(&german);
 	const auto expected = QStringList{
 		tr::lng_new_label(tr::now),
@@ -249,7 +253,7 @@ TEST_F(CreateLabelTest, GermanShowsItsOwnTexts) {
 		tr::lng_new_label_dir(tr::now),
 	};
 	const auto dialog = open(Unit::Millimetres);
-	Lang::SetInstance(nullptr);
+	Lang::SetInstance(program);
 	ASSERT_NE(dialog, nullptr);
 	auto shown = std::vector<QLabel*>();
 	for (const auto label : dialog->findChildren<QLabel*>()) {

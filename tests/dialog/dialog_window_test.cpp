@@ -206,7 +206,7 @@ TEST_F(DialogWindowTest, ExistingBodiesOpenAtTheirSizesAndClose) {
 			return object_ptr<Dialog::LabelLibrary>(
 				Dialog::LabelLibrary::Option(),
 				parent);
-		}, QSize(480, 320) },
+		}, QSize(840, 540) },
 		{ "rename_label", [=] {
 			return object_ptr<Dialog::RenameLabel>(
 				-1,
@@ -227,7 +227,16 @@ TEST_F(DialogWindowTest, ExistingBodiesOpenAtTheirSizesAndClose) {
 			*window(),
 			QString("dialog_window_%1").arg(test.name),
 			QSize(1000, 700));
-		Tests::PressButton(*layer, "Cancel");
+		const auto body = dynamic_cast<Dialog::DialogLayerWidget*>(layer);
+		const auto library = body
+			? dynamic_cast<Dialog::LabelLibrary*>(body->content())
+			: nullptr;
+		if (library) {
+			// The library closes by its close icon.
+			QTest::mouseClick(library->closeButton(), Qt::LeftButton);
+		} else {
+			Tests::PressButton(*layer, "Cancel");
+		}
 		EXPECT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }, 2000));
 	}
 }

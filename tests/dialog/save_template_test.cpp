@@ -253,8 +253,8 @@ TEST_F(SaveDialogTest, SignedOutTheCloudAsksForALoginAndASignInShowsTheQuota) {
 	const auto login = topDialog<Dialog::Login>();
 	ASSERT_NE(login, nullptr);
 	EXPECT_FALSE(dialog->isVisible());
-	PressButton(*login, "Cancel");
-	ASSERT_EQ(TopSaveDialog(), dialog);
+	QTest::mouseClick(login->closeButton(), Qt::LeftButton);
+	ASSERT_TRUE(SpinUntil([&] { return TopSaveDialog() == dialog; }));
 	EXPECT_EQ(dialog->okButton()->text(), "Log In Now");
 	EXPECT_TRUE(dialog->okButton()->isEnabled());
 

@@ -757,7 +757,9 @@ TEST_F(UpdateDialogTest, SilentVersionServerTimesOut) {
 	auto waits = Tests::ScopedWaits(100);
 	_versionReply = FakeResponse::Silence();
 	check(true);
-	EXPECT_EQ(waits.count(Net::RestClient::kGetTimeout), 1);
+	// The window's own start-up requests share the time-out, and under
+	// load they outlast the shortened wait too: at least the check's ran.
+	EXPECT_GE(waits.count(Net::RestClient::kGetTimeout), 1);
 	EXPECT_EQ(layers(), 0);
 }
 

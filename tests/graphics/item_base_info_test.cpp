@@ -1,25 +1,41 @@
 #include "ToolBar/item_base_info.h"
 
 #include "Editors/General/general_canvas_factory.h"
+#include "Graphics/items/item_address.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_rfid.h"
+#include "Graphics/items/item_serial_number.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/ruler_bar.h"
 #include "Graphics/widgets/view.h"
+#include "Database/global.h"
 #include "Util/manage_template.h"
+#include "core/core_settings.h"
 #include "core/settings.h"
 #include "rpl/rpl.h"
+#include "styles/palette.h"
+#include "styles/style_Graphics.h"
+#include "support/child_check.h"
 #include "support/editor_context_for_tests.h"
+#include "support/fake_http_server.h"
 #include "support/scene_fixture.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
+#include "ui/image/image_name.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QLocale>
+#include <QtCore/QMetaType>
+#include <QtGui/QCursor>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsRectItem>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +110,31 @@ struct Bar {
 	return text;
 }
 
+// The bar's captions of these texts, as the picture must show them.
+[[nodiscard]] std::vector<Tests::ShotText> LabelShots(
+		QWidget &bar,
+		const std::vector<QString> &texts) {
+	auto result = std::vector<Tests::ShotText>();
+	for (const auto &text : texts) {
+		auto found = static_cast<QLabel*>(nullptr);
+		for (const auto label : bar.findChildren<QLabel*>()) {
+			if (label->text() == text) {
+				found = label;
+				break;
+			}
+		}
+		result.push_back({
+			found ? found->text() : QString(),
+			text,
+			found ? found->palette().color(QPalette::WindowText) : QColor(),
+			found
+				? QRect(found->mapTo(&bar, QPoint()), found->size())
+				: QRect(),
+		});
+	}
+	return result;
+}
+
 TEST(ItemBaseInfo, ShowsAndEnablesTheSelectionsFields) {
 	auto f = Tests::SceneFixture();
 	auto bar = Bar(f);
@@ -120,9 +161,17 @@ TEST(ItemBaseInfo, ShowsAndEnablesTheSelectionsFields) {
 		{ "rfid", { rfid }, none },
 		{ "locked", { locked }, none },
 	};
+	const auto size = QSize(f.view().width(), st::baseInfo.height);
 	for (const auto &c : cases) {
 		bar.select(f, c.items);
 		EXPECT_EQ(bar.enabled(), c.enabled) << c.name;
+		if (c.items.size() == 1 && c.items.front()->ID() != Core::GraphicsType::Rfid) {
+			Tests::CheckWidgetShot(
+				*bar.bar,
+				QString("item_base_info_mm_") + QString(c.name).replace(' ', '_'),
+				size,
+				LabelShots(*bar.bar, { "X", "Height", "mm" }));
+		}
 	}
 
 	// Scene units are 1/8 mm: 40 shows 5.0, 100 shows 12.5.
@@ -239,6 +288,390 @@ TEST(ItemBaseInfo, DeleteReleasesStayInTheField) {
 	EXPECT_EQ(counter.releases, 1);
 }
 
+[[nodiscard]] QList<QGraphicsItem*> Items(std::vector<Item::Base*> items) {
+	auto result = QList<QGraphicsItem*>();
+	for (const auto item : items) {
+		result.push_back(item);
+	}
+	return result;
+}
+
+// One element of every kind the palette places, each alone in the
+// selection: which fields may be typed follows the kind.
+TEST(ItemBaseInfo, EnablesFieldsByKind) {
+	auto f = Tests::SceneFixture();
+	auto bar = Bar(f);
+	using Kind = Core::GraphicsType;
+	const auto added = [&](Kind kind) -> Item::Base* {
+		if (kind == Kind::Picture) {
+			auto doc = Item::ImageDoc();
+			doc.frame.rect = QRectF(10., 10., 80., 80.);
+			return f.add(doc.toJson());
+		} else if (kind == Kind::SerialNumber) {
+			const auto serial = new Item::SerialNumber(QPointF(70., 70.));
+			serial->setZValue(f.scene().generateNextZValue(serial->ID()));
+			f.scene().addItem(serial);
+			return serial;
+		}
+		auto copy = kind;
+		f.scene().onGraphicsApplies(copy, QString(), false);
+		const auto selected = f.scene().selectedItemList(false);
+		return (selected.size() == 1)
+			? dynamic_cast<Item::Base*>(selected.front())
+			: nullptr;
+	};
+	struct Case {
+		Kind kind;
+		bool position;
+		bool size;
+	};
+	const Case cases[] = {
+		{ Kind::Picture, true, true },
+		{ Kind::DateTime, true, false },
+		{ Kind::Text, true, false },
+		{ Kind::QrCode, true, true },
+		{ Kind::BarCode, true, true },
+		{ Kind::Line, true, false },
+		{ Kind::Shape, true, true },
+		{ Kind::Address, true, true },
+		{ Kind::SerialNumber, true, false },
+		{ Kind::Rfid, false, false },
+		{ Kind::Table, true, true },
+	};
+	for (const auto &c : cases) {
+		const auto item = added(c.kind);
+		ASSERT_NE(item, nullptr) << int(c.kind);
+		ASSERT_EQ(item->ID(), int(c.kind));
+		bar.select(f, { item });
+		EXPECT_EQ(bar.enabled(), (std::vector<bool>{
+			c.position, c.position, c.size, c.size })) << int(c.kind);
+
+		// Locked, nothing may be typed; the line edits keep their flags.
+		item->setLocked(true);
+		bar.bar->onSelectedItemsChanged(Items({ item }));
+		EXPECT_EQ(bar.enabled(), (std::vector<bool>(4, false)))
+			<< int(c.kind);
+		const auto own = [&](int i) {
+			const auto box = bar.bar->field(i);
+			return box->editor()->isEnabledTo(box);
+		};
+		EXPECT_EQ(own(0), c.position) << int(c.kind);
+		EXPECT_EQ(own(2), c.size) << int(c.kind);
+		item->setLocked(false);
+	}
+	EXPECT_TRUE(bar.changes.empty());
+}
+
+// What the bar is handed is not always a plain selection of elements.
+TEST(ItemBaseInfo, TwinsAndForeignItemsStayOut) {
+	auto f = Tests::SceneFixture();
+	auto bar = Bar(f);
+	const auto shape = f.addShape(QRectF(40., 40., 80., 60.));
+	const auto twin = f.addShape(QRectF(200., 120., 40., 40.));
+	const auto other = f.addShape(QRectF(160., 80., 40., 40.));
+	twin->setIsMirrorSelected(true);
+
+	bar.bar->onSelectedItemsChanged(Items({ shape }));
+	EXPECT_EQ(bar.shown(), (std::vector<double>{ 5., 5., 10., 7.5 }));
+	// A twin alone leaves the fields as they were.
+	bar.bar->onSelectedItemsChanged(Items({ twin }));
+	EXPECT_EQ(bar.shown(), (std::vector<double>{ 5., 5., 10., 7.5 }));
+	EXPECT_EQ(bar.enabled(), (std::vector<bool>(4, true)));
+	// A twin first: the next element is the reference, and of a pair only
+	// that one enters the size.
+	bar.bar->onSelectedItemsChanged(Items({ twin, other }));
+	EXPECT_EQ(bar.shown(), (std::vector<double>{ 20., 10., 5., 5. }));
+	EXPECT_EQ(bar.enabled(),
+		(std::vector<bool>{ true, true, false, false }));
+	// With three, the twin's rectangle counts again.
+	bar.bar->onSelectedItemsChanged(Items({ twin, other, shape }));
+	EXPECT_EQ(bar.shown(), (std::vector<double>{ 20., 10., 10., 7.5 }));
+	// Twins only: left as they were.
+	other->setIsMirrorSelected(true);
+	bar.bar->onSelectedItemsChanged(Items({ twin, other }));
+	EXPECT_EQ(bar.shown(), (std::vector<double>{ 20., 10., 10., 7.5 }));
+
+	// Items that are no canvas elements are left out; none left is an
+	// empty selection.
+	auto foreign = QGraphicsRectItem(0., 0., 10., 10.);
+	bar.bar->onSelectedItemsChanged({ &foreign });
+	EXPECT_EQ(bar.shown(), (std::vector<double>(4, 0.)));
+	EXPECT_EQ(bar.enabled(), (std::vector<bool>(4, false)));
+	bar.bar->onSelectedItemsChanged({ &foreign, shape });
+	EXPECT_EQ(bar.shown(), (std::vector<double>{ 5., 5., 10., 7.5 }));
+	EXPECT_TRUE(bar.changes.empty());
+}
+
+TEST(ItemBaseInfo, TypedXIsOneMoveStepFromTheUnroundedPosition) {
+	auto f = Tests::SceneFixture();
+	auto bar = Bar(f);
+	// 41 scene units show as 5.1 mm.
+	const auto shape = f.addShape(QRectF(41., 40., 80., 60.));
+	bar.select(f, { shape });
+	ASSERT_EQ(bar.bar->field(0)->value(), 5.1);
+	const auto stack = f.view().undoStack();
+	const auto before = stack->count();
+
+	bar.type(0, "10");
+	ASSERT_EQ(bar.changes.size(), 1u);
+	EXPECT_EQ(bar.changes[0], Change(1, 41., 80.));
+	const auto moved = shape->mapToScene(shape->paintRect()).boundingRect();
+	EXPECT_NEAR(moved.left(), 80., 1e-6);
+	ASSERT_EQ(stack->count(), before + 1);
+	EXPECT_EQ(stack->text(stack->count() - 1), "Move item");
+
+	// Scene values from the bar hold for the next edit as well.
+	bar.bar->setValues(12.3, 7.7, 80., 60.);
+	bar.type(1, "2");
+	ASSERT_EQ(bar.changes.size(), 2u);
+	EXPECT_EQ(bar.changes[1], Change(2, 7.7, 16.));
+}
+
+// The width carries the element's paint offset, a table's does not; an
+// element bound to a workbook column takes the marker's offset in height.
+TEST(ItemBaseInfo, TypedSizesCarryTheOffsets) {
+	auto f = Tests::SceneFixture();
+	auto bar = Bar(f);
+	auto kind = Core::GraphicsType::Table;
+	f.scene().onGraphicsApplies(kind, QString(), false);
+	const auto selected = f.scene().selectedItemList(false);
+	ASSERT_EQ(selected.size(), 1);
+	const auto table = dynamic_cast<Item::Base*>(selected.front());
+	ASSERT_NE(table, nullptr);
+	ASSERT_EQ(table->ID(), Core::GraphicsType::Table);
+	bar.select(f, { table });
+	bar.type(2, "30");
+	ASSERT_EQ(bar.changes.size(), 1u);
+	EXPECT_EQ(std::get<2>(bar.changes.back()), 240.);
+
+	auto codeKind = Core::GraphicsType::BarCode;
+	f.scene().onGraphicsApplies(codeKind, QString(), false);
+	const auto code = dynamic_cast<Item::Base*>(
+		f.scene().selectedItemList(false).front());
+	ASSERT_EQ(code->ID(), Core::GraphicsType::BarCode);
+	code->setMatchExcel(true);
+	// The width field was left after the selection changed under it: that
+	// is no edit of the new selection.
+	bar.select(f, { code });
+	bar.type(3, "20");
+	ASSERT_EQ(bar.changes.size(), 2u);
+	const auto a = int(st::itemBorder.spareValue1);
+	const auto b = int(st::defaultExcelTextItem.markerSize.height());
+	EXPECT_EQ(std::get<0>(bar.changes.back()), 4);
+	EXPECT_EQ(std::get<2>(bar.changes.back()), 160. + double((a + b) / 2));
+
+	const auto address = new Item::Address(QPointF(40., 40.), "Road 1");
+	address->setZValue(f.scene().generateNextZValue(address->ID()));
+	f.scene().addItem(address);
+	address->setMatchExcel(true);
+	ASSERT_TRUE(address->isMatchExcel());
+	bar.select(f, { address });
+	// The height field kept the focus: it starts from the new selection.
+	bar.type(3, "20");
+	ASSERT_EQ(bar.changes.size(), 3u);
+	EXPECT_EQ(std::get<2>(bar.changes.back()), 160. + double(b / 2));
+}
+
+// The width's lower limit stops at the stock's width, except on a
+// continuous stock whose length is free.
+TEST(ItemBaseInfo, WidthLimitFollowsTheStock) {
+	auto options = Tests::SceneFixture::Options();
+	options.labelMm = QSizeF(1., 1.);
+	auto f = Tests::SceneFixture(options);
+	auto bar = Bar(f);
+	const auto shape = f.addShape(QRectF(0., 0., 80., 60.));
+	bar.select(f, { shape });
+	const auto offset = shape->paintRectOffsetSize().width();
+	const auto minimum = shape->minimumSize().width() - offset;
+	ASSERT_GT(minimum, 8.);
+
+	auto &label = f.scene().labelTemplate()->_impl->_label;
+	struct Case {
+		int type;
+		int locked;
+		double lower;
+	};
+	const Case cases[] = {
+		{ 0, 0, 8. },
+		{ 1, 1, 8. },
+		{ 1, 0, minimum },
+	};
+	for (const auto &c : cases) {
+		label.labelType = c.type;
+		label.isLockLabel = c.locked;
+		bar.bar->setValues(0., 0., 80., 60.);
+		bar.type(2, "0.1");
+		ASSERT_FALSE(bar.changes.empty());
+		EXPECT_DOUBLE_EQ(std::get<2>(bar.changes.back()), c.lower + offset)
+			<< c.type << c.locked;
+	}
+}
+
+TEST(ItemBaseInfo, TypedTextIsReadInTheFieldsLocale) {
+	auto f = Tests::SceneFixture();
+	auto bar = Bar(f);
+	const auto shape = f.addShape(QRectF(40., 40., 80., 60.));
+	bar.select(f, { shape });
+	const auto box = bar.bar->field(0);
+	box->setLocale(QLocale(QLocale::German, QLocale::Germany));
+	box->setFocus();
+	QApplication::processEvents();
+
+	const auto finish = [&](const QString &text) {
+		box->editor()->setText(text);
+		Q_EMIT box->editor()->editingFinished();
+	};
+	// The decimal comma: 10.5 mm.
+	finish("10,5");
+	ASSERT_EQ(bar.changes.size(), 1u);
+	EXPECT_EQ(bar.changes[0], Change(1, 40., 84.));
+	// Neither text nor a lone sign is a number.
+	finish("abc");
+	finish("-");
+	finish("");
+	EXPECT_EQ(bar.changes.size(), 1u);
+	// Committed values are kept within the field's range.
+	box->setValue(5000.);
+	ASSERT_EQ(bar.changes.size(), 2u);
+	EXPECT_EQ(std::get<2>(bar.changes[1]), 16000.);
+	box->setValue(-5000.);
+	ASSERT_EQ(bar.changes.size(), 3u);
+	EXPECT_EQ(std::get<2>(bar.changes[2]), -16000.);
+}
+
+TEST(ItemBaseInfo, FieldsTellTheirFocus) {
+	auto f = Tests::SceneFixture();
+	auto bar = Bar(f);
+	bar.bar->setEnable(true, true, true, true);
+	const auto box = bar.bar->field(1);
+	auto focused = std::vector<InfoCustomSpinBox*>();
+	// The fields still tell their focus while the view's end destroys
+	// them, after this list: the context ends the connection before.
+	auto context = QObject();
+	QObject::connect(box, &InfoCustomSpinBox::focused, &context, [&](
+			auto field) {
+		focused.push_back(field);
+	});
+	box->setFocus();
+	QApplication::processEvents();
+	bar.bar->field(0)->setFocus();
+	QApplication::processEvents();
+	EXPECT_EQ(focused, (std::vector<InfoCustomSpinBox*>{ box, box }));
+
+	// The field travels through a queued connection too.
+	EXPECT_NE(QMetaType::type("Graphics::InfoCustomSpinBox*"), 0);
+	auto queued = 0;
+	auto receiver = QObject();
+	QObject::connect(box, &InfoCustomSpinBox::focused, &receiver, [&](
+			InfoCustomSpinBox *field) {
+		queued += (field == box);
+	}, Qt::QueuedConnection);
+	box->setFocus();
+	EXPECT_TRUE(Tests::SpinUntil([&] { return queued == 1; }));
+
+	// While the program quits nothing is told. Quitting is for good: it
+	// would reach every test after this one, so it runs in a child.
+	EXPECT_EXIT({
+		Global::setQuitingApp();
+		focused.clear();
+		const auto changes = bar.changes.size();
+		bar.bar->field(0)->setFocus();
+		QApplication::processEvents();
+		CHILD_CHECK(box->hasFocus() == false);
+		CHILD_CHECK(focused.empty());
+		box->editor()->setText("7");
+		Q_EMIT box->editor()->editingFinished();
+		CHILD_CHECK(bar.changes.size() == changes);
+		std::exit(0);
+	}, ::testing::ExitedWithCode(0), "");
+}
+
+// A disabled field shows the forbidden cursor while the pointer is over
+// it, and takes back only the one it put up.
+TEST(ItemBaseInfo, ForbiddenCursorIsTakenBackByItsField) {
+	auto f = Tests::SceneFixture();
+	auto bar = Bar(f);
+	const auto box = bar.bar->field(0);
+	const auto send = [](QWidget *widget, QEvent::Type type) {
+		auto event = QEvent(type);
+		QApplication::sendEvent(widget, &event);
+	};
+	const auto cursor = [] {
+		const auto shape = QApplication::overrideCursor();
+		return shape ? int(shape->shape()) : -1;
+	};
+	ASSERT_EQ(cursor(), -1);
+
+	send(box, QEvent::Enter);
+	EXPECT_EQ(cursor(), int(Qt::ForbiddenCursor));
+	// Enabled while hovered: the leave still takes it back.
+	box->setEnabled(true);
+	send(box, QEvent::Leave);
+	EXPECT_EQ(cursor(), -1);
+
+	// Enabled on entering, disabled before leaving: nothing to take back,
+	// and someone else's cursor stays.
+	QApplication::setOverrideCursor(Qt::WaitCursor);
+	send(box, QEvent::Enter);
+	box->setEnabled(false);
+	send(box, QEvent::Leave);
+	EXPECT_EQ(cursor(), int(Qt::WaitCursor));
+	QApplication::restoreOverrideCursor();
+
+	// Hidden or destroyed under the pointer.
+	send(box, QEvent::Enter);
+	ASSERT_EQ(cursor(), int(Qt::ForbiddenCursor));
+	bar.bar->hide();
+	EXPECT_EQ(cursor(), -1);
+	bar.bar->show();
+	const auto other = bar.bar->field(3);
+	send(other, QEvent::Enter);
+	ASSERT_EQ(cursor(), int(Qt::ForbiddenCursor));
+	delete other;
+	EXPECT_EQ(cursor(), -1);
+}
+
+// The step arrows are pictures shown only under the pointer, and the
+// focused field has the accent border.
+TEST(ItemBaseInfo, FieldLooks) {
+	auto f = Tests::SceneFixture();
+	auto bar = Bar(f);
+	ASSERT_TRUE(QFile::exists(imageName(":/Widgets/up")));
+	ASSERT_TRUE(QFile::exists(imageName(":/Widgets/down_hover")));
+	const auto text = AddText(f, QPointF(60., 180.));
+	bar.select(f, { text });
+	const auto box = bar.bar->field(0);
+	const auto arrows = QRect(
+		box->width() - st::baseInfo.stepButtonWidth - 4,
+		0,
+		st::baseInfo.stepButtonWidth + 4,
+		box->height());
+	const auto grey = QColor("#8a8d93");
+	const auto plain = box->grab().toImage();
+	EXPECT_EQ(Tests::PixelsNear(plain, arrows, grey), 0);
+	auto enter = QEvent(QEvent::Enter);
+	QApplication::sendEvent(box, &enter);
+	const auto hovered = box->grab().toImage();
+	Tests::SaveArtifact(hovered, "item_base_info_field_hovered");
+	EXPECT_GT(Tests::PixelsNear(hovered, arrows, grey), 4);
+	auto leave = QEvent(QEvent::Leave);
+	QApplication::sendEvent(box, &leave);
+
+	const auto accent = st::themeColor->color;
+	EXPECT_EQ(Tests::PixelsNear(plain, box->rect(), accent), 0);
+	box->setFocus();
+	QApplication::processEvents();
+	const auto focused = box->grab().toImage();
+	EXPECT_GT(Tests::PixelsNear(focused, box->rect(), accent), 20);
+	const auto shot = Tests::CheckWidgetShot(
+		*bar.bar,
+		"item_base_info_focused_mm",
+		QSize(f.view().width(), st::baseInfo.height),
+		LabelShots(*bar.bar, { "X", "Width", "mm" }));
+	EXPECT_GT(Tests::PixelsNear(shot, box->geometry().translated(
+		box->parentWidget()->pos()), accent), 20);
+}
+
 // The general editor's views carry the bar over their rulers.
 TEST(GeneralCanvasFactory, ViewsCarryThePositionAndSizeBar) {
 	auto context = Tests::EditorContextForTests();
@@ -338,19 +771,67 @@ TEST(ManageTemplate, BlankDocumentReplacesTheElements) {
 }
 
 // Last: an application object stops the fonts as it goes.
-TEST(ItemBaseInfo, InchesShowTwoDecimals) {
+TEST(ItemBaseInfo, UnitsFollowTheSettingAndTheLanguage) {
 	auto application = Tests::TestApplication();
-	application.settings().unitOfLength = Core::Settings::UnitOfLength::Inches;
+	auto &settings = application.settings();
+	using Unit = Core::Settings::UnitOfLength;
+	using Language = Core::Settings::Language;
+	struct Case {
+		Unit unit;
+		Language language;
+		bool millimetres;
+	};
+	const Case cases[] = {
+		{ Unit::Millimetres, Language::English, true },
+		{ Unit::FollowLanguage, Language::English, false },
+		{ Unit::FollowLanguage, Language::German, true },
+		{ Unit::Inches, Language::Chinese, false },
+	};
+	for (const auto &c : cases) {
+		settings.unitOfLength = c.unit;
+		settings.language = c.language;
+		// The mode is fixed as the bar is built.
+		auto f = Tests::SceneFixture();
+		auto bar = Bar(f);
+		EXPECT_EQ(bar.bar->millimetres(), c.millimetres) << int(c.unit);
+		EXPECT_EQ(bar.bar->field(0)->decimals(), c.millimetres ? 1 : 2);
+		bar.bar->setValues(100., 203.2, 0., 0.);
+		EXPECT_EQ(
+			bar.bar->field(0)->text(),
+			c.millimetres ? "12.5" : "0.49") << int(c.unit);
+		EXPECT_EQ(
+			bar.bar->field(1)->text(),
+			c.millimetres ? "25.4" : "1.00") << int(c.unit);
+	}
+
+	settings.unitOfLength = Unit::Inches;
 	auto f = Tests::SceneFixture();
 	auto bar = Bar(f);
 	EXPECT_FALSE(bar.bar->millimetres());
-	EXPECT_EQ(bar.bar->field(0)->decimals(), 2);
 	bar.bar->setValues(203.2, 0., 0., 0.);
 	EXPECT_DOUBLE_EQ(bar.bar->field(0)->value(), 1.);
 	bar.bar->setEnable(true, true, true, true);
+	// An arrow-key nudge of 0.1 in.
 	ASSERT_TRUE(bar.bar->applyDeltaMM(0, 0.1));
 	ASSERT_EQ(bar.changes.size(), 1u);
 	EXPECT_NEAR(std::get<2>(bar.changes[0]) - std::get<1>(bar.changes[0]), 20.32, 1e-9);
+
+	// The bar in inches over a text, a shape and a locked element.
+	const auto size = QSize(f.view().width(), st::baseInfo.height);
+	bar.select(f, { AddText(f, QPointF(60., 180.)) });
+	EXPECT_EQ(bar.enabled(), (std::vector<bool>{ true, true, false, false }));
+	Tests::CheckWidgetShot(*bar.bar, "item_base_info_text_in", size,
+		LabelShots(*bar.bar, { "X", "Height", "in" }));
+	const auto shape = f.addShape(QRectF(40., 40., 80., 60.));
+	bar.select(f, { shape });
+	EXPECT_EQ(bar.enabled(), (std::vector<bool>(4, true)));
+	Tests::CheckWidgetShot(*bar.bar, "item_base_info_shape_in", size,
+		LabelShots(*bar.bar, { "X", "Height", "in" }));
+	shape->setLocked(true);
+	bar.bar->onSelectedItemsChanged(Items({ shape }));
+	EXPECT_EQ(bar.enabled(), (std::vector<bool>(4, false)));
+	Tests::CheckWidgetShot(*bar.bar, "item_base_info_locked_in", size,
+		LabelShots(*bar.bar, { "X", "Height", "in" }));
 }
 
 } // namespace

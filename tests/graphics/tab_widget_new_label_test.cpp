@@ -6,6 +6,9 @@
 #include "Database/sql_layer.h"
 #include "Dialog/create_label.h"
 #include "Dialog/label_library.h"
+#include "Dialog/label_library_list.h"
+#include "Dialog/label_list_item.h"
+#include "base/json.h"
 #include "Dialog/label_list.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/layer_widget.h"
@@ -31,6 +34,7 @@
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
 #include "support/press_button.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/combo_box.h"
 #include "ui/widgets/double_spin_box.h"
 #include "ui/widgets/label.h"
@@ -45,6 +49,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtWidgets/QLineEdit>
@@ -596,6 +601,50 @@ TEST_F(NewLabelTest, CustomAndLibraryDialogsOpenLabels) {
 	EXPECT_EQ(Global::findLabelById("L-3")->width, 40.f);
 	QTest::qWait(10);
 	EXPECT_EQ(topDialog(), nullptr);
+}
+
+TEST_F(NewLabelTest, SelectLabelPagesTheLibraryInAndOpensTheChosenStock) {
+	_server.route("/label/listLabel", [](const Tests::FakeRequest &request) {
+		auto rows = json11::Json::array();
+		for (auto i = 0; i != 30; ++i) {
+			rows.push_back(json11::Json::object{
+				{ "labelId", QString("C-%1").arg(i).toStdString() },
+				{ "labelName", QString("Catalogue %1").arg(i).toStdString() },
+				{ "labelType", 2 },
+				{ "width", "60" },
+				{ "height", "40" },
+			});
+		}
+		EXPECT_EQ(request.queryItem("pageNum"), "1");
+		return FakeResponse::Reply(json11::Json::object{
+			{ "total", 30 },
+			{ "rows", rows },
+		});
+	});
+	_main->window()->show();
+	const auto tabs = _tabs->count();
+	choose(NewMenuAction::SelectLabel);
+	const auto library = QPointer<Dialog::LabelLibrary>(
+		dynamic_cast<Dialog::LabelLibrary*>(topDialog()));
+	ASSERT_NE(library, nullptr);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return library->list()->count() == 30
+			&& !library->list()->filling();
+	}));
+	EXPECT_EQ(_server.hits("/label/listLabel"), 1);
+	const auto tile = library->list()->tileAt(7);
+	ASSERT_NE(tile, nullptr);
+	QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(30, 30));
+	ASSERT_TRUE(Tests::SpinUntil([&] { return library.isNull(); }));
+	EXPECT_EQ(topDialog(), nullptr);
+	ASSERT_EQ(_tabs->count(), tabs + 1);
+	const auto made = _tabs->currentView()->labelScene()->_currentLabel;
+	EXPECT_EQ(made.labelId, "C-7");
+	EXPECT_EQ(made.width, 60.f);
+	const auto row = Global::findLabelById("C-7");
+	ASSERT_TRUE(row.has_value());
+	EXPECT_EQ(row->labelName, "Catalogue 7");
+	EXPECT_EQ(row->height, 40.f);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "editor_context_for_tests.h"
 #include "working_folder.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QMarginsF>
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>

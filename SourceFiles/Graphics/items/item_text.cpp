@@ -1861,6 +1861,17 @@ void Text::leaveTextEditing() {
 	}
 }
 
+void Text::startOutsideEditing() {
+	if (const auto control = _impl->control.get()) {
+		control->startOutsideEditing();
+	}
+}
+
+bool Text::isEditStarted() const {
+	const auto control = _impl->control.get();
+	return control && (control->isEditing() || control->isEditNotified());
+}
+
 void Text::endEditingAndFit() {
 	if (!_impl->editing()) {
 		return;

@@ -166,6 +166,12 @@ public:
 	// Takes the item out of in-place editing, as losing its selection
 	// does.
 	void leaveTextEditing();
+	// Starts an edit typed elsewhere (the property panel): the scene
+	// records the text now and compares it when the edit ends.
+	void startOutsideEditing();
+	// Whether an edit, in place or from outside, has started and not
+	// ended.
+	[[nodiscard]] bool isEditStarted() const;
 
 	[[nodiscard]] rpl::producer<QString> textChanges() const;
 	[[nodiscard]] rpl::producer<bool> autoPixelSizeChanges() const;

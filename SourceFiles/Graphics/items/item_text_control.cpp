@@ -36,6 +36,14 @@ void TextControl::endEditing() {
 	}
 }
 
+void TextControl::startOutsideEditing() {
+	_editing = false;
+	if (!_editingNotified) {
+		_editingNotified = true;
+		_editingChanges.fire_copy(true);
+	}
+}
+
 void TextControl::processEvent(
 		QEvent *e,
 		const QTransform &transform,

@@ -32,6 +32,12 @@ public:
 	}
 	// Ends editing without a focus change, telling the consumers once.
 	void endEditing();
+	// An edit made from outside the item (the property panel's content
+	// box): the consumers hear of its start, but the item shows no cursor.
+	void startOutsideEditing();
+	[[nodiscard]] bool isEditNotified() const {
+		return _editingNotified;
+	}
 	[[nodiscard]] bool isEdited() const {
 		return _isEdited;
 	}

@@ -187,11 +187,11 @@ void TabWidget::Impl::checkTabNums() {
 TabWidget::TabWidget(QWidget *parent, TabBar::TabBar *tabBar)
 : RpWidget(parent)
 , _impl(std::make_unique<Impl>(this, tabBar)) {
-	tabBar->rightPanel()->newLabelClicks(
+	tabBar->rightPanel()->newLabelRequests(
 	) | rpl::with_next([=] {
 		_impl->newLabel();
 	}, lifetime());
-	tabBar->rightPanel()->menuRequests(
+	tabBar->rightPanel()->newMenuRequests(
 	) | rpl::with_next([=](QPoint point) {
 		_impl->showMenu(point);
 	}, lifetime());
@@ -202,7 +202,7 @@ TabWidget::TabWidget(QWidget *parent, TabBar::TabBar *tabBar)
 			(_impl.get()->*(i->second))();
 		}
 	}, lifetime());
-	tabBar->currentChanges(
+	tabBar->currentIndexChanges(
 	) | rpl::with_next([=](int index) {
 		currentTabChanged(index);
 	}, lifetime());
@@ -210,11 +210,11 @@ TabWidget::TabWidget(QWidget *parent, TabBar::TabBar *tabBar)
 	) | rpl::with_next([=](int value) {
 		saveEnded(value);
 	}, lifetime());
-	tabBar->tabBar()->closeClicks(
+	tabBar->tabBar()->closeRequests(
 	) | rpl::with_next([=](int index) {
 		closeClicked(index);
 	}, lifetime());
-	tabBar->tabBar()->renameClicks(
+	tabBar->tabBar()->renameRequests(
 	) | rpl::with_next([=](int index) {
 		renameClicked(index);
 	}, lifetime());

@@ -88,6 +88,11 @@ IconButton::IconButton(
 	resize(calcSize());
 }
 
+void IconButton::setBgColor(const style::color &bg) {
+	_st.bg = bg;
+	update();
+}
+
 QSize IconButton::calcSize() const {
 	const auto textWidth = TextAdvance(_font, _text);
 	const auto fontHeight = int(QFontMetricsF(_font).height());

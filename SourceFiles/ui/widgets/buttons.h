@@ -47,6 +47,15 @@ public:
 	[[nodiscard]] const QString &text() const {
 		return _text;
 	}
+	// The font its text is drawn in.
+	[[nodiscard]] const QFont &textFont() const {
+		return _font;
+	}
+	// Replaces the normal background of its own copy of the record.
+	void setBgColor(const style::color &bg);
+	[[nodiscard]] const style::color &bgColor() const {
+		return _st.bg;
+	}
 	void setPixmap(const QPixmap &picture);
 	void setIconPosition(QPoint position);
 	void setForceOver(bool force);
