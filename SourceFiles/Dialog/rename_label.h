@@ -2,40 +2,67 @@
 
 #include "Dialog/content.h"
 
-#include <QtCore/QPointer>
-#include <QtWidgets/QLineEdit>
-#include <QtWidgets/QPushButton>
+#include <QtCore/QString>
+#include <QtWidgets/QLabel>
+
+class QHBoxLayout;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace Ui {
+class IconButton;
+class PushButton;
+class SearchLineEdit;
+} // namespace Ui
 
 namespace Dialog {
 
-// Renames the label of the current tab and saves it. Stand-in until the
-// template dialogs are built: a name field with OK and Cancel.
+// Asks for a new name of a template. For the current tab (kind below 0)
+// it renames the tab's label and saves it; for a home-page card it only
+// announces the name on the general notification, and the home page
+// renames the card's template.
 class RenameLabel final : public Content {
 public:
-	// (template id, tab index, row, current name, parent); the id and the
-	// row belong to the home page's template list.
+	// `recordKey`: the card's template record (the tab's index from the
+	// tab bar); `cardIndex`: the card's place in the grid, -1 for a tab.
 	RenameLabel(
-		QWidget *parent,
-		int templateId,
-		int tabIndex,
-		int row,
-		const QString &name);
+		int kind,
+		int recordKey,
+		int cardIndex,
+		const QString &currentName,
+		QWidget *parent);
+	~RenameLabel();
 
-	[[nodiscard]] QLineEdit *field() const {
-		return _field.data();
-	}
-	// Refuses an empty name with a notice; false then.
+	[[nodiscard]] QLineEdit *field() const;
+	[[nodiscard]] Ui::PushButton *okButton() const;
+	[[nodiscard]] Ui::PushButton *cancelButton() const;
+	[[nodiscard]] Ui::IconButton *closeButton() const;
+	// OK's action. Refuses an empty name with a toast and stays (false);
+	// else renames and closes the dialog (true).
 	bool confirm();
 
 protected:
-	void prepare() override;
+	void paintEvent(QPaintEvent *e) override;
 	void resizeEvent(QResizeEvent *e) override;
+	void prepare() override;
 
 private:
-	int _tabIndex = -1;
-	QPointer<QLineEdit> _field;
-	QPointer<QPushButton> _ok;
-	QPointer<QPushButton> _cancel;
+	void updateFieldStyle(const QString &text);
+
+	int _kind = -1;
+	int _recordKey = -1;
+	int _cardIndex = -1;
+	QLabel _title;
+	QString _currentName;
+	object_ptr<Ui::SearchLineEdit> _field;
+	object_ptr<Ui::PushButton> _cancel;
+	object_ptr<Ui::PushButton> _ok;
+	object_ptr<Ui::IconButton> _close;
+	object_ptr<QVBoxLayout> _column;
+	object_ptr<QHBoxLayout> _buttons;
+	rpl::lifetime _subscriptions;
+	QString _emptyStyle;
+	QString _textStyle;
 
 };
 

@@ -38,6 +38,7 @@
 #include "ui/platform/menu_bar.h"
 #include "ui/platform/menu_streams.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/custom_line_edit.h"
 #include "ui/widgets/progress_widget.h"
 #include "ui/widgets/toast.h"
 #include "window/window_controller.h"

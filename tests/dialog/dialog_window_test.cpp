@@ -209,12 +209,12 @@ TEST_F(DialogWindowTest, ExistingBodiesOpenAtTheirSizesAndClose) {
 		}, QSize(840, 540) },
 		{ "rename_label", [=] {
 			return object_ptr<Dialog::RenameLabel>(
-				parent,
 				-1,
 				0,
 				-1,
-				QString("Shelf"));
-		}, QSize(360, 140) },
+				QString("Shelf"),
+				parent);
+		}, QSize(500, 212) },
 	};
 	for (const auto &test : cases) {
 		SCOPED_TRACE(test.name);

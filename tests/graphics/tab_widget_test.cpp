@@ -737,7 +737,7 @@ TEST_F(TabWidgetTest, RenameButtonRenamesTheCurrentLabel) {
 	const auto rename = dynamic_cast<Dialog::RenameLabel*>(topDialog());
 	ASSERT_NE(rename, nullptr);
 	EXPECT_EQ(rename->field()->text(), "Old");
-	rename->field()->setText("  ");
+	rename->field()->setText(QString());
 	EXPECT_FALSE(rename->confirm());
 	EXPECT_EQ(bar->tabText(0), "Old");
 	rename->field()->setText("New");

@@ -446,11 +446,11 @@ void TabWidget::renameClicked(int index) {
 	const auto label = SceneOf(view)->_labelTemplate->_impl->_label;
 	Dialog::show(
 		object_ptr<Dialog::RenameLabel>(
-			window(),
 			-1,
 			index,
 			-1,
-			label.templateName),
+			label.templateName,
+			window()),
 		Dialog::LayerOption::Push);
 }
 
