@@ -20,10 +20,14 @@
 #include "util/template_suite.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -545,10 +549,14 @@ TEST_F(ManagePageTest, ACardOpensItsTemplateOnceInATab) {
 	EXPECT_EQ(box->itemData(1).toString(), "en");
 	EXPECT_EQ(box->itemData(2).toString(), "de");
 	EXPECT_EQ(box->currentData().toString(), "zh");
+	// The open's loading layer goes once the stock lookup has answered.
+	EXPECT_TRUE(SpinUntil([&] { return topLayer() == nullptr; }));
 	box->showPopup();
+	QTest::qWait(100);
 	Tests::SaveArtifact(
 		_main->window()->grab().toImage(),
 		"manage_administered_tab");
+	Tests::CheckWidgetShot(*box->view(), "manage_language_list", box->view()->size());
 	box->hidePopup();
 
 	const auto fetches = _server.hits(kFetchPath);
@@ -561,6 +569,92 @@ TEST_F(ManagePageTest, ACardOpensItsTemplateOnceInATab) {
 
 	tabs->requestCloseTab(tabs->count() - 1);
 	EXPECT_TRUE(SpinUntil([&] { return !first->opened(); }));
+}
+
+TEST_F(ManagePageTest, CardsFetchTheirPreviewsOnceIntoTheUserFolder) {
+	const auto folder = _application.settings().userFolder.current();
+	ASSERT_TRUE(QDir().mkpath(folder));
+	QFile::remove(folder + "p100.png");
+	auto picture = QImage(40, 30, QImage::Format_RGB32);
+	picture.fill(QColor("#ff0000"));
+	ASSERT_TRUE(picture.save(_dir.filePath("p100.png")));
+	_server.serveFolder("/pics/", _dir.path());
+	auto rows = Json::array{
+		Row(100, "40", "30"),
+		Row(101, "40", "30"),
+		Row(102, "40", "30"),
+	};
+	auto first = rows[0].object_items();
+	first["imageUrl"] = _server.url("/pics/p100.png").toStdString();
+	rows[0] = first;
+	auto second = rows[1].object_items();
+	second["imageUrl"] = "";
+	rows[1] = second;
+	// A name that would climb out of the user folder.
+	auto third = rows[2].object_items();
+	third["imageUrl"] = _server.url("/pics/..%2F..%2Fescape.png").toStdString();
+	rows[2] = third;
+	_server.route(kListPath, FakeResponse::Reply(Json::object{
+		{ "rows", rows } }));
+	_page->show();
+	ASSERT_TRUE(loaded(3));
+	ASSERT_TRUE(SpinUntil([&] {
+		return card(0)->image() && !card(0)->image()->isNull();
+	}));
+	EXPECT_EQ(card(0)->bgPath(), folder + "p100.png");
+	EXPECT_TRUE(QFileInfo(folder + "p100.png").isFile());
+	EXPECT_EQ(
+		card(0)->image()->toImage().pixelColor(
+			card(0)->image()->width() / 2,
+			card(0)->image()->height() / 2),
+		QColor("#ff0000"));
+	EXPECT_TRUE(card(1)->bgPath().isEmpty());
+	QTest::qWait(200);
+	EXPECT_EQ(_server.hits("/pics/p100.png"), 1);
+	EXPECT_FALSE(QFileInfo::exists(
+		QFileInfo(folder + "../../escape.png").absoluteFilePath()));
+	EXPECT_FALSE(QFileInfo::exists(folder + "escape.png"));
+
+	// Shown again from the file: no second download.
+	_page->clearItems(QString());
+	ASSERT_TRUE(loaded(3));
+	QTest::qWait(200);
+	EXPECT_EQ(_server.hits("/pics/p100.png"), 1);
+}
+
+TEST_F(ManagePageTest, ARefusedTabOrAMissingRecordMarksNothing) {
+	answerList(2);
+	_page->show();
+	ASSERT_TRUE(loaded(2));
+	auto toasts = ToastRecorder();
+
+	// The reply is about another template: nothing to open.
+	_server.route(kFetchPath, FakeResponse::Reply(Administered(77)));
+	QTest::mouseClick(card(0), Qt::LeftButton);
+	ASSERT_TRUE(SpinUntil([&] { return !card(0)->opened(); }));
+	EXPECT_EQ(toasts.shown.back().text, QString::fromUtf8("操作失败！"));
+
+	// Ten tabs are the most: the current one stays as it was.
+	while (_tabs->count() < 10) {
+		ASSERT_NE(open(QByteArray::fromStdString(Json(Document()).dump())), nullptr);
+	}
+	const auto current = _tabs->currentView();
+	const auto stock = current->labelScene()->_labelTemplate;
+	const auto before = std::make_pair(stock->templateId, stock->storageKind);
+	_server.route(kFetchPath, FakeResponse::Reply(Administered(101)));
+	QTest::mouseClick(card(1), Qt::LeftButton);
+	ASSERT_TRUE(SpinUntil([&] { return !card(1)->opened(); }));
+	EXPECT_EQ(_tabs->count(), 10);
+	EXPECT_EQ(_tabs->currentView(), current);
+	EXPECT_EQ(std::make_pair(stock->templateId, stock->storageKind), before);
+	EXPECT_TRUE(current->manageView()->isHidden());
+
+	// Its panel has no record to submit.
+	const auto progress = current->manageView()->progress();
+	current->manageView()->submit();
+	EXPECT_TRUE(SpinUntil([&] { return progress->isHidden(); }));
+	EXPECT_EQ(toasts.shown.back().text, QString::fromUtf8("操作失败！"));
+	EXPECT_EQ(_server.hits(kEditPath), 0);
 }
 
 } // namespace

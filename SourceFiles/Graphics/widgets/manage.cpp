@@ -219,7 +219,13 @@ void Manage::addItem(const ManageTemplate::TemplateListItem &item) {
 		item.index % columns);
 }
 
-void Manage::previewDownloaded(int templateId, const QString &path) {
+void Manage::previewDownloaded(int templateId, const QString &name) {
+	// The task names the file it stored in the user folder.
+	const auto file = QFileInfo(name).fileName();
+	if (file.isEmpty()) {
+		return;
+	}
+	const auto path = UserFolder() + file;
 	for (auto i = 0; i != _grid->count(); ++i) {
 		const auto card = dynamic_cast<ManageItem*>(
 			_grid->itemAt(i)->widget());
@@ -351,6 +357,10 @@ Manage::ManageItem::ManageItem(
 }
 
 Manage::ManageItem::~ManageItem() = default;
+
+const QPixmap *Manage::ManageItem::image() const {
+	return _image->pixmap();
+}
 
 void Manage::ManageItem::loadBg(const QString &path) {
 	_bgPath = path;

@@ -52,7 +52,7 @@ protected:
 	void hideEvent(QHideEvent *e) override;
 
 private:
-	void previewDownloaded(int templateId, const QString &path);
+	void previewDownloaded(int templateId, const QString &name);
 	[[nodiscard]] int cardCount() const;
 
 	QScrollArea *_scroll = nullptr;
@@ -88,6 +88,8 @@ public:
 	[[nodiscard]] QLabel *sizeLabel() const {
 		return _size;
 	}
+	// The picture shown, null before any.
+	[[nodiscard]] const QPixmap *image() const;
 	[[nodiscard]] QLabel *separatorLabel() const {
 		return _separator;
 	}
