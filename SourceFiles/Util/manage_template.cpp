@@ -5,6 +5,7 @@
 #include "Graphics/widgets/view_document.h"
 #include "Net/rest_client.h"
 #include "Util/file_util.h"
+#include "Util/json_util.h"
 #include "Util/template_util.h"
 #include "base/assertion.h"
 #include "base/debug_log.h"
@@ -16,6 +17,8 @@
 #include <QtCore/QMutexLocker>
 
 #include <cmath>
+#include <algorithm>
+#include <cctype>
 #include <climits>
 
 namespace Util {
@@ -71,19 +74,8 @@ constexpr auto kPageSize = 9999;
 	return QString::fromStdString(value.string_value());
 }
 
-// A whole JSON number; anything else, a fraction included, reads as 0.
-[[nodiscard]] int Whole(const Json &value) {
-	if (!value.is_number()) {
-		return 0;
-	}
-	const auto number = value.number_value();
-	return (std::isfinite(number)
-		&& number == std::trunc(number)
-		&& number >= double(INT_MIN)
-		&& number <= double(INT_MAX))
-		? int(number)
-		: 0;
-}
+// Qt's integer reading of a JSON value.
+constexpr auto Whole = &Util::JsonUtil::wholeNumber;
 
 // The leading decimal digits of a text ("40.5" is 40, "" is 0); a value
 // that is no text reads as 0.

@@ -117,8 +117,8 @@ public:
 	[[nodiscard]] static QString languageCode(int slot);
 	[[nodiscard]] static int languageSlot(const QString &code);
 
-	// The save notices, (1, kSaved, kRefused or kFailed, template id),
-	// fired on the main thread.
+	// The save notices, (1, outcome, template id) with the outcome kSaved,
+	// kRefused or kFailed, fired on the main thread.
 	[[nodiscard]] static rpl::event_stream<std::tuple<int, int, int>>
 		&_syncNoticEvent();
 

@@ -325,6 +325,28 @@ TEST_F(ManageSaveTest, TheSaveSendsTheLanguagesInItsOrder) {
 	EXPECT_EQ(_notices[4], Notice(1, 2, kAdminId));
 }
 
+TEST_F(ManageSaveTest, SavesThroughOneObjectRunOneAfterTheOther) {
+	auto held = FakeResponse::Reply(Json::object{});
+	held.hold = true;
+	_server.route(kEditPath, held);
+	auto record = ManageTemplate::GroupTemplate();
+	record.templateId = kAdminId;
+	const auto service = _service;
+	auto first = std::thread([=] { service->saveAllToCloudeTask(&record); });
+	auto second = std::thread([=] { service->saveAllToCloudeTask(&record); });
+	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kEditPath) == 1; }));
+	QTest::qWait(300);
+	EXPECT_EQ(_server.hits(kEditPath), 1);
+	_server.release(kEditPath);
+	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kEditPath) == 2; }));
+	_server.release(kEditPath);
+	ASSERT_TRUE(SpinUntil([&] { return _notices.size() == 2; }, 20000));
+	first.join();
+	second.join();
+	EXPECT_EQ(_notices[0], Notice(1, 0, kAdminId));
+	EXPECT_EQ(_notices[1], Notice(1, 0, kAdminId));
+}
+
 TEST_F(ManageSaveTest, ThePanelSwitchesCopiesAndSubmitsTheLanguages) {
 	auto detail = Administered();
 	detail["languageType"] = Json::array{ 1, 3, 9 };

@@ -22,6 +22,7 @@
 #include "ui/widgets/widget_paint.h"
 #include "styles/style_widgets.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 #include <QtGui/QImage>
@@ -46,6 +47,8 @@ using Util::ManageTemplate;
 // The kind of the label task's preview queue for these cards.
 constexpr auto kAdminPreview = 5;
 constexpr auto kReflowDelayMs = 500;
+// How long one turn of the event loop builds cards.
+constexpr auto kBuildSliceMs = 8;
 constexpr auto kAdministered = 3;
 
 struct LanguageName {
@@ -185,6 +188,8 @@ int Manage::columnCount() const {
 }
 
 void Manage::clearItems(const QString &text) {
+	// Rows of an earlier load still waiting for cards go with its cards.
+	_pending.clear();
 	while (const auto item = _grid->takeAt(0)) {
 		if (const auto widget = item->widget()) {
 			widget->hide();
@@ -199,6 +204,30 @@ void Manage::clearItems(const QString &text) {
 }
 
 void Manage::addItem(const ManageTemplate::TemplateListItem &item) {
+	_pending.push_back(item);
+	if (!_buildScheduled) {
+		_buildScheduled = true;
+		QTimer::singleShot(0, this, [=] { buildPending(); });
+	}
+}
+
+void Manage::buildPending() {
+	_buildScheduled = false;
+	auto clock = QElapsedTimer();
+	clock.start();
+	while (!_pending.empty()) {
+		if (clock.elapsed() >= kBuildSliceMs) {
+			_buildScheduled = true;
+			QTimer::singleShot(0, this, [=] { buildPending(); });
+			return;
+		}
+		const auto item = std::move(_pending.front());
+		_pending.pop_front();
+		placeItem(item);
+	}
+}
+
+void Manage::placeItem(const ManageTemplate::TemplateListItem &item) {
 	if (item.templateId < 0) {
 		const auto right = dynamic_cast<HomePage::RightView*>(
 			parentWidget());

@@ -9,6 +9,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 
+#include <deque>
 #include <memory>
 
 class QGridLayout;
@@ -52,6 +53,8 @@ protected:
 	void hideEvent(QHideEvent *e) override;
 
 private:
+	void buildPending();
+	void placeItem(const Util::ManageTemplate::TemplateListItem &item);
 	void previewDownloaded(int templateId, const QString &name);
 	[[nodiscard]] int cardCount() const;
 
@@ -62,6 +65,10 @@ private:
 	const std::shared_ptr<Util::ManageTemplate> _service;
 	rpl::lifetime _lifetime;
 	QTimer _timer;
+	// Rows waiting for their cards, built a few at a time so that a long
+	// list never holds the main thread for long.
+	std::deque<Util::ManageTemplate::TemplateListItem> _pending;
+	bool _buildScheduled = false;
 	object_ptr<Ui::SearchLineEdit> _search;
 
 };

@@ -5,6 +5,7 @@
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_window.h"
 #include "Util/manage_template.h"
+#include "Util/template_util.h"
 #include "base/debug_log.h"
 #include "base/tracked_thread.h"
 #include "core/application.h"
@@ -23,7 +24,6 @@
 #include <QtCore/QUuid>
 #include <QtGui/QPalette>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 
@@ -118,14 +118,6 @@ ManageView::ManageView(QWidget *parent)
 	_submit->setStyleSheet(kSubmitButtonStyle);
 	_languageBox->setCursor(Qt::PointingHandCursor);
 
-	const auto layout = new QHBoxLayout(this);
-	layout->setContentsMargins(px(4), px(4), px(4), px(4));
-	layout->setSpacing(px(4));
-	layout->addWidget(_languageBox.data());
-	layout->addWidget(_copyToOthers);
-	layout->addWidget(_copyToAll);
-	layout->addWidget(_submit);
-
 	connect(_copyToOthers, &QPushButton::clicked, [=] { copyBtnPress(); });
 	connect(_copyToAll, &QPushButton::clicked, [=] { copyToAllBtnPress(); });
 	connect(_submit, &QPushButton::clicked, [=] { submit(); });
@@ -152,6 +144,14 @@ ManageView::ManageView(QWidget *parent)
 			}
 		});
 	}, _lifetime);
+}
+
+void ManageView::resizeEvent(QResizeEvent *e) {
+	_languageBox->move(px(5), px(4));
+	_copyToOthers->move(px(70), px(4));
+	_copyToAll->move(px(145), px(4));
+	_submit->move(px(220), px(4));
+	QWidget::resizeEvent(e);
 }
 
 Ui::ProgressWidget *ManageView::progress() const {
@@ -189,8 +189,9 @@ QString ManageView::canvasDocument() const {
 }
 
 void ManageView::toast(const QString &text, bool success) const {
+	const auto editor = TemplateUtil::installedEditor();
 	Ui::Toast::showToast(
-		ProgressParent(),
+		editor ? editor->toastParent() : ProgressParent(),
 		text,
 		success ? Ui::Toast::Success : Ui::Toast::Failure);
 }

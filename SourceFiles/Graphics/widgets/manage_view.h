@@ -58,6 +58,9 @@ public:
 	// has no administered record.
 	QMap<int, QString> documents;
 
+protected:
+	void resizeEvent(QResizeEvent *e) override;
+
 private:
 	void languageChosen(int index);
 	[[nodiscard]] View *view() const;
