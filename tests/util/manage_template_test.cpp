@@ -17,6 +17,7 @@
 #include "ui/widgets/progress_widget.h"
 #include "ui/widgets/search_line_edit.h"
 #include "MainWindow/main_widget.h"
+#include "TabBar/tab_bar.h"
 #include "util/template_suite.h"
 
 #include <QtCore/QDate>
@@ -373,6 +374,7 @@ TEST_F(ManageSaveTest, ThePanelSwitchesCopiesAndSubmitsTheLanguages) {
 		box->addItem(QString::fromUtf8("日语"), "ja");
 	}
 	panel->show();
+	panel->raise();
 	auto captions = std::vector<QString>();
 	auto lifetime = rpl::lifetime();
 	panel->captionChosen() | rpl::with_next([&](QString text) {
@@ -677,6 +679,30 @@ TEST_F(ManagePageTest, ARefusedTabOrAMissingRecordMarksNothing) {
 	EXPECT_TRUE(SpinUntil([&] { return progress->isHidden(); }));
 	EXPECT_EQ(toasts.shown.back().text, QString::fromUtf8("操作失败！"));
 	EXPECT_EQ(_server.hits(kEditPath), 0);
+}
+
+TEST_F(ManagePageTest, ATemplateWithoutChineseOpensBlankWithoutCaption) {
+	answerList(1);
+	auto detail = Administered(100);
+	detail["languageType"] = Json::array{ 3 };
+	_server.route(kFetchPath, FakeResponse::Reply(detail));
+	_page->show();
+	ASSERT_TRUE(loaded(1));
+	const auto before = _tabs->count();
+	QTest::mouseClick(card(0), Qt::LeftButton);
+	ASSERT_TRUE(SpinUntil([&] { return _tabs->count() == before + 1; }));
+	const auto view = _tabs->currentView();
+	const auto box = view->manageView()->languageBox();
+	ASSERT_EQ(box->count(), 1);
+	EXPECT_EQ(box->currentIndex(), -1);
+	EXPECT_TRUE(view->labelScene()->itemList(false).isEmpty());
+	const auto bar = _main->tabBar()->tabBar();
+	EXPECT_TRUE(bar->tabText(bar->currentIndex()).isEmpty());
+
+	// Choosing English shows its document and its caption.
+	box->setCurrentIndex(0);
+	EXPECT_EQ(bar->tabText(bar->currentIndex()), "English name");
+	EXPECT_EQ(ManageTemplate::openedGTemplat[100].currentLanguage, "en");
 }
 
 } // namespace
