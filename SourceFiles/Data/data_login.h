@@ -90,6 +90,13 @@ public:
 		virtual void getCloudTemplate(bool wait) = 0;
 		virtual void getPrintRecord(QString queryStr, bool wait) = 0;
 		virtual void clearCacheData() = 0;
+		// Queues the download of a preview (kind, caller's id, address)
+		// into its folder and starts the queue's worker.
+		virtual void queuePreview(int kind, int id, QString url) = 0;
+		// (kind, id, status 0 or -1, path or name) of each finished
+		// preview download, fired on the task's worker thread.
+		[[nodiscard]] virtual auto previewDownloads() const
+			-> rpl::producer<std::tuple<int, int, int, QString>> = 0;
 	};
 
 	// The application installs the task for its lifetime; nullptr leaves

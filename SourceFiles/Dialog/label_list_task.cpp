@@ -744,6 +744,15 @@ void LabelListTask::start() {
 	base::RunTrackedThread([=] { downFileTask(); });
 }
 
+void LabelListTask::queuePreview(int kind, int id, QString url) {
+	add({ kind, id, std::move(url) });
+	start();
+}
+
+rpl::producer<std::tuple<int, int, int, QString>> LabelListTask::previewDownloads() const {
+	return downloadEvents.events();
+}
+
 void LabelListTask::clearTask() {
 	const auto lock = QMutexLocker(&downloadMutex);
 	downloadQueue.clear();

@@ -175,6 +175,9 @@ public:
 	void getSceneTemplateRecord(QString templateName, bool wait);
 	// Empties the three texts; the cache files stay. Any thread.
 	void clearCacheData() override;
+	void queuePreview(int kind, int id, QString url) override;
+	[[nodiscard]] auto previewDownloads() const
+		-> rpl::producer<std::tuple<int, int, int, QString>> override;
 
 	// The preview queue: add() and clearTask() only touch the queue,
 	// start() runs downFileTask() on a worker unless one runs.

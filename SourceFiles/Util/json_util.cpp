@@ -6,6 +6,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
 
+#include <climits>
+#include <cmath>
+
 namespace Util {
 
 JsonUtil &JsonUtil::instance() {
@@ -18,6 +21,19 @@ int JsonUtil::jsonToInt(const json11::Json &value) const {
 		return value.int_value();
 	}
 	return QString::fromStdString(value.string_value()).toInt(nullptr, 10);
+}
+
+int JsonUtil::wholeNumber(const json11::Json &value) {
+	if (!value.is_number()) {
+		return 0;
+	}
+	const auto number = value.number_value();
+	return (std::isfinite(number)
+		&& number == std::trunc(number)
+		&& number >= double(INT_MIN)
+		&& number <= double(INT_MAX))
+		? int(number)
+		: 0;
 }
 
 QJsonObject JsonUtil::qstringToQJsonObject(const QString &text) const {

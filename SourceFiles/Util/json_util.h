@@ -16,6 +16,9 @@ public:
 
 	// A number, or a text holding a whole decimal number; 0 otherwise.
 	[[nodiscard]] int jsonToInt(const json11::Json &value) const;
+	// A whole number within int, as Qt's JSON reads an integer: a text, a
+	// fraction or a number out of range reads as 0.
+	[[nodiscard]] static int wholeNumber(const json11::Json &value);
 	// Empty unless the text is a JSON object.
 	[[nodiscard]] QJsonObject qstringToQJsonObject(const QString &text) const;
 	// Writes the array in the local file form; false when it could not be

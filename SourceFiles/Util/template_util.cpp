@@ -265,6 +265,10 @@ void TemplateUtil::SetEditor(Editor *editor) {
 	GlobalEditor = editor;
 }
 
+TemplateUtil::Editor *TemplateUtil::installedEditor() {
+	return GlobalEditor;
+}
+
 void TemplateUtil::fire(int status) {
 	_events.fire({ kOperationResult, status, 0 });
 }

@@ -66,6 +66,8 @@ public:
 
 	// Null uninstalls; opens then do nothing.
 	static void SetEditor(Editor *editor);
+	// The installed editor, null when there is none.
+	[[nodiscard]] static Editor *installedEditor();
 
 	TemplateUtil() = default;
 	TemplateUtil(const TemplateUtil &other) = delete;

@@ -9,6 +9,7 @@
 #include "Net/rest_client.h"
 #include "Storage/alibaba_oss.h"
 #include "Storage/storage.h"
+#include "Util/file_util.h"
 #include "Util/template_util_shared.h"
 #include "base/debug_log.h"
 #include "base/json.h"
@@ -34,7 +35,6 @@ using Json = json11::Json;
 
 // The local copy's name suffix is the same in every language.
 constexpr auto kLocalCopySuffix = u8"副本";
-constexpr auto kPreviewKey = "business/app/template/%1/%2";
 
 [[nodiscard]] QString Text(const Json &value) {
 	return QString::fromStdString(value.string_value());
@@ -150,8 +150,8 @@ void AddCloudCopy(int templateId, const Json &data) {
 		return;
 	}
 	const auto oss = Storage::alibabaOss::getInstance();
-	const auto key = QString(kPreviewKey).arg(
-		QDate::currentDate().toString("yyyyMMdd"),
+	const auto key = Util::FileUtil::templateObjectKey(
+		QDate::currentDate(),
 		NewFileName() + ".png");
 	const auto address = oss ? oss->domainName() + key : QString();
 	if (!oss || !oss->uploadFile(ToUtf8(key), ToUtf8(preview))) {

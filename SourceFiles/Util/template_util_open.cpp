@@ -33,18 +33,8 @@ constexpr auto kRollLabelType = 1;
 }
 
 // A JSON number with a whole value; anything else reads as 0.
-[[nodiscard]] int Whole(const Json &value) {
-	if (!value.is_number()) {
-		return 0;
-	}
-	const auto number = value.number_value();
-	return (std::isfinite(number)
-		&& number == std::trunc(number)
-		&& number >= double(INT_MIN)
-		&& number <= double(INT_MAX))
-		? int(number)
-		: 0;
-}
+// Qt's integer reading of a JSON value.
+constexpr auto Whole = &Util::JsonUtil::wholeNumber;
 
 [[nodiscard]] bool Has(const Json &object, const char *key) {
 	const auto &items = object.object_items();

@@ -3,6 +3,7 @@
 // reply. Both should stay well under one frame (16 ms). Each benchmark
 // repeats 20 times and reports the mean and the 95th percentile.
 #include "Data/data_login.h"
+#include "rpl/never.h"
 #include "Database/dao.h"
 #include "Database/database.h"
 #include "Database/sql_layer.h"
@@ -55,6 +56,12 @@ public:
 	void getPrintRecord(QString, bool) override {
 	}
 	void clearCacheData() override {
+	}
+	void queuePreview(int, int, QString) override {
+	}
+	rpl::producer<std::tuple<int, int, int, QString>> previewDownloads(
+	) const override {
+		return rpl::never<std::tuple<int, int, int, QString>>();
 	}
 
 private:

@@ -9,6 +9,7 @@
 #include "MainWindow/main_widget.h"
 #include "core/application.h"
 #include "support/bench_program.h"
+#include "support/bench_stall.h"
 #include "support/fake_http_server.h"
 #include "support/fake_storage_service.h"
 #include "support/storage_client.h"
@@ -64,19 +65,11 @@ void Submit(benchmark::State &state) {
 			break;
 		}
 		const auto before = Service->accepted();
-		auto clock = QElapsedTimer();
-		auto gap = qint64();
-		auto timer = QTimer();
-		timer.setInterval(5);
-		QObject::connect(&timer, &QTimer::timeout, [&] {
-			gap = std::max(gap, clock.restart());
-		});
+		auto stalls = Bench::StallMeter();
 		state.ResumeTiming();
-		clock.start();
-		timer.start();
+		stalls.start();
 		page->submit();
-		timer.stop();
-		gap = std::max(gap, clock.elapsed());
+		const auto gap = stalls.stop();
 		state.PauseTiming();
 		longest = std::max(longest, gap);
 		stored += Service->accepted() - before;

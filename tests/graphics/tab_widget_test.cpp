@@ -913,7 +913,6 @@ TEST_F(TabWidgetTest, LanguagePanelShowsTheRingOverTheWindowWhileItSubmits) {
 	EXPECT_EQ(progress->parentWidget(), window);
 	EXPECT_TRUE(progress->isHidden());
 
-	manage->templateId = 17;
 	manage->submit();
 	ASSERT_TRUE(progress->isVisible());
 	EXPECT_TRUE(progress->indeterminate());
@@ -927,7 +926,7 @@ TEST_F(TabWidgetTest, LanguagePanelShowsTheRingOverTheWindowWhileItSubmits) {
 		"language_panel_submission_ring",
 		st::defaultProgressBar.size);
 
-	// The services' notice (a failure, until they exist) hides it.
+	// Without an administered record the submission ends at once.
 	EXPECT_TRUE(Tests::SpinUntil([&] { return progress->isHidden(); }));
 	EXPECT_EQ(spinner->movie()->state(), QMovie::NotRunning);
 }

@@ -415,8 +415,7 @@ TEST_F(ViewTest, SubmissionNoticesHideTheProgress) {
 	ASSERT_NE(progress, nullptr);
 	EXPECT_TRUE(progress->isHidden());
 
-	// The submission reports failure at once until the services exist.
-	manage->templateId = 17;
+	// A view without an administered record has nothing to submit.
 	manage->submit();
 	EXPECT_FALSE(progress->isHidden());
 	EXPECT_TRUE(Tests::SpinUntil([&] { return progress->isHidden(); }));

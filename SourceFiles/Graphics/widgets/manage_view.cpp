@@ -1,7 +1,11 @@
 #include "Graphics/widgets/manage_view.h"
 
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/view.h"
 #include "MainWindow/main_window.h"
 #include "Util/manage_template.h"
+#include "Util/template_util.h"
 #include "base/debug_log.h"
 #include "base/tracked_thread.h"
 #include "core/application.h"
@@ -12,10 +16,14 @@
 #include "ui/widgets/widget_paint.h"
 #include "window/window_controller.h"
 #include "ui/style/style_core_scale.h"
+#include "ui/widgets/toast.h"
+#include "core/core_settings.h"
+#include "Database/global.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QUuid>
 #include <QtGui/QPalette>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 
@@ -59,6 +67,18 @@ using Ui::px;
 	return nullptr;
 }
 
+// Label type 1 keeps its size in the record.
+constexpr auto kSizedLabelType = 1;
+
+[[nodiscard]] QString NewPreviewPath() {
+	const auto folder = Global::hasSettings()
+		? Global::settings().userFolder.current()
+		: QString();
+	return QString("%1%2.png").arg(
+		folder,
+		QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex()));
+}
+
 } // namespace
 
 ManageView::ManageView(QWidget *parent)
@@ -66,7 +86,8 @@ ManageView::ManageView(QWidget *parent)
 , _languageBox(this)
 , _copyToOthers(new QPushButton(this))
 , _copyToAll(new QPushButton(this))
-, _submit(new QPushButton(this)) {
+, _submit(new QPushButton(this))
+, _service(std::make_shared<Util::ManageTemplate>()) {
 	setFixedSize(px(280), px(40));
 	setStyleSheet("QWidget{background: #f7f7f7; border: none;}");
 	_languageBox->setFixedSize(px(60), px(32));
@@ -97,14 +118,6 @@ ManageView::ManageView(QWidget *parent)
 	_submit->setStyleSheet(kSubmitButtonStyle);
 	_languageBox->setCursor(Qt::PointingHandCursor);
 
-	const auto layout = new QHBoxLayout(this);
-	layout->setContentsMargins(px(4), px(4), px(4), px(4));
-	layout->setSpacing(px(4));
-	layout->addWidget(_languageBox.data());
-	layout->addWidget(_copyToOthers);
-	layout->addWidget(_copyToAll);
-	layout->addWidget(_submit);
-
 	connect(_copyToOthers, &QPushButton::clicked, [=] { copyBtnPress(); });
 	connect(_copyToAll, &QPushButton::clicked, [=] { copyToAllBtnPress(); });
 	connect(_submit, &QPushButton::clicked, [=] { submit(); });
@@ -133,6 +146,14 @@ ManageView::ManageView(QWidget *parent)
 	}, _lifetime);
 }
 
+void ManageView::resizeEvent(QResizeEvent *e) {
+	_languageBox->move(px(5), px(4));
+	_copyToOthers->move(px(70), px(4));
+	_copyToAll->move(px(145), px(4));
+	_submit->move(px(220), px(4));
+	QWidget::resizeEvent(e);
+}
+
 Ui::ProgressWidget *ManageView::progress() const {
 	return _progress.data();
 }
@@ -144,27 +165,146 @@ void ManageView::copyBtnPress() {
 	_copyToOthers->setStyleSheet(_copyMode ? kCopyOnStyle : kCopyOffStyle);
 }
 
-// The copying, the keeping of each language's document and the submission
-// belong to the template services, which are not built yet.
+View *ManageView::view() const {
+	return dynamic_cast<View*>(parentWidget());
+}
+
+Util::ManageTemplate::GroupTemplate *ManageView::record() const {
+	const auto canvas = view();
+	const auto scene = canvas ? canvas->labelScene() : nullptr;
+	if (!scene || !scene->_labelTemplate) {
+		return nullptr;
+	}
+	auto &opened = Util::ManageTemplate::openedGTemplat;
+	const auto i = opened.find(scene->_labelTemplate->templateId);
+	return (i != end(opened)) ? &i->second : nullptr;
+}
+
+QString ManageView::canvasDocument() const {
+	const auto canvas = view();
+	return canvas
+		? QString::fromStdString(
+			canvas->contentsJson(nullptr, QString(), false, 0).dump())
+		: QString();
+}
+
+void ManageView::toast(const QString &text, bool success) const {
+	const auto editor = TemplateUtil::installedEditor();
+	Ui::Toast::showToast(
+		editor ? editor->toastParent() : ProgressParent(),
+		text,
+		success ? Ui::Toast::Success : Ui::Toast::Failure);
+}
+
 void ManageView::copyToAllBtnPress() {
+	const auto record = this->record();
+	if (!record) {
+		return;
+	}
+	saveCurrent();
+	record->currentLanguage = _languageBox->currentData().toString();
+	const auto preview = Util::ManageTemplate::getGTemplatPreImage(
+		record->currentLanguage,
+		record);
+	const auto document = canvasDocument();
+	// Slot order is the order of the copies.
+	for (auto slot = 0; slot != Util::ManageTemplate::kLanguageCount; ++slot) {
+		const auto language = Util::ManageTemplate::languageCode(slot);
+		if (!record->hasLanguage[slot]
+			|| language == record->currentLanguage) {
+			continue;
+		}
+		Util::ManageTemplate::setGTemplatJson(language, document, record);
+		const auto copy = NewPreviewPath();
+		if (!preview.isEmpty() && QFile::copy(preview, copy)) {
+			Util::ManageTemplate::setGTemplatPreImage(language, copy, record);
+		}
+	}
+	toast(QString::fromUtf8("操作成功！"), true);
 }
 
 void ManageView::saveCurrent() {
+	const auto record = this->record();
+	const auto canvas = view();
+	if (!record || !canvas) {
+		return;
+	}
+	const auto scene = canvas->labelScene();
+	const auto &stock = scene->_labelTemplate->_impl;
+	if (stock->_label.labelType == kSizedLabelType) {
+		const auto size = stock->size();
+		record->width = float(size.width());
+		record->height = float(size.height());
+	}
+	auto keys = std::vector<char>(4096, '\0');
+	const auto document = canvas->contentsJson(keys.data(), QString(), true, 0);
+	Util::ManageTemplate::setGTemplatJson(
+		record->currentLanguage,
+		QString::fromStdString(document.dump()),
+		record);
+	auto path = Util::ManageTemplate::getGTemplatPreImage(
+		record->currentLanguage,
+		record);
+	if (path.isEmpty()) {
+		path = NewPreviewPath();
+	}
+	const auto image = scene->toImage(1., true, QImage(), QSize());
+	if (image.isNull() || !image.save(path)) {
+		LOG(("ManageView: the preview %1 was not written.").arg(path));
+	}
+	Util::ManageTemplate::setGTemplatPreImage(
+		record->currentLanguage,
+		path,
+		record);
 }
 
 void ManageView::submit() {
+	_progress->raise();
 	_progress->startProgress();
+	const auto record = this->record();
+	if (!record) {
+		// Nothing to send: the progress goes on the next turn, as after
+		// a save.
+		crl::post_main(this, [=] {
+			if (_progress) {
+				_progress->hide();
+			}
+			toast(QString::fromUtf8("操作失败！"), false);
+		});
+		return;
+	}
 	saveCurrent();
-	const auto id = templateId;
+	// The worker gets its own copy: the canvas goes on editing the record.
+	const auto copy = std::make_shared<Util::ManageTemplate::GroupTemplate>(
+		*record);
+	const auto service = _service;
 	base::RunTrackedThread([=] {
-		Util::ManageTemplate::saveAllToCloudeTask(id);
+		service->saveAllToCloudeTask(copy.get());
 	});
 }
 
 void ManageView::languageChosen(int index) {
+	const auto record = this->record();
+	if (!record) {
+		_currentIndex = index;
+		_documentChosen.fire_copy(documents.value(index));
+		return;
+	}
+	const auto document = canvasDocument();
 	saveCurrent();
+	const auto code = _languageBox->itemData(index).toString();
+	if (_copyMode) {
+		record->currentLanguage = code;
+		Util::ManageTemplate::setGTemplatJson(code, document, record);
+		_copyMode = 0;
+		copyBtnPress();
+		toast(QString::fromUtf8("操作成功！"), true);
+	}
 	_currentIndex = index;
-	_documentChosen.fire_copy(documents.value(index));
+	_documentChosen.fire_copy(Util::ManageTemplate::getJson(code, record));
+	const auto slot = Util::ManageTemplate::languageSlot(code);
+	_captionChosen.fire_copy(
+		(slot >= 0) ? record->languages[slot].langValue : QString());
 }
 
 } // namespace Graphics

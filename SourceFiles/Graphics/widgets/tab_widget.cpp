@@ -157,6 +157,19 @@ void TabWidget::Impl::addTab(
 			_zoomValueChanges.fire_copy(zoom);
 		}
 	}, lifetime);
+	// The language panel captions its own tab after a switch.
+	view->manageView()->captionChosen(
+	) | rpl::with_next([=](const QString &caption) {
+		if (!guarded) {
+			return;
+		}
+		const auto bar = _tabBar->tabBar();
+		for (auto i = 0; i != bar->count(); ++i) {
+			if (ViewOfData(bar->tabData(i)) == guarded.data()) {
+				_tabBar->setTabText(i, caption);
+			}
+		}
+	}, lifetime);
 	labelTemplate->_impl->_labelBound.events(
 	) | rpl::with_next([=](const Core::Label &label) {
 		if (!guarded) {
