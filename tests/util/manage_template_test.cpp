@@ -494,6 +494,10 @@ TEST_F(ManagePageTest, TheGridPlacesTheCardsAndFlowsThemAgain) {
 	// Below 1 mm there is no size and no separator.
 	EXPECT_TRUE(card(1)->sizeLabel()->text().isEmpty());
 	EXPECT_TRUE(card(1)->separatorLabel()->isHidden());
+	// The cards' own layouts settle in the turns after the last card.
+	for (auto i = 0; i != 4; ++i) {
+		QTest::qWait(5);
+	}
 	Tests::CheckWidgetShot(*_page, "manage_page_wide", QSize(1000, 700), {
 		{ card(0)->sizeLabel()->text(), "40*30mm", QColor("#999999"),
 			card(0)->sizeLabel()->geometry().translated(
@@ -622,8 +626,14 @@ TEST_F(ManagePageTest, CardsFetchTheirPreviewsOnceIntoTheUserFolder) {
 		{ "rows", rows } }));
 	_page->show();
 	ASSERT_TRUE(loaded(3));
+	// The placeholder picture shows first; the preview replaces it.
 	ASSERT_TRUE(SpinUntil([&] {
-		return card(0)->image() && !card(0)->image()->isNull();
+		const auto image = card(0)->image();
+		return image
+			&& !image->isNull()
+			&& image->toImage().pixelColor(
+				image->width() / 2,
+				image->height() / 2) == QColor("#ff0000");
 	}));
 	EXPECT_EQ(card(0)->bgPath(), folder + "p100.png");
 	EXPECT_TRUE(QFileInfo(folder + "p100.png").isFile());
