@@ -61,17 +61,17 @@ protected:
 		ASSERT_EQ(Dialog::NewbieGuide::_newbieGuideLayer.data(), nullptr);
 		const auto panels = _main->generalChrome()->panels();
 		ASSERT_NE(panels.toolBar, nullptr);
-		ASSERT_NE(panels.leftPanel, nullptr);
-		ASSERT_NE(panels.rightPanel, nullptr);
+		ASSERT_NE(panels.leftBar, nullptr);
+		ASSERT_NE(panels.rightBar, nullptr);
 		EXPECT_EQ(panels.toolBar->height(), 90 * scale);
 		EXPECT_EQ(panels.toolBar->width(), _main->width());
-		EXPECT_GE(panels.leftPanel->width(), 248 * scale);
-		EXPECT_EQ(panels.rightPanel->width(), 240 * scale);
+		EXPECT_GE(panels.leftBar->width(), 248 * scale);
+		EXPECT_EQ(panels.rightBar->width(), 240 * scale);
 		EXPECT_EQ(
 			_main->tabWidget()->width(),
 			_main->width()
-				- panels.leftPanel->width()
-				- panels.rightPanel->width());
+				- panels.leftBar->width()
+				- panels.rightBar->width());
 
 		const auto shot = widget->screen()->grabWindow(0).toImage();
 		Tests::SaveArtifact(shot, name);
