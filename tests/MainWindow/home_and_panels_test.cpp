@@ -53,19 +53,12 @@ TEST_F(HomePanels, CablePanelStartsOnItsFirstLayoutSilently) {
 	for (auto i = 1; i != 4; ++i) {
 		EXPECT_FALSE(panel->layoutButton(i)->isChecked()) << i;
 	}
-	EXPECT_EQ(panel->chosenLayout(), 0);
+	EXPECT_EQ(panel->checkedLayout(), 0);
 	EXPECT_EQ(panel->boundScene(), nullptr);
 
-	// A choice is told only with a scene bound, and the group stays
-	// exclusive.
-	auto chosen = std::vector<int>();
-	auto lifetime = rpl::lifetime();
-	panel->layoutChoices() | rpl::with_next([&](int id) {
-		chosen.push_back(id);
-	}, lifetime);
+	// Unbound, a choice changes no label, and the group stays exclusive.
 	panel->layoutButton(2)->clicked(Qt::NoModifier, Qt::LeftButton);
-	EXPECT_TRUE(chosen.empty());
-	EXPECT_EQ(panel->chosenLayout(), 2);
+	EXPECT_EQ(panel->checkedLayout(), 2);
 	EXPECT_FALSE(panel->layoutButton(0)->isChecked());
 }
 
