@@ -74,8 +74,15 @@ void AddEvent(const QString &value, const QString &element = QString()) {
 }
 
 void PaintSectionLines(QPainter &p, int shift, int width) {
+	// Lines of an odd width lie on pixel centres, so antialiasing keeps
+	// them sharp.
+	const auto centre = [](int width) {
+		return (width % 2) ? 0.5 : 0.;
+	};
 	const auto &st = st::leftBar;
-	const auto start = QPoint(st.accentLeft, st.accentTop + shift);
+	const auto start = QPointF(
+		st.accentLeft,
+		st.accentTop + shift + centre(st.accentThickness));
 	auto pen = QPen(
 		st::themeColor->brush.color(),
 		st.accentThickness,
@@ -83,12 +90,13 @@ void PaintSectionLines(QPainter &p, int shift, int width) {
 		Qt::SquareCap,
 		Qt::BevelJoin);
 	p.setPen(pen);
-	p.drawLine(start, start + QPoint(st.accentLength, 0));
-	const auto y = start.y() + st.accentThickness;
+	p.drawLine(start, start + QPointF(st.accentLength, 0.));
+	const auto line = style::ConvertScale(1);
+	const auto y = st.accentTop + shift + st.accentThickness + centre(line);
 	pen.setColor(st::color110->brush.color());
-	pen.setWidth(style::ConvertScale(1));
+	pen.setWidth(line);
 	p.setPen(pen);
-	p.drawLine(0, y, width, y);
+	p.drawLine(QPointF(0., y), QPointF(width, y));
 }
 
 } // namespace

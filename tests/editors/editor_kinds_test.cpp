@@ -28,6 +28,7 @@
 #include "core/core_label.h"
 #include "core/settings.h"
 #include "rpl/with_next.h"
+#include "styles/palette.h"
 #include "styles/style_CableLeftBar.h"
 
 #include <QtCore/QDateTime>
@@ -500,6 +501,26 @@ TEST_F(EditorKinds, CableBarStyleFigures) {
 	}
 	EXPECT_EQ(cableBar()->layoutButton(4), nullptr);
 	EXPECT_EQ(cableBar()->layoutButton(-1), nullptr);
+
+	// Background, the accent under the title and the separator right
+	// below it across the whole bar.
+	const auto bar = cableBar();
+	bar->resize(bar->width(), 600);
+	const auto shot = bar->grab().toImage();
+	const auto start = st.titleLineStart;
+	EXPECT_EQ(shot.pixelColor(bar->width() - 3, 300), st.bg->brush.color());
+	EXPECT_EQ(
+		shot.pixelColor(start.x() + st.titleLineLength / 2, start.y()),
+		st::themeColor->brush.color());
+	const auto separator = start.y() + st.titleLineWidth;
+	for (const auto x : { 1, bar->width() / 2, bar->width() - 2 }) {
+		EXPECT_EQ(
+			shot.pixelColor(x, separator),
+			st::color110->brush.color()) << x;
+	}
+	EXPECT_EQ(
+		shot.pixelColor(bar->width() - 2, separator + 2),
+		st.bg->brush.color());
 }
 
 } // namespace

@@ -187,6 +187,23 @@ TEST_F(PaletteTest, ShowsItsSectionsAndEntries) {
 	EXPECT_EQ(
 		shot.pixelColor(st.accentLeft + st.accentLength / 2, st.accentTop),
 		st::themeColor->brush.color());
+	// At 100 % the divider lies on row 56, sharp across the palette, and
+	// the batch section's lines lie the elements section lower.
+	const auto divider = st.accentTop + st.accentThickness;
+	ASSERT_EQ(divider, 56);
+	for (const auto shift : { 0, _inner->elementsSection()->height() }) {
+		for (const auto x : { 1, _palette->width() / 2, _palette->width() - 2 }) {
+			EXPECT_EQ(
+				shot.pixelColor(x, divider + shift),
+				st::color110->brush.color()) << x << " " << shift;
+		}
+		EXPECT_EQ(
+			shot.pixelColor(_palette->width() - 2, divider + shift + 1),
+			st.bg->brush.color()) << shift;
+		EXPECT_EQ(
+			shot.pixelColor(st.accentLeft + 1, st.accentTop + shift),
+			st::themeColor->brush.color()) << shift;
+	}
 }
 
 TEST_F(PaletteTest, EntryLooksNormalHoveredAndPressed) {

@@ -161,22 +161,29 @@ void LeftBar::paintEvent(QPaintEvent */*e*/) {
 
 	// The accent under the title and the separator below it take the
 	// palette's colours, whatever the record holds.
-	const auto start = _st.titleLineStart;
+	// Lines of an odd width lie on pixel centres, so antialiasing keeps
+	// them sharp.
+	const auto centre = [](int width) {
+		return (width % 2) ? 0.5 : 0.;
+	};
+	const auto start = QPointF(_st.titleLineStart)
+		+ QPointF(0., centre(_st.titleLineWidth));
 	p.setPen(QPen(
 		st::themeColor->brush.color(),
 		_st.titleLineWidth,
 		Qt::SolidLine,
 		Qt::SquareCap,
 		Qt::BevelJoin));
-	p.drawLine(start, start + QPoint(_st.titleLineLength, 0));
-	const auto y = start.y() + _st.titleLineWidth;
+	p.drawLine(start, start + QPointF(_st.titleLineLength, 0.));
+	const auto line = style::ConvertScale(1);
+	const auto y = _st.titleLineStart.y() + _st.titleLineWidth + centre(line);
 	p.setPen(QPen(
 		st::color110->brush.color(),
-		style::ConvertScale(1),
+		line,
 		Qt::SolidLine,
 		Qt::SquareCap,
 		Qt::BevelJoin));
-	p.drawLine(0, y, width(), y);
+	p.drawLine(QPointF(0., y), QPointF(width(), y));
 }
 
 } // namespace Editors::Cable
