@@ -278,6 +278,44 @@ TEST_F(EditorKinds, ChromesShowHideAndRaiseTheirPanels) {
 		(std::vector<QWidget*>{ c.toolBar, c.leftBar, c.rightBar }));
 }
 
+TEST_F(EditorKinds, ChromesConfigureTheirPanels) {
+	const auto toolBar = [](Workspace::EditorChrome *chrome) {
+		return static_cast<ToolBar::ToolBar*>(chrome->panels().toolBar)
+			->config();
+	};
+	const auto all = toolBar(_main->generalChrome());
+	const auto none = toolBar(_main->cableChrome());
+	for (const auto &[config, on] : {
+			std::make_pair(all, true),
+			std::make_pair(none, false) }) {
+		EXPECT_EQ(config.showSave, on);
+		EXPECT_EQ(config.showAlign, on);
+		EXPECT_EQ(config.showRotate, on);
+		EXPECT_EQ(config.showMirror, on);
+		EXPECT_EQ(config.showLock, on);
+	}
+	const auto panel = [](Workspace::EditorChrome *chrome) {
+		return static_cast<RightBar::RightBar*>(chrome->panels().rightBar)
+			->config();
+	};
+	const auto general = panel(_main->generalChrome());
+	const auto cable = panel(_main->cableChrome());
+	EXPECT_EQ(general.maxFontSize, 1000);
+	EXPECT_EQ(cable.maxFontSize, 150);
+	const auto pages = [](const RightBar::Config &config) {
+		return std::vector<bool>{
+			config.labelInfo, config.text, config.address, config.image,
+			config.shape, config.line, config.barCode, config.qrCode,
+			config.time, config.serialNumber, config.excel, config.table,
+			config.rfid,
+		};
+	};
+	EXPECT_EQ(pages(general), std::vector<bool>(13, true));
+	auto firstTwo = std::vector<bool>(13, false);
+	firstTwo[0] = firstTwo[1] = true;
+	EXPECT_EQ(pages(cable), firstTwo);
+}
+
 TEST_F(EditorKinds, KindChoiceOnTheHomePageOnlyRecords) {
 	_main->setEditorKind(Workspace::EditorKind::Home);
 	const auto toolBar = _main->cableChrome()->panels().toolBar;

@@ -360,6 +360,14 @@ TEST_F(PaletteTest, ShortMoveClicksLongMoveDrags) {
 	ASSERT_EQ(items.size(), 1);
 	EXPECT_TRUE(items[0]->sceneBoundingRect().contains(at)
 		|| items[0]->pos() == at);
+
+	// A property that names no kind reads as kind 0: the scene's own
+	// handling, a picture element, and nothing breaks.
+	auto odd = QMimeData();
+	odd.setProperty("Tavrio-Drag", QVariant(QStringLiteral("shelf")));
+	drop.setMimeData(&odd);
+	QApplication::sendEvent(scene, &drop);
+	EXPECT_EQ(scene->itemList(false).size(), 2);
 }
 
 TEST_F(PaletteTest, UndraggableEntriesForbidAndStillClick) {
