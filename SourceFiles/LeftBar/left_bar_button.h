@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/graphics_type.h"
-#include "ui/abstract_button.h"
+#include "ui/widgets/rp_widget.h"
+
+#include <memory>
 
 namespace style {
 struct LeftBarButton;
@@ -9,31 +11,54 @@ struct LeftBarButton;
 
 namespace LeftBar {
 
-// One element button of the palette: the kind it places and its name.
-// Stand-in until the palette is built: its picture over the name.
-class Button final : public Ui::AbstractButton {
+// One palette entry: its picture over its caption. A click places the
+// entry's element kind, a drag carries it to the canvas.
+class Button final : public Ui::RpWidget {
+	Q_OBJECT
+
 public:
 	Button(
 		QWidget *parent,
+		const Core::GraphicsType &type,
+		const QString &text,
 		const style::LeftBarButton &st,
-		Core::GraphicsType type,
-		const QString &text);
+		int columnWidth);
+	~Button();
 
-	[[nodiscard]] Core::GraphicsType type() const {
-		return _type;
-	}
-	[[nodiscard]] const QString &text() const {
-		return _text;
-	}
+	[[nodiscard]] Core::GraphicsType graphicsType() const;
+	[[nodiscard]] const QString &text() const;
+	[[nodiscard]] bool isHovered() const;
+	[[nodiscard]] bool isPressed() const;
+
+	// The entry cannot be dragged: a drag gesture shows the forbidden
+	// cursor, and its release still clicks.
+	bool dragDisabled = false;
+
+Q_SIGNALS:
+	void clicked();
+	void doubleClicked();
+	void pressed();
 
 protected:
+	void mousePressEvent(QMouseEvent *e) override;
+	void mouseReleaseEvent(QMouseEvent *e) override;
+	void mouseDoubleClickEvent(QMouseEvent *e) override;
+	void mouseMoveEvent(QMouseEvent *e) override;
 	void paintEvent(QPaintEvent *e) override;
+	void enterEventHook(QEvent *e) override;
+	void leaveEventHook(QEvent *e) override;
 
 private:
-	const style::LeftBarButton &_st;
-	const Core::GraphicsType _type;
-	const QString _text;
+	struct Impl;
+
+	void startDrag();
+
+	const std::unique_ptr<Impl> _impl;
 
 };
+
+// The grip cursor of a press and a drag, from ":/LeftBar/mouseGrip" in
+// the file of the current scale; null when the picture is missing.
+[[nodiscard]] QPixmap GripPixmap();
 
 } // namespace LeftBar

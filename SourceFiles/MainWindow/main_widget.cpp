@@ -145,9 +145,9 @@ MainWidget::MainWidget(
 	wireToolBar(static_cast<ToolBar::ToolBar*>(
 		_cableChrome->panels().toolBar));
 	bindSharedRightBar(static_cast<RightBar::RightBar*>(
-		_generalChrome->panels().rightPanel));
+		_generalChrome->panels().rightBar));
 	bindSharedRightBar(static_cast<RightBar::RightBar*>(
-		_cableChrome->panels().rightPanel));
+		_cableChrome->panels().rightBar));
 	// The scene's align command opens the popup of the shown editor's
 	// tool bar.
 	Graphics::SetAlignPopupOpener([weak = QPointer<MainWidget>(this)] {
@@ -246,7 +246,7 @@ void MainWidget::subscribeToTabs() {
 	_tabWidget->tabCountChanges(
 	) | rpl::with_next([=](int count) {
 		const auto palette = _generalChrome
-			? _generalChrome->panels().leftPanel
+			? _generalChrome->panels().leftBar
 			: nullptr;
 		if (palette) {
 			palette->setEnabled(count != 0);
@@ -289,17 +289,14 @@ void MainWidget::subscribeToPalette() {
 	}
 	inner->buttonClicks(
 	) | rpl::with_next([=](LeftBar::Button *button) {
-		if (button->type() == Core::GraphicsType::Sticker) {
+		const auto type = button->graphicsType();
+		if (type == Core::GraphicsType::Sticker) {
 			showStickerList(ShowType(0), nullptr);
 		} else if (const auto view = _tabWidget->currentView()) {
-			view->onGraphicsApplies(button->type(), QString(), false);
+			view->onGraphicsApplies(type, QString(), false);
 		}
 	}, lifetime());
-	inner->identifyRequests(
-	) | rpl::with_next([=] {
-		Dialog::ShowIdentifyImages();
-	}, lifetime());
-	inner->pendingTypeRequests(
+	inner->graphicsTypeEvents(
 	) | rpl::with_next([=](Core::GraphicsType type) {
 		const auto view = _tabWidget->currentView();
 		if (!view) {
@@ -446,7 +443,7 @@ ToolBar::ToolBar *MainWidget::activeToolBar() const {
 RightBar::RightBar *MainWidget::activeRightBar() const {
 	const auto chrome = activeChrome();
 	return chrome
-		? static_cast<RightBar::RightBar*>(chrome->panels().rightPanel)
+		? static_cast<RightBar::RightBar*>(chrome->panels().rightBar)
 		: nullptr;
 }
 
@@ -787,8 +784,8 @@ void MainWidget::applyWorkspaceLayout() {
 	const auto H = height();
 	const auto T = _tabBar ? _tabBar->resizeGetHeight(W) : 0;
 	const auto B = panels.toolBar ? panels.toolBar->height() : 0;
-	const auto L = panels.leftPanel ? panels.leftPanel->width() : 0;
-	const auto R = panels.rightPanel ? panels.rightPanel->width() : 0;
+	const auto L = panels.leftBar ? panels.leftBar->width() : 0;
+	const auto R = panels.rightBar ? panels.rightBar->width() : 0;
 	const auto below = std::max(H - T - B, 0);
 	if (_homePage) {
 		_homePage->setGeometry(0, T, W, std::max(H - T, 0));
@@ -799,11 +796,11 @@ void MainWidget::applyWorkspaceLayout() {
 	if (panels.toolBar) {
 		panels.toolBar->setGeometry(0, T, W, B);
 	}
-	if (panels.leftPanel) {
-		panels.leftPanel->setGeometry(0, T + B, L, below);
+	if (panels.leftBar) {
+		panels.leftBar->setGeometry(0, T + B, L, below);
 	}
-	if (panels.rightPanel) {
-		panels.rightPanel->setGeometry(W - R, T + B, R, below);
+	if (panels.rightBar) {
+		panels.rightBar->setGeometry(W - R, T + B, R, below);
 	}
 	if (_tabWidget) {
 		_tabWidget->setGeometry(L, T + B, std::max(W - L - R, 0), below);

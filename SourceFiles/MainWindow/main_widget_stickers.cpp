@@ -38,11 +38,11 @@ QPoint MainWidget::stickerListPosition(
 	const auto toolBarBottom = toolBar ? toolBar->geometry().bottom() + 1 : 0;
 	auto result = QPoint();
 	if (type == ShowTypePalette) {
-		const auto palette = _generalChrome->panels().leftPanel;
+		const auto palette = _generalChrome->panels().leftBar;
 		const auto area = palette ? palette->geometry() : QRect();
 		result = QPoint(area.right(), area.top() + px(kPaletteTop));
 	} else if (type == ShowTypeProperty) {
-		const auto panel = activeChrome()->panels().rightPanel;
+		const auto panel = activeChrome()->panels().rightBar;
 		const auto area = panel ? panel->geometry() : QRect();
 		result = QPoint(area.left() - size.width(), area.top() + px(kPanelTop));
 	} else {

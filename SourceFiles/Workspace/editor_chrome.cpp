@@ -7,33 +7,33 @@
 namespace Workspace {
 
 PanelsChrome::PanelsChrome(
-	int kind,
+	EditorKind kind,
 	RaiseOrder order,
 	EditorPanels panels,
 	std::shared_ptr<CanvasFactory> factory)
 : _kind(kind)
 , _order(order)
 , _toolBar(panels.toolBar)
-, _leftPanel(panels.leftPanel)
-, _rightPanel(panels.rightPanel)
+, _leftBar(panels.leftBar)
+, _rightBar(panels.rightBar)
 , _factory(std::move(factory)) {
 }
 
 PanelsChrome::~PanelsChrome() {
-	delete _rightPanel.data();
+	delete _rightBar.data();
 	delete _toolBar.data();
-	delete _leftPanel.data();
+	delete _leftBar.data();
 }
 
-int PanelsChrome::kind() const {
+EditorKind PanelsChrome::kind() const {
 	return _kind;
 }
 
 EditorPanels PanelsChrome::panels() const {
 	auto result = EditorPanels();
 	result.toolBar = _toolBar.data();
-	result.leftPanel = _leftPanel.data();
-	result.rightPanel = _rightPanel.data();
+	result.leftBar = _leftBar.data();
+	result.rightBar = _rightBar.data();
 	return result;
 }
 
@@ -42,7 +42,7 @@ std::shared_ptr<CanvasFactory> PanelsChrome::canvasFactory() const {
 }
 
 void PanelsChrome::setActive(bool active) {
-	for (const auto &widget : { _toolBar, _leftPanel, _rightPanel }) {
+	for (const auto &widget : { _toolBar, _leftBar, _rightBar }) {
 		if (widget) {
 			widget->setVisible(active);
 		}
@@ -52,9 +52,9 @@ void PanelsChrome::setActive(bool active) {
 void PanelsChrome::raiseBars() {
 	const auto order = (_order == RaiseOrder::ToolBarRightLeft)
 		? std::initializer_list<QPointer<QWidget>>{
-			_toolBar, _rightPanel, _leftPanel }
+			_toolBar, _rightBar, _leftBar }
 		: std::initializer_list<QPointer<QWidget>>{
-			_toolBar, _leftPanel, _rightPanel };
+			_toolBar, _leftBar, _rightBar };
 	for (const auto &widget : order) {
 		if (widget) {
 			widget->raise();

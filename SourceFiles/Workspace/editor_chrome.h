@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Workspace/canvas_factory.h"
+
 #include <QtCore/QPointer>
 
 #include <memory>
@@ -8,15 +10,13 @@ class QWidget;
 
 namespace Workspace {
 
-class CanvasFactory;
-
 // The panels of one editor kind; only the tool bar, the left and the
 // right panel are used, the rest stay null.
 struct EditorPanels {
 	QWidget *first = nullptr;
 	QWidget *toolBar = nullptr;
-	QWidget *leftPanel = nullptr;
-	QWidget *rightPanel = nullptr;
+	QWidget *leftBar = nullptr;
+	QWidget *rightBar = nullptr;
 	QWidget *fifth = nullptr;
 	QWidget *sixth = nullptr;
 };
@@ -27,8 +27,7 @@ class EditorChrome {
 public:
 	virtual ~EditorChrome() = default;
 
-	// 1 general, 2 cable.
-	[[nodiscard]] virtual int kind() const = 0;
+	[[nodiscard]] virtual EditorKind kind() const = 0;
 	[[nodiscard]] virtual EditorPanels panels() const = 0;
 	[[nodiscard]] virtual std::shared_ptr<CanvasFactory> canvasFactory() const = 0;
 	// Shows or hides the tool bar, the left and the right panel.
@@ -52,24 +51,24 @@ public:
 
 	// Takes the panels over; they are deleted with the chrome.
 	PanelsChrome(
-		int kind,
+		EditorKind kind,
 		RaiseOrder order,
 		EditorPanels panels,
 		std::shared_ptr<CanvasFactory> factory);
 	~PanelsChrome();
 
-	[[nodiscard]] int kind() const override;
+	[[nodiscard]] EditorKind kind() const override;
 	[[nodiscard]] EditorPanels panels() const override;
 	[[nodiscard]] std::shared_ptr<CanvasFactory> canvasFactory() const override;
 	void setActive(bool active) override;
 	void raiseBars() override;
 
 private:
-	const int _kind = 0;
+	const EditorKind _kind = EditorKind::Home;
 	const RaiseOrder _order = RaiseOrder::ToolBarRightLeft;
 	QPointer<QWidget> _toolBar;
-	QPointer<QWidget> _leftPanel;
-	QPointer<QWidget> _rightPanel;
+	QPointer<QWidget> _leftBar;
+	QPointer<QWidget> _rightBar;
 	std::shared_ptr<CanvasFactory> _factory;
 
 };

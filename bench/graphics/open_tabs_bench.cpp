@@ -93,15 +93,20 @@ private:
 	return Core::App().mainWidget()->tabWidget();
 }
 
-// Opens the document in a new tab and returns once its view has painted;
-// false when no tab opened or nothing painted.
-[[nodiscard]] bool OpenAndPaint() {
+// Opens the document in a new tab, or a new cable label in the cable
+// editor, and returns once its view has painted; false when no tab opened
+// or nothing painted.
+[[nodiscard]] bool OpenAndPaint(bool cable = false) {
 	const auto tabs = Tabs();
 	const auto before = tabs->count();
-	Core::App().mainWidget()->loadTemplateFromFile(
-		DocumentPath,
-		-1,
-		QString());
+	if (cable) {
+		Core::App().mainWidget()->openCableEditor();
+	} else {
+		Core::App().mainWidget()->loadTemplateFromFile(
+			DocumentPath,
+			-1,
+			QString());
+	}
 	const auto view = tabs->currentView();
 	if (tabs->count() != before + 1 || !view) {
 		return false;
@@ -201,6 +206,42 @@ void OpenTemplate200(benchmark::State &state) {
 	state.counters["scene_items"] = elements;
 }
 BENCHMARK(OpenTemplate200)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// A new cable label: the cable factory's view and its two bound texts.
+void OpenCableLabel(benchmark::State &state) {
+	CloseAll();
+	auto times = Bench::LabelTimes();
+	for (auto _ : state) {
+		auto opened = false;
+		times.measure([&] { opened = OpenAndPaint(true); });
+		state.PauseTiming();
+		if (!opened || Tabs()->currentView()->editorKind() != 2) {
+			state.SkipWithError("the cable tab did not open or paint");
+			break;
+		}
+		CloseAll();
+		state.ResumeTiming();
+	}
+	times.report(state);
+}
+BENCHMARK(OpenCableLabel)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// Five general and five cable tabs side by side.
+void TenMixedTabsResident(benchmark::State &state) {
+	for (auto _ : state) {
+		CloseAll();
+		for (auto i = 0; i != kTabs; ++i) {
+			if (!OpenAndPaint(i % 2 == 1)) {
+				state.SkipWithError("a tab did not open or paint");
+				return;
+			}
+		}
+		state.counters["rss_10_mixed_tabs_MB"] = Bench::ResidentMegabytes();
+		state.counters["tabs"] = Tabs()->count();
+		CloseAll();
+	}
+}
+BENCHMARK(TenMixedTabsResident)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

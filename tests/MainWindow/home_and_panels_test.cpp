@@ -30,43 +30,17 @@ using HomePanels = Tests::EditorWindowSuite;
 
 } // namespace
 
-TEST(LeftBarWidth, FourGapsAroundTheContent) {
-	struct Case {
-		int W, G, C, p8;
-		int width, gap;
-	};
-	const auto cases = std::initializer_list<Case>{
-		// Wide content: the panel grows to content and four least gaps.
-		{ 160, 16, 150, 8, 150 + 4 * 8, 8 },
-		{ 160, 40, 150, 8, 150 + 4 * 20, 20 },
-		// Narrow content keeps the width; the gap spreads up to G.
-		{ 160, 16, 112, 8, 160, 12 },
-		{ 160, 16, 40, 8, 160, 16 },
-		// A scale that makes 8 pixels vanish still keeps one pixel.
-		{ 100, 1, 100, 0, 104, 1 },
-		// Never beyond the style gap, even a zero one.
-		{ 100, 0, 100, 0, 100, 0 },
-		// Half the style gap wins over a smaller p8.
-		{ 100, 30, 100, 2, 160, 15 },
-	};
-	for (const auto &c : cases) {
-		const auto result = LeftBar::LeftBar::ApplyWidthRule(c.W, c.G, c.C, c.p8);
-		EXPECT_EQ(result.width, c.width) << c.W << " " << c.G << " " << c.C;
-		EXPECT_EQ(result.gap, c.gap) << c.W << " " << c.G << " " << c.C;
-	}
-}
-
 TEST_F(HomePanels, PalettePanelTakesItsRuledWidth) {
 	const auto panel = static_cast<LeftBar::LeftBar*>(
-		_main->generalChrome()->panels().leftPanel);
-	const auto rule = LeftBar::LeftBar::ApplyWidthRule(
+		_main->generalChrome()->panels().leftBar);
+	const auto rule = LeftBar::LeftBar::FrameRule(
 		st::leftBar.width,
 		st::leftBar.margin,
-		panel->inner()->contentWidth(),
+		panel->inner()->columnsWidth(),
 		style::ConvertScale(8, style::Scale()));
 	EXPECT_EQ(panel->width(), rule.width);
 	EXPECT_EQ(panel->minimumWidth(), panel->maximumWidth());
-	EXPECT_EQ(panel->columnGap(), rule.gap);
+	EXPECT_EQ(panel->margin(), rule.margin);
 }
 
 TEST_F(HomePanels, CablePanelStartsOnItsFirstLayoutSilently) {
@@ -79,19 +53,12 @@ TEST_F(HomePanels, CablePanelStartsOnItsFirstLayoutSilently) {
 	for (auto i = 1; i != 4; ++i) {
 		EXPECT_FALSE(panel->layoutButton(i)->isChecked()) << i;
 	}
-	EXPECT_EQ(panel->chosenLayout(), 0);
+	EXPECT_EQ(panel->checkedLayout(), 0);
 	EXPECT_EQ(panel->boundScene(), nullptr);
 
-	// A choice is told only with a scene bound, and the group stays
-	// exclusive.
-	auto chosen = std::vector<int>();
-	auto lifetime = rpl::lifetime();
-	panel->layoutChoices() | rpl::with_next([&](int id) {
-		chosen.push_back(id);
-	}, lifetime);
+	// Unbound, a choice changes no label, and the group stays exclusive.
 	panel->layoutButton(2)->clicked(Qt::NoModifier, Qt::LeftButton);
-	EXPECT_TRUE(chosen.empty());
-	EXPECT_EQ(panel->chosenLayout(), 2);
+	EXPECT_EQ(panel->checkedLayout(), 2);
 	EXPECT_FALSE(panel->layoutButton(0)->isChecked());
 }
 

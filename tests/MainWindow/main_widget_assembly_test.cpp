@@ -88,11 +88,11 @@ namespace {
 
 [[nodiscard]] RightBar::RightBar *RightBarOf(
 		Workspace::EditorChrome *chrome) {
-	return static_cast<RightBar::RightBar*>(chrome->panels().rightPanel);
+	return static_cast<RightBar::RightBar*>(chrome->panels().rightBar);
 }
 
 [[nodiscard]] LeftBar::Inner *PaletteOf(Workspace::EditorChrome *chrome) {
-	return static_cast<LeftBar::LeftBar*>(chrome->panels().leftPanel)
+	return static_cast<LeftBar::LeftBar*>(chrome->panels().leftBar)
 		->inner();
 }
 
@@ -100,7 +100,7 @@ namespace {
 		LeftBar::Inner *palette,
 		Core::GraphicsType type) {
 	for (const auto button : palette->buttons()) {
-		if (button->type() == type) {
+		if (button->graphicsType() == type) {
 			return button;
 		}
 	}
@@ -145,11 +145,11 @@ TEST_F(MainWidgetAssembly, StartsOnTheHomePageWithHiddenEditors) {
 	for (const auto chrome : { _main->generalChrome(), _main->cableChrome() }) {
 		const auto panels = chrome->panels();
 		EXPECT_TRUE(panels.toolBar->isHidden());
-		EXPECT_TRUE(panels.leftPanel->isHidden());
-		EXPECT_TRUE(panels.rightPanel->isHidden());
+		EXPECT_TRUE(panels.leftBar->isHidden());
+		EXPECT_TRUE(panels.rightBar->isHidden());
 	}
-	EXPECT_EQ(_main->generalChrome()->kind(), 1);
-	EXPECT_EQ(_main->cableChrome()->kind(), 2);
+	EXPECT_EQ(_main->generalChrome()->kind(), Workspace::EditorKind::General);
+	EXPECT_EQ(_main->cableChrome()->kind(), Workspace::EditorKind::Cable);
 	const auto &general = ToolBarOf(_main->generalChrome())->config();
 	EXPECT_TRUE(general.showSave && general.showAlign && general.showMirror);
 	const auto &cable = ToolBarOf(_main->cableChrome())->config();
@@ -204,11 +204,11 @@ TEST_F(MainWidgetAssembly, WindowShowsTheHomePageOverTheWorkspace) {
 	openFile();
 	const auto editor = w->grab().toImage();
 	Tests::SaveArtifact(editor, "main_widget_editor");
-	const auto palette = _main->generalChrome()->panels().leftPanel;
+	const auto palette = _main->generalChrome()->panels().leftBar;
 	EXPECT_FALSE(palette->isHidden());
 	EXPECT_EQ(palette->x(), 0);
 	EXPECT_EQ(
-		_main->generalChrome()->panels().rightPanel->geometry().right(),
+		_main->generalChrome()->panels().rightBar->geometry().right(),
 		_main->width() - 1);
 }
 
@@ -271,7 +271,7 @@ TEST_F(MainWidgetAssembly, SelectionReachesToolBarPanelAndMenuBar) {
 }
 
 TEST_F(MainWidgetAssembly, TabCountSwitchesThePaletteAndTheCallback) {
-	const auto palette = _main->generalChrome()->panels().leftPanel;
+	const auto palette = _main->generalChrome()->panels().leftBar;
 	const auto view = openFile();
 	EXPECT_TRUE(palette->isEnabled());
 	EXPECT_EQ(window()->menuBar()->currentView(), view);
@@ -286,29 +286,23 @@ TEST_F(MainWidgetAssembly, TabCountSwitchesThePaletteAndTheCallback) {
 TEST_F(MainWidgetAssembly, PaletteClicksNeedATabExceptTheSticker) {
 	const auto palette = PaletteOf(_main->generalChrome());
 	Tests::Log().clear();
-	ButtonOf(palette, Core::GraphicsType::Sticker)->clicked(
-		Qt::NoModifier,
-		Qt::LeftButton);
+	ButtonOf(palette, Core::GraphicsType::Sticker)->clicked();
 	ASSERT_NE(_main->stickerList(), nullptr);
 	EXPECT_TRUE(_main->stickerList()->isVisible());
 	EXPECT_EQ(_main->stickerList()->boundImage(), nullptr);
 	// Without a tab the others do nothing.
-	ButtonOf(palette, Core::GraphicsType::Text)->clicked(
-		Qt::NoModifier,
-		Qt::LeftButton);
+	ButtonOf(palette, Core::GraphicsType::Text)->clicked();
 	EXPECT_EQ(_tabs->count(), 0);
 
 	const auto view = openFile();
 	const auto scene = view->labelScene();
 	const auto before = scene->itemList(false).size();
-	ButtonOf(palette, Core::GraphicsType::Shape)->clicked(
-		Qt::NoModifier,
-		Qt::LeftButton);
+	ButtonOf(palette, Core::GraphicsType::Shape)->clicked();
 	EXPECT_EQ(scene->itemList(false).size(), before + 1);
 
 	// The Excel entry ends a pending placement; a picture asks for a file.
 	scene->_insertKind = int(Core::GraphicsType::Text);
-	palette->excelButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+	palette->excelButton()->clicked();
 	EXPECT_EQ(scene->_insertKind, 9999);
 }
 

@@ -4,6 +4,7 @@
 // of its own; elsewhere they skip.
 #include "Dialog/newbie_guide.h"
 #include "Graphics/widgets/tab_widget.h"
+#include "LeftBar/left_bar.h"
 #include "MainWindow/main_widget.h"
 #include "Workspace/editor_chrome.h"
 #include "core/application.h"
@@ -11,6 +12,7 @@
 #include "window/window_controller.h"
 #include "support/editor_window.h"
 #include "support/test_artifacts.h"
+#include "styles/style_GeneralLeftBar.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -61,17 +63,17 @@ protected:
 		ASSERT_EQ(Dialog::NewbieGuide::_newbieGuideLayer.data(), nullptr);
 		const auto panels = _main->generalChrome()->panels();
 		ASSERT_NE(panels.toolBar, nullptr);
-		ASSERT_NE(panels.leftPanel, nullptr);
-		ASSERT_NE(panels.rightPanel, nullptr);
+		ASSERT_NE(panels.leftBar, nullptr);
+		ASSERT_NE(panels.rightBar, nullptr);
 		EXPECT_EQ(panels.toolBar->height(), 90 * scale);
 		EXPECT_EQ(panels.toolBar->width(), _main->width());
-		EXPECT_GE(panels.leftPanel->width(), 248 * scale);
-		EXPECT_EQ(panels.rightPanel->width(), 240 * scale);
+		EXPECT_GE(panels.leftBar->width(), 248 * scale);
+		EXPECT_EQ(panels.rightBar->width(), 240 * scale);
 		EXPECT_EQ(
 			_main->tabWidget()->width(),
 			_main->width()
-				- panels.leftPanel->width()
-				- panels.rightPanel->width());
+				- panels.leftBar->width()
+				- panels.rightBar->width());
 
 		const auto shot = widget->screen()->grabWindow(0).toImage();
 		Tests::SaveArtifact(shot, name);
@@ -80,6 +82,16 @@ protected:
 		EXPECT_NE(QColor(shot.pixel(window.center())), QColor(Qt::black));
 		EXPECT_EQ(QColor(shot.pixel(window.left() - 5, window.top() - 5)),
 			QColor(Qt::black));
+		// The palette lies on the left; its elements section shows the
+		// palette's background, not its sheet's black.
+		const auto palette = static_cast<LeftBar::LeftBar*>(panels.leftBar);
+		const auto section = palette->inner()->elementsSection();
+		EXPECT_EQ(panels.leftBar->geometry().left(), 0);
+		const auto inside = section->mapToGlobal(
+			QPoint(2, section->height() / 2));
+		EXPECT_EQ(
+			QColor(shot.pixel(inside)),
+			st::leftBar.bg->brush.color());
 	}
 
 private:

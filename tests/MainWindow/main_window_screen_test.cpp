@@ -97,22 +97,22 @@ void ExpectWorkspaceLayout(MainWidget *main, Workspace::EditorChrome *chrome) {
 	const auto H = main->height();
 	const auto T = main->tabBar()->height();
 	const auto B = panels.toolBar->height();
-	const auto L = panels.leftPanel->width();
-	const auto R = panels.rightPanel->width();
+	const auto L = panels.leftBar->width();
+	const auto R = panels.rightBar->width();
 	EXPECT_GT(T, 0);
 	EXPECT_GT(B, 0);
 	EXPECT_GT(L, 0);
 	EXPECT_GT(R, 0);
 	EXPECT_EQ(panels.toolBar->geometry(), QRect(0, T, W, B));
-	EXPECT_EQ(panels.leftPanel->geometry(), QRect(0, T + B, L, H - T - B));
+	EXPECT_EQ(panels.leftBar->geometry(), QRect(0, T + B, L, H - T - B));
 	EXPECT_EQ(
-		panels.rightPanel->geometry(),
+		panels.rightBar->geometry(),
 		QRect(W - R, T + B, R, H - T - B));
 	EXPECT_EQ(
 		main->tabWidget()->geometry(),
 		QRect(L, T + B, W - L - R, H - T - B));
 	for (const auto widget : {
-			panels.toolBar, panels.leftPanel, panels.rightPanel }) {
+			panels.toolBar, panels.leftBar, panels.rightBar }) {
 		EXPECT_TRUE(widget->isVisible());
 	}
 }
@@ -182,8 +182,8 @@ TEST_F(MainWindowOnScreen, OpenedTemplateShowsTheEditorAndACableCopyItsOwn) {
 	EXPECT_EQ(
 		colour(_main->tabBar(), QPoint(_main->tabBar()->width() - 20, 3)),
 		st::defaultTabBar.bg->color);
-	EXPECT_NE(colour(panels.leftPanel, QPoint(panels.leftPanel->width() - 2, panels.leftPanel->height() - 2)), canvas);
-	EXPECT_NE(colour(panels.rightPanel, QPoint(panels.rightPanel->width() / 2, panels.rightPanel->height() - 4)), canvas);
+	EXPECT_NE(colour(panels.leftBar, QPoint(panels.leftBar->width() - 2, panels.leftBar->height() - 2)), canvas);
+	EXPECT_NE(colour(panels.rightBar, QPoint(panels.rightBar->width() / 2, panels.rightBar->height() - 4)), canvas);
 
 	// A recovered copy of a cable label opens in the cable editor.
 	const auto copy = Graphics::crashRecordFilePath(

@@ -28,7 +28,7 @@ protected:
 		const auto chrome = cable
 			? _main->cableChrome()
 			: _main->generalChrome();
-		return static_cast<RightBar::RightBar*>(chrome->panels().rightPanel);
+		return static_cast<RightBar::RightBar*>(chrome->panels().rightBar);
 	}
 
 	std::optional<RecordingPages> _pages;

@@ -284,7 +284,7 @@ TEST_F(StickerListTest, PlacedBesideItsCallerAndReused) {
 	ASSERT_NE(list, nullptr);
 	ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
 	EXPECT_EQ(list->size(), size);
-	const auto palette = _main->generalChrome()->panels().leftPanel;
+	const auto palette = _main->generalChrome()->panels().leftBar;
 	EXPECT_EQ(list->pos(), QPoint(
 		palette->geometry().right(),
 		palette->geometry().top() + style::ConvertScale(165)));

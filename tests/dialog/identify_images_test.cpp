@@ -611,7 +611,7 @@ TEST_F(IdentifyImagesTest, PaletteToLabelEndToEnd) {
 	const auto palette = Tests::FindChild<LeftBar::Inner>(_main);
 	ASSERT_NE(palette, nullptr);
 	ASSERT_NE(palette->identifyButton(), nullptr);
-	palette->identifyButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+	palette->identifyButton()->clicked();
 	const auto dialog = topDialog<IdentifyImages>();
 	ASSERT_NE(dialog, nullptr);
 	const auto qr = image("label.png", Tests::OnCanvas(Qr("TAVRIO-42"), QSize(300, 300)));

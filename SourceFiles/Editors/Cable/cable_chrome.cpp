@@ -13,14 +13,14 @@ Chrome::Chrome(
 	RightBar::RightBar *rightBar,
 	std::shared_ptr<Workspace::CanvasFactory> factory)
 : PanelsChrome(
-	2,
+	Workspace::EditorKind::Cable,
 	RaiseOrder::ToolBarLeftRight,
 	{ nullptr, toolBar, leftBar, rightBar, nullptr, nullptr },
 	std::move(factory)) {
 }
 
 LeftBar *Chrome::leftBar() const {
-	return static_cast<LeftBar*>(panels().leftPanel);
+	return static_cast<LeftBar*>(panels().leftBar);
 }
 
 } // namespace Editors::Cable

@@ -1,5 +1,6 @@
 #include "Editors/Cable/cable_left_bar.h"
 
+#include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "lang/lang_keys.h"
 #include "ui/abstract_button.h"
@@ -10,6 +11,8 @@
 #include "styles/style_CableLeftBar.h"
 
 #include <QtGui/QPainter>
+
+#include <cmath>
 #include <QtWidgets/QSpacerItem>
 #include <QtWidgets/QVBoxLayout>
 
@@ -77,44 +80,110 @@ LeftBar::LeftBar(QWidget *parent)
 LeftBar::~LeftBar() = default;
 
 void LeftBar::bindScene(Graphics::Scene *scene) {
+	_sceneLifetime.destroy();
 	_scene = scene;
+	if (!scene) {
+		return;
+	}
+	// Any step, undone, redone or pushed, may change the layout.
+	scene->_undoNotified.events(
+	) | rpl::with_next([=](const auto &) {
+		syncFromScene();
+	}, _sceneLifetime);
+	syncFromScene();
 }
 
 Graphics::Scene *LeftBar::boundScene() const {
 	return _scene.data();
 }
 
+int LeftBar::LayoutId(bool editable, double rotation) {
+	return (editable ? 2 : 0) + (std::abs(rotation) > 90. ? 1 : 0);
+}
+
+void LeftBar::syncFromScene() {
+	if (!_scene) {
+		return;
+	}
+	auto editable = false;
+	auto rotation = 0.;
+	for (const auto item : _scene->itemList(false)) {
+		const auto text = dynamic_cast<Graphics::Item::Text*>(item);
+		if (text
+			&& text->isBoundLayout()
+			&& text->boundSlot() == Graphics::Item::Text::BoundSecond) {
+			editable = text->editable();
+			rotation = text->rotation();
+			break;
+		}
+	}
+	const auto button = layoutButton(LayoutId(editable, rotation));
+	if (!button) {
+		return;
+	}
+	_syncing = true;
+	const auto blocked = button->blockSignals(true);
+	button->setChecked(true);
+	button->blockSignals(blocked);
+	_group->refreshButtonGroupCheckState(button, true);
+	_syncing = false;
+}
+
 Ui::IconButton *LeftBar::layoutButton(int id) const {
 	return (id >= 0 && id < 4) ? _buttons[id].data() : nullptr;
 }
 
+int LeftBar::checkedLayout() const {
+	for (auto i = 0; i != 4; ++i) {
+		if (_buttons[i] && _buttons[i]->isChecked()) {
+			return i;
+		}
+	}
+	return -1;
+}
+
 void LeftBar::layoutChosen(int id, bool checked) {
-	if (!checked) {
+	if (!checked || _syncing || !_scene) {
 		return;
 	}
-	_chosen = id;
-	if (_scene) {
-		_layoutChoices.fire_copy(id);
-	}
+	_scene->applyBoundTextLayout(id);
+	// A refused change (no texts, no view) leaves the button out of
+	// line with the label: show what the label has.
+	syncFromScene();
 }
 
 void LeftBar::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
+	p.setRenderHints(QPainter::Antialiasing
+		| QPainter::TextAntialiasing
+		| QPainter::SmoothPixmapTransform);
 	p.fillRect(rect(), _st.bg->brush);
 
 	// The accent under the title and the separator below it take the
 	// palette's colours, whatever the record holds.
-	const auto start = _st.titleLineStart;
-	p.fillRect(
-		QRect(
-			start.x(),
-			start.y() - _st.titleLineWidth / 2,
-			_st.titleLineLength,
-			_st.titleLineWidth),
-		st::themeColor->brush);
-	p.fillRect(
-		QRect(0, start.y() + _st.titleLineWidth, width(), style::ConvertScale(1)),
-		st::color110->brush);
+	// Lines of an odd width lie on pixel centres, so antialiasing keeps
+	// them sharp.
+	const auto centre = [](int width) {
+		return (width % 2) ? 0.5 : 0.;
+	};
+	const auto start = QPointF(_st.titleLineStart)
+		+ QPointF(0., centre(_st.titleLineWidth));
+	p.setPen(QPen(
+		st::themeColor->brush.color(),
+		_st.titleLineWidth,
+		Qt::SolidLine,
+		Qt::SquareCap,
+		Qt::BevelJoin));
+	p.drawLine(start, start + QPointF(_st.titleLineLength, 0.));
+	const auto line = style::ConvertScale(1);
+	const auto y = _st.titleLineStart.y() + _st.titleLineWidth + centre(line);
+	p.setPen(QPen(
+		st::color110->brush.color(),
+		line,
+		Qt::SolidLine,
+		Qt::SquareCap,
+		Qt::BevelJoin));
+	p.drawLine(QPointF(0., y), QPointF(width(), y));
 }
 
 } // namespace Editors::Cable

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "rpl/event_stream.h"
-#include "rpl/producer.h"
+#include "rpl/lifetime.h"
 #include "ui/widgets/rp_widget.h"
 
 #include <QtCore/QPointer>
@@ -25,25 +24,26 @@ struct CableLeftBar;
 namespace Editors::Cable {
 
 // The cable editor's layout panel: a "Layout" heading over four exclusive
-// layout choices. Stand-in until the cable editor is built: a choice is
-// announced for the bound scene, which does not lay itself out yet.
+// choices of how the label's slot-2 text relates to slot 1: follows it
+// or stands alone (+2), upright or turned (+1). The checked choice follows
+// the bound scene through undo, redo and tab changes.
 class LeftBar final : public Ui::RpWidget {
 public:
 	explicit LeftBar(QWidget *parent);
 	~LeftBar();
 
-	// The scene a layout choice applies to; null for none.
+	// The scene a layout choice applies to; null unbinds and leaves the
+	// choices as they are.
 	void bindScene(Graphics::Scene *scene);
 	[[nodiscard]] Graphics::Scene *boundScene() const;
+	// Checks the choice of the bound scene's slot-2 text.
+	void syncFromScene();
 
 	[[nodiscard]] Ui::IconButton *layoutButton(int id) const;
-	[[nodiscard]] int chosenLayout() const {
-		return _chosen;
-	}
-	// The layout chosen by the user for the bound scene.
-	[[nodiscard]] rpl::producer<int> layoutChoices() const {
-		return _layoutChoices.events();
-	}
+	// The checked choice, -1 for none.
+	[[nodiscard]] int checkedLayout() const;
+	// The layout of a slot-2 text: 0-3.
+	[[nodiscard]] static int LayoutId(bool editable, double rotation);
 
 protected:
 	void paintEvent(QPaintEvent *e) override;
@@ -56,8 +56,8 @@ private:
 	std::array<QPointer<Ui::IconButton>, 4> _buttons;
 	std::unique_ptr<Ui::ButtonGroup> _group;
 	QPointer<Graphics::Scene> _scene;
-	int _chosen = 0;
-	rpl::event_stream<int> _layoutChoices;
+	rpl::lifetime _sceneLifetime;
+	bool _syncing = false;
 
 };
 

@@ -13,14 +13,14 @@ Chrome::Chrome(
 	RightBar::RightBar *rightBar,
 	std::shared_ptr<Workspace::CanvasFactory> factory)
 : PanelsChrome(
-	1,
+	Workspace::EditorKind::General,
 	RaiseOrder::ToolBarRightLeft,
 	{ nullptr, toolBar, leftBar, rightBar, nullptr, nullptr },
 	std::move(factory)) {
 }
 
 LeftBar::LeftBar *Chrome::leftBar() const {
-	return static_cast<LeftBar::LeftBar*>(panels().leftPanel);
+	return static_cast<LeftBar::LeftBar*>(panels().leftBar);
 }
 
 ToolBar::ToolBar *Chrome::toolBar() const {
@@ -28,7 +28,7 @@ ToolBar::ToolBar *Chrome::toolBar() const {
 }
 
 RightBar::RightBar *Chrome::rightBar() const {
-	return static_cast<RightBar::RightBar*>(panels().rightPanel);
+	return static_cast<RightBar::RightBar*>(panels().rightBar);
 }
 
 } // namespace Editors::General

@@ -71,6 +71,10 @@ Item::Command::BoundTextLayout::Snapshot CaptureBoundTextSnapshot(
 }
 
 void Scene::applyBoundTextLayout(int layout) {
+	if (layout < 0 || layout > 3 || views().isEmpty()) {
+		return;
+	}
+	// A document with more than one text in a slot: the last one wins.
 	auto first = static_cast<Item::Text*>(nullptr);
 	auto second = static_cast<Item::Text*>(nullptr);
 	for (const auto item : itemList(false)) {
@@ -78,16 +82,19 @@ void Scene::applyBoundTextLayout(int layout) {
 		if (!text || !text->isBoundLayout()) {
 			continue;
 		} else if (text->boundSlot() == Item::Text::BoundFirst) {
-			first = first ? first : text;
+			first = text;
 		} else if (text->boundSlot() == Item::Text::BoundSecond) {
-			second = second ? second : text;
+			second = text;
 		}
 	}
 	if (!first || !second) {
 		return;
 	}
-	first->finishPendingFit();
-	second->finishPendingFit();
+	// The snapshots below must see settled texts.
+	for (const auto text : { first, second }) {
+		text->leaveTextEditing();
+		text->finishPendingFit();
+	}
 	const auto current = (second->editable() ? 2 : 0)
 		+ (std::abs(second->rotation()) > 90. ? 1 : 0);
 	if (current == layout) {
