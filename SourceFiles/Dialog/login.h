@@ -196,6 +196,7 @@ private:
 	void qrTimerFired();
 	void qrReply(const QByteArray &body);
 	void scanStatus(Net::ScanToLogin *stream, int value);
+	void askAgainAfter(Net::ScanToLogin *stream);
 	void showQrPicture(const QImage &image);
 
 	const QString _labelStyle;

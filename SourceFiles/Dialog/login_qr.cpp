@@ -16,6 +16,7 @@
 #include "ui/widgets/widget_paint.h"
 
 #include <QtCore/QMetaEnum>
+#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -268,7 +269,7 @@ void Login::scanStatus(Net::ScanToLogin *stream, int value) {
 		if (token.isEmpty()) {
 			// An empty token would confirm the saved one: another account.
 			LOG(("Login Error: the scan login brought no token."));
-			getQrText();
+			askAgainAfter(stream);
 			break;
 		}
 		if (!_busyLock.tryLock()) {
@@ -293,11 +294,21 @@ void Login::scanStatus(Net::ScanToLogin *stream, int value) {
 	} break;
 	case Net::ScanToLogin::kCancelled:
 	case Net::ScanToLogin::kEnded:
-		getQrText();
+		askAgainAfter(stream);
 		break;
 	default:
 		break;
 	}
+}
+
+void Login::askAgainAfter(Net::ScanToLogin *stream) {
+	// The new code's requests wait in nested loops, where the dialog may
+	// replace or delete this stream: let its handler return first.
+	QTimer::singleShot(0, this, [=] {
+		if (stream == _scanStream && !_closing) {
+			getQrText();
+		}
+	});
 }
 
 void Login::quitScan() {

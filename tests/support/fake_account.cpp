@@ -83,6 +83,17 @@ FakeAccount::FakeAccount(FakeHttpServer &server, const QString &basePath)
 	_server.route(kLogoff, [=](const FakeRequest &request) {
 		return _unreachable ? FakeResponse::Drop() : logoff(request);
 	});
+	_paths = {
+		kLoginPhone, kLoginEmail, kSendCodePhone, kSendCodeEmail,
+		kUserInfo, kLogoff, kQrCreate,
+	};
+	_paths.push_back(basePath.isEmpty() ? QString("/") : basePath);
+}
+
+FakeAccount::~FakeAccount() {
+	for (const auto &path : _paths) {
+		_server.route(path, FakeResponse::Code(503));
+	}
 }
 
 QString FakeAccount::codeFor(const QString &account) const {

@@ -52,6 +52,9 @@ public:
 	explicit FakeAccount(
 		FakeHttpServer &server,
 		const QString &basePath = QStringLiteral("/api"));
+	// The routes outlive it on the server: they answer 503 from then on,
+	// for the requests still on their way while the program shuts down.
+	~FakeAccount();
 
 	// The user whose record logins and record requests give.
 	void setUser(User user) {
@@ -147,6 +150,7 @@ private:
 		FakeResponse &result);
 
 	FakeHttpServer &_server;
+	std::vector<QString> _paths;
 	User _user;
 	std::map<QString, QString> _openCodes; // account -> code
 	std::vector<QString> _codes;
