@@ -844,5 +844,48 @@ TEST_F(LoginFlowTest, UnexpectedSessionEventsChangeNothing) {
 	EXPECT_TRUE(SpinUntil([&] { return disconnects().size() == 1; }, 3000));
 }
 
+TEST_F(LoginFlowTest, ACodeArrivingWhileTheAgreementPromptRunsIsDropped) {
+	ASSERT_NE(show(), nullptr);
+	ASSERT_TRUE(waitForCode());
+	_login->userView()->edit()->setText(kAccount);
+	_login->passwordView()->edit()->setText("123456");
+	_login->updateLoginButton();
+	const auto creates = _server.hits(FakeAccount::kQrCreate);
+	auto dropped = false;
+	auto timer = QTimer();
+	auto done = false;
+	QObject::connect(&timer, &QTimer::timeout, [&] {
+		if (done) {
+			return;
+		}
+		for (const auto top : QApplication::topLevelWidgets()) {
+			const auto prompt = dynamic_cast<Login::UserAgreement*>(top);
+			if (!prompt || !prompt->isVisible()) {
+				continue;
+			}
+			done = true;
+			// The busy flag is held: the new code is fetched but dropped.
+			_server.push(
+				FakeAccount::kQrConnect,
+				FakeAccount::ScanMessage("CANCEL"));
+			dropped = SpinUntil([&] {
+				return _server.hits(FakeAccount::kQrCreate) == creates + 1;
+			}, 3000);
+			QTest::qWait(100);
+			QTest::mouseClick(prompt->cancelButton(), Qt::LeftButton);
+			return;
+		}
+	});
+	timer.start(10);
+	QTest::mouseClick(_login->loginButton(), Qt::LeftButton);
+	timer.stop();
+	EXPECT_TRUE(done);
+	EXPECT_TRUE(dropped);
+	EXPECT_EQ(_server.hits(FakeAccount::kQrConnect), 1);
+	EXPECT_EQ(_account.qrCodes().size(), 2u);
+	EXPECT_EQ(_login->qrCode(), QUrl::toPercentEncoding(
+		_account.qrCodes().front()));
+}
+
 } // namespace
 } // namespace login_flow_test
