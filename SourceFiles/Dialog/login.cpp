@@ -61,7 +61,6 @@ constexpr auto kHintMaxHeight = 34;
 constexpr auto kCloseSkip = 15;
 constexpr auto kFirstQrMs = 10;
 constexpr auto kLoginAgainMs = 300;
-constexpr auto kCountdownSkip = 54;
 constexpr auto kWrongCode = 40203;
 constexpr auto kExpiredCode = 40205;
 

@@ -62,6 +62,13 @@ using Tests::FakeResponse;
 using Tests::SpinUntil;
 
 constexpr auto kAccount = "ada@tavrio.test";
+const auto kDark = QColor(0x1F, 0x21, 0x24);
+const auto kRed = QColor(0xD4, 0x30, 0x30);
+
+// A widget's rectangle in the coordinates of `ancestor`.
+[[nodiscard]] QRect RectIn(const QWidget *widget, const QWidget *ancestor) {
+	return QRect(widget->mapTo(ancestor, QPoint()), widget->size());
+}
 
 class LoginFlowTest : public Tests::DialogWindowSuite {
 protected:
@@ -252,7 +259,8 @@ TEST_F(LoginFlowTest, TheQrCodeIsDrawnAndFollowed) {
 		*_login,
 		"login_qr_live",
 		_login->size(),
-		{ { _login->scanTitleLabel()->text(), "Scan to Log In" } });
+		{ { _login->scanTitleLabel()->text(), "Scan to Log In", kDark,
+			RectIn(_login->scanTitleLabel(), _login) } });
 	const auto frame = _login->qrFrame();
 	const auto symbol = Tests::ReadCode(grab.copy(QRect(
 		frame->mapTo(_login, QPoint()),
@@ -274,7 +282,15 @@ TEST_F(LoginFlowTest, TheQrCodeIsDrawnAndFollowed) {
 			QImage::Format_ARGB32_Premultiplied) == scanned);
 	}, 3000));
 	const auto retries = _waits.count(2000) + _waits.count(1500);
-	Tests::CheckWidgetShot(*_login, "login_qr_scanned", _login->size());
+	// The hint is painted into the picture: red inside the QR frame.
+	const auto dimmed = Tests::CheckWidgetShot(
+		*_login,
+		"login_qr_scanned",
+		_login->size());
+	EXPECT_GT(Tests::PixelsNear(
+		dimmed,
+		RectIn(_login->qrImageLabel(), _login),
+		kRed), 20);
 
 	// Garbage and a lower-case status do nothing.
 	ASSERT_EQ(_server.push(FakeAccount::kQrConnect, "data: {garbage\n\n"), 1);
@@ -415,7 +431,9 @@ TEST_F(LoginFlowTest, OfflineShowsTheErrorAndRetriesUntilTheServerAnswers) {
 		ASSERT_TRUE(SpinUntil([&] {
 			return view->isVisible() && view->pictureLabel()->isVisible();
 		}, 3000));
-		Tests::CheckWidgetShot(*_login, "login_qr_offline", _login->size());
+		Tests::CheckWidgetShot(*_login, "login_qr_offline", _login->size(), {
+			{ view->titleLabel()->text(), "Network disconnected", kDark,
+				RectIn(view->titleLabel(), _login) } });
 	}
 	ASSERT_TRUE(waitForCode());
 	EXPECT_FALSE(_login->netErrorView()->isVisible());
@@ -503,7 +521,8 @@ TEST_F(LoginFlowTest, ACodeSentStartsTheCountdown) {
 	EXPECT_EQ(toasts.shown.back().text, "Code sent");
 	EXPECT_EQ(toasts.shown.back().type, Ui::Toast::Success);
 	Tests::CheckWidgetShot(*_login, "login_code_sent", _login->size(), {
-		{ password->countdownLabel()->text(), "60s" } });
+		{ password->countdownLabel()->text(), "60s", Dialog::LoginFocusColor(),
+			RectIn(password->countdownLabel(), _login) } });
 
 	// A refused request shows the code row's error.
 	_account.answerNextCode(FakeResponse::Code(500));
@@ -547,7 +566,8 @@ TEST_F(LoginFlowTest, ACodeLoginWaitsThenCloses) {
 		EXPECT_EQ(button->text(), "Logging in");
 		EXPECT_EQ(_login->findChild<QMovie*>()->state(), QMovie::Running);
 		Tests::CheckWidgetShot(*_login, "login_logging_in", _login->size(), {
-			{ button->text(), "Logging in" } });
+			{ button->text(), "Logging in", QColor(Qt::white),
+				RectIn(button, _login) } });
 		// A second click while waiting sends nothing.
 		QMetaObject::invokeMethod(button, "clicked", Qt::DirectConnection);
 		QTest::mouseClick(button, Qt::LeftButton);
