@@ -35,6 +35,8 @@ public:
 	static constexpr auto kLoginReplyUnusable = -2;
 	static constexpr auto kLoginAccepted = 0;
 	static constexpr auto kRecordRefreshed = 1;
+	// Fired by the login dialog when a code or scan login starts.
+	static constexpr auto kLoginStarted = 4;
 	static constexpr auto kLogoffFailed = 6;
 	// The server declared the session invalid, or the account is gone.
 	static constexpr auto kSessionEnded = 7;

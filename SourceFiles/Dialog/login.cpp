@@ -12,14 +12,19 @@
 #include "Dialog/login_password_view.h"
 #include "Dialog/login_user_view.h"
 #include "Dialog/login_verification_code_view.h"
+#include "Net/event_tracking.h"
+#include "Net/scan_to_login.h"
 #include "Storage/file_download.h"
+#include "base/debug_log.h"
 #include "core/core_settings.h"
+#include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
 #include "ui/image/image_prepare.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/popup_host.h"
+#include "ui/widgets/toast.h"
 #include "ui/widgets/widget_paint.h"
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
@@ -54,6 +59,10 @@ constexpr auto kHintMaxWidth = 260;
 constexpr auto kHintMinWidth = 240;
 constexpr auto kHintMaxHeight = 34;
 constexpr auto kCloseSkip = 15;
+constexpr auto kFirstQrMs = 10;
+constexpr auto kLoginAgainMs = 300;
+constexpr auto kWrongCode = 40203;
+constexpr auto kExpiredCode = 40205;
 
 const auto kTransparentLabel = QStringLiteral(
 	"QLabel{background: transparent; border: none;}");
@@ -184,7 +193,14 @@ Login::Login(QWidget *parent)
 	setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 }
 
-Login::~Login() = default;
+Login::~Login() {
+	// A stream left open would reconnect for ever after the dialog.
+	_scanLifetime.destroy();
+	if (const auto stream = std::exchange(_scanStream, nullptr)) {
+		stream->close(true);
+		stream->deleteLater();
+	}
+}
 
 void Login::prepare() {
 	if (std::exchange(_prepared, true)) {
@@ -226,15 +242,28 @@ void Login::prepare() {
 	connect(_loginMovie, &QMovie::frameChanged, this, [=] {
 		_loginButton->setIcon(QIcon(_loginMovie->currentPixmap()));
 	});
+	Data::Login::getInstance()->codeEvents(
+	) | rpl::with_next([=](int value) {
+		codeResult(value);
+	}, _subscriptions);
+	Data::Login::getInstance()->loginEvents(
+	) | rpl::with_next([=](int value) {
+		loginEvent(value);
+	}, _subscriptions);
+	connect(_loginButton.data(), &QPushButton::clicked, this, [=] {
+		loginClicked();
+	});
+	connect(&_qrTimer, &QTimer::timeout, this, [=] {
+		qrTimerFired();
+	});
 	_close->setClickHandler([=] {
-		closeDialog();
-		Data::Login::getInstance()->fireLoginEvent(
-			Data::Login::kLoginDialogClosed);
+		closeClicked();
 	});
 
 	_close->show();
 	_close->raise();
 	_netErrorView->raise();
+	_qrTimer.start(int(crl::wait(kFirstQrMs)));
 }
 
 void Login::setupQrPanel() {
@@ -424,6 +453,190 @@ void Login::sendCode() {
 		_userView->text(),
 		_verificationCodeView->uuid(),
 		_verificationCodeView->text());
+}
+
+void Login::codeResult(int value) {
+	if (value == Data::Login::kCodeSent) {
+		Ui::Toast::showToast(
+			this,
+			tr::lng_homepae_login_message4(tr::now),
+			Ui::Toast::Success);
+		_passwordView->startCountdown();
+	} else if (!Chinese()) {
+		viewCodeHelp(2, false, QString());
+	} else {
+		viewCodeHelp(3, false, tr::lng_homepae_login_message39(tr::now));
+		_verificationCodeView->codeView()->updateCode();
+	}
+}
+
+void Login::loginClicked() {
+	if (!_busyLock.tryLock()) {
+		return;
+	}
+	const auto phone = (_loginType == int(Data::Login::LoginType::Phone));
+	if (_passwordView->text().isEmpty()) {
+		_busyLock.unlock();
+		Ui::Toast::showToast(
+			this,
+			tr::lng_homepae_login_info3(tr::now),
+			Ui::Toast::Warning);
+		return;
+	} else if (_userView->text().isEmpty()) {
+		_busyLock.unlock();
+		Ui::Toast::showToast(
+			this,
+			phone
+				? tr::lng_homepae_login_message100(tr::now)
+				: tr::lng_homepae_login_message0(tr::now),
+			Ui::Toast::Warning);
+		return;
+	}
+	const auto weak = QPointer<Login>(this);
+	if (!_agreementBox->isChecked()) {
+		const auto parent = Ui::HostMainWindow()
+			? Ui::HostMainWindow()
+			: window();
+		const auto accepted = (UserAgreement::Run(_font, parent) == 1);
+		if (!weak) {
+			return;
+		}
+		_busyLock.unlock();
+		if (accepted) {
+			_agreementBox->setChecked(true);
+			QTimer::singleShot(int(crl::wait(kLoginAgainMs)), this, [=] {
+				loginClicked();
+			});
+		}
+		return;
+	}
+	const auto session = Data::Login::getInstance();
+	if (const auto task = Data::Login::installedListTask()) {
+		task->clearCacheData();
+	}
+	session->fireLoginEvent(Data::Login::kLoginStarted);
+	if (!weak) {
+		return;
+	}
+	_loginButton->setEnabled(false);
+	_loginButton->setText(tr::lng_homepae_login_loging(tr::now));
+	_loginMovie->start();
+
+	const auto result = session->userLogin(
+		Data::Login::LoginType(_loginType),
+		_userView->text(),
+		_passwordView->text());
+	if (!weak) {
+		return;
+	}
+	_loginButton->setEnabled(true);
+	_loginButton->setText(tr::lng_homepae_login_login(tr::now));
+	_loginMovie->stop();
+	_loginButton->setIcon(QIcon());
+	_busyLock.unlock();
+
+	if (result == kExpiredCode || result == kWrongCode) {
+		_codeError->setText((result == kExpiredCode)
+			? tr::lng_homepae_login_message7(tr::now)
+			: tr::lng_homepae_login_message3(tr::now));
+		_codeError->show();
+		_codeWarning->show();
+		if (result == kWrongCode) {
+			_passwordView->setStyleSheet("QWidget { background: #FFFFFF; "
+				"border: 1px solid #D43030; border-radius: 4px;}");
+		}
+		return;
+	}
+	_codeError->hide();
+	_codeWarning->hide();
+	Network::EventTracking::instance().addEvent(
+		Network::EventTrackingKey::EVENT_USER_LOGIN_STYLE,
+		phone ? QString::fromUtf8("手机号") : QString::fromUtf8("邮箱"),
+		QString(),
+		QString());
+	whenQuitFlagsFree([=] {
+		stopScan(false);
+		closeDialog();
+		session->fireLoginEvent(Data::Login::kLoginDialogClosed);
+	});
+}
+
+void Login::closeClicked() {
+	auto &code = loginQuitMutex_code();
+	auto &qr = loginQuitMutex_qr();
+	if (!code.tryLock()) {
+		failClosing();
+		return;
+	} else if (!qr.tryLock()) {
+		code.unlock();
+		failClosing();
+		return;
+	}
+	_closing = true;
+	_close->setEnabled(false);
+	stopScan(true);
+	const auto session = Data::Login::getInstance();
+	session->fireLoginEvent(Data::Login::kLoginDialogClosed);
+	code.unlock();
+	qr.unlock();
+	closeDialog();
+}
+
+void Login::failClosing() {
+	Ui::Toast::showToast(
+		this,
+		tr::lng_homepae_login_fail(tr::now),
+		Ui::Toast::Warning);
+}
+
+void Login::loginEvent(int value) {
+	if (value != Data::Login::kLoginAccepted
+		&& value != Data::Login::kRecordRefreshed) {
+		return;
+	}
+	whenQuitFlagsFree([=] {
+		stopScan(true);
+		if (_scanCompleted) {
+			closeDialog();
+		}
+	});
+}
+
+void Login::whenQuitFlagsFree(Fn<void()> steps) {
+	_closing = true;
+	auto &code = loginQuitMutex_code();
+	auto &qr = loginQuitMutex_qr();
+	if (code.tryLock()) {
+		if (qr.tryLock()) {
+			steps();
+			code.unlock();
+			qr.unlock();
+			return;
+		}
+		code.unlock();
+	}
+	// The holder waits further down this very thread: retry once it has
+	// returned, from the event loop rather than inside its unlock.
+	const auto held = code.isHeld() ? &code : &qr;
+	const auto once = std::make_shared<bool>(false);
+	held->releases(
+	) | rpl::with_next([=] {
+		if (!std::exchange(*once, true)) {
+			QTimer::singleShot(0, this, [=] {
+				whenQuitFlagsFree(steps);
+			});
+		}
+	}, _deferredClosing);
+}
+
+void Login::stopScan(bool clearCaches) {
+	_qrTimer.stop();
+	_scanLifetime.destroy();
+	if (const auto stream = std::exchange(_scanStream, nullptr)) {
+		stream->close(clearCaches);
+		stream->deleteLater();
+	}
+	quitScan();
 }
 
 void Login::viewCodeHelp(int kind, bool /*flag*/, const QString &text) {

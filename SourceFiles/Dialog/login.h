@@ -87,6 +87,34 @@ public:
 	// are both filled (the rows' rule; the agreement box is not asked).
 	void updateLoginButton();
 
+	// Probes the network and asks the server for a new QR code.
+	void getQrText();
+	// Draws `code` and follows its scan status.
+	void setQrText(const QString &code);
+	// Tells the server that the current QR code is no longer followed.
+	void quitScan();
+
+	// The QR symbol of `text`, `width` wide, light pixels transparent;
+	// null when the encoder refuses the text.
+	[[nodiscard]] static QImage QrSymbol(const QString &text, int width);
+
+	[[nodiscard]] const QImage &qrImage() const {
+		return _qrImage;
+	}
+	[[nodiscard]] const QImage &qrScannedImage() const {
+		return _qrScannedImage;
+	}
+	// Percent-encoded, as it goes into the query.
+	[[nodiscard]] const QString &qrCode() const {
+		return _qrCode;
+	}
+	[[nodiscard]] Net::ScanToLogin *scanStream() const {
+		return _scanStream;
+	}
+	[[nodiscard]] bool closing() const {
+		return _closing;
+	}
+
 	[[nodiscard]] QWidget *qrPanel() const {
 		return _qrPanel;
 	}
@@ -155,6 +183,21 @@ private:
 	[[nodiscard]] QHBoxLayout *makeErrorRow(QLabel *icon, QLabel *label);
 	void openAgreementLink(const QString &link);
 	void sendCode();
+	void codeResult(int value);
+	void loginClicked();
+	void closeClicked();
+	void failClosing();
+	void loginEvent(int value);
+	// Runs `steps` holding both quit flags; while another request holds
+	// one, marks the dialog closing and runs them once it is released.
+	void whenQuitFlagsFree(Fn<void()> steps);
+	void stopScan(bool clearCaches);
+
+	void qrTimerFired();
+	void qrReply(const QByteArray &body);
+	void scanStatus(Net::ScanToLogin *stream, int value);
+	void askAgainAfter(Net::ScanToLogin *stream);
+	void showQrPicture(const QImage &image);
 
 	const QString _labelStyle;
 	object_ptr<QLabel> _logo;
@@ -194,6 +237,8 @@ private:
 	QTimer _qrTimer;
 	rpl::lifetime _subscriptions;
 	Net::ScanToLogin *_scanStream = nullptr;
+	rpl::lifetime _scanLifetime;
+	rpl::lifetime _deferredClosing;
 	QString _qrCode;
 	QImage _qrImage;
 	QImage _qrScannedImage;

@@ -14,6 +14,7 @@
 #include "MainWindow/main_window.h"
 #include "styles/style_Dialog.h"
 #include "support/dialog_window.h"
+#include "support/fake_account.h"
 #include "support/fake_http_server.h"
 #include "support/press_button.h"
 #include "support/scoped_waits.h"
@@ -110,6 +111,8 @@ protected:
 	}
 
 	Tests::ScopedWaits _waits{ 100 };
+	// The QR panel fetches its code from the account script.
+	Tests::FakeAccount _account{ _server };
 };
 
 TEST_F(LoginDialogTest, PanelsFollowTheLanguage) {
@@ -285,6 +288,9 @@ TEST_F(LoginDialogTest, NetErrorViewShowsItsTextsWithTheAnimationCentred) {
 	const auto login = show(Language::English);
 	ASSERT_NE(login, nullptr);
 	const auto view = login->netErrorView();
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return login->qrFrame()->isVisible();
+	}, 5000));
 	EXPECT_FALSE(view->isVisible());
 
 	login->qrFrame()->hide();

@@ -139,6 +139,8 @@ protected:
 	std::vector<Tests::FakeRequest> _heads;
 	std::optional<Tests::FakeResponse> _reply;
 	int _delayMs = 0;
+	// The QR panel fetches its code from the account script.
+	Tests::FakeAccount _account{ _server };
 };
 
 TEST_F(LoginRowsTest, AccountPatternsOfBothKinds) {

@@ -248,15 +248,17 @@ TEST_F(SaveDialogTest, SignedOutTheCloudAsksForALoginAndASignInShowsTheQuota) {
 	});
 
 	// "Log In Now" pushes the login over the dialog; closed unsigned, the
-	// dialog comes back as it was.
+	// dialog comes back still asking for a login.
 	PressButton(*dialog, "Log In Now");
 	const auto login = topDialog<Dialog::Login>();
 	ASSERT_NE(login, nullptr);
 	EXPECT_FALSE(dialog->isVisible());
+	// The login fires 102 before it closes (OK enabled), then showing the
+	// save dialog again disables OK: nobody signed in, the cloud chosen.
 	QTest::mouseClick(login->closeButton(), Qt::LeftButton);
 	ASSERT_TRUE(SpinUntil([&] { return TopSaveDialog() == dialog; }));
 	EXPECT_EQ(dialog->okButton()->text(), "Log In Now");
-	EXPECT_TRUE(dialog->okButton()->isEnabled());
+	EXPECT_FALSE(dialog->okButton()->isEnabled());
 
 	// A sign-in's record, announced from a worker: handled on the main
 	// thread with the session's cloud list.

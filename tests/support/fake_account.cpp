@@ -2,6 +2,8 @@
 
 #include <QtCore/QRandomGenerator>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace Tests {
@@ -31,12 +33,40 @@ void ExpectNoAuthorization(const FakeRequest &request) {
 
 } // namespace
 
-FakeAccount::FakeAccount(FakeHttpServer &server) : _server(server) {
+FakeAccount::FakeAccount(FakeHttpServer &server, const QString &basePath)
+: _server(server) {
 	for (const auto path : { kLoginPhone, kLoginEmail }) {
 		_server.route(path, [=](const FakeRequest &request) {
-			return _unreachable ? FakeResponse::Drop() : login(request);
+			if (_unreachable) {
+				return FakeResponse::Drop();
+			}
+			auto result = login(request);
+			result.delayMs = std::max(result.delayMs, _loginDelayMs);
+			return result;
 		});
 	}
+	_server.route(basePath.isEmpty() ? QString("/") : basePath, [=](
+			const FakeRequest &) {
+		auto result = FakeResponse::Ok("ok");
+		result.delayMs = _probeDelayMs;
+		return result;
+	});
+	_server.route(kQrCreate, [=](const FakeRequest &request) {
+		ExpectNoAuthorization(request);
+		auto result = FakeResponse();
+		if (!NextAnswer(_qrAnswers, result)) {
+			const auto code = QString::fromUtf8("QR+/= é-")
+				+ RandomText(12);
+			_qrCodes.push_back(code);
+			result = FakeResponse::EncipheredReply(json11::Json::object{
+				{ "qrcode", code.toStdString() },
+			});
+		}
+		result.delayMs = std::max(result.delayMs, _qrDelayMs);
+		return result;
+	});
+	_server.route(kQrConnect, FakeResponse::Stream());
+	_server.route(kQrDisconnect, FakeResponse::Reply(true));
 	_server.route(kSendCodePhone, [=](const FakeRequest &request) {
 		return _unreachable
 			? FakeResponse::Drop()
@@ -53,6 +83,17 @@ FakeAccount::FakeAccount(FakeHttpServer &server) : _server(server) {
 	_server.route(kLogoff, [=](const FakeRequest &request) {
 		return _unreachable ? FakeResponse::Drop() : logoff(request);
 	});
+	_paths = {
+		kLoginPhone, kLoginEmail, kSendCodePhone, kSendCodeEmail,
+		kUserInfo, kLogoff, kQrCreate,
+	};
+	_paths.push_back(basePath.isEmpty() ? QString("/") : basePath);
+}
+
+FakeAccount::~FakeAccount() {
+	for (const auto &path : _paths) {
+		_server.route(path, FakeResponse::Code(503));
+	}
 }
 
 QString FakeAccount::codeFor(const QString &account) const {
@@ -78,6 +119,32 @@ void FakeAccount::answerNextCode(FakeResponse response) {
 
 void FakeAccount::answerNextLogoff(FakeResponse response) {
 	_logoffAnswers.push_back(std::move(response));
+}
+
+void FakeAccount::answerNextQrCode(FakeResponse response) {
+	_qrAnswers.push_back(std::move(response));
+}
+
+QByteArray FakeAccount::ScanMessage(
+		const QByteArray &status,
+		const QString &info) {
+	auto message = json11::Json::object{ { "status", status.toStdString() } };
+	if (!info.isNull()) {
+		message["info"] = info.toStdString();
+	}
+	return "data:" + QByteArray::fromStdString(json11::Json(message).dump())
+		+ "\n\n";
+}
+
+QString FakeAccount::completeScan(int *reached) {
+	const auto token = kTokenMark + RandomText(24);
+	_tokens.push_back(token);
+	_accepted.insert(token);
+	const auto count = _server.push(kQrConnect, ScanMessage("COMPLETE", token));
+	if (reached) {
+		*reached = count;
+	}
+	return token;
 }
 
 FakeResponse FakeAccount::LoginReply(const json11::Json &record) {

@@ -25,6 +25,9 @@ public:
 	static constexpr char kSendCodePhone[] = "/login/sendCodePhoneCheck";
 	static constexpr char kSendCodeEmail[] = "/login/sendCodeEmail";
 	static constexpr char kLogoff[] = "/logoff/off";
+	static constexpr char kQrCreate[] = "/qrcode/v1/create";
+	static constexpr char kQrConnect[] = "/qrcode/v1/connect";
+	static constexpr char kQrDisconnect[] = "/qrcode/v1/disconnect";
 
 	// Tokens and codes begin with these, so tests can look for them where
 	// they must not be.
@@ -44,8 +47,14 @@ public:
 		QString email = "ada@tavrio.test";
 	};
 
-	// Routes the six account paths on `server`.
-	explicit FakeAccount(FakeHttpServer &server);
+	// Routes the account paths on `server`, the QR code paths and the
+	// probe of `basePath` (the base address of useAsBaseUrl()).
+	explicit FakeAccount(
+		FakeHttpServer &server,
+		const QString &basePath = QStringLiteral("/api"));
+	// The routes outlive it on the server: they answer 503 from then on,
+	// for the requests still on their way while the program shuts down.
+	~FakeAccount();
 
 	// The user whose record logins and record requests give.
 	void setUser(User user) {
@@ -94,6 +103,31 @@ public:
 	void answerNextRecord(FakeResponse response);
 	void answerNextCode(FakeResponse response);
 	void answerNextLogoff(FakeResponse response);
+	// QR code replies; a delay applies to the created codes as well.
+	void answerNextQrCode(FakeResponse response);
+	void setQrDelay(int ms) {
+		_qrDelayMs = ms;
+	}
+	// Delays the answers of the login and probe routes.
+	void setLoginDelay(int ms) {
+		_loginDelayMs = ms;
+	}
+	void setProbeDelay(int ms) {
+		_probeDelayMs = ms;
+	}
+
+	// QR codes issued by "/qrcode/v1/create", oldest first: each holds
+	// "+", "/", "=", a blank and a non-ASCII letter.
+	[[nodiscard]] const std::vector<QString> &qrCodes() const {
+		return _qrCodes;
+	}
+	// A status message of the scan stream.
+	[[nodiscard]] static QByteArray ScanMessage(
+		const QByteArray &status,
+		const QString &info = QString());
+	// Pushes COMPLETE with a fresh accepted token to the open scan
+	// streams; returns the token.
+	QString completeScan(int *reached = nullptr);
 
 	// The login reply's "data" enciphered as the server does, from the
 	// deciphered object.
@@ -116,6 +150,7 @@ private:
 		FakeResponse &result);
 
 	FakeHttpServer &_server;
+	std::vector<QString> _paths;
 	User _user;
 	std::map<QString, QString> _openCodes; // account -> code
 	std::vector<QString> _codes;
@@ -127,6 +162,11 @@ private:
 	std::deque<FakeResponse> _recordAnswers;
 	std::deque<FakeResponse> _codeAnswers;
 	std::deque<FakeResponse> _logoffAnswers;
+	std::deque<FakeResponse> _qrAnswers;
+	std::vector<QString> _qrCodes;
+	int _qrDelayMs = 0;
+	int _loginDelayMs = 0;
+	int _probeDelayMs = 0;
 	bool _unreachable = false;
 	int _unknownTokenCode = kUnknownToken;
 
