@@ -117,7 +117,7 @@ protected:
 		const auto chrome = cable
 			? _main->cableChrome()
 			: _main->generalChrome();
-		return static_cast<RightBar::RightBar*>(chrome->panels().rightPanel);
+		return static_cast<RightBar::RightBar*>(chrome->panels().rightBar);
 	}
 	[[nodiscard]] Graphics::Scene *scene() const {
 		return _view->labelScene();
