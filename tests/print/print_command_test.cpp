@@ -847,6 +847,21 @@ TEST_F(PrintCommandTest, StaleRunsAndTheWatchdogGiveUp) {
 	return result;
 }
 
+// A new cable label comes with its pair of bound texts.
+[[nodiscard]] std::pair<Graphics::Item::Text*, Graphics::Item::Text*> CablePair(
+		Graphics::Scene *scene) {
+	using Graphics::Item::Text;
+	auto result = std::pair<Text*, Text*>();
+	for (const auto text : MainTexts(scene)) {
+		if (text->boundSlot() == Text::BoundFirst) {
+			result.first = text;
+		} else if (text->boundSlot() == Text::BoundSecond) {
+			result.second = text;
+		}
+	}
+	return result;
+}
+
 class CableLabelCheckTest : public PrintCommandTest {
 protected:
 	// A cable tab; its creation runs the automatic check.
@@ -992,13 +1007,11 @@ TEST_F(CableLabelCheckTest, OpenGeneralCanvasConvertsTheLabel) {
 		const auto view = QPointer<Graphics::View>(openCable());
 		ASSERT_NE(view, nullptr);
 		ASSERT_TRUE(waitPrompt(true));
-		const auto scene = view->labelScene();
-		const auto first = scene->addText("one", QPointF(10, 10));
-		const auto second = scene->addText("two", QPointF(10, 60));
-		first->setBoundLayoutEnabled();
-		first->setBoundSlot(Graphics::Item::Text::BoundFirst);
-		second->setBoundLayoutEnabled();
-		second->setBoundSlot(Graphics::Item::Text::BoundSecond);
+		const auto [first, second] = CablePair(view->labelScene());
+		ASSERT_NE(first, nullptr);
+		ASSERT_NE(second, nullptr);
+		first->setText("one");
+		second->setText("two");
 		if (mirrored) {
 			second->setEditable(false);
 			second->setRotation(180.);
@@ -1132,13 +1145,11 @@ TEST_F(CableLabelCheckTest, BoundTextsBecomeFreeTexts) {
 	using Graphics::Item::Text;
 	const auto view = openCable();
 	ASSERT_NE(view, nullptr);
-	const auto scene = view->labelScene();
-	const auto first = scene->addText("one", QPointF(10, 10));
-	const auto second = scene->addText("two", QPointF(10, 60));
-	first->setBoundLayoutEnabled();
-	first->setBoundSlot(Text::BoundFirst);
-	second->setBoundLayoutEnabled();
-	second->setBoundSlot(Text::BoundSecond);
+	const auto [first, second] = CablePair(view->labelScene());
+	ASSERT_NE(first, nullptr);
+	ASSERT_NE(second, nullptr);
+	first->setText("one");
+	second->setText("two");
 	const auto x = first->serialization()["x"].number_value();
 
 	const auto free = LabelCheck::GeneralDocumentOfCable(view, 2);

@@ -267,6 +267,9 @@ protected:
 	std::unique_ptr<Scene> _ownedScene;
 	// A scene kept by its caller may be deleted first.
 	QPointer<QGraphicsScene> _sceneAlive;
+	// A text's refit reports a change, which asks for the refit of every
+	// text again: a bound pair would refit each other without end.
+	bool _updatingTextItems = false;
 	std::unique_ptr<QUndoStack> _undoStack;
 	int _zoom = 100;
 	int _editorKind = 0;

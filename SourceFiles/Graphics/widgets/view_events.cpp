@@ -21,6 +21,8 @@
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 
+#include <gsl/util>
+
 #include <optional>
 
 namespace Graphics {
@@ -100,6 +102,11 @@ bool View::isCurrentEditingView() const {
 }
 
 void View::updateViewTextItem() {
+	if (_updatingTextItems) {
+		return;
+	}
+	_updatingTextItems = true;
+	const auto guard = gsl::finally([&] { _updatingTextItems = false; });
 	for (const auto item : _scene->itemList(false)) {
 		const auto text = dynamic_cast<Item::Text*>(item);
 		// The element base answers whether its text is being edited.
