@@ -162,7 +162,9 @@ LabelList::LabelList(QWidget *parent)
 	_help = new HelpWidget(this);
 	_help->hide();
 
-	connect(_customButton, &QPushButton::clicked, this, [=] { openCustom(); });
+	connect(_customButton, &QPushButton::clicked, this, [=] {
+		deferred([=] { openCustom(); });
+	});
 }
 
 LabelList::~LabelList() {
@@ -286,6 +288,10 @@ void LabelList::connectPrinter() {
 	closeDialog();
 }
 
+void LabelList::deferred(Fn<void()> action) {
+	QTimer::singleShot(0, this, std::move(action));
+}
+
 void LabelList::refillOnMain() {
 	crl::post_main(this, [=] { init_installed_label(); });
 }
@@ -353,7 +359,7 @@ void LabelList::prepare() {
 	) | rpl::with_next([=] { refillOnMain(); }, lifetime());
 
 	_more->clicks() | rpl::with_next([=] {
-		openLibrary(QString());
+		deferred([=] { openLibrary(QString()); });
 	}, lifetime());
 	_search->submitted() | rpl::with_next([=](const QString &text) {
 		crl::post_main(this, [=] {
@@ -462,8 +468,8 @@ LabelList::HelpWidget::HelpWidget(QWidget *parent)
 	}
 	_button->raise();
 	_button->setClickHandler([=] {
-		if (_owner) {
-			_owner->connectPrinter();
+		if (const auto owner = _owner) {
+			owner->deferred([=] { owner->connectPrinter(); });
 		}
 	});
 }

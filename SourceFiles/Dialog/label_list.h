@@ -79,6 +79,9 @@ private:
 	void openCustom();
 	void openLibrary(const QString &text);
 	void connectPrinter();
+	// Runs `action` once the event that asked for it has been delivered:
+	// replacing the chooser deletes the widget that is receiving it.
+	void deferred(Fn<void()> action);
 	// Runs init_installed_label on the main thread while this lives.
 	void refillOnMain();
 

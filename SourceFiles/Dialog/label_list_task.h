@@ -200,6 +200,9 @@ public:
 	// empty text is not written, a failed write is not reported.
 	void writeListCaches(int environment, int userId);
 
+	// The scene of the editor's current tab, null without one.
+	[[nodiscard]] static Graphics::Scene *CurrentScene();
+
 	// Whether two label-stock names denote the same stock; any thread.
 	[[nodiscard]] static bool labelCompartRule(QString first, QString second);
 	// The first line of the custom label-name file, while the setting that
@@ -343,8 +346,6 @@ private:
 		const QByteArray &body,
 		int event);
 	void startListRefresh(int kind, const QString &searchText);
-	// The scene of the editor's current tab, null without one.
-	[[nodiscard]] static Graphics::Scene *CurrentScene();
 
 	mutable std::mutex _mutex;
 	rpl::lifetime _lifetime;

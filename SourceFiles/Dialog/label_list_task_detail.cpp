@@ -6,6 +6,7 @@
 #include "base/debug_log.h"
 #include "base/tracked_thread.h"
 #include "crl/crl_on_main.h"
+#include "crl/crl_wait.h"
 
 #include <QtCore/QTimer>
 
@@ -59,7 +60,7 @@ void LabelListTask::getLabelDetailTask(const QString &name) {
 				_installedLabelId = _installedLabel.labelId.toInt();
 			}
 			crl::post_main(this, [=] {
-				QTimer::singleShot(kDetailEventDelayMs, this, [=] {
+				QTimer::singleShot(int(crl::wait(kDetailEventDelayMs)), this, [=] {
 					labelDetailEvents.fire({});
 				});
 			});
