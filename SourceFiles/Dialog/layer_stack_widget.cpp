@@ -144,10 +144,13 @@ void LayerStackWidget::showBox(
 	if (!content) {
 		return;
 	}
-	showLayer(
-		std::make_unique<DialogLayerWidget>(this, std::move(content)),
-		options,
-		animated);
+	// A body may wait in prepare(): it or this stack may go meanwhile.
+	const auto weak = QPointer<LayerStackWidget>(this);
+	auto layer = std::make_unique<DialogLayerWidget>(this, std::move(content));
+	if (!weak || !layer->content()) {
+		return;
+	}
+	showLayer(std::move(layer), options, animated);
 }
 
 void LayerStackWidget::showLayer(

@@ -588,16 +588,16 @@ TEST_F(PrintCommandTest, CheckOffersTheLoadedStock) {
 	ASSERT_NE(prompt(), nullptr);
 	const auto printer = _printer;
 	const auto shown = QPointer<Dialog::SwitchLabel>(prompt());
-	EXPECT_EQ(shown->option().text,
+	EXPECT_EQ(shown->option().title,
 		"T50x30 labels detected in printer! Switch to this label type?");
-	EXPECT_FALSE(shown->option().multipleWindows);
+	EXPECT_FALSE(shown->option().showApplyAll);
 	EXPECT_TRUE(applyToAll().empty());
 	EXPECT_EQ(_main->labelCheck()->labelCheckView(), view);
 	EXPECT_EQ(_main->labelCheck()->labelCheckName(), "T50x30");
 	const auto ink = st::color101->color;
 	Tests::CheckWidgetShot(*topLayer(), "label_check_prompt",
 		topLayer()->size(), {
-			{ shown->option().text,
+			{ shown->option().title,
 				"T50x30 labels detected in printer! Switch to this label type?",
 				ink,
 				shown->geometry() },
@@ -677,7 +677,7 @@ TEST_F(PrintCommandTest, PromptWithTwoTabsAppliesToAll) {
 	const auto printer = _printer;
 	const auto first = views[0];
 	const auto second = views[1];
-	EXPECT_TRUE(prompt()->option().multipleWindows);
+	EXPECT_TRUE(prompt()->option().showApplyAll);
 	const auto boxes = applyToAll();
 	ASSERT_EQ(boxes.size(), 1u);
 	Tests::CheckWidgetShot(*topLayer(), "label_check_prompt_two_tabs",
@@ -709,7 +709,7 @@ TEST_F(PrintCommandTest, AnswerAfterTheTabClosedChecksAgain) {
 			&& _main->labelCheck()->labelCheckView() == first;
 	}, kWaitMs));
 	EXPECT_EQ(stockName(first), "Shelf");
-	EXPECT_FALSE(prompt()->option().multipleWindows);
+	EXPECT_FALSE(prompt()->option().showApplyAll);
 
 	// The label library's switch mode reaches the same switch.
 	auto option = Dialog::LabelLibrary::Option();
@@ -861,7 +861,7 @@ protected:
 		return QTest::qWaitFor([&] {
 			return prompt()
 				&& prompt()->isVisible()
-				&& prompt()->option().incompatible == incompatible;
+				&& prompt()->option().cableEditor == incompatible;
 		}, kWaitMs);
 	}
 
@@ -1064,7 +1064,7 @@ TEST_F(CableLabelCheckTest, AStockChangeDuringTheCheckKeepsTheWaitingPrint) {
 			outcomes.push_back(ok);
 		});
 		ASSERT_NE(check.labelCheckDialog(), nullptr);
-		EXPECT_TRUE(check.labelCheckDialog()->option().incompatible);
+		EXPECT_TRUE(check.labelCheckDialog()->option().cableEditor);
 		EXPECT_TRUE(check.cableLabelCheck()->promptShown);
 		*loaded = "C10";
 	};
@@ -1089,7 +1089,7 @@ TEST_F(CableLabelCheckTest, AStockChangeDuringTheCheckKeepsTheWaitingPrint) {
 	Tests::PressButton(*topLayer(), "Open General Canvas");
 	EXPECT_TRUE(QTest::qWaitFor([&] {
 		return check.labelCheckDialog()
-			&& !check.labelCheckDialog()->option().incompatible;
+			&& !check.labelCheckDialog()->option().cableEditor;
 	}, kWaitMs));
 	EXPECT_TRUE(opened.empty());
 	EXPECT_EQ(_tabs->count(), 1);
