@@ -24,6 +24,7 @@
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
 #include "TabBar/tab_bar.h"
+#include "ToolBar/device_view.h"
 #include "Workspace/canvas_factory.h"
 #include "core/application.h"
 #include "core/core_settings.h"
@@ -1061,6 +1062,30 @@ TEST_F(ChooserTest, CustomLibraryAndSearchReplaceTheChooser) {
 	ASSERT_TRUE(Tests::SpinUntil([&] { return chooser.isNull(); }));
 	const auto lock = QMutexLocker(&task->downloadMutex);
 	EXPECT_TRUE(task->downloadQueue.empty());
+}
+
+TEST_F(ChooserTest, ConnectPrinterOpensThePrinterListInsteadOfTheChooser) {
+	const auto chooser = QPointer<Dialog::LabelList>(openChooser());
+	ASSERT_NE(chooser, nullptr);
+	ASSERT_TRUE(chooser->helpWidget()->isVisible());
+	EXPECT_FALSE(ToolBar::DeviceView::isOpen());
+	QTest::mouseClick(chooser->helpWidget()->connectButton(), Qt::LeftButton);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return chooser.isNull(); }));
+	EXPECT_TRUE(ToolBar::DeviceView::isOpen());
+	// No meta-object of its own: findChildren cannot tell it apart.
+	for (const auto widget : _main->window()->findChildren<QWidget*>()) {
+		const auto view = dynamic_cast<ToolBar::DeviceView*>(widget);
+		if (!view) {
+			continue;
+		}
+		EXPECT_FALSE(view->fromHome());
+		EXPECT_FALSE(view->isModal());
+		EXPECT_EQ(view->pos(), QPoint(240, 120));
+		view->close();
+		break;
+	}
+	// Deleted on close, later.
+	ASSERT_TRUE(QTest::qWaitFor([] { return !ToolBar::DeviceView::isOpen(); }, 5000));
 }
 
 class InstalledDetailTest : public ChooserTest {
