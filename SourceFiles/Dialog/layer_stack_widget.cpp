@@ -144,13 +144,10 @@ void LayerStackWidget::showBox(
 	if (!content) {
 		return;
 	}
-	// A body may wait in prepare(): it or this stack may go meanwhile.
-	const auto weak = QPointer<LayerStackWidget>(this);
-	auto layer = std::make_unique<DialogLayerWidget>(this, std::move(content));
-	if (!weak || !layer->content()) {
-		return;
-	}
-	showLayer(std::move(layer), options, animated);
+	showLayer(
+		std::make_unique<DialogLayerWidget>(this, std::move(content)),
+		options,
+		animated);
 }
 
 void LayerStackWidget::showLayer(

@@ -106,6 +106,12 @@ SwitchLabel::SwitchLabel(
 	_subtitle->setText(_option.cableEditor
 		? tr::lng_cable_label_mismatch_info(tr::now)
 		: tr::lng_label_switch_advice(tr::now));
+	// Waiting here, before any layer holds the prompt, nothing can replace
+	// that layer meanwhile; the maker checks afterwards that the prompt is
+	// still wanted.
+	if (!_option.cableEditor) {
+		checkLabelDetail();
+	}
 }
 
 SwitchLabel::~SwitchLabel() = default;
@@ -224,9 +230,6 @@ void SwitchLabel::prepare() {
 	column->addLayout(buttons);
 
 	updateDialogSize();
-	if (!cable) {
-		checkLabelDetail();
-	}
 }
 
 void SwitchLabel::updateDialogSize() {

@@ -22,7 +22,7 @@ namespace Dialog {
 // tabs are open) or to keep it ("Ignore"); the cable form tells that the
 // loaded stock does not fit the cable editor and offers "Exit",
 // "Continue" and "Open General Canvas". Every button closes the prompt
-// first and then calls back; the close button only closes. Prepared in
+// first and then calls back; the close button only closes. Made in
 // the general form, it asks the catalogue for the offered stock, waiting
 // at most kDetailWaitMs in a local event loop, and warns that a
 // continuous stock drops the mirror effect of the current label.

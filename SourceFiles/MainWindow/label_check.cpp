@@ -580,8 +580,8 @@ void LabelCheck::labelHandler(
 		},
 		[] {},
 		window());
-	// The prompt waits for the catalogue while it is prepared, inside
-	// showPrompt(); a newer check or a closed tab is caught here first.
+	// Making the prompt waited for the catalogue: a newer check or a
+	// closed tab may have made it stale meanwhile.
 	if (!weak) {
 		return;
 	} else if (!current(request)) {

@@ -248,31 +248,21 @@ TEST_F(SwitchLabelTest, LongNamesGrowTheHeightNotTheWidth) {
 	CheckWidgetShot(*prompt, "switch_label_long", prompt->size());
 }
 
-TEST_F(SwitchLabelTest, APromptGoneDuringItsWaitIsLeftAlone) {
-	// The wait lasts 500 ms.
-	auto waits = ScopedWaits(10);
-	_server.route(kDetailPath, FakeResponse::Silence());
-	auto deleted = 0;
-	// The prompt goes while its layer is still being made.
-	QTimer::singleShot(50, [&] {
-		// No meta-object of its own: findChildren cannot tell it apart.
-		for (const auto widget : _main->window()->findChildren<QWidget*>()) {
-			if (const auto prompt = dynamic_cast<SwitchLabel*>(widget)) {
-				delete prompt;
-				++deleted;
-				break;
-			}
-		}
-	});
-	show(General(false));
-	EXPECT_EQ(deleted, 1);
-	EXPECT_EQ(topDialog<SwitchLabel>(), nullptr);
-	EXPECT_TRUE(_calls.names.empty());
-	// The late reply touches nothing.
-	_server.release(kDetailPath);
-	QTest::qWait(50);
-	Dialog::hideDialog();
-	QTest::qWait(10);
+TEST_F(SwitchLabelTest, ASilentCatalogueLeavesTheDefaultAndItsLateReplyNothing) {
+	// The wait lasts 50 ms.
+	auto waits = ScopedWaits(100);
+	auto slow = Detail(1);
+	slow.delayMs = 300;
+	_server.route(kDetailPath, slow);
+	openDocument(true);
+	const auto prompt = QPointer<SwitchLabel>(show(General(false)));
+	ASSERT_NE(prompt, nullptr);
+	EXPECT_EQ(waits.count(SwitchLabel::kDetailWaitMs), 1);
+	EXPECT_EQ(prompt->subtitleLabel()->text(), kDefaultText);
+	// The continuous stock's answer comes too late to warn.
+	QTest::qWait(400);
+	ASSERT_FALSE(prompt.isNull());
+	EXPECT_EQ(prompt->subtitleLabel()->text(), kDefaultText);
 }
 
 } // namespace

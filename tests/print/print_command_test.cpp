@@ -120,9 +120,19 @@ protected:
 		config.model = 1;
 		config.labelId = labelId;
 		config.rfidCapable = rfid;
+		const auto asked = detailRequests(QString::fromLatin1(labelId));
 		_printer = connectPrinter(config, name);
 		EXPECT_NE(_printer, nullptr);
 		EXPECT_TRUE(_printer && waitLabel(labelId));
+		// The label task looks the reported stock up, unless it knows it,
+		// and tells the label check; that is over before the test goes on.
+		const auto task = Dialog::LabelListTask::getInstance();
+		QTest::qWaitFor([&] {
+			return detailRequests(QString::fromLatin1(labelId)) > asked
+				&& !task->detailRunning;
+		}, 1000);
+		QTest::qWait(20);
+		settle();
 		return _printer;
 	}
 	// Opens the document and waits until the lookup of its stock is over.
