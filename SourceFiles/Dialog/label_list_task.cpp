@@ -966,6 +966,7 @@ QString LabelListTask::getCustomInputlabelName(const QString &name) {
 	}
 	auto file = QFile(QString("%1_customInputLabeName.txt").arg(gWorkingDir));
 	if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+		LOG(("LabelListTask: could not read %1").arg(file.fileName()));
 		return name;
 	}
 	auto stream = QTextStream(&file);
