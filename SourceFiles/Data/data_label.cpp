@@ -314,21 +314,7 @@ Core::Label Label::StockOfDetail(const Detail &detail) {
 
 	auto result = Core::Label();
 	result.isCustom = false;
-	result.labelId = detail.labelId;
-	result.labelName = detail.labelName;
-	result.labelSize = detail.labelSize;
-	result.storedSize = detail.labelSize;
-	result.width = float(detail.width);
-	result.height = float(detail.height);
-	result.editTop = detail.editTop;
-	result.editBottom = detail.editBottom;
-	result.editLeft = detail.editLeft;
-	result.editRight = detail.editRight;
-	result.printBackground = detail.printBackground;
-	result.labelType = detail.labelType;
-	result.direction = detail.direction;
-	result.previewUrl = detail.previewUrl;
-	result.sceneType = detail.sceneType;
+	ApplyDetail(result, detail);
 	result.elementSelectColor = detail.elementSelectColor;
 	if (result.labelType == kContinuousLabelType) {
 		result.width = kContinuousLabelWidth;
@@ -336,6 +322,24 @@ Core::Label Label::StockOfDetail(const Detail &detail) {
 	result.previewLocalPath = Global::labelPreviewCanonicalPath(
 		result.previewUrl);
 	return result;
+}
+
+void Label::ApplyDetail(Core::Label &record, const Detail &detail) {
+	record.labelId = detail.labelId;
+	record.labelName = detail.labelName;
+	record.labelSize = detail.labelSize;
+	record.storedSize = detail.labelSize;
+	record.width = float(detail.width);
+	record.height = float(detail.height);
+	record.editTop = detail.editTop;
+	record.editBottom = detail.editBottom;
+	record.editLeft = detail.editLeft;
+	record.editRight = detail.editRight;
+	record.printBackground = detail.printBackground;
+	record.labelType = detail.labelType;
+	record.direction = detail.direction;
+	record.previewUrl = detail.previewUrl;
+	record.sceneType = detail.sceneType;
 }
 
 void Label::DownloadPreview(

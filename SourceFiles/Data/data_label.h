@@ -105,6 +105,10 @@ public:
 	// canonical one in the label folder (empty for an address that names
 	// no plain file).
 	[[nodiscard]] static Core::Label StockOfDetail(const Detail &detail);
+	// Copies into `record` what a detail says of a stock (id, sizes and
+	// size text, name, margins, type, direction, preview address, print
+	// background, scene type); its other fields stay.
+	static void ApplyDetail(Core::Label &record, const Detail &detail);
 
 	// Downloads the stock's preview picture to its local path. The file
 	// is replaced only by a complete download, so a failure keeps the

@@ -442,14 +442,18 @@ void LabelLibrary::prepare() {
 	_backButton->setClickHandler([=] {
 		// Shown once this body is gone: the chooser replaces every layer.
 		const auto parent = Ui::HostMainWindow();
-		closeDialog();
 		if (!parent) {
+			closeDialog();
 			return;
 		}
+		// The label check stays blocked until the chooser holds it.
+		Global::blockLabelCheck();
+		closeDialog();
 		QMetaObject::invokeMethod(parent, [=] {
 			Dialog::show(
 				object_ptr<LabelList>(parent),
 				LayerOption::ReplaceAll);
+			Global::unblockLabelCheck();
 		}, Qt::QueuedConnection);
 	});
 

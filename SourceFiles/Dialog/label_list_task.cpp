@@ -899,32 +899,25 @@ bool LabelListTask::labelCompartRule(QString first, QString second) {
 		&& (firstBracketStem == CompareStem(second));
 }
 
-void LabelListTask::getLabelDetail(const QString &labelId) {
-	const auto lock = std::lock_guard(_mutex);
-	_labelDetailRequests.push_back(labelId);
-	_lastLabelDetailCode = 0;
-	_lastLabelDetailId = labelId;
+int LabelListTask::installedLabelId() const {
+	const auto lock = std::lock_guard(_installedMutex);
+	return _installedLabelId;
 }
 
-std::vector<QString> LabelListTask::labelDetailRequests() const {
-	const auto lock = std::lock_guard(_mutex);
-	return _labelDetailRequests;
+QString LabelListTask::installedLabelName() const {
+	const auto lock = std::lock_guard(_installedMutex);
+	return _installedLabelName;
 }
 
-int LabelListTask::lastLabelDetailCode() const {
-	const auto lock = std::lock_guard(_mutex);
-	return _lastLabelDetailCode;
+Core::Label LabelListTask::installedLabel() const {
+	const auto lock = std::lock_guard(_installedMutex);
+	return _installedLabel;
 }
 
-QString LabelListTask::lastLabelDetailId() const {
-	const auto lock = std::lock_guard(_mutex);
-	return _lastLabelDetailId;
-}
-
-void LabelListTask::setLastLabelDetail(int code, const QString &labelId) {
-	const auto lock = std::lock_guard(_mutex);
-	_lastLabelDetailCode = code;
-	_lastLabelDetailId = labelId;
+void LabelListTask::setInstalledLabel(int id, const QString &name) {
+	const auto lock = std::lock_guard(_installedMutex);
+	_installedLabelId = id;
+	_installedLabelName = name;
 }
 
 std::vector<PrintRecordConect> LabelListTask::printRecords() const {
@@ -982,6 +975,7 @@ QString LabelListTask::getCustomInputlabelName(const QString &name) {
 	}
 	auto file = QFile(QString("%1_customInputLabeName.txt").arg(gWorkingDir));
 	if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+		LOG(("LabelListTask: could not read %1").arg(file.fileName()));
 		return name;
 	}
 	auto stream = QTextStream(&file);

@@ -27,6 +27,10 @@ namespace json11 {
 class Json;
 } // namespace json11
 
+namespace Graphics {
+class Scene;
+} // namespace Graphics
+
 namespace Dialog {
 
 // The print-history record of one print run.
@@ -199,6 +203,9 @@ public:
 	// empty text is not written, a failed write is not reported.
 	void writeListCaches(int environment, int userId);
 
+	// The scene of the editor's current tab, null without one.
+	[[nodiscard]] static Graphics::Scene *CurrentScene();
+
 	// Whether two label-stock names denote the same stock; any thread.
 	[[nodiscard]] static bool labelCompartRule(QString first, QString second);
 	// The first line of the custom label-name file, while the setting that
@@ -206,17 +213,23 @@ public:
 	// `name` otherwise.
 	[[nodiscard]] static QString getCustomInputlabelName(const QString &name);
 
-	// Asks for the details of a label stock and returns at once; any
-	// thread. Until the installed-label detail is built it only records
-	// the request as the last lookup, with code 0.
-	void getLabelDetail(const QString &labelId);
-	[[nodiscard]] std::vector<QString> labelDetailRequests() const;
+	// The printer reports the label stock `name` is loaded; any thread.
+	// Settles whether it is the open document's stock and otherwise
+	// fetches its record on a detached thread as the installed label;
+	// labelDetailEvents tells when that is settled.
+	void getLabelDetail(QString name);
+	// The fetch of the installed label's record, blocking the calling
+	// thread until the reply is in.
+	void getLabelDetailTask(const QString &name);
 
-	// The result code and label stock id of the last lookup; -1 and empty
-	// make the next label stock a printer reports be looked up again.
-	[[nodiscard]] int lastLabelDetailCode() const;
-	[[nodiscard]] QString lastLabelDetailId() const;
-	void setLastLabelDetail(int code, const QString &labelId);
+	// The installed label as last known, copies read under the lock; the
+	// id is -1 before any result and after a failed fetch. Any thread.
+	[[nodiscard]] int installedLabelId() const;
+	[[nodiscard]] QString installedLabelName() const;
+	[[nodiscard]] Core::Label installedLabel() const;
+	// Forgets the installed label's id and name, so that the next stock
+	// a printer reports is looked up again.
+	void setInstalledLabel(int id, const QString &name);
 
 	// Uploads a print run's record on the calling thread, blocking it:
 	// the preview picture to the object storage, the print log when the
@@ -281,9 +294,12 @@ public:
 	QString cloudTemplateText;
 	QString printRecordText;
 	QString sceneTemplateText;
-	// The printer's loaded stock was looked up, or cleared when it could
-	// not be; from the thread that looked it up.
+	// The printer's loaded stock was settled: at once on the reporting
+	// thread when it is the document's, 200 ms after a fetched record on
+	// the main thread, at once on the fetch thread after a failed fetch.
 	rpl::event_stream<> labelDetailEvents;
+	// 1 while a detail fetch runs.
+	std::atomic<int> detailRunning = 0;
 	// (kind, item id, 0 written or -1 failed, file name); worker thread.
 	rpl::event_stream<std::tuple<int, int, int, QString>> downloadEvents;
 	// (machine type, tag, 0 or -1, types); main thread, mode 0 only.
@@ -338,9 +354,12 @@ private:
 	rpl::lifetime _lifetime;
 	std::vector<PrintRecordConect> _printRecords;
 	std::vector<QPointer<QThread>> _recordRuns;
-	std::vector<QString> _labelDetailRequests;
-	int _lastLabelDetailCode = -1;
-	QString _lastLabelDetailId;
+	// Guards the installed label: it is written on the printer's worker
+	// and on fetch threads and read on the main thread.
+	mutable std::mutex _installedMutex;
+	int _installedLabelId = -1;
+	QString _installedLabelName;
+	Core::Label _installedLabel;
 	// An industry list was asked for on the main thread while none was
 	// at hand; the next one stored is announced.
 	std::atomic<bool> _sceneListAwaited = false;

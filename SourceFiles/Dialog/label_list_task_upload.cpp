@@ -84,16 +84,15 @@ constexpr auto kOtherSource = 6;
 		int(strnlen(serial, sizeof(printer.serialNumber))));
 }
 
-// The scene of the editor's current tab, null without one.
-[[nodiscard]] Graphics::Scene *CurrentScene() {
+} // namespace
+
+Graphics::Scene *LabelListTask::CurrentScene() {
 	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
 	const auto main = window ? window->mainWidget() : nullptr;
 	const auto tabs = main ? main->tabWidget() : nullptr;
 	const auto view = tabs ? tabs->currentView() : nullptr;
 	return view ? view->labelScene() : nullptr;
 }
-
-} // namespace
 
 int LabelListTask::MachineTypeOfSerial(
 		const QString &serial,

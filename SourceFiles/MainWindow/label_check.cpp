@@ -566,10 +566,10 @@ void LabelCheck::labelHandler(
 	}
 	const auto tabs = _widget->tabWidget();
 	auto option = Dialog::SwitchLabel::Option();
-	option.text = tr::lng_label_switch_info(tr::now).arg(request.name);
-	option.multipleWindows = tabs && tabs->count() >= 2;
+	option.title = tr::lng_label_switch_info(tr::now).arg(request.name);
+	option.showApplyAll = tabs && tabs->count() >= 2;
 	option.labelName = request.name;
-	option.incompatible = false;
+	option.cableEditor = false;
 	const auto weak = QPointer<MainWidget>(_widget.get());
 	auto prompt = object_ptr<Dialog::SwitchLabel>(
 		option,
@@ -844,7 +844,7 @@ void LabelCheck::showCableLabelMismatch(
 	}
 	auto option = Dialog::SwitchLabel::Option();
 	option.labelName = label.labelName;
-	option.incompatible = true;
+	option.cableEditor = true;
 	const auto weak = QPointer<MainWidget>(_widget.get());
 	auto prompt = object_ptr<Dialog::SwitchLabel>(
 		option,

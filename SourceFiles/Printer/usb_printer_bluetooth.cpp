@@ -263,7 +263,7 @@ void UsbPrinter::finishBluetoothConnection(
 	if (doPrinting::isRunUpdateTask) {
 		doPrinting::isRunPrintTask = false;
 	} else {
-		Dialog::LabelListTask::getInstance()->setLastLabelDetail(-1, QString());
+		Dialog::LabelListTask::getInstance()->setInstalledLabel(-1, QString());
 		_worker->notifyConnectionState(1);
 		_worker->startPrintTask();
 	}

@@ -407,9 +407,14 @@ TEST_F(CreateLabelTest, CancelClosesOrReturnsToTheList) {
 	ASSERT_NE(open(Unit::Millimetres, Given(), false), nullptr);
 	Tests::PressButton(*topDialog(), "Cancel");
 	EXPECT_EQ(layers(), 1);
-	EXPECT_NE(dynamic_cast<Dialog::LabelList *>(topDialog()), nullptr);
-	EXPECT_FALSE(Global::labelCheckBlocked());
+	const auto chooser = dynamic_cast<Dialog::LabelList *>(topDialog());
+	ASSERT_NE(chooser, nullptr);
+	// The chooser holds the label check back while it is open.
+	EXPECT_TRUE(Global::labelCheckBlocked());
 	EXPECT_FALSE(Global::findLabelById("0").has_value());
+	chooser->closeDialog();
+	EXPECT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }, 2000));
+	EXPECT_FALSE(Global::labelCheckBlocked());
 }
 
 TEST_F(CreateLabelTest, NothingIsStoredWhileQuitting) {

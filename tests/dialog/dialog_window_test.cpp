@@ -201,7 +201,7 @@ TEST_F(DialogWindowTest, ExistingBodiesOpenAtTheirSizesAndClose) {
 	const auto cases = std::vector<Case>{
 		{ "label_list", [=] {
 			return object_ptr<Dialog::LabelList>(parent);
-		}, QSize(360, 140) },
+		}, QSize(640, 480) },
 		{ "label_library", [=] {
 			return object_ptr<Dialog::LabelLibrary>(
 				Dialog::LabelLibrary::Option(),
@@ -231,9 +231,14 @@ TEST_F(DialogWindowTest, ExistingBodiesOpenAtTheirSizesAndClose) {
 		const auto library = body
 			? dynamic_cast<Dialog::LabelLibrary*>(body->content())
 			: nullptr;
+		const auto chooser = body
+			? dynamic_cast<Dialog::LabelList*>(body->content())
+			: nullptr;
 		if (library) {
 			// The library closes by its close icon.
 			QTest::mouseClick(library->closeButton(), Qt::LeftButton);
+		} else if (chooser) {
+			QTest::mouseClick(chooser->closeButton(), Qt::LeftButton);
 		} else {
 			Tests::PressButton(*layer, "Cancel");
 		}

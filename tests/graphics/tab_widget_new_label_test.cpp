@@ -10,6 +10,7 @@
 #include "Dialog/label_list_item.h"
 #include "base/json.h"
 #include "Dialog/label_list.h"
+#include "Dialog/label_list_task.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/layer_widget.h"
 #include "Dialog/dialog_layer_widget.h"
@@ -23,9 +24,14 @@
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
 #include "TabBar/tab_bar.h"
+#include "ToolBar/device_view.h"
 #include "Workspace/canvas_factory.h"
 #include "core/application.h"
 #include "core/core_settings.h"
+#include "core/settings.h"
+#include "rpl/lifetime.h"
+#include "rpl/with_next.h"
+#include "support/scoped_waits.h"
 #include "support/fake_http_server.h"
 #include "support/shared_database.h"
 #include "support/sim_printer.h"
@@ -39,6 +45,7 @@
 #include "ui/widgets/double_spin_box.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/menu_widget.h"
+#include "ui/widgets/search_line_edit.h"
 #include "ui/widgets/toast.h"
 #include "window/window_controller.h"
 #include "ui/style/style_core_scale.h"
@@ -49,7 +56,9 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QMutex>
 #include <QtCore/QPointer>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtWidgets/QLineEdit>
@@ -61,6 +70,9 @@
 
 #include <functional>
 #include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -139,11 +151,19 @@ protected:
 			kModel,
 			"SIM-A"));
 		const auto worker = _session->worker();
+		const auto fetched = detailRequests();
 		// The stock comes with the status of the next heartbeat.
 		ASSERT_TRUE(QTest::qWaitFor([&] {
 			return worker->heartbeat_check(1)
 				&& GetLabelType(worker->deviceInfo()) == labelId;
 		}, 5000));
+		// The task looks the reported stock up, unless it knows it; its
+		// answer reaches the label check before the test goes on.
+		const auto task = Dialog::LabelListTask::getInstance();
+		QTest::qWaitFor([&] {
+			return detailRequests() > fetched && !task->detailRunning;
+		}, 1000);
+		QTest::qWait(20);
 	}
 	void disconnectPrinter() {
 		if (_session) {
@@ -317,6 +337,7 @@ TEST_F(NewLabelTest, EveryPathStopsAtTenTabs) {
 	openTabs(10);
 	ASSERT_EQ(_tabs->count(), 10);
 	connectPrinter("T50304010");
+	const auto fetched = detailRequests();
 	const auto paths = std::vector<std::function<void()>>{
 		[&] { QTest::mouseClick(
 			_main->tabBar()->rightPanel()->newLabelButton(),
@@ -337,7 +358,8 @@ TEST_F(NewLabelTest, EveryPathStopsAtTenTabs) {
 		EXPECT_EQ(_tabs->count(), 10);
 		EXPECT_EQ(topDialog(), nullptr);
 	}
-	EXPECT_EQ(detailRequests(), 0);
+	// Only the task's own look-up of the printer's stock.
+	EXPECT_EQ(detailRequests(), fetched);
 
 	// "@#" stocks are chosen silently: not even the warning.
 	disconnectPrinter();
@@ -353,13 +375,14 @@ TEST_F(NewLabelTest, EveryPathStopsAtTenTabs) {
 TEST_F(NewLabelTest, KnownPrinterStockOpensAtOnce) {
 	connectPrinter("T50304010");
 	Global::insertOrReplaceLabel(Stock("S-1", "T50304010"));
+	const auto fetched = detailRequests();
 	choose(NewMenuAction::PrinterLabel);
 	ASSERT_EQ(_tabs->count(), 1);
 	EXPECT_EQ(lastTabText(), "Label1");
 	const auto label = _tabs->currentView()->labelScene()->_currentLabel;
 	EXPECT_EQ(label.labelId, "S-1");
 	EXPECT_EQ(_application.settings().currentLabelId.current(), "S-1");
-	EXPECT_EQ(detailRequests(), 0);
+	EXPECT_EQ(detailRequests(), fetched);
 	EXPECT_EQ(topDialog(), nullptr);
 }
 
@@ -751,3 +774,435 @@ TEST_F(NewLabelTest, NewTabsCheckTheLabelOnlyForAKnownPrinterStock) {
 	QTest::qWait(50);
 	EXPECT_EQ(_main->checkLabelRequests(), before);
 }
+
+namespace {
+
+[[nodiscard]] json11::Json DetailOf(
+		const QString &id,
+		const QString &name,
+		int labelType) {
+	return json11::Json::object{
+		{ "labelId", id.toStdString() },
+		{ "labelName", name.toStdString() },
+		{ "labelType", labelType },
+		{ "width", "50" },
+		{ "height", "30" },
+		{ "labelSize", "50*30mm" },
+	};
+}
+
+class ChooserTest : public NewLabelTest {
+protected:
+	void SetUp() override {
+		NewLabelTest::SetUp();
+		_application.settings().currentLabelId = QString();
+		Dialog::LabelListTask::getInstance()->setInstalledLabel(-1, QString());
+		_main->window()->show();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(_main->window()));
+	}
+	void TearDown() override {
+		Dialog::hideDialog();
+		QTest::qWait(10);
+		NewLabelTest::TearDown();
+	}
+	[[nodiscard]] Dialog::LabelList *openChooser() {
+		QTest::mouseClick(
+			_main->tabBar()->rightPanel()->newLabelButton(),
+			Qt::LeftButton);
+		return dynamic_cast<Dialog::LabelList*>(topDialog());
+	}
+	// Waits for the task to settle the printer's stock `name`.
+	[[nodiscard]] bool detected(const QString &name) {
+		const auto task = Dialog::LabelListTask::getInstance();
+		return Tests::SpinUntil([&] {
+			return task->installedLabelName() == name
+				&& task->installedLabelId() >= 0;
+		});
+	}
+	void shoot(Dialog::LabelList *chooser, const QString &name) {
+		std::vector<Tests::ShotText> texts = {
+			{ chooser->sectionCaption().text(),
+				chooser->sectionCaption().text(),
+				QColor(0x1F, 0x21, 0x24),
+				chooser->sectionCaption().geometry() },
+		};
+		Tests::CheckWidgetShot(*chooser, name, QSize(640, 480), texts);
+	}
+};
+
+TEST_F(ChooserTest, DetectedStockOpensItsTabFromTheLargeTile) {
+	_server.route(
+		"/label/getPreciseLabel",
+		FakeResponse::Reply(DetailOf("T-5030", "T50x30 paper", 2)));
+	connectPrinter("T50x30");
+	ASSERT_TRUE(detected("T50x30"));
+	const auto installed = Dialog::LabelListTask::getInstance()->installedLabel();
+	EXPECT_EQ(installed.labelId, "T-5030");
+	EXPECT_EQ(installed.width, 50.f);
+	const auto chooser = QPointer<Dialog::LabelList>(openChooser());
+	ASSERT_NE(chooser, nullptr);
+	EXPECT_TRUE(Global::labelCheckBlocked());
+	EXPECT_EQ(chooser->itemWidgetType(), Dialog::LabelList::kDetected);
+	EXPECT_EQ(chooser->sectionCaption().text(), "Detected Label:");
+	EXPECT_EQ(chooser->sectionCaption().pos(), QPoint(280, 110));
+	EXPECT_FALSE(chooser->helpWidget()->isVisible());
+	EXPECT_TRUE(chooser->largeTile()->isVisible());
+	EXPECT_FALSE(chooser->placeholderTile()->isVisible());
+	EXPECT_EQ(chooser->largeTile()->_label.labelName, "T50x30 paper");
+	shoot(chooser, "chooser_detected");
+
+	const auto tile = chooser->largeTile();
+	QTest::mouseClick(tile, Qt::RightButton, {}, QPoint(40, 40));
+	ASSERT_TRUE(Tests::SpinUntil([&] { return chooser.isNull(); }));
+	ASSERT_EQ(_tabs->count(), 1);
+	const auto made = _tabs->currentView()->labelScene()->_currentLabel;
+	EXPECT_EQ(made.labelId, "T-5030");
+	EXPECT_EQ(made.width, 50.f);
+	EXPECT_EQ(made.height, 30.f);
+	const auto row = Global::findLabelById("T-5030");
+	ASSERT_TRUE(row.has_value());
+	EXPECT_EQ(row->labelName, "T50x30 paper");
+	EXPECT_FALSE(Global::labelCheckBlocked());
+}
+
+TEST_F(ChooserTest, RecentlyUsedAndPlaceholderStates) {
+	// Nothing known: the placeholder under the help panel.
+	auto chooser = QPointer<Dialog::LabelList>(openChooser());
+	ASSERT_NE(chooser, nullptr);
+	EXPECT_EQ(chooser->itemWidgetType(), 0);
+	EXPECT_EQ(chooser->sectionCaption().text(), "How to check label model?");
+	EXPECT_EQ(chooser->sectionCaption().pos(), QPoint(280, 200));
+	EXPECT_FALSE(chooser->largeTile()->isVisible());
+	EXPECT_TRUE(chooser->placeholderTile()->isVisible());
+	EXPECT_EQ(chooser->placeholderTile()->geometry(), QRect(280, 230, 320, 200));
+	ASSERT_TRUE(chooser->helpWidget()->isVisible());
+	EXPECT_EQ(chooser->helpWidget()->geometry(), QRect(280, 80, 320, 100));
+	EXPECT_LE(chooser->helpWidget()->description().width(), 260);
+	shoot(chooser, "chooser_placeholder_help");
+	{
+		const auto help = chooser->helpWidget();
+		const auto button = help->connectButton();
+		Tests::CheckWidgetShot(*help, "chooser_help", QSize(320, 100), {
+			{ help->description().text(),
+				"Check label model or connect printer to auto-detect",
+				QColor(0x7B, 0xB7, 0xB5),
+				help->description().geometry() },
+		});
+		EXPECT_EQ(
+			button->geometry().bottomRight() + QPoint(1, 1),
+			QPoint(320 - 12, 100 - 12));
+	}
+
+	// A printer without a known stock: the placeholder alone, higher up.
+	Dialog::hideDialog();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return chooser.isNull(); }));
+	connectPrinter("unknown-stock");
+	chooser = openChooser();
+	ASSERT_NE(chooser, nullptr);
+	EXPECT_EQ(chooser->sectionCaption().pos(), QPoint(280, 110));
+	EXPECT_EQ(chooser->placeholderTile()->geometry(), QRect(280, 145, 320, 280));
+	EXPECT_FALSE(chooser->helpWidget()->isVisible());
+	shoot(chooser, "chooser_placeholder");
+
+	// An unplug refills it on the main thread: the help comes back.
+	disconnectPrinter();
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return chooser->helpWidget()->isVisible();
+	}));
+	EXPECT_EQ(chooser->sectionCaption().pos(), QPoint(280, 200));
+	Dialog::hideDialog();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return chooser.isNull(); }));
+
+	// The last used stock, or the default one for an id not stored.
+	Global::insertOrReplaceLabel(Stock("S-7", "shelf"));
+	for (const auto &[id, name] : std::vector<std::pair<QString, QString>>{
+			{ "S-7", "shelf" },
+			{ "missing", Global::defaultLabel().labelName } }) {
+		SCOPED_TRACE(id.toStdString());
+		_application.settings().currentLabelId = id;
+		chooser = openChooser();
+		ASSERT_NE(chooser, nullptr);
+		EXPECT_EQ(chooser->itemWidgetType(), Dialog::LabelList::kRecentlyUsed);
+		EXPECT_EQ(chooser->sectionCaption().text(), "Recently Used");
+		EXPECT_TRUE(chooser->largeTile()->isVisible());
+		EXPECT_FALSE(chooser->placeholderTile()->isVisible());
+		EXPECT_EQ(chooser->largeTile()->_label.labelName, name);
+		if (id == "S-7") {
+			shoot(chooser, "chooser_recently_used");
+		}
+		Dialog::hideDialog();
+		ASSERT_TRUE(Tests::SpinUntil([&] { return chooser.isNull(); }));
+	}
+}
+
+TEST_F(ChooserTest, UnusableInstalledRecordsFallBack) {
+	auto empty = DetailOf("T-1", "", 2);
+	auto zero = DetailOf("T-2", "zero", 2).object_items();
+	zero["width"] = "0";
+	auto nan = DetailOf("T-3", "nan", 2).object_items();
+	nan["height"] = "nan";
+	for (const auto &detail : { empty, json11::Json(zero), json11::Json(nan) }) {
+		SCOPED_TRACE(detail.dump());
+		disconnectPrinter();
+		Dialog::LabelListTask::getInstance()->setInstalledLabel(-1, QString());
+		_server.route("/label/getPreciseLabel", FakeResponse::Reply(detail));
+		connectPrinter("T50x30");
+		ASSERT_TRUE(Tests::SpinUntil([&] {
+			return !Dialog::LabelListTask::getInstance()->detailRunning
+				&& _server.hits("/label/getPreciseLabel") > 0;
+		}));
+		QTest::qWait(20);
+		const auto chooser = QPointer<Dialog::LabelList>(openChooser());
+		ASSERT_NE(chooser, nullptr);
+		EXPECT_NE(chooser->itemWidgetType(), Dialog::LabelList::kDetected);
+		EXPECT_EQ(chooser->sectionCaption().text(), "How to check label model?");
+		Dialog::hideDialog();
+		ASSERT_TRUE(Tests::SpinUntil([&] { return chooser.isNull(); }));
+	}
+}
+
+TEST_F(ChooserTest, EventsFromAnotherThreadRefillOnlyALiveChooser) {
+	auto chooser = QPointer<Dialog::LabelList>(openChooser());
+	ASSERT_NE(chooser, nullptr);
+	Global::insertOrReplaceLabel(Stock("S-8", "eight"));
+	_application.settings().currentLabelId = "S-8";
+	const auto task = Dialog::LabelListTask::getInstance();
+	auto thread = std::thread([&] {
+		for (auto i = 0; i != 100; ++i) {
+			task->labelDetailEvents.fire({});
+		}
+	});
+	thread.join();
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return chooser->itemWidgetType() == Dialog::LabelList::kRecentlyUsed;
+	}));
+	EXPECT_EQ(chooser->largeTile()->_label.labelName, "eight");
+	// Work posted for a chooser that is gone is dropped.
+	auto again = std::thread([&] { task->labelDetailEvents.fire({}); });
+	again.join();
+	chooser->closeDialog();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return chooser.isNull(); }));
+	QTest::qWait(20);
+	EXPECT_FALSE(Global::labelCheckBlocked());
+}
+
+TEST_F(ChooserTest, CustomLibraryAndSearchReplaceTheChooser) {
+	EXPECT_FALSE(Global::labelCheckBlocked());
+	auto chooser = QPointer<Dialog::LabelList>(openChooser());
+	ASSERT_NE(chooser, nullptr);
+	QTest::mouseClick(chooser->customButton(), Qt::LeftButton);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return chooser.isNull(); }));
+	const auto custom = dynamic_cast<Dialog::CreateLabel*>(topDialog());
+	ASSERT_NE(custom, nullptr);
+	EXPECT_EQ(custom->widthBox()->value(), 50.);
+	EXPECT_EQ(custom->heightBox()->value(), 20.);
+	Tests::PressButton(*custom, "Cancel");
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return dynamic_cast<Dialog::LabelList*>(topDialog()) != nullptr;
+	}));
+	chooser = dynamic_cast<Dialog::LabelList*>(topDialog());
+
+	// Only the left button opens the library.
+	QTest::mouseClick(chooser->moreWidget(), Qt::RightButton);
+	QTest::qWait(10);
+	EXPECT_EQ(dynamic_cast<Dialog::LabelList*>(topDialog()), chooser.data());
+	QTest::mouseClick(chooser->moreWidget(), Qt::LeftButton);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return chooser.isNull(); }));
+	auto library = QPointer<Dialog::LabelLibrary>(
+		dynamic_cast<Dialog::LabelLibrary*>(topDialog()));
+	ASSERT_NE(library, nullptr);
+	EXPECT_TRUE(library->option().presetText.isEmpty());
+	EXPECT_TRUE(library->option().closeShown);
+	EXPECT_TRUE(library->option().backShown);
+	EXPECT_FALSE(library->option().switchMode);
+	EXPECT_TRUE(Global::labelCheckBlocked());
+
+	// Back to a chooser: the check stays blocked all the way.
+	auto unblocked = false;
+	auto watch = QTimer();
+	QObject::connect(&watch, &QTimer::timeout, [&] {
+		unblocked = unblocked || !Global::labelCheckBlocked();
+	});
+	watch.start(0);
+	QTest::mouseClick(library->backButton(), Qt::LeftButton);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return dynamic_cast<Dialog::LabelList*>(topDialog()) != nullptr;
+	}));
+	watch.stop();
+	EXPECT_FALSE(unblocked);
+	chooser = dynamic_cast<Dialog::LabelList*>(topDialog());
+
+	// An empty search does nothing; a text searches the library.
+	const auto search = chooser->searchField();
+	search->setFocus();
+	QTest::keyClick(search, Qt::Key_Return);
+	QTest::qWait(10);
+	EXPECT_EQ(dynamic_cast<Dialog::LabelList*>(topDialog()), chooser.data());
+	QTest::keyClicks(search, "roll");
+	QTest::keyClick(search, Qt::Key_Return);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return dynamic_cast<Dialog::LabelLibrary*>(topDialog()) != nullptr;
+	}));
+	library = dynamic_cast<Dialog::LabelLibrary*>(topDialog());
+	EXPECT_EQ(library->option().presetText, "roll");
+	EXPECT_FALSE(library->option().closeShown);
+	EXPECT_TRUE(library->option().backShown);
+	library->closeDialog();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return library.isNull(); }));
+	EXPECT_FALSE(Global::labelCheckBlocked());
+
+	// The close button closes and empties the preview queue.
+	chooser = openChooser();
+	const auto task = Dialog::LabelListTask::getInstance();
+	{
+		const auto lock = QMutexLocker(&task->downloadMutex);
+		task->downloadQueue.push_back({ 0, 5, "http://127.0.0.1:1/x.png" });
+	}
+	QTest::mouseClick(chooser->closeButton(), Qt::LeftButton);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return chooser.isNull(); }));
+	const auto lock = QMutexLocker(&task->downloadMutex);
+	EXPECT_TRUE(task->downloadQueue.empty());
+}
+
+TEST_F(ChooserTest, ConnectPrinterOpensThePrinterListInsteadOfTheChooser) {
+	const auto chooser = QPointer<Dialog::LabelList>(openChooser());
+	ASSERT_NE(chooser, nullptr);
+	ASSERT_TRUE(chooser->helpWidget()->isVisible());
+	EXPECT_FALSE(ToolBar::DeviceView::isOpen());
+	QTest::mouseClick(chooser->helpWidget()->connectButton(), Qt::LeftButton);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return chooser.isNull(); }));
+	EXPECT_TRUE(ToolBar::DeviceView::isOpen());
+	// No meta-object of its own: findChildren cannot tell it apart.
+	for (const auto widget : _main->window()->findChildren<QWidget*>()) {
+		const auto view = dynamic_cast<ToolBar::DeviceView*>(widget);
+		if (!view) {
+			continue;
+		}
+		EXPECT_FALSE(view->fromHome());
+		EXPECT_FALSE(view->isModal());
+		EXPECT_EQ(view->pos(), QPoint(240, 120));
+		view->close();
+		break;
+	}
+	// Deleted on close, later.
+	ASSERT_TRUE(QTest::qWaitFor([] { return !ToolBar::DeviceView::isOpen(); }, 5000));
+}
+
+class InstalledDetailTest : public ChooserTest {
+protected:
+	void openDocument(const QString &id, const QString &name) {
+		Global::notifyCreateLabelChanged(Stock(id, name));
+		ASSERT_EQ(_tabs->currentView()->labelScene()->_currentLabel.labelName, name);
+	}
+	// Counts the events with the thread they came on.
+	void watch() {
+		Dialog::LabelListTask::getInstance()->labelDetailEvents.events(
+		) | rpl::with_next([=] {
+			const auto lock = std::lock_guard(_eventsMutex);
+			_eventThreads.push_back(QThread::currentThread());
+		}, _lifetime);
+	}
+	[[nodiscard]] std::vector<QThread*> events() {
+		const auto lock = std::lock_guard(_eventsMutex);
+		return _eventThreads;
+	}
+	std::mutex _eventsMutex;
+	std::vector<QThread*> _eventThreads;
+	rpl::lifetime _lifetime;
+};
+
+TEST_F(InstalledDetailTest, DocumentStockFetchedRecordAndFailures) {
+	const auto task = Dialog::LabelListTask::getInstance();
+	auto waits = Tests::ScopedWaits(1);
+	waits.keep(200);
+	_server.route("/label/getPreciseLabel", [](const Tests::FakeRequest &request) {
+		const auto name = request.queryItem("labelName");
+		if (name == "R40x20") {
+			return FakeResponse::Reply(DetailOf("", "Roll detail", 1));
+		} else if (name == "broken") {
+			return FakeResponse::Reply(json11::Json::array{ 1 });
+		} else if (name == "gone") {
+			return FakeResponse::Drop();
+		}
+		return FakeResponse::Code(500);
+	});
+	openDocument("D-9", "Doc stock");
+	watch();
+
+	// The document's own stock: no request, the event at once here.
+	task->getLabelDetail("Doc stock");
+	ASSERT_EQ(events().size(), 1u);
+	EXPECT_EQ(events()[0], QThread::currentThread());
+	EXPECT_EQ(task->installedLabelName(), "Doc stock");
+	EXPECT_EQ(task->installedLabelId(), 0); // "D-9" is not a number
+	EXPECT_EQ(_server.hits("/label/getPreciseLabel"), 0);
+
+	// Another stock: one request, the event 200 ms later on this thread.
+	task->getLabelDetail("  R40x20 ");
+	ASSERT_TRUE(Tests::SpinUntil([&] { return events().size() == 2; }));
+	EXPECT_EQ(events()[1], QThread::currentThread());
+	ASSERT_EQ(_server.hits("/label/getPreciseLabel"), 1);
+	const auto request = _server.last("/label/getPreciseLabel");
+	EXPECT_EQ(request->queryItem("labelName"), "R40x20");
+	EXPECT_FALSE(request->query.contains("machineType"));
+	EXPECT_EQ(task->installedLabelName(), "  R40x20 ");
+	EXPECT_EQ(task->installedLabelId(), 0);
+	EXPECT_EQ(task->installedLabel().labelId, "0");
+	EXPECT_EQ(task->installedLabel().labelName, "Roll detail");
+	EXPECT_EQ(task->installedLabel().labelType, 1);
+
+	// A failure, a non-object "data" or another code (the request
+	// reports them alike): cleared, the event on the fetch thread at once.
+	for (const auto name : { "broken", "gone", "other" }) {
+		SCOPED_TRACE(name);
+		const auto before = events().size();
+		task->getLabelDetail(name);
+		ASSERT_TRUE(Tests::SpinUntil([&] { return events().size() == before + 1; }));
+		EXPECT_NE(events().back(), QThread::currentThread());
+		EXPECT_EQ(task->installedLabelId(), -1);
+		EXPECT_TRUE(task->installedLabelName().isEmpty());
+		EXPECT_TRUE(task->installedLabel().labelName.isEmpty());
+	}
+
+	// An empty name: nothing at all.
+	const auto before = events().size();
+	const auto hits = _server.hits("/label/getPreciseLabel");
+	task->getLabelDetail(QString());
+	QTest::qWait(50);
+	EXPECT_EQ(events().size(), before);
+	EXPECT_EQ(_server.hits("/label/getPreciseLabel"), hits);
+
+	// No document and the name known last: nothing, no request.
+	_tabs->removeTab(0);
+	task->setInstalledLabel(3, "Known（100）");
+	task->getLabelDetail("Known(100)");
+	QTest::qWait(50);
+	EXPECT_EQ(_server.hits("/label/getPreciseLabel"), hits);
+	EXPECT_EQ(events().size(), before);
+	EXPECT_EQ(task->installedLabelId(), 3);
+}
+
+TEST_F(InstalledDetailTest, CustomNameFileReplacesTheReportedName) {
+	const auto task = Dialog::LabelListTask::getInstance();
+	const auto path = QString("%1_customInputLabeName.txt").arg(gWorkingDir);
+	const auto write = [&](const QByteArray &bytes) {
+		auto file = QFile(path);
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+		file.write(bytes);
+	};
+	write("ABC\nDEF\n");
+	// Written after start: not read.
+	_application.settings().customLabelNames = false;
+	EXPECT_EQ(task->getCustomInputlabelName("XYZ"), "XYZ");
+	_application.settings().customLabelNames = true;
+	EXPECT_EQ(task->getCustomInputlabelName("XYZ"), "ABC");
+	write("\nABC\n");
+	EXPECT_EQ(task->getCustomInputlabelName("XYZ"), "XYZ");
+	QFile::remove(path);
+	ASSERT_TRUE(QDir().mkpath(path));
+	EXPECT_EQ(task->getCustomInputlabelName("XYZ"), "XYZ");
+	ASSERT_TRUE(QDir().rmdir(path));
+	_application.settings().customLabelNames = false;
+}
+
+} // namespace

@@ -120,9 +120,19 @@ protected:
 		config.model = 1;
 		config.labelId = labelId;
 		config.rfidCapable = rfid;
+		const auto asked = detailRequests(QString::fromLatin1(labelId));
 		_printer = connectPrinter(config, name);
 		EXPECT_NE(_printer, nullptr);
 		EXPECT_TRUE(_printer && waitLabel(labelId));
+		// The label task looks the reported stock up, unless it knows it,
+		// and tells the label check; that is over before the test goes on.
+		const auto task = Dialog::LabelListTask::getInstance();
+		QTest::qWaitFor([&] {
+			return detailRequests(QString::fromLatin1(labelId)) > asked
+				&& !task->detailRunning;
+		}, 1000);
+		QTest::qWait(20);
+		settle();
 		return _printer;
 	}
 	// Opens the document and waits until the lookup of its stock is over.
@@ -588,16 +598,16 @@ TEST_F(PrintCommandTest, CheckOffersTheLoadedStock) {
 	ASSERT_NE(prompt(), nullptr);
 	const auto printer = _printer;
 	const auto shown = QPointer<Dialog::SwitchLabel>(prompt());
-	EXPECT_EQ(shown->option().text,
+	EXPECT_EQ(shown->option().title,
 		"T50x30 labels detected in printer! Switch to this label type?");
-	EXPECT_FALSE(shown->option().multipleWindows);
+	EXPECT_FALSE(shown->option().showApplyAll);
 	EXPECT_TRUE(applyToAll().empty());
 	EXPECT_EQ(_main->labelCheck()->labelCheckView(), view);
 	EXPECT_EQ(_main->labelCheck()->labelCheckName(), "T50x30");
 	const auto ink = st::color101->color;
 	Tests::CheckWidgetShot(*topLayer(), "label_check_prompt",
 		topLayer()->size(), {
-			{ shown->option().text,
+			{ shown->option().title,
 				"T50x30 labels detected in printer! Switch to this label type?",
 				ink,
 				shown->geometry() },
@@ -677,7 +687,7 @@ TEST_F(PrintCommandTest, PromptWithTwoTabsAppliesToAll) {
 	const auto printer = _printer;
 	const auto first = views[0];
 	const auto second = views[1];
-	EXPECT_TRUE(prompt()->option().multipleWindows);
+	EXPECT_TRUE(prompt()->option().showApplyAll);
 	const auto boxes = applyToAll();
 	ASSERT_EQ(boxes.size(), 1u);
 	Tests::CheckWidgetShot(*topLayer(), "label_check_prompt_two_tabs",
@@ -709,7 +719,7 @@ TEST_F(PrintCommandTest, AnswerAfterTheTabClosedChecksAgain) {
 			&& _main->labelCheck()->labelCheckView() == first;
 	}, kWaitMs));
 	EXPECT_EQ(stockName(first), "Shelf");
-	EXPECT_FALSE(prompt()->option().multipleWindows);
+	EXPECT_FALSE(prompt()->option().showApplyAll);
 
 	// The label library's switch mode reaches the same switch.
 	auto option = Dialog::LabelLibrary::Option();
@@ -876,7 +886,7 @@ protected:
 		return QTest::qWaitFor([&] {
 			return prompt()
 				&& prompt()->isVisible()
-				&& prompt()->option().incompatible == incompatible;
+				&& prompt()->option().cableEditor == incompatible;
 		}, kWaitMs);
 	}
 
@@ -1077,7 +1087,7 @@ TEST_F(CableLabelCheckTest, AStockChangeDuringTheCheckKeepsTheWaitingPrint) {
 			outcomes.push_back(ok);
 		});
 		ASSERT_NE(check.labelCheckDialog(), nullptr);
-		EXPECT_TRUE(check.labelCheckDialog()->option().incompatible);
+		EXPECT_TRUE(check.labelCheckDialog()->option().cableEditor);
 		EXPECT_TRUE(check.cableLabelCheck()->promptShown);
 		*loaded = "C10";
 	};
@@ -1102,7 +1112,7 @@ TEST_F(CableLabelCheckTest, AStockChangeDuringTheCheckKeepsTheWaitingPrint) {
 	Tests::PressButton(*topLayer(), "Open General Canvas");
 	EXPECT_TRUE(QTest::qWaitFor([&] {
 		return check.labelCheckDialog()
-			&& !check.labelCheckDialog()->option().incompatible;
+			&& !check.labelCheckDialog()->option().cableEditor;
 	}, kWaitMs));
 	EXPECT_TRUE(opened.empty());
 	EXPECT_EQ(_tabs->count(), 1);

@@ -665,25 +665,33 @@ TEST_F(PrintWorker, IdleHeartbeatsComeAfterOneSecondThenEveryThree) {
 }
 
 TEST_F(PrintWorker, HeartbeatReportsLabelChangesAndAsksForTheirDetails) {
+	auto server = Tests::FakeHttpServer();
+	server.useAsBaseUrl("/api");
+	server.route("/label/getPreciseLabel", Tests::FakeResponse::Code(500));
 	auto config = Config(PrinterModel1);
 	config.labelId = "T50304010";
 	auto rig = Rig(config);
 	ASSERT_TRUE(rig.connect());
 	const auto task = Dialog::LabelListTask::getInstance();
-	const auto before = task->labelDetailRequests().size();
+	task->setInstalledLabel(-1, QString());
 	EXPECT_TRUE(rig.worker->heartbeat_check(1));
 	EXPECT_TRUE(rig.worker->heartbeat_check(1)); // nothing changed
 	rig.printer->addFault({ Kind::Error, 1, 4 });
 	EXPECT_TRUE(rig.worker->heartbeat_check(1));
 	EXPECT_TRUE(rig.worker->heartbeat_check(1)); // the same label again
 	ASSERT_TRUE(Tests::SpinUntil([&] { return rig.label.size() >= 3; }));
-	Tests::SpinFor(20);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return server.hits("/label/getPreciseLabel") >= 1
+			&& !task->detailRunning;
+	}));
+	Tests::SpinFor(50);
 	EXPECT_EQ(rig.label, (std::vector<int>{ 1, 0, 1 }));
-	const auto requests = task->labelDetailRequests();
-	ASSERT_EQ(requests.size(), before + 1);
-	EXPECT_EQ(requests.back(), GetLabelType(rig.worker->deviceInfo()));
-	EXPECT_EQ(task->lastLabelDetailId(), requests.back());
-	EXPECT_FALSE(requests.back().isEmpty());
+	ASSERT_EQ(server.hits("/label/getPreciseLabel"), 1);
+	const auto request = server.last("/label/getPreciseLabel");
+	ASSERT_NE(request, nullptr);
+	const auto name = GetLabelType(rig.worker->deviceInfo());
+	EXPECT_FALSE(name.isEmpty());
+	EXPECT_EQ(request->queryItem("labelName"), name.trimmed());
 }
 
 TEST_F(PrintWorker, AHeldExchangeLockFailsOnlyTheFirstHeartbeat) {

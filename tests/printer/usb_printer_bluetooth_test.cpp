@@ -366,7 +366,7 @@ TEST_F(BluetoothSession, ConnectsOverTheSerialPortAndPrintsEachFamily) {
 		events.clear();
 		states.clear();
 		progress_.clear();
-		Dialog::LabelListTask::getInstance()->setLastLabelDetail(0, "OLD");
+		Dialog::LabelListTask::getInstance()->setInstalledLabel(0, "OLD");
 		auto device = Device(name, model, address++, model == 6 ? 1 : 0);
 		const auto printer = device.printer;
 		ASSERT_TRUE(connect(device));
@@ -379,7 +379,9 @@ TEST_F(BluetoothSession, ConnectsOverTheSerialPortAndPrintsEachFamily) {
 		if (headDots) {
 			EXPECT_EQ(worker()->printContext().headDots, headDots);
 		}
-		EXPECT_EQ(Dialog::LabelListTask::getInstance()->lastLabelDetailCode(), -1);
+		EXPECT_EQ(Dialog::LabelListTask::getInstance()->installedLabelId(), -1);
+		EXPECT_TRUE(
+			Dialog::LabelListTask::getInstance()->installedLabelName().isEmpty());
 		EXPECT_EQ(application.settings().lastBluetoothDevice.current(), name);
 		const auto listed = entry(name);
 		ASSERT_TRUE(listed.has_value());
