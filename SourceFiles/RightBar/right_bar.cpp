@@ -55,6 +55,8 @@ constexpr PageType kBuildOrder[] = {
 	case TextPage: return new Text(panel, panel->config().maxFontSize);
 	case AddressPage: return new Address(panel);
 	case TimePage: return new Time(panel);
+	case SerialNumberPage: return new SerialNumber(panel, panel);
+	case ExcelPage: return new Excel(panel, panel);
 	default: return nullptr;
 	}
 }
@@ -210,7 +212,7 @@ LabelInfo *RightBar::createPage<LabelInfo>(QWidget *parent) {
 	return page;
 }
 
-void RightBar::SetPageForm(
+Ui::ScrollArea *RightBar::SetPageForm(
 		gsl::not_null<Page*> page,
 		object_ptr<Ui::RpWidget> form) {
 	const auto scroll = new Ui::ScrollArea(page.get(), st::defaultScrollArea);
@@ -220,6 +222,7 @@ void RightBar::SetPageForm(
 		scroll->setGeometry(0, 0, size.width(), size.height());
 		inner->fitToWidth(size.width());
 	}, scroll->lifetime());
+	return scroll;
 }
 
 void RightBar::registerPage(gsl::not_null<Page*> page) {

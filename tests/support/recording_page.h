@@ -86,8 +86,13 @@ public:
 // removes them.
 class RecordingPages final {
 public:
-	explicit RecordingPages(int height = 40) {
-		for (auto type = 1; type != RightBar::kPageTypeCount; ++type) {
+	explicit RecordingPages(int height = 40)
+	: RecordingPages(AllTypes(), height) {
+	}
+	// Only for `types`; the panel builds its own pages of the others.
+	RecordingPages(std::vector<int> types, int height)
+	: _types(std::move(types)) {
+		for (const auto type : _types) {
 			RightBar::RegisterPageFactory(RightBar::PageType(type), [=](
 					gsl::not_null<RightBar::RightBar*> panel)
 					-> RightBar::Page* {
@@ -105,10 +110,21 @@ public:
 	RecordingPages(const RecordingPages &other) = delete;
 	RecordingPages &operator=(const RecordingPages &other) = delete;
 	~RecordingPages() {
-		for (auto type = 1; type != RightBar::kPageTypeCount; ++type) {
+		for (const auto type : _types) {
 			RightBar::RegisterPageFactory(RightBar::PageType(type), nullptr);
 		}
 	}
+
+private:
+	[[nodiscard]] static std::vector<int> AllTypes() {
+		auto result = std::vector<int>();
+		for (auto type = 1; type != RightBar::kPageTypeCount; ++type) {
+			result.push_back(type);
+		}
+		return result;
+	}
+
+	std::vector<int> _types;
 
 };
 
