@@ -444,10 +444,15 @@ void SerialNumber::Inner::lengthChanged(int previous, int value, bool byUser) {
 	auto before = QHash<const Graphics::Item::Excel*, int>();
 	for (const auto item : editable()) {
 		before.insert(item, item->serialLength());
-		if (item->serialLength() != value) {
+		// Only the user's step shortens a number: a raise for the start's
+		// digits leaves longer numbers as they are.
+		const auto length = byUser
+			? value
+			: std::max(value, item->serialLength());
+		if (item->serialLength() != length) {
 			{
 				const QSignalBlocker blocker(item);
-				item->setSerialLength(value);
+				item->setSerialLength(length);
 			}
 			item->updateSerialNumberText();
 		}
@@ -489,9 +494,11 @@ void SerialNumber::Inner::commit(Field field, const Values &form) {
 		p.length = p.oldLength = now.length;
 		switch (field) {
 		case Field::Start:
+			// Each number keeps its own length, raised only as far as
+			// the new start's digits need.
 			p.start = form.start;
 			p.oldStart = then.start;
-			p.length = form.length;
+			p.length = std::max(then.length, form.length);
 			p.oldLength = then.length;
 			break;
 		case Field::Increment:
@@ -510,10 +517,10 @@ void SerialNumber::Inner::commit(Field field, const Values &form) {
 			break;
 		}
 		parms.push_back(record);
-		if (field == Field::Start && item->serialLength() != form.length) {
+		if (field == Field::Start && item->serialLength() != p.length) {
 			{
 				const QSignalBlocker blocker(item);
-				item->setSerialLength(form.length);
+				item->setSerialLength(p.length);
 			}
 			item->updateSerialNumberText();
 		}
@@ -534,7 +541,7 @@ void SerialNumber::Inner::commitStart() {
 	}
 	auto form = Values();
 	form.start = value;
-	form.length = _length->value();
+	form.length = std::min(int(_start->text().size()), _length->maximum());
 	_startAtFocus = value;
 	_numberLength = _length->value();
 	commit(Field::Start, form);
@@ -640,8 +647,14 @@ void SerialNumber::Inner::kindChosen(PageType type) {
 	const auto kind = KindOfPage(type);
 	switchGraphicsType(kind);
 	fitToWidth(width());
-	if (_scene) {
-		// Serial texts of older documents keep their kind.
+	const auto serial = std::any_of(_items.begin(), _items.end(), [](
+			const auto &item) {
+		return item
+			&& item->isMatchSerialNumber()
+			&& item->ID() != int(Kind::SerialNumber);
+	});
+	// Serial texts of older documents keep their kind.
+	if (_scene && serial) {
 		_scene->changeSerialNumberItemsType(kind);
 	}
 }

@@ -66,11 +66,11 @@ protected:
 	}
 	// Binds column 0 of a workbook of `rows` under a header through the
 	// scene's import and its data-selection dialog.
-	void bindWorkbook(const std::vector<QString> &rows) {
+	void bindWorkbook(const std::vector<QString> &rows, int columns = 1) {
 		auto sheet = Data::DataSheet();
-		sheet.rows.push_back({ "Name" });
+		sheet.rows.push_back(std::vector<QString>(columns, "Name"));
 		for (const auto &row : rows) {
-			sheet.rows.push_back({ row });
+			sheet.rows.push_back(std::vector<QString>(columns, row));
 		}
 		_workbook = _dir.filePath("people.xlsx");
 		Data::DataExcelDocument(
@@ -81,8 +81,10 @@ protected:
 		for (auto i = 1; i <= int(rows.size()); ++i) {
 			selected->selectedRows.insert(i);
 		}
-		selected->sheetColTypes = { { { { Kind::Text, 0 } } } };
-		selected->setColSelected(0);
+		for (auto column = 0; column != columns; ++column) {
+			selected->sheetColTypes.push_back({ { { Kind::Text, 0 } } });
+			selected->setColSelected(column);
+		}
 		scene()->importExcel("people.xlsx", _workbook, selected, nullptr, nullptr);
 		const auto dialog = topDialog<Dialog::SelectData>();
 		ASSERT_NE(dialog, nullptr);
@@ -104,7 +106,8 @@ TEST_F(HostPagesTest, BoundTextShowsItsCellAsTextAndConverts) {
 	bindWorkbook({ "Anna\nBerg", QString(32767, 'w'), markup });
 	const auto item = bound().front();
 	ASSERT_TRUE(select({ item }, RightBar::ExcelPage));
-	EXPECT_EQ(excel()->sourceBox()->text(), "people.xlsx");
+	ASSERT_NE(scene()->excelSelected(), nullptr);
+	EXPECT_EQ(excel()->sourceBox()->text(), scene()->excelSelected()->realName);
 	EXPECT_EQ(excel()->currentPage(), panel()->getPage(RightBar::TextPage));
 	EXPECT_EQ(excel()->kindList()->count(), 4);
 	EXPECT_EQ(excel()->kindList()->currentIndex(), 0);
@@ -215,14 +218,17 @@ TEST_F(HostPagesTest, CodeCountersErrorsAndTheRfidTip) {
 }
 
 TEST_F(HostPagesTest, SeveralBoundTextsHideTheirContent) {
-	open<Excel>({});
-	bindWorkbook({ "A1", "B2" });
-	bindWorkbook({ "A1", "B2" });
-	const auto items = bound();
-	ASSERT_GE(items.size(), 2);
+	auto elements = std::vector<json11::Json>();
+	for (auto i = 0; i != 2; ++i) {
+		elements.push_back(element("text_excel_fixed.json", { { "mirrorId", "" } }));
+	}
+	const auto items = open<Excel>(elements);
+	ASSERT_EQ(items.size(), 2);
 	ASSERT_TRUE(select({ items[0], items[1] }, RightBar::ExcelPage));
+	ASSERT_TRUE(excel()->isMultiple());
 	EXPECT_FALSE(excel()->contentBox()->isVisible());
 	EXPECT_TRUE(excel()->contentBox()->toPlainText().isEmpty());
+	EXPECT_FALSE(excel()->counter()->isVisible());
 	excelPage()->updateContentLimit("3/500");
 	EXPECT_FALSE(excel()->counter()->isVisible());
 }
@@ -254,7 +260,7 @@ TEST_F(HostPagesTest, UnlinkAsksAndEmptiesTheHistory) {
 	excel()->unlinkButton()->clicked(Qt::NoModifier, Qt::LeftButton);
 	auto confirm = topDialog<Dialog::Confirm>();
 	ASSERT_NE(confirm, nullptr);
-	Tests::PressButton(*confirm, "Cancel");
+	Tests::PressButton(*topLayer(), "Cancel");
 	ASSERT_TRUE(Tests::SpinUntil([&] { return topDialog<Dialog::Confirm>() == nullptr; }, 3000));
 	EXPECT_EQ(bound().size(), 1);
 	EXPECT_NE(scene()->excelSelected(), nullptr);
@@ -262,7 +268,7 @@ TEST_F(HostPagesTest, UnlinkAsksAndEmptiesTheHistory) {
 	excel()->unlinkButton()->clicked(Qt::NoModifier, Qt::LeftButton);
 	confirm = topDialog<Dialog::Confirm>();
 	ASSERT_NE(confirm, nullptr);
-	Tests::PressButton(*confirm, "Confirm");
+	Tests::PressButton(*topLayer(), "Confirm");
 	EXPECT_TRUE(bound().isEmpty());
 	EXPECT_EQ(scene()->excelSelected(), nullptr);
 	EXPECT_EQ(stack()->count(), 0);
@@ -283,6 +289,11 @@ TEST_F(HostPagesTest, ChoosingDataAgainReopensTheWorkbookOrTellsItIsGone) {
 class SerialPageTest : public HostPagesTest {
 protected:
 	QList<Excel*> serials(std::vector<json11::Json> elements) {
+		for (auto &element : elements) {
+			auto object = element.object_items();
+			object["mirrorId"] = "";
+			element = object;
+		}
 		const auto items = open<Excel>(std::move(elements));
 		return items;
 	}
@@ -427,7 +438,9 @@ TEST_F(SerialPageTest, SeveralItemsUndoEachToItsOwnValues) {
 	stack()->undo();
 	EXPECT_EQ(items[0]->serialStart(), 3);
 	EXPECT_EQ(items[1]->serialStart(), 8);
+	EXPECT_EQ(items[1]->serialLength(), 4);
 	stack()->redo();
+	EXPECT_EQ(items[1]->serialStart(), 50);
 	EXPECT_EQ(items[1]->serialPrefix(), "Q");
 	EXPECT_EQ(items[1]->serialLength(), 4);
 
