@@ -139,7 +139,8 @@ TEST_F(HostPagesTest, BoundTextShowsItsCellAsTextAndConverts) {
 
 	// The holder lines the embedded page up with the host's rows.
 	EXPECT_EQ(excel()->holder()->x(), st::textPageStyle.padding - st::barCodeStyle.padding);
-	QCoreApplication::processEvents();
+	QTest::qWait(300);
+	EXPECT_EQ(excel()->holder()->height(), panel()->getPage(RightBar::TextPage)->resizeHeight());
 	Tests::CheckWidgetShot(*excelPage(), "right_bar_excel_text", excelPage()->size(), {
 		{ excel()->errorText()->isVisible() ? QString() : "Data Source", "Data Source",
 			st::excelPageStyle.sourceTitle.textFg->color, QRect() },
@@ -309,6 +310,23 @@ protected:
 		QApplication::setActiveWindow(serial()->window());
 		QCoreApplication::processEvents();
 	}
+	// The page in the assembled panel once the re-measure has run.
+	void shot(const QString &name) {
+		QTest::qWait(300);
+		const auto page = panel()->getPage(RightBar::SerialNumberPage);
+		const auto label = [&](const char *text) {
+			for (const auto child : serial()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+				if (child->text() == QString(text)) {
+					return Tests::ShotText{ child->text(), text, QColor("#1F2124"),
+						QRect(child->mapTo(page, QPoint()), child->size()) };
+				}
+			}
+			return Tests::ShotText{ QString(), text, QColor("#1F2124"), QRect() };
+		};
+		Tests::CheckWidgetShot(*page, name, page->size(), {
+			label("Data Format"), label("Starting Value"), label("Number Length"),
+		});
+	}
 	[[nodiscard]] int serialSteps() const {
 		auto result = 0;
 		for (auto i = 0; i != stack()->count(); ++i) {
@@ -364,9 +382,7 @@ TEST_F(SerialPageTest, StartValueRaisesTheLengthAndCommitsBothOnce) {
 	typeInto(start, "1");
 	focus(serial()->incrementInput());
 	EXPECT_EQ(serialSteps(), steps);
-	QCoreApplication::processEvents();
-	Tests::CheckWidgetShot(*serial()->parentWidget()->parentWidget(), "right_bar_serial_text",
-		serial()->parentWidget()->parentWidget()->size(), {});
+	shot("right_bar_serial_text");
 }
 
 TEST_F(SerialPageTest, AffixesIncrementAndLength) {
@@ -479,9 +495,7 @@ TEST_F(SerialPageTest, TheChooserChangesTheKindAsOneStep) {
 	ASSERT_TRUE(select({ code }, RightBar::SerialNumberPage));
 	EXPECT_EQ(serial()->currentPage(), panel()->getPage(RightBar::BarCodePage));
 	EXPECT_TRUE(chooser->button(RightBar::BarCodePage)->isChecked());
-	QCoreApplication::processEvents();
-	const auto page = serial()->parentWidget()->parentWidget();
-	Tests::CheckWidgetShot(*page, "right_bar_serial_barcode", page->size(), {});
+	shot("right_bar_serial_barcode");
 	stack()->undo();
 	EXPECT_EQ(Tests::Kinds(*scene()), std::vector<int>{ int(Kind::Text) });
 }
