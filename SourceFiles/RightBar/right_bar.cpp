@@ -201,6 +201,13 @@ RightBar::RightBar(QWidget *parent, Config config)
 }
 
 RightBar::~RightBar() {
+	// The pages go with the widget after the bridge: a field that loses
+	// the focus on the way must find no bridge to record an edit through.
+	for (const auto &page : _pages) {
+		if (page) {
+			page->propertyChange = nullptr;
+		}
+	}
 	delete _tileBar;
 	_tileBar = nullptr;
 }

@@ -10,11 +10,13 @@
 #include "RightBar/property_change.h"
 #include "RightBar/right_bar.h"
 #include "RightBar/serial_number.h"
-#include "graphics_items/element_fixture.h"
 #include "support/bench_run.h"
 #include "support/editor_context_for_tests.h"
+#include "support/fake_http_server.h"
+#include "support/recording_page.h"
 #include "ui/widgets/line_edit.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -37,15 +39,34 @@ constexpr auto kElements = 20;
 	return std::make_shared<Template>("Bench", label, Direction::Normal);
 }
 
+// A checked-in element object of the items' fixtures.
+[[nodiscard]] json11::Json::object Fixture(const QString &name) {
+	auto file = QFile(QString(TAVRIO_ITEM_FIXTURES) + '/' + name);
+	if (!file.open(QIODevice::ReadOnly)) {
+		return {};
+	}
+	auto error = std::string();
+	return json11::Json::parse(
+		file.readAll().toStdString(),
+		error).object_items();
+}
+
 void StartKeystroke(benchmark::State &state) {
+	// The panel asks for the font catalogue once it is made.
+	auto server = Tests::FakeHttpServer();
+	server.useAsBaseUrl("/api");
+	server.route(
+		"/font/listFontType",
+		Tests::FakeResponse::Reply(json11::Json::array{}));
 	auto fonts = QTemporaryDir();
 	Data::Manager::SetInstanceForTests(
 		std::make_shared<Data::Manager>(fonts.path() + '/'));
 	auto context = Tests::EditorContextForTests();
 	auto layers = json11::Json::array();
 	for (auto i = 0; i != kElements; ++i) {
-		auto object = Tests::ElementFixture("barcode_serial.json");
+		auto object = Fixture("barcode_serial.json");
 		object["mirrorId"] = "";
+		object["locked"] = false;
 		object["zIndex"] = 3000 - i;
 		layers.push_back(object);
 	}
@@ -66,6 +87,9 @@ void StartKeystroke(benchmark::State &state) {
 			items.push_back(item);
 		}
 	}
+	// The barcode page is not built yet: a stand-in of its height takes
+	// its place, so the measure is the host's and the elements' work.
+	const auto codePages = Tests::RecordingPages({ 7, 8, 12 }, 120);
 	auto panel = RightBar::RightBar(nullptr, RightBar::Config::All(1000));
 	panel.resize(panel.width(), 700);
 	panel.propertyChange()->setScene(&scene);
@@ -76,18 +100,30 @@ void StartKeystroke(benchmark::State &state) {
 	QCoreApplication::processEvents();
 	const auto page = static_cast<RightBar::SerialNumber*>(
 		panel.getPage(RightBar::SerialNumberPage));
+	if (panel.currentType() != RightBar::SerialNumberPage) {
+		state.SkipWithError("the serial-number page is not shown");
+		return;
+	}
 	const auto start = page->inner()->startInput();
 	start->setFocus();
 	start->setText("1");
 	start->end(false);
 	QCoreApplication::processEvents();
+	const auto first = static_cast<Item::Excel*>(items.front());
 	for (auto _ : state) {
 		QTest::keyClick(start, Qt::Key_7);
+		if (first->serialStart() != 17) {
+			state.SkipWithError("the keystroke did not reach the elements");
+			break;
+		}
 		QCoreApplication::processEvents();
 		state.PauseTiming();
 		QTest::keyClick(start, Qt::Key_Backspace);
 		QCoreApplication::processEvents();
 		state.ResumeTiming();
+	}
+	if (items.size() != kElements) {
+		state.SkipWithError("the serial elements were not read");
 	}
 	state.counters["elements"] = double(items.size());
 	Data::Manager::SetInstanceForTests(nullptr);

@@ -1,6 +1,7 @@
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
 #include "Dialog/confirm.h"
+#include "Database/global.h"
 #include "Dialog/select_data.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_serial_number.h"
@@ -510,6 +511,29 @@ TEST_F(SerialPageTest, OlderSerialTextsSwitchOnlyThePage) {
 	EXPECT_EQ(serial()->currentPage(), panel()->getPage(RightBar::QrCodePage));
 	EXPECT_EQ(stack()->count(), before);
 	EXPECT_EQ(items.front()->type(), int(Kind::SerialNumber));
+}
+
+} // namespace
+
+namespace {
+
+// The quitting flag has no way back: the quit runs in a child process.
+using SerialPageQuittingDeathTest = SerialPageTest;
+
+TEST_F(SerialPageQuittingDeathTest, FinishedEditsWhileQuittingCommitNothing) {
+	const auto items = serials({ element("text_serial.json") });
+	ASSERT_EQ(items.size(), 1);
+	ASSERT_TRUE(select({ items.front() }, RightBar::SerialNumberPage));
+	typeInto(serial()->startInput(), "42");
+	ASSERT_EQ(serialSteps(), 0);
+	EXPECT_EXIT({
+		Global::setQuitingApp();
+		focus(serial()->prefixInput());
+		QTest::keyClicks(serial()->prefixInput(), "Z");
+		Q_EMIT serial()->prefixInput()->editingFinished();
+		focus(serial()->incrementInput());
+		std::exit((serialSteps() == 0) ? 0 : 1);
+	}, ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
