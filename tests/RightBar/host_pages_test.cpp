@@ -501,6 +501,27 @@ TEST_F(SerialPageTest, TheChooserChangesTheKindAsOneStep) {
 	EXPECT_EQ(Tests::Kinds(*scene()), std::vector<int>{ int(Kind::Text) });
 }
 
+TEST_F(SerialPageTest, APanelThatGoesRecordsNoEditOfAFocusedField) {
+	const auto items = serials({ element("text_serial.json") });
+	ASSERT_EQ(items.size(), 1);
+	auto panel = std::make_unique<RightBar::RightBar>(
+		nullptr,
+		RightBar::Config::All(1000));
+	panel->propertyChange()->setScene(scene());
+	panel->resize(260, 700);
+	panel->show();
+	panel->onSelectedItemsChanged({ items.front() });
+	ASSERT_EQ(panel->currentType(), RightBar::SerialNumberPage);
+	const auto start = static_cast<RightBar::SerialNumber*>(
+		panel->getPage(RightBar::SerialNumberPage))->inner()->startInput();
+	typeInto(start, "42");
+	ASSERT_TRUE(start->hasFocus());
+	const auto before = stack()->count();
+	panel = nullptr;
+	EXPECT_EQ(stack()->count(), before);
+	stack()->clear();
+}
+
 TEST_F(SerialPageTest, OlderSerialTextsSwitchOnlyThePage) {
 	const auto items = open<Graphics::Item::SerialNumber>({ element("serial_number.json") });
 	ASSERT_EQ(items.size(), 1);
