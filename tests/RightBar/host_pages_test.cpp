@@ -235,6 +235,24 @@ TEST_F(HostPagesTest, SeveralBoundTextsHideTheirContent) {
 	EXPECT_FALSE(excel()->counter()->isVisible());
 }
 
+TEST_F(HostPagesTest, ContinuousStockOffersNoRfid) {
+	_editorType = 1;
+	const auto items = open<Excel>({
+		element("text_excel_fixed.json", { { "mirrorId", "" } }),
+		element("text_serial.json", { { "mirrorId", "" } }),
+	});
+	ASSERT_EQ(items.size(), 2);
+	ASSERT_EQ(scene()->label().labelType, 1);
+	ASSERT_TRUE(select({ items[0] }, RightBar::ExcelPage));
+	ASSERT_EQ(excel()->kindList()->count(), 3);
+	EXPECT_EQ(excel()->kindList()->itemText(2), "QR code");
+	ASSERT_TRUE(select({ items[1] }, RightBar::SerialNumberPage));
+	const auto serial = dynamic_cast<RightBar::SerialNumber*>(
+		panel()->getPage(RightBar::SerialNumberPage))->inner();
+	EXPECT_FALSE(serial->chooser()->button(RightBar::RfidPage)->isVisible());
+	EXPECT_TRUE(serial->chooser()->button(RightBar::QrCodePage)->isVisible());
+}
+
 TEST_F(HostPagesTest, LockedItemsRefuseTheConversion) {
 	open<Excel>({});
 	bindWorkbook({ "A1" });
