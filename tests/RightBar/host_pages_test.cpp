@@ -11,6 +11,8 @@
 #include "styles/style_RightBar.h"
 #include "support/press_button.h"
 #include "support/recording_page.h"
+#include "support/scene_fixture.h"
+#include "support/fake_http_server.h"
 #include "support/test_artifacts.h"
 #include "support/toast_recorder.h"
 #include "text_pages_window.h"
@@ -23,12 +25,19 @@
 #include "ui/widgets/toast.h"
 
 #include <QtCore/QFile>
+#include <QtGui/QValidator>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
