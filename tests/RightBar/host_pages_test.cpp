@@ -187,6 +187,10 @@ TEST_F(HostPagesTest, CodeCountersErrorsAndTheRfidTip) {
 	EXPECT_EQ(excel()->counter()->text(), "0/500");
 	EXPECT_EQ(excel()->contentBox()->height(), st::excelPageStyle.contentMaxHeight);
 
+	// A data row stepped to reaches the embedded page's check.
+	Tests::Calls.clear();
+	panel()->setExcelPreviewContent("B2");
+	EXPECT_EQ(Tests::Calls, (std::vector<std::string>{ "8 check B2" }));
 	excelPage()->updateError("Too long");
 	EXPECT_TRUE(excel()->errorText()->isVisible());
 	EXPECT_TRUE(excel()->errorIcon()->isVisible());

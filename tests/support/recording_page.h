@@ -5,6 +5,8 @@
 #include "RightBar/right_bar.h"
 #include "RightBar/serial_number.h"
 
+#include <QtCore/QString>
+
 #include <string>
 #include <vector>
 
@@ -13,7 +15,8 @@ namespace Tests {
 using RightBar::PageType;
 
 // What the pages of a panel were told, in order: "<type> bind <count>",
-// "<type> on", "<type> off", "<type> undo <id> <action>".
+// "<type> on", "<type> off", "<type> undo <id> <action>",
+// "<type> check <text>".
 inline std::vector<std::string> Calls;
 
 inline void Record(int type, const std::string &what) {
@@ -54,6 +57,9 @@ public:
 	}
 	int resizeHeight() override {
 		return _height;
+	}
+	void checkEditText(const QString &text) override {
+		Record(_type, "check " + text.toStdString());
 	}
 
 	RightBar::Excel *excelParent = nullptr;
