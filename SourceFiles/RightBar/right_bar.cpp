@@ -55,6 +55,8 @@ constexpr PageType kBuildOrder[] = {
 	case TextPage: return new Text(panel, panel->config().maxFontSize);
 	case AddressPage: return new Address(panel);
 	case TimePage: return new Time(panel);
+	case SerialNumberPage: return new SerialNumber(panel, panel);
+	case ExcelPage: return new Excel(panel, panel);
 	default: return nullptr;
 	}
 }
@@ -199,6 +201,13 @@ RightBar::RightBar(QWidget *parent, Config config)
 }
 
 RightBar::~RightBar() {
+	// The pages go with the widget after the bridge: a field that loses
+	// the focus on the way must find no bridge to record an edit through.
+	for (const auto &page : _pages) {
+		if (page) {
+			page->propertyChange = nullptr;
+		}
+	}
 	delete _tileBar;
 	_tileBar = nullptr;
 }
@@ -210,7 +219,7 @@ LabelInfo *RightBar::createPage<LabelInfo>(QWidget *parent) {
 	return page;
 }
 
-void RightBar::SetPageForm(
+Ui::ScrollArea *RightBar::SetPageForm(
 		gsl::not_null<Page*> page,
 		object_ptr<Ui::RpWidget> form) {
 	const auto scroll = new Ui::ScrollArea(page.get(), st::defaultScrollArea);
@@ -220,6 +229,7 @@ void RightBar::SetPageForm(
 		scroll->setGeometry(0, 0, size.width(), size.height());
 		inner->fitToWidth(size.width());
 	}, scroll->lifetime());
+	return scroll;
 }
 
 void RightBar::registerPage(gsl::not_null<Page*> page) {

@@ -17,6 +17,10 @@
 class QGraphicsItem;
 class QStackedWidget;
 
+namespace Ui {
+class ScrollArea;
+} // namespace Ui
+
 namespace RightBar {
 
 class LabelInfo;
@@ -86,7 +90,9 @@ public:
 
 	// Wraps `form` in a scroll area that fills `page`, as most pages show
 	// their controls.
-	static void SetPageForm(gsl::not_null<Page*> page, object_ptr<Ui::RpWidget> form);
+	static Ui::ScrollArea *SetPageForm(
+		gsl::not_null<Page*> page,
+		object_ptr<Ui::RpWidget> form);
 
 	void onSelectedItemsChanged(const QList<QGraphicsItem*> &items);
 	void setLabel(Core::Label label);

@@ -16,6 +16,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/double_spin_box.h"
 
+#include <algorithm>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsRectItem>
@@ -170,7 +171,10 @@ TEST_F(RightBarTest, EachKindShowsItsPageUnderItsTitle) {
 		EXPECT_EQ(panel.currentType(), page) << kind;
 		EXPECT_EQ(panel.pageStack()->currentWidget(), panel.getPage(page));
 		ASSERT_FALSE(calls.empty()) << kind;
-		EXPECT_EQ(calls.front(), std::to_string(page) + " bind 1") << kind;
+		// A host binds the page it embeds before it is bound itself.
+		EXPECT_NE(
+			std::find(calls.begin(), calls.end(), std::to_string(page) + " bind 1"),
+			calls.end()) << kind;
 		EXPECT_EQ(elementTitle(), title) << kind;
 		EXPECT_TRUE(_panel->tileBar()->elementTab()->isChecked()) << kind;
 	}
@@ -265,12 +269,12 @@ TEST_F(RightBarTest, HostsEmbedThePageAndGiveItBack) {
 
 	const auto calls = select({ serialText });
 	EXPECT_EQ(panel.currentType(), RightBar::SerialNumberPage);
-	EXPECT_EQ(calls, (Strings{ "9 bind 1", "9 on", "9 on" }));
+	EXPECT_EQ(calls, (Strings{ "2 bind 1", "9 bind 1", "9 on", "9 on" }));
 	EXPECT_EQ(serial()->inner()->currentPage(), text);
 	EXPECT_EQ(text->serialParent, serial());
 	EXPECT_EQ(text->excelParent, nullptr);
 	EXPECT_LT(panel.pageStack()->indexOf(text), 0);
-	EXPECT_EQ(serial()->inner()->height(), 40);
+	EXPECT_EQ(serial()->inner()->pageArea()->height(), 40);
 	EXPECT_EQ(elementTitle(), "Serial No.");
 
 	select({ add(Kind::Text) });

@@ -89,7 +89,7 @@ protected:
 	template <typename Item>
 	QList<Item*> open(std::vector<json11::Json> elements) {
 		auto document = json11::Json::object{
-			{ "direct", 0 }, { "editorType", 0 }, { "height", 30 },
+			{ "direct", 0 }, { "editorType", _editorType }, { "height", 30 },
 			{ "layers", json11::Json(elements) }, { "pageDirect", 0 },
 			{ "size", json11::Json::object{
 				{ "direction", 0 }, { "height", 30 }, { "isCustom", true },
@@ -153,6 +153,8 @@ protected:
 
 	Graphics::View *_view = nullptr;
 	int _made = 0;
+	// The label type of the next label opened (1: continuous stock).
+	int _editorType = 0;
 
 };
 

@@ -5,6 +5,8 @@
 #include "RightBar/right_bar.h"
 #include "RightBar/serial_number.h"
 
+#include <QtCore/QString>
+
 #include <string>
 #include <vector>
 
@@ -13,7 +15,8 @@ namespace Tests {
 using RightBar::PageType;
 
 // What the pages of a panel were told, in order: "<type> bind <count>",
-// "<type> on", "<type> off", "<type> undo <id> <action>".
+// "<type> on", "<type> off", "<type> undo <id> <action>",
+// "<type> check <text>".
 inline std::vector<std::string> Calls;
 
 inline void Record(int type, const std::string &what) {
@@ -55,6 +58,9 @@ public:
 	int resizeHeight() override {
 		return _height;
 	}
+	void checkEditText(const QString &text) override {
+		Record(_type, "check " + text.toStdString());
+	}
 
 	RightBar::Excel *excelParent = nullptr;
 	RightBar::SerialNumber *serialParent = nullptr;
@@ -86,8 +92,13 @@ public:
 // removes them.
 class RecordingPages final {
 public:
-	explicit RecordingPages(int height = 40) {
-		for (auto type = 1; type != RightBar::kPageTypeCount; ++type) {
+	explicit RecordingPages(int height = 40)
+	: RecordingPages(AllTypes(), height) {
+	}
+	// Only for `types`; the panel builds its own pages of the others.
+	RecordingPages(std::vector<int> types, int height)
+	: _types(std::move(types)) {
+		for (const auto type : _types) {
 			RightBar::RegisterPageFactory(RightBar::PageType(type), [=](
 					gsl::not_null<RightBar::RightBar*> panel)
 					-> RightBar::Page* {
@@ -105,10 +116,21 @@ public:
 	RecordingPages(const RecordingPages &other) = delete;
 	RecordingPages &operator=(const RecordingPages &other) = delete;
 	~RecordingPages() {
-		for (auto type = 1; type != RightBar::kPageTypeCount; ++type) {
+		for (const auto type : _types) {
 			RightBar::RegisterPageFactory(RightBar::PageType(type), nullptr);
 		}
 	}
+
+private:
+	[[nodiscard]] static std::vector<int> AllTypes() {
+		auto result = std::vector<int>();
+		for (auto type = 1; type != RightBar::kPageTypeCount; ++type) {
+			result.push_back(type);
+		}
+		return result;
+	}
+
+	std::vector<int> _types;
 
 };
 

@@ -1254,14 +1254,7 @@ rpl::producer<bool> Base::guideHighlightChanges() const {
 }
 
 QList<Base*> CovertBaseItems(QList<QGraphicsItem*> items) {
-	auto result = QList<Base*>();
-	result.reserve(items.size());
-	for (const auto item : items) {
-		if (const auto base = dynamic_cast<Base*>(item)) {
-			result.push_back(base);
-		}
-	}
-	return result;
+	return CovertQGraphicsItems<Base>(items);
 }
 
 QList<QGraphicsItem*> CovertBaseTQGraphicsItems(QList<Base*> items) {

@@ -294,6 +294,21 @@ private:
 
 };
 
+// The items of class T among graphics items, in their order; null
+// entries and items of other classes are left out.
+template <typename T>
+[[nodiscard]] QList<T*> CovertQGraphicsItems(
+		const QList<QGraphicsItem*> &items) {
+	auto result = QList<T*>();
+	result.reserve(items.size());
+	for (const auto item : items) {
+		if (const auto cast = dynamic_cast<T*>(item)) {
+			result.push_back(cast);
+		}
+	}
+	return result;
+}
+
 // The elements among graphics items, in their order.
 [[nodiscard]] QList<Base*> CovertBaseItems(QList<QGraphicsItem*> items);
 [[nodiscard]] QList<QGraphicsItem*> CovertBaseTQGraphicsItems(

@@ -403,6 +403,11 @@ public:
 			bool)> confirm);
 	// Unbinds the scene; the elements stay with the text they show.
 	void removeExcel();
+	// The sheet, rows and columns the label is bound to; null unbound.
+	[[nodiscard]] const std::shared_ptr<Data::DataExcelSelected> &excelSelected(
+	) const {
+		return _excelSelected;
+	}
 	void clearExcelPreviewItems();
 	void hideExcelPreviewItems();
 	void removeHiddenExcelPreviewItems(bool /*unused*/);
