@@ -8,6 +8,7 @@
 #include "RightBar/label_info.h"
 #include "RightBar/right_bar_title_bar.h"
 #include "RightBar/serial_number.h"
+#include "RightBar/table.h"
 #include "RightBar/text.h"
 #include "RightBar/time.h"
 #include "rpl/with_next.h"
@@ -55,6 +56,7 @@ constexpr PageType kBuildOrder[] = {
 	case TextPage: return new Text(panel, panel->config().maxFontSize);
 	case AddressPage: return new Address(panel);
 	case TimePage: return new Time(panel);
+	case TablePage: return new Table(panel);
 	default: return nullptr;
 	}
 }
