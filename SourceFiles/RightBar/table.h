@@ -76,6 +76,12 @@ public:
 	[[nodiscard]] NumberWidget *columns() const {
 		return _columns.data();
 	}
+	[[nodiscard]] Ui::Label *rowsLabel() const {
+		return _rowsLabel.data();
+	}
+	[[nodiscard]] Ui::Label *columnsLabel() const {
+		return _columnsLabel.data();
+	}
 	[[nodiscard]] Ui::Label *contentLabel() const {
 		return _contentLabel.data();
 	}

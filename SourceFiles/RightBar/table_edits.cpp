@@ -248,7 +248,11 @@ void Table::Inner::finishContentEdit() {
 	} else if (!getTableItems(table).contains(cell)) {
 		return;
 	}
-	const auto text = _content->toPlainText();
+	// The cell holds what was typed for it, even when the box shows
+	// another cell by now.
+	const auto text = (singleSelected() == cell)
+		? _content->toPlainText()
+		: cell->data(Qt::DisplayRole).toString();
 	if (text == _contentBefore) {
 		return;
 	}
