@@ -39,10 +39,6 @@ void SetBlocked(Widget *widget, Change &&change) {
 	widget->blockSignals(blocked);
 }
 
-[[nodiscard]] QFont CellFont(const QTableWidgetItem *cell) {
-	return cell->data(Qt::FontRole).value<QFont>();
-}
-
 } // namespace
 
 Table::Table(QWidget *parent)
@@ -144,6 +140,10 @@ void Table::Inner::initFontProperty() {
 	}
 	_fontProperty = new FontProperty(field, st::fontPageStyle);
 	field->setDropDownWidget(_fontProperty.data());
+}
+
+QFont Table::Inner::CellFont(const QTableWidgetItem *cell) {
+	return cell->data(Qt::FontRole).value<QFont>();
 }
 
 QList<QTableWidgetItem*> Table::Inner::getTableItems(Item *table) {

@@ -9,6 +9,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtGui/QFont>
 
 class QTableWidgetItem;
 
@@ -67,6 +68,8 @@ public:
 	void onUndoCommand(int id);
 	void initFontProperty();
 
+	// A cell's font, as its Qt::FontRole holds it.
+	[[nodiscard]] static QFont CellFont(const QTableWidgetItem *cell);
 	// Every cell of the table, row by row, left to right.
 	[[nodiscard]] static QList<QTableWidgetItem*> getTableItems(Item *table);
 

@@ -34,12 +34,8 @@ namespace Key = Network::EventTrackingKey;
 constexpr auto kContentMaxLength = 100000;
 constexpr auto kTableElement = "表格";
 
-[[nodiscard]] QFont CellFont(const QTableWidgetItem *cell) {
-	return cell->data(Qt::FontRole).value<QFont>();
-}
-
 void SetCellFamily(QTableWidgetItem *cell, const QString &family) {
-	auto font = CellFont(cell);
+	auto font = Table::Inner::CellFont(cell);
 	font.setFamily(family);
 	cell->setData(Qt::FontRole, font);
 }
