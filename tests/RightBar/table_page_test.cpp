@@ -1,6 +1,7 @@
 #include "RightBar/table.h"
 
 #include "Graphics/items/commands/base.h"
+#include "Graphics/items/item_cell_text_editor.h"
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_table_widget.h"
 #include "RightBar/property_change.h"
@@ -442,6 +443,26 @@ TEST_F(TablePageTest, ContentIsLiveAndOneStepAtFocusOutForItsOwnCell) {
 	stack()->undo();
 	EXPECT_EQ(widget->item(2, 1)->text(), "2,1");
 	EXPECT_EQ(widget->item(1, 0)->text(), "1,0");
+}
+
+TEST_F(TablePageTest, TypingInACellOnTheCanvasMirrorsIntoTheBoxOnly) {
+	const auto table = openTable();
+	ASSERT_TRUE(table);
+	const auto widget = grid(table);
+	selectCells(table, { { 0, 1 } });
+	const auto steps = stack()->count();
+	widget->setCurrentCell(0, 1);
+	widget->editItem(widget->item(0, 1));
+	const auto editor = widget->openCellEditor();
+	ASSERT_NE(editor, nullptr);
+	editor->setFocus();
+	QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+	QTest::keyClicks(editor, "ab");
+	EXPECT_EQ(inner()->content()->toPlainText(), "0,1ab");
+	// The box's handlers did not run: no step, and the cell still holds
+	// its text until the editor commits.
+	EXPECT_EQ(stack()->count(), steps);
+	EXPECT_EQ(widget->item(0, 1)->text(), "0,1");
 }
 
 TEST_F(TablePageTest, FamilyPreviewRevertAndChoiceAreOneStep) {
