@@ -6,6 +6,9 @@
 #include "Graphics/items/item_table_widget.h"
 #include "RightBar/property_change.h"
 #include "RightBar/text_property.h"
+#include "ToolBar/tool_bar.h"
+#include "ToolBar/tool_bar_button.h"
+#include "Workspace/editor_chrome.h"
 #include "graphics_items/table_fixture.h"
 #include "rpl/rpl.h"
 #include "styles/style_RightBar.h"
@@ -232,7 +235,12 @@ TEST_F(TablePageTest, RowAndColumnCountsAreOneStepEachAndUndoShowsTheOldCount) {
 	EXPECT_EQ(grid(table)->rowHeight(3), lastHeight);
 	EXPECT_EQ(grid(table)->rowHeight(4), lastHeight);
 	EXPECT_EQ(documentRows(), 5);
-	stack()->undo();
+	// One Undo of the tool bar.
+	const auto bar = static_cast<ToolBar::ToolBar*>(
+		_main->generalChrome()->panels().toolBar);
+	const auto undo = bar->middleBar()->button(ToolBar::Revocation);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !undo->isDisabled(); }, 2000));
+	QTest::mouseClick(undo, Qt::LeftButton);
 	EXPECT_EQ(grid(table)->rowCount(), 3);
 	EXPECT_EQ(inner()->rows()->field()->text(), "3");
 	EXPECT_EQ(documentRows(), 3);
