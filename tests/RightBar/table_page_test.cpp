@@ -1,5 +1,6 @@
 #include "RightBar/table.h"
 
+#include "Data/data_font.h"
 #include "Graphics/items/commands/base.h"
 #include "Graphics/items/item_cell_text_editor.h"
 #include "Graphics/items/item_table.h"
@@ -506,6 +507,22 @@ TEST_F(TablePageTest, FamilyPreviewRevertAndChoiceAreOneStep) {
 	EXPECT_EQ(font(widget->item(0, 1)).family(), "DejaVu Serif");
 	EXPECT_EQ(counted(), sorted(Events{
 		{ "text_set_font", "Liberation Serif", "表格", "本地" } }));
+
+	// A downloaded font: the event names it and says "云端"; the
+	// command carries the chosen text.
+	auto cloud = Data::Font::FontData();
+	cloud.fontID = 78;
+	cloud.fontName = QString::fromUtf8("云宋体");
+	cloud.fontDatabaseName = "Cloud Song DB";
+	cloud.fontResourceUrl = "https://fonts.example/song.ttf";
+	cloud.savedName = "song.ttf";
+	Data::Font::addRemoteFontToDatabase(cloud);
+	clearEvents();
+	Q_EMIT field->currentTextChanged(cloud.fontName);
+	EXPECT_EQ(topId(), Command::TableFontFamilyId);
+	EXPECT_EQ(font(widget->item(0, 0)).family(), cloud.fontName);
+	EXPECT_EQ(counted(), sorted(Events{
+		{ "text_set_font", "云宋体", "表格", "云端" } }));
 }
 
 TEST_F(TablePageTest, UndoRefreshesOnlyItsControlAndFiresTheChangeOnce) {
