@@ -5,6 +5,8 @@
 #include "styles/style_RightBar.h"
 #include "support/fake_http_server.h"
 #include "support/test_artifacts.h"
+#include "ui/style/style_core.h"
+#include "ui/style/style_core_font.h"
 #include "ui/widgets/buttons.h"
 
 #include <QtGui/QImage>
@@ -23,8 +25,17 @@ namespace {
 
 using RightBar::NumberWidget;
 
+// The steppers read their style records: the styles start first.
+void StartStyles() {
+	style::internal::StartFonts();
+	style::StartManager(100);
+}
+
 class NumberWidgetTest : public ::testing::Test {
 protected:
+	static void SetUpTestSuite() {
+		StartStyles();
+	}
 	void SetUp() override {
 		_window.resize(300, 120);
 		_stepper = new NumberWidget(&_window, st::defaultNumberWidget);
@@ -198,6 +209,7 @@ TEST_F(NumberWidgetTest, FrameColourPrefersFocusOverHover) {
 }
 
 TEST(NumberWidgetDeathTest, NothingFiresWhileQuitting) {
+	StartStyles();
 	EXPECT_EXIT({
 		auto window = QWidget();
 		auto stepper = NumberWidget(&window, st::defaultNumberWidget);
