@@ -8,6 +8,7 @@
 #include "RightBar/label_info.h"
 #include "RightBar/right_bar_title_bar.h"
 #include "RightBar/serial_number.h"
+#include "RightBar/table.h"
 #include "RightBar/text.h"
 #include "RightBar/time.h"
 #include "rpl/with_next.h"
@@ -57,6 +58,7 @@ constexpr PageType kBuildOrder[] = {
 	case TimePage: return new Time(panel);
 	case SerialNumberPage: return new SerialNumber(panel, panel);
 	case ExcelPage: return new Excel(panel, panel);
+	case TablePage: return new Table(panel);
 	default: return nullptr;
 	}
 }
