@@ -6,8 +6,10 @@
 #include "RightBar/address.h"
 #include "RightBar/excel.h"
 #include "RightBar/label_info.h"
+#include "RightBar/line.h"
 #include "RightBar/right_bar_title_bar.h"
 #include "RightBar/serial_number.h"
+#include "RightBar/shape.h"
 #include "RightBar/text.h"
 #include "RightBar/time.h"
 #include "rpl/with_next.h"
@@ -55,6 +57,8 @@ constexpr PageType kBuildOrder[] = {
 	case TextPage: return new Text(panel, panel->config().maxFontSize);
 	case AddressPage: return new Address(panel);
 	case TimePage: return new Time(panel);
+	case LinePage: return new Line(panel);
+	case ShapePage: return new Shape(panel);
 	default: return nullptr;
 	}
 }
