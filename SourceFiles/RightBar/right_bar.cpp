@@ -5,6 +5,7 @@
 #include "Graphics/items/item_base.h"
 #include "RightBar/address.h"
 #include "RightBar/excel.h"
+#include "RightBar/image.h"
 #include "RightBar/label_info.h"
 #include "RightBar/line.h"
 #include "RightBar/right_bar_title_bar.h"
@@ -58,6 +59,7 @@ constexpr PageType kBuildOrder[] = {
 	case AddressPage: return new Address(panel);
 	case TimePage: return new Time(panel);
 	case LinePage: return new Line(panel);
+	case ImagePage: return new Image(panel);
 	case ShapePage: return new Shape(panel);
 	default: return nullptr;
 	}
