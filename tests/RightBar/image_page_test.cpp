@@ -78,7 +78,7 @@ protected:
 			{ "base64Data", _photoBytes.toBase64().toStdString() },
 			{ "contrast", 100 }, { "filterType", 1 }, { "locked", false },
 			{ "rotationAngle", 0 }, { "isAspectRatio", false },
-			{ "x", x }, { "y", 2 }, { "width", 16 }, { "height", 12 },
+			{ "x", x }, { "y", 2 }, { "width", 160 }, { "height", 120 },
 		};
 		for (const auto &[key, value] : changes) {
 			object[key] = value;
