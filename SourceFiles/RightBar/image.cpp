@@ -45,6 +45,8 @@ constexpr auto kWarningTextWidth = 180;
 constexpr auto kWarningIcon = 12;
 constexpr auto kWarningFontSize = 11;
 constexpr auto kMaxContrast = 255;
+// How many picture pixels per preview pixel are kept for its smoothing.
+constexpr auto kThinOut = 4;
 
 [[nodiscard]] Ui::Slider *MakeSlider(QWidget *parent, int min, int max, int value) {
 	const auto result = new Ui::Slider(Qt::Horizontal, parent);
@@ -421,7 +423,17 @@ QImage Image::rescaleImage(const QImage &image) {
 	const auto target = QSize(
 		int(std::round(size.width() * ratio)),
 		int(std::round(size.height() * ratio)));
-	auto result = image.scaled(
+	// A large photograph is first thinned out: smoothing all its pixels
+	// on every live contrast step would take longer than a frame.
+	const auto large = (image.width() > kThinOut * target.width())
+		|| (image.height() > kThinOut * target.height());
+	const auto source = large
+		? image.scaled(
+			target * kThinOut,
+			Qt::KeepAspectRatio,
+			Qt::FastTransformation)
+		: image;
+	auto result = source.scaled(
 		target,
 		Qt::KeepAspectRatio,
 		Qt::SmoothTransformation);

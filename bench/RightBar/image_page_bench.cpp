@@ -3,6 +3,7 @@
 // has the page scale the picture for its preview and build the two filter
 // previews. The page's part must fit a 16 ms frame; the item's own
 // conversion is measured alone for the split.
+#include "Data/data_image.h"
 #include "Graphics/items/item_image.h"
 #include "RightBar/image.h"
 #include "core/settings.h"
@@ -30,9 +31,7 @@ struct Label {
 		server.useAsBaseUrl("/api");
 		gWorkingDir = folder.path() + '/';
 		context.setCurrentScene(&scene);
-		const auto photo = Bench::LargePhoto();
-		const auto path = gWorkingDir + "photo.png";
-		photo.save(path, "PNG");
+		const auto path = Bench::SaveLargePhoto();
 		item = Image::fromJson(ElementObject{
 			{ "type", 0 }, { "x", 10 }, { "y", 10 },
 			{ "width", 200 }, { "height", 150 },
@@ -83,6 +82,26 @@ void LiveContrastStep(benchmark::State &state) {
 	slider->setSliderDown(false);
 }
 BENCHMARK(LiveContrastStep)->Unit(benchmark::kMillisecond);
+
+// The page's part of the step alone: scaling the converted picture for
+// the preview and building the two filter previews.
+void PagePreviewStep(benchmark::State &state) {
+	auto label = Label();
+	auto page = std::make_unique<RightBar::Image>(nullptr);
+	page->resize(240, 700);
+	page->bind({ label.item.get() });
+	const auto picture = label.item->image()->image(QSize());
+	for (auto _ : state) {
+		const auto scaled = page->rescaleImage(picture);
+		page->updatePreviewImage(
+			1,
+			QString(),
+			false,
+			QPixmap::fromImage(scaled));
+	}
+	state.counters["picture_width"] = picture.width();
+}
+BENCHMARK(PagePreviewStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

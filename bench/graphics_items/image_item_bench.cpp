@@ -56,9 +56,7 @@ struct Label {
 // A 4000 x 3000 photograph-like picture, converted to black and white.
 void ContrastConvertLargePhoto(benchmark::State &state) {
 	auto label = Label();
-	const auto photo = Bench::LargePhoto();
-	const auto path = gWorkingDir + "photo.png";
-	photo.save(path, "PNG");
+	const auto path = Bench::SaveLargePhoto();
 	auto item = Image::fromJson(Picture(path), 1.);
 	auto contrast = 100;
 	for (auto _ : state) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Storage/storage.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QString>
 #include <QtGui/QImage>
 
 namespace Bench {
@@ -16,6 +20,16 @@ namespace Bench {
 		}
 	}
 	return photo;
+}
+
+// LargePhoto saved where the program keeps its own pictures (documents
+// show no picture from elsewhere); its path.
+[[nodiscard]] inline QString SaveLargePhoto() {
+	const auto folder = Storage::Storage::Impl::basePath() + "File/User";
+	QDir().mkpath(folder);
+	const auto path = folder + "/photo.png";
+	LargePhoto().save(path, "PNG");
+	return path;
 }
 
 } // namespace Bench

@@ -10,12 +10,17 @@
 #include "ui/widgets/label.h"
 #include "ui/widgets/scroll_area.h"
 
+#include <QtGui/QPen>
 #include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "Data/data_image.h"
 #include "Graphics/items/item_image.h"
 #include "RightBar/slider_widget.h"
+#include "core/settings.h"
 #include "support/fixture_sticker.h"
 #include "support/test_artifacts.h"
 #include "support/test_files.h"
@@ -13,7 +14,9 @@
 #include "ui/widgets/slider.h"
 #include "ui/widgets/tooltip.h"
 
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QUndoStack>
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -330,6 +334,22 @@ TEST_F(ImagePageTest, SvgStickerFillSwapsTheLineWidthRowAndTheWarning) {
 	stack()->undo();
 	EXPECT_EQ(item->thickness(), 4);
 	EXPECT_EQ(c().lineWidth->value(), 4);
+}
+
+TEST_F(ImagePageTest, ANonSvgStickerShowsNeitherFillNorLineWidth) {
+	const auto folder = gWorkingDir + "Tavrio/File/Stickers";
+	Tests::WriteFile(folder + "/dot.png", Tests::Png(QSize(20, 20)));
+	const auto images = open<Image>({ element("sticker.json", {
+		{ "data", "http://127.0.0.1:1/stickers/dot.png" },
+		{ "x", 4 }, { "y", 2 } }) });
+	ASSERT_EQ(images.size(), 1);
+	ASSERT_TRUE(select({ images[0] }, RightBar::ImagePage));
+	for (const auto hidden : std::initializer_list<QWidget*>{
+			c().fillLabel, c().fill, c().lineWidthLabel, c().lineWidth,
+			c().warning, c().filterLabel, c().contrast, c().grayscale }) {
+		EXPECT_TRUE(hidden->isHidden());
+	}
+	EXPECT_FALSE(c().proportions->isHidden());
 }
 
 TEST_F(ImagePageTest, StoredContrastAboveTheRangeRecordsNothingUntilMoved) {
