@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <utility>
 
@@ -58,6 +59,12 @@ using Graphics::Item::Image;
 
 class ImagePageTest : public Tests::TextPagesWindow {
 protected:
+	ImagePageTest() {
+		_server.route("/sticker/check-update", [=](const Tests::FakeRequest &) {
+			++_checks;
+			return Tests::FakeResponse::Code(404);
+		});
+	}
 	void SetUp() override {
 		TextPagesWindow::SetUp();
 		Tests::PlaceFixtureSticker();
@@ -131,6 +138,7 @@ protected:
 
 	QString _photo;
 	QByteArray _photoBytes;
+	std::atomic<int> _checks = 0;
 
 };
 
@@ -334,6 +342,17 @@ TEST_F(ImagePageTest, SvgStickerFillSwapsTheLineWidthRowAndTheWarning) {
 	stack()->undo();
 	EXPECT_EQ(item->thickness(), 4);
 	EXPECT_EQ(c().lineWidth->value(), 4);
+}
+
+TEST_F(ImagePageTest, EachPicturePageAsksOnceWhetherTheStickersChanged) {
+	auto pages = 0;
+	for (const auto cable : { false, true }) {
+		pages += panel(cable)->getPage(RightBar::ImagePage) ? 1 : 0;
+	}
+	ASSERT_GE(pages, 1);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return _checks >= pages; }, 5000));
+	QTest::qWait(100);
+	EXPECT_EQ(_checks, pages);
 }
 
 TEST_F(ImagePageTest, ANonSvgStickerShowsNeitherFillNorLineWidth) {
