@@ -8,7 +8,12 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QPalette>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QLineEdit>
+
+#include <algorithm>
+#include <cmath>
 
 namespace RightBar {
 namespace {
@@ -26,6 +31,8 @@ constexpr LineStylePicture kLineStylePictures[] = {
 	{ ":/LineStyle/dash_dot_dot", ":/LineStyle/disable_dash_dot_dot" },
 };
 
+constexpr auto kMinLineWidth = 1;
+constexpr auto kMaxLineWidth = 10;
 constexpr auto kItemWidth = 120;
 constexpr auto kItemHeight = 40;
 
@@ -49,6 +56,30 @@ constexpr auto kItemHeight = 40;
 
 Qt::PenStyle LineStyleOfIndex(int index) {
 	return Qt::PenStyle(index + 1);
+}
+
+int LineStyleIndexOfPen(const QPen &pen) {
+	const auto style = pen.style();
+	return (style >= Qt::DashLine && style <= Qt::DashDotDotLine)
+		? (int(style) - 1)
+		: 0;
+}
+
+QString LineWidthText(const QPen &pen) {
+	return QString("%1").arg(pen.widthF() - 2, 0, 'g', -1);
+}
+
+std::optional<double> LineWidthFromText(const QString &text) {
+	auto ok = false;
+	const auto value = text.trimmed().toDouble(&ok);
+	if (!ok || !std::isfinite(value)) {
+		return std::nullopt;
+	}
+	return std::clamp(value, double(kMinLineWidth), double(kMaxLineWidth));
+}
+
+void ShowLineWidth(Ui::ComboBox *box, const QPen &pen) {
+	box->setCurrentText(LineWidthText(pen));
 }
 
 void ImageComboBox::paintEvent(QPaintEvent *e) {
@@ -142,9 +173,35 @@ LineProperty::LineProperty(
 	// The popup is sized for whole rows: a frame would scroll one away.
 	_style->listView()->setFrameShape(QFrame::NoFrame);
 
-	for (auto width = 1; width <= 10; ++width) {
+	_width->setEditable(true);
+	// Typed widths are read by the pages, never added as entries.
+	_width->setInsertPolicy(0);
+	if (const auto edit = _width->lineEdit()) {
+		edit->installEventFilter(this);
+	}
+	for (auto width = kMinLineWidth; width <= kMaxLineWidth; ++width) {
 		_width->addItem(QString::number(width));
 	}
+}
+
+bool LineProperty::eventFilter(QObject *object, QEvent *e) {
+	const auto edit = _width->lineEdit();
+	if (edit && object == edit) {
+		const auto type = e->type();
+		const auto commit = (type == QEvent::FocusOut)
+			|| (type == QEvent::KeyPress
+				&& (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return
+					|| static_cast<QKeyEvent*>(e)->key() == Qt::Key_Enter));
+		const auto text = edit->text().trimmed();
+		auto entry = false;
+		for (auto i = 0, count = _width->count(); i != count; ++i) {
+			entry = entry || (_width->itemText(i) == text);
+		}
+		if (commit && !entry) {
+			_typedWidths.fire_copy(text);
+		}
+	}
+	return RpWidget::eventFilter(object, e);
 }
 
 int LineProperty::resizeGetHeight(int newWidth) {

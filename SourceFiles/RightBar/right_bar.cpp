@@ -5,9 +5,12 @@
 #include "Graphics/items/item_base.h"
 #include "RightBar/address.h"
 #include "RightBar/excel.h"
+#include "RightBar/image.h"
 #include "RightBar/label_info.h"
+#include "RightBar/line.h"
 #include "RightBar/right_bar_title_bar.h"
 #include "RightBar/serial_number.h"
+#include "RightBar/shape.h"
 #include "RightBar/table.h"
 #include "RightBar/text.h"
 #include "RightBar/time.h"
@@ -59,6 +62,9 @@ constexpr PageType kBuildOrder[] = {
 	case SerialNumberPage: return new SerialNumber(panel, panel);
 	case ExcelPage: return new Excel(panel, panel);
 	case TablePage: return new Table(panel);
+	case LinePage: return new Line(panel);
+	case ImagePage: return new Image(panel);
+	case ShapePage: return new Shape(panel);
 	default: return nullptr;
 	}
 }

@@ -18,7 +18,7 @@ class ShapeButton;
 // The selected value of a set of shape buttons, shared by the buttons and
 // their owner; exactly one button is checked while the value is one of
 // theirs.
-class ShapeButtonGroup final {
+class ShapeButtonGroup {
 public:
 	explicit ShapeButtonGroup(int value);
 
@@ -51,7 +51,7 @@ private:
 
 // A picture button of which one in its group is selected; a click on an
 // unselected one selects it, a click on the selected one does nothing.
-class ShapeButton final : public Ui::AbstractButton {
+class ShapeButton : public Ui::AbstractButton {
 public:
 	ShapeButton(
 		QWidget *parent,
@@ -65,6 +65,9 @@ public:
 
 	[[nodiscard]] int buttonValue() const {
 		return _buttonValue;
+	}
+	[[nodiscard]] const style::ShapeButton &st() const {
+		return _st;
 	}
 
 protected:

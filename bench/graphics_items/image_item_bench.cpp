@@ -5,6 +5,7 @@
 #include "Graphics/items/item_image.h"
 #include "RightBar/sticker.h"
 #include "core/settings.h"
+#include "support/bench_photo.h"
 #include "support/bench_run.h"
 #include "support/editor_context_for_tests.h"
 
@@ -55,16 +56,7 @@ struct Label {
 // A 4000 x 3000 photograph-like picture, converted to black and white.
 void ContrastConvertLargePhoto(benchmark::State &state) {
 	auto label = Label();
-	auto photo = QImage(4000, 3000, QImage::Format_ARGB32);
-	for (auto y = 0; y != photo.height(); ++y) {
-		const auto line = reinterpret_cast<QRgb*>(photo.scanLine(y));
-		for (auto x = 0; x != photo.width(); ++x) {
-			const auto v = (x / 16 + y / 12) % 256;
-			line[x] = qRgb(v, (v * 7) % 256, 255 - v);
-		}
-	}
-	const auto path = gWorkingDir + "photo.png";
-	photo.save(path, "PNG");
+	const auto path = Bench::SaveLargePhoto();
 	auto item = Image::fromJson(Picture(path), 1.);
 	auto contrast = 100;
 	for (auto _ : state) {

@@ -255,8 +255,7 @@ TEST_F(MainWidgetAssembly, SelectionReachesToolBarPanelAndMenuBar) {
 		return toolBar->selectedItems().size() == 1;
 	}, 5000));
 	EXPECT_FALSE(toolBar->rfidSelected());
-	// No shape page is registered: the label page stands in, bound.
-	EXPECT_EQ(right->currentType(), RightBar::LabelInfoPage);
+	EXPECT_EQ(right->currentType(), RightBar::ShapePage);
 	EXPECT_EQ(menu->currentView(), view);
 
 	window()->updateTitleMenuBar(nullptr);

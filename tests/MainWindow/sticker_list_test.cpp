@@ -355,13 +355,26 @@ TEST_F(StickerListTest, SelectsTheCategoryOfTheShownSticker) {
 				return request.path == "/api" + path;
 			});
 	};
+	// Each picture page asked once at the window's start.
+	auto pages = 0;
+	for (const auto chrome : { _main->generalChrome(), _main->cableChrome() }) {
+		const auto panel = static_cast<RightBar::RightBar*>(
+			chrome->panels().rightPanel);
+		pages += (panel && panel->getPage(RightBar::ImagePage)) ? 1 : 0;
+	}
+	Tests::SpinUntil([&] {
+		return sent("/sticker/check-update") == pages;
+	}, 5000);
+	ASSERT_EQ(sent("/sticker/check-update"), pages);
 	_main->showStickerList(ShowTypePalette, nullptr);
 	const auto list = popup();
 	ASSERT_NE(list, nullptr);
 	// No cache: the catalogue is fetched, then the stamp is checked.
-	Tests::SpinUntil([&] { return sent("/sticker/check-update") == 1; }, 5000);
+	Tests::SpinUntil([&] {
+		return sent("/sticker/check-update") == pages + 1;
+	}, 5000);
 	ASSERT_EQ(sent("/sticker/index"), 1);
-	ASSERT_EQ(sent("/sticker/check-update"), 1);
+	ASSERT_EQ(sent("/sticker/check-update"), pages + 1);
 
 	SetCatalogue(MakeCatalogue());
 	const auto rows = list->categoryList();

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "RightBar/line_property.h"
+#include "RightBar/page.h"
+#include "rpl/lifetime.h"
+#include "ui/widgets/rp_widget.h"
+
+#include <QtCore/QPointer>
+
+namespace Graphics::Item {
+class Line;
+} // namespace Graphics::Item
+
+namespace Ui {
+class ScrollArea;
+} // namespace Ui
+
+namespace RightBar {
+
+
+// The page of line items: their line style and width.
+class Line final : public Page {
+public:
+	class Inner;
+
+	explicit Line(QWidget *parent);
+	~Line();
+
+	void bind(QList<QGraphicsItem*> items) override;
+	[[nodiscard]] PageType type() const override {
+		return LinePage;
+	}
+	void onSelectChanged(bool selected) override;
+	void onUndoCommand(
+		int id,
+		Graphics::Item::Command::Action action) override;
+
+	[[nodiscard]] Inner *inner() const {
+		return _inner.data();
+	}
+	[[nodiscard]] Ui::ScrollArea *scroll() const {
+		return _scroll;
+	}
+
+protected:
+	void resizeEvent(QResizeEvent *e) override;
+
+private:
+	Ui::ScrollArea *_scroll = nullptr;
+	QPointer<Inner> _inner;
+
+};
+
+class Line::Inner final : public Ui::RpWidget {
+public:
+	Inner(QWidget *parent, Line *page);
+
+	void bind(QList<Graphics::Item::Line*> lines);
+	void onUndoCommand(int id);
+
+	[[nodiscard]] LineProperty *lineProperty() const {
+		return _property.data();
+	}
+
+protected:
+	int resizeGetHeight(int newWidth) override;
+
+private:
+	// The bound lines still alive, selection order.
+	[[nodiscard]] QList<Graphics::Item::Line*> lines() const;
+	[[nodiscard]] Graphics::Item::Line *first() const;
+	void styleChosen(int index);
+	void widthChosen(const QString &text);
+
+	Line *_page = nullptr;
+	QList<QPointer<Graphics::Item::Line>> _lines;
+	object_ptr<LineProperty> _property;
+	bool _updating = false;
+	rpl::lifetime _bindingLifetime;
+
+};
+
+} // namespace RightBar

@@ -1,0 +1,335 @@
+#include "RightBar/shape.h"
+
+#include "Graphics/items/commands/shape.h"
+#include "Graphics/items/item_shape.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Net/event_tracking.h"
+#include "RightBar/line_property.h"
+#include "RightBar/property_change.h"
+#include "lang/lang_keys.h"
+#include "rpl/with_next.h"
+#include "styles/style_RightBar.h"
+#include "ui/style/style_core_scale.h"
+#include "ui/widgets/widget_paint.h"
+#include "ui/widgets/scroll_area.h"
+
+#include <QtGui/QPalette>
+
+#include <cmath>
+
+namespace RightBar {
+namespace {
+
+using Kind = Core::ShapeType;
+
+struct KindEntry {
+	Kind kind;
+	const char *event;
+	const style::ShapeButton &(*button)();
+};
+
+// Grid order: the ellipse comes before the rhombus.
+const KindEntry kKinds[] = {
+	{ Core::Rectangle, "矩形", [] () -> const style::ShapeButton & {
+		return st::shapePageStyle.rectangleButton; } },
+	{ Core::RoundedRectangle, "圆角矩形", [] () -> const style::ShapeButton & {
+		return st::shapePageStyle.roundedRectangleButton; } },
+	{ Core::Circle, "圆形", [] () -> const style::ShapeButton & {
+		return st::shapePageStyle.circleButton; } },
+	{ Core::InvertedTriangle, "等边三角形（反）", [] () -> const style::ShapeButton & {
+		return st::shapePageStyle.downTriangleButton; } },
+	{ Core::Triangle, "等边三角形（正）", [] () -> const style::ShapeButton & {
+		return st::shapePageStyle.triangleButton; } },
+	{ Core::RightTriangle, "直角三角形", [] () -> const style::ShapeButton & {
+		return st::shapePageStyle.rightTriangleButton; } },
+	{ Core::Parallelogram, "平行四边形", [] () -> const style::ShapeButton & {
+		return st::shapePageStyle.parallelogramButton; } },
+	{ Core::Ellipse, "椭圆形", [] () -> const style::ShapeButton & {
+		return st::shapePageStyle.ellipseButton; } },
+	{ Core::Diamond, "菱形", [] () -> const style::ShapeButton & {
+		return st::shapePageStyle.diamondButton; } },
+};
+static_assert(std::size(kKinds) == Shape::Inner::kKindCount);
+
+} // namespace
+
+QString ShapeEventValue(Core::ShapeType kind) {
+	for (const auto &entry : kKinds) {
+		if (entry.kind == kind) {
+			return QString::fromUtf8(entry.event);
+		}
+	}
+	return QString();
+}
+
+Shape::Shape(QWidget *parent)
+: Page(parent)
+, _scroll(new Ui::ScrollArea(this, st::defaultScrollArea)) {
+	_inner = _scroll->setOwnedWidget(object_ptr<Inner>(this, this));
+}
+
+Shape::~Shape() = default;
+
+void Shape::bind(QList<QGraphicsItem*> items) {
+	_scroll->scrollToY(0);
+	auto shapes = QList<Graphics::Item::Shape*>();
+	for (const auto item : items) {
+		if (const auto shape = dynamic_cast<Graphics::Item::Shape*>(item)) {
+			shapes.push_back(shape);
+		}
+	}
+	if (_inner) {
+		_inner->bind(shapes);
+	}
+}
+
+void Shape::onSelectChanged(bool) {
+}
+
+void Shape::onUndoCommand(int id, Graphics::Item::Command::Action) {
+	if (_inner) {
+		_inner->onUndoCommand(id);
+	}
+}
+
+void Shape::resizeEvent(QResizeEvent *e) {
+	Page::resizeEvent(e);
+	if (_inner && width() > 0) {
+		_inner->fitToWidth(width());
+	}
+	_scroll->setGeometry(rect());
+}
+
+Shape::Inner::Inner(QWidget *parent, Shape *page)
+: RpWidget(parent)
+, _title(this, tr::lng_selectshape_text(tr::now), st::textPageStyle.titleLabel)
+, _group(std::make_shared<ShapeEnumGroup<Kind>>(Core::Rectangle))
+, _property(
+		this,
+		tr::lng_linestyle_text(tr::now),
+		tr::lng_linewidthstyle_text(tr::now))
+, _page(page) {
+	_titleFont = _title->font();
+	_titleFont.setFamily(QStringLiteral("PingFang SC"));
+	_titleFont.setPixelSize(Ui::px(14));
+	_title->setFont(_titleFont);
+	auto palette = _title->palette();
+	palette.setBrush(QPalette::All, QPalette::WindowText, QColor(31, 33, 36));
+	_title->setPalette(palette);
+	_title->textColor = QColor(31, 33, 36);
+
+	for (auto i = 0; i != kKindCount; ++i) {
+		_buttons[i] = object_ptr<KindButton>(
+			this,
+			_group,
+			kKinds[i].kind,
+			kKinds[i].button());
+	}
+	_group->setChangedCallback([=](Kind kind) { kindChosen(kind); });
+	connect(
+		_property->styleBox(),
+		&Ui::CustomComboBox::currentIndexChanged,
+		this,
+		[=](int index) { styleChosen(index); });
+	connect(
+		_property->widthBox(),
+		&Ui::CustomComboBox::currentIndexChanged,
+		this,
+		[=](int index) {
+			if (index >= 0) {
+				widthChosen(_property->widthBox()->itemText(index));
+			}
+		});
+	_property->typedWidths(
+	) | rpl::with_next([=](const QString &text) {
+		widthChosen(text);
+	}, lifetime());
+}
+
+QList<Graphics::Item::Shape*> Shape::Inner::shapes() const {
+	auto result = QList<Graphics::Item::Shape*>();
+	for (const auto &shape : _shapes) {
+		if (shape) {
+			result.push_back(shape.data());
+		}
+	}
+	return result;
+}
+
+Graphics::Item::Shape *Shape::Inner::reference() const {
+	const auto list = shapes();
+	return list.isEmpty() ? nullptr : list.front();
+}
+
+void Shape::Inner::showLine(gsl::not_null<Graphics::Item::Shape*> shape) {
+	_property->styleBox()->setCurrentIndex(LineStyleIndexOfPen(shape->pen()));
+	ShowLineWidth(_property->widthBox(), shape->pen());
+	_property->styleBox()->update();
+	_property->widthBox()->update();
+}
+
+void Shape::Inner::bind(QList<Graphics::Item::Shape*> shapes) {
+	auto alive = QList<QPointer<Graphics::Item::Shape>>();
+	for (const auto shape : shapes) {
+		if (shape) {
+			alive.push_back(shape);
+		}
+	}
+	if (alive.isEmpty()) {
+		// Edits apply to nothing; the controls keep what they showed.
+		_shapes.clear();
+		return;
+	}
+	_shapes = alive;
+	_bindingLifetime.destroy();
+	_updating = true;
+	const auto shape = reference();
+	_group->setValue(shape->shapeType());
+	showLine(shape);
+	setEnabled(!shape->isLocked());
+	shape->lockChanges(
+	) | rpl::with_next([=](bool locked) {
+		setEnabled(!locked);
+	}, _bindingLifetime);
+	shape->changes(
+	) | rpl::with_next([=] {
+		_updating = true;
+		showLine(shape);
+		_updating = false;
+	}, _bindingLifetime);
+	_updating = false;
+}
+
+void Shape::Inner::kindChosen(Kind kind) {
+	if (_updating) {
+		return;
+	}
+	Network::EventTracking::instance().addEvent(
+		QStringLiteral("shape_switch"),
+		ShapeEventValue(kind),
+		QString::fromUtf8("形状"),
+		QString());
+	auto state = Graphics::Item::Command::Shape::ShapeState();
+	for (const auto shape : shapes()) {
+		if (!shape->isLocked()) {
+			state.items.push_back(shape);
+			state.oldTypes.push_back(int(shape->shapeType()));
+			state.oldRects.push_back(shape->rect());
+		}
+	}
+	const auto bridge = _page ? _page->propertyChange : nullptr;
+	if (state.items.isEmpty() || !bridge || !bridge->scene()) {
+		return;
+	}
+	state.newType = int(kind);
+	auto command = std::make_unique<Graphics::Item::Command::Shape>(
+		state,
+		bridge->scene(),
+		bridge->undoCallback());
+	bridge->pushCommand(std::move(command));
+}
+
+void Shape::Inner::styleChosen(int index) {
+	const auto bridge = _page ? _page->propertyChange : nullptr;
+	if (_updating || !bridge) {
+		return;
+	}
+	auto items = QList<QGraphicsItem*>();
+	auto olds = QList<int>();
+	for (const auto shape : shapes()) {
+		if (!shape->isLocked()) {
+			items.push_back(shape);
+			olds.push_back(LineStyleIndexOfPen(shape->pen()));
+		}
+	}
+	if (!items.isEmpty()) {
+		bridge->onLineStyleChanged(items, olds, index);
+	}
+}
+
+void Shape::Inner::widthChosen(const QString &text) {
+	const auto bridge = _page ? _page->propertyChange : nullptr;
+	if (_updating || !bridge) {
+		return;
+	}
+	const auto width = LineWidthFromText(text);
+	auto items = QList<QGraphicsItem*>();
+	auto olds = QList<double>();
+	auto changed = false;
+	for (const auto shape : shapes()) {
+		if (!shape->isLocked()) {
+			items.push_back(shape);
+			olds.push_back(shape->pen().widthF() - 2);
+			changed = changed || (width && olds.back() != *width);
+		}
+	}
+	if (changed) {
+		bridge->onLineWidthChanged(items, olds, *width);
+	}
+	if (const auto shape = reference()) {
+		_updating = true;
+		ShowLineWidth(_property->widthBox(), shape->pen());
+		_updating = false;
+	}
+}
+
+void Shape::Inner::onUndoCommand(int id) {
+	const auto shape = reference();
+	if (!shape) {
+		return;
+	}
+	namespace Command = Graphics::Item::Command;
+	_updating = true;
+	if (id == Command::ShapeId) {
+		_group->setValue(shape->shapeType());
+	} else if (id == Command::LineStyleId) {
+		_property->styleBox()->setCurrentIndex(
+			LineStyleIndexOfPen(shape->pen()));
+	} else if (id == Command::LineWidthId) {
+		// The entry of the whole width; a width below the list's first
+		// entry or above its last shows none.
+		const auto box = _property->widthBox();
+		const auto index = int(std::floor(shape->pen().widthF() - 3));
+		if (index >= 0 && index < box->count()) {
+			box->setCurrentIndex(index);
+		} else {
+			box->setCurrentIndex(-1);
+			box->setCurrentText(QString());
+		}
+	}
+	_updating = false;
+}
+
+int Shape::Inner::resizeGetHeight(int newWidth) {
+	const auto &st = st::shapePageStyle;
+	const auto p = st.padding;
+	const auto s = st.buttonSpacing;
+	_title->setGeometry(
+		p,
+		st.paddingTop,
+		newWidth - 2 * p,
+		_title->height());
+	const auto titleHeight = _title->height();
+	const auto h = _buttons[0]->height();
+	auto y = st.paddingTop + titleHeight + s;
+	auto columns = std::array<int, 3>();
+	for (auto column = 0; column != 3; ++column) {
+		columns[column] = (column == 0)
+			? 2 * p
+			: (columns[column - 1] + _buttons[column - 1]->width() - 1 + s);
+	}
+	for (auto i = 0; i != kKindCount; ++i) {
+		const auto row = i / 3;
+		_buttons[i]->move(columns[i % 3], y + row * (h + s));
+	}
+	const auto top = y + 2 * (h + s) + h + st.groupSpacing;
+	const auto margins = _property->getMargins();
+	_property->fitToWidth(newWidth - 2 * p);
+	_property->move(p - margins.left(), top - margins.top());
+	return top
+		+ _property->height()
+		- margins.top()
+		- margins.bottom();
+}
+
+} // namespace RightBar
