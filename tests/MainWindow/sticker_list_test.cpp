@@ -359,7 +359,7 @@ TEST_F(StickerListTest, SelectsTheCategoryOfTheShownSticker) {
 	auto pages = 0;
 	for (const auto chrome : { _main->generalChrome(), _main->cableChrome() }) {
 		const auto panel = static_cast<RightBar::RightBar*>(
-			chrome->panels().rightPanel);
+			chrome->panels().rightBar);
 		pages += (panel && panel->getPage(RightBar::ImagePage)) ? 1 : 0;
 	}
 	Tests::SpinUntil([&] {
