@@ -10,6 +10,7 @@
 #include "base/json.h"
 #include "rpl/lifetime.h"
 #include "rpl/with_next.h"
+#include "support/fake_http_server.h"
 #include "support/fake_storage_service.h"
 #include "support/storage_client.h"
 #include "support/test_artifacts.h"
@@ -99,6 +100,20 @@ protected:
 		TemplateSuite::TearDown();
 	}
 
+	// The list requests of the configuration page's own service. The
+	// editor window's label-stock task asks the same path for its scene
+	// list (without the admin flag) whenever its start-up refresh runs.
+	[[nodiscard]] std::vector<const FakeRequest*> loads() const {
+		auto result = std::vector<const FakeRequest*>();
+		for (const auto &request : _server.recorded()) {
+			if ((request.path.endsWith(kListPath))
+				&& request.json()["adminFlag"] == Json(1)) {
+				result.push_back(&request);
+			}
+		}
+		return result;
+	}
+
 	// The items one list fires, until its end item.
 	[[nodiscard]] std::vector<ManageTemplate::TemplateListItem> list(
 			const QString &name) {
@@ -142,10 +157,11 @@ TEST_F(ManageTemplateTest, TheListReadsItsRowsAndAlwaysEndsOnce) {
 	}));
 	auto items = list(QString());
 	ASSERT_EQ(items.size(), 4u);
-	const auto body = _server.last(kListPath)->json();
+	ASSERT_FALSE(loads().empty());
+	const auto body = loads().back()->json();
 	EXPECT_EQ(body, Json(Json::object{
 		{ "adminFlag", 1 }, { "pageNum", 1 }, { "pageSize", 9999 } }));
-	EXPECT_EQ(_server.last(kListPath)->header("Authorization"), kToken);
+	EXPECT_EQ(loads().back()->header("Authorization"), kToken);
 	EXPECT_EQ(items[0].index, 0);
 	EXPECT_EQ(items[0].templateId, 7);
 	EXPECT_EQ(items[0].width, 40);
@@ -161,7 +177,7 @@ TEST_F(ManageTemplateTest, TheListReadsItsRowsAndAlwaysEndsOnce) {
 	EXPECT_EQ(items[3].width, -1);
 
 	items = list("abc");
-	EXPECT_EQ(_server.last(kListPath)->json()["templateName"], Json("abc"));
+	EXPECT_EQ(loads().back()->json()["templateName"], Json("abc"));
 
 	const FakeResponse failures[] = {
 		FakeResponse::Code(500),
@@ -486,7 +502,7 @@ TEST_F(ManagePageTest, TheGridPlacesTheCardsAndFlowsThemAgain) {
 	answerList(5);
 	_page->show();
 	ASSERT_TRUE(loaded(5));
-	EXPECT_EQ(_server.hits(kListPath), 1);
+	EXPECT_EQ(loads().size(), 1u);
 	EXPECT_EQ(_page->columnCount(), 3);
 	EXPECT_EQ(cell(card(3)), QPoint(0, 1));
 	EXPECT_EQ(card(0)->sizeLabel()->text(), "40*30mm");
@@ -527,17 +543,17 @@ TEST_F(ManagePageTest, SearchesLoadOnceAndAnEmptyListSaysSo) {
 	QTest::keyClick(search, Qt::Key_Return);
 	ASSERT_TRUE(loaded(2));
 	QTest::qWait(100);
-	EXPECT_EQ(_server.hits(kListPath), 2);
-	EXPECT_EQ(_server.last(kListPath)->json()["templateName"], Json("abc"));
+	ASSERT_EQ(loads().size(), 2u);
+	EXPECT_EQ(loads().back()->json()["templateName"], Json("abc"));
 
 	auto toasts = ToastRecorder();
 	_server.route(kListPath, FakeResponse::Reply(Json::object{
 		{ "rows", Json::array{} } }));
 	search->selectAll();
 	QTest::keyClick(search, Qt::Key_Backspace);
-	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kListPath) == 3; }));
+	ASSERT_TRUE(SpinUntil([&] { return loads().size() == 3; }));
 	ASSERT_TRUE(loaded(0));
-	EXPECT_TRUE(_server.last(kListPath)->json()["templateName"].is_null());
+	EXPECT_TRUE(loads().back()->json()["templateName"].is_null());
 	ASSERT_TRUE(SpinUntil([&] { return !toasts.shown.empty(); }));
 	EXPECT_EQ(toasts.shown.back().text, QString::fromUtf8("操作失败！"));
 	Tests::SaveArtifact(_page->grab().toImage(), "manage_page_empty");
