@@ -50,14 +50,9 @@ Address::~Address() = default;
 
 void Address::bind(QList<QGraphicsItem*> items) {
 	_scroll->scrollToY(0);
-	auto addresses = QList<Graphics::Item::Address*>();
-	for (const auto item : items) {
-		if (const auto address = dynamic_cast<Graphics::Item::Address*>(item)) {
-			addresses.push_back(address);
-		}
-	}
 	if (_inner) {
-		_inner->bind(addresses);
+		_inner->bind(
+			Graphics::Item::CovertQGraphicsItems<Graphics::Item::Address>(items));
 	}
 }
 

@@ -21,14 +21,9 @@ Line::~Line() = default;
 
 void Line::bind(QList<QGraphicsItem*> items) {
 	_scroll->scrollToY(0);
-	auto lines = QList<Graphics::Item::Line*>();
-	for (const auto item : items) {
-		if (const auto line = dynamic_cast<Graphics::Item::Line*>(item)) {
-			lines.push_back(line);
-		}
-	}
 	if (_inner) {
-		_inner->bind(lines);
+		_inner->bind(
+			Graphics::Item::CovertQGraphicsItems<Graphics::Item::Line>(items));
 	}
 }
 

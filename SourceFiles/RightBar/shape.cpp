@@ -72,14 +72,9 @@ Shape::~Shape() = default;
 
 void Shape::bind(QList<QGraphicsItem*> items) {
 	_scroll->scrollToY(0);
-	auto shapes = QList<Graphics::Item::Shape*>();
-	for (const auto item : items) {
-		if (const auto shape = dynamic_cast<Graphics::Item::Shape*>(item)) {
-			shapes.push_back(shape);
-		}
-	}
 	if (_inner) {
-		_inner->bind(shapes);
+		_inner->bind(
+			Graphics::Item::CovertQGraphicsItems<Graphics::Item::Shape>(items));
 	}
 }
 

@@ -71,14 +71,9 @@ Text::~Text() = default;
 
 void Text::bind(QList<QGraphicsItem*> items) {
 	_scroll->scrollToY(0);
-	auto texts = QList<Graphics::Item::Text*>();
-	for (const auto item : items) {
-		if (const auto text = dynamic_cast<Graphics::Item::Text*>(item)) {
-			texts.push_back(text);
-		}
-	}
 	if (_inner) {
-		_inner->bind(texts);
+		_inner->bind(
+			Graphics::Item::CovertQGraphicsItems<Graphics::Item::Text>(items));
 	}
 	updateFormGeometry();
 }

@@ -111,14 +111,9 @@ Time::~Time() = default;
 
 void Time::bind(QList<QGraphicsItem*> items) {
 	_scroll->scrollToY(0);
-	auto times = QList<Graphics::Item::Time*>();
-	for (const auto item : items) {
-		if (const auto time = dynamic_cast<Graphics::Item::Time*>(item)) {
-			times.push_back(time);
-		}
-	}
 	if (_inner) {
-		_inner->bind(times);
+		_inner->bind(
+			Graphics::Item::CovertQGraphicsItems<Graphics::Item::Time>(items));
 	}
 }
 
