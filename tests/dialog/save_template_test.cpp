@@ -92,10 +92,13 @@ constexpr auto kCloudEvent = "保存方式：云模板";
 	};
 }
 
-[[nodiscard]] QByteArray ListReply(const Json::array &rows, int total) {
+[[nodiscard]] QByteArray ListReply(
+		const Json::array &rows,
+		int total,
+		int number = 0) {
 	return QByteArray::fromStdString(Json(Json::object{
 		{ "code", 200 },
-		{ "msg", "ok" },
+		{ "msg", "ok " + std::to_string(number) },
 		{ "data", Json::object{ { "total", total }, { "rows", rows } } },
 	}).dump());
 }
@@ -134,15 +137,32 @@ protected:
 		session->setUserInfo({ 42 });
 	}
 	// The task's cached cloud list and the server's answer to a refresh.
+	// Each answer is numbered in its message, so a test can tell when the
+	// task has stored the last one given.
 	void setCloudList(Json::array rows, int total) {
-		const auto reply = ListReply(rows, total);
-		_server.route(kList, FakeResponse::Ok(reply));
+		_server.route(kList, [=](const FakeRequest &) {
+			return FakeResponse::Ok(ListReply(rows, total, ++_listAnswers));
+		});
+		const auto reply = ListReply(rows, total, _listAnswers);
 		const auto task = Dialog::LabelListTask::getInstance();
 		{
 			const auto lock = std::lock_guard(task->listTextMutex);
 			task->cloudTemplateText = QString::fromUtf8(reply);
 		}
 		Data::Login::getInstance()->setCloudTemplateTotal(total);
+	}
+	void settleCloudReloads() {
+		const auto task = Dialog::LabelListTask::getInstance();
+		auto answers = -1;
+		while (answers != _listAnswers) {
+			answers = _listAnswers;
+			const auto mark = QString("\"msg\": \"ok %1\"").arg(answers);
+			ASSERT_TRUE(SpinUntil([&] {
+				const auto lock = std::lock_guard(task->listTextMutex);
+				return task->cloudTemplateText.contains(mark);
+			}));
+			settleRequests();
+		}
 	}
 	[[nodiscard]] static Json::array Rows(int count) {
 		auto result = Json::array();
@@ -209,6 +229,7 @@ protected:
 	}
 
 	ScopedWaits _waits = ScopedWaits(20);
+	int _listAnswers = 0;
 	std::vector<int> _tokens;
 	rpl::lifetime _lifetime;
 
@@ -290,7 +311,10 @@ TEST_F(SaveDialogTest, SignedOutTheCloudAsksForALoginAndASignInShowsTheQuota) {
 		Dialog::LabelListTask::kPrintListRefreshed);
 	QTest::qWait(10);
 	EXPECT_EQ(dialog->usageView()->label()->text(), "Saved: 12/50");
-	// The cloud list's refresh reads the count again.
+	// The cloud list's refresh reads the count again, once the reload the
+	// sign-in started has stored its answer: a late one would announce the
+	// old count after the new one.
+	settleCloudReloads();
 	setCloudList(Rows(13), 13);
 	Dialog::LabelListTask::getInstance()->listRefreshEvents.fire_copy(
 		Dialog::LabelListTask::kCloudListRefreshed);

@@ -1,11 +1,14 @@
 #include "Dialog/switch_label.h"
 
 #include "Dialog/content.h"
+#include "Dialog/label_list_task.h"
+#include "Data/data_login.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
+#include "Net/rest_client.h"
 #include "base/json.h"
 #include "support/editor_window.h"
 #include "support/fake_http_server.h"
@@ -23,6 +26,7 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+#include <gsl/gsl>
 
 #include <functional>
 #include <optional>
@@ -207,6 +211,8 @@ TEST_F(SwitchLabelTest, MirrorWarningOnlyForAContinuousStockWithAMirror) {
 		bool warned = false;
 	};
 	auto waits = ScopedWaits(100);
+	// A lookup is never cut short by its own time-out.
+	waits.keep(Net::RestClient::kGetTimeout);
 	const auto cases = std::vector<Case>{
 		{ 1, true, true },
 		{ 2, true, false },
@@ -218,10 +224,20 @@ TEST_F(SwitchLabelTest, MirrorWarningOnlyForAContinuousStockWithAMirror) {
 		_server.route(
 			kDetailPath,
 			labelType ? Detail(*labelType) : FakeResponse::Silence());
+		// An answered lookup ends the wait when it comes, which on a
+		// loaded machine may be later than a shortened wait.
+		if (labelType) {
+			waits.keep(SwitchLabel::kDetailWaitMs);
+		} else {
+			waits.shorten(SwitchLabel::kDetailWaitMs);
+		}
 		openDocument(mirrored);
 		const auto before = asked();
 		const auto prompt = QPointer<SwitchLabel>(show(General(false)));
 		ASSERT_NE(prompt, nullptr);
+		// A silent lookup may reach the server after the prompt's short
+		// wait.
+		EXPECT_TRUE(SpinUntil([&] { return asked() == before + 1; }));
 		EXPECT_EQ(asked(), before + 1);
 		EXPECT_EQ(prompt->subtitleLabel()->text(), warned ? kMirrorText : kDefaultText);
 		if (warned) {
@@ -255,6 +271,21 @@ TEST_F(SwitchLabelTest, ASilentCatalogueLeavesTheDefaultAndItsLateReplyNothing) 
 	slow.delayMs = 300;
 	_server.route(kDetailPath, slow);
 	openDocument(true);
+	// Only the prompt's own waits are counted: the session's start check
+	// asks for the same 5000 ms while it retries the catalogue lists the
+	// fake server does not have, so they are given to it.
+	const auto task = Dialog::LabelListTask::getInstance();
+	task->sceneTemplatTypes.resize(1);
+	task->sceneTemplatSizes.resize(1);
+	task->labelTypes[Dialog::LabelListTask::kAllMachineTypes].resize(1);
+	const auto restore = gsl::finally([&] {
+		task->sceneTemplatTypes.clear();
+		task->sceneTemplatSizes.clear();
+		task->labelTypes.clear();
+	});
+	SpinFor(int(Data::Login::kCheckPeriodMs / 100) * 2);
+	settleRequests();
+	waits.clear();
 	const auto prompt = QPointer<SwitchLabel>(show(General(false)));
 	ASSERT_NE(prompt, nullptr);
 	EXPECT_EQ(waits.count(SwitchLabel::kDetailWaitMs), 1);

@@ -16,6 +16,23 @@ EditorWindowSuite::EditorWindowSuite() {
 	_server.route("/index/config/link", FakeResponse::Code(200));
 }
 
+EditorWindowSuite::~EditorWindowSuite() {
+	// The application's end below still answers requests.
+	_server.dropHandlers();
+}
+
+void EditorWindowSuite::settleRequests() {
+	auto last = size_t(-1);
+	for (auto i = 0; i != 30; ++i) {
+		const auto now = _server.requests().size();
+		if (now == last) {
+			break;
+		}
+		last = now;
+		SpinFor(300);
+	}
+}
+
 void EditorWindowSuite::SetUp() {
 	_server.useAsBaseUrl("/api");
 	_server.route("/label/getPreciseLabel", FakeResponse::Code(500));

@@ -28,7 +28,14 @@ protected:
 	// nothing it stores, so no test's survey settings change under it; a
 	// test routes its own before SetUp().
 	EditorWindowSuite();
+	~EditorWindowSuite() override;
 	void SetUp() override;
+
+	// Spins until the server has received no request for 300 ms (at most
+	// about nine seconds): the window's start sends and reloads lists on
+	// its own, late on a loaded machine, and a test that counts requests
+	// or waits counts its own after those.
+	void settleRequests();
 
 	// Writes `bytes` to a file of that name in the temporary folder.
 	[[nodiscard]] QString write(const QString &name, const QByteArray &bytes);

@@ -231,6 +231,13 @@ void FakeHttpServer::routePrefix(const QString &prefix, FakeHandler handler) {
 	_prefixRoutes[prefix] = std::move(handler);
 }
 
+void FakeHttpServer::dropHandlers() {
+	for (auto i = _routes.begin(); i != _routes.end();) {
+		i = i->second.handler ? _routes.erase(i) : std::next(i);
+	}
+	_prefixRoutes.clear();
+}
+
 void FakeHttpServer::serveFolder(const QString &prefix, const QString &folder) {
 	_folders.emplace_back(prefix, QDir(folder).absolutePath());
 }

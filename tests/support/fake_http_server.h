@@ -139,6 +139,10 @@ public:
 	void routePrefix(const QString &prefix, FakeHandler handler);
 	// Files below `folder` under the address prefix, whatever the query.
 	void serveFolder(const QString &prefix, const QString &folder);
+	// Forgets the computed answers: a handler may hold a finished test
+	// body's locals, while the application's end still sends requests.
+	// Those paths answer 404 from here on.
+	void dropHandlers();
 
 	// Targets in order of arrival, and every request in full.
 	[[nodiscard]] const std::vector<QString> &requests() const {

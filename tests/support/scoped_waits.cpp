@@ -80,4 +80,9 @@ void ScopedWaits::keep(crl::time ms) {
 	Kept.insert(ms);
 }
 
+void ScopedWaits::shorten(crl::time ms) {
+	auto lock = std::lock_guard(Mutex);
+	Kept.erase(ms);
+}
+
 } // namespace Tests

@@ -27,6 +27,8 @@ public:
 	// Waits asked for with this production value last it in full, for a
 	// test whose outcome must not depend on how fast its body runs.
 	void keep(crl::time ms);
+	// Waits with this production value are divided again.
+	void shorten(crl::time ms);
 
 };
 

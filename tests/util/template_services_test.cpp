@@ -960,19 +960,8 @@ protected:
 		_server.route(kDeletePrint, FakeResponse::Code(200));
 		_server.route(kCloudList, FakeResponse::Code(200));
 		_server.route(kPrintList, FakeResponse::Code(200));
-		// The window's start reloads the session's lists on its own, late
-		// on a loaded machine: the tests count the deletes' reloads after
-		// those have come.
-		auto last = -1;
-		for (auto i = 0; i != 30; ++i) {
-			const auto now = _server.hits(kCloudList)
-				+ _server.hits(kPrintList);
-			if (now == last) {
-				break;
-			}
-			last = now;
-			SpinFor(300);
-		}
+		// The tests count the deletes' list reloads after the window's own.
+		settleRequests();
 	}
 
 	// A preview file of a recent entry in the label folder.
