@@ -448,6 +448,16 @@ bool RemoteFontStyledItemDelegate::editorEvent(
 	return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
+void FontProperty::AttachTo(
+		Ui::DropDownController *field,
+		QPointer<FontProperty> &list) {
+	if ((list && field->dropDownWidget()) || !Data::Manager::Available()) {
+		return;
+	}
+	list = new FontProperty(field, st::fontPageStyle);
+	field->setDropDownWidget(list.data());
+}
+
 FontProperty::FontProperty(
 	Ui::DropDownController *controller,
 	const style::FontPageStyle &st)

@@ -184,6 +184,13 @@ public:
 		const style::FontPageStyle &st);
 	~FontProperty();
 
+	// Gives a page's family field its picker once, into `list`. A bare
+	// panel, without the program, has no font folder for the list: the
+	// next show of the page tries again.
+	static void AttachTo(
+		Ui::DropDownController *field,
+		QPointer<FontProperty> &list);
+
 	[[nodiscard]] int showWidth() const override;
 	[[nodiscard]] int showHeight() const override;
 	[[nodiscard]] QString currentShowText(const QString &text) override;

@@ -1,6 +1,5 @@
 #include "RightBar/table.h"
 
-#include "Data/data_manager.h"
 #include "Graphics/items/commands/base.h"
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_table_delegate.h"
@@ -130,16 +129,7 @@ Table::Inner::Inner(QWidget *parent, Table *page)
 Table::Inner::~Inner() = default;
 
 void Table::Inner::initFontProperty() {
-	const auto field = _textProperty->_fontFamily.data();
-	if (_fontProperty && field->dropDownWidget()) {
-		return;
-	} else if (!Data::Manager::Available()) {
-		// A bare panel, without the program, has no font folder for the
-		// list; the next show of the page tries again.
-		return;
-	}
-	_fontProperty = new FontProperty(field, st::fontPageStyle);
-	field->setDropDownWidget(_fontProperty.data());
+	FontProperty::AttachTo(_textProperty->_fontFamily.data(), _fontProperty);
 }
 
 QFont Table::Inner::CellFont(const QTableWidgetItem *cell) {

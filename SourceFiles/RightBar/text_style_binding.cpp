@@ -1,7 +1,6 @@
 #include "RightBar/text_style_binding.h"
 
 #include "Data/data_font.h"
-#include "Data/data_manager.h"
 #include "Graphics/items/commands/base.h"
 #include "Graphics/items/item_font.h"
 #include "Graphics/items/item_text.h"
@@ -411,16 +410,7 @@ void TextStyleBinding::setupAlignment() {
 }
 
 void TextStyleBinding::initFontProperty() {
-	const auto field = _row->_fontFamily.data();
-	if (_fontList && field->dropDownWidget()) {
-		return;
-	} else if (!Data::Manager::Available()) {
-		// A bare panel, without the program, has no font folder for the
-		// list; the next show of the page tries again.
-		return;
-	}
-	_fontList = new FontProperty(field, st::fontPageStyle);
-	field->setDropDownWidget(_fontList.data());
+	FontProperty::AttachTo(_row->_fontFamily.data(), _fontList);
 }
 
 void TextStyleBinding::rebuildCommittedFamilies() {
