@@ -10,18 +10,19 @@
 #include "Graphics/widgets/view.h"
 #include "LeftBar/left_bar.h"
 #include "MainWindow/main_widget.h"
+#include "MainWindow/main_window.h"
 #include "Net/event_tracking.h"
 #include "RightBar/right_bar.h"
 #include "Storage/storage.h"
 #include "ToolBar/tool_bar.h"
 #include "Workspace/editor_chrome.h"
 #include "base/debug_log.h"
-#include "core/application.h"
 #include "core/core_settings.h"
 #include "lang/lang_keys.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/label.h"
+#include "ui/widgets/popup_host.h"
 #include "styles/style_Dialog.h"
 #include "styles/palette.h"
 
@@ -598,7 +599,8 @@ void PaintImage(QPainter &p, const style::image &image, QRect rect) {
 }
 
 MainWidget *GuideMainWidget() {
-	return Core::Application::Instance ? Core::App().mainWidget() : nullptr;
+	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
+	return window ? window->mainWidget() : nullptr;
 }
 
 QString VideoUrl(int number) {

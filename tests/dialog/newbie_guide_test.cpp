@@ -70,6 +70,8 @@ public:
 class NewbieGuideTest : public Tests::EditorWindowSuite {
 protected:
 	void SetUp() override {
+		// The printer session of the process, on the simulated bus.
+		(void)Tests::SessionBus();
 		EditorWindowSuite::SetUp();
 		settings().editorGuideDone = 1;
 		settings().homeGuideDone = 0;
@@ -637,6 +639,25 @@ TEST_F(NewbieGuideTest, ContinueHintFloatsLeftOfItsTargetAndFadesIn) {
 		raw->gotItButton()->clicked({}, Qt::LeftButton);
 		EXPECT_FALSE(shown());
 	}
+}
+
+} // namespace
+
+namespace {
+
+// A first start asks for the usage-policy consent: the editor guide does
+// not come over that question.
+TEST_F(NewbieGuideTest, EditorGuideWaitsWhileTheConsentIsUnanswered) {
+	settings().usagePolicyConsent = -1;
+	settings().editorGuideDone = 0;
+	auto document = QByteArray(kLabel);
+	ASSERT_NE(open(document), nullptr);
+	QTest::qWait(500 + 300);
+	EXPECT_FALSE(shown());
+	settings().usagePolicyConsent = 0;
+	settings().editorGuideDone = 0;
+	ASSERT_NE(open(document), nullptr);
+	EXPECT_TRUE(Tests::SpinUntil([] { return shown(); }, 5000));
 }
 
 } // namespace
