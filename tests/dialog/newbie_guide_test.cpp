@@ -459,6 +459,40 @@ TEST_F(NewbieGuideTest, VideosFollowTheLanguageGroup) {
 		settings().language = language;
 		EXPECT_EQ(Guide::VideoUrl(4), "qrc:/Dialog/" + group + "_4.mp4");
 	}
+	// Every clip is in the resources and the player takes it; a broken
+	// one is refused.
+	auto player = Ui::MediaPlayerWidget(nullptr, false, false);
+	for (const auto group : { "chinese", "japanese", "english" }) {
+		for (auto number = 1; number != 6; ++number) {
+			const auto url = QString("qrc:/Dialog/%1_%2.mp4").arg(group).arg(number);
+			EXPECT_TRUE(player.addMedia(QUrl(url))) << url.toStdString();
+		}
+	}
+	EXPECT_TRUE(player.addMedia(QUrl("qrc:/Dialog/all_language_1.mp4")));
+	const auto broken = write("broken.mp4", QByteArray(4096, 'x'));
+	EXPECT_FALSE(player.addMedia(QUrl::fromLocalFile(broken)));
+	EXPECT_FALSE(player.addMedia(QUrl("qrc:/Dialog/missing_9.mp4")));
+}
+
+TEST_F(NewbieGuideTest, ABrokenVideoLeavesTheStepWorking) {
+	const auto view = openLabel();
+	ASSERT_NE(view, nullptr);
+	Guide::showEditorStep(0);
+	const auto first = dynamic_cast<Guide::EditLabelGuide*>(layer()->content());
+	ASSERT_NE(first, nullptr);
+	ASSERT_NE(first->player(), nullptr);
+	// The step's own video plays: frames come.
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		const auto shot = first->player()->grab().toImage();
+		return shot.pixelColor(shot.width() / 2, shot.height() / 4)
+			!= first->player()->grab().toImage().pixelColor(1, 1);
+	}, 5000));
+	QTest::qWait(400);
+	shoot("guide_editor_step1_video");
+	const auto broken = write("broken.mp4", QByteArray(4096, 'x'));
+	first->player()->playUrl(QUrl::fromLocalFile(broken));
+	first->nextButton()->clicked({}, Qt::LeftButton);
+	EXPECT_NE(dynamic_cast<Guide::MoveItemGuide*>(layer()->content()), nullptr);
 }
 
 TEST_F(NewbieGuideTest, EditorStepsGoNextAndBackWithTheirTargetsAndEvents) {
