@@ -170,6 +170,8 @@ void EditLabelGuide::adaptToIndex() {
 		drop(_contentLayout, _topSpacer);
 		break;
 	}
+	// Placed now: the panel is grabbed and painted right after its show.
+	_mainLayout->activate();
 }
 
 void EditLabelGuide::showEvent(QShowEvent *e) {
