@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace newbie_guide_scale200_test {
 
 namespace Guide = Dialog::NewbieGuide;

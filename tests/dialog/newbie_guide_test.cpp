@@ -20,6 +20,7 @@
 #include "RightBar/right_bar.h"
 #include "ToolBar/device_state.h"
 #include "ToolBar/tool_bar.h"
+#include "Workspace/canvas_factory.h"
 #include "Workspace/editor_chrome.h"
 #include "core/application.h"
 #include "core/core_settings.h"
@@ -45,6 +46,11 @@
 #include <QtWidgets/QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -692,6 +698,37 @@ TEST_F(NewbieGuideTest, EditorGuideWaitsWhileTheConsentIsUnanswered) {
 	settings().editorGuideDone = 0;
 	ASSERT_NE(open(document), nullptr);
 	EXPECT_TRUE(Tests::SpinUntil([] { return shown(); }, 5000));
+}
+
+} // namespace
+
+namespace {
+
+// The canvas of the move step goes with its tab; the step goes on the
+// next resize.
+TEST_F(NewbieGuideTest, ClosedTabOrCableEditorEndsTheStepWithoutACrash) {
+	const auto view = openLabel();
+	ASSERT_NE(view, nullptr);
+	Guide::showEditorStep(1);
+	ASSERT_TRUE(shown());
+	_tabs->removeTabWithView(view);
+	QTest::qWait(0);
+	_main->resize(920, 610);
+	EXPECT_FALSE(shown());
+
+	// Switching the editor kind under a step: the steps after it point
+	// at the chrome now in front.
+	ASSERT_NE(openLabel(), nullptr);
+	Guide::showEditorStep(2);
+	ASSERT_TRUE(shown());
+	_main->setEditorKind(Workspace::EditorKind::Cable);
+	_main->resize(900, 600);
+	const auto style = dynamic_cast<Guide::EditLabelGuide*>(layer()->content());
+	ASSERT_NE(style, nullptr);
+	style->nextButton()->clicked({}, Qt::LeftButton);
+	ASSERT_TRUE(shown());
+	EXPECT_EQ(layer()->content()->target(), _main->activeToolBar()->middleFrame());
+	_main->setEditorKind(Workspace::EditorKind::General);
 }
 
 } // namespace
