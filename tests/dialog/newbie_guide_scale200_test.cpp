@@ -54,6 +54,12 @@ protected:
 	void TearDown() override {
 		Guide::closeLayer();
 	}
+	// The dialogs are in the window's layer stack, above the main widget.
+	void shootWindow(const QString &name) {
+		QTest::qWait(300);
+		const auto window = _main->window();
+		Tests::CheckWidgetShot(*window, name, window->size());
+	}
 	void shoot(const QString &name, const std::vector<Tests::ShotText> &texts = {}) {
 		Tests::CheckWidgetShot(*_main, name, _main->size(), texts);
 	}
@@ -67,7 +73,7 @@ TEST_F(NewbieGuideAt200, StepsTakeTheirScaledSizesAndOutline) {
 	Guide::showHomePageGuide(_main->homePage(), card);
 	const auto box = topDialog<Guide::HomePageGuide>();
 	ASSERT_NE(box, nullptr);
-	shoot("guide200_welcome");
+	shootWindow("guide200_welcome");
 	box->startButton()->clicked({}, Qt::LeftButton);
 	const auto layer = Guide::_newbieGuideLayer.data();
 	ASSERT_TRUE(Guide::layerVisible());

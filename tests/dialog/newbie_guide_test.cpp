@@ -134,6 +134,12 @@ protected:
 		Guide::showLayer(std::move(panel), option, index);
 		return raw;
 	}
+	// The dialogs are in the window's layer stack, above the main widget.
+	void shootWindow(const QString &name) {
+		QTest::qWait(300);
+		const auto window = _main->window();
+		Tests::CheckWidgetShot(*window, name, window->size());
+	}
 	void shoot(const QString &name) {
 		Tests::CheckWidgetShot(*_main, name, _main->size());
 	}
@@ -359,7 +365,7 @@ TEST_F(NewbieGuideTest, WelcomeBoxStartsThePrinterStepOrSkips) {
 	auto box = topDialog<Guide::HomePageGuide>();
 	ASSERT_NE(box, nullptr);
 	EXPECT_EQ(box->title()->text(), "Welcome to Tavrio Label Design");
-	shoot("guide_welcome");
+	shootWindow("guide_welcome");
 	box->startButton()->clicked({}, Qt::LeftButton);
 	ASSERT_TRUE(shown());
 	EXPECT_EQ(events(welcome, start), before + 1);
