@@ -1,170 +1,619 @@
 #include "Dialog/newbie_guide.h"
 
 #include "Database/global.h"
+#include "Dialog/continue_label_guide.h"
+#include "Dialog/edit_label_guide.h"
+#include "Dialog/move_item_guide.h"
+#include "Dialog/new_label_guide.h"
+#include "Dialog/print_label_guide.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "LeftBar/left_bar.h"
+#include "MainWindow/main_widget.h"
+#include "MainWindow/main_window.h"
+#include "Net/event_tracking.h"
+#include "RightBar/right_bar.h"
 #include "Storage/storage.h"
+#include "ToolBar/tool_bar.h"
+#include "Workspace/editor_chrome.h"
 #include "base/debug_log.h"
 #include "core/core_settings.h"
 #include "lang/lang_keys.h"
+#include "ui/style/style_core_scale.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/label.h"
+#include "ui/widgets/popup_host.h"
+#include "styles/style_Dialog.h"
+#include "styles/palette.h"
 
-#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
-namespace Dialog {
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace Dialog::NewbieGuide {
 namespace {
 
-constexpr auto kCardWidth = 320;
-constexpr auto kCardHeight = 150;
-constexpr auto kCardMargin = 16;
+constexpr auto kDimAlpha = 77;
+constexpr auto kDividerAlpha = 38;
+constexpr auto kTipDrop = 20;
+constexpr auto kTipWidthCut = 32;
+
+[[nodiscard]] QString ArgbName(QColor colour, int alpha) {
+	colour.setAlpha(alpha);
+	return colour.name(QColor::HexArgb);
+}
+
+[[nodiscard]] NewbieGuideLayer *LayerOf(QWidget *widget) {
+	return widget ? dynamic_cast<NewbieGuideLayer*>(widget) : nullptr;
+}
+
+// The rounded hole and its outline, as the layer and the move step's
+// frame draw them.
+void PaintOutline(
+		QPainter &p,
+		const QPainterPath &path,
+		QRectF bounds,
+		QColor colour,
+		int radius) {
+	const auto width = NewbieGuideLayer::OutlineWidth(style::Scale());
+	auto faint = colour;
+	faint.setAlpha(kDimAlpha);
+	p.setPen(QPen(faint, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+	p.setBrush(Qt::NoBrush);
+	p.drawPath(path);
+	p.save();
+	p.setClipPath(path);
+	p.setPen(QPen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+	p.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+	p.restore();
+}
+
+[[nodiscard]] LeftBar::LeftBar *GeneralPalette(MainWidget *main) {
+	const auto chrome = main ? main->generalChrome() : nullptr;
+	return chrome
+		? dynamic_cast<LeftBar::LeftBar*>(chrome->panels().leftBar)
+		: nullptr;
+}
+
+[[nodiscard]] Graphics::View *CurrentView(MainWidget *main) {
+	const auto tabs = main ? main->tabWidget() : nullptr;
+	return tabs ? tabs->currentView() : nullptr;
+}
 
 } // namespace
 
-QPointer<NewbieGuide> NewbieGuide::_newbieGuideLayer;
+QPointer<NewbieGuideLayer> _newbieGuideLayer;
 
-NewbieGuide::EditLabelGuide::EditLabelGuide(QWidget *parent)
-: RpWidget(parent)
-, _title(new QLabel(tr::lng_user_guidance_msg12(tr::now), this))
-, _description(new QLabel(tr::lng_user_guidance_msg13(tr::now), this))
-, _nextButton(new QPushButton(tr::lng_user_guidance_msg7(tr::now), this)) {
-	resize(kCardWidth, kCardHeight);
-	auto title = _title->font();
-	title.setBold(true);
-	_title->setFont(title);
-	_title->setTextFormat(Qt::PlainText);
-	_description->setTextFormat(Qt::PlainText);
-	_description->setWordWrap(true);
-	const auto layout = new QVBoxLayout(this);
-	layout->setContentsMargins(
-		kCardMargin,
-		kCardMargin,
-		kCardMargin,
-		kCardMargin);
-	layout->addWidget(_title);
-	layout->addWidget(_description, 1);
-	layout->addWidget(_nextButton, 0, Qt::AlignRight);
-	// The further steps are not built: the step's button ends the guide.
-	connect(_nextButton, &QPushButton::clicked, this, [=] {
-		for (auto w = parentWidget(); w; w = w->parentWidget()) {
-			if (const auto guide = dynamic_cast<NewbieGuide*>(w)) {
-				guide->leave();
-				return;
-			}
-		}
+void PaintFrameOutline(
+		QPainter &p,
+		QRectF frame,
+		QColor colour,
+		int radius) {
+	auto path = QPainterPath();
+	path.addRoundedRect(frame, radius, radius);
+	PaintOutline(p, path, path.boundingRect(), colour, radius);
+}
+
+NewbieGuideLayerContent::NewbieGuideLayerContent(QWidget *parent)
+: QWidget(parent)
+, _closeButton(
+	this,
+	st::defaultNewbieGuideLayer.closeButton,
+	QString(),
+	Qt::AlignRight,
+	Ui::RadiusPosition::All) {
+	_closeButton->hide();
+	_closeButton->setClickHandler([=] {
+		leaveTutorial(this);
 	});
 }
 
-void NewbieGuide::EditLabelGuide::paintEvent(QPaintEvent */*e*/) {
-	auto p = QPainter(this);
-	p.fillRect(rect(), Qt::white);
+NewbieGuideLayerContent::~NewbieGuideLayerContent() = default;
+
+const style::image *NewbieGuideLayerContent::closeButtonImage() const {
+	return nullptr;
 }
 
-NewbieGuide::ContinueLabelGuide::ContinueLabelGuide(
-	QWidget *parent,
-	const QString &message)
-: RpWidget(parent)
-, _title(tr::lng_user_guidance_msg23(tr::now))
-, _message(message)
-, _button(tr::lng_user_guidance_msg10(tr::now)) {
-	resize(kCardWidth, kCardHeight);
+QPoint NewbieGuideLayerContent::closeButtonPos() const {
+	return QPoint();
 }
 
-void NewbieGuide::ContinueLabelGuide::paintEvent(QPaintEvent */*e*/) {
-	auto p = QPainter(this);
-	p.fillRect(rect(), Qt::white);
-	auto font = QFont("PingFang SC");
-	font.setPixelSize(16);
-	font.setBold(true);
-	p.setFont(font);
-	p.setPen(Qt::black);
-	const auto inner = rect().marginsRemoved(QMargins(16, 12, 16, 12));
-	p.drawText(inner, Qt::AlignLeft | Qt::AlignTop, _title);
-	font.setPixelSize(13);
-	font.setBold(false);
-	p.setFont(font);
-	p.drawText(
-		inner.adjusted(0, 28, 0, 0),
-		Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-		_message);
-	p.drawText(inner, Qt::AlignRight | Qt::AlignBottom, _button);
+QColor NewbieGuideLayerContent::clipBorderColor() const {
+	return st::themeColor->color;
 }
 
-void NewbieGuide::ContinueLabelGuide::showEvent(QShowEvent *e) {
-	RpWidget::showEvent(e);
-	if (Global::hasSettings()) {
-		Global::settings().continueGuideDone = 2;
-		Storage::instance().impl().writeSettings();
+int NewbieGuideLayerContent::guideWidgetWidth() const {
+	return width();
+}
+
+int NewbieGuideLayerContent::guideWidgetHeight() const {
+	return height();
+}
+
+Ui::IconButton *NewbieGuideLayerContent::closeButton() const {
+	return _closeButton.data();
+}
+
+void NewbieGuideLayerContent::closeExitTip() {
+	if (const auto layer = LayerOf(parentWidget())) {
+		if (const auto tip = layer->tip()) {
+			tip->hide();
+		}
 	}
 }
 
-NewbieGuide::NewbieGuide(QWidget *parent, object_ptr<Ui::RpWidget> content)
-: RpWidget(parent)
-, _content(std::move(content)) {
-	setAttribute(Qt::WA_DeleteOnClose);
-	if (_content) {
-		_content->setParent(this);
-		_content->show();
+void NewbieGuideLayerContent::mousePressEvent(QMouseEvent *e) {
+	closeExitTip();
+	e->accept();
+}
+
+void NewbieGuideLayerContent::showEvent(QShowEvent *e) {
+	if (const auto image = closeButtonImage()) {
+		const auto picture = image->ensureImage();
+		if (!picture.isNull()) {
+			_closeButton->setPixmap(QPixmap::fromImage(picture));
+		}
+		_closeButton->update();
+	}
+	const auto margin = st::defaultNewbieGuideLayer.closeButtonMargin;
+	const auto position = closeButtonPos();
+	_closeButton->move(position.isNull()
+		? QPoint(width() - margin - _closeButton->width(), margin)
+		: position);
+	_closeButton->show();
+	_closeButton->raise();
+	QWidget::showEvent(e);
+}
+
+NewbieGuideLayerTip::NewbieGuideLayerTip(QWidget *parent)
+: QWidget(parent)
+, _question(
+	this,
+	tr::lng_user_guidance_msg11(tr::now),
+	st::defaultNewbieGuideTip.textLabel)
+, _confirm(
+	tr::lng_sure(tr::now),
+	this,
+	st::defaultNewbieGuideTip.confirmButton)
+, _close(
+	this,
+	st::defaultNewbieGuideTip.closeButton,
+	QString(),
+	Qt::AlignRight,
+	Ui::RadiusPosition::All)
+, _divider(this) {
+	const auto &st = st::defaultNewbieGuideTip;
+	setAttribute(Qt::WA_TranslucentBackground);
+	resize(
+		_question->width()
+			+ st.extraWidth
+			- std::max(1, style::ConvertScale(kTipWidthCut)),
+		st.height);
+	const auto layout = new QHBoxLayout(this);
+	layout->setContentsMargins(0, 0, 0, 0);
+	layout->setSpacing(0);
+	layout->addSpacing(st.leftSpacing);
+	layout->addWidget(_question.data());
+	layout->addSpacing(st.itemSpacing);
+	layout->addWidget(_confirm.data());
+	layout->addSpacing(st.dividerSpacing);
+	layout->addWidget(_divider.data());
+	layout->addSpacing(st.itemSpacing);
+	_close->setFixedSize(st.closeButton.width, st.closeButton.height);
+	layout->addWidget(_close.data());
+	layout->addStretch(1);
+	_divider->setFixedSize(st.dividerSize);
+	_divider->setStyleSheet(QString("QLabel{background:%1;}").arg(
+		ArgbName(st.dividerColor->color, kDividerAlpha)));
+	_confirm->setCursor(Qt::PointingHandCursor);
+	_close->setCursor(Qt::PointingHandCursor);
+	_close->setClickHandler([=] {
+		hide();
+	});
+	_confirm->setClickHandler([=] {
+		const auto layer = LayerOf(parentWidget());
+		if (!layer) {
+			closeLayer();
+			return;
+		}
+		leaveTutorial(layer->content());
+	});
+	hide();
+}
+
+Ui::PushButton *NewbieGuideLayerTip::confirmButton() const {
+	return _confirm.data();
+}
+
+Ui::IconButton *NewbieGuideLayerTip::closeButton() const {
+	return _close.data();
+}
+
+Ui::Label *NewbieGuideLayerTip::question() const {
+	return _question.data();
+}
+
+void NewbieGuideLayerTip::paintEvent(QPaintEvent */*e*/) {
+	const auto &st = st::defaultNewbieGuideTip;
+	auto p = QPainter(this);
+	p.setRenderHint(QPainter::Antialiasing);
+	p.setPen(Qt::NoPen);
+	p.setBrush(st.bg->color);
+	p.drawRoundedRect(rect(), st.radius, st.radius);
+}
+
+NewbieGuideLayer::NewbieGuideLayer(QWidget *parent)
+: QWidget(parent)
+, _tip(this)
+, _borderColour(st::themeColor->color) {
+	setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+	setAttribute(Qt::WA_TranslucentBackground);
+	setAttribute(Qt::WA_MouseTracking);
+	if (parent) {
+		parent->installEventFilter(this);
 	}
 }
 
-void NewbieGuide::showLayer(
-		QWidget *anchor,
-		object_ptr<Ui::RpWidget> content) {
-	if (!anchor) {
+int NewbieGuideLayer::OutlineWidth(int scale) {
+	return int(std::lround(scale * 1.5 / 100. - 0.01));
+}
+
+void NewbieGuideLayer::refreshGuideWidget(
+		NewbieGuideLayerOption option,
+		QWidget *target,
+		NewbieGuideLayerContent *content) {
+	if (!target || !content) {
 		return;
 	}
-	if (const auto open = _newbieGuideLayer.data()) {
-		open->close();
+	const auto &st = st::defaultNewbieGuideLayer;
+	const auto base = parentWidget();
+	const auto m = option.expand ? st.cutoutMargin : 0;
+	const auto gw = double(content->guideWidgetWidth());
+	auto position = QPointF();
+	if (option.clip) {
+		const auto p = base ? target->mapTo(base, QPoint()) : target->pos();
+		_hole = QRectF(
+			p.x() - m,
+			p.y() - m,
+			target->width() + 2 * m,
+			target->height() + 2 * m);
+		const auto gap = st.contentSpacing;
+		const auto x = _hole.x();
+		const auto y = _hole.y();
+		const auto w = _hole.width();
+		const auto h = _hole.height();
+		const auto ch = double(content->height());
+		switch (unsigned(option.placement)) {
+		case 0: position = { x + (w - gw) / 2., y - gap - ch }; break;
+		case 1: position = { x + (w - gw) / 2., y + h + gap }; break;
+		case 2: position = { x - gap - gw, y + (h - ch) / 2. }; break;
+		case 3: position = { x - gap - gw, y }; break;
+		default: position = { x + w + gap, y }; break;
+		}
+	} else {
+		_hole = QRectF();
+		const auto local = QPoint(
+			(target->width() - content->guideWidgetWidth()) / 2,
+			(target->height() - content->guideWidgetHeight()) / 2);
+		position = base ? target->mapTo(base, local) : local;
 	}
-	const auto window = anchor->window();
-	const auto layer = new NewbieGuide(window, std::move(content));
-	layer->setGeometry(window->rect());
-	layer->setFocusPolicy(Qt::StrongFocus);
+	_content = content;
+	_contentPos = position;
+	if (content->parentWidget() != this) {
+		content->setParent(this);
+	}
+	const auto point = QPoint(int(position.x()), int(position.y()));
+	if (_mask) {
+		content->move(point);
+	} else {
+		_contentPos = QPointF();
+		content->move(0, 0);
+		move(point);
+	}
+	content->show();
+}
+
+void NewbieGuideLayer::fitToParent() {
+	if (_mask) {
+		if (const auto base = parentWidget()) {
+			setGeometry(base->rect());
+		}
+	} else if (_content) {
+		resize(_content->size());
+	}
+}
+
+void NewbieGuideLayer::showEvent(QShowEvent *e) {
+	fitToParent();
+	if (_content) {
+		_borderColour = _content->clipBorderColor();
+	}
+	QWidget::showEvent(e);
+}
+
+bool NewbieGuideLayer::eventFilter(QObject *object, QEvent *e) {
+	if (object == parentWidget() && e->type() == QEvent::Resize) {
+		followResize();
+	}
+	return QWidget::eventFilter(object, e);
+}
+
+void NewbieGuideLayer::followResize() {
+	if (!_content || !_content->isVisible()) {
+		return;
+	}
+	const auto target = _content->target();
+	if (!target) {
+		// The widget the step pointed at went: the step goes with it.
+		closeLayer();
+		return;
+	}
+	fitToParent();
+	refreshGuideWidget(_option, target, _content);
+	update();
+}
+
+void NewbieGuideLayer::paintEvent(QPaintEvent */*e*/) {
+	if (!_mask) {
+		return;
+	}
+	const auto radius = st::defaultNewbieGuideLayer.cutoutRadius;
+	auto p = QPainter(this);
+	p.setRenderHint(QPainter::Antialiasing);
+	p.setRenderHint(QPainter::SmoothPixmapTransform);
+	p.setPen(Qt::NoPen);
+	auto whole = QPainterPath();
+	whole.addRect(rect());
+	auto hole = QPainterPath();
+	hole.addRoundedRect(_hole, radius, radius);
+	p.fillPath(whole.subtracted(hole), _dimColour);
+	if (!_hole.isEmpty()) {
+		PaintOutline(p, hole, hole.boundingRect(), _borderColour, radius);
+	}
+}
+
+void NewbieGuideLayer::mousePressEvent(QMouseEvent *e) {
+	e->accept();
+	const auto point = e->pos();
+	if (_tip->isVisible()) {
+		if (_tip->geometry().contains(point)) {
+			return;
+		}
+		_tip->hide();
+	}
+	if (_content
+		&& QRectF(_contentPos, QSizeF(_content->size())).contains(point)) {
+		return;
+	} else if (_hole.contains(point)) {
+		return;
+	}
+	auto x = point.x();
+	auto y = point.y() + std::max(1, style::ConvertScale(kTipDrop));
+	x = std::min(width(), x + _tip->width()) - _tip->width();
+	y = std::min(height(), y + _tip->height()) - _tip->height();
+	_tip->move(x, y);
+	_tip->show();
+	_tip->raise();
+}
+
+void showLayer(
+		object_ptr<NewbieGuideLayerContent> content,
+		NewbieGuideLayerOption option,
+		int index) {
+	if (!option.target || !content) {
+		return;
+	}
+	auto layer = _newbieGuideLayer.data();
+	if (!layer) {
+		const auto main = GuideMainWidget();
+		if (!main) {
+			return;
+		}
+		layer = new NewbieGuideLayer(main);
+		_newbieGuideLayer = layer;
+	} else if (layer->isVisible()) {
+		const auto current = layer->content();
+		if (current && current->isVisible()) {
+			current->close();
+		}
+		layer->hide();
+	}
+	const auto panel = content.release();
+	layer->setMask(option.mask);
+	panel->_target = option.target;
+	panel->_index = index;
+	layer->setOption(option);
+	layer->refreshGuideWidget(option, option.target, panel);
 	layer->show();
 	layer->raise();
-	layer->setFocus();
-	_newbieGuideLayer = layer;
-	LOG(("Guide Info: a first-use guide step is shown."));
 }
 
-void NewbieGuide::resizeEvent(QResizeEvent */*e*/) {
-	if (_content) {
-		_content->move(
-			(width() - _content->width()) / 2,
-			(height() - _content->height()) / 2);
+void closeLayer() {
+	const auto layer = _newbieGuideLayer.data();
+	if (!layer || !layer->isVisible()) {
+		return;
 	}
+	const auto content = layer->content();
+	if (content && content->isVisible()) {
+		content->close();
+	}
+	layer->hide();
 }
 
-void NewbieGuide::paintEvent(QPaintEvent */*e*/) {
-	auto p = QPainter(this);
-	p.fillRect(rect(), QColor(0, 0, 0, 0x60));
+bool layerVisible() {
+	const auto layer = _newbieGuideLayer.data();
+	return layer && layer->isVisible();
 }
 
-void NewbieGuide::leave() {
-	// Only the editor's own steps end the editor guide.
-	const auto editor = dynamic_cast<EditLabelGuide*>(_content.data());
-	if (editor
-		&& Global::hasSettings()
-		&& Global::settings().editorGuideDone.current() != 1) {
-		Global::settings().editorGuideDone = 1;
+void leaveTutorial(NewbieGuideLayerContent *step) {
+	using namespace Network::EventTrackingKey;
+	static const auto kEditorKeys = std::array{
+		&EVENT_EDITGUIDE_ADD_ELEMENT,
+		&EVENT_EDITGUIDE_MOVE_ELEMENT,
+		&EVENT_EDITGUIDE_SETSTYLE_ELEMENT,
+		&EVENT_EDITGUIDE_SETALIGN_ELEMENT,
+	};
+	const auto skip = QStringLiteral("跳过");
+	if (!step) {
+		RecordEvent(EVENT_EDITGUIDE_ADD_ELEMENT, skip);
+		StoreEditorGuideDone();
+	} else if (dynamic_cast<NewLabelGuide*>(step)) {
+		RecordEvent(
+			(step->index() != 0)
+				? EVENT_HOMEGUIDE_CREATELABEL_CLICK
+				: EVENT_HOMEGUIDE_CONNECT_CLICK,
+			skip);
+		StoreHomeGuideDone();
+	} else if (dynamic_cast<ContinueLabelGuide*>(step)) {
+		StoreContinueGuideDone();
+	} else {
+		const auto index = step->index();
+		if (index >= 0 && index < int(kEditorKeys.size())) {
+			RecordEvent(*kEditorKeys[index], skip);
+		}
+		StoreEditorGuideDone();
+	}
+	closeLayer();
+}
+
+void showEditorStep(int index) {
+	const auto main = GuideMainWidget();
+	if (!main) {
+		return;
+	}
+	const auto toolBar = main->activeToolBar();
+	auto option = NewbieGuideLayerOption();
+	auto content = object_ptr<NewbieGuideLayerContent>(nullptr);
+	switch (index) {
+	case 0: {
+		const auto palette = GeneralPalette(main);
+		const auto inner = palette ? palette->inner() : nullptr;
+		option = { inner ? inner->elementsSection() : nullptr, true, false, 4, true };
+		content = object_ptr<EditLabelGuide>(main);
+	} break;
+	case 1:
+		option = { CurrentView(main), false, true, 4, true };
+		content = object_ptr<MoveItemGuide>(main);
+		break;
+	case 2:
+		option = { main->activeRightBar(), true, false, 2, true };
+		content = object_ptr<EditLabelGuide>(main);
+		break;
+	case 3:
+		option = {
+			toolBar ? static_cast<QWidget*>(toolBar->middleFrame()) : nullptr,
+			true,
+			false,
+			1,
+			true };
+		content = object_ptr<EditLabelGuide>(main);
+		break;
+	case 4:
+		option = {
+			toolBar ? static_cast<QWidget*>(toolBar->printButton()) : nullptr,
+			true,
+			true,
+			3,
+			true };
+		content = object_ptr<PrintLabelGuide>(main);
+		break;
+	default:
+		return;
+	}
+	if (!option.target) {
+		LOG(("Guide Error: no target for the editor step %1.").arg(index));
+		// The panel was never shown: it goes now.
+		delete content.release();
+		return;
+	}
+	showLayer(std::move(content), option, index);
+}
+
+void RecordEvent(const QString &key, const QString &value) {
+	Network::EventTracking::instance().addEvent(key, value, {}, {});
+}
+
+namespace {
+
+void Store(rpl::variable<int> Core::Settings::*field, int value) {
+	if (!Global::hasSettings()) {
+		return;
+	}
+	Global::settings().*field = value;
+	if (Storage::hasInstance()) {
 		Storage::instance().impl().writeSettings();
 	}
-	close();
 }
 
-void NewbieGuide::mousePressEvent(QMouseEvent */*e*/) {
-	// It covers the whole window: the editor must not stay out of reach.
-	leave();
+} // namespace
+
+void StoreHomeGuideDone() {
+	Store(&Core::Settings::homeGuideDone, 1);
 }
 
-void NewbieGuide::keyPressEvent(QKeyEvent *e) {
-	if (e->key() == Qt::Key_Escape) {
-		leave();
-	} else {
-		RpWidget::keyPressEvent(e);
+void StoreEditorGuideDone() {
+	Store(&Core::Settings::editorGuideDone, 1);
+}
+
+void StoreContinueGuideDone() {
+	Store(&Core::Settings::continueGuideDone, 2);
+}
+
+void SetLabelText(Ui::Label *label, const QString &text) {
+	if (label && label->text() != text) {
+		label->setText(text);
 	}
 }
 
-} // namespace Dialog
+void StyleBackButton(QPushButton *button, const QFont &font) {
+	const auto colour = QColor(0x1f, 0x21, 0x24).name();
+	button->setCursor(Qt::PointingHandCursor);
+	button->setFlat(true);
+	button->setStyleSheet(QString(
+		"QPushButton{border:none; background:transparent; color:%1; "
+		"font-family:%2;}QPushButton:hover{color:%3;}").arg(
+			colour,
+			font.family(),
+			colour));
+}
+
+int ImageWidth(const style::image &image) {
+	const auto picture = image.ensureImage();
+	return picture.isNull()
+		? 0
+		: int(std::lround(picture.width() / picture.devicePixelRatio()));
+}
+
+void PaintImage(QPainter &p, const style::image &image, QRect rect) {
+	const auto picture = image.ensureImage();
+	if (!picture.isNull() && !rect.isEmpty()) {
+		p.drawImage(rect, picture, picture.rect());
+	}
+}
+
+MainWidget *GuideMainWidget() {
+	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
+	return window ? window->mainWidget() : nullptr;
+}
+
+QString VideoUrl(int number) {
+	using Language = Core::Settings::Language;
+	const auto language = Global::hasSettings()
+		? Global::settings().language()
+		: Language::English;
+	const auto group = (language == Language::Chinese)
+		? QStringLiteral("chinese")
+		: (language == Language::Japanese)
+		? QStringLiteral("japanese")
+		: QStringLiteral("english");
+	return QStringLiteral("qrc:/Dialog/%1_%2.mp4").arg(group).arg(number);
+}
+
+} // namespace Dialog::NewbieGuide

@@ -4,7 +4,7 @@
 #include "Dialog/content.h"
 #include "Dialog/label_library.h"
 #include "Dialog/layer_stack_widget.h"
-#include "Dialog/newbie_guide.h"
+#include "Dialog/continue_label_guide.h"
 #include "core/core_settings.h"
 #include "core/units_of_length.h"
 #include "crl/crl_wait.h"
@@ -481,29 +481,28 @@ void LabelInfo::Inner::showEvent(QShowEvent *e) {
 }
 
 void LabelInfo::Inner::guideStep(int state) {
-	const auto open = Dialog::NewbieGuide::_newbieGuideLayer.data();
-	if ((open && open->isVisible())
+	if (Dialog::NewbieGuide::layerVisible()
 		|| !isVisible()
 		|| !_printLength->isVisible()) {
 		return;
 	}
 	_guideTimer->stop();
 	Dialog::NewbieGuide::showLayer(
-		_printLength,
 		object_ptr<Dialog::NewbieGuide::ContinueLabelGuide>(
-			static_cast<QWidget*>(nullptr),
+			static_cast<QWidget*>(window()),
 			(state == 1)
 				? tr::lng_user_guidance_msg26(tr::now)
-				: tr::lng_user_guidance_msg24(tr::now)));
+				: QString()),
+		{ _printLength, true, false, 3, false },
+		0);
 	_guideShown = true;
 }
 
 void LabelInfo::Inner::hideEvent(QHideEvent *e) {
 	RpWidget::hideEvent(e);
-	const auto open = Dialog::NewbieGuide::_newbieGuideLayer.data();
-	if (open && open->isVisible() && _guideShown) {
+	if (_guideShown && Dialog::NewbieGuide::layerVisible()) {
 		_guideShown = false;
-		open->close();
+		Dialog::NewbieGuide::closeLayer();
 	}
 }
 

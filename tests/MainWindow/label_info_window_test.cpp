@@ -4,7 +4,7 @@
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/label_library.h"
 #include "Dialog/layer_stack_widget.h"
-#include "Dialog/newbie_guide.h"
+#include "Dialog/continue_label_guide.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/tab_widget.h"
@@ -19,6 +19,8 @@
 #include "graphics_items/element_fixture.h"
 #include "panel_window.h"
 #include "support/scoped_waits.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/label.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
@@ -356,9 +358,7 @@ TEST_F(LabelInfoWindow, ContinuousGuideShowsOnceAfterTheDelay) {
 			std::pair{ 1, "[Set Label Length] moved here!" },
 			std::pair{ 0, "Choose fixed length or auto-fit to content." } }) {
 		_application.settings().continueGuideDone = state;
-		if (const auto open = Dialog::NewbieGuide::_newbieGuideLayer.data()) {
-			open->close();
-		}
+		Dialog::NewbieGuide::closeLayer();
 		auto &form = makePage();
 		form.setLabelInfo(Stock(true, 1));
 		_page->hide();
@@ -372,8 +372,8 @@ TEST_F(LabelInfoWindow, ContinuousGuideShowsOnceAfterTheDelay) {
 		const auto guide = dynamic_cast<Dialog::NewbieGuide::ContinueLabelGuide*>(
 			layer->content());
 		ASSERT_NE(guide, nullptr);
-		EXPECT_EQ(guide->title(), "Set Label Length");
-		EXPECT_EQ(guide->message(), message);
+		EXPECT_EQ(guide->title()->text(), "Set Label Length");
+		EXPECT_EQ(guide->description()->text(), message);
 		EXPECT_EQ(_application.settings().continueGuideDone.current(), 2);
 
 		if (state == 1) {
@@ -381,14 +381,12 @@ TEST_F(LabelInfoWindow, ContinuousGuideShowsOnceAfterTheDelay) {
 			_page->hide();
 			EXPECT_FALSE(form.guideShown());
 		} else {
-			// A click closes it, and the editor's own guide stays due.
+			// "Got it" closes it, and the editor's own guide stays due.
 			_application.settings().editorGuideDone = 0;
-			QTest::mouseClick(layer, Qt::LeftButton);
+			guide->gotItButton()->clicked({}, Qt::LeftButton);
 			EXPECT_EQ(_application.settings().editorGuideDone.current(), 0);
 		}
-		EXPECT_TRUE(QTest::qWaitFor([&] {
-			return !Dialog::NewbieGuide::_newbieGuideLayer;
-		}, 5000));
+		EXPECT_FALSE(Dialog::NewbieGuide::layerVisible());
 	}
 	EXPECT_EQ(_application.readSavedSettings()->continueGuideDone.current(), 2);
 

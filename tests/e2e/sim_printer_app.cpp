@@ -272,18 +272,11 @@ void AnswerConsent() {
 // A fresh working folder shows the first-use guide over the editor: leave
 // it through its button, as a user does.
 [[nodiscard]] bool LeaveGuide() {
-	using Dialog::NewbieGuide;
-	const auto guide = NewbieGuide::_newbieGuideLayer.data();
-	if (!guide || !guide->isVisible()) {
+	if (!Dialog::NewbieGuide::layerVisible()) {
 		return true;
 	}
-	const auto step = dynamic_cast<NewbieGuide::EditLabelGuide*>(
-		guide->content());
-	if (step && step->nextButton()) {
-		step->nextButton()->click();
-	} else {
-		guide->leave();
-	}
+	Dialog::NewbieGuide::leaveTutorial(
+		Dialog::NewbieGuide::_newbieGuideLayer->content());
 	return false;
 }
 

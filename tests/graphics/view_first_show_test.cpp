@@ -5,6 +5,7 @@
 #include "Database/sql_layer.h"
 #include "Database/global.h"
 #include "Dialog/label_list.h"
+#include "Dialog/edit_label_guide.h"
 #include "Dialog/newbie_guide.h"
 #include "Dialog/switch_label.h"
 #include "Graphics/widgets/tab_widget.h"
@@ -12,6 +13,8 @@
 #include "Workspace/canvas_factory.h"
 #include "core/application.h"
 #include "core/core_settings.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/label.h"
 #include "support/fake_http_server.h"
 #include "support/scene_fixture.h"
 #include "support/shared_database.h"
@@ -28,7 +31,7 @@
 namespace {
 
 using Database::Dao::RecentlyUsed;
-using Dialog::NewbieGuide;
+namespace Guide = Dialog::NewbieGuide;
 using Tests::SceneFixture;
 
 constexpr auto kGuideDelay = 500;
@@ -68,8 +71,10 @@ protected:
 		row.isCloud = cloud;
 		ASSERT_TRUE(db().insertObject("recentlyUsed", row));
 	}
-	[[nodiscard]] static NewbieGuide *guide() {
-		return NewbieGuide::_newbieGuideLayer.data();
+	// The guide layer while a step is on screen.
+	[[nodiscard]] static Guide::NewbieGuideLayer *guide() {
+		const auto layer = Guide::_newbieGuideLayer.data();
+		return (layer && layer->isVisible()) ? layer : nullptr;
 	}
 
 	Tests::FakeHttpServer _server;
@@ -138,14 +143,14 @@ TEST_F(ViewFirstShowTest, NewUserGetsTheEditorGuideAndCableViewClosesIt) {
 	ASSERT_TRUE(QTest::qWaitFor([&] {
 		return guide() != nullptr;
 	}, 3000));
-	const auto layer = QPointer<NewbieGuide>(guide());
+	const auto layer = QPointer<Guide::NewbieGuideLayer>(guide());
 	EXPECT_TRUE(layer->isVisible());
 	EXPECT_EQ(layer->window(), _main->window());
-	const auto content = QPointer<Ui::RpWidget>(layer->content());
+	const auto content = QPointer<Guide::NewbieGuideLayerContent>(
+		layer->content());
 	ASSERT_NE(content, nullptr);
-	EXPECT_NE(
-		dynamic_cast<NewbieGuide::EditLabelGuide*>(content.data()),
-		nullptr);
+	EXPECT_NE(dynamic_cast<Guide::EditLabelGuide*>(content.data()), nullptr);
+	EXPECT_EQ(content->index(), 0);
 	EXPECT_EQ(_main->checkLabelRequests(), 1);
 	EXPECT_FALSE(Dialog::SwitchLabel::isNeedCheckedAgain);
 	EXPECT_EQ(settings().editorGuideDone.current(), 0);
@@ -161,19 +166,19 @@ TEST_F(ViewFirstShowTest, NewUserGetsTheEditorGuideAndCableViewClosesIt) {
 	options.editorKind = 2;
 	auto cable = SceneFixture(options);
 	ASSERT_TRUE(QTest::qWaitFor([&] {
-		return layer.isNull();
+		return !layer->isVisible();
 	}, 3000));
-	EXPECT_TRUE(content.isNull());
+	EXPECT_FALSE(content->isVisible());
 	EXPECT_EQ(guide(), nullptr);
 }
 
-// Until the further steps exist, the guide must not keep the editor out of
-// reach: its button, Escape and a click beside the card each leave it, and
-// no later label shows it again. Labels open as the chooser opens them.
+// Leaving through the exit strip or the step's close button ends the guide
+// for good: no later label shows it again. Labels open as the chooser
+// opens them.
 TEST_F(ViewFirstShowTest, LeavingTheGuideClosesItForGood) {
-	enum class Way { Button, Escape, ClickBeside };
+	enum class Way { Strip, CloseButton };
 	const auto tabs = _main->tabWidget();
-	for (const auto way : { Way::Button, Way::Escape, Way::ClickBeside }) {
+	for (const auto way : { Way::Strip, Way::CloseButton }) {
 		settings().editorGuideDone = 0;
 		const auto before = tabs->count();
 		Dialog::createLabelOnStock(Global::defaultLabel());
@@ -181,10 +186,10 @@ TEST_F(ViewFirstShowTest, LeavingTheGuideClosesItForGood) {
 			return guide() != nullptr;
 		}, 3000));
 		EXPECT_EQ(tabs->count(), before + 1);
-		const auto layer = QPointer<NewbieGuide>(guide());
+		const auto layer = guide();
 		EXPECT_EQ(layer->window(), _main->window());
-		EXPECT_EQ(layer->geometry(), _main->window()->rect());
-		const auto card = dynamic_cast<NewbieGuide::EditLabelGuide*>(
+		EXPECT_EQ(layer->geometry(), _main->rect());
+		const auto card = dynamic_cast<Guide::EditLabelGuide*>(
 			layer->content());
 		ASSERT_NE(card, nullptr);
 		EXPECT_EQ(card->title()->text(), "Add Label Content");
@@ -195,22 +200,16 @@ TEST_F(ViewFirstShowTest, LeavingTheGuideClosesItForGood) {
 		EXPECT_TRUE(card->nextButton()->isVisible());
 		EXPECT_TRUE(layer->rect().contains(card->geometry()));
 		switch (way) {
-		case Way::Button:
-			QTest::mouseClick(card->nextButton(), Qt::LeftButton);
+		case Way::Strip:
+			QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
+			ASSERT_TRUE(layer->tip()->isVisible());
+			layer->tip()->confirmButton()->clicked({}, Qt::LeftButton);
 			break;
-		case Way::Escape:
-			QTest::keyClick(layer.data(), Qt::Key_Escape);
-			break;
-		case Way::ClickBeside:
-			QTest::mouseClick(
-				layer.data(),
-				Qt::LeftButton,
-				{},
-				QPoint(5, 5));
+		case Way::CloseButton:
+			card->closeButton()->clicked({}, Qt::LeftButton);
 			break;
 		}
-		EXPECT_TRUE(QTest::qWaitFor([&] { return layer.isNull(); }, 3000))
-			<< int(way);
+		EXPECT_EQ(guide(), nullptr) << int(way);
 		EXPECT_EQ(settings().editorGuideDone.current(), 1) << int(way);
 		EXPECT_EQ(
 			_application.readSavedSettings()->editorGuideDone.current(),

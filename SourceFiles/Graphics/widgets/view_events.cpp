@@ -163,14 +163,7 @@ void View::showEvent(QShowEvent *e) {
 
 void View::firstShow() {
 	if (_editorKind == 2) {
-		const auto layer = Dialog::NewbieGuide::_newbieGuideLayer.data();
-		if (layer && layer->isVisible()) {
-			const auto content = layer->content();
-			if (content && content->isVisible()) {
-				content->close();
-			}
-			layer->close();
-		}
+		Dialog::NewbieGuide::closeLayer();
 		return;
 	}
 	// Views shown outside the program, with no settings, have no guide.
@@ -189,16 +182,16 @@ void View::firstShow() {
 		return;
 	}
 	QTimer::singleShot(kGuideDelay, this, [] {
-		const auto open = Dialog::NewbieGuide::_newbieGuideLayer.data();
-		if (open && open->isVisible()) {
+		// Never over the usage-policy question of a first start: the
+		// guide waits for a later view after it was answered.
+		if (Dialog::NewbieGuide::layerVisible()
+			|| Core::App().settings().usagePolicyConsent.current() < 0) {
+			RunLabelCheck();
 			return;
 		}
 		const auto main = EditorWidget();
 		if (main && main->editorKind() != Workspace::EditorKind::Cable) {
-			Dialog::NewbieGuide::showLayer(
-				main,
-				object_ptr<Dialog::NewbieGuide::EditLabelGuide>(
-					static_cast<QWidget*>(nullptr)));
+			Dialog::NewbieGuide::showEditorStep(0);
 		}
 		RunLabelCheck();
 	});

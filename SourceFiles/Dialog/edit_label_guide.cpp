@@ -1,0 +1,274 @@
+#include "Dialog/edit_label_guide.h"
+
+#include "Net/event_tracking.h"
+#include "lang/lang_keys.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/label.h"
+#include "ui/widgets/media_player_widget.h"
+#include "styles/style_Dialog.h"
+
+#include <QtCore/QUrl>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpacerItem>
+#include <QtWidgets/QVBoxLayout>
+
+namespace Dialog::NewbieGuide {
+namespace {
+
+// The record's fields by what they mean here.
+const style::NewbieLabelGuide &St() {
+	return st::defaultNewbieEditLabelGuide;
+}
+
+} // namespace
+
+EditLabelGuide::EditLabelGuide(QWidget *parent)
+: NewbieGuideLayerContent(parent)
+, _mainLayout(this)
+, _title(this, tr::lng_user_guidance_msg12(tr::now), St().title)
+, _description(this, tr::lng_user_guidance_msg13(tr::now), St().text)
+, _stepNumber(this, QString(), St().step)
+, _stepTotal(this, QStringLiteral("/5"), St().stepTotal)
+, _backButton(tr::lng_user_guidance_msg6(tr::now), this)
+, _nextButton(tr::lng_user_guidance_msg7(tr::now), this, St().nextButton, false)
+, _font(QStringLiteral("PingFang SC")) {
+	const auto &st = St();
+	const auto sideInset = st.videoPosition.x();
+	const auto videoTop = st.videoPosition.y();
+	const auto videoBottom = st.titleExtraSpacing;
+	const auto textTop = st.titleSpacing;
+	const auto textInset = st.rowMargin;
+	resize(st.size);
+	_description->wrapFlags = Qt::TextWordWrap;
+	_contentLayout = new QVBoxLayout();
+	for (const auto layout : { static_cast<QBoxLayout*>(_mainLayout.data()), static_cast<QBoxLayout*>(_contentLayout) }) {
+		layout->setSpacing(0);
+		layout->setContentsMargins(0, 0, 0, 0);
+	}
+	_leftSpacer = new QSpacerItem(sideInset, 0);
+	_mainLayout->addItem(_leftSpacer);
+	_mainLayout->addLayout(_contentLayout);
+	_mainLayout->addStretch(1);
+
+	_topSpacer = new QSpacerItem(0, st.arrowUpSize.height());
+	_contentLayout->addItem(_topSpacer);
+	_contentLayout->addItem(new QSpacerItem(0, videoTop));
+	_player = new Ui::MediaPlayerWidget(nullptr, true, true);
+	_player->setFixedSize(st.videoSize);
+	_player->setCornerRadius(st.radius, true);
+	_contentLayout->addWidget(_player);
+	_player->update();
+	_contentLayout->addItem(new QSpacerItem(0, textTop + videoBottom));
+	const auto row = [&](QWidget *widget) {
+		const auto line = new QHBoxLayout();
+		line->setSpacing(0);
+		line->addItem(new QSpacerItem(textInset, 0));
+		line->addWidget(widget);
+		line->addStretch(1);
+		_contentLayout->addLayout(line);
+	};
+	row(_title.data());
+	_contentLayout->addItem(new QSpacerItem(0, st.textSpacing));
+	row(_description.data());
+	_contentLayout->addItem(new QSpacerItem(0, st.stepSpacing));
+	const auto buttons = new QHBoxLayout();
+	buttons->setSpacing(0);
+	buttons->addItem(new QSpacerItem(textInset, 0));
+	buttons->addWidget(_stepNumber.data());
+	buttons->addWidget(_stepTotal.data());
+	buttons->addStretch(1);
+	buttons->addWidget(_backButton.data());
+	buttons->addItem(new QSpacerItem(st.backSpacing, 0));
+	buttons->addWidget(_nextButton.data());
+	buttons->addItem(new QSpacerItem(textInset, 0));
+	_contentLayout->addLayout(buttons);
+	_contentLayout->addStretch(1);
+
+	StyleBackButton(_backButton.data(), _font);
+	_nextButton->setCursor(Qt::PointingHandCursor);
+	initWidgets();
+}
+
+Ui::Label *EditLabelGuide::title() const {
+	return _title.data();
+}
+
+Ui::Label *EditLabelGuide::description() const {
+	return _description.data();
+}
+
+Ui::Label *EditLabelGuide::stepNumber() const {
+	return _stepNumber.data();
+}
+
+Ui::Label *EditLabelGuide::stepTotal() const {
+	return _stepTotal.data();
+}
+
+QPushButton *EditLabelGuide::backButton() const {
+	return _backButton.data();
+}
+
+Ui::PushButton *EditLabelGuide::nextButton() const {
+	return _nextButton.data();
+}
+
+void EditLabelGuide::initWidgets() {
+	connect(_backButton.data(), &QPushButton::clicked, this, [=] {
+		back();
+	});
+	_nextButton->setClickHandler([=] {
+		next();
+	});
+}
+
+const style::image *EditLabelGuide::closeButtonImage() const {
+	return &St().closeImage;
+}
+
+QPoint EditLabelGuide::closeButtonPos() const {
+	const auto &st = St();
+	const auto margin = st::defaultNewbieGuideLayer.closeButtonMargin;
+	const auto iw = ImageWidth(st.closeImage);
+	switch (index()) {
+	case 2:
+		return { width() - margin - iw - st.arrowRightSize.width(), margin };
+	case 3:
+		return { width() - margin - iw, st.arrowUpSize.height() + margin };
+	}
+	return QPoint();
+}
+
+void EditLabelGuide::adaptToIndex() {
+	if (_adapted) {
+		return;
+	}
+	_adapted = true;
+	const auto &st = St();
+	const auto drop = [](QBoxLayout *layout, QSpacerItem *&spacer) {
+		if (spacer) {
+			layout->removeItem(spacer);
+			delete std::exchange(spacer, nullptr);
+		}
+	};
+	switch (index()) {
+	case 2:
+		drop(_contentLayout, _topSpacer);
+		drop(_mainLayout.data(), _leftSpacer);
+		break;
+	case 3:
+		resize(
+			width() - st.arrowLeftSize.width(),
+			height() + st.arrowUpSize.height());
+		drop(_mainLayout.data(), _leftSpacer);
+		break;
+	default:
+		_backButton->hide();
+		drop(_contentLayout, _topSpacer);
+		break;
+	}
+	// Placed now: the panel is grabbed and painted right after its show.
+	_mainLayout->activate();
+}
+
+void EditLabelGuide::showEvent(QShowEvent *e) {
+	adaptToIndex();
+	switch (index()) {
+	case 2:
+		SetLabelText(_title.data(), tr::lng_user_guidance_msg17(tr::now));
+		SetLabelText(_description.data(), tr::lng_user_guidance_msg18(tr::now));
+		SetLabelText(_stepNumber.data(), QStringLiteral("3"));
+		break;
+	case 3:
+		SetLabelText(_title.data(), tr::lng_user_guidance_msg19(tr::now));
+		SetLabelText(_description.data(), tr::lng_user_guidance_msg20(tr::now));
+		SetLabelText(_stepNumber.data(), QStringLiteral("4"));
+		break;
+	default:
+		SetLabelText(_title.data(), tr::lng_user_guidance_msg12(tr::now));
+		SetLabelText(_description.data(), tr::lng_user_guidance_msg13(tr::now));
+		SetLabelText(_stepNumber.data(), QString::number(index() + 1));
+		break;
+	}
+	NewbieGuideLayerContent::showEvent(e);
+	if (_player) {
+		const auto number = (index() == 0)
+			? 3
+			: (index() == 2)
+			? 4
+			: (index() == 3)
+			? 5
+			: 0;
+		_player->playUrl(number ? QUrl(VideoUrl(number)) : QUrl());
+	}
+}
+
+void EditLabelGuide::paintEvent(QPaintEvent */*e*/) {
+	const auto &st = St();
+	const auto W = width();
+	const auto H = height();
+	const auto R = st.radius;
+	auto p = QPainter(this);
+	p.setRenderHint(QPainter::Antialiasing);
+	p.setRenderHint(QPainter::SmoothPixmapTransform);
+	p.setPen(Qt::NoPen);
+	auto left = 0;
+	auto bubbleWidth = W;
+	auto top = 0;
+	switch (index()) {
+	case 3:
+		PaintImage(p, st.arrowUp, QRect(
+			QPoint((W - st.arrowUpSize.width()) / 2, 0),
+			st.arrowUpSize));
+		top = st.arrowUpSize.height();
+		break;
+	case 2:
+		PaintImage(p, st.arrowRight, QRect(
+			QPoint(W - st.arrowRightSize.width(), st.arrowRightTop),
+			st.arrowRightSize));
+		bubbleWidth = W - st.arrowRightSize.width();
+		break;
+	default:
+		PaintImage(p, st.arrowLeft, QRect(
+			QPoint(0, st.arrowLeftTop),
+			st.arrowLeftSize));
+		left = st.arrowLeftSize.width();
+		bubbleWidth = W - left;
+		break;
+	}
+	const auto textTop = st.titleSpacing;
+	const auto V = top + st.videoPosition.y() + st.videoSize.height();
+	auto path = QPainterPath();
+	path.addRect(left, V, bubbleWidth, textTop);
+	path.addRoundedRect(
+		QRectF(left, V + textTop - R, bubbleWidth, H - V - textTop + R),
+		R,
+		R);
+	path.setFillRule(Qt::WindingFill);
+	p.fillPath(path, Qt::white);
+}
+
+void EditLabelGuide::next() {
+	using namespace Network::EventTrackingKey;
+	closeExitTip();
+	const auto nextValue = QStringLiteral("下一步");
+	switch (index()) {
+	case 0: RecordEvent(EVENT_EDITGUIDE_ADD_ELEMENT, nextValue); break;
+	case 2: RecordEvent(EVENT_EDITGUIDE_SETSTYLE_ELEMENT, nextValue); break;
+	case 3: RecordEvent(EVENT_EDITGUIDE_SETALIGN_ELEMENT, nextValue); break;
+	default: return;
+	}
+	showEditorStep(index() + 1);
+}
+
+void EditLabelGuide::back() {
+	closeExitTip();
+	if (index() == 2 || index() == 3) {
+		showEditorStep(index() - 1);
+	}
+}
+
+} // namespace Dialog::NewbieGuide

@@ -1,0 +1,163 @@
+#include "Dialog/home_page_guide.h"
+
+#include "Dialog/delegate.h"
+#include "Dialog/layer_stack_widget.h"
+#include "Dialog/new_label_guide.h"
+#include "Dialog/newbie_guide.h"
+#include "Graphics/widgets/home_page.h"
+#include "MainWindow/main_widget.h"
+#include "Net/event_tracking.h"
+#include "ToolBar/device_state.h"
+#include "lang/lang_keys.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/label.h"
+#include "styles/style_Dialog.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpacerItem>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
+
+namespace Dialog::NewbieGuide {
+namespace {
+
+const style::HomePageGuide &St() {
+	return st::defaultHomePageGuide;
+}
+
+[[nodiscard]] QString RgbName(const QColor &colour) {
+	return colour.name(QColor::HexRgb);
+}
+
+} // namespace
+
+HomePageGuide::HomePageGuide(QWidget *parent, QWidget *target)
+: Content(parent)
+, _layout(this)
+, _title(this, tr::lng_user_guidance_msg1(tr::now), St().title)
+, _text(this, tr::lng_user_guidance_msg2(tr::now), St().text)
+, _startButton(tr::lng_user_guidance_msg3(tr::now), this, St().startButton)
+, _skipButton(tr::lng_user_guidance_msg4(tr::now), this)
+, _font(QStringLiteral("PingFang SC"))
+, _target(target) {
+}
+
+Ui::Label *HomePageGuide::title() const {
+	return _title.data();
+}
+
+Ui::Label *HomePageGuide::text() const {
+	return _text.data();
+}
+
+Ui::PushButton *HomePageGuide::startButton() const {
+	return _startButton.data();
+}
+
+QPushButton *HomePageGuide::skipButton() const {
+	return _skipButton.data();
+}
+
+void HomePageGuide::prepare() {
+	const auto &st = St();
+	frame().setSize(st.size);
+	setContentsMargins(0, 0, 0, 0);
+	_layout->setSpacing(0);
+	_layout->setContentsMargins(0, 0, 0, 0);
+	_layout->addItem(new QSpacerItem(
+		st.pictureSize.width(),
+		st.pictureSize.height()));
+	_layout->addItem(new QSpacerItem(0, st.titleSpacing));
+	_layout->addWidget(_title.data());
+	_layout->addItem(new QSpacerItem(0, st.textSpacing));
+	_layout->addWidget(_text.data());
+	_layout->addItem(new QSpacerItem(0, st.buttonSpacing));
+	const auto row = new QHBoxLayout();
+	row->addStretch(1);
+	row->addWidget(_startButton.data());
+	row->addStretch(1);
+	_layout->addLayout(row);
+	_layout->addItem(new QSpacerItem(0, st.bottomSpacing));
+	_layout->addWidget(_skipButton.data());
+	_layout->addStretch(1);
+
+	_startButton->setCursor(Qt::PointingHandCursor);
+	_skipButton->setCursor(Qt::PointingHandCursor);
+	const auto &skipStyle = st.skipButton;
+	_skipButton->resize(skipStyle.width, skipStyle.height);
+	_skipButton->setFixedHeight(skipStyle.height);
+	_skipButton->setFlat(true);
+	_skipButton->setStyleSheet(QString(
+		"QPushButton{border:none; background:transparent; color:%1; "
+		"font-family:%2; font-size:%3px;}"
+		"QPushButton:hover{color:%4;}").arg(
+			RgbName(skipStyle.textFg->color),
+			_font.family(),
+			QString::number(skipStyle.font->font.pixelSize()),
+			RgbName(skipStyle.textFgOver->color)));
+	_startButton->setClickHandler([=] {
+		start();
+	});
+	connect(_skipButton.data(), &QPushButton::clicked, this, [=] {
+		skip();
+	});
+}
+
+void HomePageGuide::paintEvent(QPaintEvent *e) {
+	Content::paintEvent(e);
+	const auto &st = St();
+	const auto picture = st.picture.ensureImage();
+	if (picture.isNull()) {
+		return;
+	}
+	const auto ratio = devicePixelRatioF();
+	const auto area = QSize(
+		int(std::lround(st.pictureSize.width() * ratio)),
+		int(std::lround(st.pictureSize.height() * ratio)));
+	auto scaled = picture.scaled(
+		area,
+		Qt::KeepAspectRatio,
+		Qt::SmoothTransformation);
+	scaled.setDevicePixelRatio(ratio);
+	auto p = QPainter(this);
+	p.drawImage(QPoint(0, 0), scaled);
+}
+
+void HomePageGuide::start() {
+	if (!_target) {
+		closeDialog();
+		return;
+	}
+	const auto card = dynamic_cast<ToolBar::LeftBarDeviceState*>(
+		_target.data());
+	const auto inLeftBar = dynamic_cast<Graphics::HomePage::LeftView*>(
+		_target->parentWidget()) != nullptr;
+	const auto connected = card && card->connected();
+	showLayer(
+		object_ptr<NewLabelGuide>(GuideMainWidget()),
+		{ _target.data(), true, true, 4, true },
+		(inLeftBar && connected) ? 1 : 0);
+	RecordEvent(
+		Network::EventTrackingKey::EVENT_HOMEGUIDE_WELCOME_CLICK,
+		QStringLiteral("开始"));
+	closeDialog();
+}
+
+void HomePageGuide::skip() {
+	RecordEvent(
+		Network::EventTrackingKey::EVENT_HOMEGUIDE_WELCOME_CLICK,
+		QStringLiteral("跳过"));
+	closeDialog();
+	StoreHomeGuideDone();
+}
+
+void showHomePageGuide(QWidget *parent, QWidget *target) {
+	Dialog::show(
+		object_ptr<HomePageGuide>(parent, target),
+		Dialog::LayerOption::ReplaceAll);
+}
+
+} // namespace Dialog::NewbieGuide

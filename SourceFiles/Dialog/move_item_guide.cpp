@@ -1,0 +1,216 @@
+#include "Dialog/move_item_guide.h"
+
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "MainWindow/main_widget.h"
+#include "Net/event_tracking.h"
+#include "core/graphics_type.h"
+#include "lang/lang_keys.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/label.h"
+#include "ui/widgets/media_player_widget.h"
+#include "styles/style_Dialog.h"
+
+#include <QtCore/QUrl>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpacerItem>
+#include <QtWidgets/QVBoxLayout>
+
+namespace Dialog::NewbieGuide {
+namespace {
+
+const style::NewbieLabelGuide &St() {
+	return st::defaultNewbieMoveItemGuide;
+}
+
+[[nodiscard]] Graphics::View *CurrentView() {
+	const auto main = GuideMainWidget();
+	const auto tabs = main ? main->tabWidget() : nullptr;
+	return tabs ? tabs->currentView() : nullptr;
+}
+
+} // namespace
+
+MoveItemGuide::MoveItemGuide(QWidget *parent)
+: NewbieGuideLayerContent(parent)
+, _mainLayout(this)
+, _title(this, tr::lng_user_guidance_msg14(tr::now), St().title)
+, _description(
+	this,
+	tr::lng_user_guidance_msg15(tr::now)
+		+ '\n'
+		+ tr::lng_user_guidance_msg16(tr::now),
+	St().text)
+, _stepNumber(this, QString(), St().step)
+, _stepTotal(this, QStringLiteral("/5"), St().stepTotal)
+, _backButton(tr::lng_user_guidance_msg6(tr::now), this)
+, _nextButton(tr::lng_user_guidance_msg7(tr::now), this, St().nextButton, false)
+, _font(QStringLiteral("PingFang SC")) {
+	const auto &st = St();
+	const auto gap = st::defaultNewbieGuideLayer.contentSpacing;
+	const auto sideInset = st.videoPosition.x();
+	const auto videoTop = st.videoPosition.y();
+	const auto textTop = st.titleSpacing;
+	const auto textInset = st.rowMargin;
+	const auto frame = videoFrame();
+	resize(gap + st.size.width() + frame.width(), frame.height());
+	_description->wrapFlags = Qt::TextWordWrap;
+	_mainLayout->setSpacing(0);
+	_mainLayout->setContentsMargins(0, 0, 0, 0);
+	_mainLayout->addItem(new QSpacerItem(sideInset, 0));
+	const auto video = new QVBoxLayout();
+	video->setSpacing(0);
+	video->addItem(new QSpacerItem(0, videoTop));
+	_player = new Ui::MediaPlayerWidget(nullptr, true, true);
+	_player->setFixedSize(st.videoSize);
+	_player->setCornerRadius(st.radius, false);
+	video->addWidget(_player);
+	_player->update();
+	_mainLayout->addLayout(video);
+	_mainLayout->addItem(new QSpacerItem(
+		gap + sideInset + st.arrowLeftSize.width() + textInset,
+		0));
+	const auto text = new QVBoxLayout();
+	text->setSpacing(0);
+	text->addItem(new QSpacerItem(0, textTop + st.cardTop));
+	text->addWidget(_title.data());
+	text->addItem(new QSpacerItem(0, st.textSpacing));
+	text->addWidget(_description.data());
+	text->addItem(new QSpacerItem(0, st.stepSpacing));
+	const auto buttons = new QHBoxLayout();
+	buttons->setSpacing(0);
+	buttons->addWidget(_stepNumber.data());
+	buttons->addWidget(_stepTotal.data());
+	buttons->addStretch(1);
+	buttons->addWidget(_backButton.data());
+	buttons->addItem(new QSpacerItem(st.backSpacing, 0));
+	buttons->addWidget(_nextButton.data());
+	text->addLayout(buttons);
+	text->addItem(new QSpacerItem(0, textTop));
+	text->addStretch(1);
+	_mainLayout->addLayout(text);
+	_mainLayout->addItem(new QSpacerItem(textInset, 0));
+
+	StyleBackButton(_backButton.data(), _font);
+	_nextButton->setCursor(Qt::PointingHandCursor);
+	initWidgets();
+}
+
+QRect MoveItemGuide::videoFrame() const {
+	const auto &st = St();
+	return QRect(
+		0,
+		0,
+		st.videoSize.width() + 2 * st.videoPosition.x(),
+		st.videoSize.height() + 2 * st.videoPosition.y());
+}
+
+Ui::Label *MoveItemGuide::title() const {
+	return _title.data();
+}
+
+Ui::Label *MoveItemGuide::description() const {
+	return _description.data();
+}
+
+Ui::Label *MoveItemGuide::stepNumber() const {
+	return _stepNumber.data();
+}
+
+QPushButton *MoveItemGuide::backButton() const {
+	return _backButton.data();
+}
+
+Ui::PushButton *MoveItemGuide::nextButton() const {
+	return _nextButton.data();
+}
+
+void MoveItemGuide::initWidgets() {
+	connect(_backButton.data(), &QPushButton::clicked, this, [=] {
+		back();
+	});
+	_nextButton->setClickHandler([=] {
+		next();
+	});
+}
+
+const style::image *MoveItemGuide::closeButtonImage() const {
+	return &St().closeImage;
+}
+
+QPoint MoveItemGuide::closeButtonPos() const {
+	const auto margin = st::defaultNewbieGuideLayer.closeButtonMargin;
+	return {
+		width() - margin - ImageWidth(St().closeImage),
+		margin + St().cardTop };
+}
+
+int MoveItemGuide::guideWidgetWidth() const {
+	return videoFrame().width();
+}
+
+void MoveItemGuide::showEvent(QShowEvent *e) {
+	SetLabelText(_stepNumber.data(), QString::number(index() + 1));
+	NewbieGuideLayerContent::showEvent(e);
+	if (_player) {
+		// The same video in every language.
+		_player->playUrl(QUrl(QStringLiteral("qrc:/Dialog/all_language_1.mp4")));
+	}
+}
+
+void MoveItemGuide::paintEvent(QPaintEvent */*e*/) {
+	const auto &st = St();
+	const auto R = st.radius;
+	const auto frame = videoFrame();
+	auto p = QPainter(this);
+	p.setRenderHint(QPainter::Antialiasing);
+	p.setRenderHint(QPainter::SmoothPixmapTransform);
+	p.setPen(Qt::NoPen);
+	p.setBrush(Qt::white);
+	p.drawRoundedRect(frame, R, R);
+	PaintFrameOutline(p, frame, clipBorderColor(), R);
+	p.setPen(Qt::NoPen);
+	p.setBrush(Qt::white);
+	const auto x = frame.x() + frame.width()
+		+ st::defaultNewbieGuideLayer.contentSpacing;
+	PaintImage(p, st.arrowLeft, QRect(
+		QPoint(x, st.arrowLeftTop + st.cardTop),
+		st.arrowLeftSize));
+	p.drawRoundedRect(
+		QRect(
+			x + st.arrowLeftSize.width(),
+			st.cardTop,
+			st.size.width() - st.arrowLeftSize.width(),
+			st.size.height()),
+		R,
+		R);
+}
+
+void MoveItemGuide::next() {
+	if (const auto view = CurrentView()) {
+		view->onGraphicsApplies(Core::GraphicsType::Text, QString(), false);
+	}
+	closeExitTip();
+	RecordEvent(
+		Network::EventTrackingKey::EVENT_EDITGUIDE_MOVE_ELEMENT,
+		QStringLiteral("下一步"));
+	showEditorStep(index() + 1);
+}
+
+void MoveItemGuide::back() {
+	// Through the view's undo stack, so that no command keeps a freed
+	// element.
+	if (const auto view = CurrentView()) {
+		if (const auto scene = view->labelScene()) {
+			scene->removeElem(false);
+		}
+	}
+	closeExitTip();
+	showEditorStep(index() - 1);
+}
+
+} // namespace Dialog::NewbieGuide
