@@ -259,7 +259,9 @@ bool LabelListTask::sceneSizesLoaded() const {
 }
 
 bool LabelListTask::labelTypesLoaded() {
-	return !labelTypes[kAllMachineTypes].empty();
+	// Looked up, not indexed: an empty entry would read as a loaded list.
+	const auto i = labelTypes.find(kAllMachineTypes);
+	return (i != end(labelTypes)) && !i->second.empty();
 }
 
 QString LabelListTask::cacheFilePath(int kind) {

@@ -727,7 +727,7 @@ TEST_F(LabelListTaskRoad, StartFillsTheCataloguesTheSurveyLinkAndThePictures) {
 		task->startSequence();
 	}
 	ASSERT_TRUE(SpinUntil([&] {
-		return task->labelTypes.count(-1)
+		return task->labelTypesLoaded()
 			&& (task->sceneTemplatTypes.size() == 1)
 			&& (task->sceneTemplatSizes.size() == 2);
 	}));
