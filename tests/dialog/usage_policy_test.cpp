@@ -7,6 +7,7 @@
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/privacy_settings.h"
+#include "Graphics/widgets/home/right_view.h"
 #include "Graphics/widgets/home_page.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "MainWindow/main_widget.h"
