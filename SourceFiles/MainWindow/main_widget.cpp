@@ -89,7 +89,10 @@ void ShowHomePageGuide(QWidget *parent, QWidget *target) {
 	Q_UNUSED(target);
 	auto content = object_ptr<Ui::RpWidget>(static_cast<QWidget*>(nullptr));
 	const auto card = content.data();
+	card->setAttribute(Qt::WA_StyledBackground);
+	card->setStyleSheet("QWidget{background: #FFFFFF;}");
 	const auto layout = new QVBoxLayout(card);
+	layout->setContentsMargins(24, 24, 24, 24);
 	for (const auto &text : {
 			tr::lng_user_guidance_msg1(tr::now),
 			tr::lng_user_guidance_msg2(tr::now) }) {

@@ -14,7 +14,9 @@
 #include "styles/style_widgets.h"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFutureWatcher>
+#include <QtGui/QResizeEvent>
 #include <QtWidgets/QHBoxLayout>
 
 namespace Graphics {
@@ -125,8 +127,12 @@ void HomePage::setHost(Host host) {
 }
 
 void HomePage::showFeedback() {
+	// As the left bar's entry does: no card row above the form.
+	_rightView.leftIndex = 4;
+	_rightView.navigationView()->hide();
 	_rightView.setViewType(RightView::kFeedback, false);
-	_rightView.feedback()->raise();
+	auto resize = QResizeEvent(_rightView.size(), _rightView.size());
+	QCoreApplication::sendEvent(&_rightView, &resize);
 }
 
 void HomePage::showEvent(QShowEvent *e) {
