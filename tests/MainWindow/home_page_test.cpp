@@ -23,6 +23,8 @@
 #include "support/toast_recorder.h"
 #include "Net/rest_client.h"
 #include "TabBar/tab_bar.h"
+#include "TabBar/tab_bar_widget.h"
+#include "rpl/lifetime.h"
 #include "rpl/with_next.h"
 
 #include <QtTest/QTest>
@@ -31,8 +33,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace home_page_test {
