@@ -244,6 +244,9 @@ public:
 	// A copy of the list of `kind`; empty for other kinds, and for the
 	// cloud and print lists while nobody is signed in.
 	void getTemplatesData(int kind, TemplateList &out);
+	// Empties the local, cloud, recently used and print-record lists; the
+	// industry list stays. For the next account, main thread.
+	void clearTemplateLists();
 	// True when the recent list became empty, false when it stopped being.
 	[[nodiscard]] rpl::producer<bool> recentEmptyChanged() const;
 
@@ -302,6 +305,10 @@ public:
 		int kind,
 		bool loading,
 		QWidget *parent);
+	// The recently used cloud row `row` (a row made for a new template)
+	// takes the server's id and the signed-in user; rows below 1 and ids
+	// below 1 change nothing.
+	void updateRecentCloudRow(int row, int templateId);
 	// Stores one print record in the print history, waiting; failures
 	// are ignored.
 	void savedPrintRecord(QString json);

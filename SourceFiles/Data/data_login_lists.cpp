@@ -345,6 +345,13 @@ void Login::initRecentlyUsed(const QString &search) {
 	}
 }
 
+void Login::clearTemplateLists() {
+	_localTemplates.clear();
+	_cloudTemplates.clear();
+	_recentTemplates.clear();
+	_printTemplates.clear();
+}
+
 void Login::getTemplatesData(int kind, TemplateList &out) {
 	out.clear();
 	if ((kind == kListCloud || kind == kListPrint) && !signedIn()) {

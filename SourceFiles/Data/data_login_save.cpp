@@ -140,13 +140,7 @@ void Login::templateSaved(
 			if (save->document) {
 				save->document->takeCloudId(templateId);
 			}
-			database.updateRows(
-				kRecentTable,
-				{
-					{ "templateId", int64(templateId) },
-					{ "userId", int64(userInfo().userId) },
-				},
-				CloudRow(save->row));
+			updateRecentCloudRow(save->row, templateId);
 			initRecentlyUsed(QString());
 		}
 		good = true;
@@ -196,6 +190,19 @@ void Login::templateSaved(
 	if (save->wait) {
 		Global::notifySaveTemplateDialogClosed(kWaitedSaveEnded);
 	}
+}
+
+void Login::updateRecentCloudRow(int row, int templateId) {
+	if (row < 1 || templateId < 1) {
+		return;
+	}
+	Database::Database::instance().handle().updateRows(
+		kRecentTable,
+		{
+			{ "templateId", int64(templateId) },
+			{ "userId", int64(userInfo().userId) },
+		},
+		CloudRow(row));
 }
 
 void Login::templateSaveFailed(const std::shared_ptr<CloudSave> &save) {

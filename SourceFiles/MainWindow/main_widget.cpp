@@ -4,6 +4,7 @@
 #include "Database/global.h"
 #include "Dialog/identify_images.h"
 #include "Dialog/label_list_task.h"
+#include "Dialog/newbie_guide.h"
 #include "Dialog/print_preview.h"
 #include "Editors/Cable/cable_canvas_factory.h"
 #include "Editors/Cable/cable_chrome.h"
@@ -13,7 +14,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/home/feedback.h"
-#include "Graphics/widgets/home_page.h"
+#include "Graphics/widgets/home/right_view.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "Graphics/widgets/zoom_view.h"
@@ -35,6 +36,7 @@
 #include "core/application.h"
 #include "core/core_settings.h"
 #include "crl/crl_on_main.h"
+#include "lang/lang_keys.h"
 #include "ui/abstract_button.h"
 #include "ui/platform/menu_streams.h"
 #include "ui/widgets/menu_widget.h"
@@ -47,6 +49,8 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsItem>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QUndoStack>
 
 #include <algorithm>
@@ -79,6 +83,27 @@ void SetTemplateSize(Graphics::Template::Impl *stock, QSizeF size) {
 	stock->_sizeChanged.fire_copy(size);
 }
 
+// The welcome step of the first-use home guide over `parent`; the real
+// step points at `target`, the left bar's printer card.
+void ShowHomePageGuide(QWidget *parent, QWidget *target) {
+	Q_UNUSED(target);
+	auto content = object_ptr<Ui::RpWidget>(static_cast<QWidget*>(nullptr));
+	const auto card = content.data();
+	card->setAttribute(Qt::WA_StyledBackground);
+	card->setStyleSheet("QWidget{background: #FFFFFF;}");
+	const auto layout = new QVBoxLayout(card);
+	layout->setContentsMargins(24, 24, 24, 24);
+	for (const auto &text : {
+			tr::lng_user_guidance_msg1(tr::now),
+			tr::lng_user_guidance_msg2(tr::now) }) {
+		const auto label = new QLabel(text, card);
+		label->setTextFormat(Qt::PlainText);
+		layout->addWidget(label);
+	}
+	card->resize(card->sizeHint());
+	Dialog::NewbieGuide::showLayer(parent, std::move(content));
+}
+
 } // namespace
 
 MainWidget::MainWidget(
@@ -91,6 +116,17 @@ MainWidget::MainWidget(
 	_tabBar = new TabBar::TabBar(this);
 	_tabWidget = new Graphics::TabWidget(this, _tabBar);
 	_homePage = new Graphics::HomePage(this);
+	{
+		auto host = Graphics::HomePage::Host();
+		host.homeShown = [=] { return _homePageShown; };
+		host.guideLayerShown = [] {
+			const auto layer = Dialog::NewbieGuide::_newbieGuideLayer.data();
+			return layer && !layer->isHidden();
+		};
+		host.showHomeGuide = ShowHomePageGuide;
+		host.closeCloudTemplates = [=] { closeALLCloudTemplate(); };
+		_homePage->setHost(std::move(host));
+	}
 	// The home page's left bar shows the printer card.
 	_homePage->leftView().setDeviceState(
 		new ToolBar::LeftBarDeviceState(&_homePage->leftView()));

@@ -70,7 +70,7 @@ TEST_F(HomePanels, HomePageFirstStateAndReloads) {
 	EXPECT_TRUE(right.noDataView()->isHidden());
 	EXPECT_TRUE(right.feedback()->isHidden());
 	EXPECT_TRUE(right.manage()->isHidden());
-	EXPECT_FALSE(right.topRightView()->isHidden());
+	EXPECT_FALSE(right.topView()->isHidden());
 	EXPECT_EQ(right.bottomView()->text(), "0 items selected");
 	EXPECT_TRUE(right.bottomView()->allChecked());
 	EXPECT_EQ(right.gridView()->home, home);

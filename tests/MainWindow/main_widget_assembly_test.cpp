@@ -17,6 +17,7 @@
 #include "Graphics/items/item_shape.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/excel_preview.h"
+#include "Graphics/widgets/home/right_view.h"
 #include "Graphics/widgets/home_page.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"

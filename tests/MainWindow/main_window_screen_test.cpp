@@ -4,6 +4,7 @@
 #include "Editors/Cable/cable_chrome.h"
 #include "Graphics/widgets/crash_record.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/home/right_view.h"
 #include "Graphics/widgets/home_page.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"

@@ -7,6 +7,7 @@
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/privacy_settings.h"
+#include "Graphics/widgets/home/right_view.h"
 #include "Graphics/widgets/home_page.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "MainWindow/main_widget.h"
@@ -282,11 +283,12 @@ TEST_F(UsagePolicyTest, AcceptedWithdrawalClearsLocalDataAndGoesHome) {
 	EXPECT_EQ(request->header("Authorization"), "T");
 
 	// Token cleared and 1 written before the session event, the toast
-	// after it.
+	// after the home page's own about the ended session.
 	EXPECT_EQ(steps, QStringList{ "event 7, token '', saved 1" });
-	ASSERT_EQ(toasts.shown.size(), 1U);
-	EXPECT_EQ(toasts.shown[0].text, "Operation Succeeded");
-	EXPECT_EQ(toasts.shown[0].type, Ui::Toast::Success);
+	ASSERT_EQ(toasts.shown.size(), 2U);
+	EXPECT_EQ(toasts.shown[0].text, "Account cancelled");
+	EXPECT_EQ(toasts.shown[1].text, "Operation Succeeded");
+	EXPECT_EQ(toasts.shown[1].type, Ui::Toast::Success);
 
 	EXPECT_TRUE(cleared());
 	EXPECT_EQ(Rows<Dao::Label>("label"), 1);
@@ -313,7 +315,7 @@ TEST_F(UsagePolicyTest, AcceptedWithdrawalClearsLocalDataAndGoesHome) {
 	QTest::mouseClick(dialog->confirmWithdrawButton(), Qt::LeftButton);
 	qApp->installEventFilter(_main);
 	EXPECT_EQ(_server.hits(kRevoke), 1);
-	EXPECT_EQ(toasts.shown.size(), 2U);
+	EXPECT_EQ(toasts.shown.size(), 3U);
 
 	EXPECT_TRUE(Tests::SpinUntil([&] { return refreshed > 0; }, 1000));
 	EXPECT_NE(dialog, nullptr);

@@ -5,6 +5,7 @@
 #include "Data/data_manager.h"
 #include "Database/global.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/home/right_view.h"
 #include "Graphics/widgets/home_page.h"
 #include "MainWindow/main_widget.h"
 #include "Printer/do_printing.h"

@@ -30,6 +30,9 @@ TestApplication::TestApplication()
 	// value back to -1. Set before the storage writes the first settings
 	// file, which run() reads again.
 	_app->settings().usagePolicyConsent = 0;
+	// With the consent given, the home page's first show would put the
+	// first-use guide over the window; a test of the guide sets it to 0.
+	_app->settings().homeGuideDone = 1;
 	_storage = std::make_unique<Storage::Storage>(_app->settings());
 }
 

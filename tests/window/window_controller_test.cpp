@@ -3,6 +3,8 @@
 #include "window/window_start_geometry.h"
 
 #include "MainWindow/main_window.h"
+#include "MainWindow/main_widget.h"
+#include "Graphics/widgets/home/right_view.h"
 #include "Dialog/content.h"
 #include "Dialog/layer_stack_widget.h"
 #include "ui/platform/basic_window_helper.h"
@@ -225,13 +227,14 @@ TEST_F(WindowController, ShownWindowPaintsItsPage) {
 		"main_window_screen");
 
 	ASSERT_EQ(shot.size(), w->size());
-	// The home page covers the editor below the tab strip; its grid side
-	// is filled with the page colour.
+	// The home page covers the editor below the tab strip; around its
+	// grid it shows the page colour.
 	const auto main = w->mainWidget();
 	const auto page = QColor(0xF7, 0xF7, 0xF9).rgb();
-	const auto centre = main->mapTo(w, main->rect().center());
+	const auto grid = main->homePage()->rightView().gridView();
+	const auto centre = grid->mapTo(w, grid->rect().center());
 	EXPECT_EQ(shot.pixel(centre), page);
-	EXPECT_EQ(shot.pixel(shot.width() - 3, shot.height() / 2), page);
+	EXPECT_EQ(shot.pixel(shot.width() - 3, centre.y()), page);
 	auto other = 0;
 	for (auto y = 0; y != shot.height(); ++y) {
 		for (auto x = 0; x != shot.width(); ++x) {

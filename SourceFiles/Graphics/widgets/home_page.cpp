@@ -1,37 +1,30 @@
 #include "Graphics/widgets/home_page.h"
 
 #include "Data/data_login.h"
+#include "Database/dao.h"
+#include "Database/database.h"
 #include "Database/global.h"
-#include "Graphics/widgets/home/home_pages.h"
+#include "Database/sql_layer.h"
+#include "Graphics/widgets/home/right_view.h"
+#include "base/debug_log.h"
 #include "core/core_settings.h"
-#include "lang/lang_keys.h"
-#include "rpl/with_next.h"
-#include "ui/style/style_core_scale.h"
+#include "crl/crl_time.h"
+#include "crl/crl_wait.h"
 #include "ui/widgets/progress_widget.h"
-#include "styles/style_Graphics.h"
 #include "styles/style_widgets.h"
 
-#include <QtGui/QPainter>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFutureWatcher>
+#include <QtGui/QResizeEvent>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QStackedWidget>
-
-#include <algorithm>
 
 namespace Graphics {
 namespace {
 
-constexpr auto kProgressTick = 500;
+constexpr auto kProgressTick = crl::time(500);
 // Timeouts an unstopped indicator survives.
 constexpr auto kProgressTicksLimit = 8;
-constexpr auto kTopHeight = 64;
-constexpr auto kBottomHeight = 48;
-constexpr auto kPadding = 24;
-constexpr auto kCardIndent = 15;
-
-const auto kTextColor = QColor(0x53, 0x56, 0x5A);
-// The page colour of the style sheet, painted by the views that move.
-const auto kPageColor = QColor(0xF7, 0xF7, 0xF9);
-const auto kPanelColor = QColor(0xFF, 0xFF, 0xFF);
 
 // The header puts the account saved at the last run into the session,
 // whose login check then confirms it with the server.
@@ -56,131 +49,30 @@ void RestoreSavedAccount() {
 	session->setUserInfo(info);
 }
 
+// Whether this user has worked with templates here: a recently used row
+// of theirs, or a local one saved while nobody was signed in. A pool
+// thread; a failed query counts as no row.
+[[nodiscard]] bool HasRecentTemplates(int userId) {
+	using Database::Sql::Col;
+	const auto local = (Col("userId") <= int64(0))
+		&& (Col("isCloud") == int64(0));
+	const auto where = (userId > 0)
+		? ((Col("userId") == int64(userId)) || local)
+		: local;
+	const auto rows = Database::Database::instance().handle().selectObjects<
+		Database::Dao::RecentlyUsed>("recentlyUsed", where, {}, 1);
+	if (!rows) {
+		LOG(("Home Error: the recently used templates could not be read."));
+		return false;
+	}
+	return !rows->empty();
+}
+
 } // namespace
 
 rpl::event_stream<bool> &refreshHomeDataEvent() {
 	static auto result = rpl::event_stream<bool>();
 	return result;
-}
-
-HomePage::LeftView::LeftView(QWidget *parent) : RpWidget(parent) {
-	setFixedWidth(st::homePage.leftBarWidth);
-}
-
-void HomePage::LeftView::setDeviceState(QWidget *card) {
-	delete _deviceState.data();
-	_deviceState = card;
-	if (!card) {
-		return;
-	}
-	const auto indent = style::ConvertScale(kCardIndent);
-	card->setParent(this);
-	setFixedWidth(std::max(width(), card->width() + 2 * indent));
-	card->move(indent, kTopHeight);
-	card->show();
-}
-
-void HomePage::LeftView::paintEvent(QPaintEvent */*e*/) {
-	const auto &st = st::homePage;
-	auto p = QPainter(this);
-	p.fillRect(rect(), kPanelColor);
-
-	// The entries, under the printer card: a picture at x 13 and the
-	// caption beside it.
-	const auto entries = {
-		std::pair{ &st.homeButton, tr::lng_tabbar_homepage(tr::now) },
-		std::pair{ &st.myTemplatesButton, tr::lng_tabbar_my_template(tr::now) },
-		std::pair{
-			&st.printHistoryButton,
-			tr::lng_tabbar_print_record(tr::now),
-		},
-		std::pair{ &st.industryTemplatesButton, tr::lng_msg_1_8_0_1(tr::now) },
-		std::pair{ &st.feedbackButton, tr::lng_tabbar_Feedback(tr::now) },
-		std::pair{ &st.videoTutorialsButton, tr::lng_msg_1_8_0_3(tr::now) },
-	};
-	auto top = st.leftBarMargins.top()
-		+ (_deviceState ? _deviceState->geometry().bottom() : 0);
-	const auto pictureLeft = style::ConvertScale(13);
-	for (const auto &[button, text] : entries) {
-		const auto left = (width() - button->width) / 2;
-		const auto entry = QRect(left, top, button->width, button->height);
-		p.setPen(Qt::NoPen);
-		p.setBrush(button->bg->brush);
-		p.setRenderHint(QPainter::Antialiasing);
-		p.drawRoundedRect(entry, button->radius, button->radius);
-		const auto &picture = button->icon;
-		picture.paint(
-			p,
-			left + pictureLeft,
-			top + (button->height - picture.height()) / 2,
-			width());
-		p.setFont(button->font->font);
-		p.setPen(button->textFg->pen);
-		const auto textLeft = pictureLeft + picture.width() + button->spacing;
-		p.drawText(
-			entry.adjusted(textLeft, 0, 0, 0),
-			Qt::AlignLeft | Qt::AlignVCenter,
-			text);
-		top += button->height;
-	}
-}
-
-void HomePage::RightView::GridView::reloadData() {
-	++_reloads;
-	update();
-}
-
-HomePage::RightView::BottomView::BottomView(QWidget *parent)
-: RpWidget(parent) {
-	setFixedHeight(kBottomHeight);
-}
-
-void HomePage::RightView::BottomView::setNumber(int selected, int total) {
-	_text = tr::lng_homepae_info1(tr::now).arg(selected);
-	_allChecked = (selected == total);
-	update();
-}
-
-void HomePage::RightView::BottomView::paintEvent(QPaintEvent */*e*/) {
-	auto p = QPainter(this);
-	p.fillRect(rect(), kPageColor);
-	p.setPen(kTextColor);
-	p.drawText(
-		rect().marginsRemoved({ kPadding, 0, kPadding, 0 }),
-		Qt::AlignLeft | Qt::AlignVCenter,
-		_text);
-}
-
-HomePage::RightView::RightView(QWidget *parent)
-: RpWidget(parent)
-, _top(new Ui::RpWidget(this))
-, _pages(new QStackedWidget(this))
-, _grid(new GridView(_pages))
-, _noData(new NoDataView(_pages))
-, _feedback(new Feedback(this))
-, _manage(new Manage(this))
-, _bottom(new BottomView(this)) {
-	_pages->addWidget(_grid);
-	_pages->addWidget(_noData);
-}
-
-void HomePage::RightView::paintEvent(QPaintEvent */*e*/) {
-	QPainter(this).fillRect(rect(), kPageColor);
-}
-
-void HomePage::RightView::resizeEvent(QResizeEvent */*e*/) {
-	const auto w = width();
-	const auto h = height();
-	_top->setGeometry(0, 0, w, kTopHeight);
-	const auto body = QRect(
-		0,
-		kTopHeight,
-		w,
-		std::max(h - kTopHeight - kBottomHeight, 0));
-	_pages->setGeometry(body);
-	_feedback->setGeometry(body);
-	_manage->setGeometry(body);
-	_bottom->setGeometry(0, h - kBottomHeight, w, kBottomHeight);
 }
 
 HomePage::HomePage(QWidget *parent)
@@ -190,7 +82,6 @@ HomePage::HomePage(QWidget *parent)
 	RestoreSavedAccount();
 
 	_layout = new QHBoxLayout(this);
-	_progressTicks = 0;
 	_layout->setContentsMargins(0, 0, 0, 0);
 	_layout->setSpacing(0);
 	_layout->addWidget(&_leftView);
@@ -203,14 +94,8 @@ HomePage::HomePage(QWidget *parent)
 	setAttribute(Qt::WA_StyledBackground);
 	setStyleSheet("QWidget{background: #F7F7F9; border: 0px;}");
 
-	_rightView.manage()->hide();
-	_rightView.pages()->setCurrentIndex(0);
-	_rightView.topRightView()->show();
-	_rightView.pages()->show();
-	_rightView.gridView()->show();
-	_rightView.noDataView()->hide();
-	_rightView.feedback()->hide();
-	_rightView.bottomView()->setNumber(0, _rightView.gridView()->cardCount());
+	// The start state: the recent list's page, without a load.
+	_rightView.setViewType(RightView::kRecent, false);
 
 	refreshHomeDataEvent().events(
 	) | rpl::with_next([=](bool reload) {
@@ -237,49 +122,94 @@ HomePage::HomePage(QWidget *parent)
 
 HomePage::~HomePage() = default;
 
+void HomePage::setHost(Host host) {
+	_host = std::move(host);
+}
+
 void HomePage::showFeedback() {
-	_rightView.pages()->hide();
-	_rightView.manage()->hide();
-	_rightView.feedback()->setUserText();
-	_rightView.feedback()->show();
-	_rightView.feedback()->raise();
+	// As the left bar's entry does: no card row above the form.
+	_rightView.leftIndex = 4;
+	_rightView.navigationView()->hide();
+	_rightView.setViewType(RightView::kFeedback, false);
+	auto resize = QResizeEvent(_rightView.size(), _rightView.size());
+	QCoreApplication::sendEvent(&_rightView, &resize);
+}
+
+void HomePage::showEvent(QShowEvent *e) {
+	RpWidget::showEvent(e);
+	startHomePageGuide();
 }
 
 void HomePage::startHomePageGuide() {
-	if (_homeGuideStarts > 0
+	if (_guideCheckRunning
 		|| !Global::hasSettings()
 		|| Global::settings().usagePolicyConsent.current() != 0
 		|| Global::settings().homeGuideDone.current() != 0) {
 		return;
 	}
+	_guideCheckRunning = true;
 	++_homeGuideStarts;
+	const auto watcher = new QFutureWatcher<bool>(this);
+	connect(watcher, &QFutureWatcher<bool>::finished, this, [=] {
+		watcher->disconnect(this);
+		const auto used = watcher->result();
+		watcher->deleteLater();
+		_guideCheckRunning = false;
+		guideChecked(used);
+	});
+	const auto userId = Data::Login::getInstance()->userInfo().userId;
+	watcher->setFuture(QtConcurrent::run(
+		QThreadPool::globalInstance(),
+		[=] { return HasRecentTemplates(userId); }));
+}
+
+void HomePage::guideChecked(bool used) {
+	if (used) {
+		// Written with the next settings write, whoever makes it.
+		if (Global::hasSettings()) {
+			Global::settings().homeGuideDone = 1;
+		}
+		return;
+	}
+	// Nothing is stored otherwise: the next show asks again.
+	if (!isVisible()
+		|| !_host.homeShown
+		|| !_host.homeShown()
+		|| (_host.guideLayerShown && _host.guideLayerShown())
+		|| !_host.showHomeGuide) {
+		return;
+	}
+	_host.showHomeGuide(this, _leftView.deviceState());
 }
 
 void HomePage::startProgress() {
-	if (_loadIndicator && _loadIndicator->isHidden()) {
-		_loadIndicator->show();
+	if (!_loadIndicator) {
+		return;
+	}
+	if (_loadIndicator->isHidden()) {
+		_loadIndicator->startProgress();
 	}
 	_progressTicks = 0;
-	_progressTimer.start(kProgressTick);
+	_progressTimer.start(int(crl::wait(kProgressTick)));
 }
 
 void HomePage::stopProgress() {
 	_progressTimer.stop();
-	if (_loadIndicator) {
+	if (_loadIndicator && !_loadIndicator->isHidden()) {
 		_loadIndicator->hide();
 	}
 }
 
 void HomePage::progressTimeout() {
 	const auto ticks = _progressTicks++;
-	if (!_loadIndicator
-		|| ticks < kProgressTicksLimit
-		|| _loadIndicator->isHidden()) {
-		_progressTimer.start(kProgressTick);
+	if (_loadIndicator
+		&& ticks >= kProgressTicksLimit
+		&& !_loadIndicator->isHidden()) {
+		_progressTimer.stop();
+		_loadIndicator->hide();
 		return;
 	}
-	_progressTimer.stop();
-	_loadIndicator->hide();
+	_progressTimer.start(int(crl::wait(kProgressTick)));
 }
 
 } // namespace Graphics

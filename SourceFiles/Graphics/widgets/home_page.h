@@ -1,14 +1,19 @@
 #pragma once
 
+#include "base/basic_types.h"
 #include "rpl/event_stream.h"
 #include "rpl/lifetime.h"
 #include "ui/widgets/rp_widget.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtWidgets/QStackedWidget>
+
+#include <array>
+#include <tuple>
 
 class QHBoxLayout;
-class QStackedWidget;
+class QVBoxLayout;
 
 namespace Ui {
 class ProgressWidget;
@@ -22,11 +27,27 @@ class Manage;
 // Asks the home page's grid to reload with true; false is ignored.
 [[nodiscard]] rpl::event_stream<bool> &refreshHomeDataEvent();
 
-// The start page: navigation on the left; header, template grid and its
-// pages on the right. Stand-in until the home page is built: the grid
-// lists no template, the navigation does nothing.
+// The start page: the left bar beside the right side (header, list
+// headers, template grid, empty state, feedback and configuration pages,
+// batch bar). It owns the load indicator both halves use and starts the
+// first-use home guide.
 class HomePage final : public Ui::RpWidget {
 public:
+	// What the home page needs of the editor window above this floor; the
+	// main widget installs it right after making the page. Empty members
+	// answer false or do nothing.
+	struct Host {
+		// Whether the main widget shows the home page (not a tab).
+		Fn<bool()> homeShown;
+		// Whether a first-use guide layer is visible.
+		Fn<bool()> guideLayerShown;
+		// Shows the welcome step of the home guide over `parent`, pointing
+		// at `target`.
+		Fn<void(QWidget *parent, QWidget *target)> showHomeGuide;
+		// Closes every tab that holds a cloud template.
+		Fn<void()> closeCloudTemplates;
+	};
+
 	class LeftView final : public Ui::RpWidget {
 	public:
 		explicit LeftView(QWidget *parent);
@@ -38,6 +59,14 @@ public:
 			return _deviceState.data();
 		}
 
+		// The template-configuration entry, for manager accounts only.
+		void setManageEntryShown(bool shown);
+		[[nodiscard]] bool manageEntryShown() const {
+			return _manageEntryShown;
+		}
+		// Fits the scroll area of the entries to the entries shown.
+		void setScrollAreaHeight();
+
 		HomePage *home = nullptr;
 
 	protected:
@@ -45,68 +74,64 @@ public:
 
 	private:
 		QPointer<QWidget> _deviceState;
+		bool _manageEntryShown = false;
 
 	};
 
 	class RightView final : public Ui::RpWidget {
 	public:
-		class GridView final : public Ui::RpWidget {
-		public:
-			using RpWidget::RpWidget;
+		class topRightView;
+		class NavigationRightView;
+		class middleRightView;
+		class GridView;
+		class NoDataView;
+		class BottomView;
 
-			// Reloads the grid for the list shown.
-			void reloadData();
-			[[nodiscard]] int reloads() const {
-				return _reloads;
-			}
-			[[nodiscard]] int cardCount() const {
-				return 0;
-			}
+		// View types of setViewType.
+		static constexpr auto kRecentAll = -1;
+		static constexpr auto kRecent = 0;
+		static constexpr auto kMine = 1;
+		static constexpr auto kCloud = 2;
+		static constexpr auto kPrint = 3;
+		static constexpr auto kFeedback = 4;
+		static constexpr auto kEmpty = 5;
+		static constexpr auto kManage = 6;
+		static constexpr auto kIndustry = 7;
 
-			HomePage *home = nullptr;
-
-		private:
-			int _reloads = 0;
-
-		};
-
-		class NoDataView final : public Ui::RpWidget {
-		public:
-			using RpWidget::RpWidget;
-
-		};
-
-		// The batch-action bar under the grid.
-		class BottomView final : public Ui::RpWidget {
-		public:
-			explicit BottomView(QWidget *parent);
-
-			// "%1 items selected" with `selected`; the select-all box is
-			// checked when the two are equal.
-			void setNumber(int selected, int total);
-			[[nodiscard]] QString text() const {
-				return _text;
-			}
-			[[nodiscard]] bool allChecked() const {
-				return _allChecked;
-			}
-
-		protected:
-			void paintEvent(QPaintEvent *e) override;
-
-		private:
-			QString _text;
-			bool _allChecked = false;
-
-		};
-
+		// The parent is not used: the home page puts the view into its
+		// layout.
 		explicit RightView(QWidget *parent);
+		~RightView();
 
-		[[nodiscard]] Ui::RpWidget *topRightView() const {
+		// Switches the pages by view type; with `reload` a grid page loads
+		// its list again.
+		void setViewType(int kind, bool reload);
+		// Fits the grid to the height the other rows leave.
+		void setGridViewHeight();
+
+		[[nodiscard]] int viewType() const {
+			return _viewType;
+		}
+		[[nodiscard]] int selectedCount() const {
+			return _selectedCount;
+		}
+		// The left-bar entry last chosen: 0 Home, 1 My Templates, 2 Print
+		// History, 3 Industry Templates, 4 Feedback, 6 configuration.
+		int leftIndex = 0;
+
+		[[nodiscard]] topRightView *topView() const {
 			return _top;
 		}
+		[[nodiscard]] NavigationRightView *navigationView() const {
+			return _navigation;
+		}
+		[[nodiscard]] middleRightView *middleView(int page) const {
+			return (page >= 0 && page < int(_middle.size()))
+				? _middle[page]
+				: nullptr;
+		}
 		[[nodiscard]] QStackedWidget *pages() const {
-			return _pages;
+			return const_cast<QStackedWidget*>(&_pages);
 		}
 		[[nodiscard]] GridView *gridView() const {
 			return _grid;
@@ -127,22 +152,49 @@ public:
 		HomePage *home = nullptr;
 
 	protected:
-		void paintEvent(QPaintEvent *e) override;
 		void resizeEvent(QResizeEvent *e) override;
 
 	private:
-		Ui::RpWidget *_top = nullptr;
-		QStackedWidget *_pages = nullptr;
+		void setupBottomView();
+		void subscribe();
+		void loginEvent(int event);
+		void signedInRefresh(bool login);
+		void sessionReset();
+		void signedOutHeader();
+		void listRefresh();
+		void saveEvent(int kind, int status, int row, int templateId);
+		void checkedChanged(bool checked);
+		void selectAll(bool on);
+		void deleteSelected(bool withTemplate);
+		void showManageEntry(bool shown);
+		void toastOverHeader(const QString &text, int type);
+		void toastOverMain(const QString &text, int type);
+		void startProgress();
+		void stopProgress();
+
+		topRightView *_top = nullptr;
+		NavigationRightView *_navigation = nullptr;
+		std::array<middleRightView*, 5> _middle = {};
+		QStackedWidget _pages;
 		GridView *_grid = nullptr;
 		NoDataView *_noData = nullptr;
 		Feedback *_feedback = nullptr;
 		Manage *_manage = nullptr;
 		BottomView *_bottom = nullptr;
+		QVBoxLayout *_layout = nullptr;
+		rpl::lifetime _lifetime;
+		int _selectedCount = 0;
+		int _viewType = 0;
 
 	};
 
 	explicit HomePage(QWidget *parent);
 	~HomePage();
+
+	void setHost(Host host);
+	[[nodiscard]] const Host &host() const {
+		return _host;
+	}
 
 	[[nodiscard]] LeftView &leftView() {
 		return _leftView;
@@ -158,12 +210,16 @@ public:
 	// contact refilled from the signed-in user.
 	void showFeedback();
 
-	// Starts the first-use home guide, once, and only while the usage
-	// policy is agreed (0) and the home guide was never done. Stand-in
-	// until the guides are built: it counts the starts.
+	// Decides, once the usage policy is agreed (0) and while the home
+	// guide was never done, whether this user needs the first-use guide:
+	// one database query at a time on the global thread pool.
 	void startHomePageGuide();
+	// Queries started by startHomePageGuide.
 	[[nodiscard]] int homeGuideStarts() const {
 		return _homeGuideStarts;
+	}
+	[[nodiscard]] bool guideCheckRunning() const {
+		return _guideCheckRunning;
 	}
 
 	// Shows the load indicator; one that nobody stops goes after 4.5 s.
@@ -177,8 +233,12 @@ public:
 		return _progressTimer.isActive();
 	}
 
+protected:
+	void showEvent(QShowEvent *e) override;
+
 private:
 	void progressTimeout();
+	void guideChecked(bool used);
 
 	LeftView _leftView;
 	RightView _rightView;
@@ -186,8 +246,10 @@ private:
 	rpl::lifetime _lifetime;
 	QTimer _progressTimer;
 	int _progressTicks = 0;
-	int _homeGuideStarts = 0;
 	Ui::ProgressWidget *_loadIndicator = nullptr;
+	bool _guideCheckRunning = false;
+	int _homeGuideStarts = 0;
+	Host _host;
 
 };
 

@@ -6,9 +6,8 @@
 #include <QtCore/QSize>
 #include <QtGui/QColor>
 
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QTextEdit>
-
-class QLabel;
 
 namespace Ui {
 

@@ -1,4 +1,3 @@
 #pragma once
 
-#include "Graphics/widgets/home/feedback.h"
-#include "Graphics/widgets/manage.h"
+#include "Graphics/widgets/home/right_view.h"

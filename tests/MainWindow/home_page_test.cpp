@@ -1,0 +1,819 @@
+#include "Data/data_login.h"
+#include "Database/dao.h"
+#include "Database/sql_layer.h"
+#include "Dialog/newbie_guide.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/home/right_view.h"
+#include "Graphics/widgets/home_page.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "MainWindow/main_widget.h"
+#include "Storage/storage.h"
+#include "core/core_settings.h"
+#include "ui/widgets/checkbox.h"
+#include "ui/widgets/progress_widget.h"
+#include "support/editor_window.h"
+#include "support/fake_account.h"
+#include "support/label_document.h"
+#include "support/scoped_env.h"
+#include "support/scoped_waits.h"
+#include "support/shared_database.h"
+#include "support/test_artifacts.h"
+#include "support/toast_recorder.h"
+#include "Net/rest_client.h"
+#include "TabBar/tab_bar.h"
+#include "TabBar/tab_bar_widget.h"
+#include "rpl/lifetime.h"
+#include "rpl/with_next.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QStackedWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace home_page_test {
+namespace {
+
+using namespace Tests;
+using Graphics::HomePage;
+using RightView = Graphics::HomePage::RightView;
+using RecentlyUsed = Database::Dao::RecentlyUsed;
+
+constexpr auto kTable = "recentlyUsed";
+const auto kPageColor = QColor(0xF7, 0xF7, 0xF9);
+
+struct Row {
+	int userId = 0;
+	bool isCloud = false;
+	std::string name = "row";
+};
+
+// The window shown with its home page, on a recently used table of the
+// test's own rows and a signed-out session.
+class HomePageSuite : public EditorWindowSuite {
+protected:
+	void SetUp() override {
+		Data::Login::SetInstanceForTests(nullptr);
+		EditorWindowSuite::SetUp();
+		_session = Data::Login::getInstance();
+		ASSERT_TRUE(SharedDatabase().deleteObjects(kTable));
+		_home = _main->homePage();
+		ASSERT_NE(_home, nullptr);
+		_main->window()->resize(1200, 800);
+		_main->window()->show();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(_main->window()));
+	}
+	void TearDown() override {
+		if (const auto layer = Dialog::NewbieGuide::_newbieGuideLayer.data()) {
+			delete layer;
+		}
+		SharedDatabase().deleteObjects(kTable);
+	}
+
+	[[nodiscard]] RightView &right() {
+		return _home->rightView();
+	}
+	[[nodiscard]] RightView::GridView &grid() {
+		return *right().gridView();
+	}
+
+	int insert(Row row) {
+		auto record = RecentlyUsed();
+		record.userId = row.userId;
+		record.isCloud = row.isCloud;
+		record.templateName = row.name;
+		record.udt = 1700000000 + (++_rows);
+		record.isAutoIncrement = true;
+		EXPECT_TRUE(SharedDatabase().insertObject(kTable, record));
+		return int(record.lastInsertedRowID);
+	}
+	void signIn(int userId, bool manager = false) {
+		auto user = Data::Login::UserInfo();
+		user.userId = userId;
+		user.nickname = "Ada";
+		user.isManager = manager;
+		_session->setToken("fake-session-HOME");
+		_session->setUserInfo(user);
+	}
+	// Cards of local recently used rows on the Recent page.
+	void showCards(int count) {
+		for (auto i = 0; i != count; ++i) {
+			insert({ 0, false, "card" + std::to_string(i) });
+		}
+		_session->initRecentlyUsed(QString());
+		right().setViewType(RightView::kRecent, true);
+		ASSERT_EQ(grid().cardCount(), count);
+	}
+	// Ticks a card as the user does, by its check box.
+	void tick(RightView::GridView::TemplateItem *item) {
+		const auto box = item->checkBox();
+		box->show();
+		box->repaint();
+		QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+	}
+	[[nodiscard]] bool progressShown() const {
+		return !_home->loadIndicator()->isHidden();
+	}
+
+	std::shared_ptr<Data::Login> _session;
+	HomePage *_home = nullptr;
+	int _rows = 0;
+
+};
+
+[[nodiscard]] Dialog::NewbieGuide *GuideLayer() {
+	return Dialog::NewbieGuide::_newbieGuideLayer.data();
+}
+
+void CloseGuide() {
+	delete GuideLayer();
+}
+
+} // namespace
+
+TEST_F(HomePageSuite, StartStateAndLooks) {
+	// The window's start: Recent page, grid shown, no load started.
+	auto &view = right();
+	EXPECT_EQ(view.viewType(), 0);
+	EXPECT_EQ(view.pages()->currentIndex(), 0);
+	EXPECT_FALSE(view.gridView()->isHidden());
+	EXPECT_TRUE(view.feedback()->isHidden());
+	EXPECT_TRUE(view.noDataView()->isHidden());
+	EXPECT_TRUE(view.manage()->isHidden());
+	EXPECT_TRUE(view.bottomView()->isHidden());
+	EXPECT_EQ(view.bottomView()->text(), "0 items selected");
+	EXPECT_EQ(view.selectedCount(), 0);
+	EXPECT_EQ(view.middleView(0)->titles(), QStringList{ "Recent" });
+	EXPECT_EQ(
+		view.middleView(1)->titles(),
+		(QStringList{ "Local templates", "Cloud templates" }));
+	EXPECT_FALSE(_home->leftView().manageEntryShown());
+
+	const auto size = _home->size();
+	const auto dark = QColor(0x1F, 0x21, 0x24);
+	const auto shoot = [&](const QString &name, std::vector<ShotText> texts) {
+		const auto shot = CheckWidgetShot(*_home, name, size, texts);
+		// The page's own fill shows beside the halves' contents.
+		EXPECT_GT(PixelsNear(shot, shot.rect(), kPageColor), 1000) << name.toStdString();
+	};
+	const auto on = [&](QWidget *widget) {
+		return QRect(widget->mapTo(_home, QPoint()), widget->size());
+	};
+	const auto recent = view.middleView(0);
+	shoot("home_page_start", {
+		{ recent->titles()[0], "Recent", dark, on(recent) },
+	});
+
+	_home->showFeedback();
+	EXPECT_FALSE(view.feedback()->isHidden());
+	EXPECT_TRUE(view.navigationView()->isHidden());
+	shoot("home_page_feedback", {});
+
+	// The configuration entry's steps: the page alone.
+	view.leftIndex = 6;
+	view.setViewType(RightView::kManage, false);
+	shoot("home_page_manage", {});
+	EXPECT_FALSE(view.manage()->isHidden());
+
+	view.leftIndex = 2;
+
+	view.setViewType(RightView::kPrint, false);
+	view.setViewType(RightView::kEmpty, false);
+	EXPECT_FALSE(view.noDataView()->isHidden());
+	const auto print = view.middleView(2);
+	shoot("home_page_empty", {
+		{ print->titles()[0], "Print History", dark, on(print) },
+	});
+	EXPECT_EQ(view.viewType(), 3);
+}
+
+TEST_F(HomePageSuite, ViewTypesSwitchPagesAndLoads) {
+	struct Case {
+		int kind = 0;
+		bool reload = true;
+		int tab = 0;
+		int page = 0;
+		int stored = 0;
+		// The kind the grid loads, nullopt when it loads nothing.
+		std::optional<int> loads;
+		bool progress = false;
+		// What shows: g grid, f feedback, m configuration, e empty state.
+		char shows = 'g';
+		int barKind = 0;
+	};
+	const auto cases = std::vector<Case>{
+		{ -1, true, 0, 0, -1, -1, false, 'g', 0 },
+		{ 0, true, 0, 0, 0, 0, false, 'g', 0 },
+		{ 1, true, 0, 1, 1, 1, false, 'g', 1 },
+		{ 1, true, 1, 1, 1, 2, true, 'g', 2 },
+		{ 2, true, 0, 1, 2, 2, true, 'g', 2 },
+		{ 3, true, 0, 2, 3, 3, true, 'g', 3 },
+		{ 3, false, 0, 2, 3, std::nullopt, false, 'g', 3 },
+		{ 7, true, 0, 4, 7, 7, true, 'g', 7 },
+		{ 4, true, 0, 3, 4, std::nullopt, false, 'f', 0 },
+		{ 5, true, 0, 0, 0, std::nullopt, false, 'e', 0 },
+		{ 6, true, 0, 0, 6, std::nullopt, false, 'm', 0 },
+		// Unknown: no page change, the grid shown, the code as kind.
+		{ 9, true, 0, 0, 9, 9, false, 'g', 9 },
+	};
+	auto &view = right();
+	for (const auto &c : cases) {
+		const auto name = ::testing::Message() << c.kind << "/" << c.tab;
+		view.setViewType(RightView::kRecent, false);
+		view.bottomView()->setListKind(0);
+		view.middleView(1)->setCurrentTab(c.tab);
+		_home->stopProgress();
+		const auto loads = grid().loads();
+
+		view.setViewType(c.kind, c.reload);
+		EXPECT_EQ(view.pages()->currentIndex(), c.page) << name;
+		EXPECT_EQ(view.viewType(), c.stored) << name;
+		EXPECT_EQ(grid().loads(), loads + (c.loads ? 1 : 0)) << name;
+		if (c.loads) {
+			EXPECT_EQ(grid().kind(), *c.loads) << name;
+		}
+		EXPECT_EQ(progressShown(), c.progress) << name;
+		EXPECT_EQ(!view.gridView()->isHidden(), c.shows == 'g') << name;
+		EXPECT_EQ(!view.feedback()->isHidden(), c.shows == 'f') << name;
+		EXPECT_EQ(!view.manage()->isHidden(), c.shows == 'm') << name;
+		EXPECT_EQ(!view.noDataView()->isHidden(), c.shows == 'e') << name;
+		EXPECT_EQ(
+			!view.pages()->isHidden(),
+			c.shows == 'g' || c.shows == 'e') << name;
+		EXPECT_EQ(!view.topView()->isHidden(), c.shows != 'f' && c.shows != 'm')
+			<< name;
+		EXPECT_EQ(view.bottomView()->listKind(), c.barKind) << name;
+	}
+
+	// The empty state on the industry page stores 5, on the cloud tab 2.
+	view.setViewType(RightView::kIndustry, false);
+	view.setViewType(RightView::kEmpty, true);
+	EXPECT_EQ(view.viewType(), 5);
+	view.middleView(1)->setCurrentTab(1);
+	view.setViewType(RightView::kMine, false);
+	view.setViewType(RightView::kEmpty, true);
+	EXPECT_EQ(view.viewType(), 2);
+	_home->stopProgress();
+}
+
+TEST_F(HomePageSuite, GridTakesTheHeightTheRowsLeave) {
+	auto &view = right();
+	view.setViewType(RightView::kRecent, false);
+	view.leftIndex = 0;
+	view.setGridViewHeight();
+	const auto withCards = grid().height();
+	view.leftIndex = 2;
+	view.setGridViewHeight();
+	EXPECT_EQ(grid().height(), withCards + view.navigationView()->height());
+	EXPECT_EQ(
+		grid().height(),
+		view.height()
+			- view.topView()->height()
+			- view.middleView(0)->height()
+			- 27);
+	view.bottomView()->show();
+	view.setGridViewHeight();
+	EXPECT_EQ(
+		grid().height(),
+		withCards
+			+ view.navigationView()->height()
+			- view.bottomView()->height());
+	view.bottomView()->hide();
+}
+
+TEST_F(HomePageSuite, GuideStartsOnlyForNewUsers) {
+	struct Case {
+		const char *name = "";
+		int consent = 0;
+		int done = 0;
+		int userId = 0;
+		std::vector<Row> rows;
+		bool query = true;
+		bool guide = false;
+	};
+	const auto cases = std::vector<Case>{
+		{ "consent unanswered", -1, 0, 0, {}, false, false },
+		{ "consent withdrawn", 1, 0, 0, {}, false, false },
+		{ "guide done", 0, 1, 0, {}, false, false },
+		{ "signed out, cloud rows", 0, 0, 0, { { 0, true }, { -1, true } },
+			true, true },
+		{ "signed out, local row", 0, 0, 0, { { 0, true }, { 0, false } },
+			true, false },
+		{ "user 42, rows of 7", 0, 0, 42, { { 7, true }, { 7, false } },
+			true, true },
+		{ "user 42, a row of 42", 0, 0, 42, { { 7, true }, { 42, true } },
+			true, false },
+		{ "user 42, a local row", 0, 0, 42, { { -1, false } }, true, false },
+	};
+	auto &settings = _application.settings();
+	for (const auto &c : cases) {
+		SharedDatabase().deleteObjects(kTable);
+		for (const auto &row : c.rows) {
+			insert(row);
+		}
+		if (c.userId > 0) {
+			signIn(c.userId);
+		} else {
+			_session->setToken(QString());
+			_session->setUserInfo({});
+		}
+		settings.usagePolicyConsent = c.consent;
+		settings.homeGuideDone = c.done;
+		_application.storage().impl().writeSettings();
+		const auto starts = _home->homeGuideStarts();
+
+		_home->startHomePageGuide();
+		EXPECT_EQ(_home->homeGuideStarts(), starts + (c.query ? 1 : 0))
+			<< c.name;
+		ASSERT_TRUE(SpinUntil([&] { return !_home->guideCheckRunning(); }))
+			<< c.name;
+		EXPECT_EQ(GuideLayer() != nullptr, c.guide) << c.name;
+		// A user who worked here before: done in memory, the file as it was.
+		const auto used = c.query && !c.guide;
+		EXPECT_EQ(settings.homeGuideDone.current(), used ? 1 : c.done)
+			<< c.name;
+		EXPECT_EQ(
+			_application.readSavedSettings()->homeGuideDone.current(),
+			c.done) << c.name;
+		CloseGuide();
+	}
+}
+
+TEST_F(HomePageSuite, GuideWaitsForTheHomePageAndOneQuery) {
+	auto &settings = _application.settings();
+	settings.usagePolicyConsent = 0;
+	settings.homeGuideDone = 0;
+	insert({ 0, true });
+
+	// Two quick shows: one query.
+	const auto starts = _home->homeGuideStarts();
+	_home->startHomePageGuide();
+	_home->startHomePageGuide();
+	EXPECT_EQ(_home->homeGuideStarts(), starts + 1);
+	ASSERT_TRUE(SpinUntil([&] { return !_home->guideCheckRunning(); }));
+	ASSERT_NE(GuideLayer(), nullptr);
+
+	// A guide layer already open: no second one.
+	const auto shown = GuideLayer();
+	_home->startHomePageGuide();
+	ASSERT_TRUE(SpinUntil([&] { return !_home->guideCheckRunning(); }));
+	EXPECT_EQ(GuideLayer(), shown);
+	EXPECT_EQ(_home->homeGuideStarts(), starts + 2);
+	CloseGuide();
+
+	// The editor in front when the answer comes: nothing shown or stored.
+	ASSERT_NE(open(CustomDocument()), nullptr);
+	ASSERT_FALSE(_main->isHomePageShown());
+	_home->startHomePageGuide();
+	ASSERT_TRUE(SpinUntil([&] { return !_home->guideCheckRunning(); }));
+	EXPECT_EQ(GuideLayer(), nullptr);
+	EXPECT_EQ(settings.homeGuideDone.current(), 0);
+
+	// The next show asks again.
+	_main->showHomePage(true, false);
+	_home->startHomePageGuide();
+	EXPECT_EQ(_home->homeGuideStarts(), starts + 4);
+	ASSERT_TRUE(SpinUntil([&] { return !_home->guideCheckRunning(); }));
+	EXPECT_NE(GuideLayer(), nullptr);
+}
+
+TEST_F(HomePageSuite, SessionEventsTurnTheHeaderListsAndEntry) {
+	auto toasts = ToastRecorder();
+	auto &view = right();
+	const auto mine = view.middleView(1);
+	const auto print = view.middleView(2);
+	const auto noData = view.noDataView();
+	const auto &left = _home->leftView();
+
+	// Signed in as a manager, with a cloud tab and a local tab open.
+	signIn(4711, true);
+	const auto local = open(CustomDocument());
+	const auto cloud = open(CustomDocument());
+	ASSERT_NE(local, nullptr);
+	ASSERT_NE(cloud, nullptr);
+	cloud->labelScene()->_labelTemplate->cloudTemplateId = 99;
+	const auto tabs = _tabs->count();
+
+	_session->fireLoginEvent(1);
+	EXPECT_TRUE(toasts.shown.empty());
+	EXPECT_TRUE(view.topView()->avatarShown());
+	EXPECT_TRUE(noData->loginState());
+	EXPECT_EQ(mine->cloudTemplateNum(), 0);
+	EXPECT_TRUE(mine->noticeViewState());
+	EXPECT_TRUE(print->noticeViewState());
+	EXPECT_TRUE(left.manageEntryShown());
+	EXPECT_EQ(_tabs->count(), tabs);
+
+	_session->fireLoginEvent(0);
+	ASSERT_EQ(toasts.shown.size(), 1U);
+	EXPECT_EQ(toasts.shown[0].text, "Login Successful");
+	EXPECT_EQ(toasts.shown[0].type, Ui::Toast::Success);
+	// Only the cloud tab went.
+	EXPECT_EQ(_tabs->count(), tabs - 1);
+	EXPECT_EQ(_tabs->currentView(), local);
+
+	// 7: the login state stays as it was.
+	toasts.shown.clear();
+	_session->fireLoginEvent(7);
+	ASSERT_EQ(toasts.shown.size(), 1U);
+	EXPECT_EQ(toasts.shown[0].text, "Account cancelled");
+	EXPECT_EQ(toasts.shown[0].type, Ui::Toast::Success);
+	EXPECT_TRUE(noData->loginState());
+	EXPECT_EQ(mine->cloudTemplateNum(), -1);
+	EXPECT_FALSE(mine->noticeViewState());
+	EXPECT_FALSE(print->noticeViewState());
+	EXPECT_FALSE(left.manageEntryShown());
+	EXPECT_TRUE(view.topView()->loginEntryShown());
+	// Twice in a row changes nothing more.
+	_session->fireLoginEvent(7);
+	EXPECT_EQ(toasts.shown.size(), 2U);
+	EXPECT_TRUE(noData->loginState());
+
+	toasts.shown.clear();
+	_session->fireLoginEvent(8);
+	ASSERT_EQ(toasts.shown.size(), 1U);
+	EXPECT_EQ(toasts.shown[0].text, "Logged out");
+	EXPECT_FALSE(noData->loginState());
+
+	struct Toast {
+		int event = 0;
+		const char *text = nullptr;
+	};
+	for (const auto &c : std::vector<Toast>{
+			{ 11, "Operation Faile" },
+			{ 102, nullptr },
+			{ 40203, nullptr },
+			{ 40205, nullptr },
+			{ -3, "Operation Failed" },
+			{ -2, "Operation Failed" },
+			{ 6, "Operation Failed" },
+			{ 3, "Operation Failed" } }) {
+		toasts.shown.clear();
+		signIn(4711);
+		view.topView()->setUserState();
+		_session->fireLoginEvent(c.event);
+		if (!c.text) {
+			EXPECT_TRUE(toasts.shown.empty()) << c.event;
+			continue;
+		}
+		ASSERT_EQ(toasts.shown.size(), 1U) << c.event;
+		EXPECT_EQ(toasts.shown[0].text, c.text) << c.event;
+		EXPECT_EQ(toasts.shown[0].type, Ui::Toast::Failure) << c.event;
+		EXPECT_EQ(view.topView()->loginEntryShown(), c.event == 11)
+			<< c.event;
+	}
+}
+
+TEST_F(HomePageSuite, LoginStartEmptiesTheSession) {
+	auto toasts = ToastRecorder();
+	signIn(4711, true);
+	_session->fireLoginEvent(1);
+	ASSERT_TRUE(_home->leftView().manageEntryShown());
+	showCards(2);
+
+	_session->fireLoginEvent(Data::Login::kLoginStarted);
+	EXPECT_EQ(grid().cardCount(), 0);
+	EXPECT_TRUE(_session->token().isEmpty());
+	EXPECT_EQ(_session->userInfo().userId, -1);
+	EXPECT_TRUE(_session->userInfo().nickname.isEmpty());
+	EXPECT_FALSE(_session->userInfo().isManager);
+	auto list = Data::Login::TemplateList();
+	_session->getTemplatesData(Data::Login::kListRecent, list);
+	EXPECT_TRUE(list.empty());
+	EXPECT_FALSE(_home->leftView().manageEntryShown());
+	EXPECT_TRUE(toasts.shown.empty());
+}
+
+TEST_F(HomePageSuite, RecordUpdateReloadsOnlyEmptyPages) {
+	auto waits = ScopedWaits(10);
+	auto &view = right();
+
+	// The feedback page, and a grid showing cards: nothing.
+	view.setViewType(RightView::kFeedback, false);
+	auto loads = grid().loads();
+	_session->fireLoginEvent(Data::Login::kRecordUpdated);
+	EXPECT_EQ(grid().loads(), loads);
+	EXPECT_FALSE(view.feedback()->isHidden());
+	showCards(1);
+	loads = grid().loads();
+	_session->fireLoginEvent(Data::Login::kRecordUpdated);
+	EXPECT_EQ(grid().loads(), loads);
+
+	// The recent page shown empty: reloaded at once.
+	SharedDatabase().deleteObjects(kTable);
+	_session->initRecentlyUsed(QString());
+	view.setViewType(RightView::kEmpty, false);
+	loads = grid().loads();
+	_session->fireLoginEvent(Data::Login::kRecordUpdated);
+	EXPECT_EQ(grid().loads(), loads + 1);
+
+	// The cloud page with an empty grid: the page 2500 ms later.
+	signIn(4711);
+	view.setViewType(RightView::kCloud, true);
+	_home->stopProgress();
+	loads = grid().loads();
+	waits.clear();
+	_session->fireLoginEvent(Data::Login::kRecordUpdated);
+	EXPECT_TRUE(progressShown());
+	EXPECT_EQ(grid().loads(), loads);
+	EXPECT_EQ(waits.count(2500), 1);
+	ASSERT_TRUE(SpinUntil([&] { return grid().loads() > loads; }));
+	EXPECT_EQ(grid().kind(), 2);
+	EXPECT_FALSE(progressShown());
+
+	// A right side gone before the delayed step drops it.
+	{
+		auto page = std::make_unique<HomePage>(nullptr);
+		page->rightView().setViewType(RightView::kPrint, false);
+		_session->fireLoginEvent(Data::Login::kRecordUpdated);
+	}
+	QTest::qWait(100);
+}
+
+TEST_F(HomePageSuite, TickingCardsDrivesTheBatchBar) {
+	showCards(3);
+	auto &view = right();
+	const auto bar = view.bottomView();
+	const auto items = grid().items();
+
+	tick(items[0]);
+	EXPECT_EQ(view.selectedCount(), 1);
+	EXPECT_FALSE(bar->isHidden());
+	EXPECT_EQ(bar->text(), "1 items selected");
+	for (const auto item : items) {
+		EXPECT_TRUE(item->isViewCheckbox());
+	}
+	tick(items[1]);
+	EXPECT_EQ(bar->text(), "2 items selected");
+	EXPECT_FALSE(bar->allChecked());
+
+	// Unticking the last ticked card leaves check-box mode.
+	tick(items[1]);
+	tick(items[0]);
+	EXPECT_EQ(view.selectedCount(), 0);
+	EXPECT_TRUE(bar->isHidden());
+	for (const auto item : items) {
+		EXPECT_FALSE(item->isViewCheckbox());
+	}
+
+	// Select all skips a template open in a tab; select none keeps the bar.
+	tick(items[0]);
+	items[2]->setOpenInTab(true);
+	bar->selectAllBox()->repaint();
+	QTest::mouseClick(
+		bar->selectAllBox(),
+		Qt::LeftButton,
+		{},
+		bar->selectAllBox()->rect().center());
+	EXPECT_EQ(view.selectedCount(), 2);
+	EXPECT_TRUE(items[0]->isChecked());
+	EXPECT_TRUE(items[1]->isChecked());
+	EXPECT_FALSE(items[2]->isChecked());
+	QTest::mouseClick(bar->cancelButton(), Qt::LeftButton);
+	EXPECT_EQ(view.selectedCount(), 0);
+	EXPECT_EQ(bar->text(), "0 items selected");
+	EXPECT_FALSE(bar->isHidden());
+	EXPECT_FALSE(items[0]->isChecked());
+}
+
+TEST_F(HomePageSuite, UntickWithoutTickReadsZero) {
+	showCards(1);
+	grid().cardChecked(false);
+	EXPECT_EQ(right().selectedCount(), 0);
+	EXPECT_EQ(right().bottomView()->text(), "0 items selected");
+	EXPECT_TRUE(right().bottomView()->isHidden());
+}
+
+TEST_F(HomePageSuite, BatchDeleteTellsHowTheDeletesWent) {
+	auto toasts = ToastRecorder();
+	auto waits = ScopedWaits(10);
+	showCards(3);
+	auto &view = right();
+	auto items = grid().items();
+	tick(items[0]);
+	tick(items[2]);
+	const auto kept = items[1]->record().id;
+	auto loads = grid().loads();
+
+	view.bottomView()->confirmDelete(false);
+	ASSERT_EQ(toasts.shown.size(), 1U);
+	EXPECT_EQ(toasts.shown[0].text, "Operation Succeeded");
+	EXPECT_EQ(toasts.shown[0].type, Ui::Toast::Normal);
+	EXPECT_EQ(view.selectedCount(), 0);
+	EXPECT_FALSE(progressShown());
+	const auto rows = SharedDatabase().getAllObjects<RecentlyUsed>(kTable);
+	ASSERT_EQ(rows.size(), 1U);
+	EXPECT_EQ(int(rows[0].id), kept);
+	EXPECT_EQ(grid().loads(), loads + 1);
+	EXPECT_EQ(waits.count(200), 1);
+	ASSERT_TRUE(SpinUntil([&] { return grid().loads() == loads + 2; }));
+
+	// A row gone meanwhile: the delete failed, and the toast says so.
+	_session->initRecentlyUsed(QString());
+	view.setViewType(RightView::kRecent, true);
+	ASSERT_EQ(grid().cardCount(), 1);
+	tick(grid().items()[0]);
+	SharedDatabase().deleteObjects(kTable);
+	toasts.shown.clear();
+	view.bottomView()->confirmDelete(false);
+	ASSERT_EQ(toasts.shown.size(), 1U);
+	EXPECT_EQ(toasts.shown[0].text, "Operation Faile");
+	EXPECT_EQ(toasts.shown[0].type, Ui::Toast::Failure);
+	EXPECT_EQ(view.selectedCount(), 0);
+	EXPECT_EQ(_tabs->count(), 0);
+}
+
+namespace {
+
+constexpr auto kAdd = "/savedTemplate/add";
+constexpr auto kCloudList = "/savedTemplate/listTemplate";
+constexpr auto kBody = "{\"templateName\":\"Shelf\",\"json\":\"e30=\"}";
+
+// A user signed in through the account script while the home page shows.
+class HomePageSignedIn : public HomePageSuite {
+protected:
+	void SetUp() override {
+		_waits.keep(Net::RestClient::kGetTimeout);
+		_waits.keep(Net::RestClient::kPostTimeout);
+		_server.route(kCloudList, FakeResponse::Code(500));
+		HomePageSuite::SetUp();
+	}
+
+	void signInByCode() {
+		const auto email = _account.user().email;
+		auto sent = false;
+		auto lifetime = rpl::lifetime();
+		_session->codeEvents() | rpl::with_next([&](int event) {
+			sent = (event == Data::Login::kCodeSent);
+		}, lifetime);
+		_session->getVerificationCode(
+			Data::Login::LoginType::Email,
+			email,
+			QString(),
+			QString());
+		ASSERT_TRUE(SpinUntil([&] { return sent; }));
+		ASSERT_EQ(_session->userLogin(
+			Data::Login::LoginType::Email,
+			email,
+			_account.codeFor(email)), 200);
+		ASSERT_TRUE(SpinUntil([&] {
+			return _session->userInfo().userId == _account.user().userId;
+		}));
+	}
+
+	ScopedWaits _waits = ScopedWaits(10);
+	FakeAccount _account = FakeAccount(_server);
+
+};
+
+} // namespace
+
+TEST_F(HomePageSignedIn, SignInTurnsThePageAndAnotherAccountHidesTheEntry) {
+	auto toasts = ToastRecorder();
+	auto managers = ScopedEnv(
+		"TAVRIO_MANAGER_ACCOUNTS",
+		_account.user().email.toUtf8());
+	ASSERT_TRUE(_main->isHomePageShown());
+	signInByCode();
+	ASSERT_TRUE(SpinUntil([&] { return _home->leftView().manageEntryShown(); }));
+	ASSERT_FALSE(toasts.shown.empty());
+	EXPECT_EQ(toasts.shown[0].text, "Login Successful");
+	EXPECT_EQ(toasts.shown[0].anchor, right().topView());
+	EXPECT_TRUE(right().topView()->avatarShown());
+	EXPECT_EQ(right().topView()->userName(), _account.user().nickname);
+	EXPECT_TRUE(right().noDataView()->loginState());
+
+	// Another account, no manager: hidden from the login's start on.
+	auto user = _account.user();
+	user.userId = 4712;
+	user.email = "bob@tavrio.test";
+	user.phone = "15500000002";
+	_account.setUser(user);
+	_session->fireLoginEvent(Data::Login::kLoginStarted);
+	EXPECT_FALSE(_home->leftView().manageEntryShown());
+	signInByCode();
+	ASSERT_TRUE(SpinUntil([&] {
+		return right().topView()->userName() == _account.user().nickname
+			&& _session->userInfo().email == "bob@tavrio.test";
+	}));
+	QTest::qWait(50);
+	EXPECT_FALSE(_home->leftView().manageEntryShown());
+}
+
+TEST_F(HomePageSignedIn, SaveResultsToastOverTheMainWidget) {
+	signInByCode();
+	auto toasts = ToastRecorder();
+	auto events = std::vector<std::tuple<int, int, int, int>>();
+	auto lifetime = rpl::lifetime();
+	_session->saveEvents(
+	) | rpl::with_next([&](std::tuple<int, int, int, int> event) {
+		events.push_back(event);
+	}, lifetime);
+	struct Case {
+		const char *what = "";
+		int kind = 0;
+		bool report = false;
+		FakeResponse reply;
+		QString text;
+		Ui::Toast::IconType type = Ui::Toast::Plain;
+		bool reload = false;
+	};
+	const auto limit = QString("Cloud templates limited to 50 entries!");
+	const auto saved = QString::fromUtf8("\u200BSaved successfully");
+	const auto id = FakeResponse::Reply(json11::Json::object{
+		{ "templateId", 8 },
+	});
+	const auto full = FakeResponse::Code(Data::Login::kCloudQuotaFull);
+	const auto cases = std::vector<Case>{
+		{ "save", 10, false, id, saved, Ui::Toast::Success, false },
+		{ "save over quota", 10, false, full, limit, Ui::Toast::Normal },
+		{ "save refused", 10, false, FakeResponse::Code(500), "Save Failed",
+			Ui::Toast::Failure },
+		{ "upload", 10, true, id, "Upload Successful!", Ui::Toast::Success },
+		{ "copy", 11, false, id, "Operation Succeeded", Ui::Toast::Success,
+			true },
+		{ "copy over quota", 11, false, full, limit, Ui::Toast::Normal, true },
+		{ "copy refused", 11, false, FakeResponse::Code(500),
+			"Operation Faile", Ui::Toast::Failure, true },
+		{ "another kind", 12, false, id, QString(), Ui::Toast::Plain },
+	};
+	for (const auto &c : cases) {
+		events.clear();
+		toasts.shown.clear();
+		_server.route(kAdd, c.reply);
+		_home->startProgress();
+		const auto reloads = grid().reloads();
+		_session->savedTemplate(
+			true, -1, kBody, c.report, false, false, c.kind, false, nullptr);
+		ASSERT_TRUE(SpinUntil([&] { return !events.empty(); })) << c.what;
+		EXPECT_FALSE(progressShown()) << c.what;
+		EXPECT_EQ(grid().reloads(), reloads + (c.reload ? 1 : 0)) << c.what;
+		const auto shown = std::count_if(
+			toasts.shown.begin(),
+			toasts.shown.end(),
+			[&](const ToastRecorder::Shown &toast) {
+				return toast.text == c.text
+					&& toast.type == c.type
+					&& toast.anchor == _main;
+			});
+		EXPECT_EQ(shown, c.text.isEmpty() ? 0 : 1) << c.what;
+	}
+}
+
+TEST_F(HomePageSignedIn, SavedRowTakesItsIdButNoTabIsTouched) {
+	signInByCode();
+	auto toasts = ToastRecorder();
+	const auto first = open(CustomDocument("first"));
+	const auto second = open(CustomDocument("second"));
+	ASSERT_NE(first, nullptr);
+	ASSERT_NE(second, nullptr);
+	auto &other = *second->labelScene()->_labelTemplate;
+	other.cloudTemplateId = 0;
+	other.storageKind = 0;
+	const auto otherId = other.templateId;
+	auto placeholder = RecentlyUsed();
+	placeholder.isAutoIncrement = true;
+	placeholder.isCloud = true;
+	placeholder.templateName = "Shelf";
+	ASSERT_TRUE(SharedDatabase().insertObject(kTable, placeholder));
+	const auto row = int(placeholder.lastInsertedRowID);
+
+	// The reply comes while the other tab is in front.
+	auto delayed = FakeResponse::Reply(json11::Json::object{
+		{ "templateId", 9 },
+	});
+	delayed.delayMs = 300;
+	_server.route(kAdd, delayed);
+	_main->tabBar()->tabBar()->setCurrentIndex(0);
+	_session->savedTemplate(
+		true, row, kBody, false, false, false, 0, false, nullptr);
+	_main->tabBar()->tabBar()->setCurrentIndex(1);
+	ASSERT_EQ(_tabs->currentView(), second);
+	ASSERT_TRUE(SpinUntil([&] {
+		return std::any_of(
+			toasts.shown.begin(),
+			toasts.shown.end(),
+			[](const ToastRecorder::Shown &toast) {
+				return toast.text.endsWith("Saved successfully");
+			});
+	}));
+	EXPECT_EQ(other.cloudTemplateId, 0);
+	EXPECT_EQ(other.templateId, otherId);
+	EXPECT_EQ(other.storageKind, 0);
+	const auto stored = SharedDatabase().getFirstObject<RecentlyUsed>(
+		kTable,
+		Database::Sql::Col("id") == int64(row));
+	ASSERT_TRUE(stored.has_value());
+	EXPECT_EQ(int(stored->templateId), 9);
+	EXPECT_EQ(stored->userId, _account.user().userId);
+}
+
+} // namespace home_page_test
