@@ -154,10 +154,21 @@ void HomePageGuide::skip() {
 	StoreHomeGuideDone();
 }
 
+namespace {
+
+QPointer<HomePageGuide> ShownGuide;
+
+} // namespace
+
 void showHomePageGuide(QWidget *parent, QWidget *target) {
-	Dialog::show(
-		object_ptr<HomePageGuide>(parent, target),
-		Dialog::LayerOption::ReplaceAll);
+	auto box = object_ptr<HomePageGuide>(parent, target);
+	ShownGuide = box.data();
+	Dialog::show(std::move(box), Dialog::LayerOption::ReplaceAll);
+}
+
+HomePageGuide *shownHomePageGuide() {
+	const auto box = ShownGuide.data();
+	return (box && box->isVisible()) ? box : nullptr;
 }
 
 } // namespace Dialog::NewbieGuide

@@ -50,5 +50,8 @@ private:
 // dialog, `parent` its parent, `target` the printer card the next step
 // points at. The caller has checked the consent and the guide state.
 void showHomePageGuide(QWidget *parent, QWidget *target);
+// The welcome box while it is open, else null: the home page adds no
+// second guide over it.
+[[nodiscard]] HomePageGuide *shownHomePageGuide();
 
 } // namespace Dialog::NewbieGuide

@@ -4,6 +4,7 @@
 #include "Database/global.h"
 #include "Dialog/identify_images.h"
 #include "Dialog/label_list_task.h"
+#include "Dialog/home_page_guide.h"
 #include "Dialog/newbie_guide.h"
 #include "Dialog/print_preview.h"
 #include "Editors/Cable/cable_canvas_factory.h"
@@ -49,8 +50,6 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsItem>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QUndoStack>
 
 #include <algorithm>
@@ -83,27 +82,6 @@ void SetTemplateSize(Graphics::Template::Impl *stock, QSizeF size) {
 	stock->_sizeChanged.fire_copy(size);
 }
 
-// The welcome step of the first-use home guide over `parent`; the real
-// step points at `target`, the left bar's printer card.
-void ShowHomePageGuide(QWidget *parent, QWidget *target) {
-	Q_UNUSED(target);
-	auto content = object_ptr<Ui::RpWidget>(static_cast<QWidget*>(nullptr));
-	const auto card = content.data();
-	card->setAttribute(Qt::WA_StyledBackground);
-	card->setStyleSheet("QWidget{background: #FFFFFF;}");
-	const auto layout = new QVBoxLayout(card);
-	layout->setContentsMargins(24, 24, 24, 24);
-	for (const auto &text : {
-			tr::lng_user_guidance_msg1(tr::now),
-			tr::lng_user_guidance_msg2(tr::now) }) {
-		const auto label = new QLabel(text, card);
-		label->setTextFormat(Qt::PlainText);
-		layout->addWidget(label);
-	}
-	card->resize(card->sizeHint());
-	Dialog::NewbieGuide::showLayer(parent, std::move(content));
-}
-
 } // namespace
 
 MainWidget::MainWidget(
@@ -120,10 +98,10 @@ MainWidget::MainWidget(
 		auto host = Graphics::HomePage::Host();
 		host.homeShown = [=] { return _homePageShown; };
 		host.guideLayerShown = [] {
-			const auto layer = Dialog::NewbieGuide::_newbieGuideLayer.data();
-			return layer && !layer->isHidden();
+			return Dialog::NewbieGuide::layerVisible()
+				|| Dialog::NewbieGuide::shownHomePageGuide();
 		};
-		host.showHomeGuide = ShowHomePageGuide;
+		host.showHomeGuide = Dialog::NewbieGuide::showHomePageGuide;
 		host.closeCloudTemplates = [=] { closeALLCloudTemplate(); };
 		_homePage->setHost(std::move(host));
 	}

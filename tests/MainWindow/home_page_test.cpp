@@ -1,7 +1,8 @@
 #include "Data/data_login.h"
 #include "Database/dao.h"
 #include "Database/sql_layer.h"
-#include "Dialog/newbie_guide.h"
+#include "Dialog/content.h"
+#include "Dialog/home_page_guide.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/home/right_view.h"
@@ -56,6 +57,18 @@ struct Row {
 	std::string name = "row";
 };
 
+// The guide's first step, the welcome box, while it is open.
+[[nodiscard]] QWidget *GuideLayer() {
+	return Dialog::NewbieGuide::shownHomePageGuide();
+}
+
+void CloseGuide() {
+	if (GuideLayer()) {
+		Dialog::hideDialog();
+		ASSERT_TRUE(SpinUntil([] { return !GuideLayer(); }));
+	}
+}
+
 // The window shown with its home page, on a recently used table of the
 // test's own rows and a signed-out session.
 class HomePageSuite : public EditorWindowSuite {
@@ -72,9 +85,7 @@ protected:
 		ASSERT_TRUE(QTest::qWaitForWindowExposed(_main->window()));
 	}
 	void TearDown() override {
-		if (const auto layer = Dialog::NewbieGuide::_newbieGuideLayer.data()) {
-			delete layer;
-		}
+		CloseGuide();
 		SharedDatabase().deleteObjects(kTable);
 	}
 
@@ -128,14 +139,6 @@ protected:
 	int _rows = 0;
 
 };
-
-[[nodiscard]] Dialog::NewbieGuide *GuideLayer() {
-	return Dialog::NewbieGuide::_newbieGuideLayer.data();
-}
-
-void CloseGuide() {
-	delete GuideLayer();
-}
 
 } // namespace
 

@@ -23,6 +23,7 @@
 #include "Workspace/canvas_factory.h"
 #include "Workspace/editor_chrome.h"
 #include "core/application.h"
+#include "Storage/storage.h"
 #include "core/core_settings.h"
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
@@ -80,12 +81,15 @@ protected:
 		(void)Tests::SessionBus();
 		EditorWindowSuite::SetUp();
 		settings().editorGuideDone = 1;
-		settings().homeGuideDone = 0;
 		settings().continueGuideDone = 0;
 		settings().privacySwitch = 1;
 		settings().language = Core::Settings::Language::English;
 		_main->window()->show();
 		ASSERT_TRUE(QTest::qWaitForWindowExposed(_main->window()));
+		// Not done only once the home page has shown: its own start
+		// would open the welcome box over every test.
+		settings().homeGuideDone = 0;
+		_application.storage().impl().writeSettings();
 		_target = new QWidget(_main);
 		_target->setGeometry(300, 200, 80, 40);
 		_target->show();
