@@ -48,6 +48,7 @@ class SwitchButton;
 namespace Dialog {
 
 class ExcelFileDropWidget;
+class SelectColumnTypes;
 
 // The data selection dialog: which sheet of a workbook feeds the label,
 // whether column names are printed, which columns feed which elements and
@@ -141,6 +142,11 @@ public:
 	void syncColumnTypeDropDown(
 		Ui::DropDownController *dropDown,
 		int column) const;
+	// The element-type chooser of a row's drop-down, made on first use.
+	SelectColumnTypes *attachColumnChooser(
+		Ui::DropDownController *dropDown,
+		QWidget *row,
+		int column);
 	void populateColumnTypeButtons(
 		QHBoxLayout *chipLayout,
 		Ui::DropDownController *dropDown,

@@ -2,6 +2,7 @@
 
 #include "Data/data_excel_document.h"
 #include "Dialog/select_column_types.h"
+#include "base/event_filter.h"
 #include "Dialog/text_with_close_button.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
@@ -166,11 +167,16 @@ void SelectData::buildRowsBatch(const std::shared_ptr<RowsBuild> &build) {
 	const auto layout = build->layout.data();
 	const auto count = int(build->columns.size());
 	const auto till = std::min(build->next + kRowsBatch, count);
+	// A row shown in an enabled layout lays out the whole list at once:
+	// the batch is laid out once, at its end.
+	layout->setEnabled(false);
 	for (auto i = build->next; i != till; ++i) {
 		const auto row = createColumnSelectionRow(
 			build->columns[i],
 			build->header);
-		row->setParent(build->container);
+		if (row->parentWidget() != build->container) {
+			row->setParent(build->container);
+		}
 		auto &placeholder = build->placeholders[i];
 		if (placeholder) {
 			delete layout->replaceWidget(placeholder, row);
@@ -183,6 +189,7 @@ void SelectData::buildRowsBatch(const std::shared_ptr<RowsBuild> &build) {
 		row->show();
 	}
 	build->next = till;
+	layout->setEnabled(true);
 	layout->activate();
 	build->container->updateGeometry();
 	if (till >= count) {
@@ -214,7 +221,10 @@ QWidget *SelectData::createColumnSelectionRow(
 		? header[column]
 		: tr::lng_msg_1_8_0_17(tr::now);
 
-	const auto row = new QWidget();
+	// Built inside the rows container: a row moved into it later would
+	// restyle every one of its widgets a second time.
+	const auto row = new QWidget(_columnListWidget);
+	row->hide();
 	row->setObjectName(kRowName);
 	row->setFixedHeight(st.columnRowHeight);
 	row->setStyleSheet(kWhite);
@@ -270,21 +280,20 @@ QWidget *SelectData::createColumnSelectionRow(
 	dropDown->move((area->width() - dropDown->width()) / 2, 0);
 	syncColumnTypeDropDown(dropDown, column);
 
-	const auto chooser = new SelectColumnTypes(dropDown, !_hideRfidKind);
-	chooser->setColumn(column);
-	chooser->typeListChanges(
-	) | rpl::with_next([=](const std::tuple<int, ColumnTypeList> &change) {
-		rowKindsChanged(row, std::get<0>(change), std::get<1>(change));
-	}, dropDown->lifetime());
-	chooser->rfidChosen(
-	) | rpl::with_next([=](int chosen) {
-		rowRfidChosen(chosen);
-	}, dropDown->lifetime());
-	dropDown->setDropDownWidget(chooser);
-	const auto weakChooser = QPointer<SelectColumnTypes>(chooser);
+	// The chooser is the costliest part of a row: it is made on the first
+	// press that opens the drop-down, before the drop-down shows it.
+	base::install_event_filter(dropDown, [=](gsl::not_null<QEvent*> e) {
+		if (e->type() == QEvent::MouseButtonPress
+			&& !dynamic_cast<SelectColumnTypes*>(dropDown->dropDownWidget())) {
+			attachColumnChooser(dropDown, row, column);
+		}
+		return base::EventFilterResult::Continue;
+	});
 	connect(dropDown, &Ui::DropDownController::showDropDownWidget, this, [=] {
-		if (weakChooser) {
-			weakChooser->setColumnTypeList((column >= 0
+		const auto chooser = dynamic_cast<SelectColumnTypes*>(
+			dropDown->dropDownWidget());
+		if (chooser) {
+			chooser->setColumnTypeList((column >= 0
 				&& column < _columnTypes.size())
 				? _columnTypes[column]
 				: Kinds());
@@ -337,6 +346,24 @@ QWidget *SelectData::createColumnSelectionRow(
 	rowLayout->addWidget(check, 1, Qt::AlignVCenter);
 	rowLayout->addWidget(area, 0, Qt::AlignVCenter);
 	return row;
+}
+
+SelectColumnTypes *SelectData::attachColumnChooser(
+		Ui::DropDownController *dropDown,
+		QWidget *row,
+		int column) {
+	const auto chooser = new SelectColumnTypes(dropDown, !_hideRfidKind);
+	chooser->setColumn(column);
+	chooser->typeListChanges(
+	) | rpl::with_next([=](const std::tuple<int, ColumnTypeList> &change) {
+		rowKindsChanged(row, std::get<0>(change), std::get<1>(change));
+	}, dropDown->lifetime());
+	chooser->rfidChosen(
+	) | rpl::with_next([=](int chosen) {
+		rowRfidChosen(chosen);
+	}, dropDown->lifetime());
+	dropDown->setDropDownWidget(chooser);
+	return chooser;
 }
 
 void SelectData::syncColumnTypeDropDown(
