@@ -203,9 +203,15 @@ public:
 	[[nodiscard]] int bulkSerial() const {
 		return _bulkSerial;
 	}
-	// How many refresh steps ran with a current token.
+	// How many refresh steps ran, and finished, with a current token.
 	[[nodiscard]] int previewRefreshes() const {
 		return _previewRefreshes;
+	}
+	[[nodiscard]] int previewFinishes() const {
+		return _previewFinishes;
+	}
+	[[nodiscard]] int lastFinishedGeneration() const {
+		return _previewFinishedGeneration;
 	}
 	[[nodiscard]] const std::shared_ptr<Graphics::Scene> &previewScene() const {
 		return _previewScene;
@@ -347,6 +353,8 @@ private:
 	int _bulkNextIndex = 0;
 	std::vector<int> _bulkColumns;
 	int _previewRefreshes = 0;
+	int _previewFinishes = 0;
+	int _previewFinishedGeneration = 0;
 	bool _headerSwitchPending = false;
 	bool _previewLoading = false;
 	int _headerSwitchGeneration = 0;

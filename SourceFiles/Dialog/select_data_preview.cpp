@@ -496,6 +496,8 @@ void SelectData::finishPreviewItemLoad(int generation) {
 	if (generation != _previewGeneration) {
 		return;
 	}
+	++_previewFinishes;
+	_previewFinishedGeneration = generation;
 	if (hasPreviewExcelSelection(_pendingPreviewSelection)) {
 		_lastPreviewSelection = _pendingPreviewSelection->copy();
 		_lastPreviewPath = _document ? _document->path : QString();

@@ -148,6 +148,7 @@ void SelectData::rebuildColumnSelectionView() {
 		placeholder->setFixedHeight(st.columnRowHeight);
 		placeholder->setStyleSheet(kWhite);
 		layout->insertWidget(layout->count() - 1, placeholder);
+		placeholder->show();
 		build->placeholders.push_back(placeholder);
 	}
 	layout->activate();

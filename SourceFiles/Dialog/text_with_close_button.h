@@ -31,6 +31,8 @@ enum class ButtonType {
 // A chip: a short text with an optional close button. Its width follows
 // the text, so a longer translation makes a wider chip.
 class TextWithCloseButton final : public QWidget {
+	Q_OBJECT
+
 public:
 	// An empty text shows the type's own name.
 	TextWithCloseButton(
