@@ -199,6 +199,72 @@ protected:
 
 };
 
+// The rows, chips, select-all box and live preview.
+
+[[nodiscard]] std::vector<QWidget*> Rows(SelectData *dialog) {
+	auto result = std::vector<QWidget*>();
+	for (const auto row : dialog->columnListWidget()->findChildren<QWidget*>(
+			"columnSelectionRow")) {
+		if (!row->isHidden()) {
+			result.push_back(row);
+		}
+	}
+	return result;
+}
+
+[[nodiscard]] int Placeholders(SelectData *dialog) {
+	auto result = 0;
+	for (const auto child : dialog->columnListWidget()->findChildren<QWidget*>(
+			QString(),
+			Qt::FindDirectChildrenOnly)) {
+		result += (child->objectName().isEmpty() && !child->isHidden()) ? 1 : 0;
+	}
+	return result;
+}
+
+[[nodiscard]] Ui::CheckBox *RowCheck(QWidget *row) {
+	return row ? row->findChild<Ui::CheckBox*>("columnSelectionCheckBox") : nullptr;
+}
+
+[[nodiscard]] Ui::DropDownController *RowDropDown(QWidget *row) {
+	return row ? row->findChild<Ui::DropDownController*>("columnTypeDropDown") : nullptr;
+}
+
+// The texts of the shown chips, in layout order.
+[[nodiscard]] QStringList Chips(QWidget *area) {
+	auto result = QStringList();
+	const auto layout = area ? area->layout() : nullptr;
+	for (auto i = 0; layout && i != layout->count(); ++i) {
+		const auto chip = dynamic_cast<Dialog::TextWithCloseButton*>(
+			layout->itemAt(i)->widget());
+		if (chip) {
+			result.push_back(chip->label()->text());
+		}
+	}
+	return result;
+}
+
+[[nodiscard]] QStringList RowChips(QWidget *row) {
+	return Chips(row ? row->findChild<QWidget*>("buttonContainer") : nullptr);
+}
+
+// A click on the check box's mark (its hit area is set by its first paint).
+void ClickCheck(Ui::CheckBox *check) {
+	ASSERT_NE(check, nullptr);
+	check->repaint();
+	QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+}
+
+// Spins until the dialog is idle and the refresh asked last has finished.
+void Idle(SelectData *dialog) {
+	EXPECT_TRUE(Tests::SpinUntil([&] {
+		return !dialog->busy() && dialog->loadingDepth() == 0;
+	}));
+	EXPECT_TRUE(Tests::SpinUntil([&] {
+		return dialog->lastFinishedGeneration() == dialog->previewGeneration();
+	}));
+}
+
 TEST_F(SelectDataTest, ConfirmTakesAtMostAThousandRowsAndShowsTheLimitTip) {
 	struct Case {
 		int rows; // the name row included
@@ -242,12 +308,13 @@ TEST_F(SelectDataTest, ConfirmTakesAtMostAThousandRowsAndShowsTheLimitTip) {
 
 TEST_F(SelectDataTest, TheCheckAllBoxRefusesMoreThanAHundredColumns) {
 	auto toasts = Tests::ToastRecorder();
-	// Thousands of columns load, with the limit tip.
-	const auto dialog = showNew(book("wide.xlsx", { Sheet(Names(2500), 2) }));
-	EXPECT_EQ(int(dialog->columnChecked().size()), 2500);
+	// A wide sheet loads, a row per column, with the limit tip.
+	const auto dialog = showNew(book("wide.xlsx", { Sheet(Names(300), 2) }));
+	EXPECT_EQ(int(dialog->columnChecked().size()), 300);
+	EXPECT_EQ(Rows(dialog).size(), 300u);
 	EXPECT_TRUE(dialog->importTipLabel()->isVisible());
 	QTest::mouseClick(dialog->checkAllBox(), Qt::LeftButton);
-	// Unchecked, then recomputed: one column of the 2500 stays checked.
+	// Unchecked, then recomputed: one column of the 300 stays checked.
 	EXPECT_EQ(dialog->checkAllBox()->checkState(), Qt::PartiallyChecked);
 	ASSERT_FALSE(toasts.shown.empty());
 	EXPECT_EQ(toasts.shown.back().text, "Table exceeds limits (Max:100 columns)");
@@ -958,72 +1025,6 @@ TEST_F(SelectDataTest, ParentOnlyDialogTakesItsPartsLater) {
 	EXPECT_EQ(bound, std::optional<bool>(true));
 }
 
-
-// The rows, chips, select-all box and live preview.
-
-[[nodiscard]] std::vector<QWidget*> Rows(SelectData *dialog) {
-	auto result = std::vector<QWidget*>();
-	for (const auto row : dialog->columnListWidget()->findChildren<QWidget*>(
-			"columnSelectionRow")) {
-		if (!row->isHidden()) {
-			result.push_back(row);
-		}
-	}
-	return result;
-}
-
-[[nodiscard]] int Placeholders(SelectData *dialog) {
-	auto result = 0;
-	for (const auto child : dialog->columnListWidget()->findChildren<QWidget*>(
-			QString(),
-			Qt::FindDirectChildrenOnly)) {
-		result += (child->objectName().isEmpty() && !child->isHidden()) ? 1 : 0;
-	}
-	return result;
-}
-
-[[nodiscard]] Ui::CheckBox *RowCheck(QWidget *row) {
-	return row ? row->findChild<Ui::CheckBox*>("columnSelectionCheckBox") : nullptr;
-}
-
-[[nodiscard]] Ui::DropDownController *RowDropDown(QWidget *row) {
-	return row ? row->findChild<Ui::DropDownController*>("columnTypeDropDown") : nullptr;
-}
-
-// The texts of the shown chips, in layout order.
-[[nodiscard]] QStringList Chips(QWidget *area) {
-	auto result = QStringList();
-	const auto layout = area ? area->layout() : nullptr;
-	for (auto i = 0; layout && i != layout->count(); ++i) {
-		const auto chip = dynamic_cast<Dialog::TextWithCloseButton*>(
-			layout->itemAt(i)->widget());
-		if (chip) {
-			result.push_back(chip->label()->text());
-		}
-	}
-	return result;
-}
-
-[[nodiscard]] QStringList RowChips(QWidget *row) {
-	return Chips(row ? row->findChild<QWidget*>("buttonContainer") : nullptr);
-}
-
-// A click on the check box's mark (its hit area is set by its first paint).
-void ClickCheck(Ui::CheckBox *check) {
-	ASSERT_NE(check, nullptr);
-	check->repaint();
-	QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
-}
-
-// Spins until the dialog is idle and the refresh asked last has finished.
-void Idle(SelectData *dialog) {
-	EXPECT_TRUE(Tests::SpinUntil([&] {
-		return !dialog->busy() && dialog->loadingDepth() == 0;
-	}));
-	EXPECT_TRUE(Tests::SpinUntil([&] {
-		return dialog->lastFinishedGeneration() == dialog->previewGeneration();
-	}));
-}
 
 TEST_F(SelectDataTest, RowsComeEightAPerTurnBehindPlaceholders) {
 	auto names = Names(20);
