@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 namespace Dialog {
 namespace {
