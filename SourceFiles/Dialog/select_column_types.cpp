@@ -232,7 +232,8 @@ SelectColumnTypes::SelectColumnTypes(
 	_rfidTip->hide();
 
 	initConnect();
-	qApp->installEventFilter(this);
+	// The popup watches the application's presses only while it is open
+	// (a dialog holds one chooser per column row).
 }
 
 SelectColumnTypes::~SelectColumnTypes() {

@@ -73,13 +73,6 @@ QCheckBox::indicator {
 	return columns;
 }
 
-[[nodiscard]] bool hasPreviewExcelSelection(
-		const std::shared_ptr<Data::DataExcelSelected> &selection) {
-	return selection
-		&& !selection->selectedRows.empty()
-		&& !selection->selectedColumns.empty();
-}
-
 // The numbers go in where the text has places for them; a translation
 // without them shows unchanged.
 [[nodiscard]] QString FillNumbers(QString text, int first, int second) {
@@ -384,13 +377,7 @@ void SelectData::prepare() {
 				_selection->visibleColumns.end()));
 	}
 
-	_previewPanel = StyledBox(this, QStringLiteral(
-		"background: %1; border-radius: %2px;"
-	).arg(st::defaultTextWithCloseButton.bg->color.name()).arg(st.panelRadius));
-	_previewHost = new Ui::RpWidget(_previewPanel);
-	_previewHost->setAttribute(Qt::WA_TranslucentBackground);
-	_previewHost->setStyleSheet("background:transparent;border:none;");
-	_previewWidget = new Ui::RpWidget(_previewHost);
+	createPreviewWidgets();
 	_columnScrollArea = new QScrollArea(_previewPanel);
 	_columnScrollArea->setFrameShape(QFrame::NoFrame);
 	_columnScrollArea->setWidgetResizable(true);
@@ -402,6 +389,8 @@ void SelectData::prepare() {
 	_columnListWidget = StyledBox(nullptr, QStringLiteral(
 		"background: #FFFFFF; border-radius: %1px;").arg(st.panelRadius));
 	_columnScrollArea->setWidget(_columnListWidget);
+	// The rows' layout keeps the top margin that clears "Excel Column".
+	(new QVBoxLayout(_columnListWidget))->addStretch();
 	_checkAllBox->raise();
 
 	const auto tips = new QHBoxLayout(_contentTipsWidget.data());
@@ -565,25 +554,27 @@ void SelectData::placeWidgets() {
 		headerWidth,
 		st.printColumnNamesLabel.minSize.height());
 
-	// Columns on the left: "Excel Column" and "Column Config" over the rows.
+	// The preview in the tinted left area, the columns to its right under
+	// "Excel Column" and "Column Config".
 	const auto bodyTop = st.panelHeaderHeight;
+	const auto listLeft = st.previewWidth + pad;
 	const auto listWidth = st.panelSize.width()
 		- st.previewWidth
 		- 2 * pad;
 	const auto listHeight = st.panelSize.height() - bodyTop - pad;
-	_columnScrollArea->setGeometry(pad, bodyTop, listWidth, listHeight);
+	_columnScrollArea->setGeometry(listLeft, bodyTop, listWidth, listHeight);
 	const auto boxTop = panelTop + bodyTop + st.rowSpacing;
 	const auto checkHeight = std::max(
 		st.selectAllMinHeight,
 		_checkAllBox->sizeHint().height());
 	_checkAllBox->setGeometry(
-		left + pad + st.panelPadding / 2,
+		left + listLeft + st.panelPadding / 2,
 		boxTop,
 		_checkAllBox->sizeHint().width(),
 		checkHeight);
 	const auto configSize = _columnConfigButton->calcSize();
 	_columnConfigButton->setGeometry(
-		left + pad + listWidth - st.panelPadding / 2 - configSize.width(),
+		left + listLeft + listWidth - st.panelPadding / 2 - configSize.width(),
 		boxTop + (checkHeight - configSize.height()) / 2,
 		configSize.width(),
 		configSize.height());
@@ -591,9 +582,8 @@ void SelectData::placeWidgets() {
 		layout->setContentsMargins(0, checkHeight + 2 * st.rowSpacing, 0, 0);
 	}
 
-	// The preview on the right.
-	const auto previewLeft = pad + listWidth + pad;
-	const auto previewWidth = st.previewWidth - pad;
+	const auto previewLeft = pad;
+	const auto previewWidth = st.previewWidth - 2 * pad;
 	_previewLabel->setGeometry(
 		left + previewLeft,
 		panelTop + bodyTop + st.previewTop,
@@ -608,7 +598,8 @@ void SelectData::placeWidgets() {
 		hostTop,
 		previewWidth,
 		st.panelSize.height() - hostTop - st.previewPadding);
-	_previewWidget->setGeometry(_previewHost->rect());
+	setPreviewLeftAreaWidth(st.previewWidth);
+	updatePreviewWidgetGeometry();
 
 	// Bottom: the tip on the left, Cancel and Confirm on the right.
 	const auto bottom = std::min(

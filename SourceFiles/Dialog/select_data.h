@@ -16,8 +16,12 @@
 #include <vector>
 
 #include "Data/data_excel_selected.h"
+#include "Dialog/text_with_close_button.h"
 
+class QBoxLayout;
 class QCheckBox;
+class QGraphicsView;
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QTimer;
@@ -44,15 +48,7 @@ class SwitchButton;
 namespace Dialog {
 
 class ExcelFileDropWidget;
-
-// The chip kinds of a column row; `All` clears every kind of a column.
-enum class ButtonType {
-	Text = 0,
-	Barcode = 1,
-	QrCode = 2,
-	Rfid = 3,
-	All = 4,
-};
+class SelectColumnTypes;
 
 // The data selection dialog: which sheet of a workbook feeds the label,
 // whether column names are printed, which columns feed which elements and
@@ -137,11 +133,37 @@ public:
 	[[nodiscard]] std::vector<ItemOrder> sessionReaddedItems(
 		int sheet) const;
 
-	// Asks for a fresh preview; with `loading` the refresh ends a loading
-	// level that its caller started.
+	// The column rows: built in batches after each sheet load, found by
+	// their "columnIndex" property.
+	void rebuildColumnSelectionView();
+	[[nodiscard]] QWidget *createColumnSelectionRow(
+		int column,
+		const std::vector<QString> &header);
+	void syncColumnTypeDropDown(
+		Ui::DropDownController *dropDown,
+		int column) const;
+	// The element-type chooser of a row's drop-down, made on first use.
+	SelectColumnTypes *attachColumnChooser(
+		Ui::DropDownController *dropDown,
+		QWidget *row,
+		int column);
+	void populateColumnTypeButtons(
+		QHBoxLayout *chipLayout,
+		Ui::DropDownController *dropDown,
+		int column);
+	void refreshColumnSelectionRowWidgets(QWidget *row);
+	[[nodiscard]] QWidget *findColumnSelectionRow(int column) const;
+	void refreshBuiltColumnSelectionRows();
+	[[nodiscard]] QWidget *columnListWidget() const;
+
+	// Asks for a fresh preview `delay` ms later; with `loading` the dialog
+	// shows its loading state until the refresh has finished.
 	void schedulePreviewRefresh(int delay, bool loading);
 	// The check-all box follows the checked columns.
 	void checkAllCheckBox();
+	void startBulkColumnSelectionUpdate(std::vector<int> columns, bool checked);
+	void processBulkColumnSelectionUpdate(int serial);
+	void finishBulkColumnSelectionUpdate(int serial);
 	// The visible-columns chooser confirmed (sheet, columns).
 	void columnConfigChosen(int sheet, std::vector<int> columns);
 
@@ -175,6 +197,41 @@ public:
 	[[nodiscard]] int headerSwitchGeneration() const {
 		return _headerSwitchGeneration;
 	}
+	[[nodiscard]] bool bulkUpdating() const {
+		return _bulkUpdating;
+	}
+	[[nodiscard]] int bulkSerial() const {
+		return _bulkSerial;
+	}
+	// How many refresh steps ran, and finished, with a current token.
+	[[nodiscard]] int previewRefreshes() const {
+		return _previewRefreshes;
+	}
+	[[nodiscard]] int previewFinishes() const {
+		return _previewFinishes;
+	}
+	[[nodiscard]] int lastFinishedGeneration() const {
+		return _previewFinishedGeneration;
+	}
+	[[nodiscard]] const std::shared_ptr<Graphics::Scene> &previewScene() const {
+		return _previewScene;
+	}
+	// The selection the last finished refresh showed; null when it had
+	// nothing to show.
+	[[nodiscard]] const Selected &lastPreviewSelection() const {
+		return _lastPreviewSelection;
+	}
+	// The panel's border at an interface scale in percent.
+	[[nodiscard]] static int PreviewBorderWidth(int scale);
+	void setPreviewLeftAreaWidth(int width);
+	[[nodiscard]] int previewLeftAreaWidth() const;
+	[[nodiscard]] QGraphicsView *previewView() const;
+	[[nodiscard]] QWidget *previewPanel() const {
+		return _previewPanel;
+	}
+	[[nodiscard]] QWidget *previewWidget() const {
+		return _previewWidget;
+	}
 	[[nodiscard]] Ui::CustomComboBox *sheetBox() const;
 	[[nodiscard]] Ui::SwitchButton *headerSwitch() const;
 	[[nodiscard]] QCheckBox *checkAllBox() const;
@@ -201,10 +258,24 @@ private:
 	void showColumnConfig();
 	void showPreviewFile();
 	void checkAllClicked(bool checked);
-	void rebuildColumnSelectionView();
-	void finishRowsBuild();
+	struct RowsBuild;
+	void buildRowsBatch(const std::shared_ptr<RowsBuild> &build);
+	void rowCheckChanged(QWidget *row, int column, bool checked);
+	void rowKindsChanged(QWidget *row, int column, const Kinds &kinds);
+	void rowRfidChosen(int column);
+	void chipClosed(QWidget *chipArea, int column, ButtonType type);
 	void finishFirstLoad();
-	void refreshStep(int generation, bool loading);
+	void createPreviewWidgets();
+	void refreshStep(int generation);
+	void resetPreviewSceneCache();
+	void loadPreviewSceneItems(int generation);
+	void completePreviewItemLoad(int generation);
+	void finishPreviewItemLoad(int generation);
+	void updatePreviewWidgetGeometry();
+	[[nodiscard]] static bool hasPreviewExcelSelection(const Selected &selection);
+	[[nodiscard]] bool currentSheetHasRows() const;
+	[[nodiscard]] bool columnHasKinds(int column) const;
+	[[nodiscard]] bool columnIsChecked(int column) const;
 	void showNotice(const QString &text);
 	void updateSheetButtons(int columns);
 	[[nodiscard]] int sheetForSideDialog() const;
@@ -244,9 +315,9 @@ private:
 	QLabel *_contentTipsIcon = nullptr;
 	QLabel *_contentTipsLabel = nullptr;
 
-	Ui::RpWidget *_previewPanel = nullptr;
-	Ui::RpWidget *_previewHost = nullptr;
-	Ui::RpWidget *_previewWidget = nullptr;
+	QWidget *_previewPanel = nullptr;
+	QWidget *_previewHost = nullptr;
+	QWidget *_previewWidget = nullptr;
 	QScrollArea *_columnScrollArea = nullptr;
 	Ui::RpWidget *_columnListWidget = nullptr;
 
@@ -275,13 +346,23 @@ private:
 	std::shared_ptr<Graphics::Scene> _previewScene;
 	QPointer<Graphics::Scene> _sourceScene;
 	bool _bulkUpdating = false;
+	bool _bulkApplying = false;
+	bool _bulkChanged = false;
+	bool _bulkChecked = false;
+	int _bulkSerial = 0;
+	int _bulkNextIndex = 0;
+	std::vector<int> _bulkColumns;
+	int _previewRefreshes = 0;
+	int _previewFinishes = 0;
+	int _previewFinishedGeneration = 0;
 	bool _headerSwitchPending = false;
 	bool _previewLoading = false;
 	int _headerSwitchGeneration = 0;
 	int _rowsBuildSerial = 0;
 	Qt::CheckState _checkAllState = Qt::Unchecked;
 	bool _firstLoadPending = false;
-	int _rowsBuildsPending = 0;
+	// The batch chain of the current row build, null when none runs.
+	std::shared_ptr<RowsBuild> _rowsBuild;
 	QString _documentPath;
 	bool _hideRfidKind = false;
 

@@ -146,7 +146,7 @@ void SelectData::clearButtonsFromColumn(int column, const ButtonType &type) {
 	setColumnChecked(column, !kinds.isEmpty());
 	syncItemSelectedOrder(column, kinds);
 	syncSessionReaddedItems(column, kinds);
-	if (!_blocked && !_bulkUpdating) {
+	if (!_blocked && !_bulkApplying) {
 		checkAllCheckBox();
 	}
 }

@@ -7,11 +7,9 @@
 #include "ui/widgets/custom_combo_box.h"
 #include "ui/widgets/popup_host.h"
 #include "ui/widgets/progress_widget.h"
-#include "ui/widgets/toast.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QMovie>
-#include <QtWidgets/QCheckBox>
 
 #include <utility>
 
@@ -20,8 +18,6 @@ namespace {
 
 constexpr auto kHeaderSwitchDelay = 260;
 constexpr auto kSheetSwitchDelay = 100;
-// The check-all box works on at most this many columns.
-constexpr auto kMaxBulkColumns = 100;
 constexpr auto kLoadingAlpha = 40;
 
 } // namespace
@@ -73,7 +69,7 @@ void SelectData::headerSwitchStep(int generation, bool refresh) {
 	}
 	_headerSwitchPending = false;
 	_previewLoading = true;
-	schedulePreviewRefresh(0, true);
+	schedulePreviewRefresh(0, false);
 }
 
 void SelectData::sheetSwitchStep(int index) {
@@ -144,97 +140,6 @@ void SelectData::showPreviewFile() {
 	Dialog::show(
 		object_ptr<ShowExcelContent>(Ui::HostMainWindow(), _document, sheet),
 		LayerOption::Overlay);
-}
-
-void SelectData::checkAllClicked(bool checked) {
-	Q_UNUSED(checked);
-	if (busy()) {
-		// The click already moved the box on.
-		_checkAllBox->setCheckState(_checkAllState);
-		return;
-	}
-	const auto sheet = currentSheet();
-	const auto columns = (_document && sheet < _document->sheetCount)
-		? _document->sheetData(sheet).columnCount
-		: 0;
-	const auto visible = normalizedVisibleColumnIndexsForSheet(sheet, columns);
-	if (int(visible.size()) > kMaxBulkColumns) {
-		Ui::Toast::showToast(
-			Ui::HostMainWindow(),
-			tr::lng_table_data_desc5(tr::now).replace(
-				QStringLiteral("%1"),
-				QString::number(kMaxBulkColumns)),
-			Ui::Toast::Warning);
-		_checkAllState = Qt::Unchecked;
-		_checkAllBox->setCheckState(Qt::Unchecked);
-		return;
-	}
-	// Checking every column at once comes with the column rows.
-	checkAllCheckBox();
-}
-
-void SelectData::checkAllCheckBox() {
-	if (!_checkAllBox) {
-		return;
-	}
-	auto enabled = 0;
-	auto checked = 0;
-	const auto visible = visibleSet();
-	for (auto i = 0; i != int(_columnChecked.size()); ++i) {
-		if (visible.count(i) && isColumnEnabled(i)) {
-			++enabled;
-			checked += _columnChecked[i] ? 1 : 0;
-		}
-	}
-	const auto state = (checked == 0)
-		? Qt::Unchecked
-		: (checked == enabled)
-		? Qt::Checked
-		: Qt::PartiallyChecked;
-	_checkAllState = state;
-	_checkAllBox->setCheckState(state);
-}
-
-void SelectData::rebuildColumnSelectionView() {
-	// The rows of the columns are built on the next turns; the blocking
-	// level of the sheet load ends with the last of them.
-	++_rowsBuildSerial;
-	++_rowsBuildsPending;
-	QTimer::singleShot(0, this, [=] { finishRowsBuild(); });
-}
-
-void SelectData::finishRowsBuild() {
-	if (_rowsBuildsPending > 0) {
-		--_rowsBuildsPending;
-		stopLoading(true);
-	}
-}
-
-void SelectData::finishFirstLoad() {
-	if (!_firstLoadPending) {
-		return;
-	}
-	loadFirstSheet();
-	while (_rowsBuildsPending > 0) {
-		finishRowsBuild();
-	}
-}
-
-void SelectData::schedulePreviewRefresh(int delay, bool loading) {
-	const auto generation = ++_previewGeneration;
-	QTimer::singleShot(delay, this, [=] { refreshStep(generation, loading); });
-}
-
-void SelectData::refreshStep(int generation, bool loading) {
-	if (generation != _previewGeneration) {
-		return;
-	}
-	// The live preview is drawn with the column rows; until then a
-	// refresh only ends the loading level it was asked with.
-	if (loading && _previewLoading) {
-		_previewLoading = false;
-		stopLoading(false);
-	}
 }
 
 } // namespace Dialog

@@ -6,6 +6,14 @@
 // user waits; "kept" has the sheet read before, which leaves the
 // dialog's own share. ms and the peak resident memory (MiB); run one case
 // per process (--benchmark_filter) for clean memory figures.
+//
+// Then the column rows and the live preview: one batch of 8 rows (the
+// goal is a 16 ms frame), the select-all box on 100 columns until the
+// preview is refreshed, the first 8 rows and the longest event-loop turn
+// of a 300-column sheet, and the time from the last column edit to the
+// preview painted for the first 1,000 rows of a 100,000 x 6 sheet, with
+// the longest main-thread stall meanwhile (the edit's 80 ms wait
+// included).
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
 #include "Dialog/select_data.h"
@@ -15,10 +23,14 @@
 #include "support/bench_resident.h"
 #include "support/bench_workbooks.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -88,6 +100,151 @@ BENCHMARK(FirstSheet)
 	->Unit(benchmark::kMillisecond)
 	->UseRealTime()
 	->Iterations(3);
+
+[[nodiscard]] QString ColumnsBook(int columns) {
+	const auto path = Folder->filePath(QString("cols-%1.xlsx").arg(columns));
+	Bench::WriteColumns(path, columns, 5);
+	return path;
+}
+
+[[nodiscard]] Dialog::SelectData *ShowSettled(
+		const std::shared_ptr<Data::DataExcelDocument> &document) {
+	auto body = object_ptr<Dialog::SelectData>(
+		document,
+		std::make_shared<Data::DataExcelSelected>(),
+		nullptr,
+		nullptr,
+		Core::App().mainWidget()->window(),
+		false);
+	const auto dialog = body.data();
+	Dialog::show(std::move(body), Dialog::LayerOption::ReplaceAll);
+	while (dialog->busy()
+		|| dialog->loadingDepth() > 0
+		|| dialog->lastFinishedGeneration() != dialog->previewGeneration()) {
+		QCoreApplication::processEvents();
+	}
+	return dialog;
+}
+
+// Runs the event loop until `done`, timing each turn: (total, longest).
+template <typename Done>
+[[nodiscard]] std::pair<double, double> Turns(Done &&done) {
+	auto total = QElapsedTimer();
+	total.start();
+	auto longest = 0.;
+	while (!done()) {
+		auto turn = QElapsedTimer();
+		turn.start();
+		QCoreApplication::processEvents();
+		longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+	}
+	return { total.nsecsElapsed() / 1e6, longest };
+}
+
+// The rows of a sheet built again: the first batch, and the whole build.
+void ColumnRows(benchmark::State &state) {
+	const auto document = Open(ColumnsBook(int(state.range(0))));
+	const auto dialog = ShowSettled(document);
+	auto first = 0., longest = 0.;
+	for (auto _ : state) {
+		auto timer = QElapsedTimer();
+		timer.start();
+		dialog->loadSheet(0, document->sheetData(0));
+		auto firstDone = false;
+		const auto [all, turn] = Turns([&] {
+			if (!firstDone
+				&& dialog->findColumnSelectionRow(7) != nullptr) {
+				firstDone = true;
+				first = std::max(first, timer.nsecsElapsed() / 1e6);
+			}
+			return dialog->blockingCount() == 0;
+		});
+		longest = std::max(longest, turn);
+		state.SetIterationTime(all / 1000.);
+	}
+	state.counters["first_8_rows_ms"] = first;
+	state.counters["longest_turn_ms"] = longest;
+	Bench::HideDialog();
+}
+BENCHMARK(ColumnRows)
+	->ArgNames({ "columns" })
+	->Arg(8)
+	->Arg(300)
+	->Unit(benchmark::kMillisecond)
+	->UseManualTime()
+	->Iterations(3);
+
+// The select-all box on 100 columns: 13 batches, then one preview.
+void SelectAll(benchmark::State &state) {
+	const auto document = Open(WideBook());
+	const auto dialog = ShowSettled(document);
+	auto longest = 0.;
+	for (auto _ : state) {
+		state.PauseTiming();
+		// From one checked column, as the first load leaves it.
+		dialog->startBulkColumnSelectionUpdate({}, false);
+		for (auto column = 1; column != 100; ++column) {
+			dialog->clearButtonsFromColumn(column, Dialog::ButtonType::All);
+		}
+		dialog->checkAllCheckBox();
+		(void)Turns([&] {
+			return dialog->lastFinishedGeneration()
+				== dialog->previewGeneration();
+		});
+		state.ResumeTiming();
+		dialog->checkAllBox()->click();
+		const auto [all, turn] = Turns([&] {
+			return !dialog->busy()
+				&& dialog->lastFinishedGeneration()
+					== dialog->previewGeneration();
+		});
+		longest = std::max(longest, turn);
+		if (dialog->checkedColumnOrder().size() != 100) {
+			state.SkipWithError("not every column was checked");
+		}
+	}
+	state.counters["longest_turn_ms"] = longest;
+	Bench::HideDialog();
+}
+BENCHMARK(SelectAll)
+	->Unit(benchmark::kMillisecond)
+	->UseRealTime()
+	->Iterations(3);
+
+// A column edit on a 100,000 x 6 sheet until its preview is painted.
+void PreviewAfterEdit(benchmark::State &state) {
+	const auto document = Open(LongBook(100000));
+	(void)document->sheetData(0);
+	const auto dialog = ShowSettled(document);
+	auto longest = 0.;
+	auto column = 1;
+	for (auto _ : state) {
+		const auto checked = !dialog->columnChecked()[column];
+		if (checked) {
+			dialog->addColTypeToColumn(column, {});
+		} else {
+			dialog->clearButtonsFromColumn(column, Dialog::ButtonType::All);
+		}
+		dialog->setColumnChecked(column, checked);
+		dialog->schedulePreviewRefresh(80, true);
+		const auto [all, turn] = Turns([&] {
+			return !dialog->busy()
+				&& dialog->lastFinishedGeneration()
+					== dialog->previewGeneration();
+		});
+		if (const auto widget = dialog->previewWidget()) {
+			widget->repaint();
+		}
+		longest = std::max(longest, turn);
+		column = (column % 5) + 1;
+	}
+	state.counters["longest_stall_ms"] = longest;
+	Bench::HideDialog();
+}
+BENCHMARK(PreviewAfterEdit)
+	->Unit(benchmark::kMillisecond)
+	->UseRealTime()
+	->Iterations(5);
 
 } // namespace
 

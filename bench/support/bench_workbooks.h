@@ -36,6 +36,26 @@ inline void WriteWideBook(const QString &path) {
 	workbook_close(workbook);
 }
 
+// A name row over `columns` columns, then `rows` rows of short texts.
+inline void WriteColumns(const QString &path, int columns, int rows) {
+	const auto workbook = workbook_new(path.toUtf8().constData());
+	const auto sheet = workbook_add_worksheet(workbook, nullptr);
+	for (auto row = 0; row <= rows; ++row) {
+		for (auto column = 0; column != columns; ++column) {
+			const auto text = row
+				? QString("R%1C%2").arg(row).arg(column)
+				: QString("Column %1").arg(column);
+			worksheet_write_string(
+				sheet,
+				row,
+				lxw_col_t(column),
+				text.toUtf8().constData(),
+				nullptr);
+		}
+	}
+	workbook_close(workbook);
+}
+
 // A header, then `rows` rows of six kinds of cell: the peer script's
 // books, written here when no folder of them is given, with strings
 // inline as openpyxl's write-only mode writes them, or shared.

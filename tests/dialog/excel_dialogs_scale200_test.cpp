@@ -155,7 +155,21 @@ TEST_F(ExcelDialogsAt200, DataSelectionTakesItsScaledSize) {
 			});
 		}
 	}
-	EXPECT_EQ(texts.size(), 3u);
+	// The column rows with their chips, at the scale.
+	for (const auto check : Tests::FindChildren<Ui::CheckBox>(dialog)) {
+		if (check->isVisible() && check->text() == "Name") {
+			texts.push_back({
+				check->text(),
+				"Name",
+				st::selectData.columnCheckBox.textFg->color,
+				QRect(check->mapTo(dialog, QPoint()), check->size()),
+			});
+		}
+	}
+	EXPECT_EQ(texts.size(), 4u);
+	const auto row = dialog->findColumnSelectionRow(0);
+	ASSERT_NE(row, nullptr);
+	EXPECT_EQ(row->height(), st::selectData.columnRowHeight);
 	Tests::CheckWidgetShot(*dialog, "select_data_200", QSize(2000, 1220), texts);
 }
 

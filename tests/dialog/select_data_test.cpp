@@ -5,7 +5,10 @@
 #include "Dialog/content.h"
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/excel_file_drop_widget.h"
+#include "Dialog/select_column_types.h"
 #include "Dialog/select_columns.h"
+#include "Dialog/text_with_close_button.h"
+#include "Graphics/items/item_base.h"
 #include "Dialog/excel_table_widget.h"
 #include "Dialog/show_excel_content.h"
 #include "Dialog/tip_box.h"
@@ -33,12 +36,16 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QSignalBlocker>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGraphicsView>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -192,6 +199,72 @@ protected:
 
 };
 
+// The rows, chips, select-all box and live preview.
+
+[[nodiscard]] std::vector<QWidget*> Rows(SelectData *dialog) {
+	auto result = std::vector<QWidget*>();
+	for (const auto row : dialog->columnListWidget()->findChildren<QWidget*>(
+			"columnSelectionRow")) {
+		if (!row->isHidden()) {
+			result.push_back(row);
+		}
+	}
+	return result;
+}
+
+[[nodiscard]] int Placeholders(SelectData *dialog) {
+	auto result = 0;
+	for (const auto child : dialog->columnListWidget()->findChildren<QWidget*>(
+			QString(),
+			Qt::FindDirectChildrenOnly)) {
+		result += (child->objectName().isEmpty() && !child->isHidden()) ? 1 : 0;
+	}
+	return result;
+}
+
+[[nodiscard]] Ui::CheckBox *RowCheck(QWidget *row) {
+	return row ? row->findChild<Ui::CheckBox*>("columnSelectionCheckBox") : nullptr;
+}
+
+[[nodiscard]] Ui::DropDownController *RowDropDown(QWidget *row) {
+	return row ? row->findChild<Ui::DropDownController*>("columnTypeDropDown") : nullptr;
+}
+
+// The texts of the shown chips, in layout order.
+[[nodiscard]] QStringList Chips(QWidget *area) {
+	auto result = QStringList();
+	const auto layout = area ? area->layout() : nullptr;
+	for (auto i = 0; layout && i != layout->count(); ++i) {
+		const auto chip = dynamic_cast<Dialog::TextWithCloseButton*>(
+			layout->itemAt(i)->widget());
+		if (chip) {
+			result.push_back(chip->label()->text());
+		}
+	}
+	return result;
+}
+
+[[nodiscard]] QStringList RowChips(QWidget *row) {
+	return Chips(row ? row->findChild<QWidget*>("buttonContainer") : nullptr);
+}
+
+// A click on the check box's mark (its hit area is set by its first paint).
+void ClickCheck(Ui::CheckBox *check) {
+	ASSERT_NE(check, nullptr);
+	check->repaint();
+	QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+}
+
+// Spins until the dialog is idle and the refresh asked last has finished.
+void Idle(SelectData *dialog) {
+	EXPECT_TRUE(Tests::SpinUntil([&] {
+		return !dialog->busy() && dialog->loadingDepth() == 0;
+	}));
+	EXPECT_TRUE(Tests::SpinUntil([&] {
+		return dialog->lastFinishedGeneration() == dialog->previewGeneration();
+	}));
+}
+
 TEST_F(SelectDataTest, ConfirmTakesAtMostAThousandRowsAndShowsTheLimitTip) {
 	struct Case {
 		int rows; // the name row included
@@ -235,12 +308,14 @@ TEST_F(SelectDataTest, ConfirmTakesAtMostAThousandRowsAndShowsTheLimitTip) {
 
 TEST_F(SelectDataTest, TheCheckAllBoxRefusesMoreThanAHundredColumns) {
 	auto toasts = Tests::ToastRecorder();
-	// Thousands of columns load, with the limit tip.
-	const auto dialog = showNew(book("wide.xlsx", { Sheet(Names(2500), 2) }));
-	EXPECT_EQ(int(dialog->columnChecked().size()), 2500);
+	// A wide sheet loads, a row per column, with the limit tip.
+	const auto dialog = showNew(book("wide.xlsx", { Sheet(Names(300), 2) }));
+	EXPECT_EQ(int(dialog->columnChecked().size()), 300);
+	EXPECT_EQ(Rows(dialog).size(), 300u);
 	EXPECT_TRUE(dialog->importTipLabel()->isVisible());
 	QTest::mouseClick(dialog->checkAllBox(), Qt::LeftButton);
-	EXPECT_EQ(dialog->checkAllBox()->checkState(), Qt::Unchecked);
+	// Unchecked, then recomputed: one column of the 300 stays checked.
+	EXPECT_EQ(dialog->checkAllBox()->checkState(), Qt::PartiallyChecked);
 	ASSERT_FALSE(toasts.shown.empty());
 	EXPECT_EQ(toasts.shown.back().text, "Table exceeds limits (Max:100 columns)");
 	EXPECT_EQ(toasts.shown.back().type, Ui::Toast::Warning);
@@ -948,6 +1023,502 @@ TEST_F(SelectDataTest, ParentOnlyDialogTakesItsPartsLater) {
 	dialog->setColumnChecked(1, true);
 	pressConfirm(dialog);
 	EXPECT_EQ(bound, std::optional<bool>(true));
+}
+
+
+TEST_F(SelectDataTest, RowsComeEightAPerTurnBehindPlaceholders) {
+	auto names = Names(20);
+	names[3] = "   ";
+	const auto document = book("rows.xlsx", {
+		Sheet(names, 2),
+		Sheet(Names(5), 2),
+		Sheet({}, 0),
+	});
+	const auto dialog = showNew(document);
+	ASSERT_EQ(Rows(dialog).size(), 20u);
+	const auto &st = st::selectData;
+	const auto height = dialog->columnListWidget()->minimumHeight();
+
+	// A reload builds again: 8, 8 and 4 rows, one batch a turn, and the
+	// blocking level lasts to the last.
+	dialog->loadSheet(0, document->sheetData(0));
+	EXPECT_EQ(Rows(dialog).size(), 0u);
+	EXPECT_EQ(Placeholders(dialog), 20);
+	EXPECT_EQ(dialog->columnListWidget()->minimumHeight(), height);
+	// A zero-delay chain of its own runs between the batches.
+	auto seen = std::vector<int>();
+	auto placeholders = std::vector<int>();
+	auto probe = std::function<void()>();
+	probe = [&] {
+		seen.push_back(int(Rows(dialog).size()));
+		placeholders.push_back(Placeholders(dialog));
+		if (seen.back() < 20 && seen.size() < 10) {
+			QTimer::singleShot(0, dialog, probe);
+		}
+	};
+	QTimer::singleShot(0, dialog, probe);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return !seen.empty() && (seen.back() == 20 || seen.size() >= 10);
+	}));
+	EXPECT_EQ(placeholders, (std::vector<int>{ 12, 4, 0 }));
+	EXPECT_EQ(seen, (std::vector<int>{ 8, 16, 20 }));
+	for (const auto row : Rows(dialog)) {
+		EXPECT_EQ(row->height(), st.columnRowHeight);
+	}
+
+	// The blank name: no choice, a notice instead of chips.
+	const auto blank = dialog->findColumnSelectionRow(3);
+	ASSERT_NE(blank, nullptr);
+	EXPECT_EQ(RowCheck(blank)->text(), "Empty column name");
+	EXPECT_FALSE(RowCheck(blank)->isEnabled());
+	EXPECT_FALSE(RowDropDown(blank)->isEnabled());
+	EXPECT_TRUE(blank->findChild<QWidget*>("buttonContainer")->isHidden());
+	const auto notice = blank->findChild<QWidget*>("columnTypeDisabledTips");
+	ASSERT_NE(notice, nullptr);
+	EXPECT_FALSE(notice->isHidden());
+	auto texts = QStringList();
+	for (const auto label : notice->findChildren<Ui::Label*>()) {
+		texts.push_back(label->text());
+	}
+	EXPECT_EQ(texts, QStringList{ "Empty column name, unable to select" });
+	// The first named column is checked with its text chip.
+	EXPECT_EQ(RowChips(dialog->findColumnSelectionRow(0)), QStringList{ "Text" });
+	EXPECT_EQ(
+		RowDropDown(dialog->findColumnSelectionRow(1))->currentText(),
+		"Please choose format");
+
+	// Another sheet after the first batch: no row of the old one stays.
+	dialog->loadSheet(0, document->sheetData(0));
+	QCoreApplication::processEvents();
+	ASSERT_EQ(Rows(dialog).size(), 8u);
+	{
+		const auto blocker = QSignalBlocker(dialog->sheetBox());
+		dialog->sheetBox()->setCurrentIndex(1);
+	}
+	dialog->loadSheet(1, document->sheetData(1));
+	Idle(dialog);
+	EXPECT_EQ(dialog->blockingCount(), 0);
+	const auto rows = Rows(dialog);
+	ASSERT_EQ(rows.size(), 5u);
+	for (auto i = 0; i != 5; ++i) {
+		EXPECT_EQ(rows[i]->property("columnIndex").toInt(), i);
+	}
+	EXPECT_EQ(Placeholders(dialog), 0);
+
+	// A sheet without columns builds nothing and ends the load at once.
+	{
+		const auto blocker = QSignalBlocker(dialog->sheetBox());
+		dialog->sheetBox()->setCurrentIndex(2);
+	}
+	dialog->loadSheet(2, document->sheetData(2));
+	EXPECT_EQ(dialog->blockingCount(), 0);
+	EXPECT_TRUE(Rows(dialog).empty());
+	EXPECT_EQ(Placeholders(dialog), 0);
+}
+
+TEST_F(SelectDataTest, ChipsKeepTheirOrderAndFoldIntoAPlusChip) {
+	const auto dialog = showNew(book("chips.xlsx", { Sheet(Names(3), 2) }));
+	// Listed backwards: the chips still run text, barcode, 2-D, RFID.
+	dialog->updateColTypesToColumn(1, {
+		{ { GraphicsType::Rfid, 0 } },
+		{ { GraphicsType::QrCode, 0 } },
+		{ { GraphicsType::BarCode, 0 } },
+		{ { GraphicsType::Text, 0 } },
+		{},
+		{ { GraphicsType::Picture, 0 } },
+	});
+	const auto &st = st::selectData;
+	const auto width = [&](const QString &text, Dialog::ButtonType type) {
+		return Dialog::TextWithCloseButton(
+			nullptr,
+			type,
+			st::defaultTextWithCloseButton,
+			text,
+			type != Dialog::ButtonType::All).width();
+	};
+	using Dialog::ButtonType;
+	const auto text = width(QString(), ButtonType::Text);
+	const auto barcode = width(QString(), ButtonType::Barcode);
+	const auto qr = width(QString(), ButtonType::QrCode);
+	const auto rfid = width(QString(), ButtonType::Rfid);
+	const auto gap = st.typeChipSpacing;
+	// What the drop-down keeps for its arrow and the chips' inset.
+	const auto reserved = st.columnTypeDropDown.arrowSize.width()
+		+ st.columnTypeDropDown.arrowMargin
+		+ 2
+		+ st.typeInset
+		+ gap;
+	struct Case {
+		int room;
+		QStringList chips;
+	};
+	const auto cases = std::vector<Case>{
+		{ text + barcode + qr + rfid + 3 * gap,
+			{ "Text", "Barcode", "QR code", "RFID" } },
+		{ text + barcode + width("+2", ButtonType::All) + 2 * gap,
+			{ "Text", "Barcode", "+2" } },
+		{ text + barcode + gap, { "Text", "+3" } },
+		{ text - 1, { "+4" } },
+	};
+	for (const auto &[room, chips] : cases) {
+		auto area = QWidget();
+		const auto dropDown = new Ui::DropDownController(
+			&area,
+			true,
+			false,
+			st.columnTypeDropDown);
+		dropDown->setFixedWidth(room + reserved);
+		const auto holder = new QWidget(&area);
+		const auto layout = new QHBoxLayout(holder);
+		dialog->populateColumnTypeButtons(layout, dropDown, 1);
+		EXPECT_EQ(Chips(holder), chips) << room;
+		EXPECT_EQ(dropDown->currentText(), QString());
+	}
+
+	// The real row shows all four, and a closed chip takes its kind away.
+	dialog->refreshBuiltColumnSelectionRows();
+	const auto row = dialog->findColumnSelectionRow(1);
+	EXPECT_EQ(RowChips(row), (QStringList{ "Text", "Barcode", "QR code", "RFID" }));
+	Tests::CheckWidgetShot(*row, "select_data_row_chips", row->size(), {});
+
+	// Closing the last chip of the first column unchecks it.
+	const auto first = dialog->findColumnSelectionRow(0);
+	const auto chip = first->findChild<Dialog::TextWithCloseButton*>();
+	ASSERT_NE(chip, nullptr);
+	chip->closeButton()->repaint();
+	QTest::mouseClick(chip->closeButton(), Qt::LeftButton);
+	EXPECT_TRUE(dialog->columnTypes()[0].isEmpty());
+	EXPECT_FALSE(dialog->columnChecked()[0]);
+	const auto again = dialog->findColumnSelectionRow(0);
+	EXPECT_FALSE(RowCheck(again)->isChecked());
+	EXPECT_EQ(RowDropDown(again)->currentText(), "Please choose format");
+	EXPECT_TRUE(RowChips(again).isEmpty());
+	Idle(dialog);
+}
+
+TEST_F(SelectDataTest, RowClicksEditTheKindsAndRefreshOnceAfterABurst) {
+	const auto dialog = showNew(book("clicks.xlsx", { Sheet(Names(6), 3) }));
+	dialog->updateColTypesToColumn(2, { { { GraphicsType::BarCode, 1 } } });
+	dialog->refreshBuiltColumnSelectionRows();
+	const auto refreshes = dialog->previewRefreshes();
+	const auto generation = dialog->previewGeneration();
+
+	// Five edits within 80 ms: one refresh, with the last token.
+	ClickCheck(RowCheck(dialog->findColumnSelectionRow(1)));
+	EXPECT_TRUE(dialog->previewLoading());
+	EXPECT_GT(dialog->loadingDepth(), 0);
+	ClickCheck(RowCheck(dialog->findColumnSelectionRow(2)));
+	ClickCheck(RowCheck(dialog->findColumnSelectionRow(3)));
+	ClickCheck(RowCheck(dialog->findColumnSelectionRow(3)));
+	ClickCheck(RowCheck(dialog->findColumnSelectionRow(0)));
+	EXPECT_EQ(dialog->previewGeneration(), generation + 5);
+	Idle(dialog);
+	EXPECT_EQ(dialog->previewRefreshes(), refreshes + 1);
+	EXPECT_FALSE(dialog->previewLoading());
+
+	EXPECT_EQ(dialog->columnTypes()[1], Text());
+	EXPECT_EQ(dialog->columnTypes()[2], (Kinds{ { { GraphicsType::BarCode, 1 } } }));
+	EXPECT_TRUE(dialog->columnTypes()[3].isEmpty());
+	EXPECT_TRUE(dialog->columnTypes()[0].isEmpty());
+	EXPECT_EQ(dialog->checkedColumnOrder(), (std::vector<int>{ 1, 2 }));
+	EXPECT_EQ(RowChips(dialog->findColumnSelectionRow(2)), QStringList{ "Barcode" });
+	EXPECT_EQ(dialog->checkAllBox()->checkState(), Qt::PartiallyChecked);
+
+	// The chooser opens on the column's kinds; a kind chosen there checks
+	// the column, and RFID leaves every other column.
+	dialog->updateColTypesToColumn(4, {
+		{ { GraphicsType::Text, 0 } },
+		{ { GraphicsType::Rfid, 0 } },
+	});
+	dialog->setColumnChecked(4, true);
+	dialog->updateColTypesToColumn(5, { { { GraphicsType::Rfid, 1 } } });
+	dialog->setColumnChecked(5, true);
+	dialog->refreshBuiltColumnSelectionRows();
+	const auto dropDown = RowDropDown(dialog->findColumnSelectionRow(3));
+	QTest::mouseClick(dropDown, Qt::LeftButton);
+	const auto chooser = dynamic_cast<Dialog::SelectColumnTypes*>(
+		dropDown->dropDownWidget());
+	ASSERT_NE(chooser, nullptr);
+	ASSERT_TRUE(chooser->isVisible());
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
+	(void)chooser->grab();
+	EXPECT_FALSE(chooser->rowCheck(0)->isChecked());
+	QTest::mouseClick(
+		chooser->rowCheck(3),
+		Qt::LeftButton,
+		{},
+		chooser->rowCheck(3)->rect().center());
+	EXPECT_EQ(dialog->columnTypes()[3].size(), 1);
+	EXPECT_TRUE(dialog->columnTypes()[3][0].contains(GraphicsType::Rfid));
+	EXPECT_TRUE(dialog->columnChecked()[3]);
+	EXPECT_EQ(dialog->columnTypes()[4], Text());
+	EXPECT_TRUE(dialog->columnChecked()[4]);
+	EXPECT_TRUE(dialog->columnTypes()[5].isEmpty());
+	EXPECT_FALSE(dialog->columnChecked()[5]);
+	EXPECT_FALSE(RowCheck(dialog->findColumnSelectionRow(5))->isChecked());
+	EXPECT_EQ(RowChips(dialog->findColumnSelectionRow(4)), QStringList{ "Text" });
+	chooser->hide();
+	Idle(dialog);
+
+	// Opening the drop-down of the RFID column reports RFID again: every
+	// row refreshes and a refresh comes.
+	dialog->updateColTypesToColumn(0, { { { GraphicsType::Rfid, 0 } } });
+	dialog->setColumnChecked(0, true);
+	const auto before = dialog->previewRefreshes();
+	QTest::mouseClick(RowDropDown(dialog->findColumnSelectionRow(3)), Qt::LeftButton);
+	EXPECT_TRUE(dialog->previewLoading());
+	EXPECT_TRUE(dialog->columnTypes()[0].isEmpty());
+	EXPECT_FALSE(RowCheck(dialog->findColumnSelectionRow(0))->isChecked());
+	chooser->hide();
+	Idle(dialog);
+	EXPECT_EQ(dialog->previewRefreshes(), before + 1);
+}
+
+TEST_F(SelectDataTest, CheckAllWorksInBatchesAndRefreshesOnce) {
+	auto names = Names(100);
+	names[99] = " ";
+	const auto document = book("all.xlsx", {
+		Sheet(names, 2),
+		Sheet(Names(3), 2),
+	});
+	const auto dialog = showNew(document);
+	dialog->updateColTypesToColumn(5, { { { GraphicsType::QrCode, 2 } } });
+	const auto box = dialog->checkAllBox();
+	EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
+	const auto refreshes = dialog->previewRefreshes();
+
+	// 99 enabled columns, the first already checked: 13 batches of 8.
+	QTest::mouseClick(box, Qt::LeftButton);
+	EXPECT_TRUE(dialog->bulkUpdating());
+	EXPECT_EQ(box->checkState(), Qt::Checked);
+	EXPECT_TRUE(RowCheck(dialog->findColumnSelectionRow(50))->isChecked());
+	EXPECT_FALSE(dialog->columnChecked()[50]);
+	const auto serial = dialog->bulkSerial();
+	// Ignored while the bulk runs.
+	QTest::mouseClick(box, Qt::LeftButton);
+	EXPECT_EQ(dialog->bulkSerial(), serial);
+	auto batches = 0;
+	auto last = int(dialog->checkedColumnOrder().size());
+	while (dialog->bulkUpdating()) {
+		QCoreApplication::processEvents();
+		const auto now = int(dialog->checkedColumnOrder().size());
+		batches += (now != last) ? 1 : 0;
+		last = now;
+	}
+	EXPECT_EQ(batches, 13);
+	Idle(dialog);
+	EXPECT_EQ(dialog->previewRefreshes(), refreshes + 1);
+	EXPECT_EQ(dialog->checkedColumnOrder().size(), 99u);
+	EXPECT_EQ(dialog->columnTypes()[7], Text());
+	EXPECT_EQ(dialog->columnTypes()[5], (Kinds{ { { GraphicsType::QrCode, 2 } } }));
+	EXPECT_FALSE(dialog->columnChecked()[99]);
+	// Only the nameless column is left: the box shows part, and a click
+	// unchecks every column with its kinds.
+	EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
+	QTest::mouseClick(box, Qt::LeftButton);
+	Idle(dialog);
+	EXPECT_TRUE(dialog->checkedColumnOrder().empty());
+	EXPECT_TRUE(dialog->columnTypes()[5].isEmpty());
+	EXPECT_EQ(box->checkState(), Qt::Unchecked);
+	EXPECT_FALSE(RowCheck(dialog->findColumnSelectionRow(5))->isChecked());
+
+	// Nothing to change: the load ends at once, no refresh.
+	const auto quiet = dialog->previewRefreshes();
+	dialog->startBulkColumnSelectionUpdate({ 1, 2 }, false);
+	EXPECT_EQ(dialog->loadingDepth(), 1);
+	Idle(dialog);
+	EXPECT_EQ(dialog->previewRefreshes(), quiet);
+
+	// Rows but no visible column: the box shows checked, and a click
+	// only recomputes it and refreshes.
+	dialog->setVisibleColumnIndexsForSheet(0, {});
+	dialog->checkAllCheckBox();
+	EXPECT_EQ(box->checkState(), Qt::Checked);
+	QTest::mouseClick(box, Qt::LeftButton);
+	EXPECT_FALSE(dialog->bulkUpdating());
+	EXPECT_EQ(box->checkState(), Qt::Checked);
+	EXPECT_EQ(dialog->loadingDepth(), 0);
+	Idle(dialog);
+	EXPECT_EQ(dialog->previewRefreshes(), quiet + 1);
+}
+
+TEST_F(SelectDataTest, PreviewTakesTheDialogsChoiceAndKeepsItsScene) {
+	const auto document = book("preview.xlsx", {
+		Sheet({ "Name", "Code", "Price" }, 1499),
+		Sheet(Names(2), 0),
+	});
+	const auto dialog = showNew(document);
+	Idle(dialog);
+	const auto scene = dialog->previewScene();
+	ASSERT_NE(scene, nullptr);
+	ASSERT_NE(dialog->lastPreviewSelection(), nullptr);
+	auto selected = dialog->lastPreviewSelection();
+	EXPECT_EQ(selected->selectedRows.size(), 1000u);
+	EXPECT_EQ(*selected->selectedRows.begin(), 1);
+	EXPECT_EQ(*selected->selectedRows.rbegin(), 1000);
+
+	// Three edits 30 ms apart: one refresh of the last state.
+	const auto refreshes = dialog->previewRefreshes();
+	const auto wait = [](int ms) {
+		auto timer = QElapsedTimer();
+		timer.start();
+		EXPECT_TRUE(Tests::SpinUntil([&] { return timer.elapsed() >= ms; }));
+	};
+	ClickCheck(RowCheck(dialog->findColumnSelectionRow(2)));
+	wait(30);
+	ClickCheck(RowCheck(dialog->findColumnSelectionRow(1)));
+	wait(30);
+	ClickCheck(RowCheck(dialog->findColumnSelectionRow(1)));
+	Idle(dialog);
+	EXPECT_EQ(dialog->previewRefreshes(), refreshes + 1);
+	EXPECT_EQ(dialog->previewScene(), scene);
+	selected = dialog->lastPreviewSelection();
+	ASSERT_NE(selected, nullptr);
+	EXPECT_EQ(selected->selectedColumns, (std::vector<int>{ 0, 2 }));
+	EXPECT_TRUE(selected->firstRowAsHeader);
+	EXPECT_EQ(selected->selectedSheet, 0);
+	// One kind list per column: empty for the unchecked and the hidden.
+	dialog->setVisibleColumnIndexsForSheet(0, { 0, 1 });
+	dialog->schedulePreviewRefresh(0, false);
+	Idle(dialog);
+	selected = dialog->lastPreviewSelection();
+	ASSERT_NE(selected, nullptr);
+	EXPECT_EQ(selected->sheetColTypes, (QList<Kinds>{ Text(), {}, {} }));
+	EXPECT_EQ(selected->visibleColumns, (std::set<int>{ 0, 1 }));
+
+	// The label shows with its texts, fitted in the preview area.
+	const auto view = dialog->previewView();
+	ASSERT_NE(view, nullptr);
+	EXPECT_EQ(view->scene(), scene.get());
+	const auto transform = view->transform();
+	EXPECT_GT(transform.m11(), 0.);
+	// The preview takes no input.
+	QTest::mouseClick(view->viewport(), Qt::LeftButton);
+	QTest::mouseDClick(view->viewport(), Qt::LeftButton);
+	EXPECT_EQ(view->transform(), transform);
+	EXPECT_TRUE(scene->selectedItems().isEmpty());
+
+	// A sheet without data rows shows the label without data.
+	dialog->sheetBox()->setCurrentIndex(1);
+	Idle(dialog);
+	EXPECT_EQ(dialog->lastPreviewSelection(), nullptr);
+	EXPECT_EQ(dialog->previewScene(), scene);
+
+	// The panel's border and its tinted area.
+	EXPECT_EQ(SelectData::PreviewBorderWidth(100), 1);
+	EXPECT_EQ(SelectData::PreviewBorderWidth(150), 1);
+	EXPECT_EQ(SelectData::PreviewBorderWidth(200), 2);
+	EXPECT_EQ(SelectData::PreviewBorderWidth(300), 3);
+	EXPECT_EQ(dialog->previewLeftAreaWidth(), st::selectData.previewWidth);
+	dialog->setPreviewLeftAreaWidth(-5);
+	EXPECT_EQ(dialog->previewLeftAreaWidth(), 0);
+	dialog->setPreviewLeftAreaWidth(100000);
+	EXPECT_EQ(dialog->previewLeftAreaWidth(), dialog->previewPanel()->width());
+	dialog->setPreviewLeftAreaWidth(st::selectData.previewWidth);
+}
+
+TEST_F(SelectDataTest, APreviewThatFinishesLateOrAfterTheCloseDoesNothing) {
+	const auto document = book("late.xlsx", { Sheet(Names(4), 300) });
+	const auto dialog = showNew(document);
+	const auto guard = QPointer<SelectData>(dialog);
+	// A refresh overtaken by a newer one: only the newer finishes.
+	dialog->schedulePreviewRefresh(0, true);
+	QCoreApplication::processEvents();
+	dialog->schedulePreviewRefresh(0, false);
+	Idle(dialog);
+	EXPECT_FALSE(dialog->previewLoading());
+	EXPECT_EQ(dialog->loadingDepth(), 0);
+
+	// Closed with a refresh and its scene load on the way.
+	ClickCheck(RowCheck(dialog->findColumnSelectionRow(1)));
+	dialog->schedulePreviewRefresh(0, true);
+	QCoreApplication::processEvents();
+	Dialog::hideDialog();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !guard; }));
+	auto timer = QElapsedTimer();
+	timer.start();
+	EXPECT_TRUE(Tests::SpinUntil([&] { return timer.elapsed() >= 200; }));
+}
+
+TEST_F(SelectDataTest, CheckingAColumnShowsItInThePreviewAndConfirmBindsIt) {
+	const auto document = book("end.xlsx", { Sheet({ "Name", "Code", "Price" }, 3) });
+	bindScene(document, { 0 });
+	auto handed = std::make_shared<Data::DataExcelSelected>();
+	handed->selectedRows = { 1, 2, 3 };
+	handed->setColSelected(0);
+	handed->sheetColTypes = { Text(), {}, {} };
+	scene()->importExcel("end.xlsx", document->path, handed, nullptr, nullptr);
+	const auto dialog = topDialog<SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	settle(dialog);
+	Idle(dialog);
+	const auto shows = [&](const QString &text) {
+		for (const auto item : dialog->previewScene()->items()) {
+			const auto base = dynamic_cast<Graphics::Item::Base*>(item);
+			// "Name:r1c0": the column name is printed with the value.
+			if (base && base->isVisible() && base->text().endsWith(text)) {
+				return true;
+			}
+		}
+		return false;
+	};
+	EXPECT_TRUE(shows("r1c0"));
+	EXPECT_FALSE(shows("r1c1"));
+	ClickCheck(RowCheck(dialog->findColumnSelectionRow(1)));
+	Idle(dialog);
+	EXPECT_TRUE(shows("r1c0"));
+	EXPECT_TRUE(shows("r1c1"));
+	EXPECT_EQ(RowChips(dialog->findColumnSelectionRow(1)), QStringList{ "Text" });
+
+	const auto &st = st::selectData;
+	auto texts = std::vector<Tests::ShotText>{
+		{
+			RowCheck(dialog->findColumnSelectionRow(1))->text(),
+			"Code",
+			st.columnCheckBox.textFg->color,
+			QRect(
+				RowCheck(dialog->findColumnSelectionRow(1))->mapTo(dialog, QPoint()),
+				RowCheck(dialog->findColumnSelectionRow(1))->size()),
+		},
+	};
+	Tests::CheckWidgetShot(*dialog, "select_data_rows_preview", st.dialogSize, texts);
+	// The preview area holds the painted label.
+	const auto preview = dialog->previewWidget()->grab().toImage();
+	auto colours = std::set<QRgb>();
+	for (auto y = 0; y < preview.height(); y += 2) {
+		for (auto x = 0; x < preview.width(); x += 2) {
+			colours.insert(preview.pixel(x, y));
+		}
+	}
+	EXPECT_GT(colours.size(), 2u);
+
+	EXPECT_FALSE(dialog->busy());
+	const auto guard = QPointer<SelectData>(dialog);
+	pressConfirm(dialog);
+	EXPECT_TRUE(Tests::SpinUntil([&] { return !guard; }));
+	// The label's document holds the new column's element.
+	const auto saved = [&] {
+		return QString::fromStdString(
+			_view->contentsJson(nullptr, QString(), false, 0).dump());
+	};
+	EXPECT_TRUE(Tests::SpinUntil([&] { return saved().contains("r1c1"); }))
+		<< saved().left(600).toStdString();
+}
+
+TEST_F(SelectDataTest, ALabelTypeOneStockOffersNoRfid) {
+	auto label = scene()->label();
+	label.labelType = 1;
+	scene()->setCurrentLabel(label);
+	const auto dialog = showNew(book("norfid.xlsx", { Sheet(Names(2), 2) }));
+	const auto dropDown = RowDropDown(dialog->findColumnSelectionRow(0));
+	QTest::mouseClick(dropDown, Qt::LeftButton);
+	const auto chooser = dynamic_cast<Dialog::SelectColumnTypes*>(
+		dropDown->dropDownWidget());
+	ASSERT_NE(chooser, nullptr);
+	EXPECT_TRUE(chooser->rowCheck(0)->isChecked());
+	EXPECT_TRUE(chooser->rowCheck(3) == nullptr || chooser->rowCheck(3)->isHidden());
+	Tests::CheckWidgetShot(*chooser, "select_data_chooser_without_rfid", chooser->size(), {});
+	chooser->hide();
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "ui/widgets/checkbox.h"
 
+#include "base/event_filter.h"
 #include "rpl/rpl.h"
 #include "styles/style_widgets.h"
 #include "support/scale_guard.h"
 #include "support/style_guard.h"
 #include "support/test_artifacts.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -222,6 +224,31 @@ TEST_F(CheckBoxTest, CheckableButtonTogglesAndReports) {
 	button.setChecked(true);
 	Tests::CheckWidgetShot(button, "checkable_button_checked", QSize(100, 40), {
 		{ button.text(), "Code 128", st.textFgChecked->color } });
+}
+
+TEST_F(CheckBoxTest, CheckableButtonRepaintsOnceForAHover) {
+	auto button = Ui::CheckableButton("QR", &_parent, st::defaultPushButton);
+	button.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&_parent));
+	QCoreApplication::processEvents();
+	auto paints = 0;
+	base::install_event_filter(&button, [&](gsl::not_null<QEvent*> e) {
+		paints += (e->type() == QEvent::Paint) ? 1 : 0;
+		return base::EventFilterResult::Continue;
+	});
+	const auto send = [&](QEvent::Type type) {
+		auto event = QEvent(type);
+		QApplication::sendEvent(&button, &event);
+		QCoreApplication::processEvents();
+	};
+	send(QEvent::Enter);
+	EXPECT_EQ(paints, 1);
+	send(QEvent::Enter);
+	EXPECT_EQ(paints, 1);
+	send(QEvent::Leave);
+	EXPECT_EQ(paints, 2);
+	send(QEvent::Leave);
+	EXPECT_EQ(paints, 2);
 }
 
 } // namespace

@@ -311,7 +311,9 @@ void DropDownController::dropDownTextHighlighted(const QString &text) {
 }
 
 void DropDownController::closePopupUnlessFocused() {
-	if (!_popup) {
+	if (!_popup || (!_popupShown && _popup->isHidden())) {
+		// Closing a window scans every top-level one: a dialog that
+		// builds hundreds of drop-downs would pay for each.
 		return;
 	}
 	const auto focus = QApplication::focusWidget();
@@ -402,16 +404,16 @@ void DropDownController::showEvent(QShowEvent *e) {
 	initChildWidgetPosition();
 }
 
+// Made a window at once: turning a child into one later walks the
+// focus chain of the whole window it sits in.
 DropDownWidget::DropDownWidget(
 	DropDownController *controller,
 	const style::DropDownController &st)
-: QWidget(controller)
+: QWidget(
+	controller,
+	Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 , _st(&st)
 , _controller(controller) {
-	setWindowFlags(windowFlags()
-		| Qt::Tool
-		| Qt::FramelessWindowHint
-		| Qt::WindowStaysOnTopHint);
 	setAttribute(Qt::WA_TranslucentBackground);
 }
 
