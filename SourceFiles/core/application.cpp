@@ -1,6 +1,7 @@
 #include "core/application.h"
 
 #include "Data/data_session.h"
+#include "Storage/file_download.h"
 #include "Database/global.h"
 #include "Data/data_login.h"
 #include "Dialog/label_list_task.h"
@@ -263,6 +264,7 @@ Application::Application(gsl::not_null<Launcher*> launcher)
 	_session = std::make_unique<Data::Session>(
 		_databases.get(),
 		settings.cacheSalt);
+	Storage::SetAppCacheDatabase([=] { return &_session->cache(); });
 
 	// A missing picture leaves an empty splash.
 	_splash = new QSplashScreen(QPixmap(":/start/start_en@2x.png"));
@@ -305,6 +307,7 @@ Application::~Application() {
 	Global::SetQuitStartedCheck(nullptr);
 	Data::Login::SetListTask(nullptr);
 	Data::Login::SetSaveHost(nullptr);
+	Storage::SetAppCacheDatabase(nullptr);
 	Instance = nullptr;
 	Lang::SetInstance(nullptr);
 }
