@@ -2,6 +2,7 @@
 
 #include "Data/data_session.h"
 #include "Storage/file_download.h"
+#include "Workspace/editor_host.h"
 #include "Database/global.h"
 #include "Data/data_login.h"
 #include "Dialog/label_list_task.h"
@@ -265,6 +266,9 @@ Application::Application(gsl::not_null<Launcher*> launcher)
 		_databases.get(),
 		settings.cacheSalt);
 	Storage::SetAppCacheDatabase([=] { return &_session->cache(); });
+	Workspace::EditorHost::SetCurrentSource([=]() -> Workspace::EditorHost* {
+		return mainWidget();
+	});
 
 	// A missing picture leaves an empty splash.
 	_splash = new QSplashScreen(QPixmap(":/start/start_en@2x.png"));
@@ -308,6 +312,7 @@ Application::~Application() {
 	Data::Login::SetListTask(nullptr);
 	Data::Login::SetSaveHost(nullptr);
 	Storage::SetAppCacheDatabase(nullptr);
+	Workspace::EditorHost::SetCurrentSource(nullptr);
 	Instance = nullptr;
 	Lang::SetInstance(nullptr);
 }

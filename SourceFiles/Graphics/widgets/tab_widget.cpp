@@ -6,7 +6,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
-#include "MainWindow/main_widget.h"
+#include "Workspace/editor_host.h"
 #include "TabBar/tab_bar.h"
 #include "Workspace/canvas_factory.h"
 #include "base/assertion.h"
@@ -547,7 +547,8 @@ QWidget *TabWidget::mainWindow() const {
 }
 
 void TabWidget::showStickerList(ShowType type, Item::Image *item) {
-	if (const auto main = dynamic_cast<MainWidget*>(parentWidget())) {
+	if (const auto main = dynamic_cast<Workspace::EditorHost*>(
+			parentWidget())) {
 		main->showStickerList(type, item);
 	}
 }

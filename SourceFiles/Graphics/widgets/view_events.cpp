@@ -4,6 +4,7 @@
 
 #include "Data/data_login.h"
 #include "Database/dao.h"
+#include "Database/global.h"
 #include "Database/database.h"
 #include "Database/sql_layer.h"
 #include "Dialog/newbie_guide.h"
@@ -13,9 +14,8 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/research_view.h"
 #include "Graphics/widgets/tab_widget.h"
-#include "MainWindow/main_widget.h"
 #include "Workspace/canvas_factory.h"
-#include "core/application.h"
+#include "Workspace/editor_host.h"
 #include "core/core_settings.h"
 
 #include <QtCore/QTimer>
@@ -49,9 +49,8 @@ struct Nudge {
 	return std::nullopt;
 }
 
-[[nodiscard]] MainWidget *EditorWidget() {
-	const auto app = Core::Application::Instance;
-	return app ? app->mainWidget() : nullptr;
+[[nodiscard]] Workspace::EditorHost *EditorWidget() {
+	return Workspace::EditorHost::Current();
 }
 
 // Whether the user, or this computer without an account, has used a
@@ -174,10 +173,10 @@ void View::firstShow() {
 		return;
 	}
 	// Views shown outside the program, with no settings, have no guide.
-	if (!Core::Application::Instance) {
+	if (!Global::hasApplication()) {
 		return;
 	}
-	auto &settings = Core::App().settings();
+	auto &settings = Global::settings();
 	if (settings.editorGuideDone.current() != 0) {
 		return;
 	}
@@ -196,7 +195,7 @@ void View::firstShow() {
 		const auto main = EditorWidget();
 		if (main && main->editorKind() != Workspace::EditorKind::Cable) {
 			Dialog::NewbieGuide::showLayer(
-				main,
+				main->hostWidget(),
 				object_ptr<Dialog::NewbieGuide::EditLabelGuide>(
 					static_cast<QWidget*>(nullptr)));
 		}

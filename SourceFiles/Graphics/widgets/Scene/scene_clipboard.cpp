@@ -8,12 +8,11 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
-#include "MainWindow/main_window.h"
 #include "base/debug_log.h"
-#include "core/application.h"
-#include "window/window_controller.h"
 #include "lang/lang_keys.h"
+#include "ui/platform/rp_window.h"
 #include "ui/style/style_core_scale.h"
+#include "ui/widgets/popup_host.h"
 #include "ui/widgets/toast.h"
 
 #include <QtCore/QDataStream>
@@ -51,10 +50,9 @@ void PutOnClipboard(QByteArray payload, View *view) {
 	data->setData(kClipboardMimeType, payload);
 	QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
 	// The menu bar's Paste follows the clipboard.
-	if (Core::Application::Instance) {
-		if (const auto controller = Core::App().windowController()) {
-			controller->widget()->updateTitleMenuBar(view);
-		}
+	if (const auto window = dynamic_cast<Ui::RpWindow*>(
+			Ui::HostMainWindow())) {
+		window->updateTitleMenuBar(view);
 	}
 }
 
