@@ -8,7 +8,6 @@
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/crash_record.h"
 #include "Graphics/widgets/tab_widget.h"
-#include "TabBar/tab_bar.h"
 #include "Workspace/canvas_factory.h"
 #include "Workspace/editor_host.h"
 #include "ui/abstract_button.h"
@@ -114,8 +113,8 @@ void View::setSaved(bool saved) {
 void View::updateSaveButton() {
 	const auto host = Workspace::EditorHost::Current();
 	const auto tabs = host ? host->tabWidget() : nullptr;
-	if (!TabBar::TabBar::isInited
-		|| !tabs
+	// Only a view the tabs added is current there.
+	if (!tabs
 		|| tabs->currentView() != this
 		|| Dialog::PrintPreview::isInitPrintView) {
 		return;
