@@ -37,7 +37,7 @@ namespace Graphics {
 namespace {
 
 constexpr auto kMaxTabs = 10;
-constexpr auto kCableEditor = 2;
+constexpr auto kCableEditor = int(Workspace::EditorKind::Cable);
 constexpr auto kErrorCodeMask = 0x3F;
 
 const auto kMenuStyle = QString(

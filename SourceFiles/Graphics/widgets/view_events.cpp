@@ -17,6 +17,7 @@
 #include "Workspace/canvas_factory.h"
 #include "Workspace/editor_host.h"
 #include "core/core_settings.h"
+#include "core/graphics_type.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -28,7 +29,6 @@
 namespace Graphics {
 namespace {
 
-constexpr auto kTableType = 15;
 constexpr auto kNudgeMM = 0.1;
 constexpr auto kSettleTimeout = crl::time(300);
 constexpr auto kGuideDelay = 500;
@@ -119,7 +119,7 @@ void View::keyPressEvent(QKeyEvent *e) {
 	const auto chosen = _scene->selectedItemList(true);
 	if (chosen.size() == 1) {
 		const auto table = dynamic_cast<Item::Table*>(chosen.front());
-		if (table && table->ID() == kTableType && table->isSelectedRange()) {
+		if (table && table->ID() == Core::GraphicsType::Table && table->isSelectedRange()) {
 			// The table moves its own cell cursor.
 			RpWidgetBase::keyPressEvent(e);
 			return;

@@ -22,7 +22,7 @@
 namespace Graphics {
 namespace {
 
-constexpr auto kCableEditor = 2;
+constexpr auto kCableEditor = int(Workspace::EditorKind::Cable);
 
 // Every view alive, oldest first; main thread only.
 [[nodiscard]] std::vector<View*> &LiveViews() {

@@ -14,6 +14,7 @@
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/popup_host.h"
 #include "ui/widgets/toast.h"
+#include "Workspace/canvas_factory.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QMimeData>
@@ -24,7 +25,7 @@
 namespace Graphics {
 namespace {
 
-constexpr auto kCableEditor = 2;
+constexpr auto kCableEditor = int(Workspace::EditorKind::Cable);
 constexpr auto kContinuousLabel = 1;
 constexpr auto kPasteStep = 30;
 
