@@ -58,7 +58,7 @@ const auto kDevelopmentUrl = QString("http://%1:8090/api").arg(
 			}
 		}
 	}
-	const auto saved = Global::settings().apiEnvironment.current();
+	const auto saved = Global::applicationSettings().apiEnvironment.current();
 	return (saved == Environment::Auto) ? Environment::Production : saved;
 }
 

@@ -10,7 +10,7 @@ namespace Data {
 Core::Settings::Language DataExcelDocument::CurrentLanguage() {
 	// Scenes also run headless (benchmarks, tests): the system's language.
 	return Global::hasApplication()
-		? Global::settings().language()
+		? Global::applicationSettings().language()
 		: Core::Settings::Language::System;
 }
 

@@ -127,7 +127,7 @@ constexpr auto kContinuousLabelType = 1;
 }
 
 [[nodiscard]] QString Language() {
-	return QString::number(int(Global::settings().language()));
+	return QString::number(int(Global::applicationSettings().language()));
 }
 
 [[nodiscard]] Net::Headers FormHeaders() {

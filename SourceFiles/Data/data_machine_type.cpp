@@ -205,7 +205,7 @@ void MachineType::reqMachineTypeImage(const QString &url) {
 	if (name.isEmpty()) {
 		return;
 	}
-	const auto path = Global::settings().printerFolder.current() + name;
+	const auto path = Global::applicationSettings().printerFolder.current() + name;
 	if (!QFile::exists(path)) {
 		task->add({
 			Dialog::LabelListTask::kMachineTypeImage,

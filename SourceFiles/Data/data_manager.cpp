@@ -36,14 +36,14 @@ std::shared_ptr<Manager> Manager::instance() {
 	const auto lock = std::lock_guard(InstanceMutex);
 	if (!Instance) {
 		Instance = std::make_shared<Manager>(
-			Global::settings().fontFolder.current());
+			Global::applicationSettings().fontFolder.current());
 	}
 	return Instance;
 }
 
 bool Manager::Available() {
 	const auto lock = std::lock_guard(InstanceMutex);
-	return Instance || (Global::hasApplication());
+	return Instance || Global::hasApplication();
 }
 
 void Manager::SetInstanceForTests(std::shared_ptr<Manager> manager) {

@@ -19,7 +19,7 @@ constexpr auto kAllowed = 1;
 
 void PrintLog::upload(const Item &item) {
 	if (!Global::hasApplication()
-		|| Global::settings().privacySwitch.current() != kAllowed) {
+		|| Global::applicationSettings().privacySwitch.current() != kAllowed) {
 		return;
 	}
 	const auto json = json11::Json(json11::Json::object{

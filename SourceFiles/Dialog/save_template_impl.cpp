@@ -93,7 +93,7 @@ void RefreshHomeLater() {
 
 [[nodiscard]] QString UserFolder() {
 	auto result = Global::hasApplication()
-		? Global::settings().userFolder.current()
+		? Global::applicationSettings().userFolder.current()
 		: QString();
 	if (!result.isEmpty() && !result.endsWith('/')) {
 		result += '/';

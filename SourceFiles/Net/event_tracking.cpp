@@ -124,7 +124,7 @@ void EventTracking::addEvent(
 		return;
 	}
 	auto context = Data::EventTracking::EventContext();
-	context.settings = &Global::settings();
+	context.settings = &Global::applicationSettings();
 	context.names = &EventTrackingKeyName::keyToNameMap;
 	context.connectedPrinterModel = _connectedPrinterModel;
 	Data::EventTracking::addEvent(context, key, value, element, type);

@@ -127,7 +127,7 @@ void RememberPrinterModel(const QByteArray &name) {
 		if (!Global::hasApplication()) {
 			return;
 		}
-		Global::settings().lastPrinterModel = UsbPrinter::getPrinterModel(
+		Global::applicationSettings().lastPrinterModel = UsbPrinter::getPrinterModel(
 			QString::fromUtf8(name),
 			0);
 		Storage::instance().impl().writeSettings();

@@ -173,7 +173,7 @@ void UsbPrinter::bluetoothDiscoveryFinished() {
 		|| !Global::hasApplication()) {
 		return;
 	}
-	const auto last = Global::settings().lastBluetoothDevice.current();
+	const auto last = Global::applicationSettings().lastBluetoothDevice.current();
 	if (last.isEmpty()) {
 		return;
 	}
@@ -295,7 +295,7 @@ void UsbPrinter::finishBluetoothConnection(
 		}
 	}
 	if (Global::hasApplication()) {
-		Global::settings().lastBluetoothDevice = name;
+		Global::applicationSettings().lastBluetoothDevice = name;
 		Storage::instance().impl().writeSettings();
 	}
 	notifyPrinterListChanged(1);

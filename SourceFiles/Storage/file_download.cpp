@@ -46,7 +46,10 @@ void SetAppCacheDatabase(Fn<Cache::Database*()> source) {
 }
 
 Cache::Database &AppCacheDatabase() {
-	Assert(AppCacheSource != nullptr);
+	// The application installs its cache for its lifetime.
+	AssertCustom(
+		AppCacheSource != nullptr,
+		"\"Application::Instance != nullptr\"");
 	const auto result = AppCacheSource();
 	AssertCustom(result != nullptr, "\"_value != nullptr\"");
 

@@ -47,7 +47,7 @@ constexpr auto kFocusStyle = "QDoubleSpinBox {border: 1px solid %1; "
 
 [[nodiscard]] bool UnitsMillimetres() {
 	return Global::hasApplication()
-		? Core::IsUnitsOfLengthMM(Global::settings())
+		? Core::IsUnitsOfLengthMM(Global::applicationSettings())
 		: true;
 }
 

@@ -33,7 +33,7 @@ constexpr auto kCloseRight = 12;
 
 [[nodiscard]] QFont SettingsFont() {
 	return Global::hasApplication()
-		? Global::settings().defaultFont
+		? Global::applicationSettings().defaultFont
 		: QFont();
 }
 
@@ -44,7 +44,7 @@ constexpr auto kCloseRight = 12;
 // Both buttons mark the survey handled for good: the label-stock task
 // clears the flag only when the server announces another link.
 void MarkHandled() {
-	auto &settings = Global::settings();
+	auto &settings = Global::applicationSettings();
 	settings.surveyClosedInEditor = true;
 	Storage::instance().impl().writeSettings();
 }
@@ -164,7 +164,7 @@ void ResearchView::joinSurvey() {
 		return;
 	}
 	MarkHandled();
-	const auto link = Global::settings().surveyUrl.current();
+	const auto link = Global::applicationSettings().surveyUrl.current();
 	if (link.isEmpty()) {
 		return;
 	}

@@ -40,7 +40,7 @@ const RulerMetric ruler_metric_inches = {
 
 bool RulerUnitsMM() {
 	return Global::hasApplication()
-		? Core::IsUnitsOfLengthMM(Global::settings())
+		? Core::IsUnitsOfLengthMM(Global::applicationSettings())
 		: true;
 }
 

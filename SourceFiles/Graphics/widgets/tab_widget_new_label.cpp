@@ -59,7 +59,7 @@ using Ui::px;
 }
 
 [[nodiscard]] Core::Settings *Settings() {
-	return Global::hasApplication() ? &Global::settings() : nullptr;
+	return Global::hasApplication() ? &Global::applicationSettings() : nullptr;
 }
 
 // The stock used last, else the default one.

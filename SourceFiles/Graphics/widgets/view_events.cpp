@@ -176,7 +176,7 @@ void View::firstShow() {
 	if (!Global::hasApplication()) {
 		return;
 	}
-	auto &settings = Global::settings();
+	auto &settings = Global::applicationSettings();
 	if (settings.editorGuideDone.current() != 0) {
 		return;
 	}

@@ -36,7 +36,7 @@ namespace {
 
 QString ExcelFolder() {
 	return Global::hasApplication()
-		? Global::settings().excelFolder.current()
+		? Global::applicationSettings().excelFolder.current()
 		: QString("%1Tavrio/File/Excel/").arg(gWorkingDir);
 }
 

@@ -269,7 +269,7 @@ void Scene::addLocalImage() {
 	}
 	const auto info = QFileInfo(path);
 	if (Global::hasApplication()) {
-		Global::settings().imageDialogFolder = info.absolutePath();
+		Global::applicationSettings().imageDialogFolder = info.absolutePath();
 	}
 	// A picture that does not decode, or is too large to, adds nothing
 	// rather than an element the user did not choose.
