@@ -1,6 +1,6 @@
 #include "Data/data_base_url.h"
 
-#include "core/application.h"
+#include "Database/global.h"
 #include "core/core_settings.h"
 #include "server_settings.h"
 
@@ -58,7 +58,7 @@ const auto kDevelopmentUrl = QString("http://%1:8090/api").arg(
 			}
 		}
 	}
-	const auto saved = Core::App().settings().apiEnvironment.current();
+	const auto saved = Global::applicationSettings().apiEnvironment.current();
 	return (saved == Environment::Auto) ? Environment::Production : saved;
 }
 

@@ -2,14 +2,15 @@
 // workbooks links without the application (the fuzz targets do).
 #include "Data/data_excel_document.h"
 
-#include "core/application.h"
+#include "Database/global.h"
+#include "core/core_settings.h"
 
 namespace Data {
 
 Core::Settings::Language DataExcelDocument::CurrentLanguage() {
 	// Scenes also run headless (benchmarks, tests): the system's language.
-	return Core::Application::Instance
-		? Core::App().settings().language()
+	return Global::hasApplication()
+		? Global::applicationSettings().language()
 		: Core::Settings::Language::System;
 }
 

@@ -5,7 +5,6 @@
 #include "Database/global.h"
 #include "Net/rest_client.h"
 #include "base/debug_log.h"
-#include "core/application.h"
 #include "core/core_settings.h"
 
 #include <QtCore/QSaveFile>
@@ -128,7 +127,7 @@ constexpr auto kContinuousLabelType = 1;
 }
 
 [[nodiscard]] QString Language() {
-	return QString::number(int(Core::App().settings().language()));
+	return QString::number(int(Global::applicationSettings().language()));
 }
 
 [[nodiscard]] Net::Headers FormHeaders() {

@@ -7,7 +7,7 @@
 #include "base/tracked_thread.h"
 #include "Dialog/label_list_task.h"
 #include "base/base_file_utilities.h"
-#include "core/application.h"
+#include "Database/global.h"
 #include "core/core_settings.h"
 #include "crl/crl_on_main.h"
 #include "crl/crl_queue.h"
@@ -205,7 +205,7 @@ void MachineType::reqMachineTypeImage(const QString &url) {
 	if (name.isEmpty()) {
 		return;
 	}
-	const auto path = Core::App().settings().printerFolder.current() + name;
+	const auto path = Global::applicationSettings().printerFolder.current() + name;
 	if (!QFile::exists(path)) {
 		task->add({
 			Dialog::LabelListTask::kMachineTypeImage,

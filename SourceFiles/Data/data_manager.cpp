@@ -4,7 +4,7 @@
 #include "Data/data_image.h"
 #include "Data/data_machine_type.h"
 #include "Data/data_util.h"
-#include "core/application.h"
+#include "Database/global.h"
 #include "core/core_settings.h"
 
 #include <QtCore/QStringList>
@@ -36,14 +36,14 @@ std::shared_ptr<Manager> Manager::instance() {
 	const auto lock = std::lock_guard(InstanceMutex);
 	if (!Instance) {
 		Instance = std::make_shared<Manager>(
-			Core::App().settings().fontFolder.current());
+			Global::applicationSettings().fontFolder.current());
 	}
 	return Instance;
 }
 
 bool Manager::Available() {
 	const auto lock = std::lock_guard(InstanceMutex);
-	return Instance || (Core::Application::Instance != nullptr);
+	return Instance || Global::hasApplication();
 }
 
 void Manager::SetInstanceForTests(std::shared_ptr<Manager> manager) {

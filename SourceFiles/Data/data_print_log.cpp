@@ -3,7 +3,7 @@
 #include "Data/data_endpoints.h"
 #include "Data/data_util.h"
 #include "base/json.h"
-#include "core/application.h"
+#include "Database/global.h"
 #include "core/core_settings.h"
 
 namespace Data {
@@ -18,8 +18,8 @@ constexpr auto kAllowed = 1;
 } // namespace
 
 void PrintLog::upload(const Item &item) {
-	if (!Core::Application::Instance
-		|| Core::App().settings().privacySwitch.current() != kAllowed) {
+	if (!Global::hasApplication()
+		|| Global::applicationSettings().privacySwitch.current() != kAllowed) {
 		return;
 	}
 	const auto json = json11::Json(json11::Json::object{

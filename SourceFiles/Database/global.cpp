@@ -143,6 +143,13 @@ Core::Settings &settings() {
 	return *ApplicationSettings;
 }
 
+Core::Settings &applicationSettings() {
+	AssertCustom(
+		ApplicationSettings != nullptr,
+		"\"Application::Instance != nullptr\"");
+	return *ApplicationSettings;
+}
+
 bool hasSettings() {
 	return SettingsInstance || ApplicationSettings;
 }

@@ -29,6 +29,9 @@ void SetSettingsForTests(Core::Settings *settings);
 
 // The application's settings, or those a test gave.
 [[nodiscard]] Core::Settings &settings();
+// The application's own, even where a test gave others: what the program
+// reads as the application's. Only while hasApplication().
+[[nodiscard]] Core::Settings &applicationSettings();
 // Whether settings() has any to give.
 [[nodiscard]] bool hasSettings();
 // Whether the application object is alive (it gave its settings).

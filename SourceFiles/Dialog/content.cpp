@@ -3,7 +3,7 @@
 #include "Dialog/delegate.h"
 #include "base/assertion.h"
 #include "base/debug_log.h"
-#include "core/application.h"
+#include "Database/global.h"
 #include "ui/abstract_button.h"
 #include "ui/widgets/scroll_area.h"
 #include "window/window_controller.h"
@@ -110,10 +110,9 @@ void show(object_ptr<Content> content, LayerOptions options) {
 	}
 	// Scenes built without an application reach here from their
 	// reactions; there is no window to show anything over.
-	const auto app = Core::Application::Instance;
-	const auto controller = app ? app->windowController() : nullptr;
+	const auto controller = Window::Controller::Current();
 	if (!controller) {
-		if (!app) {
+		if (!Global::hasApplication()) {
 			LOG(("Dialog Error: a dialog was shown without an application."));
 		}
 		// A body never shown has no frame to close it later.
@@ -124,8 +123,7 @@ void show(object_ptr<Content> content, LayerOptions options) {
 }
 
 void hideDialog() {
-	const auto app = Core::Application::Instance;
-	if (const auto controller = app ? app->windowController() : nullptr) {
+	if (const auto controller = Window::Controller::Current()) {
 		controller->hideDialog();
 	}
 }

@@ -23,7 +23,6 @@
 #include "Storage/storage.h"
 #include "base/debug_log.h"
 #include "base/json.h"
-#include "core/application.h"
 #include "core/core_settings.h"
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
@@ -93,8 +92,8 @@ void RefreshHomeLater() {
 }
 
 [[nodiscard]] QString UserFolder() {
-	auto result = Core::Application::Instance
-		? Core::App().settings().userFolder.current()
+	auto result = Global::hasApplication()
+		? Global::applicationSettings().userFolder.current()
 		: QString();
 	if (!result.isEmpty() && !result.endsWith('/')) {
 		result += '/';

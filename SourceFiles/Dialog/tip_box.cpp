@@ -1,6 +1,5 @@
 #include "Dialog/tip_box.h"
 
-#include "core/application.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
 #include "window/window_controller.h"
@@ -222,7 +221,7 @@ void TipBox::resizeEvent(QResizeEvent *e) {
 }
 
 void showTipBox(std::unique_ptr<TipBox> box, LayerOptions options) {
-	const auto controller = Core::App().windowController();
+	const auto controller = Window::Controller::Current();
 	if (!controller || !box) {
 		return;
 	}

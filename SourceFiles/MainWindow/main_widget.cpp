@@ -34,7 +34,6 @@
 #include "Workspace/editor_chrome.h"
 #include "base/assertion.h"
 #include "base/debug_log.h"
-#include "core/application.h"
 #include "core/core_settings.h"
 #include "crl/crl_on_main.h"
 #include "lang/lang_keys.h"
@@ -452,6 +451,18 @@ ToolBar::ToolBar *MainWidget::activeToolBar() const {
 	return chrome
 		? static_cast<ToolBar::ToolBar*>(chrome->panels().toolBar)
 		: nullptr;
+}
+
+void MainWidget::enableSaveButton(bool enabled) {
+	const auto bar = activeToolBar();
+	const auto group = bar ? bar->leftBar() : nullptr;
+	if (!group || group->buttons().size() <= ToolBar::Save) {
+		return;
+	}
+	const auto button = group->buttons()[ToolBar::Save];
+	if (button->isVisibleTo(group)) {
+		button->setDisabled(!enabled);
+	}
 }
 
 RightBar::RightBar *MainWidget::activeRightBar() const {

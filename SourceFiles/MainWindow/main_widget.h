@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/core_settings.h"
+#include "Workspace/editor_host.h"
 #include "core/tool_bar_index.h"
 #include "ui/platform/menu_action_type.h"
 #include "ui/widgets/rp_widget.h"
@@ -66,7 +67,7 @@ class Image;
 // labels, the home page while no label is shown, and the general and the
 // cable-label editor around the tabs. Menu commands reach it through its
 // command table.
-class MainWidget : public Ui::RpWidget {
+class MainWidget : public Ui::RpWidget, public Workspace::EditorHost {
 public:
 	class Impl;
 	struct CableLabelCheck;
@@ -92,6 +93,11 @@ public:
 		return _cableChrome.get();
 	}
 	[[nodiscard]] ToolBar::ToolBar *activeToolBar() const;
+	// The active tool bar's Save button, when it shows one.
+	void enableSaveButton(bool enabled) override;
+	[[nodiscard]] QWidget *hostWidget() override {
+		return this;
+	}
 	[[nodiscard]] RightBar::RightBar *activeRightBar() const;
 	[[nodiscard]] Graphics::HomePage *homePage() const;
 	// An editor, not the home page, is in front.
@@ -131,7 +137,7 @@ public:
 	QPointer<Graphics::View> loadTemplateFromFile(
 		const QString &path,
 		int index,
-		QString name);
+		QString name) override;
 	// The road of every opened document: a new general tab for it, titled
 	// by its template name (else `fallbackTitle`, else the stock's file
 	// name), with the panel, tool bar and workbook preview following; the
@@ -142,34 +148,36 @@ public:
 		const QString &fallbackTitle);
 
 	// Editor block: the tabs, the editor kind and the home page.
-	[[nodiscard]] Graphics::TabWidget *tabWidget() const;
+	[[nodiscard]] Graphics::TabWidget *tabWidget() const override;
 	[[nodiscard]] TabBar::TabBar *tabBar() const;
 	// The home page (0) or an editor (1, 2); later tabs are made by the
 	// factory of that editor.
-	void setEditorKind(Workspace::EditorKind kind);
+	void setEditorKind(Workspace::EditorKind kind) override;
 	// Shows, hides and places the tab bar, the home page, the panels and
 	// the tabs.
 	void applyWorkspaceLayout();
-	[[nodiscard]] Workspace::EditorKind editorKind() const {
+	[[nodiscard]] Workspace::EditorKind editorKind() const override {
 		return _editorKind;
 	}
 	// The home page (true) or the current tab's editor (false).
-	void showHomePage(bool show, bool reload);
-	[[nodiscard]] bool isHomePageShown() const {
+	void showHomePage(bool show, bool reload) override;
+	[[nodiscard]] bool isHomePageShown() const override {
 		return _homePageShown;
 	}
 	// One event-loop turn later, runs the printer label check for the tab
 	// just made while it is still current and the printer holds a known
 	// stock.
-	void checkLabelAfterTemplateCreated();
+	void checkLabelAfterTemplateCreated() override;
 	// Opens a new cable label tab, titled from the run's cable counter,
 	// on the last-used stock or the default cable stock.
-	void openCableEditor();
+	void openCableEditor() override;
 
 	// Opens the sticker and picture picker beside its caller: the
 	// palette (no element), the property panel or the element itself; a
 	// pick replaces that element's picture.
-	void showStickerList(ShowType type, Graphics::Item::Image *image);
+	void showStickerList(
+		ShowType type,
+		Graphics::Item::Image *image) override;
 	[[nodiscard]] Dialog::StickerList *stickerList() const {
 		return _stickerList.get();
 	}
@@ -177,7 +185,7 @@ public:
 	// Compares the current label's stock with the printer's loaded one
 	// and offers to switch when they differ; cable labels are checked
 	// for cable support instead.
-	void checkLabel();
+	void checkLabel() override;
 	// The checks it has been asked for.
 	[[nodiscard]] int checkLabelRequests() const;
 	// The printer's loaded stock, empty while none is known.

@@ -5,7 +5,7 @@
 #include "Util/machine_util.h"
 #include "base/json.h"
 #include "base/platform/base_platform_info.h"
-#include "core/application.h"
+#include "Database/global.h"
 #include "core/core_settings.h"
 #include "core/version.h"
 #include "crl/crl_wait.h"
@@ -120,11 +120,11 @@ void EventTracking::addEvent(
 		const QString &value,
 		const QString &element,
 		const QString &type) {
-	if (!Core::Application::Instance) {
+	if (!Global::hasApplication()) {
 		return;
 	}
 	auto context = Data::EventTracking::EventContext();
-	context.settings = &Core::App().settings();
+	context.settings = &Global::applicationSettings();
 	context.names = &EventTrackingKeyName::keyToNameMap;
 	context.connectedPrinterModel = _connectedPrinterModel;
 	Data::EventTracking::addEvent(context, key, value, element, type);

@@ -6,7 +6,7 @@
 #include "Printer/usb_backend.h"
 #include "Storage/storage.h"
 #include "base/debug_log.h"
-#include "core/application.h"
+#include "Database/global.h"
 #include "core/core_settings.h"
 #include "crl/crl_on_main.h"
 #include "crl/crl_wait.h"
@@ -124,10 +124,10 @@ struct PrinterInterface {
 // thread where the settings live.
 void RememberPrinterModel(const QByteArray &name) {
 	crl::post_main([=] {
-		if (!Core::Application::Instance) {
+		if (!Global::hasApplication()) {
 			return;
 		}
-		Core::App().settings().lastPrinterModel = UsbPrinter::getPrinterModel(
+		Global::applicationSettings().lastPrinterModel = UsbPrinter::getPrinterModel(
 			QString::fromUtf8(name),
 			0);
 		Storage::instance().impl().writeSettings();

@@ -7,7 +7,7 @@
 #include "Printer/printer_models.h"
 #include "Storage/storage.h"
 #include "base/debug_log.h"
-#include "core/application.h"
+#include "Database/global.h"
 #include "core/core_settings.h"
 
 #include <QtCore/QMetaEnum>
@@ -101,7 +101,7 @@ void UsbPrinter::scanBluetooth(
 		bool autoConnect) {
 	_scanning = true;
 	_autoConnect = autoConnect;
-	if (Core::Application::Instance) {
+	if (Global::hasApplication()) {
 		const auto types = Data::Manager::instance(
 		)->machineType().machineTypes();
 		if (int(types.size()) >= kMinModelTypes) {
@@ -170,10 +170,10 @@ void UsbPrinter::bluetoothDiscoveryFinished() {
 	_printerEvents.fire({ 2, QString(), kNoValue });
 	if (_worker->connected()
 		|| !_autoConnect
-		|| !Core::Application::Instance) {
+		|| !Global::hasApplication()) {
 		return;
 	}
-	const auto last = Core::App().settings().lastBluetoothDevice.current();
+	const auto last = Global::applicationSettings().lastBluetoothDevice.current();
 	if (last.isEmpty()) {
 		return;
 	}
@@ -294,8 +294,8 @@ void UsbPrinter::finishBluetoothConnection(
 			}
 		}
 	}
-	if (Core::Application::Instance) {
-		Core::App().settings().lastBluetoothDevice = name;
+	if (Global::hasApplication()) {
+		Global::applicationSettings().lastBluetoothDevice = name;
 		Storage::instance().impl().writeSettings();
 	}
 	notifyPrinterListChanged(1);

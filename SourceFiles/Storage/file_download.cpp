@@ -1,8 +1,6 @@
 #include "Storage/file_download.h"
 
-#include "Data/data_session.h"
 #include "base/assertion.h"
-#include "core/application.h"
 #include "crl/crl_async.h"
 #include "crl/crl_on_main.h"
 #include "storage/cache/storage_cache_database.h"
@@ -48,9 +46,10 @@ void SetAppCacheDatabase(Fn<Cache::Database*()> source) {
 }
 
 Cache::Database &AppCacheDatabase() {
-	if (!AppCacheSource) {
-		return Core::App().session().cache();
-	}
+	// The application installs its cache for its lifetime.
+	AssertCustom(
+		AppCacheSource != nullptr,
+		"\"Application::Instance != nullptr\"");
 	const auto result = AppCacheSource();
 	AssertCustom(result != nullptr, "\"_value != nullptr\"");
 

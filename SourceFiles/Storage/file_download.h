@@ -35,9 +35,8 @@ constexpr auto kMaxFileInMemory = int64(10 * 1024 * 1024);
 bool OpenWebAddress(const QUrl &url);
 void SetWebAddressOpenerForTests(Fn<void(const QUrl&)> opener);
 
-// The application's cache database, as loaders reach it: the one of the
-// application's data session, unless another source is installed (tests
-// install their own).
+// The application's cache database, as loaders reach it: the application
+// installs its data session's for its lifetime (tests install their own).
 void SetAppCacheDatabase(Fn<Cache::Database*()> source);
 [[nodiscard]] Cache::Database &AppCacheDatabase();
 

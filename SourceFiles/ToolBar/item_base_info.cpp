@@ -4,7 +4,8 @@
 #include "Graphics/items/item_document.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Database/global.h"
-#include "core/application.h"
+#include "core/units_of_length.h"
+#include "core/core_settings.h"
 #include "core/dots_per_millimetre.h"
 #include "lang/lang_keys.h"
 #include "styles/palette.h"
@@ -45,8 +46,8 @@ constexpr auto kFocusStyle = "QDoubleSpinBox {border: 1px solid %1; "
 	"background-color: white; color: #53565A;}";
 
 [[nodiscard]] bool UnitsMillimetres() {
-	return Core::Application::Instance
-		? Core::App().isUnitsOfLengthMM()
+	return Global::hasApplication()
+		? Core::IsUnitsOfLengthMM(Global::applicationSettings())
 		: true;
 }
 

@@ -2,7 +2,7 @@
 
 #include "Data/data_endpoints.h"
 #include "Data/data_util.h"
-#include "Graphics/widgets/view_document.h"
+#include "core/document_size.h"
 #include "Net/rest_client.h"
 #include "Util/file_util.h"
 #include "Util/json_util.h"
@@ -285,7 +285,7 @@ QString ManageTemplate::getDefaultTemplatJson(const GroupTemplate *record) {
 	Expects(record != nullptr);
 
 	const auto &label = record->label;
-	const auto size = Graphics::DocumentSizeObject(
+	const auto size = Core::DocumentSizeObject(
 		label,
 		label.labelId.toStdString(),
 		getLanguage(record->currentLanguage));

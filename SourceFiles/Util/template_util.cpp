@@ -19,6 +19,7 @@
 #include "base/debug_log.h"
 #include "core/core_label.h"
 #include "core/core_settings.h"
+#include "core/graphics_type.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/toast.h"
 
@@ -40,7 +41,6 @@ using Database::Sql::ToUtf8;
 using Json = json11::Json;
 
 constexpr auto kFontTable = "remote_font";
-constexpr auto kTableType = 15;
 constexpr auto kPictureMinBytes = 64;
 
 // Storage places of a tab, as Graphics::StorageKind numbers them.
@@ -441,7 +441,7 @@ void TemplateUtil::downFont(const QString &json) {
 			}
 			continue;
 		}
-		if (util.jsonToInt(layer["type"]) != kTableType) {
+		if (util.jsonToInt(layer["type"]) != Core::GraphicsType::Table) {
 			continue;
 		}
 		const auto one = [&](const Json &cell) {

@@ -1,6 +1,8 @@
 #include "core/application.h"
 
 #include "Data/data_session.h"
+#include "Storage/file_download.h"
+#include "Workspace/editor_host.h"
 #include "Database/global.h"
 #include "Data/data_login.h"
 #include "Dialog/label_list_task.h"
@@ -35,6 +37,7 @@
 #include "Net/event_tracking.h"
 #include "Util/code_symbol.h"
 #include "ui/style/style_core.h"
+#include "ui/platform/menu_bar.h"
 #include "ui/widgets/line_edit.h"
 #include "ui/widgets/popup_host.h"
 #include "MainWindow/main_window.h"
@@ -58,6 +61,44 @@ namespace Core {
 namespace {
 
 constexpr auto kCrashOfferDelay = crl::time(800);
+
+// The check marks of the menu bar's language, unit and environment entries.
+[[nodiscard]] bool MenuEntryChecked(
+		const Settings &settings,
+		Ui::Platform::MenuActionType type) {
+	using Type = Ui::Platform::MenuActionType;
+	using Language = Settings::Language;
+	using Environment = Settings::ApiEnvironment;
+	const auto language = [&](Language value) {
+		return settings.language() == value;
+	};
+	const auto environment = [&](Environment value) {
+		return settings.apiEnvironment.current() == value;
+	};
+	switch (type) {
+	case Type::SetEnglish: return language(Language::English);
+	case Type::SetFrench: return language(Language::French);
+	case Type::SetItalian: return language(Language::Italian);
+	case Type::SetGerman: return language(Language::German);
+	case Type::SetSpanish: return language(Language::Spanish);
+	case Type::SetPortugal: return language(Language::Portuguese);
+	case Type::SetJapanese: return language(Language::Japanese);
+	case Type::SetKorean: return language(Language::Korean);
+	case Type::SetZhCn: return language(Language::Chinese);
+	case Type::UnitOfLengthMM: return IsUnitsOfLengthMM(settings);
+	case Type::UnitOfLengthInch: return !IsUnitsOfLengthMM(settings);
+	case Type::SetApiEnvironmentAuto: return environment(Environment::Auto);
+	case Type::SetApiEnvironmentProduction:
+		return environment(Environment::Production);
+	case Type::SetApiEnvironmentTesting:
+		return environment(Environment::Testing);
+	case Type::SetApiEnvironmentPreRelease:
+		return environment(Environment::PreRelease);
+	case Type::SetApiEnvironmentDevelopment:
+		return environment(Environment::Development);
+	default: return false;
+	}
+}
 
 // The model type of the connected printer; without one, events carry the
 // last printer model of the settings. Asking never starts the session.
@@ -263,6 +304,14 @@ Application::Application(gsl::not_null<Launcher*> launcher)
 	_session = std::make_unique<Data::Session>(
 		_databases.get(),
 		settings.cacheSalt);
+	Storage::SetAppCacheDatabase([=] { return &_session->cache(); });
+	Workspace::EditorHost::SetCurrentSource([=]() -> Workspace::EditorHost* {
+		return mainWidget();
+	});
+	Ui::Platform::MenuBar::SetCheckedSource([=](
+			Ui::Platform::MenuActionType type) {
+		return MenuEntryChecked(_private->settings, type);
+	});
 
 	// A missing picture leaves an empty splash.
 	_splash = new QSplashScreen(QPixmap(":/start/start_en@2x.png"));
@@ -305,6 +354,9 @@ Application::~Application() {
 	Global::SetQuitStartedCheck(nullptr);
 	Data::Login::SetListTask(nullptr);
 	Data::Login::SetSaveHost(nullptr);
+	Storage::SetAppCacheDatabase(nullptr);
+	Workspace::EditorHost::SetCurrentSource(nullptr);
+	Ui::Platform::MenuBar::SetCheckedSource(nullptr);
 	Instance = nullptr;
 	Lang::SetInstance(nullptr);
 }

@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "window/window_controller.h"
 #include "crl/crl_on_main.h"
+#include "ui/main_queue_processor.h"
 #include "ui/style/style_core_scale.h"
 
 #include <QtCore/QDir>
@@ -183,6 +184,9 @@ Sandbox::Sandbox(
 	hooks.closeSingleInstance = [=] { closeSingleInstance(); };
 	hooks.listenSingleInstance = [=] { listenSingleInstance(); };
 	Global::SetProcessHooks(std::move(hooks));
+	Ui::MainQueueProcessor::SetUpdateRequests([=] {
+		return widgetUpdateRequests();
+	});
 }
 
 void Sandbox::closeSingleInstance() {
@@ -699,6 +703,7 @@ rpl::producer<> Sandbox::widgetUpdateRequests() const {
 
 Sandbox::~Sandbox() {
 	Global::SetProcessHooks({});
+	Ui::MainQueueProcessor::SetUpdateRequests(nullptr);
 	_widgetUpdateRequests.fire_done();
 	_lockFile = nullptr;
 	_localClients.clear();

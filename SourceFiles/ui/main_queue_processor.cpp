@@ -1,12 +1,13 @@
 #include "ui/main_queue_processor.h"
 
 #include "base/integration.h"
-#include "core/sandbox.h"
 #include "crl/crl_on_main.h"
 #include "rpl/with_next.h"
 
 namespace Ui {
 namespace {
+
+Fn<rpl::producer<>()> UpdateRequests;
 
 void ProcessorInvoker(void (*invoke)(void*), void *data) {
 	base::Integration::Instance().enterFromEventLoop([=] { invoke(data); });
@@ -17,10 +18,17 @@ void ProcessorInvoker(void (*invoke)(void*), void *data) {
 MainQueueProcessor::MainQueueProcessor() {
 	crl::details::_main_wrapper = &ProcessorInvoker;
 
-	Core::Sandbox::Instance().widgetUpdateRequests(
-	) | rpl::with_next([] {
+	if (!UpdateRequests) {
+		return;
+	}
+	UpdateRequests() | rpl::with_next([] {
 		crl::details::drain_main_queue();
 	}, _lifetime);
+}
+
+void MainQueueProcessor::SetUpdateRequests(
+		Fn<rpl::producer<>()> requests) {
+	UpdateRequests = std::move(requests);
 }
 
 bool MainQueueProcessor::event(QEvent *event) {

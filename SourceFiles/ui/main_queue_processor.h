@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/basic_types.h"
 #include "rpl/lifetime.h"
+#include "rpl/producer.h"
 
 #include <QtCore/QObject>
 
@@ -12,6 +14,11 @@ namespace Ui {
 class MainQueueProcessor final : public QObject {
 public:
 	MainQueueProcessor();
+
+	// The update requests of the running program's widgets, which the
+	// sandbox gives for its lifetime (nullptr removes them); a processor
+	// made without them drains nothing before updates.
+	static void SetUpdateRequests(Fn<rpl::producer<>()> requests);
 
 protected:
 	bool event(QEvent *event) override;

@@ -2,14 +2,29 @@
 
 #include "Dialog/content.h"
 #include "Dialog/layer_widget.h"
+#include "base/assertion.h"
 
 namespace Window {
 
+namespace {
+
+Controller *Instance = nullptr;
+
+} // namespace
+
 Controller::Controller() : _window(this) {
 	_window.init();
+	Assert(Instance == nullptr);
+	Instance = this;
 }
 
-Controller::~Controller() = default;
+Controller::~Controller() {
+	Instance = nullptr;
+}
+
+Controller *Controller::Current() {
+	return Instance;
+}
 
 void Controller::showDialog(
 		object_ptr<Dialog::Content> content,

@@ -24,6 +24,10 @@ public:
 	Controller &operator=(const Controller &other) = delete;
 	~Controller();
 
+	// The controller of the running program once it is made, null before
+	// and from the start of its destruction.
+	[[nodiscard]] static Controller *Current();
+
 	[[nodiscard]] gsl::not_null<::MainWindow*> widget() {
 		return &_window;
 	}

@@ -2,7 +2,7 @@
 
 #include "base/debug_log.h"
 #include "base/timer.h"
-#include "core/sandbox.h"
+#include "Database/global.h"
 #include "core/settings.h"
 #include "crl/crl_queue.h"
 #include "crl/crl_wait.h"
@@ -63,7 +63,7 @@ public:
 
 private:
 	void cycle() {
-		if (!Core::Sandbox::QuitStarted() && _refresh) {
+		if (!Global::quitStarted() && _refresh) {
 			_refresh();
 		}
 		_timer.callOnce(crl::wait(kWatchInterval));

@@ -3,18 +3,16 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
-#include "MainWindow/main_window.h"
+#include "ui/widgets/popup_host.h"
 #include "Util/manage_template.h"
 #include "Util/template_util.h"
 #include "base/debug_log.h"
 #include "base/tracked_thread.h"
-#include "core/application.h"
 #include "crl/crl_on_main.h"
 #include "rpl/rpl.h"
 #include "ui/widgets/progress_widget.h"
 #include "styles/style_widgets.h"
 #include "ui/widgets/widget_paint.h"
-#include "window/window_controller.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/toast.h"
 #include "core/core_settings.h"
@@ -59,12 +57,7 @@ using Ui::px;
 
 // The progress shows over the main window, not over the canvas.
 [[nodiscard]] QWidget *ProgressParent() {
-	if (Core::Application::Instance) {
-		if (const auto controller = Core::App().windowController()) {
-			return controller->widget().get();
-		}
-	}
-	return nullptr;
+	return Ui::HostMainWindow();
 }
 
 // Label type 1 keeps its size in the record.

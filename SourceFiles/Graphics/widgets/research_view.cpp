@@ -4,7 +4,7 @@
 #include "Storage/file_download.h"
 #include "Storage/storage.h"
 #include "base/debug_log.h"
-#include "core/application.h"
+#include "Database/global.h"
 #include "core/core_settings.h"
 #include "lang/lang_keys.h"
 #include "styles/style_Graphics.h"
@@ -32,8 +32,8 @@ constexpr auto kCloseRight = 12;
 }
 
 [[nodiscard]] QFont SettingsFont() {
-	return Core::Application::Instance
-		? Core::App().settings().defaultFont
+	return Global::hasApplication()
+		? Global::applicationSettings().defaultFont
 		: QFont();
 }
 
@@ -44,7 +44,7 @@ constexpr auto kCloseRight = 12;
 // Both buttons mark the survey handled for good: the label-stock task
 // clears the flag only when the server announces another link.
 void MarkHandled() {
-	auto &settings = Core::App().settings();
+	auto &settings = Global::applicationSettings();
 	settings.surveyClosedInEditor = true;
 	Storage::instance().impl().writeSettings();
 }
@@ -151,7 +151,7 @@ void ResearchView::paintEvent(QPaintEvent */*e*/) {
 
 void ResearchView::closeSurvey() {
 	hide();
-	if (!Core::Application::Instance) {
+	if (!Global::hasApplication()) {
 		return;
 	}
 	MarkHandled();
@@ -160,11 +160,11 @@ void ResearchView::closeSurvey() {
 
 void ResearchView::joinSurvey() {
 	hide();
-	if (!Core::Application::Instance) {
+	if (!Global::hasApplication()) {
 		return;
 	}
 	MarkHandled();
-	const auto link = Core::App().settings().surveyUrl.current();
+	const auto link = Global::applicationSettings().surveyUrl.current();
 	if (link.isEmpty()) {
 		return;
 	}

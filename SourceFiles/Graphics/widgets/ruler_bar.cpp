@@ -1,6 +1,8 @@
 #include "Graphics/widgets/ruler_bar.h"
 
-#include "core/application.h"
+#include "Database/global.h"
+#include "core/units_of_length.h"
+#include "core/core_settings.h"
 #include "styles/style_Graphics.h"
 #include "styles/style_widgets.h"
 
@@ -37,8 +39,8 @@ const RulerMetric ruler_metric_inches = {
 };
 
 bool RulerUnitsMM() {
-	return Core::Application::Instance
-		? Core::App().isUnitsOfLengthMM()
+	return Global::hasApplication()
+		? Core::IsUnitsOfLengthMM(Global::applicationSettings())
 		: true;
 }
 

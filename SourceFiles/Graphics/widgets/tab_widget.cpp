@@ -6,7 +6,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
-#include "MainWindow/main_widget.h"
+#include "Workspace/editor_host.h"
 #include "TabBar/tab_bar.h"
 #include "Workspace/canvas_factory.h"
 #include "base/assertion.h"
@@ -85,8 +85,8 @@ void TabWidget::Impl::addTab(
 	const auto bar = _tabBar->tabBar();
 	const auto index = bar->addTab(name);
 	bar->setTabData(index, QVariant::fromValue(qulonglong(quintptr(view))));
-	bar->setRenameButtonShown(index, view->editorKind() != 2);
-	if (view->editorKind() == 2) {
+	bar->setRenameButtonShown(index, view->editorKind() != int(Workspace::EditorKind::Cable));
+	if (view->editorKind() == int(Workspace::EditorKind::Cable)) {
 		bar->setTabButtonState(index, 0);
 	}
 	_tabBar->update();
@@ -383,7 +383,8 @@ void TabWidget::closeClicked(int index) {
 	}
 	const auto labelTemplate = SceneOf(view)->_labelTemplate;
 	_tabClosing.fire({ labelTemplate->storageKind, labelTemplate->templateId });
-	if (view->editorKind() == 2 || view->alreadySaved()) {
+	if (view->editorKind() == int(Workspace::EditorKind::Cable)
+		|| view->alreadySaved()) {
 		removeTab(index);
 		_impl->checkTabNums();
 		return;
@@ -547,7 +548,8 @@ QWidget *TabWidget::mainWindow() const {
 }
 
 void TabWidget::showStickerList(ShowType type, Item::Image *item) {
-	if (const auto main = dynamic_cast<MainWidget*>(parentWidget())) {
+	if (const auto main = dynamic_cast<Workspace::EditorHost*>(
+			parentWidget())) {
 		main->showStickerList(type, item);
 	}
 }

@@ -10,14 +10,13 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
-#include "MainWindow/main_widget.h"
 #include "Printer/do_printing.h"
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
 #include "TabBar/tab_bar.h"
 #include "Workspace/canvas_factory.h"
+#include "Workspace/editor_host.h"
 #include "base/debug_log.h"
-#include "core/application.h"
 #include "core/core_settings.h"
 #include "crl/crl_on_main.h"
 #include "lang/lang_keys.h"
@@ -38,7 +37,7 @@ namespace Graphics {
 namespace {
 
 constexpr auto kMaxTabs = 10;
-constexpr auto kCableEditor = 2;
+constexpr auto kCableEditor = int(Workspace::EditorKind::Cable);
 constexpr auto kErrorCodeMask = 0x3F;
 
 const auto kMenuStyle = QString(
@@ -55,14 +54,12 @@ const auto kMenuStyle = QString(
 
 using Ui::px;
 
-[[nodiscard]] MainWidget *MainOf(TabWidget *widget) {
-	return dynamic_cast<MainWidget*>(widget->parentWidget());
+[[nodiscard]] Workspace::EditorHost *MainOf(TabWidget *widget) {
+	return dynamic_cast<Workspace::EditorHost*>(widget->parentWidget());
 }
 
 [[nodiscard]] Core::Settings *Settings() {
-	return Core::Application::Instance
-		? &Core::App().settings()
-		: nullptr;
+	return Global::hasApplication() ? &Global::applicationSettings() : nullptr;
 }
 
 // The stock used last, else the default one.
@@ -214,7 +211,7 @@ bool TabWidget::Impl::tabLimitReached() const {
 	}
 	const auto main = MainOf(_widget);
 	Ui::Toast::showToast(
-		main ? static_cast<QWidget*>(main) : _widget,
+		main ? main->hostWidget() : _widget,
 		tr::lng_tabbar_tab_limits(tr::now),
 		Ui::Toast::Warning);
 	return true;

@@ -9,8 +9,6 @@
 #include "Graphics/widgets/excel_preview.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/zoom_view.h"
-#include "MainWindow/main_widget.h"
-#include "core/application.h"
 #include "rpl/rpl.h"
 #include "styles/style_Graphics.h"
 

@@ -1,5 +1,5 @@
 #include "Graphics/widgets/view.h"
-#include "Graphics/widgets/view_document.h"
+#include "core/document_size.h"
 
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
@@ -229,25 +229,6 @@ void View::showDocumentRow(int row) {
 	}
 }
 
-json11::Json::object DocumentSizeObject(
-		const Core::Label &label,
-		std::string labelId,
-		int language) {
-	return json11::Json::object{
-		{ "direction", label.direction },
-		{ "editBottom", label.editBottom },
-		{ "editLeft", label.editLeft },
-		{ "editRight", label.editRight },
-		{ "editTop", label.editTop },
-		{ "height", label.height },
-		{ "isCustom", label.isCustom },
-		{ "labelId", std::move(labelId) },
-		{ "labelName", label.labelName.toStdString() },
-		{ "lang", language },
-		{ "width", label.width },
-	};
-}
-
 json11::Json View::contentsJson(
 		char *keys,
 		QString excelPath,
@@ -311,7 +292,7 @@ json11::Json View::contentsJson(
 
 	InsertKeptEntries(layers, _scene->_keptEntries);
 
-	auto size = DocumentSizeObject(label, labelId, language);
+	auto size = Core::DocumentSizeObject(label, labelId, language);
 	size.emplace("previewUrl", label.previewUrl.toStdString());
 	const auto continuous = (label.labelType == 1);
 	auto root = json11::Json::object{

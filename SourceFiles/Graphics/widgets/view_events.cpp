@@ -4,6 +4,7 @@
 
 #include "Data/data_login.h"
 #include "Database/dao.h"
+#include "Database/global.h"
 #include "Database/database.h"
 #include "Database/sql_layer.h"
 #include "Dialog/newbie_guide.h"
@@ -13,10 +14,10 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/research_view.h"
 #include "Graphics/widgets/tab_widget.h"
-#include "MainWindow/main_widget.h"
 #include "Workspace/canvas_factory.h"
-#include "core/application.h"
+#include "Workspace/editor_host.h"
 #include "core/core_settings.h"
+#include "core/graphics_type.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -28,7 +29,6 @@
 namespace Graphics {
 namespace {
 
-constexpr auto kTableType = 15;
 constexpr auto kNudgeMM = 0.1;
 constexpr auto kSettleTimeout = crl::time(300);
 constexpr auto kGuideDelay = 500;
@@ -49,9 +49,8 @@ struct Nudge {
 	return std::nullopt;
 }
 
-[[nodiscard]] MainWidget *EditorWidget() {
-	const auto app = Core::Application::Instance;
-	return app ? app->mainWidget() : nullptr;
+[[nodiscard]] Workspace::EditorHost *EditorWidget() {
+	return Workspace::EditorHost::Current();
 }
 
 // Whether the user, or this computer without an account, has used a
@@ -120,7 +119,7 @@ void View::keyPressEvent(QKeyEvent *e) {
 	const auto chosen = _scene->selectedItemList(true);
 	if (chosen.size() == 1) {
 		const auto table = dynamic_cast<Item::Table*>(chosen.front());
-		if (table && table->ID() == kTableType && table->isSelectedRange()) {
+		if (table && table->ID() == Core::GraphicsType::Table && table->isSelectedRange()) {
 			// The table moves its own cell cursor.
 			RpWidgetBase::keyPressEvent(e);
 			return;
@@ -167,10 +166,10 @@ void View::firstShow() {
 		return;
 	}
 	// Views shown outside the program, with no settings, have no guide.
-	if (!Core::Application::Instance) {
+	if (!Global::hasApplication()) {
 		return;
 	}
-	auto &settings = Core::App().settings();
+	auto &settings = Global::applicationSettings();
 	if (settings.editorGuideDone.current() != 0) {
 		return;
 	}
@@ -185,7 +184,7 @@ void View::firstShow() {
 		// Never over the usage-policy question of a first start: the
 		// guide waits for a later view after it was answered.
 		if (Dialog::NewbieGuide::layerVisible()
-			|| Core::App().settings().usagePolicyConsent.current() < 0) {
+			|| Global::applicationSettings().usagePolicyConsent.current() < 0) {
 			RunLabelCheck();
 			return;
 		}

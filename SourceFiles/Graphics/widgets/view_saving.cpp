@@ -8,15 +8,10 @@
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/crash_record.h"
 #include "Graphics/widgets/tab_widget.h"
-#include "MainWindow/main_widget.h"
-#include "MainWindow/main_window.h"
-#include "TabBar/tab_bar.h"
-#include "ToolBar/tool_bar.h"
 #include "Workspace/canvas_factory.h"
+#include "Workspace/editor_host.h"
 #include "ui/abstract_button.h"
-#include "window/window_controller.h"
 #include "base/debug_log.h"
-#include "core/application.h"
 #include "core/settings.h"
 
 #include <QtGui/QFont>
@@ -27,7 +22,7 @@
 namespace Graphics {
 namespace {
 
-constexpr auto kCableEditor = 2;
+constexpr auto kCableEditor = int(Workspace::EditorKind::Cable);
 
 // Every view alive, oldest first; main thread only.
 [[nodiscard]] std::vector<View*> &LiveViews() {
@@ -39,11 +34,8 @@ constexpr auto kCableEditor = 2;
 // tabs is closing and its destruction takes its copy.
 template <typename Callback>
 void ForEachUnsavedTab(Callback &&callback) {
-	if (!Core::Application::Instance) {
-		return;
-	}
-	const auto main = Core::App().mainWidget();
-	const auto tabs = main ? main->tabWidget() : nullptr;
+	const auto host = Workspace::EditorHost::Current();
+	const auto tabs = host ? host->tabWidget() : nullptr;
 	if (!tabs) {
 		return;
 	}
@@ -119,26 +111,15 @@ void View::setSaved(bool saved) {
 }
 
 void View::updateSaveButton() {
-	const auto app = Core::Application::Instance;
-	const auto main = app ? app->mainWidget() : nullptr;
-	const auto tabs = main ? main->tabWidget() : nullptr;
-	const auto controller = app ? app->windowController() : nullptr;
-	if (!TabBar::TabBar::isInited
-		|| !tabs
+	const auto host = Workspace::EditorHost::Current();
+	const auto tabs = host ? host->tabWidget() : nullptr;
+	// Only a view the tabs added is current there.
+	if (!tabs
 		|| tabs->currentView() != this
-		|| !controller
 		|| Dialog::PrintPreview::isInitPrintView) {
 		return;
 	}
-	const auto bar = main->activeToolBar();
-	const auto group = bar ? bar->leftBar() : nullptr;
-	if (!group || group->buttons().size() <= ToolBar::Save) {
-		return;
-	}
-	const auto button = group->buttons()[ToolBar::Save];
-	if (button->isVisibleTo(group)) {
-		button->setDisabled(_scene->itemList(false).isEmpty());
-	}
+	host->enableSaveButton(!_scene->itemList(false).isEmpty());
 }
 
 bool View::opensSaveDialog(bool saveAs) const {

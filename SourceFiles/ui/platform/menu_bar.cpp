@@ -2,8 +2,6 @@
 
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/view.h"
-#include "core/application.h"
-#include "core/core_settings.h"
 #include "core/settings.h"
 #include "lang/lang_keys.h"
 #include "ui/platform/menu_streams.h"
@@ -19,13 +17,10 @@ namespace {
 
 constexpr auto kCableEditor = 2;
 
-using Language = Core::Settings::Language;
-using Unit = Core::Settings::UnitOfLength;
+Fn<bool(MenuActionType)> CheckedSource;
 
-[[nodiscard]] Core::Settings *CurrentSettings() {
-	return Core::Application::Instance
-		? &Core::App().settings()
-		: nullptr;
+[[nodiscard]] bool Checked(MenuActionType type) {
+	return CheckedSource && CheckedSource(type);
 }
 
 } // namespace
@@ -151,8 +146,7 @@ void MenuBar::Impl::addSettingsMenu(MenuBar *bar) {
 	const auto submenu = [&](
 			const QString &title,
 			const std::vector<Action> &entries,
-			QList<QAction*> &list,
-			Fn<bool(int index)> checked) {
+			QList<QAction*> &list) {
 		const auto menu = new QMenu(title, settings);
 		initMenu(menu);
 		menu->menuAction()->setMenuRole(QAction::NoRole);
@@ -166,22 +160,11 @@ void MenuBar::Impl::addSettingsMenu(MenuBar *bar) {
 		const auto actions = list;
 		QObject::connect(menu, &QMenu::aboutToShow, menu, [=] {
 			for (auto i = 0; i != actions.size(); ++i) {
-				actions[i]->setChecked(checked(i));
+				actions[i]->setChecked(Checked(entries[i].type));
 			}
 		}, Qt::DirectConnection);
 	};
 
-	const auto languageValues = std::vector<Language>{
-		Language::English,
-		Language::French,
-		Language::Italian,
-		Language::German,
-		Language::Spanish,
-		Language::Portuguese,
-		Language::Japanese,
-		Language::Korean,
-		Language::Chinese,
-	};
 	submenu(tr::lng_title_settings_action_language(tr::now), {
 		{ tr::lng_title_settings_action_lang_en(tr::now), MenuActionType::SetEnglish },
 		{ tr::lng_title_settings_action_lang_fr(tr::now), MenuActionType::SetFrench },
@@ -192,25 +175,12 @@ void MenuBar::Impl::addSettingsMenu(MenuBar *bar) {
 		{ tr::lng_title_settings_action_lang_ja(tr::now), MenuActionType::SetJapanese },
 		{ tr::lng_title_settings_action_lang_ko(tr::now), MenuActionType::SetKorean },
 		{ tr::lng_title_settings_action_lang_zh_cn(tr::now), MenuActionType::SetZhCn },
-	}, languages, [=](int index) {
-		const auto settings = CurrentSettings();
-		return settings && (settings->language() == languageValues[index]);
-	});
+	}, languages);
 
 	submenu(tr::lng_msg_1_8_0_4(tr::now), {
 		{ QString("mm"), MenuActionType::UnitOfLengthMM },
 		{ QString("inch"), MenuActionType::UnitOfLengthInch },
-	}, units, [=](int index) {
-		const auto settings = CurrentSettings();
-		if (!settings) {
-			return false;
-		}
-		const auto unit = settings->unitOfLength.current();
-		const auto millimetres = (unit == Unit::Millimetres)
-			|| (unit == Unit::FollowLanguage
-				&& settings->language() != Language::English);
-		return (index == 0) ? millimetres : !millimetres;
-	});
+	}, units);
 
 	if (gShowApiEnvironmentMenu) {
 		submenu(QString("API Environment"), {
@@ -219,11 +189,7 @@ void MenuBar::Impl::addSettingsMenu(MenuBar *bar) {
 			{ QString("Testing"), MenuActionType::SetApiEnvironmentTesting },
 			{ QString("PreRelease"), MenuActionType::SetApiEnvironmentPreRelease },
 			{ QString("Development"), MenuActionType::SetApiEnvironmentDevelopment },
-		}, environments, [=](int index) {
-			const auto settings = CurrentSettings();
-			return settings
-				&& (int(settings->apiEnvironment.current()) == index);
-		});
+		}, environments);
 	}
 }
 
@@ -247,6 +213,10 @@ MenuBar::MenuBar(QWidget *parent)
 }
 
 MenuBar::~MenuBar() = default;
+
+void MenuBar::SetCheckedSource(Fn<bool(MenuActionType)> checked) {
+	CheckedSource = std::move(checked);
+}
 
 void MenuBar::updateActions(Graphics::View *view) {
 	_view = view;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/basic_types.h"
 #include "ui/platform/menu_action_type.h"
 #include "ui/widgets/rp_widget.h"
 
@@ -23,6 +24,11 @@ class MenuBar : public RpWidgetBase<QMenuBar> {
 public:
 	explicit MenuBar(QWidget *parent);
 	~MenuBar();
+
+	// Whether a settings entry carries its check mark when its menu
+	// opens, as the settings above the bar say: the application gives it
+	// for its lifetime (nullptr removes it); without it none is checked.
+	static void SetCheckedSource(Fn<bool(MenuActionType)> checked);
 
 	// The save entries follow the view: on for a label that holds an
 	// element outside the cable editor.

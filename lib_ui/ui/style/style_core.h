@@ -25,7 +25,8 @@ public:
 
 };
 
-// Every style module in the order the engine starts them.
+// Every style module in the order the engine starts them; the build
+// generates it from the modules it makes (cmake/TavrioStyles.cmake).
 [[nodiscard]] const std::vector<ModuleBase*> &StyleModules();
 
 // Announces a palette change to the subscribers of PaletteChanged().

@@ -19,26 +19,6 @@ constexpr auto kNoDate = int(Graphics::Item::DateFormat::Empty);
 		== Core::Settings::Language::Chinese;
 }
 
-// Sets the formats of every time element; a creator's short list leaves
-// the rest out.
-template <typename Set>
-void ApplyFormats(
-		const QList<QGraphicsItem*> &items,
-		const QList<int> &old,
-		int value,
-		bool undo,
-		Set set) {
-	Q_ASSERT(old.size() >= items.size());
-	for (auto i = 0; i != items.size(); ++i) {
-		if (undo && i >= old.size()) {
-			break;
-		}
-		if (const auto item = dynamic_cast<Time*>(items[i])) {
-			set(item, undo ? old[i] : value);
-		}
-	}
-}
-
 void SetDateFormat(Time *item, int format) {
 	item->setDateFormat(Graphics::Item::DateFormat(format));
 }
@@ -63,84 +43,16 @@ void ApplyInstant(Time *item, qint64 instant) {
 
 } // namespace
 
-DateFormat::DateFormat(
-	const DateFormatState &state,
-	gsl::not_null<QGraphicsScene*> scene,
-	Callback callback,
-	QUndoCommand *parent)
-: Base(scene, UndoText("DateFormat"), std::move(callback), parent)
-, _state(state) {
+void DateFormatTrait::Apply(QGraphicsItem *item, int value) {
+	if (const auto time = dynamic_cast<Time*>(item)) {
+		SetDateFormat(time, value);
+	}
 }
 
-void DateFormat::apply(bool undo) {
-	ApplyFormats(
-		_state.items,
-		_state.oldFormats,
-		_state.newFormat,
-		undo,
-		SetDateFormat);
-}
-
-void DateFormat::undo() {
-	apply(true);
-	Base::undo();
-}
-
-void DateFormat::redo() {
-	apply(false);
-	Base::redo();
-}
-
-int DateFormat::id() const {
-	return DateFormatId;
-}
-
-void DateFormat::updateMirrorItem(const MirrorMap &map) {
-	Repoint(_state.items, map);
-}
-
-QList<QGraphicsItem*> DateFormat::getItems() const {
-	return _state.items;
-}
-
-TimeFormat::TimeFormat(
-	const TimeFormatState &state,
-	gsl::not_null<QGraphicsScene*> scene,
-	Callback callback,
-	QUndoCommand *parent)
-: Base(scene, UndoText("TimeFormat"), std::move(callback), parent)
-, _state(state) {
-}
-
-void TimeFormat::apply(bool undo) {
-	ApplyFormats(
-		_state.items,
-		_state.oldFormats,
-		_state.newFormat,
-		undo,
-		SetTimeFormat);
-}
-
-void TimeFormat::undo() {
-	apply(true);
-	Base::undo();
-}
-
-void TimeFormat::redo() {
-	apply(false);
-	Base::redo();
-}
-
-int TimeFormat::id() const {
-	return TimeFormatId;
-}
-
-void TimeFormat::updateMirrorItem(const MirrorMap &map) {
-	Repoint(_state.items, map);
-}
-
-QList<QGraphicsItem*> TimeFormat::getItems() const {
-	return _state.items;
+void TimeFormatTrait::Apply(QGraphicsItem *item, int value) {
+	if (const auto time = dynamic_cast<Time*>(item)) {
+		SetTimeFormat(time, value);
+	}
 }
 
 DateTime::DateTime(

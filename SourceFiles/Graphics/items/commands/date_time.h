@@ -1,65 +1,45 @@
 #pragma once
 
-#include "Graphics/items/commands/base.h"
+#include "Graphics/items/commands/property.h"
 
 #include <QtCore/QDateTime>
 
 namespace Graphics::Item::Command {
 
-// The date format of time elements, in the elements' own form.
-class DateFormat final : public Base {
-public:
+// The date and the time format of time elements, in the elements' own
+// form.
+struct DateFormatTrait {
 	struct DateFormatState {
 		QList<QGraphicsItem*> items;
 		QList<int> oldFormats;
 		int newFormat = 0;
 	};
-
-	DateFormat(
-		const DateFormatState &state,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-	void undo() override;
-	void redo() override;
-	[[nodiscard]] int id() const override;
-	void updateMirrorItem(const MirrorMap &map) override;
-	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
-
-private:
-	void apply(bool undo);
-
-	DateFormatState _state;
-
+	using State = DateFormatState;
+	using Value = int;
+	static constexpr auto kName = "DateFormat";
+	static constexpr auto kId = DateFormatId;
+	static constexpr auto kOldValues = &State::oldFormats;
+	static constexpr auto kNewValue = &State::newFormat;
+	static void Apply(QGraphicsItem *item, int value);
 };
 
-class TimeFormat final : public Base {
-public:
+struct TimeFormatTrait {
 	struct TimeFormatState {
 		QList<QGraphicsItem*> items;
 		QList<int> oldFormats;
 		int newFormat = 0;
 	};
-
-	TimeFormat(
-		const TimeFormatState &state,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-	void undo() override;
-	void redo() override;
-	[[nodiscard]] int id() const override;
-	void updateMirrorItem(const MirrorMap &map) override;
-	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
-
-private:
-	void apply(bool undo);
-
-	TimeFormatState _state;
-
+	using State = TimeFormatState;
+	using Value = int;
+	static constexpr auto kName = "TimeFormat";
+	static constexpr auto kId = TimeFormatId;
+	static constexpr auto kOldValues = &State::oldFormats;
+	static constexpr auto kNewValue = &State::newFormat;
+	static void Apply(QGraphicsItem *item, int value);
 };
+
+using DateFormat = SharedValueCommand<DateFormatTrait>;
+using TimeFormat = SharedValueCommand<TimeFormatTrait>;
 
 // What time elements show: a fixed instant, or the running clock when the
 // instant is 0 ms since the epoch, with both formats. The old date formats

@@ -13,63 +13,129 @@ struct FontSizeRecord : PropertyState<int> {
 	bool newAutoPixelSize = false;
 };
 
-// The text variant acts on text elements, the barcode variant on the
-// human-readable text of barcodes; each skips the other kind.
-class FontFamily : public Property<PropertyState<QString>> {
-public:
+// The font families, a record and an id each. The text member of a
+// family acts on text elements, the barcode member on the human-readable
+// text of barcodes; each skips the other kind.
+struct FontFamily {
 	using FontFamilyState = PropertyState<QString>;
-
-protected:
-	FontFamily(
-		const QList<FontFamilyState> &states,
-		const char *name,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent);
-
+	using State = FontFamilyState;
+	static constexpr auto kId = FontFamilyId;
 };
 
-class TextFontFamily final : public FontFamily {
-public:
-	TextFontFamily(
-		const QList<FontFamilyState> &states,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-protected:
-	void apply(const FontFamilyState &state, bool undo) override;
-
-};
-
-class BarCodeFontFamily final : public FontFamily {
-public:
-	BarCodeFontFamily(
-		const QList<FontFamilyState> &states,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-protected:
-	void apply(const FontFamilyState &state, bool undo) override;
-
-};
-
-class FontSize : public Property<FontSizeRecord> {
-public:
+struct FontSize {
 	using FontSizeState = FontSizeRecord;
-
-protected:
-	FontSize(
-		const QList<FontSizeState> &states,
-		const char *name,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent);
-
+	using State = FontSizeState;
+	static constexpr auto kId = FontSizeId;
 };
 
-class TextFontSize final : public FontSize {
+struct FontItalic {
+	using FontItalicState = PropertyState<bool>;
+	using State = FontItalicState;
+	static constexpr auto kId = FontItalicId;
+};
+
+struct FontBold {
+	using FontBoldState = PropertyState<bool>;
+	using State = FontBoldState;
+	static constexpr auto kId = FontBoldId;
+};
+
+struct FontUnderline {
+	using FontUnderlineState = PropertyState<bool>;
+	using State = FontUnderlineState;
+	static constexpr auto kId = FontUnderlineId;
+};
+
+struct FontAlign {
+	using FontAlignState = PropertyState<Qt::Alignment>;
+	using State = FontAlignState;
+	static constexpr auto kId = FontAlignId;
+};
+
+// The members: the undo text and how a value goes into an item.
+struct TextFontFamilyTrait : FontFamily {
+	static constexpr auto kName = "TextFontFamily";
+	static void Apply(QGraphicsItem *item, const QString &value);
+};
+
+struct BarCodeFontFamilyTrait : FontFamily {
+	static constexpr auto kName = "BarCodeFontFamily";
+	static void Apply(QGraphicsItem *item, const QString &value);
+};
+
+struct BarCodeFontSizeTrait : FontSize {
+	static constexpr auto kName = "BarCodeFontSize";
+	static void Apply(QGraphicsItem *item, int value);
+};
+
+struct TextFontItalicTrait : FontItalic {
+	static constexpr auto kName = "TextFontItalic";
+	static void Apply(QGraphicsItem *item, bool value);
+};
+
+struct BarCodeFontItalicTrait : FontItalic {
+	static constexpr auto kName = "BarCodeFontItalic";
+	static void Apply(QGraphicsItem *item, bool value);
+};
+
+struct TextFontBoldTrait : FontBold {
+	static constexpr auto kName = "TextFontBold";
+	static void Apply(QGraphicsItem *item, bool value);
+};
+
+struct BarCodeFontBoldTrait : FontBold {
+	static constexpr auto kName = "BarCodeFontBold";
+	static void Apply(QGraphicsItem *item, bool value);
+};
+
+struct TextFontUnderlineTrait : FontUnderline {
+	static constexpr auto kName = "TextFontUnderline";
+	static void Apply(QGraphicsItem *item, bool value);
+};
+
+struct BarCodeFontUnderlineTrait : FontUnderline {
+	static constexpr auto kName = "BarCodeFontUnderline";
+	static void Apply(QGraphicsItem *item, bool value);
+};
+
+struct TextFontAlignTrait : FontAlign {
+	static constexpr auto kName = "TextFontAlign";
+	static void Apply(QGraphicsItem *item, Qt::Alignment value);
+};
+
+struct BarCodeFontAlignTrait : FontAlign {
+	static constexpr auto kName = "BarCodeFontAlign";
+	static void Apply(QGraphicsItem *item, Qt::Alignment value);
+};
+
+// Text elements only.
+struct FontTextDirectionTrait {
+	using FontTextDirectionState = PropertyState<TextDirection>;
+	using State = FontTextDirectionState;
+	static constexpr auto kName = "FontTextDirection";
+	static constexpr auto kId = FontTextDirectionId;
+	static void Apply(QGraphicsItem *item, TextDirection value);
+};
+
+struct LetterSpacingTrait {
+	using LetterSpacingState = PropertyState<double>;
+	using State = LetterSpacingState;
+	static constexpr auto kName = "LetterSpacing";
+	static constexpr auto kId = LetterSpacingId;
+	static void Apply(QGraphicsItem *item, double value);
+};
+
+struct RowSpacingTrait {
+	using RowSpacingState = PropertyState<double>;
+	using State = RowSpacingState;
+	static constexpr auto kName = "RowSpacing";
+	static constexpr auto kId = RowSpacingId;
+	static void Apply(QGraphicsItem *item, double value);
+};
+
+// Also sets the automatic pixel size of a bound text in the cable-label
+// editor, so it reads the editor and is not a plain member.
+class TextFontSize final : public Property<FontSizeRecord>, public FontSize {
 public:
 	TextFontSize(
 		const QList<FontSizeState> &states,
@@ -82,222 +148,19 @@ protected:
 
 };
 
-class BarCodeFontSize final : public FontSize {
-public:
-	BarCodeFontSize(
-		const QList<FontSizeState> &states,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-protected:
-	void apply(const FontSizeState &state, bool undo) override;
-
-};
-
-class FontItalic : public Property<PropertyState<bool>> {
-public:
-	using FontItalicState = PropertyState<bool>;
-
-protected:
-	FontItalic(
-		const QList<FontItalicState> &states,
-		const char *name,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent);
-
-};
-
-class TextFontItalic final : public FontItalic {
-public:
-	TextFontItalic(
-		const QList<FontItalicState> &states,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-protected:
-	void apply(const FontItalicState &state, bool undo) override;
-
-};
-
-class BarCodeFontItalic final : public FontItalic {
-public:
-	BarCodeFontItalic(
-		const QList<FontItalicState> &states,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-protected:
-	void apply(const FontItalicState &state, bool undo) override;
-
-};
-
-class FontBold : public Property<PropertyState<bool>> {
-public:
-	using FontBoldState = PropertyState<bool>;
-
-protected:
-	FontBold(
-		const QList<FontBoldState> &states,
-		const char *name,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent);
-
-};
-
-class TextFontBold final : public FontBold {
-public:
-	TextFontBold(
-		const QList<FontBoldState> &states,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-protected:
-	void apply(const FontBoldState &state, bool undo) override;
-
-};
-
-class BarCodeFontBold final : public FontBold {
-public:
-	BarCodeFontBold(
-		const QList<FontBoldState> &states,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-protected:
-	void apply(const FontBoldState &state, bool undo) override;
-
-};
-
-class FontUnderline : public Property<PropertyState<bool>> {
-public:
-	using FontUnderlineState = PropertyState<bool>;
-
-protected:
-	FontUnderline(
-		const QList<FontUnderlineState> &states,
-		const char *name,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent);
-
-};
-
-class TextFontUnderline final : public FontUnderline {
-public:
-	TextFontUnderline(
-		const QList<FontUnderlineState> &states,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-protected:
-	void apply(const FontUnderlineState &state, bool undo) override;
-
-};
-
-class BarCodeFontUnderline final : public FontUnderline {
-public:
-	BarCodeFontUnderline(
-		const QList<FontUnderlineState> &states,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-protected:
-	void apply(const FontUnderlineState &state, bool undo) override;
-
-};
-
-class FontAlign : public Property<PropertyState<Qt::Alignment>> {
-public:
-	using FontAlignState = PropertyState<Qt::Alignment>;
-
-protected:
-	FontAlign(
-		const QList<FontAlignState> &states,
-		const char *name,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent);
-
-};
-
-class TextFontAlign final : public FontAlign {
-public:
-	TextFontAlign(
-		const QList<FontAlignState> &states,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-protected:
-	void apply(const FontAlignState &state, bool undo) override;
-
-};
-
-class BarCodeFontAlign final : public FontAlign {
-public:
-	BarCodeFontAlign(
-		const QList<FontAlignState> &states,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-protected:
-	void apply(const FontAlignState &state, bool undo) override;
-
-};
-
-class FontTextDirection final : public Property<PropertyState<Graphics::Item::TextDirection>> {
-public:
-	using FontTextDirectionState = PropertyState<Graphics::Item::TextDirection>;
-
-	FontTextDirection(
-		const QList<FontTextDirectionState> &states,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-protected:
-	void apply(const FontTextDirectionState &state, bool undo) override;
-
-};
-
-class LetterSpacing final : public Property<PropertyState<double>> {
-public:
-	using LetterSpacingState = PropertyState<double>;
-
-	LetterSpacing(
-		const QList<LetterSpacingState> &states,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-protected:
-	void apply(const LetterSpacingState &state, bool undo) override;
-
-};
-
-class RowSpacing final : public Property<PropertyState<double>> {
-public:
-	using RowSpacingState = PropertyState<double>;
-
-	RowSpacing(
-		const QList<RowSpacingState> &states,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-protected:
-	void apply(const RowSpacingState &state, bool undo) override;
-
-};
+using TextFontFamily = PropertyCommand<TextFontFamilyTrait>;
+using BarCodeFontFamily = PropertyCommand<BarCodeFontFamilyTrait>;
+using BarCodeFontSize = PropertyCommand<BarCodeFontSizeTrait>;
+using TextFontItalic = PropertyCommand<TextFontItalicTrait>;
+using BarCodeFontItalic = PropertyCommand<BarCodeFontItalicTrait>;
+using TextFontBold = PropertyCommand<TextFontBoldTrait>;
+using BarCodeFontBold = PropertyCommand<BarCodeFontBoldTrait>;
+using TextFontUnderline = PropertyCommand<TextFontUnderlineTrait>;
+using BarCodeFontUnderline = PropertyCommand<BarCodeFontUnderlineTrait>;
+using TextFontAlign = PropertyCommand<TextFontAlignTrait>;
+using BarCodeFontAlign = PropertyCommand<BarCodeFontAlignTrait>;
+using FontTextDirection = PropertyCommand<FontTextDirectionTrait>;
+using LetterSpacing = PropertyCommand<LetterSpacingTrait>;
+using RowSpacing = PropertyCommand<RowSpacingTrait>;
 
 } // namespace Graphics::Item::Command

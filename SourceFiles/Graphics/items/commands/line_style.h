@@ -4,50 +4,32 @@
 
 namespace Graphics::Item::Command {
 
-// The outline style of lines or shapes; the creator picks the variant by
+// The outline style of lines or shapes; the creator picks the member by
 // the first item's kind.
-class LineStyle : public SharedValue<int> {
-public:
+struct LineStyle {
 	struct LineStyleState {
 		QList<QGraphicsItem*> items;
 		QList<int> oldStyles;
 		int newStyle = 0;
 	};
-
-protected:
-	LineStyle(
-		const LineStyleState &state,
-		const char *name,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent);
-
+	using State = LineStyleState;
+	using Value = int;
+	static constexpr auto kId = LineStyleId;
+	static constexpr auto kOldValues = &State::oldStyles;
+	static constexpr auto kNewValue = &State::newStyle;
 };
 
-class LineLineStyle final : public LineStyle {
-public:
-	LineLineStyle(
-		const LineStyleState &state,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-protected:
-	void apply(QGraphicsItem *item, int value) override;
-
+struct LineLineStyleTrait : LineStyle {
+	static constexpr auto kName = "LineLineStyle";
+	static void Apply(QGraphicsItem *item, int value);
 };
 
-class ShapeLineStyle final : public LineStyle {
-public:
-	ShapeLineStyle(
-		const LineStyleState &state,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-protected:
-	void apply(QGraphicsItem *item, int value) override;
-
+struct ShapeLineStyleTrait : LineStyle {
+	static constexpr auto kName = "ShapeLineStyle";
+	static void Apply(QGraphicsItem *item, int value);
 };
+
+using LineLineStyle = SharedValueCommand<LineLineStyleTrait>;
+using ShapeLineStyle = SharedValueCommand<ShapeLineStyleTrait>;
 
 } // namespace Graphics::Item::Command

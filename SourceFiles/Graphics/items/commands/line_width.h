@@ -4,50 +4,32 @@
 
 namespace Graphics::Item::Command {
 
-// The outline width of lines or shapes; the creator picks the variant by
+// The outline width of lines or shapes; the creator picks the member by
 // the first item's kind.
-class LineWidth : public SharedValue<double> {
-public:
+struct LineWidth {
 	struct LineWidthState {
 		QList<QGraphicsItem*> items;
 		QList<double> oldWidths;
 		double newWidth = 0;
 	};
-
-protected:
-	LineWidth(
-		const LineWidthState &state,
-		const char *name,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent);
-
+	using State = LineWidthState;
+	using Value = double;
+	static constexpr auto kId = LineWidthId;
+	static constexpr auto kOldValues = &State::oldWidths;
+	static constexpr auto kNewValue = &State::newWidth;
 };
 
-class LineLineWidth final : public LineWidth {
-public:
-	LineLineWidth(
-		const LineWidthState &state,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-protected:
-	void apply(QGraphicsItem *item, double value) override;
-
+struct LineLineWidthTrait : LineWidth {
+	static constexpr auto kName = "LineLineWidth";
+	static void Apply(QGraphicsItem *item, double value);
 };
 
-class ShapeLineWidth final : public LineWidth {
-public:
-	ShapeLineWidth(
-		const LineWidthState &state,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-protected:
-	void apply(QGraphicsItem *item, double value) override;
-
+struct ShapeLineWidthTrait : LineWidth {
+	static constexpr auto kName = "ShapeLineWidth";
+	static void Apply(QGraphicsItem *item, double value);
 };
+
+using LineLineWidth = SharedValueCommand<LineLineWidthTrait>;
+using ShapeLineWidth = SharedValueCommand<ShapeLineWidthTrait>;
 
 } // namespace Graphics::Item::Command

@@ -141,4 +141,69 @@ private:
 
 };
 
+// One command of one property on one kind of item, as the table's cell
+// commands are made: the trait names the record (State), the undo text
+// (kName), the id (kId) and how a value goes into an item (Apply, which
+// leaves items of other kinds alone). The command carries the trait's
+// names, so `TextFontBold::FontBoldState` is the family's record.
+template <typename Trait>
+class PropertyCommand final
+	: public Property<typename Trait::State>
+	, public Trait {
+public:
+	using State = typename Trait::State;
+
+	PropertyCommand(
+		const QList<State> &states,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback,
+		QUndoCommand *parent = nullptr)
+	: Property<State>(
+		states,
+		Trait::kName,
+		Trait::kId,
+		scene,
+		std::move(callback),
+		parent) {
+	}
+
+protected:
+	void apply(const State &state, bool undo) override {
+		Trait::Apply(state.item, undo ? state.oldValue : state.newValue);
+	}
+
+};
+
+// The same for an edit that gives every item one new value: the trait
+// also names the record's list of old values and its new value.
+template <typename Trait>
+class SharedValueCommand final
+	: public SharedValue<typename Trait::Value>
+	, public Trait {
+public:
+	using State = typename Trait::State;
+
+	SharedValueCommand(
+		const State &state,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback,
+		QUndoCommand *parent = nullptr)
+	: SharedValue<typename Trait::Value>(
+		state.items,
+		state.*Trait::kOldValues,
+		state.*Trait::kNewValue,
+		Trait::kName,
+		Trait::kId,
+		scene,
+		std::move(callback),
+		parent) {
+	}
+
+protected:
+	void apply(QGraphicsItem *item, typename Trait::Value value) override {
+		Trait::Apply(item, value);
+	}
+
+};
+
 } // namespace Graphics::Item::Command

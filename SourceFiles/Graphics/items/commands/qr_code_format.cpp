@@ -69,51 +69,12 @@ QList<QGraphicsItem*> QrCodeFormat::getItems() const {
 	return _state.items;
 }
 
-QrCodeErrLevel::QrCodeErrLevel(
-	const QrCodeErrLevelState &state,
-	gsl::not_null<QGraphicsScene*> scene,
-	Callback callback,
-	QUndoCommand *parent)
-: Base(scene, UndoText("QrCodeErrLevel"), std::move(callback), parent)
-, _state(state) {
-	Q_ASSERT(_state.oldLevels.size() >= _state.items.size());
-}
-
-void QrCodeErrLevel::apply(bool undo) {
-	for (auto i = 0; i != _state.items.size(); ++i) {
-		const auto item = dynamic_cast<QrCode*>(_state.items[i]);
-		if (!item
-			|| item->isLocked()
-			|| (undo && i >= _state.oldLevels.size())) {
-			continue;
-		}
+void QrCodeErrLevelTrait::Apply(QGraphicsItem *item, int value) {
+	const auto code = dynamic_cast<QrCode*>(item);
+	if (code && !code->isLocked()) {
 		// Sets, renders and fires even for the level it has.
-		item->setErrorCorrectionLevel(undo
-			? _state.oldLevels[i]
-			: _state.newLevel);
+		code->setErrorCorrectionLevel(value);
 	}
-}
-
-void QrCodeErrLevel::undo() {
-	apply(true);
-	Base::undo();
-}
-
-void QrCodeErrLevel::redo() {
-	apply(false);
-	Base::redo();
-}
-
-int QrCodeErrLevel::id() const {
-	return QrCodeErrLevelId;
-}
-
-void QrCodeErrLevel::updateMirrorItem(const MirrorMap &map) {
-	Repoint(_state.items, map);
-}
-
-QList<QGraphicsItem*> QrCodeErrLevel::getItems() const {
-	return _state.items;
 }
 
 } // namespace Graphics::Item::Command

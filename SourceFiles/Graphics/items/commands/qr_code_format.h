@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Graphics/items/commands/base.h"
+#include "Graphics/items/commands/property.h"
 
 #include <QtCore/QRectF>
 
@@ -44,31 +44,21 @@ private:
 
 // The error-correction level of 2-D codes; locked codes are left alone,
 // the others render again even for an unchanged level.
-class QrCodeErrLevel final : public Base {
-public:
+struct QrCodeErrLevelTrait {
 	struct QrCodeErrLevelState {
 		QList<QGraphicsItem*> items;
 		QList<int> oldLevels;
 		int newLevel = 0;
 	};
-
-	QrCodeErrLevel(
-		const QrCodeErrLevelState &state,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-	void undo() override;
-	void redo() override;
-	[[nodiscard]] int id() const override;
-	void updateMirrorItem(const MirrorMap &map) override;
-	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
-
-private:
-	void apply(bool undo);
-
-	QrCodeErrLevelState _state;
-
+	using State = QrCodeErrLevelState;
+	using Value = int;
+	static constexpr auto kName = "QrCodeErrLevel";
+	static constexpr auto kId = QrCodeErrLevelId;
+	static constexpr auto kOldValues = &State::oldLevels;
+	static constexpr auto kNewValue = &State::newLevel;
+	static void Apply(QGraphicsItem *item, int value);
 };
+
+using QrCodeErrLevel = SharedValueCommand<QrCodeErrLevelTrait>;
 
 } // namespace Graphics::Item::Command

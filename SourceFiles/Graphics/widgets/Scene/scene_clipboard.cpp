@@ -8,13 +8,13 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
-#include "MainWindow/main_window.h"
 #include "base/debug_log.h"
-#include "core/application.h"
-#include "window/window_controller.h"
 #include "lang/lang_keys.h"
+#include "ui/platform/rp_window.h"
 #include "ui/style/style_core_scale.h"
+#include "ui/widgets/popup_host.h"
 #include "ui/widgets/toast.h"
+#include "Workspace/canvas_factory.h"
 
 #include <QtCore/QDataStream>
 #include <QtCore/QMimeData>
@@ -25,7 +25,7 @@
 namespace Graphics {
 namespace {
 
-constexpr auto kCableEditor = 2;
+constexpr auto kCableEditor = int(Workspace::EditorKind::Cable);
 constexpr auto kContinuousLabel = 1;
 constexpr auto kPasteStep = 30;
 
@@ -51,10 +51,9 @@ void PutOnClipboard(QByteArray payload, View *view) {
 	data->setData(kClipboardMimeType, payload);
 	QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
 	// The menu bar's Paste follows the clipboard.
-	if (Core::Application::Instance) {
-		if (const auto controller = Core::App().windowController()) {
-			controller->widget()->updateTitleMenuBar(view);
-		}
+	if (const auto window = dynamic_cast<Ui::RpWindow*>(
+			Ui::HostMainWindow())) {
+		window->updateTitleMenuBar(view);
 	}
 }
 

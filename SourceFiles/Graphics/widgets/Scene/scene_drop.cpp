@@ -6,9 +6,9 @@
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/view.h"
-#include "MainWindow/main_widget.h"
 #include "Data/data_import.h"
-#include "core/application.h"
+#include "Database/global.h"
+#include "Workspace/editor_host.h"
 #include "core/core_settings.h"
 #include "core/settings.h"
 #include "lang/lang_keys.h"
@@ -35,8 +35,8 @@ namespace {
 } // namespace
 
 QString ExcelFolder() {
-	return Core::Application::Instance
-		? Core::App().settings().excelFolder.current()
+	return Global::hasApplication()
+		? Global::applicationSettings().excelFolder.current()
 		: QString("%1Tavrio/File/Excel/").arg(gWorkingDir);
 }
 
@@ -130,10 +130,8 @@ bool Scene::dropFiles(const QList<QUrl> &urls, QPointF position) {
 			pushDroppedElement(addSticker(position, picture));
 			handled = true;
 		} else if (suffix == "tavrio" || suffix == "json") {
-			if (Core::Application::Instance) {
-				if (const auto main = Core::App().mainWidget()) {
-					main->loadTemplateFromFile(path, -1, QString());
-				}
+			if (const auto host = Workspace::EditorHost::Current()) {
+				host->loadTemplateFromFile(path, -1, QString());
 			}
 			handled = true;
 		}

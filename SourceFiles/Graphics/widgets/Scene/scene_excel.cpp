@@ -8,10 +8,8 @@
 #include "Graphics/widgets/view.h"
 #include "Dialog/select_data.h"
 #include "Dialog/tip_box.h"
-#include "MainWindow/main_window.h"
-#include "core/application.h"
+#include "ui/widgets/popup_host.h"
 #include "lang/lang_keys.h"
-#include "window/window_controller.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeDatabase>
@@ -56,9 +54,7 @@ void ShowNotice(const QString &text) {
 } // namespace
 
 QWidget *MainWindowWidget() {
-	const auto app = Core::Application::Instance;
-	const auto controller = app ? app->windowController() : nullptr;
-	return controller ? controller->widget().get() : nullptr;
+	return Ui::HostMainWindow();
 }
 
 WorkbookRefusal CheckWorkbookFile(const QString &path) {

@@ -16,7 +16,6 @@
 #include "Graphics/items/item_time.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
-#include "core/application.h"
 #include "core/core_settings.h"
 #include "lang/lang_keys.h"
 #include "base/debug_log.h"
@@ -269,8 +268,8 @@ void Scene::addLocalImage() {
 		return;
 	}
 	const auto info = QFileInfo(path);
-	if (Core::Application::Instance) {
-		Core::App().settings().imageDialogFolder = info.absolutePath();
+	if (Global::hasApplication()) {
+		Global::applicationSettings().imageDialogFolder = info.absolutePath();
 	}
 	// A picture that does not decode, or is too large to, adds nothing
 	// rather than an element the user did not choose.

@@ -22,6 +22,7 @@
 #include "Graphics/widgets/view.h"
 #include "core/graphics_type.h"
 #include "rpl/rpl.h"
+#include "Workspace/canvas_factory.h"
 
 #include <QtCore/QScopedValueRollback>
 #include <QtGui/QImage>
@@ -36,7 +37,7 @@ namespace Graphics {
 namespace {
 
 constexpr auto kMaxTemplateName = 30;
-constexpr auto kCableEditor = 2;
+constexpr auto kCableEditor = int(Workspace::EditorKind::Cable);
 
 [[nodiscard]] bool IsUpdatingClock(Item::Base *item) {
 	const auto time = dynamic_cast<Item::Time*>(item);

@@ -3,6 +3,7 @@
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_text.h"
+#include "Workspace/canvas_factory.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
@@ -10,7 +11,7 @@
 namespace Graphics {
 namespace {
 
-constexpr auto kCableEditor = 2;
+constexpr auto kCableEditor = int(Workspace::EditorKind::Cable);
 
 [[nodiscard]] bool IsClipboardKey(QKeyEvent *e) {
 	return e->matches(QKeySequence::Copy)

@@ -6,9 +6,9 @@
 #include "Graphics/items/item_multi_select_border.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
-#include "MainWindow/main_window.h"
+#include "Database/global.h"
+#include "ui/widgets/popup_host.h"
 #include "base/assertion.h"
-#include "core/application.h"
 #include "lang/lang_keys.h"
 #include "rpl/rpl.h"
 #include "styles/style_Graphics.h"
@@ -16,7 +16,6 @@
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/toast.h"
 #include "ui/widgets/widget_paint.h"
-#include "window/window_controller.h"
 
 #include <QtWidgets/QAction>
 
@@ -69,10 +68,10 @@ using Ui::px;
 std::map<ToolBar::Index, Scene::Method> Scene::_methods;
 
 QWidget *ToastParent() {
-	if (Core::Application::Instance) {
-		const auto controller = Core::App().windowController();
-		AssertCustom(controller != nullptr, "\"windowController() != nullptr\"");
-		const auto main = controller->widget()->mainWidget();
+	if (Global::hasApplication()) {
+		const auto host = Ui::PopupHost::Current();
+		AssertCustom(host != nullptr, "\"PopupHost::Current() != nullptr\"");
+		const auto main = host->mainWidget();
 		AssertCustom(main != nullptr, "\"mainWidget() != nullptr\"");
 		return main;
 	}

@@ -13,6 +13,7 @@
 #include "lang/lang_keys.h"
 #include "ui/widgets/tooltip.h"
 #include "ui/widgets/toast.h"
+#include "Workspace/canvas_factory.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
@@ -25,7 +26,7 @@
 namespace Graphics {
 namespace {
 
-constexpr auto kCableEditor = 2;
+constexpr auto kCableEditor = int(Workspace::EditorKind::Cable);
 const auto kClipboardFormat = QStringLiteral("application/x-tavrio-qgraphicsite");
 
 [[nodiscard]] int Kind(QGraphicsItem *item) {

@@ -5,13 +5,13 @@
 
 #include <string>
 
-namespace Graphics {
+namespace Core {
 
 // The "size" object of a template document: the label stock with its
 // margins in millimetres, without the stock's preview address.
 [[nodiscard]] json11::Json::object DocumentSizeObject(
-	const Core::Label &label,
+	const Label &label,
 	std::string labelId,
 	int language);
 
-} // namespace Graphics
+} // namespace Core
