@@ -81,6 +81,13 @@ void SetTemplateSize(Graphics::Template::Impl *stock, QSizeF size) {
 
 } // namespace
 
+Graphics::View *MainWidget::CurrentView() {
+	const auto app = Core::Application::Instance;
+	const auto main = app ? app->mainWidget() : nullptr;
+	const auto tabs = main ? main->tabWidget() : nullptr;
+	return tabs ? tabs->currentView() : nullptr;
+}
+
 MainWidget::MainWidget(
 	QWidget *parent,
 	std::function<void(Graphics::View*)> updateTitleMenuBar)

@@ -79,6 +79,9 @@ public:
 
 	// The member a menu command runs, null for a value without one.
 	[[nodiscard]] static Method MethodFor(Ui::Platform::MenuActionType type);
+	// The view of the current tab of the application's main widget; null
+	// before the window exists, on the home page and after it closed.
+	[[nodiscard]] static Graphics::View *CurrentView();
 
 	[[nodiscard]] Impl *impl() const {
 		return _impl.get();

@@ -4,6 +4,7 @@
 #include "Database/global.h"
 #include "Graphics/items/item_base.h"
 #include "RightBar/address.h"
+#include "RightBar/bar_code.h"
 #include "RightBar/excel.h"
 #include "RightBar/image.h"
 #include "RightBar/label_info.h"
@@ -65,6 +66,7 @@ constexpr PageType kBuildOrder[] = {
 	case LinePage: return new Line(panel);
 	case ImagePage: return new Image(panel);
 	case ShapePage: return new Shape(panel);
+	case BarCodePage: return new BarCode(panel);
 	default: return nullptr;
 	}
 }

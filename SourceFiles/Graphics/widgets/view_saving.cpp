@@ -121,11 +121,9 @@ void View::setSaved(bool saved) {
 void View::updateSaveButton() {
 	const auto app = Core::Application::Instance;
 	const auto main = app ? app->mainWidget() : nullptr;
-	const auto tabs = main ? main->tabWidget() : nullptr;
 	const auto controller = app ? app->windowController() : nullptr;
 	if (!TabBar::TabBar::isInited
-		|| !tabs
-		|| tabs->currentView() != this
+		|| MainWidget::CurrentView() != this
 		|| !controller
 		|| Dialog::PrintPreview::isInitPrintView) {
 		return;
