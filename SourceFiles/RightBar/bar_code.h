@@ -79,6 +79,12 @@ public:
 	// Checks and shows the result; true for an error.
 	bool updateError(const QString &text);
 
+	[[nodiscard]] Ui::Label *typeTitle() const {
+		return _typeTitle.data();
+	}
+	[[nodiscard]] Ui::Label *positionTitle() const {
+		return _positionTitle.data();
+	}
 	[[nodiscard]] Ui::ComboBox *symbologies() const {
 		return _types.data();
 	}
