@@ -9,6 +9,7 @@
 #include "RightBar/image.h"
 #include "RightBar/label_info.h"
 #include "RightBar/line.h"
+#include "RightBar/qr_code.h"
 #include "RightBar/right_bar_title_bar.h"
 #include "RightBar/serial_number.h"
 #include "RightBar/shape.h"
@@ -67,6 +68,7 @@ constexpr PageType kBuildOrder[] = {
 	case ImagePage: return new Image(panel);
 	case ShapePage: return new Shape(panel);
 	case BarCodePage: return new BarCode(panel);
+	case QrCodePage: return new QrCode(panel);
 	default: return nullptr;
 	}
 }
@@ -397,9 +399,21 @@ void RightBar::setExcelCodeType(Core::GraphicsType kind, int code) {
 	if ((type == BarCodePage && kind == Kind::BarCode)
 		|| (type == QrCodePage && kind == Kind::QrCode)
 		|| (type == RfidPage && kind == Kind::Rfid)) {
-		page->inner()->setEmbeddedCodeType(
-			kind,
-			ExcelCodeTypeIndex(kind, code));
+		const auto index = ExcelCodeTypeIndex(kind, code);
+		page->inner()->setEmbeddedCodeType(kind, index);
+		// The embedded form shows the column's code without an edit.
+		if (const auto barCode = dynamic_cast<BarCode*>(embedded)) {
+			if (const auto inner = barCode->inner()) {
+				const auto list = inner->symbologies();
+				const auto blocked = list->blockSignals(true);
+				list->setCurrentIndex(index);
+				list->blockSignals(blocked);
+			}
+		} else if (const auto qrCode = dynamic_cast<QrCode*>(embedded)) {
+			if (const auto inner = qrCode->inner()) {
+				inner->form()->setFormat(index);
+			}
+		}
 	}
 }
 

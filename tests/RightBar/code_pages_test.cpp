@@ -1,8 +1,12 @@
 #include "RightBar/bar_code.h"
+#include "RightBar/equal_width_tab_bar.h"
+#include "RightBar/qr_code.h"
+#include "RightBar/qr_code_text_page.h"
 
 #include "Graphics/items/commands/base.h"
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_font.h"
+#include "Graphics/items/item_qr_code.h"
 #include "RightBar/bar_code_input.h"
 #include "RightBar/text_property.h"
 #include "Util/code_util.h"
@@ -29,6 +33,7 @@
 namespace {
 
 using Graphics::Item::BarCode;
+using Graphics::Item::QrCode;
 namespace Command = Graphics::Item::Command;
 
 class BarCodePageTest : public Tests::TextPagesWindow {
@@ -290,6 +295,159 @@ TEST_F(BarCodePageTest, ARebindBetweenFocusAndLeaveCommitsOnlyRecordedItems) {
 	// and no wrong old text.
 	EXPECT_EQ(stack()->count(), 0);
 	EXPECT_EQ(codes[1]->text(), "OTHER");
+}
+
+class QrCodePageTest : public Tests::TextPagesWindow {
+protected:
+	[[nodiscard]] RightBar::QrCode *page() const {
+		return dynamic_cast<RightBar::QrCode*>(
+			panel()->getPage(RightBar::QrCodePage));
+	}
+	[[nodiscard]] RightBar::QrCodeTextPage *form() const {
+		return page()->inner()->form();
+	}
+	json11::Json::object qrcode(double y, const char *data = "AB12") {
+		return element("qrcode_excel.json", {
+			{ "y", y },
+			{ "x", 4 },
+			{ "data", data },
+			{ "codes", 0 },
+			{ "errorCorrectionLevel", 0 },
+			{ "isMatchExcel", false },
+			{ "excelTextColumn", -1 },
+		});
+	}
+	[[nodiscard]] std::string shownError() const {
+		return form()->errorLabel()->isVisible()
+			? form()->errorLabel()->text().toStdString()
+			: std::string();
+	}
+
+};
+
+TEST_F(QrCodePageTest, ContentRulesFollowTheFormat) {
+	const auto codes = open<QrCode>({ qrcode(4) });
+	ASSERT_EQ(codes.size(), 1);
+	ASSERT_TRUE(select({ codes[0] }, RightBar::QrCodePage));
+	ASSERT_NE(page(), nullptr);
+	EXPECT_EQ(form()->counter()->text(), "4/500");
+	struct Case {
+		int format;
+		QString text;
+		const char *error;
+	};
+	const auto emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+	const Case cases[] = {
+		{ 0, QString(500, QChar('a')), "" },
+		{ 0, QString(), "Data missing" },
+		{ 1, QString(), "Data missing" },
+		{ 2, QString(), "Data missing" },
+		{ 2, "A", "" },
+		{ 2, QString::fromUtf8("caf\xC3\xA9"), "Invalid Data" },
+		{ 2, QString::fromUtf8("\xE4\xB8\xAD"), "Invalid Data" },
+		{ 2, emoji, "Invalid Data" },
+		{ 2, QString(QChar(0xD800)), "Invalid Data" },
+		{ 2, "a\nb", "Invalid Data" },
+		{ 2, "ab\n", "" },
+		{ 0, QString::fromUtf8("caf\xC3\xA9") + emoji, "" },
+		{ 1, QString::fromUtf8("\xE4\xB8\xAD"), "" },
+	};
+	for (const auto &c : cases) {
+		form()->formats()->setCurrentIndex(c.format);
+		form()->input()->setPlainText(c.text);
+		EXPECT_EQ(shownError(), c.error) << c.format << ' '
+			<< c.text.toStdString();
+		EXPECT_EQ(
+			form()->input()->styleSheet().contains("#D43030"),
+			*c.error != 0) << c.text.toStdString();
+	}
+	// A host text over the limit is too long in every format.
+	for (const auto format : { 0, 1, 2 }) {
+		form()->setFormat(format);
+		EXPECT_TRUE(form()->checkContent(QString(501, QChar('a'))));
+		EXPECT_EQ(shownError(), "Data too long");
+	}
+
+	form()->setFormat(2);
+	form()->input()->setPlainText(QString::fromUtf8("\xE4\xB8\xAD"));
+	QCoreApplication::processEvents();
+	Tests::CheckWidgetShot(*page(), "right_bar_qrcode_datamatrix", page()->size(), {
+		{ form()->formatTitle()->text(), "Encoding Type",
+			QColor(0x1F, 0x21, 0x24), form()->formatTitle()->geometry() },
+		{ form()->levelTitle()->text(), "Fault Tolerance",
+			QColor(0x1F, 0x21, 0x24), form()->levelTitle()->geometry() },
+		{ form()->errorLabel()->text(), "Invalid Data",
+			QColor(0xD4, 0x30, 0x30), form()->errorLabel()->geometry() },
+	});
+}
+
+TEST_F(QrCodePageTest, LevelFormatAndContentEachPushOneCommand) {
+	const auto codes = open<QrCode>({ qrcode(4) });
+	ASSERT_EQ(codes.size(), 1);
+	const auto item = codes[0];
+	ASSERT_TRUE(select({ item }, RightBar::QrCodePage));
+	clearEvents();
+
+	form()->levels()->setCurrentIndex(2);
+	ASSERT_EQ(stack()->count(), 1);
+	EXPECT_EQ(stack()->command(0)->id(), Command::QrCodeErrLevelId);
+	EXPECT_EQ(item->errorCorrectionLevel(), 2);
+	EXPECT_EQ(events(), Tests::Events({ { "qrcode_set_fault", "25%", "", "" } }));
+
+	form()->formats()->setCurrentIndex(1);
+	ASSERT_EQ(stack()->count(), 2);
+	EXPECT_EQ(stack()->command(1)->id(), Command::QrCodeFormatId);
+	EXPECT_EQ(int(item->format()), 1);
+	stack()->undo();
+	EXPECT_EQ(form()->formats()->currentIndex(), 0);
+	EXPECT_EQ(form()->format(), 0);
+	stack()->redo();
+	clearEvents();
+	// A silent set reports nothing and pushes nothing.
+	form()->setFormat(0);
+	EXPECT_TRUE(events().empty());
+	EXPECT_EQ(stack()->count(), 2);
+	// Back to QR Code for the content.
+	stack()->undo();
+	EXPECT_EQ(form()->format(), 0);
+
+	const auto rect = item->rect();
+	focus(form()->input());
+	form()->input()->moveCursor(QTextCursor::End);
+	QTest::keyClicks(form()->input(), "34");
+	EXPECT_EQ(item->text(), "AB1234");
+	EXPECT_EQ(stack()->index(), 1);
+	focus(form()->levels());
+	ASSERT_EQ(stack()->index(), 2);
+	EXPECT_EQ(stack()->command(1)->id(), Command::QrCodeContentId);
+	const auto read = Tests::ReadCode(scene()->toImage(false));
+	EXPECT_EQ(read.text.toStdString(), "AB1234");
+	EXPECT_EQ(read.format.toStdString(), "QRCode");
+	stack()->undo();
+	EXPECT_EQ(item->text(), "AB12");
+	EXPECT_EQ(item->rect(), rect);
+	EXPECT_EQ(form()->input()->toPlainText(), "AB12");
+
+	// A locked item gets nothing pushed.
+	item->setLocked(true);
+	EXPECT_FALSE(page()->inner()->isEnabled());
+	const auto before = stack()->index();
+	form()->levels()->setCurrentIndex(3);
+	EXPECT_EQ(stack()->index(), before);
+}
+
+TEST(EqualWidthTabBarTest, TabsShareTheWidth) {
+	auto bar = RightBar::EqualWidthTabBar();
+	// Without expanding, Qt leaves each tab at its hint; the hints are
+	// read as the tabs are laid out, at the bar's width.
+	bar.setExpanding(false);
+	bar.resize(301, 40);
+	for (const auto name : { "7%", "15%", "25%", "30%" }) {
+		bar.addTab(name);
+	}
+	for (auto i = 0; i != 4; ++i) {
+		EXPECT_EQ(bar.tabRect(i).width(), 75) << i;
+	}
 }
 
 } // namespace
