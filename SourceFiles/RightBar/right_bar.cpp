@@ -10,6 +10,7 @@
 #include "RightBar/label_info.h"
 #include "RightBar/line.h"
 #include "RightBar/qr_code.h"
+#include "RightBar/rfid.h"
 #include "RightBar/right_bar_title_bar.h"
 #include "RightBar/serial_number.h"
 #include "RightBar/shape.h"
@@ -69,6 +70,7 @@ constexpr PageType kBuildOrder[] = {
 	case ShapePage: return new Shape(panel);
 	case BarCodePage: return new BarCode(panel);
 	case QrCodePage: return new QrCode(panel);
+	case RfidPage: return new Rfid(panel);
 	default: return nullptr;
 	}
 }

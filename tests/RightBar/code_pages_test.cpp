@@ -2,20 +2,28 @@
 #include "RightBar/equal_width_tab_bar.h"
 #include "RightBar/qr_code.h"
 #include "RightBar/qr_code_text_page.h"
+#include "RightBar/rfid.h"
+#include "RightBar/rfid_data_type_tips.h"
+#include "RightBar/serial_number.h"
 
 #include "Graphics/items/commands/base.h"
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_font.h"
 #include "Graphics/items/item_qr_code.h"
+#include "Graphics/items/item_rfid.h"
 #include "RightBar/bar_code_input.h"
 #include "RightBar/text_property.h"
 #include "Util/code_util.h"
+#include "styles/style_RightBar.h"
+#include "styles/style_widgets.h"
 #include "support/code_reader.h"
+#include "support/toast_recorder.h"
 #include "support/test_artifacts.h"
 #include "text_pages_window.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/combo_box.h"
 #include "ui/widgets/label.h"
+#include "ui/widgets/text_edit.h"
 
 #include <QtCore/QString>
 #include <QtGui/QImage>
@@ -34,6 +42,7 @@ namespace {
 
 using Graphics::Item::BarCode;
 using Graphics::Item::QrCode;
+using Graphics::Item::Rfid;
 namespace Command = Graphics::Item::Command;
 
 class BarCodePageTest : public Tests::TextPagesWindow {
@@ -434,6 +443,201 @@ TEST_F(QrCodePageTest, LevelFormatAndContentEachPushOneCommand) {
 	const auto before = stack()->index();
 	form()->levels()->setCurrentIndex(3);
 	EXPECT_EQ(stack()->index(), before);
+}
+
+class RfidPageTest : public Tests::TextPagesWindow {
+protected:
+	[[nodiscard]] RightBar::Rfid *page() const {
+		return dynamic_cast<RightBar::Rfid*>(
+			panel()->getPage(RightBar::RfidPage));
+	}
+	[[nodiscard]] RightBar::Rfid::Inner *inner() const {
+		return page()->inner();
+	}
+	Rfid *openRfid(int type, int area, const char *content) {
+		const auto made = open<Rfid>({ element("rfid.json", {
+			{ "rfidDataType", type },
+			{ "rfidStorageArea", area },
+			{ "rfidString", content },
+		}) });
+		if (made.size() != 1
+			|| !select({ made[0] }, RightBar::RfidPage)
+			|| !page()) {
+			ADD_FAILURE() << "no RFID page";
+			return nullptr;
+		}
+		return made[0];
+	}
+	[[nodiscard]] std::string shownError() const {
+		return inner()->errorText()->isVisible()
+			? inner()->errorText()->text().toStdString()
+			: std::string();
+	}
+	void leave() {
+		focus(inner()->asciiButton());
+	}
+
+};
+
+TEST_F(RfidPageTest, BindShowsTheElementAndChecksItsType) {
+	const auto item = openRfid(1, 3, "ABC");
+	ASSERT_NE(item, nullptr);
+	EXPECT_TRUE(inner()->hexButton()->isChecked());
+	EXPECT_TRUE(inner()->userButton()->isChecked());
+	EXPECT_FALSE(inner()->asciiButton()->isChecked());
+	EXPECT_EQ(inner()->content()->toPlainText(), "ABC");
+	EXPECT_EQ(shownError(), "");
+
+	struct Case {
+		int type;
+		QString text;
+		const char *error;
+	};
+	const auto hex = "Only support 0~9, A-F";
+	const auto ascii = "Only numbers, letters and symbols are supported";
+	const Case cases[] = {
+		{ 1, "AB 12", hex },
+		{ 0, "AB 12", "" },
+		{ 1, "", hex },
+		{ 0, "", ascii },
+		{ 0, QString::fromUtf8("caf\xC3\xA9"), ascii },
+		{ 0, "a\tb", ascii },
+		{ 1, "abc123", "" },
+		{ 5, "anything \xC3\xA9", "" },
+	};
+	for (const auto &c : cases) {
+		item->setCodeFormat(c.type);
+		EXPECT_EQ(inner()->checkContent(c.text).toStdString(), c.error)
+			<< c.type << ' ' << c.text.toStdString();
+	}
+	// An element change while unfocused shows and re-checks.
+	item->setCodeFormat(0);
+	item->setText(QString::fromUtf8("\xC3\xA9"));
+	EXPECT_EQ(inner()->content()->toPlainText(), QString::fromUtf8("\xC3\xA9"));
+	EXPECT_EQ(shownError(), ascii);
+	EXPECT_TRUE(inner()->content()->styleSheet().contains("#d43030"));
+	item->setText("ok");
+	EXPECT_EQ(shownError(), "");
+	EXPECT_FALSE(inner()->content()->styleSheet().contains("#d43030"));
+}
+
+TEST_F(RfidPageTest, TypingCommitsOnceAndTheInputFollowsTheType) {
+	const auto item = openRfid(0, 1, "AB");
+	ASSERT_NE(item, nullptr);
+	focus(inner()->content());
+	inner()->content()->moveCursor(QTextCursor::End);
+	QTest::keyClicks(inner()->content(), "xyz");
+	EXPECT_EQ(item->text(), "ABxyz");
+	// While focused the element's changes leave the input alone.
+	item->setText("other");
+	EXPECT_EQ(inner()->content()->toPlainText(), "ABxyz");
+	item->setText("ABxyz");
+	EXPECT_EQ(stack()->count(), 0);
+	leave();
+	ASSERT_EQ(stack()->count(), 1);
+	EXPECT_EQ(stack()->command(0)->id(), Command::RfidPropertyId);
+	stack()->undo();
+	EXPECT_EQ(item->text(), "AB");
+	EXPECT_EQ(inner()->content()->toPlainText(), "AB");
+
+	// Typing back to the text it had pushes nothing.
+	focus(inner()->content());
+	inner()->content()->moveCursor(QTextCursor::End);
+	QTest::keyClicks(inner()->content(), "q");
+	QTest::keyClick(inner()->content(), Qt::Key_Backspace);
+	leave();
+	EXPECT_EQ(stack()->index(), 0);
+
+	// USER: one command from EPC, type and content kept.
+	inner()->userButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+	ASSERT_EQ(stack()->index(), 1);
+	EXPECT_EQ(item->storageArea(), 3);
+	EXPECT_EQ(item->codeFormat(), 0);
+	EXPECT_EQ(item->text(), "AB");
+	stack()->undo();
+	EXPECT_EQ(item->storageArea(), 1);
+	EXPECT_TRUE(inner()->epcButton()->isChecked());
+
+	// HEX: letters become capitals, the rest is refused with a toast.
+	inner()->hexButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+	EXPECT_EQ(item->codeFormat(), 1);
+	auto toasts = Tests::ToastRecorder();
+	focus(inner()->content());
+	inner()->content()->moveCursor(QTextCursor::End);
+	QTest::keyClicks(inner()->content(), "cg");
+	QTest::keyClick(inner()->content(), Qt::Key_Return);
+	EXPECT_EQ(item->text(), "ABC");
+	ASSERT_FALSE(toasts.shown.empty());
+	EXPECT_EQ(toasts.shown.back().text, "Only support 0~9, A-F");
+	EXPECT_EQ(toasts.shown.back().type, Ui::Toast::Warning);
+	leave();
+
+	// An element made ASCII elsewhere (an undo) sets the input's mode too.
+	const auto before = stack()->index();
+	item->setCodeFormat(0);
+	EXPECT_TRUE(inner()->asciiButton()->isChecked());
+	focus(inner()->content());
+	inner()->content()->moveCursor(QTextCursor::End);
+	QTest::keyClicks(inner()->content(), "g");
+	EXPECT_EQ(item->text(), "ABCg");
+	leave();
+	EXPECT_EQ(stack()->index(), before + 1);
+}
+
+TEST_F(RfidPageTest, HelpPopupAndEmbeddedForm) {
+	const auto item = openRfid(0, 1, "AB");
+	ASSERT_NE(item, nullptr);
+	const auto tips = inner()->tips();
+	ASSERT_NE(tips, nullptr);
+	const auto table = tips->table();
+	EXPECT_EQ(table->cell(1, 1)->text(), "123ABC");
+	EXPECT_EQ(table->cell(1, 2)->text(), "313233414243");
+	EXPECT_EQ(table->cell(2, 2)->text(), "123ABC");
+	tips->show();
+	tips->grab();
+	QCoreApplication::processEvents();
+	// The popup grows by what the banner's text needs beyond its record.
+	const auto &tipsStyle = st::rfidDataTypeTipsStyle;
+	const auto banner = tips->bannerText()->parentWidget()->height();
+	EXPECT_EQ(
+		tips->height(),
+		tipsStyle.size.height() + banner - tipsStyle.headerSize.height());
+	const auto border = st::rfidDataTypeTipsStyle.dataTypeHead.maxSize.width()
+		+ st::rfidDataTypeTipsStyle.inputHead.maxSize.width();
+	for (const auto index : { 0, 1 }) {
+		const auto arrow = table->arrow(index);
+		EXPECT_EQ(arrow->x() + arrow->width() / 2, border);
+	}
+	Tests::CheckWidgetShot(*tips, "right_bar_rfid_tips", tips->size(), {
+		{ table->cell(0, 0)->text(), "Data Type",
+			st::rfidDataTypeTipsStyle.dataTypeHead.textFg->color,
+			QRect(table->mapTo(tips, table->cell(0, 0)->pos()),
+				table->cell(0, 0)->size()) },
+	});
+	tips->hide();
+
+	const auto full = inner()->height();
+	Tests::CheckWidgetShot(*page(), "right_bar_rfid_page", page()->size(), {
+		{ inner()->dataTypeTitle()->text(), "Data Type",
+			st::rfidPageStyle.titleLabel.textFg->color,
+			inner()->dataTypeTitle()->geometry() },
+		{ inner()->storageTitle()->text(), "Storage Location",
+			st::rfidPageStyle.titleLabel.textFg->color,
+			inner()->storageTitle()->geometry() },
+	});
+	// Embedded, the form ends after the storage buttons.
+	const auto serial = dynamic_cast<RightBar::SerialNumber*>(
+		panel()->getPage(RightBar::SerialNumberPage));
+	ASSERT_NE(serial, nullptr);
+	page()->setSerialNumberParent(serial);
+	EXPECT_FALSE(inner()->content()->isVisible());
+	EXPECT_LT(inner()->height(), full);
+	EXPECT_EQ(
+		inner()->height(),
+		inner()->userButton()->y() + inner()->userButton()->height()
+			+ st::rfidPageStyle.groupSpacing);
+	page()->setSerialNumberParent(nullptr);
+	EXPECT_EQ(inner()->height(), full);
 }
 
 TEST(EqualWidthTabBarTest, TabsShareTheWidth) {
