@@ -20,7 +20,6 @@
 #include "rpl/with_next.h"
 #include "styles/palette.h"
 #include "styles/style_RightBar.h"
-#include "ui/widgets/scroll_area.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsItem>
@@ -231,19 +230,6 @@ LabelInfo *RightBar::createPage<LabelInfo>(QWidget *parent) {
 	const auto page = new LabelInfo(parent);
 	registerPage(page);
 	return page;
-}
-
-Ui::ScrollArea *RightBar::SetPageForm(
-		gsl::not_null<Page*> page,
-		object_ptr<Ui::RpWidget> form) {
-	const auto scroll = new Ui::ScrollArea(page.get(), st::defaultScrollArea);
-	const auto inner = scroll->setOwnedWidget(std::move(form));
-	page->sizeValue(
-	) | rpl::with_next([=](QSize size) {
-		scroll->setGeometry(0, 0, size.width(), size.height());
-		inner->fitToWidth(size.width());
-	}, scroll->lifetime());
-	return scroll;
 }
 
 void RightBar::registerPage(gsl::not_null<Page*> page) {
