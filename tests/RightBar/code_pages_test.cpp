@@ -246,6 +246,9 @@ TEST_F(BarCodePageTest, TypedContentIsEncodedCommittedOnceAndUndone) {
 	ASSERT_EQ(codes.size(), 1);
 	const auto item = codes[0];
 	ASSERT_TRUE(select({ item }, RightBar::BarCodePage));
+	// The pages and the view find the tab's view by one lookup.
+	EXPECT_EQ(MainWidget::CurrentView(), _view);
+	EXPECT_TRUE(_view->isCurrentEditingView());
 	const auto read = [&] {
 		return Tests::ReadCode(scene()->toImage(false)).text.toStdString();
 	};
