@@ -451,6 +451,7 @@ void BarCode::Inner::updateCounter(const QString &text) {
 		.arg(text.size())
 		.arg(BarCodeLengthLimit(currentIndex())));
 	_counter->resizeWidget();
+	relayout();
 }
 
 void BarCode::Inner::syncItemErrors() {

@@ -197,6 +197,8 @@ bool QrCodeTextPage::checkContent(QString text) {
 	if (_counter->text() != count) {
 		_counter->setText(count);
 		_counter->resizeWidget();
+		// Right-aligned under the box whatever its new width.
+		_counter->move(width() - _counter->width(), _counter->y());
 	}
 	const auto host = _page ? _page->excelParent() : nullptr;
 	if (host) {

@@ -14,6 +14,7 @@
 #include "RightBar/bar_code_input.h"
 #include "RightBar/text_property.h"
 #include "Util/code_util.h"
+#include "lang/lang_instance.h"
 #include "styles/style_RightBar.h"
 #include "styles/style_widgets.h"
 #include "support/code_reader.h"
@@ -25,7 +26,9 @@
 #include "ui/widgets/label.h"
 #include "ui/widgets/text_edit.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QTextCursor>
 #include <QtTest/QTest>
@@ -390,6 +393,40 @@ TEST_F(QrCodePageTest, ContentRulesFollowTheFormat) {
 			QColor(0x1F, 0x21, 0x24), form()->levelTitle()->geometry() },
 		{ form()->errorLabel()->text(), "Invalid Data",
 			QColor(0xD4, 0x30, 0x30), form()->errorLabel()->geometry() },
+	});
+}
+
+TEST_F(QrCodePageTest, CounterGoesThroughTheTranslationsTags) {
+	const auto codes = open<QrCode>({ qrcode(4) });
+	ASSERT_EQ(codes.size(), 1);
+	ASSERT_TRUE(select({ codes[0] }, RightBar::QrCodePage));
+	// A translation that puts the total first.
+	auto dir = QTemporaryDir();
+	ASSERT_TRUE(dir.isValid());
+	const auto path = dir.filePath("reordered.strings");
+	auto file = QFile(path);
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+	file.write("\"lng_qrcode_count\" = \"{total} max, {limit} used\";\n");
+	file.close();
+	auto pack = Lang::Instance();
+	ASSERT_TRUE(pack.loadFromCustomFile(path));
+	auto &own = Lang::GetInstance();
+	Lang::SetInstance(&pack);
+	form()->input()->setPlainText("ABCDEFG");
+	const auto reordered = form()->counter()->text().toStdString();
+	Lang::SetInstance(&own);
+	EXPECT_EQ(reordered, "500 max, 7 used");
+	form()->input()->setPlainText("AB");
+	EXPECT_EQ(form()->counter()->text(), "2/500");
+
+	// The empty box of a QR Code: the error line and the red border.
+	form()->input()->clear();
+	QCoreApplication::processEvents();
+	Tests::CheckWidgetShot(*page(), "right_bar_qrcode_missing", page()->size(), {
+		{ form()->errorLabel()->text(), "Data missing",
+			QColor(0xD4, 0x30, 0x30), form()->errorLabel()->geometry() },
+		{ form()->counter()->text(), "0/500", QColor(0x99, 0x99, 0x99),
+			form()->counter()->geometry() },
 	});
 }
 
