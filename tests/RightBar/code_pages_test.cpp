@@ -135,6 +135,11 @@ TEST_F(BarCodePageTest, ContentChecksShowTheErrorOnFormAndItem) {
 	for (auto i = 0; i != stack()->count(); ++i) {
 		EXPECT_EQ(stack()->command(i)->id(), Command::BarCodeTypeId);
 	}
+	// An undone symbology brings its own limit back to the counter.
+	stack()->undo();
+	EXPECT_EQ(item->barCodeType(), Graphics::Item::Ean8);
+	EXPECT_EQ(inner()->symbologies()->currentIndex(), 3);
+	EXPECT_EQ(counter(), "8/8");
 }
 
 TEST_F(BarCodePageTest, EanForcesTextBelowAndLeftAlignment) {
