@@ -122,6 +122,10 @@ BarCode::BarCode(QWidget *parent)
 
 BarCode::~BarCode() = default;
 
+Excel *BarCode::excelParent() const {
+	return _excelParent.data();
+}
+
 void BarCode::bind(QList<QGraphicsItem*> items) {
 	scrollToTop();
 	if (_inner) {

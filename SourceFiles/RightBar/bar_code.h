@@ -48,9 +48,7 @@ public:
 	[[nodiscard]] Inner *inner() const {
 		return _inner.data();
 	}
-	[[nodiscard]] Excel *excelParent() const {
-		return _excelParent.data();
-	}
+	[[nodiscard]] Excel *excelParent() const;
 
 private:
 	QPointer<Inner> _inner;

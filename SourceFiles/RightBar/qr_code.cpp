@@ -30,6 +30,10 @@ QrCode::QrCode(QWidget *parent)
 
 QrCode::~QrCode() = default;
 
+Excel *QrCode::excelParent() const {
+	return _excelParent.data();
+}
+
 void QrCode::bind(QList<QGraphicsItem*> items) {
 	scrollToTop();
 	if (_inner) {

@@ -19,6 +19,7 @@
 #include "ui/widgets/toast.h"
 
 #include <QtGui/QTextCursor>
+#include <QtGui/QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +79,10 @@ Rfid::Rfid(QWidget *parent)
 }
 
 Rfid::~Rfid() = default;
+
+Excel *Rfid::excelParent() const {
+	return _excelParent.data();
+}
 
 void Rfid::bind(QList<QGraphicsItem*> items) {
 	scrollToTop();
@@ -209,6 +214,9 @@ Rfid::Inner::Inner(Rfid *page)
 
 	_content->setMaxLength(kMaxContentLength);
 	_content->setAcceptRichText(false);
+	// Tag data is one long word: breaking anywhere keeps a long content
+	// from a search for word ends on every line.
+	_content->setWordWrapMode(QTextOption::WrapAnywhere);
 	setInputMode(Graphics::Item::RfidAscii);
 
 	_content->textChanges(
