@@ -603,6 +603,13 @@ TEST_F(CodeHostTest, EmbeddedCodePagesReportTheirChecksToTheDataHost) {
 	barCode->checkEditText("A1");
 	EXPECT_FALSE(excel()->errorText()->isVisible());
 
+	// The column's code shows in the list without an edit.
+	const auto steps = stack()->count();
+	panel()->setExcelCodeType(Kind::BarCode, 2);
+	EXPECT_EQ(barCode->inner()->symbologies()->currentIndex(), 1);
+	EXPECT_EQ(stack()->count(), steps);
+	barCode->inner()->symbologies()->setCurrentIndex(2);
+
 	// A bound barcode's symbology passes the tab's selection and a copy.
 	const auto selected = scene()->excelSelected();
 	ASSERT_NE(selected, nullptr);
