@@ -5,6 +5,7 @@
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "Net/event_tracking.h"
+#include "Workspace/editor_host.h"
 #include "core/graphics_type.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/buttons.h"
@@ -25,12 +26,6 @@ namespace {
 
 const style::NewbieLabelGuide &St() {
 	return st::defaultNewbieMoveItemGuide;
-}
-
-[[nodiscard]] Graphics::View *CurrentView() {
-	const auto main = GuideMainWidget();
-	const auto tabs = main ? main->tabWidget() : nullptr;
-	return tabs ? tabs->currentView() : nullptr;
 }
 
 } // namespace
@@ -191,7 +186,7 @@ void MoveItemGuide::paintEvent(QPaintEvent */*e*/) {
 }
 
 void MoveItemGuide::next() {
-	if (const auto view = CurrentView()) {
+	if (const auto view = Workspace::EditorHost::CurrentView()) {
 		view->onGraphicsApplies(Core::GraphicsType::Text, QString(), false);
 	}
 	closeExitTip();
@@ -204,7 +199,7 @@ void MoveItemGuide::next() {
 void MoveItemGuide::back() {
 	// Through the view's undo stack, so that no command keeps a freed
 	// element.
-	if (const auto view = CurrentView()) {
+	if (const auto view = Workspace::EditorHost::CurrentView()) {
 		if (const auto scene = view->labelScene()) {
 			scene->removeElem(false);
 		}

@@ -16,6 +16,7 @@
 #include "Storage/storage.h"
 #include "ToolBar/tool_bar.h"
 #include "Workspace/editor_chrome.h"
+#include "Workspace/editor_host.h"
 #include "base/debug_log.h"
 #include "core/core_settings.h"
 #include "lang/lang_keys.h"
@@ -80,11 +81,6 @@ void PaintOutline(
 	return chrome
 		? dynamic_cast<LeftBar::LeftBar*>(chrome->panels().leftBar)
 		: nullptr;
-}
-
-[[nodiscard]] Graphics::View *CurrentView(MainWidget *main) {
-	const auto tabs = main ? main->tabWidget() : nullptr;
-	return tabs ? tabs->currentView() : nullptr;
 }
 
 } // namespace
@@ -499,7 +495,7 @@ void showEditorStep(int index) {
 		content = object_ptr<EditLabelGuide>(main);
 	} break;
 	case 1:
-		option = { CurrentView(main), false, true, 4, true };
+		option = { Workspace::EditorHost::CurrentView(), false, true, 4, true };
 		content = object_ptr<MoveItemGuide>(main);
 		break;
 	case 2:

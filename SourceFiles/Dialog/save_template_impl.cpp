@@ -21,6 +21,7 @@
 #include "Net/event_tracking.h"
 #include "Storage/alibaba_oss.h"
 #include "Storage/storage.h"
+#include "Workspace/editor_host.h"
 #include "base/debug_log.h"
 #include "base/json.h"
 #include "core/core_settings.h"
@@ -66,12 +67,6 @@ constexpr auto kReplyReported = 2;
 [[nodiscard]] MainWidget *Editor() {
 	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
 	return window ? window->mainWidget() : nullptr;
-}
-
-[[nodiscard]] Graphics::View *CurrentView() {
-	const auto main = Editor();
-	const auto tabs = main ? main->tabWidget() : nullptr;
-	return tabs ? tabs->currentView() : nullptr;
 }
 
 void ShowResult(bool success) {
@@ -277,7 +272,7 @@ Graphics::View *SaveTemplateImpl::view() const {
 	const auto shown = _template
 		? Graphics::View::ofTemplate(_template.get())
 		: nullptr;
-	return shown ? shown : CurrentView();
+	return shown ? shown : Workspace::EditorHost::CurrentView();
 }
 
 void SaveTemplateImpl::RecordSaveEvent(bool local) {
@@ -291,7 +286,7 @@ void SaveTemplateImpl::RecordSaveEvent(bool local) {
 }
 
 QImage SaveTemplateImpl::getPreviewImage() {
-	const auto view = CurrentView();
+	const auto view = Workspace::EditorHost::CurrentView();
 	return PreviewOf(view ? view->labelScene() : nullptr);
 }
 
@@ -299,7 +294,7 @@ bool SaveTemplateImpl::uploadExcel(
 		QString &fileUrl,
 		QString stem,
 		int &fileId) {
-	const auto view = CurrentView();
+	const auto view = Workspace::EditorHost::CurrentView();
 	const auto scene = view ? view->labelScene() : nullptr;
 	if (!HasWorkbook(scene)) {
 		return false;

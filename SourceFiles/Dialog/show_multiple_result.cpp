@@ -13,6 +13,7 @@
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
+#include "Workspace/editor_host.h"
 #include "ui/widgets/popup_host.h"
 #include "core/graphics_type.h"
 #include "lang/lang_keys.h"
@@ -166,13 +167,6 @@ enum class RowKind {
 
 [[nodiscard]] int S(int value) {
 	return style::ConvertScale(value);
-}
-
-[[nodiscard]] Graphics::View *CurrentView() {
-	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
-	const auto main = window ? window->mainWidget() : nullptr;
-	const auto tabs = main ? main->tabWidget() : nullptr;
-	return tabs ? tabs->currentView() : nullptr;
 }
 
 // The first direct child of that type; widget classes without a meta
@@ -701,7 +695,7 @@ void ShowMultipleResult::exportExcel(
 	hideDialog();
 
 	DataImport().addHistoryFile(display, path, [=](const QString &recorded) {
-		const auto view = CurrentView();
+		const auto view = Workspace::EditorHost::CurrentView();
 		const auto scene = view ? view->labelScene() : nullptr;
 		// No label open any more: the workbook stays in the history.
 		if (!scene) {

@@ -80,7 +80,6 @@ public:
 
 	// The member a menu command runs, null for a value without one.
 	[[nodiscard]] static Method MethodFor(Ui::Platform::MenuActionType type);
-
 	[[nodiscard]] Impl *impl() const {
 		return _impl.get();
 	}

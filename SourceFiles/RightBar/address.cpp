@@ -41,15 +41,14 @@ constexpr auto kMaxFontSize = 1000;
 } // namespace
 
 Address::Address(QWidget *parent)
-: Page(parent)
-, _scroll(new Ui::ScrollArea(this, st::defaultScrollArea)) {
-	_inner = _scroll->setOwnedWidget(object_ptr<Inner>(this, this));
+: FormPage(parent) {
+	_inner = setForm(object_ptr<Inner>(this, this));
 }
 
 Address::~Address() = default;
 
 void Address::bind(QList<QGraphicsItem*> items) {
-	_scroll->scrollToY(0);
+	scrollToTop();
 	if (_inner) {
 		_inner->bind(
 			Graphics::Item::CovertQGraphicsItems<Graphics::Item::Address>(items));
@@ -62,23 +61,11 @@ void Address::onUndoCommand(int id, Graphics::Item::Command::Action) {
 	}
 }
 
-void Address::resizeEvent(QResizeEvent *e) {
-	Page::resizeEvent(e);
-	updateFormGeometry();
-}
-
 void Address::showEvent(QShowEvent *e) {
 	Page::showEvent(e);
 	if (_inner) {
 		_inner->initFontProperty();
 	}
-}
-
-void Address::updateFormGeometry() {
-	if (_inner && width() > 0) {
-		_inner->fitToWidth(width());
-	}
-	_scroll->setGeometry(rect());
 }
 
 Address::Inner::Inner(QWidget *parent, Address *page)

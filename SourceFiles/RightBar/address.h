@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RightBar/page.h"
+#include "RightBar/form_page.h"
 #include "RightBar/text_property.h"
 #include "RightBar/text_style_binding.h"
 
@@ -21,7 +21,7 @@ namespace RightBar {
 
 // The page of address items: the text style row alone, as the address
 // text itself is not edited here.
-class Address final : public Page {
+class Address final : public FormPage {
 public:
 	class Inner;
 
@@ -41,13 +41,9 @@ public:
 	}
 
 protected:
-	void resizeEvent(QResizeEvent *e) override;
 	void showEvent(QShowEvent *e) override;
 
 private:
-	void updateFormGeometry();
-
-	Ui::ScrollArea *_scroll = nullptr;
 	QPointer<Inner> _inner;
 
 };

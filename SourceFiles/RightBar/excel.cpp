@@ -92,16 +92,12 @@ struct Excel::Inner::Gaps {
 	int error = 0;
 };
 
-Excel::Excel(QWidget *parent, RightBar *panel) : Page(parent) {
-	auto inner = object_ptr<Inner>(this, panel);
-	_inner = inner.data();
-	_scroll = RightBar::SetPageForm(this, std::move(inner));
+Excel::Excel(QWidget *parent, RightBar *panel) : FormPage(parent) {
+	_inner = setForm(object_ptr<Inner>(this, panel));
 }
 
 void Excel::bind(QList<QGraphicsItem*> items) {
-	if (_scroll) {
-		_scroll->scrollToY(0);
-	}
+	scrollToTop();
 	if (_inner && !items.isEmpty()) {
 		_inner->bindExcel(items);
 	}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RightBar/page.h"
+#include "RightBar/form_page.h"
 #include "core/graphics_type.h"
 
 #include <QtCore/QPointer>
@@ -30,7 +30,7 @@ class RightBar;
 // The page of items fed by a column of the bound workbook: the source,
 // the content of the current row, the kind conversion, and below them the
 // page of the items' own kind, which reports content errors back here.
-class Excel : public Page {
+class Excel : public FormPage {
 public:
 	class Inner;
 
@@ -52,7 +52,6 @@ public:
 
 private:
 	QPointer<Inner> _inner;
-	QPointer<Ui::ScrollArea> _scroll;
 
 };
 

@@ -83,16 +83,15 @@ void ConfigureLengthField(Ui::CustomDoubleSpinBox *field, bool printLength) {
 } // namespace
 
 LabelInfo::LabelInfo(QWidget *parent)
-: Page(parent)
-, _scroll(new Ui::ScrollArea(this, st::defaultScrollArea)) {
-	_inner = _scroll->setOwnedWidget(object_ptr<Inner>(this));
+: FormPage(parent) {
+	_inner = setForm(object_ptr<Inner>(this));
 }
 
 LabelInfo::~LabelInfo() = default;
 
 void LabelInfo::setLabelInfo(const Core::Label &label) {
 	_inner->setLabelInfo(label);
-	updateFormGeometry();
+	fitForm();
 }
 
 const Core::Label &LabelInfo::labelInfo() const {
@@ -103,21 +102,9 @@ LabelInfo::Inner *LabelInfo::inner() const {
 	return _inner.data();
 }
 
-void LabelInfo::resizeEvent(QResizeEvent *e) {
-	Page::resizeEvent(e);
-	updateFormGeometry();
-}
-
 void LabelInfo::showEvent(QShowEvent *e) {
 	Page::showEvent(e);
-	updateFormGeometry();
-}
-
-void LabelInfo::updateFormGeometry() {
-	if (_inner) {
-		_inner->fitToWidth(width());
-	}
-	_scroll->setGeometry(rect());
+	fitForm();
 }
 
 LabelInfo::Inner::Inner(QWidget *parent)

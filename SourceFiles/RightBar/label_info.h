@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RightBar/page.h"
+#include "RightBar/form_page.h"
 #include "core/core_label.h"
 #include "rpl/event_stream.h"
 #include "rpl/producer.h"
@@ -28,7 +28,7 @@ namespace RightBar {
 // The label information page: the stock of the current label, shown when
 // nothing is selected. It edits a copy of the stock and reports it; the
 // main widget applies it to the document.
-class LabelInfo final : public Page {
+class LabelInfo final : public FormPage {
 public:
 	class Inner;
 
@@ -45,13 +45,9 @@ public:
 	[[nodiscard]] Inner *inner() const;
 
 protected:
-	void resizeEvent(QResizeEvent *e) override;
 	void showEvent(QShowEvent *e) override;
 
 private:
-	void updateFormGeometry();
-
-	Ui::ScrollArea *_scroll = nullptr;
 	QPointer<Inner> _inner;
 
 };

@@ -12,15 +12,14 @@
 namespace RightBar {
 
 Line::Line(QWidget *parent)
-: Page(parent)
-, _scroll(new Ui::ScrollArea(this, st::defaultScrollArea)) {
-	_inner = _scroll->setOwnedWidget(object_ptr<Inner>(this, this));
+: FormPage(parent) {
+	_inner = setForm(object_ptr<Inner>(this, this));
 }
 
 Line::~Line() = default;
 
 void Line::bind(QList<QGraphicsItem*> items) {
-	_scroll->scrollToY(0);
+	scrollToTop();
 	if (_inner) {
 		_inner->bind(
 			Graphics::Item::CovertQGraphicsItems<Graphics::Item::Line>(items));
@@ -34,14 +33,6 @@ void Line::onUndoCommand(int id, Graphics::Item::Command::Action) {
 	if (_inner) {
 		_inner->onUndoCommand(id);
 	}
-}
-
-void Line::resizeEvent(QResizeEvent *e) {
-	Page::resizeEvent(e);
-	if (_inner && width() > 0) {
-		_inner->fitToWidth(width());
-	}
-	_scroll->setGeometry(rect());
 }
 
 Line::Inner::Inner(QWidget *parent, Line *page)

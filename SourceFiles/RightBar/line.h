@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RightBar/line_property.h"
-#include "RightBar/page.h"
+#include "RightBar/form_page.h"
 #include "rpl/lifetime.h"
 #include "ui/widgets/rp_widget.h"
 
@@ -19,7 +19,7 @@ namespace RightBar {
 
 
 // The page of line items: their line style and width.
-class Line final : public Page {
+class Line final : public FormPage {
 public:
 	class Inner;
 
@@ -38,15 +38,8 @@ public:
 	[[nodiscard]] Inner *inner() const {
 		return _inner.data();
 	}
-	[[nodiscard]] Ui::ScrollArea *scroll() const {
-		return _scroll;
-	}
-
-protected:
-	void resizeEvent(QResizeEvent *e) override;
 
 private:
-	Ui::ScrollArea *_scroll = nullptr;
 	QPointer<Inner> _inner;
 
 };

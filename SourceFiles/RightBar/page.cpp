@@ -1,5 +1,10 @@
 #include "RightBar/page.h"
 
+#include "Data/data_excel_selected.h"
+#include "Graphics/items/item_base.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/view.h"
+#include "Workspace/editor_host.h"
 #include "styles/style_RightBar.h"
 
 #include <QtGui/QPainter>
@@ -49,6 +54,23 @@ void EmbedPage(QStackedWidget *stack, Page *page) {
 		stack->addWidget(page);
 	}
 	stack->setCurrentWidget(page);
+}
+
+auto CurrentExcelSelection(QGraphicsItem *first)
+-> std::pair<
+		std::shared_ptr<Data::DataExcelSelected>,
+		std::shared_ptr<Data::DataExcelSelected>> {
+	const auto base = dynamic_cast<Graphics::Item::Base*>(first);
+	if (!base || !base->isMatchExcel()) {
+		return {};
+	}
+	const auto view = Workspace::EditorHost::CurrentView();
+	const auto scene = view ? view->labelScene() : nullptr;
+	const auto selected = scene ? scene->excelSelected() : nullptr;
+	if (!selected) {
+		return {};
+	}
+	return { selected, selected->copy() };
 }
 
 } // namespace RightBar

@@ -5,8 +5,15 @@
 
 #include <QtCore/QList>
 
+#include <memory>
+#include <utility>
+
 class QGraphicsItem;
 class QStackedWidget;
+
+namespace Data {
+class DataExcelSelected;
+} // namespace Data
 
 namespace RightBar {
 
@@ -67,5 +74,13 @@ protected:
 // embedded before leaves the stack but stays where it is until the panel
 // takes it back.
 void EmbedPage(QStackedWidget *stack, Page *page);
+
+// The sheet selection of the scene in the current tab and a fresh copy
+// of it, for a code edit whose first item is fed by a data column; two
+// nulls for any other item.
+[[nodiscard]] std::pair<
+	std::shared_ptr<Data::DataExcelSelected>,
+	std::shared_ptr<Data::DataExcelSelected>> CurrentExcelSelection(
+		QGraphicsItem *first);
 
 } // namespace RightBar

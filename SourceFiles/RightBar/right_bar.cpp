@@ -4,10 +4,13 @@
 #include "Database/global.h"
 #include "Graphics/items/item_base.h"
 #include "RightBar/address.h"
+#include "RightBar/bar_code.h"
 #include "RightBar/excel.h"
 #include "RightBar/image.h"
 #include "RightBar/label_info.h"
 #include "RightBar/line.h"
+#include "RightBar/qr_code.h"
+#include "RightBar/rfid.h"
 #include "RightBar/right_bar_title_bar.h"
 #include "RightBar/serial_number.h"
 #include "RightBar/shape.h"
@@ -17,7 +20,6 @@
 #include "rpl/with_next.h"
 #include "styles/palette.h"
 #include "styles/style_RightBar.h"
-#include "ui/widgets/scroll_area.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsItem>
@@ -65,6 +67,9 @@ constexpr PageType kBuildOrder[] = {
 	case LinePage: return new Line(panel);
 	case ImagePage: return new Image(panel);
 	case ShapePage: return new Shape(panel);
+	case BarCodePage: return new BarCode(panel);
+	case QrCodePage: return new QrCode(panel);
+	case RfidPage: return new Rfid(panel);
 	default: return nullptr;
 	}
 }
@@ -227,19 +232,6 @@ LabelInfo *RightBar::createPage<LabelInfo>(QWidget *parent) {
 	return page;
 }
 
-Ui::ScrollArea *RightBar::SetPageForm(
-		gsl::not_null<Page*> page,
-		object_ptr<Ui::RpWidget> form) {
-	const auto scroll = new Ui::ScrollArea(page.get(), st::defaultScrollArea);
-	const auto inner = scroll->setOwnedWidget(std::move(form));
-	page->sizeValue(
-	) | rpl::with_next([=](QSize size) {
-		scroll->setGeometry(0, 0, size.width(), size.height());
-		inner->fitToWidth(size.width());
-	}, scroll->lifetime());
-	return scroll;
-}
-
 void RightBar::registerPage(gsl::not_null<Page*> page) {
 	page->propertyChange = &_propertyChange;
 	_pageStack->addWidget(page);
@@ -395,9 +387,21 @@ void RightBar::setExcelCodeType(Core::GraphicsType kind, int code) {
 	if ((type == BarCodePage && kind == Kind::BarCode)
 		|| (type == QrCodePage && kind == Kind::QrCode)
 		|| (type == RfidPage && kind == Kind::Rfid)) {
-		page->inner()->setEmbeddedCodeType(
-			kind,
-			ExcelCodeTypeIndex(kind, code));
+		const auto index = ExcelCodeTypeIndex(kind, code);
+		page->inner()->setEmbeddedCodeType(kind, index);
+		// The embedded form shows the column's code without an edit.
+		if (const auto barCode = dynamic_cast<BarCode*>(embedded)) {
+			if (const auto inner = barCode->inner()) {
+				const auto list = inner->symbologies();
+				const auto blocked = list->blockSignals(true);
+				list->setCurrentIndex(index);
+				list->blockSignals(blocked);
+			}
+		} else if (const auto qrCode = dynamic_cast<QrCode*>(embedded)) {
+			if (const auto inner = qrCode->inner()) {
+				inner->form()->setFormat(index);
+			}
+		}
 	}
 }
 

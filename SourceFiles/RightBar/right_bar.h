@@ -17,10 +17,6 @@
 class QGraphicsItem;
 class QStackedWidget;
 
-namespace Ui {
-class ScrollArea;
-} // namespace Ui
-
 namespace RightBar {
 
 class LabelInfo;
@@ -87,12 +83,6 @@ public:
 
 	template <typename PageClass>
 	PageClass *createPage(QWidget *parent);
-
-	// Wraps `form` in a scroll area that fills `page`, as most pages show
-	// their controls.
-	static Ui::ScrollArea *SetPageForm(
-		gsl::not_null<Page*> page,
-		object_ptr<Ui::RpWidget> form);
 
 	void onSelectedItemsChanged(const QList<QGraphicsItem*> &items);
 	void setLabel(Core::Label label);

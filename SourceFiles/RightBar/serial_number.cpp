@@ -88,16 +88,12 @@ void SetSilently(QLineEdit *field, const QString &text) {
 
 } // namespace
 
-SerialNumber::SerialNumber(QWidget *parent, RightBar *panel) : Page(parent) {
-	auto inner = object_ptr<Inner>(this, panel);
-	_inner = inner.data();
-	_scroll = RightBar::SetPageForm(this, std::move(inner));
+SerialNumber::SerialNumber(QWidget *parent, RightBar *panel) : FormPage(parent) {
+	_inner = setForm(object_ptr<Inner>(this, panel));
 }
 
 void SerialNumber::bind(QList<QGraphicsItem*> items) {
-	if (_scroll) {
-		_scroll->scrollToY(0);
-	}
+	scrollToTop();
 	if (!_inner) {
 		return;
 	}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Graphics/items/commands/serial_number.h"
-#include "RightBar/page.h"
+#include "RightBar/form_page.h"
 #include "base/basic_types.h"
 #include "core/graphics_type.h"
 
@@ -36,7 +36,7 @@ class SearialNumberFormatView;
 
 // The page of serial elements: the five counter parameters, the display
 // kind, and below them the page of that kind.
-class SerialNumber : public Page {
+class SerialNumber : public FormPage {
 public:
 	class Inner;
 
@@ -55,7 +55,6 @@ public:
 
 private:
 	QPointer<Inner> _inner;
-	QPointer<Ui::ScrollArea> _scroll;
 
 };
 

@@ -63,15 +63,14 @@ QString ShapeEventValue(Core::ShapeType kind) {
 }
 
 Shape::Shape(QWidget *parent)
-: Page(parent)
-, _scroll(new Ui::ScrollArea(this, st::defaultScrollArea)) {
-	_inner = _scroll->setOwnedWidget(object_ptr<Inner>(this, this));
+: FormPage(parent) {
+	_inner = setForm(object_ptr<Inner>(this, this));
 }
 
 Shape::~Shape() = default;
 
 void Shape::bind(QList<QGraphicsItem*> items) {
-	_scroll->scrollToY(0);
+	scrollToTop();
 	if (_inner) {
 		_inner->bind(
 			Graphics::Item::CovertQGraphicsItems<Graphics::Item::Shape>(items));
@@ -85,14 +84,6 @@ void Shape::onUndoCommand(int id, Graphics::Item::Command::Action) {
 	if (_inner) {
 		_inner->onUndoCommand(id);
 	}
-}
-
-void Shape::resizeEvent(QResizeEvent *e) {
-	Page::resizeEvent(e);
-	if (_inner && width() > 0) {
-		_inner->fitToWidth(width());
-	}
-	_scroll->setGeometry(rect());
 }
 
 Shape::Inner::Inner(QWidget *parent, Shape *page)

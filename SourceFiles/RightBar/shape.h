@@ -2,7 +2,7 @@
 
 #include "Graphics/items/item_document_kinds.h"
 #include "RightBar/line_property.h"
-#include "RightBar/page.h"
+#include "RightBar/form_page.h"
 #include "RightBar/shape_button.h"
 #include "rpl/lifetime.h"
 #include "ui/widgets/label.h"
@@ -66,7 +66,7 @@ public:
 };
 
 // The page of shape items: their kind, line style and line width.
-class Shape final : public Page {
+class Shape final : public FormPage {
 public:
 	class Inner;
 
@@ -85,15 +85,8 @@ public:
 	[[nodiscard]] Inner *inner() const {
 		return _inner.data();
 	}
-	[[nodiscard]] Ui::ScrollArea *scroll() const {
-		return _scroll;
-	}
-
-protected:
-	void resizeEvent(QResizeEvent *e) override;
 
 private:
-	Ui::ScrollArea *_scroll = nullptr;
 	QPointer<Inner> _inner;
 
 };

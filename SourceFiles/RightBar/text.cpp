@@ -61,21 +61,20 @@ void SetBlocked(Widget *widget, Fn<void()> change) {
 } // namespace
 
 Text::Text(QWidget *parent, int maxFontSize)
-: Page(parent)
-, _scroll(new Ui::ScrollArea(this, st::defaultScrollArea)) {
-	_inner = _scroll->setOwnedWidget(
+: FormPage(parent) {
+	_inner = setForm(
 		object_ptr<Inner>(this, this, maxFontSize));
 }
 
 Text::~Text() = default;
 
 void Text::bind(QList<QGraphicsItem*> items) {
-	_scroll->scrollToY(0);
+	scrollToTop();
 	if (_inner) {
 		_inner->bind(
 			Graphics::Item::CovertQGraphicsItems<Graphics::Item::Text>(items));
 	}
-	updateFormGeometry();
+	fitForm();
 }
 
 void Text::onUndoCommand(int id, Graphics::Item::Command::Action) {
@@ -88,23 +87,18 @@ void Text::setExcelParent(Excel *parent) {
 	if (_inner) {
 		_inner->setIsMatchExcel(parent != nullptr);
 	}
-	updateFormGeometry();
+	fitForm();
 }
 
 void Text::setSerialNumberParent(SerialNumber *parent) {
 	if (_inner) {
 		_inner->setIsMatchExcel(parent != nullptr);
 	}
-	updateFormGeometry();
+	fitForm();
 }
 
 int Text::resizeHeight() {
 	return _inner ? _inner->height() : 0;
-}
-
-void Text::resizeEvent(QResizeEvent *e) {
-	Page::resizeEvent(e);
-	updateFormGeometry();
 }
 
 void Text::showEvent(QShowEvent *e) {
@@ -112,13 +106,6 @@ void Text::showEvent(QShowEvent *e) {
 	if (_inner) {
 		_inner->initFontProperty();
 	}
-}
-
-void Text::updateFormGeometry() {
-	if (_inner && width() > 0) {
-		_inner->fitToWidth(width());
-	}
-	_scroll->setGeometry(rect());
 }
 
 Text::Inner::Inner(QWidget *parent, Text *page, int maxFontSize)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RightBar/page.h"
+#include "RightBar/form_page.h"
 #include "RightBar/text_property.h"
 #include "RightBar/text_style_binding.h"
 #include "ui/widgets/label.h"
@@ -24,7 +24,7 @@ namespace RightBar {
 
 // The page of text items: the content box over the text style row. A
 // host page (data-bound, serial number) shows it without the content.
-class Text final : public Page {
+class Text final : public FormPage {
 public:
 	class Inner;
 
@@ -47,13 +47,9 @@ public:
 	}
 
 protected:
-	void resizeEvent(QResizeEvent *e) override;
 	void showEvent(QShowEvent *e) override;
 
 private:
-	void updateFormGeometry();
-
-	Ui::ScrollArea *_scroll = nullptr;
 	QPointer<Inner> _inner;
 
 };

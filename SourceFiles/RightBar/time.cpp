@@ -102,15 +102,14 @@ void SetChecked(Ui::DropDownController *control, bool checked) {
 } // namespace
 
 Time::Time(QWidget *parent)
-: Page(parent)
-, _scroll(new Ui::ScrollArea(this, st::defaultScrollArea)) {
-	_inner = _scroll->setOwnedWidget(object_ptr<Inner>(this, this));
+: FormPage(parent) {
+	_inner = setForm(object_ptr<Inner>(this, this));
 }
 
 Time::~Time() = default;
 
 void Time::bind(QList<QGraphicsItem*> items) {
-	_scroll->scrollToY(0);
+	scrollToTop();
 	if (_inner) {
 		_inner->bind(
 			Graphics::Item::CovertQGraphicsItems<Graphics::Item::Time>(items));
@@ -129,23 +128,11 @@ void Time::onUndoCommand(int id, Graphics::Item::Command::Action) {
 	}
 }
 
-void Time::resizeEvent(QResizeEvent *e) {
-	Page::resizeEvent(e);
-	updateFormGeometry();
-}
-
 void Time::showEvent(QShowEvent *e) {
 	Page::showEvent(e);
 	if (_inner) {
 		_inner->initFontProperty();
 	}
-}
-
-void Time::updateFormGeometry() {
-	if (_inner && width() > 0) {
-		_inner->fitToWidth(width());
-	}
-	_scroll->setGeometry(rect());
 }
 
 Time::Inner::Inner(QWidget *parent, Time *page)

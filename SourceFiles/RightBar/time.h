@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RightBar/page.h"
+#include "RightBar/form_page.h"
 #include "RightBar/text_property.h"
 #include "RightBar/text_style_binding.h"
 #include "ui/widgets/label.h"
@@ -30,7 +30,7 @@ class TimeRealTimeTips;
 
 // The page of date and time items: the live clock switch, the date and
 // the time with their formats, and the text style row.
-class Time final : public Page {
+class Time final : public FormPage {
 public:
 	class Inner;
 
@@ -51,13 +51,9 @@ public:
 	}
 
 protected:
-	void resizeEvent(QResizeEvent *e) override;
 	void showEvent(QShowEvent *e) override;
 
 private:
-	void updateFormGeometry();
-
-	Ui::ScrollArea *_scroll = nullptr;
 	QPointer<Inner> _inner;
 
 };

@@ -49,6 +49,9 @@ public:
 	// for its lifetime (nullptr removes it); null without one.
 	static void SetCurrentSource(Fn<EditorHost*()> source);
 	[[nodiscard]] static EditorHost *Current();
+	// The current tab's view of that host: the one look-up of "the label
+	// being edited"; null without a host or a tab.
+	[[nodiscard]] static Graphics::View *CurrentView();
 
 };
 

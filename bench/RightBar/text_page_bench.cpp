@@ -15,6 +15,7 @@
 #include "RightBar/right_bar.h"
 #include "RightBar/text.h"
 #include "RightBar/time.h"
+#include "support/bench_panel.h"
 #include "support/bench_run.h"
 #include "support/editor_context_for_tests.h"
 #include "support/fake_http_server.h"
@@ -37,75 +38,35 @@ using namespace Graphics;
 
 constexpr auto kContentLength = 100000;
 
-[[nodiscard]] std::shared_ptr<Template> Stock() {
-	auto label = Core::Label();
-	label.labelName = "Stock";
-	label.width = 100.f;
-	label.height = 60.f;
-	return std::make_shared<Template>("Bench", label, Direction::Normal);
-}
-
-// A label with `count` texts and the general editor's panel on its scene.
-struct Canvas {
+// A label with `count` texts (or live clocks) and the general editor's
+// panel on its scene.
+struct Canvas : Bench::PanelCanvas {
 	explicit Canvas(int count, bool bound, bool time = false)
-	: scene(Stock(), nullptr) {
-		server.useAsBaseUrl("/api");
-		server.route(
-			"/font/listFontType",
-			Tests::FakeResponse::Reply(json11::Json::array{}));
-		Data::Manager::SetInstanceForTests(
-			std::make_shared<Data::Manager>(fonts.path() + '/'));
-		scene.init(
-			json11::Json::object{ { "size", json11::Json::object{} } },
-			1.f,
-			0);
-		view = std::make_unique<View>(&scene, 1);
-		context.setCurrentScene(&scene);
-		context.setZoom(100);
+	: PanelCanvas([=](Scene &scene) {
+		auto result = QList<QGraphicsItem*>();
 		for (auto i = 0; i != count; ++i) {
 			const auto position = QPointF(2. + i, 2. + i);
 			if (time) {
 				const auto item = new Item::Time(position);
 				item->setIsRealTime(true);
 				scene.addItem(item);
-				items.push_back(item);
+				result.push_back(item);
 				continue;
 			}
 			const auto item = scene.addText("Bench", position);
 			if (bound) {
 				item->setBoundLayoutEnabled();
 			}
-			items.push_back(item);
+			result.push_back(item);
 		}
-		panel = std::make_unique<RightBar::RightBar>(
-			nullptr,
-			RightBar::Config::All(1000));
-		panel->resize(panel->width(), 700);
-		panel->propertyChange()->setScene(&scene);
-		view->resize(800, 600);
-		view->show();
-		panel->show();
-		panel->onSelectedItemsChanged(items);
-		QCoreApplication::processEvents();
-	}
-	~Canvas() {
-		panel = nullptr;
-		view = nullptr;
-		Data::Manager::SetInstanceForTests(nullptr);
+		return result;
+	}) {
 	}
 
 	[[nodiscard]] RightBar::Text *textPage() const {
 		return static_cast<RightBar::Text*>(
 			panel->getPage(RightBar::TextPage));
 	}
-
-	Tests::FakeHttpServer server;
-	QTemporaryDir fonts;
-	Tests::EditorContextForTests context;
-	Scene scene;
-	std::unique_ptr<View> view;
-	std::unique_ptr<RightBar::RightBar> panel;
-	QList<QGraphicsItem*> items;
 };
 
 // One typed character at the end of a full content box, then the event

@@ -5,7 +5,10 @@
 #include "Dialog/select_data.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_serial_number.h"
+#include "RightBar/bar_code.h"
 #include "RightBar/excel.h"
+#include "RightBar/qr_code.h"
+#include "RightBar/rfid.h"
 #include "RightBar/searial_number_format_view.h"
 #include "RightBar/serial_number.h"
 #include "styles/style_RightBar.h"
@@ -44,9 +47,8 @@ namespace {
 using Graphics::Item::Excel;
 using Kind = Core::GraphicsType;
 
-// The window with the panel's own text page and host pages; the barcode,
-// 2-D code and RFID pages are recording pages of a fixed height.
-class HostPagesTest : public Tests::TextPagesWindow {
+// The window with the panel's own pages.
+class HostWindow : public Tests::TextPagesWindow {
 protected:
 	void SetUp() override {
 		Tests::Calls.clear();
@@ -105,8 +107,15 @@ protected:
 		Q_EMIT excel()->kindList()->currentIndexChanged(index);
 	}
 
-	Tests::RecordingPages _codePages{ { 7, 8, 12 }, 120 };
 	QString _workbook;
+
+};
+
+// The barcode, 2-D code and RFID pages are recording pages of a fixed
+// height here.
+class HostPagesTest : public HostWindow {
+protected:
+	Tests::RecordingPages _codePages{ { 7, 8, 12 }, 120 };
 
 };
 
@@ -319,7 +328,7 @@ TEST_F(HostPagesTest, ChoosingDataAgainReopensTheWorkbookOrTellsItIsGone) {
 	EXPECT_NE(topLayer(), nullptr);
 }
 
-class SerialPageTest : public HostPagesTest {
+class SerialPageBase : public HostWindow {
 protected:
 	QList<Excel*> serials(std::vector<json11::Json> elements) {
 		for (auto &element : elements) {
@@ -366,6 +375,12 @@ protected:
 		}
 		return result;
 	}
+
+};
+
+class SerialPageTest : public SerialPageBase {
+protected:
+	Tests::RecordingPages _codePages{ { 7, 8, 12 }, 120 };
 
 };
 
@@ -563,6 +578,98 @@ TEST_F(SerialPageTest, OlderSerialTextsSwitchOnlyThePage) {
 	EXPECT_EQ(serial()->currentPage(), panel()->getPage(RightBar::QrCodePage));
 	EXPECT_EQ(stack()->count(), before);
 	EXPECT_EQ(items.front()->type(), int(Kind::SerialNumber));
+}
+
+// The hosts with the program's own barcode, 2-D code and RFID pages.
+using CodeHostTest = HostWindow;
+
+TEST_F(CodeHostTest, EmbeddedCodePagesReportTheirChecksToTheDataHost) {
+	open<Excel>({});
+	bindWorkbook({ "A1", "B2" });
+	ASSERT_TRUE(select({ bound().front() }, RightBar::ExcelPage));
+	pickKind(1);
+	ASSERT_TRUE(select({ bound().front() }, RightBar::ExcelPage));
+	const auto barCode = dynamic_cast<RightBar::BarCode*>(
+		panel()->getPage(RightBar::BarCodePage));
+	ASSERT_NE(barCode, nullptr);
+	ASSERT_EQ(excel()->currentPage(), barCode);
+	EXPECT_FALSE(barCode->inner()->input()->isVisible());
+	EXPECT_EQ(barCode->excelParent(), excelPage());
+
+	barCode->checkEditText(QString());
+	EXPECT_TRUE(excel()->errorText()->isVisible());
+	EXPECT_EQ(excel()->errorText()->text(), "Data missing");
+	EXPECT_FALSE(barCode->inner()->errorLabel()->isVisible());
+	barCode->checkEditText("A1");
+	EXPECT_FALSE(excel()->errorText()->isVisible());
+
+	// The column's code shows in the list without an edit.
+	const auto steps = stack()->count();
+	panel()->setExcelCodeType(Kind::BarCode, 2);
+	EXPECT_EQ(barCode->inner()->symbologies()->currentIndex(), 1);
+	EXPECT_EQ(stack()->count(), steps);
+	barCode->inner()->symbologies()->setCurrentIndex(2);
+
+	// A bound barcode's symbology passes the tab's selection and a copy.
+	const auto selected = scene()->excelSelected();
+	ASSERT_NE(selected, nullptr);
+	barCode->inner()->symbologies()->setCurrentIndex(0);
+	ASSERT_EQ(stack()->command(stack()->index() - 1)->id(), 37);
+	EXPECT_NE(scene()->excelSelected(), nullptr);
+	EXPECT_NE(scene()->excelSelected(), selected);
+	stack()->undo();
+	EXPECT_EQ(scene()->excelSelected(), selected);
+
+	pickKind(2);
+	ASSERT_TRUE(select({ bound().front() }, RightBar::ExcelPage));
+	const auto qrCode = dynamic_cast<RightBar::QrCode*>(
+		panel()->getPage(RightBar::QrCodePage));
+	ASSERT_NE(qrCode, nullptr);
+	ASSERT_EQ(excel()->currentPage(), qrCode);
+	EXPECT_FALSE(qrCode->inner()->form()->input()->isVisible());
+	qrCode->checkEditText(QString(501, QChar('a')));
+	EXPECT_EQ(excel()->errorText()->text(), "Data too long");
+	EXPECT_EQ(excel()->counter()->text(), "501/500");
+	EXPECT_FALSE(qrCode->inner()->form()->counter()->isVisible());
+	qrCode->checkEditText("B2");
+	EXPECT_FALSE(excel()->errorText()->isVisible());
+
+	pickKind(3);
+	ASSERT_TRUE(select({ bound().front() }, RightBar::ExcelPage));
+	const auto rfid = dynamic_cast<RightBar::Rfid*>(
+		panel()->getPage(RightBar::RfidPage));
+	ASSERT_NE(rfid, nullptr);
+	ASSERT_EQ(excel()->currentPage(), rfid);
+	EXPECT_FALSE(rfid->inner()->content()->isVisible());
+	rfid->inner()->hexButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+	rfid->checkEditText("12G");
+	EXPECT_EQ(excel()->errorText()->text(), "Only support 0~9, A-F");
+	EXPECT_TRUE(excel()->errorText()->isVisible());
+	rfid->checkEditText("12");
+	EXPECT_FALSE(excel()->errorText()->isVisible());
+}
+
+using CodeSerialHostTest = SerialPageBase;
+
+TEST_F(CodeSerialHostTest, TheSerialHostEmbedsTheRealCodePages) {
+	const auto items = serials({ element("text_serial.json") });
+	ASSERT_EQ(items.size(), 1);
+	ASSERT_TRUE(select({ items.front() }, RightBar::SerialNumberPage));
+	serial()->chooser()->button(RightBar::BarCodePage)->clicked(
+		Qt::NoModifier,
+		Qt::LeftButton);
+	const auto selected = scene()->selectedItems();
+	ASSERT_EQ(selected.size(), 1);
+	ASSERT_TRUE(select({ selected.front() }, RightBar::SerialNumberPage));
+	const auto barCode = dynamic_cast<RightBar::BarCode*>(
+		panel()->getPage(RightBar::BarCodePage));
+	ASSERT_NE(barCode, nullptr);
+	EXPECT_EQ(serial()->currentPage(), barCode);
+	EXPECT_EQ(barCode->excelParent(), nullptr);
+	EXPECT_FALSE(barCode->inner()->input()->isVisible());
+	EXPECT_TRUE(barCode->inner()->symbologies()->isVisible());
+	EXPECT_GT(barCode->resizeHeight(), 0);
+	shot("right_bar_serial_real_barcode");
 }
 
 } // namespace

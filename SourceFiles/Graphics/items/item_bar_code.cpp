@@ -445,6 +445,20 @@ bool BarCode::isInvalid() const {
 	return _impl->invalid;
 }
 
+void BarCode::setContentInvalid(bool invalid) {
+	_impl->padShort = !isMatchExcel();
+	if (_impl->invalid != invalid) {
+		_impl->invalid = invalid;
+		update();
+	}
+}
+
+void BarCode::revalidateContent() {
+	_impl->padShort = !isMatchExcel();
+	_impl->revalidate();
+	update();
+}
+
 QString BarCode::displayText() const {
 	_impl->padShort = !isMatchExcel();
 	return _impl->createCodeText();

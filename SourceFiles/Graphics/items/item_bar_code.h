@@ -111,6 +111,12 @@ public:
 	[[nodiscard]] Font &fontModel() const;
 	// The content is empty or not valid for the symbology.
 	[[nodiscard]] bool isInvalid() const;
+	// The error look as the property page's check decided it; repaints
+	// only on a change.
+	void setContentInvalid(bool invalid);
+	// Derives the error look again from the content and symbology, with
+	// zero-filling only for an item not fed by a data column.
+	void revalidateContent();
 	// The text printed with the bars: the derived display form, or the raw
 	// content when it does not derive.
 	[[nodiscard]] QString displayText() const;

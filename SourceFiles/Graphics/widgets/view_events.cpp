@@ -95,9 +95,7 @@ void View::placeResearchView() {
 }
 
 bool View::isCurrentEditingView() const {
-	const auto main = EditorWidget();
-	const auto tabs = main ? main->tabWidget() : nullptr;
-	return tabs && (tabs->currentView() == this);
+	return Workspace::EditorHost::CurrentView() == this;
 }
 
 void View::updateViewTextItem() {

@@ -1,0 +1,313 @@
+#include "RightBar/qr_code.h"
+
+#include "Graphics/items/commands/qr_code_format.h"
+#include "Graphics/items/item_qr_code.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Net/event_tracking.h"
+#include "RightBar/excel.h"
+#include "RightBar/property_change.h"
+#include "rpl/with_next.h"
+#include "styles/style_RightBar.h"
+
+#include <QtWidgets/QStackedWidget>
+
+#include <array>
+
+namespace RightBar {
+namespace {
+
+namespace Command = Graphics::Item::Command;
+namespace Key = Network::EventTrackingKey;
+
+constexpr auto kQrCodeItemType = 5;
+
+} // namespace
+
+QrCode::QrCode(QWidget *parent)
+: FormPage(parent) {
+	_inner = setForm(object_ptr<Inner>(this));
+}
+
+QrCode::~QrCode() = default;
+
+Excel *QrCode::excelParent() const {
+	return _excelParent.data();
+}
+
+void QrCode::bind(QList<QGraphicsItem*> items) {
+	scrollToTop();
+	if (_inner) {
+		_inner->bind(
+			Graphics::Item::CovertQGraphicsItems<Graphics::Item::QrCode>(
+				items));
+	}
+}
+
+void QrCode::onSelectChanged(bool) {
+}
+
+void QrCode::onUndoCommand(int id, Graphics::Item::Command::Action) {
+	if (_inner) {
+		_inner->onUndoCommand(id);
+	}
+}
+
+void QrCode::setExcelParent(Excel *parent) {
+	_excelParent = parent;
+	if (_inner) {
+		_inner->form()->setIsMatchExcel(parent != nullptr);
+	}
+	fitForm();
+}
+
+void QrCode::setSerialNumberParent(SerialNumber *parent) {
+	if (_inner) {
+		_inner->form()->setIsMatchExcel(parent != nullptr);
+	}
+	fitForm();
+}
+
+int QrCode::resizeHeight() {
+	return _inner ? _inner->height() : 0;
+}
+
+void QrCode::checkEditText(const QString &text) {
+	if (_inner) {
+		_inner->checkEditText(text);
+	}
+}
+
+QrCode::Inner::Inner(QrCode *page)
+: RpWidget(page)
+, _stack(this)
+, _form(new QrCodeTextPage(_stack.data(), page))
+, _page(page) {
+	_stack->addWidget(_form);
+	_form->contentChanges(
+	) | rpl::with_next([=] {
+		contentTyped();
+	}, lifetime());
+	_form->contentFocusIn(
+	) | rpl::with_next([=] {
+		contentFocused();
+	}, lifetime());
+	_form->contentFocusOut(
+	) | rpl::with_next([=] {
+		contentLeft();
+	}, lifetime());
+	_form->formatChanges(
+	) | rpl::with_next([=] {
+		formatChosen();
+	}, lifetime());
+	_form->levelChanges(
+	) | rpl::with_next([=] {
+		levelChosen();
+	}, lifetime());
+}
+
+QList<QrCode::Inner::Item*> QrCode::Inner::items() const {
+	auto result = QList<Item*>();
+	for (const auto &item : _items) {
+		if (item) {
+			result.push_back(item.data());
+		}
+	}
+	return result;
+}
+
+QrCode::Inner::Item *QrCode::Inner::first() const {
+	const auto list = items();
+	return list.isEmpty() ? nullptr : list.front();
+}
+
+bool QrCode::Inner::isMultiple() const {
+	auto count = 0;
+	for (const auto item : items()) {
+		if (!item->getIsMirrorSelected() && ++count > 1) {
+			return true;
+		}
+	}
+	return false;
+}
+
+void QrCode::Inner::bind(QList<Item*> list) {
+	if (list.isEmpty()) {
+		// No 2-D code in the selection: later edits change nothing.
+		_items.clear();
+		_recorded.clear();
+		return;
+	}
+	_items.clear();
+	for (const auto item : list) {
+		_items.push_back(item);
+	}
+	_recorded.clear();
+	const auto item = list.front();
+	if (!isMultiple()) {
+		_form->setFormat(int(item->format()));
+		_form->setLevel(item->errorCorrectionLevel());
+		_form->setContentSilently(item->text());
+		if (!item->isMatchExcel()) {
+			_form->checkContent(QString());
+		}
+	}
+	_bindingLifetime.destroy();
+	setEnabled(!item->isLocked());
+	item->lockChanges(
+	) | rpl::with_next([=](bool locked) {
+		setEnabled(!locked);
+	}, _bindingLifetime);
+}
+
+void QrCode::Inner::checkEditText(const QString &text) {
+	_form->checkInputContent(text);
+	_hostText = text;
+}
+
+void QrCode::Inner::contentFocused() {
+	_recorded.clear();
+	for (const auto item : items()) {
+		if (!item->isLocked()) {
+			_recorded.insert(item, { item->text(), item->rect() });
+		}
+	}
+}
+
+void QrCode::Inner::contentTyped() {
+	const auto text = _form->input()->toPlainText();
+	for (const auto item : items()) {
+		if (!item->isLocked()) {
+			item->setText(text);
+		}
+	}
+}
+
+void QrCode::Inner::contentLeft() {
+	const auto bridge = _page ? _page->propertyChange : nullptr;
+	if (!bridge) {
+		return;
+	}
+	auto handed = PropertyChange::Items();
+	auto oldTexts = QList<QString>();
+	auto oldRects = QList<QRectF>();
+	auto newRects = QList<QRectF>();
+	for (const auto item : items()) {
+		const auto i = _recorded.constFind(item);
+		if (item->isLocked() || i == _recorded.cend()) {
+			continue;
+		}
+		handed.push_back(item);
+		oldTexts.push_back(i->text);
+		oldRects.push_back(i->rect);
+		newRects.push_back(item->rect());
+	}
+	if (handed.isEmpty()) {
+		return;
+	}
+	bridge->onContentChanged(
+		handed,
+		oldTexts,
+		_form->input()->toPlainText(),
+		oldRects,
+		newRects);
+}
+
+void QrCode::Inner::formatChosen() {
+	const auto list = items();
+	const auto bridge = _page ? _page->propertyChange : nullptr;
+	if (list.isEmpty()) {
+		return;
+	}
+	const auto item = list.front();
+	if (!isMultiple()) {
+		_form->checkInputContent(item->isMatchExcel()
+			? _hostText
+			: _form->input()->toPlainText());
+	}
+	if (!bridge) {
+		return;
+	}
+	auto handed = PropertyChange::Items();
+	auto olds = QList<int>();
+	for (const auto each : list) {
+		if (!each->isLocked()) {
+			handed.push_back(each);
+			olds.push_back(int(each->format()));
+		}
+	}
+	const auto [oldSelected, newSelected] = CurrentExcelSelection(item);
+	bridge->onQrCodeFormatChanged(
+		handed,
+		olds,
+		_form->format(),
+		oldSelected,
+		newSelected);
+}
+
+void QrCode::Inner::levelChosen() {
+	static constexpr auto texts = std::array<const char*, 4>{
+		"7%",
+		"15%",
+		"25%",
+		"30%",
+	};
+	const auto level = _form->level();
+	Network::EventTracking::instance().addEvent(
+		Key::EVENT_QRCODE_SET_FAULT,
+		(level >= 0 && level < int(texts.size()))
+			? QString::fromUtf8(texts[level])
+			: QString(),
+		QString(),
+		QString());
+	const auto bridge = _page ? _page->propertyChange : nullptr;
+	if (!bridge) {
+		return;
+	}
+	auto state = Command::QrCodeErrLevel::QrCodeErrLevelState();
+	for (const auto item : items()) {
+		if (!item->isLocked()) {
+			state.items.push_back(item);
+			state.oldLevels.push_back(item->errorCorrectionLevel());
+		}
+	}
+	state.newLevel = level;
+	const auto scene = bridge->scene();
+	if (state.items.isEmpty()
+		|| state.items.front()->type() != kQrCodeItemType
+		|| !scene) {
+		return;
+	}
+	bridge->pushCommand(std::make_unique<Command::QrCodeErrLevel>(
+		state,
+		scene,
+		bridge->undoCallback()));
+}
+
+void QrCode::Inner::onUndoCommand(int id) {
+	const auto item = first();
+	if (!item) {
+		return;
+	}
+	switch (id) {
+	case Command::QrCodeFormatId:
+		_form->setFormat(int(item->format()));
+		break;
+	case Command::QrCodeErrLevelId:
+		_form->setLevel(item->errorCorrectionLevel());
+		break;
+	case Command::QrCodeContentId:
+		_form->setContentSilently(item->text());
+		_form->checkContent(QString());
+		break;
+	}
+}
+
+int QrCode::Inner::resizeGetHeight(int newWidth) {
+	const auto &st = st::qrCodeStyle;
+	const auto inner = std::max(newWidth - 2 * st.padding, 0);
+	_form->fitToWidth(inner);
+	_stack->setGeometry(st.padding, st.paddingTop, inner, _form->height());
+	return st.paddingTop + _form->height() + st.padding;
+}
+
+} // namespace RightBar

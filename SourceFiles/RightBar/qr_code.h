@@ -1,0 +1,95 @@
+#pragma once
+
+#include "RightBar/form_page.h"
+#include "RightBar/qr_code_text_page.h"
+#include "rpl/lifetime.h"
+#include "ui/widgets/rp_widget.h"
+
+#include <QtCore/QMap>
+#include <QtCore/QPointer>
+#include <QtCore/QRectF>
+
+class QStackedWidget;
+
+namespace Graphics::Item {
+class QrCode;
+} // namespace Graphics::Item
+
+namespace RightBar {
+
+// The page of 2-D codes (QR Code, PDF417, Data Matrix): format,
+// error-correction level and content.
+class QrCode final : public FormPage {
+public:
+	class Inner;
+
+	explicit QrCode(QWidget *parent);
+	~QrCode();
+
+	void bind(QList<QGraphicsItem*> items) override;
+	[[nodiscard]] PageType type() const override {
+		return QrCodePage;
+	}
+	void onSelectChanged(bool selected) override;
+	void onUndoCommand(
+		int id,
+		Graphics::Item::Command::Action action) override;
+	void setExcelParent(Excel *parent) override;
+	void setSerialNumberParent(SerialNumber *parent) override;
+	[[nodiscard]] int resizeHeight() override;
+	void checkEditText(const QString &text) override;
+
+	[[nodiscard]] Inner *inner() const {
+		return _inner.data();
+	}
+	[[nodiscard]] Excel *excelParent() const;
+
+private:
+	QPointer<Inner> _inner;
+	QPointer<Excel> _excelParent;
+
+};
+
+class QrCode::Inner final : public Ui::RpWidget {
+public:
+	using Item = Graphics::Item::QrCode;
+
+	explicit Inner(QrCode *page);
+
+	void bind(QList<Item*> items);
+	void onUndoCommand(int id);
+	void checkEditText(const QString &text);
+	[[nodiscard]] bool isMultiple() const;
+	[[nodiscard]] QrCodeTextPage *form() const {
+		return _form;
+	}
+
+protected:
+	int resizeGetHeight(int newWidth) override;
+
+private:
+	[[nodiscard]] QList<Item*> items() const;
+	[[nodiscard]] Item *first() const;
+	void contentFocused();
+	void contentTyped();
+	void contentLeft();
+	void formatChosen();
+	void levelChosen();
+
+	QList<QPointer<Item>> _items;
+	// What each unlocked item showed when the box took the focus; the
+	// commit pairs by item, so a lock change in between misaligns nothing.
+	struct Recorded {
+		QString text;
+		QRectF rect;
+	};
+	QMap<Item*, Recorded> _recorded;
+	object_ptr<QStackedWidget> _stack;
+	QrCodeTextPage *_form = nullptr;
+	QrCode *_page = nullptr;
+	QString _hostText;
+	rpl::lifetime _bindingLifetime;
+
+};
+
+} // namespace RightBar
