@@ -293,6 +293,7 @@ void Font::createDelayedTimer(crl::time delay, Fn<void()> function) {
 int Font::addFontToFontDatabase(const QString &path) {
 	const auto id = QFontDatabase::addApplicationFont(path);
 	if (id != -1) {
+		forgetKnownFamilies();
 		return id;
 	}
 	auto file = QFile(path);
@@ -301,7 +302,9 @@ int Font::addFontToFontDatabase(const QString &path) {
 	}
 	const auto bytes = file.readAll();
 	file.close();
-	return QFontDatabase::addApplicationFontFromData(bytes);
+	const auto result = QFontDatabase::addApplicationFontFromData(bytes);
+	forgetKnownFamilies();
+	return result;
 }
 
 QString Font::fontFamilyNameByID(int id) {

@@ -116,7 +116,13 @@ public:
 	// The catalogue name of a font or family name; null when none.
 	[[nodiscard]] static QString remoteFontName(const QString &name);
 
+	// Whether the font database has the family of the name (the registry's
+	// family of a downloaded font, else the name itself). The answers are
+	// kept until fonts are added or removed: reading a document asks for
+	// every element, and the database lists all of its families each time.
 	[[nodiscard]] static bool isFontDatabaseContains(const QString &name);
+	// The kept answers are asked again: a font was registered.
+	static void forgetKnownFamilies();
 
 };
 

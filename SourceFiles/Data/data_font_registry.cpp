@@ -6,7 +6,10 @@
 #include "Database/database.h"
 #include "Database/sql_layer.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
 #include <QtGui/QFontDatabase>
+#include <QtGui/QGuiApplication>
 
 namespace Data {
 namespace {
@@ -27,6 +30,37 @@ using Database::Sql::ToUtf8;
 	return Handle().getFirstObject<Database::Dao::RemoteFont>(
 		kTable,
 		(Col("fontName") == text) || (Col("fontDatabaseName") == text));
+}
+
+// The font database's answers by family, for the application they were
+// asked in: a font added or removed, or another application, clears them.
+struct Families {
+	void follow(QCoreApplication *application) {
+		if (application == owner) {
+			return;
+		}
+		answers.clear();
+		owner = application;
+		if (const auto gui = qobject_cast<QGuiApplication*>(application)) {
+			QObject::connect(gui, &QGuiApplication::fontDatabaseChanged, [] {
+				Font::forgetKnownFamilies();
+			});
+			QObject::connect(gui, &QObject::destroyed, [this] {
+				const auto lock = QMutexLocker(&mutex);
+				answers.clear();
+				owner = nullptr;
+			});
+		}
+	}
+
+	QMutex mutex;
+	QCoreApplication *owner = nullptr;
+	QHash<QString, bool> answers;
+};
+
+[[nodiscard]] Families &KnownFamilies() {
+	static auto result = Families();
+	return result;
 }
 
 } // namespace
@@ -66,9 +100,27 @@ bool Font::isFontDatabaseContains(const QString &name) {
 	const auto family = row.fontDatabaseName.empty()
 		? name
 		: FromUtf8(row.fontDatabaseName);
+	auto &known = KnownFamilies();
+	{
+		const auto lock = QMutexLocker(&known.mutex);
+		known.follow(QCoreApplication::instance());
+		if (const auto i = known.answers.find(family)
+			; i != known.answers.end()) {
+			return *i;
+		}
+	}
 	const auto database = QFontDatabase();
-	return database.families().contains(family)
+	const auto result = database.families().contains(family)
 		|| database.hasFamily(family);
+	const auto lock = QMutexLocker(&known.mutex);
+	known.answers.insert(family, result);
+	return result;
+}
+
+void Font::forgetKnownFamilies() {
+	auto &known = KnownFamilies();
+	const auto lock = QMutexLocker(&known.mutex);
+	known.answers.clear();
 }
 
 } // namespace Data

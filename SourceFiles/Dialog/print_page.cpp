@@ -11,6 +11,7 @@
 #include <QtWidgets/QGraphicsItem>
 
 #include <cmath>
+#include <cstring>
 
 namespace Dialog {
 namespace {
@@ -25,6 +26,27 @@ constexpr auto kWideShift = -2.5;
 
 [[nodiscard]] int Round(double value) {
 	return int(std::lround(value));
+}
+
+// Lays the part `from` of a grey page on the canvas with its corner at
+// `at`, as the painter would: every pixel of a grey page is opaque black
+// or white, so its rows are copied instead of blended.
+void Place(QImage &canvas, const QImage &grey, QPoint at, QRect from) {
+	from = from.intersected(grey.rect());
+	const auto target = QRect(at, from.size()).intersected(canvas.rect());
+	if (target.isEmpty()) {
+		return;
+	}
+	const auto dx = from.x() - at.x();
+	const auto dy = from.y() - at.y();
+	const auto bytes = size_t(target.width()) * sizeof(QRgb);
+	for (auto y = target.top(); y <= target.bottom(); ++y) {
+		const auto source = reinterpret_cast<const QRgb*>(
+			grey.constScanLine(y + dy)) + (target.x() + dx);
+		const auto row = reinterpret_cast<QRgb*>(canvas.scanLine(y))
+			+ target.x();
+		std::memcpy(row, source, bytes);
+	}
 }
 
 } // namespace
@@ -100,10 +122,10 @@ QImage PrintPage::canvas(
 	if (size.width() <= 0 || size.height() <= 0) {
 		return QImage();
 	}
-	auto image = _scene->toImage(1., false, QImage(), size);
-	if (image.isNull()) {
+	if (!_scene->renderPage(_rendered, size)) {
 		return QImage();
 	}
+	auto image = _rendered;
 
 	if (label.editTop != 0. || label.editLeft != 0.) {
 		auto fieldSize = QSize(
@@ -133,7 +155,10 @@ QImage PrintPage::canvas(
 			QTransform().rotate(angle),
 			Qt::FastTransformation);
 	}
-	const auto grey = Images::ConvertToGrayscale(image);
+	Images::ConvertToGrayscale(image, _grey);
+	// The render is not read again: the next page may reuse it.
+	image = QImage();
+	const auto &grey = _grey;
 
 	const auto across = (label.direction == 1 || label.direction == 3);
 	const auto a = across ? label.width : label.height;
@@ -145,16 +170,19 @@ QImage PrintPage::canvas(
 	if (grey.isNull() || lines <= 0 || dots <= 0) {
 		return QImage();
 	}
-	auto result = QImage(dots, lines, QImage::Format_ARGB32);
-	if (result.isNull()) {
-		return QImage();
+	if (_canvas.size() != QSize(dots, lines)
+		|| _canvas.format() != QImage::Format_ARGB32
+		|| !_canvas.isDetached()) {
+		_canvas = QImage(dots, lines, QImage::Format_ARGB32);
+		if (_canvas.isNull()) {
+			return QImage();
+		}
 	}
+	auto &result = _canvas;
 	result.fill(Qt::white);
-	auto p = QPainter(&result);
-	p.setRenderHint(QPainter::Antialiasing, false);
-	p.setRenderHint(QPainter::TextAntialiasing, false);
+	// The render and so its grey page have one device pixel per pixel.
 	if (turned) {
-		p.drawImage(QPoint(0, 0), grey, result.rect().intersected(grey.rect()));
+		Place(result, grey, QPoint(), result.rect().intersected(grey.rect()));
 	} else if (options.fixedWidth
 		&& label.labelName.toUpper().startsWith(QLatin1Char('L'))) {
 		const auto shift = (label.height < kNarrowLabelMm)
@@ -162,11 +190,10 @@ QImage PrintPage::canvas(
 			: kWideShift;
 		const auto x = Round(
 			k * shift + (kFixedWidthDots - label.height * k) * 0.5);
-		p.drawImage(QRect(QPoint(x, 0), grey.size()), grey);
+		Place(result, grey, QPoint(x, 0), grey.rect());
 	} else {
-		p.drawImage(grey.rect(), grey);
+		Place(result, grey, QPoint(), grey.rect());
 	}
-	p.end();
 
 	const auto dx = int(options.horizontalOffset * k);
 	const auto dy = int(options.verticalOffset * k);

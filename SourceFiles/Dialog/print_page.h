@@ -80,6 +80,13 @@ private:
 	const std::shared_ptr<Graphics::Scene> _scene;
 	QList<Graphics::Item::Excel*> _serialItems;
 
+	// The page's render, grey and canvas, kept from page to page of a run:
+	// a fresh buffer of a long label costs more in its first touch than in
+	// what is drawn on it. One still held by a caller is not reused.
+	mutable QImage _rendered;
+	mutable QImage _grey;
+	mutable QImage _canvas;
+
 };
 
 } // namespace Dialog

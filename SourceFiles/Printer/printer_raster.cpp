@@ -100,7 +100,16 @@ public:
 	, _premultiplied(image.format() == QImage::Format_ARGB32_Premultiplied)
 	, _direct(_premultiplied
 		|| image.format() == QImage::Format_ARGB32
-		|| image.format() == QImage::Format_RGB32) {
+		|| image.format() == QImage::Format_RGB32)
+	, _mono((image.format() == QImage::Format_Mono
+			|| image.format() == QImage::Format_MonoLSB)
+		&& image.colorCount() >= 2) {
+		if (_mono) {
+			// The two colours as Qt's conversion gives them.
+			_monoColors[0] = image.color(0);
+			_monoColors[1] = image.color(1);
+			_row.resize(size_t(image.width()));
+		}
 	}
 
 	void read(int y, int *greys) {
@@ -121,10 +130,22 @@ private:
 	[[nodiscard]] const QRgb *line(int y) {
 		if (_direct) {
 			return reinterpret_cast<const QRgb*>(_image.constScanLine(y));
+		} else if (_mono) {
+			// A page fitted once already (the print dialog's) is read bit
+			// by bit instead of through a converted copy of every row.
+			const auto bits = _image.constScanLine(y);
+			const auto lsb = (_image.format() == QImage::Format_MonoLSB);
+			for (auto x = 0, w = _image.width(); x != w; ++x) {
+				const auto bit = lsb
+					? ((bits[x >> 3] >> (x & 7)) & 1)
+					: ((bits[x >> 3] >> (7 - (x & 7))) & 1);
+				_row[x] = _monoColors[bit];
+			}
+			return _row.data();
 		}
-		_row = _image.copy(0, y, _image.width(), 1).convertToFormat(
+		_converted = _image.copy(0, y, _image.width(), 1).convertToFormat(
 			QImage::Format_ARGB32);
-		return reinterpret_cast<const QRgb*>(_row.constScanLine(0));
+		return reinterpret_cast<const QRgb*>(_converted.constScanLine(0));
 	}
 
 	const QImage &_image;
@@ -132,7 +153,10 @@ private:
 	const int _left = 0;
 	const bool _premultiplied = false;
 	const bool _direct = false;
-	QImage _row;
+	const bool _mono = false;
+	QRgb _monoColors[2] = {};
+	std::vector<QRgb> _row;
+	QImage _converted;
 
 };
 

@@ -1,5 +1,6 @@
 #include "core/launcher.h"
 
+#include "Database/database.h"
 #include "RightBar/image_combo_box_item_data.h"
 #include "base/assertion.h"
 #include "base/debug_log.h"
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace Core {
@@ -183,6 +185,14 @@ QT_WARNING_POP
 	Logs::startLogging(initialWorkingDir, ArgumentsForLog(_arguments));
 	LocalCrashReports::Start();
 
+	// The local database's first open (the file's key derivation above
+	// all) took tens of milliseconds from whichever main-thread reader came
+	// first: it runs beside the start, and that reader finds it open or
+	// waits only for the rest.
+	auto database = usable
+		? std::thread([] { (void)Database::Database::instance(); })
+		: std::thread();
+
 	ReadRuntimeConfig();
 	initHighDpi();
 	// Nothing is drawn with OpenGL: windows get plain raster surfaces, so
@@ -200,6 +210,9 @@ QT_WARNING_POP
 		arguments->values());
 	auto processor = std::make_unique<Ui::MainQueueProcessor>();
 	const auto result = sandbox->start();
+	if (database.joinable()) {
+		database.join();
+	}
 
 	processor = nullptr;
 	sandbox = nullptr;

@@ -321,6 +321,7 @@ void BM_RenderLabel(benchmark::State &state) {
 // turn, grey, canvas, fit to the head).
 void BM_PrintPage(benchmark::State &state) {
 	const auto &s = kScenarios[state.range(0)];
+	const auto full = (state.range(1) != 0);
 	auto label = LabelOf(state);
 	if (!label) {
 		return;
@@ -340,7 +341,7 @@ void BM_PrintPage(benchmark::State &state) {
 		});
 	}
 	times.report(state);
-	state.SetLabel(LabelName(s, false));
+	state.SetLabel(LabelName(s, full));
 }
 
 // Stages (a) to (d) for each data row, as a printer job takes the label:
@@ -531,10 +532,13 @@ BENCHMARK(BM_RenderLabel)
 	->Args({ 3, 0 })->Iterations(20)
 	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintPage)
-	->Args({ 0, 0 })->Iterations(1000)
+	->Args({ 0, 0 })->Args({ 0, 1 })->Iterations(1000)
 	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintPage)
 	->Args({ 1, 0 })->Iterations(200)
+	->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintPage)
+	->Args({ 3, 0 })->Iterations(20)
 	->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderToFrames)
 	->Args({ 0, 0 })->Args({ 0, 1 })->Iterations(1000)

@@ -476,4 +476,19 @@ TEST_F(FontTest, RegistryOfDownloadedFonts) {
 	EXPECT_TRUE(Font::isFontDatabaseContains(record.fontName));
 	EXPECT_TRUE(Font::isFontDatabaseContains("DejaVu Sans"));
 	EXPECT_FALSE(Font::isFontDatabaseContains("No Such Family 8271"));
+
+	// The answers are kept by family: a name the registry maps to a known
+	// family later is found, one asked before is still found or missed.
+	const auto later = QString("Cloud Font 5533");
+	EXPECT_FALSE(Font::isFontDatabaseContains(later));
+	auto mapped = record;
+	mapped.fontID = 23;
+	mapped.fontName = later;
+	mapped.savedName = "cloud5533.ttf";
+	Font::addRemoteFontToDatabase(mapped);
+	EXPECT_TRUE(Font::isFontDatabaseContains(later));
+	Font::forgetKnownFamilies();
+	EXPECT_TRUE(Font::isFontDatabaseContains(later));
+	EXPECT_TRUE(Font::isFontDatabaseContains("DejaVu Sans"));
+	EXPECT_FALSE(Font::isFontDatabaseContains("No Such Family 8271"));
 }

@@ -20,10 +20,12 @@
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
+#include "ui/image/image_prepare.h"
 #include "ui/widgets/double_spin_box.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QUndoStack>
 
@@ -186,6 +188,87 @@ TEST_F(PrintRunTest, PageGeometry) {
 	const auto empty = printScene(label, 203);
 	auto none = Dialog::PrintPage(empty);
 	EXPECT_TRUE(none.page(1, Dialog::PageOptions()).isNull());
+}
+
+// A run keeps its render, grey and canvas from page to page: each page
+// equals the page a fresh page function gives, and a page still held by
+// its caller is not drawn over.
+TEST_F(PrintRunTest, KeptBuffersGiveTheFreshPages) {
+	struct Case {
+		const char *name;
+		int direction = 0;
+		bool fixedWidth = false;
+		QString labelName = "Shelf";
+		double editLeft = 0.;
+	};
+	const Case cases[] = {
+		{ "plain" },
+		{ "direction 1", 1 },
+		{ "fixed width", 0, true, "lab" },
+		{ "left margin", 0, false, "Shelf", 2. },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		auto label = Core::Label();
+		label.labelName = c.labelName;
+		label.width = 40.f;
+		label.height = (c.fixedWidth ? 10.f : 30.f);
+		label.direction = c.direction;
+		label.editLeft = c.editLeft;
+		const auto scene = printScene(label, 300);
+		auto options = Dialog::PageOptions();
+		options.dpi = 300;
+		options.fixedWidth = c.fixedWidth;
+		const auto item = scene->itemList(false).value(0);
+		ASSERT_NE(item, nullptr);
+
+		auto kept = Dialog::PrintPage(scene);
+		const auto fresh = [&] {
+			auto page = Dialog::PrintPage(scene);
+			return page.canvas(page.show(1, 300), options);
+		};
+		const auto first = kept.canvas(kept.show(1, 300), options);
+		ASSERT_FALSE(Ink(first).isNull());
+		EXPECT_EQ(first, fresh());
+		if (!c.direction && !c.fixedWidth && !c.editLeft) {
+			// The grey page's rows are copied as the painter lays them.
+			auto drawn = QImage(first.size(), QImage::Format_ARGB32);
+			drawn.fill(Qt::white);
+			auto p = QPainter(&drawn);
+			const auto grey = Images::ConvertToGrayscale(
+				scene->toImage(1., false, QImage(), first.size()));
+			p.drawImage(grey.rect(), grey);
+			p.end();
+			EXPECT_EQ(first, drawn);
+		}
+
+		// The element moves on the next page: nothing of the first stays.
+		item->moveBy(60., 20.);
+		const auto second = kept.canvas(kept.show(2, 300), options);
+		EXPECT_EQ(second, fresh());
+		EXPECT_NE(second, first);
+		EXPECT_NE(second.constBits(), first.constBits());
+
+		// Held by its caller, a page is not drawn over; given up, its
+		// buffer carries the next page.
+		const auto snapshot = second.copy();
+		item->moveBy(-60., -20.);
+		auto third = kept.canvas(kept.show(3, 300), options);
+		EXPECT_EQ(second, snapshot);
+		EXPECT_EQ(third, first);
+		const auto bits = third.constBits();
+		third = QImage();
+		const auto fourth = kept.canvas(kept.show(4, 300), options);
+		EXPECT_EQ(fourth.constBits(), bits);
+		EXPECT_EQ(fourth, first);
+
+		// The fitted one-bit page is the fresh one's too.
+		options.headDots = 576;
+		auto fit = Dialog::PrintPage(scene);
+		EXPECT_EQ(kept.page(5, options), fit.page(5, options));
+		EXPECT_EQ(kept.page(6, options), fit.page(6, options));
+		options.headDots = 0;
+	}
 }
 
 TEST_F(PrintRunTest, RangeAndCopiesGiveTheJobsInOrder) {

@@ -295,10 +295,24 @@ TEST(PrinterRaster, DitherMatchesQtBitForBit) {
 		QImage::Format_RGB32,
 		QImage::Format_ARGB32_Premultiplied,
 		QImage::Format_Grayscale8,
+		// A page fitted once already, as the print dialog hands it on.
+		QImage::Format_Mono,
+		QImage::Format_MonoLSB,
 	};
 	for (const auto &source : pages) {
 		for (const auto format : formats) {
-			const auto image = source.convertToFormat(format);
+			auto image = source.convertToFormat(format);
+			const auto oneBit = (format == QImage::Format_Mono
+				|| format == QImage::Format_MonoLSB);
+			if (format == QImage::Format_MonoLSB) {
+				// Its colours the other way round.
+				image.invertPixels();
+				image.setColorTable({ image.color(1), image.color(0) });
+			}
+			// Qt draws no one-bit picture: its colours are what counts.
+			const auto drawn = oneBit
+				? image.convertToFormat(QImage::Format_ARGB32)
+				: image;
 			const auto w = image.width();
 			// As wide, cut from a wider one, and placed on a wider head.
 			for (const auto head : { w, w - 37, w + 45 }) {
@@ -309,7 +323,7 @@ TEST(PrinterRaster, DitherMatchesQtBitForBit) {
 					const auto mono = FitToHead(image, head, alignment, true);
 					ASSERT_EQ(mono.format(), QImage::Format_Mono);
 					EXPECT_EQ(qGray(mono.color(1)), 0);
-					ASSERT_TRUE(SamePixels(mono, QtMono(image, head, alignment)));
+					ASSERT_TRUE(SamePixels(mono, QtMono(drawn, head, alignment)));
 				}
 			}
 		}

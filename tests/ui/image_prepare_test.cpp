@@ -369,6 +369,51 @@ TEST(ImagesGrayscale, AgreesWithThePlainRules) {
 	}
 }
 
+TEST(ImagesGrayscale, KeptPageGivesWhatAFreshOneGives) {
+	// A label as it renders: paper white around a grey patch and a
+	// black bar, and the golden page, one after another into one page.
+	auto label = Filled(90, 40, Qt::white);
+	{
+		auto p = QPainter(&label);
+		p.fillRect(QRect(10, 5, 30, 20), QColor(150, 150, 150));
+		p.fillRect(QRect(60, 10, 4, 25), Qt::black);
+	}
+	const QImage inputs[] = {
+		label,
+		GoldenInput(),
+		label,
+		GoldenInput().scaled(90, 40),
+		label,
+	};
+	auto kept = QImage();
+	for (const auto &input : inputs) {
+		SCOPED_TRACE(testing::Message() << input.width() << "x"
+			<< input.height());
+		const auto size = kept.size();
+		const auto bits = kept.constBits();
+		Images::ConvertToGrayscale(input, kept);
+		EXPECT_EQ(kept, Reference(input));
+		EXPECT_EQ(kept, Images::ConvertToGrayscale(input));
+		if (size == input.size()) {
+			// Alone and of the same size: written in place.
+			EXPECT_EQ(kept.constBits(), bits);
+		}
+	}
+
+	// A page someone still holds stays as it was; a page converted into
+	// itself comes out right.
+	const auto held = kept;
+	Images::ConvertToGrayscale(GoldenInput().scaled(90, 40), kept);
+	EXPECT_EQ(held, Reference(label));
+	EXPECT_NE(kept.constBits(), held.constBits());
+	auto self = label;
+	Images::ConvertToGrayscale(self, self);
+	EXPECT_EQ(self, Reference(label));
+	auto none = label;
+	Images::ConvertToGrayscale(QImage(), none);
+	EXPECT_TRUE(none.isNull());
+}
+
 TEST(ImagesGrayscale, GoldenPage) {
 	QFile golden(TAVRIO_UI_FIXTURES "/grayscale_64.txt");
 	ASSERT_TRUE(golden.open(QIODevice::ReadOnly));

@@ -75,13 +75,31 @@ QImage Prepare(QImage image, int width, int height, const PrepareArgs &args) {
 }
 
 QImage ConvertToGrayscale(const QImage &image) {
-	if (image.isNull()) {
-		return QImage();
+	auto result = QImage();
+	ConvertToGrayscale(image, result);
+	return result;
+}
+
+void ConvertToGrayscale(const QImage &image, QImage &result) {
+	if (&image == &result) {
+		// The page is read while it is written: into a fresh one.
+		result = ConvertToGrayscale(QImage(image));
+		return;
+	} else if (image.isNull()) {
+		result = QImage();
+		return;
 	}
 	const auto width = image.width();
 	const auto height = image.height();
-	// Every pixel is written below.
-	auto result = QImage(image.size(), QImage::Format_ARGB32);
+	// Every pixel is written below, so a kept page needs no clearing.
+	if (result.size() != image.size()
+		|| result.format() != QImage::Format_ARGB32
+		|| !result.isDetached()) {
+		result = QImage(image.size(), QImage::Format_ARGB32);
+		if (result.isNull()) {
+			return;
+		}
+	}
 	result.setDevicePixelRatio(image.devicePixelRatio());
 
 	// A page is read row by row: other formats are converted three rows
@@ -139,10 +157,14 @@ QImage ConvertToGrayscale(const QImage &image) {
 			resultLine(y + 1),
 		};
 		for (auto x = 1; x != width - 1; ++x) {
+			// Most dots are white: they are passed before their grey.
+			if (here[x] != kBlack) {
+				continue;
+			}
 			const auto pixel = line[x];
 			const auto light = !qAlpha(pixel)
 				|| (OverWhite(pixel) + 127 >= kLightFrom);
-			if (!light || here[x] != kBlack) {
+			if (!light) {
 				continue;
 			}
 			auto neighbours = 0;
@@ -170,7 +192,8 @@ QImage ConvertToGrayscale(const QImage &image) {
 			const auto line = sourceLine(y);
 			row.resize(width);
 			for (auto x = 0; x != width; ++x) {
-				row[x] = Grey(line[x]);
+				const auto pixel = line[x];
+				row[x] = (pixel == kWhite) ? 255 : Grey(pixel);
 			}
 			greyRow[slot] = y;
 		}
@@ -198,7 +221,7 @@ QImage ConvertToGrayscale(const QImage &image) {
 		for (auto i = 0; i != width; ++i) {
 			const auto x = (d > 0) ? i : (width - 1 - i);
 			const auto pixel = line[x];
-			if (!qAlpha(pixel)) {
+			if (pixel == kWhite || !qAlpha(pixel)) {
 				output[x] = kWhite;
 				continue;
 			}
@@ -246,7 +269,6 @@ QImage ConvertToGrayscale(const QImage &image) {
 			cleanRow(y - 1);
 		}
 	}
-	return result;
 }
 
 ReadResult Read(ReadArgs &&args) {

@@ -23,6 +23,9 @@ struct PrepareArgs {
 // white. Smooth areas are dithered, strong edges thresholded, and lone
 // dots in light areas removed.
 [[nodiscard]] QImage ConvertToGrayscale(const QImage &image);
+// The same into `result`, whose buffer is reused when it has the image's
+// size and no other holder: a print run's pages need no fresh buffer.
+void ConvertToGrayscale(const QImage &image, QImage &result);
 
 struct ReadArgs {
 	QString filePath;

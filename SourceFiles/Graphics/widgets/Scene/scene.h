@@ -872,6 +872,12 @@ public:
 		bool preview,
 		QImage image,
 		QSize size);
+	// The print page of `size` rendered on white into `canvas`, which a
+	// print run keeps from page to page: it is allocated anew only when
+	// its size changes or another holder shares it, so a page costs its
+	// drawing, not the first touch of a fresh buffer. False, and `canvas`
+	// null, when the page would be too large to allocate.
+	bool renderPage(QImage &canvas, QSize size);
 	// The whole label, printable area and margins, in scene units.
 	[[nodiscard]] QRectF getLabelRect() const;
 	[[nodiscard]] bool isNeededAdaptiveContinousLabel() const;

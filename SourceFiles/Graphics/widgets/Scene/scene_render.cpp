@@ -136,6 +136,28 @@ QImage Scene::toImage(
 	return image;
 }
 
+bool Scene::renderPage(QImage &canvas, QSize size) {
+	if (canvas.size() != size
+		|| canvas.format() != QImage::Format_ARGB32
+		|| !canvas.isDetached()) {
+		canvas = QImage();
+		if (!Allocatable(size)) {
+			LOG(("Render Error: label image of %1x%2 refused."
+				).arg(size.width()
+				).arg(size.height()));
+			return false;
+		}
+		canvas = QImage(size, QImage::Format_ARGB32);
+		if (canvas.isNull()) {
+			return false;
+		}
+	}
+	canvas.fill(Qt::white);
+	// Moved in and back: a second reference would make the painter copy it.
+	canvas = toImage(1., false, std::move(canvas), size);
+	return !canvas.isNull();
+}
+
 QImage Scene::toImage(bool withRfid) {
 	const auto area = sceneRect().size();
 	return toImage(
