@@ -112,9 +112,9 @@ test: build
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) $(CHECK_CMAKE_ARGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_SUITES) $(SANITIZE_REPEAT_SUITES)
-	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -E '_NOT_BUILT$$' \
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS) -E '_NOT_BUILT$$' \
 		-L '^($(subst $(space),|,$(strip $(SANITIZE_SUITES))))$$'
-	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -E '_NOT_BUILT$$' \
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS) -E '_NOT_BUILT$$' \
 		-L '$(SANITIZE_REPEAT_LABELS)' --repeat until-fail:$(SANITIZE_REPEAT)
 
 bench: deps
