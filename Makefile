@@ -33,7 +33,8 @@ FUZZ_DIR ?= $(SANITIZE_DIR)
 CHECK_CMAKE_ARGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	-DTAVRIO_SANITIZE=address,undefined -DTAVRIO_FUZZ=ON \
-	-DTAVRIO_UNITY_TESTS=ON
+	-DTAVRIO_UNITY_TESTS=ON \
+	-DTAVRIO_ONE_PROCESS_SUITES='$(subst $(space),;,$(strip $(ONE_PROCESS_SUITES)))'
 SANITIZE_SUITES ?= base_tests crl_tests rpl_tests storage_tests database_tests graphics_commands_tests
 # The document reader and its hostile documents.
 SANITIZE_SUITES += graphics_scene_tests
