@@ -6,6 +6,10 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# Most tests spend their time waiting on timers, sockets and child
+# processes, not computing: two CTest processes per core keep the cores
+# busy (a third less time on two cores than one process per core).
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 CMAKE_ARGS ?=
 FUZZ_SECONDS ?= 60
 
@@ -29,7 +33,8 @@ FUZZ_DIR ?= $(SANITIZE_DIR)
 CHECK_CMAKE_ARGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	-DTAVRIO_SANITIZE=address,undefined -DTAVRIO_FUZZ=ON \
-	-DTAVRIO_UNITY_TESTS=ON
+	-DTAVRIO_UNITY_TESTS=ON \
+	-DTAVRIO_ONE_PROCESS_SUITES='$(subst $(space),;,$(strip $(ONE_PROCESS_SUITES)))'
 SANITIZE_SUITES ?= base_tests crl_tests rpl_tests storage_tests database_tests graphics_commands_tests
 # The document reader and its hostile documents.
 SANITIZE_SUITES += graphics_scene_tests
@@ -95,7 +100,7 @@ test: build
 	@# Every test carries its own time-out (tavrio_add_test_suite). A test
 	@# that fails is run once more and both runs are printed: a rare crash
 	@# under load (its frames are in the output) does not hide the rest.
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS) --repeat until-pass:2
 	@# Every test works in a temporary folder of its own.
 	@if [ -e $(BUILD_DIR)/bin/Tavrio ]; then \
 		echo "tests wrote $(BUILD_DIR)/bin/Tavrio"; exit 1; \
@@ -108,9 +113,9 @@ test: build
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) $(CHECK_CMAKE_ARGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_SUITES) $(SANITIZE_REPEAT_SUITES)
-	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -E '_NOT_BUILT$$' \
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS) -E '_NOT_BUILT$$' \
 		-L '^($(subst $(space),|,$(strip $(SANITIZE_SUITES))))$$'
-	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS) -E '_NOT_BUILT$$' \
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS) -E '_NOT_BUILT$$' \
 		-L '$(SANITIZE_REPEAT_LABELS)' --repeat until-fail:$(SANITIZE_REPEAT)
 
 bench: deps

@@ -105,6 +105,24 @@ function(tavrio_add_test_suite)
             endif()
         endforeach()
     endif()
+    if((TAVRIO_SANITIZE OR TAVRIO_FUZZ) AND T_NAME IN_LIST TAVRIO_ONE_PROCESS_SUITES)
+        # A suite that runs whole in one process (ONE_PROCESS_SUITES of
+        # the Makefile) runs under the sanitizers in a few shards of one
+        # process each: every test still runs under CTest, without a
+        # start-up of the instrumented program per test (the graphics
+        # suite: a third of the time). A shard of some forty tests takes
+        # well under a minute; its time-out is two tests' worth.
+        math(EXPR shard_timeout "${timeout} * 2")
+        foreach(shard RANGE 0 7)
+            add_test(NAME ${T_NAME}_shard_${shard}
+                COMMAND ${T_NAME} --gtest_brief=1
+                WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+            set_tests_properties(${T_NAME}_shard_${shard} PROPERTIES
+                ENVIRONMENT "${TAVRIO_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=8;GTEST_SHARD_INDEX=${shard}"
+                LABELS ${T_NAME} TIMEOUT ${shard_timeout})
+        endforeach()
+        return()
+    endif()
     gtest_discover_tests(${T_NAME}
         WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
         DISCOVERY_TIMEOUT 60
