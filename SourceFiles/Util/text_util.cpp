@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace Util {
 namespace {
@@ -19,6 +21,11 @@ constexpr auto kEmojiSelector = std::uint32_t(0xFE0F);
 constexpr auto kZeroWidthNonJoiner = std::uint32_t(0x200C);
 constexpr auto kZeroWidthJoiner = std::uint32_t(0x200D);
 constexpr auto kLastCodePoint = std::uint32_t(0x10FFFF);
+// Fonts and widths a split cache keeps at once: an item lays out at its
+// own and at its scaled size.
+constexpr auto kSplitCacheEntries = std::size_t(2);
+// Lines a measure cache keeps before it forgets the ones unused since.
+constexpr auto kMeasureCacheLines = 4096;
 
 const auto kModifierRanges = std::vector<Range>{
 	{ 0x1F3FB, 0x1F3FF },
@@ -266,6 +273,12 @@ void Wrapper::paragraph(const QString &text, QStringList &lines) {
 	lines.push_back(line);
 }
 
+[[nodiscard]] QStringList SplitParagraphs(const QString &text) {
+	auto normalized = text;
+	normalized.replace("\r\n", "\n").replace('\r', '\n');
+	return normalized.split('\n', Qt::KeepEmptyParts);
+}
+
 } // namespace
 
 const std::set<std::uint32_t> asciiEmojiBaseCodes = {
@@ -376,8 +389,13 @@ double TextMeasureContext::measureClusterWidth(const QString &cluster) {
 }
 
 QSizeF TextMeasureContext::measureText(const QString &text, bool lastLine) {
-	const auto metrics = measureContent(text);
+	const auto size = measureUnspaced(text);
 	const auto spacing = lastLine ? 1. : _font.rowSpacing();
+	return QSizeF(size.width(), spacing * size.height());
+}
+
+QSizeF TextMeasureContext::measureUnspaced(const QString &text) {
+	const auto metrics = measureContent(text);
 	const auto factor = _font.spacingFactor();
 	const auto italic = _font.isItalic();
 	if (_font.direction() == Graphics::Item::TextVertical) {
@@ -386,12 +404,25 @@ QSizeF TextMeasureContext::measureText(const QString &text, bool lastLine) {
 		const auto across = italic
 			? metrics.maxCharWidth * (1. + factor)
 			: metrics.maxCharWidth;
-		return QSizeF(along, spacing * across);
+		return QSizeF(along, across);
 	}
 	const auto along = italic
 		? (metrics.width + factor * metrics.height)
 		: metrics.width;
-	return QSizeF(along, spacing * metrics.height);
+	return QSizeF(along, metrics.height);
+}
+
+TextLayoutKey TextLayoutKey::Of(
+		const Graphics::Item::Font &font,
+		double maxWidth) {
+	auto result = TextLayoutKey();
+	result.font = font.font();
+	result.direction = int(font.direction());
+	result.wordWrap = font.wordWrap();
+	result.italic = font.isItalic();
+	result.spacingFactor = font.spacingFactor();
+	result.maxWidth = maxWidth;
+	return result;
 }
 
 bool TextUtil::isContainsEmoji(const QString &text) {
@@ -529,19 +560,135 @@ QStringList TextUtil::autoSplitText(
 		const QString &text,
 		double maxWidth,
 		Graphics::Item::Font &font) {
-	auto context = TextMeasureContext(font);
-	auto normalized = text;
-	normalized.replace("\r\n", "\n").replace('\r', '\n');
-	const auto paragraphs = normalized.split('\n', Qt::KeepEmptyParts);
+	const auto paragraphs = SplitParagraphs(text);
 	if (maxWidth <= 0.) {
 		return paragraphs;
 	}
+	auto context = TextMeasureContext(font);
 	auto result = QStringList();
 	auto wrapper = Wrapper(context, maxWidth);
 	for (const auto &paragraph : paragraphs) {
 		wrapper.paragraph(paragraph, result);
 	}
 	return result;
+}
+
+QStringList TextSplitCache::split(
+		const QString &text,
+		double maxWidth,
+		Graphics::Item::Font &font) {
+	const auto paragraphs = SplitParagraphs(text);
+	if (maxWidth <= 0.) {
+		return paragraphs;
+	}
+	const auto key = TextLayoutKey::Of(font, maxWidth);
+	const auto found = std::find_if(
+		_entries.begin(),
+		_entries.end(),
+		[&](const Entry &entry) { return entry.key == key; });
+	auto previous = QHash<QString, QStringList>();
+	if (found != _entries.end()) {
+		previous = std::move(found->paragraphs);
+		_entries.erase(found);
+	} else if (_entries.size() >= kSplitCacheEntries) {
+		_entries.erase(_entries.begin());
+	}
+	// Only the paragraphs of this text are kept for the next one.
+	auto kept = QHash<QString, QStringList>();
+	auto context = std::optional<TextMeasureContext>();
+	auto wrapper = std::optional<Wrapper>();
+	auto result = QStringList();
+	for (const auto &paragraph : paragraphs) {
+		auto lines = kept.constFind(paragraph);
+		if (lines == kept.cend()) {
+			auto known = previous.find(paragraph);
+			if (known != previous.end()) {
+				lines = kept.insert(paragraph, std::move(*known));
+			} else {
+				if (!wrapper) {
+					wrapper.emplace(context.emplace(font), maxWidth);
+				}
+				auto wrapped = QStringList();
+				wrapper->paragraph(paragraph, wrapped);
+				lines = kept.insert(paragraph, std::move(wrapped));
+			}
+		}
+		result += *lines;
+	}
+	_entries.push_back({ key, std::move(kept) });
+	return result;
+}
+
+void TextSplitCache::clear() {
+	_entries.clear();
+}
+
+QSizeF TextMeasureCache::unspaced(
+		const QString &line,
+		Graphics::Item::Font &font) {
+	const auto cached = _sizes.constFind(line);
+	if (cached != _sizes.cend()) {
+		return *cached;
+	}
+	auto known = _previous.constFind(line);
+	const auto result = (known != _previous.cend())
+		? *known
+		: TextMeasureContext(font).measureUnspaced(line);
+	_sizes.insert(line, result);
+	return result;
+}
+
+void TextMeasureCache::prepare(const Graphics::Item::Font &font) {
+	const auto key = TextLayoutKey::Of(font);
+	if (!_key || !(*_key == key)) {
+		clear();
+		_key = key;
+	} else if (_sizes.size() > kMeasureCacheLines) {
+		// Lines of texts no longer shown go; the ones measured since the
+		// last sweep stay a round longer.
+		_previous = std::exchange(_sizes, {});
+	}
+}
+
+QSizeF TextMeasureCache::spaced(
+		const QString &line,
+		Graphics::Item::Font &font,
+		bool lastLine) {
+	const auto size = unspaced(line, font);
+	const auto spacing = lastLine ? 1. : font.rowSpacing();
+	return QSizeF(size.width(), spacing * size.height());
+}
+
+QSizeF TextMeasureCache::measure(
+		const QString &line,
+		Graphics::Item::Font &font,
+		bool lastLine) {
+	prepare(font);
+	return spaced(line, font, lastLine);
+}
+
+QSizeF TextMeasureCache::measure(
+		const QStringList &lines,
+		Graphics::Item::Font &font,
+		double acrossLimit) {
+	prepare(font);
+	auto along = 0.;
+	auto across = 0.;
+	for (auto i = 0; i != lines.size(); ++i) {
+		const auto size = spaced(lines[i], font, i + 1 == lines.size());
+		along = std::max(along, size.width());
+		across += size.height();
+		if (acrossLimit >= 0. && across > acrossLimit) {
+			break;
+		}
+	}
+	return QSizeF(along, across);
+}
+
+void TextMeasureCache::clear() {
+	_key = std::nullopt;
+	_sizes.clear();
+	_previous.clear();
 }
 
 bool TextUtil::isLikelyGarbledText(const QString &text) {
