@@ -8,6 +8,7 @@
 #include <QtGui/QTextLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -577,45 +578,88 @@ QStringList TextSplitCache::split(
 		const QString &text,
 		double maxWidth,
 		Graphics::Item::Font &font) {
-	const auto paragraphs = SplitParagraphs(text);
 	if (maxWidth <= 0.) {
-		return paragraphs;
+		return SplitParagraphs(text);
+	}
+	auto normalized = text;
+	if (normalized.contains('\r')) {
+		normalized.replace("\r\n", "\n").replace('\r', '\n');
 	}
 	const auto key = TextLayoutKey::Of(font, maxWidth);
 	const auto found = std::find_if(
 		_entries.begin(),
 		_entries.end(),
 		[&](const Entry &entry) { return entry.key == key; });
-	auto previous = QHash<QString, QStringList>();
+	auto entry = Entry{ key };
 	if (found != _entries.end()) {
-		previous = std::move(found->paragraphs);
+		entry = std::move(*found);
 		_entries.erase(found);
 	} else if (_entries.size() >= kSplitCacheEntries) {
 		_entries.erase(_entries.begin());
 	}
-	// Only the paragraphs of this text are kept for the next one.
-	auto kept = QHash<QString, QStringList>();
-	auto context = std::optional<TextMeasureContext>();
-	auto wrapper = std::optional<Wrapper>();
+	const auto &was = entry.text;
+	const auto oldSize = int(was.size());
+	const auto newSize = int(normalized.size());
+	const auto common = std::min(oldSize, newSize);
+	auto prefix = 0;
+	while (prefix != common && was[prefix] == normalized[prefix]) {
+		++prefix;
+	}
+	auto suffix = 0;
+	while (suffix != common - prefix
+		&& was[oldSize - 1 - suffix] == normalized[newSize - 1 - suffix]) {
+		++suffix;
+	}
+	if (prefix == oldSize && oldSize == newSize && !entry.lines.isEmpty()) {
+		auto result = entry.lines;
+		_entries.push_back(std::move(entry));
+		return result;
+	}
+	// Kept before: a paragraph whose text and line break lie in the common
+	// start. Kept after: one whose preceding line break lies in the common
+	// end.
+	auto &old = entry.paragraphs;
+	const auto before = std::partition_point(
+		old.begin(),
+		old.end(),
+		[&](const Paragraph &p) { return p.start + p.length + 1 <= prefix; });
+	const auto after = std::partition_point(
+		before,
+		old.end(),
+		[&](const Paragraph &p) { return p.start < oldSize - suffix + 1; });
+	const auto shift = newSize - oldSize;
+	const auto from = (before != old.end()) ? before->start : prefix;
+	const auto till = (after != old.end()) ? (after->start + shift - 1) : newSize;
+	auto paragraphs = std::vector<Paragraph>();
+	paragraphs.reserve(old.size() + 1);
+	std::move(old.begin(), before, std::back_inserter(paragraphs));
+	auto context = TextMeasureContext(font);
+	auto wrapper = Wrapper(context, maxWidth);
+	for (auto start = from; true;) {
+		const auto end = int(normalized.indexOf('\n', start));
+		const auto stop = (end < 0 || end > till) ? till : end;
+		auto paragraph = Paragraph{ start, stop - start };
+		wrapper.paragraph(
+			normalized.mid(start, stop - start),
+			paragraph.lines);
+		paragraphs.push_back(std::move(paragraph));
+		if (stop >= till) {
+			break;
+		}
+		start = stop + 1;
+	}
+	for (auto i = after; i != old.end(); ++i) {
+		i->start += shift;
+		paragraphs.push_back(std::move(*i));
+	}
 	auto result = QStringList();
 	for (const auto &paragraph : paragraphs) {
-		auto lines = kept.constFind(paragraph);
-		if (lines == kept.cend()) {
-			auto known = previous.find(paragraph);
-			if (known != previous.end()) {
-				lines = kept.insert(paragraph, std::move(*known));
-			} else {
-				if (!wrapper) {
-					wrapper.emplace(context.emplace(font), maxWidth);
-				}
-				auto wrapped = QStringList();
-				wrapper->paragraph(paragraph, wrapped);
-				lines = kept.insert(paragraph, std::move(wrapped));
-			}
-		}
-		result += *lines;
+		result += paragraph.lines;
 	}
-	_entries.push_back({ key, std::move(kept) });
+	entry.text = normalized;
+	entry.paragraphs = std::move(paragraphs);
+	entry.lines = result;
+	_entries.push_back(std::move(entry));
 	return result;
 }
 

@@ -107,9 +107,10 @@ struct TextLayoutKey {
 	}
 };
 
-// The wrapped lines of the paragraphs of the last texts split, for the
-// last two fonts and widths: a long text edited in one paragraph wraps
-// only that paragraph again. The lines equal those of autoSplitText().
+// The wrapped lines of the last text split, for the last two fonts and
+// widths: the next text wraps again only the paragraphs that differ from
+// it, found from the common start and end of the two texts. The lines
+// equal those of autoSplitText().
 class TextSplitCache final {
 public:
 	[[nodiscard]] QStringList split(
@@ -119,10 +120,19 @@ public:
 	void clear();
 
 private:
+	struct Paragraph {
+		int start = 0;
+		int length = 0;
+		QStringList lines;
+	};
 	struct Entry {
 		TextLayoutKey key;
-		QHash<QString, QStringList> paragraphs;
+		// With line breaks as '\n' only.
+		QString text;
+		std::vector<Paragraph> paragraphs;
+		QStringList lines;
 	};
+
 	std::vector<Entry> _entries;
 
 };

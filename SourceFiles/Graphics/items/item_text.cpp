@@ -366,6 +366,13 @@ private:
 	const auto format = control->textCursor().charFormat();
 	const auto undo = doc->isUndoRedoEnabled();
 	doc->setUndoRedoEnabled(false);
+	// A document reads a non-breaking space back as a space.
+	if (!text.contains(QChar(QChar::Nbsp))) {
+		control->setKnownPlainText(text);
+	}
+	const auto known = gsl::finally([&] {
+		control->setKnownPlainText(std::nullopt);
+	});
 	auto cursor = QTextCursor(doc);
 	// Inside an edit block the cursor finds no line to stand on, which
 	// would lay out the document up to it.
@@ -588,7 +595,7 @@ void Text::Impl::checkDocumentSizeChanged() {
 	if (editing()) {
 		layout->setDirection(TextHorizontal);
 	}
-	const auto plain = doc->toPlainText();
+	const auto plain = control->plainText();
 	if (item->_boundLayout) {
 		const auto w = item->paintRect().width();
 		if (w > 0. && w != doc->textWidth()) {
@@ -841,7 +848,7 @@ void Text::Impl::contentsReaction() {
 	}
 	if (emojiWorker && control->document()) {
 		const auto doc = control->document();
-		emojiWorker->request(doc, font.font(), doc->toPlainText());
+		emojiWorker->request(doc, font.font(), control->plainText());
 	}
 }
 
