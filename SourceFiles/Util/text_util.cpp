@@ -597,17 +597,18 @@ QStringList TextSplitCache::split(
 	} else if (_entries.size() >= kSplitCacheEntries) {
 		_entries.erase(_entries.begin());
 	}
-	const auto &was = entry.text;
-	const auto oldSize = int(was.size());
+	const auto was = entry.text.constData();
+	const auto now = normalized.constData();
+	const auto oldSize = int(entry.text.size());
 	const auto newSize = int(normalized.size());
 	const auto common = std::min(oldSize, newSize);
 	auto prefix = 0;
-	while (prefix != common && was[prefix] == normalized[prefix]) {
+	while (prefix != common && was[prefix] == now[prefix]) {
 		++prefix;
 	}
 	auto suffix = 0;
 	while (suffix != common - prefix
-		&& was[oldSize - 1 - suffix] == normalized[newSize - 1 - suffix]) {
+		&& was[oldSize - 1 - suffix] == now[newSize - 1 - suffix]) {
 		++suffix;
 	}
 	if (prefix == oldSize && oldSize == newSize && !entry.lines.isEmpty()) {

@@ -331,20 +331,22 @@ private:
 // sets the whole text.
 [[nodiscard]] bool ReplaceChangedPart(TextControl *control, const QString &text) {
 	const auto doc = control->document();
-	const auto raw = doc->toRawText();
+	const auto content = doc->toRawText();
+	const auto raw = content.constData();
+	const auto inText = text.constData();
 	const auto stored = [](QChar ch) {
 		return (ch == '\n') ? QChar(QChar::ParagraphSeparator) : ch;
 	};
-	const auto oldSize = int(raw.size());
+	const auto oldSize = int(content.size());
 	const auto newSize = int(text.size());
 	auto prefix = 0;
 	const auto common = std::min(oldSize, newSize);
-	while (prefix != common && raw[prefix] == stored(text[prefix])) {
+	while (prefix != common && raw[prefix] == stored(inText[prefix])) {
 		++prefix;
 	}
 	auto suffix = 0;
 	while (suffix != common - prefix
-		&& raw[oldSize - 1 - suffix] == stored(text[newSize - 1 - suffix])) {
+		&& raw[oldSize - 1 - suffix] == stored(inText[newSize - 1 - suffix])) {
 		++suffix;
 	}
 	if (!prefix && !suffix) {
