@@ -293,6 +293,16 @@ void NewbieGuideLayer::refreshGuideWidget(
 		case 3: position = { x - gap - gw, y }; break;
 		default: position = { x + w + gap, y }; break;
 		}
+		// A target near the window's edge would put the panel, and its
+		// buttons, out of reach: it is pulled back inside.
+		if (base) {
+			const auto right = std::max(0., base->width() - gw);
+			const auto bottom = std::max(0., base->height() - ch);
+			position = {
+				std::clamp(position.x(), 0., right),
+				std::clamp(position.y(), 0., bottom),
+			};
+		}
 	} else {
 		_hole = QRectF();
 		const auto local = QPoint(
