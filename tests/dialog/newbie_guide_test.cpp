@@ -560,8 +560,14 @@ TEST_F(NewbieGuideTest, EditorStepsGoNextAndBackWithTheirTargetsAndEvents) {
 	EXPECT_TRUE(layer()->hole().isNull());
 	const auto frame = move->videoFrame().translated(move->pos());
 	const auto canvas = QRect(view->mapTo(_main, QPoint()), view->size());
-	EXPECT_LE(std::abs(frame.center().x() - canvas.center().x()), 1);
 	EXPECT_LE(std::abs(frame.center().y() - canvas.center().y()), 1);
+	// Centred on the canvas where the window has room for the bubble
+	// beside it; in this narrow window the step is pulled inside.
+	if (move->x() > 0 && move->geometry().right() < layer()->width() - 1) {
+		EXPECT_LE(std::abs(frame.center().x() - canvas.center().x()), 1);
+	} else {
+		EXPECT_EQ(move->x(), std::max(0, layer()->width() - move->width()));
+	}
 	EXPECT_EQ(move->stepNumber()->text(), "2");
 	const auto margin = st::defaultNewbieGuideLayer.closeButtonMargin;
 	EXPECT_EQ(move->closeButton()->y(), margin + st::defaultNewbieMoveItemGuide.cardTop);
