@@ -221,7 +221,9 @@ void HomePage::RightView::GridView::initData(
 	if (kind == kIndustry) {
 		_strip->show();
 		_grid->setContentsMargins(0, 0, 0, 0);
-		if (int(categoryButtons().size()) < 2) {
+		const auto task = Data::Login::installedListTask();
+		const auto categories = task ? task->sceneCategories().size() : 0;
+		if (categoryButtons().size() < categories + 1) {
 			initTypeList();
 		}
 	} else {
@@ -672,7 +674,11 @@ QString HomePage::RightView::GridView::failedSearchText(
 		: QString("%1x%2").arg(w, h);
 	return QString::fromUtf8(
 		"搜索模板无结果，搜索内容：%1，分类：%2，尺寸：%3。"
-	).arg(OrNone(search), OrNone(name.trimmed()), OrNone(size));
+	).arg(
+		OrNone(search),
+		// The unset filter carries "-1" in place of a name.
+		OrNone((category < 0 && name == "-1") ? QString() : name.trimmed()),
+		OrNone(size));
 }
 
 void HomePage::RightView::GridView::resizeEvent(QResizeEvent *e) {
