@@ -47,6 +47,8 @@
 #include <QtGui/QPixmap>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 
 #include <gtest/gtest.h>
@@ -916,6 +918,19 @@ TEST_F(HomePageSuite, GridShowsCardsNewestFirstAndReflows) {
 	SetContentWidth(grid(), -13);
 	EXPECT_EQ(grid().content()->width(), 0);
 	EXPECT_EQ(grid().columns(), 3);
+
+	// Scrolled down, the top shadow shows over the cards.
+	SetContentWidth(grid(), 1000);
+	grid().setFixedHeight(320);
+	QCoreApplication::processEvents();
+	const auto bar = grid().scrollArea()->verticalScrollBar();
+	ASSERT_GT(bar->maximum(), 40);
+	bar->setValue(40);
+	EXPECT_FALSE(grid().shadow()->isHidden());
+	EXPECT_EQ(grid().shadow()->width(), grid().width());
+	CheckWidgetShot(grid(), "home_grid_scrolled", grid().size(), {});
+	bar->setValue(0);
+	EXPECT_TRUE(grid().shadow()->isHidden());
 }
 
 TEST_F(HomePageSuite, EmptyStatesTellWhatIsMissing) {
@@ -1022,6 +1037,15 @@ TEST_F(HomePageSuite, EmptyIndustryPageSendsItsFeedback) {
 	EXPECT_GE(grid().categoryStrip()->height(), 44);
 	ASSERT_FALSE(grid().categoryButtons().empty());
 	EXPECT_EQ(grid().categoryButtons()[0]->text(), "All");
+	const auto all = grid().categoryButtons()[0];
+	QCoreApplication::processEvents();
+	EXPECT_TRUE(all->isVisible());
+	EXPECT_TRUE(grid().rect().contains(
+		QRect(all->mapTo(&grid(), QPoint()), all->size())))
+		<< all->geometry().x() << "," << all->geometry().y() << " "
+		<< all->width() << "x" << all->height() << " strip "
+		<< grid().categoryStrip()->geometry().y() << " "
+		<< grid().categoryStrip()->height();
 	const auto dark = QColor(0x1F, 0x21, 0x24);
 	CheckWidgetShot(grid(), "home_industry_empty", grid().size(), {});
 

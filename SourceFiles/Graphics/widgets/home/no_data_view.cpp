@@ -115,7 +115,7 @@ HomePage::RightView::NoDataView::~NoDataView() = default;
 void HomePage::RightView::NoDataView::setPicture(const QString &name) {
 	const auto image = QImage(imageName(name));
 	if (image.isNull()) {
-		_picture->clear();
+		// A picture missing from the resources keeps the one shown.
 		return;
 	}
 	_picture->setPixmap(QPixmap::fromImage(Images::Prepare(
