@@ -4,6 +4,7 @@
 #include "Dialog/confirm.h"
 #include "Dialog/content.h"
 #include "Dialog/label_list_task.h"
+#include "Dialog/rename_label.h"
 #include "Dialog/home_page_guide.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
@@ -47,6 +48,7 @@
 #include <QtGui/QPixmap>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
@@ -1279,6 +1281,19 @@ TEST_F(HomePageSuite, NoticesRenameCardsAndLoadPreviews) {
 	ASSERT_TRUE(SpinUntil([&] { return CardName(item) == "renamed"; }));
 	EXPECT_EQ(waits.count(1000), 1);
 	ASSERT_TRUE(SpinUntil([&] { return grid().reloads() == reloads + 1; }));
+
+	// The menu's Rename opens the dialog only for a card.
+	grid().renameRequested(nullptr, id, 1, "renamed");
+	EXPECT_EQ(topDialog<Dialog::RenameLabel>(), nullptr);
+	const auto card = grid().items()[1];
+	grid().renameRequested(card, card->record().id, 1, CardName(card));
+	const auto dialog = topDialog<Dialog::RenameLabel>();
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_EQ(dialog->field()->text(), CardName(card));
+	Dialog::hideDialog();
+	ASSERT_TRUE(SpinUntil([&] {
+		return topDialog<Dialog::RenameLabel>() == nullptr;
+	}));
 }
 
 TEST_F(HomePageSuite, CategoriesSelectOnceAndRecordTheirPress) {

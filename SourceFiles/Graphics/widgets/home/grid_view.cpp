@@ -558,6 +558,17 @@ void HomePage::RightView::GridView::clearItemOptFlage() {
 	}
 }
 
+void HomePage::RightView::GridView::renameRequested(
+		TemplateItem *card,
+		int id,
+		int index,
+		const QString &name) {
+	const auto &rename = HomePage::dialogs().rename;
+	if (card && rename) {
+		rename(card->record().source, id, index, name);
+	}
+}
+
 int HomePage::RightView::GridView::selectAll(bool on) {
 	auto result = 0;
 	for (const auto item : _items) {

@@ -66,6 +66,13 @@ public:
 	void clearItems();
 	// Clears the menu-open mark of every card.
 	void clearItemOptFlage();
+	// The pop-up menu's Rename for `card` (null: nothing): the rename
+	// dialog, which tells the new name on notification 2.
+	void renameRequested(
+		TemplateItem *card,
+		int id,
+		int index,
+		const QString &name);
 
 	// Ticks every card not open in a tab, or unticks every card: the
 	// number ticked (visited when unticking), without the tick stream.
