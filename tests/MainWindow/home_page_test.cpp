@@ -45,6 +45,7 @@
 #include "base/json.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
 #include <QtGui/QPixmap>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -60,6 +61,7 @@
 #include <thread>
 #include <utility>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -1344,6 +1346,164 @@ TEST_F(HomePageSuite, CategoriesSelectOnceAndRecordTheirPress) {
 	EXPECT_TRUE(buttons[0]->isChecked());
 	_home->stopProgress();
 	task->sceneTemplatTypes.clear();
+}
+
+} // namespace home_page_test
+
+namespace home_page_test {
+namespace {
+
+[[nodiscard]] QString CloudRows(int count) {
+	auto rows = json11::Json::array();
+	for (auto i = 0; i != count; ++i) {
+		rows.push_back(json11::Json::object{
+			{ "id", i + 1 },
+			{ "templateId", i + 1 },
+			{ "templateName", "cloud" + std::to_string(i) },
+			{ "createTime", QString("2026-03-01 10:%1:00"
+				).arg(i, 2, 10, QChar('0')).toStdString() },
+		});
+	}
+	return QString::fromStdString(json11::Json(json11::Json::object{
+		{ "code", 200 },
+		{ "msg", "ok" },
+		{ "data", json11::Json::object{
+			{ "total", count },
+			{ "rows", rows },
+		} },
+	}).dump());
+}
+
+} // namespace
+
+TEST_F(HomePageSuite, ServerListPreviewsEndTheProgressAtTheTwentyFirst) {
+	const auto task = ListTask();
+	ASSERT_NE(task, nullptr);
+	{
+		const auto lock = std::lock_guard(task->listTextMutex);
+		task->cloudTemplateText = CloudRows(30);
+	}
+	signIn(4711);
+	auto &view = right();
+	view.middleView(1)->setCurrentTab(1);
+	view.setViewType(RightView::kCloud, true);
+	ASSERT_EQ(grid().cardCount(), 30);
+	EXPECT_EQ(view.middleView(1)->cloudTemplateNum(), 30);
+	const auto items = grid().items();
+	EXPECT_EQ(CardName(items[0]), "cloud29");
+
+	// The ticks by hand, in card order.
+	const auto timer = grid().previewTimer();
+	timer->stop();
+	_home->startProgress();
+	for (auto i = 0; i != 30; ++i) {
+		EXPECT_EQ(progressShown(), i <= 20) << i;
+		QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+		EXPECT_EQ(items[i]->previewLoads(), 1) << i;
+		if (i + 1 < 30) {
+			EXPECT_EQ(items[i + 1]->previewLoads(), 0) << i;
+		}
+	}
+	EXPECT_FALSE(progressShown());
+	EXPECT_EQ(grid().previewIndex(), 30);
+	QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+	EXPECT_EQ(grid().previewIndex(), 0);
+	timer->stop();
+
+	// Kinds without a list return at once and free the category guard.
+	grid().btnPressed(-1, false);
+	EXPECT_TRUE(grid().busy());
+	grid().initData(RightView::kFeedback, "text", GridView::NoFilter());
+	EXPECT_FALSE(grid().busy());
+	EXPECT_EQ(grid().kind(), RightView::kCloud);
+	EXPECT_EQ(grid().cardCount(), 30);
+
+	// Selecting all skips an open card, counts and tells nobody.
+	auto ticks = 0;
+	auto lifetime = rpl::lifetime();
+	grid().checkedChanges() | rpl::with_next([&](bool) {
+		++ticks;
+	}, lifetime);
+	items[3]->setOpenInTab(true);
+	EXPECT_EQ(grid().selectAll(true), 29);
+	EXPECT_FALSE(items[3]->isChecked());
+	EXPECT_TRUE(items[4]->isChecked());
+	EXPECT_EQ(grid().selectAll(false), 30);
+	EXPECT_EQ(ticks, 0);
+	{
+		const auto lock = std::lock_guard(task->listTextMutex);
+		task->cloudTemplateText.clear();
+	}
+	_session->setToken(QString());
+}
+
+TEST_F(HomePageSuite, SceneListArrivalReloadsOnlyTheIndustryPage) {
+	const auto task = ListTask();
+	ASSERT_NE(task, nullptr);
+	const auto fire = [&](int event) {
+		auto worker = std::thread([&] { task->listRefreshEvents.fire_copy(event); });
+		worker.join();
+	};
+	auto &view = right();
+	view.setViewType(RightView::kRecent, true);
+	auto reloads = grid().reloads();
+	fire(13);
+	QTest::qWait(50);
+	EXPECT_EQ(grid().reloads(), reloads);
+
+	view.setViewType(RightView::kIndustry, true);
+	_home->stopProgress();
+	reloads = grid().reloads();
+	fire(11);
+	QTest::qWait(50);
+	EXPECT_EQ(grid().reloads(), reloads);
+	fire(13);
+	ASSERT_TRUE(SpinUntil([&] { return grid().reloads() == reloads + 1; }));
+	EXPECT_EQ(grid().kind(), RightView::kIndustry);
+	_home->stopProgress();
+}
+
+TEST_F(HomePageSuite, SurveyEntryFollowsItsRule) {
+	auto &settings = Global::settings();
+	struct Case {
+		bool offered = false;
+		bool closed = false;
+		QString url;
+		int prints = 0;
+		bool shown = false;
+	};
+	const auto cases = std::vector<Case>{
+		{ true, false, "https://survey.test/a", 3, true },
+		{ true, false, "https://survey.test/a", 2, false },
+		{ false, false, "https://survey.test/a", 5, false },
+		{ true, true, "https://survey.test/a", 5, false },
+		{ true, false, QString(), 5, false },
+	};
+	for (const auto &c : cases) {
+		settings.surveyAvailable = c.offered;
+		settings.surveyClosedOnHome = c.closed;
+		settings.surveyUrl = c.url;
+		settings.printCount = c.prints;
+		_home->leftView().setSurveyEntryShown(!c.shown);
+		Global::setGeneralNotificationEvents(6, 0, 0, QString());
+		ASSERT_TRUE(SpinUntil([&] {
+			return _home->leftView().surveyEntryShown() == c.shown;
+		})) << c.prints;
+	}
+
+	// A grid that does not know its home page yet leaves the entry be.
+	auto page = HomePage(nullptr);
+	page.rightView().gridView()->home = nullptr;
+	page.leftView().setSurveyEntryShown(false);
+	settings.surveyAvailable = true;
+	settings.surveyClosedOnHome = false;
+	settings.surveyUrl = "https://survey.test/a";
+	settings.printCount = 9;
+	Global::setGeneralNotificationEvents(6, 0, 0, QString());
+	QTest::qWait(50);
+	EXPECT_FALSE(page.leftView().surveyEntryShown());
+	settings.surveyAvailable = false;
+	settings.printCount = 0;
 }
 
 } // namespace home_page_test
