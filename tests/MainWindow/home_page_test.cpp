@@ -4,6 +4,7 @@
 #include "Dialog/confirm.h"
 #include "Dialog/content.h"
 #include "Dialog/label_list_task.h"
+#include "Dialog/login.h"
 #include "Dialog/rename_label.h"
 #include "Dialog/home_page_guide.h"
 #include "Graphics/widgets/Scene/scene.h"
@@ -987,6 +988,25 @@ TEST_F(HomePageSuite, EmptyStatesTellWhatIsMissing) {
 		CheckWidgetShot(empty, name, empty.size(), {});
 	}
 	_session->setToken(QString());
+
+	// "Go to Login": every layer replaced on the home page, the dialog
+	// kept below inside one.
+	const auto installed = HomePage::dialogs();
+	auto options = std::vector<int>();
+	auto recording = installed;
+	recording.login = [&](int option) { options.push_back(option); };
+	HomePage::SetDialogs(recording);
+	auto inDialog = NoDataView(nullptr, false);
+	for (const auto view : { &empty, &inDialog }) {
+		view->setLabelTxt(3);
+		view->loginButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+	}
+	EXPECT_EQ(options, (std::vector<int>{ 1, 2 }));
+	HomePage::SetDialogs(installed);
+	empty.loginButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+	EXPECT_NE(topDialog<Dialog::Login>(), nullptr);
+	Dialog::hideDialog();
+	ASSERT_TRUE(SpinUntil([&] { return topDialog<Dialog::Login>() == nullptr; }));
 }
 
 TEST_F(HomePageSuite, EmptyListsShowTheEmptyStateUntilCardsCome) {
