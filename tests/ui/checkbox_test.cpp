@@ -227,11 +227,12 @@ TEST_F(CheckBoxTest, CheckableButtonTogglesAndReports) {
 }
 
 TEST_F(CheckBoxTest, CheckableButtonRepaintsOnceForAHover) {
+	// Before the button: its filter counts into it until the button goes.
+	auto paints = 0;
 	auto button = Ui::CheckableButton("QR", &_parent, st::defaultPushButton);
 	button.show();
 	ASSERT_TRUE(QTest::qWaitForWindowExposed(&_parent));
 	QCoreApplication::processEvents();
-	auto paints = 0;
 	base::install_event_filter(&button, [&](gsl::not_null<QEvent*> e) {
 		paints += (e->type() == QEvent::Paint) ? 1 : 0;
 		return base::EventFilterResult::Continue;

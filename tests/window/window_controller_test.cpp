@@ -227,12 +227,15 @@ TEST_F(WindowController, ShownWindowPaintsItsPage) {
 		"main_window_screen");
 
 	ASSERT_EQ(shot.size(), w->size());
-	// The home page covers the editor below the tab strip; around its
-	// grid it shows the page colour.
+	// The home page covers the editor below the tab strip; below its
+	// lists (here the empty state of a first start) it shows the page
+	// colour.
 	const auto main = w->mainWidget();
 	const auto page = QColor(0xF7, 0xF7, 0xF9).rgb();
-	const auto grid = main->homePage()->rightView().gridView();
-	const auto centre = grid->mapTo(w, grid->rect().center());
+	const auto &right = main->homePage()->rightView();
+	const auto centre = right.mapTo(
+		w,
+		QPoint(right.width() / 2, right.height() - 8));
 	EXPECT_EQ(shot.pixel(centre), page);
 	EXPECT_EQ(shot.pixel(shot.width() - 3, centre.y()), page);
 	auto other = 0;

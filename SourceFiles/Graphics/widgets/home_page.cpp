@@ -99,7 +99,9 @@ HomePage::HomePage(QWidget *parent)
 
 	refreshHomeDataEvent().events(
 	) | rpl::with_next([=](bool reload) {
-		if (reload) {
+		// A save's delayed reload may come while the program ends, its
+		// texts already going.
+		if (reload && !Global::quitStarted()) {
 			_rightView.gridView()->reloadData();
 		}
 	}, _lifetime);
