@@ -302,6 +302,10 @@ void DataExcelNetwork::deleteFileParamsFromDatabase(int fileId) {
 		OfCurrentUser(Col("rFileId") == int64(fileId)));
 }
 
+void DataExcelNetwork::clearFileParamsDatabase() {
+	Handle().deleteObjects(kTable);
+}
+
 std::optional<Database::Dao::ExcelRecord>
 DataExcelNetwork::getFileParamsFromDatabase(int fileId) {
 	return FirstRow(Col("rFileId") == int64(fileId));
