@@ -486,9 +486,20 @@ void ExcelImportList::mainButtonClicked() {
 		return;
 	}
 	_closeOnOutsideClick = false;
+	showLogin();
+}
+
+void ExcelImportList::showLogin() {
 	Dialog::show(
 		object_ptr<Login>(Ui::HostMainWindow()),
 		LayerOption::ReplaceAll);
+}
+
+void ExcelImportList::toast(const QString &text, int type, bool onPopup) {
+	Ui::Toast::showToast(
+		onPopup ? static_cast<QWidget*>(this) : toastParent(),
+		text,
+		Ui::Toast::IconType(type));
 }
 
 QList<int> ExcelImportList::checkedRows() const {
@@ -590,8 +601,14 @@ void ExcelImportList::batchDeleteClicked() {
 				} else {
 					removeExcelLocalHistoryList(rows);
 				}
+				if (checked) {
+					removeExcelRemoteHistoryList(rows);
+				}
 			} else {
-				removeExcelLocalHistoryList(pairs);
+				removeExcelRemoteHistoryList(rows);
+				if (checked) {
+					removeExcelLocalHistoryList(pairs);
+				}
 			}
 		});
 	}, [=] {
@@ -602,39 +619,52 @@ void ExcelImportList::batchDeleteClicked() {
 }
 
 void ExcelImportList::deleteFromRow(ExcelImportListItemView *row) {
-	const auto item = row->item();
-	const auto index = _listView->row(item);
-	if (index < 0) {
-		return;
-	}
 	if (_standalone) {
 		_closeOnOutsideClick = false;
 	} else {
 		closeWidget();
 	}
+	const auto record = row->record();
+	const auto local = _listView->localList;
 	auto args = ConfirmArgs();
 	args.text = tr::lng_import_data_delete_comfirm_title(tr::now);
 	args.subText = tr::lng_import_data_delete_comfirm_content(tr::now);
 	args.okText = tr::lng_import_data_menu6(tr::now);
 	args.cancelText = tr::lng_cancel(tr::now);
+	if (_signedIn && record && !record->fileName.isEmpty() && record->fileId) {
+		args.checkBoxText = local
+			? tr::lng_import_data_clear_check_tips1(tr::now)
+			: tr::lng_import_data_clear_check_tips2(tr::now);
+	}
 	args.confirmStyle = st::clearConfirm;
 	args.confirmTitle = true;
 	args.okLoading = true;
 	args.options = LayerOption::Push;
-	const auto local = _listView->localList;
 	const auto weak = QPointer<ExcelImportList>(this);
-	showConfirm(args, [=](bool) {
-		if (!weak) {
+	const auto weakRow = QPointer<ExcelImportListItemView>(row);
+	showConfirm(args, [=](bool checked) {
+		if (!weak || !weakRow) {
 			return;
 		}
 		_closeOnOutsideClick = true;
-		QTimer::singleShot(0, this, [=] {
-			if (weak && local) {
-				removeExcelLocalHistory(index);
+		// The row's record stays alive with this copy of its pointer.
+		const auto record = weakRow->record();
+		if (!record) {
+			return;
+		}
+		if (local) {
+			removeExcelLocalHistory(_listView->row(weakRow->item()));
+			if (checked) {
+				removeExcelRemoteHistory(record->fileId, record->ossPath);
 			}
-		});
+		} else {
+			removeExcelRemoteHistory(record->fileId, record->ossPath);
+			if (checked) {
+				removeExcelLocalHistory(record->fileId, record->localFileUrl);
+			}
+		}
 	}, [=] {
-		if (weak) {
+		if (weak && weakRow) {
 			_closeOnOutsideClick = true;
 		}
 	});

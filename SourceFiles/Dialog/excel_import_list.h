@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Data/data_excel_network.h"
+#include "Storage/alibaba_oss.h"
 #include "ui/widgets/rp_widget.h"
 #include "rpl/lifetime.h"
 #include "styles/style_Dialog.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QPoint>
 #include <QtGui/QFont>
@@ -82,6 +84,30 @@ public:
 	void refreshByDeleteExcelHistory(bool batch);
 
 	void initRemoteFileList(Fn<void()> done, bool sync);
+	void addExcelRemoteHistory(Fn<void()> done);
+	void removeExcelRemoteHistory(int fileId, const QString &objectKey);
+	void removeExcelRemoteHistoryList(const QList<int> &rows);
+	void uploadExcelFile(
+		const QString &localPath,
+		const QString &name,
+		Fn<void(bool ok, const QString &localPath)> done,
+		Storage::alibabaOss::Progress progress);
+	void downloadExcelFile(
+		const QString &url,
+		const QString &localPath,
+		int fileId,
+		const QString &name,
+		Fn<void(bool ok, const QString &localPath, int fileId)> done,
+		Fn<void(qint64 received, qint64 total)> progress,
+		Fn<void(qint64 size)> size);
+	// The object key of an upload of `localPath` by `userId` at `now`.
+	[[nodiscard]] static QString UploadObjectKey(
+		const QString &localPath,
+		int userId,
+		const QDateTime &now,
+		int random);
+	// Where a download of the cloud file `name` goes.
+	[[nodiscard]] QString DownloadPath(const QString &name) const;
 
 	// What the rows ask of the popup.
 	[[nodiscard]] bool management() const {
@@ -97,8 +123,10 @@ public:
 	void choose(const QString &name, const QString &path);
 	// The select-all box follows the rows' check boxes.
 	void updateSelectAll();
-	// A row's delete button, with its confirmation.
+	// A row's buttons.
 	void deleteFromRow(ExcelImportListItemView *row);
+	void uploadFromRow(ExcelImportListItemView *row);
+	void downloadFromRow(ExcelImportListItemView *row);
 
 	[[nodiscard]] ExcelImportListView *listView() const;
 	[[nodiscard]] const std::vector<Data::ExcelFileParamsPtr> &localFiles(
@@ -126,6 +154,8 @@ protected:
 private:
 	void setupWidgets();
 	void mainButtonClicked();
+	void showLogin();
+	void toast(const QString &text, int type, bool onPopup);
 	void selectAllClicked();
 	void batchDeleteClicked();
 	void exportSample();

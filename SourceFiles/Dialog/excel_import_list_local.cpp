@@ -176,16 +176,33 @@ void ExcelImportList::openExcelFile() {
 			choose(name, copy);
 			return;
 		}
-		// The cloud list is shown: the upload of the new copy is not
-		// built yet, so the copy is kept as a local entry.
-		hideBusy();
 		if (int(_remoteFiles.size())
 			>= Data::DataExcelNetwork::instance()->maxFileCount) {
 			Ui::Toast::showToast(
 				toastParent(),
 				tr::lng_import_data_upload_file_tips(tr::now),
 				Ui::Toast::Failure);
+			hideBusy();
+			return;
 		}
+		uploadExcelFile(
+			copy,
+			_dataImport->getLastHistoryFileName(),
+			[=](bool ok, const QString &path) {
+				if (!weak) {
+					return;
+				} else if (!ok) {
+					hideBusy();
+					return;
+				}
+				addExcelRemoteHistory([=] {
+					if (weak) {
+						hideBusy();
+						choose(name, path);
+					}
+				});
+			},
+			nullptr);
 	});
 }
 

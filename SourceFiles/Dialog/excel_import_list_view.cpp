@@ -249,16 +249,23 @@ void ExcelImportListItemView::initItemView() {
 	layout->addWidget(bar);
 
 	const auto weak = QPointer<ExcelImportListItemView>(this);
-	deleteButton->setClickHandler([=] {
-		if (!weak) {
-			return;
-		}
-		hideButtons();
-		if (const auto popup = qobject_cast<ExcelImportList*>(
-				_listView->parentWidget())) {
-			popup->deleteFromRow(this);
-		}
-	});
+	const auto handler = [=](void (ExcelImportList::*method)(
+			ExcelImportListItemView*)) {
+		return [=] {
+			if (!weak) {
+				return;
+			}
+			hideButtons();
+			if (const auto popup = qobject_cast<ExcelImportList*>(
+					_listView->parentWidget())) {
+				(popup->*method)(this);
+			}
+		};
+	};
+	deleteButton->setClickHandler(handler(&ExcelImportList::deleteFromRow));
+	uploadButton->setClickHandler(handler(&ExcelImportList::uploadFromRow));
+	downloadButton->setClickHandler(
+		handler(&ExcelImportList::downloadFromRow));
 }
 
 void ExcelImportListItemView::hideButtons() {
