@@ -671,7 +671,42 @@ void ExcelImportList::deleteFromRow(ExcelImportListItemView *row) {
 }
 
 void ExcelImportList::exportSample() {
-	// Not built yet: the save-file form of the chooser.
+	const auto chinese = Ui::IsChineseInterface();
+	const auto source = chinese
+		? kChineseExcelTemplatePath
+		: kEnglishExcelTemplatePath;
+	const auto name = chinese
+		? QString::fromUtf8("批量打印Excel模板.xlsx")
+		: QStringLiteral("Batch Print Excel Template.xlsx");
+	const auto folder = QStandardPaths::writableLocation(
+		QStandardPaths::DownloadLocation);
+	const auto target = Graphics::ChooseSaveFile(
+		this,
+		tr::lng_msg_1_8_0_14(tr::now),
+		folder.isEmpty() ? name : (folder + '/' + name),
+		kExcelTemplateFilter);
+	if (target.isEmpty()) {
+		return;
+	}
+	auto committed = false;
+	auto resource = QFile(source);
+	if (resource.open(QIODevice::ReadOnly)) {
+		const auto content = resource.readAll();
+		auto file = QSaveFile(target);
+		if (!content.isEmpty() && file.open(QIODevice::WriteOnly)) {
+			if (file.write(content) == content.size()) {
+				committed = file.commit();
+			} else {
+				file.cancelWriting();
+			}
+		}
+	}
+	toast(
+		committed
+			? tr::lng_import_data_download_file_success(tr::now)
+			: tr::lng_import_data_download_file_fail(tr::now),
+		committed ? Ui::Toast::Success : Ui::Toast::Failure,
+		true);
 }
 
 } // namespace Dialog

@@ -273,7 +273,8 @@ TEST_F(ExcelImportListTest, PressOutsideClosesButNotInside) {
 	EXPECT_TRUE(popup->isVisible());
 	// The signed-out cloud list asks for a login instead.
 	popup->findChildren<QPushButton*>().value(1)->click();
-	const auto login = popup->findChild<Ui::PushButton*>("openExcelFileButton");
+	const auto login = dynamic_cast<Ui::PushButton*>(
+		popup->findChild<Ui::AbstractButton*>("openExcelFileButton"));
 	ASSERT_NE(login, nullptr);
 	EXPECT_EQ(login->text(), "Go to Login");
 	EXPECT_FALSE(popup->findChild<Ui::IconButton*>("importExcelTips")
@@ -287,6 +288,66 @@ TEST_F(ExcelImportListTest, PressOutsideClosesButNotInside) {
 		QPoint(_main->width() - 5, _main->height() - 5));
 	EXPECT_TRUE(popup->isVisible()); // the fade takes 500 ms
 	ASSERT_TRUE(Tests::SpinUntil([&] { return !popup->isVisible(); }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExcelImportListTest, SampleExportCopiesTheWorkbookOfTheLanguage) {
+	addHistory("a.xlsx");
+	auto asked = QStringList();
+	auto answer = QString();
+	Graphics::SetSaveFileChooserForTests([&](
+			QWidget*,
+			const QString&,
+			const QString &suggested,
+			const QString &filter) {
+		asked = QStringList{ suggested, filter };
+		return answer;
+	});
+	const auto popup = makePopup(true);
+	popup->showWidget();
+	const auto button = [&] {
+		// PushButton has no meta-object of its own.
+		for (const auto child : popup->findChildren<Ui::AbstractButton*>()) {
+			const auto push = dynamic_cast<Ui::PushButton*>(child);
+			if (push && push->text() == "Download Template") {
+				return push;
+			}
+		}
+		return static_cast<Ui::PushButton*>(nullptr);
+	}();
+	ASSERT_NE(button, nullptr);
+	auto toasts = Tests::ToastRecorder();
+
+	// Cancelled: nothing said.
+	button->clicked({}, Qt::LeftButton);
+	ASSERT_EQ(asked.size(), 2);
+	EXPECT_TRUE(asked[0].endsWith("/Batch Print Excel Template.xlsx"))
+		<< asked[0].toStdString();
+	EXPECT_EQ(asked[1], "Excel Files (*.xlsx)");
+	EXPECT_TRUE(toasts.shown.empty());
+
+	answer = _folder.filePath("sample.xlsx");
+	button->clicked({}, Qt::LeftButton);
+	ASSERT_FALSE(toasts.shown.empty());
+	EXPECT_EQ(toasts.shown.back().text, "Download Successful!");
+	auto resource = QFile(":/excel_templates/import_template_en.xlsx");
+	ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
+	auto saved = QFile(answer);
+	ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+	EXPECT_EQ(saved.readAll(), resource.readAll());
+	auto chinese = QFile(":/excel_templates/import_template_zh.xlsx");
+	ASSERT_TRUE(chinese.open(QIODevice::ReadOnly));
+	EXPECT_TRUE(chinese.readAll().startsWith("PK"));
+
+	// A folder that does not exist: the failure, and no partial file.
+	answer = _folder.filePath("missing/sample.xlsx");
+	button->clicked({}, Qt::LeftButton);
+	EXPECT_EQ(toasts.shown.back().text, "Download Failed");
+	EXPECT_FALSE(QFileInfo::exists(answer));
+	Graphics::SetSaveFileChooserForTests(nullptr);
 }
 
 } // namespace
