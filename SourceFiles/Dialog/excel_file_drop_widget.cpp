@@ -4,6 +4,7 @@
 #include "Dialog/excel_import_list.h"
 #include "styles/style_Dialog.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
 
 namespace Dialog {
@@ -31,6 +32,7 @@ ExcelFileDropWidget::ExcelFileDropWidget(
 		false,
 		QPoint(),
 		st::excelImport);
+	_importList->installEventFilter(this);
 	resize(_importList->size());
 }
 
@@ -46,6 +48,14 @@ QString ExcelFileDropWidget::shownName() const {
 	return (_selected && !_selected->realName.isEmpty())
 		? _selected->realName
 		: QFileInfo(_path).fileName();
+}
+
+bool ExcelFileDropWidget::eventFilter(QObject *object, QEvent *e) {
+	// Always as large as the file manager, also when it resizes itself.
+	if (object == _importList.data() && e->type() == QEvent::Resize) {
+		resize(_importList->size());
+	}
+	return DropDownWidget::eventFilter(object, e);
 }
 
 void ExcelFileDropWidget::showEvent(QShowEvent *e) {

@@ -46,6 +46,7 @@ public:
 	}
 
 protected:
+	bool eventFilter(QObject *object, QEvent *e) override;
 	void showEvent(QShowEvent *e) override;
 	void resizeEvent(QResizeEvent *e) override;
 

@@ -258,6 +258,12 @@ TEST_F(ExcelImportListTest, RowClickHandsTheWorkbookToTheSceneAfterTheFade) {
 	EXPECT_EQ(chooser->path(), copy);
 	ASSERT_NE(chooser->importList(), nullptr);
 	EXPECT_EQ(chooser->size(), chooser->importList()->size());
+	// Shown, it opens the manager and follows its size.
+	chooser->show();
+	EXPECT_TRUE(chooser->importList()->isVisible());
+	chooser->importList()->setFixedSize(300, 400);
+	EXPECT_EQ(chooser->size(), QSize(300, 400));
+	chooser->close();
 }
 
 TEST_F(ExcelImportListTest, PressOutsideClosesButNotInside) {
