@@ -23,7 +23,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtGui/QCursor>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 
@@ -356,6 +358,51 @@ TEST_F(ExcelImportListTest, SampleExportCopiesTheWorkbookOfTheLanguage) {
 	EXPECT_EQ(toasts.shown.back().text, "Download Failed");
 	EXPECT_FALSE(QFileInfo::exists(answer));
 	Graphics::SetSaveFileChooserForTests(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExcelImportListTest, HoverOffersTheButtonsOfTheRowsState) {
+	addHistory("a.xlsx");
+	addHistory("b.xlsx");
+	const auto popup = makePopup(true);
+	popup->showWidget();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !popup->graphicsEffect(); }));
+	const auto list = popup->listView();
+	const auto hover = [&](int index) {
+		const auto target = row(popup, index);
+		QCursor::setPos(target->mapToGlobal(target->rect().center()));
+		auto enter = QEvent(QEvent::Enter);
+		QApplication::sendEvent(target, &enter);
+		return target;
+	};
+	// A local row not in the cloud: upload and delete.
+	const auto first = hover(0);
+	EXPECT_TRUE(first->uploadButton->isVisible());
+	EXPECT_TRUE(first->deleteButton->isVisible());
+	EXPECT_FALSE(first->downloadButton->isVisible());
+	Tests::CheckWidgetShot(*popup, "excel_import_list_hover", st::excelImport.size);
+	auto leave = QEvent(QEvent::Leave);
+	QApplication::sendEvent(first, &leave);
+	EXPECT_FALSE(first->uploadButton->isVisible());
+	EXPECT_FALSE(first->deleteButton->isVisible());
+
+	// While its bar shows, a row offers nothing.
+	first->startProgress(100);
+	first->setProgress(40);
+	hover(0);
+	EXPECT_FALSE(first->uploadButton->isVisible());
+	EXPECT_FALSE(first->deleteButton->isVisible());
+	Tests::CheckWidgetShot(*popup, "excel_import_list_progress", st::excelImport.size);
+
+	// Batch mode: no hover buttons at all.
+	popup->refreshByDeleteExcelHistory(true);
+	const auto second = hover(1);
+	EXPECT_FALSE(second->deleteButton->isVisible());
+	EXPECT_FALSE(second->uploadButton->isVisible());
+	ASSERT_EQ(list->count(), 2);
 }
 
 } // namespace
