@@ -5,14 +5,17 @@
 #include "Data/data_login.h"
 #include "Data/data_manager.h"
 #include "Data/data_util.h"
+#include "Data/excel_book.h"
 #include "Database/database.h"
 #include "Net/rest_client.h"
+#include "Storage/file_download.h"
 #include "base/assertion.h"
 #include "base/json.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
+#include <QtCore/QUrl>
 
 #include <climits>
 
@@ -22,6 +25,7 @@ namespace {
 constexpr auto kTable = "excelRecord";
 constexpr auto kDownloadDoneDelay = 300;
 constexpr auto kObjectKeyStart = "business/app/";
+constexpr auto kMaxDownloadSize = ExcelBook::kMaxPartSize;
 
 using Database::Sql::Col;
 using Database::Sql::ToUtf8;
@@ -214,6 +218,7 @@ bool DataExcelNetwork::requestDownloadFile(
 	// it on success and removed (with the save file) on failure.
 	struct State {
 		std::unique_ptr<QSaveFile> file;
+		qint64 written = 0;
 		bool failed = false;
 	};
 	const auto state = std::make_shared<State>();
@@ -257,10 +262,18 @@ bool DataExcelNetwork::requestDownloadFile(
 				return;
 			}
 		}
-		if (state->file->write(bytes) != bytes.size()) {
+		state->written += bytes.size();
+		if (state->written > kMaxDownloadSize
+			|| state->file->write(bytes) != bytes.size()) {
 			fail();
 		}
 	};
+	// The address comes from the server: no local file or resource, and
+	// never a workbook larger than the reader takes.
+	if (!Storage::IsWebAddress(QUrl(url))) {
+		fail();
+		return false;
+	}
 	return Net::RestClient::download(
 		url,
 		sync,
@@ -273,7 +286,9 @@ bool DataExcelNetwork::requestDownloadFile(
 		},
 		[=](QNetworkReply::NetworkError) { fail(); },
 		[=](qint64 announced) {
-			if (size) {
+			if (announced > kMaxDownloadSize) {
+				fail();
+			} else if (size && !state->failed) {
 				size(announced);
 			}
 		});
@@ -300,6 +315,10 @@ void DataExcelNetwork::deleteFileParamsFromDatabase(int fileId) {
 	Handle().deleteObjects(
 		kTable,
 		OfCurrentUser(Col("rFileId") == int64(fileId)));
+}
+
+void DataExcelNetwork::clearFileParamsDatabase() {
+	Handle().deleteObjects(kTable);
 }
 
 std::optional<Database::Dao::ExcelRecord>

@@ -101,6 +101,9 @@ public:
 	// users are neither seen nor touched.
 	void addFileParamsToDatabase(const ExcelFileParams *params);
 	void deleteFileParamsFromDatabase(int fileId);
+	// Every row of the table, whatever account it belongs to: the local
+	// copies it names are all gone once the history is cleared.
+	void clearFileParamsDatabase();
 	[[nodiscard]] std::optional<Database::Dao::ExcelRecord>
 	getFileParamsFromDatabase(int fileId);
 	[[nodiscard]] std::optional<Database::Dao::ExcelRecord>

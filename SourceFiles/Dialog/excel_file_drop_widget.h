@@ -1,6 +1,8 @@
 #pragma once
 
-#include "ui/widgets/rp_widget.h"
+#include "ui/widgets/drop_down.h"
+
+#include <QtCore/QPointer>
 
 #include <functional>
 #include <memory>
@@ -11,10 +13,14 @@ class DataExcelSelected;
 
 namespace Dialog {
 
-// The workbook chooser in the data selection dialog's drop-down.
-// Stand-in until the Excel file dialogs are built: a label with the
-// display name of the workbook in use; it never calls its callback.
-class ExcelFileDropWidget final : public Ui::RpWidget {
+class ExcelImportList;
+
+// The drop-down of the data selection dialog's file field: it holds the
+// Excel file manager, keeps its size and opens it when shown. A workbook
+// the user picks goes to the callback.
+class ExcelFileDropWidget final : public Ui::DropDownWidget {
+	Q_OBJECT
+
 public:
 	using Callback = std::function<void(
 		const QString &name,
@@ -22,24 +28,33 @@ public:
 		std::shared_ptr<Data::DataExcelSelected>)>;
 
 	ExcelFileDropWidget(
-		QWidget *controller,
+		Ui::DropDownController *controller,
 		std::shared_ptr<Data::DataExcelSelected> selected,
 		const QString &path,
 		Callback callback);
+	~ExcelFileDropWidget();
 
+	// The display name of the workbook in use.
 	[[nodiscard]] QString shownName() const;
 	[[nodiscard]] const QString &path() const {
 		return _path;
 	}
-	// What a pick in the chooser would call.
+	[[nodiscard]] ExcelImportList *importList() const;
+	// What the file manager calls with the picked workbook.
 	[[nodiscard]] const Callback &callback() const {
 		return _callback;
 	}
+
+protected:
+	bool eventFilter(QObject *object, QEvent *e) override;
+	void showEvent(QShowEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
 
 private:
 	std::shared_ptr<Data::DataExcelSelected> _selected;
 	QString _path;
 	Callback _callback;
+	QPointer<ExcelImportList> _importList;
 
 };
 

@@ -194,6 +194,7 @@ void SelectData::setupFileDropWidget() {
 			openSwitchedExcelFile(name, path);
 		});
 	_fileDropWidget->hide();
+	_fileDropDown->setDropDownWidget(_fileDropWidget.data());
 }
 
 void SelectData::setImportMode(int mode) {

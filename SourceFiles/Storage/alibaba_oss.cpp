@@ -225,6 +225,10 @@ bool alibabaOss::uploadFile(
 }
 
 void alibabaOss::deleteFile(const std::string &key) {
+	if (key.empty()) {
+		// The request would address the bucket itself.
+		return;
+	}
 	const auto current = _state->snapshot();
 	(void)current.client->DeleteObject(Oss::DeleteObjectRequest(
 		current.bucketName,

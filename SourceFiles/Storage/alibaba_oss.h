@@ -58,6 +58,7 @@ public:
 		Progress progress = nullptr);
 
 	// Deletes the object under the key as it is; the outcome is ignored.
+	// An empty key deletes nothing.
 	void deleteFile(const std::string &key);
 
 	// Asks the server for fresh credentials and replaces the client with

@@ -17,6 +17,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
+#include <QtCore/QUrl>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -560,4 +562,48 @@ TEST_F(ExcelNetworkTest, CacheKeepsOneRowPerUserAndFile) {
 	EXPECT_EQ(rows.size(), 1u);
 	Client().deleteFileParamsFromDatabase(5);
 	EXPECT_FALSE(Client().getFileParamsFromDatabase(5).has_value());
+}
+
+TEST_F(ExcelNetworkTest, DownloadsTakeOnlyWebAddressesAndStopPastTheCap) {
+	const auto target = folder.filePath("kept.xlsx");
+	const auto source = folder.filePath("source.xlsx");
+	Tests::WriteFile(source, "local bytes");
+	for (const auto &url : {
+			QUrl::fromLocalFile(source).toString(),
+			QString(":/excel_templates/import_template_en.xlsx"),
+			QString("qrc:/excel_templates/import_template_en.xlsx") }) {
+		Tests::WriteFile(target, "saved before");
+		auto answer = DownloadAnswer();
+		EXPECT_FALSE(Client().requestDownloadFile(
+			url,
+			target,
+			answer.callback(),
+			nullptr,
+			nullptr,
+			true)) << url.toStdString();
+		EXPECT_EQ(answer.calls, 1) << url.toStdString();
+		EXPECT_EQ(answer.successes, 0);
+		EXPECT_EQ(Tests::ReadFile(target), "saved before");
+	}
+
+	// A body announced past the workbook cap fails before it arrives.
+	auto huge = FakeResponse::Ok(QByteArray(1000, 'z'));
+	huge.announcedLength = qint64(64) * 1024 * 1024 + 1;
+	huge.holdBody = true;
+	server.route("/huge.xlsx", huge);
+	Tests::WriteFile(target, "saved before");
+	auto answer = DownloadAnswer();
+	ASSERT_TRUE(Client().requestDownloadFile(
+		server.url("/huge.xlsx"),
+		target,
+		answer.callback(),
+		nullptr,
+		nullptr,
+		false));
+	ASSERT_TRUE(SpinUntil([&] { return answer.calls > 0; }));
+	EXPECT_EQ(answer.successes, 0);
+	server.release("/huge.xlsx");
+	SpinFor(100);
+	EXPECT_EQ(answer.calls, 1);
+	EXPECT_EQ(Tests::ReadFile(target), "saved before");
 }

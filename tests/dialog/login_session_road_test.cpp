@@ -108,9 +108,12 @@ TEST_F(LoginSessionRoad, ASavedTokenSignsInFindsCloudWorkbooksAndLogsOff) {
 			{ "createTime", "2026-12-16 17:00:00" },
 		} } },
 	}));
+	// The palette's file manager reloads the cloud list on every login
+	// event: count only the document's own request.
+	const auto before = _server.hits(kList);
 	const auto view = open(BoundDocument(cloud));
 	ASSERT_NE(view, nullptr);
-	EXPECT_EQ(_server.hits(kList), 1);
+	EXPECT_EQ(_server.hits(kList) - before, 1);
 	EXPECT_EQ(_server.last(kList)->header("Authorization"), kSavedToken);
 	ASSERT_NE(view->labelScene()->_excelDocument, nullptr);
 	EXPECT_EQ(view->labelScene()->_excelSelected->realName, "People.xlsx");

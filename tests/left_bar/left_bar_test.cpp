@@ -396,7 +396,8 @@ TEST_F(PaletteTest, UndraggableEntriesForbidAndStillClick) {
 		EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
 	}
 	EXPECT_TRUE(_main->stickerList() && _main->stickerList()->isVisible());
-	EXPECT_TRUE(_inner->excelPopup()->isVisible());
+	// The press on the next entry started the popup's fade-out.
+	EXPECT_EQ(_inner->excelPopup()->parentWidget(), _main->window());
 	EXPECT_NE(topDialog<Dialog::IdentifyImages>(), nullptr);
 }
 

@@ -1,18 +1,23 @@
 #pragma once
 
 #include "Data/data_event_tracking.h"
+#include "Data/data_import.h"
 #include "Database/database.h"
 #include "Database/sql_layer.h"
 #include "LeftBar/left_bar.h"
 #include "LeftBar/left_bar_button.h"
 #include "MainWindow/main_widget.h"
+#include "Graphics/widgets/Scene/scene.h"
 #include "Workspace/editor_chrome.h"
 #include "support/editor_window.h"
 #include "support/test_artifacts.h"
+#include "support/working_folder.h"
 #include "lang/lang_keys.h"
 #include "styles/palette.h"
 #include "styles/style_GeneralLeftBar.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtGui/QColor>
 
 #include <gtest/gtest.h>
@@ -50,7 +55,30 @@ protected:
 		ASSERT_NE(_palette, nullptr);
 		_inner = _palette->inner();
 		ASSERT_NE(_inner, nullptr);
+		// The Excel entry's popup shows only with a workbook to list; an
+		// empty one asks for a file, answered here as cancelled.
+		Graphics::SetImageFileChooserForTests([](
+				QWidget*,
+				const QString&,
+				const QString&,
+				const QString&) {
+			return QString();
+		});
+		auto history = DataImport();
+		ASSERT_TRUE(QDir().mkpath(history.excelFolder));
+		const auto copy = history.excelFolder + "/listed.xlsx";
+		auto file = QFile(copy);
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+		file.write("workbook");
+		file.close();
+		history.addHistoryFile(copy, copy, [](const QString&) {}, true);
 	}
+	void TearDown() override {
+		Graphics::SetImageFileChooserForTests(nullptr);
+		EditorWindowSuite::TearDown();
+	}
+
+	WorkingFolder _folder;
 
 	// Shows the window and gives the palette a height to lay out in.
 	void showPalette() {

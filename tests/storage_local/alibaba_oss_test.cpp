@@ -218,6 +218,12 @@ TEST_F(AlibabaOssTest, KeysTakeThePrefixUnlessTheyHoldItAndDeletesDoNot) {
 	EXPECT_EQ(storage.calls().back().method, "DELETE");
 	EXPECT_EQ(storage.calls().back().verdict, "");
 	EXPECT_EQ(server.hits(kGetSts), 1);
+
+	// An empty key would address the bucket itself: nothing is sent.
+	const auto calls = storage.calls().size();
+	remove(*oss, QString());
+	EXPECT_EQ(storage.calls().size(), calls);
+	EXPECT_NE(storage.object("business/app/template/x.png"), nullptr);
 }
 
 TEST_F(AlibabaOssTest, ProgressStaysOnTheUploaderAndDoneFollowsOnTheMain) {

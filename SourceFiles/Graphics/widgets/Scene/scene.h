@@ -108,6 +108,14 @@ void SetImageFilesChooserForTests(ImageFilesChooser chooser);
 	const QString &caption,
 	const QString &folder,
 	const QString &filter);
+// Asks where to save one file: (parent, caption, suggested path, filter)
+// to the chosen path, empty when cancelled; tests answer it as well.
+void SetSaveFileChooserForTests(ImageFileChooser chooser);
+[[nodiscard]] QString ChooseSaveFile(
+	QWidget *parent,
+	const QString &caption,
+	const QString &suggested,
+	const QString &filter);
 
 // Opens the alignment popup of the editor tool bar that is shown; the main
 // widget sets it. Without one the scene's align command opens nothing.

@@ -38,6 +38,7 @@ constexpr auto kContinuousLabel = 1;
 
 ImageFileChooser ChooserForTests;
 ImageFilesChooser FilesChooserForTests;
+ImageFileChooser SaveChooserForTests;
 
 [[nodiscard]] QWidget *MainWindow() {
 	const auto parent = ToastParent();
@@ -65,6 +66,20 @@ QString ChooseImageFile(
 	return ChooserForTests
 		? ChooserForTests(parent, caption, folder, filter)
 		: QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+void SetSaveFileChooserForTests(ImageFileChooser chooser) {
+	SaveChooserForTests = std::move(chooser);
+}
+
+QString ChooseSaveFile(
+		QWidget *parent,
+		const QString &caption,
+		const QString &suggested,
+		const QString &filter) {
+	return SaveChooserForTests
+		? SaveChooserForTests(parent, caption, suggested, filter)
+		: QFileDialog::getSaveFileName(parent, caption, suggested, filter);
 }
 
 void SetImageFilesChooserForTests(ImageFilesChooser chooser) {

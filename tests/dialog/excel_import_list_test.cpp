@@ -1,0 +1,408 @@
+#include "Data/data_excel_selected.h"
+#include "Data/data_import.h"
+#include "Data/data_login.h"
+#include "Dialog/excel_file_drop_widget.h"
+#include "Dialog/excel_import_list.h"
+#include "Dialog/excel_import_list_view.h"
+#include "Dialog/select_data.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/view.h"
+#include "MainWindow/main_widget.h"
+#include "styles/style_Dialog.h"
+#include "support/editor_window.h"
+#include "support/excel_workbook.h"
+#include "support/fake_http_server.h"
+#include "support/label_document.h"
+#include "support/test_artifacts.h"
+#include "support/toast_recorder.h"
+#include "support/working_folder.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/checkbox.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtGui/QCursor>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Dialog::ExcelImportList;
+using Dialog::ExcelImportListItemView;
+using Dialog::ExcelImportListView;
+
+class ExcelImportListTest : public Tests::EditorWindowSuite {
+protected:
+	void SetUp() override {
+		EditorWindowSuite::SetUp();
+		ASSERT_TRUE(_folder.valid());
+		Data::Login::getInstance()->setToken(QString());
+		_view = open(Tests::CustomDocument());
+		ASSERT_NE(_view, nullptr);
+		QDir().mkpath(DataImport().excelFolder);
+	}
+	void TearDown() override {
+		Graphics::SetImageFileChooserForTests(nullptr);
+		delete _popup.data();
+	}
+
+	// A workbook on disk, outside the Excel folder.
+	QString workbook(const QString &name) {
+		const auto path = _folder.filePath(name);
+		EXPECT_NE(Tests::WriteWorkbook(path, { { { "Name" }, { "Ann" } } }),
+			nullptr);
+		return path;
+	}
+	// An entry of the history for a copy of a new workbook.
+	QString addHistory(const QString &name) {
+		const auto source = workbook(name);
+		const auto copy = DataImport().excelFolder + '/' + name + ".copy.xlsx";
+		EXPECT_TRUE(QFile::copy(source, copy));
+		auto history = DataImport();
+		history.addHistoryFile(source, copy, [](const QString&) {}, true);
+		return copy;
+	}
+	ExcelImportList *makePopup(
+			bool standalone,
+			ExcelImportList::Callback callback = nullptr) {
+		_popup = new ExcelImportList(
+			_main,
+			standalone,
+			std::make_shared<Data::DataExcelSelected>(),
+			std::move(callback),
+			QString(),
+			true,
+			QPoint(),
+			st::excelImport);
+		_popup->setPosition(QPoint(40, 40));
+		return _popup;
+	}
+	static ExcelImportListItemView *row(ExcelImportList *popup, int index) {
+		const auto list = popup->listView();
+		return dynamic_cast<ExcelImportListItemView*>(
+			list->itemWidget(list->item(index)));
+	}
+	static QStringList names(ExcelImportList *popup) {
+		auto result = QStringList();
+		for (auto i = 0; i != popup->listView()->count(); ++i) {
+			result.push_back(row(popup, i)->shownName());
+		}
+		return result;
+	}
+	static QString segment(ExcelImportList *popup, int index) {
+		const auto buttons = popup->findChildren<QPushButton*>();
+		auto texts = QStringList();
+		for (const auto button : buttons) {
+			if (!qobject_cast<Ui::AbstractButton*>(button)) {
+				texts.push_back(button->text());
+			}
+		}
+		return texts.value(index);
+	}
+
+	Tests::WorkingFolder _folder;
+	Graphics::View *_view = nullptr;
+	QPointer<ExcelImportList> _popup;
+
+};
+
+TEST_F(ExcelImportListTest, SignedOutListsTheHistoryNewestFirst) {
+	addHistory("a.xlsx");
+	addHistory("b.xlsx");
+	addHistory("c.xlsx");
+	const auto popup = makePopup(true);
+	popup->showWidget();
+	ASSERT_TRUE(popup->isVisible());
+	EXPECT_EQ(popup->pos(), QPoint(40, 40));
+	EXPECT_EQ(names(popup), (QStringList{ "c.xlsx", "b.xlsx", "a.xlsx" }));
+	EXPECT_EQ(segment(popup, 0), "Local");
+	EXPECT_EQ(segment(popup, 1), "Cloud");
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !popup->graphicsEffect(); }));
+	Tests::CheckWidgetShot(*popup, "excel_import_list_local", st::excelImport.size);
+
+	// Deleting row 1 removes b, history position 1.
+	popup->removeExcelLocalHistory(1);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return popup->listView()->count() == 2;
+	}));
+	EXPECT_EQ(names(popup), (QStringList{ "c.xlsx", "a.xlsx" }));
+	EXPECT_EQ(DataImport().initHistoryFileList().size(), 2);
+}
+
+TEST_F(ExcelImportListTest, BatchModeChecksRowsAndSummarises) {
+	addHistory("a.xlsx");
+	addHistory("b.xlsx");
+	addHistory("c.xlsx");
+	const auto popup = makePopup(true);
+	popup->showWidget();
+	popup->refreshByDeleteExcelHistory(true);
+	const auto all = popup->findChild<QCheckBox*>("allCheckBox");
+	ASSERT_NE(all, nullptr);
+	EXPECT_TRUE(all->isVisible());
+	ASSERT_TRUE(row(popup, 0)->checkBox()->isVisible());
+	EXPECT_FALSE(row(popup, 0)->fileIcon->isVisible());
+	// A click anywhere on the row toggles its box.
+	const auto list = popup->listView();
+	for (const auto index : { 0, 2 }) {
+		const auto rect = list->visualItemRect(list->item(index));
+		QTest::mouseClick(
+			list->viewport(),
+			Qt::LeftButton,
+			{},
+			rect.center() + QPoint(rect.width() / 4, 0));
+	}
+	EXPECT_TRUE(row(popup, 0)->checkBox()->isChecked());
+	EXPECT_FALSE(row(popup, 1)->checkBox()->isChecked());
+	EXPECT_TRUE(row(popup, 2)->checkBox()->isChecked());
+	EXPECT_EQ(all->checkState(), Qt::PartiallyChecked);
+	Tests::CheckWidgetShot(*popup, "excel_import_list_batch", st::excelImport.size);
+
+	popup->removeExcelLocalHistoryList(QList<int>{ 0, 2 });
+	ASSERT_TRUE(Tests::SpinUntil([&] { return list->count() == 1; }));
+	EXPECT_EQ(names(popup), QStringList{ "b.xlsx" });
+	EXPECT_EQ(all->checkState(), Qt::Unchecked);
+	EXPECT_TRUE(row(popup, 0)->checkBox()->isVisible());
+
+	popup->clearExcelLocalHistory();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return list->count() == 0; }));
+	EXPECT_TRUE(DataImport().initHistoryFileList().isEmpty());
+	EXPECT_TRUE(QDir(DataImport().excelFolder).entryList(QDir::Files).isEmpty());
+	EXPECT_FALSE(all->isVisible());
+}
+
+TEST_F(ExcelImportListTest, ImportTakesCopiesUnderFiveMegabytes) {
+	const auto first = workbook("book.xlsx");
+	addHistory("book.xlsx");
+	auto answer = QString();
+	Graphics::SetImageFileChooserForTests([&](
+			QWidget*,
+			const QString&,
+			const QString&,
+			const QString &filter) {
+		EXPECT_EQ(filter, "Excel File(*.xls *.xlsx)");
+		return answer;
+	});
+	auto handed = std::vector<std::pair<QString, QString>>();
+	const auto popup = makePopup(false, [&](
+			const QString &name,
+			const QString &path,
+			std::shared_ptr<Data::DataExcelSelected>) {
+		handed.emplace_back(name, path);
+	});
+	popup->showWidget();
+	ASSERT_TRUE(popup->isVisible());
+
+	auto toasts = Tests::ToastRecorder();
+	const auto big = _folder.filePath("big.xlsx");
+	for (const auto size : { qint64(5242880), qint64(5242879) }) {
+		auto file = QFile(big);
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+		file.resize(size);
+		file.close();
+		answer = big;
+		popup->openExcelFile();
+		if (size == 5242880) {
+			ASSERT_FALSE(toasts.shown.empty());
+			EXPECT_EQ(toasts.shown.back().text, "Excel size exceeds 5MB!");
+			EXPECT_EQ(DataImport().initHistoryFileList().size(), 1);
+		} else {
+			ASSERT_TRUE(Tests::SpinUntil([&] { return !handed.empty(); }));
+			EXPECT_EQ(handed.back().first, "big.xlsx");
+		}
+	}
+	EXPECT_EQ(DataImport().initHistoryFileList().size(), 2);
+
+	// A second book.xlsx gets a clash-free name and is handed on.
+	handed.clear();
+	popup->showWidget();
+	answer = first;
+	popup->openExcelFile();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !handed.empty(); }));
+	EXPECT_EQ(handed.back().first, "book-1.xlsx");
+	EXPECT_TRUE(QFileInfo(handed.back().second).absolutePath()
+		== QFileInfo(DataImport().excelFolder).absoluteFilePath());
+	EXPECT_FALSE(popup->isVisible());
+	EXPECT_TRUE(DataImport().initHistoryFileList().first().endsWith(
+		"|book-1.xlsx"));
+}
+
+TEST_F(ExcelImportListTest, RowClickHandsTheWorkbookToTheSceneAfterTheFade) {
+	const auto copy = addHistory("people.xlsx");
+	const auto popup = makePopup(true);
+	popup->showWidget();
+	ASSERT_EQ(popup->listView()->count(), 1);
+	const auto list = popup->listView();
+	QTest::mouseClick(
+		list->viewport(),
+		Qt::LeftButton,
+		{},
+		list->visualItemRect(list->item(0)).center());
+	// Nothing is handed on while the popup fades out.
+	EXPECT_TRUE(popup->isVisible());
+	EXPECT_EQ(topDialog<Dialog::SelectData>(), nullptr);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !popup->isVisible(); }));
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return topDialog<Dialog::SelectData>() != nullptr;
+	}));
+	const auto dialog = topDialog<Dialog::SelectData>();
+	const auto chooser = dialog->findChild<Dialog::ExcelFileDropWidget*>();
+	ASSERT_NE(chooser, nullptr);
+	EXPECT_EQ(chooser->path(), copy);
+	ASSERT_NE(chooser->importList(), nullptr);
+	EXPECT_EQ(chooser->size(), chooser->importList()->size());
+	// Shown, it opens the manager and follows its size.
+	chooser->show();
+	EXPECT_TRUE(chooser->importList()->isVisible());
+	chooser->importList()->setFixedSize(300, 400);
+	EXPECT_EQ(chooser->size(), QSize(300, 400));
+	chooser->close();
+}
+
+TEST_F(ExcelImportListTest, PressOutsideClosesButNotInside) {
+	addHistory("a.xlsx");
+	const auto popup = makePopup(true);
+	popup->showWidget();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !popup->graphicsEffect(); }));
+	const auto list = popup->listView();
+	QTest::mousePress(
+		list->viewport(),
+		Qt::LeftButton,
+		{},
+		list->visualItemRect(list->item(0)).center());
+	QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, QPoint(1, 1));
+	EXPECT_TRUE(popup->isVisible());
+	// The signed-out cloud list asks for a login instead.
+	popup->findChildren<QPushButton*>().value(1)->click();
+	const auto login = dynamic_cast<Ui::PushButton*>(
+		popup->findChild<Ui::AbstractButton*>("openExcelFileButton"));
+	ASSERT_NE(login, nullptr);
+	EXPECT_EQ(login->text(), "Go to Login");
+	EXPECT_FALSE(popup->findChild<Ui::IconButton*>("importExcelTips")
+		->isVisible());
+	Tests::CheckWidgetShot(*popup, "excel_import_list_login", st::excelImport.size);
+
+	QTest::mousePress(
+		_main,
+		Qt::LeftButton,
+		{},
+		QPoint(_main->width() - 5, _main->height() - 5));
+	EXPECT_TRUE(popup->isVisible()); // the fade takes 500 ms
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !popup->isVisible(); }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExcelImportListTest, SampleExportCopiesTheWorkbookOfTheLanguage) {
+	addHistory("a.xlsx");
+	auto asked = QStringList();
+	auto answer = QString();
+	Graphics::SetSaveFileChooserForTests([&](
+			QWidget*,
+			const QString&,
+			const QString &suggested,
+			const QString &filter) {
+		asked = QStringList{ suggested, filter };
+		return answer;
+	});
+	const auto popup = makePopup(true);
+	popup->showWidget();
+	const auto button = [&] {
+		// PushButton has no meta-object of its own.
+		for (const auto child : popup->findChildren<Ui::AbstractButton*>()) {
+			const auto push = dynamic_cast<Ui::PushButton*>(child);
+			if (push && push->text() == "Download Template") {
+				return push;
+			}
+		}
+		return static_cast<Ui::PushButton*>(nullptr);
+	}();
+	ASSERT_NE(button, nullptr);
+	auto toasts = Tests::ToastRecorder();
+
+	// Cancelled: nothing said.
+	button->clicked({}, Qt::LeftButton);
+	ASSERT_EQ(asked.size(), 2);
+	EXPECT_TRUE(asked[0].endsWith("/Batch Print Excel Template.xlsx"))
+		<< asked[0].toStdString();
+	EXPECT_EQ(asked[1], "Excel Files (*.xlsx)");
+	EXPECT_TRUE(toasts.shown.empty());
+
+	answer = _folder.filePath("sample.xlsx");
+	button->clicked({}, Qt::LeftButton);
+	ASSERT_FALSE(toasts.shown.empty());
+	EXPECT_EQ(toasts.shown.back().text, "Download Successful!");
+	auto resource = QFile(":/excel_templates/import_template_en.xlsx");
+	ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
+	auto saved = QFile(answer);
+	ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+	EXPECT_EQ(saved.readAll(), resource.readAll());
+	auto chinese = QFile(":/excel_templates/import_template_zh.xlsx");
+	ASSERT_TRUE(chinese.open(QIODevice::ReadOnly));
+	EXPECT_TRUE(chinese.readAll().startsWith("PK"));
+
+	// A folder that does not exist: the failure, and no partial file.
+	answer = _folder.filePath("missing/sample.xlsx");
+	button->clicked({}, Qt::LeftButton);
+	EXPECT_EQ(toasts.shown.back().text, "Download Failed");
+	EXPECT_FALSE(QFileInfo::exists(answer));
+	Graphics::SetSaveFileChooserForTests(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExcelImportListTest, HoverOffersTheButtonsOfTheRowsState) {
+	addHistory("a.xlsx");
+	addHistory("b.xlsx");
+	const auto popup = makePopup(true);
+	popup->showWidget();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !popup->graphicsEffect(); }));
+	const auto list = popup->listView();
+	const auto hover = [&](int index) {
+		const auto target = row(popup, index);
+		QCursor::setPos(target->mapToGlobal(target->rect().center()));
+		auto enter = QEvent(QEvent::Enter);
+		QApplication::sendEvent(target, &enter);
+		return target;
+	};
+	// A local row not in the cloud: upload and delete.
+	const auto first = hover(0);
+	EXPECT_TRUE(first->uploadButton->isVisible());
+	EXPECT_TRUE(first->deleteButton->isVisible());
+	EXPECT_FALSE(first->downloadButton->isVisible());
+	Tests::CheckWidgetShot(*popup, "excel_import_list_hover", st::excelImport.size);
+	auto leave = QEvent(QEvent::Leave);
+	QApplication::sendEvent(first, &leave);
+	EXPECT_FALSE(first->uploadButton->isVisible());
+	EXPECT_FALSE(first->deleteButton->isVisible());
+
+	// While its bar shows, a row offers nothing.
+	first->startProgress(100);
+	first->setProgress(40);
+	hover(0);
+	EXPECT_FALSE(first->uploadButton->isVisible());
+	EXPECT_FALSE(first->deleteButton->isVisible());
+	Tests::CheckWidgetShot(*popup, "excel_import_list_progress", st::excelImport.size);
+
+	// Batch mode: no hover buttons at all.
+	popup->refreshByDeleteExcelHistory(true);
+	const auto second = hover(1);
+	EXPECT_FALSE(second->deleteButton->isVisible());
+	EXPECT_FALSE(second->uploadButton->isVisible());
+	ASSERT_EQ(list->count(), 2);
+}
+
+} // namespace
