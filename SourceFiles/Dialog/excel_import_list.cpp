@@ -153,7 +153,9 @@ ExcelImportList::ExcelImportList(
 	const auto weak = QPointer<ExcelImportList>(this);
 	Data::Login::getInstance()->loginEvents(
 	) | rpl::with_next([=](int event) {
-		if (!weak) {
+		// A hidden popup reads its lists again when it shows: it runs no
+		// nested request loop inside the session's announcement.
+		if (!weak || !isVisible()) {
 			return;
 		}
 		initExcelParams(true);

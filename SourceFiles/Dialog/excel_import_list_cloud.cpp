@@ -59,10 +59,14 @@ void ExcelImportList::initRemoteFileList(Fn<void()> done, bool sync) {
 			}
 			_remoteRequestInFlight = false;
 			if (!ok) {
-				toast(
-					tr::lng_soft_update_tip2(tr::now),
-					Ui::Toast::Warning,
-					false);
+				// A hidden popup reloads on every login event: only one
+				// the user has open tells of the failure.
+				if (isVisible()) {
+					toast(
+						tr::lng_soft_update_tip2(tr::now),
+						Ui::Toast::Warning,
+						false);
+				}
 				return;
 			}
 			for (const auto &file : files) {

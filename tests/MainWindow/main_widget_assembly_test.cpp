@@ -301,7 +301,18 @@ TEST_F(MainWidgetAssembly, PaletteClicksNeedATabExceptTheSticker) {
 	ButtonOf(palette, Core::GraphicsType::Shape)->clicked();
 	EXPECT_EQ(scene->itemList(false).size(), before + 1);
 
-	// The Excel entry ends a pending placement; a picture asks for a file.
+	// The Excel entry ends a pending placement; with no workbook listed it
+	// asks for a file, answered here as cancelled.
+	Graphics::SetImageFileChooserForTests([](
+			QWidget*,
+			const QString&,
+			const QString&,
+			const QString&) {
+		return QString();
+	});
+	const auto restore = gsl::finally([] {
+		Graphics::SetImageFileChooserForTests(nullptr);
+	});
 	scene->_insertKind = int(Core::GraphicsType::Text);
 	palette->excelButton()->clicked();
 	EXPECT_EQ(scene->_insertKind, 9999);
