@@ -529,6 +529,11 @@ TEST_F(RfidTest, KeptRowsMatchAFreshLayoutAfterEdits) {
 		{ RfidAscii, spaced.left(5000) + '~' + spaced.mid(5000) },
 		{ RfidHex, QString("xyz").repeated(8000) },
 		{ RfidHex, QString("0af9").repeated(8000) },
+		{ RfidAscii, QString(9000, QChar('7')) + 'z' },
+		{
+			RfidAscii,
+			QString(5000, QChar('a')) + "|gjy([" + QString(5000, QChar('a')),
+		},
 		{ RfidAscii, QString("row\r\n   \n").repeated(600) },
 		{ RfidAscii, QString(3000, QChar('m')) + QString::fromUtf8(
 			"\xF0\x9F\x98\x80") },
@@ -558,6 +563,9 @@ TEST_F(RfidTest, KeptRowsMatchAFreshLayoutAfterEdits) {
 				EXPECT_EQ(item->paintLines(font, frame), whole) << where;
 				EXPECT_EQ(item->paintLines(font, frame), whole) << where;
 				EXPECT_EQ(fresh.paintLines(font, frame), whole) << where;
+				EXPECT_EQ(
+					item->paintTop(font, frame),
+					QFontMetricsF(font).boundingRect(painted).top()) << where;
 			}
 		}
 	}
@@ -567,9 +575,11 @@ TEST_F(RfidTest, KeptRowsMatchAFreshLayoutAfterEdits) {
 	const auto before = paintAlone(item);
 	item->setText(spaced + '!');
 	item->setText(spaced);
-	const auto again = add();
-	again->setText(spaced);
 	EXPECT_EQ(paintAlone(item), before);
+	delete item;
+	const auto again = add();
+	ASSERT_NE(again, nullptr);
+	again->setText(spaced);
 	EXPECT_EQ(paintAlone(again), before);
 }
 
