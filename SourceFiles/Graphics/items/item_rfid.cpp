@@ -213,9 +213,14 @@ constexpr auto kMostPrefixRows = 4096;
 }
 
 // How many rows of `lineHeight` a content that does not fit in `height`
-// keeps: as many as fit, at least one.
+// keeps: as many as fit, at least one; past the most a prefix is wrapped
+// for, one more than that.
 [[nodiscard]] int KeptRows(double lineHeight, double height) {
-	auto result = std::max(int(height / lineHeight), 1);
+	const auto rows = height / lineHeight;
+	if (!(rows <= kMostPrefixRows)) {
+		return kMostPrefixRows + 1;
+	}
+	auto result = std::max(int(rows), 1);
 	while (result >= 2 && result * lineHeight > height) {
 		--result;
 	}
