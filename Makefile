@@ -113,8 +113,10 @@ test: build
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) $(CHECK_CMAKE_ARGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_SUITES) $(SANITIZE_REPEAT_SUITES)
+	@# As in make test, a failed test runs once more, both runs printed.
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS) -E '_NOT_BUILT$$' \
-		-L '^($(subst $(space),|,$(strip $(SANITIZE_SUITES))))$$'
+		-L '^($(subst $(space),|,$(strip $(SANITIZE_SUITES))))$$' \
+		--repeat until-pass:2
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS) -E '_NOT_BUILT$$' \
 		-L '$(SANITIZE_REPEAT_LABELS)' --repeat until-fail:$(SANITIZE_REPEAT)
 

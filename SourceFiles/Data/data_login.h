@@ -4,6 +4,7 @@
 #include "base/has_weak_ptr.h"
 #include "rpl/event_stream.h"
 #include "rpl/lifetime.h"
+#include "rpl/never.h"
 #include "rpl/producer.h"
 
 #include <QtCore/QByteArray>
@@ -20,6 +21,7 @@ class QWidget;
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Data {
@@ -99,6 +101,16 @@ public:
 		// preview download, fired on the task's worker thread.
 		[[nodiscard]] virtual auto previewDownloads() const
 			-> rpl::producer<std::tuple<int, int, int, QString>> = 0;
+		// The industry categories (id, name) in reply order; main thread.
+		[[nodiscard]] virtual std::vector<std::pair<int, QString>>
+		sceneCategories() const {
+			return {};
+		}
+		// Which cached list reply was stored (11, 12, 13), from the
+		// thread that stored it.
+		[[nodiscard]] virtual rpl::producer<int> listRefreshes() const {
+			return rpl::never<int>();
+		}
 	};
 
 	// The application installs the task for its lifetime; nullptr leaves

@@ -42,6 +42,10 @@ public:
 		std::function<void(bool)> confirmed,
 		std::function<void()> cancelled);
 
+	[[nodiscard]] const ConfirmArgs &args() const {
+		return _args;
+	}
+
 protected:
 	void prepare() override;
 	void paintEvent(QPaintEvent *e) override;

@@ -755,6 +755,19 @@ rpl::producer<std::tuple<int, int, int, QString>> LabelListTask::previewDownload
 	return downloadEvents.events();
 }
 
+std::vector<std::pair<int, QString>> LabelListTask::sceneCategories() const {
+	auto result = std::vector<std::pair<int, QString>>();
+	result.reserve(sceneTemplatTypes.size());
+	for (const auto &type : sceneTemplatTypes) {
+		result.emplace_back(type.typeId, type.typeName);
+	}
+	return result;
+}
+
+rpl::producer<int> LabelListTask::listRefreshes() const {
+	return listRefreshEvents.events();
+}
+
 void LabelListTask::clearTask() {
 	const auto lock = QMutexLocker(&downloadMutex);
 	downloadQueue.clear();

@@ -182,6 +182,9 @@ public:
 	void queuePreview(int kind, int id, QString url) override;
 	[[nodiscard]] auto previewDownloads() const
 		-> rpl::producer<std::tuple<int, int, int, QString>> override;
+	[[nodiscard]] std::vector<std::pair<int, QString>>
+	sceneCategories() const override;
+	[[nodiscard]] rpl::producer<int> listRefreshes() const override;
 
 	// The preview queue: add() and clearTask() only touch the queue,
 	// start() runs downFileTask() on a worker unless one runs.

@@ -268,6 +268,12 @@ void NewbieGuideLayer::refreshGuideWidget(
 	if (!target || !content) {
 		return;
 	}
+	// Shown first: a step lays itself out when it shows, and its size
+	// places it.
+	if (content->parentWidget() != this) {
+		content->setParent(this);
+	}
+	content->show();
 	const auto &st = st::defaultNewbieGuideLayer;
 	const auto base = parentWidget();
 	const auto m = option.expand ? st.cutoutMargin : 0;
@@ -300,11 +306,21 @@ void NewbieGuideLayer::refreshGuideWidget(
 			(target->height() - content->guideWidgetHeight()) / 2);
 		position = base ? target->mapTo(base, local) : local;
 	}
+	// A target near the window's edge, or a window too narrow for a panel
+	// beside its target, would put the panel, and its buttons, out of
+	// reach: it is pulled back inside.
+	if (base) {
+		const auto width = std::max(gw, double(content->width()));
+		const auto height = std::max(
+			double(content->guideWidgetHeight()),
+			double(content->height()));
+		position = {
+			std::clamp(position.x(), 0., std::max(0., base->width() - width)),
+			std::clamp(position.y(), 0., std::max(0., base->height() - height)),
+		};
+	}
 	_content = content;
 	_contentPos = position;
-	if (content->parentWidget() != this) {
-		content->setParent(this);
-	}
 	const auto point = QPoint(int(position.x()), int(position.y()));
 	if (_mask) {
 		content->move(point);
@@ -313,7 +329,6 @@ void NewbieGuideLayer::refreshGuideWidget(
 		content->move(0, 0);
 		move(point);
 	}
-	content->show();
 }
 
 void NewbieGuideLayer::fitToParent() {

@@ -2,11 +2,14 @@
 
 #include "Data/data_login.h"
 #include "Database/global.h"
+#include "Dialog/confirm.h"
 #include "Dialog/identify_images.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/home_page_guide.h"
 #include "Dialog/newbie_guide.h"
 #include "Dialog/print_preview.h"
+#include "Dialog/login.h"
+#include "Dialog/rename_label.h"
 #include "Editors/Cable/cable_canvas_factory.h"
 #include "Editors/Cable/cable_chrome.h"
 #include "Editors/Cable/cable_left_bar.h"
@@ -83,6 +86,23 @@ void SetTemplateSize(Graphics::Template::Impl *stock, QSizeF size) {
 
 } // namespace
 
+std::vector<int> MainWidget::openTemplateIds() const {
+	auto result = std::vector<int>();
+	for (auto i = 0; i != _tabWidget->count(); ++i) {
+		const auto view = _tabWidget->viewAt(i);
+		if (!view || _tabWidget->closingView() == view) {
+			continue;
+		}
+		const auto &stock = *view->labelScene()->_labelTemplate;
+		if (stock.templateId != 0) {
+			result.push_back(stock.templateId);
+		} else if (stock.recordId > 0) {
+			result.push_back(stock.recordId);
+		}
+	}
+	return result;
+}
+
 MainWidget::MainWidget(
 	QWidget *parent,
 	std::function<void(Graphics::View*)> updateTitleMenuBar)
@@ -102,7 +122,54 @@ MainWidget::MainWidget(
 		};
 		host.showHomeGuide = Dialog::NewbieGuide::showHomePageGuide;
 		host.closeCloudTemplates = [=] { closeALLCloudTemplate(); };
+		host.openTemplateIds = [=] { return openTemplateIds(); };
 		_homePage->setHost(std::move(host));
+	}
+	{
+		auto dialogs = Graphics::HomePage::Dialogs();
+		dialogs.confirm = [=](
+				const QString &heading,
+				const QString &text,
+				const QString &checkBox,
+				Fn<void(bool)> confirmed,
+				Fn<void()> cancelled) {
+			auto args = Dialog::ConfirmArgs();
+			args.text = heading;
+			args.subText = text;
+			args.okText = tr::lng_ok(tr::now);
+			args.cancelText = tr::lng_cancel(tr::now);
+			args.checkBoxText = checkBox;
+			args.confirmStyle = st::clearConfirm;
+			args.confirmTitle = true;
+			args.okLoading = true;
+			args.options = Dialog::LayerOption::Push;
+			Dialog::showConfirm(
+				args,
+				std::move(confirmed),
+				std::move(cancelled));
+		};
+		dialogs.login = [=](int option) {
+			Dialog::show(
+				object_ptr<Dialog::Login>(window()),
+				(option == 1)
+					? Dialog::LayerOption::ReplaceAll
+					: Dialog::LayerOption::Push);
+		};
+		dialogs.rename = [=](
+				int source,
+				int id,
+				int index,
+				const QString &name) {
+			Dialog::show(
+				object_ptr<Dialog::RenameLabel>(
+					source,
+					id,
+					index,
+					name,
+					window()),
+				Dialog::LayerOption::Push);
+		};
+		Graphics::HomePage::SetDialogs(std::move(dialogs));
 	}
 	// The home page's left bar shows the printer card.
 	_homePage->leftView().setDeviceState(

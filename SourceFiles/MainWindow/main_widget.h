@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 enum ShowType : int;
 
@@ -127,6 +128,8 @@ public:
 	// Whether a tab holds the template of that identifier, and the first
 	// such tab (-1 for none).
 	[[nodiscard]] bool isOpened(int id) const;
+	// The ids the home page marks its cards open by.
+	[[nodiscard]] std::vector<int> openTemplateIds() const;
 	[[nodiscard]] int getOpenedIndex(int id) const;
 	// Moves the current document, or every one with `all`, to `label`.
 	void switchLabel(const Core::Label &label, bool all);

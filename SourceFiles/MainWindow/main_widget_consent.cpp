@@ -58,7 +58,9 @@ void MainWidget::startConsentRequest() {
 		return;
 	}
 	QTimer::singleShot(int(crl::wait(kConsentDelay)), this, [=] {
-		if (auto box = makeUsagePolicy(0)) {
+		if (Global::quitStarted()) {
+			return;
+		} else if (auto box = makeUsagePolicy(0)) {
 			Dialog::show(std::move(box), Dialog::LayerOption::Push);
 		}
 	});

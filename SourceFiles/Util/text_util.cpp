@@ -8,7 +8,10 @@
 #include <QtGui/QTextLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace Util {
 namespace {
@@ -19,6 +22,11 @@ constexpr auto kEmojiSelector = std::uint32_t(0xFE0F);
 constexpr auto kZeroWidthNonJoiner = std::uint32_t(0x200C);
 constexpr auto kZeroWidthJoiner = std::uint32_t(0x200D);
 constexpr auto kLastCodePoint = std::uint32_t(0x10FFFF);
+// Fonts and widths a split cache keeps at once: an item lays out at its
+// own and at its scaled size.
+constexpr auto kSplitCacheEntries = std::size_t(2);
+// Lines a measure cache keeps before it forgets the ones unused since.
+constexpr auto kMeasureCacheLines = 4096;
 
 const auto kModifierRanges = std::vector<Range>{
 	{ 0x1F3FB, 0x1F3FF },
@@ -266,6 +274,12 @@ void Wrapper::paragraph(const QString &text, QStringList &lines) {
 	lines.push_back(line);
 }
 
+[[nodiscard]] QStringList SplitParagraphs(const QString &text) {
+	auto normalized = text;
+	normalized.replace("\r\n", "\n").replace('\r', '\n');
+	return normalized.split('\n', Qt::KeepEmptyParts);
+}
+
 } // namespace
 
 const std::set<std::uint32_t> asciiEmojiBaseCodes = {
@@ -376,8 +390,13 @@ double TextMeasureContext::measureClusterWidth(const QString &cluster) {
 }
 
 QSizeF TextMeasureContext::measureText(const QString &text, bool lastLine) {
-	const auto metrics = measureContent(text);
+	const auto size = measureUnspaced(text);
 	const auto spacing = lastLine ? 1. : _font.rowSpacing();
+	return QSizeF(size.width(), spacing * size.height());
+}
+
+QSizeF TextMeasureContext::measureUnspaced(const QString &text) {
+	const auto metrics = measureContent(text);
 	const auto factor = _font.spacingFactor();
 	const auto italic = _font.isItalic();
 	if (_font.direction() == Graphics::Item::TextVertical) {
@@ -386,12 +405,25 @@ QSizeF TextMeasureContext::measureText(const QString &text, bool lastLine) {
 		const auto across = italic
 			? metrics.maxCharWidth * (1. + factor)
 			: metrics.maxCharWidth;
-		return QSizeF(along, spacing * across);
+		return QSizeF(along, across);
 	}
 	const auto along = italic
 		? (metrics.width + factor * metrics.height)
 		: metrics.width;
-	return QSizeF(along, spacing * metrics.height);
+	return QSizeF(along, metrics.height);
+}
+
+TextLayoutKey TextLayoutKey::Of(
+		const Graphics::Item::Font &font,
+		double maxWidth) {
+	auto result = TextLayoutKey();
+	result.font = font.font();
+	result.direction = int(font.direction());
+	result.wordWrap = font.wordWrap();
+	result.italic = font.isItalic();
+	result.spacingFactor = font.spacingFactor();
+	result.maxWidth = maxWidth;
+	return result;
 }
 
 bool TextUtil::isContainsEmoji(const QString &text) {
@@ -529,19 +561,179 @@ QStringList TextUtil::autoSplitText(
 		const QString &text,
 		double maxWidth,
 		Graphics::Item::Font &font) {
-	auto context = TextMeasureContext(font);
-	auto normalized = text;
-	normalized.replace("\r\n", "\n").replace('\r', '\n');
-	const auto paragraphs = normalized.split('\n', Qt::KeepEmptyParts);
+	const auto paragraphs = SplitParagraphs(text);
 	if (maxWidth <= 0.) {
 		return paragraphs;
 	}
+	auto context = TextMeasureContext(font);
 	auto result = QStringList();
 	auto wrapper = Wrapper(context, maxWidth);
 	for (const auto &paragraph : paragraphs) {
 		wrapper.paragraph(paragraph, result);
 	}
 	return result;
+}
+
+QStringList TextSplitCache::split(
+		const QString &text,
+		double maxWidth,
+		Graphics::Item::Font &font) {
+	if (maxWidth <= 0.) {
+		return SplitParagraphs(text);
+	}
+	auto normalized = text;
+	if (normalized.contains('\r')) {
+		normalized.replace("\r\n", "\n").replace('\r', '\n');
+	}
+	const auto key = TextLayoutKey::Of(font, maxWidth);
+	const auto found = std::find_if(
+		_entries.begin(),
+		_entries.end(),
+		[&](const Entry &entry) { return entry.key == key; });
+	auto entry = Entry{ key };
+	if (found != _entries.end()) {
+		entry = std::move(*found);
+		_entries.erase(found);
+	} else if (_entries.size() >= kSplitCacheEntries) {
+		_entries.erase(_entries.begin());
+	}
+	const auto was = entry.text.constData();
+	const auto now = normalized.constData();
+	const auto oldSize = int(entry.text.size());
+	const auto newSize = int(normalized.size());
+	const auto common = std::min(oldSize, newSize);
+	auto prefix = 0;
+	while (prefix != common && was[prefix] == now[prefix]) {
+		++prefix;
+	}
+	auto suffix = 0;
+	while (suffix != common - prefix
+		&& was[oldSize - 1 - suffix] == now[newSize - 1 - suffix]) {
+		++suffix;
+	}
+	if (prefix == oldSize && oldSize == newSize && !entry.lines.isEmpty()) {
+		auto result = entry.lines;
+		_entries.push_back(std::move(entry));
+		return result;
+	}
+	// Kept before: a paragraph whose text and line break lie in the common
+	// start. Kept after: one whose preceding line break lies in the common
+	// end.
+	auto &old = entry.paragraphs;
+	const auto before = std::partition_point(
+		old.begin(),
+		old.end(),
+		[&](const Paragraph &p) { return p.start + p.length + 1 <= prefix; });
+	const auto after = std::partition_point(
+		before,
+		old.end(),
+		[&](const Paragraph &p) { return p.start < oldSize - suffix + 1; });
+	const auto shift = newSize - oldSize;
+	const auto from = (before != old.end()) ? before->start : prefix;
+	const auto till = (after != old.end()) ? (after->start + shift - 1) : newSize;
+	auto paragraphs = std::vector<Paragraph>();
+	paragraphs.reserve(old.size() + 1);
+	std::move(old.begin(), before, std::back_inserter(paragraphs));
+	auto context = TextMeasureContext(font);
+	auto wrapper = Wrapper(context, maxWidth);
+	for (auto start = from; true;) {
+		const auto end = int(normalized.indexOf('\n', start));
+		const auto stop = (end < 0 || end > till) ? till : end;
+		auto paragraph = Paragraph{ start, stop - start };
+		wrapper.paragraph(
+			normalized.mid(start, stop - start),
+			paragraph.lines);
+		paragraphs.push_back(std::move(paragraph));
+		if (stop >= till) {
+			break;
+		}
+		start = stop + 1;
+	}
+	for (auto i = after; i != old.end(); ++i) {
+		i->start += shift;
+		paragraphs.push_back(std::move(*i));
+	}
+	auto result = QStringList();
+	for (const auto &paragraph : paragraphs) {
+		result += paragraph.lines;
+	}
+	entry.text = normalized;
+	entry.paragraphs = std::move(paragraphs);
+	entry.lines = result;
+	_entries.push_back(std::move(entry));
+	return result;
+}
+
+void TextSplitCache::clear() {
+	_entries.clear();
+}
+
+QSizeF TextMeasureCache::unspaced(
+		const QString &line,
+		Graphics::Item::Font &font) {
+	const auto cached = _sizes.constFind(line);
+	if (cached != _sizes.cend()) {
+		return *cached;
+	}
+	auto known = _previous.constFind(line);
+	const auto result = (known != _previous.cend())
+		? *known
+		: TextMeasureContext(font).measureUnspaced(line);
+	_sizes.insert(line, result);
+	return result;
+}
+
+void TextMeasureCache::prepare(const Graphics::Item::Font &font) {
+	const auto key = TextLayoutKey::Of(font);
+	if (!_key || !(*_key == key)) {
+		clear();
+		_key = key;
+	} else if (_sizes.size() > kMeasureCacheLines) {
+		// Lines of texts no longer shown go; the ones measured since the
+		// last sweep stay a round longer.
+		_previous = std::exchange(_sizes, {});
+	}
+}
+
+QSizeF TextMeasureCache::spaced(
+		const QString &line,
+		Graphics::Item::Font &font,
+		bool lastLine) {
+	const auto size = unspaced(line, font);
+	const auto spacing = lastLine ? 1. : font.rowSpacing();
+	return QSizeF(size.width(), spacing * size.height());
+}
+
+QSizeF TextMeasureCache::measure(
+		const QString &line,
+		Graphics::Item::Font &font,
+		bool lastLine) {
+	prepare(font);
+	return spaced(line, font, lastLine);
+}
+
+QSizeF TextMeasureCache::measure(
+		const QStringList &lines,
+		Graphics::Item::Font &font,
+		double acrossLimit) {
+	prepare(font);
+	auto along = 0.;
+	auto across = 0.;
+	for (auto i = 0; i != lines.size(); ++i) {
+		const auto size = spaced(lines[i], font, i + 1 == lines.size());
+		along = std::max(along, size.width());
+		across += size.height();
+		if (acrossLimit >= 0. && across > acrossLimit) {
+			break;
+		}
+	}
+	return QSizeF(along, across);
+}
+
+void TextMeasureCache::clear() {
+	_key = std::nullopt;
+	_sizes.clear();
+	_previous.clear();
 }
 
 bool TextUtil::isLikelyGarbledText(const QString &text) {

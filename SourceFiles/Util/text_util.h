@@ -60,6 +60,8 @@ public:
 	// Along the line first, across it second; the last line of a block
 	// takes no row spacing.
 	[[nodiscard]] QSizeF measureText(const QString &text, bool lastLine);
+	// measureText() before the row spacing scales the size across.
+	[[nodiscard]] QSizeF measureUnspaced(const QString &text);
 
 	[[nodiscard]] Graphics::Item::Font &font() const {
 		return _font;
@@ -78,6 +80,93 @@ private:
 	QFont _emojiFont;
 	QFontMetricsF _emojiMetrics;
 	QHash<QString, double> _clusterWidths;
+
+};
+
+// What the wrapping and the measures of lines depend on in a font model.
+struct TextLayoutKey {
+	QFont font;
+	int direction = 0;
+	int wordWrap = 0;
+	bool italic = false;
+	double spacingFactor = 0.;
+	double maxWidth = 0.;
+
+	[[nodiscard]] static TextLayoutKey Of(
+		const Graphics::Item::Font &font,
+		double maxWidth = 0.);
+	friend inline bool operator==(
+			const TextLayoutKey &a,
+			const TextLayoutKey &b) {
+		return (a.font == b.font)
+			&& (a.direction == b.direction)
+			&& (a.wordWrap == b.wordWrap)
+			&& (a.italic == b.italic)
+			&& (a.spacingFactor == b.spacingFactor)
+			&& (a.maxWidth == b.maxWidth);
+	}
+};
+
+// The wrapped lines of the last text split, for the last two fonts and
+// widths: the next text wraps again only the paragraphs that differ from
+// it, found from the common start and end of the two texts. The lines
+// equal those of autoSplitText().
+class TextSplitCache final {
+public:
+	[[nodiscard]] QStringList split(
+		const QString &text,
+		double maxWidth,
+		Graphics::Item::Font &font);
+	void clear();
+
+private:
+	struct Paragraph {
+		int start = 0;
+		int length = 0;
+		QStringList lines;
+	};
+	struct Entry {
+		TextLayoutKey key;
+		// With line breaks as '\n' only.
+		QString text;
+		std::vector<Paragraph> paragraphs;
+		QStringList lines;
+	};
+
+	std::vector<Entry> _entries;
+
+};
+
+// The sizes of single lines as paintMeasureTextSize() gives them, kept by
+// their text for the last font: a text edited in one place measures only
+// its changed lines again.
+class TextMeasureCache final {
+public:
+	[[nodiscard]] QSizeF measure(
+		const QString &line,
+		Graphics::Item::Font &font,
+		bool lastLine);
+	// As paintMeasureTextSize() of the lines; the sum across stops once it
+	// is beyond `acrossLimit`.
+	[[nodiscard]] QSizeF measure(
+		const QStringList &lines,
+		Graphics::Item::Font &font,
+		double acrossLimit = -1.);
+	void clear();
+
+private:
+	void prepare(const Graphics::Item::Font &font);
+	[[nodiscard]] QSizeF unspaced(
+		const QString &line,
+		Graphics::Item::Font &font);
+	[[nodiscard]] QSizeF spaced(
+		const QString &line,
+		Graphics::Item::Font &font,
+		bool lastLine);
+
+	std::optional<TextLayoutKey> _key;
+	QHash<QString, QSizeF> _sizes;
+	QHash<QString, QSizeF> _previous;
 
 };
 

@@ -328,6 +328,9 @@ Application::~Application() {
 	// only after them, while the events their requests may need are served.
 	// Windows still up would paint meanwhile: they are hidden first, and
 	// the styles and texts they draw with stay until the threads are done.
+	// From here on the program is ending, with or without the quit
+	// sequence: timers the wait below still runs start nothing new.
+	Global::SetQuitStartedCheck([] { return true; });
 	auto &reporter = Network::EventTracking::instance();
 	reporter.stopEventTracking();
 	const auto going = [&] {

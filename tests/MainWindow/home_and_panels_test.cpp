@@ -66,8 +66,10 @@ TEST_F(HomePanels, HomePageFirstStateAndReloads) {
 	const auto home = _main->homePage();
 	auto &right = home->rightView();
 	EXPECT_EQ(right.pages()->currentIndex(), 0);
-	EXPECT_FALSE(right.gridView()->isHidden());
-	EXPECT_TRUE(right.noDataView()->isHidden());
+	// The recent list's cards, or its empty state when it has none.
+	const auto empty = (right.gridView()->cardCount() == 0);
+	EXPECT_EQ(right.gridView()->isHidden(), empty);
+	EXPECT_EQ(right.noDataView()->isHidden(), !empty);
 	EXPECT_TRUE(right.feedback()->isHidden());
 	EXPECT_TRUE(right.manage()->isHidden());
 	EXPECT_FALSE(right.topView()->isHidden());

@@ -1,10 +1,23 @@
 #include "Data/data_login.h"
 #include "Database/dao.h"
 #include "Database/sql_layer.h"
+#include "Dialog/confirm.h"
 #include "Dialog/content.h"
+#include "Dialog/label_list_task.h"
+#include "Dialog/login.h"
+#include "Dialog/rename_label.h"
 #include "Dialog/home_page_guide.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
+#include "Data/data_machine_type.h"
+#include "Data/data_manager.h"
+#include "Database/global.h"
+#include "Graphics/widgets/home/feedback.h"
+#include "Graphics/widgets/home/grid_view.h"
+#include "Graphics/widgets/home/no_data_view.h"
+#include "Graphics/widgets/home/template_item.h"
+#include "Graphics/widgets/home/bottom_view.h"
+#include "Graphics/widgets/home/middle_right_view.h"
 #include "Graphics/widgets/home/right_view.h"
 #include "Graphics/widgets/home_page.h"
 #include "Graphics/widgets/tab_widget.h"
@@ -15,6 +28,8 @@
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/progress_widget.h"
 #include "support/editor_window.h"
+#include "support/fake_http_server.h"
+#include "support/press_button.h"
 #include "support/fake_account.h"
 #include "support/label_document.h"
 #include "support/scoped_env.h"
@@ -27,14 +42,27 @@
 #include "TabBar/tab_bar_widget.h"
 #include "rpl/lifetime.h"
 #include "rpl/with_next.h"
+#include "ui/widgets/buttons.h"
+#include "base/json.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
+#include <QtGui/QPixmap>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <thread>
+#include <utility>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -143,13 +171,14 @@ protected:
 } // namespace
 
 TEST_F(HomePageSuite, StartStateAndLooks) {
-	// The window's start: Recent page, grid shown, no load started.
+	// The window's start: Recent page, its empty list as the empty state.
 	auto &view = right();
 	EXPECT_EQ(view.viewType(), 0);
 	EXPECT_EQ(view.pages()->currentIndex(), 0);
-	EXPECT_FALSE(view.gridView()->isHidden());
+	EXPECT_TRUE(view.gridView()->isHidden());
 	EXPECT_TRUE(view.feedback()->isHidden());
-	EXPECT_TRUE(view.noDataView()->isHidden());
+	EXPECT_FALSE(view.noDataView()->isHidden());
+	EXPECT_EQ(view.noDataView()->title(), "No records yet");
 	EXPECT_TRUE(view.manage()->isHidden());
 	EXPECT_TRUE(view.bottomView()->isHidden());
 	EXPECT_EQ(view.bottomView()->text(), "0 items selected");
@@ -212,20 +241,23 @@ TEST_F(HomePageSuite, ViewTypesSwitchPagesAndLoads) {
 		char shows = 'g';
 		int barKind = 0;
 	};
+	// Every list is empty here: a load ends in the empty state, which
+	// stores the page's kind, and a server list stops its progress. The
+	// industry list shows the grid's own empty view instead.
 	const auto cases = std::vector<Case>{
-		{ -1, true, 0, 0, -1, -1, false, 'g', 0 },
-		{ 0, true, 0, 0, 0, 0, false, 'g', 0 },
-		{ 1, true, 0, 1, 1, 1, false, 'g', 1 },
-		{ 1, true, 1, 1, 1, 2, true, 'g', 2 },
-		{ 2, true, 0, 1, 2, 2, true, 'g', 2 },
-		{ 3, true, 0, 2, 3, 3, true, 'g', 3 },
+		{ -1, true, 0, 0, 0, -1, false, 'e', 0 },
+		{ 0, true, 0, 0, 0, 0, false, 'e', 0 },
+		{ 1, true, 0, 1, 1, 1, false, 'e', 1 },
+		{ 1, true, 1, 1, 2, 2, false, 'e', 2 },
+		{ 2, true, 0, 1, 1, 2, false, 'e', 2 },
+		{ 3, true, 0, 2, 3, 3, false, 'e', 3 },
 		{ 3, false, 0, 2, 3, std::nullopt, false, 'g', 3 },
-		{ 7, true, 0, 4, 7, 7, true, 'g', 7 },
+		{ 7, true, 0, 4, 7, 7, false, 'g', 7 },
 		{ 4, true, 0, 3, 4, std::nullopt, false, 'f', 0 },
 		{ 5, true, 0, 0, 0, std::nullopt, false, 'e', 0 },
 		{ 6, true, 0, 0, 6, std::nullopt, false, 'm', 0 },
-		// Unknown: no page change, the grid shown, the code as kind.
-		{ 9, true, 0, 0, 9, 9, false, 'g', 9 },
+		// Unknown: no page change, the code as kind, nothing in its list.
+		{ 9, true, 0, 0, 0, 9, false, 'e', 9 },
 	};
 	auto &view = right();
 	for (const auto &c : cases) {
@@ -520,7 +552,9 @@ TEST_F(HomePageSuite, RecordUpdateReloadsOnlyEmptyPages) {
 
 	// The cloud page with an empty grid: the page 2500 ms later.
 	signIn(4711);
+	view.middleView(1)->setCurrentTab(1);
 	view.setViewType(RightView::kCloud, true);
+	ASSERT_EQ(view.viewType(), RightView::kCloud);
 	_home->stopProgress();
 	loads = grid().loads();
 	waits.clear();
@@ -583,7 +617,8 @@ TEST_F(HomePageSuite, TickingCardsDrivesTheBatchBar) {
 	QTest::mouseClick(bar->cancelButton(), Qt::LeftButton);
 	EXPECT_EQ(view.selectedCount(), 0);
 	EXPECT_EQ(bar->text(), "0 items selected");
-	EXPECT_FALSE(bar->isHidden());
+	EXPECT_TRUE(bar->isHidden());
+	EXPECT_FALSE(bar->allChecked());
 	EXPECT_FALSE(items[0]->isChecked());
 }
 
@@ -817,6 +852,678 @@ TEST_F(HomePageSignedIn, SavedRowTakesItsIdButNoTabIsTouched) {
 	ASSERT_TRUE(stored.has_value());
 	EXPECT_EQ(int(stored->templateId), 9);
 	EXPECT_EQ(stored->userId, _account.user().userId);
+}
+
+
+namespace {
+
+using GridView = RightView::GridView;
+using NoDataView = RightView::NoDataView;
+
+constexpr auto kFeedbackPath = "/feedback/v2/addFeedback";
+constexpr auto kSearchPath = "/template/search";
+
+[[nodiscard]] QString CardName(GridView::TemplateItem *item) {
+	return QString::fromStdString(item->record().templateName);
+}
+
+// The grid at a content width, laid out as the right side lays it.
+void SetContentWidth(GridView &grid, int width) {
+	grid.setFixedWidth(width + GridView::kScrollMargin);
+	QCoreApplication::processEvents();
+}
+
+[[nodiscard]] std::shared_ptr<Dialog::LabelListTask> ListTask() {
+	return std::dynamic_pointer_cast<Dialog::LabelListTask>(
+		Data::Login::installedListTask());
+}
+
+} // namespace
+
+TEST_F(HomePageSuite, GridShowsCardsNewestFirstAndReflows) {
+	showCards(5);
+	auto &view = right();
+	EXPECT_FALSE(view.gridView()->isHidden());
+	EXPECT_TRUE(view.noDataView()->isHidden());
+	EXPECT_EQ(view.bottomView()->text(), "0 items selected");
+
+	const auto check = [&](int width, int columns, int w, int h) {
+		SetContentWidth(grid(), width);
+		EXPECT_EQ(grid().content()->width(), width);
+		EXPECT_EQ(grid().columns(), columns) << width;
+		EXPECT_EQ(grid().itemWidth(), w) << width;
+		EXPECT_EQ(grid().itemHeight(), h) << width;
+		const auto items = grid().items();
+		for (auto i = 0; i != int(items.size()); ++i) {
+			EXPECT_EQ(CardName(items[i]), "card" + QString::number(4 - i));
+			EXPECT_EQ(items[i]->index(), i);
+			EXPECT_EQ(
+				grid().cellOf(items[i]),
+				std::make_pair(i / columns, i % columns)) << width;
+			EXPECT_EQ(items[i]->size(), QSize(w, h)) << width;
+			EXPECT_TRUE(items[i]->moreShown());
+		}
+	};
+	check(1000, 3, 316, 233);
+	const auto first = grid().items()[0];
+	const auto dark = QColor(0x1F, 0x21, 0x24);
+	const auto area = [&](QWidget *widget) {
+		return QRect(widget->mapTo(&grid(), QPoint()), widget->size());
+	};
+	CheckWidgetShot(grid(), "home_grid_1000", grid().size(), {
+		{ CardName(first), "card4", dark, area(first) },
+	});
+	check(2000, 6, 312, 230);
+	CheckWidgetShot(grid(), "home_grid_2000", grid().size(), {
+		{ CardName(grid().items()[4]), "card0", dark, area(grid().items()[4]) },
+	});
+	// The same column count only resizes; a narrow grid keeps three.
+	check(1990, 6, 310, 229);
+	check(300, 3, 83, 61);
+	SetContentWidth(grid(), -13);
+	EXPECT_EQ(grid().content()->width(), 0);
+	EXPECT_EQ(grid().columns(), 3);
+
+	// Scrolled down, the top shadow shows over the cards.
+	SetContentWidth(grid(), 1000);
+	grid().setFixedHeight(320);
+	QCoreApplication::processEvents();
+	const auto bar = grid().scrollArea()->verticalScrollBar();
+	ASSERT_GT(bar->maximum(), 40);
+	bar->setValue(40);
+	EXPECT_FALSE(grid().shadow()->isHidden());
+	EXPECT_EQ(grid().shadow()->width(), grid().width());
+	CheckWidgetShot(grid(), "home_grid_scrolled", grid().size(), {});
+	bar->setValue(0);
+	EXPECT_TRUE(grid().shadow()->isHidden());
+}
+
+TEST_F(HomePageSuite, EmptyStatesTellWhatIsMissing) {
+	struct Case {
+		int kind = 0;
+		bool signedIn = false;
+		QString title;
+		bool login = false;
+		bool feedback = false;
+	};
+	const auto cases = std::vector<Case>{
+		{ 1, false, "No records yet" },
+		{ 2, false, "No local templates saved yet" },
+		{ 3, false, "Login to view saved cloud templates", true },
+		{ 3, true, "No cloud templates saved yet" },
+		{ 4, false, "Login to view print history", true },
+		{ 4, true, "No data available" },
+		{ 8, false, "No results found.", false, true },
+		{ 1, false, "No records yet" },
+		{ 0, false, "No records yet" },
+		{ 5, true, "No records yet" },
+		{ 6, false, "No records yet" },
+		{ 7, false, "No records yet" },
+	};
+	auto empty = NoDataView(nullptr, true);
+	empty.resize(600, 520);
+	empty.show();
+	for (const auto &c : cases) {
+		const auto name = QString("home_empty_%1_%2"
+			).arg(c.kind
+			).arg(c.signedIn ? "in" : "out");
+		if (c.signedIn) {
+			signIn(4711);
+		} else {
+			_session->setToken(QString());
+		}
+		empty.setLabelTxt(c.kind);
+		EXPECT_EQ(empty.title(), c.title) << name.toStdString();
+		EXPECT_EQ(!empty.loginButton()->isHidden(), c.login) << name.toStdString();
+		EXPECT_EQ(!empty.feedbackButton()->isHidden(), c.feedback)
+			<< name.toStdString();
+		EXPECT_EQ(!empty.hint()->isHidden(), c.feedback) << name.toStdString();
+		// The picture is fitted to the label's size of the moment.
+		if (const auto pixmap = empty.picture()->pixmap()) {
+			EXPECT_EQ(
+				pixmap->size() / pixmap->devicePixelRatio(),
+				empty.picture()->size());
+		}
+		QCoreApplication::processEvents();
+		CheckWidgetShot(empty, name, empty.size(), {});
+	}
+	_session->setToken(QString());
+
+	// "Go to Login": every layer replaced on the home page, the dialog
+	// kept below inside one.
+	const auto installed = HomePage::dialogs();
+	auto options = std::vector<int>();
+	auto recording = installed;
+	recording.login = [&](int option) { options.push_back(option); };
+	HomePage::SetDialogs(recording);
+	auto inDialog = NoDataView(nullptr, false);
+	for (const auto view : { &empty, &inDialog }) {
+		view->setLabelTxt(3);
+		view->loginButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+	}
+	EXPECT_EQ(options, (std::vector<int>{ 1, 2 }));
+	HomePage::SetDialogs(installed);
+	empty.loginButton()->clicked(Qt::NoModifier, Qt::LeftButton);
+	EXPECT_NE(topDialog<Dialog::Login>(), nullptr);
+	Dialog::hideDialog();
+	ASSERT_TRUE(SpinUntil([&] { return topDialog<Dialog::Login>() == nullptr; }));
+}
+
+TEST_F(HomePageSuite, EmptyListsShowTheEmptyStateUntilCardsCome) {
+	auto &view = right();
+	view.setViewType(RightView::kMine, true);
+	EXPECT_FALSE(view.noDataView()->isHidden());
+	EXPECT_TRUE(view.gridView()->isHidden());
+	EXPECT_EQ(view.noDataView()->labelKind(), 2);
+	EXPECT_EQ(view.noDataView()->title(), "No local templates saved yet");
+
+	// With a search text the empty state reads the generic text.
+	view.setViewType(RightView::kRecent, false);
+	grid().initData(RightView::kRecent, "zz", GridView::NoFilter());
+	EXPECT_EQ(view.noDataView()->labelKind(), 0);
+	EXPECT_TRUE(grid().searched());
+
+	// The next load with cards turns the page back.
+	insert({ 0, false, "back" });
+	grid().initData(RightView::kRecent, QString(), GridView::NoFilter());
+	EXPECT_TRUE(view.noDataView()->isHidden());
+	EXPECT_FALSE(view.gridView()->isHidden());
+	EXPECT_EQ(view.viewType(), RightView::kRecent);
+	ASSERT_EQ(grid().cardCount(), 1);
+
+	// A search narrows the cards.
+	insert({ 0, false, "other" });
+	grid().searchTemplate("oth");
+	ASSERT_EQ(grid().cardCount(), 1);
+	EXPECT_EQ(CardName(grid().items()[0]), "other");
+	grid().searchTemplate(QString());
+	EXPECT_EQ(grid().cardCount(), 2);
+	EXPECT_FALSE(grid().searched());
+}
+
+TEST_F(HomePageSuite, EmptyIndustryPageSendsItsFeedback) {
+	auto toasts = ToastRecorder();
+	auto waits = ScopedWaits(10);
+	waits.keep(Net::RestClient::kPostTimeout);
+	_server.route(kFeedbackPath, FakeResponse::Code(200));
+	auto &view = right();
+	view.setViewType(RightView::kIndustry, true);
+	_home->stopProgress();
+	const auto own = grid().noDataView();
+	EXPECT_FALSE(own->isHidden());
+	EXPECT_FALSE(view.gridView()->isHidden());
+	EXPECT_EQ(own->title(), "No results found.");
+	EXPECT_FALSE(own->feedbackButton()->isHidden());
+	EXPECT_EQ(
+		own->feedbackText,
+		QString::fromUtf8("搜索模板无结果，搜索内容：无，分类：无，尺寸：无。"));
+	EXPECT_FALSE(grid().categoryStrip()->isHidden());
+	EXPECT_GE(grid().categoryStrip()->height(), 44);
+	ASSERT_FALSE(grid().categoryButtons().empty());
+	EXPECT_EQ(grid().categoryButtons()[0]->text(), "All");
+	const auto all = grid().categoryButtons()[0];
+	QCoreApplication::processEvents();
+	EXPECT_TRUE(all->isVisible());
+	EXPECT_TRUE(grid().rect().contains(
+		QRect(all->mapTo(&grid(), QPoint()), all->size())))
+		<< all->geometry().x() << "," << all->geometry().y() << " "
+		<< all->width() << "x" << all->height() << " strip "
+		<< grid().categoryStrip()->geometry().y() << " "
+		<< grid().categoryStrip()->height();
+	const auto dark = QColor(0x1F, 0x21, 0x24);
+	CheckWidgetShot(grid(), "home_industry_empty", grid().size(), {});
+
+	// A text that needs escaping stays valid JSON in the server's order.
+	own->feedbackText = "say \"hi\" \\ back\nnext";
+	Data::Manager::instance()->machineType().setMachineTypes({
+		Data::MachineType::Item{ 5, "", "PLH05", 0, QString() },
+	});
+	auto printer = Graphics::FeedbackPrinter();
+	const auto printerName = QByteArray("PLH05-0042");
+	std::memcpy(printer.name.data(), printerName.data(), printerName.size());
+	for (const auto connected : { false, true }) {
+		printer.connected = connected;
+		Graphics::SetFeedbackPrinterSource([=] { return printer; });
+		const auto body = own->feedbackBody();
+		auto error = std::string();
+		const auto json = json11::Json::parse(body.toStdString(), error);
+		ASSERT_TRUE(error.empty()) << body.toStdString();
+		EXPECT_EQ(json["feedbackContent"].string_value(), "say \"hi\" \\ back\nnext");
+		EXPECT_LE(QString::fromStdString(
+			json["systemVersion"].string_value()).size(), 49);
+		EXPECT_EQ(
+			json["machineSn"].string_value(),
+			connected ? "PLH05-0042" : "");
+		auto at = -1;
+		for (const auto key : {
+				"languageType", "email", "nickname", "platform",
+				"systemType", "appVersion", "systemVersion",
+				"feedbackContent", "feedbackImage", "machineSn" }) {
+			const auto next = body.indexOf(QByteArray("\"") + key + "\"");
+			EXPECT_GT(next, at) << key;
+			at = next;
+		}
+		if (connected) {
+			EXPECT_EQ(json["machineType"].int_value(), 5);
+			EXPECT_TRUE(body.endsWith("\"machineType\": 5}"));
+		} else {
+			EXPECT_TRUE(json["machineType"].is_null());
+		}
+	}
+	Graphics::SetFeedbackPrinterSource(nullptr);
+
+	// A refused post keeps the button and the text.
+	_server.route(kFeedbackPath, FakeResponse::Code(500));
+	QTest::mouseClick(own->feedbackButton(), Qt::LeftButton);
+	ASSERT_EQ(toasts.shown.size(), 1U);
+	EXPECT_EQ(toasts.shown[0].text, "Operation Failed");
+	EXPECT_FALSE(own->feedbackButton()->isDisabled());
+	EXPECT_EQ(own->title(), "No results found.");
+
+	_server.route(kFeedbackPath, FakeResponse::Code(200));
+	const auto before = _server.hits(kFeedbackPath);
+	QTest::mouseClick(own->feedbackButton(), Qt::LeftButton);
+	ASSERT_EQ(_server.hits(kFeedbackPath), before + 1);
+	const auto request = _server.last(kFeedbackPath);
+	ASSERT_NE(request, nullptr);
+	ASSERT_TRUE(request->deciphered.has_value());
+	auto error = std::string();
+	const auto sent = json11::Json::parse(
+		request->deciphered->toStdString(),
+		error);
+	ASSERT_TRUE(error.empty());
+	EXPECT_EQ(sent["feedbackContent"].string_value(), "say \"hi\" \\ back\nnext");
+	EXPECT_EQ(own->title(), "Feedback sent");
+	EXPECT_EQ(own->feedbackButton()->text(), "Feedback Sent");
+	EXPECT_TRUE(own->feedbackButton()->isDisabled());
+	CheckWidgetShot(grid(), "home_industry_feedback_sent", grid().size(), {
+		{ own->title(), "Feedback sent", dark, QRect(
+			own->mapTo(&grid(), QPoint()),
+			own->size()) },
+	});
+
+	// The next empty result offers Feedback again.
+	own->setLabelTxt(8);
+	EXPECT_EQ(own->feedbackButton()->text(), "Feedback");
+	EXPECT_FALSE(own->feedbackButton()->isDisabled());
+	own->setLabelTxt(1);
+	EXPECT_TRUE(own->feedbackButton()->isHidden());
+	EXPECT_TRUE(own->hint()->isHidden());
+}
+
+TEST_F(HomePageSuite, BatchBarAsksBeforeDeleting) {
+	showCards(5);
+	auto &view = right();
+	const auto bar = view.bottomView();
+	auto selects = std::vector<bool>();
+	auto deletes = std::vector<bool>();
+	auto lifetime = rpl::lifetime();
+	bar->selectAllRequests() | rpl::with_next([&](bool on) {
+		selects.push_back(on);
+	}, lifetime);
+	bar->deleteRequests() | rpl::with_next([&](bool with) {
+		deletes.push_back(with);
+	}, lifetime);
+
+	bar->setNumber(3, 3);
+	EXPECT_TRUE(bar->allChecked());
+	bar->setNumber(2, 3);
+	EXPECT_FALSE(bar->allChecked());
+	EXPECT_TRUE(selects.empty());
+
+	const auto items = grid().items();
+	for (const auto i : { 0, 2, 4 }) {
+		tick(items[i]);
+	}
+	EXPECT_EQ(bar->text(), "3 items selected");
+	QCoreApplication::processEvents();
+	CheckWidgetShot(*bar, "home_batch_bar", bar->size(), {
+		{ bar->text(), "3 items selected", QColor(0x1F, 0x21, 0x24), {} },
+	});
+
+	struct Case {
+		int kind = 0;
+		QString heading;
+		QString text;
+		QString box;
+	};
+	const auto cases = std::vector<Case>{
+		{ 0, "Delete Record",
+			"After deletion, the file will no longer appear in the list",
+			"Delete Template as Well" },
+		{ 1, "Delete Template",
+			"Confirm deletion of selected template? This cannot be undone." },
+		{ 2, "Delete Template",
+			"Confirm deletion of selected template? This cannot be undone." },
+		{ 3, "Delete Print Record",
+			"Confirm deletion of selected print record? This cannot be undone." },
+	};
+	for (const auto &c : cases) {
+		bar->setListKind(c.kind);
+		bar->show();
+		QTest::mouseClick(bar->deleteButton(), Qt::LeftButton);
+		const auto confirm = topDialog<Dialog::Confirm>();
+		ASSERT_NE(confirm, nullptr) << c.kind;
+		EXPECT_EQ(confirm->args().text, c.heading);
+		EXPECT_EQ(confirm->args().subText, c.text);
+		EXPECT_EQ(confirm->args().checkBoxText, c.box);
+		selects.clear();
+		PressButton(*topLayer(), "Cancel");
+		EXPECT_EQ(selects, std::vector<bool>{ false }) << c.kind;
+		EXPECT_TRUE(bar->isHidden());
+		EXPECT_FALSE(bar->allChecked());
+		ASSERT_TRUE(SpinUntil([&] {
+			return topDialog<Dialog::Confirm>() == nullptr;
+		}));
+	}
+	EXPECT_TRUE(deletes.empty());
+
+	// OK hands the box's state on.
+	bar->setListKind(1);
+	bar->show();
+	QTest::mouseClick(bar->deleteButton(), Qt::LeftButton);
+	ASSERT_NE(topDialog<Dialog::Confirm>(), nullptr);
+	PressButton(*topLayer(), "OK");
+	EXPECT_EQ(deletes, std::vector<bool>{ false });
+	ASSERT_TRUE(SpinUntil([&] {
+		return topDialog<Dialog::Confirm>() == nullptr;
+	}));
+}
+
+TEST_F(HomePageSuite, CloudSearchAsksTheServerWithTheToken) {
+	auto waits = ScopedWaits(10);
+	waits.keep(Net::RestClient::kGetTimeout);
+	_server.route(kSearchPath, FakeResponse::Ok(
+		R"({"code":200,"data":{"total":0,"list":[]}})"));
+	auto &view = right();
+	view.middleView(1)->setCurrentTab(1);
+	view.setViewType(RightView::kMine, false);
+
+	// Nobody signed in: nothing is sent, the count reads -1.
+	grid().initData(RightView::kCloud, "box", GridView::NoFilter());
+	EXPECT_EQ(_server.hits(kSearchPath), 0);
+	EXPECT_EQ(view.middleView(1)->cloudTemplateNum(), -1);
+
+	signIn(4711);
+	const auto text = QString("a&b=c+d #x");
+	grid().initData(RightView::kCloud, text, GridView::NoFilter());
+	ASSERT_EQ(_server.hits(kSearchPath), 1);
+	const auto request = _server.last(kSearchPath);
+	ASSERT_NE(request, nullptr);
+	EXPECT_EQ(request->queryItem("searchKeys"), text);
+	EXPECT_FALSE(request->queryItem("languageType").isEmpty());
+	EXPECT_EQ(request->header("Authorization"), "fake-session-HOME");
+	EXPECT_FALSE(request->query.contains('+'));
+	EXPECT_EQ(view.middleView(1)->cloudTemplateNum(), 0);
+	EXPECT_FALSE(progressShown());
+	_session->setToken(QString());
+}
+
+TEST_F(HomePageSuite, NoticesRenameCardsAndLoadPreviews) {
+	auto waits = ScopedWaits(10);
+	showCards(3);
+	// Every card's preview, one per tick, in order.
+	ASSERT_TRUE(SpinUntil([&] {
+		const auto items = grid().items();
+		return std::all_of(items.begin(), items.end(), [](auto item) {
+			return item->previewLoads() == 1;
+		});
+	}));
+	ASSERT_TRUE(SpinUntil([&] { return !grid().previewTimer()->isActive(); }));
+	EXPECT_EQ(grid().previewIndex(), 0);
+	EXPECT_GE(waits.count(GridView::kPreviewTick), 3);
+
+	// A downloaded preview from the worker reaches its card on ours.
+	const auto task = ListTask();
+	ASSERT_NE(task, nullptr);
+	auto worker = std::thread([&] {
+		task->downloadEvents.fire({ 2, 1, 0, "one.png" });
+		task->downloadEvents.fire({ 2, 2, -1, "two.png" });
+		task->downloadEvents.fire({ 1, 0, 0, "zero.png" });
+		task->downloadEvents.fire({ 2, 99, 0, "far.png" });
+	});
+	worker.join();
+	ASSERT_TRUE(SpinUntil([&] {
+		return grid().items()[1]->previewLoads() == 2;
+	}));
+	QCoreApplication::processEvents();
+	EXPECT_EQ(grid().items()[0]->previewLoads(), 1);
+	EXPECT_EQ(grid().items()[2]->previewLoads(), 1);
+
+	// A finished rename names its card and reloads a second later.
+	const auto item = grid().items()[1];
+	const auto id = item->record().id;
+	waits.clear();
+	Global::setGeneralNotificationEvents(2, 1, id + 1000, "nobody");
+	Global::setGeneralNotificationEvents(2, 0, id, "nobody");
+	QCoreApplication::processEvents();
+	EXPECT_EQ(waits.count(1000), 0);
+	const auto reloads = grid().reloads();
+	Global::setGeneralNotificationEvents(2, 1, id, "renamed");
+	ASSERT_TRUE(SpinUntil([&] { return CardName(item) == "renamed"; }));
+	EXPECT_EQ(waits.count(1000), 1);
+	ASSERT_TRUE(SpinUntil([&] { return grid().reloads() == reloads + 1; }));
+
+	// The menu's Rename opens the dialog only for a card.
+	grid().renameRequested(nullptr, id, 1, "renamed");
+	EXPECT_EQ(topDialog<Dialog::RenameLabel>(), nullptr);
+	const auto card = grid().items()[1];
+	grid().renameRequested(card, card->record().id, 1, CardName(card));
+	const auto dialog = topDialog<Dialog::RenameLabel>();
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_EQ(dialog->field()->text(), CardName(card));
+	Dialog::hideDialog();
+	ASSERT_TRUE(SpinUntil([&] {
+		return topDialog<Dialog::RenameLabel>() == nullptr;
+	}));
+}
+
+TEST_F(HomePageSuite, CategoriesSelectOnceAndRecordTheirPress) {
+	const auto task = ListTask();
+	ASSERT_NE(task, nullptr);
+	task->sceneTemplatTypes = {
+		{ 3, "Food", QString() },
+		{ 4, "Retail", QString() },
+		{ 5, "Food", QString() },
+	};
+	auto &view = right();
+	view.setViewType(RightView::kIndustry, true);
+	_home->stopProgress();
+	const auto buttons = grid().categoryButtons();
+	ASSERT_EQ(buttons.size(), 4U);
+	EXPECT_EQ(buttons[0]->text(), "All");
+	EXPECT_TRUE(buttons[0]->isChecked());
+
+	// A category by id, the same one again does nothing.
+	auto loads = grid().loads();
+	grid().btnPressed(4, true);
+	EXPECT_EQ(grid().loads(), loads + 1);
+	EXPECT_EQ(grid().currentCategory(), 4);
+	EXPECT_TRUE(buttons[2]->isChecked());
+	EXPECT_FALSE(buttons[0]->isChecked());
+	EXPECT_EQ(std::get<3>(grid().filter()), "Retail");
+	grid().btnPressed(4, true);
+	EXPECT_EQ(grid().loads(), loads + 1);
+	// Duplicate names: marked by name, so both read as chosen.
+	grid().btnPressed(5, false);
+	EXPECT_TRUE(buttons[3]->isChecked());
+	EXPECT_TRUE(buttons[1]->isChecked());
+	EXPECT_FALSE(buttons[2]->isChecked());
+	EXPECT_EQ(std::get<3>(grid().filter()), "Food");
+	// Without a click the guard waits for the next load: a press meanwhile
+	// is ignored.
+	EXPECT_TRUE(grid().busy());
+	loads = grid().loads();
+	QTest::mouseClick(buttons[0], Qt::LeftButton);
+	EXPECT_EQ(grid().loads(), loads);
+	grid().reloadData();
+	EXPECT_FALSE(grid().busy());
+	// "All" reloads every time.
+	loads = grid().loads();
+	QTest::mouseClick(buttons[0], Qt::LeftButton);
+	QTest::mouseClick(buttons[0], Qt::LeftButton);
+	EXPECT_EQ(grid().loads(), loads + 2);
+	EXPECT_TRUE(buttons[0]->isChecked());
+	_home->stopProgress();
+	task->sceneTemplatTypes.clear();
+}
+
+} // namespace home_page_test
+
+namespace home_page_test {
+namespace {
+
+[[nodiscard]] QString CloudRows(int count) {
+	auto rows = json11::Json::array();
+	for (auto i = 0; i != count; ++i) {
+		rows.push_back(json11::Json::object{
+			{ "id", i + 1 },
+			{ "templateId", i + 1 },
+			{ "templateName", "cloud" + std::to_string(i) },
+			{ "createTime", QString("2026-03-01 10:%1:00"
+				).arg(i, 2, 10, QChar('0')).toStdString() },
+		});
+	}
+	return QString::fromStdString(json11::Json(json11::Json::object{
+		{ "code", 200 },
+		{ "msg", "ok" },
+		{ "data", json11::Json::object{
+			{ "total", count },
+			{ "rows", rows },
+		} },
+	}).dump());
+}
+
+} // namespace
+
+TEST_F(HomePageSuite, ServerListPreviewsEndTheProgressAtTheTwentyFirst) {
+	const auto task = ListTask();
+	ASSERT_NE(task, nullptr);
+	{
+		const auto lock = std::lock_guard(task->listTextMutex);
+		task->cloudTemplateText = CloudRows(30);
+	}
+	signIn(4711);
+	auto &view = right();
+	view.middleView(1)->setCurrentTab(1);
+	view.setViewType(RightView::kCloud, true);
+	ASSERT_EQ(grid().cardCount(), 30);
+	EXPECT_EQ(view.middleView(1)->cloudTemplateNum(), 30);
+	const auto items = grid().items();
+	EXPECT_EQ(CardName(items[0]), "cloud29");
+
+	// The ticks by hand, in card order.
+	const auto timer = grid().previewTimer();
+	timer->stop();
+	_home->startProgress();
+	for (auto i = 0; i != 30; ++i) {
+		EXPECT_EQ(progressShown(), i <= 20) << i;
+		QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+		EXPECT_EQ(items[i]->previewLoads(), 1) << i;
+		if (i + 1 < 30) {
+			EXPECT_EQ(items[i + 1]->previewLoads(), 0) << i;
+		}
+	}
+	EXPECT_FALSE(progressShown());
+	EXPECT_EQ(grid().previewIndex(), 30);
+	QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+	EXPECT_EQ(grid().previewIndex(), 0);
+	timer->stop();
+
+	// Kinds without a list return at once and free the category guard.
+	grid().btnPressed(-1, false);
+	EXPECT_TRUE(grid().busy());
+	grid().initData(RightView::kFeedback, "text", GridView::NoFilter());
+	EXPECT_FALSE(grid().busy());
+	EXPECT_EQ(grid().kind(), RightView::kCloud);
+	EXPECT_EQ(grid().cardCount(), 30);
+
+	// Selecting all skips an open card, counts and tells nobody.
+	auto ticks = 0;
+	auto lifetime = rpl::lifetime();
+	grid().checkedChanges() | rpl::with_next([&](bool) {
+		++ticks;
+	}, lifetime);
+	items[3]->setOpenInTab(true);
+	EXPECT_EQ(grid().selectAll(true), 29);
+	EXPECT_FALSE(items[3]->isChecked());
+	EXPECT_TRUE(items[4]->isChecked());
+	EXPECT_EQ(grid().selectAll(false), 30);
+	EXPECT_EQ(ticks, 0);
+	{
+		const auto lock = std::lock_guard(task->listTextMutex);
+		task->cloudTemplateText.clear();
+	}
+	_session->setToken(QString());
+}
+
+TEST_F(HomePageSuite, SceneListArrivalReloadsOnlyTheIndustryPage) {
+	const auto task = ListTask();
+	ASSERT_NE(task, nullptr);
+	const auto fire = [&](int event) {
+		auto worker = std::thread([&] { task->listRefreshEvents.fire_copy(event); });
+		worker.join();
+	};
+	auto &view = right();
+	view.setViewType(RightView::kRecent, true);
+	auto reloads = grid().reloads();
+	fire(13);
+	QTest::qWait(50);
+	EXPECT_EQ(grid().reloads(), reloads);
+
+	view.setViewType(RightView::kIndustry, true);
+	_home->stopProgress();
+	reloads = grid().reloads();
+	fire(11);
+	QTest::qWait(50);
+	EXPECT_EQ(grid().reloads(), reloads);
+	fire(13);
+	ASSERT_TRUE(SpinUntil([&] { return grid().reloads() == reloads + 1; }));
+	EXPECT_EQ(grid().kind(), RightView::kIndustry);
+	_home->stopProgress();
+}
+
+TEST_F(HomePageSuite, SurveyEntryFollowsItsRule) {
+	auto &settings = Global::settings();
+	struct Case {
+		bool offered = false;
+		bool closed = false;
+		QString url;
+		int prints = 0;
+		bool shown = false;
+	};
+	const auto cases = std::vector<Case>{
+		{ true, false, "https://survey.test/a", 3, true },
+		{ true, false, "https://survey.test/a", 2, false },
+		{ false, false, "https://survey.test/a", 5, false },
+		{ true, true, "https://survey.test/a", 5, false },
+		{ true, false, QString(), 5, false },
+	};
+	for (const auto &c : cases) {
+		settings.surveyAvailable = c.offered;
+		settings.surveyClosedOnHome = c.closed;
+		settings.surveyUrl = c.url;
+		settings.printCount = c.prints;
+		_home->leftView().setSurveyEntryShown(!c.shown);
+		Global::setGeneralNotificationEvents(6, 0, 0, QString());
+		ASSERT_TRUE(SpinUntil([&] {
+			return _home->leftView().surveyEntryShown() == c.shown;
+		})) << c.prints;
+	}
+
+	// A grid that does not know its home page yet leaves the entry be.
+	auto page = HomePage(nullptr);
+	page.rightView().gridView()->home = nullptr;
+	page.leftView().setSurveyEntryShown(false);
+	settings.surveyAvailable = true;
+	settings.surveyClosedOnHome = false;
+	settings.surveyUrl = "https://survey.test/a";
+	settings.printCount = 9;
+	Global::setGeneralNotificationEvents(6, 0, 0, QString());
+	QTest::qWait(50);
+	EXPECT_FALSE(page.leftView().surveyEntryShown());
+	settings.surveyAvailable = false;
+	settings.printCount = 0;
 }
 
 } // namespace home_page_test

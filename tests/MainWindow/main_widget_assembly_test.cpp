@@ -29,6 +29,7 @@
 #include "RightBar/right_bar.h"
 #include "RightBar/right_bar_title_bar.h"
 #include "TabBar/tab_bar.h"
+#include "core/sandbox.h"
 #include "styles/style_TabBar.h"
 #include "ToolBar/device_view.h"
 #include "ToolBar/tool_bar.h"
@@ -424,6 +425,15 @@ TEST_F(MainWidgetAssembly, ConsentIsAskedOnlyWhileNeverAnswered) {
 	gone = nullptr;
 	QTest::qWait(300);
 	EXPECT_EQ(dialogs(), 0);
+
+	// Nor does one whose timer comes while the program ends (the
+	// application's end runs timers while it waits for its threads).
+	auto ending = std::make_unique<MainWidget>(_main->parentWidget(), nullptr);
+	Global::SetQuitStartedCheck([] { return true; });
+	QTest::qWait(300);
+	Global::SetQuitStartedCheck(&Core::Sandbox::QuitStarted);
+	EXPECT_EQ(dialogs(), 0);
+	ending = nullptr;
 
 	// An answered consent is not asked again.
 	for (const auto value : { 0, 2 }) {

@@ -216,6 +216,22 @@ TEST_F(NewbieGuideTest, PlacementTable) {
 	const auto above = show({ nullptr, true, false, 0, true });
 	EXPECT_EQ(above->geometry().bottom() + 1 + gap, 200);
 
+	// A target at the window's edges: the panel stays inside, beside the
+	// hole where there is room.
+	const auto full = layer()->rect();
+	for (const auto &[where, placement] : {
+			std::pair{ QPoint(full.width() - 40, 200), 4 },
+			{ QPoint(10, 200), 2 },
+			{ QPoint(300, 5), 0 },
+			{ QPoint(300, full.height() - 20), 1 } }) {
+		_target->move(where);
+		const auto panel = show({ nullptr, true, false, placement, true });
+		EXPECT_TRUE(full.contains(panel->geometry()))
+			<< placement << ' ' << panel->geometry().x() << ','
+			<< panel->geometry().y();
+	}
+	_target->move(300, 200);
+
 	// Without clip: centred on the target, no hole.
 	const auto centred = show({ nullptr, false, true, 4, true });
 	EXPECT_TRUE(layer()->hole().isNull());
@@ -544,8 +560,14 @@ TEST_F(NewbieGuideTest, EditorStepsGoNextAndBackWithTheirTargetsAndEvents) {
 	EXPECT_TRUE(layer()->hole().isNull());
 	const auto frame = move->videoFrame().translated(move->pos());
 	const auto canvas = QRect(view->mapTo(_main, QPoint()), view->size());
-	EXPECT_LE(std::abs(frame.center().x() - canvas.center().x()), 1);
 	EXPECT_LE(std::abs(frame.center().y() - canvas.center().y()), 1);
+	// Centred on the canvas where the window has room for the bubble
+	// beside it; in this narrow window the step is pulled inside.
+	if (move->x() > 0 && move->geometry().right() < layer()->width() - 1) {
+		EXPECT_LE(std::abs(frame.center().x() - canvas.center().x()), 1);
+	} else {
+		EXPECT_EQ(move->x(), std::max(0, layer()->width() - move->width()));
+	}
 	EXPECT_EQ(move->stepNumber()->text(), "2");
 	const auto margin = st::defaultNewbieGuideLayer.closeButtonMargin;
 	EXPECT_EQ(move->closeButton()->y(), margin + st::defaultNewbieMoveItemGuide.cardTop);
@@ -667,6 +689,8 @@ TEST_F(NewbieGuideTest, AMissingTargetKeepsTheCurrentStep) {
 
 TEST_F(NewbieGuideTest, ContinueHintFloatsLeftOfItsTargetAndFadesIn) {
 	const auto &st = st::defaultNewbieContinueLabelGuide;
+	// As on the label page, with room on the left for the hint.
+	_target->move(600, 200);
 	for (const auto &[text, expected] : {
 			std::pair{ QString("[Set Label Length] moved here!"), QString("[Set Label Length] moved here!") },
 			std::pair{ QString(), QString("Choose fixed length or auto-fit to content.") } }) {
@@ -678,7 +702,7 @@ TEST_F(NewbieGuideTest, ContinueHintFloatsLeftOfItsTargetAndFadesIn) {
 		EXPECT_EQ(raw->description()->text(), expected);
 		EXPECT_EQ(layer()->geometry().size(), raw->size());
 		const auto gap = st::defaultNewbieGuideLayer.contentSpacing;
-		EXPECT_EQ(layer()->x(), 300 - gap - st.size.width() - st.extraWidth);
+		EXPECT_EQ(layer()->x(), 600 - gap - st.size.width() - st.extraWidth);
 		EXPECT_EQ(layer()->y(), 200);
 		EXPECT_NE(raw->graphicsEffect(), nullptr);
 		EXPECT_EQ(_application.readSavedSettings()->continueGuideDone.current(), 2);

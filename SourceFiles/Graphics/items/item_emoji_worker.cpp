@@ -137,6 +137,7 @@ void EmojiDetectWorker::onFrameSetFormat() {
 
 		auto cursor = QTextCursor(document);
 		cursor.beginEditBlock();
+		auto changed = false;
 		const auto characters = document->characterCount();
 		for (auto i = _progress; i != end; ++i) {
 			const auto &segment = _segments[i];
@@ -161,11 +162,15 @@ void EmojiDetectWorker::onFrameSetFormat() {
 				segment.start + segment.length,
 				QTextCursor::KeepAnchor);
 			cursor.setCharFormat(target);
+			changed = true;
 		}
 		cursor.endEditBlock();
 		document->setUndoRedoEnabled(undo);
 		document->blockSignals(blocked);
-		if (const auto layout = document->documentLayout()) {
+		// The size would lay out a long document to its end, for a repaint
+		// that has nothing new to show.
+		const auto layout = changed ? document->documentLayout() : nullptr;
+		if (layout) {
 			Q_EMIT layout->update(QRectF(QPointF(), document->size()));
 		}
 		_progress = end;

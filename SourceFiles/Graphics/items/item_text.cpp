@@ -277,6 +277,120 @@ private:
 
 };
 
+// What of the painter's device its transform and clip let it draw on, in
+// its own coordinates; none where the device has no fixed extent (a
+// picture records everything).
+[[nodiscard]] std::optional<QRectF> ReachableArea(QPainter *p) {
+	const auto device = p->device();
+	if (!device) {
+		return std::nullopt;
+	}
+	switch (device->devType()) {
+	case QInternal::Widget:
+	case QInternal::Pixmap:
+	case QInternal::Image:
+		break;
+	default:
+		return std::nullopt;
+	}
+	auto invertible = false;
+	const auto inverse = p->combinedTransform().inverted(&invertible);
+	if (!invertible) {
+		return std::nullopt;
+	}
+	auto result = inverse.mapRect(QRectF(
+		0.,
+		0.,
+		device->width(),
+		device->height()));
+	if (p->hasClipping()) {
+		result &= p->clipBoundingRect();
+	}
+	return result;
+}
+
+// The characters a document stores otherwise than a plain text gives
+// them, or that start frames and objects.
+[[nodiscard]] bool IsPlainStored(QChar ch) {
+	switch (ch.unicode()) {
+	case '\r':
+	case QChar::ParagraphSeparator:
+	case QChar::LineSeparator:
+	case QChar::ObjectReplacementCharacter:
+	case 0xFDD0: // Beginning of a frame.
+	case 0xFDD1: // End of a frame.
+		return false;
+	}
+	return true;
+}
+
+// Puts `text` into the control's document as setPlainText() does, but
+// replaces only what differs from the content, so the document lays out
+// the changed blocks and keeps the others. False when it cannot (nothing
+// in common, or characters a document stores otherwise); the caller then
+// sets the whole text.
+[[nodiscard]] bool ReplaceChangedPart(TextControl *control, const QString &text) {
+	const auto doc = control->document();
+	const auto content = doc->toRawText();
+	const auto raw = content.constData();
+	const auto inText = text.constData();
+	const auto stored = [](QChar ch) {
+		return (ch == '\n') ? QChar(QChar::ParagraphSeparator) : ch;
+	};
+	const auto oldSize = int(content.size());
+	const auto newSize = int(text.size());
+	auto prefix = 0;
+	const auto common = std::min(oldSize, newSize);
+	while (prefix != common && raw[prefix] == stored(inText[prefix])) {
+		++prefix;
+	}
+	auto suffix = 0;
+	while (suffix != common - prefix
+		&& raw[oldSize - 1 - suffix] == stored(inText[newSize - 1 - suffix])) {
+		++suffix;
+	}
+	if (!prefix && !suffix) {
+		return false;
+	}
+	const auto inserted = text.mid(prefix, newSize - prefix - suffix);
+	for (auto i = 0; i != oldSize; ++i) {
+		if (raw[i] != QChar::ParagraphSeparator && !IsPlainStored(raw[i])) {
+			return false;
+		}
+	}
+	if (!std::all_of(inserted.begin(), inserted.end(), IsPlainStored)) {
+		return false;
+	}
+	// New text takes the format of the control's cursor, as with
+	// setPlainText(); the rest keeps the one it has, which that gave it
+	// (or the emoji formatting, which follows the content anyway). The
+	// undo history and the modified flag go as with setPlainText().
+	const auto format = control->textCursor().charFormat();
+	const auto undo = doc->isUndoRedoEnabled();
+	doc->setUndoRedoEnabled(false);
+	// A document reads a non-breaking space back as a space.
+	if (!text.contains(QChar(QChar::Nbsp))) {
+		control->setKnownPlainText(text);
+	}
+	const auto known = gsl::finally([&] {
+		control->setKnownPlainText(std::nullopt);
+	});
+	auto cursor = QTextCursor(doc);
+	// Inside an edit block the cursor finds no line to stand on, which
+	// would lay out the document up to it.
+	cursor.beginEditBlock();
+	cursor.setPosition(prefix);
+	cursor.setPosition(oldSize - suffix, QTextCursor::KeepAnchor);
+	cursor.insertText(inserted, format);
+	cursor.endEditBlock();
+	doc->setUndoRedoEnabled(undo);
+	doc->setModified(false);
+	auto start = QTextCursor(doc);
+	start.setCharFormat(format);
+	control->setTextCursor(start);
+	return true;
+}
+
 [[nodiscard]] QString WithoutEmojiSelector(QString text) {
 	return text.remove(kEmojiSelector);
 }
@@ -335,6 +449,12 @@ public:
 	void checkDocumentSizeChanged();
 	void _q_updateBoundingRect(QSizeF size);
 	void applyBlockLineHeights();
+	[[nodiscard]] QStringList splitLines(
+			const QString &text,
+			double maxWidth,
+			Font &font) {
+		return splits.split(text, maxWidth, font);
+	}
 
 	void repaintReaction(const QRectF &rect);
 	void scrollReaction(QRectF rect);
@@ -359,6 +479,11 @@ public:
 	double scale = 1.;
 	int loadedFontSize = 0;
 	double loadedLetterSpacing = 0.;
+	// Typing into a long text changes a paragraph or two: the others keep
+	// their lines and measures.
+	Util::TextSplitCache splits;
+	Util::TextMeasureCache measures;
+	Util::TextMeasureCache layoutMeasures;
 
 };
 
@@ -472,7 +597,7 @@ void Text::Impl::checkDocumentSizeChanged() {
 	if (editing()) {
 		layout->setDirection(TextHorizontal);
 	}
-	const auto plain = doc->toPlainText();
+	const auto plain = control->plainText();
 	if (item->_boundLayout) {
 		const auto w = item->paintRect().width();
 		if (w > 0. && w != doc->textWidth()) {
@@ -485,7 +610,7 @@ void Text::Impl::checkDocumentSizeChanged() {
 			item->_presetLines = false;
 			return;
 		}
-		item->_lineCache = Util::TextUtil::autoSplitText(
+		item->_lineCache = splitLines(
 			plain,
 			(w > 0.) ? (w / s()) : -1.,
 			*layout);
@@ -496,11 +621,11 @@ void Text::Impl::checkDocumentSizeChanged() {
 		&& !item->_lineCache.isEmpty()
 		&& !editing();
 	if (stored) {
-		natural = Util::TextUtil::paintMeasureTextSize(
+		natural = layoutMeasures.measure(
 			item->_lineCache,
 			*layout).width();
 	} else {
-		const auto paragraphs = Util::TextUtil::autoSplitText(
+		const auto paragraphs = splitLines(
 			plain,
 			-1.,
 			*layout);
@@ -512,7 +637,7 @@ void Text::Impl::checkDocumentSizeChanged() {
 					metrics.horizontalAdvance(paragraph));
 			}
 		} else {
-			natural = Util::TextUtil::paintMeasureTextSize(
+			natural = layoutMeasures.measure(
 				paragraphs,
 				*layout).width();
 		}
@@ -531,7 +656,7 @@ void Text::Impl::checkDocumentSizeChanged() {
 		}
 	}
 	if (!stored && !editing()) {
-		item->_lineCache = Util::TextUtil::autoSplitText(
+		item->_lineCache = splitLines(
 			plain,
 			wrapWidth,
 			*layout);
@@ -565,11 +690,13 @@ void Text::Impl::_q_updateBoundingRect(QSizeF size) {
 			w = doc->textWidth();
 		}
 		auto layout = layoutFont();
-		item->_lineCache = Util::TextUtil::autoSplitText(
+		item->_lineCache = splitLines(
 			item->text(),
 			w / s(),
 			*layout);
-		if (w > 0.) {
+		// The document lays itself out again at every width it is given,
+		// the same one too.
+		if (w > 0. && w != doc->textWidth()) {
 			doc->setTextWidth(w);
 		}
 		return;
@@ -583,9 +710,7 @@ void Text::Impl::_q_updateBoundingRect(QSizeF size) {
 	} else if (item->_lineCacheValid
 		&& !item->_lineCache.isEmpty()
 		&& !editing()) {
-		const auto block = Util::TextUtil::paintMeasureTextSize(
-			item->_lineCache,
-			font);
+		const auto block = measures.measure(item->_lineCache, font);
 		w = block.width();
 		h = block.height();
 		if (fixed && doc->textWidth() > 0.) {
@@ -605,25 +730,23 @@ void Text::Impl::_q_updateBoundingRect(QSizeF size) {
 			wrapWidth = doc->textWidth() / s();
 			target = doc->textWidth();
 		} else {
-			const auto paragraphs = Util::TextUtil::autoSplitText(
+			const auto paragraphs = splitLines(
 				item->text(),
 				-1.,
 				*layout);
 			// The natural width, as the load path measures it; the lines
 			// wrap at the whole pixel above it.
-			const auto natural = Util::TextUtil::paintMeasureTextSize(
+			const auto natural = layoutMeasures.measure(
 				paragraphs,
 				*layout).width();
 			wrapWidth = limitToScene(std::ceil(natural));
 			target = s() * std::min(natural, wrapWidth);
 		}
-		item->_lineCache = Util::TextUtil::autoSplitText(
+		item->_lineCache = splitLines(
 			item->text(),
 			wrapWidth,
 			*layout);
-		h = Util::TextUtil::paintMeasureTextSize(
-			item->_lineCache,
-			font).height();
+		h = measures.measure(item->_lineCache, font).height();
 		w = target;
 		const auto resizing = item->isPressed()
 			&& (item->hoverPart() & ~DirectMoveArea);
@@ -727,7 +850,7 @@ void Text::Impl::contentsReaction() {
 	}
 	if (emojiWorker && control->document()) {
 		const auto doc = control->document();
-		emojiWorker->request(doc, font.font(), doc->toPlainText());
+		emojiWorker->request(doc, font.font(), control->plainText());
 	}
 }
 
@@ -754,9 +877,7 @@ void Text::Impl::editingReaction(bool editing) {
 		item->syncBoundFollowerText();
 		item->_lineCache.clear();
 	}
-	const auto measured = Util::TextUtil::paintMeasureTextSize(
-		item->_lineCache,
-		font);
+	const auto measured = measures.measure(item->_lineCache, font);
 	_q_updateBoundingRect(QSizeF(w, measured.height()));
 }
 
@@ -1068,7 +1189,7 @@ void Text::readElement(const ElementObject &object, double S) {
 			? (bw + 1.)
 			: (doc->textWidth() > 0.) ? doc->textWidth() : -1.;
 		auto layout = _impl->layoutFont();
-		_lineCache = Util::TextUtil::autoSplitText(
+		_lineCache = _impl->splitLines(
 			text(),
 			wrapWidth / s,
 			*layout);
@@ -1471,7 +1592,9 @@ void Text::setPlainText(const QString &text, bool notify) {
 	const auto control = _impl->textControl();
 	if (control->lastPlainText() != text) {
 		control->setLastPlainText(text);
-		control->setPlainText(text);
+		if (!ReplaceChangedPart(control, text)) {
+			control->setPlainText(text);
+		}
 	}
 	if (notify) {
 		fireChanges();
@@ -1491,7 +1614,11 @@ void Text::setText(const QString &text) {
 }
 
 void Text::setTextWidth(double width) {
-	_impl->textControl()->setTextWidth(Finite(width, kElementLengthLimit));
+	const auto control = _impl->textControl();
+	const auto finite = Finite(width, kElementLengthLimit);
+	if (control->document()->textWidth() != finite) {
+		control->setTextWidth(finite);
+	}
 }
 
 void Text::refreshSize() {
@@ -1841,16 +1968,16 @@ double Text::boundContentVerticalOffset() const {
 	if (_impl->editing()) {
 		C = _impl->document()->size().height();
 	} else if (!_lineCache.isEmpty()) {
-		C = Util::TextUtil::paintMeasureTextSize(
-			_lineCache,
-			_impl->font).height();
+		// Past the slot's height the text is not centred: the lines
+		// below need no measure.
+		C = _impl->measures.measure(_lineCache, _impl->font, H).height();
 	} else {
 		auto layout = _impl->layoutFont();
-		const auto lines = Util::TextUtil::autoSplitText(
+		const auto lines = _impl->splitLines(
 			text(),
 			area.width() / _impl->s(),
 			*layout);
-		C = Util::TextUtil::paintMeasureTextSize(lines, *layout).height();
+		C = _impl->layoutMeasures.measure(lines, *layout, H).height();
 	}
 	return (C > 0. && C < H) ? ((H - C) / 2.) : 0.;
 }
@@ -2033,6 +2160,10 @@ void Text::paintEditing(QPainter *p, const QFont &font, double W, double H) {
 	}
 	const auto viewport = QRectF(0., 0., doc->size().width(), H);
 	const auto kept = doc->textWidth();
+	if (viewport.width() == kept) {
+		control->drawContents(p, viewport);
+		return;
+	}
 	doc->setTextWidth(viewport.width());
 	control->drawContents(p, viewport);
 	doc->setTextWidth(kept);
@@ -2053,7 +2184,7 @@ void Text::paintLines(QPainter *p, const QFont &font, double W) {
 	emojiFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.);
 	if (_lineCache.isEmpty()) {
 		auto layout = _impl->layoutFont();
-		_lineCache = Util::TextUtil::autoSplitText(
+		_lineCache = _impl->splitLines(
 			text(),
 			W / _impl->s(),
 			*layout);
@@ -2135,15 +2266,30 @@ void Text::paintLines(QPainter *p, const QFont &font, double W) {
 	}
 	auto upright = Font(model);
 	upright.setItalic(false);
+	// Lines wholly outside what the painter can reach draw nothing. A
+	// line draws from its top within its unspaced height, an emoji
+	// centred on it or the underline at most a glyph's height beyond;
+	// twice the tallest glyph is kept as margin.
+	const auto shown = ReachableArea(p);
+	const auto reach = 2. * std::max(
+		metrics.height(),
+		QFontMetricsF(emojiFont).height()) + std::abs(t) + 2.;
 	auto y = 0.;
 	for (auto i = 0; i != lines.size(); ++i) {
 		const auto &line = lines[i];
-		const auto size = Util::TextUtil::paintMeasureTextSize(
-			line,
-			model,
-			false);
+		const auto size = _impl->measures.measure(line, model, false);
 		auto lw = size.width();
 		const auto lh = size.height();
+		if (shown) {
+			const auto unspaced = _impl->measures.measure(line, model, true);
+			const auto extent = std::max(lh, unspaced.height()) + reach;
+			if (y - reach > shown->bottom()) {
+				break;
+			} else if (y + extent < shown->top()) {
+				y += lh;
+				continue;
+			}
+		}
 		const auto edge = (i == 0) || (i + 1 == lines.size());
 		const auto b = (edge && R > 0.) ? (lh / R) : lh;
 		auto hasEmoji = false;

@@ -13,7 +13,7 @@ TextControl::TextControl(Text *item)
 : QWidgetTextControl(item)
 , _item(item) {
 	connect(this, &QWidgetTextControl::textChanged, [=] {
-		const auto plain = document()->toPlainText();
+		const auto plain = plainText();
 		if (_lastPlainText != plain) {
 			_lastPlainText = plain;
 		}
@@ -21,6 +21,10 @@ TextControl::TextControl(Text *item)
 }
 
 TextControl::~TextControl() = default;
+
+QString TextControl::plainText() const {
+	return _knownPlainText ? *_knownPlainText : document()->toPlainText();
+}
 
 void TextControl::setEditing(bool editing) {
 	_editing = editing;

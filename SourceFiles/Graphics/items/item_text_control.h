@@ -3,7 +3,10 @@
 #include "rpl/event_stream.h"
 #include "rpl/producer.h"
 
+#include <QtCore/QString>
 #include <QtWidgets/private/qwidgettextcontrol_p.h>
+
+#include <optional>
 
 namespace Graphics::Item {
 
@@ -57,6 +60,12 @@ public:
 	void setLastPlainText(const QString &text) {
 		_lastPlainText = text;
 	}
+	// The document's plain text; while a change whose result is known is
+	// written, that result without reading the document back.
+	[[nodiscard]] QString plainText() const;
+	void setKnownPlainText(std::optional<QString> text) {
+		_knownPlainText = std::move(text);
+	}
 
 	[[nodiscard]] rpl::producer<bool> editingChanges() const;
 
@@ -67,6 +76,7 @@ private:
 	bool _isEdited = false;
 	bool _fixedWidth = false;
 	QString _lastPlainText;
+	std::optional<QString> _knownPlainText;
 	Text *_item = nullptr;
 	bool _editingNotified = false;
 	rpl::event_stream<bool> _editingChanges;

@@ -122,6 +122,23 @@ HomePage::HomePage(QWidget *parent)
 
 HomePage::~HomePage() = default;
 
+namespace {
+
+HomePage::Dialogs &DialogSlots() {
+	static auto result = HomePage::Dialogs();
+	return result;
+}
+
+} // namespace
+
+void HomePage::SetDialogs(Dialogs dialogs) {
+	DialogSlots() = std::move(dialogs);
+}
+
+const HomePage::Dialogs &HomePage::dialogs() {
+	return DialogSlots();
+}
+
 void HomePage::setHost(Host host) {
 	_host = std::move(host);
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <tuple>
+#include <vector>
 
 class QHBoxLayout;
 class QVBoxLayout;
@@ -46,7 +47,31 @@ public:
 		Fn<void(QWidget *parent, QWidget *target)> showHomeGuide;
 		// Closes every tab that holds a cloud template.
 		Fn<void()> closeCloudTemplates;
+		// The template (or else record) ids of the documents open in tabs
+		// that are not closing.
+		Fn<std::vector<int>()> openTemplateIds;
 	};
+
+	// The dialogs of the lists live above this floor; the window installs
+	// them for the process (the open-template dialog's empty view uses
+	// them too). A slot left empty opens nothing.
+	struct Dialogs {
+		// A confirmation with a heading, a message and, when not empty, a
+		// check box; `confirmed` takes the box's state.
+		Fn<void(
+			const QString &heading,
+			const QString &text,
+			const QString &checkBox,
+			Fn<void(bool checked)> confirmed,
+			Fn<void()> cancelled)> confirm;
+		// The login dialog: 1 replaces every layer, 2 keeps those below.
+		Fn<void(int option)> login;
+		// The rename dialog of a card (source, record id, card index,
+		// current name); it tells the new name on notification 2.
+		Fn<void(int source, int id, int index, const QString &name)> rename;
+	};
+	static void SetDialogs(Dialogs dialogs);
+	[[nodiscard]] static const Dialogs &dialogs();
 
 	class LeftView final : public Ui::RpWidget {
 	public:
@@ -66,6 +91,13 @@ public:
 		}
 		// Fits the scroll area of the entries to the entries shown.
 		void setScrollAreaHeight();
+		// The survey entry, offered by the survey rule.
+		void setSurveyEntryShown(bool shown) {
+			_surveyEntryShown = shown;
+		}
+		[[nodiscard]] bool surveyEntryShown() const {
+			return _surveyEntryShown;
+		}
 
 		HomePage *home = nullptr;
 
@@ -75,6 +107,7 @@ public:
 	private:
 		QPointer<QWidget> _deviceState;
 		bool _manageEntryShown = false;
+		bool _surveyEntryShown = false;
 
 	};
 
@@ -114,6 +147,9 @@ public:
 		}
 		[[nodiscard]] int selectedCount() const {
 			return _selectedCount;
+		}
+		void setSelectedCount(int count) {
+			_selectedCount = count;
 		}
 		// The left-bar entry last chosen: 0 Home, 1 My Templates, 2 Print
 		// History, 3 Industry Templates, 4 Feedback, 6 configuration.

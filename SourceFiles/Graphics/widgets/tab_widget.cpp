@@ -274,6 +274,10 @@ View *TabWidget::currentView() const {
 	return viewAt(_impl->_tabBar->tabBar()->currentIndex());
 }
 
+View *TabWidget::closingView() const {
+	return _closingView.data();
+}
+
 int TabWidget::count() const {
 	return _impl->_tabBar->tabBar()->count();
 }

@@ -81,6 +81,8 @@ public:
 	// The view of tab `index`; null outside the tabs or without data.
 	[[nodiscard]] View *viewAt(int index) const;
 	[[nodiscard]] int count() const;
+	// The view whose tab waits to close, if any.
+	[[nodiscard]] View *closingView() const;
 
 	// Closes a tab as its close button does: a saved or cable label at
 	// once, an unsaved one after asking whether to save it.

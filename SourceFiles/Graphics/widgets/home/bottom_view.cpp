@@ -9,6 +9,8 @@
 #include "ui/widgets/checkbox.h"
 #include "styles/style_Graphics.h"
 
+#include <QtCore/QPointer>
+#include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsDropShadowEffect>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -65,18 +67,81 @@ HomePage::RightView::BottomView::BottomView(RightView *right)
 		_selectAllRequests.fire_copy(checked);
 	}, _lifetime);
 	_cancel->setClickHandler([=] {
-		_selectAllRequests.fire(false);
+		cancel();
+		if (_right) {
+			_right->setGridViewHeight();
+		}
 	});
-	// Delete asks its confirmation (with "Delete Template as Well") once
-	// the batch bar's dialogs are built; confirmDelete carries the answer.
+	_delete->setClickHandler([=] {
+		askDelete();
+	});
+}
+
+void HomePage::RightView::BottomView::cancel() {
+	_selectAll->setChecked(false);
+	_selectAllRequests.fire(false);
+	hide();
+}
+
+void HomePage::RightView::BottomView::askDelete() {
+	auto heading = QString();
+	auto text = QString();
+	auto box = QString();
+	switch (_listKind) {
+	case -1:
+	case 0:
+		heading = tr::lng_homepae_login_message21(tr::now);
+		text = tr::lng_homepae_login_message22(tr::now);
+		box = tr::lng_homepae_login_message20(tr::now);
+		break;
+	case 1:
+	case 2:
+		heading = tr::lng_homepae_login_message23(tr::now);
+		text = tr::lng_homepae_login_message24(tr::now);
+		break;
+	case 3:
+		heading = tr::lng_homepae_login_message25(tr::now);
+		text = tr::lng_homepae_login_message26(tr::now);
+		break;
+	}
+	const auto &confirm = HomePage::dialogs().confirm;
+	if (!confirm) {
+		return;
+	}
+	const auto weak = QPointer<BottomView>(this);
+	confirm(heading, text, box, [=](bool checked) {
+		if (weak) {
+			confirmDelete(checked);
+		}
+	}, [=] {
+		// Unlike the bar's Cancel, the grid keeps its height.
+		if (weak) {
+			cancel();
+		}
+	});
+}
+
+void HomePage::RightView::BottomView::paintEvent(QPaintEvent *e) {
+	QWidget::paintEvent(e);
+	auto p = QPainter(this);
+	p.setRenderHints(QPainter::Antialiasing
+		| QPainter::TextAntialiasing
+		| QPainter::SmoothPixmapTransform);
+	p.setPen(QPen(QColor(0xEE, 0xEE, 0xEE), 1));
+	p.drawLine(0, 0, width(), 0);
 }
 
 HomePage::RightView::BottomView::~BottomView() = default;
 
 void HomePage::RightView::BottomView::setNumber(int selected, int total) {
 	_count->setText(tr::lng_homepae_info1(tr::now).arg(selected));
+	// Ticked here without telling: the box's stream is for the user.
 	if (_selectAll) {
-		_selectAll->setChecked(selected == total);
+		if (selected == total) {
+			_selectAll->setChecked(true);
+		} else if (_selectAll->isChecked()) {
+			_selectAll->setChecked(false);
+		}
 	}
 }
 

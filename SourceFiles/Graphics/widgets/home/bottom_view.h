@@ -6,6 +6,8 @@
 
 #include <QtCore/QPointer>
 
+#include <algorithm>
+
 class QHBoxLayout;
 class QLabel;
 
@@ -26,7 +28,7 @@ public:
 
 	// The list the bar acts on (0 for the recent list).
 	void setListKind(int kind) {
-		_listKind = kind;
+		_listKind = std::max(kind, 0);
 	}
 	[[nodiscard]] int listKind() const {
 		return _listKind;
@@ -53,8 +55,17 @@ public:
 	void confirmDelete(bool withTemplate) {
 		_deleteRequests.fire_copy(withTemplate);
 	}
+	// Delete: the confirmation by list kind, "Delete Template as Well"
+	// only for the recent list.
+	void askDelete();
+
+protected:
+	void paintEvent(QPaintEvent *e) override;
 
 private:
+	// Clears the box, selects none and hides the bar.
+	void cancel();
+
 	int _listKind = 0;
 	QLabel *_count = nullptr;
 	QPointer<Ui::CheckBox> _selectAll;

@@ -79,6 +79,17 @@ void SetFeedbackPrinterSource(Fn<FeedbackPrinter()> source) {
 	PrinterSource = std::move(source);
 }
 
+QString ConnectedPrinterName() {
+	const auto printer = PrinterSource ? PrinterSource() : FeedbackPrinter();
+	if (!printer.connected) {
+		return QString();
+	}
+	// The record's name fills all its bytes when it is that long.
+	return QString::fromUtf8(
+		printer.name.data(),
+		int(strnlen(printer.name.data(), printer.name.size())));
+}
+
 Ui::CustomTextEditStyle FeedbackMessageStyle() {
 	const auto &st = st::feedbackMsgEdit;
 	auto result = Ui::CustomTextEditStyle();
@@ -451,12 +462,8 @@ QByteArray Feedback::record(const QString &images) const {
 		{ "feedbackImage", images.toStdString() },
 		{ "machineSn", "" },
 	};
-	const auto printer = PrinterSource ? PrinterSource() : FeedbackPrinter();
-	if (printer.connected) {
-		// The record's name fills all 24 bytes when it is that long.
-		const auto name = QString::fromUtf8(
-			printer.name.data(),
-			int(strnlen(printer.name.data(), printer.name.size())));
+	const auto name = ConnectedPrinterName();
+	if (!name.isEmpty()) {
 		object["machineSn"] = name.toStdString();
 		const auto type = Data::Manager::instance()
 			->getMachineTypeFromPrinterName(name);

@@ -30,6 +30,9 @@ struct FeedbackPrinter {
 // The printer session lives above this floor: the window hands in how to
 // read its connected printer; nullptr means no printer.
 void SetFeedbackPrinterSource(Fn<FeedbackPrinter()> source);
+// The name of the connected printer, read up to its NUL or the record's
+// end; empty when none is connected.
+[[nodiscard]] QString ConnectedPrinterName();
 
 // The message box's sizes and colours from the record `feedbackMsgEdit`.
 [[nodiscard]] Ui::CustomTextEditStyle FeedbackMessageStyle();

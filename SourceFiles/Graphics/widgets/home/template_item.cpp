@@ -11,9 +11,11 @@ namespace Graphics {
 
 HomePage::RightView::GridView::TemplateItem::TemplateItem(
 	GridView *grid,
+	int index,
 	Data::Login::TemplateRecord record)
 : RpWidget(grid)
 , _grid(grid)
+, _index(index)
 , _record(std::move(record))
 , _checkBox(new Ui::CheckBox(QString(), this, st::homePage.cardCheckBox)) {
 	_checkBox->resize(_checkBox->calcSize());
@@ -26,6 +28,22 @@ HomePage::RightView::GridView::TemplateItem::TemplateItem(
 }
 
 HomePage::RightView::GridView::TemplateItem::~TemplateItem() = default;
+
+void HomePage::RightView::GridView::TemplateItem::loadBg() {
+	++_previewLoads;
+}
+
+void HomePage::RightView::GridView::TemplateItem::renameItem(
+		const QString &name) {
+	_record.templateName = name.toStdString();
+	update();
+}
+
+void HomePage::RightView::GridView::TemplateItem::resetSize(
+		int width,
+		int height) {
+	setFixedSize(width, height);
+}
 
 void HomePage::RightView::GridView::TemplateItem::setIsViewCheckbox(
 		bool shown) {
@@ -61,11 +79,13 @@ bool HomePage::RightView::GridView::TemplateItem::deleteItem(
 void HomePage::RightView::GridView::TemplateItem::paintEvent(
 		QPaintEvent */*e*/) {
 	auto p = QPainter(this);
+	p.setPen(QColor(0xEE, 0xEE, 0xEE));
+	p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 	p.setPen(QColor(0x1F, 0x21, 0x24));
 	const auto left = _viewCheckbox ? _checkBox->width() + 6 : 0;
 	p.drawText(
-		rect().adjusted(left, 0, 0, 0),
-		Qt::AlignLeft | Qt::AlignVCenter,
+		rect().adjusted(left + 12, 0, -12, -12),
+		Qt::AlignLeft | Qt::AlignBottom,
 		QString::fromStdString(_record.templateName));
 }
 

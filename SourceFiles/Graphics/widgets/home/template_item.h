@@ -10,12 +10,36 @@ class CheckBox;
 namespace Graphics {
 
 // One card of the grid. Stand-in until the cards are built: the
-// template's name and its check box, which shows in check-box mode.
+// template's name and its check box, which shows in check-box mode; it
+// counts the preview loads it is asked for and takes a new name.
 class HomePage::RightView::GridView::TemplateItem final
 	: public Ui::RpWidget {
 public:
-	TemplateItem(GridView *grid, Data::Login::TemplateRecord record);
+	TemplateItem(
+		GridView *grid,
+		int index,
+		Data::Login::TemplateRecord record);
 	~TemplateItem();
+
+	[[nodiscard]] int index() const {
+		return _index;
+	}
+	// Loads the preview picture.
+	void loadBg();
+	[[nodiscard]] int previewLoads() const {
+		return _previewLoads;
+	}
+	void renameItem(const QString &name);
+	void resetSize(int width, int height);
+	// Whether the card offers its pop-up menu button.
+	void setMoreShown(bool shown) {
+		_moreShown = shown;
+	}
+	[[nodiscard]] bool moreShown() const {
+		return _moreShown;
+	}
+	// Set while the pop-up menu is open for this card.
+	bool menuOpen = false;
 
 	[[nodiscard]] const Data::Login::TemplateRecord &record() const {
 		return _record;
@@ -49,6 +73,9 @@ protected:
 
 private:
 	GridView *_grid = nullptr;
+	int _index = 0;
+	int _previewLoads = 0;
+	bool _moreShown = true;
 	Data::Login::TemplateRecord _record;
 	Ui::CheckBox *_checkBox = nullptr;
 	bool _viewCheckbox = false;
