@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -461,6 +462,126 @@ TEST_F(RfidTest, ContentThatDoesNotFitEndsWithDots) {
 		metrics.horizontalAdvance(lines[1]),
 		metrics.horizontalAdvance(lines.front()));
 	EXPECT_TRUE(lines.front().startsWith("XYZ"));
+}
+
+// The rule the painted rows follow, applied to the whole content at once.
+[[nodiscard]] QStringList WholeContentLines(
+		const QString &text,
+		bool invalid,
+		const QFont &font,
+		QSizeF inner) {
+	using Util::TextUtil;
+	const auto metrics = QFontMetricsF(font);
+	auto model = Font(font);
+	const auto side = std::max(metrics.lineSpacing() - 4., 1.);
+	const auto lead = invalid
+		? (side + st::defaultRfidItem.errorBadgeGap)
+		: 0.;
+	auto lines = TextUtil::autoSplitText(
+		text,
+		invalid ? (inner.width() - side) : inner.width(),
+		model);
+	if (invalid && lines.size() >= 2) {
+		const auto first = lines.front();
+		lines = QStringList{ first } + TextUtil::autoSplitText(
+			text.mid(first.size()),
+			inner.width(),
+			model);
+	}
+	const auto measured = TextUtil::paintMeasureTextSize(text, model, false);
+	const auto tooHigh = [&] {
+		return lines.size() * measured.height() > inner.height();
+	};
+	if (tooHigh() || measured.width() + lead > inner.width()) {
+		if (lines.size() >= 2) {
+			lines.pop_back();
+			while (lines.size() >= 2 && tooHigh()) {
+				lines.pop_back();
+			}
+		}
+		if (metrics.horizontalAdvance(text) + lead > inner.width()) {
+			auto last = lines.back();
+			while (!last.isEmpty()
+				&& (metrics.horizontalAdvance(last + "...") + lead
+					> inner.width())) {
+				last.chop(1);
+			}
+			lines.back() = last + "...";
+		}
+	}
+	return lines;
+}
+
+TEST_F(RfidTest, KeptRowsMatchAFreshLayoutAfterEdits) {
+	const auto item = add();
+	auto bigger = ContentFont();
+	bigger.setPixelSize(bigger.pixelSize() * 2);
+	const QFont fonts[] = { ContentFont(), bigger };
+	const QSizeF frames[] = { { 302, 142 }, { 120, 400 }, { 302, 6 } };
+	const auto spaced = QString("0123456789 ").repeated(2000);
+	struct Edit {
+		int type;
+		QString text;
+	};
+	const Edit edits[] = {
+		{ RfidAscii, QString(100000, QChar('a')) },
+		{ RfidAscii, QString(99999, QChar('a')) + 'b' },
+		{ RfidAscii, spaced },
+		{ RfidAscii, spaced.left(5000) + '~' + spaced.mid(5000) },
+		{ RfidHex, QString("xyz").repeated(8000) },
+		{ RfidHex, QString("0af9").repeated(8000) },
+		{ RfidAscii, QString(9000, QChar('7')) + 'z' },
+		{
+			RfidAscii,
+			QString(5000, QChar('a')) + "|gjy([" + QString(5000, QChar('a')),
+		},
+		{ RfidAscii, QString("row\r\n   \n").repeated(600) },
+		{ RfidAscii, QString(3000, QChar('m')) + QString::fromUtf8(
+			"\xF0\x9F\x98\x80") },
+		{ RfidAscii, "ABC" },
+		{ RfidAscii, "" },
+	};
+	for (const auto &edit : edits) {
+		item->setCodeFormat(edit.type);
+		item->setText(edit.text);
+		const auto painted = (edit.type == RfidHex)
+			? edit.text.toUpper()
+			: edit.text;
+		auto fresh = Rfid();
+		fresh.setCodeFormat(edit.type);
+		fresh.setText(edit.text);
+		for (const auto &font : fonts) {
+			for (const auto &frame : frames) {
+				const auto where = ::testing::Message()
+					<< edit.text.left(12).toStdString() << " ("
+					<< edit.text.size() << ") at " << frame.width() << 'x'
+					<< frame.height() << ", " << font.pixelSize() << "px";
+				const auto whole = WholeContentLines(
+					painted,
+					item->isErrorRfidContent(),
+					font,
+					frame);
+				EXPECT_EQ(item->paintLines(font, frame), whole) << where;
+				EXPECT_EQ(item->paintLines(font, frame), whole) << where;
+				EXPECT_EQ(fresh.paintLines(font, frame), whole) << where;
+				EXPECT_EQ(
+					item->paintTop(font, frame),
+					QFontMetricsF(font).boundingRect(painted).top()) << where;
+			}
+		}
+	}
+
+	// The painting follows the kept layout as one made from scratch.
+	item->setText(spaced);
+	const auto before = paintAlone(item);
+	item->setText(spaced + '!');
+	item->setText(spaced);
+	EXPECT_EQ(paintAlone(item), before);
+	delete item;
+	const auto again = add();
+	ASSERT_NE(again, nullptr);
+	again->setText(spaced);
+	EXPECT_EQ(paintAlone(again), before);
 }
 
 TEST_F(RfidTest, PressesOutsideTheLabelAndButtonPassBelow) {

@@ -20,8 +20,48 @@
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace Graphics::Item {
+
+namespace {
+
+// The font metrics lay a run of text out in items of at most this many
+// characters and shape each item alone, so over printable ASCII, where
+// one script and one direction hold throughout, the box and the advance
+// of the run follow from those of its pieces of this length.
+constexpr auto kShapedPiece = 4096;
+
+struct Piece {
+	QString text;
+	double top = 0.;
+	double height = 0.;
+	double advance = 0.;
+};
+
+struct WholeMeasure {
+	double top = 0.;
+	double height = 0.;
+	double advance = 0.;
+};
+
+} // namespace
+
+struct Rfid::Layout {
+	// What the layout was made for.
+	QString text;
+	int dataType = RfidAscii;
+	QFont font;
+	QSizeF inner;
+
+	QStringList lines;
+	// The top of the content's bounding box: the rows start below it.
+	double top = 0.;
+	// The measured pieces of the content, for the next edit.
+	std::vector<Piece> pieces;
+};
+
 namespace {
 
 // Frames shrink by this much on a label too small for them and a line.
@@ -94,6 +134,225 @@ void ChopCharacter(QString &text) {
 	}
 	LOG(("Element Error: RFID unreadable, read as a new one."));
 	return RfidDoc();
+}
+
+[[nodiscard]] bool HasLatinLetter(const QString &text) {
+	return std::any_of(text.begin(), text.end(), [](QChar c) {
+		const auto code = c.unicode();
+		return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
+	});
+}
+
+// The box and advance of long printable ASCII from its pieces, those
+// unchanged since `pieces` were measured taken as they are. Letters make
+// the whole run Latin, so every piece must have one to be shaped alone
+// as it is within the run.
+[[nodiscard]] std::optional<WholeMeasure> MeasureByPieces(
+		const QString &text,
+		const QFontMetricsF &metrics,
+		std::vector<Piece> &pieces) {
+	if (text.size() <= kShapedPiece || !IsPrintableAscii(text)) {
+		return std::nullopt;
+	}
+	const auto latin = HasLatinLetter(text);
+	auto measured = std::vector<Piece>();
+	measured.reserve(text.size() / kShapedPiece + 1);
+	for (auto from = 0; from < text.size(); from += kShapedPiece) {
+		const auto index = std::size_t(from / kShapedPiece);
+		const auto part = text.mid(from, kShapedPiece);
+		if (latin && !HasLatinLetter(part)) {
+			return std::nullopt;
+		} else if (index < pieces.size() && pieces[index].text == part) {
+			measured.push_back(std::move(pieces[index]));
+			continue;
+		}
+		const auto box = metrics.boundingRect(part);
+		measured.push_back({
+			part,
+			box.top(),
+			box.height(),
+			metrics.horizontalAdvance(part),
+		});
+	}
+	pieces = std::move(measured);
+	auto result = WholeMeasure();
+	for (const auto &piece : pieces) {
+		result.top = std::min(result.top, piece.top);
+		result.height = std::max(result.height, piece.height);
+		result.advance += piece.advance;
+	}
+	return result;
+}
+
+// Content longer than this is wrapped from a prefix first.
+constexpr auto kFirstPrefix = 1024;
+// More rows than this are not looked for in a prefix.
+constexpr auto kMostPrefixRows = 4096;
+
+// The rows of the content at `width`; invalid content shares its first
+// row with the error mark of `side`.
+[[nodiscard]] QStringList SplitContent(
+		const QString &text,
+		bool invalid,
+		double width,
+		double side,
+		Font &model) {
+	using Util::TextUtil;
+	if (!invalid) {
+		return TextUtil::autoSplitText(text, width, model);
+	}
+	auto lines = TextUtil::autoSplitText(text, width - side, model);
+	if (lines.size() >= 2) {
+		const auto first = lines.front();
+		lines = QStringList{ first } + TextUtil::autoSplitText(
+			text.mid(first.size()),
+			width,
+			model);
+	}
+	return lines;
+}
+
+// How many rows of `lineHeight` a content that does not fit in `height`
+// keeps: as many as fit, at least one; past the most a prefix is wrapped
+// for, one more than that.
+[[nodiscard]] int KeptRows(double lineHeight, double height) {
+	const auto rows = height / lineHeight;
+	if (!(rows <= kMostPrefixRows)) {
+		return kMostPrefixRows + 1;
+	}
+	auto result = std::max(int(rows), 1);
+	while (result >= 2 && result * lineHeight > height) {
+		--result;
+	}
+	while ((result + 1) * lineHeight <= height) {
+		++result;
+	}
+	return result;
+}
+
+// The wrap is greedy, so every row of a prefix but its last is a row of
+// the whole text. A long content whose rows overflow the frame is wrapped
+// only as far as it shows: from a prefix that doubles until it has more
+// rows than are kept. Emoji change how a whole paragraph is cut, so such
+// content is wrapped whole.
+[[nodiscard]] std::optional<QStringList> VisibleRows(
+		const QString &text,
+		bool invalid,
+		double width,
+		double side,
+		Font &model,
+		int kept) {
+	if (text.size() <= kFirstPrefix
+		|| kept > kMostPrefixRows
+		|| (!IsPrintableAscii(text)
+			&& Util::TextUtil::isContainsEmoji(text))) {
+		return std::nullopt;
+	}
+	for (auto prefix = kFirstPrefix; prefix < text.size(); prefix *= 2) {
+		const auto lines = SplitContent(
+			text.left(prefix),
+			invalid,
+			width,
+			side,
+			model);
+		if (lines.size() >= kept + 2) {
+			return lines.mid(0, kept);
+		}
+	}
+	return std::nullopt;
+}
+
+// Ends the last row with "..." when the content is wider than the frame.
+void EndWithDots(
+		QStringList &lines,
+		double advance,
+		double lead,
+		double width,
+		const QFontMetricsF &metrics) {
+	if (lines.isEmpty() || advance + lead <= width) {
+		return;
+	}
+	auto last = lines.back();
+	while (!last.isEmpty()
+		&& (metrics.horizontalAdvance(last + kEllipsis) + lead > width)) {
+		ChopCharacter(last);
+	}
+	lines.back() = last + kEllipsis;
+}
+
+struct ContentLayout {
+	QStringList lines;
+	double top = 0.;
+};
+
+// Wrapped, cut to the rows that fit and ended with "..." when cut; and the
+// top of the content's box, which the rows start from.
+[[nodiscard]] ContentLayout LayContent(
+		const QString &text,
+		bool invalid,
+		const QFont &font,
+		QSizeF inner,
+		std::vector<Piece> &pieces) {
+	using Util::TextUtil;
+	const auto metrics = QFontMetricsF(font);
+	auto model = Font(font);
+	const auto width = inner.width();
+	const auto height = inner.height();
+	const auto side = ErrorIconSide(metrics);
+	const auto lead = invalid
+		? (side + st::defaultRfidItem.errorBadgeGap)
+		: 0.;
+	if (const auto whole = MeasureByPieces(text, metrics, pieces)) {
+		// The text measure of a row without emoji.
+		const auto lineHeight = model.rowSpacing()
+			* std::max(metrics.lineSpacing(), whole->height);
+		if (lineHeight > 0.) {
+			if (auto lines = VisibleRows(
+					text,
+					invalid,
+					width,
+					side,
+					model,
+					KeptRows(lineHeight, height))) {
+				EndWithDots(*lines, whole->advance, lead, width, metrics);
+				return { *lines, whole->top };
+			}
+		}
+	} else {
+		pieces.clear();
+	}
+	const auto measured = TextUtil::paintMeasureTextSize(text, model, false);
+	const auto lineHeight = measured.height();
+	const auto visible = (lineHeight > 0.)
+		? VisibleRows(
+			text,
+			invalid,
+			width,
+			side,
+			model,
+			KeptRows(lineHeight, height))
+		: std::nullopt;
+	auto lines = visible
+		? *visible
+		: SplitContent(text, invalid, width, side, model);
+	const auto tooHigh = [&] {
+		return lines.size() * lineHeight > height;
+	};
+	if (visible || tooHigh() || measured.width() + lead > width) {
+		if (!visible && lines.size() >= 2) {
+			lines.pop_back();
+			while (lines.size() >= 2 && tooHigh()) {
+				lines.pop_back();
+			}
+		}
+		EndWithDots(
+			lines,
+			metrics.horizontalAdvance(text),
+			lead,
+			width,
+			metrics);
+	}
+	return { lines, metrics.boundingRect(text).top() };
 }
 
 } // namespace
@@ -301,57 +560,43 @@ bool Rfid::hitMoveAreaTest(const QPointF &point) const {
 // Painting.
 
 QStringList Rfid::paintLines(const QFont &font, QSizeF inner) const {
-	using Util::TextUtil;
-	const auto metrics = QFontMetricsF(font);
-	auto model = Font(font);
+	return layout(font, inner).lines;
+}
+
+double Rfid::paintTop(const QFont &font, QSizeF inner) const {
+	return layout(font, inner).top;
+}
+
+const Rfid::Layout &Rfid::layout(const QFont &font, QSizeF inner) const {
+	if (_layout
+		&& _layout->dataType == _dataType
+		&& _layout->inner.width() == inner.width()
+		&& _layout->inner.height() == inner.height()
+		&& _layout->font == font
+		&& _layout->text == _text) {
+		return *_layout;
+	}
+	auto pieces = std::vector<Piece>();
+	if (_layout && _layout->font == font) {
+		pieces = std::move(_layout->pieces);
+	}
 	const auto text = paintedText();
-	const auto width = inner.width();
-	const auto height = inner.height();
-	const auto invalid = isErrorRfidContent();
-	const auto lead = invalid
-		? (ErrorIconSide(metrics) + st::defaultRfidItem.errorBadgeGap)
-		: 0.;
-	auto lines = QStringList();
-	if (invalid) {
-		// Only the first line shares its row with the error mark.
-		lines = TextUtil::autoSplitText(
-			text,
-			width - ErrorIconSide(metrics),
-			model);
-		if (lines.size() >= 2) {
-			const auto first = lines.front();
-			lines = QStringList{ first } + TextUtil::autoSplitText(
-				text.mid(first.size()),
-				width,
-				model);
-		}
-	} else {
-		lines = TextUtil::autoSplitText(text, width, model);
-	}
-	const auto measured = TextUtil::paintMeasureTextSize(text, model, false);
-	const auto lineHeight = measured.height();
-	const auto tooHigh = [&] {
-		return lines.size() * lineHeight > height;
-	};
-	if (tooHigh() || measured.width() + lead > width) {
-		if (lines.size() >= 2) {
-			lines.pop_back();
-			while (lines.size() >= 2 && tooHigh()) {
-				lines.pop_back();
-			}
-		}
-		if (!lines.isEmpty()
-			&& metrics.horizontalAdvance(text) + lead > width) {
-			auto last = lines.back();
-			while (!last.isEmpty()
-				&& (metrics.horizontalAdvance(last + kEllipsis) + lead
-					> width)) {
-				ChopCharacter(last);
-			}
-			lines.back() = last + kEllipsis;
-		}
-	}
-	return lines;
+	auto content = LayContent(
+		text,
+		isErrorRfidContent(),
+		font,
+		inner,
+		pieces);
+	_layout = std::make_unique<Layout>(Layout{
+		_text,
+		_dataType,
+		font,
+		inner,
+		std::move(content.lines),
+		content.top,
+		std::move(pieces),
+	});
+	return *_layout;
 }
 
 void Rfid::paint(
@@ -426,13 +671,13 @@ void Rfid::paint(
 		: selected
 		? WithAlpha(st.titleFg[2]->color, kWeakAlpha)
 		: WithAlpha(st.titleFg[0]->color, kPlainAlpha));
-	const auto text = paintedText();
-	const auto lines = paintLines(font, inner);
+	const auto &content = layout(font, inner);
+	const auto &lines = content.lines;
 	const auto count = lines.size();
 	const auto spacing = metrics.lineSpacing();
 	const auto side = ErrorIconSide(metrics);
 	const auto iconGap = double(st.errorBadgeGap);
-	auto y = (height - count * spacing) / 2. - metrics.boundingRect(text).top();
+	auto y = (height - count * spacing) / 2. - content.top;
 	for (auto i = 0; i != count; ++i) {
 		const auto &line = lines[i];
 		const auto advance = metrics.horizontalAdvance(line);

@@ -81,10 +81,13 @@ public:
 	// Item coordinates; empty outside a scene.
 	[[nodiscard]] QRectF rfidButtonRect() const;
 	// The lines paint() draws in an inner frame of `inner` with `font`:
-	// wrapped, cut to what fits and ended with "..." when cut.
+	// wrapped, cut to what fits and ended with "..." when cut. Kept until
+	// the content, its data type, the font or the frame change.
 	[[nodiscard]] QStringList paintLines(
 		const QFont &font,
 		QSizeF inner) const;
+	// The top of the whole content's box, which those rows start below.
+	[[nodiscard]] double paintTop(const QFont &font, QSizeF inner) const;
 
 	[[nodiscard]] ItemTopButton *deleteButton() const {
 		return _deleteButton.get();
@@ -106,6 +109,9 @@ protected:
 	void mouseReleaseEvent(QGraphicsSceneMouseEvent *e) override;
 
 private:
+	struct Layout;
+
+	[[nodiscard]] const Layout &layout(const QFont &font, QSizeF inner) const;
 	[[nodiscard]] bool inArea(const QPointF &point) const;
 	// The content as painted: HEX in upper case.
 	[[nodiscard]] QString paintedText() const;
@@ -120,6 +126,7 @@ private:
 	int _dataType = RfidAscii;
 	bool _buttonHovered = false;
 	std::unique_ptr<ItemTopButton> _deleteButton;
+	mutable std::unique_ptr<Layout> _layout;
 	rpl::event_stream<QString> _textChanged;
 	rpl::event_stream<int> _dataTypeChanged;
 	rpl::event_stream<int> _storageAreaChanged;
