@@ -153,8 +153,9 @@ BENCHMARK(AsynchronousLoad100Texts)
 	->Iterations(5);
 
 // Reading a document bound to a cloud workbook: the list and the download
-// hold the main thread until the transfer ends. The server answers from
-// its own thread, so only the client's share is measured.
+// run beside the event loop, whose longest turn (the call included) is
+// what the user feels. The server answers from its own thread, so only
+// the client's share is measured.
 void CloudWorkbookListAndDownload5MiB(benchmark::State &state) {
 	const auto url = QString("/files/cloud.xlsx");
 	auto server = Tests::FakeHttpServerThread([&](Tests::FakeHttpServer &s) {
@@ -185,29 +186,31 @@ void CloudWorkbookListAndDownload5MiB(benchmark::State &state) {
 		// Unrecorded each time: the list is asked, then the file fetched.
 		(void)Tests::SharedDatabase().deleteObjects("excelRecord");
 		auto scene = std::make_unique<Scene>(Stock(), nullptr);
-		auto path = address;
-		auto name = QString();
+		auto done = false;
+		auto path = QString();
 		state.ResumeTiming();
-		auto held = QElapsedTimer();
-		held.start();
-		const auto found = scene->checkExcel(path, name);
-		longest = std::max(longest, held.nsecsElapsed() / 1e6);
-		state.PauseTiming();
-		if (!found) {
-			state.SkipWithError("the cloud workbook was not fetched");
-		}
-		// The history records the copy 100 ms later.
-		QElapsedTimer wait;
-		wait.start();
-		while (wait.elapsed() < 150) {
+		auto turn = QElapsedTimer();
+		turn.start();
+		scene->fetchExcel(address, [&](QString local, QString) {
+			path = local;
+			done = true;
+		});
+		longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+		while (!done) {
+			turn.start();
 			QCoreApplication::processEvents();
-			QThread::msleep(5);
+			longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+			QThread::usleep(100);
+		}
+		state.PauseTiming();
+		if (path.isEmpty()) {
+			state.SkipWithError("the cloud workbook was not fetched");
 		}
 		QFile::remove(path);
 		scene = nullptr;
 		state.ResumeTiming();
 	}
-	state.counters["longest_hold_ms"] = longest;
+	state.counters["longest_turn_ms"] = longest;
 }
 BENCHMARK(CloudWorkbookListAndDownload5MiB)
 	->Unit(benchmark::kMillisecond)
