@@ -27,12 +27,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace {
 
 using Graphics::Scene;
 using Kind = Core::GraphicsType;
 constexpr auto kColumns = 100;
 constexpr auto kRows = 1000;
+
+// The main thread's processor time: on a loaded machine a turn's wall
+// time is mostly other processes'.
+[[nodiscard]] double ThreadCpuMs() {
+	auto now = timespec();
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 [[nodiscard]] QTemporaryDir &Folder() {
 	static auto result = QTemporaryDir();
@@ -180,7 +190,26 @@ void CloudWorkbookListAndDownload5MiB(benchmark::State &state) {
 	info.userId = 42;
 	Data::Login::getInstance()->setUserInfo(info);
 	Data::Login::getInstance()->setToken("token");
+	// The window's first requests at start made the network stack ready:
+	// its first use is not what is measured.
+	const auto fetch = [&](QString &path) {
+		auto done = false;
+		const auto scene = std::make_unique<Scene>(Stock(), nullptr);
+		scene->fetchExcel(address, [&](QString local, QString) {
+			path = local;
+			done = true;
+		});
+		while (!done) {
+			QCoreApplication::processEvents();
+			QThread::usleep(100);
+		}
+	};
+	auto warm = QString();
+	fetch(warm);
+	QFile::remove(warm);
 	auto longest = 0.;
+	auto longestCpu = 0.;
+	auto call = 0.;
 	for (auto _ : state) {
 		state.PauseTiming();
 		// Unrecorded each time: the list is asked, then the file fetched.
@@ -195,11 +224,15 @@ void CloudWorkbookListAndDownload5MiB(benchmark::State &state) {
 			path = local;
 			done = true;
 		});
-		longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+		call = std::max(call, turn.nsecsElapsed() / 1e6);
 		while (!done) {
 			turn.start();
+			const auto cpu = ThreadCpuMs();
 			QCoreApplication::processEvents();
-			longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+			const auto ms = turn.nsecsElapsed() / 1e6;
+			longest = std::max(longest, ms);
+			longestCpu = std::max(longestCpu, ThreadCpuMs() - cpu);
+			if (getenv("TURNS") && ms > 3) fprintf(stderr, "turn %.1f cpu %.1f done=%d\n", ms, ThreadCpuMs() - cpu, int(done));
 			QThread::usleep(100);
 		}
 		state.PauseTiming();
@@ -210,7 +243,9 @@ void CloudWorkbookListAndDownload5MiB(benchmark::State &state) {
 		scene = nullptr;
 		state.ResumeTiming();
 	}
+	state.counters["call_ms"] = call;
 	state.counters["longest_turn_ms"] = longest;
+	state.counters["longest_turn_cpu_ms"] = longestCpu;
 }
 BENCHMARK(CloudWorkbookListAndDownload5MiB)
 	->Unit(benchmark::kMillisecond)
