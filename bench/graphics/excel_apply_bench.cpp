@@ -232,7 +232,6 @@ void CloudWorkbookListAndDownload5MiB(benchmark::State &state) {
 			const auto ms = turn.nsecsElapsed() / 1e6;
 			longest = std::max(longest, ms);
 			longestCpu = std::max(longestCpu, ThreadCpuMs() - cpu);
-			if (getenv("TURNS") && ms > 3) fprintf(stderr, "turn %.1f cpu %.1f done=%d\n", ms, ThreadCpuMs() - cpu, int(done));
 			QThread::usleep(100);
 		}
 		state.PauseTiming();
