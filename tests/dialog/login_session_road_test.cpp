@@ -110,9 +110,13 @@ TEST_F(LoginSessionRoad, ASavedTokenSignsInFindsCloudWorkbooksAndLogsOff) {
 	}));
 	const auto view = open(BoundDocument(cloud));
 	ASSERT_NE(view, nullptr);
+	// The workbook binds when it arrives, after the document is shown.
+	ASSERT_TRUE(SpinUntil([&] {
+		return view->labelScene()->_excelDocument != nullptr;
+	}));
 	EXPECT_EQ(_server.hits(kList), 1);
+	ASSERT_NE(_server.last(kList), nullptr);
 	EXPECT_EQ(_server.last(kList)->header("Authorization"), kSavedToken);
-	ASSERT_NE(view->labelScene()->_excelDocument, nullptr);
 	EXPECT_EQ(view->labelScene()->_excelSelected->realName, "People.xlsx");
 
 	// The account deleted: the saved token leaves the settings file.

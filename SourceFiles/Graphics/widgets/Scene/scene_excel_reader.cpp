@@ -368,10 +368,11 @@ void Scene::fetchExcel(
 	const auto network = Data::DataExcelNetwork::instance();
 	// A recorded copy outside the Excel folder is left alone: the file is
 	// fetched anew from the list into the folder, replacing the record.
+	// The recorded copy is replaced only by a whole download: scenes of
+	// other tabs may be bound to it meanwhile.
 	const auto row = network->findFileParamsInDatabase(path);
 	if (row && InExcelFolder(QString::fromStdString(row->lFileUrl))) {
 		const auto record = RecordFromRow(*row);
-		RemoveInExcelFolder(record->localFileUrl);
 		FetchExcelFile(*record, false, sync, done);
 		return;
 	}
