@@ -25,6 +25,9 @@
 namespace Net {
 namespace {
 
+// What a download reply buffers before the transfer waits for its reader.
+constexpr auto kDownloadReadBuffer = qint64(256 * 1024);
+
 enum class Operation {
 	Get,
 	Post,
@@ -403,6 +406,9 @@ bool DownloadCancellable(
 	if (!reply) {
 		return false;
 	}
+	// A turn of the event loop takes at most this much of the body, however
+	// far the transfer ran ahead of it.
+	reply->setReadBufferSize(kDownloadReadBuffer);
 	if (cancel) {
 		QObject::connect(
 			cancel,

@@ -533,47 +533,64 @@ void TemplateUtil::downloadFont(
 	Data::Font::addRemoteFontToDatabase(font);
 }
 
-bool TemplateUtil::FetchWorkbook(
-		Data::ExcelFileParams &record,
-		bool remember) {
+void TemplateUtil::FetchWorkbook(
+		Data::ExcelFileParams record,
+		bool remember,
+		bool sync,
+		Fn<void(const Data::ExcelFileParams*)> done) {
 	// The address comes from a document or a reply, and bound workbooks
 	// go up with cloud saves: a local file is never copied in as one.
 	if (!Storage::IsWebAddress(QUrl(record.fileUrl))) {
 		LOG(("Template Error: no workbook is fetched from \"%1\"."
 			).arg(record.fileUrl));
-		return false;
+		done(nullptr);
+		return;
 	}
 	const auto network = Data::DataExcelNetwork::instance();
-	auto fetched = QString();
-	auto key = QString();
-	network->requestDownloadFile(
+	const auto started = network->requestDownloadFile(
 		record.fileUrl,
 		record.localFileUrl,
-		[&](bool ok, const QString &stored, const QString &objectKey) {
-			if (ok) {
-				fetched = stored;
-				key = objectKey;
+		[=](bool ok, const QString &stored, const QString &key) mutable {
+			if (!ok || stored.isEmpty() || QFileInfo(stored).size() < 1) {
+				done(nullptr);
+				return;
 			}
+			record.localFileUrl = stored;
+			if (record.ossPath.isEmpty()) {
+				record.ossPath = key;
+			}
+			if (remember) {
+				DataImport().addHistoryFile(
+					record.localFileName,
+					record.localFileUrl,
+					[&](const QString &listed) {
+						record.localFileName = listed;
+					},
+					true);
+				network->addFileParamsToDatabase(&record);
+			}
+			done(&record);
 		},
 		nullptr,
 		nullptr,
-		true);
-	if (fetched.isEmpty() || QFileInfo(fetched).size() < 1) {
-		return false;
+		sync);
+	if (!started) {
+		done(nullptr);
 	}
-	record.localFileUrl = fetched;
-	if (record.ossPath.isEmpty()) {
-		record.ossPath = key;
-	}
-	if (remember) {
-		DataImport().addHistoryFile(
-			record.localFileName,
-			record.localFileUrl,
-			[&](const QString &listed) { record.localFileName = listed; },
-			true);
-		network->addFileParamsToDatabase(&record);
-	}
-	return true;
+}
+
+bool TemplateUtil::FetchWorkbook(
+		Data::ExcelFileParams &record,
+		bool remember) {
+	auto result = false;
+	FetchWorkbook(record, remember, true, [&](
+			const Data::ExcelFileParams *fetched) {
+		if (fetched) {
+			record = *fetched;
+			result = true;
+		}
+	});
+	return result;
 }
 
 QString TemplateUtil::ReplaceAddress(

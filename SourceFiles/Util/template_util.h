@@ -149,6 +149,13 @@ public:
 	// "excelRecord" row (localFileName becomes the listed name). False
 	// when no usable copy arrived; nothing is recorded then.
 	static bool FetchWorkbook(Data::ExcelFileParams &record, bool remember);
+	// The same, waiting only with `sync`: `done` gets the updated record,
+	// or null when no usable copy arrived, on the main thread.
+	static void FetchWorkbook(
+		Data::ExcelFileParams record,
+		bool remember,
+		bool sync,
+		Fn<void(const Data::ExcelFileParams*)> done);
 
 	// The document with the JSON string `from` replaced by `to` wherever
 	// it stands, in each of its escaped forms; unchanged for an empty

@@ -27,12 +27,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace {
 
 using Graphics::Scene;
 using Kind = Core::GraphicsType;
 constexpr auto kColumns = 100;
 constexpr auto kRows = 1000;
+
+// The main thread's processor time: on a loaded machine a turn's wall
+// time is mostly other processes'.
+[[nodiscard]] double ThreadCpuMs() {
+	auto now = timespec();
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 [[nodiscard]] QTemporaryDir &Folder() {
 	static auto result = QTemporaryDir();
@@ -153,8 +163,9 @@ BENCHMARK(AsynchronousLoad100Texts)
 	->Iterations(5);
 
 // Reading a document bound to a cloud workbook: the list and the download
-// hold the main thread until the transfer ends. The server answers from
-// its own thread, so only the client's share is measured.
+// run beside the event loop, whose longest turn (the call included) is
+// what the user feels. The server answers from its own thread, so only
+// the client's share is measured.
 void CloudWorkbookListAndDownload5MiB(benchmark::State &state) {
 	const auto url = QString("/files/cloud.xlsx");
 	auto server = Tests::FakeHttpServerThread([&](Tests::FakeHttpServer &s) {
@@ -179,35 +190,61 @@ void CloudWorkbookListAndDownload5MiB(benchmark::State &state) {
 	info.userId = 42;
 	Data::Login::getInstance()->setUserInfo(info);
 	Data::Login::getInstance()->setToken("token");
+	// The window's first requests at start made the network stack ready:
+	// its first use is not what is measured.
+	const auto fetch = [&](QString &path) {
+		auto done = false;
+		const auto scene = std::make_unique<Scene>(Stock(), nullptr);
+		scene->fetchExcel(address, [&](QString local, QString) {
+			path = local;
+			done = true;
+		});
+		while (!done) {
+			QCoreApplication::processEvents();
+			QThread::usleep(100);
+		}
+	};
+	auto warm = QString();
+	fetch(warm);
+	QFile::remove(warm);
 	auto longest = 0.;
+	auto longestCpu = 0.;
+	auto call = 0.;
 	for (auto _ : state) {
 		state.PauseTiming();
 		// Unrecorded each time: the list is asked, then the file fetched.
 		(void)Tests::SharedDatabase().deleteObjects("excelRecord");
 		auto scene = std::make_unique<Scene>(Stock(), nullptr);
-		auto path = address;
-		auto name = QString();
+		auto done = false;
+		auto path = QString();
 		state.ResumeTiming();
-		auto held = QElapsedTimer();
-		held.start();
-		const auto found = scene->checkExcel(path, name);
-		longest = std::max(longest, held.nsecsElapsed() / 1e6);
-		state.PauseTiming();
-		if (!found) {
-			state.SkipWithError("the cloud workbook was not fetched");
-		}
-		// The history records the copy 100 ms later.
-		QElapsedTimer wait;
-		wait.start();
-		while (wait.elapsed() < 150) {
+		auto turn = QElapsedTimer();
+		turn.start();
+		scene->fetchExcel(address, [&](QString local, QString) {
+			path = local;
+			done = true;
+		});
+		call = std::max(call, turn.nsecsElapsed() / 1e6);
+		while (!done) {
+			turn.start();
+			const auto cpu = ThreadCpuMs();
 			QCoreApplication::processEvents();
-			QThread::msleep(5);
+			const auto ms = turn.nsecsElapsed() / 1e6;
+			longest = std::max(longest, ms);
+			longestCpu = std::max(longestCpu, ThreadCpuMs() - cpu);
+			QThread::usleep(100);
+		}
+		state.PauseTiming();
+		if (path.isEmpty()) {
+			state.SkipWithError("the cloud workbook was not fetched");
 		}
 		QFile::remove(path);
 		scene = nullptr;
 		state.ResumeTiming();
 	}
-	state.counters["longest_hold_ms"] = longest;
+	state.counters["call_ms"] = call;
+	state.counters["longest_turn_ms"] = longest;
+	state.counters["longest_turn_cpu_ms"] = longestCpu;
 }
 BENCHMARK(CloudWorkbookListAndDownload5MiB)
 	->Unit(benchmark::kMillisecond)

@@ -108,14 +108,17 @@ TEST_F(LoginSessionRoad, ASavedTokenSignsInFindsCloudWorkbooksAndLogsOff) {
 			{ "createTime", "2026-12-16 17:00:00" },
 		} } },
 	}));
-	// The palette's file manager reloads the cloud list on every login
-	// event: count only the document's own request.
+	// Count only the document's own request.
 	const auto before = _server.hits(kList);
 	const auto view = open(BoundDocument(cloud));
 	ASSERT_NE(view, nullptr);
+	// The workbook binds when it arrives, after the document is shown.
+	ASSERT_TRUE(SpinUntil([&] {
+		return view->labelScene()->_excelDocument != nullptr;
+	}));
 	EXPECT_EQ(_server.hits(kList) - before, 1);
+	ASSERT_NE(_server.last(kList), nullptr);
 	EXPECT_EQ(_server.last(kList)->header("Authorization"), kSavedToken);
-	ASSERT_NE(view->labelScene()->_excelDocument, nullptr);
 	EXPECT_EQ(view->labelScene()->_excelSelected->realName, "People.xlsx");
 
 	// The account deleted: the saved token leaves the settings file.

@@ -10,8 +10,10 @@
 #include "Dialog/excel_bind_list.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/layer_widget.h"
+#include "Graphics/items/item_excel.h"
 #include "Graphics/widgets/Template/template.h"
 #include "graphics/excel_dialog_fixture.h"
+#include "graphics_items/element_fixture.h"
 #include "MainWindow/main_window.h"
 #include "core/application.h"
 #include "rpl/rpl.h"
@@ -458,11 +460,38 @@ TEST_F(SceneExcelReaderTest, CloudWorkbooksAreFetched) {
 		return result;
 	};
 
+	// The elements are shown before the workbook arrives; it binds when
+	// it does.
+	const auto bound = [&](const std::unique_ptr<Scene> &scene) {
+		return Tests::SpinUntil([&] { return scene->_excelDocument != nullptr; });
+	};
+
 	// Not recorded: found in the list, downloaded into the Excel folder,
-	// listed in the history and recorded for the next opening.
-	auto scene = read(Bound(cloud));
+	// listed in the history and recorded for the next opening. The bound
+	// element first shows its stored text, then the shown row's cell.
+	auto document = Bound(cloud);
+	document["excelSelectedRowIndex"] = 2;
+	auto element = Tests::ElementFixture("text_excel_fixed.json");
+	element["data"] = "stored";
+	element["excelTextColumn"] = 0;
+	document["layers"] = Json::array{ element };
+	auto scene = read(document);
+	auto rowCounts = std::vector<int>();
+	auto lifetime = rpl::lifetime();
+	scene->_excelRowCountChanged.events(
+	) | rpl::with_next([&](int count) {
+		rowCounts.push_back(count);
+	}, lifetime);
+	ASSERT_EQ(scene->_excelItems.size(), 1);
+	const auto text = dynamic_cast<Graphics::Item::Excel*>(scene->_excelItems[0]);
+	ASSERT_NE(text, nullptr);
+	EXPECT_EQ(scene->_excelDocument, nullptr);
+	EXPECT_EQ(text->text(), "stored");
+	ASSERT_TRUE(bound(scene));
 	EXPECT_EQ(hits(kList), 1);
-	ASSERT_NE(scene->_excelDocument, nullptr);
+	EXPECT_EQ(text->text(), "Name:N2");
+	EXPECT_EQ(scene->_excelRowIndex, 1);
+	EXPECT_EQ(rowCounts, (std::vector<int>{ 2 }));
 	const auto local = scene->_excelDocument->path;
 	EXPECT_TRUE(QRegularExpression(
 		"^" + QRegularExpression::escape(_folder) + "[0-9a-f]{32}\\.xlsx$"
@@ -482,6 +511,7 @@ TEST_F(SceneExcelReaderTest, CloudWorkbooksAreFetched) {
 	// Recorded: fetched again into the recorded copy, without the list.
 	Tests::WriteFile(local, "stale");
 	scene = read(Bound(cloud));
+	ASSERT_TRUE(bound(scene));
 	EXPECT_EQ(hits(kList), 1);
 	EXPECT_EQ(hits("/files/people.xlsx"), 2);
 	ASSERT_NE(scene->_excelDocument, nullptr);
@@ -492,6 +522,7 @@ TEST_F(SceneExcelReaderTest, CloudWorkbooksAreFetched) {
 	// Another user's record is not theirs: this one goes to the list.
 	signIn(kUser + 1);
 	scene = read(Bound(cloud));
+	ASSERT_TRUE(bound(scene));
 	EXPECT_EQ(hits(kList), 2);
 	ASSERT_NE(scene->_excelDocument, nullptr);
 	EXPECT_NE(scene->_excelDocument->path, local);
@@ -512,6 +543,7 @@ TEST_F(SceneExcelReaderTest, CloudWorkbooksAreFetched) {
 	row.userId = kUser;
 	ASSERT_TRUE(Tests::SharedDatabase().insertObject("excelRecord", row));
 	scene = read(Bound(cloud));
+	ASSERT_TRUE(bound(scene));
 	EXPECT_EQ(hits(kList), 3);
 	ASSERT_NE(scene->_excelDocument, nullptr);
 	EXPECT_TRUE(scene->_excelDocument->path.startsWith(_folder));
@@ -574,12 +606,18 @@ TEST_F(SceneExcelReaderTest, CloudFailuresAskToBindAgain) {
 			signIn(0);
 		}, url("good.xlsx") },
 	};
+	// The bind-again dialog once the fetch ended.
+	const auto asked = [&] {
+		return Tests::SpinUntil([&] {
+			return top<Dialog::ExcelBindList>() != nullptr;
+		});
+	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
 		c.prepare();
 		const auto scene = read(Bound(c.path));
+		EXPECT_TRUE(asked());
 		EXPECT_EQ(scene->_excelDocument, nullptr);
-		EXPECT_NE(relink(), nullptr);
 		Dialog::hideDialog();
 		ASSERT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
 		EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(' ').toStdString();
@@ -598,9 +636,9 @@ TEST_F(SceneExcelReaderTest, CloudFailuresAskToBindAgain) {
 	listOf("text.xlsx", url("text.xlsx"));
 	Tests::Log().clear();
 	const auto scene = read(Bound(url("text.xlsx")));
+	EXPECT_TRUE(asked());
 	EXPECT_EQ(scene->_excelDocument, nullptr);
 	EXPECT_TRUE(Tests::Log().mainContains("Excel file cannot be "));
-	EXPECT_NE(relink(), nullptr);
 }
 
 } // namespace

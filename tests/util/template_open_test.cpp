@@ -404,6 +404,9 @@ TEST_F(TemplateOpenTest, BoundWorkbooksAreReusedFetchedOrReported) {
 	ASSERT_EQ(failed.size(), 1u);
 	EXPECT_EQ(failed[0].text, "Excel file download failed");
 	EXPECT_EQ(failed[0].type, Ui::Toast::Failure);
+	// The document's own cloud workbook is fetched again, into the recorded
+	// copy, and binds when it arrives.
+	ASSERT_TRUE(SpinUntil([&] { return boundPath(view) == local; }));
 	EXPECT_EQ(excelFiles(), QStringList{ files[0] });
 	EXPECT_EQ(excelRows().size(), 2u);
 
@@ -411,11 +414,12 @@ TEST_F(TemplateOpenTest, BoundWorkbooksAreReusedFetchedOrReported) {
 	const auto secret = _dir.filePath("secret.xlsx");
 	WriteFile(secret, bytes);
 	const auto beforeLocal = toasts.shown.size();
-	open(7, QUrl::fromLocalFile(secret).toString());
+	view = open(7, QUrl::fromLocalFile(secret).toString());
 	ASSERT_EQ(_tabs->count(), 5);
 	const auto refused = Shown(toasts, beforeLocal);
 	ASSERT_FALSE(refused.empty());
 	EXPECT_EQ(refused[0].text, "Excel file download failed");
+	ASSERT_TRUE(SpinUntil([&] { return boundPath(view) == local; }));
 	EXPECT_EQ(excelFiles(), QStringList{ files[0] });
 	EXPECT_EQ(excelRows().size(), 2u);
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/media_player_widget.h"
 
+#include "ui/widgets/media_codecs.h"
 #include "styles/palette.h"
 #include "ui/style/style_core_scale.h"
 
@@ -15,12 +16,6 @@
 #include <cstring>
 #include <utility>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
 
 namespace Ui {
 namespace {
@@ -49,8 +44,10 @@ void Log(const QString &line) {
 }
 
 struct PacketFree {
+	const MediaCodecs *av = nullptr;
+
 	void operator()(AVPacket *packet) const {
-		av_packet_free(&packet);
+		av->av_packet_free(&packet);
 	}
 };
 
@@ -115,14 +112,12 @@ MediaPlayerWidget::MediaPlayerWidget(
 , _overscan(style::ConvertScale(kOverscan)) {
 	setStyleSheet("background:transparent;");
 	connect(_timer, &QTimer::timeout, this, &MediaPlayerWidget::updateFrame);
-	avformat_network_init();
 }
 
 MediaPlayerWidget::~MediaPlayerWidget() {
 	_playlist.clear();
 	_currentUrl.clear();
 	cleanUp();
-	avformat_network_deinit();
 }
 
 bool MediaPlayerWidget::addMedia(const QUrl &url) {
@@ -136,6 +131,13 @@ bool MediaPlayerWidget::addMedia(const QUrl &url) {
 		return false;
 	}
 	cleanUp();
+	if (!_av) {
+		_av = LoadMediaCodecs();
+		if (!_av) {
+			Log("无法加载视频解码库");
+			return false;
+		}
+	}
 
 	auto reader = std::make_unique<MediaMemoryReader>();
 	reader->bytes = file.readAll();
@@ -144,9 +146,9 @@ bool MediaPlayerWidget::addMedia(const QUrl &url) {
 		Log("资源数据为空：“" + path + "”");
 		return false;
 	}
-	const auto buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
+	const auto buffer = static_cast<unsigned char*>(_av->av_malloc(kIoBufferSize));
 	_io = buffer
-		? avio_alloc_context(
+		? _av->avio_alloc_context(
 			buffer,
 			kIoBufferSize,
 			0,
@@ -156,25 +158,25 @@ bool MediaPlayerWidget::addMedia(const QUrl &url) {
 			seek_packet)
 		: nullptr;
 	if (!_io) {
-		av_free(buffer);
+		_av->av_free(buffer);
 		Log("创建AVIOContext失败");
 		return false;
 	}
 	_reader = std::move(reader);
-	_format = avformat_alloc_context();
+	_format = _av->avformat_alloc_context();
 	if (!_format) {
 		Log("创建AVFormatContext失败");
 		releaseInput();
 		return false;
 	}
 	_format->pb = _io;
-	if (const auto error = avformat_open_input(
+	if (const auto error = _av->avformat_open_input(
 			&_format,
 			nullptr,
 			nullptr,
 			nullptr); error < 0) {
 		char text[kErrorTextSize] = { 0 };
-		av_strerror(error, text, sizeof(text));
+		_av->av_strerror(error, text, sizeof(text));
 		Log("无法打开视频文件:“"
 			+ path
 			+ "”，错误码：“"
@@ -183,7 +185,7 @@ bool MediaPlayerWidget::addMedia(const QUrl &url) {
 		releaseInput();
 		return false;
 	}
-	if (avformat_find_stream_info(_format, nullptr) < 0) {
+	if (_av->avformat_find_stream_info(_format, nullptr) < 0) {
 		return fail("无法获取流信息");
 	}
 	for (auto i = 0; i != int(_format->nb_streams); ++i) {
@@ -196,23 +198,23 @@ bool MediaPlayerWidget::addMedia(const QUrl &url) {
 		return fail("未找到视频流");
 	}
 	const auto stream = _format->streams[_videoStream];
-	const auto decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+	const auto decoder = _av->avcodec_find_decoder(stream->codecpar->codec_id);
 	if (!decoder) {
 		return fail("未找到对应的解码器");
 	}
-	_codec = avcodec_alloc_context3(decoder);
+	_codec = _av->avcodec_alloc_context3(decoder);
 	if (!_codec) {
 		return fail("无法分配编解码器上下文");
-	} else if (avcodec_parameters_to_context(_codec, stream->codecpar) < 0) {
+	} else if (_av->avcodec_parameters_to_context(_codec, stream->codecpar) < 0) {
 		return fail("无法复制编解码器参数");
-	} else if (avcodec_open2(_codec, decoder, nullptr) < 0) {
+	} else if (_av->avcodec_open2(_codec, decoder, nullptr) < 0) {
 		return fail("无法打开编解码器");
 	}
 	_frameRate = MediaFrameRate(
 		stream->avg_frame_rate.num,
 		stream->avg_frame_rate.den);
-	_decoded = av_frame_alloc();
-	_converted = av_frame_alloc();
+	_decoded = _av->av_frame_alloc();
+	_converted = _av->av_frame_alloc();
 	if (!_decoded || !_converted) {
 		return fail("无法分配帧");
 	} else if (!prepareConverter(
@@ -246,7 +248,7 @@ bool MediaPlayerWidget::prepareConverter(int width, int height, int format) {
 	if (width <= 0 || height <= 0 || format < 0) {
 		return false;
 	}
-	_converter = sws_getContext(
+	_converter = _av->sws_getContext(
 		width,
 		height,
 		AVPixelFormat(format),
@@ -260,15 +262,15 @@ bool MediaPlayerWidget::prepareConverter(int width, int height, int format) {
 	if (!_converter) {
 		return false;
 	}
-	const auto size = av_image_get_buffer_size(AV_PIX_FMT_BGRA, width, height, 1);
+	const auto size = _av->av_image_get_buffer_size(AV_PIX_FMT_BGRA, width, height, 1);
 	const auto pixels = (size > 0)
-		? static_cast<uint8_t*>(av_malloc(size))
+		? static_cast<uint8_t*>(_av->av_malloc(size))
 		: nullptr;
 	if (!pixels) {
 		releaseConverter();
 		return false;
 	}
-	av_image_fill_arrays(
+	_av->av_image_fill_arrays(
 		_converted->data,
 		_converted->linesize,
 		pixels,
@@ -285,9 +287,13 @@ bool MediaPlayerWidget::prepareConverter(int width, int height, int format) {
 void MediaPlayerWidget::releaseConverter() {
 	// The current image shows the converted pixels without a copy.
 	_current = QImage();
-	sws_freeContext(std::exchange(_converter, nullptr));
+	// Nothing of the codec libraries is held before they are loaded.
+	if (!_av) {
+		return;
+	}
+	_av->sws_freeContext(std::exchange(_converter, nullptr));
 	if (_converted) {
-		av_freep(&_converted->data[0]);
+		_av->av_freep(&_converted->data[0]);
 	}
 	_convertedWidth = _convertedHeight = 0;
 	_convertedFormat = -1;
@@ -297,12 +303,12 @@ void MediaPlayerWidget::releaseInput() {
 	if (_format) {
 		// The I/O is ours and is freed below, never by the demuxer.
 		_format->flags |= AVFMT_FLAG_CUSTOM_IO;
-		avformat_close_input(&_format);
+		_av->avformat_close_input(&_format);
 	}
 	if (_io) {
 		// FFmpeg may have replaced the buffer it was given.
-		av_freep(&_io->buffer);
-		avio_context_free(&_io);
+		_av->av_freep(&_io->buffer);
+		_av->avio_context_free(&_io);
 	}
 	_reader = nullptr;
 }
@@ -312,9 +318,11 @@ void MediaPlayerWidget::cleanUp() {
 		_timer->stop();
 	}
 	releaseConverter();
-	av_frame_free(&_converted);
-	av_frame_free(&_decoded);
-	avcodec_free_context(&_codec);
+	if (_av) {
+		_av->av_frame_free(&_converted);
+		_av->av_frame_free(&_decoded);
+		_av->avcodec_free_context(&_codec);
+	}
 	releaseInput();
 	_videoStream = -1;
 	_playing = false;
@@ -350,7 +358,8 @@ void MediaPlayerWidget::updateFrame() {
 		return;
 	}
 	const auto packet = std::unique_ptr<AVPacket, PacketFree>(
-		av_packet_alloc());
+		_av->av_packet_alloc(),
+		PacketFree{ _av });
 	if (!packet) {
 		return;
 	}
@@ -359,7 +368,7 @@ void MediaPlayerWidget::updateFrame() {
 	// gives up the pictures it still holds before the rewind.
 	auto ended = false;
 	while (true) {
-		const auto received = avcodec_receive_frame(_codec, _decoded);
+		const auto received = _av->avcodec_receive_frame(_codec, _decoded);
 		if (received == 0) {
 			showPicture();
 			break;
@@ -369,8 +378,8 @@ void MediaPlayerWidget::updateFrame() {
 			break;
 		}
 		// Wants more input, or dropped a broken picture.
-		if (av_read_frame(_format, packet.get()) < 0) {
-			if (_draining || avcodec_send_packet(_codec, nullptr) < 0) {
+		if (_av->av_read_frame(_format, packet.get()) < 0) {
+			if (_draining || _av->avcodec_send_packet(_codec, nullptr) < 0) {
 				ended = true;
 				break;
 			}
@@ -379,9 +388,9 @@ void MediaPlayerWidget::updateFrame() {
 		}
 		if (packet->stream_index == _videoStream) {
 			// A broken packet is skipped; the next one may decode.
-			avcodec_send_packet(_codec, packet.get());
+			_av->avcodec_send_packet(_codec, packet.get());
 		}
-		av_packet_unref(packet.get());
+		_av->av_packet_unref(packet.get());
 	}
 	if (!ended) {
 		return;
@@ -407,7 +416,7 @@ void MediaPlayerWidget::showPicture() {
 	// a converter of its own size; one that cannot be converted is
 	// skipped.
 	if (prepareConverter(width, height, _decoded->format)) {
-		sws_scale(
+		_av->sws_scale(
 			_converter,
 			_decoded->data,
 			_decoded->linesize,
@@ -423,14 +432,14 @@ void MediaPlayerWidget::showPicture() {
 			QImage::Format_RGB32);
 		repaint();
 	}
-	av_frame_unref(_decoded);
+	_av->av_frame_unref(_decoded);
 }
 
 void MediaPlayerWidget::rewind() {
 	_playing = false;
 	_timer->stop();
-	av_seek_frame(_format, -1, 0, AVSEEK_FLAG_BACKWARD);
-	avcodec_flush_buffers(_codec);
+	_av->av_seek_frame(_format, -1, 0, AVSEEK_FLAG_BACKWARD);
+	_av->avcodec_flush_buffers(_codec);
 	_draining = false;
 }
 

@@ -19,6 +19,8 @@ struct SwsContext;
 
 namespace Ui {
 
+struct MediaCodecs;
+
 // The bytes of the loaded file and the read position of the demuxer's
 // custom I/O, which reads from memory instead of a file.
 struct MediaMemoryReader {
@@ -75,6 +77,8 @@ private:
 	void showPicture();
 	void rewind();
 
+	// The codec libraries, loaded when the first video is added.
+	const MediaCodecs *_av = nullptr;
 	AVFormatContext *_format = nullptr;
 	AVCodecContext *_codec = nullptr;
 	int _videoStream = -1;

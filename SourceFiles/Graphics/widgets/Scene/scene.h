@@ -495,6 +495,9 @@ public:
 	rpl::event_stream<QString> _excelSelectedTextChanged;
 	rpl::event_stream<CodePropertyUndoRequest> _codePropertyUndoRequests;
 	bool _excelRelinkPending = false;
+	// Each read of a binding; a cloud workbook of an older read is
+	// not bound.
+	int _excelFetchGeneration = 0;
 	QList<QGraphicsItem*> _excelPreviewSource;
 	bool _excelPreviewCaptured = false;
 	std::map<std::pair<int, int>, QString> _excelPreviewTexts;
@@ -535,10 +538,20 @@ public:
 	// The document's Excel binding; read before its elements.
 	void parseExcel(const json11::Json &document);
 	// Reading a document's Excel binding.
-	// Whether the workbook named by `path` (a local path or a cloud
-	// address) is on this computer, fetching a cloud file when needed;
-	// `path` becomes the local copy and `name` its display name.
-	[[nodiscard]] bool checkExcel(QString &path, QString &name);
+	// Finds the workbook named by `path` (a local path or a cloud
+	// address): a local file at once, a cloud one downloaded into the
+	// Excel folder (an editing scene does not wait for it). `done` gets the local copy and its
+	// display name, or an empty path when there is none.
+	void fetchExcel(const QString &path, Fn<void(QString, QString)> done);
+	// Binds the workbook at `path` with `selected`, or asks to choose it
+	// again when it is missing or no workbook.
+	void bindFetchedExcel(
+		const QString &path,
+		const QString &name,
+		std::shared_ptr<Data::DataExcelSelected> selected);
+	// The bound elements and the row navigator take a workbook that
+	// arrived after the document was read.
+	void showFetchedExcel();
 	// Asks, once the current event is handled, to choose the workbook of
 	// `selected` again.
 	void postExcelRelink(std::shared_ptr<Data::DataExcelSelected> selected);

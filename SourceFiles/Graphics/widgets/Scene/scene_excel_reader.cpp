@@ -150,20 +150,23 @@ void RemoveInExcelFolder(const QString &path) {
 	}
 }
 
-// Downloads `record` to its local path and waits (recording it with
-// `remember`); on success `path` and `name` name the copy.
-[[nodiscard]] bool FetchExcelFile(
-		Data::ExcelFileParams &record,
+// Downloads `record` to its local path (recording it with `remember`),
+// waiting only with `sync`; `done` gets the copy's path and name, or an empty path.
+void FetchExcelFile(
+		const Data::ExcelFileParams &record,
 		bool remember,
-		QString &path,
-		QString &name) {
-	if (!TemplateUtil::FetchWorkbook(record, remember)) {
-		RemoveInExcelFolder(record.localFileUrl);
-		return false;
-	}
-	path = record.localFileUrl;
-	name = record.localFileName;
-	return true;
+		bool sync,
+		Fn<void(QString, QString)> done) {
+	const auto local = record.localFileUrl;
+	TemplateUtil::FetchWorkbook(record, remember, sync, [=](
+			const Data::ExcelFileParams *fetched) {
+		if (!fetched) {
+			RemoveInExcelFolder(local);
+			done(QString(), QString());
+			return;
+		}
+		done(fetched->localFileUrl, fetched->localFileName);
+	});
 }
 
 [[nodiscard]] std::shared_ptr<Data::ExcelFileParams> RecordFromRow(
@@ -185,31 +188,40 @@ void RemoveInExcelFolder(const QString &path) {
 	return result;
 }
 
-// The first file of the user's cloud list at `url`, asked synchronously.
-[[nodiscard]] std::shared_ptr<Data::ExcelFileParams> FindCloudFile(
+// The first file of the user's cloud list at `url`, or null; waits only
+// with `sync`.
+void FindCloudFile(
 		const QString &token,
-		const QString &url) {
+		const QString &url,
+		bool sync,
+		Fn<void(std::shared_ptr<Data::ExcelFileParams>)> done) {
 	const auto network = Data::DataExcelNetwork::instance();
-	const auto result = std::make_shared<Data::ExcelFileParams>();
+	if (token.isEmpty()) {
+		done(nullptr);
+		return;
+	}
 	network->requestExcelFileList(
 		token,
 		[=](bool ok, std::vector<Data::ExcelFileParamsPtr> files) {
 			for (const auto &file : files) {
-				if (ok && file && file->fileUrl == url) {
-					*result = *file;
-					return;
+				if (!ok || !file || file->fileUrl != url) {
+					continue;
 				}
+				const auto named = !file->fileName.isEmpty()
+					|| !file->fileOriginalName.isEmpty();
+				if (file->fileId != 0 && !file->fileUrl.isEmpty() && named) {
+					done(std::make_shared<Data::ExcelFileParams>(*file));
+				} else {
+					done(nullptr);
+				}
+				return;
 			}
+			done(nullptr);
 		},
 		1,
 		network->maxFileCount,
 		QString(),
-		true);
-	const auto named = !result->fileName.isEmpty()
-		|| !result->fileOriginalName.isEmpty();
-	return (result->fileId != 0 && !result->fileUrl.isEmpty() && named)
-		? result
-		: nullptr;
+		sync);
 }
 
 } // namespace
@@ -237,8 +249,7 @@ void Scene::parseExcel(const json11::Json &document) {
 	if (!stored.is_string()) {
 		return;
 	}
-	auto path = QString::fromStdString(stored.string_value());
-	auto name = QString();
+	const auto path = QString::fromStdString(stored.string_value());
 	const auto selected = std::make_shared<Data::DataExcelSelected>();
 	selected->firstRowAsHeader = document["excelFirstRowAsHeader"].bool_value();
 	selected->verticalArrangement
@@ -264,7 +275,31 @@ void Scene::parseExcel(const json11::Json &document) {
 	}
 	if (path.isEmpty()) {
 		return;
-	} else if (!checkExcel(path, name)) {
+	}
+	// A cloud workbook arrives after the elements are shown; it binds
+	// then, unless the scene was read anew or bound to another meanwhile.
+	const auto generation = ++_excelFetchGeneration;
+	const auto waiting = std::make_shared<bool>(false);
+	const auto weak = QPointer<Scene>(this);
+	fetchExcel(path, [=](QString path, QString name) {
+		if (!weak || generation != _excelFetchGeneration) {
+			return;
+		} else if (*waiting && (_excelDocument || _excelSelected)) {
+			return;
+		}
+		bindFetchedExcel(path, name, selected);
+		if (*waiting) {
+			showFetchedExcel();
+		}
+	});
+	*waiting = true;
+}
+
+void Scene::bindFetchedExcel(
+		const QString &path,
+		const QString &name,
+		std::shared_ptr<Data::DataExcelSelected> selected) {
+	if (path.isEmpty()) {
 		postExcelRelink(selected);
 		return;
 	}
@@ -291,50 +326,82 @@ void Scene::parseExcel(const json11::Json &document) {
 	_excelSelected = selected;
 }
 
-bool Scene::checkExcel(QString &path, QString &name) {
+void Scene::showFetchedExcel() {
+	if (!_excelDocument || !_excelSelected) {
+		return;
+	}
+	// As reading the document would have: the bound elements show the
+	// stored row and the view's row navigator learns the rows.
+	const auto rows = int(_excelSelected->selectedRows.size());
+	_excelRowIndex = std::clamp(_excelRowIndex, 0, std::max(rows - 1, 0));
+	previewExcelText(_excelRowIndex);
+	if (!_previewScene && !_printScene) {
+		_excelRowCountChanged.fire_copy(rows);
+		_excelRowIndexChanged.fire_copy(_excelRowIndex);
+		_excelItemsChanged.fire(!_excelItems.isEmpty());
+	}
+	if (_view) {
+		_view->updateContinuousLabelWidth(false);
+	}
+	update();
+}
+
+void Scene::fetchExcel(
+		const QString &path,
+		Fn<void(QString, QString)> done) {
+	// A preview or print scene is read for what it shows at once.
+	const auto sync = _previewScene || _printScene;
 	const auto info = QFileInfo(path);
 	if (info.isFile()) {
-		name = DataImport().readExcelRealName(path);
+		auto name = DataImport().readExcelRealName(path);
 		if (name.isEmpty()) {
 			name = info.fileName();
 		}
-		return true;
+		done(path, name);
+		return;
 	}
 	const auto login = Data::Login::getInstance();
 	if (login->userInfo().userId <= 0) {
-		return false;
+		done(QString(), QString());
+		return;
 	}
 	const auto network = Data::DataExcelNetwork::instance();
 	// A recorded copy outside the Excel folder is left alone: the file is
 	// fetched anew from the list into the folder, replacing the record.
+	// The recorded copy is replaced only by a whole download: scenes of
+	// other tabs may be bound to it meanwhile.
 	const auto row = network->findFileParamsInDatabase(path);
 	if (row && InExcelFolder(QString::fromStdString(row->lFileUrl))) {
 		const auto record = RecordFromRow(*row);
-		RemoveInExcelFolder(record->localFileUrl);
-		return FetchExcelFile(*record, false, path, name);
+		FetchExcelFile(*record, false, sync, done);
+		return;
 	}
-	const auto record = FindCloudFile(login->token(), path);
-	if (!record) {
-		return false;
-	}
-	record->localFileName = record->fileOriginalName.isEmpty()
-		? record->fileName
-		: record->fileOriginalName;
-	// The suffix is the server's word: only a workbook's is taken.
-	auto suffix = QFileInfo(record->localFileName).suffix().toLower();
-	if (suffix.isEmpty()) {
-		suffix = QFileInfo(record->fileName).suffix().toLower();
-	}
-	if (suffix != "xls" && suffix != "xlsx") {
-		return false;
-	}
-	record->localFileUrl = QString("%1%2.%3").arg(
-		ExcelFolder(),
-		QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex()),
-		suffix);
-	// The history lists the copy and the record keeps its path, so the
-	// next opening finds it.
-	return FetchExcelFile(*record, true, path, name);
+	FindCloudFile(login->token(), path, sync, [=](
+			std::shared_ptr<Data::ExcelFileParams> record) {
+		if (!record) {
+			done(QString(), QString());
+			return;
+		}
+		record->localFileName = record->fileOriginalName.isEmpty()
+			? record->fileName
+			: record->fileOriginalName;
+		// The suffix is the server's word: only a workbook's is taken.
+		auto suffix = QFileInfo(record->localFileName).suffix().toLower();
+		if (suffix.isEmpty()) {
+			suffix = QFileInfo(record->fileName).suffix().toLower();
+		}
+		if (suffix != "xls" && suffix != "xlsx") {
+			done(QString(), QString());
+			return;
+		}
+		record->localFileUrl = QString("%1%2.%3").arg(
+			ExcelFolder(),
+			QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex()),
+			suffix);
+		// The history lists the copy and the record keeps its path, so
+		// the next opening finds it.
+		FetchExcelFile(*record, true, sync, done);
+	});
 }
 
 void Scene::postExcelRelink(
