@@ -828,11 +828,15 @@ void MainWidget::setEditorKind(Workspace::EditorKind kind) {
 		_homePageShown = true;
 		applyWorkspaceLayout();
 		_homePage->rightView().gridView()->reloadData();
+		_homePage->show();
 		_homePage->raise();
 		Ui::Platform::_notifyMenuOption.fire(
 			Ui::Platform::kMenuOptionNoDocument);
 		return;
 	}
+	// Hidden, not only lowered: the editor's panels leave gaps through
+	// which a page below would show.
+	_homePage->hide();
 	_editorKind = kind;
 	const auto chrome = activeChrome();
 	if (!chrome) {
@@ -909,11 +913,15 @@ void MainWidget::showHomePage(bool show, bool reload) {
 		if (reload) {
 			_homePage->rightView().gridView()->reloadData();
 		}
+		_homePage->show();
 		_homePage->raise();
 		Ui::Platform::_notifyMenuOption.fire(
 			Ui::Platform::kMenuOptionNoDocument);
 		return;
 	}
+	// Hidden, not only lowered: the editor's panels leave gaps through
+	// which a page below would show.
+	_homePage->hide();
 	if (const auto view = _tabWidget->currentView()) {
 		setEditorKind(Workspace::EditorKind(view->editorKind()));
 	} else {

@@ -776,6 +776,8 @@ TEST_F(CloudSaveSuite, AddUploadsInOrderAndSendsTheBody) {
 	// before its answer; within the transfer time-out.
 	_waits.keep(8000);
 	_addReply = Delayed(_addReply, 1500);
+	// The window's own start-up list reloads are not the save's.
+	settleRequests(kList);
 	const auto before = _server.recorded().size();
 	_tabs->currentView()->setSaved(false);
 

@@ -21,10 +21,12 @@ EditorWindowSuite::~EditorWindowSuite() {
 	_server.dropHandlers();
 }
 
-void EditorWindowSuite::settleRequests() {
+void EditorWindowSuite::settleRequests(const QString &path) {
 	auto last = size_t(-1);
 	for (auto i = 0; i != 30; ++i) {
-		const auto now = _server.requests().size();
+		const auto now = path.isEmpty()
+			? _server.requests().size()
+			: size_t(_server.hits(path));
 		if (now == last) {
 			break;
 		}

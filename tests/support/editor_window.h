@@ -31,11 +31,11 @@ protected:
 	~EditorWindowSuite() override;
 	void SetUp() override;
 
-	// Spins until the server has received no request for 300 ms (at most
-	// about nine seconds): the window's start sends and reloads lists on
-	// its own, late on a loaded machine, and a test that counts requests
-	// or waits counts its own after those.
-	void settleRequests();
+	// Spins until the server has received no request (of `path`, when
+	// given) for 300 ms, at most about nine seconds: the window's start
+	// sends and reloads lists on its own, late on a loaded machine, and a
+	// test that counts requests or waits counts its own after those.
+	void settleRequests(const QString &path = QString());
 
 	// Writes `bytes` to a file of that name in the temporary folder.
 	[[nodiscard]] QString write(const QString &name, const QByteArray &bytes);
