@@ -37,7 +37,12 @@ ExcelFileDropWidget::ExcelFileDropWidget(
 }
 
 ExcelFileDropWidget::~ExcelFileDropWidget() {
-	delete _importList.data();
+	// Its own end sends events that the filter would read it by.
+	if (const auto list = _importList.data()) {
+		list->removeEventFilter(this);
+		_importList = nullptr;
+		delete list;
+	}
 }
 
 ExcelImportList *ExcelFileDropWidget::importList() const {
@@ -52,7 +57,9 @@ QString ExcelFileDropWidget::shownName() const {
 
 bool ExcelFileDropWidget::eventFilter(QObject *object, QEvent *e) {
 	// Always as large as the file manager, also when it resizes itself.
-	if (object == _importList.data() && e->type() == QEvent::Resize) {
+	if (e->type() == QEvent::Resize
+		&& _importList
+		&& object == static_cast<QObject*>(_importList.data())) {
 		resize(_importList->size());
 	}
 	return DropDownWidget::eventFilter(object, e);

@@ -2,6 +2,7 @@
 
 #include "Data/data_import.h"
 #include "Data/data_login.h"
+#include "Database/global.h"
 #include "Dialog/excel_import_list_view.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/buttons.h"
@@ -36,7 +37,8 @@ void DeleteObject(const QString &key) {
 } // namespace
 
 void ExcelImportList::initRemoteFileList(Fn<void()> done, bool sync) {
-	if (!_signedIn) {
+	// Without the program (a scene shown alone) there is no server to ask.
+	if (!_signedIn || !Global::hasApplication()) {
 		_remoteFiles.clear();
 		_remoteCount = 0;
 		updateSwitchFileButton();
