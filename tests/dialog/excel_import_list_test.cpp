@@ -10,6 +10,7 @@
 #include "MainWindow/main_widget.h"
 #include "styles/style_Dialog.h"
 #include "support/editor_window.h"
+#include "ui/widgets/progress_widget.h"
 #include "support/excel_workbook.h"
 #include "support/fake_http_server.h"
 #include "support/label_document.h"
@@ -165,6 +166,14 @@ TEST_F(ExcelImportListTest, BatchModeChecksRowsAndSummarises) {
 	EXPECT_FALSE(row(popup, 1)->checkBox()->isChecked());
 	EXPECT_TRUE(row(popup, 2)->checkBox()->isChecked());
 	EXPECT_EQ(all->checkState(), Qt::PartiallyChecked);
+	// The current row's box stands where the others' do.
+	ASSERT_NE(list->currentItem(), nullptr);
+	const auto boxLeft = [&](int index) {
+		const auto box = row(popup, index)->checkBox();
+		return box->mapTo(list->viewport(), QPoint()).x();
+	};
+	EXPECT_EQ(boxLeft(list->currentRow()), boxLeft(1));
+	EXPECT_EQ(boxLeft(0), boxLeft(1));
 	Tests::CheckWidgetShot(*popup, "excel_import_list_batch", st::excelImport.size);
 
 	popup->removeExcelLocalHistoryList(QList<int>{ 0, 2 });
@@ -395,6 +404,16 @@ TEST_F(ExcelImportListTest, HoverOffersTheButtonsOfTheRowsState) {
 	hover(0);
 	EXPECT_FALSE(first->uploadButton->isVisible());
 	EXPECT_FALSE(first->deleteButton->isVisible());
+	// The whole ring shows: inside its row and clear of the list's right
+	// edge, where the current item's frame is drawn.
+	list->setCurrentRow(0);
+	QApplication::processEvents();
+	const auto ring = first->progressBar->geometry();
+	EXPECT_TRUE(first->rect().contains(ring))
+		<< ring.x() << "+" << ring.width() << " in " << first->width();
+	EXPECT_LT(
+		first->mapTo(list->viewport(), ring.topRight()).x(),
+		list->viewport()->width() - 2);
 	Tests::CheckWidgetShot(*popup, "excel_import_list_progress", st::excelImport.size);
 
 	// Batch mode: no hover buttons at all.
