@@ -9,6 +9,8 @@
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "styles/style_Dialog.h"
+#include "TabBar/tab_bar.h"
+#include "TabBar/tab_bar_widget.h"
 #include "support/editor_window.h"
 #include "ui/widgets/progress_widget.h"
 #include "support/excel_workbook.h"
@@ -422,6 +424,36 @@ TEST_F(ExcelImportListTest, HoverOffersTheButtonsOfTheRowsState) {
 	EXPECT_FALSE(second->deleteButton->isVisible());
 	EXPECT_FALSE(second->uploadButton->isVisible());
 	ASSERT_EQ(list->count(), 2);
+}
+
+TEST_F(ExcelImportListTest, TabChangeClosesButTheSameTabDoesNot) {
+	addHistory("a.xlsx");
+	ASSERT_NE(open(Tests::CustomDocument()), nullptr);
+	const auto strip = _main->tabBar();
+	ASSERT_NE(strip, nullptr);
+	ASSERT_NE(strip->tabBar(), nullptr);
+	const auto current = strip->tabBar()->currentIndex();
+	ASSERT_GE(current, 1);
+	const auto popup = makePopup(true);
+	const auto shown = [&] {
+		popup->showWidget();
+		return Tests::SpinUntil([&] {
+			return popup->isVisible() && !popup->graphicsEffect();
+		});
+	};
+	ASSERT_TRUE(shown());
+	// The tabs announcing the tab it was opened over again.
+	Q_EMIT strip->tabBar()->currentChanged(current);
+	Tests::SpinFor(700);
+	EXPECT_TRUE(popup->isVisible());
+
+	strip->tabBar()->setCurrentIndex(current - 1);
+	EXPECT_TRUE(Tests::SpinUntil([&] { return !popup->isVisible(); }));
+
+	// The home page closes it too.
+	ASSERT_TRUE(shown());
+	strip->homeClicks(true, false);
+	EXPECT_TRUE(Tests::SpinUntil([&] { return !popup->isVisible(); }));
 }
 
 } // namespace
