@@ -1,6 +1,7 @@
 #include "Data/data_excel_selected.h"
 #include "Data/data_import.h"
 #include "Data/data_login.h"
+#include "Dialog/confirm.h"
 #include "Dialog/excel_file_drop_widget.h"
 #include "Dialog/excel_import_list.h"
 #include "Dialog/excel_import_list_view.h"
@@ -9,18 +10,19 @@
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "styles/style_Dialog.h"
-#include "TabBar/tab_bar.h"
-#include "TabBar/tab_bar_widget.h"
 #include "support/editor_window.h"
-#include "ui/widgets/progress_widget.h"
 #include "support/excel_workbook.h"
 #include "support/fake_http_server.h"
 #include "support/label_document.h"
+#include "support/press_button.h"
 #include "support/test_artifacts.h"
 #include "support/toast_recorder.h"
 #include "support/working_folder.h"
+#include "TabBar/tab_bar.h"
+#include "TabBar/tab_bar_widget.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
+#include "ui/widgets/progress_widget.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -454,6 +456,55 @@ TEST_F(ExcelImportListTest, TabChangeClosesButTheSameTabDoesNot) {
 	ASSERT_TRUE(shown());
 	strip->homeClicks(true, false);
 	EXPECT_TRUE(Tests::SpinUntil([&] { return !popup->isVisible(); }));
+}
+
+TEST_F(ExcelImportListTest, RowDeleteAsksThenRemovesThatEntry) {
+	addHistory("a.xlsx");
+	addHistory("b.xlsx");
+	const auto popup = makePopup(true);
+	popup->showWidget();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !popup->graphicsEffect(); }));
+	ASSERT_EQ(names(popup), (QStringList{ "b.xlsx", "a.xlsx" }));
+	const auto window = _main->window();
+	// The confirmation declares no meta-object of its own: found by type.
+	const auto shownConfirm = [&] {
+		for (const auto widget : window->findChildren<QWidget*>()) {
+			const auto box = dynamic_cast<Dialog::Confirm*>(widget);
+			if (box && box->isVisible()) {
+				return box;
+			}
+		}
+		return static_cast<Dialog::Confirm*>(nullptr);
+	};
+	const auto confirm = [&] {
+		row(popup, 0)->deleteButton->clicked({}, Qt::LeftButton);
+		auto result = static_cast<Dialog::Confirm*>(nullptr);
+		Tests::SpinUntil([&] { return (result = shownConfirm()) != nullptr; });
+		return result;
+	};
+
+	// Cancelled: nothing goes.
+	auto box = confirm();
+	ASSERT_NE(box, nullptr);
+	// Signed out: no "also delete the cloud file" box.
+	EXPECT_TRUE(box->args().checkBoxText.isEmpty());
+	Tests::PressButton(*box->parentWidget(), box->args().cancelText);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !shownConfirm(); }));
+	EXPECT_EQ(DataImport().initHistoryFileList().size(), 2);
+
+	// Confirmed: the first row's entry goes, the popup stays.
+	auto toasts = Tests::ToastRecorder();
+	box = confirm();
+	ASSERT_NE(box, nullptr);
+	Tests::PressButton(*box->parentWidget(), box->args().okText);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return DataImport().initHistoryFileList().size() == 1;
+	}));
+	ASSERT_TRUE(Tests::SpinUntil([&] { return names(popup).size() == 1; }));
+	EXPECT_EQ(names(popup), QStringList{ "a.xlsx" });
+	EXPECT_TRUE(popup->isVisible());
+	ASSERT_FALSE(toasts.shown.empty());
+	EXPECT_EQ(toasts.shown.back().text, "Cleared");
 }
 
 } // namespace
