@@ -19,6 +19,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUuid>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLayout>
 
 namespace Dialog {
 namespace {
@@ -36,6 +37,12 @@ constexpr auto kMaxExcelSize = qint64(5) * 1024 * 1024;
 void ShowBatchControls(ExcelImportListItemView *row, bool batch) {
 	row->checkBox()->setVisible(batch);
 	row->fileIcon->setVisible(!batch);
+	// Relaid at once: a grab or a click before the next turn would find
+	// the box where the icon's place ends.
+	if (const auto layout = row->layout()) {
+		layout->invalidate();
+		layout->activate();
+	}
 }
 
 } // namespace

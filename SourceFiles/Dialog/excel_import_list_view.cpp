@@ -59,15 +59,13 @@ void ExcelImportListView::initListView() {
 	setStyleSheet(QString(
 		"QListWidget{background:transparent; font-size:%1px; "
 		"font-family:%2; color:#4D4D4D;}"
-		"QListWidget::item{height:%3px; padding-left:%4px; "
-		"padding-right:%5px; color:#1F2124; border:none;border-radius:4px;}"
+		"QListWidget::item{height:%3px; padding:0px; "
+		"color:#1F2124; border:none;border-radius:4px;}"
 		"QListWidget::item:hover{background:#F7F7F7;}"
 		"QListWidget::item:clicked:{background:#F7F7F7;}"
 	).arg(listFont.pixelSize()
 	).arg(listFont.family()
-	).arg(S(32)
-	).arg(S(8)
-	).arg(S(4)));
+	).arg(S(32)));
 	horizontalScrollBar()->setStyleSheet(QString(
 		"QScrollBar{background:transparent;width:auto;height:%1px;}"
 		"QScrollBar::handle:horizontal{background:#EBEBEB;}"
@@ -190,7 +188,8 @@ void ExcelImportListItemView::initItemView() {
 	setCursor(Qt::PointingHandCursor);
 	const auto layout = new QHBoxLayout(this);
 	layout->setSpacing(0);
-	layout->setContentsMargins(0, 0, 0, 0);
+	// The row's padding lives here, not in the item's style sheet.
+	layout->setContentsMargins(S(8), 0, S(4), 0);
 
 	fileIcon = new Ui::IconButton(this, st.fileIcon);
 	fileIcon->setObjectName(QStringLiteral("leftExcelIcon"));

@@ -16,7 +16,9 @@
 #include "support/test_files.h"
 #include "support/toast_recorder.h"
 #include "support/working_folder.h"
+#include "ui/widgets/toast.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/progress_widget.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -24,6 +26,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -257,6 +260,64 @@ TEST_F(ExcelImportListCloudTest, RowsDownloadUploadAndDelete) {
 			&& toasts.shown.back().text == "Delete Failed";
 	}));
 	EXPECT_EQ(storage.calls().size(), before);
+}
+
+TEST_F(ExcelImportListCloudTest, MissingAndStalledDownloadsEndTheirRows) {
+	signIn();
+	// A local entry: without one the popup would open the file chooser.
+	const auto local = _folder.filePath("mine.xlsx");
+	Tests::WriteFile(local, "local workbook");
+	DataImport().addHistoryFile(local, local, [](const QString&) {}, true);
+	auto missing = Tests::FakeResponse::Ok("not here");
+	missing.status = 404;
+	_server.route("/files/gone.xlsx", missing);
+	auto stalled = Tests::FakeResponse::Ok(QByteArray(4000, 'x'));
+	stalled.holdAt = 1000;
+	_server.route("/files/slow.xlsx", stalled);
+	listFiles({
+		Row(5, "gone.xlsx", _server.url("/files/gone.xlsx")),
+		Row(6, "slow.xlsx", _server.url("/files/slow.xlsx")),
+	});
+	makePopup();
+	showCloud();
+	ASSERT_EQ(_popup->listView()->count(), 2);
+	auto toasts = Tests::ToastRecorder();
+	const auto historyBefore = DataImport().initHistoryFileList().size();
+	const auto folderBefore = QDir(DataImport().excelFolder).entryList(
+		QDir::Files).size();
+
+	// A 404 keeps nothing, says so and gives the row back its buttons.
+	const auto gone = row(0);
+	ASSERT_EQ(gone->shownName(), "gone.xlsx");
+	gone->downloadButton->clicked({}, Qt::LeftButton);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !_popup->downloading(5); }));
+	ASSERT_FALSE(toasts.shown.empty());
+	EXPECT_EQ(toasts.shown.back().type, Ui::Toast::Failure);
+	EXPECT_EQ(DataImport().initHistoryFileList().size(), historyBefore);
+	EXPECT_EQ(
+		QDir(DataImport().excelFolder).entryList(QDir::Files).size(),
+		folderBefore);
+	ASSERT_EQ(_popup->listView()->count(), 2);
+	EXPECT_FALSE(row(0)->progressBar->isVisible());
+
+	// A stalled one keeps its bar, ignores a second click and a press
+	// outside, and completes once the server goes on.
+	const auto slow = row(1);
+	ASSERT_EQ(slow->shownName(), "slow.xlsx");
+	slow->downloadButton->clicked({}, Qt::LeftButton);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return _server.hits("/files/slow.xlsx") == 1; }));
+	Tests::SpinFor(200);
+	EXPECT_TRUE(_popup->downloading(6));
+	EXPECT_TRUE(slow->progressBar->isVisible());
+	slow->downloadButton->clicked({}, Qt::LeftButton);
+	QTest::mouseClick(_main, Qt::LeftButton, {}, QPoint(5, 5));
+	Tests::SpinFor(600);
+	EXPECT_TRUE(_popup->isVisible());
+	EXPECT_EQ(_server.hits("/files/slow.xlsx"), 1);
+	_server.release("/files/slow.xlsx");
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !_popup->downloading(6); }));
+	EXPECT_EQ(DataImport().initHistoryFileList().size(), historyBefore + 1);
+	EXPECT_EQ(_server.hits("/files/slow.xlsx"), 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Data/data_excel_selected.h"
 #include "Data/data_import.h"
 #include "Data/data_login.h"
+#include "Dialog/confirm.h"
 #include "Dialog/excel_file_drop_widget.h"
 #include "Dialog/excel_import_list.h"
 #include "Dialog/excel_import_list_view.h"
@@ -13,11 +14,15 @@
 #include "support/excel_workbook.h"
 #include "support/fake_http_server.h"
 #include "support/label_document.h"
+#include "support/press_button.h"
 #include "support/test_artifacts.h"
 #include "support/toast_recorder.h"
 #include "support/working_folder.h"
+#include "TabBar/tab_bar.h"
+#include "TabBar/tab_bar_widget.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
+#include "ui/widgets/progress_widget.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -165,6 +170,14 @@ TEST_F(ExcelImportListTest, BatchModeChecksRowsAndSummarises) {
 	EXPECT_FALSE(row(popup, 1)->checkBox()->isChecked());
 	EXPECT_TRUE(row(popup, 2)->checkBox()->isChecked());
 	EXPECT_EQ(all->checkState(), Qt::PartiallyChecked);
+	// The current row's box stands where the others' do.
+	ASSERT_NE(list->currentItem(), nullptr);
+	const auto boxLeft = [&](int index) {
+		const auto box = row(popup, index)->checkBox();
+		return box->mapTo(list->viewport(), QPoint()).x();
+	};
+	EXPECT_EQ(boxLeft(list->currentRow()), boxLeft(1));
+	EXPECT_EQ(boxLeft(0), boxLeft(1));
 	Tests::CheckWidgetShot(*popup, "excel_import_list_batch", st::excelImport.size);
 
 	popup->removeExcelLocalHistoryList(QList<int>{ 0, 2 });
@@ -395,6 +408,16 @@ TEST_F(ExcelImportListTest, HoverOffersTheButtonsOfTheRowsState) {
 	hover(0);
 	EXPECT_FALSE(first->uploadButton->isVisible());
 	EXPECT_FALSE(first->deleteButton->isVisible());
+	// The whole ring shows: inside its row and clear of the list's right
+	// edge, where the current item's frame is drawn.
+	list->setCurrentRow(0);
+	QApplication::processEvents();
+	const auto ring = first->progressBar->geometry();
+	EXPECT_TRUE(first->rect().contains(ring))
+		<< ring.x() << "+" << ring.width() << " in " << first->width();
+	EXPECT_LT(
+		first->mapTo(list->viewport(), ring.topRight()).x(),
+		list->viewport()->width() - 2);
 	Tests::CheckWidgetShot(*popup, "excel_import_list_progress", st::excelImport.size);
 
 	// Batch mode: no hover buttons at all.
@@ -403,6 +426,85 @@ TEST_F(ExcelImportListTest, HoverOffersTheButtonsOfTheRowsState) {
 	EXPECT_FALSE(second->deleteButton->isVisible());
 	EXPECT_FALSE(second->uploadButton->isVisible());
 	ASSERT_EQ(list->count(), 2);
+}
+
+TEST_F(ExcelImportListTest, TabChangeClosesButTheSameTabDoesNot) {
+	addHistory("a.xlsx");
+	ASSERT_NE(open(Tests::CustomDocument()), nullptr);
+	const auto strip = _main->tabBar();
+	ASSERT_NE(strip, nullptr);
+	ASSERT_NE(strip->tabBar(), nullptr);
+	const auto current = strip->tabBar()->currentIndex();
+	ASSERT_GE(current, 1);
+	const auto popup = makePopup(true);
+	const auto shown = [&] {
+		popup->showWidget();
+		return Tests::SpinUntil([&] {
+			return popup->isVisible() && !popup->graphicsEffect();
+		});
+	};
+	ASSERT_TRUE(shown());
+	// The tabs announcing the tab it was opened over again.
+	Q_EMIT strip->tabBar()->currentChanged(current);
+	Tests::SpinFor(700);
+	EXPECT_TRUE(popup->isVisible());
+
+	strip->tabBar()->setCurrentIndex(current - 1);
+	EXPECT_TRUE(Tests::SpinUntil([&] { return !popup->isVisible(); }));
+
+	// The home page closes it too.
+	ASSERT_TRUE(shown());
+	strip->homeClicks(true, false);
+	EXPECT_TRUE(Tests::SpinUntil([&] { return !popup->isVisible(); }));
+}
+
+TEST_F(ExcelImportListTest, RowDeleteAsksThenRemovesThatEntry) {
+	addHistory("a.xlsx");
+	addHistory("b.xlsx");
+	const auto popup = makePopup(true);
+	popup->showWidget();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !popup->graphicsEffect(); }));
+	ASSERT_EQ(names(popup), (QStringList{ "b.xlsx", "a.xlsx" }));
+	const auto window = _main->window();
+	// The confirmation declares no meta-object of its own: found by type.
+	const auto shownConfirm = [&] {
+		for (const auto widget : window->findChildren<QWidget*>()) {
+			const auto box = dynamic_cast<Dialog::Confirm*>(widget);
+			if (box && box->isVisible()) {
+				return box;
+			}
+		}
+		return static_cast<Dialog::Confirm*>(nullptr);
+	};
+	const auto confirm = [&] {
+		row(popup, 0)->deleteButton->clicked({}, Qt::LeftButton);
+		auto result = static_cast<Dialog::Confirm*>(nullptr);
+		Tests::SpinUntil([&] { return (result = shownConfirm()) != nullptr; });
+		return result;
+	};
+
+	// Cancelled: nothing goes.
+	auto box = confirm();
+	ASSERT_NE(box, nullptr);
+	// Signed out: no "also delete the cloud file" box.
+	EXPECT_TRUE(box->args().checkBoxText.isEmpty());
+	Tests::PressButton(*box->parentWidget(), box->args().cancelText);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !shownConfirm(); }));
+	EXPECT_EQ(DataImport().initHistoryFileList().size(), 2);
+
+	// Confirmed: the first row's entry goes, the popup stays.
+	auto toasts = Tests::ToastRecorder();
+	box = confirm();
+	ASSERT_NE(box, nullptr);
+	Tests::PressButton(*box->parentWidget(), box->args().okText);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return DataImport().initHistoryFileList().size() == 1;
+	}));
+	ASSERT_TRUE(Tests::SpinUntil([&] { return names(popup).size() == 1; }));
+	EXPECT_EQ(names(popup), QStringList{ "a.xlsx" });
+	EXPECT_TRUE(popup->isVisible());
+	ASSERT_FALSE(toasts.shown.empty());
+	EXPECT_EQ(toasts.shown.back().text, "Cleared");
 }
 
 } // namespace
