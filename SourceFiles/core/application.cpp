@@ -331,6 +331,11 @@ Application::~Application() {
 	// From here on the program is ending, with or without the quit
 	// sequence: timers the wait below still runs start nothing new.
 	Global::SetQuitStartedCheck([] { return true; });
+	// Print records still uploading read the settings and the server
+	// address: they end before those go, as at a quit.
+	if (const auto task = Dialog::labelListTask) {
+		task->finishPrintRecordTasks();
+	}
 	auto &reporter = Network::EventTracking::instance();
 	reporter.stopEventTracking();
 	const auto going = [&] {
