@@ -1,6 +1,7 @@
 #include "Dialog/select_data.h"
 
 #include "Data/data_excel_document.h"
+#include "Database/global.h"
 #include "Dialog/select_column_types.h"
 #include "base/event_filter.h"
 #include "Dialog/text_with_close_button.h"
@@ -159,7 +160,9 @@ void SelectData::rebuildColumnSelectionView() {
 }
 
 void SelectData::buildRowsBatch(const std::shared_ptr<RowsBuild> &build) {
-	if (build != _rowsBuild
+	// The program's end still runs events; the texts rows need may go.
+	if (Global::quitStarted()
+		|| build != _rowsBuild
 		|| build->serial != _rowsBuildSerial
 		|| !build->container
 		|| !build->layout
