@@ -111,6 +111,24 @@ public:
 		[[nodiscard]] virtual rpl::producer<int> listRefreshes() const {
 			return rpl::never<int>();
 		}
+
+		// The preview kind of a printer model's picture.
+		static constexpr auto kMachineTypeImage = 4;
+		// Queues a download like queuePreview without starting the worker;
+		// startPreviews starts it for everything queued.
+		virtual void addPreview(int kind, int id, QString url) {
+			queuePreview(kind, id, std::move(url));
+		}
+		virtual void startPreviews() {
+		}
+		// Fetches the details of the label stock loaded in the printer,
+		// by the name the printer reports.
+		virtual void getLabelDetail(QString) {
+		}
+		// The stock loaded in the printer (id, name); -1 and empty when
+		// none is.
+		virtual void setInstalledLabel(int, const QString &) {
+		}
 	};
 
 	// The application installs the task for its lifetime; nullptr leaves

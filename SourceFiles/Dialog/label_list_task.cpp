@@ -746,6 +746,14 @@ void LabelListTask::start() {
 	base::RunTrackedThread([=] { downFileTask(); });
 }
 
+void LabelListTask::addPreview(int kind, int id, QString url) {
+	add({ kind, id, std::move(url) });
+}
+
+void LabelListTask::startPreviews() {
+	start();
+}
+
 void LabelListTask::queuePreview(int kind, int id, QString url) {
 	add({ kind, id, std::move(url) });
 	start();

@@ -1,6 +1,6 @@
 #include "Printer/do_printing.h"
 
-#include "Dialog/label_list_task.h"
+#include "Data/data_login.h"
 #include "Printer/printer_models.h"
 #include "base/debug_log.h"
 #include "crl/crl_wait.h"
@@ -231,7 +231,9 @@ bool doPrinting::heartbeat_check(int periodic) {
 		}
 	}
 	if (!detail.isEmpty()) {
-		Dialog::LabelListTask::getInstance()->getLabelDetail(detail);
+		if (const auto task = Data::Login::installedListTask()) {
+			task->getLabelDetail(detail);
+		}
 	}
 	if (changed) {
 		notifyLabelState(info.errorCode() ? 0 : 1);

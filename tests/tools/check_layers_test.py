@@ -23,6 +23,12 @@ CASES = [
     ("SourceFiles/lang/lang_keys.cpp", "ui/widgets/label.h", True),
     ("SourceFiles/ui/widgets/label.cpp", "Data/data_label.h", True),
     ("SourceFiles/core/application.cpp", "MainWindow/main_widget.h", False),
+    # The application's menu bar is a window part; the rest of the widget
+    # library stays below the items.
+    ("SourceFiles/ui/platform/menu_bar.cpp", "Graphics/widgets/view.h", False),
+    ("SourceFiles/ui/widgets/tooltip.cpp", "Graphics/items/item_editor_context.h", True),
+    ("SourceFiles/LeftBar/general_left_bar.cpp", "Dialog/tip_box.h", False),
+    ("SourceFiles/Graphics/items/item_text.cpp", "LeftBar/general_left_bar.h", True),
     ("lib_base/base/timer.cpp", "rpl/producer.h", True),
     ("lib_rpl/rpl/producer.h", "base/timer.h", False),
     ("lib_crl/crl/crl.h", "base/timer.h", False),
@@ -48,6 +54,8 @@ TREE = sorted({
     "SourceFiles/MainWindow/main_widget.h", "lib_rpl/rpl/producer.h",
     "lib_base/base/timer.h", "SourceFiles/Graphics/graphics.style",
     "lib_ui/ui/widgets/widgets.style",
+    "SourceFiles/Graphics/items/item_editor_context.h",
+    "SourceFiles/LeftBar/general_left_bar.h",
 })
 
 
