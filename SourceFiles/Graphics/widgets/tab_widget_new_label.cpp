@@ -352,7 +352,7 @@ void TabWidget::Impl::newCustomLabel() {
 	label.width = 50.f;
 	label.height = 20.f;
 	label.labelType = 2;
-	label.direction = 0;
+	label.direction = int(Direction::Normal);
 	label.printBackground = 0;
 	Dialog::show(
 		object_ptr<Dialog::CreateLabel>(label, _tabBar, true),
