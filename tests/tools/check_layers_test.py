@@ -100,6 +100,23 @@ def main():
                     "may not include floor editor)")
         if code != 1 or expected not in out:
             failures.append(f"message: {out!r}")
+    # The build's library table must put each source in its floor's library.
+    for table, refused in (('"Data=foundation" "Graphics/items=items"', False),
+                           ('"Data=items" "Graphics/items=items"', True),
+                           ('"Data=foundation"', True)):
+        with tempfile.TemporaryDirectory() as root:
+            for path in ("SourceFiles/Data/data_label.cpp",
+                         "SourceFiles/Graphics/items/item_text.cpp"):
+                os.makedirs(os.path.join(root, os.path.dirname(path)),
+                            exist_ok=True)
+                open(os.path.join(root, path), "w").close()
+            with open(os.path.join(root, "SourceFiles/CMakeLists.txt"),
+                      "w") as f:
+                f.write('set(TAVRIO_FLOOR_FILES)\n'
+                        'set(TAVRIO_FLOOR_FOLDERS %s)\n' % table)
+            code, out = run(root)
+            if refused != (code == 1 and "belongs in library" in out):
+                failures.append(f"library table {table}: {out!r}")
     # Without --ignore-known, a listed climb that no longer climbs fails.
     with tempfile.TemporaryDirectory() as root:
         result = subprocess.run([sys.executable, SCRIPT, "--root", root],
@@ -108,7 +125,7 @@ def main():
             failures.append(f"stale list not reported: {result.stdout!r}")
     for failure in failures:
         print(failure)
-    print(f"{len(CASES) + 2} cases, {len(failures)} failed")
+    print(f"{len(CASES) + 5} cases, {len(failures)} failed")
     return 1 if failures else 0
 
 
