@@ -137,6 +137,14 @@ public:
 	// The installed task, null when there is none.
 	[[nodiscard]] static std::shared_ptr<ListTask> installedListTask();
 
+	// The process's own task, which the label-list task of the dialogs
+	// registers as the program starts wherever it is linked in: the
+	// printer and the printer models follow the loaded stock through it
+	// whether or not an application runs. Null where none registered.
+	using ListTaskSource = std::shared_ptr<ListTask>(*)();
+	static void RegisterProcessListTask(ListTaskSource source);
+	[[nodiscard]] static std::shared_ptr<ListTask> processListTask();
+
 	// Made on the main thread or moved there; the login check starts when
 	// the application runs.
 	Login();

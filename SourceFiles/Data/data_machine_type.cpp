@@ -196,7 +196,7 @@ std::map<int, QString> MachineType::serialNumberPrefixs() const {
 }
 
 void MachineType::reqMachineTypeImage(const QString &url) {
-	const auto task = Login::installedListTask();
+	const auto task = Login::processListTask();
 	if (!task) {
 		return;
 	} else if (url.isEmpty()) {

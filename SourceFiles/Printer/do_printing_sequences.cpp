@@ -231,7 +231,7 @@ bool doPrinting::heartbeat_check(int periodic) {
 		}
 	}
 	if (!detail.isEmpty()) {
-		if (const auto task = Data::Login::installedListTask()) {
+		if (const auto task = Data::Login::processListTask()) {
 			task->getLabelDetail(detail);
 		}
 	}

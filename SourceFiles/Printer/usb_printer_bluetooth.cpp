@@ -263,7 +263,7 @@ void UsbPrinter::finishBluetoothConnection(
 	if (doPrinting::isRunUpdateTask) {
 		doPrinting::isRunPrintTask = false;
 	} else {
-		if (const auto task = Data::Login::installedListTask()) {
+		if (const auto task = Data::Login::processListTask()) {
 			task->setInstalledLabel(-1, QString());
 		}
 		_worker->notifyConnectionState(1);
