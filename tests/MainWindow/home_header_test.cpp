@@ -6,6 +6,7 @@
 #include "Database/dao.h"
 #include "Database/global.h"
 #include "Database/sql_layer.h"
+#include "Dialog/content.h"
 #include "Dialog/create_cable.h"
 #include "Dialog/custom_industry_template_size.h"
 #include "Dialog/label_list.h"
@@ -18,7 +19,7 @@
 #include "Graphics/widgets/home_page.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "MainWindow/main_widget.h"
-#include "Workspace/editor_host.h"
+#include "Workspace/canvas_factory.h"
 #include "Net/rest_client.h"
 #include "base/json.h"
 #include "core/core_settings.h"
@@ -49,6 +50,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace home_header_test {
@@ -716,8 +719,9 @@ TEST_F(HomeHeaderSuite, NavigationCardsLookHoverAndFollowTheWidth) {
 			view.gridView()->height(),
 			view.height() - view.topView()->height() - 42 - 27 - w.height)
 			<< w.window;
-		EXPECT_GE(view.noDataView()->y(), strip(0)->mapTo(&view, QPoint()).y()
-			+ 42) << w.window;
+		// The strips come right under the row, not over its cards.
+		EXPECT_EQ(view.pages()->y(), row->geometry().bottom() + 1)
+			<< w.window;
 	}
 }
 
@@ -760,7 +764,15 @@ TEST_F(HomeHeaderSuite, CardClicksOpenTheChooserOrTheCableEditor) {
 	QTest::mouseClick(cards[0], Qt::LeftButton);
 	const auto chooser = topDialog<Dialog::LabelList>();
 	ASSERT_NE(chooser, nullptr);
-	chooser->choose(StockLabel());
+	auto label = StockLabel();
+	label.labelId = "home-card-choice";
+	chooser->choose(label);
+	// The choice is stored as a known stock; the process's later tests
+	// must not find it.
+	const auto stored = SharedDatabase().deleteObjects(
+		"label",
+		Database::Sql::Col("labelId") == std::string("home-card-choice"));
+	EXPECT_TRUE(stored);
 	ASSERT_TRUE(SpinUntil([&] { return _tabs->count() == tabs + 1; }));
 	ASSERT_TRUE(SpinUntil([&] { return topLayer() == nullptr; }));
 

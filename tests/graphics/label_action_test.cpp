@@ -1,5 +1,6 @@
 #include "Graphics/widgets/label_action.h"
 
+#include "support/style_guard.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/label.h"
 #include "styles/style_Graphics.h"
@@ -20,6 +21,7 @@ namespace {
 using Graphics::LabelAction;
 
 TEST(LabelAction, ShowsItsLabelAsAMenuRowOfTheGivenHeight) {
+	auto style = Tests::StyleGuard();
 	auto menu = std::make_unique<QMenu>();
 	menu->setStyleSheet("QMenu{background: #FFFFFF; padding: 0px; "
 		"border: 0px;} QMenu::item{height: 20px;}");
@@ -56,6 +58,7 @@ TEST(LabelAction, ShowsItsLabelAsAMenuRowOfTheGivenHeight) {
 }
 
 TEST(LabelAction, GoesWithOrWithoutHavingBeenShown) {
+	auto style = Tests::StyleGuard();
 	// Never shown: the action deletes its label itself.
 	auto menu = std::make_unique<QMenu>();
 	auto action = new LabelAction(menu.get(), "x", st::newLabelMenuTitle);

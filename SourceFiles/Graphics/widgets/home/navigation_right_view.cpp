@@ -117,8 +117,7 @@ HomePage::RightView::NavigationRightView::ItemView::ItemView(
 , _backgroundPath(std::move(backgroundPath))
 , _picturePath(std::move(picturePath))
 , _iconPath(std::move(iconPath))
-, _kind(kind)
-, _parent(parent) {
+, _kind(kind) {
 	setStyleSheet(QString("QWidget{background-image: url(%1); "
 		"border: none; border-radius: 8px;}").arg(_backgroundPath));
 	setFixedSize(Scaled(kCardWidth), Scaled(kCardHeight));

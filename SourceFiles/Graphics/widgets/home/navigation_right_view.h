@@ -88,7 +88,6 @@ private:
 	int _kind = 0;
 	QImage _picture;
 	QImage _icon;
-	QWidget *_parent = nullptr;
 
 };
 
