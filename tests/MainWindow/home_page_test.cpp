@@ -27,6 +27,7 @@
 #include "core/core_settings.h"
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/progress_widget.h"
+#include "support/account_sign_in.h"
 #include "support/editor_window.h"
 #include "support/fake_http_server.h"
 #include "support/press_button.h"
@@ -686,25 +687,7 @@ protected:
 	}
 
 	void signInByCode() {
-		const auto email = _account.user().email;
-		auto sent = false;
-		auto lifetime = rpl::lifetime();
-		_session->codeEvents() | rpl::with_next([&](int event) {
-			sent = (event == Data::Login::kCodeSent);
-		}, lifetime);
-		_session->getVerificationCode(
-			Data::Login::LoginType::Email,
-			email,
-			QString(),
-			QString());
-		ASSERT_TRUE(SpinUntil([&] { return sent; }));
-		ASSERT_EQ(_session->userLogin(
-			Data::Login::LoginType::Email,
-			email,
-			_account.codeFor(email)), 200);
-		ASSERT_TRUE(SpinUntil([&] {
-			return _session->userInfo().userId == _account.user().userId;
-		}));
+		ASSERT_TRUE(SignInByCode(*_session, _account));
 	}
 
 	ScopedWaits _waits = ScopedWaits(10);

@@ -53,6 +53,8 @@ constexpr auto kSurveyChanged = 6;
 // The survey is offered to those who printed this often.
 constexpr auto kSurveyPrints = 3;
 constexpr auto kIndustryReset = 5;
+// The industry header's place in the right side's page stack.
+constexpr auto kIndustryPage = 4;
 constexpr auto kSceneListRefreshed = 13;
 
 constexpr auto kWhiteSheet = "QWidget{background: #FFFFFF; border: 0px;}";
@@ -289,6 +291,13 @@ void HomePage::RightView::GridView::initData(
 		_scroll->show();
 		if (kind == kIndustry && category < 0) {
 			btnPressed(-1, false);
+			const auto page = side
+				? dynamic_cast<middleRightView*>(side->pages()->currentWidget())
+				: nullptr;
+			if (page && page->type() == middleRightView::kIndustryType
+				&& (width == "-1" || height == "-1")) {
+				page->setDefaultSize();
+			}
 		}
 		_noData->hide();
 		calcItemWidth();
@@ -375,11 +384,16 @@ void HomePage::RightView::GridView::searchTemplate(const QString &text) {
 		Global::setGeneralNotificationEvents(kIndustryReset, -1, 0, {});
 	}
 	if (_kind == kIndustry) {
-		const auto &[category, width, height, name] = _filter;
+		// The size comes from the industry header's size filter.
+		const auto side = right();
+		const auto page = side ? side->middleView(kIndustryPage) : nullptr;
+		const auto [width, height] = page
+			? page->chosenSize()
+			: std::make_pair(QString("-1"), QString("-1"));
 		initData(
 			_kind,
 			text,
-			{ _currentCategory, width, height, name });
+			{ _currentCategory, width, height, std::get<3>(_filter) });
 	} else {
 		initData(_kind, text, NoFilter());
 	}

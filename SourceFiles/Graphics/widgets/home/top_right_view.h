@@ -16,6 +16,10 @@ public:
 	void setUserState();
 	// The signed-out header: the sign-in entry, no avatar.
 	void showLoginEntry();
+	// Empties the search field without starting a search; the stand-in
+	// has no field yet.
+	void clearSearchStr() {
+	}
 
 	[[nodiscard]] bool avatarShown() const {
 		return _avatarShown;
