@@ -13,6 +13,7 @@
 #include "Storage/file_download.h"
 #include "Storage/storage.h"
 #include "core/core_settings.h"
+#include "crl/crl_wait.h"
 #include "rpl/with_next.h"
 #include "lang/lang_keys.h"
 #include "base/debug_log.h"
@@ -42,6 +43,8 @@ using Entry = HomePage::LeftView::Entry;
 constexpr auto kTransparentLabel
 	= "QLabel{background: transparent; border: 0px;}";
 const auto kLineColor = QColor(0xEE, 0xEE, 0xEE);
+// A survey link longer than any page address is not a page to open.
+constexpr auto kMaxSurveyLink = 2048;
 
 [[nodiscard]] int S(int value) {
 	return style::ConvertScale(value);
@@ -108,7 +111,7 @@ HomePage::LeftView::CodeView::CodeView(QWidget *parent) : RpWidget(parent) {
 	setFixedWidth(206);
 	_code = new QLabel(this);
 	_code->setFixedSize(150, 150);
-	_code->setPixmap(Picture(":/Homepage/qrcode.png", QSize(150, 150)));
+	_code->setPixmap(Picture(":/Homepage/qrcode", QSize(150, 150)));
 	_code->setStyleSheet(kTransparentLabel);
 	_caption = new QLabel(tr::lng_tabbar_scan_qrcode(tr::now), this);
 	_caption->setWordWrap(true);
@@ -286,7 +289,7 @@ void HomePage::LeftView::ResearchView::join() {
 		|| Global::settings().surveyUrl.current().isEmpty()) {
 		return;
 	}
-	_timer.start(kJoinDelay);
+	_timer.start(int(crl::wait(kJoinDelay)));
 }
 
 void HomePage::LeftView::ResearchView::openSurvey() {
@@ -298,8 +301,9 @@ void HomePage::LeftView::ResearchView::openSurvey() {
 		return;
 	}
 	// The link comes from the server: only a web page may be opened.
-	if (!Storage::OpenWebAddress(QUrl(Graphics::ResearchView::SurveyAddress(
-			link)))) {
+	if (link.size() > kMaxSurveyLink
+		|| !Storage::OpenWebAddress(QUrl(
+			Graphics::ResearchView::SurveyAddress(link)))) {
 		LOG(("Survey Error: the survey link is no web address (%1 chars)."
 			).arg(link.size()));
 		hide();
@@ -592,7 +596,7 @@ void HomePage::LeftView::openHelp() {
 	const auto button = entry(Entry::VideoTutorials);
 	button->setEnabled(false);
 	const auto weak = QPointer<Ui::IconButton>(button);
-	QTimer::singleShot(kVideoReenable, this, [=] {
+	QTimer::singleShot(int(crl::wait(kVideoReenable)), this, [=] {
 		if (weak) {
 			weak->setEnabled(true);
 		}
