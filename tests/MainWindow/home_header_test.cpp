@@ -371,6 +371,18 @@ TEST_F(HomeHeader, UserMenuShowsTheMaskedPhoneSwitchesAndLogsOut) {
 				QColor(0, 0, 0),
 				opened->nameLabel()->geometry(),
 			},
+			{
+				opened->switchAction()->text(),
+				"Switch Account",
+				QColor(0x1F, 0x21, 0x24),
+				opened->actionGeometry(opened->switchAction()),
+			},
+			{
+				opened->exitAction()->text(),
+				"Exit",
+				QColor(0x1F, 0x21, 0x24),
+				opened->actionGeometry(opened->exitAction()),
+			},
 		});
 		opened->close();
 	});

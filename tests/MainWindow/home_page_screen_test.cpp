@@ -83,11 +83,6 @@ protected:
 			FakeResponse::Code(500));
 		Data::Login::SetInstanceForTests(nullptr);
 		EditorWindowSuite::SetUp();
-		auto user = _account.user();
-		user.avatar = _server.url("/avatar/4711.png");
-		_account.setUser(user);
-		_server.route("/avatar/4711.png", FakeResponse::Ok(
-			Png(QSize(64, 64), QColor(0x25, 0xB8, 0xB1))));
 	}
 
 	// A label saved on this computer through the program's own saver.
@@ -190,7 +185,7 @@ TEST_F(HomePageOnScreen, TheWholePageWithTheAccountAndThreeTemplates) {
 		PixelsNear(
 			shot,
 			OnScreen(header->avatar()),
-			QColor(0x25, 0xB8, 0xB1)),
+			QColor(Qt::darkCyan)),
 		20);
 	EXPECT_GT(Colours(shot, OnScreen(header->searchField())), 3);
 

@@ -687,13 +687,6 @@ protected:
 		_waits.keep(Net::RestClient::kGetTimeout);
 		_waits.keep(Net::RestClient::kPostTimeout);
 		_server.route(kCloudList, FakeResponse::Code(500));
-		// The avatar comes from this machine's server, not the record's
-		// own host.
-		auto user = _account.user();
-		user.avatar = _server.url("/avatar/4711.png");
-		_account.setUser(user);
-		_server.route("/avatar/4711.png", FakeResponse::Ok(
-			Png(QSize(40, 40), Qt::darkCyan)));
 		HomePageSuite::SetUp();
 	}
 

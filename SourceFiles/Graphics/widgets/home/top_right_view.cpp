@@ -85,7 +85,7 @@ topRightView::LoginView::LoginView(QWidget *parent)
 	" border-radius: 4px;}") {
 	setAttribute(Qt::WA_StyledBackground);
 	setStyleSheet(_normalStyle);
-	setFixedHeight(S(st::homePage.loginPromptHeight));
+	setFixedHeight(st::homePage.loginPromptHeight);
 }
 
 void topRightView::LoginView::enterEventHook(QEvent *e) {
@@ -116,7 +116,7 @@ topRightView::LoginedOpt::LoginedOpt(QWidget *parent) : QMenu(parent) {
 	setWindowFlags(windowFlags()
 		| Qt::FramelessWindowHint
 		| Qt::NoDropShadowWindowHint);
-	setFixedWidth(S(st::homePage.userMenuWidth));
+	setFixedWidth(st::homePage.userMenuWidth);
 	setStyleSheet(QString("QMenu {   background: #FFFFFF;   color: #1F2124;   font-size: %7px;   border:%1px solid #EEEEEE;   border-radius: %5px;   padding: %4px %4px %4px %4px;}QMenu::icon {   padding: 0px 0px 0px %3px;}QMenu::item {   padding: 0px %3px 0px %3px;   height: %6px;}QMenu::item:enabled {color: #1F2124 !important;}QMenu::item:disabled {color: #949596 !important;}QMenu::item:selected {color: #1F2124; background-color: #f7f7f7;}QMenu::separator {   height: 1px;   background-color: transparent;    background-position: center;   background-repeat: no-repeat;   margin: %2px 0 %2px 0;   border-top: 1px solid #E6EBE9;}"
 	).arg(S(1)).arg(S(3)).arg(S(10)).arg(S(6)).arg(S(8)).arg(S(32)).arg(
 		S(13)));
