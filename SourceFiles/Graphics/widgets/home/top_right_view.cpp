@@ -331,7 +331,11 @@ void topRightView::setUserState() {
 					weak->avatarArrived(body, path);
 				}
 			},
-			nullptr,
+			[=](QNetworkReply::NetworkError error) {
+				// Too large, refused or unreachable: the picture stays.
+				LOG(("Avatar Error: the avatar download failed, error %1."
+					).arg(int(error)));
+			},
 			Storage::kMaxFileInMemory);
 	}
 	if (!session->token().isEmpty()) {
