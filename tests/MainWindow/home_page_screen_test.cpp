@@ -131,7 +131,11 @@ TEST_F(HomePageOnScreen, TheWholePageWithTheAccountAndThreeTemplates) {
 			&& !session->userInfo().avatarPath.isEmpty();
 	}));
 	const auto homeEntry = home.leftView().entry(Entry::Home);
-	QTest::mouseClick(homeEntry, Qt::LeftButton, {}, homeEntry->rect().center());
+	QTest::mouseClick(
+		homeEntry,
+		Qt::LeftButton,
+		{},
+		homeEntry->rect().center());
 	ASSERT_TRUE(SpinUntil([&] {
 		return right.gridView()->cardCount() == 3;
 	}));

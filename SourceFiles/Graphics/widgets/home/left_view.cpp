@@ -371,7 +371,8 @@ void HomePage::LeftView::setupEntries() {
 			const QString &text) {
 		const auto button = new Ui::IconButton(this, style, text);
 		button->setFixedSize(style.width, style.height);
-		button->setIconPosition(QPoint(S(13), (style.height - style.icon.height()) / 2));
+		button->setIconPosition(
+			QPoint(S(13), (style.height - style.icon.height()) / 2));
 		_entries[int(which)] = button;
 	};
 	make(Entry::NewLabel, st.newLabelButton, tr::lng_new_label(tr::now));
