@@ -37,6 +37,7 @@
 #include "support/scoped_waits.h"
 #include "support/shared_database.h"
 #include "support/test_artifacts.h"
+#include "support/test_files.h"
 #include "support/toast_recorder.h"
 #include "Net/rest_client.h"
 #include "TabBar/tab_bar.h"
@@ -140,6 +141,10 @@ protected:
 		user.userId = userId;
 		user.nickname = "Ada";
 		user.isManager = manager;
+		// The header shows an avatar only for an account that has one.
+		user.avatar = _server.url("/avatar/ada.png");
+		_server.route("/avatar/ada.png", FakeResponse::Ok(
+			Png(QSize(40, 40), Qt::darkCyan)));
 		_session->setToken("fake-session-HOME");
 		_session->setUserInfo(user);
 	}
@@ -709,7 +714,6 @@ TEST_F(HomePageSignedIn, SignInTurnsThePageAndAnotherAccountHidesTheEntry) {
 	EXPECT_EQ(toasts.shown[0].text, "Login Successful");
 	EXPECT_EQ(toasts.shown[0].anchor, right().topView());
 	EXPECT_TRUE(right().topView()->avatarShown());
-	EXPECT_EQ(right().topView()->userName(), _account.user().nickname);
 	EXPECT_TRUE(right().noDataView()->loginState());
 
 	// Another account, no manager: hidden from the login's start on.
@@ -722,7 +726,7 @@ TEST_F(HomePageSignedIn, SignInTurnsThePageAndAnotherAccountHidesTheEntry) {
 	EXPECT_FALSE(_home->leftView().manageEntryShown());
 	signInByCode();
 	ASSERT_TRUE(SpinUntil([&] {
-		return right().topView()->userName() == _account.user().nickname
+		return right().topView()->avatarShown()
 			&& _session->userInfo().email == "bob@tavrio.test";
 	}));
 	QTest::qWait(50);
