@@ -2,7 +2,10 @@
 #include "Database/dao.h"
 #include "Database/global.h"
 #include "Database/sql_layer.h"
+#include "Dialog/confirm.h"
 #include "Dialog/content.h"
+#include "Dialog/login.h"
+#include "Data/data_import.h"
 #include "Dialog/share_dia.h"
 #include "Graphics/widgets/home/bottom_view.h"
 #include "Graphics/widgets/home/grid_view.h"
@@ -25,10 +28,13 @@
 #include "rpl/lifetime.h"
 #include "rpl/with_next.h"
 #include "support/editor_window.h"
+#include "support/excel_workbook.h"
+#include "support/fake_storage_service.h"
 #include "support/fake_http_server.h"
 #include "support/label_document.h"
 #include "support/press_button.h"
 #include "support/shared_database.h"
+#include "support/storage_client.h"
 #include "support/test_artifacts.h"
 #include "support/toast_recorder.h"
 #include "ui/widgets/buttons.h"
@@ -258,6 +264,26 @@ protected:
 		if (std::find(items.begin(), items.end(), card) == items.end()) {
 			grid().menu()->openFor(*request, 0);
 		}
+	}
+
+	// Usage events "template_edit" of that action and list word.
+	[[nodiscard]] int edits(const std::string &action, const std::string &list) {
+		auto result = 0;
+		for (const auto &row : SharedDatabase().getAllObjects<
+				Database::Dao::EventTrackingRecord>("eventTrackingRecord")) {
+			result += (row.cEventType == "template_edit"
+				&& row.cValue == action
+				&& row.cType == list) ? row.cNumber : 0;
+		}
+		return result;
+	}
+	// The text of the confirmation's check box, empty without one.
+	[[nodiscard]] QString confirmBox() const {
+		const auto confirm = topDialog<Dialog::Confirm>();
+		if (!confirm) {
+			return "no confirmation";
+		}
+		return confirm->args().checkBoxText;
 	}
 
 	std::shared_ptr<Data::Login> _session;
@@ -883,6 +909,191 @@ TEST_F(HomeCardSuite, DownloadAsksForAFileAndWritesTheCloudTemplate) {
 	EXPECT_EQ(
 		Storage::Storage::Impl::readEncryptedFile(answer).toUtf8(),
 		CustomDocument("cloud stock"));
+}
+
+TEST_F(HomeCardSuite, MenuDeleteAsksByListAndRecordsEveryChoice) {
+	const auto id = storeLocal("Shelf");
+	storeRecent(id, false, "Shelf");
+	showRecent();
+	ASSERT_EQ(grid().cardCount(), 1);
+	const auto menu = grid().menu();
+	auto cloudRecent = CloudRecord(77, "Cloud");
+	cloudRecent.source = Data::Login::kSourceRecent;
+	cloudRecent.id = 500;
+	const auto cloud = makeCard(cloudRecent, 1);
+	const auto cardOfTemplate = [&](int templateId) -> Card* {
+		if (templateId == 77) {
+			return cloud;
+		}
+		for (const auto card : grid().items()) {
+			if (card->record().templateId == templateId) {
+				return card;
+			}
+		}
+		return nullptr;
+	};
+
+	// A recent local entry offers its template too; Cancel keeps both and
+	// is recorded.
+	openMenu(cardOfTemplate(id));
+	menu->deleteClicked();
+	EXPECT_EQ(confirmBox(), "Delete Template as Well");
+	PressButton(*topLayer(), "Cancel");
+	EXPECT_EQ(recents().size(), 1u);
+	EXPECT_EQ(edits("删除", "最近使用"), 1);
+
+	// A recent cloud entry only while signed in.
+	openMenu(cardOfTemplate(77));
+	menu->deleteClicked();
+	EXPECT_EQ(confirmBox(), QString());
+	Dialog::hideDialog();
+	signIn();
+	openMenu(cardOfTemplate(77));
+	menu->deleteClicked();
+	EXPECT_EQ(confirmBox(), "Delete Template as Well");
+	Dialog::hideDialog();
+	EXPECT_EQ(edits("删除", "最近使用"), 3);
+
+	// An open template is refused with a toast and no dialog.
+	auto toasts = ToastRecorder();
+	Click(cardOfTemplate(id));
+	ASSERT_TRUE(SpinUntil([&] { return _tabs->count() > 0; }));
+	_main->showHomePage(true, false);
+	showRecent();
+	openMenu(cardOfTemplate(id));
+	const auto layer = topLayer();
+	menu->deleteClicked();
+	EXPECT_EQ(topLayer(), layer);
+	EXPECT_EQ(topDialog<Dialog::Confirm>(), nullptr);
+	ASSERT_FALSE(toasts.shown.empty());
+	EXPECT_EQ(toasts.shown.back().text,
+		"Template is open, please close it first");
+	EXPECT_EQ(edits("删除", "最近使用"), 4);
+	EXPECT_EQ(recents().size(), 1u);
+	EXPECT_TRUE(local(id).has_value());
+}
+
+TEST_F(HomeCardSuite, MenuUploadAndCloudShareFollowTheSession) {
+	const auto id = storeLocal("Shelf");
+	showMine();
+	const auto menu = grid().menu();
+
+	// Signed out, Upload pushes the login dialog and the menu stays.
+	openMenu(cardOf(id));
+	menu->uploadClicked();
+	EXPECT_NE(topDialog<Dialog::Login>(), nullptr);
+	EXPECT_TRUE(menu->isVisible());
+	EXPECT_EQ(edits("上传", "本地模板"), 0);
+	Dialog::hideDialog();
+	menu->hide();
+
+	// A cloud share shows the progress and the dialog once the file is
+	// written; a failed fetch only hides the progress.
+	signIn();
+	const auto cloud = makeCard(CloudRecord(7, "Shared/../cloud"), 1);
+	_server.route(kDetailPath, FakeResponse::Code(500));
+	openMenu(cloud);
+	menu->shareClicked();
+	EXPECT_FALSE(menu->progress()->isHidden());
+	ASSERT_TRUE(SpinUntil([&] { return menu->progress()->isHidden(); }));
+	EXPECT_EQ(topLayer(), nullptr);
+	_server.route(kDetailPath, Detail(CustomDocument("cloud stock")));
+	openMenu(cloud);
+	menu->shareClicked();
+	ASSERT_TRUE(SpinUntil([&] {
+		return topDialog<Dialog::ShareDia>() != nullptr;
+	}));
+	EXPECT_TRUE(menu->progress()->isHidden());
+	const auto shared = Global::settings().shareFolder.current()
+		+ "Shared-..-cloud.tavrio";
+	EXPECT_EQ(topDialog<Dialog::ShareDia>()->path(), shared);
+	EXPECT_EQ(
+		Storage::Storage::Impl::readEncryptedFile(shared).toUtf8(),
+		CustomDocument("cloud stock"));
+	EXPECT_EQ(edits("分享", "云模板"), 2);
+}
+
+TEST_F(HomeCardSuite, UploadSendsTheWorkbookThePreviewAndTheTemplate) {
+	auto storage = FakeStorageService(_server);
+	ASSERT_NE(UseStorageClient(), nullptr);
+	signIn();
+	const auto workbook = _dir.path() + "/Shelf book.xlsx";
+	ASSERT_NE(WriteWorkbook(workbook, { { { "Name" }, { "Bin" } } }), nullptr);
+	DataImport().addHistoryFile("Shelf book", workbook, nullptr, true);
+	auto document = CustomDocumentObject();
+	document["excelPath"] = workbook.toStdString();
+	const auto id = storeLocal(
+		"Shelf",
+		"Shelf keys",
+		QByteArray::fromStdString(Json(document).dump()));
+	ASSERT_TRUE(SharedDatabase().updateRows("templateRecord", {
+		{ "isExcel", int64(1) },
+		{ "excelPath", workbook.toStdString() },
+	}, Col("id") == int64(id)));
+	_server.route("/userExcelFile/add", FakeResponse::Reply(Json::object{
+		{ "fileId", 31 },
+		{ "fileOriginalName", "Shelf book" },
+	}));
+	_server.route("/savedTemplate/add", FakeResponse::Reply(
+		Json::object{ { "templateId", 5 } }));
+	showMine();
+	const auto card = cardOf(id);
+	ASSERT_NE(card, nullptr);
+	ASSERT_TRUE(card->record().isExcel);
+
+	const auto from = _server.recorded().size();
+	card->uploadItem();
+	ASSERT_TRUE(SpinUntil([&] {
+		return _server.hits("/savedTemplate/add") == 1;
+	}));
+	auto order = std::vector<QString>();
+	for (auto i = from; i < _server.recorded().size(); ++i) {
+		const auto &path = _server.recorded()[i].path;
+		if (path.contains("/business/app/template/")
+			|| path.endsWith("/userExcelFile/add")
+			|| path.endsWith("/savedTemplate/add")) {
+			order.push_back(path);
+		}
+	}
+	ASSERT_EQ(order.size(), 4u);
+	const auto date = QDate::currentDate().toString("yyyyMMdd");
+	const auto prefix = "/business/app/template/" + date + "/";
+	ASSERT_TRUE(order[0].contains(prefix)) << order[0].toStdString();
+	ASSERT_TRUE(order[0].endsWith(".xlsx"));
+	EXPECT_TRUE(order[1].endsWith("/userExcelFile/add"));
+	const auto uuid = order[0].mid(order[0].lastIndexOf('/') + 1).chopped(5);
+	EXPECT_TRUE(order[2].endsWith(prefix + uuid + ".png"))
+		<< order[2].toStdString();
+	EXPECT_TRUE(order[3].endsWith("/savedTemplate/add"));
+
+	const auto body = _server.last("/savedTemplate/add")->json();
+	EXPECT_EQ(body["excelFileFlag"].int_value(), 1);
+	EXPECT_EQ(body["excelFileId"].int_value(), 31);
+	EXPECT_EQ(body["templateName"].string_value(), "Shelf");
+	EXPECT_EQ(body["templateKeys"].string_value(), "Shelf keys");
+	EXPECT_EQ(body["labelWidth"].string_value(), "40");
+	EXPECT_EQ(body["customLabelName"].string_value(), "Shelf");
+	EXPECT_EQ(body["customLabelSize"].string_value(), "40*30mm");
+	EXPECT_TRUE(QString::fromStdString(body["imageUrl"].string_value())
+		.endsWith(uuid + ".png"));
+	auto error = std::string();
+	const auto sent = Json::parse(QByteArray::fromBase64(QByteArray::fromStdString(
+		body["json"].string_value())).toStdString(), error);
+	ASSERT_TRUE(error.empty()) << error;
+	EXPECT_EQ(QString::fromStdString(sent["excelPath"].string_value()),
+		QString(FakeStorageService::kDomain)
+			+ order[0].mid(order[0].indexOf("business/")));
+	const auto registered = SharedDatabase().getFirstObject<
+		Database::Dao::ExcelRecord>("excelRecord", Col("rFileId") == int64(31));
+	ASSERT_TRUE(registered.has_value());
+	EXPECT_EQ(QString::fromStdString(registered->lFileUrl), workbook);
+
+	// A refused registration stops there: nothing is added.
+	_server.route("/userExcelFile/add", FakeResponse::Code(500));
+	card->uploadItem();
+	QTest::qWait(100);
+	EXPECT_EQ(_server.hits("/savedTemplate/add"), 1);
+	EXPECT_FALSE(_home->progressRunning());
 }
 
 } // namespace home_card_test
