@@ -358,13 +358,16 @@ TEST_F(HomeCardSuite, CardLooksFollowItsRecordAndState) {
 	Global::settings().unitOfLength = unit;
 	EXPECT_EQ(inches->sizeLabel()->text(), "1.97*1.18in");
 
-	// Hover highlights; a ticked card keeps the look when left.
+	// Hover shows the box; a tick highlights, and the look stays when
+	// the pointer leaves.
 	Enter(custom);
-	EXPECT_EQ(custom->styleSheet(), kHighlight);
+	EXPECT_EQ(custom->styleSheet(), kNormal);
 	EXPECT_FALSE(custom->checkBox()->isHidden());
+	EXPECT_NE(custom->graphicsEffect(), nullptr);
 	CheckWidgetShot(*custom, "home_card_hover", QSize(316, 233));
 	Click(custom->checkBox());
 	EXPECT_TRUE(custom->isChecked());
+	EXPECT_EQ(custom->styleSheet(), kHighlight);
 	Leave(custom);
 	EXPECT_EQ(custom->styleSheet(), kHighlight);
 	EXPECT_FALSE(custom->checkBox()->isHidden());
@@ -373,6 +376,7 @@ TEST_F(HomeCardSuite, CardLooksFollowItsRecordAndState) {
 	Leave(custom);
 	EXPECT_EQ(custom->styleSheet(), kNormal);
 	EXPECT_TRUE(custom->checkBox()->isHidden());
+	EXPECT_EQ(custom->graphicsEffect(), nullptr);
 
 	// An open card: a disabled box that tells why, and no more button.
 	custom->setOpened(true);
@@ -585,6 +589,20 @@ TEST_F(HomeCardSuite, CloudPreviewsComeFromTheirCopyOrTheQueue) {
 	}));
 	late->loadBg();
 	EXPECT_EQ(late->previewPath(), userFolder() + "late.png");
+	CheckWidgetShot(*late, "home_card_preview", QSize(316, 233));
+
+	// A print record's size takes the picture's orientation.
+	auto print = Record();
+	print.id = print.templateId = 4;
+	print.source = Data::Login::kSourcePrint;
+	print.labelSize = "30*40mm";
+	const auto wide = _dir.path() + "/wide.png";
+	ASSERT_TRUE(QImage(60, 40, QImage::Format_ARGB32).save(wide, "PNG"));
+	print.image = wide.toStdString();
+	const auto printed = makeCard(print);
+	EXPECT_EQ(printed->sizeLabel()->text(), "30*40mm");
+	printed->loadBg();
+	EXPECT_EQ(printed->sizeLabel()->text(), "40*30mm");
 	const auto reads = late->pictureReads();
 	late->resetSize(300, 220);
 	late->resetSize(316, 233);

@@ -67,10 +67,6 @@ constexpr auto kScrollSheet = "QScrollBar:vertical{width: 6px; "
 	"QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
 	"{background: none;}";
 
-[[nodiscard]] int Scaled(int value) {
-	return HomePage::RightView::GridView::Scaled(value);
-}
-
 [[nodiscard]] QString OrNone(const QString &text) {
 	return text.isEmpty() ? QString::fromUtf8("无") : text;
 }

@@ -64,10 +64,6 @@ Menu::SaveFileChooser SaveChooserForTests;
 		: QFileDialog::getSaveFileName(nullptr, caption, suggested, QString());
 }
 
-[[nodiscard]] int Scaled(int value) {
-	return HomePage::RightView::GridView::Scaled(value);
-}
-
 [[nodiscard]] MainWindow *Window() {
 	return dynamic_cast<MainWindow*>(Ui::HostMainWindow());
 }

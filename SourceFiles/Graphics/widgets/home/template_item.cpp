@@ -49,6 +49,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include <map>
+#include <tuple>
+
 namespace Graphics {
 namespace {
 
@@ -68,12 +71,54 @@ constexpr auto kKeyDate = "yyyyMMdd";
 constexpr auto kPreviewKey = "business/app/template/%1/%2.png";
 constexpr auto kWorkbookKey = "business/app/template/%1/%2.%3";
 
-constexpr auto kTransparent =
-	"QLabel{background: transparent; border: 0px;}";
-constexpr auto kGrey =
-	"QLabel{background: transparent; border: 0px; color: #999999;}";
-constexpr auto kSeparator =
-	"QLabel{background: transparent; border: 0px; color: #EBEBEB;}";
+const auto kNameColor = QColor(0x1F, 0x21, 0x24);
+const auto kGreyColor = QColor(0x99, 0x99, 0x99);
+const auto kSeparatorColor = QColor(0xEB, 0xEB, 0xEB);
+const auto kPreviewColor = QColor(0xFB, 0xFB, 0xFB);
+constexpr auto kPreviewRadius = 8;
+
+// The grid makes a card per entry: colours go by palette and the preview
+// area paints itself, so a card parses one style sheet, its own.
+class PreviewArea final : public QWidget {
+public:
+	using QWidget::QWidget;
+
+protected:
+	void paintEvent(QPaintEvent */*e*/) override {
+		auto p = QPainter(this);
+		p.setRenderHint(QPainter::Antialiasing);
+		p.setPen(Qt::NoPen);
+		p.setBrush(kPreviewColor);
+		p.drawRoundedRect(rect(), kPreviewRadius, kPreviewRadius);
+	}
+
+};
+
+void SetTextColor(QLabel *label, const QColor &color) {
+	// One palette per colour, shared by every card's labels.
+	static auto palettes = std::map<QRgb, QPalette>();
+	auto i = palettes.find(color.rgba());
+	if (i == palettes.end()) {
+		auto palette = label->palette();
+		for (const auto group
+			: { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+			palette.setColor(group, QPalette::WindowText, color);
+			palette.setColor(group, QPalette::Text, color);
+		}
+		i = palettes.emplace(color.rgba(), palette).first;
+	}
+	label->setPalette(i->second);
+}
+
+// The pictures every card shows, decoded once for all of them.
+[[nodiscard]] const QImage &Resource(const QString &path) {
+	static auto cache = std::map<QString, QImage>();
+	auto i = cache.find(path);
+	if (i == cache.end()) {
+		i = cache.emplace(path, QImage(path)).first;
+	}
+	return i->second;
+}
 
 [[nodiscard]] QString Utf(const std::string &text) {
 	return QString::fromStdString(text);
@@ -137,7 +182,7 @@ HomePage::RightView::GridView::TemplateItem::TemplateItem(
 , _record(std::move(record))
 , _right(right)
 , _defaultBg(":/Homepage/background")
-, _previewArea(new QWidget(this))
+, _previewArea(new PreviewArea(this))
 , _previewLabel(new QLabel(_previewArea))
 , _excel(new QLabel(this))
 , _name(new QLabel(this))
@@ -161,30 +206,19 @@ HomePage::RightView::GridView::TemplateItem::TemplateItem(
 		"border: 1px solid %1; border-radius: 8px;}"
 	).arg(QColor(0x1F, 0xAB, 0xA5).name());
 
-	_previewArea->setStyleSheet(
-		"QWidget {background: #FBFBFB; border: none; border-radius: 8px;}");
 	_previewLabel->setAlignment(Qt::AlignCenter);
-	_previewLabel->setStyleSheet(kTransparent);
 	const auto previewLayout = new QHBoxLayout(_previewArea);
 	previewLayout->setContentsMargins(20, 20, 20, 20);
 	previewLayout->addWidget(_previewLabel);
 
-	_excel->setStyleSheet(kTransparent);
-	_name->setStyleSheet(kTransparent);
-	_size->setStyleSheet(kGrey);
-	_labelName->setStyleSheet(kGrey);
-	_separator->setStyleSheet(kSeparator);
+	SetTextColor(_size, kGreyColor);
+	SetTextColor(_labelName, kGreyColor);
+	SetTextColor(_separator, kSeparatorColor);
 
 	resetSize(width, height);
 
 	_name->setFont(CardFont(14));
-	auto palette = _name->palette();
-	for (const auto group
-		: { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
-		palette.setColor(group, QPalette::WindowText, QColor(0x1F, 0x21, 0x24));
-		palette.setColor(group, QPalette::Text, QColor(0x1F, 0x21, 0x24));
-	}
-	_name->setPalette(palette);
+	SetTextColor(_name, kNameColor);
 	_name->setFixedHeight(style::ConvertScale(20));
 	_name->installEventFilter(this);
 	_name->setText(Utf(_record.templateName));
@@ -204,10 +238,12 @@ HomePage::RightView::GridView::TemplateItem::TemplateItem(
 
 	const auto excelSide = style::ConvertScale(18);
 	_excel->setFixedSize(excelSide, excelSide);
-	_excel->setPixmap(QPixmap::fromImage(Images::Prepare(
-		QImage(imageName(":/Homepage/excl")),
-		excelSide,
-		excelSide)));
+	if (_record.isExcel) {
+		_excel->setPixmap(QPixmap::fromImage(Images::Prepare(
+			Resource(imageName(":/Homepage/excl")),
+			excelSide,
+			excelSide)));
+	}
 	_excel->setVisible(_record.isExcel);
 
 	const auto layout = new QVBoxLayout(this);
@@ -343,17 +379,33 @@ void HomePage::RightView::GridView::TemplateItem::refreshBg() {
 		&& QFileInfo::exists(_previewPath);
 	const auto source = own ? _previewPath : imageName(_defaultBg);
 	if (source != _pictureSource || _picture.isNull()) {
-		_picture = QImage(source);
+		_picture = own ? QImage(source) : Resource(source);
 		_pictureSource = source;
+		_preparedSize = QSize();
 		++_pictureReads;
 	}
 	const auto size = _previewLabel->size();
-	_previewLabel->setPixmap(_picture.isNull()
-		? QPixmap()
-		: QPixmap::fromImage(Images::Prepare(
-			_picture,
-			size.width(),
-			size.height())));
+	if (size == _preparedSize) {
+	} else if (own) {
+		_previewLabel->setPixmap(_picture.isNull()
+			? QPixmap()
+			: QPixmap::fromImage(Images::Prepare(
+				_picture,
+				size.width(),
+				size.height())));
+	} else {
+		// Most cards show the placeholder, at the grid's one card size.
+		static auto prepared = std::tuple<QString, QSize, QPixmap>();
+		auto &[path, at, pixmap] = prepared;
+		if (path != source || at != size || pixmap.isNull()) {
+			prepared = { source, size, QPixmap::fromImage(Images::Prepare(
+				_picture,
+				size.width(),
+				size.height())) };
+		}
+		_previewLabel->setPixmap(pixmap);
+	}
+	_preparedSize = size;
 	if (own && !_size->text().isEmpty()) {
 		updateSizeText();
 	}
@@ -412,7 +464,6 @@ void HomePage::RightView::GridView::TemplateItem::enterEventHook(
 	} else {
 		_more->setVisible(!industryView());
 	}
-	setSheet(_highlightStyle);
 	const auto shadow = new QGraphicsDropShadowEffect(this);
 	shadow->setBlurRadius(32);
 	shadow->setOffset(0, 8);

@@ -196,6 +196,7 @@ private:
 	// The decoded picture, kept so that a resize only scales it again.
 	QImage _picture;
 	QString _pictureSource;
+	QSize _preparedSize;
 	bool _opened = false;
 	bool _opening = false;
 	bool _viewCheckbox = false;
