@@ -441,6 +441,18 @@ TEST_F(HomeCardSuite, PressesFollowTheBatchBar) {
 	Click(card);
 	EXPECT_FALSE(card->isChecked());
 	right().bottomView()->hide();
+
+	// Opening a ticked card unticks it and tells so.
+	auto ticks = std::vector<bool>();
+	const auto other = makeCard(cardOf(id)->record(), 3);
+	other->checkedChanges() | rpl::with_next([&](bool checked) {
+		ticks.push_back(checked);
+	}, other->lifetime());
+	other->setSelected(true);
+	other->openItem();
+	EXPECT_FALSE(other->isChecked());
+	EXPECT_FALSE(other->opening());
+	EXPECT_EQ(ticks, std::vector<bool>{ false });
 	QTest::qWait(20);
 	EXPECT_EQ(_tabs->count(), tabs);
 }
@@ -526,6 +538,24 @@ TEST_F(HomeCardSuite, OpeningStepsCheckTheCardAndTheIds) {
 	QTest::qWait(50);
 	EXPECT_EQ(_tabs->count(), tabs);
 	EXPECT_FALSE(_home->progressRunning());
+
+	// An industry template that fails to open is neither marked nor
+	// recorded.
+	auto scene = Record();
+	scene.id = scene.templateId = 5;
+	scene.source = Data::Login::kSourceScene;
+	scene.templateName = "Scene";
+	const auto industry = makeCard(scene);
+	industry->openItem();
+	ASSERT_TRUE(SpinUntil([&] { return !industry->opening(); }));
+	EXPECT_FALSE(industry->opened());
+	EXPECT_EQ(_tabs->count(), tabs);
+	auto clicks = 0;
+	for (const auto &row : SharedDatabase().getAllObjects<
+			Database::Dao::EventTrackingRecord>("eventTrackingRecord")) {
+		clicks += (row.cEventType == "industry_template_click") ? 1 : 0;
+	}
+	EXPECT_EQ(clicks, 0);
 
 	// Results of the card's own operations: (1, 0) and (1, n) toast.
 	const auto cloud = makeCard(CloudRecord(7, "Cloud"));
@@ -867,6 +897,15 @@ TEST_F(HomeCardSuite, CopyShareAndDeleteALocalTemplate) {
 		QFileInfo(share + "x").absolutePath());
 	EXPECT_FALSE(outside.exists());
 	Dialog::hideDialog();
+
+	// A template whose file went cannot be shared.
+	auto toasts = ToastRecorder();
+	ASSERT_TRUE(QFile::remove(QString::fromStdString(source.json)));
+	openMenu(cardOf(id));
+	menu->shareClicked();
+	EXPECT_EQ(topDialog<Dialog::ShareDia>(), nullptr);
+	ASSERT_FALSE(toasts.shown.empty());
+	EXPECT_EQ(toasts.shown.back().text, "Operation Failed");
 
 	// Delete of the copy: its card, its row and its two files go.
 	const auto folders = std::vector<QString>{
