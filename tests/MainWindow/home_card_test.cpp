@@ -590,19 +590,28 @@ TEST_F(HomeCardSuite, CloudPreviewsComeFromTheirCopyOrTheQueue) {
 
 	// Names that give no file of ours, or a template's, show the
 	// placeholder and download nothing.
-	for (const auto url : {
-			"https://files.tavrio.test/a/",
-			"https://files.tavrio.test/a/..%2F..%2Fx.png",
-			"https://files.tavrio.test/a/Shelf.tavrio" }) {
-		SCOPED_TRACE(url);
-		record.image = url;
+	const auto base = QString("http://127.0.0.1:%1").arg(_server.port());
+	const auto asked = [&] {
+		return std::count_if(
+			_server.recorded().begin(),
+			_server.recorded().end(),
+			[](const FakeRequest &request) {
+				return request.path.startsWith("/refused/");
+			});
+	};
+	for (const auto path : {
+			"/refused/",
+			"/refused/..%2F..%2Fx.png",
+			"/refused/Shelf.tavrio" }) {
+		SCOPED_TRACE(path);
+		record.image = (base + path).toStdString();
 		const auto card = makeCard(record);
-		const auto before = _server.requests().size();
 		card->loadBg();
-		QTest::qWait(30);
+		QTest::qWait(50);
 		EXPECT_TRUE(card->previewPath().isEmpty());
-		EXPECT_EQ(_server.requests().size(), before);
+		EXPECT_EQ(asked(), 0);
 	}
+	EXPECT_FALSE(QFileInfo::exists(userFolder() + "Shelf.tavrio"));
 
 	// A missing copy is downloaded; the card resizes without reading again.
 	_server.route("/files/late.png", [&](const FakeRequest &) {
@@ -612,8 +621,7 @@ TEST_F(HomeCardSuite, CloudPreviewsComeFromTheirCopyOrTheQueue) {
 		picture.save(&buffer, "PNG");
 		return FakeResponse::Ok(bytes);
 	});
-	record.image = QString("http://127.0.0.1:%1/files/late.png").arg(
-		_server.port()).toStdString();
+	record.image = (base + "/files/late.png").toStdString();
 	const auto late = makeCard(record);
 	late->loadBg();
 	EXPECT_TRUE(late->previewPath().isEmpty());
