@@ -560,6 +560,23 @@ TEST_F(HomeCardSuite, OpeningStepsCheckTheCardAndTheIds) {
 	}
 	EXPECT_EQ(clicks, 0);
 
+	// Cloud opens ask for the record id of the cloud list and for the
+	// template id of a recent entry.
+	_server.route(kDetailPath, FakeResponse::Code(500));
+	auto recent = CloudRecord(77, "Recent cloud");
+	recent.id = 500;
+	recent.source = Data::Login::kSourceRecent;
+	for (const auto &[entry, asked] : {
+			std::make_pair(CloudRecord(7, "Cloud"), QString("7")),
+			std::make_pair(recent, QString("77")) }) {
+		const auto opener = makeCard(entry);
+		const auto before = _server.hits(kDetailPath);
+		opener->openItem();
+		ASSERT_TRUE(SpinUntil([&] { return !opener->opening(); }));
+		ASSERT_EQ(_server.hits(kDetailPath), before + 1);
+		EXPECT_EQ(_server.last(kDetailPath)->queryItem("templateId"), asked);
+	}
+
 	// Results of the card's own operations: (1, 0) and (1, n) toast.
 	const auto cloud = makeCard(CloudRecord(7, "Cloud"));
 	_server.route(kDetailPath, FakeResponse::Code(500));
