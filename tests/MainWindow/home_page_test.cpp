@@ -609,7 +609,7 @@ TEST_F(HomePageSuite, TickingCardsDrivesTheBatchBar) {
 
 	// Select all skips a template open in a tab; select none keeps the bar.
 	tick(items[0]);
-	items[2]->setOpenInTab(true);
+	items[2]->setOpened(true);
 	bar->selectAllBox()->repaint();
 	QTest::mouseClick(
 		bar->selectAllBox(),
@@ -630,7 +630,7 @@ TEST_F(HomePageSuite, TickingCardsDrivesTheBatchBar) {
 
 TEST_F(HomePageSuite, UntickWithoutTickReadsZero) {
 	showCards(1);
-	grid().cardChecked(false);
+	grid().items()[0]->checkBtnClicked();
 	EXPECT_EQ(right().selectedCount(), 0);
 	EXPECT_EQ(right().bottomView()->text(), "0 items selected");
 	EXPECT_TRUE(right().bottomView()->isHidden());
@@ -888,7 +888,7 @@ TEST_F(HomePageSuite, GridShowsCardsNewestFirstAndReflows) {
 				grid().cellOf(items[i]),
 				std::make_pair(i / columns, i % columns)) << width;
 			EXPECT_EQ(items[i]->size(), QSize(w, h)) << width;
-			EXPECT_TRUE(items[i]->moreShown());
+			EXPECT_FALSE(items[i]->moreButton()->isHidden());
 		}
 	};
 	check(1000, 3, 316, 233);
@@ -1431,7 +1431,7 @@ TEST_F(HomePageSuite, ServerListPreviewsEndTheProgressAtTheTwentyFirst) {
 	grid().checkedChanges() | rpl::with_next([&](bool) {
 		++ticks;
 	}, lifetime);
-	items[3]->setOpenInTab(true);
+	items[3]->setOpened(true);
 	EXPECT_EQ(grid().selectAll(true), 29);
 	EXPECT_FALSE(items[3]->isChecked());
 	EXPECT_TRUE(items[4]->isChecked());
