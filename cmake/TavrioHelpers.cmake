@@ -153,6 +153,26 @@ function(tavrio_add_xvfb_test)
         LABELS "${X_SUITE};xvfb")
 endfunction()
 
+# A library of the program compiles in unity batches (TAVRIO_UNITY_LIBRARIES),
+# but for the files of TAVRIO_UNITY_LIBRARY_ALONE (paths below the root).
+# Call from the folder that adds the library: source properties are the
+# folder's.
+#   tavrio_unity_library(target sources...)
+function(tavrio_unity_library target)
+    if(NOT TAVRIO_UNITY_LIBRARIES)
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES
+        UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    foreach(src IN LISTS ARGN)
+        file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+        if(rel IN_LIST TAVRIO_UNITY_LIBRARY_ALONE)
+            set_source_files_properties(${src} PROPERTIES
+                SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
+endfunction()
+
 # A library made of every source below `dir`; header-only until the folder
 # holds a .cpp, so a module can be laid out before its code lands.
 #   tavrio_add_library(NAME name DIR dir [INCLUDE dir...] [LIBS ...] [GUI])
@@ -171,6 +191,7 @@ function(tavrio_add_library)
             target_precompile_headers(${L_NAME} PRIVATE ${TAVRIO_PCH_HEADERS})
         endif()
         tavrio_warnings(${L_NAME})
+        tavrio_unity_library(${L_NAME} ${compiled})
     else()
         add_library(${L_NAME} INTERFACE)
         target_include_directories(${L_NAME} INTERFACE ${L_INCLUDE})
@@ -193,4 +214,5 @@ function(tavrio_add_lang_auto target)
         COMMENT "Generating the interface text table"
         VERBATIM)
     target_sources(${target} PRIVATE ${lang_auto_files})
+    set_source_files_properties(${lang_auto_files} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

@@ -74,4 +74,7 @@ ${entries}\t};
     list(APPEND generated ${out}/style_modules.cpp)
 
     target_sources(${S_TARGET} PRIVATE ${generated})
+    # Every module's file defines the same private names, and each is large
+    # enough to be a batch of its own.
+    set_source_files_properties(${generated} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

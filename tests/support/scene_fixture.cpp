@@ -1,4 +1,8 @@
 // QTest's widget mouse calls take the window-system route only with this.
+// Only its file-local QTest::mouseEvent is called below: the inline
+// mousePress and its siblings are defined without this route in every
+// other test file, and the linker keeps any one of those copies where they
+// are not inlined (-O0).
 #define QTEST_QPA_MOUSE_HANDLING
 #include "scene_fixture.h"
 
@@ -147,7 +151,8 @@ void SceneFixture::press(
 	// Elements answer hit tests from what they last painted, as on screen.
 	_view->viewport()->repaint();
 	_held |= button;
-	QTest::mousePress(_view->viewport(), button, modifiers, toView(at));
+	QTest::mouseEvent(
+		QTest::MousePress, _view->viewport(), button, modifiers, toView(at));
 }
 
 void SceneFixture::move(QPointF to, Qt::KeyboardModifiers modifiers) {
@@ -164,7 +169,12 @@ void SceneFixture::release(
 		Qt::MouseButton button,
 		Qt::KeyboardModifiers modifiers) {
 	_held &= ~button;
-	QTest::mouseRelease(_view->viewport(), button, modifiers, toView(at));
+	QTest::mouseEvent(
+		QTest::MouseRelease,
+		_view->viewport(),
+		button,
+		modifiers,
+		toView(at));
 }
 
 void SceneFixture::click(QPointF at, Qt::KeyboardModifiers modifiers) {
@@ -174,7 +184,12 @@ void SceneFixture::click(QPointF at, Qt::KeyboardModifiers modifiers) {
 
 void SceneFixture::doubleClick(QPointF at) {
 	_view->viewport()->repaint();
-	QTest::mouseDClick(_view->viewport(), Qt::LeftButton, {}, toView(at));
+	QTest::mouseEvent(
+		QTest::MouseDClick,
+		_view->viewport(),
+		Qt::LeftButton,
+		{},
+		toView(at));
 }
 
 void SceneFixture::drag(
