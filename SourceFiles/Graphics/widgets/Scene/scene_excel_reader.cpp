@@ -433,7 +433,7 @@ void Scene::postExcelRelink(
 			_excelItemsChanged.fire(false);
 			_excelRowCountChanged.fire(int(chosen->selectedRows.size()));
 		};
-		const auto cancel = [=] {
+		const auto remove = [=] {
 			if (weak) {
 				removeExcel();
 			}
@@ -443,7 +443,7 @@ void Scene::postExcelRelink(
 				MainWindowWidget(),
 				selected,
 				confirm,
-				cancel),
+				remove),
 			Dialog::LayerOption::ReplaceAll);
 	});
 }
