@@ -684,6 +684,13 @@ void ExcelBindList::updateLayout() {
 			center(_uploadAreaButton, top + _uploadAreaIcon->height());
 		}
 	}
+	// After the visibility changes: a button that hides forgets its state.
+	for (const auto button : {
+			static_cast<Ui::AbstractButton*>(_uploadButton),
+			static_cast<Ui::AbstractButton*>(_uploadAreaIcon),
+			static_cast<Ui::AbstractButton*>(_uploadAreaButton) }) {
+		button->setDisabled(_uploading);
+	}
 	update();
 }
 

@@ -203,13 +203,8 @@ void ExcelBindList::uploadExcelFile(
 }
 
 void ExcelBindList::setUploadButtonLoading(bool loading) {
+	// The layout disables the upload controls while loading.
 	_uploading = loading;
-	for (const auto button : {
-			static_cast<Ui::AbstractButton*>(_uploadButton),
-			static_cast<Ui::AbstractButton*>(_uploadAreaIcon),
-			static_cast<Ui::AbstractButton*>(_uploadAreaButton) }) {
-		button->setDisabled(loading);
-	}
 	setUploadAreaOver(false);
 	if (loading && _localFiles.empty() && _cloudFiles.empty()) {
 		_progress->initProgress(0, Ui::ProgressStyle::Ring, false, false, false, false);

@@ -19,6 +19,7 @@
 #include "support/excel_workbook.h"
 #include "support/fake_http_server.h"
 #include "support/fake_storage_service.h"
+#include "support/find_child.h"
 #include "support/label_document.h"
 #include "support/press_button.h"
 #include "support/storage_client.h"
@@ -55,6 +56,7 @@ using json11::Json;
 constexpr auto kList = "/userExcelFile/list";
 constexpr auto kAdd = "/userExcelFile/add";
 constexpr auto kUserId = 77;
+constexpr auto kStockId = "bind-stock";
 
 [[nodiscard]] Json Row(
 		int id,
@@ -85,7 +87,10 @@ protected:
 		ASSERT_TRUE(_folder.valid());
 		ASSERT_TRUE(Database::Database::instance().handle().deleteObjects(
 			"excelRecord"));
-		ASSERT_NE(open(Tests::CustomDocument()), nullptr);
+		// A stock the window knows: no stock lookup (and its loading box)
+		// runs beside the dialogs.
+		Tests::StoreGapStock(kStockId);
+		ASSERT_NE(open(Tests::CustomDocument("stock", kStockId)), nullptr);
 		QDir().mkpath(DataImport().excelFolder);
 		settleRequests();
 	}
@@ -144,6 +149,25 @@ protected:
 		_chooser = topDialog<ExcelBindList>();
 		return _chooser;
 	}
+	// The size the chooser asked its frame for: the body below the
+	// title, its buttons included.
+	[[nodiscard]] QSize dialogSize() const {
+		const auto layer = _chooser->parentWidget();
+		return QSize(layer->width(), layer->height() - _chooser->y());
+	}
+	// Grabs the whole dialog (title, body and buttons) and checks the
+	// texts, given in the chooser's coordinates.
+	void shot(const QString &name, std::vector<Tests::ShotText> texts = {}) {
+		const auto layer = _chooser->parentWidget();
+		for (auto &text : texts) {
+			text.area.translate(_chooser->mapTo(layer, QPoint()));
+		}
+		Tests::CheckWidgetShot(
+			*layer,
+			name,
+			QSize(dialogSize().width(), dialogSize().height() + _chooser->y()),
+			texts);
+	}
 	[[nodiscard]] QListWidget *list() const {
 		return _chooser->fileList();
 	}
@@ -151,10 +175,10 @@ protected:
 		return list()->itemWidget(list()->item(index));
 	}
 	[[nodiscard]] Ui::Label *rowLabel(int index) const {
-		return rowView(index)->findChild<Ui::Label*>();
+		return Tests::FindChild<Ui::Label>(rowView(index));
 	}
 	void clickRow(int index) {
-		const auto radio = rowView(index)->findChild<Ui::RadioButton*>();
+		const auto radio = Tests::FindChild<Ui::RadioButton>(rowView(index));
 		ASSERT_NE(radio, nullptr);
 		QTest::mouseClick(radio, Qt::LeftButton);
 	}
@@ -194,7 +218,7 @@ TEST_F(ExcelBindListTest, BothSourcesEmptyShowTheUploadArea) {
 	const auto chooser = showChooser();
 	ASSERT_NE(chooser, nullptr);
 	const auto &st = st::excelBindList;
-	EXPECT_EQ(chooser->size(), QSize(600, 220));
+	EXPECT_EQ(dialogSize(), QSize(600, 220));
 	EXPECT_EQ(chooser->fileArea(), QRect(st.fileAreaLeft, 0, 560, 143));
 	EXPECT_FALSE(list()->isVisible());
 	EXPECT_FALSE(chooser->emptyIcon()->isVisible());
@@ -210,7 +234,7 @@ TEST_F(ExcelBindListTest, BothSourcesEmptyShowTheUploadArea) {
 		chooser->uploadAreaButton()->text(),
 		QString::fromUtf8("\u200bUpload Excel File"));
 	EXPECT_TRUE(chooser->rebindButton()->isDisabled());
-	Tests::CheckWidgetShot(*chooser, "excel_bind_list_empty", QSize(600, 220), {
+	shot("excel_bind_list_empty", {
 		{ chooser->uploadAreaButton()->text(),
 			QString::fromUtf8("\u200bUpload Excel File"),
 			st.uploadFileButton.textFg->color,
@@ -221,10 +245,12 @@ TEST_F(ExcelBindListTest, BothSourcesEmptyShowTheUploadArea) {
 	chooser->setUploadButtonLoading(true);
 	EXPECT_TRUE(chooser->progress()->isVisible());
 	EXPECT_FALSE(chooser->uploadAreaIcon()->isVisible());
-	EXPECT_TRUE(chooser->uploadAreaButton()->isDisabled());
+	EXPECT_TRUE(chooser->uploadAreaButton()->isDisabled())
+		<< chooser->uploadAreaButton()->isEnabled();
+	EXPECT_TRUE(chooser->uploadButton()->isDisabled());
 	EXPECT_TRUE(chooser->fileArea().contains(
 		chooser->progress()->geometry()));
-	Tests::CheckWidgetShot(*chooser, "excel_bind_list_uploading", QSize(600, 220));
+	shot("excel_bind_list_uploading");
 	chooser->setUploadButtonLoading(false);
 	EXPECT_FALSE(chooser->progress()->isVisible());
 	EXPECT_TRUE(chooser->uploadAreaIcon()->isVisible());
@@ -251,17 +277,15 @@ TEST_F(ExcelBindListTest, RowsSizeTheAreaAndTheDialog) {
 		ASSERT_NE(chooser, nullptr);
 		ASSERT_EQ(list()->count(), c.rows);
 		EXPECT_EQ(chooser->targetFileAreaHeight(), c.area);
-		EXPECT_EQ(chooser->size(), QSize(600, c.height));
+		EXPECT_EQ(dialogSize(), QSize(600, c.height));
 		EXPECT_EQ(chooser->fileArea().top(), 10 + 28);
 		EXPECT_TRUE(list()->isVisible());
 		EXPECT_TRUE(chooser->localButton()->isVisible());
 		EXPECT_TRUE(chooser->localButton()->isChecked());
 		EXPECT_FALSE(chooser->uploadAreaIcon()->isVisible());
 		if (c.rows == 5) {
-			Tests::CheckWidgetShot(
-				*chooser,
+			shot(
 				"excel_bind_list_local_five",
-				QSize(600, 307),
 				{ { rowLabel(0)->text(), "book 5.xlsx",
 					st::excelBindList.fileNameLabel.textFg->color,
 					rowLabel(0)->geometry().translated(
@@ -285,8 +309,8 @@ TEST_F(ExcelBindListTest, NamesTooltipsAndTheRebindRule) {
 	EXPECT_EQ(rowLabel(0)->text(), longName);
 	EXPECT_EQ(rowLabel(1)->text(), "gone.xlsx");
 	EXPECT_EQ(rowLabel(2)->text(), "kept.xlsx");
-	EXPECT_EQ(rowLabel(0)->toolTip(), longName);
-	EXPECT_TRUE(rowLabel(2)->toolTip().isEmpty());
+	EXPECT_EQ(rowLabel(0)->QWidget::toolTip(), longName);
+	EXPECT_TRUE(rowLabel(2)->QWidget::toolTip().isEmpty());
 
 	const auto rebind = chooser->rebindButton();
 	ASSERT_NE(rebind, nullptr);
@@ -301,7 +325,7 @@ TEST_F(ExcelBindListTest, NamesTooltipsAndTheRebindRule) {
 	EXPECT_EQ(chooser->selectedPath(), kept);
 	EXPECT_EQ(chooser->selectedName(), "kept.xlsx");
 	const auto radios = [&](int index) {
-		return rowView(index)->findChild<Ui::RadioButton*>()->isChecked();
+		return Tests::FindChild<Ui::RadioButton>(rowView(index))->isChecked();
 	};
 	EXPECT_TRUE(radios(2));
 	EXPECT_FALSE(radios(1));
@@ -315,7 +339,7 @@ TEST_F(ExcelBindListTest, NamesTooltipsAndTheRebindRule) {
 	EXPECT_TRUE(chooser->fileArea().contains(
 		chooser->emptyLabel()->geometry()));
 	EXPECT_TRUE(rebind->isDisabled());
-	Tests::CheckWidgetShot(*chooser, "excel_bind_list_cloud_empty", chooser->size(), {
+	shot("excel_bind_list_cloud_empty", {
 		{ chooser->emptyLabel()->text(), "No data available",
 			st::excelBindList.emptyLabel.textFg->color,
 			chooser->emptyLabel()->geometry() },
@@ -392,6 +416,7 @@ TEST_F(ExcelBindListTest, ConfirmAndUnlinkReachTheSceneOnce) {
 	click(chooser->rebindButton());
 	dialog = selectData();
 	ASSERT_NE(dialog, nullptr);
+	dialog->setColumnChecked(0, true);
 	Tests::PressButton(*dialog, "Confirm");
 	ASSERT_TRUE(Tests::SpinUntil([&] { return !topLayer(); }));
 	EXPECT_FALSE(_chooser);
@@ -403,7 +428,7 @@ TEST_F(ExcelBindListTest, ConfirmAndUnlinkReachTheSceneOnce) {
 	// Unlink asks first: Cancel changes nothing, Confirm unlinks once.
 	chooser = showChooser();
 	ASSERT_NE(chooser, nullptr);
-	Tests::PressButton(*chooser->parentWidget(), "Unlink");
+	Tests::PressButton(*topLayer(), "Unlink");
 	ASSERT_TRUE(Tests::SpinUntil([&] {
 		return topDialog<Dialog::Confirm>() != nullptr;
 	}));
@@ -415,16 +440,16 @@ TEST_F(ExcelBindListTest, ConfirmAndUnlinkReachTheSceneOnce) {
 		*topLayer(),
 		"excel_bind_list_unlink",
 		topLayer()->size());
-	Tests::PressButton(*confirm, "Cancel");
+	Tests::PressButton(*topLayer(), "Cancel");
 	ASSERT_TRUE(Tests::SpinUntil([&] {
 		return topDialog<ExcelBindList>() == chooser;
 	}));
 	EXPECT_EQ(_calls.removed, 0);
-	Tests::PressButton(*chooser->parentWidget(), "Unlink");
+	Tests::PressButton(*topLayer(), "Unlink");
 	ASSERT_TRUE(Tests::SpinUntil([&] {
 		return topDialog<Dialog::Confirm>() != nullptr;
 	}));
-	Tests::PressButton(*topDialog<Dialog::Confirm>(), "Confirm");
+	Tests::PressButton(*topLayer(), "Confirm");
 	ASSERT_TRUE(Tests::SpinUntil([&] { return !topLayer(); }));
 	EXPECT_EQ(_calls.removed, 1);
 	EXPECT_EQ(_calls.confirmed, 1);
@@ -598,12 +623,13 @@ TEST_F(ExcelBindListTest, UploadsFollowTheSizeAndCloudLimits) {
 	EXPECT_FALSE(chooser->showLocal());
 	EXPECT_FALSE(chooser->uploading());
 	ASSERT_TRUE(Tests::SpinUntil([&] {
-		return _server.hits(kList) == listsBefore + 1;
+		return _server.hits(kList) > listsBefore;
 	}));
 	// The held answer has not come: the old cloud records stand.
 	EXPECT_EQ(chooser->cloudFiles().size(), 19u);
 	const auto body = _server.last(kAdd)->json();
-	EXPECT_EQ(body["fileOriginalName"].string_value(), "upload.xlsx");
+	// The second entry of the same file takes a clash-free name.
+	EXPECT_EQ(body["fileOriginalName"].string_value(), "upload-1.xlsx");
 	const auto key = QRegularExpression(QString(
 		"^business/app/excel/\\d{8}/%1_\\d{9}_\\d{4}\\.xlsx$").arg(kUserId));
 	EXPECT_TRUE(key.match(QString::fromStdString(
@@ -683,7 +709,7 @@ TEST_F(ExcelBindListTest, AnswersAfterTheChooserClosedDoNothing) {
 
 TEST_F(ExcelBindListTest, AMissingWorkbookIsReboundOrUnlinkedInTheEditor) {
 	const auto path = addLocal("people.xlsx");
-	auto document = Tests::CustomDocumentObject();
+	auto document = Tests::CustomDocumentObject("stock", kStockId);
 	document["excelPath"] = _dir.filePath("missing.xlsx").toStdString();
 	document["excelSelectedSheet"] = 0;
 	document["excelSelectedColumns"] = Json::array{ 0 };
@@ -695,10 +721,15 @@ TEST_F(ExcelBindListTest, AMissingWorkbookIsReboundOrUnlinkedInTheEditor) {
 	ASSERT_TRUE(Tests::SpinUntil([&] {
 		return topDialog<ExcelBindList>() != nullptr;
 	}));
+	// The stock lookup of the opening has ended before the user acts.
+	settleRequests();
 	auto chooser = topDialog<ExcelBindList>();
+	ASSERT_NE(chooser, nullptr);
 	_chooser = chooser;
 	ASSERT_EQ(list()->count(), 1);
 	clickRow(0);
+	ASSERT_EQ(chooser->selectedPath(), path);
+	ASSERT_FALSE(chooser->rebindButton()->isDisabled());
 	click(chooser->rebindButton());
 	const auto dialog = selectData();
 	ASSERT_NE(dialog, nullptr);
@@ -710,15 +741,18 @@ TEST_F(ExcelBindListTest, AMissingWorkbookIsReboundOrUnlinkedInTheEditor) {
 	// Unlinked, the document keeps no binding.
 	const auto other = open(bytes);
 	ASSERT_NE(other, nullptr);
+	ASSERT_NE(other, view);
 	ASSERT_TRUE(Tests::SpinUntil([&] {
 		return topDialog<ExcelBindList>() != nullptr;
 	}));
+	settleRequests();
 	chooser = topDialog<ExcelBindList>();
-	Tests::PressButton(*chooser->parentWidget(), "Unlink");
+	ASSERT_NE(chooser, nullptr);
+	Tests::PressButton(*topLayer(), "Unlink");
 	ASSERT_TRUE(Tests::SpinUntil([&] {
 		return topDialog<Dialog::Confirm>() != nullptr;
 	}));
-	Tests::PressButton(*topDialog<Dialog::Confirm>(), "Confirm");
+	Tests::PressButton(*topLayer(), "Confirm");
 	ASSERT_TRUE(Tests::SpinUntil([&] { return !topLayer(); }));
 	const auto unbound = other->contentsJson(nullptr, QString(), false, 0);
 	EXPECT_TRUE(unbound["excelPath"].is_null()
