@@ -733,6 +733,12 @@ TEST_F(ExcelBindListTest, AMissingWorkbookIsReboundOrUnlinkedInTheEditor) {
 	click(chooser->rebindButton());
 	const auto dialog = selectData();
 	ASSERT_NE(dialog, nullptr);
+	// Its live preview reads the same document, yet asks nothing again.
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return dialog->previewFinishes() > 0;
+	}));
+	Tests::SpinFor(50);
+	ASSERT_EQ(topDialog<Dialog::SelectData>(), dialog);
 	Tests::PressButton(*dialog, "Confirm");
 	ASSERT_TRUE(Tests::SpinUntil([&] { return !topLayer(); }));
 	const auto bound = view->contentsJson(nullptr, QString(), false, 0);
