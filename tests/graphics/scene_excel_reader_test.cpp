@@ -432,7 +432,7 @@ TEST_F(SceneExcelReaderTest, TheBindAgainDialogBindsOrUnbinds) {
 	box = relink();
 	ASSERT_NE(box, nullptr);
 	EXPECT_TRUE(scene->_excelRelinkPending);
-	press(box, "Unlink");
+	press(stack()->topLayer(), "Unlink");
 	ASSERT_TRUE(QTest::qWaitFor([&] { return layers() == 2; }));
 	press(stack()->topLayer(), "Confirm");
 	EXPECT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
