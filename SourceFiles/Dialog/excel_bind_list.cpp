@@ -177,11 +177,12 @@ void ExcelBindList::prepare() {
 	const auto bar = new QHBoxLayout(_fileTypeBar);
 	bar->setContentsMargins(0, 0, 0, 0);
 	bar->setSpacing(S(17));
-	bar->addWidget(_localButton);
-	bar->addWidget(_cloudButton);
+	// Along the top: the underline goes in the bar's height below the tabs.
+	bar->addWidget(_localButton, 0, Qt::AlignTop);
+	bar->addWidget(_cloudButton, 0, Qt::AlignTop);
 	bar->addStretch();
-	bar->addWidget(_uploadLoadingButton);
-	bar->addWidget(_uploadButton);
+	bar->addWidget(_uploadLoadingButton, 0, Qt::AlignTop);
+	bar->addWidget(_uploadButton, 0, Qt::AlignTop);
 	_uploadLoadingButton->hide();
 
 	_fileTypeSelectedLine = new QWidget(_fileTypeBar);
@@ -584,7 +585,7 @@ void ExcelBindList::updateFileTypeSelectedLine() {
 		tab->y() + tab->height() + st.tabLineGap,
 		line.width(),
 		line.height());
-	_fileTypeSelectedLine->setVisible(_fileTypeBar->isVisible());
+	_fileTypeSelectedLine->setVisible(!_fileTypeBar->isHidden());
 	_fileTypeSelectedLine->raise();
 }
 

@@ -83,6 +83,9 @@ public:
 	[[nodiscard]] Ui::PushButton *cloudButton() const {
 		return _cloudButton;
 	}
+	[[nodiscard]] QWidget *selectedLine() const {
+		return _fileTypeSelectedLine;
+	}
 	[[nodiscard]] Ui::IconButton *uploadButton() const {
 		return _uploadButton;
 	}

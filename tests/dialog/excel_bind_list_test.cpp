@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -95,8 +96,11 @@ protected:
 		settleRequests();
 	}
 	void TearDown() override {
-		Dialog::hideDialog();
-		Tests::SpinUntil([&] { return !topLayer(); });
+		// One layer at a time while several are open.
+		for (auto i = 0; i != 4 && topLayer(); ++i) {
+			Dialog::hideDialog();
+			Tests::SpinFor(10);
+		}
 		Graphics::SetImageFileChooserForTests(nullptr);
 		Data::Login::getInstance()->setToken(QString());
 		Data::Login::getInstance()->setUserInfo({});
@@ -282,6 +286,15 @@ TEST_F(ExcelBindListTest, RowsSizeTheAreaAndTheDialog) {
 		EXPECT_TRUE(list()->isVisible());
 		EXPECT_TRUE(chooser->localButton()->isVisible());
 		EXPECT_TRUE(chooser->localButton()->isChecked());
+		// The underline stands inside the bar, under the active tab.
+		const auto tab = chooser->localButton();
+		const auto bar = tab->parentWidget();
+		const auto line = chooser->selectedLine();
+		ASSERT_TRUE(line->isVisible());
+		EXPECT_TRUE(bar->rect().contains(line->geometry()));
+		EXPECT_LE(std::abs(
+			line->geometry().center().x() - tab->geometry().center().x()), 1);
+		EXPECT_GT(line->y(), tab->geometry().bottom());
 		EXPECT_FALSE(chooser->uploadAreaIcon()->isVisible());
 		if (c.rows == 5) {
 			shot(
