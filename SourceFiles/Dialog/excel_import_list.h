@@ -162,6 +162,9 @@ private:
 	void showBusy();
 	void hideBusy();
 	void afterLocalDelete(bool several, bool cleared);
+	// Ends a row's upload or download: `release` frees the row's mark,
+	// after the cloud list came back when the transfer went well.
+	void afterRowTransfer(bool ok, Fn<void()> release);
 	[[nodiscard]] QList<int> checkedRows() const;
 	[[nodiscard]] QString currentWorkbookPath() const;
 	[[nodiscard]] QWidget *toastParent() const;

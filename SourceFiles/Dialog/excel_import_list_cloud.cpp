@@ -3,6 +3,7 @@
 #include "Data/data_import.h"
 #include "Data/data_login.h"
 #include "Database/global.h"
+#include "Dialog/excel_file_transfer.h"
 #include "Dialog/excel_import_list_view.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/buttons.h"
@@ -12,8 +13,6 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
-#include <QtCore/QRandomGenerator>
-#include <QtCore/QUuid>
 #include <QtWidgets/QCheckBox>
 
 #include <algorithm>
@@ -114,28 +113,11 @@ QString ExcelImportList::UploadObjectKey(
 		int userId,
 		const QDateTime &now,
 		int random) {
-	const auto name = QFileInfo(localPath).fileName();
-	const auto dot = name.lastIndexOf('.');
-	const auto suffix = (dot >= 0) ? name.mid(dot + 1) : QString();
-	return QString("excel/%1/%2_%3_%4.%5").arg(
-		now.toString("yyyyMMdd"),
-		QString::number(userId),
-		now.toString("HHmmsszzz"),
-		QString("%1").arg(random, 4, 10, QChar('0')),
-		suffix);
+	return ExcelUploadObjectKey(localPath, userId, now, random);
 }
 
 QString ExcelImportList::DownloadPath(const QString &name) const {
-	// The server's name never shapes the path: a workbook suffix or xlsx.
-	const auto dot = name.lastIndexOf('.');
-	const auto suffix = (dot >= 0) ? name.mid(dot + 1).toLower() : QString();
-	const auto safe = (suffix == "xls" || suffix == "xlsx")
-		? suffix
-		: QStringLiteral("xlsx");
-	return QString("%1/%2.%3").arg(
-		_dataImport->excelFolder,
-		QUuid::createUuid().toString(QUuid::Id128),
-		safe);
+	return ExcelDownloadPath(_dataImport->excelFolder, name);
 }
 
 void ExcelImportList::uploadExcelFile(
@@ -143,70 +125,15 @@ void ExcelImportList::uploadExcelFile(
 		const QString &name,
 		Fn<void(bool ok, const QString &localPath)> done,
 		Storage::alibabaOss::Progress progress) {
-	const auto failed = [=] {
-		toast(
-			tr::lng_import_data_upload_file_fail(tr::now),
-			Ui::Toast::Failure,
-			true);
+	UploadExcelCopy(this, localPath, name, [=](
+			const QString &text,
+			Ui::Toast::IconType type) {
+		toast(text, type, true);
+	}, [=](bool ok) {
 		if (done) {
-			done(false, localPath);
+			done(ok, localPath);
 		}
-	};
-	if (!QFileInfo::exists(localPath)) {
-		failed();
-		return;
-	}
-	const auto key = UploadObjectKey(
-		localPath,
-		Data::Login::getInstance()->userInfo().userId,
-		QDateTime::currentDateTime(),
-		int(QRandomGenerator::global()->bounded(10000)));
-	const auto weak = QPointer<ExcelImportList>(this);
-	const auto stored = Storage::alibabaOss::getInstance()->uploadFile(
-		key.toStdString(),
-		localPath.toStdString(),
-		[=](QString url, QString fullKey) {
-			if (!weak) {
-				return;
-			}
-			const auto registered = [=](
-					bool ok,
-					Data::ExcelFileParamsPtr file) {
-				if (!weak) {
-					return;
-				} else if (!ok || !file) {
-					failed();
-					return;
-				}
-				file->localFileUrl = localPath;
-				file->localFileName = name;
-				file->ossPath = fullKey;
-				Data::DataExcelNetwork::instance()->addFileParamsToDatabase(
-					file.get());
-				toast(
-					tr::lng_import_data_upload_file_success(tr::now),
-					Ui::Toast::Success,
-					true);
-				if (done) {
-					done(true, localPath);
-				}
-			};
-			const auto sent = Data::DataExcelNetwork::instance(
-			)->requestUploadFile(
-				Data::Login::getInstance()->token(),
-				registered,
-				name,
-				url,
-				QStringLiteral("0"),
-				false);
-			if (!sent) {
-				failed();
-			}
-		},
-		std::move(progress));
-	if (!stored && weak) {
-		failed();
-	}
+	}, std::move(progress));
 }
 
 void ExcelImportList::downloadExcelFile(
@@ -217,63 +144,40 @@ void ExcelImportList::downloadExcelFile(
 		Fn<void(bool ok, const QString &localPath, int fileId)> done,
 		Fn<void(qint64 received, qint64 total)> progress,
 		Fn<void(qint64 size)> size) {
-	const auto weak = QPointer<ExcelImportList>(this);
-	const auto finished = [=](
-			bool ok,
-			const QString &saved,
-			const QString &objectKey) {
-		if (!weak) {
-			return;
-		} else if (!ok) {
-			toast(
-				tr::lng_import_data_download_file_fail(tr::now),
-				Ui::Toast::Failure,
-				true);
-			if (done) {
-				done(false, localPath, fileId);
-			}
-			return;
-		}
-		_dataImport->addHistoryFile(name, saved, [=](const QString &shown) {
-			if (!weak) {
-				return;
-			}
-			auto record = Data::ExcelFileParams();
-			record.fileId = fileId;
-			record.fileName = name;
-			record.fileOriginalName = name;
-			record.fileUrl = url;
-			record.ossPath = objectKey;
-			record.createTime = QString::number(
-				QDateTime::currentSecsSinceEpoch());
-			record.localFileName = shown;
-			record.localFileUrl = saved;
-			Data::DataExcelNetwork::instance()->addFileParamsToDatabase(
-				&record);
-			toast(
-				tr::lng_import_data_download_file_success(tr::now),
-				Ui::Toast::Success,
-				true);
-			if (done) {
-				done(true, saved, fileId);
-			}
-		});
-	};
-	Data::DataExcelNetwork::instance()->requestDownloadFile(
+	DownloadExcelCopy(
+		this,
+		_dataImport.get(),
 		url,
 		localPath,
-		finished,
-		[=](qint64 received, qint64 total) {
-			if (progress) {
-				progress(received, total);
+		fileId,
+		name,
+		[=](const QString &text, Ui::Toast::IconType type) {
+			toast(text, type, true);
+		},
+		[=](bool ok, const DownloadedExcel &result) {
+			if (done) {
+				done(ok, ok ? result.path : localPath, fileId);
 			}
 		},
-		[=](qint64 bytes) {
-			if (size) {
-				size(bytes);
-			}
-		},
-		false);
+		std::move(progress),
+		std::move(size));
+}
+
+void ExcelImportList::afterRowTransfer(bool ok, Fn<void()> release) {
+	if (!ok) {
+		release();
+		// The failed row gets its buttons back at once.
+		refreshExcelHistory();
+		return;
+	}
+	initLocalFileList();
+	refreshExcelHistory();
+	const auto weak = QPointer<ExcelImportList>(this);
+	addExcelRemoteHistory([=] {
+		if (weak) {
+			release();
+		}
+	});
 }
 
 void ExcelImportList::uploadFromRow(ExcelImportListItemView *row) {
@@ -305,21 +209,9 @@ void ExcelImportList::uploadFromRow(ExcelImportListItemView *row) {
 	const auto weak = QPointer<ExcelImportList>(this);
 	const auto weakRow = QPointer<ExcelImportListItemView>(row);
 	uploadExcelFile(path, name, [=](bool ok, const QString &path) {
-		if (!weak) {
-			return;
-		} else if (!ok) {
-			_uploading.removeAll(path);
-			// The failed row gets its buttons back at once.
-			refreshExcelHistory();
-			return;
+		if (weak) {
+			afterRowTransfer(ok, [=] { _uploading.removeAll(path); });
 		}
-		initLocalFileList();
-		refreshExcelHistory();
-		addExcelRemoteHistory([=] {
-			if (weak) {
-				_uploading.removeAll(path);
-			}
-		});
 	}, [=](size_t, int64 transferred, int64, void*) {
 		if (weak && weakRow) {
 			weakRow->setProgress(int(std::min(
@@ -351,22 +243,11 @@ void ExcelImportList::downloadFromRow(ExcelImportListItemView *row) {
 	const auto weakRow = QPointer<ExcelImportListItemView>(row);
 	downloadExcelFile(url, localPath, fileId, name, [=](
 			bool ok,
-			const QString &path,
+			const QString &,
 			int fileId) {
-		if (!weak) {
-			return;
-		} else if (!ok) {
-			_downloading.removeAll(fileId);
-			refreshExcelHistory();
-			return;
+		if (weak) {
+			afterRowTransfer(ok, [=] { _downloading.removeAll(fileId); });
 		}
-		initLocalFileList();
-		refreshExcelHistory();
-		addExcelRemoteHistory([=] {
-			if (weak) {
-				_downloading.removeAll(fileId);
-			}
-		});
 	}, [=](qint64 received, qint64) {
 		if (weak && weakRow) {
 			weakRow->setProgress(int(std::min(

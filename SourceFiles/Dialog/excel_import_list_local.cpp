@@ -1,6 +1,7 @@
 #include "Dialog/excel_import_list.h"
 
 #include "Data/data_import.h"
+#include "Dialog/excel_file_transfer.h"
 #include "Dialog/excel_import_list_view.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "lang/lang_keys.h"
@@ -17,15 +18,11 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QUuid>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLayout>
 
 namespace Dialog {
 namespace {
-
-// A workbook of this size or more is refused.
-constexpr auto kMaxExcelSize = qint64(5) * 1024 * 1024;
 
 [[nodiscard]] ExcelImportListItemView *RowAt(QListWidget *list, int row) {
 	const auto item = list->item(row);
@@ -155,12 +152,8 @@ void ExcelImportList::openExcelFile() {
 		hideBusy();
 		return;
 	}
-	QDir().mkpath(_dataImport->excelFolder);
-	const auto copy = QString("%1/%2.%3").arg(
-		_dataImport->excelFolder,
-		QUuid::createUuid().toString(QUuid::Id128),
-		info.suffix());
-	if (!QFile::copy(chosen, copy)) {
+	const auto copy = CopyIntoExcelFolder(chosen, _dataImport->excelFolder);
+	if (copy.isEmpty()) {
 		hideBusy();
 		Ui::Toast::showToast(
 			toastParent(),

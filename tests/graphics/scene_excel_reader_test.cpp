@@ -385,8 +385,8 @@ TEST_F(SceneExcelReaderTest, TheBindAgainDialogBindsOrUnbinds) {
 	auto box = relink();
 	ASSERT_NE(box, nullptr);
 
-	// The stand-in's Confirm brings no workbook: nothing changes.
-	press(box, "Confirm");
+	// Closed without a choice: nothing changes.
+	Dialog::hideDialog();
 	EXPECT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
 	EXPECT_EQ(scene->_excelDocument, nullptr);
 	EXPECT_TRUE(scene->_excelRelinkPending);
@@ -427,12 +427,14 @@ TEST_F(SceneExcelReaderTest, TheBindAgainDialogBindsOrUnbinds) {
 	Dialog::hideDialog();
 	ASSERT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
 
-	// Cancel drops the binding.
+	// A confirmed Unlink drops the binding.
 	scene = read(document);
 	box = relink();
 	ASSERT_NE(box, nullptr);
 	EXPECT_TRUE(scene->_excelRelinkPending);
-	press(box, "Cancel");
+	press(stack()->topLayer(), "Unlink");
+	ASSERT_TRUE(QTest::qWaitFor([&] { return layers() == 2; }));
+	press(stack()->topLayer(), "Confirm");
 	EXPECT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
 	EXPECT_FALSE(scene->_excelRelinkPending);
 	EXPECT_EQ(scene->_excelSelected, nullptr);

@@ -240,6 +240,17 @@ void Scene::removeExcel() {
 	_excelItems.clear();
 	_excelDocument = nullptr;
 	_excelSelected = nullptr;
+	// A binding kept from the read document (its workbook was missing)
+	// goes too: a save would write it back.
+	if (_storedDocument.is_object()) {
+		auto kept = json11::Json::object();
+		for (const auto &[key, value] : _storedDocument.object_items()) {
+			if (key.rfind("excel", 0) != 0) {
+				kept.emplace(key, value);
+			}
+		}
+		_storedDocument = std::move(kept);
+	}
 	_excelRowIndex = 0;
 	_excelPreviewRowMarker = -1;
 	_excelItemsChanged.fire(false);

@@ -406,6 +406,11 @@ void Scene::fetchExcel(
 
 void Scene::postExcelRelink(
 		std::shared_ptr<Data::DataExcelSelected> selected) {
+	// Only the tab's own scene asks: a preview or print scene read from
+	// the same document would put the chooser over the dialog it serves.
+	if (_previewScene || _printScene) {
+		return;
+	}
 	QTimer::singleShot(0, this, [=] {
 		_excelRelinkPending = true;
 		const auto weak = QPointer<Scene>(this);
@@ -433,7 +438,7 @@ void Scene::postExcelRelink(
 			_excelItemsChanged.fire(false);
 			_excelRowCountChanged.fire(int(chosen->selectedRows.size()));
 		};
-		const auto cancel = [=] {
+		const auto remove = [=] {
 			if (weak) {
 				removeExcel();
 			}
@@ -443,7 +448,7 @@ void Scene::postExcelRelink(
 				MainWindowWidget(),
 				selected,
 				confirm,
-				cancel),
+				remove),
 			Dialog::LayerOption::ReplaceAll);
 	});
 }
