@@ -227,17 +227,17 @@ TEST_F(WindowController, ShownWindowPaintsItsPage) {
 		"main_window_screen");
 
 	ASSERT_EQ(shot.size(), w->size());
-	// The home page covers the editor below the tab strip; below its
-	// lists (here the empty state of a first start) it shows the page
+	// The home page covers the editor below the tab strip; beside the
+	// empty state of a first start, below its lists, it shows the page
 	// colour.
 	const auto main = w->mainWidget();
 	const auto page = QColor(0xF7, 0xF7, 0xF9).rgb();
 	const auto &right = main->homePage()->rightView();
-	const auto centre = right.mapTo(
+	const auto beside = right.mapTo(
 		w,
-		QPoint(right.width() / 2, right.height() - 8));
-	EXPECT_EQ(shot.pixel(centre), page);
-	EXPECT_EQ(shot.pixel(shot.width() - 3, centre.y()), page);
+		QPoint(right.width() - 12, right.height() - 8));
+	EXPECT_EQ(shot.pixel(beside), page);
+	EXPECT_EQ(shot.pixel(shot.width() - 3, beside.y()), page);
 	auto other = 0;
 	for (auto y = 0; y != shot.height(); ++y) {
 		for (auto x = 0; x != shot.width(); ++x) {
