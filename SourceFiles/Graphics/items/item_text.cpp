@@ -456,6 +456,23 @@ public:
 		return splits.split(text, maxWidth, font);
 	}
 
+	// What a bound text's lines were last painted with: a content change
+	// that keeps the rest repaints from the first changed line only, so
+	// typing below the slot's edge repaints nothing.
+	struct Painted {
+		QStringList lines;
+		QRectF rect;
+		double offset = 0.;
+		QFont font;
+		int alignment = 0;
+		double rowSpacing = 0.;
+		bool underline = false;
+		bool edited = false;
+		bool selected = false;
+	};
+	[[nodiscard]] std::optional<Painted> paintedNow() const;
+	void repaintChangedLines();
+
 	void repaintReaction(const QRectF &rect);
 	void scrollReaction(QRectF rect);
 	void sizeReaction(QSizeF size);
@@ -484,6 +501,8 @@ public:
 	Util::TextSplitCache splits;
 	Util::TextMeasureCache measures;
 	Util::TextMeasureCache layoutMeasures;
+	std::optional<Painted> painted;
+	bool repaintingChangedLines = false;
 
 };
 
@@ -803,8 +822,88 @@ void Text::Impl::applyPendingRect() {
 	}
 }
 
+auto Text::Impl::paintedNow() const -> std::optional<Painted> {
+	if (!item->_boundLayout
+		|| item->_printMode
+		|| editing()
+		|| font.direction() == TextVertical
+		|| (font.isHighlight() && item->isEdited())) {
+		return std::nullopt;
+	}
+	return Painted{
+		item->_lineCache,
+		item->paintRect(),
+		item->boundContentVerticalOffset(),
+		font.font(),
+		int(font.alignment()),
+		font.rowSpacing(),
+		font.isUnderline(),
+		item->isEdited(),
+		item->isSelected(),
+	};
+}
+
+void Text::Impl::repaintChangedLines() {
+	const auto was = std::exchange(painted, std::nullopt);
+	const auto now = paintedNow();
+	const auto full = item->paintRect();
+	if (!was
+		|| !now
+		|| was->lines.isEmpty()
+		|| now->lines.isEmpty()
+		|| was->rect != now->rect
+		|| was->offset != now->offset
+		|| was->font != now->font
+		|| was->alignment != now->alignment
+		|| was->rowSpacing != now->rowSpacing
+		|| was->underline != now->underline
+		|| was->edited != now->edited
+		|| was->selected != now->selected) {
+		item->update(full);
+		return;
+	}
+	const auto &before = was->lines;
+	const auto &lines = now->lines;
+	const auto common = int(std::min(before.size(), lines.size()));
+	auto first = 0;
+	while (first != common && before[first] == lines[first]) {
+		++first;
+	}
+	if (before.size() == lines.size() && first == common) {
+		painted = was;
+		return;
+	}
+	if (before.size() != lines.size()) {
+		// The last line is drawn in a taller box.
+		first = std::max(std::min(first, common - 1), 0);
+	}
+	// As the painting reaches above a line's top, with margin.
+	const auto metrics = QFontMetricsF(now->font);
+	auto emoji = now->font;
+	emoji.setFamily(kEmojiFamily);
+	const auto reach = 4. * std::max(
+		metrics.height(),
+		QFontMetricsF(emoji).height())
+		+ std::abs(double(style::ConvertScale(kUnderlineOffset))) + 4.;
+	auto top = full.top() + now->offset - reach;
+	for (auto i = 0; i != first && top < full.bottom(); ++i) {
+		top += measures.measure(lines[i], font, false).height();
+	}
+	if (top < full.bottom()) {
+		const auto from = std::max(top, full.top());
+		item->update(QRectF(
+			full.left(),
+			from,
+			full.width(),
+			full.bottom() - from));
+	}
+}
+
 void Text::Impl::repaintReaction(const QRectF &rect) {
 	if (item->_boundLayout) {
+		if (repaintingChangedLines) {
+			return;
+		}
 		item->update(item->paintRect());
 		return;
 	}
@@ -1602,6 +1701,11 @@ void Text::setPlainText(const QString &text, bool notify) {
 }
 
 void Text::setText(const QString &text) {
+	const auto partial = _impl->painted.has_value()
+		&& !_impl->repaintingChangedLines;
+	if (partial) {
+		_impl->repaintingChangedLines = true;
+	}
 	setPlainText(text, true);
 	if (!isLocked()) {
 		setRowSpacing(_impl->font.rowSpacing());
@@ -1610,6 +1714,10 @@ void Text::setText(const QString &text) {
 	}
 	if (this->text().isEmpty()) {
 		_impl->_q_updateBoundingRect(QSizeF());
+	}
+	if (partial) {
+		_impl->repaintingChangedLines = false;
+		_impl->repaintChangedLines();
 	}
 }
 
@@ -2103,6 +2211,7 @@ void Text::paint(
 		paintFont.setUnderline(false);
 		paintLines(p, paintFont, W);
 	}
+	_impl->painted = _impl->paintedNow();
 	if (imagePainter) {
 		imagePainter->end();
 		painter->drawImage(
