@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -429,6 +430,38 @@ TEST_F(TextBoundTest, EditRepaintsOnlyWhatItChanged) {
 		picture = whole;
 	}
 	Tests::SaveArtifact(picture, "graphics_items_bound_partial_repaint");
+}
+
+// Outside in-place editing a bound text is drawn from its lines, and its
+// document is not laid out; editing in place lays it out as Qt does, and
+// leaving it paints as before.
+TEST_F(TextBoundTest, DocumentIsLaidOutOnlyWhileEditedInPlace) {
+	auto pointer = Tests::ScenePointer(scene);
+	const auto item = slot(
+		Text::BoundFirst,
+		true,
+		"Hi there, a line long enough to wrap in the slot twice over");
+	item->setAutoPixelSize(false);
+	item->setPixelSize(20);
+	const auto doc = item->textControl()->document();
+	EXPECT_TRUE(doc->size().isEmpty());
+	const auto before = Tests::RenderScene(scene, scene.sceneRect(), 1.);
+	const auto whole = std::unique_ptr<QTextDocument>(doc->clone());
+	whole->setTextWidth(doc->textWidth());
+
+	pointer.doubleClick(item->sceneBoundingRect().center().toPoint());
+	ASSERT_TRUE(item->textControl()->isEditing());
+	EXPECT_FALSE(doc->size().isEmpty());
+	EXPECT_EQ(doc->size(), whole->size());
+	const auto editing = Tests::RenderScene(scene, scene.sceneRect(), 1.);
+	Tests::SaveArtifact(editing, "graphics_items_bound_editing");
+	EXPECT_NE(editing, before);
+
+	item->leaveTextEditing();
+	EXPECT_FALSE(item->textControl()->isEditing());
+	EXPECT_TRUE(doc->size().isEmpty());
+	item->setSelected(false);
+	EXPECT_EQ(Tests::RenderScene(scene, scene.sceneRect(), 1.), before);
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtGui/private/qtextdocumentlayout_p.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsSceneContextMenuEvent>
@@ -309,6 +310,41 @@ private:
 	return result;
 }
 
+// The document's layout while a bound text is not edited in place: such a
+// text is wrapped and painted from its line cache, and laying out its
+// document would be work nobody sees (the whole of a long text at the
+// first edit after it was set). A change is reported as a repaint.
+class IdleDocumentLayout final : public QAbstractTextDocumentLayout {
+public:
+	explicit IdleDocumentLayout(QTextDocument *document)
+	: QAbstractTextDocumentLayout(document) {
+	}
+
+	void draw(QPainter*, const PaintContext&) override {
+	}
+	int hitTest(const QPointF&, Qt::HitTestAccuracy) const override {
+		return -1;
+	}
+	int pageCount() const override {
+		return 1;
+	}
+	QSizeF documentSize() const override {
+		return QSizeF();
+	}
+	QRectF frameBoundingRect(QTextFrame*) const override {
+		return QRectF();
+	}
+	QRectF blockBoundingRect(const QTextBlock&) const override {
+		return QRectF();
+	}
+
+protected:
+	void documentChanged(int, int, int) override {
+		Q_EMIT update();
+	}
+
+};
+
 // The characters a document stores otherwise than a plain text gives
 // them, or that start frames and objects.
 [[nodiscard]] bool IsPlainStored(QChar ch) {
@@ -447,6 +483,9 @@ public:
 
 	[[nodiscard]] std::unique_ptr<Font> layoutFont() const;
 	void checkDocumentSizeChanged();
+	// The idle layout for a bound text not edited in place, Qt's own
+	// otherwise.
+	void chooseDocumentLayout();
 	void _q_updateBoundingRect(QSizeF size);
 	void applyBlockLineHeights();
 	[[nodiscard]] QStringList splitLines(
@@ -538,6 +577,7 @@ TextControl *Text::Impl::textControl() {
 		&QTextDocument::contentsChanged,
 		[=] { contentsReaction(); });
 	control->editingChanges() | rpl::with_next([=](bool editing) {
+		chooseDocumentLayout();
 		editingReaction(editing);
 	}, item->lifetime());
 	_q_updateBoundingRect(QSizeF());
@@ -546,6 +586,18 @@ TextControl *Text::Impl::textControl() {
 
 QTextDocument *Text::Impl::document() {
 	return textControl()->document();
+}
+
+void Text::Impl::chooseDocumentLayout() {
+	const auto doc = document();
+	const auto idle = item->_boundLayout && !editing();
+	const auto current = doc->documentLayout();
+	if (idle == (dynamic_cast<IdleDocumentLayout*>(current) != nullptr)) {
+		return;
+	}
+	doc->setDocumentLayout(idle
+		? static_cast<QAbstractTextDocumentLayout*>(new IdleDocumentLayout(doc))
+		: new QTextDocumentLayout(doc));
 }
 
 void Text::Impl::setWrapMode(QTextOption::WrapMode mode) {
@@ -1265,6 +1317,7 @@ void Text::readElement(const ElementObject &object, double S) {
 			setSelected(false);
 		}
 		setIsFixedWidth(true);
+		_impl->chooseDocumentLayout();
 	}
 
 	const auto fixed = isFixedWidth();
@@ -1799,6 +1852,7 @@ void Text::setBoundLayoutEnabled() {
 	setIsFixedWidth(true);
 	applyBoundFlags();
 	applyBoundGeometry();
+	_impl->chooseDocumentLayout();
 	update();
 }
 
