@@ -7,14 +7,23 @@
 #include "support/scene_pointer.h"
 #include "support/test_artifacts.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPaintEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QRegion>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtTest/QTest>
 #include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsView>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -337,6 +346,122 @@ TEST_F(TextBoundTest, SlotsAsTheUserSeesThem) {
 	};
 	EXPECT_TRUE(dark(30, image.height() / 2 - 30));
 	EXPECT_TRUE(dark(image.height() / 2 + 30, image.height() - 30));
+}
+
+// The region a view's viewport is asked to paint.
+class PaintedRegion final : public QObject {
+public:
+	QRegion region;
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *e) override {
+		if (e->type() == QEvent::Paint) {
+			region += static_cast<QPaintEvent*>(e)->region();
+		}
+		return QObject::eventFilter(watched, e);
+	}
+
+};
+
+// A bound text repaints only the lines an edit changed: typing below the
+// slot's edge repaints nothing, and over a table of edits the picture
+// before with only the repainted region drawn again equals the picture
+// after.
+TEST_F(TextBoundTest, EditRepaintsOnlyWhatItChanged) {
+	const auto line = QString(30, QChar('m')) + ' ';
+	const auto item = slot(Text::BoundFirst, true, line.repeated(40));
+	item->setAutoPixelSize(false);
+	item->setPixelSize(24);
+	auto view = QGraphicsView(&scene);
+	view.setFrameShape(QFrame::NoFrame);
+	view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+	view.setSceneRect(scene.sceneRect());
+	view.resize(scene.sceneRect().size().toSize());
+	view.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+	ASSERT_EQ(view.mapFromScene(QPointF()), QPoint());
+	auto painted = PaintedRegion();
+	view.viewport()->installEventFilter(&painted);
+	QCoreApplication::processEvents();
+	auto picture = Tests::RenderScene(scene, scene.sceneRect(), 1.);
+
+	struct Step {
+		const char *name;
+		std::function<void(QString&)> edit;
+		// Nothing shown changes: nothing may be repainted.
+		bool quiet = false;
+	};
+	const Step steps[] = {
+		{ "typed at the end", [](QString &t) { t += 'b'; }, true },
+		{ "deleted at the end", [](QString &t) { t.chop(3); }, true },
+		{ "typed in the first line", [](QString &t) { t.insert(3, 'w'); } },
+		{ "a line break in the second line", [](QString &t) { t.insert(20, '\n'); } },
+		{ "the break taken out", [](QString &t) { t.remove(20, 1); } },
+		{ "a line break below the edge", [](QString &t) { t.insert(400, '\n'); }, true },
+		{ "cut to two lines", [](QString &t) { t = t.left(45); } },
+		{ "a line added", [&](QString &t) { t += '\n' + line; } },
+		{ "emoji typed", [](QString &t) { t.insert(2, QString::fromUtf8("\xF0\x9F\x98\x80")); } },
+		{ "one character", [](QString &t) { t = "x"; } },
+		{ "nothing changed", [](QString &) {}, true },
+		{ "long again", [&](QString &t) { t = line.repeated(40); } },
+		{ "typed at the end again", [](QString &t) { t += 'c'; }, true },
+	};
+	for (const auto &step : steps) {
+		SCOPED_TRACE(step.name);
+		auto text = item->text();
+		step.edit(text);
+		painted.region = QRegion();
+		item->setText(text);
+		QCoreApplication::processEvents();
+		if (step.quiet) {
+			EXPECT_TRUE(painted.region.isEmpty());
+		}
+		const auto whole = Tests::RenderScene(scene, scene.sceneRect(), 1.);
+		auto patched = picture;
+		if (!painted.region.isEmpty()) {
+			auto p = QPainter(&patched);
+			p.setClipRegion(painted.region);
+			p.fillRect(patched.rect(), Qt::white);
+			scene.render(&p, QRectF(patched.rect()), scene.sceneRect());
+		}
+		EXPECT_EQ(patched, whole);
+		picture = whole;
+	}
+	Tests::SaveArtifact(picture, "graphics_items_bound_partial_repaint");
+}
+
+// Outside in-place editing a bound text is drawn from its lines, and its
+// document is not laid out; editing in place lays it out as Qt does, and
+// leaving it paints as before.
+TEST_F(TextBoundTest, DocumentIsLaidOutOnlyWhileEditedInPlace) {
+	auto pointer = Tests::ScenePointer(scene);
+	const auto item = slot(
+		Text::BoundFirst,
+		true,
+		"Hi there, a line long enough to wrap in the slot twice over");
+	item->setAutoPixelSize(false);
+	item->setPixelSize(20);
+	const auto doc = item->textControl()->document();
+	EXPECT_TRUE(doc->size().isEmpty());
+	const auto before = Tests::RenderScene(scene, scene.sceneRect(), 1.);
+	const auto whole = std::unique_ptr<QTextDocument>(doc->clone());
+	whole->setTextWidth(doc->textWidth());
+
+	pointer.doubleClick(item->sceneBoundingRect().center().toPoint());
+	ASSERT_TRUE(item->textControl()->isEditing());
+	EXPECT_FALSE(doc->size().isEmpty());
+	EXPECT_EQ(doc->size(), whole->size());
+	const auto editing = Tests::RenderScene(scene, scene.sceneRect(), 1.);
+	Tests::SaveArtifact(editing, "graphics_items_bound_editing");
+	EXPECT_NE(editing, before);
+
+	item->leaveTextEditing();
+	EXPECT_FALSE(item->textControl()->isEditing());
+	EXPECT_TRUE(doc->size().isEmpty());
+	item->setSelected(false);
+	EXPECT_EQ(Tests::RenderScene(scene, scene.sceneRect(), 1.), before);
 }
 
 } // namespace

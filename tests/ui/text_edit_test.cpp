@@ -8,12 +8,19 @@
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
+#include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -246,6 +253,113 @@ TEST_F(TextEditTest, ShowsItsHint) {
 		blend(hint.blue(), base.blue()));
 	Tests::CheckWidgetShot(edit, "text_edit_hint", QSize(240, 80), {
 		{ edit.placeholderText(), "Enter the content", shown, QRect(0, 0, 240, 30) } });
+}
+
+// Every line of the box as (block, start, length): what the user sees
+// wrapped.
+[[nodiscard]] std::vector<std::tuple<int, int, int>> Lines(QTextEdit &edit) {
+	auto result = std::vector<std::tuple<int, int, int>>();
+	const auto document = edit.document();
+	for (auto b = document->begin(); b.isValid(); b = b.next()) {
+		document->documentLayout()->blockBoundingRect(b);
+		const auto layout = b.layout();
+		for (auto i = 0; i != layout->lineCount(); ++i) {
+			const auto line = layout->lineAt(i);
+			result.emplace_back(
+				b.blockNumber(),
+				line.textStart(),
+				line.textLength());
+		}
+	}
+	return result;
+}
+
+// A long text without a soft break is laid out breaking anywhere, which
+// is what breaking at word boundaries falls back to for each of its
+// lines; a space or a break opportunity typed in brings the word mode
+// back. Lines and pictures equal those of a plain box over a table of
+// texts and edits.
+TEST_F(TextEditTest, LongUnbrokenTextWrapsAsAtWordBoundaries) {
+	const auto word = QString(3000, QChar('a'));
+	struct Case {
+		const char *name;
+		QString text;
+		QString typed;
+		bool anywhere = false;
+		bool typedAnywhere = false;
+	};
+	const Case cases[] = {
+		{ "long word", word, "b", true, true },
+		{ "long word, a space typed", word, " b", true, false },
+		{ "long words over lines", word + "\n" + word, "c", true, true },
+		{ "a space in another line", "x y\n" + word, "c", false, false },
+		{ "short word", "abc", "d", false, false },
+		{ "a hyphen breaks", word + "-" + word, "e", false, false },
+		{ "ideographs break", word + QString::fromUtf8("\xE4\xB8\xAD"), "f", false, false },
+		{ "emoji break", QString::fromUtf8("\xF0\x9F\x98\x80").repeated(900), "g", false, false },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name);
+		auto edit = Ui::TextEdit(&_window);
+		auto plain = QTextEdit(&_window);
+		plain.setFont(edit.font());
+		plain.setAcceptRichText(false);
+		for (const auto box : { static_cast<QTextEdit*>(&edit), &plain }) {
+			box->resize(240, 120);
+			box->show();
+			box->setPlainText(entry.text);
+			box->moveCursor(QTextCursor::End);
+		}
+		QApplication::processEvents();
+		EXPECT_EQ(
+			edit.wordWrapMode() == QTextOption::WrapAnywhere,
+			entry.anywhere);
+		EXPECT_EQ(Lines(edit), Lines(plain));
+		edit.setFocus();
+		QTest::keyClicks(&edit, entry.typed);
+		plain.setFocus();
+		QTest::keyClicks(&plain, entry.typed);
+		EXPECT_EQ(edit.toPlainText(), plain.toPlainText());
+		EXPECT_EQ(
+			edit.wordWrapMode() == QTextOption::WrapAnywhere,
+			entry.typedAnywhere);
+		EXPECT_EQ(Lines(edit), Lines(plain));
+		// Both unfocused, so neither paints a caret.
+		edit.clearFocus();
+		plain.clearFocus();
+		QApplication::processEvents();
+		EXPECT_EQ(edit.viewport()->grab().toImage(), plain.viewport()->grab().toImage());
+		// Taking the break back out returns to the quick mode.
+		edit.setFocus();
+		for (auto i = 0; i != entry.typed.size(); ++i) {
+			QTest::keyClick(&edit, Qt::Key_Backspace);
+		}
+		EXPECT_EQ(edit.toPlainText(), entry.text);
+		EXPECT_EQ(
+			edit.wordWrapMode() == QTextOption::WrapAnywhere,
+			entry.anywhere);
+	}
+}
+
+// A pre-edit may break its neighbours' word: the word mode holds while it
+// is shown, and the commit is checked again.
+TEST_F(TextEditTest, PreeditLeavesTheQuickWrap) {
+	auto edit = Ui::TextEdit(&_window);
+	edit.resize(240, 120);
+	edit.show();
+	edit.setPlainText(QString(3000, QChar('a')));
+	ASSERT_EQ(edit.wordWrapMode(), QTextOption::WrapAnywhere);
+	auto preedit = QInputMethodEvent(QString::fromUtf8("\xE4\xB8\xAD"), {});
+	QApplication::sendEvent(&edit, &preedit);
+	EXPECT_EQ(edit.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+	auto commit = QInputMethodEvent();
+	commit.setCommitString("b");
+	QApplication::sendEvent(&edit, &commit);
+	EXPECT_EQ(edit.wordWrapMode(), QTextOption::WrapAnywhere);
+	// A mode set from outside is kept.
+	edit.setWordWrapMode(QTextOption::NoWrap);
+	QTest::keyClicks(&edit, "c");
+	EXPECT_EQ(edit.wordWrapMode(), QTextOption::NoWrap);
 }
 
 } // namespace

@@ -34,6 +34,7 @@
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtGui/private/qtextdocumentlayout_p.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsSceneContextMenuEvent>
@@ -310,6 +311,41 @@ private:
 	return result;
 }
 
+// The document's layout while a bound text is not edited in place: such a
+// text is wrapped and painted from its line cache, and laying out its
+// document would be work nobody sees (the whole of a long text at the
+// first edit after it was set). A change is reported as a repaint.
+class IdleDocumentLayout final : public QAbstractTextDocumentLayout {
+public:
+	explicit IdleDocumentLayout(QTextDocument *document)
+	: QAbstractTextDocumentLayout(document) {
+	}
+
+	void draw(QPainter*, const PaintContext&) override {
+	}
+	int hitTest(const QPointF&, Qt::HitTestAccuracy) const override {
+		return -1;
+	}
+	int pageCount() const override {
+		return 1;
+	}
+	QSizeF documentSize() const override {
+		return QSizeF();
+	}
+	QRectF frameBoundingRect(QTextFrame*) const override {
+		return QRectF();
+	}
+	QRectF blockBoundingRect(const QTextBlock&) const override {
+		return QRectF();
+	}
+
+protected:
+	void documentChanged(int, int, int) override {
+		Q_EMIT update();
+	}
+
+};
+
 // The characters a document stores otherwise than a plain text gives
 // them, or that start frames and objects.
 [[nodiscard]] bool IsPlainStored(QChar ch) {
@@ -448,6 +484,9 @@ public:
 
 	[[nodiscard]] std::unique_ptr<Font> layoutFont() const;
 	void checkDocumentSizeChanged();
+	// The idle layout for a bound text not edited in place, Qt's own
+	// otherwise.
+	void chooseDocumentLayout();
 	void _q_updateBoundingRect(QSizeF size);
 	void applyBlockLineHeights();
 	[[nodiscard]] QStringList splitLines(
@@ -456,6 +495,23 @@ public:
 			Font &font) {
 		return splits.split(text, maxWidth, font);
 	}
+
+	// What a bound text's lines were last painted with: a content change
+	// that keeps the rest repaints from the first changed line only, so
+	// typing below the slot's edge repaints nothing.
+	struct Painted {
+		QStringList lines;
+		QRectF rect;
+		double offset = 0.;
+		QFont font;
+		int alignment = 0;
+		double rowSpacing = 0.;
+		bool underline = false;
+		bool edited = false;
+		bool selected = false;
+	};
+	[[nodiscard]] std::optional<Painted> paintedNow() const;
+	void repaintChangedLines();
 
 	void repaintReaction(const QRectF &rect);
 	void scrollReaction(QRectF rect);
@@ -485,6 +541,8 @@ public:
 	Util::TextSplitCache splits;
 	Util::TextMeasureCache measures;
 	Util::TextMeasureCache layoutMeasures;
+	std::optional<Painted> painted;
+	bool repaintingChangedLines = false;
 
 };
 
@@ -520,6 +578,7 @@ TextControl *Text::Impl::textControl() {
 		&QTextDocument::contentsChanged,
 		[=] { contentsReaction(); });
 	control->editingChanges() | rpl::with_next([=](bool editing) {
+		chooseDocumentLayout();
 		editingReaction(editing);
 	}, item->lifetime());
 	_q_updateBoundingRect(QSizeF());
@@ -528,6 +587,18 @@ TextControl *Text::Impl::textControl() {
 
 QTextDocument *Text::Impl::document() {
 	return textControl()->document();
+}
+
+void Text::Impl::chooseDocumentLayout() {
+	const auto doc = document();
+	const auto idle = item->_boundLayout && !editing();
+	const auto current = doc->documentLayout();
+	if (idle == (dynamic_cast<IdleDocumentLayout*>(current) != nullptr)) {
+		return;
+	}
+	doc->setDocumentLayout(idle
+		? static_cast<QAbstractTextDocumentLayout*>(new IdleDocumentLayout(doc))
+		: new QTextDocumentLayout(doc));
 }
 
 void Text::Impl::setWrapMode(QTextOption::WrapMode mode) {
@@ -804,8 +875,88 @@ void Text::Impl::applyPendingRect() {
 	}
 }
 
+auto Text::Impl::paintedNow() const -> std::optional<Painted> {
+	if (!item->_boundLayout
+		|| item->_printMode
+		|| editing()
+		|| font.direction() == TextVertical
+		|| (font.isHighlight() && item->isEdited())) {
+		return std::nullopt;
+	}
+	return Painted{
+		item->_lineCache,
+		item->paintRect(),
+		item->boundContentVerticalOffset(),
+		font.font(),
+		int(font.alignment()),
+		font.rowSpacing(),
+		font.isUnderline(),
+		item->isEdited(),
+		item->isSelected(),
+	};
+}
+
+void Text::Impl::repaintChangedLines() {
+	const auto was = std::exchange(painted, std::nullopt);
+	const auto now = paintedNow();
+	const auto full = item->paintRect();
+	if (!was
+		|| !now
+		|| was->lines.isEmpty()
+		|| now->lines.isEmpty()
+		|| was->rect != now->rect
+		|| was->offset != now->offset
+		|| was->font != now->font
+		|| was->alignment != now->alignment
+		|| was->rowSpacing != now->rowSpacing
+		|| was->underline != now->underline
+		|| was->edited != now->edited
+		|| was->selected != now->selected) {
+		item->update(full);
+		return;
+	}
+	const auto &before = was->lines;
+	const auto &lines = now->lines;
+	const auto common = int(std::min(before.size(), lines.size()));
+	auto first = 0;
+	while (first != common && before[first] == lines[first]) {
+		++first;
+	}
+	if (before.size() == lines.size() && first == common) {
+		painted = was;
+		return;
+	}
+	if (before.size() != lines.size()) {
+		// The last line is drawn in a taller box.
+		first = std::max(std::min(first, common - 1), 0);
+	}
+	// As the painting reaches above a line's top, with margin.
+	const auto metrics = QFontMetricsF(now->font);
+	auto emoji = now->font;
+	emoji.setFamily(kEmojiFamily);
+	const auto reach = 4. * std::max(
+		metrics.height(),
+		QFontMetricsF(emoji).height())
+		+ std::abs(double(style::ConvertScale(kUnderlineOffset))) + 4.;
+	auto top = full.top() + now->offset - reach;
+	for (auto i = 0; i != first && top < full.bottom(); ++i) {
+		top += measures.measure(lines[i], font, false).height();
+	}
+	if (top < full.bottom()) {
+		const auto from = std::max(top, full.top());
+		item->update(QRectF(
+			full.left(),
+			from,
+			full.width(),
+			full.bottom() - from));
+	}
+}
+
 void Text::Impl::repaintReaction(const QRectF &rect) {
 	if (item->_boundLayout) {
+		if (repaintingChangedLines) {
+			return;
+		}
 		item->update(item->paintRect());
 		return;
 	}
@@ -1167,6 +1318,7 @@ void Text::readElement(const ElementObject &object, double S) {
 			setSelected(false);
 		}
 		setIsFixedWidth(true);
+		_impl->chooseDocumentLayout();
 	}
 
 	const auto fixed = isFixedWidth();
@@ -1603,6 +1755,11 @@ void Text::setPlainText(const QString &text, bool notify) {
 }
 
 void Text::setText(const QString &text) {
+	const auto partial = _impl->painted.has_value()
+		&& !_impl->repaintingChangedLines;
+	if (partial) {
+		_impl->repaintingChangedLines = true;
+	}
 	setPlainText(text, true);
 	if (!isLocked()) {
 		setRowSpacing(_impl->font.rowSpacing());
@@ -1611,6 +1768,10 @@ void Text::setText(const QString &text) {
 	}
 	if (this->text().isEmpty()) {
 		_impl->_q_updateBoundingRect(QSizeF());
+	}
+	if (partial) {
+		_impl->repaintingChangedLines = false;
+		_impl->repaintChangedLines();
 	}
 }
 
@@ -1692,6 +1853,7 @@ void Text::setBoundLayoutEnabled() {
 	setIsFixedWidth(true);
 	applyBoundFlags();
 	applyBoundGeometry();
+	_impl->chooseDocumentLayout();
 	update();
 }
 
@@ -2104,6 +2266,7 @@ void Text::paint(
 		paintFont.setUnderline(false);
 		paintLines(p, paintFont, W);
 	}
+	_impl->painted = _impl->paintedNow();
 	if (imagePainter) {
 		imagePainter->end();
 		painter->drawImage(

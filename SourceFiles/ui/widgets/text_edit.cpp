@@ -4,10 +4,13 @@
 #include "styles/style_basic.h"
 
 #include <QtCore/QMimeData>
+#include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QInputMethod>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
 
 namespace Ui {
 namespace {
@@ -33,6 +36,31 @@ void MoveCursorToBeforeInputPosition(QTextEdit *edit, int position) {
 	edit->setTextCursor(cursor);
 }
 
+// Below this length the word-boundary layout is cheap whatever the text.
+constexpr auto kLongUnbrokenText = 1000;
+
+// Whether a line could break inside `text` elsewhere than anywhere: at a
+// space or at a line-break opportunity.
+[[nodiscard]] bool HasSoftBreak(const QString &text) {
+	for (const auto ch : text) {
+		if (ch.isSpace()) {
+			return true;
+		}
+	}
+	auto finder = QTextBoundaryFinder(QTextBoundaryFinder::Line, text);
+	const auto next = finder.toNextBoundary();
+	return (next >= 0) && (next < text.size());
+}
+
+[[nodiscard]] bool HasSoftBreak(const QTextDocument *document) {
+	for (auto b = document->begin(); b.isValid(); b = b.next()) {
+		if (HasSoftBreak(b.text())) {
+			return true;
+		}
+	}
+	return false;
+}
+
 } // namespace
 
 TextEdit::TextEdit(QWidget *parent)
@@ -45,9 +73,36 @@ TextEdit::TextEdit(QWidget *parent)
 		this,
 		[=] { textChangedHandler(); },
 		Qt::DirectConnection);
+	// Sent before the document lays the change out.
+	connect(
+		document(),
+		&QTextDocument::contentsChange,
+		this,
+		[=] { chooseWordWrap(); },
+		Qt::DirectConnection);
 }
 
 TextEdit::~TextEdit() = default;
+
+void TextEdit::chooseWordWrap() {
+	const auto preediting = _preediting;
+	const auto mode = wordWrapMode();
+	if (_wrapAnywhereFallback) {
+		if (mode != QTextOption::WrapAnywhere) {
+			// Set from outside: that mode holds.
+			_wrapAnywhereFallback = false;
+		} else if (preediting || HasSoftBreak(document())) {
+			_wrapAnywhereFallback = false;
+			setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+		}
+	} else if (mode == QTextOption::WrapAtWordBoundaryOrAnywhere
+		&& document()->characterCount() > kLongUnbrokenText
+		&& !preediting
+		&& !HasSoftBreak(document())) {
+		_wrapAnywhereFallback = true;
+		setWordWrapMode(QTextOption::WrapAnywhere);
+	}
+}
 
 void TextEdit::takeSnapshot() {
 	_accepted = 0;
@@ -173,6 +228,10 @@ void TextEdit::focusOutEvent(QFocusEvent *e) {
 }
 
 void TextEdit::inputMethodEvent(QInputMethodEvent *e) {
+	// A pre-edit is laid out with the text but is no document change;
+	// whatever it holds may give its neighbours a break opportunity.
+	_preediting = !e->preeditString().isEmpty();
+	chooseWordWrap();
 	takeSnapshot();
 	const auto commit = e->commitString();
 	const auto filtering = _hexMode || _printableMode;

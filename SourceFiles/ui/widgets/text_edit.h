@@ -69,8 +69,16 @@ private:
 	// the rejected flag.
 	[[nodiscard]] QString filtered(const QString &text, bool hex);
 	void textChangedHandler();
+	// Breaking at word boundaries, a line with no boundary in the rest of
+	// its paragraph is laid out a second time breaking anywhere, after
+	// walking to the paragraph's end: quadratic in a long unbroken text.
+	// Where the text has no soft break opportunity at all both modes give
+	// the same lines, so such a long text is laid out breaking anywhere.
+	void chooseWordWrap();
 
 	int _maxLength = -1;
+	bool _wrapAnywhereFallback = false;
+	bool _preediting = false;
 	rpl::event_stream<> _focusGained;
 	rpl::event_stream<> _focusLost;
 	rpl::event_stream<QString> _textChanges;
