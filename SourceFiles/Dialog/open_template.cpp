@@ -31,6 +31,8 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 
+#include <utility>
+
 namespace Dialog {
 namespace {
 
@@ -181,6 +183,8 @@ OpenTemplate::OpenTemplate(const QFont &font, QWidget *parent)
 	_picker = new CustomIndustryTemplateSize(parent, _size.data());
 	_picker->hide();
 	_picker->initData();
+	_picker->installEventFilter(this);
+	_size->installEventFilter(this);
 
 	Global::generalNotificationEvents(
 	) | rpl::with_next([=](const std::tuple<int, int, int, QString> &event) {
@@ -266,7 +270,8 @@ void OpenTemplate::prepare() {
 		LabelListTask::getInstance()->clearTask();
 	});
 	_more->clicks() | rpl::with_next([=] {
-		openLocalFile();
+		// Out of the press: the route may end the dialog and the box.
+		QTimer::singleShot(0, this, [=] { openLocalFile(); });
 	}, _lifetime);
 	_mine->setChecked(true);
 	_mine->setClickHandler([=] { myTemplatesClicked(); });
@@ -440,8 +445,19 @@ void OpenTemplate::search(const QString &text) {
 	}
 }
 
+bool OpenTemplate::eventFilter(QObject *object, QEvent *e) {
+	if (object == _picker.data() && e->type() == QEvent::Hide) {
+		_pickerJustHidden = true;
+		QTimer::singleShot(0, this, [=] { _pickerJustHidden = false; });
+	} else if (object == _size.data()
+		&& e->type() == QEvent::MouseButtonPress) {
+		_pickerClosedByPress = std::exchange(_pickerJustHidden, false);
+	}
+	return Content::eventFilter(object, e);
+}
+
 void OpenTemplate::toggleSizePicker() {
-	if (_picker->isVisible()) {
+	if (_picker->isVisible() || std::exchange(_pickerClosedByPress, false)) {
 		_picker->hide();
 		_size->setChecked(false);
 		return;

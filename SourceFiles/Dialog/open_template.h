@@ -120,6 +120,7 @@ protected:
 	void resizeEvent(QResizeEvent *e) override;
 	void showEvent(QShowEvent *e) override;
 	void hideEvent(QHideEvent *e) override;
+	bool eventFilter(QObject *object, QEvent *e) override;
 
 private:
 	void myTemplatesClicked();
@@ -159,6 +160,10 @@ private:
 	QString _secondSize = QStringLiteral("-1");
 	QTimer _retryTimer;
 	int _retries = 0;
+	// The picker closes itself on a press outside it, which may be the
+	// press on its button that is meant to close it.
+	bool _pickerJustHidden = false;
+	bool _pickerClosedByPress = false;
 
 };
 

@@ -24,6 +24,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPixmap>
@@ -224,8 +225,11 @@ void OpenTemplate::DataWidget::loadData(
 		for (const auto &[key, record] : list) {
 			const auto card = new TemplateItem(_font, record, _content, index);
 			_grid->addWidget(card, index / kColumns, index % kColumns);
+			card->show();
 			++index;
 		}
+		// Placed now, not on a later turn of the event loop.
+		_grid->activate();
 		_content->setUpdatesEnabled(true);
 		show();
 	} else {
@@ -403,6 +407,11 @@ void OpenTemplate::TemplateItem::resolvePreview() {
 
 void OpenTemplate::TemplateItem::mousePressEvent(QMouseEvent *e) {
 	e->accept();
+	// Out of the press: closing the dialog ends the card.
+	QTimer::singleShot(0, this, [=] { pressed(); });
+}
+
+void OpenTemplate::TemplateItem::pressed() {
 	const auto window = Window();
 	const auto main = window ? window->mainWidget() : nullptr;
 	if (!main) {

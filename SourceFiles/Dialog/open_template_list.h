@@ -107,6 +107,7 @@ protected:
 
 private:
 	void resolvePreview();
+	void pressed();
 
 	QFont _font;
 	QLabel *_excel = nullptr;
