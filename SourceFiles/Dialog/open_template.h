@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QFont>
+#include <QtGui/QImage>
 
 #include <tuple>
 
@@ -32,6 +33,16 @@ public:
 	class DataWidget;
 	class TemplateItem;
 	class MoreWidget;
+
+	// A card's preview as read from its file: fitted into the card's
+	// picture box, with the picture's own size; `failed` when the file did
+	// not decode.
+	struct Preview {
+		QString path;
+		QImage fitted;
+		QSize size;
+		bool failed = false;
+	};
 
 	// The industry filter: (category id, first size value, second size
 	// value, category name); -1, "-1", "-1" filter nothing.

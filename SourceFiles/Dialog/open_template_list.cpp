@@ -36,6 +36,11 @@
 #include <QtWidgets/QSpacerItem>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace Dialog {
 namespace {
 
@@ -46,6 +51,9 @@ constexpr auto kColumns = 4;
 constexpr auto kCardWidth = 202;
 constexpr auto kCardHeight = 180;
 constexpr auto kMarkSize = 18;
+constexpr auto kPreviewWidth = 144;
+constexpr auto kPreviewHeight = 76;
+constexpr auto kDecodeThreads = 8;
 // Empty-view text codes.
 constexpr auto kNoLocal = 2;
 constexpr auto kNoCloud = 3;
@@ -129,6 +137,74 @@ constexpr auto kMoreSheet = "QWidget{background:#ffffff; border:1px solid "
 		size.width(),
 		size.height(),
 		args);
+}
+
+// The file a record's preview is read from, as far as it is on disk: a
+// local path as it stands, a remote one's copy in the user folder once
+// downloaded.
+[[nodiscard]] QString PreviewSource(const Login::TemplateRecord &record) {
+	const auto source = FromUtf8(record.image);
+	if (!record.isCloud || source.isEmpty()) {
+		return source;
+	}
+	const auto cached = LabelListTask::previewCachePath(
+		LabelListTask::kTemplatePreview,
+		source);
+	return (!cached.isEmpty() && QFileInfo::exists(cached))
+		? cached
+		: QString();
+}
+
+[[nodiscard]] OpenTemplate::Preview DecodePreview(
+		const QString &path,
+		QSize box) {
+	auto result = OpenTemplate::Preview();
+	result.path = path;
+	if (path.isEmpty()) {
+		return result;
+	}
+	auto args = Images::ReadArgs();
+	args.filePath = path;
+	auto image = Images::Read(std::move(args)).image;
+	if (image.isNull()) {
+		result.failed = true;
+		return result;
+	}
+	result.size = image.size();
+	result.fitted = Fitted(std::move(image), box);
+	return result;
+}
+
+// Decoding is most of what a card costs: a list's previews are decoded
+// side by side before its cards are built.
+[[nodiscard]] std::vector<OpenTemplate::Preview> DecodePreviews(
+		const std::vector<QString> &paths,
+		QSize box) {
+	auto result = std::vector<OpenTemplate::Preview>(paths.size());
+	auto next = std::atomic<size_t>(0);
+	const auto work = [&] {
+		for (auto i = next++; i < paths.size(); i = next++) {
+			result[i] = DecodePreview(paths[i], box);
+		}
+	};
+	const auto wanted = size_t(std::count_if(
+		paths.begin(),
+		paths.end(),
+		[](const QString &path) { return !path.isEmpty(); }));
+	const auto count = std::min({
+		size_t(std::max(1U, std::thread::hardware_concurrency())),
+		size_t(kDecodeThreads),
+		wanted,
+	});
+	auto threads = std::vector<std::thread>();
+	for (auto i = size_t(1); i < count; ++i) {
+		threads.emplace_back(work);
+	}
+	work();
+	for (auto &thread : threads) {
+		thread.join();
+	}
+	return result;
 }
 
 [[nodiscard]] MainWindow *Window() {
@@ -221,9 +297,22 @@ void OpenTemplate::DataWidget::loadData(
 		// Cards are placed while the content is hidden, so one layout
 		// pass places them all.
 		_content->setUpdatesEnabled(false);
+		auto sources = std::vector<QString>();
+		sources.reserve(list.size());
+		for (const auto &[key, record] : list) {
+			sources.push_back(PreviewSource(record));
+		}
+		const auto previews = DecodePreviews(
+			sources,
+			QSize(px(kPreviewWidth), px(kPreviewHeight)));
 		auto index = 0;
 		for (const auto &[key, record] : list) {
-			const auto card = new TemplateItem(_font, record, _content, index);
+			const auto card = new TemplateItem(
+				_font,
+				record,
+				_content,
+				index,
+				&previews[index]);
 			_grid->addWidget(card, index / kColumns, index % kColumns);
 			card->show();
 			++index;
@@ -277,7 +366,8 @@ OpenTemplate::TemplateItem::TemplateItem(
 	const QFont &font,
 	Data::Login::TemplateRecord record,
 	QWidget *parent,
-	int index)
+	int index,
+	const Preview *decoded)
 : QWidget(parent)
 , _font(font)
 , _index(index)
@@ -290,7 +380,7 @@ OpenTemplate::TemplateItem::TemplateItem(
 	_frame->setFixedSize(px(200), px(130));
 	_frame->setStyleSheet(kFrameSheet);
 	_preview = new QLabel(_frame);
-	_preview->setFixedSize(px(144), px(76));
+	_preview->setFixedSize(px(kPreviewWidth), px(kPreviewHeight));
 	_preview->setStyleSheet(kBare);
 	_preview->setAlignment(Qt::AlignCenter);
 	const auto frameLayout = new QHBoxLayout(_frame);
@@ -350,57 +440,49 @@ OpenTemplate::TemplateItem::TemplateItem(
 	_layout->addWidget(_info);
 	_layout->addStretch();
 
-	resolvePreview();
+	resolvePreview(decoded
+		? *decoded
+		: DecodePreview(PreviewSource(_record), _preview->size()));
 	_util = std::make_shared<TemplateUtil>();
 }
 
 OpenTemplate::TemplateItem::~TemplateItem() = default;
 
-void OpenTemplate::TemplateItem::resolvePreview() {
-	auto source = FromUtf8(_record.image);
-	if (_record.isCloud && !source.isEmpty()) {
+void OpenTemplate::TemplateItem::resolvePreview(const Preview &decoded) {
+	const auto url = FromUtf8(_record.image);
+	if (_record.isCloud && !url.isEmpty() && decoded.path.isEmpty()) {
 		// The download queue keeps the picture under the address's file
 		// name in the user folder; an address that names no such file is
-		// neither fetched nor looked for.
-		const auto url = source;
+		// not fetched.
 		const auto cached = LabelListTask::previewCachePath(
 			LabelListTask::kTemplatePreview,
 			url);
-		source = QString();
-		if (!cached.isEmpty() && QFileInfo::exists(cached)) {
-			source = cached;
-		} else if (!cached.isEmpty()) {
+		if (!cached.isEmpty()) {
 			const auto task = LabelListTask::getInstance();
 			task->add({ LabelListTask::kTemplatePreview, _index, url });
 			task->start();
 		}
 	}
-	auto picture = QImage();
-	if (!source.isEmpty()) {
-		auto args = Images::ReadArgs();
-		args.filePath = source;
-		picture = Images::Read(std::move(args)).image;
-		if (!picture.isNull()) {
-			_previewPath = source;
-		} else if (RemovablePreview(source)) {
-			QFile::remove(source);
+	auto fitted = decoded.fitted;
+	if (!fitted.isNull()) {
+		_previewPath = decoded.path;
+	} else {
+		if (decoded.failed && RemovablePreview(decoded.path)) {
+			QFile::remove(decoded.path);
 		}
+		fitted = Fitted(
+			QImage(imageName(":/Homepage/background")),
+			_preview->size());
 	}
-	if (picture.isNull()) {
-		picture = QImage(imageName(":/Homepage/background"));
-	}
-	const auto pictureSize = picture.size();
-	_preview->setPixmap(QPixmap::fromImage(Fitted(
-		std::move(picture),
-		_preview->size())));
+	_preview->setPixmap(QPixmap::fromImage(std::move(fitted)));
 
 	// With the picture the size reads in its orientation.
 	if (!_previewPath.isEmpty() && !_info->text().isEmpty()) {
 		const auto size = Util::ImageUtil::getLabelSizeFromImage(
 			SizeInUnit(FromUtf8(_record.labelSize)),
 			_previewPath,
-			pictureSize.width(),
-			pictureSize.height());
+			decoded.size.width(),
+			decoded.size.height());
 		_info->setText(InfoText(_record, size));
 	}
 }

@@ -66,11 +66,14 @@ private:
 // press opens it, or shows its tab when it is open already.
 class OpenTemplate::TemplateItem final : public QWidget {
 public:
+	// `decoded`: the preview read ahead by the list, else the card reads
+	// it itself.
 	TemplateItem(
 		const QFont &font,
 		Data::Login::TemplateRecord record,
 		QWidget *parent,
-		int index = 0);
+		int index = 0,
+		const Preview *decoded = nullptr);
 	~TemplateItem();
 
 	[[nodiscard]] const Data::Login::TemplateRecord &record() const {
@@ -106,7 +109,7 @@ protected:
 	void paintEvent(QPaintEvent *e) override;
 
 private:
-	void resolvePreview();
+	void resolvePreview(const Preview &decoded);
 	void pressed();
 
 	QFont _font;

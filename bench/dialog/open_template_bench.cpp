@@ -76,15 +76,19 @@ private:
 	return result;
 }
 
+// With range 0 no card has a preview: the placeholder alone.
 void IndustryList(benchmark::State &state) {
-	WritePreviews();
+	(void)WritePreviews();
+	const auto previews = (state.range(0) != 0);
 	auto rows = json11::Json::array();
 	for (auto i = 0; i != 200; ++i) {
 		rows.push_back(json11::Json::object{
 			{ "templateId", 1000 + i },
 			{ "templateName", "Shelf label " + std::to_string(i) },
-			{ "imageUrl", "https://example.invalid/t/bench"
-				+ std::to_string(i % kPreviews) + ".png" },
+			{ "imageUrl", previews
+				? ("https://example.invalid/t/bench"
+					+ std::to_string(i % kPreviews) + ".png")
+				: std::string() },
 			{ "createTime", "2026-03-01 10:" + std::to_string(10 + i % 50)
 				+ ":00" },
 			{ "labelList", json11::Json::array{ json11::Json::object{
@@ -116,6 +120,9 @@ void IndustryList(benchmark::State &state) {
 	state.counters["cards"] = cards;
 }
 BENCHMARK(IndustryList)
+	->ArgName("previews")
+	->Arg(0)
+	->Arg(1)
 	->Unit(benchmark::kMillisecond)
 	->UseRealTime()
 	->Iterations(5);

@@ -155,7 +155,9 @@ protected:
 	void signIn() {
 		const auto session = Data::Login::getInstance();
 		session->setToken(kToken);
-		session->setUserInfo({ 42 });
+		auto user = Data::Login::UserInfo();
+		user.userId = 42;
+		session->setUserInfo(user);
 	}
 
 	// The task's cached industry list, as its refresh stores it.
@@ -318,6 +320,7 @@ TEST_F(OpenTemplateTest, OpensOnLocalTemplatesAndACardOpensItsTemplate) {
 
 	// Open already: its tab is chosen, nothing opens again.
 	_main->tabBar()->homeClicks(true, false);
+	ASSERT_TRUE(_main->tabBar()->homeShown());
 	dialog = showDialog();
 	ASSERT_NE(dialog, nullptr);
 	ASSERT_EQ(dialog->dataWidget()->cards().size(), 2);
@@ -326,6 +329,7 @@ TEST_F(OpenTemplateTest, OpensOnLocalTemplatesAndACardOpensItsTemplate) {
 	QTest::qWait(50);
 	EXPECT_EQ(_tabs->count(), 1);
 	EXPECT_EQ(_main->getOpenedIndex(shelf), 0);
+	EXPECT_FALSE(_main->tabBar()->homeShown());
 }
 
 // The list area's loads by kind, text and filter: which list is refreshed
@@ -399,6 +403,22 @@ TEST_F(OpenTemplateTest, LoadDataByKindTextAndFilter) {
 		}
 		EXPECT_EQ(Names(dialog), entry.names);
 	}
+
+	// 200 records: fifty full rows.
+	auto many = Json::array();
+	for (auto i = 0; i != 200; ++i) {
+		many.push_back(SceneRow(100 + i, "S" + std::to_string(i), {}, i));
+	}
+	_server.route(kScenePath, FakeResponse::Reply(Json::object{
+		{ "rows", many },
+	}));
+	data->loadData(7, "S", none);
+	ASSERT_EQ(data->cards().size(), 200);
+	int row = 0, column = 0, rows = 0, columns = 0;
+	data->grid()->getItemPosition(199, &row, &column, &rows, &columns);
+	EXPECT_EQ(row, 49);
+	EXPECT_EQ(column, 3);
+	EXPECT_EQ(data->cards().front()->record().templateName, "S199");
 
 	// The empty view by kind: an empty list hides the area.
 	SharedDatabase().deleteObjects("templateRecord");
@@ -669,6 +689,15 @@ TEST_F(OpenTemplateTest, IndustryCategoriesSizesAndSearch) {
 			{ dialog->noDataView()->title(), "No results found.",
 				QColor(0x1F, 0x21, 0x24), dialog->noDataView()->geometry() },
 		});
+
+	// New sizes from the task rebuild the picker.
+	const auto entries = picker->items().size();
+	Dialog::LabelListTask::getInstance()->sceneTemplatSizes.push_back(
+		{ "70", "40", "70*40", 0 });
+	Global::setGeneralNotificationEvents(9, 0, 0, QString());
+	EXPECT_EQ(picker->items().size(), entries);
+	Global::setGeneralNotificationEvents(5, 0, 0, QString());
+	EXPECT_EQ(picker->items().size(), entries + 1);
 
 	// The hidden dialog takes the picker with it.
 	QTest::mouseClick(dialog->sizeButton(), Qt::LeftButton);
