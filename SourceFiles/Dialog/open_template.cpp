@@ -5,6 +5,7 @@
 #include "Dialog/confirm.h"
 #include "Dialog/custom_industry_template_size.h"
 #include "Dialog/delegate.h"
+#include "Data/data_label.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/open_template_list.h"
 #include "Graphics/widgets/home/no_data_view.h"
@@ -31,6 +32,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 
+#include <algorithm>
 #include <utility>
 
 namespace Dialog {

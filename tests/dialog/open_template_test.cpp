@@ -16,6 +16,8 @@
 #include "base/json.h"
 #include "core/application.h"
 #include "core/core_settings.h"
+#include "rpl/lifetime.h"
+#include "rpl/with_next.h"
 #include "support/editor_window.h"
 #include "support/fake_http_server.h"
 #include "support/label_document.h"
@@ -45,9 +47,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace open_template_test {
