@@ -185,6 +185,7 @@ OpenTemplate::OpenTemplate(const QFont &font, QWidget *parent)
 	_picker = new CustomIndustryTemplateSize(parent, _size.data());
 	_picker->hide();
 	_picker->initData();
+	_pickerObject = _picker.data();
 	_picker->installEventFilter(this);
 	_size->installEventFilter(this);
 
@@ -207,7 +208,10 @@ OpenTemplate::OpenTemplate(const QFont &font, QWidget *parent)
 
 OpenTemplate::~OpenTemplate() {
 	// The picker lives beside the dialog, not in it.
-	delete _picker.data();
+	if (const auto picker = _picker.data()) {
+		picker->removeEventFilter(this);
+		delete picker;
+	}
 }
 
 void OpenTemplate::SetFileChooserForTests(FileChooser chooser) {
@@ -448,11 +452,12 @@ void OpenTemplate::search(const QString &text) {
 }
 
 bool OpenTemplate::eventFilter(QObject *object, QEvent *e) {
-	if (object == _picker.data() && e->type() == QEvent::Hide) {
+	// Pointers compared, never followed: the picker may be going.
+	if (e->type() == QEvent::Hide && object == _pickerObject) {
 		_pickerJustHidden = true;
 		QTimer::singleShot(0, this, [=] { _pickerJustHidden = false; });
-	} else if (object == _size.data()
-		&& e->type() == QEvent::MouseButtonPress) {
+	} else if (e->type() == QEvent::MouseButtonPress
+		&& object == static_cast<QObject*>(_size.data())) {
 		_pickerClosedByPress = std::exchange(_pickerJustHidden, false);
 	}
 	return Content::eventFilter(object, e);

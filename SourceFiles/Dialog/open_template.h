@@ -164,6 +164,7 @@ private:
 	object_ptr<Ui::IconButton> _size;
 	// A child of the dialog's parent, so it can reach past the dialog.
 	QPointer<CustomIndustryTemplateSize> _picker;
+	QObject *_pickerObject = nullptr;
 	rpl::lifetime _lifetime;
 	int _categoryId = -1;
 	QString _categoryName;
