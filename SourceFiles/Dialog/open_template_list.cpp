@@ -16,6 +16,7 @@
 #include "styles/palette.h"
 #include "ui/image/image_name.h"
 #include "ui/image/image_prepare.h"
+#include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/popup_host.h"
 #include "ui/widgets/toast.h"
@@ -205,6 +206,20 @@ constexpr auto kMoreSheet = "QWidget{background:#ffffff; border:1px solid "
 		thread.join();
 	}
 	return result;
+}
+
+// The picture of a card without a preview, decoded once for its box.
+[[nodiscard]] QImage Placeholder(QSize box) {
+	static auto cached = QImage();
+	static auto cachedBox = QSize();
+	static auto cachedRatio = 0;
+	const auto ratio = style::DevicePixelRatio();
+	if (cached.isNull() || cachedBox != box || cachedRatio != ratio) {
+		cached = Fitted(QImage(imageName(":/Homepage/background")), box);
+		cachedBox = box;
+		cachedRatio = ratio;
+	}
+	return cached;
 }
 
 [[nodiscard]] MainWindow *Window() {
@@ -470,9 +485,7 @@ void OpenTemplate::TemplateItem::resolvePreview(const Preview &decoded) {
 		if (decoded.failed && RemovablePreview(decoded.path)) {
 			QFile::remove(decoded.path);
 		}
-		fitted = Fitted(
-			QImage(imageName(":/Homepage/background")),
-			_preview->size());
+		fitted = Placeholder(_preview->size());
 	}
 	_preview->setPixmap(QPixmap::fromImage(std::move(fitted)));
 
