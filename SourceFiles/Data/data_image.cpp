@@ -2,7 +2,7 @@
 
 #include "Data/data_document.h"
 #include "Data/data_util.h"
-#include "RightBar/sticker.h"
+#include "Data/data_sticker.h"
 #include "Storage/storage.h"
 #include "Util/image_util.h"
 #include "base/assertion.h"

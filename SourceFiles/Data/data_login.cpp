@@ -32,6 +32,9 @@ constexpr auto kUuid = "uuid";
 constexpr auto kEmailAddress = "emailAddress";
 
 Fn<std::shared_ptr<Login::ListTask>()> ListTaskProvider;
+// Set while the program starts (a constant-initialized pointer, so the
+// registration works from any file's start-up).
+Login::ListTaskSource ProcessListTaskSource = nullptr;
 
 // Qt is not closing down, no quit has begun and the application exists.
 [[nodiscard]] bool ApplicationRuns() {
@@ -136,6 +139,14 @@ std::shared_ptr<Login::ListTask> Login::installedListTask() {
 
 void Login::SetListTask(Fn<std::shared_ptr<ListTask>()> provider) {
 	ListTaskProvider = std::move(provider);
+}
+
+void Login::RegisterProcessListTask(ListTaskSource source) {
+	ProcessListTaskSource = source;
+}
+
+std::shared_ptr<Login::ListTask> Login::processListTask() {
+	return ProcessListTaskSource ? ProcessListTaskSource() : nullptr;
 }
 
 Login::Login() {

@@ -111,6 +111,24 @@ public:
 		[[nodiscard]] virtual rpl::producer<int> listRefreshes() const {
 			return rpl::never<int>();
 		}
+
+		// The preview kind of a printer model's picture.
+		static constexpr auto kMachineTypeImage = 4;
+		// Queues a download like queuePreview without starting the worker;
+		// startPreviews starts it for everything queued.
+		virtual void addPreview(int kind, int id, QString url) {
+			queuePreview(kind, id, std::move(url));
+		}
+		virtual void startPreviews() {
+		}
+		// Fetches the details of the label stock loaded in the printer,
+		// by the name the printer reports.
+		virtual void getLabelDetail(QString) {
+		}
+		// The stock loaded in the printer (id, name); -1 and empty when
+		// none is.
+		virtual void setInstalledLabel(int, const QString &) {
+		}
 	};
 
 	// The application installs the task for its lifetime; nullptr leaves
@@ -118,6 +136,14 @@ public:
 	static void SetListTask(Fn<std::shared_ptr<ListTask>()> provider);
 	// The installed task, null when there is none.
 	[[nodiscard]] static std::shared_ptr<ListTask> installedListTask();
+
+	// The process's own task, which the label-list task of the dialogs
+	// registers as the program starts wherever it is linked in: the
+	// printer and the printer models follow the loaded stock through it
+	// whether or not an application runs. Null where none registered.
+	using ListTaskSource = std::shared_ptr<ListTask>(*)();
+	static void RegisterProcessListTask(ListTaskSource source);
+	[[nodiscard]] static std::shared_ptr<ListTask> processListTask();
 
 	// Made on the main thread or moved there; the login check starts when
 	// the application runs.

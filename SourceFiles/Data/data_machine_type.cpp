@@ -5,7 +5,7 @@
 #include "Database/dao.h"
 #include "Database/database.h"
 #include "base/tracked_thread.h"
-#include "Dialog/label_list_task.h"
+#include "Data/data_login.h"
 #include "base/base_file_utilities.h"
 #include "Database/global.h"
 #include "core/core_settings.h"
@@ -196,9 +196,11 @@ std::map<int, QString> MachineType::serialNumberPrefixs() const {
 }
 
 void MachineType::reqMachineTypeImage(const QString &url) {
-	const auto task = Dialog::LabelListTask::getInstance();
-	if (url.isEmpty()) {
-		task->start();
+	const auto task = Login::processListTask();
+	if (!task) {
+		return;
+	} else if (url.isEmpty()) {
+		task->startPreviews();
 		return;
 	}
 	const auto name = base::FileNameFromUrl(url);
@@ -207,11 +209,10 @@ void MachineType::reqMachineTypeImage(const QString &url) {
 	}
 	const auto path = Global::applicationSettings().printerFolder.current() + name;
 	if (!QFile::exists(path)) {
-		task->add({
-			Dialog::LabelListTask::kMachineTypeImage,
+		task->addPreview(
+			Login::ListTask::kMachineTypeImage,
 			kImageDownloadId,
-			url,
-		});
+			url);
 	}
 }
 

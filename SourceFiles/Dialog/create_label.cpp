@@ -316,7 +316,7 @@ void CreateLabel::prepare() {
 	}
 	const auto mm = inMillimetres();
 	const auto shown = [&](float millimetres) {
-		return mm ? double(millimetres) : (double(millimetres) / 25.4);
+		return Core::ShownLength(millimetres, mm);
 	};
 	_widthBox->setValue(shown(_label.width));
 	_heightBox->setValue(shown(_label.height));

@@ -101,12 +101,15 @@ constexpr auto kBorder = "#e0e7e5";
 
 using Ui::px;
 
+// The home page builds the picker with its industry header, also where
+// no settings are installed (a window without its application).
 [[nodiscard]] QFont InterfaceFont() {
-	return Global::settings().defaultFont;
+	return Global::hasSettings() ? Global::settings().defaultFont : QFont();
 }
 
 [[nodiscard]] bool InMillimetres() {
-	return Core::IsUnitsOfLengthMM(Global::settings());
+	return !Global::hasSettings()
+		|| Core::IsUnitsOfLengthMM(Global::settings());
 }
 
 } // namespace

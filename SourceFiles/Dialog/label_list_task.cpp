@@ -205,6 +205,20 @@ LabelListTask::~LabelListTask() {
 	labelDetailEvents.fire_done();
 }
 
+namespace {
+
+// The printer and the printer models reach the task through the login's
+// seam; the task offers itself there as the program starts.
+[[maybe_unused]] const auto kProcessListTaskRegistered = [] {
+	Data::Login::RegisterProcessListTask(
+		[]() -> std::shared_ptr<Data::Login::ListTask> {
+			return LabelListTask::getInstance();
+		});
+	return true;
+}();
+
+} // namespace
+
 std::shared_ptr<LabelListTask> LabelListTask::getInstance() {
 	std::call_once(labelListTaskFlag, [] {
 		const auto task = new LabelListTask();
@@ -744,6 +758,14 @@ void LabelListTask::start() {
 		return;
 	}
 	base::RunTrackedThread([=] { downFileTask(); });
+}
+
+void LabelListTask::addPreview(int kind, int id, QString url) {
+	add({ kind, id, std::move(url) });
+}
+
+void LabelListTask::startPreviews() {
+	start();
 }
 
 void LabelListTask::queuePreview(int kind, int id, QString url) {

@@ -85,7 +85,7 @@ public:
 	static constexpr auto kLabelPreview = 0;
 	static constexpr auto kTemplatePreview = 2;
 	static constexpr auto kCloudTemplatePreview = 3;
-	static constexpr auto kMachineTypeImage = 4;
+	static constexpr auto kMachineTypeImage = ListTask::kMachineTypeImage;
 	static constexpr auto kAdminTemplatePreview = 5;
 
 	// A body this short is an error text, not a picture.
@@ -190,6 +190,8 @@ public:
 	// start() runs downFileTask() on a worker unless one runs.
 	void add(Preview request);
 	void start();
+	void addPreview(int kind, int id, QString url) override;
+	void startPreviews() override;
 	// The file a preview of `kind` from `url` is kept in; empty when the
 	// address names no file of the kind's folder. Any thread.
 	[[nodiscard]] static QString previewCachePath(int kind, const QString &url);
@@ -220,7 +222,7 @@ public:
 	// Settles whether it is the open document's stock and otherwise
 	// fetches its record on a detached thread as the installed label;
 	// labelDetailEvents tells when that is settled.
-	void getLabelDetail(QString name);
+	void getLabelDetail(QString name) override;
 	// The fetch of the installed label's record, blocking the calling
 	// thread until the reply is in.
 	void getLabelDetailTask(const QString &name);
@@ -232,7 +234,7 @@ public:
 	[[nodiscard]] Core::Label installedLabel() const;
 	// Forgets the installed label's id and name, so that the next stock
 	// a printer reports is looked up again.
-	void setInstalledLabel(int id, const QString &name);
+	void setInstalledLabel(int id, const QString &name) override;
 
 	// Uploads a print run's record on the calling thread, blocking it:
 	// the preview picture to the object storage, the print log when the

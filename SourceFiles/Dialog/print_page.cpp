@@ -4,6 +4,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Printer/printer_raster.h"
+#include "core/dots_per_millimetre.h"
 #include "ui/image/image_prepare.h"
 
 #include <QtGui/QPainter>
@@ -16,8 +17,6 @@
 namespace Dialog {
 namespace {
 
-constexpr auto kSceneDpi = 203.;
-constexpr auto kMmPerInch = 25.4;
 // The 288-dot models and where they place labels named with an "L".
 constexpr auto kFixedWidthDots = 288;
 constexpr auto kNarrowLabelMm = 12.;
@@ -97,8 +96,9 @@ Core::Label PrintPage::show(int page, int dpi) {
 	}
 	auto label = _scene->label();
 	if (_scene->_adaptiveContinuousLabel) {
-		label.width = float(
-			_scene->getAdaptiveLabelWidth(float(dpi / kSceneDpi), false));
+		label.width = float(_scene->getAdaptiveLabelWidth(
+			float(dpi / Core::kDotsPerInch),
+			false));
 		_scene->setCurrentLabel(label);
 		const auto impl = _scene->labelTemplate()->_impl.get();
 		impl->_sizeChanged.fire(impl->size());
@@ -109,7 +109,7 @@ Core::Label PrintPage::show(int page, int dpi) {
 QImage PrintPage::canvas(
 		const Core::Label &label,
 		const PageOptions &options) const {
-	const auto k = options.dpi / kMmPerInch;
+	const auto k = Core::DotsPerMillimetre(options.dpi);
 	const auto turned = (_scene->labelTemplate()->_impl->_direction
 		== Graphics::Direction::Turned);
 

@@ -19,6 +19,8 @@
 #include "Util/text_util.h"
 #include "base/debug_log.h"
 #include "core/core_settings.h"
+#include "core/dots_per_millimetre.h"
+#include "core/graphics_type.h"
 #include "crl/crl_on_main.h"
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
@@ -42,26 +44,31 @@
 namespace Dialog {
 namespace {
 
-constexpr auto kSceneDpi = 203.;
 constexpr auto kPageDelay = crl::time(100);
 constexpr auto kStopDelay = crl::time(100);
 constexpr auto kLastPageDelay = crl::time(500);
-constexpr auto kStatusSent = 0;
-constexpr auto kStatusStopped = 3;
-constexpr auto kPaused = 1;
-constexpr auto kPrinting = 2;
-constexpr auto kStopped = 3;
+constexpr auto kStatusSent = Ui::Platform::kPrintSent;
+constexpr auto kStatusStopped = Ui::Platform::kPrintStopped;
+constexpr auto kPaused = Ui::Platform::kPausePaused;
+constexpr auto kPrinting = Ui::Platform::kPausePrinting;
+constexpr auto kStopped = Ui::Platform::kPauseStopped;
 constexpr auto kDisconnected = 0;
 constexpr auto kConnectionLost = 3;
-constexpr auto kControlPause = uchar(1);
-constexpr auto kControlResume = uchar(2);
-constexpr auto kControlStop = uchar(3);
+constexpr auto kControlPause = uchar(Ui::Platform::kPausePaused);
+constexpr auto kControlResume = uchar(Ui::Platform::kPausePrinting);
+constexpr auto kControlStop = uchar(Ui::Platform::kPauseStopped);
 constexpr auto kCutSingle = 4;
 constexpr auto kNoLabelType = 7;
 constexpr auto kRfidHex = 1;
 // Kinds whose texts make the record's print content: text, address,
 // date and time, two-dimensional code and barcode.
-constexpr int kContentKinds[] = { 4, 12, 3, 5, 9 };
+constexpr Core::GraphicsType kContentKinds[] = {
+	Core::Text,
+	Core::Address,
+	Core::DateTime,
+	Core::QrCode,
+	Core::BarCode,
+};
 
 // The resolution code is the head variant of the printer's status (bits
 // 16-18 of its status word, byte 6 of the reply), as the session read it
@@ -169,7 +176,7 @@ void PrintPreview::ensurePrintScene() {
 	printScene = std::make_shared<Graphics::Scene>(
 		printTemplate,
 		document,
-		float(dpi / kSceneDpi),
+		float(dpi / Core::kDotsPerInch),
 		(loopPage > 0) ? loopPage : currentPage,
 		background,
 		false,

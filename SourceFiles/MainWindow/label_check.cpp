@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr auto kCableEditor = 2;
+constexpr auto kCableEditor = int(Workspace::EditorKind::Cable);
 constexpr auto kPromptTimeout = crl::time(15000);
 constexpr auto kDeviceListDelay = crl::time(1100);
 constexpr auto kCableLookupTimeout = crl::time(15000);

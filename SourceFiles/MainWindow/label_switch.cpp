@@ -11,6 +11,7 @@
 #include "Storage/storage.h"
 #include "ToolBar/tool_bar.h"
 #include "core/core_settings.h"
+#include "core/editor_kind.h"
 #include "core/graphics_type.h"
 #include "crl/crl_wait.h"
 
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr auto kCableEditor = 2;
+constexpr auto kCableEditor = int(Workspace::EditorKind::Cable);
 constexpr auto kContinuousLabelType = 1;
 constexpr auto kCleanUpDelay = crl::time(100);
 

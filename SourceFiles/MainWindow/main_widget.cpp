@@ -602,7 +602,8 @@ void MainWidget::refreshActiveChrome(Graphics::View *view) {
 	const auto cable = static_cast<Editors::Cable::Chrome*>(
 		_cableChrome.get());
 	if (const auto layout = cable ? cable->leftBar() : nullptr) {
-		layout->bindScene((view->editorKind() == 2) ? scene : nullptr);
+		layout->bindScene((Workspace::EditorKind(view->editorKind())
+			== Workspace::EditorKind::Cable) ? scene : nullptr);
 	}
 	refreshToolBar(view);
 	if (_updateTitleMenuBar) {

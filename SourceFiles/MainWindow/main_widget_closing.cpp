@@ -16,6 +16,7 @@
 #include "TabBar/tab_bar.h"
 #include "base/debug_log.h"
 #include "core/core_settings.h"
+#include "core/editor_kind.h"
 #include "crl/crl_guards.h"
 #include "crl/crl_wait.h"
 #include "rpl/with_next.h"
@@ -43,7 +44,7 @@ constexpr auto kRestartDelay = crl::time(250);
 constexpr auto kExitSaveToken = 9999;
 constexpr auto kQuitMode = 1;
 constexpr auto kRestartMode = 2;
-constexpr auto kCableEditor = 2;
+constexpr auto kCableEditor = int(Workspace::EditorKind::Cable);
 
 [[nodiscard]] QString EnvironmentName(ApiEnvironment environment) {
 	switch (environment) {

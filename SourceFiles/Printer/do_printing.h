@@ -64,6 +64,14 @@ enum PrintProgressStatus : int {
 	kPrintRefused = -1,
 };
 
+// The printer's pause state (a reply's pauseState(), the pauseState
+// stream) and the control value that asks for it (setControlState).
+enum PrintPauseState : int {
+	kPausePaused = 1,
+	kPausePrinting = 2,
+	kPauseStopped = 3,
+};
+
 // The print-job worker behind the printer session. The session fills its
 // model record at every connection, queues jobs into it and starts its
 // task thread; the task turns every page into the raster of the head,
@@ -74,9 +82,10 @@ enum PrintProgressStatus : int {
 // them, whichever thread ran the exchange.
 class doPrinting final : public QObject {
 public:
-	// Replies of a readiness poll besides 0 (ready) and 1 (failed): the
-	// standard family's 3 (pause), 7 (error), and 4 when the printer kept
-	// the job from progressing for kProgressLimit.
+	// Replies of a readiness poll besides kPrintSent (ready) and
+	// kPrintNotReady: the standard family's kPrintStopped, kPrintPrinterError,
+	// and kPrintBandFailed when the printer kept the job from progressing
+	// for kProgressLimit.
 	static constexpr auto kProgressLimit = crl::time(60000);
 
 	// Without a backend the program's libusb one is made.

@@ -1,6 +1,6 @@
 #include "Printer/do_printing.h"
 
-#include "Dialog/label_list_task.h"
+#include "Data/data_login.h"
 #include "Printer/printer_models.h"
 #include "base/debug_log.h"
 #include "crl/crl_wait.h"
@@ -121,20 +121,20 @@ int doPrinting::waitOk() {
 		{
 			const auto lock = TryLock(_exchangeLock);
 			if (!lock || !queryStatus(0, reply.data(), &length)) {
-				return 1;
+				return kPrintNotReady;
 			}
 		}
 		const auto info = DeviceInfo::FromReply(reply.data(), length);
-		if (info.pauseState() == 3) {
-			return 3;
+		if (info.pauseState() == kPauseStopped) {
+			return kPrintStopped;
 		} else if (info.errorCode() != 0) {
-			return 7;
+			return kPrintPrinterError;
 		} else if (!info.working()) {
-			return 0;
+			return kPrintSent;
 		} else if (clock.expired()) {
 			LOG(("Printer Error: still working after %1 ms, job ended."
 				).arg(kProgressLimit));
-			return 4;
+			return kPrintBandFailed;
 		}
 		clock.wait(kWorkingPollWait);
 	}
@@ -149,14 +149,14 @@ int doPrinting::waitOkPrefixed() {
 		}
 		const auto lock = TryLock(_exchangeLock);
 		if (!lock || send(PollFrame(), reply.data(), &length, true)) {
-			return 1;
+			return kPrintNotReady;
 		}
 		_deviceState = DeviceState(reply.data(), length);
 		if (PollReady(reply.data(), length)) {
-			return 0;
+			return kPrintSent;
 		}
 	}
-	return 1;
+	return kPrintNotReady;
 }
 
 bool doPrinting::heartbeat_check(int periodic) {
@@ -231,7 +231,9 @@ bool doPrinting::heartbeat_check(int periodic) {
 		}
 	}
 	if (!detail.isEmpty()) {
-		Dialog::LabelListTask::getInstance()->getLabelDetail(detail);
+		if (const auto task = Data::Login::processListTask()) {
+			task->getLabelDetail(detail);
+		}
 	}
 	if (changed) {
 		notifyLabelState(info.errorCode() ? 0 : 1);
@@ -301,7 +303,7 @@ void doPrinting::printStandard(Job &job) {
 			procPauseState(reply.data(), length);
 			const auto info = DeviceInfo::FromReply(reply.data(), length);
 			working = info.working();
-			if (info.pauseState() == 3) {
+			if (info.pauseState() == kPauseStopped) {
 				report(kPrintStopped);
 				return;
 			} else if (info.errorCode() != 0) {
@@ -324,7 +326,7 @@ void doPrinting::printStandard(Job &job) {
 			clock.progressed();
 			++band;
 		}
-		if (doControlState() == 3) {
+		if (doControlState() == kPauseStopped) {
 			{
 				const auto lock = std::lock_guard(_queueMutex);
 				_queue.clear();
@@ -472,7 +474,7 @@ void doPrinting::printPrefixed(Job &job) {
 			}
 			sequenceWait(kHeaderRetryWait);
 		}
-		accepted = (waitOkPrefixed() == 0)
+		accepted = (waitOkPrefixed() == kPrintSent)
 			&& exchange(headerFrame)
 			&& JobHeaderAccepted(reply.data(), length);
 	}

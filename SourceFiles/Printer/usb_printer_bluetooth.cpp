@@ -2,7 +2,7 @@
 
 #include "Data/data_machine_type.h"
 #include "Data/data_manager.h"
-#include "Dialog/label_list_task.h"
+#include "Data/data_login.h"
 #include "Printer/do_printing.h"
 #include "Printer/printer_models.h"
 #include "Storage/storage.h"
@@ -263,7 +263,9 @@ void UsbPrinter::finishBluetoothConnection(
 	if (doPrinting::isRunUpdateTask) {
 		doPrinting::isRunPrintTask = false;
 	} else {
-		Dialog::LabelListTask::getInstance()->setInstalledLabel(-1, QString());
+		if (const auto task = Data::Login::processListTask()) {
+			task->setInstalledLabel(-1, QString());
+		}
 		_worker->notifyConnectionState(1);
 		_worker->startPrintTask();
 	}

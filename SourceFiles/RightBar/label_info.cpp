@@ -30,7 +30,6 @@
 namespace RightBar {
 namespace {
 
-constexpr auto kMillimetresPerInch = 25.4;
 constexpr auto kMinMillimetres = 10.;
 constexpr auto kMaxMillimetres = 1000.;
 constexpr auto kGuideInterval = crl::time(1500);
@@ -45,13 +44,11 @@ constexpr int kDirectionAtPosition[] = { 0, 2, 1, 3 };
 }
 
 [[nodiscard]] double ToDisplay(double millimetres) {
-	return ShowsMillimetres()
-		? millimetres
-		: (millimetres / kMillimetresPerInch);
+	return Core::ShownLength(millimetres, ShowsMillimetres());
 }
 
 [[nodiscard]] double FromDisplay(double value) {
-	return ShowsMillimetres() ? value : (value * kMillimetresPerInch);
+	return Core::LengthFromShown(value, ShowsMillimetres());
 }
 
 [[nodiscard]] QString Number(double value) {

@@ -18,6 +18,7 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "base/debug_log.h"
+#include "core/editor_kind.h"
 #include "core/graphics_type.h"
 
 #include <QtWidgets/QTableWidgetItem>
@@ -166,7 +167,9 @@ void PropertyChange::onUndoCommandCallback(int id, Action action) {
 }
 
 bool PropertyChange::isCableEditor() const {
-	return _scene && (_scene->editorKind() == 2);
+	return _scene
+		&& (Workspace::EditorKind(_scene->editorKind())
+			== Workspace::EditorKind::Cable);
 }
 
 bool PropertyChange::canEdit(

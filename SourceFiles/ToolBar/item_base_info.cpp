@@ -345,15 +345,12 @@ InfoCustomSpinBox *ItemBaseInfo::field(int index) const {
 double ItemBaseInfo::shownValue(double sceneValue) const {
 	const auto mm = std::round(
 		sceneValue / Core::kWholeDotsPerMillimetre * 10.) / 10.;
-	return _millimetres ? mm : (mm / Core::kMillimetresPerInch);
+	return Core::ShownLength(mm, _millimetres);
 }
 
 double ItemBaseInfo::sceneValue(double shown) const {
-	return _millimetres
-		? (shown * Core::kWholeDotsPerMillimetre)
-		: (shown
-			* Core::kMillimetresPerInch
-			* Core::kWholeDotsPerMillimetre);
+	return Core::LengthFromShown(shown, _millimetres)
+		* Core::kWholeDotsPerMillimetre;
 }
 
 void ItemBaseInfo::setEnable(bool x, bool y, bool width, bool height) {

@@ -20,6 +20,7 @@
 #include "core/core_label.h"
 #include "core/core_settings.h"
 #include "core/graphics_type.h"
+#include "core/storage_kind.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/toast.h"
 
@@ -42,10 +43,6 @@ using Json = json11::Json;
 
 constexpr auto kFontTable = "remote_font";
 constexpr auto kPictureMinBytes = 64;
-
-// Storage places of a tab, as Graphics::StorageKind numbers them.
-constexpr auto kStoredLocally = 1;
-constexpr auto kStoredInCloud = 2;
 
 using namespace TemplateUtilShared;
 
@@ -300,7 +297,7 @@ void TemplateUtil::openFromLocal(int recordId, int /*unused*/) {
 		row->id,
 		FromUtf8(row->templateName));
 	if (view) {
-		GlobalEditor->markStored(view, kStoredLocally);
+		GlobalEditor->markStored(view, int(Graphics::StorageKind::Local));
 	}
 }
 
@@ -371,7 +368,7 @@ void TemplateUtil::openFromCloud(
 			loaded,
 			detail.templateId);
 		if (view) {
-			GlobalEditor->markStored(view, kStoredInCloud);
+			GlobalEditor->markStored(view, int(Graphics::StorageKind::Cloud));
 		}
 	};
 	const auto &excel = detail.excelFile;

@@ -1,6 +1,6 @@
 #include "Util/text_util.h"
 
-#include "Graphics/items/item_font.h"
+#include "Util/text_font.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTextCodec>

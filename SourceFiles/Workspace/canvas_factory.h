@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/editor_kind.h"
+
 #include <QtCore/QPointer>
 
 #include <memory>
@@ -13,13 +15,6 @@ class View;
 } // namespace Graphics
 
 namespace Workspace {
-
-// 0 home page, 1 general editor, 2 cable-label editor.
-enum class EditorKind : int {
-	Home = 0,
-	General = 1,
-	Cable = 2,
-};
 
 // Makes the scene and the view of a new tab for one editor kind; the
 // view owns the scene.

@@ -99,4 +99,12 @@ QString LabelSizeToInch(const QString &size, bool unitsOfLengthMM) {
 	return inches(*width) + '*' + inches(*height) + "in";
 }
 
+double ShownLength(double millimetres, bool unitsOfLengthMM) {
+	return unitsOfLengthMM ? millimetres : (millimetres / kMillimetresPerInch);
+}
+
+double LengthFromShown(double shown, bool unitsOfLengthMM) {
+	return unitsOfLengthMM ? shown : (shown * kMillimetresPerInch);
+}
+
 } // namespace Core

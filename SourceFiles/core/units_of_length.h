@@ -11,6 +11,10 @@ class Settings;
 // every language but English.
 [[nodiscard]] bool IsUnitsOfLengthMM(const Settings &settings);
 
+// A length in millimetres as shown (millimetres or inches), and back.
+[[nodiscard]] double ShownLength(double millimetres, bool unitsOfLengthMM);
+[[nodiscard]] double LengthFromShown(double shown, bool unitsOfLengthMM);
+
 // A label size text such as "50*30mm" in inches ("1.97*1.18in") when
 // lengths are shown in inches; any other text comes back unchanged.
 [[nodiscard]] QString LabelSizeToInch(

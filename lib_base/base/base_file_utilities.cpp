@@ -30,4 +30,23 @@ QString FileNameFromUrl(const QString &url) {
 	return name;
 }
 
+QString FileNameComponent(const QString &name, const QString &fallback) {
+	auto result = name.left(FileNameComponentMax);
+	for (auto &ch : result) {
+		if (ch.unicode() < 0x20
+			|| ch.unicode() == 0x7F
+			|| ch == '/'
+			|| ch == '\\'
+			|| ch == ':'
+			|| ch.category() == QChar::Other_Control) {
+			ch = '-';
+		}
+	}
+	result = result.trimmed();
+	if (result.isEmpty() || result == "." || result == "..") {
+		return fallback;
+	}
+	return result;
+}
+
 } // namespace base

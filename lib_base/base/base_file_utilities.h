@@ -15,4 +15,14 @@ void RegisterBundledResources(const QString &name);
 // non-ASCII names stay as they are. Safe on any thread.
 [[nodiscard]] QString FileNameFromUrl(const QString &url);
 
+// A name (of a template, say, as a user or a server gave it) made one
+// file-name component: at most `FileNameComponentMax` characters, trimmed,
+// with separators, ':' and control characters (NUL too) turned into '-';
+// `fallback` when nothing is left or it is "." or "..". Safe on any
+// thread.
+inline constexpr auto FileNameComponentMax = 100;
+[[nodiscard]] QString FileNameComponent(
+	const QString &name,
+	const QString &fallback);
+
 } // namespace base

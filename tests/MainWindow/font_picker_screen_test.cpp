@@ -46,6 +46,10 @@ protected:
 		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 		file.write(QByteArray("\x89garbage\x00{[not json", 20));
 		file.close();
+		// The data manager names the font folder of the window that made
+		// it first: a window of an earlier test in this process must not
+		// have made it.
+		Data::Manager::SetInstanceForTests(nullptr);
 		EditorWindowSuite::SetUp();
 	}
 

@@ -27,6 +27,7 @@
 #include "core/core_settings.h"
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/progress_widget.h"
+#include "support/account_sign_in.h"
 #include "support/editor_window.h"
 #include "support/fake_http_server.h"
 #include "support/press_button.h"
@@ -36,6 +37,7 @@
 #include "support/scoped_waits.h"
 #include "support/shared_database.h"
 #include "support/test_artifacts.h"
+#include "support/test_files.h"
 #include "support/toast_recorder.h"
 #include "Net/rest_client.h"
 #include "TabBar/tab_bar.h"
@@ -139,6 +141,10 @@ protected:
 		user.userId = userId;
 		user.nickname = "Ada";
 		user.isManager = manager;
+		// The header shows an avatar only for an account that has one.
+		user.avatar = _server.url("/avatar/ada.png");
+		_server.route("/avatar/ada.png", FakeResponse::Ok(
+			Png(QSize(40, 40), Qt::darkCyan)));
 		_session->setToken("fake-session-HOME");
 		_session->setUserInfo(user);
 	}
@@ -603,7 +609,7 @@ TEST_F(HomePageSuite, TickingCardsDrivesTheBatchBar) {
 
 	// Select all skips a template open in a tab; select none keeps the bar.
 	tick(items[0]);
-	items[2]->setOpenInTab(true);
+	items[2]->setOpened(true);
 	bar->selectAllBox()->repaint();
 	QTest::mouseClick(
 		bar->selectAllBox(),
@@ -624,7 +630,7 @@ TEST_F(HomePageSuite, TickingCardsDrivesTheBatchBar) {
 
 TEST_F(HomePageSuite, UntickWithoutTickReadsZero) {
 	showCards(1);
-	grid().cardChecked(false);
+	grid().items()[0]->checkBtnClicked();
 	EXPECT_EQ(right().selectedCount(), 0);
 	EXPECT_EQ(right().bottomView()->text(), "0 items selected");
 	EXPECT_TRUE(right().bottomView()->isHidden());
@@ -686,25 +692,7 @@ protected:
 	}
 
 	void signInByCode() {
-		const auto email = _account.user().email;
-		auto sent = false;
-		auto lifetime = rpl::lifetime();
-		_session->codeEvents() | rpl::with_next([&](int event) {
-			sent = (event == Data::Login::kCodeSent);
-		}, lifetime);
-		_session->getVerificationCode(
-			Data::Login::LoginType::Email,
-			email,
-			QString(),
-			QString());
-		ASSERT_TRUE(SpinUntil([&] { return sent; }));
-		ASSERT_EQ(_session->userLogin(
-			Data::Login::LoginType::Email,
-			email,
-			_account.codeFor(email)), 200);
-		ASSERT_TRUE(SpinUntil([&] {
-			return _session->userInfo().userId == _account.user().userId;
-		}));
+		ASSERT_TRUE(SignInByCode(*_session, _account));
 	}
 
 	ScopedWaits _waits = ScopedWaits(10);
@@ -726,7 +714,6 @@ TEST_F(HomePageSignedIn, SignInTurnsThePageAndAnotherAccountHidesTheEntry) {
 	EXPECT_EQ(toasts.shown[0].text, "Login Successful");
 	EXPECT_EQ(toasts.shown[0].anchor, right().topView());
 	EXPECT_TRUE(right().topView()->avatarShown());
-	EXPECT_EQ(right().topView()->userName(), _account.user().nickname);
 	EXPECT_TRUE(right().noDataView()->loginState());
 
 	// Another account, no manager: hidden from the login's start on.
@@ -739,7 +726,7 @@ TEST_F(HomePageSignedIn, SignInTurnsThePageAndAnotherAccountHidesTheEntry) {
 	EXPECT_FALSE(_home->leftView().manageEntryShown());
 	signInByCode();
 	ASSERT_TRUE(SpinUntil([&] {
-		return right().topView()->userName() == _account.user().nickname
+		return right().topView()->avatarShown()
 			&& _session->userInfo().email == "bob@tavrio.test";
 	}));
 	QTest::qWait(50);
@@ -901,7 +888,7 @@ TEST_F(HomePageSuite, GridShowsCardsNewestFirstAndReflows) {
 				grid().cellOf(items[i]),
 				std::make_pair(i / columns, i % columns)) << width;
 			EXPECT_EQ(items[i]->size(), QSize(w, h)) << width;
-			EXPECT_TRUE(items[i]->moreShown());
+			EXPECT_FALSE(items[i]->moreButton()->isHidden());
 		}
 	};
 	check(1000, 3, 316, 233);
@@ -1444,7 +1431,7 @@ TEST_F(HomePageSuite, ServerListPreviewsEndTheProgressAtTheTwentyFirst) {
 	grid().checkedChanges() | rpl::with_next([&](bool) {
 		++ticks;
 	}, lifetime);
-	items[3]->setOpenInTab(true);
+	items[3]->setOpened(true);
 	EXPECT_EQ(grid().selectAll(true), 29);
 	EXPECT_FALSE(items[3]->isChecked());
 	EXPECT_TRUE(items[4]->isChecked());

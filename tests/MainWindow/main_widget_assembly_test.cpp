@@ -200,7 +200,8 @@ TEST_F(MainWidgetAssembly, WindowShowsTheHomePageOverTheWorkspace) {
 	// The tab strip paints its own band beside its buttons.
 	EXPECT_EQ(QColor(shot.pixel(corner)), st::defaultTabBar.bg->color);
 	const auto &right = _main->homePage()->rightView();
-	const auto inside = right.mapTo(w, right.rect().center());
+	// Above its header, where no row of the right side paints.
+	const auto inside = right.mapTo(w, QPoint(right.width() / 2, 10));
 	EXPECT_EQ(QColor(shot.pixel(inside)), QColor(0xF7, 0xF7, 0xF9));
 
 	// An editor in front: the tool bar, the palette and the panel.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 bool WriteFile(const QString &path, const QByteArray &data) {
@@ -98,4 +100,31 @@ TEST(SystemVersion, IsKnownAndStable) {
 	EXPECT_GT(Platform::MajorVersion(), 0);
 	EXPECT_GE(Platform::MinorVersion(), 0);
 	EXPECT_EQ(Platform::MajorVersion(), Platform::MajorVersion());
+}
+
+TEST(FileNameComponent, NamesStayOneComponentInsideTheFolder) {
+	struct Case {
+		QString name;
+		QString expected;
+	};
+	const auto cases = std::vector<Case>{
+		{ "Shelf A4", "Shelf A4" },
+		{ "../../etc/passwd", "..-..-etc-passwd" },
+		{ "a\\b:c", "a-b-c" },
+		{ QString("x") + QChar(0) + "y\n", "x-y-" },
+		{ "..", "Template" },
+		{ " . ", "Template" },
+		{ "", "Template" },
+		{ QString(300, 'n'), QString(base::FileNameComponentMax, 'n') },
+	};
+	const auto folder = QTemporaryDir();
+	ASSERT_TRUE(folder.isValid());
+	for (const auto &entry : cases) {
+		const auto result = base::FileNameComponent(entry.name, "Template");
+		EXPECT_EQ(result, entry.expected) << entry.name.toStdString();
+		const auto path = QDir(folder.path()).filePath(result + ".tavrio");
+		EXPECT_EQ(
+			QFileInfo(path).absolutePath(),
+			QFileInfo(folder.path() + "/x").absolutePath());
+	}
 }

@@ -1,6 +1,6 @@
 #include "Data/data_document.h"
 #include "Data/data_image.h"
-#include "RightBar/sticker.h"
+#include "Data/data_sticker.h"
 #include "Storage/storage.h"
 #include "core/settings.h"
 #include "rpl/lifetime.h"

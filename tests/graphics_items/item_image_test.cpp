@@ -2,11 +2,11 @@
 
 #include "Data/data_document.h"
 #include "Data/data_image.h"
+#include "Data/data_sticker.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_image.h"
 #include "Graphics/items/item_top_button.h"
 #include "Net/rest_client.h"
-#include "RightBar/sticker.h"
 #include "Storage/storage.h"
 #include "base/crc32.h"
 #include "core/settings.h"

@@ -1,5 +1,5 @@
 #include "Data/data_image.h"
-#include "RightBar/sticker.h"
+#include "Data/data_sticker.h"
 #include "Storage/storage.h"
 #include "Storage/storage_file_utilities.h"
 #include "core/core_settings.h"

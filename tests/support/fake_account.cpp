@@ -1,5 +1,7 @@
 #include "support/fake_account.h"
 
+#include "support/test_files.h"
+
 #include <QtCore/QRandomGenerator>
 
 #include <algorithm>
@@ -35,6 +37,10 @@ void ExpectNoAuthorization(const FakeRequest &request) {
 
 FakeAccount::FakeAccount(FakeHttpServer &server, const QString &basePath)
 : _server(server) {
+	// The home page fetches the avatar of a signed-in user: from this
+	// machine, never from the record's own host.
+	_user.avatar = _server.url(kAvatar);
+	_server.route(kAvatar, FakeResponse::Ok(Png(QSize(48, 48), Qt::darkCyan)));
 	for (const auto path : { kLoginPhone, kLoginEmail }) {
 		_server.route(path, [=](const FakeRequest &request) {
 			if (_unreachable) {

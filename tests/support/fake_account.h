@@ -28,6 +28,8 @@ public:
 	static constexpr char kQrCreate[] = "/qrcode/v1/create";
 	static constexpr char kQrConnect[] = "/qrcode/v1/connect";
 	static constexpr char kQrDisconnect[] = "/qrcode/v1/disconnect";
+	// The user's avatar picture, served by the same server.
+	static constexpr char kAvatar[] = "/avatar/4711.png";
 
 	// Tokens and codes begin with these, so tests can look for them where
 	// they must not be.
@@ -42,7 +44,8 @@ public:
 	struct User {
 		int userId = 4711;
 		QString nickname = "Ada";
-		QString avatar = "https://files.tavrio.test/avatar/4711.png";
+		// The constructor points it at kAvatar on the server.
+		QString avatar;
 		QString phone = "15500000001";
 		QString email = "ada@tavrio.test";
 	};

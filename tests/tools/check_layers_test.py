@@ -23,6 +23,12 @@ CASES = [
     ("SourceFiles/lang/lang_keys.cpp", "ui/widgets/label.h", True),
     ("SourceFiles/ui/widgets/label.cpp", "Data/data_label.h", True),
     ("SourceFiles/core/application.cpp", "MainWindow/main_widget.h", False),
+    # The application's menu bar is a window part; the rest of the widget
+    # library stays below the items.
+    ("SourceFiles/ui/platform/menu_bar.cpp", "Graphics/widgets/view.h", False),
+    ("SourceFiles/ui/widgets/tooltip.cpp", "Graphics/items/item_editor_context.h", True),
+    ("SourceFiles/LeftBar/general_left_bar.cpp", "Dialog/tip_box.h", False),
+    ("SourceFiles/Graphics/items/item_text.cpp", "LeftBar/general_left_bar.h", True),
     ("lib_base/base/timer.cpp", "rpl/producer.h", True),
     ("lib_rpl/rpl/producer.h", "base/timer.h", False),
     ("lib_crl/crl/crl.h", "base/timer.h", False),
@@ -48,6 +54,8 @@ TREE = sorted({
     "SourceFiles/MainWindow/main_widget.h", "lib_rpl/rpl/producer.h",
     "lib_base/base/timer.h", "SourceFiles/Graphics/graphics.style",
     "lib_ui/ui/widgets/widgets.style",
+    "SourceFiles/Graphics/items/item_editor_context.h",
+    "SourceFiles/LeftBar/general_left_bar.h",
 })
 
 
@@ -92,6 +100,23 @@ def main():
                     "may not include floor editor)")
         if code != 1 or expected not in out:
             failures.append(f"message: {out!r}")
+    # The build's library table must put each source in its floor's library.
+    for table, refused in (('"Data=foundation" "Graphics/items=items"', False),
+                           ('"Data=items" "Graphics/items=items"', True),
+                           ('"Data=foundation"', True)):
+        with tempfile.TemporaryDirectory() as root:
+            for path in ("SourceFiles/Data/data_label.cpp",
+                         "SourceFiles/Graphics/items/item_text.cpp"):
+                os.makedirs(os.path.join(root, os.path.dirname(path)),
+                            exist_ok=True)
+                open(os.path.join(root, path), "w").close()
+            with open(os.path.join(root, "SourceFiles/CMakeLists.txt"),
+                      "w") as f:
+                f.write('set(TAVRIO_FLOOR_FILES)\n'
+                        'set(TAVRIO_FLOOR_FOLDERS %s)\n' % table)
+            code, out = run(root)
+            if refused != (code == 1 and "belongs in library" in out):
+                failures.append(f"library table {table}: {out!r}")
     # Without --ignore-known, a listed climb that no longer climbs fails.
     with tempfile.TemporaryDirectory() as root:
         result = subprocess.run([sys.executable, SCRIPT, "--root", root],
@@ -100,7 +125,7 @@ def main():
             failures.append(f"stale list not reported: {result.stdout!r}")
     for failure in failures:
         print(failure)
-    print(f"{len(CASES) + 2} cases, {len(failures)} failed")
+    print(f"{len(CASES) + 5} cases, {len(failures)} failed")
     return 1 if failures else 0
 
 

@@ -246,9 +246,10 @@ TEST_F(WindowController, ShownWindowPaintsItsPage) {
 			}
 		}
 	}
-	// The tab strip, the navigation and the texts are drawn over it.
+	// The tab strip, the white left bar, header and list strips, and the
+	// texts are drawn over it; the page colour still shows below them.
 	EXPECT_GT(other, 1000);
-	EXPECT_LT(other, shot.width() * shot.height() / 2);
+	EXPECT_LT(other, shot.width() * shot.height() * 2 / 3);
 	const auto bar = w->menuBar();
 	EXPECT_EQ(bar->fileMenu()->title(), "File");
 	EXPECT_EQ(bar->settingsMenu()->title(), "Settings");

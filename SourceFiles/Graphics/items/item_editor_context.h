@@ -105,8 +105,9 @@ public:
 	// The label rect at `dpi` (millimetres * dpi / 25.4).
 	[[nodiscard]] virtual QRectF labelRect(int dpi) const = 0;
 
-	// The kind of editor the scene's view belongs to; 2 is the cable-label
-	// editor, whose text slots are selected one at a time.
+	// The kind of editor the scene's view belongs to, a
+	// Workspace::EditorKind; the cable-label editor selects its text slots
+	// one at a time.
 	[[nodiscard]] virtual int editorKind() const = 0;
 
 	// The label background in scene coordinates; the text slots of a

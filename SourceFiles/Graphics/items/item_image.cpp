@@ -2,10 +2,10 @@
 
 #include "Data/data_document.h"
 #include "Data/data_image.h"
+#include "Data/data_sticker.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_top_button.h"
-#include "RightBar/sticker.h"
 #include "Storage/storage.h"
 #include "Util/dither_helper.h"
 #include "Util/image_util.h"

@@ -11,6 +11,7 @@
 #include "base/debug_log.h"
 #include "core/core_settings.h"
 #include "core/dots_per_millimetre.h"
+#include "core/editor_kind.h"
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
@@ -65,7 +66,7 @@ constexpr auto kEmojiSelector = QChar(0xFE0F);
 constexpr auto kContinuousLabel = 1;
 // The editor kind of the cable-label editor, where one slot is selected
 // at a time.
-constexpr auto kCableEditorKind = 2;
+constexpr auto kCableEditorKind = int(Workspace::EditorKind::Cable);
 // Beyond these a stored value is no text anyone prints; clamping keeps
 // the layout finite.
 constexpr auto kMaxPixelSize = 1000;

@@ -14,9 +14,12 @@
 #include <vector>
 
 class QHBoxLayout;
+class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace Ui {
+class IconButton;
 class ProgressWidget;
 } // namespace Ui
 
@@ -73,9 +76,32 @@ public:
 	static void SetDialogs(Dialogs dialogs);
 	[[nodiscard]] static const Dialogs &dialogs();
 
+	// The left column: logo, printer card, the navigation entries in a
+	// scroll area with the survey card under them, and the app card whose
+	// hover shows the QR code.
 	class LeftView final : public Ui::RpWidget {
 	public:
+		class CodeView;
+		class AppView;
+		class ResearchView;
+
+		// The entries, in the bar's own order.
+		enum class Entry {
+			NewLabel,
+			Home,
+			MyTemplates,
+			PrintHistory,
+			IndustryTemplates,
+			Feedback,
+			Manage,
+			VideoTutorials,
+		};
+		static constexpr auto kEntryCount = 8;
+		// The Video Tutorials entry stays disabled this long after a click.
+		static constexpr auto kVideoReenable = 1000;
+
 		explicit LeftView(QWidget *parent);
+		~LeftView();
 
 		// Takes the printer card, which the editor above this floor
 		// makes, into its place under the logo.
@@ -86,28 +112,57 @@ public:
 
 		// The template-configuration entry, for manager accounts only.
 		void setManageEntryShown(bool shown);
-		[[nodiscard]] bool manageEntryShown() const {
-			return _manageEntryShown;
-		}
-		// Fits the scroll area of the entries to the entries shown.
+		[[nodiscard]] bool manageEntryShown() const;
+		// Fits the scroll area between the printer card and the app card.
 		void setScrollAreaHeight();
-		// The survey entry, offered by the survey rule.
-		void setSurveyEntryShown(bool shown) {
-			_surveyEntryShown = shown;
+		// The survey card, offered by the survey rule.
+		void setSurveyEntryShown(bool shown);
+		[[nodiscard]] bool surveyEntryShown() const;
+
+		[[nodiscard]] Ui::IconButton *entry(Entry entry) const;
+		[[nodiscard]] QScrollArea *scrollArea() const {
+			return _scroll;
 		}
-		[[nodiscard]] bool surveyEntryShown() const {
-			return _surveyEntryShown;
+		[[nodiscard]] QWidget *scrollContent() const {
+			return _content;
+		}
+		[[nodiscard]] CodeView *codeView() const {
+			return _code;
+		}
+		[[nodiscard]] AppView *appView() const {
+			return _app;
+		}
+		[[nodiscard]] ResearchView *researchView() const {
+			return _research;
 		}
 
 		HomePage *home = nullptr;
 
 	protected:
+		void resizeEvent(QResizeEvent *e) override;
 		void paintEvent(QPaintEvent *e) override;
 
 	private:
+		void setupEntries();
+		void setupLayout();
+		void checkOnly(Entry entry);
+		void entryClicked(Entry entry);
+		void showList(int viewType, int leftIndex);
+		void finishEntry(int leftIndex);
+		void openHelp();
+		[[nodiscard]] int separatorTop() const;
+
+		std::array<Ui::IconButton*, kEntryCount> _entries = {};
 		QPointer<QWidget> _deviceState;
-		bool _manageEntryShown = false;
-		bool _surveyEntryShown = false;
+		QHBoxLayout *_deviceRow = nullptr;
+		QLabel *_logo = nullptr;
+		CodeView *_code = nullptr;
+		AppView *_app = nullptr;
+		ResearchView *_research = nullptr;
+		QScrollArea *_scroll = nullptr;
+		QWidget *_content = nullptr;
+		QVBoxLayout *_layout = nullptr;
+		rpl::lifetime _lifetime;
 
 	};
 
@@ -152,7 +207,8 @@ public:
 			_selectedCount = count;
 		}
 		// The left-bar entry last chosen: 0 Home, 1 My Templates, 2 Print
-		// History, 3 Industry Templates, 4 Feedback, 6 configuration.
+		// History, 3 Industry Templates, 4 Feedback, 5 Video Tutorials, 6
+		// configuration.
 		int leftIndex = 0;
 
 		[[nodiscard]] topRightView *topView() const {

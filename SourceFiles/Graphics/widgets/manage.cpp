@@ -49,7 +49,6 @@ constexpr auto kAdminPreview = 5;
 constexpr auto kReflowDelayMs = 500;
 // How long one turn of the event loop builds cards.
 constexpr auto kBuildSliceMs = 8;
-constexpr auto kAdministered = 3;
 
 struct LanguageName {
 	const char *code;
@@ -486,7 +485,7 @@ void Manage::ManageItem::open() {
 	}
 	const auto labelTemplate = view->labelScene()->_labelTemplate;
 	labelTemplate->templateId = id;
-	labelTemplate->storageKind = kAdministered;
+	labelTemplate->storageKind = int(Graphics::StorageKind::Administered);
 
 	const auto panel = view->manageView();
 	const auto box = panel->languageBox();

@@ -8,6 +8,7 @@
 #include "Dialog/label_list.h"
 #include "Dialog/loading.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/label_action.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
 #include "Printer/do_printing.h"
@@ -31,7 +32,6 @@
 #include "styles/style_widgets.h"
 #include "ui/widgets/widget_paint.h"
 
-#include <QtWidgets/QWidgetAction>
 
 namespace Graphics {
 namespace {
@@ -107,13 +107,12 @@ void TabWidget::Impl::initMenu() {
 	font.setFamily("PingFang SC");
 	menu->setFont(font);
 
-	const auto title = new QWidgetAction(menu);
-	const auto label = new Ui::Label(
+	const auto title = new LabelAction(
 		menu,
 		tr::lng_tabbar_menu_title(tr::now),
 		st::newLabelMenuTitle);
-	label->setFixedHeight(st::newLabelMenuTitle.font->height + px(20));
-	title->setDefaultWidget(label);
+	title->label()->setFixedHeight(
+		st::newLabelMenuTitle.font->height + px(20));
 	menu->addAction(title);
 
 	const auto entries = {
@@ -352,7 +351,7 @@ void TabWidget::Impl::newCustomLabel() {
 	label.width = 50.f;
 	label.height = 20.f;
 	label.labelType = 2;
-	label.direction = 0;
+	label.direction = int(Direction::Normal);
 	label.printBackground = 0;
 	Dialog::show(
 		object_ptr<Dialog::CreateLabel>(label, _tabBar, true),

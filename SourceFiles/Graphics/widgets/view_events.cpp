@@ -159,7 +159,7 @@ void View::showEvent(QShowEvent *e) {
 }
 
 void View::firstShow() {
-	if (_editorKind == 2) {
+	if (Workspace::EditorKind(_editorKind) == Workspace::EditorKind::Cable) {
 		Dialog::NewbieGuide::closeLayer();
 		return;
 	}

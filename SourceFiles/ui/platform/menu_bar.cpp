@@ -2,6 +2,7 @@
 
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/view.h"
+#include "core/editor_kind.h"
 #include "core/settings.h"
 #include "lang/lang_keys.h"
 #include "ui/platform/menu_streams.h"
@@ -15,7 +16,7 @@
 namespace Ui::Platform {
 namespace {
 
-constexpr auto kCableEditor = 2;
+constexpr auto kCableEditor = int(Workspace::EditorKind::Cable);
 
 Fn<bool(MenuActionType)> CheckedSource;
 

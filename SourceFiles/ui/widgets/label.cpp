@@ -1,6 +1,6 @@
 #include "ui/widgets/label.h"
 
-#include "Graphics/items/item_font.h"
+#include "Util/text_font.h"
 #include "Util/text_util.h"
 #include "ui/widgets/painter.h"
 #include "styles/style_widgets.h"

@@ -1,9 +1,9 @@
 #include "ui/widgets/tooltip.h"
 
-#include "Graphics/items/item_editor_context.h"
-#include "Graphics/items/item_font.h"
+#include "Util/text_font.h"
 #include "Util/text_util.h"
 #include "ui/style/style_core_scale.h"
+#include "ui/widgets/popup_host.h"
 #include "ui/widgets/widget_paint.h"
 
 #include <QtCore/QPropertyAnimation>
@@ -163,8 +163,9 @@ void ToolTipWidget::setShown(bool shown) {
 }
 
 QRect ToolTipWidget::mainWindowRect() const {
-	const auto window = Graphics::Item::EditorContext::Installed()
-		? Graphics::Item::EditorContext::Current().mainWindow()
+	const auto host = Ui::HostMainWindow();
+	const auto window = host
+		? host
 		: _target
 		? _target->window()
 		: nullptr;

@@ -3,6 +3,7 @@
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_text.h"
+#include "core/editor_kind.h"
 
 namespace Graphics::Item::Command {
 namespace {
@@ -57,7 +58,7 @@ void TextFontSize::apply(const FontSizeState &state, bool undo) {
 	item->setPixelSize(undo ? state.oldValue : state.newValue);
 	if (state.autoPixelSizeTracked
 		&& item->isBoundLayout()
-		&& sceneContext().editorKind() == 2) {
+		&& sceneContext().editorKind() == int(Workspace::EditorKind::Cable)) {
 		item->setAutoPixelSize(undo
 			? state.oldAutoPixelSize
 			: state.newAutoPixelSize);

@@ -31,17 +31,18 @@ int Scene::printDirection() const {
 	// Set by the canvas view; anything unreadable is the normal direction.
 	auto ok = false;
 	const auto value = property("direct").toInt(&ok);
-	return ok ? value : 0;
+	return ok ? value : int(Direction::Normal);
 }
 
 void Scene::initRotateByDirection(Item::Base *item) {
 	const auto content = item->contentRect();
 	item->setTransformOriginPoint(content.center());
-	item->setRotation((printDirection() == 1) ? -90. : 0.);
+	item->setRotation(
+		(Direction(printDirection()) == Direction::Turned) ? -90. : 0.);
 }
 
 void Scene::initPositionByDirection(Item::Base *item) {
-	if (printDirection() != 1) {
+	if (Direction(printDirection()) != Direction::Turned) {
 		return;
 	}
 	// After the quarter turn about the centre the element's top-left, as

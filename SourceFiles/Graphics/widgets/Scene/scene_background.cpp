@@ -239,7 +239,8 @@ QRectF Scene::getLabelRect() const {
 }
 
 bool Scene::isNeededAdaptiveContinousLabel() const {
-	return !_labelTemplate->_pageDirect && _adaptiveContinuousLabel;
+	return (Direction(_labelTemplate->_pageDirect) == Direction::Normal)
+		&& _adaptiveContinuousLabel;
 }
 
 } // namespace Graphics

@@ -37,7 +37,7 @@ QRectF Scene::sceneBackgroundRect() const {
 		float(Core::kWholeDotsPerMillimetre) * _scale));
 	const auto s = sceneRect();
 	const auto &label = _labelTemplate->_impl->_label;
-	if (!_labelTemplate->_pageDirect) {
+	if (Direction(_labelTemplate->_pageDirect) == Direction::Normal) {
 		return QRectF(
 			s.x() - label.editLeft * k,
 			s.y() - label.editTop * k,

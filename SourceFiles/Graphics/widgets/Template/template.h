@@ -3,6 +3,7 @@
 #include "base/basic_types.h"
 #include "base/json.h"
 #include "core/core_label.h"
+#include "core/storage_kind.h"
 #include "rpl/event_stream.h"
 
 #include <QtCore/QRectF>
@@ -19,15 +20,6 @@ namespace Graphics {
 enum class Direction {
 	Normal = 0,
 	Turned = 1,
-};
-
-// Where a template is stored, as `Template::storageKind` holds it.
-enum class StorageKind {
-	Unsaved = 0,
-	Local = 1,
-	Cloud = 2,
-	// Opened from the administration grid.
-	Administered = 3,
 };
 
 // The label stock of one open label, shared by the scene, its view and the

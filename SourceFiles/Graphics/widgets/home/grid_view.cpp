@@ -4,6 +4,7 @@
 #include "Graphics/widgets/home/bottom_view.h"
 #include "Graphics/widgets/home/middle_right_view.h"
 #include "Graphics/widgets/home/no_data_view.h"
+#include "Graphics/widgets/home/popup_menu_view.h"
 #include "Graphics/widgets/home/template_item.h"
 #include "Net/event_tracking.h"
 #include "core/core_settings.h"
@@ -12,6 +13,7 @@
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
 #include "base/debug_log.h"
+#include "rpl/filter.h"
 #include "rpl/with_next.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
@@ -53,6 +55,8 @@ constexpr auto kSurveyChanged = 6;
 // The survey is offered to those who printed this often.
 constexpr auto kSurveyPrints = 3;
 constexpr auto kIndustryReset = 5;
+// The industry header's place in the right side's page stack.
+constexpr auto kIndustryPage = 4;
 constexpr auto kSceneListRefreshed = 13;
 
 constexpr auto kWhiteSheet = "QWidget{background: #FFFFFF; border: 0px;}";
@@ -65,18 +69,17 @@ constexpr auto kScrollSheet = "QScrollBar:vertical{width: 6px; "
 	"QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
 	"{background: none;}";
 
-// A size scaled as the grid scales every size: at least 1.
-[[nodiscard]] int Scaled(int value) {
-	const auto result = std::lround(
-		value * style::Scale() / 100. - 0.01);
-	return std::max(int(result), 1);
-}
-
 [[nodiscard]] QString OrNone(const QString &text) {
 	return text.isEmpty() ? QString::fromUtf8("无") : text;
 }
 
 } // namespace
+
+int HomePage::RightView::GridView::Scaled(int value) {
+	const auto result = std::lround(
+		value * style::Scale() / 100. - 0.01);
+	return std::max(int(result), 1);
+}
 
 HomePage::RightView::GridView::GridView(QWidget *parent)
 : RpWidget(parent)
@@ -139,6 +142,20 @@ HomePage::RightView::GridView::GridView(QWidget *parent)
 				_shadow->raise();
 			}
 		});
+
+	_menu = new PopupMenuView(this);
+	_menu->renameRequests(
+	) | rpl::with_next([=](const PopupMenuView::MenuRequest &request) {
+		const auto &[id, index, cloud, anchor, corner, name, card, placed]
+			= request;
+		renameRequested(_menu->card(), id, index, name);
+	}, lifetime());
+	_menu->shownChanges(
+	) | rpl::filter([](bool shown) {
+		return !shown;
+	}) | rpl::with_next([=] {
+		clearItemOptFlage();
+	}, lifetime());
 	subscribe();
 }
 
@@ -289,6 +306,13 @@ void HomePage::RightView::GridView::initData(
 		_scroll->show();
 		if (kind == kIndustry && category < 0) {
 			btnPressed(-1, false);
+			const auto page = side
+				? dynamic_cast<middleRightView*>(side->pages()->currentWidget())
+				: nullptr;
+			if (page && page->type() == middleRightView::kIndustryType
+				&& (width == "-1" || height == "-1")) {
+				page->setDefaultSize();
+			}
 		}
 		_noData->hide();
 		calcItemWidth();
@@ -342,17 +366,34 @@ void HomePage::RightView::GridView::buildItems(
 	}
 	_tabCheck = true;
 	const auto side = right();
-	const auto moreShown = !side || (side->viewType() != kIndustry);
 	_items.reserve(list.size());
 	auto index = 0;
 	for (const auto &[time, record] : list) {
-		const auto item = new TemplateItem(this, index, record);
-		item->resetSize(_itemWidth, _itemHeight);
-		item->setMoreShown(moreShown);
+		const auto item = new TemplateItem(
+			index,
+			_itemWidth,
+			_itemHeight,
+			record,
+			_content,
+			side);
+		item->grid = this;
+		item->home = home;
 		_grid->addWidget(item, index / _columns, index % _columns);
 		if (open.count(record.templateId)) {
-			item->setOpenInTab(true);
+			item->setOpened(true);
 		}
+		item->checkedChanges(
+		) | rpl::with_next([=](bool checked) {
+			_checkedChanges.fire_copy(checked);
+		}, _itemsLifetime);
+		item->deletedEvents(
+		) | rpl::with_next([=] {
+			reloadData();
+		}, _itemsLifetime);
+		item->menuRequests(
+		) | rpl::with_next([=](const TemplateItem::MenuRequest &request) {
+			_menu->openFor(request, _scroll->verticalScrollBar()->value());
+		}, _itemsLifetime);
 		item->show();
 		_items.push_back(item);
 		++index;
@@ -375,11 +416,16 @@ void HomePage::RightView::GridView::searchTemplate(const QString &text) {
 		Global::setGeneralNotificationEvents(kIndustryReset, -1, 0, {});
 	}
 	if (_kind == kIndustry) {
-		const auto &[category, width, height, name] = _filter;
+		// The size comes from the industry header's size filter.
+		const auto side = right();
+		const auto page = side ? side->middleView(kIndustryPage) : nullptr;
+		const auto [width, height] = page
+			? page->chosenSize()
+			: std::make_pair(QString("-1"), QString("-1"));
 		initData(
 			_kind,
 			text,
-			{ _currentCategory, width, height, name });
+			{ _currentCategory, width, height, std::get<3>(_filter) });
 	} else {
 		initData(_kind, text, NoFilter());
 	}
@@ -536,6 +582,8 @@ std::pair<int, int> HomePage::RightView::GridView::cellOf(
 
 void HomePage::RightView::GridView::clearItems() {
 	_itemsLifetime.destroy();
+	// Its card goes now: nothing may run on it.
+	_menu->hide();
 	for (const auto item : std::exchange(_items, {})) {
 		_grid->removeWidget(item);
 		// A card may be inside its own handler.
@@ -553,7 +601,7 @@ void HomePage::RightView::GridView::clearItemOptFlage() {
 	for (const auto item : _items) {
 		if (item->menuOpen) {
 			item->menuOpen = false;
-			item->update();
+			item->setNormalStyle();
 		}
 	}
 }
@@ -573,13 +621,13 @@ int HomePage::RightView::GridView::selectAll(bool on) {
 	auto result = 0;
 	for (const auto item : _items) {
 		if (on) {
-			if (item->openInTab()) {
+			if (item->opened()) {
 				continue;
 			}
-			item->setChecked(true);
+			item->setSelected(true);
 			++result;
 		} else {
-			item->setChecked(false);
+			item->setSelected(false);
 			item->setIsViewCheckbox(false);
 			++result;
 		}

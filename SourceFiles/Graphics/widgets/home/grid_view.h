@@ -30,6 +30,11 @@ namespace Graphics {
 class HomePage::RightView::GridView final : public Ui::RpWidget {
 public:
 	class TemplateItem;
+	class PopupMenuView;
+
+	// A size scaled by the interface scale as the home page scales its
+	// sizes: rounded after taking 0.01 off, at least 1.
+	[[nodiscard]] static int Scaled(int value);
 
 	// (category id, width, height, category name) of the industry filter;
 	// a negative id and sizes "-1" filter nothing.
@@ -152,8 +157,8 @@ public:
 	[[nodiscard]] rpl::producer<bool> checkedChanges() const {
 		return _checkedChanges.events();
 	}
-	void cardChecked(bool checked) {
-		_checkedChanges.fire_copy(checked);
+	[[nodiscard]] PopupMenuView *menu() const {
+		return _menu;
 	}
 
 	HomePage *home = nullptr;
@@ -185,6 +190,7 @@ private:
 	QGridLayout *_grid = nullptr;
 	QVBoxLayout *_layout = nullptr;
 	NoDataView *_noData = nullptr;
+	PopupMenuView *_menu = nullptr;
 	std::vector<TemplateItem*> _items;
 	rpl::event_stream<bool> _checkedChanges;
 	rpl::lifetime _itemsLifetime;

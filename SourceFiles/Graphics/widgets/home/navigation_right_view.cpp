@@ -1,17 +1,48 @@
 #include "Graphics/widgets/home/navigation_right_view.h"
 
+#include "Database/global.h"
+#include "Dialog/confirm.h"
+#include "Dialog/content.h"
+#include "Dialog/create_cable.h"
+#include "Dialog/label_list.h"
+#include "base/debug_log.h"
+#include "core/core_settings.h"
 #include "lang/lang_keys.h"
 #include "ui/style/style_core_scale.h"
+#include "ui/widgets/flow_layout.h"
+#include "ui/widgets/popup_host.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
-#include <QtWidgets/QHBoxLayout>
+#include <QtGui/QResizeEvent>
+#include <QtWidgets/QGraphicsDropShadowEffect>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QStyleOption>
 
 namespace Graphics {
 namespace {
 
-constexpr auto kCardWidth = 300;
-constexpr auto kCardHeight = 120;
-constexpr auto kRowHeight = 140;
+constexpr auto kRowHeight = 143;
+constexpr auto kCardWidth = 306;
+constexpr auto kCardHeight = 118;
+constexpr auto kSpacing = 25;
+constexpr auto kMediumWeight = 57;
+// The part of each picture the card shows.
+constexpr auto kIconSize = 30;
+constexpr auto kPictureWidth = 160;
+
+[[nodiscard]] int Scaled(int value) {
+	return style::ConvertScale(value);
+}
+
+[[nodiscard]] QFont CardFont() {
+	auto result = Global::hasSettings()
+		? Global::settings().defaultFont
+		: QFont();
+	result.setWeight(kMediumWeight);
+	return result;
+}
 
 } // namespace
 
@@ -19,34 +50,57 @@ HomePage::RightView::NavigationRightView::NavigationRightView(
 	RightView *right)
 : RpWidget(right)
 , _right(right) {
-	setFixedHeight(style::ConvertScale(kRowHeight));
-	const auto layout = new QHBoxLayout(this);
-	layout->setContentsMargins(0, 0, 0, 0);
-	layout->setSpacing(style::ConvertScale(20));
+	setStyleSheet(
+		"QWidget{background: #FFFFFF; border: none; border-radius: 4px;}");
+	setFixedHeight(Scaled(kRowHeight));
+	if (right) {
+		setFixedWidth(right->width());
+	}
+	_layout = new FlowLayout(this);
+	_layout->setContentsMargins(0, 0, kSpacing, kSpacing);
+	_layout->horizontalSpacing = kSpacing;
+	_layout->verticalSpacing = kSpacing;
+	_layout->setAlignment(Qt::AlignLeft);
 	_items.push_back(new ItemView(
-		1,
+		ItemView::kGeneralLabel,
 		tr::lng_msg_1_9_0_1(tr::now),
-		QString(),
+		tr::lng_msg_1_9_0_2(tr::now),
 		":/Homepage/new_editor_ico2",
 		":/Homepage/new_editor_bg.png",
 		":/Homepage/new_editor_ico1",
 		this));
 	_items.push_back(new ItemView(
-		2,
+		ItemView::kCableLabel,
 		tr::lng_new_cable_label(tr::now),
-		QString(),
+		tr::lng_msg_1_9_0_4(tr::now),
 		":/Homepage/new_cable_ico2",
 		":/Homepage/new_cable_bg.png",
 		":/Homepage/new_cable_ico1",
 		this));
 	for (const auto item : _items) {
-		layout->addWidget(item, 0, Qt::AlignLeft | Qt::AlignTop);
+		_layout->addWidget(item);
 	}
-	layout->addStretch(1);
+	show();
 }
 
 // The cards go with Qt parenthood.
 HomePage::RightView::NavigationRightView::~NavigationRightView() = default;
+
+void HomePage::RightView::NavigationRightView::resizeEvent(
+		QResizeEvent *e) {
+	RpWidget::resizeEvent(e);
+	const auto height = _layout->heightForWidth(width());
+	if (height != this->height()) {
+		setFixedHeight(height);
+		// The right side fitted its grid, empty state and feedback page
+		// to the row's former height: it lays itself out again, as after
+		// a left-bar entry.
+		if (_right) {
+			auto resize = QResizeEvent(_right->size(), _right->size());
+			QCoreApplication::sendEvent(_right, &resize);
+		}
+	}
+}
 
 HomePage::RightView::NavigationRightView::ItemView::ItemView(
 	int kind,
@@ -57,15 +111,40 @@ HomePage::RightView::NavigationRightView::ItemView::ItemView(
 	QString picturePath,
 	QWidget *parent)
 : RpWidget(parent)
-, _kind(kind)
-, _title(std::move(title))
-, _subtitle(std::move(subtitle))
-, _iconPath(std::move(iconPath))
+, _title(new QLabel(title, this))
+, _subtitle(new QLabel(subtitle, this))
+, _font(CardFont())
 , _backgroundPath(std::move(backgroundPath))
-, _picturePath(std::move(picturePath)) {
-	setFixedSize(
-		style::ConvertScale(kCardWidth),
-		style::ConvertScale(kCardHeight));
+, _picturePath(std::move(picturePath))
+, _iconPath(std::move(iconPath))
+, _kind(kind) {
+	setStyleSheet(QString("QWidget{background-image: url(%1); "
+		"border: none; border-radius: 8px;}").arg(_backgroundPath));
+	setFixedSize(Scaled(kCardWidth), Scaled(kCardHeight));
+
+	_font.setPixelSize(Scaled(16));
+	_title->setFont(_font);
+	_title->setStyleSheet(
+		"QLabel{background: transparent; border: 0px; color: #1F2124;}");
+	_title->adjustSize();
+	_title->move(Scaled(20), Scaled(60));
+
+	auto small = _font;
+	small.setPixelSize(Scaled(12));
+	_subtitle->setFont(small);
+	_subtitle->setStyleSheet(
+		"QLabel{background: transparent; border: 0px; color: #53565A;}");
+	_subtitle->adjustSize();
+	_subtitle->move(Scaled(20), Scaled(85));
+
+	_picture = createImage(_picturePath);
+	_icon = createImage(_iconPath);
+	if (_picture.isNull() || _icon.isNull()) {
+		LOG(("Home card %1: picture missing, %2 %3"
+			).arg(_kind
+			).arg(_picture.isNull() ? _picturePath : QString()
+			).arg(_icon.isNull() ? _iconPath : QString()));
+	}
 }
 
 HomePage::RightView::NavigationRightView::ItemView::~ItemView() = default;
@@ -73,18 +152,56 @@ HomePage::RightView::NavigationRightView::ItemView::~ItemView() = default;
 void HomePage::RightView::NavigationRightView::ItemView::paintEvent(
 		QPaintEvent */*e*/) {
 	auto p = QPainter(this);
-	p.setRenderHint(QPainter::Antialiasing);
-	p.setPen(Qt::NoPen);
-	p.setBrush(QColor(0xF2, 0xF5, 0xFF));
-	p.drawRoundedRect(rect(), 8, 8);
-	auto font = p.font();
-	font.setPixelSize(style::ConvertScale(18));
-	p.setFont(font);
-	p.setPen(QColor(0x1F, 0x21, 0x24));
-	p.drawText(
-		rect().marginsRemoved({ 20, 0, 20, 0 }),
-		Qt::AlignLeft | Qt::AlignVCenter,
-		_title);
+	// The style sheet's background picture and rounding.
+	auto option = QStyleOption();
+	option.initFrom(this);
+	style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
+	if (!_icon.isNull()) {
+		p.drawImage(
+			QPoint(Scaled(20), Scaled(16)),
+			_icon,
+			QRect(0, 0, Scaled(kIconSize), Scaled(kIconSize)));
+	}
+	if (!_picture.isNull()) {
+		p.drawImage(
+			QPoint(width() - Scaled(kPictureWidth), 0),
+			_picture,
+			QRect(0, 0, Scaled(kPictureWidth), Scaled(kCardHeight)));
+	}
+}
+
+void HomePage::RightView::NavigationRightView::ItemView::enterEventHook(
+		QEvent *e) {
+	const auto shadow = new QGraphicsDropShadowEffect(this);
+	shadow->setBlurRadius(8);
+	shadow->setOffset(4, 4);
+	shadow->setColor(QColor(0xEB, 0xEB, 0xEB));
+	setGraphicsEffect(shadow);
+	setCursor(Qt::PointingHandCursor);
+	RpWidget::enterEventHook(e);
+}
+
+void HomePage::RightView::NavigationRightView::ItemView::leaveEventHook(
+		QEvent *e) {
+	// Setting another effect (none) deletes the shadow.
+	setGraphicsEffect(nullptr);
+	unsetCursor();
+	RpWidget::leaveEventHook(e);
+}
+
+void HomePage::RightView::NavigationRightView::ItemView::mousePressEvent(
+		QMouseEvent *e) {
+	if (e->button() != Qt::LeftButton) {
+		return;
+	}
+	if (_kind == kGeneralLabel) {
+		Dialog::show(
+			object_ptr<Dialog::LabelList>(Ui::HostMainWindow()),
+			Dialog::LayerOption::ReplaceAll);
+	} else if (_kind == kCableLabel) {
+		// The editor at once when the introduction was declined for good.
+		Dialog::OpenCableLabel();
+	}
 }
 
 } // namespace Graphics

@@ -2,13 +2,18 @@
 
 #include "Graphics/widgets/home_page.h"
 
+#include <QtGui/QFont>
+#include <QtGui/QImage>
+
 #include <vector>
+
+class FlowLayout;
+class QLabel;
 
 namespace Graphics {
 
 // The row of new-label cards above the page stack, shown for the Home and
-// My Templates entries. Stand-in until the row is built: its two cards
-// paint their titles and start nothing.
+// My Templates entries; as high as its cards need at its width.
 class HomePage::RightView::NavigationRightView final : public Ui::RpWidget {
 public:
 	class ItemView;
@@ -19,17 +24,28 @@ public:
 	[[nodiscard]] const std::vector<ItemView*> &items() const {
 		return _items;
 	}
+	[[nodiscard]] FlowLayout *flowLayout() const {
+		return _layout;
+	}
+
+protected:
+	void resizeEvent(QResizeEvent *e) override;
 
 private:
 	RightView *_right = nullptr;
+	FlowLayout *_layout = nullptr;
 	std::vector<ItemView*> _items;
 
 };
 
-// One new-label card: 1 a general label, 2 a cable label.
+// One new-label card: 1 a general label (the new-label chooser), 2 a cable
+// label (the cable editor or its introduction).
 class HomePage::RightView::NavigationRightView::ItemView final
 	: public Ui::RpWidget {
 public:
+	static constexpr auto kGeneralLabel = 1;
+	static constexpr auto kCableLabel = 2;
+
 	ItemView(
 		int kind,
 		QString title,
@@ -43,21 +59,35 @@ public:
 	[[nodiscard]] int kind() const {
 		return _kind;
 	}
-	[[nodiscard]] const QString &title() const {
+	[[nodiscard]] QLabel *titleLabel() const {
 		return _title;
+	}
+	[[nodiscard]] QLabel *subtitleLabel() const {
+		return _subtitle;
+	}
+	[[nodiscard]] const QImage &picture() const {
+		return _picture;
+	}
+	[[nodiscard]] const QImage &icon() const {
+		return _icon;
 	}
 
 protected:
 	void paintEvent(QPaintEvent *e) override;
+	void enterEventHook(QEvent *e) override;
+	void leaveEventHook(QEvent *e) override;
+	void mousePressEvent(QMouseEvent *e) override;
 
 private:
-	int _kind = 0;
-	QString _title;
-	QString _subtitle;
-	QString _iconPath;
-	// The pictures come with the real cards.
+	QLabel *_title = nullptr;
+	QLabel *_subtitle = nullptr;
+	QFont _font;
 	QString _backgroundPath;
 	QString _picturePath;
+	QString _iconPath;
+	int _kind = 0;
+	QImage _picture;
+	QImage _icon;
 
 };
 

@@ -205,7 +205,8 @@ void HomePage::RightView::setViewType(int kind, bool reload) {
 void HomePage::RightView::setGridViewHeight() {
 	auto height = this->height()
 		- _top->height()
-		- style::ConvertScale(st::homePage.listTitleBarHeight)
+		// The style's values are scaled already.
+		- st::homePage.listTitleBarHeight
 		- 27;
 	if (!_bottom->isHidden()) {
 		height -= _bottom->height();

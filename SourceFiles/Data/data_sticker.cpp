@@ -1,4 +1,4 @@
-#include "RightBar/sticker.h"
+#include "Data/data_sticker.h"
 
 #include "Data/data_document.h"
 #include "rpl/with_next.h"

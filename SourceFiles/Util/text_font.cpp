@@ -1,4 +1,4 @@
-#include "Graphics/items/item_font.h"
+#include "Util/text_font.h"
 
 #include "rpl/event_stream.h"
 

@@ -1,0 +1,76 @@
+// The home page's new-label card and a header strip at 200 %.
+#include "Graphics/widgets/home/middle_right_view.h"
+#include "Graphics/widgets/home/navigation_right_view.h"
+
+#include "support/style_guard.h"
+#include "support/test_artifacts.h"
+#include "ui/style/style_core_scale.h"
+
+#include <QtCore/QStringList>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace home_card_scale200_test {
+namespace {
+
+using Card = Graphics::HomePage::RightView::NavigationRightView::ItemView;
+using Strip = Graphics::HomePage::RightView::middleRightView;
+
+TEST(HomeCardAt200, SizesAndPicturesFollowTheScale) {
+	auto guard = Tests::StyleGuard(200);
+	ASSERT_EQ(style::Scale(), 200);
+	auto card = Card(
+		1,
+		"New Label",
+		"Design a Custom Label",
+		":/Homepage/new_editor_ico2",
+		":/Homepage/new_editor_bg.png",
+		":/Homepage/new_editor_ico1",
+		nullptr);
+	EXPECT_EQ(card.size(), QSize(612, 236));
+	EXPECT_EQ(card.titleLabel()->pos(), QPoint(40, 120));
+	EXPECT_EQ(card.subtitleLabel()->pos(), QPoint(40, 170));
+	EXPECT_EQ(card.titleLabel()->font().pixelSize(), 32);
+	EXPECT_EQ(card.subtitleLabel()->font().pixelSize(), 24);
+	// The pictures of twice the size.
+	EXPECT_EQ(card.icon().size(), QSize(60, 60));
+	EXPECT_EQ(card.picture().size(), QSize(320, 236));
+	card.show();
+	QApplication::processEvents();
+	const auto teal = QColor(0x1F, 0xAB, 0xA5);
+	const auto shot = Tests::CheckWidgetShot(
+		card,
+		"home_card_new_label_200",
+		QSize(612, 236),
+		{
+			{ card.titleLabel()->text(), "New Label",
+				QColor(0x1F, 0x21, 0x24), card.titleLabel()->geometry() },
+		});
+	EXPECT_GT(Tests::PixelsNear(shot, QRect(40, 32, 60, 60), teal), 1200);
+	EXPECT_EQ(Tests::PixelsNear(shot, QRect(0, 0, 36, 236), teal), 0);
+	EXPECT_GT(Tests::PixelsNear(shot, QRect(292, 0, 320, 236), teal), 800);
+}
+
+TEST(HomeCardAt200, StripAndTabsFollowTheScale) {
+	auto guard = Tests::StyleGuard(200);
+	auto strip = Strip(QStringList{ "Recent" }, 0, nullptr);
+	strip.resize(800, strip.height());
+	strip.show();
+	QApplication::processEvents();
+	EXPECT_EQ(strip.height(), 84);
+	ASSERT_EQ(strip.tabs().size(), 1U);
+	EXPECT_EQ(strip.tabs()[0]->height(), 56);
+	EXPECT_EQ(strip.tabs()[0]->font().pixelSize(), 28);
+	Tests::CheckWidgetShot(strip, "home_strip_recent_200", strip.size(), {
+		{ strip.tabs()[0]->text(), "Recent", QColor(0x1F, 0x21, 0x24),
+			strip.tabs()[0]->geometry() },
+	});
+}
+
+} // namespace
+} // namespace home_card_scale200_test
