@@ -7,6 +7,7 @@
 #include "Dialog/label_list_task.h"
 #include "Dialog/login.h"
 #include "Dialog/open_template.h"
+#include "Dialog/open_template_list.h"
 #include "Dialog/template_save_as.h"
 #include "Data/data_login.h"
 #include "Dialog/layer_stack_widget.h"
@@ -1040,8 +1041,8 @@ TEST_F(MainWidgetAssembly, OpenAsksForAFileUpToTheTenthTab) {
 
 	// A chosen file opens in a new tab, named after the file.
 	answer = write("Shelf.x.tavrio", Document());
-	dialog->localFileButton()->click();
-	ASSERT_EQ(_tabs->count(), 1);
+	QTest::mouseClick(dialog->moreWidget(), Qt::LeftButton);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return _tabs->count() == 1; }));
 	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(0), "Shelf");
 
 	for (auto i = 0; i != 9; ++i) {

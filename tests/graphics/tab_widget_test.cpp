@@ -290,6 +290,11 @@ TEST_F(TabWidgetTest, HostileFilesOpenNothing) {
 		if (dialog) {
 			dialog->openLocalFile();
 		}
+		// The file loads once every layer has gone.
+		EXPECT_TRUE(Tests::SpinUntil([&] {
+			return Tests::Log().mainContains(
+				"could not open the template " + path + ": ");
+		}));
 		return true;
 	};
 	// A drop takes only files it can read: others are refused as they are

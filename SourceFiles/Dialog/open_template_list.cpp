@@ -1,0 +1,623 @@
+#include "Dialog/open_template_list.h"
+
+#include "Database/global.h"
+#include "Dialog/confirm.h"
+#include "Dialog/label_list_task.h"
+#include "Graphics/widgets/home/no_data_view.h"
+#include "MainWindow/main_widget.h"
+#include "MainWindow/main_window.h"
+#include "TabBar/tab_bar.h"
+#include "Util/image_util.h"
+#include "Util/template_util.h"
+#include "base/base_file_utilities.h"
+#include "core/core_settings.h"
+#include "core/units_of_length.h"
+#include "lang/lang_keys.h"
+#include "styles/palette.h"
+#include "ui/image/image_name.h"
+#include "ui/image/image_prepare.h"
+#include "ui/style/style_core_scale.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/popup_host.h"
+#include "ui/widgets/toast.h"
+#include "ui/widgets/widget_paint.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSpacerItem>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace Dialog {
+namespace {
+
+using Ui::px;
+using Login = Data::Login;
+
+constexpr auto kColumns = 4;
+constexpr auto kCardWidth = 202;
+constexpr auto kCardHeight = 180;
+constexpr auto kMarkSize = 18;
+constexpr auto kPreviewWidth = 144;
+constexpr auto kPreviewHeight = 76;
+constexpr auto kDecodeThreads = 8;
+// Empty-view text codes.
+constexpr auto kNoLocal = 2;
+constexpr auto kNoCloud = 3;
+constexpr auto kNoResults = 8;
+
+constexpr auto kScrollBarSheet = "QScrollBar:vertical {border: none; "
+	"background: #ffffff; width: 6px; margin: 0px 0 0px 0; }          "
+	"                  QScrollBar::handle:vertical { background: #EBEBEB; "
+	"border-radius: 3px; border: none;}                            "
+	"QScrollBar::add-line:vertical { border: none; background: "
+	"transparent; height: 0px; subcontrol-position: bottom; "
+	"subcontrol-origin: margin;}                            "
+	"QScrollBar::sub-line:vertical { border: none; background: "
+	"transparent; height: 0px; subcontrol-position: top; "
+	"subcontrol-origin: margin;}                            "
+	"QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { "
+	"background: none; width: 0px; height: 0px; }";
+constexpr auto kCardSheet = "QWidget {background: #FFFFFF; border: 1px "
+	"solid #F5F6F5; border-radius:8px;}                             "
+	"QWidget:Hover {background: #FFFFFF; border:1px solid %1; "
+	"border-radius:8px;}";
+constexpr auto kFrameSheet = "QWidget {background: #F7F7F7; border: 1px "
+	"solid #F7F7F7; border-radius:8px;}";
+constexpr auto kBare = "QLabel{background: transparent; border: 0px;}";
+constexpr auto kMoreSheet = "QWidget{background:#ffffff; border:1px solid "
+	"#E6EBE9; border-radius:8px;}                             "
+	"QWidget:Hover{background:#ffffff; border: 1px solid #1FABA5; "
+	"border-radius:8px;}";
+
+[[nodiscard]] QString FromUtf8(const std::string &text) {
+	return QString::fromStdString(text);
+}
+
+[[nodiscard]] QString ThemeColourName() {
+	return Ui::ColorOf(st::themeColor, QColor(0x1F, 0xAB, 0xA5)).name();
+}
+
+// The size text in the length unit of the settings.
+[[nodiscard]] QString SizeInUnit(const QString &size) {
+	return Core::LabelSizeToInch(
+		size,
+		!Global::hasSettings() || Core::IsUnitsOfLengthMM(Global::settings()));
+}
+
+// "<stock> | <size>", the stock read "Custom Label" for a custom one; the
+// size alone for a record without a stock name.
+[[nodiscard]] QString InfoText(
+		const Login::TemplateRecord &record,
+		const QString &size) {
+	if (record.labelName.empty()) {
+		return size;
+	}
+	const auto name = record.isCustom
+		? tr::lng_new_label_custom(tr::now)
+		: FromUtf8(record.labelName);
+	return QString("%1 | %2").arg(name, size);
+}
+
+[[nodiscard]] QString UserFolder() {
+	return Global::hasSettings()
+		? QDir(Global::settings().userFolder.current()).absolutePath()
+		: QString();
+}
+
+// A preview that may be removed when it does not decode: one directly in
+// the user template folder under a name a download could have given it.
+[[nodiscard]] bool RemovablePreview(const QString &path) {
+	const auto folder = UserFolder();
+	const auto info = QFileInfo(path);
+	return !folder.isEmpty()
+		&& !path.isEmpty()
+		&& (info.absoluteDir().absolutePath() == folder)
+		&& (base::FileNameFromUrl(info.fileName()) == info.fileName());
+}
+
+[[nodiscard]] QImage Fitted(QImage image, QSize size) {
+	auto args = Images::PrepareArgs();
+	args.KeepAspectRatio = true;
+	return Images::Prepare(
+		std::move(image),
+		size.width(),
+		size.height(),
+		args);
+}
+
+// The file a record's preview is read from, as far as it is on disk: a
+// local path as it stands, a remote one's copy in the user folder once
+// downloaded.
+[[nodiscard]] QString PreviewSource(const Login::TemplateRecord &record) {
+	const auto source = FromUtf8(record.image);
+	if (!record.isCloud || source.isEmpty()) {
+		return source;
+	}
+	const auto cached = LabelListTask::previewCachePath(
+		LabelListTask::kTemplatePreview,
+		source);
+	return (!cached.isEmpty() && QFileInfo::exists(cached))
+		? cached
+		: QString();
+}
+
+[[nodiscard]] OpenTemplate::Preview DecodePreview(
+		const QString &path,
+		QSize box) {
+	auto result = OpenTemplate::Preview();
+	result.path = path;
+	if (path.isEmpty()) {
+		return result;
+	}
+	auto args = Images::ReadArgs();
+	args.filePath = path;
+	auto image = Images::Read(std::move(args)).image;
+	if (image.isNull()) {
+		result.failed = true;
+		return result;
+	}
+	result.size = image.size();
+	result.fitted = Fitted(std::move(image), box);
+	return result;
+}
+
+// Decoding is most of what a card costs: a list's previews are decoded
+// side by side before its cards are built.
+[[nodiscard]] std::vector<OpenTemplate::Preview> DecodePreviews(
+		const std::vector<QString> &paths,
+		QSize box) {
+	auto result = std::vector<OpenTemplate::Preview>(paths.size());
+	auto next = std::atomic<size_t>(0);
+	const auto work = [&] {
+		for (auto i = next++; i < paths.size(); i = next++) {
+			result[i] = DecodePreview(paths[i], box);
+		}
+	};
+	const auto wanted = size_t(std::count_if(
+		paths.begin(),
+		paths.end(),
+		[](const QString &path) { return !path.isEmpty(); }));
+	const auto count = std::min({
+		size_t(std::max(1U, std::thread::hardware_concurrency())),
+		size_t(kDecodeThreads),
+		wanted,
+	});
+	auto threads = std::vector<std::thread>();
+	for (auto i = size_t(1); i < count; ++i) {
+		threads.emplace_back(work);
+	}
+	work();
+	for (auto &thread : threads) {
+		thread.join();
+	}
+	return result;
+}
+
+// The picture of a card without a preview, decoded once for its box.
+[[nodiscard]] QImage Placeholder(QSize box) {
+	static auto cached = QImage();
+	static auto cachedBox = QSize();
+	static auto cachedRatio = 0;
+	const auto ratio = style::DevicePixelRatio();
+	if (cached.isNull() || cachedBox != box || cachedRatio != ratio) {
+		cached = Fitted(QImage(imageName(":/Homepage/background")), box);
+		cachedBox = box;
+		cachedRatio = ratio;
+	}
+	return cached;
+}
+
+[[nodiscard]] MainWindow *Window() {
+	return dynamic_cast<MainWindow*>(Ui::HostMainWindow());
+}
+
+[[nodiscard]] QFont WithSize(QFont font, int pixelSize, int weight) {
+	font.setPixelSize(pixelSize);
+	font.setWeight(weight);
+	return font;
+}
+
+} // namespace
+
+OpenTemplate::DataWidget::DataWidget(const QFont &font, OpenTemplate *dialog)
+: QWidget(dialog)
+, _font(font)
+, _dialog(dialog) {
+	setFont(_font);
+	setFixedSize(px(895), px(500));
+	setAttribute(Qt::WA_StyledBackground);
+	setStyleSheet("QWidget {background: transparent; border: none; "
+		"border-radius:8px;}");
+
+	_content = new QWidget(this);
+	_content->setStyleSheet("QWidget{background: transparent; border: none;}");
+	_content->setFixedWidth(width());
+	_grid = new QGridLayout(_content);
+	_grid->setContentsMargins(0, 0, 0, 0);
+	_grid->setHorizontalSpacing(px(14));
+	_grid->setVerticalSpacing(px(14));
+	_grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+	_scroll = new QScrollArea(this);
+	_scroll->setContentsMargins(0, 0, 0, px(5));
+	_scroll->setWidget(_content);
+	_scroll->setWidgetResizable(true);
+	_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	_scroll->verticalScrollBar()->setStyleSheet(kScrollBarSheet);
+
+	_layout = new QHBoxLayout(this);
+	_layout->setContentsMargins(px(25), 0, 0, 0);
+	_layout->addWidget(_scroll);
+
+	connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [=](
+			int value) {
+		if (const auto shadow = _dialog->headerShadow()) {
+			shadow->setVisible(value != 0);
+		}
+	});
+}
+
+OpenTemplate::DataWidget::~DataWidget() = default;
+
+void OpenTemplate::DataWidget::loadData(
+		int kind,
+		QString text,
+		Filter filter) {
+	const auto session = Login::getInstance();
+	const auto unfiltered = (std::get<0>(filter) == -1)
+		&& (std::get<1>(filter) == "-1")
+		&& (std::get<2>(filter) == "-1");
+	if (text.isEmpty()) {
+		switch (kind) {
+		case kLocal: session->initLocalTemplates(text); break;
+		case kCloud: session->initCloudTemplates(text); break;
+		case kIndustry:
+			if (unfiltered) {
+				session->initSceneTemplates(text);
+			} else {
+				session->searchSceneTemplates(text, filter);
+			}
+			break;
+		default: return;
+		}
+	} else {
+		switch (kind) {
+		case kLocal: session->initLocalTemplates(text); break;
+		case kCloud: session->searchCloudTemplates(text); break;
+		case Login::kListPrint:
+		case kIndustry: session->searchSceneTemplates(text, filter); break;
+		default: return;
+		}
+	}
+	auto list = Login::TemplateList();
+	session->getTemplatesData(kind, list);
+
+	clearCards();
+	if (!list.empty()) {
+		// Cards are placed while the content is hidden, so one layout
+		// pass places them all.
+		_content->setUpdatesEnabled(false);
+		auto sources = std::vector<QString>();
+		sources.reserve(list.size());
+		for (const auto &[key, record] : list) {
+			sources.push_back(PreviewSource(record));
+		}
+		const auto previews = DecodePreviews(
+			sources,
+			QSize(px(kPreviewWidth), px(kPreviewHeight)));
+		auto index = 0;
+		for (const auto &[key, record] : list) {
+			const auto card = new TemplateItem(
+				_font,
+				record,
+				_content,
+				index,
+				&previews[index]);
+			_grid->addWidget(card, index / kColumns, index % kColumns);
+			card->show();
+			++index;
+		}
+		// Placed now, not on a later turn of the event loop.
+		_grid->activate();
+		_content->setUpdatesEnabled(true);
+		show();
+	} else {
+		hide();
+	}
+	const auto noData = _dialog->noDataView();
+	if (!noData) {
+		return;
+	}
+	switch (kind) {
+	case kIndustry: noData->setLabelTxt(kNoResults); break;
+	case kCloud: noData->setLabelTxt(kNoCloud); break;
+	case kLocal: noData->setLabelTxt(kNoLocal); break;
+	}
+	noData->setVisible(list.empty());
+}
+
+QList<OpenTemplate::TemplateItem*> OpenTemplate::DataWidget::cards() const {
+	auto result = QList<TemplateItem*>();
+	for (auto i = 0; i != _grid->count(); ++i) {
+		if (const auto widget = _grid->itemAt(i)->widget()) {
+			result.push_back(static_cast<TemplateItem*>(widget));
+		}
+	}
+	return result;
+}
+
+void OpenTemplate::DataWidget::clearCards() {
+	while (const auto item = _grid->takeAt(0)) {
+		if (const auto widget = item->widget()) {
+			widget->setParent(nullptr);
+			delete widget;
+		}
+		delete item;
+	}
+}
+
+void OpenTemplate::DataWidget::mousePressEvent(QMouseEvent *e) {
+	if (e->button() == Qt::LeftButton) {
+		_clicked.fire({});
+	}
+}
+
+OpenTemplate::TemplateItem::TemplateItem(
+	const QFont &font,
+	Data::Login::TemplateRecord record,
+	QWidget *parent,
+	int index,
+	const Preview *decoded)
+: QWidget(parent)
+, _font(font)
+, _index(index)
+, _record(std::move(record)) {
+	setFixedSize(px(kCardWidth), px(kCardHeight));
+	setAttribute(Qt::WA_StyledBackground);
+	setStyleSheet(QString(kCardSheet).arg(ThemeColourName()));
+
+	_frame = new QWidget(this);
+	_frame->setFixedSize(px(200), px(130));
+	_frame->setStyleSheet(kFrameSheet);
+	_preview = new QLabel(_frame);
+	_preview->setFixedSize(px(kPreviewWidth), px(kPreviewHeight));
+	_preview->setStyleSheet(kBare);
+	_preview->setAlignment(Qt::AlignCenter);
+	const auto frameLayout = new QHBoxLayout(_frame);
+	frameLayout->setContentsMargins(px(20), px(20), px(20), px(20));
+	frameLayout->addWidget(_preview, 0, Qt::AlignCenter);
+
+	_excel = new QLabel(this);
+	_excel->setStyleSheet(kBare);
+	_title = new QLabel(this);
+	_title->setStyleSheet("QLabel{background: transparent; border: 0px; "
+		"color: #1F2124;}");
+	_info = new QLabel(this);
+	_info->setStyleSheet("QLabel{background: transparent; border: 0px; "
+		"color: #999999;}");
+
+	const auto name = FromUtf8(_record.templateName);
+	_title->setFont(WithSize(_font, 14, 57));
+	_title->setFixedHeight(px(20));
+	_title->setFixedWidth(width() - px(20));
+	const auto elide = [=] {
+		_title->setText(QFontMetrics(_title->font()).elidedText(
+			name,
+			Qt::ElideRight,
+			_title->width()));
+	};
+	elide();
+
+	_info->setFont(WithSize(_font, 12, 50));
+	_info->setContentsMargins(px(12), 0, 0, 0);
+	_info->setFixedHeight(px(17));
+	const auto size = SizeInUnit(FromUtf8(_record.labelSize));
+	_info->setText(InfoText(_record, size));
+
+	_excel->setFixedSize(px(kMarkSize), px(kMarkSize));
+	if (_record.isExcel) {
+		_excel->setPixmap(QPixmap::fromImage(Fitted(
+			createImage(":/Homepage/excl"),
+			_excel->size())));
+		_title->setFixedWidth(width() - _excel->width() - px(24));
+		elide();
+	}
+	_excel->setVisible(_record.isExcel);
+
+	const auto titleRow = new QHBoxLayout();
+	titleRow->setContentsMargins(px(12), 0, 0, 0);
+	titleRow->setSpacing(px(4));
+	titleRow->addWidget(_excel, 0, Qt::AlignLeft);
+	titleRow->addWidget(_title);
+	titleRow->addStretch();
+
+	_layout = new QVBoxLayout(this);
+	_layout->setContentsMargins(1, 1, 1, 0);
+	_layout->setSpacing(0);
+	_layout->addWidget(_frame);
+	_layout->addSpacerItem(new QSpacerItem(6, px(6)));
+	_layout->addLayout(titleRow);
+	_layout->addWidget(_info);
+	_layout->addStretch();
+
+	resolvePreview(decoded
+		? *decoded
+		: DecodePreview(PreviewSource(_record), _preview->size()));
+	_util = std::make_shared<TemplateUtil>();
+}
+
+OpenTemplate::TemplateItem::~TemplateItem() = default;
+
+void OpenTemplate::TemplateItem::resolvePreview(const Preview &decoded) {
+	const auto url = FromUtf8(_record.image);
+	if (_record.isCloud && !url.isEmpty() && decoded.path.isEmpty()) {
+		// The download queue keeps the picture under the address's file
+		// name in the user folder; an address that names no such file is
+		// not fetched.
+		const auto cached = LabelListTask::previewCachePath(
+			LabelListTask::kTemplatePreview,
+			url);
+		if (!cached.isEmpty()) {
+			const auto task = LabelListTask::getInstance();
+			task->add({ LabelListTask::kTemplatePreview, _index, url });
+			task->start();
+		}
+	}
+	auto fitted = decoded.fitted;
+	if (!fitted.isNull()) {
+		_previewPath = decoded.path;
+	} else {
+		if (decoded.failed && RemovablePreview(decoded.path)) {
+			QFile::remove(decoded.path);
+		}
+		fitted = Placeholder(_preview->size());
+	}
+	_preview->setPixmap(QPixmap::fromImage(std::move(fitted)));
+
+	// With the picture the size reads in its orientation.
+	if (!_previewPath.isEmpty() && !_info->text().isEmpty()) {
+		const auto size = Util::ImageUtil::getLabelSizeFromImage(
+			SizeInUnit(FromUtf8(_record.labelSize)),
+			_previewPath,
+			decoded.size.width(),
+			decoded.size.height());
+		_info->setText(InfoText(_record, size));
+	}
+}
+
+void OpenTemplate::TemplateItem::mousePressEvent(QMouseEvent *e) {
+	e->accept();
+	// Out of the press: closing the dialog ends the card.
+	QTimer::singleShot(0, this, [=] { pressed(); });
+}
+
+void OpenTemplate::TemplateItem::pressed() {
+	const auto window = Window();
+	const auto main = window ? window->mainWidget() : nullptr;
+	if (!main) {
+		return;
+	}
+	const auto id = _record.id;
+	if (main->isOpened(id)) {
+		const auto index = main->getOpenedIndex(id);
+		const auto tabs = main->tabBar();
+		if (index >= 0) {
+			tabs->setCurrentIndex(index);
+			tabs->homeClicks(false, false);
+		} else {
+			Ui::Toast::showToast(
+				tabs,
+				tr::lng_savetemplate_login_message9(tr::now),
+				Ui::Toast::Normal);
+		}
+		hideDialog();
+		return;
+	}
+	openItem();
+}
+
+void OpenTemplate::TemplateItem::openItem() {
+	const auto window = Window();
+	if (!window) {
+		return;
+	}
+	// The action holds what it needs: the card goes with the dialog
+	// before it runs, the shared services stay until it is done.
+	window->hideDialogsAndThen([
+			record = _record,
+			preview = _previewPath,
+			info = _info->text(),
+			util = _util] {
+		switch (record.source) {
+		case Login::kSourceLocal:
+			TemplateUtil::openFromLocal(record.id, 0);
+			break;
+		case Login::kSourceCloud:
+			util->openFromCloud(record.id, 0, preview, info);
+			break;
+		case Login::kSourceScene:
+			util->openFromSceneRecord(
+				FromUtf8(record.templateName),
+				record.id);
+			break;
+		}
+	});
+}
+
+void OpenTemplate::TemplateItem::enterEvent(QEvent *e) {
+	setCursor(Qt::PointingHandCursor);
+	update();
+	QWidget::enterEvent(e);
+}
+
+void OpenTemplate::TemplateItem::leaveEvent(QEvent *e) {
+	unsetCursor();
+	update();
+	QWidget::leaveEvent(e);
+}
+
+void OpenTemplate::TemplateItem::paintEvent(QPaintEvent *e) {
+	QWidget::paintEvent(e);
+}
+
+OpenTemplate::MoreWidget::MoreWidget(const QFont &font, QWidget *parent)
+: QWidget(parent)
+, _font(font)
+, _icon(new QLabel(this))
+, _text(new QLabel(this))
+, _arrow(new QLabel(this)) {
+	setFixedSize(px(170), px(72));
+	setAttribute(Qt::WA_StyledBackground);
+	setStyleSheet(kMoreSheet);
+	setCursor(Qt::PointingHandCursor);
+
+	_icon->setFixedSize(px(16), px(16));
+	_icon->setStyleSheet("QLabel{image:url(:/Create/local_template.png); "
+		"background:transparent; border: none}");
+	_arrow->setFixedSize(px(16), px(16));
+	_arrow->setStyleSheet("QLabel{image:url(:/Create/direction_right_hover.png);"
+		" background:transparent; border: none}");
+	_text->setFixedSize(px(140), px(30));
+	_text->setStyleSheet("QLabel{background: transparent;  border: none}");
+	_text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+	_text->setWordWrap(true);
+	_text->setText(tr::lng_editor_msg1(tr::now));
+	_text->setFont(WithSize(QFont(), 14, 50));
+	auto palette = _text->palette();
+	palette.setColor(
+		QPalette::All,
+		QPalette::WindowText,
+		Ui::ColorOf(st::color159, QColor(0x7B, 0xB7, 0xB5)));
+	_text->setPalette(palette);
+}
+
+OpenTemplate::MoreWidget::~MoreWidget() = default;
+
+void OpenTemplate::MoreWidget::mousePressEvent(QMouseEvent *e) {
+	if (e->button() == Qt::LeftButton) {
+		_clicked.fire({});
+	}
+}
+
+void OpenTemplate::MoreWidget::resizeEvent(QResizeEvent */*e*/) {
+	_icon->move(px(16), px(16));
+	_arrow->move(px(144), px(16));
+	_text->move(px(16), px(40));
+}
+
+} // namespace Dialog

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "Data/data_login.h"
+#include "Dialog/open_template.h"
+#include "rpl/event_stream.h"
+#include "rpl/lifetime.h"
+#include "rpl/producer.h"
+
+#include <QtCore/QString>
+#include <QtGui/QFont>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class TemplateUtil;
+
+namespace Dialog {
+
+// The list area of the open dialog: one list of the session as a grid of
+// cards, four to a row, or the dialog's empty view when it holds none.
+class OpenTemplate::DataWidget final : public QWidget {
+public:
+	DataWidget(const QFont &font, OpenTemplate *dialog);
+	~DataWidget();
+
+	// Refreshes the list of `kind` in the session (with `text` narrowing
+	// it, the filter for the industry list) and replaces the cards.
+	// Kinds other than 1, 2, 3 and 7 change nothing.
+	void loadData(int kind, QString text, Filter filter);
+
+	[[nodiscard]] QList<TemplateItem*> cards() const;
+	[[nodiscard]] QGridLayout *grid() const {
+		return _grid;
+	}
+	[[nodiscard]] QScrollArea *scrollArea() const {
+		return _scroll;
+	}
+	// Left-button presses on the area itself.
+	[[nodiscard]] rpl::producer<> clicks() const {
+		return _clicked.events();
+	}
+
+protected:
+	void mousePressEvent(QMouseEvent *e) override;
+
+private:
+	void clearCards();
+
+	QFont _font;
+	rpl::event_stream<> _clicked;
+	QScrollArea *_scroll = nullptr;
+	QWidget *_content = nullptr;
+	QGridLayout *_grid = nullptr;
+	QHBoxLayout *_layout = nullptr;
+	rpl::lifetime _lifetime;
+	OpenTemplate *_dialog = nullptr;
+
+};
+
+// One template of the list: its preview, name, label stock and size. A
+// press opens it, or shows its tab when it is open already.
+class OpenTemplate::TemplateItem final : public QWidget {
+public:
+	// `decoded`: the preview read ahead by the list, else the card reads
+	// it itself.
+	TemplateItem(
+		const QFont &font,
+		Data::Login::TemplateRecord record,
+		QWidget *parent,
+		int index = 0,
+		const Preview *decoded = nullptr);
+	~TemplateItem();
+
+	[[nodiscard]] const Data::Login::TemplateRecord &record() const {
+		return _record;
+	}
+	// The preview file shown, empty while the placeholder shows.
+	[[nodiscard]] const QString &previewPath() const {
+		return _previewPath;
+	}
+	[[nodiscard]] QLabel *title() const {
+		return _title;
+	}
+	[[nodiscard]] QLabel *info() const {
+		return _info;
+	}
+	[[nodiscard]] QLabel *excelMark() const {
+		return _excel;
+	}
+	[[nodiscard]] QLabel *preview() const {
+		return _preview;
+	}
+	[[nodiscard]] const std::shared_ptr<TemplateUtil> &util() const {
+		return _util;
+	}
+
+	// Closes every dialog and then opens the template.
+	void openItem();
+
+protected:
+	void mousePressEvent(QMouseEvent *e) override;
+	void enterEvent(QEvent *e) override;
+	void leaveEvent(QEvent *e) override;
+	void paintEvent(QPaintEvent *e) override;
+
+private:
+	void resolvePreview(const Preview &decoded);
+	void pressed();
+
+	QFont _font;
+	QLabel *_excel = nullptr;
+	QLabel *_title = nullptr;
+	QLabel *_info = nullptr;
+	QWidget *_frame = nullptr;
+	QLabel *_preview = nullptr;
+	QVBoxLayout *_layout = nullptr;
+	int _index = 0;
+	QString _previewPath;
+	Data::Login::TemplateRecord _record;
+	// Shared with a pending open, which outlives the card.
+	std::shared_ptr<TemplateUtil> _util;
+
+};
+
+// The "Open Local File" box: it only reports a left-button press.
+class OpenTemplate::MoreWidget final : public QWidget {
+public:
+	MoreWidget(const QFont &font, QWidget *parent);
+	~MoreWidget();
+
+	[[nodiscard]] rpl::producer<> clicks() const {
+		return _clicked.events();
+	}
+	[[nodiscard]] QLabel *text() const {
+		return _text;
+	}
+
+protected:
+	void mousePressEvent(QMouseEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
+
+private:
+	QFont _font;
+	rpl::event_stream<> _clicked;
+	QLabel *_icon = nullptr;
+	QLabel *_text = nullptr;
+	QLabel *_arrow = nullptr;
+
+};
+
+} // namespace Dialog
