@@ -1028,6 +1028,25 @@ TEST_F(HomePageSuite, EmptyListsShowTheEmptyStateUntilCardsCome) {
 	EXPECT_FALSE(grid().searched());
 }
 
+TEST_F(HomePageSuite, EmptyStateKeepsItsTitleBelowThePictureInASmallWindow) {
+	auto &view = right();
+	view.setViewType(RightView::kRecent, true);
+	const auto empty = view.noDataView();
+	ASSERT_FALSE(empty->isHidden());
+	QCoreApplication::processEvents();
+	// With room to spare the state takes the list's height.
+	EXPECT_EQ(empty->height(), view.gridView()->height());
+
+	// The window's smallest size leaves the list less than the state
+	// needs: the bottom cuts it off, the title stays below the picture.
+	_main->window()->resize(860, 600);
+	QCoreApplication::processEvents();
+	const auto picture = empty->picture()->geometry();
+	const auto title = empty->titleLabel()->geometry();
+	EXPECT_GE(title.top(), picture.bottom());
+	EXPECT_GE(empty->height(), title.bottom());
+}
+
 TEST_F(HomePageSuite, EmptyIndustryPageSendsItsFeedback) {
 	auto toasts = ToastRecorder();
 	auto waits = ScopedWaits(10);

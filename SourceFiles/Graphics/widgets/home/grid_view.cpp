@@ -754,7 +754,7 @@ void HomePage::RightView::GridView::resizeEvent(QResizeEvent *e) {
 	}
 	_strip->setFixedHeight(stripHeight);
 	_stripLayout->setGeometry(QRect(0, 0, w, stripHeight));
-	_noData->setFixedHeight(std::max(h - stripHeight, 0));
+	_noData->fitHeight(h - stripHeight);
 	placeShadow();
 	RpWidget::resizeEvent(e);
 }

@@ -18,6 +18,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 
 namespace Graphics {
@@ -122,6 +123,10 @@ void HomePage::RightView::NoDataView::setPicture(const QString &name) {
 		image,
 		_picture->width(),
 		_picture->height())));
+}
+
+void HomePage::RightView::NoDataView::fitHeight(int available) {
+	setFixedHeight(std::max(available, _layout->minimumSize().height()));
 }
 
 QString HomePage::RightView::NoDataView::title() const {

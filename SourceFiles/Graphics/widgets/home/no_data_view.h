@@ -35,7 +35,15 @@ public:
 		return _signedIn;
 	}
 
+	// Takes the height left to it, but never less than its contents: in a
+	// small window the list's bottom cuts the state off instead of the
+	// layout laying the title over the picture.
+	void fitHeight(int available);
+
 	[[nodiscard]] QString title() const;
+	[[nodiscard]] QLabel *titleLabel() const {
+		return _title;
+	}
 	[[nodiscard]] QLabel *picture() const {
 		return _picture;
 	}

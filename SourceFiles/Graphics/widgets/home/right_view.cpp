@@ -229,7 +229,7 @@ void HomePage::RightView::resizeEvent(QResizeEvent *e) {
 	_feedback->setFixedHeight(_grid->height());
 	_pages.setFixedWidth(width() + 23);
 	_bottom->setFixedWidth(width());
-	_noData->setFixedHeight(_grid->height());
+	_noData->fitHeight(_grid->height());
 	_manage->setGeometry(0, 0, width(), height());
 	_navigation->setFixedWidth(width());
 }
