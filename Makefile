@@ -37,7 +37,7 @@ FUZZ_DIR ?= $(SANITIZE_DIR)
 CHECK_CMAKE_ARGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(COMPILERS) \
 	-DTAVRIO_SANITIZE=address,undefined -DTAVRIO_FUZZ=ON \
 	-DTAVRIO_UNITY_TESTS=ON \
-	-DTAVRIO_ONE_PROCESS_SUITES='$(subst $(space),;,$(strip $(ONE_PROCESS_SUITES)))'
+	-DTAVRIO_SHARDED_SUITES='$(subst $(space),;,$(strip $(SANITIZE_SHARDED_SUITES)))'
 SANITIZE_SUITES ?= base_tests crl_tests rpl_tests storage_tests database_tests graphics_commands_tests
 # The document reader and its hostile documents.
 SANITIZE_SUITES += graphics_scene_tests
@@ -78,6 +78,14 @@ SANITIZE_REPEAT_LABELS = ^($(subst $(space),|,$(strip $(SANITIZE_REPEAT_SUITES))
 # Suites that also run whole in one process, as CTest's one process per
 # test hides what one test leaves behind for the next.
 ONE_PROCESS_SUITES ?= graphics_tests right_bar_tests
+# Under the sanitizers a process of its own costs a test about 0.4 s of
+# start-up (the whole graphics-items suite: 132 CPU-s against 12 in one
+# process). These suites, which pass whole in one process, run there in
+# eight shards of one process each; the others one process per test.
+SANITIZE_SHARDED_SUITES ?= $(ONE_PROCESS_SUITES) base_tests crl_tests rpl_tests \
+	storage_tests database_tests graphics_commands_tests graphics_scene_tests \
+	graphics_items_tests printer_tests ui_tests print_tests tool_bar_tests \
+	tool_bar_editor_tests util_tests data_tests style_values_tests style_program_tests
 
 .PHONY: all deps configure build run test sanitize bench fuzz clean
 

@@ -105,9 +105,9 @@ function(tavrio_add_test_suite)
             endif()
         endforeach()
     endif()
-    if((TAVRIO_SANITIZE OR TAVRIO_FUZZ) AND T_NAME IN_LIST TAVRIO_ONE_PROCESS_SUITES)
-        # A suite that runs whole in one process (ONE_PROCESS_SUITES of
-        # the Makefile) runs under the sanitizers in a few shards of one
+    if((TAVRIO_SANITIZE OR TAVRIO_FUZZ) AND T_NAME IN_LIST TAVRIO_SHARDED_SUITES)
+        # A suite that passes whole in one process (SANITIZE_SHARDED_SUITES
+        # of the Makefile) runs under the sanitizers in a few shards of one
         # process each: every test still runs under CTest, without a
         # start-up of the instrumented program per test (the graphics
         # suite: a third of the time). A shard of some forty tests takes

@@ -62,6 +62,9 @@ std::unique_ptr<QProcess> StartHolder(
 	auto environment = QProcessEnvironment::systemEnvironment();
 	environment.insert(kHolderPathVariable, path);
 	environment.insert(kHolderIgnoreVariable, ignoreTerminate ? "1" : "0");
+	// A sharded run's shard would leave the holder's one test out.
+	environment.remove("GTEST_TOTAL_SHARDS");
+	environment.remove("GTEST_SHARD_INDEX");
 	result->setProcessEnvironment(environment);
 	result->setProcessChannelMode(QProcess::SeparateChannels);
 	result->start(program, arguments);
