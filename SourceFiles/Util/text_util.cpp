@@ -586,6 +586,8 @@ QStringList TextSplitCache::split(
 		normalized.replace("\r\n", "\n").replace('\r', '\n');
 	}
 	const auto key = TextLayoutKey::Of(font, maxWidth);
+	const auto sharing = Sharing::Current();
+	const auto shared = sharing ? sharing->find(key, normalized) : nullptr;
 	const auto found = std::find_if(
 		_entries.begin(),
 		_entries.end(),
@@ -596,6 +598,10 @@ QStringList TextSplitCache::split(
 		_entries.erase(found);
 	} else if (_entries.size() >= kSplitCacheEntries) {
 		_entries.erase(_entries.begin());
+	}
+	if (shared) {
+		_entries.push_back(*shared);
+		return shared->lines;
 	}
 	const auto was = entry.text.constData();
 	const auto now = normalized.constData();
@@ -613,6 +619,9 @@ QStringList TextSplitCache::split(
 	}
 	if (prefix == oldSize && oldSize == newSize && !entry.lines.isEmpty()) {
 		auto result = entry.lines;
+		if (sharing) {
+			sharing->keep(entry);
+		}
 		_entries.push_back(std::move(entry));
 		return result;
 	}
@@ -660,8 +669,50 @@ QStringList TextSplitCache::split(
 	entry.text = normalized;
 	entry.paragraphs = std::move(paragraphs);
 	entry.lines = result;
+	if (sharing) {
+		sharing->keep(entry);
+	}
 	_entries.push_back(std::move(entry));
 	return result;
+}
+
+namespace {
+
+thread_local TextSplitCache::Sharing *CurrentSharing = nullptr;
+
+} // namespace
+
+TextSplitCache::Sharing::Sharing()
+: _outer(std::exchange(CurrentSharing, this)) {
+}
+
+TextSplitCache::Sharing::~Sharing() {
+	CurrentSharing = _outer;
+}
+
+TextSplitCache::Sharing *TextSplitCache::Sharing::Current() {
+	return CurrentSharing;
+}
+
+auto TextSplitCache::Sharing::find(
+		const TextLayoutKey &key,
+		const QString &text) const -> const Entry* {
+	for (const auto &entry : _entries) {
+		if (entry.key == key && entry.text == text) {
+			return &entry;
+		}
+	}
+	return nullptr;
+}
+
+void TextSplitCache::Sharing::keep(const Entry &entry) {
+	const auto same = [&](const Entry &kept) {
+		return kept.key == entry.key;
+	};
+	_entries.erase(
+		std::remove_if(_entries.begin(), _entries.end(), same),
+		_entries.end());
+	_entries.push_back(entry);
 }
 
 void TextSplitCache::clear() {
