@@ -105,6 +105,13 @@ public:
 	void paragraph(const QString &text, QStringList &lines);
 
 private:
+	// The greedy wrap of paragraph() for tokens of one code point, kept
+	// as positions: no string per token.
+	void codePoints(const QString &text, QStringList &lines);
+	[[nodiscard]] const Span &codePointSpan(
+		const QString &text,
+		int position,
+		int length);
 	[[nodiscard]] std::vector<Token> tokens(
 		const QString &text,
 		bool emoji);
@@ -118,6 +125,7 @@ private:
 	const double _maxWidth = 0.;
 	const bool _byContent = true;
 	QHash<QString, Span> _spans;
+	QHash<std::uint32_t, Span> _codePointSpans;
 
 };
 
@@ -254,6 +262,9 @@ void Wrapper::paragraph(const QString &text, QStringList &lines) {
 	if (width <= _maxWidth) {
 		lines.push_back(text);
 		return;
+	} else if (!emoji && !_font.wordWrap()) {
+		codePoints(text, lines);
+		return;
 	}
 	auto line = QString();
 	auto span = Span();
@@ -272,6 +283,43 @@ void Wrapper::paragraph(const QString &text, QStringList &lines) {
 		}
 	}
 	lines.push_back(line);
+}
+
+const Span &Wrapper::codePointSpan(
+		const QString &text,
+		int position,
+		int length) {
+	const auto code = ReadCodePoint(text, position).code;
+	const auto cached = _codePointSpans.constFind(code);
+	if (cached != _codePointSpans.cend()) {
+		return *cached;
+	}
+	return *_codePointSpans.insert(
+		code,
+		token(text.mid(position, length)).span);
+}
+
+void Wrapper::codePoints(const QString &text, QStringList &lines) {
+	auto start = 0;
+	auto span = Span();
+	for (auto i = 0; i != text.size();) {
+		const auto length = ReadCodePoint(text, i).length;
+		const auto &piece = codePointSpan(text, i, length);
+		const auto joined = Joined(span, piece);
+		const auto along = _byContent ? joined.width : sizeAlong(joined);
+		if (i != start && along > _maxWidth) {
+			const auto line = text.mid(start, i - start);
+			if (!line.trimmed().isEmpty()) {
+				lines.push_back(line);
+			}
+			start = i;
+			span = piece;
+		} else {
+			span = joined;
+		}
+		i += length;
+	}
+	lines.push_back(text.mid(start));
 }
 
 [[nodiscard]] QStringList SplitParagraphs(const QString &text) {
