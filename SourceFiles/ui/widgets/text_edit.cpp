@@ -11,6 +11,7 @@
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 
 #include <algorithm>
 
@@ -146,6 +147,7 @@ TextEdit::TextEdit(QWidget *parent)
 		[=](int position, int, int added) {
 			chooseWordWrap(position, added);
 			chooseShaping(position, added);
+			keepLongLayouts(position, added);
 		},
 		Qt::DirectConnection);
 }
@@ -198,6 +200,19 @@ void TextEdit::chooseShaping(int position, int added) {
 		? (strategy | QFont::PreferNoShaping)
 		: (strategy & ~QFont::PreferNoShaping)));
 	setFont(font);
+}
+
+void TextEdit::keepLongLayouts(int position, int added) {
+	const auto doc = document();
+	const auto last = doc->findBlock(position + added);
+	for (auto block = doc->findBlock(position); block.isValid(); block = block.next()) {
+		if (block.length() > kLongUnbrokenText) {
+			block.layout()->setCacheEnabled(true);
+		}
+		if (block == last) {
+			break;
+		}
+	}
 }
 
 void TextEdit::takeSnapshot() {
@@ -425,7 +440,7 @@ void TextEdit::textChangedHandler() {
 		setPlainText(text);
 		position = std::max(from, 0);
 	}
-	position = std::clamp(position, 0, int(toPlainText().size()));
+	position = std::clamp(position, 0, document()->characterCount() - 1);
 	cursor = textCursor();
 	cursor.setPosition(position);
 	setTextCursor(cursor);

@@ -79,6 +79,10 @@ private:
 	// it: shaping a whole block again at each keystroke is most of its
 	// layout. The box is an editor; what prints is laid out elsewhere.
 	void chooseShaping(int position, int added);
+	// A long block keeps what its layout found out about its text: the
+	// caret is placed and painted from it, else each of those would
+	// analyse and shape the whole block again.
+	void keepLongLayouts(int position, int added);
 
 	int _maxLength = -1;
 	bool _wrapAnywhereFallback = false;
