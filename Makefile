@@ -11,6 +11,10 @@ JOBS ?= $(shell nproc)
 # busy (a third less time on two cores than one process per core).
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 CMAKE_ARGS ?=
+# clang builds the program and the suites: it compiles the suites' code in
+# half gcc's time and the program's in the same, and the sanitizer and
+# fuzz folders use it too.
+COMPILERS = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 FUZZ_SECONDS ?= 60
 
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
@@ -30,8 +34,7 @@ export CCACHE_NOHASHDIR := 1
 # alone serve both compilers).
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= $(SANITIZE_DIR)
-CHECK_CMAKE_ARGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+CHECK_CMAKE_ARGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(COMPILERS) \
 	-DTAVRIO_SANITIZE=address,undefined -DTAVRIO_FUZZ=ON \
 	-DTAVRIO_UNITY_TESTS=ON \
 	-DTAVRIO_ONE_PROCESS_SUITES='$(subst $(space),;,$(strip $(ONE_PROCESS_SUITES)))'
@@ -84,7 +87,7 @@ deps:
 	@./tools/install-deps.sh
 
 $(BUILD_DIR)/build.ninja: | deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(COMPILERS) $(CMAKE_ARGS)
 
 configure: deps $(BUILD_DIR)/build.ninja
 
@@ -105,10 +108,15 @@ test: build
 	@if [ -e $(BUILD_DIR)/bin/Tavrio ]; then \
 		echo "tests wrote $(BUILD_DIR)/bin/Tavrio"; exit 1; \
 	fi
-	@for suite in $(ONE_PROCESS_SUITES); do \
-		echo "== $$suite in one process"; \
-		QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bin/$$suite --gtest_brief=1 || exit 1; \
-	done
+	@# The suites run side by side, each in one process: one core each.
+	@pids=""; for suite in $(ONE_PROCESS_SUITES); do \
+		( QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bin/$$suite --gtest_brief=1 \
+			> $(BUILD_DIR)/$$suite.one-process.log 2>&1 ) & pids="$$pids $$!"; \
+	done; rc=0; set -- $(ONE_PROCESS_SUITES); for pid in $$pids; do \
+		if wait $$pid; then echo "== $$1 in one process: passed"; \
+		else echo "== $$1 in one process: FAILED"; cat $(BUILD_DIR)/$$1.one-process.log; rc=1; fi; \
+		shift; \
+	done; exit $$rc
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) $(CHECK_CMAKE_ARGS)

@@ -90,7 +90,7 @@ function(tavrio_add_test_suite)
     tavrio_warnings(${T_NAME})
     if(TAVRIO_UNITY_TESTS)
         set_target_properties(${T_NAME} PROPERTIES
-            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TAVRIO_UNITY_TEST_BATCH})
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
             # Classes of one file's anonymous namespace used in another
             # file's types warn only because they share a batch.

@@ -33,7 +33,7 @@ public:
 		_value = std::move(other._value);
 		return *this;
 	}
-	moveable_callable_wrap &operator=(const moveable_callable_wrap &other) {
+	moveable_callable_wrap &operator=(const moveable_callable_wrap &) {
 		return fail_assign();
 	}
 

@@ -172,6 +172,22 @@ TEST_F(ViewFirstShowTest, NewUserGetsTheEditorGuideAndCableViewClosesIt) {
 	EXPECT_EQ(guide(), nullptr);
 }
 
+// A view hidden before the delay ends (its tab closed, the home page
+// shown) leaves the page free; its next show brings the guide.
+TEST_F(ViewFirstShowTest, AViewHiddenBeforeTheDelayGetsTheGuideOnlyWhenShownAgain) {
+	auto f = SceneFixture();
+	f.view().hide();
+	QTest::qWait(kGuideDelay + 200);
+	EXPECT_EQ(guide(), nullptr);
+	EXPECT_EQ(settings().editorGuideDone.current(), 0);
+
+	f.view().show();
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return guide() != nullptr;
+	}, 3000));
+	EXPECT_EQ(guide()->window(), _main->window());
+}
+
 // Leaving through the exit strip or the step's close button ends the guide
 // for good: no later label shows it again. Labels open as the chooser
 // opens them.

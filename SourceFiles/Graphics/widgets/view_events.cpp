@@ -178,11 +178,14 @@ void View::firstShow() {
 		});
 		return;
 	}
-	QTimer::singleShot(kGuideDelay, this, [] {
+	QTimer::singleShot(kGuideDelay, this, [=] {
 		// Never over the usage-policy question of a first start: the
-		// guide waits for a later view after it was answered.
+		// guide waits for a later view after it was answered. A view
+		// hidden meanwhile (its tab closed, the home page shown) gets it
+		// at its next show.
 		if (Dialog::NewbieGuide::layerVisible()
-			|| Global::applicationSettings().usagePolicyConsent.current() < 0) {
+			|| Global::applicationSettings().usagePolicyConsent.current() < 0
+			|| !isVisible()) {
 			RunLabelCheck();
 			return;
 		}

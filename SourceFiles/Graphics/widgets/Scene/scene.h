@@ -219,7 +219,7 @@ public:
 	// and the scene's reactions.
 	void init(const json11::Json &document, float scale, int row);
 
-	void onUndoCommandCallback(int id, Item::Command::Action action);
+	void onUndoCommandCallback(int id, Item::Command::Action action) override;
 	void setElementSelectColor(const QColor &colour);
 	void ensureSelectionBound();
 	void cancelExcelTextItemLoad();
