@@ -6,6 +6,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "RightBar/property_change.h"
 #include "RightBar/text_property.h"
+#include "Util/text_util.h"
 #include "base/assertion.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
@@ -174,6 +175,8 @@ void Text::Inner::startContentEdit() {
 }
 
 void Text::Inner::writeContent(const QString &text) {
+	// Items of one font and width wrap the text once.
+	const auto sharing = Util::TextSplitCache::Sharing();
 	for (const auto item : editableItems()) {
 		item->setText(text);
 	}

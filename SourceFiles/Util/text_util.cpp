@@ -105,6 +105,13 @@ public:
 	void paragraph(const QString &text, QStringList &lines);
 
 private:
+	// The greedy wrap of paragraph() for tokens of one code point, kept
+	// as positions: no string per token.
+	void codePoints(const QString &text, QStringList &lines);
+	[[nodiscard]] const Span &codePointSpan(
+		const QString &text,
+		int position,
+		int length);
 	[[nodiscard]] std::vector<Token> tokens(
 		const QString &text,
 		bool emoji);
@@ -118,6 +125,7 @@ private:
 	const double _maxWidth = 0.;
 	const bool _byContent = true;
 	QHash<QString, Span> _spans;
+	QHash<std::uint32_t, Span> _codePointSpans;
 
 };
 
@@ -254,6 +262,9 @@ void Wrapper::paragraph(const QString &text, QStringList &lines) {
 	if (width <= _maxWidth) {
 		lines.push_back(text);
 		return;
+	} else if (!emoji && !_font.wordWrap()) {
+		codePoints(text, lines);
+		return;
 	}
 	auto line = QString();
 	auto span = Span();
@@ -272,6 +283,43 @@ void Wrapper::paragraph(const QString &text, QStringList &lines) {
 		}
 	}
 	lines.push_back(line);
+}
+
+const Span &Wrapper::codePointSpan(
+		const QString &text,
+		int position,
+		int length) {
+	const auto code = ReadCodePoint(text, position).code;
+	const auto cached = _codePointSpans.constFind(code);
+	if (cached != _codePointSpans.cend()) {
+		return *cached;
+	}
+	return *_codePointSpans.insert(
+		code,
+		token(text.mid(position, length)).span);
+}
+
+void Wrapper::codePoints(const QString &text, QStringList &lines) {
+	auto start = 0;
+	auto span = Span();
+	for (auto i = 0; i != text.size();) {
+		const auto length = ReadCodePoint(text, i).length;
+		const auto &piece = codePointSpan(text, i, length);
+		const auto joined = Joined(span, piece);
+		const auto along = _byContent ? joined.width : sizeAlong(joined);
+		if (i != start && along > _maxWidth) {
+			const auto line = text.mid(start, i - start);
+			if (!line.trimmed().isEmpty()) {
+				lines.push_back(line);
+			}
+			start = i;
+			span = piece;
+		} else {
+			span = joined;
+		}
+		i += length;
+	}
+	lines.push_back(text.mid(start));
 }
 
 [[nodiscard]] QStringList SplitParagraphs(const QString &text) {
@@ -586,6 +634,8 @@ QStringList TextSplitCache::split(
 		normalized.replace("\r\n", "\n").replace('\r', '\n');
 	}
 	const auto key = TextLayoutKey::Of(font, maxWidth);
+	const auto sharing = Sharing::Current();
+	const auto shared = sharing ? sharing->find(key, normalized) : nullptr;
 	const auto found = std::find_if(
 		_entries.begin(),
 		_entries.end(),
@@ -596,6 +646,10 @@ QStringList TextSplitCache::split(
 		_entries.erase(found);
 	} else if (_entries.size() >= kSplitCacheEntries) {
 		_entries.erase(_entries.begin());
+	}
+	if (shared) {
+		_entries.push_back(*shared);
+		return shared->lines;
 	}
 	const auto was = entry.text.constData();
 	const auto now = normalized.constData();
@@ -613,6 +667,9 @@ QStringList TextSplitCache::split(
 	}
 	if (prefix == oldSize && oldSize == newSize && !entry.lines.isEmpty()) {
 		auto result = entry.lines;
+		if (sharing) {
+			sharing->keep(entry);
+		}
 		_entries.push_back(std::move(entry));
 		return result;
 	}
@@ -660,8 +717,50 @@ QStringList TextSplitCache::split(
 	entry.text = normalized;
 	entry.paragraphs = std::move(paragraphs);
 	entry.lines = result;
+	if (sharing) {
+		sharing->keep(entry);
+	}
 	_entries.push_back(std::move(entry));
 	return result;
+}
+
+namespace {
+
+thread_local TextSplitCache::Sharing *CurrentSharing = nullptr;
+
+} // namespace
+
+TextSplitCache::Sharing::Sharing()
+: _outer(std::exchange(CurrentSharing, this)) {
+}
+
+TextSplitCache::Sharing::~Sharing() {
+	CurrentSharing = _outer;
+}
+
+TextSplitCache::Sharing *TextSplitCache::Sharing::Current() {
+	return CurrentSharing;
+}
+
+auto TextSplitCache::Sharing::find(
+		const TextLayoutKey &key,
+		const QString &text) const -> const Entry* {
+	for (const auto &entry : _entries) {
+		if (entry.key == key && entry.text == text) {
+			return &entry;
+		}
+	}
+	return nullptr;
+}
+
+void TextSplitCache::Sharing::keep(const Entry &entry) {
+	const auto same = [&](const Entry &kept) {
+		return kept.key == entry.key;
+	};
+	_entries.erase(
+		std::remove_if(_entries.begin(), _entries.end(), same),
+		_entries.end());
+	_entries.push_back(entry);
 }
 
 void TextSplitCache::clear() {

@@ -112,12 +112,39 @@ struct TextLayoutKey {
 // it, found from the common start and end of the two texts. The lines
 // equal those of autoSplitText().
 class TextSplitCache final {
+	struct Entry;
+
 public:
 	[[nodiscard]] QStringList split(
 		const QString &text,
 		double maxWidth,
 		Graphics::Item::Font &font);
 	void clear();
+
+	// While one lives on this thread, a text that one cache split is not
+	// split again by another for the same font and width: one content
+	// box writes its text into many items that lay it out alike. Lives
+	// for one change only, so no font change can pass unseen.
+	class Sharing final {
+	public:
+		Sharing();
+		~Sharing();
+		Sharing(const Sharing&) = delete;
+		Sharing &operator=(const Sharing&) = delete;
+
+	private:
+		friend class TextSplitCache;
+
+		[[nodiscard]] static Sharing *Current();
+		[[nodiscard]] const Entry *find(
+			const TextLayoutKey &key,
+			const QString &text) const;
+		void keep(const Entry &entry);
+
+		Sharing *_outer = nullptr;
+		std::vector<Entry> _entries;
+
+	};
 
 private:
 	struct Paragraph {

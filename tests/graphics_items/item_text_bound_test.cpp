@@ -432,6 +432,42 @@ TEST_F(TextBoundTest, EditRepaintsOnlyWhatItChanged) {
 	Tests::SaveArtifact(picture, "graphics_items_bound_partial_repaint");
 }
 
+// Keystrokes one after another, none of them painted over: each one
+// below the slot's edge repaints nothing, not only the first after a
+// paint, and one in sight still repaints what it changed.
+TEST_F(TextBoundTest, KeystrokesBelowTheEdgeRepaintNothing) {
+	const auto line = QString(30, QChar('m')) + ' ';
+	const auto item = slot(Text::BoundFirst, true, line.repeated(40));
+	item->setAutoPixelSize(false);
+	item->setPixelSize(24);
+	auto view = QGraphicsView(&scene);
+	view.setFrameShape(QFrame::NoFrame);
+	view.setSceneRect(scene.sceneRect());
+	view.resize(scene.sceneRect().size().toSize());
+	view.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+	auto painted = PaintedRegion();
+	view.viewport()->installEventFilter(&painted);
+	QCoreApplication::processEvents();
+	const auto type = [&](std::function<void(QString&)> edit) {
+		auto text = item->text();
+		edit(text);
+		painted.region = QRegion();
+		item->setText(text);
+		QCoreApplication::processEvents();
+		return painted.region;
+	};
+	for (const auto key : { 'a', 'b', 'c' }) {
+		SCOPED_TRACE(key);
+		EXPECT_TRUE(type([&](QString &t) { t += key; }).isEmpty());
+	}
+	for (auto i = 0; i != 2; ++i) {
+		SCOPED_TRACE(i);
+		EXPECT_TRUE(type([](QString &t) { t.chop(1); }).isEmpty());
+	}
+	EXPECT_FALSE(type([](QString &t) { t.insert(3, 'w'); }).isEmpty());
+}
+
 // Outside in-place editing a bound text is drawn from its lines, and its
 // document is not laid out; editing in place lays it out as Qt does, and
 // leaving it paints as before.

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -106,6 +107,45 @@ TEST(TextSplitCacheTest, EditedTextsWrapAsWhole) {
 	const auto cut = measures.measure(lines, font, whole.height() / 3.);
 	EXPECT_GT(cut.height(), whole.height() / 3.);
 	EXPECT_LT(cut.height(), whole.height());
+}
+
+// Caches that split one text while sharing give each the whole text's
+// lines, per font and width, and each goes on from the shared result as
+// from its own: the next edit outside the sharing still wraps as whole.
+TEST(TextSplitCacheTest, SharedSplitsWrapAsWhole) {
+	auto font = Font(QFont("DejaVu Sans"));
+	font.setPixelSize(20);
+	auto wrapped = Font(font);
+	wrapped.setWordWrap(1);
+	const auto edits = Edits();
+	auto caches = std::vector<Util::TextSplitCache>(3);
+	// Each cache starts from a text of its own.
+	for (auto i = 0; i != int(caches.size()); ++i) {
+		(void)caches[i].split(edits[i], 300., font);
+	}
+	for (auto step = 3; step + 1 < int(edits.size()); ++step) {
+		const auto &text = edits[step];
+		SCOPED_TRACE(step);
+		{
+			const auto sharing = Util::TextSplitCache::Sharing();
+			for (auto &cache : caches) {
+				for (const auto &[model, width] : {
+						std::pair{ &font, 300. },
+						std::pair{ &wrapped, 300. },
+						std::pair{ &font, 120. } }) {
+					EXPECT_EQ(
+						cache.split(text, width, *model),
+						Util::TextUtil::autoSplitText(text, width, *model));
+				}
+			}
+		}
+		const auto &next = edits[step + 1];
+		for (auto &cache : caches) {
+			EXPECT_EQ(
+				cache.split(next, 300., font),
+				Util::TextUtil::autoSplitText(next, 300., font));
+		}
+	}
 }
 
 class TextRelayoutTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
+#include <QtGui/QFont>
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -338,6 +341,81 @@ TEST_F(TextEditTest, LongUnbrokenTextWrapsAsAtWordBoundaries) {
 		EXPECT_EQ(
 			edit.wordWrapMode() == QTextOption::WrapAnywhere,
 			entry.anywhere);
+	}
+}
+
+// A long text of characters that need no shaping is laid out without it;
+// a character that may need shaping typed in brings shaping back, taking
+// it out or a short text leaves it. The font is otherwise the box's own.
+TEST_F(TextEditTest, LongPlainTextIsLaidOutWithoutShaping) {
+	const auto noShaping = [](const Ui::TextEdit &edit) {
+		return (edit.font().styleStrategy() & QFont::PreferNoShaping) != 0;
+	};
+	const auto latin = QString("AVATAR To WAVE office, fifty; ").repeated(40);
+	const auto han = QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87\xE3\x83\x86").repeated(400);
+	const auto combining = QString::fromUtf8("e\xCC\x81");
+	const auto emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+	struct Case {
+		const char *name;
+		QString text;
+		bool plain = false;
+		// Typed at the end, then taken back.
+		QString typed;
+		bool typedPlain = false;
+	};
+	const Case cases[] = {
+		{ "latin", latin, true, "b", true },
+		{ "latin, a combining accent typed", latin, true, combining, false },
+		{ "latin, an emoji typed", latin, true, emoji, false },
+		{ "han and kana", han, true, QString::fromUtf8("\xE5\xAD\x97"), true },
+		{ "hex, a line break typed", QString("0123456789ABCDEF").repeated(100), true, "\n", true },
+		{ "emoji", emoji.repeated(600), false, "a", false },
+		{ "short", "abc", false, "d", false },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name);
+		auto edit = Ui::TextEdit(&_window);
+		const auto family = edit.font().family();
+		edit.resize(240, 120);
+		edit.show();
+		edit.setPlainText(entry.text);
+		EXPECT_EQ(noShaping(edit), entry.plain);
+		edit.setFocus();
+		edit.moveCursor(QTextCursor::End);
+		edit.insertPlainText(entry.typed);
+		EXPECT_EQ(noShaping(edit), entry.typedPlain);
+		auto cursor = edit.textCursor();
+		cursor.setPosition(entry.text.size());
+		cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+		cursor.removeSelectedText();
+		EXPECT_EQ(edit.toPlainText(), entry.text);
+		EXPECT_EQ(noShaping(edit), entry.plain);
+		EXPECT_EQ(edit.font().family(), family);
+		if (entry.plain) {
+			// Cut below the length that needs it.
+			edit.setPlainText(entry.text.left(20));
+			EXPECT_FALSE(noShaping(edit));
+		}
+	}
+	// As a user sees it: a long Latin text and one of Han.
+	for (const auto &[name, text] : {
+			std::pair{ "text_edit_unshaped_latin", latin },
+			std::pair{ "text_edit_unshaped_han", han } }) {
+		auto edit = Ui::TextEdit(&_window);
+		edit.resize(240, 120);
+		edit.show();
+		edit.setPlainText(text);
+		QApplication::processEvents();
+		ASSERT_TRUE(noShaping(edit));
+		const auto shot = edit.grab().toImage();
+		auto colours = std::set<QRgb>();
+		for (auto y = 0; y < shot.height(); y += 2) {
+			for (auto x = 0; x < shot.width(); x += 2) {
+				colours.insert(shot.pixel(x, y));
+			}
+		}
+		EXPECT_GT(colours.size(), 2u);
+		Tests::SaveArtifact(shot, name);
 	}
 }
 

@@ -950,6 +950,10 @@ void Text::Impl::repaintChangedLines() {
 			full.width(),
 			full.bottom() - from));
 	}
+	// The lines above stay as painted and the rest is repainted (or out
+	// of sight): the next change compares with these lines, else every
+	// second keystroke would repaint the whole slot.
+	painted = now;
 }
 
 void Text::Impl::repaintReaction(const QRectF &rect) {

@@ -11,6 +11,9 @@
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
+
+#include <algorithm>
 
 namespace Ui {
 namespace {
@@ -61,6 +64,69 @@ constexpr auto kLongUnbrokenText = 1000;
 	return false;
 }
 
+// Letters and digits of ASCII never break between each other.
+[[nodiscard]] bool IsUnbreakable(QChar ch) {
+	const auto c = ch.unicode();
+	return (c >= '0' && c <= '9')
+		|| (c >= 'a' && c <= 'z')
+		|| (c >= 'A' && c <= 'Z');
+}
+
+// Whether a change of a text that had no soft break left none: true when
+// the changed characters and their two neighbours are all unbreakable (a
+// neighbour may be the end of the text), so no new pair can break.
+[[nodiscard]] bool KeepsNoSoftBreak(
+		const QTextDocument *document,
+		int position,
+		int added) {
+	const auto last = document->characterCount() - 1;
+	const auto till = std::min(position + added, last);
+	for (auto i = std::max(position - 1, 0); i <= till; ++i) {
+		if (i == last) {
+			break;
+		}
+		if (!IsUnbreakable(document->characterAt(i))) {
+			return false;
+		}
+	}
+	return true;
+}
+
+// Characters laid out alike with or without shaping: Latin and its
+// symbols, kana and Han, Hangul syllables, full-width forms. Marks,
+// joiners, selectors, emoji and scripts that need shaping are not.
+[[nodiscard]] bool NeedsNoShaping(QChar ch) {
+	const auto c = ch.unicode();
+	if (ch.isMark() || c == 0x00AD) {
+		return false;
+	}
+	return (c < 0x0300)
+		|| (c == QChar::ParagraphSeparator)
+		|| (c >= 0x3000 && c <= 0x30FF)
+		|| (c >= 0x3400 && c <= 0x4DBF)
+		|| (c >= 0x4E00 && c <= 0x9FFF)
+		|| (c >= 0xAC00 && c <= 0xD7A3)
+		|| (c >= 0xFF01 && c <= 0xFF60);
+}
+
+[[nodiscard]] bool NeedsNoShaping(
+		const QTextDocument *document,
+		int from,
+		int till) {
+	for (auto i = from; i < till; ++i) {
+		if (!NeedsNoShaping(document->characterAt(i))) {
+			return false;
+		}
+	}
+	return true;
+}
+
+[[nodiscard]] bool NeedsNoShaping(const QString &text) {
+	return std::all_of(text.begin(), text.end(), [](QChar ch) {
+		return NeedsNoShaping(ch);
+	});
+}
+
 } // namespace
 
 TextEdit::TextEdit(QWidget *parent)
@@ -78,20 +144,30 @@ TextEdit::TextEdit(QWidget *parent)
 		document(),
 		&QTextDocument::contentsChange,
 		this,
-		[=] { chooseWordWrap(); },
+		[=](int position, int, int added) {
+			chooseWordWrap(position, added);
+			chooseShaping(position, added);
+			keepLongLayouts(position, added);
+		},
 		Qt::DirectConnection);
 }
 
 TextEdit::~TextEdit() = default;
 
-void TextEdit::chooseWordWrap() {
+void TextEdit::chooseWordWrap(int position, int added) {
 	const auto preediting = _preediting;
 	const auto mode = wordWrapMode();
 	if (_wrapAnywhereFallback) {
 		if (mode != QTextOption::WrapAnywhere) {
 			// Set from outside: that mode holds.
 			_wrapAnywhereFallback = false;
-		} else if (preediting || HasSoftBreak(document())) {
+		} else if (preediting) {
+			_wrapAnywhereFallback = false;
+			setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+		} else if (position >= 0
+			&& KeepsNoSoftBreak(document(), position, added)) {
+			return;
+		} else if (HasSoftBreak(document())) {
 			_wrapAnywhereFallback = false;
 			setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 		}
@@ -101,6 +177,41 @@ void TextEdit::chooseWordWrap() {
 		&& !HasSoftBreak(document())) {
 		_wrapAnywhereFallback = true;
 		setWordWrapMode(QTextOption::WrapAnywhere);
+	}
+}
+
+void TextEdit::chooseShaping(int position, int added) {
+	const auto doc = document();
+	const auto plain = [&] {
+		if (doc->characterCount() <= kLongUnbrokenText) {
+			return false;
+		} else if (_noShaping && position >= 0) {
+			return NeedsNoShaping(doc, position, position + added);
+		}
+		return NeedsNoShaping(doc->toRawText());
+	}();
+	if (plain == _noShaping) {
+		return;
+	}
+	_noShaping = plain;
+	auto font = this->font();
+	const auto strategy = font.styleStrategy();
+	font.setStyleStrategy(QFont::StyleStrategy(plain
+		? (strategy | QFont::PreferNoShaping)
+		: (strategy & ~QFont::PreferNoShaping)));
+	setFont(font);
+}
+
+void TextEdit::keepLongLayouts(int position, int added) {
+	const auto doc = document();
+	const auto last = doc->findBlock(position + added);
+	for (auto block = doc->findBlock(position); block.isValid(); block = block.next()) {
+		if (block.length() > kLongUnbrokenText) {
+			block.layout()->setCacheEnabled(true);
+		}
+		if (block == last) {
+			break;
+		}
 	}
 }
 
@@ -231,7 +342,7 @@ void TextEdit::inputMethodEvent(QInputMethodEvent *e) {
 	// A pre-edit is laid out with the text but is no document change;
 	// whatever it holds may give its neighbours a break opportunity.
 	_preediting = !e->preeditString().isEmpty();
-	chooseWordWrap();
+	chooseWordWrap(-1, 0);
 	takeSnapshot();
 	const auto commit = e->commitString();
 	const auto filtering = _hexMode || _printableMode;
@@ -329,7 +440,7 @@ void TextEdit::textChangedHandler() {
 		setPlainText(text);
 		position = std::max(from, 0);
 	}
-	position = std::clamp(position, 0, int(toPlainText().size()));
+	position = std::clamp(position, 0, document()->characterCount() - 1);
 	cursor = textCursor();
 	cursor.setPosition(position);
 	setTextCursor(cursor);

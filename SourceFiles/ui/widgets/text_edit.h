@@ -74,10 +74,19 @@ private:
 	// walking to the paragraph's end: quadratic in a long unbroken text.
 	// Where the text has no soft break opportunity at all both modes give
 	// the same lines, so such a long text is laid out breaking anywhere.
-	void chooseWordWrap();
+	void chooseWordWrap(int position, int added);
+	// A long text of characters that need no shaping is laid out without
+	// it: shaping a whole block again at each keystroke is most of its
+	// layout. The box is an editor; what prints is laid out elsewhere.
+	void chooseShaping(int position, int added);
+	// A long block keeps what its layout found out about its text: the
+	// caret is placed and painted from it, else each of those would
+	// analyse and shape the whole block again.
+	void keepLongLayouts(int position, int added);
 
 	int _maxLength = -1;
 	bool _wrapAnywhereFallback = false;
+	bool _noShaping = false;
 	bool _preediting = false;
 	rpl::event_stream<> _focusGained;
 	rpl::event_stream<> _focusLost;
