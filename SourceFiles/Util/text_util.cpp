@@ -1,6 +1,7 @@
 #include "Util/text_util.h"
 
 #include "Util/text_font.h"
+#include "ui/widgets/text_edit.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTextCodec>
@@ -27,6 +28,12 @@ constexpr auto kLastCodePoint = std::uint32_t(0x10FFFF);
 constexpr auto kSplitCacheEntries = std::size_t(2);
 // Lines a measure cache keeps before it forgets the ones unused since.
 constexpr auto kMeasureCacheLines = 4096;
+// Code units of the first prefix that may prove a paragraph too wide.
+constexpr auto kFirstProofPrefix = 64;
+// Line heights a prefix must pass the line by to prove the paragraph too
+// wide: far more than kerning, a ligature or a fallback glyph at its cut
+// can take back.
+constexpr auto kProofMarginLines = 4.;
 
 const auto kModifierRanges = std::vector<Range>{
 	{ 0x1F3FB, 0x1F3FF },
@@ -105,6 +112,8 @@ public:
 	void paragraph(const QString &text, QStringList &lines);
 
 private:
+	[[nodiscard]] bool fitsOnOneLine(const QString &text, bool emoji);
+	[[nodiscard]] bool prefixProvesTooWide(const QString &text);
 	// The greedy wrap of paragraph() for tokens of one code point, kept
 	// as positions: no string per token.
 	void codePoints(const QString &text, QStringList &lines);
@@ -254,12 +263,66 @@ std::vector<Token> Wrapper::tokens(const QString &text, bool emoji) {
 	return result;
 }
 
-void Wrapper::paragraph(const QString &text, QStringList &lines) {
-	const auto emoji = TextUtil::isContainsEmoji(text);
+// Shaping a whole long paragraph only to learn that it is wider than the
+// line is most of a keystroke's wrap. For text of characters that need no
+// complex shaping, shaping changes widths only by kerning and ligatures
+// between neighbours, and no advance, spacing included, is negative: the
+// whole is at least as wide as a prefix less what the glyphs at its cut
+// can take back. A prefix that passes the line by a wide margin proves
+// the paragraph too wide; any doubt falls back to measuring the whole.
+bool Wrapper::prefixProvesTooWide(const QString &text) {
+	if (text.size() <= kFirstProofPrefix
+		|| _font.direction() != Graphics::Item::TextHorizontal) {
+		return false;
+	}
+	const auto &font = _context.textMetrics();
+	const auto &qfont = _font.font();
+	const auto absolute = (qfont.letterSpacingType()
+		== QFont::AbsoluteSpacing);
+	const auto letterSpacing = qfont.letterSpacing();
+	const auto factor = _byContent ? 0. : _font.spacingFactor();
+	// Spacing in percent is taken only where it changes nothing.
+	const auto spacingKnown = absolute
+		? (letterSpacing >= 0.)
+		: (letterSpacing == 0. || letterSpacing == 100.);
+	if (!spacingKnown || qfont.wordSpacing() < 0. || factor < 0.) {
+		return false;
+	}
+	const auto unshaped = std::all_of(text.begin(), text.end(), [](QChar ch) {
+		return Ui::NeedsNoShaping(ch);
+	});
+	if (!unshaped) {
+		return false;
+	}
+	const auto margin = kProofMarginLines * font.lineSpacing()
+		+ (absolute ? letterSpacing : 0.)
+		+ qfont.wordSpacing();
+	// The measure of an italic line adds a slant of at least this.
+	const auto slant = factor * font.lineSpacing();
+	const auto limit = _maxWidth + margin - slant;
+	for (auto length = kFirstProofPrefix;
+			length < text.size();
+			length *= 2) {
+		if (font.horizontalAdvance(text.left(length)) > limit) {
+			return true;
+		}
+	}
+	return false;
+}
+
+bool Wrapper::fitsOnOneLine(const QString &text, bool emoji) {
+	if (!emoji && prefixProvesTooWide(text)) {
+		return false;
+	}
 	const auto width = _byContent
 		? contentWidth(text)
 		: _context.measureText(text, false).width();
-	if (width <= _maxWidth) {
+	return (width <= _maxWidth);
+}
+
+void Wrapper::paragraph(const QString &text, QStringList &lines) {
+	const auto emoji = TextUtil::isContainsEmoji(text);
+	if (fitsOnOneLine(text, emoji)) {
 		lines.push_back(text);
 		return;
 	} else if (!emoji && !_font.wordWrap()) {

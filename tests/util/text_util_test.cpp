@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using Graphics::Item::Font;
@@ -240,6 +242,99 @@ TEST_F(TextUtilTest, ContentMetricsCountClustersOnlyWithEmoji) {
 		context.measureClusterWidth("a") + context.measureClusterWidth(family));
 	EXPECT_GT(context.measureClusterWidth(family), 0.);
 	EXPECT_EQ(context.measureClusterWidth(QString()), 0.);
+}
+
+// A long paragraph may be proved too wide from a prefix; where it fits or
+// nearly does, the lines must be those of measuring it whole. The cases put
+// kerning pairs and ligatures where the prefixes are cut.
+TEST_F(TextUtilTest, OneLineDecisionMatchesTheWholeParagraph) {
+	struct Style {
+		const char *family;
+		bool italic;
+		double letterSpacing;
+		int wordWrap;
+	};
+	const auto styles = std::vector<Style>{
+		{ "DejaVu Sans", false, 0., 0 },
+		{ "DejaVu Sans", true, 0., 1 },
+		{ "Open Sans", false, 0., 1 },
+		{ "Open Sans", false, 3., 0 },
+		{ "Open Sans", true, 1.5, 0 },
+		{ "Noto Sans CJK SC", false, 0., 1 },
+		{ "Noto Sans CJK SC", true, 2., 0 },
+	};
+	// Each text has a pair at the cut of the first and second prefixes.
+	const auto around = [](QString filler, const QString &pair, int size) {
+		auto result = QString();
+		while (result.size() < size) {
+			result += filler;
+		}
+		result.truncate(size);
+		for (const auto cut : { 64, 128 }) {
+			if (cut + 1 < size) {
+				result.replace(cut - 1, 2, pair);
+			}
+		}
+		return result;
+	};
+	const auto texts = QStringList{
+		around("Wave To AV ", "AV", 65),
+		around("office fin ", "fi", 129),
+		around("Type Vo LT ", "To", 300),
+		around(QString::fromUtf8("標籤 AV 打印 "), "AV", 140),
+		around(QString::fromUtf8("ラベルの印刷 fi "), "fi", 129),
+	};
+	for (const auto &style : styles) {
+		font.setFamily(style.family);
+		font.setItalic(style.italic);
+		font.setLetterSpacing(style.letterSpacing);
+		font.setWordWrap(style.wordWrap);
+		const auto metrics = QFontMetricsF(font.font());
+		const auto whole = [&](const QString &text) {
+			return advance(text) + (style.italic ? 0.25 * height(text) : 0.);
+		};
+		for (const auto &text : texts) {
+			const auto full = whole(text);
+			// Widths around the whole, where the wrap alone may still keep
+			// one line, then widths a prefix proves too narrow.
+			auto widths = std::vector<double>{
+				full,
+				full - 0.01,
+				full + 0.01,
+			};
+			const auto aroundWhole = widths.size();
+			for (const auto cut : { 64, 128 }) {
+				const auto prefix = advance(text.left(cut));
+				const auto margins = {
+					0.,
+					metrics.height(),
+					4 * metrics.lineSpacing() + style.letterSpacing,
+				};
+				for (const auto margin : margins) {
+					widths.push_back(prefix - margin - 0.01);
+					widths.push_back(prefix - margin + 0.01);
+				}
+			}
+			for (auto i = 0; i != int(widths.size()); ++i) {
+				const auto width = widths[i];
+				const auto lines = TextUtil::autoSplitText(text, width, font);
+				const auto oneLine = (lines == QStringList{ text });
+				const auto trace = ::testing::Message()
+					<< style.family << " italic " << style.italic
+					<< " spacing " << style.letterSpacing
+					<< " text " << text.toStdString()
+					<< " width " << width << " of " << full;
+				if (full <= width) {
+					EXPECT_TRUE(oneLine) << trace;
+				} else if (i >= int(aroundWhole) && width < full - 1.) {
+					EXPECT_GT(lines.size(), 1) << trace;
+				}
+				EXPECT_EQ(
+					lines.join(QString()).remove(' '),
+					QString(text).remove(' '));
+			}
+		}
+	}
 }
 
 TEST_F(TextUtilTest, HugeAndBrokenParagraphsWrapWithoutLoss) {

@@ -92,10 +92,27 @@ constexpr auto kLongUnbrokenText = 1000;
 	return true;
 }
 
-// Characters laid out alike with or without shaping: Latin and its
-// symbols, kana and Han, Hangul syllables, full-width forms. Marks,
-// joiners, selectors, emoji and scripts that need shaping are not.
-[[nodiscard]] bool NeedsNoShaping(QChar ch) {
+[[nodiscard]] bool AllNeedNoShaping(
+		const QTextDocument *document,
+		int from,
+		int till) {
+	for (auto i = from; i < till; ++i) {
+		if (!NeedsNoShaping(document->characterAt(i))) {
+			return false;
+		}
+	}
+	return true;
+}
+
+[[nodiscard]] bool AllNeedNoShaping(const QString &text) {
+	return std::all_of(text.begin(), text.end(), [](QChar ch) {
+		return NeedsNoShaping(ch);
+	});
+}
+
+} // namespace
+
+bool NeedsNoShaping(QChar ch) {
 	const auto c = ch.unicode();
 	if (ch.isMark() || c == 0x00AD) {
 		return false;
@@ -108,26 +125,6 @@ constexpr auto kLongUnbrokenText = 1000;
 		|| (c >= 0xAC00 && c <= 0xD7A3)
 		|| (c >= 0xFF01 && c <= 0xFF60);
 }
-
-[[nodiscard]] bool NeedsNoShaping(
-		const QTextDocument *document,
-		int from,
-		int till) {
-	for (auto i = from; i < till; ++i) {
-		if (!NeedsNoShaping(document->characterAt(i))) {
-			return false;
-		}
-	}
-	return true;
-}
-
-[[nodiscard]] bool NeedsNoShaping(const QString &text) {
-	return std::all_of(text.begin(), text.end(), [](QChar ch) {
-		return NeedsNoShaping(ch);
-	});
-}
-
-} // namespace
 
 TextEdit::TextEdit(QWidget *parent)
 : RpWidgetBase(parent) {
@@ -186,9 +183,9 @@ void TextEdit::chooseShaping(int position, int added) {
 		if (doc->characterCount() <= kLongUnbrokenText) {
 			return false;
 		} else if (_noShaping && position >= 0) {
-			return NeedsNoShaping(doc, position, position + added);
+			return AllNeedNoShaping(doc, position, position + added);
 		}
-		return NeedsNoShaping(doc->toRawText());
+		return AllNeedNoShaping(doc->toRawText());
 	}();
 	if (plain == _noShaping) {
 		return;

@@ -8,6 +8,12 @@
 
 namespace Ui {
 
+// Characters laid out alike with or without shaping, but for kerning and
+// ligatures between neighbours: Latin and its symbols, kana and Han,
+// Hangul syllables, full-width forms. Marks, joiners, selectors, emoji
+// and scripts that need shaping are not.
+[[nodiscard]] bool NeedsNoShaping(QChar ch);
+
 // The multi-line plain-text input: a maximum length, optional hexadecimal
 // and printable-ASCII filters that hold alike for keys, input-method
 // commits and pasted text, a caret that lands after what was inserted, and
