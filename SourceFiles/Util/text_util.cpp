@@ -215,17 +215,10 @@ double Wrapper::sizeAlong(const Span &line) const {
 std::vector<Token> Wrapper::tokens(const QString &text, bool emoji) {
 	auto result = std::vector<Token>();
 	if (!_font.wordWrap()) {
-		if (emoji) {
-			auto flag = false;
-			for (const auto &cluster : TextUtil::splitToCharacters(text, flag)) {
-				result.push_back(clusterToken(cluster));
-			}
-		} else {
-			for (auto i = 0; i != text.size();) {
-				const auto length = ReadCodePoint(text, i).length;
-				result.push_back(token(text.mid(i, length)));
-				i += length;
-			}
+		// Without emoji, codePoints() wraps such text.
+		auto flag = false;
+		for (const auto &cluster : TextUtil::splitToCharacters(text, flag)) {
+			result.push_back(clusterToken(cluster));
 		}
 		return result;
 	}
@@ -288,10 +281,7 @@ bool Wrapper::prefixProvesTooWide(const QString &text) {
 	if (!spacingKnown || qfont.wordSpacing() < 0. || factor < 0.) {
 		return false;
 	}
-	const auto unshaped = std::all_of(text.begin(), text.end(), [](QChar ch) {
-		return Ui::NeedsNoShaping(ch);
-	});
-	if (!unshaped) {
+	if (!Ui::AllNeedNoShaping(text)) {
 		return false;
 	}
 	const auto margin = kProofMarginLines * font.lineSpacing()

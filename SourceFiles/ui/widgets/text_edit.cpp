@@ -104,12 +104,6 @@ constexpr auto kLongUnbrokenText = 1000;
 	return true;
 }
 
-[[nodiscard]] bool AllNeedNoShaping(const QString &text) {
-	return std::all_of(text.begin(), text.end(), [](QChar ch) {
-		return NeedsNoShaping(ch);
-	});
-}
-
 } // namespace
 
 bool NeedsNoShaping(QChar ch) {
@@ -124,6 +118,10 @@ bool NeedsNoShaping(QChar ch) {
 		|| (c >= 0x4E00 && c <= 0x9FFF)
 		|| (c >= 0xAC00 && c <= 0xD7A3)
 		|| (c >= 0xFF01 && c <= 0xFF60);
+}
+
+bool AllNeedNoShaping(const QString &text) {
+	return std::all_of(text.begin(), text.end(), NeedsNoShaping);
 }
 
 TextEdit::TextEdit(QWidget *parent)

@@ -13,6 +13,7 @@ namespace Ui {
 // Hangul syllables, full-width forms. Marks, joiners, selectors, emoji
 // and scripts that need shaping are not.
 [[nodiscard]] bool NeedsNoShaping(QChar ch);
+[[nodiscard]] bool AllNeedNoShaping(const QString &text);
 
 // The multi-line plain-text input: a maximum length, optional hexadecimal
 // and printable-ASCII filters that hold alike for keys, input-method
