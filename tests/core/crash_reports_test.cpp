@@ -126,6 +126,23 @@ TEST(CrashReportsTest, NamesEachFatalSignal) {
 	}
 }
 
+// The handler runs on a stack of its own: the overflowed one has no room.
+TEST(CrashReportsTest, StackOverflowWritesReport) {
+	QTemporaryDir dir;
+	ASSERT_TRUE(dir.isValid());
+	const auto run = Tests::RunCoreHelper("overflow", dir.path());
+	ASSERT_TRUE(run.finished);
+	EXPECT_TRUE(run.crashed);
+	EXPECT_TRUE(run.output.contains("unclean=0"));
+	const auto reports = Reports(dir.path());
+	ASSERT_EQ(reports.size(), 1);
+	const auto text = Tests::ReadText(
+		dir.path() + "/tdata/dumps/" + reports[0]);
+	EXPECT_TRUE(text.contains("\nReason: Caught signal 11 (SIGSEGV)\n"))
+		<< text.toStdString();
+	EXPECT_TRUE(text.contains("core_test_helper")) << text.toStdString();
+}
+
 TEST(CrashReportsTest, AssertionEndsInReportedSegfault) {
 	QTemporaryDir dir;
 	ASSERT_TRUE(dir.isValid());

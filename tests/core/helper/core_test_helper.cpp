@@ -1,7 +1,8 @@
 // Plays one launch of the program for the core tests:
 //   core_test_helper <mode> <working dir> [tag]
 // It prints "unclean=0|1" after starting the crash reports and ends as the
-// mode asks, so the tests can look at the files it leaves behind.
+// mode asks (cleanly, killed, by a fatal signal, by a stack overflow), so
+// the tests can look at the files it leaves behind.
 #include "base/assertion.h"
 #include "base/debug_log.h"
 #include "base/integration.h"
@@ -32,6 +33,16 @@ int * volatile NullTarget = nullptr;
 void Segfault() {
 	*NullTarget = 1;
 }
+
+// Endless, and kept a real recursion: each frame holds a buffer it reads
+// after the call returns, so no frame can be reused.
+[[gnu::noinline]] int Recurse(int depth) {
+	volatile char frame[512];
+	frame[0] = char(depth);
+	return Recurse(depth + 1) + frame[0];
+}
+
+int (* volatile RecurseEntry)(int) = Recurse;
 
 void RaiseFpe(int) {
 	raise(SIGFPE);
@@ -160,6 +171,8 @@ int main(int argc, char *argv[]) {
 		raise(SIGKILL);
 	} else if (mode == "segv" || mode == "double") {
 		Segfault();
+	} else if (mode == "overflow") {
+		return RecurseEntry(0);
 	} else if (mode == "raise") {
 		raise(tag.toInt());
 	} else if (mode == "assert") {
