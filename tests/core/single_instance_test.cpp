@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -716,10 +717,27 @@ TEST_F(SingleInstance, TwentyHandedOverOpensInARow) {
 	}
 }
 
-// A label changed and left unsaved by a quit (over the socket), or by a
-// crash, comes back at the next start: the offer appears, restores the
-// change under the label's own name and file, and Save writes that file.
+// A label changed and left unsaved by a quit (over the socket, or by TERM
+// or HUP as a log-out or a shut-down sends them), or by a crash, comes
+// back at the next start: the offer appears, restores the change under
+// the label's own name and file, and Save writes that file. The saved
+// label open beside it leaves no copy and is not offered.
 TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
+	enum class Ending {
+		Command,
+		Signal,
+		Killed,
+	};
+	const struct {
+		const char *tag;
+		Ending ending;
+		int signal;
+	} cases[] = {
+		{ "quit", Ending::Command, 0 },
+		{ "term", Ending::Signal, SIGTERM },
+		{ "hup", Ending::Signal, SIGHUP },
+		{ "crash", Ending::Killed, 0 },
+	};
 	const auto helper = QString(TAVRIO_BIN_DIR) + "/editor_test_helper";
 	const auto server = serverName(_runtime, helper);
 	auto environment = this->environment();
@@ -741,23 +759,28 @@ TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
 			{ "crash_*.tavrio" },
 			QDir::Files);
 	};
-	for (const auto crash : { false, true }) {
-		const auto tag = QString(crash ? "crash" : "quit");
+	for (const auto &[name, ending, signal] : cases) {
+		const auto tag = QString::fromLatin1(name);
 		SCOPED_TRACE(tag.toStdString());
+		const auto untouched = folder(tag + "/untouched_b.tavrio");
 		const auto document = folder(tag + "/anchor_a.tavrio");
 		ASSERT_TRUE(QDir().mkpath(folder(tag)));
+		WriteBytes(untouched, ShapeDocument("stock"));
 		WriteBytes(document, ShapeDocument("stock"));
 
+		// The label opened last is the current one, and the one turned.
 		const auto first = startFirst(
 			tag,
 			scripted("turn"),
 			server,
-			{ document },
+			{ untouched, document },
 			helper);
 		auto lines = Lines(first);
 		ASSERT_TRUE(lines.waitFor("turned")) << lines.text().toStdString();
-		EXPECT_EQ(lines.line("turned"), "turned pageDirect=1 saved=0");
-		if (crash) {
+		EXPECT_EQ(
+			lines.line("turned"),
+			"turned title=anchor_a pageDirect=1 saved=0");
+		if (ending == Ending::Killed) {
 			// The watcher writes the copy of the unsaved label.
 			ASSERT_TRUE(WaitFor([&] {
 				return !copies(tag).isEmpty();
@@ -765,11 +788,18 @@ TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
 			first->kill();
 			ASSERT_TRUE(Exited(first));
 		} else {
-			const auto quit = helperStart(tag, "none", { "-quit" });
-			ASSERT_TRUE(Exited(quit));
+			if (ending == Ending::Command) {
+				const auto quit = helperStart(tag, "none", { "-quit" });
+				ASSERT_TRUE(Exited(quit));
+			} else {
+				ASSERT_EQ(::kill(pid_t(first->processId()), signal), 0);
+			}
 			ASSERT_TRUE(Exited(first));
+			EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
 			EXPECT_EQ(first->exitCode(), 0);
 			EXPECT_TRUE(log(tag).contains("LocalCrashReports: finished cleanly."));
+			EXPECT_FALSE(QFile::exists(folder(tag + "/tdata/working")));
+			EXPECT_TRUE(QFile::exists(folder(tag + "/tdata/kept")));
 		}
 		ASSERT_EQ(copies(tag).size(), 1);
 		EXPECT_TRUE(copies(tag)[0].startsWith("crash_1_anchor-a_"));
@@ -779,6 +809,7 @@ TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
 		auto restored = Lines(next);
 		ASSERT_TRUE(restored.waitFor("saved=")) << restored.text().toStdString();
 		EXPECT_TRUE(restored.text().contains("offered\n"));
+		EXPECT_EQ(restored.text().count("restored title="), 1);
 		EXPECT_EQ(
 			restored.line("restored"),
 			"restored title=anchor_a file=" + document + " pageDirect=1 saved=0");
@@ -800,5 +831,6 @@ TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
 			+ "/" + local[0])["crashOrigin"].is_null());
 		EXPECT_TRUE(copies(tag).isEmpty());
 		EXPECT_FALSE(QFile::exists(folder(tag + "/tdata/kept")));
+		EXPECT_EQ(ReadDocument(untouched)["pageDirect"].int_value(), 0);
 	}
 }

@@ -8,12 +8,17 @@
 #include "base/integration.h"
 #include "core/base_integration.h"
 #include "core/crash_reports.h"
+#include "core/quit_signals.h"
 #include "core/settings.h"
 #include "logs/logs.h"
+#include "rpl/lifetime.h"
+#include "rpl/with_next.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -102,6 +107,33 @@ int RunThreads(const QStringList &arguments) {
 	return 0;
 }
 
+// HUP and TERM raised before anything reads them, HUP ignored first when
+// the tag is "nohup"; prints each signal the event loop then receives.
+int RunQuitSignals(int argc, char *argv[], const QString &tag) {
+	if (tag == "nohup") {
+		signal(SIGHUP, SIG_IGN);
+	}
+	auto application = QCoreApplication(argc, argv);
+	Core::QuitSignals::Install();
+	raise(SIGHUP);
+	raise(SIGTERM);
+
+	auto lifetime = rpl::lifetime();
+	auto quitSignals = Core::QuitSignals();
+	quitSignals.caught() | rpl::with_next([&](int signum) {
+		Report(QString("caught=%1").arg(signum).toUtf8().constData());
+		if (signum == SIGTERM) {
+			application.quit();
+		}
+	}, lifetime);
+	// Bounds a failure only: TERM is in the pipe before the loop starts.
+	QTimer::singleShot(20000, [&] {
+		Report("gave up");
+		application.quit();
+	});
+	return application.exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -131,6 +163,8 @@ int main(int argc, char *argv[]) {
 		std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 	} else if (mode == "threads") {
 		return RunThreads(arguments);
+	} else if (mode == "signals") {
+		return RunQuitSignals(argc, argv, tag);
 	} else if (mode == "double") {
 		struct sigaction action;
 		std::memset(&action, 0, sizeof(action));

@@ -4,8 +4,9 @@
 //   TAVRIO_TEST_SCRIPT=<script> editor_test_helper <program arguments...>
 // Scripts:
 //   none     nothing but the program (a second start hands over with it);
-//   turn     turns the page of the label opened from the command line
-//            with the direction indicator, then waits to be told to quit;
+//   turn     once every label given on the command line is open, turns
+//            the page of the current one with the direction indicator,
+//            then waits to be told to quit;
 //   restore  answers the restore offer, prints each restored tab, saves
 //            the current one with the menu's Save and quits.
 #include "Dialog/layer_stack_widget.h"
@@ -100,12 +101,27 @@ void When(
 	return nullptr;
 }
 
-void Turn() {
-	When("the opened label", [] { return CurrentView() != nullptr; }, [] {
+void Turn(int labels) {
+	const auto opened = [=] {
+		const auto main = Main();
+		return main
+			&& main->tabWidget()->count() >= labels
+			&& CurrentView() != nullptr;
+	};
+	When("the opened labels", opened, [] {
+		const auto main = Main();
+		const auto tabs = main->tabWidget();
 		const auto view = CurrentView();
+		auto title = QString();
+		for (auto i = 0; i != tabs->count(); ++i) {
+			if (tabs->viewAt(i) == view) {
+				title = main->tabBar()->tabBar()->tabText(i);
+			}
+		}
 		const auto button = view->directView()->horizontalButton();
 		QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-		Report(QString("turned pageDirect=%1 saved=%2").arg(
+		Report(QString("turned title=%1 pageDirect=%2 saved=%3").arg(
+			title).arg(
 			view->labelScene()->_labelTemplate->_pageDirect).arg(
 			view->isSaved() ? 1 : 0));
 	});
@@ -153,12 +169,16 @@ void Restore() {
 
 int main(int argc, char *argv[]) {
 	const auto script = qEnvironmentVariable("TAVRIO_TEST_SCRIPT");
+	auto labels = 0;
+	for (auto i = 1; i < argc; ++i) {
+		labels += QByteArray(argv[i]).endsWith(".tavrio") ? 1 : 0;
+	}
 	Core::Application::SetStartObserverForTests([=](
 			Core::Application::StartStep step) {
 		if (step != Core::Application::StartStep::CrashOffer) {
 			return;
 		} else if (script == "turn") {
-			Turn();
+			Turn(labels);
 		} else if (script == "restore") {
 			Restore();
 		}
