@@ -14,6 +14,7 @@
 #include <QtCore/QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
@@ -275,13 +276,13 @@ public:
 		QString &uploadedUrl);
 
 	// Takes the record's context and runs saveToUserPrintRecordTask on a
-	// worker of its own, returning at once; main thread. The application waits for it at quit, at most
-	// kRecordQuitWaitMs, so it never outlives the process's services.
+	// tracked thread of its own, returning at once; main thread. The
+	// application's end waits for it (finishPrintRecordTasks), so it never
+	// outlives the process's services.
 	void startPrintRecordTask(PrintRecordConect record);
 	// Waits for the record workers still running, running the main
 	// thread's events meanwhile; main thread.
 	void finishPrintRecordTasks();
-	static constexpr auto kRecordQuitWaitMs = 5000;
 
 	// Label types per machine type, -1 for all; main thread only.
 	std::map<int, std::vector<Data::Label::Type>> labelTypes;
@@ -358,7 +359,10 @@ private:
 	mutable std::mutex _mutex;
 	rpl::lifetime _lifetime;
 	std::vector<PrintRecordConect> _printRecords;
-	std::vector<QPointer<QThread>> _recordRuns;
+	// The record workers still running, told when one ends.
+	std::mutex _recordMutex;
+	std::condition_variable _recordEnded;
+	int _recordRuns = 0;
 	// Guards the installed label: it is written on the printer's worker
 	// and on fetch threads and read on the main thread.
 	mutable std::mutex _installedMutex;

@@ -36,4 +36,27 @@ TEST(TrackedThread, TheWaitEndsWhenTheLastBodyReturns) {
 	EXPECT_TRUE(base::WaitForTrackedThreads(0ms));
 }
 
+// A thread that sleeps between its steps must not hold the end for the
+// whole limit: the end wakes it, and it learns that it should stop.
+TEST(TrackedThread, TheEndWakesThreadsThatSleepThroughIt) {
+	ASSERT_TRUE(base::WaitForTrackedThreads(5000ms));
+	EXPECT_TRUE(base::SleepUnlessEnding(1));
+	auto slept = std::atomic<int>(-1);
+	base::RunTrackedThread([&] {
+		slept = base::SleepUnlessEnding(600000) ? 1 : 0;
+	});
+	EXPECT_FALSE(base::WaitForTrackedThreads(50ms));
+	{
+		const auto ending = base::TrackedThreadsEnd();
+		EXPECT_TRUE(base::TrackedThreadsEnding());
+		EXPECT_TRUE(base::WaitForTrackedThreads(5000ms));
+		EXPECT_EQ(slept, 0);
+		// A sleep asked for once the end began does not start.
+		EXPECT_FALSE(base::SleepUnlessEnding(600000));
+	}
+	// The end is over (a test's application, say): sleeps last again.
+	EXPECT_FALSE(base::TrackedThreadsEnding());
+	EXPECT_TRUE(base::SleepUnlessEnding(1));
+}
+
 } // namespace
