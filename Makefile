@@ -93,6 +93,8 @@ SANITIZE_SHARDED_SUITES ?= $(ONE_PROCESS_SUITES) base_tests crl_tests rpl_tests 
 # hand-offs are suppressed, tests/crl/tsan.supp). A report fails its test.
 TSAN_DIR ?= build-tsan
 TSAN_SUITES ?= dialog_tests data_tests util_tests print_tests
+# The tracked threads, the quitting check and the Bluetooth reconnection.
+TSAN_SUITES += base_tests database_tests printer_tests
 TSAN_CMAKE_ARGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(COMPILERS) \
 	-DTAVRIO_SANITIZE=thread -DTAVRIO_UNITY_TESTS=ON \
 	-DTAVRIO_SHARDED_SUITES='$(subst $(space),;,$(strip $(SANITIZE_SHARDED_SUITES)))'

@@ -219,8 +219,9 @@ public:
 	// `name` otherwise.
 	[[nodiscard]] static QString getCustomInputlabelName(const QString &name);
 
-	// The printer reports the label stock `name` is loaded; any thread.
-	// Settles whether it is the open document's stock and otherwise
+	// The printer reports the label stock `name` is loaded; any thread,
+	// handed to the main thread from another (the open document is read
+	// there). Settles whether it is the open document's stock and otherwise
 	// fetches its record on a detached thread as the installed label;
 	// labelDetailEvents tells when that is settled.
 	void getLabelDetail(QString name) override;

@@ -1,8 +1,10 @@
 #include "base/tracked_thread.h"
 
 #include <atomic>
+#include <memory>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,30 @@ TEST(TrackedThread, TheEndWakesThreadsThatSleepThroughIt) {
 	// The end is over (a test's application, say): sleeps last again.
 	EXPECT_FALSE(base::TrackedThreadsEnding());
 	EXPECT_TRUE(base::SleepUnlessEnding(1));
+}
+
+// An exit() waits for no tracked thread: one that ended just before it
+// must not have reported to state that the exit then destroys (the
+// thread sanitizer sees the destruction race the thread's last step).
+TEST(TrackedThreadDeathTest, AThreadEndingBeforeAnExitLeavesItsStateAlone) {
+	EXPECT_EXIT({
+		auto ran = std::atomic<bool>(false);
+		base::RunTrackedThread([&] { ran = true; });
+		while (!ran) {
+			std::this_thread::yield();
+		}
+		std::this_thread::sleep_for(100ms);
+		std::exit(0);
+	}, ::testing::ExitedWithCode(0), "");
+}
+
+// What the body holds is released before the end stops waiting for it.
+TEST(TrackedThread, TheBodyIsReleasedBeforeTheWaitEnds) {
+	auto held = std::make_shared<int>(1);
+	auto watch = std::weak_ptr<int>(held);
+	base::RunTrackedThread([held = std::move(held)] {});
+	ASSERT_TRUE(base::WaitForTrackedThreads(5000ms));
+	EXPECT_TRUE(watch.expired());
 }
 
 } // namespace
