@@ -76,13 +76,30 @@ TEST(TrackedThreadDeathTest, AThreadEndingBeforeAnExitLeavesItsStateAlone) {
 	}, ::testing::ExitedWithCode(0), "");
 }
 
-// What the body holds is released before the end stops waiting for it.
-TEST(TrackedThread, TheBodyIsReleasedBeforeTheWaitEnds) {
-	auto held = std::make_shared<int>(1);
-	auto watch = std::weak_ptr<int>(held);
-	base::RunTrackedThread([held = std::move(held)] {});
+// What the body holds is released while the thread still holds the end:
+// its destructor may reach what the end tears down.
+TEST(TrackedThread, TheBodyIsReleasedBeforeTheThreadEnds) {
 	ASSERT_TRUE(base::WaitForTrackedThreads(5000ms));
-	EXPECT_TRUE(watch.expired());
+	class Held final {
+	public:
+		explicit Held(std::atomic<int> *heldTheEnd)
+		: _heldTheEnd(heldTheEnd) {
+		}
+		~Held() {
+			*_heldTheEnd = base::WaitForTrackedThreads(0ms) ? 0 : 1;
+		}
+
+	private:
+		std::atomic<int> *_heldTheEnd = nullptr;
+
+	};
+	auto heldTheEnd = std::atomic<int>(-1);
+	base::RunTrackedThread([held = std::make_shared<Held>(&heldTheEnd)] {});
+	ASSERT_TRUE(base::WaitForTrackedThreads(5000ms));
+	for (auto i = 0; i != 5000 && heldTheEnd == -1; ++i) {
+		std::this_thread::sleep_for(1ms);
+	}
+	EXPECT_EQ(heldTheEnd, 1);
 }
 
 } // namespace
