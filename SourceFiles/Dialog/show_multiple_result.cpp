@@ -430,7 +430,7 @@ void ShowMultipleResult::initTableData() {
 	const auto code = tr::lng_leftbar_qrcode(tr::now);
 	const auto empty = tr::lng_identify_no_content(tr::now);
 	const auto unsupported = tr::lng_identify_wrong_content(tr::now);
-	const auto unreadable = tr::lng_identify_result_fail(tr::now);
+	const auto unreadable = tr::lng_open_image_error(tr::now);
 	for (auto r = 0; r != count; ++r) {
 		const auto &record = _results[r];
 		const auto kind = Classify(record);

@@ -392,7 +392,7 @@ TEST_F(IdentifyImagesTest, UnicodeNamesAndPicturesBrokenAfterTheirHeader) {
 	const auto multiple = topDialog<ShowMultipleResult>();
 	ASSERT_NE(multiple, nullptr);
 	EXPECT_EQ(multiple->getCellText(0, 1), "late.png");
-	EXPECT_EQ(multiple->getCellText(0, 2), "File parsing failed");
+	EXPECT_EQ(multiple->getCellText(0, 2), "Invalid Image");
 	EXPECT_EQ(multiple->getCellText(1, 1), QString::fromUtf8("标签.png"));
 	EXPECT_EQ(multiple->getCellText(1, 3), QString::fromUtf8("TAVRIO-中文"));
 	EXPECT_FALSE(multiple->rowCheckBox(0)->isEnabled());
