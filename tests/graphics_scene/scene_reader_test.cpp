@@ -238,13 +238,13 @@ TEST_F(SceneReaderTest, DrawingsClaimingHugeSizesAreDrawnWithinTheBound) {
 		{ 4096, 4096 },
 	}));
 	// An item keeps its picture, the copy of its source and its contrast
-	// picture, 64 MB each for the huge ones, and the allocator may hold
-	// back what was freed (256 MB under the address sanitizer); a drawing
-	// at three times their side would add 576 MB at a time.
-	const auto kept = qint64(3 * 3 * 4096 * 4096 * 4 + 3 * 1000 * 2000 * 4)
-		/ 1024;
+	// picture, 64 MB each for the huge ones, and one drawing is made at a
+	// time; at three times their side a drawing would take 576 MB.
+	const auto used = qint64(3 * 3 * 4096 * 4096 * 4 + 3 * 1000 * 2000 * 4
+		+ 4096 * 4096 * 4) / 1024;
 	const auto grown = Tests::PeakResidentKb(false) - before;
-	EXPECT_LT(grown, kept + 256 * 1024) << grown << " kB";
+	EXPECT_LT(grown, used + Tests::AllocatorSlackKb(used))
+		<< grown << " kB";
 }
 
 // Damaged and hostile documents: never a crash, and the valid shapes

@@ -1,5 +1,7 @@
 #include "support/peak_memory.h"
 
+#include "support/address_sanitizer.h"
+
 #include <QtCore/QFile>
 
 namespace Tests {
@@ -21,6 +23,14 @@ long long PeakResidentKb(bool reset) {
 		}
 	}
 	return -1;
+}
+
+long long AllocatorSlackKb([[maybe_unused]] long long usedKb) {
+#ifdef TAVRIO_TEST_ASAN
+	return 256 * 1024 + usedKb / 8;
+#else
+	return 0;
+#endif
 }
 
 } // namespace Tests

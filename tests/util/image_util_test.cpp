@@ -88,7 +88,9 @@ TEST(ImageUtilTest, LargeDrawingsAreDrawnWithinTheLargestSide) {
 		// The picture and, while it is drawn, at most 4096 x 4096 pixels.
 		const auto bytes = qint64(image.sizeInBytes()) / 1024;
 		const auto drawing = qint64(4096) * 4096 * 4 / 1024;
-		EXPECT_LT(grown, bytes + drawing + 16 * 1024) << size.toStdString();
+		const auto used = bytes + drawing + 16 * 1024;
+		EXPECT_LT(grown, used + Tests::AllocatorSlackKb(used))
+			<< size.toStdString();
 		const auto at = [&](double x, double y) {
 			return qAlpha(image.pixel(
 				int(x * image.width()),
