@@ -835,7 +835,7 @@ TEST_F(PrintRoadTest, AFailedPrintSaysWhatPrintedAndKeepsTheChoices) {
 			// printer; the run ends once it lets it go.
 			ASSERT_TRUE(QTest::qWaitFor([&] {
 				return !_dialog || _dialog->runFailed;
-			}, kRunMs)) << printer->log().join('\n').toStdString();
+			}, kRunMs)) << printer->logNow().join('\n').toStdString();
 			ASSERT_TRUE(_dialog);
 			const auto progress = dialog->progressDialog.data();
 			ASSERT_NE(progress, nullptr);

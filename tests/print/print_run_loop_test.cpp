@@ -225,7 +225,7 @@ TEST_F(PrintRunLoopTest, AJobThePrinterDidNotTakeIsShownAndResumeSendsItAgain) {
 	// Held: nothing more goes out until the user resumes.
 	printer->clearFaults();
 	QTest::qWait(200);
-	EXPECT_EQ(printer->pages().size(), 3u);
+	EXPECT_EQ(printer->pagesNow(), 3);
 	EXPECT_TRUE(progress->failureShown());
 	ASSERT_TRUE(progress->resumeButton->isVisible());
 	progress->resumeButton->clicked({}, Qt::LeftButton);
