@@ -136,7 +136,14 @@ Framed FramePage(
 		QByteArray &frame) {
 	auto result = Framed();
 	const auto family = FamilyOf(model);
-	const auto plan = PlanBands(raster.lines, bandLines);
+	const auto plan = FitBands(
+		raster.data.get(),
+		raster.lines,
+		raster.headBytes,
+		bandLines,
+		family,
+		compressor,
+		frame);
 	for (auto i = 0; i != plan.count; ++i) {
 		const auto rows = raster.data.get()
 			+ qint64(plan.start(i)) * raster.headBytes;
