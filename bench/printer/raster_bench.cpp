@@ -325,7 +325,7 @@ void BM_RenderLabel(benchmark::State &state) {
 
 // The print dialog's main-thread work of one job: the page function from
 // the print scene to the one-bit page it hands to the session (render,
-// turn, grey, canvas, fit to the head).
+// turn, grey, canvas, packed on the head).
 void BM_PrintPage(benchmark::State &state) {
 	const auto &s = kScenarios[state.range(0)];
 	const auto full = (state.range(1) != 0);
@@ -344,7 +344,9 @@ void BM_PrintPage(benchmark::State &state) {
 	for (auto _ : state) {
 		times.measure([&] {
 			label->setRow(++row);
-			benchmark::DoNotOptimize(page.page(1, options));
+			// A page of its own each time: a page asked again is the one
+			// made before.
+			benchmark::DoNotOptimize(page.page(row, options));
 		});
 	}
 	times.report(state);

@@ -187,7 +187,7 @@ TEST_F(PrintRunTest, PageGeometry) {
 	label.width = 0.f;
 	const auto empty = printScene(label, 203);
 	auto none = Dialog::PrintPage(empty);
-	EXPECT_TRUE(none.page(1, Dialog::PageOptions()).isNull());
+	EXPECT_TRUE(none.page(1, Dialog::PageOptions()).image.isNull());
 }
 
 // A run keeps its render, grey and canvas from page to page: each page
@@ -265,8 +265,8 @@ TEST_F(PrintRunTest, KeptBuffersGiveTheFreshPages) {
 		// The fitted one-bit page is the fresh one's too.
 		options.headDots = 576;
 		auto fit = Dialog::PrintPage(scene);
-		EXPECT_EQ(kept.page(5, options), fit.page(5, options));
-		EXPECT_EQ(kept.page(6, options), fit.page(6, options));
+		EXPECT_EQ(kept.page(5, options).image, fit.page(5, options).image);
+		EXPECT_EQ(kept.page(6, options).image, fit.page(6, options).image);
 		options.headDots = 0;
 	}
 }
