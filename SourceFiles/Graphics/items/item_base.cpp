@@ -149,9 +149,13 @@ json11::Json::object Base::writtenObject() const {
 	}
 	auto result = WrittenAsRead(_stored, _initial, current);
 	// The twin link is made anew on reading: both halves write the new one.
-	// A bound element shows the workbook's cell, not the stored text.
-	for (const auto key : { "mirrorId", "isMirrorSelected", "data" }) {
-		if (key == std::string("data") && !isMatchExcel()) {
+	// A bound element shows the workbook's cell, not the stored text, and
+	// the lines it writes are that cell's: a reader paints the lines.
+	const auto bound = isMatchExcel();
+	for (const auto key : { "mirrorId", "isMirrorSelected", "data", "stringList" }) {
+		const auto ofText = (key == std::string("data"))
+			|| (key == std::string("stringList"));
+		if (ofText && !bound) {
 			continue;
 		}
 		const auto i = current.find(key);

@@ -453,7 +453,6 @@ public:
 		std::shared_ptr<Data::DataExcelDocument> document,
 		std::shared_ptr<Data::DataExcelSelected> selected,
 		ExcelTextApplyOptions &options,
-		bool adopt,
 		int generation);
 	void finishExcelTextItemLoad();
 	// Elements an apply or a load took out with no command to own them:
