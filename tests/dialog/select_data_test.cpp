@@ -870,6 +870,33 @@ TEST_F(SelectDataTest, ColumnConfigAndPreviewFileOpenOverTheDialog) {
 	EXPECT_EQ(topDialog<SelectData>(), dialog);
 }
 
+// A selection that stores no visible columns shows them all, and the
+// chooser says so: a first import's Confirm there keeps every column.
+TEST_F(SelectDataTest, ColumnConfigOfAFirstImportStartsWithEveryColumnChecked) {
+	const auto document = book("fresh.xlsx", {
+		Sheet({ "Name", "Code", "Price" }, 2),
+	});
+	const auto dialog = showNew(document);
+	ASSERT_TRUE(dialog->selection()->visibleColumns.empty());
+	QTest::mouseClick(dialog->columnConfigButton(), Qt::LeftButton);
+	const auto chooser = topDialog<Dialog::SelectColumns>();
+	ASSERT_NE(chooser, nullptr);
+	const auto boxes = Tests::FindChildren<Ui::CheckBox>(chooser->grid());
+	ASSERT_EQ(boxes.size(), 3);
+	for (const auto box : boxes) {
+		EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
+	}
+	EXPECT_EQ(chooser->selectAllBox()->checkState(), Qt::Checked);
+	EXPECT_TRUE(chooser->confirmButton()->isEnabled());
+	QTest::mouseClick(chooser->confirmButton(), Qt::LeftButton);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return topDialog<SelectData>() == dialog;
+	}));
+	settle(dialog);
+	EXPECT_EQ(dialog->selection()->visibleColumns, (std::set<int>{ 0, 1, 2 }));
+	EXPECT_EQ(Rows(dialog).size(), 3u);
+}
+
 TEST_F(SelectDataTest, APickedWorkbookReplacesTheDialogWithTheColumnsCarried) {
 	const auto first = book("first.xlsx", { Sheet(Names(4), 2) });
 	const auto second = book("second.xlsx", { Sheet(Names(4), 2) });
