@@ -2,6 +2,7 @@
 
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
+#include "Data/data_import.h"
 #include "Dialog/content.h"
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/excel_file_drop_widget.h"
@@ -16,6 +17,8 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
+#include "RightBar/excel.h"
+#include "RightBar/right_bar.h"
 #include "support/editor_window.h"
 #include "support/excel_workbook.h"
 #include "support/fake_http_server.h"
@@ -31,11 +34,13 @@
 #include "ui/widgets/label.h"
 #include "ui/widgets/popup_host.h"
 #include "ui/widgets/progress_widget.h"
+#include "ui/widgets/text_switch_editor.h"
 #include "ui/widgets/toast.h"
 #include "styles/style_Dialog.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
@@ -1532,6 +1537,84 @@ TEST_F(SelectDataTest, CheckingAColumnShowsItInThePreviewAndConfirmBindsIt) {
 		<< saved().left(600).toStdString();
 }
 
+// An element that a re-import keeps selected shows another workbook or
+// another text: the property panel shows it as it is now.
+TEST_F(SelectDataTest, APanelOnAKeptElementShowsItAsTheReimportLeftIt) {
+	const auto first = book("three.xlsx", { Sheet({ "Name", "Code" }, 3) });
+	const auto second = book("other.xlsx", { Sheet({ "Product", "Price" }, 3) });
+	for (const auto &document : { first, second }) {
+		const auto name = QFileInfo(document->path).fileName();
+		DataImport().addHistoryFile(name, document->path, [](const QString&) {}, true);
+	}
+	const auto right = _main->activeRightBar();
+	ASSERT_NE(right, nullptr);
+	const auto page = dynamic_cast<RightBar::Excel*>(
+		right->getPage(RightBar::ExcelPage));
+	ASSERT_NE(page, nullptr);
+	struct Case {
+		const char *name;
+		bool switchWorkbook = false;
+		QString source;
+		QString content;
+	};
+	for (const auto &c : std::vector<Case>{
+			{ "other workbook", true, "other.xlsx", "Product:r1c0" },
+			{ "header off", false, "three.xlsx", "r1c0" },
+		}) {
+		SCOPED_TRACE(c.name);
+		auto selected = std::make_shared<Data::DataExcelSelected>();
+		selected->selectedRows = { 1, 2, 3 };
+		selected->setColSelected(0);
+		selected->sheetColTypes = { Text(), {} };
+		selected->realName = "three.xlsx";
+		scene()->removeExcel();
+		scene()->bindExcelText(first, selected);
+		const auto items = scene()->_excelItems;
+		ASSERT_EQ(items.size(), 1);
+		const auto element = dynamic_cast<Graphics::Item::Base*>(items.front());
+		ASSERT_NE(element, nullptr);
+		scene()->clearSelection();
+		element->setSelected(true);
+		ASSERT_TRUE(Tests::SpinUntil([&] {
+			return right->currentType() == RightBar::ExcelPage
+				&& page->inner()->contentText() == "Name:r1c0";
+		}));
+
+		scene()->importExcel(QString(), QString(), nullptr, nullptr, nullptr);
+		auto dialog = topDialog<SelectData>();
+		ASSERT_NE(dialog, nullptr);
+		settle(dialog);
+		Idle(dialog);
+		if (c.switchWorkbook) {
+			dialog->openSwitchedExcelFile("other.xlsx", second->path);
+			dialog = topDialog<SelectData>();
+			ASSERT_NE(dialog, nullptr);
+			settle(dialog);
+		} else {
+			QTest::mouseClick(dialog->headerSwitch(), Qt::LeftButton);
+			settle(dialog);
+		}
+		Idle(dialog);
+		const auto guard = QPointer<SelectData>(dialog);
+		pressConfirm(dialog);
+		ASSERT_TRUE(Tests::SpinUntil([&] {
+			return !guard
+				&& scene()->_excelLoadItems.isEmpty()
+				&& element->text() == c.content;
+		}));
+		// The element is the one kept and still the one selected.
+		ASSERT_EQ(
+			scene()->_excelItems,
+			(QList<QGraphicsItem*>{ static_cast<QGraphicsItem*>(element) }));
+		ASSERT_TRUE(element->isSelected());
+		EXPECT_TRUE(Tests::SpinUntil([&] {
+			return page->inner()->contentText() == c.content;
+		})) << page->inner()->contentText().toStdString();
+		EXPECT_EQ(page->inner()->sourceBox()->text(), c.source);
+		EXPECT_EQ(right->currentType(), RightBar::ExcelPage);
+	}
+}
+
 TEST_F(SelectDataTest, ALabelTypeOneStockOffersNoRfid) {
 	auto label = scene()->label();
 	label.labelType = 1;
@@ -1550,3 +1633,4 @@ TEST_F(SelectDataTest, ALabelTypeOneStockOffersNoRfid) {
 
 } // namespace
 } // namespace select_data_test
+

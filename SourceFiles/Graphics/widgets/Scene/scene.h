@@ -455,6 +455,7 @@ public:
 		ExcelTextApplyOptions &options,
 		int generation);
 	void finishExcelTextItemLoad();
+	void announceExcelSelection();
 	// Elements an apply or a load took out with no command to own them:
 	// freed at once without a view, else with the scene, since commands
 	// on the view's stack may still point at them.

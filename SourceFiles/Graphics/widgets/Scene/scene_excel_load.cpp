@@ -454,6 +454,7 @@ void Scene::finishExcelTextItemLoad() {
 	if (_view) {
 		_view->updateContinuousLabelWidth(false);
 	}
+	announceExcelSelection();
 	if (const auto done = std::exchange(_excelLoadDone, nullptr)) {
 		done();
 	}
