@@ -15,6 +15,7 @@
 #include "Dialog/tip_box.h"
 #include "Dialog/title.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/excel_preview.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "RightBar/excel.h"
@@ -1538,10 +1539,11 @@ TEST_F(SelectDataTest, CheckingAColumnShowsItInThePreviewAndConfirmBindsIt) {
 }
 
 // An element that a re-import keeps selected shows another workbook or
-// another text: the property panel shows it as it is now.
-TEST_F(SelectDataTest, APanelOnAKeptElementShowsItAsTheReimportLeftIt) {
+// another text: the property panel shows it as it is now, and the row
+// navigator counts the rows bound now.
+TEST_F(SelectDataTest, AReimportLeavesThePanelAndTheRowsOnWhatItBound) {
 	const auto first = book("three.xlsx", { Sheet({ "Name", "Code" }, 3) });
-	const auto second = book("other.xlsx", { Sheet({ "Product", "Price" }, 3) });
+	const auto second = book("other.xlsx", { Sheet({ "Product", "Price" }, 6) });
 	for (const auto &document : { first, second }) {
 		const auto name = QFileInfo(document->path).fileName();
 		DataImport().addHistoryFile(name, document->path, [](const QString&) {}, true);
@@ -1551,15 +1553,19 @@ TEST_F(SelectDataTest, APanelOnAKeptElementShowsItAsTheReimportLeftIt) {
 	const auto page = dynamic_cast<RightBar::Excel*>(
 		right->getPage(RightBar::ExcelPage));
 	ASSERT_NE(page, nullptr);
+	const auto navigator = _view->excelPreview();
+	ASSERT_NE(navigator, nullptr);
 	struct Case {
 		const char *name;
 		bool switchWorkbook = false;
 		QString source;
 		QString content;
+		int rows = 0;
+		int row = 0;
 	};
 	for (const auto &c : std::vector<Case>{
-			{ "other workbook", true, "other.xlsx", "Product:r1c0" },
-			{ "header off", false, "three.xlsx", "r1c0" },
+			{ "other workbook", true, "other.xlsx", "Product:r1c0", 6, 0 },
+			{ "header off", false, "three.xlsx", "r2c0", 3, 1 },
 		}) {
 		SCOPED_TRACE(c.name);
 		auto selected = std::make_shared<Data::DataExcelSelected>();
@@ -1569,6 +1575,8 @@ TEST_F(SelectDataTest, APanelOnAKeptElementShowsItAsTheReimportLeftIt) {
 		selected->realName = "three.xlsx";
 		scene()->removeExcel();
 		scene()->bindExcelText(first, selected);
+		// As the confirm that bound it tells the navigator.
+		scene()->_excelRowCountChanged.fire(3);
 		const auto items = scene()->_excelItems;
 		ASSERT_EQ(items.size(), 1);
 		const auto element = dynamic_cast<Graphics::Item::Base*>(items.front());
@@ -1579,6 +1587,9 @@ TEST_F(SelectDataTest, APanelOnAKeptElementShowsItAsTheReimportLeftIt) {
 			return right->currentType() == RightBar::ExcelPage
 				&& page->inner()->contentText() == "Name:r1c0";
 		}));
+		// On the second row, as the navigator's arrow leaves it.
+		navigator->showRow(1);
+		ASSERT_EQ(element->text(), "Name:r2c0");
 
 		scene()->importExcel(QString(), QString(), nullptr, nullptr, nullptr);
 		auto dialog = topDialog<SelectData>();
@@ -1612,6 +1623,9 @@ TEST_F(SelectDataTest, APanelOnAKeptElementShowsItAsTheReimportLeftIt) {
 		})) << page->inner()->contentText().toStdString();
 		EXPECT_EQ(page->inner()->sourceBox()->text(), c.source);
 		EXPECT_EQ(right->currentType(), RightBar::ExcelPage);
+		EXPECT_EQ(navigator->rowCount(), c.rows);
+		EXPECT_EQ(navigator->currentRow(), c.row);
+		EXPECT_EQ(scene()->_excelRowIndex, c.row);
 	}
 }
 
