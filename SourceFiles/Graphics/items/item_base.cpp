@@ -151,19 +151,19 @@ json11::Json::object Base::writtenObject() const {
 	// The twin link is made anew on reading: both halves write the new one.
 	// A bound element shows the workbook's cell, not the stored text, and
 	// the lines it writes are that cell's: a reader paints the lines.
-	const auto bound = isMatchExcel();
-	for (const auto key : { "mirrorId", "isMirrorSelected", "data", "stringList" }) {
-		const auto ofText = (key == std::string("data"))
-			|| (key == std::string("stringList"));
-		if (ofText && !bound) {
-			continue;
-		}
+	const auto written = [&](const std::string &key) {
 		const auto i = current.find(key);
 		if (i != current.end()) {
 			result[key] = i->second;
 		} else {
 			result.erase(key);
 		}
+	};
+	written("mirrorId");
+	written("isMirrorSelected");
+	if (isMatchExcel()) {
+		written("data");
+		written("stringList");
 	}
 	return result;
 }
