@@ -8,7 +8,11 @@
 //            the page of the current one with the direction indicator,
 //            then waits to be told to quit;
 //   restore  answers the restore offer, prints each restored tab, saves
-//            the current one with the menu's Save and quits.
+//            the current one with the menu's Save and quits;
+//   save     prints and closes each message box the start showed, turns
+//            the page of the label opened from the command line, saves
+//            it to this computer with the menu's Save, prints the toast
+//            and quits.
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/save_template_views.h"
 #include "Dialog/layer_widget.h"
@@ -24,7 +28,9 @@
 #include "base/integration.h"
 #include "core/application.h"
 #include "platform/platform_launcher.h"
+#include "support/find_child.h"
 #include "support/save_dialog.h"
+#include "support/toast_recorder.h"
 #include "ui/widgets/buttons.h"
 #include "window/window_controller.h"
 
@@ -101,6 +107,21 @@ void When(
 	return nullptr;
 }
 
+// The menu's Save of a label never stored, with the save dialog answered
+// by this computer.
+void SaveToThisComputer() {
+	Main()->save();
+	if (const auto dialog = Tests::TopSaveDialog()) {
+		const auto local = dialog->localView();
+		QTest::mouseClick(local, Qt::LeftButton, {}, QPoint(
+			local->width() / 2,
+			local->height() - 12));
+		QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+	} else {
+		Report("no save dialog");
+	}
+}
+
 void Turn(int labels) {
 	const auto opened = [=] {
 		const auto main = Main();
@@ -149,19 +170,37 @@ void Restore() {
 					).arg(labelTemplate._pageDirect
 					).arg(view->isSaved() ? 1 : 0));
 			}
-			// A restored label was never stored: the save dialog asks,
-			// and is answered with this computer.
-			main->save();
-			if (const auto dialog = Tests::TopSaveDialog()) {
-				const auto local = dialog->localView();
-				QTest::mouseClick(local, Qt::LeftButton, {}, QPoint(
-					local->width() / 2,
-					local->height() - 12));
-				QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
-			}
+			// A restored label was never stored: the save dialog asks.
+			SaveToThisComputer();
 			Report(QString("saved=%1").arg(CurrentView()->isSaved() ? 1 : 0));
 			QCoreApplication::quit();
 		});
+	});
+}
+
+void Save() {
+	const auto window = Core::App().windowController()->widget().get();
+	auto boxes = 0;
+	for (const auto box : Tests::FindChildren<Dialog::TipBox>(window)) {
+		++boxes;
+		Report("message " + box->option().text);
+		if (const auto ok = ButtonWithText(box, box->option().okText)) {
+			QTest::mouseClick(ok, Qt::LeftButton);
+		}
+	}
+	Report(QString("messages=%1").arg(boxes));
+	// A toast of a save that closes its dialog goes with the dialog.
+	const auto toasts = std::make_shared<Tests::ToastRecorder>();
+	When("the opened label", [] { return CurrentView() != nullptr; }, [=] {
+		const auto view = CurrentView();
+		const auto button = view->directView()->horizontalButton();
+		QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+		SaveToThisComputer();
+		for (const auto &shown : toasts->shown) {
+			Report("toast " + shown.text);
+		}
+		Report(QString("saved=%1").arg(view->isSaved() ? 1 : 0));
+		QCoreApplication::quit();
 	});
 }
 
@@ -181,6 +220,8 @@ int main(int argc, char *argv[]) {
 			Turn(labels);
 		} else if (script == "restore") {
 			Restore();
+		} else if (script == "save") {
+			Save();
 		}
 	});
 	auto launcher = Platform::Launcher(argc, argv);
