@@ -110,7 +110,7 @@ protected:
 			ASSERT_FALSE(shown.back().isNull());
 			dialog->nextPageButton->clicked({}, Qt::LeftButton);
 		}
-		const auto first = printer->pages().size();
+		const auto first = size_t(printer->pagesNow());
 		dialog->printButton->clicked({}, Qt::LeftButton);
 		ASSERT_TRUE(QTest::qWaitFor([&] { return !_dialog; }, kRunMs));
 		const auto &printed = printer->pages();
