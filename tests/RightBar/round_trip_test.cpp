@@ -320,4 +320,33 @@ TEST_F(RoundTripTest, EveryKindShowsStoresAndPrintsOneSize) {
 	}
 }
 
+// An RFID element stored at (8, 16) with a size of its own covers the
+// label once read: it is written where it is, and an arrow key moves
+// neither it nor what is written of it.
+TEST_F(RoundTripTest, TheRfidElementIsStoredWhereItIs) {
+	ASSERT_NE(openDocument({ element("rfid.json") }), nullptr);
+	const auto items = scene()->itemList(false);
+	ASSERT_EQ(items.size(), 1);
+	const auto rfid = static_cast<Base*>(items.front());
+	ASSERT_EQ(rfid->ID(), int(Core::GraphicsType::Rfid));
+	const auto label = scene()->sceneRect();
+	const auto stored = [&] {
+		const auto object = layers().at(0);
+		return QRectF(
+			object["x"].number_value(),
+			object["y"].number_value(),
+			object["width"].number_value(),
+			object["height"].number_value());
+	};
+	EXPECT_EQ(rfid->mapToScene(rfid->paintRect()).boundingRect(), label);
+	EXPECT_EQ(stored(), QRectF(QPointF(), label.size()));
+
+	ASSERT_TRUE(select({ rfid }, RightBar::RfidPage));
+	focus(_view);
+	QTest::keyClick(_view, Qt::Key_Right);
+	QTest::keyClick(_view, Qt::Key_Down);
+	EXPECT_EQ(rfid->pos(), QPointF());
+	EXPECT_EQ(stored(), QRectF(QPointF(), label.size()));
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Graphics::Item {
 namespace {
@@ -149,11 +150,16 @@ json11::Json::object Base::writtenObject() const {
 	}
 	auto result = WrittenAsRead(_stored, _initial, current);
 	// The twin link is made anew on reading: both halves write the new one.
-	// A bound element shows the workbook's cell, not the stored text.
-	for (const auto key : { "mirrorId", "isMirrorSelected", "data" }) {
-		if (key == std::string("data") && !isMatchExcel()) {
-			continue;
-		}
+	// A bound element shows the workbook's cell, not the stored text. The
+	// RFID element covers the label whatever rect it was read with.
+	auto written = std::vector<const char*>{ "mirrorId", "isMirrorSelected" };
+	if (isMatchExcel()) {
+		written.push_back("data");
+	}
+	if (isRfidItem()) {
+		written.insert(written.end(), { "x", "y", "width", "height" });
+	}
+	for (const auto key : written) {
 		const auto i = current.find(key);
 		if (i != current.end()) {
 			result[key] = i->second;
