@@ -8,6 +8,7 @@
 #include "core/core_settings.h"
 #include "core/dots_per_millimetre.h"
 #include "lang/lang_keys.h"
+#include "rpl/with_next.h"
 #include "styles/palette.h"
 #include "styles/style_Graphics.h"
 #include "ui/image/image_name.h"
@@ -382,6 +383,8 @@ void ItemBaseInfo::setValues(
 }
 
 void ItemBaseInfo::onSelectedItemsChanged(const QList<QGraphicsItem*> &items) {
+	_shownLifetime.destroy();
+	_shown.clear();
 	const auto elements = Item::CovertBaseItems(items);
 	if (elements.isEmpty()) {
 		setEnable(false, false, false, false);
@@ -410,18 +413,17 @@ void ItemBaseInfo::onSelectedItemsChanged(const QList<QGraphicsItem*> &items) {
 		&& std::any_of(elements.begin(), elements.end(), [](Item::Base *e) {
 			return e->getIsMirrorSelected();
 		});
-	auto rect = QRectF();
 	for (const auto element : elements) {
 		if (pairWithTwin && element->getIsMirrorSelected()) {
 			continue;
 		}
-		rect = rect.united(element->paintRect());
+		_shown.push_back(element);
+		element->geometryChanges(
+		) | rpl::with_next([=] {
+			scheduleGeometry();
+		}, _shownLifetime);
 	}
-	setValues(
-		rect.left() + reference->x(),
-		rect.top() + reference->y(),
-		rect.width(),
-		rect.height());
+	showGeometry();
 
 	if (elements.size() == 1) {
 		const auto kind = reference->ID();
@@ -440,6 +442,36 @@ void ItemBaseInfo::onSelectedItemsChanged(const QList<QGraphicsItem*> &items) {
 			field(i)->setEnabled(false);
 		}
 	}
+}
+
+void ItemBaseInfo::scheduleGeometry() {
+	// A drag of many elements moves each of them: the union is taken once
+	// when they all moved.
+	if (std::exchange(_geometryScheduled, true)) {
+		return;
+	}
+	QMetaObject::invokeMethod(this, [=] {
+		_geometryScheduled = false;
+		showGeometry();
+	}, Qt::QueuedConnection);
+}
+
+void ItemBaseInfo::showGeometry() {
+	const auto reference = _reference.data();
+	if (!reference) {
+		return;
+	}
+	auto rect = QRectF();
+	for (const auto &element : _shown) {
+		if (element) {
+			rect = rect.united(element->paintRect());
+		}
+	}
+	setValues(
+		rect.left() + reference->x(),
+		rect.top() + reference->y(),
+		rect.width(),
+		rect.height());
 }
 
 auto ItemBaseInfo::baseInfoChangedNotice()
@@ -463,6 +495,9 @@ bool ItemBaseInfo::applyDeltaMM(int field, double deltaMM) {
 	_previousValue = to;
 	// The selection moved by the step from where it really was.
 	_sceneValues[field] += to - from;
+	// An element that keeps its place (locked, or the RFID element over
+	// the label) keeps its numbers too.
+	showGeometry();
 	return true;
 }
 

@@ -87,6 +87,7 @@ Base::Base(QGraphicsItem *parent) : QGraphicsObject(parent) {
 		updatePaintRect();
 		_changes.fire({});
 		syncToMirrorObj();
+		_geometryChanges.fire({});
 	}, _lifetime);
 }
 
@@ -346,6 +347,8 @@ void Base::setRect(const QRectF &rect, bool notify) {
 	update();
 	if (notify) {
 		_rectChanges.fire_copy(_rect);
+	} else {
+		_geometryChanges.fire({});
 	}
 }
 
@@ -1112,6 +1115,7 @@ QVariant Base::itemChange(GraphicsItemChange change, const QVariant &value) {
 	switch (change) {
 	case ItemPositionHasChanged:
 		_changes.fire({});
+		_geometryChanges.fire({});
 		if (_multiSelection) {
 			sceneContext().updateSelectionBound();
 		}
@@ -1249,6 +1253,10 @@ rpl::producer<bool> Base::multiSelectionChanges() const {
 
 rpl::producer<> Base::changes() const {
 	return _changes.events();
+}
+
+rpl::producer<> Base::geometryChanges() const {
+	return _geometryChanges.events();
 }
 
 rpl::producer<bool> Base::stackingChanges() const {
