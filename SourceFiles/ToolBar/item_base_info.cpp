@@ -371,14 +371,19 @@ void ItemBaseInfo::setValues(
 		double height) {
 	const double values[] = { x, y, width, height };
 	for (auto i = 0; i != 4; ++i) {
-		_sceneValues[i] = values[i];
-		const auto blocked = field(i)->blockSignals(true);
-		field(i)->setValue(shownValue(values[i]));
-		field(i)->blockSignals(blocked);
-		// The field being edited starts over from what it shows now.
-		if (field(i)->hasFocus()) {
-			_previousValue = values[i];
-		}
+		showValue(i, values[i]);
+	}
+}
+
+void ItemBaseInfo::showValue(int index, double value) {
+	const auto box = field(index);
+	_sceneValues[index] = value;
+	const auto blocked = box->blockSignals(true);
+	box->setValue(shownValue(value));
+	box->blockSignals(blocked);
+	// The field being edited starts over from what it shows now.
+	if (box->hasFocus()) {
+		_previousValue = value;
 	}
 }
 
@@ -423,7 +428,7 @@ void ItemBaseInfo::onSelectedItemsChanged(const QList<QGraphicsItem*> &items) {
 			scheduleGeometry();
 		}, _shownLifetime);
 	}
-	showGeometry();
+	showGeometry(false);
 
 	if (elements.size() == 1) {
 		const auto kind = reference->ID();
@@ -452,11 +457,11 @@ void ItemBaseInfo::scheduleGeometry() {
 	}
 	QMetaObject::invokeMethod(this, [=] {
 		_geometryScheduled = false;
-		showGeometry();
+		showGeometry(true);
 	}, Qt::QueuedConnection);
 }
 
-void ItemBaseInfo::showGeometry() {
+void ItemBaseInfo::showGeometry(bool keepTyped) {
 	const auto reference = _reference.data();
 	if (!reference) {
 		return;
@@ -467,11 +472,19 @@ void ItemBaseInfo::showGeometry() {
 			rect = rect.united(element->paintRect());
 		}
 	}
-	setValues(
+	const double values[] = {
 		rect.left() + reference->x(),
 		rect.top() + reference->y(),
 		rect.width(),
-		rect.height());
+		rect.height(),
+	};
+	for (auto i = 0; i != 4; ++i) {
+		// A live clock resizes its element every second: what the user
+		// types stays until it is committed.
+		if (!keepTyped || !field(i)->hasFocus()) {
+			showValue(i, values[i]);
+		}
+	}
 }
 
 auto ItemBaseInfo::baseInfoChangedNotice()
@@ -497,7 +510,7 @@ bool ItemBaseInfo::applyDeltaMM(int field, double deltaMM) {
 	_sceneValues[field] += to - from;
 	// An element that keeps its place (locked, or the RFID element over
 	// the label) keeps its numbers too.
-	showGeometry();
+	showGeometry(false);
 	return true;
 }
 

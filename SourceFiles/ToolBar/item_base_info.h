@@ -96,10 +96,11 @@ private:
 	void sizeChanged(int kind, double shown);
 	void sizeFinished(int kind, double shown);
 	void fire(int kind, double now);
+	void showValue(int index, double sceneValue);
 	// The geometry of the shown elements, again after their changes in
 	// the next turn of the event loop: content, font and turns resize and
-	// move them too.
-	void showGeometry();
+	// move them too. `keepTyped` leaves the field with the focus alone.
+	void showGeometry(bool keepTyped);
 	void scheduleGeometry();
 
 	double _previousValue = 0.;

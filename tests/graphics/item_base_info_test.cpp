@@ -311,6 +311,22 @@ TEST(ItemBaseInfo, FieldsFollowTheSelectionsGeometry) {
 		EXPECT_EQ(bar.shown(), where(c.selected)) << c.name;
 	}
 
+	// What is typed and not yet committed stays while the element changes.
+	bar.select(f, { shape });
+	const auto box = bar.bar->field(0);
+	box->setFocus();
+	QApplication::processEvents();
+	box->selectAll();
+	QTest::keyClicks(box, "33");
+	shape->setRect(QRectF(shape->rect().topLeft(), QSizeF(120., 60.)), false);
+	QCoreApplication::processEvents();
+	EXPECT_EQ(box->editor()->text(), "33");
+	EXPECT_EQ(bar.shown()[2], where(shape)[2]);
+	QTest::keyClick(box, Qt::Key_Return);
+	ASSERT_EQ(bar.changes.size(), 1u);
+	EXPECT_EQ(std::get<2>(bar.changes[0]), 264.);
+	bar.changes.clear();
+
 	bar.select(f, { other });
 	const auto shown = bar.shown();
 	shape->moveBy(40., 0.);
