@@ -3,9 +3,11 @@
 // new view's first paint, and a 60 MB document of one text of 30 million
 // characters (under the file limit), which is refused with its reason.
 // Each reports its time and the process's peak resident memory during
-// the open.
+// the open. A keystroke into that longest text, edited in place, reports
+// its time.
 #include "Database/database.h"
 #include "Database/global.h"
+#include "Graphics/items/item_text.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
@@ -22,6 +24,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
@@ -78,19 +82,20 @@ private:
 	return label;
 }
 
-// Words of a paragraph, as a long pasted text has them; its stored lines
-// are the one line of the whole text.
+// Words of a paragraph, as a long pasted text has them, every other
+// letter of two bytes in UTF-8; its lines are wrapped again as it opens.
 [[nodiscard]] QString DocumentText(int length) {
-	const auto word = std::string("label ");
-	auto text = std::string();
-	text.reserve(length);
-	while (int(text.size()) < length) {
+	const auto e = QChar(0xE9);
+	const auto word = QString("%1a%1a%1a%1 ").arg(e);
+	auto text = QString();
+	text.reserve(length + word.size());
+	while (text.size() < length) {
 		text += word;
 	}
-	text.resize(length);
+	text.truncate(length);
 	auto element = Bench::Fixture("text_free.json");
-	element["data"] = text;
-	element["stringList"] = json11::Json::array{ text };
+	element["data"] = text.toStdString();
+	element.erase("stringList");
 	element["isFixedWidth"] = true;
 	element["width"] = 600;
 	const auto stock = Stock();
@@ -167,6 +172,76 @@ void Measure(benchmark::State &state, const QString &path, bool refused) {
 	state.counters["rss_before_MB"] = before;
 	state.counters["rss_peak_MB"] = peak;
 }
+
+void SendMouse(QWidget *viewport, QEvent::Type type, QPoint at) {
+	auto event = QMouseEvent(
+		type,
+		QPointF(at),
+		QPointF(viewport->mapToGlobal(at)),
+		Qt::LeftButton,
+		(type == QEvent::MouseButtonRelease) ? Qt::NoButton : Qt::LeftButton,
+		Qt::NoModifier);
+	QApplication::sendEvent(viewport, &event);
+}
+
+// A character erased and typed again at the end of the text, edited in
+// place, up to the end of the event-loop turn that repaints it.
+void TypeIntoTheLongestText(benchmark::State &state) {
+	CloseAll();
+	if (!Open(LimitPath, false)) {
+		state.SkipWithError("the tab did not open or paint");
+		return;
+	}
+	const auto view = Tabs()->currentView();
+	const auto items = view->scene()->items();
+	const auto text = items.isEmpty()
+		? nullptr
+		: dynamic_cast<Graphics::Item::Text*>(items.back());
+	if (!text) {
+		state.SkipWithError("no text element");
+		return;
+	}
+	const auto viewport = view->viewport();
+	const auto at = view->mapFromScene(
+		text->mapToScene(text->paintRect().topLeft() + QPointF(20., 10.)));
+	SendMouse(viewport, QEvent::MouseButtonPress, at);
+	SendMouse(viewport, QEvent::MouseButtonRelease, at);
+	SendMouse(viewport, QEvent::MouseButtonDblClick, at);
+	SendMouse(viewport, QEvent::MouseButtonRelease, at);
+	QCoreApplication::processEvents(QEventLoop::AllEvents);
+	if (!text->isEditStarted()) {
+		state.SkipWithError("the text is not edited in place");
+		return;
+	}
+	auto end = QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+	QApplication::sendEvent(viewport, &end);
+	QCoreApplication::processEvents(QEventLoop::AllEvents);
+	auto times = Bench::LabelTimes();
+	auto length = 0;
+	for (auto _ : state) {
+		times.measure([&] {
+			auto back = QKeyEvent(
+				QEvent::KeyPress,
+				Qt::Key_Backspace,
+				Qt::NoModifier);
+			QApplication::sendEvent(viewport, &back);
+			auto key = QKeyEvent(
+				QEvent::KeyPress,
+				Qt::Key_A,
+				Qt::NoModifier,
+				QStringLiteral("a"));
+			QApplication::sendEvent(viewport, &key);
+			QCoreApplication::processEvents(QEventLoop::AllEvents);
+		});
+		length = text->text().size();
+	}
+	times.report(state);
+	state.counters["text_length"] = length;
+	CloseAll();
+}
+BENCHMARK(TypeIntoTheLongestText)
+	->Iterations(20)
+	->Unit(benchmark::kMillisecond);
 
 void OpenTheLongestText(benchmark::State &state) {
 	Measure(state, LimitPath, false);

@@ -21,6 +21,7 @@
 #include "ui/widgets/toast.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QTimer>
 #include <QtGui/QAbstractTextDocumentLayout>
@@ -1860,7 +1861,13 @@ QSizeF Text::minimumSize() const {
 		const auto pieces = Util::TextUtil::splitToCharacters(
 			content,
 			hasEmoji);
+		// A long text repeats its characters: each is measured once.
+		auto measured = QSet<QString>();
 		for (const auto &piece : pieces) {
+			if (measured.contains(piece)) {
+				continue;
+			}
+			measured.insert(piece);
 			auto width = 0.;
 			auto height = 0.;
 			if (Util::TextUtil::isContainsEmoji(piece)) {
