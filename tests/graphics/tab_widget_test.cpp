@@ -68,6 +68,7 @@
 #include "ui/platform/menu_streams.h"
 #include <QtWidgets/QAction>
 #include "Graphics/items/item_image.h"
+#include "Graphics/items/item_text.h"
 #include "rpl/with_next.h"
 
 #include <gtest/gtest.h>
@@ -498,7 +499,10 @@ TEST_F(TabWidgetTest, ALabelWithATextTooLongIsRefusedAndItsCrashCopyCut) {
 			QString(TAVRIO_ITEM_FIXTURES) + "/text_free.json").toStdString(),
 			error).object_items();
 		object["data"] = std::string(length, 'x');
-		object["stringList"] = json11::Json::array{ object["data"] };
+		// Wrapped as it opens.
+		object.erase("stringList");
+		object["isFixedWidth"] = true;
+		object["width"] = 300;
 		return QString::fromStdString(
 			json11::Json(json11::Json::array{ object }).dump());
 	};
@@ -510,11 +514,24 @@ TEST_F(TabWidgetTest, ALabelWithATextTooLongIsRefusedAndItsCrashCopyCut) {
 	};
 	auto toasts = Tests::ToastRecorder();
 
-	// A text as long as a text may be opens.
+	// A text as long as a text may be opens, and so does the label it is
+	// saved in once edited, wrapped in many lines.
 	const auto fits = write("fits.tavrio", Document(layers(limit)));
 	const auto opened = _main->loadTemplateFromFile(fits, -1, QString());
 	ASSERT_NE(opened.data(), nullptr);
 	EXPECT_EQ(textOf(opened).size(), limit);
+	const auto items = opened->labelScene()->itemList(false);
+	ASSERT_EQ(items.size(), 1);
+	static_cast<Item::Text*>(items.front())->setText(
+		QString(limit, QChar('y')));
+	const auto saved = opened->contentsJson(nullptr, QString(), false, 1);
+	ASSERT_GT(saved["layers"][0]["stringList"].array_items().size(), 100u);
+	const auto again = write(
+		"again.tavrio",
+		QByteArray::fromStdString(saved.dump()));
+	ASSERT_NE(_main->loadTemplateFromFile(again, -1, QString()).data(), nullptr);
+	EXPECT_EQ(_tabs->count(), 2);
+	EXPECT_EQ(textOf(_tabs->currentView()).size(), limit);
 
 	// One character more: the label is refused with its reason, its file
 	// left as it was.
@@ -524,7 +541,7 @@ TEST_F(TabWidgetTest, ALabelWithATextTooLongIsRefusedAndItsCrashCopyCut) {
 	const auto over = write("over.tavrio", bytes);
 	toasts.shown.clear();
 	EXPECT_EQ(_main->loadTemplateFromFile(over, -1, QString()).data(), nullptr);
-	EXPECT_EQ(_tabs->count(), 1);
+	EXPECT_EQ(_tabs->count(), 2);
 	ASSERT_FALSE(toasts.shown.empty());
 	EXPECT_EQ(toasts.shown.back().text, refusal);
 	EXPECT_EQ(Tests::ReadFile(over), bytes);
@@ -535,7 +552,7 @@ TEST_F(TabWidgetTest, ALabelWithATextTooLongIsRefusedAndItsCrashCopyCut) {
 		window->loadTemplateFromJson("Fetched", QString::fromUtf8(bytes), 7)
 			.data(),
 		nullptr);
-	EXPECT_EQ(_tabs->count(), 1);
+	EXPECT_EQ(_tabs->count(), 2);
 	ASSERT_FALSE(toasts.shown.empty());
 	EXPECT_EQ(toasts.shown.back().text, refusal);
 
@@ -544,7 +561,7 @@ TEST_F(TabWidgetTest, ALabelWithATextTooLongIsRefusedAndItsCrashCopyCut) {
 	toasts.shown.clear();
 	const auto copy = putCrashCopy("crash_1_Over_ab12.tavrio", bytes);
 	_main->recover();
-	ASSERT_EQ(_tabs->count(), 2);
+	ASSERT_EQ(_tabs->count(), 3);
 	const auto restored = _tabs->currentView();
 	EXPECT_EQ(textOf(restored), QString(limit, QChar('x')));
 	EXPECT_FALSE(restored->isSaved());

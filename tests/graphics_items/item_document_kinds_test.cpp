@@ -884,13 +884,35 @@ TEST(ElementTexts, EveryTextOfAnElementIsMeasuredAndCut) {
 	}
 }
 
-TEST(ElementTexts, StoredLinesCountAsTheirJoinedText) {
-	auto object = Fixture("text_free.json");
-	// A short text with more stored lines than any text may have.
-	object["stringList"] = json11::Json::array(
-		std::size_t(Util::kMaxTextLength + 2),
+TEST(ElementTexts, StoredLinesCountTheirCharactersOrTheirNumber) {
+	const auto limit = Util::kMaxTextLength;
+	// The longest text wrapped in lines of ten, as a label stores it, and
+	// the longest text of line breaks alone.
+	auto wrapped = Fixture("text_free.json");
+	const auto text = std::string(limit, 'w');
+	wrapped["data"] = text;
+	auto lines = json11::Json::array();
+	for (auto i = 0; i < limit; i += 10) {
+		lines.push_back(text.substr(i, 10));
+	}
+	wrapped["stringList"] = lines;
+	auto breaks = Fixture("text_free.json");
+	breaks["data"] = std::string(limit, '\n');
+	breaks["stringList"] = json11::Json::array(
+		std::size_t(limit + 1),
 		json11::Json(""));
-	EXPECT_EQ(LongestElementText(object), qsizetype(Util::kMaxTextLength + 1));
+	for (auto object : { wrapped, breaks }) {
+		EXPECT_EQ(LongestElementText(object), qsizetype(limit));
+		EXPECT_EQ(CutElementTexts(object), 0);
+		EXPECT_EQ(object.count("stringList"), 1u);
+	}
+
+	// A short text with more stored lines than any text may have.
+	auto object = Fixture("text_free.json");
+	object["stringList"] = json11::Json::array(
+		std::size_t(limit + 2),
+		json11::Json(""));
+	EXPECT_EQ(LongestElementText(object), qsizetype(limit + 1));
 	EXPECT_EQ(CutElementTexts(object), 1);
 	EXPECT_EQ(object.count("stringList"), 0u);
 	EXPECT_EQ(object["data"].string_value(), "Hi");

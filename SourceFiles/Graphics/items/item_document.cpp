@@ -51,15 +51,16 @@ constexpr auto kCoveredCellsKey = "formItemMerge";
 		: Util::TextUtil::utf16Length(utf8);
 }
 
-// Stored lines count as the text they join to with line breaks: a
-// million empty lines are a million lines to measure.
+// Stored lines are pieces of their text, and each line but the first
+// stands for at least one of its characters, a line break for an empty
+// one: a million empty lines are a million lines to measure.
 [[nodiscard]] qsizetype LinesLength(const json11::Json &value) {
 	const auto &lines = value.array_items();
-	auto result = qsizetype(lines.empty() ? 0 : (lines.size() - 1));
+	auto result = qsizetype(0);
 	for (const auto &line : lines) {
 		result += TextLength(line);
 	}
-	return result;
+	return std::max(result, qsizetype(lines.size()) - 1);
 }
 
 template <std::size_t Count>

@@ -63,8 +63,9 @@ using ElementObject = json11::Json::object;
 // The texts an element object holds: a text's or a code's "data", an RFID
 // "rfidString", a serial counter's "serialNoPrefix" and "serialNoSuffix",
 // the "text" of a table's cells and of the cells they cover, and the
-// wrapped lines ("stringList") of each, as joined by line breaks. The
-// longest of them in UTF-16 units, 0 without any.
+// wrapped lines ("stringList") of each, as long as the characters they
+// hold or, when there are more, as their count less one. The longest of
+// them in UTF-16 units, 0 without any.
 [[nodiscard]] qsizetype LongestElementText(const ElementObject &object);
 // Cuts each of those texts to Util::kMaxTextLength and drops the wrapped
 // lines of what it cut (or of lines longer than that): how many it cut.
