@@ -886,14 +886,14 @@ TEST(ElementTexts, EveryTextOfAnElementIsMeasuredAndCut) {
 
 TEST(ElementTexts, StoredLinesCountTheirCharactersOrTheirNumber) {
 	const auto limit = Util::kMaxTextLength;
-	// The longest text wrapped in lines of ten, as a label stores it, and
-	// the longest text of line breaks alone.
+	// The longest text wrapped in lines of ten, as a label stores it, its
+	// characters of two bytes, and the longest text of line breaks alone.
 	auto wrapped = Fixture("text_free.json");
-	const auto text = std::string(limit, 'w');
-	wrapped["data"] = text;
+	const auto text = QString(limit, QChar(0xE9));
+	wrapped["data"] = text.toStdString();
 	auto lines = json11::Json::array();
 	for (auto i = 0; i < limit; i += 10) {
-		lines.push_back(text.substr(i, 10));
+		lines.push_back(text.mid(i, 10).toStdString());
 	}
 	wrapped["stringList"] = lines;
 	auto breaks = Fixture("text_free.json");

@@ -44,11 +44,7 @@ constexpr auto kCoveredCellsKey = "formItemMerge";
 }
 
 [[nodiscard]] qsizetype TextLength(const json11::Json &value) {
-	const auto &utf8 = value.string_value();
-	// No UTF-8 text has more UTF-16 units than bytes.
-	return (utf8.size() <= std::size_t(Util::kMaxTextLength))
-		? qsizetype(utf8.size())
-		: Util::TextUtil::utf16Length(utf8);
+	return Util::TextUtil::utf16Length(value.string_value());
 }
 
 // Stored lines are pieces of their text, and each line but the first
