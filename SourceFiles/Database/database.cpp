@@ -2,6 +2,7 @@
 
 #include "Database/dao.h"
 #include "Database/sql_layer.h"
+#include "base/debug_log.h"
 #include "core/settings.h"
 
 #include <QtCore/QDebug>
@@ -26,9 +27,13 @@ public:
 	[[nodiscard]] Sql::Connection &handle() const {
 		return *_handle;
 	}
+	[[nodiscard]] bool usable() const {
+		return _usable;
+	}
 
 private:
 	std::unique_ptr<Sql::Connection> _handle;
+	bool _usable = false;
 
 };
 
@@ -36,7 +41,11 @@ Database *Database::_instance = nullptr;
 
 void Database::Impl::init(const QString &path, const QByteArray &key) {
 	InstallErrorTrace();
-	_handle = Open(path, key);
+	_handle = Open(path, key, &_usable);
+	if (!_usable) {
+		LOG(("Database Error: '%1' cannot be used; nothing is kept in it "
+			"in this run.").arg(path));
+	}
 }
 
 Database::Database() : _impl(std::make_shared<Impl>()) {
@@ -55,6 +64,10 @@ Database &Database::instance() {
 
 Sql::Connection &Database::handle() const {
 	return _impl->handle();
+}
+
+bool Database::usable() const {
+	return _impl->usable();
 }
 
 QString Database::PathFor(const QString &workingDir) {
@@ -80,20 +93,37 @@ void Database::InstallErrorTrace() {
 
 std::unique_ptr<Sql::Connection> Database::Open(
 		const QString &path,
-		const QByteArray &key) {
+		const QByteArray &key,
+		bool *usable) {
 	auto result = std::make_unique<Sql::Connection>(path, key);
+	const auto done = [&](bool value) {
+		if (usable) {
+			*usable = value;
+		}
+		return std::move(result);
+	};
+
+	// A file that is no database, or has another key, fails every
+	// statement alike: one read says so.
+	if (!result->isOpen()
+		|| !result->query("SELECT count(*) FROM sqlite_master", {}, nullptr)) {
+		return done(false);
+	}
 
 	// Failures are traced into the log; later operations then fail too.
-	result->createTable<Dao::Label>("label");
-	result->createTable<Dao::Template>("template");
-	result->createTable<Dao::MachineType>("machine_type");
-	result->createTable<Dao::RemoteFont>("remote_font");
-	result->createTable<Dao::ExcelRecord>("excelRecord");
-	result->createTable<Dao::TemplateRecord>("templateRecord");
-	result->createTable<Dao::RecentlyUsed>("recentlyUsed");
-	result->createTable<Dao::EventTrackingRecord>("eventTrackingRecord");
-	CreateIndexes(*result);
-	return result;
+	// Each table is made in a write transaction, even one that exists:
+	// a file that takes no writes fails here.
+	auto made = true;
+	made &= result->createTable<Dao::Label>("label");
+	made &= result->createTable<Dao::Template>("template");
+	made &= result->createTable<Dao::MachineType>("machine_type");
+	made &= result->createTable<Dao::RemoteFont>("remote_font");
+	made &= result->createTable<Dao::ExcelRecord>("excelRecord");
+	made &= result->createTable<Dao::TemplateRecord>("templateRecord");
+	made &= result->createTable<Dao::RecentlyUsed>("recentlyUsed");
+	made &= result->createTable<Dao::EventTrackingRecord>("eventTrackingRecord");
+	made &= CreateIndexes(*result);
+	return done(made);
 }
 
 bool Database::CreateIndexes(Sql::Connection &connection) {

@@ -19,6 +19,11 @@ public:
 
 	[[nodiscard]] Sql::Connection &handle() const;
 
+	// Whether the opening sequence could read the file and make its
+	// tables: false for a file that is no database, has another key or
+	// cannot be written, which is left as it was found.
+	[[nodiscard]] bool usable() const;
+
 	// Path of the file for a working folder, one "/" before "Tavrio".
 	[[nodiscard]] static QString PathFor(const QString &workingDir);
 
@@ -31,10 +36,13 @@ public:
 	static void InstallErrorTrace();
 
 	// Opens a file and makes sure every table exists: the opening sequence
-	// of instance() without publishing anything.
+	// of instance() without publishing anything. A file that cannot be
+	// read gets no table statements; `usable`, when given, tells whether
+	// the file can be read and written.
 	[[nodiscard]] static std::unique_ptr<Sql::Connection> Open(
 		const QString &path,
-		const QByteArray &key);
+		const QByteArray &key,
+		bool *usable = nullptr);
 
 	// The index of the usage events, over the day and the most telling
 	// details: every counted action looks its row up, and the reporter

@@ -182,20 +182,26 @@ void LoginedNotice::confirm() {
 	const auto logOut = (_mode == kLogOut);
 	// The layer destroys the body: nothing below touches it.
 	closeDialog();
-	if (const auto main = Editor()) {
-		main->closeALLCloudTemplate();
-	}
-	const auto session = Data::Login::getInstance();
-	if (logOut) {
-		session->userLogout();
-	} else {
-		session->userLogoff();
-	}
-	if (Global::hasSettings()) {
-		Global::settings().token = QString();
-		if (Storage::hasInstance()) {
-			Storage::instance().impl().writeSettings();
+	const auto end = [=] {
+		const auto session = Data::Login::getInstance();
+		if (logOut) {
+			session->userLogout();
+		} else {
+			session->userLogoff();
 		}
+		if (Global::hasSettings()) {
+			Global::settings().token = QString();
+			if (Storage::hasInstance()) {
+				Storage::instance().impl().writeSettings();
+			}
+		}
+	};
+	// The cloud labels are asked about while the session can still save
+	// them; a question closed unanswered keeps the user signed in.
+	if (const auto main = Editor()) {
+		main->closeCloudTemplatesThen(end);
+	} else {
+		end();
 	}
 }
 

@@ -20,6 +20,7 @@
 #include "MainWindow/main_window.h"
 #include "Net/event_tracking.h"
 #include "Storage/alibaba_oss.h"
+#include "Storage/staged_files.h"
 #include "Storage/storage.h"
 #include "Workspace/editor_host.h"
 #include "base/debug_log.h"
@@ -198,55 +199,73 @@ void ApplyName(
 	}
 }
 
-// Files written aside and put in place together, so that a failure
-// before the commit leaves every old file as it was.
-class StagedFiles final {
-public:
-	[[nodiscard]] bool add(const QString &path, const QByteArray &bytes) {
-		const auto file = open(path);
-		if (!file || file->write(bytes) != bytes.size()) {
-			LOG(("Save Error: could not write '%1'.").arg(path));
+// The new template's rows; the id of its templateRecord row, or 0. The
+// recently used row is a convenience: its failure fails nothing.
+[[nodiscard]] int InsertRows(
+		Database::Sql::Connection &database,
+		Database::Dao::TemplateRecord record,
+		Database::Dao::RecentlyUsed recent) {
+	record.isAutoIncrement = true;
+	if (!database.insertObject(kTemplateTable, record)) {
+		return 0;
+	}
+	const auto result = int(record.lastInsertedRowID);
+	recent.isAutoIncrement = true;
+	recent.templateId = uint32(result);
+	(void)database.insertObject(kRecentTable, recent);
+	return result;
+}
+
+// The rows of a template saved over its own record.
+[[nodiscard]] bool UpdateRows(
+		Database::Sql::Connection &database,
+		int recordId,
+		const Database::Dao::TemplateRecord &record,
+		Database::Dao::RecentlyUsed recent) {
+	const auto where = Col("id") == int64(recordId);
+	const std::pair<std::string, Database::Sql::Value> columns[] = {
+		{ "udt", record.udt },
+		{ "isExcel", int64(record.isExcel ? 1 : 0) },
+		{ "templateName", record.templateName },
+		{ "msgKey", record.msgKey },
+		{ "image", record.image },
+		{ "excelPath", record.excelPath },
+		{ "labelType", int64(record.labelType) },
+		{ "labelName", record.labelName },
+		{ "labelSize", record.labelSize },
+		{ "width", int64(record.width) },
+		{ "height", int64(record.height) },
+	};
+	for (const auto &column : columns) {
+		if (!database.updateRows(kTemplateTable, { column }, where)) {
 			return false;
 		}
-		return true;
 	}
-	[[nodiscard]] bool add(const QString &path, const QImage &image) {
-		const auto file = image.isNull() ? nullptr : open(path);
-		if (!file || !image.save(file, "PNG")) {
-			LOG(("Save Error: could not write the preview '%1'.").arg(path));
-			return false;
-		}
-		return true;
+	const auto mine = (Col("templateId") == int64(recordId))
+		&& (Col("isCloud") == int64(0));
+	const auto found = database.getFirstObject<
+		Database::Dao::RecentlyUsed>(kRecentTable, mine);
+	if (found) {
+		(void)database.updateRows(kRecentTable, {
+			{ "udt", recent.udt },
+			{ "labelSize", recent.labelSize },
+			{ "templateName", recent.templateName },
+			{ "isCloud", int64(0) },
+			{ "isExcel", int64(recent.isExcel ? 1 : 0) },
+			{ "labelType", int64(recent.labelType) },
+			{ "image", recent.image },
+			{ "msgKey", recent.msgKey },
+			{ "labelName", recent.labelName },
+			{ "userId", int64(recent.userId) },
+		}, mine);
+	} else {
+		const auto now = QDateTime::currentSecsSinceEpoch();
+		recent.cdt = recent.udt = now;
+		recent.isAutoIncrement = true;
+		recent.templateId = uint32(recordId);
+		(void)database.insertObject(kRecentTable, recent);
 	}
-	[[nodiscard]] bool commit() {
-		for (const auto &file : _files) {
-			if (!file->commit()) {
-				LOG(("Save Error: could not replace '%1'."
-					).arg(file->fileName()));
-				return false;
-			}
-		}
-		return true;
-	}
-
-private:
-	[[nodiscard]] QSaveFile *open(const QString &path) {
-		auto file = std::make_unique<QSaveFile>(path);
-		if (!file->open(QIODevice::WriteOnly)) {
-			return nullptr;
-		}
-		_files.push_back(std::move(file));
-		return _files.back().get();
-	}
-
-	std::vector<std::unique_ptr<QSaveFile>> _files;
-
-};
-
-void RemoveFile(const QString &path) {
-	if (!path.isEmpty() && QFileInfo(path).isFile()) {
-		QFile::remove(path);
-	}
+	return true;
 }
 
 } // namespace
@@ -318,8 +337,7 @@ bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
 	}
 	auto &labelTemplate = *_template;
 	const auto recordId = labelTemplate.templateId;
-	const auto cloud = (Graphics::StorageKind(labelTemplate.storageKind)
-		== Graphics::StorageKind::Cloud);
+	const auto storage = Graphics::StorageKind(labelTemplate.storageKind);
 	const auto id = QUuid::createUuid().toString(QUuid::Id128);
 	auto documentPath = folder + id + ".tavrio";
 	auto previewPath = folder + id + ".png";
@@ -327,22 +345,29 @@ bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
 		ApplyName(labelTemplate, scene, _name);
 	}
 
-	const auto newRecord = (recordId < 1) || saveAs || cloud;
+	// Only a local template's id is the id of its own templateRecord row;
+	// a cloud or an administered template's is the server's.
+	const auto newRecord = (recordId < 1)
+		|| saveAs
+		|| (storage != Graphics::StorageKind::Local);
 	auto &database = Handle();
 	if (!newRecord) {
-		const auto stored = database.getFirstObject<
+		const auto stored = database.selectObjects<
 			Database::Dao::TemplateRecord>(
 				kTemplateTable,
-				Col("id") == int64(recordId));
-		if (!stored) {
-			LOG(("Save Error: the local record %1 of '%2' is gone."
+				Col("id") == int64(recordId),
+				{},
+				1);
+		if (!stored || stored->empty()) {
+			LOG(("Save Error: the local record %1 of '%2' %3."
 				).arg(recordId
-				).arg(_name));
+				).arg(_name
+				).arg(stored ? "is gone" : "could not be read"));
 			ShowResult(false);
 			return false;
 		}
-		documentPath = FromUtf8(stored->json);
-		previewPath = FromUtf8(stored->image);
+		documentPath = FromUtf8(stored->front().json);
+		previewPath = FromUtf8(stored->front().image);
 	}
 
 	auto keys = std::array<char, kKeysSize>();
@@ -355,31 +380,24 @@ bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
 	const auto text = QString::fromStdString(document.dump());
 	DEBUG_LOG(("saveTemplateToLocal:    %1").arg(text));
 
-	// Written in full before anything of the old template goes: each
-	// file is replaced whole, and a failure keeps the rows as they were.
+	// Written in full before anything of the old template goes; they
+	// replace the old files only inside the transaction of the rows, so
+	// that the rows and the files change together or not at all.
 	const auto &linked = labelTemplate.linkedFilePath;
-	const auto written = [&] {
+	auto files = Storage::StagedFiles();
+	const auto staged = [&] {
 		if (newRecord) {
 			QDir().mkpath(folder);
 		}
 		const auto bytes = Storage::Storage::templateBytes(text);
-		auto files = StagedFiles();
 		return files.add(documentPath, bytes)
 			&& files.add(previewPath, PreviewOf(scene))
 			&& (linked.isEmpty()
 				|| (QFileInfo(linked).absoluteFilePath()
 					== QFileInfo(documentPath).absoluteFilePath())
-				|| files.add(linked, bytes))
-			&& files.commit();
+				|| files.add(linked, bytes));
 	}();
-	const auto dropNewFiles = [&] {
-		if (newRecord) {
-			RemoveFile(documentPath);
-			RemoveFile(previewPath);
-		}
-	};
-	if (!written) {
-		dropNewFiles();
+	if (!staged) {
 		ShowResult(false);
 		return false;
 	}
@@ -389,7 +407,7 @@ bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
 	const auto labelType = label.isCustom ? 0 : label.labelType;
 	const auto workbook = HasWorkbook(scene);
 	const auto userId = Data::Login::getInstance()->userInfo().userId;
-	auto now = QDateTime::currentSecsSinceEpoch();
+	const auto now = QDateTime::currentSecsSinceEpoch();
 
 	auto record = Database::Dao::TemplateRecord();
 	record.cdt = now;
@@ -423,68 +441,32 @@ bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
 	recent.userId = userId;
 	recent.labelName = record.labelName;
 
-	if (newRecord) {
-		record.isAutoIncrement = true;
-		if (!database.insertObject(kTemplateTable, record)) {
-			LOG(("Save Error: the record of '%1' was not kept.").arg(_name));
-			dropNewFiles();
-			ShowResult(false);
+	auto newId = 0;
+	const auto kept = database.runTransaction([&] {
+		if (newRecord) {
+			newId = InsertRows(database, record, recent);
+			if (newId < 1) {
+				return false;
+			}
+		} else if (!UpdateRows(database, recordId, record, recent)) {
 			return false;
 		}
-		const auto newId = int(record.lastInsertedRowID);
-		const auto storage = Graphics::StorageKind(labelTemplate.storageKind);
-		if (!saveAs
-			&& (storage == Graphics::StorageKind::Local
-				|| storage == Graphics::StorageKind::Unsaved)) {
-			labelTemplate.templateId = newId;
-			labelTemplate.storageKind = int(Graphics::StorageKind::Local);
-			labelTemplate._impl->localDocumentPath = documentPath;
-		}
-		recent.isAutoIncrement = true;
-		recent.templateId = uint32(newId);
-		(void)database.insertObject(kRecentTable, recent);
-	} else {
-		const auto where = Col("id") == int64(recordId);
-		const std::pair<std::string, Database::Sql::Value> columns[] = {
-			{ "udt", record.udt },
-			{ "isExcel", int64(record.isExcel ? 1 : 0) },
-			{ "templateName", record.templateName },
-			{ "msgKey", record.msgKey },
-			{ "image", record.image },
-			{ "excelPath", record.excelPath },
-			{ "labelType", int64(record.labelType) },
-			{ "labelName", record.labelName },
-			{ "labelSize", record.labelSize },
-			{ "width", int64(record.width) },
-			{ "height", int64(record.height) },
-		};
-		for (const auto &column : columns) {
-			(void)database.updateRows(kTemplateTable, { column }, where);
-		}
-		const auto mine = (Col("templateId") == int64(recordId))
-			&& (Col("isCloud") == int64(0));
-		const auto found = database.getFirstObject<
-			Database::Dao::RecentlyUsed>(kRecentTable, mine);
-		if (found) {
-			(void)database.updateRows(kRecentTable, {
-				{ "udt", recent.udt },
-				{ "labelSize", recent.labelSize },
-				{ "templateName", recent.templateName },
-				{ "isCloud", int64(0) },
-				{ "isExcel", int64(recent.isExcel ? 1 : 0) },
-				{ "labelType", int64(recent.labelType) },
-				{ "image", recent.image },
-				{ "msgKey", recent.msgKey },
-				{ "labelName", recent.labelName },
-				{ "userId", int64(recent.userId) },
-			}, mine);
-		} else {
-			now = QDateTime::currentSecsSinceEpoch();
-			recent.cdt = recent.udt = now;
-			recent.isAutoIncrement = true;
-			recent.templateId = uint32(recordId);
-			(void)database.insertObject(kRecentTable, recent);
-		}
+		return files.commit();
+	});
+	if (!kept) {
+		// Whatever the transaction could not keep, the files give back.
+		files.rollback();
+		LOG(("Save Error: the record of '%1' was not kept.").arg(_name));
+		ShowResult(false);
+		return false;
+	}
+	if (newRecord
+		&& !saveAs
+		&& (storage == Graphics::StorageKind::Local
+			|| storage == Graphics::StorageKind::Unsaved)) {
+		labelTemplate.templateId = newId;
+		labelTemplate.storageKind = int(Graphics::StorageKind::Local);
+		labelTemplate._impl->localDocumentPath = documentPath;
 	}
 	view->setSaved(true);
 

@@ -104,15 +104,15 @@ public:
 	[[nodiscard]] bool editorShown() const;
 
 	// Writes the list caches, stops the label-stock downloads and asks
-	// about every unsaved label of the general editor, one at a time,
-	// before the tabs close and the application quits.
+	// about every label with unsaved edits, one at a time, before the
+	// tabs close and the application quits.
 	void requestQuitApp();
 	// While set, a quit request runs this instead, so a test sees it and
 	// goes on.
 	static void SetQuitForTests(std::function<void()> quit);
-	// The closing loop of a quit or a restart: asks about the first
-	// unsaved label of the general editor, in tab order, and goes on from
-	// its buttons; with none left it quits or restarts.
+	// The closing loop of a quit or a restart: asks about the first label
+	// with unsaved edits, in tab order, and goes on from its buttons;
+	// with none left it quits or restarts.
 	void requestRestartApp();
 	// 250 ms later starts the program again with the same arguments and
 	// leaves; a failed start leaves the program running.
@@ -123,8 +123,14 @@ public:
 	void setUnitOfLength(Core::Settings::UnitOfLength unit);
 	void setApiEnvironment(Core::Settings::ApiEnvironment environment);
 
-	// Log-out: the tabs of cloud templates close without asking.
+	// Closes the tabs of cloud templates that hold no unsaved edit; one
+	// that does stays open rather than lose it without a question.
 	void closeALLCloudTemplate();
+	// Before a log-out: asks about each cloud template with unsaved edits
+	// as a quit does, closes every cloud tab, then runs `closed`. A closed
+	// question or a save that did not happen stops there, and `closed`
+	// does not run.
+	void closeCloudTemplatesThen(std::function<void()> closed);
 	// Whether a tab holds the template of that identifier, and the first
 	// such tab (-1 for none).
 	[[nodiscard]] bool isOpened(int id) const;
@@ -421,17 +427,19 @@ public:
 	void closeCurrentTab();
 	// The end of a quit: closes the tabs left, then quits.
 	void quit();
-	// Closes the current tab while it is saved, asks about it when not;
-	// with no tab left runs `finished`.
+	// Closes the current tab while it holds no unsaved edit, asks about
+	// it when it does; with no tab left runs `finished`.
 	void checkNextView(
 		std::function<void()> finished,
 		std::function<void()> givenUp);
-	// "Save" closes the tab once it is saved and goes on; a save with
-	// nothing to save runs `givenUp`. "Don't Save" closes it and goes on.
+	// "Save" brings the tab in front, closes it once it is saved and runs
+	// `next`; a save with nothing to save runs `givenUp`. "Don't Save"
+	// closes it and runs `next`. `waitForReply` goes to a cloud save.
 	void promptToSave(
 		Graphics::View *view,
-		std::function<void()> finished,
-		std::function<void()> givenUp);
+		std::function<void()> next,
+		std::function<void()> givenUp,
+		bool waitForReply);
 
 private:
 	// Saves `view` with its tab index as token and closes the tab when
@@ -439,7 +447,8 @@ private:
 	void saveAndClose(
 		Graphics::View *view,
 		std::function<void()> closed,
-		std::function<void()> givenUp);
+		std::function<void()> givenUp,
+		bool waitForReply);
 	void chainSaveEnded(int token);
 
 	MainWidget *const _widget;

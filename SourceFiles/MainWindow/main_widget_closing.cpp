@@ -30,7 +30,8 @@
 
 // Letting labels go: the language, unit and server switches that restart
 // the program, the closing loop that asks about unsaved labels before a
-// quit or a restart, the quit itself and the closing of tabs.
+// quit or a restart, the quit itself, the log-out's closing of cloud
+// labels and the closing of tabs.
 
 namespace {
 
@@ -248,8 +249,8 @@ void MainWidget::setApiEnvironment(
 	const auto text = QString::fromUtf8(
 		"切换接口环境为 %1 后将自动重启，且需要重新登录。当前地址：%2"
 	).arg(name, Data::baseUrl());
-	ShowConfirmation(window(), text, crl::guard(this, [=] {
-		// The downloads may have started while the box was open.
+	const auto switchNow = [=] {
+		// The downloads may have started while a box was open.
 		if (LabelTaskBusy()) {
 			warn(busyText);
 			return;
@@ -259,6 +260,15 @@ void MainWidget::setApiEnvironment(
 		settings.token = QString();
 		settings.apiEnvironment = environment;
 		restartForSettings();
+	};
+	ShowConfirmation(window(), text, crl::guard(this, [=] {
+		if (LabelTaskBusy()) {
+			warn(busyText);
+			return;
+		}
+		// The cloud labels are asked about while they can still be saved
+		// to the account the switch logs out of.
+		closeCloudTemplatesThen(switchNow);
 	}));
 }
 
@@ -279,7 +289,7 @@ void MainWidget::requestRestartApp() {
 		suspendConsentFilter(true);
 	}
 	const auto unsaved = FindTab(_tabWidget, [](Graphics::View *view) {
-		return !view->alreadySaved() && view->editorKind() != kCableEditor;
+		return view->hasUnsavedEdits();
 	});
 	if (unsaved >= 0) {
 		promptToSaveBeforeExit(_tabWidget->viewAt(unsaved));
@@ -349,7 +359,7 @@ void MainWidget::saveBeforeExit(Graphics::View *view) {
 void MainWidget::exitSaveEnded() {
 	_exitSaveWaiting = false;
 	const auto view = std::exchange(_exitSaveView, nullptr);
-	if (view && !view->alreadySaved()) {
+	if (view && view->hasUnsavedEdits()) {
 		_closingRequested = false;
 		if (_closingMode == kQuitMode) {
 			suspendConsentFilter(false);
@@ -440,7 +450,8 @@ void MainWidget::suspendConsentFilter(bool suspended) {
 
 void MainWidget::closeALLCloudTemplate() {
 	const auto cloud = [](Graphics::View *view) {
-		return IsCloudTemplate(*view->labelScene()->_labelTemplate);
+		return IsCloudTemplate(*view->labelScene()->_labelTemplate)
+			&& !view->hasUnsavedEdits();
 	};
 	while (true) {
 		const auto found = FindTab(_tabWidget, cloud);
@@ -452,6 +463,27 @@ void MainWidget::closeALLCloudTemplate() {
 	if (_tabWidget) {
 		_tabWidget->impl()->checkTabNums();
 	}
+}
+
+void MainWidget::closeCloudTemplatesThen(std::function<void()> closed) {
+	const auto unsaved = FindTab(_tabWidget, [](Graphics::View *view) {
+		return IsCloudTemplate(*view->labelScene()->_labelTemplate)
+			&& view->hasUnsavedEdits();
+	});
+	if (unsaved < 0) {
+		closeALLCloudTemplate();
+		if (closed) {
+			closed();
+		}
+		return;
+	}
+	// A save waits for the server: the log-out must not end the session
+	// the save still needs, nor close a label the server refused.
+	_impl->promptToSave(
+		_tabWidget->viewAt(unsaved),
+		crl::guard(this, [=] { closeCloudTemplatesThen(closed); }),
+		nullptr,
+		true);
 }
 
 bool MainWidget::isOpened(int id) const {
@@ -485,11 +517,13 @@ void MainWidget::Impl::quit() {
 	const auto view = tabs ? tabs->currentView() : nullptr;
 	if (!view) {
 		finished();
-	} else if (view->alreadySaved() || view->editorKind() == kCableEditor) {
+	} else if (!view->hasUnsavedEdits()) {
 		tabs->removeTabWithView(view);
 		checkNextView(finished, nullptr);
 	} else {
-		promptToSave(view, finished, nullptr);
+		promptToSave(view, [=] {
+			checkNextView(finished, nullptr);
+		}, nullptr, false);
 	}
 }
 
@@ -502,8 +536,10 @@ void MainWidget::Impl::checkNextView(Fn<void()> finished, Fn<void()> givenUp) {
 				finished();
 			}
 			return;
-		} else if (!view->alreadySaved()) {
-			promptToSave(view, std::move(finished), std::move(givenUp));
+		} else if (view->hasUnsavedEdits()) {
+			promptToSave(view, [=] {
+				checkNextView(finished, givenUp);
+			}, givenUp, false);
 			return;
 		}
 		tabs->removeTabWithView(view);
@@ -512,25 +548,30 @@ void MainWidget::Impl::checkNextView(Fn<void()> finished, Fn<void()> givenUp) {
 
 void MainWidget::Impl::promptToSave(
 		Graphics::View *view,
-		Fn<void()> finished,
-		Fn<void()> givenUp) {
+		Fn<void()> next,
+		Fn<void()> givenUp,
+		bool waitForReply) {
 	const auto widget = _widget;
 	const auto guarded = QPointer<Graphics::View>(view);
 	auto box = Graphics::MakeSavePrompt(
 		view,
 		widget->window(),
 		crl::guard(widget, [=] {
-			if (guarded) {
-				saveAndClose(guarded.data(), [=] {
-					checkNextView(finished, givenUp);
-				}, givenUp);
+			if (!guarded) {
+				return;
 			}
+			const auto tabs = widget->tabWidget();
+			if (const auto index = TabOfView(tabs, guarded); index >= 0) {
+				widget->tabBar()->tabBar()->setCurrentIndex(index);
+			}
+			widget->tabBar()->homeClicks(false, false);
+			saveAndClose(guarded.data(), next, givenUp, waitForReply);
 		}),
 		crl::guard(widget, [=] {
 			if (guarded) {
 				widget->tabWidget()->removeTabWithView(guarded.data());
 			}
-			checkNextView(finished, givenUp);
+			next();
 		}));
 	Dialog::showTipBox(std::move(box), Dialog::LayerOption::Push);
 }
@@ -558,7 +599,7 @@ void MainWidget::Impl::closeCurrentTab() {
 		widget->window(),
 		crl::guard(widget, [=] {
 			if (guarded) {
-				saveAndClose(guarded.data(), closed, nullptr);
+				saveAndClose(guarded.data(), closed, nullptr, false);
 			}
 		}),
 		crl::guard(widget, [=] {
@@ -573,7 +614,8 @@ void MainWidget::Impl::closeCurrentTab() {
 void MainWidget::Impl::saveAndClose(
 		Graphics::View *view,
 		Fn<void()> closed,
-		Fn<void()> givenUp) {
+		Fn<void()> givenUp,
+		bool waitForReply) {
 	const auto index = TabOfView(_widget->tabWidget(), view);
 	if (index < 0) {
 		return;
@@ -583,7 +625,8 @@ void MainWidget::Impl::saveAndClose(
 	_chainToken = index;
 	_chainClosed = std::move(closed);
 	// A save dialog reports through the save-ended stream when it closes.
-	if (!view->save(false, index, false) && !view->opensSaveDialog(false)) {
+	const auto saved = view->save(false, index, waitForReply);
+	if (!saved && !view->opensSaveDialog(false)) {
 		_chainView = nullptr;
 		_chainToken = -1;
 		_chainClosed = nullptr;
@@ -604,7 +647,7 @@ void MainWidget::Impl::chainSaveEnded(int token) {
 	const auto view = std::exchange(_chainView, nullptr);
 	const auto closed = std::exchange(_chainClosed, nullptr);
 	_chainToken = -1;
-	if (!view || !view->alreadySaved()) {
+	if (!view || view->hasUnsavedEdits()) {
 		// The dialog closed without saving: the label stays open.
 		return;
 	}

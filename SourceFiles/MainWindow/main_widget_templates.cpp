@@ -157,6 +157,16 @@ void MainWidget::recover() {
 		labelTemplate->storageKind = int(Graphics::StorageKind::Local);
 		labelTemplate->linkedFilePath = origin.linkedFilePath;
 		labelTemplate->_impl->localDocumentPath = origin.localDocumentPath;
+		// The local template the label was kept as, found by its file: a
+		// save updates it instead of making a second one beside it.
+		auto record = TemplateUtil::localRecordOfFile(
+			origin.localDocumentPath);
+		if (!record) {
+			record = TemplateUtil::localRecordOfFile(origin.linkedFilePath);
+		}
+		if (record > 0) {
+			labelTemplate->templateId = record;
+		}
 		auto label = labelTemplate->_impl->_label;
 		if (!name.isEmpty()) {
 			label.templateName = name;

@@ -301,6 +301,16 @@ void TemplateUtil::openFromLocal(int recordId, int /*unused*/) {
 	}
 }
 
+int TemplateUtil::localRecordOfFile(const QString &path) {
+	if (path.isEmpty()) {
+		return 0;
+	}
+	const auto row = Handle().getFirstObject<Database::Dao::TemplateRecord>(
+		kTemplateTable,
+		Col("json") == ToUtf8(path));
+	return (row && row->id > 0) ? int(row->id) : 0;
+}
+
 void TemplateUtil::openFromCloud(
 		int templateId,
 		int /*unused*/,

@@ -80,6 +80,9 @@ public:
 	// Opens the template of that "templateRecord" row; the second number
 	// is not used.
 	static void openFromLocal(int recordId, int unused);
+	// The "templateRecord" row whose document is the file at `path`, 0
+	// when none is.
+	[[nodiscard]] static int localRecordOfFile(const QString &path);
 
 	// Opens the cloud template with that id; `image` is the preview as the
 	// caller shows it, kept in the recently used row. The last text is not

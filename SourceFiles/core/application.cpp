@@ -3,6 +3,7 @@
 #include "Data/data_session.h"
 #include "Storage/file_download.h"
 #include "Workspace/editor_host.h"
+#include "Database/database.h"
 #include "Database/global.h"
 #include "Data/data_login.h"
 #include "Dialog/label_list_task.h"
@@ -449,6 +450,7 @@ void Application::run() {
 	}
 	startStep(StartStep::SplashFinished);
 
+	warnIfDatabaseUnusable();
 	offerCrashRecovery();
 	startStep(StartStep::CrashOffer);
 }
@@ -525,6 +527,26 @@ void Application::createWindow() {
 
 MainWidget *Application::mainWidget() const {
 	return _window ? _window->widget()->mainWidget() : nullptr;
+}
+
+// Said once, as the start ends: every save to this computer would fail.
+void Application::warnIfDatabaseUnusable() {
+	if (!_window || Database::Database::instance().usable()) {
+		return;
+	}
+	auto option = Dialog::TipBox::Option();
+	option.kind = 4;
+	option.title = tr::lng_default_title(tr::now);
+	option.text = tr::lng_database_unusable(tr::now);
+	option.okText = tr::lng_ok(tr::now);
+	Dialog::showTipBox(
+		std::make_unique<Dialog::TipBox>(
+			option,
+			_window->widget(),
+			nullptr,
+			nullptr,
+			nullptr),
+		Dialog::LayerOption::Push);
 }
 
 void Application::offerCrashRecovery() {

@@ -130,6 +130,7 @@ private:
 	void applyRestartSettings();
 	void chooseLanguage();
 	void createWindow();
+	void warnIfDatabaseUnusable();
 	void offerCrashRecovery();
 
 	QSplashScreen *_splash = nullptr;

@@ -20,6 +20,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace Core::LocalCrashReports {
@@ -32,6 +33,9 @@ constexpr auto kReasonSize = std::size_t(128);
 constexpr auto kReportSize = std::size_t(65536);
 constexpr auto kMaxFrames = 64;
 constexpr auto kMaxSignal = 31;
+
+// The handler's own buffers take some 70 KB, the symbolising a few more.
+constexpr auto kAlternateStackSize = std::size_t(256 * 1024);
 
 constexpr int kHandledSignals[] = { SIGABRT, SIGSEGV, SIGILL, SIGFPE, SIGBUS };
 
@@ -170,6 +174,44 @@ void WriteAll(int fd, const char *data, std::size_t size) {
 	}
 }
 
+// A stack overflow leaves the faulting stack no room for the handler, so
+// it runs on a stack of its own, with a guard page below it. Only the
+// thread that starts the reports, the main one, gets it: no other thread
+// has a hook at its start to set its own. A large enough stack the thread
+// has already is kept.
+void SetAlternateStack() {
+	auto current = stack_t();
+	if (sigaltstack(nullptr, &current) == 0
+		&& !(current.ss_flags & SS_DISABLE)
+		&& current.ss_size >= kAlternateStackSize) {
+		return;
+	}
+	const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+	const auto memory = mmap(
+		nullptr,
+		kAlternateStackSize + page,
+		PROT_READ | PROT_WRITE,
+		MAP_PRIVATE | MAP_ANONYMOUS,
+		-1,
+		0);
+	if (memory == MAP_FAILED) {
+		LOG(("LocalCrashReports: no alternate signal stack, error %1."
+			).arg(errno));
+		return;
+	}
+	const auto bottom = static_cast<char*>(memory);
+	mprotect(bottom, page, PROT_NONE);
+	auto stack = stack_t();
+	stack.ss_sp = bottom + page;
+	stack.ss_size = kAlternateStackSize;
+	stack.ss_flags = 0;
+	if (sigaltstack(&stack, nullptr) != 0) {
+		LOG(("LocalCrashReports: no alternate signal stack, error %1."
+			).arg(errno));
+		munmap(memory, kAlternateStackSize + page);
+	}
+}
+
 void handleSignal(int signum, siginfo_t */*info*/, void */*context*/) {
 	if (HandlingSignal.exchange(true)) {
 		_exit(128 + signum);
@@ -282,12 +324,13 @@ void Start() {
 		backtrace(frames, 1);
 	}
 
+	SetAlternateStack();
 	for (const auto signum : kHandledSignals) {
 		struct sigaction action;
 		std::memset(&action, 0, sizeof(action));
 		action.sa_sigaction = handleSignal;
 		sigemptyset(&action.sa_mask);
-		action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_RESETHAND;
+		action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_RESETHAND | SA_ONSTACK;
 		sigaction(signum, &action, &PreviousActions[signum]);
 	}
 

@@ -6,6 +6,7 @@
 #include "base/debug_log.h"
 #include "base/options.h"
 #include "core/crash_reports.h"
+#include "core/quit_signals.h"
 #include "core/sandbox.h"
 #include "core/settings.h"
 #include "logs/logs.h"
@@ -184,6 +185,7 @@ QT_WARNING_POP
 
 	Logs::startLogging(initialWorkingDir, ArgumentsForLog(_arguments));
 	LocalCrashReports::Start();
+	QuitSignals::Install();
 
 	// The local database's first open (the file's key derivation above
 	// all) took tens of milliseconds from whichever main-thread reader came

@@ -10,9 +10,11 @@
 #include "core/crash_reports.h"
 #include "core/hash_md5.h"
 #include "core/launcher.h"
+#include "core/quit_signals.h"
 #include "core/settings.h"
 #include "window/window_controller.h"
 #include "crl/crl_on_main.h"
+#include "rpl/with_next.h"
 #include "ui/main_queue_processor.h"
 #include "ui/style/style_core_scale.h"
 
@@ -187,6 +189,13 @@ Sandbox::Sandbox(
 	Ui::MainQueueProcessor::SetUpdateRequests([=] {
 		return widgetUpdateRequests();
 	});
+
+	// A log-out asks nothing: unsaved labels wait in their crash copies.
+	_quitSignals = std::make_unique<QuitSignals>();
+	_quitSignals->caught() | rpl::with_next([](int signum) {
+		LOG(("Sandbox Info: signal %1 quits the program.").arg(signum));
+		QuitRequest();
+	}, _lifetime);
 }
 
 void Sandbox::closeSingleInstance() {
@@ -702,6 +711,8 @@ rpl::producer<> Sandbox::widgetUpdateRequests() const {
 }
 
 Sandbox::~Sandbox() {
+	_lifetime.destroy();
+	_quitSignals = nullptr;
 	Global::SetProcessHooks({});
 	Ui::MainQueueProcessor::SetUpdateRequests(nullptr);
 	_widgetUpdateRequests.fire_done();

@@ -2,6 +2,7 @@
 
 #include "base/basic_types.h"
 #include "rpl/event_stream.h"
+#include "rpl/lifetime.h"
 #include "rpl/producer.h"
 
 #include <QtCore/QAbstractNativeEventFilter>
@@ -23,6 +24,7 @@ namespace Core {
 
 class Launcher;
 class Application;
+class QuitSignals;
 
 // The Qt application object. It keeps the event-nesting bookkeeping that
 // main-thread tasks run inside, feeds update requests to the main-queue
@@ -106,6 +108,10 @@ private:
 	std::unique_ptr<QLocalSocket> _localSocket;
 
 	rpl::event_stream<> _widgetUpdateRequests;
+
+	// TERM and HUP quit as the single-instance "quit" command does.
+	std::unique_ptr<QuitSignals> _quitSignals;
+	rpl::lifetime _lifetime;
 
 };
 

@@ -324,8 +324,8 @@ TEST_F(ClosingTest, ServerSwitchRefusesOrLogsOutAndRestarts) {
 		<< messages.texts(QtWarningMsg).join('\n').toStdString();
 }
 
-// The restart asks about every unsaved label of the general editor in
-// tab order, never about cable or empty labels, and restarts after the
+// The restart asks about every label with unsaved edits in tab order,
+// cable labels among them, never about saved ones, and restarts after the
 // last answer.
 TEST_F(ClosingTest, RestartAsksAboutEachUnsavedLabelInTabOrder) {
 	auto waits = Tests::ScopedWaits(10);
@@ -333,6 +333,7 @@ TEST_F(ClosingTest, RestartAsksAboutEachUnsavedLabelInTabOrder) {
 	const auto a = openUnsaved("A");
 	_main->openCableEditor();
 	MakeUnsaved(_tabs->currentView());
+	const auto cable = _main->tabBar()->tabBar()->tabText(1);
 	_main->loadTemplateFromFile(write("E.tavrio", Document()), -1, "E");
 	const auto b = openUnsaved("B");
 	const auto c = openUnsaved("C");
@@ -341,12 +342,12 @@ TEST_F(ClosingTest, RestartAsksAboutEachUnsavedLabelInTabOrder) {
 
 	_main->setGerman();
 	Tests::PressButton(*box(), "OK");
-	for (const auto name : { "A", "B", "C" }) {
+	for (const auto &name : { QString("A"), cable, QString("B"), QString("C") }) {
 		const auto shown = box();
-		ASSERT_NE(shown, nullptr) << name;
+		ASSERT_NE(shown, nullptr) << name.toStdString();
 		EXPECT_EQ(shown->option().title, "Save Template");
 		EXPECT_EQ(shown->option().text, prompt(name));
-		if (QString(name) == "A") {
+		if (name == "A") {
 			Tests::CheckWidgetShot(*shown, "closing_save_prompt", shown->size());
 		}
 		EXPECT_TRUE(_calls.steps.isEmpty());
@@ -359,6 +360,66 @@ TEST_F(ClosingTest, RestartAsksAboutEachUnsavedLabelInTabOrder) {
 	EXPECT_EQ(_calls.steps, (QStringList{ "close", "start" }));
 	// A restart closes no tab and removes no crash copy.
 	EXPECT_EQ(_tabs->count(), 5);
+}
+
+// An edited cable label, which has no Save of its own, is asked about as
+// any label: the question closed keeps the label, its crash copy and the
+// program; "Save" keeps it as a local template and goes on; "Don't Save"
+// goes on without it.
+TEST_F(ClosingTest, RestartAsksAboutAnEditedCableLabel) {
+	auto waits = Tests::ScopedWaits(10);
+	const auto folder = _dir.path() + "/User/";
+	QDir().mkpath(folder);
+	_application.settings().userFolder = folder;
+	_application.settings().unitOfLength = Settings::UnitOfLength::Millimetres;
+	_main->openCableEditor();
+	const auto cable = _tabs->currentView();
+	ASSERT_NE(cable, nullptr);
+	ASSERT_EQ(cable->editorKind(), 2);
+	// Untouched, its own two texts are nothing to ask about.
+	EXPECT_FALSE(cable->hasUnsavedEdits());
+	MakeUnsaved(cable);
+	EXPECT_TRUE(cable->hasUnsavedEdits());
+	cable->crashRecord(true);
+	Graphics::finishCrashRecordWrites();
+	const auto copy = Graphics::crashRecordFilePath(cable->crashRecordName());
+	ASSERT_TRUE(QFile::exists(copy));
+	const auto name = _main->tabBar()->tabBar()->tabText(0);
+	const auto restart = [&] {
+		_main->unitOfLengthInch();
+		ASSERT_NE(box(), nullptr);
+		Tests::PressButton(*box(), "OK");
+	};
+
+	restart();
+	ASSERT_NE(box(), nullptr);
+	EXPECT_EQ(box()->option().text, prompt(name));
+	const auto close = box()->findChild<Ui::IconButtonOld*>();
+	ASSERT_NE(close, nullptr);
+	QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+	ASSERT_TRUE(QTest::qWaitFor([&] { return box() == nullptr; }, 5000));
+	QTest::qWait(50);
+	EXPECT_TRUE(_calls.steps.isEmpty());
+	EXPECT_EQ(_tabs->count(), 1);
+	EXPECT_TRUE(cable->hasUnsavedEdits());
+	Graphics::finishCrashRecordWrites();
+	EXPECT_TRUE(QFile::exists(copy));
+
+	restart();
+	answer(prompt(name), "Save");
+	ASSERT_TRUE(Tests::AnswerSaveDialog(1));
+	EXPECT_FALSE(cable->hasUnsavedEdits());
+	EXPECT_EQ(QDir(folder).entryList({ "*.tavrio" }, QDir::Files).size(), 1);
+	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(1); }, 5000);
+	ASSERT_EQ(_calls.exits.size(), size_t(1));
+
+	MakeUnsaved(cable);
+	restart();
+	answer(prompt(name), "Don't Save");
+	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(2); }, 5000);
+	ASSERT_EQ(_calls.exits.size(), size_t(2));
+	EXPECT_FALSE(cable->hasUnsavedEdits());
+	EXPECT_EQ(QDir(folder).entryList({ "*.tavrio" }, QDir::Files).size(), 1);
 }
 
 // "Save" in the exit prompt saves through the save dialog and goes on;
@@ -486,8 +547,9 @@ TEST_F(ClosingTest, ClosingTheCurrentTab) {
 	EXPECT_TRUE(_main->isHomePageShown());
 }
 
-// Log-out closes the cloud labels, saved or not, and keeps the local
-// ones; the lookups find a template by either identifier.
+// A log-out that asked nothing closes the saved cloud labels and keeps
+// the local ones and an unsaved cloud one, which no question let go; the
+// lookups find a template by either identifier.
 TEST_F(ClosingTest, LogOutClosesCloudLabelsAndLookupsFindTemplates) {
 	EXPECT_EQ(_main->getOpenedIndex(5), -1);
 	EXPECT_FALSE(_main->isOpened(5));
@@ -529,9 +591,55 @@ TEST_F(ClosingTest, LogOutClosesCloudLabelsAndLookupsFindTemplates) {
 	Data::Login::getInstance()->setToken("session");
 	Data::Login::getInstance()->userLogout();
 	EXPECT_EQ(topLayer(), nullptr);
-	ASSERT_EQ(_tabs->count(), 2);
+	ASSERT_EQ(_tabs->count(), 3);
 	EXPECT_EQ(_main->getOpenedIndex(5), 0);
-	EXPECT_EQ(_main->getOpenedIndex(8), 1);
+	EXPECT_EQ(_main->getOpenedIndex(6), 1);
+	EXPECT_EQ(_main->getOpenedIndex(8), 2);
+}
+
+// The server switch logs out of the account the cloud labels belong to:
+// an unsaved one is asked about first, while it could still be saved, and
+// the question closed switches nothing.
+TEST_F(ClosingTest, ServerSwitchAsksAboutUnsavedCloudLabelsFirst) {
+	auto waits = Tests::ScopedWaits(10);
+	auto url = Tests::ScopedEnv("TAVRIO_CONNECT_BASE_URL", std::nullopt);
+	auto env = Tests::ScopedEnv("TAVRIO_CONNECT_ENV", std::nullopt);
+	auto &settings = _application.settings();
+	settings.apiEnvironment = Settings::ApiEnvironment::Testing;
+	const auto login = Data::Login::getInstance();
+	login->setToken("session");
+	const auto cloud = openUnsaved("cloud");
+	ASSERT_NE(cloud, nullptr);
+	cloud->labelScene()->_labelTemplate->storageKind = 2;
+	cloud->labelScene()->_labelTemplate->templateId = 6;
+	const auto confirm = [&] {
+		_main->setApiEnvironmentDevelopment();
+		ASSERT_NE(box(), nullptr);
+		Tests::PressButton(*box(), "OK");
+	};
+
+	confirm();
+	ASSERT_NE(box(), nullptr);
+	EXPECT_EQ(box()->option().text, prompt("cloud"));
+	const auto close = box()->findChild<Ui::IconButtonOld*>();
+	ASSERT_NE(close, nullptr);
+	QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+	ASSERT_TRUE(QTest::qWaitFor([&] { return box() == nullptr; }, 5000));
+	QTest::qWait(50);
+	EXPECT_EQ(login->token(), "session");
+	EXPECT_EQ(settings.apiEnvironment.current(), Settings::ApiEnvironment::Testing);
+	EXPECT_EQ(_tabs->count(), 1);
+	EXPECT_TRUE(_calls.steps.isEmpty());
+
+	confirm();
+	answer(prompt("cloud"), "Don't Save");
+	EXPECT_EQ(_tabs->count(), 0);
+	EXPECT_TRUE(login->token().isEmpty());
+	EXPECT_EQ(
+		settings.apiEnvironment.current(),
+		Settings::ApiEnvironment::Development);
+	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(1); }, 5000);
+	EXPECT_EQ(_calls.steps, (QStringList{ "close", "start" }));
 }
 
 // The list caches of the label-stock task: the industry list always, the
@@ -660,16 +768,17 @@ TEST_F(ClosingDeathTest, QuitAsksClosesTabsAndEndsTheLoop) {
 		task->add({ Dialog::LabelListTask::kLabelPreview, -1, "http://x/a" });
 		const auto a = openUnsaved("A");
 		_main->openCableEditor();
-		MakeUnsaved(_tabs->currentView());
+		const auto cable = _tabs->currentView();
+		MakeUnsaved(cable);
 		const auto b = openUnsaved("B");
 		if (!a || !b) {
 			return 10;
 		}
-		for (const auto view : { a, b }) {
+		for (const auto view : { a, cable, b }) {
 			view->crashRecord(true);
 		}
 		Graphics::finishCrashRecordWrites();
-		if (Graphics::crashRecordFiles().size() != 2) {
+		if (Graphics::crashRecordFiles().size() != 3) {
 			return 11;
 		}
 		auto prompts = QStringList();
@@ -698,6 +807,7 @@ TEST_F(ClosingDeathTest, QuitAsksClosesTabsAndEndsTheLoop) {
 		std::exit(run()),
 		::testing::ExitedWithCode(0),
 		"prompts=Unsaved content in “A”. Save changes\\?\\|Unsaved content in "
+		"“Edit Cable Label[0-9]+”. Save changes\\?\\|Unsaved content in "
 		"“B”. Save changes\\? tabs=0 copies=0 quitting=1 queue=0 scene=1");
 }
 

@@ -5,6 +5,7 @@
 #include "Dialog/confirm.h"
 #include "Dialog/content.h"
 #include "Dialog/login.h"
+#include "Dialog/login_notice.h"
 #include "Data/data_import.h"
 #include "Dialog/share_dia.h"
 #include "Graphics/widgets/home/bottom_view.h"
@@ -27,6 +28,7 @@
 #include "core/core_settings.h"
 #include "rpl/lifetime.h"
 #include "rpl/with_next.h"
+#include "support/answer_modal.h"
 #include "support/editor_window.h"
 #include "support/excel_workbook.h"
 #include "support/fake_storage_service.h"
@@ -48,6 +50,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QCursor>
 #include <QtGui/QImage>
@@ -58,6 +61,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -1096,6 +1100,55 @@ TEST_F(HomeCardSuite, MenuUploadAndCloudShareFollowTheSession) {
 		Storage::Storage::Impl::readEncryptedFile(shared).toUtf8(),
 		CustomDocument("cloud stock"));
 	EXPECT_EQ(edits("分享", "云模板"), 2);
+}
+
+// Signed out, a card's upload runs the log-in notice over the window:
+// "Log In Now" pushes the login dialog, every other answer nothing, and
+// nothing is sent either way.
+TEST_F(HomeCardSuite, SignedOutUploadAsksThroughTheNotice) {
+	using Dialog::LoginNotice;
+	const auto id = storeLocal("Shelf");
+	showMine();
+	const auto card = cardOf(id);
+	ASSERT_NE(card, nullptr);
+	struct Case {
+		const char *name;
+		std::function<void(LoginNotice*)> answer;
+		bool login = false;
+	};
+	const auto cases = std::vector<Case>{
+		{ "log in", [](LoginNotice *n) { PressButton(*n, "Log In Now"); }, true },
+		{ "cancel", [](LoginNotice *n) { PressButton(*n, "Cancel"); } },
+		{ "close", [](LoginNotice *n) { Click(n->closeButton()); } },
+		{ "escape", [](LoginNotice *n) {
+			QTest::keyClick(n, Qt::Key_Escape);
+		} },
+	};
+	const auto from = _server.recorded().size();
+	for (const auto &test : cases) {
+		SCOPED_TRACE(test.name);
+		auto notice = QPointer<LoginNotice>();
+		auto asked = false;
+		AnswerModal<LoginNotice>([&](LoginNotice *shown) {
+			notice = shown;
+			asked = true;
+			EXPECT_EQ(shown->parentWidget(), _main->window());
+			test.answer(shown);
+		});
+		card->uploadItem();
+		EXPECT_TRUE(asked);
+		// Closed, the notice is gone with its modal loop.
+		EXPECT_TRUE(notice.isNull());
+		EXPECT_EQ(topDialog<Dialog::Login>() != nullptr, test.login);
+		Dialog::hideDialog();
+	}
+	EXPECT_EQ(edits("上传", "本地模板"), 0);
+	for (auto i = from; i < _server.recorded().size(); ++i) {
+		const auto &path = _server.recorded()[i].path;
+		EXPECT_FALSE(path.contains("/business/app/template/")
+			|| path.contains("/savedTemplate/")
+			|| path.contains("/userExcelFile/")) << path.toStdString();
+	}
 }
 
 TEST_F(HomeCardSuite, UploadSendsTheWorkbookThePreviewAndTheTemplate) {

@@ -101,28 +101,35 @@ TEST(CrashReportsTest, SegfaultWritesReportWithAnnotationsAndBacktrace) {
 		"unclean=1"));
 }
 
+// A stack overflow is reported too: the handler runs on a stack of its
+// own, as the overflowed one has no room left.
 TEST(CrashReportsTest, NamesEachFatalSignal) {
 	struct Case {
+		QString mode;
 		int signal = 0;
 		QString name;
 	};
 	const Case cases[] = {
-		{ SIGABRT, "SIGABRT" },
-		{ SIGBUS, "SIGBUS" },
-		{ SIGFPE, "SIGFPE" },
-		{ SIGILL, "SIGILL" },
+		{ "raise", SIGABRT, "SIGABRT" },
+		{ "raise", SIGBUS, "SIGBUS" },
+		{ "raise", SIGFPE, "SIGFPE" },
+		{ "raise", SIGILL, "SIGILL" },
+		{ "overflow", SIGSEGV, "SIGSEGV" },
 	};
-	for (const auto &[signal, name] : cases) {
+	for (const auto &[mode, signal, name] : cases) {
+		SCOPED_TRACE(mode.toStdString() + ' ' + name.toStdString());
 		QTemporaryDir dir;
 		ASSERT_TRUE(dir.isValid());
 		const auto number = QString::number(signal);
-		const auto run = Tests::RunCoreHelper("raise", dir.path(), number);
-		EXPECT_TRUE(run.crashed) << name.toStdString();
+		const auto run = Tests::RunCoreHelper(mode, dir.path(), number);
+		EXPECT_TRUE(run.crashed);
 		const auto reports = Reports(dir.path());
-		ASSERT_EQ(reports.size(), 1) << name.toStdString();
-		EXPECT_TRUE(Tests::ReadText(
-			dir.path() + "/tdata/dumps/" + reports[0]
-		).contains("\nReason: Caught signal " + number + " (" + name + ")\n"));
+		ASSERT_EQ(reports.size(), 1);
+		const auto text = Tests::ReadText(
+			dir.path() + "/tdata/dumps/" + reports[0]);
+		EXPECT_TRUE(text.contains(
+			"\nReason: Caught signal " + number + " (" + name + ")\n"));
+		EXPECT_TRUE(text.contains("core_test_helper")) << text.toStdString();
 	}
 }
 

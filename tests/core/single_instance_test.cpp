@@ -1,12 +1,16 @@
 #include "core/hash_md5.h"
 #include "core/sandbox.h"
 
+#include "Database/dao.h"
+#include "Database/database.h"
+#include "Database/sql_layer.h"
 #include "Storage/storage.h"
 #include "base/json.h"
 #include "helper_run.h"
 #include "support/fake_http_server.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLockFile>
@@ -19,10 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -620,6 +626,16 @@ void WriteBytes(const QString &path, const QByteArray &bytes) {
 	file.write(bytes);
 }
 
+// Gives the file to nobody.
+[[nodiscard]] int Own(const QString &path) {
+	return chown(QFile::encodeName(path).constData(), 65534, 65534);
+}
+
+[[nodiscard]] QByteArray ReadBytes(const QString &path) {
+	auto file = QFile(path);
+	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 [[nodiscard]] json11::Json ReadDocument(const QString &path) {
 	auto error = std::string();
 	return json11::Json::parse(
@@ -716,10 +732,27 @@ TEST_F(SingleInstance, TwentyHandedOverOpensInARow) {
 	}
 }
 
-// A label changed and left unsaved by a quit (over the socket), or by a
-// crash, comes back at the next start: the offer appears, restores the
-// change under the label's own name and file, and Save writes that file.
+// A label changed and left unsaved by a quit (over the socket, or by TERM
+// or HUP as a log-out or a shut-down sends them), or by a crash, comes
+// back at the next start: the offer appears, restores the change under
+// the label's own name and file, and Save writes that file. The saved
+// label open beside it leaves no copy and is not offered.
 TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
+	enum class Ending {
+		Command,
+		Signal,
+		Killed,
+	};
+	const struct {
+		const char *tag;
+		Ending ending;
+		int signal;
+	} cases[] = {
+		{ "quit", Ending::Command, 0 },
+		{ "term", Ending::Signal, SIGTERM },
+		{ "hup", Ending::Signal, SIGHUP },
+		{ "crash", Ending::Killed, 0 },
+	};
 	const auto helper = QString(TAVRIO_BIN_DIR) + "/editor_test_helper";
 	const auto server = serverName(_runtime, helper);
 	auto environment = this->environment();
@@ -741,23 +774,28 @@ TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
 			{ "crash_*.tavrio" },
 			QDir::Files);
 	};
-	for (const auto crash : { false, true }) {
-		const auto tag = QString(crash ? "crash" : "quit");
+	for (const auto &[name, ending, signal] : cases) {
+		const auto tag = QString::fromLatin1(name);
 		SCOPED_TRACE(tag.toStdString());
+		const auto untouched = folder(tag + "/untouched_b.tavrio");
 		const auto document = folder(tag + "/anchor_a.tavrio");
 		ASSERT_TRUE(QDir().mkpath(folder(tag)));
+		WriteBytes(untouched, ShapeDocument("stock"));
 		WriteBytes(document, ShapeDocument("stock"));
 
+		// The label opened last is the current one, and the one turned.
 		const auto first = startFirst(
 			tag,
 			scripted("turn"),
 			server,
-			{ document },
+			{ untouched, document },
 			helper);
 		auto lines = Lines(first);
 		ASSERT_TRUE(lines.waitFor("turned")) << lines.text().toStdString();
-		EXPECT_EQ(lines.line("turned"), "turned pageDirect=1 saved=0");
-		if (crash) {
+		EXPECT_EQ(
+			lines.line("turned"),
+			"turned title=anchor_a pageDirect=1 saved=0");
+		if (ending == Ending::Killed) {
 			// The watcher writes the copy of the unsaved label.
 			ASSERT_TRUE(WaitFor([&] {
 				return !copies(tag).isEmpty();
@@ -765,11 +803,18 @@ TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
 			first->kill();
 			ASSERT_TRUE(Exited(first));
 		} else {
-			const auto quit = helperStart(tag, "none", { "-quit" });
-			ASSERT_TRUE(Exited(quit));
+			if (ending == Ending::Command) {
+				const auto quit = helperStart(tag, "none", { "-quit" });
+				ASSERT_TRUE(Exited(quit));
+			} else {
+				ASSERT_EQ(::kill(pid_t(first->processId()), signal), 0);
+			}
 			ASSERT_TRUE(Exited(first));
+			EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
 			EXPECT_EQ(first->exitCode(), 0);
 			EXPECT_TRUE(log(tag).contains("LocalCrashReports: finished cleanly."));
+			EXPECT_FALSE(QFile::exists(folder(tag + "/tdata/working")));
+			EXPECT_TRUE(QFile::exists(folder(tag + "/tdata/kept")));
 		}
 		ASSERT_EQ(copies(tag).size(), 1);
 		EXPECT_TRUE(copies(tag)[0].startsWith("crash_1_anchor-a_"));
@@ -779,6 +824,7 @@ TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
 		auto restored = Lines(next);
 		ASSERT_TRUE(restored.waitFor("saved=")) << restored.text().toStdString();
 		EXPECT_TRUE(restored.text().contains("offered\n"));
+		EXPECT_EQ(restored.text().count("restored title="), 1);
 		EXPECT_EQ(
 			restored.line("restored"),
 			"restored title=anchor_a file=" + document + " pageDirect=1 saved=0");
@@ -800,5 +846,153 @@ TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
 			+ "/" + local[0])["crashOrigin"].is_null());
 		EXPECT_TRUE(copies(tag).isEmpty());
 		EXPECT_FALSE(QFile::exists(folder(tag + "/tdata/kept")));
+		EXPECT_EQ(ReadDocument(untouched)["pageDirect"].int_value(), 0);
+	}
+}
+
+// A local database that cannot be used, whatever the reason, is told to
+// the user once as the program starts; a label opened from a file and
+// saved to this computer then fails as the toast says, and neither the
+// label's file nor the database file changes. A sound database takes the
+// same save whole.
+TEST_F(SingleInstance, AnUnusableDatabaseIsToldOnceAndASaveChangesNoFile) {
+	const auto helper = QString(TAVRIO_BIN_DIR) + "/editor_test_helper";
+	const auto key = Database::Database::KeySetting();
+	const auto database = [&](const QString &tag) {
+		return Database::Database::PathFor(folder(tag));
+	};
+	const auto databaseFolder = [&](const QString &tag) {
+		return QFileInfo(database(tag)).absolutePath();
+	};
+	// A real file of the program's own, with a saved row in it.
+	const auto make = [&](const QString &tag, const QByteArray &withKey) {
+		auto db = Database::Database::Open(database(tag), withKey);
+		auto record = Database::Dao::TemplateRecord();
+		record.isAutoIncrement = true;
+		record.templateName = "kept";
+		ASSERT_TRUE(db->insertObject("templateRecord", record));
+	};
+	const auto corrupt = [&](const QString &tag) {
+		make(tag, key);
+		auto file = QFile(database(tag));
+		ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+		ASSERT_TRUE(file.seek(100));
+		file.write(QByteArray(2000, '\x5a'));
+	};
+	// As the superuser writes anywhere, the program runs as nobody there.
+	const auto superuser = (geteuid() == 0);
+	// The file itself, or its folder, read-only.
+	const auto readOnly = [&](const QString &tag, const QString &path) {
+		make(tag, key);
+		if (superuser) {
+			for (auto it = QDirIterator(
+					folder(tag),
+					QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+					QDirIterator::Subdirectories); it.hasNext();) {
+				ASSERT_EQ(Own(it.next()), 0);
+			}
+			ASSERT_EQ(Own(folder(tag)), 0);
+		}
+		const auto mode = QFileInfo(path).isDir() ? 0555 : 0444;
+		ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode), 0);
+	};
+	const struct {
+		const char *tag;
+		std::function<void(const QString&)> prepare;
+		bool usable = false;
+		bool asNobody = false;
+	} cases[] = {
+		{ "corrupt", corrupt },
+		{ "otherkey", [&](const QString &tag) { make(tag, "another1"); } },
+		{ "rodir", [&](const QString &tag) {
+			readOnly(tag, databaseFolder(tag));
+		}, false, superuser },
+		{ "rofile", [&](const QString &tag) {
+			readOnly(tag, database(tag));
+		}, false, superuser },
+		{ "sound", [&](const QString &tag) { make(tag, key); }, true },
+	};
+	if (superuser) {
+		// Nobody passes through the root to its own folders.
+		ASSERT_EQ(chmod(QFile::encodeName(_root.path()).constData(), 0755), 0);
+	}
+	for (const auto &entry : cases) {
+		const auto tag = QString(entry.tag);
+		SCOPED_TRACE(tag.toStdString());
+		ASSERT_TRUE(QDir().mkpath(folder(tag + "/home")));
+		const auto document = folder(tag + "/home/anchor_a.tavrio");
+		WriteBytes(document, ShapeDocument("stock"));
+		entry.prepare(tag);
+		if (HasFatalFailure()) {
+			return;
+		}
+		const auto documentBefore = ReadBytes(document);
+		const auto databaseBefore = ReadBytes(database(tag));
+
+		auto environment = this->environment();
+		environment.insert("TAVRIO_CONNECT_BASE_URL", "http://127.0.0.1:9");
+		environment.insert("TAVRIO_TEST_SCRIPT", "save");
+		auto program = helper;
+		auto arguments = QStringList{ "-workdir", folder(tag), document };
+		if (entry.asNobody) {
+			// Short: a socket path holds at most 107 bytes.
+			const auto runtime = folder(tag + "/run");
+			ASSERT_TRUE(QDir().mkpath(runtime));
+			ASSERT_TRUE(QDir().mkpath(folder(tag + "/home/tmp")));
+			for (const auto &path : {
+					folder(tag + "/home"),
+					runtime,
+					folder(tag + "/home/tmp"),
+					document }) {
+				ASSERT_EQ(Own(path), 0);
+			}
+			chmod(QFile::encodeName(runtime).constData(), 0700);
+			environment.insert("HOME", folder(tag + "/home"));
+			environment.insert("XDG_RUNTIME_DIR", runtime);
+			environment.insert("XDG_DATA_HOME", folder(tag + "/home/data"));
+			environment.insert("TMPDIR", folder(tag + "/home/tmp"));
+			arguments = QStringList{
+				"--reuid=65534",
+				"--regid=65534",
+				"--clear-groups",
+				helper,
+			} + arguments;
+			program = "setpriv";
+		}
+		_processes.push_back(std::make_unique<QProcess>());
+		const auto process = _processes.back().get();
+		process->setProcessEnvironment(environment);
+		process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+		process->start(program, arguments);
+		ASSERT_TRUE(process->waitForStarted(kWait));
+
+		auto lines = Lines(process);
+		ASSERT_TRUE(lines.waitFor("saved=")) << lines.text().toStdString();
+		ASSERT_TRUE(Exited(process));
+		// Removable again by whoever runs the test.
+		chmod(QFile::encodeName(databaseFolder(tag)).constData(), 0755);
+		if (entry.usable) {
+			EXPECT_EQ(lines.line("messages="), "messages=0");
+			EXPECT_EQ(lines.line("toast "), QString::fromUtf8("toast \u200BSaved successfully"));
+			EXPECT_EQ(lines.line("saved="), "saved=1");
+			EXPECT_EQ(ReadDocument(document)["pageDirect"].int_value(), 1);
+			EXPECT_EQ(QDir(folder(tag + "/Tavrio/File/User")).entryList(
+				{ "*.tavrio" },
+				QDir::Files).size(), 1);
+			continue;
+		}
+		EXPECT_EQ(lines.line("messages="), "messages=1");
+		EXPECT_EQ(
+			lines.line("message "),
+			"message The local database could not be opened. Local "
+			"templates and the recently used list are unavailable, and "
+			"saving to this computer will fail.");
+		EXPECT_EQ(lines.line("toast "), "toast Save Failed");
+		EXPECT_EQ(lines.line("saved="), "saved=0");
+		EXPECT_EQ(ReadBytes(document), documentBefore);
+		EXPECT_EQ(ReadBytes(database(tag)), databaseBefore);
+		EXPECT_TRUE(QDir(folder(tag + "/Tavrio/File/User")).entryList(
+			{ "*.tavrio", "*.png" },
+			QDir::Files).isEmpty());
 	}
 }

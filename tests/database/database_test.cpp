@@ -443,6 +443,43 @@ TEST_F(DatabaseTest, WrongKeyOrForeignFileIsLoggedEmptyAndUntouched) {
 	}
 }
 
+// The start tells the user about a file it cannot use; such a file gets
+// no table statements.
+TEST_F(DatabaseTest, UsableOnlyWhenTheFileTakesReadsAndWrites) {
+	(void)::Database::Database::Open(path("own.db"), "qultrabe");
+	(void)::Database::Database::Open(path("other.db"), "another1");
+	{
+		auto file = QFile(path("text.db"));
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+		file.write(QByteArray(8192, 'z'));
+	}
+	const struct {
+		const char *name;
+		QString path;
+		bool usable = false;
+	} cases[] = {
+		{ "new file", path("new/editor.db"), true },
+		{ "its own file", path("own.db"), true },
+		{ "another key", path("other.db") },
+		{ "no database", path("text.db") },
+		{ "a folder nobody can write", "/proc/tavrio/editor.db" },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name);
+		_messages.clear();
+		auto usable = !entry.usable;
+		auto db = ::Database::Database::Open(entry.path, "qultrabe", &usable);
+		EXPECT_EQ(usable, entry.usable);
+		if (entry.usable) {
+			EXPECT_FALSE(db->tableInfo("templateRecord").empty());
+			continue;
+		}
+		for (const auto &message : messages()) {
+			EXPECT_FALSE(message.text.contains("CREATE")) << message.text.toStdString();
+		}
+	}
+}
+
 TEST_F(DatabaseTest, OtherFailuresAreLoggedAtDebugLevel) {
 	auto db = ::Database::Database::Open(path(), "qultrabe");
 	EXPECT_TRUE(db->getAllObjects<Dao::Label>("no_such_table").empty());
@@ -478,7 +515,9 @@ TEST_F(DatabaseTest, ReadOnlyFileReadsButRefusesWrites) {
 		ASSERT_TRUE(db->insertObject("machine_type", type));
 	}
 	ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner));
-	auto db = ::Database::Database::Open(path(), "qultrabe");
+	auto usable = true;
+	auto db = ::Database::Database::Open(path(), "qultrabe", &usable);
+	EXPECT_FALSE(usable);
 	EXPECT_EQ(db->getAllObjects<Dao::MachineType>("machine_type").size(), 1u);
 	auto type = Dao::MachineType();
 	type.typeId = 2;

@@ -14,10 +14,13 @@
 #include "rpl/with_next.h"
 #include "Storage/storage.h"
 #include "support/editor_window.h"
+#include "Dialog/tip_box.h"
 #include "support/fake_account.h"
+#include "support/fake_storage_service.h"
 #include "support/label_document.h"
 #include "support/press_button.h"
 #include "support/scoped_waits.h"
+#include "support/storage_client.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/round_image_button.h"
@@ -248,6 +251,83 @@ TEST_F(LoginedNoticeTest, LogOutClosesCloudTabsAndForgetsTheToken) {
 	EXPECT_EQ(_events, std::vector<int>{ Data::Login::kLoggedOut });
 	EXPECT_TRUE(_session->token().isEmpty());
 	EXPECT_TRUE(_application.readSavedSettings()->token.current().isEmpty());
+}
+
+// An edited cloud label is asked about before the log-out, while the
+// session can still save it: the question closed keeps the user signed in
+// and the label open; "Save" puts it on the account before the session
+// ends, and a save the server refuses stops there; "Don't Save" lets it go.
+TEST_F(LoginedNoticeTest, LogOutAsksAboutAnEditedCloudLabelFirst) {
+	constexpr auto kUpdate = "/savedTemplate/update";
+	auto storage = Tests::FakeStorageService(_server);
+	(void)Tests::UseStorageClient();
+	auto update = Tests::FakeResponse::Reply(json11::Json::object{}, 500);
+	_server.route(kUpdate, [&](const Tests::FakeRequest &) { return update; });
+	_server.route("/savedTemplate/listTemplate", Tests::FakeResponse::Code(200));
+	signIn();
+	openTab("local", false);
+	openTab("cloud", true);
+	const auto view = _tabs->currentView();
+	ASSERT_NE(view, nullptr);
+	view->labelScene()->_labelTemplate->templateId = 41;
+	view->labelScene()->addShape(QPointF(5, 5));
+	view->setSaved(false);
+	const auto question = QString::fromUtf8(
+		"Unsaved content in \u201Ccloud\u201D. Save changes?");
+	const auto box = [&] {
+		return dynamic_cast<Dialog::TipBox*>(topLayer());
+	};
+	const auto logOut = [&] {
+		const auto notice = show(LoginedNotice::kLogOut);
+		ASSERT_NE(notice, nullptr);
+		Tests::PressButton(*notice, "Log Out");
+		QApplication::processEvents();
+		ASSERT_NE(box(), nullptr);
+		EXPECT_EQ(box()->option().text, question);
+	};
+	const auto stillSignedIn = [&](const char *step) {
+		EXPECT_EQ(_tabs->count(), 2) << step;
+		EXPECT_TRUE(_events.empty()) << step;
+		EXPECT_EQ(_session->token(), kToken) << step;
+		EXPECT_EQ(_application.readSavedSettings()->token.current(), kToken)
+			<< step;
+	};
+
+	logOut();
+	const auto close = box()->findChild<Ui::IconButtonOld*>();
+	ASSERT_NE(close, nullptr);
+	close->clicked(Qt::NoModifier, Qt::LeftButton);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return box() == nullptr; }));
+	stillSignedIn("closed");
+	EXPECT_EQ(_server.hits(kUpdate), 0);
+
+	logOut();
+	Tests::PressButton(*box(), "Save");
+	stillSignedIn("refused");
+	EXPECT_EQ(_server.hits(kUpdate), 1);
+	EXPECT_TRUE(view->hasUnsavedEdits());
+
+	update = Tests::FakeResponse::Reply(json11::Json::object{
+		{ "templateId", 41 },
+	});
+	logOut();
+	Tests::PressButton(*box(), "Save");
+	ASSERT_EQ(_server.hits(kUpdate), 2);
+	EXPECT_EQ(_server.last(kUpdate)->header("Authorization"), kToken);
+	EXPECT_EQ(_tabs->count(), 1);
+	EXPECT_EQ(_events, std::vector<int>{ Data::Login::kLoggedOut });
+	EXPECT_TRUE(_session->token().isEmpty());
+
+	// Edited again after signing back in: "Don't Save" logs out at once.
+	signIn();
+	openTab("cloud", true);
+	_tabs->currentView()->labelScene()->addShape(QPointF(5, 5));
+	_tabs->currentView()->setSaved(false);
+	logOut();
+	Tests::PressButton(*box(), "Don't Save");
+	EXPECT_EQ(_tabs->count(), 1);
+	EXPECT_EQ(_events, std::vector<int>{ Data::Login::kLoggedOut });
+	EXPECT_EQ(_server.hits(kUpdate), 2);
 }
 
 TEST_F(LoginedNoticeTest, DeleteWithoutATokenFailsAndForgetsTheSavedToken) {

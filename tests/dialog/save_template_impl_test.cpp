@@ -640,6 +640,103 @@ TEST_F(SaveTemplateSuite, AFailedRecordInsertRemovesTheNewFiles) {
 		QDir::Files).isEmpty());
 }
 
+// The file the label was opened from is replaced only with its rows: a
+// row the database refuses leaves it, and every other file, as it was.
+TEST_F(SaveTemplateSuite, ARefusedRowLeavesTheOpenedFileAsItWas) {
+	const struct {
+		const char *name;
+		bool overwrite = false;
+		const char *refused = nullptr;
+	} cases[] = {
+		{ "new record", false, "INSERT" },
+		{ "overwrite", true, "UPDATE" },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name);
+		SharedDatabase().deleteObjects("templateRecord");
+		ASSERT_NE(open(Document()), nullptr);
+		const auto opened = _dir.filePath(QString(entry.name) + ".tavrio");
+		WriteFile(opened, "the opened label");
+		auto document = QByteArray();
+		auto preview = QByteArray();
+		if (entry.overwrite) {
+			ASSERT_TRUE(saveLocal("Kept"));
+			document = ReadFile(labelTemplate()->_impl->localDocumentPath);
+			preview = ReadFile(QString::fromStdString(records()[0].image));
+			// Changed since, so that a written document would differ.
+			auto changed = labelTemplate()->_impl->_label;
+			changed.labelName = "Changed stock";
+			scene()->setCurrentLabel(changed);
+		}
+		labelTemplate()->linkedFilePath = opened;
+		const auto files = QDir(userFolder()).entryList(QDir::Files);
+		const auto rows = records();
+		ASSERT_TRUE(SharedDatabase().execute(
+			std::string("CREATE TEMP TRIGGER refuse_rows BEFORE ")
+				+ entry.refused
+				+ " ON templateRecord BEGIN SELECT RAISE(ABORT, 'refused'); END",
+			{}));
+		const auto restore = gsl::finally([] {
+			(void)SharedDatabase().execute("DROP TRIGGER refuse_rows", {});
+		});
+		_tabs->currentView()->setSaved(false);
+		Ui::Toast::showToast(nullptr, QString(), Ui::Toast::Plain);
+
+		EXPECT_FALSE(saveLocal("Refused"));
+		EXPECT_EQ(toast(), std::make_pair(QString(kFailure), 3));
+		EXPECT_FALSE(_tabs->currentView()->alreadySaved());
+		EXPECT_EQ(ReadFile(opened), "the opened label");
+		EXPECT_EQ(QDir(userFolder()).entryList(QDir::Files), files);
+		ASSERT_EQ(records().size(), rows.size());
+		if (entry.overwrite) {
+			EXPECT_EQ(ReadFile(labelTemplate()->_impl->localDocumentPath), document);
+			EXPECT_EQ(ReadFile(QString::fromStdString(rows[0].image)), preview);
+			EXPECT_EQ(records()[0].templateName, "Kept");
+		}
+	}
+}
+
+// A cloud or an administered template's id is the server's: saved here it
+// gets a record of its own, and the local record that has the same id
+// keeps its row and its files.
+TEST_F(SaveTemplateSuite, AServersTemplateSavedHereLeavesTheRecordOfItsIdAlone) {
+	for (const auto place : {
+			Graphics::StorageKind::Cloud,
+			Graphics::StorageKind::Administered }) {
+		SCOPED_TRACE(int(place));
+		SharedDatabase().deleteObjects("templateRecord");
+		ASSERT_NE(open(Document()), nullptr);
+		ASSERT_TRUE(saveLocal("Mine"));
+		const auto mine = records();
+		ASSERT_EQ(mine.size(), 1u);
+		const auto document = ReadFile(QString::fromStdString(mine[0].json));
+		const auto preview = ReadFile(QString::fromStdString(mine[0].image));
+		auto changed = labelTemplate()->_impl->_label;
+		changed.labelName = "Changed stock";
+		scene()->setCurrentLabel(changed);
+
+		// The server's template whose id is that of the local record.
+		labelTemplate()->storageKind = int(place);
+		ASSERT_EQ(labelTemplate()->templateId, mine[0].id);
+		ASSERT_TRUE(saveLocal("The server's"));
+
+		const auto rows = records();
+		ASSERT_EQ(rows.size(), 2u);
+		EXPECT_EQ(rows[0].id, mine[0].id);
+		EXPECT_EQ(rows[0].templateName, "Mine");
+		EXPECT_EQ(rows[0].udt, mine[0].udt);
+		EXPECT_EQ(rows[0].json, mine[0].json);
+		EXPECT_EQ(rows[0].labelName, mine[0].labelName);
+		EXPECT_EQ(ReadFile(QString::fromStdString(mine[0].json)), document);
+		EXPECT_EQ(ReadFile(QString::fromStdString(mine[0].image)), preview);
+		EXPECT_EQ(rows[1].templateName, "The server's");
+		EXPECT_NE(rows[1].json, mine[0].json);
+		// The template stays the server's.
+		EXPECT_EQ(labelTemplate()->storageKind, int(place));
+		EXPECT_EQ(labelTemplate()->templateId, mine[0].id);
+	}
+}
+
 TEST_F(SaveTemplateSuite, PreviewIsEightPixelsAMillimetreTurnedWithTheLabel) {
 	ASSERT_NE(open(Document(QString(), QString(), { { "height", 20 } })), nullptr);
 	auto image = SaveTemplateImpl::getPreviewImage();

@@ -20,6 +20,7 @@
 #include "core/application.h"
 #include "core/core_settings.h"
 #include "rpl/rpl.h"
+#include "support/answer_modal.h"
 #include "support/editor_window.h"
 #include "support/fake_storage_service.h"
 #include "support/label_document.h"
@@ -41,7 +42,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QDesktopServices>
@@ -55,7 +55,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -173,24 +172,6 @@ protected:
 	}
 	[[nodiscard]] MainWindow *window() const {
 		return _application.app().windowController()->widget().get();
-	}
-	// Runs `answer` on the log-in notice once it is up, from inside its
-	// modal loop.
-	void answerNotice(std::function<void(LoginNotice*)> answer) {
-		QTimer::singleShot(0, [=] {
-			auto tries = 0;
-			const auto check = std::make_shared<std::function<void()>>();
-			*check = [=, &tries] {
-				const auto notice = dynamic_cast<LoginNotice*>(
-					QApplication::activeModalWidget());
-				if (notice) {
-					answer(notice);
-				} else if (++tries < 200) {
-					QTimer::singleShot(10, *check);
-				}
-			};
-			(*check)();
-		});
 	}
 
 	// Presses the rename mark of the current tab.
@@ -431,7 +412,7 @@ TEST_F(TemplateDialogsTest, CloudCopyWithoutALoginRunsTheNotice) {
 			Dialog::LayerOption::Push);
 		const auto chooser = topDialog<TemplateSaveAs>();
 		ASSERT_NE(chooser, nullptr);
-		answerNotice(test.answer);
+		Tests::AnswerModal<LoginNotice>(test.answer);
 		PressButton(*chooser, "OK");
 		++count;
 		EXPECT_EQ(topDialog<TemplateSaveAs>(), nullptr);
@@ -466,7 +447,7 @@ TEST_F(TemplateDialogsTest, NoticeResultAndItsEnd) {
 		EXPECT_TRUE(notice->testAttribute(Qt::WA_DeleteOnClose));
 		EXPECT_EQ(notice->windowModality(), Qt::ApplicationModal);
 		notice->setVisible(true);
-		answerNotice(test.answer);
+		Tests::AnswerModal<LoginNotice>(test.answer);
 		EXPECT_EQ(notice->exec(), test.result);
 		EXPECT_TRUE(SpinUntil([&] { return notice.isNull(); }));
 	}

@@ -180,6 +180,30 @@ TEST_F(EditorKinds, NewCableLabelGetsItsPairOfBoundTexts) {
 	EXPECT_EQ(cableBar()->checkedLayout(), 0);
 }
 
+// A new cable label's own texts are no edit; what the user types into
+// them is, though it leaves every box as it was.
+TEST_F(EditorKinds, CableLabelCountsAsChangedOnceTypedInto) {
+	const auto view = openCable();
+	ASSERT_NE(view, nullptr);
+	showLarge();
+	// Its texts fit themselves to their boxes a moment after they came.
+	QTest::qWait(200);
+	EXPECT_FALSE(view->hasUnsavedEdits());
+	EXPECT_FALSE(view->crashRecordDirty());
+
+	const auto first = Slot(view->labelScene(), Text::BoundFirst);
+	ASSERT_NE(first, nullptr);
+	const auto box = first->mapRectToScene(first->paintRect());
+	const auto at = view->mapFromScene(box.center());
+	QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+	QTest::keyClick(view->viewport(), Qt::Key_A, Qt::ControlModifier);
+	QTest::keyClicks(view->viewport(), "W7");
+	ASSERT_EQ(first->text(), "W7");
+	EXPECT_EQ(first->mapRectToScene(first->paintRect()), box);
+	EXPECT_TRUE(view->hasUnsavedEdits());
+	EXPECT_TRUE(view->crashRecordDirty());
+}
+
 TEST_F(EditorKinds, FactoriesOnTheirOwn) {
 	auto label = Core::Label();
 	label.labelName = "stock";

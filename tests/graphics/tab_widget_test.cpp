@@ -1,5 +1,6 @@
 #include "Graphics/widgets/tab_widget.h"
 
+#include "Database/dao.h"
 #include "Database/global.h"
 #include "Database/sql_layer.h"
 #include "Dialog/layer_stack_widget.h"
@@ -20,6 +21,7 @@
 #include "MainWindow/main_window.h"
 #include "Storage/storage.h"
 #include "TabBar/tab_bar.h"
+#include "Util/template_util.h"
 #include "Workspace/canvas_factory.h"
 #include "core/application.h"
 #include "core/settings.h"
@@ -443,6 +445,98 @@ TEST_F(TabWidgetTest, RecoversCrashCopiesUnsaved) {
 		EXPECT_TRUE(QFile::exists(Graphics::crashRecordFilePath(name)))
 			<< name.toStdString();
 	}
+}
+
+// A label restored after a crash saves where it was kept, once: into the
+// template it was saved as (and the file it came from), with no second
+// template beside it and no second Recent card.
+TEST_F(TabWidgetTest, RestoredLabelSavesToItsOwnTemplateOnce) {
+	auto &database = Tests::SharedDatabase();
+	ASSERT_TRUE(database.deleteObjects("templateRecord"));
+	ASSERT_TRUE(database.deleteObjects("recentlyUsed"));
+	const auto folder = _dir.path() + "/User/";
+	ASSERT_TRUE(QDir().mkpath(folder));
+	_application.settings().userFolder = folder;
+	const auto templates = [&] {
+		return QDir(folder).entryList({ "*.tavrio" }, QDir::Files);
+	};
+	const auto records = [&] {
+		return database.getAllObjects<Database::Dao::TemplateRecord>(
+			"templateRecord",
+			Database::Sql::Expr(),
+			{ { "id" } });
+	};
+	const auto recents = [&] {
+		return database.getAllObjects<Database::Dao::RecentlyUsed>(
+			"recentlyUsed",
+			Database::Sql::Expr(),
+			{ { "id" } });
+	};
+	const auto layers = [](const QString &path) {
+		auto error = std::string();
+		const auto document = json11::Json::parse(
+			Storage::Storage::Impl::readEncryptedFile(path).toStdString(),
+			error);
+		return int(document["layers"].array_items().size());
+	};
+	const auto edit = [](View *view) {
+		view->labelScene()->addShape(QPointF(5, 5));
+		view->setSaved(false);
+	};
+	// The program ends without its quit, and the next start restores.
+	const auto crashAndRestore = [&]() -> View* {
+		View::keepUnsavedLabels();
+		const auto gone = QPointer<View>(_tabs->currentView());
+		_tabs->removeTab(0);
+		EXPECT_TRUE(QTest::qWaitFor([&] { return !gone; }));
+		Graphics::finishCrashRecordWrites();
+		EXPECT_EQ(crashRecordFiles().size(), 1);
+		_main->recover();
+		EXPECT_EQ(_tabs->count(), 1);
+		return _tabs->currentView();
+	};
+
+	// Opened from a file and saved: a template of its own beside the file.
+	const auto outside = write("shelf.tavrio", Document());
+	const auto opened = _main->loadTemplateFromFile(outside, -1, QString());
+	ASSERT_NE(opened.data(), nullptr);
+	edit(opened);
+	_main->save();
+	ASSERT_TRUE(Tests::AnswerSaveDialog(1));
+	ASSERT_EQ(templates().size(), 1);
+	ASSERT_EQ(records().size(), 1u);
+	const auto id = records()[0].id;
+	const auto kept = QString::fromStdString(records()[0].json);
+
+	// Edited again, then restored: Save writes both again, asking nothing.
+	edit(opened);
+	const auto restored = crashAndRestore();
+	ASSERT_NE(restored, nullptr);
+	EXPECT_FALSE(restored->alreadySaved());
+	_main->save();
+	EXPECT_EQ(Tests::TopSaveDialog(), nullptr);
+	EXPECT_TRUE(restored->alreadySaved());
+	EXPECT_EQ(templates().size(), 1);
+	EXPECT_EQ(records().size(), 1u);
+	EXPECT_EQ(recents().size(), 1u);
+	EXPECT_EQ(layers(kept), 2);
+	EXPECT_EQ(layers(outside), 2);
+
+	// Opened from its Recent card, edited, restored: its template again.
+	_tabs->removeTab(0);
+	TemplateUtil::openFromLocal(id, 0);
+	ASSERT_EQ(_tabs->count(), 1);
+	edit(_tabs->currentView());
+	const auto fromCard = crashAndRestore();
+	ASSERT_NE(fromCard, nullptr);
+	_main->save();
+	EXPECT_EQ(Tests::TopSaveDialog(), nullptr);
+	EXPECT_TRUE(fromCard->alreadySaved());
+	EXPECT_EQ(templates(), QStringList{ QFileInfo(kept).fileName() });
+	EXPECT_EQ(records().size(), 1u);
+	ASSERT_EQ(recents().size(), 1u);
+	EXPECT_EQ(int(recents()[0].templateId), id);
+	EXPECT_EQ(layers(kept), 3);
 }
 
 // The view owns its scene: a closed tab frees the scene and every element,

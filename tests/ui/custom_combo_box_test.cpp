@@ -12,6 +12,7 @@
 #include <QtGui/QValidator>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -20,6 +21,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -38,6 +41,22 @@ void Fill(Box &box, const QStringList &items) {
 		box.addItem(item);
 	}
 }
+
+// A panel that notes the key presses reaching it, as the property panel
+// and the window above a box would see them.
+class KeyWitness final : public QWidget {
+public:
+	using QWidget::QWidget;
+
+	std::vector<int> keys;
+
+protected:
+	void keyPressEvent(QKeyEvent *e) override {
+		keys.push_back(e->key());
+		e->ignore();
+	}
+
+};
 
 class CustomComboBoxTest : public ::testing::Test {
 protected:
@@ -283,6 +302,94 @@ TEST_F(CustomComboBoxTest, FocusLossCommitsOnlyWhenDirtyAndNotWhileQuitting) {
 	box->commitEditableText(true);
 	EXPECT_EQ(Items(*box), (QStringList{ "a", "b" }));
 	EXPECT_EQ(activated.count(), 1);
+}
+
+// Every key typed into an editable box is the line edit's or, left by
+// it, goes on once to the panel; the window's shortcuts still work. A
+// combination is pressed as on a keyboard, its modifier first.
+TEST_F(CustomComboBoxTest, KeysTheLineEditLeavesGoOnToTheParentOnce) {
+	struct Key {
+		int code = 0;
+		Qt::KeyboardModifiers modifiers;
+	};
+	struct Case {
+		const char *name;
+		std::vector<Key> keys;
+		QString text;
+		std::vector<int> passed;
+		int saves = 0;
+	};
+	const auto ctrl = Qt::ControlModifier;
+	const auto control = int(Qt::Key_Control);
+	const auto cases = std::vector<Case>{
+		{ "control alone", { { Qt::Key_Control } }, "12", { Qt::Key_Control } },
+		{ "shift alone", { { Qt::Key_Shift } }, "12", { Qt::Key_Shift } },
+		{ "a key nobody takes", { { Qt::Key_F5 } }, "12", { Qt::Key_F5 } },
+		{ "close key", { { Qt::Key_W, ctrl } }, "12", { control, Qt::Key_W } },
+		{ "save shortcut", { { Qt::Key_S, ctrl } }, "12", { control }, 1 },
+		{ "digits", { { Qt::Key_3 }, { Qt::Key_4 } }, "1234", {} },
+		{ "select all", { { Qt::Key_A, ctrl }, { Qt::Key_7 } }, "7", { control } },
+		{ "delete", { { Qt::Key_Home }, { Qt::Key_Delete } }, "2", {} },
+		{ "backspace", { { Qt::Key_Backspace } }, "1", {} },
+		{ "copy and paste", {
+			{ Qt::Key_A, ctrl },
+			{ Qt::Key_C, ctrl },
+			{ Qt::Key_End },
+			{ Qt::Key_V, ctrl },
+		}, "1212", { control, control, control } },
+		{ "undo", { { Qt::Key_5 }, { Qt::Key_Z, ctrl } }, "12", { control } },
+		{ "escape", { { Qt::Key_Escape } }, "12", {} },
+		{ "return", {
+			{ Qt::Key_A, ctrl },
+			{ Qt::Key_2 },
+			{ Qt::Key_0 },
+			{ Qt::Key_Return },
+		}, "20", { control } },
+	};
+	auto saves = 0;
+	auto save = QAction(&_window);
+	save.setShortcut(QKeySequence("Ctrl+S"));
+	QObject::connect(&save, &QAction::triggered, [&] { ++saves; });
+	_window.addAction(&save);
+	auto panel = KeyWitness(&_window);
+	panel.setGeometry(0, 0, 300, 100);
+	panel.show();
+	auto box = Box(&panel);
+	box.move(10, 10);
+	box.show();
+	Fill(box, { "12", "20" });
+	box.setEditable(true);
+	const auto edit = box.lineEdit();
+	for (const auto &test : cases) {
+		SCOPED_TRACE(test.name);
+		box.setCurrentIndex(1);
+		box.setCurrentIndex(0);
+		edit->setFocus();
+		ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+		edit->deselect();
+		edit->end(false);
+		panel.keys.clear();
+		saves = 0;
+		for (const auto &key : test.keys) {
+			QTest::keyClick(edit, Qt::Key(key.code), key.modifiers);
+		}
+		EXPECT_EQ(edit->text(), test.text);
+		EXPECT_EQ(panel.keys, test.passed);
+		EXPECT_EQ(saves, test.saves);
+	}
+	EXPECT_EQ(box.currentText(), "20");
+	EXPECT_EQ(box.currentIndex(), 1);
+
+	// Keys sent to the box itself reach its line edit; what the line edit
+	// leaves goes on once as well.
+	box.setCurrentIndex(0);
+	box.setFocus();
+	panel.keys.clear();
+	QTest::keyClick(&box, Qt::Key_9);
+	QTest::keyClick(&box, Qt::Key_Control);
+	QTest::keyClick(&box, Qt::Key_F5);
+	EXPECT_EQ(edit->text(), "129");
+	EXPECT_EQ(panel.keys, (std::vector<int>{ Qt::Key_Control, Qt::Key_F5 }));
 }
 
 TEST_F(CustomComboBoxTest, TypeAheadSearchesPrefixesAndStartsAfresh) {

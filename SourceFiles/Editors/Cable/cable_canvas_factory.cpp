@@ -58,6 +58,12 @@ void CableCanvasFactory::afterSceneInit(Graphics::Scene *scene) {
 	MakeBoundText(scene, text, Text::BoundFirst, true);
 	MakeBoundText(scene, text, Text::BoundSecond, false);
 	scene->clearSelection(nullptr);
+	// The label's own two texts are no edit: closing it loses nothing
+	// until the user changes it.
+	if (const auto view = Graphics::View::ofTemplate(
+			scene->labelTemplate().get())) {
+		view->setSaved(true);
+	}
 }
 
 } // namespace Editors::Cable

@@ -1228,6 +1228,11 @@ void Text::subscribeReactions() {
 		} else {
 			syncBoundFollowerText();
 		}
+		// A bound text keeps its box whatever is typed, so no change of
+		// its geometry tells the label that it changed.
+		if (_boundLayout) {
+			fireChanges();
+		}
 	});
 	_impl->font.fontChanges() | rpl::with_next([=] {
 		_lineCacheValid = false;

@@ -168,6 +168,10 @@ public:
 	// Saved state block (view_saving.cpp).
 	// True for a label without elements, else the saved flag.
 	[[nodiscard]] bool alreadySaved() const;
+	// Whether letting the label go loses an edit: the saved flag of the
+	// general editor, the crash-copy mark of a cable label, whose saved
+	// flag never changes. A label without elements has none.
+	[[nodiscard]] bool hasUnsavedEdits() const;
 	// With `write` refreshes the crash copy of an unsaved label, else
 	// deletes the copy.
 	void crashRecord(bool write);

@@ -99,6 +99,13 @@ bool View::alreadySaved() const {
 	return _scene->itemList(false).isEmpty() || _saved;
 }
 
+bool View::hasUnsavedEdits() const {
+	if (_editorKind == kCableEditor) {
+		return _crashRecordDirty && !_scene->itemList(false).isEmpty();
+	}
+	return !alreadySaved();
+}
+
 void View::setSaved(bool saved) {
 	_crashRecordDirty = !saved;
 	const auto storage = StorageKind(_scene->_labelTemplate->storageKind);

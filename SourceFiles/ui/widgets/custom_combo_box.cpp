@@ -821,7 +821,7 @@ bool CustomComboBox::event(QEvent *e) {
 				activateIndex(getHighlightedIndex(QModelIndex()));
 				hidePopup();
 			} else if (_editable) {
-				QCoreApplication::sendEvent(_lineEdit, e);
+				return forwardKeyToLineEdit(key);
 			} else if (_current.isValid()) {
 				emitActivated(currentRow());
 			}
@@ -832,7 +832,7 @@ bool CustomComboBox::event(QEvent *e) {
 				moveCurrentByKey(code);
 			}
 		} else if (_editable) {
-			QCoreApplication::sendEvent(_lineEdit, e);
+			return forwardKeyToLineEdit(key);
 		} else {
 			const auto text = key->text();
 			if (!text.isEmpty() && text.at(0).isPrint()) {
@@ -871,6 +871,26 @@ bool CustomComboBox::event(QEvent *e) {
 		break;
 	}
 	return QWidget::event(e);
+}
+
+bool CustomComboBox::forwardKeyToLineEdit(QKeyEvent *e) {
+	// A key the line edit leaves goes up to its parent, the box: from the
+	// focused line edit, or back from a forward. Handed to the line edit
+	// again it would come back without end, so it goes on to the box's
+	// own parents as from any other field.
+	if (_forwardingKey || _lineEdit->hasFocus()) {
+		e->ignore();
+		return false;
+	}
+	const auto weak = QPointer<CustomComboBox>(this);
+	_forwardingKey = true;
+	QCoreApplication::sendEvent(_lineEdit, e);
+	if (weak) {
+		_forwardingKey = false;
+	}
+	// The forward has taken the key past the box to its parents already.
+	e->accept();
+	return true;
 }
 
 bool CustomComboBox::eventFilter(QObject *object, QEvent *e) {

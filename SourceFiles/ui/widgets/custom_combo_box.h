@@ -10,6 +10,7 @@
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QWidget>
 
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QStandardItem;
@@ -135,6 +136,7 @@ private:
 	void moveListHighlight(int key);
 	void moveCurrentByKey(int key);
 	void keyboardSearch(const QString &text);
+	bool forwardKeyToLineEdit(QKeyEvent *e);
 	void selectAllOnFocusIfNeeded();
 	[[nodiscard]] int getHighlightedIndex(const QModelIndex &index) const;
 	[[nodiscard]] int currentRow() const;
@@ -174,6 +176,7 @@ private:
 	int _highlightedIndex = -1;
 	bool _textDirty = false;
 	bool _committing = false;
+	bool _forwardingKey = false;
 	bool _flat = false;
 	bool _selectAllOnFocus = false;
 	int _itemAlignment = 0;

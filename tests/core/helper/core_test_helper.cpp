@@ -1,18 +1,24 @@
 // Plays one launch of the program for the core tests:
 //   core_test_helper <mode> <working dir> [tag]
 // It prints "unclean=0|1" after starting the crash reports and ends as the
-// mode asks, so the tests can look at the files it leaves behind.
+// mode asks (cleanly, killed, by a fatal signal, by a stack overflow), so
+// the tests can look at the files it leaves behind.
 #include "base/assertion.h"
 #include "base/debug_log.h"
 #include "base/integration.h"
 #include "core/base_integration.h"
 #include "core/crash_reports.h"
+#include "core/quit_signals.h"
 #include "core/settings.h"
 #include "logs/logs.h"
+#include "rpl/lifetime.h"
+#include "rpl/with_next.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -32,6 +38,16 @@ int * volatile NullTarget = nullptr;
 void Segfault() {
 	*NullTarget = 1;
 }
+
+// Endless, and kept a real recursion: each frame holds a buffer it reads
+// after the call returns, so no frame can be reused.
+[[gnu::noinline]] int Recurse(int depth) {
+	volatile char frame[512];
+	frame[0] = char(depth);
+	return Recurse(depth + 1) + frame[0];
+}
+
+int (* volatile RecurseEntry)(int) = Recurse;
 
 void RaiseFpe(int) {
 	raise(SIGFPE);
@@ -91,6 +107,33 @@ int RunThreads(const QStringList &arguments) {
 	return 0;
 }
 
+// HUP and TERM raised before anything reads them, HUP ignored first when
+// the tag is "nohup"; prints each signal the event loop then receives.
+int RunQuitSignals(int argc, char *argv[], const QString &tag) {
+	if (tag == "nohup") {
+		signal(SIGHUP, SIG_IGN);
+	}
+	auto application = QCoreApplication(argc, argv);
+	Core::QuitSignals::Install();
+	raise(SIGHUP);
+	raise(SIGTERM);
+
+	auto lifetime = rpl::lifetime();
+	auto quitSignals = Core::QuitSignals();
+	quitSignals.caught() | rpl::with_next([&](int signum) {
+		Report(QString("caught=%1").arg(signum).toUtf8().constData());
+		if (signum == SIGTERM) {
+			application.quit();
+		}
+	}, lifetime);
+	// Bounds a failure only: TERM is in the pipe before the loop starts.
+	QTimer::singleShot(20000, [&] {
+		Report("gave up");
+		application.quit();
+	});
+	return application.exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -120,6 +163,8 @@ int main(int argc, char *argv[]) {
 		std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 	} else if (mode == "threads") {
 		return RunThreads(arguments);
+	} else if (mode == "signals") {
+		return RunQuitSignals(argc, argv, tag);
 	} else if (mode == "double") {
 		struct sigaction action;
 		std::memset(&action, 0, sizeof(action));
@@ -160,6 +205,8 @@ int main(int argc, char *argv[]) {
 		raise(SIGKILL);
 	} else if (mode == "segv" || mode == "double") {
 		Segfault();
+	} else if (mode == "overflow") {
+		return RecurseEntry(0);
 	} else if (mode == "raise") {
 		raise(tag.toInt());
 	} else if (mode == "assert") {

@@ -4,10 +4,15 @@
 //   TAVRIO_TEST_SCRIPT=<script> editor_test_helper <program arguments...>
 // Scripts:
 //   none     nothing but the program (a second start hands over with it);
-//   turn     turns the page of the label opened from the command line
-//            with the direction indicator, then waits to be told to quit;
+//   turn     once every label given on the command line is open, turns
+//            the page of the current one with the direction indicator,
+//            then waits to be told to quit;
 //   restore  answers the restore offer, prints each restored tab, saves
-//            the current one with the menu's Save and quits.
+//            the current one with the menu's Save and quits;
+//   save     prints and closes each message box the start showed, turns
+//            the page of the label opened from the command line, saves
+//            it to this computer with the menu's Save, prints the toast
+//            and quits.
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/save_template_views.h"
 #include "Dialog/layer_widget.h"
@@ -23,7 +28,9 @@
 #include "base/integration.h"
 #include "core/application.h"
 #include "platform/platform_launcher.h"
+#include "support/find_child.h"
 #include "support/save_dialog.h"
+#include "support/toast_recorder.h"
 #include "ui/widgets/buttons.h"
 #include "window/window_controller.h"
 
@@ -100,12 +107,42 @@ void When(
 	return nullptr;
 }
 
-void Turn() {
-	When("the opened label", [] { return CurrentView() != nullptr; }, [] {
+// The menu's Save of a label never stored, with the save dialog answered
+// by this computer.
+void SaveToThisComputer() {
+	Main()->save();
+	if (const auto dialog = Tests::TopSaveDialog()) {
+		const auto local = dialog->localView();
+		QTest::mouseClick(local, Qt::LeftButton, {}, QPoint(
+			local->width() / 2,
+			local->height() - 12));
+		QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+	} else {
+		Report("no save dialog");
+	}
+}
+
+void Turn(int labels) {
+	const auto opened = [=] {
+		const auto main = Main();
+		return main
+			&& main->tabWidget()->count() >= labels
+			&& CurrentView() != nullptr;
+	};
+	When("the opened labels", opened, [] {
+		const auto main = Main();
+		const auto tabs = main->tabWidget();
 		const auto view = CurrentView();
+		auto title = QString();
+		for (auto i = 0; i != tabs->count(); ++i) {
+			if (tabs->viewAt(i) == view) {
+				title = main->tabBar()->tabBar()->tabText(i);
+			}
+		}
 		const auto button = view->directView()->horizontalButton();
 		QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-		Report(QString("turned pageDirect=%1 saved=%2").arg(
+		Report(QString("turned title=%1 pageDirect=%2 saved=%3").arg(
+			title).arg(
 			view->labelScene()->_labelTemplate->_pageDirect).arg(
 			view->isSaved() ? 1 : 0));
 	});
@@ -133,19 +170,37 @@ void Restore() {
 					).arg(labelTemplate._pageDirect
 					).arg(view->isSaved() ? 1 : 0));
 			}
-			// A restored label was never stored: the save dialog asks,
-			// and is answered with this computer.
-			main->save();
-			if (const auto dialog = Tests::TopSaveDialog()) {
-				const auto local = dialog->localView();
-				QTest::mouseClick(local, Qt::LeftButton, {}, QPoint(
-					local->width() / 2,
-					local->height() - 12));
-				QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
-			}
+			// A restored label was never stored: the save dialog asks.
+			SaveToThisComputer();
 			Report(QString("saved=%1").arg(CurrentView()->isSaved() ? 1 : 0));
 			QCoreApplication::quit();
 		});
+	});
+}
+
+void Save() {
+	const auto window = Core::App().windowController()->widget().get();
+	auto boxes = 0;
+	for (const auto box : Tests::FindChildren<Dialog::TipBox>(window)) {
+		++boxes;
+		Report("message " + box->option().text);
+		if (const auto ok = ButtonWithText(box, box->option().okText)) {
+			QTest::mouseClick(ok, Qt::LeftButton);
+		}
+	}
+	Report(QString("messages=%1").arg(boxes));
+	// A toast of a save that closes its dialog goes with the dialog.
+	const auto toasts = std::make_shared<Tests::ToastRecorder>();
+	When("the opened label", [] { return CurrentView() != nullptr; }, [=] {
+		const auto view = CurrentView();
+		const auto button = view->directView()->horizontalButton();
+		QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+		SaveToThisComputer();
+		for (const auto &shown : toasts->shown) {
+			Report("toast " + shown.text);
+		}
+		Report(QString("saved=%1").arg(view->isSaved() ? 1 : 0));
+		QCoreApplication::quit();
 	});
 }
 
@@ -153,14 +208,20 @@ void Restore() {
 
 int main(int argc, char *argv[]) {
 	const auto script = qEnvironmentVariable("TAVRIO_TEST_SCRIPT");
+	auto labels = 0;
+	for (auto i = 1; i < argc; ++i) {
+		labels += QByteArray(argv[i]).endsWith(".tavrio") ? 1 : 0;
+	}
 	Core::Application::SetStartObserverForTests([=](
 			Core::Application::StartStep step) {
 		if (step != Core::Application::StartStep::CrashOffer) {
 			return;
 		} else if (script == "turn") {
-			Turn();
+			Turn(labels);
 		} else if (script == "restore") {
 			Restore();
+		} else if (script == "save") {
+			Save();
 		}
 	});
 	auto launcher = Platform::Launcher(argc, argv);

@@ -884,10 +884,11 @@ void HomePage::RightView::GridView::TemplateItem::uploadItem() {
 	const auto token = session->token();
 	if (token.isEmpty()) {
 		const auto main = Main();
-		auto notice = Dialog::LoginNotice(
+		// The notice deletes itself when it closes: it lives on the heap.
+		const auto notice = new Dialog::LoginNotice(
 			Global::hasSettings() ? Global::settings().defaultFont : QFont(),
 			main ? main->window() : window());
-		if (notice.exec() == 1) {
+		if (notice->exec() == QDialog::Accepted) {
 			if (const auto &login = HomePage::dialogs().login) {
 				login(1);
 			}

@@ -1,0 +1,27 @@
+#include "helper_run.h"
+
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// TERM and HUP caught before the main thread reads them wait for it, in
+// order; a HUP the process was started with ignored (nohup) stays ignored.
+TEST(QuitSignalsTest, CaughtSignalsWaitForTheReaderAndIgnoredOnesStayIgnored) {
+	const struct {
+		const char *tag;
+		const char *output;
+	} cases[] = {
+		{ "plain", "caught=1\ncaught=15\n" },
+		{ "nohup", "caught=15\n" },
+	};
+	for (const auto &[tag, output] : cases) {
+		SCOPED_TRACE(tag);
+		QTemporaryDir dir;
+		ASSERT_TRUE(dir.isValid());
+		const auto run = Tests::RunCoreHelper("signals", dir.path(), tag);
+		ASSERT_TRUE(run.finished);
+		EXPECT_FALSE(run.crashed);
+		EXPECT_EQ(run.exitCode, 0);
+		EXPECT_EQ(run.output.toStdString(), output);
+	}
+}
