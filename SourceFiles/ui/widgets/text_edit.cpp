@@ -413,6 +413,7 @@ void TextEdit::insertFromMimeData(const QMimeData *source) {
 		result.truncate(splits ? (left - 1) : left);
 		if (result.isEmpty()) {
 			restoreCaret();
+			fireRejectedIfFlagged();
 			_lengthLimited.fire({});
 			return;
 		}
