@@ -306,6 +306,8 @@ TEST_F(WindowController, NoUsageReportingOnceQuitting) {
 	EXPECT_EQ(server.hits("/data/v1/user"), 0);
 }
 
+// Only where the window shows the bar itself: a native bar marks nothing.
+#ifndef Q_OS_MAC
 TEST(MenuTitles, EachMarksTheFirstLatinLetterNoTitleBeforeTook) {
 	const struct {
 		QStringList titles;
@@ -330,3 +332,4 @@ TEST(MenuTitles, EachMarksTheFirstLatinLetterNoTitleBeforeTook) {
 			<< titles.join(", ").toStdString();
 	}
 }
+#endif // Q_OS_MAC
