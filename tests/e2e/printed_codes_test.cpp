@@ -6,6 +6,7 @@
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "Util/code_symbol.h"
+#include "core/dots_per_millimetre.h"
 #include "print_dialog_fixture.h"
 #include "support/code_reader.h"
 #include "support/test_artifacts.h"
@@ -27,11 +28,8 @@ using Graphics::Item::BarCodeType;
 using Graphics::Item::QrcodeFormat;
 
 constexpr auto kPrintMs = 30000;
-// The scene's units in a millimetre, and the page's dots in one at `dpi`.
-constexpr auto kUnitsPerMm = 8.;
-[[nodiscard]] double DotsPerMm(int dpi) {
-	return dpi / 25.4;
-}
+// The document's units in a millimetre.
+constexpr auto kUnitsPerMm = Core::kWholeDotsPerMillimetre;
 
 // A label as wide as the 108 mm head of the wide model allows, and at most
 // this long: a longer set of codes goes on a second label.
@@ -221,18 +219,6 @@ struct Placed {
 	return result;
 }
 
-[[nodiscard]] QRect InkBox(const QImage &image) {
-	auto result = QRect();
-	for (auto y = 0; y != image.height(); ++y) {
-		for (auto x = 0; x != image.width(); ++x) {
-			if (IsBlack(image, x, y)) {
-				result |= QRect(x, y, 1, 1);
-			}
-		}
-	}
-	return result;
-}
-
 // Every run along `line` is a whole number of `module` dots.
 [[nodiscard]] testing::AssertionResult WholeModules(
 		const std::vector<int> &runs,
@@ -323,6 +309,82 @@ protected:
 		return view;
 	}
 
+	// The code in `crop`, its box of `box` dots with a margin around,
+	// reads with both decoders and is drawn in whole modules, the most
+	// that fit the box.
+	static void expectScans(
+			const QImage &crop,
+			const Symbology &symbology,
+			QSize box) {
+		// As a scanner's camera sees the label: several pixels to a printed
+		// dot (neither decoder reads every symbology at one pixel a module).
+		const auto seen = crop.scaled(
+			crop.size() * kScannerPixelsPerDot,
+			Qt::IgnoreAspectRatio,
+			Qt::FastTransformation);
+		const auto zxing = Tests::ReadCode(seen);
+		EXPECT_EQ(
+			(zxing.format + ":" + zxing.text).toStdString(),
+			(symbology.zxingFormat + ":" + symbology.zxingText).toStdString());
+		if (!symbology.zbarFormat.isEmpty()) {
+			auto read = QStringList();
+			for (const auto &found : Tests::ScanWithZbar(seen)) {
+				read.push_back(found.format + ":" + found.text);
+			}
+			EXPECT_EQ(
+				read.join('|').toStdString(),
+				(symbology.zbarFormat + ":" + symbology.zbarText).toStdString());
+		}
+
+		const auto symbol = Encode(symbology);
+		const auto columns = symbol.moduleColumns();
+		const auto ink = Ink(crop);
+		ASSERT_FALSE(ink.isEmpty());
+		auto module = 0;
+		if (symbology.bars) {
+			// A line across the bars, above the guard bars and the text.
+			const auto runs = DotRuns(PixelRow(
+				crop,
+				ink.top() + box.height() / 4));
+			auto span = 0;
+			for (const auto run : runs) {
+				span += run;
+			}
+			const auto modules = BarModules(symbol);
+			ASSERT_EQ(span % modules, 0)
+				<< span << " dots for " << modules << " modules";
+			module = span / modules;
+			EXPECT_TRUE(WholeModules(runs, module));
+		} else {
+			const auto rows = int(std::lround(symbol.moduleRows()));
+			ASSERT_EQ(ink.width() % columns, 0) << ink.width();
+			module = ink.width() / columns;
+			EXPECT_EQ(ink.height(), rows * module);
+			const auto inside = crop.copy(ink);
+			for (auto y = 0; y < inside.height(); y += module) {
+				ASSERT_TRUE(WholeModules(DotRuns(PixelRow(inside, y)), module))
+					<< "row " << y;
+			}
+			for (auto x = 0; x < inside.width(); x += module) {
+				ASSERT_TRUE(
+					WholeModules(DotRuns(PixelColumn(inside, x)), module))
+					<< "column " << x;
+			}
+			// A module more would not fit the other side either.
+			EXPECT_TRUE(module == 1 || (module + 1) * rows > box.height() - 1
+				|| (module + 1) * columns > box.width() - 1)
+				<< module << " dots a module in " << box.width() << " x "
+				<< box.height();
+		}
+		// The most whole dots that fit the box, quiet zones of EAN/UPC
+		// included; a page rounds the box by a dot at most.
+		EXPECT_LE(module * columns, box.width() + 1);
+		if (symbology.bars) {
+			EXPECT_TRUE(module == 1 || (module + 1) * columns > box.width() - 1)
+				<< module << " dots a module in " << box.width();
+		}
+	}
+
 	// Prints one label of `codes` at `dpi` through the print dialog to the
 	// wide simulated printer; the page it rebuilt.
 	[[nodiscard]] QImage print(int dpi, std::vector<Placed> &codes) {
@@ -392,7 +454,7 @@ TEST_F(PrintedCodesTest, EveryCodeScansInWholeDots) {
 		{ "50 mm", 0., 50. },
 	};
 	for (const auto dpi : { 203, 300 }) {
-		const auto k = DotsPerMm(dpi);
+		const auto k = Core::DotsPerMillimetre(dpi);
 		// Scene units of the document per dot of the page.
 		const auto unitsPerDot = kUnitsPerMm / k;
 		for (const auto &size : sizes) {
@@ -450,79 +512,10 @@ TEST_F(PrintedCodesTest, EveryCodeScansInWholeDots) {
 						int(std::lround(code.box.width() / unitsPerDot)),
 						int(std::lround(code.box.height() / unitsPerDot)));
 					const auto margin = int(std::lround(k * kGapMm / 2));
-					const auto crop = page.copy(
-						box.adjusted(-margin, -margin, margin, margin));
-
-					// As a scanner's camera sees the label: several
-					// pixels to a printed dot (neither decoder reads every
-					// symbology at one pixel a module).
-					const auto seen = crop.scaled(
-						crop.size() * kScannerPixelsPerDot,
-						Qt::IgnoreAspectRatio,
-						Qt::FastTransformation);
-					const auto zxing = Tests::ReadCode(seen);
-					EXPECT_EQ(
-						(zxing.format + ":" + zxing.text).toStdString(),
-						(symbology.zxingFormat + ":" + symbology.zxingText).toStdString());
-					if (!symbology.zbarFormat.isEmpty()) {
-						const auto zbar = Tests::ScanWithZbar(seen);
-						auto read = QStringList();
-						for (const auto &found : zbar) {
-							read.push_back(found.format + ":" + found.text);
-						}
-						EXPECT_EQ(
-							read.join('|').toStdString(),
-							(symbology.zbarFormat + ":" + symbology.zbarText).toStdString());
-					}
-
-					const auto symbol = Encode(symbology);
-					const auto ink = InkBox(crop);
-					ASSERT_FALSE(ink.isEmpty());
-					if (symbology.bars) {
-						// A line across the bars, above the guard bars and
-						// the text.
-						const auto runs = DotRuns(PixelRow(
-							crop,
-							ink.top() + box.height() / 4));
-						auto span = 0;
-						for (const auto run : runs) {
-							span += run;
-						}
-						const auto modules = BarModules(symbol);
-						ASSERT_EQ(span % modules, 0)
-							<< span << " dots for " << modules << " modules";
-						const auto module = span / modules;
-						EXPECT_TRUE(WholeModules(runs, module));
-						// The most whole dots that fit the box, quiet
-						// zones of EAN/UPC included.
-						const auto columns = symbol.moduleColumns();
-						EXPECT_LE(module * columns, box.width() + 1);
-						EXPECT_TRUE(module == 1
-							|| (module + 1) * columns > box.width() - 1)
-							<< module << " dots a module in " << box.width();
-					} else {
-						const auto columns = symbol.moduleColumns();
-						const auto rows = int(std::lround(symbol.moduleRows()));
-						ASSERT_EQ(ink.width() % columns, 0) << ink.width();
-						const auto module = ink.width() / columns;
-						EXPECT_EQ(ink.height(), rows * module);
-						const auto inside = crop.copy(ink);
-						for (auto y = 0; y < inside.height(); y += module) {
-							ASSERT_TRUE(WholeModules(DotRuns(PixelRow(inside, y)), module))
-								<< "row " << y;
-						}
-						for (auto x = 0; x < inside.width(); x += module) {
-							ASSERT_TRUE(
-								WholeModules(DotRuns(PixelColumn(inside, x)), module))
-								<< "column " << x;
-						}
-						EXPECT_LE(module * columns, box.width() + 1);
-						EXPECT_TRUE(module == 1
-							|| (module + 1) * columns > box.width() - 1
-							|| (module + 1) * rows > box.height() - 1)
-							<< module << " dots a module in " << box.width()
-							<< " x " << box.height();
-					}
+					expectScans(
+						page.copy(box.adjusted(-margin, -margin, margin, margin)),
+						symbology,
+						box.size());
 				}
 				disconnectPrinter();
 			}
