@@ -10,6 +10,7 @@
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QWidget>
 
+#include <gsl/gsl>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -215,6 +216,39 @@ TEST_F(ToastTest, HiddenAndDeletedAnchorsAreHarmless) {
 	EXPECT_EQ(Toast::Current(), nullptr);
 	Toast::syncCurrentToastToParent(&_window);
 	EXPECT_EQ(Toast::Current(), nullptr);
+}
+
+TEST_F(ToastTest, ALayerThatHidesHandsTheToastBack) {
+	const auto header = new QWidget(&_window);
+	header->setGeometry(0, 0, 600, 60);
+	header->show();
+	const auto layer = QPointer<QWidget>(new QWidget(&_window));
+	layer->setGeometry(_window.rect());
+	layer->show();
+	Toast::SetLayerTarget([&](QWidget*) -> QWidget* {
+		return (layer && layer->isVisible()) ? layer.data() : nullptr;
+	});
+	const auto reset = gsl::finally([] { Toast::SetLayerTarget(nullptr); });
+
+	Toast::showToast(header, "Operation Failed", Toast::Failure);
+	const auto toast = QPointer<Toast>(Toast::Current());
+	ASSERT_TRUE(toast);
+	EXPECT_EQ(toast->anchor(), layer.data());
+
+	// The layer closes as a dialog's does: hidden, then deleted.
+	layer->hide();
+	delete layer.data();
+	ASSERT_TRUE(toast);
+	EXPECT_EQ(toast->parentWidget(), header);
+	EXPECT_EQ(toast->anchor(), header);
+	EXPECT_TRUE(toast->isVisible());
+	EXPECT_NEAR(toast->geometry().center().x(), 300, 2);
+
+	// A widget the caller chose itself keeps its toast when it hides.
+	header->hide();
+	ASSERT_TRUE(toast);
+	EXPECT_EQ(toast->anchor(), header);
+	EXPECT_FALSE(toast->isVisible());
 }
 
 TEST_F(ToastTest, SyncMovesTheToastToANewAnchor) {
