@@ -10,7 +10,10 @@
 #include <QtCore/QMutex>
 #include <QtGui/QImageReader>
 
+#include <algorithm>
+#include <cstdlib>
 #include <exception>
+#include <optional>
 
 namespace Dialog {
 namespace {
@@ -53,28 +56,289 @@ DecoderThread::Reader ReaderForTests;
 	return ZXing::ReadBarcodes(view, hints);
 }
 
+[[nodiscard]] ZXing::ImageView ViewOf(const QImage &grey) {
+	return ZXing::ImageView(
+		grey.constBits(),
+		grey.width(),
+		grey.height(),
+		ZXing::ImageFormat::Lum,
+		grey.bytesPerLine(),
+		1);
+}
+
+// One code found in a picture and the pixels it covers there, which set
+// the reading order of the two families.
+struct Found {
+	ZXing::Result result;
+	QRect box;
+};
+
+[[nodiscard]] QRect BoxOf(const ZXing::Position &position) {
+	auto box = QRect();
+	for (const auto &point : position) {
+		box |= QRect(point.x, point.y, 1, 1);
+	}
+	return box;
+}
+
+// The rows of a linear symbol and the span of its bars on each, along the
+// reader's scan direction: `u` runs along a row, `v` across the rows.
+class SymbolRows final {
+public:
+	SymbolRows(QImage &grey, const ZXing::Position &position)
+	: _bits(grey.bits())
+	, _stride(grey.bytesPerLine())
+	, _alongX(std::abs(position.topRight().x - position.topLeft().x)
+		>= std::abs(position.topRight().y - position.topLeft().y))
+	, _uSize(_alongX ? grey.width() : grey.height())
+	, _vSize(_alongX ? grey.height() : grey.width()) {
+		auto uMin = _uSize;
+		auto uMax = -1;
+		auto vMin = _vSize;
+		auto vMax = -1;
+		for (const auto &point : position) {
+			const auto u = _alongX ? point.x : point.y;
+			const auto v = _alongX ? point.y : point.x;
+			uMin = std::min(uMin, u);
+			uMax = std::max(uMax, u);
+			vMin = std::min(vMin, v);
+			vMax = std::max(vMax, v);
+		}
+		_from = std::clamp(uMin - kPad, 0, _uSize - 1);
+		_till = std::clamp(uMax + kPad, 0, _uSize - 1);
+		_vMin = std::clamp(vMin, 0, _vSize - 1);
+		_vMax = std::clamp(vMax, 0, _vSize - 1);
+	}
+
+	// Paints the symbol out: the rows it was read on, and above and below
+	// them every row that repeats the bars of its middle row (shifted by
+	// at most a few pixels from row to row, for a slanted symbol). Returns
+	// the painted pixels.
+	QRect paintOut() {
+		const auto middle = (_vMin + _vMax) / 2;
+		_reference = pattern(middle, 0);
+		auto first = _vMin;
+		auto last = _vMax;
+		auto firstShift = 0;
+		auto lastShift = 0;
+		if (!_reference.empty()) {
+			const auto follow = [&](int step, int &end, int &shift) {
+				auto offset = 0;
+				for (auto v = middle + step; v >= 0 && v < _vSize; v += step) {
+					const auto best = bestShift(v, offset);
+					if (!best) {
+						break;
+					}
+					offset = *best;
+					if ((step < 0) ? (v < end) : (v > end)) {
+						end = v;
+						shift = offset;
+					}
+					_shifts.emplace_back(v, offset);
+				}
+			};
+			follow(-1, first, firstShift);
+			follow(1, last, lastShift);
+		}
+		for (auto v = _vMin; v <= _vMax; ++v) {
+			_shifts.emplace_back(v, 0);
+		}
+		// Blurred edges past the last matching row.
+		for (auto i = 1; i <= kEdgeRows; ++i) {
+			_shifts.emplace_back(first - i, firstShift);
+			_shifts.emplace_back(last + i, lastShift);
+		}
+		auto painted = QRect();
+		for (const auto &[v, shift] : _shifts) {
+			if (v < 0 || v >= _vSize) {
+				continue;
+			}
+			const auto from = std::max(_from + shift - kPad, 0);
+			const auto till = std::min(_till + shift + kPad, _uSize - 1);
+			for (auto u = from; u <= till; ++u) {
+				pixel(u, v) = 255;
+			}
+			if (from <= till) {
+				painted |= _alongX
+					? QRect(from, v, till - from + 1, 1)
+					: QRect(v, from, 1, till - from + 1);
+			}
+		}
+		return painted;
+	}
+
+private:
+	// Pixels added on each side of the bars the reader reported.
+	static constexpr auto kPad = 2;
+	static constexpr auto kEdgeRows = 2;
+	static constexpr auto kMaxShift = 2;
+	// A row darker than light by less than this holds no bars.
+	static constexpr auto kMinContrast = 40;
+	// The share of pixels, in per cent, a row of the symbol has in common
+	// with its middle row.
+	static constexpr auto kMinAgreement = 80;
+
+	[[nodiscard]] uchar &pixel(int u, int v) const {
+		return _alongX
+			? _bits[qsizetype(v) * _stride + u]
+			: _bits[qsizetype(u) * _stride + v];
+	}
+
+	// The row's span, shifted, as dark (true) and light; outside the
+	// picture is light. Empty for a row without contrast.
+	[[nodiscard]] std::vector<bool> pattern(int v, int shift) const {
+		auto darkest = 255;
+		auto lightest = 0;
+		for (auto u = _from + shift; u <= _till + shift; ++u) {
+			const auto value = (u >= 0 && u < _uSize) ? int(pixel(u, v)) : 255;
+			darkest = std::min(darkest, value);
+			lightest = std::max(lightest, value);
+		}
+		if (lightest - darkest < kMinContrast) {
+			return {};
+		}
+		const auto threshold = (darkest + lightest) / 2;
+		auto result = std::vector<bool>();
+		result.reserve(_till - _from + 1);
+		for (auto u = _from + shift; u <= _till + shift; ++u) {
+			const auto value = (u >= 0 && u < _uSize) ? int(pixel(u, v)) : 255;
+			result.push_back(value < threshold);
+		}
+		return result;
+	}
+
+	// The shift near `offset` at which row `v` repeats the middle row, if
+	// any does.
+	[[nodiscard]] std::optional<int> bestShift(int v, int offset) const {
+		auto best = std::optional<int>();
+		auto bestAgreement = std::size_t(0);
+		for (auto shift = offset - kMaxShift; shift <= offset + kMaxShift; ++shift) {
+			const auto row = pattern(v, shift);
+			if (row.empty()) {
+				continue;
+			}
+			auto agreement = std::size_t(0);
+			for (auto i = std::size_t(0); i != row.size(); ++i) {
+				agreement += (row[i] == _reference[i]) ? 1 : 0;
+			}
+			if (agreement * 100 >= _reference.size() * kMinAgreement
+				&& agreement > bestAgreement) {
+				best = shift;
+				bestAgreement = agreement;
+			}
+		}
+		return best;
+	}
+
+	uchar *_bits = nullptr;
+	qsizetype _stride = 0;
+	bool _alongX = true;
+	int _uSize = 0;
+	int _vSize = 0;
+	int _from = 0;
+	int _till = 0;
+	int _vMin = 0;
+	int _vMax = 0;
+	std::vector<bool> _reference;
+	std::vector<std::pair<int, int>> _shifts;
+
+};
+
+// A linear symbol of the same text found again next to one already
+// found: the rest of it that the painting missed.
+[[nodiscard]] Found *FoundBefore(
+		std::vector<Found> &found,
+		const ZXing::Result &result) {
+	const auto box = BoxOf(result.position());
+	const auto centre = box.center();
+	for (auto &already : found) {
+		if (already.result.format() != result.format()
+			|| already.result.bytes() != result.bytes()) {
+			continue;
+		}
+		const auto reach = std::max(box.width(), box.height()) / 2;
+		if (already.box.adjusted(-reach, -reach, reach, reach)
+				.contains(centre)) {
+			return &already;
+		}
+	}
+	return nullptr;
+}
+
+[[nodiscard]] std::vector<Found> ReadMatrixCodes(
+		const QImage &grey,
+		const QImage &inverted,
+		ZXing::DecodeHints hints) {
+	hints.setFormats(ZXing::BarcodeFormat::MatrixCodes);
+	auto results = Read(ViewOf(grey), hints);
+	if (results.empty()) {
+		results = Read(ViewOf(inverted), hints);
+	}
+	auto found = std::vector<Found>();
+	for (auto &result : results) {
+		const auto box = BoxOf(result.position());
+		found.push_back({ std::move(result), box });
+	}
+	return found;
+}
+
+// The reader compares a linear symbol it sees twice in one call (on two
+// layers of its pyramid, or twice side by side) through a path that ends
+// the process. So linear symbols are read one a call, at full size, and
+// each one found is painted out of the picture before the next call.
+[[nodiscard]] std::vector<Found> ReadLinearCodes(
+		QImage grey,
+		ZXing::DecodeHints hints,
+		int budget) {
+	hints.setFormats(ZXing::BarcodeFormat::LinearCodes);
+	hints.setTryDownscale(false);
+	hints.setMaxNumberOfSymbols(1);
+	auto found = std::vector<Found>();
+	// A symbol the painting misses in part is found again: bounded.
+	for (auto calls = 0; int(found.size()) < budget && calls != 3 * budget; ++calls) {
+		auto results = Read(ViewOf(grey), hints);
+		if (results.empty()) {
+			break;
+		}
+		auto &result = results.front();
+		const auto painted = SymbolRows(grey, result.position()).paintOut();
+		if (const auto before = FoundBefore(found, result)) {
+			before->box |= painted;
+		} else {
+			found.push_back({ std::move(result), painted });
+		}
+	}
+	return found;
+}
+
 // One pass with one binariser; the reader has no inverted mode of its
-// own, so a pass that finds nothing reads the inverted picture once more.
-[[nodiscard]] ZXing::Results ReadPass(
+// own, so a family that finds nothing reads the inverted picture once
+// more. The two families are read apart and merged in reading order.
+[[nodiscard]] std::vector<Found> ReadPass(
 		const QImage &grey,
 		const QImage &inverted,
 		ZXing::DecodeHints hints,
 		ZXing::Binarizer binarizer) {
 	hints.setBinarizer(binarizer);
-	const auto view = [](const QImage &image) {
-		return ZXing::ImageView(
-			image.constBits(),
-			image.width(),
-			image.height(),
-			ZXing::ImageFormat::Lum,
-			image.bytesPerLine(),
-			1);
-	};
-	auto results = Read(view(grey), hints);
-	if (results.empty()) {
-		results = Read(view(inverted), hints);
+	auto found = ReadMatrixCodes(grey, inverted, hints);
+	const auto budget = DecoderThread::kMaxSymbols - int(found.size());
+	if (budget > 0) {
+		auto linear = ReadLinearCodes(grey, hints, budget);
+		if (linear.empty()) {
+			linear = ReadLinearCodes(inverted, hints, budget);
+		}
+		for (auto &symbol : linear) {
+			found.push_back(std::move(symbol));
+		}
 	}
-	return results;
+	std::stable_sort(found.begin(), found.end(), [](
+			const Found &a,
+			const Found &b) {
+		return (a.box.top() != b.box.top())
+			? (a.box.top() < b.box.top())
+			: (a.box.left() < b.box.left());
+	});
+	return found;
 }
 
 [[nodiscard]] QString ResultText(const ZXing::Result &result) {
@@ -146,17 +410,17 @@ std::vector<BarcodeResult> DecoderThread::ReadRecords(
 		inverted.invertPixels();
 		const auto hints = ReadingHints();
 		try {
-			auto results = ZXing::Results();
+			auto found = std::vector<Found>();
 			for (const auto binarizer : {
 					ZXing::Binarizer::LocalAverage,
 					ZXing::Binarizer::GlobalHistogram,
 					ZXing::Binarizer::FixedThreshold }) {
-				results = ReadPass(grey, inverted, hints, binarizer);
-				if (!results.empty()) {
+				found = ReadPass(grey, inverted, hints, binarizer);
+				if (!found.empty()) {
 					break;
 				}
 			}
-			for (const auto &result : results) {
+			for (const auto &[result, box] : found) {
 				if (records.size() >= std::size_t(kMaxSymbols)) {
 					break;
 				} else if (!result.isValid()) {
@@ -194,6 +458,13 @@ void DecoderThread::run() {
 		const auto image = source.path.isEmpty()
 			? source.image
 			: LoadImage(source.path);
+		if (image.isNull() && !source.path.isEmpty()) {
+			// A file that passed the header check but holds no picture:
+			// told apart from a picture without a code.
+			records.push_back({ i.key(), QString(), 0, true });
+			++number;
+			continue;
+		}
 		auto found = ReadRecords(i.key(), image);
 		if (found.empty()) {
 			found.push_back({ i.key(), QString(), 0 });

@@ -18,6 +18,7 @@
 #include "ui/widgets/popup_host.h"
 #include "styles/style_Dialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QtCore/QFileInfo>
@@ -410,6 +411,23 @@ void IdentifyRegion::onIdentifyFinish(std::vector<BarcodeResult> results) {
 			this,
 			tr::lng_identify_no_result_fail(tr::now),
 			Ui::Toast::Warning);
+		return;
+	}
+	const auto codeless = std::none_of(
+		results.begin(),
+		results.end(),
+		[](const BarcodeResult &record) { return record.format != 0; });
+	const auto unreadable = std::any_of(
+		results.begin(),
+		results.end(),
+		[](const BarcodeResult &record) { return record.unreadable; });
+	if (codeless && unreadable) {
+		// Files that could not be read are a failure of their own, not
+		// pictures without content.
+		ShowToast(
+			this,
+			tr::lng_identify_result_fail(tr::now),
+			Ui::Toast::Failure);
 		return;
 	}
 	// The result dialog replaces the layer of this region: shown after

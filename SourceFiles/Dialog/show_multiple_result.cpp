@@ -139,11 +139,15 @@ enum class RowKind {
 	Barcode,
 	Code2D,
 	Empty,
+	Unreadable,
 	Unsupported,
 };
 
-[[nodiscard]] RowKind Classify(int format) {
-	if (!format) {
+[[nodiscard]] RowKind Classify(const BarcodeResult &record) {
+	const auto format = record.format;
+	if (record.unreadable) {
+		return RowKind::Unreadable;
+	} else if (!format) {
 		return RowKind::Empty;
 	}
 	// The single result's table of formats; what it reads as text the
@@ -426,9 +430,10 @@ void ShowMultipleResult::initTableData() {
 	const auto code = tr::lng_leftbar_qrcode(tr::now);
 	const auto empty = tr::lng_identify_no_content(tr::now);
 	const auto unsupported = tr::lng_identify_wrong_content(tr::now);
+	const auto unreadable = tr::lng_open_image_error(tr::now);
 	for (auto r = 0; r != count; ++r) {
 		const auto &record = _results[r];
-		const auto kind = Classify(record.format);
+		const auto kind = Classify(record);
 		const auto supported = (kind == RowKind::Barcode)
 			|| (kind == RowKind::Code2D);
 		_table->setRowHeight(r, st.rowHeight);
@@ -441,6 +446,8 @@ void ShowMultipleResult::initTableData() {
 				? code
 				: (kind == RowKind::Empty)
 				? empty
+				: (kind == RowKind::Unreadable)
+				? unreadable
 				: unsupported,
 			supported ? record.text : QString(),
 		};

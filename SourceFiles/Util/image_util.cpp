@@ -251,8 +251,15 @@ QImage ImageUtil::svgToQImage(
 	if (!restyled.load(bytes)) {
 		return QImage();
 	}
+	// Drawn larger and scaled down for smooth edges, but never beyond the
+	// largest side: a large picture is drawn at its own size.
+	const auto side = std::max(target.width(), target.height());
+	const auto supersample = std::clamp(
+		kMaximumSide / std::max(side, 1),
+		1,
+		kSupersample);
 	auto large = QImage(
-		target * kSupersample,
+		target * supersample,
 		QImage::Format_ARGB32_Premultiplied);
 	if (large.isNull()) {
 		return QImage();
@@ -265,10 +272,12 @@ QImage ImageUtil::svgToQImage(
 		p.setRenderHint(QPainter::SmoothPixmapTransform);
 		restyled.render(&p, QRectF(QPointF(), QSizeF(large.size())));
 	}
-	auto result = large.scaled(
-		target,
-		Qt::IgnoreAspectRatio,
-		Qt::SmoothTransformation);
+	auto result = (supersample == 1)
+		? std::move(large)
+		: large.scaled(
+			target,
+			Qt::IgnoreAspectRatio,
+			Qt::SmoothTransformation);
 	Rendered().store(std::move(key), result);
 	return result;
 }

@@ -219,4 +219,109 @@ TEST(DecoderFormats, HostilePicturesGiveARecordOrNone) {
 	EXPECT_EQ(read.front().format, 8192) << Describe(read).toStdString();
 }
 
+
+struct Placed {
+	QImage symbol;
+	QPoint at;
+};
+
+// The symbols drawn on one white canvas.
+[[nodiscard]] QImage Composed(QSize size, const std::vector<Placed> &symbols) {
+	auto result = QImage(size, QImage::Format_RGB32);
+	result.fill(Qt::white);
+	auto p = QPainter(&result);
+	for (const auto &[symbol, at] : symbols) {
+		p.drawImage(at, symbol);
+	}
+	return result;
+}
+
+[[nodiscard]] QStringList Sorted(const std::vector<BarcodeResult> &records) {
+	auto result = QStringList();
+	for (const auto &record : records) {
+		result.push_back(QString("%1 %2").arg(record.format).arg(record.text));
+	}
+	result.sort();
+	return result;
+}
+
+// Pictures of several codes, one of them linear, as shipping labels and
+// boxes carry them: each must give every code once and end the process
+// never. Both sides above 500 pixels, so that the reader builds its
+// downscaled layers.
+TEST(DecoderFormats, EveryCodeOfAPictureOfSeveralIsReadOnce) {
+	const auto qr = Tests::RenderZint({ BARCODE_QRCODE, "SHIP-QR-1", 6 });
+	const auto code128 = Tests::RenderZint({ BARCODE_CODE128, "SHIP-12345", 6 });
+	const auto twin = Tests::RenderZint({ BARCODE_CODE128, "TWIN-123", 4 });
+	const auto ean = Tests::RenderZint({ BARCODE_EANX, "590123412345", 6 });
+	const auto code39 = Tests::RenderZint({ BARCODE_CODE39, "BOX39", 4 });
+	const auto itf = Tests::RenderZint({ BARCODE_C25INTER, "12345678", 4 });
+	const auto pdf = Tests::RenderZint({ BARCODE_PDF417, "PDF-6", 3 });
+	const auto ean8 = Tests::RenderZint({ BARCODE_EANX, "9638507", 5 });
+	const auto label = Composed({ 1000, 560 }, {
+		{ qr, { 20, 20 } },
+		{ code128, { 20, 230 } },
+	});
+	const auto box = Composed({ 1000, 640 }, {
+		{ ean, { 20, 20 } },
+		{ code128, { 20, 320 } },
+	});
+	const auto six = Composed({ 1400, 900 }, {
+		{ qr, { 20, 20 } },
+		{ itf, { 450, 20 } },
+		{ pdf, { 800, 40 } },
+		{ code128, { 20, 420 } },
+		{ ean8, { 1000, 450 } },
+		{ code39, { 20, 760 } },
+	});
+	const auto kQrLabel = QString("8192 SHIP-QR-1");
+	const auto kCode128 = QString("16 SHIP-12345");
+	const auto kEan13 = QString("512 5901234123457");
+	const auto kTwin = QString("16 TWIN-123");
+	const struct {
+		const char *name;
+		QImage picture;
+		QStringList codes;
+	} cases[] = {
+		{ "one code 128 on a large canvas",
+			Tests::OnCanvas(code128, { 1200, 900 }), { kCode128 } },
+		{ "qr above code 128", label, { kCode128, kQrLabel } },
+		{ "ean-13 above code 128", box, { kCode128, kEan13 } },
+		{ "the same code 128 twice side by side", Composed({ 1200, 560 }, {
+			{ twin, { 20, 100 } },
+			{ twin, { 620, 100 } },
+		}), { kTwin, kTwin } },
+		{ "the same code 128 at the top and the bottom", Composed({ 600, 1400 }, {
+			{ twin, { 60, 20 } },
+			{ twin, { 60, 1100 } },
+		}), { kTwin, kTwin } },
+		{ "code 128 beside ean-13 beside qr", Composed({ 2000, 600 }, {
+			{ code128, { 20, 40 } },
+			{ ean, { 1000, 40 } },
+			{ qr, { 1700, 40 } },
+		}), { kCode128, kEan13, kQrLabel } },
+		{ "six kinds", six, {
+			"1024 12345678", "16 SHIP-12345", "256 96385074", "4 BOX39",
+			"4096 PDF-6", "8192 SHIP-QR-1" } },
+		{ "six kinds turned 90", Tests::Turned(six, 90), {
+			"1024 12345678", "16 SHIP-12345", "256 96385074", "4 BOX39",
+			"4096 PDF-6", "8192 SHIP-QR-1" } },
+		{ "label turned 180", Tests::Turned(label, 180), { kCode128, kQrLabel } },
+		{ "box turned 270", Tests::Turned(box, 270), { kCode128, kEan13 } },
+		{ "label turned 10", Tests::Turned(label, 10), { kCode128, kQrLabel } },
+	};
+	for (const auto &[name, picture, codes] : cases) {
+		auto expected = codes;
+		expected.sort();
+		const auto read = Decode(picture);
+		EXPECT_EQ(Sorted(read), expected)
+			<< name << ": " << Describe(read).toStdString();
+	}
+	// Top to bottom as the label reads.
+	EXPECT_EQ(Decode(label), (std::vector<BarcodeResult>{
+		{ "k.png", "SHIP-QR-1", 8192 },
+		{ "k.png", "SHIP-12345", 16 },
+	}));
+}
+
 } // namespace decoder_formats_test

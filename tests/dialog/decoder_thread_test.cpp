@@ -8,6 +8,8 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTextCodec>
 #include <QtGui/QPainter>
 
@@ -82,6 +84,11 @@ Received RunToEnd(DecoderThread &thread) {
 
 [[nodiscard]] DecodeSource Source(QImage image) {
 	return { QString(), std::move(image) };
+}
+
+// The reads of the two-dimensional family, the first of each pass.
+[[nodiscard]] bool MatrixRead(const ZXing::DecodeHints &hints) {
+	return hints.formats().testFlag(ZXing::BarcodeFormat::QRCode);
 }
 
 // Restores zxing as the reader when a test that replaced it ends.
@@ -198,7 +205,7 @@ TEST(DecoderThread, InterruptedRunFinishesTheImageAndReportsNothing) {
 			const ZXing::ImageView &view,
 			const ZXing::DecodeHints &hints) {
 		// The third picture asks to stop while it is being read.
-		if (++calls == 3) {
+		if (MatrixRead(hints) && ++calls == 3) {
 			thread.requestInterruption();
 		}
 		return ZXing::ReadBarcodes(view, hints);
@@ -211,44 +218,56 @@ TEST(DecoderThread, InterruptedRunFinishesTheImageAndReportsNothing) {
 
 TEST(DecoderThread, LaterPassesRunOnlyAfterEmptyOnes) {
 	const auto guard = ReaderGuard();
-	auto binarizers = std::vector<int>();
-	auto found = std::vector<int>();
+	// Each read as its binariser and family: "0m" the first binariser on
+	// the two-dimensional codes, "0l" on the linear ones.
+	auto reads = QStringList();
 	auto onlyFixed = false;
 	DecoderThread::SetReaderForTests([&](
 			const ZXing::ImageView &view,
 			const ZXing::DecodeHints &hints) {
 		const auto binarizer = int(hints.binarizer());
-		binarizers.push_back(binarizer);
+		reads.push_back(QString::number(binarizer)
+			+ (MatrixRead(hints) ? "m" : "l"));
 		if (onlyFixed && binarizer != int(ZXing::Binarizer::FixedThreshold)) {
 			return ZXing::Results();
 		}
-		auto results = ZXing::ReadBarcodes(view, hints);
-		found.push_back(int(results.size()));
-		return results;
+		return ZXing::ReadBarcodes(view, hints);
 	});
 
-	// Found by the first pass: read once.
+	// Found by the first pass: the linear family of that pass looks too
+	// (the picture and then its inverse), no later pass runs.
 	EXPECT_EQ(
 		DecoderThread::DecodeImage("a", Qr("first")),
 		(std::vector<BarcodeResult>{ { "a", "first", kQr } }));
-	EXPECT_EQ(binarizers, std::vector<int>{ 0 });
+	EXPECT_EQ(reads, QStringList({ "0m", "0l", "0l" }));
 
 	// Only the fixed threshold reads it: every pass and each inverted
 	// retry runs before it, and its list is the one reported.
-	binarizers.clear();
+	reads.clear();
 	onlyFixed = true;
 	EXPECT_EQ(
 		DecoderThread::DecodeImage("b", Qr("fixed")),
 		(std::vector<BarcodeResult>{ { "b", "fixed", kQr } }));
-	EXPECT_EQ(binarizers, (std::vector<int>{ 0, 0, 1, 1, 2 }));
+	EXPECT_EQ(reads, QStringList({
+		"0m", "0m", "0l", "0l",
+		"1m", "1m", "1l", "1l",
+		"2m", "2l", "2l" }));
 
-	// Nothing anywhere: all six reads, one no-code record.
-	binarizers.clear();
+	// Nothing anywhere: every read, one no-code record.
+	reads.clear();
 	onlyFixed = false;
 	EXPECT_EQ(
 		DecoderThread::DecodeImage("c", Blank()),
 		(std::vector<BarcodeResult>{ { "c", QString(), 0 } }));
-	EXPECT_EQ(binarizers, (std::vector<int>{ 0, 0, 1, 1, 2, 2 }));
+	EXPECT_EQ(reads.size(), 12);
+
+	// A linear symbol: one read finds it, the next finds nothing more.
+	reads.clear();
+	EXPECT_EQ(
+		DecoderThread::DecodeImage("d", Tests::RenderZint({
+			BARCODE_CODE128, "linear", 3 })),
+		(std::vector<BarcodeResult>{ { "d", "linear", 16 } }));
+	EXPECT_EQ(reads, QStringList({ "0m", "0m", "0l", "0l" }));
 }
 
 TEST(DecoderThread, ReaderExceptionIsLoggedAndTheRunGoesOn) {
@@ -276,6 +295,48 @@ TEST(DecoderThread, ReaderExceptionIsLoggedAndTheRunGoesOn) {
 	EXPECT_TRUE(warnings.front().startsWith("ZXing decoding error for file"));
 	EXPECT_TRUE(warnings.front().contains("a.png"));
 	EXPECT_TRUE(warnings.front().contains("reader broke"));
+}
+
+// A file whose header reads but whose pixels do not is told apart from a
+// picture without a code, and keeps its record in a batch without codes.
+TEST(DecoderThread, AFileBrokenAfterItsHeaderIsUnreadable) {
+	auto dir = QTemporaryDir();
+	ASSERT_TRUE(dir.isValid());
+	const auto write = [&](const QString &name, const QByteArray &bytes) {
+		auto file = QFile(dir.filePath(name));
+		EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+		file.write(bytes);
+		return file.fileName();
+	};
+	auto broken = Tests::Encoded(Tests::OnCanvas(Qr("lost"), { 300, 300 }), "PNG");
+	const auto data = broken.indexOf("IDAT");
+	ASSERT_GT(data, 0);
+	broken.replace(data + 4, 8, QByteArray(8, char(0xFF)));
+	const auto brokenPath = write("broken.png", broken);
+	const auto codePath = write("code.png", Tests::Encoded(Qr("kept"), "PNG"));
+
+	auto thread = DecoderThread();
+	thread.images.insert("broken.png", { brokenPath, QImage() });
+	thread.images.insert("code.png", { codePath, QImage() });
+	thread.images.insert("blank.png", Source(Blank()));
+	auto received = RunToEnd(thread);
+	ASSERT_EQ(received.finished.size(), 1);
+	EXPECT_EQ(received.finished.front(), (std::vector<BarcodeResult>{
+		{ "blank.png", QString(), 0 },
+		{ "broken.png", QString(), 0, true },
+		{ "code.png", "kept", kQr },
+	}));
+
+	// Without a code anywhere the list still tells of the broken file.
+	thread.images.clear();
+	thread.images.insert("broken.png", { brokenPath, QImage() });
+	thread.images.insert("blank.png", Source(Blank()));
+	received = RunToEnd(thread);
+	ASSERT_EQ(received.finished.size(), 1);
+	EXPECT_EQ(received.finished.front(), (std::vector<BarcodeResult>{
+		{ "blank.png", QString(), 0 },
+		{ "broken.png", QString(), 0, true },
+	}));
 }
 
 TEST(DecoderThread, AnInterruptionBeforeTheFirstImageGivesNothingAtAll) {

@@ -82,14 +82,18 @@ template <typename Condition>
 	return true;
 }
 
-// Holds every read of the decoder until released or interrupted, so that
-// a batch stays busy as long as a test looks at it.
+// Holds the first read of each picture (of the two-dimensional codes)
+// until released or interrupted, so that a batch stays busy as long as a
+// test looks at it.
 class HeldReader final {
 public:
 	HeldReader() {
 		DecoderThread::SetReaderForTests([=](
 				const ZXing::ImageView &view,
 				const ZXing::DecodeHints &hints) {
+			if (!hints.formats().testFlag(ZXing::BarcodeFormat::QRCode)) {
+				return ZXing::ReadBarcodes(view, hints);
+			}
 			++_reads;
 			while (!_permits.tryAcquire(1, 5)
 				&& !QThread::currentThread()->isInterruptionRequested()) {
@@ -365,8 +369,8 @@ TEST_F(IdentifyImagesTest, ResultsChooseTheNextDialog) {
 	EXPECT_EQ(multiple->getCellText(1, 2), "empty");
 }
 
-// A file whose header reads but whose pixels do not is a no-code row;
-// a name outside Latin keeps its characters.
+// A file whose header reads but whose pixels do not is an unreadable
+// row; a name outside Latin keeps its characters.
 TEST_F(IdentifyImagesTest, UnicodeNamesAndPicturesBrokenAfterTheirHeader) {
 	auto broken = Tests::Encoded(Blank(), "PNG");
 	const auto data = broken.indexOf("IDAT");
@@ -388,9 +392,22 @@ TEST_F(IdentifyImagesTest, UnicodeNamesAndPicturesBrokenAfterTheirHeader) {
 	const auto multiple = topDialog<ShowMultipleResult>();
 	ASSERT_NE(multiple, nullptr);
 	EXPECT_EQ(multiple->getCellText(0, 1), "late.png");
-	EXPECT_EQ(multiple->getCellText(0, 2), "empty");
+	EXPECT_EQ(multiple->getCellText(0, 2), "Invalid Image");
 	EXPECT_EQ(multiple->getCellText(1, 1), QString::fromUtf8("标签.png"));
 	EXPECT_EQ(multiple->getCellText(1, 3), QString::fromUtf8("TAVRIO-中文"));
+	EXPECT_FALSE(multiple->rowCheckBox(0)->isEnabled());
+	Dialog::hideDialog();
+	QCoreApplication::processEvents();
+
+	// Broken files and pictures without codes, nothing read: the failure
+	// of the broken ones, not "No content detected".
+	const auto again = showRegion();
+	ASSERT_NE(again, nullptr);
+	dropFiles(again, { late, image("blank.png", Blank()) });
+	waitIdle(again);
+	EXPECT_EQ(toastTexts(), QStringList({ "File parsing failed" }));
+	EXPECT_EQ(_toasts.shown.back().type, Ui::Toast::Failure);
+	EXPECT_EQ(topDialog<IdentifyImages>()->region(), again);
 }
 
 TEST_F(IdentifyImagesTest, ClosingMidBatchStopsAndDeletesTheThread) {

@@ -5,17 +5,20 @@
 #include "Graphics/widgets/Template/template.h"
 #include "graphics_items/element_fixture.h"
 #include "support/label_stock.h"
+#include "support/peak_memory.h"
 #include "support/scene_fixture.h"
 
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
 #include "Data/data_font.h"
 #include "Graphics/items/item_excel.h"
+#include "Graphics/items/item_image.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/view.h"
 #include "rpl/rpl.h"
 #include "support/scene_pointer.h"
 #include "support/test_integration.h"
+#include "support/working_folder.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -169,27 +172,6 @@ TEST_F(SceneReaderTest, EverySkippedEntryIsLoggedWithItsIndexAndWhy) {
 	EXPECT_TRUE(flooded.back().endsWith("150 more layer entries skipped."));
 }
 
-// The peak resident size of this process in kB, after `reset` starts it
-// again from the current size.
-[[nodiscard]] long long PeakResidentKb(bool reset) {
-	if (reset) {
-		auto clear = QFile("/proc/self/clear_refs");
-		if (clear.open(QIODevice::WriteOnly)) {
-			clear.write("5");
-		}
-	}
-	auto status = QFile("/proc/self/status");
-	if (!status.open(QIODevice::ReadOnly)) {
-		return -1;
-	}
-	for (const auto &line : status.readAll().split('\n')) {
-		if (line.startsWith("VmHWM:")) {
-			return line.mid(6).trimmed().split(' ').front().toLongLong();
-		}
-	}
-	return -1;
-}
-
 // A few bytes of document ask for sides of 2^41: every kind is limited
 // before it makes an image or a layout for them.
 TEST_F(SceneReaderTest, HugeSizesAreLimitedBeforeAnythingIsMade) {
@@ -200,13 +182,69 @@ TEST_F(SceneReaderTest, HugeSizesAreLimitedBeforeAnythingIsMade) {
 		object["height"] = 2147483648180.5;
 		entries.push_back(object);
 	}
-	const auto before = PeakResidentKb(true);
+	const auto before = Tests::PeakResidentKb(true);
 	ASSERT_GT(before, 0);
 	auto scene = Scene(Tests::Stock(), nullptr);
 	scene.parseLayers(Tests::Layers(entries), 1.f, 0, false, false);
 	EXPECT_FALSE(scene.itemList(false).isEmpty());
-	const auto grown = PeakResidentKb(false) - before;
+	const auto grown = Tests::PeakResidentKb(false) - before;
 	EXPECT_LT(grown, 512 * 1024) << grown << " kB";
+}
+
+// Embedded drawings of a few bytes that claim a huge size, and an honest
+// large one: each is drawn within the largest side, its own smoothing
+// included, and the pictures keep their sizes.
+TEST_F(SceneReaderTest, DrawingsClaimingHugeSizesAreDrawnWithinTheBound) {
+	const auto drawing = [](const QString &size, const QString &colour) {
+		return (R"(<svg xmlns="http://www.w3.org/2000/svg" )" + size
+			+ R"( viewBox="0 0 10 10"><rect x="2" y="2" width="6" )"
+			+ R"(height="6" fill=")" + colour + R"("/></svg>)").toUtf8();
+	};
+	const auto picture = [](const QByteArray &svg) {
+		return With(
+			ElementFixture("picture_embedded.json"),
+			"base64Data",
+			svg.toBase64().toStdString());
+	};
+	const auto huge = QString(R"(width="100000" height="100000")");
+	const auto colours = { "#ff0000", "#00ff00", "#0000ff" };
+	auto entries = Json::array();
+	for (const auto colour : colours) {
+		entries.push_back(picture(drawing(huge, colour)));
+	}
+	entries.push_back(picture(drawing(R"(width="1000" height="2000")", "#000")));
+
+	const auto working = Tests::WorkingFolder();
+	ASSERT_TRUE(working.valid());
+	const auto before = Tests::PeakResidentKb(true);
+	ASSERT_GT(before, 0);
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.parseLayers(Tests::Layers(entries), 1.f, 0, false, false);
+	auto sizes = std::vector<QSize>();
+	for (const auto item : scene.itemList(false)) {
+		const auto base = static_cast<Graphics::Item::Base*>(item);
+		if (base->ID() == 0) {
+			sizes.push_back(
+				static_cast<Graphics::Item::Image*>(base)->picture().size());
+		}
+	}
+	std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) {
+		return a.width() < b.width();
+	});
+	EXPECT_EQ(sizes, (std::vector<QSize>{
+		{ 1000, 2000 },
+		{ 4096, 4096 },
+		{ 4096, 4096 },
+		{ 4096, 4096 },
+	}));
+	// An item keeps its picture, the copy of its source and its contrast
+	// picture, 64 MB each for the huge ones, and one drawing is made at a
+	// time; at three times their side a drawing would take 576 MB.
+	const auto used = qint64(3 * 3 * 4096 * 4096 * 4 + 3 * 1000 * 2000 * 4
+		+ 4096 * 4096 * 4) / 1024;
+	const auto grown = Tests::PeakResidentKb(false) - before;
+	EXPECT_LT(grown, used + Tests::AllocatorSlackKb(used))
+		<< grown << " kB";
 }
 
 // Damaged and hostile documents: never a crash, and the valid shapes

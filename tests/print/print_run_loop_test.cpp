@@ -70,7 +70,7 @@ protected:
 			const Tests::SimPrinter &printer,
 			const QString &line) {
 		return QTest::qWaitFor([&] {
-			return printer.log().contains(line);
+			return printer.logNow().contains(line);
 		}, kRunMs);
 	}
 
@@ -83,7 +83,7 @@ protected:
 		}
 		dialog->printButton->clicked({}, Qt::LeftButton);
 		const auto started = QTest::qWaitFor([&] {
-			return !printer.pages().empty() || !_dialog;
+			return printer.pagesNow() > 0 || !_dialog;
 		}, kRunMs);
 		return (started && _dialog) ? dialog : nullptr;
 	}
@@ -137,7 +137,7 @@ TEST_F(PrintRunLoopTest, APauseAtThePrinterHoldsUntilItPrintsAgain) {
 				== PrintStatusPaused) || !_dialog;
 	}, kRunMs));
 	ASSERT_TRUE(_dialog);
-	EXPECT_LT(printer->pages().size(), 5u);
+	EXPECT_LT(printer->pagesNow(), 5);
 	ASSERT_TRUE(closed());
 	EXPECT_EQ(printer->pages().size(), 5u);
 }
@@ -150,7 +150,7 @@ TEST_F(PrintRunLoopTest, PauseResumeAndCancelReachThePrinter) {
 	ASSERT_NE(dialog, nullptr);
 	dialog->printButton->clicked({}, Qt::LeftButton);
 	ASSERT_TRUE(QTest::qWaitFor([&] {
-		return !printer->pages().empty();
+		return printer->pagesNow() > 0;
 	}, kRunMs));
 	const auto progress = dialog->progressDialog;
 	ASSERT_NE(progress, nullptr);
@@ -159,9 +159,9 @@ TEST_F(PrintRunLoopTest, PauseResumeAndCancelReachThePrinter) {
 	EXPECT_TRUE(dialog->printPaused);
 	ASSERT_TRUE(logged(*printer, "control 1"));
 	// Held: the job out is reported, no further job is asked for.
-	const auto held = printer->pages().size();
+	const auto held = printer->pagesNow();
 	QTest::qWait(200);
-	EXPECT_LE(printer->pages().size(), held + 1);
+	EXPECT_LE(printer->pagesNow(), held + 1);
 
 	progress->resumeCallback();
 	EXPECT_FALSE(dialog->printPaused);
@@ -175,10 +175,10 @@ TEST_F(PrintRunLoopTest, PauseResumeAndCancelReachThePrinter) {
 	ASSERT_TRUE(logged(*printer, "control 3"));
 	ASSERT_TRUE(closed());
 	EXPECT_EQ(progress, nullptr);
-	const auto after = printer->pages().size();
+	const auto after = printer->pagesNow();
 	QTest::qWait(200);
-	EXPECT_EQ(printer->pages().size(), after);
-	EXPECT_LT(after, 50u);
+	EXPECT_EQ(printer->pagesNow(), after);
+	EXPECT_LT(after, 50);
 }
 
 TEST_F(PrintRunLoopTest, ARefusedJobHoldsTheRunAndCancelEndsIt) {

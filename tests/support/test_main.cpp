@@ -1,6 +1,7 @@
 // Shared main of every test executable: an offscreen QApplication, HOME, the
 // XDG folders and the working folder inside a temporary folder, the
 // program's resources, and a recording integration.
+#include "address_sanitizer.h"
 #include "test_integration.h"
 
 #include "base/base_file_utilities.h"
@@ -82,14 +83,6 @@ QString TempRoot() {
 
 } // namespace Tests
 
-// gcc names the address sanitizer by a macro, clang by a feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVRIO_TEST_ASAN
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVRIO_TEST_ASAN
-#endif
-#endif
 
 #ifdef TAVRIO_TEST_ASAN
 // Test discovery runs the suites outside CTest's environment; these are the

@@ -84,7 +84,9 @@ TEST(IdentifyDialogsScale200Test, BusyAtThreeOfTen) {
 	Dialog::DecoderThread::SetReaderForTests([&](
 			const ZXing::ImageView &view,
 			const ZXing::DecodeHints &hints) {
-		if (++reads == 3) {
+		// The first read of each picture: the two-dimensional codes.
+		if (hints.formats().testFlag(ZXing::BarcodeFormat::QRCode)
+			&& ++reads == 3) {
 			while (!QThread::currentThread()->isInterruptionRequested()) {
 				QThread::msleep(2);
 			}

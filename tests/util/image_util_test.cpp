@@ -1,5 +1,6 @@
 #include "Util/image_util.h"
 
+#include "support/peak_memory.h"
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
 #include "ui/style/style_core_scale.h"
@@ -55,6 +56,50 @@ TEST(ImageUtilTest, SvgTargetSizes) {
 			false);
 		EXPECT_EQ(image.size(), test.expected) << test.document.toStdString();
 		EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
+	}
+}
+
+// The drawing, its smoothing included, stays within the largest side: a
+// huge one costs its own pixels, not nine times them. Drawn at any size,
+// the picture still covers its place.
+TEST(ImageUtilTest, LargeDrawingsAreDrawnWithinTheLargestSide) {
+	const struct {
+		QString size;
+		QSize expected;
+	} cases[] = {
+		{ R"(width="100000" height="100000")", QSize(4096, 4096) },
+		{ R"(width="1000" height="2000")", QSize(1000, 2000) },
+		{ R"(width="100" height="100")", QSize(512, 512) },
+	};
+	for (const auto &[size, expected] : cases) {
+		const auto before = Tests::PeakResidentKb(true);
+		ASSERT_GT(before, 0);
+		const auto image = ImageUtil::svgToQImage(
+			R"(<svg xmlns="http://www.w3.org/2000/svg" )" + size
+				+ R"( viewBox="0 0 10 10"><rect x="2" y="2" width="6" )"
+				+ R"(height="6"/></svg>)",
+			QSize(),
+			false,
+			true,
+			1,
+			false);
+		const auto grown = Tests::PeakResidentKb(false) - before;
+		ASSERT_EQ(image.size(), expected) << size.toStdString();
+		// The picture and, while it is drawn, at most 4096 x 4096 pixels.
+		const auto bytes = qint64(image.sizeInBytes()) / 1024;
+		const auto drawing = qint64(4096) * 4096 * 4 / 1024;
+		const auto used = bytes + drawing + 16 * 1024;
+		EXPECT_LT(grown, used + Tests::AllocatorSlackKb(used))
+			<< size.toStdString();
+		const auto at = [&](double x, double y) {
+			return qAlpha(image.pixel(
+				int(x * image.width()),
+				int(y * image.height())));
+		};
+		EXPECT_EQ(at(0.5, 0.5), 255) << size.toStdString();
+		EXPECT_EQ(at(0.21, 0.5), 255) << size.toStdString();
+		EXPECT_EQ(at(0.19, 0.5), 0) << size.toStdString();
+		EXPECT_EQ(at(0.05, 0.05), 0) << size.toStdString();
 	}
 }
 
