@@ -180,22 +180,22 @@ void Toast::moveOnto(QWidget *target) {
 }
 
 void Toast::leaveHiddenAnchor() {
-	// Only a layer that hides in a window still shown lets the toast go:
-	// a window that hides takes its toast along, and one the caller chose
-	// keeps it.
+	// Only the last layer, hiding in a window still shown, lets the toast
+	// go back to where it was asked for: a layer that gives way to another
+	// takes its toast along, as does a window that hides, and a widget the
+	// caller chose keeps it.
 	const auto anchor = _anchor.data();
 	const auto requested = _requested.data();
 	if (!anchor
 		|| !requested
 		|| anchor == requested
 		|| anchor->isWindow()
-		|| !anchor->window()->isVisible()) {
+		|| !anchor->window()->isVisible()
+		|| ResolveTarget(requested) != requested
+		|| !requested->isVisible()) {
 		return;
 	}
-	const auto target = ResolveTarget(requested);
-	if (target != anchor && target->isVisible()) {
-		moveOnto(target);
-	}
+	moveOnto(requested);
 }
 
 void Toast::SetLayerTarget(Fn<QWidget*(QWidget*)> resolver) {

@@ -14,9 +14,9 @@ namespace Ui {
 // A short notice over a widget or the top dialog layer: a tinted rounded
 // box with the picture of its kind and the text. It fades in, stays three
 // seconds, fades out and deletes itself. At most one is on screen; a new
-// one replaces it at once. A toast that a layer took over goes back to the
-// widget it was asked for (or the layer now on top) when that layer hides,
-// so a dialog that closes does not take the notice along.
+// one replaces it at once. A toast that a dialog layer took over goes back
+// to the widget it was asked for when the last layer hides, so a notice
+// raised as a dialog closes is still seen.
 class Toast final : public QLabel {
 	Q_OBJECT
 
