@@ -798,6 +798,7 @@ void Text::Impl::_q_updateBoundingRect(QSizeF size) {
 		auto layout = layoutFont();
 		auto wrapWidth = 0.;
 		auto target = 0.;
+		auto wrapped = false;
 		if (fixed) {
 			wrapWidth = doc->textWidth() / s();
 			target = doc->textWidth();
@@ -813,13 +814,17 @@ void Text::Impl::_q_updateBoundingRect(QSizeF size) {
 				*layout).width();
 			wrapWidth = limitToScene(std::ceil(natural));
 			target = s() * std::min(natural, wrapWidth);
+			wrapped = (natural > wrapWidth);
 		}
 		item->_lineCache = splitLines(
 			item->text(),
 			wrapWidth,
 			*layout);
-		h = measures.measure(item->_lineCache, font).height();
-		w = target;
+		const auto block = measures.measure(item->_lineCache, font);
+		h = block.height();
+		// Wrapped at the label's width, the text is as wide as its widest
+		// line: the width its stored lines are read back with.
+		w = wrapped ? block.width() : target;
 		const auto resizing = item->isPressed()
 			&& (item->hoverPart() & ~DirectMoveArea);
 		if (resizing) {
