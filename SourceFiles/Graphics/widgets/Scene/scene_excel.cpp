@@ -6,6 +6,7 @@
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/view.h"
+#include "Util/text_util.h"
 #include "Dialog/select_data.h"
 #include "Dialog/tip_box.h"
 #include "ui/widgets/popup_host.h"
@@ -139,11 +140,16 @@ void Scene::importExcel(
 			}
 			const auto sheet = selected->selectedSheet;
 			if (sheet >= 0 && sheet < document->sheetCount) {
-				const auto refusal = document->sheetData(sheet).refusal;
+				const auto &data = document->sheetData(sheet);
+				const auto refusal = data.refusal;
 				if (!refusal.isEmpty()) {
 					// After the dialog that confirmed has closed its layer.
 					QTimer::singleShot(0, [=] { ShowNotice(refusal); });
 					return;
+				} else if (data.cutCells > 0) {
+					QTimer::singleShot(0, [] {
+						ShowNotice(Util::TextUtil::lengthCutNotice());
+					});
 				}
 			}
 			selected->realName = DataImport().readExcelRealName(

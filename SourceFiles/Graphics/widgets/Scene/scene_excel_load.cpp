@@ -6,6 +6,7 @@
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/view.h"
+#include "Util/text_util.h"
 #include "core/graphics_type.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -72,7 +73,8 @@ Scene::ExcelTextApplyPlan Scene::buildExcelTextApplyPlan(
 			if (column >= int(titles.size())) {
 				return;
 			}
-			text = QString("%1:%2").arg(titles[column], text);
+			text = Util::TextUtil::cutToLength(
+				QString("%1:%2").arg(titles[column], text));
 		}
 		result.items.push_back({ column, kind, format, text });
 	};
