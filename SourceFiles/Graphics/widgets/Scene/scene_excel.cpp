@@ -130,7 +130,7 @@ void Scene::importExcel(
 		: nullptr;
 
 	const auto weak = QPointer<Scene>(this);
-	const auto defaultConfirm = [=](bool fresh) {
+	const auto defaultConfirm = [=](bool freshDialog) {
 		if (confirm) {
 			return confirm;
 		}
@@ -138,6 +138,14 @@ void Scene::importExcel(
 			if (!weak || !document || !selected) {
 				return;
 			}
+			// A dialog opened on the bound workbook may confirm another
+			// one (its file switch hands this action on), or other rows:
+			// the row navigator then starts again on the new rows.
+			const auto fresh = freshDialog
+				|| !_excelDocument
+				|| (_excelDocument->path != document->path)
+				|| (selectExcelRowCount()
+					!= int(selected->selectedRows.size()));
 			const auto sheet = selected->selectedSheet;
 			if (sheet >= 0 && sheet < document->sheetCount) {
 				const auto &data = document->sheetData(sheet);
