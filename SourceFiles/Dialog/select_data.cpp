@@ -490,12 +490,23 @@ void SelectData::placeWidgets() {
 		st.fileBoxSize.height());
 
 	// The panel: sheet row and switch on top, columns left, preview right.
+	// In a dialog shorter than its style (a window smaller than the
+	// dialog) the panel gives up height and its list scrolls, so that
+	// the buttons below stay in the dialog.
 	const auto panelTop = _dataSourceRow->height() + st.panelTop / 2;
+	const auto bottom = std::min(
+		st.bottomRowTop,
+		height() - st.confirmButton.height - st.rowSpacing);
+	const auto panelGap = st.bottomRowTop - panelTop - st.panelSize.height();
+	const auto panelHeight = std::clamp(
+		bottom - panelGap - panelTop,
+		st.panelHeaderHeight + 2 * st.panelPadding,
+		st.panelSize.height());
 	_previewPanel->setGeometry(
 		left,
 		panelTop,
 		st.panelSize.width(),
-		st.panelSize.height());
+		panelHeight);
 	_previewPanel->lower();
 	const auto pad = st.panelPadding;
 	const auto sheetCaption = std::clamp(
@@ -562,7 +573,7 @@ void SelectData::placeWidgets() {
 	const auto listWidth = st.panelSize.width()
 		- st.previewWidth
 		- 2 * pad;
-	const auto listHeight = st.panelSize.height() - bodyTop - pad;
+	const auto listHeight = panelHeight - bodyTop - pad;
 	_columnScrollArea->setGeometry(listLeft, bodyTop, listWidth, listHeight);
 	const auto boxTop = panelTop + bodyTop + st.rowSpacing;
 	const auto checkHeight = std::max(
@@ -598,14 +609,11 @@ void SelectData::placeWidgets() {
 		previewLeft,
 		hostTop,
 		previewWidth,
-		st.panelSize.height() - hostTop - st.previewPadding);
+		std::max(panelHeight - hostTop - st.previewPadding, 0));
 	setPreviewLeftAreaWidth(st.previewWidth);
 	updatePreviewWidgetGeometry();
 
 	// Bottom: the tip on the left, Cancel and Confirm on the right.
-	const auto bottom = std::min(
-		st.bottomRowTop,
-		height() - st.confirmButton.height - st.rowSpacing);
 	const auto confirmRight = width() - left;
 	_confirmButton->move(
 		confirmRight - _confirmButton->width(),

@@ -58,7 +58,10 @@ void MainWindow::init() {
 
 	auto &helper = windowHelper();
 	helper.setNativeFrame(false);
-	helper.setMinimumSize(QSize(st::windowMinWidth, st::windowMinHeight));
+	helper.setMinimumSize(FitMinimumSize(
+		PrimaryStartScreen(),
+		helper.frameMargins(),
+		QSize(st::windowMinWidth, st::windowMinHeight)));
 
 	if (!initGeometryFromSystem()) {
 		initStartGeometry();
@@ -77,7 +80,10 @@ void MainWindow::initStartGeometry() {
 		screen,
 		helper.frameMargins(),
 		StartGeometryCaps(),
-		QSize(st::windowMinWidth, st::windowMinHeight));
+		FitMinimumSize(
+			screen,
+			helper.frameMargins(),
+			QSize(st::windowMinWidth, st::windowMinHeight)));
 	DEBUG_LOG(("Window Pos: Setting first %1, %2, %3, %4"
 		).arg(rect.x()
 		).arg(rect.y()
