@@ -83,7 +83,11 @@ TEST_F(WindowController, BuildsTheWindowHiddenAndComplete) {
 	EXPECT_TRUE(w->isHidden());
 	EXPECT_NE(w->windowHandle(), nullptr);
 	EXPECT_EQ(w->controller(), _controller.get());
-	EXPECT_EQ(w->minimumSize(), QSize(860, 600));
+	// As far as the screen holds it (the offscreen one is 800 x 600).
+	EXPECT_EQ(w->minimumSize(), Window::FitMinimumSize(
+		Window::PrimaryStartScreen(),
+		w->windowHelper().frameMargins(),
+		QSize(860, 600)));
 	EXPECT_EQ(
 		w->palette().color(QPalette::Window),
 		st::windowBg->color);
@@ -102,19 +106,29 @@ TEST_F(WindowController, LogsAndAppliesTheStartGeometry) {
 
 	const auto screen = QGuiApplication::primaryScreen();
 	ASSERT_NE(screen, nullptr);
-	const auto expected = Window::ComputeStartGeometry(
-		Window::StartScreen{ screen->size(), screen->availableGeometry() },
-		window()->windowHelper().frameMargins(),
-		Window::StartGeometryCaps(),
+	const auto start = Window::StartScreen{
+		screen->size(),
+		screen->availableGeometry(),
+	};
+	const auto margins = window()->windowHelper().frameMargins();
+	const auto minimum = Window::FitMinimumSize(
+		start,
+		margins,
 		QSize(860, 600));
+	const auto expected = Window::ComputeStartGeometry(
+		start,
+		margins,
+		Window::StartGeometryCaps(),
+		minimum);
 	EXPECT_EQ(match.captured(1).toInt(), expected.x());
 	EXPECT_EQ(match.captured(2).toInt(), expected.y());
 	EXPECT_EQ(match.captured(3).toInt(), expected.width());
 	EXPECT_EQ(match.captured(4).toInt(), expected.height());
 
-	// The minimum size set before wins over a smaller screen.
-	EXPECT_GE(window()->width(), std::max(expected.width(), 860));
-	EXPECT_GE(window()->height(), std::max(expected.height(), 600));
+	// The minimum shrinks to a smaller screen: the window stays on it.
+	EXPECT_LT(minimum.width(), 860);
+	EXPECT_EQ(window()->size(), expected.size());
+	EXPECT_TRUE(screen->availableGeometry().contains(window()->geometry()));
 }
 
 TEST_F(WindowController, BodyAndEditorFollowTheWindowSize) {
