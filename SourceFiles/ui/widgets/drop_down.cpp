@@ -518,7 +518,20 @@ void DropDownWidget::refresh() {
 		if (!_below && showHeight() > 0) {
 			top = y - ph / 2 - h;
 		}
-		setGeometry(x, top, w, h);
+		// A popup wider than the room right of its field, or taller than
+		// either side, moves into the visible rectangle: it may cover its
+		// field, but none of it is cut.
+		const auto clamp = [](int value, int from, int till) {
+			return std::max(from, std::min(value, till));
+		};
+		const auto left = clamp(
+			x,
+			visible.x(),
+			visible.x() + visible.width() - w);
+		if (showHeight() > 0) {
+			top = clamp(top, visible.y(), visibleBottom - h);
+		}
+		setGeometry(left, top, w, h);
 		return;
 	}
 	const auto r = position.relativeTo->size();
