@@ -514,6 +514,23 @@ void SelectData::placeWidgets() {
 		st.formLabel.minSize.width(),
 		st.formLabel.maxSize.width());
 	const auto boxHeight = st.sheetBoxSize.height();
+	const auto previewSize = _previewFileButton->calcSize();
+	// The row stays in the preview's area: a long caption or "Preview
+	// File" in a longer language takes its width from the sheet box.
+	const auto rowRoom = st.previewWidth - 2 * pad;
+	const auto besideBox = st.separatorGap
+		+ sheetCaption
+		+ st.helpGap
+		+ st.separatorGap
+		+ st.separatorSize.width()
+		+ st.separatorGap
+		+ (_previewFileButton->isHidden()
+			? 0
+			: (previewSize.width() + st.separatorGap));
+	_sheetBox->setFixedWidth(std::clamp(
+		rowRoom - besideBox,
+		std::min(st.sheetBoxSize.width(), st.sheetBoxSize.height() * 3),
+		st.sheetBoxSize.width()));
 	auto x = st.separatorGap;
 	_sheetLabel->setGeometry(
 		x,
@@ -522,14 +539,13 @@ void SelectData::placeWidgets() {
 		st.formLabel.minSize.height());
 	x += sheetCaption + st.helpGap;
 	_sheetBox->move(x, 1);
-	x += st.sheetBoxSize.width() + st.separatorGap;
+	x += _sheetBox->width() + st.separatorGap;
 	_separator->setGeometry(
 		x,
 		(boxHeight + 2 - st.separatorSize.height()) / 2,
 		st.separatorSize.width(),
 		st.separatorSize.height());
 	x += st.separatorSize.width() + st.separatorGap;
-	const auto previewSize = _previewFileButton->calcSize();
 	_previewFileButton->setGeometry(
 		x,
 		(boxHeight + 2 - previewSize.height()) / 2,
