@@ -226,11 +226,35 @@ struct Drawn {
 
 } // namespace
 
+// What an elided label shows, or nothing when it shows its whole text.
+[[nodiscard]] std::optional<QString> ElidedShown(const QWidget *widget) {
+	const auto label = dynamic_cast<const Ui::Label*>(widget);
+	if (!label || !label->suffix().isEmpty()) {
+		return std::nullopt;
+	}
+	const auto mode = Qt::TextElideMode(label->st().elideMode);
+	const auto width = label->width() - label->st().textPosition.x();
+	const auto font = label->textFont();
+	if (mode == Qt::ElideNone || Advance(font, label->text()) <= width) {
+		return std::nullopt;
+	}
+	return QFontMetrics(font).elidedText(label->text(), mode, width);
+}
+
 std::vector<CutText> FindCutTexts(QWidget *root) {
 	auto result = std::vector<CutText>();
 	if (!root) {
 		return result;
 	}
+	// Elided siblings that show the same for different texts cannot be
+	// told apart, whatever their tips say.
+	struct Shown {
+		const QWidget *parent = nullptr;
+		QString shown;
+		QString text;
+		QString where;
+	};
+	auto elided = std::vector<Shown>();
 	auto widgets = root->findChildren<QWidget*>();
 	widgets.prepend(root);
 	for (const auto widget : widgets) {
@@ -246,6 +270,21 @@ std::vector<CutText> FindCutTexts(QWidget *root) {
 		if (drawn->cut) {
 			result.push_back({ drawn->text, Where(widget), *drawn->cut });
 			continue;
+		}
+		if (const auto shown = ElidedShown(widget)) {
+			for (const auto &other : elided) {
+				if (other.parent == widget->parentWidget()
+					&& other.shown == *shown
+					&& other.text != drawn->text) {
+					result.push_back({ drawn->text, Where(widget), "alike" });
+				}
+			}
+			elided.push_back({
+				widget->parentWidget(),
+				*shown,
+				drawn->text,
+				Where(widget),
+			});
 		}
 		const auto visible = VisiblePart(widget, root);
 		if (visible != widget->rect() && !visible.isEmpty()) {

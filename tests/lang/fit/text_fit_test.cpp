@@ -34,6 +34,8 @@
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/popup_host.h"
 #include "window/window_controller.h"
+#include "styles/style_Dialog.h"
+#include "ui/widgets/buttons.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -201,6 +203,15 @@ TEST_P(TextFit, HomeGuideEditorAndDialogsShowWholeTexts) {
 
 	showImportData();
 	walk("import_data");
+	// The sheet row, "Preview File" with it, keeps to the preview's area
+	// left of the column list.
+	const auto dialog = topDialog<Dialog::SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	const auto preview = dialog->previewFileButton();
+	const auto panel = dialog->previewPanel();
+	EXPECT_LE(
+		preview->mapTo(dialog, QPoint(preview->width(), 0)).x(),
+		panel->x() + st::selectData.previewWidth);
 	closeLayers();
 }
 
