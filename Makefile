@@ -87,7 +87,19 @@ SANITIZE_SHARDED_SUITES ?= $(ONE_PROCESS_SUITES) base_tests crl_tests rpl_tests 
 	graphics_items_tests printer_tests ui_tests print_tests tool_bar_tests \
 	tool_bar_editor_tests util_tests data_tests style_values_tests style_program_tests
 
-.PHONY: all deps configure build run test sanitize bench fuzz clean
+# The suites of saving templates, the cloud save and the print records,
+# built with the thread sanitizer in a folder of their own: threads that
+# run on into the program's end, and races between our own threads (Qt's
+# hand-offs are suppressed, tests/crl/tsan.supp). A report fails its test.
+TSAN_DIR ?= build-tsan
+TSAN_SUITES ?= dialog_tests data_tests util_tests print_tests
+# The tracked threads, the quitting check and the Bluetooth reconnection.
+TSAN_SUITES += base_tests database_tests printer_tests
+TSAN_CMAKE_ARGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(COMPILERS) \
+	-DTAVRIO_SANITIZE=thread -DTAVRIO_UNITY_TESTS=ON \
+	-DTAVRIO_SHARDED_SUITES='$(subst $(space),;,$(strip $(SANITIZE_SHARDED_SUITES)))'
+
+.PHONY: all deps configure build run test sanitize tsan bench fuzz clean
 
 all: build
 
@@ -136,6 +148,12 @@ sanitize: deps
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS) -E '_NOT_BUILT$$' \
 		-L '$(SANITIZE_REPEAT_LABELS)' --repeat until-fail:$(SANITIZE_REPEAT)
 
+tsan: deps
+	cmake -S . -B $(TSAN_DIR) $(TSAN_CMAKE_ARGS)
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_SUITES)
+	cd $(TSAN_DIR) && ctest --output-on-failure -j $(TEST_JOBS) -E '_NOT_BUILT$$' \
+		-L '^($(subst $(space),|,$(strip $(TSAN_SUITES))))$$'
+
 bench: deps
 	cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIO_BENCHMARKS=ON -DTAVRIO_TESTS=OFF
 	cmake --build $(BUILD_DIR)-bench -j $(JOBS)
@@ -148,4 +166,4 @@ fuzz: deps
 	./fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(TSAN_DIR)

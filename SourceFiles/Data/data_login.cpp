@@ -179,14 +179,17 @@ Login::~Login() {
 
 std::shared_ptr<Login> Login::getInstance() {
 	std::call_once(dataLoginFlag, [] {
-		login = std::make_shared<Login>();
+		std::atomic_store(&login, std::make_shared<Login>());
 	});
-	return login;
+	// Request threads take the session while a test may replace it.
+	return std::atomic_load(&login);
 }
 
 void Login::SetInstanceForTests(std::shared_ptr<Login> session) {
 	std::call_once(dataLoginFlag, [] {});
-	login = session ? std::move(session) : std::make_shared<Login>();
+	std::atomic_store(
+		&login,
+		session ? std::move(session) : std::make_shared<Login>());
 }
 
 QString Login::token() const {

@@ -24,7 +24,9 @@ constexpr auto kContinuousLabelWidth = 40.f; // mm
 
 Core::Settings *ApplicationSettings = nullptr;
 Core::Settings *SettingsInstance = nullptr;
-bool (*QuitStartedCheck)() = nullptr;
+// Asked from request threads while the application installs and removes
+// it on the main thread.
+std::atomic<bool (*)()> QuitStartedCheck = nullptr;
 
 rpl::event_stream<std::tuple<Core::Label, bool>> GSwitchLabelChanged;
 rpl::event_stream<Core::Label> GCreateLabelChanged;
@@ -163,7 +165,8 @@ void SetQuitStartedCheck(bool (*check)()) {
 }
 
 bool quitStarted() {
-	return QuitStartedCheck && QuitStartedCheck();
+	const auto check = QuitStartedCheck.load();
+	return check && check();
 }
 
 Core::Label defaultLabel() {

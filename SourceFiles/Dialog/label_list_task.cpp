@@ -964,44 +964,40 @@ std::vector<PrintRecordConect> LabelListTask::printRecords() const {
 
 void LabelListTask::startPrintRecordTask(PrintRecordConect record) {
 	auto context = TakePrintRecordContext(record);
-	const auto thread = QThread::create([
+	{
+		const auto lock = std::lock_guard(_recordMutex);
+		++_recordRuns;
+	}
+	// The program's task is never destroyed: the worker may hold it.
+	base::RunTrackedThread([
 			=,
 			record = std::move(record),
 			context = std::move(context)] {
 		saveToUserPrintRecordTask(record, context);
+		const auto lock = std::lock_guard(_recordMutex);
+		--_recordRuns;
+		_recordEnded.notify_all();
 	});
-	QObject::connect(
-		thread,
-		&QThread::finished,
-		thread,
-		&QObject::deleteLater);
-	if (const auto app = QCoreApplication::instance()) {
-		QObject::connect(
-			app,
-			&QCoreApplication::aboutToQuit,
-			thread,
-			[=] { thread->wait(kRecordQuitWaitMs); });
-	}
-	_recordRuns.erase(
-		std::remove_if(begin(_recordRuns), end(_recordRuns), [](
-				const auto &run) {
-			return !run;
-		}),
-		end(_recordRuns));
-	_recordRuns.push_back(thread);
-	thread->start();
 }
 
 void LabelListTask::finishPrintRecordTasks() {
 	// The workers' requests may be answered on this thread, so its
 	// events keep running while they finish.
 	constexpr auto kSliceMs = 20;
-	for (const auto &thread : _recordRuns) {
-		while (thread && !thread->wait(kSliceMs)) {
-			QCoreApplication::processEvents(
-				QEventLoop::ExcludeUserInputEvents,
-				kSliceMs);
+	while (true) {
+		{
+			auto lock = std::unique_lock(_recordMutex);
+			const auto ended = _recordEnded.wait_for(
+				lock,
+				std::chrono::milliseconds(kSliceMs),
+				[&] { return !_recordRuns; });
+			if (ended) {
+				return;
+			}
 		}
+		QCoreApplication::processEvents(
+			QEventLoop::ExcludeUserInputEvents,
+			kSliceMs);
 	}
 }
 

@@ -14,6 +14,7 @@
 #include <QtCore/QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
@@ -218,8 +219,9 @@ public:
 	// `name` otherwise.
 	[[nodiscard]] static QString getCustomInputlabelName(const QString &name);
 
-	// The printer reports the label stock `name` is loaded; any thread.
-	// Settles whether it is the open document's stock and otherwise
+	// The printer reports the label stock `name` is loaded; any thread,
+	// handed to the main thread from another (the open document is read
+	// there). Settles whether it is the open document's stock and otherwise
 	// fetches its record on a detached thread as the installed label;
 	// labelDetailEvents tells when that is settled.
 	void getLabelDetail(QString name) override;
@@ -275,13 +277,13 @@ public:
 		QString &uploadedUrl);
 
 	// Takes the record's context and runs saveToUserPrintRecordTask on a
-	// worker of its own, returning at once; main thread. The application waits for it at quit, at most
-	// kRecordQuitWaitMs, so it never outlives the process's services.
+	// tracked thread of its own, returning at once; main thread. The
+	// application's end waits for it (finishPrintRecordTasks), so it never
+	// outlives the process's services.
 	void startPrintRecordTask(PrintRecordConect record);
 	// Waits for the record workers still running, running the main
 	// thread's events meanwhile; main thread.
 	void finishPrintRecordTasks();
-	static constexpr auto kRecordQuitWaitMs = 5000;
 
 	// Label types per machine type, -1 for all; main thread only.
 	std::map<int, std::vector<Data::Label::Type>> labelTypes;
@@ -358,7 +360,10 @@ private:
 	mutable std::mutex _mutex;
 	rpl::lifetime _lifetime;
 	std::vector<PrintRecordConect> _printRecords;
-	std::vector<QPointer<QThread>> _recordRuns;
+	// The record workers still running, told when one ends.
+	std::mutex _recordMutex;
+	std::condition_variable _recordEnded;
+	int _recordRuns = 0;
 	// Guards the installed label: it is written on the printer's worker
 	// and on fetch threads and read on the main thread.
 	mutable std::mutex _installedMutex;

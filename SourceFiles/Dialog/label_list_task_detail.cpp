@@ -8,6 +8,8 @@
 #include "crl/crl_on_main.h"
 #include "crl/crl_wait.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 
 namespace Dialog {
@@ -21,6 +23,13 @@ constexpr auto kDetailEventDelayMs = 200;
 
 void LabelListTask::getLabelDetail(QString name) {
 	if (name.isEmpty()) {
+		return;
+	}
+	const auto app = QCoreApplication::instance();
+	if (app && QThread::currentThread() != app->thread()) {
+		// The printer's worker reports the loaded stock: the open tab and
+		// its scene belong to the main thread, which compares them there.
+		crl::post_main(this, [=] { getLabelDetail(name); });
 		return;
 	}
 	auto documentName = QString();

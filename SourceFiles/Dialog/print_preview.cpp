@@ -286,6 +286,7 @@ PrintPreview::PrintPreview(
 
 PrintPreview::~PrintPreview() {
 	isInitPrintView = false;
+	finishRecord();
 	// A run does not outlive its dialog.
 	if (progressDialog) {
 		progressDialog->closeDialog();

@@ -5,6 +5,7 @@
 #include "Dialog/print_page.h"
 #include "base/basic_types.h"
 #include "crl/crl_time.h"
+#include "Printer/printer_exchange.h"
 #include "Printer/printer_records.h"
 #include "core/core_label.h"
 
@@ -212,6 +213,15 @@ public:
 	bool recordFilled = false;
 	QPointer<Progress> progressDialog;
 	PrintRecordConect printRecord;
+	// Jobs of the run the printer reported sent.
+	int printedCount = 0;
+	// The run ended in a failure nothing can resume from.
+	bool runFailed = false;
+	// A run of this dialog failed: the dialog stays with the choices the
+	// user made, even once the printer is gone.
+	bool failedHere = false;
+	// The printer error text of the failure shown (a PrintFailureText).
+	int failureCode = 0;
 
 	// Runs started by the checks at Print.
 	int printRunStarts = 0;
@@ -231,7 +241,15 @@ private:
 	void connectionChanged(int state);
 	void pauseStateChanged(int state);
 	void errorCodeChanged(int code);
-	void printJobDone(int status);
+	void printJobDone(int status, Ui::Platform::ExchangeFailure why);
+	// Shows the failure of the run with what printed; without `retry`
+	// the run ends there.
+	void showRunFailure(int code, bool retry);
+	// A failure is shown: only the user's Resume goes on from it.
+	[[nodiscard]] bool heldByFailure() const;
+	// Hands the run's record over once its outcome is known, counting
+	// what printed; a run that printed nothing leaves none.
+	void finishRecord();
 	// Closes the progress dialog, then this one, after `delay`.
 	void closeBothAfter(crl::time delay);
 	void stopWithMessage(const QString &text, crl::time delay);
@@ -247,6 +265,13 @@ private:
 
 	Core::Label _label;
 	QImage _pageRaster;
+	// The picture of the record, taken at the run's first page, and
+	// whether its record is still to be handed over.
+	QImage _recordPicture;
+	bool _recordPending = false;
+	// The run's last job was reported, or it was stopped or cancelled:
+	// its dialogs are closing.
+	bool _runEnding = false;
 
 };
 

@@ -14,6 +14,7 @@
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
 #include "Printer/do_printing.h"
+#include "Printer/printer_error_handler.h"
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
 #include "Util/text_util.h"
@@ -126,6 +127,22 @@ void ShowNotice(const QString &text) {
 		return true;
 	}
 	return false;
+}
+
+// The printer error text of a job that did not print.
+[[nodiscard]] int FailureText(int status, Ui::Platform::ExchangeFailure why) {
+	using Ui::Platform::ExchangeFailure;
+	if (status == Ui::Platform::kPrintDisconnected) {
+		return kPrintFailureDisconnected;
+	}
+	switch (why) {
+	case ExchangeFailure::Gone: return kPrintFailureDisconnected;
+	case ExchangeFailure::Silent: return kPrintFailureSilent;
+	case ExchangeFailure::Garbled: return kPrintFailureGarbled;
+	case ExchangeFailure::None:
+	case ExchangeFailure::Other: break;
+	}
+	return kPrintFailureNotTaken;
 }
 
 } // namespace
@@ -257,7 +274,9 @@ void PrintPreview::fillPrintRecord() {
 
 void PrintPreview::printNextPage() {
 	LOG(("PrintPreview::printNextPage: start..  "));
-	if (copyCounter >= copiesPerPage && loopPage >= lastPage) {
+	if (runFailed) {
+		return;
+	} else if (copyCounter >= copiesPerPage && loopPage >= lastPage) {
 		// Every job of the run was asked for: a burst of reports handled
 		// before their requests ran asks for nothing beyond the range.
 		return;
@@ -278,6 +297,9 @@ void PrintPreview::printNextPage() {
 		Qt::PreciseTimer,
 		this,
 		[=] {
+			if (runFailed) {
+				return;
+			}
 			qDebug() << "PrintPreview::printNextPage: start..  " << loopPage;
 			print(loopPage, done, total);
 		});
@@ -289,6 +311,7 @@ void PrintPreview::printNextPage() {
 }
 
 void PrintPreview::stopWithMessage(const QString &text, crl::time delay) {
+	_runEnding = true;
 	const auto progress = progressDialog;
 	const auto close = [=] {
 		if (progress) {
@@ -316,7 +339,6 @@ void PrintPreview::print(int page, int done, int total) {
 		).arg(done
 		).arg(total));
 	jobTotal = total;
-	printRecord.printCount = total;
 
 	ensurePrintScene();
 	const auto options = pageOptions();
@@ -423,15 +445,13 @@ void PrintPreview::print(int page, int done, int total) {
 	const auto density = int(std::lround(darknessBox->value()));
 
 	if (!recordSaved) {
-		const auto path = QString("%1%2.png").arg(
-			Global::settings().userFolder.current(),
-			QUuid::createUuid().toString(QUuid::Id128));
+		// The record waits for the run's outcome: it counts only what
+		// printed.
 		previewImage = rePaintImage(currentPage, false);
 		previewImage.setDevicePixelRatio(
 			std::max(style::DevicePixelRatio(), 1));
-		previewImage.save(path);
-		printRecord.picturePath = path;
-		LabelListTask::getInstance()->startPrintRecordTask(printRecord);
+		_recordPicture = previewImage;
+		_recordPending = true;
 		recordSaved = true;
 	}
 	LOG(("PrintPreview::print: %1 %2").arg(done).arg(total));
@@ -475,7 +495,11 @@ void PrintPreview::preparePrint() {
 		SetControl(kControlPause);
 	};
 	const auto resume = [=] {
-		if (CurrentErrorCode() == 0) {
+		if (runFailed) {
+			return;
+		} else if (CurrentErrorCode() == 0) {
+			// A failure resumed from is over.
+			failureCode = 0;
 			printPaused = false;
 			SetControl(kControlResume);
 			if (nextPagePending && !PausedAtPrinter()) {
@@ -492,6 +516,7 @@ void PrintPreview::preparePrint() {
 		}
 	};
 	const auto cancel = [=] {
+		_runEnding = true;
 		SetControl(kControlStop);
 		QMetaObject::invokeMethod(this, [=] {
 			QTimer::singleShot(int(crl::wait(kStopDelay)), this, [=] {
@@ -505,6 +530,10 @@ void PrintPreview::preparePrint() {
 	};
 	auto progress = object_ptr<Progress>(pause, resume, cancel);
 	progressDialog = progress.data();
+	// However the run's dialog goes, its outcome is known by then.
+	QObject::connect(progress.data(), &QObject::destroyed, this, [=] {
+		finishRecord();
+	});
 	Dialog::show(std::move(progress), LayerOption::Push);
 	if (progressDialog
 		&& showPrintMode
@@ -520,6 +549,11 @@ void PrintPreview::preparePrint() {
 	copyCounter = 0;
 	printPaused = false;
 	nextPagePending = false;
+	jobTotal = loopPageCount * copiesPerPage;
+	printedCount = 0;
+	runFailed = false;
+	failureCode = 0;
+	_runEnding = false;
 	initPrintScene();
 	++printRunStarts;
 
@@ -534,6 +568,7 @@ void PrintPreview::preparePrint() {
 }
 
 void PrintPreview::closeBothAfter(crl::time delay) {
+	_runEnding = true;
 	QMetaObject::invokeMethod(this, [=] {
 		QTimer::singleShot(int(crl::wait(delay)), this, [=] {
 			if (progressDialog) {
@@ -573,7 +608,10 @@ void PrintPreview::subscribeToPrinter() {
 		lifetime());
 	worker->printProgress(
 	) | rpl::with_next([=](const std::tuple<int, int, int> &event) {
-		post(&PrintPreview::printJobDone)(std::get<2>(event));
+		// Why a job failed is told while its report fires.
+		const auto status = std::get<2>(event);
+		const auto why = worker->jobFailure();
+		crl::post_main(this, [=] { printJobDone(status, why); });
 	}, lifetime());
 }
 
@@ -598,15 +636,31 @@ void PrintPreview::connectionChanged(int state) {
 	}
 	printerName = QString();
 	printButton->setEnabled(false);
+	if (runActive() && !_runEnding) {
+		// The run ends with the printer: what printed is shown over the
+		// dialog, which keeps the user's choices for the labels left. A
+		// failure shown already keeps its reason.
+		showRunFailure(
+			failureCode ? failureCode : int(kPrintFailureDisconnected),
+			false);
+		return;
+	} else if (failedHere && !runActive()) {
+		return;
+	}
 	if (progressDialog) {
 		progressDialog->closeDialog();
 	}
 	Dialog::hideDialog();
 }
 
+bool PrintPreview::heldByFailure() const {
+	return runFailed || (progressDialog && progressDialog->failureShown());
+}
+
 void PrintPreview::pauseStateChanged(int state) {
 	qDebug() << "打印状态变化" << state;
-	if (!runActive()) {
+	if (!runActive() || heldByFailure()) {
+		// A failure shown waits for the user.
 		return;
 	}
 	if (state == kStopped) {
@@ -638,6 +692,11 @@ void PrintPreview::pauseStateChanged(int state) {
 }
 
 void PrintPreview::errorCodeChanged(int code) {
+	if (heldByFailure()) {
+		// Only Resume goes on from a failure shown.
+		printPaused = true;
+		return;
+	}
 	const auto running = runActive();
 	if (running) {
 		progressDialog->setAbnormal();
@@ -689,7 +748,9 @@ void PrintPreview::errorCodeChanged(int code) {
 	}
 }
 
-void PrintPreview::printJobDone(int status) {
+void PrintPreview::printJobDone(
+		int status,
+		Ui::Platform::ExchangeFailure why) {
 	if (!runActive()) {
 		return;
 	} else if (!KnownJobStatus(status)) {
@@ -697,10 +758,17 @@ void PrintPreview::printJobDone(int status) {
 		// and a copy sent again for it would print twice.
 		LOG(("PrintPreview: job status %1 ignored.").arg(status));
 		return;
+	} else if (runFailed) {
+		LOG(("PrintPreview: job status %1 after the run failed.").arg(status));
+		return;
+	}
+	if (status == kStatusSent) {
+		printedCount = std::min(printedCount + 1, std::max(jobTotal, 1));
 	}
 	if (copyCounter >= copiesPerPage
 		&& loopPage >= lastPage
 		&& status == kStatusSent) {
+		finishRecord();
 		closeBothAfter(kLastPageDelay);
 		return;
 	}
@@ -719,7 +787,49 @@ void PrintPreview::printJobDone(int status) {
 	} else {
 		printPaused = true;
 		--copyCounter;
+		// A printer error shows itself through its code.
+		if (status != Ui::Platform::kPrintPrinterError) {
+			const auto code = FailureText(status, why);
+			const auto worker = SessionWorker();
+			const auto connected = worker && worker->connected();
+			showRunFailure(
+				code,
+				connected && code != kPrintFailureDisconnected);
+		}
 	}
+}
+
+void PrintPreview::showRunFailure(int code, bool retry) {
+	LOG(("PrintPreview: the run failed (%1), %2 of %3 labels printed."
+		).arg(code
+		).arg(printedCount
+		).arg(jobTotal));
+	failureCode = code;
+	failedHere = true;
+	if (progressDialog) {
+		progressDialog->showFailure(code, printedCount, jobTotal, retry);
+	}
+	if (!retry) {
+		runFailed = true;
+		finishRecord();
+	}
+}
+
+void PrintPreview::finishRecord() {
+	if (!_recordPending) {
+		return;
+	}
+	_recordPending = false;
+	if (printedCount <= 0) {
+		return;
+	}
+	const auto path = QString("%1%2.png").arg(
+		Global::settings().userFolder.current(),
+		QUuid::createUuid().toString(QUuid::Id128));
+	_recordPicture.save(path);
+	printRecord.picturePath = path;
+	printRecord.printCount = printedCount;
+	LabelListTask::getInstance()->startPrintRecordTask(printRecord);
 }
 
 } // namespace Dialog

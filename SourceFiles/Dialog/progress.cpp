@@ -159,6 +159,7 @@ void Progress::prepare() {
 		});
 	});
 	resumeButton->setClickHandler([=] {
+		_failed = false;
 		pausedByUser = false;
 		changeStatus(PrintStatusPrinting, false);
 		setPauseEnable(false);
@@ -242,6 +243,9 @@ void Progress::changeStatus(PrintStatus status, bool showHint) {
 }
 
 void Progress::applyStatus(PrintStatus status, bool showHint) {
+	if (_failed) {
+		return;
+	}
 	qDebug()
 		<< "Progress::changeStatus:  " << int(status)
 		<< "  " << (singlePrintMode ? "true" : "false")
@@ -280,6 +284,9 @@ void Progress::applyStatus(PrintStatus status, bool showHint) {
 }
 
 void Progress::setAbnormal() {
+	if (_failed) {
+		return;
+	}
 	cancelPrintButton->show();
 	resumeButton->show();
 	pauseButton->hide();
@@ -311,6 +318,9 @@ void Progress::setAbnormal() {
 
 void Progress::setProgress(int done, int total) {
 	post([=] {
+		if (_failed) {
+			return;
+		}
 		counterLabel.setText(QStringLiteral("%1/%2").arg(done).arg(total));
 		counterLabel.adjustSize();
 	});
@@ -318,6 +328,9 @@ void Progress::setProgress(int done, int total) {
 
 void Progress::hideBtns() {
 	post([=] {
+		if (_failed) {
+			return;
+		}
 		pauseButton->hide();
 		cancelPrintButton->hide();
 		resumeButton->hide();
@@ -335,6 +348,31 @@ void Progress::setResumeEnable(bool enabled) {
 
 void Progress::setCancelEnable(bool enabled) {
 	post([=] { cancelPrintButton->setEnabled(enabled); });
+}
+
+void Progress::showFailure(int code, int printed, int total, bool retry) {
+	_failed = true;
+	pausedByUser = false;
+	const auto info = PrinterErrorHandler().getErrorInfoByKey(code);
+	const auto count = info.errorSubtitle1.contains(QStringLiteral("%2"))
+		? info.errorSubtitle1
+		: QStringLiteral("%1/%2");
+	qDebug()
+		<< "Progress::showFailure:" << code << info.errorTitle
+		<< printed << "/" << total;
+	stateIcon.setPrintState(PrintStatusPaused);
+	titleLabel.setText(info.errorTitle);
+	titleLabel.adjustSize();
+	counterLabel.setText(count.arg(printed).arg(total));
+	counterLabel.adjustSize();
+	hintLabel.setText(info.solution);
+	hintLabel.show();
+	pauseButton->hide();
+	cutterCancelButton->hide();
+	cancelPrintButton->setVisible(retry);
+	resumeButton->setVisible(retry);
+	cancelPrintButton->setEnabled(true);
+	resumeButton->setEnabled(true);
 }
 
 } // namespace Dialog

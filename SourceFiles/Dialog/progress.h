@@ -82,6 +82,17 @@ public:
 	void setResumeEnable(bool enabled);
 	void setCancelEnable(bool enabled);
 
+	// A run the printer did not finish, at once: the printer error texts
+	// of `code` (a PrintFailureText), how many of the run's labels
+	// printed, and Resume and Cancel while `retry` (the printer is still
+	// there to take the label again); without them the close button
+	// leads back to the print dialog. The state operations change nothing
+	// until Resume is pressed.
+	void showFailure(int code, int printed, int total, bool retry);
+	[[nodiscard]] bool failureShown() const {
+		return _failed;
+	}
+
 	Fn<void()> pauseCallback;
 	Fn<void()> resumeCallback;
 	Fn<void()> cancelCallback;
@@ -107,6 +118,8 @@ protected:
 private:
 	void post(Fn<void()> work);
 	void applyStatus(PrintStatus status, bool showHint);
+
+	bool _failed = false;
 
 };
 

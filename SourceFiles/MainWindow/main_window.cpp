@@ -295,6 +295,11 @@ QPointer<Graphics::View> MainWindow::loadTemplateFromJson(
 		return nullptr;
 	}
 	const auto &[labelTemplate, document] = *loaded;
+	if (const auto refusal = Graphics::Template::longTextRefusal(document)
+		; !refusal.isEmpty()) {
+		Ui::Toast::showToast(main, refusal, Ui::Toast::Failure);
+		return nullptr;
+	}
 	if (id > 0) {
 		labelTemplate->templateId = id;
 	}

@@ -1,6 +1,7 @@
 #include "Printer/bluetooth_client.h"
 
 #include "Printer/printer_models.h"
+#include "base/tracked_thread.h"
 #include "crl/crl_wait.h"
 
 #include <QtBluetooth/QBluetoothServiceInfo>
@@ -8,8 +9,6 @@
 #include <QtCore/QDebug>
 #include <QtCore/QMetaObject>
 #include <QtCore/QTimer>
-
-#include <thread>
 
 QList<QString> preFix;
 
@@ -612,9 +611,9 @@ void BluetoothClient::disconnectFromDevice(bool reconnect) {
 		_reconnecting = true;
 		qDebug().noquote() << QString("disconnectFromDevice: reconnect %1 "
 			"after 5s, retry 2s after each failure, max 10").arg(name);
-		std::thread([=, client = QPointer<BluetoothClient>(this)] {
+		base::RunTrackedThread([=, client = QPointer<BluetoothClient>(this)] {
 			reconnectLoop(client, name, previous, generation);
-		}).detach();
+		});
 	}
 	if (_bleActive) {
 		if (_controller
@@ -658,9 +657,11 @@ void BluetoothClient::reconnectLoop(
 		int generation) {
 	// Every step runs on the main thread, where the client lives, and
 	// checks there that the client and this generation of it still exist.
+	// The application's end stops the thread: it waits for it, and the
+	// client, which outlives the application, has nothing left to reach.
 	const auto onClient = [&](auto &&body) {
 		const auto app = QCoreApplication::instance();
-		if (!app) {
+		if (!app || base::TrackedThreadsEnding()) {
 			return false;
 		}
 		auto alive = false;
@@ -673,7 +674,9 @@ void BluetoothClient::reconnectLoop(
 		}, Qt::BlockingQueuedConnection);
 		return alive;
 	};
-	crl::sleep(kReconnectFirstMs);
+	if (!base::SleepUnlessEnding(kReconnectFirstMs)) {
+		return;
+	}
 	for (auto attempt = 1; attempt <= kReconnectAttempts; ++attempt) {
 		auto already = false;
 		const auto started = onClient([&](BluetoothClient *strong) {
@@ -694,10 +697,13 @@ void BluetoothClient::reconnectLoop(
 		}
 		auto outcome = Attempt::Pending;
 		for (auto poll = 0; poll != kReconnectPolls; ++poll) {
-			crl::sleep(kReconnectPollMs);
-			if (!onClient([&](BluetoothClient *strong) {
+			if (!base::SleepUnlessEnding(kReconnectPollMs)) {
+				return;
+			}
+			const auto alive = onClient([&](BluetoothClient *strong) {
 				outcome = strong->attemptState();
-			})) {
+			});
+			if (!alive) {
 				return;
 			} else if (outcome != Attempt::Pending) {
 				break;
@@ -719,7 +725,9 @@ void BluetoothClient::reconnectLoop(
 		}
 		qDebug().noquote() << QString("disconnectFromDevice: attempt %1/%2 "
 			"failed, retry in 2s").arg(attempt).arg(kReconnectAttempts);
-		crl::sleep(kReconnectRetryMs);
+		if (!base::SleepUnlessEnding(kReconnectRetryMs)) {
+			return;
+		}
 	}
 }
 

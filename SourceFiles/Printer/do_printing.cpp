@@ -136,6 +136,9 @@ bool doPrinting::judge(
 		// A printer found gone stays gone for the connection.
 		_linkGone = true;
 	}
+	if (_busy && onTaskThread()) {
+		_jobExchange = why;
+	}
 	if (failure) {
 		*failure = why;
 	}
@@ -355,6 +358,7 @@ void doPrinting::printTask(int generation) {
 }
 
 void doPrinting::runJob(_PrinterData data) {
+	_jobExchange = ExchangeFailure::None;
 	if (!_connected) {
 		notifyPrintProgress(
 			data.progressIndex,
@@ -551,8 +555,15 @@ void doPrinting::notifyConnectionState(int state) {
 }
 
 void doPrinting::notifyPrintProgress(int progressIndex, int count, int status) {
+	const auto why = (status == kPrintDisconnected)
+		? ExchangeFailure::Gone
+		: (status == kPrintSent || !onTaskThread())
+		? ExchangeFailure::None
+		: _jobExchange.load();
 	crl::post_main(this, [=] {
+		_reportedFailure = why;
 		_printProgress.fire({ progressIndex, count, status });
+		_reportedFailure = ExchangeFailure::None;
 	});
 }
 

@@ -283,6 +283,15 @@ public:
 		return _printProgress.events();
 	}
 
+	// Why the job whose printProgress report fires now did not print: the
+	// outcome of its last exchange with the printer (None when that was
+	// answered, and the printer refused or was not ready), Gone for a job
+	// the printer was no longer connected for. Main thread, while the
+	// report fires.
+	[[nodiscard]] ExchangeFailure jobFailure() const {
+		return _reportedFailure;
+	}
+
 	// For the session: the outcome of its own steps.
 	void notifyConnectionState(int state);
 	void notifyPrintProgress(int progressIndex, int count, int status);
@@ -400,6 +409,11 @@ private:
 	QString _lastLabelId;
 	int _lastPauseState = 0;
 	int _lastErrorCode = 0;
+
+	// The outcome of the task's last exchange in the job it runs, and the
+	// one of the job being reported (main thread).
+	std::atomic<ExchangeFailure> _jobExchange = ExchangeFailure::None;
+	ExchangeFailure _reportedFailure = ExchangeFailure::None;
 
 	std::atomic<uchar> _pendingControl = 0;
 	std::atomic<uchar> _lastControl = 0;

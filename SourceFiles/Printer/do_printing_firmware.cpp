@@ -160,18 +160,19 @@ void doPrinting::updateFireware(const char *path) {
 			&length,
 			true);
 	};
-	if (prefixed) {
-		const auto ended = exchange(UpgradeEndFrame(true))
-			&& UpgradeEndAccepted(true, this->reply().data(), length);
-		// The finish frame goes whatever the printer said to the end.
-		[[maybe_unused]] const auto finished = exchange(
-			UpgradeFinishFrame(true));
-		if (!ended) {
-			failFirmwareUpdate();
-			return;
-		}
-	} else if (!exchange(UpgradeEndFrame(false))
-		|| !exchange(UpgradeFinishFrame(false))) {
+	// A refused end of the data fails the update on every model. The
+	// finish frame goes whatever the printer said to the end, so that it
+	// leaves its upgrade mode; after an end that went unanswered only
+	// model 6 sends it.
+	const auto answered = exchange(UpgradeEndFrame(prefixed));
+	if (!answered && !prefixed) {
+		failFirmwareUpdate();
+		return;
+	}
+	const auto ended = answered
+		&& UpgradeEndAccepted(prefixed, this->reply().data(), length);
+	const auto finished = exchange(UpgradeFinishFrame(prefixed));
+	if (!ended || (!finished && !prefixed)) {
 		failFirmwareUpdate();
 		return;
 	}

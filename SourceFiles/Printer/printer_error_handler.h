@@ -15,6 +15,17 @@ struct PrinterErrorInfo {
 	QString solution1;
 };
 
+// The texts of a print run the printer ended without an error code of
+// its own, kept with the printer's errors: negative, never one of its
+// 6-bit codes. The second subtitle of each is the count of what printed,
+// "%1 of %2" labels.
+enum PrintFailureText : int {
+	kPrintFailureNotTaken = -1, // a label was refused or not taken
+	kPrintFailureSilent = -2, // the printer stopped answering
+	kPrintFailureGarbled = -3, // its replies could not be read
+	kPrintFailureDisconnected = -4, // it went away in the middle
+};
+
 class PrinterErrorHandler {
 public:
 	// Reads the file of the interface language.

@@ -621,9 +621,7 @@ bool UpgradeInfoAccepted(bool prefixed, const uchar *reply, int length) {
 }
 
 bool UpgradeEndAccepted(bool prefixed, const uchar *reply, int length) {
-	return prefixed
-		? (length == 6 && Byte(reply, length, 4) == 0)
-		: (length > 0);
+	return (!prefixed || length == 6) && Byte(reply, length, 4) == 0;
 }
 
 } // namespace Ui::Platform

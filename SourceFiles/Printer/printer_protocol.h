@@ -268,6 +268,8 @@ struct SettingsReply {
 	bool prefixed,
 	const uchar *reply,
 	int length);
+// The printer took the end of the firmware data: result 0 in byte 4, in
+// a reply of exactly 6 bytes for model 6.
 [[nodiscard]] bool UpgradeEndAccepted(
 	bool prefixed,
 	const uchar *reply,

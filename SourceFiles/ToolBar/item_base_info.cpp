@@ -8,6 +8,7 @@
 #include "core/core_settings.h"
 #include "core/dots_per_millimetre.h"
 #include "lang/lang_keys.h"
+#include "rpl/with_next.h"
 #include "styles/palette.h"
 #include "styles/style_Graphics.h"
 #include "ui/image/image_name.h"
@@ -370,18 +371,25 @@ void ItemBaseInfo::setValues(
 		double height) {
 	const double values[] = { x, y, width, height };
 	for (auto i = 0; i != 4; ++i) {
-		_sceneValues[i] = values[i];
-		const auto blocked = field(i)->blockSignals(true);
-		field(i)->setValue(shownValue(values[i]));
-		field(i)->blockSignals(blocked);
-		// The field being edited starts over from what it shows now.
-		if (field(i)->hasFocus()) {
-			_previousValue = values[i];
-		}
+		showValue(i, values[i]);
+	}
+}
+
+void ItemBaseInfo::showValue(int index, double value) {
+	const auto box = field(index);
+	_sceneValues[index] = value;
+	const auto blocked = box->blockSignals(true);
+	box->setValue(shownValue(value));
+	box->blockSignals(blocked);
+	// The field being edited starts over from what it shows now.
+	if (box->hasFocus()) {
+		_previousValue = value;
 	}
 }
 
 void ItemBaseInfo::onSelectedItemsChanged(const QList<QGraphicsItem*> &items) {
+	_shownLifetime.destroy();
+	_shown.clear();
 	const auto elements = Item::CovertBaseItems(items);
 	if (elements.isEmpty()) {
 		setEnable(false, false, false, false);
@@ -410,18 +418,17 @@ void ItemBaseInfo::onSelectedItemsChanged(const QList<QGraphicsItem*> &items) {
 		&& std::any_of(elements.begin(), elements.end(), [](Item::Base *e) {
 			return e->getIsMirrorSelected();
 		});
-	auto rect = QRectF();
 	for (const auto element : elements) {
 		if (pairWithTwin && element->getIsMirrorSelected()) {
 			continue;
 		}
-		rect = rect.united(element->paintRect());
+		_shown.push_back(element);
+		element->geometryChanges(
+		) | rpl::with_next([=] {
+			scheduleGeometry();
+		}, _shownLifetime);
 	}
-	setValues(
-		rect.left() + reference->x(),
-		rect.top() + reference->y(),
-		rect.width(),
-		rect.height());
+	showGeometry(false);
 
 	if (elements.size() == 1) {
 		const auto kind = reference->ID();
@@ -438,6 +445,44 @@ void ItemBaseInfo::onSelectedItemsChanged(const QList<QGraphicsItem*> &items) {
 	if (locked) {
 		for (auto i = 0; i != 4; ++i) {
 			field(i)->setEnabled(false);
+		}
+	}
+}
+
+void ItemBaseInfo::scheduleGeometry() {
+	// A drag of many elements moves each of them: the union is taken once
+	// when they all moved.
+	if (std::exchange(_geometryScheduled, true)) {
+		return;
+	}
+	QMetaObject::invokeMethod(this, [=] {
+		_geometryScheduled = false;
+		showGeometry(true);
+	}, Qt::QueuedConnection);
+}
+
+void ItemBaseInfo::showGeometry(bool keepTyped) {
+	const auto reference = _reference.data();
+	if (!reference) {
+		return;
+	}
+	auto rect = QRectF();
+	for (const auto &element : _shown) {
+		if (element) {
+			rect = rect.united(element->paintRect());
+		}
+	}
+	const double values[] = {
+		rect.left() + reference->x(),
+		rect.top() + reference->y(),
+		rect.width(),
+		rect.height(),
+	};
+	for (auto i = 0; i != 4; ++i) {
+		// A live clock resizes its element every second: what the user
+		// types stays until it is committed.
+		if (!keepTyped || !field(i)->hasFocus()) {
+			showValue(i, values[i]);
 		}
 	}
 }
@@ -463,6 +508,9 @@ bool ItemBaseInfo::applyDeltaMM(int field, double deltaMM) {
 	_previousValue = to;
 	// The selection moved by the step from where it really was.
 	_sceneValues[field] += to - from;
+	// An element that keeps its place (locked, or the RFID element over
+	// the label) keeps its numbers too.
+	showGeometry(false);
 	return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Graphics/widgets/view_top_bar.h"
 #include "rpl/event_stream.h"
+#include "rpl/lifetime.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QDoubleSpinBox>
@@ -95,6 +96,12 @@ private:
 	void sizeChanged(int kind, double shown);
 	void sizeFinished(int kind, double shown);
 	void fire(int kind, double now);
+	void showValue(int index, double sceneValue);
+	// The geometry of the shown elements, again after their changes in
+	// the next turn of the event loop: content, font and turns resize and
+	// move them too. `keepTyped` leaves the field with the focus alone.
+	void showGeometry(bool keepTyped);
+	void scheduleGeometry();
 
 	double _previousValue = 0.;
 	// The scene values behind what the fields show, unrounded, so a typed
@@ -121,6 +128,10 @@ private:
 	rpl::event_stream<std::tuple<int, double, double>> _changes;
 	// Deleted elements leave the bar until the selection handling comes.
 	QPointer<Item::Base> _reference;
+	// The elements whose united rect the fields show.
+	QList<QPointer<Item::Base>> _shown;
+	rpl::lifetime _shownLifetime;
+	bool _geometryScheduled = false;
 
 };
 

@@ -14,9 +14,12 @@ constexpr auto kNormalWeight = 50;
 constexpr auto kBoldFrom = 58;
 constexpr auto kDefaultAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
 
+// Sized as the pixel-size field says: a font left at the platform's point
+// size would draw a stored "fontSize" 12 larger than it was laid out.
 [[nodiscard]] QFont DefaultFont() {
 	auto result = QFont();
 	result.setFamily(kDefaultFamily);
+	result.setPixelSize(kDefaultPixelSize);
 	return result;
 }
 
@@ -195,7 +198,9 @@ void Font::setWeight(int weight) {
 }
 
 void Font::setPixelSize(int size) {
-	if (_impl->pixelSize == size) {
+	// A model made from a QFont keeps the field at its default: only the
+	// font's own size tells whether the value is already applied.
+	if (_impl->pixelSize == size && _impl->font.pixelSize() == size) {
 		return;
 	}
 	_impl->pixelSize = size;

@@ -332,6 +332,9 @@ Application::~Application() {
 	// From here on the program is ending, with or without the quit
 	// sequence: timers the wait below still runs start nothing new.
 	Global::SetQuitStartedCheck([] { return true; });
+	// Tracked threads that only sleep between their steps (the Bluetooth
+	// reconnection) end at once rather than hold the wait below.
+	const auto ending = base::TrackedThreadsEnd();
 	// Print records still uploading read the settings and the server
 	// address: they end before those go, as at a quit.
 	if (const auto task = Dialog::labelListTask) {

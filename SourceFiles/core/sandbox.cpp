@@ -38,6 +38,7 @@
 #include <gsl/util>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <utility>
@@ -59,7 +60,8 @@ enum class LaunchState {
 	Closing,
 };
 
-LaunchState GlobalLaunchState = LaunchState::Running;
+// Read by the request threads through the quitting check.
+std::atomic<LaunchState> GlobalLaunchState = LaunchState::Running;
 bool QuitOnStartRequested = false;
 
 // Whether the process at the other end of a local socket runs as this

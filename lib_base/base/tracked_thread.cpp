@@ -1,5 +1,7 @@
 #include "base/tracked_thread.h"
 
+#include "crl/crl_wait.h"
+
 #include <QtCore/QCoreApplication>
 
 #include <condition_variable>
@@ -9,11 +11,25 @@
 namespace base {
 namespace {
 
-std::mutex RunningMutex;
-std::condition_variable RunningDone;
-int RunningCount = 0;
+struct State {
+	std::mutex mutex;
+	std::condition_variable done;
+	int running = 0;
+	// The ends under way, and a wake for the threads that sleep.
+	int ending = 0;
+	std::condition_variable endingStarted;
+};
+
+// Never destroyed: a tracked thread may end after the program's end
+// stopped waiting for it (past the limit, or an exit() that waits for
+// nothing), and its last step reaches this state while the statics go.
+State &Tracked() {
+	static const auto result = new State();
+	return *result;
+}
 
 void WaitAtTheEnd() {
+	const auto ending = TrackedThreadsEnd();
 	WaitForTrackedThreads(kTrackedThreadQuitWait);
 }
 
@@ -22,16 +38,16 @@ void Enter() {
 	std::call_once(registered, [] {
 		qAddPostRoutine(WaitAtTheEnd);
 	});
-	const auto lock = std::lock_guard(RunningMutex);
-	++RunningCount;
+	auto &state = Tracked();
+	const auto lock = std::lock_guard(state.mutex);
+	++state.running;
 }
 
 void Leave() {
-	// Told under the lock: once the wait sees the count reach zero, no
-	// ending thread touches the statics the program's end destroys.
-	const auto lock = std::lock_guard(RunningMutex);
-	--RunningCount;
-	RunningDone.notify_all();
+	auto &state = Tracked();
+	const auto lock = std::lock_guard(state.mutex);
+	--state.running;
+	state.done.notify_all();
 }
 
 } // namespace
@@ -46,16 +62,47 @@ TrackedWork::~TrackedWork() {
 
 void RunTrackedThread(std::function<void()> body) {
 	Enter();
-	std::thread([body = std::move(body)] {
+	std::thread([body = std::move(body)]() mutable {
 		body();
+		// What the body holds goes while the end still waits for it.
+		body = nullptr;
 		Leave();
 	}).detach();
 }
 
 bool WaitForTrackedThreads(std::chrono::milliseconds limit) {
-	auto lock = std::unique_lock(RunningMutex);
-	return RunningDone.wait_for(lock, limit, [] {
-		return RunningCount == 0;
+	auto &state = Tracked();
+	auto lock = std::unique_lock(state.mutex);
+	return state.done.wait_for(lock, limit, [&] {
+		return state.running == 0;
+	});
+}
+
+TrackedThreadsEnd::TrackedThreadsEnd() {
+	auto &state = Tracked();
+	const auto lock = std::lock_guard(state.mutex);
+	++state.ending;
+	state.endingStarted.notify_all();
+}
+
+TrackedThreadsEnd::~TrackedThreadsEnd() {
+	auto &state = Tracked();
+	const auto lock = std::lock_guard(state.mutex);
+	--state.ending;
+}
+
+bool TrackedThreadsEnding() {
+	auto &state = Tracked();
+	const auto lock = std::lock_guard(state.mutex);
+	return state.ending > 0;
+}
+
+bool SleepUnlessEnding(crl::time ms) {
+	const auto duration = std::chrono::milliseconds(crl::wait(ms));
+	auto &state = Tracked();
+	auto lock = std::unique_lock(state.mutex);
+	return !state.endingStarted.wait_for(lock, duration, [&] {
+		return state.ending > 0;
 	});
 }
 

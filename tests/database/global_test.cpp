@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -536,6 +538,33 @@ TEST(LabelRegistryDeathTest, BuiltInStocksNeedTheApplication) {
 		},
 		::testing::KilledBySignal(SIGSEGV),
 		"ApplicationSettings != nullptr");
+}
+
+// Request threads ask whether the quit began while the application puts
+// its check in and takes it out on the main thread: the check they read
+// is whole, and one taken out between their test and their call is never
+// called (the thread sanitizer sees the unguarded form race).
+TEST(QuitStartedCheck, ThreadsAskWhileTheCheckComesAndGoes) {
+	auto stop = std::atomic<bool>(false);
+	auto asked = std::atomic<int>(0);
+	auto asker = std::thread([&] {
+		while (!stop) {
+			(void)Global::quitStarted();
+			++asked;
+		}
+	});
+	while (asked < 10) {
+		std::this_thread::yield();
+	}
+	for (auto i = 0; i != 20000; ++i) {
+		Global::SetQuitStartedCheck((i % 2) ? nullptr : +[] { return true; });
+	}
+	stop = true;
+	asker.join();
+	EXPECT_FALSE(Global::quitStarted());
+	Global::SetQuitStartedCheck([] { return true; });
+	EXPECT_TRUE(Global::quitStarted());
+	Global::SetQuitStartedCheck(nullptr);
 }
 
 } // namespace

@@ -326,12 +326,12 @@ TEST_F(FirmwareUpdateWindow, EveryRefusalOfThePrinterEndsInFailureAndTryAgainWor
 		QByteArray printer;
 		SimFault fault;
 	};
-	// The end of the data is judged in the upgrade reply layout of
-	// model 6 alone.
 	const auto cases = std::vector<Case>{
 		{ "information refused", kSettingsName,
 			{ SimFault::Kind::RejectUpgradeInfo, -1 } },
 		{ "end refused", kPrefixedName,
+			{ SimFault::Kind::RejectUpgradeEnd, 1 } },
+		{ "end refused on model 1", kSettingsName,
 			{ SimFault::Kind::RejectUpgradeEnd, 1 } },
 		{ "a chunk unanswered", kSettingsName,
 			{ SimFault::Kind::NoReply, 1, 0, 0, 0, 2 } },

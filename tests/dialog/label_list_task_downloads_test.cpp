@@ -1,5 +1,6 @@
 #include "Dialog/label_list_task.h"
 
+#include "Data/data_login.h"
 #include "Database/global.h"
 #include "Storage/file_download.h"
 #include "Storage/storage_file_utilities.h"
@@ -64,6 +65,9 @@ class PreviewQueueTest : public ::testing::Test {
 protected:
 	void SetUp() override {
 		_server.useAsBaseUrl("/api");
+		// The session's start-up check asks the process-wide task for its
+		// catalogues half a second in: only this test's own task asks.
+		Data::Login::SetListTask(nullptr);
 		ASSERT_TRUE(_files.isValid());
 		_server.serveFolder("/files", _files.path());
 		_task.downloadEvents.events() | rpl::with_next([=](Event event) {

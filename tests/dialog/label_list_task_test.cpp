@@ -1,5 +1,6 @@
 #include "Dialog/label_list_task.h"
 
+#include "Data/data_login.h"
 #include "Data/data_machine_type.h"
 #include "Data/data_manager.h"
 #include "Database/global.h"
@@ -150,6 +151,9 @@ class LabelListTaskTest : public ::testing::Test {
 protected:
 	void SetUp() override {
 		_server.useAsBaseUrl("/api");
+		// The session's start-up check asks the process-wide task for its
+		// catalogues half a second in: only this test's own task asks.
+		Data::Login::SetListTask(nullptr);
 	}
 
 	[[nodiscard]] Core::Settings &settings() {

@@ -8,6 +8,7 @@
 #include "Database/dao.h"
 #include "Database/sql_layer.h"
 #include "Storage/alibaba_oss.h"
+#include "base/tracked_thread.h"
 #include "core/core_settings.h"
 #include "rpl/rpl.h"
 #include "support/fake_account.h"
@@ -745,6 +746,26 @@ TEST_F(PrintRecordRunTest, TwoUploadsAtOnceBothFinish) {
 	// Both found no row at first or one found the other's: never more
 	// rows than registrations.
 	EXPECT_EQ(int(rows().size()), _server.hits(kRegister));
+}
+
+// The print dialog's hand-off: the upload runs on a thread that the
+// application's end waits for, and finishPrintRecordTasks waits for it
+// while the main thread still answers.
+TEST_F(PrintRecordRunTest, AStartedRecordHoldsTheEndUntilItIsDone) {
+	using std::chrono::milliseconds;
+	const auto book = makeWorkbook("data.xlsx");
+	auto held = FakeResponse::Code(200);
+	held.hold = true;
+	_server.route(kPrintLog, held);
+	ASSERT_TRUE(base::WaitForTrackedThreads(milliseconds(10000)));
+
+	_task.startPrintRecordTask(SampleRecord(_preview, book));
+	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kPrintLog) == 1; }));
+	EXPECT_FALSE(base::WaitForTrackedThreads(milliseconds(0)));
+	_server.release(kPrintLog);
+	_task.finishPrintRecordTasks();
+	EXPECT_EQ(_task.printRecords().size(), 1u);
+	EXPECT_TRUE(base::WaitForTrackedThreads(milliseconds(10000)));
 }
 
 TEST_F(PrintRecordRunTest, TheContextIsTakenFromTheSessionAndTheSettings) {

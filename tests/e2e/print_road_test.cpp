@@ -675,20 +675,6 @@ TEST_F(PrintRoadTest, FaultsOnTheRoad) {
 			20,
 		},
 		{
-			"unplugged in job 2",
-			"PLN01",
-			[&](Tests::SimPrinter &printer, int bands) {
-				printer.addFault(fault(Kind::Unplug, 0, bands + 1, -1));
-			},
-			Cells("R"),
-			nullptr,
-			{ 2 },
-			2,
-			1,
-			QString(),
-			{},
-		},
-		{
 			"a space in R3's Code128 cell",
 			"PLN01",
 			nullptr,
@@ -809,6 +795,89 @@ TEST_F(PrintRoadTest, FaultsOnTheRoad) {
 		EXPECT_EQ(recordCount(), records + c.records);
 		EXPECT_EQ(topLayer(), nullptr);
 		disconnectPrinter();
+	}
+}
+
+// A printer of each frame family that goes silent, answers line noise or
+// leaves the bus in the middle of the second label: the user is told why
+// and that 1 of the 4 labels printed, the print dialog is left as it was
+// set, and the record counts the one label.
+TEST_F(PrintRoadTest, AFailedPrintSaysWhatPrintedAndKeepsTheChoices) {
+	auto waits = Tests::ScopedWaits(20);
+	using Kind = SimFault::Kind;
+	const struct {
+		Kind kind;
+		int text;
+	} faults[] = {
+		{ Kind::Hung, kPrintFailureSilent },
+		{ Kind::Garbage, kPrintFailureGarbled },
+		{ Kind::Unplug, kPrintFailureDisconnected },
+	};
+	const auto texts = PrinterErrorHandler();
+	for (const auto model : { 1, 22, 6 }) {
+		for (const auto &[kind, text] : faults) {
+			SCOPED_TRACE(QString("model %1, fault %2"
+				).arg(model).arg(int(kind)).toStdString());
+			const auto printer = connectPrinter(model, "PLN01", false, "Shelf");
+			ASSERT_NE(printer, nullptr);
+			const auto bands = BandsPerPage(*printer);
+			auto fault = SimFault();
+			fault.kind = kind;
+			fault.count = -1;
+			fault.afterBands = bands + bands / 2;
+			printer->addFault(fault);
+			const auto records = recordCount();
+
+			const auto dialog = openRoad();
+			ASSERT_NE(dialog, nullptr);
+			Click(dialog->printButton.data());
+			// Resume is offered while the session still holds the
+			// printer; the run ends once it lets it go.
+			ASSERT_TRUE(QTest::qWaitFor([&] {
+				return !_dialog || _dialog->runFailed;
+			}, kRunMs)) << printer->logNow().join('\n').toStdString();
+			ASSERT_TRUE(_dialog);
+			const auto progress = dialog->progressDialog.data();
+			ASSERT_NE(progress, nullptr);
+			settle();
+			const auto info = texts.getErrorInfoByKey(text);
+			EXPECT_TRUE(progress->failureShown());
+			EXPECT_EQ(progress->titleLabel.text(), info.errorTitle);
+			EXPECT_EQ(progress->counterLabel.text(), "1 of 4 labels printed.");
+			EXPECT_EQ(progress->hintLabel.text(), info.solution);
+			EXPECT_TRUE(progress->hintLabel.isVisible());
+			EXPECT_FALSE(progress->resumeButton->isVisible());
+			EXPECT_FALSE(progress->pauseButton->isVisible());
+			Tests::SaveArtifact(
+				progress->grab().toImage(),
+				QString("print_failure_%1_%2").arg(model).arg(-text));
+
+			// The user closes it: the print dialog as it was set.
+			Click(progress->closeButton.data());
+			ASSERT_TRUE(QTest::qWaitFor([&] {
+				return !dialog->progressDialog;
+			}, kRunMs));
+			settle();
+			ASSERT_TRUE(_dialog);
+			EXPECT_EQ(topDialog<PrintPreview>(), dialog);
+			EXPECT_TRUE(dialog->customRangeRadio->isChecked());
+			EXPECT_EQ(dialog->rangeFromEdit->text(), "2");
+			EXPECT_EQ(dialog->rangeToEdit->text(), "3");
+			EXPECT_EQ(int(dialog->copiesBox->value()), 2);
+			EXPECT_EQ(int(dialog->darknessBox->value()), 12);
+			EXPECT_EQ(dialog->offsetView->horizontalSpin->value, 1);
+			EXPECT_EQ(dialog->offsetView->verticalSpin->value, -2);
+			EXPECT_FALSE(dialog->printButton->isEnabled());
+
+			expectPreviewPages(*printer, { 2 }, 239, false, model != 22);
+			EXPECT_EQ(recordCount(), records + 1);
+			const auto all = Dialog::LabelListTask::getInstance()
+				->printRecords();
+			ASSERT_FALSE(all.empty());
+			EXPECT_EQ(all.back().printCount, 1);
+			cancel();
+			disconnectPrinter();
+		}
 	}
 }
 

@@ -4,6 +4,8 @@
 //
 //   sim_printer_app [program options] [templates]
 //     --no-printer          no printer on the bus
+//     --model N             the USB printer's model: 1 (the default), 6,
+//                           22 or 25, one of each frame family
 //     --resolution CODE     the printer's resolution code (its head
 //                           variant): 0 for 203 dpi, 1 for 300 dpi
 //     --label-id ID         the label stock the printer reports loaded
@@ -14,19 +16,32 @@
 //     --answer TEXT         presses the button reading TEXT of the message
 //                           box the print command shows, after the shot
 //     --dump DIR            writes preview_<page>.png of every page the
-//                           preview shows and printed_<job>.png of every
-//                           page the printer rebuilt; at the end the image
-//                           a firmware update sent as firmware.bin and
-//                           every frame the USB printer received, one hex
-//                           line each, as frames.log
+//                           preview shows and, with --print,
+//                           printed_<job>.png of every page the printer
+//                           rebuilt; at the end the image a firmware
+//                           update sent as firmware.bin and every frame
+//                           the USB printer received, one hex line each,
+//                           as frames.log
 //     --shot FILE           grabs the screen once the dialog is painted
 //                           and checks it: not blank, the dialog at its
 //                           style size centred on the window, the preview
 //                           panel and the texts painted; a failed check
 //                           fails the program
-//     --print               presses Print; the program ends with the run,
+//     --print               pages the preview through every page of the
+//                           range, presses Print and ends with the run,
 //                           with status 0 only when every printed page
-//                           equals its preview page
+//                           equals the preview of its page
+//     --fault KIND          the USB printer goes silent, answers garbage
+//                           or is unplugged (silence, garbage, unplug)
+//                           for good, from the first frame after
+//                           --fault-after-bands N bands (0 by default);
+//                           with --print the run must fail and say so:
+//                           status 0 only when the failure is shown with
+//                           the count of the labels that printed, the
+//                           print dialog is left as it was set once the
+//                           progress dialog is closed, and every page
+//                           printed equals its preview
+//     --failure-shot FILE   grabs the screen once the failure is painted
 //     --bluetooth NAME      a second printer that the Bluetooth scan finds
 //     --serial TEXT         the serial number the USB printer reports
 //     --error CODE          the USB printer reports this error code
@@ -43,8 +58,12 @@
 #include "Database/global.h"
 #include "Dialog/content.h"
 #include "Dialog/newbie_guide.h"
+#include "Dialog/copy_line_edit.h"
+#include "Dialog/offset_spin_widget.h"
 #include "Dialog/print_preview.h"
+#include "Dialog/progress.h"
 #include "Dialog/tip_box.h"
+#include "Dialog/usage_policy.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/home_page.h"
@@ -52,6 +71,7 @@
 #include "MainWindow/main_window.h"
 #include "Printer/bluetooth_client.h"
 #include "Printer/printer_models.h"
+#include "Printer/printer_protocol.h"
 #include "Printer/usb_printer.h"
 #include "ToolBar/device_state.h"
 #include "ToolBar/device_view.h"
@@ -66,11 +86,14 @@
 #include "support/sim_session.h"
 #include "support/sim_usb_bus.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/checkbox.h"
+#include "ui/widgets/double_spin_box.h"
 #include "ui/widgets/label.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -84,25 +107,34 @@
 #include <QtWidgets/QPushButton>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr auto kVendor = 0xFFF0;
-constexpr auto kModel = 1;
 constexpr auto kTickMs = 100;
 // Ticks a painted dialog waits before the shot and the press.
 constexpr auto kSettleTicks = 5;
 // Ticks after the key press without a print dialog before giving up.
 constexpr auto kNoDialogTicks = 50;
 constexpr auto kNoDialogStatus = 3;
+// Ticks a failure that still offers Resume waits for the printer to go.
+constexpr auto kFailureTicks = 30;
+// Ticks the run may take before the program gives up on it.
+constexpr auto kRunTicks = 1200;
 
 struct Options {
 	bool printer = true;
+	int model = 1;
+	std::optional<Tests::SimFault::Kind> fault;
+	int faultAfterBands = 0;
+	QString failureShot;
 	int resolution = 0;
 	bool printKey = false;
 	bool print = false;
@@ -229,10 +261,50 @@ public:
 	}
 
 private:
+	// What the print dialog is set to, to see it kept after a failure.
+	struct Choices {
+		int copies = 0;
+		int darkness = 0;
+		QString from;
+		QString to;
+		bool allPages = false;
+		int horizontalOffset = 0;
+		int verticalOffset = 0;
+
+		friend bool operator==(const Choices &a, const Choices &b) {
+			return a.copies == b.copies
+				&& a.darkness == b.darkness
+				&& a.from == b.from
+				&& a.to == b.to
+				&& a.allPages == b.allPages
+				&& a.horizontalOffset == b.horizontalOffset
+				&& a.verticalOffset == b.verticalOffset;
+		}
+		[[nodiscard]] QString text() const {
+			return QString("copies %1, darkness %2, range %3-%4%5, "
+				"offsets %6 %7"
+			).arg(copies
+			).arg(darkness
+			).arg(from
+			).arg(to
+			).arg(allPages ? " (all)" : ""
+			).arg(horizontalOffset
+			).arg(verticalOffset);
+		}
+	};
+
 	void tick();
 	void pressKey();
 	[[nodiscard]] bool answerBox();
 	void keepPreview();
+	// Steps the preview to the next page of the range that was not
+	// shown yet; false once every page of it was.
+	[[nodiscard]] bool pageThroughRange();
+	[[nodiscard]] std::pair<int, int> range() const;
+	[[nodiscard]] Choices choices() const;
+	// The failure of the run, once painted: said, grabbed, and the
+	// progress dialog closed; true when the run is over.
+	[[nodiscard]] bool followFailure();
 	void finish();
 
 	QTimer _timer;
@@ -249,24 +321,60 @@ private:
 	int _copies = 1;
 	std::map<int, QImage> _previews;
 	qint64 _lastPreview = 0;
+	int _pagingTicks = 0;
+	int _runTicks = 0;
+	int _failureTicks = 0;
+	bool _failureClosed = false;
+	bool _failed = false;
+	bool _checksFailed = false;
+	Choices _chosen;
+	QString _failureCount;
 
 };
 
-// A fresh working folder asks for the usage-policy consent first: keep
-// it, as a user does, so the print dialog is the top layer.
-void AnswerConsent() {
+// A left click as the mouse sends it, in the middle of `widget`.
+void Press(QWidget *widget) {
+	const auto local = QPointF(widget->rect().center());
+	const auto global = QPointF(widget->mapToGlobal(widget->rect().center()));
+	auto press = QMouseEvent(
+		QEvent::MouseButtonPress,
+		local,
+		global,
+		Qt::LeftButton,
+		Qt::LeftButton,
+		Qt::NoModifier);
+	QApplication::sendEvent(widget, &press);
+	auto release = QMouseEvent(
+		QEvent::MouseButtonRelease,
+		local,
+		global,
+		Qt::LeftButton,
+		Qt::NoButton,
+		Qt::NoModifier);
+	QApplication::sendEvent(widget, &release);
+}
+
+// A fresh working folder asks for the usage-policy consent first: agree
+// or keep it, as a user does, so the print dialog is the top layer.
+// False while the question is still up.
+[[nodiscard]] bool AnswerConsent() {
 	if (Global::hasSettings()) {
 		Global::settings().usagePolicyConsent = 0;
 	}
-	const auto text = tr::lng_msg_1_9_0_25(tr::now);
 	for (const auto window : QApplication::topLevelWidgets()) {
-		for (const auto button : window->findChildren<QPushButton*>()) {
-			if (button->isVisible() && button->text() == text) {
-				button->click();
-				return;
+		for (const auto policy : Tests::FindChildren<Dialog::UsagePolicy>(window)) {
+			if (!policy->isVisible()) {
+				continue;
 			}
+			const auto keep = policy->keepConsentButton();
+			const auto answer = (keep && keep->isVisible())
+				? keep
+				: policy->agreeButton();
+			answer->clicked({}, Qt::LeftButton);
+			return false;
 		}
 	}
+	return true;
 }
 
 // A fresh working folder shows the first-use guide over the editor: leave
@@ -281,8 +389,7 @@ void AnswerConsent() {
 }
 
 void Driver::tick() {
-	AnswerConsent();
-	if (!LeaveGuide()) {
+	if (!AnswerConsent() || !LeaveGuide()) {
 		return;
 	}
 	if (!_keyPressed) {
@@ -309,7 +416,15 @@ void Driver::tick() {
 			_firstPage = _dialog->firstPage;
 			_copies = std::max(_dialog->copiesPerPage, 1);
 		}
-		if (!_dialog->isVisible() || ++_painted < kSettleTicks) {
+		if (_pressed && ++_runTicks == kRunTicks) {
+			std::fprintf(stderr, "The run did not end.\n");
+			_checksFailed = true;
+			finish();
+			return;
+		} else if (_pressed && followFailure()) {
+			finish();
+			return;
+		} else if (!_dialog->isVisible() || ++_painted < kSettleTicks) {
 			return;
 		}
 		if (_painted == kSettleTicks && !_boxPainted) {
@@ -325,7 +440,11 @@ void Driver::tick() {
 			}
 		}
 		if (Chosen.print && !_pressed) {
+			if (pageThroughRange()) {
+				return;
+			}
 			_pressed = true;
+			_chosen = choices();
 			_dialog->printButton->clicked({}, Qt::LeftButton);
 		}
 		return;
@@ -345,11 +464,15 @@ void Driver::pressKey() {
 	if (!scene) {
 		return;
 	} else if (Printer) {
-		// The loaded label comes with a status reply after the connection.
+		// The loaded label comes with a status reply after the connection,
+		// in the standard family.
 		const auto printer = Dialog::CurrentPrinter();
+		const auto standard = (Ui::Platform::FamilyOf(Chosen.model)
+			== Ui::Platform::FrameFamily::Standard);
 		if (!printer.connected
-			|| Ui::Platform::GetLabelType(printer.status)
-				!= QString::fromUtf8(Chosen.labelId)) {
+			|| (standard
+				&& Ui::Platform::GetLabelType(printer.status)
+					!= QString::fromUtf8(Chosen.labelId))) {
 			return;
 		}
 	}
@@ -412,13 +535,123 @@ void Driver::keepPreview() {
 	}
 }
 
+std::pair<int, int> Driver::range() const {
+	if (_dialog->allPagesRadio->isChecked()) {
+		return { 1, _dialog->pageCount };
+	} else if (_dialog->customRangeRadio->isChecked()) {
+		return {
+			_dialog->rangeFromEdit->text().toInt(),
+			_dialog->rangeToEdit->text().toInt(),
+		};
+	}
+	return { 1, 1 };
+}
+
+bool Driver::pageThroughRange() {
+	const auto [from, to] = range();
+	for (auto page = from; page <= to; ++page) {
+		if (_previews.count(page)) {
+			continue;
+		}
+		const auto next = _dialog->nextPageButton.data();
+		if (++_pagingTicks > kRunTicks) {
+			// Stays unpreviewed: the comparison says so.
+		} else if (page == _dialog->currentPage) {
+			// Shown once painted.
+			return true;
+		} else if (page > _dialog->currentPage && next->isVisible()) {
+			Press(next);
+			return true;
+		}
+		std::fprintf(stderr, "The preview cannot show page %d.\n", page);
+		_checksFailed = true;
+		return false;
+	}
+	return false;
+}
+
+Driver::Choices Driver::choices() const {
+	auto result = Choices();
+	result.copies = int(std::lround(_dialog->copiesBox->value()));
+	result.darkness = int(std::lround(_dialog->darknessBox->value()));
+	result.from = _dialog->rangeFromEdit->text();
+	result.to = _dialog->rangeToEdit->text();
+	result.allPages = _dialog->allPagesRadio->isChecked();
+	result.horizontalOffset = _dialog->offsetView->horizontalSpin->value;
+	result.verticalOffset = _dialog->offsetView->verticalSpin->value;
+	return result;
+}
+
+bool Driver::followFailure() {
+	const auto progress = _dialog->progressDialog.data();
+	if (_failureClosed) {
+		// Back at the print dialog, as the user set it.
+		if (progress || !_dialog->isVisible()) {
+			return false;
+		}
+		const auto now = choices();
+		std::printf("Print dialog kept: %s\n", qPrintable(now.text()));
+		std::fflush(stdout);
+		if (!(now == _chosen)) {
+			std::fprintf(stderr, "The print dialog was set to %s.\n",
+				qPrintable(_chosen.text()));
+			_checksFailed = true;
+		}
+		return true;
+	} else if (!progress || !progress->failureShown()) {
+		return false;
+	} else if (!_failed) {
+		// Resume is offered while the printer may still come back.
+		if (!_dialog->runFailed && ++_failureTicks < kFailureTicks) {
+			return false;
+		}
+		_failed = true;
+		_failureTicks = 0;
+		_failureCount = progress->counterLabel.text();
+		std::printf("Failure shown: %s | %s | %s\n",
+			qPrintable(progress->titleLabel.text()),
+			qPrintable(_failureCount),
+			qPrintable(progress->hintLabel.text()));
+		std::fflush(stdout);
+		return false;
+	} else if (++_failureTicks < kSettleTicks) {
+		return false;
+	}
+	if (!Chosen.failureShot.isEmpty()) {
+		QGuiApplication::primaryScreen()->grabWindow(0).save(
+			Chosen.failureShot);
+	}
+	// The user closes the failure.
+	_failureClosed = true;
+	Press(progress->closeButton.data());
+	return false;
+}
+
 void Driver::finish() {
 	_timer.stop();
-	auto status = _shotFailed ? 1 : 0;
+	auto status = (_shotFailed || _checksFailed) ? 1 : 0;
 	if (Printer) {
 		const auto headBytes = Printer->raster().headBytes;
 		const auto &pages = Printer->pages();
-		if (pages.empty()) {
+		if (Chosen.fault) {
+			// The run fails, says so, and counts what printed.
+			const auto printed = _dialog ? _dialog->printedCount : -1;
+			std::printf("The printer rebuilt %d pages, the dialog counted "
+				"%d printed.\n", int(pages.size()), printed);
+			std::fflush(stdout);
+			if (!_failed) {
+				std::fprintf(stderr, "No failure was shown.\n");
+				status = 1;
+			} else if (printed != int(pages.size())
+				|| !_failureCount.contains(QString::number(printed))) {
+				std::fprintf(stderr, "The failure counts \"%s\".\n",
+					qPrintable(_failureCount));
+				status = 1;
+			}
+		} else if (_failed) {
+			std::fprintf(stderr, "The run failed.\n");
+			status = 1;
+		} else if (pages.empty()) {
 			std::fprintf(stderr, "The printer rebuilt no page.\n");
 			status = 1;
 		}
@@ -443,7 +676,7 @@ void Driver::finish() {
 			}
 		}
 	}
-	if (Printer && !status) {
+	if (Printer && !status && !Printer->pages().empty()) {
 		const auto &first = Printer->pages().front();
 		std::printf("Printed %d pages equal to their previews, %d x %d dots.\n",
 			int(Printer->pages().size()),
@@ -482,7 +715,9 @@ private:
 };
 
 void ListDriver::tick() {
-	AnswerConsent();
+	if (!AnswerConsent()) {
+		return;
+	}
 	const auto main = Core::App().mainWidget();
 	if (!main || !main->window()->isVisible() || ++_ticks < kSettleTicks) {
 		return;
@@ -640,10 +875,39 @@ int main(int argc, char *argv[]) {
 		} else if (arg == "--print") {
 			Chosen.print = true;
 		} else if (arg == "--dump" && i + 1 < argc) {
-			Chosen.dump = QString::fromLocal8Bit(argv[++i]);
+			// The program works in its working folder: a relative path
+			// is taken from where it was started.
+			Chosen.dump = QFileInfo(QString::fromLocal8Bit(argv[++i]))
+				.absoluteFilePath();
 			QDir().mkpath(Chosen.dump);
 		} else if (arg == "--shot" && i + 1 < argc) {
-			Chosen.shot = QString::fromLocal8Bit(argv[++i]);
+			Chosen.shot = QFileInfo(QString::fromLocal8Bit(argv[++i]))
+				.absoluteFilePath();
+		} else if (arg == "--failure-shot" && i + 1 < argc) {
+			Chosen.failureShot = QFileInfo(QString::fromLocal8Bit(argv[++i]))
+				.absoluteFilePath();
+		} else if (arg == "--model" && i + 1 < argc) {
+			Chosen.model = std::atoi(argv[++i]);
+			if (Chosen.model != 1 && Chosen.model != 6
+				&& Chosen.model != 22 && Chosen.model != 25) {
+				std::fprintf(stderr, "No simulated model %s.\n", argv[i]);
+				return 2;
+			}
+		} else if (arg == "--fault" && i + 1 < argc) {
+			using Kind = Tests::SimFault::Kind;
+			const auto kind = QByteArray(argv[++i]);
+			if (kind == "silence") {
+				Chosen.fault = Kind::Hung;
+			} else if (kind == "garbage") {
+				Chosen.fault = Kind::Garbage;
+			} else if (kind == "unplug") {
+				Chosen.fault = Kind::Unplug;
+			} else {
+				std::fprintf(stderr, "No fault %s.\n", kind.constData());
+				return 2;
+			}
+		} else if (arg == "--fault-after-bands" && i + 1 < argc) {
+			Chosen.faultAfterBands = std::max(std::atoi(argv[++i]), 0);
 		} else if (arg == "--bluetooth" && i + 1 < argc) {
 			Chosen.bluetooth = QString::fromLocal8Bit(argv[++i]);
 		} else if (arg == "--serial" && i + 1 < argc) {
@@ -662,14 +926,14 @@ int main(int argc, char *argv[]) {
 
 	// The session is made on the simulated bus before the start asks for
 	// it; the start's USB scan connects the printer plugged here.
-	const auto sim = Tests::OpenSimSession({ { kModel } });
+	const auto sim = Tests::OpenSimSession({ { Chosen.model } });
 	if (!sim.session) {
 		std::fprintf(stderr, "The simulated printer session did not open.\n");
 		return 1;
 	}
 	if (Chosen.printer) {
 		auto config = Tests::SimPrinterConfig();
-		config.model = kModel;
+		config.model = Chosen.model;
 		config.name = "PLN01";
 		config.labelId = Chosen.labelId;
 		config.headVariant = Chosen.resolution;
@@ -681,9 +945,16 @@ int main(int argc, char *argv[]) {
 		if (Chosen.error != 0) {
 			Printer->addFault({ Tests::SimFault::Kind::Error, -1, Chosen.error });
 		}
+		if (Chosen.fault) {
+			auto fault = Tests::SimFault();
+			fault.kind = *Chosen.fault;
+			fault.count = -1;
+			fault.afterBands = Chosen.faultAfterBands;
+			Printer->addFault(fault);
+		}
 		auto device = Tests::SimUsbDevice();
 		device.vendorId = kVendor;
-		device.productId = 0x0100 + kModel;
+		device.productId = 0x0100 + Chosen.model;
 		device.serialNumber = config.name;
 		sim.bus->plug(device, Printer);
 	}
@@ -695,7 +966,7 @@ int main(int argc, char *argv[]) {
 			Chosen.bluetooth,
 			"00:00:00:00:03:01");
 		auto config = Tests::SimPrinterConfig();
-		config.model = kModel;
+		config.model = Chosen.model;
 		config.name = Chosen.bluetooth.toUtf8();
 		device.printer = std::make_shared<Tests::SimPrinter>(config);
 		Adapter->addDevice(std::move(device));

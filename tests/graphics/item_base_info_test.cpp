@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -265,6 +266,100 @@ TEST(ItemBaseInfo, NudgesOnlyPositions) {
 	EXPECT_DOUBLE_EQ(bar.bar->field(1)->value(), 5.);
 }
 
+// Content, fonts and turns resize and move the selected element with no
+// new selection: the fields show where it is after each change, and
+// changes of elements no longer selected leave them alone.
+TEST(ItemBaseInfo, FieldsFollowTheSelectionsGeometry) {
+	auto f = Tests::SceneFixture();
+	auto bar = Bar(f);
+	const auto shape = f.addShape(QRectF(40., 40., 80., 60.));
+	const auto text = static_cast<Item::Text*>(AddText(f, QPointF(60., 180.)));
+	const auto other = f.addShape(QRectF(200., 80., 40., 40.));
+	const auto where = [&](Item::Base *element) {
+		const auto rect = element->paintRect().translated(element->pos());
+		return std::vector<double>{
+			bar.bar->shownValue(rect.left()),
+			bar.bar->shownValue(rect.top()),
+			bar.bar->shownValue(rect.width()),
+			bar.bar->shownValue(rect.height()),
+		};
+	};
+	struct Case {
+		const char *name;
+		Item::Base *selected;
+		std::function<void()> change;
+	};
+	const Case cases[] = {
+		{ "grown without notice", shape, [&] {
+			shape->setRect(QRectF(shape->rect().topLeft(), QSizeF(160., 100.)), false);
+		} },
+		{ "moved", shape, [&] { shape->moveBy(16., 8.); } },
+		{ "turned after growing", shape, [&] {
+			shape->rotate(true);
+			shape->setRect(QRectF(shape->rect().topLeft(), QSizeF(240., 60.)), false);
+			shape->rotate(true);
+		} },
+		{ "longer text", text, [&] { text->setText("A much longer text"); } },
+		{ "larger font", text, [&] { text->setPixelSize(60); } },
+	};
+	for (const auto &c : cases) {
+		bar.select(f, { c.selected });
+		const auto before = bar.shown();
+		c.change();
+		QCoreApplication::processEvents();
+		EXPECT_NE(bar.shown(), before) << c.name;
+		EXPECT_EQ(bar.shown(), where(c.selected)) << c.name;
+	}
+
+	// What is typed and not yet committed stays while the element changes.
+	bar.select(f, { shape });
+	const auto box = bar.bar->field(0);
+	box->setFocus();
+	QApplication::processEvents();
+	box->selectAll();
+	QTest::keyClicks(box, "33");
+	shape->setRect(QRectF(shape->rect().topLeft(), QSizeF(120., 60.)), false);
+	QCoreApplication::processEvents();
+	EXPECT_EQ(box->editor()->text(), "33");
+	EXPECT_EQ(bar.shown()[2], where(shape)[2]);
+	QTest::keyClick(box, Qt::Key_Return);
+	ASSERT_EQ(bar.changes.size(), 1u);
+	EXPECT_EQ(std::get<2>(bar.changes[0]), 264.);
+	bar.changes.clear();
+
+	bar.select(f, { other });
+	const auto shown = bar.shown();
+	shape->moveBy(40., 0.);
+	text->setPixelSize(20);
+	QCoreApplication::processEvents();
+	EXPECT_EQ(bar.shown(), shown);
+	// A selected element deleted under the bar is left out.
+	other->moveBy(8., 0.);
+	f.scene().removeItem(other);
+	delete other;
+	QCoreApplication::processEvents();
+	EXPECT_EQ(bar.shown(), shown);
+	EXPECT_TRUE(bar.changes.empty());
+}
+
+// The RFID element covers the label: an arrow key steps its field as for
+// any element, the scene leaves it in place, and the field says so.
+TEST(ItemBaseInfo, ArrowsLeaveTheRfidElementOverTheLabel) {
+	auto f = Tests::SceneFixture();
+	auto bar = Bar(f);
+	const auto rfid = static_cast<Item::Base*>(f.scene().addRfid());
+	ASSERT_NE(rfid, nullptr);
+	bar.select(f, { rfid });
+	const auto shown = bar.shown();
+	const auto steps = f.view().undoStack()->count();
+	EXPECT_TRUE(bar.bar->applyDeltaMM(0, 0.1));
+	EXPECT_TRUE(bar.bar->applyDeltaMM(1, -0.1));
+	EXPECT_EQ(bar.changes.size(), 2u);
+	EXPECT_EQ(rfid->pos(), QPointF());
+	EXPECT_EQ(bar.shown(), shown);
+	EXPECT_EQ(f.view().undoStack()->count(), steps);
+}
+
 TEST(ItemBaseInfo, DeleteReleasesStayInTheField) {
 	auto f = Tests::SceneFixture();
 	auto bar = Bar(f);
@@ -420,7 +515,9 @@ TEST(ItemBaseInfo, TypedXIsOneMoveStepFromTheUnroundedPosition) {
 	ASSERT_EQ(stack->count(), before + 1);
 	EXPECT_EQ(stack->text(stack->count() - 1), "Move item");
 
-	// Scene values from the bar hold for the next edit as well.
+	// Scene values from the bar hold for the next edit as well, once the
+	// bar has shown where the move went.
+	QCoreApplication::processEvents();
 	bar.bar->setValues(12.3, 7.7, 80., 60.);
 	bar.type(1, "2");
 	ASSERT_EQ(bar.changes.size(), 2u);

@@ -1182,6 +1182,22 @@ TEST_F(InstalledDetailTest, DocumentStockFetchedRecordAndFailures) {
 	EXPECT_EQ(task->installedLabelId(), 3);
 }
 
+// The printer's worker reports the loaded stock from its own thread: the
+// open tab and its scene are compared on the main thread, never read there.
+TEST_F(InstalledDetailTest, AReportFromTheWorkerIsComparedOnTheMainThread) {
+	const auto task = Dialog::LabelListTask::getInstance();
+	openDocument("12", "Doc stock");
+	watch();
+	task->setInstalledLabel(-1, QString());
+	auto worker = std::thread([&] { task->getLabelDetail("Doc stock"); });
+	worker.join();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return events().size() == 1; }));
+	EXPECT_EQ(events()[0], QThread::currentThread());
+	EXPECT_EQ(task->installedLabelName(), "Doc stock");
+	EXPECT_EQ(task->installedLabelId(), 12);
+	EXPECT_EQ(_server.hits("/label/getPreciseLabel"), 0);
+}
+
 TEST_F(InstalledDetailTest, CustomNameFileReplacesTheReportedName) {
 	const auto task = Dialog::LabelListTask::getInstance();
 	const auto path = QString("%1_customInputLabeName.txt").arg(gWorkingDir);

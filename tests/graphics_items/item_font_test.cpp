@@ -36,6 +36,8 @@ TEST(FontModelTest, Defaults) {
 	const auto font = Font();
 	EXPECT_EQ(font.family(), "Alibaba PuHuiTi 2.0");
 	EXPECT_EQ(font.pixelSize(), 12);
+	// The font draws at the size the field writes, not at a point size.
+	EXPECT_EQ(font.font().pixelSize(), 12);
 	EXPECT_EQ(int(font.alignment()), 132);
 	EXPECT_EQ(font.direction(), TextHorizontal);
 	EXPECT_EQ(font.rowSpacing(), 1.);
@@ -51,6 +53,11 @@ TEST(FontModelTest, ModelOfAQFontKeepsItsOwnPixelSizeField) {
 	auto font = Font(qfont);
 	EXPECT_EQ(font.font().pixelSize(), 20);
 	EXPECT_EQ(font.textAttribution().at("fontSize").int_value(), 12);
+	// The field already says 12, the font does not: the size is applied.
+	auto changes = Counts(font);
+	font.setPixelSize(12);
+	EXPECT_EQ(font.font().pixelSize(), 12);
+	EXPECT_EQ(changes.fonts, 1);
 	font.setPixelSize(30);
 	EXPECT_EQ(font.textAttribution().at("fontSize").int_value(), 30);
 	EXPECT_EQ(font.font().pixelSize(), 30);

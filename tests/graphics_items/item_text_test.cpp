@@ -139,8 +139,14 @@ TEST_F(TextTest, FontValuesAreScaledAndRoundedAwayFromZero) {
 			Minimal(),
 			"textAttribution",
 			Attribution({ { "fontSize", fontSize } })), scale);
+		// What is drawn carries the size that is written.
+		EXPECT_EQ(
+			item->fontModel().font().pixelSize(),
+			item->fontModel().pixelSize()) << fontSize << " at " << scale;
 		return item->fontModel().pixelSize();
 	};
+	// The size a new model starts from.
+	EXPECT_EQ(sized(12, 1.), 12);
 	EXPECT_EQ(sized(12, 0.4), 5);
 	EXPECT_EQ(sized(12, 0.01), 1);
 	EXPECT_EQ(sized(12, 2.), 24);
@@ -208,7 +214,7 @@ TEST_F(TextTest, StoredLinesSizeTheItemUntilTheFontChanges) {
 	EXPECT_EQ(item->textList(), QStringList({ "alpha", "beta" }));
 	const auto twoLines = item->rect().height();
 
-	item->setPixelSize(30);
+	item->setPixelSize(16);
 	EXPECT_EQ(item->textList(), QStringList({ "alpha beta" }));
 	EXPECT_LT(item->rect().height(), twoLines);
 }

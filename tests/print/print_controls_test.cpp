@@ -440,6 +440,59 @@ TEST_F(ProgressDialog, PrinterErrorShowsItsSolutionAndThePausedIcon) {
 	EXPECT_TRUE(dialog->pauseButton->isVisibleTo(dialog));
 }
 
+TEST_F(ProgressDialog, AFailureHoldsItsTextsUntilResume) {
+	auto waits = Tests::ScopedWaits(1);
+	const auto texts = PrinterErrorHandler();
+	const auto dialog = show();
+	// Posted before the failure: they change nothing after it.
+	dialog->setProgress(2, 5);
+	dialog->changeStatus(PrintStatusPrinting, false);
+	dialog->showFailure(kPrintFailureSilent, 1, 5, true);
+	dialog->changeStatus(PrintStatusPaused, false);
+	dialog->setAbnormal();
+	dialog->setProgress(3, 5);
+	dialog->hideBtns();
+	settle();
+	const auto silent = texts.getErrorInfoByKey(kPrintFailureSilent);
+	EXPECT_TRUE(dialog->failureShown());
+	EXPECT_EQ(shown(dialog), (Shown{ false, true, true, false, true }));
+	EXPECT_EQ(dialog->titleLabel.text(), silent.errorTitle);
+	EXPECT_EQ(dialog->counterLabel.text(), "1 of 5 labels printed.");
+	EXPECT_EQ(dialog->hintLabel.text(), silent.solution);
+	EXPECT_EQ(dialog->stateIcon.printState(), PrintStatusPaused);
+	Tests::CheckWidgetShot(
+		*dialog,
+		"progress_failure_retry",
+		st::printProgress.size,
+		{ {
+			dialog->hintLabel.text(),
+			silent.solution,
+			QColor(0xD4, 0x30, 0x30),
+			dialog->hintLabel.geometry() } });
+
+	// Resume goes back to printing and calls the run's resume.
+	dialog->resumeButton->clicked({}, Qt::LeftButton);
+	settle();
+	EXPECT_FALSE(dialog->failureShown());
+	EXPECT_EQ(dialog->titleLabel.text(), "Printing");
+	EXPECT_EQ(shown(dialog), (Shown{ true, false, false, false, false }));
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !_calls.empty(); }, kWaitMs));
+	EXPECT_EQ(_calls, std::vector<QString>{ "resume" });
+
+	// Without the printer there is nothing to resume or cancel.
+	dialog->showFailure(kPrintFailureDisconnected, 0, 5, false);
+	settle();
+	EXPECT_EQ(shown(dialog), (Shown{ false, false, false, false, true }));
+	EXPECT_EQ(
+		dialog->titleLabel.text(),
+		texts.getErrorInfoByKey(kPrintFailureDisconnected).errorTitle);
+	EXPECT_EQ(dialog->counterLabel.text(), "0 of 5 labels printed.");
+	Tests::CheckWidgetShot(
+		*dialog,
+		"progress_failure_gone",
+		st::printProgress.size);
+}
+
 TEST_F(ProgressDialog, UnknownErrorCodeGetsTheFallbackTexts) {
 	EXPECT_EQ(
 		PrinterErrorHandler().getErrorInfoByKey(63).errorTitle,

@@ -2,6 +2,7 @@
 #include "Dialog/progress.h"
 #include "Graphics/widgets/view.h"
 #include "Printer/do_printing.h"
+#include "Printer/printer_error_handler.h"
 #include "Printer/usb_printer.h"
 #include "print_dialog_fixture.h"
 #include "support/scoped_waits.h"
@@ -70,7 +71,7 @@ protected:
 			const Tests::SimPrinter &printer,
 			const QString &line) {
 		return QTest::qWaitFor([&] {
-			return printer.log().contains(line);
+			return printer.logNow().contains(line);
 		}, kRunMs);
 	}
 
@@ -83,7 +84,7 @@ protected:
 		}
 		dialog->printButton->clicked({}, Qt::LeftButton);
 		const auto started = QTest::qWaitFor([&] {
-			return !printer.pages().empty() || !_dialog;
+			return printer.pagesNow() > 0 || !_dialog;
 		}, kRunMs);
 		return (started && _dialog) ? dialog : nullptr;
 	}
@@ -137,7 +138,7 @@ TEST_F(PrintRunLoopTest, APauseAtThePrinterHoldsUntilItPrintsAgain) {
 				== PrintStatusPaused) || !_dialog;
 	}, kRunMs));
 	ASSERT_TRUE(_dialog);
-	EXPECT_LT(printer->pages().size(), 5u);
+	EXPECT_LT(printer->pagesNow(), 5);
 	ASSERT_TRUE(closed());
 	EXPECT_EQ(printer->pages().size(), 5u);
 }
@@ -150,7 +151,7 @@ TEST_F(PrintRunLoopTest, PauseResumeAndCancelReachThePrinter) {
 	ASSERT_NE(dialog, nullptr);
 	dialog->printButton->clicked({}, Qt::LeftButton);
 	ASSERT_TRUE(QTest::qWaitFor([&] {
-		return !printer->pages().empty();
+		return printer->pagesNow() > 0;
 	}, kRunMs));
 	const auto progress = dialog->progressDialog;
 	ASSERT_NE(progress, nullptr);
@@ -159,9 +160,9 @@ TEST_F(PrintRunLoopTest, PauseResumeAndCancelReachThePrinter) {
 	EXPECT_TRUE(dialog->printPaused);
 	ASSERT_TRUE(logged(*printer, "control 1"));
 	// Held: the job out is reported, no further job is asked for.
-	const auto held = printer->pages().size();
+	const auto held = printer->pagesNow();
 	QTest::qWait(200);
-	EXPECT_LE(printer->pages().size(), held + 1);
+	EXPECT_LE(printer->pagesNow(), held + 1);
 
 	progress->resumeCallback();
 	EXPECT_FALSE(dialog->printPaused);
@@ -175,10 +176,10 @@ TEST_F(PrintRunLoopTest, PauseResumeAndCancelReachThePrinter) {
 	ASSERT_TRUE(logged(*printer, "control 3"));
 	ASSERT_TRUE(closed());
 	EXPECT_EQ(progress, nullptr);
-	const auto after = printer->pages().size();
+	const auto after = printer->pagesNow();
 	QTest::qWait(200);
-	EXPECT_EQ(printer->pages().size(), after);
-	EXPECT_LT(after, 50u);
+	EXPECT_EQ(printer->pagesNow(), after);
+	EXPECT_LT(after, 50);
 }
 
 TEST_F(PrintRunLoopTest, ARefusedJobHoldsTheRunAndCancelEndsIt) {
@@ -199,17 +200,44 @@ TEST_F(PrintRunLoopTest, ARefusedJobHoldsTheRunAndCancelEndsIt) {
 	EXPECT_EQ(topLayer(), nullptr);
 }
 
-TEST_F(PrintRunLoopTest, LosingThePrinterClosesTheDialogs) {
+TEST_F(PrintRunLoopTest, AJobThePrinterDidNotTakeIsShownAndResumeSendsItAgain) {
 	auto waits = Tests::ScopedWaits(20);
 	const auto printer = measuredPrinter();
 	ASSERT_NE(printer, nullptr);
-	fault(*printer, SimFault::Kind::Unplug, 0, 2 * _bands, -1);
+	// Busy from the third copy on, past the job's limit; the printer
+	// stays.
+	fault(*printer, SimFault::Kind::Busy, 0, 3 * _bands, -1);
 	const auto dialog = openCopies(4);
 	ASSERT_NE(dialog, nullptr);
 	dialog->printButton->clicked({}, Qt::LeftButton);
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return !_dialog
+			|| (dialog->progressDialog
+				&& dialog->progressDialog->failureShown());
+	}, kRunMs));
+	ASSERT_TRUE(_dialog);
+	const auto progress = dialog->progressDialog.data();
+	EXPECT_EQ(
+		progress->titleLabel.text(),
+		PrinterErrorHandler().getErrorInfoByKey(
+			kPrintFailureNotTaken).errorTitle);
+	EXPECT_EQ(progress->counterLabel.text(), "2 of 4 labels printed.");
+	// Held: nothing more goes out until the user resumes.
+	printer->clearFaults();
+	QTest::qWait(200);
+	EXPECT_EQ(printer->pagesNow(), 3);
+	EXPECT_TRUE(progress->failureShown());
+	ASSERT_TRUE(progress->resumeButton->isVisible());
+	progress->resumeButton->clicked({}, Qt::LeftButton);
 	ASSERT_TRUE(closed());
-	EXPECT_EQ(topLayer(), nullptr);
-	EXPECT_LE(printer->pages().size(), 2u);
+	// The first run's page, then the four copies, the third sent again.
+	const auto &pages = printer->pages();
+	ASSERT_EQ(pages.size(), 5u);
+	for (auto i = 1; i != 5; ++i) {
+		EXPECT_EQ(pages[i].labelIndex, i);
+	}
+	EXPECT_TRUE(printer->violations().isEmpty())
+		<< printer->violations().join('\n').toStdString();
 }
 
 TEST_F(PrintRunLoopTest, UnknownStateValuesAreIgnored) {

@@ -1,6 +1,7 @@
 #include "Printer/bluetooth_client.h"
 
 #include "Printer/printer_models.h"
+#include "base/tracked_thread.h"
 #include "support/scoped_waits.h"
 #include "support/sim_bluetooth.h"
 #include "support/sim_printer.h"
@@ -531,6 +532,31 @@ TEST_F(BluetoothLink, ReconnectGivesUpAfterTenAttemptsOrWhenClosedAgain) {
 	client = nullptr;
 	QTest::qWait(int(5000 / 50 * 3));
 	EXPECT_EQ(adapter->socketsMade(), 11);
+}
+
+// The application's end waits for the reconnection thread, and stops it
+// in its first wait: it neither holds the end nor runs on into the exit.
+TEST_F(BluetoothLink, TheApplicationsEndStopsAWaitingReconnection) {
+	using std::chrono::milliseconds;
+	auto waits = ScopedWaits(50);
+	waits.keep(5000);
+	auto device = Printer(ClassicRecord("PLH01", "00:00:00:00:00:01"));
+	offer(device);
+	ASSERT_TRUE(client->connectToDevice("PLH01", BluetoothClient::ModeAuto));
+	ASSERT_TRUE(waitFor([&] { return !connections.empty(); }));
+	const auto sockets = adapter->socketsMade();
+	ASSERT_TRUE(base::WaitForTrackedThreads(milliseconds(kWaitMs)));
+
+	client->disconnectFromDevice(true);
+	EXPECT_TRUE(client->isReconnecting());
+	EXPECT_FALSE(base::WaitForTrackedThreads(milliseconds(0)));
+	{
+		const auto ending = base::TrackedThreadsEnd();
+		// Well inside the first wait of 5 s.
+		EXPECT_TRUE(base::WaitForTrackedThreads(milliseconds(3000)));
+	}
+	QCoreApplication::processEvents();
+	EXPECT_EQ(adapter->socketsMade(), sockets);
 }
 
 } // namespace

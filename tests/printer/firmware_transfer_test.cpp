@@ -303,10 +303,11 @@ TEST_F(FirmwareOverUsb, AFailedChunkOrEndFailsTheUpdate) {
 		EXPECT_FALSE(doPrinting::isRunUpdateTask);
 		clear();
 	}
-	{
-		SCOPED_TRACE("model 6 refuses the end of the data");
+	for (const auto model : { 6, 1 }) {
+		SCOPED_TRACE(QString("model %1 refuses the end of the data"
+			).arg(model).toStdString());
 		auto waits = ScopedWaits(50);
-		const auto printer = connect(6);
+		const auto printer = connect(model);
 		printer->addFault({ SimFault::Kind::RejectUpgradeEnd, 1 });
 		auto transfer = FirmwareTransfer();
 		const auto image = Image(20000);
@@ -317,6 +318,7 @@ TEST_F(FirmwareOverUsb, AFailedChunkOrEndFailsTheUpdate) {
 		EXPECT_TRUE(Logged(*printer, "upgrade: finish"));
 		EXPECT_EQ(transfer.reports.back(), kFailed);
 		EXPECT_FALSE(doPrinting::isRunUpdateTask);
+		clear();
 	}
 }
 

@@ -22,6 +22,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMutex>
+#include <mutex>
 #include <QtCore/QRegularExpression>
 
 #include <cstring>
@@ -645,16 +646,17 @@ TEST_F(PrintWorker, StatusChangesAreReportedAsTheyHappen) {
 TEST_F(PrintWorker, IdleHeartbeatsComeAfterOneSecondThenEveryThree) {
 	auto rig = Rig(Config(PrinterModel1));
 	ASSERT_TRUE(rig.connect());
-	auto mutex = QMutex();
+	// A standard mutex: the thread sanitizer sees its hand-over.
+	auto mutex = std::mutex();
 	auto seen = std::vector<int>();
 	rig.printer->setObserver([&](const QByteArray &/*frame*/) {
-		const auto lock = QMutexLocker(&mutex);
+		const auto lock = std::lock_guard(mutex);
 		seen.push_back(_waits.count(1000));
 	});
 	_waits.clear();
 	ASSERT_TRUE(rig.worker->startPrintTask());
 	ASSERT_TRUE(Tests::SpinUntil([&] {
-		const auto lock = QMutexLocker(&mutex);
+		const auto lock = std::lock_guard(mutex);
 		return seen.size() >= 4;
 	}, kEventTimeout));
 	rig.finish();

@@ -86,6 +86,20 @@ TEST_F(PrinterErrorTexts, PackedTextsDescribeEveryCodeInEveryLanguage) {
 			EXPECT_FALSE(info.solution.isEmpty()) << int(language) << code;
 			EXPECT_NE(info.errorTitle, "Unknown Error");
 		}
+		// A failed run's texts count what printed of how many.
+		for (const auto code : {
+				kPrintFailureNotTaken,
+				kPrintFailureSilent,
+				kPrintFailureGarbled,
+				kPrintFailureDisconnected }) {
+			const auto info = handler.find(code);
+			ASSERT_TRUE(info.has_value()) << int(language) << code;
+			EXPECT_FALSE(info->errorTitle.isEmpty()) << int(language) << code;
+			EXPECT_FALSE(info->solution.isEmpty()) << int(language) << code;
+			EXPECT_TRUE(info->errorSubtitle1.contains("%1")
+				&& info->errorSubtitle1.contains("%2"))
+				<< int(language) << code;
+		}
 	}
 	EXPECT_TRUE(Tests::Log().mainLines().isEmpty());
 

@@ -502,6 +502,11 @@ TEST(PrinterReplies, RepliesAreReadWithinTheirBounds) {
 	EXPECT_FALSE(UpgradeInfoAccepted(true, Data(Hex("66 06 53 00 01 00")), 6));
 	EXPECT_TRUE(UpgradeEndAccepted(true, Data(Hex("66 55 06 00 00 00")), 6));
 	EXPECT_FALSE(UpgradeEndAccepted(true, Data(Hex("66 55 06 00 00 00")), 5));
+	EXPECT_FALSE(UpgradeEndAccepted(true, Data(Hex("66 55 06 00 01 00")), 6));
+	// The standard layout says its result in byte 4 as well.
+	EXPECT_TRUE(UpgradeEndAccepted(false, Data(Hex("66 06 00 55 00 00")), 6));
+	EXPECT_FALSE(UpgradeEndAccepted(false, Data(Hex("66 06 00 55 01 00")), 6));
+	EXPECT_FALSE(UpgradeEndAccepted(false, Data(Hex("66 06 00 55")), 4));
 }
 
 TEST(PrinterReplies, StatusDataReadsItsFieldsWithBounds) {

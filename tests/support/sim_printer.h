@@ -160,7 +160,9 @@ public:
 	[[nodiscard]] int bandsReceived() const {
 		return _bandsReceived;
 	}
+	// Any thread, while the host talks to the printer.
 	[[nodiscard]] int requestsAnswered() const {
+		const auto lock = std::lock_guard(_mutex);
 		return _requests;
 	}
 	// An Unplug fault fired: the link that carries the printer drops it.

@@ -36,6 +36,7 @@ TEST_F(DeviceParts, TheWarningTextsFollowTheCodeAndTheModel) {
 	const auto line = new DeviceView::waringInfoView(popup.get());
 	const auto error3 = PrinterErrorHandler().getErrorInfoByKey(3);
 	const auto error6 = PrinterErrorHandler().getErrorInfoByKey(6);
+	const auto notTaken = PrinterErrorHandler().getErrorInfoByKey(-1);
 	struct Case {
 		int code;
 		TavrioPrinter model;
@@ -56,7 +57,9 @@ TEST_F(DeviceParts, TheWarningTextsFollowTheCodeAndTheModel) {
 		{ 63, NoPrinterModel, unknown, unknown },
 		{ 63, PrinterModel13, unknown, unknown },
 		{ 64, PrinterModel1, unknown, unknown },
-		{ -1, NoPrinterModel, unknown, unknown },
+		// The program's own codes of a failed job are negative.
+		{ -1, NoPrinterModel, notTaken.errorSubtitle, notTaken.solution },
+		{ -5, NoPrinterModel, unknown, unknown },
 	};
 	ASSERT_FALSE(error3.solution1.isEmpty());
 	for (const auto &[code, model, message, solution] : cases) {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Graphics::Item {
 namespace {
@@ -86,6 +87,7 @@ Base::Base(QGraphicsItem *parent) : QGraphicsObject(parent) {
 		updatePaintRect();
 		_changes.fire({});
 		syncToMirrorObj();
+		_geometryChanges.fire({});
 	}, _lifetime);
 }
 
@@ -149,11 +151,17 @@ json11::Json::object Base::writtenObject() const {
 	}
 	auto result = WrittenAsRead(_stored, _initial, current);
 	// The twin link is made anew on reading: both halves write the new one.
-	// A bound element shows the workbook's cell, not the stored text.
-	for (const auto key : { "mirrorId", "isMirrorSelected", "data" }) {
-		if (key == std::string("data") && !isMatchExcel()) {
-			continue;
-		}
+	// A bound element shows the workbook's cell, not the stored text, and
+	// the lines it writes are that cell's: a reader paints the lines. The
+	// RFID element covers the label whatever rect it was read with.
+	auto written = std::vector<const char*>{ "mirrorId", "isMirrorSelected" };
+	if (isMatchExcel()) {
+		written.insert(written.end(), { "data", "stringList" });
+	}
+	if (isRfidItem()) {
+		written.insert(written.end(), { "x", "y", "width", "height" });
+	}
+	for (const auto key : written) {
 		const auto i = current.find(key);
 		if (i != current.end()) {
 			result[key] = i->second;
@@ -340,6 +348,8 @@ void Base::setRect(const QRectF &rect, bool notify) {
 	update();
 	if (notify) {
 		_rectChanges.fire_copy(_rect);
+	} else {
+		_geometryChanges.fire({});
 	}
 }
 
@@ -1106,6 +1116,7 @@ QVariant Base::itemChange(GraphicsItemChange change, const QVariant &value) {
 	switch (change) {
 	case ItemPositionHasChanged:
 		_changes.fire({});
+		_geometryChanges.fire({});
 		if (_multiSelection) {
 			sceneContext().updateSelectionBound();
 		}
@@ -1243,6 +1254,10 @@ rpl::producer<bool> Base::multiSelectionChanges() const {
 
 rpl::producer<> Base::changes() const {
 	return _changes.events();
+}
+
+rpl::producer<> Base::geometryChanges() const {
+	return _geometryChanges.events();
 }
 
 rpl::producer<bool> Base::stackingChanges() const {

@@ -190,6 +190,8 @@ public:
 	[[nodiscard]] rpl::producer<bool> selectionChanges() const;
 	[[nodiscard]] rpl::producer<bool> multiSelectionChanges() const;
 	[[nodiscard]] rpl::producer<> changes() const;
+	// After every change of the rect or the position, notified or not.
+	[[nodiscard]] rpl::producer<> geometryChanges() const;
 	// The text item answers whether its text control is editing; such an
 	// item keeps its place.
 	[[nodiscard]] virtual bool isEditingText() const;
@@ -285,6 +287,7 @@ private:
 	rpl::event_stream<bool> _selectionChanges;
 	rpl::event_stream<bool> _multiSelectionChanges;
 	rpl::event_stream<> _changes;
+	rpl::event_stream<> _geometryChanges;
 	rpl::event_stream<bool> _guideHighlightChanges;
 	// Stacking changes.
 	rpl::event_stream<bool> _stackingChanges;

@@ -83,11 +83,18 @@ void Scene::baseInfoChanged(std::tuple<int, double, double> change) {
 		}
 		const auto offset = float(now - was);
 		auto state = Item::Command::MoveState();
-		state.items = items;
-		for (auto i = 0; i != items.size(); ++i) {
+		for (const auto item : items) {
+			// The RFID element covers the label wherever it is stepped.
+			if (static_cast<Item::Base*>(item)->isRfidItem()) {
+				continue;
+			}
+			state.items.push_back(item);
 			state.offsets.push_back((kind == FieldX)
 				? QVector2D(offset, 0.f)
 				: QVector2D(0.f, offset));
+		}
+		if (state.items.isEmpty()) {
+			return;
 		}
 		stack->push(new Item::Command::Move(
 			state,
