@@ -131,7 +131,7 @@ void Label::updateElidedToolTip() {
 		return;
 	} else if (elided) {
 		_elidedToolTip = true;
-		setToolTip(string, false);
+		setToolTip(string, true);
 	} else if (_elidedToolTip) {
 		_elidedToolTip = false;
 		setToolTip(QString(), false);
