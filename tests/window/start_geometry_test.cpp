@@ -3,6 +3,7 @@
 #include "lang/lang_instance.h"
 
 #include "window/window_controller.h"
+#include "ui/platform/menu_bar.h"
 
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
@@ -145,16 +146,19 @@ TEST(StartGeometryDeathTest, CapsFollowTheInterfaceScale) {
 	}, ::testing::ExitedWithCode(0), "");
 	EXPECT_EXIT({
 		CHILD_CHECK(capsAt(150) == QSize(2700, 1500));
-		// The window's minimum size scales the same way, as far as the
-		// screen holds it (the offscreen screen is 800 x 600): it is that
-		// area less the window's few pixels of frame.
+		// The window's minimum size scales the same way, the menu bar's
+		// row added below the title, as far as the screen holds it (the
+		// offscreen screen is 800 x 600): then it is that area less the
+		// window's few pixels of frame.
 		auto lang = Lang::Instance();
 		Lang::SetInstance(&lang);
 		auto controller = Window::Controller();
+		const auto window = controller.widget();
+		const auto bar = window->menuBar()->sizeHint().height();
 		const auto available = QGuiApplication::primaryScreen()
 			->availableGeometry().size();
-		const auto minimum = controller.widget()->minimumSize();
-		const auto wanted = QSize(1290, 900);
+		const auto minimum = window->minimumSize();
+		const auto wanted = QSize(1290, 900 + bar);
 		for (const auto [got, want, room] : {
 				std::array{ minimum.width(), wanted.width(), available.width() },
 				std::array{ minimum.height(), wanted.height(), available.height() } }) {
