@@ -4,6 +4,7 @@
 #include "Util/text_util.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/label.h"
+#include "ui/widgets/rotated_label.h"
 #include "ui/widgets/tooltip.h"
 #include "styles/style_widgets.h"
 
@@ -115,8 +116,12 @@ constexpr auto kSlack = 1;
 			&& Qt::mightBeRichText(text))) {
 		return std::nullopt;
 	}
-	const auto area = label->contentsRect().marginsRemoved(
+	auto area = label->contentsRect().marginsRemoved(
 		QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
+	if (qobject_cast<const Ui::RotatedLabel*>(label)) {
+		// Reads from bottom to top: its line runs along the height.
+		area = area.transposed();
+	}
 	const auto font = label->font();
 	if (label->wordWrap()) {
 		const auto height = WrappedHeight(

@@ -5,13 +5,21 @@
 // text in reach or wider than its widget fails. Grabs of every screen go
 // to TAVRIO_TEST_ARTIFACTS.
 #include "Data/data_excel_selected.h"
+#include "Dialog/about_app.h"
 #include "Dialog/content.h"
+#include "Dialog/create_cable.h"
+#include "Dialog/create_label.h"
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/home_page_guide.h"
 #include "Dialog/label_list.h"
 #include "Dialog/layer_stack_widget.h"
+#include "Dialog/login.h"
 #include "Dialog/newbie_guide.h"
+#include "Dialog/privacy_settings.h"
+#include "Dialog/rename_label.h"
 #include "Dialog/select_data.h"
+#include "Dialog/software_update.h"
+#include "Dialog/template_save_as.h"
 #include "Dialog/usage_policy.h"
 #include "Graphics/widgets/home_page.h"
 #include "Graphics/widgets/tab_widget.h"
@@ -24,6 +32,7 @@
 #include "core/application.h"
 #include "core/core_settings.h"
 #include "lang/lang_instance.h"
+#include "lang/lang_keys.h"
 #include "Storage/storage.h"
 #include "Storage/storage_file_utilities.h"
 #include "support/editor_window.h"
@@ -212,6 +221,44 @@ TEST_P(TextFit, HomeGuideEditorAndDialogsShowWholeTexts) {
 	EXPECT_LE(
 		preview->mapTo(dialog, QPoint(preview->width(), 0)).x(),
 		panel->x() + st::selectData.previewWidth);
+	closeLayers();
+}
+
+// The dialogs the menus, the tab bar and the home page's cards open.
+TEST_P(TextFit, MenuAndCardDialogsShowWholeTexts) {
+	const auto window = _main->window();
+	const auto check = [&](object_ptr<Dialog::Content> body, const QString &screen) {
+		Dialog::show(std::move(body), Dialog::LayerOption::ReplaceAll);
+		walk(screen);
+		closeLayers();
+	};
+	check(object_ptr<Dialog::AboutApp>(window), "about");
+	check(object_ptr<Dialog::PrivacySettings>(window), "privacy");
+	check(object_ptr<Dialog::Login>(window), "login");
+	check(object_ptr<Dialog::SoftwareUpdate>(nullptr, nullptr), "update");
+	check(object_ptr<Dialog::CreateCable>(window), "new_cable");
+	check(
+		object_ptr<Dialog::RenameLabel>(0, 1, 0, "Fit", window),
+		"rename");
+
+	_main->loadTemplateFromFile(write("Fit.tavrio", kLabel), -1, {});
+	ASSERT_EQ(_tabs->count(), 1);
+	QCoreApplication::processEvents();
+	check(object_ptr<Dialog::TemplateSaveAs>(window, 0, "Fit"), "save_as");
+	check(
+		object_ptr<Dialog::CreateLabel>(Core::Label(), window, true),
+		"label_size");
+
+	// The home page's delete question, with its check box.
+	const auto &confirm = Graphics::HomePage::dialogs().confirm;
+	ASSERT_TRUE(bool(confirm));
+	confirm(
+		tr::lng_homepae_login_message21(tr::now),
+		tr::lng_homepae_login_message22(tr::now),
+		tr::lng_homepae_login_message20(tr::now),
+		[](bool) {},
+		[] {});
+	walk("confirm_delete");
 	closeLayers();
 }
 
