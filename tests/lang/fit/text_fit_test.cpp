@@ -9,20 +9,26 @@
 #include "Dialog/content.h"
 #include "Dialog/create_cable.h"
 #include "Dialog/create_label.h"
+#include "Dialog/firmware_update_dialog.h"
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/home_page_guide.h"
+#include "Dialog/label_library.h"
 #include "Dialog/label_list.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/login.h"
 #include "Dialog/newbie_guide.h"
+#include "Dialog/print_preview.h"
 #include "Dialog/privacy_settings.h"
 #include "Dialog/rename_label.h"
 #include "Dialog/select_data.h"
+#include "Dialog/share_dia.h"
 #include "Dialog/software_update.h"
+#include "Dialog/switch_label.h"
 #include "Dialog/template_save_as.h"
 #include "Dialog/usage_policy.h"
 #include "Graphics/widgets/home_page.h"
 #include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
 #include "LeftBar/left_bar.h"
 #include "LeftBar/left_bar_button.h"
 #include "MainWindow/main_widget.h"
@@ -240,6 +246,22 @@ TEST_P(TextFit, MenuAndCardDialogsShowWholeTexts) {
 	check(
 		object_ptr<Dialog::RenameLabel>(0, 1, 0, "Fit", window),
 		"rename");
+	check(object_ptr<Dialog::FirmwareUpdateDialog>(window), "firmware");
+	check(
+		object_ptr<Dialog::LabelLibrary>(Dialog::LabelLibrary::Option(), window),
+		"label_library");
+	check(
+		object_ptr<Dialog::ShareDia>(
+			"Fit",
+			_dir.filePath("Fit.tavrio"),
+			static_cast<MainWindow*>(window)),
+		"share");
+	auto cable = Dialog::SwitchLabel::Option();
+	cable.cableEditor = true;
+	cable.labelName = "stock";
+	check(
+		object_ptr<Dialog::SwitchLabel>(cable, nullptr, nullptr, window),
+		"switch_label_cable");
 
 	_main->loadTemplateFromFile(write("Fit.tavrio", kLabel), -1, {});
 	ASSERT_EQ(_tabs->count(), 1);
@@ -248,6 +270,11 @@ TEST_P(TextFit, MenuAndCardDialogsShowWholeTexts) {
 	check(
 		object_ptr<Dialog::CreateLabel>(Core::Label(), window, true),
 		"label_size");
+	check(
+		object_ptr<Dialog::PrintPreview>(
+			_tabs->currentView()->labelScene(),
+			static_cast<QWidget*>(nullptr)),
+		"print");
 
 	// The home page's delete question, with its check box.
 	const auto &confirm = Graphics::HomePage::dialogs().confirm;
