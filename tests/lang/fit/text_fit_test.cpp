@@ -9,7 +9,9 @@
 #include "Dialog/content.h"
 #include "Dialog/create_cable.h"
 #include "Dialog/create_label.h"
+#include "Dialog/excel_bind_list.h"
 #include "Dialog/firmware_update_dialog.h"
+#include "Dialog/identify_images.h"
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/home_page_guide.h"
 #include "Dialog/label_library.h"
@@ -20,8 +22,10 @@
 #include "Dialog/print_preview.h"
 #include "Dialog/privacy_settings.h"
 #include "Dialog/rename_label.h"
+#include "Dialog/select_columns.h"
 #include "Dialog/select_data.h"
 #include "Dialog/share_dia.h"
+#include "Dialog/show_excel_content.h"
 #include "Dialog/software_update.h"
 #include "Dialog/switch_label.h"
 #include "Dialog/template_save_as.h"
@@ -275,6 +279,31 @@ TEST_P(TextFit, MenuAndCardDialogsShowWholeTexts) {
 			_tabs->currentView()->labelScene(),
 			static_cast<QWidget*>(nullptr)),
 		"print");
+
+	// The batch print's dialogs.
+	check(object_ptr<Dialog::IdentifyImages>(window), "identify");
+	check(
+		object_ptr<Dialog::ExcelBindList>(
+			window,
+			std::make_shared<Data::DataExcelSelected>(),
+			[](auto&&...) {},
+			[] {}),
+		"workbooks");
+	check(
+		object_ptr<Dialog::SelectColumns>(
+			window,
+			std::vector<QString>{ "Name", "Price", "Code" },
+			0,
+			std::vector<int>{ 0, 1, 2 },
+			[](int, std::vector<int>) {}),
+		"columns");
+	const auto workbook = Tests::WriteWorkbook(
+		_dir.filePath("content.xlsx"),
+		{ { { "Name", "Price" }, { "Tea", "3.20" } } });
+	ASSERT_NE(workbook, nullptr);
+	check(
+		object_ptr<Dialog::ShowExcelContent>(window, workbook, 0),
+		"workbook_content");
 
 	// The home page's delete question, with its check box.
 	const auto &confirm = Graphics::HomePage::dialogs().confirm;
