@@ -494,6 +494,7 @@ void ShowMultipleResult::showRowsAround() {
 	}
 	_madeFirst = first;
 	_madeCount = end - first;
+	_table->setWidgetRows(_madeFirst, _madeCount);
 }
 
 void ShowMultipleResult::dropRowWidgets(int row) {
@@ -586,8 +587,15 @@ void ShowMultipleResult::makeRowWidgets(int r) {
 void ShowMultipleResult::placeCell(int row, int column, QWidget *cell) {
 	_table->setCellWidget(row, column, cell);
 	// As the table places the cells of the rows in view; a layout it has
-	// pending would leave a new one where it was made until then.
-	const auto rect = _table->visualRect(_table->model()->index(row, column));
+	// pending would leave a new one where it was made until then. Every
+	// row has the default height, so the place is reckoned here: the
+	// table's own answer walks all its rows while that layout is pending.
+	const auto height = _table->verticalHeader()->defaultSectionSize();
+	const auto rect = QRect(
+		_table->columnViewportPosition(column),
+		row * height - _table->verticalScrollBar()->value(),
+		_table->columnWidth(column),
+		height);
 	cell->setGeometry(rect);
 	cell->setVisible(_table->viewport()->rect().intersects(rect));
 }
