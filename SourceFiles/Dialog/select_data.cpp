@@ -456,8 +456,14 @@ void SelectData::prepare() {
 }
 
 void SelectData::updateSheetButtons(int columns) {
-	_previewFileButton->setVisible(columns > 0);
-	_columnConfigButton->setVisible(columns > 0);
+	const auto shown = (columns > 0);
+	const auto changed = (_previewFileButton->isHidden() == shown);
+	_previewFileButton->setVisible(shown);
+	_columnConfigButton->setVisible(shown);
+	// The sheet box gives "Preview File" its room.
+	if (changed) {
+		placeWidgets();
+	}
 }
 
 void SelectData::resizeEvent(QResizeEvent *e) {
