@@ -159,12 +159,16 @@ enum class WorkbookRefusal {
 	NotWorkbook,
 	TooLarge,
 	Unreadable,
+	Empty,
 };
 // Whether the file at `path` may be bound: a workbook by its type, under
 // 5 MiB.
 [[nodiscard]] WorkbookRefusal CheckWorkbookFile(const QString &path);
-// The same, and the workbook opens with at least one sheet.
+// The same, and the workbook opens with at least one sheet, one of which
+// holds a cell: what is about to enter the import history.
 [[nodiscard]] WorkbookRefusal CheckWorkbook(const QString &path);
+// Why a workbook is refused, as the user reads it; empty for None.
+[[nodiscard]] QString WorkbookRefusalText(WorkbookRefusal refusal);
 // Tells the user why a workbook is refused, in a message over the main
 // window.
 void ShowWorkbookRefusal(WorkbookRefusal refusal);
@@ -453,9 +457,9 @@ public:
 		std::shared_ptr<Data::DataExcelDocument> document,
 		std::shared_ptr<Data::DataExcelSelected> selected,
 		ExcelTextApplyOptions &options,
-		bool adopt,
 		int generation);
 	void finishExcelTextItemLoad();
+	void announceExcelSelection();
 	// Elements an apply or a load took out with no command to own them:
 	// freed at once without a view, else with the scene, since commands
 	// on the view's stack may still point at them.

@@ -75,27 +75,31 @@ WorkbookRefusal CheckWorkbook(const QString &path) {
 		; refusal != WorkbookRefusal::None) {
 		return refusal;
 	}
-	return (Data::DataExcelDocument(path, false).sheetCount < 1)
+	auto document = Data::DataExcelDocument(path, false);
+	return (document.sheetCount < 1)
 		? WorkbookRefusal::Unreadable
+		: !document.holdsCells()
+		? WorkbookRefusal::Empty
 		: WorkbookRefusal::None;
 }
 
-void ShowWorkbookRefusal(WorkbookRefusal refusal) {
+QString WorkbookRefusalText(WorkbookRefusal refusal) {
 	switch (refusal) {
-	case WorkbookRefusal::Missing:
-		ShowNotice(tr::lng_table_data_desc3(tr::now));
-		return;
+	case WorkbookRefusal::Missing: return tr::lng_table_data_desc3(tr::now);
 	case WorkbookRefusal::NotWorkbook:
-		ShowNotice(tr::lng_import_data_desc3(tr::now));
-		return;
-	case WorkbookRefusal::TooLarge:
-		ShowNotice(tr::lng_import_data_desc2(tr::now));
-		return;
+		return tr::lng_import_data_desc3(tr::now);
+	case WorkbookRefusal::TooLarge: return tr::lng_import_data_desc2(tr::now);
 	case WorkbookRefusal::Unreadable:
-		ShowNotice(tr::lng_identify_result_fail(tr::now));
-		return;
-	case WorkbookRefusal::None:
-		return;
+		return tr::lng_identify_result_fail(tr::now);
+	case WorkbookRefusal::Empty: return tr::lng_table_data_desc4(tr::now);
+	case WorkbookRefusal::None: return QString();
+	}
+	return QString();
+}
+
+void ShowWorkbookRefusal(WorkbookRefusal refusal) {
+	if (refusal != WorkbookRefusal::None) {
+		ShowNotice(WorkbookRefusalText(refusal));
 	}
 }
 
@@ -126,7 +130,7 @@ void Scene::importExcel(
 		: nullptr;
 
 	const auto weak = QPointer<Scene>(this);
-	const auto defaultConfirm = [=](bool fresh) {
+	const auto defaultConfirm = [=](bool freshDialog) {
 		if (confirm) {
 			return confirm;
 		}
@@ -134,6 +138,14 @@ void Scene::importExcel(
 			if (!weak || !document || !selected) {
 				return;
 			}
+			// A dialog opened on the bound workbook may confirm another
+			// one (its file switch hands this action on), or other rows:
+			// the row navigator then starts again on the new rows.
+			const auto fresh = freshDialog
+				|| !_excelDocument
+				|| (_excelDocument->path != document->path)
+				|| (selectExcelRowCount()
+					!= int(selected->selectedRows.size()));
 			const auto sheet = selected->selectedSheet;
 			if (sheet >= 0 && sheet < document->sheetCount) {
 				const auto &data = document->sheetData(sheet);
