@@ -123,7 +123,10 @@ test: build
 	@# Every test carries its own time-out (tavrio_add_test_suite). A test
 	@# that fails is run once more and both runs are printed: a rare crash
 	@# under load (its frames are in the output) does not hide the rest.
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS) --repeat until-pass:2
+	@# The tests that passed only so are listed at the end: each is a fault
+	@# to find, though it does not fail the run.
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS) --repeat until-pass:2; \
+		rc=$$?; [ $$rc -eq 0 ] || $(CURDIR)/tools/retried-tests .; exit $$rc
 	@# Every test works in a temporary folder of its own.
 	@if [ -e $(BUILD_DIR)/bin/Tavrio ]; then \
 		echo "tests wrote $(BUILD_DIR)/bin/Tavrio"; exit 1; \
@@ -136,15 +139,17 @@ test: build
 		if wait $$pid; then echo "== $$1 in one process: passed"; \
 		else echo "== $$1 in one process: FAILED"; cat $(BUILD_DIR)/$$1.one-process.log; rc=1; fi; \
 		shift; \
-	done; exit $$rc
+	done; ./tools/retried-tests $(BUILD_DIR); exit $$rc
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) $(CHECK_CMAKE_ARGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_SUITES) $(SANITIZE_REPEAT_SUITES)
-	@# As in make test, a failed test runs once more, both runs printed.
+	@# As in make test, a failed test runs once more, both runs printed,
+	@# and the tests that passed only so are listed.
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS) -E '_NOT_BUILT$$' \
 		-L '^($(subst $(space),|,$(strip $(SANITIZE_SUITES))))$$' \
-		--repeat until-pass:2
+		--repeat until-pass:2; \
+		rc=$$?; $(CURDIR)/tools/retried-tests .; exit $$rc
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS) -E '_NOT_BUILT$$' \
 		-L '$(SANITIZE_REPEAT_LABELS)' --repeat until-fail:$(SANITIZE_REPEAT)
 
