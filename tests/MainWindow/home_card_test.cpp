@@ -857,6 +857,15 @@ TEST_F(HomeCardSuite, MenuClosesOnClicksElsewhereAndWithItsCard) {
 	QTest::qWait(150);
 	ASSERT_TRUE(menu->isVisible());
 
+	// The close that the press of a "more" asked for is dropped when that
+	// press opens the menu again before the close runs.
+	openMenu(cardOf(second));
+	ASSERT_FALSE(menu->isVisible());
+	openMenu(cardOf(second));
+	ASSERT_TRUE(menu->isVisible());
+	QTest::qWait(150);
+	EXPECT_TRUE(menu->isVisible());
+
 	// A press inside keeps it, one elsewhere closes it 100 ms later.
 	QCursor::setPos(menu->mapToGlobal(menu->rect().center()));
 	QTest::mousePress(menu, Qt::LeftButton, {}, QPoint(2, 2));
