@@ -77,7 +77,7 @@ space := $(empty) $(empty)
 SANITIZE_REPEAT_LABELS = ^($(subst $(space),|,$(strip $(SANITIZE_REPEAT_SUITES))))$$
 # Suites that also run whole in one process, as CTest's one process per
 # test hides what one test leaves behind for the next.
-ONE_PROCESS_SUITES ?= graphics_tests right_bar_tests
+ONE_PROCESS_SUITES ?= graphics_tests right_bar_tests dialog_tests MainWindow_tests
 # Under the sanitizers a process of its own costs a test about 0.4 s of
 # start-up (the whole graphics-items suite: 132 CPU-s against 12 in one
 # process). These suites, which pass whole in one process, run there in
