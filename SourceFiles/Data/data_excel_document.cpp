@@ -1,6 +1,7 @@
 #include "Data/data_excel_document.h"
 
 #include "Data/excel_book.h"
+#include "Util/text_util.h"
 #include "base/assertion.h"
 #include "base/debug_log.h"
 
@@ -175,7 +176,14 @@ void DataExcelDocument::readSheet(int index, DataSheet &sheet) {
 		if (at >= texts.size()) {
 			texts.resize(at + 1);
 		}
-		texts[at] = cell.isDate ? DateText(cell.date, _dateFormat) : cell.text;
+		if (cell.isDate) {
+			texts[at] = DateText(cell.date, _dateFormat);
+		} else if (cell.text.size() > Util::kMaxTextLength) {
+			texts[at] = Util::TextUtil::cutToLength(cell.text);
+			++sheet.cutCells;
+		} else {
+			texts[at] = cell.text;
+		}
 		return true;
 	});
 	if (spansTooMuch) {
@@ -203,6 +211,13 @@ void DataExcelDocument::readSheet(int index, DataSheet &sheet) {
 	sheet.rowCount = rowCount;
 	sheet.columnCount = columnCount;
 	sheet.rows.resize(rowCount);
+	if (sheet.cutCells > 0) {
+		LOG(("Excel: %1 cells of sheet %2 of '%3' cut to %4 characters."
+			).arg(sheet.cutCells
+			).arg(index
+			).arg(path
+			).arg(Util::kMaxTextLength));
+	}
 	const auto place = [&](Row &row) {
 		auto &target = sheet.rows[row.row - firstRow];
 		if (row.firstColumn == firstColumn) {

@@ -23,6 +23,9 @@ struct DataSheet {
 	// Set when the sheet was refused for its size: the text for the user,
 	// naming the limit. The sheet then holds no rows.
 	QString refusal;
+	// Cells longer than a text may be, cut to Util::kMaxTextLength as they
+	// were read: each of them is a label's text.
+	int cutCells = 0;
 };
 
 // An opened or new workbook. Opening reads the sheet names; each sheet's

@@ -639,10 +639,17 @@ void PrintPreview::connectionChanged(int state) {
 	if (runActive() && !_runEnding) {
 		// The run ends with the printer: what printed is shown over the
 		// dialog, which keeps the user's choices for the labels left. A
-		// failure shown already keeps its reason.
-		showRunFailure(
-			failureCode ? failureCode : int(kPrintFailureDisconnected),
-			false);
+		// failure shown already keeps its reason; else the exchange that
+		// dropped the link gives it, whether its job's report came first
+		// or not.
+		using Ui::Platform::ExchangeFailure;
+		const auto worker = SessionWorker();
+		const auto why = worker ? worker->linkFailure() : ExchangeFailure::Gone;
+		const auto dropped = (why == ExchangeFailure::Silent
+			|| why == ExchangeFailure::Garbled)
+			? FailureText(Ui::Platform::kPrintFailed, why)
+			: int(kPrintFailureDisconnected);
+		showRunFailure(failureCode ? failureCode : dropped, false);
 		return;
 	} else if (failedHere && !runActive()) {
 		return;

@@ -102,9 +102,10 @@ void SelectData::showColumnConfig() {
 	if (data.rows.empty() || data.rows.front().empty()) {
 		return;
 	}
-	const auto preselected = (_selection && _selection->visibleColumns.empty())
-		? std::vector<int>()
-		: normalizedVisibleColumnIndexsForSheet(sheet, data.columnCount);
+	// No visible columns stored means every column shows.
+	const auto preselected = normalizedVisibleColumnIndexsForSheet(
+		sheet,
+		data.columnCount);
 	const auto weak = QPointer<SelectData>(this);
 	Dialog::show(
 		object_ptr<SelectColumns>(

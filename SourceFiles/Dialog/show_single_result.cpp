@@ -3,6 +3,7 @@
 #include "Dialog/delegate.h"
 #include "Dialog/identify_images.h"
 #include "Dialog/title.h"
+#include "Graphics/items/item_text.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
@@ -139,7 +140,7 @@ void ShowSingleResult::refreshOk() {
 
 void ShowSingleResult::showEvent(QShowEvent *e) {
 	// As plain text: a code holding markup keeps it.
-	_textEdit->setPlainText(_result.text);
+	_textEdit->setPlainText(Graphics::Item::LimitTextLength(_result.text));
 	const auto kind = KindOfFormat(_result.format);
 	// Unchecked first, so that the one checked last leaves OK enabled.
 	const auto set = [&](Ui::IconButton *button, ResultKind which) {

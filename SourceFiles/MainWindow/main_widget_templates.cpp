@@ -2,6 +2,7 @@
 
 #include "Database/global.h"
 #include "Dialog/loading.h"
+#include "Graphics/items/item_document.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/crash_record.h"
@@ -12,6 +13,7 @@
 #include "Workspace/canvas_factory.h"
 #include "RightBar/right_bar.h"
 #include "Util/template_util.h"
+#include "Util/text_util.h"
 #include "base/debug_log.h"
 #include "crl/crl_wait.h"
 #include "core/core_settings.h"
@@ -26,6 +28,8 @@
 #include <QtCore/QUrl>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
+
+#include <gsl/util>
 
 #include <utility>
 
@@ -82,6 +86,15 @@ void MainWidget::dropEvent(QDropEvent *e) {
 }
 
 void MainWidget::recover() {
+	auto textsCut = false;
+	const auto notify = gsl::finally([&] {
+		if (textsCut) {
+			Ui::Toast::showToast(
+				this,
+				Util::TextUtil::lengthCutNotice(),
+				Ui::Toast::Warning);
+		}
+	});
 	for (const auto &path : Graphics::crashRecordFiles()) {
 		if (tabLimitReached()) {
 			return;
@@ -124,7 +137,16 @@ void MainWidget::recover() {
 			QFile::remove(path);
 			continue;
 		}
-		const auto &[labelTemplate, read] = *loaded;
+		auto [labelTemplate, read] = *loaded;
+		// The copy is all that is left of the work: a text too long is
+		// cut and the user told, the rest of the label is restored.
+		if (const auto cut = Graphics::Item::CutDocumentTexts(read)) {
+			LOG(("Editor Info: %1 texts of the crash copy %2 cut to %3."
+				).arg(cut
+				).arg(path
+				).arg(Util::kMaxTextLength));
+			textsCut = true;
+		}
 		// The file name holds the name with its "_" replaced; the copy
 		// itself holds it as it was, and the files the label belongs to.
 		const auto origin = Graphics::crashRecordOrigin(read);
@@ -211,7 +233,6 @@ QPointer<Graphics::View> MainWidget::loadTemplateFromFile(
 		}
 		return nullptr;
 	}
-	TemplateUtil().downFont(text);
 	const auto loaded = Graphics::Template::loadFromJson(
 		info.fileName().section('.', 0, 0),
 		text);
@@ -224,6 +245,12 @@ QPointer<Graphics::View> MainWidget::loadTemplateFromFile(
 		return nullptr;
 	}
 	const auto &[labelTemplate, document] = *loaded;
+	if (const auto refusal = Graphics::Template::longTextRefusal(document)
+		; !refusal.isEmpty()) {
+		showLoadFailure(path, "a text is too long", refusal);
+		return nullptr;
+	}
+	TemplateUtil().downFont(text);
 	labelTemplate->templateId = index;
 	labelTemplate->storageKind = int(Graphics::StorageKind::Local);
 	labelTemplate->linkedFilePath = path;

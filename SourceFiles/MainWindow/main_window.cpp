@@ -122,7 +122,7 @@ MainWidget *MainWindow::mainWidget() const {
 }
 
 void MainWindow::updateControlsGeometry() {
-	Window::MainWindow::updateControlsGeometry();
+	Platform::MainWindow::updateControlsGeometry();
 	if (_pages) {
 		_pages->setGeometry(bodyWidget()->rect());
 	}
@@ -295,6 +295,11 @@ QPointer<Graphics::View> MainWindow::loadTemplateFromJson(
 		return nullptr;
 	}
 	const auto &[labelTemplate, document] = *loaded;
+	if (const auto refusal = Graphics::Template::longTextRefusal(document)
+		; !refusal.isEmpty()) {
+		Ui::Toast::showToast(main, refusal, Ui::Toast::Failure);
+		return nullptr;
+	}
 	if (id > 0) {
 		labelTemplate->templateId = id;
 	}

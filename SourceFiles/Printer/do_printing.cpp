@@ -139,6 +139,9 @@ bool doPrinting::judge(
 	if (_busy && onTaskThread()) {
 		_jobExchange = why;
 	}
+	if (why != ExchangeFailure::None) {
+		_linkFailure = why;
+	}
 	if (failure) {
 		*failure = why;
 	}
@@ -181,6 +184,7 @@ void doPrinting::resetForConnection(
 	++_generation;
 	_exchange.setTransport(transport);
 	_linkGone = false;
+	_linkFailure = ExchangeFailure::None;
 	_cutCapable = false;
 	{
 		const auto lock = std::lock_guard(_statusMutex);

@@ -1,5 +1,9 @@
 #include "RightBar/bar_code_input.h"
 
+#include "Graphics/items/item_text.h"
+#include "Util/text_util.h"
+#include "rpl/with_next.h"
+
 #include <QtGui/QTextOption>
 
 namespace RightBar {
@@ -11,6 +15,13 @@ BarCodeInput::BarCodeInput(QWidget *parent)
 	// Codes are one long word: breaking anywhere keeps a pasted megabyte
 	// from a search for word ends on every line.
 	setWordWrapMode(QTextOption::WrapAnywhere);
+	// Content too long for the symbology is shown as an error, not cut;
+	// only what no text may hold is.
+	setMaxLength(Util::kMaxTextLength);
+	lengthLimited(
+	) | rpl::with_next([] {
+		Graphics::Item::NoticeTextCut();
+	}, lifetime());
 }
 
 } // namespace RightBar

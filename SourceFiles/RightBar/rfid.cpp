@@ -2,6 +2,7 @@
 
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_rfid.h"
+#include "Graphics/items/item_text.h"
 #include "RightBar/excel.h"
 #include "RightBar/property_change.h"
 #include "RightBar/rfid_data_type_tips.h"
@@ -27,7 +28,6 @@
 namespace RightBar {
 namespace {
 
-constexpr auto kMaxContentLength = 100000;
 constexpr auto kFirstPrintable = 32;
 constexpr auto kLastPrintable = 126;
 
@@ -212,7 +212,11 @@ Rfid::Inner::Inner(Rfid *page)
 		}
 	});
 
-	_content->setMaxLength(kMaxContentLength);
+	_content->setMaxLength(Util::kMaxTextLength);
+	_content->lengthLimited(
+	) | rpl::with_next([] {
+		Graphics::Item::NoticeTextCut();
+	}, lifetime());
 	_content->setAcceptRichText(false);
 	// Tag data is one long word: breaking anywhere keeps a long content
 	// from a search for word ends on every line.

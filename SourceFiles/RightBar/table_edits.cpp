@@ -6,11 +6,13 @@
 #include "Data/data_font.h"
 #include "Graphics/items/commands/table.h"
 #include "Graphics/items/item_table.h"
+#include "Graphics/items/item_text.h"
 #include "Graphics/items/item_table_widget.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Net/event_tracking.h"
 #include "RightBar/property_change.h"
 #include "RightBar/text_style_values.h"
+#include "Util/text_util.h"
 #include "rpl/with_next.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/combo_box.h"
@@ -31,7 +33,6 @@ namespace Command = Graphics::Item::Command;
 namespace Cells = Graphics::Item::Command::Table;
 namespace Key = Network::EventTrackingKey;
 
-constexpr auto kContentMaxLength = 100000;
 constexpr auto kTableElement = "表格";
 
 void SetCellFamily(QTableWidgetItem *cell, const QString &family) {
@@ -64,7 +65,11 @@ void Table::Inner::setupEdits() {
 		changeColumnCount(count);
 	}, lifetime());
 
-	_content->setMaxLength(kContentMaxLength);
+	_content->setMaxLength(Util::kMaxTextLength);
+	_content->lengthLimited(
+	) | rpl::with_next([] {
+		Graphics::Item::NoticeTextCut();
+	}, lifetime());
 	_content->setStyleSheet(QStringLiteral(
 		"QTextEdit {   background: #FFFFFF;   "
 		"border: 1px solid #EAEBEF;   border-radius: 4px;}"));

@@ -29,7 +29,6 @@ namespace {
 namespace Command = Graphics::Item::Command;
 using Item = Graphics::Item::Text;
 
-constexpr auto kContentMaxLength = 100000;
 constexpr auto kCaptionWeight = 57;
 constexpr auto kCaptionHeight = 10;
 
@@ -124,7 +123,7 @@ Text::Inner::Inner(QWidget *parent, Text *page, int maxFontSize)
 	_labelFont.setPixelSize(Ui::px(14));
 	_contentLabel->setFont(_labelFont);
 
-	_content->setMaxLength(kContentMaxLength);
+	_content->setMaxLength(Util::kMaxTextLength);
 	_content->setStyleSheet(QStringLiteral(
 		"QTextEdit {   background: #FFFFFF;   "
 		"border: 1px solid #EAEBEF;   border-radius: 4px;}"));
@@ -145,6 +144,10 @@ Text::Inner::Inner(QWidget *parent, Text *page, int maxFontSize)
 	_content->focusLost(
 	) | rpl::with_next([=] {
 		finishContentEdit();
+	}, lifetime());
+	_content->lengthLimited(
+	) | rpl::with_next([] {
+		Graphics::Item::NoticeTextCut();
 	}, lifetime());
 	_style->_autoFontSize->checkedChanges(
 	) | rpl::with_next([=](bool enabled) {

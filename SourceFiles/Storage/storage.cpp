@@ -110,14 +110,39 @@ QByteArray SerializeRecentImage(const RecentImage &entry) {
 	return result;
 }
 
+// The white space QByteArray::simplified() and QString::trimmed() agree on.
+[[nodiscard]] bool IsAsciiSpace(char c) {
+	return (c == ' ') || (c >= '\t' && c <= '\r');
+}
+
 QString DecodePlainText(const QByteArray &bytes) {
-	const auto text = QString::fromUtf8(bytes);
-	const auto trimmed = text.trimmed();
-	if (trimmed.startsWith('{') && trimmed.endsWith('}')) {
-		return text;
+	// Looked at as bytes: a document of tens of megabytes is converted to
+	// a text once, not copied whole three times before it is decoded.
+	auto from = bytes.begin();
+	auto till = bytes.end();
+	while (from != till && IsAsciiSpace(*from)) {
+		++from;
 	}
-	auto compact = bytes.simplified();
-	compact.replace(' ', QByteArray());
+	while (till != from && IsAsciiSpace(*(till - 1))) {
+		--till;
+	}
+	if (till - from > 1 && *from == '{' && *(till - 1) == '}') {
+		return QString::fromUtf8(bytes);
+	} else if (from != till
+		&& (uchar(*from) >= 0x80 || uchar(*(till - 1)) >= 0x80)) {
+		// Other white space, a non-breaking space, may stand around it.
+		const auto text = QString::fromUtf8(bytes);
+		const auto trimmed = text.trimmed();
+		if (trimmed.startsWith('{') && trimmed.endsWith('}')) {
+			return text;
+		}
+	}
+	auto compact = QByteArray(bytes.size(), Qt::Uninitialized);
+	compact.truncate(int(std::remove_copy_if(
+		bytes.begin(),
+		bytes.end(),
+		compact.begin(),
+		IsAsciiSpace) - compact.begin()));
 	const auto decoded = QByteArray::fromBase64Encoding(
 		compact,
 		QByteArray::Base64Encoding

@@ -3,6 +3,7 @@
 #include "Util/text_font.h"
 #include "ui/widgets/text_edit.h"
 
+#include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTextCodec>
 #include <QtGui/QRegularExpressionValidator>
@@ -886,6 +887,41 @@ void TextMeasureCache::clear() {
 	_key = std::nullopt;
 	_sizes.clear();
 	_previous.clear();
+}
+
+qsizetype TextUtil::utf16Length(std::string_view utf8) {
+	auto result = qsizetype(0);
+	for (const auto c : utf8) {
+		const auto byte = static_cast<unsigned char>(c);
+		// A continuation byte adds nothing; a four-byte lead stands for a
+		// surrogate pair.
+		if ((byte & 0xC0) != 0x80) {
+			result += (byte >= 0xF0) ? 2 : 1;
+		}
+	}
+	return result;
+}
+
+QString TextUtil::cutToLength(const QString &text, int length) {
+	if (text.size() <= length) {
+		return text;
+	} else if (length > 0 && text[length - 1].isHighSurrogate()) {
+		--length;
+	}
+	return text.left(std::max(length, 0));
+}
+
+QString TextUtil::lengthCutNotice() {
+	return QString("The text was cut to its first %1 characters: a text "
+		"can hold at most %1."
+	).arg(QLocale(QLocale::English).toString(kMaxTextLength));
+}
+
+QString TextUtil::lengthRefusal(qsizetype length) {
+	const auto english = QLocale(QLocale::English);
+	return QString("It holds a text of %1 characters: a text can hold at "
+		"most %2."
+	).arg(english.toString(qint64(length)), english.toString(kMaxTextLength));
 }
 
 bool TextUtil::isLikelyGarbledText(const QString &text) {

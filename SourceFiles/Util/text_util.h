@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace Graphics::Item {
@@ -18,6 +19,12 @@ class Font;
 } // namespace Graphics::Item
 
 namespace Util {
+
+// The most UTF-16 units one text of a label may hold, wherever it comes
+// from: an element's text, a code's content, a table cell, a workbook
+// cell. A hundred times what a label can show, and short enough that
+// laying it out and editing it stays quick.
+inline constexpr auto kMaxTextLength = 100'000;
 
 struct Range {
 	std::uint32_t first = 0;
@@ -208,6 +215,18 @@ public:
 		const QString &text,
 		bool &hasEmoji);
 	[[nodiscard]] static bool hasInvalidHex(const QString &text);
+
+	// The UTF-16 length of UTF-8 text, counted without converting it.
+	[[nodiscard]] static qsizetype utf16Length(std::string_view utf8);
+	// The first `length` units of the text, one fewer when the last of
+	// them would split a surrogate pair.
+	[[nodiscard]] static QString cutToLength(
+		const QString &text,
+		int length = kMaxTextLength);
+	// What the user is told when a text was cut to kMaxTextLength, and
+	// when something holding a text of `length` units was refused.
+	[[nodiscard]] static QString lengthCutNotice();
+	[[nodiscard]] static QString lengthRefusal(qsizetype length);
 
 	// A decoded text that was probably read in the wrong character set:
 	// more than one in ten units are control characters other than line

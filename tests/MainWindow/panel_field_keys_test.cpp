@@ -151,6 +151,14 @@ TEST_F(PanelFieldKeys, EditableBoxesTakeTypingAndLeaveShortcutsToTheWindow) {
 		EXPECT_EQ(stack->count(), steps + 1);
 		EXPECT_TRUE(test.applied());
 
+		// Emptied and committed: nothing changes, the value shows again.
+		QTest::keyClick(edit, Qt::Key_A, ctrl);
+		QTest::keyClick(edit, Qt::Key_Delete);
+		QTest::keyClick(edit, Qt::Key_Return);
+		EXPECT_EQ(edit->text(), test.typed);
+		EXPECT_EQ(stack->count(), steps + 1);
+		EXPECT_TRUE(test.applied());
+
 		// The window's save shortcut works from inside the field.
 		ASSERT_TRUE(edit->hasFocus());
 		QTest::keyClick(edit, Qt::Key_S, ctrl);

@@ -8,7 +8,9 @@
 #include "RightBar/property_change.h"
 #include "RightBar/text_property.h"
 #include "styles/style_RightBar.h"
+#include "Util/text_util.h"
 #include "support/test_artifacts.h"
+#include "support/toast_recorder.h"
 #include "text_pages_window.h"
 #include "text_style_table.h"
 #include "ui/widgets/checkbox.h"
@@ -22,6 +24,7 @@
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QStandardItemModel>
+#include <QtGui/QTextCursor>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -352,6 +355,37 @@ TEST_F(TextPageTest, APasteIsCutAtTheBoxMaximum) {
 	EXPECT_EQ(first->text().size(), 100000);
 	leaveBox();
 	EXPECT_EQ(stack()->command(stack()->index() - 1)->id(), 49);
+}
+
+TEST_F(TextPageTest, TypingOrPastingPastTheLongestTextIsCutAndTold) {
+	const auto limit = Util::kMaxTextLength;
+	const auto first = texts({ text(5, {
+		{ "data", std::string(limit - 1, 'x') },
+		{ "stringList", json11::Json::array{} },
+	}) }).value(0);
+	ASSERT_NE(first, nullptr);
+	ASSERT_TRUE(select({ first }, RightBar::TextPage));
+	auto toasts = Tests::ToastRecorder();
+	focus(box());
+	box()->moveCursor(QTextCursor::End);
+	QTest::keyClicks(box(), "ab");
+	EXPECT_EQ(first->text().size(), limit);
+	EXPECT_TRUE(first->text().endsWith("xa"));
+	ASSERT_EQ(toasts.shown.size(), 1u);
+	EXPECT_EQ(toasts.shown[0].text, Util::TextUtil::lengthCutNotice());
+
+	// A megabyte from the clipboard over the last ten characters.
+	auto cursor = box()->textCursor();
+	cursor.movePosition(QTextCursor::End);
+	cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 10);
+	box()->setTextCursor(cursor);
+	QApplication::clipboard()->setText(QString(1024 * 1024, QChar('m')));
+	box()->paste();
+	EXPECT_EQ(first->text().size(), limit);
+	EXPECT_TRUE(first->text().endsWith(QString(10, QChar('m'))));
+	EXPECT_EQ(toasts.shown.size(), 2u);
+	leaveBox();
+	EXPECT_EQ(layers()[0]["data"].string_value().size(), std::size_t(limit));
 }
 
 TEST_F(TextPageTest, AutoSizeSwitchOverSlotTexts) {

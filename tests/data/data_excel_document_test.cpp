@@ -1,5 +1,6 @@
 #include "Data/data_excel_document.h"
 #include "Data/excel_book.h"
+#include "Util/text_util.h"
 
 #include "support/test_integration.h"
 #include "support/zip_part.h"
@@ -265,6 +266,27 @@ TEST_F(DataExcelDocumentTest, CellsReadAsText) {
 			"1e+20",
 		} })) << constantMemory;
 	}
+}
+
+TEST_F(DataExcelDocumentTest, CellsLongerThanATextAreCutAsTheyAreRead) {
+	const auto limit = Util::kMaxTextLength;
+	const auto cell = [](const char *at, const QByteArray &text) {
+		return "<c r=\"" + QByteArray(at) + "\" t=\"inlineStr\"><is><t>"
+			+ text + "</t></is></c>";
+	};
+	auto document = Data::DataExcelDocument(rawBook(
+		"<row r=\"1\">" + cell("A1", QByteArray(limit + 10, 'a'))
+			+ cell("B1", QByteArray(limit, 'b')) + "</row>"
+		"<row r=\"2\">" + cell("A2", QByteArray(3 * limit, 'c'))
+			+ "</row>"), false, kEnglish);
+	ASSERT_EQ(document.sheetCount, 1);
+	const auto &sheet = document.sheetData(0);
+	EXPECT_EQ(sheet.rows, (Rows{
+		{ QString(limit, 'a'), QString(limit, 'b') },
+		{ QString(limit, 'c'), QString() },
+	}));
+	EXPECT_EQ(sheet.cutCells, 2);
+	EXPECT_TRUE(sheet.refusal.isEmpty());
 }
 
 TEST_F(DataExcelDocumentTest, CellKindsOfOtherWriters) {

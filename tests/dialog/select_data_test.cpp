@@ -2,6 +2,7 @@
 
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
+#include "Data/data_import.h"
 #include "Dialog/content.h"
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/excel_file_drop_widget.h"
@@ -14,8 +15,11 @@
 #include "Dialog/tip_box.h"
 #include "Dialog/title.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/excel_preview.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
+#include "RightBar/excel.h"
+#include "RightBar/right_bar.h"
 #include "support/editor_window.h"
 #include "support/excel_workbook.h"
 #include "support/fake_http_server.h"
@@ -31,11 +35,13 @@
 #include "ui/widgets/label.h"
 #include "ui/widgets/popup_host.h"
 #include "ui/widgets/progress_widget.h"
+#include "ui/widgets/text_switch_editor.h"
 #include "ui/widgets/toast.h"
 #include "styles/style_Dialog.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
@@ -870,6 +876,33 @@ TEST_F(SelectDataTest, ColumnConfigAndPreviewFileOpenOverTheDialog) {
 	EXPECT_EQ(topDialog<SelectData>(), dialog);
 }
 
+// A selection that stores no visible columns shows them all, and the
+// chooser says so: a first import's Confirm there keeps every column.
+TEST_F(SelectDataTest, ColumnConfigOfAFirstImportStartsWithEveryColumnChecked) {
+	const auto document = book("fresh.xlsx", {
+		Sheet({ "Name", "Code", "Price" }, 2),
+	});
+	const auto dialog = showNew(document);
+	ASSERT_TRUE(dialog->selection()->visibleColumns.empty());
+	QTest::mouseClick(dialog->columnConfigButton(), Qt::LeftButton);
+	const auto chooser = topDialog<Dialog::SelectColumns>();
+	ASSERT_NE(chooser, nullptr);
+	const auto boxes = Tests::FindChildren<Ui::CheckBox>(chooser->grid());
+	ASSERT_EQ(boxes.size(), 3);
+	for (const auto box : boxes) {
+		EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
+	}
+	EXPECT_EQ(chooser->selectAllBox()->checkState(), Qt::Checked);
+	EXPECT_TRUE(chooser->confirmButton()->isEnabled());
+	QTest::mouseClick(chooser->confirmButton(), Qt::LeftButton);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return topDialog<SelectData>() == dialog;
+	}));
+	settle(dialog);
+	EXPECT_EQ(dialog->selection()->visibleColumns, (std::set<int>{ 0, 1, 2 }));
+	EXPECT_EQ(Rows(dialog).size(), 3u);
+}
+
 TEST_F(SelectDataTest, APickedWorkbookReplacesTheDialogWithTheColumnsCarried) {
 	const auto first = book("first.xlsx", { Sheet(Names(4), 2) });
 	const auto second = book("second.xlsx", { Sheet(Names(4), 2) });
@@ -1505,6 +1538,97 @@ TEST_F(SelectDataTest, CheckingAColumnShowsItInThePreviewAndConfirmBindsIt) {
 		<< saved().left(600).toStdString();
 }
 
+// An element that a re-import keeps selected shows another workbook or
+// another text: the property panel shows it as it is now, and the row
+// navigator counts the rows bound now.
+TEST_F(SelectDataTest, AReimportLeavesThePanelAndTheRowsOnWhatItBound) {
+	const auto first = book("three.xlsx", { Sheet({ "Name", "Code" }, 3) });
+	const auto second = book("other.xlsx", { Sheet({ "Product", "Price" }, 6) });
+	for (const auto &document : { first, second }) {
+		const auto name = QFileInfo(document->path).fileName();
+		DataImport().addHistoryFile(name, document->path, [](const QString&) {}, true);
+	}
+	const auto right = _main->activeRightBar();
+	ASSERT_NE(right, nullptr);
+	const auto page = dynamic_cast<RightBar::Excel*>(
+		right->getPage(RightBar::ExcelPage));
+	ASSERT_NE(page, nullptr);
+	const auto navigator = _view->excelPreview();
+	ASSERT_NE(navigator, nullptr);
+	struct Case {
+		const char *name;
+		bool switchWorkbook = false;
+		QString source;
+		QString content;
+		int rows = 0;
+		int row = 0;
+	};
+	for (const auto &c : std::vector<Case>{
+			{ "other workbook", true, "other.xlsx", "Product:r1c0", 6, 0 },
+			{ "header off", false, "three.xlsx", "r2c0", 3, 1 },
+		}) {
+		SCOPED_TRACE(c.name);
+		auto selected = std::make_shared<Data::DataExcelSelected>();
+		selected->selectedRows = { 1, 2, 3 };
+		selected->setColSelected(0);
+		selected->sheetColTypes = { Text(), {} };
+		selected->realName = "three.xlsx";
+		scene()->removeExcel();
+		scene()->bindExcelText(first, selected);
+		// As the confirm that bound it tells the navigator.
+		scene()->_excelRowCountChanged.fire(3);
+		const auto items = scene()->_excelItems;
+		ASSERT_EQ(items.size(), 1);
+		const auto element = dynamic_cast<Graphics::Item::Base*>(items.front());
+		ASSERT_NE(element, nullptr);
+		scene()->clearSelection();
+		element->setSelected(true);
+		ASSERT_TRUE(Tests::SpinUntil([&] {
+			return right->currentType() == RightBar::ExcelPage
+				&& page->inner()->contentText() == "Name:r1c0";
+		}));
+		// On the second row, as the navigator's arrow leaves it.
+		navigator->showRow(1);
+		ASSERT_EQ(element->text(), "Name:r2c0");
+
+		scene()->importExcel(QString(), QString(), nullptr, nullptr, nullptr);
+		auto dialog = topDialog<SelectData>();
+		ASSERT_NE(dialog, nullptr);
+		settle(dialog);
+		Idle(dialog);
+		if (c.switchWorkbook) {
+			dialog->openSwitchedExcelFile("other.xlsx", second->path);
+			dialog = topDialog<SelectData>();
+			ASSERT_NE(dialog, nullptr);
+			settle(dialog);
+		} else {
+			QTest::mouseClick(dialog->headerSwitch(), Qt::LeftButton);
+			settle(dialog);
+		}
+		Idle(dialog);
+		const auto guard = QPointer<SelectData>(dialog);
+		pressConfirm(dialog);
+		ASSERT_TRUE(Tests::SpinUntil([&] {
+			return !guard
+				&& scene()->_excelLoadItems.isEmpty()
+				&& element->text() == c.content;
+		}));
+		// The element is the one kept and still the one selected.
+		ASSERT_EQ(
+			scene()->_excelItems,
+			(QList<QGraphicsItem*>{ static_cast<QGraphicsItem*>(element) }));
+		ASSERT_TRUE(element->isSelected());
+		EXPECT_TRUE(Tests::SpinUntil([&] {
+			return page->inner()->contentText() == c.content;
+		})) << page->inner()->contentText().toStdString();
+		EXPECT_EQ(page->inner()->sourceBox()->text(), c.source);
+		EXPECT_EQ(right->currentType(), RightBar::ExcelPage);
+		EXPECT_EQ(navigator->rowCount(), c.rows);
+		EXPECT_EQ(navigator->currentRow(), c.row);
+		EXPECT_EQ(scene()->_excelRowIndex, c.row);
+	}
+}
+
 TEST_F(SelectDataTest, ALabelTypeOneStockOffersNoRfid) {
 	auto label = scene()->label();
 	label.labelType = 1;
@@ -1523,3 +1647,4 @@ TEST_F(SelectDataTest, ALabelTypeOneStockOffersNoRfid) {
 
 } // namespace
 } // namespace select_data_test
+

@@ -976,3 +976,47 @@ TEST_F(SceneAddTest, ADroppedWorkbookIsCopiedRecordedAndOpenedOnce) {
 	QTest::qWait(300);
 	EXPECT_TRUE(_scene->itemList(false).isEmpty());
 }
+
+TEST_F(SceneAddTest, TextsFromOutsideKeepToTheLongestText) {
+	const auto limit = Util::kMaxTextLength;
+	const auto cut = Util::TextUtil::lengthCutNotice();
+	open();
+	auto object = _scene->addText("short", QPointF(10, 20))->serialization();
+	const auto good = QByteArray::fromStdString(json11::Json(object).dump());
+	object["data"] = std::string(limit + 1, 'x');
+	const auto over = QByteArray::fromStdString(json11::Json(object).dump());
+
+	// A record with a text too long is left out and the reason told; the
+	// sound record beside it is pasted.
+	open();
+	SetClipboard(Record(over) + Record(good));
+	_scene->paste();
+	auto texts = Graphics::Item::CovertBaseItems(_scene->itemList(false));
+	ASSERT_EQ(texts.size(), 1);
+	EXPECT_EQ(texts[0]->text(), "short");
+	EXPECT_EQ(toastText(), "An element was not pasted. It holds a text of "
+		"100,001 characters: a text can hold at most 100,000.");
+
+	// Plain text dropped on the label, and the text of a recognised code
+	// as the result dialog hands it over, are cut and the user told.
+	const auto huge = QString(2 * limit, QChar('y'));
+	open();
+	auto pointer = Tests::ScenePointer(*_scene);
+	auto data = QMimeData();
+	data.setText(huge);
+	EXPECT_TRUE(Drop(pointer.view(), &data, QPoint(40, 50)).dropAccepted);
+	texts = Graphics::Item::CovertBaseItems(_scene->itemList(false));
+	ASSERT_EQ(texts.size(), 1);
+	EXPECT_EQ(texts[0]->text().size(), limit);
+	EXPECT_EQ(toastText(), cut);
+	for (auto kind : { Core::GraphicsType::Text, Core::GraphicsType::QrCode }) {
+		open();
+		Ui::Toast::showToast(&_window, "before", Ui::Toast::Plain);
+		_scene->onGraphicsApplies(kind, huge, true);
+		texts = Graphics::Item::CovertBaseItems(_scene->itemList(false));
+		ASSERT_EQ(texts.size(), 1) << kind;
+		EXPECT_EQ(texts[0]->ID(), kind);
+		EXPECT_EQ(texts[0]->text().size(), limit) << kind;
+		EXPECT_EQ(toastText(), cut) << kind;
+	}
+}

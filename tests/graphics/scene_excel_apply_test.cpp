@@ -8,6 +8,7 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
+#include "Util/text_util.h"
 #include "lang/lang_instance.h"
 #include "rpl/rpl.h"
 #include "styles/style_Graphics.h"
@@ -153,6 +154,24 @@ TEST_F(SceneExcelApplyTest, ColumnForTextAndBarcodeGivesTwoElementsOnce) {
 	EXPECT_EQ(items[1]->scene(), nullptr);
 	stack.redo();
 	EXPECT_EQ(items[0]->scene(), &scene);
+}
+
+TEST_F(SceneExcelApplyTest, ABoundTextHoldsNoMoreThanATextMay) {
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	// A title as long as a text may be, and its cell after it.
+	const auto document = workbook();
+	auto &sheet = document->sheetData(0);
+	ASSERT_EQ(sheet.rows.size(), 3u);
+	sheet.rows[0][0] = QString(Util::kMaxTextLength, QChar('t'));
+
+	scene.bindExcelText(document, Selection(
+		{ 0 },
+		{ { Map(Kind::Text) }, {}, {} }));
+	const auto items = Bound(scene);
+	ASSERT_EQ(items.size(), 1);
+	EXPECT_EQ(items[0]->text(), QString(Util::kMaxTextLength, QChar('t')));
 }
 
 TEST_F(SceneExcelApplyTest, ChangedCodeFormatIsWrittenAndAnnounced) {

@@ -38,7 +38,10 @@
 #include "support/save_dialog.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
+#include "support/test_files.h"
 #include "support/test_integration.h"
+#include "support/toast_recorder.h"
+#include "Util/text_util.h"
 #include "ui/widgets/progress_widget.h"
 #include "ui/widgets/toast.h"
 #include "styles/style_widgets.h"
@@ -67,6 +70,7 @@
 #include "ui/platform/menu_streams.h"
 #include <QtWidgets/QAction>
 #include "Graphics/items/item_image.h"
+#include "Graphics/items/item_text.h"
 #include "rpl/with_next.h"
 
 #include <gtest/gtest.h>
@@ -579,6 +583,86 @@ TEST_F(TabWidgetTest, ClosingATabFreesItsSceneAndElements) {
 	EXPECT_EQ(_tabs->count(), 0);
 	EXPECT_TRUE(QTest::qWaitFor([&] { return gone(kept); }));
 	EXPECT_TRUE(_main->isHomePageShown());
+}
+
+TEST_F(TabWidgetTest, ALabelWithATextTooLongIsRefusedAndItsCrashCopyCut) {
+	const auto limit = Util::kMaxTextLength;
+	const auto layers = [&](int length) {
+		auto error = std::string();
+		auto object = json11::Json::parse(Tests::ReadFile(
+			QString(TAVRIO_ITEM_FIXTURES) + "/text_free.json").toStdString(),
+			error).object_items();
+		object["data"] = std::string(length, 'x');
+		// Wrapped as it opens.
+		object.erase("stringList");
+		object["isFixedWidth"] = true;
+		object["width"] = 300;
+		return QString::fromStdString(
+			json11::Json(json11::Json::array{ object }).dump());
+	};
+	const auto textOf = [](Graphics::View *view) {
+		const auto items = view->labelScene()->itemList(false);
+		return (items.size() == 1)
+			? static_cast<Item::Base*>(items.front())->text()
+			: QString();
+	};
+	auto toasts = Tests::ToastRecorder();
+
+	// A text as long as a text may be opens, and so does the label it is
+	// saved in once edited, wrapped in many lines.
+	const auto fits = write("fits.tavrio", Document(layers(limit)));
+	const auto opened = _main->loadTemplateFromFile(fits, -1, QString());
+	ASSERT_NE(opened.data(), nullptr);
+	EXPECT_EQ(textOf(opened).size(), limit);
+	const auto items = opened->labelScene()->itemList(false);
+	ASSERT_EQ(items.size(), 1);
+	static_cast<Item::Text*>(items.front())->setText(
+		QString(limit, QChar('y')));
+	const auto saved = opened->contentsJson(nullptr, QString(), false, 1);
+	ASSERT_GT(saved["layers"][0]["stringList"].array_items().size(), 100u);
+	const auto again = write(
+		"again.tavrio",
+		QByteArray::fromStdString(saved.dump()));
+	ASSERT_NE(_main->loadTemplateFromFile(again, -1, QString()).data(), nullptr);
+	EXPECT_EQ(_tabs->count(), 2);
+	EXPECT_EQ(textOf(_tabs->currentView()).size(), limit);
+
+	// One character more: the label is refused with its reason, its file
+	// left as it was.
+	const auto refusal = QString("The label was not opened. It holds a "
+		"text of 100,001 characters: a text can hold at most 100,000.");
+	const auto bytes = Document(layers(limit + 1));
+	const auto over = write("over.tavrio", bytes);
+	toasts.shown.clear();
+	EXPECT_EQ(_main->loadTemplateFromFile(over, -1, QString()).data(), nullptr);
+	EXPECT_EQ(_tabs->count(), 2);
+	ASSERT_FALSE(toasts.shown.empty());
+	EXPECT_EQ(toasts.shown.back().text, refusal);
+	EXPECT_EQ(Tests::ReadFile(over), bytes);
+	// So is a fetched document.
+	toasts.shown.clear();
+	const auto window = _application.app().windowController()->widget();
+	EXPECT_EQ(
+		window->loadTemplateFromJson("Fetched", QString::fromUtf8(bytes), 7)
+			.data(),
+		nullptr);
+	EXPECT_EQ(_tabs->count(), 2);
+	ASSERT_FALSE(toasts.shown.empty());
+	EXPECT_EQ(toasts.shown.back().text, refusal);
+
+	// A crash copy holds the work of a tab: it is restored with the text
+	// cut, and the user told.
+	toasts.shown.clear();
+	const auto copy = putCrashCopy("crash_1_Over_ab12.tavrio", bytes);
+	_main->recover();
+	ASSERT_EQ(_tabs->count(), 3);
+	const auto restored = _tabs->currentView();
+	EXPECT_EQ(textOf(restored), QString(limit, QChar('x')));
+	EXPECT_FALSE(restored->isSaved());
+	ASSERT_FALSE(toasts.shown.empty());
+	EXPECT_EQ(toasts.shown.back().text, Util::TextUtil::lengthCutNotice());
+	Graphics::finishCrashRecordWrites();
+	EXPECT_FALSE(QFile::exists(copy));
 }
 
 TEST_F(TabWidgetTest, RecoverStopsAtTheTenthTab) {

@@ -2,6 +2,7 @@
 
 #include "Data/data_font.h"
 #include "Data/data_image.h"
+#include "Util/text_util.h"
 #include "core/settings.h"
 #include "support/fake_http_server.h"
 #include "support/shared_database.h"
@@ -18,7 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -797,4 +803,159 @@ TEST_F(DocumentKindsTest, BadTablesAreRefusedOrTrimmed) {
 	EXPECT_LE(capped->cells[1].width, int(kElementLengthLimit));
 	EXPECT_LE(capped->cells[1].pixelSize, 1000);
 	EXPECT_LE(capped->cells[1].letterSpacing, 500.);
+}
+
+namespace element_texts_test {
+
+// One step into an element: a key of an object, or an index of an array.
+using Step = std::variant<const char*, int>;
+
+// The value at `path` inside `value` replaced by `put` of it.
+[[nodiscard]] json11::Json Replaced(
+		const json11::Json &value,
+		const std::vector<Step> &path,
+		std::size_t from,
+		const std::function<json11::Json(const json11::Json&)> &put) {
+	if (from == path.size()) {
+		return put(value);
+	} else if (const auto key = std::get_if<const char*>(&path[from])) {
+		auto object = value.object_items();
+		object[*key] = Replaced(value[*key], path, from + 1, put);
+		return object;
+	}
+	const auto index = std::get<int>(path[from]);
+	auto array = value.array_items();
+	array[index] = Replaced(value[index], path, from + 1, put);
+	return array;
+}
+
+} // namespace element_texts_test
+
+TEST(ElementTexts, EveryTextOfAnElementIsMeasuredAndCut) {
+	using namespace element_texts_test;
+	const auto limit = Util::kMaxTextLength;
+	const auto longText = std::string(limit + 5, 'x');
+	struct Case {
+		const char *fixture = nullptr;
+		// To the object that holds the text, and its key.
+		std::vector<Step> owner;
+		const char *key = nullptr;
+	};
+	const auto cases = std::vector<Case>{
+		{ "text_free.json", {}, "data" },
+		{ "text_serial.json", {}, "serialNoPrefix" },
+		{ "text_serial.json", {}, "serialNoSuffix" },
+		{ "barcode.json", {}, "data" },
+		{ "rfid.json", {}, "rfidString" },
+		{ "table_merged.json", { "formAttribution", 0 }, "text" },
+		{ "table_merged.json",
+			{ "formAttribution", 0, "formItemMerge", 0 },
+			"text" },
+	};
+	for (const auto &entry : cases) {
+		const auto fixture = entry.fixture;
+		const auto key = entry.key;
+		const auto &owner = entry.owner;
+		auto object = Fixture(fixture);
+		const auto before = Dump(object);
+		EXPECT_LT(LongestElementText(object), limit) << fixture << key;
+		EXPECT_EQ(CutElementTexts(object), 0) << fixture << key;
+		EXPECT_EQ(Dump(object), before) << fixture << key;
+
+		object = Replaced(object, owner, 0, [&](const json11::Json &value) {
+			auto fields = value.object_items();
+			fields[key] = longText;
+			fields["stringList"] = json11::Json::array{ longText };
+			return json11::Json(fields);
+		}).object_items();
+		EXPECT_EQ(LongestElementText(object), qsizetype(longText.size()))
+			<< fixture << key;
+		EXPECT_EQ(CutElementTexts(object), 1) << fixture << key;
+		Replaced(object, owner, 0, [&](const json11::Json &value) {
+			EXPECT_EQ(value[key].string_value(), std::string(limit, 'x'))
+				<< fixture << key;
+			// The stored lines were those of the whole text.
+			EXPECT_EQ(value.object_items().count("stringList"), 0u)
+				<< fixture << key;
+			return value;
+		});
+		EXPECT_EQ(LongestElementText(object), qsizetype(limit))
+			<< fixture << key;
+	}
+}
+
+TEST(ElementTexts, StoredLinesCountTheirCharactersOrTheirNumber) {
+	const auto limit = Util::kMaxTextLength;
+	// The longest text wrapped in lines of ten, as a label stores it, its
+	// characters of two bytes, and the longest text of line breaks alone.
+	auto wrapped = Fixture("text_free.json");
+	const auto text = QString(limit, QChar(0xE9));
+	wrapped["data"] = text.toStdString();
+	auto lines = json11::Json::array();
+	for (auto i = 0; i < limit; i += 10) {
+		lines.push_back(text.mid(i, 10).toStdString());
+	}
+	wrapped["stringList"] = lines;
+	auto breaks = Fixture("text_free.json");
+	breaks["data"] = std::string(limit, '\n');
+	breaks["stringList"] = json11::Json::array(
+		std::size_t(limit + 1),
+		json11::Json(""));
+	for (auto object : { wrapped, breaks }) {
+		EXPECT_EQ(LongestElementText(object), qsizetype(limit));
+		EXPECT_EQ(CutElementTexts(object), 0);
+		EXPECT_EQ(object.count("stringList"), 1u);
+	}
+
+	// A short text with more stored lines than any text may have.
+	auto object = Fixture("text_free.json");
+	object["stringList"] = json11::Json::array(
+		std::size_t(limit + 2),
+		json11::Json(""));
+	EXPECT_EQ(LongestElementText(object), qsizetype(limit + 1));
+	EXPECT_EQ(CutElementTexts(object), 1);
+	EXPECT_EQ(object.count("stringList"), 0u);
+	EXPECT_EQ(object["data"].string_value(), "Hi");
+}
+
+TEST(ElementTexts, PicturesKeepTheirFileUnderData) {
+	auto object = Fixture("picture_embedded.json");
+	object["data"] = std::string(Util::kMaxTextLength + 5, 'p');
+	const auto before = Dump(object);
+	EXPECT_EQ(LongestElementText(object), 0);
+	EXPECT_EQ(CutElementTexts(object), 0);
+	EXPECT_EQ(Dump(object), before);
+}
+
+TEST(ElementTexts, DocumentsCountTheirUnicodeTextsInUtf16Units) {
+	// Each smiley is four bytes of UTF-8 and two units: the limit is in
+	// units, as the content box counts them.
+	const auto smile = std::string("\xF0\x9F\x98\x80");
+	auto repeated = std::string();
+	for (auto i = 0; i != Util::kMaxTextLength / 2; ++i) {
+		repeated += smile;
+	}
+	auto fits = Fixture("text_free.json");
+	fits["data"] = repeated;
+	auto over = Fixture("text_free.json");
+	over["data"] = repeated + "a";
+	auto document = json11::Json::object{
+		{ "layers", json11::Json::array{ fits, 7, Fixture("barcode.json") } },
+	};
+	auto json = json11::Json(document);
+	EXPECT_EQ(LongestDocumentText(json), qsizetype(Util::kMaxTextLength));
+	EXPECT_EQ(CutDocumentTexts(json), 0);
+
+	document["layers"] = json11::Json::array{ 7, over };
+	json = json11::Json(document);
+	EXPECT_EQ(LongestDocumentText(json), qsizetype(Util::kMaxTextLength + 1));
+	EXPECT_EQ(CutDocumentTexts(json), 1);
+	const auto &layers = json["layers"].array_items();
+	ASSERT_EQ(layers.size(), 2u);
+	EXPECT_EQ(layers[0], json11::Json(7));
+	// The cut keeps the smileys whole.
+	EXPECT_EQ(
+		QString::fromStdString(layers[1]["data"].string_value()).size(),
+		Util::kMaxTextLength);
+	EXPECT_EQ(LongestDocumentText(json), qsizetype(Util::kMaxTextLength));
 }

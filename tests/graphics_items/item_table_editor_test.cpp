@@ -4,6 +4,7 @@
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_table_delegate.h"
 #include "Graphics/items/item_table_widget.h"
+#include "Util/text_util.h"
 #include "rpl/with_next.h"
 #include "support/test_artifacts.h"
 #include "table_fixture.h"
@@ -16,6 +17,7 @@
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTextBlock>
+#include <QtGui/QTextCursor>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTableWidgetItem>
@@ -295,6 +297,41 @@ TEST_F(TableEditorTest, PlainPasteAndLineSpacing) {
 	empty.setLineSpacing(2.);
 	empty.updateLineSpacing();
 	EXPECT_EQ(empty.document()->begin().blockFormat().lineHeight(), 0.);
+	QTest::keyClick(editor, Qt::Key_Escape);
+}
+
+TEST_F(TableEditorTest, PastesIntoCellsStopAtTheLongestText) {
+	const auto limit = Util::kMaxTextLength;
+	const auto table = add(TableObject(1, 2, Cells(1, 2)));
+	const auto widget = table->tableWidget();
+
+	// From the grid: each field is cut to the longest text.
+	auto edits = std::vector<TableWidget::TextEdits>();
+	widget->textsEdited() | rpl::with_next([&](TableWidget::TextEdits map) {
+		edits.push_back(std::move(map));
+	}, lifetime);
+	QGuiApplication::clipboard()->setText(
+		QString(limit + 5, QChar('g')) + "\tshort");
+	widget->setCurrentCell(0, 0);
+	QTest::keySequence(widget, QKeySequence::Paste);
+	ASSERT_EQ(edits.size(), 1u);
+	EXPECT_EQ(edits[0][widget->item(0, 0)], QString(limit, QChar('g')));
+	EXPECT_EQ(edits[0][widget->item(0, 1)], "short");
+
+	// In the cell's editor: the paste takes the room left, a key none.
+	widget->setCurrentCell(0, 1);
+	widget->editItem(widget->model()->index(0, 1));
+	const auto editor = widget->openCellEditor();
+	ASSERT_NE(editor, nullptr);
+	editor->setPlainText("ab");
+	editor->moveCursor(QTextCursor::End);
+	QGuiApplication::clipboard()->setText(QString(2 * limit, QChar('p')));
+	editor->paste();
+	EXPECT_EQ(editor->toPlainText().size(), limit);
+	EXPECT_TRUE(editor->toPlainText().startsWith("abp"));
+	QTest::keyClick(editor, Qt::Key_Q);
+	EXPECT_EQ(editor->toPlainText().size(), limit);
+	EXPECT_FALSE(editor->toPlainText().contains('q'));
 	QTest::keyClick(editor, Qt::Key_Escape);
 }
 

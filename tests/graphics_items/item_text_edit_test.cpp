@@ -4,10 +4,13 @@
 #include "rpl/with_next.h"
 #include "support/editor_context_for_tests.h"
 #include "support/scene_pointer.h"
+#include "support/toast_recorder.h"
+#include "Util/text_util.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QInputMethodEvent>
 #include <QtGui/QImage>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
@@ -195,10 +198,45 @@ TEST_F(TextEditTest, PastingKeepsPlainTextOnly) {
 	control->insertFromMimeData(&image);
 	EXPECT_EQ(item->text(), before);
 
+}
+
+TEST_F(TextEditTest, PastingAndTypingStopAtTheLongestText) {
+	// The toasts go to the editor's window.
+	context.mainWindow()->show();
+	auto toasts = Tests::ToastRecorder();
+	const auto item = make("x");
+	startEditing(item);
+	const auto control = item->textControl();
 	auto huge = QMimeData();
-	huge.setText(QString(200'000, QChar('w')));
+	huge.setText(QString(2 * Util::kMaxTextLength, QChar('w')));
 	control->insertFromMimeData(&huge);
-	EXPECT_EQ(item->text().size(), before.size() + 200'000);
+	EXPECT_EQ(item->text().size(), Util::kMaxTextLength);
+	ASSERT_EQ(toasts.shown.size(), 1u);
+	EXPECT_EQ(toasts.shown[0].text, Util::TextUtil::lengthCutNotice());
+
+	// A full text takes no key, a line break neither; a selection is
+	// room for what replaces it.
+	type("q");
+	QTest::keyClick(pointer.view().viewport(), Qt::Key_Return);
+	EXPECT_EQ(item->text().size(), Util::kMaxTextLength);
+	EXPECT_FALSE(item->text().contains('q'));
+	EXPECT_EQ(toasts.shown.size(), 3u);
+	auto cursor = control->textCursor();
+	cursor.movePosition(QTextCursor::End);
+	cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 2);
+	control->setTextCursor(cursor);
+	type("q");
+	EXPECT_EQ(item->text().size(), Util::kMaxTextLength - 1);
+	EXPECT_TRUE(item->text().endsWith('q'));
+	EXPECT_EQ(toasts.shown.size(), 3u);
+
+	// An input method's commit is cut to the room left.
+	auto commit = QInputMethodEvent();
+	commit.setCommitString("abc");
+	QApplication::sendEvent(&scene, &commit);
+	EXPECT_EQ(item->text().size(), Util::kMaxTextLength);
+	EXPECT_TRUE(item->text().endsWith("qa"));
+	EXPECT_EQ(toasts.shown.size(), 4u);
 }
 
 TEST_F(TextEditTest, LeavingAnEmptyItemShowsThePlaceholder) {

@@ -95,15 +95,18 @@ Graphics::View *PrintDialogSuite::openBound(
 	const auto rows = int(columns.front().cells.size());
 	auto sheet = std::vector<std::vector<QString>>(rows + 1);
 	auto selected = std::make_shared<Data::DataExcelSelected>();
-	auto types = Data::DataExcelSelected::ColumnTypes();
+	using Kinds = Data::DataExcelSelected::ColumnTypes;
+	auto types = QList<Kinds>();
 	for (auto c = 0; c != int(columns.size()); ++c) {
 		sheet[0].push_back(QString("Column %1").arg(c + 1));
 		for (auto r = 0; r != rows; ++r) {
 			sheet[r + 1].push_back(columns[c].cells.value(r));
 		}
-		types.push_back({ { columns[c].kind, 0 } });
+		types.push_back(columns[c].bound
+			? Kinds{ { { columns[c].kind, 0 } } }
+			: Kinds());
 	}
-	selected->sheetColTypes = { types };
+	selected->sheetColTypes = types;
 	const auto path = _dir.filePath("rows.xlsx");
 	const auto workbook = Tests::Workbook(path, sheet);
 	selected->firstRowAsHeader = true;
@@ -111,7 +114,9 @@ Graphics::View *PrintDialogSuite::openBound(
 		selected->selectedRows.insert(i);
 	}
 	for (auto c = 0; c != int(columns.size()); ++c) {
-		selected->setColSelected(c);
+		if (columns[c].bound) {
+			selected->setColSelected(c);
+		}
 	}
 	const auto scene = view->labelScene();
 	scene->bindExcelText(workbook, selected);

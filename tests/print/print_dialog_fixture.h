@@ -57,10 +57,12 @@ protected:
 		Core::GraphicsType kind,
 		int shown = 0,
 		const QByteArray &document = Document());
-	// The same with one column per entry, each shown as its kind.
+	// The same with one column per entry, each shown as its kind; a
+	// column not bound is in the sheet only.
 	struct Column {
 		QStringList cells;
 		Core::GraphicsType kind = Core::GraphicsType::Text;
+		bool bound = true;
 	};
 	Graphics::View *openBound(
 		const std::vector<Column> &columns,

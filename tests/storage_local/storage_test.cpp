@@ -410,6 +410,8 @@ TEST_F(StorageTest, ReadsPlainBase64AndSignedTexts) {
 	WriteBytes(_folder.path() + "plain.json", "{\"a\":1}");
 	WriteBytes(_folder.path() + "newline.json", "{\"a\":1}\n");
 	WriteBytes(_folder.path() + "wrapped.txt", "eyJh\r\nIjox\n fQ==\n");
+	// White space other than ASCII around a plain document.
+	WriteBytes(_folder.path() + "spaced.json", "\xC2\xA0{\"a\":1}\xE3\x80\x80");
 	WriteBytes(_folder.path() + "empty.json", QByteArray());
 	{
 		auto file = FileWriteDescriptor("Sticker.json", _folder.path(), true);
@@ -429,6 +431,9 @@ TEST_F(StorageTest, ReadsPlainBase64AndSignedTexts) {
 		Impl::readEncryptedFile(_folder.path() + "newline.json").trimmed(),
 		"{\"a\":1}");
 	EXPECT_EQ(Impl::readEncryptedFile(_folder.path() + "wrapped.txt"), "{\"a\":1}");
+	EXPECT_EQ(
+		Impl::readEncryptedFile(_folder.path() + "spaced.json").trimmed(),
+		"{\"a\":1}");
 	EXPECT_EQ(Impl::readEncryptedFile(_folder.path() + "empty.json"), QString());
 	EXPECT_EQ(Impl::readEncryptedFile(_folder.path() + "Sticker.json"), unicode);
 	EXPECT_EQ(Impl::readEncryptedFile(_folder.path() + "missing.json"), QString());

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -129,6 +130,10 @@ TEST_F(TextEditTest, MaximumLengthCutsAtTheCaret) {
 	edit.textChanges() | rpl::with_next([&](const QString &text) {
 		texts.push_back(text);
 	}, lifetime);
+	auto limited = 0;
+	edit.lengthLimited() | rpl::with_next([&] {
+		++limited;
+	}, lifetime);
 
 	edit.setPlainText("abcde");
 	auto cursor = edit.textCursor();
@@ -138,17 +143,39 @@ TEST_F(TextEditTest, MaximumLengthCutsAtTheCaret) {
 	EXPECT_EQ(edit.toPlainText(), "abcde");
 	EXPECT_EQ(edit.textCursor().position(), 2);
 	EXPECT_EQ(texts.back(), "abcde");
+	EXPECT_EQ(limited, 1);
 
 	// A longer text set with the caret at the start keeps its start.
 	edit.setPlainText("123456789");
 	EXPECT_EQ(edit.toPlainText(), "12345");
+	EXPECT_EQ(limited, 2);
 
-	// A huge paste is cut to the room left.
+	// A huge paste is cut to the room left before the document takes it.
 	edit.setPlainText("ab");
 	edit.moveCursor(QTextCursor::End);
+	auto largestInsert = 0;
+	QObject::connect(
+		edit.document(),
+		&QTextDocument::contentsChange,
+		[&](int, int, int added) {
+			largestInsert = std::max(largestInsert, added);
+		});
 	QApplication::clipboard()->setText(QString(100000, 'z'));
 	edit.paste();
 	EXPECT_EQ(edit.toPlainText(), "abzzz");
+	EXPECT_LE(largestInsert, 3);
+	EXPECT_EQ(limited, 3);
+
+	// With no room left nothing is inserted; a paste over a selection
+	// has the selection's room.
+	edit.paste();
+	EXPECT_EQ(edit.toPlainText(), "abzzz");
+	EXPECT_EQ(limited, 4);
+	edit.selectAll();
+	QApplication::clipboard()->setText("12345");
+	edit.paste();
+	EXPECT_EQ(edit.toPlainText(), "12345");
+	EXPECT_EQ(limited, 4);
 }
 
 TEST_F(TextEditTest, PasteOverSelectionLeavesCaretAfterIt) {

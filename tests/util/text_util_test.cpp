@@ -113,6 +113,43 @@ TEST(TextUtilClusters, InvalidHex) {
 	}
 }
 
+TEST(TextUtilLength, CountsUtf16UnitsOfUtf8) {
+	const auto cases = std::vector<QString>{
+		QString(),
+		"plain",
+		QString::fromUtf8("caf\xC3\xA9 \xE4\xB8\xAD"),
+		// Four-byte characters are surrogate pairs.
+		QString::fromUtf8("\xF0\x9F\x98\x80" "a\xF0\x9F\x91\x8D"),
+	};
+	for (const auto &text : cases) {
+		EXPECT_EQ(
+			TextUtil::utf16Length(text.toStdString()),
+			qsizetype(text.size())) << text.toStdString();
+	}
+}
+
+TEST(TextUtilLength, CutsWithoutSplittingASurrogatePair) {
+	const auto smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+	struct Case {
+		QString text;
+		int length = 0;
+		QString expected;
+	};
+	const auto cases = std::vector<Case>{
+		{ "abc", 5, "abc" },
+		{ "abcdef", 3, "abc" },
+		{ "ab" + smile, 3, "ab" },
+		{ "ab" + smile, 4, "ab" + smile },
+		{ smile + "c", 1, QString() },
+	};
+	for (const auto &[text, length, expected] : cases) {
+		EXPECT_EQ(TextUtil::cutToLength(text, length), expected)
+			<< text.toStdString() << " at " << length;
+	}
+	const auto longer = QString(Util::kMaxTextLength + 7, QChar('x'));
+	EXPECT_EQ(TextUtil::cutToLength(longer).size(), Util::kMaxTextLength);
+}
+
 TEST_F(TextUtilTest, ParagraphsFromEveryLineBreak) {
 	const auto wide = 10000.;
 	EXPECT_EQ(

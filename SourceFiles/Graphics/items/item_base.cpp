@@ -151,11 +151,12 @@ json11::Json::object Base::writtenObject() const {
 	}
 	auto result = WrittenAsRead(_stored, _initial, current);
 	// The twin link is made anew on reading: both halves write the new one.
-	// A bound element shows the workbook's cell, not the stored text. The
+	// A bound element shows the workbook's cell, not the stored text, and
+	// the lines it writes are that cell's: a reader paints the lines. The
 	// RFID element covers the label whatever rect it was read with.
 	auto written = std::vector<const char*>{ "mirrorId", "isMirrorSelected" };
 	if (isMatchExcel()) {
-		written.push_back("data");
+		written.insert(written.end(), { "data", "stringList" });
 	}
 	if (isRfidItem()) {
 		written.insert(written.end(), { "x", "y", "width", "height" });

@@ -1,5 +1,6 @@
 #include "Graphics/items/item_cell_text_editor.h"
 
+#include "Graphics/items/item_text.h"
 #include "Util/text_util.h"
 #include "styles/palette.h"
 #include "styles/style_Graphics.h"
@@ -137,12 +138,28 @@ void CellTextEditor::keyPressEvent(QKeyEvent *e) {
 		&& e->modifiers() == Qt::AltModifier) {
 		e->setModifiers(Qt::NoModifier);
 	}
+	if (KeyInsertsText(e)
+		&& TextRoom(document(), textCursor()) < e->text().size()) {
+		NoticeTextCut();
+		e->accept();
+		return;
+	}
 	QTextEdit::keyPressEvent(e);
 }
 
 void CellTextEditor::insertFromMimeData(const QMimeData *source) {
-	if (source && source->hasText()) {
-		textCursor().insertText(source->text());
+	if (!source || !source->hasText()) {
+		return;
+	}
+	const auto text = source->text();
+	const auto room = TextRoom(document(), textCursor());
+	if (text.size() <= room) {
+		textCursor().insertText(text);
+		return;
+	}
+	NoticeTextCut();
+	if (room > 0) {
+		textCursor().insertText(Util::TextUtil::cutToLength(text, room));
 	}
 }
 

@@ -1,9 +1,11 @@
 #include "Graphics/items/item_document.h"
 
+#include "Util/text_util.h"
 #include "base/debug_log.h"
 #include "styles/style_Graphics.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdint>
 
@@ -17,7 +19,179 @@ namespace {
 	return std::clamp(value, -kElementLengthLimit, kElementLengthLimit);
 }
 
+// The keys of an element that hold its texts; a table cell keeps its own
+// under "text". Either may keep its wrapped lines under "stringList".
+constexpr const char *kElementTextKeys[] = {
+	"data",
+	"rfidString",
+	"serialNoPrefix",
+	"serialNoSuffix",
+};
+constexpr const char *kCellTextKeys[] = { "text" };
+constexpr auto kLinesKey = "stringList";
+constexpr auto kCellsKey = "formAttribution";
+constexpr auto kCoveredCellsKey = "formItemMerge";
+
+// Pictures and stickers keep their file or its bytes under "data".
+[[nodiscard]] bool HoldsTexts(const ElementObject &object) {
+	const auto &type = ElementValue(object, "type");
+	if (!type.is_number()) {
+		return true;
+	}
+	const auto kind = type.number_value();
+	return kind != Core::GraphicsType::Picture
+		&& kind != Core::GraphicsType::Sticker;
+}
+
+[[nodiscard]] qsizetype TextLength(const json11::Json &value) {
+	return Util::TextUtil::utf16Length(value.string_value());
+}
+
+// Stored lines are pieces of their text, and each line but the first
+// stands for at least one of its characters, a line break for an empty
+// one: a million empty lines are a million lines to measure.
+[[nodiscard]] qsizetype LinesLength(const json11::Json &value) {
+	const auto &lines = value.array_items();
+	auto result = qsizetype(0);
+	for (const auto &line : lines) {
+		result += TextLength(line);
+	}
+	return std::max(result, qsizetype(lines.size()) - 1);
+}
+
+template <std::size_t Count>
+[[nodiscard]] qsizetype LongestOf(
+		const ElementObject &owner,
+		const char *const (&keys)[Count]) {
+	auto result = LinesLength(ElementValue(owner, kLinesKey));
+	for (const auto key : keys) {
+		result = std::max(result, TextLength(ElementValue(owner, key)));
+	}
+	return result;
+}
+
+// Cuts the texts of `keys`; stored lines no longer fit a cut text, and
+// lines too long themselves are dropped: the item wraps its text again.
+template <std::size_t Count>
+int CutOf(ElementObject &owner, const char *const (&keys)[Count]) {
+	auto result = 0;
+	for (const auto key : keys) {
+		const auto i = owner.find(key);
+		if (i == owner.end() || TextLength(i->second) <= Util::kMaxTextLength) {
+			continue;
+		}
+		const auto text = QString::fromStdString(i->second.string_value());
+		i->second = Util::TextUtil::cutToLength(text).toStdString();
+		++result;
+	}
+	const auto lines = owner.find(kLinesKey);
+	if (lines != owner.end()
+		&& (result > 0 || LinesLength(lines->second) > Util::kMaxTextLength)) {
+		owner.erase(lines);
+		result = std::max(result, 1);
+	}
+	return result;
+}
+
+// The cells of a table and the cells they cover, as `visit` (a cell's
+// fields, returning whether it changed them) leaves them.
+template <typename Visit>
+bool VisitCells(json11::Json &list, Visit &&visit) {
+	if (!list.is_array()) {
+		return false;
+	}
+	auto entries = list.array_items();
+	auto changed = false;
+	for (auto &entry : entries) {
+		if (!entry.is_object()) {
+			continue;
+		}
+		auto fields = entry.object_items();
+		auto entryChanged = visit(fields);
+		const auto covered = fields.find(kCoveredCellsKey);
+		if (covered != fields.end()) {
+			entryChanged |= VisitCells(covered->second, visit);
+		}
+		if (entryChanged) {
+			entry = std::move(fields);
+			changed = true;
+		}
+	}
+	if (changed) {
+		list = std::move(entries);
+	}
+	return changed;
+}
+
+[[nodiscard]] const json11::Json &Layers(const json11::Json &document) {
+	return document.is_array() ? document : document["layers"];
+}
+
 } // namespace
+
+qsizetype LongestElementText(const ElementObject &object) {
+	auto result = HoldsTexts(object)
+		? LongestOf(object, kElementTextKeys)
+		: qsizetype(0);
+	const auto longestCell = [&](const json11::Json &list, const auto &self)
+	-> void {
+		for (const auto &entry : list.array_items()) {
+			const auto &fields = entry.object_items();
+			result = std::max(result, LongestOf(fields, kCellTextKeys));
+			self(ElementValue(fields, kCoveredCellsKey), self);
+		}
+	};
+	longestCell(ElementValue(object, kCellsKey), longestCell);
+	return result;
+}
+
+int CutElementTexts(ElementObject &object) {
+	auto result = HoldsTexts(object) ? CutOf(object, kElementTextKeys) : 0;
+	const auto cells = object.find(kCellsKey);
+	if (cells != object.end()) {
+		VisitCells(cells->second, [&](ElementObject &fields) {
+			const auto cut = CutOf(fields, kCellTextKeys);
+			result += cut;
+			return cut > 0;
+		});
+	}
+	return result;
+}
+
+qsizetype LongestDocumentText(const json11::Json &document) {
+	auto result = qsizetype(0);
+	for (const auto &entry : Layers(document).array_items()) {
+		if (entry.is_object()) {
+			result = std::max(result, LongestElementText(entry.object_items()));
+		}
+	}
+	return result;
+}
+
+int CutDocumentTexts(json11::Json &document) {
+	auto entries = Layers(document).array_items();
+	auto result = 0;
+	for (auto &entry : entries) {
+		if (!entry.is_object()) {
+			continue;
+		}
+		auto fields = entry.object_items();
+		if (const auto cut = CutElementTexts(fields)) {
+			result += cut;
+			entry = std::move(fields);
+		}
+	}
+	if (!result) {
+		return 0;
+	} else if (document.is_array()) {
+		document = std::move(entries);
+	} else {
+		auto root = document.object_items();
+		root["layers"] = std::move(entries);
+		document = std::move(root);
+	}
+	return result;
+}
 
 bool HasRequiredKeys(
 		const ElementObject &object,

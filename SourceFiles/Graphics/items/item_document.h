@@ -3,6 +3,8 @@
 #include "base/json.h"
 #include "core/graphics_type.h"
 
+#include <QtCore/QtGlobal>
+
 #include <initializer_list>
 #include <string>
 
@@ -57,6 +59,21 @@ using ElementObject = json11::Json::object;
 // What the stored "y" of a barcode or 2-D code adds to its item position:
 // half the tab or half M, whichever is larger, when bound, else ⌊M/2⌋.
 [[nodiscard]] double ElementCodeTopShift(bool matchExcel);
+
+// The texts an element object holds: a text's or a code's "data", an RFID
+// "rfidString", a serial counter's "serialNoPrefix" and "serialNoSuffix",
+// the "text" of a table's cells and of the cells they cover, and the
+// wrapped lines ("stringList") of each, as long as the characters they
+// hold or, when there are more, as their count less one. The longest of
+// them in UTF-16 units, 0 without any.
+[[nodiscard]] qsizetype LongestElementText(const ElementObject &object);
+// Cuts each of those texts to Util::kMaxTextLength and drops the wrapped
+// lines of what it cut (or of lines longer than that): how many it cut.
+int CutElementTexts(ElementObject &object);
+// The same over the layer entries of a document ("layers" of an object,
+// or the array itself); entries that are no object are left alone.
+[[nodiscard]] qsizetype LongestDocumentText(const json11::Json &document);
+int CutDocumentTexts(json11::Json &document);
 
 // The largest length, in scene units, an element may have.
 inline constexpr auto kElementLengthLimit = 1'000'000.;

@@ -3,6 +3,8 @@
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_table_delegate.h"
 #include "Graphics/items/item_table_header.h"
+#include "Graphics/items/item_text.h"
+#include "Util/text_util.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
 #include "styles/palette.h"
@@ -892,6 +894,7 @@ void TableWidget::pasteTexts(const QString &text) {
 	const auto c0 = origin->column();
 	clearSelection();
 	auto edits = TextEdits();
+	auto cut = false;
 	const auto lines = text.split(QChar('\n'), Qt::SkipEmptyParts);
 	// What does not fit into the grid is dropped.
 	for (auto k = 0; k != lines.size() && r0 + k < rowCount(); ++k) {
@@ -900,9 +903,14 @@ void TableWidget::pasteTexts(const QString &text) {
 			const auto target = item(r0 + k, c0 + i);
 			if (target && (target->flags() & Qt::ItemIsEditable)) {
 				target->setSelected(true);
-				edits[target] = fields[i].trimmed();
+				const auto field = fields[i].trimmed();
+				cut |= (field.size() > Util::kMaxTextLength);
+				edits[target] = Util::TextUtil::cutToLength(field);
 			}
 		}
+	}
+	if (cut) {
+		NoticeTextCut();
 	}
 	if (!edits.empty()) {
 		_textsEdited.fire(std::move(edits));

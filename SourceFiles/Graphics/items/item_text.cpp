@@ -18,8 +18,10 @@
 #include "styles/palette.h"
 #include "styles/style_Graphics.h"
 #include "styles/style_basic.h"
+#include "ui/widgets/toast.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QSignalBlocker>
 #include <QtCore/QTimer>
 #include <QtGui/QAbstractTextDocumentLayout>
@@ -442,6 +444,45 @@ protected:
 }
 
 } // namespace
+
+void NoticeTextCut() {
+	LOG(("Text: a text was cut to %1 characters.").arg(Util::kMaxTextLength));
+	if (EditorContext::Installed()) {
+		Ui::Toast::showToast(
+			EditorContext::Current().mainWindow(),
+			Util::TextUtil::lengthCutNotice(),
+			Ui::Toast::Warning);
+	}
+}
+
+QString LimitTextLength(const QString &text) {
+	if (text.size() <= Util::kMaxTextLength) {
+		return text;
+	}
+	NoticeTextCut();
+	return Util::TextUtil::cutToLength(text);
+}
+
+int TextRoom(const QTextDocument *document, const QTextCursor &cursor) {
+	const auto selected = cursor.selectionEnd() - cursor.selectionStart();
+	// The document counts one more character than its plain text has.
+	const auto length = document->characterCount() - 1 - selected;
+	return std::max(Util::kMaxTextLength - length, 0);
+}
+
+bool KeyInsertsText(const QKeyEvent *e) {
+	const auto text = e->text();
+	if (text.isEmpty()) {
+		return false;
+	}
+	switch (e->key()) {
+	case Qt::Key_Return:
+	case Qt::Key_Enter:
+	case Qt::Key_Tab:
+		return true;
+	}
+	return text.front().isPrint();
+}
 
 void applyFontToCharFormat(
 		QTextCharFormat &format,
@@ -1830,7 +1871,13 @@ QSizeF Text::minimumSize() const {
 		const auto pieces = Util::TextUtil::splitToCharacters(
 			content,
 			hasEmoji);
+		// A long text repeats its characters: each is measured once.
+		auto measured = QSet<QString>();
 		for (const auto &piece : pieces) {
+			if (measured.contains(piece)) {
+				continue;
+			}
+			measured.insert(piece);
 			auto width = 0.;
 			auto height = 0.;
 			if (Util::TextUtil::isContainsEmoji(piece)) {

@@ -8,7 +8,10 @@
 
 #include <memory>
 
+class QKeyEvent;
 class QTextCharFormat;
+class QTextCursor;
+class QTextDocument;
 class QTimer;
 
 namespace Graphics::Item {
@@ -21,6 +24,21 @@ void applyFontToCharFormat(
 	QTextCharFormat &format,
 	const QFont &font,
 	const QString &family);
+
+// Tells the user that a text was cut to Util::kMaxTextLength.
+void NoticeTextCut();
+// Text that comes from outside the label (dropped, pasted, read from a
+// code) as a text may hold it: cut to Util::kMaxTextLength, and the user
+// told when it was.
+[[nodiscard]] QString LimitTextLength(const QString &text);
+// How many characters an edited document may still take at the cursor,
+// its selection counted as replaced.
+[[nodiscard]] int TextRoom(
+	const QTextDocument *document,
+	const QTextCursor &cursor);
+// Whether Qt's text editing inserts the text of the key: a printable one,
+// a line break or a tab. Shortcuts carry control characters.
+[[nodiscard]] bool KeyInsertsText(const QKeyEvent *e);
 
 // The text element of a label: one plain text in one font with the
 // attributes of the font model, edited in place through a text control and

@@ -1,8 +1,11 @@
 #include "Graphics/items/item_text_control.h"
 
 #include "Graphics/items/item_text.h"
+#include "Util/text_util.h"
 
 #include <QtCore/QMimeData>
+#include <QtGui/QInputMethodEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
@@ -53,6 +56,31 @@ void TextControl::processEvent(
 		const QTransform &transform,
 		QWidget *contextWidget) {
 	switch (e->type()) {
+	case QEvent::KeyPress: {
+		const auto key = static_cast<QKeyEvent*>(e);
+		if (KeyInsertsText(key) && room() < key->text().size()) {
+			NoticeTextCut();
+			e->accept();
+			return;
+		}
+	} break;
+	case QEvent::InputMethod: {
+		const auto input = static_cast<QInputMethodEvent*>(e);
+		const auto commit = input->commitString();
+		if (commit.size() > room()) {
+			NoticeTextCut();
+			auto fitted = QInputMethodEvent(
+				input->preeditString(),
+				input->attributes());
+			fitted.setCommitString(
+				Util::TextUtil::cutToLength(commit, room()),
+				input->replacementStart(),
+				input->replacementLength());
+			QWidgetTextControl::processEvent(&fitted, transform, contextWidget);
+			e->accept();
+			return;
+		}
+	} break;
 	case QEvent::FocusOut:
 		endEditing();
 		break;
@@ -102,9 +130,23 @@ void TextControl::processEvent(
 }
 
 void TextControl::insertFromMimeData(const QMimeData *source) {
-	if (source && source->hasText()) {
-		insertPlainText(source->text());
+	if (!source || !source->hasText()) {
+		return;
 	}
+	const auto text = source->text();
+	const auto left = room();
+	if (text.size() <= left) {
+		insertPlainText(text);
+		return;
+	}
+	NoticeTextCut();
+	if (left > 0) {
+		insertPlainText(Util::TextUtil::cutToLength(text, left));
+	}
+}
+
+int TextControl::room() const {
+	return TextRoom(document(), textCursor());
 }
 
 void TextControl::syncCurrentCharFormatToDocumentFont() {

@@ -71,6 +71,9 @@ public:
 
 private:
 	void setEditing(bool editing);
+	// How many characters the text may still take at the caret, the
+	// selection counted as replaced.
+	[[nodiscard]] int room() const;
 
 	bool _editing = false;
 	bool _isEdited = false;

@@ -3,6 +3,7 @@
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_multi_select_border.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/direct_view.h"
 #include "Graphics/widgets/manage_view.h"
 #include "Graphics/widgets/ruler_bar.h"
@@ -468,6 +469,10 @@ void View::doReplaceAllItems(const QString &text) {
 	} else if (!document.is_object()
 		|| !document.object_items().count("size")) {
 		LOG(("View: the chosen document has no \"size\"."));
+		return;
+	} else if (const auto refusal = Template::longTextRefusal(document)
+		; !refusal.isEmpty()) {
+		Ui::Toast::showToast(ToastParent(), refusal, Ui::Toast::Failure);
 		return;
 	}
 	_scene->_reloading = true;

@@ -385,6 +385,11 @@ void CustomComboBox::setCurrentIndex(int index) {
 void CustomComboBox::setCurrentText(const QString &text) {
 	for (auto row = 0, rows = count(); row != rows; ++row) {
 		if (itemText(row) == text) {
+			// The current row's text comes back over what was typed.
+			if (_editable && row == currentRow() && _lineEdit->text() != text) {
+				applyLineEditText(text);
+				update();
+			}
 			setCurrentIndex(row);
 			return;
 		}

@@ -14,6 +14,7 @@
 #include <QtGui/QTextLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace Ui {
 namespace {
@@ -402,8 +403,36 @@ void TextEdit::insertFromMimeData(const QMimeData *source) {
 	} else {
 		result = text;
 	}
+	// Cut before it is inserted: laying out a long paste only to remove
+	// most of it again would hold the window.
+	const auto left = room();
+	const auto cut = (result.size() > left);
+	if (cut) {
+		const auto splits = (left > 0)
+			&& QChar::isHighSurrogate(result.at(left - 1).unicode());
+		result.truncate(splits ? (left - 1) : left);
+		if (result.isEmpty()) {
+			restoreCaret();
+			fireRejectedIfFlagged();
+			_lengthLimited.fire({});
+			return;
+		}
+	}
 	_accepted = result.size();
 	textCursor().insertText(result);
+	if (cut) {
+		_lengthLimited.fire({});
+	}
+}
+
+int TextEdit::room() const {
+	if (_maxLength < 0) {
+		return std::numeric_limits<int>::max();
+	}
+	const auto cursor = textCursor();
+	const auto selected = cursor.selectionEnd() - cursor.selectionStart();
+	const auto length = document()->characterCount() - 1 - selected;
+	return std::max(_maxLength - length, 0);
 }
 
 void TextEdit::textChangedHandler() {
@@ -416,6 +445,7 @@ void TextEdit::textChangedHandler() {
 	auto cursor = textCursor();
 	auto position = cursor.position();
 	const auto accepted = std::max(_accepted, 0);
+	auto cut = false;
 	if (_maxLength < 0 || length <= _maxLength) {
 		if (_snapshot.hasSelection
 			&& _snapshot.selectionStart >= 0
@@ -434,6 +464,7 @@ void TextEdit::textChangedHandler() {
 		}
 		setPlainText(text);
 		position = std::max(from, 0);
+		cut = true;
 	}
 	position = std::clamp(position, 0, document()->characterCount() - 1);
 	cursor = textCursor();
@@ -442,6 +473,9 @@ void TextEdit::textChangedHandler() {
 	_updating = false;
 	fireRejectedIfFlagged();
 	_textChanges.fire(toPlainText());
+	if (cut) {
+		_lengthLimited.fire({});
+	}
 }
 
 } // namespace Ui

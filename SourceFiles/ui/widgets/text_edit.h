@@ -50,6 +50,10 @@ public:
 	[[nodiscard]] rpl::producer<> inputRejected() const {
 		return _inputRejected.events();
 	}
+	// Fires when typed or pasted text was cut to the maximum length.
+	[[nodiscard]] rpl::producer<> lengthLimited() const {
+		return _lengthLimited.events();
+	}
 
 protected:
 	void keyPressEvent(QKeyEvent *e) override;
@@ -76,6 +80,9 @@ private:
 	// the rejected flag.
 	[[nodiscard]] QString filtered(const QString &text, bool hex);
 	void textChangedHandler();
+	// How many characters may still be inserted at the caret, the
+	// selection counted as replaced.
+	[[nodiscard]] int room() const;
 	// Breaking at word boundaries, a line with no boundary in the rest of
 	// its paragraph is laid out a second time breaking anywhere, after
 	// walking to the paragraph's end: quadratic in a long unbroken text.
@@ -99,6 +106,7 @@ private:
 	rpl::event_stream<> _focusLost;
 	rpl::event_stream<QString> _textChanges;
 	rpl::event_stream<> _inputRejected;
+	rpl::event_stream<> _lengthLimited;
 	bool _hexMode = false;
 	bool _printableMode = false;
 	Snapshot _snapshot;

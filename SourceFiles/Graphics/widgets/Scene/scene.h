@@ -453,9 +453,9 @@ public:
 		std::shared_ptr<Data::DataExcelDocument> document,
 		std::shared_ptr<Data::DataExcelSelected> selected,
 		ExcelTextApplyOptions &options,
-		bool adopt,
 		int generation);
 	void finishExcelTextItemLoad();
+	void announceExcelSelection();
 	// Elements an apply or a load took out with no command to own them:
 	// freed at once without a view, else with the scene, since commands
 	// on the view's stack may still point at them.

@@ -4,10 +4,12 @@
 #include "Data/data_excel_selected.h"
 #include "Graphics/items/commands/add.h"
 #include "Graphics/items/commands/delete.h"
+#include "Graphics/items/item_document.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
+#include "Util/text_util.h"
 #include "base/debug_log.h"
 #include "lang/lang_keys.h"
 #include "ui/platform/rp_window.h"
@@ -208,8 +210,16 @@ void Scene::paste() {
 	};
 	const auto continuous
 		= (_labelTemplate->_impl->_label.labelType == kContinuousLabel);
+	// The record may come from another program: an element whose text
+	// is longer than a text may be is left out, and the user told.
+	auto refused = qsizetype(0);
 	for (const auto &object : ReadClipboardRecords(
 			data->data(kClipboardMimeType))) {
+		if (const auto longest = Item::LongestElementText(object)
+			; longest > Util::kMaxTextLength) {
+			refused = std::max(refused, longest);
+			continue;
+		}
 		const auto element = newItem(object, 1.f, 1, false, false, false);
 		if (!element) {
 			continue;
@@ -273,6 +283,15 @@ void Scene::paste() {
 			selected = _excelSelected ? _excelSelected->copy() : nullptr;
 			row = _excelRowIndex;
 		}
+	}
+	if (refused) {
+		LOG(("Scene: a pasted element with a text of %1 characters refused."
+			).arg(refused));
+		Ui::Toast::showToast(
+			ToastParent(),
+			"An element was not pasted. "
+				+ Util::TextUtil::lengthRefusal(refused),
+			Ui::Toast::Warning);
 	}
 	if (const auto stack = undoStack()) {
 		stack->push(new Item::Command::Paste(

@@ -93,7 +93,9 @@ void Scene::dropEvent(QGraphicsSceneDragDropEvent *e) {
 			e->ignore();
 			return;
 		}
-		pushDroppedElement(addText(text, e->scenePos()));
+		pushDroppedElement(addText(
+			Item::LimitTextLength(text),
+			e->scenePos()));
 		e->acceptProposedAction();
 		return;
 	}

@@ -6,6 +6,7 @@
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/view.h"
+#include "Util/text_util.h"
 #include "Dialog/select_data.h"
 #include "Dialog/tip_box.h"
 #include "ui/widgets/popup_host.h"
@@ -125,7 +126,7 @@ void Scene::importExcel(
 		: nullptr;
 
 	const auto weak = QPointer<Scene>(this);
-	const auto defaultConfirm = [=](bool fresh) {
+	const auto defaultConfirm = [=](bool freshDialog) {
 		if (confirm) {
 			return confirm;
 		}
@@ -133,13 +134,26 @@ void Scene::importExcel(
 			if (!weak || !document || !selected) {
 				return;
 			}
+			// A dialog opened on the bound workbook may confirm another
+			// one (its file switch hands this action on), or other rows:
+			// the row navigator then starts again on the new rows.
+			const auto fresh = freshDialog
+				|| !_excelDocument
+				|| (_excelDocument->path != document->path)
+				|| (selectExcelRowCount()
+					!= int(selected->selectedRows.size()));
 			const auto sheet = selected->selectedSheet;
 			if (sheet >= 0 && sheet < document->sheetCount) {
-				const auto refusal = document->sheetData(sheet).refusal;
+				const auto &data = document->sheetData(sheet);
+				const auto refusal = data.refusal;
 				if (!refusal.isEmpty()) {
 					// After the dialog that confirmed has closed its layer.
 					QTimer::singleShot(0, [=] { ShowNotice(refusal); });
 					return;
+				} else if (data.cutCells > 0) {
+					QTimer::singleShot(0, [] {
+						ShowNotice(Util::TextUtil::lengthCutNotice());
+					});
 				}
 			}
 			selected->realName = DataImport().readExcelRealName(

@@ -432,6 +432,15 @@ void Scene::applyExcelText(
 			tr::lng_rfid_add_error_msg2(tr::now),
 			Ui::Toast::Warning);
 	}
+	announceExcelSelection();
+}
+
+void Scene::announceExcelSelection() {
+	// An element kept selected may now show another workbook and cell:
+	// the panels read the selection again, as after a change of it.
+	if (_view) {
+		Q_EMIT selectionChanged();
+	}
 }
 
 } // namespace Graphics

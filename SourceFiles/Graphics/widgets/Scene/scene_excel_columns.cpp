@@ -5,6 +5,7 @@
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_qr_code.h"
+#include "Util/text_util.h"
 #include "core/graphics_type.h"
 
 #include <algorithm>
@@ -67,7 +68,9 @@ std::optional<QString> safeExcelDisplayText(
 	if (int(titles.size()) < column + 1) {
 		return std::nullopt;
 	}
-	return QString("%1:%2").arg(titles[column], cell);
+	// A title and a cell may each be as long as a text may be.
+	return Util::TextUtil::cutToLength(
+		QString("%1:%2").arg(titles[column], cell));
 }
 
 void Scene::addExcelTextItem(Item::Excel *item) {

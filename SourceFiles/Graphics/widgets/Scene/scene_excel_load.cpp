@@ -6,6 +6,7 @@
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/view.h"
+#include "Util/text_util.h"
 #include "core/graphics_type.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -72,7 +73,8 @@ Scene::ExcelTextApplyPlan Scene::buildExcelTextApplyPlan(
 			if (column >= int(titles.size())) {
 				return;
 			}
-			text = QString("%1:%2").arg(titles[column], text);
+			text = Util::TextUtil::cutToLength(
+				QString("%1:%2").arg(titles[column], text));
 		}
 		result.items.push_back({ column, kind, format, text });
 	};
@@ -130,7 +132,9 @@ void Scene::initExcelTextAsync(
 	const auto unbound = !_excelDocument
 		&& !_excelSelected
 		&& _excelItems.isEmpty();
-	const auto adopt = unbound || _previewScene;
+	// Only a first binding is one undoable step: a load that reworks
+	// bound elements takes some out with no command to bring them back.
+	const auto recordUndo = unbound && !_previewScene;
 
 	_excelLoadItems.clear();
 	_excelLoadBatch.clear();
@@ -188,17 +192,14 @@ void Scene::initExcelTextAsync(
 		_excelRelayoutAll = (mode == Mode::Import) && columnsDiffer;
 	}
 
-	_excelRecordUndo = false;
-	if (adopt) {
-		_excelRecordUndo = !_previewScene;
-		if (!_previewScene) {
-			_excelUndoPath = _excelDocument ? _excelDocument->path : QString();
-			_excelUndoSelected = _excelSelected
-				? _excelSelected->copy()
-				: nullptr;
-			_excelUndoRowIndex = _excelRowIndex;
-			_excelUndoSelection = selectedItems();
-		}
+	_excelRecordUndo = recordUndo;
+	if (recordUndo) {
+		_excelUndoPath = _excelDocument ? _excelDocument->path : QString();
+		_excelUndoSelected = _excelSelected
+			? _excelSelected->copy()
+			: nullptr;
+		_excelUndoRowIndex = _excelRowIndex;
+		_excelUndoSelection = selectedItems();
 	}
 	_excelLoadDone = std::move(done);
 
@@ -220,7 +221,6 @@ void Scene::initExcelTextAsync(
 			document,
 			selected,
 			copy,
-			adopt,
 			generation);
 	});
 	watcher->setFuture(QtConcurrent::run(
@@ -237,7 +237,6 @@ void Scene::receiveExcelTextApplyPlan(
 		std::shared_ptr<Data::DataExcelDocument> document,
 		std::shared_ptr<Data::DataExcelSelected> selected,
 		ExcelTextApplyOptions &options,
-		bool adopt,
 		int generation) {
 	using Mode = ExcelTextAsyncLayoutMode;
 	if (!plan.ready) {
@@ -249,10 +248,11 @@ void Scene::receiveExcelTextApplyPlan(
 		}
 		return;
 	}
-	if (adopt) {
-		_excelDocument = document;
-		_excelSelected = selected;
-	}
+	// The confirmed selection is the binding from now on, a bound scene's
+	// too: rows are shown and printed by its columns, so an element of a
+	// column it lacks would keep the text it was made with.
+	_excelDocument = document;
+	_excelSelected = selected;
 	const auto hideInstead = _previewScene
 		&& (_excelPreviewCaptured || _excelSheetChanged);
 	auto changed = false;
@@ -456,6 +456,7 @@ void Scene::finishExcelTextItemLoad() {
 	if (_view) {
 		_view->updateContinuousLabelWidth(false);
 	}
+	announceExcelSelection();
 	if (const auto done = std::exchange(_excelLoadDone, nullptr)) {
 		done();
 	}

@@ -134,6 +134,8 @@ void Scene::onGraphicsApplies(
 	const auto origin = QPointF();
 	auto item = static_cast<Item::Base*>(nullptr);
 	auto place = true;
+	// A recognised code brings its own text.
+	const auto given = Item::LimitTextLength(text);
 	switch (int(kind)) {
 	case Core::GraphicsType::Picture:
 		addLocalImage();
@@ -145,9 +147,9 @@ void Scene::onGraphicsApplies(
 		item = addTime(origin);
 		break;
 	case Core::GraphicsType::Text: {
-		const auto content = text.isEmpty()
+		const auto content = given.isEmpty()
 			? tr::lng_draw_default_text(tr::now)
-			: text;
+			: given;
 		const auto added = addText(content, origin);
 		added->setIsEdited(contentGiven);
 		added->setDefaultTextColor(contentGiven ? Qt::black : Qt::gray);
@@ -156,15 +158,15 @@ void Scene::onGraphicsApplies(
 	} break;
 	case Core::GraphicsType::QrCode: {
 		const auto code = add<Item::QrCode>(origin);
-		if (!text.isEmpty()) {
-			code->setText(text);
+		if (!given.isEmpty()) {
+			code->setText(given);
 		}
 		item = code;
 	} break;
 	case Core::GraphicsType::BarCode: {
 		const auto code = add<Item::BarCode>(origin);
-		if (!text.isEmpty()) {
-			code->setText(text);
+		if (!given.isEmpty()) {
+			code->setText(given);
 		}
 		item = code;
 	} break;

@@ -414,6 +414,11 @@ json11::Json::object Scene::reloadText(
 			}
 		}
 	}
+	// The stored lines are those of the stored text: a text read with
+	// another row's cell lays out its own, or it would paint the old one.
+	if (text != Value(object, "data").string_value()) {
+		object.erase("stringList");
+	}
 	object["data"] = std::move(text);
 	return object;
 }

@@ -2,6 +2,8 @@
 
 #include "Data/data_label.h"
 #include "Database/global.h"
+#include "Graphics/items/item_document.h"
+#include "Util/text_util.h"
 #include "base/debug_log.h"
 #include "core/dots_per_millimetre.h"
 
@@ -211,6 +213,17 @@ auto Template::loadFromJson(const QString &name, const QString &text)
 	result->editorType = editorType;
 	result->stockUnknown = !stored.has_value();
 	return std::make_pair(std::move(result), document);
+}
+
+QString Template::longTextRefusal(const json11::Json &document) {
+	const auto longest = Item::LongestDocumentText(document);
+	if (longest <= Util::kMaxTextLength) {
+		return QString();
+	}
+	LOG(("Template: refused a document with a text of %1 characters."
+		).arg(longest));
+	return "The label was not opened. "
+		+ Util::TextUtil::lengthRefusal(longest);
 }
 
 void Template::lookUpServerStock(

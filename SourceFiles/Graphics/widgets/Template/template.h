@@ -74,6 +74,11 @@ public:
 		const QString &text)
 	-> std::optional<std::pair<std::shared_ptr<Template>, json11::Json>>;
 
+	// Why a read document is not opened: it holds a text longer than
+	// a text may be (Util::kMaxTextLength). Empty when every text fits.
+	[[nodiscard]] static QString longTextRefusal(
+		const json11::Json &document);
+
 	// Asks the server for the stock of `label` without waiting. `done`
 	// runs once on the main thread, with the server's stock when it
 	// answered with one, else with nothing.
