@@ -342,9 +342,10 @@ void PrintPreview::print(int page, int done, int total) {
 
 	ensurePrintScene();
 	const auto options = pageOptions();
-	const auto label = printPages->show(page, options.dpi);
+	// The page the preview showed, when it did: rendered once for both.
+	const auto made = printPages->page(page, options);
+	const auto &label = made.label;
 	scenePage = page;
-	const auto canvas = printPages->canvas(label, options);
 
 	for (const auto item : printScene->itemList(false)) {
 		const auto code = dynamic_cast<Graphics::Item::BarCode*>(item);
@@ -456,7 +457,7 @@ void PrintPreview::print(int page, int done, int total) {
 	}
 	LOG(("PrintPreview::print: %1 %2").arg(done).arg(total));
 
-	const auto image = PrintPage::Fit(canvas, options);
+	const auto &image = made.image;
 	if (image.isNull()) {
 		// A stock without area gives no page: nothing the printer could
 		// take goes out, and the run ends.

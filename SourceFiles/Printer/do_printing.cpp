@@ -399,7 +399,14 @@ void doPrinting::runJob(_PrinterData data) {
 			kPrintFailed);
 		return;
 	}
-	job.plan = PlanBands(job.lines, job.context.bandLines);
+	job.plan = FitBands(
+		job.raster.data.get(),
+		job.raster.lines,
+		job.raster.headBytes,
+		job.context.bandLines,
+		FamilyOf(job.context.model),
+		*_compressor,
+		_frame);
 	job.context.bandCount = job.plan.count;
 	updatePrintContext([&](PrintContext &context) {
 		context.bandCount = job.plan.count;
