@@ -138,6 +138,9 @@ protected:
 		_session = Data::Login::getInstance();
 		SharedDatabase().deleteObjects("recentlyUsed");
 		SharedDatabase().deleteObjects("templateRecord");
+		// The menu's usage events are counted: none from an earlier run
+		// of the test in this process.
+		SharedDatabase().deleteObjects("eventTrackingRecord");
 		_home = _main->homePage();
 		ASSERT_NE(_home, nullptr);
 		_main->window()->resize(1200, 800);
