@@ -77,12 +77,12 @@ space := $(empty) $(empty)
 SANITIZE_REPEAT_LABELS = ^($(subst $(space),|,$(strip $(SANITIZE_REPEAT_SUITES))))$$
 # Suites that also run whole in one process, as CTest's one process per
 # test hides what one test leaves behind for the next.
-ONE_PROCESS_SUITES ?= graphics_tests right_bar_tests
+ONE_PROCESS_SUITES ?= graphics_tests right_bar_tests dialog_tests MainWindow_tests
 # Under the sanitizers a process of its own costs a test about 0.4 s of
 # start-up (the whole graphics-items suite: 132 CPU-s against 12 in one
 # process). These suites, which pass whole in one process, run there in
 # eight shards of one process each; the others one process per test.
-SANITIZE_SHARDED_SUITES ?= $(ONE_PROCESS_SUITES) base_tests crl_tests rpl_tests \
+SANITIZE_SHARDED_SUITES ?= graphics_tests right_bar_tests base_tests crl_tests rpl_tests \
 	storage_tests database_tests graphics_commands_tests graphics_scene_tests \
 	graphics_items_tests printer_tests ui_tests print_tests tool_bar_tests \
 	tool_bar_editor_tests util_tests data_tests style_values_tests style_program_tests
@@ -123,7 +123,10 @@ test: build
 	@# Every test carries its own time-out (tavrio_add_test_suite). A test
 	@# that fails is run once more and both runs are printed: a rare crash
 	@# under load (its frames are in the output) does not hide the rest.
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS) --repeat until-pass:2
+	@# The tests that passed only so are listed at the end: each is a fault
+	@# to find, though it does not fail the run.
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS) --repeat until-pass:2; \
+		rc=$$?; [ $$rc -eq 0 ] || $(CURDIR)/tools/retried-tests .; exit $$rc
 	@# Every test works in a temporary folder of its own.
 	@if [ -e $(BUILD_DIR)/bin/Tavrio ]; then \
 		echo "tests wrote $(BUILD_DIR)/bin/Tavrio"; exit 1; \
@@ -136,15 +139,17 @@ test: build
 		if wait $$pid; then echo "== $$1 in one process: passed"; \
 		else echo "== $$1 in one process: FAILED"; cat $(BUILD_DIR)/$$1.one-process.log; rc=1; fi; \
 		shift; \
-	done; exit $$rc
+	done; ./tools/retried-tests $(BUILD_DIR); exit $$rc
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) $(CHECK_CMAKE_ARGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_SUITES) $(SANITIZE_REPEAT_SUITES)
-	@# As in make test, a failed test runs once more, both runs printed.
+	@# As in make test, a failed test runs once more, both runs printed,
+	@# and the tests that passed only so are listed.
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS) -E '_NOT_BUILT$$' \
 		-L '^($(subst $(space),|,$(strip $(SANITIZE_SUITES))))$$' \
-		--repeat until-pass:2
+		--repeat until-pass:2; \
+		rc=$$?; $(CURDIR)/tools/retried-tests .; exit $$rc
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS) -E '_NOT_BUILT$$' \
 		-L '$(SANITIZE_REPEAT_LABELS)' --repeat until-fail:$(SANITIZE_REPEAT)
 
