@@ -10,6 +10,8 @@ PKGS=(
   libsqlcipher-dev libminizip-dev libxlsxwriter-dev libfreexl-dev
   fonts-open-sans fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # The second decoder the printed codes are read back with.
+  libzbar-dev
   clang libclang-rt-14-dev llvm
   xvfb xauth xdotool
   # The mime database that tells a workbook from other files.

@@ -112,6 +112,25 @@ DataSheet &DataExcelDocument::sheetData(int index) {
 	return sheet;
 }
 
+bool DataExcelDocument::holdsCells() const {
+	if (!impl || !impl->book) {
+		return false;
+	}
+	for (auto i = 0; i != impl->book->sheetCount(); ++i) {
+		// Stopping at the first cell is what makes the read "fail".
+		auto found = false;
+		[[maybe_unused]] const auto whole = impl->book->readSheet(i, [&](
+				const ExcelBook::Cell &) {
+			found = true;
+			return false;
+		});
+		if (found) {
+			return true;
+		}
+	}
+	return false;
+}
+
 void DataExcelDocument::readSheet(int index, DataSheet &sheet) {
 	// Cells come row by row as a rule: each row keeps its own span of
 	// columns, so the rows move into the sheet whole at the end. A row met

@@ -56,6 +56,10 @@ public:
 	// Index in [0, sheetCount).
 	[[nodiscard]] DataSheet &sheetData(int index);
 
+	// Whether some sheet holds a cell with a value; each sheet is read only
+	// up to its first such cell, and nothing is kept.
+	[[nodiscard]] bool holdsCells() const;
+
 	// Writes the first given sheet, all cells as text, to `path`; ".xls"
 	// gets .xlsx content too. Failures are only logged.
 	void createExcelFile(const std::vector<DataSheet*> &sheets);

@@ -33,6 +33,13 @@ constexpr auto kDate1904Offset = 1462;
 
 constexpr auto kMaxSheetNameLength = 31;
 
+// The first bytes of a compound document, the container of the binary
+// format.
+constexpr char kCompoundSignature[] = {
+	char(0xD0), char(0xCF), char(0x11), char(0xE0),
+	char(0xA1), char(0xB1), char(0x1A), char(0xE1),
+};
+
 [[nodiscard]] bool Is(const QStringRef &name, const char *expected) {
 	return name == QLatin1String(expected);
 }
@@ -1810,6 +1817,17 @@ std::optional<ExcelBook::Kind> ExcelBook::KindForPath(const QString &path) {
 	return std::nullopt;
 }
 
+ExcelBook::Kind ExcelBook::KindOfContent(const QString &path) {
+	auto file = QFile(path);
+	const auto head = file.open(QIODevice::ReadOnly)
+		? file.read(sizeof(kCompoundSignature))
+		: QByteArray();
+	const auto compound = QByteArray::fromRawData(
+		kCompoundSignature,
+		sizeof(kCompoundSignature));
+	return (head == compound) ? Kind::Xls : Kind::Xlsx;
+}
+
 ExcelBook::ExcelBook(Kind kind) : _kind(kind) {
 }
 
@@ -1821,6 +1839,8 @@ ExcelBook::Kind ExcelBook::kind() const {
 
 bool ExcelBook::load(const QString &path) {
 	_error = QString();
+	_reader = nullptr;
+	_kind = KindOfContent(path);
 	if (_kind == Kind::Xls) {
 		_reader = std::make_unique<XlsReader>();
 	} else {

@@ -11,8 +11,10 @@
 namespace Data {
 
 // One workbook file as sheets of cells. An .xlsx file is read as a stream
-// from its zip parts, an .xls file through FreeXL; a book is written as
-// .xlsx whatever its kind, since nothing here writes the binary format.
+// from its zip parts, an .xls file through FreeXL; which of the two a file
+// is, its content tells, not its name: a book is written as .xlsx whatever
+// its kind, since nothing here writes the binary format, so an ".xls" file
+// of ours holds a zip.
 // Workbooks come from outside, so every part is read with bounded sizes
 // and a broken part fails the load or the sheet, never the program.
 class ExcelBook final {
@@ -74,14 +76,23 @@ public:
 	// case: "xls" or "xlsx"; none for any other name.
 	[[nodiscard]] static std::optional<Kind> KindForPath(const QString &path);
 
+	// The reader that the content of the file at `path` asks for: .xls for
+	// a compound document, the container of the binary format, and .xlsx
+	// for anything else, whose zip reader refuses what is no zip (a zip may
+	// start with other bytes than its first part's header).
+	[[nodiscard]] static Kind KindOfContent(const QString &path);
+
 	explicit ExcelBook(Kind kind);
 	ExcelBook(const ExcelBook &other) = delete;
 	ExcelBook &operator=(const ExcelBook &other) = delete;
 	~ExcelBook();
 
+	// The kind given at construction, or the one the last load() found.
 	[[nodiscard]] Kind kind() const;
 
-	// Reads the list of sheets; the cells wait for readSheet().
+	// Reads the list of sheets with the reader that the file's content asks
+	// for, whatever kind the book was made with; the cells wait for
+	// readSheet().
 	[[nodiscard]] bool load(const QString &path);
 	[[nodiscard]] int sheetCount() const;
 	[[nodiscard]] QString sheetName(int index) const;

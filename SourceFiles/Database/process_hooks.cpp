@@ -28,6 +28,9 @@ ProcessHooks processHooks() {
 	if (!result.listenSingleInstance) {
 		result.listenSingleInstance = [] {};
 	}
+	if (!result.arguments) {
+		result.arguments = [] { return QCoreApplication::arguments(); };
+	}
 	if (!result.startDetached) {
 		result.startDetached = StartDetachedProcess;
 	}

@@ -22,6 +22,10 @@ struct ProcessHooks {
 	// the restart failed.
 	std::function<void()> closeSingleInstance;
 	std::function<void()> listenSingleInstance;
+	// The command line the program was started with, its path first,
+	// for a restart to start it again the same way: Qt is shown only the
+	// path, so the launcher's list, where one runs.
+	std::function<QStringList()> arguments;
 	// False with the reason in `error` when the program did not start.
 	std::function<bool(
 		const QString &program,

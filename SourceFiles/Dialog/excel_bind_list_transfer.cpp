@@ -4,6 +4,7 @@
 #include "Data/data_login.h"
 #include "Dialog/excel_file_transfer.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "base/debug_log.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/popup_host.h"
@@ -132,6 +133,14 @@ void ExcelBindList::openExcelFile() {
 			tr::lng_import_data_desc2(tr::now),
 			Ui::Toast::Failure);
 		setUploadButtonLoading(false);
+		return;
+	}
+	// A workbook that cannot be bound never enters the import history.
+	if (const auto refusal = Graphics::CheckWorkbook(chosen)
+		; refusal != Graphics::WorkbookRefusal::None) {
+		LOG(("Excel Error: chosen workbook %1 refused.").arg(chosen));
+		setUploadButtonLoading(false);
+		toast(Graphics::WorkbookRefusalText(refusal), Ui::Toast::Failure);
 		return;
 	}
 	const auto copy = CopyIntoExcelFolder(chosen, _dataImport->excelFolder);

@@ -4,6 +4,7 @@
 #include "Dialog/excel_file_transfer.h"
 #include "Dialog/excel_import_list_view.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "base/debug_log.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
@@ -148,6 +149,17 @@ void ExcelImportList::openExcelFile() {
 		Ui::Toast::showToast(
 			toastParent(),
 			tr::lng_import_data_desc2(tr::now),
+			Ui::Toast::Failure);
+		hideBusy();
+		return;
+	}
+	// A workbook that cannot be bound never enters the import history.
+	if (const auto refusal = Graphics::CheckWorkbook(chosen)
+		; refusal != Graphics::WorkbookRefusal::None) {
+		LOG(("Excel Error: chosen workbook %1 refused.").arg(chosen));
+		Ui::Toast::showToast(
+			toastParent(),
+			Graphics::WorkbookRefusalText(refusal),
 			Ui::Toast::Failure);
 		hideBusy();
 		return;

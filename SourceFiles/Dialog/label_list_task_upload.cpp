@@ -175,9 +175,15 @@ void LabelListTask::saveToUserPrintRecordTask(
 		now.toString("yyyyMMdd"),
 		objectName);
 	const auto oss = Storage::alibabaOss::getInstance();
-	if (!oss || !oss->uploadFile(Utf8(key), Utf8(record.picturePath))) {
-		LOG(("Print Record Error: the preview '%1' was not stored."
+	if (!QFileInfo(record.picturePath).isFile()) {
+		LOG(("Print Record Error: the preview '%1' is missing."
 			).arg(record.picturePath));
+		return;
+	} else if (!oss || !oss->uploadFile(Utf8(key), Utf8(record.picturePath))) {
+		// The picture is there: the object storage refused it or could
+		// not be reached (no credentials, no network).
+		LOG(("Print Record Error: the object storage did not take the "
+			"preview '%1'; the record is not sent.").arg(record.picturePath));
 		return;
 	}
 	const auto previewUrl = oss->domainName() + key;

@@ -23,6 +23,10 @@ constexpr auto kNarrowLabelMm = 12.;
 constexpr auto kNarrowShift = -3.0;
 constexpr auto kWideShift = -2.5;
 
+// One-bit pages kept for the preview and the run: some 2500 labels of
+// 50 x 30 mm at 300 dpi, or 34 of a metre on the widest head.
+constexpr auto kKeptPagesBytes = qint64(64) * 1024 * 1024;
+
 [[nodiscard]] int Round(double value) {
 	return int(std::lround(value));
 }
@@ -227,18 +231,42 @@ QRect PrintPage::CanvasRect(QSize size, const PageOptions &options) {
 QImage PrintPage::Fit(const QImage &canvas, const PageOptions &options) {
 	// Without a printer the page keeps its own width, one bit per pixel
 	// all the same.
-	return (options.headDots > 0)
-		? Ui::Platform::FitToHead(
+	auto result = QImage();
+	const auto packed = (options.headDots > 0)
+		? Ui::Platform::PackToHead(
 			canvas,
 			options.headDots,
 			options.alignment,
-			true)
-		: Ui::Platform::FitToHead(canvas, canvas.width(), 0, true);
+			result)
+		: Ui::Platform::PackToHead(canvas, canvas.width(), 0, result);
+	return packed ? result : QImage();
 }
 
-QImage PrintPage::page(int page, const PageOptions &options) {
+PrintedPage PrintPage::page(int page, const PageOptions &options) {
 	const auto label = show(page, options.dpi);
-	return Fit(canvas(label, options), options);
+	for (const auto &kept : _kept) {
+		if (kept.page == page && kept.options == options) {
+			auto result = kept.printed;
+			result.label = label;
+			return result;
+		}
+	}
+	const auto made = canvas(label, options);
+	auto result = PrintedPage{
+		Fit(made, options),
+		CanvasRect(made.size(), options),
+		label,
+	};
+	if (result.image.isNull()) {
+		return { QImage(), QRect(), label };
+	}
+	_keptBytes += result.image.sizeInBytes();
+	_kept.push_back({ page, options, result });
+	while (_keptBytes > kKeptPagesBytes && _kept.size() > 1) {
+		_keptBytes -= _kept.front().printed.image.sizeInBytes();
+		_kept.pop_front();
+	}
+	return result;
 }
 
 } // namespace Dialog

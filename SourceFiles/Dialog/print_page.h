@@ -3,8 +3,10 @@
 #include "core/core_label.h"
 
 #include <QtCore/QList>
+#include <QtCore/QRect>
 #include <QtGui/QImage>
 
+#include <deque>
 #include <memory>
 
 namespace Graphics {
@@ -34,6 +36,26 @@ struct PageOptions {
 	bool fixedWidth = false;
 	int headDots = 0;
 	int alignment = 0;
+
+	friend inline bool operator==(
+			const PageOptions &a,
+			const PageOptions &b) {
+		return (a.dpi == b.dpi)
+			&& (a.horizontalOffset == b.horizontalOffset)
+			&& (a.verticalOffset == b.verticalOffset)
+			&& (a.fixedWidth == b.fixedWidth)
+			&& (a.headDots == b.headDots)
+			&& (a.alignment == b.alignment);
+	}
+};
+
+// One page as the printer gets it: one bit per pixel, on the print head
+// when one is known, where the label's canvas lies in it, and the stock
+// it was rendered on.
+struct PrintedPage {
+	QImage image;
+	QRect canvas;
+	Core::Label label;
 };
 
 // The pages of a print scene as the printer gets them. The preview and
@@ -63,15 +85,21 @@ public:
 		const Core::Label &label,
 		const PageOptions &options) const;
 
-	// show(), canvas() and the fit to the print head, one bit per pixel.
-	[[nodiscard]] QImage page(int page, const PageOptions &options);
+	// show(), canvas() and the fit to the print head, one bit per pixel:
+	// rendered and dithered once. Asked again for a page with the same
+	// options (the preview's page, then the print's), show() runs and the
+	// page made before is given: a second render of the same scene is
+	// not always the first to the pixel, and what prints is what the
+	// preview showed.
+	[[nodiscard]] PrintedPage page(int page, const PageOptions &options);
 
 	// Where a canvas of `size` lies in the page Fit() makes of it.
 	[[nodiscard]] static QRect CanvasRect(
 		QSize size,
 		const PageOptions &options);
 
-	// The canvas fitted to the head when one is known.
+	// The canvas, black and white already, one bit per pixel on the head
+	// when one is known: no second dither.
 	[[nodiscard]] static QImage Fit(
 		const QImage &canvas,
 		const PageOptions &options);
@@ -86,6 +114,15 @@ private:
 	mutable QImage _rendered;
 	mutable QImage _grey;
 	mutable QImage _canvas;
+
+	// The pages made, newest last, within a budget of bytes.
+	struct Kept {
+		int page = 0;
+		PageOptions options;
+		PrintedPage printed;
+	};
+	std::deque<Kept> _kept;
+	qint64 _keptBytes = 0;
 
 };
 

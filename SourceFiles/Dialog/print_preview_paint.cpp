@@ -295,14 +295,13 @@ QImage PrintPreview::rePaintImage(int page, bool display) {
 	auto options = pageOptions();
 	options.horizontalOffset = offsetView->horizontalSpin->value;
 	options.verticalOffset = offsetView->verticalSpin->value;
-	const auto printed = printPages->show(page, options.dpi);
-	const auto canvas = printPages->canvas(printed, options);
-	_pageRaster = PrintPage::Fit(canvas, options);
+	const auto made = printPages->page(page, options);
+	const auto &printed = made.label;
+	_pageRaster = made.image;
 	if (_pageRaster.isNull()) {
 		return QImage();
 	}
-	auto ink = _pageRaster.copy(
-		PrintPage::CanvasRect(canvas.size(), options));
+	auto ink = _pageRaster.copy(made.canvas);
 	ink.setColorTable({ qRgba(0, 0, 0, 0), qRgba(0, 0, 0, 255) });
 	const auto printTurned = (printTemplate->_impl->_direction
 		== Graphics::Direction::Turned);

@@ -342,9 +342,10 @@ void PrintPreview::print(int page, int done, int total) {
 
 	ensurePrintScene();
 	const auto options = pageOptions();
-	const auto label = printPages->show(page, options.dpi);
+	// The page the preview showed, when it did: rendered once for both.
+	const auto made = printPages->page(page, options);
+	const auto &label = made.label;
 	scenePage = page;
-	const auto canvas = printPages->canvas(label, options);
 
 	for (const auto item : printScene->itemList(false)) {
 		const auto code = dynamic_cast<Graphics::Item::BarCode*>(item);
@@ -456,7 +457,7 @@ void PrintPreview::print(int page, int done, int total) {
 	}
 	LOG(("PrintPreview::print: %1 %2").arg(done).arg(total));
 
-	const auto image = PrintPage::Fit(canvas, options);
+	const auto &image = made.image;
 	if (image.isNull()) {
 		// A stock without area gives no page: nothing the printer could
 		// take goes out, and the run ends.
@@ -639,10 +640,17 @@ void PrintPreview::connectionChanged(int state) {
 	if (runActive() && !_runEnding) {
 		// The run ends with the printer: what printed is shown over the
 		// dialog, which keeps the user's choices for the labels left. A
-		// failure shown already keeps its reason.
-		showRunFailure(
-			failureCode ? failureCode : int(kPrintFailureDisconnected),
-			false);
+		// failure shown already keeps its reason; else the exchange that
+		// dropped the link gives it, whether its job's report came first
+		// or not.
+		using Ui::Platform::ExchangeFailure;
+		const auto worker = SessionWorker();
+		const auto why = worker ? worker->linkFailure() : ExchangeFailure::Gone;
+		const auto dropped = (why == ExchangeFailure::Silent
+			|| why == ExchangeFailure::Garbled)
+			? FailureText(Ui::Platform::kPrintFailed, why)
+			: int(kPrintFailureDisconnected);
+		showRunFailure(failureCode ? failureCode : dropped, false);
 		return;
 	} else if (failedHere && !runActive()) {
 		return;

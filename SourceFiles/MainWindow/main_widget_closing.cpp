@@ -394,9 +394,10 @@ void MainWidget::restartNow() {
 	_restartPending = false;
 	const auto hooks = Global::processHooks();
 	const auto program = QCoreApplication::applicationFilePath();
-	// The whole list, the program's own path first: the new start skips
-	// it as every start does.
-	const auto arguments = QCoreApplication::arguments();
+	// The whole command line, the program's own path first: the new start
+	// skips it as every start does, and keeps the working folder and the
+	// options of this one.
+	const auto arguments = hooks.arguments();
 	const auto folder = QCoreApplication::applicationDirPath();
 	hooks.closeSingleInstance();
 	auto error = QString();

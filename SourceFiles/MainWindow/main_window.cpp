@@ -122,7 +122,7 @@ MainWidget *MainWindow::mainWidget() const {
 }
 
 void MainWindow::updateControlsGeometry() {
-	Window::MainWindow::updateControlsGeometry();
+	Platform::MainWindow::updateControlsGeometry();
 	if (_pages) {
 		_pages->setGeometry(bodyWidget()->rect());
 	}

@@ -139,6 +139,9 @@ bool doPrinting::judge(
 	if (_busy && onTaskThread()) {
 		_jobExchange = why;
 	}
+	if (why != ExchangeFailure::None) {
+		_linkFailure = why;
+	}
 	if (failure) {
 		*failure = why;
 	}
@@ -181,6 +184,7 @@ void doPrinting::resetForConnection(
 	++_generation;
 	_exchange.setTransport(transport);
 	_linkGone = false;
+	_linkFailure = ExchangeFailure::None;
 	_cutCapable = false;
 	{
 		const auto lock = std::lock_guard(_statusMutex);
@@ -395,7 +399,14 @@ void doPrinting::runJob(_PrinterData data) {
 			kPrintFailed);
 		return;
 	}
-	job.plan = PlanBands(job.lines, job.context.bandLines);
+	job.plan = FitBands(
+		job.raster.data.get(),
+		job.raster.lines,
+		job.raster.headBytes,
+		job.context.bandLines,
+		FamilyOf(job.context.model),
+		*_compressor,
+		_frame);
 	job.context.bandCount = job.plan.count;
 	updatePrintContext([&](PrintContext &context) {
 		context.bandCount = job.plan.count;

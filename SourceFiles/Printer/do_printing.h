@@ -292,6 +292,13 @@ public:
 		return _reportedFailure;
 	}
 
+	// The outcome of the connection's last failed exchange, job or
+	// heartbeat (None while every one was answered): why a link that
+	// drops was dropped. Any thread.
+	[[nodiscard]] ExchangeFailure linkFailure() const {
+		return _linkFailure.load();
+	}
+
 	// For the session: the outcome of its own steps.
 	void notifyConnectionState(int state);
 	void notifyPrintProgress(int progressIndex, int count, int status);
@@ -413,6 +420,7 @@ private:
 	// The outcome of the task's last exchange in the job it runs, and the
 	// one of the job being reported (main thread).
 	std::atomic<ExchangeFailure> _jobExchange = ExchangeFailure::None;
+	std::atomic<ExchangeFailure> _linkFailure = ExchangeFailure::None;
 	ExchangeFailure _reportedFailure = ExchangeFailure::None;
 
 	std::atomic<uchar> _pendingControl = 0;

@@ -370,7 +370,10 @@ std::uint16_t PrintFlags(int density, int labelType, int cutOption) {
 }
 
 BandPlan PlanBands(int lines, int bandLines) {
-	auto result = BandPlan{ std::max(lines, 0), std::max(bandLines, 0), 1 };
+	auto result = BandPlan();
+	result.lines = std::max(lines, 0);
+	result.bandLines = std::max(bandLines, 0);
+	result.count = 1;
 	if (result.bandLines > 0) {
 		result.count = std::max(
 			(result.lines + result.bandLines - 1) / result.bandLines,
@@ -380,11 +383,18 @@ BandPlan PlanBands(int lines, int bandLines) {
 }
 
 int BandPlan::start(int index) const {
+	if (!starts.empty()) {
+		return starts[std::clamp(index, 0, count)];
+	}
 	return (bandLines > 0) ? index * bandLines : 0;
 }
 
 int BandPlan::linesOf(int index) const {
-	if (bandLines <= 0) {
+	if (!starts.empty()) {
+		return (index >= 0 && index < count)
+			? (starts[index + 1] - starts[index])
+			: 0;
+	} else if (bandLines <= 0) {
 		return lines;
 	}
 	return (index + 1 < count)
@@ -420,6 +430,97 @@ int BandCompressor::compress(const uchar *rows, int size, uchar *out) {
 		&written,
 		_work.get());
 	return (result == LZO_E_OK) ? int(written) : -1;
+}
+
+namespace {
+
+// The row bytes, compressed or raw, that one band frame of the family
+// has room for: the standard band's header and checksum, the prefixed
+// band's five bytes and checksum (its prefix is no part of the length),
+// the short family's four raw bytes.
+[[nodiscard]] int BandRoom(FrameFamily family) {
+	switch (family) {
+	case FrameFamily::Standard: return kMaxFrameLength - kBandHeaderSize - 1;
+	case FrameFamily::Prefixed:
+		return kMaxFrameLength - (kPrefixedBandHeaderSize - 2) - 1;
+	case FrameFamily::Short: return kMaxFrameLength - 4;
+	}
+	return 0;
+}
+
+} // namespace
+
+int SafeBandBytes(FrameFamily family) {
+	const auto room = BandRoom(family);
+	if (family == FrameFamily::Short) {
+		return room;
+	}
+	auto result = (room - 67) * 16 / 17;
+	while (BandCompressor::MaxCompressedSize(result + 1) <= room) {
+		++result;
+	}
+	while (result > 0 && BandCompressor::MaxCompressedSize(result) > room) {
+		--result;
+	}
+	return result;
+}
+
+BandPlan FitBands(
+		const uchar *rows,
+		int lines,
+		int headBytes,
+		int bandLines,
+		FrameFamily family,
+		BandCompressor &compressor,
+		QByteArray &buffer) {
+	auto result = PlanBands(lines, bandLines);
+	if (!rows || headBytes <= 0) {
+		return result;
+	}
+	const auto safeLines = std::max(SafeBandBytes(family) / headBytes, 1);
+	const auto room = BandRoom(family);
+	const auto fits = [&](int start, int height) {
+		if (family == FrameFamily::Short) {
+			return false;
+		}
+		const auto size = height * headBytes;
+		buffer.resize(BandCompressor::MaxCompressedSize(size));
+		const auto compressed = compressor.compress(
+			rows + qint64(start) * headBytes,
+			size,
+			reinterpret_cast<uchar*>(buffer.data()));
+		return (compressed >= 0) && (compressed <= room);
+	};
+	auto starts = std::vector<int>();
+	auto cut = false;
+	for (auto i = 0; i != result.count; ++i) {
+		const auto start = result.start(i);
+		const auto height = result.linesOf(i);
+		if (cut) {
+			starts.push_back(start);
+		}
+		if (height <= safeLines || fits(start, height)) {
+			continue;
+		} else if (!cut) {
+			starts.reserve(result.count + 8);
+			for (auto j = 0; j <= i; ++j) {
+				starts.push_back(result.start(j));
+			}
+			cut = true;
+		}
+		// Rows that do not compress: the fewest bands that fit for sure,
+		// as even as whole lines make them.
+		const auto pieces = (height + safeLines - 1) / safeLines;
+		for (auto k = 1; k != pieces; ++k) {
+			starts.push_back(start + int(qint64(height) * k / pieces));
+		}
+	}
+	if (cut) {
+		starts.push_back(result.lines);
+		result.count = int(starts.size()) - 1;
+		result.starts = std::move(starts);
+	}
+	return result;
 }
 
 bool BuildBandFrame(

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // The bytes the link sends to a printer and the reply bytes it reads.
 // Every frame starts with 0x66, integers are little-endian, and the last
@@ -146,6 +147,10 @@ struct BandPlan {
 	int lines = 0;
 	int bandLines = 0;
 	int count = 0;
+	// Where each band starts, and the page's end after the last, once a
+	// band was cut smaller than `bandLines` (FitBands); empty while the
+	// bands are even.
+	std::vector<int> starts;
 
 	[[nodiscard]] int start(int index) const;
 	[[nodiscard]] int linesOf(int index) const;
@@ -170,6 +175,24 @@ private:
 	std::unique_ptr<uchar[]> _work;
 
 };
+
+// The most row bytes of one band that the family's frame takes whatever
+// compression makes of them.
+[[nodiscard]] int SafeBandBytes(FrameFamily family);
+
+// The bands of a page of `lines` rows of `headBytes` each, as PlanBands
+// cuts them, except that a band whose frame would overrun the 16-bit
+// length (rows that compression makes no smaller) is cut into the fewest
+// even bands that fit whatever their rows. A band longer than
+// SafeBandBytes is compressed once to see, in `buffer`.
+[[nodiscard]] BandPlan FitBands(
+	const uchar *rows,
+	int lines,
+	int headBytes,
+	int bandLines,
+	FrameFamily family,
+	BandCompressor &compressor,
+	QByteArray &buffer);
 
 struct BandFields {
 	std::uint16_t flags = 0;

@@ -232,6 +232,42 @@ bool DitherToHead(
 	return true;
 }
 
+bool PackToHead(
+		const QImage &image,
+		int headDots,
+		int alignment,
+		QImage &page) {
+	if (image.isNull() || headDots <= 0) {
+		return false;
+	}
+	const auto w = headDots;
+	const auto h = image.height();
+	if (page.width() != w
+		|| page.height() != h
+		|| page.format() != QImage::Format_Mono
+		|| !page.isDetached()) {
+		page = QImage(w, h, QImage::Format_Mono);
+		if (page.isNull()) {
+			return false;
+		}
+	}
+	page.setColorTable({ 0xFFFFFFFFU, 0xFF000000U });
+	auto rows = HeadRows(image, headDots, alignment);
+	auto greys = std::vector<int>(size_t(w));
+	const auto lineBytes = page.bytesPerLine();
+	for (auto y = 0; y != h; ++y) {
+		rows.read(y, greys.data());
+		const auto out = page.scanLine(y);
+		std::memset(out, 0, lineBytes);
+		for (auto x = 0; x != w; ++x) {
+			if (greys[x] < 128) {
+				out[x >> 3] |= uchar(0x80U >> (x & 7));
+			}
+		}
+	}
+	return true;
+}
+
 QImage FitToHead(
 		const QImage &image,
 		int headDots,

@@ -32,6 +32,16 @@ bool DitherToHead(
 	int alignment,
 	QImage &page);
 
+// A page whose every pixel is already black or white (one dithered as
+// the label was drawn) made one bit per pixel on the head as FitToHead
+// places it, without a second dither: a pixel darker than mid-grey over
+// white paper is black. False when no page could be had.
+bool PackToHead(
+	const QImage &image,
+	int headDots,
+	int alignment,
+	QImage &page);
+
 // The printer's raster of one page: `lines` rows of `headBytes` each.
 struct Raster {
 	std::unique_ptr<uchar[]> data;

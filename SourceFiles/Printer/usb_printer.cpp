@@ -638,6 +638,14 @@ void UsbPrinter::print(
 	auto canvas = QImage();
 	if (context.model == kOwnFormatModel) {
 		canvas = FitToHead(image, context.headDots, context.alignment, false);
+	} else if (image.format() == QImage::Format_Mono
+		&& image.width() == context.headDots
+		&& image.colorCount() == 2
+		&& image.color(0) == 0xFFFFFFFFU
+		&& image.color(1) == 0xFF000000U) {
+		// One bit on the head already, index 1 black (the print dialog's
+		// page): its conversion would give it back as it is.
+		canvas = std::move(image);
 	} else if (DitherToHead(
 			image,
 			context.headDots,

@@ -226,6 +226,16 @@ bool CodeSymbol::warned() const {
 	return !failed() && _status > 0;
 }
 
+int CodeSymbol::moduleColumns() const {
+	return failed()
+		? 0
+		: std::max(RoundHalfAway(_vectorSize.width() / kUnitsPerModule), 1);
+}
+
+double CodeSymbol::moduleRows() const {
+	return failed() ? 0. : (_vectorSize.height() / kUnitsPerModule);
+}
+
 int CodeSymbol::heightForWidth(int width) const {
 	if (failed() || width < 1) {
 		return 0;

@@ -33,6 +33,8 @@ public:
 	// The oldest libzint whose symbology numbers and vector output this
 	// painter is written for (2.11.0).
 	static constexpr int kMinimumVersion = 21100;
+	// The vector output's units in one module at scale 1.
+	static constexpr double kUnitsPerModule = 2.;
 
 	// Not encoded: failed(), no size, renders a null image.
 	CodeSymbol() = default;
@@ -83,6 +85,11 @@ public:
 	[[nodiscard]] QSizeF vectorSize() const {
 		return _vectorSize;
 	}
+	// The symbol's width and height in modules (quiet zones of EAN/UPC
+	// included); 0 when failed(). The height of a one-dimensional symbol
+	// counts its bars' height in modules and is not a whole number.
+	[[nodiscard]] int moduleColumns() const;
+	[[nodiscard]] double moduleRows() const;
 	// round(vector height · width / vector width), halves away from zero,
 	// at least 1; 0 when failed() or width < 1.
 	[[nodiscard]] int heightForWidth(int width) const;
@@ -91,6 +98,7 @@ public:
 	[[nodiscard]] int widthForHeight(int height) const;
 
 	// The symbol stretched over a `size` image, aspect ratio ignored:
+	// a width of moduleColumns() times n gives every module n pixels.
 	// black modules on transparent, Format_ARGB32_Premultiplied, every edge
 	// rounded to a whole pixel so neighbouring modules share their edges
 	// and only alpha 0 and 255 appear. Null when failed(), or when a side

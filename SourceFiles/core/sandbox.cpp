@@ -187,6 +187,7 @@ Sandbox::Sandbox(
 	hooks.quit = [] { QuitRequest(); };
 	hooks.closeSingleInstance = [=] { closeSingleInstance(); };
 	hooks.listenSingleInstance = [=] { listenSingleInstance(); };
+	hooks.arguments = [=] { return _launcher->arguments(); };
 	Global::SetProcessHooks(std::move(hooks));
 	Ui::MainQueueProcessor::SetUpdateRequests([=] {
 		return widgetUpdateRequests();

@@ -14,6 +14,8 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
+
 namespace Window {
 
 MainWindow::MainWindow(gsl::not_null<Controller*> controller)
@@ -58,7 +60,7 @@ void MainWindow::init() {
 
 	auto &helper = windowHelper();
 	helper.setNativeFrame(false);
-	helper.setMinimumSize(QSize(st::windowMinWidth, st::windowMinHeight));
+	helper.setMinimumSize(minimumWindowSize());
 
 	if (!initGeometryFromSystem()) {
 		initStartGeometry();
@@ -77,7 +79,7 @@ void MainWindow::initStartGeometry() {
 		screen,
 		helper.frameMargins(),
 		StartGeometryCaps(),
-		QSize(st::windowMinWidth, st::windowMinHeight));
+		minimumWindowSize());
 	DEBUG_LOG(("Window Pos: Setting first %1, %2, %3, %4"
 		).arg(rect.x()
 		).arg(rect.y()
@@ -110,10 +112,15 @@ void MainWindow::setInnerFocus() {
 	setFocus(Qt::OtherFocusReason);
 }
 
+QSize MainWindow::minimumWindowSize() const {
+	return QSize(st::windowMinWidth, st::windowMinHeight + bodyTop());
+}
+
 void MainWindow::updateControlsGeometry() {
 	const auto body = windowHelper().body();
 	if (_body) {
-		_body->setGeometry(0, 0, body->width(), body->height());
+		const auto top = std::min(bodyTop(), body->height());
+		_body->setGeometry(0, top, body->width(), body->height() - top);
 	}
 }
 
@@ -142,6 +149,10 @@ QRect MainWindow::computeDesktopRect() const {
 		? windowHandle()->screen()
 		: QGuiApplication::primaryScreen();
 	return screen ? screen->availableGeometry() : QRect();
+}
+
+int MainWindow::bodyTop() const {
+	return 0;
 }
 
 void MainWindow::leaveEventHook(QEvent */*e*/) {

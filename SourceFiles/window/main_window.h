@@ -48,6 +48,11 @@ public:
 protected:
 	void leaveEventHook(QEvent *e) override;
 
+	// The height the platform layer keeps for its own row above the body
+	// (the menu bar where the system shows none); the body's minimum size
+	// holds below it.
+	[[nodiscard]] virtual int bodyTop() const;
+
 	virtual void initHook();
 	virtual void handleVisibleChangedHook(bool visible);
 	virtual void clearWidgetsHook();
@@ -56,6 +61,7 @@ protected:
 
 private:
 	void initStartGeometry();
+	[[nodiscard]] QSize minimumWindowSize() const;
 
 	const gsl::not_null<Controller*> _controller;
 	object_ptr<Ui::RpWidget> _body;

@@ -136,7 +136,14 @@ Framed FramePage(
 		QByteArray &frame) {
 	auto result = Framed();
 	const auto family = FamilyOf(model);
-	const auto plan = PlanBands(raster.lines, bandLines);
+	const auto plan = FitBands(
+		raster.data.get(),
+		raster.lines,
+		raster.headBytes,
+		bandLines,
+		family,
+		compressor,
+		frame);
 	for (auto i = 0; i != plan.count; ++i) {
 		const auto rows = raster.data.get()
 			+ qint64(plan.start(i)) * raster.headBytes;
@@ -318,7 +325,7 @@ void BM_RenderLabel(benchmark::State &state) {
 
 // The print dialog's main-thread work of one job: the page function from
 // the print scene to the one-bit page it hands to the session (render,
-// turn, grey, canvas, fit to the head).
+// turn, grey, canvas, packed on the head).
 void BM_PrintPage(benchmark::State &state) {
 	const auto &s = kScenarios[state.range(0)];
 	const auto full = (state.range(1) != 0);
@@ -337,7 +344,9 @@ void BM_PrintPage(benchmark::State &state) {
 	for (auto _ : state) {
 		times.measure([&] {
 			label->setRow(++row);
-			benchmark::DoNotOptimize(page.page(1, options));
+			// A page of its own each time: a page asked again is the one
+			// made before.
+			benchmark::DoNotOptimize(page.page(row, options));
 		});
 	}
 	times.report(state);

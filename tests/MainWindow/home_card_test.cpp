@@ -530,7 +530,7 @@ TEST_F(HomeCardSuite, OpeningStepsCheckTheCardAndTheIds) {
 	EXPECT_FALSE(bare->opened());
 	EXPECT_EQ(_tabs->count(), tabs);
 	ASSERT_FALSE(toasts.shown.empty());
-	EXPECT_EQ(toasts.shown.back().text, "Operation Faile");
+	EXPECT_EQ(toasts.shown.back().text, "Operation Failed");
 	EXPECT_FALSE(_home->progressRunning());
 
 	// A card gone before its open runs opens nothing; the progress stops.
@@ -588,7 +588,7 @@ TEST_F(HomeCardSuite, OpeningStepsCheckTheCardAndTheIds) {
 	toasts.shown.clear();
 	cloud->util().getCloudTemplateToFile(7, path);
 	ASSERT_TRUE(SpinUntil([&] { return !toasts.shown.empty(); }));
-	EXPECT_EQ(toasts.shown.back().text, "Operation Faile");
+	EXPECT_EQ(toasts.shown.back().text, "Operation Failed");
 	EXPECT_EQ(toasts.shown.back().type, Ui::Toast::Failure);
 	_server.route(kDetailPath, Detail(CustomDocument()));
 	toasts.shown.clear();
@@ -692,7 +692,7 @@ TEST_F(HomeCardSuite, LocalRenameMovesKeywordsAndRecentRows) {
 
 	// An empty name and an open template change nothing.
 	cardOf(kept)->renameItem("  ");
-	EXPECT_EQ(toasts.shown.back().text, "Operation Faile");
+	EXPECT_EQ(toasts.shown.back().text, "Operation Failed");
 	EXPECT_EQ(local(kept)->templateName, "Box A4");
 	cardOf(kept)->setOpened(true);
 	Click(cardOf(kept));
@@ -715,7 +715,7 @@ TEST_F(HomeCardSuite, CloudRenameAsksTheServerFirst) {
 	// Signed out: nothing is sent and nothing renamed.
 	card->renameItem("New");
 	EXPECT_EQ(_server.hits(kUpdatePath), 0);
-	EXPECT_EQ(toasts.shown.back().text, "Operation Faile");
+	EXPECT_EQ(toasts.shown.back().text, "Operation Failed");
 	EXPECT_EQ(recents()[0].templateName, "Cloud");
 
 	signIn();
@@ -728,10 +728,10 @@ TEST_F(HomeCardSuite, CloudRenameAsksTheServerFirst) {
 	const auto name = std::string("Say \"hi\" \\ to\nall");
 	const auto cases = std::vector<Case>{
 		{ "html", FakeResponse::Ok("<html>busy</html>"),
-			"Operation Faile", "Cloud" },
+			"Operation Failed", "Cloud" },
 		{ "full", FakeResponse::Code(41116),
 			"Cloud templates limited to 50 entries!", "Cloud" },
-		{ "network", FakeResponse::Drop(), "Operation Faile", "Cloud" },
+		{ "network", FakeResponse::Drop(), "Operation Failed", "Cloud" },
 		{ "taken", FakeResponse::Code(200), "Operation Succeeded", name },
 	};
 	for (const auto &entry : cases) {

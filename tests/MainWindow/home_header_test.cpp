@@ -3,11 +3,15 @@
 #include "Database/global.h"
 #include "Dialog/content.h"
 #include "Dialog/login.h"
+#include "Dialog/login_password_view.h"
+#include "Dialog/login_user_view.h"
+#include "Dialog/login_verification_code_view.h"
 #include "Dialog/logined_notice.h"
 #include "Graphics/widgets/home/grid_view.h"
 #include "Graphics/widgets/home/right_view.h"
 #include "Graphics/widgets/home/top_right_view.h"
 #include "Graphics/widgets/home_page.h"
+#include "MainWindow/main_window.h"
 #include "MainWindow/main_widget.h"
 #include "Net/rest_client.h"
 #include "core/core_settings.h"
@@ -16,6 +20,7 @@
 #include "ui/widgets/label.h"
 #include "ui/widgets/round_image_button.h"
 #include "ui/widgets/search_line_edit.h"
+#include "ui/widgets/toast.h"
 #include "support/editor_window.h"
 #include "support/scoped_waits.h"
 #include "support/shared_database.h"
@@ -302,6 +307,44 @@ TEST_F(HomeHeader, SignInEntryOpensTheLoginOnALeftPress) {
 	EXPECT_EQ(topLayer(), nullptr);
 	QTest::mouseClick(entry, Qt::LeftButton);
 	EXPECT_NE(topDialog<Dialog::Login>(), nullptr);
+}
+
+// A login the network fails closes the dialog; the failure stays in
+// sight over the header, above the page, in its colour, once the dialog
+// and its layer stack are gone.
+TEST_F(HomeHeader, AFailedLoginIsToldOverTheHeaderAfterTheDialogCloses) {
+	_server.route("/login/login/email", FakeResponse::Drop());
+	auto &view = header();
+	view.showLoginEntry();
+	QTest::mouseClick(view.loginView(), Qt::LeftButton);
+	const auto login = topDialog<Dialog::Login>();
+	ASSERT_NE(login, nullptr);
+	login->userView()->edit()->setText("ada@tavrio.test");
+	login->passwordView()->edit()->setText("123456");
+	login->agreementBox()->setChecked(true);
+	login->updateLoginButton();
+	QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+	const auto window = static_cast<MainWindow*>(_main->window());
+	ASSERT_TRUE(SpinUntil([&] {
+		const auto stack = window->layerStack();
+		return !topLayer() && (!stack || !stack->isVisible());
+	}, 5000));
+
+	const auto toast = Ui::Toast::Current();
+	ASSERT_NE(toast, nullptr);
+	EXPECT_EQ(toast->text(), "Operation Failed");
+	EXPECT_EQ(toast->iconType(), Ui::Toast::Failure);
+	EXPECT_EQ(toast->anchor(), &view);
+	EXPECT_TRUE(toast->isVisible());
+	const auto shown = QRect(toast->mapTo(window, QPoint()), toast->size());
+	EXPECT_EQ(window->childAt(shown.center()), toast);
+	// Painted once it has faded in.
+	auto grab = QImage();
+	EXPECT_TRUE(SpinUntil([&] {
+		grab = window->grab().toImage();
+		return PixelsNear(grab, shown, QColor(0xD4, 0x30, 0x30)) >= 20;
+	}, 3000));
+	SaveArtifact(grab, "home_header_login_failed");
 }
 
 TEST_F(HomeHeader, MaskedNames) {

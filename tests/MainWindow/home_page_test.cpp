@@ -489,7 +489,7 @@ TEST_F(HomePageSuite, SessionEventsTurnTheHeaderListsAndEntry) {
 		const char *text = nullptr;
 	};
 	for (const auto &c : std::vector<Toast>{
-			{ 11, "Operation Faile" },
+			{ 11, "Operation Failed" },
 			{ 102, nullptr },
 			{ 40203, nullptr },
 			{ 40205, nullptr },
@@ -669,7 +669,7 @@ TEST_F(HomePageSuite, BatchDeleteTellsHowTheDeletesWent) {
 	toasts.shown.clear();
 	view.bottomView()->confirmDelete(false);
 	ASSERT_EQ(toasts.shown.size(), 1U);
-	EXPECT_EQ(toasts.shown[0].text, "Operation Faile");
+	EXPECT_EQ(toasts.shown[0].text, "Operation Failed");
 	EXPECT_EQ(toasts.shown[0].type, Ui::Toast::Failure);
 	EXPECT_EQ(view.selectedCount(), 0);
 	EXPECT_EQ(_tabs->count(), 0);
@@ -767,7 +767,7 @@ TEST_F(HomePageSignedIn, SaveResultsToastOverTheMainWidget) {
 			true },
 		{ "copy over quota", 11, false, full, limit, Ui::Toast::Normal, true },
 		{ "copy refused", 11, false, FakeResponse::Code(500),
-			"Operation Faile", Ui::Toast::Failure, true },
+			"Operation Failed", Ui::Toast::Failure, true },
 		{ "another kind", 12, false, id, QString(), Ui::Toast::Plain },
 	};
 	for (const auto &c : cases) {

@@ -13,6 +13,10 @@
 #include "support/editor_window.h"
 #include "support/test_artifacts.h"
 #include "styles/style_GeneralLeftBar.h"
+#include "styles/style_basic.h"
+#include "ui/platform/menu_bar.h"
+
+#include <QtWidgets/QMenu>
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -92,6 +96,33 @@ protected:
 		EXPECT_EQ(
 			QColor(shot.pixel(inside)),
 			st::leftBar.bg->brush.color());
+
+		// The menu bar is the top row in the interface font of this scale,
+		// its titles whole and drawn, the body below it.
+		const auto bar = widget->menuBar();
+		EXPECT_EQ(
+			bar->geometry(),
+			QRect(0, 0, widget->width(), bar->sizeHint().height()));
+		EXPECT_EQ(widget->bodyWidget()->y(), bar->height());
+		EXPECT_EQ(bar->font().pixelSize(), st::normalFont->font.pixelSize());
+		EXPECT_GE(bar->font().pixelSize(), 13 * scale);
+		EXPECT_GE(bar->height(), bar->fontMetrics().height());
+		const auto ink = bar->palette().color(QPalette::ButtonText);
+		for (const auto menu : {
+				bar->fileMenu(),
+				bar->settingsMenu(),
+				bar->helpMenu() }) {
+			const auto title = bar->actionGeometry(menu->menuAction());
+			EXPECT_TRUE(bar->rect().contains(title));
+			EXPECT_GE(
+				title.width(),
+				bar->fontMetrics().horizontalAdvance(
+					menu->menuAction()->iconText()));
+			EXPECT_GE(Tests::PixelsNear(
+				shot,
+				title.translated(bar->mapToGlobal(QPoint())),
+				ink), 10 * scale) << menu->menuAction()->iconText().toStdString();
+		}
 	}
 
 private:

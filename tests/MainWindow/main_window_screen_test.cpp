@@ -14,6 +14,7 @@
 #include "MainWindow/main_widget.h"
 #include "core/application.h"
 #include "window/window_controller.h"
+#include "ui/platform/menu_bar.h"
 #include "styles/style_TabBar.h"
 #include "support/editor_window.h"
 #include "support/test_artifacts.h"
@@ -177,9 +178,11 @@ TEST_F(MainWindowOnScreen, OpenedTemplateShowsTheEditorAndACableCopyItsOwn) {
 		panels.toolBar,
 		QPoint(4, panels.toolBar->height() / 2));
 	EXPECT_NE(toolBar, strip);
-	// The tab strip is the window's top band, in its own colour where no
-	// button covers it.
-	EXPECT_EQ(_main->tabBar()->mapTo(window, QPoint()).y(), 0);
+	// The tab strip is the band right below the menu bar's row, in its own
+	// colour where no button covers it.
+	EXPECT_EQ(
+		_main->tabBar()->mapTo(window, QPoint()).y(),
+		window->menuBar()->height());
 	EXPECT_EQ(
 		colour(_main->tabBar(), QPoint(_main->tabBar()->width() - 20, 3)),
 		st::defaultTabBar.bg->color);

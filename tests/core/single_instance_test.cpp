@@ -996,3 +996,32 @@ TEST_F(SingleInstance, AnUnusableDatabaseIsToldOnceAndASaveChangesNoFile) {
 			QDir::Files).isEmpty());
 	}
 }
+
+// A restart (a language or unit switch) starts the program again with the
+// whole command line it was given: the working folder and the options
+// stay, although Qt is shown only the program's path.
+TEST_F(SingleInstance, RestartKeepsTheWorkingFolderAndTheOptions) {
+	const auto helper = QString(TAVRIO_BIN_DIR) + "/editor_test_helper";
+	auto environment = this->environment();
+	environment.insert("TAVRIO_TEST_SCRIPT", "restart");
+	const auto first = start("again", { "-scale", "150" }, environment, helper);
+	auto lines = Lines(first);
+	ASSERT_TRUE(lines.waitFor("restarting")) << lines.text().toStdString();
+	ASSERT_TRUE(Exited(first));
+	EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+	EXPECT_EQ(first->exitCode(), 0);
+
+	const auto written = folder("again") + "/restarted.txt";
+	ASSERT_TRUE(WaitFor([&] {
+		return Tests::ReadText(written).count('\n') == 2;
+	}, 3 * kWait));
+	EXPECT_EQ(
+		Tests::ReadText(written),
+		QDir(folder("again")).absolutePath() + "/\n150\n");
+	// The start after the restart ends by itself.
+	EXPECT_TRUE(WaitFor([&] {
+		auto socket = QLocalSocket();
+		socket.connectToServer(serverName(_runtime, helper));
+		return !socket.waitForConnected(100);
+	}));
+}

@@ -153,15 +153,24 @@ TEST_F(DataExcelDocumentTest, OpensOnlyWorkbookSuffixes) {
 }
 
 TEST_F(DataExcelDocumentTest, BrokenFilesGiveAnEmptyDocument) {
+	auto source = QFile(rawBook(
+		"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c></row>"));
+	ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+	const auto whole = source.readAll();
+	ASSERT_GT(whole.size(), 100);
 	struct Case {
 		QString name;
 		QByteArray content;
 	};
 	const auto cases = std::vector<Case>{
+		{ "truncated.xlsx", whole.left(whole.size() / 2) },
+		{ "truncated.xls", whole.left(whole.size() / 2) },
 		{ "text.xlsx", "Name,Count\nApple,12\n" },
 		{ "corrupt.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(300, 'x') },
 		{ "empty.xlsx", QByteArray() },
 		{ "text.xls", "Name\tCount\n" },
+		// A compound document's header with nothing after it.
+		{ "header.xlsx", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) },
 	};
 	for (const auto &entry : cases) {
 		Tests::Log().clear();
@@ -416,10 +425,12 @@ TEST_F(DataExcelDocumentTest, WritesOneSheetAsTextCells) {
 		EXPECT_TRUE(styles.contains("<color rgb=\"FF000000\"/>")) << name.toStdString();
 	}
 
-	// The .xls name holds .xlsx content, which only the .xlsx reader reads.
+	// The .xls name holds .xlsx content: read by what it holds, it opens
+	// under either name.
 	const auto copy = path("export-copy.xlsx");
 	ASSERT_TRUE(QFile::copy(path("export.xls"), copy));
-	for (const auto &file : { path("export.xlsx"), copy }) {
+	for (const auto &file : { path("export.xlsx"), path("export.xls"), copy }) {
+		SCOPED_TRACE(file.toStdString());
 		auto reader = Data::DataExcelDocument(file, false, kEnglish);
 		ASSERT_EQ(reader.sheetCount, 1);
 		EXPECT_EQ(reader.sheetNames[0], "Sheet1");
@@ -463,6 +474,13 @@ TEST_F(DataExcelDocumentTest, WritingFailuresAreLoggedAndLeaveNoFile) {
 }
 
 TEST_F(DataExcelDocumentTest, ReadsBinaryWorkbooks) {
+	// Under an .xlsx name the binary content is still read as such.
+	const auto renamed = path("small.xlsx");
+	ASSERT_TRUE(QFile::copy(TAVRIO_DATA_FIXTURES "/small.xls", renamed));
+	auto misnamed = Data::DataExcelDocument(renamed, false, kChinese);
+	ASSERT_EQ(misnamed.sheetCount, 2);
+	EXPECT_EQ(misnamed.sheetData(1).rows, (Rows{ { "C4", "D4" }, { "C5", "" } }));
+
 	auto document = Data::DataExcelDocument(
 		TAVRIO_DATA_FIXTURES "/small.xls",
 		false,

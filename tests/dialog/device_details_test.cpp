@@ -122,7 +122,7 @@ TEST_F(DeviceDetailsWindow, RefusedSettingsRevertTheSwitchOnly) {
 		EXPECT_TRUE(settings->soundSwitch()->isSwitchedOn());
 		EXPECT_EQ(settingFrames(*printer).size(), 1u);
 		ASSERT_EQ(toasts.shown.size(), 1u);
-		EXPECT_EQ(toasts.shown[0].text, "Operation Faile");
+		EXPECT_EQ(toasts.shown[0].text, "Operation Failed");
 		EXPECT_EQ(toasts.shown[0].type, Ui::Toast::Failure);
 
 		settings->powerOffBox()->setCurrentIndex(1);
@@ -135,7 +135,7 @@ TEST_F(DeviceDetailsWindow, RefusedSettingsRevertTheSwitchOnly) {
 		QTest::mouseClick(settings->selfTestButton(), Qt::LeftButton);
 		EXPECT_EQ(settingFrames(*printer).size(), 5u);
 		ASSERT_EQ(toasts.shown.size(), 3u);
-		EXPECT_EQ(toasts.shown[2].text, "Operation Faile");
+		EXPECT_EQ(toasts.shown[2].text, "Operation Failed");
 		delete dialog;
 		reset();
 		_row = nullptr;

@@ -562,8 +562,13 @@ TEST_F(ExcelBindListTest, UploadsFollowTheSizeAndCloudLimits) {
 	auto toasts = Tests::ToastRecorder();
 	const auto big = _dir.filePath("big.xlsx");
 	const auto fits = _dir.filePath("fits.xlsx");
-	Tests::WriteFile(big, QByteArray(5242880, 'x'));
-	Tests::WriteFile(fits, QByteArray(5242879, 'x'));
+	for (const auto &[path, size] : {
+			std::pair{ big, qint64(5242880) },
+			std::pair{ fits, qint64(5242879) } }) {
+		ASSERT_NE(Tests::WriteWorkbook(path, { { { "Name" }, { "Up" } } }),
+			nullptr);
+		ASSERT_TRUE(Tests::PadWorkbook(path, size));
+	}
 
 	// Signed out: too large is refused, one byte less joins Local only.
 	auto chooser = showChooser();
@@ -574,6 +579,16 @@ TEST_F(ExcelBindListTest, UploadsFollowTheSizeAndCloudLimits) {
 	EXPECT_EQ(toasts.shown.back().text, "Excel size exceeds 5MB!");
 	EXPECT_FALSE(chooser->uploading());
 	EXPECT_TRUE(DataImport().initHistoryFileList().isEmpty());
+	// No workbook under a workbook's name is refused before it is copied.
+	const auto text = _dir.filePath("notes.xlsx");
+	Tests::WriteFile(text, "Name,Code\nAnn,A1\n");
+	chooseFile(text);
+	click(chooser->uploadAreaButton());
+	ASSERT_FALSE(toasts.shown.empty());
+	EXPECT_EQ(toasts.shown.back().text, "File parsing failed");
+	EXPECT_FALSE(chooser->uploading());
+	EXPECT_TRUE(DataImport().initHistoryFileList().isEmpty());
+	EXPECT_TRUE(QDir(DataImport().excelFolder).entryList(QDir::Files).isEmpty());
 	chooseFile(fits);
 	click(chooser->uploadAreaIcon());
 	EXPECT_TRUE(chooser->uploading());
@@ -698,7 +713,8 @@ TEST_F(ExcelBindListTest, AnswersAfterTheChooserClosedDoNothing) {
 
 	// An upload whose registration answers late.
 	const auto book = _dir.filePath("late.xlsx");
-	Tests::WriteFile(book, "late workbook");
+	ASSERT_NE(Tests::WriteWorkbook(book, { { { "Name" }, { "Late" } } }),
+		nullptr);
 	auto held = Tests::FakeResponse::Reply(
 		Row(6, "late.xlsx", "https://files.tavrio.test/x"));
 	held.hold = true;

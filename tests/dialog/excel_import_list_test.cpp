@@ -1,3 +1,4 @@
+#include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
 #include "Data/data_import.h"
 #include "Data/data_login.h"
@@ -16,6 +17,7 @@
 #include "support/label_document.h"
 #include "support/press_button.h"
 #include "support/test_artifacts.h"
+#include "support/test_files.h"
 #include "support/toast_recorder.h"
 #include "support/working_folder.h"
 #include "TabBar/tab_bar.h"
@@ -218,10 +220,9 @@ TEST_F(ExcelImportListTest, ImportTakesCopiesUnderFiveMegabytes) {
 	auto toasts = Tests::ToastRecorder();
 	const auto big = _folder.filePath("big.xlsx");
 	for (const auto size : { qint64(5242880), qint64(5242879) }) {
-		auto file = QFile(big);
-		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-		file.resize(size);
-		file.close();
+		ASSERT_NE(Tests::WriteWorkbook(big, { { { "Name" }, { "Big" } } }),
+			nullptr);
+		ASSERT_TRUE(Tests::PadWorkbook(big, size));
 		answer = big;
 		popup->openExcelFile();
 		if (size == 5242880) {
@@ -247,6 +248,70 @@ TEST_F(ExcelImportListTest, ImportTakesCopiesUnderFiveMegabytes) {
 	EXPECT_FALSE(popup->isVisible());
 	EXPECT_TRUE(DataImport().initHistoryFileList().first().endsWith(
 		"|book-1.xlsx"));
+}
+
+// What the file dialog hands over is read by its content, and only a
+// workbook that imports is copied and enters the history.
+TEST_F(ExcelImportListTest, ImportReadsByContentAndKeepsOutWhatDoesNotImport) {
+	// Bytes of workbooks the program's own writer made.
+	const auto written = [&](const QString &name, const Tests::SheetRows &rows) {
+		const auto path = _folder.filePath("written-" + name);
+		EXPECT_NE(Tests::WriteWorkbook(path, { rows }), nullptr);
+		return Tests::ReadFile(path);
+	};
+	const auto exported = written("export.xls", { { "Name" }, { "Ann" } });
+	struct Case {
+		QString name;
+		QByteArray bytes;
+		QString toast; // empty: imported
+	};
+	const Case cases[] = {
+		{ "notes.xlsx", "Name,Code\nAnn,A1\n", "File parsing failed" },
+		{ "truncated.xlsx", exported.left(exported.size() / 2),
+			"File parsing failed" },
+		{ "nothing.xlsx", QByteArray(), "File parsing failed" },
+		{ "blank.xlsx", written("blank.xlsx", {}), "Data is empty" },
+		{ "export.xls", exported, QString() },
+	};
+	auto answer = QString();
+	Graphics::SetImageFileChooserForTests([&](
+			QWidget*,
+			const QString&,
+			const QString&,
+			const QString&) {
+		return answer;
+	});
+	auto handed = std::vector<QString>();
+	const auto popup = makePopup(false, [&](
+			const QString&,
+			const QString &path,
+			std::shared_ptr<Data::DataExcelSelected>) {
+		handed.push_back(path);
+	});
+	auto toasts = Tests::ToastRecorder();
+	const auto excel = QDir(DataImport().excelFolder);
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name.toStdString());
+		answer = _folder.filePath(c.name);
+		Tests::WriteFile(answer, c.bytes);
+		const auto copies = excel.entryList(QDir::Files).size();
+		const auto shownBefore = toasts.shown.size();
+		popup->openExcelFile();
+		if (!c.toast.isEmpty()) {
+			ASSERT_GT(toasts.shown.size(), shownBefore);
+			EXPECT_EQ(toasts.shown.back().text, c.toast);
+			EXPECT_TRUE(DataImport().initHistoryFileList().isEmpty());
+			EXPECT_EQ(excel.entryList(QDir::Files).size(), copies);
+			continue;
+		}
+		ASSERT_TRUE(Tests::SpinUntil([&] { return !handed.empty(); }));
+		EXPECT_TRUE(handed.back().endsWith(".xls"));
+		EXPECT_EQ(DataImport().initHistoryFileList().size(), 1);
+		auto copy = Data::DataExcelDocument(handed.back(), false);
+		ASSERT_EQ(copy.sheetCount, 1);
+		EXPECT_EQ(copy.sheetData(0).rows,
+			(std::vector<std::vector<QString>>{ { "Name" }, { "Ann" } }));
+	}
 }
 
 TEST_F(ExcelImportListTest, RowClickHandsTheWorkbookToTheSceneAfterTheFade) {

@@ -676,6 +676,17 @@ TEST_F(PrintRecordRunTest, AFailedPreviewUploadEndsTheRecord) {
 	EXPECT_EQ(_server.hits(kHistory), 0);
 	EXPECT_FALSE(reloaded(mark));
 	EXPECT_TRUE(QFile::exists(_preview));
+	// The log blames the storage, not the picture, which is there.
+	EXPECT_TRUE(Log().mainContains(
+		"the object storage did not take the preview '" + _preview + "'"));
+
+	// A preview that is gone is not put at all, and the log says so.
+	const auto gone = _folder.filePath("gone.png");
+	const auto puts = _server.recorded().size();
+	run(SampleRecord(gone, book), context(book));
+	SpinFor(50);
+	EXPECT_TRUE(road(puts).empty());
+	EXPECT_TRUE(Log().mainContains("the preview '" + gone + "' is missing"));
 }
 
 TEST_F(PrintRecordRunTest, CustomStockAndAFailedWorkbookKeepTheHandedFields) {

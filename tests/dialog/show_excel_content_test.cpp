@@ -278,7 +278,11 @@ TEST_F(ShowExcelContentTest, SnapsToWholeRowsInAtMostTwoSteps) {
 		EXPECT_EQ(vh % kRow, 0);
 		EXPECT_EQ(body.table()->rowCount(), vh / kRow);
 		EXPECT_GE(body.height(), 320);
-		EXPECT_LE(body.height(), std::max(320, height * 70 / 100));
+		// The window keeps its minimum height, the menu bar's row above
+		// the body's own, where the size asked is smaller.
+		const auto shown = window()->height();
+		EXPECT_GE(shown, height);
+		EXPECT_LE(body.height(), std::max(320, shown * 70 / 100));
 		EXPECT_LE(_heights.heights.size(), 3u);
 		Dialog::hideDialog();
 		ASSERT_TRUE(Tests::SpinUntil([&] { return layers() == 0; }));

@@ -384,6 +384,9 @@ TEST_F(UsagePolicyTest, RefusedWithdrawalKeepsEverything) {
 		}
 		window()->layerStack()->hideAll(anim::type::instant);
 		ASSERT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }, 5000));
+		// The case's toast outlives its dialog over the window; the next
+		// case starts without it.
+		Ui::Toast::showToast(nullptr, QString(), Ui::Toast::Plain);
 	}
 }
 

@@ -180,6 +180,35 @@ TEST_F(EditorKinds, NewCableLabelGetsItsPairOfBoundTexts) {
 	EXPECT_EQ(cableBar()->checkedLayout(), 0);
 }
 
+// The stock's picture is the paper the user writes on: behind the upper
+// slot, as the canvas shows it, there is nothing but white.
+TEST_F(EditorKinds, CableStockPictureLeavesTheUpperSlotBlank) {
+	const auto view = openCable();
+	ASSERT_NE(view, nullptr);
+	showLarge();
+	const auto scene = view->labelScene();
+	const auto first = Slot(scene, Text::BoundFirst);
+	ASSERT_NE(first, nullptr);
+	const auto box = view->mapFromScene(
+		first->mapRectToScene(first->paintRect())).boundingRect();
+	for (const auto text : BoundTexts(scene)) {
+		text->hide();
+	}
+	const auto shot = view->viewport()->grab().toImage();
+	Tests::SaveArtifact(shot, "editors_cable_paper");
+	const auto inside = box.adjusted(4, 4, -4, -4).intersected(shot.rect());
+	ASSERT_GT(inside.width() * inside.height(), 1000);
+	auto dark = 0;
+	for (auto y = inside.top(); y <= inside.bottom(); ++y) {
+		for (auto x = inside.left(); x <= inside.right(); ++x) {
+			if (qGray(shot.pixel(x, y)) < 0xE0) {
+				++dark;
+			}
+		}
+	}
+	EXPECT_EQ(dark, 0);
+}
+
 // A new cable label's own texts are no edit; what the user types into
 // them is, though it leaves every box as it was.
 TEST_F(EditorKinds, CableLabelCountsAsChangedOnceTypedInto) {

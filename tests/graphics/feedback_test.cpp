@@ -32,6 +32,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSysInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 #include <QtGui/QImage>
@@ -46,6 +47,7 @@
 #include <memory>
 #include <thread>
 
+#include <gsl/gsl>
 #include <gtest/gtest.h>
 
 namespace feedback_test {
@@ -552,6 +554,30 @@ TEST_F(FeedbackTest, SubmissionSendsTheRecordAndFollowsTheReply) {
 		ASSERT_TRUE(QTest::qWaitFor([&] {
 			return bool(_page->imageViews().empty());
 		}, 5000));
+	}
+}
+
+TEST_F(FeedbackTest, HostNameGoesOnlyWithThePrivacySwitchOn) {
+	_server.route(kFeedback, FakeResponse::Code(200));
+	const auto host = QSysInfo::machineHostName();
+	ASSERT_FALSE(host.isEmpty());
+	const auto described = [](const QString &host) {
+		return (QSysInfo::productType() + QSysInfo::productVersion() + ','
+			+ QSysInfo::kernelType() + ',' + QSysInfo::kernelVersion() + ','
+			+ host + ',' + QSysInfo::currentCpuArchitecture()).left(49);
+	};
+	auto &privacy = Global::settings().privacySwitch;
+	const auto restore = gsl::finally([&, was = privacy.current()] {
+		privacy = was;
+	});
+	for (const auto on : { 0, 1 }) {
+		privacy = on;
+		fill("Privacy", "x@y.z");
+		clickSubmit();
+		const auto record = lastRecord();
+		ASSERT_TRUE(record.is_object()) << on;
+		EXPECT_EQ(QString::fromStdString(record["systemVersion"].string_value()),
+			described(on ? host : QString())) << on;
 	}
 }
 

@@ -170,6 +170,19 @@ void AddFixedElements(Scene &scene, double scale) {
 	add(QrCode::fromJson(qr.toJson(), scale));
 }
 
+// The picture with the codes' elements painted over in white.
+[[nodiscard]] QImage WithoutCodes(QImage image, Scene &scene) {
+	auto p = QPainter(&image);
+	for (const auto item : scene.itemList(false)) {
+		if (dynamic_cast<Graphics::Item::BarCode*>(item)
+			|| dynamic_cast<Graphics::Item::QrCode*>(item)) {
+			p.fillRect(item->sceneBoundingRect(), Qt::white);
+		}
+	}
+	p.end();
+	return image;
+}
+
 class SceneRenderTest : public ::testing::Test {
 protected:
 	static void SetUpTestSuite() {
@@ -390,12 +403,14 @@ TEST_F(SceneRenderTest, FixedLabelMatchesItsGoldenPicture) {
 			half, int(100 * scale), page.width() - half, page.height() - int(100 * scale)));
 		EXPECT_EQ(square.text, "https://example.invalid/label/42") << dpi;
 
-		// Preview and print differ only in what lies under the elements
-		// and in the target: on a white base they agree.
+		// Preview and print differ only in what lies under the elements,
+		// in the target and in the codes, which a printer page draws in
+		// whole dots: on a white base the rest agrees.
 		if (dpi == 203) {
 			auto preview = MakeScene(StockSpec(), Kind::Preview, scale);
 			AddFixedElements(*preview, scale);
-			EXPECT_EQ(preview->toImage(1., true, QImage(), QSize()), page);
+			const auto shown = preview->toImage(1., true, QImage(), QSize());
+			EXPECT_EQ(WithoutCodes(shown, *scene), WithoutCodes(page, *scene));
 		}
 	}
 }

@@ -10,6 +10,7 @@
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
 
+#include <QtCore/QLineF>
 #include <QtCore/QResource>
 #include <QtGui/QFontMetricsF>
 #include <QtWidgets/QGraphicsScene>
@@ -880,6 +881,110 @@ TEST_F(BarCodeTest, EncodesOncePerChangeAndNeverWhilePainting) {
 	const auto decoded = Tests::ReadCode(Render(scene, read));
 	EXPECT_TRUE(decoded.found);
 	EXPECT_EQ(decoded.text, "ABC-123");
+}
+
+// The pixels along an item's x axis through the middle of `box` (item
+// coordinates), from its left edge to its right one as the item reads
+// them, in a picture drawn through `toDevice`.
+[[nodiscard]] std::vector<bool> AlongItemX(
+		const QImage &image,
+		const QTransform &toDevice,
+		const QRectF &box) {
+	const auto start = toDevice.map(QPointF(box.left(), box.center().y()));
+	const auto end = toDevice.map(QPointF(box.right(), box.center().y()));
+	const auto length = QLineF(start, end).length();
+	const auto step = (end - start) / length;
+	auto result = std::vector<bool>();
+	for (auto i = 0; i != int(std::lround(length)); ++i) {
+		const auto at = start + step * (i + 0.5);
+		result.push_back(IsDark(image.pixel(
+			int(std::floor(at.x())),
+			int(std::floor(at.y())))));
+	}
+	return result;
+}
+
+// On a printer page every module is a whole number of dots, the most
+// that fit the box, placed by the text alignment, whatever the scale of
+// the page and the turn of the item; the canvas keeps stretching the
+// bars over the box.
+TEST_F(BarCodeTest, PrintPageDrawsWholeDotModules) {
+	const auto symbol = Util::CodeSymbol::encodeBarcode(
+		Code128,
+		"ABCDEFGHIJKLM");
+	const auto modules = symbol.moduleColumns();
+	ASSERT_GT(modules, 0);
+	// 1.75 units a module: bars of 1 and 2 pixels when stretched at 1:1.
+	const auto width = std::round(1.75 * modules);
+	const auto dpi300 = 300. / 203.;
+	struct Case {
+		double rotation = 0.;
+		double scale = 1.;
+		Qt::Alignment align = Qt::AlignHCenter;
+		bool print = true;
+		int dots = 0;
+	};
+	const Case cases[] = {
+		{ 0., 1., Qt::AlignHCenter, true, 1 },
+		{ 0., dpi300, Qt::AlignLeft, true, 2 },
+		{ 90., dpi300, Qt::AlignRight, true, 2 },
+		{ 180., 1., Qt::AlignLeft, true, 1 },
+		{ 270., dpi300, Qt::AlignHCenter, true, 2 },
+		{ 0., 1., Qt::AlignHCenter, false, 0 },
+	};
+	for (const auto &test : cases) {
+		SCOPED_TRACE(QString("%1 degrees, scale %2, align %3, print %4"
+		).arg(test.rotation
+		).arg(test.scale
+		).arg(int(test.align)
+		).arg(test.print).toStdString());
+		scene.clear();
+		context.state(&scene).printScene = test.print;
+		const auto item = make(QPointF(200, 150));
+		item->setText("ABCDEFGHIJKLM");
+		item->setTextPos(BarCodeTextNone);
+		item->setTextAlign(test.align);
+		item->setRect(QRectF(0, 0, width + b(), 60.));
+		item->setRotationAboutCenter(test.rotation);
+		ASSERT_EQ(int(item->paintRect().width()), int(width));
+
+		scene.clearSelection();
+		const auto image = Tests::RenderScene(
+			scene,
+			scene.sceneRect(),
+			test.scale);
+		const auto line = AlongItemX(
+			image,
+			item->sceneTransform() * QTransform::fromScale(
+				test.scale,
+				test.scale),
+			item->paintRect());
+		const auto first = std::find(line.begin(), line.end(), true);
+		const auto last = std::find(line.rbegin(), line.rend(), true).base();
+		ASSERT_LT(first, last);
+		const auto before = int(first - line.begin());
+		const auto after = int(line.end() - last);
+		const auto span = int(last - first);
+		if (!test.print) {
+			EXPECT_EQ(span, int(line.size()));
+			continue;
+		}
+		EXPECT_EQ(span, modules * test.dots);
+		EXPECT_EQ(int(line.size()) / modules, test.dots);
+		for (auto i = first; i < last;) {
+			const auto next = std::find(i, last, !*i);
+			EXPECT_EQ(int(next - i) % test.dots, 0);
+			i = next;
+		}
+		if (test.align == Qt::AlignLeft) {
+			EXPECT_EQ(before, 0);
+		} else if (test.align == Qt::AlignRight) {
+			EXPECT_EQ(after, 0);
+		} else {
+			EXPECT_LE(std::abs(before - after), 1);
+		}
+	}
+	context.state(&scene).printScene = false;
 }
 
 TEST_F(BarCodeTest, LabelWithEveryKindOfBarcode) {

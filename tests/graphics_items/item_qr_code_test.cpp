@@ -680,6 +680,109 @@ TEST_F(QrCodeTest, DrawnCodesDecodeToTheirContent) {
 	}
 }
 
+// On a printer page each module is a whole number of dots, the most that
+// fit the content area, placed by the item's label alignment and centred
+// without one, also when the item is turned; the canvas keeps the image
+// of the content size.
+TEST_F(QrCodeTest, PrintPageDrawsWholeDotModules) {
+	const auto text = QString("Tavrio whole dots");
+	const auto modules = Util::CodeSymbol::encodeMatrix(
+		QrCodeFormat,
+		0,
+		text).moduleColumns();
+	ASSERT_GT(modules, 0);
+	// 2.4 units a module: no whole number of pixels at 1:1 or at 300 dpi.
+	const auto side = std::round(2.4 * modules);
+	const auto dpi300 = 300. / 203.;
+	struct Case {
+		double scale = 1.;
+		int horizontal = 0;
+		int vertical = 0;
+		double rotation = 0.;
+		bool print = true;
+		int dots = 0;
+	};
+	const Case cases[] = {
+		{ 1., 0, 0, 0., true, 2 },
+		{ 1., 1, 1, 0., true, 2 },
+		{ dpi300, 3, 3, 0., true, 3 },
+		{ dpi300, 2, 1, 90., true, 3 },
+		{ 1., 0, 0, 0., false, 0 },
+	};
+	for (const auto &test : cases) {
+		SCOPED_TRACE(QString("scale %1, align %2 %3, %4 degrees, print %5"
+		).arg(test.scale
+		).arg(test.horizontal
+		).arg(test.vertical
+		).arg(test.rotation
+		).arg(test.print).toStdString());
+		scene.clear();
+		state().printScene = test.print;
+		const auto item = make(QPointF(60, 40));
+		item->setText(text);
+		item->updateCode(QRectF(0, 0, side, side));
+		item->setHorizontalAlign(test.horizontal);
+		item->setVerticalAlign(test.vertical);
+		item->setRotationAboutCenter(test.rotation);
+		ASSERT_EQ(item->image().width(), int(side));
+
+		const auto image = grab(
+			QString("whole_dots_%1").arg(&test - cases),
+			test.scale);
+		const auto box = QRectF(
+			item->mapRectToScene(item->paintRect()).topLeft() * test.scale,
+			item->mapRectToScene(item->paintRect()).bottomRight() * test.scale);
+		auto ink = QRect();
+		for (auto y = 0; y != image.height(); ++y) {
+			for (auto x = 0; x != image.width(); ++x) {
+				if (qGray(image.pixel(x, y)) < 96) {
+					ink |= QRect(x, y, 1, 1);
+				}
+			}
+		}
+		if (!test.print) {
+			EXPECT_EQ(ink.width(), int(std::lround(side * test.scale)));
+			continue;
+		}
+		ASSERT_EQ(ink.width(), modules * test.dots);
+		ASSERT_EQ(ink.height(), modules * test.dots);
+		// Every module row and column holds whole modules.
+		for (auto y = ink.top(); y <= ink.bottom(); y += test.dots) {
+			for (auto x = ink.left(); x <= ink.right(); x += test.dots) {
+				const auto dark = qGray(image.pixel(x, y)) < 96;
+				for (auto i = 0; i != test.dots * test.dots; ++i) {
+					const auto same = (qGray(image.pixel(
+						x + i % test.dots,
+						y + i / test.dots)) < 96) == dark;
+					ASSERT_TRUE(same) << x << ", " << y;
+				}
+			}
+		}
+		const auto left = ink.left() - int(std::lround(box.left()));
+		const auto right = int(std::lround(box.right())) - ink.right() - 1;
+		const auto top = ink.top() - int(std::lround(box.top()));
+		const auto bottom = int(std::lround(box.bottom())) - ink.bottom() - 1;
+		ASSERT_GE(std::min({ left, right, top, bottom }), 0);
+		// Turned a quarter clockwise, the item's left is the page's top and
+		// its top is the page's right.
+		const auto turned = (test.rotation != 0.);
+		const auto start = turned ? top : left;
+		const auto end = turned ? bottom : right;
+		const auto over = turned ? right : top;
+		const auto under = turned ? left : bottom;
+		const auto placed = [](int align, int before, int after) {
+			switch (align) {
+			case 1: return before == 0;
+			case 3: return after == 0;
+			}
+			return std::abs(before - after) <= 1;
+		};
+		EXPECT_TRUE(placed(test.horizontal, start, end)) << start << " " << end;
+		EXPECT_TRUE(placed(test.vertical, over, under)) << over << " " << under;
+	}
+	state().printScene = false;
+}
+
 TEST_F(QrCodeTest, EncodesOncePerChangeAndNeverWhilePainting) {
 	const auto item = make();
 	const auto encodes = [] {

@@ -174,7 +174,7 @@ TEST(LangTable, DefaultsKeepTheirExactText) {
 		{ 288, QString::fromUtf8("Unsaved content in “%1”. Save changes?") },
 		{ 377, "Undo" },
 		{ 383, "Select All" },
-		{ 533, "Operation Faile" },
+		{ 533, "Operation Failed" },
 		{ 745, "we will delete the data you have already generated. If you "
 			"give your consent again later, this data cannot be recovered, "
 			"so please consider this action carefully " },

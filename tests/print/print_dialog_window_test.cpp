@@ -123,8 +123,9 @@ TEST_F(PrintDialogWindowTest, OptionsAreSetThroughTheWidgetsOverTheWindow) {
 	EXPECT_EQ(dialog->pageCounterLabel->text(), "2/3");
 	EXPECT_EQ(dialog->currentPage, 3);
 	dialog->repaint();
-	const auto preview = dialog->grab().toImage().copy(40, 120, 280, 260);
-	const auto read = Tests::ReadCode(preview);
+	// The page the preview shows, as it prints: scaled into the box, a
+	// code of a dot or two a module no longer reads.
+	const auto read = Tests::ReadCode(dialog->pageRaster());
 	EXPECT_TRUE(read.found);
 	EXPECT_EQ(read.text, "ROW-3");
 

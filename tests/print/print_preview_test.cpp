@@ -103,7 +103,9 @@ TEST_F(PrintPreviewTest, BoundRowsAreThePagesAndTheRangeFollowsThem) {
 	for (auto page = 3; page <= 5; ++page) {
 		SCOPED_TRACE(page);
 		EXPECT_EQ(counter(dialog), QString("%1/5").arg(page));
-		const auto read = Tests::ReadCode(previewBox(dialog));
+		// The page as it prints: scaled into the box, a code of a dot or
+		// two a module no longer reads.
+		const auto read = Tests::ReadCode(dialog->pageRaster());
 		EXPECT_TRUE(read.found);
 		EXPECT_EQ(read.text, QString("ROW-%1").arg(page));
 		if (page < 5) {

@@ -187,7 +187,7 @@ TEST_F(PrintRunTest, PageGeometry) {
 	label.width = 0.f;
 	const auto empty = printScene(label, 203);
 	auto none = Dialog::PrintPage(empty);
-	EXPECT_TRUE(none.page(1, Dialog::PageOptions()).isNull());
+	EXPECT_TRUE(none.page(1, Dialog::PageOptions()).image.isNull());
 }
 
 // A run keeps its render, grey and canvas from page to page: each page
@@ -265,8 +265,8 @@ TEST_F(PrintRunTest, KeptBuffersGiveTheFreshPages) {
 		// The fitted one-bit page is the fresh one's too.
 		options.headDots = 576;
 		auto fit = Dialog::PrintPage(scene);
-		EXPECT_EQ(kept.page(5, options), fit.page(5, options));
-		EXPECT_EQ(kept.page(6, options), fit.page(6, options));
+		EXPECT_EQ(kept.page(5, options).image, fit.page(5, options).image);
+		EXPECT_EQ(kept.page(6, options).image, fit.page(6, options).image);
 		options.headDots = 0;
 	}
 }
@@ -381,6 +381,51 @@ TEST_F(PrintRunTest, PreviewShowsThePagePrintedBitForBit) {
 			}
 		}
 	}
+}
+
+// A second render of the print scene is not always the first to the
+// pixel: the run prints the very page the preview rendered, here with the
+// scene moved under it where a render again would show the move.
+TEST_F(PrintRunTest, TheRunPrintsThePageThePreviewRendered) {
+	auto waits = Tests::ScopedWaits(20);
+	const auto printer = connectPrinter(1, "PLN01");
+	ASSERT_NE(printer, nullptr);
+	const auto view = openBound(
+		Rows(1),
+		Kind::QrCode,
+		0,
+		Document(
+			QSizeF(40., 30.),
+			0,
+			RectangleLayer(QRectF(200., 150., 80., 32.))));
+	ASSERT_NE(view, nullptr);
+	const auto dialog = showDialog(view);
+	ASSERT_NE(dialog, nullptr);
+	dialog->repaint();
+	const auto shown = dialog->pageRaster();
+	ASSERT_FALSE(shown.isNull());
+	ASSERT_NE(dialog->printPages, nullptr);
+	const auto scene = dialog->printPages->scene();
+	auto moved = 0;
+	for (const auto item : scene->itemList(false)) {
+		if (static_cast<Graphics::Item::Base*>(item)->ID() == Kind::Shape) {
+			item->moveBy(3., 2.);
+			++moved;
+		}
+	}
+	ASSERT_EQ(moved, 1);
+	auto options = Dialog::PageOptions();
+	options.headDots = printer->raster().headDots;
+	options.alignment = printer->raster().alignment;
+	auto fresh = Dialog::PrintPage(scene);
+	ASSERT_NE(fresh.page(1, options).image, shown);
+
+	const auto first = printer->pages().size();
+	ASSERT_TRUE(runToEnd(dialog));
+	ASSERT_EQ(printer->pages().size(), first + 1);
+	EXPECT_EQ(
+		printer->pages()[first].rows,
+		Tests::ExpectedRows(shown, printer->raster().headBytes));
 }
 
 // The resolution follows the head variant the printer's status reports:

@@ -271,17 +271,24 @@ TEST_F(PrintWorker, PagesWithoutARasterEndWithStatusTwo) {
 	EXPECT_TRUE(Tests::Log().mainContains("Printer Error: no raster"));
 }
 
-TEST_F(PrintWorker, ABandTooLargeForItsFrameEndsTheJobWithALogLine) {
+TEST_F(PrintWorker, ALineTooLongForAnyFrameEndsTheJobWithALogLine) {
 	auto rig = Rig(Config(PrinterModel1));
 	ASSERT_TRUE(rig.connect());
-	const auto dots = rig.worker->printContext().headDots;
-	const auto noise = FitToHead(
-		Tests::Generate(Tests::GeneratedPage::Photo, dots, 2000),
-		dots,
-		AlignLeft,
-		true);
+	// Two lines of noise, each longer than a band frame can hold: no cut
+	// makes them fit.
+	constexpr auto kHeadBytes = 70000;
+	auto noise = QImage(kHeadBytes * 8, 2, QImage::Format_Mono);
+	auto seed = uint32(7);
+	for (auto y = 0; y != noise.height(); ++y) {
+		const auto line = noise.scanLine(y);
+		for (auto x = 0; x != kHeadBytes; ++x) {
+			seed = seed * 1103515245u + 12345u;
+			line[x] = uchar(seed >> 24);
+		}
+	}
 	rig.worker->updatePrintContext([](PrintContext &context) {
-		context.bandLines = 2000;
+		context.headBytes = kHeadBytes;
+		context.headDots = kHeadBytes * 8;
 	});
 	rig.worker->addJob(Rig::Job(noise));
 	ASSERT_TRUE(rig.worker->startPrintTask());
@@ -289,7 +296,80 @@ TEST_F(PrintWorker, ABandTooLargeForItsFrameEndsTheJobWithALogLine) {
 	rig.finish();
 	EXPECT_EQ(rig.progress, (std::vector<Progress>{ { 1, 1, 2 } }));
 	EXPECT_EQ(rig.printer->bandsReceived(), 0);
-	EXPECT_TRUE(Tests::Log().mainContains("band 1 of 1 cannot be framed"));
+	EXPECT_TRUE(Tests::Log().mainContains("band 1 of 2 cannot be framed"));
+}
+
+// The worst page for compression: a metre of photograph at 300 dpi,
+// dithered into noise. Every model's bands fit their frames, cut smaller
+// where the rows do not compress, and the printer rebuilds the page.
+TEST_F(PrintWorker, AMetreOfPhotographPrintsOnEveryModel) {
+	constexpr auto kLines = 11811;
+	constexpr auto kWidest = 1280;
+	const auto page = FitToHead(
+		Tests::Generate(Tests::GeneratedPage::Photo, kWidest, kLines),
+		kWidest,
+		AlignLeft,
+		true);
+	ASSERT_FALSE(page.isNull());
+	const struct {
+		int model;
+		int headVariant;
+		// The model's bands of noise are too long for a frame: bands of
+		// 65472 or 65408 bytes grow past it, of 64800 and less do not.
+		bool cut;
+	} cases[] = {
+		{ 1, 0, false },
+		{ 2, 0, false },
+		{ 3, 0, true },
+		{ 4, 0, false },
+		{ 5, 0, false },
+		{ 6, 0, false },
+		{ 6, 1, false },
+		{ 9, 0, false },
+		{ 11, 0, true },
+		{ 11, 1, true },
+		{ 12, 0, false },
+		{ 13, 0, false },
+		{ 15, 0, false },
+		{ 16, 0, false },
+		{ 16, 1, false },
+		{ 22, 0, false },
+		{ 25, 0, false },
+		{ 25, 1, false },
+	};
+	for (const auto &test : cases) {
+		SCOPED_TRACE(QString("model %1, variant %2"
+			).arg(test.model).arg(test.headVariant).toStdString());
+		auto config = Config(test.model);
+		config.headVariant = test.headVariant;
+		auto rig = Rig(config);
+		ASSERT_TRUE(rig.connect());
+		// The session reads the short family's variant on its own.
+		rig.worker->updatePrintContext([&](PrintContext &context) {
+			context.applyModel(test.model, test.headVariant);
+		});
+		const auto raster = rig.printer->raster();
+		ASSERT_EQ(rig.worker->printContext().raster(), raster);
+		rig.worker->addJob(Rig::Job(page));
+		ASSERT_TRUE(rig.worker->startPrintTask());
+		ASSERT_TRUE(rig.waitProgress(1));
+		rig.finish();
+
+		EXPECT_EQ(rig.progress, (std::vector<Progress>{ { 1, 1, kPrintSent } }));
+		EXPECT_TRUE(rig.printer->violations().isEmpty())
+			<< rig.printer->violations().join("\n").toStdString();
+		ASSERT_EQ(rig.printer->pages().size(), 1u);
+		const auto &printed = rig.printer->pages().front();
+		EXPECT_EQ(printed.lines, kLines);
+		EXPECT_TRUE(printed.rows == Tests::ExpectedRows(page, raster.headBytes));
+
+		const auto even = PlanBands(kLines, raster.bandLines).count;
+		if (test.cut) {
+			EXPECT_GT(rig.printer->bandsReceived(), even);
+		} else {
+			EXPECT_EQ(rig.printer->bandsReceived(), even);
+		}
+	}
 }
 
 TEST_F(PrintWorker, StandardFamilyFaultsEndTheJobWithTheirStatus) {

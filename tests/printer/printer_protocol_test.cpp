@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace {
@@ -274,6 +275,118 @@ TEST(PrinterBands, SplitPagesIntoBands) {
 	EXPECT_EQ(PlanBands(250, 0).count, 1);
 	EXPECT_EQ(PlanBands(250, 0).linesOf(0), 250);
 	EXPECT_EQ(PlanBands(0, 24).count, 1);
+}
+
+TEST(PrinterBands, BandsThatWouldOverrunTheirFrameAreCutSmaller) {
+	// Pages of three bands and a tail: white, noise, white, then a short
+	// tail of noise. Only the band of noise that no frame can take is cut.
+	const struct {
+		const char *name;
+		FrameFamily family;
+		int headBytes;
+		int bandLines;
+		std::vector<int> starts;
+	} cases[] = {
+		{ "standard, 1364 lines of 48", FrameFamily::Standard, 48, 1364,
+			{ 0, 1364, 2046, 2728, 4092, 4192 } },
+		// No band of the table grows past this family's frame; one of
+		// 65520 bytes would.
+		{ "prefixed, 546 lines of 120", FrameFamily::Prefixed, 120, 546,
+			{ 0, 546, 819, 1092, 1638, 1738 } },
+		// Raw rows: any band beyond 65531 bytes is cut, whatever it holds.
+		{ "short, one band of 72", FrameFamily::Short, 72, 0,
+			{ 0, 636, 1273 } },
+		{ "short, 100 lines of 72", FrameFamily::Short, 72, 100, {} },
+	};
+	for (const auto &test : cases) {
+		SCOPED_TRACE(test.name);
+		const auto band = std::max(test.bandLines, 391);
+		const auto lines = 3 * band + 100;
+		const auto offset = [&](int line) {
+			return qint64(line) * test.headBytes;
+		};
+		auto rows = QByteArray(lines * test.headBytes, '\0');
+		const auto noise = [&](int from, int count, unsigned seed) {
+			const auto random = Random(count * test.headBytes, seed);
+			std::memcpy(rows.data() + offset(from), random.constData(), random.size());
+		};
+		noise(band, band, 3);
+		noise(3 * band, 100, 4);
+
+		auto compressor = BandCompressor();
+		auto buffer = QByteArray();
+		const auto plan = FitBands(
+			Data(rows),
+			lines,
+			test.headBytes,
+			test.bandLines,
+			test.family,
+			compressor,
+			buffer);
+		EXPECT_EQ(plan.starts, test.starts);
+		const auto even = PlanBands(lines, test.bandLines);
+		EXPECT_EQ(plan.count, test.starts.empty()
+			? even.count
+			: int(test.starts.size()) - 1);
+
+		// The bands cover the page, count down to 0, and every one frames.
+		auto frame = QByteArray();
+		auto next = 0;
+		for (auto i = 0; i != plan.count; ++i) {
+			SCOPED_TRACE(i);
+			ASSERT_EQ(plan.start(i), next);
+			const auto count = plan.linesOf(i);
+			ASSERT_GT(count, 0);
+			next += count;
+			EXPECT_EQ(plan.remainingByte(i, test.family), plan.count - 1 - i);
+			const auto from = Data(rows) + offset(plan.start(i));
+			const auto size = count * test.headBytes;
+			switch (test.family) {
+			case FrameFamily::Standard:
+				EXPECT_TRUE(BuildBandFrame(frame, {}, from, size, compressor));
+				break;
+			case FrameFamily::Prefixed:
+				EXPECT_TRUE(BuildPrefixedBandFrame(frame, 0, from, size, compressor));
+				break;
+			case FrameFamily::Short:
+				EXPECT_FALSE(RawBandFrame(from, size).isEmpty());
+				break;
+			}
+		}
+		EXPECT_EQ(next, lines);
+
+		// A white page keeps the even bands, unless they are too long
+		// even raw.
+		const auto white = QByteArray(rows.size(), '\0');
+		const auto kept = FitBands(
+			Data(white),
+			lines,
+			test.headBytes,
+			test.bandLines,
+			test.family,
+			compressor,
+			buffer);
+		const auto tooLong = (test.family == FrameFamily::Short)
+			&& (test.bandLines == 0);
+		EXPECT_EQ(kept.starts.empty(), !tooLong);
+	}
+}
+
+TEST(PrinterBands, NoiseOfTheSafeSizeAlwaysFrames) {
+	auto compressor = BandCompressor();
+	auto frame = QByteArray();
+	for (const auto family : { FrameFamily::Standard, FrameFamily::Prefixed }) {
+		const auto size = SafeBandBytes(family);
+		EXPECT_GT(size, 61000);
+		for (const auto seed : { 1u, 2u, 3u }) {
+			const auto rows = Random(size, seed);
+			EXPECT_TRUE((family == FrameFamily::Standard)
+				? BuildBandFrame(frame, {}, Data(rows), size, compressor)
+				: BuildPrefixedBandFrame(frame, 0, Data(rows), size, compressor));
+			EXPECT_LE(frame.size(), 0xFFFF + 2);
+		}
+	}
+	EXPECT_EQ(SafeBandBytes(FrameFamily::Short), 65531);
 }
 
 TEST(PrinterBands, RemainingIsCappedForStandardAndWrappedForPrefixed) {

@@ -340,6 +340,52 @@ TEST(PrinterRaster, DitherMatchesQtBitForBit) {
 	}
 }
 
+TEST(PrinterRaster, ABlackAndWhitePageIsPackedAsTheDitherWouldLeaveIt) {
+	// Black and white as the label's dither leaves it, stored as the print
+	// dialog's canvas is, or one bit already.
+	auto twoLevel = QImage(203, 61, QImage::Format_ARGB32);
+	auto random = std::mt19937(11);
+	for (auto y = 0; y != twoLevel.height(); ++y) {
+		for (auto x = 0; x != twoLevel.width(); ++x) {
+			twoLevel.setPixel(x, y, (random() % 3) ? 0xFFFFFFFFU : 0xFF000000U);
+		}
+	}
+	const QImage pages[] = {
+		twoLevel,
+		twoLevel.convertToFormat(QImage::Format_Mono),
+	};
+	for (const auto &image : pages) {
+		const auto w = image.width();
+		for (const auto head : { w, w - 37, w + 45 }) {
+			for (const auto alignment : { AlignLeft, AlignCentre, AlignRight }) {
+				SCOPED_TRACE(testing::Message() << int(image.format())
+					<< " on " << head << " alignment " << alignment);
+				auto packed = QImage();
+				ASSERT_TRUE(PackToHead(image, head, alignment, packed));
+				ASSERT_EQ(packed.format(), QImage::Format_Mono);
+				EXPECT_EQ(packed.color(0), 0xFFFFFFFFU);
+				EXPECT_EQ(packed.color(1), 0xFF000000U);
+				auto dithered = QImage();
+				ASSERT_TRUE(DitherToHead(image, head, alignment, dithered));
+				EXPECT_TRUE(SamePixels(packed, dithered));
+			}
+		}
+	}
+
+	// Grey is no longer diffused: darker than mid-grey is black.
+	auto grey = QImage(16, 1, QImage::Format_ARGB32);
+	for (auto x = 0; x != 16; ++x) {
+		grey.setPixel(x, 0, qRgb(x * 16 + 7, x * 16 + 7, x * 16 + 7));
+	}
+	auto packed = QImage();
+	ASSERT_TRUE(PackToHead(grey, 16, AlignLeft, packed));
+	for (auto x = 0; x != 16; ++x) {
+		EXPECT_EQ(packed.pixelIndex(x, 0), (x * 16 + 7 < 128) ? 1 : 0) << x;
+	}
+	EXPECT_FALSE(PackToHead(QImage(), 16, AlignLeft, packed));
+	EXPECT_FALSE(PackToHead(grey, 0, AlignLeft, packed));
+}
+
 TEST(PrinterRaster, DitherReusesAPageNoOneElseHolds) {
 	const auto image = Tests::Generate(Tests::GeneratedPage::Typical, 200, 80);
 	auto page = QImage();

@@ -142,7 +142,7 @@ TEST(SimPrinter, RebuildsGeneratedPagesInEveryFamily) {
 	}
 }
 
-TEST(SimPrinter, PhotographsGoThroughUnlessABandWouldOverrun) {
+TEST(SimPrinter, PhotographsGoThroughInBandsThatFit) {
 	const auto photo = [](int width, int height) {
 		return FitToHead(
 			Tests::Generate(Tests::GeneratedPage::Photo, width, height),
@@ -160,13 +160,24 @@ TEST(SimPrinter, PhotographsGoThroughUnlessABandWouldOverrun) {
 	EXPECT_TRUE(printer.pages().front().rows == Tests::ExpectedRows(page, 72));
 	EXPECT_TRUE(printer.violations().isEmpty());
 
-	// Bands of 1364 lines of dithered noise do not fit a 16-bit length.
-	const auto tall = PrepareRaster(photo(384, 1400), 48, AlignCentre, 3);
+	// A band of 1364 lines of dithered noise does not fit a 16-bit
+	// length: it goes as two of 682, and the page is rebuilt all the same.
+	const auto tallPage = photo(384, 1400);
+	const auto tall = PrepareRaster(tallPage, 48, AlignCentre, 3);
 	auto job = prepared.job;
 	job.model = 3;
 	job.raster = &tall;
 	job.bandLines = 1364;
-	EXPECT_FALSE(Tests::FramesOfPage(job).has_value());
+	const auto cut = Tests::FramesOfPage(job);
+	ASSERT_TRUE(cut.has_value());
+	ASSERT_EQ(cut->size(), 3u);
+	auto model3 = SimPrinter(3);
+	Q_UNUSED(SendAll(model3, *cut));
+	EXPECT_TRUE(model3.violations().isEmpty())
+		<< model3.violations().join("\n").toStdString();
+	ASSERT_EQ(model3.pages().size(), 1u);
+	EXPECT_TRUE(model3.pages().front().rows == Tests::ExpectedRows(tallPage, 48));
+	EXPECT_TRUE(model3.log().filter("lines 682 remaining").size() == 2);
 }
 
 TEST(SimPrinter, FlagsEveryMalformedFrame) {
@@ -229,7 +240,7 @@ TEST(SimPrinter, FlagsBandsThatBreakThePage) {
 		frame[15] = char(1);
 		frame[frame.size() - 1] = char(uchar(frame.back()) + 1);
 		Q_UNUSED(printer.exchange(frame));
-		EXPECT_TRUE(printer.violations().join(";").contains("says 1 to come, not 2"));
+		EXPECT_TRUE(printer.violations().join(";").contains("band 1 says 1 to come, 36 lines are left"));
 	}
 	{
 		// A band that decompresses to fewer rows than it claims.

@@ -3,6 +3,7 @@
 #include "Data/data_excel_document.h"
 #include "Data/excel_book.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QString>
 
 #include <memory>
@@ -36,6 +37,23 @@ using SheetRows = std::vector<std::vector<QString>>;
 		path,
 		false,
 		Core::Settings::Language::English);
+}
+
+// Grows the workbook at `path` to `size` bytes with zero bytes before its
+// first part, which a zip reader skips as it does a self-extractor's
+// stub: a workbook of a given size that still opens. False when it is
+// larger already or cannot be rewritten.
+[[nodiscard]] inline bool PadWorkbook(const QString &path, qint64 size) {
+	auto file = QFile(path);
+	if (!file.open(QIODevice::ReadWrite)) {
+		return false;
+	}
+	const auto bytes = file.readAll();
+	if (bytes.size() > size) {
+		return false;
+	}
+	file.seek(0);
+	return file.write(QByteArray(size - bytes.size(), '\0') + bytes) == size;
 }
 
 } // namespace Tests

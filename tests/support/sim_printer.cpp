@@ -735,13 +735,21 @@ QByteArray SimPrinter::rfidFrame(const QByteArray &frame) {
 	return statusReply(Command::Rfid);
 }
 
-bool SimPrinter::placeCompressedBand(
+int SimPrinter::placeCompressedBand(
 		PageInProgress &page,
 		const uchar *data,
 		int size,
-		int lines) {
-	const auto expected = lines * _raster.headBytes;
-	auto rows = QByteArray(expected + 1, '\0');
+		int lines,
+		uchar remaining,
+		Ui::Platform::FrameFamily family) {
+	const auto left = page.page.lines - page.linesSeen;
+	// The band's own height, or (prefixed family) at most what the head
+	// takes at once: the rows tell.
+	const auto most = (lines > 0)
+		? lines
+		: std::min(left, std::max(_raster.bandLines, 1));
+	const auto capacity = most * _raster.headBytes;
+	auto rows = QByteArray(capacity + 1, '\0');
 	auto written = lzo_uint(rows.size());
 	const auto result = lzo1x_decompress_safe(
 		data,
@@ -751,21 +759,97 @@ bool SimPrinter::placeCompressedBand(
 		nullptr);
 	if (result != LZO_E_OK && result != LZO_E_OUTPUT_OVERRUN) {
 		violation(QString("band does not decompress (%1)").arg(result));
-		return false;
-	} else if (result == LZO_E_OUTPUT_OVERRUN || int(written) != expected) {
+		return -1;
+	} else if (result == LZO_E_OUTPUT_OVERRUN) {
+		violation(QString("band %1 holds more than %2 bytes"
+			).arg(page.bandsSeen + 1).arg(capacity));
+		return -1;
+	} else if (lines > 0 && int(written) != capacity) {
 		violation(QString("band of %1 lines holds %2 bytes, not %3"
-			).arg(lines).arg(qulonglong(written)).arg(expected));
-		return false;
+			).arg(lines).arg(qulonglong(written)).arg(capacity));
+		return -1;
+	} else if (!written || written % lzo_uint(_raster.headBytes)) {
+		violation(QString("band of %1 bytes is no whole number of lines"
+			).arg(qulonglong(written)));
+		return -1;
 	}
-	rows.resize(expected);
+	const auto height = int(written) / _raster.headBytes;
+	if (!checkBandHeight(page, height)
+		|| !checkRemaining(page, height, remaining, family)) {
+		return -1;
+	}
+	const auto bytes = int(written);
+	rows.resize(bytes);
 	if (SwapsRasterWords(_config.model)) {
 		SwapRasterWords(reinterpret_cast<uchar*>(rows.data()), rows.size());
 	}
 	const auto offset = page.linesSeen * _raster.headBytes;
-	std::memcpy(page.page.rows.data() + offset, rows.constData(), expected);
-	page.linesSeen += lines;
+	std::memcpy(page.page.rows.data() + offset, rows.constData(), bytes);
+	page.linesSeen += height;
+	page.lastRemaining = remaining;
 	++page.bandsSeen;
 	++_bandsReceived;
+	return height;
+}
+
+bool SimPrinter::checkBandHeight(const PageInProgress &page, int lines) {
+	const auto left = page.page.lines - page.linesSeen;
+	if (lines < 1 || lines > left) {
+		violation(QString("band %1 of %2 lines with %3 left of the page"
+			).arg(page.bandsSeen + 1).arg(lines).arg(left));
+		return false;
+	} else if (_raster.bandLines > 0 && lines > _raster.bandLines) {
+		violation(QString("band %1 of %2 lines, the head takes %3"
+			).arg(page.bandsSeen + 1).arg(lines).arg(_raster.bandLines));
+		return false;
+	}
+	return true;
+}
+
+bool SimPrinter::checkRemaining(
+		const PageInProgress &page,
+		int lines,
+		uchar remaining,
+		Ui::Platform::FrameFamily family) {
+	// Bands still to come count down by one to 0 on the last band; the
+	// standard family holds at 255 while more are to come, the prefixed
+	// one wraps its low byte.
+	auto expected = std::optional<int>();
+	if (page.bandsSeen > 0) {
+		const auto last = page.lastRemaining;
+		if (family == FrameFamily::Prefixed) {
+			expected = (last + 255) & 0xFF;
+		} else if (last < 255) {
+			expected = last - 1;
+		} else if (remaining != 255 && remaining != 254) {
+			expected = 254;
+		}
+	}
+	if (expected && remaining != *expected) {
+		violation(QString("band %1 says %2 to come, not %3"
+			).arg(page.bandsSeen + 1).arg(remaining).arg(*expected));
+		return false;
+	}
+	// What is left after this band takes at least one line a band and
+	// at most what the head takes at once.
+	const auto left = page.page.lines - page.linesSeen - lines;
+	const auto fewest = (_raster.bandLines > 0)
+		? (left + _raster.bandLines - 1) / _raster.bandLines
+		: (left > 0 ? 1 : 0);
+	// The fewest bands the byte can stand for from there.
+	auto count = int(remaining);
+	if (family == FrameFamily::Prefixed) {
+		while (count < fewest) {
+			count += 256;
+		}
+	} else if (remaining == 255) {
+		count = std::max(count, fewest);
+	}
+	if (count < fewest || count > left) {
+		violation(QString("band %1 says %2 to come, %3 lines are left"
+			).arg(page.bandsSeen + 1).arg(remaining).arg(left));
+		return false;
+	}
 	return true;
 }
 
@@ -773,6 +857,9 @@ void SimPrinter::finishPage(PageInProgress &page) {
 	if (page.linesSeen != page.page.lines) {
 		violation(QString("page of %1 lines ended after %2"
 			).arg(page.page.lines).arg(page.linesSeen));
+	} else if (page.bandsSeen > 0 && page.lastRemaining != 0) {
+		violation(QString("the page's last band says %1 to come"
+			).arg(page.lastRemaining));
 	}
 	_log.push_back(QString("page %1 of %2 done, %3 lines"
 		).arg(page.page.labelIndex).arg(page.page.labelTotal).arg(page.page.lines));
@@ -813,15 +900,12 @@ QByteArray SimPrinter::standardBand(const QByteArray &frame) {
 		page.page.labelTotal = labelTotal;
 		page.page.labelIndex = labelIndex;
 		page.page.rfid = std::exchange(_pendingRfid, QByteArray());
-		page.bandLines = _raster.bandLines;
-		page.expectedBands = PlanBands(pageLines, _raster.bandLines).count;
 		_page = std::move(page);
 	}
 	auto &page = *_page;
-	const auto plan = PlanBands(page.page.lines, page.bandLines);
 	const auto index = page.bandsSeen;
 	_log.push_back(QString("band %1/%2 lines %3 remaining %4"
-		).arg(index + 1).arg(page.expectedBands).arg(bandLines).arg(remaining));
+		).arg(index + 1).arg(index + 1 + remaining).arg(bandLines).arg(remaining));
 	const auto same = (pageLines == page.page.lines)
 		&& (labelTotal == page.page.labelTotal)
 		&& (labelIndex == page.page.labelIndex)
@@ -831,22 +915,15 @@ QByteArray SimPrinter::standardBand(const QByteArray &frame) {
 	if (!same) {
 		violation(QString("band %1 changes the page's header").arg(index + 1));
 	}
-	if (bandLines != plan.linesOf(index)) {
-		violation(QString("band %1 has %2 lines, not %3"
-			).arg(index + 1).arg(bandLines).arg(plan.linesOf(index)));
-	}
-	if (remaining != plan.remainingByte(index, FrameFamily::Standard)) {
-		violation(QString("band %1 says %2 to come, not %3"
-			).arg(index + 1).arg(remaining).arg(
-				plan.remainingByte(index, FrameFamily::Standard)));
-	}
-	if (bandLines == plan.linesOf(index)
+	if (checkBandHeight(page, bandLines)
 		&& placeCompressedBand(
 			page,
 			data + kBandHeaderSize,
 			int(frame.size()) - kBandHeaderSize - 1,
-			bandLines)
-		&& page.bandsSeen == page.expectedBands) {
+			bandLines,
+			uchar(remaining),
+			FrameFamily::Standard) > 0
+		&& page.linesSeen == page.page.lines) {
 		finishPage(page);
 		_page.reset();
 	}
@@ -893,8 +970,6 @@ QByteArray SimPrinter::jobHeader(const QByteArray &frame) {
 	page.page.headBytes = _raster.headBytes;
 	page.page.rows = QByteArray(page.page.lines * _raster.headBytes, '\0');
 	page.page.rfid = rfid;
-	page.bandLines = _raster.bandLines;
-	page.expectedBands = PlanBands(page.page.lines, page.bandLines).count;
 	page.copiesLeft = page.page.copies;
 	_log.push_back(QString("job header lines %1 copies %2"
 		).arg(page.page.lines).arg(page.page.copies));
@@ -918,22 +993,18 @@ QByteArray SimPrinter::prefixedBand(const QByteArray &frame) {
 		return prefixedReply(Command::PrefixedBand, 1);
 	}
 	auto &page = *_page;
-	const auto plan = PlanBands(page.page.lines, page.bandLines);
 	const auto index = page.bandsSeen;
 	const auto remaining = data[4];
 	_log.push_back(QString("band %1/%2 remaining %3"
-		).arg(index + 1).arg(page.expectedBands).arg(remaining));
-	if (remaining != plan.remainingByte(index, FrameFamily::Prefixed)) {
-		violation(QString("band %1 says %2 to come, not %3"
-			).arg(index + 1).arg(remaining).arg(
-				plan.remainingByte(index, FrameFamily::Prefixed)));
-	}
+		).arg(index + 1).arg(index + 1 + remaining).arg(remaining));
 	if (placeCompressedBand(
 			page,
 			data + 5,
 			int(frame.size()) - 6,
-			plan.linesOf(index))
-		&& page.bandsSeen == page.expectedBands) {
+			0,
+			remaining,
+			FrameFamily::Prefixed) > 0
+		&& page.linesSeen == page.page.lines) {
 		finishPage(page);
 		if (--page.copiesLeft > 0) {
 			page.bandsSeen = page.linesSeen = 0;
@@ -966,6 +1037,10 @@ QByteArray SimPrinter::shortBandHeader(const QByteArray &frame) {
 	if (start > _page->linesSeen) {
 		violation(QString("band starts at line %1 after %2 lines"
 			).arg(start).arg(_page->linesSeen));
+	}
+	if (lines < 1 || (_raster.bandLines > 0 && lines > _raster.bandLines)) {
+		violation(QString("band header of %1 lines, the head takes %2"
+			).arg(lines).arg(_raster.bandLines));
 	}
 	_shortBandStart = start;
 	_shortBandLines = lines;
@@ -1080,7 +1155,16 @@ std::optional<std::vector<QByteArray>> FramesOfPage(const PageJob &job) {
 	}
 	const auto &raster = *job.raster;
 	const auto family = FamilyOf(job.model);
-	const auto plan = PlanBands(raster.lines, job.bandLines);
+	auto compressor = BandCompressor();
+	auto frame = QByteArray();
+	const auto plan = FitBands(
+		raster.data.get(),
+		raster.lines,
+		raster.headBytes,
+		job.bandLines,
+		family,
+		compressor,
+		frame);
 	const auto rows = [&](int index) {
 		return raster.data.get() + qint64(plan.start(index)) * raster.headBytes;
 	};
@@ -1088,8 +1172,6 @@ std::optional<std::vector<QByteArray>> FramesOfPage(const PageJob &job) {
 		return plan.linesOf(index) * raster.headBytes;
 	};
 	auto result = std::vector<QByteArray>();
-	auto compressor = BandCompressor();
-	auto frame = QByteArray();
 	switch (family) {
 	case FrameFamily::Standard:
 		for (auto copy = 0; copy != job.copies; ++copy) {

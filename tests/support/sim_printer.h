@@ -208,10 +208,10 @@ public:
 private:
 	struct PageInProgress {
 		SimPage page;
-		int bandLines = 0;
-		int expectedBands = 0;
 		int bandsSeen = 0;
 		int linesSeen = 0;
+		// Bands still to come as the last band said.
+		int lastRemaining = 0;
 		int copiesLeft = 0;
 	};
 
@@ -231,12 +231,25 @@ private:
 	[[nodiscard]] QByteArray rawBand(const QByteArray &frame);
 	[[nodiscard]] QByteArray endOfJob();
 
-	// Decompresses a band into the page, checking its size.
-	[[nodiscard]] bool placeCompressedBand(
+	// Decompresses a band into the page, checking its size: `lines`
+	// when the frame says it, else (0) a whole number of lines the rows
+	// tell; the band's lines, -1 for a band refused.
+	[[nodiscard]] int placeCompressedBand(
 		PageInProgress &page,
 		const uchar *data,
 		int size,
-		int lines);
+		int lines,
+		uchar remaining,
+		Ui::Platform::FrameFamily family);
+	// A band fits what is left of the page and what the head takes.
+	[[nodiscard]] bool checkBandHeight(const PageInProgress &page, int lines);
+	// The bands-still-to-come byte of a band of `lines` counts down from
+	// band to band and fits the lines left.
+	[[nodiscard]] bool checkRemaining(
+		const PageInProgress &page,
+		int lines,
+		uchar remaining,
+		Ui::Platform::FrameFamily family);
 	void finishPage(PageInProgress &page);
 	[[nodiscard]] bool checkRfidBlock(const QByteArray &block);
 

@@ -6,12 +6,14 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <vector>
 
 namespace Tests {
 
 // Every toast shown while it lives, in order: its text, kind and the
-// widget it was asked for.
+// widget it was asked for. A toast that moves to another widget and shows
+// there again is the same notice and counts once.
 class ToastRecorder final : public QObject {
 public:
 	struct Shown {
@@ -33,7 +35,12 @@ public:
 protected:
 	bool eventFilter(QObject *watched, QEvent *e) override {
 		if (e->type() == QEvent::Show) {
-			if (const auto toast = qobject_cast<Ui::Toast*>(watched)) {
+			const auto toast = qobject_cast<Ui::Toast*>(watched);
+			const auto again = toast && std::any_of(
+				shown.begin(),
+				shown.end(),
+				[&](const Shown &entry) { return entry.toast == toast; });
+			if (toast && !again) {
 				shown.push_back({
 					toast->text(),
 					toast->iconType(),

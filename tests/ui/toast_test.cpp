@@ -10,6 +10,7 @@
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QWidget>
 
+#include <gsl/gsl>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -215,6 +216,57 @@ TEST_F(ToastTest, HiddenAndDeletedAnchorsAreHarmless) {
 	EXPECT_EQ(Toast::Current(), nullptr);
 	Toast::syncCurrentToastToParent(&_window);
 	EXPECT_EQ(Toast::Current(), nullptr);
+}
+
+TEST_F(ToastTest, TheLastLayerToHideHandsTheToastBack) {
+	const auto header = new QWidget(&_window);
+	header->setGeometry(0, 0, 600, 60);
+	header->show();
+	const auto layer = [&] {
+		const auto result = QPointer<QWidget>(new QWidget(&_window));
+		result->setGeometry(_window.rect());
+		result->show();
+		return result;
+	};
+	const auto lower = layer();
+	const auto upper = layer();
+	Toast::SetLayerTarget([&](QWidget*) -> QWidget* {
+		return (upper && upper->isVisible())
+			? upper.data()
+			: (lower && lower->isVisible())
+			? lower.data()
+			: nullptr;
+	});
+	const auto reset = gsl::finally([] { Toast::SetLayerTarget(nullptr); });
+
+	// A layer that gives way to another takes its toast along.
+	Toast::showToast(header, "Saved", Toast::Success);
+	const auto first = QPointer<Toast>(Toast::Current());
+	ASSERT_TRUE(first);
+	EXPECT_EQ(first->anchor(), upper.data());
+	upper->hide();
+	delete upper.data();
+	EXPECT_TRUE(first.isNull());
+
+	// The last one, closing as a dialog's does (hidden, then deleted),
+	// hands it back to the widget it was asked for.
+	Toast::showToast(header, "Operation Failed", Toast::Failure);
+	const auto toast = QPointer<Toast>(Toast::Current());
+	ASSERT_TRUE(toast);
+	EXPECT_EQ(toast->anchor(), lower.data());
+	lower->hide();
+	delete lower.data();
+	ASSERT_TRUE(toast);
+	EXPECT_EQ(toast->parentWidget(), header);
+	EXPECT_EQ(toast->anchor(), header);
+	EXPECT_TRUE(toast->isVisible());
+	EXPECT_NEAR(toast->geometry().center().x(), 300, 2);
+
+	// A widget the caller chose itself keeps its toast when it hides.
+	header->hide();
+	ASSERT_TRUE(toast);
+	EXPECT_EQ(toast->anchor(), header);
+	EXPECT_FALSE(toast->isVisible());
 }
 
 TEST_F(ToastTest, SyncMovesTheToastToANewAnchor) {

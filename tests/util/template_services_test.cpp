@@ -906,7 +906,7 @@ TEST_F(TemplateServicesTest, ALocalCopyDuplicatesTheFileThePreviewAndTheRow) {
 	EXPECT_EQ(templates().size(), rowsBefore);
 	EXPECT_EQ(files(), beforeLost);
 	ASSERT_EQ(Shown(toasts, shown).size(), 1u);
-	EXPECT_EQ(Shown(toasts, shown)[0].text, "Operation Faile");
+	EXPECT_EQ(Shown(toasts, shown)[0].text, "Operation Failed");
 	EXPECT_EQ(Shown(toasts, shown)[0].type, Ui::Toast::Failure);
 
 	// A refused insert takes its copies back.
@@ -925,7 +925,7 @@ TEST_F(TemplateServicesTest, ALocalCopyDuplicatesTheFileThePreviewAndTheRow) {
 	EXPECT_EQ(templates().size(), rowsRefused);
 	EXPECT_EQ(files(), beforeRefused);
 	ASSERT_EQ(Shown(toasts, shownRefused).size(), 1u);
-	EXPECT_EQ(Shown(toasts, shownRefused)[0].text, "Operation Faile");
+	EXPECT_EQ(Shown(toasts, shownRefused)[0].text, "Operation Failed");
 
 	// No such row: nothing at all.
 	const auto shownBefore = toasts.shown.size();
@@ -1092,7 +1092,7 @@ TEST_F(TemplateDeleteTest, RecentEntriesGoAloneOrWithTheirTemplate) {
 		nullptr,
 		false,
 		false));
-	EXPECT_EQ(texts(toasts).back(), "Operation Faile");
+	EXPECT_EQ(texts(toasts).back(), "Operation Failed");
 }
 
 TEST_F(TemplateDeleteTest, ACloudTemplateGoesOnTheServerAndItsCloudRowsAfterAnyReply) {
@@ -1137,7 +1137,7 @@ TEST_F(TemplateDeleteTest, ACloudTemplateGoesOnTheServerAndItsCloudRowsAfterAnyR
 		EXPECT_EQ(_server.hits(kCloudList), lists + 1);
 		EXPECT_EQ(texts(toasts), QStringList{ entry.deleted
 			? "Operation Succeeded"
-			: "Operation Faile" });
+			: "Operation Failed" });
 	}
 
 	// An ended session is a refusal, and the session ends.
@@ -1183,10 +1183,10 @@ TEST_F(TemplateDeleteTest, APrintRecordGoesOnTheServerAndFailuresShowOverTheCard
 	};
 	const Case cases[] = {
 		{ "refused", FakeResponse::Code(500), false,
-			{ "Operation Faile" } },
+			{ "Operation Failed" } },
 		{ "refused quietly", FakeResponse::Code(500), true, {} },
 		{ "network error", FakeResponse::Drop(), false,
-			{ "Delete Failed", "Operation Faile" } },
+			{ "Delete Failed", "Operation Failed" } },
 		{ "network error quietly", FakeResponse::Drop(), true,
 			{ "Delete Failed" } },
 	};
@@ -1226,8 +1226,8 @@ TEST_F(TemplateDeleteTest, APrintRecordGoesOnTheServerAndFailuresShowOverTheCard
 		true));
 	EXPECT_EQ(deletes(), sent);
 	EXPECT_EQ(texts(other), (QStringList{
-		"Operation Faile",
-		"Operation Faile",
+		"Operation Failed",
+		"Operation Failed",
 	}));
 }
 

@@ -3,6 +3,7 @@
 #include "lang/lang_instance.h"
 
 #include "window/window_controller.h"
+#include "ui/platform/menu_bar.h"
 
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
@@ -94,11 +95,14 @@ TEST(StartGeometryDeathTest, CapsFollowTheInterfaceScale) {
 	}, ::testing::ExitedWithCode(0), "");
 	EXPECT_EXIT({
 		CHILD_CHECK(capsAt(150) == QSize(2700, 1500));
-		// The window's minimum size scales the same way.
+		// The window's minimum size scales the same way, below the menu
+		// bar's row.
 		auto lang = Lang::Instance();
 		Lang::SetInstance(&lang);
 		auto controller = Window::Controller();
-		CHILD_CHECK(controller.widget()->minimumSize() == QSize(1290, 900));
+		const auto window = controller.widget();
+		const auto bar = window->menuBar()->sizeHint().height();
+		CHILD_CHECK(window->minimumSize() == QSize(1290, 900 + bar));
 		std::exit(0);
 	}, ::testing::ExitedWithCode(0), "");
 }

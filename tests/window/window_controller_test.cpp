@@ -83,13 +83,16 @@ TEST_F(WindowController, BuildsTheWindowHiddenAndComplete) {
 	EXPECT_TRUE(w->isHidden());
 	EXPECT_NE(w->windowHandle(), nullptr);
 	EXPECT_EQ(w->controller(), _controller.get());
-	EXPECT_EQ(w->minimumSize(), QSize(860, 600));
+	ASSERT_NE(w->menuBar(), nullptr);
+	// The body keeps its minimum below the menu bar's row.
+	const auto bar = w->menuBar()->sizeHint().height();
+	EXPECT_GT(bar, 0);
+	EXPECT_EQ(w->minimumSize(), QSize(860, 600 + bar));
 	EXPECT_EQ(
 		w->palette().color(QPalette::Window),
 		st::windowBg->color);
 	EXPECT_EQ(w->layerStack(), nullptr);
 	ASSERT_NE(w->mainWidget(), nullptr);
-	ASSERT_NE(w->menuBar(), nullptr);
 }
 
 TEST_F(WindowController, LogsAndAppliesTheStartGeometry) {
@@ -106,7 +109,7 @@ TEST_F(WindowController, LogsAndAppliesTheStartGeometry) {
 		Window::StartScreen{ screen->size(), screen->availableGeometry() },
 		window()->windowHelper().frameMargins(),
 		Window::StartGeometryCaps(),
-		QSize(860, 600));
+		window()->minimumSize());
 	EXPECT_EQ(match.captured(1).toInt(), expected.x());
 	EXPECT_EQ(match.captured(2).toInt(), expected.y());
 	EXPECT_EQ(match.captured(3).toInt(), expected.width());
@@ -114,7 +117,9 @@ TEST_F(WindowController, LogsAndAppliesTheStartGeometry) {
 
 	// The minimum size set before wins over a smaller screen.
 	EXPECT_GE(window()->width(), std::max(expected.width(), 860));
-	EXPECT_GE(window()->height(), std::max(expected.height(), 600));
+	EXPECT_GE(
+		window()->height(),
+		std::max(expected.height(), window()->minimumHeight()));
 }
 
 TEST_F(WindowController, BodyAndEditorFollowTheWindowSize) {
@@ -123,13 +128,18 @@ TEST_F(WindowController, BodyAndEditorFollowTheWindowSize) {
 	w->resize(1234, 777);
 	const auto body = w->bodyWidget();
 	ASSERT_NE(body, nullptr);
-	EXPECT_EQ(body->geometry(), QRect(0, 0, 1234, 777));
-	EXPECT_EQ(w->mainWidget()->size(), QSize(1234, 777));
+	// The menu bar is the top row; the body takes the rest.
+	const auto bar = w->menuBar()->sizeHint().height();
+	EXPECT_EQ(w->menuBar()->geometry(), QRect(0, 0, 1234, bar));
+	EXPECT_EQ(body->geometry(), QRect(0, bar, 1234, 777 - bar));
+	EXPECT_EQ(w->mainWidget()->size(), QSize(1234, 777 - bar));
 
+	// Dialogs cover the whole window, the menu bar too.
 	_controller->showDialog(NewBox(), Dialog::LayerOption::Push);
 	ASSERT_NE(w->layerStack(), nullptr);
 	w->resize(1000, 700);
-	EXPECT_EQ(body->geometry(), QRect(0, 0, 1000, 700));
+	EXPECT_EQ(w->menuBar()->geometry(), QRect(0, 0, 1000, bar));
+	EXPECT_EQ(body->geometry(), QRect(0, bar, 1000, 700 - bar));
 	EXPECT_EQ(w->layerStack()->geometry(), QRect(0, 0, 1000, 700));
 }
 
@@ -251,9 +261,10 @@ TEST_F(WindowController, ShownWindowPaintsItsPage) {
 	EXPECT_GT(other, 1000);
 	EXPECT_LT(other, shot.width() * shot.height() * 2 / 3);
 	const auto bar = w->menuBar();
-	EXPECT_EQ(bar->fileMenu()->title(), "File");
-	EXPECT_EQ(bar->settingsMenu()->title(), "Settings");
-	EXPECT_EQ(bar->helpMenu()->title(), "Help");
+	// Each title underlines the letter that opens it with Alt.
+	EXPECT_EQ(bar->fileMenu()->title(), "&File");
+	EXPECT_EQ(bar->settingsMenu()->title(), "&Settings");
+	EXPECT_EQ(bar->helpMenu()->title(), "&Help");
 }
 
 TEST_F(WindowController, ShowingTheWindowStartsUsageReportingLater) {
@@ -294,3 +305,31 @@ TEST_F(WindowController, NoUsageReportingOnceQuitting) {
 	EXPECT_EQ(waits.count(Network::EventTracking::kRunInterval), 0);
 	EXPECT_EQ(server.hits("/data/v1/user"), 0);
 }
+
+// Only where the window shows the bar itself: a native bar marks nothing.
+#ifndef Q_OS_MAC
+TEST(MenuTitles, EachMarksTheFirstLatinLetterNoTitleBeforeTook) {
+	const struct {
+		QStringList titles;
+		QStringList marked;
+	} cases[] = {
+		{ { "File", "Settings", "Help" }, { "&File", "&Settings", "&Help" } },
+		{ { "Datei", "Einstellungen", "Hilfe" },
+			{ "&Datei", "&Einstellungen", "&Hilfe" } },
+		// Letters already taken pass, whatever their case.
+		{ { "Archivo", "Ajustes", "Ayuda" }, { "&Archivo", "A&justes", "A&yuda" } },
+		{ { "file", "File" }, { "&file", "F&ile" } },
+		// Only Latin letters can be typed with Alt everywhere.
+		{ { "Éa", "Réglages" }, { "É&a", "&Réglages" } },
+		{ { "文件", "设置", "帮助" }, { "文件", "设置", "帮助" } },
+		{ { "ファイル", "Help" }, { "ファイル", "&Help" } },
+		// A mark of the text's own stays, and its letter is taken.
+		{ { "&Bar", "Bin", "A && B" }, { "&Bar", "B&in", "A && B" } },
+		{ { "", "a", "aa" }, { "", "&a", "aa" } },
+	};
+	for (const auto &[titles, marked] : cases) {
+		EXPECT_EQ(Platform::TitlesWithMnemonics(titles), marked)
+			<< titles.join(", ").toStdString();
+	}
+}
+#endif // Q_OS_MAC

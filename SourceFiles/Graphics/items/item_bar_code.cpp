@@ -1,6 +1,8 @@
 #include "Graphics/items/item_bar_code.h"
 
 #include "Graphics/items/item_document_kinds.h"
+#include "Graphics/items/item_dot_frame.h"
+#include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_font.h"
 #include "Util/code_symbol.h"
 #include "rpl/with_next.h"
@@ -846,10 +848,53 @@ void BarCode::paintBars(QPainter *p, const QRectF &paint) {
 		}
 	}
 	if (!impl.image.isNull() && int(w) > 0 && bars.height() > 0.) {
-		p->drawImage(
-			QRectF(bars.x(), bars.y(), int(w), bars.height()),
-			impl.image);
+		const auto target = QRectF(bars.x(), bars.y(), int(w), bars.height());
+		if (!paintBarsInDots(p, target)) {
+			p->drawImage(target, impl.image);
+		}
 	}
+}
+
+bool BarCode::onPrintPage() const {
+	return scene()
+		&& EditorContext::Installed()
+		&& sceneContext().isPrintScene();
+}
+
+DotAlign BarCode::barsAlign() const {
+	switch (horizontalAlign()) {
+	case 1: return DotAlign::Start;
+	case 2: return DotAlign::Centre;
+	case 3: return DotAlign::End;
+	}
+	switch (int(_impl->textAlign & Qt::AlignHorizontal_Mask)) {
+	case Qt::AlignLeft: return DotAlign::Start;
+	case Qt::AlignRight: return DotAlign::End;
+	}
+	return DotAlign::Centre;
+}
+
+bool BarCode::paintBarsInDots(QPainter *p, const QRectF &bars) {
+	if (!onPrintPage()) {
+		return false;
+	}
+	const auto frame = DotFrame::Of(p->worldTransform(), bars);
+	const auto &symbol = _impl->symbol();
+	const auto columns = symbol.moduleColumns();
+	if (!frame || columns < 1) {
+		return false;
+	}
+	const auto space = frame->size();
+	const auto dots = std::max(space.width() / columns, 1);
+	const auto picture = symbol.render(QSize(columns * dots, space.height()));
+	if (picture.isNull()) {
+		return false;
+	}
+	frame->draw(
+		*p,
+		QPoint(AlignedStart(space.width(), picture.width(), barsAlign()), 0),
+		picture);
+	return true;
 }
 
 void BarCode::paintEanUpc(QPainter *p, const QRectF &paint) {
@@ -871,6 +916,10 @@ void BarCode::paintEanUpc(QPainter *p, const QRectF &paint) {
 	const auto &image = impl.image;
 	const auto w = image.width();
 	const auto h = image.height();
+	// The module grid of the text: on a printer page it follows the bars
+	// as drawn in whole dots.
+	auto gridLeft = X0;
+	auto gridWidth = W;
 	if (!image.isNull() && w > 0 && h > 0) {
 		// The last k rows hold only the guard bars' extension, which
 		// reaches down into the text band.
@@ -878,23 +927,28 @@ void BarCode::paintEanUpc(QPainter *p, const QRectF &paint) {
 		if (k < 2) {
 			k = 1;
 		}
-		if (h - k > 0) {
-			p->drawImage(
-				QRectF(
-					QPointF(std::lround(X0), std::lround(Y0)),
-					QPointF(std::lround(X0 + W), std::lround(B))),
-				image,
-				QRectF(0, 0, w, h - k));
-		}
+		auto d = 0;
 		if (A > 0.) {
-			auto d = int(std::lround(std::min(g5, A)));
-			if (d < 2) {
-				d = 1;
+			d = std::max(int(std::lround(std::min(g5, A))), 1);
+		}
+		const auto bars = QRectF(
+			QPointF(std::lround(X0), std::lround(Y0)),
+			QPointF(std::lround(X0 + W), std::lround(B)));
+		const auto guards = QRectF(
+			std::lround(X0),
+			std::lround(B),
+			std::lround(W),
+			d);
+		if (const auto drawn = paintEanUpcInDots(p, bars, guards, k)) {
+			gridLeft = drawn->left();
+			gridWidth = drawn->width();
+		} else {
+			if (h - k > 0) {
+				p->drawImage(bars, image, QRectF(0, 0, w, h - k));
 			}
-			p->drawImage(
-				QRectF(std::lround(X0), std::lround(B), std::lround(W), d),
-				image,
-				QRectF(0, h - k, w, k));
+			if (d > 0) {
+				p->drawImage(guards, image, QRectF(0, h - k, w, k));
+			}
 		}
 	}
 
@@ -914,8 +968,8 @@ void BarCode::paintEanUpc(QPainter *p, const QRectF &paint) {
 		if (chunk.text.isEmpty()) {
 			continue;
 		}
-		const auto x1 = X0 + chunk.startModule / grid.total * W;
-		const auto x2 = X0 + chunk.endModule / grid.total * W;
+		const auto x1 = gridLeft + chunk.startModule / grid.total * gridWidth;
+		const auto x2 = gridLeft + chunk.endModule / grid.total * gridWidth;
 		const auto span = x2 - x1;
 		if (span < 1.) {
 			continue;
@@ -933,6 +987,55 @@ void BarCode::paintEanUpc(QPainter *p, const QRectF &paint) {
 			int(kAlignCenter),
 			chunk.text);
 	}
+}
+
+std::optional<QRectF> BarCode::paintEanUpcInDots(
+		QPainter *p,
+		const QRectF &bars,
+		const QRectF &guards,
+		int guardRows) {
+	if (!onPrintPage()) {
+		return std::nullopt;
+	}
+	const auto frame = DotFrame::Of(p->worldTransform(), bars);
+	const auto &symbol = _impl->symbol();
+	const auto columns = symbol.moduleColumns();
+	const auto rows = _impl->image.height();
+	if (!frame || columns < 1 || rows <= guardRows) {
+		return std::nullopt;
+	}
+	const auto space = frame->size();
+	const auto dots = std::max(space.width() / columns, 1);
+	// The same rows as the stored image, so that the guard bars' rows are
+	// the same share of it.
+	const auto picture = symbol.render(QSize(columns * dots, rows));
+	if (picture.isNull()) {
+		return std::nullopt;
+	}
+	const auto left = AlignedStart(space.width(), picture.width(), barsAlign());
+	frame->draw(
+		*p,
+		QPoint(left, 0),
+		StretchedRows(picture, 0, rows - guardRows, space.height()));
+	if (guards.height() > 0.) {
+		// Its columns are those of the bars: the same left and width.
+		const auto below = DotFrame::Of(
+			p->worldTransform(),
+			QRectF(bars.left(), guards.top(), bars.width(), guards.height()));
+		if (below) {
+			below->draw(
+				*p,
+				QPoint(left, 0),
+				StretchedRows(
+					picture,
+					rows - guardRows,
+					guardRows,
+					below->size().height()));
+		}
+	}
+	const auto from = frame->toItem(QPointF(left, 0.));
+	const auto till = frame->toItem(QPointF(left + picture.width(), 0.));
+	return QRectF(from.x(), bars.y(), till.x() - from.x(), bars.height());
 }
 
 } // namespace Graphics::Item

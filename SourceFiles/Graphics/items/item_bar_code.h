@@ -10,11 +10,13 @@
 #include <QtGui/QImage>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Graphics::Item {
 
 class Font;
+enum class DotAlign;
 struct BarCodeDoc;
 
 // Where a barcode shows its human-readable text. EAN and UPC show it below
@@ -53,9 +55,11 @@ struct EanUpcHriChunk {
 // A one-dimensional barcode on the label. Its content may come from an
 // Excel column or the serial counter. The symbol is encoded once per
 // change of content or symbology and rendered once per change of size or
-// text attributes into an image that paint() only scales, so a label
-// prints the way it is shown. Content the symbology cannot take is kept
-// and painted as a grey placeholder with an error icon.
+// text attributes into an image that paint() only scales on the canvas.
+// A printer page draws the same symbol with every module a whole number
+// of dots, so that any scanner reads it; the preview shows those pages.
+// Content the symbology cannot take is kept and painted as a grey
+// placeholder with an error icon.
 class BarCode final : public Excel {
 public:
 	// A new barcode from the palette: Code 128 "123456789", text below,
@@ -144,6 +148,21 @@ private:
 	void paintBars(QPainter *p, const QRectF &paint);
 	void paintEanUpc(QPainter *p, const QRectF &paint);
 	void paintPlaceholder(QPainter *p, const QRectF &paint);
+	// On a printer page the bars are drawn again from the symbol, every
+	// module a whole number of dots, the most that fit `bars`, placed by
+	// barsAlign(); false where they cannot be (the canvas, a turn that is
+	// not a multiple of 90 degrees), and the stored image is scaled.
+	[[nodiscard]] bool onPrintPage() const;
+	[[nodiscard]] DotAlign barsAlign() const;
+	bool paintBarsInDots(QPainter *p, const QRectF &bars);
+	// The same for the EAN/UPC group, whose last `guardRows` rows of the
+	// image go into `guards`; the item rect of the symbol drawn, quiet
+	// zones included, for placing its text.
+	std::optional<QRectF> paintEanUpcInDots(
+		QPainter *p,
+		const QRectF &bars,
+		const QRectF &guards,
+		int guardRows);
 
 	const std::unique_ptr<Impl> _impl;
 	double _savedWidth = 0.;

@@ -1,6 +1,7 @@
 #include "Graphics/items/item_qr_code.h"
 
 #include "Graphics/items/item_document_kinds.h"
+#include "Graphics/items/item_dot_frame.h"
 #include "Graphics/items/item_editor_context.h"
 #include "styles/style_Graphics.h"
 
@@ -375,7 +376,7 @@ void QrCode::paint(
 	const auto content = paintRect();
 	drawCustomBackground(painter);
 	if (isDrawable()) {
-		if (!_image.isNull()) {
+		if (!_image.isNull() && !paintInDots(painter)) {
 			const auto spare = _keepBox
 				? std::floor((content.height() - 2 * MarginY()
 					- _image.height()) / 2.)
@@ -388,6 +389,44 @@ void QrCode::paint(
 		paintPlaceholder(painter);
 	}
 	Excel::paint(painter, option, widget);
+}
+
+bool QrCode::paintInDots(QPainter *painter) {
+	const auto print = scene()
+		&& EditorContext::Installed()
+		&& sceneContext().isPrintScene();
+	if (!print) {
+		return false;
+	}
+	const auto box = paintRect().marginsRemoved(
+		QMarginsF(MarginX(), MarginY(), MarginX(), MarginY()));
+	const auto frame = DotFrame::Of(painter->worldTransform(), box);
+	const auto &code = symbol();
+	const auto columns = code.moduleColumns();
+	const auto rows = int(std::lround(code.moduleRows()));
+	if (!frame || columns < 1 || rows < 1) {
+		return false;
+	}
+	const auto space = frame->size();
+	const auto dots = std::max(
+		std::min(space.width() / columns, space.height() / rows),
+		1);
+	const auto picture = code.render(QSize(columns * dots, rows * dots));
+	if (picture.isNull()) {
+		return false;
+	}
+	const auto align = [](int value) {
+		switch (value) {
+		case 1: return DotAlign::Start;
+		case 3: return DotAlign::End;
+		}
+		return DotAlign::Centre;
+	};
+	frame->draw(*painter, QPoint(
+		AlignedStart(space.width(), picture.width(), align(horizontalAlign())),
+		AlignedStart(space.height(), picture.height(), align(verticalAlign()))
+	), picture);
+	return true;
 }
 
 void QrCode::paintPlaceholder(QPainter *painter) {

@@ -18,7 +18,8 @@ struct QrCodeDoc;
 // A two-dimensional code on the label: a QR Code, a PDF417 or a Data
 // Matrix symbol. The symbol is encoded once per change of content, format
 // or level and rendered at the content size; paint only draws the kept
-// image, so a printed label shows what the canvas shows. The item rect
+// image on the canvas, and a printer page draws the same symbol with
+// whole-dot modules. The item rect
 // always takes the symbol's proportions. Content the format cannot carry
 // is kept and shown as a grey placeholder with a warning mark.
 class QrCode final : public Excel {
@@ -110,6 +111,11 @@ private:
 	void renderSymbol(int width, int target);
 	void fitToImage();
 	void paintPlaceholder(QPainter *painter);
+	// On a printer page the symbol is drawn again with every module a
+	// whole number of dots, the most that fit the content area, placed by
+	// the item's alignment (centred without one); false where it cannot be
+	// (the canvas, a turn that is not a multiple of 90 degrees).
+	bool paintInDots(QPainter *painter);
 	[[nodiscard]] const Util::CodeSymbol &symbol();
 	[[nodiscard]] double imageRatio() const;
 

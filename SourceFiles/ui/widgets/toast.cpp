@@ -139,7 +139,11 @@ void Toast::showToast(
 	if (!widget) {
 		return;
 	}
-	const auto toast = new Toast(ResolveTarget(widget), text, type);
+	const auto target = ResolveTarget(widget);
+	const auto toast = new Toast(target, text, type);
+	if (target != widget) {
+		toast->_requested = widget;
+	}
 	gCurrentToast = toast;
 	toast->raise();
 	toast->resizeToText();
@@ -160,15 +164,38 @@ void Toast::syncCurrentToastToParent(QWidget *widget) {
 		toast->updatePosition();
 		return;
 	}
-	if (const auto old = toast->_anchor.data()) {
-		old->removeEventFilter(toast);
+	toast->moveOnto(target);
+}
+
+void Toast::moveOnto(QWidget *target) {
+	if (const auto old = _anchor.data()) {
+		old->removeEventFilter(this);
 	}
-	toast->setParent(target, toast->windowFlags());
-	toast->_anchor = target;
-	target->installEventFilter(toast);
-	toast->raise();
-	toast->updatePosition();
-	toast->show();
+	setParent(target, windowFlags());
+	_anchor = target;
+	target->installEventFilter(this);
+	raise();
+	updatePosition();
+	show();
+}
+
+void Toast::leaveHiddenAnchor() {
+	// Only the last layer, hiding in a window still shown, lets the toast
+	// go back to where it was asked for: a layer that gives way to another
+	// takes its toast along, as does a window that hides, and a widget the
+	// caller chose keeps it.
+	const auto anchor = _anchor.data();
+	const auto requested = _requested.data();
+	if (!anchor
+		|| !requested
+		|| anchor == requested
+		|| anchor->isWindow()
+		|| !anchor->window()->isVisible()
+		|| ResolveTarget(requested) != requested
+		|| !requested->isVisible()) {
+		return;
+	}
+	moveOnto(requested);
 }
 
 void Toast::SetLayerTarget(Fn<QWidget*(QWidget*)> resolver) {
@@ -272,9 +299,12 @@ void Toast::updatePosition() {
 }
 
 bool Toast::eventFilter(QObject *object, QEvent *e) {
-	if (object == _anchor.data()
-		&& (e->type() == QEvent::Move || e->type() == QEvent::Resize)) {
-		updatePosition();
+	if (object == _anchor.data()) {
+		if (e->type() == QEvent::Move || e->type() == QEvent::Resize) {
+			updatePosition();
+		} else if (e->type() == QEvent::Hide) {
+			leaveHiddenAnchor();
+		}
 	}
 	return QLabel::eventFilter(object, e);
 }

@@ -14,7 +14,9 @@ namespace Ui {
 // A short notice over a widget or the top dialog layer: a tinted rounded
 // box with the picture of its kind and the text. It fades in, stays three
 // seconds, fades out and deletes itself. At most one is on screen; a new
-// one replaces it at once.
+// one replaces it at once. A toast that a dialog layer took over goes back
+// to the widget it was asked for when the last layer hides, so a notice
+// raised as a dialog closes is still seen.
 class Toast final : public QLabel {
 	Q_OBJECT
 
@@ -68,8 +70,12 @@ private:
 	void setupAnimations();
 	void resizeToText();
 	void fadeOut();
+	void moveOnto(QWidget *target);
+	void leaveHiddenAnchor();
 
 	QPointer<QWidget> _anchor;
+	// The widget the toast was asked to show over, when a layer took it.
+	QPointer<QWidget> _requested;
 	QTimer *_closeTimer = nullptr;
 	IconType _type = Normal;
 	QFont _font;

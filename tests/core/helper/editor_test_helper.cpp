@@ -12,7 +12,10 @@
 //   save     prints and closes each message box the start showed, turns
 //            the page of the label opened from the command line, saves
 //            it to this computer with the menu's Save, prints the toast
-//            and quits.
+//            and quits;
+//   restart  restarts the program once, as a language switch does; the
+//            start after it writes its working folder and interface scale
+//            to "restarted.txt" in its working folder and quits.
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/save_template_views.h"
 #include "Dialog/layer_widget.h"
@@ -27,6 +30,7 @@
 #include "TabBar/tab_bar.h"
 #include "base/integration.h"
 #include "core/application.h"
+#include "core/settings.h"
 #include "platform/platform_launcher.h"
 #include "support/find_child.h"
 #include "support/save_dialog.h"
@@ -36,6 +40,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 
@@ -204,6 +209,25 @@ void Save() {
 	});
 }
 
+void Restart() {
+	const auto marker = gWorkingDir + "restarting";
+	if (!QFile::exists(marker)) {
+		auto file = QFile(marker);
+		file.open(QIODevice::WriteOnly);
+		file.close();
+		Report("restarting");
+		Main()->reStartApp();
+		return;
+	}
+	auto file = QFile(gWorkingDir + "restarted.txt");
+	if (file.open(QIODevice::WriteOnly)) {
+		file.write(QString("%1\n%2\n").arg(gWorkingDir).arg(gConfigScale).toUtf8());
+		file.close();
+	}
+	// The start is not over yet: the quit waits for the event loop.
+	QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -222,6 +246,8 @@ int main(int argc, char *argv[]) {
 			Restore();
 		} else if (script == "save") {
 			Save();
+		} else if (script == "restart") {
+			Restart();
 		}
 	});
 	auto launcher = Platform::Launcher(argc, argv);

@@ -211,13 +211,14 @@ TEST(LangScreen, TheRestoreOfferIsShownInTheChosenLanguage) {
 		}
 	}
 
-	// The menu bar's Settings menu, wherever the platform keeps the bar.
+	// The menu bar's Settings menu, wherever the platform keeps the bar;
+	// the text as shown, without the mark of its Alt letter.
 	auto settingsTitle = QString();
 	for (const auto widget : QApplication::allWidgets()) {
 		if (const auto bar = qobject_cast<QMenuBar*>(widget)) {
 			for (const auto action : bar->actions()) {
-				if (action->text() == value(lng_title_menu_settings)) {
-					settingsTitle = action->text();
+				if (action->iconText() == value(lng_title_menu_settings)) {
+					settingsTitle = action->iconText();
 				}
 			}
 		}

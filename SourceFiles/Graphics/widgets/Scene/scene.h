@@ -159,12 +159,16 @@ enum class WorkbookRefusal {
 	NotWorkbook,
 	TooLarge,
 	Unreadable,
+	Empty,
 };
 // Whether the file at `path` may be bound: a workbook by its type, under
 // 5 MiB.
 [[nodiscard]] WorkbookRefusal CheckWorkbookFile(const QString &path);
-// The same, and the workbook opens with at least one sheet.
+// The same, and the workbook opens with at least one sheet, one of which
+// holds a cell: what is about to enter the import history.
 [[nodiscard]] WorkbookRefusal CheckWorkbook(const QString &path);
+// Why a workbook is refused, as the user reads it; empty for None.
+[[nodiscard]] QString WorkbookRefusalText(WorkbookRefusal refusal);
 // Tells the user why a workbook is refused, in a message over the main
 // window.
 void ShowWorkbookRefusal(WorkbookRefusal refusal);

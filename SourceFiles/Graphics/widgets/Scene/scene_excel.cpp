@@ -75,27 +75,31 @@ WorkbookRefusal CheckWorkbook(const QString &path) {
 		; refusal != WorkbookRefusal::None) {
 		return refusal;
 	}
-	return (Data::DataExcelDocument(path, false).sheetCount < 1)
+	auto document = Data::DataExcelDocument(path, false);
+	return (document.sheetCount < 1)
 		? WorkbookRefusal::Unreadable
+		: !document.holdsCells()
+		? WorkbookRefusal::Empty
 		: WorkbookRefusal::None;
 }
 
-void ShowWorkbookRefusal(WorkbookRefusal refusal) {
+QString WorkbookRefusalText(WorkbookRefusal refusal) {
 	switch (refusal) {
-	case WorkbookRefusal::Missing:
-		ShowNotice(tr::lng_table_data_desc3(tr::now));
-		return;
+	case WorkbookRefusal::Missing: return tr::lng_table_data_desc3(tr::now);
 	case WorkbookRefusal::NotWorkbook:
-		ShowNotice(tr::lng_import_data_desc3(tr::now));
-		return;
-	case WorkbookRefusal::TooLarge:
-		ShowNotice(tr::lng_import_data_desc2(tr::now));
-		return;
+		return tr::lng_import_data_desc3(tr::now);
+	case WorkbookRefusal::TooLarge: return tr::lng_import_data_desc2(tr::now);
 	case WorkbookRefusal::Unreadable:
-		ShowNotice(tr::lng_identify_result_fail(tr::now));
-		return;
-	case WorkbookRefusal::None:
-		return;
+		return tr::lng_identify_result_fail(tr::now);
+	case WorkbookRefusal::Empty: return tr::lng_table_data_desc4(tr::now);
+	case WorkbookRefusal::None: return QString();
+	}
+	return QString();
+}
+
+void ShowWorkbookRefusal(WorkbookRefusal refusal) {
+	if (refusal != WorkbookRefusal::None) {
+		ShowNotice(WorkbookRefusalText(refusal));
 	}
 }
 

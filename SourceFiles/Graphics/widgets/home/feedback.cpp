@@ -40,6 +40,8 @@ constexpr auto kMaxImages = 3;
 // Tiles, then the add button, the row's spacer and its stretch.
 constexpr auto kRowExtras = 3;
 constexpr auto kSystemDescriptionLimit = 49;
+// The privacy switch's value that allows the use of the user's data.
+constexpr auto kPrivacyAllowed = 1;
 constexpr auto kCodeSent = 200;
 constexpr auto kCodeLimit = 20002;
 
@@ -106,6 +108,11 @@ Ui::CustomTextEditStyle FeedbackMessageStyle() {
 }
 
 QString FeedbackSystemDescription() {
+	// The host name is often the user's own name: it goes only where the
+	// user allowed their data to be used. Its place stays, empty, so the
+	// fields keep their positions.
+	const auto allowed = Global::hasSettings()
+		&& (Global::settings().privacySwitch.current() == kPrivacyAllowed);
 	const auto full = QSysInfo::productType()
 		+ QSysInfo::productVersion()
 		+ ','
@@ -113,7 +120,7 @@ QString FeedbackSystemDescription() {
 		+ ','
 		+ QSysInfo::kernelVersion()
 		+ ','
-		+ QSysInfo::machineHostName()
+		+ (allowed ? QSysInfo::machineHostName() : QString())
 		+ ','
 		+ QSysInfo::currentCpuArchitecture();
 	return CutSystemDescription(full);

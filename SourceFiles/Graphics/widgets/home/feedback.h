@@ -38,7 +38,8 @@ void SetFeedbackPrinterSource(Fn<FeedbackPrinter()> source);
 [[nodiscard]] Ui::CustomTextEditStyle FeedbackMessageStyle();
 
 // The operating system as the feedback record sends it: product, kernel,
-// host name and architecture, cut by CutSystemDescription.
+// host name (left empty unless the privacy switch is on) and
+// architecture, cut by CutSystemDescription.
 [[nodiscard]] QString FeedbackSystemDescription();
 // The first 49 characters of `full`, the most the server takes.
 [[nodiscard]] QString CutSystemDescription(const QString &full);

@@ -1,0 +1,158 @@
+#include "Graphics/items/item_dot_frame.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Graphics::Item {
+namespace {
+
+// Rounding noise of a turn by 90 degrees, relative to the scale.
+constexpr auto kAxisTolerance = 1e-9;
+
+[[nodiscard]] int RoundHalfAway(double value) {
+	return int(std::lround(value));
+}
+
+[[nodiscard]] bool Negligible(double value, double scale) {
+	return std::abs(value) <= kAxisTolerance * scale;
+}
+
+} // namespace
+
+std::optional<DotFrame> DotFrame::Of(
+		const QTransform &world,
+		const QRectF &rect) {
+	if (world.type() > QTransform::TxRotate || !rect.isValid()) {
+		return std::nullopt;
+	}
+	const auto scale = std::abs(world.m11()) + std::abs(world.m12())
+		+ std::abs(world.m21()) + std::abs(world.m22());
+	auto result = DotFrame();
+	if (Negligible(world.m12(), scale) && Negligible(world.m21(), scale)) {
+		result._flipX = (world.m11() < 0.);
+		result._flipY = (world.m22() < 0.);
+	} else if (Negligible(world.m11(), scale)
+		&& Negligible(world.m22(), scale)) {
+		result._swapped = true;
+		result._flipX = (world.m12() < 0.);
+		result._flipY = (world.m21() < 0.);
+	} else {
+		return std::nullopt;
+	}
+	const auto mapped = world.mapRect(rect);
+	const auto left = RoundHalfAway(mapped.left());
+	const auto top = RoundHalfAway(mapped.top());
+	const auto right = RoundHalfAway(mapped.right());
+	const auto bottom = RoundHalfAway(mapped.bottom());
+	result._device = QRect(left, top, right - left, bottom - top);
+	result._size = result._swapped
+		? result._device.size().transposed()
+		: result._device.size();
+	if (result._size.isEmpty()) {
+		return std::nullopt;
+	}
+	result._item = rect;
+	return result;
+}
+
+QPointF DotFrame::toItem(QPointF pixels) const {
+	return QPointF(
+		_item.x() + pixels.x() * _item.width() / _size.width(),
+		_item.y() + pixels.y() * _item.height() / _size.height());
+}
+
+QPoint DotFrame::toDevice(QPoint pixel) const {
+	const auto x = _flipX ? (_size.width() - 1 - pixel.x()) : pixel.x();
+	const auto y = _flipY ? (_size.height() - 1 - pixel.y()) : pixel.y();
+	return _swapped ? QPoint(y, x) : QPoint(x, y);
+}
+
+void DotFrame::draw(QPainter &painter, QPoint at, const QImage &picture) const {
+	if (picture.isNull()) {
+		return;
+	}
+	const auto first = toDevice(at);
+	const auto last = toDevice(at + QPoint(
+		picture.width() - 1,
+		picture.height() - 1));
+	const auto corner = _device.topLeft() + QPoint(
+		std::min(first.x(), last.x()),
+		std::min(first.y(), last.y()));
+	painter.save();
+	painter.setWorldTransform(QTransform());
+	if (!_swapped && !_flipX && !_flipY) {
+		painter.drawImage(corner, picture);
+		painter.restore();
+		return;
+	}
+	// Turned pixel by pixel: an exact copy, whatever the painter's
+	// transformation would sample.
+	const auto source = picture.convertToFormat(
+		QImage::Format_ARGB32_Premultiplied);
+	auto turned = QImage(
+		_swapped ? source.size().transposed() : source.size(),
+		QImage::Format_ARGB32_Premultiplied);
+	if (turned.isNull()) {
+		painter.restore();
+		return;
+	}
+	const auto w = source.width();
+	const auto h = source.height();
+	const auto stride = turned.bytesPerLine() / int(sizeof(QRgb));
+	const auto target = reinterpret_cast<QRgb*>(turned.bits());
+	for (auto y = 0; y != h; ++y) {
+		const auto line = reinterpret_cast<const QRgb*>(
+			source.constScanLine(y));
+		const auto ty = _flipY ? (h - 1 - y) : y;
+		for (auto x = 0; x != w; ++x) {
+			const auto tx = _flipX ? (w - 1 - x) : x;
+			const auto column = _swapped ? ty : tx;
+			const auto row = _swapped ? tx : ty;
+			target[std::ptrdiff_t(row) * stride + column] = line[x];
+		}
+	}
+	painter.drawImage(corner, turned);
+	painter.restore();
+}
+
+int AlignedStart(int space, int used, DotAlign align) {
+	switch (align) {
+	case DotAlign::Start: return 0;
+	case DotAlign::End: return space - used;
+	case DotAlign::Centre: break;
+	}
+	return int(std::floor((space - used) / 2.));
+}
+
+QImage StretchedRows(
+		const QImage &picture,
+		int from,
+		int count,
+		int rows) {
+	from = std::clamp(from, 0, picture.height());
+	count = std::clamp(count, 0, picture.height() - from);
+	if (picture.isNull() || count < 1 || rows < 1) {
+		return QImage();
+	}
+	auto result = QImage(picture.width(), rows, picture.format());
+	if (result.isNull()) {
+		return result;
+	}
+	const auto bytes = std::min(
+		result.bytesPerLine(),
+		picture.bytesPerLine());
+	for (auto row = 0; row != rows; ++row) {
+		const auto source = from + std::min(
+			count - 1,
+			int((row + 0.5) * count / rows));
+		std::memcpy(result.scanLine(row), picture.constScanLine(source), bytes);
+	}
+	return result;
+}
+
+} // namespace Graphics::Item

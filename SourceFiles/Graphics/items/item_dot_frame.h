@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QtCore/QPoint>
+#include <QtCore/QPointF>
+#include <QtCore/QRect>
+#include <QtCore/QRectF>
+#include <QtCore/QSize>
+
+#include <optional>
+
+class QImage;
+class QPainter;
+class QTransform;
+
+namespace Graphics::Item {
+
+// A rect of an item as the whole device pixels a painter covers with it,
+// counted along the item's own axes. A code drawn on a printer page goes
+// into these pixels as they are, so each of its modules is a whole number
+// of dots however the page scales or turns the label.
+class DotFrame final {
+public:
+	// The frame of `rect`, in item coordinates, under `world`; none when
+	// `world` turns the item by an angle that is not a multiple of 90
+	// degrees, shears it or puts the rect on no whole pixel.
+	[[nodiscard]] static std::optional<DotFrame> Of(
+		const QTransform &world,
+		const QRectF &rect);
+
+	// Pixels along the item's x and y axes.
+	[[nodiscard]] QSize size() const {
+		return _size;
+	}
+	// The item point of a place in the frame, in pixels from its top left
+	// along the item's axes.
+	[[nodiscard]] QPointF toItem(QPointF pixels) const;
+
+	// Draws `picture`, upright along the item's axes, with its top left
+	// `at` pixels into the frame: one picture pixel on one device pixel,
+	// never resampled. Parts outside the frame are drawn too.
+	void draw(QPainter &painter, QPoint at, const QImage &picture) const;
+
+private:
+	DotFrame() = default;
+
+	// The device pixel, relative to the device rect's top left, of a frame
+	// pixel.
+	[[nodiscard]] QPoint toDevice(QPoint pixel) const;
+
+	QRectF _item;
+	QRect _device;
+	QSize _size;
+	// The item's x axis runs along the device's y axis.
+	bool _swapped = false;
+	// The item's x or y axis runs against the device axis it lies on.
+	bool _flipX = false;
+	bool _flipY = false;
+
+};
+
+// Where a length of `used` pixels starts in `space` pixels for an
+// alignment: its left (or top) edge, its centre or its right (or bottom)
+// edge. A length larger than the space starts before it alike.
+enum class DotAlign {
+	Start,
+	Centre,
+	End,
+};
+[[nodiscard]] int AlignedStart(int space, int used, DotAlign align);
+
+// `count` rows of `picture` from row `from`, stretched or squeezed to
+// `rows` rows by the nearest row; the columns are kept as they are.
+[[nodiscard]] QImage StretchedRows(
+	const QImage &picture,
+	int from,
+	int count,
+	int rows);
+
+} // namespace Graphics::Item
