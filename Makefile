@@ -91,10 +91,10 @@ SANITIZE_SHARDED_SUITES ?= $(ONE_PROCESS_SUITES) base_tests crl_tests rpl_tests 
 	graphics_items_tests printer_tests ui_tests print_tests tool_bar_tests \
 	tool_bar_editor_tests util_tests data_tests style_values_tests style_program_tests
 
-# The suites of saving templates, the cloud save and the print records,
-# built with the thread sanitizer in a folder of their own: threads that
-# run on into the program's end, and races between our own threads (Qt's
-# hand-offs are suppressed, tests/crl/tsan.supp). A report fails its test.
+# The suites whose code runs threads, built with the thread sanitizer in a
+# folder of their own: threads that run on into the program's end, and
+# races between our own threads (Qt's hand-offs are suppressed,
+# tests/crl/tsan.supp). A report fails its test.
 TSAN_DIR ?= build-tsan
 TSAN_SUITES ?= dialog_tests data_tests util_tests print_tests
 # The tracked threads, the quitting check and the Bluetooth reconnection.

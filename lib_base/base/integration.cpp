@@ -44,9 +44,7 @@ Integration::Use::~Use() {
 	InstanceMutex().unlock_shared();
 }
 
-Integration::Integration() {
-	Set(this);
-}
+Integration::Integration() = default;
 
 void Integration::retire() {
 	const auto lock = std::unique_lock(InstanceMutex());

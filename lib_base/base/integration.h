@@ -10,7 +10,8 @@ namespace base {
 
 // The one way the base layer reaches the application: logging, crash
 // annotations and running code as if entered from the event loop.
-// Constructing an object makes it the process-wide instance.
+// Set() makes a constructed object the process-wide instance: published
+// from its own constructor, another thread could call it half-made.
 class Integration {
 public:
 	static void Set(Integration *instance);

@@ -1,6 +1,6 @@
 #include "base/debug_log.h"
 #include "base/integration.h"
-#include "test_integration.h"
+#include "support/test_integration.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,9 @@ private:
 
 } // namespace
 
-// A thread keeps logging while integrations are made and ended on the
-// main thread, with nothing else between them: an end waits for the call
-// in progress, and a line logged with none is dropped.
+// A thread keeps logging while integrations are made, set and ended on
+// the main thread, with nothing else between them: a call never meets a
+// half-made or ended one, and a line logged with none is dropped.
 TEST(IntegrationTest, EndsWhileAnotherThreadLogs) {
 	auto started = std::atomic<bool>(false);
 	auto stop = std::atomic<bool>(false);
@@ -58,6 +58,7 @@ TEST(IntegrationTest, EndsWhileAnotherThreadLogs) {
 	}
 	for (auto i = 0; i != 200; ++i) {
 		auto integration = std::make_unique<KeepingIntegration>();
+		base::Integration::Set(integration.get());
 		std::this_thread::yield();
 	}
 	EXPECT_FALSE(base::Integration::Exists());

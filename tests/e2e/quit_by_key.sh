@@ -43,11 +43,20 @@ until xdotool windowfocus --sync "$window" 2>/dev/null; do
 	window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null \
 		| tail -n 1)
 done
+# A slow build (the sanitizers) may show the window before it takes keys,
+# or replace the window focused: a key not taken is typed again every 5 s
+# on the window shown then.
 xdotool key --clearmodifiers ctrl+q
 tries=0
 while kill -0 "$pid" 2>/dev/null; do
+	if [ $((tries % 50)) -eq 0 ] && [ "$tries" -gt 0 ]; then
+		window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null \
+			| tail -n 1)
+		[ -z "$window" ] || xdotool windowfocus --sync "$window" 2>/dev/null
+		xdotool key --clearmodifiers ctrl+q
+	fi
 	tries=$((tries + 1))
-	[ "$tries" -le 300 ] || fail "Ctrl+Q did not end the program"
+	[ "$tries" -le 600 ] || fail "Ctrl+Q did not end the program"
 	sleep 0.1
 done
 wait "$pid"

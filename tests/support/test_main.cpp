@@ -146,6 +146,7 @@ int main(int argc, char *argv[]) {
 	}
 
 	auto integration = std::make_unique<Tests::RecordingIntegration>();
+	base::Integration::Set(integration.get());
 	Tests::Instance = integration.get();
 	// A death test's child logs where the parent's pattern can read it.
 	integration->setEchoToStderr(deathTestChild);
