@@ -8,12 +8,14 @@
 #include "lang/lang_keys.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
+#include "ui/ui_utility.h"
 #include "ui/widgets/popup_host.h"
 #include "ui/widgets/toast.h"
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
 #include "ui/widgets/widget_paint.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QResizeEvent>
@@ -147,6 +149,18 @@ AgreementView::AgreementView(int kind, QFont font, QWidget *parent)
 	setAttribute(Qt::WA_DeleteOnClose);
 	setWindowFlags(Qt::FramelessWindowHint);
 	setWindowModality(Qt::ApplicationModal);
+
+	// As a child widget the view gets no modality from Qt: while it runs,
+	// its own filter keeps the user's input from the window behind it.
+	QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool AgreementView::eventFilter(QObject *object, QEvent *e) {
+	if (!isVisible() || !Ui::IsUserInput(e)) {
+		return false;
+	}
+	const auto target = Ui::InputTargetWidget(object);
+	return target && !Ui::WidgetWithin(target, this);
 }
 
 AgreementView::~AgreementView() = default;

@@ -48,6 +48,7 @@ public:
 
 protected:
 	void resizeEvent(QResizeEvent *e) override;
+	bool eventFilter(QObject *object, QEvent *e) override;
 
 private:
 	void getAgreementMsg(int kind);

@@ -208,31 +208,21 @@ void PrintPreview::paintEvent(QPaintEvent *e) {
 
 QImage PrintPreview::rePaintImage(int page, bool display) {
 	if (!previewScene) {
-		const auto view = scene->_view;
-		const auto document = view
-			? view->contentsJson(nullptr, QString(), false, scenePage - 1)
-			: json11::Json();
+		auto document = scene->document(scenePage - 1);
+		// The stock as the canvas shows it now.
 		const auto label = scene->label();
-		const auto source = scene->labelTemplate();
-		const auto stock = std::make_shared<Graphics::Template>(
-			label.labelName,
-			label,
-			Graphics::Direction::Normal);
-		stock->_impl->_direction = source->_impl->_direction;
+		document.label = label;
 		previewScene = std::make_shared<Graphics::Scene>(
-			stock,
+			Graphics::Template::fromDocument(document),
 			document,
 			1.f,
 			scenePage,
 			labelBackground,
 			true,
 			false,
-			nullptr,
-			false,
 			false);
 		previewScene->setCurrentLabel(label);
-		previewScene->_adaptiveContinuousLabel
-			= scene->_adaptiveContinuousLabel;
+		previewScene->_adaptiveContinuousLabel = document.adaptiveLength;
 		hasSerialNo = isExistSerialNo(previewScene->itemList(false));
 		setLabelInfo();
 	}

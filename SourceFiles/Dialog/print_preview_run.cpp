@@ -175,17 +175,11 @@ void PrintPreview::ensurePrintScene() {
 	if (printScene) {
 		return;
 	}
-	const auto view = scene->_view;
-	const auto document = view
-		? view->contentsJson(nullptr, QString(), false, scenePage - 1)
-		: json11::Json();
+	auto document = scene->document(scenePage - 1);
+	// The stock as the canvas shows it now.
 	const auto label = scene->label();
-	printTemplate = std::make_shared<Graphics::Template>(
-		label.labelName,
-		label,
-		Graphics::Direction::Normal);
-	printTemplate->_impl->_direction
-		= scene->labelTemplate()->_impl->_direction;
+	document.label = label;
+	printTemplate = Graphics::Template::fromDocument(document);
 	const auto dpi = ResolutionDpi(ResolutionCode());
 	const auto background = (label.printBackground != 0)
 		? labelBackground
@@ -198,11 +192,9 @@ void PrintPreview::ensurePrintScene() {
 		background,
 		false,
 		true,
-		nullptr,
-		false,
 		false);
 	printScene->setCurrentLabel(label);
-	printScene->_adaptiveContinuousLabel = scene->_adaptiveContinuousLabel;
+	printScene->_adaptiveContinuousLabel = document.adaptiveLength;
 	printPages = std::make_unique<PrintPage>(printScene);
 }
 

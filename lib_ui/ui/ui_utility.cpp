@@ -6,6 +6,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWindow>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QShortcut>
 #include <QtWidgets/QWidget>
 
 namespace Ui {
@@ -99,6 +101,47 @@ void SendSynteticMouseEvent(
 void SendPendingMoveResizeEvents(gsl::not_null<QWidget*> target) {
 	CreateWidgetStateRecursive(target);
 	SendPendingEventsRecursive(target, !target->isVisible());
+}
+
+QWidget *InputTargetWidget(QObject *receiver) {
+	if (const auto widget = qobject_cast<QWidget*>(receiver)) {
+		return widget;
+	} else if (const auto shortcut = qobject_cast<QShortcut*>(receiver)) {
+		return shortcut->parentWidget();
+	} else if (const auto action = qobject_cast<QAction*>(receiver)) {
+		const auto widgets = action->associatedWidgets();
+		return widgets.isEmpty() ? nullptr : widgets.front();
+	}
+	return nullptr;
+}
+
+bool WidgetWithin(QWidget *widget, QWidget *ancestor) {
+	for (auto w = widget; w; w = w->parentWidget()) {
+		if (w == ancestor) {
+			return true;
+		}
+	}
+	return false;
+}
+
+bool IsUserInput(const QEvent *e) {
+	switch (e->type()) {
+	case QEvent::KeyPress:
+	case QEvent::KeyRelease:
+	case QEvent::Shortcut:
+	case QEvent::ShortcutOverride:
+	case QEvent::MouseButtonPress:
+	case QEvent::MouseButtonRelease:
+	case QEvent::MouseButtonDblClick:
+	case QEvent::Wheel:
+	case QEvent::TouchBegin:
+	case QEvent::TouchUpdate:
+	case QEvent::TouchEnd:
+	case QEvent::ContextMenu:
+		return true;
+	default:
+		return false;
+	}
 }
 
 } // namespace Ui

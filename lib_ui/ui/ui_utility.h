@@ -23,4 +23,16 @@ void SendSynteticMouseEvent(
 // its pending move and resize events, and those of its children.
 void SendPendingMoveResizeEvents(gsl::not_null<QWidget*> target);
 
+// The widget that input sent to `receiver` acts in: the widget itself, a
+// shortcut's owner, an action's first widget; null for anything else.
+[[nodiscard]] QWidget *InputTargetWidget(QObject *receiver);
+
+// Whether `widget` is `ancestor` or lies under it, windows opened over it
+// (its menus and popups) included.
+[[nodiscard]] bool WidgetWithin(QWidget *widget, QWidget *ancestor);
+
+// Whether `e` is input from the user: keys, shortcuts, mouse buttons,
+// the wheel, touches and context-menu requests.
+[[nodiscard]] bool IsUserInput(const QEvent *e);
+
 } // namespace Ui

@@ -44,6 +44,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -51,6 +52,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QShortcut>
 #include <QtWidgets/QTextBrowser>
 
 #include <gtest/gtest.h>
@@ -382,6 +384,72 @@ TEST_F(MenuBarWindow, AboutShowsTheAgreementAndTheWithdrawal) {
 	const auto policy = topDialog<Dialog::UsagePolicy>();
 	ASSERT_NE(policy, nullptr);
 	EXPECT_EQ(policy->mode(), Dialog::UsagePolicy::kWithdraw);
+}
+
+// The agreement view is a child of the main window, as the about box and
+// the login open it; while it runs, the window behind takes no input.
+TEST_F(MenuBarWindow, TheAgreementViewKeepsTheWindowBehindItShut) {
+	_server.route(
+		"/agreement/query",
+		Tests::FakeResponse::Reply(json11::Json::object{
+			{ "content", "The terms" },
+		}));
+	auto opened = QPointer<QMenu>();
+	auto ownShortcut = 0;
+	auto agreed = -1;
+	// The view fetches its text in its own loop before it shows.
+	const auto poll = std::make_shared<std::function<void()>>();
+	*poll = [&, poll] {
+		const auto view = window()->findChild<Dialog::AgreementView*>();
+		if (!view || !view->isVisible()) {
+			QTimer::singleShot(5, *poll);
+			return;
+		}
+		for (const auto key : { Qt::Key_F, Qt::Key_S, Qt::Key_H }) {
+			QTest::keyClick(window(), key, Qt::AltModifier);
+			if (!opened) {
+				opened = OpenMenu();
+			}
+			closeMenus();
+		}
+		QTest::keyClick(window(), Qt::Key_F10);
+		if (!opened) {
+			opened = OpenMenu();
+		}
+		closeMenus();
+		// A click on the menu bar's title behind the view opens nothing.
+		const auto file = bar()->fileMenu();
+		QTest::mouseClick(
+			bar(),
+			Qt::LeftButton,
+			{},
+			bar()->actionGeometry(file->menuAction()).center());
+		if (!opened) {
+			opened = OpenMenu();
+		}
+		closeMenus();
+
+		// The view's own shortcuts and buttons still work.
+		const auto shortcut = new QShortcut(QKeySequence("Ctrl+K"), view);
+		QObject::connect(shortcut, &QShortcut::activated, [&] {
+			++ownShortcut;
+		});
+		QTest::keyClick(window(), Qt::Key_K, Qt::ControlModifier);
+		QTest::mouseClick(view->closeButton(), Qt::LeftButton);
+	};
+	QTimer::singleShot(0, *poll);
+	agreed = Dialog::AgreementView::Run(
+		Dialog::AgreementView::kUserAgreement,
+		QFont(),
+		window());
+	EXPECT_EQ(agreed, 0);
+	EXPECT_EQ(opened, nullptr);
+	EXPECT_EQ(ownShortcut, 1);
+
+	// Once it is gone the menus open again.
+	closeMenus();
+	press(Qt::Key_F, Qt::AltModifier);
+	EXPECT_EQ(OpenMenu(), bar()->fileMenu());
 }
 
 TEST_F(MenuBarWindow, PrivacySettingsFromTheHelpMenuByKeys) {

@@ -158,13 +158,16 @@ protected:
 TEST_F(SceneExcelReaderTest, TheShownRowAndAnUnboundPath) {
 	// No text at "excelPath": nothing at all, not even the shown row.
 	for (const auto &path : { Json(), Json(12) }) {
-		auto object = Json::object{ { "excelSelectedRowIndex", 5 } };
+		auto object = Json::object{
+			{ "excelSelectedRowIndex", 5 },
+			{ "layers", Json::array() },
+		};
 		if (!path.is_null()) {
 			object["excelPath"] = path;
 		}
 		auto scene = std::make_unique<Scene>(Tests::Stock(kStockMm), nullptr);
 		scene->_excelRowIndex = 7;
-		scene->parseExcel(object);
+		scene->parseExcel(Graphics::LabelDocument::ReadLenient(object));
 		EXPECT_EQ(scene->_excelRowIndex, 7);
 		EXPECT_EQ(scene->_excelSelected, nullptr);
 		EXPECT_EQ(relink(), nullptr);
@@ -182,10 +185,11 @@ TEST_F(SceneExcelReaderTest, TheShownRowAndAnUnboundPath) {
 		SCOPED_TRACE(stored.dump());
 		auto scene = std::make_unique<Scene>(Tests::Stock(kStockMm), nullptr);
 		scene->_excelRowIndex = 7;
-		scene->parseExcel(Json::object{
+		scene->parseExcel(Graphics::LabelDocument::ReadLenient(Json::object{
 			{ "excelPath", "" },
 			{ "excelSelectedRowIndex", stored },
-		});
+			{ "layers", Json::array() },
+		}));
 		EXPECT_EQ(scene->_excelRowIndex, expected);
 		EXPECT_EQ(scene->_excelSelected, nullptr);
 		EXPECT_EQ(scene->_excelDocument, nullptr);

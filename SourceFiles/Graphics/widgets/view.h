@@ -257,7 +257,6 @@ private:
 	void updateCenterMarks();
 	void applyDirection(int direction, bool turn);
 	void doReplaceAllItems(const QString &text);
-	void showDocumentRow(int row);
 	void fireUndoRedoState();
 
 	// Mouse interaction: the band drag mode follows the left button.

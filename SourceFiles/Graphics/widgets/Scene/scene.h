@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/document/label_document.h"
 #include "Graphics/items/item_editor_context.h"
 #include "base/json.h"
 #include "base/timer.h"
@@ -23,6 +24,7 @@
 #include <QtGui/QCursor>
 
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -142,17 +144,9 @@ void RenameDownloadedFont(json11::Json::object &object);
 extern const QString kClipboardMimeType;
 // The property of a palette drag's mime data holding the element kind.
 extern const char kPaletteDragProperty[];
-// The element objects of a clipboard payload, which any program can write:
-// reading stops at the first record that does not fit in what is left,
-// and records that are not JSON objects are skipped.
-[[nodiscard]] std::vector<json11::Json::object> ReadClipboardRecords(
-	const QByteArray &payload);
 
 // Reading a document's Excel binding; the checks and places it shares
 // with a workbook the user chooses or drops.
-// A whole number within int, or `fallback` for any other value: a hostile
-// 1e300 must not reach an int conversion.
-[[nodiscard]] int WholeNumber(const json11::Json &value, int fallback);
 enum class WorkbookRefusal {
 	None,
 	Missing,
@@ -217,11 +211,38 @@ public:
 		QObject *parent,
 		bool printFlag,
 		bool keepPlaceholders);
+	// The same from a document already read; a workbook it holds is bound
+	// as it is, without reading the file again.
+	Scene(
+		std::shared_ptr<Template> labelTemplate,
+		const LabelDocument &document,
+		float scale,
+		int row,
+		std::shared_ptr<QPixmap> background,
+		bool preview,
+		bool print,
+		bool keepPlaceholders);
 	~Scene();
 
 	// Reads the document into elements; row 0 also builds the context menu
 	// and the scene's reactions.
 	void init(const json11::Json &document, float scale, int row);
+	void init(const LabelDocument &document, float scale, int row);
+
+	// The label as it is stored: the stock, the direction, the adaptive
+	// length, the binding and the elements' records with `row` shown (the
+	// bound elements write the cells of that row); the scene shows its own
+	// row again before it returns.
+	[[nodiscard]] LabelDocument document(int row);
+	// The same, with the elements' texts added to `texts` in their order
+	// when given; `prepare` sees each element's record before it joins the
+	// document, and a record it refuses ends the writing with nothing.
+	[[nodiscard]] std::optional<LabelDocument> document(
+		int row,
+		QStringList *texts,
+		Fn<bool(json11::Json::object&)> prepare);
+	// Shows the data row of a document being written, and back.
+	void showDocumentRow(int row);
 
 	void onUndoCommandCallback(int id, Item::Command::Action action) override;
 	void setElementSelectColor(const QColor &colour);
@@ -230,6 +251,12 @@ public:
 	void updateBackground();
 	void parseLayers(
 		const json11::Json &document,
+		float scale,
+		int row,
+		bool preview,
+		bool print);
+	void parseLayers(
+		const LabelDocument &document,
 		float scale,
 		int row,
 		bool preview,
@@ -540,7 +567,7 @@ public:
 		json11::Json::object object,
 		int row) const;
 	// The document's Excel binding; read before its elements.
-	void parseExcel(const json11::Json &document);
+	void parseExcel(const LabelDocument &document);
 	// Reading a document's Excel binding.
 	// Finds the workbook named by `path` (a local path or a cloud
 	// address): a local file at once, a cloud one downloaded into the

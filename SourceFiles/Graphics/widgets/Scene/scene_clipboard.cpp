@@ -42,7 +42,7 @@ void WriteRecord(QDataStream &stream, Item::Base *item) {
 	if (excel) {
 		excel->setMatchExcel(false);
 	}
-	stream << item->toQByteArray();
+	WriteClipboardRecord(stream, item->serialization());
 	if (excel) {
 		excel->setMatchExcel(true);
 	}
@@ -63,40 +63,6 @@ void PutOnClipboard(QByteArray payload, View *view) {
 
 const QString kClipboardMimeType
 	= QStringLiteral("application/x-tavrio-qgraphicsite");
-
-std::vector<json11::Json::object> ReadClipboardRecords(
-		const QByteArray &payload) {
-	auto result = std::vector<json11::Json::object>();
-	auto stream = QDataStream(payload);
-	while (!stream.atEnd()) {
-		// The length comes from another program: check it against what is
-		// left before anything is read or allocated.
-		auto length = quint32();
-		stream >> length;
-		if (stream.status() != QDataStream::Ok) {
-			break;
-		}
-		const auto left = payload.size() - int(stream.device()->pos());
-		if (length == 0xFFFFFFFFu || qint64(length) > left) {
-			break;
-		}
-		auto bytes = QByteArray(int(length), Qt::Uninitialized);
-		if (length > 0
-			&& stream.readRawData(bytes.data(), int(length)) != int(length)) {
-			break;
-		}
-		auto error = std::string();
-		const auto parsed = json11::Json::parse(bytes.toStdString(), error);
-		if (!error.empty()) {
-			DEBUG_LOG(("Error desc: %1").arg(QString::fromStdString(error)));
-			continue;
-		} else if (!parsed.is_object()) {
-			continue;
-		}
-		result.push_back(parsed.object_items());
-	}
-	return result;
-}
 
 void Scene::remove() {
 	removeElem(false);

@@ -26,112 +26,8 @@ namespace Graphics {
 namespace {
 
 using Json = json11::Json;
-using KindMap = QMap<Core::GraphicsType, int>;
 
 constexpr auto kMaxDefaultRows = 1000;
-// No sheet has more columns: a hostile column index must not grow the
-// per-column kinds that far.
-constexpr auto kMaxSheetColumns = 16384;
-
-// The entries of `list` that are whole numbers within int, in order.
-[[nodiscard]] std::vector<int> Numbers(const Json &list) {
-	constexpr auto kNone = std::numeric_limits<int>::min();
-	auto result = std::vector<int>();
-	for (const auto &entry : list.array_items()) {
-		if (const auto value = WholeNumber(entry, kNone); value != kNone) {
-			result.push_back(value);
-		}
-	}
-	return result;
-}
-
-// A "#" key ends the object: the placeholder {"#":"#"} is an empty map.
-[[nodiscard]] KindMap ReadKindMap(const Json::object &object) {
-	auto result = KindMap();
-	for (const auto &[key, value] : object) {
-		if (key == "#") {
-			break;
-		}
-		const auto kind = QString::fromStdString(key).toInt();
-		result.insert(Core::GraphicsType(kind), WholeNumber(value, 0));
-	}
-	return result;
-}
-
-// The stored per-column kinds; a text that is no JSON array leaves them.
-void ReadColumnKinds(const Json &stored, Data::DataExcelSelected &selected) {
-	if (!stored.is_string()) {
-		return;
-	}
-	auto error = std::string();
-	const auto parsed = Json::parse(stored.string_value(), error);
-	if (!parsed.is_array()) {
-		return;
-	}
-	selected.sheetColTypes.clear();
-	for (const auto &column : parsed.array_items()) {
-		if (!column.is_array()) {
-			continue;
-		}
-		auto kinds = Data::DataExcelSelected::ColumnTypes();
-		for (const auto &entry : column.array_items()) {
-			if (entry.is_object()) {
-				kinds.push_back(ReadKindMap(entry.object_items()));
-			}
-		}
-		selected.sheetColTypes.push_back(kinds);
-	}
-}
-
-// Older documents keep no per-column kinds: the bound elements tell them.
-// Twins mirror an element that already counts.
-void DeriveColumnKinds(
-		const Json &document,
-		Data::DataExcelSelected &selected) {
-	auto columns = std::vector<int>();
-	auto &list = selected.sheetColTypes;
-	for (const auto &entry : document["layers"].array_items()) {
-		if (!entry.is_object()) {
-			continue;
-		}
-		const auto &object = entry.object_items();
-		if (!Item::ElementValue(object, "isMatchExcel").bool_value()
-			|| !Item::HasElementKey(object, "excelTextColumn")
-			|| Item::ElementValue(object, "isMirrorSelected").bool_value()) {
-			continue;
-		}
-		const auto column = WholeNumber(
-			Item::ElementValue(object, "excelTextColumn"),
-			-1);
-		if (column < 0 || column >= kMaxSheetColumns) {
-			continue;
-		} else if (std::find(columns.begin(), columns.end(), column)
-			== columns.end()) {
-			columns.push_back(column);
-		}
-		const auto kind = WholeNumber(Item::ElementValue(object, "type"), 9999);
-		const auto coded = (kind == Core::GraphicsType::QrCode)
-			|| (kind == Core::GraphicsType::BarCode)
-			|| (kind == Core::GraphicsType::Rfid);
-		const auto format = coded
-			? WholeNumber(Item::ElementValue(object, "codes"), 0)
-			: 0;
-		const auto map = KindMap{ { Core::GraphicsType(kind), format } };
-		if (column < list.size()) {
-			auto kinds = list[column];
-			kinds.push_back(map);
-			selected.updateColSelectedType(column, kinds);
-		} else {
-			while (list.size() < column) {
-				list.push_back(Data::DataExcelSelected::ColumnTypes());
-			}
-			list.push_back(Data::DataExcelSelected::ColumnTypes{ map });
-		}
-	}
-	for (const auto column : columns) {
-		selected.setColSelected(column);
-	}
-}
 
 // Files outside the Excel folder are the user's own: a record of this
 // computer's database never gets one deleted or overwritten.
@@ -244,34 +140,20 @@ void SelectDefaultExcelRows(
 	}
 }
 
-void Scene::parseExcel(const json11::Json &document) {
-	const auto &stored = document["excelPath"];
-	if (!stored.is_string()) {
+void Scene::parseExcel(const LabelDocument &document) {
+	if (!document.selected) {
 		return;
 	}
-	const auto path = QString::fromStdString(stored.string_value());
-	const auto selected = std::make_shared<Data::DataExcelSelected>();
-	selected->firstRowAsHeader = document["excelFirstRowAsHeader"].bool_value();
-	selected->verticalArrangement
-		= document["excelVerticalArrangement"].bool_value() ? 1 : 0;
-	selected->selectedSheet = WholeNumber(document["excelSelectedSheet"], 0);
-	for (const auto row : Numbers(document["excelSelectedRows"])) {
-		selected->selectedRows.insert(row);
+	const auto path = document.workbookPath;
+	const auto selected = document.selected->copy();
+	if (document.rowIndex) {
+		_excelRowIndex = *document.rowIndex;
 	}
-	for (const auto column : Numbers(document["excelSelectedColumns"])) {
-		selected->setColSelected(column);
-	}
-	for (const auto column : Numbers(document["excelVisibledColumns"])) {
-		selected->visibleColumns.insert(column);
-	}
-	ReadColumnKinds(document["excelSelectedSheetColTypes"], *selected);
-	if (selected->selectedColumns.empty() || selected->sheetColTypes.isEmpty()) {
-		DeriveColumnKinds(document, *selected);
-	}
-	const auto &index = document["excelSelectedRowIndex"];
-	if (index.is_number()) {
-		const auto row = WholeNumber(index, 0);
-		_excelRowIndex = (row < 2) ? 0 : (row - 1);
+	if (document.workbook) {
+		// A document of the editing scene holds its workbook as read.
+		_excelDocument = document.workbook;
+		_excelSelected = selected;
+		return;
 	}
 	if (path.isEmpty()) {
 		return;

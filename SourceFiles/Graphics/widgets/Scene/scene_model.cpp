@@ -122,6 +122,33 @@ Scene::Scene(
 	}
 }
 
+Scene::Scene(
+	std::shared_ptr<Template> labelTemplate,
+	const LabelDocument &document,
+	float scale,
+	int row,
+	std::shared_ptr<QPixmap> background,
+	bool preview,
+	bool print,
+	bool keepPlaceholders)
+: QGraphicsScene(nullptr)
+, _labelTemplate(std::move(labelTemplate))
+, _printScene(print)
+, _previewScene(preview)
+, _keepPlaceholderTexts(keepPlaceholders)
+, _background(std::move(background)) {
+	setUp();
+	_scale = scale;
+	setSceneRect(templateRect());
+	_currentLabel = _labelTemplate->_impl->_label;
+	addItem(_selectionBorder);
+	init(document, _scale, row);
+	applySelectColorName();
+	if (_previewScene) {
+		updateBackground();
+	}
+}
+
 void Scene::setUp() {
 	_selectionBorder = new Item::MultiSelectBorder();
 	_undoCallback = [=](int id, Item::Command::Action action) {
@@ -160,6 +187,10 @@ void Scene::resizeToTemplate(bool repaint) {
 }
 
 void Scene::init(const json11::Json &document, float scale, int row) {
+	init(LabelDocument::ReadLenient(document), scale, row);
+}
+
+void Scene::init(const LabelDocument &document, float scale, int row) {
 	ensureSelectionBound();
 	parseLayers(document, scale, row, _previewScene, _printScene);
 	fillToolBarMethods();

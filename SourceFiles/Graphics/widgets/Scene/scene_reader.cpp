@@ -27,19 +27,6 @@
 
 namespace Graphics {
 
-int WholeNumber(const json11::Json &value, int fallback) {
-	if (!value.is_number()) {
-		return fallback;
-	}
-	const auto number = value.number_value();
-	if (!std::isfinite(number)
-		|| number < double(std::numeric_limits<int>::min())
-		|| number > double(std::numeric_limits<int>::max())) {
-		return fallback;
-	}
-	return int(number);
-}
-
 namespace {
 
 using Json = json11::Json;
@@ -162,20 +149,27 @@ void Scene::parseLayers(
 		int row,
 		bool preview,
 		bool print) {
-	const auto &layers = document.is_array()
-		? document
-		: document["layers"];
-	if (!layers.is_array()) {
-		return;
-	} else if (document.is_object()) {
-		parseExcel(document);
-	}
+	parseLayers(
+		LabelDocument::ReadLenient(document),
+		scale,
+		row,
+		preview,
+		print);
+}
+
+void Scene::parseLayers(
+		const LabelDocument &document,
+		float scale,
+		int row,
+		bool preview,
+		bool print) {
+	parseExcel(document);
 	const auto editing = !preview && !print;
 	if (editing) {
-		_storedDocument = document.is_object() ? document : json11::Json();
+		_storedDocument = document.stored;
 		_keptEntries.clear();
 	}
-	const auto &entries = layers.array_items();
+	const auto &entries = document.layers;
 	if (entries.empty()) {
 		return;
 	}

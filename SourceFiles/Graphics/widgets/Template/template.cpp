@@ -10,59 +10,11 @@
 #include <QtCore/QElapsedTimer>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstdlib>
 
 namespace Graphics {
 namespace {
 
 constexpr auto kMaxTemplateName = 30;
-
-// No stock is larger than this; a bigger size is a broken document.
-constexpr auto kMaxLengthMm = 10000.;
-
-// Sizes and margins feed the scene rectangle and every rendered image, so
-// what is no finite, non-negative length reads as 0.
-[[nodiscard]] double Length(double value) {
-	return (std::isfinite(value) && value > 0.) ? value : 0.;
-}
-
-// A margin wider than any stock is as broken as such a size: it would
-// overflow the pixel sizes rendering computes from it.
-[[nodiscard]] double Margin(double value) {
-	return std::min(Length(value), kMaxLengthMm);
-}
-
-[[nodiscard]] QString Text(const json11::Json &value) {
-	return QString::fromStdString(value.string_value());
-}
-
-[[nodiscard]] double ReadLength(
-		const json11::Json &value,
-		bool continuous,
-		bool integerText) {
-	if (value.is_number()) {
-		return continuous
-			? double(value.int_value())
-			: value.number_value();
-	} else if (value.is_string()) {
-		const auto text = value.string_value().c_str();
-		return (continuous || integerText)
-			? double(std::atoi(text))
-			: std::atof(text);
-	}
-	return 0.;
-}
-
-[[nodiscard]] int ReadMachineType(const json11::Json &value) {
-	if (!value.is_string()) {
-		return 0;
-	}
-	auto ok = false;
-	const auto result = Text(value).trimmed().toInt(&ok);
-	return ok ? result : 0;
-}
 
 void TakeStoredStock(Core::Label &label, const Core::Label &row) {
 	label.previewUrl = row.previewUrl;
@@ -135,68 +87,12 @@ int Template::elementWidth() const {
 
 auto Template::loadFromJson(const QString &name, const QString &text)
 -> std::optional<std::pair<std::shared_ptr<Template>, json11::Json>> {
-	if (text.isEmpty()) {
+	auto read = LabelDocument::Parse(text);
+	if (!read) {
 		return std::nullopt;
 	}
-	auto error = std::string();
-	const auto document = json11::Json::parse(text.toStdString(), error);
-	if (!error.empty() || !document.is_object()) {
-		return std::nullopt;
-	}
-	const auto &root = document.object_items();
-	if (root.find("size") == root.end()) {
-		return std::nullopt;
-	}
-	const auto &size = document["size"];
-
-	auto label = Core::Label();
-	const auto direction = (document["direct"].int_value() != 0)
-		? Direction::Turned
-		: Direction::Normal;
-	const auto pageDirect = (document["pageDirect"].int_value() != 0)
-		? 1
-		: 0;
-	label.labelId = Text(size["labelId"]);
-	if (label.labelId.isEmpty()) {
-		label.labelId = QString::number(size["labelId"].int_value());
-	}
-	label.isCustom = size["isCustom"].bool_value();
-	label.labelName = Text(size["labelName"]);
-	label.labelSize = Text(size["labelSize"]);
-	label.editTop = Margin(size["editTop"].number_value());
-	label.editBottom = Margin(size["editBottom"].number_value());
-	label.editLeft = Margin(size["editLeft"].number_value());
-	label.editRight = Margin(size["editRight"].number_value());
-	label.direction = size["direction"].int_value();
-	if (document["isLockLabel"].is_number()) {
-		label.isLockLabel = document["isLockLabel"].int_value();
-	}
-	if (document["editorType"].is_number()) {
-		label.labelType = document["editorType"].int_value();
-	}
+	auto label = read->label;
 	const auto editorType = label.labelType;
-	const auto continuous = (editorType == 1);
-	const auto &sizes = continuous ? document : size;
-	const auto read = std::array{
-		ReadLength(sizes["width"], continuous, true),
-		ReadLength(sizes["height"], continuous, false),
-	};
-	// Checked before narrowing to float, which makes huge values infinite;
-	// a size that is no number ("nan", an overflowing exponent) is as
-	// broken as one beyond any stock.
-	for (const auto value : read) {
-		if (!std::isfinite(value) || value > kMaxLengthMm) {
-			LOG(("Template: refused a label of %1 x %2 mm."
-				).arg(read[0]).arg(read[1]));
-			return std::nullopt;
-		}
-	}
-	const auto width = Length(read[0]);
-	const auto height = Length(read[1]);
-	label.width = float(width);
-	label.height = float(height);
-	label.machineType = ReadMachineType(size["machineType"]);
-
 	const auto stored = Global::findLabelById(label.labelId);
 	if (stored) {
 		TakeStoredStock(label, *stored);
@@ -208,11 +104,22 @@ auto Template::loadFromJson(const QString &name, const QString &text)
 			QString::number(double(label.height), 'g', 6));
 	}
 
-	auto result = std::make_shared<Template>(name, label, direction);
-	result->_pageDirect = pageDirect;
+	auto result = std::make_shared<Template>(name, label, read->direction);
+	result->_pageDirect = read->pageDirect;
 	result->editorType = editorType;
 	result->stockUnknown = !stored.has_value();
-	return std::make_pair(std::move(result), document);
+	return std::make_pair(std::move(result), std::move(read->stored));
+}
+
+std::shared_ptr<Template> Template::fromDocument(
+		const LabelDocument &document) {
+	const auto &label = document.label;
+	// The page direction turns the editing canvas only: pages are laid
+	// out by the stock and its direction.
+	return std::make_shared<Template>(
+		label.labelName,
+		label,
+		document.direction);
 }
 
 QString Template::longTextRefusal(const json11::Json &document) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/document/label_document.h"
 #include "base/basic_types.h"
 #include "base/json.h"
 #include "core/core_label.h"
@@ -15,12 +16,6 @@
 #include <utility>
 
 namespace Graphics {
-
-// The print direction of a label; 1 turns the canvas view by 90 degrees.
-enum class Direction {
-	Normal = 0,
-	Turned = 1,
-};
 
 // The label stock of one open label, shared by the scene, its view and the
 // dialogs that render it: a change made through one holder is seen by all.
@@ -73,6 +68,10 @@ public:
 		const QString &name,
 		const QString &text)
 	-> std::optional<std::pair<std::shared_ptr<Template>, json11::Json>>;
+	// The stock of `document` with its direction: what a preview or a
+	// print page of the document is laid on.
+	[[nodiscard]] static std::shared_ptr<Template> fromDocument(
+		const LabelDocument &document);
 
 	// Why a read document is not opened: it holds a text longer than
 	// a text may be (Util::kMaxTextLength). Empty when every text fits.

@@ -1,0 +1,78 @@
+#include "Graphics/widgets/Scene/scene.h"
+
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_selected.h"
+#include "Graphics/items/item_base.h"
+#include "Graphics/widgets/Template/template.h"
+
+#include <algorithm>
+
+namespace Graphics {
+
+void Scene::showDocumentRow(int row) {
+	previewExcelText(row);
+	update(QRectF());
+	if (_adaptiveContinuousLabel) {
+		auto label = _currentLabel;
+		label.width = float(getAdaptiveLabelWidth(1.f, false));
+		setCurrentLabel(label);
+	}
+}
+
+LabelDocument Scene::document(int row) {
+	auto result = document(row, nullptr, nullptr);
+	return std::move(*result);
+}
+
+std::optional<LabelDocument> Scene::document(
+		int row,
+		QStringList *texts,
+		Fn<bool(json11::Json::object&)> prepare) {
+	const auto shownRow = _excelRowIndex;
+	if (row != shownRow) {
+		showDocumentRow(row);
+	}
+	const auto restoreRow = [&] {
+		if (_excelRowIndex != shownRow) {
+			showDocumentRow(shownRow);
+		}
+	};
+
+	auto result = LabelDocument();
+	result.label = _labelTemplate->_impl->_label;
+	result.direction = _labelTemplate->_impl->_direction;
+	result.pageDirect = _labelTemplate->_pageDirect;
+	result.adaptiveLength = _adaptiveContinuousLabel;
+	for (const auto item : itemList(false)) {
+		const auto element = dynamic_cast<Item::Base*>(item);
+		if (!element) {
+			continue;
+		}
+		auto record = LabelDocument::StoredRecord(element->writtenObject());
+		if (prepare && !prepare(record)) {
+			restoreRow();
+			return std::nullopt;
+		}
+		result.layers.push_back(std::move(record));
+		if (texts) {
+			texts->push_back(element->text());
+		}
+	}
+	// The layer entries the reader could not show go back to their places.
+	for (const auto &[index, entry] : _keptEntries) {
+		const auto at = std::clamp(index, 0, int(result.layers.size()));
+		result.layers.insert(result.layers.begin() + at, entry);
+	}
+	if (_excelDocument) {
+		result.workbook = _excelDocument;
+		result.workbookPath = _excelDocument->path;
+		result.selected = _excelSelected;
+		result.rowIndex = _excelRowIndex;
+		result.boundElements = !_excelItems.isEmpty();
+	}
+	result.stored = _storedDocument;
+	restoreRow();
+	return result;
+}
+
+} // namespace Graphics
