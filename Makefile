@@ -94,7 +94,8 @@ SANITIZE_SHARDED_SUITES ?= $(ONE_PROCESS_SUITES) base_tests crl_tests rpl_tests 
 # The suites whose code runs threads, built with the thread sanitizer in a
 # folder of their own: threads that run on into the program's end, and
 # races between our own threads (Qt's hand-offs are suppressed,
-# tests/crl/tsan.supp). A report fails its test.
+# tests/crl/tsan.supp). A report fails its test. Not in CI: its folder
+# and its 656 runs (about 1,000 CPU-s) add some 20 minutes on two cores.
 TSAN_DIR ?= build-tsan
 TSAN_SUITES ?= dialog_tests data_tests util_tests print_tests
 # The tracked threads, the quitting check and the Bluetooth reconnection.
