@@ -50,6 +50,8 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <functional>
 #include <map>
@@ -309,6 +311,50 @@ TEST_F(SelectDataTest, ConfirmTakesAtMostAThousandRowsAndShowsTheLimitTip) {
 		EXPECT_EQ(_confirmed.selection->sheetColTypes.size(), c.columns);
 		EXPECT_EQ(_confirmed.selection->sheetColTypes.value(0), Text());
 		EXPECT_TRUE(Tests::SpinUntil([&] { return !topLayer(); }));
+	}
+}
+
+// In a window shorter than the dialog (as at 150 % on a 1080-line screen)
+// the panel gives up height and its column list scrolls; the title, the
+// close button and Cancel and Confirm stay inside the window.
+TEST_F(SelectDataTest, ShortWindowKeepsTheTitleAndButtonsInside) {
+	const auto dialog = showNew(book("tall.xlsx", { Sheet(Names(20), 3) }));
+	const auto window = _main->window();
+	const auto full = dialog->previewPanel()->height();
+	for (const auto height : { 800, 600 }) {
+		SCOPED_TRACE(height);
+		window->resize(1200, height);
+		QCoreApplication::processEvents();
+		const auto layer = topLayer();
+		ASSERT_NE(layer, nullptr);
+		const auto inWindow = [&](QWidget *widget) {
+			return window->rect().contains(QRect(
+				widget->mapTo(window, QPoint()),
+				widget->size()));
+		};
+		EXPECT_TRUE(inWindow(layer));
+		const auto title = Tests::FindChild<Dialog::Title>(layer);
+		ASSERT_NE(title, nullptr);
+		EXPECT_TRUE(inWindow(title));
+		for (const auto name : { "selectDataConfirm", "selectDataCancel" }) {
+			const auto button = dialog->findChild<QWidget*>(name);
+			ASSERT_NE(button, nullptr) << name;
+			EXPECT_TRUE(inWindow(button)) << name;
+			EXPECT_GT(
+				button->y(),
+				dialog->previewPanel()->geometry().bottom()) << name;
+		}
+		const auto list = dialog->previewPanel()->findChild<QScrollArea*>();
+		ASSERT_NE(list, nullptr);
+		EXPECT_LE(
+			list->geometry().bottom(),
+			dialog->previewPanel()->height());
+		if (height < 700) {
+			EXPECT_LT(dialog->previewPanel()->height(), full);
+			EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+		} else {
+			EXPECT_EQ(dialog->previewPanel()->height(), full);
+		}
 	}
 }
 
