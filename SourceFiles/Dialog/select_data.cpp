@@ -37,8 +37,6 @@
 namespace Dialog {
 namespace {
 
-// Row 0 holds the column names; at most this many data rows are taken.
-constexpr auto kMaxDataRows = 1000;
 // Sheets past these show the limit tip (the name row counts as a row).
 constexpr auto kTipRows = 1001;
 constexpr auto kTipColumns = 101;
@@ -202,6 +200,7 @@ void SelectData::setImportMode(int mode) {
 }
 
 void SelectData::setDocument(Document document) {
+	_sheetRead = nullptr;
 	_document = std::move(document);
 }
 
@@ -425,7 +424,9 @@ void SelectData::prepare() {
 	}
 
 	const auto sheet = (sheets > 0) ? currentSheet() : -1;
+	// A sheet not read yet shows its buttons once it is.
 	const auto columns = (sheet >= 0 && sheet < sheets)
+		&& _document->sheetLoaded(sheet)
 		? _document->sheetData(sheet).columnCount
 		: 0;
 	updateSheetButtons(columns);
@@ -446,7 +447,7 @@ void SelectData::prepare() {
 	if (sheets > 0) {
 		startLoading(true);
 		_firstLoadPending = true;
-		QTimer::singleShot(0, this, [=] { loadFirstSheet(); });
+		QTimer::singleShot(0, this, [=] { loadFirstSheet(false); });
 	} else {
 		rebuildColumnSelectionView();
 		schedulePreviewRefresh(0, false);
@@ -455,8 +456,14 @@ void SelectData::prepare() {
 }
 
 void SelectData::updateSheetButtons(int columns) {
-	_previewFileButton->setVisible(columns > 0);
-	_columnConfigButton->setVisible(columns > 0);
+	const auto shown = (columns > 0);
+	const auto changed = (_previewFileButton->isHidden() == shown);
+	_previewFileButton->setVisible(shown);
+	_columnConfigButton->setVisible(shown);
+	// The sheet box gives "Preview File" its room.
+	if (changed) {
+		placeWidgets();
+	}
 }
 
 void SelectData::resizeEvent(QResizeEvent *e) {
