@@ -57,11 +57,18 @@ until xdotool windowfocus --sync "$window" 2>/dev/null \
 	kill -0 "$pid" 2>/dev/null || fail "the program ended before the key"
 	sleep 0.1
 done
+# A slow build (the sanitizers) may show the window before it takes keys:
+# a key not taken is typed again every 5 s on the main window shown then.
 xdotool key --clearmodifiers ctrl+q
 tries=0
 while kill -0 "$pid" 2>/dev/null; do
+	if [ $((tries % 50)) -eq 0 ] && [ "$tries" -gt 0 ]; then
+		window=$(main_window)
+		[ -z "$window" ] || xdotool windowfocus --sync "$window" 2>/dev/null
+		xdotool key --clearmodifiers ctrl+q
+	fi
 	tries=$((tries + 1))
-	[ "$tries" -le 300 ] || fail "Ctrl+Q did not end the program"
+	[ "$tries" -le 600 ] || fail "Ctrl+Q did not end the program"
 	sleep 0.1
 done
 wait "$pid"

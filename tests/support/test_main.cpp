@@ -115,17 +115,8 @@ extern "C" const char *__asan_default_options() {
 }
 #endif
 
-// The other sanitizers' options, also for every run: the thread
-// sanitizer reads the suppressions of Qt's hand-offs. An option set in
-// the environment still wins.
-extern "C" {
-const char *__ubsan_default_options() {
-	return "print_stacktrace=1:halt_on_error=1";
-}
-const char *__tsan_default_options() {
-	return "handle_segv=0:suppressions=" TAVRIO_SOURCE_DIR "/tests/crl/tsan.supp";
-}
-} // extern "C"
+// The other sanitizers' options.
+#include "sanitizer_options.h"
 
 int main(int argc, char *argv[]) {
 	// Read before InitGoogleTest takes gtest's own flags out.
@@ -178,6 +169,7 @@ int main(int argc, char *argv[]) {
 	}
 
 	auto integration = std::make_unique<Tests::RecordingIntegration>();
+	base::Integration::Set(integration.get());
 	Tests::Instance = integration.get();
 	// A death test's child logs where the parent's pattern can read it.
 	integration->setEchoToStderr(deathTestChild);
