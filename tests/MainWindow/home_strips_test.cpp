@@ -699,14 +699,16 @@ TEST_F(HomeHeaderSuite, NavigationCardsLookHoverAndFollowTheWidth) {
 	EXPECT_EQ(card->graphicsEffect(), nullptr);
 	EXPECT_FALSE(card->testAttribute(Qt::WA_SetCursor));
 
-	// The row's height follows its cards: one row wide, two rows narrow.
+	// The row's height follows its cards: one row, down to the window's
+	// narrowest, where the cards give up some width rather than wrap.
 	struct Width {
 		int window = 0;
 		int height = 0;
 	};
 	for (const auto &w : std::vector<Width>{
 			{ 1200, 118 + 25 },
-			{ 900, 118 * 2 + 25 + 25 },
+			{ 900, 118 + 25 },
+			{ 860, 118 + 25 },
 			{ 1400, 118 + 25 } }) {
 		_main->window()->resize(w.window, 800);
 		ASSERT_TRUE(SpinUntil([&] { return row->height() == w.height; }))
