@@ -26,6 +26,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 #include <gsl/gsl>
 
 #include <functional>
@@ -288,7 +290,11 @@ TEST_F(SwitchLabelTest, ASilentCatalogueLeavesTheDefaultAndItsLateReplyNothing) 
 	waits.clear();
 	const auto prompt = QPointer<SwitchLabel>(show(General(false)));
 	ASSERT_NE(prompt, nullptr);
-	EXPECT_EQ(waits.count(SwitchLabel::kDetailWaitMs), 1);
+	// The prompt asks on the main thread; the session's check may still
+	// be asking on its own.
+	EXPECT_EQ(
+		waits.count(SwitchLabel::kDetailWaitMs, std::this_thread::get_id()),
+		1);
 	EXPECT_EQ(prompt->subtitleLabel()->text(), kDefaultText);
 	// The continuous stock's answer comes too late to warn.
 	QTest::qWait(400);

@@ -58,6 +58,15 @@ int ScopedWaits::count(crl::time ms) const {
 	return int(std::count(begin(Requested), end(Requested), ms));
 }
 
+int ScopedWaits::count(crl::time ms, std::thread::id thread) const {
+	auto lock = std::lock_guard(Mutex);
+	auto result = 0;
+	for (auto i = 0; i != int(Requested.size()); ++i) {
+		result += (Requested[i] == ms && RequestedOn[i] == thread) ? 1 : 0;
+	}
+	return result;
+}
+
 crl::time ScopedWaits::total(std::thread::id thread) const {
 	auto lock = std::lock_guard(Mutex);
 	auto result = crl::time();

@@ -20,6 +20,7 @@ public:
 	// The production values asked for so far, in order, from any thread.
 	[[nodiscard]] std::vector<crl::time> requested() const;
 	[[nodiscard]] int count(crl::time ms) const;
+	[[nodiscard]] int count(crl::time ms, std::thread::id thread) const;
 	// Their sum on one thread: the time it would have waited.
 	[[nodiscard]] crl::time total(std::thread::id thread) const;
 	void clear();
