@@ -1756,6 +1756,10 @@ void Text::setFont(const QFont &font) {
 	}
 	const auto control = _impl->textControl();
 	const auto doc = control->document();
+	// The new default font and the merged format would each lay the whole
+	// text out again; with an empty page the layout waits for the last.
+	const auto page = doc->pageSize();
+	doc->setPageSize(QSizeF(0., 0.));
 	doc->setDefaultFont(copy);
 	auto format = QTextCharFormat();
 	applyFontToCharFormat(format, doc->defaultFont(), QString());
@@ -1765,6 +1769,7 @@ void Text::setFont(const QFont &font) {
 	cursor.select(QTextCursor::Document);
 	cursor.mergeCharFormat(format);
 	cursor.endEditBlock();
+	doc->setPageSize(page);
 	const auto last = std::max(doc->characterCount() - 1, 0);
 	auto restored = QTextCursor(doc);
 	restored.setPosition(std::clamp(kept.anchor(), 0, last));
