@@ -33,8 +33,10 @@
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtSvg/QSvgRenderer>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -733,6 +735,16 @@ TEST_F(ImageItemTest, ContrastDragWorksOnAScreenSizedCopyAndPrintsInFull) {
 	EXPECT_EQ(item->contrast(), 90);
 	EXPECT_LE(shown().width(), screen.width());
 	EXPECT_EQ(GreyLevels(shown()), (std::set<int>{ 0, 255 }));
+
+	// Shown in a view, the copy is no larger than the view shows it.
+	{
+		auto view = QGraphicsView(&scene);
+		view.scale(2., 2.);
+		item->setContrast(90);
+		item->previewContrast(95);
+		EXPECT_LE(shown().width(), int(std::ceil(item->rect().width() * 2.)));
+		EXPECT_GT(shown().width(), 0);
+	}
 
 	// The drag's release converts the full picture again.
 	item->previewContrast(120);

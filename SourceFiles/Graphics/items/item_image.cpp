@@ -23,8 +23,10 @@
 #include <QtSvg/QSvgRenderer>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
+#include <QtWidgets/QGraphicsView>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Graphics::Item {
 namespace {
@@ -183,13 +185,16 @@ void RenderInto(QPainter *painter, QSvgRenderer &renderer, const QRectF &r) {
 	return image.image(QSize());
 }
 
-// A copy no larger than the screen in device pixels: a contrast drag
-// converts that on every step.
-[[nodiscard]] QImage ScreenSized(const QImage &picture) {
+// A copy no larger than the screen in device pixels, nor than `shown`
+// when that is known: a contrast drag converts it on every step.
+[[nodiscard]] QImage ScreenSized(const QImage &picture, QSize shown) {
 	const auto screen = QGuiApplication::primaryScreen();
-	const auto bound = screen
+	auto bound = screen
 		? (screen->size() * screen->devicePixelRatio())
 		: QSize(1920, 1080);
+	if (shown.width() > 0 && shown.height() > 0) {
+		bound = bound.boundedTo(shown);
+	}
 	if (bound.isEmpty()
 		|| (picture.width() <= bound.width()
 			&& picture.height() <= bound.height())) {
@@ -408,6 +413,21 @@ void Image::setContrast(int contrast) {
 	fireChanges();
 }
 
+QSize Image::shownPixels() const {
+	auto scale = 0.;
+	if (const auto canvas = scene()) {
+		for (const auto view : canvas->views()) {
+			const auto t = view->transform();
+			scale = std::max(
+				scale,
+				std::sqrt(std::abs(t.determinant()))
+					* view->devicePixelRatioF());
+		}
+	}
+	const auto r = pictureRect().size() * scale;
+	return QSize(int(std::ceil(r.width())), int(std::ceil(r.height())));
+}
+
 void Image::previewContrast(int contrast) {
 	if (unsigned(contrast) > 255U) {
 		return;
@@ -415,7 +435,7 @@ void Image::previewContrast(int contrast) {
 	_contrast = contrast;
 	if (IsLocal(_image) && !_picture.isNull()) {
 		if (_previewOriginal.isNull()) {
-			_previewOriginal = ScreenSized(_picture);
+			_previewOriginal = ScreenSized(_picture, shownPixels());
 		}
 		const auto result = Converted(_previewOriginal, _filterType, contrast);
 		if (!result.isNull()) {

@@ -67,8 +67,8 @@ public:
 	void contrastConvert();
 	// Values outside 0 to 255 are ignored.
 	void setContrast(int contrast);
-	// A live step of a contrast drag: converts a screen-sized copy of the
-	// picture only. The next setContrast() or contrastConvert() brings
+	// A live step of a contrast drag: converts a copy of the picture only,
+	// no larger than the screen nor than the views show it. The next setContrast() or contrastConvert() brings
 	// back the full picture, and so does printing meanwhile.
 	void previewContrast(int contrast);
 	[[nodiscard]] bool isPreviewingContrast() const {
@@ -130,6 +130,9 @@ private:
 	explicit Image(ImageDoc &&doc);
 
 	[[nodiscard]] QRectF pictureRect() const;
+	// The picture's size in the pixels of the views that show it; empty
+	// when none does.
+	[[nodiscard]] QSize shownPixels() const;
 	[[nodiscard]] bool paintSvgSticker(QPainter *painter, const QRectF &rect);
 	void paintRaster(QPainter *painter, const QRectF &rect);
 	void setSource(
