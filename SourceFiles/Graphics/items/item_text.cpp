@@ -574,6 +574,10 @@ public:
 	QTimer *pendingTimer = nullptr;
 	QRectF pendingRect;
 	bool updating = false;
+	// While a new font is applied the page is empty: the size of the
+	// document is checked after it is back.
+	bool applyingFont = false;
+	bool sizeCheckDeferred = false;
 	double scale = 1.;
 	int loadedFontSize = 0;
 	double loadedLetterSpacing = 0.;
@@ -1046,9 +1050,13 @@ void Text::Impl::contentsReaction() {
 		item->syncBoundFollowerText();
 	}
 	item->_lineCacheValid = false;
-	checkDocumentSizeChanged();
-	if (item->_printMode) {
-		_q_updateBoundingRect(QSizeF());
+	if (applyingFont) {
+		sizeCheckDeferred = true;
+	} else {
+		checkDocumentSizeChanged();
+		if (item->_printMode) {
+			_q_updateBoundingRect(QSizeF());
+		}
 	}
 	if (emojiWorker && control->document()) {
 		const auto doc = control->document();
@@ -1760,6 +1768,7 @@ void Text::setFont(const QFont &font) {
 	// text out again; with an empty page the layout waits for the last.
 	const auto page = doc->pageSize();
 	doc->setPageSize(QSizeF(0., 0.));
+	_impl->applyingFont = true;
 	doc->setDefaultFont(copy);
 	auto format = QTextCharFormat();
 	applyFontToCharFormat(format, doc->defaultFont(), QString());
@@ -1769,7 +1778,14 @@ void Text::setFont(const QFont &font) {
 	cursor.select(QTextCursor::Document);
 	cursor.mergeCharFormat(format);
 	cursor.endEditBlock();
+	_impl->applyingFont = false;
 	doc->setPageSize(page);
+	if (std::exchange(_impl->sizeCheckDeferred, false)) {
+		_impl->checkDocumentSizeChanged();
+		if (_printMode) {
+			_impl->_q_updateBoundingRect(QSizeF());
+		}
+	}
 	const auto last = std::max(doc->characterCount() - 1, 0);
 	auto restored = QTextCursor(doc);
 	restored.setPosition(std::clamp(kept.anchor(), 0, last));
