@@ -578,6 +578,7 @@ public:
 	// document is checked after it is back.
 	bool applyingFont = false;
 	bool sizeCheckDeferred = false;
+	std::optional<double> heldTextWidth;
 	double scale = 1.;
 	int loadedFontSize = 0;
 	double loadedLetterSpacing = 0.;
@@ -710,6 +711,13 @@ void Text::Impl::applyBlockLineHeights() {
 
 void Text::Impl::checkDocumentSizeChanged() {
 	const auto doc = document();
+	// While a new font is applied the page is empty: its width is the
+	// one it had before.
+	const auto textWidth = [&] {
+		return (heldTextWidth && doc->pageSize() == QSizeF(0., 0.))
+			? *heldTextWidth
+			: doc->textWidth();
+	};
 	auto layout = layoutFont();
 	if (editing()) {
 		layout->setDirection(TextHorizontal);
@@ -717,7 +725,7 @@ void Text::Impl::checkDocumentSizeChanged() {
 	const auto plain = control->plainText();
 	if (item->_boundLayout) {
 		const auto w = item->paintRect().width();
-		if (w > 0. && w != doc->textWidth()) {
+		if (w > 0. && w != textWidth()) {
 			doc->setTextWidth(w);
 		}
 		setWrapMode(QTextOption::WrapAnywhere);
@@ -763,7 +771,7 @@ void Text::Impl::checkDocumentSizeChanged() {
 	auto target = 0.;
 	auto wrapWidth = 0.;
 	if (fixed) {
-		target = doc->textWidth();
+		target = textWidth();
 		wrapWidth = target / s();
 	} else {
 		target = s() * natural;
@@ -783,7 +791,7 @@ void Text::Impl::checkDocumentSizeChanged() {
 		target = -1.;
 	}
 	if (!item->_printMode
-		&& target != doc->textWidth()
+		&& target != textWidth()
 		&& !(wrapping && target <= 0.)) {
 		doc->setTextWidth(target);
 	}
@@ -1779,12 +1787,19 @@ void Text::setFont(const QFont &font) {
 	cursor.mergeCharFormat(format);
 	cursor.endEditBlock();
 	_impl->applyingFont = false;
-	doc->setPageSize(page);
-	if (std::exchange(_impl->sizeCheckDeferred, false)) {
+	// The size check may give the text a new width, which lays it out;
+	// otherwise the page it had does.
+	const auto checked = std::exchange(_impl->sizeCheckDeferred, false);
+	if (checked) {
+		_impl->heldTextWidth = page.width();
 		_impl->checkDocumentSizeChanged();
-		if (_printMode) {
-			_impl->_q_updateBoundingRect(QSizeF());
-		}
+		_impl->heldTextWidth = std::nullopt;
+	}
+	if (doc->pageSize() == QSizeF(0., 0.)) {
+		doc->setPageSize(page);
+	}
+	if (checked && _printMode) {
+		_impl->_q_updateBoundingRect(QSizeF());
 	}
 	const auto last = std::max(doc->characterCount() - 1, 0);
 	auto restored = QTextCursor(doc);
