@@ -155,6 +155,7 @@ tsan: deps
 		-L '^($(subst $(space),|,$(strip $(TSAN_SUITES))))$$'
 
 bench: deps
+	@TAVRIO_BENCH=1 ./tools/install-deps.sh
 	cmake -S . -B $(BUILD_DIR)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIO_BENCHMARKS=ON -DTAVRIO_TESTS=OFF
 	cmake --build $(BUILD_DIR)-bench -j $(JOBS)
 

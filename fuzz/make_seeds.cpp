@@ -5,6 +5,7 @@
 #include "fuzz_support.h"
 #include "fuzz_workbook.h"
 
+#include "Data/data_import.h"
 #include "Printer/printer_protocol.h"
 #include "Printer/printer_records.h"
 #include "base/json.h"
@@ -15,6 +16,7 @@
 #include "Storage/storage_file_utilities.h"
 #include "core/core_settings.h"
 #include "core/settings.h"
+#include "RightBar/sticker_control.h"
 #include "storage/cache/storage_cache_types.h"
 #include "storage/storage_encrypted_file.h"
 
@@ -24,6 +26,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTextCodec>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 
 #include <cstdio>
 #include <vector>
@@ -485,6 +489,263 @@ void ServerReplySeeds() {
 	}
 }
 
+
+// Reply bodies as the fake server of the suites sends them.
+QByteArray ReplyBody(const json11::Json &data) {
+	return Tests::FakeResponse::Reply(data).body;
+}
+
+void UpdateReplySeeds() {
+	using Object = json11::Json::object;
+	enum { kProgramVersion, kFirmware };
+	Seed("update_replies", "version_newer", Layer(kProgramVersion, ReplyBody(
+		Object{
+			{ "versionNum", "99.1.2" },
+			{ "note", "Fixes.\nFaster printing." },
+			{ "resourceUrl", "https://h/setup-99.1.2.exe" },
+		})));
+	Seed("update_replies", "version_latest", Layer(kProgramVersion, ReplyBody(
+		Object{ { "versionNum", "0.0.1" } })));
+	Seed("update_replies", "version_huge", Layer(kProgramVersion, ReplyBody(
+		Object{ { "versionNum", "99999999999999999999.1.2" } })));
+	Seed("update_replies", "firmware", Layer(kFirmware, ReplyBody(Object{
+		{ "firmwareVersionNum", "V1.2.30" },
+		{ "resourceUrl", "https://h/firmware/m6-1.2.30.bin" },
+		{ "machineType", 6 },
+	})));
+	Seed("update_replies", "session_ended", Layer(
+		kFirmware,
+		Tests::FakeResponse::Code(20101).body));
+}
+
+// The three lists as the label-list suites cache them, each as the cache
+// file and as its text: cloud templates, print records, industry
+// templates.
+void LabelListSeeds() {
+	using Json = json11::Json;
+	using Object = Json::object;
+	const auto time = "2024-05-01 10:00:00";
+	const auto cloud = Object{
+		{ "templateId", 12 }, { "id", 2 }, { "templateName", "cloud" },
+		{ "createTime", time }, { "labelWidth", 60 }, { "labelHeight", "40" },
+		{ "labelType", 1 }, { "customLabelName", "Mine" },
+		{ "imageUrl", "https://h/t.png" }, { "excelFileFlag", 1 },
+		{ "labelList", Json::array{ Object{
+			{ "labelId", 3 }, { "labelName", "Stock" },
+			{ "width", "40" }, { "height", "30" },
+		} } },
+	};
+	const auto print = Object{
+		{ "id", 1 }, { "templateName", "" }, { "createTime", time },
+		{ "labelSize", "40*30mm" }, { "viewUrl", "https://h/1.png" },
+		{ "labelName", "Stock" },
+	};
+	const auto scene = Object{
+		{ "templateId", 5 }, { "templateName", "shelf" },
+		{ "createTime", "2107-01-01 00:00:00" }, { "typeName", "Retail" },
+		{ "labelSize", "50*30mm" }, { "imageUrl", "https://h/s.png" },
+	};
+	const struct {
+		const char *name;
+		Object row;
+	} lists[] = { { "cloud", cloud }, { "print", print }, { "scene", scene } };
+	auto index = 0;
+	for (const auto &[name, row] : lists) {
+		const auto text = ReplyBody(Object{
+			{ "total", 2 },
+			{ "rows", Json::array{ row, row, 7 } },
+		});
+		const auto file = Storage::Storage::templateBytes(
+			QString::fromUtf8(text));
+		Seed("label_lists", (QByteArray(name) + "_file").constData(), Layer(
+			index * 2,
+			file));
+		Seed("label_lists", (QByteArray(name) + "_text").constData(), Layer(
+			index * 2 + 1,
+			text));
+		++index;
+	}
+}
+
+void StickerSeeds() {
+	using Json = json11::Json;
+	using Object = Json::object;
+	enum { kCacheFile, kCacheText, kDrawing };
+	const auto catalogue = Json::array{
+		Object{
+			{ "typeId", 1 }, { "typeName", "Emoji" },
+			{ "typeIcon", "https://h/i.png" },
+			{ "stickerOpenDTOList", Json::array{ Object{
+				{ "stickerId", 42 }, { "typeId", "1" },
+				{ "stickerName", "Smile" },
+				{ "imageUrl", "https://h/s/42.svg" },
+			} } },
+		},
+		Object{
+			{ "typeId", 2 }, { "typeName", "Shapes" },
+			{ "stickerOpenDTOList", Json::array{} },
+		},
+	};
+	// The catalogue writes its cache file as a reply arrives.
+	auto impl = RightBar::Sticker::Control::Impl();
+	impl.parseAllStickers(ReplyBody(catalogue));
+	const auto file = ReadAll(RightBar::Sticker::Control::Impl::CachePath());
+	if (file.isEmpty()) {
+		std::fprintf(stderr, "no sticker cache written\n");
+		std::exit(1);
+	}
+	Seed("stickers", "cache_file", Layer(kCacheFile, file));
+	Seed("stickers", "cache_text", Layer(
+		kCacheText,
+		QByteArray::fromStdString(Json(catalogue).dump())));
+
+	// The sticker of the item fixtures, and one with what the restyling
+	// rewrites: fills and strokes as attributes and styles, a view box.
+	const auto star = QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+		"width=\"10\" height=\"10\"><rect width=\"10\" "
+		"height=\"10\"/></svg>");
+	const auto styled = QByteArray("<?xml version=\"1.0\"?>\n"
+		"<svg xmlns=\"http://www.w3.org/2000/svg\" "
+		"xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"0 0 24 24\">"
+		"<style>.a { fill: #f00; stroke-width: 2; }</style>"
+		"<defs><linearGradient id=\"g\"><stop offset=\"0\" "
+		"stop-color=\"#000\"/></linearGradient>"
+		"<path id=\"p\" d=\"M2 2 L22 2 Q12 22 2 2 Z\"/></defs>"
+		"<g transform=\"rotate(15 12 12)\" fill='#0f0' stroke=\"#00f\">"
+		"<use xlink:href=\"#p\"/><circle class=\"a\" cx=\"12\" cy=\"12\" "
+		"r=\"5\" style=\"fill: url(#g); stroke: #123\"/>"
+		"<text x=\"2\" y=\"20\" font-size=\"6\">Aa</text></g></svg>");
+	Seed("stickers", "drawing_fill", Layer(kDrawing, char(0x41) + star));
+	Seed("stickers", "drawing_outline", Layer(kDrawing, char(0x86) + styled));
+	Seed("stickers", "drawing_styled_fill", Layer(kDrawing, char(0xF3) + styled));
+}
+
+void AccountSeeds() {
+	using Object = json11::Json::object;
+	enum { kLoginReply, kReplyChecks, kScanStream };
+	const auto accepted = Tests::FakeResponse::EncipheredReply(Object{
+		{ "userInfo", Object{
+			{ "userId", 5 }, { "nickname", "Ann" },
+			{ "avatar", "https://h/a.png" },
+		} },
+		{ "token", "fake-session-TOKEN0042" },
+	}).body;
+	Seed("account_replies", "login_accepted", Layer(kLoginReply, accepted));
+	Seed("account_replies", "login_refused", Layer(
+		kLoginReply,
+		Tests::FakeResponse::Code(40001).body));
+	Seed("account_replies", "checks_enciphered", Layer(kReplyChecks, accepted));
+	Seed("account_replies", "checks_session_ended", Layer(
+		kReplyChecks,
+		Tests::FakeResponse::Code(20101).body));
+	Seed("account_replies", "scan_complete", Layer(kScanStream, char(9)
+		+ QByteArray(": keep-alive\n\n"
+			"data:{\"status\":\"SCAN\"}\n\n"
+			"data: {\"status\":\"COMPLETE\",\"info\":\"fake-session-T1\"}\n")));
+	Seed("account_replies", "scan_cancel", Layer(kScanStream, char(3)
+		+ QByteArray("{\"status\":\"CANCEL\"}\r\ndata:{\"status\":\"SCAN\"}")));
+}
+
+void WorkbookRecordSeeds() {
+	using Json = json11::Json;
+	using Object = Json::object;
+	enum { kHistoryFile, kHistoryText, kFileList, kUpload };
+	{
+		auto history = DataImport();
+		history.addHistoryFile(
+			"book.xlsx",
+			history.excelFolder + "/a1.xlsx",
+			nullptr,
+			true);
+		history.addHistoryFile(
+			"book.xlsx",
+			history.excelFolder + "/a2.xlsx",
+			nullptr,
+			true);
+		history.addHistoryFile(
+			"prices.2024.xls",
+			history.excelFolder + "/a3.xls",
+			nullptr,
+			true);
+		const auto file = ReadAll(history.historyFile);
+		Seed("workbook_records", "history_file", Layer(kHistoryFile, file));
+		Seed("workbook_records", "history_text", Layer(
+			kHistoryText,
+			QByteArray::fromBase64(file)));
+	}
+	const auto row = Object{
+		{ "fileId", 3 }, { "fileName", "b1" },
+		{ "fileOriginalName", "book.xlsx" },
+		{ "fileUrl", "https://h/business/app/excel/b1.xlsx" },
+		{ "createTime", "2024-05-01 10:00:00" },
+	};
+	Seed("workbook_records", "file_list", Layer(kFileList, ReplyBody(Object{
+		{ "total", 2 },
+		{ "rows", Json::array{ row, Object{ { "fileId", 1e12 } } } },
+	})));
+	Seed("workbook_records", "upload", Layer(kUpload, ReplyBody(row)));
+}
+
+void TemplateCopySeeds() {
+	using Json = json11::Json;
+	using Object = Json::object;
+	const auto every = Fixture("graphics/fixtures/document_every_kind.json");
+	const auto header = Fixture("graphics/fixtures/document_header.json");
+	const auto detail = [&](const QByteArray &document) {
+		return ReplyBody(Object{
+			{ "templateId", 9 }, { "templateName", "Shelf" },
+			{ "templateKeys", "shelf,price" },
+			{ "labelType", 1 }, { "imageUrl", "https://h/t.png" },
+			{ "width", 50 }, { "height", 30 },
+			{ "json", document.toStdString() },
+			{ "excelFile", Object{ { "fileId", 3 }, { "fileName", "a.xlsx" } } },
+			{ "labelList", Json::array{ Object{
+				{ "labelId", 0 }, { "labelName", "" },
+				{ "width", "50" }, { "height", "30" },
+			} } },
+		});
+	};
+	Seed("template_copies", "detail_base64", Layer(0, detail(every.toBase64())));
+	Seed("template_copies", "detail_plain", Layer(0, detail(header)));
+	Seed("template_copies", "document_every_kind", Layer(1, every));
+	Seed("template_copies", "document_header", Layer(1, header));
+}
+
+// Small pictures of each kind the picker offers, and a page of the scene
+// fixtures.
+void PickedImageSeeds() {
+	auto picture = QImage(24, 16, QImage::Format_ARGB32);
+	picture.fill(Qt::transparent);
+	{
+		auto p = QPainter(&picture);
+		p.fillRect(2, 2, 12, 10, QColor(0, 0, 0, 200));
+		p.setPen(QColor(128, 128, 128));
+		p.drawLine(0, 15, 23, 0);
+	}
+	const struct {
+		const char *name;
+		const char *format;
+		int layer;
+	} kinds[] = {
+		{ "png", "PNG", 0 },
+		{ "jpg", "JPG", 1 + 5 * 3 },
+		{ "bmp", "BMP", 3 + 5 * 7 },
+		{ "gif", "GIF", 4 + 5 * 11 },
+	};
+	for (const auto &kind : kinds) {
+		auto bytes = QByteArray();
+		auto buffer = QBuffer(&bytes);
+		buffer.open(QIODevice::WriteOnly);
+		if (!picture.save(&buffer, kind.format)) {
+			continue;
+		}
+		Seed("picked_images", kind.name, Layer(kind.layer, bytes));
+	}
+	Seed("picked_images", "scene_label", Layer(
+		5,
+		Fixture("graphics/fixtures/scene_label_203.png")));
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -506,5 +767,12 @@ int main(int argc, char *argv[]) {
 	SceneClipboardSeeds();
 	PrinterReplySeeds();
 	ServerReplySeeds();
+	UpdateReplySeeds();
+	LabelListSeeds();
+	StickerSeeds();
+	AccountSeeds();
+	WorkbookRecordSeeds();
+	TemplateCopySeeds();
+	PickedImageSeeds();
 	return 0;
 }

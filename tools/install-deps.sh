@@ -17,6 +17,10 @@ PKGS=(
   # The mime database that tells a workbook from other files.
   shared-mime-info
 )
+# The benchmarks' peers: openpyxl beside the workbook reader.
+if [ "${TAVRIO_BENCH:-0}" = 1 ]; then
+  PKGS+=(python3-openpyxl)
+fi
 missing_packages() {
   for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -4,6 +4,8 @@
 #include "Util/text_util.h"
 #include "base/assertion.h"
 #include "base/debug_log.h"
+#include "base/tracked_thread.h"
+#include "crl/crl_on_main.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QLocale>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace Data {
 namespace {
@@ -65,6 +68,199 @@ namespace {
 	).arg(ExcelBook::kMaxTextSize / (1024 * 1024));
 }
 
+// Reads sheet `index` of `book`, keeping the rows of the first `keptRows`
+// sheet rows (all for 0); none when `stopped` ended the read.
+[[nodiscard]] std::optional<DataSheet> ReadSheet(
+		ExcelBook &book,
+		int index,
+		const QString &path,
+		const QString &dateFormat,
+		int keptRows,
+		const Fn<bool()> &stopped) {
+	// Cells come row by row as a rule: each row keeps its own span of
+	// columns, so the rows move into the sheet whole at the end. A row met
+	// again after a later one is looked up; one never met before goes to
+	// `stray`, so no order of rows costs more than a lookup per cell.
+	// With a limit only the lowest rows met are kept: the first rows of
+	// the sheet, wherever its used range turns out to start.
+	struct Row {
+		int row = 0;
+		int firstColumn = 0;
+		int cutCells = 0;
+		std::vector<QString> texts;
+	};
+	const auto limit = (keptRows > 0)
+		? std::size_t(keptRows)
+		: std::numeric_limits<std::size_t>::max();
+	auto result = DataSheet();
+	auto rows = std::vector<Row>();
+	auto stray = std::map<int, Row>();
+	auto firstRow = std::numeric_limits<int>::max();
+	auto firstColumn = std::numeric_limits<int>::max();
+	auto lastRow = -1;
+	auto lastColumn = -1;
+	auto spansTooMuch = false;
+	const auto kept = [&] {
+		return rows.size() + stray.size();
+	};
+	const auto highestKept = [&] {
+		auto highest = rows.empty() ? -1 : rows.back().row;
+		if (!stray.empty()) {
+			highest = std::max(highest, stray.rbegin()->first);
+		}
+		return highest;
+	};
+	const auto dropHighest = [&] {
+		if (!stray.empty()
+			&& (rows.empty() || stray.rbegin()->first > rows.back().row)) {
+			stray.erase(std::prev(stray.end()));
+		} else {
+			rows.pop_back();
+		}
+	};
+	// Null for a row past the ones kept.
+	const auto rowFor = [&](int row) -> Row* {
+		if (!rows.empty() && rows.back().row == row) {
+			return &rows.back();
+		} else if (rows.empty() || rows.back().row < row) {
+			if (kept() >= limit && row > highestKept()) {
+				return nullptr;
+			}
+			rows.push_back({ row, 0, 0, {} });
+			while (kept() > limit) {
+				dropHighest();
+			}
+			return &rows.back();
+		}
+		const auto found = std::lower_bound(
+			rows.begin(),
+			rows.end(),
+			row,
+			[](const Row &entry, int row) { return entry.row < row; });
+		if (found != rows.end() && found->row == row) {
+			return &*found;
+		} else if (const auto i = stray.find(row); i != stray.end()) {
+			return &i->second;
+		} else if (kept() >= limit && row > highestKept()) {
+			return nullptr;
+		}
+		auto &added = stray[row];
+		added.row = row;
+		while (kept() > limit) {
+			dropHighest();
+		}
+		return &added;
+	};
+	const auto read = book.readSheet(index, [&](const ExcelBook::Cell &cell) {
+		if (stopped && stopped()) {
+			return false;
+		}
+		firstRow = std::min(firstRow, cell.row);
+		firstColumn = std::min(firstColumn, cell.column);
+		lastRow = std::max(lastRow, cell.row);
+		lastColumn = std::max(lastColumn, cell.column);
+		if (qint64(lastRow - firstRow + 1) * (lastColumn - firstColumn + 1)
+			> DataExcelDocument::kMaxSheetCells) {
+			spansTooMuch = true;
+			return false;
+		}
+		const auto row = rowFor(cell.row);
+		if (!row) {
+			return true;
+		}
+		auto &texts = row->texts;
+		if (texts.empty()) {
+			// Rows are as a rule as wide as the ones before.
+			texts.reserve(std::size_t(lastColumn - cell.column + 1));
+			row->firstColumn = cell.column;
+		} else if (cell.column < row->firstColumn) {
+			texts.insert(
+				texts.begin(),
+				std::size_t(row->firstColumn - cell.column),
+				QString());
+			row->firstColumn = cell.column;
+		}
+		const auto at = std::size_t(cell.column - row->firstColumn);
+		if (at >= texts.size()) {
+			texts.resize(at + 1);
+		}
+		if (cell.isDate) {
+			texts[at] = DateText(cell.date, dateFormat);
+		} else if (cell.text.size() > Util::kMaxTextLength) {
+			texts[at] = Util::TextUtil::cutToLength(cell.text);
+			++row->cutCells;
+		} else {
+			texts[at] = cell.text;
+		}
+		return true;
+	});
+	if (stopped && stopped()) {
+		return std::nullopt;
+	} else if (spansTooMuch) {
+		DEBUG_LOG(("Excel Error: sheet %1 of '%2' spans %3 x %4 cells"
+			).arg(index
+			).arg(path
+			).arg(lastRow - firstRow + 1
+			).arg(lastColumn - firstColumn + 1));
+		result.refusal = TooLargeText();
+		return result;
+	} else if (!read) {
+		DEBUG_LOG(("Excel Error: sheet %1 of '%2' not read: %3"
+			).arg(index
+			).arg(path
+			, book.errorText()));
+		if (book.errorIsTooLarge()) {
+			result.refusal = TooLargeText();
+		}
+		return result;
+	} else if (rows.empty() && stray.empty()) {
+		return result;
+	}
+	const auto rowCount = lastRow - firstRow + 1;
+	const auto columnCount = lastColumn - firstColumn + 1;
+	const auto placed = int(std::min(std::size_t(rowCount), limit));
+	result.rowCount = rowCount;
+	result.columnCount = columnCount;
+	result.rows.resize(placed);
+	const auto place = [&](Row &row) {
+		const auto at = row.row - firstRow;
+		if (at >= placed) {
+			return;
+		}
+		result.cutCells += row.cutCells;
+		auto &target = result.rows[at];
+		if (row.firstColumn == firstColumn) {
+			row.texts.resize(columnCount);
+			target = std::move(row.texts);
+			return;
+		}
+		target.resize(columnCount);
+		const auto shift = row.firstColumn - firstColumn;
+		for (auto i = 0; i != int(row.texts.size()); ++i) {
+			target[shift + i] = std::move(row.texts[i]);
+		}
+	};
+	for (auto &row : rows) {
+		place(row);
+	}
+	for (auto &[number, row] : stray) {
+		place(row);
+	}
+	for (auto &row : result.rows) {
+		if (int(row.size()) != columnCount) {
+			row.resize(columnCount);
+		}
+	}
+	if (result.cutCells > 0) {
+		LOG(("Excel: %1 cells of sheet %2 of '%3' cut to %4 characters."
+			).arg(result.cutCells
+			).arg(index
+			).arg(path
+			).arg(Util::kMaxTextLength));
+	}
+	return result;
+}
+
 } // namespace
 
 DataExcelDocument::DataExcelDocument(
@@ -98,6 +294,10 @@ void DataExcelDocument::parseExcelFile() {
 }
 
 DataSheet &DataExcelDocument::sheetData(int index) {
+	return sheetData(index, 0);
+}
+
+DataSheet &DataExcelDocument::sheetData(int index, int keptRows) {
 	Expects(index >= 0 && index < int(sheets.size()));
 
 	auto &sheet = sheets[index];
@@ -107,7 +307,17 @@ DataSheet &DataExcelDocument::sheetData(int index) {
 		|| index >= impl->book->sheetCount()) {
 		return sheet;
 	}
-	readSheet(index, sheet);
+	const auto lock = std::lock_guard(impl->bookLock);
+	if (auto read = ReadSheet(
+			*impl->book,
+			index,
+			path,
+			_dateFormat,
+			keptRows,
+			{})) {
+		read->name = sheet.name;
+		sheet = std::move(*read);
+	}
 	sheet.loaded = true;
 	return sheet;
 }
@@ -116,6 +326,7 @@ bool DataExcelDocument::holdsCells() const {
 	if (!impl || !impl->book) {
 		return false;
 	}
+	const auto lock = std::lock_guard(impl->bookLock);
 	for (auto i = 0; i != impl->book->sheetCount(); ++i) {
 		// Stopping at the first cell is what makes the read "fail".
 		auto found = false;
@@ -131,136 +342,62 @@ bool DataExcelDocument::holdsCells() const {
 	return false;
 }
 
-void DataExcelDocument::readSheet(int index, DataSheet &sheet) {
-	// Cells come row by row as a rule: each row keeps its own span of
-	// columns, so the rows move into the sheet whole at the end. A row met
-	// again after a later one is looked up; one never met before goes to
-	// `stray`, so no order of rows costs more than a lookup per cell.
-	struct Row {
-		int row = 0;
-		int firstColumn = 0;
-		std::vector<QString> texts;
-	};
-	auto rows = std::vector<Row>();
-	auto stray = std::map<int, Row>();
-	auto firstRow = std::numeric_limits<int>::max();
-	auto firstColumn = std::numeric_limits<int>::max();
-	auto lastRow = -1;
-	auto lastColumn = -1;
-	auto spansTooMuch = false;
-	const auto rowFor = [&](int row) -> Row& {
-		if (rows.empty() || rows.back().row < row) {
-			rows.push_back({ row, 0, {} });
-			return rows.back();
-		} else if (rows.back().row == row) {
-			return rows.back();
-		}
-		const auto found = std::lower_bound(
-			rows.begin(),
-			rows.end(),
-			row,
-			[](const Row &entry, int row) { return entry.row < row; });
-		if (found != rows.end() && found->row == row) {
-			return *found;
-		}
-		auto &result = stray[row];
-		result.row = row;
-		return result;
-	};
-	const auto read = impl->book->readSheet(index, [&](
-			const ExcelBook::Cell &cell) {
-		firstRow = std::min(firstRow, cell.row);
-		firstColumn = std::min(firstColumn, cell.column);
-		lastRow = std::max(lastRow, cell.row);
-		lastColumn = std::max(lastColumn, cell.column);
-		if (qint64(lastRow - firstRow + 1) * (lastColumn - firstColumn + 1)
-			> kMaxSheetCells) {
-			spansTooMuch = true;
-			return false;
-		}
-		auto &row = rowFor(cell.row);
-		auto &texts = row.texts;
-		if (texts.empty()) {
-			// Rows are as a rule as wide as the ones before.
-			texts.reserve(std::size_t(lastColumn - cell.column + 1));
-			row.firstColumn = cell.column;
-		} else if (cell.column < row.firstColumn) {
-			texts.insert(
-				texts.begin(),
-				std::size_t(row.firstColumn - cell.column),
-				QString());
-			row.firstColumn = cell.column;
-		}
-		const auto at = std::size_t(cell.column - row.firstColumn);
-		if (at >= texts.size()) {
-			texts.resize(at + 1);
-		}
-		if (cell.isDate) {
-			texts[at] = DateText(cell.date, _dateFormat);
-		} else if (cell.text.size() > Util::kMaxTextLength) {
-			texts[at] = Util::TextUtil::cutToLength(cell.text);
-			++sheet.cutCells;
-		} else {
-			texts[at] = cell.text;
-		}
-		return true;
-	});
-	if (spansTooMuch) {
-		DEBUG_LOG(("Excel Error: sheet %1 of '%2' spans %3 x %4 cells"
-			).arg(index
-			).arg(path
-			).arg(lastRow - firstRow + 1
-			).arg(lastColumn - firstColumn + 1));
-		sheet.refusal = TooLargeText();
-		return;
-	} else if (!read) {
-		DEBUG_LOG(("Excel Error: sheet %1 of '%2' not read: %3"
-			).arg(index
-			).arg(path
-			, impl->book->errorText()));
-		if (impl->book->errorIsTooLarge()) {
-			sheet.refusal = TooLargeText();
-		}
-		return;
-	} else if (rows.empty() && stray.empty()) {
-		return;
+bool DataExcelDocument::sheetLoaded(int index) const {
+	return (index >= 0)
+		&& (index < int(sheets.size()))
+		&& sheets[index].loaded;
+}
+
+base::binary_guard DataExcelDocument::readSheetAsync(
+		int index,
+		int keptRows,
+		Fn<void(DataSheet &sheet)> done) {
+	Expects(index >= 0 && index < int(sheets.size()));
+
+	if (sheets[index].loaded
+		|| !impl
+		|| !impl->book
+		|| index >= impl->book->sheetCount()) {
+		done(sheetData(index));
+		return base::binary_guard();
 	}
-	const auto rowCount = lastRow - firstRow + 1;
-	const auto columnCount = lastColumn - firstColumn + 1;
-	sheet.rowCount = rowCount;
-	sheet.columnCount = columnCount;
-	sheet.rows.resize(rowCount);
-	if (sheet.cutCells > 0) {
-		LOG(("Excel: %1 cells of sheet %2 of '%3' cut to %4 characters."
-			).arg(sheet.cutCells
-			).arg(index
-			).arg(path
-			).arg(Util::kMaxTextLength));
-	}
-	const auto place = [&](Row &row) {
-		auto &target = sheet.rows[row.row - firstRow];
-		if (row.firstColumn == firstColumn) {
-			row.texts.resize(columnCount);
-			target = std::move(row.texts);
+	auto [result, worker] = base::make_binary_guard();
+	const auto held = std::make_shared<base::binary_guard>(std::move(worker));
+	const auto shared = impl;
+	const auto file = path;
+	const auto format = _dateFormat;
+	base::RunTrackedThread([=] {
+		auto read = std::optional<DataSheet>();
+		{
+			const auto lock = std::lock_guard(shared->bookLock);
+			if (held->alive()) {
+				read = ReadSheet(
+					*shared->book,
+					index,
+					file,
+					format,
+					keptRows,
+					[&] { return !held->alive(); });
+			}
+		}
+		if (!read) {
 			return;
 		}
-		target.resize(columnCount);
-		const auto shift = row.firstColumn - firstColumn;
-		for (auto i = 0; i != int(row.texts.size()); ++i) {
-			target[shift + i] = std::move(row.texts[i]);
-		}
-	};
-	for (auto &row : rows) {
-		place(row);
-	}
-	for (auto &[number, row] : stray) {
-		place(row);
-	}
-	for (auto &row : sheet.rows) {
-		if (int(row.size()) != columnCount) {
-			row.resize(columnCount);
-		}
-	}
+		crl::post_main(std::move(*held), [
+				this,
+				index,
+				done,
+				sheet = std::move(*read)]() mutable {
+			auto &kept = sheets[index];
+			if (!kept.loaded) {
+				sheet.name = kept.name;
+				kept = std::move(sheet);
+				kept.loaded = true;
+			}
+			done(kept);
+		});
+	});
+	return std::move(result);
 }
 
 void DataExcelDocument::createExcelFile(

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "base/binary_guard.h"
+#include "base/basic_types.h"
 #include "core/core_settings.h"
 
 #include <QtCore/QString>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Data {
@@ -13,7 +16,8 @@ class ExcelBook;
 
 // One sheet as text: row r, column c of `rows` is the sheet's cell at
 // (first used row + r, first used column + c); every row holds
-// `columnCount` texts.
+// `columnCount` texts. `rows` holds all `rowCount` rows, or only the first
+// of them for a sheet read with a limit on the rows kept.
 struct DataSheet {
 	bool loaded = false;
 	int rowCount = 0;
@@ -55,6 +59,20 @@ public:
 
 	// Index in [0, sheetCount).
 	[[nodiscard]] DataSheet &sheetData(int index);
+	// The same, keeping no more than the first `keptRows` rows of a sheet
+	// read now (0 keeps all).
+	[[nodiscard]] DataSheet &sheetData(int index, int keptRows);
+	[[nodiscard]] bool sheetLoaded(int index) const;
+
+	// Reads sheet `index` on a worker thread unless it is in memory,
+	// keeping no more than its first `keptRows` rows (0 keeps all), and
+	// runs `done` on the main thread with the kept sheet: at once when it
+	// was in memory. Dropping the guard handed back stops the read, and
+	// `done` never runs; the caller keeps the document while it holds it.
+	[[nodiscard]] base::binary_guard readSheetAsync(
+		int index,
+		int keptRows,
+		Fn<void(DataSheet &sheet)> done);
 
 	// Whether some sheet holds a cell with a value; each sheet is read only
 	// up to its first such cell, and nothing is kept.
@@ -72,7 +90,6 @@ public:
 
 private:
 	void parseExcelFile();
-	void readSheet(int index, DataSheet &sheet);
 
 	QString _dateFormat;
 
@@ -81,6 +98,9 @@ private:
 class DataExcelDocument::Impl final {
 public:
 	std::shared_ptr<ExcelBook> book;
+	// Held by every read of the book: a worker may read one sheet while
+	// the main thread asks for another.
+	std::mutex bookLock;
 };
 
 } // namespace Data

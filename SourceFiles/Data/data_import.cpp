@@ -1,6 +1,7 @@
 #include "Data/data_import.h"
 
 #include "Storage/storage.h"
+#include "Util/json_util.h"
 #include "core/settings.h"
 
 #include <QtCore/QDateTime>
@@ -61,9 +62,8 @@ DataImport::DataImport()
 	if (text.isEmpty() && QFile::exists(historyFile)) {
 		writeHistory();
 	}
-	auto error = QJsonParseError();
-	historyDocument = QJsonDocument::fromJson(text.toUtf8(), &error);
-	if (error.error == QJsonParseError::NoError) {
+	if (auto document = Util::JsonUtil::ReadDocument(text.toUtf8())) {
+		historyDocument = std::move(*document);
 		historyArray = historyDocument.object().value(kData).toArray();
 	}
 }

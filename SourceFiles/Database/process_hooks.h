@@ -7,6 +7,10 @@
 
 namespace Global {
 
+// The environment variable in which a restart names the process it
+// replaces; the new start waits for that process to end.
+inline constexpr char kRestartOfVariable[] = "TAVRIO_RESTART_OF";
+
 // How the editor ends or restarts the process. The application object
 // installs its own for its lifetime; an empty hook does what a program
 // without one needs: a quit leaves the event loop, an exit leaves it with

@@ -193,18 +193,42 @@ CreateLabel::CreateLabel(
 	_widthBox = spinBox(24);
 	_heightBox = spinBox(146);
 
-	const auto caption = [&](const QString &text, int x, int y) {
-		const auto result = new QLabel(text, right);
+	// A caption keeps to its field's column: the width and height ones
+	// stand side by side, and a longer translation elides at the end
+	// (the first words tell the two apart), with the whole text as tip.
+	const auto caption = [&](
+			const QString &text,
+			int x,
+			int y,
+			int width) {
+		const auto result = new QLabel(right);
 		setFontStyle(result, 14, 57);
 		result->setStyleSheet("color: #1F2124");
-		result->setFixedHeight(px(20));
+		result->setFixedSize(px(width), px(20));
 		result->move(px(x), px(y));
+		// The ellipsis is measured apart from the text it ends: narrow the
+		// room until the shown text's own advance fits.
+		const auto metrics = QFontMetricsF(result->font());
+		auto shown = text;
+		for (auto room = result->width();
+			room > 0 && metrics.horizontalAdvance(shown) > result->width();
+			room -= px(1)) {
+			shown = metrics.elidedText(text, Qt::ElideRight, room);
+		}
+		result->setText(shown);
+		if (shown != text) {
+			result->setToolTip(text);
+		}
 		return result;
 	};
-	_nameCaption = caption(tr::lng_new_label_name(tr::now), 24, 88);
-	_widthCaption = caption(tr::lng_new_label_width(tr::now), 24, 168);
-	_heightCaption = caption(tr::lng_new_label_height(tr::now), 146, 168);
-	_directionCaption = caption(tr::lng_new_label_dir(tr::now), 24, 248);
+	_nameCaption = caption(tr::lng_new_label_name(tr::now), 24, 88, 230);
+	_widthCaption = caption(tr::lng_new_label_width(tr::now), 24, 168, 116);
+	_heightCaption = caption(
+		tr::lng_new_label_height(tr::now),
+		146,
+		168,
+		110);
+	_directionCaption = caption(tr::lng_new_label_dir(tr::now), 24, 248, 230);
 
 	_nameEdit = new QLineEdit(right);
 	setFontStyle(_nameEdit, 14, 50);

@@ -78,6 +78,7 @@ void DialogLayerWidget::parentResized() {
 	if (_content) {
 		_content->parentResized();
 	}
+	applySize();
 	if (const auto parent = parentWidget()) {
 		move(
 			(parent->width() - width()) / 2,
@@ -98,7 +99,24 @@ void DialogLayerWidget::setTitle(object_ptr<Title> title) {
 }
 
 void DialogLayerWidget::setSize(const QSize &size) {
-	resize(size.width(), size.height() + titleHeight());
+	_wantedSize = size;
+	applySize();
+}
+
+void DialogLayerWidget::applySize() {
+	if (!_wantedSize.isValid()) {
+		return;
+	}
+	auto size = QSize(
+		_wantedSize.width(),
+		_wantedSize.height() + titleHeight());
+	// A body taller or wider than the window gets the window's size: its
+	// title and buttons stay on screen, its own layout gives up the rest.
+	const auto parent = parentWidget();
+	if (parent && parent->width() > 0 && parent->height() > 0) {
+		size = size.boundedTo(parent->size());
+	}
+	resize(size);
 }
 
 void DialogLayerWidget::updateTitle(const QString &text) {

@@ -51,8 +51,11 @@ private:
 	[[nodiscard]] int checkBoxTop() const;
 	[[nodiscard]] Ui::AbstractButton *firstButton() const;
 	void placeContent();
+	// The asked size, no larger than the stack the layer stands in.
+	void applySize();
 
 	object_ptr<Content> _content;
+	QSize _wantedSize;
 	object_ptr<Title> _title = { nullptr };
 	std::vector<object_ptr<Ui::AbstractButton>> _buttons;
 	QMargins _buttonMargins;

@@ -193,6 +193,9 @@ void EditLabelGuide::showEvent(QShowEvent *e) {
 		SetLabelText(_stepNumber.data(), QString::number(index() + 1));
 		break;
 	}
+	// A longer description grows the card, which paints by the height.
+	const auto extra = TextExtraHeight(_description.data());
+	resize(width(), height() + extra - std::exchange(_textExtra, extra));
 	NewbieGuideLayerContent::showEvent(e);
 	if (_player) {
 		const auto number = (index() == 0)

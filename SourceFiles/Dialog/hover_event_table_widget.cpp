@@ -86,6 +86,11 @@ void HoverEventTableWidget::hoverUnderCursor() {
 		mapFromGlobal(QCursor::pos())));
 }
 
+void HoverEventTableWidget::setWidgetRows(int first, int count) {
+	_widgetFirst = first;
+	_widgetCount = count;
+}
+
 void HoverEventTableWidget::showRowWidgets(int row, bool shown) {
 	for (auto column = 0, count = columnCount(); column != count; ++column) {
 		const auto index = model()->index(row, column);
@@ -109,7 +114,22 @@ void HoverEventTableWidget::showRowsInView(bool all) {
 	const auto bottom = rowAt(viewport()->height() - 1);
 	const auto first = std::max(top, 0);
 	const auto last = std::min((bottom < 0) ? (count - 1) : bottom, count - 1);
-	for (auto row = 0; row != count; ++row) {
+	if (all && _widgetCount >= 0) {
+		const auto from = std::clamp(_widgetFirst, 0, count);
+		const auto till = std::clamp(_widgetFirst + _widgetCount, from, count);
+		for (auto row = from; row != till; ++row) {
+			showRowWidgets(row, row >= first && row <= last);
+		}
+		_firstShown = first;
+		_lastShown = last;
+		return;
+	}
+	// Rows above both the view and the rows shown before have nothing to
+	// show or hide.
+	const auto start = all
+		? 0
+		: std::clamp(std::min(first, _firstShown), 0, count);
+	for (auto row = start; row != count; ++row) {
 		const auto inView = (row >= first && row <= last);
 		const auto wasShown = (row >= _firstShown && row <= _lastShown);
 		if (inView || all || wasShown) {

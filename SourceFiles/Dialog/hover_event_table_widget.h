@@ -22,6 +22,10 @@ public:
 	[[nodiscard]] int calculateRowAtWithPreciseScroll(QPoint point) const;
 	void setTableHoverRow(int row);
 	[[nodiscard]] int tableHoverRow() const;
+	// The rows that may hold cell widgets, [first, first + count), for a
+	// table that makes them only around the view: its layouts then walk
+	// those rows instead of every row. All rows until it is set.
+	void setWidgetRows(int first, int count);
 
 protected:
 	bool eventFilter(QObject *watched, QEvent *e) override;
@@ -39,6 +43,8 @@ private:
 	TableHoverRowDelegate *_delegate = nullptr;
 	int _firstShown = 0;
 	int _lastShown = -1;
+	int _widgetFirst = 0;
+	int _widgetCount = -1;
 
 };
 

@@ -577,24 +577,16 @@ void IdentifyImages::prepare() {
 		tr::lng_identify_image_subtitle(tr::now),
 		this,
 		nullptr));
-	frame().setSize(st.dialogSize);
-
 	const auto layout = new QVBoxLayout(this);
 	layout->addWidget(_region.data(), 0, Qt::AlignHCenter | Qt::AlignTop);
-	const auto badges = new QHBoxLayout();
-	badges->addStretch(1);
-	badges->addWidget(_qrBadge.data());
-	badges->addWidget(_separator.data());
-	badges->addWidget(_barcodeBadge.data());
-	badges->addStretch(1);
-	layout->addLayout(badges, 1);
 	for (const auto badge : { _qrBadge.data(), _barcodeBadge.data() }) {
 		badge->setDisabled(true);
 		badge->setHoverReporting(false);
 	}
 	// The record's width is the picture's: the text follows it.
 	const auto fit = [](Ui::IconButton *badge, const style::IconButton &st) {
-		const auto text = QFontMetricsF(st.font->font).horizontalAdvance(
+		// Measured in the font the button paints with.
+		const auto text = QFontMetricsF(badge->textFont()).horizontalAdvance(
 			badge->text());
 		badge->setFixedSize(
 			st.width + st.spacing + int(std::ceil(text)),
@@ -603,6 +595,33 @@ void IdentifyImages::prepare() {
 	fit(_qrBadge.data(), st.qrCodeSupported);
 	fit(_barcodeBadge.data(), st.barcodeSupported);
 	_separator->setFixedSize(st.separatorSize);
+
+	// The two badges side by side where the dialog holds them; longer
+	// translations put them one above the other, the dialog taller by one.
+	const auto margins = layout->contentsMargins();
+	const auto room = st.dialogSize.width() - margins.left() - margins.right();
+	const auto row = _qrBadge->width()
+		+ _separator->width()
+		+ _barcodeBadge->width()
+		+ 2 * layout->spacing();
+	if (row <= room) {
+		const auto badges = new QHBoxLayout();
+		badges->addStretch(1);
+		badges->addWidget(_qrBadge.data());
+		badges->addWidget(_separator.data());
+		badges->addWidget(_barcodeBadge.data());
+		badges->addStretch(1);
+		layout->addLayout(badges, 1);
+		frame().setSize(st.dialogSize);
+	} else {
+		_separator->hide();
+		const auto badges = new QVBoxLayout();
+		badges->setSpacing(0);
+		badges->addWidget(_qrBadge.data(), 0, Qt::AlignHCenter);
+		badges->addWidget(_barcodeBadge.data(), 0, Qt::AlignHCenter);
+		layout->addLayout(badges, 1);
+		frame().setSize(st.dialogSize + QSize(0, _barcodeBadge->height()));
+	}
 	_separator->setStyleSheet(QStringLiteral("QLabel{background:%1;}"
 	).arg(st.separatorFg->color.name()));
 }

@@ -12,6 +12,8 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHBoxLayout>
 
+#include <algorithm>
+
 namespace Dialog {
 namespace {
 
@@ -84,6 +86,18 @@ LabelLibrary::FilterWidget::FilterWidget(QWidget *parent)
 		_clearButton.data(),
 		0,
 		Qt::AlignRight | Qt::AlignVCenter);
+
+	// A longer title widens the head, so that it stays whole beside the
+	// arrow and, once a filter is set, the separator and clear button.
+	const auto margins = _layout->contentsMargins();
+	const auto needed = margins.left()
+		+ _title.sizeHint().width()
+		+ 3 * _layout->spacing()
+		+ _arrowButton->width()
+		+ _separator.width()
+		+ _clearButton->width()
+		+ margins.right();
+	setFixedWidth(std::max(width(), needed));
 }
 
 LabelLibrary::FilterWidget::~FilterWidget() = default;

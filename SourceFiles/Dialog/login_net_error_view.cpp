@@ -9,6 +9,8 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace Dialog {
 namespace {
 
@@ -48,11 +50,16 @@ Login::NetErrorView::NetErrorView(QWidget *parent)
 	font.setPixelSize(px(14));
 	font.setWeight(57);
 	_title->setFont(font);
-	_title->setFixedSize(px(kTextWidth), px(22));
 	_title->setAlignment(Qt::AlignCenter);
 	_title->setStyleSheet(
 		"QLabel{background: transparent; border: none; color: #1F2124;}");
 	_title->setText(tr::lng_homepae_login_message37(tr::now));
+	// A longer translation takes a second line; the view holds two.
+	_title->setWordWrap(true);
+	_title->setFixedWidth(px(kTextWidth));
+	_title->setFixedHeight(std::max(
+		px(22),
+		_title->heightForWidth(_title->width())));
 
 	font.setPixelSize(px(12));
 	font.setWeight(50);

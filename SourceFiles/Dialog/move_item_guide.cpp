@@ -150,6 +150,8 @@ int MoveItemGuide::guideWidgetWidth() const {
 
 void MoveItemGuide::showEvent(QShowEvent *e) {
 	SetLabelText(_stepNumber.data(), QString::number(index() + 1));
+	// A longer description grows the card beside the video.
+	_textExtra = TextExtraHeight(_description.data());
 	NewbieGuideLayerContent::showEvent(e);
 	if (_player) {
 		// The same video in every language.
@@ -180,7 +182,7 @@ void MoveItemGuide::paintEvent(QPaintEvent */*e*/) {
 			x + st.arrowLeftSize.width(),
 			st.cardTop,
 			st.size.width() - st.arrowLeftSize.width(),
-			st.size.height()),
+			st.size.height() + _textExtra),
 		R,
 		R);
 }

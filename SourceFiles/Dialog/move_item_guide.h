@@ -54,6 +54,7 @@ private:
 	object_ptr<QPushButton> _backButton;
 	object_ptr<Ui::PushButton> _nextButton;
 	Ui::MediaPlayerWidget *_player = nullptr;
+	int _textExtra = 0;
 	QFont _font;
 
 };

@@ -119,6 +119,9 @@ void NewLabelGuide::showEvent(QShowEvent *e) {
 	SetLabelText(_title.data(), tr::lng_device_connected_req(tr::now));
 	SetLabelText(_description.data(), tr::lng_user_guidance_msg5(tr::now));
 	SetLabelText(_stepNumber.data(), QStringLiteral("1"));
+	// A longer description grows the card, which paints by the height.
+	const auto extra = TextExtraHeight(_description.data());
+	resize(width(), height() + extra - std::exchange(_textExtra, extra));
 	NewbieGuideLayerContent::showEvent(e);
 	if (_player) {
 		_player->playUrl(QUrl(

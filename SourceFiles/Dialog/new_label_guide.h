@@ -45,6 +45,7 @@ private:
 	object_ptr<Ui::Label> _stepTotal;
 	object_ptr<Ui::PushButton> _button;
 	Ui::MediaPlayerWidget *_player = nullptr;
+	int _textExtra = 0;
 
 };
 

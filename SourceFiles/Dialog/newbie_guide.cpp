@@ -583,6 +583,12 @@ void SetLabelText(Ui::Label *label, const QString &text) {
 	}
 }
 
+int TextExtraHeight(const Ui::Label *label) {
+	return label
+		? std::max(0, label->height() - label->st().minSize.height())
+		: 0;
+}
+
 void StyleBackButton(QPushButton *button, const QFont &font) {
 	const auto colour = QColor(0x1f, 0x21, 0x24).name();
 	button->setCursor(Qt::PointingHandCursor);

@@ -206,6 +206,9 @@ void PaintFrameOutline(QPainter &p, QRectF frame, QColor colour, int radius);
 
 // A label's text, changed only when it differs.
 void SetLabelText(Ui::Label *label, const QString &text);
+// The height a step's description takes past its record's minimum: the
+// lines of a longer translation, which the step's card grows by.
+[[nodiscard]] int TextExtraHeight(const Ui::Label *label);
 // The flat "Back" of the editor steps, in the family of `font`.
 void StyleBackButton(QPushButton *button, const QFont &font);
 // The width of an image at the current scale, its widest part.

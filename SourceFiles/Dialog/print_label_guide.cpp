@@ -104,6 +104,9 @@ QPoint PrintLabelGuide::closeButtonPos() const {
 
 void PrintLabelGuide::showEvent(QShowEvent *e) {
 	SetLabelText(_stepNumber.data(), QString::number(index() + 1));
+	// A longer description grows the card.
+	const auto extra = TextExtraHeight(_description.data());
+	resize(width(), height() + extra - std::exchange(_textExtra, extra));
 	NewbieGuideLayerContent::showEvent(e);
 }
 
@@ -123,7 +126,7 @@ void PrintLabelGuide::paintEvent(QPaintEvent */*e*/) {
 			0,
 			st.cardTop,
 			st.size.width() - st.arrowRightSize.width(),
-			st.size.height()),
+			st.size.height() + _textExtra),
 		R,
 		R);
 }

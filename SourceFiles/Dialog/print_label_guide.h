@@ -38,6 +38,7 @@ private:
 	object_ptr<QPushButton> _backButton;
 	object_ptr<Ui::PushButton> _doneButton;
 	QFont _font;
+	int _textExtra = 0;
 
 };
 

@@ -241,6 +241,10 @@ PrintPreview::PrintPreview(
 		directionIconLabel->setPixmap(QPixmap::fromImage(std::move(image)));
 	}
 
+	// A long calibration title breaks between words onto its second line.
+	offsetTitle->wrapFlags = Qt::TextWordWrap;
+	offsetTitle->resizeWidget();
+
 	labelNameLabel->setStyleSheet(kInfoStyle);
 	labelNameLabel->setFont(InfoFont(14, true));
 	labelNameLabel->setFixedHeight(style::ConvertScale(20));

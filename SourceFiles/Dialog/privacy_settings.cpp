@@ -18,6 +18,8 @@
 #include <QtGui/QResizeEvent>
 #include <QtWidgets/QLabel>
 
+#include <algorithm>
+
 namespace Dialog {
 namespace {
 
@@ -91,7 +93,18 @@ void PrivacySettings::prepare() {
 		closeDialog();
 	});
 	_description->setWordWrap(true);
-	setFixedSize(st::privacySettings.size);
+	// A caption longer than its room beside the switch takes a second
+	// line, and the description and the dialog move down by it.
+	_caption->setWordWrap(true);
+	const auto line = _caption->fontMetrics().height();
+	const auto captionHeight = std::max(
+		_caption->heightForWidth(_caption->width()),
+		line);
+	_caption->setFixedHeight(captionHeight);
+	_captionExtra = captionHeight - line;
+	setFixedSize(
+		st::privacySettings.size.width(),
+		st::privacySettings.size.height() + _captionExtra);
 
 	const auto &value = Global::settings().privacySwitch;
 	_switchButton->blockSignals(true);
@@ -107,7 +120,7 @@ void PrivacySettings::resizeEvent(QResizeEvent *e) {
 	frame().setSize(size());
 	_title->move(px(20), px(20));
 	_caption->move(px(20), px(77));
-	_description->move(px(20), px(115));
+	_description->move(px(20), px(115) + _captionExtra);
 	const auto w = width();
 	_closeButton->move(w - _closeButton->width() - px(20), px(20));
 	_switchButton->move(w - _switchButton->width() - px(20), px(75));

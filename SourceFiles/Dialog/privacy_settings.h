@@ -49,6 +49,7 @@ private:
 	object_ptr<Ui::SwitchButton> _switchButton;
 	rpl::lifetime _lifetime;
 	int _written = 0;
+	int _captionExtra = 0;
 
 };
 

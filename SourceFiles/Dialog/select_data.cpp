@@ -37,8 +37,6 @@
 namespace Dialog {
 namespace {
 
-// Row 0 holds the column names; at most this many data rows are taken.
-constexpr auto kMaxDataRows = 1000;
 // Sheets past these show the limit tip (the name row counts as a row).
 constexpr auto kTipRows = 1001;
 constexpr auto kTipColumns = 101;
@@ -202,6 +200,7 @@ void SelectData::setImportMode(int mode) {
 }
 
 void SelectData::setDocument(Document document) {
+	_sheetRead = nullptr;
 	_document = std::move(document);
 }
 
@@ -425,7 +424,9 @@ void SelectData::prepare() {
 	}
 
 	const auto sheet = (sheets > 0) ? currentSheet() : -1;
+	// A sheet not read yet shows its buttons once it is.
 	const auto columns = (sheet >= 0 && sheet < sheets)
+		&& _document->sheetLoaded(sheet)
 		? _document->sheetData(sheet).columnCount
 		: 0;
 	updateSheetButtons(columns);
@@ -446,7 +447,7 @@ void SelectData::prepare() {
 	if (sheets > 0) {
 		startLoading(true);
 		_firstLoadPending = true;
-		QTimer::singleShot(0, this, [=] { loadFirstSheet(); });
+		QTimer::singleShot(0, this, [=] { loadFirstSheet(false); });
 	} else {
 		rebuildColumnSelectionView();
 		schedulePreviewRefresh(0, false);
@@ -455,8 +456,14 @@ void SelectData::prepare() {
 }
 
 void SelectData::updateSheetButtons(int columns) {
-	_previewFileButton->setVisible(columns > 0);
-	_columnConfigButton->setVisible(columns > 0);
+	const auto shown = (columns > 0);
+	const auto changed = (_previewFileButton->isHidden() == shown);
+	_previewFileButton->setVisible(shown);
+	_columnConfigButton->setVisible(shown);
+	// The sheet box gives "Preview File" its room.
+	if (changed) {
+		placeWidgets();
+	}
 }
 
 void SelectData::resizeEvent(QResizeEvent *e) {
@@ -490,12 +497,23 @@ void SelectData::placeWidgets() {
 		st.fileBoxSize.height());
 
 	// The panel: sheet row and switch on top, columns left, preview right.
+	// In a dialog shorter than its style (a window smaller than the
+	// dialog) the panel gives up height and its list scrolls, so that
+	// the buttons below stay in the dialog.
 	const auto panelTop = _dataSourceRow->height() + st.panelTop / 2;
+	const auto bottom = std::min(
+		st.bottomRowTop,
+		height() - st.confirmButton.height - st.rowSpacing);
+	const auto panelGap = st.bottomRowTop - panelTop - st.panelSize.height();
+	const auto panelHeight = std::clamp(
+		bottom - panelGap - panelTop,
+		st.panelHeaderHeight + 2 * st.panelPadding,
+		st.panelSize.height());
 	_previewPanel->setGeometry(
 		left,
 		panelTop,
 		st.panelSize.width(),
-		st.panelSize.height());
+		panelHeight);
 	_previewPanel->lower();
 	const auto pad = st.panelPadding;
 	const auto sheetCaption = std::clamp(
@@ -503,6 +521,23 @@ void SelectData::placeWidgets() {
 		st.formLabel.minSize.width(),
 		st.formLabel.maxSize.width());
 	const auto boxHeight = st.sheetBoxSize.height();
+	const auto previewSize = _previewFileButton->calcSize();
+	// The row stays in the preview's area: a long caption or "Preview
+	// File" in a longer language takes its width from the sheet box.
+	const auto rowRoom = st.previewWidth - 2 * pad;
+	const auto besideBox = st.separatorGap
+		+ sheetCaption
+		+ st.helpGap
+		+ st.separatorGap
+		+ st.separatorSize.width()
+		+ st.separatorGap
+		+ (_previewFileButton->isHidden()
+			? 0
+			: (previewSize.width() + st.separatorGap));
+	_sheetBox->setFixedWidth(std::clamp(
+		rowRoom - besideBox,
+		std::min(st.sheetBoxSize.width(), st.sheetBoxSize.height() * 3),
+		st.sheetBoxSize.width()));
 	auto x = st.separatorGap;
 	_sheetLabel->setGeometry(
 		x,
@@ -511,14 +546,13 @@ void SelectData::placeWidgets() {
 		st.formLabel.minSize.height());
 	x += sheetCaption + st.helpGap;
 	_sheetBox->move(x, 1);
-	x += st.sheetBoxSize.width() + st.separatorGap;
+	x += _sheetBox->width() + st.separatorGap;
 	_separator->setGeometry(
 		x,
 		(boxHeight + 2 - st.separatorSize.height()) / 2,
 		st.separatorSize.width(),
 		st.separatorSize.height());
 	x += st.separatorSize.width() + st.separatorGap;
-	const auto previewSize = _previewFileButton->calcSize();
 	_previewFileButton->setGeometry(
 		x,
 		(boxHeight + 2 - previewSize.height()) / 2,
@@ -562,7 +596,7 @@ void SelectData::placeWidgets() {
 	const auto listWidth = st.panelSize.width()
 		- st.previewWidth
 		- 2 * pad;
-	const auto listHeight = st.panelSize.height() - bodyTop - pad;
+	const auto listHeight = panelHeight - bodyTop - pad;
 	_columnScrollArea->setGeometry(listLeft, bodyTop, listWidth, listHeight);
 	const auto boxTop = panelTop + bodyTop + st.rowSpacing;
 	const auto checkHeight = std::max(
@@ -598,14 +632,11 @@ void SelectData::placeWidgets() {
 		previewLeft,
 		hostTop,
 		previewWidth,
-		st.panelSize.height() - hostTop - st.previewPadding);
+		std::max(panelHeight - hostTop - st.previewPadding, 0));
 	setPreviewLeftAreaWidth(st.previewWidth);
 	updatePreviewWidgetGeometry();
 
 	// Bottom: the tip on the left, Cancel and Confirm on the right.
-	const auto bottom = std::min(
-		st.bottomRowTop,
-		height() - st.confirmButton.height - st.rowSpacing);
 	const auto confirmRight = width() - left;
 	_confirmButton->move(
 		confirmRight - _confirmButton->width(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialog/content.h"
+#include "base/binary_guard.h"
 #include "core/graphics_type.h"
 
 #include <QtCore/QList>
@@ -63,6 +64,9 @@ public:
 	// (workbook, selection, re-import).
 	using ConfirmCallback = std::function<void(Document, Selected, bool)>;
 	using CancelCallback = std::function<void()>;
+
+	// Row 0 holds the column names; at most this many data rows are taken.
+	static constexpr auto kMaxDataRows = 1000;
 
 	explicit SelectData(QWidget *parent);
 	// `chooser` is set by the template's workbook chooser (mode 3).
@@ -251,7 +255,12 @@ private:
 
 	void setupFileDropWidget();
 	void placeWidgets();
-	void loadFirstSheet();
+	// `now` reads the sheet on this thread, ending a read under way: a
+	// press that comes before the first sheet is on screen takes it.
+	void loadFirstSheet(bool now);
+	// Runs `done` with the sheet once it is in memory: at once, or when
+	// its read on a worker ends while the dialog lives.
+	void withSheet(int index, Fn<void(const Data::DataSheet &sheet)> done);
 	void revealLoading();
 	void headerSwitchStep(int generation, bool refresh);
 	void sheetSwitchStep(int index);
@@ -361,10 +370,13 @@ private:
 	int _rowsBuildSerial = 0;
 	Qt::CheckState _checkAllState = Qt::Unchecked;
 	bool _firstLoadPending = false;
+	bool _firstSheetReading = false;
 	// The batch chain of the current row build, null when none runs.
 	std::shared_ptr<RowsBuild> _rowsBuild;
 	QString _documentPath;
 	bool _hideRfidKind = false;
+	// The sheet read under way, dropped with the dialog or its document.
+	base::binary_guard _sheetRead;
 
 };
 

@@ -22,12 +22,14 @@ constexpr auto kLoadingAlpha = 40;
 
 } // namespace
 
-void SelectData::loadFirstSheet() {
-	if (!std::exchange(_firstLoadPending, false)) {
+void SelectData::loadFirstSheet(bool now) {
+	const auto pending = std::exchange(_firstLoadPending, false);
+	if (!pending && !(now && _firstSheetReading)) {
 		return;
 	}
 	const auto sheets = _document ? _document->sheetCount : 0;
 	if (sheets < 1) {
+		_firstSheetReading = false;
 		stopLoading(true);
 		return;
 	}
@@ -39,8 +41,33 @@ void SelectData::loadFirstSheet() {
 		const auto index = _selection->selectedSheet;
 		sheet = (index >= 0 && index < sheets) ? index : 0;
 	}
-	stopLoading(true);
-	loadSheet(sheet, _document->sheetData(sheet));
+	const auto loaded = [=](const Data::DataSheet &data) {
+		_firstSheetReading = false;
+		stopLoading(true);
+		updateSheetButtons(data.columnCount);
+		loadSheet(sheet, data);
+	};
+	if (now) {
+		_sheetRead = nullptr;
+		loaded(_document->sheetData(sheet, kMaxDataRows + 1));
+		return;
+	}
+	_firstSheetReading = true;
+	withSheet(sheet, loaded);
+}
+
+void SelectData::withSheet(
+		int index,
+		Fn<void(const Data::DataSheet &sheet)> done) {
+	// The dialog binds no more than its data rows under the name row, so
+	// a sheet read for it keeps no more.
+	auto read = _document->readSheetAsync(
+		index,
+		kMaxDataRows + 1,
+		[=](Data::DataSheet &sheet) { done(sheet); });
+	if (read.alive()) {
+		_sheetRead = std::move(read);
+	}
 }
 
 void SelectData::revealLoading() {
@@ -73,14 +100,16 @@ void SelectData::headerSwitchStep(int generation, bool refresh) {
 }
 
 void SelectData::sheetSwitchStep(int index) {
-	stopLoading(true);
 	if (!_document || index < 0 || index >= _document->sheetCount) {
+		stopLoading(true);
 		return;
 	}
-	const auto &sheet = _document->sheetData(index);
-	updateSheetButtons(sheet.columnCount);
-	placeWidgets();
-	loadSheet(index, sheet);
+	withSheet(index, [=](const Data::DataSheet &sheet) {
+		stopLoading(true);
+		updateSheetButtons(sheet.columnCount);
+		placeWidgets();
+		loadSheet(index, sheet);
+	});
 }
 
 int SelectData::sheetForSideDialog() const {

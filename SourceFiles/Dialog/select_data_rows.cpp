@@ -206,10 +206,10 @@ void SelectData::buildRowsBatch(const std::shared_ptr<RowsBuild> &build) {
 }
 
 void SelectData::finishFirstLoad() {
-	if (!_firstLoadPending) {
+	if (!_firstLoadPending && !_firstSheetReading) {
 		return;
 	}
-	loadFirstSheet();
+	loadFirstSheet(true);
 	while (const auto build = _rowsBuild) {
 		buildRowsBatch(build);
 	}

@@ -163,7 +163,8 @@ void ShowExcelContent::loadSheet() {
 		_sheet = 0;
 	}
 	const auto &sheet = _workbook->sheetData(_sheet);
-	const auto R = sheet.rowCount;
+	// A sheet read for the data selection keeps only the rows it binds.
+	const auto R = std::min(sheet.rowCount, int(sheet.rows.size()));
 	const auto C = sheet.columnCount;
 	const auto &rows = sheet.rows;
 	const auto hasTitleRow = (R > 0);

@@ -26,6 +26,7 @@
 #include "styles/style_widgets.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QUuid>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
@@ -35,6 +36,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollBar>
 
+#include <algorithm>
 #include <array>
 
 namespace Dialog {
@@ -406,7 +408,6 @@ void ShowMultipleResult::placeShadow() {
 void ShowMultipleResult::initTableData() {
 	const auto &st = st::identifyImages;
 	const auto count = int(_results.size());
-	_table->setRowCount(count);
 	const auto widths = std::array<int, 5>{
 		st.numberColumnWidth,
 		st.fileColumnWidth,
@@ -414,6 +415,10 @@ void ShowMultipleResult::initTableData() {
 		st.contentColumnWidth,
 		st.actionColumnWidth,
 	};
+	// Every row takes the default height: one height set per row costs a
+	// header walk each.
+	_table->verticalHeader()->setDefaultSectionSize(st.rowHeight);
+	_table->setRowCount(count);
 	for (auto column = 0; column != 5; ++column) {
 		_table->setColumnWidth(column, widths[column]);
 	}
@@ -425,90 +430,197 @@ void ShowMultipleResult::initTableData() {
 			widths[kNameColumn + i] - 2 * margin,
 			st.rowHeight - 2 * margin);
 	}
-	const auto metrics = QFontMetricsF(_contentFont);
 	const auto barcode = tr::lng_leftbar_barcode(tr::now);
 	const auto code = tr::lng_leftbar_qrcode(tr::now);
 	const auto empty = tr::lng_identify_no_content(tr::now);
 	const auto unsupported = tr::lng_identify_wrong_content(tr::now);
 	const auto unreadable = tr::lng_open_image_error(tr::now);
+	_rows.clear();
+	_rows.reserve(_results.size());
 	for (auto r = 0; r != count; ++r) {
 		const auto &record = _results[r];
 		const auto kind = Classify(record);
 		const auto supported = (kind == RowKind::Barcode)
 			|| (kind == RowKind::Code2D);
-		_table->setRowHeight(r, st.rowHeight);
-
-		const auto texts = std::array<QString, 3>{
-			record.fileName,
-			(kind == RowKind::Barcode)
-				? barcode
-				: (kind == RowKind::Code2D)
-				? code
-				: (kind == RowKind::Empty)
-				? empty
-				: (kind == RowKind::Unreadable)
-				? unreadable
-				: unsupported,
-			supported ? record.text : QString(),
-		};
-		for (auto i = 0; i != 3; ++i) {
-			const auto column = kNameColumn + i;
-			const auto width = widths[column];
-			// The label keeps the margin on every side of the cell.
-			const auto cell = new QWidget(_table.data());
-			cell->setFixedSize(width, st.rowHeight);
-			cell->setContentsMargins(margin, margin, margin, margin);
-			const auto label = new Ui::Label(cell, texts[i], _cellStyles[i]);
-			label->setFixedSize(
-				width - 2 * margin,
-				st.rowHeight - 2 * margin);
-			label->move(margin, margin);
-			if (metrics.horizontalAdvance(texts[i]) > width) {
-				label->setToolTip(texts[i], false);
-			}
-			label->textColor = supported
-				? kSupportedFg
-				: (column == kTypeColumn)
-				? kUnsupportedTypeFg
-				: kUnsupportedFg;
-			label->update();
-			_table->setCellWidget(r, column, cell);
-		}
-
-		const auto checkCell = new QWidget(_table.data());
-		const auto checkLayout = new QHBoxLayout(checkCell);
-		checkLayout->setContentsMargins(0, 0, 0, 0);
-		checkLayout->setAlignment(Qt::AlignCenter);
-		const auto box = new QCheckBox(checkCell);
-		box->setCursor(Qt::PointingHandCursor);
-		checkLayout->addWidget(box);
-		box->blockSignals(true);
-		box->setChecked(supported && r < kMaxChecked);
-		box->setEnabled(supported);
-		box->blockSignals(false);
-		connect(box, &QCheckBox::toggled, this, [=](bool checked) {
-			onRowToggled(box, checked);
+		_rows.push_back({
+			{
+				record.fileName,
+				(kind == RowKind::Barcode)
+					? barcode
+					: (kind == RowKind::Code2D)
+					? code
+					: (kind == RowKind::Empty)
+					? empty
+					: (kind == RowKind::Unreadable)
+					? unreadable
+					: unsupported,
+				supported ? record.text : QString(),
+			},
+			supported,
+			supported && (r < kMaxChecked),
 		});
-		_table->setCellWidget(r, kCheckColumn, checkCell);
-
-		const auto actionCell = new QWidget(_table.data());
-		actionCell->setFixedSize(widths[kActionColumn], st.rowHeight);
-		const auto actionLayout = new QHBoxLayout(actionCell);
-		actionLayout->setContentsMargins(0, 0, 0, 0);
-		actionLayout->setAlignment(Qt::AlignCenter);
-		const auto remove = new Ui::IconButton(
-			actionCell,
-			st.deleteRowButton,
-			QString(),
-			Qt::AlignRight,
-			Ui::RadiusPosition::All);
-		remove->setFixedSize(QSize(st.deleteRowButton.width, st.deleteRowButton.height));
-		actionLayout->addWidget(remove);
-		remove->setClickHandler([=] {
-			removeRow(remove->parentWidget());
-		});
-		_table->setCellWidget(r, kActionColumn, actionCell);
 	}
+	connect(
+		_table->verticalScrollBar(),
+		&QScrollBar::valueChanged,
+		this,
+		[=] { showRowsAround(); });
+	showRowsAround();
+}
+
+void ShowMultipleResult::showRowsAround() {
+	const auto count = int(_rows.size());
+	const auto rowHeight = std::max(
+		_table->verticalHeader()->defaultSectionSize(),
+		1);
+	// Before its first layout the viewport may not have its size yet.
+	const auto height = std::max(
+		_table->viewport()->height(),
+		_table->height());
+	const auto page = height / rowHeight + 1;
+	const auto top = _table->verticalScrollBar()->value() / rowHeight;
+	const auto first = std::clamp(top - page, 0, count);
+	const auto end = std::clamp(top + 2 * page, first, count);
+	const auto madeEnd = _madeFirst + _madeCount;
+	for (auto r = _madeFirst; r != madeEnd; ++r) {
+		if (r < first || r >= end) {
+			dropRowWidgets(r);
+		}
+	}
+	for (auto r = first; r != end; ++r) {
+		if (r < _madeFirst || r >= madeEnd) {
+			makeRowWidgets(r);
+		}
+	}
+	_madeFirst = first;
+	_madeCount = end - first;
+	_table->setWidgetRows(_madeFirst, _madeCount);
+}
+
+void ShowMultipleResult::dropRowWidgets(int row) {
+	for (auto column = 0; column != 5; ++column) {
+		const auto widget = QPointer<QWidget>(_table->cellWidget(row, column));
+		if (!widget) {
+			continue;
+		}
+		_table->removeCellWidget(row, column);
+		if (widget) {
+			widget->hide();
+			widget->deleteLater();
+		}
+	}
+}
+
+void ShowMultipleResult::makeRowWidgets(int r) {
+	const auto &st = st::identifyImages;
+	const auto &row = _rows[r];
+	const auto widths = std::array<int, 5>{
+		st.numberColumnWidth,
+		st.fileColumnWidth,
+		st.typeColumnWidth,
+		st.contentColumnWidth,
+		st.actionColumnWidth,
+	};
+	const auto margin = st.cellInset;
+	const auto metrics = QFontMetricsF(_contentFont);
+	const auto supported = row.supported;
+	for (auto i = 0; i != 3; ++i) {
+		const auto column = kNameColumn + i;
+		const auto width = widths[column];
+		const auto &text = row.texts[i];
+		// The label keeps the margin on every side of the cell.
+		const auto cell = new QWidget(_table.data());
+		cell->setFixedSize(width, st.rowHeight);
+		cell->setContentsMargins(margin, margin, margin, margin);
+		const auto label = new Ui::Label(cell, text, _cellStyles[i]);
+		label->setFixedSize(
+			width - 2 * margin,
+			st.rowHeight - 2 * margin);
+		label->move(margin, margin);
+		if (metrics.horizontalAdvance(text) > width) {
+			label->setToolTip(text, false);
+		}
+		label->textColor = supported
+			? kSupportedFg
+			: (column == kTypeColumn)
+			? kUnsupportedTypeFg
+			: kUnsupportedFg;
+		label->update();
+		placeCell(r, column, cell);
+	}
+
+	const auto checkCell = new QWidget(_table.data());
+	const auto checkLayout = new QHBoxLayout(checkCell);
+	checkLayout->setContentsMargins(0, 0, 0, 0);
+	checkLayout->setAlignment(Qt::AlignCenter);
+	const auto box = new QCheckBox(checkCell);
+	box->setCursor(Qt::PointingHandCursor);
+	checkLayout->addWidget(box);
+	box->blockSignals(true);
+	box->setChecked(row.checked);
+	box->setEnabled(supported);
+	box->blockSignals(false);
+	connect(box, &QCheckBox::toggled, this, [=](bool checked) {
+		onRowToggled(box, checked);
+	});
+	placeCell(r, kCheckColumn, checkCell);
+
+	const auto actionCell = new QWidget(_table.data());
+	actionCell->setFixedSize(widths[kActionColumn], st.rowHeight);
+	const auto actionLayout = new QHBoxLayout(actionCell);
+	actionLayout->setContentsMargins(0, 0, 0, 0);
+	actionLayout->setAlignment(Qt::AlignCenter);
+	const auto remove = new Ui::IconButton(
+		actionCell,
+		st.deleteRowButton,
+		QString(),
+		Qt::AlignRight,
+		Ui::RadiusPosition::All);
+	remove->setFixedSize(QSize(st.deleteRowButton.width, st.deleteRowButton.height));
+	actionLayout->addWidget(remove);
+	remove->setClickHandler([=] {
+		removeRow(remove->parentWidget());
+	});
+	placeCell(r, kActionColumn, actionCell);
+}
+
+void ShowMultipleResult::placeCell(int row, int column, QWidget *cell) {
+	_table->setCellWidget(row, column, cell);
+	// As the table places the cells of the rows in view; a layout it has
+	// pending would leave a new one where it was made until then. Every
+	// row has the default height, so the place is reckoned here: the
+	// table's own answer walks all its rows while that layout is pending.
+	const auto height = _table->verticalHeader()->defaultSectionSize();
+	const auto rect = QRect(
+		_table->columnViewportPosition(column),
+		row * height - _table->verticalScrollBar()->value(),
+		_table->columnWidth(column),
+		height);
+	cell->setGeometry(rect);
+	cell->setVisible(_table->viewport()->rect().intersects(rect));
+}
+
+void ShowMultipleResult::syncMadeCheckBoxes() {
+	for (auto r = _madeFirst; r != _madeFirst + _madeCount; ++r) {
+		if (const auto box = rowCheckBox(r)) {
+			box->blockSignals(true);
+			box->setChecked(_rows[r].checked);
+			box->blockSignals(false);
+		}
+	}
+}
+
+int ShowMultipleResult::madeRowOf(QCheckBox *box) const {
+	for (auto r = _madeFirst; r != _madeFirst + _madeCount; ++r) {
+		if (rowCheckBox(r) == box) {
+			return r;
+		}
+	}
+	return -1;
+}
+
+std::pair<int, int> ShowMultipleResult::madeRows() const {
+	return { _madeFirst, _madeCount };
 }
 
 QCheckBox *ShowMultipleResult::rowCheckBox(int row) const {
@@ -520,18 +632,18 @@ Ui::AbstractButton *ShowMultipleResult::rowRemoveButton(int row) const {
 }
 
 int ShowMultipleResult::getCheckedRowCount() const {
-	auto result = 0;
-	for (auto r = 0, count = _table->rowCount(); r != count; ++r) {
-		if (const auto box = rowCheckBox(r); box && box->isChecked()) {
-			++result;
-		}
-	}
-	return result;
+	return int(std::count_if(_rows.begin(), _rows.end(), [](const Row &row) {
+		return row.checked;
+	}));
 }
 
 QString ShowMultipleResult::getCellText(int row, int column) const {
-	const auto label = FirstChild<Ui::Label>(_table->cellWidget(row, column));
-	return label ? label->text() : QString();
+	return (row >= 0
+		&& row < int(_rows.size())
+		&& column >= kNameColumn
+		&& column <= kContentColumn)
+		? _rows[row].texts[column - kNameColumn]
+		: QString();
 }
 
 void ShowMultipleResult::updateTableCheckedCount() {
@@ -541,13 +653,8 @@ void ShowMultipleResult::updateTableCheckedCount() {
 }
 
 void ShowMultipleResult::checkAllCheckBoxState() {
-	auto ticked = 0;
-	auto unticked = 0;
-	for (auto r = 0, count = _table->rowCount(); r != count; ++r) {
-		if (const auto box = rowCheckBox(r)) {
-			(box->isChecked() ? ticked : unticked) += 1;
-		}
-	}
+	const auto ticked = getCheckedRowCount();
+	const auto unticked = int(_rows.size()) - ticked;
 	const auto state = (ticked >= kMaxChecked)
 		? Qt::Checked
 		: (ticked > 0 && unticked > 0)
@@ -561,7 +668,13 @@ void ShowMultipleResult::checkAllCheckBoxState() {
 }
 
 void ShowMultipleResult::onRowToggled(QCheckBox *box, bool checked) {
+	const auto row = madeRowOf(box);
+	if (row < 0) {
+		return;
+	}
+	_rows[row].checked = checked;
 	if (checked && getCheckedRowCount() > kMaxChecked) {
+		_rows[row].checked = false;
 		box->blockSignals(true);
 		box->setChecked(false);
 		box->blockSignals(false);
@@ -585,27 +698,24 @@ void ShowMultipleResult::onSelectAllChanged(int state) {
 		_selectAll->setCheckState(Qt::Unchecked);
 	}
 	_selectAll->blockSignals(false);
-	const auto count = _table->rowCount();
+	const auto count = int(_rows.size());
 	for (auto r = 0; r != count; ++r) {
-		const auto box = rowCheckBox(r);
-		if (!box || !box->isEnabled()) {
+		auto &row = _rows[r];
+		if (!row.supported) {
+			continue;
+		} else if (r < kMaxChecked) {
+			row.checked = tick;
 			continue;
 		}
-		box->blockSignals(true);
-		if (r < kMaxChecked) {
-			box->setChecked(tick);
-		} else {
-			box->setChecked(false);
-			if (r == count - 1 && _selectAll->checkState() == Qt::Checked) {
-				Ui::Toast::showToast(
-					this,
-					tr::lng_identify_checked_data_error(tr::now).arg(
-						kMaxChecked),
-					Ui::Toast::Warning);
-			}
+		row.checked = false;
+		if (r == count - 1 && _selectAll->checkState() == Qt::Checked) {
+			Ui::Toast::showToast(
+				this,
+				tr::lng_identify_checked_data_error(tr::now).arg(kMaxChecked),
+				Ui::Toast::Warning);
 		}
-		box->blockSignals(false);
 	}
+	syncMadeCheckBoxes();
 	updateTableCheckedCount();
 	checkAllCheckBoxState();
 }
@@ -614,9 +724,12 @@ void ShowMultipleResult::removeRow(QWidget *cell) {
 	if (!cell) {
 		return;
 	}
-	for (auto r = 0, count = _table->rowCount(); r != count; ++r) {
+	for (auto r = _madeFirst; r != _madeFirst + _madeCount; ++r) {
 		if (_table->cellWidget(r, kActionColumn) == cell) {
 			_table->removeRow(r);
+			_rows.erase(_rows.begin() + r);
+			--_madeCount;
+			showRowsAround();
 			checkAllCheckBoxState();
 			updateTableCheckedCount();
 			placeShadow();
@@ -633,9 +746,8 @@ void ShowMultipleResult::nextStep() {
 		tr::lng_identify_excel_column_title_3(tr::now),
 		tr::lng_identify_excel_column_title_4(tr::now),
 	});
-	for (auto r = 0, count = _table->rowCount(); r != count; ++r) {
-		const auto box = rowCheckBox(r);
-		if (!box || !box->isChecked()) {
+	for (auto r = 0, count = int(_rows.size()); r != count; ++r) {
+		if (!_rows[r].checked) {
 			continue;
 		}
 		rows.push_back({

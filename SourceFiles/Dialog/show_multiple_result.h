@@ -8,6 +8,7 @@
 #include <QtGui/QFont>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -27,7 +28,9 @@ extern const QString kExportExcelFileSuffix;
 
 // The codes of a recognition run, one row each: the user ticks the rows to
 // keep (at most kMaxChecked), names the workbook and goes on to bind it to
-// the current label.
+// the current label. The rows are kept as records; only those in view and
+// a page around them have their cell widgets, made as they come into view
+// and dropped as they leave it, so that ten thousand codes open at once.
 class ShowMultipleResult final : public Content {
 public:
 	static constexpr auto kMaxChecked = 1000;
@@ -54,15 +57,34 @@ public:
 	[[nodiscard]] QLabel *countLabel() const;
 	[[nodiscard]] Ui::PushButton *nextButton() const;
 	[[nodiscard]] QWidget *overflowShadow() const;
-	// The tick box and the remove button of a row.
+	// The tick box and the remove button of a row, null for a row whose
+	// cells are not made (far from the view).
 	[[nodiscard]] QCheckBox *rowCheckBox(int row) const;
 	[[nodiscard]] Ui::AbstractButton *rowRemoveButton(int row) const;
+	// The rows whose cell widgets exist: [first, first + count).
+	[[nodiscard]] std::pair<int, int> madeRows() const;
 
 protected:
 	void showEvent(QShowEvent *e) override;
 
 private:
+	// What a row shows and whether it is ticked, with or without widgets.
+	struct Row {
+		std::array<QString, 3> texts;
+		bool supported = false;
+		bool checked = false;
+	};
+
 	void initTableData();
+	// Makes the cell widgets of the rows in view and a page around them,
+	// and drops those of the rows further away.
+	void showRowsAround();
+	void makeRowWidgets(int row);
+	void placeCell(int row, int column, QWidget *cell);
+	void dropRowWidgets(int row);
+	// The made tick boxes follow the rows' records.
+	void syncMadeCheckBoxes();
+	[[nodiscard]] int madeRowOf(QCheckBox *box) const;
 	void checkAllCheckBoxState();
 	void updateTableCheckedCount();
 	void onSelectAllChanged(int state);
@@ -83,6 +105,9 @@ private:
 	object_ptr<QWidget> _shadow;
 	std::vector<BarcodeResult> _results;
 	QFont _contentFont;
+	std::vector<Row> _rows;
+	int _madeFirst = 0;
+	int _madeCount = 0;
 
 };
 

@@ -29,7 +29,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QTextStream>
 #include <QtCore/QPropertyAnimation>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
@@ -85,32 +84,6 @@ using Ui::px;
 		? static_cast<const Data::StickerImage&>(
 			picture->data()).sticker.get()
 		: nullptr;
-}
-
-[[nodiscard]] QString Text(const json11::Json &value) {
-	return value.is_string()
-		? QString::fromStdString(value.string_value())
-		: QString();
-}
-
-// The cache is used only when every category names itself and lists
-// its stickers.
-[[nodiscard]] bool UsableCatalogue(const json11::Json &json) {
-	if (!json.is_array() || json.array_items().empty()) {
-		return false;
-	}
-	for (const auto &element : json.array_items()) {
-		const auto &id = element["typeId"];
-		if (!element.is_object()
-			|| !id.is_number()
-			|| id.number_value() != double(id.int_value())
-			|| id.int_value() <= 0
-			|| Text(element["typeName"]).isEmpty()
-			|| !element["stickerOpenDTOList"].is_array()) {
-			return false;
-		}
-	}
-	return true;
 }
 
 } // namespace
@@ -270,27 +243,12 @@ void StickerList::showWidget(int type) {
 }
 
 bool StickerList::readStickerCache() {
-	const auto path = RightBar::Sticker::Control::Impl::CachePath();
-	if (!QFile::exists(path)) {
-		return false;
-	}
-	auto text = Storage::Storage::Impl::readEncryptedFile(path);
-	if (text.isEmpty()) {
-		auto file = QFile(path);
-		if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-			auto stream = QTextStream(&file);
-			stream.setCodec("UTF-8");
-			text = stream.readAll();
-		}
-	}
-	auto error = std::string();
-	const auto json = json11::Json::parse(text.toStdString(), error);
-	if (!error.empty() || !UsableCatalogue(json)) {
-		LOG(("Sticker Error: the sticker cache is not usable."));
+	const auto json = RightBar::Sticker::Control::Impl::ReadCache();
+	if (!json) {
 		return false;
 	}
 	auto &service = RightBar::Sticker::Control::instance().impl();
-	service.parseJsonToSticker(json);
+	service.parseJsonToSticker(*json);
 	service.ready = true;
 	return true;
 }

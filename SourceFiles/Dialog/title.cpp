@@ -274,6 +274,9 @@ IdentifyTitle::IdentifyTitle(
 	setText(text);
 	setFixedHeight(st.height);
 	SetCloseHandler(_close.data(), std::move(close));
+	// Its second line starts at a word, not inside one.
+	_subtitle->wrapFlags = Qt::TextWordWrap;
+	_subtitle->resizeWidget();
 	_subtitle->move(
 		st.textPosition.x(),
 		st.textPosition.y() + st.font->height + st.subTitleSkip);
@@ -388,6 +391,8 @@ ExcelBindListTitle::ExcelBindListTitle(
 	const auto &st = st::excelBindListTitle;
 	setText(text);
 	setFixedHeight(st.height);
+	_subtitle->wrapFlags = Qt::TextWordWrap;
+	_subtitle->resizeWidget();
 	_icon->setDisabled(true);
 	_icon->move(st.textPosition);
 }

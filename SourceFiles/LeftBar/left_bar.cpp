@@ -386,7 +386,7 @@ void Inner::paintEvent(QPaintEvent */*e*/) {
 
 LeftBar::LeftBar(QWidget *parent)
 : RpWidget(parent)
-, _scroll(this, st::defaultScrollArea)
+, _scroll(this, st::leftBarScrollArea)
 , _width(st::leftBar.width)
 , _margin(st::leftBar.margin)
 , _titleHeight(st::leftBar.headerHeight) {

@@ -401,7 +401,16 @@ void MainWidget::restartNow() {
 	const auto folder = QCoreApplication::applicationDirPath();
 	hooks.closeSingleInstance();
 	auto error = QString();
-	if (hooks.startDetached(program, arguments, folder, &error)) {
+	qputenv(
+		Global::kRestartOfVariable,
+		QByteArray::number(QCoreApplication::applicationPid()));
+	const auto started = hooks.startDetached(
+		program,
+		arguments,
+		folder,
+		&error);
+	qunsetenv(Global::kRestartOfVariable);
+	if (started) {
 		hooks.exit(0);
 		return;
 	}

@@ -240,12 +240,13 @@ int doPrinting::queuedJobs() const {
 
 bool doPrinting::startPrintTask() {
 	const auto lock = std::lock_guard(_taskMutex);
-	_stopFlag = false;
 	if (isRunUpdateTask) {
+		_stopFlag = false;
 		isRunPrintTask = false;
 		return false;
 	} else if (_task.joinable()) {
 		if (_task.get_id() == std::this_thread::get_id()) {
+			_stopFlag = false;
 			return false;
 		}
 		// The task of an earlier connection leaves at its next check.
@@ -256,6 +257,8 @@ bool doPrinting::startPrintTask() {
 		_queueChanged.notify_all();
 		_task.join();
 	}
+	// Cleared only once the earlier task is gone: its end sets the flag.
+	_stopFlag = false;
 	isRunPrintTask = true;
 	const auto generation = ++_generation;
 	_task = std::thread([=] {

@@ -253,6 +253,22 @@ public:
 	// answer fills the record and fires the session's firmwareInfo.
 	void getUpdateInfo();
 
+	// The server's answer about newer firmware: its version number, its
+	// download address and the printer's model type.
+	struct FirmwareReply {
+		QByteArray version;
+		QByteArray url;
+		int machineType = 0;
+	};
+	// The record of an accepted answer; nothing for any other body.
+	[[nodiscard]] static std::optional<FirmwareReply> ReadFirmwareReply(
+		const QByteArray &body);
+	// The printer's record takes the answer; an update is offered when
+	// it names both a version and an address.
+	static void ApplyFirmwareReply(
+		PrinterBaseInfo &record,
+		const FirmwareReply &reply);
+
 	// The firmware transfer of the image file at `path` (UTF-8), on the
 	// calling thread, for its whole duration. The caller sets
 	// isRunUpdateTask and waits for the print task to end first; every way
@@ -330,7 +346,7 @@ private:
 	// it is still the printer that was asked about.
 	void applyUpdateInfo(
 		const QByteArray &printerName,
-		const json11::Json &data);
+		const FirmwareReply &reply);
 	void runJob(_PrinterData data);
 	void printStandard(Job &job);
 	void printShort(Job &job);

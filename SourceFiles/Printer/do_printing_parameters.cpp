@@ -159,42 +159,60 @@ void doPrinting::getUpdateInfo() {
 		crl::guard(this, [=](QByteArray body) {
 			DEBUG_LOG(("Data::Manager::firmwareUrl: %1"
 				).arg(QString::fromUtf8(body)));
-			Data::DataUtil::parseJson(body, [&](const json11::Json &data) {
-				if (data.is_object()) {
-					applyUpdateInfo(recordName, data);
-				}
-			});
+			if (const auto reply = ReadFirmwareReply(body)) {
+				applyUpdateInfo(recordName, *reply);
+			}
 		}),
 		nullptr);
 }
 
+auto doPrinting::ReadFirmwareReply(const QByteArray &body)
+-> std::optional<FirmwareReply> {
+	auto result = std::optional<FirmwareReply>();
+	Data::DataUtil::parseJson(body, [&](const json11::Json &data) {
+		if (data.is_object()) {
+			result = FirmwareReply{
+				QByteArray::fromStdString(
+					data["firmwareVersionNum"].string_value()),
+				QByteArray::fromStdString(data["resourceUrl"].string_value()),
+				data["machineType"].int_value(),
+			};
+		}
+	});
+	return result;
+}
+
+void doPrinting::ApplyFirmwareReply(
+		PrinterBaseInfo &record,
+		const FirmwareReply &reply) {
+	SetRecordText(record.firmwareVersionNum, reply.version);
+	SetRecordText(record.resourceUrl, reply.url);
+	record.hasUpdate = (!reply.version.isEmpty() && !reply.url.isEmpty())
+		? 1
+		: 0;
+	record.machineType = uchar(reply.machineType);
+}
+
 void doPrinting::applyUpdateInfo(
 		const QByteArray &printerName,
-		const json11::Json &data) {
-	const auto version = QByteArray::fromStdString(
-		data["firmwareVersionNum"].string_value());
-	const auto url = QByteArray::fromStdString(
-		data["resourceUrl"].string_value());
-	const auto machineType = data["machineType"].int_value();
+		const FirmwareReply &reply) {
 	auto updated = false;
 	updateConnectedPrinter([&](PrinterBaseInfo &record) {
 		// The answer belongs to the printer it was asked for.
 		if (RecordText(record.name) != printerName) {
 			return;
 		}
-		SetRecordText(record.firmwareVersionNum, version);
-		SetRecordText(record.resourceUrl, url);
-		record.hasUpdate = (!version.isEmpty() && !url.isEmpty()) ? 1 : 0;
-		record.machineType = uchar(machineType);
+		ApplyFirmwareReply(record, reply);
 		updated = true;
 	});
 	const auto session = usbprinter;
 	if (updated && session && session->worker() == this) {
 		session->notifyFirmwareInfo({
 			printerName.toStdString(),
-			version.left(sizeof(PrinterBaseInfo::firmwareVersionNum) - 1).toStdString(),
-			url.left(sizeof(PrinterBaseInfo::resourceUrl) - 1).toStdString(),
-			machineType,
+			reply.version.left(
+				sizeof(PrinterBaseInfo::firmwareVersionNum) - 1).toStdString(),
+			reply.url.left(sizeof(PrinterBaseInfo::resourceUrl) - 1).toStdString(),
+			reply.machineType,
 		});
 	}
 }

@@ -23,7 +23,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QTextStream>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkAccessManager>
@@ -77,6 +79,32 @@ constexpr auto kSystemType = 4;
 	return result;
 }
 
+[[nodiscard]] QString Text(const json11::Json &value) {
+	return value.is_string()
+		? QString::fromStdString(value.string_value())
+		: QString();
+}
+
+// The cache is used only when every category names itself and lists
+// its stickers.
+[[nodiscard]] bool UsableCatalogue(const json11::Json &json) {
+	if (!json.is_array() || json.array_items().empty()) {
+		return false;
+	}
+	for (const auto &element : json.array_items()) {
+		const auto &id = element["typeId"];
+		if (!element.is_object()
+			|| !id.is_number()
+			|| id.number_value() != double(id.int_value())
+			|| id.int_value() <= 0
+			|| Text(element["typeName"]).isEmpty()
+			|| !element["stickerOpenDTOList"].is_array()) {
+			return false;
+		}
+	}
+	return true;
+}
+
 void ShowLatest(int kind) {
 	const auto parent = Ui::HostMainWindow();
 	if (!parent) {
@@ -122,12 +150,12 @@ QNetworkReply *Control::Impl::get(
 	return Net::RestClient::manager()->get(request);
 }
 
-void Control::Impl::parseVersion(const QByteArray &body, bool manual) {
-	Data::DataUtil::parseJson(body, [=](const json11::Json &data) {
+auto Control::Impl::ReadVersion(const QByteArray &body) -> VersionReply {
+	using Kind = VersionReply::Kind;
+	auto result = VersionReply();
+	Data::DataUtil::parseJson(body, [&](const json11::Json &data) {
 		if (!data.is_object()) {
-			if (manual) {
-				ShowLatest(0);
-			}
+			result.kind = Kind::NoRecord;
 			return;
 		}
 		const auto text = [&](const char *key) {
@@ -136,30 +164,52 @@ void Control::Impl::parseVersion(const QByteArray &body, bool manual) {
 				? QString::fromStdString(value.string_value())
 				: QString();
 		};
-		const auto version = text("versionNum");
-		const auto note = text("note");
-		const auto url = text("resourceUrl");
+		result.version = text("versionNum");
 		static const auto expression = QRegularExpression(
 			"(\\d+)\\.(\\d+)\\.(\\d+)");
-		const auto match = expression.match(version);
+		const auto match = expression.match(result.version);
 		if (!match.hasMatch()) {
-			LOG(("Error version: %1.").arg(version));
-			return;
+			result.kind = Kind::Unreadable;
+		} else if (VersionValue(match) <= AppVersion) {
+			result.kind = Kind::Latest;
+		} else {
+			result.kind = Kind::Newer;
+			result.note = text("note");
+			result.url = text("resourceUrl");
 		}
-		if (VersionValue(match) <= AppVersion) {
-			if (manual) {
-				ShowLatest(3);
-			}
-			return;
-		}
-		Dialog::show(
-			object_ptr<Dialog::Update>(
-				Ui::HostMainWindow(),
-				note,
-				url,
-				version),
-			Dialog::LayerOption::Push);
 	});
+	return result;
+}
+
+void Control::Impl::parseVersion(const QByteArray &body, bool manual) {
+	using Kind = VersionReply::Kind;
+	const auto reply = ReadVersion(body);
+	switch (reply.kind) {
+	case Kind::None:
+		return;
+	case Kind::NoRecord:
+		if (manual) {
+			ShowLatest(0);
+		}
+		return;
+	case Kind::Unreadable:
+		LOG(("Error version: %1.").arg(reply.version));
+		return;
+	case Kind::Latest:
+		if (manual) {
+			ShowLatest(3);
+		}
+		return;
+	case Kind::Newer:
+		break;
+	}
+	Dialog::show(
+		object_ptr<Dialog::Update>(
+			Ui::HostMainWindow(),
+			reply.note,
+			reply.url,
+			reply.version),
+		Dialog::LayerOption::Push);
 }
 
 QString Control::Impl::CacheFolder() {
@@ -168,6 +218,29 @@ QString Control::Impl::CacheFolder() {
 
 QString Control::Impl::CachePath() {
 	return CacheFolder() + kCacheName;
+}
+
+std::optional<json11::Json> Control::Impl::ReadCache() {
+	const auto path = CachePath();
+	if (!QFile::exists(path)) {
+		return std::nullopt;
+	}
+	auto text = Storage::Storage::Impl::readEncryptedFile(path);
+	if (text.isEmpty()) {
+		auto file = QFile(path);
+		if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+			auto stream = QTextStream(&file);
+			stream.setCodec("UTF-8");
+			text = stream.readAll();
+		}
+	}
+	auto error = std::string();
+	auto json = json11::Json::parse(text.toStdString(), error);
+	if (!error.empty() || !UsableCatalogue(json)) {
+		LOG(("Sticker Error: the sticker cache is not usable."));
+		return std::nullopt;
+	}
+	return json;
 }
 
 void Control::Impl::parseAllStickers(const QByteArray &body) {

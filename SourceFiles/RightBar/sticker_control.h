@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QNetworkReply;
@@ -92,9 +93,32 @@ public:
 	[[nodiscard]] static std::shared_ptr<Sticker> MakeSticker(
 		const json11::Json &object);
 
+	// What a version reply says: nothing (no accepted reply), no record,
+	// a version text without a number, this program's version or an
+	// older one, or a newer one with its note and download address.
+	struct VersionReply {
+		enum class Kind {
+			None,
+			NoRecord,
+			Unreadable,
+			Latest,
+			Newer,
+		};
+		Kind kind = Kind::None;
+		QString version;
+		QString note;
+		QString url;
+	};
+	[[nodiscard]] static VersionReply ReadVersion(const QByteArray &body);
+
 	// Handles the version reply: the up-to-date message for a manual
 	// check, the update dialog for a newer version.
 	static void parseVersion(const QByteArray &body, bool manual);
+
+	// The catalogue kept in the cache file: read as the signed file the
+	// catalogue writes or as plain UTF-8 text, and used only when every
+	// category names itself and lists its stickers.
+	[[nodiscard]] static std::optional<json11::Json> ReadCache();
 
 	rpl::event_stream<StickerDataList> stickerDataChanges;
 	json11::Json json;

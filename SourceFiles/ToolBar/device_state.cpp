@@ -312,7 +312,7 @@ LeftBarDeviceState::LeftBarDeviceState(QWidget *parent)
 	_name->setMargin(0);
 	_name->setFont(_font);
 	SetTextColor(_name, kDark);
-	_name->setAlignment(Qt::AlignLeft);
+	_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 	_name->setFixedSize(DevicePx(kCardNameWidth), DevicePx(kCardNameHeight));
 	_name->setText(tr::lng_device_connected_req(tr::now));
 
@@ -361,8 +361,18 @@ void LeftBarDeviceState::syncPrinterState() {
 	_icon->setPixmap(QPixmap::fromImage(
 		_connected ? _connectedPicture : _disconnectedPicture));
 	_icon->setScaledContents(true);
-	// A long name is cut at the label's edge: no ellipsis.
-	_name->setText(_connected ? *name : tr::lng_device_connected_req(tr::now));
+	// A long printer name is cut at the label's edge: no ellipsis. The
+	// request to connect takes a second line, where the status would be,
+	// when its translation is longer than the label.
+	const auto text = _connected
+		? *name
+		: tr::lng_device_connected_req(tr::now);
+	const auto wraps = !_connected
+		&& (QFontMetrics(_name->font()).horizontalAdvance(text)
+			> _name->width());
+	_name->setWordWrap(wraps);
+	_name->setFixedHeight(DevicePx(kCardNameHeight) * (wraps ? 2 : 1));
+	_name->setText(text);
 	_status->setVisible(_connected);
 	setStyleSheet(_connected ? _connectedStyle : _disconnectedStyle);
 	repaint();

@@ -4,12 +4,46 @@
 #include "base/debug_log.h"
 
 #include <QtCore/QFile>
-#include <QtCore/QJsonDocument>
 
 #include <climits>
 #include <cmath>
 
 namespace Util {
+namespace {
+
+[[nodiscard]] QJsonValue ToQt(const json11::Json &value) {
+	switch (value.type()) {
+	case json11::Json::NUL: return QJsonValue(QJsonValue::Null);
+	case json11::Json::BOOL: return QJsonValue(value.bool_value());
+	case json11::Json::STRING:
+		return QJsonValue(QString::fromStdString(value.string_value()));
+	case json11::Json::NUMBER: {
+		// Whole numbers stay integers, as Qt's reader keeps them.
+		const auto number = value.number_value();
+		const auto whole = value.int64_value();
+		return (double(whole) == number)
+			? QJsonValue(qint64(whole))
+			: QJsonValue(number);
+	}
+	case json11::Json::ARRAY: {
+		auto result = QJsonArray();
+		for (const auto &item : value.array_items()) {
+			result.append(ToQt(item));
+		}
+		return result;
+	}
+	case json11::Json::OBJECT: {
+		auto result = QJsonObject();
+		for (const auto &[key, item] : value.object_items()) {
+			result.insert(QString::fromStdString(key), ToQt(item));
+		}
+		return result;
+	}
+	}
+	return QJsonValue();
+}
+
+} // namespace
 
 JsonUtil &JsonUtil::instance() {
 	static auto result = JsonUtil();
@@ -36,8 +70,23 @@ int JsonUtil::wholeNumber(const json11::Json &value) {
 		: 0;
 }
 
+std::optional<QJsonDocument> JsonUtil::ReadDocument(const QByteArray &utf8) {
+	auto error = std::string();
+	const auto parsed = json11::Json::parse(utf8.toStdString(), error);
+	if (!error.empty()) {
+		return std::nullopt;
+	} else if (parsed.is_object()) {
+		return QJsonDocument(ToQt(parsed).toObject());
+	} else if (parsed.is_array()) {
+		return QJsonDocument(ToQt(parsed).toArray());
+	}
+	// As Qt's reader, a document is an object or an array.
+	return std::nullopt;
+}
+
 QJsonObject JsonUtil::qstringToQJsonObject(const QString &text) const {
-	return QJsonDocument::fromJson(text.toUtf8()).object();
+	const auto document = ReadDocument(text.toUtf8());
+	return document ? document->object() : QJsonObject();
 }
 
 bool JsonUtil::saveJsonToFile(
@@ -60,7 +109,8 @@ QJsonArray JsonUtil::loadJsonArrayFromFile(const QString &path) const {
 	}
 	file.close();
 	const auto text = Storage::Storage::Impl::readEncryptedFile(path);
-	return QJsonDocument::fromJson(text.toUtf8()).array();
+	const auto document = ReadDocument(text.toUtf8());
+	return document ? document->array() : QJsonArray();
 }
 
 void JsonUtil::setValue(

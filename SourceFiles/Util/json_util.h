@@ -2,10 +2,14 @@
 
 #include "base/json.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+
+#include <optional>
 
 namespace Util {
 
@@ -19,6 +23,12 @@ public:
 	// A whole number within int, as Qt's JSON reads an integer: a text, a
 	// fraction or a number out of range reads as 0.
 	[[nodiscard]] static int wholeNumber(const json11::Json &value);
+	// The Qt document of a JSON text from outside, a repeated key keeping
+	// its last value; nothing when the text is no JSON object or array.
+	// Qt's own reader loses the memory of a value that a repeated key
+	// replaces: the text is read by ours and built into Qt's values.
+	[[nodiscard]] static std::optional<QJsonDocument> ReadDocument(
+		const QByteArray &utf8);
 	// Empty unless the text is a JSON object.
 	[[nodiscard]] QJsonObject qstringToQJsonObject(const QString &text) const;
 	// Writes the array in the local file form; false when it could not be

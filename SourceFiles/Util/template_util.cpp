@@ -411,18 +411,19 @@ void TemplateUtil::loadWithWorkbook(
 	}
 }
 
-void TemplateUtil::downFont(const QString &json) {
-	DEBUG_LOG(("TemplateUtil::downFont~~ %1").arg(json));
+auto TemplateUtil::DocumentFonts(const QString &json)
+-> std::vector<DocumentFont> {
 	auto error = std::string();
 	const auto root = Json::parse(json.toStdString(), error);
 	if (!error.empty()) {
 		LOG(("Template Error: no fonts taken from a document that is no "
 			"JSON: %1").arg(QString::fromStdString(error)));
-		return;
+		return {};
 	}
 	const auto &util = Util::JsonUtil::instance();
 	// Each font once: one that cannot be fetched now would otherwise be
 	// waited for again for every element naming it.
+	auto result = std::vector<DocumentFont>();
 	auto asked = std::set<int>();
 	const auto first = [&](int id) {
 		return (id > 0) && asked.insert(id).second;
@@ -436,15 +437,11 @@ void TemplateUtil::downFont(const QString &json) {
 			const auto &text = i->second;
 			const auto id = util.jsonToInt(text["fontId"]);
 			if (first(id)) {
-				const auto url = QString::fromStdString(
-					text["fontUrl"].string_value());
-				const auto fileName = FontFileName(url);
-				downFont(
+				result.push_back({
 					id,
 					QString::fromStdString(text["fontName"].string_value()),
-					url,
-					fileName,
-					fileName.isEmpty() ? QString() : FontFolder() + fileName);
+					QString::fromStdString(text["fontUrl"].string_value()),
+				});
 			}
 			continue;
 		}
@@ -454,7 +451,7 @@ void TemplateUtil::downFont(const QString &json) {
 		const auto one = [&](const Json &cell) {
 			const auto id = util.jsonToInt(cell["fontId"]);
 			if (first(id)) {
-				downFont(id, QString(), QString(), QString(), QString());
+				result.push_back({ id });
 			}
 		};
 		for (const auto &cell : layer["formAttribution"].array_items()) {
@@ -463,6 +460,20 @@ void TemplateUtil::downFont(const QString &json) {
 				one(merged);
 			}
 		}
+	}
+	return result;
+}
+
+void TemplateUtil::downFont(const QString &json) {
+	DEBUG_LOG(("TemplateUtil::downFont~~ %1").arg(json));
+	for (const auto &font : DocumentFonts(json)) {
+		const auto fileName = FontFileName(font.url);
+		downFont(
+			font.id,
+			font.name,
+			font.url,
+			fileName,
+			fileName.isEmpty() ? QString() : FontFolder() + fileName);
 	}
 }
 

@@ -3,12 +3,15 @@
 #include "Data/data_login.h"
 #include "base/basic_types.h"
 #include "base/has_weak_ptr.h"
+#include "base/json.h"
 #include "rpl/event_stream.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
+#include <optional>
 #include <tuple>
+#include <vector>
 
 class QWidget;
 
@@ -105,6 +108,12 @@ public:
 	// Adds a copy of the cloud template to the user's cloud space; the
 	// session's save events report it (kind Data::Login::kCopyKind).
 	void copyCloudTemplate(int templateId);
+	// The body that adds a copy of the cloud template detail `data` as a
+	// new one, with the preview at `imageUrl`; nothing when its document
+	// is no JSON object, which would make a copy that cannot be opened.
+	[[nodiscard]] static std::optional<json11::Json::object> CopyRequest(
+		const json11::Json &data,
+		const QString &imageUrl);
 	// Copies the local template of that "templateRecord" row: its file,
 	// its preview and its row.
 	static void copyLocalTemplate(int recordId);
@@ -118,6 +127,17 @@ public:
 		bool withTemplate,
 		bool quiet);
 
+	// A font a template document names: its id, and for a text element
+	// its name and address.
+	struct DocumentFont {
+		int id = 0;
+		QString name;
+		QString url;
+	};
+	// Each font of the document's elements once, in document order;
+	// nothing when the document is no JSON.
+	[[nodiscard]] static std::vector<DocumentFont> DocumentFonts(
+		const QString &json);
 	// Makes every font the template document names available.
 	void downFont(const QString &json);
 	// Makes one font available: a recorded one is registered from its

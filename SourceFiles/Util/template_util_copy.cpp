@@ -69,75 +69,6 @@ constexpr auto kLocalCopySuffix = u8"副本";
 		std::move(failed));
 }
 
-// The body that adds a copy of the cloud template `data` as a new one,
-// with the preview at `imageUrl`; nothing when its document is no JSON
-// object, which would make a copy that cannot be opened.
-[[nodiscard]] std::optional<Json::object> CopyBody(
-		const Json &data,
-		const QString &imageUrl) {
-	const auto json = Text(data[Data::KC.json]);
-	const auto text = DecodedDocument(json);
-	auto error = std::string();
-	const auto document = Json::parse(text.toStdString(), error);
-	if (!error.empty() || !document.is_object()) {
-		return std::nullopt;
-	}
-	const auto copied = [](const QString &name) {
-		return name.isEmpty()
-			? name
-			: QString("%1-%2").arg(name, tr::lng_homepage_copyed(tr::now));
-	};
-	const auto name = copied(Text(data[Data::KC.templateName]));
-	auto width = QString::number(data[Data::KC.width].int_value());
-	auto height = QString::number(data[Data::KC.height].int_value());
-	auto labelId = -1;
-	auto customName = QString();
-	const auto &labels = data[Data::KC.labelList].array_items();
-	if (!labels.empty() && labels.front().is_object()) {
-		const auto &first = labels.front();
-		labelId = first[Data::KC.labelId].int_value();
-		width = Text(first[Data::KC.width]);
-		height = Text(first[Data::KC.height]);
-		if (labelId == 0) {
-			customName = Text(first[Data::KC.labelName]);
-			if (customName.isEmpty()) {
-				customName = tr::lng_new_label_custom(tr::now);
-			}
-		}
-	}
-	customName = copied(customName);
-	auto customSize = QString();
-	if (text.startsWith('{')) {
-		width = QString::number(document[Data::KC.width].int_value());
-		height = QString::number(document[Data::KC.height].int_value());
-		const auto &size = document[Data::KC.size];
-		if (size["isCustom"].bool_value()) {
-			customName = name;
-			customSize = Text(size[Data::KC.labelSize]);
-			if (customSize.isEmpty()) {
-				customSize = QString("%1*%2mm").arg(width, height);
-			}
-		}
-	}
-	// A workbook record without its id names no workbook.
-	const auto &excel = data[Data::KC.excelFile];
-	const auto bound = excel.is_object() && excel[Data::KC.fileId].is_number();
-	return Json::object{
-		{ Data::KC.templateName, ToUtf8(name) },
-		{ "templateKeys", data["templateKeys"].string_value() },
-		{ Data::KC.labelId, labelId },
-		{ Data::KC.labelType, data[Data::KC.labelType].int_value() },
-		{ Data::KC.imageUrl, ToUtf8(imageUrl) },
-		{ "labelWidth", ToUtf8(width) },
-		{ "labelHeight", ToUtf8(height) },
-		{ Data::KC.json, ToUtf8(json) },
-		{ "customLabelName", ToUtf8(customName) },
-		{ "customLabelSize", ToUtf8(customSize) },
-		{ Data::KC.excelFileFlag, bound ? 1 : 0 },
-		{ "excelFileId", bound ? excel[Data::KC.fileId].int_value() : -1 },
-	};
-}
-
 // Uploads the preview of the cloud template `data` anew and adds the copy,
 // waiting; a preview that cannot be had or uploaded ends it quietly.
 void AddCloudCopy(int templateId, const Json &data) {
@@ -159,7 +90,7 @@ void AddCloudCopy(int templateId, const Json &data) {
 			"uploaded.").arg(templateId));
 		return;
 	}
-	const auto body = CopyBody(data, address);
+	const auto body = TemplateUtil::CopyRequest(data, address);
 	if (!body) {
 		return;
 	}
@@ -225,6 +156,71 @@ void TemplateUtil::getCloudTemplateToFile(int templateId, QString path) {
 	}
 }
 
+auto TemplateUtil::CopyRequest(const Json &data, const QString &imageUrl)
+-> std::optional<Json::object> {
+	const auto json = Text(data[Data::KC.json]);
+	const auto text = DecodedDocument(json);
+	auto error = std::string();
+	const auto document = Json::parse(text.toStdString(), error);
+	if (!error.empty() || !document.is_object()) {
+		return std::nullopt;
+	}
+	const auto copied = [](const QString &name) {
+		return name.isEmpty()
+			? name
+			: QString("%1-%2").arg(name, tr::lng_homepage_copyed(tr::now));
+	};
+	const auto name = copied(Text(data[Data::KC.templateName]));
+	auto width = QString::number(data[Data::KC.width].int_value());
+	auto height = QString::number(data[Data::KC.height].int_value());
+	auto labelId = -1;
+	auto customName = QString();
+	const auto &labels = data[Data::KC.labelList].array_items();
+	if (!labels.empty() && labels.front().is_object()) {
+		const auto &first = labels.front();
+		labelId = first[Data::KC.labelId].int_value();
+		width = Text(first[Data::KC.width]);
+		height = Text(first[Data::KC.height]);
+		if (labelId == 0) {
+			customName = Text(first[Data::KC.labelName]);
+			if (customName.isEmpty()) {
+				customName = tr::lng_new_label_custom(tr::now);
+			}
+		}
+	}
+	customName = copied(customName);
+	auto customSize = QString();
+	if (text.startsWith('{')) {
+		width = QString::number(document[Data::KC.width].int_value());
+		height = QString::number(document[Data::KC.height].int_value());
+		const auto &size = document[Data::KC.size];
+		if (size["isCustom"].bool_value()) {
+			customName = name;
+			customSize = Text(size[Data::KC.labelSize]);
+			if (customSize.isEmpty()) {
+				customSize = QString("%1*%2mm").arg(width, height);
+			}
+		}
+	}
+	// A workbook record without its id names no workbook.
+	const auto &excel = data[Data::KC.excelFile];
+	const auto bound = excel.is_object() && excel[Data::KC.fileId].is_number();
+	return Json::object{
+		{ Data::KC.templateName, ToUtf8(name) },
+		{ "templateKeys", data["templateKeys"].string_value() },
+		{ Data::KC.labelId, labelId },
+		{ Data::KC.labelType, data[Data::KC.labelType].int_value() },
+		{ Data::KC.imageUrl, ToUtf8(imageUrl) },
+		{ "labelWidth", ToUtf8(width) },
+		{ "labelHeight", ToUtf8(height) },
+		{ Data::KC.json, ToUtf8(json) },
+		{ "customLabelName", ToUtf8(customName) },
+		{ "customLabelSize", ToUtf8(customSize) },
+		{ Data::KC.excelFileFlag, bound ? 1 : 0 },
+		{ "excelFileId", bound ? excel[Data::KC.fileId].int_value() : -1 },
+	};
+}
+
 void TemplateUtil::copyCloudTemplate(int templateId) {
 	// The copy goes on when its holder went meanwhile: only this object's
 	// event has nobody to reach then.
@@ -240,7 +236,7 @@ void TemplateUtil::copyCloudTemplate(int templateId) {
 				data = value;
 			}) || !data.is_object()) {
 			return;
-		} else if (!CopyBody(data, QString())) {
+		} else if (!TemplateUtil::CopyRequest(data, QString())) {
 			LOG(("Template Error: the cloud template %1 holds no document "
 				"to copy.").arg(templateId));
 			failed();

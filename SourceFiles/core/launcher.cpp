@@ -1,6 +1,7 @@
 #include "core/launcher.h"
 
 #include "Database/database.h"
+#include "Database/process_hooks.h"
 #include "RightBar/image_combo_box_item_data.h"
 #include "base/assertion.h"
 #include "base/debug_log.h"
@@ -13,11 +14,14 @@
 #include "platform/platform_specific.h"
 #include "ui/main_queue_processor.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtGui/QGuiApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -31,6 +35,38 @@ const char kOptionFractionalScalingEnabled[] = "fractional-scaling-enabled";
 namespace {
 
 constexpr auto kRuntimeFeatureConfigFileName = "tavrio_connect_runtime.conf";
+constexpr auto kRestartedRunWait = std::chrono::seconds(10);
+constexpr auto kRestartedRunPoll = std::chrono::milliseconds(10);
+
+// Neither gone nor a zombie; false where /proc cannot tell.
+[[nodiscard]] bool ProcessRunning(qint64 pid) {
+	auto stat = QFile("/proc/" + QString::number(pid) + "/stat");
+	if (!stat.open(QIODevice::ReadOnly)) {
+		return false;
+	}
+	const auto line = stat.readAll();
+	const auto close = line.lastIndexOf(')');
+	return (close >= 0)
+		&& (close + 2 < line.size())
+		&& (line[close + 2] != 'Z');
+}
+
+// The run a restart replaces is still writing and closing its files when
+// this one starts; taking their lock from it would end it by signals in
+// the middle of its last writes, so it is given the time to finish.
+void WaitForRestartedRun() {
+	const auto value = qgetenv(Global::kRestartOfVariable);
+	qunsetenv(Global::kRestartOfVariable);
+	auto ok = false;
+	const auto pid = value.toLongLong(&ok);
+	if (!ok || pid <= 0 || pid == QCoreApplication::applicationPid()) {
+		return;
+	}
+	const auto until = std::chrono::steady_clock::now() + kRestartedRunWait;
+	while (ProcessRunning(pid) && std::chrono::steady_clock::now() < until) {
+		std::this_thread::sleep_for(kRestartedRunPoll);
+	}
+}
 
 constexpr auto kAllPlatforms = base::options::details::ScopeFlag::Windows
 	| base::options::details::ScopeFlag::Mac
@@ -128,6 +164,8 @@ Launcher::Launcher(int argc, char *argv[])
 
 int Launcher::exec() {
 	Expects(_argc >= 0);
+
+	WaitForRestartedRun();
 
 	if (auto list = readArgumentsHook(_argc, _argv)) {
 		_arguments = std::move(*list);

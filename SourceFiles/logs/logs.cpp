@@ -111,7 +111,11 @@ std::atomic<int> DebugIndex = 0;
 
 void LogsWrite(LogDataType type, const QString &line) {
 	QMutexLocker lock(&LogsMutex());
-	if (const auto data = LogsData.load(); data && type == LogDataMain) {
+	if (type != LogDataMain) {
+		// No debug file is kept: a debug line held here would stay for
+		// the life of a process that never starts its logs.
+		return;
+	} else if (const auto data = LogsData.load()) {
 		data->write(type, line);
 	} else if (LogsInMemory != DeletedLogsInMemory) {
 		if (!LogsInMemory) {
@@ -220,6 +224,13 @@ void stopLogging() {
 
 bool started() {
 	return (LogsData.load() != nullptr);
+}
+
+int heldLineCount() {
+	QMutexLocker lock(&LogsMutex());
+	return (LogsInMemory && LogsInMemory != DeletedLogsInMemory)
+		? int(LogsInMemory->size())
+		: 0;
 }
 
 void writeFailure(const QString &text) {

@@ -23,6 +23,9 @@ void stopLogging();
 // Whether the main log is open.
 [[nodiscard]] bool started();
 
+// The lines held for the main log until it opens.
+[[nodiscard]] int heldLineCount();
+
 // Any thread may call these.
 void writeMain(const QString &text);
 void writeDebug(const QString &text);

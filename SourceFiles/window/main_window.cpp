@@ -60,7 +60,10 @@ void MainWindow::init() {
 
 	auto &helper = windowHelper();
 	helper.setNativeFrame(false);
-	helper.setMinimumSize(minimumWindowSize());
+	helper.setMinimumSize(FitMinimumSize(
+		PrimaryStartScreen(),
+		helper.frameMargins(),
+		minimumWindowSize()));
 
 	if (!initGeometryFromSystem()) {
 		initStartGeometry();
@@ -79,7 +82,10 @@ void MainWindow::initStartGeometry() {
 		screen,
 		helper.frameMargins(),
 		StartGeometryCaps(),
-		minimumWindowSize());
+		FitMinimumSize(
+			screen,
+			helper.frameMargins(),
+			minimumWindowSize()));
 	DEBUG_LOG(("Window Pos: Setting first %1, %2, %3, %4"
 		).arg(rect.x()
 		).arg(rect.y()

@@ -51,6 +51,10 @@ QRect ComputeStartGeometry(
 	}
 	w = std::min(w, caps.width());
 	h = std::min(h, caps.height());
+	// Below the minimum the window would grow from its top-left corner
+	// once shown, past the centred place.
+	w = std::max(w, minimum.width());
+	h = std::max(h, minimum.height());
 
 	const auto inner = screen->available.marginsRemoved(frameMargins);
 	w = std::min(w, inner.width());
@@ -59,6 +63,17 @@ QRect ComputeStartGeometry(
 	auto result = QRect(0, 0, w, h);
 	result.moveCenter(inner.center());
 	return result;
+}
+
+QSize FitMinimumSize(
+		const std::optional<StartScreen> &screen,
+		QMargins frameMargins,
+		QSize minimum) {
+	if (!screen) {
+		return minimum;
+	}
+	const auto inner = screen->available.marginsRemoved(frameMargins);
+	return minimum.boundedTo(inner.size().expandedTo(QSize(1, 1)));
 }
 
 } // namespace Window

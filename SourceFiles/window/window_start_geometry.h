@@ -22,13 +22,22 @@ struct StartScreen {
 // pixels of height, both at the current interface scale.
 [[nodiscard]] QSize StartGeometryCaps();
 
-// Sized by tier of the screen width, capped, fitted into the available
-// area less the frame margins and centred there. Without a screen the
+// Sized by tier of the screen width, capped, grown to the minimum (give
+// it fitted by FitMinimumSize), fitted into the available area less the
+// frame margins and centred there. Without a screen the
 // window opens at its minimum size in the corner.
 [[nodiscard]] QRect ComputeStartGeometry(
 	const std::optional<StartScreen> &screen,
 	QMargins frameMargins,
 	QSize caps,
+	QSize minimum);
+
+// The minimum size where the available area less the frame margins holds
+// it; on a smaller screen (or at a large interface scale) each side
+// shrinks to that area, so the window never opens past the screen.
+[[nodiscard]] QSize FitMinimumSize(
+	const std::optional<StartScreen> &screen,
+	QMargins frameMargins,
 	QSize minimum);
 
 } // namespace Window

@@ -11,7 +11,8 @@ processor time each spent, which a shared machine disturbs less.
 
     excel_read_peer.py BUILD_BENCH_DIR [ROUNDS]
 
-openpyxl comes from Debian's python3-openpyxl; only this script needs it.
+openpyxl comes from Debian's python3-openpyxl, which `make bench` installs;
+only this script needs it.
 """
 import datetime
 import json

@@ -1,11 +1,12 @@
 // The data selection dialog over the running application's window: from
 // its construction to the first sheet loaded (shown, prepared, the first
-// load's step run and its blocking ended), on 100,001 x 6 and 1,000 x 100
-// sheets written as the workbook reading benchmark writes them. "read"
-// opens the workbook anew, so the sheet is read on the main thread as the
-// user waits; "kept" has the sheet read before, which leaves the
-// dialog's own share. ms and the peak resident memory (MiB); run one case
-// per process (--benchmark_filter) for clean memory figures.
+// load's step run and its blocking ended), on 100,001 x 6, 1,000,001 x 6
+// and 1,000 x 100 sheets written as the workbook reading benchmark writes
+// them. "kept" 0 opens the workbook anew, so the sheet is read as the user
+// waits; 1 has the sheet read before, which leaves the dialog's own
+// share. ms, the peak resident memory (MiB) and the longest event-loop
+// turn meanwhile (ms); run one case per process (--benchmark_filter) for
+// clean memory figures.
 //
 // Then the column rows and the live preview: one batch of 8 rows (the
 // goal is a 16 ms frame), the select-all box on 100 columns until the
@@ -56,19 +57,39 @@ QTemporaryDir *Folder = nullptr;
 		Core::Settings::Language::English);
 }
 
+// Runs the event loop until `done`, timing each turn: (total, longest).
+template <typename Done>
+[[nodiscard]] std::pair<double, double> Turns(Done &&done) {
+	auto total = QElapsedTimer();
+	total.start();
+	auto longest = 0.;
+	while (!done()) {
+		auto turn = QElapsedTimer();
+		turn.start();
+		QCoreApplication::processEvents();
+		longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+	}
+	return { total.nsecsElapsed() / 1e6, longest };
+}
+
+// rows 0: the 1,000 x 100 sheet.
 void FirstSheet(benchmark::State &state) {
-	const auto path = state.range(0) ? WideBook() : LongBook(100000);
+	const auto rows = int(state.range(0));
+	const auto path = rows ? LongBook(rows) : WideBook();
 	const auto kept = (state.range(1) != 0);
 	const auto readBefore = kept ? Open(path) : nullptr;
 	if (readBefore) {
 		(void)readBefore->sheetData(0);
 	}
 	auto peak = 0.;
+	auto longest = 0.;
 	for (auto _ : state) {
 		state.PauseTiming();
 		const auto document = kept ? readBefore : Open(path);
 		Bench::ResetPeakResident();
 		state.ResumeTiming();
+		auto turn = QElapsedTimer();
+		turn.start();
 		auto body = object_ptr<Dialog::SelectData>(
 			document,
 			std::make_shared<Data::DataExcelSelected>(),
@@ -78,9 +99,12 @@ void FirstSheet(benchmark::State &state) {
 			false);
 		const auto dialog = body.data();
 		Dialog::show(std::move(body), Dialog::LayerOption::ReplaceAll);
-		while (dialog->busy() || dialog->loadingDepth() > 0) {
-			QCoreApplication::processEvents();
-		}
+		// Made and shown: the first turn the user waits through.
+		longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+		const auto [all, slowest] = Turns([&] {
+			return !dialog->busy() && dialog->loadingDepth() == 0;
+		});
+		longest = std::max(longest, slowest);
 		state.PauseTiming();
 		peak = std::max(peak, Bench::PeakResidentMegabytes());
 		if (document->sheetData(0).rowCount < 1000) {
@@ -90,13 +114,15 @@ void FirstSheet(benchmark::State &state) {
 		state.ResumeTiming();
 	}
 	state.counters["peak_resident_MiB"] = peak;
+	state.counters["longest_turn_ms"] = longest;
 }
 BENCHMARK(FirstSheet)
-	->ArgNames({ "wide", "kept" })
+	->ArgNames({ "rows", "kept" })
+	->Args({ 100000, 0 })
+	->Args({ 100000, 1 })
+	->Args({ 1000000, 0 })
 	->Args({ 0, 0 })
 	->Args({ 0, 1 })
-	->Args({ 1, 0 })
-	->Args({ 1, 1 })
 	->Unit(benchmark::kMillisecond)
 	->UseRealTime()
 	->Iterations(3);
@@ -124,21 +150,6 @@ BENCHMARK(FirstSheet)
 		QCoreApplication::processEvents();
 	}
 	return dialog;
-}
-
-// Runs the event loop until `done`, timing each turn: (total, longest).
-template <typename Done>
-[[nodiscard]] std::pair<double, double> Turns(Done &&done) {
-	auto total = QElapsedTimer();
-	total.start();
-	auto longest = 0.;
-	while (!done()) {
-		auto turn = QElapsedTimer();
-		turn.start();
-		QCoreApplication::processEvents();
-		longest = std::max(longest, turn.nsecsElapsed() / 1e6);
-	}
-	return { total.nsecsElapsed() / 1e6, longest };
 }
 
 // The rows of a sheet built again: the first batch, and the whole build.

@@ -3,7 +3,7 @@
 // holds the document's stock, and no workbook is bound. One open is the
 // read of the ".tavrio" file (200 elements of every kind, a 10 x 10 table
 // among them) up to the new view's first paint. Memory is that document
-// open in 10 tabs, and what six rounds of ten opens and closes leave.
+// open in 10 tabs, and what ten rounds of ten opens and closes leave.
 //
 // --save=<file> (before Google Benchmark's own flags) writes what the
 // main window shows with the document open as a PNG picture, for a look.
@@ -154,11 +154,11 @@ void TenTabsResident(benchmark::State &state) {
 }
 BENCHMARK(TenTabsResident)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Six rounds of ten opens and closes: what a closed tab gives back. The
+// Ten rounds of ten opens and closes: what a closed tab gives back. The
 // resident memory after each round; a tab that keeps its label grows it
 // by that label every round.
-void TenTabsSixRounds(benchmark::State &state) {
-	constexpr auto kRounds = 6;
+void TenTabsTenRounds(benchmark::State &state) {
+	constexpr auto kRounds = 10;
 	for (auto _ : state) {
 		CloseAll();
 		auto first = 0.;
@@ -182,7 +182,7 @@ void TenTabsSixRounds(benchmark::State &state) {
 			: 0.;
 	}
 }
-BENCHMARK(TenTabsSixRounds)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TenTabsTenRounds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Mean and 95th percentile over the opens; "labels" counts them. Each
 // tab is closed before the next open, untimed.

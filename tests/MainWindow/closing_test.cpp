@@ -894,6 +894,8 @@ TEST_F(ClosingDeathTest, StoppedQuitLeavesTheProgramRunning) {
 		const auto copy = Graphics::crashRecordFilePath(a->crashRecordName());
 		const auto state = [&] {
 			Graphics::finishCrashRecordWrites();
+			// Before the probe below: marking the label saved takes its copy.
+			const auto copied = QFile::exists(copy);
 			const auto unsaved = !a->alreadySaved();
 			a->setSaved(true);
 			const auto item = a->labelScene()->itemList(false).value(0);
@@ -902,6 +904,9 @@ TEST_F(ClosingDeathTest, StoppedQuitLeavesTheProgramRunning) {
 			}
 			const auto edited = !a->alreadySaved();
 			a->setSaved(false);
+			// The copy the marked save took, written again as the
+			// watcher does.
+			a->crashRecord(true);
 			QTest::mouseClick(a->viewport(), Qt::LeftButton);
 			const auto consent = _main->usagePolicyShown();
 			const auto window = _application.app().windowController()->widget();
@@ -913,7 +918,7 @@ TEST_F(ClosingDeathTest, StoppedQuitLeavesTheProgramRunning) {
 				"quits=%1 tabs=%2 unsaved=%3 copy=%4 quitting=%5 edit=%6 "
 				"consent=%7"
 			).arg(_calls.quits).arg(_tabs->count()).arg(int(unsaved)).arg(
-				int(QFile::exists(copy))).arg(int(Global::isQuitingApp())).arg(
+				int(copied)).arg(int(Global::isQuitingApp())).arg(
 				int(edited)).arg(int(consent));
 		};
 		auto report = QStringList();

@@ -418,9 +418,25 @@ TEST_F(HomePageSuite, GuideWaitsForTheHomePageAndOneQuery) {
 	EXPECT_EQ(GuideLayer(), nullptr);
 	EXPECT_EQ(settings.homeGuideDone.current(), 0);
 
-	// The next show asks again.
+	// The next show looks again, on the answer it has: no query.
 	_main->showHomePage(true, false);
-	_home->startHomePageGuide();
+	EXPECT_FALSE(_home->guideCheckRunning());
+	EXPECT_EQ(_home->homeGuideStarts(), starts + 3);
+	EXPECT_NE(GuideLayer(), nullptr);
+	CloseGuide();
+
+	// Back and forth between editor and home page: still none.
+	for (auto i = 0; i != 3; ++i) {
+		_main->showHomePage(false, false);
+		_main->showHomePage(true, false);
+		CloseGuide();
+	}
+	EXPECT_EQ(_home->homeGuideStarts(), starts + 3);
+
+	// Another user is asked for.
+	signIn(42);
+	_main->showHomePage(false, false);
+	_main->showHomePage(true, false);
 	EXPECT_EQ(_home->homeGuideStarts(), starts + 4);
 	ASSERT_TRUE(SpinUntil([&] { return !_home->guideCheckRunning(); }));
 	EXPECT_NE(GuideLayer(), nullptr);

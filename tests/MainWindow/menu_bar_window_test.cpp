@@ -27,6 +27,7 @@
 #include "core/core_settings.h"
 #include "lang/lang_instance.h"
 #include "lang_auto.h"
+#include "ui/platform/basic_window_helper.h"
 #include "ui/platform/menu_bar.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
@@ -41,6 +42,7 @@
 #include "support/shared_database.h"
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
+#include "window/window_start_geometry.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -193,12 +195,19 @@ TEST_F(MenuBarWindow, IsTheTopRowAndTheBodyKeepsItsMinimum) {
 	}
 	Tests::SaveArtifact(w->grab().toImage(), "menu_bar_window");
 
-	// At the window's smallest the body still has its own minimum and
-	// every title is whole.
+	// At the window's smallest the body still has its own minimum, as far
+	// as the screen holds it (the offscreen one is 800 x 600), and every
+	// title is whole.
 	w->resize(1, 1);
 	EXPECT_EQ(w->size(), w->minimumSize());
-	EXPECT_EQ(w->bodyWidget()->size(), QSize(860, 600));
-	EXPECT_EQ(b->geometry(), QRect(0, 0, 860, height));
+	EXPECT_EQ(w->minimumSize(), Window::FitMinimumSize(
+		Window::PrimaryStartScreen(),
+		w->windowHelper().frameMargins(),
+		QSize(860, 600 + height)));
+	EXPECT_EQ(
+		w->bodyWidget()->size(),
+		w->minimumSize() - QSize(0, height));
+	EXPECT_EQ(b->geometry(), QRect(0, 0, w->minimumWidth(), height));
 	for (const auto menu : menus) {
 		const auto title = b->actionGeometry(menu->menuAction());
 		EXPECT_TRUE(b->rect().contains(title)) << title.x();

@@ -4,6 +4,7 @@
 #include "Graphics/items/item_font.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/items/item_bar_code.h"
+#include "Graphics/items/item_qr_code.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/tab_widget.h"
@@ -16,6 +17,7 @@
 #include "RightBar/time.h"
 #include "core/application.h"
 #include "core/dots_per_millimetre.h"
+#include "styles/style_Graphics.h"
 #include "support/save_dialog.h"
 #include "support/shared_database.h"
 #include "support/test_artifacts.h"
@@ -347,6 +349,115 @@ TEST_F(RoundTripTest, TheRfidElementIsStoredWhereItIs) {
 	QTest::keyClick(_view, Qt::Key_Down);
 	EXPECT_EQ(rfid->pos(), QPointF());
 	EXPECT_EQ(stored(), QRectF(QPointF(), label.size()));
+}
+
+} // namespace
+
+
+namespace {
+
+// Each code kind given a width through the width field, below the item's
+// smallest size, near the marker's allowance and larger, then saved and
+// opened again twice, moved by a step before the second save so that it
+// is written anew: it shows, stores and prints one size every time.
+TEST_F(RoundTripTest, EveryCodeKeepsItsSizeOverSaves) {
+	using Graphics::Item::BarCodeType;
+	const struct {
+		int kind;
+		int format;
+		const char *text;
+	} codes[] = {
+		{ Core::GraphicsType::QrCode, Graphics::Item::QrCodeFormat, nullptr },
+		{ Core::GraphicsType::QrCode, Graphics::Item::Pdf417Format, nullptr },
+		{ Core::GraphicsType::QrCode, Graphics::Item::DataMatrixFormat, nullptr },
+		{ Core::GraphicsType::BarCode, BarCodeType::Code128, nullptr },
+		{ Core::GraphicsType::BarCode, BarCodeType::Ean13, "5901234123457" },
+	};
+	// The width field takes the item's rect, border allowance included.
+	const auto b = double(st::itemBorder.handleSize);
+	for (const auto &[kind, format, text] : codes) {
+		for (const auto side : { 15., 17., 60., 200. }) {
+			SCOPED_TRACE(QString("kind %1, format %2, side %3"
+				).arg(kind).arg(format).arg(side).toStdString());
+			ASSERT_NE(openDocument({}), nullptr);
+			const auto element = place(kind, QPointF(24., 16.));
+			ASSERT_NE(element, nullptr);
+			if (kind == Core::GraphicsType::QrCode) {
+				static_cast<Graphics::Item::QrCode*>(element)->setCodeFormat(format);
+			} else {
+				const auto code = static_cast<Graphics::Item::BarCode*>(element);
+				if (text) {
+					code->setText(QString::fromLatin1(text));
+				}
+				code->setBarCodeType(BarCodeType(format));
+			}
+			scene()->clearSelection();
+			element->setSelected(true);
+			scene()->baseInfoChanged(
+				{ 3, element->boundingRect().width(), side + b });
+			QCoreApplication::processEvents();
+
+			auto shown = ShownElements(scene());
+			ASSERT_EQ(shown.size(), 1U);
+			auto printed = Printed(_view, 203);
+			for (auto round = 0; round != 2; ++round) {
+				SCOPED_TRACE(round);
+				const auto stored = layers().at(0);
+				EXPECT_NEAR(
+					stored["width"].number_value(),
+					shown[0].rect.width(),
+					0.01);
+				EXPECT_NEAR(
+					stored["height"].number_value(),
+					shown[0].rect.height(),
+					0.01);
+				const auto path = saveLocally(
+					QString("Codes %1 %2 %3 %4"
+					).arg(kind).arg(format).arg(side).arg(round));
+				ASSERT_FALSE(path.isEmpty());
+				const auto old = _view;
+				_view = _main->loadTemplateFromFile(path, -1, QString());
+				ASSERT_NE(_view, nullptr);
+				ASSERT_NE(_view, old);
+				_tabs->removeTabWithView(old);
+				QCoreApplication::processEvents();
+
+				const auto reopened = ShownElements(scene());
+				ASSERT_EQ(reopened.size(), 1U);
+				EXPECT_NEAR(reopened[0].rect.x(), shown[0].rect.x(), 0.01);
+				EXPECT_NEAR(reopened[0].rect.y(), shown[0].rect.y(), 0.01);
+				EXPECT_NEAR(
+					reopened[0].rect.width(),
+					shown[0].rect.width(),
+					0.01);
+				EXPECT_NEAR(
+					reopened[0].rect.height(),
+					shown[0].rect.height(),
+					0.01);
+				const auto printedAfter = Printed(_view, 203);
+				EXPECT_TRUE(printedAfter == printed);
+				if (round == 0) {
+					Tests::SaveArtifact(
+						printedAfter,
+						QString("round_trip_code_%1_%2_%3"
+						).arg(kind).arg(format).arg(side));
+				}
+
+				// A step moves it: the next save writes it anew.
+				const auto item = static_cast<Base*>(
+					scene()->itemList(false).front());
+				scene()->clearSelection();
+				item->setSelected(true);
+				scene()->baseInfoChanged(
+					{ 1, item->pos().x(), item->pos().x() + 1. });
+				QCoreApplication::processEvents();
+				shown = ShownElements(scene());
+				ASSERT_NEAR(shown[0].rect.x(), reopened[0].rect.x() + 1., 0.01);
+				printed = Printed(_view, 203);
+			}
+			_tabs->removeTabWithView(_view);
+		}
+	}
 }
 
 } // namespace

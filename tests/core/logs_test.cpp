@@ -65,6 +65,20 @@ TEST(LogsTest, FormatsMainAndDebugLines) {
 	}
 }
 
+// Before the log opens only main lines are held: debug lines reach no
+// file, and a process that never opens its log kept every one of them.
+TEST(LogsTest, HoldsOnlyMainLinesUntilTheLogOpens) {
+	ASSERT_FALSE(Logs::started());
+	const auto before = Logs::heldLineCount();
+	const auto line = QString(1000, QChar('d'));
+	for (auto i = 0; i != 100; ++i) {
+		Logs::writeDebug(line);
+	}
+	EXPECT_EQ(Logs::heldLineCount(), before);
+	Logs::writeMain("main");
+	EXPECT_EQ(Logs::heldLineCount(), before + 1);
+}
+
 TEST(LogsTest, WritesLaunchLinesThenHeldLinesThenLogsStarted) {
 	QTemporaryDir dir;
 	ASSERT_TRUE(dir.isValid());

@@ -850,6 +850,39 @@ TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
 	}
 }
 
+// A save takes the crash copy of its label with it: a crash after it
+// offers nothing, not the content from before the save to be saved over
+// the newer file.
+TEST_F(SingleInstance, ASaveTakesItsLabelsCrashCopy) {
+	const auto helper = QString(TAVRIO_BIN_DIR) + "/editor_test_helper";
+	auto environment = this->environment();
+	environment.insert("TAVRIO_CONNECT_BASE_URL", "http://127.0.0.1:9");
+	environment.insert("TAVRIO_TEST_SCRIPT", "keep");
+	const auto document = folder("kept/anchor_a.tavrio");
+	ASSERT_TRUE(QDir().mkpath(folder("kept")));
+	WriteBytes(document, ShapeDocument("stock"));
+
+	const auto first = startFirst(
+		"kept",
+		environment,
+		serverName(_runtime, helper),
+		{ document },
+		helper);
+	auto lines = Lines(first);
+	ASSERT_TRUE(lines.waitFor("saved=")) << lines.text().toStdString();
+	EXPECT_TRUE(lines.text().contains("copied\n"));
+	EXPECT_EQ(lines.line("saved=").toStdString(), "saved=1 copies=0");
+	first->kill();
+	ASSERT_TRUE(Exited(first));
+
+	// The run ended uncleanly: a copy left here would be offered.
+	EXPECT_TRUE(QFile::exists(folder("kept/tdata/working")));
+	EXPECT_TRUE(QDir(folder("kept/tdata")).entryList(
+		{ "crash_*.tavrio" },
+		QDir::Files).isEmpty());
+	EXPECT_EQ(ReadDocument(document)["pageDirect"].int_value(), 1);
+}
+
 // A local database that cannot be used, whatever the reason, is told to
 // the user once as the program starts; a label opened from a file and
 // saved to this computer then fails as the toast says, and neither the

@@ -2,11 +2,15 @@
 #include "Data/excel_book.h"
 #include "Util/text_util.h"
 
+#include "base/tracked_thread.h"
+#include "support/fake_http_server.h"
 #include "support/test_integration.h"
 #include "support/zip_part.h"
 #include "data/workbook_files.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
+#include <QtCore/QThread>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -1014,6 +1018,111 @@ TEST_F(DataExcelDocumentTest, RowsMeetInAnyOrder) {
 		{ "", "", "", "" },
 		{ "", "c5", "", "" },
 	}));
+}
+
+TEST_F(DataExcelDocumentTest, AReadOnAWorkerKeepsTheFirstRowsOfTheSheet) {
+	// Rows out of order: the lowest ones are kept wherever they come.
+	const auto cell = [](const char *where, const char *text) {
+		return QByteArray("<c r=\"") + where + "\" t=\"str\"><v>" + text
+			+ "</v></c>";
+	};
+	const auto file = rawBook(
+		"<row r=\"3\">" + cell("D3", "d3") + cell("B3", "b3") + "</row>"
+		"<row r=\"5\">" + cell("C5", "c5") + "</row>"
+		"<row r=\"2\">" + cell("C2", "c2") + "</row>"
+		"<row r=\"3\">" + cell("D3", "again") + "</row>"
+		"<row r=\"5\">" + cell("B5", "b5") + "</row>"
+		"<row r=\"2\">" + cell("E2", "e2") + "</row>");
+	const auto all = Rows{
+		{ "", "c2", "", "e2" },
+		{ "b3", "", "again", "" },
+		{ "", "", "", "" },
+		{ "b5", "c5", "", "" },
+	};
+	struct Case {
+		int kept;
+		Rows rows;
+	};
+	const auto cases = std::vector<Case>{
+		{ 0, all },
+		{ 2, Rows(all.begin(), all.begin() + 2) },
+		{ 4, all },
+		{ 9, all },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.kept);
+		auto document = Data::DataExcelDocument(file, false, kEnglish);
+		auto calls = 0;
+		auto onMain = false;
+		auto read = document.readSheetAsync(0, c.kept, [&](
+				Data::DataSheet &sheet) {
+			++calls;
+			onMain = (QThread::currentThread() == qApp->thread());
+			EXPECT_EQ(&sheet, &document.sheets[0]);
+		});
+		EXPECT_TRUE(read.alive());
+		ASSERT_TRUE(Tests::SpinUntil([&] { return calls > 0; }));
+		EXPECT_TRUE(onMain);
+		const auto &sheet = document.sheets[0];
+		EXPECT_TRUE(sheet.loaded);
+		EXPECT_TRUE(document.sheetLoaded(0));
+		EXPECT_EQ(sheet.rowCount, 4);
+		EXPECT_EQ(sheet.columnCount, 4);
+		EXPECT_EQ(sheet.rows, c.rows);
+
+		// Kept: the next ask answers at once, with no guard to hold.
+		auto again = document.readSheetAsync(0, c.kept, [&](
+				Data::DataSheet &) {
+			++calls;
+		});
+		EXPECT_FALSE(again.alive());
+		EXPECT_EQ(calls, 2);
+	}
+}
+
+TEST_F(DataExcelDocumentTest, ADroppedReadOnAWorkerNeverReports) {
+	auto rows = QByteArray();
+	for (auto r = 1; r <= 20000; ++r) {
+		const auto number = QByteArray::number(r);
+		rows += "<row r=\"" + number + "\"><c r=\"A" + number
+			+ "\" t=\"str\"><v>a" + number + "</v></c></row>";
+	}
+	const auto file = rawBook(rows);
+	auto document = std::make_unique<Data::DataExcelDocument>(
+		file,
+		false,
+		kEnglish);
+	auto calls = 0;
+	{
+		auto read = document->readSheetAsync(0, 0, [&](Data::DataSheet &) {
+			++calls;
+		});
+		ASSERT_TRUE(read.alive());
+	}
+	ASSERT_TRUE(base::WaitForTrackedThreads(std::chrono::seconds(10)));
+	QCoreApplication::processEvents();
+	EXPECT_EQ(calls, 0);
+	EXPECT_FALSE(document->sheetLoaded(0));
+
+	// The book is free again for a read on the main thread.
+	const auto &sheet = document->sheetData(0);
+	EXPECT_EQ(sheet.rowCount, 20000);
+	EXPECT_EQ(sheet.rows.back(), std::vector<QString>{ "a20000" });
+
+	// A read whose document goes while it runs: the guard goes first, as
+	// with the dialog that holds both.
+	auto other = std::make_unique<Data::DataExcelDocument>(
+		file,
+		false,
+		kEnglish);
+	auto read = other->readSheetAsync(0, 0, [&](Data::DataSheet &) {
+		++calls;
+	});
+	read = base::binary_guard();
+	other = nullptr;
+	ASSERT_TRUE(base::WaitForTrackedThreads(std::chrono::seconds(10)));
+	QCoreApplication::processEvents();
+	EXPECT_EQ(calls, 0);
 }
 
 TEST(ExcelBookTest, UnpacksDateSerials) {

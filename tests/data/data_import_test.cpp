@@ -344,6 +344,14 @@ TEST_F(DataImportTest, EntriesOfWrongShapeAreSkipped) {
 	EXPECT_EQ(DataImport().getLastHistoryFileName(), "kept.xlsx");
 }
 
+TEST_F(DataImportTest, ARepeatedKeyReadsItsLastValue) {
+	const auto file = copy("last.xlsx");
+	writeHistoryBytes("{\"Data\": [{\"File\": \"/first.xlsx\"}], \"Data\": [{"
+		"\"File\": \"" + file.toUtf8() + "\", \"FileName\": \"last.xlsx\"}]}");
+	const auto history = DataImport();
+	EXPECT_EQ(history.initHistoryFileList(), QStringList{ file + "|last.xlsx" });
+}
+
 TEST_F(DataImportTest, ManyEntries) {
 	auto entries = QJsonArray();
 	for (auto i = 0; i != 10000; ++i) {

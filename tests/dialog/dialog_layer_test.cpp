@@ -465,6 +465,51 @@ TEST_F(DialogLayerTest, InnerScrollCoversTheBodyAndFollowsIt) {
 	EXPECT_EQ(second->geometry(), QRect(0, 0, 420, 320 - 46));
 }
 
+// A body larger than the window (the 800 x 600 parent) gets the window's
+// size: the title and the buttons stay inside, the inner scroll gives up
+// the height; a larger window gives the asked size back.
+TEST_F(DialogLayerTest, LayerLargerThanItsWindowFitsAndKeepsItsParts) {
+	const auto made = layer([&](Dialog::Delegate &frame) {
+		frame.setTitle(object_ptr<Dialog::DefaultTitle>(
+			"Import",
+			nullptr,
+			nullptr));
+		frame.addButton(button("OK"));
+		frame.addButton(button("Cancel"));
+		frame.setSize(QSize(900, 700));
+	});
+	const auto body = static_cast<DialogBody*>(made->content());
+	const auto scroll = body->setInnerScroll(object_ptr<Ui::ScrollArea>(
+		static_cast<QWidget*>(nullptr),
+		st::defaultDialogScroll));
+	made->show();
+	made->parentResized();
+	const auto title = Tests::FindChild<Dialog::DefaultTitle>(made.get());
+	ASSERT_NE(title, nullptr);
+	const auto titleHeight = title->height();
+
+	const auto inside = [&](QSize window) {
+		SCOPED_TRACE(testing::Message() << window.width() << "x"
+			<< window.height());
+		_parent.resize(window);
+		made->parentResized();
+		EXPECT_TRUE(_parent.rect().contains(made->geometry()));
+		EXPECT_TRUE(made->rect().contains(title->geometry()));
+		for (const auto button : made->findChildren<Ui::PushButton*>()) {
+			EXPECT_TRUE(made->rect().contains(button->geometry()))
+				<< button->text().toStdString();
+		}
+		EXPECT_EQ(
+			scroll->geometry().bottom() + 1 + 46 + titleHeight,
+			made->height());
+	};
+	inside(QSize(800, 600));
+	EXPECT_EQ(made->size(), QSize(800, 600));
+	inside(QSize(1200, 900));
+	EXPECT_EQ(made->size(), QSize(900, 700 + titleHeight));
+	EXPECT_EQ(made->pos(), QPoint(150, (900 - 700 - titleHeight) / 2));
+}
+
 TEST_F(DialogLayerTest, BusyOverlayStartsHiddenAndGoesWhenDisabled) {
 	const auto made = layer([&](Dialog::Delegate &frame) {
 		frame.setSize(QSize(300, 200));

@@ -682,6 +682,11 @@ TEST_F(IdentifyImagesTest, DecodedCodesExportedAndConfirmedBindTheLabel) {
 	contents.sort();
 	EXPECT_EQ(contents, QStringList({ "TAVRIO-1", "TAVRIO-2" }));
 
+	// The sheet is read off the main thread; the dialog takes no input
+	// until it is in.
+	ASSERT_TRUE(WaitFor([&] {
+		return !select->busy() && select->loadingDepth() == 0;
+	}));
 	Tests::PressButton(*select, "Confirm");
 
 	// The binding lays its texts out off the event's turn.

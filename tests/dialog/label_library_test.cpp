@@ -119,6 +119,9 @@ protected:
 			{ 2, 31, 50, 30, "50*30mm" },
 			{ 2, 12, 40, 20, "40*20mm" },
 		};
+		// Larger than the offscreen screen's 800 x 600: the dialog keeps
+		// its own size only in a window that holds it.
+		_main->window()->resize(1000, 700);
 		_main->window()->show();
 		ASSERT_TRUE(QTest::qWaitForWindowExposed(_main->window()));
 	}

@@ -15,6 +15,7 @@
 #include "Dialog/tip_box.h"
 #include "Dialog/title.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "base/tracked_thread.h"
 #include "Graphics/widgets/excel_preview.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
@@ -50,8 +51,12 @@
 #include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
+#include <chrono>
 #include <functional>
+#include <mutex>
 #include <map>
 #include <optional>
 #include <set>
@@ -309,6 +314,50 @@ TEST_F(SelectDataTest, ConfirmTakesAtMostAThousandRowsAndShowsTheLimitTip) {
 		EXPECT_EQ(_confirmed.selection->sheetColTypes.size(), c.columns);
 		EXPECT_EQ(_confirmed.selection->sheetColTypes.value(0), Text());
 		EXPECT_TRUE(Tests::SpinUntil([&] { return !topLayer(); }));
+	}
+}
+
+// In a window shorter than the dialog (as at 150 % on a 1080-line screen)
+// the panel gives up height and its column list scrolls; the title, the
+// close button and Cancel and Confirm stay inside the window.
+TEST_F(SelectDataTest, ShortWindowKeepsTheTitleAndButtonsInside) {
+	const auto dialog = showNew(book("tall.xlsx", { Sheet(Names(20), 3) }));
+	const auto window = _main->window();
+	const auto full = dialog->previewPanel()->height();
+	for (const auto height : { 800, 600 }) {
+		SCOPED_TRACE(height);
+		window->resize(1200, height);
+		QCoreApplication::processEvents();
+		const auto layer = topLayer();
+		ASSERT_NE(layer, nullptr);
+		const auto inWindow = [&](QWidget *widget) {
+			return window->rect().contains(QRect(
+				widget->mapTo(window, QPoint()),
+				widget->size()));
+		};
+		EXPECT_TRUE(inWindow(layer));
+		const auto title = Tests::FindChild<Dialog::Title>(layer);
+		ASSERT_NE(title, nullptr);
+		EXPECT_TRUE(inWindow(title));
+		for (const auto name : { "selectDataConfirm", "selectDataCancel" }) {
+			const auto button = dialog->findChild<QWidget*>(name);
+			ASSERT_NE(button, nullptr) << name;
+			EXPECT_TRUE(inWindow(button)) << name;
+			EXPECT_GT(
+				button->y(),
+				dialog->previewPanel()->geometry().bottom()) << name;
+		}
+		const auto list = dialog->previewPanel()->findChild<QScrollArea*>();
+		ASSERT_NE(list, nullptr);
+		EXPECT_LE(
+			list->geometry().bottom(),
+			dialog->previewPanel()->height());
+		if (height < 700) {
+			EXPECT_LT(dialog->previewPanel()->height(), full);
+			EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+		} else {
+			EXPECT_EQ(dialog->previewPanel()->height(), full);
+		}
 	}
 }
 
@@ -961,6 +1010,61 @@ TEST_F(SelectDataTest, StepsPendingWhenTheDialogClosesDoNothing) {
 	timer.restart();
 	EXPECT_TRUE(Tests::SpinUntil([&] { return timer.elapsed() >= 200; }));
 	EXPECT_EQ(_cancelled, 1);
+}
+
+TEST_F(SelectDataTest, TheSheetIsReadOffTheMainThreadAndKeptToTheBoundRows) {
+	const auto document = book("worker.xlsx", { Sheet(Names(3), 1500) });
+	const auto open = [&] {
+		// As showNew, without waiting for the load.
+		auto body = object_ptr<SelectData>(Ui::HostMainWindow());
+		body->setImportMode(0);
+		body->setDocument(document);
+		body->setSelection(std::make_shared<Data::DataExcelSelected>());
+		body->setDocumentPath(document->path);
+		body->setConfirmCallback(confirmer());
+		body->setCancelCallback([=] { ++_cancelled; });
+		const auto result = QPointer<SelectData>(body.data());
+		Dialog::show(std::move(body), Dialog::LayerOption::ReplaceAll);
+		return result;
+	};
+
+	// The book held: the read waits on its worker while the window turns
+	// and the overlay takes the input.
+	auto hold = std::unique_lock(document->impl->bookLock);
+	const auto closed = open();
+	auto turns = 0;
+	EXPECT_TRUE(Tests::SpinUntil([&] { return ++turns > 20; }));
+	ASSERT_TRUE(closed);
+	EXPECT_TRUE(closed->busy());
+	EXPECT_TRUE(closed->loadingWidget()->isVisible());
+	EXPECT_TRUE(Rows(closed).empty());
+	EXPECT_FALSE(base::WaitForTrackedThreads(std::chrono::milliseconds(0)));
+
+	// Closed before the read ends: nothing comes back to it.
+	Dialog::hideDialog();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !closed; }));
+	hold.unlock();
+	ASSERT_TRUE(base::WaitForTrackedThreads(std::chrono::seconds(10)));
+	QCoreApplication::processEvents();
+	EXPECT_FALSE(document->sheetLoaded(0));
+	EXPECT_EQ(_confirmed.calls, 0);
+
+	// Read whole: the name row and the thousand rows it binds are kept,
+	// as the sheet has them.
+	const auto dialog = open();
+	ASSERT_TRUE(dialog);
+	settle(dialog);
+	ASSERT_TRUE(document->sheetLoaded(0));
+	const auto &sheet = document->sheets[0];
+	EXPECT_EQ(sheet.rowCount, 1501);
+	EXPECT_EQ(sheet.columnCount, 3);
+	const auto expected = Sheet(Names(3), 1000);
+	EXPECT_EQ(sheet.rows, expected);
+	EXPECT_EQ(Rows(dialog).size(), 3U);
+	pressConfirm(dialog);
+	ASSERT_EQ(_confirmed.calls, 1);
+	EXPECT_EQ(_confirmed.selection->selectedRows.size(), 1000U);
+	EXPECT_EQ(*_confirmed.selection->selectedRows.rbegin(), 1000);
 }
 
 TEST_F(SelectDataTest, ShowsItsFrameOnAThreeSheetWorkbook) {

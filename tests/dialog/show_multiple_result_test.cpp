@@ -89,6 +89,14 @@ protected:
 		return cell ? Tests::FindChild<Ui::Label>(cell) : nullptr;
 	}
 
+	// The tick box of `row`, scrolled into view: rows far from the view
+	// have no cell widgets.
+	[[nodiscard]] static QCheckBox *boxOf(ShowMultipleResult *dialog, int row) {
+		const auto table = dialog->table();
+		table->scrollTo(table->model()->index(row, 0));
+		return dialog->rowCheckBox(row);
+	}
+
 	[[nodiscard]] QStringList toastTexts() const {
 		auto result = QStringList();
 		for (const auto &shown : _toasts.shown) {
@@ -176,19 +184,20 @@ TEST_F(MultipleResultTest, RowsShowTheKindOfEachRecord) {
 TEST_F(MultipleResultTest, NoMoreThanAThousandTicks) {
 	const auto dialog = show(Supported(1500));
 	ASSERT_NE(dialog, nullptr);
-	EXPECT_TRUE(dialog->rowCheckBox(999)->isChecked());
-	EXPECT_FALSE(dialog->rowCheckBox(1000)->isChecked());
+	EXPECT_TRUE(boxOf(dialog, 999)->isChecked());
+	EXPECT_FALSE(boxOf(dialog, 1000)->isChecked());
 	EXPECT_EQ(dialog->countLabel()->text(), "Selected: 1000/1500");
 	EXPECT_EQ(dialog->selectAll()->checkState(), Qt::Checked);
 	EXPECT_TRUE(dialog->overflowShadow()->isVisible());
 
-	dialog->rowCheckBox(1200)->click();
+	boxOf(dialog, 1200)->click();
 	EXPECT_FALSE(dialog->rowCheckBox(1200)->isChecked());
 	EXPECT_EQ(dialog->countLabel()->text(), "Selected: 1000/1500");
 	EXPECT_EQ(toastTexts(), QStringList({ "Maximum 1000 entries selectable" }));
 
 	// Scrolled to row 1000 with the pointer resting over the table.
 	const auto table = dialog->table();
+	table->verticalScrollBar()->setValue(0);
 	QCursor::setPos(table->mapToGlobal(QPoint(100, 60)));
 	QEvent enter(QEvent::Enter);
 	QCoreApplication::sendEvent(table, &enter);
@@ -196,19 +205,29 @@ TEST_F(MultipleResultTest, NoMoreThanAThousandTicks) {
 	table->verticalScrollBar()->setValue(1000 * st::identifyImages.rowHeight);
 	EXPECT_EQ(table->tableHoverRow(), 1000);
 
-	// Only the rows in view have their cells shown, each on its row.
+	// Only the rows in view and a page around them have cells, and those
+	// in view are shown, each on its row.
 	const auto viewport = table->viewport();
+	const auto [first, count] = dialog->madeRows();
+	EXPECT_LE(first, 1000);
+	EXPECT_GT(first + count, 1001);
+	EXPECT_LT(count, 100);
 	for (const auto row : { 0, 999, 1000, 1001, 1499 }) {
 		const auto cell = table->cellWidget(row, 1);
-		const auto inView = viewport->rect().intersects(cell->geometry());
-		EXPECT_EQ(cell->isVisible(), inView) << row;
+		ASSERT_EQ(cell != nullptr, row >= first && row < first + count)
+			<< row;
+		if (!cell) {
+			continue;
+		}
+		const auto place = table->visualRect(table->model()->index(row, 1));
+		EXPECT_EQ(cell->isVisible(), viewport->rect().intersects(place))
+			<< row;
 		if (cell->isVisible()) {
-			EXPECT_EQ(cell->geometry(), table->visualRect(
-				table->model()->index(row, 1))) << row;
+			EXPECT_EQ(cell->geometry(), place) << row;
 		}
 	}
 	EXPECT_TRUE(table->cellWidget(1000, 1)->isVisible());
-	EXPECT_FALSE(table->cellWidget(0, 1)->isVisible());
+	EXPECT_EQ(table->cellWidget(0, 1), nullptr);
 	const auto layer = topLayer();
 	Tests::CheckWidgetShot(*layer, "identify_multiple_result_1500", layer->size());
 	QEvent leave(QEvent::Leave);
@@ -234,18 +253,35 @@ TEST_F(MultipleResultTest, TenThousandRecordsKeepTheLimitToTheEnd) {
 	const auto table = dialog->table();
 	ASSERT_EQ(table->rowCount(), 10000);
 	EXPECT_EQ(dialog->countLabel()->text(), "Selected: 1000/10000");
-	EXPECT_TRUE(dialog->rowCheckBox(999)->isChecked());
-	EXPECT_FALSE(dialog->rowCheckBox(1000)->isChecked());
-	EXPECT_FALSE(dialog->rowCheckBox(9999)->isChecked());
+	EXPECT_EQ(dialog->getCheckedRowCount(), 1000);
+	EXPECT_TRUE(boxOf(dialog, 999)->isChecked());
+	EXPECT_FALSE(boxOf(dialog, 1000)->isChecked());
 	EXPECT_EQ(dialog->getCellText(9999, 3), "999-9");
 	EXPECT_EQ(dialog->getCellText(9999, 2), "Barcode");
 
 	table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
 	QCoreApplication::processEvents();
+	ASSERT_NE(table->cellWidget(9999, 1), nullptr);
 	EXPECT_TRUE(table->cellWidget(9999, 1)->isVisible());
+	EXPECT_EQ(
+		Tests::FindChild<Ui::Label>(table->cellWidget(9999, 3))->text(),
+		"999-9");
+	EXPECT_FALSE(dialog->rowCheckBox(9999)->isChecked());
 	dialog->rowCheckBox(9999)->click();
 	EXPECT_FALSE(dialog->rowCheckBox(9999)->isChecked());
 	EXPECT_EQ(toastTexts(), QStringList({ "Maximum 1000 entries selectable" }));
+
+	// The last row removed from the end: the rows above come into its
+	// place, and the count follows.
+	dialog->rowRemoveButton(9999)->clicked(Qt::NoModifier, Qt::LeftButton);
+	QCoreApplication::processEvents();
+	EXPECT_EQ(table->rowCount(), 9999);
+	EXPECT_EQ(dialog->countLabel()->text(), "Selected: 1000/9999");
+	EXPECT_EQ(dialog->getCellText(9998, 3), "999-8");
+	ASSERT_NE(table->cellWidget(9998, 3), nullptr);
+	EXPECT_EQ(
+		Tests::FindChild<Ui::Label>(table->cellWidget(9998, 3))->text(),
+		"999-8");
 }
 
 TEST_F(MultipleResultTest, SelectAllTicksTheFirstThousand) {
@@ -260,7 +296,8 @@ TEST_F(MultipleResultTest, SelectAllTicksTheFirstThousand) {
 	// Unchecked: a click ticks the first 1000, with one toast.
 	dialog->selectAll()->click();
 	EXPECT_EQ(dialog->getCheckedRowCount(), 1000);
-	EXPECT_FALSE(dialog->rowCheckBox(1000)->isChecked());
+	EXPECT_FALSE(boxOf(dialog, 1000)->isChecked());
+	EXPECT_TRUE(boxOf(dialog, 999)->isChecked());
 	EXPECT_EQ(dialog->selectAll()->checkState(), Qt::Checked);
 	EXPECT_EQ(toastTexts(), QStringList({ "Maximum 1000 entries selectable" }));
 
@@ -328,6 +365,9 @@ TEST_F(MultipleResultTest, HostileTextsStayPlainAndWholeAndLongNamesGetTips) {
 	EXPECT_EQ(dialog->getCellText(1, 3), nul);
 	EXPECT_EQ(dialog->getCellText(2, 3), markup);
 	EXPECT_EQ(dialog->getCellText(3, 3), rtl);
+	EXPECT_EQ(cellLabel(dialog, 0, 3)->text(), longText);
+	EXPECT_EQ(cellLabel(dialog, 1, 3)->text(), nul);
+	EXPECT_EQ(cellLabel(dialog, 2, 3)->text(), markup);
 	const auto tip = cellLabel(dialog, 0, 1)->toolTip();
 	ASSERT_NE(tip, nullptr);
 	EXPECT_EQ(tip->tipText(), longName);

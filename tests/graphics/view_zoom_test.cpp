@@ -518,6 +518,9 @@ protected:
 	// A new label made with the strip's + and the stock chooser.
 	[[nodiscard]] View *newLabel() {
 		const auto window = _main->window();
+		// Wider than the offscreen screen the window now fits by itself:
+		// the canvas has room around the new label.
+		window->resize(1000, 700);
 		window->show();
 		EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
 		QTest::mouseClick(

@@ -13,6 +13,7 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QResource>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -497,6 +498,27 @@ TEST_F(DocumentKindsTest, OnlyTheShownPictureIsEmbedded) {
 		shown->toJson().at("base64Data").string_value(),
 		Tests::Png({ 5, 4 }).toBase64().toStdString());
 	EXPECT_EQ(ImageDoc::ReadPictureBytes(secret), QByteArray());
+}
+
+TEST_F(DocumentKindsTest, PictureFilesPastTheLimitAreNotRead) {
+	// A picture with bytes after its end still decodes: only the size of
+	// the file refuses it.
+	struct Case {
+		qint64 size = 0;
+		bool read = false;
+	};
+	const auto png = Tests::Png({ 4, 3 });
+	const auto path = gWorkingDir + "padded.png";
+	for (const auto &[size, read] : {
+		Case{ ImageDoc::kMaxPictureBytes, true },
+		Case{ ImageDoc::kMaxPictureBytes + 1, false },
+	}) {
+		Tests::WriteFile(path, png + QByteArray(size - png.size(), '\0'));
+		ASSERT_EQ(QFileInfo(path).size(), size);
+		const auto bytes = ImageDoc::ReadPictureBytes(path);
+		EXPECT_EQ(bytes.size(), read ? size : 0) << size;
+	}
+	QFile::remove(path);
 }
 
 TEST_F(DocumentKindsTest, PictureAddressIsFetchedOnceIntoTheStickerFolder) {

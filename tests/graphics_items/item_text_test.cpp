@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -391,6 +392,54 @@ TEST_F(TextTest, ShortFreeTextIsOneLineAndLongTextWrapsAtTheLabel) {
 	EXPECT_EQ(
 		long_->textControl()->document()->defaultTextOption().wrapMode(),
 		QTextOption::WrapAnywhere);
+}
+
+// A size refresh measures again only what changed: after each change an
+// item sizes itself, its document and its smallest size as one made in
+// that state does, and a second refresh changes nothing.
+TEST_F(TextTest, RefreshedSizeFollowsEveryChangeAsAFreshItem) {
+	const auto wide = QString("word ").repeated(40).trimmed();
+	struct Case {
+		const char *name = "";
+		std::function<void(Text*)> change;
+	};
+	const auto cases = std::vector<Case>{
+		{ "narrow text", [](Text *t) { t->setText("il"); } },
+		{ "wide text", [](Text *t) { t->setText("WWWW"); } },
+		{ "wrapping text", [=](Text *t) { t->setText(wide); } },
+		{ "empty text", [](Text *t) { t->setText(QString()); } },
+		{ "larger font", [](Text *t) { t->setPixelSize(40); } },
+		{ "italic", [](Text *t) { t->setItalic(true); } },
+		{ "letter spacing", [](Text *t) { t->setLetterSpacing(6.); } },
+		{ "vertical", [](Text *t) { t->setDirection(TextVertical); } },
+	};
+	for (const auto &c : cases) {
+		const auto item = make("Mm");
+		item->refreshSize();
+		(void)item->minimumSize();
+		c.change(item);
+		item->refreshSize();
+		// Read back from what the item writes: measured only in this state.
+		const auto fresh = read(item->serialization());
+		ASSERT_NE(fresh, nullptr) << c.name;
+		fresh->refreshSize();
+		const auto document = [](Text *t) {
+			return t->textControl()->document();
+		};
+		EXPECT_EQ(item->minimumSize(), fresh->minimumSize()) << c.name;
+		EXPECT_EQ(item->rect().size(), fresh->rect().size()) << c.name;
+		EXPECT_EQ(document(item)->textWidth(), document(fresh)->textWidth())
+			<< c.name;
+		EXPECT_EQ(
+			document(item)->defaultTextOption().wrapMode(),
+			document(fresh)->defaultTextOption().wrapMode()) << c.name;
+
+		const auto size = item->rect().size();
+		const auto width = document(item)->textWidth();
+		item->refreshSize();
+		EXPECT_EQ(item->rect().size(), size) << c.name;
+		EXPECT_EQ(document(item)->textWidth(), width) << c.name;
+	}
 }
 
 TEST_F(TextTest, NewItemIsCentredLargeAndEdited) {

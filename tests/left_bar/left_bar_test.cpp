@@ -600,5 +600,31 @@ TEST_F(PaletteTest, GermanPalette) {
 	}
 }
 
+// In a window too short for the batch entries the palette's scroll bar is
+// drawn at once and stays, with no pointer over the palette.
+TEST_F(PaletteTest, ShortFrameShowsItsScrollBarWithoutHover) {
+	auto parent = QWidget();
+	const auto frame = new LeftBar::LeftBar(&parent);
+	parent.resize(800, 400);
+	parent.show();
+	frame->resize(frame->width(), 400);
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+	const auto inner = frame->inner();
+	ASSERT_GT(inner->height(), frame->height());
+
+	const auto shot = frame->grab().toImage().convertToFormat(
+		QImage::Format_ARGB32);
+	Tests::SaveArtifact(shot, "left_bar_short_frame");
+	const auto &st = st::leftBarScrollArea;
+	const auto ground = st::leftBar.bg->brush.color();
+	auto drawn = 0;
+	for (auto y = st.startInset; y < shot.height() - st.endInset; ++y) {
+		for (auto x = shot.width() - st.width; x < shot.width(); ++x) {
+			drawn += (QColor(shot.pixel(x, y)) != ground) ? 1 : 0;
+		}
+	}
+	EXPECT_GT(drawn, st.width * st.minBarLength / 2);
+}
+
 } // namespace
 } // namespace left_bar_test

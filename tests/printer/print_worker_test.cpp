@@ -253,6 +253,23 @@ TEST_F(PrintWorker, NarrowPagesArePlacedByAlignmentOnTheHead) {
 	}
 }
 
+// A connection made while the previous connection's task is still on its
+// way out: that task's end must not stop the new one.
+TEST_F(PrintWorker, ATaskStartedOverALeavingOneKeepsItsConnection) {
+	auto rig = Rig(Config(PrinterModel1));
+	ASSERT_TRUE(rig.connectAndStart());
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return rig.worker->taskRunning();
+	}, kEventTimeout));
+	ASSERT_TRUE(rig.worker->startPrintTask());
+	rig.worker->addJob(Rig::Job(rig.page()));
+	ASSERT_TRUE(rig.waitProgress(1));
+	EXPECT_TRUE(rig.worker->taskRunning());
+	rig.finish();
+	EXPECT_EQ(rig.progress, (std::vector<Progress>{ { 1, 1, 0 } }));
+	EXPECT_GT(rig.printer->bandsReceived(), 0);
+}
+
 TEST_F(PrintWorker, PagesWithoutARasterEndWithStatusTwo) {
 	auto rig = Rig(Config(PrinterModel1));
 	ASSERT_TRUE(rig.connect());

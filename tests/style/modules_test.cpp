@@ -216,8 +216,8 @@ TEST(StyleModulesDeathTest, OneStartFillsInItsLoggedOrder) {
 	}, ::testing::ExitedWithCode(0), "");
 }
 
-// The palette module fills only the base module before itself; the tool
-// bar's fills the general widgets first, whose records it names.
+// The palette module and the tool bar's fill the general widgets first,
+// whose records they name (the palette its scroll area's).
 TEST(StyleModulesDeathTest, PaletteAndToolBarFillWhatTheyNeed) {
 	EXPECT_EXIT({
 		style::SetScale(150);
@@ -225,10 +225,9 @@ TEST(StyleModulesDeathTest, PaletteAndToolBarFillWhatTheyNeed) {
 		CHILD_CHECK(st::normalFont && st::normalFont->size == 19);
 		CHILD_CHECK(st::leftBar.accentTop == 79);
 		CHILD_CHECK(st::leftBar.text.height == 120);
-		// The general widgets stay unfilled.
-		CHILD_CHECK(!st::defaultPushButton.font);
-		CHILD_CHECK(st::defaultIconButton.width == 0);
-		CHILD_CHECK(st::defaultLabel.minSize.isEmpty());
+		CHILD_CHECK(st::defaultScrollArea.width == 15);
+		CHILD_CHECK(st::leftBarScrollArea.width == 15);
+		CHILD_CHECK(st::leftBarScrollArea.hideDelay == 0);
 		std::exit(0);
 	}, ::testing::ExitedWithCode(0), "");
 	EXPECT_EXIT({

@@ -199,6 +199,46 @@ TEST_F(DropDownTest, PlacementFindsItsSide) {
 	_window.setGeometry(0, 0, 400, 600);
 }
 
+// A popup of a fixed height (the column-type chooser) with the minimum's
+// room below but not its own opens upwards, ending half a notch above the
+// field; with its own room below it stays below.
+TEST_F(DropDownTest, FixedHeightPopupOpensWhereItFits) {
+	const auto &st = st::defaultDropDownController;
+	const auto half = st.notchHeight / 2;
+	const auto popupHeight = 250;
+	struct Case {
+		int top = 0;
+		int below = 1;
+	};
+	const auto belowRoom = [&](int top) {
+		return 600 - (top + st.height + half);
+	};
+	const auto lowTop = 600 - st.height - half - (popupHeight - 1);
+	ASSERT_GE(belowRoom(lowTop), st.popupMinHeight);
+	ASSERT_LT(belowRoom(lowTop), popupHeight);
+	for (const auto &test : { Case{ 100, 1 }, Case{ lowTop, 0 } }) {
+		SCOPED_TRACE(test.top);
+		auto field = makeField(0);
+		const auto offset = field->mapToGlobal(QPoint()).y() - field->y();
+		field->move(10, test.top - offset);
+		const auto popup = new TestPopup(field.get());
+		popup->height_ = popupHeight;
+		field->setDropDownWidget(popup);
+		click(*field);
+		ASSERT_TRUE(popup->isVisible());
+		EXPECT_EQ(popup->below(), test.below);
+		EXPECT_EQ(popup->height(), popupHeight);
+		if (test.below) {
+			EXPECT_EQ(popup->geometry().top(), test.top + st.height + half);
+		} else {
+			EXPECT_EQ(popup->geometry().bottom() + 1, test.top - half);
+		}
+		EXPECT_LE(popup->geometry().bottom(), 599);
+		popup->close();
+		delete popup;
+	}
+}
+
 TEST_F(DropDownTest, RelativeModePlacesAPanel) {
 	auto panel = QWidget(&_window);
 	panel.setGeometry(0, 100, 300, 400);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 namespace {
@@ -51,6 +52,53 @@ TEST(JsonUtilTest, ObjectsFromText) {
 	json.setValue(target, "b", QVariant(2.5));
 	EXPECT_EQ(target.value("a").toArray().size(), 2);
 	EXPECT_EQ(target.value("b").toDouble(), 2.5);
+}
+
+TEST(JsonUtilTest, OutsideTextsKeepTheLastOfARepeatedKey) {
+	// Qt's own reader loses the replaced value of a repeated key, which
+	// the sanitizer build reports as a leak.
+	struct Case {
+		QByteArray text;
+		bool read = false;
+		QJsonDocument expected;
+	};
+	const Case cases[] = {
+		{ R"({"":[0],"":0})", true, QJsonDocument(QJsonObject{ { "", 0 } }) },
+		{ R"({"a":{"b":[1,{"c":"x"}]},"a":"y","z":null})", true,
+			QJsonDocument(QJsonObject{ { "a", "y" }, { "z", QJsonValue() } }) },
+		{ R"([{"k":[1],"k":[2,3]},true])", true, QJsonDocument(QJsonArray{
+			QJsonObject{ { "k", QJsonArray{ 2, 3 } } },
+			true,
+		}) },
+		{ "\"text\"", false },
+		{ "{broken", false },
+		{ "", false },
+	};
+	for (const auto &[text, read, expected] : cases) {
+		const auto document = JsonUtil::ReadDocument(text);
+		ASSERT_EQ(document.has_value(), read) << text.constData();
+		if (read) {
+			EXPECT_EQ(*document, expected) << text.constData();
+		}
+	}
+	EXPECT_EQ(
+		JsonUtil::instance().qstringToQJsonObject(R"({"a":[1],"a":2})"),
+		QJsonObject({ { "a", 2 } }));
+
+	// Without repeats, what Qt's reader gives, written back the same:
+	// numbers keep every digit a double holds.
+	const auto plain = QByteArray(R"({"x":0.1234567890123,"n":9007199254740993,)"
+		R"("m":-9223372036854775808,"d":1e300,"f":2.5,"s":"\u00e9\ud83d\ude00",)"
+		R"("a":[[],{},null,false]})");
+	const auto document = JsonUtil::ReadDocument(plain);
+	ASSERT_TRUE(document.has_value());
+	EXPECT_EQ(document->toJson(), QJsonDocument::fromJson(plain).toJson());
+	const auto object = document->object();
+	EXPECT_EQ(object.value("x").toDouble(), 0.1234567890123);
+	EXPECT_EQ(
+		object.value("m").toVariant().toLongLong(),
+		std::numeric_limits<qint64>::min());
+	EXPECT_EQ(object.value("s").toString(), QString::fromUtf8("é😀"));
 }
 
 TEST(JsonUtilTest, ArraysRoundTripThroughTheLocalFileForm) {

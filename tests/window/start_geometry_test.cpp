@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -74,6 +78,53 @@ TEST(StartGeometry, SizesByTierCapsAndCentresInTheInnerArea) {
 	}
 }
 
+TEST(StartGeometry, LargeScalesStayInsideTheScreen) {
+	// The minimum and caps at 100, 150 and 200 %, on the two common
+	// screens with a panel at the bottom and no frame, as on Linux.
+	struct Scale {
+		int percent;
+		QSize minimum;
+		QSize caps;
+	};
+	const auto scales = {
+		Scale{ 100, { 860, 600 }, { 1800, 1000 } },
+		Scale{ 150, { 1290, 900 }, { 2700, 1500 } },
+		Scale{ 200, { 1720, 1200 }, { 3600, 2000 } },
+	};
+	const auto screens = {
+		StartScreen{ { 1920, 1080 }, { 0, 0, 1920, 1040 } },
+		StartScreen{ { 1366, 768 }, { 0, 0, 1366, 728 } },
+	};
+	for (const auto &screen : screens) {
+		for (const auto &scale : scales) {
+			SCOPED_TRACE(testing::Message() << screen.size.width() << "x"
+				<< screen.size.height() << " at " << scale.percent);
+			const auto minimum = Window::FitMinimumSize(
+				screen,
+				QMargins(),
+				scale.minimum);
+			EXPECT_EQ(minimum, scale.minimum.boundedTo(
+				screen.available.size()));
+			const auto rect = ComputeStartGeometry(
+				screen,
+				QMargins(),
+				scale.caps,
+				minimum);
+			EXPECT_TRUE(screen.available.contains(rect)) << rect.y()
+				<< " " << rect.height();
+			EXPECT_GE(rect.width(), minimum.width());
+			EXPECT_GE(rect.height(), minimum.height());
+		}
+	}
+	// A title bar drawn by the program takes its height from the area.
+	EXPECT_EQ(Window::FitMinimumSize(
+		StartScreen{ { 1920, 1080 }, { 0, 25, 1920, 1055 } },
+		kMacMargins,
+		QSize(1720, 1200)), QSize(1720, 1019));
+	EXPECT_EQ(Window::FitMinimumSize(std::nullopt, kMacMargins, kMinimum100),
+		kMinimum100);
+}
+
 TEST(StartGeometry, WithoutAScreenOpensAtTheMinimumSize) {
 	const auto result = ComputeStartGeometry(
 		std::nullopt,
@@ -95,14 +146,25 @@ TEST(StartGeometryDeathTest, CapsFollowTheInterfaceScale) {
 	}, ::testing::ExitedWithCode(0), "");
 	EXPECT_EXIT({
 		CHILD_CHECK(capsAt(150) == QSize(2700, 1500));
-		// The window's minimum size scales the same way, below the menu
-		// bar's row.
+		// The window's minimum size scales the same way, the menu bar's
+		// row added below the title, as far as the screen holds it (the
+		// offscreen screen is 800 x 600): then it is that area less the
+		// window's few pixels of frame.
 		auto lang = Lang::Instance();
 		Lang::SetInstance(&lang);
 		auto controller = Window::Controller();
 		const auto window = controller.widget();
 		const auto bar = window->menuBar()->sizeHint().height();
-		CHILD_CHECK(window->minimumSize() == QSize(1290, 900 + bar));
+		const auto available = QGuiApplication::primaryScreen()
+			->availableGeometry().size();
+		const auto minimum = window->minimumSize();
+		const auto wanted = QSize(1290, 900 + bar);
+		for (const auto [got, want, room] : {
+				std::array{ minimum.width(), wanted.width(), available.width() },
+				std::array{ minimum.height(), wanted.height(), available.height() } }) {
+			CHILD_CHECK(got <= std::min(want, room));
+			CHILD_CHECK(got >= std::min(want, room - 16));
+		}
 		std::exit(0);
 	}, ::testing::ExitedWithCode(0), "");
 }

@@ -84,10 +84,14 @@ TEST_F(WindowController, BuildsTheWindowHiddenAndComplete) {
 	EXPECT_NE(w->windowHandle(), nullptr);
 	EXPECT_EQ(w->controller(), _controller.get());
 	ASSERT_NE(w->menuBar(), nullptr);
-	// The body keeps its minimum below the menu bar's row.
+	// The body keeps its minimum below the menu bar's row, as far as the
+	// screen holds it (the offscreen one is 800 x 600).
 	const auto bar = w->menuBar()->sizeHint().height();
 	EXPECT_GT(bar, 0);
-	EXPECT_EQ(w->minimumSize(), QSize(860, 600 + bar));
+	EXPECT_EQ(w->minimumSize(), Window::FitMinimumSize(
+		Window::PrimaryStartScreen(),
+		w->windowHelper().frameMargins(),
+		QSize(860, 600 + bar)));
 	EXPECT_EQ(
 		w->palette().color(QPalette::Window),
 		st::windowBg->color);
@@ -105,21 +109,31 @@ TEST_F(WindowController, LogsAndAppliesTheStartGeometry) {
 
 	const auto screen = QGuiApplication::primaryScreen();
 	ASSERT_NE(screen, nullptr);
+	const auto start = Window::StartScreen{
+		screen->size(),
+		screen->availableGeometry(),
+	};
+	const auto margins = window()->windowHelper().frameMargins();
+	const auto bar = window()->menuBar()->sizeHint().height();
+	const auto minimum = Window::FitMinimumSize(
+		start,
+		margins,
+		QSize(860, 600 + bar));
+	EXPECT_EQ(window()->minimumSize(), minimum);
 	const auto expected = Window::ComputeStartGeometry(
-		Window::StartScreen{ screen->size(), screen->availableGeometry() },
-		window()->windowHelper().frameMargins(),
+		start,
+		margins,
 		Window::StartGeometryCaps(),
-		window()->minimumSize());
+		minimum);
 	EXPECT_EQ(match.captured(1).toInt(), expected.x());
 	EXPECT_EQ(match.captured(2).toInt(), expected.y());
 	EXPECT_EQ(match.captured(3).toInt(), expected.width());
 	EXPECT_EQ(match.captured(4).toInt(), expected.height());
 
-	// The minimum size set before wins over a smaller screen.
-	EXPECT_GE(window()->width(), std::max(expected.width(), 860));
-	EXPECT_GE(
-		window()->height(),
-		std::max(expected.height(), window()->minimumHeight()));
+	// The minimum shrinks to a smaller screen: the window stays on it.
+	EXPECT_LT(minimum.width(), 860);
+	EXPECT_EQ(window()->size(), expected.size());
+	EXPECT_TRUE(screen->availableGeometry().contains(window()->geometry()));
 }
 
 TEST_F(WindowController, BodyAndEditorFollowTheWindowSize) {

@@ -82,7 +82,7 @@ constexpr auto kCornerHandles = DirectTopLeft
 
 // The restyled drawing of a sticker file fitted to `size`; null when the
 // file is empty or no drawing.
-[[nodiscard]] std::shared_ptr<QSvgRenderer> StickerRenderer(
+[[nodiscard]] std::shared_ptr<QSvgRenderer> StickerFileRenderer(
 		const QString &path,
 		QSize size,
 		bool fill,
@@ -93,37 +93,7 @@ constexpr auto kCornerHandles = DirectTopLeft
 		|| !file.open(QIODevice::ReadOnly)) {
 		return nullptr;
 	}
-	const auto content = file.readAll();
-	if (content.isEmpty()) {
-		return nullptr;
-	}
-	auto original = QSvgRenderer(content);
-	if (!original.isValid()) {
-		return nullptr;
-	}
-	const auto own = original.defaultSize();
-	const auto box = original.viewBoxF();
-	const auto base = (own.width() > 0 && own.height() > 0)
-		? own
-		: box.size().toSize();
-	const auto target = base.isValid()
-		? base.scaled(size, Qt::KeepAspectRatio)
-		: size;
-	const auto restyled = Util::ImageUtil::applySvgFillStyle(
-		content,
-		fill,
-		target,
-		box,
-		thickness);
-	if (restyled.isEmpty()) {
-		return nullptr;
-	}
-	auto result = std::make_shared<QSvgRenderer>(restyled);
-	if (!result->isValid()) {
-		return nullptr;
-	}
-	result->setAspectRatioMode(Qt::IgnoreAspectRatio);
-	return result;
+	return StickerRenderer(file.readAll(), size, fill, thickness);
 }
 
 void RenderInto(QPainter *painter, QSvgRenderer &renderer, const QRectF &r) {
@@ -204,6 +174,43 @@ void RenderInto(QPainter *painter, QSvgRenderer &renderer, const QRectF &r) {
 }
 
 } // namespace
+
+std::shared_ptr<QSvgRenderer> StickerRenderer(
+		const QByteArray &content,
+		QSize size,
+		bool fill,
+		int thickness) {
+	if (size.width() < 1 || size.height() < 1 || content.isEmpty()) {
+		return nullptr;
+	}
+	auto original = QSvgRenderer(content);
+	if (!original.isValid()) {
+		return nullptr;
+	}
+	const auto own = original.defaultSize();
+	const auto box = original.viewBoxF();
+	const auto base = (own.width() > 0 && own.height() > 0)
+		? own
+		: box.size().toSize();
+	const auto target = base.isValid()
+		? base.scaled(size, Qt::KeepAspectRatio)
+		: size;
+	const auto restyled = Util::ImageUtil::applySvgFillStyle(
+		content,
+		fill,
+		target,
+		box,
+		thickness);
+	if (restyled.isEmpty()) {
+		return nullptr;
+	}
+	auto result = std::make_shared<QSvgRenderer>(restyled);
+	if (!result->isValid()) {
+		return nullptr;
+	}
+	result->setAspectRatioMode(Qt::IgnoreAspectRatio);
+	return result;
+}
 
 Image::Image() {
 	setAcceptHoverEvents(true);
@@ -600,7 +607,7 @@ bool Image::paintSvgSticker(QPainter *painter, const QRectF &r) {
 		RenderInto(painter, *sticker->svgRenderer, r);
 		return true;
 	}
-	auto renderer = StickerRenderer(
+	auto renderer = StickerFileRenderer(
 		sticker->document->localPath(),
 		size,
 		sticker->isFill,

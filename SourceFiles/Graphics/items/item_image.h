@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QSvgRenderer;
+
 namespace Data {
 class Image;
 } // namespace Data
@@ -177,5 +179,14 @@ private:
 	bool _updatingTwin = false;
 
 };
+
+// The drawing of a sticker file's `content` restyled solid or outlined
+// (`thickness` 1 to 10) and fitted to `size`; null when the content is
+// empty or no drawing, or `size` is empty.
+[[nodiscard]] std::shared_ptr<QSvgRenderer> StickerRenderer(
+	const QByteArray &content,
+	QSize size,
+	bool fill,
+	int thickness);
 
 } // namespace Graphics::Item

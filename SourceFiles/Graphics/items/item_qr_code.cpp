@@ -310,10 +310,14 @@ void QrCode::renderSymbol(int width, int target) {
 		return;
 	}
 	// A PDF417 read from a document fills the height it asks for, a
-	// square box included; everything else fills the width.
+	// square box included; everything else fills the width. A box the
+	// width already fills row for row is what this program showed when
+	// it wrote it: drawn by the width, it shows and stores that again,
+	// where a width from the height rounds a unit off at each reading.
 	const auto fillHeight = _keepHeight
 		&& !_keepBox
-		&& (_format == QrcodeFormat::Pdf417Format);
+		&& (_format == QrcodeFormat::Pdf417Format)
+		&& (code.heightForWidth(width) != target);
 	auto size = fillHeight
 		? QSize(code.widthForHeight(target), target)
 		: QSize(width, code.heightForWidth(width));
@@ -490,13 +494,14 @@ double QrCode::widthDivHeight() const {
 }
 
 json11::Json::object QrCode::serialization() const {
-	const auto b = Border();
 	const auto topLeft = getTopLeft();
 	auto doc = QrCodeDoc();
+	// The shown width: below the marker's allowance the rect is wider
+	// than its content, and a width taken from it grew at each reading.
 	doc.frame.rect = QRectF(
 		topLeft.x() + ElementHalfMargin(),
 		topLeft.y() + ElementCodeTopShift(isMatchExcel()),
-		boundingRect().width() - b - 2 * MarginX(),
+		paintRect().width() - 2 * MarginX(),
 		paintRect().height() - 2 * MarginY());
 	doc.frame.rotation = rotation();
 	doc.frame.locked = isLocked();

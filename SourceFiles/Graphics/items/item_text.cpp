@@ -590,6 +590,23 @@ public:
 	std::optional<Painted> painted;
 	bool repaintingChangedLines = false;
 
+	// A size refresh gives the document its width once, after both
+	// measures: set in between, it lays the document out twice.
+	bool deferTextWidth = false;
+	std::optional<double> deferredTextWidth;
+	bool textWidthDecided = false;
+
+	// The widest character of the text, measured again only when the
+	// text or its font changed: every size refresh asks for it.
+	struct Widest {
+		QString text;
+		QFont font;
+		bool italic = false;
+		double spacing = 0.;
+		double width = 0.;
+	};
+	mutable std::optional<Widest> widest;
+
 };
 
 Text::Impl::Impl(Text *item, double scale, bool emojiEnabled)
@@ -793,7 +810,11 @@ void Text::Impl::checkDocumentSizeChanged() {
 	if (!item->_printMode
 		&& target != textWidth()
 		&& !(wrapping && target <= 0.)) {
-		doc->setTextWidth(target);
+		if (deferTextWidth) {
+			deferredTextWidth = target;
+		} else {
+			doc->setTextWidth(target);
+		}
 	}
 	setWrapMode((wrapping && target > 0.)
 		? QTextOption::WrapAnywhere
@@ -882,10 +903,11 @@ void Text::Impl::_q_updateBoundingRect(QSizeF size) {
 			&& (item->hoverPart() & ~DirectMoveArea);
 		if (resizing) {
 			w = std::max(br.width() - margin, 0.);
-		} else if (!item->_printMode
-			&& !item->text().isEmpty()
-			&& doc->textWidth() != w) {
-			doc->setTextWidth(w);
+		} else if (!item->_printMode && !item->text().isEmpty()) {
+			textWidthDecided = true;
+			if (doc->textWidth() != w) {
+				doc->setTextWidth(w);
+			}
 		}
 	}
 	const auto width = w + margin;
@@ -1886,20 +1908,46 @@ void Text::refreshSize() {
 	if (!_printMode) {
 		_lineCacheValid = false;
 	}
+	_impl->deferTextWidth = true;
 	_impl->checkDocumentSizeChanged();
+	_impl->deferTextWidth = false;
+	const auto deferred = std::exchange(_impl->deferredTextWidth, {});
+	_impl->textWidthDecided = false;
 	_impl->_q_updateBoundingRect(QSizeF());
+	// The width the measure left to the document, when the bounding
+	// rectangle did not choose its own.
+	if (deferred
+		&& !_impl->textWidthDecided
+		&& _impl->textWidth() != *deferred) {
+		_impl->document()->setTextWidth(*deferred);
+	}
 }
 
 QSizeF Text::minimumSize() const {
 	const auto &font = _impl->font.font();
 	const auto metrics = QFontMetricsF(font);
-	auto emoji = font;
-	emoji.setFamily(kEmojiFamily);
-	const auto emojiMetrics = QFontMetricsF(emoji);
 	const auto italic = _impl->font.isItalic();
 	const auto k = _impl->font.spacingFactor();
 	auto widest = 0.;
 	const auto content = text();
+	const auto margin = ElementContentMargin();
+	const auto result = [&] {
+		return (_impl->font.direction() == TextVertical)
+			? QSizeF(metrics.height() + margin, widest)
+			: QSizeF(widest + margin, metrics.height());
+	};
+	const auto &known = _impl->widest;
+	if (known
+		&& known->italic == italic
+		&& known->spacing == k
+		&& known->text == content
+		&& known->font == font) {
+		widest = known->width;
+		return result();
+	}
+	auto emoji = font;
+	emoji.setFamily(kEmojiFamily);
+	const auto emojiMetrics = QFontMetricsF(emoji);
 	if (content.isEmpty()) {
 		widest = metrics.maxWidth();
 	} else {
@@ -1933,10 +1981,8 @@ QSizeF Text::minimumSize() const {
 			widest = std::max(widest, width);
 		}
 	}
-	const auto margin = ElementContentMargin();
-	return (_impl->font.direction() == TextVertical)
-		? QSizeF(metrics.height() + margin, widest)
-		: QSizeF(widest + margin, metrics.height());
+	_impl->widest = Impl::Widest{ content, font, italic, k, widest };
+	return result();
 }
 
 // The cable label's slots.

@@ -156,27 +156,39 @@ void HomePage::showFeedback() {
 
 void HomePage::showEvent(QShowEvent *e) {
 	RpWidget::showEvent(e);
-	startHomePageGuide();
+	// A return to the home page asks the database once: the user's answer
+	// is kept, and only whether the guide can show now is looked at again.
+	const auto userId = Data::Login::getInstance()->userInfo().userId;
+	if (_guideAnsweredFor == userId && guideWanted()) {
+		guideChecked(false);
+	} else {
+		startHomePageGuide();
+	}
+}
+
+bool HomePage::guideWanted() const {
+	return !_guideCheckRunning
+		&& Global::hasSettings()
+		&& Global::settings().usagePolicyConsent.current() == 0
+		&& Global::settings().homeGuideDone.current() == 0;
 }
 
 void HomePage::startHomePageGuide() {
-	if (_guideCheckRunning
-		|| !Global::hasSettings()
-		|| Global::settings().usagePolicyConsent.current() != 0
-		|| Global::settings().homeGuideDone.current() != 0) {
+	if (!guideWanted()) {
 		return;
 	}
 	_guideCheckRunning = true;
 	++_homeGuideStarts;
+	const auto userId = Data::Login::getInstance()->userInfo().userId;
 	const auto watcher = new QFutureWatcher<bool>(this);
 	connect(watcher, &QFutureWatcher<bool>::finished, this, [=] {
 		watcher->disconnect(this);
 		const auto used = watcher->result();
 		watcher->deleteLater();
 		_guideCheckRunning = false;
+		_guideAnsweredFor = used ? std::nullopt : std::make_optional(userId);
 		guideChecked(used);
 	});
-	const auto userId = Data::Login::getInstance()->userInfo().userId;
 	watcher->setFuture(QtConcurrent::run(
 		QThreadPool::globalInstance(),
 		[=] { return HasRecentTemplates(userId); }));

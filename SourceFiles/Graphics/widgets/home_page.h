@@ -10,6 +10,7 @@
 #include <QtWidgets/QStackedWidget>
 
 #include <array>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -330,6 +331,7 @@ protected:
 
 private:
 	void progressTimeout();
+	[[nodiscard]] bool guideWanted() const;
 	void guideChecked(bool used);
 
 	LeftView _leftView;
@@ -340,6 +342,8 @@ private:
 	int _progressTicks = 0;
 	Ui::ProgressWidget *_loadIndicator = nullptr;
 	bool _guideCheckRunning = false;
+	// The user whose check found no template of theirs.
+	std::optional<int> _guideAnsweredFor;
 	int _homeGuideStarts = 0;
 	Host _host;
 

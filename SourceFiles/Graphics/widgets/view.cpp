@@ -284,21 +284,28 @@ void View::selectMirrorTwins(const QList<QGraphicsItem*> &items) {
 
 void View::handleLabelSwitch() {
 	const auto label = _scene->_currentLabel;
+	// The texts measure once: an adaptive length measured them already,
+	// unless the bars of the current view changed the label after it.
+	auto measured = false;
 	if (label.labelType == 1) {
 		const auto adaptive = (label.isLockLabel != 1);
 		_scene->_adaptiveContinuousLabel = adaptive;
 		if (adaptive) {
 			updateContinuousLabelWidth(false);
+			measured = true;
 		}
 		if (isCurrentEditingView()) {
 			const auto width = _scene->_labelTemplate->_impl->size().width();
 			_adaptiveLengthChanges.fire_copy(adaptive);
 			_continuousWidthChanges.fire(int(float(width)));
+			measured = false;
 		}
 	} else {
 		_scene->_adaptiveContinuousLabel = false;
 	}
-	updateViewTextItem();
+	if (!measured) {
+		updateViewTextItem();
+	}
 	scheduleAutoZoom();
 }
 

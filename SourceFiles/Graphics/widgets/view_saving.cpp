@@ -108,6 +108,11 @@ bool View::hasUnsavedEdits() const {
 
 void View::setSaved(bool saved) {
 	_crashRecordDirty = !saved;
+	if (saved) {
+		// The copy holds what was there before the save: a crash now
+		// must not offer it back, to be saved over the newer file.
+		crashRecord(false);
+	}
 	const auto storage = StorageKind(_scene->_labelTemplate->storageKind);
 	if (storage == StorageKind::Administered
 		|| _editorKind == kCableEditor) {

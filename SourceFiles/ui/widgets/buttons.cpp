@@ -218,6 +218,45 @@ void IconButton::paintEvent(QPaintEvent */*e*/) {
 	}
 }
 
+IconButton::TextPlace IconButton::textPlace(QSize background) const {
+	const auto &icon = stateIcon();
+	const auto bounds = QFontMetrics(_font).boundingRect(
+		rect(),
+		Qt::AlignLeft,
+		_text);
+	const auto tw = bounds.width();
+	const auto th = bounds.height();
+	const auto iw = icon.width();
+	const auto ih = icon.height();
+	const auto s = (_st.spacing >= 0)
+		? _st.spacing
+		: (width() - tw - iw - _st.padding.left() - _st.padding.right());
+	const auto content = s + tw + iw;
+	const auto W = background.width();
+	const auto H = background.height();
+	auto result = TextPlace();
+	if (_align == Qt::AlignLeft) {
+		const auto x0 = (W - content) / 2;
+		result.text = QRect(x0, (H - th) / 2, tw, th);
+		result.icon = QPoint(x0 + tw + s, (H - ih) / 2);
+	} else {
+		const auto fixed = _iconPositionSet
+			&& _iconPosition != QPoint(-1, -1);
+		result.icon = fixed
+			? _iconPosition
+			: QPoint(
+				std::max({ 0, _st.borderWidth, (W - content) / 2 }),
+				(H - ih) / 2);
+		const auto left = result.icon.x() + iw + s;
+		result.text = QRect(left, 0, std::max(W - left, 0), H);
+	}
+	return result;
+}
+
+QRect IconButton::textRect() const {
+	return textPlace(size()).text;
+}
+
 void IconButton::paintImageAndText(QPainter &p, QRectF background) {
 	const auto &icon = stateIcon();
 	const auto active = _checked
@@ -230,39 +269,12 @@ void IconButton::paintImageAndText(QPainter &p, QRectF background) {
 	if (fg) {
 		p.setPen(fg->pen);
 	}
-	const auto bounds = p.fontMetrics().boundingRect(
-		rect(),
-		Qt::AlignLeft,
-		_text);
-	const auto tw = bounds.width();
-	const auto th = bounds.height();
-	const auto iw = icon.width();
-	const auto ih = icon.height();
-	const auto s = (_st.spacing >= 0)
-		? _st.spacing
-		: (width() - tw - iw - _st.padding.left() - _st.padding.right());
-	const auto content = s + tw + iw;
-	const auto W = int(background.width());
-	const auto H = int(background.height());
-	auto textRect = QRect();
-	if (_align == Qt::AlignLeft) {
-		const auto x0 = (W - content) / 2;
-		textRect = QRect(x0, (H - th) / 2, tw, th);
-		icon.paint(p, QPoint(x0 + tw + s, (H - ih) / 2), width());
-	} else {
-		const auto fixed = _iconPositionSet
-			&& _iconPosition != QPoint(-1, -1);
-		const auto position = fixed
-			? _iconPosition
-			: QPoint(
-				std::max({ 0, _st.borderWidth, (W - content) / 2 }),
-				(H - ih) / 2);
-		icon.paint(p, position, width());
-		const auto left = position.x() + iw + s;
-		textRect = QRect(left, 0, std::max(W - left, 0), H);
-	}
+	const auto place = textPlace(QSize(
+		int(background.width()),
+		int(background.height())));
+	icon.paint(p, place.icon, width());
 	static_cast<Painter&>(p).drawElideText(
-		textRect,
+		place.text,
 		_text,
 		Qt::AlignLeft | Qt::AlignVCenter);
 }
@@ -457,6 +469,10 @@ QFont PushButton::chooseFont() const {
 	auto result = base ? base->font : QFont();
 	result.setFamily(font().family());
 	return result;
+}
+
+QMargins PushButton::textPadding() const {
+	return _st.padding;
 }
 
 void PushButton::initButtonSize() {

@@ -47,10 +47,12 @@ public:
 	[[nodiscard]] const QString &text() const {
 		return _text;
 	}
-	// The font its text is drawn in.
+	// The font its text is drawn in and the rectangle it is drawn in,
+	// elided where it is narrower than the text.
 	[[nodiscard]] const QFont &textFont() const {
 		return _font;
 	}
+	[[nodiscard]] QRect textRect() const;
 	// Replaces the normal background of its own copy of the record.
 	void setBgColor(const style::color &bg);
 	[[nodiscard]] const style::color &bgColor() const {
@@ -84,6 +86,11 @@ private:
 		const Value &disabled) const;
 	[[nodiscard]] const style::image &stateIcon() const;
 	[[nodiscard]] style::color stateBg() const;
+	struct TextPlace {
+		QRect text;
+		QPoint icon;
+	};
+	[[nodiscard]] TextPlace textPlace(QSize background) const;
 	void paintImageAndText(QPainter &p, QRectF background);
 
 	RadiusPosition _radiusPosition = RadiusPosition::All;
@@ -163,6 +170,11 @@ public:
 		return _text;
 	}
 	void setFontOverride(const style::font &font);
+	// The font its text is drawn in and the record's padding around it.
+	[[nodiscard]] QFont textFont() const {
+		return chooseFont();
+	}
+	[[nodiscard]] QMargins textPadding() const;
 	[[nodiscard]] QMovie *movie() const {
 		return _movie;
 	}

@@ -17,6 +17,8 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionFrame>
 
+#include <algorithm>
+
 namespace Ui {
 const char kLineEditStyle[] = "\nQLineEdit {\n"
 	"    border: 5px black solid;\n"
@@ -475,15 +477,18 @@ void DropDownWidget::refresh() {
 	const auto visible = calculateVisibleRect();
 	const auto visibleBottom = visible.y() + visible.height();
 
+	// A popup of a fixed height needs all of it: one that only fits above
+	// opens upwards rather than past the screen's bottom.
+	const auto needed = std::max(minH, showHeight());
 	const auto belowTop = y + st.height + ph / 2;
 	const auto spaceBelow = visibleBottom - belowTop;
 	auto top = belowTop;
 	auto height = spaceBelow;
-	if (minH <= spaceBelow) {
+	if (needed <= spaceBelow) {
 		_below = 1;
 	} else {
 		const auto spaceAbove = y - visible.y() - ph / 2;
-		if (minH <= spaceAbove) {
+		if (needed <= spaceAbove) {
 			// Mirrors the case below: it ends half a pointer above the
 			// field and reaches the top of the visible rectangle.
 			_below = 0;
@@ -513,7 +518,20 @@ void DropDownWidget::refresh() {
 		if (!_below && showHeight() > 0) {
 			top = y - ph / 2 - h;
 		}
-		setGeometry(x, top, w, h);
+		// A popup wider than the room right of its field, or taller than
+		// either side, moves into the visible rectangle: it may cover its
+		// field, but none of it is cut.
+		const auto clamp = [](int value, int from, int till) {
+			return std::max(from, std::min(value, till));
+		};
+		const auto left = clamp(
+			x,
+			visible.x(),
+			visible.x() + visible.width() - w);
+		if (showHeight() > 0) {
+			top = clamp(top, visible.y(), visibleBottom - h);
+		}
+		setGeometry(left, top, w, h);
 		return;
 	}
 	const auto r = position.relativeTo->size();

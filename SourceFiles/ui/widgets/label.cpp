@@ -36,6 +36,7 @@ void Label::setText(const QString &text) {
 	}
 	_text = text;
 	resizeWidget();
+	updateElidedToolTip();
 	update();
 }
 
@@ -45,6 +46,7 @@ void Label::setSuffix(const QString &suffix) {
 	}
 	_suffix = suffix;
 	resizeWidget();
+	updateElidedToolTip();
 	update();
 }
 
@@ -73,6 +75,17 @@ void Label::resizeWidget() {
 			QRect(0, 0, maxW, minH),
 			multiline ? wrapFlags : Qt::TextSingleLine,
 			string).size();
+		if (multiline) {
+			// As many lines as the painting splits the text into, each
+			// of the height it paints them at.
+			auto font = Graphics::Item::Font(_font);
+			font.setWordWrap(wrapFlags == Qt::TextWordWrap);
+			const auto lines = Util::TextUtil::autoSplitText(
+				_text,
+				maxW,
+				font).size();
+			content.setHeight(std::max(int(lines), 1) * _lineHeight);
+		}
 	} else {
 		content = size();
 	}
@@ -93,15 +106,47 @@ void Label::resizeWidget() {
 	} else {
 		setFixedSize(full);
 	}
+	updateGeometry();
+}
+
+QSize Label::sizeHint() const {
+	return QSize(minimumWidth(), height());
+}
+
+void Label::updateElidedToolTip() {
+	const auto string = _text + _suffix;
+	const auto area = QRect(
+		_st.textPosition,
+		QPoint(width() - 1, height() - 1));
+	const auto metrics = QFontMetricsF(_font);
+	const auto advance = metrics.horizontalAdvance(string);
+	const auto lines = std::ceil(area.height() / metrics.height());
+	const auto wraps = (lines > 1) && (_st.elideMode == Qt::ElideNone);
+	const auto elided = !string.isEmpty()
+		&& !wraps
+		&& (_st.elideMode != Qt::ElideNone)
+		&& (area.width() < advance);
+	const auto own = toolTip() && !_elidedToolTip;
+	if (own) {
+		return;
+	} else if (elided) {
+		_elidedToolTip = true;
+		setToolTip(string, true);
+	} else if (_elidedToolTip) {
+		_elidedToolTip = false;
+		setToolTip(QString(), false);
+	}
 }
 
 void Label::showEvent(QShowEvent *e) {
 	resizeWidget();
+	updateElidedToolTip();
 	RpWidget::showEvent(e);
 }
 
 void Label::resizeEvent(QResizeEvent *e) {
 	resizeWidget();
+	updateElidedToolTip();
 	RpWidget::resizeEvent(e);
 }
 

@@ -30,6 +30,13 @@ public:
 	}
 	void setSuffix(const QString &suffix);
 	void resizeWidget();
+	// The font its text is drawn in.
+	[[nodiscard]] const QFont &textFont() const {
+		return _font;
+	}
+	// The height it chose for its lines, at its minimum width: a layout
+	// keeps a text of several lines whole.
+	[[nodiscard]] QSize sizeHint() const override;
 
 	QColor textColor;
 	QColor suffixColor;
@@ -42,11 +49,16 @@ protected:
 	void resizeEvent(QResizeEvent *e) override;
 
 private:
+	// The whole text as the tool tip while it is drawn elided, unless the
+	// caller gave the label a tip of its own.
+	void updateElidedToolTip();
+
 	QString _text;
 	const style::Label &_st;
 	QFont _font;
 	QString _suffix;
 	int _lineHeight = 0;
+	bool _elidedToolTip = false;
 
 };
 

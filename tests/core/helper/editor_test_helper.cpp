@@ -7,6 +7,10 @@
 //   turn     once every label given on the command line is open, turns
 //            the page of the current one with the direction indicator,
 //            then waits to be told to quit;
+//   keep     turns the page as "turn" does, waits for the crash copy
+//            of the turned label, saves it to this computer with the
+//            menu's Save, prints the copies left once the writes are
+//            done, then waits to be killed;
 //   restore  answers the restore offer, prints each restored tab, saves
 //            the current one with the menu's Save and quits;
 //   save     prints and closes each message box the start showed, turns
@@ -22,6 +26,7 @@
 #include "Dialog/tip_box.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/crash_record.h"
 #include "Graphics/widgets/direct_view.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
@@ -127,14 +132,14 @@ void SaveToThisComputer() {
 	}
 }
 
-void Turn(int labels) {
+void Turn(int labels, std::function<void()> then = nullptr) {
 	const auto opened = [=] {
 		const auto main = Main();
 		return main
 			&& main->tabWidget()->count() >= labels
 			&& CurrentView() != nullptr;
 	};
-	When("the opened labels", opened, [] {
+	When("the opened labels", opened, [=] {
 		const auto main = Main();
 		const auto tabs = main->tabWidget();
 		const auto view = CurrentView();
@@ -150,6 +155,25 @@ void Turn(int labels) {
 			title).arg(
 			view->labelScene()->_labelTemplate->_pageDirect).arg(
 			view->isSaved() ? 1 : 0));
+		if (then) {
+			then();
+		}
+	});
+}
+
+void KeepAndSave(int labels) {
+	Turn(labels, [] {
+		const auto copied = [] {
+			return !Graphics::crashRecordFiles().isEmpty();
+		};
+		When("the crash copy", copied, [] {
+			Report("copied");
+			SaveToThisComputer();
+			Graphics::finishCrashRecordWrites();
+			Report(QString("saved=%1 copies=%2").arg(
+				CurrentView()->isSaved() ? 1 : 0).arg(
+				Graphics::crashRecordFiles().size()));
+		});
 	});
 }
 
@@ -242,6 +266,8 @@ int main(int argc, char *argv[]) {
 			return;
 		} else if (script == "turn") {
 			Turn(labels);
+		} else if (script == "keep") {
+			KeepAndSave(labels);
 		} else if (script == "restore") {
 			Restore();
 		} else if (script == "save") {

@@ -13,6 +13,7 @@
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
 
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -38,8 +39,14 @@ TEST(ProgramStart, TheMainWindowOpensAtTheRunScale) {
 	ASSERT_NE(controller, nullptr);
 	const auto window = controller->widget().get();
 	ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-	EXPECT_GE(window->width(), st::windowMinWidth);
-	EXPECT_GE(window->height(), st::windowMinHeight);
+	// At its minimum size where the screen holds that, else within the
+	// screen (the offscreen one is 800 x 600, 400 x 300 at a ratio of 2).
+	const auto room = window->screen()->availableGeometry();
+	EXPECT_TRUE(room.contains(window->geometry()));
+	EXPECT_GE(window->width(), std::min(st::windowMinWidth, room.width() - 8));
+	EXPECT_GE(
+		window->height(),
+		std::min(st::windowMinHeight, room.height() - 8));
 	// A run at a device pixel ratio of 2 grabs twice the pixels.
 	const auto ratio = window->devicePixelRatio();
 	const auto shot = window->grab().toImage();

@@ -346,6 +346,7 @@ TEST_F(EditorRecords, InventoryOfTheToolBarAndPaletteModules) {
 	EXPECT_EQ(ObjectNames("GeneralLeftBar"), (QStringList{
 		"defaultLeftBarButton",
 		"leftBar",
+		"leftBarScrollArea",
 	}));
 	// The home page is the last object of the canvas module.
 	EXPECT_EQ(ObjectNames("Graphics").back(), "homePage");

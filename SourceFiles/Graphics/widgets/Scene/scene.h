@@ -41,6 +41,7 @@ namespace Data {
 class Image;
 class DataExcelDocument;
 class DataExcelSelected;
+struct DataSheet;
 } // namespace Data
 
 namespace Dialog {
@@ -498,6 +499,12 @@ public:
 		int rowIndex,
 		bool continuousLabel,
 		Core::Settings::Language language);
+	// The same plan from a sheet already in memory.
+	[[nodiscard]] static ExcelTextApplyPlan buildExcelTextApplyPlan(
+		const Data::DataSheet &sheet,
+		const Data::DataExcelSelected &selected,
+		int rowIndex,
+		bool continuousLabel);
 
 	[[nodiscard]] QList<Item::Excel*> buildOrderedExcelLayoutItems() const;
 	[[nodiscard]] Item::Excel *displayedExcelImportAnchor(

@@ -44,8 +44,20 @@ Scene::ExcelTextApplyPlan Scene::buildExcelTextApplyPlan(
 	if (index < 0 || index >= document.sheetCount) {
 		return result;
 	}
-	const auto &sheet = document.sheetData(index);
-	const auto &rows = selected->selectedRows;
+	return buildExcelTextApplyPlan(
+		document.sheetData(index),
+		*selected,
+		rowIndex,
+		continuousLabel);
+}
+
+Scene::ExcelTextApplyPlan Scene::buildExcelTextApplyPlan(
+		const Data::DataSheet &sheet,
+		const Data::DataExcelSelected &selected,
+		int rowIndex,
+		bool continuousLabel) {
+	auto result = ExcelTextApplyPlan();
+	const auto &rows = selected.selectedRows;
 	if (sheet.rows.empty() || rows.empty()) {
 		return result;
 	}
@@ -57,7 +69,7 @@ Scene::ExcelTextApplyPlan Scene::buildExcelTextApplyPlan(
 	const auto &cells = sheet.rows[sheetRow];
 	const auto &titles = sheet.rows.front();
 	result.ready = true;
-	const auto types = selected->sheetColTypes;
+	const auto types = selected.sheetColTypes;
 
 	auto seen = std::set<std::pair<int, int>>();
 	const auto add = [&](int column, Core::GraphicsType kind, int format) {
@@ -69,7 +81,7 @@ Scene::ExcelTextApplyPlan Scene::buildExcelTextApplyPlan(
 			return;
 		}
 		auto text = cells[column];
-		if (selected->firstRowAsHeader && !IsCodeKind(kind)) {
+		if (selected.firstRowAsHeader && !IsCodeKind(kind)) {
 			if (column >= int(titles.size())) {
 				return;
 			}
@@ -78,7 +90,7 @@ Scene::ExcelTextApplyPlan Scene::buildExcelTextApplyPlan(
 		}
 		result.items.push_back({ column, kind, format, text });
 	};
-	for (const auto &order : selected->itemSelectedOrder) {
+	for (const auto &order : selected.itemSelectedOrder) {
 		if (order.column < 0 || order.column >= types.size()) {
 			continue;
 		}
@@ -89,7 +101,7 @@ Scene::ExcelTextApplyPlan Scene::buildExcelTextApplyPlan(
 			}
 		}
 	}
-	for (const auto column : selected->selectedColumns) {
+	for (const auto column : selected.selectedColumns) {
 		if (column < 0
 			|| column >= int(cells.size())
 			|| column >= types.size()) {
@@ -223,12 +235,33 @@ void Scene::initExcelTextAsync(
 			copy,
 			generation);
 	});
+	const auto continuous = (label().labelType == 1);
+	const auto sheet = selected->selectedSheet;
+	if (document->sheetLoaded(sheet)) {
+		// The rows in memory are the ones the user chose from: reading
+		// the file again would hold the sheet twice. The plan still
+		// arrives on a later turn, as a read one does.
+		auto plan = buildExcelTextApplyPlan(
+			document->sheetData(sheet),
+			*selected,
+			_excelRowIndex,
+			continuous);
+		watcher->setFuture(QtConcurrent::run([plan = std::move(plan)] {
+			return plan;
+		}));
+		return;
+	}
 	watcher->setFuture(QtConcurrent::run(
-		&Scene::buildExcelTextApplyPlan,
+		qOverload<
+			const QString&,
+			std::shared_ptr<Data::DataExcelSelected>,
+			int,
+			bool,
+			Core::Settings::Language>(&Scene::buildExcelTextApplyPlan),
 		document->path,
 		selected->copy(),
 		_excelRowIndex,
-		(label().labelType == 1),
+		continuous,
 		Data::DataExcelDocument::CurrentLanguage()));
 }
 

@@ -164,7 +164,6 @@ HomePage::LeftView::AppView::AppView(QWidget *parent)
 , _hoverStyle("QWidget{background: #f3faf8; border: 1px solid #25B8B1;"
 	" border-radius: 4px;}") {
 	setAttribute(Qt::WA_StyledBackground);
-	setFixedSize(st::homePage.appEntrySize);
 	setStyleSheet(_normalStyle);
 
 	_icon = new QLabel(this);
@@ -174,7 +173,7 @@ HomePage::LeftView::AppView::AppView(QWidget *parent)
 	_title = MakeLabel(
 		this,
 		tr::lng_tabbar_down_app(tr::now),
-		PixelFont(14, 57),
+		PixelFont(S(14), 57),
 		"#1F2124");
 	_arrow = new QLabel(this);
 	_arrow->setFixedSize(S(16), S(16));
@@ -184,8 +183,38 @@ HomePage::LeftView::AppView::AppView(QWidget *parent)
 	_name = MakeLabel(
 		this,
 		tr::lng_tabbar_down_app_info(tr::now),
-		PixelFont(10, 50),
+		PixelFont(S(10), 50),
 		"#999999");
+
+	// A title longer than the card's column takes a second line, and the
+	// card grows to hold it.
+	const auto margins = QMargins(S(15), S(11), S(11), S(11));
+	const auto spacing = S(4);
+	const auto size = st::homePage.appEntrySize;
+	const auto titleWidth = size.width()
+		- margins.left()
+		- margins.right()
+		- _icon->width()
+		- spacing
+		- _arrow->width();
+	const auto titleFits = QFontMetrics(_title->font()).horizontalAdvance(
+		_title->text()) <= titleWidth;
+	_title->setWordWrap(!titleFits);
+	if (titleFits) {
+		_title->setMaximumWidth(titleWidth);
+	} else {
+		_title->setFixedSize(
+			titleWidth,
+			_title->heightForWidth(titleWidth));
+	}
+	const auto needed = margins.top()
+		+ std::max(
+			_title->sizeHint().height()
+				+ spacing
+				+ QFontMetrics(_name->font()).height(),
+			_icon->height())
+		+ margins.bottom();
+	setFixedSize(size.width(), std::max(size.height(), needed));
 
 	const auto titleRow = new QHBoxLayout();
 	titleRow->setContentsMargins(0, 0, 0, 0);
@@ -195,11 +224,12 @@ HomePage::LeftView::AppView::AppView(QWidget *parent)
 	titleRow->addStretch();
 	const auto column = new QVBoxLayout();
 	column->setContentsMargins(0, 0, 0, 0);
-	column->setSpacing(S(4));
+	column->setSpacing(spacing);
 	column->addLayout(titleRow);
 	column->addWidget(_name);
 	const auto row = new QHBoxLayout(this);
-	row->setContentsMargins(15, 11, 11, 11);
+	row->setContentsMargins(margins);
+	row->setSpacing(spacing);
 	row->addLayout(column);
 	row->addWidget(_icon, 0, Qt::AlignRight | Qt::AlignVCenter);
 }

@@ -1,0 +1,235 @@
+// The main window and what opens over it on the two common screens at
+// 100, 150 and 200 %: the window inside the screen, the dialogs' titles
+// and buttons inside the window, the column-type chooser of the lowest
+// row inside the screen and the palette's batch entries within reach.
+// Each runs under Xvfb on a screen of its own size, in a process of its
+// own (the styles keep the first scale); elsewhere they skip.
+#include "Data/data_excel_selected.h"
+#include "Dialog/content.h"
+#include "Dialog/dialog_layer_widget.h"
+#include "Dialog/label_list.h"
+#include "Dialog/layer_stack_widget.h"
+#include "Dialog/select_column_types.h"
+#include "Dialog/select_data.h"
+#include "Dialog/title.h"
+#include "Graphics/widgets/tab_widget.h"
+#include "LeftBar/left_bar.h"
+#include "LeftBar/left_bar_button.h"
+#include "MainWindow/main_widget.h"
+#include "MainWindow/main_window.h"
+#include "Workspace/editor_chrome.h"
+#include "core/application.h"
+#include "window/window_controller.h"
+#include "support/editor_window.h"
+#include "support/excel_workbook.h"
+#include "support/find_child.h"
+#include "support/test_artifacts.h"
+#include "ui/widgets/drop_down.h"
+#include "ui/widgets/popup_host.h"
+#include "ui/widgets/scroll_area.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtTest/QTest>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace window_fit_screen_test {
+namespace {
+
+const auto kLabel = QByteArray(
+	"{\"direct\": 0, \"editorType\": 0, \"height\": 40, "
+	"\"layers\": [], \"pageDirect\": 0, \"size\": {\"direction\": 0, "
+	"\"height\": 40, \"isCustom\": true, \"labelId\": \"\", "
+	"\"labelName\": \"stock\", \"width\": 60}, "
+	"\"version\": 1000, \"width\": 60}");
+
+[[nodiscard]] QRect GlobalRect(const QWidget *widget) {
+	return QRect(widget->mapToGlobal(QPoint()), widget->size());
+}
+
+class WindowFit : public Tests::EditorWindowSuite {
+protected:
+	WindowFit(QSize screen, int scale) : _screen(screen), _scale(scale) {
+		_configScale = scale;
+	}
+
+	void SetUp() override {
+		if (QGuiApplication::platformName() != "xcb") {
+			GTEST_SKIP() << "needs an X display";
+		}
+		const auto primary = QGuiApplication::primaryScreen();
+		if (!primary || primary->size() != _screen) {
+			GTEST_SKIP() << "needs a screen of its own size";
+		}
+		EditorWindowSuite::SetUp();
+	}
+
+	[[nodiscard]] QString name(const char *what) const {
+		return QString("window_fit_%1x%2_%3_%4").arg(
+			_screen.width()).arg(_screen.height()).arg(_scale).arg(what);
+	}
+	void grab(const char *what) const {
+		QCoreApplication::processEvents();
+		Tests::SaveArtifact(
+			QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+			name(what));
+	}
+	[[nodiscard]] QWidget *window() const {
+		return _application.app().windowController()->widget();
+	}
+	// The layer and the given parts of it lie inside the window.
+	void expectInsideWindow(
+			Dialog::LayerWidget *layer,
+			const std::vector<QWidget*> &parts) const {
+		ASSERT_NE(layer, nullptr);
+		const auto area = GlobalRect(window());
+		EXPECT_TRUE(area.contains(GlobalRect(layer)))
+			<< "layer " << layer->height() << " in " << area.height();
+		for (const auto part : parts) {
+			ASSERT_NE(part, nullptr);
+			EXPECT_TRUE(part->isVisible());
+			EXPECT_TRUE(area.contains(GlobalRect(part)))
+				<< part->metaObject()->className();
+		}
+	}
+
+	void check() {
+		_application.settings().editorGuideDone = 1;
+		const auto widget = window();
+		widget->show();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
+		_main->resize(_main->parentWidget()->size());
+		const auto available = widget->screen()->availableGeometry();
+		EXPECT_TRUE(available.contains(widget->frameGeometry()))
+			<< widget->height() << " in " << available.height();
+
+		checkNewLabel();
+		_main->loadTemplateFromFile(write("Fit.tavrio", kLabel), -1, {});
+		ASSERT_EQ(_tabs->count(), 1);
+		QTest::qWait(300);
+		grab("editor");
+		checkPalette();
+		checkImportData(available);
+	}
+
+private:
+	// The batch entries lie inside the palette, or its bar shows that
+	// it scrolls to them.
+	void checkPalette() {
+		const auto palette = static_cast<LeftBar::LeftBar*>(
+			_main->generalChrome()->panels().leftBar);
+		ASSERT_NE(palette, nullptr);
+		const auto identify = palette->inner()->identifyButton();
+		const auto visible = GlobalRect(palette).contains(
+			GlobalRect(identify));
+		auto barShown = false;
+		for (const auto bar : palette->findChildren<Ui::ScrollBar*>()) {
+			barShown = barShown || bar->isVisible();
+		}
+		EXPECT_TRUE(visible || barShown);
+	}
+
+	void checkImportData(QRect available) {
+		auto rows = Tests::SheetRows();
+		auto names = std::vector<QString>();
+		for (auto i = 0; i != 20; ++i) {
+			names.push_back(QString("Column %1").arg(i + 1));
+		}
+		rows.push_back(names);
+		rows.push_back(names);
+		const auto document = Tests::WriteWorkbook(
+			_dir.filePath("fit.xlsx"),
+			{ rows });
+		ASSERT_NE(document, nullptr);
+		auto body = object_ptr<Dialog::SelectData>(Ui::HostMainWindow());
+		body->setImportMode(0);
+		body->setDocument(document);
+		body->setSelection(std::make_shared<Data::DataExcelSelected>());
+		body->setDocumentPath(document->path);
+		const auto dialog = body.data();
+		Dialog::show(std::move(body), Dialog::LayerOption::ReplaceAll);
+		ASSERT_EQ(topDialog<Dialog::SelectData>(), dialog);
+		ASSERT_TRUE(Tests::SpinUntil([&] {
+			return !dialog->busy() && dialog->loadingDepth() == 0;
+		}));
+		const auto layer = topLayer();
+		expectInsideWindow(layer, {
+			Tests::FindChild<Dialog::Title>(layer),
+			dialog->findChild<QWidget*>("selectDataConfirm"),
+			dialog->findChild<QWidget*>("selectDataCancel"),
+		});
+		grab("import_data");
+
+		// The lowest row's chooser, its row scrolled into sight.
+		const auto row = dialog->findColumnSelectionRow(19);
+		ASSERT_NE(row, nullptr);
+		const auto list = dialog->previewPanel()->findChild<QScrollArea*>();
+		ASSERT_NE(list, nullptr);
+		list->ensureWidgetVisible(row);
+		QCoreApplication::processEvents();
+		const auto field = row->findChild<Ui::DropDownController*>(
+			"columnTypeDropDown");
+		ASSERT_NE(field, nullptr);
+		QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(10, 10));
+		const auto chooser = dynamic_cast<Dialog::SelectColumnTypes*>(
+			field->dropDownWidget());
+		ASSERT_NE(chooser, nullptr);
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
+		// Taller than the screen (1366 x 768 at 200 %) it starts at the
+		// screen's top and covers its field.
+		const auto frame = chooser->frameGeometry();
+		if (frame.height() <= available.height()) {
+			EXPECT_TRUE(available.contains(frame))
+				<< frame.bottom() << " below " << available.bottom();
+		} else {
+			EXPECT_EQ(frame.top(), available.top());
+			EXPECT_GE(frame.left(), available.left());
+			EXPECT_LE(frame.right(), available.right());
+		}
+		grab("column_types");
+		chooser->hide();
+		dialog->closeDialog();
+		ASSERT_TRUE(Tests::SpinUntil([&] { return topLayer() == nullptr; }));
+	}
+
+	void checkNewLabel() {
+		Dialog::show(
+			object_ptr<Dialog::LabelList>(Ui::HostMainWindow()),
+			Dialog::LayerOption::ReplaceAll);
+		QCoreApplication::processEvents();
+		ASSERT_NE(topDialog<Dialog::LabelList>(), nullptr);
+		expectInsideWindow(topLayer(), {});
+		grab("new_label");
+		Dialog::hideDialog();
+		QCoreApplication::processEvents();
+	}
+
+	QSize _screen;
+	int _scale = 100;
+
+};
+
+#define TAVRIO_WINDOW_FIT(Name, W, H, Scale) \
+class Name : public WindowFit { \
+protected: \
+	Name() : WindowFit(QSize(W, H), Scale) { \
+	} \
+}; \
+TEST_F(Name, WindowDialogsAndPopupsStayOnScreen) { \
+	check(); \
+}
+
+TAVRIO_WINDOW_FIT(WindowFit1920At100, 1920, 1080, 100)
+TAVRIO_WINDOW_FIT(WindowFit1920At150, 1920, 1080, 150)
+TAVRIO_WINDOW_FIT(WindowFit1920At200, 1920, 1080, 200)
+TAVRIO_WINDOW_FIT(WindowFit1366At100, 1366, 768, 100)
+TAVRIO_WINDOW_FIT(WindowFit1366At150, 1366, 768, 150)
+TAVRIO_WINDOW_FIT(WindowFit1366At200, 1366, 768, 200)
+
+#undef TAVRIO_WINDOW_FIT
+
+} // namespace
+} // namespace window_fit_screen_test

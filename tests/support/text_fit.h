@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtCore/QString>
+
+#include <vector>
+
+class QWidget;
+
+namespace Tests {
+
+// A text a person cannot read whole where it is drawn.
+struct CutText {
+	QString text;
+	QString where; // the widget's class and object name
+	QString why; // "elided", "wider", "lower", "outside" or "alike"
+};
+
+// Walks the visible widgets of `root` that draw a text (our labels and
+// buttons, Qt's labels, buttons and check boxes) and reports each text
+// that is drawn elided without the whole text in its tool tip, is wider
+// or taller than its widget, or lies partly outside an ancestor that
+// clips it (scroll areas' viewports excepted: they clip on purpose), and
+// sibling labels elided to the same shown text.
+[[nodiscard]] std::vector<CutText> FindCutTexts(QWidget *root);
+
+// The cut texts as lines for a test's failure message.
+[[nodiscard]] QString Describe(const std::vector<CutText> &cuts);
+
+} // namespace Tests
