@@ -67,6 +67,10 @@ SANITIZE_SUITES += data_tests
 # Every style module filled and freed at every scale, and the program
 # started at five scales.
 SANITIZE_SUITES += style_values_tests style_program_tests
+# The print road end to end: the suite and, under Xvfb, the program with
+# the simulated printer, which the programs below serve.
+SANITIZE_SUITES += e2e_tests
+SANITIZE_PROGRAMS ?= sim_printer_app decode_png
 # Run again: the network suite's faults show once in many runs. A few
 # rounds fit the CI budget; a hunt for such a fault runs many more
 # (make sanitize SANITIZE_REPEAT=100).
@@ -77,24 +81,31 @@ space := $(empty) $(empty)
 SANITIZE_REPEAT_LABELS = ^($(subst $(space),|,$(strip $(SANITIZE_REPEAT_SUITES))))$$
 # Suites that also run whole in one process, as CTest's one process per
 # test hides what one test leaves behind for the next.
-ONE_PROCESS_SUITES ?= graphics_tests right_bar_tests
+ONE_PROCESS_SUITES ?= graphics_tests right_bar_tests dialog_tests MainWindow_tests
 # Under the sanitizers a process of its own costs a test about 0.4 s of
 # start-up (the whole graphics-items suite: 132 CPU-s against 12 in one
 # process). These suites, which pass whole in one process, run there in
 # eight shards of one process each; the others one process per test.
-SANITIZE_SHARDED_SUITES ?= $(ONE_PROCESS_SUITES) base_tests crl_tests rpl_tests \
+SANITIZE_SHARDED_SUITES ?= graphics_tests right_bar_tests base_tests crl_tests rpl_tests \
 	storage_tests database_tests graphics_commands_tests graphics_scene_tests \
 	graphics_items_tests printer_tests ui_tests print_tests tool_bar_tests \
 	tool_bar_editor_tests util_tests data_tests style_values_tests style_program_tests
 
-# The suites of saving templates, the cloud save and the print records,
-# built with the thread sanitizer in a folder of their own: threads that
-# run on into the program's end, and races between our own threads (Qt's
-# hand-offs are suppressed, tests/crl/tsan.supp). A report fails its test.
+# The suites whose code runs threads, built with the thread sanitizer in a
+# folder of their own: threads that run on into the program's end, and
+# races between our own threads (Qt's hand-offs are suppressed,
+# tests/crl/tsan.supp). A report fails its test. Not in CI: its folder
+# and its 656 runs (about 1,000 CPU-s) add some 20 minutes on two cores.
 TSAN_DIR ?= build-tsan
 TSAN_SUITES ?= dialog_tests data_tests util_tests print_tests
 # The tracked threads, the quitting check and the Bluetooth reconnection.
 TSAN_SUITES += base_tests database_tests printer_tests
+# The queues everything else hands work to, the cache database's
+# compactor and cleaner, downloads and cloud uploads, requests on their
+# threads, the printer list's connect threads, the feedback uploads and
+# cloud template pages, and the print road end to end.
+TSAN_SUITES += crl_tests storage_tests storage_local_tests net_tests
+TSAN_SUITES += tool_bar_tests graphics_tests e2e_tests
 TSAN_CMAKE_ARGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(COMPILERS) \
 	-DTAVRIO_SANITIZE=thread -DTAVRIO_UNITY_TESTS=ON \
 	-DTAVRIO_SHARDED_SUITES='$(subst $(space),;,$(strip $(SANITIZE_SHARDED_SUITES)))'
@@ -123,7 +134,10 @@ test: build
 	@# Every test carries its own time-out (tavrio_add_test_suite). A test
 	@# that fails is run once more and both runs are printed: a rare crash
 	@# under load (its frames are in the output) does not hide the rest.
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS) --repeat until-pass:2
+	@# The tests that passed only so are listed at the end: each is a fault
+	@# to find, though it does not fail the run.
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS) --repeat until-pass:2; \
+		rc=$$?; [ $$rc -eq 0 ] || $(CURDIR)/tools/retried-tests .; exit $$rc
 	@# Every test works in a temporary folder of its own.
 	@if [ -e $(BUILD_DIR)/bin/Tavrio ]; then \
 		echo "tests wrote $(BUILD_DIR)/bin/Tavrio"; exit 1; \
@@ -136,21 +150,24 @@ test: build
 		if wait $$pid; then echo "== $$1 in one process: passed"; \
 		else echo "== $$1 in one process: FAILED"; cat $(BUILD_DIR)/$$1.one-process.log; rc=1; fi; \
 		shift; \
-	done; exit $$rc
+	done; ./tools/retried-tests $(BUILD_DIR); exit $$rc
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) $(CHECK_CMAKE_ARGS)
-	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_SUITES) $(SANITIZE_REPEAT_SUITES)
-	@# As in make test, a failed test runs once more, both runs printed.
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_SUITES) $(SANITIZE_REPEAT_SUITES) \
+		$(SANITIZE_PROGRAMS)
+	@# As in make test, a failed test runs once more, both runs printed,
+	@# and the tests that passed only so are listed.
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS) -E '_NOT_BUILT$$' \
 		-L '^($(subst $(space),|,$(strip $(SANITIZE_SUITES))))$$' \
-		--repeat until-pass:2
+		--repeat until-pass:2; \
+		rc=$$?; $(CURDIR)/tools/retried-tests .; exit $$rc
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS) -E '_NOT_BUILT$$' \
 		-L '$(SANITIZE_REPEAT_LABELS)' --repeat until-fail:$(SANITIZE_REPEAT)
 
 tsan: deps
 	cmake -S . -B $(TSAN_DIR) $(TSAN_CMAKE_ARGS)
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_SUITES)
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_SUITES) $(SANITIZE_PROGRAMS)
 	cd $(TSAN_DIR) && ctest --output-on-failure -j $(TEST_JOBS) -E '_NOT_BUILT$$' \
 		-L '^($(subst $(space),|,$(strip $(TSAN_SUITES))))$$'
 

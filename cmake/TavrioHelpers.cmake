@@ -70,6 +70,12 @@ else()
 endif()
 # For a test added by hand (add_test).
 math(EXPR TAVRIO_TEST_TIMEOUT_SCALED "${TAVRIO_TEST_TIMEOUT} * ${TAVRIO_TEST_TIMEOUT_FACTOR}")
+# The environment of the program started with the simulated printer under
+# the address sanitizer: Qt's caches left at its exit are no leak of ours.
+set(TAVRIO_PROGRAM_SANITIZE_ENVIRONMENT "")
+if(TAVRIO_SANITIZE OR TAVRIO_FUZZ)
+    set(TAVRIO_PROGRAM_SANITIZE_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()
 
 # One GoogleTest executable per test folder; its tests carry its name as
 # their label (ctest -L net_tests). A suite whose tests need longer than

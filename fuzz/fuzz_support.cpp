@@ -91,7 +91,7 @@ void Start() {
 	} else {
 		new QCoreApplication(argc, argv);
 	}
-	new QuietIntegration();
+	base::Integration::Set(new QuietIntegration());
 
 	// Pool threads that expire between inputs leave their bookkeeping in
 	// flight, which the leak check after an input would report.

@@ -591,9 +591,11 @@ void webFileLoader::loaded(const QByteArray &body) {
 		&& _bytes.size() <= Storage::kMaxFileInMemory) {
 		const auto key = cacheKey();
 		const auto partial = _fullSize && (_fullSize != _bytes.size());
+		// The database encrypts the value in place on its own thread: it
+		// gets bytes of its own, shared with nothing on this one.
 		auto value = partial
 			? (QByteArray(kPartialPrefix) + _bytes)
-			: _bytes;
+			: QByteArray(_bytes.constData(), _bytes.size());
 
 		// The prefix may push a value over what the database takes.
 		if ((key.high || key.low)

@@ -7,6 +7,10 @@
 
 namespace Core {
 
+BaseIntegration::~BaseIntegration() {
+	retire();
+}
+
 void BaseIntegration::enterFromEventLoop(FnMut<void()> &&method) {
 	const auto instance = QCoreApplication::instance();
 	Expects(instance != nullptr);

@@ -8,6 +8,8 @@ namespace Core {
 // logs, crash annotations to the local crash reports.
 class BaseIntegration final : public base::Integration {
 public:
+	~BaseIntegration() override;
+
 	void enterFromEventLoop(FnMut<void()> &&method) override;
 	bool logSkipDebug() override;
 	void logMessageDebug(const QString &message) override;

@@ -284,6 +284,7 @@ BENCHMARK(IconsCachedPaint)->Unit(benchmark::kMicrosecond);
 int main(int argc, char *argv[]) {
 	qputenv("QT_QPA_PLATFORM", "offscreen");
 	const auto integration = std::make_unique<SilentIntegration>();
+	base::Integration::Set(integration.get());
 	auto app = QApplication(argc, argv);
 	if (argc == 3 && !qstrcmp(argv[1], kChildArgument)) {
 		return RunChild(QByteArray(argv[2]).toInt());

@@ -28,7 +28,9 @@ const char *extract_basename(const char *path, std::size_t size) {
 }
 
 void log(const char *message, const char *file, int line) {
-	if (!Integration::Exists()) {
+	const auto use = Integration::Use();
+	const auto instance = use.get();
+	if (!instance) {
 		return;
 	}
 	const auto text = QString::fromUtf8(message)
@@ -36,7 +38,7 @@ void log(const char *message, const char *file, int line) {
 		+ QString::fromUtf8(file)
 		+ ':'
 		+ QString::number(line);
-	Integration::Instance().logAssertionViolation(text);
+	instance->logAssertionViolation(text);
 }
 
 // The write through null is the point: the undefined-behaviour sanitizer

@@ -6,22 +6,31 @@
 namespace base {
 
 void LogWriteMain(const QString &message) {
-	if (Integration::Exists()) {
-		Integration::Instance().logMessage(message);
+	const auto use = Integration::Use();
+	if (const auto instance = use.get()) {
+		instance->logMessage(message);
 	}
 }
 
 void LogWriteDebug(const QString &message, const char *file, int line) {
+	const auto use = Integration::Use();
+	const auto instance = use.get();
+	if (!instance) {
+		// Ended on another thread since the caller's check.
+		return;
+	}
 	Expects(!LogSkipDebug());
 
-	Integration::Instance().logMessageDebug(QString("%1 (%2 : %3)").arg(
+	instance->logMessageDebug(QString("%1 (%2 : %3)").arg(
 		message,
 		QString::fromUtf8(file),
 		QString::number(line)));
 }
 
 bool LogSkipDebug() {
-	return !Integration::Exists() || Integration::Instance().logSkipDebug();
+	const auto use = Integration::Use();
+	const auto instance = use.get();
+	return !instance || instance->logSkipDebug();
 }
 
 } // namespace base

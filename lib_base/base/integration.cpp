@@ -2,14 +2,25 @@
 
 #include "base/assertion.h"
 
+#include <atomic>
+#include <mutex>
+#include <shared_mutex>
+
 namespace base {
 namespace {
 
-Integration *IntegrationInstance = nullptr;
+std::atomic<Integration*> IntegrationInstance = nullptr;
+
+// Never destroyed: threads may log after the statics go.
+[[nodiscard]] std::shared_mutex &InstanceMutex() {
+	static const auto result = new std::shared_mutex();
+	return *result;
+}
 
 } // namespace
 
 void Integration::Set(Integration *instance) {
+	const auto lock = std::unique_lock(InstanceMutex());
 	IntegrationInstance = instance;
 }
 
@@ -18,13 +29,28 @@ bool Integration::Exists() {
 }
 
 Integration &Integration::Instance() {
-	Expects(IntegrationInstance != nullptr);
+	const auto instance = IntegrationInstance.load();
+	Expects(instance != nullptr);
 
-	return *IntegrationInstance;
+	return *instance;
 }
 
-Integration::Integration() {
-	IntegrationInstance = this;
+Integration::Use::Use() {
+	InstanceMutex().lock_shared();
+	_instance = IntegrationInstance;
+}
+
+Integration::Use::~Use() {
+	InstanceMutex().unlock_shared();
+}
+
+Integration::Integration() = default;
+
+void Integration::retire() {
+	const auto lock = std::unique_lock(InstanceMutex());
+	if (IntegrationInstance == this) {
+		IntegrationInstance = nullptr;
+	}
 }
 
 void Integration::logAssertionViolation(const QString &info) {
@@ -37,9 +63,7 @@ void Integration::setCrashAnnotation(
 }
 
 Integration::~Integration() {
-	if (IntegrationInstance == this) {
-		IntegrationInstance = nullptr;
-	}
+	retire();
 }
 
 } // namespace base

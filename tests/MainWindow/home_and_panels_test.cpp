@@ -1,5 +1,6 @@
 #include "Data/data_login.h"
 #include "Database/global.h"
+#include "Database/sql_layer.h"
 #include "Editors/Cable/cable_chrome.h"
 #include "Editors/Cable/cable_left_bar.h"
 #include "Graphics/widgets/home/home_pages.h"
@@ -16,6 +17,7 @@
 #include "styles/style_GeneralLeftBar.h"
 #include "styles/style_Graphics.h"
 #include "support/editor_window.h"
+#include "support/shared_database.h"
 
 #include "rpl/with_next.h"
 
@@ -26,7 +28,18 @@
 
 namespace {
 
-using HomePanels = Tests::EditorWindowSuite;
+// The window starts on a database and a session without templates: the
+// process's one database keeps what earlier tests saved.
+class HomePanels : public Tests::EditorWindowSuite {
+protected:
+	void SetUp() override {
+		auto &database = Tests::SharedDatabase();
+		ASSERT_TRUE(database.deleteObjects("templateRecord"));
+		ASSERT_TRUE(database.deleteObjects("recentlyUsed"));
+		Data::Login::SetInstanceForTests(nullptr);
+		EditorWindowSuite::SetUp();
+	}
+};
 
 } // namespace
 

@@ -138,6 +138,9 @@ protected:
 		_session = Data::Login::getInstance();
 		SharedDatabase().deleteObjects("recentlyUsed");
 		SharedDatabase().deleteObjects("templateRecord");
+		// The menu's usage events are counted: none from an earlier run
+		// of the test in this process.
+		SharedDatabase().deleteObjects("eventTrackingRecord");
 		_home = _main->homePage();
 		ASSERT_NE(_home, nullptr);
 		_main->window()->resize(1200, 800);
@@ -856,6 +859,15 @@ TEST_F(HomeCardSuite, MenuClosesOnClicksElsewhereAndWithItsCard) {
 	EXPECT_EQ(menu->card(), cardOf(second));
 	QTest::qWait(150);
 	ASSERT_TRUE(menu->isVisible());
+
+	// The close that the press of a "more" asked for is dropped when that
+	// press opens the menu again before the close runs.
+	openMenu(cardOf(second));
+	ASSERT_FALSE(menu->isVisible());
+	openMenu(cardOf(second));
+	ASSERT_TRUE(menu->isVisible());
+	QTest::qWait(150);
+	EXPECT_TRUE(menu->isVisible());
 
 	// A press inside keeps it, one elsewhere closes it 100 ms later.
 	QCursor::setPos(menu->mapToGlobal(menu->rect().center()));

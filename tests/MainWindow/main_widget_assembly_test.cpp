@@ -578,14 +578,16 @@ TEST_F(MainWidgetAssembly, ResizingClosesTheNewLabelMenu) {
 	ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
 	auto shown = false;
 	auto closedByResize = false;
-	QTimer::singleShot(200, [&] {
+	// Both timers go with the tab widget: the safety one must not fire in
+	// a later test of the process.
+	QTimer::singleShot(200, _tabs, [&] {
 		const auto menu = _tabs->impl()->newMenu();
 		shown = menu && menu->isVisible();
 		_main->resize(_main->width() - 20, _main->height() - 20);
 		closedByResize = menu && !menu->isVisible();
 	});
 	// A menu left open would keep showMenu from returning.
-	QTimer::singleShot(10000, [&] {
+	QTimer::singleShot(10000, _tabs, [&] {
 		if (const auto menu = _tabs->impl()->newMenu()) {
 			menu->hide();
 		}

@@ -305,6 +305,10 @@ TEST_F(MenuBarWindow, GermanFromTheSettingsMenuRestartsIntoGerman) {
 		}
 		auto environment = QProcessEnvironment::systemEnvironment();
 		environment.insert(kNextStartSettings, copy);
+		// Run in a shard, the next start would run only its shard's part
+		// of its own filter: none of it, most often.
+		environment.remove("GTEST_TOTAL_SHARDS");
+		environment.remove("GTEST_SHARD_INDEX");
 		restarted = std::make_unique<QProcess>();
 		restarted->setProcessEnvironment(environment);
 		restarted->setProcessChannelMode(QProcess::MergedChannels);

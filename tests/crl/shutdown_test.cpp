@@ -8,10 +8,12 @@ TEST(Shutdown, PendingAndLateWorkIsFreedNotRun) {
 	process.setProcessChannelMode(QProcess::MergedChannels);
 	process.start(QString(TAVRIO_BIN_DIR) + "/crl_shutdown_helper", QStringList());
 	ASSERT_TRUE(process.waitForFinished(60000));
+	// A sanitizer's report ends the helper with its own status.
+	const auto output = QString::fromUtf8(process.readAll());
 	EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-	EXPECT_EQ(process.exitCode(), 0);
+	EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
 
-	const auto lines = QString::fromUtf8(process.readAll()).split('\n');
+	const auto lines = output.split('\n');
 
 	// One task, posted before the application object existed, ran; all
 	// six, run or not, were freed by the time it went; the late one was

@@ -38,8 +38,10 @@ protected:
 	[[nodiscard]] FirmwareUpdateDialog *dialog() const {
 		return topDialog<FirmwareUpdateDialog>();
 	}
-	// From the row's badge to the running firmware dialog.
-	FirmwareUpdateDialog *openUpdate() {
+	// From the row's badge to the running firmware dialog. `opened` sees
+	// the dialog as the click made it, before its start can run.
+	FirmwareUpdateDialog *openUpdate(
+			Fn<void(FirmwareUpdateDialog*)> opened = nullptr) {
 		EXPECT_TRUE(row()->badge()->isVisible());
 		const auto details = openDetails();
 		if (!details || !details->panel()->updateHint()) {
@@ -49,6 +51,9 @@ protected:
 		QTest::mouseClick(
 			details->panel()->updateHint()->button(),
 			Qt::LeftButton);
+		if (const auto made = dialog(); made && opened) {
+			opened(made);
+		}
 		EXPECT_TRUE(waitGone());
 		return dialog();
 	}
@@ -212,9 +217,15 @@ TEST_F(FirmwareUpdateWindow, FromTheBadgeToAnUpdatedPrinterOverUsb) {
 		ASSERT_TRUE(old.open(QIODevice::WriteOnly));
 		old.write("old");
 	}
+	// Followed from the start: a loaded machine may run the start, and
+	// the download with it, while the details close.
 	auto bars = std::vector<int>();
-	auto lifetime = rpl::lifetime();
-	const auto update = openUpdate();
+	const auto update = openUpdate([&](FirmwareUpdateDialog *made) {
+		QObject::connect(
+			made->progressBar(),
+			&QProgressBar::valueChanged,
+			[&](int value) { bars.push_back(value); });
+	});
 	ASSERT_NE(update, nullptr);
 	EXPECT_EQ(update->size(), QSize(500, 164));
 	EXPECT_FALSE(_list->isVisible());
@@ -224,9 +235,6 @@ TEST_F(FirmwareUpdateWindow, FromTheBadgeToAnUpdatedPrinterOverUsb) {
 			update->titleLabel().geometry() },
 		{ "Keep printer connected", "Keep printer connected", kGrey,
 			QRect(91, 57, 200, 17) },
-	});
-	QObject::connect(update->progressBar(), &QProgressBar::valueChanged, [&](int value) {
-		bars.push_back(value);
 	});
 	ASSERT_TRUE(waitEnded(update));
 	EXPECT_TRUE(update->succeeded());

@@ -64,6 +64,17 @@ constexpr auto kLabel = "{\"direct\": 0, \"editorType\": 3, \"height\": 30, "
 	"\"labelName\": \"stock\", \"width\": 40}, \"version\": 1000, "
 	"\"width\": 40}";
 
+// The process's printer session runs on the simulated bus in this suite:
+// any test that starts the application first would make it on libusb.
+class SimulatedSession final : public ::testing::Environment {
+public:
+	void SetUp() override {
+		(void)Tests::SessionBus();
+	}
+};
+const auto kSession = ::testing::AddGlobalTestEnvironment(
+	new SimulatedSession());
+
 // A bare step panel of a fixed size, for the layer's own rules.
 class Panel final : public Guide::NewbieGuideLayerContent {
 public:
@@ -435,9 +446,11 @@ protected:
 		NewbieGuideTest::SetUp();
 	}
 	void TearDown() override {
-		Tests::DisconnectSimPrinters(
-			*Ui::Platform::UsbPrinter::getInstance(),
-			*_bus);
+		if (_bus) {
+			Tests::DisconnectSimPrinters(
+				*Ui::Platform::UsbPrinter::getInstance(),
+				*_bus);
+		}
 		Ui::Platform::InstallProductTable(nullptr);
 		NewbieGuideTest::TearDown();
 	}

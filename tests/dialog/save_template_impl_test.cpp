@@ -150,6 +150,11 @@ protected:
 		database.deleteObjects("templateRecord");
 		database.deleteObjects("recentlyUsed");
 		database.deleteObjects("excelRecord");
+		// The session's lists, read before the rows went, still hold what
+		// earlier tests of the process saved.
+		const auto session = Data::Login::getInstance();
+		session->initLocalTemplates(QString());
+		session->initRecentlyUsed(QString());
 		_waits.keep(0);
 		Graphics::refreshHomeDataEvent().events(
 		) | rpl::with_next([=](bool value) {

@@ -150,8 +150,8 @@ TEST_F(StickerCardTest, HoverSelectionAndPresses) {
 	EXPECT_GT(shot.pixelColor(edge).green(), shot.pixelColor(edge).red());
 
 	// Any button picks, with the picture and both labels.
-	QTest::mousePress(shown.get(), Qt::RightButton, {}, QPoint(5, 5));
-	QTest::mousePress(shown.get(), Qt::LeftButton, {}, QPoint(5, 5));
+	QTest::mouseClick(shown.get(), Qt::RightButton, {}, QPoint(5, 5));
+	QTest::mouseClick(shown.get(), Qt::LeftButton, {}, QPoint(5, 5));
 	ASSERT_EQ(_clicks.size(), 2U);
 	EXPECT_EQ(_clicks[0].picture, image);
 	EXPECT_EQ(_clicks[0].labels, "type/name");
@@ -180,7 +180,7 @@ TEST_F(StickerCardTest, BrokenPictureShowsBackgroundOnly) {
 			}
 		}
 		EXPECT_EQ(colours, 0);
-		QTest::mousePress(shown.get(), Qt::LeftButton, {}, QPoint(5, 5));
+		QTest::mouseClick(shown.get(), Qt::LeftButton, {}, QPoint(5, 5));
 	}
 	EXPECT_TRUE(_clicks.empty());
 }

@@ -111,6 +111,11 @@ protected:
 
 	// Rows in all eight tables and the cached files of the folders.
 	void fillLocalData() {
+		// The rows a withdrawal keeps are counted: none from earlier tests
+		// of the process.
+		for (const auto table : { "label", "eventTrackingRecord" }) {
+			ASSERT_TRUE(Tests::SharedDatabase().deleteObjects(table));
+		}
 		PutRow<Dao::Label>("label");
 		PutRow<Dao::Template>("template");
 		PutRow<Dao::MachineType>("machine_type");

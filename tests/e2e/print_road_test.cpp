@@ -605,7 +605,7 @@ TEST_F(PrintRoadTest, FaultsOnTheRoad) {
 					// Held: job 3 is not sent while paused.
 					// Held: no job goes out while the printer is paused.
 					resumed = true;
-					const auto pages = int(printer.pages().size());
+					const auto pages = printer.pagesNow();
 					if (held < 0) {
 						held = pages;
 					}
@@ -641,7 +641,7 @@ TEST_F(PrintRoadTest, FaultsOnTheRoad) {
 			},
 			Cells("R"),
 			[&](Tests::SimPrinter &printer, Dialog::Progress *progress) {
-				const auto &log = printer.log();
+				const auto log = printer.logNow();
 				const auto ready = [](const Ui::PushButton *button) {
 					return button->isVisible() && button->isEnabled();
 				};
@@ -745,7 +745,7 @@ TEST_F(PrintRoadTest, FaultsOnTheRoad) {
 				if (c.during) {
 					c.during(*printer, progress);
 				}
-			})) << pressed << '\n' << printer->log().filter(
+			})) << pressed << '\n' << printer->logNow().filter(
 				QRegularExpression("^(?!status|band [2-9])")
 			).join('\n').toStdString();
 			settle();
@@ -762,10 +762,10 @@ TEST_F(PrintRoadTest, FaultsOnTheRoad) {
 			// The stop goes in the next status frame; the pages sent
 			// before it, then nothing follows it.
 			EXPECT_TRUE(QTest::qWaitFor([&] {
-				return printer->log().contains("control 3");
+				return printer->logNow().contains("control 3");
 			}, kRunMs));
 			QTest::qWait(200);
-			const auto &log = printer->log();
+			const auto log = printer->logNow();
 			auto from = 0;
 			for (const auto &control : c.controls) {
 				from = int(log.indexOf(control, from));

@@ -15,39 +15,60 @@ fail() {
 	kill "$pid" 2>/dev/null
 	exit 1
 }
+# The splash screen is the first window, and under load it can stay up
+# for seconds after the marker and the main window appear: a key typed on
+# it, or on a window that goes, reaches no shortcut. The key goes to the
+# main window, the program's visible window of at least its minimum size
+# (860x600; the splash is smaller), once that window has the focus.
+main_window() {
+	for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+		size=$(xdotool getwindowgeometry "$id" 2>/dev/null \
+			| sed -n 's/^ *Geometry: //p')
+		width=${size%x*}
+		height=${size#*x}
+		if [ "${width:-0}" -ge 860 ] 2>/dev/null \
+			&& [ "${height:-0}" -ge 600 ] 2>/dev/null; then
+			echo "$id"
+			return
+		fi
+	done
+}
+tries=0
+while [ ! -e "$work/tdata/working" ]; do
+	tries=$((tries + 1))
+	[ "$tries" -le 300 ] || fail "the program wrote no tdata/working"
+	kill -0 "$pid" 2>/dev/null || fail "the program ended before its window"
+	sleep 0.1
+done
 window=
 tries=0
 while [ -z "$window" ]; do
 	tries=$((tries + 1))
-	[ "$tries" -le 300 ] || fail "no window appeared"
+	[ "$tries" -le 600 ] || fail "no main window appeared"
 	kill -0 "$pid" 2>/dev/null || fail "the program ended before its window"
-	window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null \
-		| head -n 1)
+	window=$(main_window)
 	[ -n "$window" ] || sleep 0.1
 done
-# The start has finished once the marker is written.
 tries=0
-while [ ! -e "$work/tdata/working" ]; do
+until xdotool windowfocus --sync "$window" 2>/dev/null \
+		&& [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; do
 	tries=$((tries + 1))
-	[ "$tries" -le 100 ] || fail "the program wrote no tdata/working"
+	[ "$tries" -le 50 ] || fail "the main window took no focus"
+	kill -0 "$pid" 2>/dev/null || fail "the program ended before the key"
 	sleep 0.1
 done
-sleep 1
-kill -0 "$pid" 2>/dev/null || fail "the program ended before the key"
-# Windows of the start may come and go: focus the one shown now.
-tries=0
-until xdotool windowfocus --sync "$window" 2>/dev/null; do
-	tries=$((tries + 1))
-	[ "$tries" -le 50 ] || fail "the window took no focus"
-	sleep 0.1
-	window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null \
-		| tail -n 1)
-done
+# A slow build (the sanitizers) may show the window before it takes keys:
+# a key not taken is typed again every 5 s on the main window shown then.
 xdotool key --clearmodifiers ctrl+q
 tries=0
 while kill -0 "$pid" 2>/dev/null; do
+	if [ $((tries % 50)) -eq 0 ] && [ "$tries" -gt 0 ]; then
+		window=$(main_window)
+		[ -z "$window" ] || xdotool windowfocus --sync "$window" 2>/dev/null
+		xdotool key --clearmodifiers ctrl+q
+	fi
 	tries=$((tries + 1))
-	[ "$tries" -le 300 ] || fail "Ctrl+Q did not end the program"
+	[ "$tries" -le 600 ] || fail "Ctrl+Q did not end the program"
 	sleep 0.1
 done
 wait "$pid"

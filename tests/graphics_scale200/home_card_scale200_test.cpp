@@ -56,6 +56,27 @@ TEST(HomeCardAt200, SizesAndPicturesFollowTheScale) {
 	EXPECT_GT(Tests::PixelsNear(shot, QRect(292, 0, 320, 236), teal), 800);
 }
 
+// At the window's narrowest on a 1920-wide screen the row has 1240 px:
+// the two cards stay side by side, narrowed, and the row one card high.
+TEST(HomeCardAt200, TheCardsKeepOneRowAtTheNarrowestWindow) {
+	auto guard = Tests::StyleGuard(200);
+	using Row = Graphics::HomePage::RightView::NavigationRightView;
+	for (const auto width : { 1240, 1400 }) {
+		auto row = Row(nullptr);
+		row.setFixedWidth(width);
+		row.show();
+		QApplication::processEvents();
+		ASSERT_EQ(row.items().size(), 2U);
+		const auto first = row.items()[0]->geometry();
+		const auto second = row.items()[1]->geometry();
+		EXPECT_EQ(first.y(), second.y()) << width;
+		EXPECT_LE(second.right(), width) << width;
+		EXPECT_LT(row.height(), 2 * first.height()) << width;
+		EXPECT_GE(first.width(), 550) << width;
+		EXPECT_LE(first.width(), 612) << width;
+	}
+}
+
 TEST(HomeCardAt200, StripAndTabsFollowTheScale) {
 	auto guard = Tests::StyleGuard(200);
 	auto strip = Strip(QStringList{ "Recent" }, 0, nullptr);

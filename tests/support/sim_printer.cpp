@@ -127,6 +127,7 @@ uchar SimPrinter::setting(int id) const {
 
 void SimPrinter::setObserver(
 		std::function<void(const QByteArray &frame)> observer) {
+	const auto lock = std::lock_guard(_mutex);
 	_observer = std::move(observer);
 }
 

@@ -127,7 +127,8 @@ public:
 		return _raster;
 	}
 
-	// These three may be called while the host talks to the printer.
+	// These three and setObserver may be called while the host talks to
+	// the printer.
 	void addFault(SimFault fault);
 	void clearFaults();
 	// The loaded label the status replies report from now on.

@@ -6,6 +6,10 @@
 
 namespace Tests {
 
+RecordingIntegration::~RecordingIntegration() {
+	retire();
+}
+
 void RecordingIntegration::enterFromEventLoop(FnMut<void()> &&method) {
 	method();
 }

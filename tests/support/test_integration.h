@@ -12,6 +12,8 @@ namespace Tests {
 // Records what the base layer logs, so tests can assert on log lines.
 class RecordingIntegration final : public base::Integration {
 public:
+	~RecordingIntegration() override;
+
 	void enterFromEventLoop(FnMut<void()> &&method) override;
 	bool logSkipDebug() override;
 	void logMessageDebug(const QString &message) override;

@@ -9,6 +9,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtTest/qtestmouse.h>
 #include <QtTest/qtestspontaneevent.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -31,16 +33,37 @@ QString Root;
 // QTest's key clicks with a modifier on a widget leave the application's
 // modifier state as that modifier (Qt 5 keeps it from the spontaneous
 // events they send), and every later input event a test synthesises from
-// that state would carry it: each test starts with no key held.
+// that state would carry it: each test starts with no key held. A press
+// on a widget with no release after it leaves its button held the same
+// way: every later pointer move is then a drag, which sends no enter or
+// leave to the widgets it crosses. Each test starts with no button held.
 class ReleaseHeldKeys final : public ::testing::EmptyTestEventListener {
 	void OnTestStart(const ::testing::TestInfo &) override {
-		if (QGuiApplication::keyboardModifiers() == Qt::NoModifier) {
+		QTestPrivate::qtestMouseButtons = Qt::NoButton;
+		const auto buttons = QGuiApplication::mouseButtons();
+		if (QGuiApplication::keyboardModifiers() == Qt::NoModifier
+			&& buttons == Qt::NoButton) {
 			return;
 		}
 		auto receiver = QWidget();
 		auto release = QKeyEvent(QEvent::KeyRelease, 0, Qt::NoModifier);
 		QSpontaneKeyEvent::setSpontaneous(&release);
 		QCoreApplication::instance()->notify(&receiver, &release);
+		for (auto bit = 1U; bit <= uint(Qt::MaxMouseButton); bit <<= 1) {
+			const auto button = Qt::MouseButton(bit);
+			if (!(buttons & button)) {
+				continue;
+			}
+			auto up = QMouseEvent(
+				QEvent::MouseButtonRelease,
+				QPointF(),
+				QPointF(),
+				button,
+				Qt::NoButton,
+				Qt::NoModifier);
+			QSpontaneKeyEvent::setSpontaneous(&up);
+			QCoreApplication::instance()->notify(&receiver, &up);
+		}
 	}
 };
 
@@ -92,17 +115,8 @@ extern "C" const char *__asan_default_options() {
 }
 #endif
 
-// The other sanitizers' options, also for every run: the thread
-// sanitizer reads the suppressions of Qt's hand-offs. An option set in
-// the environment still wins.
-extern "C" {
-const char *__ubsan_default_options() {
-	return "print_stacktrace=1:halt_on_error=1";
-}
-const char *__tsan_default_options() {
-	return "handle_segv=0:suppressions=" TAVRIO_SOURCE_DIR "/tests/crl/tsan.supp";
-}
-} // extern "C"
+// The other sanitizers' options.
+#include "sanitizer_options.h"
 
 int main(int argc, char *argv[]) {
 	// Read before InitGoogleTest takes gtest's own flags out.
@@ -155,6 +169,7 @@ int main(int argc, char *argv[]) {
 	}
 
 	auto integration = std::make_unique<Tests::RecordingIntegration>();
+	base::Integration::Set(integration.get());
 	Tests::Instance = integration.get();
 	// A death test's child logs where the parent's pattern can read it.
 	integration->setEchoToStderr(deathTestChild);

@@ -18,6 +18,7 @@
 #include "support/test_integration.h"
 #include "Database/global.h"
 #include "Net/event_tracking.h"
+#include "Net/rest_client.h"
 #include "core/settings.h"
 #include "lang/lang_instance.h"
 
@@ -283,8 +284,10 @@ TEST_F(WindowController, ShownWindowPaintsItsPage) {
 
 TEST_F(WindowController, ShowingTheWindowStartsUsageReportingLater) {
 	auto waits = Tests::ScopedWaits(100); // ten seconds become 100 ms
-	// A second run must not come however long the body takes.
+	// A second run must not come however long the body takes, and the
+	// post must not time out before a loaded machine sends it.
 	waits.keep(Network::EventTracking::kRunInterval);
+	waits.keep(Net::RestClient::kPostTimeout);
 	gWorkingDir = Tests::TempRoot() + "/usage/";
 	auto server = Tests::FakeHttpServer();
 	server.useAsBaseUrl();

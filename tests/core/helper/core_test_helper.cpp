@@ -145,6 +145,7 @@ int main(int argc, char *argv[]) {
 		return 2;
 	}
 	Core::BaseIntegration integration;
+	base::Integration::Set(&integration);
 
 	const auto mode = QString::fromUtf8(argv[1]);
 	gWorkingDir = QString::fromUtf8(argv[2]);

@@ -20,6 +20,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStyleOption>
 
+#include <algorithm>
+
 namespace Graphics {
 namespace {
 
@@ -89,6 +91,25 @@ HomePage::RightView::NavigationRightView::~NavigationRightView() = default;
 void HomePage::RightView::NavigationRightView::resizeEvent(
 		QResizeEvent *e) {
 	RpWidget::resizeEvent(e);
+	// Where two whole cards miss the row by a little (the window at its
+	// narrowest at 200 %), both give up some width rather than wrap: the
+	// picture keeps to a card's right edge, the texts to its left.
+	const auto count = int(_items.size());
+	if (count > 0) {
+		const auto full = Scaled(kCardWidth);
+		// The right side runs on past the window's edge.
+		auto visible = width();
+		if (const auto w = window(); w != this) {
+			visible = std::min(visible, w->width() - mapTo(w, QPoint()).x());
+		}
+		const auto room = (visible - kSpacing * count - 1) / count;
+		const auto cardWidth = std::clamp(room, full * 9 / 10, full);
+		for (const auto item : _items) {
+			if (item->width() != cardWidth) {
+				item->setFixedWidth(cardWidth);
+			}
+		}
+	}
 	const auto height = _layout->heightForWidth(width());
 	if (height != this->height()) {
 		setFixedHeight(height);

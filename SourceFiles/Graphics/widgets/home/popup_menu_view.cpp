@@ -26,7 +26,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QTimer>
 #include <QtGui/QCursor>
 #include <QtGui/QPainter>
 #include <QtWidgets/QFileDialog>
@@ -136,7 +135,8 @@ HomePage::RightView::GridView::PopupMenuView::PopupMenuView(GridView *grid)
 , _layout(new QVBoxLayout(this))
 , _last(0, -1, false, QPoint(), QPoint(), QString(), nullptr, true)
 , _util(std::make_unique<TemplateUtil>())
-, _progress(new Ui::ProgressWidget(grid, st::defaultProgressBar)) {
+, _progress(new Ui::ProgressWidget(grid, st::defaultProgressBar))
+, _closeTimer([=] { closeByPress(); }) {
 	const auto entries = {
 		_open, _rename, _upload, _delete, _share, _download, _copy };
 	for (const auto entry : entries) {
@@ -500,22 +500,23 @@ void HomePage::RightView::GridView::PopupMenuView::copyClicked() {
 }
 
 void HomePage::RightView::GridView::PopupMenuView::closeLater() {
-	const auto guard = QPointer<PopupMenuView>(this);
-	QTimer::singleShot(kCloseDelay, this, [=] {
-		if (rect().contains(mapFromGlobal(QCursor::pos()))) {
-			return;
-		}
-		if (isVisible() && _index >= 0) {
-			for (const auto item : _grid->items()) {
-				if (item->index() == _index) {
-					item->menuOpen = false;
-					item->setNormalStyle();
-					break;
-				}
+	_closeTimer.callOnce(kCloseDelay);
+}
+
+void HomePage::RightView::GridView::PopupMenuView::closeByPress() {
+	if (rect().contains(mapFromGlobal(QCursor::pos()))) {
+		return;
+	}
+	if (isVisible() && _index >= 0) {
+		for (const auto item : _grid->items()) {
+			if (item->index() == _index) {
+				item->menuOpen = false;
+				item->setNormalStyle();
+				break;
 			}
 		}
-		hide();
-	});
+	}
+	hide();
 }
 
 bool HomePage::RightView::GridView::PopupMenuView::eventFilter(
@@ -548,6 +549,8 @@ void HomePage::RightView::GridView::PopupMenuView::paintEvent(
 void HomePage::RightView::GridView::PopupMenuView::showEvent(
 		QShowEvent *e) {
 	RpWidget::showEvent(e);
+	// A press made before this opening asked to close the menu it had.
+	_closeTimer.cancel();
 	_shown.fire(true);
 }
 

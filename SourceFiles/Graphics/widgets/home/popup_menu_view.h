@@ -2,6 +2,7 @@
 
 #include "Graphics/widgets/home/template_item.h"
 #include "base/basic_types.h"
+#include "base/timer.h"
 #include "rpl/event_stream.h"
 #include "rpl/lifetime.h"
 
@@ -109,6 +110,7 @@ private:
 	void shareResult(int kind, int status);
 	void showShare();
 	void closeLater();
+	void closeByPress();
 
 	int _id = 0;
 	bool _cloud = false;
@@ -136,6 +138,8 @@ private:
 	Ui::ProgressWidget *_progress = nullptr;
 	QString _sharePath;
 	QString _shareName;
+	// The close a press elsewhere asks for, run once the press is over.
+	base::Timer _closeTimer;
 
 };
 
