@@ -20,8 +20,11 @@ struct RecentImage;
 namespace Data {
 
 // The decoded picture of a local source, null until first decoded.
+// `converted` tells that `image` no longer is the file's own picture
+// but its grey or black-and-white conversion.
 struct ProccessImage {
 	QImage image;
+	bool converted = false;
 };
 
 // One handle for the picture of an image item: a picture file of the user

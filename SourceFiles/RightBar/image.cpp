@@ -551,6 +551,12 @@ void Image::finishSliderEdit() {
 	if (now != edit.startValue) {
 		record(target, edit.parameter, now, edit.startValue);
 	}
+	// The drag converted a screen-sized copy: the full picture is made
+	// again here unless the recorded change already did it.
+	if (const auto item = edit.target.data()
+		; item && item->isPreviewingContrast()) {
+		item->setContrast(item->contrast());
+	}
 }
 
 void Image::contrastChanged(int value) {
@@ -562,7 +568,7 @@ void Image::contrastChanged(int value) {
 	if (_c.contrast->isSliderDown()) {
 		const auto target = _sliderEdit.target.data();
 		if (target && _sliderEdit.parameter == ContrastParameter) {
-			target->setContrast(value);
+			target->previewContrast(value);
 		}
 	} else if (value != _bound->contrast()) {
 		record(_bound, ContrastParameter, value, _bound->contrast());

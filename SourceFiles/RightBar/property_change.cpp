@@ -271,6 +271,9 @@ void PropertyChange::onFontSizeChanged(
 		states.push_back(state);
 	}
 	const auto kind = items.front()->type();
+	const auto hold = _scene
+		? _scene->holdRulerProjection()
+		: rpl::lifetime();
 	if (IsTextKind(kind)) {
 		push(std::make_unique<Command::TextFontSize>(
 			states,
@@ -309,6 +312,9 @@ void PropertyChange::previewFontSize(const Items &items, int size) {
 		}
 	}
 	_previewSize = size;
+	const auto hold = _scene
+		? _scene->holdRulerProjection()
+		: rpl::lifetime();
 	for (const auto item : items) {
 		if (const auto text = dynamic_cast<Graphics::Item::Text*>(item)) {
 			text->setPixelSize(size);

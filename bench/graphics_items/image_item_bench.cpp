@@ -6,6 +6,7 @@
 #include "RightBar/sticker.h"
 #include "core/settings.h"
 #include "support/bench_photo.h"
+#include "support/bench_resident.h"
 #include "support/bench_run.h"
 #include "support/editor_context_for_tests.h"
 
@@ -20,6 +21,9 @@
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -66,6 +70,41 @@ void ContrastConvertLargePhoto(benchmark::State &state) {
 	}
 }
 BENCHMARK(ContrastConvertLargePhoto)->Unit(benchmark::kMillisecond);
+
+// Opening a document of five 4096 x 4096 photographs: the peak and the
+// kept resident memory, which should follow the pictures shown.
+void OpenFiveLargePictures(benchmark::State &state) {
+	auto label = Label();
+	const auto folder = Storage::Storage::Impl::basePath() + "File/User";
+	QDir().mkpath(folder);
+	const auto path = folder + "/square.png";
+	{
+		auto photo = QImage(4096, 4096, QImage::Format_RGB32);
+		for (auto y = 0; y != photo.height(); ++y) {
+			const auto line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+			for (auto x = 0; x != photo.width(); ++x) {
+				const auto v = (x / 16 + y / 12) % 256;
+				line[x] = qRgb(v, (v * 7) % 256, 255 - v);
+			}
+		}
+		photo.save(path, "PNG");
+	}
+	for (auto _ : state) {
+		const auto before = Bench::ResidentMegabytes();
+		const auto reset = Bench::ResetPeakResident();
+		auto items = std::vector<std::unique_ptr<Image>>();
+		for (auto i = 0; i != 5; ++i) {
+			items.push_back(Image::fromJson(Picture(path), 1.));
+		}
+		state.counters["kept_MB"] = Bench::ResidentMegabytes() - before;
+		state.counters["peak_MB"] = reset
+			? (Bench::PeakResidentMegabytes() - before)
+			: 0.;
+	}
+}
+BENCHMARK(OpenFiveLargePictures)
+	->Iterations(1)
+	->Unit(benchmark::kMillisecond);
 
 // Repaints of a sticker whose size did not change; counts the rebuilt
 // drawings, which should stay at the first one.

@@ -14,7 +14,9 @@
 #include "ui/widgets/slider.h"
 #include "ui/widgets/tooltip.h"
 
+#include <QtGui/QGuiApplication>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QScreen>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
@@ -217,6 +219,48 @@ TEST_F(ImagePageTest, LocalPictureRowsAndOneEditPerContrastDrag) {
 		c().contrast->handleRect().center());
 	EXPECT_EQ(stack()->count(), 1);
 	EXPECT_EQ(item->contrast(), 180);
+}
+
+TEST_F(ImagePageTest, ContrastDragEndsOnTheFullPicture) {
+	// Wider than the screen: the drag works on a smaller copy.
+	const auto screen = QGuiApplication::primaryScreen()->size()
+		* QGuiApplication::primaryScreen()->devicePixelRatio();
+	const auto size = QSize(screen.width() + 200, 300);
+	auto photo = QImage(size, QImage::Format_ARGB32);
+	for (auto x = 0; x != size.width(); ++x) {
+		const auto grey = x * 255 / (size.width() - 1);
+		for (auto y = 0; y != size.height(); ++y) {
+			photo.setPixel(x, y, qRgb(grey, (grey + y) % 256, 255 - grey));
+		}
+	}
+	_photoBytes = Tests::Png(photo);
+	_photo = write("photo.png", _photoBytes);
+	const auto images = open<Image>({ picture(4), picture(200) });
+	ASSERT_EQ(images.size(), 2);
+	const auto item = images[0];
+	const auto shown = [](Image *image) {
+		return image->image()->image(QSize());
+	};
+	ASSERT_TRUE(select({ item }, RightBar::ImagePage));
+
+	// The second drag comes back to where it started and records nothing.
+	for (const auto end : { 180, 180 }) {
+		pressHandle(c().contrast);
+		moveTo(c().contrast, 150);
+		moveTo(c().contrast, end);
+		EXPECT_TRUE(item->isPreviewingContrast());
+		EXPECT_LT(shown(item).width(), size.width());
+		QTest::mouseRelease(c().contrast, Qt::LeftButton, {},
+			c().contrast->handleRect().center());
+		EXPECT_FALSE(item->isPreviewingContrast());
+		EXPECT_EQ(item->contrast(), end);
+
+		// What is printed is the picture of that contrast set directly.
+		images[1]->setContrast(end);
+		EXPECT_EQ(shown(item).size(), size);
+		EXPECT_EQ(shown(item), shown(images[1]));
+	}
+	EXPECT_EQ(stack()->count(), 1);
 }
 
 TEST_F(ImagePageTest, KeysWheelAndGrooveClicksRecordOneEditEach) {

@@ -619,6 +619,37 @@ TEST_F(ViewInTheWindowTest, ControlWheelZoomIsShownInTheZoomBox) {
 	EXPECT_EQ(box->box()->currentText(), QString("%1%").arg(start - 10));
 }
 
+// An edit of many elements holds the projection: it is made once, when
+// the last hold ends, and then shows where the selection went.
+TEST_F(ViewZoomTest, HeldRulerProjectionIsMadeWhenTheLastHoldEnds) {
+	_view->resize(640, 420);
+	_view->show();
+	const auto shape = _scene->addShape(QPointF(80, 60));
+	ASSERT_NE(shape, nullptr);
+	shape->setSelected(true);
+	const auto h = _view->horizontalRuler();
+	const auto start = [&] {
+		return _view->mapFromScene(
+			_scene->selectedItemsBoundRect(true).topLeft()).x();
+	};
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return h->projectionEnd() > h->projectionStart()
+			&& int(h->projectionStart()) == start();
+	}, 2000));
+	const auto before = h->projectionStart();
+
+	auto outer = _scene->holdRulerProjection();
+	auto inner = _view->holdRulerProjection();
+	shape->setPos(shape->pos() + QPointF(40., 0.));
+	_view->updateRulerProjection();
+	EXPECT_EQ(h->projectionStart(), before);
+	inner.destroy();
+	EXPECT_EQ(h->projectionStart(), before);
+	outer.destroy();
+	EXPECT_GT(h->projectionStart(), before);
+	EXPECT_EQ(int(h->projectionStart()), start());
+}
+
 TEST_F(ViewZoomTest, RulersFollowZoomAndShowTheSelection) {
 	_view->resize(640, 420);
 	_view->show();

@@ -29,10 +29,14 @@
 #include <QtCore/QResource>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
 #include <QtSvg/QSvgRenderer>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -703,6 +707,64 @@ TEST_F(ImageItemTest, ContrastConversionStartsFromTheUntouchedPicture) {
 	EXPECT_EQ(
 		raw->image()->image(QSize()).convertToFormat(QImage::Format_ARGB32),
 		photo);
+}
+
+TEST_F(ImageItemTest, ContrastDragWorksOnAScreenSizedCopyAndPrintsInFull) {
+	// Larger than the screen, so that a drag has a smaller copy to work on.
+	const auto screen = QGuiApplication::primaryScreen()->size()
+		* QGuiApplication::primaryScreen()->devicePixelRatio();
+	const auto size = QSize(screen.width() + 200, screen.height() / 2);
+	const auto path = gWorkingDir + "Tavrio/File/User/photo.png";
+	const auto photo = Photo(size);
+	Tests::WriteFile(path, Tests::Png(photo));
+	const auto object = With(PictureObject(path), "filterType", 1);
+	const auto printed = [&](Image &image) {
+		state().printScene = true;
+		const auto result = Draw(image, 2.);
+		state().printScene = false;
+		return result;
+	};
+	const auto direct = [&](int contrast) {
+		return printed(*read(With(object, "contrast", contrast)));
+	};
+	const auto item = read(object);
+	const auto shown = [&] { return item->image()->image(QSize()); };
+
+	item->previewContrast(90);
+	EXPECT_TRUE(item->isPreviewingContrast());
+	EXPECT_EQ(item->contrast(), 90);
+	EXPECT_LE(shown().width(), screen.width());
+	EXPECT_EQ(GreyLevels(shown()), (std::set<int>{ 0, 255 }));
+
+	// Shown in a view, the copy is no larger than the view shows it.
+	{
+		auto view = QGraphicsView(&scene);
+		view.scale(2., 2.);
+		item->setContrast(90);
+		item->previewContrast(95);
+		EXPECT_LE(shown().width(), int(std::ceil(item->rect().width() * 2.)));
+		EXPECT_GT(shown().width(), 0);
+	}
+
+	// The drag's release converts the full picture again.
+	item->previewContrast(120);
+	item->setContrast(120);
+	EXPECT_FALSE(item->isPreviewingContrast());
+	EXPECT_EQ(shown().size(), size);
+	EXPECT_EQ(printed(*item), direct(120));
+
+	// A print in the middle of a drag prints the full picture too.
+	item->previewContrast(200);
+	EXPECT_EQ(printed(*item), direct(200));
+	EXPECT_FALSE(item->isPreviewingContrast());
+
+	// A second item given this converted source still starts from the
+	// file's own picture.
+	const auto second = read(object);
+	second->updateImageData(item->image(), false, true);
+	EXPECT_EQ(second->picture().convertToFormat(QImage::Format_ARGB32), photo);
+	second->setContrast(120);
+	EXPECT_EQ(printed(*second), direct(120));
 }
 
 TEST_F(ImageItemTest, HugeOrBrokenPicturesFallBackSafely) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -218,6 +219,32 @@ TEST_F(TextTest, StoredLinesSizeTheItemUntilTheFontChanges) {
 	item->setPixelSize(16);
 	EXPECT_EQ(item->textList(), QStringList({ "alpha beta" }));
 	EXPECT_LT(item->rect().height(), twoLines);
+}
+
+// A new size leaves the text laid out at its width: its document measures
+// what a fresh layout of it measures, and no size in between shows.
+TEST_F(TextTest, ANewSizeLeavesTheTextLaidOutAtItsWidth) {
+	struct Case {
+		const char *text;
+		int width;
+	};
+	for (const auto &one : std::initializer_list<Case>{
+			{ "alpha", 500 },
+			{ "alpha beta gamma delta epsilon", 60 },
+			{ "one\ntwo\nthree", 300 } }) {
+		const auto changed = read(With(
+			With(Minimal(one.text), "width", one.width),
+			"textAttribution",
+			Attribution({ { "fontSize", 12 } })));
+		const auto doc = changed->textControl()->document();
+		const auto twelve = doc->size();
+		changed->setPixelSize(30);
+		EXPECT_NE(doc->pageSize(), QSizeF(0., 0.)) << one.text;
+		const auto fresh = std::unique_ptr<QTextDocument>(doc->clone());
+		fresh->setPageSize(doc->pageSize());
+		EXPECT_EQ(doc->size(), fresh->size()) << one.text;
+		EXPECT_GT(doc->size().height(), twelve.height()) << one.text;
+	}
 }
 
 // A merge sets a text of many lines at once: every line takes the row

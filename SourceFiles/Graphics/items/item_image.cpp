@@ -17,12 +17,16 @@
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
 #include <QtSvg/QSvgRenderer>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
+#include <QtWidgets/QGraphicsView>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Graphics::Item {
 namespace {
@@ -121,6 +125,52 @@ void RenderInto(QPainter *painter, QSvgRenderer &renderer, const QRectF &r) {
 		}
 	}
 	return result;
+}
+
+// The grey or black-and-white picture of `original`; null when it cannot
+// be made.
+[[nodiscard]] QImage Converted(
+		const QImage &original,
+		int filterType,
+		int contrast) {
+	const auto source = original.convertToFormat(QImage::Format_ARGB32);
+	const auto grey = Util::DitherHelper::grayscaleWithContrast(
+		source,
+		contrast);
+	return (filterType == 0 || grey.isNull())
+		? grey
+		: Threshold(grey, contrast);
+}
+
+// The file's own picture behind a source. A local source that another
+// item already converted is read again, apart from that conversion.
+[[nodiscard]] QImage Untouched(const Data::Image &image) {
+	if (image.type() == Data::Image::kLocalImage) {
+		const auto &local = static_cast<const Data::LocalImage&>(
+			image.data());
+		if (local.processed->converted) {
+			return Data::LocalImage(local.path).image(QSize());
+		}
+	}
+	return image.image(QSize());
+}
+
+// A copy no larger than the screen in device pixels, nor than `shown`
+// when that is known: a contrast drag converts it on every step.
+[[nodiscard]] QImage ScreenSized(const QImage &picture, QSize shown) {
+	const auto screen = QGuiApplication::primaryScreen();
+	auto bound = screen
+		? (screen->size() * screen->devicePixelRatio())
+		: QSize(1920, 1080);
+	if (shown.width() > 0 && shown.height() > 0) {
+		bound = bound.boundedTo(shown);
+	}
+	if (bound.isEmpty()
+		|| (picture.width() <= bound.width()
+			&& picture.height() <= bound.height())) {
+		return picture;
+	}
+	return picture.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
@@ -291,10 +341,11 @@ void Image::setSource(
 		source = CopySticker(*sticker, _isAspectRatio, _isFill, _thickness);
 	}
 	_image = std::move(source);
-	_picture = _image->image(QSize());
+	_picture = Untouched(*_image);
 	_pixelWidth = _picture.width();
 	_pixelHeight = _picture.height();
-	_sourceCopy = _image->clone();
+	_previewOriginal = QImage();
+	_previewing = false;
 	if (IsLocal(_image)) {
 		contrastConvert();
 	}
@@ -341,25 +392,22 @@ Image *Image::imageTwin() const {
 }
 
 void Image::contrastConvert() {
-	if (!_sourceCopy || !_image || !IsLocal(_image)) {
+	_previewOriginal = QImage();
+	_previewing = false;
+	if (!_image || !IsLocal(_image) || _picture.isNull()) {
 		return;
 	}
-	const auto original = _sourceCopy->image(QSize());
-	if (original.isNull() || _image->image(QSize()).isNull()) {
+	if (_image->image(QSize()).isNull()) {
 		return;
 	}
-	const auto source = original.convertToFormat(QImage::Format_ARGB32);
-	const auto grey = Util::DitherHelper::grayscaleWithContrast(
-		source,
-		_contrast);
-	const auto result = (_filterType == 0 || grey.isNull())
-		? grey
-		: Threshold(grey, _contrast);
+	const auto result = Converted(_picture, _filterType, _contrast);
 	if (result.isNull()) {
 		return;
 	}
-	static_cast<const Data::LocalImage&>(
-		_image->data()).processed->image = result;
+	const auto &processed = static_cast<const Data::LocalImage&>(
+		_image->data()).processed;
+	processed->image = result;
+	processed->converted = true;
 	update();
 }
 
@@ -369,6 +417,43 @@ void Image::setContrast(int contrast) {
 	}
 	_contrast = contrast;
 	contrastConvert();
+	fireChanges();
+}
+
+QSize Image::shownPixels() const {
+	auto scale = 0.;
+	if (const auto canvas = scene()) {
+		for (const auto view : canvas->views()) {
+			const auto t = view->transform();
+			scale = std::max(
+				scale,
+				std::sqrt(std::abs(t.determinant()))
+					* view->devicePixelRatioF());
+		}
+	}
+	const auto r = pictureRect().size() * scale;
+	return QSize(int(std::ceil(r.width())), int(std::ceil(r.height())));
+}
+
+void Image::previewContrast(int contrast) {
+	if (unsigned(contrast) > 255U) {
+		return;
+	}
+	_contrast = contrast;
+	if (IsLocal(_image) && !_picture.isNull()) {
+		if (_previewOriginal.isNull()) {
+			_previewOriginal = ScreenSized(_picture, shownPixels());
+		}
+		const auto result = Converted(_previewOriginal, _filterType, contrast);
+		if (!result.isNull()) {
+			const auto &processed = static_cast<const Data::LocalImage&>(
+				_image->data()).processed;
+			processed->image = result;
+			processed->converted = true;
+			_previewing = true;
+			update();
+		}
+	}
 	fireChanges();
 }
 
@@ -546,6 +631,11 @@ void Image::paintRaster(QPainter *painter, const QRectF &r) {
 	const auto print = scene()
 		&& EditorContext::Installed()
 		&& sceneContext().isPrintScene();
+	if (print && _previewing) {
+		// Never print the drag's screen-sized copy.
+		contrastConvert();
+		picture = _image->image(size);
+	}
 	if (print) {
 		const auto mapped = painter->worldTransform().mapRect(r);
 		const auto device = QSize(

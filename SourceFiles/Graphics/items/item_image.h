@@ -69,6 +69,13 @@ public:
 	void contrastConvert();
 	// Values outside 0 to 255 are ignored.
 	void setContrast(int contrast);
+	// A live step of a contrast drag: converts a copy of the picture only,
+	// no larger than the screen nor than the views show it. The next setContrast() or contrastConvert() brings
+	// back the full picture, and so does printing meanwhile.
+	void previewContrast(int contrast);
+	[[nodiscard]] bool isPreviewingContrast() const {
+		return _previewing;
+	}
 	// Stores the filter and the contrast without converting, for edits
 	// that convert once after setting both.
 	void setImageParameters(int filterType, int contrast);
@@ -125,6 +132,9 @@ private:
 	explicit Image(ImageDoc &&doc);
 
 	[[nodiscard]] QRectF pictureRect() const;
+	// The picture's size in the pixels of the views that show it; empty
+	// when none does.
+	[[nodiscard]] QSize shownPixels() const;
 	[[nodiscard]] bool paintSvgSticker(QPainter *painter, const QRectF &rect);
 	void paintRaster(QPainter *painter, const QRectF &rect);
 	void setSource(
@@ -138,13 +148,17 @@ private:
 	void openStickerList();
 	[[nodiscard]] Image *imageTwin() const;
 
-	std::shared_ptr<Data::Image> _sourceCopy;
 	std::shared_ptr<Data::Image> _image;
 	// Owned; cleared when its scene deletes it first.
 	ItemTopButton *_topButton = nullptr;
 	int _pixelWidth = 0;
 	int _pixelHeight = 0;
+	// The untouched picture, sharing its pixels with the decoded source
+	// until a conversion replaces that.
 	QImage _picture;
+	// While a contrast drag runs: the screen-sized copy it converts.
+	QImage _previewOriginal;
+	bool _previewing = false;
 	// The picture resampled to the print page's pixels, kept while its
 	// source and size stay: a print run draws it once per label.
 	QImage _printPicture;

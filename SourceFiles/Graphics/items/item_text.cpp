@@ -574,6 +574,11 @@ public:
 	QTimer *pendingTimer = nullptr;
 	QRectF pendingRect;
 	bool updating = false;
+	// While a new font is applied the page is empty: the size of the
+	// document is checked after it is back.
+	bool applyingFont = false;
+	bool sizeCheckDeferred = false;
+	std::optional<double> heldTextWidth;
 	double scale = 1.;
 	int loadedFontSize = 0;
 	double loadedLetterSpacing = 0.;
@@ -723,6 +728,13 @@ void Text::Impl::applyBlockLineHeights() {
 
 void Text::Impl::checkDocumentSizeChanged() {
 	const auto doc = document();
+	// While a new font is applied the page is empty: its width is the
+	// one it had before.
+	const auto textWidth = [&] {
+		return (heldTextWidth && doc->pageSize() == QSizeF(0., 0.))
+			? *heldTextWidth
+			: doc->textWidth();
+	};
 	auto layout = layoutFont();
 	if (editing()) {
 		layout->setDirection(TextHorizontal);
@@ -730,7 +742,7 @@ void Text::Impl::checkDocumentSizeChanged() {
 	const auto plain = control->plainText();
 	if (item->_boundLayout) {
 		const auto w = item->paintRect().width();
-		if (w > 0. && w != doc->textWidth()) {
+		if (w > 0. && w != textWidth()) {
 			doc->setTextWidth(w);
 		}
 		setWrapMode(QTextOption::WrapAnywhere);
@@ -776,7 +788,7 @@ void Text::Impl::checkDocumentSizeChanged() {
 	auto target = 0.;
 	auto wrapWidth = 0.;
 	if (fixed) {
-		target = doc->textWidth();
+		target = textWidth();
 		wrapWidth = target / s();
 	} else {
 		target = s() * natural;
@@ -796,7 +808,7 @@ void Text::Impl::checkDocumentSizeChanged() {
 		target = -1.;
 	}
 	if (!item->_printMode
-		&& target != doc->textWidth()
+		&& target != textWidth()
 		&& !(wrapping && target <= 0.)) {
 		if (deferTextWidth) {
 			deferredTextWidth = target;
@@ -1068,9 +1080,13 @@ void Text::Impl::contentsReaction() {
 		item->syncBoundFollowerText();
 	}
 	item->_lineCacheValid = false;
-	checkDocumentSizeChanged();
-	if (item->_printMode) {
-		_q_updateBoundingRect(QSizeF());
+	if (applyingFont) {
+		sizeCheckDeferred = true;
+	} else {
+		checkDocumentSizeChanged();
+		if (item->_printMode) {
+			_q_updateBoundingRect(QSizeF());
+		}
 	}
 	if (emojiWorker && control->document()) {
 		const auto doc = control->document();
@@ -1778,6 +1794,11 @@ void Text::setFont(const QFont &font) {
 	}
 	const auto control = _impl->textControl();
 	const auto doc = control->document();
+	// The new default font and the merged format would each lay the whole
+	// text out again; with an empty page the layout waits for the last.
+	const auto page = doc->pageSize();
+	doc->setPageSize(QSizeF(0., 0.));
+	_impl->applyingFont = true;
 	doc->setDefaultFont(copy);
 	auto format = QTextCharFormat();
 	applyFontToCharFormat(format, doc->defaultFont(), QString());
@@ -1787,6 +1808,21 @@ void Text::setFont(const QFont &font) {
 	cursor.select(QTextCursor::Document);
 	cursor.mergeCharFormat(format);
 	cursor.endEditBlock();
+	_impl->applyingFont = false;
+	// The size check may give the text a new width, which lays it out;
+	// otherwise the page it had does.
+	const auto checked = std::exchange(_impl->sizeCheckDeferred, false);
+	if (checked) {
+		_impl->heldTextWidth = page.width();
+		_impl->checkDocumentSizeChanged();
+		_impl->heldTextWidth = std::nullopt;
+	}
+	if (doc->pageSize() == QSizeF(0., 0.)) {
+		doc->setPageSize(page);
+	}
+	if (checked && _printMode) {
+		_impl->_q_updateBoundingRect(QSizeF());
+	}
 	const auto last = std::max(doc->characterCount() - 1, 0);
 	auto restored = QTextCursor(doc);
 	restored.setPosition(std::clamp(kept.anchor(), 0, last));

@@ -7,6 +7,7 @@
 #include "base/json.h"
 #include "base/timer.h"
 #include "rpl/event_stream.h"
+#include "rpl/lifetime.h"
 #include "rpl/producer.h"
 #include "ui/abstract_button.h"
 #include "ui/widgets/rp_widget.h"
@@ -83,6 +84,10 @@ public:
 
 	void updateContinuousLabelWidth(bool skip);
 	void updateRulerProjection();
+	// While the returned lifetime lives, projections asked for are made
+	// once at its end: an edit of many selected elements asks once for
+	// each of them, and each projection measures the whole selection.
+	[[nodiscard]] rpl::lifetime holdRulerProjection();
 	void updateViewItemBaseInfo();
 
 	// Canvas view block: identity, chrome, streams and the document.
@@ -285,6 +290,8 @@ protected:
 	object_ptr<ManageView> _manageView = { nullptr };
 	object_ptr<Button> _cornerButton = { nullptr };
 	bool _rulersShown = true;
+	int _rulerProjectionHolds = 0;
+	bool _rulerProjectionAsked = false;
 	bool _directViewShown = true;
 	rpl::event_stream<QList<QGraphicsItem*>> _selectedItemsChanges;
 	rpl::event_stream<int> _undoRedoState;

@@ -14,6 +14,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include <cmath>
+#include <utility>
 
 namespace Graphics {
 namespace {
@@ -273,8 +274,24 @@ void View::applyRulerUpdate() {
 	updateRulerProjection();
 }
 
+rpl::lifetime View::holdRulerProjection() {
+	++_rulerProjectionHolds;
+	auto result = rpl::lifetime();
+	result.add([weak = QPointer<View>(this)] {
+		if (!weak || --weak->_rulerProjectionHolds > 0) {
+			return;
+		} else if (std::exchange(weak->_rulerProjectionAsked, false)) {
+			weak->updateRulerProjection();
+		}
+	});
+	return result;
+}
+
 void View::updateRulerProjection() {
-	if (!_rulersShown || !_horizontalRuler || !_verticalRuler) {
+	if (_rulerProjectionHolds > 0) {
+		_rulerProjectionAsked = true;
+		return;
+	} else if (!_rulersShown || !_horizontalRuler || !_verticalRuler) {
 		return;
 	}
 	const auto bound = _scene->selectedItemsBoundRect(true);

@@ -791,6 +791,9 @@ public:
 	// in the Control selection.
 	void updateCtrlPressedAndSelectedItems(QList<QGraphicsItem*> items);
 	[[nodiscard]] QRectF selectedItemsBoundRect(bool firstNotTwin) const;
+	// The view's rulers project the selection once when the returned
+	// lifetime ends, not after each element an edit changes.
+	[[nodiscard]] rpl::lifetime holdRulerProjection();
 	[[nodiscard]] Item::Base *findMatchUnLockItem(
 		std::function<bool(const Item::Base*, const Item::Base*)> better) const;
 	[[nodiscard]] QRectF selectionUnLockArea() const;

@@ -653,6 +653,10 @@ QList<QGraphicsItem*> Scene::getDragAreaItems() const {
 	return result;
 }
 
+rpl::lifetime Scene::holdRulerProjection() {
+	return _view ? _view->holdRulerProjection() : rpl::lifetime();
+}
+
 QRectF Scene::selectedItemsBoundRect(bool firstNotTwin) const {
 	const auto elements = Item::CovertBaseItems(selectedItemList(false));
 	const auto withTwin = (elements.size() == 2)
