@@ -32,6 +32,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QTextBrowser>
 
 namespace Dialog {
@@ -150,6 +151,16 @@ UsagePolicy::UsagePolicy(int mode, QWidget *parent)
 	_body->setLineWrapMode(QTextEdit::WidgetWidth);
 	_body->setContentsMargins(0, 0, 0, 0);
 	_body->setOpenExternalLinks(false);
+	// The summary has no font of its own: the application's, at the
+	// interface scale as every other text of the dialog.
+	auto bodyFont = QApplication::font();
+	if (bodyFont.pixelSize() > 0) {
+		bodyFont.setPixelSize(px(bodyFont.pixelSize()));
+	} else {
+		bodyFont.setPointSizeF(
+			bodyFont.pointSizeF() * style::Scale() / 100.);
+	}
+	_body->setFont(bodyFont);
 
 	const auto consent = (_mode == kConsent);
 	_title.setText(consent

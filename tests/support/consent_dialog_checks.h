@@ -6,6 +6,9 @@
 #include "ui/style/style_core_scale.h"
 #include "styles/style_Dialog.h"
 
+#include <QtGui/QFontInfo>
+#include <QtWidgets/QApplication>
+
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTextBrowser>
 
@@ -61,6 +64,11 @@ inline void CheckUsagePolicyLayout(
 	EXPECT_EQ(title.pos(), QPoint((w - title.width()) / 2, px(24)));
 	const auto body = dialog.body();
 	EXPECT_EQ(body->width(), s - px(40));
+	// The summary reads at the interface scale.
+	EXPECT_NEAR(
+		QFontInfo(body->font()).pixelSize(),
+		QFontInfo(QApplication::font()).pixelSize() * style::Scale() / 100,
+		1);
 	EXPECT_EQ(body->x(), (w - body->width()) / 2);
 	auto texts = std::vector<ShotText>{
 		{ title.text(), title.text(), QColor(0, 0, 0), title.geometry() },
