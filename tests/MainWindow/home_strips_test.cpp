@@ -749,6 +749,43 @@ TEST_F(HomeHeaderSuite, MissingPicturesLeaveTheTexts) {
 	});
 }
 
+// A title longer than the room left of the picture (French, Italian)
+// moves the picture aside instead of being drawn over it.
+TEST_F(HomeHeaderSuite, LongTitlesPushThePictureAside) {
+	const auto make = [](const QString &title, const QString &subtitle) {
+		return std::make_unique<Card>(
+			2,
+			title,
+			subtitle,
+			":/Homepage/new_cable_ico2",
+			":/Homepage/new_cable_bg.png",
+			":/Homepage/new_cable_ico1",
+			nullptr);
+	};
+	const auto english = make("New Label", "Design a Custom Label");
+	EXPECT_EQ(english->pictureLeft(), english->width() - 160);
+
+	const auto french = make(
+		"Modifier une étiquette de câble",
+		"Modifier une étiquette drapeau");
+	ASSERT_FALSE(french->picture().isNull());
+	const auto title = french->titleLabel()->geometry();
+	EXPECT_GT(french->pictureLeft(), french->width() - 160);
+	french->show();
+	QCoreApplication::processEvents();
+	// Just past the title's end, through the title's height, only the
+	// card's own background shows: the picture starts further on.
+	const auto shot = french->grab().toImage();
+	const auto background = QColor(shot.pixel(2, title.center().y()));
+	const auto end = title.x() + title.width();
+	for (auto x = end; x < end + 6; ++x) {
+		for (auto y = title.top(); y <= title.bottom(); ++y) {
+			EXPECT_EQ(QColor(shot.pixel(x, y)), background) << x << "," << y;
+		}
+	}
+	SaveArtifact(shot, "home_card_long_title");
+}
+
 TEST_F(HomeHeaderSuite, CardClicksOpenTheChooserOrTheCableEditor) {
 	auto &view = right();
 	view.leftIndex = 0;

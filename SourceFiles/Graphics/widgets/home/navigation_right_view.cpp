@@ -33,9 +33,24 @@ constexpr auto kMediumWeight = 57;
 // The part of each picture the card shows.
 constexpr auto kIconSize = 30;
 constexpr auto kPictureWidth = 160;
+// Between a long title and the picture moved aside for it.
+constexpr auto kTextGap = 8;
 
 [[nodiscard]] int Scaled(int value) {
 	return style::ConvertScale(value);
+}
+
+[[nodiscard]] int FirstInkedColumn(const QImage &image, QRect part) {
+	part = part.intersected(image.rect());
+	const auto argb = image.convertToFormat(QImage::Format_ARGB32);
+	for (auto x = part.left(); x <= part.right(); ++x) {
+		for (auto y = part.top(); y <= part.bottom(); ++y) {
+			if (qAlpha(argb.pixel(x, y)) > 0) {
+				return x - part.left();
+			}
+		}
+	}
+	return part.width();
 }
 
 [[nodiscard]] QFont CardFont() {
@@ -160,6 +175,9 @@ HomePage::RightView::NavigationRightView::ItemView::ItemView(
 
 	_picture = createImage(_picturePath);
 	_icon = createImage(_iconPath);
+	_pictureInk = FirstInkedColumn(
+		_picture,
+		QRect(0, 0, Scaled(kPictureWidth), Scaled(kCardHeight)));
 	if (_picture.isNull() || _icon.isNull()) {
 		LOG(("Home card %1: picture missing, %2 %3"
 			).arg(_kind
@@ -185,10 +203,19 @@ void HomePage::RightView::NavigationRightView::ItemView::paintEvent(
 	}
 	if (!_picture.isNull()) {
 		p.drawImage(
-			QPoint(width() - Scaled(kPictureWidth), 0),
+			QPoint(pictureLeft(), 0),
 			_picture,
 			QRect(0, 0, Scaled(kPictureWidth), Scaled(kCardHeight)));
 	}
+}
+
+int HomePage::RightView::NavigationRightView::ItemView::pictureLeft() const {
+	const auto texts = std::max(
+		_title->x() + _title->width(),
+		_subtitle->x() + _subtitle->width());
+	return std::max(
+		width() - Scaled(kPictureWidth),
+		texts + Scaled(kTextGap) - _pictureInk);
 }
 
 void HomePage::RightView::NavigationRightView::ItemView::enterEventHook(

@@ -71,6 +71,10 @@ public:
 	[[nodiscard]] const QImage &icon() const {
 		return _icon;
 	}
+	// Where the picture starts: at the card's right part, or moved so
+	// that what it draws starts past the texts where a language makes
+	// them longer.
+	[[nodiscard]] int pictureLeft() const;
 
 protected:
 	void paintEvent(QPaintEvent *e) override;
@@ -88,6 +92,8 @@ private:
 	int _kind = 0;
 	QImage _picture;
 	QImage _icon;
+	// The first column of the picture's shown part that is not clear.
+	int _pictureInk = 0;
 
 };
 
