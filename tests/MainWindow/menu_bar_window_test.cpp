@@ -350,6 +350,22 @@ TEST_F(MenuBarWindow, GermanFromTheSettingsMenuRestartsIntoGerman) {
 	EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
 }
 
+TEST_F(MenuBarWindow, TheHelpMenuListsEachCommandOnce) {
+	auto shown = QStringList();
+	for (const auto action : bar()->helpMenu()->actions()) {
+		if (action->isVisible()) {
+			shown.push_back(action->text());
+		}
+	}
+	EXPECT_EQ(shown, (QStringList{
+		"About Tavrio Label Design",
+		"Label Purchase",
+		"Operation Guide",
+		"Contact Us",
+		"Privacy Settings",
+	}));
+}
+
 TEST_F(MenuBarWindow, AboutShowsTheAgreementAndTheWithdrawal) {
 	_server.route(
 		"/agreement/query",

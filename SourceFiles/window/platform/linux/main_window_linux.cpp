@@ -59,6 +59,14 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::setupMenuBar() {
+	// The application-menu entry of "About" goes to the application menu
+	// where the platform has one; here it would be a second "About" in
+	// the Help menu.
+	if (const auto about = _menuBar->action(
+			Ui::Platform::MenuActionType::AboutApplication)) {
+		about->setVisible(false);
+	}
+
 	// The bar's titles in the interface font and scale, as its menus.
 	auto font = st::normalFont->font;
 	font.setFamily(kMenuFontFamily);
