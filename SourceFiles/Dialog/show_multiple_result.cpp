@@ -45,6 +45,18 @@ const QString kExportExcelFileSuffix = QStringLiteral("xlsx");
 
 namespace {
 
+// Number, file, type, content, action.
+[[nodiscard]] std::array<int, 5> ColumnWidths() {
+	const auto &st = st::identifyImages;
+	return {
+		st.numberColumnWidth,
+		st.fileColumnWidth,
+		st.typeColumnWidth,
+		st.contentColumnWidth,
+		st.actionColumnWidth,
+	};
+}
+
 const auto kQTableWidgetStyles = QStringLiteral(R"(
 QTableWidget {
     background: transparent;
@@ -408,13 +420,7 @@ void ShowMultipleResult::placeShadow() {
 void ShowMultipleResult::initTableData() {
 	const auto &st = st::identifyImages;
 	const auto count = int(_results.size());
-	const auto widths = std::array<int, 5>{
-		st.numberColumnWidth,
-		st.fileColumnWidth,
-		st.typeColumnWidth,
-		st.contentColumnWidth,
-		st.actionColumnWidth,
-	};
+	const auto widths = ColumnWidths();
 	// Every row takes the default height: one height set per row costs a
 	// header walk each.
 	_table->verticalHeader()->setDefaultSectionSize(st.rowHeight);
@@ -514,13 +520,7 @@ void ShowMultipleResult::dropRowWidgets(int row) {
 void ShowMultipleResult::makeRowWidgets(int r) {
 	const auto &st = st::identifyImages;
 	const auto &row = _rows[r];
-	const auto widths = std::array<int, 5>{
-		st.numberColumnWidth,
-		st.fileColumnWidth,
-		st.typeColumnWidth,
-		st.contentColumnWidth,
-		st.actionColumnWidth,
-	};
+	const auto widths = ColumnWidths();
 	const auto margin = st.cellInset;
 	const auto metrics = QFontMetricsF(_contentFont);
 	const auto supported = row.supported;

@@ -160,6 +160,29 @@ private:
 
 };
 
+// A one-bit page of the head's width and the image's height, white 0 and
+// black 1, reused when `page` already is one that nobody shares.
+[[nodiscard]] bool PrepareHeadPage(
+		const QImage &image,
+		int headDots,
+		QImage &page) {
+	if (image.isNull() || headDots <= 0) {
+		return false;
+	}
+	const auto h = image.height();
+	if (page.width() != headDots
+		|| page.height() != h
+		|| page.format() != QImage::Format_Mono
+		|| !page.isDetached()) {
+		page = QImage(headDots, h, QImage::Format_Mono);
+		if (page.isNull()) {
+			return false;
+		}
+	}
+	page.setColorTable({ 0xFFFFFFFFU, 0xFF000000U });
+	return true;
+}
+
 } // namespace
 
 bool DitherToHead(
@@ -167,21 +190,11 @@ bool DitherToHead(
 		int headDots,
 		int alignment,
 		QImage &page) {
-	if (image.isNull() || headDots <= 0) {
+	if (!PrepareHeadPage(image, headDots, page)) {
 		return false;
 	}
 	const auto w = headDots;
 	const auto h = image.height();
-	if (page.width() != w
-		|| page.height() != h
-		|| page.format() != QImage::Format_Mono
-		|| !page.isDetached()) {
-		page = QImage(w, h, QImage::Format_Mono);
-		if (page.isNull()) {
-			return false;
-		}
-	}
-	page.setColorTable({ 0xFFFFFFFFU, 0xFF000000U });
 
 	// Floyd-Steinberg in Qt's arithmetic: the current row and the one
 	// below carry the error, in whole grey levels.
@@ -237,21 +250,11 @@ bool PackToHead(
 		int headDots,
 		int alignment,
 		QImage &page) {
-	if (image.isNull() || headDots <= 0) {
+	if (!PrepareHeadPage(image, headDots, page)) {
 		return false;
 	}
 	const auto w = headDots;
 	const auto h = image.height();
-	if (page.width() != w
-		|| page.height() != h
-		|| page.format() != QImage::Format_Mono
-		|| !page.isDetached()) {
-		page = QImage(w, h, QImage::Format_Mono);
-		if (page.isNull()) {
-			return false;
-		}
-	}
-	page.setColorTable({ 0xFFFFFFFFU, 0xFF000000U });
 	auto rows = HeadRows(image, headDots, alignment);
 	auto greys = std::vector<int>(size_t(w));
 	const auto lineBytes = page.bytesPerLine();

@@ -222,7 +222,8 @@ public:
 		std::shared_ptr<QPixmap> background,
 		bool preview,
 		bool print,
-		bool keepPlaceholders);
+		bool keepPlaceholders,
+		bool printFlag = false);
 	~Scene();
 
 	// Reads the document into elements; row 0 also builds the context menu

@@ -103,23 +103,16 @@ Scene::Scene(
 	QObject */*parent*/,
 	bool printFlag,
 	bool keepPlaceholders)
-: QGraphicsScene(nullptr)
-, _printFlag(printFlag)
-, _labelTemplate(std::move(labelTemplate))
-, _printScene(print)
-, _previewScene(preview)
-, _keepPlaceholderTexts(keepPlaceholders)
-, _background(std::move(background)) {
-	setUp();
-	_scale = scale;
-	setSceneRect(templateRect());
-	_currentLabel = _labelTemplate->_impl->_label;
-	addItem(_selectionBorder);
-	init(document, _scale, row);
-	applySelectColorName();
-	if (_previewScene) {
-		updateBackground();
-	}
+: Scene(
+	std::move(labelTemplate),
+	LabelDocument::ReadLenient(document),
+	scale,
+	row,
+	std::move(background),
+	preview,
+	print,
+	keepPlaceholders,
+	printFlag) {
 }
 
 Scene::Scene(
@@ -130,8 +123,10 @@ Scene::Scene(
 	std::shared_ptr<QPixmap> background,
 	bool preview,
 	bool print,
-	bool keepPlaceholders)
+	bool keepPlaceholders,
+	bool printFlag)
 : QGraphicsScene(nullptr)
+, _printFlag(printFlag)
 , _labelTemplate(std::move(labelTemplate))
 , _printScene(print)
 , _previewScene(preview)
