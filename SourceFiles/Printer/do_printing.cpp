@@ -225,7 +225,7 @@ DeviceInfo doPrinting::deviceInfo() const {
 	return DeviceInfo::FromReply(_lastStatus.data(), int(_lastStatus.size()));
 }
 
-void doPrinting::addJob(_PrinterData job) {
+void doPrinting::addJob(PrintJob job) {
 	{
 		const auto lock = std::lock_guard(_queueMutex);
 		_queue.push_back(std::move(job));
@@ -340,7 +340,7 @@ void doPrinting::printTask(int generation) {
 		}
 	}
 	// Jobs left behind by a lost connection are reported, never dropped.
-	auto left = std::deque<_PrinterData>();
+	auto left = std::deque<PrintJob>();
 	if (!_connected) {
 		std::swap(left, _queue);
 	}
@@ -364,7 +364,7 @@ void doPrinting::printTask(int generation) {
 	_taskEnded.notify_all();
 }
 
-void doPrinting::runJob(_PrinterData data) {
+void doPrinting::runJob(PrintJob data) {
 	_jobExchange = ExchangeFailure::None;
 	if (!_connected) {
 		notifyPrintProgress(

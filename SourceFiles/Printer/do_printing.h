@@ -189,7 +189,7 @@ public:
 	// The queue.
 
 	// Appends one job and wakes the task; any thread.
-	void addJob(_PrinterData job);
+	void addJob(PrintJob job);
 	[[nodiscard]] int queuedJobs() const;
 	// The task is running the jobs of the queue.
 	[[nodiscard]] bool busy() const {
@@ -324,7 +324,7 @@ private:
 	// printer as they were when it was taken, the RFID block and the
 	// page's raster, freed with the job.
 	struct Job {
-		_PrinterData data;
+		PrintJob data;
 		PrintContext context;
 		PrinterBaseInfo printer;
 		int width = 0;
@@ -347,7 +347,7 @@ private:
 	void applyUpdateInfo(
 		const QByteArray &printerName,
 		const FirmwareReply &reply);
-	void runJob(_PrinterData data);
+	void runJob(PrintJob data);
 	void printStandard(Job &job);
 	void printShort(Job &job);
 	void printPrefixed(Job &job);
@@ -409,7 +409,7 @@ private:
 	// The job queue and the task's waits.
 	mutable std::mutex _queueMutex;
 	std::condition_variable _queueChanged;
-	std::deque<_PrinterData> _queue;
+	std::deque<PrintJob> _queue;
 	std::atomic<bool> _stopFlag = false;
 
 	// Used by the task thread only: the band compressor and the frame

@@ -167,7 +167,7 @@ struct RfidData {
 };
 
 // One queued print job.
-struct _PrinterData {
+struct PrintJob {
 	int32 copies = 1;
 	uchar density = 0;
 	int32 labelType = 0;

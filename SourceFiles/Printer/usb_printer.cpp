@@ -653,7 +653,7 @@ void UsbPrinter::print(
 			_page)) {
 		canvas = _page;
 	}
-	auto job = _PrinterData();
+	auto job = PrintJob();
 	job.copies = 1;
 	job.density = uchar(density & 0xFF);
 	job.labelType = int32(labelType);
