@@ -360,23 +360,25 @@ private:
 	void notifyLabelState(int state);
 
 	// Sends a frame through the transport in use, the reply into the
-	// caller's own buffer; true when it FAILED, and why in `failure`.
-	[[nodiscard]] bool send(
+	// caller's own buffer; true when one whole reply came back, else why
+	// not in `failure`.
+	[[nodiscard]] bool sendFrame(
 		const QByteArray &frame,
 		uchar *reply,
 		int *replyLength,
 		bool skipStatus,
 		ExchangeFailure *failure = nullptr);
 	// The same over USB, as the model-6 job frames always go.
-	[[nodiscard]] bool sendUsb(
+	[[nodiscard]] bool sendUsbFrame(
 		const QByteArray &frame,
 		uchar *reply,
 		int *replyLength,
 		ExchangeFailure *failure = nullptr);
-	// The exchange's failure as the sequences take it, also into
-	// `failure`; true when it FAILED. A reply that is not one whole reply
-	// of the connected model's family, as announced, is garbled.
-	[[nodiscard]] bool judge(
+	// Settles the exchange's outcome as the sequences take it, also into
+	// `failure`; true when the reply is accepted. A reply that is not one
+	// whole reply of the connected model's family, as announced, is
+	// garbled.
+	[[nodiscard]] bool acceptReply(
 		ExchangeFailure why,
 		const uchar *reply,
 		int length,
