@@ -116,7 +116,7 @@ int BarCodeLengthLimit(int index) {
 }
 
 BarCode::BarCode(QWidget *parent)
-: FormPage(parent) {
+: ItemFormPage(parent) {
 	_inner = setForm(object_ptr<Inner>(this));
 }
 
@@ -124,24 +124,6 @@ BarCode::~BarCode() = default;
 
 Excel *BarCode::excelParent() const {
 	return _excelParent.data();
-}
-
-void BarCode::bind(QList<QGraphicsItem*> items) {
-	scrollToTop();
-	if (_inner) {
-		_inner->bind(
-			Graphics::Item::CovertQGraphicsItems<Graphics::Item::BarCode>(
-				items));
-	}
-}
-
-void BarCode::onSelectChanged(bool) {
-}
-
-void BarCode::onUndoCommand(int id, Graphics::Item::Command::Action) {
-	if (_inner) {
-		_inner->onUndoCommand(id);
-	}
 }
 
 void BarCode::setExcelParent(Excel *parent) {

@@ -24,7 +24,7 @@ constexpr auto kQrCodeItemType = 5;
 } // namespace
 
 QrCode::QrCode(QWidget *parent)
-: FormPage(parent) {
+: ItemFormPage(parent) {
 	_inner = setForm(object_ptr<Inner>(this));
 }
 
@@ -32,24 +32,6 @@ QrCode::~QrCode() = default;
 
 Excel *QrCode::excelParent() const {
 	return _excelParent.data();
-}
-
-void QrCode::bind(QList<QGraphicsItem*> items) {
-	scrollToTop();
-	if (_inner) {
-		_inner->bind(
-			Graphics::Item::CovertQGraphicsItems<Graphics::Item::QrCode>(
-				items));
-	}
-}
-
-void QrCode::onSelectChanged(bool) {
-}
-
-void QrCode::onUndoCommand(int id, Graphics::Item::Command::Action) {
-	if (_inner) {
-		_inner->onUndoCommand(id);
-	}
 }
 
 void QrCode::setExcelParent(Excel *parent) {

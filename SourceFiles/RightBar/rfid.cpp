@@ -74,7 +74,7 @@ void SetCheckedSilently(Ui::AbstractButton *button) {
 } // namespace
 
 Rfid::Rfid(QWidget *parent)
-: FormPage(parent) {
+: ItemFormPage(parent) {
 	_inner = setForm(object_ptr<Inner>(this));
 }
 
@@ -84,19 +84,6 @@ Excel *Rfid::excelParent() const {
 	return _excelParent.data();
 }
 
-void Rfid::bind(QList<QGraphicsItem*> items) {
-	scrollToTop();
-	if (_inner) {
-		_inner->bind(
-			Graphics::Item::CovertQGraphicsItems<Graphics::Item::Rfid>(items));
-	}
-}
-
-void Rfid::onUndoCommand(int, Graphics::Item::Command::Action) {
-	if (_inner) {
-		_inner->resetRfidPropertys();
-	}
-}
 
 void Rfid::setExcelParent(Excel *parent) {
 	_excelParent = parent;

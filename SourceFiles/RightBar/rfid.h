@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RightBar/form_page.h"
+#include "RightBar/item_form_page.h"
 #include "rpl/lifetime.h"
 #include "ui/widgets/rp_widget.h"
 
@@ -25,20 +25,17 @@ class RfidDataTypeTips;
 
 // The page of the label's RFID element: data type, memory bank and the
 // content written to the tag.
-class Rfid final : public FormPage {
+class Rfid final
+	: public ItemFormPage<Rfid, Graphics::Item::Rfid> {
 public:
 	class Inner;
 
 	explicit Rfid(QWidget *parent);
 	~Rfid();
 
-	void bind(QList<QGraphicsItem*> items) override;
 	[[nodiscard]] PageType type() const override {
 		return RfidPage;
 	}
-	void onUndoCommand(
-		int id,
-		Graphics::Item::Command::Action action) override;
 	void setExcelParent(Excel *parent) override;
 	void setSerialNumberParent(SerialNumber *parent) override;
 	[[nodiscard]] int resizeHeight() override;
@@ -63,6 +60,10 @@ public:
 	~Inner();
 
 	void bind(QList<Item*> items);
+	// Any edit undone or redone may have changed what the form shows.
+	void onUndoCommand(int /*id*/) {
+		resetRfidPropertys();
+	}
 	void resetRfidPropertys();
 	void updateRfidErrorTips();
 	[[nodiscard]] QString checkContent(const QString &text) const;

@@ -61,7 +61,7 @@ void SetBlocked(Widget *widget, Fn<void()> change) {
 } // namespace
 
 Text::Text(QWidget *parent, int maxFontSize)
-: FormPage(parent) {
+: ItemFormPage(parent) {
 	_inner = setForm(
 		object_ptr<Inner>(this, this, maxFontSize));
 }
@@ -69,18 +69,8 @@ Text::Text(QWidget *parent, int maxFontSize)
 Text::~Text() = default;
 
 void Text::bind(QList<QGraphicsItem*> items) {
-	scrollToTop();
-	if (_inner) {
-		_inner->bind(
-			Graphics::Item::CovertQGraphicsItems<Graphics::Item::Text>(items));
-	}
+	ItemFormPage::bind(std::move(items));
 	fitForm();
-}
-
-void Text::onUndoCommand(int id, Graphics::Item::Command::Action) {
-	if (_inner) {
-		_inner->onUndoCommand(id);
-	}
 }
 
 void Text::setExcelParent(Excel *parent) {
