@@ -116,42 +116,19 @@ int BarCodeLengthLimit(int index) {
 }
 
 BarCode::BarCode(QWidget *parent)
-: ItemFormPage(parent) {
+: EmbeddableFormPage(parent) {
 	_inner = setForm(object_ptr<Inner>(this));
 }
 
 BarCode::~BarCode() = default;
-
-Excel *BarCode::excelParent() const {
-	return _excelParent.data();
-}
-
-void BarCode::setExcelParent(Excel *parent) {
-	_excelParent = parent;
-	if (_inner) {
-		_inner->setIsMatchExcel(parent != nullptr);
-	}
-	fitForm();
-}
-
-void BarCode::setSerialNumberParent(SerialNumber *parent) {
-	if (_inner) {
-		_inner->setIsMatchExcel(parent != nullptr);
-	}
-	fitForm();
-}
-
-int BarCode::resizeHeight() {
-	return _inner ? _inner->height() : 0;
-}
 
 void BarCode::checkEditText(const QString &text) {
 	if (!_inner) {
 		return;
 	}
 	const auto error = _inner->checkError(text);
-	if (_excelParent) {
-		_excelParent->updateError(error);
+	if (const auto host = excelParent()) {
+		host->updateError(error);
 	}
 }
 

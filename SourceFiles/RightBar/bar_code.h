@@ -26,7 +26,7 @@ namespace RightBar {
 // The page of one-dimensional barcodes: symbology, text position, text
 // size and alignment, and the content with its check.
 class BarCode final
-	: public ItemFormPage<BarCode, Graphics::Item::BarCode> {
+	: public EmbeddableFormPage<BarCode, Graphics::Item::BarCode> {
 public:
 	class Inner;
 
@@ -36,19 +36,14 @@ public:
 	[[nodiscard]] PageType type() const override {
 		return BarCodePage;
 	}
-	void setExcelParent(Excel *parent) override;
-	void setSerialNumberParent(SerialNumber *parent) override;
-	[[nodiscard]] int resizeHeight() override;
 	void checkEditText(const QString &text) override;
 
 	[[nodiscard]] Inner *inner() const {
 		return _inner.data();
 	}
-	[[nodiscard]] Excel *excelParent() const;
 
 private:
 	QPointer<Inner> _inner;
-	QPointer<Excel> _excelParent;
 
 };
 

@@ -3,6 +3,8 @@
 #include "Graphics/items/item_base.h"
 #include "RightBar/form_page.h"
 
+#include <QtCore/QPointer>
+
 namespace RightBar {
 
 // A form page that edits the items of one kind. It hands its form the
@@ -30,10 +32,47 @@ public:
 protected:
 	using FormPage::FormPage;
 
-private:
 	[[nodiscard]] const Owner &owner() const {
 		return static_cast<const Owner&>(*this);
 	}
+
+};
+
+// An item page that the data-bound and serial-number pages embed. Embedded,
+// its form shows only what the host leaves to it (setIsMatchExcel), and
+// the host reserves the form's height. The including file must see
+// `Excel` whole.
+template <typename Owner, typename Item>
+class EmbeddableFormPage : public ItemFormPage<Owner, Item> {
+public:
+	void setExcelParent(Excel *parent) override {
+		_excelParent = parent;
+		setEmbedded(parent != nullptr);
+	}
+	void setSerialNumberParent(SerialNumber *parent) override {
+		setEmbedded(parent != nullptr);
+	}
+	[[nodiscard]] int resizeHeight() override {
+		const auto form = this->owner().inner();
+		return form ? form->height() : 0;
+	}
+	// The data-bound page embedding this one; null otherwise.
+	[[nodiscard]] Excel *excelParent() const {
+		return _excelParent.data();
+	}
+
+protected:
+	using ItemFormPage<Owner, Item>::ItemFormPage;
+
+private:
+	void setEmbedded(bool embedded) {
+		if (const auto form = this->owner().inner()) {
+			form->setIsMatchExcel(embedded);
+		}
+		this->fitForm();
+	}
+
+	QPointer<Excel> _excelParent;
 
 };
 

@@ -20,7 +20,7 @@ namespace RightBar {
 // The page of 2-D codes (QR Code, PDF417, Data Matrix): format,
 // error-correction level and content.
 class QrCode final
-	: public ItemFormPage<QrCode, Graphics::Item::QrCode> {
+	: public EmbeddableFormPage<QrCode, Graphics::Item::QrCode> {
 public:
 	class Inner;
 
@@ -30,19 +30,14 @@ public:
 	[[nodiscard]] PageType type() const override {
 		return QrCodePage;
 	}
-	void setExcelParent(Excel *parent) override;
-	void setSerialNumberParent(SerialNumber *parent) override;
-	[[nodiscard]] int resizeHeight() override;
 	void checkEditText(const QString &text) override;
 
 	[[nodiscard]] Inner *inner() const {
 		return _inner.data();
 	}
-	[[nodiscard]] Excel *excelParent() const;
 
 private:
 	QPointer<Inner> _inner;
-	QPointer<Excel> _excelParent;
 
 };
 
@@ -59,6 +54,8 @@ public:
 	[[nodiscard]] QrCodeTextPage *form() const {
 		return _form;
 	}
+	// Embedded in a host page: the content rows are hidden.
+	void setIsMatchExcel(bool matched);
 
 protected:
 	int resizeGetHeight(int newWidth) override;

@@ -26,7 +26,7 @@ class RfidDataTypeTips;
 // The page of the label's RFID element: data type, memory bank and the
 // content written to the tag.
 class Rfid final
-	: public ItemFormPage<Rfid, Graphics::Item::Rfid> {
+	: public EmbeddableFormPage<Rfid, Graphics::Item::Rfid> {
 public:
 	class Inner;
 
@@ -36,19 +36,14 @@ public:
 	[[nodiscard]] PageType type() const override {
 		return RfidPage;
 	}
-	void setExcelParent(Excel *parent) override;
-	void setSerialNumberParent(SerialNumber *parent) override;
-	[[nodiscard]] int resizeHeight() override;
 	void checkEditText(const QString &text) override;
 
 	[[nodiscard]] Inner *inner() const {
 		return _inner.data();
 	}
-	[[nodiscard]] Excel *excelParent() const;
 
 private:
 	QPointer<Inner> _inner;
-	QPointer<Excel> _excelParent;
 
 };
 

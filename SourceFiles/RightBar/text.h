@@ -25,7 +25,7 @@ namespace RightBar {
 // The page of text items: the content box over the text style row. A
 // host page (data-bound, serial number) shows it without the content.
 class Text final
-	: public ItemFormPage<Text, Graphics::Item::Text> {
+	: public EmbeddableFormPage<Text, Graphics::Item::Text> {
 public:
 	class Inner;
 
@@ -36,9 +36,6 @@ public:
 	[[nodiscard]] PageType type() const override {
 		return TextPage;
 	}
-	void setExcelParent(Excel *parent) override;
-	void setSerialNumberParent(SerialNumber *parent) override;
-	[[nodiscard]] int resizeHeight() override;
 
 	[[nodiscard]] Inner *inner() const {
 		return _inner.data();
