@@ -5,7 +5,7 @@
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/new_label_guide.h"
 #include "Dialog/newbie_guide.h"
-#include "Graphics/widgets/home_page.h"
+#include "MainWindow/home_page.h"
 #include "Net/event_tracking.h"
 #include "ToolBar/device_state.h"
 #include "lang/lang_keys.h"

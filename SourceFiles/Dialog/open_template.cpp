@@ -9,7 +9,7 @@
 #include "Dialog/editor_window.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/open_template_list.h"
-#include "Graphics/widgets/home/no_data_view.h"
+#include "MainWindow/home/no_data_view.h"
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
 #include "base/debug_log.h"

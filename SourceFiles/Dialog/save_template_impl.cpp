@@ -14,7 +14,7 @@
 #include "Dialog/label_list_task.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
-#include "Graphics/widgets/home_page.h"
+#include "MainWindow/home_page.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "Net/event_tracking.h"

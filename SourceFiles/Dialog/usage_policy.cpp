@@ -9,7 +9,7 @@
 #include "Dialog/agreement_view.h"
 #include "Dialog/delegate.h"
 #include "Dialog/editor_window.h"
-#include "Graphics/widgets/home_page.h"
+#include "MainWindow/home_page.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Net/rest_client.h"
 #include "Storage/storage.h"

@@ -16,7 +16,7 @@ TABLE = os.path.join(os.path.dirname(os.path.abspath(SCRIPT)), "..",
 STYLE_MODULES = """tavrio_add_styles(TARGET tavrio_ui
     MODULES
         widgets=${CMAKE_CURRENT_SOURCE_DIR}/ui/widgets/widgets.style
-        Graphics=${CMAKE_SOURCE_DIR}/SourceFiles/Graphics/graphics.style
+        Graphics=${CMAKE_SOURCE_DIR}/SourceFiles/Graphics/items/graphics.style
         RightBar=${CMAKE_SOURCE_DIR}/SourceFiles/RightBar/right_bar.style
     START_ORDER Graphics RightBar widgets)
 """
@@ -26,7 +26,7 @@ CASES = [
     ("SourceFiles/Graphics/widgets/view.cpp", "Data/data_label.h", False),
     ("SourceFiles/Net/net_client.cpp", "Data/data_label.h", False),
     ("SourceFiles/Data/data_label.cpp", "Graphics/widgets/view.h", True),
-    ("SourceFiles/Data/data_label.cpp", "core/application.h", True),
+    ("SourceFiles/Data/data_label.cpp", "application/application.h", True),
     ("SourceFiles/Data/data_label.cpp", "core/core_settings.h", False),
     ("SourceFiles/Dialog/tip_box.cpp", "Printer/usb_printer.h", False),
     ("SourceFiles/Printer/usb_printer.cpp", "Dialog/tip_box.h", True),
@@ -53,10 +53,10 @@ CASES = [
     ("SourceFiles/ui/widgets/label.cpp", "lang/lang_keys.h", False),
     ("SourceFiles/lang/lang_keys.cpp", "ui/widgets/label.h", True),
     ("SourceFiles/ui/widgets/label.cpp", "Data/data_label.h", True),
-    ("SourceFiles/core/application.cpp", "MainWindow/main_widget.h", False),
+    ("SourceFiles/application/application.cpp", "MainWindow/main_widget.h", False),
     # The application's menu bar is a window part; the rest of the widget
     # library stays below the items.
-    ("SourceFiles/ui/platform/menu_bar.cpp", "Graphics/widgets/view.h", False),
+    ("SourceFiles/MainWindow/menu_bar.cpp", "Graphics/widgets/view.h", False),
     ("SourceFiles/ui/widgets/tooltip.cpp", "Graphics/items/item_editor_context.h", True),
     ("SourceFiles/LeftBar/general_left_bar.cpp", "Dialog/tip_box.h", True),
     ("SourceFiles/Graphics/items/item_text.cpp", "LeftBar/general_left_bar.h", True),
@@ -82,12 +82,12 @@ CASES = [
 
 TREE = sorted({
     "SourceFiles/Data/data_label.h", "SourceFiles/Graphics/widgets/view.h",
-    "SourceFiles/core/application.h", "SourceFiles/core/core_settings.h",
+    "SourceFiles/application/application.h", "SourceFiles/core/core_settings.h",
     "SourceFiles/Printer/usb_printer.h", "SourceFiles/Dialog/tip_box.h",
     "SourceFiles/Graphics/items/item_text.h", "SourceFiles/lang/lang_keys.h",
     "SourceFiles/ui/widgets/label.h",
     "SourceFiles/MainWindow/main_widget.h", "lib_rpl/rpl/producer.h",
-    "lib_base/base/timer.h", "SourceFiles/Graphics/graphics.style",
+    "lib_base/base/timer.h", "SourceFiles/Graphics/items/graphics.style",
     "lib_ui/ui/widgets/widgets.style",
     "SourceFiles/Graphics/items/item_editor_context.h",
     "SourceFiles/LeftBar/general_left_bar.h",
