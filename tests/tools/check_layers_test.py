@@ -54,8 +54,9 @@ CASES = [
     ("SourceFiles/lang/lang_keys.cpp", "ui/widgets/label.h", True),
     ("SourceFiles/ui/widgets/label.cpp", "Data/data_label.h", True),
     ("SourceFiles/application/application.cpp", "MainWindow/main_widget.h", False),
-    # The application's menu bar is a window part; the rest of the widget
-    # library stays below the items.
+    # The widget library, its platform helpers included, stays below the
+    # items; the menu bar that reads the canvas is a window part.
+    ("SourceFiles/ui/platform/rp_window.cpp", "Graphics/widgets/view.h", True),
     ("SourceFiles/MainWindow/menu_bar.cpp", "Graphics/widgets/view.h", False),
     ("SourceFiles/ui/widgets/tooltip.cpp", "Graphics/items/item_editor_context.h", True),
     ("SourceFiles/LeftBar/general_left_bar.cpp", "Dialog/tip_box.h", True),
