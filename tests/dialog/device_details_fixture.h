@@ -14,7 +14,7 @@
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
 #include "ToolBar/device_item.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "support/editor_window.h"
 #include "support/fake_http_server.h"
 #include "support/scoped_waits.h"
