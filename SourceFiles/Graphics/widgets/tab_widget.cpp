@@ -15,15 +15,7 @@
 #include "rpl/with_next.h"
 #include "ui/widgets/menu_widget.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QTimer>
 #include <QtWidgets/QStackedWidget>
-
-#include <utility>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace Graphics {
 namespace {
@@ -39,22 +31,6 @@ namespace {
 	}
 	return reinterpret_cast<View*>(
 		quintptr(converted.value<qulonglong>()));
-}
-
-// A closed label frees tens of megabytes in small blocks, which the heap
-// keeps resident; they go back to the system once the tabs closed
-// together are gone.
-void ReleaseFreedMemorySoon() {
-#ifdef __GLIBC__
-	static auto pending = false;
-	if (std::exchange(pending, true)) {
-		return;
-	}
-	QTimer::singleShot(0, QCoreApplication::instance(), [] {
-		pending = false;
-		malloc_trim(0);
-	});
-#endif
 }
 
 [[nodiscard]] Scene *SceneOf(View *view) {
@@ -319,9 +295,6 @@ void TabWidget::removeTab(int index) {
 	_impl->_tabCountChanges.fire_copy(bar->count());
 	if (view) {
 		// Its destruction takes its crash copy and its scene along.
-		QObject::connect(view, &QObject::destroyed, [] {
-			ReleaseFreedMemorySoon();
-		});
 		view->deleteLater();
 	}
 }
