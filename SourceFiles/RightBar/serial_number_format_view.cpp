@@ -1,4 +1,4 @@
-#include "RightBar/searial_number_format_view.h"
+#include "RightBar/serial_number_format_view.h"
 
 #include "styles/style_RightBar.h"
 #include "styles/style_widgets.h"
