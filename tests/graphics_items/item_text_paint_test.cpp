@@ -280,6 +280,37 @@ TEST_F(TextPaintTest, PrintModeDrawsWithoutAntialiasing) {
 	EXPECT_GT(FindInk(image, paintArea(print)).pixels, 0);
 }
 
+// Glyphs beyond the glyph cache's size are filled as outlines: on a print
+// page they are hard-edged too, and the same on every render.
+TEST_F(TextPaintTest, PrintModeLargeGlyphsAreHardAndRepeatable) {
+	for (const auto size : { 30, 72, 160 }) {
+		SCOPED_TRACE(size);
+		scene.clear();
+		const auto item = read(
+			Element("Wg8", { { "fontSize", size } }, { { "height", 400 } }),
+			false,
+			true);
+		for (const auto scale : { 1., 300. / 203. }) {
+			SCOPED_TRACE(scale);
+			const auto area = paintArea(item);
+			const auto first = Tests::RenderScene(scene, area, scale);
+			const auto second = Tests::RenderScene(scene, area, scale);
+			auto greys = 0;
+			auto ink = 0;
+			for (auto y = 0; y != first.height(); ++y) {
+				for (auto x = 0; x != first.width(); ++x) {
+					const auto g = qGray(first.pixel(x, y));
+					greys += (g > 0 && g < 255) ? 1 : 0;
+					ink += (g == 0) ? 1 : 0;
+				}
+			}
+			EXPECT_EQ(greys, 0);
+			EXPECT_GT(ink, 0);
+			EXPECT_EQ(first, second);
+		}
+	}
+}
+
 TEST_F(TextPaintTest, BoundSlotFrameAndFill) {
 	const auto bound = json11::Json::object{
 		{ "boundLayout", true },
