@@ -281,32 +281,46 @@ TEST_F(TextPaintTest, PrintModeDrawsWithoutAntialiasing) {
 }
 
 // Glyphs beyond the glyph cache's size are filled as outlines: on a print
-// page they are hard-edged too, and the same on every render.
+// page they are hard-edged too, the same on every render, and where the
+// screen draws them.
 TEST_F(TextPaintTest, PrintModeLargeGlyphsAreHardAndRepeatable) {
-	for (const auto size : { 30, 72, 160 }) {
-		SCOPED_TRACE(size);
-		scene.clear();
-		const auto item = read(
-			Element("Wg8", { { "fontSize", size } }, { { "height", 400 } }),
-			false,
-			true);
+	struct Case {
+		int size = 0;
+		int direction = 0;
+	};
+	const Case cases[] = { { 30 }, { 72 }, { 160 }, { 72, 1 } };
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.size);
+		SCOPED_TRACE(c.direction);
+		const auto element = Element(
+			"Wg8",
+			{ { "fontSize", c.size }, { "direction", c.direction } },
+			{ { "height", 400 }, { "width", 400 } });
 		for (const auto scale : { 1., 300. / 203. }) {
 			SCOPED_TRACE(scale);
-			const auto area = paintArea(item);
+			scene.clear();
+			const auto area = paintArea(read(element));
+			const auto screen = Tests::RenderScene(scene, area, scale);
+			scene.clear();
+			read(element, false, true);
 			const auto first = Tests::RenderScene(scene, area, scale);
 			const auto second = Tests::RenderScene(scene, area, scale);
 			auto greys = 0;
-			auto ink = 0;
 			for (auto y = 0; y != first.height(); ++y) {
 				for (auto x = 0; x != first.width(); ++x) {
 					const auto g = qGray(first.pixel(x, y));
 					greys += (g > 0 && g < 255) ? 1 : 0;
-					ink += (g == 0) ? 1 : 0;
 				}
 			}
 			EXPECT_EQ(greys, 0);
-			EXPECT_GT(ink, 0);
 			EXPECT_EQ(first, second);
+			const auto ink = FindInk(first, first.rect());
+			const auto shown = FindInk(screen, screen.rect());
+			ASSERT_GT(ink.pixels, 0);
+			EXPECT_NEAR(ink.left, shown.left, 2);
+			EXPECT_NEAR(ink.right, shown.right, 2);
+			EXPECT_NEAR(ink.top, shown.top, 2);
+			EXPECT_NEAR(ink.bottom, shown.bottom, 2);
 		}
 	}
 }
