@@ -287,14 +287,26 @@ TEST_F(TextPaintTest, PrintModeLargeGlyphsAreHardAndRepeatable) {
 	struct Case {
 		int size = 0;
 		int direction = 0;
+		bool underline = false;
 	};
-	const Case cases[] = { { 30 }, { 72 }, { 160 }, { 72, 1 } };
+	const Case cases[] = {
+		{ 30 },
+		{ 72 },
+		{ 160 },
+		{ 72, 1 },
+		{ 72, 0, true },
+	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.size);
 		SCOPED_TRACE(c.direction);
+		SCOPED_TRACE(c.underline);
 		const auto element = Element(
 			"Wg8",
-			{ { "fontSize", c.size }, { "direction", c.direction } },
+			{
+				{ "fontSize", c.size },
+				{ "direction", c.direction },
+				{ "isUnderLine", c.underline },
+			},
 			{ { "height", 400 }, { "width", 400 } });
 		for (const auto scale : { 1., 300. / 203. }) {
 			SCOPED_TRACE(scale);
