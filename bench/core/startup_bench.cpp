@@ -99,6 +99,10 @@ void MeasureMainWidget() {
 		{
 			auto panel = RightBar::RightBar(nullptr, config);
 			panel.resize(panel.width(), 700);
+			// The pages are built on first use: every one of them here.
+			for (auto type = 0; type != RightBar::kPageTypeCount; ++type) {
+				[[maybe_unused]] const auto page = panel.getPage(type);
+			}
 		}
 		std::printf("%lld,", (long long)timer.nsecsElapsed());
 	}
