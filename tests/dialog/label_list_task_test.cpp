@@ -292,13 +292,21 @@ TEST_F(LabelListTaskTest, RepliesArrivingAfterTheQuitChangeNothing) {
 		++types;
 	}, lifetime);
 	task.startSequence();
-	ASSERT_TRUE(SpinUntil([&] { return StartHits(_server) == 4; }));
+	ASSERT_TRUE(SpinUntil([&] { return StartHits(_server) >= 4; }));
 
+	// Whatever else is held is let go as well: the process-wide task,
+	// made by whoever asked for it first, may start into this server, and
+	// a release answers one held request of the path.
 	Global::SetQuitStartedCheck([] { return true; });
-	for (const auto path : { kTypesPath, kSceneTypesPath, kSizesPath, kLinkPath }) {
-		_server.release(path);
-	}
-	EXPECT_TRUE(settled(task));
+	EXPECT_TRUE(SpinUntil([&] {
+		for (const auto path
+				: { kTypesPath, kSceneTypesPath, kSizesPath, kLinkPath }) {
+			_server.release(path);
+		}
+		return !task.labelTypeBusy
+			&& !task.sceneTypeBusy
+			&& !task.showSizeBusy;
+	}));
 	SpinFor(200);
 	Global::SetQuitStartedCheck(&Core::Sandbox::QuitStarted);
 
