@@ -193,6 +193,26 @@ TEST_F(DeviceList, PlacementFromTheToolBarAndFromHome) {
 	EXPECT_TRUE(view->fromHome());
 }
 
+// Below an anchor low in a small window (a large scale on a small
+// screen) the list moves up and aside to stay whole inside the window.
+TEST_F(DeviceList, AListWithNoRoomBelowItsAnchorStaysInsideItsWindow) {
+	auto window = QWidget();
+	window.setGeometry(100, 50, 900, 420);
+	window.show();
+	_view = new DeviceView(false, &window);
+	_view->setWindowFlags(_view->windowFlags() | Qt::FramelessWindowHint);
+	_view->setSrcPoint({ 500, 300 }, { 300, 10 }, false);
+	_view->refresh(0);
+	_view->show();
+	ASSERT_EQ(_view->height(), kHeader + kEmptyGap + kEmptyFull);
+	EXPECT_EQ(_view->pos(), QPoint(100, 50 + 420 - _view->height()));
+	EXPECT_TRUE(window.geometry().contains(_view->geometry()));
+
+	// With room, it stays where it was asked to be.
+	_view->setSrcPoint({ 700, 20 }, { 300, 10 }, false);
+	EXPECT_EQ(_view->pos(), QPoint(700 - 300 - 166, 20 - 10 + 72));
+}
+
 TEST_F(DeviceList, TheCombinationPanelHangsFromThePopup) {
 	serveFirmware({});
 	connectedUsb("PLH01-BOTH", "");
