@@ -185,10 +185,10 @@ void DeviceView::placeInWindow() {
 	}
 	// A list taller than its window (a large scale on a small screen)
 	// would run past its bottom, its lowest button cut.
-	const auto window = parent->window();
-	const auto area = isWindow()
-		? QRect(window->mapToGlobal(QPoint()), window->size())
-		: QRect(QPoint(), parent->size());
+	// The openers give the point in the window's coordinates.
+	const auto area = QRect(
+		QPoint(),
+		isWindow() ? parent->window()->size() : parent->size());
 	move(
 		std::max(
 			std::min(_asked->x(), area.x() + area.width() - width()),

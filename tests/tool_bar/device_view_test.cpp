@@ -197,20 +197,23 @@ TEST_F(DeviceList, PlacementFromTheToolBarAndFromHome) {
 // screen) the list moves up and aside to stay whole inside the window.
 TEST_F(DeviceList, AListWithNoRoomBelowItsAnchorStaysInsideItsWindow) {
 	auto window = QWidget();
-	window.setGeometry(100, 50, 900, 420);
+	window.setGeometry(0, 0, 1200, 420);
 	window.show();
 	_view = new DeviceView(false, &window);
 	_view->setWindowFlags(_view->windowFlags() | Qt::FramelessWindowHint);
-	_view->setSrcPoint({ 500, 300 }, { 300, 10 }, false);
+	_view->setSrcPoint({ 100, 300 }, { 20, 10 }, false);
 	_view->refresh(0);
 	_view->show();
 	ASSERT_EQ(_view->height(), kHeader + kEmptyGap + kEmptyFull);
-	EXPECT_EQ(_view->pos(), QPoint(100, 50 + 420 - _view->height()));
-	EXPECT_TRUE(window.geometry().contains(_view->geometry()));
+	EXPECT_EQ(_view->pos(), QPoint(0, 420 - _view->height()));
+	EXPECT_TRUE(QRect(QPoint(), window.size()).contains(_view->geometry()));
 
-	// With room, it stays where it was asked to be.
-	_view->setSrcPoint({ 700, 20 }, { 300, 10 }, false);
-	EXPECT_EQ(_view->pos(), QPoint(700 - 300 - 166, 20 - 10 + 72));
+	// Past the right edge it moves left; with room it stays where it
+	// was asked to be.
+	_view->setSrcPoint({ 1500, 10 }, { 300, 10 }, false);
+	EXPECT_EQ(_view->pos(), QPoint(1200 - _view->width(), 72));
+	_view->setSrcPoint({ 700, 10 }, { 300, 10 }, false);
+	EXPECT_EQ(_view->pos(), QPoint(700 - 300 - 166, 72));
 }
 
 TEST_F(DeviceList, TheCombinationPanelHangsFromThePopup) {
