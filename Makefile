@@ -79,9 +79,6 @@ SANITIZE_REPEAT ?= 3
 empty :=
 space := $(empty) $(empty)
 SANITIZE_REPEAT_LABELS = ^($(subst $(space),|,$(strip $(SANITIZE_REPEAT_SUITES))))$$
-# Suites that also run whole in one process, as CTest's one process per
-# test hides what one test leaves behind for the next.
-ONE_PROCESS_SUITES ?= graphics_tests right_bar_tests dialog_tests MainWindow_tests
 # Under the sanitizers a process of its own costs a test about 0.4 s of
 # start-up (the whole graphics-items suite: 132 CPU-s against 12 in one
 # process). These suites, which pass whole in one process, run there in
@@ -110,7 +107,7 @@ TSAN_CMAKE_ARGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(COMPILERS) \
 	-DTAVRIO_SANITIZE=thread -DTAVRIO_UNITY_TESTS=ON \
 	-DTAVRIO_SHARDED_SUITES='$(subst $(space),;,$(strip $(SANITIZE_SHARDED_SUITES)))'
 
-.PHONY: all deps configure build run test sanitize tsan bench fuzz clean
+.PHONY: all deps configure build run test test-run sanitize sanitize-build tsan bench fuzz clean
 
 all: build
 
@@ -129,33 +126,35 @@ run: build
 	@./tools/run.sh $(BUILD_DIR)/bin/TavrioLabelDesign
 
 test: build
+	@$(MAKE) --no-print-directory test-run
+
+# The tests of a built folder.
+test-run:
 	@./tools/check-layers
 	@rm -rf $(BUILD_DIR)/bin/Tavrio
 	@# Every test carries its own time-out (tavrio_add_test_suite). A test
 	@# that fails is run once more and both runs are printed: a rare crash
 	@# under load (its frames are in the output) does not hide the rest.
 	@# The tests that passed only so are listed at the end: each is a fault
-	@# to find, though it does not fail the run.
+	@# to find, though it does not fail the run. The suites of
+	@# TAVRIO_ONE_PROCESS_SUITES also run whole in one process among them.
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS) --repeat until-pass:2; \
-		rc=$$?; [ $$rc -eq 0 ] || $(CURDIR)/tools/retried-tests .; exit $$rc
+		rc=$$?; $(CURDIR)/tools/retried-tests .; exit $$rc
 	@# Every test works in a temporary folder of its own.
 	@if [ -e $(BUILD_DIR)/bin/Tavrio ]; then \
 		echo "tests wrote $(BUILD_DIR)/bin/Tavrio"; exit 1; \
 	fi
-	@# The suites run side by side, each in one process: one core each.
-	@pids=""; for suite in $(ONE_PROCESS_SUITES); do \
-		( QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bin/$$suite --gtest_brief=1 \
-			> $(BUILD_DIR)/$$suite.one-process.log 2>&1 ) & pids="$$pids $$!"; \
-	done; rc=0; set -- $(ONE_PROCESS_SUITES); for pid in $$pids; do \
-		if wait $$pid; then echo "== $$1 in one process: passed"; \
-		else echo "== $$1 in one process: FAILED"; cat $(BUILD_DIR)/$$1.one-process.log; rc=1; fi; \
-		shift; \
-	done; ./tools/retried-tests $(BUILD_DIR); exit $$rc
 
-sanitize: deps
+# The sanitizer folder's suites and programs, built and not run, with
+# SANITIZE_EXTRA_TARGETS (.ci/run adds the fuzz targets and builds it all
+# while make test's tests run).
+SANITIZE_EXTRA_TARGETS ?=
+sanitize-build: deps
 	cmake -S . -B $(SANITIZE_DIR) $(CHECK_CMAKE_ARGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_SUITES) $(SANITIZE_REPEAT_SUITES) \
-		$(SANITIZE_PROGRAMS)
+		$(SANITIZE_PROGRAMS) $(SANITIZE_EXTRA_TARGETS)
+
+sanitize: sanitize-build
 	@# As in make test, a failed test runs once more, both runs printed,
 	@# and the tests that passed only so are listed.
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS) -E '_NOT_BUILT$$' \
