@@ -83,7 +83,8 @@ SANITIZE_REPEAT_LABELS = ^($(subst $(space),|,$(strip $(SANITIZE_REPEAT_SUITES))
 # start-up (the whole graphics-items suite: 132 CPU-s against 12 in one
 # process). These suites, which pass whole in one process, run there in
 # eight shards of one process each; the others one process per test.
-SANITIZE_SHARDED_SUITES ?= graphics_tests right_bar_tests base_tests crl_tests rpl_tests \
+SANITIZE_SHARDED_SUITES ?= graphics_tests right_bar_tests dialog_tests MainWindow_tests \
+	base_tests crl_tests rpl_tests \
 	storage_tests database_tests graphics_commands_tests graphics_scene_tests \
 	graphics_items_tests printer_tests ui_tests print_tests tool_bar_tests \
 	tool_bar_editor_tests util_tests data_tests style_values_tests style_program_tests
