@@ -112,7 +112,7 @@ TSAN_CMAKE_ARGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(COMPILERS) \
 	-DTAVRIO_SANITIZE=thread -DTAVRIO_UNITY_TESTS=ON \
 	-DTAVRIO_SHARDED_SUITES='$(subst $(space),;,$(strip $(SANITIZE_SHARDED_SUITES)))'
 
-.PHONY: all deps configure build run test test-run sanitize sanitize-build tsan bench fuzz clean
+.PHONY: all deps configure build run test sanitize tsan bench fuzz clean
 
 all: build
 
@@ -131,10 +131,6 @@ run: build
 	@./tools/run.sh $(BUILD_DIR)/bin/TavrioLabelDesign
 
 test: build
-	@$(MAKE) --no-print-directory test-run
-
-# The tests of a built folder.
-test-run:
 	@./tools/check-layers
 	@rm -rf $(BUILD_DIR)/bin/Tavrio
 	@# Every test carries its own time-out (tavrio_add_test_suite). A test
@@ -150,16 +146,10 @@ test-run:
 		echo "tests wrote $(BUILD_DIR)/bin/Tavrio"; exit 1; \
 	fi
 
-# The sanitizer folder's suites and programs, built and not run, with
-# SANITIZE_EXTRA_TARGETS (.ci/run adds the fuzz targets and builds it all
-# while make test's tests run).
-SANITIZE_EXTRA_TARGETS ?=
-sanitize-build: deps
+sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) $(CHECK_CMAKE_ARGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_SUITES) $(SANITIZE_REPEAT_SUITES) \
-		$(SANITIZE_PROGRAMS) $(SANITIZE_EXTRA_TARGETS)
-
-sanitize: sanitize-build
+		$(SANITIZE_PROGRAMS)
 	@# As in make test, a failed test runs once more, both runs printed,
 	@# and the tests that passed only so are listed.
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS) -E '_NOT_BUILT$$' \
