@@ -3,8 +3,7 @@
 #include "Dialog/confirm.h"
 #include "Dialog/delegate.h"
 #include "base/assertion.h"
-#include "MainWindow/main_widget.h"
-#include "MainWindow/main_window.h"
+#include "Dialog/editor_window.h"
 #include "Storage/storage.h"
 #include "Database/global.h"
 #include "core/core_settings.h"
@@ -38,9 +37,8 @@ using Ui::px;
 }
 
 // The main widget of the main window; its absence is a broken invariant.
-[[nodiscard]] MainWidget &Editor() {
-	const auto window = dynamic_cast<MainWindow *>(Ui::HostMainWindow());
-	const auto main = window ? window->mainWidget() : nullptr;
+[[nodiscard]] Dialog::EditorWindow &Editor() {
+	const auto main = Dialog::EditorWindow::Current();
 	Assert(main != nullptr);
 	return *main;
 }

@@ -4,13 +4,12 @@
 #include "Data/data_import.h"
 #include "Data/data_login.h"
 #include "Dialog/confirm.h"
+#include "Dialog/editor_window.h"
 #include "Dialog/excel_import_list_view.h"
 #include "Dialog/login.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
-#include "MainWindow/main_widget.h"
-#include "MainWindow/main_window.h"
 #include "TabBar/tab_bar.h"
 #include "TabBar/tab_bar_widget.h"
 #include "base/assertion.h"
@@ -54,9 +53,8 @@ constexpr auto kFadeMs = 500;
 	return style::ConvertScale(value);
 }
 
-[[nodiscard]] MainWidget *Editor() {
-	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
-	return window ? window->mainWidget() : nullptr;
+[[nodiscard]] Dialog::EditorWindow *Editor() {
+	return Dialog::EditorWindow::Current();
 }
 
 [[nodiscard]] int Bottom(const QWidget *widget) {
@@ -469,7 +467,7 @@ void ExcelImportList::resizeEvent(QResizeEvent */*e*/) {
 
 QWidget *ExcelImportList::toastParent() const {
 	const auto main = Editor();
-	return main ? static_cast<QWidget*>(main) : Ui::HostMainWindow();
+	return main ? main->hostWidget() : Ui::HostMainWindow();
 }
 
 void ExcelImportList::showBusy() {

@@ -1,11 +1,11 @@
 #include "Dialog/home_page_guide.h"
 
 #include "Dialog/delegate.h"
+#include "Dialog/editor_window.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/new_label_guide.h"
 #include "Dialog/newbie_guide.h"
-#include "Graphics/widgets/home_page.h"
-#include "MainWindow/main_widget.h"
+#include "MainWindow/home_page.h"
 #include "Net/event_tracking.h"
 #include "ToolBar/device_state.h"
 #include "lang/lang_keys.h"
@@ -136,8 +136,9 @@ void HomePageGuide::start() {
 	const auto inLeftBar = dynamic_cast<Graphics::HomePage::LeftView*>(
 		_target->parentWidget()) != nullptr;
 	const auto connected = card && card->connected();
+	const auto editor = EditorWindow::Current();
 	showLayer(
-		object_ptr<NewLabelGuide>(GuideMainWidget()),
+		object_ptr<NewLabelGuide>(editor ? editor->hostWidget() : nullptr),
 		{ _target.data(), true, true, 4, true },
 		(inLeftBar && connected) ? 1 : 0);
 	RecordEvent(

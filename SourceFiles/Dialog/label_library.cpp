@@ -5,12 +5,11 @@
 #include "Database/global.h"
 #include "Dialog/custom_industry_template_size.h"
 #include "Dialog/delegate.h"
+#include "Dialog/editor_window.h"
 #include "Dialog/label_library_filter.h"
 #include "Dialog/label_library_list.h"
 #include "Dialog/label_list.h"
 #include "Dialog/label_list_task.h"
-#include "MainWindow/main_widget.h"
-#include "MainWindow/main_window.h"
 #include "Workspace/canvas_factory.h"
 #include "base/debug_log.h"
 #include "base/tracked_thread.h"
@@ -144,8 +143,7 @@ void SetTextColour(QWidget &widget, const QColor &colour) {
 } // namespace
 
 int cableSceneType() {
-	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
-	const auto main = window ? window->mainWidget() : nullptr;
+	const auto main = Dialog::EditorWindow::Current();
 	return (main
 		&& !main->isHomePageShown()
 		&& main->editorKind() == Workspace::EditorKind::Cable)

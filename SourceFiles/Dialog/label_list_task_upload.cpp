@@ -7,12 +7,11 @@
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
 #include "Database/global.h"
+#include "Dialog/editor_window.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
-#include "MainWindow/main_widget.h"
-#include "MainWindow/main_window.h"
 #include "Printer/do_printing.h"
 #include "Printer/usb_printer.h"
 #include "Storage/alibaba_oss.h"
@@ -87,8 +86,7 @@ constexpr auto kOtherSource = 6;
 } // namespace
 
 Graphics::Scene *LabelListTask::CurrentScene() {
-	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
-	const auto main = window ? window->mainWidget() : nullptr;
+	const auto main = Dialog::EditorWindow::Current();
 	const auto tabs = main ? main->tabWidget() : nullptr;
 	const auto view = tabs ? tabs->currentView() : nullptr;
 	return view ? view->labelScene() : nullptr;

@@ -2,8 +2,7 @@
 
 #include "Database/global.h"
 #include "Dialog/delegate.h"
-#include "MainWindow/main_widget.h"
-#include "MainWindow/main_window.h"
+#include "Dialog/editor_window.h"
 #include "Storage/storage.h"
 #include "core/core_settings.h"
 #include "lang/lang_keys.h"
@@ -35,9 +34,8 @@ constexpr auto kButtonSpacing = 12;
 constexpr auto kMaskFrom = 3;
 constexpr auto kMaskLength = 4;
 
-[[nodiscard]] MainWidget *Editor() {
-	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
-	return window ? window->mainWidget() : nullptr;
+[[nodiscard]] Dialog::EditorWindow *Editor() {
+	return Dialog::EditorWindow::Current();
 }
 
 } // namespace

@@ -6,12 +6,11 @@
 #include "Database/sql_layer.h"
 #include "Dialog/confirm.h"
 #include "Dialog/delegate.h"
+#include "Dialog/editor_window.h"
 #include "Dialog/label_list_task.h"
-#include "MainWindow/main_widget.h"
 #include "Net/rest_client.h"
 #include "Util/image_util.h"
 #include "Database/global.h"
-#include "MainWindow/main_window.h"
 #include "core/core_settings.h"
 #include "ui/widgets/popup_host.h"
 #include "crl/crl_on_main.h"
@@ -88,9 +87,8 @@ void SetTextColor(QPalette &palette, const QColor &color) {
 		&& (QFileInfo(path).absoluteDir().absolutePath() == folder);
 }
 
-[[nodiscard]] MainWidget *Editor() {
-	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
-	return window ? window->mainWidget() : nullptr;
+[[nodiscard]] Dialog::EditorWindow *Editor() {
+	return Dialog::EditorWindow::Current();
 }
 
 [[nodiscard]] bool IsOpened(int templateId) {

@@ -1,9 +1,9 @@
 #include "Dialog/move_item_guide.h"
 
+#include "Dialog/editor_window.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
-#include "MainWindow/main_widget.h"
 #include "Net/event_tracking.h"
 #include "Workspace/editor_host.h"
 #include "core/graphics_type.h"

@@ -3,14 +3,13 @@
 #include "Database/global.h"
 #include "Dialog/continue_label_guide.h"
 #include "Dialog/edit_label_guide.h"
+#include "Dialog/editor_window.h"
 #include "Dialog/move_item_guide.h"
 #include "Dialog/new_label_guide.h"
 #include "Dialog/print_label_guide.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "LeftBar/left_bar.h"
-#include "MainWindow/main_widget.h"
-#include "MainWindow/main_window.h"
 #include "Net/event_tracking.h"
 #include "RightBar/right_bar.h"
 #include "Storage/storage.h"
@@ -76,7 +75,7 @@ void PaintOutline(
 	p.restore();
 }
 
-[[nodiscard]] LeftBar::LeftBar *GeneralPalette(MainWidget *main) {
+[[nodiscard]] LeftBar::LeftBar *GeneralPalette(EditorWindow *main) {
 	const auto chrome = main ? main->generalChrome() : nullptr;
 	return chrome
 		? dynamic_cast<LeftBar::LeftBar*>(chrome->panels().leftBar)
@@ -423,11 +422,11 @@ void showLayer(
 	}
 	auto layer = _newbieGuideLayer.data();
 	if (!layer) {
-		const auto main = GuideMainWidget();
+		const auto main = GuideEditorWindow();
 		if (!main) {
 			return;
 		}
-		layer = new NewbieGuideLayer(main);
+		layer = new NewbieGuideLayer(main->hostWidget());
 		_newbieGuideLayer = layer;
 	} else if (layer->isVisible()) {
 		const auto current = layer->content();
@@ -495,7 +494,7 @@ void leaveTutorial(NewbieGuideLayerContent *step) {
 }
 
 void showEditorStep(int index) {
-	const auto main = GuideMainWidget();
+	const auto main = GuideEditorWindow();
 	if (!main) {
 		return;
 	}
@@ -507,15 +506,15 @@ void showEditorStep(int index) {
 		const auto palette = GeneralPalette(main);
 		const auto inner = palette ? palette->inner() : nullptr;
 		option = { inner ? inner->elementsSection() : nullptr, true, false, 4, true };
-		content = object_ptr<EditLabelGuide>(main);
+		content = object_ptr<EditLabelGuide>(main->hostWidget());
 	} break;
 	case 1:
 		option = { Workspace::EditorHost::CurrentView(), false, true, 4, true };
-		content = object_ptr<MoveItemGuide>(main);
+		content = object_ptr<MoveItemGuide>(main->hostWidget());
 		break;
 	case 2:
 		option = { main->activeRightBar(), true, false, 2, true };
-		content = object_ptr<EditLabelGuide>(main);
+		content = object_ptr<EditLabelGuide>(main->hostWidget());
 		break;
 	case 3:
 		option = {
@@ -524,7 +523,7 @@ void showEditorStep(int index) {
 			false,
 			1,
 			true };
-		content = object_ptr<EditLabelGuide>(main);
+		content = object_ptr<EditLabelGuide>(main->hostWidget());
 		break;
 	case 4:
 		option = {
@@ -533,7 +532,7 @@ void showEditorStep(int index) {
 			true,
 			3,
 			true };
-		content = object_ptr<PrintLabelGuide>(main);
+		content = object_ptr<PrintLabelGuide>(main->hostWidget());
 		break;
 	default:
 		return;
@@ -615,9 +614,8 @@ void PaintImage(QPainter &p, const style::image &image, QRect rect) {
 	}
 }
 
-MainWidget *GuideMainWidget() {
-	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
-	return window ? window->mainWidget() : nullptr;
+EditorWindow *GuideEditorWindow() {
+	return Dialog::EditorWindow::Current();
 }
 
 QString VideoUrl(int number) {

@@ -12,7 +12,10 @@
 class QLabel;
 class QPainter;
 class QPushButton;
-class MainWidget;
+
+namespace Dialog {
+class EditorWindow;
+} // namespace Dialog
 
 namespace Ui {
 class IconButton;
@@ -198,8 +201,8 @@ void StoreHomeGuideDone();
 void StoreEditorGuideDone();
 void StoreContinueGuideDone();
 
-// The main widget the guides live in, null without one.
-[[nodiscard]] MainWidget *GuideMainWidget();
+// The editor window the guides live in, null without one.
+[[nodiscard]] EditorWindow *GuideEditorWindow();
 
 // The outline of a hole, drawn around `frame`.
 void PaintFrameOutline(QPainter &p, QRectF frame, QColor colour, int radius);

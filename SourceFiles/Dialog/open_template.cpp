@@ -6,11 +6,10 @@
 #include "Dialog/custom_industry_template_size.h"
 #include "Dialog/delegate.h"
 #include "Data/data_label.h"
+#include "Dialog/editor_window.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/open_template_list.h"
-#include "Graphics/widgets/home/no_data_view.h"
-#include "MainWindow/main_widget.h"
-#include "MainWindow/main_window.h"
+#include "MainWindow/home/no_data_view.h"
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
 #include "base/debug_log.h"
@@ -65,10 +64,6 @@ OpenTemplate::FileChooser ChooserForTests;
 	return ChooserForTests
 		? ChooserForTests(parent, caption, folder, filter)
 		: QFileDialog::getOpenFileName(parent, caption, folder, filter);
-}
-
-[[nodiscard]] MainWindow *Window() {
-	return dynamic_cast<MainWindow*>(Ui::HostMainWindow());
 }
 
 [[nodiscard]] bool SignedIn() {
@@ -505,20 +500,19 @@ void OpenTemplate::retryCloud() {
 }
 
 void OpenTemplate::openLocalFile() {
-	const auto window = Window();
+	const auto window = Ui::HostMainWindow();
+	const auto editor = EditorWindow::Current();
 	const auto path = ChooseFile(
-		window ? static_cast<QWidget*>(window) : this,
+		window ? window : this,
 		tr::lng_template_select(tr::now),
 		QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
 		"(*.json *.tavrio)");
-	if (path.isEmpty() || !window) {
+	if (path.isEmpty() || !editor) {
 		return;
 	}
 	// Every layer goes first: the new tab must not open under one.
-	window->hideDialogsAndThen([=] {
-		if (const auto main = window->mainWidget()) {
-			main->loadTemplateFromFile(path, -1, QString());
-		}
+	editor->hideDialogsAndThen([=] {
+		editor->loadTemplateFromFile(path, -1, QString());
 	});
 }
 

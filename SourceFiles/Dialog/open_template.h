@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Dialog/content.h"
-#include "Graphics/widgets/home_page.h"
+#include "MainWindow/home_page.h"
 #include "base/basic_types.h"
 #include "rpl/lifetime.h"
 

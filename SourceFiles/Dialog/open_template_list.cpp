@@ -2,10 +2,9 @@
 
 #include "Database/global.h"
 #include "Dialog/confirm.h"
+#include "Dialog/editor_window.h"
 #include "Dialog/label_list_task.h"
-#include "Graphics/widgets/home/no_data_view.h"
-#include "MainWindow/main_widget.h"
-#include "MainWindow/main_window.h"
+#include "MainWindow/home/no_data_view.h"
 #include "TabBar/tab_bar.h"
 #include "Util/image_util.h"
 #include "Util/template_util.h"
@@ -220,10 +219,6 @@ constexpr auto kMoreSheet = "QWidget{background:#ffffff; border:1px solid "
 		cachedRatio = ratio;
 	}
 	return cached;
-}
-
-[[nodiscard]] MainWindow *Window() {
-	return dynamic_cast<MainWindow*>(Ui::HostMainWindow());
 }
 
 [[nodiscard]] QFont WithSize(QFont font, int pixelSize, int weight) {
@@ -507,8 +502,7 @@ void OpenTemplate::TemplateItem::mousePressEvent(QMouseEvent *e) {
 }
 
 void OpenTemplate::TemplateItem::pressed() {
-	const auto window = Window();
-	const auto main = window ? window->mainWidget() : nullptr;
+	const auto main = EditorWindow::Current();
 	if (!main) {
 		return;
 	}
@@ -532,13 +526,13 @@ void OpenTemplate::TemplateItem::pressed() {
 }
 
 void OpenTemplate::TemplateItem::openItem() {
-	const auto window = Window();
-	if (!window) {
+	const auto editor = EditorWindow::Current();
+	if (!editor) {
 		return;
 	}
 	// The action holds what it needs: the card goes with the dialog
 	// before it runs, the shared services stay until it is done.
-	window->hideDialogsAndThen([
+	editor->hideDialogsAndThen([
 			record = _record,
 			preview = _previewPath,
 			info = _info->text(),

@@ -58,7 +58,6 @@ constexpr auto kConnectionLost = 3;
 constexpr auto kControlPause = uchar(Ui::Platform::kPausePaused);
 constexpr auto kControlResume = uchar(Ui::Platform::kPausePrinting);
 constexpr auto kControlStop = uchar(Ui::Platform::kPauseStopped);
-constexpr auto kCutSingle = 4;
 constexpr auto kNoLabelType = 7;
 constexpr auto kRfidHex = 1;
 // Kinds whose texts make the record's print content: text, address,
@@ -74,6 +73,21 @@ constexpr Core::GraphicsType kContentKinds[] = {
 // The resolution code is the head variant of the printer's status (bits
 // 16-18 of its status word, byte 6 of the reply), as the session read it
 // at connection: 0 (203 dpi) while no printer is connected.
+// The cut box lists its choices in this order; a cutter model's first
+// choice prints label by label, any other printer's is its own default.
+[[nodiscard]] Ui::Platform::CutOption CutOptionOfChoice(
+		int index,
+		bool cutterModel) {
+	using namespace Ui::Platform;
+	switch (index) {
+	case 0: return cutterModel ? CutOptionLabelByLabel : CutOptionNone;
+	case 1: return CutOptionEachLabel;
+	case 2: return CutOptionEndOfRun;
+	case 3: return CutOptionOff;
+	}
+	return CutOptionNone;
+}
+
 [[nodiscard]] int ResolutionCode() {
 	const auto worker = SessionWorker();
 	return (worker && worker->connected()) ? worker->headVariant() : 0;
@@ -398,7 +412,7 @@ void PrintPreview::print(int page, int done, int total) {
 		}
 	}
 
-	auto cut = Ui::Platform::CutOption(Ui::Platform::CutOptionNone);
+	auto cut = Ui::Platform::CutOptionNone;
 	const auto single = [&] {
 		if (progressDialog) {
 			progressDialog->singlePrintMode = true;
@@ -408,21 +422,14 @@ void PrintPreview::print(int page, int done, int total) {
 	if (showCutMode
 		&& cutModeBox->count() > 0
 		&& cutModeBox->currentIndex() >= 0) {
-		switch (cutModeBox->currentIndex()) {
-		case 0:
-			if (cutterModel) {
-				cut = Ui::Platform::CutOption(kCutSingle);
-				single();
-			}
-			break;
-		case 1: cut = Ui::Platform::CutOption(2); break;
-		case 2: cut = Ui::Platform::CutOption(3); break;
-		case 3: cut = Ui::Platform::CutOption(1); break;
+		cut = CutOptionOfChoice(cutModeBox->currentIndex(), cutterModel);
+		if (cut == Ui::Platform::CutOptionLabelByLabel) {
+			single();
 		}
 	} else if (showPrintMode) {
-		cut = Ui::Platform::CutOption(3);
+		cut = Ui::Platform::CutOptionEndOfRun;
 		if (printModeBox->count() > 1 && printModeBox->currentIndex() == 1) {
-			cut = Ui::Platform::CutOption(kCutSingle);
+			cut = Ui::Platform::CutOptionLabelByLabel;
 			single();
 		}
 		if (progressDialog) {
@@ -458,18 +465,18 @@ void PrintPreview::print(int page, int done, int total) {
 		return;
 	}
 	const auto size = previewScene ? previewScene->label() : label;
-	Ui::Platform::UsbPrinter::getInstance()->print(
-		image,
-		labelType,
-		cut,
-		density,
-		done,
-		total,
-		done,
-		(rfidItem != nullptr),
-		rfid,
-		QString(),
-		QSize(int(size.width), int(size.height)));
+	auto request = Ui::Platform::PrintRequest();
+	request.image = image;
+	request.labelType = labelType;
+	request.cutOption = cut;
+	request.density = density;
+	request.labelIndex = done;
+	request.labelTotal = total;
+	request.progressIndex = done;
+	request.writeRfid = (rfidItem != nullptr);
+	request.rfid = rfid;
+	request.labelSize = QSize(int(size.width), int(size.height));
+	Ui::Platform::UsbPrinter::getInstance()->print(std::move(request));
 }
 
 void PrintPreview::preparePrint() {

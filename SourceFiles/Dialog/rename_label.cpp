@@ -2,11 +2,10 @@
 
 #include "Database/global.h"
 #include "Dialog/delegate.h"
+#include "Dialog/editor_window.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
-#include "MainWindow/main_widget.h"
-#include "MainWindow/main_window.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/popup_host.h"
@@ -29,9 +28,8 @@ constexpr auto kMaxName = 30;
 constexpr auto kRenamed = 2;
 constexpr auto kTextColor = 0x1F2124;
 
-[[nodiscard]] MainWidget *Main() {
-	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
-	return window ? window->mainWidget() : nullptr;
+[[nodiscard]] Dialog::EditorWindow *Main() {
+	return Dialog::EditorWindow::Current();
 }
 
 [[nodiscard]] Graphics::View *CurrentView() {
@@ -177,7 +175,7 @@ bool RenameLabel::confirm() {
 	const auto name = _field->text();
 	if (name.isEmpty()) {
 		Ui::Toast::showToast(
-			Main(),
+			Dialog::EditorWindow::CurrentWidget(),
 			tr::lng_label_empty_error(tr::now),
 			Ui::Toast::Failure);
 		return false;

@@ -1,5 +1,6 @@
 #include "Dialog/save_template_impl.h"
 
+#include "Dialog/editor_window.h"
 #include "Net/event_tracking.h"
 
 #include "Data/data_excel_document.h"
@@ -13,11 +14,9 @@
 #include "Dialog/label_list_task.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
-#include "Graphics/widgets/home_page.h"
+#include "MainWindow/home_page.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
-#include "MainWindow/main_widget.h"
-#include "MainWindow/main_window.h"
 #include "Net/event_tracking.h"
 #include "Storage/alibaba_oss.h"
 #include "Storage/staged_files.h"
@@ -65,14 +64,9 @@ constexpr auto kReplyReported = 2;
 	return Database::Database::instance().handle();
 }
 
-[[nodiscard]] MainWidget *Editor() {
-	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
-	return window ? window->mainWidget() : nullptr;
-}
-
 void ShowResult(bool success) {
 	Ui::Toast::showToast(
-		Editor(),
+		Dialog::EditorWindow::CurrentWidget(),
 		success
 			? tr::lng_saved_success(tr::now)
 			: tr::lng_saved_fail(tr::now),

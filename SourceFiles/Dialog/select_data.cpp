@@ -3,14 +3,13 @@
 #include "Data/data_excel_document.h"
 #include "Data/data_import.h"
 #include "Dialog/delegate.h"
+#include "Dialog/editor_window.h"
 #include "Dialog/excel_file_drop_widget.h"
 #include "Dialog/tip_box.h"
 #include "Dialog/title.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
-#include "MainWindow/main_widget.h"
-#include "MainWindow/main_window.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
 #include "ui/widgets/buttons.h"
@@ -276,8 +275,7 @@ bool SelectData::busy() const {
 }
 
 Graphics::Scene *SelectData::canvasScene() const {
-	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
-	const auto main = window ? window->mainWidget() : nullptr;
+	const auto main = Dialog::EditorWindow::Current();
 	const auto tabs = main ? main->tabWidget() : nullptr;
 	const auto view = tabs ? tabs->currentView() : nullptr;
 	return view ? view->labelScene() : nullptr;

@@ -2,7 +2,6 @@
 
 #include "Dialog/confirm.h"
 #include "Dialog/delegate.h"
-#include "MainWindow/main_window.h"
 #include "base/platform/base_platform_file_utilities.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/buttons.h"
@@ -56,7 +55,7 @@ void SetLook(QLabel *label, int pixelSize, int weight) {
 ShareDia::ShareDia(
 	const QString &name,
 	const QString &path,
-	gsl::not_null<MainWindow*> parent)
+	gsl::not_null<QWidget*> parent)
 : Content(parent.get())
 , _fileIcon(this)
 , _path(path)

@@ -5,7 +5,6 @@
 #include <QtCore/QString>
 #include <QtWidgets/QLabel>
 
-class MainWindow;
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -23,7 +22,7 @@ public:
 	ShareDia(
 		const QString &name,
 		const QString &path,
-		gsl::not_null<MainWindow*> parent);
+		gsl::not_null<QWidget*> parent);
 	~ShareDia();
 
 	[[nodiscard]] const QString &path() const {

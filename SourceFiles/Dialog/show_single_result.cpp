@@ -1,13 +1,12 @@
 #include "Dialog/show_single_result.h"
 
 #include "Dialog/delegate.h"
+#include "Dialog/editor_window.h"
 #include "Dialog/identify_images.h"
 #include "Dialog/title.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
-#include "MainWindow/main_widget.h"
-#include "MainWindow/main_window.h"
 #include "ui/widgets/popup_host.h"
 #include "core/graphics_type.h"
 #include "lang/lang_keys.h"
@@ -27,8 +26,7 @@ namespace {
 }
 
 [[nodiscard]] Graphics::View *CurrentView() {
-	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
-	const auto main = window ? window->mainWidget() : nullptr;
+	const auto main = Dialog::EditorWindow::Current();
 	const auto tabs = main ? main->tabWidget() : nullptr;
 	return tabs ? tabs->currentView() : nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "Data/data_login.h"
 #include "Dialog/delegate.h"
+#include "Dialog/editor_window.h"
 #include "Dialog/login.h"
 #include "Dialog/login_notice.h"
 #include "Dialog/save_template_impl.h"
@@ -9,8 +10,6 @@
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
-#include "MainWindow/main_widget.h"
-#include "MainWindow/main_window.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/custom_line_edit.h"
@@ -30,8 +29,7 @@ using Ui::px;
 constexpr auto kSaveLocally = 1;
 
 [[nodiscard]] Graphics::View *CurrentView() {
-	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
-	const auto main = window ? window->mainWidget() : nullptr;
+	const auto main = Dialog::EditorWindow::Current();
 	const auto tabs = main ? main->tabWidget() : nullptr;
 	return tabs ? tabs->currentView() : nullptr;
 }

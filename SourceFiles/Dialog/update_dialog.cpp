@@ -3,11 +3,10 @@
 #include "Database/global.h"
 #include "Database/process_hooks.h"
 #include "Dialog/delegate.h"
+#include "Dialog/editor_window.h"
 #include "Dialog/software_update.h"
 #include "Dialog/tip_box.h"
 #include "Dialog/title.h"
-#include "MainWindow/main_widget.h"
-#include "MainWindow/main_window.h"
 #include "Net/download_cancel.h"
 #include "base/base_file_utilities.h"
 #include "base/debug_log.h"
@@ -123,9 +122,8 @@ void SetTextColor(QLabel *label, QColor color) {
 	label->setPalette(palette);
 }
 
-[[nodiscard]] MainWidget *Editor() {
-	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
-	return window ? window->mainWidget() : nullptr;
+[[nodiscard]] Dialog::EditorWindow *Editor() {
+	return Dialog::EditorWindow::Current();
 }
 
 void ShowOperationFailed() {

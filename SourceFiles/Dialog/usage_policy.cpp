@@ -8,10 +8,9 @@
 #include "Database/sql_layer.h"
 #include "Dialog/agreement_view.h"
 #include "Dialog/delegate.h"
-#include "Graphics/widgets/home_page.h"
+#include "Dialog/editor_window.h"
+#include "MainWindow/home_page.h"
 #include "Graphics/widgets/tab_widget.h"
-#include "MainWindow/main_widget.h"
-#include "MainWindow/main_window.h"
 #include "Net/rest_client.h"
 #include "Storage/storage.h"
 #include "base/debug_log.h"
@@ -56,9 +55,8 @@ using Ui::px;
 }
 
 // The main widget of the main window, null while there is none.
-[[nodiscard]] MainWidget *Editor() {
-	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
-	return window ? window->mainWidget() : nullptr;
+[[nodiscard]] Dialog::EditorWindow *Editor() {
+	return Dialog::EditorWindow::Current();
 }
 
 void WriteSettings() {
@@ -226,8 +224,8 @@ void UsagePolicy::answer(int value) {
 	WriteSettings();
 	hideDialog();
 	if (value == kAgreed) {
-		if (const auto home = main ? main->homePage() : nullptr) {
-			home->startHomePageGuide();
+		if (main) {
+			main->startHomePageGuide();
 		}
 	} else if (value == kDeclinedAndLeft && main) {
 		main->requestQuitApp();
@@ -239,7 +237,7 @@ void UsagePolicy::withdraw() {
 		return;
 	}
 	Ui::Toast::showToast(
-		Editor(),
+		Dialog::EditorWindow::CurrentWidget(),
 		tr::lng_savetemplate_login_message12(tr::now),
 		Ui::Toast::Success);
 	removeLocalData();
@@ -248,7 +246,7 @@ void UsagePolicy::withdraw() {
 	const auto main = Editor();
 	QTimer::singleShot(
 		int(crl::wait(kRefreshDelay)),
-		main ? static_cast<QObject*>(main) : this,
+		main ? static_cast<QObject*>(main->hostWidget()) : this,
 		[] { Graphics::refreshHomeDataEvent().fire(true); });
 	// Tied to this dialog: a layer opened meanwhile is not closed for it.
 	QTimer::singleShot(int(crl::wait(kCloseDelay)), this, [=] {
@@ -292,7 +290,7 @@ bool UsagePolicy::revokeOnServer() {
 	}
 	// Not accepted: the consent, the session and the data all stay.
 	Ui::Toast::showToast(
-		Editor(),
+		Dialog::EditorWindow::CurrentWidget(),
 		failed
 			? tr::lng_soft_update_tip2(tr::now)
 			: tr::lng_homepae_login_fail(tr::now),

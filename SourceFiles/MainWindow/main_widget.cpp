@@ -17,14 +17,16 @@
 #include "Editors/General/general_chrome.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
-#include "Graphics/widgets/home/feedback.h"
-#include "Graphics/widgets/home/right_view.h"
+#include "MainWindow/home/feedback.h"
+#include "MainWindow/home_page.h"
+#include "MainWindow/home/right_view.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "Graphics/widgets/zoom_view.h"
 #include "LeftBar/left_bar.h"
 #include "Printer/do_printing.h"
 #include "MainWindow/label_check.h"
+#include "MainWindow/main_window.h"
 #include "LeftBar/left_bar_button.h"
 #include "RightBar/label_info.h"
 #include "RightBar/property_change.h"
@@ -42,6 +44,7 @@
 #include "lang/lang_keys.h"
 #include "ui/abstract_button.h"
 #include "ui/platform/menu_streams.h"
+#include "ui/widgets/popup_host.h"
 #include "ui/widgets/menu_widget.h"
 
 #include "rpl/with_next.h"
@@ -541,6 +544,18 @@ RightBar::RightBar *MainWidget::activeRightBar() const {
 
 Graphics::HomePage *MainWidget::homePage() const {
 	return _homePage.data();
+}
+
+void MainWidget::startHomePageGuide() {
+	if (_homePage) {
+		_homePage->startHomePageGuide();
+	}
+}
+
+void MainWidget::hideDialogsAndThen(std::function<void()> then) {
+	if (const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow())) {
+		window->hideDialogsAndThen(std::move(then));
+	}
 }
 
 bool MainWidget::editorShown() const {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/core_settings.h"
-#include "Workspace/editor_host.h"
+#include "Dialog/editor_window.h"
 #include "core/tool_bar_index.h"
 #include "ui/platform/menu_action_type.h"
 #include "ui/widgets/rp_widget.h"
@@ -68,7 +68,7 @@ class Image;
 // labels, the home page while no label is shown, and the general and the
 // cable-label editor around the tabs. Menu commands reach it through its
 // command table.
-class MainWidget : public Ui::RpWidget, public Workspace::EditorHost {
+class MainWidget : public Ui::RpWidget, public Dialog::EditorWindow {
 public:
 	class Impl;
 	struct CableLabelCheck;
@@ -86,27 +86,29 @@ public:
 	}
 	// The chrome of the current editor kind, and each chrome by its kind.
 	[[nodiscard]] Workspace::EditorChrome *activeChrome() const;
-	[[nodiscard]] Workspace::EditorChrome *generalChrome() const {
+	[[nodiscard]] Workspace::EditorChrome *generalChrome() const override {
 		return _generalChrome.get();
 	}
 	[[nodiscard]] Workspace::EditorChrome *cableChrome() const {
 		return _cableChrome.get();
 	}
-	[[nodiscard]] ToolBar::ToolBar *activeToolBar() const;
+	[[nodiscard]] ToolBar::ToolBar *activeToolBar() const override;
 	// The active tool bar's Save button, when it shows one.
 	void enableSaveButton(bool enabled) override;
 	[[nodiscard]] QWidget *hostWidget() override {
 		return this;
 	}
-	[[nodiscard]] RightBar::RightBar *activeRightBar() const;
+	[[nodiscard]] RightBar::RightBar *activeRightBar() const override;
 	[[nodiscard]] Graphics::HomePage *homePage() const;
+	void startHomePageGuide() override;
+	void hideDialogsAndThen(std::function<void()> then) override;
 	// An editor, not the home page, is in front.
 	[[nodiscard]] bool editorShown() const;
 
 	// Writes the list caches, stops the label-stock downloads and asks
 	// about every label with unsaved edits, one at a time, before the
 	// tabs close and the application quits.
-	void requestQuitApp();
+	void requestQuitApp() override;
 	// While set, a quit request runs this instead, so a test sees it and
 	// goes on.
 	static void SetQuitForTests(std::function<void()> quit);
@@ -130,13 +132,13 @@ public:
 	// as a quit does, closes every cloud tab, then runs `closed`. A closed
 	// question or a save that did not happen stops there, and `closed`
 	// does not run.
-	void closeCloudTemplatesThen(std::function<void()> closed);
+	void closeCloudTemplatesThen(std::function<void()> closed) override;
 	// Whether a tab holds the template of that identifier, and the first
 	// such tab (-1 for none).
-	[[nodiscard]] bool isOpened(int id) const;
+	[[nodiscard]] bool isOpened(int id) const override;
 	// The ids the home page marks its cards open by.
 	[[nodiscard]] std::vector<int> openTemplateIds() const;
-	[[nodiscard]] int getOpenedIndex(int id) const;
+	[[nodiscard]] int getOpenedIndex(int id) const override;
 	// Moves the current document, or every one with `all`, to `label`.
 	void switchLabel(const Core::Label &label, bool all);
 
@@ -157,7 +159,7 @@ public:
 
 	// Editor block: the tabs, the editor kind and the home page.
 	[[nodiscard]] Graphics::TabWidget *tabWidget() const override;
-	[[nodiscard]] TabBar::TabBar *tabBar() const;
+	[[nodiscard]] TabBar::TabBar *tabBar() const override;
 	// The home page (0) or an editor (1, 2); later tabs are made by the
 	// factory of that editor.
 	void setEditorKind(Workspace::EditorKind kind) override;

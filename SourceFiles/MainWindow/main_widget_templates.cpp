@@ -5,7 +5,7 @@
 #include "Graphics/items/item_document.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
-#include "Graphics/widgets/crash_record.h"
+#include "Storage/crash_record.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "Storage/storage.h"

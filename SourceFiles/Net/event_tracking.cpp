@@ -9,7 +9,7 @@
 #include "core/core_settings.h"
 #include "core/version.h"
 #include "crl/crl_wait.h"
-#include "platform/platform_machine_identity.h"
+#include "core/platform_machine_identity.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>

@@ -80,7 +80,7 @@ int doPrinting::btWrite(
 	return _exchange.btWrite(frame, length, replyLength, skipStatus);
 }
 
-bool doPrinting::send(
+bool doPrinting::sendFrame(
 		const QByteArray &frame,
 		uchar *reply,
 		int *replyLength,
@@ -95,10 +95,10 @@ bool doPrinting::send(
 		skipStatus,
 		&why);
 	Q_UNUSED(failed);
-	return judge(why, reply, *replyLength, failure);
+	return acceptReply(why, reply, *replyLength, failure);
 }
 
-bool doPrinting::sendUsb(
+bool doPrinting::sendUsbFrame(
 		const QByteArray &frame,
 		uchar *reply,
 		int *replyLength,
@@ -113,10 +113,10 @@ bool doPrinting::sendUsb(
 	const auto why = sent
 		? ExchangeFailure::None
 		: PrinterExchange::UsbFailure(error, *replyLength);
-	return judge(why, reply, *replyLength, failure);
+	return acceptReply(why, reply, *replyLength, failure);
 }
 
-bool doPrinting::judge(
+bool doPrinting::acceptReply(
 		ExchangeFailure why,
 		const uchar *reply,
 		int length,
@@ -145,7 +145,7 @@ bool doPrinting::judge(
 	if (failure) {
 		*failure = why;
 	}
-	return (why != ExchangeFailure::None);
+	return (why == ExchangeFailure::None);
 }
 
 bool doPrinting::printerGone() const {
@@ -225,7 +225,7 @@ DeviceInfo doPrinting::deviceInfo() const {
 	return DeviceInfo::FromReply(_lastStatus.data(), int(_lastStatus.size()));
 }
 
-void doPrinting::addJob(_PrinterData job) {
+void doPrinting::addJob(PrintJob job) {
 	{
 		const auto lock = std::lock_guard(_queueMutex);
 		_queue.push_back(std::move(job));
@@ -340,7 +340,7 @@ void doPrinting::printTask(int generation) {
 		}
 	}
 	// Jobs left behind by a lost connection are reported, never dropped.
-	auto left = std::deque<_PrinterData>();
+	auto left = std::deque<PrintJob>();
 	if (!_connected) {
 		std::swap(left, _queue);
 	}
@@ -364,7 +364,7 @@ void doPrinting::printTask(int generation) {
 	_taskEnded.notify_all();
 }
 
-void doPrinting::runJob(_PrinterData data) {
+void doPrinting::runJob(PrintJob data) {
 	_jobExchange = ExchangeFailure::None;
 	if (!_connected) {
 		notifyPrintProgress(
@@ -468,7 +468,7 @@ int doPrinting::doControlState() {
 	_lastControl = value;
 	auto reply = std::array<uchar, kMaxReplyLength>();
 	auto length = -1;
-	if (send(StatusQueryFrame(value), reply.data(), &length, false)) {
+	if (!sendFrame(StatusQueryFrame(value), reply.data(), &length, false)) {
 		return 1;
 	}
 	procPauseState(reply.data(), length);

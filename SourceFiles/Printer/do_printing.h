@@ -189,7 +189,7 @@ public:
 	// The queue.
 
 	// Appends one job and wakes the task; any thread.
-	void addJob(_PrinterData job);
+	void addJob(PrintJob job);
 	[[nodiscard]] int queuedJobs() const;
 	// The task is running the jobs of the queue.
 	[[nodiscard]] bool busy() const {
@@ -324,7 +324,7 @@ private:
 	// printer as they were when it was taken, the RFID block and the
 	// page's raster, freed with the job.
 	struct Job {
-		_PrinterData data;
+		PrintJob data;
 		PrintContext context;
 		PrinterBaseInfo printer;
 		int width = 0;
@@ -347,7 +347,7 @@ private:
 	void applyUpdateInfo(
 		const QByteArray &printerName,
 		const FirmwareReply &reply);
-	void runJob(_PrinterData data);
+	void runJob(PrintJob data);
 	void printStandard(Job &job);
 	void printShort(Job &job);
 	void printPrefixed(Job &job);
@@ -360,23 +360,25 @@ private:
 	void notifyLabelState(int state);
 
 	// Sends a frame through the transport in use, the reply into the
-	// caller's own buffer; true when it FAILED, and why in `failure`.
-	[[nodiscard]] bool send(
+	// caller's own buffer; true when one whole reply came back, else why
+	// not in `failure`.
+	[[nodiscard]] bool sendFrame(
 		const QByteArray &frame,
 		uchar *reply,
 		int *replyLength,
 		bool skipStatus,
 		ExchangeFailure *failure = nullptr);
 	// The same over USB, as the model-6 job frames always go.
-	[[nodiscard]] bool sendUsb(
+	[[nodiscard]] bool sendUsbFrame(
 		const QByteArray &frame,
 		uchar *reply,
 		int *replyLength,
 		ExchangeFailure *failure = nullptr);
-	// The exchange's failure as the sequences take it, also into
-	// `failure`; true when it FAILED. A reply that is not one whole reply
-	// of the connected model's family, as announced, is garbled.
-	[[nodiscard]] bool judge(
+	// Settles the exchange's outcome as the sequences take it, also into
+	// `failure`; true when the reply is accepted. A reply that is not one
+	// whole reply of the connected model's family, as announced, is
+	// garbled.
+	[[nodiscard]] bool acceptReply(
 		ExchangeFailure why,
 		const uchar *reply,
 		int length,
@@ -409,7 +411,7 @@ private:
 	// The job queue and the task's waits.
 	mutable std::mutex _queueMutex;
 	std::condition_variable _queueChanged;
-	std::deque<_PrinterData> _queue;
+	std::deque<PrintJob> _queue;
 	std::atomic<bool> _stopFlag = false;
 
 	// Used by the task thread only: the band compressor and the frame

@@ -111,7 +111,7 @@ void doPrinting::updateFireware(const char *path) {
 
 	auto reply = std::array<uchar, kMaxReplyLength>();
 	auto length = -1;
-	if (send(UpgradeEnterFrame(prefixed), reply.data(), &length, true)) {
+	if (!sendFrame(UpgradeEnterFrame(prefixed), reply.data(), &length, true)) {
 		failFirmwareUpdate();
 		return;
 	}
@@ -133,7 +133,7 @@ void doPrinting::updateFireware(const char *path) {
 		}
 		Report(this, kProgressWaiting, 0);
 		length = 0;
-		accepted = !send(info, reply.data(), &length, true)
+		accepted = sendFrame(info, reply.data(), &length, true)
 			&& UpgradeInfoAccepted(prefixed, reply.data(), length);
 	}
 	if (!accepted) {
@@ -145,7 +145,7 @@ void doPrinting::updateFireware(const char *path) {
 	for (auto k = 0; k != chunks; ++k) {
 		Report(this, chunks, k);
 		const auto frame = UpgradeDataFrame(prefixed, image, k);
-		if (send(frame, reply.data(), &length, true)) {
+		if (!sendFrame(frame, reply.data(), &length, true)) {
 			failFirmwareUpdate();
 			return;
 		}

@@ -42,9 +42,9 @@ bool doPrinting::getVersion(
 	const auto frame = (FamilyOf(model) == FrameFamily::Prefixed)
 		? PrefixedVersionQueryFrame()
 		: VersionQueryFrame();
-	const auto failed = send(frame, reply.data(), &length, true);
+	const auto sent = sendFrame(frame, reply.data(), &length, true);
 	_exchangeLock.unlock();
-	if (failed) {
+	if (!sent) {
 		return false;
 	}
 	const auto version = ParseVersionReply(reply.data(), length);
@@ -63,9 +63,9 @@ int doPrinting::queryHeadVariant() {
 	}
 	auto reply = std::array<uchar, kMaxReplyLength>();
 	auto length = -1;
-	const auto failed = send(ReadyQueryFrame(), reply.data(), &length, true);
+	const auto sent = sendFrame(ReadyQueryFrame(), reply.data(), &length, true);
 	_exchangeLock.unlock();
-	return failed ? -1 : ShortHeadVariant(reply.data(), length);
+	return sent ? ShortHeadVariant(reply.data(), length) : -1;
 }
 
 void doPrinting::getSpecialParms(PrinterBaseInfo *record) {
@@ -75,9 +75,9 @@ void doPrinting::getSpecialParms(PrinterBaseInfo *record) {
 	}
 	auto reply = std::array<uchar, kMaxReplyLength>();
 	auto length = -1;
-	const auto failed = send(SettingsQueryFrame(), reply.data(), &length, true);
+	const auto sent = sendFrame(SettingsQueryFrame(), reply.data(), &length, true);
 	_exchangeLock.unlock();
-	if (failed) {
+	if (!sent) {
 		return;
 	}
 	const auto settings = ParseSettingsReply(reply.data(), length);
@@ -105,13 +105,13 @@ bool doPrinting::setSpecialParms(uchar command, uchar id, uchar value) {
 	}
 	auto reply = std::array<uchar, kMaxReplyLength>();
 	auto length = -1;
-	const auto failed = send(
+	const auto sent = sendFrame(
 		SettingsSetFrame(command, id, value),
 		reply.data(),
 		&length,
 		true);
 	_exchangeLock.unlock();
-	return !failed && SettingsSetAccepted(reply.data(), length);
+	return sent && SettingsSetAccepted(reply.data(), length);
 }
 
 void doPrinting::getUpdateInfo() {

@@ -106,11 +106,11 @@ private:
 } // namespace
 
 bool doPrinting::queryStatus(uchar control, uchar *reply, int *replyLength) {
-	const auto failed = send(StatusQueryFrame(control), reply, replyLength, true);
-	if (!failed) {
+	const auto sent = sendFrame(StatusQueryFrame(control), reply, replyLength, true);
+	if (sent) {
 		procPauseState(reply, *replyLength);
 	}
-	return !failed;
+	return sent;
 }
 
 int doPrinting::waitOk() {
@@ -148,7 +148,7 @@ int doPrinting::waitOkPrefixed() {
 			sequenceWait(kPrefixedPollWait);
 		}
 		const auto lock = TryLock(_exchangeLock);
-		if (!lock || send(PollFrame(), reply.data(), &length, true)) {
+		if (!lock || !sendFrame(PollFrame(), reply.data(), &length, true)) {
 			return kPrintNotReady;
 		}
 		_deviceState = DeviceState(reply.data(), length);
@@ -170,10 +170,10 @@ bool doPrinting::heartbeat_check(int periodic) {
 	auto length = -1;
 	switch (FamilyOf(printContext().model)) {
 	case FrameFamily::Short:
-		return !send(HeartbeatFrame(), reply.data(), &length, true)
+		return sendFrame(HeartbeatFrame(), reply.data(), &length, true)
 			&& HeartbeatAlive(reply.data(), length);
 	case FrameFamily::Prefixed: {
-		if (send(PollFrame(), reply.data(), &length, true)) {
+		if (!sendFrame(PollFrame(), reply.data(), &length, true)) {
 			return false;
 		} else if (periodic) {
 			_deviceState = DeviceState(reply.data(), length);
@@ -200,7 +200,7 @@ bool doPrinting::heartbeat_check(int periodic) {
 	if (periodic) {
 		doControlState();
 	}
-	if (send(StatusQueryFrame(), reply.data(), &length, true)) {
+	if (!sendFrame(StatusQueryFrame(), reply.data(), &length, true)) {
 		DEBUG_LOG(("UsbPrinter::printer_activity_check......error...."));
 		stop(0);
 		return false;
@@ -262,7 +262,7 @@ void doPrinting::printStandard(Job &job) {
 	auto working = false;
 	for (auto copy = 0; copy != data.copies; ++copy) {
 		if (!job.rfid.isEmpty()
-			&& send(RfidFrame(job.rfid), reply.data(), &length, false)) {
+			&& !sendFrame(RfidFrame(job.rfid), reply.data(), &length, false)) {
 			report(kPrintRfidFailed);
 			return;
 		}
@@ -296,7 +296,7 @@ void doPrinting::printStandard(Job &job) {
 					return;
 				}
 			}
-			if (send(_frame, reply.data(), &length, true)) {
+			if (!sendFrame(_frame, reply.data(), &length, true)) {
 				report(kPrintBandFailed);
 				return;
 			}
@@ -354,11 +354,11 @@ void doPrinting::printShort(Job &job) {
 	// that counts against the job's limit as the fixed waits do.
 	const auto exchange = [&](const QByteArray &frame) {
 		auto failure = ExchangeFailure::None;
-		const auto failed = send(frame, reply.data(), &length, false, &failure);
+		const auto sent = sendFrame(frame, reply.data(), &length, false, &failure);
 		if (failure == ExchangeFailure::Silent) {
 			clock.charge(_exchange.replyTimeout());
 		}
-		return !failed;
+		return sent;
 	};
 	// Another attempt cannot help once the printer is gone, and may not
 	// keep the job beyond its limit.
@@ -450,7 +450,7 @@ void doPrinting::printPrefixed(Job &job) {
 	auto reply = Reply();
 	auto length = -1;
 	const auto exchange = [&](const QByteArray &frame) {
-		return !sendUsb(frame, reply.data(), &length);
+		return sendUsbFrame(frame, reply.data(), &length);
 	};
 
 	auto header = JobHeader();

@@ -51,11 +51,18 @@ enum TavrioPrinter : int32 {
 enum LabelType : int32 {
 };
 
-// Handed through like LabelType; the dialog passes 1 to 4, or
-// CutOptionNone when it offers no cutting. The band header keeps three
-// bits of it, so CutOptionNone reaches the printer as 7.
+// Handed through like LabelType to the band header, which keeps three
+// bits of it: CutOptionNone, when the dialog offers no cutting, reaches
+// the printer as 7.
 enum CutOption : int32 {
 	CutOptionNone = -1,
+	CutOptionOff = 1,
+	// The cutter cuts after every label.
+	CutOptionEachLabel = 2,
+	// The cutter cuts after the last label of the run.
+	CutOptionEndOfRun = 3,
+	// The run goes out one label at a time, the progress shown for each.
+	CutOptionLabelByLabel = 4,
 };
 
 // Text fields of the fixed-size records: always NUL-terminated, cut to
@@ -166,8 +173,30 @@ struct RfidData {
 	QString data2;
 };
 
+// One label as the print dialog hands it to the session, before the
+// session fits it to the print head.
+struct PrintRequest {
+	QImage image;
+	LabelType labelType = LabelType(0);
+	CutOption cutOption = CutOptionNone;
+	// Only the low byte reaches the printer.
+	int density = 0;
+	// The label's place in the run, from 1, and the run's count of labels.
+	int labelIndex = 0;
+	int labelTotal = 0;
+	// What the progress reports of this job carry as its number; the
+	// print dialog gives the label's place again.
+	int progressIndex = 0;
+	bool writeRfid = false;
+	RfidData rfid;
+	// Not empty: the job is refused.
+	QString text;
+	// In whole millimetres.
+	QSize labelSize;
+};
+
 // One queued print job.
-struct _PrinterData {
+struct PrintJob {
 	int32 copies = 1;
 	uchar density = 0;
 	int32 labelType = 0;

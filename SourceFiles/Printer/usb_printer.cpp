@@ -614,26 +614,16 @@ void UsbPrinter::waitTaskEnd(crl::time step) {
 	}
 }
 
-void UsbPrinter::print(
-		QImage image,
-		LabelType labelType,
-		CutOption cutOption,
-		int density,
-		int labelIndex,
-		int labelTotal,
-		int progressIndex,
-		bool writeRfid,
-		RfidData rfid,
-		QString text,
-		QSize size) {
+void UsbPrinter::print(PrintRequest request) {
 	const auto context = _worker->printContext();
 	if (!_worker->connected()
 		|| context.headDots <= 0
 		|| context.alignment > AlignRight
-		|| !text.isEmpty()) {
-		refusePrint(progressIndex, labelIndex);
+		|| !request.text.isEmpty()) {
+		refusePrint(request.progressIndex, request.labelIndex);
 		return;
 	}
+	auto &image = request.image;
 	// Model 21 takes the page in its own format.
 	auto canvas = QImage();
 	if (context.model == kOwnFormatModel) {
@@ -653,19 +643,19 @@ void UsbPrinter::print(
 			_page)) {
 		canvas = _page;
 	}
-	auto job = _PrinterData();
+	auto job = PrintJob();
 	job.copies = 1;
-	job.density = uchar(density & 0xFF);
-	job.labelType = int32(labelType);
-	job.cutOption = int32(cutOption);
-	job.labelIndex = labelIndex;
-	job.labelTotal = labelTotal;
-	job.progressIndex = progressIndex;
+	job.density = uchar(request.density & 0xFF);
+	job.labelType = int32(request.labelType);
+	job.cutOption = int32(request.cutOption);
+	job.labelIndex = request.labelIndex;
+	job.labelTotal = request.labelTotal;
+	job.progressIndex = request.progressIndex;
 	job.image = std::move(canvas);
-	job.writeRfid = writeRfid;
-	job.rfid = std::move(rfid);
-	job.text = std::move(text);
-	job.labelSize = size;
+	job.writeRfid = request.writeRfid;
+	job.rfid = std::move(request.rfid);
+	job.text = std::move(request.text);
+	job.labelSize = request.labelSize;
 	_worker->addJob(std::move(job));
 }
 

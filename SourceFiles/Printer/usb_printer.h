@@ -82,18 +82,7 @@ public:
 	// Fits the page to the print head, one bit per pixel, and queues it as
 	// one job. A job that cannot be queued reports status 6 on the
 	// worker's progress stream, so the print dialog never waits for it.
-	void print(
-		QImage image,
-		LabelType labelType,
-		CutOption cutOption,
-		int density,
-		int labelIndex,
-		int labelTotal,
-		int progressIndex,
-		bool writeRfid,
-		RfidData rfid,
-		QString text,
-		QSize size);
+	void print(PrintRequest request);
 
 	// Starts the Bluetooth link's scan (a second start while it scans is
 	// ignored by the link). With `autoConnect` the end of the scan

@@ -41,25 +41,11 @@ constexpr auto kMaxFontSize = 1000;
 } // namespace
 
 Address::Address(QWidget *parent)
-: FormPage(parent) {
+: ItemFormPage(parent) {
 	_inner = setForm(object_ptr<Inner>(this, this));
 }
 
 Address::~Address() = default;
-
-void Address::bind(QList<QGraphicsItem*> items) {
-	scrollToTop();
-	if (_inner) {
-		_inner->bind(
-			Graphics::Item::CovertQGraphicsItems<Graphics::Item::Address>(items));
-	}
-}
-
-void Address::onUndoCommand(int id, Graphics::Item::Command::Action) {
-	if (_inner) {
-		_inner->onUndoCommand(id);
-	}
-}
 
 void Address::showEvent(QShowEvent *e) {
 	Page::showEvent(e);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RightBar/form_page.h"
+#include "RightBar/item_form_page.h"
 #include "RightBar/text_property.h"
 #include "RightBar/text_style_binding.h"
 
@@ -21,20 +21,17 @@ namespace RightBar {
 
 // The page of address items: the text style row alone, as the address
 // text itself is not edited here.
-class Address final : public FormPage {
+class Address final
+	: public ItemFormPage<Address, Graphics::Item::Address> {
 public:
 	class Inner;
 
 	explicit Address(QWidget *parent);
 	~Address();
 
-	void bind(QList<QGraphicsItem*> items) override;
 	[[nodiscard]] PageType type() const override {
 		return AddressPage;
 	}
-	void onUndoCommand(
-		int id,
-		Graphics::Item::Command::Action action) override;
 
 	[[nodiscard]] Inner *inner() const {
 		return _inner.data();

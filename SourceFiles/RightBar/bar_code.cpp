@@ -116,60 +116,19 @@ int BarCodeLengthLimit(int index) {
 }
 
 BarCode::BarCode(QWidget *parent)
-: FormPage(parent) {
+: EmbeddableFormPage(parent) {
 	_inner = setForm(object_ptr<Inner>(this));
 }
 
 BarCode::~BarCode() = default;
-
-Excel *BarCode::excelParent() const {
-	return _excelParent.data();
-}
-
-void BarCode::bind(QList<QGraphicsItem*> items) {
-	scrollToTop();
-	if (_inner) {
-		_inner->bind(
-			Graphics::Item::CovertQGraphicsItems<Graphics::Item::BarCode>(
-				items));
-	}
-}
-
-void BarCode::onSelectChanged(bool) {
-}
-
-void BarCode::onUndoCommand(int id, Graphics::Item::Command::Action) {
-	if (_inner) {
-		_inner->onUndoCommand(id);
-	}
-}
-
-void BarCode::setExcelParent(Excel *parent) {
-	_excelParent = parent;
-	if (_inner) {
-		_inner->setIsMatchExcel(parent != nullptr);
-	}
-	fitForm();
-}
-
-void BarCode::setSerialNumberParent(SerialNumber *parent) {
-	if (_inner) {
-		_inner->setIsMatchExcel(parent != nullptr);
-	}
-	fitForm();
-}
-
-int BarCode::resizeHeight() {
-	return _inner ? _inner->height() : 0;
-}
 
 void BarCode::checkEditText(const QString &text) {
 	if (!_inner) {
 		return;
 	}
 	const auto error = _inner->checkError(text);
-	if (_excelParent) {
-		_excelParent->updateError(error);
+	if (const auto host = excelParent()) {
+		host->updateError(error);
 	}
 }
 

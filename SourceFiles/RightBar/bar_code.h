@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RightBar/bar_code_input.h"
-#include "RightBar/form_page.h"
+#include "RightBar/item_form_page.h"
 #include "RightBar/text_property.h"
 #include "rpl/lifetime.h"
 #include "ui/widgets/rp_widget.h"
@@ -25,34 +25,25 @@ namespace RightBar {
 
 // The page of one-dimensional barcodes: symbology, text position, text
 // size and alignment, and the content with its check.
-class BarCode final : public FormPage {
+class BarCode final
+	: public EmbeddableFormPage<BarCode, Graphics::Item::BarCode> {
 public:
 	class Inner;
 
 	explicit BarCode(QWidget *parent);
 	~BarCode();
 
-	void bind(QList<QGraphicsItem*> items) override;
 	[[nodiscard]] PageType type() const override {
 		return BarCodePage;
 	}
-	void onSelectChanged(bool selected) override;
-	void onUndoCommand(
-		int id,
-		Graphics::Item::Command::Action action) override;
-	void setExcelParent(Excel *parent) override;
-	void setSerialNumberParent(SerialNumber *parent) override;
-	[[nodiscard]] int resizeHeight() override;
 	void checkEditText(const QString &text) override;
 
 	[[nodiscard]] Inner *inner() const {
 		return _inner.data();
 	}
-	[[nodiscard]] Excel *excelParent() const;
 
 private:
 	QPointer<Inner> _inner;
-	QPointer<Excel> _excelParent;
 
 };
 

@@ -1,6 +1,7 @@
 #include "RightBar/line.h"
 
 #include "Graphics/items/item_line.h"
+#include "RightBar/line_edits.h"
 #include "RightBar/line_property.h"
 #include "RightBar/property_change.h"
 #include "lang/lang_keys.h"
@@ -12,28 +13,11 @@
 namespace RightBar {
 
 Line::Line(QWidget *parent)
-: FormPage(parent) {
+: ItemFormPage(parent) {
 	_inner = setForm(object_ptr<Inner>(this, this));
 }
 
 Line::~Line() = default;
-
-void Line::bind(QList<QGraphicsItem*> items) {
-	scrollToTop();
-	if (_inner) {
-		_inner->bind(
-			Graphics::Item::CovertQGraphicsItems<Graphics::Item::Line>(items));
-	}
-}
-
-void Line::onSelectChanged(bool) {
-}
-
-void Line::onUndoCommand(int id, Graphics::Item::Command::Action) {
-	if (_inner) {
-		_inner->onUndoCommand(id);
-	}
-}
 
 Line::Inner::Inner(QWidget *parent, Line *page)
 : RpWidget(parent)
@@ -102,17 +86,7 @@ void Line::Inner::styleChosen(int index) {
 	if (_updating || !_page || !_page->propertyChange) {
 		return;
 	}
-	auto items = QList<QGraphicsItem*>();
-	auto olds = QList<int>();
-	for (const auto line : lines()) {
-		if (!line->isLocked()) {
-			items.push_back(line);
-			olds.push_back(LineStyleIndexOfPen(line->pen()));
-		}
-	}
-	if (!items.isEmpty()) {
-		_page->propertyChange->onLineStyleChanged(items, olds, index);
-	}
+	RecordLineStyle(_page->propertyChange, lines(), index);
 }
 
 void Line::Inner::widthChosen(const QString &text) {
@@ -129,19 +103,7 @@ void Line::Inner::widthChosen(const QString &text) {
 		}
 		return;
 	}
-	auto items = QList<QGraphicsItem*>();
-	auto olds = QList<double>();
-	auto changed = false;
-	for (const auto line : lines()) {
-		if (!line->isLocked()) {
-			items.push_back(line);
-			olds.push_back(line->pen().widthF() - 2);
-			changed = changed || (olds.back() != *width);
-		}
-	}
-	if (changed) {
-		_page->propertyChange->onLineWidthChanged(items, olds, *width);
-	}
+	RecordLineWidth(_page->propertyChange, lines(), *width);
 	if (const auto line = first()) {
 		_updating = true;
 		ShowLineWidth(_property->widthBox(), line->pen());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RightBar/line_property.h"
-#include "RightBar/form_page.h"
+#include "RightBar/item_form_page.h"
 #include "rpl/lifetime.h"
 #include "ui/widgets/rp_widget.h"
 
@@ -19,21 +19,17 @@ namespace RightBar {
 
 
 // The page of line items: their line style and width.
-class Line final : public FormPage {
+class Line final
+	: public ItemFormPage<Line, Graphics::Item::Line> {
 public:
 	class Inner;
 
 	explicit Line(QWidget *parent);
 	~Line();
 
-	void bind(QList<QGraphicsItem*> items) override;
 	[[nodiscard]] PageType type() const override {
 		return LinePage;
 	}
-	void onSelectChanged(bool selected) override;
-	void onUndoCommand(
-		int id,
-		Graphics::Item::Command::Action action) override;
 
 	[[nodiscard]] Inner *inner() const {
 		return _inner.data();

@@ -24,57 +24,20 @@ constexpr auto kQrCodeItemType = 5;
 } // namespace
 
 QrCode::QrCode(QWidget *parent)
-: FormPage(parent) {
+: EmbeddableFormPage(parent) {
 	_inner = setForm(object_ptr<Inner>(this));
 }
 
 QrCode::~QrCode() = default;
 
-Excel *QrCode::excelParent() const {
-	return _excelParent.data();
-}
-
-void QrCode::bind(QList<QGraphicsItem*> items) {
-	scrollToTop();
-	if (_inner) {
-		_inner->bind(
-			Graphics::Item::CovertQGraphicsItems<Graphics::Item::QrCode>(
-				items));
-	}
-}
-
-void QrCode::onSelectChanged(bool) {
-}
-
-void QrCode::onUndoCommand(int id, Graphics::Item::Command::Action) {
-	if (_inner) {
-		_inner->onUndoCommand(id);
-	}
-}
-
-void QrCode::setExcelParent(Excel *parent) {
-	_excelParent = parent;
-	if (_inner) {
-		_inner->form()->setIsMatchExcel(parent != nullptr);
-	}
-	fitForm();
-}
-
-void QrCode::setSerialNumberParent(SerialNumber *parent) {
-	if (_inner) {
-		_inner->form()->setIsMatchExcel(parent != nullptr);
-	}
-	fitForm();
-}
-
-int QrCode::resizeHeight() {
-	return _inner ? _inner->height() : 0;
-}
-
 void QrCode::checkEditText(const QString &text) {
 	if (_inner) {
 		_inner->checkEditText(text);
 	}
+}
+
+void QrCode::Inner::setIsMatchExcel(bool matched) {
+	_form->setIsMatchExcel(matched);
 }
 
 QrCode::Inner::Inner(QrCode *page)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RightBar/form_page.h"
+#include "RightBar/item_form_page.h"
 #include "RightBar/qr_code_text_page.h"
 #include "rpl/lifetime.h"
 #include "ui/widgets/rp_widget.h"
@@ -19,34 +19,25 @@ namespace RightBar {
 
 // The page of 2-D codes (QR Code, PDF417, Data Matrix): format,
 // error-correction level and content.
-class QrCode final : public FormPage {
+class QrCode final
+	: public EmbeddableFormPage<QrCode, Graphics::Item::QrCode> {
 public:
 	class Inner;
 
 	explicit QrCode(QWidget *parent);
 	~QrCode();
 
-	void bind(QList<QGraphicsItem*> items) override;
 	[[nodiscard]] PageType type() const override {
 		return QrCodePage;
 	}
-	void onSelectChanged(bool selected) override;
-	void onUndoCommand(
-		int id,
-		Graphics::Item::Command::Action action) override;
-	void setExcelParent(Excel *parent) override;
-	void setSerialNumberParent(SerialNumber *parent) override;
-	[[nodiscard]] int resizeHeight() override;
 	void checkEditText(const QString &text) override;
 
 	[[nodiscard]] Inner *inner() const {
 		return _inner.data();
 	}
-	[[nodiscard]] Excel *excelParent() const;
 
 private:
 	QPointer<Inner> _inner;
-	QPointer<Excel> _excelParent;
 
 };
 
@@ -63,6 +54,8 @@ public:
 	[[nodiscard]] QrCodeTextPage *form() const {
 		return _form;
 	}
+	// Embedded in a host page: the content rows are hidden.
+	void setIsMatchExcel(bool matched);
 
 protected:
 	int resizeGetHeight(int newWidth) override;

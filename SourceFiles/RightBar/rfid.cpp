@@ -74,48 +74,11 @@ void SetCheckedSilently(Ui::AbstractButton *button) {
 } // namespace
 
 Rfid::Rfid(QWidget *parent)
-: FormPage(parent) {
+: EmbeddableFormPage(parent) {
 	_inner = setForm(object_ptr<Inner>(this));
 }
 
 Rfid::~Rfid() = default;
-
-Excel *Rfid::excelParent() const {
-	return _excelParent.data();
-}
-
-void Rfid::bind(QList<QGraphicsItem*> items) {
-	scrollToTop();
-	if (_inner) {
-		_inner->bind(
-			Graphics::Item::CovertQGraphicsItems<Graphics::Item::Rfid>(items));
-	}
-}
-
-void Rfid::onUndoCommand(int, Graphics::Item::Command::Action) {
-	if (_inner) {
-		_inner->resetRfidPropertys();
-	}
-}
-
-void Rfid::setExcelParent(Excel *parent) {
-	_excelParent = parent;
-	if (_inner) {
-		_inner->setIsMatchExcel(parent != nullptr);
-	}
-	fitForm();
-}
-
-void Rfid::setSerialNumberParent(SerialNumber *parent) {
-	if (_inner) {
-		_inner->setIsMatchExcel(parent != nullptr);
-	}
-	fitForm();
-}
-
-int Rfid::resizeHeight() {
-	return _inner ? _inner->height() : 0;
-}
 
 void Rfid::checkEditText(const QString &text) {
 	if (_inner) {

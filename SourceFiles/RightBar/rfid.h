@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RightBar/form_page.h"
+#include "RightBar/item_form_page.h"
 #include "rpl/lifetime.h"
 #include "ui/widgets/rp_widget.h"
 
@@ -25,33 +25,25 @@ class RfidDataTypeTips;
 
 // The page of the label's RFID element: data type, memory bank and the
 // content written to the tag.
-class Rfid final : public FormPage {
+class Rfid final
+	: public EmbeddableFormPage<Rfid, Graphics::Item::Rfid> {
 public:
 	class Inner;
 
 	explicit Rfid(QWidget *parent);
 	~Rfid();
 
-	void bind(QList<QGraphicsItem*> items) override;
 	[[nodiscard]] PageType type() const override {
 		return RfidPage;
 	}
-	void onUndoCommand(
-		int id,
-		Graphics::Item::Command::Action action) override;
-	void setExcelParent(Excel *parent) override;
-	void setSerialNumberParent(SerialNumber *parent) override;
-	[[nodiscard]] int resizeHeight() override;
 	void checkEditText(const QString &text) override;
 
 	[[nodiscard]] Inner *inner() const {
 		return _inner.data();
 	}
-	[[nodiscard]] Excel *excelParent() const;
 
 private:
 	QPointer<Inner> _inner;
-	QPointer<Excel> _excelParent;
 
 };
 
@@ -63,6 +55,10 @@ public:
 	~Inner();
 
 	void bind(QList<Item*> items);
+	// Any edit undone or redone may have changed what the form shows.
+	void onUndoCommand(int /*id*/) {
+		resetRfidPropertys();
+	}
 	void resetRfidPropertys();
 	void updateRfidErrorTips();
 	[[nodiscard]] QString checkContent(const QString &text) const;

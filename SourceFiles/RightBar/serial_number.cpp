@@ -6,7 +6,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "RightBar/property_change.h"
 #include "RightBar/right_bar.h"
-#include "RightBar/searial_number_format_view.h"
+#include "RightBar/serial_number_format_view.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
 #include "styles/style_RightBar.h"

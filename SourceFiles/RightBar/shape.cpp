@@ -4,6 +4,7 @@
 #include "Graphics/items/item_shape.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Net/event_tracking.h"
+#include "RightBar/line_edits.h"
 #include "RightBar/line_property.h"
 #include "RightBar/property_change.h"
 #include "lang/lang_keys.h"
@@ -63,28 +64,11 @@ QString ShapeEventValue(Core::ShapeType kind) {
 }
 
 Shape::Shape(QWidget *parent)
-: FormPage(parent) {
+: ItemFormPage(parent) {
 	_inner = setForm(object_ptr<Inner>(this, this));
 }
 
 Shape::~Shape() = default;
-
-void Shape::bind(QList<QGraphicsItem*> items) {
-	scrollToTop();
-	if (_inner) {
-		_inner->bind(
-			Graphics::Item::CovertQGraphicsItems<Graphics::Item::Shape>(items));
-	}
-}
-
-void Shape::onSelectChanged(bool) {
-}
-
-void Shape::onUndoCommand(int id, Graphics::Item::Command::Action) {
-	if (_inner) {
-		_inner->onUndoCommand(id);
-	}
-}
 
 Shape::Inner::Inner(QWidget *parent, Shape *page)
 : RpWidget(parent)
@@ -220,17 +204,7 @@ void Shape::Inner::styleChosen(int index) {
 	if (_updating || !bridge) {
 		return;
 	}
-	auto items = QList<QGraphicsItem*>();
-	auto olds = QList<int>();
-	for (const auto shape : shapes()) {
-		if (!shape->isLocked()) {
-			items.push_back(shape);
-			olds.push_back(LineStyleIndexOfPen(shape->pen()));
-		}
-	}
-	if (!items.isEmpty()) {
-		bridge->onLineStyleChanged(items, olds, index);
-	}
+	RecordLineStyle(bridge, shapes(), index);
 }
 
 void Shape::Inner::widthChosen(const QString &text) {
@@ -238,19 +212,10 @@ void Shape::Inner::widthChosen(const QString &text) {
 	if (_updating || !bridge) {
 		return;
 	}
-	const auto width = LineWidthFromText(text);
-	auto items = QList<QGraphicsItem*>();
-	auto olds = QList<double>();
-	auto changed = false;
-	for (const auto shape : shapes()) {
-		if (!shape->isLocked()) {
-			items.push_back(shape);
-			olds.push_back(shape->pen().widthF() - 2);
-			changed = changed || (width && olds.back() != *width);
-		}
-	}
-	if (changed) {
-		bridge->onLineWidthChanged(items, olds, *width);
+	// A text that is no number records nothing: the box shows the width
+	// again.
+	if (const auto width = LineWidthFromText(text)) {
+		RecordLineWidth(bridge, shapes(), *width);
 	}
 	if (const auto shape = reference()) {
 		_updating = true;

@@ -2,7 +2,7 @@
 
 #include "Graphics/items/item_document_kinds.h"
 #include "RightBar/line_property.h"
-#include "RightBar/form_page.h"
+#include "RightBar/item_form_page.h"
 #include "RightBar/shape_button.h"
 #include "rpl/lifetime.h"
 #include "ui/widgets/label.h"
@@ -66,21 +66,17 @@ public:
 };
 
 // The page of shape items: their kind, line style and line width.
-class Shape final : public FormPage {
+class Shape final
+	: public ItemFormPage<Shape, Graphics::Item::Shape> {
 public:
 	class Inner;
 
 	explicit Shape(QWidget *parent);
 	~Shape();
 
-	void bind(QList<QGraphicsItem*> items) override;
 	[[nodiscard]] PageType type() const override {
 		return ShapePage;
 	}
-	void onSelectChanged(bool selected) override;
-	void onUndoCommand(
-		int id,
-		Graphics::Item::Command::Action action) override;
 
 	[[nodiscard]] Inner *inner() const {
 		return _inner.data();

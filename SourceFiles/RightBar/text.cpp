@@ -4,6 +4,7 @@
 #include "Graphics/items/item_font.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "RightBar/excel.h"
 #include "RightBar/property_change.h"
 #include "RightBar/text_property.h"
 #include "Util/text_util.h"
@@ -61,7 +62,7 @@ void SetBlocked(Widget *widget, Fn<void()> change) {
 } // namespace
 
 Text::Text(QWidget *parent, int maxFontSize)
-: FormPage(parent) {
+: EmbeddableFormPage(parent) {
 	_inner = setForm(
 		object_ptr<Inner>(this, this, maxFontSize));
 }
@@ -69,36 +70,8 @@ Text::Text(QWidget *parent, int maxFontSize)
 Text::~Text() = default;
 
 void Text::bind(QList<QGraphicsItem*> items) {
-	scrollToTop();
-	if (_inner) {
-		_inner->bind(
-			Graphics::Item::CovertQGraphicsItems<Graphics::Item::Text>(items));
-	}
+	ItemFormPage::bind(std::move(items));
 	fitForm();
-}
-
-void Text::onUndoCommand(int id, Graphics::Item::Command::Action) {
-	if (_inner) {
-		_inner->onUndoCommand(id);
-	}
-}
-
-void Text::setExcelParent(Excel *parent) {
-	if (_inner) {
-		_inner->setIsMatchExcel(parent != nullptr);
-	}
-	fitForm();
-}
-
-void Text::setSerialNumberParent(SerialNumber *parent) {
-	if (_inner) {
-		_inner->setIsMatchExcel(parent != nullptr);
-	}
-	fitForm();
-}
-
-int Text::resizeHeight() {
-	return _inner ? _inner->height() : 0;
 }
 
 void Text::showEvent(QShowEvent *e) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RightBar/form_page.h"
+#include "RightBar/item_form_page.h"
 #include "RightBar/text_property.h"
 #include "RightBar/text_style_binding.h"
 #include "ui/widgets/label.h"
@@ -24,7 +24,8 @@ namespace RightBar {
 
 // The page of text items: the content box over the text style row. A
 // host page (data-bound, serial number) shows it without the content.
-class Text final : public FormPage {
+class Text final
+	: public EmbeddableFormPage<Text, Graphics::Item::Text> {
 public:
 	class Inner;
 
@@ -35,12 +36,6 @@ public:
 	[[nodiscard]] PageType type() const override {
 		return TextPage;
 	}
-	void onUndoCommand(
-		int id,
-		Graphics::Item::Command::Action action) override;
-	void setExcelParent(Excel *parent) override;
-	void setSerialNumberParent(SerialNumber *parent) override;
-	[[nodiscard]] int resizeHeight() override;
 
 	[[nodiscard]] Inner *inner() const {
 		return _inner.data();

@@ -102,29 +102,15 @@ void SetChecked(Ui::DropDownController *control, bool checked) {
 } // namespace
 
 Time::Time(QWidget *parent)
-: FormPage(parent) {
+: ItemFormPage(parent) {
 	_inner = setForm(object_ptr<Inner>(this, this));
 }
 
 Time::~Time() = default;
 
-void Time::bind(QList<QGraphicsItem*> items) {
-	scrollToTop();
-	if (_inner) {
-		_inner->bind(
-			Graphics::Item::CovertQGraphicsItems<Graphics::Item::Time>(items));
-	}
-}
-
 void Time::onSelectChanged(bool selected) {
 	if (_inner) {
 		_inner->onSelectChanged(selected);
-	}
-}
-
-void Time::onUndoCommand(int id, Graphics::Item::Command::Action) {
-	if (_inner) {
-		_inner->onUndoCommand(id);
 	}
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RightBar/form_page.h"
+#include "RightBar/item_form_page.h"
 #include "RightBar/text_property.h"
 #include "RightBar/text_style_binding.h"
 #include "ui/widgets/label.h"
@@ -30,21 +30,18 @@ class TimeRealTimeTips;
 
 // The page of date and time items: the live clock switch, the date and
 // the time with their formats, and the text style row.
-class Time final : public FormPage {
+class Time final
+	: public ItemFormPage<Time, Graphics::Item::Time> {
 public:
 	class Inner;
 
 	explicit Time(QWidget *parent);
 	~Time();
 
-	void bind(QList<QGraphicsItem*> items) override;
 	[[nodiscard]] PageType type() const override {
 		return TimePage;
 	}
 	void onSelectChanged(bool selected) override;
-	void onUndoCommand(
-		int id,
-		Graphics::Item::Command::Action action) override;
 
 	[[nodiscard]] Inner *inner() const {
 		return _inner.data();

@@ -2,7 +2,7 @@
 
 #include "base/debug_log.h"
 #include "crl/crl_wait.h"
-#include "platform/platform_machine_identity.h"
+#include "core/platform_machine_identity.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QProcess>

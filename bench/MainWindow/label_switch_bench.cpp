@@ -11,7 +11,7 @@
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "Storage/storage.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "crl/crl_wait.h"
 #include "support/bench_document.h"
 #include "support/bench_label.h"

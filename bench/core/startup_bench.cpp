@@ -19,7 +19,7 @@
 #include "Dialog/label_list_task.h"
 #include "MainWindow/main_widget.h"
 #include "RightBar/right_bar.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "platform/platform_launcher.h"
 #include "rpl/rpl.h"
 #include "support/fake_http_server.h"

@@ -7,7 +7,7 @@
 #include "Data/excel_book.h"
 #include "Dialog/show_excel_content.h"
 #include "MainWindow/main_widget.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "support/bench_program.h"
 #include "support/bench_resident.h"
 

@@ -9,7 +9,7 @@
 #include "Data/data_login.h"
 #include "Dialog/excel_import_list.h"
 #include "MainWindow/main_widget.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "styles/style_Dialog.h"
 #include "support/bench_program.h"
 #include "support/bench_stall.h"

@@ -11,7 +11,7 @@
 #include "Dialog/label_list_item.h"
 #include "Dialog/layer_stack_widget.h"
 #include "MainWindow/main_widget.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/core_settings.h"
 #include "core/settings.h"
 #include "support/bench_program.h"

@@ -9,7 +9,7 @@
 #include "Dialog/open_template.h"
 #include "Dialog/open_template_list.h"
 #include "MainWindow/main_widget.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/core_settings.h"
 #include "support/bench_program.h"
 #include "base/json.h"

@@ -9,7 +9,7 @@
 #include "Dialog/hover_event_table_widget.h"
 #include "Dialog/show_multiple_result.h"
 #include "MainWindow/main_widget.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "support/bench_program.h"
 #include "support/bench_resident.h"
 

@@ -3,7 +3,7 @@
 // check boxes; ms per keystroke (typing stays fluid under 100 ms).
 #include "Dialog/select_columns.h"
 #include "MainWindow/main_widget.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "support/bench_program.h"
 #include "ui/widgets/search_line_edit.h"
 

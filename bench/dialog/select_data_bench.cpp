@@ -19,7 +19,7 @@
 #include "Data/data_excel_selected.h"
 #include "Dialog/select_data.h"
 #include "MainWindow/main_widget.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "support/bench_program.h"
 #include "support/bench_resident.h"
 #include "support/bench_workbooks.h"

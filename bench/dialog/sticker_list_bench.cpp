@@ -6,7 +6,7 @@
 #include "MainWindow/main_widget.h"
 #include "RightBar/sticker_control.h"
 #include "base/json.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/settings.h"
 #include "support/bench_program.h"
 

@@ -8,7 +8,7 @@
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/update_dialog.h"
 #include "MainWindow/main_widget.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/settings.h"
 #include "support/bench_program.h"
 #include "support/bench_resident.h"

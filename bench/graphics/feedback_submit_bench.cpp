@@ -4,10 +4,10 @@
 // went without running a 5 ms timer (longest_stall_ms), which stays short
 // since the uploads run on a worker.
 #include "Graphics/widgets/Scene/scene.h"
-#include "Graphics/widgets/home/feedback.h"
-#include "Graphics/widgets/home_page.h"
+#include "MainWindow/home/feedback.h"
+#include "MainWindow/home_page.h"
 #include "MainWindow/main_widget.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "support/bench_program.h"
 #include "support/bench_stall.h"
 #include "support/fake_http_server.h"

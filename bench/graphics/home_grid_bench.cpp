@@ -6,12 +6,12 @@
 // reports its longest step (longest_step_ms) beside the mean.
 #include "Data/data_login.h"
 #include "Dialog/label_list_task.h"
-#include "Graphics/widgets/home/grid_view.h"
-#include "Graphics/widgets/home/right_view.h"
-#include "Graphics/widgets/home_page.h"
+#include "MainWindow/home/grid_view.h"
+#include "MainWindow/home/right_view.h"
+#include "MainWindow/home_page.h"
 #include "MainWindow/main_widget.h"
 #include "base/json.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "support/bench_program.h"
 
 #include <QtCore/QElapsedTimer>

@@ -3,11 +3,11 @@
 // request to the last card placed, with the fake server of the tests on
 // 127.0.0.1 answering the list: the time per load and the longest time the
 // main thread went without running a 5 ms timer (longest_stall_ms).
-#include "Graphics/widgets/home/home_pages.h"
-#include "Graphics/widgets/home_page.h"
+#include "MainWindow/home/home_pages.h"
+#include "MainWindow/home_page.h"
 #include "MainWindow/main_widget.h"
 #include "base/json.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "support/bench_program.h"
 #include "support/bench_stall.h"
 #include "support/fake_http_server.h"

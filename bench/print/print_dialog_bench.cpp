@@ -26,7 +26,7 @@
 #include "Printer/usb_printer.h"
 #include "Printer/do_printing.h"
 #include "Storage/storage.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/core_settings.h"
 #include "core/settings.h"
 #include "support/bench_label.h"

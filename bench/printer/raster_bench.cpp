@@ -440,18 +440,16 @@ public:
 		return _session->worker()->connected();
 	}
 	void print(const QImage &page, int index, int total) {
-		_session->print(
-			page,
-			LabelType(kLabelType),
-			CutOption(kCutOption),
-			kDensity,
-			index,
-			total,
-			index,
-			false,
-			RfidData(),
-			QString(),
-			QSize(50, 30));
+		auto request = PrintRequest();
+		request.image = page;
+		request.labelType = LabelType(kLabelType);
+		request.cutOption = CutOption(kCutOption);
+		request.density = kDensity;
+		request.labelIndex = index;
+		request.labelTotal = total;
+		request.progressIndex = index;
+		request.labelSize = QSize(50, 30);
+		_session->print(std::move(request));
 	}
 	// Runs the main thread's queue until that many events came.
 	void waitEvents(int count) {

@@ -2,8 +2,8 @@
 
 #include "Dialog/content.h"
 #include "MainWindow/main_widget.h"
-#include "core/application.h"
-#include "core/launcher.h"
+#include "application/application.h"
+#include "application/launcher.h"
 #include "core/settings.h"
 #include "support/bench_run.h"
 

@@ -17,7 +17,7 @@
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "Util/template_util.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/settings.h"
 #include "support/bench_program.h"
 #include "support/fake_http_server.h"

@@ -8,7 +8,7 @@
 #include "MainWindow/main_widget.h"
 #include "RightBar/font_property.h"
 #include "Util/json_util.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/settings.h"
 #include "graphics_items/element_fixture.h"
 #include "styles/style_RightBar.h"

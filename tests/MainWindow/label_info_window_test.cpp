@@ -14,7 +14,7 @@
 #include "RightBar/property_change.h"
 #include "RightBar/right_bar.h"
 #include "Workspace/editor_chrome.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/core_settings.h"
 #include "graphics_items/element_fixture.h"
 #include "panel_window.h"

@@ -7,14 +7,14 @@
 #include "LeftBar/left_bar.h"
 #include "MainWindow/main_widget.h"
 #include "Workspace/editor_chrome.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "window/main_window.h"
 #include "window/window_controller.h"
 #include "support/editor_window.h"
 #include "support/test_artifacts.h"
 #include "styles/style_GeneralLeftBar.h"
 #include "styles/style_basic.h"
-#include "ui/platform/menu_bar.h"
+#include "MainWindow/menu_bar.h"
 
 #include <QtWidgets/QMenu>
 

@@ -17,7 +17,7 @@
 #include "MainWindow/main_widget.h"
 #include "Net/event_tracking.h"
 #include "RightBar/sticker_control.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/core_settings.h"
 #include "ui/platform/menu_streams.h"
 #include "ui/widgets/toast.h"

@@ -17,7 +17,7 @@
 #include "Storage/storage.h"
 #include "ToolBar/tool_bar.h"
 #include "Workspace/editor_chrome.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/core_settings.h"
 #include "core/settings.h"
 #include "base/json.h"

@@ -18,7 +18,7 @@
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
 #include "Workspace/editor_chrome.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "window/window_controller.h"
 #include "support/editor_window.h"
 #include "support/excel_workbook.h"

@@ -9,7 +9,7 @@
 #include "RightBar/excel.h"
 #include "RightBar/qr_code.h"
 #include "RightBar/rfid.h"
-#include "RightBar/searial_number_format_view.h"
+#include "RightBar/serial_number_format_view.h"
 #include "RightBar/serial_number.h"
 #include "styles/style_RightBar.h"
 #include "support/press_button.h"

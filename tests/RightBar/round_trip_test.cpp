@@ -15,7 +15,7 @@
 #include "RightBar/text.h"
 #include "RightBar/text_property.h"
 #include "RightBar/time.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/dots_per_millimetre.h"
 #include "styles/style_Graphics.h"
 #include "support/save_dialog.h"

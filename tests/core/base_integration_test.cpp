@@ -1,4 +1,4 @@
-#include "core/base_integration.h"
+#include "application/base_integration.h"
 
 #include "support/test_integration.h"
 

@@ -1,4 +1,4 @@
-#include "core/application.h"
+#include "application/application.h"
 #include "core/settings.h"
 #include "platform/platform_application_hooks.h"
 

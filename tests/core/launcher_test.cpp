@@ -1,5 +1,5 @@
 #include "base/options.h"
-#include "core/launcher.h"
+#include "application/launcher.h"
 #include "core/settings.h"
 #include "platform/platform_specific.h"
 

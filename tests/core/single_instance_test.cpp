@@ -1,5 +1,5 @@
 #include "core/hash_md5.h"
-#include "core/sandbox.h"
+#include "application/sandbox.h"
 
 #include "Database/dao.h"
 #include "Database/database.h"

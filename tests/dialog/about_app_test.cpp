@@ -6,7 +6,7 @@
 #include "Dialog/usage_policy.h"
 #include "MainWindow/main_window.h"
 #include "Storage/file_download.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/core_settings.h"
 #include "support/dialog_window.h"
 #include "support/fake_http_server.h"

@@ -6,7 +6,7 @@
 #include "Graphics/widgets/tab_widget.h"
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/core_settings.h"
 #include "support/dialog_window.h"
 #include "support/press_button.h"

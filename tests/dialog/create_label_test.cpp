@@ -10,7 +10,7 @@
 #include "Graphics/widgets/tab_widget.h"
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/core_settings.h"
 #include "lang/lang_instance.h"
 #include "lang_auto.h"

@@ -14,7 +14,7 @@
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
 #include "ToolBar/device_item.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "support/editor_window.h"
 #include "support/fake_http_server.h"
 #include "support/scoped_waits.h"
@@ -202,18 +202,15 @@ protected:
 
 	// One page to the connected printer, as the print dialog sends it.
 	static void printPage(int index = 1) {
-		Session->print(
-			Generate(GeneratedPage::Typical, 384, 120),
-			LabelType(0),
-			CutOption(1),
-			8,
-			index,
-			1,
-			index,
-			false,
-			RfidData(),
-			QString(),
-			QSize(48, 15));
+		auto request = PrintRequest();
+		request.image = Generate(GeneratedPage::Typical, 384, 120);
+		request.cutOption = CutOptionOff;
+		request.density = 8;
+		request.labelIndex = index;
+		request.labelTotal = 1;
+		request.progressIndex = index;
+		request.labelSize = QSize(48, 15);
+		Session->print(std::move(request));
 	}
 
 	// The printer's row in the list with the printer connected, and the

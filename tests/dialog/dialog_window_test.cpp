@@ -9,7 +9,7 @@
 #include "Dialog/tip_box.h"
 #include "Dialog/title.h"
 #include "MainWindow/main_window.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "support/dialog_body.h"
 #include "support/dialog_window.h"
 #include "support/find_child.h"

@@ -11,7 +11,7 @@
 #include "LeftBar/left_bar.h"
 #include "LeftBar/left_bar_button.h"
 #include "MainWindow/main_widget.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/core_settings.h"
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"

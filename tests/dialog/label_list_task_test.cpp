@@ -7,7 +7,7 @@
 #include "Dialog/custom_industry_template_size.h"
 #include "core/units_of_length.h"
 #include "core/core_settings.h"
-#include "core/sandbox.h"
+#include "application/sandbox.h"
 #include "support/child_check.h"
 #include "support/editor_window.h"
 #include "support/fake_http_server.h"

@@ -5,7 +5,7 @@
 #include "Dialog/home_page_guide.h"
 #include "Dialog/new_label_guide.h"
 #include "Dialog/newbie_guide.h"
-#include "Graphics/widgets/home_page.h"
+#include "MainWindow/home_page.h"
 #include "MainWindow/main_widget.h"
 #include "ToolBar/device_state.h"
 #include "core/core_settings.h"

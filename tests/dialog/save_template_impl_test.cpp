@@ -10,7 +10,7 @@
 #include "Database/sql_layer.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
-#include "Graphics/widgets/home_page.h"
+#include "MainWindow/home_page.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"

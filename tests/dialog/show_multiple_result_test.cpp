@@ -12,7 +12,7 @@
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/core_settings.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/label.h"

@@ -17,7 +17,7 @@
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
 #include "TabBar/tab_bar.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/core_settings.h"
 #include "rpl/rpl.h"
 #include "support/answer_modal.h"

@@ -6,7 +6,7 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
-#include "Graphics/widgets/crash_record.h"
+#include "Storage/crash_record.h"
 #include "Graphics/widgets/direct_view.h"
 #include "Graphics/widgets/ruler_bar.h"
 #include "Graphics/widgets/tab_widget.h"

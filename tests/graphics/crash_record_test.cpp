@@ -1,4 +1,4 @@
-#include "Graphics/widgets/crash_record.h"
+#include "Storage/crash_record.h"
 #include "core/settings.h"
 #include "support/working_folder.h"
 

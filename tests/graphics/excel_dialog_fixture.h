@@ -3,7 +3,7 @@
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/layer_widget.h"
 #include "MainWindow/main_window.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "support/fake_http_server.h"
 #include "support/find_child.h"
 #include "support/press_button.h"

@@ -15,7 +15,7 @@
 #include "graphics/excel_dialog_fixture.h"
 #include "graphics_items/element_fixture.h"
 #include "MainWindow/main_window.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
 #include "support/fake_http_server.h"

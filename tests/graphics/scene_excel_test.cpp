@@ -14,7 +14,7 @@
 #include "support/dialog_body.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_window.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
 #include "support/label_stock.h"

@@ -26,7 +26,7 @@
 #include "TabBar/tab_bar.h"
 #include "ToolBar/device_view.h"
 #include "Workspace/canvas_factory.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/core_settings.h"
 #include "core/settings.h"
 #include "rpl/lifetime.h"

@@ -14,7 +14,7 @@
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
-#include "Graphics/widgets/crash_record.h"
+#include "Storage/crash_record.h"
 #include "Graphics/widgets/manage_view.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
@@ -23,7 +23,7 @@
 #include "TabBar/tab_bar.h"
 #include "Util/template_util.h"
 #include "Workspace/canvas_factory.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/settings.h"
 #include "Dialog/print_preview.h"
 #include "ToolBar/tool_bar.h"
@@ -66,7 +66,7 @@
 #include <QtTest/QTest>
 
 #include "Graphics/items/item_base.h"
-#include "ui/platform/menu_bar.h"
+#include "MainWindow/menu_bar.h"
 #include "ui/platform/menu_streams.h"
 #include <QtWidgets/QAction>
 #include "Graphics/items/item_image.h"

@@ -12,7 +12,7 @@
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/zoom_view.h"
 #include "MainWindow/main_widget.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "graphics/excel_dialog_fixture.h"
 #include "rpl/rpl.h"
 #include "styles/style_Graphics.h"

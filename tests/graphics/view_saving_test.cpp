@@ -10,7 +10,7 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
-#include "Graphics/widgets/crash_record.h"
+#include "Storage/crash_record.h"
 #include "Storage/storage.h"
 #include "core/core_settings.h"
 #include "core/settings.h"

@@ -5,7 +5,7 @@
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/ruler_bar.h"
 #include "Graphics/widgets/zoom_view.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/core_settings.h"
 #include "rpl/rpl.h"
 #include "styles/style_Graphics.h"

@@ -1,5 +1,5 @@
 // The feedback page at an interface scale of 200 %.
-#include "Graphics/widgets/home/feedback.h"
+#include "MainWindow/home/feedback.h"
 
 #include "Graphics/widgets/Scene/scene.h"
 #include "support/fake_http_server.h"

@@ -1,6 +1,6 @@
 // The home page's new-label card and a header strip at 200 %.
-#include "Graphics/widgets/home/middle_right_view.h"
-#include "Graphics/widgets/home/navigation_right_view.h"
+#include "MainWindow/home/middle_right_view.h"
+#include "MainWindow/home/navigation_right_view.h"
 
 #include "support/style_guard.h"
 #include "support/test_artifacts.h"

@@ -8,7 +8,7 @@
 #include "crl/crl_on_main.h"
 #include "Util/machine_util.h"
 #include "core/core_settings.h"
-#include "platform/platform_machine_identity.h"
+#include "core/platform_machine_identity.h"
 #include "support/fake_http_server.h"
 #include "support/scoped_waits.h"
 #include "support/test_application.h"

@@ -8,7 +8,7 @@
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/line_edit.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "window/window_controller.h"
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"

@@ -9,7 +9,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_window.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "support/scene_fixture.h"
 #include "ui/widgets/buttons.h"
 #include "window/window_controller.h"

@@ -5,7 +5,7 @@
 #include "print_dialog_fixture.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "window/window_controller.h"
 #include "styles/style_Dialog.h"
 

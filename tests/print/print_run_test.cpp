@@ -20,6 +20,7 @@
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
+#include "ui/widgets/combo_box.h"
 #include "ui/image/image_prepare.h"
 #include "ui/widgets/double_spin_box.h"
 
@@ -330,6 +331,40 @@ TEST_F(PrintRunTest, RangeAndCopiesGiveTheJobsInOrder) {
 	EXPECT_EQ(
 		view->contentsJson(nullptr, QString(), false, 0).dump(),
 		before.dump());
+}
+
+TEST_F(PrintRunTest, CutChoiceReachesThePrinterAsItsOption) {
+	auto waits = Tests::ScopedWaits(20);
+	// The band header keeps three bits of the option: none arrives as 7.
+	struct Case {
+		QByteArray name;
+		int choice = 0;
+		int option = 0;
+	};
+	const Case cases[] = {
+		{ "PLR01", 0, 7 },
+		{ "PLR01", 1, 2 },
+		{ "PLR01", 2, 3 },
+		{ "PLR01", 3, 1 },
+		{ "PLV01", 0, 4 },
+		{ "PLV01", 1, 2 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(QString("%1 %2").arg(
+			QString::fromLatin1(c.name)).arg(c.choice).toStdString());
+		const auto printer = connectPrinter(1, c.name, true);
+		ASSERT_NE(printer, nullptr);
+		const auto view = openBound(Rows(1), Kind::QrCode);
+		ASSERT_NE(view, nullptr);
+		const auto dialog = showDialog(view);
+		ASSERT_NE(dialog, nullptr);
+		ASSERT_TRUE(dialog->showCutMode);
+		dialog->cutModeBox->setCurrentIndex(c.choice);
+		ASSERT_TRUE(runToEnd(dialog));
+		ASSERT_EQ(printer->pages().size(), 1u);
+		EXPECT_EQ(printer->pages().front().cutOption, c.option);
+		disconnectPrinter();
+	}
 }
 
 TEST_F(PrintRunTest, PreviewShowsThePagePrintedBitForBit) {

@@ -117,11 +117,11 @@ public:
 			AlignLeft,
 			true);
 	}
-	[[nodiscard]] static _PrinterData Job(
+	[[nodiscard]] static PrintJob Job(
 			QImage image,
 			int copies = 1,
 			int index = 1) {
-		auto result = _PrinterData();
+		auto result = PrintJob();
 		result.image = std::move(image);
 		result.copies = copies;
 		result.labelIndex = result.progressIndex = index;

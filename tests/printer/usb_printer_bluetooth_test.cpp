@@ -185,18 +185,15 @@ protected:
 	}
 	// One label of density 8, cut after it.
 	static void print(const QImage &image, int progressIndex) {
-		Session->print(
-			image,
-			LabelType(0),
-			CutOption(1),
-			8,
-			1,
-			1,
-			progressIndex,
-			false,
-			RfidData(),
-			QString(),
-			QSize(50, 30));
+		auto request = PrintRequest();
+		request.image = image;
+		request.cutOption = CutOptionOff;
+		request.density = 8;
+		request.labelIndex = 1;
+		request.labelTotal = 1;
+		request.progressIndex = progressIndex;
+		request.labelSize = QSize(50, 30);
+		Session->print(std::move(request));
 	}
 	[[nodiscard]] bool connect(SimBluetoothDevice device) {
 		const auto name = device.info.name();

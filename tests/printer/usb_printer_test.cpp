@@ -568,18 +568,15 @@ TEST_F(PrinterSession, PrintedPagesReachThePrinterFittedToTheHead) {
 	for (const auto &[image, blackOnHead] : cases) {
 		SCOPED_TRACE(index);
 		++index;
-		Session->print(
-			image,
-			LabelType(0),
-			CutOption(1),
-			0x10F,
-			index,
-			3,
-			index,
-			false,
-			RfidData(),
-			QString(),
-			QSize(50, 30));
+		auto request = PrintRequest();
+		request.image = image;
+		request.cutOption = CutOptionOff;
+		request.density = 0x10F;
+		request.labelIndex = index;
+		request.labelTotal = 3;
+		request.progressIndex = index;
+		request.labelSize = QSize(50, 30);
+		Session->print(std::move(request));
 		ASSERT_TRUE(waitFor([&] { return int(_progress.size()) >= index; }));
 		EXPECT_EQ(_progress.back(), Progress(index, 1, 0));
 		ASSERT_EQ(int(printer->pages().size()), index);
@@ -606,18 +603,16 @@ TEST_F(PrinterSession, RefusedPrintsReportStatusSix) {
 	const auto print = [&](int index, QString text = QString()) {
 		auto image = QImage(576, 20, QImage::Format_RGB32);
 		image.fill(Qt::white);
-		Session->print(
-			image,
-			LabelType(0),
-			CutOption(1),
-			8,
-			index,
-			9,
-			index + 100,
-			false,
-			RfidData(),
-			text,
-			QSize(50, 30));
+		auto request = PrintRequest();
+		request.image = image;
+		request.cutOption = CutOptionOff;
+		request.density = 8;
+		request.labelIndex = index;
+		request.labelTotal = 9;
+		request.progressIndex = index + 100;
+		request.text = text;
+		request.labelSize = QSize(50, 30);
+		Session->print(std::move(request));
 	};
 	// Nothing connected.
 	print(1);
@@ -666,18 +661,15 @@ TEST_F(PrinterSession, Model21GetsThePageInItsOwnFormat) {
 	// bytes of each row come out black, where one bit per pixel is white.
 	auto image = QImage(576, 16, QImage::Format_RGB32);
 	image.fill(Qt::white);
-	Session->print(
-		image,
-		LabelType(0),
-		CutOption(1),
-		8,
-		1,
-		1,
-		1,
-		false,
-		RfidData(),
-		QString(),
-		QSize(50, 30));
+	auto request = PrintRequest();
+	request.image = image;
+	request.cutOption = CutOptionOff;
+	request.density = 8;
+	request.labelIndex = 1;
+	request.labelTotal = 1;
+	request.progressIndex = 1;
+	request.labelSize = QSize(50, 30);
+	Session->print(std::move(request));
 	ASSERT_TRUE(waitFor([&] { return !_progress.empty(); }));
 	ASSERT_EQ(printer->pages().size(), 1u);
 	const auto &rows = printer->pages().back().rows;

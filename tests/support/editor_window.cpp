@@ -4,7 +4,7 @@
 #include "Graphics/widgets/tab_widget.h"
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "window/window_controller.h"
 
 #include <QtCore/QFile>

@@ -4,7 +4,7 @@
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/save_template.h"
 #include "MainWindow/main_window.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "window/window_controller.h"
 
 #include <QtCore/QString>

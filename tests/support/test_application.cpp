@@ -2,9 +2,9 @@
 
 #include "Storage/storage.h"
 #include "Storage/storage_file_utilities.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "core/core_settings.h"
-#include "core/launcher.h"
+#include "application/launcher.h"
 #include "core/settings.h"
 #include "support/test_integration.h"
 

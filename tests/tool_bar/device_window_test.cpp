@@ -1,6 +1,6 @@
 // The printer indicators and the printer list in the assembled editor
 // window, on the real printer session over the simulated bus.
-#include "Graphics/widgets/home_page.h"
+#include "MainWindow/home_page.h"
 #include "MainWindow/main_widget.h"
 #include "Printer/do_printing.h"
 #include "Printer/printer_models.h"

@@ -1,6 +1,6 @@
 #include "Util/machine_util.h"
 
-#include "platform/platform_machine_identity.h"
+#include "core/platform_machine_identity.h"
 #include "support/scoped_waits.h"
 #include "support/test_integration.h"
 

@@ -2,7 +2,7 @@
 
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
-#include "Graphics/widgets/manage.h"
+#include "MainWindow/manage.h"
 #include "Graphics/widgets/manage_view.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"

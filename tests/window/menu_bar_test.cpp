@@ -1,4 +1,4 @@
-#include "ui/platform/menu_bar.h"
+#include "MainWindow/menu_bar.h"
 
 #include "Graphics/widgets/view.h"
 #include "core/core_settings.h"

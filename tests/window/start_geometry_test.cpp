@@ -3,7 +3,7 @@
 #include "lang/lang_instance.h"
 
 #include "window/window_controller.h"
-#include "ui/platform/menu_bar.h"
+#include "MainWindow/menu_bar.h"
 
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"

@@ -2,7 +2,7 @@
 // mouse and key events.
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
-#include "core/application.h"
+#include "application/application.h"
 #include "rpl/rpl.h"
 #include "ui/widgets/combination_button.h"
 #include "ui/widgets/combo_box.h"

@@ -4,11 +4,11 @@
 
 #include "MainWindow/main_window.h"
 #include "MainWindow/main_widget.h"
-#include "Graphics/widgets/home/right_view.h"
+#include "MainWindow/home/right_view.h"
 #include "Dialog/content.h"
 #include "Dialog/layer_stack_widget.h"
 #include "ui/platform/basic_window_helper.h"
-#include "ui/platform/menu_bar.h"
+#include "MainWindow/menu_bar.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 #include "styles/palette.h"

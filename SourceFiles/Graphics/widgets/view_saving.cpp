@@ -6,7 +6,7 @@
 #include "Dialog/save_template.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
-#include "Graphics/widgets/crash_record.h"
+#include "Storage/crash_record.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Workspace/canvas_factory.h"
 #include "Workspace/editor_host.h"

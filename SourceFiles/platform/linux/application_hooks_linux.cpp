@@ -1,6 +1,6 @@
 #include "platform/platform_application_hooks.h"
 
-#include "core/application.h"
+#include "application/application.h"
 #include "core/settings.h"
 
 #include <QtCore/QtGlobal>

@@ -6,7 +6,7 @@
 #include "base/assertion.h"
 #include "base/debug_log.h"
 #include "base/integration.h"
-#include "core/base_integration.h"
+#include "application/base_integration.h"
 #include "core/crash_reports.h"
 #include "core/quit_signals.h"
 #include "core/settings.h"

@@ -4,8 +4,8 @@
 // A broken nesting invariant ends the process by SIGSEGV.
 #include "Database/process_hooks.h"
 #include "base/integration.h"
-#include "core/launcher.h"
-#include "core/sandbox.h"
+#include "application/launcher.h"
+#include "application/sandbox.h"
 #include "core/settings.h"
 #include "crl/crl_on_main.h"
 #include "ui/main_queue_processor.h"

@@ -3,7 +3,7 @@
 // for that scale and its main window opens at the sizes they give.
 #include "style_leaves.h"
 
-#include "core/application.h"
+#include "application/application.h"
 #include "styles/style_widgets.h"
 #include "styles/style_window.h"
 #include "ui/style/style_core_scale.h"

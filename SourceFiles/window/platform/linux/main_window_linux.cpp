@@ -1,6 +1,6 @@
 #include "window/platform/linux/main_window_linux.h"
 
-#include "ui/platform/menu_bar.h"
+#include "MainWindow/menu_bar.h"
 #include "styles/style_basic.h"
 
 #include <QtWidgets/QAction>

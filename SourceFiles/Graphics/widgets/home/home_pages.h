@@ -1,3 +1,0 @@
-#pragma once
-
-#include "Graphics/widgets/home/right_view.h"

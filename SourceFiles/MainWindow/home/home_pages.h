@@ -1,0 +1,3 @@
+#pragma once
+
+#include "MainWindow/home/right_view.h"

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "MainWindow/home_page.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace Ui {
+class PushButton;
+} // namespace Ui
+
+namespace Graphics {
+
+// The empty state shown instead of an empty list: a picture, a title, a
+// hint and, by kind, "Go to Login" or a Feedback button that asks for
+// templates matching a fruitless search.
+class HomePage::RightView::NoDataView final : public Ui::RpWidget {
+public:
+	// `home`: the view stands on the home page (else inside a dialog).
+	NoDataView(QWidget *parent, bool home);
+	~NoDataView();
+
+	// 1 recently used, 2 local, 3 cloud, 4 print records, 8 a search
+	// without results; other kinds read "No records yet".
+	void setLabelTxt(int kind);
+	[[nodiscard]] int labelKind() const {
+		return _kind;
+	}
+	// Kinds 3 and 4 only: the login prompt while signed out.
+	void setLoginState(bool signedIn);
+	[[nodiscard]] bool loginState() const {
+		return _signedIn;
+	}
+
+	// Takes the height left to it, but never less than its contents: in a
+	// small window the list's bottom cuts the state off instead of the
+	// layout laying the title over the picture.
+	void fitHeight(int available);
+
+	[[nodiscard]] QString title() const;
+	[[nodiscard]] QLabel *titleLabel() const {
+		return _title;
+	}
+	[[nodiscard]] QLabel *picture() const {
+		return _picture;
+	}
+	[[nodiscard]] QLabel *hint() const {
+		return _hint;
+	}
+	[[nodiscard]] Ui::PushButton *loginButton() const {
+		return _login.data();
+	}
+	[[nodiscard]] Ui::PushButton *feedbackButton() const {
+		return _feedback.data();
+	}
+
+	// The body the Feedback button posts (JSON, the keys in the server's
+	// order, "machineType" last and only for a known connected printer).
+	[[nodiscard]] QByteArray feedbackBody() const;
+	void sendFeedback();
+
+	// The description of the fruitless search the Feedback button sends.
+	QString feedbackText;
+
+private:
+	void setPicture(const QString &name);
+
+	QLabel *_picture = nullptr;
+	QLabel *_title = nullptr;
+	QLabel *_hint = nullptr;
+	QVBoxLayout *_layout = nullptr;
+	QPointer<Ui::PushButton> _login;
+	QPointer<Ui::PushButton> _feedback;
+	bool _home = true;
+	int _kind = 1;
+	bool _signedIn = false;
+
+};
+
+} // namespace Graphics
