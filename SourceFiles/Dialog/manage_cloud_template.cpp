@@ -43,6 +43,8 @@
 #include <QtWidgets/QSpacerItem>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace Dialog {
 namespace {
 
@@ -258,12 +260,22 @@ void ManageCloudTemplate::prepare() {
 
 	_delete->setDisabled(true);
 	_back->setFixedSize(_back->size());
-	const int widths[] = { 100, 120, 220, 150 };
+	// The columns of the cards below; a caption longer than its column
+	// takes a second line, and the list gives up that height.
+	auto headerHeight = px(18);
 	for (auto i = 0; i != int(_headers.size()); ++i) {
-		_headers[i]->setFixedSize(px(widths[i]), px(18));
+		_headers[i]->setWordWrap(true);
+		headerHeight = std::max(
+			headerHeight,
+			_headers[i]->heightForWidth(px(TemplateItem::kColumns[i])));
+	}
+	for (auto i = 0; i != int(_headers.size()); ++i) {
+		_headers[i]->setFixedSize(
+			px(TemplateItem::kColumns[i]),
+			headerHeight);
 	}
 	_list->setFixedWidth(px(690));
-	_scrollHost->setFixedSize(px(700), px(436));
+	_scrollHost->setFixedSize(px(700), px(436) - (headerHeight - px(18)));
 
 	_titleRow->addWidget(_back.data(), 0, Qt::AlignVCenter);
 	_titleRow->addWidget(_title, 0, Qt::AlignVCenter);
@@ -522,10 +534,10 @@ ManageCloudTemplate::TemplateItem::TemplateItem(
 	_row->addWidget(_name);
 	_row->addWidget(_labelSize);
 	_row->addWidget(_time);
-	_preview->setFixedSize(px(100), px(60));
-	_name->setFixedSize(px(120), px(40));
-	_labelSize->setFixedSize(px(220), px(40));
-	_time->setFixedSize(px(150), px(40));
+	_preview->setFixedSize(px(kColumns[0]), px(60));
+	_name->setFixedSize(px(kColumns[1]), px(40));
+	_labelSize->setFixedSize(px(kColumns[2]), px(40));
+	_time->setFixedSize(px(kColumns[3]), px(40));
 
 	_preview->setStyleSheet("QLabel{background: #FBFBFB; "
 		"border: 1px solid #EEEEEE; border-radius: 0px;}");
@@ -541,9 +553,10 @@ ManageCloudTemplate::TemplateItem::TemplateItem(
 	_time->setWordWrap(true);
 
 	const auto name = ToQString(_record.templateName);
+	// Names of one series differ at their ends: those stay in sight.
 	_name->setText(QFontMetrics(_font).elidedText(
 		name,
-		Qt::ElideRight,
+		Qt::ElideMiddle,
 		_name->width()));
 	_name->setToolTip(name);
 

@@ -109,6 +109,10 @@ private:
 // label stock and size, save time. A press anywhere toggles it.
 class ManageCloudTemplate::TemplateItem final : public QWidget {
 public:
+	// Unscaled widths of the preview, name, label and time columns; the
+	// list's captions share them.
+	static constexpr int kColumns[] = { 100, 170, 170, 150 };
+
 	TemplateItem(
 		QFont font,
 		int index,

@@ -410,11 +410,15 @@ OpenTemplate::TemplateItem::TemplateItem(
 	_title->setFont(WithSize(_font, 14, 57));
 	_title->setFixedHeight(px(20));
 	_title->setFixedWidth(width() - px(20));
+	// Names of one series differ at their ends: those stay in sight, and
+	// the tip gives the whole name.
 	const auto elide = [=] {
-		_title->setText(QFontMetrics(_title->font()).elidedText(
+		const auto shown = QFontMetrics(_title->font()).elidedText(
 			name,
-			Qt::ElideRight,
-			_title->width()));
+			Qt::ElideMiddle,
+			_title->width());
+		_title->setText(shown);
+		_title->setToolTip((shown == name) ? QString() : name);
 	};
 	elide();
 
@@ -586,12 +590,18 @@ OpenTemplate::MoreWidget::MoreWidget(const QFont &font, QWidget *parent)
 	_arrow->setFixedSize(px(16), px(16));
 	_arrow->setStyleSheet("QLabel{image:url(:/Create/direction_right_hover.png);"
 		" background:transparent; border: none}");
-	_text->setFixedSize(px(140), px(30));
 	_text->setStyleSheet("QLabel{background: transparent;  border: none}");
 	_text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 	_text->setWordWrap(true);
 	_text->setText(tr::lng_editor_msg1(tr::now));
 	_text->setFont(WithSize(QFont(), 14, 50));
+	// A text of two lines (Japanese) makes the box taller: the dialog
+	// keeps it to its bottom edge.
+	const auto textHeight = std::max(
+		px(30),
+		_text->heightForWidth(px(140)));
+	_text->setFixedSize(px(140), textHeight);
+	setFixedHeight(px(72) - px(30) + textHeight);
 	auto palette = _text->palette();
 	palette.setColor(
 		QPalette::All,

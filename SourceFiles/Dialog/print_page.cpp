@@ -1,6 +1,7 @@
 #include "Dialog/print_page.h"
 
 #include "Graphics/items/item_excel.h"
+#include "Graphics/items/item_time.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Printer/printer_raster.h"
@@ -22,10 +23,6 @@ constexpr auto kFixedWidthDots = 288;
 constexpr auto kNarrowLabelMm = 12.;
 constexpr auto kNarrowShift = -3.0;
 constexpr auto kWideShift = -2.5;
-
-// One-bit pages kept for the preview and the run: some 2500 labels of
-// 50 x 30 mm at 300 dpi, or 34 of a metre on the widest head.
-constexpr auto kKeptPagesBytes = qint64(64) * 1024 * 1024;
 
 [[nodiscard]] int Round(double value) {
 	return int(std::lround(value));
@@ -83,6 +80,10 @@ PrintPage::PrintPage(std::shared_ptr<Graphics::Scene> scene)
 		if (excel && excel->isMatchSerialNumber()) {
 			_serialItems.push_back(excel);
 		}
+		const auto clock = dynamic_cast<Graphics::Item::Time*>(item);
+		if (clock && clock->isRealTime()) {
+			_clockItems.push_back(clock);
+		}
 	}
 }
 
@@ -97,6 +98,11 @@ Core::Label PrintPage::show(int page, int dpi) {
 	for (const auto item : _serialItems) {
 		item->setSerialIndex(page - 1);
 		item->updateSerialNumberText();
+	}
+	// The clock's own tick waits for the event loop: a page made in a
+	// run's loop would show the time of an earlier page.
+	for (const auto item : _clockItems) {
+		item->updateCurrentTimeText();
 	}
 	auto label = _scene->label();
 	if (_scene->_adaptiveContinuousLabel) {
@@ -244,13 +250,6 @@ QImage PrintPage::Fit(const QImage &canvas, const PageOptions &options) {
 
 PrintedPage PrintPage::page(int page, const PageOptions &options) {
 	const auto label = show(page, options.dpi);
-	for (const auto &kept : _kept) {
-		if (kept.page == page && kept.options == options) {
-			auto result = kept.printed;
-			result.label = label;
-			return result;
-		}
-	}
 	const auto made = canvas(label, options);
 	auto result = PrintedPage{
 		Fit(made, options),
@@ -259,12 +258,6 @@ PrintedPage PrintPage::page(int page, const PageOptions &options) {
 	};
 	if (result.image.isNull()) {
 		return { QImage(), QRect(), label };
-	}
-	_keptBytes += result.image.sizeInBytes();
-	_kept.push_back({ page, options, result });
-	while (_keptBytes > kKeptPagesBytes && _kept.size() > 1) {
-		_keptBytes -= _kept.front().printed.image.sizeInBytes();
-		_kept.pop_front();
 	}
 	return result;
 }

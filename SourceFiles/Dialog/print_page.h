@@ -6,13 +6,13 @@
 #include <QtCore/QRect>
 #include <QtGui/QImage>
 
-#include <deque>
 #include <memory>
 
 namespace Graphics {
 class Scene;
 namespace Item {
 class Excel;
+class Time;
 } // namespace Item
 } // namespace Graphics
 
@@ -73,8 +73,8 @@ public:
 	}
 
 	// Shows the data row of `page` (1-based) while the selection has it,
-	// else keeps the last row shown, and steps the serial numbers to the
-	// page; fits an adaptive label to its content. Returns the stock the
+	// else keeps the last row shown, steps the serial numbers to the page
+	// and sets the clocks to now; fits an adaptive label to its content. Returns the stock the
 	// page renders on.
 	Core::Label show(int page, int dpi);
 
@@ -85,12 +85,10 @@ public:
 		const Core::Label &label,
 		const PageOptions &options) const;
 
-	// show(), canvas() and the fit to the print head, one bit per pixel:
-	// rendered and dithered once. Asked again for a page with the same
-	// options (the preview's page, then the print's), show() runs and the
-	// page made before is given: a second render of the same scene is
-	// not always the first to the pixel, and what prints is what the
-	// preview showed.
+	// show(), canvas() and the fit to the print head, one bit per pixel.
+	// The render is the same for the same page at every call, so what the
+	// preview showed is what prints, but for a clock element: it shows
+	// the time the page is made.
 	[[nodiscard]] PrintedPage page(int page, const PageOptions &options);
 
 	// Where a canvas of `size` lies in the page Fit() makes of it.
@@ -107,6 +105,7 @@ public:
 private:
 	const std::shared_ptr<Graphics::Scene> _scene;
 	QList<Graphics::Item::Excel*> _serialItems;
+	QList<Graphics::Item::Time*> _clockItems;
 
 	// The page's render, grey and canvas, kept from page to page of a run:
 	// a fresh buffer of a long label costs more in its first touch than in
@@ -114,15 +113,6 @@ private:
 	mutable QImage _rendered;
 	mutable QImage _grey;
 	mutable QImage _canvas;
-
-	// The pages made, newest last, within a budget of bytes.
-	struct Kept {
-		int page = 0;
-		PageOptions options;
-		PrintedPage printed;
-	};
-	std::deque<Kept> _kept;
-	qint64 _keptBytes = 0;
 
 };
 

@@ -348,7 +348,8 @@ void PrintPreview::print(int page, int done, int total) {
 
 	ensurePrintScene();
 	const auto options = pageOptions();
-	// The page the preview showed, when it did: rendered once for both.
+	// Rendered again: the same page as the preview's, at the time of
+	// printing.
 	const auto made = printPages->page(page, options);
 	const auto &label = made.label;
 	scenePage = page;

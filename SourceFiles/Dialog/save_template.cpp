@@ -184,7 +184,8 @@ bool SaveTemplate::SignedIn() {
 }
 
 QSize SaveTemplate::dialogSize(bool warning) const {
-	const auto size = st::saveTemplate.size;
+	const auto size = st::saveTemplate.size
+		+ QSize(0, _localView->extraHeight() + _cloudView->extraHeight());
 	return warning
 		? QSize(size.width(), size.height() + kWarningHeight)
 		: size;

@@ -18,6 +18,8 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace Dialog {
 namespace {
 
@@ -100,9 +102,14 @@ SaveTemplate::TemplateView::TemplateView(int kind, QWidget *parent)
 	_title->setFixedHeight(px(20));
 	_title->setFixedWidth(px(320));
 	setLabelLook(_description.data(), kTextWeight, 12);
-	_description->setFixedHeight(px(18));
-	_description->setFixedWidth(px(420));
 	_description->setWordWrap(true);
+	// A longer description (German) takes a second line: the tile and
+	// the dialog grow by it.
+	const auto description = std::max(
+		px(18),
+		_description->heightForWidth(px(420)));
+	_extraHeight = description - px(18);
+	_description->setFixedSize(px(420), description);
 
 	_icon->setFixedSize(px(kIconSize), px(kIconSize));
 	const auto image = createImage(local
@@ -128,7 +135,7 @@ SaveTemplate::TemplateView::TemplateView(int kind, QWidget *parent)
 	_column->addWidget(_description.data(), 0, Qt::AlignLeft);
 	_column->addStretch();
 
-	setFixedHeight(px(72));
+	setFixedHeight(px(72) + _extraHeight);
 
 	connect(_radio.data(), &QRadioButton::clicked, this, [=] {
 		_choices.fire_copy(_radio->isChecked());

@@ -47,6 +47,11 @@ public:
 	void setChosen(bool chosen);
 	[[nodiscard]] bool chosen() const;
 
+	// Height the description's second line added, when it has one.
+	[[nodiscard]] int extraHeight() const {
+		return _extraHeight;
+	}
+
 	[[nodiscard]] QString normalLook() const {
 		return _normalLook;
 	}
@@ -76,6 +81,7 @@ private:
 	rpl::event_stream<> _clears;
 	QString _normalLook;
 	QString _chosenLook;
+	int _extraHeight = 0;
 
 };
 

@@ -18,6 +18,10 @@
 #include <QtCore/QFutureWatcher>
 #include <QtGui/QResizeEvent>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
+#include <algorithm>
 
 namespace Graphics {
 namespace {
@@ -77,11 +81,17 @@ rpl::event_stream<bool> &refreshHomeDataEvent() {
 
 HomePage::HomePage(QWidget *parent)
 : RpWidget(parent)
+, _page(new QScrollArea(this))
+, _body(new QWidget())
 , _leftView(this)
 , _rightView(this) {
 	RestoreSavedAccount();
 
-	_layout = new QHBoxLayout(this);
+	_page->setFrameShape(QFrame::NoFrame);
+	_page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	_page->setWidget(_body);
+
+	_layout = new QHBoxLayout(_body);
 	_layout->setContentsMargins(0, 0, 0, 0);
 	_layout->setSpacing(0);
 	_layout->addWidget(&_leftView);
@@ -89,7 +99,6 @@ HomePage::HomePage(QWidget *parent)
 	_leftView.home = this;
 	_rightView.home = this;
 	_rightView.gridView()->home = this;
-	setLayout(_layout);
 
 	setAttribute(Qt::WA_StyledBackground);
 	setStyleSheet("QWidget{background: #F7F7F9; border: 0px;}");
@@ -123,6 +132,28 @@ HomePage::HomePage(QWidget *parent)
 }
 
 HomePage::~HomePage() = default;
+
+void HomePage::updatePageFloor() {
+	// The body keeps the page's width, squeezing the columns as the page
+	// did, and scrolls only in its height.
+	const auto floor = std::max(
+		_leftView.neededHeight(),
+		_rightView.neededHeight());
+	const auto height = std::max(_page->height(), floor);
+	const auto bar = (height > _page->height())
+		? _page->verticalScrollBar()->sizeHint().width()
+		: 0;
+	const auto size = QSize(std::max(_page->width() - bar, 0), height);
+	if (_body->size() != size) {
+		_body->resize(size);
+	}
+}
+
+void HomePage::resizeEvent(QResizeEvent *e) {
+	RpWidget::resizeEvent(e);
+	_page->setGeometry(rect());
+	updatePageFloor();
+}
 
 namespace {
 

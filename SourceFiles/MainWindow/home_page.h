@@ -116,6 +116,9 @@ public:
 		[[nodiscard]] bool manageEntryShown() const;
 		// Fits the scroll area between the printer card and the app card.
 		void setScrollAreaHeight();
+		// The least height that shows the column whole with a few
+		// entries in its list.
+		[[nodiscard]] int neededHeight() const;
 		// The survey card, offered by the survey rule.
 		void setSurveyEntryShown(bool shown);
 		[[nodiscard]] bool surveyEntryShown() const;
@@ -197,6 +200,9 @@ public:
 		void setViewType(int kind, bool reload);
 		// Fits the grid to the height the other rows leave.
 		void setGridViewHeight();
+		// The least height that keeps the header, the cards, the strip
+		// and a part of the list apart.
+		[[nodiscard]] int neededHeight() const;
 
 		[[nodiscard]] int viewType() const {
 			return _viewType;
@@ -299,6 +305,14 @@ public:
 		return _loadIndicator;
 	}
 
+	// Holds the two columns; the page scrolls where the window is lower
+	// than they need (200 % on a small screen).
+	[[nodiscard]] QScrollArea *pageScroll() const {
+		return _page;
+	}
+	// Keeps the columns at least as high as they need.
+	void updatePageFloor();
+
 	// The feedback entry: the feedback page in place of the lists, its
 	// contact refilled from the signed-in user.
 	void showFeedback();
@@ -328,12 +342,16 @@ public:
 
 protected:
 	void showEvent(QShowEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
 
 private:
 	void progressTimeout();
 	[[nodiscard]] bool guideWanted() const;
 	void guideChecked(bool used);
 
+	// Made before the columns, which live on its body.
+	QScrollArea *_page = nullptr;
+	QWidget *_body = nullptr;
 	LeftView _leftView;
 	RightView _rightView;
 	QPointer<QHBoxLayout> _layout;

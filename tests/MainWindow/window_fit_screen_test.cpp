@@ -1,5 +1,6 @@
 // The main window and what opens over it on the two common screens at
-// 100, 150 and 200 %: the window inside the screen, the dialogs' titles
+// 100, 150 and 200 % (and 1600 x 900 at 200 %): the home page's rows
+// apart, the window inside the screen, the dialogs' titles
 // and buttons inside the window, the column-type chooser of the lowest
 // row inside the screen and the palette's batch entries within reach.
 // Each runs under Xvfb on a screen of its own size, in a process of its
@@ -15,6 +16,9 @@
 #include "Graphics/widgets/tab_widget.h"
 #include "LeftBar/left_bar.h"
 #include "LeftBar/left_bar_button.h"
+#include "MainWindow/home/navigation_right_view.h"
+#include "MainWindow/home/top_right_view.h"
+#include "MainWindow/home_page.h"
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
 #include "Workspace/editor_chrome.h"
@@ -106,6 +110,7 @@ protected:
 		EXPECT_TRUE(available.contains(widget->frameGeometry()))
 			<< widget->height() << " in " << available.height();
 
+		checkHomePage();
 		checkNewLabel();
 		_main->loadTemplateFromFile(write("Fit.tavrio", kLabel), -1, {});
 		ASSERT_EQ(_tabs->count(), 1);
@@ -195,6 +200,44 @@ private:
 		ASSERT_TRUE(Tests::SpinUntil([&] { return topLayer() == nullptr; }));
 	}
 
+	// The header, the new-label cards (one row) and the strip follow one
+	// another, none over the next; where the window is too low for them
+	// the page scrolls. The left column shows its first entry whole.
+	void checkHomePage() {
+		const auto home = _main->homePage();
+		ASSERT_NE(home, nullptr);
+		QTest::qWait(300);
+		grab("home");
+		auto &right = home->rightView();
+		const auto cards = right.navigationView()->items();
+		ASSERT_EQ(cards.size(), 2u);
+		EXPECT_EQ(cards[0]->y(), cards[1]->y());
+		const auto header = GlobalRect(right.topView());
+		const auto row = GlobalRect(right.navigationView());
+		const auto strip = GlobalRect(right.pages());
+		EXPECT_LE(header.bottom(), row.top());
+		EXPECT_LE(row.bottom(), strip.top());
+		for (const auto card : cards) {
+			EXPECT_TRUE(row.contains(GlobalRect(card)));
+		}
+		auto &left = home->leftView();
+		using Entry = Graphics::HomePage::LeftView::Entry;
+		const auto list = left.scrollArea()->viewport();
+		EXPECT_TRUE(GlobalRect(list).contains(
+			GlobalRect(left.entry(Entry::NewLabel))));
+		// Scrolled to its end, the page shows its lowest row.
+		const auto bar = home->pageScroll()->verticalScrollBar();
+		bar->setValue(bar->maximum());
+		QCoreApplication::processEvents();
+		// (The strip runs on past the right edge, its bar out of sight.)
+		const auto page = GlobalRect(home);
+		const auto lowest = GlobalRect(right.pages());
+		EXPECT_GE(lowest.top(), page.top());
+		EXPECT_LE(lowest.bottom(), page.bottom());
+		grab("home_scrolled");
+		bar->setValue(0);
+	}
+
 	void checkNewLabel() {
 		Dialog::show(
 			object_ptr<Dialog::LabelList>(Ui::HostMainWindow()),
@@ -228,6 +271,7 @@ TAVRIO_WINDOW_FIT(WindowFit1920At200, 1920, 1080, 200)
 TAVRIO_WINDOW_FIT(WindowFit1366At100, 1366, 768, 100)
 TAVRIO_WINDOW_FIT(WindowFit1366At150, 1366, 768, 150)
 TAVRIO_WINDOW_FIT(WindowFit1366At200, 1366, 768, 200)
+TAVRIO_WINDOW_FIT(WindowFit1600At200, 1600, 900, 200)
 
 #undef TAVRIO_WINDOW_FIT
 

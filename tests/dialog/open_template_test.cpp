@@ -445,8 +445,9 @@ TEST_F(OpenTemplateTest, LoadDataByKindTextAndFilter) {
 		dialog->noDataView()));
 }
 
-// A card's texts: the title elided and shorter by the Excel mark, the
-// stock and size line, and the size in the preview's orientation.
+// A card's texts: the title elided in the middle and shorter by the
+// Excel mark, the stock and size line, and the size in the preview's
+// orientation.
 TEST_F(OpenTemplateTest, CardTexts) {
 	const auto font = QFont();
 	const auto card = [&](Data::Login::TemplateRecord record) {
@@ -463,7 +464,12 @@ TEST_F(OpenTemplateTest, CardTexts) {
 	const auto plain = card(record);
 	EXPECT_EQ(plain->size(), QSize(202, 180));
 	EXPECT_EQ(plain->title()->width(), 202 - 20);
-	EXPECT_TRUE(plain->title()->text().endsWith(QChar(0x2026)));
+	// Elided in the middle, the whole name in the tip.
+	EXPECT_TRUE(plain->title()->text().contains(QChar(0x2026)));
+	EXPECT_TRUE(plain->title()->text().endsWith('W'));
+	EXPECT_EQ(
+		plain->title()->toolTip(),
+		QString::fromStdString(record.templateName));
 	EXPECT_LE(
 		QFontMetrics(plain->title()->font()).horizontalAdvance(
 			plain->title()->text()),

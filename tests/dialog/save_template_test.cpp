@@ -725,7 +725,9 @@ TEST_F(ManageCloudTest, CardTextsAndLines) {
 	const auto font = QFont("PingFang SC");
 	auto first = ManageCloudTemplate::TemplateItem(font, 0, record, nullptr);
 	auto second = ManageCloudTemplate::TemplateItem(font, 1, record, nullptr);
-	EXPECT_TRUE(first.nameLabel()->text().endsWith(QString::fromUtf8("…")));
+	// Elided in the middle: the name's end stays in sight.
+	EXPECT_TRUE(first.nameLabel()->text().contains(QString::fromUtf8("…")));
+	EXPECT_TRUE(first.nameLabel()->text().endsWith("column"));
 	EXPECT_EQ(first.nameLabel()->toolTip(), QString::fromStdString(record.templateName));
 	EXPECT_EQ(first.timeLabel()->text(), "2026-03-01 10:00:00");
 	// Only the first card draws its top line.

@@ -280,6 +280,63 @@ TEST_F(TextPaintTest, PrintModeDrawsWithoutAntialiasing) {
 	EXPECT_GT(FindInk(image, paintArea(print)).pixels, 0);
 }
 
+// Glyphs beyond the glyph cache's size are filled as outlines: on a print
+// page they are hard-edged too, the same on every render, and where the
+// screen draws them.
+TEST_F(TextPaintTest, PrintModeLargeGlyphsAreHardAndRepeatable) {
+	struct Case {
+		int size = 0;
+		int direction = 0;
+		bool underline = false;
+	};
+	const Case cases[] = {
+		{ 30 },
+		{ 72 },
+		{ 160 },
+		{ 72, 1 },
+		{ 72, 0, true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.size);
+		SCOPED_TRACE(c.direction);
+		SCOPED_TRACE(c.underline);
+		const auto element = Element(
+			"Wg8",
+			{
+				{ "fontSize", c.size },
+				{ "direction", c.direction },
+				{ "isUnderLine", c.underline },
+			},
+			{ { "height", 400 }, { "width", 400 } });
+		for (const auto scale : { 1., 300. / 203. }) {
+			SCOPED_TRACE(scale);
+			scene.clear();
+			const auto area = paintArea(read(element));
+			const auto screen = Tests::RenderScene(scene, area, scale);
+			scene.clear();
+			read(element, false, true);
+			const auto first = Tests::RenderScene(scene, area, scale);
+			const auto second = Tests::RenderScene(scene, area, scale);
+			auto greys = 0;
+			for (auto y = 0; y != first.height(); ++y) {
+				for (auto x = 0; x != first.width(); ++x) {
+					const auto g = qGray(first.pixel(x, y));
+					greys += (g > 0 && g < 255) ? 1 : 0;
+				}
+			}
+			EXPECT_EQ(greys, 0);
+			EXPECT_EQ(first, second);
+			const auto ink = FindInk(first, first.rect());
+			const auto shown = FindInk(screen, screen.rect());
+			ASSERT_GT(ink.pixels, 0);
+			EXPECT_NEAR(ink.left, shown.left, 2);
+			EXPECT_NEAR(ink.right, shown.right, 2);
+			EXPECT_NEAR(ink.top, shown.top, 2);
+			EXPECT_NEAR(ink.bottom, shown.bottom, 2);
+		}
+	}
+}
+
 TEST_F(TextPaintTest, BoundSlotFrameAndFill) {
 	const auto bound = json11::Json::object{
 		{ "boundLayout", true },

@@ -250,6 +250,38 @@ TEST_F(TimeTest, RealTimeTakesEachNewSecondUnlessLocked) {
 	EXPECT_FALSE(item->clockTimer().isActive());
 }
 
+// A clock paints the time it takes, not lines stored with another one:
+// the canvas hands the print its record with the instant it took and the
+// lines it painted.
+TEST_F(TimeTest, RealTimePaintsTheTimeTakenNotTheStoredLines) {
+	const auto second = startTestClock();
+	const auto item = read(Element({
+		{ "formatter", 7 },
+		{ "formatterTime", 2 },
+		{ "realTime", true },
+		{ "data", QString::number(second).toStdString() },
+		{ "stringList", json11::Json::array{ "11/14/23 22:13" } },
+	}));
+	ASSERT_NE(item, nullptr);
+	ASSERT_NE(item->text(), QString("11/14/23 22:13"));
+	(void)Tests::RenderScene(scene, scene.sceneRect(), 1.);
+	EXPECT_EQ(item->textList(), QStringList{ item->text() });
+
+	// Lines that spell the time are kept as they were wrapped.
+	const auto kept = read(Element({
+		{ "formatter", 7 },
+		{ "formatterTime", 2 },
+		{ "realTime", true },
+		{ "data", QString::number(second).toStdString() },
+		{ "stringList", json11::Json::array{
+			item->text().left(4).toStdString(),
+			item->text().mid(4).toStdString(),
+		} },
+	}));
+	ASSERT_NE(kept, nullptr);
+	EXPECT_EQ(kept->textList().size(), 2);
+}
+
 TEST_F(TimeTest, ClockTimerDrivesTheSecondTick) {
 	auto waits = Tests::ScopedWaits(10);
 	const auto second = startTestClock();

@@ -77,6 +77,69 @@ TEST(HomeCardAt200, TheCardsKeepOneRowAtTheNarrowestWindow) {
 	}
 }
 
+// On narrower screens (1600 and 1366 px wide) the row has about 1100 and
+// 860 px: the cards still keep to one row, narrower.
+TEST(HomeCardAt200, TheCardsKeepOneRowOnNarrowerScreens) {
+	auto guard = Tests::StyleGuard(200);
+	using Row = Graphics::HomePage::RightView::NavigationRightView;
+	for (const auto width : { 860, 1100 }) {
+		auto row = Row(nullptr);
+		row.setFixedWidth(width);
+		row.show();
+		QApplication::processEvents();
+		ASSERT_EQ(row.items().size(), 2U);
+		const auto first = row.items()[0]->geometry();
+		const auto second = row.items()[1]->geometry();
+		EXPECT_EQ(first.y(), second.y()) << width;
+		EXPECT_LE(second.right(), width) << width;
+		EXPECT_LT(row.height(), 2 * first.height()) << width;
+		for (const auto card : row.items()) {
+			for (const auto label : { card->titleLabel(), card->subtitleLabel() }) {
+				EXPECT_LE(label->geometry().right(), card->width()) << width;
+			}
+		}
+	}
+}
+
+// Texts longer than a narrowed card's room take a second line, each whole
+// inside the card and the subtitle under the title.
+TEST(HomeCardAt200, LongTextsBreakIntoLinesInANarrowCard) {
+	auto guard = Tests::StyleGuard(200);
+	auto card = Card(
+		2,
+		"Modifier une étiquette de câble",
+		"Concevoir une étiquette personnalisée",
+		":/Homepage/new_cable_ico2",
+		":/Homepage/new_cable_bg.png",
+		":/Homepage/new_cable_ico1",
+		nullptr);
+	card.fitWidth(400);
+	const auto title = card.titleLabel()->geometry();
+	const auto subtitle = card.subtitleLabel()->geometry();
+	EXPECT_EQ(card.width(), 400);
+	for (const auto label : { card.titleLabel(), card.subtitleLabel() }) {
+		EXPECT_TRUE(label->wordWrap()) << label->text().toStdString();
+		EXPECT_LE(label->geometry().right(), 400 - 40);
+		EXPECT_GE(
+			label->height(),
+			label->heightForWidth(label->width()));
+		EXPECT_GT(label->height(), label->fontMetrics().height());
+	}
+	EXPECT_GT(subtitle.top(), title.bottom());
+	EXPECT_LE(subtitle.bottom(), card.height());
+	card.show();
+	QApplication::processEvents();
+	Tests::SaveArtifact(card.grab().toImage(), "home_card_narrow_200");
+
+	// Back at its full width the texts keep one line and the card its
+	// height.
+	card.fitWidth(612);
+	EXPECT_FALSE(card.titleLabel()->wordWrap());
+	EXPECT_EQ(card.height(), 236);
+	EXPECT_EQ(card.titleLabel()->pos(), QPoint(40, 120));
+	EXPECT_EQ(card.subtitleLabel()->pos(), QPoint(40, 170));
+}
+
 TEST(HomeCardAt200, StripAndTabsFollowTheScale) {
 	auto guard = Tests::StyleGuard(200);
 	auto strip = Strip(QStringList{ "Recent" }, 0, nullptr);

@@ -17,6 +17,7 @@
 #include "support/code_reader.h"
 #include "support/scoped_waits.h"
 #include "support/sim_printer.h"
+#include "support/test_clock.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
@@ -418,49 +419,138 @@ TEST_F(PrintRunTest, PreviewShowsThePagePrintedBitForBit) {
 	}
 }
 
-// A second render of the print scene is not always the first to the
-// pixel: the run prints the very page the preview rendered, here with the
-// scene moved under it where a render again would show the move.
-TEST_F(PrintRunTest, TheRunPrintsThePageThePreviewRendered) {
+// A clock showing the time of day at `y`, in scene units, and a text
+// large enough that its glyphs are filled as outlines, as a layers array.
+[[nodiscard]] QString ClockAndLargeTextLayers(int y) {
+	const auto font = [](int size) {
+		return json11::Json::object{
+			{ "alignment", 0 },
+			{ "fontName", "DejaVu Sans" },
+			{ "fontSize", size },
+			{ "lineSpacing", 1 },
+		};
+	};
+	const auto clock = json11::Json::object{
+		{ "type", int(Kind::DateTime) },
+		{ "x", 10 },
+		{ "y", y },
+		{ "width", 300 },
+		{ "height", 34 },
+		{ "rotationAngle", 0 },
+		{ "locked", false },
+		{ "zIndex", 2004 },
+		{ "data", "1700000000000" },
+		{ "formatter", 7 },
+		{ "formatterTime", 1 },
+		{ "realTime", true },
+		{ "isEdited", true },
+		{ "isFixedWidth", false },
+		{ "textAttribution", font(20) },
+	};
+	const auto large = json11::Json::object{
+		{ "type", int(Kind::Text) },
+		{ "x", 10 },
+		{ "y", 10 },
+		{ "width", 300 },
+		{ "height", 120 },
+		{ "rotationAngle", 0 },
+		{ "locked", false },
+		{ "zIndex", 2005 },
+		{ "data", "Wg8" },
+		{ "isEdited", true },
+		{ "isFixedWidth", true },
+		{ "textAttribution", font(72) },
+	};
+	return QString::fromStdString(json11::Json(
+		json11::Json::array{ clock, large }).dump());
+}
+
+// A page renders the same every time, large outline glyphs included, but
+// for its clock: that shows the time the page is made.
+TEST_F(PrintRunTest, APageIsTheSameEveryTimeButForItsClock) {
+	auto clock = Tests::TestClock();
+	clock.setWall(QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0)));
+	const auto make = [&] {
+		auto error = std::string();
+		const auto document = json11::Json::parse(
+			Document(QSizeF(40., 30.), 0, ClockAndLargeTextLayers(190))
+				.toStdString(),
+			error);
+		auto label = Core::Label();
+		label.width = 40.f;
+		label.height = 30.f;
+		auto result = std::make_shared<Graphics::Scene>(
+			std::make_shared<Graphics::Template>(
+				"Shelf",
+				label,
+				Graphics::Direction::Normal),
+			document,
+			float(300. / 203.),
+			1,
+			nullptr,
+			false,
+			true,
+			nullptr,
+			false,
+			false);
+		result->setCurrentLabel(label);
+		return result;
+	};
+	const auto scene = make();
+	auto pages = Dialog::PrintPage(scene);
+	auto options = Dialog::PageOptions();
+	options.dpi = 300;
+	const auto first = pages.page(1, options).image;
+	ASSERT_FALSE(first.isNull());
+	EXPECT_EQ(pages.page(1, options).image, first);
+	EXPECT_EQ(pages.page(2, options).image, first);
+
+	clock.setWall(QDateTime(QDate(2026, 3, 2), QTime(11, 30, 0)));
+	const auto later = pages.page(1, options).image;
+	EXPECT_NE(later, first);
+	auto fresh = Dialog::PrintPage(make());
+	EXPECT_EQ(fresh.page(1, options).image, later);
+	Tests::SaveArtifact(first, "print_run_clock_1000");
+	Tests::SaveArtifact(later, "print_run_clock_1130");
+}
+
+// The run prints the page the preview showed, rendered again, with the
+// time of printing on its clock.
+TEST_F(PrintRunTest, TheRunPrintsTheTimeOfPrinting) {
 	auto waits = Tests::ScopedWaits(20);
+	auto clock = Tests::TestClock();
+	clock.setWall(QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0)));
 	const auto printer = connectPrinter(1, "PLN01");
 	ASSERT_NE(printer, nullptr);
 	const auto view = openBound(
 		Rows(1),
 		Kind::QrCode,
 		0,
-		Document(
-			QSizeF(40., 30.),
-			0,
-			RectangleLayer(QRectF(200., 150., 80., 32.))));
+		Document(QSizeF(40., 30.), 0, ClockAndLargeTextLayers(190)));
 	ASSERT_NE(view, nullptr);
 	const auto dialog = showDialog(view);
 	ASSERT_NE(dialog, nullptr);
 	dialog->repaint();
 	const auto shown = dialog->pageRaster();
 	ASSERT_FALSE(shown.isNull());
+	dialog->repaint();
+	ASSERT_EQ(dialog->pageRaster(), shown);
+
+	clock.setWall(QDateTime(QDate(2026, 3, 2), QTime(11, 30, 0)));
 	ASSERT_NE(dialog->printPages, nullptr);
-	const auto scene = dialog->printPages->scene();
-	auto moved = 0;
-	for (const auto item : scene->itemList(false)) {
-		if (static_cast<Graphics::Item::Base*>(item)->ID() == Kind::Shape) {
-			item->moveBy(3., 2.);
-			++moved;
-		}
-	}
-	ASSERT_EQ(moved, 1);
-	auto options = Dialog::PageOptions();
-	options.headDots = printer->raster().headDots;
-	options.alignment = printer->raster().alignment;
-	auto fresh = Dialog::PrintPage(scene);
-	ASSERT_NE(fresh.page(1, options).image, shown);
+	auto fresh = Dialog::PrintPage(dialog->printPages->scene());
+	const auto expected = fresh.page(1, dialog->pageOptions()).image;
+	ASSERT_NE(expected, shown);
 
 	const auto first = printer->pages().size();
 	ASSERT_TRUE(runToEnd(dialog));
 	ASSERT_EQ(printer->pages().size(), first + 1);
 	EXPECT_EQ(
 		printer->pages()[first].rows,
-		Tests::ExpectedRows(shown, printer->raster().headBytes));
+		Tests::ExpectedRows(expected, printer->raster().headBytes));
+	Tests::SaveArtifact(
+		printer->pages()[first].toImage(),
+		"print_run_clock_printed");
 }
 
 // The resolution follows the head variant the printer's status reports:

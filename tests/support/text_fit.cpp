@@ -2,6 +2,8 @@
 
 #include "Util/text_font.h"
 #include "Util/text_util.h"
+#include "lang/lang_instance.h"
+#include "lang/lang_keys.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/rotated_label.h"
@@ -16,6 +18,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionButton>
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -24,6 +27,7 @@ namespace {
 
 // Rounding of the advances of a text shaped in parts.
 constexpr auto kSlack = 1;
+constexpr auto kEllipsis = QChar(0x2026);
 
 [[nodiscard]] QString Where(const QWidget *widget) {
 	const auto name = widget->objectName();
@@ -108,6 +112,65 @@ constexpr auto kSlack = 1;
 		: QString("elided");
 }
 
+// The parts of a text a label elided itself, around the ellipsis, or
+// nothing when it shows no ellipsis.
+[[nodiscard]] std::optional<std::pair<QString, QString>> ElidedParts(
+		const QString &shown) {
+	const auto at = shown.indexOf(kEllipsis);
+	if (at < 0) {
+		return std::nullopt;
+	}
+	return std::make_pair(shown.left(at), shown.mid(at + 1));
+}
+
+// Whether the text is a phrase of the language as it stands.
+[[nodiscard]] bool IsPhrase(const QString &text) {
+	const auto &language = Lang::GetInstance();
+	for (auto key = ushort(0); key != Lang::kKeysCount; ++key) {
+		if (language.getValue(key) == text) {
+			return true;
+		}
+	}
+	return false;
+}
+
+// Whether the ellipsis is an elision rather than the text's own (as in
+// "Updating firmware…"): inside the text, or at its end of a text that
+// is no phrase of the language.
+[[nodiscard]] bool ElidedToFit(const std::pair<QString, QString> &parts) {
+	if (parts.first.isEmpty()) {
+		return false;
+	} else if (!parts.second.isEmpty()) {
+		return true;
+	}
+	return !IsPhrase(parts.first + kEllipsis);
+}
+
+// The whole text behind a label's own elision: its tip or its parent's
+// (a card's tip covers its title), when that holds both ends of what
+// shows.
+[[nodiscard]] std::optional<QString> WholeBehind(
+		const QLabel *label,
+		const std::pair<QString, QString> &parts) {
+	const auto owners = std::array<const QWidget*, 2>{
+		label,
+		label->parentWidget(),
+	};
+	for (const auto widget : owners) {
+		if (!widget) {
+			continue;
+		}
+		const auto tip = widget->toolTip();
+		if (!tip.isEmpty()
+			&& tip.startsWith(parts.first)
+			&& tip.endsWith(parts.second)
+			&& tip.size() > parts.first.size() + parts.second.size()) {
+			return tip;
+		}
+	}
+	return std::nullopt;
+}
+
 [[nodiscard]] std::optional<QString> CheckQLabel(const QLabel *label) {
 	const auto text = label->text();
 	if (text.trimmed().isEmpty()
@@ -115,6 +178,11 @@ constexpr auto kSlack = 1;
 		|| (label->textFormat() == Qt::AutoText
 			&& Qt::mightBeRichText(text))) {
 		return std::nullopt;
+	}
+	// Elided by its owner: the whole text must be in reach.
+	if (const auto parts = ElidedParts(text)
+		; parts && ElidedToFit(*parts) && !WholeBehind(label, *parts)) {
+		return QString("elided");
 	}
 	auto area = label->contentsRect().marginsRemoved(
 		QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
@@ -231,8 +299,18 @@ struct Drawn {
 
 } // namespace
 
-// What an elided label shows, or nothing when it shows its whole text.
-[[nodiscard]] std::optional<QString> ElidedShown(const QWidget *widget) {
+// What an elided label shows and its whole text, or nothing when it
+// shows its whole text.
+[[nodiscard]] std::optional<std::pair<QString, QString>> ElidedShown(
+		const QWidget *widget) {
+	if (const auto qlabel = qobject_cast<const QLabel*>(widget)) {
+		const auto shown = qlabel->text();
+		const auto parts = ElidedParts(shown);
+		const auto whole = parts ? WholeBehind(qlabel, *parts) : std::nullopt;
+		return whole
+			? std::make_optional(std::make_pair(shown, *whole))
+			: std::nullopt;
+	}
 	const auto label = dynamic_cast<const Ui::Label*>(widget);
 	if (!label || !label->suffix().isEmpty()) {
 		return std::nullopt;
@@ -243,7 +321,18 @@ struct Drawn {
 	if (mode == Qt::ElideNone || Advance(font, label->text()) <= width) {
 		return std::nullopt;
 	}
-	return QFontMetrics(font).elidedText(label->text(), mode, width);
+	return std::make_pair(
+		QFontMetrics(font).elidedText(label->text(), mode, width),
+		label->text());
+}
+
+// Labels of one list: siblings, or the same part of sibling cards.
+[[nodiscard]] bool SameList(const QWidget *a, const QWidget *b) {
+	const auto pa = a->parentWidget();
+	const auto pb = b->parentWidget();
+	return (pa == pb)
+		|| (pa && pb && pa->parentWidget() == pb->parentWidget()
+			&& a->geometry() == b->geometry());
 }
 
 std::vector<CutText> FindCutTexts(QWidget *root) {
@@ -254,7 +343,7 @@ std::vector<CutText> FindCutTexts(QWidget *root) {
 	// Elided siblings that show the same for different texts cannot be
 	// told apart, whatever their tips say.
 	struct Shown {
-		const QWidget *parent = nullptr;
+		const QWidget *widget = nullptr;
 		QString shown;
 		QString text;
 		QString where;
@@ -277,19 +366,15 @@ std::vector<CutText> FindCutTexts(QWidget *root) {
 			continue;
 		}
 		if (const auto shown = ElidedShown(widget)) {
+			const auto &[text, whole] = *shown;
 			for (const auto &other : elided) {
-				if (other.parent == widget->parentWidget()
-					&& other.shown == *shown
-					&& other.text != drawn->text) {
-					result.push_back({ drawn->text, Where(widget), "alike" });
+				if (SameList(other.widget, widget)
+					&& other.shown == text
+					&& other.text != whole) {
+					result.push_back({ whole, Where(widget), "alike" });
 				}
 			}
-			elided.push_back({
-				widget->parentWidget(),
-				*shown,
-				drawn->text,
-				Where(widget),
-			});
+			elided.push_back({ widget, text, whole, Where(widget) });
 		}
 		const auto visible = VisiblePart(widget, root);
 		if (visible != widget->rect() && !visible.isEmpty()) {

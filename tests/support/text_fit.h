@@ -20,7 +20,10 @@ struct CutText {
 // that is drawn elided without the whole text in its tool tip, is wider
 // or taller than its widget, or lies partly outside an ancestor that
 // clips it (scroll areas' viewports excepted: they clip on purpose), and
-// sibling labels elided to the same shown text.
+// labels of one list (siblings, or the same place in sibling cards)
+// elided to the same shown text. A Qt label that elided its text itself
+// (an ellipsis in its text) needs the whole text in its own tip or its
+// parent's.
 [[nodiscard]] std::vector<CutText> FindCutTexts(QWidget *root);
 
 // The cut texts as lines for a test's failure message.

@@ -5,6 +5,7 @@
 #include "Database/global.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_emoji_worker.h"
+#include "Graphics/items/item_hard_text.h"
 #include "Graphics/items/item_text_control.h"
 #include "Util/json_util.h"
 #include "Util/text_util.h"
@@ -2508,7 +2509,11 @@ void Text::paintLines(QPainter *p, const QFont &font, double W) {
 			p->drawText(rect, flags, WithoutEmojiSelector(piece));
 		} else {
 			p->setFont(font);
-			p->drawText(rect, flags, piece);
+			if (print) {
+				DrawHardText(p, rect, flags, piece);
+			} else {
+				p->drawText(rect, flags, piece);
+			}
 		}
 	};
 	if (model.direction() == TextVertical) {
@@ -2634,7 +2639,11 @@ void Text::paintLines(QPainter *p, const QFont &font, double W) {
 			auto spaced = font;
 			spaced.setLetterSpacing(QFont::AbsoluteSpacing, ls + g);
 			p->setFont(spaced);
-			p->drawText(QPointF(0., int(baseline)), line);
+			if (print) {
+				DrawHardText(p, QPointF(0., int(baseline)), line);
+			} else {
+				p->drawText(QPointF(0., int(baseline)), line);
+			}
 		}
 		if (underline) {
 			p->drawLine(

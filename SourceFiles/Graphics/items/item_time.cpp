@@ -111,6 +111,14 @@ constexpr auto kChineseShift = 9999;
 	return time.toString("hh:mm:ss");
 }
 
+// Whether stored `lines` are `text` wrapped: the same characters, spaces
+// aside.
+[[nodiscard]] bool Spell(const QStringList &lines, const QString &text) {
+	auto joined = lines.join(QString());
+	joined.remove(QChar(' '));
+	return !lines.isEmpty() && (joined == QString(text).remove(QChar(' ')));
+}
+
 } // namespace
 
 Time::Time(QPointF position, bool preview, bool print)
@@ -137,7 +145,8 @@ Time::Time(
 	_dateTime = ReadInstant(value("data").string_value());
 	updateText();
 	fireChanges();
-	if (!stored.isEmpty()) {
+	// Lines stored with another text than the instant's would paint it.
+	if (Spell(stored, text())) {
 		keepStoredLines(stored);
 	}
 	if (HasElementValue(object, "realTime")) {
@@ -235,6 +244,9 @@ void Time::takeTime(qint64 now) {
 	}
 	_dateTime = now;
 	updateText();
+	if (!Spell(textList(), text())) {
+		clearStoredLines();
+	}
 	fireChanges();
 }
 

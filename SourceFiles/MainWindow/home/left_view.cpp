@@ -666,6 +666,14 @@ void HomePage::LeftView::setScrollAreaHeight() {
 		: std::max(height - 1, 0));
 }
 
+int HomePage::LeftView::neededHeight() const {
+	// Under the printer card, the list's room for about three entries.
+	constexpr auto kListFloor = 150;
+	const auto card = _deviceState.data();
+	const auto cardBottom = card ? (card->y() + card->height() - 1) : 0;
+	return cardBottom + _app->height() + S(21) + S(30) + S(kListFloor);
+}
+
 void HomePage::LeftView::resizeEvent(QResizeEvent *e) {
 	RpWidget::resizeEvent(e);
 	const auto &margins = st::homePage.leftBarMargins;

@@ -35,6 +35,12 @@ constexpr auto kIconSize = 30;
 constexpr auto kPictureWidth = 160;
 // Between a long title and the picture moved aside for it.
 constexpr auto kTextGap = 8;
+// The texts' places, and their least room below and between lines.
+constexpr auto kTextLeft = 20;
+constexpr auto kTitleTop = 60;
+constexpr auto kSubtitleTop = 85;
+constexpr auto kTextSkip = 3;
+constexpr auto kTextBottom = 16;
 
 [[nodiscard]] int Scaled(int value) {
 	return style::ConvertScale(value);
@@ -117,11 +123,14 @@ void HomePage::RightView::NavigationRightView::resizeEvent(
 		if (const auto w = window(); w != this) {
 			visible = std::min(visible, w->width() - mapTo(w, QPoint()).x());
 		}
+		// Narrower still (200 % on a screen under 1920 px) the cards keep
+		// to one row down to half their width, their texts taking more
+		// lines where they need them.
 		const auto room = (visible - kSpacing * count - 1) / count;
-		const auto cardWidth = std::clamp(room, full * 9 / 10, full);
+		const auto cardWidth = std::clamp(room, full / 2, full);
 		for (const auto item : _items) {
 			if (item->width() != cardWidth) {
-				item->setFixedWidth(cardWidth);
+				item->fitWidth(cardWidth);
 			}
 		}
 	}
@@ -162,16 +171,13 @@ HomePage::RightView::NavigationRightView::ItemView::ItemView(
 	_title->setFont(_font);
 	_title->setStyleSheet(
 		"QLabel{background: transparent; border: 0px; color: #1F2124;}");
-	_title->adjustSize();
-	_title->move(Scaled(20), Scaled(60));
 
 	auto small = _font;
 	small.setPixelSize(Scaled(12));
 	_subtitle->setFont(small);
 	_subtitle->setStyleSheet(
 		"QLabel{background: transparent; border: 0px; color: #53565A;}");
-	_subtitle->adjustSize();
-	_subtitle->move(Scaled(20), Scaled(85));
+	fitWidth(width());
 
 	_picture = createImage(_picturePath);
 	_icon = createImage(_iconPath);
@@ -187,6 +193,37 @@ HomePage::RightView::NavigationRightView::ItemView::ItemView(
 }
 
 HomePage::RightView::NavigationRightView::ItemView::~ItemView() = default;
+
+void HomePage::RightView::NavigationRightView::ItemView::fitWidth(int width) {
+	const auto left = Scaled(kTextLeft);
+	const auto room = width - 2 * left;
+	// A text wider than the card breaks into lines at its width.
+	const auto fit = [&](QLabel *label) {
+		label->setWordWrap(false);
+		label->adjustSize();
+		if (label->width() <= room) {
+			return false;
+		}
+		label->setWordWrap(true);
+		label->resize(room, label->heightForWidth(room));
+		return true;
+	};
+	const auto titleBroken = fit(_title);
+	const auto subtitleBroken = fit(_subtitle);
+	const auto broken = titleBroken || subtitleBroken;
+	_title->move(left, Scaled(kTitleTop));
+	if (!broken) {
+		_subtitle->move(left, Scaled(kSubtitleTop));
+		setFixedSize(width, Scaled(kCardHeight));
+		return;
+	}
+	_subtitle->move(left, std::max(
+		Scaled(kSubtitleTop),
+		_title->y() + _title->height() + Scaled(kTextSkip)));
+	setFixedSize(width, std::max(
+		Scaled(kCardHeight),
+		_subtitle->y() + _subtitle->height() + Scaled(kTextBottom)));
+}
 
 void HomePage::RightView::NavigationRightView::ItemView::paintEvent(
 		QPaintEvent */*e*/) {

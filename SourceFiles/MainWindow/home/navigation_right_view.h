@@ -71,6 +71,10 @@ public:
 	[[nodiscard]] const QImage &icon() const {
 		return _icon;
 	}
+	// Takes `width`, its texts broken into lines where they are wider,
+	// and the height they need (never less than its own).
+	void fitWidth(int width);
+
 	// Where the picture starts: at the card's right part, or moved so
 	// that what it draws starts past the texts where a language makes
 	// them longer.

@@ -220,8 +220,30 @@ void HomePage::RightView::setGridViewHeight() {
 	}
 }
 
+int HomePage::RightView::neededHeight() const {
+	// Under the strip, the list's room for a row of its cards.
+	constexpr auto kListFloor = 150;
+	auto result = _layout->contentsMargins().top()
+		+ _layout->contentsMargins().bottom()
+		+ _top->height()
+		+ st::homePage.listTitleBarHeight
+		+ 27
+		+ style::ConvertScale(kListFloor);
+	if (!_bottom->isHidden()) {
+		result += _bottom->height();
+	}
+	if (leftIndex == 0 || leftIndex == 1) {
+		result += _navigation->height();
+	}
+	return result;
+}
+
 void HomePage::RightView::resizeEvent(QResizeEvent *e) {
 	RpWidget::resizeEvent(e);
+	// The cards' row may have changed its height with the width.
+	if (home) {
+		home->updatePageFloor();
+	}
 	// The extra width keeps the scroll bars of the grid and the stack out
 	// of sight.
 	_grid->setFixedWidth(_top->width() + 23);

@@ -5,6 +5,28 @@
 // text in reach or wider than its widget fails. Grabs of every screen go
 // to TAVRIO_TEST_ARTIFACTS.
 #include "Data/data_excel_selected.h"
+#include "Data/data_login.h"
+#include "Data/data_machine_type.h"
+#include "Data/data_manager.h"
+#include "Dialog/device_details.h"
+#include "Dialog/device_details_panel.h"
+#include "Dialog/label_list_task.h"
+#include "Dialog/manage_cloud_template.h"
+#include "Dialog/open_template.h"
+#include "Dialog/open_template_list.h"
+#include "Dialog/save_template.h"
+#include "Dialog/save_template_views.h"
+#include "Printer/usb_printer.h"
+#include "Printer/do_printing.h"
+#include "Printer/printer_models.h"
+#include "base/json.h"
+#include "support/account_sign_in.h"
+#include "support/test_integration.h"
+#include "support/fake_account.h"
+#include "support/save_dialog.h"
+#include "support/sim_printer.h"
+#include "support/sim_session.h"
+#include "support/sim_usb_bus.h"
 #include "Dialog/about_app.h"
 #include "Dialog/content.h"
 #include "Dialog/create_cable.h"
@@ -56,6 +78,7 @@
 #include "styles/style_Dialog.h"
 #include "ui/widgets/buttons.h"
 
+#include <QtCore/QDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -104,6 +127,10 @@ protected:
 		_configScale = RunScale();
 	}
 	void SetUp() override {
+		// The process's printer session on the simulated bus, before the
+		// window makes one: the printer details need a printer there.
+		_bus = Tests::SessionBus();
+		ASSERT_NE(_bus, nullptr) << "the session was made on another bus";
 		auto &settings = _application.settings();
 		settings.language = GetParam().value;
 		settings.editorGuideDone = 1;
@@ -144,6 +171,8 @@ protected:
 		Dialog::hideDialog();
 		ASSERT_TRUE(Tests::SpinUntil([&] { return topLayer() == nullptr; }));
 	}
+
+	std::shared_ptr<Tests::SimUsbBus> _bus;
 
 	void showImportData() {
 		auto rows = Tests::SheetRows();
@@ -317,6 +346,190 @@ TEST_P(TextFit, MenuAndCardDialogsShowWholeTexts) {
 	walk("confirm_delete");
 	closeLayers();
 }
+
+// The cloud's rows: two long names that differ only at their ends.
+[[nodiscard]] json11::Json CloudRows() {
+	auto rows = json11::Json::array();
+	const auto names = std::vector<std::string>{
+		"Shelf labels for the spring offer, aisle 1",
+		"Shelf labels for the spring offer, aisle 2",
+		"Tea",
+	};
+	auto id = 300;
+	for (const auto &name : names) {
+		rows.push_back(json11::Json::object{
+			{ "templateId", ++id },
+			{ "templateName", name },
+			{ "imageUrl", "" },
+			{ "createTime", "2026-03-01 10:00:00" },
+			{ "labelWidth", "40" },
+			{ "labelHeight", "30" },
+			{ "customLabelName", "" },
+			{ "labelList", json11::Json::array{ json11::Json::object{
+				{ "labelName", "Shelf 40x30" },
+				{ "labelType", 2 },
+				{ "width", "40" },
+				{ "height", "30" },
+			} } },
+		});
+	}
+	return rows;
+}
+
+// Signed in through the account script, with a printer on the simulated
+// bus that reports its label and has the device settings.
+class SignedInFit : public TextFit {
+protected:
+	static constexpr auto kCloudList = "/savedTemplate/listTemplate";
+	// Past the quota warning and the manager's offer.
+	static constexpr auto kHeld = 47;
+
+	void SetUp() override {
+		ASSERT_TRUE(Tests::InstallSimProducts({ { 1 } }, {
+			{ "checkLabel", { "PLH01" } },
+			{ "deviceSettings", { "PLH01" } },
+		}));
+		const auto reply = QByteArray::fromStdString(json11::Json(
+			json11::Json::object{
+				{ "code", 200 },
+				{ "msg", "ok" },
+				{ "data", json11::Json::object{
+					{ "total", kHeld },
+					{ "rows", CloudRows() },
+				} },
+			}).dump());
+		_server.route(kCloudList, Tests::FakeResponse::Ok(reply));
+		TextFit::SetUp();
+		_userFolder = _dir.path() + "/User/";
+		QDir().mkpath(_userFolder);
+		_application.settings().userFolder = _userFolder;
+		const auto session = Data::Login::getInstance();
+		ASSERT_TRUE(Tests::SignInByCode(*session, _account));
+		const auto task = Dialog::LabelListTask::getInstance();
+		{
+			const auto lock = std::lock_guard(task->listTextMutex);
+			task->cloudTemplateText = QString::fromUtf8(reply);
+		}
+		session->setCloudTemplateTotal(kHeld);
+	}
+	void TearDown() override {
+		TextFit::TearDown();
+		for (const auto dialog
+			: _main->window()->findChildren<Dialog::DeviceDetails*>()) {
+			delete dialog;
+		}
+		if (_bus) {
+			Tests::DisconnectSimPrinters(
+				*Ui::Platform::UsbPrinter::getInstance(),
+				*_bus);
+		}
+		Ui::Platform::InstallProductTable(nullptr);
+		Data::Manager::SetInstanceForTests(nullptr);
+		const auto session = Data::Login::getInstance();
+		session->setToken(QString());
+		session->setUserInfo({});
+		session->setCloudTemplateTotal(0);
+		const auto task = Dialog::LabelListTask::getInstance();
+		const auto lock = std::lock_guard(task->listTextMutex);
+		task->cloudTemplateText = QString();
+	}
+
+	// Walks a window of its own, as the main window's walk does.
+	void walkWindow(QWidget *window, const QString &screen) {
+		QCoreApplication::processEvents();
+		Tests::SaveArtifact(
+			window->grab().toImage(),
+			QString("text_fit_%1_%2_%3").arg(
+				RunScale()).arg(GetParam().code).arg(screen));
+		const auto cuts = Tests::FindCutTexts(window);
+		EXPECT_TRUE(cuts.empty()) << screen.toStdString() << ":"
+			<< Tests::Describe(cuts).toStdString();
+	}
+
+	Tests::FakeAccount _account = Tests::FakeAccount(_server);
+	QString _userFolder;
+
+};
+
+TEST_P(SignedInFit, PrinterAndCloudDialogsShowWholeTexts) {
+	const auto window = _main->window();
+
+	// The printer details, with the label stock running low and an offer
+	// of new firmware.
+	auto config = Tests::SimPrinterConfig();
+	config.labelId = "L-40x30";
+	config.remaining = 3;
+	config.total = 200;
+	config.statusBits = 1u << 15;
+	const auto printer = std::make_shared<Tests::SimPrinter>(config);
+	auto &session = *Ui::Platform::UsbPrinter::getInstance();
+	ASSERT_TRUE(Tests::ConnectSimPrinter(session, *_bus, printer, 1, "PLH01-FIT"));
+	// The worker's first poll stored the status.
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return printer->requestsAnswered() > 3;
+	}));
+	Data::Manager::SetInstanceForTests(
+		std::make_shared<Data::Manager>(Tests::TempRoot()));
+	Data::Manager::instance()->machineType().setMachineTypes({
+		{ 42, "Label maker", "PLH", 0, QString() },
+	});
+	_server.route("/version/firmware", Tests::FakeResponse::Reply(
+		json11::Json::object{
+			{ "firmwareVersionNum", "2.0.1" },
+			{ "resourceUrl", _server.url("/files/fw.bin").toStdString() },
+			{ "machineType", 42 },
+		}));
+	session.worker()->getUpdateInfo();
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return session.worker()->connectedPrinter().hasUpdate != 0;
+	}));
+	const auto details = new Dialog::DeviceDetails(true, window);
+	details->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(details));
+	walkWindow(details, "device_details");
+	delete details;
+
+	// Open Template on each of its lists.
+	Dialog::show(
+		object_ptr<Dialog::OpenTemplate>(window->font(), window),
+		Dialog::LayerOption::ReplaceAll);
+	const auto picker = topDialog<Dialog::OpenTemplate>();
+	ASSERT_NE(picker, nullptr);
+	walk("open_local");
+	QTest::mouseClick(picker->cloudButton(), Qt::LeftButton);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return picker->dataWidget()->cards().size() == 3;
+	}));
+	walk("open_cloud");
+	closeLayers();
+
+	Dialog::show(
+		object_ptr<Dialog::ManageCloudTemplate>(nullptr, window),
+		Dialog::LayerOption::ReplaceAll);
+	const auto manager = topDialog<Dialog::ManageCloudTemplate>();
+	ASSERT_NE(manager, nullptr);
+	ASSERT_TRUE(Tests::SpinUntil([&] { return manager->items().size() == 3; }));
+	walk("manage_cloud");
+	closeLayers();
+
+	const auto view = open(kLabel);
+	ASSERT_NE(view, nullptr);
+	EXPECT_FALSE(view->save(true, -1, false));
+	const auto save = Tests::TopSaveDialog();
+	ASSERT_NE(save, nullptr);
+	walk("save_local");
+	QTest::mouseClick(save->cloudView(), Qt::LeftButton);
+	walk("save_cloud");
+	closeLayers();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Languages,
+	SignedInFit,
+	::testing::ValuesIn(kRows),
+	[](const ::testing::TestParamInfo<Row> &info) {
+		return std::string(info.param.code);
+	});
 
 INSTANTIATE_TEST_SUITE_P(
 	Languages,
