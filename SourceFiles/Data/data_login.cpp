@@ -286,6 +286,14 @@ void Login::getUserInfo(bool login, const QString &token) {
 		QByteArray(),
 		TokenHeaders(used),
 		crl::guard(this, [=](QByteArray body) {
+			// A check from the saved token whose token has gone since
+			// (an account deletion) must not sign the session back in.
+			if (token.isEmpty() && SavedToken() != used) {
+				_userInfoPending = false;
+				LOG(("Login Info: a user record of an ended session "
+					"dropped."));
+				return;
+			}
 			userInfoArrived(login, token, body);
 		}),
 		crl::guard(this, [=](QNetworkReply::NetworkError) {

@@ -193,6 +193,13 @@ LabelListTask::~LabelListTask() {
 		}
 		std::this_thread::yield();
 	}
+	// So does a label-type thread, until its reply has arrived here.
+	while (labelTypeBusy && crl::now() < deadline) {
+		if (onMain) {
+			QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+		}
+		std::this_thread::yield();
+	}
 	listRefreshEvents.fire_done();
 	{
 		const auto lock = QMutexLocker(&downloadMutex);
@@ -542,11 +549,16 @@ void LabelListTask::getLabelTypeList(int, int, int) {
 	}
 	const auto language = Language();
 	base::RunTrackedThread([=] {
-		requestLabelTypes(
+		const auto sent = requestLabelTypes(
 			kAllMachineTypes,
 			kAllMachineTypes,
 			kCacheTypesOnly,
 			language);
+		if (!sent) {
+			// The leaving began after the check above: no arrival will
+			// clear the flag. Nothing touches the task after this.
+			labelTypeBusy = false;
+		}
 	});
 }
 
@@ -554,16 +566,16 @@ void LabelListTask::getClassInfoTask(int machineType, int tag, int mode) {
 	if (isLeaving()) {
 		return;
 	}
-	requestLabelTypes(machineType, tag, mode, Language());
+	(void)requestLabelTypes(machineType, tag, mode, Language());
 }
 
-void LabelListTask::requestLabelTypes(
+bool LabelListTask::requestLabelTypes(
 		int machineType,
 		int tag,
 		int mode,
 		int language) {
 	if (isLeaving()) {
-		return;
+		return false;
 	}
 	Data::Label::reqLabelType(machineType, language, [=](
 			bool ok,
@@ -572,6 +584,7 @@ void LabelListTask::requestLabelTypes(
 			labelTypesArrived(machineType, tag, mode, ok, types);
 		}, Qt::QueuedConnection);
 	}, true);
+	return true;
 }
 
 void LabelListTask::labelTypesArrived(

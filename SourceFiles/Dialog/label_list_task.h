@@ -335,7 +335,13 @@ public:
 	QMutex downloadMutex;
 
 private:
-	void requestLabelTypes(int machineType, int tag, int mode, int language);
+	// False when the application is leaving: nothing was sent and no
+	// arrival follows.
+	[[nodiscard]] bool requestLabelTypes(
+		int machineType,
+		int tag,
+		int mode,
+		int language);
 	void labelTypesArrived(
 		int machineType,
 		int tag,

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,8 @@ constexpr auto kMarkSize = 18;
 constexpr auto kPreviewWidth = 144;
 constexpr auto kPreviewHeight = 76;
 constexpr auto kDecodeThreads = 8;
+// The three rows in view.
+constexpr auto kCardsPerTurn = 12;
 // Empty-view text codes.
 constexpr auto kNoLocal = 2;
 constexpr auto kNoCloud = 3;
@@ -175,26 +178,54 @@ constexpr auto kMoreSheet = "QWidget{background:#ffffff; border:1px solid "
 	return result;
 }
 
-// Decoding is most of what a card costs: a list's previews are decoded
-// side by side before its cards are built.
+// The file as it stands on disk: a preview decoded from it is reused
+// while this stays the same.
+[[nodiscard]] PreviewStamp StampOf(const QString &path) {
+	const auto info = QFileInfo(path);
+	return info.exists()
+		? PreviewStamp{ info.lastModified(), info.size() }
+		: PreviewStamp();
+}
+
+// Decoding is most of what a card costs: the previews of the cards built
+// together are decoded side by side; one in `known` (decoded for the list
+// before, its file unchanged) is not decoded again. Each decoded preview
+// goes to `kept`.
 [[nodiscard]] std::vector<OpenTemplate::Preview> DecodePreviews(
 		const std::vector<QString> &paths,
-		QSize box) {
+		QSize box,
+		const std::map<QString, CachedPreview> &known,
+		std::map<QString, CachedPreview> &kept) {
 	auto result = std::vector<OpenTemplate::Preview>(paths.size());
+	auto stamps = std::vector<PreviewStamp>(paths.size());
+	auto wanted = std::vector<size_t>();
+	for (auto i = size_t(0); i != paths.size(); ++i) {
+		const auto &path = paths[i];
+		if (path.isEmpty()) {
+			continue;
+		}
+		stamps[i] = StampOf(path);
+		const auto j = known.find(path);
+		if (j != known.end()
+			&& stamps[i].modified.isValid()
+			&& j->second.stamp == stamps[i]
+			&& j->second.box == box) {
+			result[i] = j->second.preview;
+		} else {
+			wanted.push_back(i);
+		}
+	}
 	auto next = std::atomic<size_t>(0);
 	const auto work = [&] {
-		for (auto i = next++; i < paths.size(); i = next++) {
-			result[i] = DecodePreview(paths[i], box);
+		for (auto i = next++; i < wanted.size(); i = next++) {
+			const auto index = wanted[i];
+			result[index] = DecodePreview(paths[index], box);
 		}
 	};
-	const auto wanted = size_t(std::count_if(
-		paths.begin(),
-		paths.end(),
-		[](const QString &path) { return !path.isEmpty(); }));
 	const auto count = std::min({
 		size_t(std::max(1U, std::thread::hardware_concurrency())),
 		size_t(kDecodeThreads),
-		wanted,
+		wanted.size(),
 	});
 	auto threads = std::vector<std::thread>();
 	for (auto i = size_t(1); i < count; ++i) {
@@ -203,6 +234,12 @@ constexpr auto kMoreSheet = "QWidget{background:#ffffff; border:1px solid "
 	work();
 	for (auto &thread : threads) {
 		thread.join();
+	}
+	// A file that did not decode is read again next time.
+	for (auto i = size_t(0); i != paths.size(); ++i) {
+		if (!result[i].fitted.isNull() && stamps[i].modified.isValid()) {
+			kept[paths[i]] = CachedPreview{ stamps[i], box, result[i] };
+		}
 	}
 	return result;
 }
@@ -259,6 +296,10 @@ OpenTemplate::DataWidget::DataWidget(const QFont &font, OpenTemplate *dialog)
 	_layout->setContentsMargins(px(25), 0, 0, 0);
 	_layout->addWidget(_scroll);
 
+	_buildTimer.setSingleShot(true);
+	_buildTimer.setInterval(0);
+	connect(&_buildTimer, &QTimer::timeout, this, [=] { buildCards(); });
+
 	connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [=](
 			int value) {
 		if (const auto shadow = _dialog->headerShadow()) {
@@ -302,36 +343,26 @@ void OpenTemplate::DataWidget::loadData(
 	auto list = Login::TemplateList();
 	session->getTemplatesData(kind, list);
 
+	// Cards are removed and the first placed while the content is not
+	// drawn, so one layout pass places them.
+	_content->setUpdatesEnabled(false);
 	clearCards();
-	if (!list.empty()) {
-		// Cards are placed while the content is hidden, so one layout
-		// pass places them all.
-		_content->setUpdatesEnabled(false);
-		auto sources = std::vector<QString>();
-		sources.reserve(list.size());
-		for (const auto &[key, record] : list) {
-			sources.push_back(PreviewSource(record));
-		}
-		const auto previews = DecodePreviews(
-			sources,
-			QSize(px(kPreviewWidth), px(kPreviewHeight)));
-		auto index = 0;
-		for (const auto &[key, record] : list) {
-			const auto card = new TemplateItem(
-				_font,
-				record,
-				_content,
-				index,
-				&previews[index]);
-			_grid->addWidget(card, index / kColumns, index % kColumns);
-			card->show();
-			++index;
-		}
-		// Placed now, not on a later turn of the event loop.
-		_grid->activate();
+	_records.reserve(list.size());
+	for (auto &[key, record] : list) {
+		_records.push_back(std::move(record));
+	}
+	if (!_records.empty()) {
+		// The whole list's height from the start: the scroll bar does not
+		// change while the later rows are built.
+		const auto rows = (int(_records.size()) + kColumns - 1) / kColumns;
+		_content->setMinimumHeight(rows * px(kCardHeight)
+			+ (rows - 1) * _grid->verticalSpacing());
+		buildCards();
 		_content->setUpdatesEnabled(true);
 		show();
 	} else {
+		_content->setMinimumHeight(0);
+		_content->setUpdatesEnabled(true);
 		hide();
 	}
 	const auto noData = _dialog->noDataView();
@@ -347,21 +378,65 @@ void OpenTemplate::DataWidget::loadData(
 }
 
 QList<OpenTemplate::TemplateItem*> OpenTemplate::DataWidget::cards() const {
-	auto result = QList<TemplateItem*>();
-	for (auto i = 0; i != _grid->count(); ++i) {
-		if (const auto widget = _grid->itemAt(i)->widget()) {
-			result.push_back(static_cast<TemplateItem*>(widget));
-		}
+	return _cards;
+}
+
+// A card costs about a millisecond, most of it its style: the rows in
+// view are built at once, the rest a few rows a turn, so that neither a
+// long list nor a letter typed into the search holds the window.
+void OpenTemplate::DataWidget::buildCards() {
+	const auto from = int(_cards.size());
+	const auto till = std::min(int(_records.size()), from + kCardsPerTurn);
+	auto sources = std::vector<QString>();
+	sources.reserve(till - from);
+	for (auto i = from; i != till; ++i) {
+		sources.push_back(PreviewSource(_records[i]));
 	}
-	return result;
+	const auto previews = DecodePreviews(
+		sources,
+		QSize(px(kPreviewWidth), px(kPreviewHeight)),
+		_previews,
+		_nextPreviews);
+	// Each card shown would lay the whole grid out again: the grid waits
+	// until the turn's cards are in.
+	_grid->setEnabled(false);
+	for (auto i = from; i != till; ++i) {
+		const auto card = new TemplateItem(
+			_font,
+			_records[i],
+			_content,
+			i,
+			&previews[i - from]);
+		_grid->addWidget(card, i / kColumns, i % kColumns);
+		card->show();
+		_cards.push_back(card);
+	}
+	_grid->setEnabled(true);
+	// Placed now, not on a later turn of the event loop.
+	_grid->activate();
+	if (till < int(_records.size())) {
+		// A timer, not a queued call: queued calls posted while the queue
+		// is sent all run in that one turn.
+		_buildTimer.start();
+	} else {
+		// Only the previews of the list shown are kept.
+		_previews = std::exchange(_nextPreviews, {});
+	}
 }
 
 void OpenTemplate::DataWidget::clearCards() {
+	_buildTimer.stop();
+	_records.clear();
+	_cards.clear();
+	// A list left unfinished keeps what it decoded for the next.
+	for (auto &[path, preview] : _nextPreviews) {
+		_previews.insert_or_assign(path, std::move(preview));
+	}
+	_nextPreviews.clear();
+	// Deleted in place: taking each card out to a window of its own first
+	// walked the focus chain of the whole list for every card.
 	while (const auto item = _grid->takeAt(0)) {
-		if (const auto widget = item->widget()) {
-			widget->setParent(nullptr);
-			delete widget;
-		}
+		delete item->widget();
 		delete item;
 	}
 }

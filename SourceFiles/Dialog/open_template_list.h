@@ -6,11 +6,15 @@
 #include "rpl/lifetime.h"
 #include "rpl/producer.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QTimer>
 #include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 class QGridLayout;
 class QHBoxLayout;
@@ -20,6 +24,24 @@ class QVBoxLayout;
 class TemplateUtil;
 
 namespace Dialog {
+
+// The file a preview was decoded from, as it stood: its time and size.
+struct PreviewStamp {
+	QDateTime modified;
+	qint64 size = 0;
+
+	friend inline bool operator==(
+			const PreviewStamp &a,
+			const PreviewStamp &b) {
+		return (a.modified == b.modified) && (a.size == b.size);
+	}
+};
+
+struct CachedPreview {
+	PreviewStamp stamp;
+	QSize box;
+	OpenTemplate::Preview preview;
+};
 
 // The list area of the open dialog: one list of the session as a grid of
 // cards, four to a row, or the dialog's empty view when it holds none.
@@ -33,7 +55,13 @@ public:
 	// Kinds other than 1, 2, 3 and 7 change nothing.
 	void loadData(int kind, QString text, Filter filter);
 
+	// The cards built so far: those in view at once, the rest over the
+	// next turns of the event loop.
 	[[nodiscard]] QList<TemplateItem*> cards() const;
+	// The records of the list shown, every card's to be.
+	[[nodiscard]] int listSize() const {
+		return int(_records.size());
+	}
 	[[nodiscard]] QGridLayout *grid() const {
 		return _grid;
 	}
@@ -49,6 +77,7 @@ protected:
 	void mousePressEvent(QMouseEvent *e) override;
 
 private:
+	void buildCards();
 	void clearCards();
 
 	QFont _font;
@@ -59,6 +88,13 @@ private:
 	QHBoxLayout *_layout = nullptr;
 	rpl::lifetime _lifetime;
 	OpenTemplate *_dialog = nullptr;
+	std::vector<Data::Login::TemplateRecord> _records;
+	QList<TemplateItem*> _cards;
+	QTimer _buildTimer;
+	// The previews of the list shown, by file, and those decoded for the
+	// list being built.
+	std::map<QString, CachedPreview> _previews;
+	std::map<QString, CachedPreview> _nextPreviews;
 
 };
 

@@ -26,13 +26,15 @@
 #include <QtWidgets/QStackedWidget>
 
 #include <map>
+#include <vector>
 
 namespace RightBar {
 namespace {
 
 using Kind = Core::GraphicsType;
 
-// The order in which a panel builds its pages.
+// The order in which the pages stand in the focus chain, as when a panel
+// built them all at once.
 constexpr PageType kBuildOrder[] = {
 	LabelInfoPage,
 	TextPage,
@@ -48,6 +50,50 @@ constexpr PageType kBuildOrder[] = {
 	TablePage,
 	RfidPage,
 };
+
+// The last widget of `widget` and its children in the focus chain, which
+// holds them one after another.
+[[nodiscard]] QWidget *LastInFocusChain(gsl::not_null<QWidget*> widget) {
+	auto result = widget.get();
+	for (auto next = result->nextInFocusChain();
+			next != widget && widget->isAncestorOf(next);
+			next = next->nextInFocusChain()) {
+		result = next;
+	}
+	return result;
+}
+
+// Moves `widget` with its children right after `after` and its children
+// in the focus chain. Qt moves one widget at a time, and only widgets that
+// take the focus themselves, so each is made to for its move.
+void PlaceInFocusChainAfter(
+		gsl::not_null<QWidget*> after,
+		gsl::not_null<QWidget*> widget) {
+	auto moved = std::vector<QWidget*>{ widget.get() };
+	for (auto next = widget->nextInFocusChain();
+			next != widget && widget->isAncestorOf(next);
+			next = next->nextInFocusChain()) {
+		moved.push_back(next);
+	}
+	const auto plainly = [](QWidget *widget, auto &&move) {
+		const auto policy = widget->focusPolicy();
+		const auto proxy = widget->focusProxy();
+		widget->setFocusProxy(nullptr);
+		widget->setFocusPolicy(Qt::TabFocus);
+		move();
+		widget->setFocusPolicy(policy);
+		widget->setFocusProxy(proxy);
+	};
+	auto previous = LastInFocusChain(after);
+	for (const auto current : moved) {
+		plainly(previous, [&] {
+			plainly(current, [&] {
+				QWidget::setTabOrder(previous, current);
+			});
+		});
+		previous = current;
+	}
+}
 
 [[nodiscard]] std::map<int, PageFactory> &Factories() {
 	static auto result = std::map<int, PageFactory>();
@@ -239,31 +285,57 @@ void RightBar::registerPage(gsl::not_null<Page*> page) {
 }
 
 void RightBar::initPages() {
-	for (const auto type : kBuildOrder) {
-		if (!_config.has(type)) {
-			continue;
-		} else if (type == LabelInfoPage) {
-			createPage<LabelInfo>(this);
-			continue;
-		}
-		const auto i = Factories().find(type);
-		const auto page = (i != end(Factories()))
-			? i->second(this)
-			: OwnPage(type, this);
-		if (page) {
-			registerPage(page);
-		}
+	// Only the label information page is built now: the main window binds
+	// it at once. The others cost most of a cold start and wait until an
+	// element first needs them.
+	if (_config.has(LabelInfoPage)) {
+		createPage<LabelInfo>(this);
 	}
 	_propertyChange.undoCommandEvents(
 	) | rpl::with_next([=](const std::tuple<int, PropertyChange::Action> &e) {
-		if (const auto page = getPage(_currentType)) {
+		if (const auto page = builtPage(_currentType)) {
 			page->onUndoCommand(std::get<0>(e), std::get<1>(e));
 		}
 	}, lifetime());
 }
 
-Page *RightBar::getPage(int type) const {
+Page *RightBar::builtPage(int type) const {
 	return _pages.value(type).data();
+}
+
+Page *RightBar::getPage(int type) {
+	if (const auto page = builtPage(type)) {
+		return page;
+	} else if (type < 0
+		|| type >= kPageTypeCount
+		|| !_config.has(PageType(type))
+		|| _pages.contains(type)) {
+		// A page once built and since destroyed is not built again.
+		return nullptr;
+	} else if (type == LabelInfoPage) {
+		return createPage<LabelInfo>(this);
+	}
+	const auto i = Factories().find(type);
+	const auto page = (i != end(Factories()))
+		? i->second(this)
+		: OwnPage(PageType(type), this);
+	if (!page) {
+		_pages[type] = nullptr;
+		return nullptr;
+	}
+	registerPage(page);
+	// A page built late would follow every later widget in the focus
+	// chain: a layer closing would hand its focus to the page's fields.
+	auto after = static_cast<QWidget*>(_tileBar);
+	for (const auto built : kBuildOrder) {
+		if (built == type) {
+			break;
+		} else if (const auto earlier = builtPage(built)) {
+			after = earlier;
+		}
+	}
+	PlaceInFocusChainAfter(after, page);
+	return page;
 }
 
 void RightBar::onSelectedItemsChanged(const QList<QGraphicsItem*> &items) {
@@ -294,15 +366,14 @@ void RightBar::onSelectedItemsChanged(const QList<QGraphicsItem*> &items) {
 Page *RightBar::hostOrOwnPage(QGraphicsItem *first, int ownType) {
 	const auto own = getPage(ownType);
 	const auto base = AsBase(first);
-	const auto excel = dynamic_cast<Excel*>(getPage(ExcelPage));
-	const auto serial = dynamic_cast<SerialNumber*>(
-		getPage(SerialNumberPage));
 	if (own && base && base->isMatchExcel()) {
-		if (excel) {
+		if (const auto excel = dynamic_cast<Excel*>(getPage(ExcelPage))) {
 			excel->inner()->setCurrentPage(own);
 			return excel;
 		}
 	} else if (own && base && base->isMatchSerialNumber()) {
+		const auto serial = dynamic_cast<SerialNumber*>(
+			getPage(SerialNumberPage));
 		if (serial) {
 			serial->inner()->setCurrentPage(own);
 			return serial;
@@ -330,7 +401,7 @@ void RightBar::showPage(
 	}
 	const auto type = page->type();
 	if (type != _currentType) {
-		if (const auto old = getPage(_currentType)) {
+		if (const auto old = builtPage(_currentType)) {
 			old->onSelectChanged(false);
 		}
 	}
@@ -346,7 +417,7 @@ void RightBar::switchToPage(int type) {
 		return;
 	}
 	if (_currentType != type) {
-		if (const auto old = getPage(_currentType)) {
+		if (const auto old = builtPage(_currentType)) {
 			old->onSelectChanged(false);
 		}
 	}
@@ -371,14 +442,14 @@ void RightBar::setLabelSize(const QSizeF &size) {
 }
 
 void RightBar::setExcelPreviewContent(const QString &text) {
-	const auto page = dynamic_cast<Excel*>(getPage(ExcelPage));
+	const auto page = dynamic_cast<Excel*>(builtPage(ExcelPage));
 	if (page && page->isVisible()) {
 		page->inner()->setContentText(text);
 	}
 }
 
 void RightBar::setExcelCodeType(Core::GraphicsType kind, int code) {
-	const auto page = dynamic_cast<Excel*>(getPage(ExcelPage));
+	const auto page = dynamic_cast<Excel*>(builtPage(ExcelPage));
 	if (!page || !page->isVisible()) {
 		return;
 	}

@@ -70,7 +70,10 @@ public:
 	[[nodiscard]] PropertyChange *propertyChange() {
 		return &_propertyChange;
 	}
-	[[nodiscard]] Page *getPage(int type) const;
+	// The page of `type`, built on first use when the panel has it.
+	[[nodiscard]] Page *getPage(int type);
+	// The page of `type` if it was built; builds nothing.
+	[[nodiscard]] Page *builtPage(int type) const;
 	[[nodiscard]] int currentType() const {
 		return _currentType;
 	}

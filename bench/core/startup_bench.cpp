@@ -99,6 +99,10 @@ void MeasureMainWidget() {
 		{
 			auto panel = RightBar::RightBar(nullptr, config);
 			panel.resize(panel.width(), 700);
+			// The pages are built on first use: every one of them here.
+			for (auto type = 0; type != RightBar::kPageTypeCount; ++type) {
+				[[maybe_unused]] const auto page = panel.getPage(type);
+			}
 		}
 		std::printf("%lld,", (long long)timer.nsecsElapsed());
 	}
@@ -375,6 +379,17 @@ std::unique_ptr<Tests::FakeHttpServerThread> SlowServer;
 	return values[index];
 }
 
+[[nodiscard]] double Percentile50(std::vector<double> values) {
+	if (values.empty()) {
+		return 0.;
+	}
+	std::sort(values.begin(), values.end());
+	const auto middle = values.size() / 2;
+	return (values.size() % 2)
+		? values[middle]
+		: (values[middle - 1] + values[middle]) / 2.;
+}
+
 // One start in a fresh process over an empty folder: what it printed, or
 // nothing when it did not end cleanly.
 [[nodiscard]] std::optional<QString> StartProcessOnce(
@@ -442,6 +457,7 @@ void StartToWindowShown(benchmark::State &state) {
 	state.counters["libraries"] = libraries;
 	state.counters["gl_loaded"] = gl;
 	state.counters["p95_ms"] = Percentile95(times);
+	state.counters["p50_ms"] = Percentile50(times);
 	state.SetLabel(xcb ? "xcb (Xvfb)" : "offscreen");
 }
 BENCHMARK(StartToWindowShown)

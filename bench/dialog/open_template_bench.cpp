@@ -1,8 +1,8 @@
 // The open dialog's list area on the main thread: 200 industry templates
-// whose previews are cached, from loadData to the last card placed (the
-// target is 300 ms); and a search over 1,000 local templates typed one
-// letter at a time, each letter to its placed cards, with the longest
-// the main thread was held.
+// whose previews are cached, from loadData to the last card placed over
+// the turns that build them (the target is 300 ms), with the longest turn;
+// and a search over 1,000 local templates typed one letter at a time, each
+// letter to its placed cards, with the longest the main thread was held.
 #include "Database/dao.h"
 #include "Database/database.h"
 #include "Dialog/label_list_task.h"
@@ -12,6 +12,7 @@
 #include "application/application.h"
 #include "core/core_settings.h"
 #include "support/bench_program.h"
+#include "support/bench_stall.h"
 #include "base/json.h"
 
 #include <QtCore/QDir>
@@ -68,6 +69,13 @@ private:
 	return folder;
 }
 
+// Runs the event loop until every card of the list is built.
+void FinishCards(Dialog::OpenTemplate::DataWidget *data) {
+	while (data->cards().size() < data->listSize()) {
+		QCoreApplication::processEvents(QEventLoop::AllEvents);
+	}
+}
+
 [[nodiscard]] std::unique_ptr<Dialog::OpenTemplate> MakeDialog() {
 	auto result = std::make_unique<Dialog::OpenTemplate>(
 		QFont(),
@@ -109,15 +117,27 @@ void IndustryList(benchmark::State &state) {
 			}).dump());
 	}
 	const auto dialog = MakeDialog();
+	const auto data = dialog->dataWidget();
 	auto cards = 0;
+	auto first = 0.;
+	auto longest = qint64();
 	for (auto _ : state) {
-		dialog->dataWidget()->loadData(
+		auto stalls = Bench::StallMeter();
+		stalls.start();
+		auto clock = QElapsedTimer();
+		clock.start();
+		data->loadData(
 			Dialog::OpenTemplate::kIndustry,
 			QString(),
 			Dialog::OpenTemplate::DefaultFilter());
-		cards = int(dialog->dataWidget()->cards().size());
+		first = std::max(first, clock.nsecsElapsed() / 1e6);
+		FinishCards(data);
+		longest = std::max(longest, stalls.stop());
+		cards = int(data->cards().size());
 	}
 	state.counters["cards"] = cards;
+	state.counters["first_cards_ms"] = first;
+	state.counters["longest_turn_ms"] = double(longest);
 }
 BENCHMARK(IndustryList)
 	->ArgName("previews")
@@ -151,8 +171,11 @@ void LocalSearchTyped(benchmark::State &state) {
 	auto longest = 0.;
 	auto total = 0.;
 	auto letters = 0;
+	auto longestTurn = qint64();
 	for (auto _ : state) {
 		for (auto i = 1; i <= typed.size(); ++i) {
+			auto stalls = Bench::StallMeter();
+			stalls.start();
 			auto clock = QElapsedTimer();
 			clock.start();
 			dialog->dataWidget()->loadData(
@@ -160,6 +183,8 @@ void LocalSearchTyped(benchmark::State &state) {
 				typed.left(i),
 				Dialog::OpenTemplate::DefaultFilter());
 			const auto ms = clock.nsecsElapsed() / 1e6;
+			FinishCards(dialog->dataWidget());
+			longestTurn = std::max(longestTurn, stalls.stop());
 			longest = std::max(longest, ms);
 			total += ms;
 			++letters;
@@ -167,6 +192,7 @@ void LocalSearchTyped(benchmark::State &state) {
 	}
 	state.counters["letter_mean_ms"] = letters ? (total / letters) : 0.;
 	state.counters["longest_stall_ms"] = longest;
+	state.counters["longest_turn_ms"] = double(longestTurn);
 	state.counters["cards_last"] = double(dialog->dataWidget()->cards().size());
 }
 BENCHMARK(LocalSearchTyped)

@@ -28,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,7 +157,8 @@ BENCHMARK(TenTabsResident)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Ten rounds of ten opens and closes: what a closed tab gives back. The
 // resident memory after each round; a tab that keeps its label grows it
-// by that label every round.
+// by that label every round. The heap in use after the first and the last
+// round tells what is kept from what the allocator holds.
 void TenTabsTenRounds(benchmark::State &state) {
 	constexpr auto kRounds = 10;
 	for (auto _ : state) {
@@ -172,8 +174,12 @@ void TenTabsTenRounds(benchmark::State &state) {
 			}
 			CloseAll();
 			last = Bench::ResidentMegabytes();
+			const auto heap = double(mallinfo2().uordblks) / 1048576.;
 			if (round == 1) {
 				first = last;
+				state.counters["heap_round1_MB"] = heap;
+			} else if (round == kRounds) {
+				state.counters["heap_round10_MB"] = heap;
 			}
 			state.counters["rss_round" + std::to_string(round) + "_MB"] = last;
 		}

@@ -270,6 +270,10 @@ public:
 		state.counters["labels/s"] = 1000. * double(_ms.size()) / total;
 		state.counters["mean_ms"] = total / double(_ms.size());
 		state.counters["p95_ms"] = p95;
+		const auto middle = sorted.size() / 2;
+		state.counters["p50_ms"] = (sorted.size() % 2)
+			? sorted[middle]
+			: (sorted[middle - 1] + sorted[middle]) / 2.;
 		state.counters["labels"] = double(_ms.size());
 	}
 

@@ -1022,10 +1022,9 @@ TEST_F(HomeCardSuite, MenuDeleteAsksByListAndRecordsEveryChoice) {
 	cloudRecent.source = Data::Login::kSourceRecent;
 	cloudRecent.id = 500;
 	const auto cloud = makeCard(cloudRecent, 1);
+	// The grid's cards only: the local template's id grows with every
+	// run in the process and meets the cloud card's 77 in time.
 	const auto cardOfTemplate = [&](int templateId) -> Card* {
-		if (templateId == 77) {
-			return cloud;
-		}
 		for (const auto card : grid().items()) {
 			if (card->record().templateId == templateId) {
 				return card;
@@ -1044,12 +1043,12 @@ TEST_F(HomeCardSuite, MenuDeleteAsksByListAndRecordsEveryChoice) {
 	EXPECT_EQ(edits("删除", "最近使用"), 1);
 
 	// A recent cloud entry only while signed in.
-	openMenu(cardOfTemplate(77));
+	openMenu(cloud);
 	menu->deleteClicked();
 	EXPECT_EQ(confirmBox(), QString());
 	Dialog::hideDialog();
 	signIn();
-	openMenu(cardOfTemplate(77));
+	openMenu(cloud);
 	menu->deleteClicked();
 	EXPECT_EQ(confirmBox(), "Delete Template as Well");
 	Dialog::hideDialog();

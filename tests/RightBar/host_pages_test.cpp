@@ -691,7 +691,9 @@ TEST_F(SerialPageQuittingDeathTest, FinishedEditsWhileQuittingCommitNothing) {
 		QTest::keyClicks(serial()->prefixInput(), "Z");
 		Q_EMIT serial()->prefixInput()->editingFinished();
 		focus(serial()->incrementInput());
-		std::exit((serialSteps() == 0) ? 0 : 1);
+		// Without the static destructors: the child's request threads
+		// still run, and std::exit tears Qt down under them.
+		std::_Exit((serialSteps() == 0) ? 0 : 1);
 	}, ::testing::ExitedWithCode(0), "");
 }
 

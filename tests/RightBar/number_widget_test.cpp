@@ -224,7 +224,7 @@ TEST(NumberWidgetDeathTest, NothingFiresWhileQuitting) {
 		const auto before = fired;
 		Global::setQuitingApp();
 		Q_EMIT stepper.field()->editingFinished();
-		std::exit((before == 1 && fired == 1) ? 0 : 1);
+		std::_Exit((before == 1 && fired == 1) ? 0 : 1);
 	}, ::testing::ExitedWithCode(0), "");
 }
 

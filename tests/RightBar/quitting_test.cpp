@@ -50,7 +50,7 @@ TEST_F(QuittingDeathTest, FinishedEditsWhileQuittingAreIgnored) {
 				inner->printLengthField() }) {
 			Q_EMIT field->editingFinished();
 		}
-		std::exit((reports == 1) ? 0 : 1);
+		std::_Exit((reports == 1) ? 0 : 1);
 	}, ::testing::ExitedWithCode(0), "");
 }
 
@@ -73,7 +73,7 @@ TEST_F(QuittingDeathTest, UndoWhileQuittingIsNotReported) {
 	EXPECT_EXIT({
 		Global::setQuitingApp();
 		stack().undo();
-		std::exit((notices == 0 && !text->fontModel().isBold()) ? 0 : 1);
+		std::_Exit((notices == 0 && !text->fontModel().isBold()) ? 0 : 1);
 	}, ::testing::ExitedWithCode(0), "");
 }
 

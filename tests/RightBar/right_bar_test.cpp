@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtCore/QSet>
 #include <QtWidgets/QGraphicsRectItem>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QUndoStack>
 
@@ -113,6 +115,13 @@ TEST_F(RightBarTest, ConfigurationBuildsTheFlaggedPagesOnly) {
 	auto &general = makePanel();
 	EXPECT_EQ(general.width(), st::rightBarWidth);
 	EXPECT_EQ(general.config().maxFontSize, 1000);
+	// Only the label information page is built with the panel; the
+	// others on first use.
+	EXPECT_EQ(general.pageStack()->count(), 1);
+	EXPECT_NE(general.builtPage(RightBar::LabelInfoPage), nullptr);
+	for (auto type = 1; type != RightBar::kPageTypeCount; ++type) {
+		EXPECT_EQ(general.builtPage(type), nullptr) << type;
+	}
 	for (auto type = 0; type != RightBar::kPageTypeCount; ++type) {
 		const auto page = general.getPage(type);
 		ASSERT_NE(page, nullptr) << type;
@@ -127,9 +136,11 @@ TEST_F(RightBarTest, ConfigurationBuildsTheFlaggedPagesOnly) {
 	cableConfig.maxFontSize = 150;
 	auto &cable = makePanel(cableConfig);
 	EXPECT_EQ(cable.config().maxFontSize, 150);
-	EXPECT_EQ(cable.pageStack()->count(), 2);
+	EXPECT_EQ(cable.pageStack()->count(), 1);
 	EXPECT_NE(cable.getPage(RightBar::TextPage), nullptr);
 	EXPECT_EQ(cable.getPage(RightBar::BarCodePage), nullptr);
+	EXPECT_EQ(cable.getPage(RightBar::kPageTypeCount), nullptr);
+	EXPECT_EQ(cable.pageStack()->count(), 2);
 
 	// A cable barcode shows the label information page, bound to it.
 	const auto barcode = add(Kind::BarCode);
@@ -143,6 +154,37 @@ TEST_F(RightBarTest, ConfigurationBuildsTheFlaggedPagesOnly) {
 	EXPECT_TRUE(select({ barcode }).empty());
 	EXPECT_TRUE(select({}).empty());
 	EXPECT_EQ(empty.currentType(), RightBar::LabelInfoPage);
+}
+
+// A page built on first use stands in the focus chain where it stood when
+// the panel built every page at once: before the widgets made after the
+// panel, such as the window's dialog layer, whose hiding hands its focus
+// to the next widget in the chain.
+TEST_F(RightBarTest, APageBuiltLaterKeepsItsPlaceInTheFocusChain) {
+	auto &panel = makePanel(RightBar::Config::All(1000));
+	const auto later = new QLineEdit(&_window);
+	for (const auto type : { RightBar::SerialNumberPage, RightBar::ExcelPage }) {
+		const auto page = panel.getPage(type);
+		ASSERT_NE(page, nullptr);
+		auto focusable = page->findChildren<QWidget*>();
+		focusable.erase(std::remove_if(
+			focusable.begin(),
+			focusable.end(),
+			[](QWidget *widget) {
+				return !(widget->focusPolicy() & Qt::TabFocus);
+			}), focusable.end());
+		ASSERT_FALSE(focusable.isEmpty()) << type;
+		auto before = QSet<QWidget*>();
+		for (auto widget = panel.nextInFocusChain();
+				widget != later && widget != &panel;
+				widget = widget->nextInFocusChain()) {
+			before.insert(widget);
+		}
+		for (const auto widget : focusable) {
+			EXPECT_TRUE(before.contains(widget))
+				<< type << ' ' << widget->metaObject()->className();
+		}
+	}
 }
 
 TEST_F(RightBarTest, EachKindShowsItsPageUnderItsTitle) {

@@ -453,21 +453,51 @@ TEST_F(LoginSessionTest, LogoutAndAccountDeletion) {
 		EXPECT_EQ(server.hits(FakeAccount::kLogoff), 0);
 	}
 
+	// A record of the saved token still on its way when the account is
+	// deleted does not sign the ended session back in.
+	{
+		auto held = FakeResponse::Reply(account.record());
+		held.hold = true;
+		account.answerNextRecord(held);
+		const auto session = freshSession();
+		const auto asked = records();
+		signIn(session);
+		ASSERT_TRUE(SpinUntil([&] { return records() > asked; }));
+		auto events = EventRecorder(session);
+		session->userLogoff();
+		ASSERT_TRUE(SpinUntil([&] { return !events.login.empty(); }));
+		server.release(FakeAccount::kUserInfo);
+		ASSERT_TRUE(SpinUntil([&] {
+			return SessionLines().join('\n').contains("ended session");
+		}));
+		EXPECT_EQ(events.login, (Events{ 7 }));
+		EXPECT_EQ(session->userInfo().userId, -1);
+		EXPECT_TRUE(session->token().isEmpty());
+		EXPECT_FALSE(session->isLogin());
+	}
+
+	// The replies leave the confirmed state alone; a network failure
+	// clears it.
 	struct Case {
 		const char *name;
 		std::optional<FakeResponse> reply;
 		int event;
 		bool savedTokenCleared;
+		bool confirmedAfter;
 	};
 	const Case cases[] = {
-		{ "deleted", std::nullopt, 7, true },
-		{ "refused", FakeResponse::Code(500), 6, true },
-		{ "200 without data", FakeResponse::Code(200), 6, true },
-		{ "network failure", FakeResponse::Drop(), 6, false },
+		{ "deleted", std::nullopt, 7, true, true },
+		{ "refused", FakeResponse::Code(500), 6, true, true },
+		{ "200 without data", FakeResponse::Code(200), 6, true, true },
+		{ "network failure", FakeResponse::Drop(), 6, false, false },
 	};
-	for (const auto &[name, reply, event, savedTokenCleared] : cases) {
+	for (const auto &[name, reply, event, savedTokenCleared, confirmedAfter]
+			: cases) {
 		const auto session = freshSession();
 		signIn(session);
+		// The fresh session's first check asks for the record of the
+		// saved token: its answer is not the deletion's.
+		ASSERT_TRUE(SpinUntil([&] { return session->isLogin(); })) << name;
 		account.setUnreachable(reply && reply->drop);
 		if (reply && !reply->drop) {
 			account.answerNextLogoff(*reply);
@@ -483,7 +513,7 @@ TEST_F(LoginSessionTest, LogoutAndAccountDeletion) {
 			kSavedToken) << name;
 		EXPECT_TRUE(session->token().isEmpty()) << name;
 		EXPECT_EQ(session->userInfo().userId, -1) << name;
-		EXPECT_FALSE(session->isLogin()) << name;
+		EXPECT_EQ(session->isLogin(), confirmedAfter) << name;
 		EXPECT_EQ(fileToken().isEmpty(), savedTokenCleared) << name;
 	}
 }

@@ -18,6 +18,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
@@ -291,13 +292,21 @@ TEST_F(LabelListTaskTest, RepliesArrivingAfterTheQuitChangeNothing) {
 		++types;
 	}, lifetime);
 	task.startSequence();
-	ASSERT_TRUE(SpinUntil([&] { return StartHits(_server) == 4; }));
+	ASSERT_TRUE(SpinUntil([&] { return StartHits(_server) >= 4; }));
 
+	// Whatever else is held is let go as well: the process-wide task,
+	// made by whoever asked for it first, may start into this server, and
+	// a release answers one held request of the path.
 	Global::SetQuitStartedCheck([] { return true; });
-	for (const auto path : { kTypesPath, kSceneTypesPath, kSizesPath, kLinkPath }) {
-		_server.release(path);
-	}
-	EXPECT_TRUE(settled(task));
+	EXPECT_TRUE(SpinUntil([&] {
+		for (const auto path
+				: { kTypesPath, kSceneTypesPath, kSizesPath, kLinkPath }) {
+			_server.release(path);
+		}
+		return !task.labelTypeBusy
+			&& !task.sceneTypeBusy
+			&& !task.showSizeBusy;
+	}));
 	SpinFor(200);
 	Global::SetQuitStartedCheck(&Core::Sandbox::QuitStarted);
 
@@ -335,6 +344,54 @@ TEST_F(LabelListTaskTest, LabelTypesAreAskedForOnceAtATime) {
 	task.getClassInfoTask(-1, 0, LabelListTask::kCacheTypesOnly);
 	ASSERT_TRUE(SpinUntil([&] { return task.labelTypes.count(-1) == 1; }));
 	EXPECT_TRUE(task.labelTypeBusy);
+}
+
+// A leaving that begins between the request and its thread sends nothing
+// and frees the flag: a busy flag left set keeps the process-wide task
+// from ever asking again.
+TEST_F(LabelListTaskTest, ALeavingThatBeginsOnTheTypesThreadFreesTheFlag) {
+	ServeStart(_server);
+	auto task = LabelListTask();
+	// Leaving as seen from every thread but the main one.
+	static auto askedOffMain = std::atomic<bool>(false);
+	askedOffMain = false;
+	Global::SetQuitStartedCheck([] {
+		const auto off = (QThread::currentThread()
+			!= QCoreApplication::instance()->thread());
+		askedOffMain = askedOffMain || off;
+		return off;
+	});
+	task.getLabelTypeList();
+	const auto freed = SpinUntil([&] { return !task.labelTypeBusy; });
+	Global::SetQuitStartedCheck(&Core::Sandbox::QuitStarted);
+	ASSERT_TRUE(askedOffMain);
+	ASSERT_TRUE(freed);
+	EXPECT_EQ(_server.hits(kTypesPath), 0);
+
+	task.getLabelTypeList();
+	ASSERT_TRUE(SpinUntil([&] { return task.labelTypes.count(-1) == 1; }));
+	EXPECT_EQ(_server.hits(kTypesPath), 1);
+}
+
+// The types thread posts its reply to the task: a task going away waits
+// for that reply instead of leaving the thread a freed object.
+TEST_F(LabelListTaskTest, ATaskGoingAwayWaitsForItsTypesThread) {
+	auto held = FakeResponse::Reply(Json::array{ TypeRow(2, 11) });
+	held.hold = true;
+	_server.route(kTypesPath, held);
+	auto task = std::make_unique<LabelListTask>();
+	task->getLabelTypeList();
+	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kTypesPath) == 1; }));
+	auto released = false;
+	QTimer::singleShot(50, [&] {
+		released = true;
+		_server.release(kTypesPath);
+	});
+	task = nullptr;
+	EXPECT_TRUE(released);
+	// Without the wait the reply comes after the task: let it land.
+	EXPECT_TRUE(SpinUntil([&] { return released; }));
+	SpinFor(100);
 }
 
 TEST_F(LabelListTaskTest, LabelTypesOfOneMachineArePostedToTheMainThread) {

@@ -417,12 +417,31 @@ TEST_F(OpenTemplateTest, LoadDataByKindTextAndFilter) {
 		{ "rows", many },
 	}));
 	data->loadData(7, "S", none);
-	ASSERT_EQ(data->cards().size(), 200);
+	// The rows in view at once, the rest over the next turns; the scroll
+	// range is the whole list's from the start.
+	EXPECT_EQ(data->cards().size(), 12);
+	EXPECT_EQ(data->listSize(), 200);
+	const auto range = data->scrollArea()->verticalScrollBar()->maximum();
+	ASSERT_TRUE(SpinUntil([&] { return data->cards().size() == 200; }));
+	EXPECT_EQ(data->scrollArea()->verticalScrollBar()->maximum(), range);
 	int row = 0, column = 0, rows = 0, columns = 0;
 	data->grid()->getItemPosition(199, &row, &column, &rows, &columns);
 	EXPECT_EQ(row, 49);
 	EXPECT_EQ(column, 3);
 	EXPECT_EQ(data->cards().front()->record().templateName, "S199");
+	EXPECT_EQ(data->cards().back()->record().templateName, "S0");
+	for (auto i = 0; i != 200; ++i) {
+		EXPECT_EQ(data->grid()->itemAt(i)->widget(), data->cards()[i]) << i;
+	}
+
+	// A list asked for while one is being built replaces it: nothing of
+	// the first comes later.
+	data->loadData(7, "S", none);
+	ASSERT_EQ(data->cards().size(), 12);
+	data->loadData(1, "T3", none);
+	QTest::qWait(200);
+	EXPECT_EQ(Names(dialog), "T3");
+	EXPECT_EQ(data->grid()->count(), 1);
 
 	// The empty view by kind: an empty list hides the area.
 	SharedDatabase().deleteObjects("templateRecord");
@@ -590,6 +609,55 @@ TEST_F(OpenTemplateTest, PreviewsCachedFetchedAndRefused) {
 	}
 	EXPECT_TRUE(QFileInfo::exists(outside));
 	EXPECT_EQ(QFile(outside).size(), qint64(13));
+}
+
+// A preview shown in the list before is not decoded again while its file
+// stays the same; a file rewritten or removed shows as it is now.
+TEST_F(OpenTemplateTest, PreviewsOfTheListBeforeFollowTheirFiles) {
+	const auto path = userFolder() + "kept.png";
+	const auto write = [&](QColor colour, QSize size) {
+		auto image = QImage(size, QImage::Format_RGB32);
+		image.fill(colour);
+		ASSERT_TRUE(image.save(path, "PNG"));
+	};
+	// The colour in the middle of a card's preview.
+	const auto shown = [](OpenTemplate::TemplateItem *card) {
+		const auto image = card->preview()->pixmap(Qt::ReturnByValue)
+			.toImage();
+		return image.pixelColor(image.width() / 2, image.height() / 2);
+	};
+	write(Qt::red, QSize(60, 30));
+	insertLocal("Kept", 1000, path);
+	const auto dialog = showDialog();
+	ASSERT_NE(dialog, nullptr);
+	const auto data = dialog->dataWidget();
+	ASSERT_EQ(data->cards().size(), 1);
+	EXPECT_EQ(shown(data->cards().front()), QColor(Qt::red));
+
+	data->loadData(1, "Ke", OpenTemplate::DefaultFilter());
+	ASSERT_EQ(data->cards().size(), 1);
+	EXPECT_EQ(shown(data->cards().front()), QColor(Qt::red));
+
+	// Another picture of another size and time under the same name.
+	write(Qt::blue, QSize(30, 60));
+	{
+		auto file = QFile(path);
+		ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+		ASSERT_TRUE(file.setFileTime(
+			QDateTime::currentDateTime().addSecs(5),
+			QFileDevice::FileModificationTime));
+	}
+	data->loadData(1, "Kept", OpenTemplate::DefaultFilter());
+	ASSERT_EQ(data->cards().size(), 1);
+	const auto card = data->cards().front();
+	EXPECT_EQ(shown(card), QColor(Qt::blue));
+	EXPECT_EQ(card->info()->text(), "Shelf | 30*50mm");
+
+	ASSERT_TRUE(QFile::remove(path));
+	data->loadData(1, "K", OpenTemplate::DefaultFilter());
+	ASSERT_EQ(data->cards().size(), 1);
+	EXPECT_TRUE(data->cards().front()->previewPath().isEmpty());
+	EXPECT_NE(shown(data->cards().front()), QColor(Qt::blue));
 }
 
 // Industry templates: the categories, the size picker, the empty result
@@ -787,7 +855,9 @@ TEST_F(OpenTemplateTest, SubTabsAndSearch) {
 		insertLocal("More" + std::to_string(i), 3000 + i);
 	}
 	QTest::mouseClick(dialog->searchField()->clearButton(), Qt::LeftButton);
-	ASSERT_EQ(dialog->dataWidget()->cards().size(), 14);
+	ASSERT_TRUE(SpinUntil([&] {
+		return dialog->dataWidget()->cards().size() == 14;
+	}));
 	const auto bar = dialog->dataWidget()->scrollArea()->verticalScrollBar();
 	EXPECT_TRUE(dialog->headerShadow()->isHidden());
 	ASSERT_TRUE(SpinUntil([&] { return bar->maximum() > 0; }));

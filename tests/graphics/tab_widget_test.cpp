@@ -550,9 +550,11 @@ TEST_F(TabWidgetTest, ClosingATabFreesItsSceneAndElements) {
 	_main->loadTemplateFromFile(path, -1, "Closed");
 	ASSERT_EQ(_tabs->count(), 2);
 	const auto watch = [](View *view) {
+		// The language panel's progress lives on the main window.
 		auto result = std::vector<QPointer<QObject>>{
 			view,
 			view->labelScene(),
+			view->manageView()->progress(),
 		};
 		for (const auto item : view->labelScene()->items()) {
 			if (const auto element = dynamic_cast<Item::Base*>(item)) {
@@ -563,8 +565,8 @@ TEST_F(TabWidgetTest, ClosingATabFreesItsSceneAndElements) {
 	};
 	const auto kept = watch(_tabs->viewAt(0));
 	const auto closed = watch(_tabs->viewAt(1));
-	// The view, its scene and the twelve kinds of elements.
-	ASSERT_GE(closed.size(), 14U);
+	// The view, its scene, the progress and the twelve kinds of elements.
+	ASSERT_GE(closed.size(), 15U);
 
 	clickClose(1);
 	ASSERT_EQ(_tabs->count(), 1);

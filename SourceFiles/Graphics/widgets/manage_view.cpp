@@ -151,7 +151,11 @@ Ui::ProgressWidget *ManageView::progress() const {
 	return _progress.data();
 }
 
-ManageView::~ManageView() = default;
+ManageView::~ManageView() {
+	// The progress lives on the main window, which outlasts every view:
+	// without this each tab opened left one behind.
+	delete _progress.release();
+}
 
 void ManageView::copyBtnPress() {
 	_copyMode = _copyMode ? 0 : 1;
