@@ -79,14 +79,16 @@ SANITIZE_REPEAT ?= 3
 empty :=
 space := $(empty) $(empty)
 SANITIZE_REPEAT_LABELS = ^($(subst $(space),|,$(strip $(SANITIZE_REPEAT_SUITES))))$$
-# Suites that also run whole in one process, as CTest's one process per
-# test hides what one test leaves behind for the next.
-ONE_PROCESS_SUITES ?= graphics_tests right_bar_tests dialog_tests MainWindow_tests
 # Under the sanitizers a process of its own costs a test about 0.4 s of
 # start-up (the whole graphics-items suite: 132 CPU-s against 12 in one
 # process). These suites, which pass whole in one process, run there in
-# eight shards of one process each; the others one process per test.
-SANITIZE_SHARDED_SUITES ?= graphics_tests right_bar_tests base_tests crl_tests rpl_tests \
+# eight shards of one process each; the others one process per test. The
+# dialog suite passes whole in one process too, but in shards under the
+# sanitizers some of its tests (the firmware update over Bluetooth, the
+# editor guide's wait for the consent, the captcha retries) miss their
+# waits on a loaded machine.
+SANITIZE_SHARDED_SUITES ?= graphics_tests right_bar_tests MainWindow_tests \
+	base_tests crl_tests rpl_tests \
 	storage_tests database_tests graphics_commands_tests graphics_scene_tests \
 	graphics_items_tests printer_tests ui_tests print_tests tool_bar_tests \
 	tool_bar_editor_tests util_tests data_tests style_values_tests style_program_tests
@@ -135,22 +137,14 @@ test: build
 	@# that fails is run once more and both runs are printed: a rare crash
 	@# under load (its frames are in the output) does not hide the rest.
 	@# The tests that passed only so are listed at the end: each is a fault
-	@# to find, though it does not fail the run.
+	@# to find, though it does not fail the run. The suites of
+	@# TAVRIO_ONE_PROCESS_SUITES also run whole in one process among them.
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS) --repeat until-pass:2; \
-		rc=$$?; [ $$rc -eq 0 ] || $(CURDIR)/tools/retried-tests .; exit $$rc
+		rc=$$?; $(CURDIR)/tools/retried-tests .; exit $$rc
 	@# Every test works in a temporary folder of its own.
 	@if [ -e $(BUILD_DIR)/bin/Tavrio ]; then \
 		echo "tests wrote $(BUILD_DIR)/bin/Tavrio"; exit 1; \
 	fi
-	@# The suites run side by side, each in one process: one core each.
-	@pids=""; for suite in $(ONE_PROCESS_SUITES); do \
-		( QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bin/$$suite --gtest_brief=1 \
-			> $(BUILD_DIR)/$$suite.one-process.log 2>&1 ) & pids="$$pids $$!"; \
-	done; rc=0; set -- $(ONE_PROCESS_SUITES); for pid in $$pids; do \
-		if wait $$pid; then echo "== $$1 in one process: passed"; \
-		else echo "== $$1 in one process: FAILED"; cat $(BUILD_DIR)/$$1.one-process.log; rc=1; fi; \
-		shift; \
-	done; ./tools/retried-tests $(BUILD_DIR); exit $$rc
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) $(CHECK_CMAKE_ARGS)

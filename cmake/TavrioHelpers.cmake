@@ -77,6 +77,12 @@ if(TAVRIO_SANITIZE OR TAVRIO_FUZZ)
     set(TAVRIO_PROGRAM_SANITIZE_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
+# Suites that also run whole in one process (make test), beside their one
+# process per test. The longest takes some five minutes on two cores.
+set(TAVRIO_ONE_PROCESS_SUITES graphics_tests right_bar_tests dialog_tests MainWindow_tests
+    CACHE STRING "Suites that also run whole in one process")
+set(TAVRIO_ONE_PROCESS_TIMEOUT 1800)
+
 # One GoogleTest executable per test folder; its tests carry its name as
 # their label (ctest -L net_tests). A suite whose tests need longer than
 # TAVRIO_TEST_TIMEOUT seconds gives TIMEOUT and says why.
@@ -134,6 +140,20 @@ function(tavrio_add_test_suite)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "${TAVRIO_TEST_ENVIRONMENT}" LABELS ${T_NAME}
             TIMEOUT ${timeout})
+    if(NOT TAVRIO_SANITIZE AND NOT TAVRIO_FUZZ AND T_NAME IN_LIST TAVRIO_ONE_PROCESS_SUITES)
+        # The whole suite once more in one process, as one test per process
+        # hides what a test leaves behind for the next. It runs among the
+        # others, started first (its cost): most of its time is spent
+        # waiting on timers and child processes, which the other tests'
+        # work fills. Its own label only, so that ctest -L <suite> runs
+        # each test once.
+        add_test(NAME ${T_NAME}_one_process
+            COMMAND ${T_NAME} --gtest_brief=1
+            WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+        set_tests_properties(${T_NAME}_one_process PROPERTIES
+            ENVIRONMENT "${TAVRIO_TEST_ENVIRONMENT}"
+            LABELS one_process TIMEOUT ${TAVRIO_ONE_PROCESS_TIMEOUT} COST 100000)
+    endif()
 endfunction()
 
 # Tests of `suite` that need a real X server: one CTest test that runs the

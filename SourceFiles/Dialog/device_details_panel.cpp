@@ -2,6 +2,7 @@
 
 #include "Database/global.h"
 #include "Dialog/confirm.h"
+#include "Dialog/dialog_font.h"
 #include "Dialog/printer_function_widget.h"
 #include "Printer/do_printing.h"
 #include "Printer/printer_models.h"
@@ -51,22 +52,6 @@ const auto kTransparentLabel = QString(
 
 [[nodiscard]] int px(int value) {
 	return Ui::pxAtLeastOne(value);
-}
-
-[[nodiscard]] QFont BaseFont(int pixelSize, int weight) {
-	auto result = Global::hasSettings()
-		? Global::settings().defaultFont
-		: QFont("PingFang SC");
-	result.setPixelSize(px(pixelSize));
-	result.setWeight(weight);
-	return result;
-}
-
-void StyleLabel(QLabel &label, int pixelSize, int weight, QColor color) {
-	label.setFont(BaseFont(pixelSize, weight));
-	auto palette = label.palette();
-	palette.setColor(QPalette::All, QPalette::WindowText, color);
-	label.setPalette(palette);
 }
 
 void SizeToText(QLabel &label) {
@@ -151,9 +136,9 @@ DeviceDetails::LabelInfoWidget::LabelInfoWidget(QWidget *parent)
 	_warningIcon.setScaledContents(true);
 
 	for (const auto label : { &_modelCaption, &_labelName, &_countCaption, &_count }) {
-		label->setFont(BaseFont(13, 50));
+		label->setFont(DefaultFont(13, 50));
 	}
-	_warningText.setFont(BaseFont(12, 50));
+	_warningText.setFont(DefaultFont(12, 50));
 	_modelCaption.setStyleSheet(_labelStyle.arg("color: #53565A"));
 	_countCaption.setStyleSheet(_labelStyle.arg("color: #53565A"));
 	_labelName.setStyleSheet(_labelStyle.arg("color: #1F2124"));
@@ -270,7 +255,7 @@ DeviceDetails::updateFirewareWidget::updateFirewareWidget(
 	_title.setFixedHeight(px(17));
 	_version.setFixedHeight(px(17));
 
-	const auto font = BaseFont(12, 50);
+	const auto font = DefaultFont(12, 50);
 	_button.setText(tr::lng_fireware_update_msg7(tr::now));
 	_button.setFont(font);
 	_button.setContentsMargins(px(8), px(4), px(8), px(4));

@@ -62,29 +62,17 @@ EditLabelGuide::EditLabelGuide(QWidget *parent)
 	_contentLayout->addWidget(_player);
 	_player->update();
 	_contentLayout->addItem(new QSpacerItem(0, textTop + videoBottom));
-	const auto row = [&](QWidget *widget) {
-		const auto line = new QHBoxLayout();
-		line->setSpacing(0);
-		line->addItem(new QSpacerItem(textInset, 0));
-		line->addWidget(widget);
-		line->addStretch(1);
-		_contentLayout->addLayout(line);
-	};
-	row(_title.data());
+	AddInsetRow(_contentLayout, _title.data(), textInset);
 	_contentLayout->addItem(new QSpacerItem(0, st.textSpacing));
-	row(_description.data());
+	AddInsetRow(_contentLayout, _description.data(), textInset);
 	_contentLayout->addItem(new QSpacerItem(0, st.stepSpacing));
-	const auto buttons = new QHBoxLayout();
-	buttons->setSpacing(0);
-	buttons->addItem(new QSpacerItem(textInset, 0));
-	buttons->addWidget(_stepNumber.data());
-	buttons->addWidget(_stepTotal.data());
-	buttons->addStretch(1);
-	buttons->addWidget(_backButton.data());
-	buttons->addItem(new QSpacerItem(st.backSpacing, 0));
-	buttons->addWidget(_nextButton.data());
-	buttons->addItem(new QSpacerItem(textInset, 0));
-	_contentLayout->addLayout(buttons);
+	_contentLayout->addLayout(StepFooter(
+		_stepNumber.data(),
+		_stepTotal.data(),
+		_backButton.data(),
+		_nextButton.data(),
+		st.backSpacing,
+		textInset));
 	_contentLayout->addStretch(1);
 
 	StyleBackButton(_backButton.data(), _font);

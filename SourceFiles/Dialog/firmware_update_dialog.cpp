@@ -4,6 +4,7 @@
 #include "Data/data_font.h"
 #include "Database/global.h"
 #include "Dialog/confirm.h"
+#include "Dialog/dialog_font.h"
 #include "Dialog/delegate.h"
 #include "Dialog/device_details_panel.h"
 #include "Dialog/title.h"
@@ -49,22 +50,6 @@ const auto kFixedFileName = QString("firmware.bin");
 
 [[nodiscard]] int px(int value) {
 	return Ui::pxAtLeastOne(value);
-}
-
-[[nodiscard]] QFont BaseFont(int pixelSize, int weight) {
-	auto result = Global::hasSettings()
-		? Global::settings().defaultFont
-		: QFont("PingFang SC");
-	result.setPixelSize(px(pixelSize));
-	result.setWeight(weight);
-	return result;
-}
-
-void StyleText(QLabel &label, int size, int weight, QColor color) {
-	label.setFont(BaseFont(size, weight));
-	auto palette = label.palette();
-	palette.setColor(QPalette::All, QPalette::WindowText, color);
-	label.setPalette(palette);
 }
 
 // A page where an image should be: a server's error or login page.
@@ -142,7 +127,7 @@ FirmwareUpdateDialog::FirmwareUpdateDialog(QWidget *parent)
 			QColor color,
 			int height) {
 		label.setText(value);
-		StyleText(label, size, weight, color);
+		StyleLabel(label, size, weight, color);
 		label.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 		label.setFixedHeight(px(height));
 		label.setFixedWidth(label.sizeHint().width());
@@ -176,7 +161,7 @@ FirmwareUpdateDialog::FirmwareUpdateDialog(QWidget *parent)
 		QColor(0x1F, 0xAB, 0xA5),
 		17);
 	_percent.setText("0%");
-	StyleText(_percent, 14, 57, QColor(0x53, 0x56, 0x5A));
+	StyleLabel(_percent, 14, 57, QColor(0x53, 0x56, 0x5A));
 	_percent.setFixedSize(px(50), px(20));
 	_percent.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 

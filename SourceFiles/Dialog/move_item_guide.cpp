@@ -76,15 +76,13 @@ MoveItemGuide::MoveItemGuide(QWidget *parent)
 	text->addItem(new QSpacerItem(0, st.textSpacing));
 	text->addWidget(_description.data());
 	text->addItem(new QSpacerItem(0, st.stepSpacing));
-	const auto buttons = new QHBoxLayout();
-	buttons->setSpacing(0);
-	buttons->addWidget(_stepNumber.data());
-	buttons->addWidget(_stepTotal.data());
-	buttons->addStretch(1);
-	buttons->addWidget(_backButton.data());
-	buttons->addItem(new QSpacerItem(st.backSpacing, 0));
-	buttons->addWidget(_nextButton.data());
-	text->addLayout(buttons);
+	text->addLayout(StepFooter(
+		_stepNumber.data(),
+		_stepTotal.data(),
+		_backButton.data(),
+		_nextButton.data(),
+		st.backSpacing,
+		0));
 	text->addItem(new QSpacerItem(0, textTop));
 	text->addStretch(1);
 	_mainLayout->addLayout(text);

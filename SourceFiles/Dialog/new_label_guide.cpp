@@ -49,27 +49,18 @@ NewLabelGuide::NewLabelGuide(QWidget *parent)
 	video->addStretch(1);
 	_layout->addLayout(video);
 	_layout->addItem(new QSpacerItem(0, st.titleSpacing + st.titleExtraSpacing));
-	const auto row = [&](QWidget *widget) {
-		const auto line = new QHBoxLayout();
-		line->setSpacing(0);
-		line->addItem(new QSpacerItem(textInset, 0));
-		line->addWidget(widget);
-		line->addStretch(1);
-		_layout->addLayout(line);
-	};
-	row(_title.data());
+	AddInsetRow(_layout.data(), _title.data(), textInset);
 	_layout->addItem(new QSpacerItem(0, st.textSpacing));
-	row(_description.data());
+	AddInsetRow(_layout.data(), _description.data(), textInset);
 	_layout->addItem(new QSpacerItem(0, st.stepSpacing));
-	const auto footer = new QHBoxLayout();
-	footer->setSpacing(0);
-	footer->addItem(new QSpacerItem(textInset, 0));
-	footer->addWidget(_stepNumber.data());
-	footer->addWidget(_stepTotal.data());
-	footer->addStretch(1);
-	footer->addWidget(_button.data());
-	footer->addItem(new QSpacerItem(textInset, 0));
-	_layout->addLayout(footer);
+	// One step: no Back.
+	_layout->addLayout(StepFooter(
+		_stepNumber.data(),
+		_stepTotal.data(),
+		nullptr,
+		_button.data(),
+		0,
+		textInset));
 	_layout->addStretch(1);
 	_player->setFixedSize(st.videoSize);
 	_player->setCornerRadius(st.radius, true);

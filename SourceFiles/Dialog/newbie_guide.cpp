@@ -32,6 +32,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpacerItem>
 
 #include <algorithm>
 #include <array>
@@ -598,6 +599,41 @@ void StyleBackButton(QPushButton *button, const QFont &font) {
 			colour,
 			font.family(),
 			colour));
+}
+
+QHBoxLayout *StepFooter(
+		Ui::Label *number,
+		Ui::Label *total,
+		QPushButton *back,
+		QWidget *forward,
+		int backSpacing,
+		int inset) {
+	const auto result = new QHBoxLayout();
+	result->setSpacing(0);
+	if (inset) {
+		result->addItem(new QSpacerItem(inset, 0));
+	}
+	result->addWidget(number);
+	result->addWidget(total);
+	result->addStretch(1);
+	if (back) {
+		result->addWidget(back);
+		result->addItem(new QSpacerItem(backSpacing, 0));
+	}
+	result->addWidget(forward);
+	if (inset) {
+		result->addItem(new QSpacerItem(inset, 0));
+	}
+	return result;
+}
+
+void AddInsetRow(QBoxLayout *column, QWidget *widget, int inset) {
+	const auto line = new QHBoxLayout();
+	line->setSpacing(0);
+	line->addItem(new QSpacerItem(inset, 0));
+	line->addWidget(widget);
+	line->addStretch(1);
+	column->addLayout(line);
 }
 
 int ImageWidth(const style::image &image) {

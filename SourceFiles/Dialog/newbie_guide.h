@@ -9,6 +9,8 @@
 #include <QtGui/QColor>
 #include <QtWidgets/QWidget>
 
+class QBoxLayout;
+class QHBoxLayout;
 class QLabel;
 class QPainter;
 class QPushButton;
@@ -214,6 +216,18 @@ void SetLabelText(Ui::Label *label, const QString &text);
 [[nodiscard]] int TextExtraHeight(const Ui::Label *label);
 // The flat "Back" of the editor steps, in the family of `font`.
 void StyleBackButton(QPushButton *button, const QFont &font);
+// The footer row of a step's card: the step's number and "/total", then
+// Back (when there is one), `backSpacing` and the forward button at the
+// right; `inset` (when not 0) at both ends.
+[[nodiscard]] QHBoxLayout *StepFooter(
+	Ui::Label *number,
+	Ui::Label *total,
+	QPushButton *back,
+	QWidget *forward,
+	int backSpacing,
+	int inset);
+// Adds `widget` to `column` on a row of its own, `inset` from the left.
+void AddInsetRow(QBoxLayout *column, QWidget *widget, int inset);
 // The width of an image at the current scale, its widest part.
 [[nodiscard]] int ImageWidth(const style::image &image);
 // Draws `image` scaled into `rect`.

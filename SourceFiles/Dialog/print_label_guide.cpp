@@ -45,15 +45,13 @@ PrintLabelGuide::PrintLabelGuide(QWidget *parent)
 	column->addItem(new QSpacerItem(0, st.textSpacing));
 	column->addWidget(_description.data());
 	column->addItem(new QSpacerItem(0, st.stepSpacing));
-	const auto buttons = new QHBoxLayout();
-	buttons->setSpacing(0);
-	buttons->addWidget(_stepNumber.data());
-	buttons->addWidget(_stepTotal.data());
-	buttons->addStretch(1);
-	buttons->addWidget(_backButton.data());
-	buttons->addItem(new QSpacerItem(st.backSpacing, 0));
-	buttons->addWidget(_doneButton.data());
-	column->addLayout(buttons);
+	column->addLayout(StepFooter(
+		_stepNumber.data(),
+		_stepTotal.data(),
+		_backButton.data(),
+		_doneButton.data(),
+		st.backSpacing,
+		0));
 	column->addItem(new QSpacerItem(0, textTop));
 	column->addStretch(1);
 	_mainLayout->addLayout(column);

@@ -139,6 +139,8 @@ SelectData::SelectData(QWidget *parent)
 , _contentTipsWidget(this) {
 	_confirmButton->setObjectName("selectDataConfirm");
 	_cancelButton->setObjectName("selectDataCancel");
+	_headerSwitch->setObjectName("selectDataHeaderSwitch");
+	_columnConfigButton->setObjectName("selectDataColumnConfig");
 	_checkAllBox->setText(tr::lng_msg_1_8_0_15(tr::now));
 	_contentTipsIcon = new QLabel(_contentTipsWidget.data());
 	_contentTipsLabel = new QLabel(
@@ -507,22 +509,55 @@ void SelectData::placeWidgets() {
 		bottom - panelGap - panelTop,
 		st.panelHeaderHeight + 2 * st.panelPadding,
 		st.panelSize.height());
-	_previewPanel->setGeometry(
-		left,
-		panelTop,
-		st.panelSize.width(),
-		panelHeight);
-	_previewPanel->lower();
+	// In a dialog narrower than its style the panel narrows with it: the
+	// preview gives up its width first, as the column rows keep theirs
+	// (their type boxes are of a fixed width).
 	const auto pad = st.panelPadding;
+	const auto panelWidth = std::clamp(
+		width() - 2 * left,
+		0,
+		st.panelSize.width());
+	const auto previewArea = std::max(
+		st.previewWidth - (st.panelSize.width() - panelWidth),
+		2 * pad);
+	_previewPanel->setGeometry(left, panelTop, panelWidth, panelHeight);
+	_previewPanel->lower();
 	const auto sheetCaption = std::clamp(
 		TextWidth(_sheetLabel->st(), _sheetLabel->text()),
 		st.formLabel.minSize.width(),
 		st.formLabel.maxSize.width());
 	const auto boxHeight = st.sheetBoxSize.height();
 	const auto previewSize = _previewFileButton->calcSize();
-	// The row stays in the preview's area: a long caption or "Preview
-	// File" in a longer language takes its width from the sheet box.
-	const auto rowRoom = st.previewWidth - 2 * pad;
+	// Print column names: label, help and switch at the panel's right.
+	const auto panelRight = left + panelWidth - st.headerRightGap;
+	const auto headerMiddle = panelTop + st.panelHeaderHeight / 2;
+	const auto switchSize = st.printColumnNamesSwitch.size;
+	_headerSwitch->setGeometry(
+		panelRight - pad - switchSize.width(),
+		headerMiddle - switchSize.height() / 2,
+		switchSize.width(),
+		switchSize.height());
+	_headerTipIcon->move(
+		_headerSwitch->x() - st.helpGap * 2 - st.helpButton.width,
+		headerMiddle - st.helpButton.height / 2);
+	const auto headerWidth = std::clamp(
+		TextWidth(_headerLabel->st(), _headerLabel->text()),
+		st.printColumnNamesLabel.minSize.width(),
+		st.printColumnNamesLabel.maxSize.width());
+	_headerLabel->setGeometry(
+		_headerTipIcon->x() - st.helpGap - headerWidth,
+		headerMiddle - st.printColumnNamesLabel.minSize.height() / 2,
+		headerWidth,
+		st.printColumnNamesLabel.minSize.height());
+
+	// The row stays in the preview's area, or where the preview has given
+	// up its width, left of "Print Column Names": a long caption or
+	// "Preview File" in a longer language takes its width from the sheet
+	// box.
+	const auto rowRoom = std::min(
+		st.previewWidth,
+		std::max(previewArea, _headerLabel->x() - left - st.separatorGap))
+		- 2 * pad;
 	const auto besideBox = st.separatorGap
 		+ sheetCaption
 		+ st.helpGap
@@ -565,35 +600,11 @@ void SelectData::placeWidgets() {
 		x,
 		boxHeight + 2);
 
-	// Print column names: label, help and switch at the panel's right.
-	const auto panelRight = left + st.panelSize.width() - st.headerRightGap;
-	const auto headerMiddle = panelTop + st.panelHeaderHeight / 2;
-	const auto switchSize = st.printColumnNamesSwitch.size;
-	_headerSwitch->setGeometry(
-		panelRight - pad - switchSize.width(),
-		headerMiddle - switchSize.height() / 2,
-		switchSize.width(),
-		switchSize.height());
-	_headerTipIcon->move(
-		_headerSwitch->x() - st.helpGap * 2 - st.helpButton.width,
-		headerMiddle - st.helpButton.height / 2);
-	const auto headerWidth = std::clamp(
-		TextWidth(_headerLabel->st(), _headerLabel->text()),
-		st.printColumnNamesLabel.minSize.width(),
-		st.printColumnNamesLabel.maxSize.width());
-	_headerLabel->setGeometry(
-		_headerTipIcon->x() - st.helpGap - headerWidth,
-		headerMiddle - st.printColumnNamesLabel.minSize.height() / 2,
-		headerWidth,
-		st.printColumnNamesLabel.minSize.height());
-
 	// The preview in the tinted left area, the columns to its right under
 	// "Excel Column" and "Column Config".
 	const auto bodyTop = st.panelHeaderHeight;
-	const auto listLeft = st.previewWidth + pad;
-	const auto listWidth = st.panelSize.width()
-		- st.previewWidth
-		- 2 * pad;
+	const auto listLeft = previewArea + pad;
+	const auto listWidth = std::max(panelWidth - previewArea - 2 * pad, 0);
 	const auto listHeight = panelHeight - bodyTop - pad;
 	_columnScrollArea->setGeometry(listLeft, bodyTop, listWidth, listHeight);
 	const auto boxTop = panelTop + bodyTop + st.rowSpacing;
@@ -616,7 +627,7 @@ void SelectData::placeWidgets() {
 	}
 
 	const auto previewLeft = pad;
-	const auto previewWidth = st.previewWidth - 2 * pad;
+	const auto previewWidth = previewArea - 2 * pad;
 	_previewLabel->setGeometry(
 		left + previewLeft,
 		panelTop + bodyTop + st.previewTop,
@@ -631,7 +642,7 @@ void SelectData::placeWidgets() {
 		hostTop,
 		previewWidth,
 		std::max(panelHeight - hostTop - st.previewPadding, 0));
-	setPreviewLeftAreaWidth(st.previewWidth);
+	setPreviewLeftAreaWidth(previewArea);
 	updatePreviewWidgetGeometry();
 
 	// Bottom: the tip on the left, Cancel and Confirm on the right.

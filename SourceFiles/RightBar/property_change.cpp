@@ -21,6 +21,7 @@
 #include "core/editor_kind.h"
 #include "core/graphics_type.h"
 
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QTableWidgetItem>
 #include <QtWidgets/QUndoStack>
 
@@ -48,6 +49,43 @@ namespace Command = Graphics::Item::Command;
 [[nodiscard]] Graphics::Item::Text *BoundText(QGraphicsItem *item) {
 	const auto text = dynamic_cast<Graphics::Item::Text*>(item);
 	return (text && text->isBoundLayout()) ? text : nullptr;
+}
+
+// The parts of `scene` its shown views draw; none when no view shows it,
+// and then every item counts as on screen.
+[[nodiscard]] QList<QRectF> ShownSceneRects(const QGraphicsScene *scene) {
+	auto result = QList<QRectF>();
+	for (const auto view : scene->views()) {
+		if (view->isVisible()) {
+			const auto area = view->viewport()->rect();
+			result.push_back(view->mapToScene(area).boundingRect());
+		}
+	}
+	return result;
+}
+
+// Whether `text` may show on screen once it takes `size`: its box grown
+// as far as the size could take it, so a text just off screen that would
+// grow into view is laid out too.
+[[nodiscard]] bool MayShow(
+		const Graphics::Item::Text *text,
+		int size,
+		const QList<QRectF> &shown) {
+	if (shown.isEmpty()) {
+		return true;
+	}
+	const auto current = std::max(text->fontModel().pixelSize(), 1);
+	const auto ratio = std::max(double(size) / current, 1.);
+	// A wrapped text grows in both directions.
+	const auto growth = ratio * ratio - 1.;
+	const auto local = text->boundingRect();
+	const auto dx = local.width() * growth;
+	const auto dy = local.height() * growth;
+	const auto grown = text->mapRectToScene(
+		local.adjusted(-dx, -dy, dx, dy));
+	return std::any_of(shown.begin(), shown.end(), [&](const QRectF &rect) {
+		return rect.intersects(grown);
+	});
 }
 
 // One record {item i, old value i, new value} per item.
@@ -315,9 +353,16 @@ void PropertyChange::previewFontSize(const Items &items, int size) {
 	const auto hold = _scene
 		? _scene->holdRulerProjection()
 		: rpl::lifetime();
+	// Only the texts on screen are laid out at each step; the command
+	// that ends the run sets the others, or a later step once they show.
+	const auto shown = _scene
+		? ShownSceneRects(_scene.data())
+		: QList<QRectF>();
 	for (const auto item : items) {
 		if (const auto text = dynamic_cast<Graphics::Item::Text*>(item)) {
-			text->setPixelSize(size);
+			if (MayShow(text, size, shown)) {
+				text->setPixelSize(size);
+			}
 		} else if (const auto code = dynamic_cast<Graphics::Item::BarCode*>(item)) {
 			if (!code->isLocked() && code->fontModel().pixelSize() != size) {
 				code->fontModel().setPixelSize(size);

@@ -33,25 +33,6 @@ using Item = Graphics::Item::Text;
 constexpr auto kCaptionWeight = 57;
 constexpr auto kCaptionHeight = 10;
 
-[[nodiscard]] TextStyleBinding::Options StyleOptions() {
-	auto result = TextStyleBinding::Options();
-	result.element = QString::fromUtf8("文本");
-	result.family = TextStyleBinding::FamilyCommit::Index;
-	result.refreshed = {
-		Command::FontFamilyId,
-		Command::FontSizeId,
-		Command::FontItalicId,
-		Command::FontBoldId,
-		Command::FontUnderlineId,
-		Command::FontAlignId,
-		Command::FontTextDirectionId,
-		Command::LetterSpacingId,
-		Command::RowSpacingId,
-		Command::TextHighlightId,
-	};
-	return result;
-}
-
 template <typename Widget>
 void SetBlocked(Widget *widget, Fn<void()> change) {
 	const auto blocked = widget->blockSignals(true);
@@ -104,7 +85,7 @@ Text::Inner::Inner(QWidget *parent, Text *page, int maxFontSize)
 	_binding = std::make_unique<TextStyleBinding>(
 		_style.data(),
 		page,
-		StyleOptions());
+		TextStyleBinding::EveryProperty(QString::fromUtf8("文本")));
 
 	_content->focusGained(
 	) | rpl::with_next([=] {

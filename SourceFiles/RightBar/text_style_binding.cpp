@@ -72,6 +72,26 @@ TextStyleBinding::TextStyleBinding(
 
 TextStyleBinding::~TextStyleBinding() = default;
 
+TextStyleBinding::Options TextStyleBinding::EveryProperty(
+		const QString &element) {
+	auto result = Options();
+	result.element = element;
+	result.family = FamilyCommit::Index;
+	result.refreshed = {
+		Command::FontFamilyId,
+		Command::FontSizeId,
+		Command::FontItalicId,
+		Command::FontBoldId,
+		Command::FontUnderlineId,
+		Command::FontAlignId,
+		Command::FontTextDirectionId,
+		Command::LetterSpacingId,
+		Command::RowSpacingId,
+		Command::TextHighlightId,
+	};
+	return result;
+}
+
 int TextStyleBinding::AlignmentOf(const Item *item) {
 	return int(item->fontModel().alignment()) & 0xFF;
 }

@@ -50,6 +50,10 @@ public:
 		bool directionAndHighlight = true;
 	};
 
+	// The options of a page whose row edits every style property: fonts
+	// commit by index and every style command refreshes the row.
+	[[nodiscard]] static Options EveryProperty(const QString &element);
+
 	TextStyleBinding(
 		gsl::not_null<TextProperty*> row,
 		gsl::not_null<Page*> page,

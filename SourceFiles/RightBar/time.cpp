@@ -69,25 +69,6 @@ constexpr auto kDividerWidth = 218;
 	return QDateTime::fromMSecsSinceEpoch(crl::wall_now());
 }
 
-[[nodiscard]] TextStyleBinding::Options StyleOptions() {
-	auto result = TextStyleBinding::Options();
-	result.element = QString::fromUtf8("时间");
-	result.family = TextStyleBinding::FamilyCommit::Index;
-	result.refreshed = {
-		Command::FontFamilyId,
-		Command::FontSizeId,
-		Command::FontItalicId,
-		Command::FontBoldId,
-		Command::FontUnderlineId,
-		Command::FontAlignId,
-		Command::FontTextDirectionId,
-		Command::LetterSpacingId,
-		Command::RowSpacingId,
-		Command::TextHighlightId,
-	};
-	return result;
-}
-
 template <typename Widget>
 void SetBlocked(Widget *widget, Fn<void()> change) {
 	const auto blocked = widget->blockSignals(true);
@@ -152,7 +133,7 @@ Time::Inner::Inner(QWidget *parent, Time *page)
 	_binding = std::make_unique<TextStyleBinding>(
 		_style.data(),
 		page,
-		StyleOptions());
+		TextStyleBinding::EveryProperty(QString::fromUtf8("时间")));
 
 	_controlFont = _dateControl->font();
 	_controlFont.setFamily(QStringLiteral("PingFang SC"));

@@ -260,7 +260,10 @@ void DeviceState::viewDevices(bool unused) {
 
 bool DeviceState::eventFilter(QObject *object, QEvent *e) {
 	if (_pointer.handle(this, object, e)) {
+		// The press is the indicator's own: passed on to a parent, the new
+		// list would take it for a press outside and close at once.
 		viewDevices(false);
+		return true;
 	}
 	return QObject::eventFilter(object, e);
 }
@@ -384,7 +387,9 @@ void LeftBarDeviceState::openList() {
 
 bool LeftBarDeviceState::eventFilter(QObject *object, QEvent *e) {
 	if (_pointer.handle(this, object, e)) {
+		// As the tool bar's indicator: the press ends here.
 		openList();
+		return true;
 	}
 	return QObject::eventFilter(object, e);
 }

@@ -165,13 +165,37 @@ DeviceView::~DeviceView() {
 
 void DeviceView::setSrcPoint(QPoint anchor, QPoint offset, bool fromHome) {
 	_fromHome = fromHome;
-	if (fromHome) {
-		move(anchor.x() + DevicePx(kHomeShift), anchor.y() - DevicePx(kHomeShift));
-	} else {
-		move(
+	_asked = fromHome
+		? QPoint(
+			anchor.x() + DevicePx(kHomeShift),
+			anchor.y() - DevicePx(kHomeShift))
+		: QPoint(
 			anchor.x() - offset.x() - DevicePx(kToolBarShiftX),
 			anchor.y() - offset.y() + DevicePx(kToolBarShiftY));
+	placeInWindow();
+}
+
+void DeviceView::placeInWindow() {
+	const auto parent = parentWidget();
+	if (!_asked) {
+		return;
+	} else if (!parent) {
+		move(*_asked);
+		return;
 	}
+	// A list taller than its window (a large scale on a small screen)
+	// would run past its bottom, its lowest button cut.
+	// The openers give the point in the window's coordinates.
+	const auto area = QRect(
+		QPoint(),
+		isWindow() ? parent->window()->size() : parent->size());
+	move(
+		std::max(
+			std::min(_asked->x(), area.x() + area.width() - width()),
+			area.x()),
+		std::max(
+			std::min(_asked->y(), area.y() + area.height() - height()),
+			area.y()));
 }
 
 void DeviceView::refresh(int mode) {
@@ -271,6 +295,7 @@ void DeviceView::refresh(int mode) {
 
 	setFixedHeight(height);
 	_layout->addStretch();
+	placeInWindow();
 
 	if (connected) {
 		const auto code = worker->deviceInfo().errorCode();

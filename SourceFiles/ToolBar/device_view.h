@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 #include <QtWidgets/QDialog>
 
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -108,10 +109,14 @@ private:
 	void runThenRefresh(
 		Fn<void(Ui::Platform::UsbPrinter &session)> body);
 	void removeApplicationFilter();
+	// At the asked position, moved up or aside as far as needed to stay
+	// inside its window.
+	void placeInWindow();
 
 	static int _openCount;
 
 	bool _fromHome = false;
+	std::optional<QPoint> _asked;
 	QPointer<MainWidget> _main;
 	state_view *_myDevice = nullptr;
 	state_view *_otherDevices = nullptr;

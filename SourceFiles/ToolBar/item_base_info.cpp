@@ -32,7 +32,14 @@
 namespace Graphics {
 namespace {
 
+// Room right of the fields in a bar of its full width.
+[[nodiscard]] int RightMargin() {
+	return style::ConvertScale(60);
+}
+
 constexpr auto kLimit = 2000.;
+// Between a unit and the next name, besides the layout's spacing.
+constexpr auto kGroupGap = 10;
 constexpr auto kTextColour = "#53565A";
 // Kinds whose position (bit set) and size may be typed; kinds above 14
 // take both.
@@ -201,7 +208,7 @@ ItemBaseInfo::ItemBaseInfo(QWidget *parent)
 , _millimetres(UnitsMillimetres()) {
 	setFixedHeight(st::baseInfo.height);
 	_content->setStyleSheet("QWidget{background: transparent; border: none;}");
-	_content->setFixedSize(st::baseInfo.panelSize);
+	_content->setFixedHeight(st::baseInfo.panelSize.height());
 	setUpLabels();
 	setUpFields();
 	setUpLayout();
@@ -308,7 +315,7 @@ void ItemBaseInfo::setUpFields() {
 
 void ItemBaseInfo::setUpLayout() {
 	_contentLayout = new QHBoxLayout(_content.data());
-	_contentLayout->setContentsMargins(0, 0, style::ConvertScale(60), 0);
+	_contentLayout->setContentsMargins(0, 0, RightMargin(), 0);
 	_contentLayout->setSpacing(4);
 	_contentLayout->addStretch();
 	const auto group = [&](QLabel *name, QWidget *field, QLabel *unit) {
@@ -317,7 +324,7 @@ void ItemBaseInfo::setUpLayout() {
 		_contentLayout->addWidget(unit, 0, Qt::AlignVCenter);
 	};
 	const auto spacer = [&] {
-		_contentLayout->addSpacerItem(new QSpacerItem(10, 10));
+		_contentLayout->addSpacerItem(new QSpacerItem(kGroupGap, 10));
 	};
 	group(_xLabel.data(), _x.data(), _xUnit.data());
 	spacer();
@@ -597,7 +604,96 @@ void ItemBaseInfo::resizeEvent(QResizeEvent *e) {
 	if (parentWidget()) {
 		move(0, 0);
 	}
+	fitContent();
 	ViewTopBar::resizeEvent(e);
+}
+
+// In a view narrower than the bar's style (a large scale on a small
+// screen) the bar gives up its right margin, then puts width and height
+// on a second row (the bar grows), then narrows the fields, so that the
+// four fields and their names and units stay whole.
+void ItemBaseInfo::fitContent() {
+	if (!_contentLayout) {
+		return;
+	}
+	const auto &st = st::baseInfo;
+	QLabel *const names[] = {
+		_xLabel.data(),
+		_yLabel.data(),
+		_widthLabel.data(),
+		_heightLabel.data(),
+	};
+	QLabel *const units[] = {
+		_xUnit.data(),
+		_yUnit.data(),
+		_widthUnit.data(),
+		_heightUnit.data(),
+	};
+	const auto spacing = _contentLayout->spacing();
+	const auto groupGap = 2 * spacing + kGroupGap;
+	const auto rowWidth = [&](int from, int till, int field) {
+		auto result = (till - from - 1) * groupGap;
+		for (auto i = from; i != till; ++i) {
+			result += names[i]->width() + spacing + field + spacing
+				+ units[i]->width();
+		}
+		return result;
+	};
+	const auto full = st.fieldSize.width();
+	const auto available = std::min(width(), st.panelSize.width());
+	const auto single = rowWidth(0, 4, full);
+	if (single <= available) {
+		_contentLayout->setContentsMargins(
+			0,
+			0,
+			std::clamp(available - single, 0, RightMargin()),
+			0);
+		for (auto i = 0; i != 4; ++i) {
+			field(i)->setFixedWidth(full);
+		}
+		_content->setFixedSize(available, st.panelSize.height());
+		setFixedHeight(st.height);
+		if (!_layout->isEnabled()) {
+			_layout->setEnabled(true);
+			_contentLayout->setEnabled(true);
+			_layout->invalidate();
+			_contentLayout->invalidate();
+		}
+		return;
+	}
+	_layout->setEnabled(false);
+	_contentLayout->setEnabled(false);
+	const auto widest = std::max(rowWidth(0, 2, full), rowWidth(2, 4, full));
+	const auto each = std::clamp(
+		full - (widest - width() + 1) / 2,
+		full * 3 / 5,
+		full);
+	const auto rowGap = (st.height - st.fieldSize.height()) / 2;
+	const auto height = st.height + st.fieldSize.height() + rowGap;
+	setFixedHeight(height);
+	_content->setFixedSize(width(), height);
+	_content->move(0, 0);
+	const auto place = [](QWidget *widget, int x, int middle, int width) {
+		const auto h = widget->sizeHint().height();
+		widget->setGeometry(x, middle - h / 2, width, h);
+	};
+	for (auto row = 0; row != 2; ++row) {
+		const auto middle = height / 2
+			+ (row ? 1 : -1) * (st.fieldSize.height() + rowGap) / 2;
+		auto x = (width() - rowWidth(2 * row, 2 * row + 2, each)) / 2;
+		for (auto i = 2 * row; i != 2 * row + 2; ++i) {
+			const auto name = names[i];
+			const auto unit = units[i];
+			place(name, x, middle, name->width());
+			x += name->width() + spacing;
+			field(i)->setFixedWidth(each);
+			const auto box = field(i);
+			box->move(x, middle - box->height() / 2);
+			x += each + spacing;
+			place(unit, x, middle, unit->width());
+			x += unit->width() + groupGap;
+		}
+	}
 }
 
 void ItemBaseInfo::paintEvent(QPaintEvent */*e*/) {

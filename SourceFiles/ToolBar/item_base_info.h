@@ -91,6 +91,7 @@ private:
 	void setUpLabels();
 	void setUpFields();
 	void setUpLayout();
+	void fitContent();
 	void positionChanged(int kind, double shown);
 	void positionFinished(int kind, double shown);
 	void sizeChanged(int kind, double shown);

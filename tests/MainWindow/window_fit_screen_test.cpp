@@ -13,7 +13,10 @@
 #include "Dialog/select_column_types.h"
 #include "Dialog/select_data.h"
 #include "Dialog/title.h"
+#include "Graphics/widgets/direct_view.h"
 #include "Graphics/widgets/tab_widget.h"
+#include "Graphics/widgets/view.h"
+#include "Graphics/widgets/zoom_view.h"
 #include "LeftBar/left_bar.h"
 #include "LeftBar/left_bar_button.h"
 #include "MainWindow/home/navigation_right_view.h"
@@ -21,6 +24,7 @@
 #include "MainWindow/home_page.h"
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
+#include "ToolBar/item_base_info.h"
 #include "Workspace/editor_chrome.h"
 #include "application/application.h"
 #include "window/window_controller.h"
@@ -35,6 +39,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -84,19 +89,24 @@ protected:
 	[[nodiscard]] QWidget *window() const {
 		return _application.app().windowController()->widget();
 	}
-	// The layer and the given parts of it lie inside the window.
+	// The layer lies inside the window and the given parts of it inside
+	// the layer (what runs past its edge is cut).
 	void expectInsideWindow(
 			Dialog::LayerWidget *layer,
 			const std::vector<QWidget*> &parts) const {
 		ASSERT_NE(layer, nullptr);
 		const auto area = GlobalRect(window());
-		EXPECT_TRUE(area.contains(GlobalRect(layer)))
-			<< "layer " << layer->height() << " in " << area.height();
+		const auto shown = GlobalRect(layer);
+		EXPECT_TRUE(area.contains(shown))
+			<< "layer " << layer->width() << "x" << layer->height()
+			<< " in " << area.width() << "x" << area.height();
 		for (const auto part : parts) {
 			ASSERT_NE(part, nullptr);
 			EXPECT_TRUE(part->isVisible());
-			EXPECT_TRUE(area.contains(GlobalRect(part)))
-				<< part->metaObject()->className();
+			EXPECT_TRUE(shown.contains(GlobalRect(part)))
+				<< part->metaObject()->className() << " "
+				<< part->objectName().toStdString() << " right "
+				<< GlobalRect(part).right() << " of " << shown.right();
 		}
 	}
 
@@ -116,6 +126,7 @@ protected:
 		ASSERT_EQ(_tabs->count(), 1);
 		QTest::qWait(300);
 		grab("editor");
+		checkCanvasBars();
 		checkPalette();
 		checkImportData(available);
 	}
@@ -135,6 +146,41 @@ private:
 			barShown = barShown || bar->isVisible();
 		}
 		EXPECT_TRUE(visible || barShown);
+	}
+
+	// The position bar over the canvas shows its four fields and their
+	// names and units whole; the view-mode button beside the zoom bar is
+	// clear of the palette.
+	void checkCanvasBars() {
+		const auto view = _tabs->currentView();
+		ASSERT_NE(view, nullptr);
+		const auto bar = dynamic_cast<Graphics::ItemBaseInfo*>(
+			view->topBar());
+		ASSERT_NE(bar, nullptr);
+		const auto shown = GlobalRect(bar).intersected(GlobalRect(window()));
+		auto parts = std::vector<QWidget*>();
+		for (auto i = 0; i != 4; ++i) {
+			parts.push_back(bar->field(i));
+		}
+		for (const auto label : bar->findChildren<QLabel*>()) {
+			parts.push_back(label);
+		}
+		for (const auto part : parts) {
+			EXPECT_TRUE(shown.contains(GlobalRect(part)))
+				<< part->metaObject()->className() << " right "
+				<< GlobalRect(part).right() << " of " << shown.right();
+		}
+		const auto palette = _main->generalChrome()->panels().leftBar;
+		const auto mode = view->directView();
+		ASSERT_NE(mode, nullptr);
+		ASSERT_NE(palette, nullptr);
+		if (mode->isVisible()) {
+			const auto rect = GlobalRect(mode);
+			EXPECT_FALSE(rect.intersects(GlobalRect(palette)))
+				<< rect.left() << " left of " << GlobalRect(palette).right();
+			EXPECT_TRUE(GlobalRect(view).contains(rect));
+			EXPECT_FALSE(rect.intersects(GlobalRect(view->zoomView())));
+		}
 	}
 
 	void checkImportData(QRect available) {
@@ -161,10 +207,15 @@ private:
 			return !dialog->busy() && dialog->loadingDepth() == 0;
 		}));
 		const auto layer = topLayer();
+		const auto first = dialog->findColumnSelectionRow(0);
+		ASSERT_NE(first, nullptr);
 		expectInsideWindow(layer, {
 			Tests::FindChild<Dialog::Title>(layer),
 			dialog->findChild<QWidget*>("selectDataConfirm"),
 			dialog->findChild<QWidget*>("selectDataCancel"),
+			dialog->findChild<QWidget*>("selectDataHeaderSwitch"),
+			dialog->findChild<QWidget*>("selectDataColumnConfig"),
+			first->findChild<QWidget*>("columnTypeDropDown"),
 		});
 		grab("import_data");
 

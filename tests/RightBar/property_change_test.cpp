@@ -29,6 +29,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QVector>
+#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QUndoStack>
 
 #include <functional>
@@ -303,6 +304,82 @@ TEST_F(PropertyChangeTest, FontSizePreviewCommitsOneCommand) {
 	_bridge->commitFontSizePreview();
 	EXPECT_EQ(stack().count(), before + 1);
 	EXPECT_EQ(stack().index(), before);
+}
+
+// A held size button lays out only the texts a view shows; the others
+// take the size when they come into view or when the run ends, and then
+// save and draw as texts given that size in one edit.
+TEST_F(PropertyChangeTest, FontSizePreviewLaysOutOnlyTheTextsOnScreen) {
+	openScene();
+	const auto place = [&](QPointF at) {
+		const auto result = text(add(4, at));
+		result->setPixelSize(12);
+		return result;
+	};
+	const auto shown = place(QPointF(20, 20));
+	const auto below = place(QPointF(20, 280));
+	const auto aside = place(QPointF(300, 20));
+	const auto direct = place(QPointF(300, 280));
+	ASSERT_TRUE(shown && below && aside && direct);
+	const auto items = Items{ shown, below, aside };
+
+	auto view = QGraphicsView(_scene.get());
+	view.setFrameShape(QFrame::NoFrame);
+	view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	view.setSceneRect(0, 0, 160, 100);
+	view.resize(160, 100);
+	view.show();
+
+	const auto before = stack().count();
+	_bridge->fontSizePreview = true;
+	_bridge->onFontSizeChanged(items, {}, 13);
+	_bridge->onFontSizeChanged(items, {}, 14);
+	EXPECT_EQ(shown->fontModel().pixelSize(), 14);
+	EXPECT_EQ(below->fontModel().pixelSize(), 12);
+	EXPECT_EQ(aside->fontModel().pixelSize(), 12);
+
+	// Scrolled into view, a text catches up at the next step.
+	view.setSceneRect(0, 240, 160, 100);
+	_bridge->onFontSizeChanged(items, {}, 15);
+	EXPECT_EQ(shown->fontModel().pixelSize(), 14);
+	EXPECT_EQ(below->fontModel().pixelSize(), 15);
+	EXPECT_EQ(aside->fontModel().pixelSize(), 12);
+	_bridge->onFontSizeChanged(items, {}, 16);
+	_bridge->fontSizePreview = false;
+	_bridge->commitFontSizePreview();
+	ASSERT_EQ(stack().count(), before + 1);
+
+	_bridge->onFontSizeChanged({ direct }, { 12 }, 16);
+	const auto placed = [](Graphics::Item::Base *item) {
+		auto object = item->serialization();
+		object.erase("x");
+		object.erase("y");
+		object.erase("zIndex");
+		return json11::Json(object).dump();
+	};
+	for (const auto item : { shown, below, aside }) {
+		EXPECT_EQ(item->fontModel().pixelSize(), 16);
+		EXPECT_EQ(item->boundingRect(), direct->boundingRect());
+		EXPECT_EQ(placed(item), placed(direct));
+		const auto fresh = _scene->newItem(
+			item->serialization(),
+			1.f,
+			0,
+			false,
+			false,
+			false);
+		ASSERT_NE(fresh, nullptr);
+		_scene->addItem(fresh);
+		EXPECT_EQ(fresh->boundingRect(), item->boundingRect());
+		EXPECT_EQ(placed(fresh), placed(item));
+	}
+
+	stack().undo();
+	stack().undo();
+	for (const auto item : { shown, below, aside, direct }) {
+		EXPECT_EQ(item->fontModel().pixelSize(), 12);
+	}
 }
 
 TEST_F(PropertyChangeTest, CablePreviewPushesForAChangedAutoSizeFlag) {

@@ -5,6 +5,7 @@
 
 #include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
+#include <QtWidgets/QScrollArea>
 
 #include <thread>
 
@@ -241,6 +242,31 @@ TEST_F(Indicators, ALeftPressOpensOneListAndTheLooksFollowThePointer) {
 	const auto fromHome = OpenList();
 	ASSERT_NE(fromHome, nullptr);
 	EXPECT_TRUE(fromHome->fromHome());
+}
+
+// The home page scrolls: its cards sit in a scroll area, whose viewport
+// has a name, and a press the indicator passed on reached it as a press
+// outside the list just opened, which closed it at once.
+TEST_F(Indicators, AListOpenedFromAScrollingPageStaysOpen) {
+	ASSERT_TRUE(waitShown(false));
+	for (const auto indicator : { static_cast<QWidget*>(_card), static_cast<QWidget*>(_tile) }) {
+		const auto page = new QScrollArea(_host.get());
+		page->resize(_host->size());
+		const auto body = new QWidget();
+		body->resize(380, 600);
+		indicator->setParent(body);
+		indicator->move(10, 10);
+		page->setWidget(body);
+		page->show();
+		QTest::mousePress(indicator, Qt::LeftButton, {}, QPoint(10, 10));
+		QTest::mouseRelease(indicator, Qt::LeftButton, {}, QPoint(10, 10));
+		QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+		QCoreApplication::processEvents();
+		const auto list = OpenList();
+		ASSERT_NE(list, nullptr) << indicator->metaObject()->className();
+		EXPECT_TRUE(list->isVisible());
+		delete list;
+	}
 }
 
 TEST_F(Indicators, AnIndicatorDestroyedUnderThePointerGivesTheCursorBack) {

@@ -193,6 +193,29 @@ TEST_F(DeviceList, PlacementFromTheToolBarAndFromHome) {
 	EXPECT_TRUE(view->fromHome());
 }
 
+// Below an anchor low in a small window (a large scale on a small
+// screen) the list moves up and aside to stay whole inside the window.
+TEST_F(DeviceList, AListWithNoRoomBelowItsAnchorStaysInsideItsWindow) {
+	auto window = QWidget();
+	window.setGeometry(0, 0, 1200, 420);
+	window.show();
+	_view = new DeviceView(false, &window);
+	_view->setWindowFlags(_view->windowFlags() | Qt::FramelessWindowHint);
+	_view->setSrcPoint({ 100, 300 }, { 20, 10 }, false);
+	_view->refresh(0);
+	_view->show();
+	ASSERT_EQ(_view->height(), kHeader + kEmptyGap + kEmptyFull);
+	EXPECT_EQ(_view->pos(), QPoint(0, 420 - _view->height()));
+	EXPECT_TRUE(QRect(QPoint(), window.size()).contains(_view->geometry()));
+
+	// Past the right edge it moves left; with room it stays where it
+	// was asked to be.
+	_view->setSrcPoint({ 1500, 10 }, { 300, 10 }, false);
+	EXPECT_EQ(_view->pos(), QPoint(1200 - _view->width(), 72));
+	_view->setSrcPoint({ 700, 10 }, { 300, 10 }, false);
+	EXPECT_EQ(_view->pos(), QPoint(700 - 300 - 166, 72));
+}
+
 TEST_F(DeviceList, TheCombinationPanelHangsFromThePopup) {
 	serveFirmware({});
 	connectedUsb("PLH01-BOTH", "");

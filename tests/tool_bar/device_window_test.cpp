@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace Tests {
 namespace {
 
@@ -117,7 +119,7 @@ TEST_F(DeviceWindow, PlugPressDisconnectAndUnplug) {
 	SaveArtifact(window->grab().toImage(), "device_window_connected");
 
 	// A press on the tool bar's tile opens the list in the window, under
-	// the tile.
+	// the tile, moved left as far as it would run past the window's edge.
 	QTest::mousePress(tile(), Qt::LeftButton, {}, QPoint(10, 10));
 	QTest::mouseRelease(tile(), Qt::LeftButton, {}, QPoint(10, 10));
 	const auto view = list();
@@ -125,7 +127,10 @@ TEST_F(DeviceWindow, PlugPressDisconnectAndUnplug) {
 	EXPECT_TRUE(view->isVisible());
 	EXPECT_TRUE(_main->deviceListOpen());
 	const auto corner = tile()->mapTo(window, QPoint());
-	EXPECT_EQ(view->pos(), corner + QPoint(-166, 72));
+	EXPECT_EQ(view->pos(), QPoint(
+		std::min(corner.x() - 166, window->width() - view->width()),
+		corner.y() + 72));
+	EXPECT_LT(window->width() - view->width(), corner.x() - 166);
 	ASSERT_EQ(view->rows().size(), 1u);
 	const auto row = view->rows()[0];
 	EXPECT_EQ(row->displayName(), "SN-WIN");

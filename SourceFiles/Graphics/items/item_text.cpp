@@ -578,6 +578,9 @@ public:
 	// While a new font is applied the page is empty: the size of the
 	// document is checked after it is back.
 	bool applyingFont = false;
+	// A new font measures the box once it is applied: the sizes the
+	// document reports on the way are not measured.
+	bool boxAfterFont = false;
 	bool sizeCheckDeferred = false;
 	std::optional<double> heldTextWidth;
 	double scale = 1.;
@@ -1066,6 +1069,9 @@ void Text::Impl::scrollReaction(QRectF rect) {
 }
 
 void Text::Impl::sizeReaction(QSizeF size) {
+	if (boxAfterFont && !editing()) {
+		return;
+	}
 	if (editing() && size.width() > 0. && size.height() > 0.) {
 		const auto doc = control->document();
 		size.setHeight(size.height() - (font.rowSpacing() - 1.)
@@ -1280,8 +1286,10 @@ void Text::subscribeReactions() {
 	});
 	_impl->font.fontChanges() | rpl::with_next([=] {
 		_lineCacheValid = false;
+		_impl->boxAfterFont = true;
 		setFont(_impl->font.font());
 		_impl->checkDocumentSizeChanged();
+		_impl->boxAfterFont = false;
 		_impl->_q_updateBoundingRect(_impl->document()->size());
 		if (_applyingGeometry || _fitting || _syncing || _restoring) {
 			return;

@@ -7,12 +7,15 @@
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/direct_view.h"
 #include "Graphics/widgets/excel_preview.h"
+#include "Graphics/widgets/ruler_bar.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/zoom_view.h"
 #include "rpl/rpl.h"
 #include "styles/style_Graphics.h"
 
 #include <QtCore/QTimer>
+
+#include <algorithm>
 
 namespace Graphics {
 namespace {
@@ -76,9 +79,20 @@ void View::placeBottomChrome() {
 	}
 	if (_directView) {
 		const auto zoom = _zoomView ? _zoomView->width() : 0;
-		_directView->move(
-			w - zoom - _directView->width() - kZoomRight - kZoomGap,
-			h - _directView->height() - kBottom);
+		const auto x = w - zoom - _directView->width() - kZoomRight - kZoomGap;
+		const auto ruler = (_rulersShown && _verticalRuler)
+			? _verticalRuler->width()
+			: 0;
+		// A view too narrow for both side by side (a large scale on a
+		// small screen) has the button above the zoom bar, not cut at
+		// its left edge.
+		if (x >= ruler + kZoomGap || !_zoomView) {
+			_directView->move(x, h - _directView->height() - kBottom);
+		} else {
+			_directView->move(
+				std::max(w - _directView->width() - kZoomRight, ruler),
+				_zoomView->y() - kZoomGap - _directView->height());
+		}
 	}
 	if (_excelPreview) {
 		_excelPreview->move(

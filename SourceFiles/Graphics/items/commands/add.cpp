@@ -50,8 +50,7 @@ void Add::undo() {
 }
 
 void Add::redo() {
-	if (!_firstRedoDone) {
-		_firstRedoDone = true;
+	if (takeFirstRedo()) {
 		return;
 	}
 	auto restore = false;

@@ -46,7 +46,6 @@ private:
 	QString _excelPath;
 	std::shared_ptr<Data::DataExcelSelected> _excelSelected;
 	int _excelRowIndex = -1;
-	bool _firstRedoDone = false;
 
 };
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QGraphicsItem;
 class QGraphicsScene;
@@ -166,6 +167,17 @@ protected:
 		return _scene;
 	}
 	[[nodiscard]] Graphics::Item::SceneContext &sceneContext() const;
+	// The stack's push runs redo() once before anything else. A command
+	// built after its edit was made on the canvas returns from that call
+	// at once, with no reselection and no callback: this is true on the
+	// first call only, and marks the first redo as done.
+	[[nodiscard]] bool takeFirstRedo() {
+		return !std::exchange(_firstRedoDone, true);
+	}
+	// For commands that record the result of their first redo.
+	[[nodiscard]] bool firstRedoDone() const {
+		return _firstRedoDone;
+	}
 	// The callback alone, for commands that select on their own.
 	void notify(Action action);
 
@@ -215,6 +227,7 @@ protected:
 private:
 	const gsl::not_null<QGraphicsScene*> _scene;
 	const Callback _callback;
+	bool _firstRedoDone = false;
 
 };
 

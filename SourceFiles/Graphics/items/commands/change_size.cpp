@@ -116,8 +116,7 @@ void DragScale::undo() {
 }
 
 void DragScale::redo() {
-	if (!_firstRedoDone) {
-		_firstRedoDone = true;
+	if (takeFirstRedo()) {
 		return;
 	}
 	if (apply(_newPos, _newRect, true, _newTextWidth)) {
@@ -165,8 +164,7 @@ void DragLineScale::undo() {
 }
 
 void DragLineScale::redo() {
-	if (!_firstRedoDone) {
-		_firstRedoDone = true;
+	if (takeFirstRedo()) {
 		return;
 	}
 	if (!_item) {

@@ -86,7 +86,6 @@ private:
 	QPointF _newPos;
 	double _oldTextWidth = 0.;
 	double _newTextWidth = 0.;
-	bool _firstRedoDone = false;
 
 };
 
@@ -115,7 +114,6 @@ private:
 	double _oldRotation = 0.;
 	QLineF _newLine;
 	double _newRotation = 0.;
-	bool _firstRedoDone = false;
 
 };
 

@@ -42,8 +42,7 @@ void ChangeType::undo() {
 }
 
 void ChangeType::redo() {
-	if (!_firstRedoDone) {
-		_firstRedoDone = true;
+	if (takeFirstRedo()) {
 		return;
 	}
 	_showingNew = 1;

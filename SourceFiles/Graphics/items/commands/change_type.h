@@ -42,7 +42,6 @@ private:
 	std::shared_ptr<Data::DataExcelSelected> _oldSelected;
 	std::shared_ptr<Data::DataExcelSelected> _newSelected;
 	int _excelRowIndex = -1;
-	bool _firstRedoDone = false;
 	QList<QGraphicsItem*> _oldGraphicsItems;
 	QList<QGraphicsItem*> _newGraphicsItems;
 	int _showingNew = 1;

@@ -119,8 +119,7 @@ void TextContent::undo() {
 }
 
 void TextContent::redo() {
-	if (!_firstRedoDone) {
-		_firstRedoDone = true;
+	if (takeFirstRedo()) {
 		return;
 	}
 	const auto real = _state.newEdited && !_state.newText.isEmpty();
@@ -153,31 +152,37 @@ int TextContent::id() const {
 	return TextContentId;
 }
 
+template <typename Code, Identifier Id>
+CodeContent<Code, Id>::CodeContent(
+	const ContentState &state,
+	const char *name,
+	gsl::not_null<QGraphicsScene*> scene,
+	Callback callback,
+	QUndoCommand *parent)
+: Content(state, UndoText(name), scene, std::move(callback), parent) {
+}
+
+template <typename Code, Identifier Id>
+void CodeContent<Code, Id>::undo() {
+	applyCodes<Code>(true);
+	Base::undo();
+}
+
+template <typename Code, Identifier Id>
+void CodeContent<Code, Id>::redo() {
+	applyCodes<Code>(false);
+	Base::redo();
+}
+
+template class CodeContent<Graphics::Item::BarCode, BarCodeContentId>;
+template class CodeContent<Graphics::Item::QrCode, QrCodeContentId>;
+
 BarCodeContent::BarCodeContent(
 	const ContentState &state,
 	gsl::not_null<QGraphicsScene*> scene,
 	Callback callback,
 	QUndoCommand *parent)
-: Content(
-	state,
-	UndoText("BarCodeContent"),
-	scene,
-	std::move(callback),
-	parent) {
-}
-
-void BarCodeContent::undo() {
-	applyCodes<Graphics::Item::BarCode>(true);
-	Base::undo();
-}
-
-void BarCodeContent::redo() {
-	applyCodes<Graphics::Item::BarCode>(false);
-	Base::redo();
-}
-
-int BarCodeContent::id() const {
-	return BarCodeContentId;
+: CodeContent(state, "BarCodeContent", scene, std::move(callback), parent) {
 }
 
 QrCodeContent::QrCodeContent(
@@ -185,26 +190,7 @@ QrCodeContent::QrCodeContent(
 	gsl::not_null<QGraphicsScene*> scene,
 	Callback callback,
 	QUndoCommand *parent)
-: Content(
-	state,
-	UndoText("QrCodeContent"),
-	scene,
-	std::move(callback),
-	parent) {
-}
-
-void QrCodeContent::undo() {
-	applyCodes<Graphics::Item::QrCode>(true);
-	Base::undo();
-}
-
-void QrCodeContent::redo() {
-	applyCodes<Graphics::Item::QrCode>(false);
-	Base::redo();
-}
-
-int QrCodeContent::id() const {
-	return QrCodeContentId;
+: CodeContent(state, "QrCodeContent", scene, std::move(callback), parent) {
 }
 
 } // namespace Graphics::Item::Command

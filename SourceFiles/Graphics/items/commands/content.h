@@ -4,6 +4,11 @@
 
 #include <QtCore/QRectF>
 
+namespace Graphics::Item {
+class BarCode;
+class QrCode;
+} // namespace Graphics::Item
+
 namespace Graphics::Item::Command {
 
 // The content of items before and after an edit, with their rects.
@@ -63,12 +68,31 @@ public:
 	void redo() override;
 	[[nodiscard]] int id() const override;
 
-private:
-	bool _firstRedoDone = false;
+};
+
+// A code's content and the rects of all items: the push applies them
+// again, as the panel has already shown them.
+template <typename Code, Identifier Id>
+class CodeContent : public Content {
+public:
+	void undo() override;
+	void redo() override;
+	[[nodiscard]] int id() const override {
+		return Id;
+	}
+
+protected:
+	CodeContent(
+		const ContentState &state,
+		const char *name,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback,
+		QUndoCommand *parent);
 
 };
 
-class BarCodeContent final : public Content {
+class BarCodeContent final
+	: public CodeContent<Graphics::Item::BarCode, BarCodeContentId> {
 public:
 	BarCodeContent(
 		const ContentState &state,
@@ -76,23 +100,16 @@ public:
 		Callback callback,
 		QUndoCommand *parent = nullptr);
 
-	void undo() override;
-	void redo() override;
-	[[nodiscard]] int id() const override;
-
 };
 
-class QrCodeContent final : public Content {
+class QrCodeContent final
+	: public CodeContent<Graphics::Item::QrCode, QrCodeContentId> {
 public:
 	QrCodeContent(
 		const ContentState &state,
 		gsl::not_null<QGraphicsScene*> scene,
 		Callback callback,
 		QUndoCommand *parent = nullptr);
-
-	void undo() override;
-	void redo() override;
-	[[nodiscard]] int id() const override;
 
 };
 

@@ -51,8 +51,7 @@ void Delete::undo() {
 }
 
 void Delete::redo() {
-	if (!_firstRedoDone) {
-		_firstRedoDone = true;
+	if (takeFirstRedo()) {
 		return;
 	}
 	auto items = QList<QGraphicsItem*>();

@@ -37,7 +37,6 @@ private:
 	QString _excelPath;
 	std::shared_ptr<Data::DataExcelSelected> _excelSelected;
 	int _excelRowIndex = -1;
-	bool _firstRedoDone = false;
 	// Done (the scene removed them, or a redo did): the items are ours.
 	bool _detached = true;
 

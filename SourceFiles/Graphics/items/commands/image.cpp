@@ -74,13 +74,14 @@ void Image::undo() {
 }
 
 void Image::redo() {
+	const auto first = takeFirstRedo();
 	for (auto i = 0; i != _items.size(); ++i) {
 		const auto item = dynamic_cast<Picture*>(_items[i]);
 		if (!item || item->isLocked()) {
 			continue;
 		}
 		item->updateImageData(_newImage, true, true);
-		if (!_firstRedoDone) {
+		if (first) {
 			if (item->isAspectRatio()) {
 				// The top-left corner stays where it was on the label.
 				auto before = item->mapToScene(item->rect().topLeft());
@@ -97,7 +98,6 @@ void Image::redo() {
 		}
 		Apply(item, _newGeometry[i]);
 	}
-	_firstRedoDone = true;
 	Base::redo();
 }
 
@@ -138,7 +138,7 @@ void ImageParm::apply(int value, bool undo) {
 			if (undo) {
 				item->setAspectRatio(value != 0, false);
 				Apply(item, _oldGeometry[i]);
-			} else if (!_firstRedoDone) {
+			} else if (!firstRedoDone()) {
 				item->setAspectRatio(value != 0, true);
 				_newGeometry[i] = GeometryOf(item);
 			} else {
@@ -174,7 +174,7 @@ void ImageParm::undo() {
 
 void ImageParm::redo() {
 	apply(_newValue, false);
-	_firstRedoDone = true;
+	static_cast<void>(takeFirstRedo());
 	Base::redo();
 }
 

@@ -47,7 +47,6 @@ private:
 	std::shared_ptr<Data::Image> _newImage;
 	QList<GeometryState> _oldGeometry;
 	QList<GeometryState> _newGeometry;
-	bool _firstRedoDone = false;
 
 };
 
@@ -84,7 +83,6 @@ private:
 	int _newValue = 0;
 	QList<GeometryState> _oldGeometry;
 	QList<GeometryState> _newGeometry;
-	bool _firstRedoDone = false;
 
 };
 

@@ -54,8 +54,7 @@ void ImportExcel::undo() {
 }
 
 void ImportExcel::redo() {
-	if (!_firstRedoDone) {
-		_firstRedoDone = true;
+	if (takeFirstRedo()) {
 		return;
 	}
 	_showingNew = 1;

@@ -48,7 +48,6 @@ private:
 	int _oldRowIndex = -1;
 	QString _newExcelPath;
 	std::shared_ptr<Data::DataExcelSelected> _newSelected;
-	bool _firstRedoDone = false;
 	QList<QGraphicsItem*> _selectionBefore;
 	QList<QGraphicsItem*> _selectionAfter;
 	int _showingNew = 1;

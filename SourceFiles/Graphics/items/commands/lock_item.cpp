@@ -38,8 +38,7 @@ void LockItem::undo() {
 }
 
 void LockItem::redo() {
-	if (!_firstRedoDone) {
-		_firstRedoDone = true;
+	if (takeFirstRedo()) {
 		return;
 	}
 	lock(_lockOnRedo);

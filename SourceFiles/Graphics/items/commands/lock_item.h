@@ -33,7 +33,6 @@ private:
 
 	QList<QGraphicsItem*> _items;
 	bool _lockOnRedo = true;
-	bool _firstRedoDone = false;
 
 };
 

@@ -3,6 +3,7 @@
 #include "Graphics/items/commands/base.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace Graphics::Item::Command {
 
@@ -141,11 +142,23 @@ private:
 
 };
 
+// A trait with `kSkipsFirstRedo` true names an edit its creator has made
+// before the push.
+template <typename Trait, typename = void>
+struct SkipsFirstRedo : std::false_type {
+};
+
+template <typename Trait>
+struct SkipsFirstRedo<Trait, std::void_t<decltype(Trait::kSkipsFirstRedo)>>
+	: std::bool_constant<Trait::kSkipsFirstRedo> {
+};
+
 // One command of one property on one kind of item, as the table's cell
 // commands are made: the trait names the record (State), the undo text
-// (kName), the id (kId) and how a value goes into an item (Apply, which
-// leaves items of other kinds alone). The command carries the trait's
-// names, so `TextFontBold::FontBoldState` is the family's record.
+// (kName), the id (kId), how a value goes into an item (Apply, which
+// leaves items of other kinds alone) and, optionally, kSkipsFirstRedo.
+// The command carries the trait's names, so `TextFontBold::FontBoldState`
+// is the family's record.
 template <typename Trait>
 class PropertyCommand final
 	: public Property<typename Trait::State>
@@ -165,6 +178,13 @@ public:
 		scene,
 		std::move(callback),
 		parent) {
+	}
+
+	void redo() override {
+		if (SkipsFirstRedo<Trait>::value && this->takeFirstRedo()) {
+			return;
+		}
+		Property<State>::redo();
 	}
 
 protected:

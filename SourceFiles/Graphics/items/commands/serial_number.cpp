@@ -64,8 +64,7 @@ void SerialNumber::undo() {
 }
 
 void SerialNumber::redo() {
-	if (!_firstRedoDone) {
-		_firstRedoDone = true;
+	if (takeFirstRedo()) {
 		return;
 	}
 	for (const auto &[item, p] : _parms) {

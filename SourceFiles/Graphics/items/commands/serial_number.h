@@ -46,7 +46,6 @@ public:
 
 private:
 	QList<ItemParm> _parms;
-	bool _firstRedoDone = false;
 
 };
 

@@ -515,7 +515,7 @@ AreaCommand::AreaCommand(
 }
 
 void AreaCommand::recordDrawStates() {
-	if (!_firstRedo) {
+	if (!takeFirstRedo()) {
 		return;
 	}
 	const auto widget = _table->tableWidget();
@@ -525,7 +525,6 @@ void AreaCommand::recordDrawStates() {
 			_drawStates[Key(r, c)] = cell && InitDrawState(cell);
 		}
 	}
-	_firstRedo = false;
 }
 
 void AreaCommand::clearDrawStates() {
@@ -673,7 +672,7 @@ SetLineSize::SetLineSize(
 }
 
 void SetLineSize::redo() {
-	if (std::exchange(_skipFirstRedo, false)) {
+	if (takeFirstRedo()) {
 		return;
 	}
 	const auto widget = _table->tableWidget();

@@ -65,14 +65,13 @@ public:
 	}
 
 	void redo() override {
-		if (_wholeTable && _firstRedo) {
-			_tableState = getTableState();
-		}
-		if (_firstRedo) {
+		if (takeFirstRedo()) {
+			if (_wholeTable) {
+				_tableState = getTableState();
+			}
 			for (const auto &state : _states) {
 				_drawStates[CellKey(state.item)] = InitDrawState(state.item);
 			}
-			_firstRedo = false;
 		}
 		runRedo();
 		for (const auto &state : _states) {
@@ -119,7 +118,6 @@ protected:
 	std::map<qint64, bool> _drawStates;
 	bool _wholeTable = false;
 	T _tableState = T();
-	bool _firstRedo = true;
 
 private:
 	void finish(Action action) {
@@ -477,7 +475,6 @@ protected:
 
 	State _state;
 	std::map<qint64, bool> _drawStates;
-	bool _firstRedo = true;
 
 };
 
@@ -531,7 +528,6 @@ private:
 
 	const bool _rows = true;
 	State _state;
-	bool _skipFirstRedo = true;
 
 };
 

@@ -6,24 +6,15 @@ namespace Graphics::Item::Command {
 
 // The page has highlighted the text before the push, so the push does
 // nothing; a value other than 0 is on.
-class TextHighlight final : public Property<PropertyState<int>> {
-public:
+struct TextHighlightTrait {
 	using TextHighlightState = PropertyState<int>;
-
-	TextHighlight(
-		const QList<TextHighlightState> &states,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-	void redo() override;
-
-protected:
-	void apply(const TextHighlightState &state, bool undo) override;
-
-private:
-	bool _firstRedoDone = false;
-
+	using State = TextHighlightState;
+	static constexpr auto kName = "TextHighlight";
+	static constexpr auto kId = TextHighlightId;
+	static constexpr auto kSkipsFirstRedo = true;
+	static void Apply(QGraphicsItem *item, int value);
 };
+
+using TextHighlight = PropertyCommand<TextHighlightTrait>;
 
 } // namespace Graphics::Item::Command

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+
+class QLabel;
+
+namespace Dialog {
+
+// The settings' default font (the house font before the settings load)
+// at `pixelSize` scaled to the screen, with `weight`.
+[[nodiscard]] QFont DefaultFont(int pixelSize, int weight);
+
+// Gives `label` that font and its text `color`.
+void StyleLabel(QLabel &label, int pixelSize, int weight, QColor color);
+
+} // namespace Dialog
