@@ -35,7 +35,7 @@ void LabelListTask::getLabelDetail(QString name) {
 	auto documentName = QString();
 	if (TabBar::TabBar::isInited) {
 		if (const auto scene = CurrentScene()) {
-			const auto &label = scene->_currentLabel;
+			const auto &label = scene->currentLabel();
 			documentName = label.labelName;
 			const auto lock = std::lock_guard(_installedMutex);
 			_installedLabelName = label.labelName;

@@ -144,8 +144,8 @@ PrintRecordContext LabelListTask::TakePrintRecordContext(
 		result.editorType = scene->labelTemplate()
 			? scene->labelTemplate()->editorType
 			: 0;
-		if (scene->_excelSelected) {
-			result.workbook.displayName = scene->_excelSelected->realName;
+		if (scene->excelSelected()) {
+			result.workbook.displayName = scene->excelSelected()->realName;
 		}
 	}
 	if (result.workbook.displayName.isEmpty()) {
@@ -262,12 +262,12 @@ bool LabelListTask::uploadExcel(
 	workbook.token = session->token();
 	workbook.userId = session->userInfo().userId;
 	const auto scene = CurrentScene();
-	if (!scene || !scene->_excelDocument) {
+	if (!scene || !scene->excelDocument()) {
 		return false;
 	}
-	workbook.path = scene->_excelDocument->path;
-	workbook.displayName = scene->_excelSelected
-		? scene->_excelSelected->realName
+	workbook.path = scene->excelDocument()->path;
+	workbook.displayName = scene->excelSelected()
+		? scene->excelSelected()->realName
 		: QString();
 	if (workbook.displayName.isEmpty()) {
 		workbook.displayName = QFileInfo(workbook.path).fileName();

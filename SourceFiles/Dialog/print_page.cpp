@@ -88,8 +88,8 @@ PrintPage::PrintPage(std::shared_ptr<Graphics::Scene> scene)
 }
 
 Core::Label PrintPage::show(int page, int dpi) {
-	if (_scene->_excelDocument
-		&& _scene->_excelSelected
+	if (_scene->excelDocument()
+		&& _scene->excelSelected()
 		&& page >= 1
 		&& page <= _scene->selectExcelRowCount()) {
 		_scene->previewExcelText(page - 1);
@@ -105,7 +105,7 @@ Core::Label PrintPage::show(int page, int dpi) {
 		item->updateCurrentTimeText();
 	}
 	auto label = _scene->label();
-	if (_scene->_adaptiveContinuousLabel) {
+	if (_scene->isAdaptiveLength()) {
 		label.width = float(_scene->getAdaptiveLabelWidth(
 			float(dpi / Core::kDotsPerInch),
 			false));

@@ -301,7 +301,7 @@ PrintPreview::~PrintPreview() {
 			? dynamic_cast<Graphics::Scene*>(
 				EditorContext::Current().currentScene())
 			: nullptr;
-		const auto view = current ? current->_view : nullptr;
+		const auto view = current ? current->view() : nullptr;
 		if (const auto research = view ? view->researchView() : nullptr) {
 			research->show();
 			research->raise();

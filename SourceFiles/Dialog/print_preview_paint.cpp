@@ -222,11 +222,11 @@ QImage PrintPreview::rePaintImage(int page, bool display) {
 			false,
 			false);
 		previewScene->setCurrentLabel(label);
-		previewScene->_adaptiveContinuousLabel = document.adaptiveLength;
+		previewScene->setAdaptiveLength(document.adaptiveLength);
 		hasSerialNo = isExistSerialNo(previewScene->itemList(false));
 		setLabelInfo();
 	}
-	if (previewScene->_excelDocument && previewScene->_excelSelected) {
+	if (previewScene->excelDocument() && previewScene->excelSelected()) {
 		const auto rows = previewScene->selectExcelRowCount();
 		if (rows >= page && page != scenePage) {
 			previewScene->previewExcelText(page - 1);
@@ -241,7 +241,7 @@ QImage PrintPreview::rePaintImage(int page, bool display) {
 
 	const auto turned = (previewScene->labelTemplate()->_impl->_direction
 		== Graphics::Direction::Turned);
-	if (previewScene->_adaptiveContinuousLabel) {
+	if (previewScene->isAdaptiveLength()) {
 		auto label = previewScene->label();
 		label.width = float(turned
 			? previewScene->getAdaptiveLabelHeight(1.f, false)

@@ -38,17 +38,17 @@ void PrintPreview::printInitialize() {
 	rangeToEdit->setAlignment(Qt::AlignCenter);
 
 	hasSerialNo = isExistSerialNo(scene->itemList(false));
-	if (scene->_excelDocument
-		&& scene->_excelSelected
-		&& !scene->_excelItems.isEmpty()) {
-		excelDocument = scene->_excelDocument;
-		excelSelection = scene->_excelSelected;
+	if (scene->excelDocument()
+		&& scene->excelSelected()
+		&& !scene->excelItems().isEmpty()) {
+		excelDocument = scene->excelDocument();
+		excelSelection = scene->excelSelected();
 		pageCount = int(excelSelection->selectedRows.size());
 		multiRowData = (pageCount >= 2);
 		allPagesRadio->setChecked(true);
 		rangeFromEdit->setText(QStringLiteral("1"));
 		rangeToEdit->setText(QString::number(pageCount));
-		currentPage = scene->_excelRowIndex + 1;
+		currentPage = scene->excelRowIndex() + 1;
 	} else if (hasSerialNo) {
 		pageCount = kSerialPages;
 		rangePageIndex = 1;

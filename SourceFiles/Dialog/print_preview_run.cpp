@@ -208,7 +208,7 @@ void PrintPreview::ensurePrintScene() {
 		true,
 		false);
 	printScene->setCurrentLabel(label);
-	printScene->_adaptiveContinuousLabel = document.adaptiveLength;
+	printScene->setAdaptiveLength(document.adaptiveLength);
 	printPages = std::make_unique<PrintPage>(printScene);
 }
 
@@ -222,7 +222,7 @@ void PrintPreview::initPrintScene() {
 
 void PrintPreview::fillPrintRecord() {
 	const auto label = scene->labelTemplate()->_impl->_label;
-	const auto view = scene->_view;
+	const auto view = scene->view();
 	auto text = view
 		? QString::fromStdString(
 			view->contentsJson(nullptr, QString(), true, 0).dump())
@@ -255,10 +255,10 @@ void PrintPreview::fillPrintRecord() {
 	}
 	record.printContent = contents.join('#');
 
-	if (!scene->_excelDocument || scene->_excelItems.isEmpty()) {
+	if (!scene->excelDocument() || scene->excelItems().isEmpty()) {
 		return;
 	}
-	const auto localPath = scene->_excelDocument->path;
+	const auto localPath = scene->excelDocument()->path;
 	const auto found = Data::DataExcelNetwork::instance()
 		->getFileParamsFromDatabase(localPath);
 	record.rangeStart = loopPage;
@@ -361,7 +361,7 @@ void PrintPreview::print(int page, int done, int total) {
 		}
 		auto message = QString();
 		if (code->isMatchExcel()) {
-			const auto selection = printScene->_excelSelected;
+			const auto selection = printScene->excelSelected();
 			const auto &rows = selection
 				? selection->selectedRows
 				: std::set<int>();

@@ -197,7 +197,7 @@ bool RenameLabel::confirm() {
 		return true;
 	}
 	const auto scene = view->labelScene();
-	auto label = scene->_currentLabel;
+	auto label = scene->currentLabel();
 	if (label.templateName == name) {
 		hideDialog();
 		return true;

@@ -122,7 +122,7 @@ void RefreshHomeLater() {
 }
 
 [[nodiscard]] bool HasWorkbook(const Graphics::Scene *scene) {
-	return scene && scene->_excelDocument;
+	return scene && scene->excelDocument();
 }
 
 // The workbook bound to a scene, as the signed-in user uploads it.
@@ -134,9 +134,9 @@ void RefreshHomeLater() {
 	if (!HasWorkbook(scene)) {
 		return result;
 	}
-	result.path = scene->_excelDocument->path;
-	if (scene->_excelSelected) {
-		result.displayName = scene->_excelSelected->realName;
+	result.path = scene->excelDocument()->path;
+	if (scene->excelSelected()) {
+		result.displayName = scene->excelSelected()->realName;
 	}
 	if (result.displayName.isEmpty()) {
 		result.displayName = QFileInfo(result.path).fileName();
@@ -159,8 +159,8 @@ void RefreshHomeLater() {
 		return QImage();
 	}
 	auto base = QImage();
-	if (scene->_background && !scene->_background->isNull()) {
-		base = scene->_background->scaled(
+	if (scene->background() && !scene->background()->isNull()) {
+		base = scene->background()->scaled(
 			width,
 			height,
 			Qt::IgnoreAspectRatio,
@@ -416,7 +416,7 @@ bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
 	record.image = ToUtf8(previewPath);
 	record.json = ToUtf8(documentPath);
 	record.excelPath = workbook
-		? ToUtf8(scene->_excelDocument->path)
+		? ToUtf8(scene->excelDocument()->path)
 		: std::string();
 	record.msgKey = ToUtf8(keysText);
 	record.labelName = ToUtf8(label.labelName);

@@ -964,10 +964,10 @@ void SelectData::openSwitchedExcelFile(
 
 bool SelectData::isSwitchingImportedExcelFile() const {
 	const auto scene = _sourceScene ? _sourceScene.data() : canvasScene();
-	if (!scene || !scene->_excelDocument || !_document) {
+	if (!scene || !scene->excelDocument() || !_document) {
 		return false;
 	}
-	return scene->_excelDocument->path != _document->path;
+	return scene->excelDocument()->path != _document->path;
 }
 
 bool SelectData::hasImportedSelectionForSheet(int sheet) const {

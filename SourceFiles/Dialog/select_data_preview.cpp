@@ -301,7 +301,7 @@ void SelectData::refreshStep(int generation) {
 	++_previewRefreshes;
 	const auto widget = dynamic_cast<ScenePreviewWidget*>(_previewWidget);
 	const auto source = canvasScene();
-	const auto view = source ? source->_view : nullptr;
+	const auto view = source ? source->view() : nullptr;
 	if (!source || !view || !widget) {
 		// No editor to copy the label from: an empty preview.
 		resetPreviewSceneCache();
@@ -329,7 +329,7 @@ void SelectData::refreshStep(int generation) {
 			view->contentsJson(nullptr, QString(), false, 0),
 			1.f,
 			1,
-			source->_background,
+			source->background(),
 			true,
 			false,
 			nullptr,
@@ -342,7 +342,7 @@ void SelectData::refreshStep(int generation) {
 	scene->_printScene = false;
 	scene->_forceBackground = true;
 	scene->setCurrentLabel(source->label());
-	scene->_adaptiveContinuousLabel = source->_adaptiveContinuousLabel;
+	scene->setAdaptiveLength(source->isAdaptiveLength());
 
 	auto selection = _selection
 		? _selection->copy()
@@ -390,21 +390,21 @@ void SelectData::refreshStep(int generation) {
 	selection->sessionReaddedItems = sessionReaddedItems(sheet);
 	selection->itemSelectedOrder = _itemOrder;
 	_pendingPreviewSelection = selection;
-	_previewRow = std::max(source->_excelRowIndex, 0);
+	_previewRow = std::max(source->excelRowIndex(), 0);
 
-	const auto sourceHasItems = !source->_excelItems.isEmpty();
+	const auto sourceHasItems = !source->excelItems().isEmpty();
 	const auto needsSource = !_lastPreviewSelection
 		|| sourceHasItems
 		|| (_document && _document->path != _lastPreviewPath);
 	if (sheets > 0 && hasPreviewExcelSelection(selection)) {
 		if (needsSource && sourceHasItems) {
 			scene->setExcelPreviewSourceData(
-				source->_excelDocument,
-				source->_excelSelected ? source->_excelSelected : _selection,
+				source->excelDocument(),
+				source->excelSelected() ? source->excelSelected() : _selection,
 				true,
 				_importMode == 3);
 		} else if (needsSource) {
-			if (!scene->_excelItems.isEmpty()) {
+			if (!scene->excelItems().isEmpty()) {
 				scene->hideExcelPreviewItems();
 			} else {
 				scene->clearExcelPreviewItems();
@@ -420,9 +420,9 @@ void SelectData::refreshStep(int generation) {
 		loadPreviewSceneItems(generation);
 		return;
 	}
-	if (scene->_excelItems.isEmpty()) {
+	if (scene->excelItems().isEmpty()) {
 		scene->clearExcelPreviewItems();
-		scene->_excelSelected = selection;
+		scene->setExcelSelected(selection);
 	} else {
 		scene->hideExcelPreviewItems();
 	}

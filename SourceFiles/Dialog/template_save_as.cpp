@@ -176,7 +176,7 @@ void TemplateSaveAs::okClicked() {
 	const auto local = (_mode == kSaveLocally);
 	const auto view = CurrentView();
 	const auto current = view
-		? view->labelScene()->_labelTemplate
+		? view->labelScene()->labelTemplate()
 		: nullptr;
 	if (!current) {
 		closeDialog();

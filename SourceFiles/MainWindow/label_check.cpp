@@ -59,7 +59,7 @@ constexpr auto kRfidStatusBit = 22;
 }
 
 [[nodiscard]] const Core::Label &StockOf(Graphics::View *view) {
-	return view->labelScene()->_labelTemplate->_impl->_label;
+	return view->labelScene()->labelTemplate()->_impl->_label;
 }
 
 [[nodiscard]] bool IsCable(Graphics::View *view) {
@@ -1017,7 +1017,7 @@ void MainWidget::openCableInGeneralEditor(
 			tr::lng_new_label_default_label(tr::now),
 			QString::number(number));
 	}
-	const auto cableTemplate = view->labelScene()->_labelTemplate;
+	const auto cableTemplate = view->labelScene()->labelTemplate();
 	const auto labelTemplate = std::make_shared<Graphics::Template>(
 		label.templateName,
 		label,

@@ -61,9 +61,7 @@ void RemoveRfid(Graphics::Scene *scene) {
 	const auto rfid = *found;
 	const auto excel = dynamic_cast<Graphics::Item::Excel*>(rfid);
 	if (excel && excel->isMatchExcel()) {
-		scene->_excelItems.removeAll(rfid);
-		scene->_excelItemsChanged.fire(!scene->_excelItems.isEmpty());
-		scene->removeExcelItemColSelTypes(excel->excelColumn());
+		scene->unbindExcelItem(rfid);
 	}
 	scene->removeItem(rfid);
 	delete rfid;
@@ -112,7 +110,7 @@ void MainWidget::applyLabel(Graphics::View *view, Core::Label label) {
 		return;
 	}
 	const auto scene = view->labelScene();
-	const auto current = scene->_labelTemplate->_impl->_label;
+	const auto current = scene->labelTemplate()->_impl->_label;
 	if (label.labelName == current.labelName) {
 		return;
 	}
@@ -131,7 +129,7 @@ void MainWidget::applyLabel(Graphics::View *view, Core::Label label) {
 
 void MainWidget::cleanUpAfterSwitch(Graphics::View *view) {
 	const auto scene = view->labelScene();
-	const auto &label = scene->_labelTemplate->_impl->_label;
+	const auto &label = scene->labelTemplate()->_impl->_label;
 	if (label.labelType == kContinuousLabelType) {
 		for (const auto twin : Twins(scene)) {
 			DeleteTwin(scene, twin);

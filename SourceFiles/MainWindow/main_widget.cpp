@@ -96,7 +96,7 @@ std::vector<int> MainWidget::openTemplateIds() const {
 		if (!view || _tabWidget->closingView() == view) {
 			continue;
 		}
-		const auto &stock = *view->labelScene()->_labelTemplate;
+		const auto &stock = *view->labelScene()->labelTemplate();
 		if (stock.templateId != 0) {
 			result.push_back(stock.templateId);
 		} else if (stock.recordId > 0) {
@@ -386,7 +386,7 @@ void MainWidget::subscribeToPalette() {
 			return;
 		}
 		const auto scene = view->labelScene();
-		scene->_insertKind = int(type);
+		scene->setInsertKind(int(type));
 		if (type == Core::GraphicsType::Picture) {
 			scene->addLocalImage();
 		}
@@ -605,7 +605,7 @@ void MainWidget::refreshActiveChrome(Graphics::View *view) {
 	const auto scene = view->labelScene();
 	Expects(scene != nullptr);
 
-	const auto label = scene->_labelTemplate->_impl->_label;
+	const auto label = scene->labelTemplate()->_impl->_label;
 	if (const auto right = activeRightBar()) {
 		right->propertyChange()->setScene(scene);
 		const auto page = dynamic_cast<RightBar::LabelInfo*>(
@@ -640,7 +640,7 @@ void MainWidget::refreshToolBar(Graphics::View *view) {
 	const auto stack = view->undoStack();
 	toolBar->updateUndoOrRedo((stack->canUndo() ? 1 : 0)
 		+ (stack->canRedo() ? 2 : 0));
-	const auto type = view->labelScene()->_labelTemplate->_impl->_label.labelType;
+	const auto type = view->labelScene()->labelTemplate()->_impl->_label.labelType;
 	toolBar->middleBar()->setVisibled(
 		ToolBar::Mirror,
 		(type == 0 || type == 2));
@@ -652,19 +652,19 @@ void MainWidget::bindGeneralCanvasUi(Graphics::View *view) {
 	}
 	const auto scene = view->labelScene();
 	auto &lifetime = view->lifetime();
-	scene->_excelCodeTypeChanged.events(
+	scene->excelCodeTypeChanges(
 	) | rpl::with_next([=](std::tuple<Core::GraphicsType, int> value) {
 		if (const auto right = activeRightBar()) {
 			right->setExcelCodeType(std::get<0>(value), std::get<1>(value));
 		}
 	}, lifetime);
-	scene->_excelSelectedTextChanged.events(
+	scene->excelSelectedTextChanges(
 	) | rpl::with_next([=](const QString &text) {
 		if (const auto right = activeRightBar()) {
 			right->setExcelPreviewContent(text);
 		}
 	}, lifetime);
-	scene->_codePropertyUndoRequests.events(
+	scene->codePropertyUndoRequests(
 	) | rpl::with_next([=](const Graphics::Scene::CodePropertyUndoRequest &r) {
 		const auto right = activeRightBar();
 		const auto bridge = right ? right->propertyChange() : nullptr;
@@ -769,12 +769,12 @@ void MainWidget::applyPrintLength(int width) {
 		return;
 	}
 	const auto scene = view->labelScene();
-	auto label = scene->_currentLabel;
+	auto label = scene->currentLabel();
 	if (label.width == float(width)) {
 		return;
 	}
 	label.width = float(width);
-	const auto stock = scene->_labelTemplate->_impl.get();
+	const auto stock = scene->labelTemplate()->_impl.get();
 	const auto height = stock->size().height();
 	// Binding the label gives the template the scene's size; the
 	// template's own height is put back after it.
@@ -791,19 +791,19 @@ void MainWidget::applyWidthAdaptive(bool adaptive) {
 	}
 	const auto scene = view->labelScene();
 	const auto fixed = adaptive ? 0 : 1;
-	auto label = scene->_currentLabel;
+	auto label = scene->currentLabel();
 	if (label.isLockLabel == fixed) {
 		return;
 	}
 	label.isLockLabel = fixed;
-	auto &stock = scene->_labelTemplate->_impl->_label;
+	auto &stock = scene->labelTemplate()->_impl->_label;
 	const auto stockFixed = stock.isLockLabel;
 	const auto continuous = (stock.labelType == 1);
 	// Binding the label gives the template the scene's flag: only a
 	// continuous stock keeps it.
 	scene->setCurrentLabel(label);
 	stock.isLockLabel = continuous ? fixed : stockFixed;
-	scene->_adaptiveContinuousLabel = adaptive;
+	scene->setAdaptiveLength(adaptive);
 	view->updateContinuousLabelWidth(false);
 }
 
@@ -819,7 +819,7 @@ void MainWidget::applyLabelEdit(const Core::Label &label) {
 		return;
 	}
 	const auto scene = view->labelScene();
-	const auto &current = scene->_currentLabel;
+	const auto &current = scene->currentLabel();
 	const auto differs = [](float a, float b) {
 		return !(a == b);
 	};
@@ -830,7 +830,7 @@ void MainWidget::applyLabelEdit(const Core::Label &label) {
 	scene->setCurrentLabel(label);
 	if (resized) {
 		SetTemplateSize(
-			scene->_labelTemplate->_impl.get(),
+			scene->labelTemplate()->_impl.get(),
 			QSizeF(std::lround(label.width), std::lround(label.height)));
 	}
 	if (!scene->itemList(false).isEmpty()) {

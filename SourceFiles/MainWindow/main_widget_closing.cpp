@@ -460,7 +460,7 @@ void MainWidget::suspendConsentFilter(bool suspended) {
 
 void MainWidget::closeALLCloudTemplate() {
 	const auto cloud = [](Graphics::View *view) {
-		return IsCloudTemplate(*view->labelScene()->_labelTemplate)
+		return IsCloudTemplate(*view->labelScene()->labelTemplate())
 			&& !view->hasUnsavedEdits();
 	};
 	while (true) {
@@ -477,7 +477,7 @@ void MainWidget::closeALLCloudTemplate() {
 
 void MainWidget::closeCloudTemplatesThen(std::function<void()> closed) {
 	const auto unsaved = FindTab(_tabWidget, [](Graphics::View *view) {
-		return IsCloudTemplate(*view->labelScene()->_labelTemplate)
+		return IsCloudTemplate(*view->labelScene()->labelTemplate())
 			&& view->hasUnsavedEdits();
 	});
 	if (unsaved < 0) {
@@ -506,7 +506,7 @@ int MainWidget::getOpenedIndex(int id) const {
 		return -1;
 	}
 	return FindTab(_tabWidget, [&](Graphics::View *view) {
-		const auto &stock = *view->labelScene()->_labelTemplate;
+		const auto &stock = *view->labelScene()->labelTemplate();
 		return (stock.templateId == id) || (stock.cloudTemplateId == id);
 	});
 }

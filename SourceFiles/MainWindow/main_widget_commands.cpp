@@ -179,7 +179,7 @@ void MainWidget::showSaveAs(int mode) {
 			Dialog::LayerOption::ReplaceAll);
 		return;
 	}
-	const auto label = view->labelScene()->_currentLabel;
+	const auto label = view->labelScene()->currentLabel();
 	Dialog::show(
 		object_ptr<Dialog::TemplateSaveAs>(
 			window(),

@@ -302,7 +302,7 @@ QPointer<Graphics::View> MainWidget::openLoadedTemplate(
 }
 
 void MainWidget::lookUpStock(Graphics::View *view) {
-	const auto labelTemplate = view->labelScene()->_labelTemplate;
+	const auto labelTemplate = view->labelScene()->labelTemplate();
 	if (!labelTemplate->stockUnknown) {
 		return;
 	}
@@ -337,7 +337,7 @@ void MainWidget::lookUpStock(Graphics::View *view) {
 			// Only the stock's fields: the length of a continuous label
 			// may have followed its content meanwhile.
 			const auto scene = guard->labelScene();
-			auto label = scene->_currentLabel;
+			auto label = scene->currentLabel();
 			Graphics::Template::takeServerStock(label, *stock);
 			scene->setCurrentLabel(label);
 		});

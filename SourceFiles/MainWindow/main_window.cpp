@@ -63,7 +63,7 @@ public:
 		if (!canvas) {
 			return;
 		}
-		canvas->labelScene()->_labelTemplate->storageKind = storageKind;
+		canvas->labelScene()->labelTemplate()->storageKind = storageKind;
 		canvas->setSaved(true);
 	}
 	void markRecord(QObject *view, int recordId, bool saved) override {
@@ -71,7 +71,7 @@ public:
 		if (!canvas) {
 			return;
 		}
-		canvas->labelScene()->_labelTemplate->recordId = recordId;
+		canvas->labelScene()->labelTemplate()->recordId = recordId;
 		canvas->setSaved(saved);
 	}
 	QWidget *toastParent() override {

@@ -483,7 +483,7 @@ void Manage::ManageItem::open() {
 		}
 		return;
 	}
-	const auto labelTemplate = view->labelScene()->_labelTemplate;
+	const auto labelTemplate = view->labelScene()->labelTemplate();
 	labelTemplate->templateId = id;
 	labelTemplate->storageKind = int(Graphics::StorageKind::Administered);
 

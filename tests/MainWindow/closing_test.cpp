@@ -433,7 +433,7 @@ TEST_F(ClosingTest, ExitSaveGoesOnOnlyOnceSaved) {
 	const auto b = openUnsaved("B");
 	ASSERT_TRUE(a && b);
 	// A's save cannot be written: its dialog closes without saving.
-	a->labelScene()->_labelTemplate->linkedFilePath = "/proc/tavrio/a.tavrio";
+	a->labelScene()->labelTemplate()->linkedFilePath = "/proc/tavrio/a.tavrio";
 	a->crashRecord(true);
 	Graphics::finishCrashRecordWrites();
 	const auto copy = Graphics::crashRecordFilePath(a->crashRecordName());
@@ -464,7 +464,7 @@ TEST_F(ClosingTest, ExitSaveGoesOnOnlyOnceSaved) {
 	EXPECT_EQ(topLayer(), nullptr);
 
 	// Again, with A writable: it is saved, then B is asked about.
-	a->labelScene()->_labelTemplate->linkedFilePath = QString();
+	a->labelScene()->labelTemplate()->linkedFilePath = QString();
 	_main->unitOfLengthInch();
 	Tests::PressButton(*box(), "OK");
 	answer(prompt("A"), "Save");
@@ -520,7 +520,7 @@ TEST_F(ClosingTest, ClosingTheCurrentTab) {
 	EXPECT_EQ(topLayer(), nullptr);
 
 	// A save that fails keeps the tab, and the save dialog stays.
-	a->labelScene()->_labelTemplate->linkedFilePath = "/proc/tavrio/a.tavrio";
+	a->labelScene()->labelTemplate()->linkedFilePath = "/proc/tavrio/a.tavrio";
 	impl->closeCurrentTab();
 	answer(prompt("A"), "Save");
 	ASSERT_TRUE(Tests::AnswerSaveDialog(1));
@@ -531,7 +531,7 @@ TEST_F(ClosingTest, ClosingTheCurrentTab) {
 	// Closed unanswered, it tells the waiting tab once the layers settle.
 	QTest::qWait(20);
 
-	a->labelScene()->_labelTemplate->linkedFilePath = QString();
+	a->labelScene()->labelTemplate()->linkedFilePath = QString();
 	impl->closeCurrentTab();
 	answer(prompt("A"), "Save");
 	EXPECT_EQ(_tabs->count(), 1);
@@ -573,7 +573,7 @@ TEST_F(ClosingTest, LogOutClosesCloudLabelsAndLookupsFindTemplates) {
 			tab.name);
 		const auto view = _tabs->currentView();
 		ASSERT_NE(view, nullptr);
-		const auto stock = view->labelScene()->_labelTemplate;
+		const auto stock = view->labelScene()->labelTemplate();
 		stock->storageKind = tab.storageKind;
 		stock->templateId = tab.templateId;
 		stock->cloudTemplateId = tab.cloudId;
@@ -610,8 +610,8 @@ TEST_F(ClosingTest, ServerSwitchAsksAboutUnsavedCloudLabelsFirst) {
 	login->setToken("session");
 	const auto cloud = openUnsaved("cloud");
 	ASSERT_NE(cloud, nullptr);
-	cloud->labelScene()->_labelTemplate->storageKind = 2;
-	cloud->labelScene()->_labelTemplate->templateId = 6;
+	cloud->labelScene()->labelTemplate()->storageKind = 2;
+	cloud->labelScene()->labelTemplate()->templateId = 6;
 	const auto confirm = [&] {
 		_main->setApiEnvironmentDevelopment();
 		ASSERT_NE(box(), nullptr);

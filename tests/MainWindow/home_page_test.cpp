@@ -456,7 +456,7 @@ TEST_F(HomePageSuite, SessionEventsTurnTheHeaderListsAndEntry) {
 	const auto cloud = open(CustomDocument());
 	ASSERT_NE(local, nullptr);
 	ASSERT_NE(cloud, nullptr);
-	cloud->labelScene()->_labelTemplate->cloudTemplateId = 99;
+	cloud->labelScene()->labelTemplate()->cloudTemplateId = 99;
 	const auto tabs = _tabs->count();
 
 	_session->fireLoginEvent(1);
@@ -816,7 +816,7 @@ TEST_F(HomePageSignedIn, SavedRowTakesItsIdButNoTabIsTouched) {
 	const auto second = open(CustomDocument("second"));
 	ASSERT_NE(first, nullptr);
 	ASSERT_NE(second, nullptr);
-	auto &other = *second->labelScene()->_labelTemplate;
+	auto &other = *second->labelScene()->labelTemplate();
 	other.cloudTemplateId = 0;
 	other.storageKind = 0;
 	const auto otherId = other.templateId;

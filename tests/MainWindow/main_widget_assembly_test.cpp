@@ -347,7 +347,7 @@ TEST_F(MainWidgetAssembly, TabSwitchRefreshesTheChromeOfItsEditor) {
 		"Cable",
 		std::make_shared<Graphics::Template>(
 			"Cable",
-			general->labelScene()->_currentLabel,
+			general->labelScene()->currentLabel(),
 			Graphics::Direction::Normal),
 		json11::Json());
 	const auto cable = _tabs->currentView();
@@ -403,7 +403,7 @@ TEST_F(MainWidgetAssembly, RenameNoticeRenamesOnlyADifferentName) {
 	const auto view = openFile();
 	const auto scene = view->labelScene();
 	Global::setGeneralNotificationEvents(3, 0, 0, "Renamed");
-	EXPECT_EQ(scene->_currentLabel.templateName, "Renamed");
+	EXPECT_EQ(scene->currentLabel().templateName, "Renamed");
 	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(0), "Renamed");
 
 	view->setSaved(false);
@@ -413,7 +413,7 @@ TEST_F(MainWidgetAssembly, RenameNoticeRenamesOnlyADifferentName) {
 	Global::setGeneralNotificationEvents(4, 0, 0, "Other");
 	Global::setGeneralNotificationEvents(3, 5, 0, "Other");
 	Global::setGeneralNotificationEvents(3, -1, 0, "Other");
-	EXPECT_EQ(scene->_currentLabel.templateName, "Renamed");
+	EXPECT_EQ(scene->currentLabel().templateName, "Renamed");
 }
 
 TEST_F(MainWidgetAssembly, ConsentIsAskedOnlyWhileNeverAnswered) {
@@ -769,7 +769,7 @@ TEST_F(MainWidgetAssembly, EditorKindRefreshesTheShownToolBar) {
 		"Next",
 		std::make_shared<Graphics::Template>(
 			"Next",
-			scene->_currentLabel,
+			scene->currentLabel(),
 			Graphics::Direction::Normal),
 		json11::Json());
 	EXPECT_EQ(_tabs->currentView()->editorKind(), 2);
@@ -1081,7 +1081,7 @@ TEST_F(MainWidgetAssembly, OpenedFileReachesThePanelAndTheRowBar) {
 	// The panel shows the tab's name, which the file's stock record did
 	// not carry.
 	EXPECT_EQ(page->labelInfo().templateName, "doc1");
-	EXPECT_EQ(view->labelScene()->_currentLabel.templateName, "doc1");
+	EXPECT_EQ(view->labelScene()->currentLabel().templateName, "doc1");
 	// No rows are bound: the row bar stays hidden.
 	ASSERT_NE(view->excelPreview(), nullptr);
 	EXPECT_TRUE(view->excelPreview()->isHidden());

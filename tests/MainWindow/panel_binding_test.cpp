@@ -54,7 +54,7 @@ protected:
 	// The template's change and size notices of `view`, in order.
 	void watchTemplate(Graphics::View *view) {
 		_notices.clear();
-		const auto stock = view->labelScene()->_labelTemplate->_impl.get();
+		const auto stock = view->labelScene()->labelTemplate()->_impl.get();
 		stock->_labelChanged.events(
 		) | rpl::with_next([=] {
 			_notices.push_back("change");
@@ -66,7 +66,7 @@ protected:
 		}, _lifetime);
 	}
 	[[nodiscard]] static Core::Label &stockOf(Graphics::View *view) {
-		return view->labelScene()->_labelTemplate->_impl->_label;
+		return view->labelScene()->labelTemplate()->_impl->_label;
 	}
 
 	Strings _notices;
@@ -116,13 +116,13 @@ TEST_F(PanelBinding, PrintLengthResizesTheLabelOnce) {
 	watchTemplate(view);
 
 	// The width the label already has changes nothing.
-	inner->setTemplateWidth(int(scene->_currentLabel.width));
+	inner->setTemplateWidth(int(scene->currentLabel().width));
 	Q_EMIT inner->printLengthField()->editingFinished();
 	EXPECT_TRUE(view->alreadySaved());
 	EXPECT_TRUE(_notices.empty());
 
 	inner->printLengthField()->setValue(70.);
-	EXPECT_EQ(scene->_currentLabel.width, 70.f);
+	EXPECT_EQ(scene->currentLabel().width, 70.f);
 	EXPECT_EQ(stockOf(view).width, 70.f);
 	EXPECT_EQ(stockOf(view).height, 30.f);
 	// The size notice follows a change notice, and comes last.
@@ -141,15 +141,15 @@ TEST_F(PanelBinding, LabelEditsReachTemplateSceneAndTable) {
 	watchTemplate(view);
 
 	// The template takes whole millimetres, the scene the exact size.
-	auto label = scene->_currentLabel;
+	auto label = scene->currentLabel();
 	label.width = 50.4f;
 	label.height = 30.6f;
 	inner->setLabelInfo(label);
 	Q_EMIT inner->widthField()->editingFinished();
 	EXPECT_EQ(stockOf(view).width, 50.f);
 	EXPECT_EQ(stockOf(view).height, 31.f);
-	EXPECT_EQ(scene->_currentLabel.width, 50.4f);
-	EXPECT_EQ(scene->_currentLabel.height, 30.6f);
+	EXPECT_EQ(scene->currentLabel().width, 50.4f);
+	EXPECT_EQ(scene->currentLabel().height, 30.6f);
 	EXPECT_EQ(_notices, (Strings{ "change", "change", "size 50x31" }));
 	// An empty label stays saved; the stock is in the label table.
 	EXPECT_TRUE(view->alreadySaved());
@@ -167,20 +167,20 @@ TEST_F(PanelBinding, LabelEditsReachTemplateSceneAndTable) {
 	scene->addByType(Kind::Shape, QPointF(10, 10));
 	view->setSaved(true);
 	_notices.clear();
-	inner->setLabelInfo(scene->_currentLabel);
+	inner->setLabelInfo(scene->currentLabel());
 	inner->directionField()->setCurrentIndex(2);
 	EXPECT_EQ(_notices, Strings{ "change" });
-	EXPECT_EQ(scene->_currentLabel.direction, 1);
+	EXPECT_EQ(scene->currentLabel().direction, 1);
 	EXPECT_FALSE(view->alreadySaved());
 	EXPECT_EQ(Global::findLabelById("C-1")->direction, 1);
 
 	// A scene whose size is no number counts as changed; what is written
 	// is the page's finite size.
-	auto broken = scene->_currentLabel;
+	auto broken = scene->currentLabel();
 	broken.width = std::nanf("");
 	scene->setCurrentLabel(broken);
 	_notices.clear();
-	label = scene->_currentLabel;
+	label = scene->currentLabel();
 	label.width = 40.f;
 	inner->setLabelInfo(label);
 	Q_EMIT inner->heightField()->editingFinished();
@@ -199,9 +199,9 @@ TEST_F(PanelBinding, AdaptiveLengthSwitchesTheFixedFlag) {
 	// On (a fixed length), then off, then on again.
 	for (const auto fixed : { 1, 0, 1 }) {
 		QTest::mouseClick(inner->printLengthSwitch(), Qt::LeftButton);
-		EXPECT_EQ(scene->_currentLabel.isLockLabel, fixed);
+		EXPECT_EQ(scene->currentLabel().isLockLabel, fixed);
 		EXPECT_EQ(stockOf(view).isLockLabel, fixed);
-		EXPECT_EQ(scene->_adaptiveContinuousLabel, fixed == 0);
+		EXPECT_EQ(scene->isAdaptiveLength(), fixed == 0);
 	}
 
 	// On gap paper only the scene's label changes.
@@ -210,7 +210,7 @@ TEST_F(PanelBinding, AdaptiveLengthSwitchesTheFixedFlag) {
 	const auto before = stockOf(gap).isLockLabel;
 	inner->setLabelWidthAdaptive(true);
 	inner->printLengthSwitch()->setChecked(true);
-	EXPECT_EQ(gap->labelScene()->_currentLabel.isLockLabel, 1);
+	EXPECT_EQ(gap->labelScene()->currentLabel().isLockLabel, 1);
 	EXPECT_EQ(stockOf(gap).isLockLabel, before);
 }
 

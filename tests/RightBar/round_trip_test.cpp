@@ -163,7 +163,7 @@ protected:
 		if (!Tests::AnswerSaveDialog(1, name)) {
 			return QString();
 		}
-		const auto id = scene()->_labelTemplate->templateId;
+		const auto id = scene()->labelTemplate()->templateId;
 		const auto records = Tests::SharedDatabase().getAllObjects<
 			Database::Dao::TemplateRecord>(
 				"templateRecord",

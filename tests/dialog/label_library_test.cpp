@@ -541,7 +541,7 @@ TEST_F(LabelLibraryTest, ChoosingStartsALabelOrSwitchesTheStock) {
 	EXPECT_TRUE(switched.empty());
 	ASSERT_TRUE(SpinUntil([&] { return topDialog() == nullptr; }));
 	EXPECT_EQ(_tabs->count(), tabs + 1);
-	EXPECT_EQ(_tabs->currentView()->labelScene()->_currentLabel.labelId, "L-4");
+	EXPECT_EQ(_tabs->currentView()->labelScene()->currentLabel().labelId, "L-4");
 	const auto row = Global::findLabelById("L-4");
 	ASSERT_TRUE(row.has_value());
 	EXPECT_EQ(row->width, 40.f);

@@ -100,7 +100,7 @@ protected:
 			name);
 		const auto view = _tabs->currentView();
 		ASSERT_NE(view, nullptr);
-		const auto stock = view->labelScene()->_labelTemplate;
+		const auto stock = view->labelScene()->labelTemplate();
 		stock->storageKind = cloud ? 2 : 1;
 		stock->cloudTemplateId = cloud ? 40 + _tabs->count() : 0;
 	}
@@ -246,7 +246,7 @@ TEST_F(LoginedNoticeTest, LogOutClosesCloudTabsAndForgetsTheToken) {
 	for (auto i = 0; i != _tabs->count(); ++i) {
 		const auto view = _tabs->viewAt(i);
 		ASSERT_NE(view, nullptr);
-		EXPECT_EQ(view->labelScene()->_labelTemplate->storageKind, 1);
+		EXPECT_EQ(view->labelScene()->labelTemplate()->storageKind, 1);
 	}
 	EXPECT_EQ(_events, std::vector<int>{ Data::Login::kLoggedOut });
 	EXPECT_TRUE(_session->token().isEmpty());
@@ -269,7 +269,7 @@ TEST_F(LoginedNoticeTest, LogOutAsksAboutAnEditedCloudLabelFirst) {
 	openTab("cloud", true);
 	const auto view = _tabs->currentView();
 	ASSERT_NE(view, nullptr);
-	view->labelScene()->_labelTemplate->templateId = 41;
+	view->labelScene()->labelTemplate()->templateId = 41;
 	view->labelScene()->addShape(QPointF(5, 5));
 	view->setSaved(false);
 	const auto question = QString::fromUtf8(

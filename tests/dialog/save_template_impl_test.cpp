@@ -607,7 +607,7 @@ TEST_F(SaveTemplateSuite, ALongNameIsCutInTheStockAndTheListsReload) {
 	ASSERT_TRUE(before.empty());
 
 	ASSERT_TRUE(saveLocal(name));
-	EXPECT_EQ(scene()->_currentLabel.templateName, name.left(30));
+	EXPECT_EQ(scene()->currentLabel().templateName, name.left(30));
 	EXPECT_EQ(labelTemplate()->_impl->_label.templateName, name.left(30));
 	// The search text was made from the cut name.
 	EXPECT_TRUE(QString::fromStdString(records()[0].msgKey).startsWith(

@@ -244,7 +244,7 @@ TEST_F(SaveDialogTest, SignedOutTheCloudAsksForALoginAndASignInShowsTheQuota) {
 	ASSERT_NE(dialog, nullptr);
 	EXPECT_EQ(dialog->size(), QSize(500, 480));
 	EXPECT_EQ(dialog->nameEdit()->text(),
-		view->labelScene()->_labelTemplate->_impl->_label.templateName);
+		view->labelScene()->labelTemplate()->_impl->_label.templateName);
 	EXPECT_FALSE(dialog->nameEdit()->text().isEmpty());
 	EXPECT_EQ(dialog->nameEdit()->placeholderText(), "Enter template name");
 	EXPECT_FALSE(dialog->localView()->chosen());
@@ -386,8 +386,8 @@ TEST_F(SaveDialogTest, TheNameBlocksOkAndTheTemplatePresetsThePlace) {
 	ASSERT_NE(view, nullptr);
 	// Opened with an empty name, OK is not blocked until the field is
 	// edited.
-	view->labelScene()->_labelTemplate->_impl->_label.templateName = QString();
-	view->labelScene()->_labelTemplate->_impl->_name = QString();
+	view->labelScene()->labelTemplate()->_impl->_label.templateName = QString();
+	view->labelScene()->labelTemplate()->_impl->_name = QString();
 	auto dialog = ask(view);
 	ASSERT_NE(dialog, nullptr);
 	EXPECT_TRUE(dialog->nameEdit()->text().isEmpty());
@@ -411,13 +411,13 @@ TEST_F(SaveDialogTest, TheNameBlocksOkAndTheTemplatePresetsThePlace) {
 	press(dialog->localView());
 	PressButton(*dialog, "OK");
 	EXPECT_EQ(TopSaveDialog(), nullptr);
-	EXPECT_EQ(view->labelScene()->_labelTemplate->_impl->_label.templateName, "  ");
+	EXPECT_EQ(view->labelScene()->labelTemplate()->_impl->_label.templateName, "  ");
 	EXPECT_TRUE(view->alreadySaved());
 
 	// A cloud template reopened signed out: the cloud is preselected with
 	// its quota, and OK is inactive.
-	view->labelScene()->_labelTemplate->templateId = 9;
-	view->labelScene()->_labelTemplate->storageKind = 2;
+	view->labelScene()->labelTemplate()->templateId = 9;
+	view->labelScene()->labelTemplate()->storageKind = 2;
 	view->setSaved(false);
 	dialog = ask(view);
 	ASSERT_NE(dialog, nullptr);
@@ -431,11 +431,11 @@ TEST_F(SaveDialogTest, TheNameBlocksOkAndTheTemplatePresetsThePlace) {
 TEST_F(SaveDialogTest, OkSavesLocallyAndCancelLetsTheTabGo) {
 	const auto view = openUnsaved();
 	ASSERT_NE(view, nullptr);
-	const auto linked = view->labelScene()->_labelTemplate->linkedFilePath;
+	const auto linked = view->labelScene()->labelTemplate()->linkedFilePath;
 
 	// A local save that fails stays, fires nothing and keeps the view
 	// unsaved; the other place or Cancel can follow.
-	view->labelScene()->_labelTemplate->linkedFilePath = "/proc/tavrio/x.tavrio";
+	view->labelScene()->labelTemplate()->linkedFilePath = "/proc/tavrio/x.tavrio";
 	auto dialog = ask(view, 3, true);
 	ASSERT_NE(dialog, nullptr);
 	ASSERT_TRUE(AnswerSaveDialog(1, "Bins"));
@@ -446,7 +446,7 @@ TEST_F(SaveDialogTest, OkSavesLocallyAndCancelLetsTheTabGo) {
 	EXPECT_TRUE(notifying());
 
 	// OK again once it can be written: saved, the index fired, closed.
-	view->labelScene()->_labelTemplate->linkedFilePath = linked;
+	view->labelScene()->labelTemplate()->linkedFilePath = linked;
 	PressButton(*dialog, "OK");
 	EXPECT_EQ(TopSaveDialog(), nullptr);
 	EXPECT_EQ(_tokens, std::vector<int>{ 3 });
@@ -460,7 +460,7 @@ TEST_F(SaveDialogTest, OkSavesLocallyAndCancelLetsTheTabGo) {
 	// closes.
 	_tokens.clear();
 	view->setSaved(false);
-	view->labelScene()->_labelTemplate->templateId = 0;
+	view->labelScene()->labelTemplate()->templateId = 0;
 	dialog = ask(view, 5, true);
 	ASSERT_NE(dialog, nullptr);
 	PressButton(*dialog, "Cancel");
@@ -608,7 +608,7 @@ TEST_F(ManageCloudTest, DeletesTheSelectedOneRequestEachAndRebuilds) {
 	// An open template is refused before anything is asked.
 	const auto view = openUnsaved();
 	ASSERT_NE(view, nullptr);
-	view->labelScene()->_labelTemplate->templateId = 102;
+	view->labelScene()->labelTemplate()->templateId = 102;
 	manager = showManager();
 	cards = manager->items();
 	QTest::mouseClick(cards[0], Qt::LeftButton, {}, QPoint(300, 40));
@@ -617,7 +617,7 @@ TEST_F(ManageCloudTest, DeletesTheSelectedOneRequestEachAndRebuilds) {
 	EXPECT_EQ(toastText(), "Template is open, please close it first");
 	EXPECT_EQ(topDialog<ManageCloudTemplate>(), manager);
 	EXPECT_EQ(_server.hits(kDelete), 0);
-	view->labelScene()->_labelTemplate->templateId = 0;
+	view->labelScene()->labelTemplate()->templateId = 0;
 
 	// The confirmation's Cancel does nothing; its OK deletes in list
 	// order, cleaning up only what the server let go.
@@ -849,7 +849,7 @@ TEST_F(SaveDialogTest, CtrlSOnANewTabSavesLocallyEndToEnd) {
 	ASSERT_EQ(records.size(), 1u);
 	EXPECT_EQ(records[0].templateName, "Bin 7");
 	EXPECT_EQ(records[0].json, (userFolder() + stem + ".tavrio").toStdString());
-	const auto &labelTemplate = *view->labelScene()->_labelTemplate;
+	const auto &labelTemplate = *view->labelScene()->labelTemplate();
 	EXPECT_EQ(labelTemplate.templateId, records[0].id);
 	EXPECT_EQ(labelTemplate.storageKind, 1);
 	const auto rows = recents();
@@ -942,7 +942,7 @@ TEST_F(SaveDialogTest, CloudOkSavesThroughTheServerEndToEnd) {
 	EXPECT_TRUE(SpinUntil([&] { return recents()[0].templateId == 5u; }));
 	EXPECT_EQ(recents()[0].userId, 42);
 	EXPECT_TRUE(recents()[0].isCloud);
-	const auto &labelTemplate = *view->labelScene()->_labelTemplate;
+	const auto &labelTemplate = *view->labelScene()->labelTemplate();
 	EXPECT_EQ(labelTemplate.templateId, 5);
 	EXPECT_EQ(labelTemplate.storageKind, 2);
 	EXPECT_TRUE(view->alreadySaved());

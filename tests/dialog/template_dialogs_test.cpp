@@ -259,7 +259,7 @@ TEST_F(TemplateDialogsTest, ChooserLayoutNameGateAndLooks) {
 TEST_F(TemplateDialogsTest, LocalCopyMakesANewTemplateAndTheTabKeepsItsOwn) {
 	const auto view = openFilled();
 	ASSERT_NE(view, nullptr);
-	const auto &labelTemplate = *view->labelScene()->_labelTemplate;
+	const auto &labelTemplate = *view->labelScene()->labelTemplate();
 	const auto name = labelTemplate._impl->_label.templateName;
 	const auto linked = labelTemplate.linkedFilePath;
 	const auto id = labelTemplate.templateId;
@@ -326,7 +326,7 @@ TEST_F(TemplateDialogsTest, CloudCopyIsAlwaysANewCloudTemplate) {
 		Json::object{ { "templateId", 9 } }));
 	const auto view = openFilled();
 	ASSERT_NE(view, nullptr);
-	auto &labelTemplate = *view->labelScene()->_labelTemplate;
+	auto &labelTemplate = *view->labelScene()->labelTemplate();
 	labelTemplate.storageKind = 2;
 	labelTemplate.templateId = 7;
 	labelTemplate.cloudTemplateId = 7;
@@ -533,7 +533,7 @@ TEST_F(TemplateDialogsTest, RenameOfATabRenamesAndSavesIt) {
 	PressButton(*rename, "OK");
 	EXPECT_EQ(topLayer(), nullptr);
 	EXPECT_EQ(bar->tabText(index), "Shelf 2");
-	EXPECT_EQ(view->labelScene()->_currentLabel.templateName, "Shelf 2");
+	EXPECT_EQ(view->labelScene()->currentLabel().templateName, "Shelf 2");
 	EXPECT_TRUE(view->alreadySaved());
 	const auto rows = records();
 	ASSERT_EQ(rows.size(), 1u);
@@ -544,27 +544,27 @@ TEST_F(TemplateDialogsTest, RenameOfANewOrEmptyTab) {
 	// Never saved: the save dialog comes and stays.
 	const auto view = openFilled();
 	ASSERT_NE(view, nullptr);
-	view->labelScene()->_labelTemplate->templateId = 0;
+	view->labelScene()->labelTemplate()->templateId = 0;
 	view->setSaved(false);
 	auto rename = clickRename();
 	ASSERT_NE(rename, nullptr);
 	rename->field()->setText("Fresh");
 	PressButton(*rename, "OK");
 	EXPECT_NE(TopSaveDialog(), nullptr);
-	EXPECT_EQ(view->labelScene()->_currentLabel.templateName, "Fresh");
+	EXPECT_EQ(view->labelScene()->currentLabel().templateName, "Fresh");
 	Dialog::hideDialog();
 
 	// An empty label is only renamed.
 	const auto empty = openClean(CustomDocument());
 	ASSERT_NE(empty, nullptr);
 	ASSERT_TRUE(empty->labelScene()->itemList(false).isEmpty());
-	empty->labelScene()->_labelTemplate->templateId = 0;
+	empty->labelScene()->labelTemplate()->templateId = 0;
 	rename = clickRename();
 	ASSERT_NE(rename, nullptr);
 	rename->field()->setText("Blank");
 	PressButton(*rename, "OK");
 	EXPECT_EQ(topLayer(), nullptr);
-	EXPECT_EQ(empty->labelScene()->_currentLabel.templateName, "Blank");
+	EXPECT_EQ(empty->labelScene()->currentLabel().templateName, "Blank");
 }
 
 // A home-page card: the name goes out on the general notification as it

@@ -935,7 +935,7 @@ TEST_F(PrintRoadTest, MismatchedStockPrintsOnTheChosenOne) {
 	Tests::PressButton(*tipBox(), "Switch");
 	settle();
 	EXPECT_EQ(
-		view->labelScene()->_labelTemplate->_impl->_label.labelName,
+		view->labelScene()->labelTemplate()->_impl->_label.labelName,
 		"T40x25");
 	EXPECT_EQ(_server.hits("/label/getPreciseLabel"), requests);
 	printOnce(pressCtrlP());

@@ -338,7 +338,7 @@ TEST_F(SceneAddTest, AStickerInTheCentreIsOneAddStep) {
 	EXPECT_EQ(plain->pos(), QPointF(7, 9));
 
 	// On a label whose length follows its content: behind the rightmost.
-	_scene->_adaptiveContinuousLabel = true;
+	_scene->setAdaptiveLength(true);
 	const auto behind = _scene->addStickerInCenter(
 		std::make_shared<Data::Image>(path));
 	const auto right = std::max(

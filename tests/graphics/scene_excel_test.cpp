@@ -8,6 +8,7 @@
 #include "Dialog/layer_widget.h"
 #include "Dialog/select_data.h"
 #include "Dialog/tip_box.h"
+#include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
 #include "graphics/excel_dialog_fixture.h"
@@ -290,6 +291,35 @@ TEST_F(SceneExcelTest, DefaultConfirmsNameTheSelectionAndApply) {
 	EXPECT_EQ(
 		static_cast<Graphics::Item::Base*>(scene._excelItems[0])->text(),
 		"Name:Ben");
+}
+
+TEST_F(SceneExcelTest, UnbindingOneElementKeepsItOnTheLabel) {
+	auto scene = Scene(Tests::Stock(kStockMm), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	bind(scene, { 0, 1 });
+	ASSERT_EQ(scene.excelItems().size(), 2);
+	auto any = std::vector<bool>();
+	scene.excelItemsChanges() | rpl::with_next([&](bool value) {
+		any.push_back(value);
+	}, scene._lifetime);
+	const auto columnOf = [](QGraphicsItem *item) {
+		return dynamic_cast<Graphics::Item::Excel*>(item)->excelColumn();
+	};
+	const auto first = scene.excelItems()[0];
+	const auto second = scene.excelItems()[1];
+	const auto column = columnOf(first);
+	const auto other = columnOf(second);
+	ASSERT_NE(column, other);
+
+	scene.unbindExcelItem(first);
+	EXPECT_EQ(scene.excelItems(), QList<QGraphicsItem*>{ second });
+	EXPECT_EQ(first->scene(), &scene);
+	EXPECT_TRUE(scene.excelSelected()->sheetColTypes[column].isEmpty());
+	EXPECT_FALSE(scene.excelSelected()->sheetColTypes[other].isEmpty());
+	scene.unbindExcelItem(second);
+	EXPECT_TRUE(scene.excelItems().isEmpty());
+	EXPECT_EQ(any, (std::vector<bool>{ true, false }));
 }
 
 TEST_F(SceneExcelTest, RemovingTheBindingKeepsTheElementsUnbound) {

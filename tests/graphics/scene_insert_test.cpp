@@ -247,7 +247,7 @@ TEST_F(SceneInsertTest, NewElementsAreCentredOrFollowTheRightmostOnTheBand) {
 	EXPECT_NEAR(painted.center().y(), _scene->sceneRect().center().y(), 1e-6);
 
 	open();
-	_scene->_adaptiveContinuousLabel = true;
+	_scene->setAdaptiveLength(true);
 	const auto first = insert(11);
 	ASSERT_NE(first, nullptr);
 	EXPECT_NEAR(first->mapRectToScene(first->paintRect()).x(), 0., 1e-6);

@@ -651,7 +651,7 @@ TEST_F(ScenePreviewFetchTest, LateRepliesDoNothing) {
 	ASSERT_TRUE(Tests::SpinUntil([&] {
 		return _server.hits("/p/late.png") == 2;
 	}));
-	scene->_reloading = true;
+	scene->setReloading(true);
 	_server.release("/p/late.png");
 	Tests::SpinFor(300);
 	EXPECT_EQ(scene->_background, nullptr);

@@ -264,7 +264,7 @@ TEST_F(SceneTest, UndoCallbackUpdatesTheViewThenNotifies) {
 	auto scene = Scene(Tests::Stock(), nullptr);
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 2);
-	EXPECT_EQ(scene._view, &view);
+	EXPECT_EQ(scene.view(), &view);
 	EXPECT_EQ(view.undoStack()->undoLimit(), 50);
 	const auto a = add(scene, QRectF(0, 0, 40, 20), QPointF(10, 10));
 	const auto b = add(scene, QRectF(0, 0, 40, 20), QPointF(100, 60));
@@ -509,7 +509,7 @@ TEST_F(SceneTest, SetCurrentLabelCutsTheNameAndRebindsTheStock) {
 	label.templateName = QString(31, 'x');
 	label.width = 70.f;
 	scene.setCurrentLabel(label);
-	EXPECT_EQ(scene._currentLabel.templateName, QString(30, 'x'));
+	EXPECT_EQ(scene.currentLabel().templateName, QString(30, 'x'));
 	EXPECT_EQ(bound, std::vector<QString>{ QString(30, 'x') });
 	EXPECT_EQ(scene._initialTextPixelSize, 0);
 	EXPECT_EQ(scene.sceneRect(), scene.labelTemplate()->rect(203));

@@ -379,7 +379,7 @@ TEST_F(NewLabelTest, KnownPrinterStockOpensAtOnce) {
 	choose(NewMenuAction::PrinterLabel);
 	ASSERT_EQ(_tabs->count(), 1);
 	EXPECT_EQ(lastTabText(), "Label1");
-	const auto label = _tabs->currentView()->labelScene()->_currentLabel;
+	const auto label = _tabs->currentView()->labelScene()->currentLabel();
 	EXPECT_EQ(label.labelId, "S-1");
 	EXPECT_EQ(_application.settings().currentLabelId.current(), "S-1");
 	EXPECT_EQ(detailRequests(), fetched);
@@ -431,7 +431,7 @@ TEST_F(NewLabelTest, UnknownPrinterStockIsFetchedStoredAndOpened) {
 	EXPECT_EQ(stored->width, 40.f);
 	EXPECT_EQ(stored->height, 25.5f);
 	EXPECT_EQ(stored->previewLocalPath, path);
-	const auto opened = _tabs->currentView()->labelScene()->_currentLabel;
+	const auto opened = _tabs->currentView()->labelScene()->currentLabel();
 	EXPECT_EQ(opened.labelId, "R-7");
 	EXPECT_EQ(opened.width, 40.f);
 	EXPECT_EQ(lastTabText(), "Label1");
@@ -528,14 +528,14 @@ TEST_F(NewLabelTest, NewLabelButtonNamesAndChooses) {
 	chooser->choose(roll);
 	ASSERT_EQ(_tabs->count(), 1);
 	EXPECT_EQ(lastTabText(), "Label1");
-	EXPECT_EQ(_tabs->currentView()->labelScene()->_currentLabel.width, 40.f);
-	EXPECT_EQ(_tabs->currentView()->labelScene()->_currentLabel.labelId, "0");
+	EXPECT_EQ(_tabs->currentView()->labelScene()->currentLabel().width, 40.f);
+	EXPECT_EQ(_tabs->currentView()->labelScene()->currentLabel().labelId, "0");
 
 	// With a tab: a new label on its stock, whatever name it had.
 	QTest::mouseClick(button, Qt::LeftButton);
 	ASSERT_EQ(_tabs->count(), 2);
 	EXPECT_EQ(lastTabText(), "Label2");
-	EXPECT_EQ(_tabs->currentView()->labelScene()->_currentLabel.labelName, "roll");
+	EXPECT_EQ(_tabs->currentView()->labelScene()->currentLabel().labelName, "roll");
 	_tabs->removeTab(1);
 	_tabs->removeTab(0);
 
@@ -550,7 +550,7 @@ TEST_F(NewLabelTest, NewLabelButtonNamesAndChooses) {
 	QTest::mouseClick(button, Qt::LeftButton);
 	ASSERT_EQ(_tabs->count(), 1);
 	EXPECT_EQ(lastTabText(), "Label3");
-	EXPECT_EQ(_tabs->currentView()->labelScene()->_currentLabel.labelId, "S-2");
+	EXPECT_EQ(_tabs->currentView()->labelScene()->currentLabel().labelId, "S-2");
 	EXPECT_FALSE(_main->isHomePageShown());
 	auto recent = Data::Login::TemplateList();
 	Data::Login::getInstance()->getTemplatesData(
@@ -563,7 +563,7 @@ TEST_F(NewLabelTest, NewLabelButtonNamesAndChooses) {
 	choose(NewMenuAction::RecentlyLabel);
 	ASSERT_EQ(_tabs->count(), 2);
 	EXPECT_EQ(lastTabText(), "Label4");
-	EXPECT_EQ(_tabs->currentView()->labelScene()->_currentLabel.labelId, "S-2");
+	EXPECT_EQ(_tabs->currentView()->labelScene()->currentLabel().labelId, "S-2");
 }
 
 TEST_F(NewLabelTest, CustomAndLibraryDialogsOpenLabels) {
@@ -594,7 +594,7 @@ TEST_F(NewLabelTest, CustomAndLibraryDialogsOpenLabels) {
 	QTest::keyClicks(custom->widthBox()->editor(), "70");
 	Tests::PressButton(*custom, "OK");
 	ASSERT_EQ(_tabs->count(), 1);
-	const auto made = _tabs->currentView()->labelScene()->_currentLabel;
+	const auto made = _tabs->currentView()->labelScene()->currentLabel();
 	EXPECT_TRUE(made.isCustom);
 	EXPECT_EQ(made.width, 70.f);
 	EXPECT_EQ(made.height, 30.f);
@@ -620,7 +620,7 @@ TEST_F(NewLabelTest, CustomAndLibraryDialogsOpenLabels) {
 	library->choose(roll);
 	ASSERT_EQ(_tabs->count(), 2);
 	EXPECT_EQ(lastTabText(), "Label2");
-	EXPECT_EQ(_tabs->currentView()->labelScene()->_currentLabel.width, 40.f);
+	EXPECT_EQ(_tabs->currentView()->labelScene()->currentLabel().width, 40.f);
 	EXPECT_EQ(Global::findLabelById("L-3")->width, 40.f);
 	QTest::qWait(10);
 	EXPECT_EQ(topDialog(), nullptr);
@@ -661,7 +661,7 @@ TEST_F(NewLabelTest, SelectLabelPagesTheLibraryInAndOpensTheChosenStock) {
 	ASSERT_TRUE(Tests::SpinUntil([&] { return library.isNull(); }));
 	EXPECT_EQ(topDialog(), nullptr);
 	ASSERT_EQ(_tabs->count(), tabs + 1);
-	const auto made = _tabs->currentView()->labelScene()->_currentLabel;
+	const auto made = _tabs->currentView()->labelScene()->currentLabel();
 	EXPECT_EQ(made.labelId, "C-7");
 	EXPECT_EQ(made.width, 60.f);
 	const auto row = Global::findLabelById("C-7");
@@ -695,7 +695,7 @@ TEST_F(NewLabelTest, CableTabsAreNumberedOnTheLastStockOrTheDefault) {
 		const auto view = _tabs->currentView();
 		ASSERT_NE(view, nullptr);
 		EXPECT_EQ(view->editorKind(), 2);
-		EXPECT_EQ(view->labelScene()->_currentLabel.labelId, labelId);
+		EXPECT_EQ(view->labelScene()->currentLabel().labelId, labelId);
 		EXPECT_EQ(_main->editorKind(), Workspace::EditorKind::Cable);
 		EXPECT_TRUE(_main->editorShown());
 	}
@@ -855,7 +855,7 @@ TEST_F(ChooserTest, DetectedStockOpensItsTabFromTheLargeTile) {
 	QTest::mouseClick(tile, Qt::RightButton, {}, QPoint(40, 40));
 	ASSERT_TRUE(Tests::SpinUntil([&] { return chooser.isNull(); }));
 	ASSERT_EQ(_tabs->count(), 1);
-	const auto made = _tabs->currentView()->labelScene()->_currentLabel;
+	const auto made = _tabs->currentView()->labelScene()->currentLabel();
 	EXPECT_EQ(made.labelId, "T-5030");
 	EXPECT_EQ(made.width, 50.f);
 	EXPECT_EQ(made.height, 30.f);
@@ -1092,7 +1092,7 @@ class InstalledDetailTest : public ChooserTest {
 protected:
 	void openDocument(const QString &id, const QString &name) {
 		Global::notifyCreateLabelChanged(Stock(id, name));
-		ASSERT_EQ(_tabs->currentView()->labelScene()->_currentLabel.labelName, name);
+		ASSERT_EQ(_tabs->currentView()->labelScene()->currentLabel().labelName, name);
 	}
 	// Counts the events with the thread they came on.
 	void watch() {

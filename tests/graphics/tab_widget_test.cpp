@@ -185,8 +185,8 @@ TEST_F(TabWidgetTest, OpensFilesIntoTabsUpToTen) {
 	const auto first = _tabs->currentView();
 	ASSERT_NE(first, nullptr);
 	EXPECT_EQ(first->editorKind(), 1);
-	EXPECT_EQ(first->labelScene()->_labelTemplate->linkedFilePath, path);
-	EXPECT_EQ(first->labelScene()->_labelTemplate->storageKind, 1);
+	EXPECT_EQ(first->labelScene()->labelTemplate()->linkedFilePath, path);
+	EXPECT_EQ(first->labelScene()->labelTemplate()->storageKind, 1);
 
 	// A background view publishes nothing.
 	for (auto i = 1; i != 10; ++i) {
@@ -201,15 +201,15 @@ TEST_F(TabWidgetTest, OpensFilesIntoTabsUpToTen) {
 	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(9), "n9");
 	order.clear();
 	first->setZoom(150);
-	first->labelScene()->_labelTemplate->_impl->bindLabel(
-		first->labelScene()->_labelTemplate->_impl->_label,
+	first->labelScene()->labelTemplate()->_impl->bindLabel(
+		first->labelScene()->labelTemplate()->_impl->_label,
 		true);
 	EXPECT_TRUE(order.empty());
 
 	// The caption follows the label, cut to 30 characters.
-	auto label = first->labelScene()->_labelTemplate->_impl->_label;
+	auto label = first->labelScene()->labelTemplate()->_impl->_label;
 	label.templateName = QString(40, 'x');
-	first->labelScene()->_labelTemplate->_impl->bindLabel(label, true);
+	first->labelScene()->labelTemplate()->_impl->bindLabel(label, true);
 	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(0), QString(30, 'x'));
 
 	EXPECT_EQ(_main->loadTemplateFromFile(path, -1, QString()).data(), nullptr);
@@ -429,7 +429,7 @@ TEST_F(TabWidgetTest, RecoversCrashCopiesUnsaved) {
 			EXPECT_FALSE(_tabs->viewAt(i)->isSaved());
 		}
 		EXPECT_TRUE(_tabs->viewAt(i)->crashRecordDirty());
-		EXPECT_EQ(_tabs->viewAt(i)->labelScene()->_labelTemplate->storageKind, 1);
+		EXPECT_EQ(_tabs->viewAt(i)->labelScene()->labelTemplate()->storageKind, 1);
 	}
 	titles.sort();
 	EXPECT_EQ(titles, (QStringList{ "Shelf", "crash_2_My_Shelf_ab12" }));
@@ -766,7 +766,7 @@ TEST_F(TabWidgetTest, DocumentsOpenAtOnceAndTakeTheirStockLater) {
 		return _tabs->currentView();
 	};
 	const auto label = [](View *view) {
-		return view->labelScene()->_labelTemplate->_impl->_label;
+		return view->labelScene()->labelTemplate()->_impl->_label;
 	};
 	const auto loading = [&] {
 		return dynamic_cast<Dialog::Loading*>(topDialog()) != nullptr;
@@ -881,7 +881,7 @@ TEST_F(TabWidgetTest, PromptSaveClosesItsLabelOnlyWhenSaved) {
 
 	// A save that fails keeps the tab, the label unsaved and the save
 	// dialog open.
-	c->labelScene()->_labelTemplate->linkedFilePath = "/proc/tavrio/c.tavrio";
+	c->labelScene()->labelTemplate()->linkedFilePath = "/proc/tavrio/c.tavrio";
 	clickClose(2);
 	ASSERT_NE(box(), nullptr);
 	press(box(), "Save");
@@ -930,7 +930,7 @@ TEST_F(TabWidgetTest, RenameButtonRenamesTheCurrentLabel) {
 	EXPECT_EQ(bar->tabText(0), "New");
 	EXPECT_EQ(bar->tabText(1), "Other");
 	EXPECT_EQ(
-		_tabs->viewAt(0)->labelScene()->_labelTemplate->_impl->_label.templateName,
+		_tabs->viewAt(0)->labelScene()->labelTemplate()->_impl->_label.templateName,
 		"New");
 
 	// A cable label's tab offers no rename.
@@ -947,7 +947,7 @@ TEST_F(TabWidgetTest, RenameButtonRenamesTheCurrentLabel) {
 		"Cable",
 		std::make_shared<Template>(
 			"Cable",
-			_tabs->viewAt(0)->labelScene()->_currentLabel,
+			_tabs->viewAt(0)->labelScene()->currentLabel(),
 			Direction::Normal),
 		json11::Json());
 	ASSERT_EQ(_tabs->count(), 3);

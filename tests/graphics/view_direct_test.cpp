@@ -62,7 +62,7 @@ void Click(QWidget *button) {
 }
 
 [[nodiscard]] double LabelWidth(const Scene &scene) {
-	return double(scene._labelTemplate->_impl->_label.width);
+	return double(scene.labelTemplate()->_impl->_label.width);
 }
 
 // The painted extent of an element in millimetres.
@@ -94,7 +94,7 @@ TEST(ViewDirectTest, IndicatorClicksTurnThePageAndBack) {
 	const auto before = scene.sceneRect();
 	Click(direct->horizontalButton());
 	EXPECT_EQ(direct->value(), Direction::Turned);
-	EXPECT_EQ(scene._labelTemplate->_pageDirect, 1);
+	EXPECT_EQ(scene.labelTemplate()->_pageDirect, 1);
 	EXPECT_EQ(scene.sceneRect().topLeft(), before.topLeft());
 	EXPECT_EQ(scene.sceneRect().size(), before.size().transposed());
 	EXPECT_FALSE(direct->horizontalButton()->isVisible());
@@ -103,12 +103,12 @@ TEST(ViewDirectTest, IndicatorClicksTurnThePageAndBack) {
 	EXPECT_FALSE(direct->horizontalButton()->isChecked());
 	// The turned page is what the template gives the scene from now on.
 	EXPECT_EQ(
-		scene._labelTemplate->rect(203).size(),
+		scene.labelTemplate()->rect(203).size(),
 		before.size().transposed());
 
 	Click(direct->verticalButton());
 	EXPECT_EQ(direct->value(), Direction::Normal);
-	EXPECT_EQ(scene._labelTemplate->_pageDirect, 0);
+	EXPECT_EQ(scene.labelTemplate()->_pageDirect, 0);
 	EXPECT_EQ(scene.sceneRect(), before);
 	EXPECT_EQ(fired, (std::vector<Direction>{
 		Direction::Turned,
@@ -171,7 +171,7 @@ TEST(ViewDirectTest, SilentAndDeferredValues) {
 	direct->setValue(Direction::Turned, false);
 	EXPECT_TRUE(direct->verticalButton()->isVisible());
 	EXPECT_FALSE(direct->horizontalButton()->isVisible());
-	EXPECT_EQ(scene._labelTemplate->_pageDirect, 0);
+	EXPECT_EQ(scene.labelTemplate()->_pageDirect, 0);
 	EXPECT_EQ(scene.sceneRect(), before);
 	// The current value does nothing, notification or not.
 	direct->setValue(Direction::Turned, true);
@@ -183,7 +183,7 @@ TEST(ViewDirectTest, SilentAndDeferredValues) {
 	EXPECT_EQ(direct->value(), Direction::Normal);
 	QTest::qWait(60);
 	EXPECT_EQ(direct->value(), Direction::Turned);
-	EXPECT_EQ(scene._labelTemplate->_pageDirect, 1);
+	EXPECT_EQ(scene.labelTemplate()->_pageDirect, 1);
 	EXPECT_EQ(scene.sceneRect().size(), before.size().transposed());
 	EXPECT_EQ(fired, 1);
 	// Asking for the shown value posts nothing.
@@ -223,7 +223,7 @@ TEST(ViewDirectTest, ContinuousLengthFollowsTheContent) {
 	auto &view = f.view();
 	auto &scene = f.scene();
 	auto sizes = std::vector<QSizeF>();
-	scene._labelTemplate->_impl->_sizeChanged.events(
+	scene.labelTemplate()->_impl->_sizeChanged.events(
 	) | rpl::with_next([&](QSizeF size) {
 		sizes.push_back(size);
 	}, view.lifetime());
@@ -237,7 +237,7 @@ TEST(ViewDirectTest, ContinuousLengthFollowsTheContent) {
 	EXPECT_EQ(LabelWidth(scene), 60.);
 	QTest::qWait(kSettle);
 	EXPECT_EQ(LabelWidth(scene), 40.);
-	EXPECT_EQ(scene._currentLabel.width, 40.f);
+	EXPECT_EQ(scene.currentLabel().width, 40.f);
 	ASSERT_EQ(sizes.size(), 1u);
 	EXPECT_EQ(sizes.back(), QSizeF(40., 30.));
 	EXPECT_NEAR(
@@ -270,13 +270,13 @@ TEST(ViewDirectTest, ContinuousLengthFollowsTheContent) {
 	view.updateContinuousLabelWidth(true);
 	QTest::qWait(kSettle);
 	EXPECT_EQ(LabelWidth(scene), width);
-	scene._adaptiveContinuousLabel = false;
+	scene.setAdaptiveLength(false);
 	view.updateContinuousLabelWidth(false);
 	QTest::qWait(kSettle);
 	EXPECT_EQ(LabelWidth(scene), width);
 
 	// Releasing the mouse after a drag measures again.
-	scene._adaptiveContinuousLabel = true;
+	scene.setAdaptiveLength(true);
 	const auto count = sizes.size();
 	const auto grip = QPointF(10.5, 20.);
 	f.drag(grip, grip + QPointF(-40., 0.));
@@ -294,7 +294,7 @@ TEST(ViewDirectTest, TurnedPageMeasuresTheHeight) {
 	auto &view = f.view();
 	auto &scene = f.scene();
 	Click(view.directView()->horizontalButton());
-	ASSERT_EQ(scene._labelTemplate->_pageDirect, 1);
+	ASSERT_EQ(scene.labelTemplate()->_pageDirect, 1);
 	Tests::MakeContinuous(scene);
 	QTest::qWait(kSettle);
 	EXPECT_EQ(LabelWidth(scene), 40.);
@@ -318,7 +318,7 @@ TEST(ViewDirectTest, MeasuringIsDroppedWithTheView) {
 	auto scene = Scene(Tests::Stock(QSizeF(60., 30.), 1), nullptr);
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = std::make_unique<View>(&scene, 1);
-	ASSERT_TRUE(scene._adaptiveContinuousLabel);
+	ASSERT_TRUE(scene.isAdaptiveLength());
 	view->updateContinuousLabelWidth(false);
 	view = nullptr;
 	QTest::qWait(kSettle);
@@ -471,7 +471,7 @@ TEST_F(ContinuousTabsTest, OnlyTheCurrentViewPublishesTheLength) {
 	const auto background = _tabs->viewAt(0);
 	const auto current = _tabs->currentView();
 	ASSERT_EQ(current, _tabs->viewAt(1));
-	ASSERT_TRUE(background->labelScene()->_adaptiveContinuousLabel);
+	ASSERT_TRUE(background->labelScene()->isAdaptiveLength());
 	QTest::qWait(kSettle);
 
 	auto lengths = std::map<View*, std::vector<int>>();
@@ -489,7 +489,7 @@ TEST_F(ContinuousTabsTest, OnlyTheCurrentViewPublishesTheLength) {
 	ASSERT_FALSE(lengths[current].empty());
 	EXPECT_EQ(
 		lengths[current].back(),
-		int(current->labelScene()->_labelTemplate->_impl->_label.width));
+		int(current->labelScene()->labelTemplate()->_impl->_label.width));
 	EXPECT_NE(LabelWidth(*background->labelScene()), 60.);
 }
 

@@ -230,7 +230,7 @@ protected:
 		}
 		auto other = Scene(loaded->first, nullptr);
 		auto otherView = View(&other, 1);
-		other._adaptiveContinuousLabel = scene->_adaptiveContinuousLabel;
+		other.setAdaptiveLength(scene->isAdaptiveLength());
 		// Bottom first, so elements of equal z keep their order.
 		const auto &layers = loaded->second["layers"].array_items();
 		for (auto i = layers.rbegin(); i != layers.rend(); ++i) {
@@ -298,7 +298,7 @@ TEST_F(ViewDocumentTest, LockFlagAndCloudLabelId) {
 		auto label = StockL40();
 		label.labelType = type;
 		labelTemplate->_impl->bindLabel(label, false);
-		scene->_adaptiveContinuousLabel = adaptive;
+		scene->setAdaptiveLength(adaptive);
 		const auto document = view->contentsJson(nullptr, {}, false, 0);
 		EXPECT_EQ(document["isLockLabel"].int_value(), expected) << type;
 		EXPECT_EQ(document["editorType"].int_value(), type);

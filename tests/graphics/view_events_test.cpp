@@ -212,7 +212,7 @@ TEST(ViewEventsTest, NudgesRemeasureAContinuousLabelWhenTheKeysRest) {
 	auto f = SceneFixture(options);
 	auto &scene = f.scene();
 	const auto width = [&] {
-		return scene._labelTemplate->_impl->_label.width;
+		return scene.labelTemplate()->_impl->_label.width;
 	};
 	Tests::MakeContinuous(scene);
 	const auto bar = GiveTopBar(f.view());

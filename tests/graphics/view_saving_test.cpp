@@ -365,7 +365,7 @@ TEST_F(ViewSavingTest, CrashCopyIsPlainJsonRenamedAndDeleted) {
 	EXPECT_TRUE(copy["crashOrigin"].is_object());
 
 	// A new name: the old copy goes at the next refresh.
-	auto stock = label.scene->_currentLabel;
+	auto stock = label.scene->currentLabel();
 	stock.templateName = "Box";
 	label.scene->setCurrentLabel(stock);
 	label.view->crashRecord(true);

@@ -115,7 +115,7 @@ TEST_F(ViewTest, NewViewStateAndUndoLimit) {
 	const auto hex = QRegularExpression("^[0-9a-f]{32}$");
 	EXPECT_TRUE(hex.match(view.uuid()).hasMatch()) << view.uuid().toStdString();
 	EXPECT_NE(view.uuid(), otherView.uuid());
-	EXPECT_EQ(scene._view, &view);
+	EXPECT_EQ(scene.view(), &view);
 	EXPECT_TRUE(view.manageView()->isHidden());
 	EXPECT_EQ(view.dragMode(), QGraphicsView::NoDrag);
 	EXPECT_TRUE(view.acceptDrops());
@@ -215,11 +215,11 @@ TEST_F(ViewTest, SelectionIsHandledTwoTurnsLaterAndTwinsCountOnce) {
 		scene.selectedItemsBoundRect(true));
 
 	fired.clear();
-	scene._reloading = true;
+	scene.setReloading(true);
 	scene.clearSelection();
 	Settle();
 	EXPECT_TRUE(fired.empty());
-	scene._reloading = false;
+	scene.setReloading(false);
 }
 
 TEST_F(ViewTest, InsertedElementReachesTheTopBar) {
@@ -257,10 +257,10 @@ TEST_F(ViewTest, ElementCountFiresOnChangeOnlyAndNotWhileBusy) {
 	Settle();
 	EXPECT_EQ(counts, (std::vector<int>{ 1, 2 }));
 
-	scene._reloading = true;
+	scene.setReloading(true);
 	ASSERT_NE(add(scene, QRectF(40, 0, 10, 10)), nullptr);
 	Settle();
-	scene._reloading = false;
+	scene.setReloading(false);
 	EXPECT_EQ(counts, (std::vector<int>{ 1, 2 }));
 }
 
@@ -308,19 +308,19 @@ TEST_F(ViewTest, CenterMarkToleranceAndScrolling) {
 TEST_F(ViewTest, ContinuousLabelFollowsItsLock) {
 	auto adaptive = Scene(Tests::Stock(kStockMm, 1), nullptr);
 	auto adaptiveView = View(&adaptive, 1);
-	EXPECT_TRUE(adaptive._adaptiveContinuousLabel);
+	EXPECT_TRUE(adaptive.isAdaptiveLength());
 	auto lockedLabel = Tests::StockLabel(kStockMm, 1);
 	lockedLabel.isLockLabel = 1;
 	auto locked = Scene(Tests::Stock(lockedLabel), nullptr);
 	auto lockedView = View(&locked, 1);
-	EXPECT_FALSE(locked._adaptiveContinuousLabel);
+	EXPECT_FALSE(locked.isAdaptiveLength());
 
 	// Switching to another stock of another kind drops the flag.
 	auto other = adaptive.label();
 	other.labelName = "Other";
 	other.labelType = 3;
 	adaptive.setCurrentLabel(other);
-	EXPECT_FALSE(adaptive._adaptiveContinuousLabel);
+	EXPECT_FALSE(adaptive.isAdaptiveLength());
 }
 
 TEST_F(ViewTest, CableViewHasNoChrome) {
@@ -377,7 +377,7 @@ TEST_F(ViewTest, ChosenDocumentReplacesAllElements) {
 	EXPECT_EQ(view.undoStack()->count(), 0);
 	EXPECT_TRUE(scene.selectedItems().isEmpty());
 	EXPECT_EQ(scene._selectionBorder->scene(), &scene);
-	EXPECT_FALSE(scene._reloading);
+	EXPECT_FALSE(scene.isReloading());
 	EXPECT_FALSE(scene.signalsBlocked());
 	EXPECT_FALSE(view.signalsBlocked());
 	EXPECT_TRUE(counts.empty());

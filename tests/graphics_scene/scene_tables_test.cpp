@@ -494,11 +494,11 @@ TEST_F(SceneTablesTest, LineChangesMeasureAContinuousLabelAgain) {
 	const auto stale = 500.f;
 	const auto measured = [&](const char *what, Fn<void()> change) {
 		QTest::qWait(kSettle);
-		scene._labelTemplate->_impl->_label.width = stale;
+		scene.labelTemplate()->_impl->_label.width = stale;
 		change();
 		QTest::qWait(kSettle);
 		EXPECT_EQ(
-			double(scene._labelTemplate->_impl->_label.width),
+			double(scene.labelTemplate()->_impl->_label.width),
 			scene.getAdaptiveLabelWidth(1.f, false)) << what;
 	};
 	ASSERT_NE(scene.getAdaptiveLabelWidth(1.f, false), double(stale));

@@ -364,12 +364,12 @@ QString SceneSuiteWithStorage::path(const QString &name) const {
 }
 
 void MakeContinuous(Graphics::Scene &scene) {
-	auto label = scene._labelTemplate->_impl->_label;
+	auto label = scene.labelTemplate()->_impl->_label;
 	label.labelName = "Continuous";
 	label.labelType = 1;
 	label.isLockLabel = 0;
 	scene.setCurrentLabel(label);
-	ASSERT_TRUE(scene._adaptiveContinuousLabel);
+	ASSERT_TRUE(scene.isAdaptiveLength());
 }
 
 } // namespace Tests

@@ -379,8 +379,8 @@ TEST_F(ManageSaveTest, ThePanelSwitchesCopiesAndSubmitsTheLanguages) {
 		QString(),
 		{ TextElement(0, "Sans", QString()) })).dump()));
 	ASSERT_NE(view, nullptr);
-	view->labelScene()->_labelTemplate->templateId = kAdminId;
-	view->labelScene()->_labelTemplate->storageKind = 3;
+	view->labelScene()->labelTemplate()->templateId = kAdminId;
+	view->labelScene()->labelTemplate()->storageKind = 3;
 	const auto panel = view->manageView();
 	const auto box = panel->languageBox();
 	{
@@ -583,8 +583,8 @@ TEST_F(ManagePageTest, ACardOpensItsTemplateOnceInATab) {
 	ASSERT_TRUE(SpinUntil([&] { return tabs->count() == before + 1; }));
 	const auto view = tabs->currentView();
 	ASSERT_NE(view, nullptr);
-	EXPECT_EQ(view->labelScene()->_labelTemplate->templateId, 100);
-	EXPECT_EQ(view->labelScene()->_labelTemplate->storageKind, 3);
+	EXPECT_EQ(view->labelScene()->labelTemplate()->templateId, 100);
+	EXPECT_EQ(view->labelScene()->labelTemplate()->storageKind, 3);
 	const auto panel = view->manageView();
 	EXPECT_TRUE(panel->isVisible());
 	const auto box = panel->languageBox();
@@ -689,7 +689,7 @@ TEST_F(ManagePageTest, ARefusedTabOrAMissingRecordMarksNothing) {
 		ASSERT_NE(open(QByteArray::fromStdString(Json(Document()).dump())), nullptr);
 	}
 	const auto current = _tabs->currentView();
-	const auto stock = current->labelScene()->_labelTemplate;
+	const auto stock = current->labelScene()->labelTemplate();
 	const auto before = std::make_pair(stock->templateId, stock->storageKind);
 	_server.route(kFetchPath, FakeResponse::Reply(Administered(101)));
 	QTest::mouseClick(card(1), Qt::LeftButton);

@@ -208,7 +208,7 @@ protected:
 		_server.route(kDetailPath, FakeResponse::Reply(detail));
 	}
 	[[nodiscard]] Graphics::Template *stockOf(Graphics::View *view) const {
-		return view->labelScene()->_labelTemplate.get();
+		return view->labelScene()->labelTemplate().get();
 	}
 	// The workbook the cloud holds: one sheet, a title and two rows.
 	[[nodiscard]] QByteArray workbook() {

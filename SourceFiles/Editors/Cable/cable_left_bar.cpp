@@ -86,7 +86,7 @@ void LeftBar::bindScene(Graphics::Scene *scene) {
 		return;
 	}
 	// Any step, undone, redone or pushed, may change the layout.
-	scene->_undoNotified.events(
+	scene->undoNotifications(
 	) | rpl::with_next([=](const auto &) {
 		syncFromScene();
 	}, _sceneLifetime);

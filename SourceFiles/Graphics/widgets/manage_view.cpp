@@ -169,11 +169,11 @@ View *ManageView::view() const {
 Util::ManageTemplate::GroupTemplate *ManageView::record() const {
 	const auto canvas = view();
 	const auto scene = canvas ? canvas->labelScene() : nullptr;
-	if (!scene || !scene->_labelTemplate) {
+	if (!scene || !scene->labelTemplate()) {
 		return nullptr;
 	}
 	auto &opened = Util::ManageTemplate::openedGTemplat;
-	const auto i = opened.find(scene->_labelTemplate->templateId);
+	const auto i = opened.find(scene->labelTemplate()->templateId);
 	return (i != end(opened)) ? &i->second : nullptr;
 }
 
@@ -227,7 +227,7 @@ void ManageView::saveCurrent() {
 		return;
 	}
 	const auto scene = canvas->labelScene();
-	const auto &stock = scene->_labelTemplate->_impl;
+	const auto &stock = scene->labelTemplate()->_impl;
 	if (stock->_label.labelType == kSizedLabelType) {
 		const auto size = stock->size();
 		record->width = float(size.width());

@@ -346,7 +346,7 @@ void TabWidget::stackPageChanged() {
 	_impl->_zoomChanged.fire({});
 	_impl->_selectedItemsChanges.fire(scene->selectedItemList(false));
 	_impl->_itemCountChanges.fire(int(view->items().size()));
-	const auto size = scene->_labelTemplate->_impl->size();
+	const auto size = scene->labelTemplate()->_impl->size();
 	_impl->_labelSizeChanges.fire(QSizeF(
 		float(size.width()),
 		float(size.height())));
@@ -357,7 +357,7 @@ std::unique_ptr<Dialog::TipBox> MakeSavePrompt(
 		QWidget *parent,
 		Fn<void()> save,
 		Fn<void()> dontSave) {
-	const auto labelTemplate = SceneOf(view)->_labelTemplate;
+	const auto labelTemplate = SceneOf(view)->labelTemplate();
 	const auto &label = labelTemplate->_impl->_label;
 	const auto name = label.templateName.isEmpty()
 		? labelTemplate->_impl->_name
@@ -385,7 +385,7 @@ void TabWidget::closeClicked(int index) {
 	if (!view) {
 		return;
 	}
-	const auto labelTemplate = SceneOf(view)->_labelTemplate;
+	const auto labelTemplate = SceneOf(view)->labelTemplate();
 	_tabClosing.fire({ labelTemplate->storageKind, labelTemplate->templateId });
 	if (view->editorKind() == int(Workspace::EditorKind::Cable)
 		|| view->alreadySaved()) {
@@ -447,7 +447,7 @@ void TabWidget::generalNotification(
 		return;
 	}
 	const auto scene = SceneOf(view);
-	auto label = scene->_currentLabel;
+	auto label = scene->currentLabel();
 	if (label.templateName == name) {
 		return;
 	}
@@ -461,7 +461,7 @@ void TabWidget::renameClicked(int index) {
 	if (!view) {
 		return;
 	}
-	const auto label = SceneOf(view)->_labelTemplate->_impl->_label;
+	const auto label = SceneOf(view)->labelTemplate()->_impl->_label;
 	Dialog::show(
 		object_ptr<Dialog::RenameLabel>(
 			-1,

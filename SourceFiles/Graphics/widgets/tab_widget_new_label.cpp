@@ -228,7 +228,7 @@ void TabWidget::Impl::newLabel() {
 			main->openCableEditor();
 			return;
 		}
-		auto label = view->labelScene()->_currentLabel;
+		auto label = view->labelScene()->currentLabel();
 		label.templateName = QString();
 		Global::notifyCreateLabelChanged(label);
 		_tabBar->homeClicks(false, false);

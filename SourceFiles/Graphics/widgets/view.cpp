@@ -44,7 +44,7 @@ View::View(Scene *scene, int editorKind, QWidget *parent)
 , _uuid(NewUuid()) {
 	_undoStack->setUndoLimit(kUndoLimit);
 	_sceneAlive = scene;
-	_scene->_view = this;
+	_scene->attachView(this);
 	setUpCanvas();
 	subscribeToScene();
 	initSavedState();
@@ -75,9 +75,7 @@ View::~View() {
 		return;
 	}
 	QObject::disconnect(_scene, nullptr, this, nullptr);
-	if (_scene->_view == this) {
-		_scene->_view = nullptr;
-	}
+	_scene->detachView(this);
 	// The scene holds its context menu by value: the view must not delete
 	// it with its children.
 	if (_scene->contextMenu().parentWidget() == this) {
@@ -120,7 +118,7 @@ void View::setUpCanvas() {
 
 	_scene->setProperty(
 		"direct",
-		QVariant::fromValue(_scene->_labelTemplate->_impl->_direction));
+		QVariant::fromValue(_scene->labelTemplate()->_impl->_direction));
 }
 
 void View::drawBackground(QPainter *painter, const QRectF &rect) {
@@ -132,7 +130,7 @@ void View::drawBackground(QPainter *painter, const QRectF &rect) {
 }
 
 void View::subscribeToScene() {
-	const auto impl = _scene->_labelTemplate->_impl.get();
+	const auto impl = _scene->labelTemplate()->_impl.get();
 	impl->_directionChanged.events(
 	) | rpl::with_next([=](Direction direction) {
 		setSaved(false);
@@ -140,25 +138,25 @@ void View::subscribeToScene() {
 		_scene->setProperty("direct", QVariant::fromValue(direction));
 	}, lifetime());
 	connect(_scene, &QGraphicsScene::selectionChanged, this, [=] {
-		if (!_scene->_reloading) {
+		if (!_scene->isReloading()) {
 			scheduleSelectionHandling();
 		}
 	});
 	connect(_scene, &QGraphicsScene::changed, this, [=] {
 		countItems();
 	});
-	_scene->_cursorRequests.events(
+	_scene->cursorRequests(
 	) | rpl::with_next([=](const QCursor &cursor) {
 		// A custom cursor without a picture means "leave it as it is".
 		if (cursor.shape() != Qt::CustomCursor) {
 			viewport()->setCursor(cursor);
 		}
 	}, lifetime());
-	_scene->_panOffset.events(
+	_scene->scrollRequests(
 	) | rpl::with_next([=](QPoint delta) {
 		movePosition(delta);
 	}, lifetime());
-	_scene->_mouseReleased.events(
+	_scene->mouseReleased(
 	) | rpl::with_next([=] {
 		updateContinuousLabelWidth(false);
 	}, lifetime());
@@ -188,7 +186,7 @@ void View::subscribeToScene() {
 	}, lifetime());
 	const auto &label = impl->_label;
 	if (label.labelType == 1) {
-		_scene->_adaptiveContinuousLabel = (label.isLockLabel != 1);
+		_scene->setAdaptiveLength(label.isLockLabel != 1);
 	}
 	_selectedItemsChanges.events(
 	) | rpl::with_next([=](const QList<QGraphicsItem*> &items) {
@@ -197,14 +195,14 @@ void View::subscribeToScene() {
 		}
 		selectMirrorTwins(items);
 	}, lifetime());
-	_scene->_selectedItemsChanged.events(
+	_scene->selectionGeometryChanges(
 	) | rpl::with_next([=](const QList<QGraphicsItem*> &items) {
 		if (_topBar) {
 			_topBar->onSelectedItemsChanged(items);
 		}
 		updateRulerProjection();
 	}, lifetime());
-	_scene->_itemsMoved.events(
+	_scene->selectionMoved(
 	) | rpl::with_next([=] {
 		updateCenterMarks();
 	}, lifetime());
@@ -229,7 +227,7 @@ void View::scheduleSelectionHandling() {
 }
 
 void View::handleSelection() {
-	if (_scene->_reloading) {
+	if (_scene->isReloading()) {
 		return;
 	}
 	const auto selected = _scene->selectedItemList(false);
@@ -247,7 +245,7 @@ void View::handleSelection() {
 		}
 	}
 	const auto bound = _scene->selectedItemsBoundRect(true);
-	if (const auto border = _scene->_selectionBorder) {
+	if (const auto border = _scene->selectionBorder()) {
 		if (count < 2) {
 			border->hide();
 		} else {
@@ -259,7 +257,7 @@ void View::handleSelection() {
 }
 
 void View::countItems() {
-	if (_scene->_reloading) {
+	if (_scene->isReloading()) {
 		return;
 	}
 	const auto count = int(_scene->itemList(false).size());
@@ -283,25 +281,25 @@ void View::selectMirrorTwins(const QList<QGraphicsItem*> &items) {
 }
 
 void View::handleLabelSwitch() {
-	const auto label = _scene->_currentLabel;
+	const auto label = _scene->currentLabel();
 	// The texts measure once: an adaptive length measured them already,
 	// unless the bars of the current view changed the label after it.
 	auto measured = false;
 	if (label.labelType == 1) {
 		const auto adaptive = (label.isLockLabel != 1);
-		_scene->_adaptiveContinuousLabel = adaptive;
+		_scene->setAdaptiveLength(adaptive);
 		if (adaptive) {
 			updateContinuousLabelWidth(false);
 			measured = true;
 		}
 		if (isCurrentEditingView()) {
-			const auto width = _scene->_labelTemplate->_impl->size().width();
+			const auto width = _scene->labelTemplate()->_impl->size().width();
 			_adaptiveLengthChanges.fire_copy(adaptive);
 			_continuousWidthChanges.fire(int(float(width)));
 			measured = false;
 		}
 	} else {
-		_scene->_adaptiveContinuousLabel = false;
+		_scene->setAdaptiveLength(false);
 	}
 	if (!measured) {
 		updateViewTextItem();
@@ -316,35 +314,13 @@ double View::centerMarkTolerance() const {
 }
 
 void View::updateCenterMarks() {
-	const auto bound = _scene->selectedItemsBoundRect(true);
-	const auto rect = _scene->sceneRect();
-	const auto tolerance = centerMarkTolerance();
-	const auto mark = [&](bool &flag, double a, double b) {
-		if (tolerance > std::abs(a - b)) {
-			if (!flag) {
-				_scene->_centreGuideTimer.cancel();
-				flag = true;
-				_scene->update();
-			}
-		} else if (flag) {
-			flag = false;
-			_scene->update();
-		}
-	};
-	mark(
-		_scene->_verticalCentreGuide,
-		bound.center().x(),
-		rect.center().x());
-	mark(
-		_scene->_horizontalCentreGuide,
-		bound.center().y(),
-		rect.center().y());
+	_scene->markCentres(centerMarkTolerance());
 	_scene->movingItemAuxiliaryLine();
 	_scene->moveItemsBeyondEdgeAuxiliaryLine();
 }
 
 void View::toggleDirection() {
-	const auto impl = _scene->_labelTemplate->_impl.get();
+	const auto impl = _scene->labelTemplate()->_impl.get();
 	const auto current = int(impl->_direction);
 	const auto next = (current + 1 == 2) ? 0 : (current + 1);
 	if (next != current) {
@@ -464,7 +440,7 @@ void View::replaceAllItems(const QString &text) {
 
 void View::doReplaceAllItems(const QString &text) {
 	DEBUG_LOG(("Scene::replaceAllItems:   %1").arg(text));
-	if (_scene->_view != this || _scene->_reloading) {
+	if (_scene->view() != this || _scene->isReloading()) {
 		return;
 	}
 	auto error = std::string();
@@ -482,7 +458,7 @@ void View::doReplaceAllItems(const QString &text) {
 		Ui::Toast::showToast(ToastParent(), refusal, Ui::Toast::Failure);
 		return;
 	}
-	_scene->_reloading = true;
+	_scene->setReloading(true);
 	const auto sceneBlocked = _scene->blockSignals(true);
 	const auto viewBlocked = blockSignals(true);
 
@@ -515,7 +491,7 @@ void View::doReplaceAllItems(const QString &text) {
 
 	_scene->blockSignals(sceneBlocked);
 	blockSignals(viewBlocked);
-	_scene->_reloading = false;
+	_scene->setReloading(false);
 	// The scene's change signal comes a turn later; the new elements are
 	// no change of the label's count to report.
 	_itemCount = int(_scene->itemList(false).size());
@@ -543,7 +519,7 @@ void View::lockedNotice() {
 // The length of a continuous label follows its content shortly after each
 // change; the measuring is in view_direct.cpp.
 void View::updateContinuousLabelWidth(bool skip) {
-	if (skip || !_scene->_adaptiveContinuousLabel) {
+	if (skip || !_scene->isAdaptiveLength()) {
 		return;
 	}
 	updateViewTextItem();

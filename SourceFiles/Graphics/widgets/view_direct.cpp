@@ -34,7 +34,7 @@ void View::setUpDirectView() {
 	_excelPreview = object_ptr<ExcelPreview>(this, st::excelPreview);
 	_directView->setVisible(_directViewShown);
 	_directView->setValue(
-		(_scene->_labelTemplate->_pageDirect
+		(_scene->labelTemplate()->_pageDirect
 			? Direction::Turned
 			: Direction::Normal),
 		false);
@@ -60,7 +60,7 @@ void View::refreshExcelPreview() {
 	const auto rows = _scene->selectExcelRowCount();
 	if (rows >= 1) {
 		_excelPreview->setRowCount(rows);
-		const auto row = _scene->_excelRowIndex;
+		const auto row = _scene->excelRowIndex();
 		if (row > 0 && row < rows) {
 			_excelPreview->showRow(row);
 		}
@@ -105,7 +105,7 @@ void View::setPageDirectValue(Direction direction) {
 	if (!_sceneAlive) {
 		return;
 	}
-	const auto labelTemplate = _scene->_labelTemplate;
+	const auto labelTemplate = _scene->labelTemplate();
 	const auto value = int(direction);
 	// Every call swaps the sides, so only a real turn may.
 	if (labelTemplate->_pageDirect == value) {
@@ -146,11 +146,11 @@ void View::initExcelPreview() {
 		_scene->updateSelectionBound();
 	}, lifetime());
 	_excelPreview->hide();
-	_scene->_excelItemsChanged.events(
+	_scene->excelItemsChanges(
 	) | rpl::with_next([=](bool bound) {
 		_excelPreview->setVisible(bound);
 	}, lifetime());
-	_scene->_excelRowCountChanged.events(
+	_scene->excelRowCountChanges(
 	) | rpl::with_next([=](int count) {
 		if (count != 0) {
 			_excelPreview->setRowCount(count);
@@ -159,21 +159,21 @@ void View::initExcelPreview() {
 			_excelPreview->hide();
 		}
 	}, lifetime());
-	_scene->_excelColumnCountChanged.events(
+	_scene->excelColumnCountChanges(
 	) | rpl::with_next([=](int count) {
 		_excelPreview->setVisible(count != 0);
 	}, lifetime());
-	_scene->_excelRowIndexChanged.events(
+	_scene->excelRowIndexChanges(
 	) | rpl::with_next([=](int row) {
 		_excelPreview->showRow(row);
 	}, lifetime());
 }
 
 void View::applyContinuousLabelWidth() {
-	if (!_sceneAlive || !_scene->_adaptiveContinuousLabel) {
+	if (!_sceneAlive || !_scene->isAdaptiveLength()) {
 		return;
 	}
-	const auto labelTemplate = _scene->_labelTemplate;
+	const auto labelTemplate = _scene->labelTemplate();
 	const auto length = labelTemplate->_pageDirect
 		? _scene->getAdaptiveLabelHeight(1.f, false)
 		: _scene->getAdaptiveLabelWidth(1.f, false);

@@ -126,7 +126,7 @@ void View::keyPressEvent(QKeyEvent *e) {
 	const auto nudge = NudgeFor(e->key());
 	if (nudge
 		&& !_scene->selectedItemList(false).isEmpty()
-		&& !_scene->_textEditing
+		&& !_scene->isTextEditing()
 		&& _topBar
 		&& _topBar->applyDeltaMM(nudge->field, nudge->deltaMM)) {
 		settleAfterNudge();
@@ -138,18 +138,7 @@ void View::keyPressEvent(QKeyEvent *e) {
 // label's length follows, once the keys rest.
 void View::settleAfterNudge() {
 	updateCenterMarks();
-	_scene->_beyondEdgeTimer.cancel();
-	if (!_scene->_beyondEdgeShown) {
-		_scene->_beyondEdgeShown = true;
-		_scene->update();
-	}
-	for (const auto timer : {
-			&_scene->_beyondEdgeTimer,
-			&_scene->_centreGuideTimer,
-			&_scene->_movingGuideTimer,
-			&_scene->_edgeLineTimer }) {
-		timer->callOnce(kSettleTimeout);
-	}
+	_scene->settleGuidesAfterNudge(kSettleTimeout);
 	_continuousWidthTimer.callOnce(kSettleTimeout);
 }
 

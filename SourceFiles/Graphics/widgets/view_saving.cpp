@@ -88,7 +88,7 @@ void View::keepUnsavedLabels() {
 
 View *View::ofTemplate(const Template *labelTemplate) {
 	for (const auto view : LiveViews()) {
-		if (view->_scene->_labelTemplate.get() == labelTemplate) {
+		if (view->_scene->labelTemplate().get() == labelTemplate) {
 			return view;
 		}
 	}
@@ -113,7 +113,7 @@ void View::setSaved(bool saved) {
 		// must not offer it back, to be saved over the newer file.
 		crashRecord(false);
 	}
-	const auto storage = StorageKind(_scene->_labelTemplate->storageKind);
+	const auto storage = StorageKind(_scene->labelTemplate()->storageKind);
 	if (storage == StorageKind::Administered
 		|| _editorKind == kCableEditor) {
 		return;
@@ -138,7 +138,7 @@ bool View::opensSaveDialog(bool saveAs) const {
 	if (!saveAs && _scene->itemList(false).isEmpty()) {
 		return false;
 	}
-	const auto &labelTemplate = *_scene->_labelTemplate;
+	const auto &labelTemplate = *_scene->labelTemplate();
 	return (labelTemplate.templateId <= 0)
 		|| (StorageKind(labelTemplate.storageKind) == StorageKind::Cloud
 			&& Data::Login::getInstance()->token().isEmpty());
@@ -150,7 +150,7 @@ bool View::save(bool saveAs, int token, bool flag) {
 	if (!saveAs && _scene->itemList(false).isEmpty()) {
 		return false;
 	}
-	const auto &labelTemplate = _scene->_labelTemplate;
+	const auto &labelTemplate = _scene->labelTemplate();
 	if (opensSaveDialog(saveAs)) {
 		// The dialog saves on OK, marks this view by the result and fires
 		// the token itself.
@@ -198,7 +198,7 @@ void View::crashRecord(bool write) {
 	}
 	const auto name = crashRecordFileName(
 		_editorKind,
-		_scene->_labelTemplate->_impl->_label.templateName,
+		_scene->labelTemplate()->_impl->_label.templateName,
 		_uuid);
 	if (_crashRecordName.isEmpty()) {
 		_crashRecordName = name;
@@ -217,11 +217,11 @@ void View::crashRecord(bool write) {
 		nullptr,
 		QString(),
 		false,
-		_scene->_excelRowIndex);
+		_scene->excelRowIndex());
 	if (document.is_null()) {
 		return;
 	}
-	const auto &labelTemplate = *_scene->_labelTemplate;
+	const auto &labelTemplate = *_scene->labelTemplate();
 	const auto recorded = withCrashRecordOrigin(document, {
 		TemplateName(labelTemplate),
 		labelTemplate.linkedFilePath,

@@ -153,7 +153,7 @@ void Turn(int labels, std::function<void()> then = nullptr) {
 		QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 		Report(QString("turned title=%1 pageDirect=%2 saved=%3").arg(
 			title).arg(
-			view->labelScene()->_labelTemplate->_pageDirect).arg(
+			view->labelScene()->labelTemplate()->_pageDirect).arg(
 			view->isSaved() ? 1 : 0));
 		if (then) {
 			then();
@@ -192,7 +192,7 @@ void Restore() {
 			const auto tabs = main->tabWidget();
 			for (auto i = 0; i != tabs->count(); ++i) {
 				const auto view = tabs->viewAt(i);
-				const auto &labelTemplate = *view->labelScene()->_labelTemplate;
+				const auto &labelTemplate = *view->labelScene()->labelTemplate();
 				Report(QString("restored title=%1 file=%2 pageDirect=%3 saved=%4"
 					).arg(main->tabBar()->tabBar()->tabText(i)
 					).arg(labelTemplate.linkedFilePath

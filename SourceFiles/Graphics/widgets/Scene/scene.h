@@ -282,6 +282,36 @@ public:
 	[[nodiscard]] const std::shared_ptr<Template> &labelTemplate() const {
 		return _labelTemplate;
 	}
+	// The label record the tab shows; setCurrentLabel replaces it.
+	[[nodiscard]] const Core::Label &currentLabel() const {
+		return _currentLabel;
+	}
+	// Whether the label's length follows its content (isAdaptiveLength).
+	void setAdaptiveLength(bool adaptive) {
+		_adaptiveContinuousLabel = adaptive;
+	}
+	// The view that shows this editing scene; null for preview and print
+	// scenes, and after that view is gone.
+	[[nodiscard]] View *view() const {
+		return _view;
+	}
+	void attachView(View *view) {
+		_view = view;
+	}
+	// Forgets `view` if it is the one attached.
+	void detachView(View *view) {
+		if (_view == view) {
+			_view = nullptr;
+		}
+	}
+	// True while the view replaces every element from a document: the
+	// changes on the way are no edits.
+	[[nodiscard]] bool isReloading() const {
+		return _reloading;
+	}
+	void setReloading(bool reloading) {
+		_reloading = reloading;
+	}
 	[[nodiscard]] const style::internal::ColorData *selectionColour() const {
 		return _selectionColour;
 	}
@@ -448,6 +478,30 @@ public:
 	[[nodiscard]] const std::shared_ptr<Data::DataExcelSelected> &excelSelected(
 	) const {
 		return _excelSelected;
+	}
+	// The bound workbook; null unbound.
+	[[nodiscard]] const std::shared_ptr<Data::DataExcelDocument> &excelDocument(
+	) const {
+		return _excelDocument;
+	}
+	// The elements that show a column of the bound workbook.
+	[[nodiscard]] const QList<QGraphicsItem*> &excelItems() const {
+		return _excelItems;
+	}
+	// The selected row the bound elements show, from 0.
+	[[nodiscard]] int excelRowIndex() const {
+		return _excelRowIndex;
+	}
+	// Takes a bound element out of the binding and its column's kinds; the
+	// element stays on the label.
+	void unbindExcelItem(QGraphicsItem *item);
+	// The label's background picture; null without one.
+	[[nodiscard]] const std::shared_ptr<QPixmap> &background() const {
+		return _background;
+	}
+	// The element kind the next click on the canvas places.
+	void setInsertKind(int kind) {
+		_insertKind = kind;
 	}
 	void clearExcelPreviewItems();
 	void hideExcelPreviewItems();
@@ -712,7 +766,9 @@ public:
 	static std::map<ToolBar::Index, Method> _methods;
 
 	bool _printFlag = false;
+private:
 	std::shared_ptr<Template> _labelTemplate;
+public:
 	rpl::lifetime _lifetime;
 	rpl::event_stream<QSizeF> _labelSizeChanged;
 	rpl::event_stream<std::pair<int, Item::Command::Action>> _undoNotified;
@@ -746,8 +802,10 @@ public:
 	int _pasteCount = 0;
 	int _excelLoadGeneration = 0;
 	QList<QPointer<QFutureWatcher<ExcelTextApplyPlan>>> _excelLoadWatchers;
+private:
 	View *_view = nullptr;
 	Core::Label _currentLabel;
+public:
 	std::shared_ptr<QPixmap> _background;
 	Item::MultiSelectBorder *_selectionBorder = nullptr;
 	base::Timer _beyondEdgeTimer;
@@ -762,9 +820,13 @@ public:
 	QList<QLineF> _movingLines;
 	UndoCallback _undoCallback;
 	float _scale = 1.f;
+private:
 	bool _adaptiveContinuousLabel = false;
+public:
 	bool _textEditing = false;
+private:
 	bool _reloading = false;
+public:
 	std::unique_ptr<style::internal::ColorData> _customSelectionColour;
 	const style::internal::ColorData *_selectionColour = nullptr;
 
@@ -772,6 +834,20 @@ public:
 	// called by the view after every move step.
 	void movingItemAuxiliaryLine();
 	void moveItemsBeyondEdgeAuxiliaryLine();
+	// A nudge by the keys shows the guides as a drag step does; they all
+	// go once the keys rest for `timeout`.
+	void settleGuidesAfterNudge(crl::time timeout);
+	// Lights each centre mark while the selection's centre is within
+	// `tolerance` of the label's centre on that axis, and clears it after.
+	void markCentres(double tolerance);
+	// Whether a text element is being typed into in place.
+	[[nodiscard]] bool isTextEditing() const {
+		return _textEditing;
+	}
+	// The frame drawn around a selection of several elements.
+	[[nodiscard]] Item::MultiSelectBorder *selectionBorder() const {
+		return _selectionBorder;
+	}
 
 	// Mouse interaction: the press, drag, resize, band and pan state, the
 	// streams that tell the view about drags, and the selection helpers.
@@ -807,6 +883,19 @@ public:
 	[[nodiscard]] rpl::producer<QPoint> scrollRequests() const;
 	[[nodiscard]] rpl::producer<QList<QGraphicsItem*>> selectionGeometryChanges() const;
 	[[nodiscard]] rpl::producer<> selectionMoved() const;
+	// The Excel binding as the view and the panels follow it: whether any
+	// element is bound, the selected rows and columns, the row shown, a
+	// bound code's kind and format, the shown cell of the selected bound
+	// element, and a code kind an apply changed.
+	[[nodiscard]] rpl::producer<bool> excelItemsChanges() const;
+	[[nodiscard]] rpl::producer<int> excelRowCountChanges() const;
+	[[nodiscard]] rpl::producer<int> excelColumnCountChanges() const;
+	[[nodiscard]] rpl::producer<int> excelRowIndexChanges() const;
+	[[nodiscard]] rpl::producer<std::tuple<Core::GraphicsType, int>> excelCodeTypeChanges() const;
+	[[nodiscard]] rpl::producer<QString> excelSelectedTextChanges() const;
+	[[nodiscard]] rpl::producer<CodePropertyUndoRequest> codePropertyUndoRequests() const;
+	// Every undo step pushed, undone or redone: (command id, action).
+	[[nodiscard]] rpl::producer<std::pair<int, Item::Command::Action>> undoNotifications() const;
 
 	bool _panning = false;
 	QPoint _pressScreenPos;

@@ -90,7 +90,7 @@ void SetLocked(Scene &scene, bool locked) {
 			&scene,
 			scene._undoCallback));
 	}
-	scene._view->setSaved(false);
+	scene.view()->setSaved(false);
 }
 
 } // namespace

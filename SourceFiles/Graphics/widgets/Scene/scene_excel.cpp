@@ -417,4 +417,14 @@ int Scene::selectExcelRowCount() const {
 	return _excelSelected ? int(_excelSelected->selectedRows.size()) : 0;
 }
 
+void Scene::unbindExcelItem(QGraphicsItem *item) {
+	const auto excel = dynamic_cast<Item::Excel*>(item);
+	if (!excel) {
+		return;
+	}
+	_excelItems.removeAll(item);
+	_excelItemsChanged.fire(!_excelItems.isEmpty());
+	removeExcelItemColSelTypes(excel->excelColumn());
+}
+
 } // namespace Graphics

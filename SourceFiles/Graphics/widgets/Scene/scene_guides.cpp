@@ -258,4 +258,38 @@ void Scene::moveItemsBeyondEdgeAuxiliaryLine() {
 	}
 }
 
+void Scene::settleGuidesAfterNudge(crl::time timeout) {
+	_beyondEdgeTimer.cancel();
+	if (!_beyondEdgeShown) {
+		_beyondEdgeShown = true;
+		update();
+	}
+	for (const auto timer : {
+			&_beyondEdgeTimer,
+			&_centreGuideTimer,
+			&_movingGuideTimer,
+			&_edgeLineTimer }) {
+		timer->callOnce(timeout);
+	}
+}
+
+void Scene::markCentres(double tolerance) {
+	const auto bound = selectedItemsBoundRect(true);
+	const auto rect = sceneRect();
+	const auto mark = [&](bool &flag, double a, double b) {
+		if (tolerance > std::abs(a - b)) {
+			if (!flag) {
+				_centreGuideTimer.cancel();
+				flag = true;
+				update();
+			}
+		} else if (flag) {
+			flag = false;
+			update();
+		}
+	};
+	mark(_verticalCentreGuide, bound.center().x(), rect.center().x());
+	mark(_horizontalCentreGuide, bound.center().y(), rect.center().y());
+}
+
 } // namespace Graphics

@@ -22,4 +22,39 @@ rpl::producer<> Scene::selectionMoved() const {
 	return _itemsMoved.events();
 }
 
+rpl::producer<bool> Scene::excelItemsChanges() const {
+	return _excelItemsChanged.events();
+}
+
+rpl::producer<int> Scene::excelRowCountChanges() const {
+	return _excelRowCountChanged.events();
+}
+
+rpl::producer<int> Scene::excelColumnCountChanges() const {
+	return _excelColumnCountChanged.events();
+}
+
+rpl::producer<int> Scene::excelRowIndexChanges() const {
+	return _excelRowIndexChanged.events();
+}
+
+auto Scene::excelCodeTypeChanges() const
+-> rpl::producer<std::tuple<Core::GraphicsType, int>> {
+	return _excelCodeTypeChanged.events();
+}
+
+rpl::producer<QString> Scene::excelSelectedTextChanges() const {
+	return _excelSelectedTextChanged.events();
+}
+
+auto Scene::codePropertyUndoRequests() const
+-> rpl::producer<CodePropertyUndoRequest> {
+	return _codePropertyUndoRequests.events();
+}
+
+auto Scene::undoNotifications() const
+-> rpl::producer<std::pair<int, Item::Command::Action>> {
+	return _undoNotified.events();
+}
+
 } // namespace Graphics
