@@ -56,12 +56,14 @@ TEST(HomeCardAt200, SizesAndPicturesFollowTheScale) {
 	EXPECT_GT(Tests::PixelsNear(shot, QRect(292, 0, 320, 236), teal), 800);
 }
 
-// At the window's narrowest on a 1920-wide screen the row has 1240 px:
-// the two cards stay side by side, narrowed, and the row one card high.
-TEST(HomeCardAt200, TheCardsKeepOneRowAtTheNarrowestWindow) {
+using Row = Graphics::HomePage::RightView::NavigationRightView;
+
+// Lays the row out at `width` and checks that both cards keep one row
+// inside it; `check` looks further at each row.
+template <typename Check>
+void CheckOneRow(std::initializer_list<int> widths, Check check) {
 	auto guard = Tests::StyleGuard(200);
-	using Row = Graphics::HomePage::RightView::NavigationRightView;
-	for (const auto width : { 1240, 1400 }) {
+	for (const auto width : widths) {
 		auto row = Row(nullptr);
 		row.setFixedWidth(width);
 		row.show();
@@ -72,33 +74,30 @@ TEST(HomeCardAt200, TheCardsKeepOneRowAtTheNarrowestWindow) {
 		EXPECT_EQ(first.y(), second.y()) << width;
 		EXPECT_LE(second.right(), width) << width;
 		EXPECT_LT(row.height(), 2 * first.height()) << width;
+		check(row, width);
+	}
+}
+
+// At the window's narrowest on a 1920-wide screen the row has 1240 px:
+// the two cards stay side by side, narrowed, and the row one card high.
+TEST(HomeCardAt200, TheCardsKeepOneRowAtTheNarrowestWindow) {
+	CheckOneRow({ 1240, 1400 }, [](const Row &row, int width) {
+		const auto first = row.items()[0]->geometry();
 		EXPECT_GE(first.width(), 550) << width;
 		EXPECT_LE(first.width(), 612) << width;
-	}
+	});
 }
 
 // On narrower screens (1600 and 1366 px wide) the row has about 1100 and
 // 860 px: the cards still keep to one row, narrower.
 TEST(HomeCardAt200, TheCardsKeepOneRowOnNarrowerScreens) {
-	auto guard = Tests::StyleGuard(200);
-	using Row = Graphics::HomePage::RightView::NavigationRightView;
-	for (const auto width : { 860, 1100 }) {
-		auto row = Row(nullptr);
-		row.setFixedWidth(width);
-		row.show();
-		QApplication::processEvents();
-		ASSERT_EQ(row.items().size(), 2U);
-		const auto first = row.items()[0]->geometry();
-		const auto second = row.items()[1]->geometry();
-		EXPECT_EQ(first.y(), second.y()) << width;
-		EXPECT_LE(second.right(), width) << width;
-		EXPECT_LT(row.height(), 2 * first.height()) << width;
+	CheckOneRow({ 860, 1100 }, [](const Row &row, int width) {
 		for (const auto card : row.items()) {
 			for (const auto label : { card->titleLabel(), card->subtitleLabel() }) {
 				EXPECT_LE(label->geometry().right(), card->width()) << width;
 			}
 		}
-	}
+	});
 }
 
 // Texts longer than a narrowed card's room take a second line, each whole
