@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "core/units_of_length.h"
 #include "crl/crl_guards.h"
+#include "crl/crl_on_main.h"
 #include "crl/crl_time.h"
 #include "crl/crl_wait.h"
 #include "rpl/filter.h"
@@ -884,7 +885,7 @@ void LabelListTask::downloadPreview(const Preview &request) {
 	const auto path = previewCachePath(kind, url);
 	const auto fail = [&, kind = kind, id = id] {
 		if (!Global::isQuitingApp() && id >= 0) {
-			downloadEvents.fire({ kind, id, -1, name });
+			fireDownloadOnMain({ kind, id, -1, name });
 		}
 	};
 	if (path.isEmpty() || !Storage::IsWebAddress(QUrl(url))) {
@@ -923,8 +924,15 @@ void LabelListTask::downloadPreview(const Preview &request) {
 		return;
 	}
 	if (id >= 0) {
-		downloadEvents.fire({ kind, id, 0, name });
+		fireDownloadOnMain({ kind, id, 0, name });
 	}
+}
+
+void LabelListTask::fireDownloadOnMain(
+		std::tuple<int, int, int, QString> event) {
+	// The lists subscribe and leave on the main thread: firing from the
+	// worker raced their subscriptions.
+	crl::post_main(this, [=] { downloadEvents.fire_copy(event); });
 }
 
 bool LabelListTask::labelCompartRule(QString first, QString second) {

@@ -307,7 +307,8 @@ public:
 	rpl::event_stream<> labelDetailEvents;
 	// 1 while a detail fetch runs.
 	std::atomic<int> detailRunning = 0;
-	// (kind, item id, 0 written or -1 failed, file name); worker thread.
+	// (kind, item id, 0 written or -1 failed, file name); main thread,
+	// posted by the worker before it reports itself idle.
 	rpl::event_stream<std::tuple<int, int, int, QString>> downloadEvents;
 	// (machine type, tag, 0 or -1, types); main thread, mode 0 only.
 	rpl::event_stream<std::tuple<
@@ -356,6 +357,7 @@ private:
 		int notice,
 		Fn<void(const json11::Json &data)> replace);
 	void downloadPreview(const Preview &request);
+	void fireDownloadOnMain(std::tuple<int, int, int, QString> event);
 	// Stores an accepted list reply and fires `event` when asked for.
 	void storeListText(
 		QString LabelListTask::*text,

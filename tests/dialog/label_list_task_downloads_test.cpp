@@ -91,7 +91,11 @@ protected:
 	}
 
 	[[nodiscard]] bool idle() {
-		return SpinUntil([&] { return !_task.downloadRunning; }, 20000);
+		// The worker posts its events to the main thread before it
+		// reports itself idle: one turn delivers them.
+		const auto result = SpinUntil([&] { return !_task.downloadRunning; }, 20000);
+		QCoreApplication::processEvents();
+		return result;
 	}
 	[[nodiscard]] std::vector<Event> events() {
 		const auto lock = std::lock_guard(_mutex);
