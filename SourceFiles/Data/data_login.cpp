@@ -212,6 +212,27 @@ void Login::setUserInfo(const UserInfo &info) {
 	_userInfo = info;
 }
 
+bool Login::restoreSavedAccount() {
+	if (!Global::hasSettings()) {
+		return false;
+	}
+	const auto &settings = Global::settings();
+	const auto token = settings.token.current();
+	if (token.isEmpty()) {
+		return false;
+	}
+	auto info = userInfo();
+	info.userId = settings.userId.current();
+	info.nickname = settings.nickname.current();
+	info.avatar = settings.avatar.current();
+	info.avatarPath = settings.extraUserText.current();
+	info.phone = settings.phone.current();
+	info.email = settings.email.current();
+	setToken(token);
+	setUserInfo(info);
+	return true;
+}
+
 void Login::resetUserInfo() {
 	auto info = UserInfo();
 	info.userId = -1;

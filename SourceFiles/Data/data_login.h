@@ -165,6 +165,9 @@ public:
 
 	[[nodiscard]] UserInfo userInfo() const;
 	void setUserInfo(const UserInfo &info);
+	// Puts the account saved at the last run into the session, whose login
+	// check then confirms it with the server; false when none is saved.
+	bool restoreSavedAccount();
 
 	[[nodiscard]] bool isLogin() const {
 		return _isLogin;

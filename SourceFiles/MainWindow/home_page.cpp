@@ -30,29 +30,6 @@ constexpr auto kProgressTick = crl::time(500);
 // Timeouts an unstopped indicator survives.
 constexpr auto kProgressTicksLimit = 8;
 
-// The header puts the account saved at the last run into the session,
-// whose login check then confirms it with the server.
-void RestoreSavedAccount() {
-	if (!Global::hasSettings()) {
-		return;
-	}
-	const auto &settings = Global::settings();
-	const auto token = settings.token.current();
-	if (token.isEmpty()) {
-		return;
-	}
-	const auto session = Data::Login::getInstance();
-	auto info = session->userInfo();
-	info.userId = settings.userId.current();
-	info.nickname = settings.nickname.current();
-	info.avatar = settings.avatar.current();
-	info.avatarPath = settings.extraUserText.current();
-	info.phone = settings.phone.current();
-	info.email = settings.email.current();
-	session->setToken(token);
-	session->setUserInfo(info);
-}
-
 // Whether this user has worked with templates here: a recently used row
 // of theirs, or a local one saved while nobody was signed in. A pool
 // thread; a failed query counts as no row.
@@ -85,7 +62,8 @@ HomePage::HomePage(QWidget *parent)
 , _body(new QWidget())
 , _leftView(this)
 , _rightView(this) {
-	RestoreSavedAccount();
+	// The header's account, saved at the last run.
+	Data::Login::getInstance()->restoreSavedAccount();
 
 	_page->setFrameShape(QFrame::NoFrame);
 	_page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

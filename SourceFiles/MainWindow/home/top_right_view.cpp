@@ -269,22 +269,10 @@ topRightView::topRightView(RightView *parent)
 topRightView::~topRightView() = default;
 
 void topRightView::restoreAccount() {
-	if (!Global::hasSettings()
-		|| Global::settings().token.current().isEmpty()) {
+	if (!Data::Login::getInstance()->restoreSavedAccount()) {
 		_login->show();
 		return;
 	}
-	const auto &settings = Global::settings();
-	const auto session = Data::Login::getInstance();
-	session->setToken(settings.token.current());
-	auto user = session->userInfo();
-	user.userId = settings.userId.current();
-	user.nickname = settings.nickname.current();
-	user.avatar = settings.avatar.current();
-	user.avatarPath = settings.extraUserText.current();
-	user.phone = settings.phone.current();
-	user.email = settings.email.current();
-	session->setUserInfo(user);
 	setUserState();
 }
 
