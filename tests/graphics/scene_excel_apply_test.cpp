@@ -562,4 +562,35 @@ TEST_F(SceneExcelApplyTest, NewElementsAreLaidOutAfterTheShownOnes) {
 	EXPECT_EQ(scene.selectedItems(), QList<QGraphicsItem*>{ added });
 }
 
+TEST_F(SceneExcelApplyTest, ReorderedColumnsLayTheElementsOutInTheNewOrder) {
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	const auto kinds = QList<Types>{
+		{ Map(Kind::Text) },
+		{ Map(Kind::Text) },
+	};
+	scene.bindExcelText(workbook(), Selection({ 0, 1 }, kinds));
+	ASSERT_EQ(Bound(scene).size(), 2);
+	const auto name = Bound(scene)[0];
+	const auto code = Bound(scene)[1];
+	name->setPos(40, 50);
+	code->setPos(100, 120);
+	const auto steps = view.undoStack()->count();
+
+	// The same columns again leave the elements where they were put.
+	scene.bindExcelText(workbook(), Selection({ 0, 1 }, kinds));
+	EXPECT_EQ(name->pos(), QPointF(40, 50));
+	EXPECT_EQ(code->pos(), QPointF(100, 120));
+
+	// Chosen in another order they stack again from the origin in it.
+	scene.bindExcelText(workbook(), Selection({ 1, 0 }, kinds));
+	EXPECT_EQ(Bound(scene), (QList<Graphics::Item::Excel*>{ name, code }));
+	EXPECT_EQ(code->pos(), QPointF(0, 0));
+	EXPECT_EQ(
+		name->pos(),
+		QPointF(0, 5 + code->boundingRect().height() - 8));
+	EXPECT_EQ(view.undoStack()->count(), steps);
+}
+
 } // namespace

@@ -543,6 +543,42 @@ public:
 		int generation);
 	void finishExcelTextItemLoad();
 	void announceExcelSelection();
+private:
+	// The steps of one apply, in the order it takes them.
+	struct ExcelApply;
+	[[nodiscard]] bool excelFileChanged(const QString &newPath) const;
+	void dropFromExcelList(QGraphicsItem *item);
+	void takeOutExcelElement(ExcelApply &apply, Item::Base *item);
+	void retireTakenOutExcelElements(const ExcelApply &apply);
+	[[nodiscard]] std::optional<QString> excelTextFor(
+		const ExcelApply &apply,
+		int column,
+		Core::GraphicsType kind) const;
+	void applyExcelColumn(ExcelApply &apply, int column);
+	// Newly chosen columns, kinds taken back and kinds no longer chosen.
+	void dropStaleExcelElements(
+		ExcelApply &apply,
+		int column,
+		const ColumnTypes &types,
+		QList<Item::Excel*> &elements);
+	// New texts and code formats, with the panel's undo requests.
+	void refreshExcelElements(
+		ExcelApply &apply,
+		int column,
+		const ColumnTypes &types,
+		const QList<Item::Excel*> &elements);
+	void createMissingExcelElements(
+		ExcelApply &apply,
+		int column,
+		const ColumnTypes &missing);
+	// Unbinds (replace mode 1) or takes out the elements of other columns.
+	void releaseUnchosenExcelColumns(
+		ExcelApply &apply,
+		const std::vector<int> &columns);
+	// One "import Excel" step, or the taken-out elements retired.
+	void recordExcelApply(const ExcelApply &apply);
+	void deselectRfidAmongSeveral();
+public:
 	// Elements an apply or a load took out with no command to own them:
 	// freed at once without a view, else with the scene, since commands
 	// on the view's stack may still point at them.
@@ -936,8 +972,36 @@ protected:
 	void contextMenuEvent(QGraphicsSceneContextMenuEvent *e) override;
 
 private:
+	struct LeftPress;
 	void pressRight(QGraphicsSceneMouseEvent *e);
 	void pressLeft(QGraphicsSceneMouseEvent *e);
+	[[nodiscard]] QList<QGraphicsItem*> itemsAtPress(QPointF pos) const;
+	[[nodiscard]] LeftPress readLeftPress(QPointF pos, bool control);
+	// A press on the selection deselects the other elements it hits.
+	[[nodiscard]] bool pressHitsSelection(
+		QPointF pos,
+		const QList<QGraphicsItem*> &selectedAll);
+	[[nodiscard]] bool pressHitsHandle(QPointF pos);
+	[[nodiscard]] bool pressHitsMoveArea(QPointF pos);
+	[[nodiscard]] bool selectionAreaContains(
+		QPointF pos,
+		const QList<QGraphicsItem*> &selectedAll) const;
+	// Raises an opaque element pressed through a transparent one.
+	[[nodiscard]] QList<QGraphicsItem*> pressOrder(QPointF pos);
+	// A top button, an edit icon or a table's overlay or tool view.
+	[[nodiscard]] bool pressTakenByPart(
+		QGraphicsSceneMouseEvent *e,
+		const QList<QGraphicsItem*> &ordered);
+	void pressHandle(QGraphicsSceneMouseEvent *e, const LeftPress &press);
+	void pressOutsideSelection(
+		QGraphicsSceneMouseEvent *e,
+		const LeftPress &press);
+	void keepOnlyPressedSelected(const LeftPress &press);
+	// False when the top element took the press whole.
+	[[nodiscard]] bool topElementLetsSceneMove(
+		QGraphicsSceneMouseEvent *e,
+		const LeftPress &press);
+	void startGroupMove(const LeftPress &press);
 	void controlPressOnElement(
 		QGraphicsSceneMouseEvent *e,
 		const QList<QGraphicsItem*> &ordered,
