@@ -93,6 +93,42 @@ TEST_F(PropertyCommandTest, TextUndoToThePlaceholderRestoresItsLook) {
 	EXPECT_EQ(item->rect(), after);
 }
 
+// A text without a set width grows with its words: redo gives it back as
+// the edit left it, its rect included, without pinning that width, or the
+// next words would wrap.
+TEST_F(PropertyCommandTest, TextRedoKeepsAFreeWidthFree) {
+	const auto item = text(QPointF(30, 40), false, "Hi");
+	ASSERT_FALSE(item->isFixedWidth());
+	const auto before = item->rect();
+	item->setText("Hi and more");
+	const auto lines = item->textControl()->document()->lineCount();
+	// The rect the scene recorded need not be the one the text lays
+	// itself out in again.
+	const auto after = item->rect().adjusted(0, 0, -4, 0);
+	item->setRect(after, false);
+
+	auto state = Content::ContentState();
+	state.items = { item };
+	state.oldTexts = { "Hi" };
+	state.oldEdited = { true };
+	state.newText = "Hi and more";
+	state.oldRects = { before };
+	state.newRects = { after };
+	stack.push(new TextContent(state, &scene, record()));
+	stack.undo();
+	EXPECT_EQ(item->text(), "Hi");
+	stack.redo();
+	EXPECT_EQ(item->text(), "Hi and more");
+	EXPECT_EQ(item->rect(), after);
+	EXPECT_FALSE(item->isFixedWidth());
+	EXPECT_EQ(item->textControl()->document()->lineCount(), lines);
+
+	// The next words widen the box instead of wrapping.
+	item->setText("Hi and more and more");
+	EXPECT_GT(item->rect().width(), after.width());
+	EXPECT_EQ(item->textControl()->document()->lineCount(), lines);
+}
+
 TEST_F(PropertyCommandTest, TextUndoKeepsRealOldTextsAndTakesPlaceholderText) {
 	const auto real = text(QPointF(0, 0), false, "New");
 	const auto literal = text(QPointF(0, 100), false, "New");

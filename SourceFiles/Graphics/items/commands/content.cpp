@@ -136,7 +136,9 @@ void TextContent::redo() {
 		}
 		item->setPlainText(text, true);
 		ReapplyRowSpacing(item);
-		item->setRect(_state.newRects[i], true);
+		// Quietly, as undo does: a rect set with notification fixes the
+		// width, and a text without a set width would wrap from then on.
+		item->setRect(_state.newRects[i], false);
 		item->setIsEdited(real);
 		if (!_state.newEdited && !item->mirrorId().isEmpty()) {
 			if (const auto twin = dynamic_cast<Graphics::Item::Text*>(
