@@ -377,7 +377,7 @@ TEST_F(SaveTemplateSuite, RowsFollowTheStock) {
 		ASSERT_NE(open(entry.bound
 			? Document(picture, workbook, entry.size)
 			: Document(QString(), QString(), entry.size)), nullptr);
-		ASSERT_EQ(scene()->_excelDocument != nullptr, entry.bound);
+		ASSERT_EQ(scene()->excelDocument() != nullptr, entry.bound);
 		ASSERT_TRUE(saveLocal(entry.name)) << entry.name;
 		const auto rows = records();
 		ASSERT_EQ(rows.size(), 1u) << entry.name;
@@ -873,7 +873,7 @@ protected:
 
 TEST_F(CloudSaveSuite, AddUploadsInOrderAndSendsTheBody) {
 	ASSERT_NE(open(Document(_picture, _workbook)), nullptr);
-	ASSERT_NE(scene()->_excelDocument, nullptr);
+	ASSERT_NE(scene()->excelDocument(), nullptr);
 	// Answered after the list the save asks for, so the row is seen
 	// before its answer; within the transfer time-out.
 	_waits.keep(8000);
