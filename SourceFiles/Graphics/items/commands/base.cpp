@@ -1,5 +1,6 @@
 #include "Graphics/items/commands/base.h"
 
+#include "Graphics/items/commands/property.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_excel.h"
@@ -289,6 +290,12 @@ void Base::swap(
 	if (!takeOutFirst) {
 		context.doDeleteNewItem(TakeOut(out));
 	}
+}
+
+void SetExcelSelected(
+		Graphics::Item::SceneContext &context,
+		std::shared_ptr<Data::DataExcelSelected> selected) {
+	context.setExcelSelected(std::move(selected));
 }
 
 } // namespace Graphics::Item::Command
