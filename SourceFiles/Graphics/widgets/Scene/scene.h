@@ -124,17 +124,6 @@ void SetSaveFileChooserForTests(ImageFileChooser chooser);
 // widget sets it. Without one the scene's align command opens nothing.
 void SetAlignPopupOpener(Fn<void()> opener);
 
-// The text an element of `kind` shows for `column` in the `row`-th
-// selected row (clamped to the selected rows): the bare cell for the code
-// kinds or without a title row, else "title:cell". Empty when the sheet,
-// the column or the row is out of range.
-[[nodiscard]] std::optional<QString> safeExcelDisplayText(
-	const std::shared_ptr<Data::DataExcelDocument> &document,
-	const std::shared_ptr<Data::DataExcelSelected> &selected,
-	int row,
-	int column,
-	Core::GraphicsType kind);
-
 // A downloaded font is installed under a family name of its own: the
 // element's font-name values (its text attributes and its table cells)
 // that equal its stored name become that family; user texts never change.
