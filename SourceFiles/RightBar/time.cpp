@@ -358,24 +358,23 @@ void Time::Inner::updateDateTime(
 	if (list.isEmpty() || !bridge || !bridge->scene()) {
 		return;
 	}
-	auto state = Command::DateTime::DateTimeState();
-	for (const auto item : list) {
-		state.items.push_back(item);
-		state.oldDateTimes.push_back(item->isRealTime()
-			? Epoch()
-			: DateTimeOf(item));
-		state.oldDateFormats.push_back(
-			Command::DateTime::NeutralDateFormat(DateFormatOf(item)));
-		state.oldTimeFormats.push_back(TimeFormatOf(item));
-	}
-	state.newDateTime = dateTime;
-	state.newDateFormat = dateFormat;
-	state.newTimeFormat = timeFormat;
 	if (list.front()->type() != Core::GraphicsType::DateTime) {
 		return;
 	}
+	using Value = Command::DateTimeValue;
+	const auto before = [&](int i) {
+		const auto item = list[i];
+		return Value{
+			item->isRealTime() ? Epoch() : DateTimeOf(item),
+			Command::DateTime::NeutralDateFormat(DateFormatOf(item)),
+			TimeFormatOf(item),
+		};
+	};
 	bridge->pushCommand(std::make_unique<Command::DateTime>(
-		state,
+		Command::Records<Value>(
+			list,
+			before,
+			Value{ dateTime, dateFormat, timeFormat }),
 		bridge->scene(),
 		bridge->undoCallback()));
 }
