@@ -1081,7 +1081,9 @@ void Text::Impl::sizeReaction(QSizeF size) {
 }
 
 void Text::Impl::contentsReaction() {
-	if (!control->isEdited()) {
+	// A new font merged over the text changes how it looks, not what it
+	// says: a placeholder stays one.
+	if (!applyingFont && !control->isEdited()) {
 		control->setIsEdited(true);
 		item->setDefaultTextColor(Qt::black);
 		item->syncBoundFollowerText();
