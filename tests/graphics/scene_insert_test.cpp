@@ -373,3 +373,13 @@ TEST_F(SceneInsertTest, StackingChangesRefreshTheViewAndErrorsReachTheScene) {
 }
 
 } // namespace
+
+TEST_F(SceneInsertTest, AnInsertedElementIsTheOnlyOneSelected) {
+	open();
+	for (const auto kind : { 4, 13, 9, 5, 13, 3, 11 }) {
+		const auto item = insert(kind);
+		ASSERT_NE(item, nullptr) << kind;
+		EXPECT_TRUE(item->isSelected()) << kind;
+		EXPECT_EQ(_scene->selectedItems().size(), 1) << kind;
+	}
+}
