@@ -484,9 +484,13 @@ TEST_F(ContinuousTabsTest, OnlyTheCurrentViewPublishesTheLength) {
 		view->onGraphicsApplies(Core::GraphicsType::Text, "Roll", false);
 		view->updateContinuousLabelWidth(false);
 	}
-	QTest::qWait(kSettle);
+	// Each view measures after the same delay, the background one first:
+	// once the current one's length is out, the other's would be too.
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		return !lengths[current].empty();
+	}, 10000));
+	QCoreApplication::processEvents();
 	EXPECT_TRUE(lengths[background].empty());
-	ASSERT_FALSE(lengths[current].empty());
 	EXPECT_EQ(
 		lengths[current].back(),
 		int(current->labelScene()->labelTemplate()->_impl->_label.width));

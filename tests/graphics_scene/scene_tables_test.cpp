@@ -480,7 +480,7 @@ TEST_F(SceneTablesTest, ClosingAnEditorWhileQuittingAddsNoStep) {
 		CHILD_CHECK(widget->openCellEditor() == nullptr);
 		CHILD_CHECK(widget->item(0, 0)->text() != "0,0");
 		CHILD_CHECK(stack().count() == 0);
-		std::exit(0);
+		Tests::EndChild(0);
 	}, ::testing::ExitedWithCode(0), "");
 }
 
