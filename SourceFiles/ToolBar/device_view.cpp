@@ -185,10 +185,13 @@ void DeviceView::placeInWindow() {
 	}
 	// A list taller than its window (a large scale on a small screen)
 	// would run past its bottom, its lowest button cut.
-	// The openers give the point in the window's coordinates.
-	const auto area = QRect(
-		QPoint(),
-		isWindow() ? parent->window()->size() : parent->size());
+	// The openers give the point in the window's coordinates, or on the
+	// screen for a list that is a window of its own.
+	const auto area = isWindow()
+		? QRect(
+			parent->window()->mapToGlobal(QPoint()),
+			parent->window()->size())
+		: QRect(QPoint(), parent->size());
 	move(
 		std::max(
 			std::min(_asked->x(), area.x() + area.width() - width()),
