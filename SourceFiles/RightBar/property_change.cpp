@@ -333,6 +333,12 @@ void PropertyChange::previewFontSize(const Items &items, int size) {
 		_previewItems = items;
 		_previewOldSizes.clear();
 		_previewOldAutoSizes.clear();
+		const auto selected = _scene
+			? _scene->selectedItemList(false)
+			: QList<QGraphicsItem*>();
+		_previewReference = selected.isEmpty()
+			? items.front()
+			: selected.front();
 		for (const auto item : items) {
 			if (const auto text = dynamic_cast<Graphics::Item::Text*>(item)) {
 				_previewOldSizes.push_back(text->fontModel().pixelSize());
@@ -353,12 +359,18 @@ void PropertyChange::previewFontSize(const Items &items, int size) {
 		: rpl::lifetime();
 	// Only the texts on screen are laid out at each step; the command
 	// that ends the run sets the others, or a later step once they show.
+	// The first ones are laid out wherever they are: the position and size
+	// fields show their geometry.
 	const auto shown = _scene
 		? ShownSceneRects(_scene.data())
 		: QList<QRectF>();
 	for (const auto item : items) {
 		if (const auto text = dynamic_cast<Graphics::Item::Text*>(item)) {
-			if (MayShow(text, size, shown)) {
+			if (item == items.front()
+				|| item == _previewReference
+				|| MayShow(text, size, shown)) {
+				// Drawn from its lines: laid out once the run ends.
+				text->setDocumentLayoutHeld(true);
 				text->setPixelSize(size);
 			}
 		} else if (const auto code = dynamic_cast<Graphics::Item::BarCode*>(item)) {
@@ -379,6 +391,12 @@ void PropertyChange::commitFontSizePreview() {
 	const auto oldAutoSizes = std::exchange(_previewOldAutoSizes, {});
 	const auto size = _previewSize;
 	_fontSizePreviewPending = false;
+	_previewReference = nullptr;
+	for (const auto item : items) {
+		if (const auto text = dynamic_cast<Graphics::Item::Text*>(item)) {
+			text->setDocumentLayoutHeld(false);
+		}
+	}
 
 	const auto sizeChanged = std::any_of(
 		olds.begin(),

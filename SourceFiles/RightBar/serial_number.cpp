@@ -603,14 +603,7 @@ void SerialNumber::Inner::switchGraphicsType(Kind kind) {
 		fitToWidth(width());
 		return;
 	}
-	_currentPage->fitToWidth(width());
-	auto items = QList<QGraphicsItem*>();
-	for (const auto &item : _items) {
-		if (item) {
-			items.push_back(item.data());
-		}
-	}
-	_currentPage->bind(items);
+	BindEmbedded(_currentPage, width(), _items);
 	setCurrentPage(_currentPage);
 }
 

@@ -5,6 +5,7 @@
 #include "Graphics/items/item_time.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "RightBar/property_change.h"
+#include "RightBar/set_blocked.h"
 #include "RightBar/time_real_time_tips.h"
 #include "core/core_settings.h"
 #include "crl/crl_time.h"
@@ -67,13 +68,6 @@ constexpr auto kDividerWidth = 218;
 
 [[nodiscard]] QDateTime Now() {
 	return QDateTime::fromMSecsSinceEpoch(crl::wall_now());
-}
-
-template <typename Widget>
-void SetBlocked(Widget *widget, Fn<void()> change) {
-	const auto blocked = widget->blockSignals(true);
-	change();
-	widget->blockSignals(blocked);
 }
 
 void SetChecked(Ui::DropDownController *control, bool checked) {

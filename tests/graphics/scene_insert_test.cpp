@@ -209,7 +209,7 @@ TEST_F(SceneInsertTest, TheLabelTakesOneRfidAndNoneOnContinuousStock) {
 TEST_F(SceneInsertTest, AnInsertIsOneStepThatUndoesAndRedoesInPlace) {
 	open();
 	auto cursors = std::vector<Qt::CursorShape>();
-	_scene->_cursorRequests.events(
+	_scene->cursorRequests(
 	) | rpl::with_next([&](const QCursor &cursor) {
 		cursors.push_back(cursor.shape());
 	}, _scene->_lifetime);
