@@ -255,6 +255,9 @@ OpenTemplate::DataWidget::DataWidget(const QFont &font, OpenTemplate *dialog)
 
 	_buildTimer.setSingleShot(true);
 	_buildTimer.setInterval(0);
+	_showTimer.setSingleShot(true);
+	_showTimer.setInterval(0);
+	connect(&_showTimer, &QTimer::timeout, this, [=] { showDecoded(); });
 	connect(&_buildTimer, &QTimer::timeout, this, [=] {
 		if (int(_cards.size()) < int(_records.size())) {
 			buildCards();
@@ -362,8 +365,20 @@ void OpenTemplate::DataWidget::buildCards() {
 		preview.path = PreviewSource(_records[i]);
 		auto wanted = !preview.path.isEmpty();
 		if (wanted) {
+			// Decoded for this list already, or for the list before.
 			const auto stamp = StampOf(preview.path);
-			if (const auto known = Known(_previews, preview.path, stamp, box)) {
+			if (const auto known = Known(
+					_nextPreviews,
+					preview.path,
+					stamp,
+					box)) {
+				preview = known->preview;
+				wanted = false;
+			} else if (const auto known = Known(
+					_previews,
+					preview.path,
+					stamp,
+					box)) {
 				preview = known->preview;
 				_nextPreviews[preview.path] = *known;
 				wanted = false;
@@ -386,7 +401,8 @@ void OpenTemplate::DataWidget::buildCards() {
 			_cards.push_back(card);
 		}
 		if (wanted) {
-			decodeLater(i, preview.path, box);
+			_waiting[preview.path].push_back(i);
+			decodeLater(preview.path, box);
 		}
 	}
 	_grid->setEnabled(true);
@@ -403,17 +419,14 @@ void OpenTemplate::DataWidget::buildCards() {
 	}
 }
 
-void OpenTemplate::DataWidget::decodeLater(
-		int index,
-		QString path,
-		QSize box) {
-	auto done = crl::guard(this, [=, list = _list](CachedPreview preview) {
-		decoded(index, list, std::move(preview));
+void OpenTemplate::DataWidget::decodeLater(const QString &path, QSize box) {
+	if (!_decoding.insert(path).second) {
+		return;
+	}
+	auto done = crl::guard(this, [=](CachedPreview preview) {
+		decoded(std::move(preview));
 	});
-	crl::post_background([
-			done = std::move(done),
-			path = std::move(path),
-			box]() mutable {
+	crl::post_background([done = std::move(done), path, box]() mutable {
 		auto result = CachedPreview{ StampOf(path), box, {} };
 		result.preview = DecodePreview(path, box);
 		crl::post_main([
@@ -424,21 +437,42 @@ void OpenTemplate::DataWidget::decodeLater(
 	});
 }
 
-void OpenTemplate::DataWidget::decoded(
-		int index,
-		quint64 list,
-		CachedPreview preview) {
-	const auto &path = preview.preview.path;
+void OpenTemplate::DataWidget::decoded(CachedPreview preview) {
+	const auto path = preview.preview.path;
+	_decoding.erase(path);
 	// A file that did not decode is read again next time.
 	if (!preview.preview.fitted.isNull() && preview.stamp.modified.isValid()) {
 		_nextPreviews[path] = preview;
 	}
-	if (list != _list || index >= _cards.size()) {
+	const auto i = _waiting.find(path);
+	if (i == _waiting.end()) {
 		return;
 	}
-	const auto card = _cards[index];
-	if (PreviewSource(card->record()) == path) {
-		card->setPreview(preview.preview);
+	const auto shared = std::make_shared<const Preview>(
+		std::move(preview.preview));
+	for (const auto index : i->second) {
+		_arrived.emplace_back(index, shared);
+	}
+	_waiting.erase(i);
+	if (!_showTimer.isActive()) {
+		_showTimer.start();
+	}
+}
+
+// Each picture shown costs a little: many arriving together are spread
+// over the turns.
+void OpenTemplate::DataWidget::showDecoded() {
+	constexpr auto kShownPerTurn = 24;
+	const auto count = std::min(int(_arrived.size()), kShownPerTurn);
+	for (auto i = 0; i != count; ++i) {
+		const auto &[index, preview] = _arrived[i];
+		if (index < _cards.size()) {
+			_cards[index]->setPreview(*preview);
+		}
+	}
+	_arrived.erase(_arrived.begin(), _arrived.begin() + count);
+	if (!_arrived.empty()) {
+		_showTimer.start();
 	}
 }
 
@@ -446,7 +480,9 @@ void OpenTemplate::DataWidget::decoded(
 // deleting and styling them anew was most of the first turn.
 void OpenTemplate::DataWidget::clearCards() {
 	_buildTimer.stop();
-	++_list;
+	_showTimer.stop();
+	_waiting.clear();
+	_arrived.clear();
 	_records.clear();
 	for (const auto card : std::as_const(_cards)) {
 		card->hide();
