@@ -37,6 +37,7 @@
 #include "ui/platform/platform_installer.h"
 #include "ui/widgets/buttons.h"
 #include "window/window_controller.h"
+#include "support/child_check.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -804,7 +805,7 @@ TEST_F(ClosingDeathTest, QuitAsksClosesTabsAndEndsTheLoop) {
 		return code;
 	};
 	EXPECT_EXIT(
-		std::exit(run()),
+		Tests::EndChild(run()),
 		::testing::ExitedWithCode(0),
 		"prompts=Unsaved content in “A”. Save changes\\?\\|Unsaved content in "
 		"“Edit Cable Label[0-9]+”. Save changes\\?\\|Unsaved content in "
@@ -869,7 +870,7 @@ TEST_F(ClosingDeathTest, UpdateInstallAsksAboutUnsavedLabelsBeforeQuitting) {
 		return 0;
 	};
 	EXPECT_EXIT(
-		std::exit(run()),
+		Tests::EndChild(run()),
 		::testing::ExitedWithCode(0),
 		"steps=start opened=1 asked=Unsaved content in “A”. Save "
 		"changes\\? before=0 quits=1 exits=0");
@@ -963,7 +964,7 @@ TEST_F(ClosingDeathTest, StoppedQuitLeavesTheProgramRunning) {
 		return 0;
 	};
 	EXPECT_EXIT(
-		std::exit(run()),
+		Tests::EndChild(run()),
 		::testing::ExitedWithCode(0),
 		"quits=0 tabs=1 unsaved=1 copy=1 quitting=0 edit=1 consent=1 \\| "
 		"quits=0 tabs=1 unsaved=1 copy=1 quitting=0 edit=1 consent=1 \\| "
@@ -997,7 +998,7 @@ TEST_F(ClosingDeathTest, QuitWithoutTabsEndsAtOnce) {
 		return code;
 	};
 	EXPECT_EXIT(
-		std::exit(run()),
+		Tests::EndChild(run()),
 		::testing::ExitedWithCode(0),
 		"layers=0 copies=1/0");
 }

@@ -6,6 +6,7 @@
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 #include "rpl/with_next.h"
+#include "support/child_check.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
@@ -129,5 +130,5 @@ TEST(MainWidgetMenuDeathTest, TriggeredCommandsReachTheWidget) {
 		QTimer::singleShot(10000, [&] { loop.exit(1); });
 		return loop.exec();
 	};
-	EXPECT_EXIT(std::exit(run()), ::testing::ExitedWithCode(0), "");
+	EXPECT_EXIT(Tests::EndChild(run()), ::testing::ExitedWithCode(0), "");
 }

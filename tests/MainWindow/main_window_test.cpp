@@ -28,6 +28,7 @@
 #include "support/test_integration.h"
 
 #include "rpl/with_next.h"
+#include "support/child_check.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
@@ -199,7 +200,7 @@ TEST_F(MainWindowTest, CloseButtonStartsTheQuitInstead) {
 		const auto code = loop.exec();
 		return accepted ? 2 : code;
 	};
-	EXPECT_EXIT(std::exit(run()), ::testing::ExitedWithCode(0), "");
+	EXPECT_EXIT(Tests::EndChild(run()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MainWindowTest, FetchedTemplatesOpenUpToTenTabs) {

@@ -5,6 +5,7 @@
 #include "Database/sql_layer.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Net/rest_client.h"
 #include "RightBar/property_change.h"
 #include "RightBar/text_property.h"
 #include "Storage/storage.h"
@@ -526,6 +527,13 @@ TEST_F(FontPropertyTest, PickedFamilyIsOneUndoStep) {
 
 class FontDownloadTest : public FontPropertyTest {
 protected:
+	void SetUp() override {
+		FontPropertyTest::SetUp();
+		// A held download waits for its release, however long the other
+		// one takes on a loaded machine: no time-out cuts it short.
+		_waits.keep(Net::RestClient::kDownloadTimeout);
+	}
+
 	FontProperty *makeWithCatalogue() {
 		writeCatalogue(QJsonArray{
 			FontType(5, "Sans", QJsonArray{

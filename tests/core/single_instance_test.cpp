@@ -500,7 +500,8 @@ TEST_F(SingleInstance, SecondStartSpeaksTheProtocol) {
 TEST_F(SingleInstance, SecondStartLeavesTheFirstInstancesRunMarker) {
 	const auto marker = folder("shared/tdata/working");
 	const auto first = startFirst("shared");
-	ASSERT_TRUE(WaitFor([&] { return QFile::exists(marker); }));
+	// The marker is made empty, then written: the written one is read.
+	ASSERT_TRUE(WaitFor([&] { return !Tests::ReadText(marker).isEmpty(); }));
 	const auto written = Tests::ReadText(marker);
 
 	const auto second = start("shared", { "-sendpath", "/labels/a.tavrio" });

@@ -429,7 +429,7 @@ TEST_F(CreateLabelTest, NothingIsStoredWhileQuitting) {
 			Tests::PressButton(*dialog, "OK");
 			CHILD_CHECK(!Global::findLabelById("0").has_value());
 			CHILD_CHECK(layers() == 1);
-			std::exit(0);
+			Tests::EndChild(0);
 		},
 		::testing::ExitedWithCode(0), "");
 }

@@ -134,7 +134,8 @@ protected:
 		return view;
 	}
 
-	Tests::ScopedWaits _waits{ 100 };
+	static constexpr auto kDivisor = 100;
+	Tests::ScopedWaits _waits{ kDivisor };
 	std::vector<QString> _uuids;
 	std::vector<Tests::FakeRequest> _heads;
 	std::optional<Tests::FakeResponse> _reply;
@@ -380,7 +381,6 @@ TEST_F(LoginRowsTest, BadCaptchaRepliesKeepThePictureAndRetry) {
 		_reply = reply;
 		view->retryTimer()->stop();
 		const auto fetched = _uuids.size();
-		const auto retries = _waits.count(10000);
 		Tests::Log().clear();
 		view->updateCode();
 		const auto lines = Tests::Log().mainLines().filter("captcha");
@@ -389,8 +389,11 @@ TEST_F(LoginRowsTest, BadCaptchaRepliesKeepThePictureAndRetry) {
 		EXPECT_GE(_uuids.size(), fetched + 1);
 		EXPECT_EQ(view->uuid(), uuid);
 		EXPECT_EQ(view->image(), image);
+		// Armed with the retry's own wait. Counting the waits asked for
+		// cannot tell: the crash records' watcher, once a view made it,
+		// asks for one as long on its own cycle.
 		EXPECT_TRUE(view->retryTimer()->isActive());
-		EXPECT_EQ(_waits.count(10000), retries + 1);
+		EXPECT_EQ(view->retryTimer()->interval(), 10000 / kDivisor);
 	}
 	EXPECT_FALSE(Tests::Log().mainContains("SECRETCAPTCHA"));
 	// The retry fetches again and a good reply replaces the picture.

@@ -14,6 +14,7 @@
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
+#include "Net/rest_client.h"
 #include "Storage/storage.h"
 #include "core/core_settings.h"
 #include "rpl/rpl.h"
@@ -377,7 +378,7 @@ TEST_F(SaveTemplateSuite, RowsFollowTheStock) {
 		ASSERT_NE(open(entry.bound
 			? Document(picture, workbook, entry.size)
 			: Document(QString(), QString(), entry.size)), nullptr);
-		ASSERT_EQ(scene()->_excelDocument != nullptr, entry.bound);
+		ASSERT_EQ(scene()->excelDocument() != nullptr, entry.bound);
 		ASSERT_TRUE(saveLocal(entry.name)) << entry.name;
 		const auto rows = records();
 		ASSERT_EQ(rows.size(), 1u) << entry.name;
@@ -796,6 +797,12 @@ protected:
 	void SetUp() override {
 		SaveTemplateSuite::SetUp();
 		(void)UseStorageClient();
+		// The server's answers come late on purpose: the transfer
+		// time-outs last in full, or a loaded run's answer races them.
+		_waits.keep(Net::RestClient::kGetTimeout);
+		_waits.keep(Net::RestClient::kPostTimeout);
+		_waits.keep(Net::RestClient::kPutTimeout);
+		_waits.keep(Net::RestClient::kDownloadTimeout);
 		_server.route(kRegister, [=](const FakeRequest &) {
 			return _registerReply;
 		});
@@ -873,11 +880,10 @@ protected:
 
 TEST_F(CloudSaveSuite, AddUploadsInOrderAndSendsTheBody) {
 	ASSERT_NE(open(Document(_picture, _workbook)), nullptr);
-	ASSERT_NE(scene()->_excelDocument, nullptr);
-	// Answered after the list the save asks for, so the row is seen
-	// before its answer; within the transfer time-out.
-	_waits.keep(8000);
-	_addReply = Delayed(_addReply, 1500);
+	ASSERT_NE(scene()->excelDocument(), nullptr);
+	// Held until the checks are done, so the row is seen before its
+	// answer.
+	_addReply.hold = true;
 	// The window's own start-up list reloads are not the save's.
 	settleRequests(kList);
 	const auto before = _server.recorded().size();
@@ -899,6 +905,11 @@ TEST_F(CloudSaveSuite, AddUploadsInOrderAndSendsTheBody) {
 	const auto sts = std::count(road.begin(), road.end(), "getSts");
 	EXPECT_LE(sts, 1);
 	road.erase(std::remove(road.begin(), road.end(), "getSts"), road.end());
+	// The save and the list it asks for travel side by side: the server
+	// may read either first.
+	if (road.size() == 6 && road[4] == kList) {
+		std::swap(road[4], road[5]);
+	}
 	EXPECT_EQ(road, (std::vector<QString>{
 		"PUT workbook",
 		kRegister,
@@ -975,6 +986,8 @@ TEST_F(CloudSaveSuite, AddUploadsInOrderAndSendsTheBody) {
 	EXPECT_EQ(pictures, 1);
 
 	// The answer gives the row its id; the home page reloads.
+	_addReply.hold = false;
+	_server.release(kAdd);
 	EXPECT_TRUE(SpinUntil([&] { return recents()[0].templateId == 88u; }));
 	EXPECT_TRUE(SpinUntil([&] { return !_refreshes.empty(); }));
 	// The workbook stays.
@@ -1255,6 +1268,12 @@ TEST_F(CloudSaveSuite, AWaitedSaveSucceedsOnlyWithTheServersId) {
 	for (const auto &entry : cases) {
 		SharedDatabase().deleteObjects("recentlyUsed");
 		_addReply = Delayed(entry.reply);
+		// Only a silent server is waited out, and no answer races it.
+		if (entry.reply.hold) {
+			_waits.shorten(Net::RestClient::kPostTimeout);
+		} else {
+			_waits.keep(Net::RestClient::kPostTimeout);
+		}
 		labelTemplate()->templateId = 0;
 		labelTemplate()->storageKind = 1;
 		_tabs->currentView()->setSaved(false);

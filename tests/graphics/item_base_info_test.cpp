@@ -679,7 +679,7 @@ TEST(ItemBaseInfo, FieldsTellTheirFocus) {
 		box->editor()->setText("7");
 		Q_EMIT box->editor()->editingFinished();
 		CHILD_CHECK(bar.changes.size() == changes);
-		std::exit(0);
+		Tests::EndChild(0);
 	}, ::testing::ExitedWithCode(0), "");
 }
 

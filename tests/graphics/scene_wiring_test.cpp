@@ -246,7 +246,7 @@ TEST_F(SceneWiringTest, ClockRefreshesLeaveTheLabelSavedOtherChangesDoNot) {
 		Global::setQuitingApp();
 		time->setUnderline(true);
 		CHILD_CHECK(_view->isSaved());
-		std::exit(0);
+		Tests::EndChild(0);
 	}, ::testing::ExitedWithCode(0), "");
 }
 

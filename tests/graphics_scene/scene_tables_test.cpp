@@ -104,7 +104,7 @@ protected:
 		ASSERT_NE(table, nullptr);
 		widget = table->tableWidget();
 		widget->setActive(true);
-		scene._undoNotified.events(
+		scene.undoNotifications(
 		) | rpl::with_next([=](std::pair<int, Command::Action> value) {
 			notified.push_back(value);
 		}, lifetime);
@@ -480,7 +480,7 @@ TEST_F(SceneTablesTest, ClosingAnEditorWhileQuittingAddsNoStep) {
 		CHILD_CHECK(widget->openCellEditor() == nullptr);
 		CHILD_CHECK(widget->item(0, 0)->text() != "0,0");
 		CHILD_CHECK(stack().count() == 0);
-		std::exit(0);
+		Tests::EndChild(0);
 	}, ::testing::ExitedWithCode(0), "");
 }
 
@@ -543,7 +543,7 @@ TEST_F(SceneTablesTest, TableGeometryRefreshesTheSelection) {
 	read(2, 2);
 	table->setSelected(true);
 	auto fired = std::vector<QList<QGraphicsItem*>>();
-	scene._selectedItemsChanged.events(
+	scene.selectionGeometryChanges(
 	) | rpl::with_next([&](QList<QGraphicsItem*> items) {
 		fired.push_back(items);
 	}, lifetime);

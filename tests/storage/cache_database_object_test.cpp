@@ -210,9 +210,13 @@ TEST_F(CacheDatabaseTest, RemovalsAreBundled) {
 	EXPECT_EQ(checkAtOnce.second.binlogSize, size + 16 + 4 * 16);
 	EXPECT_EQ(checkAtOnce.second.excessLength, 16 + 4 * 16);
 
-	// Fewer wait for the flush delay.
-	ASSERT_EQ(db.remove(Key{ 2, 4 }).type, Error::Type::None);
-	EXPECT_EQ(db.stats().pendingRemoves, 1);
+	// Fewer wait for the flush delay. Seen on the database's own thread
+	// at once: its 50 ms timer may run between two calls from here.
+	const auto pending = db.run([&](DatabaseObject &object) {
+		object.remove(Key{ 2, 4 }, nullptr);
+		return object.stats().pendingRemoves;
+	});
+	EXPECT_EQ(pending, 1);
 	EXPECT_TRUE(WaitFor([&] { return db.stats().pendingRemoves == 0; }));
 	EXPECT_EQ(db.stats().binlogSize, size + 2 * 16 + 5 * 16);
 

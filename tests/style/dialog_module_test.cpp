@@ -73,7 +73,7 @@ TEST(DialogStyleModuleDeathTest, EmptyBeforeItsStartAndFilledOnceAfter) {
 			CHILD_CHECK(st::boxRadius == style::ConvertScale(5, scale));
 			CHILD_CHECK(st::idenfityDialogTitle.subTitle.maxSize.width()
 				== style::ConvertScale(542, scale));
-			std::exit(0);
+			Tests::EndChild(0);
 		}, ::testing::ExitedWithCode(0), "") << scale;
 	}
 }
@@ -90,6 +90,6 @@ TEST(DialogStyleModuleDeathTest, NormalFontIsThirteenBeforeTheDialogsFill) {
 			== st::normalFont.get());
 		CHILD_CHECK(st::defaultTipBox.primaryButton.fontChecked.get()
 			== st::normalFont.get());
-		std::exit(0);
+		Tests::EndChild(0);
 	}, ::testing::ExitedWithCode(0), "");
 }

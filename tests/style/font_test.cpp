@@ -219,7 +219,7 @@ TEST(StyleFontDeathTest, DefaultFamilyIsZeroAndNewNamesCountOn) {
 		CHILD_CHECK(RegisterFontFamily("Open Sans") == 0);
 		CHILD_CHECK(RegisterFontFamily("DejaVu Serif") == 2);
 		CHILD_CHECK(GetFontFamily(1) == "DejaVu Sans");
-		std::exit(0);
+		Tests::EndChild(0);
 	}, ::testing::ExitedWithCode(0), "");
 }
 

@@ -153,7 +153,7 @@ TEST(StyleModulesDeathTest, GraphicsLengthsFollowTheScale) {
 			CHILD_CHECK(st::defaultItemLockIcon.badgeSize == QSize(badge, badge));
 			// Graphics fills widgets before itself.
 			CHILD_CHECK(st::windowTitleHeight == style::ConvertScale(36, scale));
-			std::exit(0);
+			Tests::EndChild(0);
 		}, ::testing::ExitedWithCode(0), "") << scale;
 	}
 }
@@ -194,7 +194,7 @@ TEST(StyleModulesDeathTest, ScaledStartFillsDependenciesFirst) {
 			// A later start of every module changes nothing.
 			style::StartManager(100);
 			CHILD_CHECK(st::windowMinWidth == test.minWidth);
-			std::exit(0);
+			Tests::EndChild(0);
 		}, ::testing::ExitedWithCode(0), "") << test.scale;
 	}
 }
@@ -212,7 +212,7 @@ TEST(StyleModulesDeathTest, OneStartFillsInItsLoggedOrder) {
 		CHILD_CHECK(style::internal::FilledModules() == expected);
 		style::StartManager(200);
 		CHILD_CHECK(style::internal::FilledModules() == expected);
-		std::exit(0);
+		Tests::EndChild(0);
 	}, ::testing::ExitedWithCode(0), "");
 }
 
@@ -228,7 +228,7 @@ TEST(StyleModulesDeathTest, PaletteAndToolBarFillWhatTheyNeed) {
 		CHILD_CHECK(st::defaultScrollArea.width == 15);
 		CHILD_CHECK(st::leftBarScrollArea.width == 15);
 		CHILD_CHECK(st::leftBarScrollArea.hideDelay == 0);
-		std::exit(0);
+		Tests::EndChild(0);
 	}, ::testing::ExitedWithCode(0), "");
 	EXPECT_EXIT({
 		style::SetScale(150);
@@ -238,7 +238,7 @@ TEST(StyleModulesDeathTest, PaletteAndToolBarFillWhatTheyNeed) {
 		CHILD_CHECK(st::toolBarHeight == 135);
 		CHILD_CHECK(st::printButton.width == 204);
 		CHILD_CHECK(st::printButton.font->size == 27);
-		std::exit(0);
+		Tests::EndChild(0);
 	}, ::testing::ExitedWithCode(0), "");
 }
 
@@ -249,7 +249,7 @@ TEST(StyleModulesDeathTest, IconsFollowScaleAndRatio) {
 		CHILD_CHECK(st::macWindowShadowTopLeft.size() == QSize(162, 146));
 		CHILD_CHECK(st::macTrayIcon.size() == QSize(44, 44));
 		CHILD_CHECK(st::defaultWindowTitle.close.icon.size() == QSize(72, 48));
-		std::exit(0);
+		Tests::EndChild(0);
 	}, ::testing::ExitedWithCode(0), "");
 	EXPECT_EXIT({
 		style::SetDevicePixelRatio(2);
@@ -257,7 +257,7 @@ TEST(StyleModulesDeathTest, IconsFollowScaleAndRatio) {
 		const auto &part = st::macTrayIcon.data()->parts().front();
 		CHILD_CHECK(part.pixmap().size() == QSize(44, 44));
 		CHILD_CHECK(st::macTrayIcon.size() == QSize(22, 22));
-		std::exit(0);
+		Tests::EndChild(0);
 	}, ::testing::ExitedWithCode(0), "");
 }
 
@@ -282,7 +282,7 @@ TEST(StyleModulesDeathTest, StoppingEmptiesFontsAndIconCaches) {
 		CHILD_CHECK(after.data == 0);
 		CHILD_CHECK(after.masks == 0);
 		CHILD_CHECK(after.pixmaps == 0);
-		std::exit(0);
+		Tests::EndChild(0);
 	}, ::testing::ExitedWithCode(0), "");
 }
 
@@ -306,6 +306,6 @@ TEST(StyleModulesDeathTest, ValuesStayUsableAcrossAStopAndAStart) {
 			p.setFont(st::normalFont->font);
 			p.drawText(0, 20, "text");
 		}
-		std::exit(0);
+		Tests::EndChild(0);
 	}, ::testing::ExitedWithCode(0), "");
 }

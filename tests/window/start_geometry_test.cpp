@@ -142,7 +142,7 @@ TEST(StartGeometryDeathTest, CapsFollowTheInterfaceScale) {
 	};
 	EXPECT_EXIT({
 		CHILD_CHECK(capsAt(100) == QSize(1800, 1000));
-		std::exit(0);
+		Tests::EndChild(0);
 	}, ::testing::ExitedWithCode(0), "");
 	EXPECT_EXIT({
 		CHILD_CHECK(capsAt(150) == QSize(2700, 1500));
@@ -165,6 +165,6 @@ TEST(StartGeometryDeathTest, CapsFollowTheInterfaceScale) {
 			CHILD_CHECK(got <= std::min(want, room));
 			CHILD_CHECK(got >= std::min(want, room - 16));
 		}
-		std::exit(0);
+		Tests::EndChild(0);
 	}, ::testing::ExitedWithCode(0), "");
 }

@@ -12,6 +12,7 @@
 #include "ui/style/style_core_icon.h"
 #include "ui/style/style_core_image.h"
 #include "ui/style/style_core_scale.h"
+#include "support/child_check.h"
 
 #include <QtGui/QPainter>
 
@@ -263,7 +264,7 @@ TEST_F(StyleValues, AtRatioTwoImagesTakeTheirDoubleDrawings) {
 					|| std::abs(picture.width()
 						- 2 * style::ConvertScale(parts[0].width, scale)) > 2) {
 					std::fprintf(stderr, "failed: %s\n", leaf.path);
-					std::exit(1);
+					Tests::EndChild(1);
 				}
 				if (scale == 100) {
 					auto drawing = DrawingOf(table, parts[0].mask, 2)
@@ -271,13 +272,13 @@ TEST_F(StyleValues, AtRatioTwoImagesTakeTheirDoubleDrawings) {
 					drawing.setDevicePixelRatio(2);
 					if (drawing != picture) {
 						std::fprintf(stderr, "not the 2x drawing: %s\n", leaf.path);
-						std::exit(1);
+						Tests::EndChild(1);
 					}
 				}
 				++checked;
 			}
 		}
-		std::exit(checked > 100 ? 0 : 1);
+		Tests::EndChild(checked > 100 ? 0 : 1);
 	}, ::testing::ExitedWithCode(0), "");
 }
 
@@ -300,7 +301,7 @@ TEST_F(StyleValues, AtRatioTwoIconsTakeTheirDoubleDrawings) {
 				const auto &parts = icon.data()->parts();
 				if (parts.size() != pictures.size()) {
 					std::fprintf(stderr, "parts: %s\n", leaf.path);
-					std::exit(1);
+					Tests::EndChild(1);
 				}
 				for (auto k = 0; k != int(parts.size()); ++k) {
 					const auto &part = parts[k];
@@ -322,13 +323,13 @@ TEST_F(StyleValues, AtRatioTwoIconsTakeTheirDoubleDrawings) {
 							size.height(),
 							pixmap.width(),
 							pixmap.height());
-						std::exit(1);
+						Tests::EndChild(1);
 					}
 					++checked;
 				}
 			}
 		}
-		std::exit(checked > 10 ? 0 : 1);
+		Tests::EndChild(checked > 10 ? 0 : 1);
 	}, ::testing::ExitedWithCode(0), "");
 }
 
