@@ -73,13 +73,17 @@ constexpr auto kScrollBarSheet = "QScrollBar:vertical {border: none; "
 	"subcontrol-origin: margin;}                            "
 	"QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { "
 	"background: none; width: 0px; height: 0px; }";
-constexpr auto kCardSheet = "QWidget {background: #FFFFFF; border: 1px "
-	"solid #F5F6F5; border-radius:8px;}                             "
-	"QWidget:Hover {background: #FFFFFF; border:1px solid %1; "
-	"border-radius:8px;}";
-constexpr auto kFrameSheet = "QWidget {background: #F7F7F7; border: 1px "
-	"solid #F7F7F7; border-radius:8px;}";
-constexpr auto kBare = "QLabel{background: transparent; border: 0px;}";
+// The cards' look, given once to the list rather than a sheet to each
+// card and label: styling a card was most of what it cost.
+constexpr auto kCardsSheet = "QWidget{background: transparent; border: none;}"
+	"QWidget#templateCard {background: #FFFFFF; border: 1px solid #F5F6F5; "
+	"border-radius:8px;}"
+	"QWidget#templateCard:hover {background: #FFFFFF; border:1px solid %1; "
+	"border-radius:8px;}"
+	"QWidget#templateFrame {background: #F7F7F7; border: 1px solid #F7F7F7; "
+	"border-radius:8px;}"
+	"QLabel#templateTitle {color: #1F2124;}"
+	"QLabel#templateInfo {color: #999999;}";
 constexpr auto kMoreSheet = "QWidget{background:#ffffff; border:1px solid "
 	"#E6EBE9; border-radius:8px;}                             "
 	"QWidget:Hover{background:#ffffff; border: 1px solid #1FABA5; "
@@ -234,7 +238,7 @@ OpenTemplate::DataWidget::DataWidget(const QFont &font, OpenTemplate *dialog)
 		"border-radius:8px;}");
 
 	_content = new QWidget(this);
-	_content->setStyleSheet("QWidget{background: transparent; border: none;}");
+	_content->setStyleSheet(QString(kCardsSheet).arg(ThemeColourName()));
 	_content->setFixedWidth(width());
 	_grid = new QGridLayout(_content);
 	_grid->setContentsMargins(0, 0, 0, 0);
@@ -525,29 +529,25 @@ OpenTemplate::TemplateItem::TemplateItem(
 , _font(font)
 , _index(index)
 , _record(std::move(record)) {
+	setObjectName("templateCard");
 	setFixedSize(px(kCardWidth), px(kCardHeight));
 	setAttribute(Qt::WA_StyledBackground);
-	setStyleSheet(QString(kCardSheet).arg(ThemeColourName()));
 
 	_frame = new QWidget(this);
+	_frame->setObjectName("templateFrame");
 	_frame->setFixedSize(px(200), px(130));
-	_frame->setStyleSheet(kFrameSheet);
 	_preview = new QLabel(_frame);
 	_preview->setFixedSize(px(kPreviewWidth), px(kPreviewHeight));
-	_preview->setStyleSheet(kBare);
 	_preview->setAlignment(Qt::AlignCenter);
 	const auto frameLayout = new QHBoxLayout(_frame);
 	frameLayout->setContentsMargins(px(20), px(20), px(20), px(20));
 	frameLayout->addWidget(_preview, 0, Qt::AlignCenter);
 
 	_excel = new QLabel(this);
-	_excel->setStyleSheet(kBare);
 	_title = new QLabel(this);
-	_title->setStyleSheet("QLabel{background: transparent; border: 0px; "
-		"color: #1F2124;}");
+	_title->setObjectName("templateTitle");
 	_info = new QLabel(this);
-	_info->setStyleSheet("QLabel{background: transparent; border: 0px; "
-		"color: #999999;}");
+	_info->setObjectName("templateInfo");
 
 	_title->setFont(WithSize(_font, 14, 57));
 	_title->setFixedHeight(px(20));
