@@ -25,17 +25,35 @@ Fn<QDate()> Clock;
 using Database::Sql::FromUtf8;
 using Database::Sql::ToUtf8;
 
-[[nodiscard]] EventTrackingData FromRow(
-		const Database::Dao::EventTrackingRecord &row) {
+using Record = Database::Dao::EventTrackingRecord;
+
+// The details of an event that a row stores as text, each read, written
+// and matched the same way.
+struct TextColumn {
+	const char *name = nullptr;
+	QString EventTrackingData::*data = nullptr;
+	std::string Record::*row = nullptr;
+};
+const TextColumn kTextColumns[] = {
+	{ "cEventType", &EventTrackingData::eventType, &Record::cEventType },
+	{
+		"cEventTypeName",
+		&EventTrackingData::eventTypeName,
+		&Record::cEventTypeName,
+	},
+	{ "cLanguage", &EventTrackingData::language, &Record::cLanguage },
+	{ "cSystem", &EventTrackingData::system, &Record::cSystem },
+	{ "cModel", &EventTrackingData::model, &Record::cModel },
+	{ "cValue", &EventTrackingData::value, &Record::cValue },
+	{ "cElement", &EventTrackingData::element, &Record::cElement },
+	{ "cType", &EventTrackingData::type, &Record::cType },
+};
+
+[[nodiscard]] EventTrackingData FromRow(const Record &row) {
 	auto result = EventTrackingData();
-	result.eventType = FromUtf8(row.cEventType);
-	result.eventTypeName = FromUtf8(row.cEventTypeName);
-	result.language = FromUtf8(row.cLanguage);
-	result.system = FromUtf8(row.cSystem);
-	result.model = FromUtf8(row.cModel);
-	result.value = FromUtf8(row.cValue);
-	result.element = FromUtf8(row.cElement);
-	result.type = FromUtf8(row.cType);
+	for (const auto &column : kTextColumns) {
+		result.*column.data = FromUtf8(row.*column.row);
+	}
 	result.number = row.cNumber;
 	result.time = FromUtf8(row.cTime);
 	return result;
@@ -45,15 +63,11 @@ using Database::Sql::ToUtf8;
 
 Database::Sql::Expr queryCondition(const EventTrackingData &data) {
 	using Database::Sql::Col;
-	return (Col("cEventType") == ToUtf8(data.eventType))
-		&& (Col("cEventTypeName") == ToUtf8(data.eventTypeName))
-		&& (Col("cLanguage") == ToUtf8(data.language))
-		&& (Col("cSystem") == ToUtf8(data.system))
-		&& (Col("cModel") == ToUtf8(data.model))
-		&& (Col("cValue") == ToUtf8(data.value))
-		&& (Col("cElement") == ToUtf8(data.element))
-		&& (Col("cType") == ToUtf8(data.type))
-		&& (Col("cTime") == ToUtf8(data.time));
+	auto result = Database::Sql::Expr();
+	for (const auto &column : kTextColumns) {
+		result = result && (Col(column.name) == ToUtf8(data.*column.data));
+	}
+	return result && (Col("cTime") == ToUtf8(data.time));
 }
 
 namespace EventTracking {
@@ -105,16 +119,11 @@ bool countEvent(const EventTrackingData &data, int32 number) {
 }
 
 bool insertEvent(const EventTrackingData &data) {
-	auto row = Database::Dao::EventTrackingRecord();
+	auto row = Record();
 	row.isAutoIncrement = true;
-	row.cEventType = ToUtf8(data.eventType);
-	row.cEventTypeName = ToUtf8(data.eventTypeName);
-	row.cLanguage = ToUtf8(data.language);
-	row.cSystem = ToUtf8(data.system);
-	row.cModel = ToUtf8(data.model);
-	row.cValue = ToUtf8(data.value);
-	row.cElement = ToUtf8(data.element);
-	row.cType = ToUtf8(data.type);
+	for (const auto &column : kTextColumns) {
+		row.*column.row = ToUtf8(data.*column.data);
+	}
 	row.cNumber = 1;
 	row.cTime = ToUtf8(Today());
 	return Handle().insertObject(kTable, row);

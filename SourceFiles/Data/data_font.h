@@ -124,6 +124,18 @@ public:
 	// The kept answers are asked again: a font was registered.
 	static void forgetKnownFamilies();
 
+	// While one lives on a thread, the registry's rows read there are kept:
+	// a document of many texts asks the database once per font, not once
+	// per text. A row written on any thread drops what every scope kept.
+	class RowsScope final {
+	public:
+		RowsScope();
+		~RowsScope();
+		RowsScope(const RowsScope &) = delete;
+		RowsScope &operator=(const RowsScope &) = delete;
+
+	};
+
 };
 
 // The file with the whole font catalogue that the font picker reads: one

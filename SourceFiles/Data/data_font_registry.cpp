@@ -7,6 +7,7 @@
 #include "Database/sql_layer.h"
 
 #include <QtCore/QHash>
+#include <atomic>
 #include <QtCore/QMutex>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
@@ -24,12 +25,59 @@ using Database::Sql::ToUtf8;
 	return Database::Database::instance().handle();
 }
 
-[[nodiscard]] std::optional<Database::Dao::RemoteFont> FindByName(
-		const QString &name) {
-	const auto text = ToUtf8(name);
-	return Handle().getFirstObject<Database::Dao::RemoteFont>(
-		kTable,
-		(Col("fontName") == text) || (Col("fontDatabaseName") == text));
+using Row = std::optional<Database::Dao::RemoteFont>;
+
+// Bumped by every write, so a scope on another thread drops its rows too.
+std::atomic<uint64> RowsWritten = 0;
+
+// The rows read on this thread while a RowsScope lives, misses included.
+struct KeptRows {
+	int scopes = 0;
+	uint64 written = 0;
+	QHash<int, Row> byId;
+	QHash<QString, Row> byName;
+
+	[[nodiscard]] bool active() {
+		if (!scopes) {
+			return false;
+		}
+		const auto now = RowsWritten.load();
+		if (written != now) {
+			byId.clear();
+			byName.clear();
+			written = now;
+		}
+		return true;
+	}
+};
+
+thread_local KeptRows Kept;
+
+template <typename Key, typename Read>
+[[nodiscard]] Row KeptOrRead(QHash<Key, Row> &kept, const Key &key, Read read) {
+	if (!Kept.active()) {
+		return read();
+	} else if (const auto i = kept.constFind(key); i != kept.cend()) {
+		return *i;
+	}
+	return *kept.insert(key, read());
+}
+
+[[nodiscard]] Row FindByName(const QString &name) {
+	return KeptOrRead(Kept.byName, name, [&] {
+		const auto text = ToUtf8(name);
+		return Handle().getFirstObject<Database::Dao::RemoteFont>(
+			kTable,
+			(Col("fontName") == text) || (Col("fontDatabaseName") == text));
+	});
+}
+
+[[nodiscard]] Row FindById(int id) {
+	return KeptOrRead(Kept.byId, id, [&] {
+		return Handle().getFirstObject<Database::Dao::RemoteFont>(
+			kTable,
+			Col("fontID") == int64(id));
+	});
 }
 
 // The font database's answers by family, for the application they were
@@ -73,12 +121,11 @@ void Font::addRemoteFontToDatabase(const FontData &font) {
 	row.fontDatabaseName = ToUtf8(font.fontDatabaseName);
 	row.fontUrl = ToUtf8(font.fontResourceUrl);
 	Handle().insertOrReplaceObject(kTable, row);
+	++RowsWritten;
 }
 
 Database::Dao::RemoteFont Font::remoteFontFromDatabase(int id) {
-	return Handle().getFirstObject<Database::Dao::RemoteFont>(
-		kTable,
-		Col("fontID") == int64(id)).value_or(Database::Dao::RemoteFont());
+	return FindById(id).value_or(Database::Dao::RemoteFont());
 }
 
 Database::Dao::RemoteFont Font::remoteFontFromDatabase(const QString &name) {
@@ -115,6 +162,19 @@ bool Font::isFontDatabaseContains(const QString &name) {
 	const auto lock = QMutexLocker(&known.mutex);
 	known.answers.insert(family, result);
 	return result;
+}
+
+Font::RowsScope::RowsScope() {
+	if (!Kept.scopes++) {
+		Kept.written = RowsWritten.load();
+	}
+}
+
+Font::RowsScope::~RowsScope() {
+	if (!--Kept.scopes) {
+		Kept.byId.clear();
+		Kept.byName.clear();
+	}
 }
 
 void Font::forgetKnownFamilies() {

@@ -245,6 +245,17 @@ void InsertSpread(TemplateList &list, uint32 key, TemplateRecord record) {
 	return Global::hasSettings() ? int(Global::settings().language()) : 0;
 }
 
+// The fields a list shows, stored alike in the saved and the recent rows.
+template <typename Row>
+void FillShownFields(TemplateRecord &record, const Row &row) {
+	record.isExcel = row.isExcel;
+	record.isCustom = (row.labelType == 0);
+	record.image = row.image;
+	record.templateName = row.templateName;
+	record.msgKey = row.msgKey;
+	record.labelName = row.labelName;
+}
+
 } // namespace
 
 bool Login::signedIn() const {
@@ -276,12 +287,7 @@ void Login::initLocalTemplates(const QString &search) {
 		auto record = TemplateRecord();
 		record.id = record.templateId = row.id;
 		record.source = kSourceLocal;
-		record.isExcel = row.isExcel;
-		record.isCustom = (row.labelType == 0);
-		record.image = row.image;
-		record.templateName = row.templateName;
-		record.msgKey = row.msgKey;
-		record.labelName = row.labelName;
+		FillShownFields(record, row);
 		const auto size = FromUtf8(row.labelSize);
 		record.labelSize = size.startsWith(QString::number(row.width))
 			? WithoutUnitBeforeStar(row.labelSize)
@@ -328,13 +334,8 @@ void Login::initRecentlyUsed(const QString &search) {
 		record.templateId = int(row.templateId);
 		record.source = kSourceRecent;
 		record.isCloud = row.isCloud;
-		record.isExcel = row.isExcel;
-		record.isCustom = (row.labelType == 0);
 		record.labelSize = row.labelSize;
-		record.image = row.image;
-		record.templateName = row.templateName;
-		record.msgKey = row.msgKey;
-		record.labelName = row.labelName;
+		FillShownFields(record, row);
 		list.emplace(RowKey(row.udt), std::move(record));
 	}
 	const auto wasEmpty = _recentTemplates.empty();

@@ -7,6 +7,7 @@
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
+#include "ui/widgets/widget_paint.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
@@ -15,12 +16,6 @@ namespace Dialog {
 namespace {
 
 constexpr auto kCloseDelay = 5;
-
-[[nodiscard]] QFont FamilyFont(const style::font &font) {
-	auto result = font->font;
-	result.setFamily("PingFang SC");
-	return result;
-}
 
 } // namespace
 
@@ -52,8 +47,8 @@ void Confirm::prepare() {
 			nullptr));
 	}
 	// Copies: the style's fonts are shared by every widget that uses them.
-	_textFont = FamilyFont(st.textFont);
-	_subTextFont = FamilyFont(st.subTextFont);
+	_textFont = Ui::HouseFont(st.textFont);
+	_subTextFont = Ui::HouseFont(st.subTextFont);
 	if (!_args.checkBoxText.isEmpty()) {
 		_checkBox = AddConfirmCheckBox(frame, _args.checkBoxText, st);
 	}

@@ -17,6 +17,16 @@ QFont DefaultFont(int pixelSize, int weight) {
 	return result;
 }
 
+QFont HouseDefaultFont(int pixelSize, int weight) {
+	auto result = Global::hasSettings()
+		? Global::settings().defaultFont
+		: QFont();
+	result.setFamily("PingFang SC");
+	result.setPixelSize(pixelSize);
+	result.setWeight(weight);
+	return result;
+}
+
 void StyleLabel(QLabel &label, int pixelSize, int weight, QColor color) {
 	label.setFont(DefaultFont(pixelSize, weight));
 	auto palette = label.palette();

@@ -11,6 +11,10 @@ namespace Dialog {
 // at `pixelSize` scaled to the screen, with `weight`.
 [[nodiscard]] QFont DefaultFont(int pixelSize, int weight);
 
+// The settings' default font (an unset font before the settings load) in
+// the house family, at `pixelSize` as it stands, with `weight`.
+[[nodiscard]] QFont HouseDefaultFont(int pixelSize, int weight);
+
 // Gives `label` that font and its text `color`.
 void StyleLabel(QLabel &label, int pixelSize, int weight, QColor color);
 

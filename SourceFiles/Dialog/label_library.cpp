@@ -5,6 +5,7 @@
 #include "Database/global.h"
 #include "Dialog/custom_industry_template_size.h"
 #include "Dialog/delegate.h"
+#include "Dialog/dialog_font.h"
 #include "Dialog/editor_window.h"
 #include "Dialog/label_library_filter.h"
 #include "Dialog/label_library_list.h"
@@ -116,16 +117,6 @@ thread_local int RequestGeneration = 0;
 
 [[nodiscard]] QString ThemeColourName() {
 	return Ui::ColorOf(st::themeColor, QColor(0x1F, 0xAB, 0xA5)).name();
-}
-
-[[nodiscard]] QFont LibraryFont(int pixelSize, int weight) {
-	auto result = Global::hasSettings()
-		? Global::settings().defaultFont
-		: QFont();
-	result.setFamily("PingFang SC");
-	result.setPixelSize(pixelSize);
-	result.setWeight(weight);
-	return result;
 }
 
 void SetTextColour(QWidget &widget, const QColor &colour) {
@@ -284,14 +275,14 @@ LabelLibrary::LabelLibrary(const Option &option, QWidget *parent)
 	setAttribute(Qt::WA_TranslucentBackground);
 
 	_title.setText(tr::lng_labelLibrary_title(tr::now));
-	_title.setFont(LibraryFont(px(24), 57));
+	_title.setFont(HouseDefaultFont(px(24), 57));
 	SetTextColour(_title, QColor(0x1F, 0x21, 0x24));
 	_title.adjustSize();
 
 	_search->setFixedSize(px(304), px(40));
 
 	const auto caption = [&](QLabel &label, const QString &text) {
-		label.setFont(LibraryFont(px(12), 50));
+		label.setFont(HouseDefaultFont(px(12), 50));
 		SetTextColour(label, QColor(0x4D, 0x4D, 0x4D));
 		label.setText(text);
 		label.setParent(_panel.data());
@@ -305,7 +296,7 @@ LabelLibrary::LabelLibrary(const Option &option, QWidget *parent)
 		box->setParent(_panel.data());
 		filter->clear->hide();
 		filter->clear->lower();
-		box->setFont(LibraryFont(px(14), 50));
+		box->setFont(HouseDefaultFont(px(14), 50));
 		SetTextColour(*box, QColor(0x1F, 0x21, 0x24));
 		box->setFixedSize(px(200), px(32));
 		box->setView(new QListView(box));
@@ -337,7 +328,7 @@ LabelLibrary::LabelLibrary(const Option &option, QWidget *parent)
 	_noDataText->setText(tr::lng_import_data_no_file(tr::now));
 	_noDataText->setFixedSize(px(120), px(20));
 	_noDataText->setAlignment(Qt::AlignCenter);
-	_noDataText->setFont(LibraryFont(12, 57));
+	_noDataText->setFont(HouseDefaultFont(12, 57));
 	SetTextColour(*_noDataText, QColor(0x4D, 0x4D, 0x4D));
 
 	_loading = new QLabel(this);

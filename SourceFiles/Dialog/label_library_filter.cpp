@@ -1,6 +1,7 @@
 #include "Dialog/label_library_filter.h"
 
 #include "Database/global.h"
+#include "Dialog/dialog_font.h"
 #include "base/debug_log.h"
 #include "core/core_settings.h"
 #include "lang/lang_keys.h"
@@ -64,13 +65,7 @@ LabelLibrary::FilterWidget::FilterWidget(QWidget *parent)
 	_separator.setText(QString());
 	_separator.hide();
 
-	auto font = Global::hasSettings()
-		? Global::settings().defaultFont
-		: QFont();
-	font.setFamily("PingFang SC");
-	font.setPixelSize(px(14));
-	font.setWeight(50);
-	_title.setFont(font);
+	_title.setFont(HouseDefaultFont(px(14), 50));
 	_title.setStyleSheet(kTitleGrey);
 	_title.setText(tr::lng_label_library_filter(tr::now));
 	_title.adjustSize();

@@ -4,6 +4,7 @@
 #include "Dialog/confirm.h"
 #include "Dialog/create_label.h"
 #include "Dialog/delegate.h"
+#include "Dialog/dialog_font.h"
 #include "Dialog/label_library.h"
 #include "Dialog/label_list_item.h"
 #include "Dialog/label_list_task.h"
@@ -63,16 +64,6 @@ const auto kDark = QColor(0x1F, 0x21, 0x24);
 	return Ui::ColorOf(st::themeColor, QColor(0x1F, 0xAB, 0xA5)).name();
 }
 
-[[nodiscard]] QFont ChooserFont(int pixelSize, int weight) {
-	auto result = Global::hasSettings()
-		? Global::settings().defaultFont
-		: QFont();
-	result.setFamily("PingFang SC");
-	result.setPixelSize(px(pixelSize));
-	result.setWeight(weight);
-	return result;
-}
-
 void SetTextColour(QLabel &label, const QColor &colour) {
 	auto palette = label.palette();
 	palette.setColor(QPalette::All, QPalette::WindowText, colour);
@@ -85,7 +76,7 @@ void StyleLabel(
 		int pixelSize,
 		int weight,
 		const QColor &colour) {
-	label.setFont(ChooserFont(pixelSize, weight));
+	label.setFont(HouseDefaultFont(px(pixelSize), weight));
 	SetTextColour(label, colour);
 	label.setText(text);
 }

@@ -1,6 +1,7 @@
 #include "Dialog/label_list_item.h"
 
 #include "Database/global.h"
+#include "Dialog/dialog_font.h"
 #include "Dialog/label_list_task.h"
 #include "Util/image_util.h"
 #include "base/debug_log.h"
@@ -107,16 +108,6 @@ struct Geometry {
 		double(std::numeric_limits<int>::max())));
 }
 
-[[nodiscard]] QFont TileFont(int pixelSize) {
-	auto result = Global::hasSettings()
-		? Global::settings().defaultFont
-		: QFont();
-	result.setFamily("PingFang SC");
-	result.setPixelSize(px(pixelSize));
-	result.setWeight(57);
-	return result;
-}
-
 // The size text in the length unit of the settings.
 [[nodiscard]] QString SizeInUnit(const QString &size) {
 	return Core::LabelSizeToInch(
@@ -143,9 +134,9 @@ LabelListItem::LabelListItem(int index, QWidget *parent)
 : QWidget(parent)
 , _highlighted(index == kLarge)
 , _index(index) {
-	_nameLabel.setFont(TileFont(14));
+	_nameLabel.setFont(HouseDefaultFont(px(14), 57));
 	SetTextColour(_nameLabel, kNameColour);
-	_sizeLabel.setFont(TileFont(12));
+	_sizeLabel.setFont(HouseDefaultFont(px(12), 57));
 	SetTextColour(_sizeLabel, kSizeColour);
 
 	const auto geometry = GeometryOf(index);

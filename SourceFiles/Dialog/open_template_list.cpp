@@ -11,6 +11,8 @@
 #include "base/base_file_utilities.h"
 #include "core/core_settings.h"
 #include "core/units_of_length.h"
+#include "crl/crl_async.h"
+#include "crl/crl_on_main.h"
 #include "lang/lang_keys.h"
 #include "styles/palette.h"
 #include "ui/image/image_name.h"
@@ -37,9 +39,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
-#include <atomic>
 #include <map>
-#include <thread>
 #include <vector>
 
 namespace Dialog {
@@ -54,7 +54,6 @@ constexpr auto kCardHeight = 180;
 constexpr auto kMarkSize = 18;
 constexpr auto kPreviewWidth = 144;
 constexpr auto kPreviewHeight = 76;
-constexpr auto kDecodeThreads = 8;
 // The three rows in view.
 constexpr auto kCardsPerTurn = 12;
 // Empty-view text codes.
@@ -187,61 +186,19 @@ constexpr auto kMoreSheet = "QWidget{background:#ffffff; border:1px solid "
 		: PreviewStamp();
 }
 
-// Decoding is most of what a card costs: the previews of the cards built
-// together are decoded side by side; one in `known` (decoded for the list
-// before, its file unchanged) is not decoded again. Each decoded preview
-// goes to `kept`.
-[[nodiscard]] std::vector<OpenTemplate::Preview> DecodePreviews(
-		const std::vector<QString> &paths,
-		QSize box,
+// A preview decoded for the list before, its file unchanged since.
+[[nodiscard]] const CachedPreview *Known(
 		const std::map<QString, CachedPreview> &known,
-		std::map<QString, CachedPreview> &kept) {
-	auto result = std::vector<OpenTemplate::Preview>(paths.size());
-	auto stamps = std::vector<PreviewStamp>(paths.size());
-	auto wanted = std::vector<size_t>();
-	for (auto i = size_t(0); i != paths.size(); ++i) {
-		const auto &path = paths[i];
-		if (path.isEmpty()) {
-			continue;
-		}
-		stamps[i] = StampOf(path);
-		const auto j = known.find(path);
-		if (j != known.end()
-			&& stamps[i].modified.isValid()
-			&& j->second.stamp == stamps[i]
-			&& j->second.box == box) {
-			result[i] = j->second.preview;
-		} else {
-			wanted.push_back(i);
-		}
-	}
-	auto next = std::atomic<size_t>(0);
-	const auto work = [&] {
-		for (auto i = next++; i < wanted.size(); i = next++) {
-			const auto index = wanted[i];
-			result[index] = DecodePreview(paths[index], box);
-		}
-	};
-	const auto count = std::min({
-		size_t(std::max(1U, std::thread::hardware_concurrency())),
-		size_t(kDecodeThreads),
-		wanted.size(),
-	});
-	auto threads = std::vector<std::thread>();
-	for (auto i = size_t(1); i < count; ++i) {
-		threads.emplace_back(work);
-	}
-	work();
-	for (auto &thread : threads) {
-		thread.join();
-	}
-	// A file that did not decode is read again next time.
-	for (auto i = size_t(0); i != paths.size(); ++i) {
-		if (!result[i].fitted.isNull() && stamps[i].modified.isValid()) {
-			kept[paths[i]] = CachedPreview{ stamps[i], box, result[i] };
-		}
-	}
-	return result;
+		const QString &path,
+		const PreviewStamp &stamp,
+		QSize box) {
+	const auto i = known.find(path);
+	return (i != known.end()
+		&& stamp.modified.isValid()
+		&& i->second.stamp == stamp
+		&& i->second.box == box)
+		? &i->second
+		: nullptr;
 }
 
 // The picture of a card without a preview, decoded once for its box.
@@ -298,7 +255,13 @@ OpenTemplate::DataWidget::DataWidget(const QFont &font, OpenTemplate *dialog)
 
 	_buildTimer.setSingleShot(true);
 	_buildTimer.setInterval(0);
-	connect(&_buildTimer, &QTimer::timeout, this, [=] { buildCards(); });
+	connect(&_buildTimer, &QTimer::timeout, this, [=] {
+		if (int(_cards.size()) < int(_records.size())) {
+			buildCards();
+		} else {
+			dropSpareCards();
+		}
+	});
 
 	connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [=](
 			int value) {
@@ -382,62 +345,131 @@ QList<OpenTemplate::TemplateItem*> OpenTemplate::DataWidget::cards() const {
 }
 
 // A card costs about a millisecond, most of it its style: the rows in
-// view are built at once, the rest a few rows a turn, so that neither a
-// long list nor a letter typed into the search holds the window.
+// view are filled at once, the rest a few rows a turn, so that neither a
+// long list nor a letter typed into the search holds the window. Cards of
+// the list before are filled again where they stand; pictures not decoded
+// before are decoded off the main thread, the placeholder showing
+// meanwhile.
 void OpenTemplate::DataWidget::buildCards() {
 	const auto from = int(_cards.size());
 	const auto till = std::min(int(_records.size()), from + kCardsPerTurn);
-	auto sources = std::vector<QString>();
-	sources.reserve(till - from);
-	for (auto i = from; i != till; ++i) {
-		sources.push_back(PreviewSource(_records[i]));
-	}
-	const auto previews = DecodePreviews(
-		sources,
-		QSize(px(kPreviewWidth), px(kPreviewHeight)),
-		_previews,
-		_nextPreviews);
+	const auto box = QSize(px(kPreviewWidth), px(kPreviewHeight));
 	// Each card shown would lay the whole grid out again: the grid waits
 	// until the turn's cards are in.
 	_grid->setEnabled(false);
 	for (auto i = from; i != till; ++i) {
-		const auto card = new TemplateItem(
-			_font,
-			_records[i],
-			_content,
-			i,
-			&previews[i - from]);
-		_grid->addWidget(card, i / kColumns, i % kColumns);
-		card->show();
-		_cards.push_back(card);
+		auto preview = Preview();
+		preview.path = PreviewSource(_records[i]);
+		auto wanted = !preview.path.isEmpty();
+		if (wanted) {
+			const auto stamp = StampOf(preview.path);
+			if (const auto known = Known(_previews, preview.path, stamp, box)) {
+				preview = known->preview;
+				_nextPreviews[preview.path] = *known;
+				wanted = false;
+			}
+		}
+		if (!_spare.isEmpty()) {
+			const auto card = _spare.takeFirst();
+			card->setRecord(_records[i], i, preview);
+			card->show();
+			_cards.push_back(card);
+		} else {
+			const auto card = new TemplateItem(
+				_font,
+				_records[i],
+				_content,
+				i,
+				&preview);
+			_grid->addWidget(card, i / kColumns, i % kColumns);
+			card->show();
+			_cards.push_back(card);
+		}
+		if (wanted) {
+			decodeLater(i, preview.path, box);
+		}
 	}
 	_grid->setEnabled(true);
 	// Placed now, not on a later turn of the event loop.
 	_grid->activate();
-	if (till < int(_records.size())) {
-		// A timer, not a queued call: queued calls posted while the queue
-		// is sent all run in that one turn.
-		_buildTimer.start();
-	} else {
+	if (till == int(_records.size())) {
 		// Only the previews of the list shown are kept.
 		_previews = std::exchange(_nextPreviews, {});
 	}
+	if (till < int(_records.size()) || !_spare.isEmpty()) {
+		// A timer, not a queued call: queued calls posted while the queue
+		// is sent all run in that one turn.
+		_buildTimer.start();
+	}
 }
 
+void OpenTemplate::DataWidget::decodeLater(
+		int index,
+		QString path,
+		QSize box) {
+	auto done = crl::guard(this, [=, list = _list](CachedPreview preview) {
+		decoded(index, list, std::move(preview));
+	});
+	crl::post_background([
+			done = std::move(done),
+			path = std::move(path),
+			box]() mutable {
+		auto result = CachedPreview{ StampOf(path), box, {} };
+		result.preview = DecodePreview(path, box);
+		crl::post_main([
+				done = std::move(done),
+				result = std::move(result)]() mutable {
+			done(std::move(result));
+		});
+	});
+}
+
+void OpenTemplate::DataWidget::decoded(
+		int index,
+		quint64 list,
+		CachedPreview preview) {
+	const auto &path = preview.preview.path;
+	// A file that did not decode is read again next time.
+	if (!preview.preview.fitted.isNull() && preview.stamp.modified.isValid()) {
+		_nextPreviews[path] = preview;
+	}
+	if (list != _list || index >= _cards.size()) {
+		return;
+	}
+	const auto card = _cards[index];
+	if (PreviewSource(card->record()) == path) {
+		card->setPreview(preview.preview);
+	}
+}
+
+// The cards of the list before stay, hidden, for the next list to fill:
+// deleting and styling them anew was most of the first turn.
 void OpenTemplate::DataWidget::clearCards() {
 	_buildTimer.stop();
+	++_list;
 	_records.clear();
+	for (const auto card : std::as_const(_cards)) {
+		card->hide();
+	}
+	_spare = _cards + _spare;
 	_cards.clear();
 	// A list left unfinished keeps what it decoded for the next.
 	for (auto &[path, preview] : _nextPreviews) {
 		_previews.insert_or_assign(path, std::move(preview));
 	}
 	_nextPreviews.clear();
-	// Deleted in place: taking each card out to a window of its own first
-	// walked the focus chain of the whole list for every card.
-	while (const auto item = _grid->takeAt(0)) {
-		delete item->widget();
-		delete item;
+}
+
+// Once the list is built the cards it did not take go, a few a turn.
+void OpenTemplate::DataWidget::dropSpareCards() {
+	constexpr auto kDropPerTurn = 48;
+	for (auto i = 0; i != kDropPerTurn && !_spare.isEmpty(); ++i) {
+		const auto card = _spare.takeLast();
+		_grid->removeWidget(card);
+		delete card;
+	}
+	if (!_spare.isEmpty()) {
+		_buildTimer.start();
 	}
 }
 
@@ -481,37 +513,12 @@ OpenTemplate::TemplateItem::TemplateItem(
 	_info->setStyleSheet("QLabel{background: transparent; border: 0px; "
 		"color: #999999;}");
 
-	const auto name = FromUtf8(_record.templateName);
 	_title->setFont(WithSize(_font, 14, 57));
 	_title->setFixedHeight(px(20));
-	_title->setFixedWidth(width() - px(20));
-	// Names of one series differ at their ends: those stay in sight, and
-	// the tip gives the whole name.
-	const auto elide = [=] {
-		const auto shown = QFontMetrics(_title->font()).elidedText(
-			name,
-			Qt::ElideMiddle,
-			_title->width());
-		_title->setText(shown);
-		_title->setToolTip((shown == name) ? QString() : name);
-	};
-	elide();
-
 	_info->setFont(WithSize(_font, 12, 50));
 	_info->setContentsMargins(px(12), 0, 0, 0);
 	_info->setFixedHeight(px(17));
-	const auto size = SizeInUnit(FromUtf8(_record.labelSize));
-	_info->setText(InfoText(_record, size));
-
 	_excel->setFixedSize(px(kMarkSize), px(kMarkSize));
-	if (_record.isExcel) {
-		_excel->setPixmap(QPixmap::fromImage(Fitted(
-			createImage(":/Homepage/excl"),
-			_excel->size())));
-		_title->setFixedWidth(width() - _excel->width() - px(24));
-		elide();
-	}
-	_excel->setVisible(_record.isExcel);
 
 	const auto titleRow = new QHBoxLayout();
 	titleRow->setContentsMargins(px(12), 0, 0, 0);
@@ -529,6 +536,7 @@ OpenTemplate::TemplateItem::TemplateItem(
 	_layout->addWidget(_info);
 	_layout->addStretch();
 
+	fillTexts();
 	resolvePreview(decoded
 		? *decoded
 		: DecodePreview(PreviewSource(_record), _preview->size()));
@@ -536,6 +544,41 @@ OpenTemplate::TemplateItem::TemplateItem(
 }
 
 OpenTemplate::TemplateItem::~TemplateItem() = default;
+
+void OpenTemplate::TemplateItem::setRecord(
+		Data::Login::TemplateRecord record,
+		int index,
+		const Preview &decoded) {
+	_record = std::move(record);
+	_index = index;
+	_previewPath.clear();
+	fillTexts();
+	resolvePreview(decoded);
+	// A pending open holds the one it was given.
+	_util = std::make_shared<TemplateUtil>();
+}
+
+void OpenTemplate::TemplateItem::fillTexts() {
+	const auto name = FromUtf8(_record.templateName);
+	// Names of one series differ at their ends: those stay in sight, and
+	// the tip gives the whole name.
+	_title->setFixedWidth(_record.isExcel
+		? (width() - _excel->width() - px(24))
+		: (width() - px(20)));
+	const auto shown = QFontMetrics(_title->font()).elidedText(
+		name,
+		Qt::ElideMiddle,
+		_title->width());
+	_title->setText(shown);
+	_title->setToolTip((shown == name) ? QString() : name);
+
+	if (_record.isExcel && _excel->pixmap(Qt::ReturnByValue).isNull()) {
+		_excel->setPixmap(QPixmap::fromImage(Fitted(
+			createImage(":/Homepage/excl"),
+			_excel->size())));
+	}
+	_excel->setVisible(_record.isExcel);
+}
 
 void OpenTemplate::TemplateItem::resolvePreview(const Preview &decoded) {
 	const auto url = FromUtf8(_record.image);
@@ -552,10 +595,15 @@ void OpenTemplate::TemplateItem::resolvePreview(const Preview &decoded) {
 			task->start();
 		}
 	}
+	setPreview(decoded);
+}
+
+void OpenTemplate::TemplateItem::setPreview(const Preview &decoded) {
 	auto fitted = decoded.fitted;
 	if (!fitted.isNull()) {
 		_previewPath = decoded.path;
 	} else {
+		_previewPath.clear();
 		if (decoded.failed && RemovablePreview(decoded.path)) {
 			QFile::remove(decoded.path);
 		}
@@ -564,14 +612,16 @@ void OpenTemplate::TemplateItem::resolvePreview(const Preview &decoded) {
 	_preview->setPixmap(QPixmap::fromImage(std::move(fitted)));
 
 	// With the picture the size reads in its orientation.
-	if (!_previewPath.isEmpty() && !_info->text().isEmpty()) {
-		const auto size = Util::ImageUtil::getLabelSizeFromImage(
-			SizeInUnit(FromUtf8(_record.labelSize)),
+	const auto size = SizeInUnit(FromUtf8(_record.labelSize));
+	auto info = InfoText(_record, size);
+	if (!_previewPath.isEmpty() && !info.isEmpty()) {
+		info = InfoText(_record, Util::ImageUtil::getLabelSizeFromImage(
+			size,
 			_previewPath,
 			decoded.size.width(),
-			decoded.size.height());
-		_info->setText(InfoText(_record, size));
+			decoded.size.height()));
 	}
+	_info->setText(info);
 }
 
 void OpenTemplate::TemplateItem::mousePressEvent(QMouseEvent *e) {

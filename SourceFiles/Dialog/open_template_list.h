@@ -55,8 +55,9 @@ public:
 	// Kinds other than 1, 2, 3 and 7 change nothing.
 	void loadData(int kind, QString text, Filter filter);
 
-	// The cards built so far: those in view at once, the rest over the
-	// next turns of the event loop.
+	// The cards of the list shown built so far: those in view at once,
+	// the rest over the next turns of the event loop. Cards of the list
+	// before are filled again in place rather than built anew.
 	[[nodiscard]] QList<TemplateItem*> cards() const;
 	// The records of the list shown, every card's to be.
 	[[nodiscard]] int listSize() const {
@@ -79,6 +80,9 @@ protected:
 private:
 	void buildCards();
 	void clearCards();
+	void dropSpareCards();
+	void decodeLater(int index, QString path, QSize box);
+	void decoded(int index, quint64 list, CachedPreview preview);
 
 	QFont _font;
 	rpl::event_stream<> _clicked;
@@ -90,7 +94,12 @@ private:
 	OpenTemplate *_dialog = nullptr;
 	std::vector<Data::Login::TemplateRecord> _records;
 	QList<TemplateItem*> _cards;
+	// Cards of lists before, in grid order after the shown list's, hidden:
+	// the next cards built take them, the rest go once the list is built.
+	QList<TemplateItem*> _spare;
 	QTimer _buildTimer;
+	// Tells the decodes of a list from those of the lists before it.
+	quint64 _list = 0;
 	// The previews of the list shown, by file, and those decoded for the
 	// list being built.
 	std::map<QString, CachedPreview> _previews;
@@ -111,6 +120,15 @@ public:
 		int index = 0,
 		const Preview *decoded = nullptr);
 	~TemplateItem();
+
+	// Shows another record in this card, with its preview as decoded.
+	void setRecord(
+		Data::Login::TemplateRecord record,
+		int index,
+		const Preview &decoded);
+	// Shows the preview of the record's file once decoded: the picture,
+	// or the placeholder when it did not decode.
+	void setPreview(const Preview &decoded);
 
 	[[nodiscard]] const Data::Login::TemplateRecord &record() const {
 		return _record;
@@ -145,6 +163,7 @@ protected:
 	void paintEvent(QPaintEvent *e) override;
 
 private:
+	void fillTexts();
 	void resolvePreview(const Preview &decoded);
 	void pressed();
 

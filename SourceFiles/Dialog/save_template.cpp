@@ -117,8 +117,7 @@ SaveTemplate::SaveTemplate(
 	_placeCaption->setFixedHeight(px(20));
 
 	if (_template) {
-		const auto &label = _template->_impl->_label.templateName;
-		_nameEdit->setText(label.isEmpty() ? _template->_impl->_name : label);
+		_nameEdit->setText(_template->shownName());
 	}
 	_nameEdit->setPlaceholderText(
 		tr::lng_savetemplate_template_name_placeholder(tr::now));

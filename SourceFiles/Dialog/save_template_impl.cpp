@@ -149,10 +149,10 @@ void RefreshHomeLater() {
 		return QImage();
 	}
 	const auto &labelTemplate = *scene->labelTemplate();
-	const auto &label = labelTemplate._impl->_label;
+	const auto &label = labelTemplate.label();
 	auto width = int(label.width * kPixelsPerMm);
 	auto height = int(label.height * kPixelsPerMm);
-	if (labelTemplate._impl->_direction == Graphics::Direction::Turned) {
+	if (labelTemplate.direction() == Graphics::Direction::Turned) {
 		std::swap(width, height);
 	}
 	if (width <= 0 || height <= 0) {
@@ -178,16 +178,12 @@ void ApplyName(
 		Graphics::Template &labelTemplate,
 		Graphics::Scene *scene,
 		const QString &name) {
-	auto &label = labelTemplate._impl->_label;
-	const auto current = label.templateName.isEmpty()
-		? labelTemplate._impl->_name
-		: label.templateName;
-	if (current == name) {
+	if (labelTemplate.shownName() == name) {
 		return;
 	}
-	label.templateName = name;
+	labelTemplate.setTemplateName(name);
 	if (scene && scene->labelTemplate()) {
-		auto copy = scene->labelTemplate()->_impl->_label;
+		auto copy = scene->labelTemplate()->label();
 		copy.templateName = name;
 		scene->setCurrentLabel(copy);
 	}
@@ -396,7 +392,7 @@ bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
 		return false;
 	}
 
-	const auto &label = labelTemplate._impl->_label;
+	const auto &label = labelTemplate.label();
 	const auto keysText = KeysText(keys);
 	const auto labelType = label.isCustom ? 0 : label.labelType;
 	const auto workbook = HasWorkbook(scene);
@@ -460,7 +456,7 @@ bool SaveTemplateImpl::saveTemplateToLocal(bool saveAs) {
 			|| storage == Graphics::StorageKind::Unsaved)) {
 		labelTemplate.templateId = newId;
 		labelTemplate.storageKind = int(Graphics::StorageKind::Local);
-		labelTemplate._impl->localDocumentPath = documentPath;
+		labelTemplate.setDocumentPath(documentPath);
 	}
 	view->setSaved(true);
 
@@ -555,7 +551,7 @@ bool SaveTemplateImpl::saveTemplateToCloud(
 	}
 	const auto imageUrl = domain + key;
 
-	const auto &label = labelTemplate._impl->_label;
+	const auto &label = labelTemplate.label();
 	auto customName = QString();
 	auto customSize = QString();
 	if (label.isCustom) {

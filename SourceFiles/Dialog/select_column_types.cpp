@@ -488,12 +488,30 @@ void SelectColumnTypes::placeRow(const Row &row, int top) {
 			+ row.icon->spacing,
 		top + st.checkBoxTop);
 	if (row.panel) {
-		for (auto k = 0; k != int(row.buttons.size()); ++k) {
-			row.buttons[k]->move(
-				(k % kButtonsPerLine)
-					* (st.buttonSpacing + st.formatButtonSize.width()),
+		const auto step = st.buttonSpacing + st.formatButtonSize.width();
+		const auto count = int(row.buttons.size());
+		const auto font = st::codeTypeButton.font
+			? st::codeTypeButton.font->font
+			: row.buttons.front()->font();
+		for (auto k = 0; k != count; ++k) {
+			const auto button = row.buttons[k];
+			button->move(
+				(k % kButtonsPerLine) * step,
 				(k / kButtonsPerLine)
 					* (st.formatButtonSize.height() + st.buttonLineSpacing));
+			// The last of a line with free cells after it takes them
+			// when its name is wider than one ("Interleaved 2 of 5").
+			const auto free = (k + 1 == count)
+				? (kButtonsPerLine - 1 - (k % kButtonsPerLine))
+				: 0;
+			const auto wide = st.formatButtonSize.width() + free * step;
+			const auto needed = QFontMetrics(font).horizontalAdvance(
+				button->text()) + 2 * st.buttonSpacing;
+			button->resize(
+				(needed > st.formatButtonSize.width())
+					? std::min(wide, needed)
+					: st.formatButtonSize.width(),
+				st.formatButtonSize.height());
 		}
 	}
 }

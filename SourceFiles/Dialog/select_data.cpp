@@ -741,10 +741,10 @@ void SelectData::okClicked() {
 		const auto source = _sourceScene ? _sourceScene.data() : canvasScene();
 		if (source) {
 			const auto items = _previewScene->items();
-			source->_pendingExcelLayout
-				= _previewScene->captureExcelItemLayoutSnapshot(
+			source->keepExcelLayoutForNextApply(
+				_previewScene->captureExcelItemLayoutSnapshot(
 					items.cbegin(),
-					items.cend());
+					items.cend()));
 		}
 	}
 	const auto reimport = (_importMode == 3)

@@ -322,8 +322,7 @@ void SelectData::refreshStep(int generation) {
 		const auto stock = std::make_shared<Graphics::Template>(
 			label.labelName,
 			label,
-			Graphics::Direction::Normal);
-		stock->_impl->_direction = source->labelTemplate()->_impl->_direction;
+			source->labelTemplate()->direction());
 		_previewScene = std::make_shared<Graphics::Scene>(
 			stock,
 			view->contentsJson(nullptr, QString(), false, 0),
@@ -338,9 +337,7 @@ void SelectData::refreshStep(int generation) {
 		_sourceScene = source;
 	}
 	const auto scene = _previewScene;
-	scene->_previewScene = true;
-	scene->_printScene = false;
-	scene->_forceBackground = true;
+	scene->showBackgroundInPreview(true);
 	scene->setCurrentLabel(source->label());
 	scene->setAdaptiveLength(source->isAdaptiveLength());
 
@@ -474,15 +471,15 @@ void SelectData::completePreviewItemLoad(int generation) {
 		scene->removeHiddenExcelPreviewItems(false);
 	}
 	if (scene->isNeededAdaptiveContinousLabel()) {
-		const auto turned = (scene->labelTemplate()->_impl->_direction
+		const auto turned = (scene->labelTemplate()->direction()
 			== Graphics::Direction::Turned);
 		auto label = scene->label();
 		label.width = float(turned
 			? scene->getAdaptiveLabelHeight(1.f, false)
 			: scene->getAdaptiveLabelWidth(1.f, false));
 		scene->setCurrentLabel(label);
-		const auto impl = scene->labelTemplate()->_impl.get();
-		impl->_sizeChanged.fire(impl->size());
+		const auto stock = scene->labelTemplate();
+		stock->tellResized(stock->size());
 	}
 	if (widget) {
 		widget->showScene(scene);

@@ -13,6 +13,7 @@
 #include "ui/widgets/checkbox.h"
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
+#include "ui/widgets/widget_paint.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
@@ -29,12 +30,6 @@ namespace Dialog {
 namespace {
 
 constexpr auto kContinuousLabelType = 1;
-
-[[nodiscard]] QFont FamilyFont(const style::font &font) {
-	auto result = font->font;
-	result.setFamily("PingFang SC");
-	return result;
-}
 
 [[nodiscard]] int Px(int value) {
 	return std::max(1, style::ConvertScale(value));
@@ -151,7 +146,7 @@ void SwitchLabel::prepare() {
 	for (const auto &[label, font] : {
 			std::pair{ _title.data(), &st.titleFont },
 			std::pair{ _subtitle.data(), &st.textFont } }) {
-		label->setFont(FamilyFont(*font));
+		label->setFont(Ui::HouseFont(*font));
 		label->setWordWrap(true);
 		label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 		auto palette = label->palette();

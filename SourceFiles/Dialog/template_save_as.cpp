@@ -38,14 +38,10 @@ constexpr auto kSaveLocally = 1;
 // new template leaves the tab's template alone.
 [[nodiscard]] std::shared_ptr<Graphics::Template> CopyTemplate(
 		const Graphics::Template &from) {
-	const auto &impl = *from._impl;
-	const auto name = impl._label.templateName.isEmpty()
-		? impl._name
-		: impl._label.templateName;
 	auto result = std::make_shared<Graphics::Template>(
-		name,
-		impl._label,
-		impl._direction);
+		from.shownName(),
+		from.label(),
+		from.direction());
 	result->_pageDirect = from._pageDirect;
 	result->templateId = from.templateId;
 	result->storageKind = from.storageKind;
@@ -54,7 +50,7 @@ constexpr auto kSaveLocally = 1;
 	result->linkedFilePath = from.linkedFilePath;
 	result->editorType = from.editorType;
 	result->stockUnknown = from.stockUnknown;
-	result->_impl->localDocumentPath = impl.localDocumentPath;
+	result->setDocumentPath(from.documentPath());
 	return result;
 }
 

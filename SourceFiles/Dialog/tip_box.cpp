@@ -2,6 +2,7 @@
 
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/widget_paint.h"
 #include "window/window_controller.h"
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
@@ -26,12 +27,6 @@ constexpr auto kCentredKind = 3;
 	}
 }
 
-[[nodiscard]] QFont BoxFont(const style::font &font) {
-	auto result = font->font;
-	result.setFamily("PingFang SC");
-	return result;
-}
-
 [[nodiscard]] QLabel *MakeLabel(
 		QWidget *parent,
 		const QString &text,
@@ -39,7 +34,7 @@ constexpr auto kCentredKind = 3;
 	const auto result = new QLabel(text, parent);
 	// Callers pass texts from the server: no markup is rendered.
 	result->setTextFormat(Qt::PlainText);
-	result->setFont(BoxFont(font));
+	result->setFont(Ui::HouseFont(font));
 	auto palette = result->palette();
 	palette.setColor(QPalette::WindowText, st::color101->color);
 	result->setPalette(palette);

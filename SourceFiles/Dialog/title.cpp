@@ -6,18 +6,13 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/label.h"
 #include "styles/style_Dialog.h"
+#include "ui/widgets/widget_paint.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
 namespace Dialog {
 namespace {
-
-[[nodiscard]] QFont TitleFont(const style::font &font) {
-	auto result = font->font;
-	result.setFamily("PingFang SC");
-	return result;
-}
 
 // The buttons of a title close the top layer first; their callback then
 // runs on a copy, as the title is gone by then.
@@ -178,7 +173,7 @@ ExcelTitle::ExcelTitle(
 	Qt::AlignRight,
 	Ui::RadiusPosition::All)
 , _close(this, st::excelDialogTitle.closeButton)
-, _font(TitleFont(st::excelDialogTitle.font))
+, _font(Ui::HouseFont(st::excelDialogTitle.font))
 , _backMode(backMode) {
 	const auto &st = st::excelDialogTitle;
 	setText(text);
@@ -233,7 +228,7 @@ ConfirmTitle::ConfirmTitle(
 	QString(),
 	Qt::AlignRight,
 	Ui::RadiusPosition::All)
-, _font(TitleFont(st::confirmTitle.font)) {
+, _font(Ui::HouseFont(st::confirmTitle.font)) {
 	setText(text);
 	setFixedHeight(st::confirmTitle.height);
 	_icon->setDisabled(true);
@@ -269,7 +264,7 @@ IdentifyTitle::IdentifyTitle(
 : Title(parent)
 , _close(this, st::idenfityDialogTitle.closeButton)
 , _subtitle(this, subtitle, st::idenfityDialogTitle.subTitle)
-, _font(TitleFont(st::idenfityDialogTitle.font)) {
+, _font(Ui::HouseFont(st::idenfityDialogTitle.font)) {
 	const auto &st = st::idenfityDialogTitle;
 	setText(text);
 	setFixedHeight(st.height);
@@ -314,7 +309,7 @@ IdentifySubTitle::IdentifySubTitle(
 	QString(),
 	Qt::AlignRight,
 	Ui::RadiusPosition::All)
-, _font(TitleFont(st::idenfityDialogTitle.font)) {
+, _font(Ui::HouseFont(st::idenfityDialogTitle.font)) {
 	setText(text);
 	setFixedHeight(st::idenfityDialogTitle.subTitleHeight);
 	SetCloseHandler(_close.data(), std::move(close));
@@ -350,7 +345,7 @@ SelectColumnsTitle::SelectColumnsTitle(
 	const QString &subtitle)
 : Title(parent)
 , _subtitle(this, subtitle, st::selectColumnsTitle.subTitle)
-, _font(TitleFont(st::selectColumnsTitle.font)) {
+, _font(Ui::HouseFont(st::selectColumnsTitle.font)) {
 	setText(text);
 	setFixedHeight(st::selectColumnsTitle.height);
 }
@@ -387,7 +382,7 @@ ExcelBindListTitle::ExcelBindListTitle(
 	QString(),
 	Qt::AlignRight,
 	Ui::RadiusPosition::All)
-, _font(TitleFont(st::excelBindListTitle.font)) {
+, _font(Ui::HouseFont(st::excelBindListTitle.font)) {
 	const auto &st = st::excelBindListTitle;
 	setText(text);
 	setFixedHeight(st.height);

@@ -16,6 +16,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFutureWatcher>
+#include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
@@ -27,6 +28,7 @@ namespace Graphics {
 namespace {
 
 constexpr auto kProgressTick = crl::time(500);
+constexpr auto kGroundSheet = "QWidget{background: #F7F7F9; border: 0px;}";
 // Timeouts an unstopped indicator survives.
 constexpr auto kProgressTicksLimit = 8;
 
@@ -49,6 +51,18 @@ constexpr auto kProgressTicksLimit = 8;
 	return !rows->empty();
 }
 
+// The scrolled body of the page, on the page's ground.
+class Body final : public QWidget {
+public:
+	using QWidget::QWidget;
+
+protected:
+	void paintEvent(QPaintEvent *e) override {
+		QPainter(this).fillRect(e->rect(), QColor(0xF7, 0xF7, 0xF9));
+	}
+
+};
+
 } // namespace
 
 rpl::event_stream<bool> &refreshHomeDataEvent() {
@@ -59,9 +73,11 @@ rpl::event_stream<bool> &refreshHomeDataEvent() {
 HomePage::HomePage(QWidget *parent)
 : RpWidget(parent)
 , _page(new QScrollArea(this))
-, _body(new QWidget())
-, _leftView(this)
-, _rightView(this) {
+// Each half is made where it stays: moving a styled tree to another parent
+// restyles every widget of it again.
+, _body(new Body(_page->viewport()))
+, _leftView(_body)
+, _rightView(_body) {
 	// The header's account, saved at the last run.
 	Data::Login::getInstance()->restoreSavedAccount();
 
@@ -78,8 +94,11 @@ HomePage::HomePage(QWidget *parent)
 	_rightView.home = this;
 	_rightView.gridView()->home = this;
 
-	setAttribute(Qt::WA_StyledBackground);
-	setStyleSheet("QWidget{background: #F7F7F9; border: 0px;}");
+	// The body paints the page's ground: a style sheet here would restyle
+	// every widget of the page once more at start. The halves carry their
+	// own sheets; the page's scroll bar and the load indicator keep the look
+	// the page's sheet gave them.
+	_page->verticalScrollBar()->setStyleSheet(kGroundSheet);
 
 	// The start state: the recent list's page, without a load.
 	_rightView.setViewType(RightView::kRecent, false);
@@ -101,6 +120,7 @@ HomePage::HomePage(QWidget *parent)
 		false,
 		true,
 		false);
+	_loadIndicator->setStyleSheet(kGroundSheet);
 	_loadIndicator->hide();
 
 	_progressTimer.setSingleShot(true);

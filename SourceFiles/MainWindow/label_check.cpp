@@ -59,7 +59,7 @@ constexpr auto kRfidStatusBit = 22;
 }
 
 [[nodiscard]] const Core::Label &StockOf(Graphics::View *view) {
-	return view->labelScene()->labelTemplate()->_impl->_label;
+	return view->labelScene()->labelTemplate()->label();
 }
 
 [[nodiscard]] bool IsCable(Graphics::View *view) {
@@ -1021,7 +1021,7 @@ void MainWidget::openCableInGeneralEditor(
 	const auto labelTemplate = std::make_shared<Graphics::Template>(
 		label.templateName,
 		label,
-		cableTemplate->_impl->_direction);
+		cableTemplate->direction());
 	labelTemplate->_pageDirect = cableTemplate->_pageDirect;
 	const auto document = LabelCheck::GeneralDocumentOfCable(
 		view,

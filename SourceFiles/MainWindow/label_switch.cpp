@@ -110,7 +110,7 @@ void MainWidget::applyLabel(Graphics::View *view, Core::Label label) {
 		return;
 	}
 	const auto scene = view->labelScene();
-	const auto current = scene->labelTemplate()->_impl->_label;
+	const auto current = scene->labelTemplate()->label();
 	if (label.labelName == current.labelName) {
 		return;
 	}
@@ -129,7 +129,7 @@ void MainWidget::applyLabel(Graphics::View *view, Core::Label label) {
 
 void MainWidget::cleanUpAfterSwitch(Graphics::View *view) {
 	const auto scene = view->labelScene();
-	const auto &label = scene->labelTemplate()->_impl->_label;
+	const auto &label = scene->labelTemplate()->label();
 	if (label.labelType == kContinuousLabelType) {
 		for (const auto twin : Twins(scene)) {
 			DeleteTwin(scene, twin);

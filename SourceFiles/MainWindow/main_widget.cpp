@@ -79,14 +79,6 @@ const auto kBackground = QColor(230, 235, 233);
 	return result;
 }
 
-// The template's own size, with its change and then its size notice.
-void SetTemplateSize(Graphics::Template::Impl *stock, QSizeF size) {
-	stock->_label.width = float(size.width());
-	stock->_label.height = float(size.height());
-	stock->_labelChanged.fire({});
-	stock->_sizeChanged.fire_copy(size);
-}
-
 } // namespace
 
 std::vector<int> MainWidget::openTemplateIds() const {
@@ -605,7 +597,7 @@ void MainWidget::refreshActiveChrome(Graphics::View *view) {
 	const auto scene = view->labelScene();
 	Expects(scene != nullptr);
 
-	const auto label = scene->labelTemplate()->_impl->_label;
+	const auto label = scene->labelTemplate()->label();
 	if (const auto right = activeRightBar()) {
 		right->propertyChange()->setScene(scene);
 		const auto page = dynamic_cast<RightBar::LabelInfo*>(
@@ -640,7 +632,7 @@ void MainWidget::refreshToolBar(Graphics::View *view) {
 	const auto stack = view->undoStack();
 	toolBar->updateUndoOrRedo((stack->canUndo() ? 1 : 0)
 		+ (stack->canRedo() ? 2 : 0));
-	const auto type = view->labelScene()->labelTemplate()->_impl->_label.labelType;
+	const auto type = view->labelScene()->labelTemplate()->label().labelType;
 	toolBar->middleBar()->setVisibled(
 		ToolBar::Mirror,
 		(type == 0 || type == 2));
@@ -774,12 +766,12 @@ void MainWidget::applyPrintLength(int width) {
 		return;
 	}
 	label.width = float(width);
-	const auto stock = scene->labelTemplate()->_impl.get();
+	const auto stock = scene->labelTemplate();
 	const auto height = stock->size().height();
 	// Binding the label gives the template the scene's size; the
 	// template's own height is put back after it.
 	scene->setCurrentLabel(label);
-	SetTemplateSize(stock, QSizeF(width, height));
+	stock->resize(QSizeF(width, height));
 	view->setSaved(false);
 	view->updateViewTextItem();
 }
@@ -796,13 +788,13 @@ void MainWidget::applyWidthAdaptive(bool adaptive) {
 		return;
 	}
 	label.isLockLabel = fixed;
-	auto &stock = scene->labelTemplate()->_impl->_label;
-	const auto stockFixed = stock.isLockLabel;
-	const auto continuous = (stock.labelType == 1);
+	const auto stock = scene->labelTemplate();
+	const auto stockFixed = stock->label().isLockLabel;
+	const auto continuous = (stock->label().labelType == 1);
 	// Binding the label gives the template the scene's flag: only a
 	// continuous stock keeps it.
 	scene->setCurrentLabel(label);
-	stock.isLockLabel = continuous ? fixed : stockFixed;
+	stock->setLengthLock(continuous ? fixed : stockFixed);
 	scene->setAdaptiveLength(adaptive);
 	view->updateContinuousLabelWidth(false);
 }
@@ -829,8 +821,7 @@ void MainWidget::applyLabelEdit(const Core::Label &label) {
 	// template's whole millimetres are written after it.
 	scene->setCurrentLabel(label);
 	if (resized) {
-		SetTemplateSize(
-			scene->labelTemplate()->_impl.get(),
+		scene->labelTemplate()->resize(
 			QSizeF(std::lround(label.width), std::lround(label.height)));
 	}
 	if (!scene->itemList(false).isEmpty()) {

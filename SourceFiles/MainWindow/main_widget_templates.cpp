@@ -152,11 +152,11 @@ void MainWidget::recover() {
 		const auto origin = Graphics::crashRecordOrigin(read);
 		if (!origin.templateName.isEmpty()) {
 			name = origin.templateName;
-			labelTemplate->_impl->_name = name;
+			labelTemplate->setName(name);
 		}
 		labelTemplate->storageKind = int(Graphics::StorageKind::Local);
 		labelTemplate->linkedFilePath = origin.linkedFilePath;
-		labelTemplate->_impl->localDocumentPath = origin.localDocumentPath;
+		labelTemplate->setDocumentPath(origin.localDocumentPath);
 		// The local template the label was kept as, found by its file: a
 		// save updates it instead of making a second one beside it.
 		auto record = TemplateUtil::localRecordOfFile(
@@ -167,22 +167,22 @@ void MainWidget::recover() {
 		if (record > 0) {
 			labelTemplate->templateId = record;
 		}
-		auto label = labelTemplate->_impl->_label;
+		auto label = labelTemplate->label();
 		if (!name.isEmpty()) {
 			label.templateName = name;
 		} else if (label.templateName.isEmpty()
-			&& labelTemplate->_impl->_name.isEmpty()) {
+			&& labelTemplate->name().isEmpty()) {
 			label.templateName = label.labelName.isEmpty()
 				? base
 				: label.labelName;
 		}
-		labelTemplate->_impl->bindLabel(label, false);
+		labelTemplate->bindLabel(label, false);
 
 		setEditorKind(kind);
-		const auto &bound = labelTemplate->_impl->_label;
+		const auto &bound = labelTemplate->label();
 		_tabWidget->impl()->addTab(
 			bound.templateName.isEmpty()
-				? labelTemplate->_impl->_name
+				? labelTemplate->name()
 				: bound.templateName,
 			labelTemplate,
 			Graphics::withoutCrashRecordOrigin(read));
@@ -255,9 +255,9 @@ QPointer<Graphics::View> MainWidget::loadTemplateFromFile(
 	labelTemplate->storageKind = int(Graphics::StorageKind::Local);
 	labelTemplate->linkedFilePath = path;
 	if (!name.isEmpty()) {
-		auto label = labelTemplate->_impl->_label;
+		auto label = labelTemplate->label();
 		label.templateName = name;
-		labelTemplate->_impl->bindLabel(label, false);
+		labelTemplate->bindLabel(label, false);
 	}
 	const auto view = openLoadedTemplate(labelTemplate, document, QString());
 	LOG(("Editor Info: opened the template %1 in tab %2."
@@ -270,12 +270,12 @@ QPointer<Graphics::View> MainWidget::openLoadedTemplate(
 		const json11::Json &document,
 		const QString &fallbackTitle) {
 	setEditorKind(Workspace::EditorKind::General);
-	const auto &bound = labelTemplate->_impl->_label;
+	const auto &bound = labelTemplate->label();
 	const auto title = !bound.templateName.isEmpty()
 		? bound.templateName
 		: !fallbackTitle.isEmpty()
 		? fallbackTitle
-		: labelTemplate->_impl->_name;
+		: labelTemplate->name();
 	const auto before = _tabWidget->count();
 	_tabWidget->impl()->addTab(title, labelTemplate, document);
 	if (_tabWidget->count() == before) {
@@ -320,7 +320,7 @@ void MainWidget::lookUpStock(Graphics::View *view) {
 		}
 		return true;
 	};
-	const auto stock = labelTemplate->_impl->_label.labelName;
+	const auto stock = labelTemplate->label().labelName;
 	QTimer::singleShot(int(crl::wait(kStockLookupLimit)), this, [=] {
 		if (end()) {
 			LOG(("Editor Error: no label stock for %1 within %2 ms."
@@ -329,7 +329,7 @@ void MainWidget::lookUpStock(Graphics::View *view) {
 	});
 	const auto guard = QPointer<Graphics::View>(view);
 	Graphics::Template::lookUpServerStock(
-		labelTemplate->_impl->_label,
+		labelTemplate->label(),
 		[=](std::optional<Core::Label> stock) {
 			if (!end() || !stock || !guard) {
 				return;

@@ -8,6 +8,7 @@
 #include "RightBar/bar_code_input.h"
 #include "RightBar/excel.h"
 #include "RightBar/property_change.h"
+#include "RightBar/set_blocked.h"
 #include "RightBar/text_property.h"
 #include "RightBar/text_style_values.h"
 #include "Util/code_util.h"
@@ -98,13 +99,6 @@ constexpr auto kSymbologies = std::array<Symbology, 14>{ {
 
 void Report(const QString &key, const QString &value, const QString &element) {
 	Network::EventTracking::instance().addEvent(key, value, element, QString());
-}
-
-template <typename Widget>
-void SetBlocked(Widget *widget, Fn<void()> change) {
-	const auto blocked = widget->blockSignals(true);
-	change();
-	widget->blockSignals(blocked);
 }
 
 } // namespace

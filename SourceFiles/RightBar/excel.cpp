@@ -331,14 +331,7 @@ void Excel::Inner::switchGraphicsType(Kind kind) {
 	_counter->setVisible(kind == Kind::QrCode && !isMultiple());
 	_rfidTip->setVisible(kind == Kind::Rfid);
 	if (_currentPage) {
-		_currentPage->fitToWidth(width());
-		auto items = QList<QGraphicsItem*>();
-		for (const auto &item : _items) {
-			if (item) {
-				items.push_back(item.data());
-			}
-		}
-		_currentPage->bind(items);
+		BindEmbedded(_currentPage, width(), _items);
 		setCurrentPage(_currentPage);
 	} else if (const auto old = _holder->widget(0)) {
 		// The cable configuration has no page of this kind.

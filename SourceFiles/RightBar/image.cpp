@@ -4,6 +4,7 @@
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_image.h"
 #include "RightBar/property_change.h"
+#include "RightBar/set_blocked.h"
 #include "RightBar/slider_widget.h"
 #include "RightBar/sticker_control.h"
 #include "lang/lang_keys.h"
@@ -73,13 +74,6 @@ constexpr auto kThinOut = 4;
 	result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 	result->hide();
 	return result;
-}
-
-template <typename Widget>
-void SetBlocked(Widget *widget, Fn<void()> change) {
-	const auto was = widget->blockSignals(true);
-	change();
-	widget->blockSignals(was);
 }
 
 } // namespace

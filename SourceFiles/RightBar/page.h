@@ -4,6 +4,7 @@
 #include "ui/widgets/rp_widget.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 
 #include <memory>
 #include <utility>
@@ -74,6 +75,20 @@ protected:
 // embedded before leaves the stack but stays where it is until the panel
 // takes it back.
 void EmbedPage(QStackedWidget *stack, Page *page);
+
+// Fits an embedded `page` to its host's `width` and binds it to those of
+// the host's `items` still alive.
+template <typename Item>
+void BindEmbedded(Page *page, int width, const QList<QPointer<Item>> &items) {
+	page->fitToWidth(width);
+	auto alive = QList<QGraphicsItem*>();
+	for (const auto &item : items) {
+		if (item) {
+			alive.push_back(item.data());
+		}
+	}
+	page->bind(alive);
+}
 
 // The sheet selection of the scene in the current tab and a fresh copy
 // of it, for a code edit whose first item is fed by a data column; two

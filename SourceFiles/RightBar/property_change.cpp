@@ -94,12 +94,10 @@ template <typename Value, typename Old>
 		const QList<QGraphicsItem*> &items,
 		const QList<Old> &olds,
 		const Value &value) {
-	auto result = QList<Command::PropertyState<Value>>();
-	result.reserve(items.size());
-	for (auto i = 0; i != items.size(); ++i) {
-		result.push_back({ items[i], Value(olds[i]), value });
-	}
-	return result;
+	return Command::Records<Value>(
+		items,
+		[&](int i) { return Value(olds[i]); },
+		value);
 }
 
 using Scene = gsl::not_null<QGraphicsScene*>;
@@ -154,14 +152,14 @@ template <
 	typename ShapeCommand,
 	typename State>
 [[nodiscard]] std::unique_ptr<QUndoCommand> LineCommandOf(
-		const State &state,
+		const QList<State> &states,
 		Scene scene,
 		const Command::Callback &callback) {
-	const auto kind = state.items.front()->type();
+	const auto kind = states.front().item->type();
 	if (kind == Core::GraphicsType::Line) {
-		return std::make_unique<LineCommand>(state, scene, callback);
+		return std::make_unique<LineCommand>(states, scene, callback);
 	} else if (kind == Core::GraphicsType::Shape) {
-		return std::make_unique<ShapeCommand>(state, scene, callback);
+		return std::make_unique<ShapeCommand>(states, scene, callback);
 	}
 	return nullptr;
 }
@@ -335,6 +333,12 @@ void PropertyChange::previewFontSize(const Items &items, int size) {
 		_previewItems = items;
 		_previewOldSizes.clear();
 		_previewOldAutoSizes.clear();
+		const auto selected = _scene
+			? _scene->selectedItemList(false)
+			: QList<QGraphicsItem*>();
+		_previewReference = selected.isEmpty()
+			? items.front()
+			: selected.front();
 		for (const auto item : items) {
 			if (const auto text = dynamic_cast<Graphics::Item::Text*>(item)) {
 				_previewOldSizes.push_back(text->fontModel().pixelSize());
@@ -355,12 +359,18 @@ void PropertyChange::previewFontSize(const Items &items, int size) {
 		: rpl::lifetime();
 	// Only the texts on screen are laid out at each step; the command
 	// that ends the run sets the others, or a later step once they show.
+	// The first ones are laid out wherever they are: the position and size
+	// fields show their geometry.
 	const auto shown = _scene
 		? ShownSceneRects(_scene.data())
 		: QList<QRectF>();
 	for (const auto item : items) {
 		if (const auto text = dynamic_cast<Graphics::Item::Text*>(item)) {
-			if (MayShow(text, size, shown)) {
+			if (item == items.front()
+				|| item == _previewReference
+				|| MayShow(text, size, shown)) {
+				// Drawn from its lines: laid out once the run ends.
+				text->setDocumentLayoutHeld(true);
 				text->setPixelSize(size);
 			}
 		} else if (const auto code = dynamic_cast<Graphics::Item::BarCode*>(item)) {
@@ -381,6 +391,12 @@ void PropertyChange::commitFontSizePreview() {
 	const auto oldAutoSizes = std::exchange(_previewOldAutoSizes, {});
 	const auto size = _previewSize;
 	_fontSizePreviewPending = false;
+	_previewReference = nullptr;
+	for (const auto item : items) {
+		if (const auto text = dynamic_cast<Graphics::Item::Text*>(item)) {
+			text->setDocumentLayoutHeld(false);
+		}
+	}
 
 	const auto sizeChanged = std::any_of(
 		olds.begin(),
@@ -525,7 +541,7 @@ void PropertyChange::onQrCodeFormatChanged(
 	}
 	const auto first = items.front();
 	push(std::make_unique<Command::QrCodeFormat>(
-		Command::QrCodeFormat::QrCodeFormatState{ items, olds, format },
+		PerItem(items, olds, format),
 		std::move(oldSelected),
 		std::move(newSelected),
 		commandScene(),
@@ -547,15 +563,11 @@ void PropertyChange::onContentChanged(
 	if (!canEdit(items, counts, "content")) {
 		return;
 	}
-	const auto state = Command::Content::ContentState{
+	using Value = Command::ContentValue;
+	const auto state = Command::Records<Value>(
 		items,
-		oldTexts,
-		QList<bool>(),
-		text,
-		true,
-		oldRects,
-		newRects,
-	};
+		[&](int i) { return Value{ oldTexts[i], true, oldRects[i] }; },
+		[&](int i) { return Value{ text, true, newRects[i] }; });
 	const auto kind = items.front()->type();
 	if (kind == Core::GraphicsType::QrCode) {
 		push(std::make_unique<Command::QrCodeContent>(
@@ -608,7 +620,7 @@ void PropertyChange::onLineStyleChanged(
 		int style) {
 	if (canEdit(items, { int(olds.size()) }, "line style")) {
 		push(LineCommandOf<Command::LineLineStyle, Command::ShapeLineStyle>(
-			Command::LineStyle::LineStyleState{ items, olds, style },
+			PerItem(items, olds, style),
 			commandScene(),
 			_undoCallback));
 	}
@@ -620,7 +632,7 @@ void PropertyChange::onLineWidthChanged(
 		double width) {
 	if (canEdit(items, { int(olds.size()) }, "line width")) {
 		push(LineCommandOf<Command::LineLineWidth, Command::ShapeLineWidth>(
-			Command::LineWidth::LineWidthState{ items, olds, width },
+			PerItem(items, olds, width),
 			commandScene(),
 			_undoCallback));
 	}
@@ -633,7 +645,7 @@ void PropertyChange::onDateFormatChanged(
 	if (canEdit(items, { int(olds.size()) }, "date format")
 		&& items.front()->type() == Core::GraphicsType::DateTime) {
 		push(std::make_unique<Command::DateFormat>(
-			Command::DateFormat::DateFormatState{ items, olds, format },
+			PerItem(items, olds, format),
 			commandScene(),
 			_undoCallback));
 	}
@@ -646,7 +658,7 @@ void PropertyChange::onTimeFormatChanged(
 	if (canEdit(items, { int(olds.size()) }, "time format")
 		&& items.front()->type() == Core::GraphicsType::DateTime) {
 		push(std::make_unique<Command::TimeFormat>(
-			Command::TimeFormat::TimeFormatState{ items, olds, format },
+			PerItem(items, olds, format),
 			commandScene(),
 			_undoCallback));
 	}

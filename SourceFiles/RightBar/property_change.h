@@ -206,6 +206,8 @@ private:
 	Items _previewItems;
 	QList<int> _previewOldSizes;
 	QList<bool> _previewOldAutoSizes;
+	// The element whose geometry the position and size fields show.
+	QGraphicsItem *_previewReference = nullptr;
 	int _previewSize = 0;
 
 	bool _tablePreviewPending = false;

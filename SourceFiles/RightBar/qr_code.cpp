@@ -226,22 +226,21 @@ void QrCode::Inner::levelChosen() {
 	if (!bridge) {
 		return;
 	}
-	auto state = Command::QrCodeErrLevel::QrCodeErrLevelState();
+	auto codes = QList<Item*>();
 	for (const auto item : items()) {
 		if (!item->isLocked()) {
-			state.items.push_back(item);
-			state.oldLevels.push_back(item->errorCorrectionLevel());
+			codes.push_back(item);
 		}
 	}
-	state.newLevel = level;
 	const auto scene = bridge->scene();
-	if (state.items.isEmpty()
-		|| state.items.front()->type() != kQrCodeItemType
-		|| !scene) {
+	if (codes.isEmpty() || codes.front()->type() != kQrCodeItemType || !scene) {
 		return;
 	}
 	bridge->pushCommand(std::make_unique<Command::QrCodeErrLevel>(
-		state,
+		Command::Records<int>(
+			codes,
+			[&](int i) { return codes[i]->errorCorrectionLevel(); },
+			level),
 		scene,
 		bridge->undoCallback()));
 }

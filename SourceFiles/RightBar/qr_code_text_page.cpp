@@ -3,6 +3,7 @@
 #include "Net/event_tracking.h"
 #include "RightBar/excel.h"
 #include "RightBar/qr_code.h"
+#include "RightBar/set_blocked.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
 #include "styles/style_RightBar.h"
@@ -35,13 +36,6 @@ constexpr auto kDataMatrix = 2;
 		QStringLiteral("^[a-zA-Z0-9\\p{P}\\p{S} ]+$"));
 	return expression.match(text).hasMatch()
 		&& (text.toUtf8().size() == text.size());
-}
-
-template <typename Widget>
-void SetBlocked(Widget *widget, Fn<void()> change) {
-	const auto blocked = widget->blockSignals(true);
-	change();
-	widget->blockSignals(blocked);
 }
 
 } // namespace

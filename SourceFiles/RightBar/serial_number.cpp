@@ -173,6 +173,9 @@ SerialNumber::Inner::Inner(SerialNumber *page, RightBar *panel)
 			_suffixLabel.data(), _lengthLabel.data() }) {
 		label->setFont(_labelFont);
 		label->setPalette(palette);
+		// A caption longer than its column (French, Japanese) takes a
+		// second line rather than being cut.
+		label->setWordWrap(true);
 	}
 
 	_startValidator = new QIntValidator(0, kStartMaximum, this);
@@ -600,14 +603,7 @@ void SerialNumber::Inner::switchGraphicsType(Kind kind) {
 		fitToWidth(width());
 		return;
 	}
-	_currentPage->fitToWidth(width());
-	auto items = QList<QGraphicsItem*>();
-	for (const auto &item : _items) {
-		if (item) {
-			items.push_back(item.data());
-		}
-	}
-	_currentPage->bind(items);
+	BindEmbedded(_currentPage, width(), _items);
 	setCurrentPage(_currentPage);
 }
 
@@ -671,9 +667,13 @@ int SerialNumber::Inner::resizeGetHeight(int newWidth) {
 	top += st.formatViewSize.height() + st.groupSpacing;
 	const auto pair = [&](QLabel *a, QLabel *b, QWidget *x, QWidget *y) {
 		const auto second = left + column + st.columnSpacing;
-		a->setGeometry(left, top, column, labelHeight);
-		b->setGeometry(second, top, column, labelHeight);
-		top += labelHeight + st.labelSpacing;
+		const auto height = std::max({
+			labelHeight,
+			a->heightForWidth(column),
+			b->heightForWidth(column) });
+		a->setGeometry(left, top, column, height);
+		b->setGeometry(second, top, column, height);
+		top += height + st.labelSpacing;
 		x->setGeometry(left, top, column, st.fieldHeight);
 		y->setGeometry(second, top, column, st.fieldHeight);
 		top += st.fieldHeight + st.groupSpacing;

@@ -179,24 +179,28 @@ void Shape::Inner::kindChosen(Kind kind) {
 		ShapeEventValue(kind),
 		QString::fromUtf8("形状"),
 		QString());
-	auto state = Graphics::Item::Command::Shape::ShapeState();
+	auto unlocked = QList<Graphics::Item::Shape*>();
 	for (const auto shape : shapes()) {
 		if (!shape->isLocked()) {
-			state.items.push_back(shape);
-			state.oldTypes.push_back(int(shape->shapeType()));
-			state.oldRects.push_back(shape->rect());
+			unlocked.push_back(shape);
 		}
 	}
 	const auto bridge = _page ? _page->propertyChange : nullptr;
-	if (state.items.isEmpty() || !bridge || !bridge->scene()) {
+	if (unlocked.isEmpty() || !bridge || !bridge->scene()) {
 		return;
 	}
-	state.newType = int(kind);
-	auto command = std::make_unique<Graphics::Item::Command::Shape>(
-		state,
+	namespace Command = Graphics::Item::Command;
+	using Value = Command::ShapeValue;
+	bridge->pushCommand(std::make_unique<Command::Shape>(
+		Command::Records<Value>(
+			unlocked,
+			[&](int i) {
+				const auto shape = unlocked[i];
+				return Value{ int(shape->shapeType()), shape->rect() };
+			},
+			Value{ int(kind) }),
 		bridge->scene(),
-		bridge->undoCallback());
-	bridge->pushCommand(std::move(command));
+		bridge->undoCallback()));
 }
 
 void Shape::Inner::styleChosen(int index) {

@@ -5,6 +5,7 @@
 #include "Graphics/items/item_table_delegate.h"
 #include "Graphics/items/item_table_widget.h"
 #include "RightBar/font_property.h"
+#include "RightBar/set_blocked.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
 #include "styles/style_RightBar.h"
@@ -30,13 +31,6 @@ namespace Command = Graphics::Item::Command;
 constexpr auto kLabelHeight = 10;
 constexpr auto kMaxFontSize = 1000;
 constexpr auto kBoldAbove = 57;
-
-template <typename Widget, typename Change>
-void SetBlocked(Widget *widget, Change &&change) {
-	const auto blocked = widget->blockSignals(true);
-	change();
-	widget->blockSignals(blocked);
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "RightBar/excel.h"
 #include "RightBar/property_change.h"
+#include "RightBar/set_blocked.h"
 #include "RightBar/text_property.h"
 #include "Util/text_util.h"
 #include "base/assertion.h"
@@ -32,13 +33,6 @@ using Item = Graphics::Item::Text;
 
 constexpr auto kCaptionWeight = 57;
 constexpr auto kCaptionHeight = 10;
-
-template <typename Widget>
-void SetBlocked(Widget *widget, Fn<void()> change) {
-	const auto blocked = widget->blockSignals(true);
-	change();
-	widget->blockSignals(blocked);
-}
 
 } // namespace
 

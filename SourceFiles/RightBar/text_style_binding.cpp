@@ -51,6 +51,17 @@ constexpr auto kAlignCenter = 0x84;
 	return item->fontModel().weight() > kBoldWeight;
 }
 
+// The family under the pointer is shown, not chosen: a placeholder stays
+// a grey placeholder, in that family.
+void PreviewFamily(Graphics::Item::Text *item, const QString &family) {
+	const auto edited = item->isEdited();
+	item->setFamily(family, false);
+	if (!edited && item->isEdited()) {
+		item->setIsEdited(false);
+	}
+	item->update();
+}
+
 template <typename Widget>
 void SetBlocked(Widget *widget, Fn<void()> change) {
 	const auto blocked = widget->blockSignals(true);
@@ -291,8 +302,7 @@ void TextStyleBinding::setupFamily() {
 		&Ui::DropDownController::textHighlighted,
 		[=](const QString &family) {
 			for (const auto item : items()) {
-				item->setFamily(family, false);
-				item->update();
+				PreviewFamily(item, family);
 			}
 		});
 	field->popupLeaveTexts(
@@ -343,8 +353,7 @@ void TextStyleBinding::restoreFamilies() {
 	for (auto i = 0; i != _items.size(); ++i) {
 		const auto item = _items[i].data();
 		if (item && i < _committedFamilies.size()) {
-			item->setFamily(_committedFamilies[i], false);
-			item->update();
+			PreviewFamily(item, _committedFamilies[i]);
 		}
 	}
 }

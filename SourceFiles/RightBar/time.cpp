@@ -5,6 +5,7 @@
 #include "Graphics/items/item_time.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "RightBar/property_change.h"
+#include "RightBar/set_blocked.h"
 #include "RightBar/time_real_time_tips.h"
 #include "core/core_settings.h"
 #include "crl/crl_time.h"
@@ -67,13 +68,6 @@ constexpr auto kDividerWidth = 218;
 
 [[nodiscard]] QDateTime Now() {
 	return QDateTime::fromMSecsSinceEpoch(crl::wall_now());
-}
-
-template <typename Widget>
-void SetBlocked(Widget *widget, Fn<void()> change) {
-	const auto blocked = widget->blockSignals(true);
-	change();
-	widget->blockSignals(blocked);
 }
 
 void SetChecked(Ui::DropDownController *control, bool checked) {
@@ -364,24 +358,23 @@ void Time::Inner::updateDateTime(
 	if (list.isEmpty() || !bridge || !bridge->scene()) {
 		return;
 	}
-	auto state = Command::DateTime::DateTimeState();
-	for (const auto item : list) {
-		state.items.push_back(item);
-		state.oldDateTimes.push_back(item->isRealTime()
-			? Epoch()
-			: DateTimeOf(item));
-		state.oldDateFormats.push_back(
-			Command::DateTime::NeutralDateFormat(DateFormatOf(item)));
-		state.oldTimeFormats.push_back(TimeFormatOf(item));
-	}
-	state.newDateTime = dateTime;
-	state.newDateFormat = dateFormat;
-	state.newTimeFormat = timeFormat;
 	if (list.front()->type() != Core::GraphicsType::DateTime) {
 		return;
 	}
+	using Value = Command::DateTimeValue;
+	const auto before = [&](int i) {
+		const auto item = list[i];
+		return Value{
+			item->isRealTime() ? Epoch() : DateTimeOf(item),
+			Command::DateTime::NeutralDateFormat(DateFormatOf(item)),
+			TimeFormatOf(item),
+		};
+	};
 	bridge->pushCommand(std::make_unique<Command::DateTime>(
-		state,
+		Command::Records<Value>(
+			list,
+			before,
+			Value{ dateTime, dateFormat, timeFormat }),
 		bridge->scene(),
 		bridge->undoCallback()));
 }

@@ -195,7 +195,7 @@ void ToolBar::onSelectedItemsChanged(
 	const auto scene = currentScene();
 	const auto templ = scene ? scene->labelTemplate() : nullptr;
 	// Without a current view the stock counts as not continuous.
-	const auto continuous = templ && (templ->_impl->_label.labelType == 1);
+	const auto continuous = templ && (templ->label().labelType == 1);
 	middle->button(Mirror)->setDisabled(continuous);
 	if (middle->containsLock()) {
 		middle->button(Lock)->setDisabled(false);

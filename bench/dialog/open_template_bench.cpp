@@ -69,9 +69,20 @@ private:
 	return folder;
 }
 
-// Runs the event loop until every card of the list is built.
+// Runs the event loop until every card of the list is built and shows
+// its picture (every picture of the bench decodes).
 void FinishCards(Dialog::OpenTemplate::DataWidget *data) {
-	while (data->cards().size() < data->listSize()) {
+	const auto waiting = [&] {
+		if (data->cards().size() < data->listSize()) {
+			return true;
+		}
+		const auto cards = data->cards();
+		return std::any_of(cards.begin(), cards.end(), [](auto card) {
+			return !card->record().image.empty()
+				&& card->previewPath().isEmpty();
+		});
+	};
+	while (waiting()) {
 		QCoreApplication::processEvents(QEventLoop::AllEvents);
 	}
 }

@@ -91,7 +91,7 @@ void CrashCopyCycle10x200(benchmark::State &state) {
 	}
 	for (auto _ : state) {
 		for (const auto &tab : tabs) {
-			const auto row = tab->scene._excelRowIndex;
+			const auto row = tab->scene.excelRowIndex();
 			const auto text = tab->view.contentsJson(
 				nullptr,
 				QString(),

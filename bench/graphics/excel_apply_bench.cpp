@@ -115,7 +115,7 @@ void SynchronousApply100Columns2Kinds(benchmark::State &state) {
 		state.ResumeTiming();
 		scene->bindExcelText(document, selected->copy());
 		state.PauseTiming();
-		if (scene->_excelItems.size() != 2 * kColumns) {
+		if (scene->excelItems().size() != 2 * kColumns) {
 			state.SkipWithError("not every element was made");
 		}
 		scene = nullptr;

@@ -223,7 +223,7 @@ void CloudOpen5MiBWorkbook(benchmark::State &state) {
 		if (tabs->count() != before + 1) {
 			state.SkipWithError("no tab opened");
 			break;
-		} else if (!tabs->currentView()->labelScene()->_excelDocument) {
+		} else if (!tabs->currentView()->labelScene()->excelDocument()) {
 			state.SkipWithError("the workbook is not bound");
 			break;
 		}

@@ -320,6 +320,26 @@ TEST_F(MainWidgetAssembly, PaletteClicksNeedATabExceptTheSticker) {
 	EXPECT_EQ(scene->_insertKind, 9999);
 }
 
+// Each element the palette adds is the one selected, its page in front,
+// a serial number (which is never edited in place) as well.
+TEST_F(MainWidgetAssembly, APaletteElementIsSelectedWhenAdded) {
+	const auto palette = PaletteOf(_main->generalChrome());
+	const auto view = openFile();
+	const auto scene = view->labelScene();
+	for (const auto kind : {
+			Core::GraphicsType::Text,
+			Core::GraphicsType::SerialNumber,
+			Core::GraphicsType::BarCode,
+			Core::GraphicsType::SerialNumber }) {
+		const auto before = scene->itemList(false);
+		ButtonOf(palette, kind)->clicked();
+		QTest::qWait(150);
+		const auto selected = scene->selectedItems();
+		ASSERT_EQ(selected.size(), 1) << int(kind);
+		EXPECT_FALSE(before.contains(selected.front())) << int(kind);
+	}
+}
+
 TEST_F(MainWidgetAssembly, MirrorFollowsTheCurrentLabelType) {
 	const auto middle = ToolBarOf(_main->generalChrome())->middleBar();
 	openFile(1);

@@ -357,7 +357,7 @@ TEST_F(PanelBinding, UndoReachesThePageThenTheCurrentScene) {
 
 	// The page hears it while the scene has not marked its tab yet.
 	first->setSaved(true);
-	scene->_undoNotified.events(
+	scene->undoNotifications(
 	) | rpl::with_next([&] {
 		Tests::Calls.push_back("scene");
 	}, _lifetime);

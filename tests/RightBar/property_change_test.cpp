@@ -339,10 +339,11 @@ TEST_F(PropertyChangeTest, FontSizePreviewLaysOutOnlyTheTextsOnScreen) {
 	EXPECT_EQ(below->fontModel().pixelSize(), 12);
 	EXPECT_EQ(aside->fontModel().pixelSize(), 12);
 
-	// Scrolled into view, a text catches up at the next step.
+	// Scrolled into view, a text catches up at the next step; the first
+	// one, whose geometry the fields show, follows out of view too.
 	view.setSceneRect(0, 240, 160, 100);
 	_bridge->onFontSizeChanged(items, {}, 15);
-	EXPECT_EQ(shown->fontModel().pixelSize(), 14);
+	EXPECT_EQ(shown->fontModel().pixelSize(), 15);
 	EXPECT_EQ(below->fontModel().pixelSize(), 15);
 	EXPECT_EQ(aside->fontModel().pixelSize(), 12);
 	_bridge->onFontSizeChanged(items, {}, 16);
@@ -380,6 +381,45 @@ TEST_F(PropertyChangeTest, FontSizePreviewLaysOutOnlyTheTextsOnScreen) {
 	for (const auto item : { shown, below, aside, direct }) {
 		EXPECT_EQ(item->fontModel().pixelSize(), 12);
 	}
+}
+
+// The position and size fields show the first element's geometry: it
+// takes each step's size wherever it lies, as does the scene's first
+// selected element.
+TEST_F(PropertyChangeTest, FontSizePreviewLaysOutTheElementTheFieldsShow) {
+	openScene();
+	const auto place = [&](QPointF at) {
+		const auto result = text(add(4, at));
+		result->setPixelSize(12);
+		return result;
+	};
+	const auto shown = place(QPointF(20, 20));
+	const auto below = place(QPointF(20, 280));
+	const auto aside = place(QPointF(300, 20));
+	const auto sized = place(QPointF(300, 280));
+	ASSERT_TRUE(shown && below && aside && sized);
+	auto view = QGraphicsView(_scene.get());
+	view.setSceneRect(0, 0, 160, 100);
+	view.resize(160, 100);
+	view.show();
+
+	_bridge->fontSizePreview = true;
+	_bridge->onFontSizeChanged({ below, shown, aside }, {}, 14);
+	EXPECT_EQ(below->fontModel().pixelSize(), 14);
+	EXPECT_EQ(aside->fontModel().pixelSize(), 12);
+	sized->setPixelSize(14);
+	EXPECT_EQ(below->boundingRect(), sized->boundingRect());
+	_bridge->fontSizePreview = false;
+	_bridge->commitFontSizePreview();
+
+	aside->setSelected(true);
+	_bridge->fontSizePreview = true;
+	_bridge->onFontSizeChanged({ shown, below, aside }, {}, 15);
+	EXPECT_EQ(aside->fontModel().pixelSize(), 15);
+	EXPECT_EQ(below->fontModel().pixelSize(), 14);
+	_bridge->fontSizePreview = false;
+	_bridge->commitFontSizePreview();
+	EXPECT_EQ(below->fontModel().pixelSize(), 15);
 }
 
 TEST_F(PropertyChangeTest, CablePreviewPushesForAChangedAutoSizeFlag) {

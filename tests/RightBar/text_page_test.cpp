@@ -165,6 +165,49 @@ TEST_F(TextPageTest, BindingFillsFromOneTextAndKeepsTheFormForSeveral) {
 	EXPECT_TRUE(row()->_autoFontSize->isHidden());
 }
 
+// A family shown while hovering the list is no edit: a placeholder stays
+// grey and a placeholder, drawn in the family under the pointer; choosing
+// one is the edit that makes it real content.
+TEST_F(TextPageTest, FontListPreviewKeepsAPlaceholderGrey) {
+	const auto made = texts({ text(5, {
+		{ "data", "Double click to Edit" },
+		{ "stringList", json11::Json::array{ "Double click to Edit" } },
+		{ "isEdited", false },
+	}) });
+	ASSERT_EQ(made.size(), 1);
+	const auto item = made[0];
+	ASSERT_FALSE(item->isEdited());
+	ASSERT_EQ(item->defaultTextColor(), QColor(Qt::gray));
+	ASSERT_TRUE(select({ item }, RightBar::TextPage));
+	const auto before = item->fontModel().family();
+	ASSERT_NE(before, "Monospace");
+	const auto field = row()->_fontFamily.data();
+	const auto count = stack()->index();
+	const auto placeholder = [&] {
+		return !item->isEdited()
+			&& (item->defaultTextColor() == QColor(Qt::gray))
+			&& !item->serialization().at("isEdited").bool_value();
+	};
+
+	Q_EMIT field->textHighlighted("Monospace");
+	EXPECT_EQ(item->fontModel().family(), "Monospace");
+	EXPECT_TRUE(placeholder());
+	const auto list = row()->_fontFamily->dropDownWidget();
+	ASSERT_NE(list, nullptr);
+	QEvent leave(QEvent::Leave);
+	QCoreApplication::sendEvent(list, &leave);
+	EXPECT_EQ(item->fontModel().family(), before);
+	EXPECT_TRUE(placeholder());
+	EXPECT_EQ(stack()->index(), count);
+
+	auto model = QStandardItemModel();
+	model.appendRow(new QStandardItem("Monospace"));
+	Q_EMIT field->currentIndexChanged(model.index(0, 0));
+	ASSERT_EQ(stack()->index(), count + 1);
+	EXPECT_TRUE(item->isEdited());
+	EXPECT_EQ(item->defaultTextColor(), QColor(Qt::black));
+}
+
 TEST_F(TextPageTest, FontListPreviewsRestoresAndCommitsCloudAndLocalFonts) {
 	const auto made = texts({ text(5), text(40, { { "textAttribution", json11::Json::object{
 		{ "alignment", 1 }, { "direct", 0 }, { "fontId", 0 },

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+
 namespace {
 
 using namespace Tests;
@@ -491,4 +494,39 @@ TEST_F(FontTest, RegistryOfDownloadedFonts) {
 	EXPECT_TRUE(Font::isFontDatabaseContains(later));
 	EXPECT_TRUE(Font::isFontDatabaseContains("DejaVu Sans"));
 	EXPECT_FALSE(Font::isFontDatabaseContains("No Such Family 8271"));
+}
+
+TEST_F(FontTest, RowsKeptInAScopeFollowEveryWrite) {
+	auto record = Font::FontData();
+	record.fontID = 31;
+	record.fontName = "Kept Font";
+	record.fontDatabaseName = "DejaVu Sans";
+	Font::addRemoteFontToDatabase(record);
+	auto rows = std::optional<Font::RowsScope>();
+	rows.emplace();
+	EXPECT_EQ(Font::remoteFontFromDatabase(31).fontName, "Kept Font");
+	EXPECT_EQ(Font::remoteFontFromDatabase(32).fontID, 0);
+	EXPECT_TRUE(Font::remoteFontName("Later Font").isNull());
+
+	// Read once: what the database holds now is not asked again.
+	ASSERT_TRUE(SharedDatabase().deleteObjects("remote_font"));
+	EXPECT_EQ(Font::remoteFontFromDatabase(31).fontName, "Kept Font");
+
+	// A row written, here or on another thread, is read anew, misses too.
+	record.fontID = 32;
+	record.fontName = "Later Font";
+	std::thread([&] { Font::addRemoteFontToDatabase(record); }).join();
+	EXPECT_EQ(Font::remoteFontFromDatabase(31).fontID, 0);
+	EXPECT_EQ(Font::remoteFontFromDatabase(32).fontName, "Later Font");
+	EXPECT_EQ(Font::remoteFontName("Later Font"), "Later Font");
+
+	// A nested scope's end keeps the outer one's rows; outside any scope
+	// every read asks the database.
+	{
+		const auto nested = Font::RowsScope();
+	}
+	ASSERT_TRUE(SharedDatabase().deleteObjects("remote_font"));
+	EXPECT_EQ(Font::remoteFontFromDatabase(32).fontName, "Later Font");
+	rows.reset();
+	EXPECT_EQ(Font::remoteFontFromDatabase(32).fontID, 0);
 }

@@ -692,12 +692,12 @@ TEST_F(IdentifyImagesTest, DecodedCodesExportedAndConfirmedBindTheLabel) {
 	// The binding lays its texts out off the event's turn.
 	const auto scene = _view->labelScene();
 	ASSERT_TRUE(WaitFor([&] {
-		return scene->_excelDocument && !scene->_excelItems.isEmpty();
+		return scene->excelDocument() && !scene->excelItems().isEmpty();
 	}));
-	EXPECT_EQ(scene->_excelDocument->path, path);
-	ASSERT_NE(scene->_excelSelected, nullptr);
-	EXPECT_EQ(scene->_excelSelected->selectedColumns, std::vector<int>{ 3 });
-	EXPECT_EQ(scene->_excelSelected->realName, "Shelf codes.xlsx");
+	EXPECT_EQ(scene->excelDocument()->path, path);
+	ASSERT_NE(scene->excelSelected(), nullptr);
+	EXPECT_EQ(scene->excelSelected()->selectedColumns, std::vector<int>{ 3 });
+	EXPECT_EQ(scene->excelSelected()->realName, "Shelf codes.xlsx");
 	const auto document = _view->contentsJson(nullptr, QString(), false, 0);
 	EXPECT_EQ(document["excelPath"].string_value(), path.toStdString());
 	EXPECT_EQ(document["excelSelectedColumns"][0].int_value(), 3);

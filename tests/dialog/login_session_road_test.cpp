@@ -114,12 +114,12 @@ TEST_F(LoginSessionRoad, ASavedTokenSignsInFindsCloudWorkbooksAndLogsOff) {
 	ASSERT_NE(view, nullptr);
 	// The workbook binds when it arrives, after the document is shown.
 	ASSERT_TRUE(SpinUntil([&] {
-		return view->labelScene()->_excelDocument != nullptr;
+		return view->labelScene()->excelDocument() != nullptr;
 	}));
 	EXPECT_EQ(_server.hits(kList) - before, 1);
 	ASSERT_NE(_server.last(kList), nullptr);
 	EXPECT_EQ(_server.last(kList)->header("Authorization"), kSavedToken);
-	EXPECT_EQ(view->labelScene()->_excelSelected->realName, "People.xlsx");
+	EXPECT_EQ(view->labelScene()->excelSelected()->realName, "People.xlsx");
 
 	// The account deleted: the saved token leaves the settings file.
 	_session->userLogoff();

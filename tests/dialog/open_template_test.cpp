@@ -35,6 +35,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
@@ -310,7 +311,7 @@ TEST_F(OpenTemplateTest, OpensOnLocalTemplatesAndACardOpensItsTemplate) {
 		});
 	ASSERT_EQ(dialog->dataWidget()->cards().size(), 2);
 	const auto card = dialog->dataWidget()->cards().front();
-	EXPECT_EQ(card->previewPath(), preview);
+	ASSERT_TRUE(SpinUntil([&] { return card->previewPath() == preview; }));
 	EXPECT_TRUE(card->excelMark()->isVisibleTo(card));
 
 	// A right-button press opens it as well; the dialog goes first.
@@ -632,8 +633,11 @@ TEST_F(OpenTemplateTest, PreviewsOfTheListBeforeFollowTheirFiles) {
 	ASSERT_NE(dialog, nullptr);
 	const auto data = dialog->dataWidget();
 	ASSERT_EQ(data->cards().size(), 1);
-	EXPECT_EQ(shown(data->cards().front()), QColor(Qt::red));
+	ASSERT_TRUE(SpinUntil([&] {
+		return shown(data->cards().front()) == QColor(Qt::red);
+	}));
 
+	// Kept: shown at once, with no decode.
 	data->loadData(1, "Ke", OpenTemplate::DefaultFilter());
 	ASSERT_EQ(data->cards().size(), 1);
 	EXPECT_EQ(shown(data->cards().front()), QColor(Qt::red));
@@ -650,7 +654,7 @@ TEST_F(OpenTemplateTest, PreviewsOfTheListBeforeFollowTheirFiles) {
 	data->loadData(1, "Kept", OpenTemplate::DefaultFilter());
 	ASSERT_EQ(data->cards().size(), 1);
 	const auto card = data->cards().front();
-	EXPECT_EQ(shown(card), QColor(Qt::blue));
+	ASSERT_TRUE(SpinUntil([&] { return shown(card) == QColor(Qt::blue); }));
 	EXPECT_EQ(card->info()->text(), "Shelf | 30*50mm");
 
 	ASSERT_TRUE(QFile::remove(path));
@@ -658,6 +662,59 @@ TEST_F(OpenTemplateTest, PreviewsOfTheListBeforeFollowTheirFiles) {
 	ASSERT_EQ(data->cards().size(), 1);
 	EXPECT_TRUE(data->cards().front()->previewPath().isEmpty());
 	EXPECT_NE(shown(data->cards().front()), QColor(Qt::blue));
+}
+
+// A new list fills the cards of the one before where they stand and
+// hides the rest, which go once it is built; a picture not decoded before
+// comes after the card, the placeholder showing meanwhile.
+TEST_F(OpenTemplateTest, ANewListRefillsTheCardsAndDecodesPicturesAside) {
+	const auto tall = userFolder() + "tall.png";
+	ASSERT_TRUE(WritePicture(tall, QSize(30, 50)));
+	for (auto i = 0; i != 8; ++i) {
+		insertLocal("Bin" + std::to_string(i), 1000 + i);
+	}
+	insertLocal("Tall", 2000, tall);
+	const auto dialog = showDialog();
+	ASSERT_NE(dialog, nullptr);
+	const auto data = dialog->dataWidget();
+	ASSERT_EQ(data->cards().size(), 9);
+	const auto first = data->cards().front();
+	ASSERT_TRUE(SpinUntil([&] { return first->previewPath() == tall; }));
+	EXPECT_EQ(first->info()->text(), "Shelf | 30*50mm");
+	auto before = std::vector<QPointer<OpenTemplate::TemplateItem>>();
+	for (const auto card : data->cards()) {
+		before.emplace_back(card);
+	}
+
+	data->loadData(1, "Bin", OpenTemplate::DefaultFilter());
+	EXPECT_EQ(Names(dialog), "Bin7,Bin6,Bin5,Bin4,Bin3,Bin2,Bin1,Bin0");
+	for (auto i = 0; i != 8; ++i) {
+		EXPECT_EQ(data->cards()[i], before[i].data()) << i;
+		EXPECT_TRUE(data->cards()[i]->isVisible()) << i;
+	}
+	// The card that showed the picture shows the placeholder and the size
+	// as it stands.
+	EXPECT_TRUE(first->previewPath().isEmpty());
+	EXPECT_EQ(first->info()->text(), "Shelf | 50*30mm");
+	ASSERT_FALSE(before[8].isNull());
+	EXPECT_FALSE(before[8]->isVisible());
+	ASSERT_TRUE(SpinUntil([&] { return before[8].isNull(); }));
+	EXPECT_EQ(data->grid()->count(), 8);
+
+	const auto wide = userFolder() + "wide.png";
+	ASSERT_TRUE(WritePicture(wide, QSize(60, 30)));
+	insertLocal("Wide", 3000, wide);
+	data->loadData(1, "Wide", OpenTemplate::DefaultFilter());
+	ASSERT_EQ(data->cards().size(), 1);
+	EXPECT_EQ(data->cards().front(), first);
+	EXPECT_EQ(first->record().templateName, "Wide");
+	EXPECT_TRUE(first->previewPath().isEmpty());
+	EXPECT_FALSE(first->preview()->pixmap(Qt::ReturnByValue).isNull());
+	ASSERT_TRUE(SpinUntil([&] { return first->previewPath() == wide; }));
+	const auto image = first->preview()->pixmap(Qt::ReturnByValue).toImage();
+	EXPECT_EQ(
+		image.pixelColor(image.width() / 2, image.height() / 2),
+		QColor(Qt::darkCyan));
 }
 
 // Industry templates: the categories, the size picker, the empty result

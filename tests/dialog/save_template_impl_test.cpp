@@ -378,7 +378,7 @@ TEST_F(SaveTemplateSuite, RowsFollowTheStock) {
 		ASSERT_NE(open(entry.bound
 			? Document(picture, workbook, entry.size)
 			: Document(QString(), QString(), entry.size)), nullptr);
-		ASSERT_EQ(scene()->_excelDocument != nullptr, entry.bound);
+		ASSERT_EQ(scene()->excelDocument() != nullptr, entry.bound);
 		ASSERT_TRUE(saveLocal(entry.name)) << entry.name;
 		const auto rows = records();
 		ASSERT_EQ(rows.size(), 1u) << entry.name;
@@ -880,7 +880,7 @@ protected:
 
 TEST_F(CloudSaveSuite, AddUploadsInOrderAndSendsTheBody) {
 	ASSERT_NE(open(Document(_picture, _workbook)), nullptr);
-	ASSERT_NE(scene()->_excelDocument, nullptr);
+	ASSERT_NE(scene()->excelDocument(), nullptr);
 	// Held until the checks are done, so the row is seen before its
 	// answer.
 	_addReply.hold = true;

@@ -342,3 +342,41 @@ TEST_F(SelectColumnTypesTest, PressesOutsideMovesAndLabelPresses) {
 }
 
 } // namespace
+
+// Every format's name is whole on its button: "Interleaved 2 of 5", the
+// last of its line, takes the free cell beside it; a cut name would be
+// whole in its tip.
+TEST_F(SelectColumnTypesTest, EveryFormatNameIsWholeOnItsButton) {
+	make();
+	open();
+	for (const auto row : { kBarcode, kQr, kRfid }) {
+		const auto buttons = _chooser->formatButtons(row);
+		for (auto i = 0; i != int(buttons.size()); ++i) {
+			const auto button = buttons[i];
+			const auto font = st::codeTypeButton.font
+				? st::codeTypeButton.font->font
+				: button->font();
+			EXPECT_LE(
+				QFontMetrics(font).horizontalAdvance(button->text()),
+				button->width()) << button->text().toStdString();
+			EXPECT_TRUE(button->toolTip().isEmpty())
+				<< button->text().toStdString();
+			if (i + 1 < int(buttons.size())) {
+				EXPECT_LE(
+					button->geometry().right(),
+					buttons[i + 1]->x() + (buttons[i + 1]->y() > button->y()
+						? button->parentWidget()->width()
+						: 0)) << button->text().toStdString();
+			}
+		}
+		EXPECT_LE(
+			buttons.back()->geometry().right(),
+			buttons.back()->parentWidget()->width());
+	}
+	Ui::CheckableButton narrow("Interleaved 2 of 5", window(), st::codeTypeButton);
+	narrow.resize(40, 28);
+	narrow.show();
+	EXPECT_EQ(narrow.toolTip(), "Interleaved 2 of 5");
+	narrow.resize(400, 28);
+	EXPECT_TRUE(narrow.toolTip().isEmpty());
+}

@@ -197,8 +197,8 @@ protected:
 			selected->setColSelected(column);
 		}
 		scene()->bindExcelText(document, selected);
-		scene()->_excelDocument = document;
-		scene()->_excelSelected = selected;
+		scene()->setExcelDocument(document);
+		scene()->setExcelSelected(selected);
 	}
 	static void pressConfirm(SelectData *dialog) {
 		Tests::PressButton(*dialog, "Confirm");
@@ -1681,7 +1681,7 @@ TEST_F(SelectDataTest, AReimportLeavesThePanelAndTheRowsOnWhatItBound) {
 		scene()->bindExcelText(first, selected);
 		// As the confirm that bound it tells the navigator.
 		scene()->_excelRowCountChanged.fire(3);
-		const auto items = scene()->_excelItems;
+		const auto items = scene()->excelItems();
 		ASSERT_EQ(items.size(), 1);
 		const auto element = dynamic_cast<Graphics::Item::Base*>(items.front());
 		ASSERT_NE(element, nullptr);
@@ -1719,7 +1719,7 @@ TEST_F(SelectDataTest, AReimportLeavesThePanelAndTheRowsOnWhatItBound) {
 		}));
 		// The element is the one kept and still the one selected.
 		ASSERT_EQ(
-			scene()->_excelItems,
+			scene()->excelItems(),
 			(QList<QGraphicsItem*>{ static_cast<QGraphicsItem*>(element) }));
 		ASSERT_TRUE(element->isSelected());
 		EXPECT_TRUE(Tests::SpinUntil([&] {
@@ -1729,7 +1729,7 @@ TEST_F(SelectDataTest, AReimportLeavesThePanelAndTheRowsOnWhatItBound) {
 		EXPECT_EQ(right->currentType(), RightBar::ExcelPage);
 		EXPECT_EQ(navigator->rowCount(), c.rows);
 		EXPECT_EQ(navigator->currentRow(), c.row);
-		EXPECT_EQ(scene()->_excelRowIndex, c.row);
+		EXPECT_EQ(scene()->excelRowIndex(), c.row);
 	}
 }
 

@@ -286,7 +286,7 @@ TEST_F(PrintRoadTest, TextBarcodeAndQrFromPrintToThePrinter) {
 	const auto scene = view->labelScene();
 	const auto document = view->contentsJson(nullptr, QString(), false, 0);
 	const auto undo = view->undoStack()->count();
-	const auto row = scene->_excelRowIndex;
+	const auto row = scene->excelRowIndex();
 	EXPECT_EQ(dialog->offsetView->horizontalSpin->value, 1);
 	EXPECT_EQ(dialog->offsetView->verticalSpin->value, -2);
 	EXPECT_EQ(int(dialog->copiesBox->value()), 2);
@@ -338,7 +338,7 @@ TEST_F(PrintRoadTest, TextBarcodeAndQrFromPrintToThePrinter) {
 
 	// The editor is untouched; the settings and the record follow.
 	EXPECT_EQ(view->undoStack()->count(), undo);
-	EXPECT_EQ(scene->_excelRowIndex, row);
+	EXPECT_EQ(scene->excelRowIndex(), row);
 	EXPECT_EQ(
 		view->contentsJson(nullptr, QString(), false, 0).dump(),
 		document.dump());

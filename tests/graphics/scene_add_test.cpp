@@ -96,7 +96,7 @@ protected:
 TEST_F(SceneAddTest, EachKindIsOneAddStepAndEndsClickToPlace) {
 	open();
 	auto cursors = std::vector<Qt::CursorShape>();
-	_scene->_cursorRequests.events(
+	_scene->cursorRequests(
 	) | rpl::with_next([&](const QCursor &cursor) {
 		cursors.push_back(cursor.shape());
 	}, _scene->_lifetime);
@@ -803,7 +803,7 @@ TEST_F(DropInTheWindowTest, ABrokenWorkbookIsRefusedBeforeItEntersTheHistory) {
 	QTest::qWait(200);
 	EXPECT_TRUE(excel.entryList(QDir::Files).isEmpty());
 	EXPECT_TRUE(DataImport().initHistoryFileList().isEmpty());
-	EXPECT_EQ(view->labelScene()->_excelDocument, nullptr);
+	EXPECT_EQ(view->labelScene()->excelDocument(), nullptr);
 }
 
 } // namespace

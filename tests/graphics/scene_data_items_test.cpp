@@ -104,7 +104,7 @@ protected:
 	}
 	// The first registered bound element of the column.
 	[[nodiscard]] Excel *bound(int column) const {
-		for (const auto item : scene()._excelItems) {
+		for (const auto item : scene().excelItems()) {
 			const auto excel = dynamic_cast<Excel*>(item);
 			if (excel && excel->excelColumn() == column) {
 				return excel;
@@ -119,7 +119,7 @@ protected:
 		}
 	}
 	[[nodiscard]] Kinds kindsOf(int column) const {
-		return scene()._excelSelected->sheetColTypes.value(column);
+		return scene().excelSelected()->sheetColTypes.value(column);
 	}
 
 	QTemporaryDir _dir;
@@ -219,9 +219,9 @@ TEST_F(SceneDataItemsTest, PreviewAndPrintScenesWireNothing) {
 			nullptr,
 			false,
 			false);
-		other._excelDocument = std::make_shared<Data::DataExcelDocument>(
+		other.setExcelDocument(std::make_shared<Data::DataExcelDocument>(
 			_path,
-			false);
+			false));
 		for (const auto kind : { Kind::Text, Kind::BarCode, Kind::Rfid }) {
 			const auto item = other.addExcel(
 				"A1",
@@ -236,9 +236,9 @@ TEST_F(SceneDataItemsTest, PreviewAndPrintScenesWireNothing) {
 		}
 	}
 	// The editing scene answers the same request.
-	scene()._excelDocument = std::make_shared<Data::DataExcelDocument>(
+	scene().setExcelDocument(std::make_shared<Data::DataExcelDocument>(
 		_path,
-		false);
+		false));
 	scene().addExcel("A1", QPointF(), Kind::Text, false, false)->requestEdit();
 	EXPECT_NE(top<Dialog::SelectData>(), nullptr);
 }
@@ -262,12 +262,12 @@ TEST_F(SceneDataItemsTest, DoubleClickEditsTheBindingInTheDataDialog) {
 		QTest::mouseDClick(_fixture->view().viewport(), Qt::LeftButton, {}, at);
 		return top<Dialog::SelectData>();
 	};
-	const auto selectedBefore = scene()._excelSelected;
+	const auto selectedBefore = scene().excelSelected();
 
 	// Cancel changes nothing.
 	auto dialog = doubleClick();
 	ASSERT_NE(dialog, nullptr);
-	EXPECT_EQ(dialog->document(), scene()._excelDocument);
+	EXPECT_EQ(dialog->document(), scene().excelDocument());
 	ASSERT_NE(dialog->selection(), nullptr);
 	EXPECT_NE(dialog->selection(), selectedBefore);
 	EXPECT_EQ(
@@ -275,8 +275,8 @@ TEST_F(SceneDataItemsTest, DoubleClickEditsTheBindingInTheDataDialog) {
 		selectedBefore->selectedColumns);
 	press(dialog, "Cancel");
 	ASSERT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
-	EXPECT_EQ(scene()._excelSelected, selectedBefore);
-	EXPECT_EQ(scene()._excelItems.size(), 1);
+	EXPECT_EQ(scene().excelSelected(), selectedBefore);
+	EXPECT_EQ(scene().excelItems().size(), 1);
 	EXPECT_EQ(stack().count(), 0);
 
 	// Confirm with the bind flag applies the new column before it
@@ -287,9 +287,9 @@ TEST_F(SceneDataItemsTest, DoubleClickEditsTheBindingInTheDataDialog) {
 	dialog->selection()->sheetColTypes[1] = { { { Kind::Text, 0 } } };
 	dialog->selection()->setColSelected(1);
 	press(dialog, "Confirm");
-	EXPECT_EQ(scene()._excelItems.size(), 2);
-	ASSERT_NE(scene()._excelSelected, nullptr);
-	EXPECT_EQ(scene()._excelSelected->realName, named);
+	EXPECT_EQ(scene().excelItems().size(), 2);
+	ASSERT_NE(scene().excelSelected(), nullptr);
+	EXPECT_EQ(scene().excelSelected()->realName, named);
 	ASSERT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
 
 	// Without it the columns are read on a worker and come later.
@@ -298,10 +298,10 @@ TEST_F(SceneDataItemsTest, DoubleClickEditsTheBindingInTheDataDialog) {
 	ASSERT_EQ(dialog->importMode(), 2);
 	dialog->selection()->sheetColTypes[1].push_back({ { Kind::BarCode, 0 } });
 	press(dialog, "Confirm");
-	EXPECT_EQ(scene()._excelItems.size(), 2);
-	EXPECT_EQ(scene()._excelSelected->realName, named);
+	EXPECT_EQ(scene().excelItems().size(), 2);
+	EXPECT_EQ(scene().excelSelected()->realName, named);
 	EXPECT_TRUE(QTest::qWaitFor([&] {
-		return scene()._excelItems.size() == 3;
+		return scene().excelItems().size() == 3;
 	}));
 }
 
@@ -327,7 +327,7 @@ TEST_F(SceneDataItemsTest, BoundTextsBecomeBarcodesAsOneUndoableStep) {
 	select({ a, b });
 	// Selecting raises an element: the level comes after.
 	a->setZValue(3.7);
-	const auto kindsBefore = scene()._excelSelected->sheetColTypes;
+	const auto kindsBefore = scene().excelSelected()->sheetColTypes;
 	_fixture->view().setSaved(true);
 
 	scene().changeItemsType(Kind::BarCode);
@@ -356,7 +356,7 @@ TEST_F(SceneDataItemsTest, BoundTextsBecomeBarcodesAsOneUndoableStep) {
 	EXPECT_EQ(a->scene(), &scene());
 	EXPECT_EQ(b->scene(), &scene());
 	EXPECT_EQ(code->scene(), nullptr);
-	EXPECT_EQ(scene()._excelSelected->sheetColTypes, kindsBefore);
+	EXPECT_EQ(scene().excelSelected()->sheetColTypes, kindsBefore);
 	EXPECT_EQ(scene().selectedItemList(false).size(), 2);
 	EXPECT_TRUE(a->isSelected() && b->isSelected());
 
@@ -420,7 +420,7 @@ TEST_F(SceneDataItemsTest, TwinsFollowAndLockedOrUnreadableElementsStay) {
 	scene().changeItemsType(Kind::Text);
 	scene().clearSelection();
 	scene().changeItemsType(Kind::QrCode);
-	scene()._excelDocument = nullptr;
+	scene().setExcelDocument(nullptr);
 	select({ a });
 	scene().changeItemsType(Kind::QrCode);
 	EXPECT_EQ(stack().count(), 0);
@@ -513,11 +513,11 @@ TEST_F(SceneDataItemsTest, ASerialRfidTakesTheBoundOneOutOfTheBinding) {
 	scene().changeItemsType(Kind::Rfid);
 	const auto bound = scene().getRfidItem();
 	ASSERT_NE(bound, nullptr);
-	ASSERT_TRUE(scene()._excelItems.contains(bound));
+	ASSERT_TRUE(scene().excelItems().contains(bound));
 	ASSERT_EQ(kindsOf(0).size(), 1);
 	stack().clear();
 	auto present = std::vector<bool>();
-	scene()._excelItemsChanged.events() | rpl::with_next([&](bool value) {
+	scene().excelItemsChanges() | rpl::with_next([&](bool value) {
 		present.push_back(value);
 	}, scene()._lifetime);
 
@@ -527,7 +527,7 @@ TEST_F(SceneDataItemsTest, ASerialRfidTakesTheBoundOneOutOfTheBinding) {
 	scene().changeSerialNumberItemsType(Kind::Rfid);
 	ASSERT_EQ(stack().count(), 1);
 	EXPECT_EQ(bound->scene(), nullptr);
-	EXPECT_FALSE(scene()._excelItems.contains(bound));
+	EXPECT_FALSE(scene().excelItems().contains(bound));
 	ASSERT_FALSE(present.empty());
 	EXPECT_FALSE(present.back());
 	EXPECT_TRUE(kindsOf(0).isEmpty());
@@ -537,13 +537,13 @@ TEST_F(SceneDataItemsTest, ASerialRfidTakesTheBoundOneOutOfTheBinding) {
 	// Undo brings the bound element back into the binding.
 	stack().undo();
 	EXPECT_EQ(bound->scene(), &scene());
-	EXPECT_TRUE(scene()._excelItems.contains(bound));
-	ASSERT_NE(scene()._excelSelected, nullptr);
+	EXPECT_TRUE(scene().excelItems().contains(bound));
+	ASSERT_NE(scene().excelSelected(), nullptr);
 	EXPECT_EQ(kindsOf(0).size(), 1);
 	EXPECT_EQ(serial->scene(), &scene());
 	stack().redo();
 	EXPECT_EQ(bound->scene(), nullptr);
-	EXPECT_FALSE(scene()._excelItems.contains(bound));
+	EXPECT_FALSE(scene().excelItems().contains(bound));
 }
 
 TEST_F(SceneDataItemsTest, AChangedElementUnlocksOnceFromItsLockIcon) {

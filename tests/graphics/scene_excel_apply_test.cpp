@@ -59,7 +59,7 @@ constexpr auto kEnglish = Core::Settings::Language::English;
 
 [[nodiscard]] QList<Graphics::Item::Excel*> Bound(const Scene &scene) {
 	auto result = QList<Graphics::Item::Excel*>();
-	for (const auto item : scene._excelItems) {
+	for (const auto item : scene.excelItems()) {
 		result.push_back(dynamic_cast<Graphics::Item::Excel*>(item));
 	}
 	return result;
@@ -187,12 +187,12 @@ TEST_F(SceneExcelApplyTest, ChangedCodeFormatIsWrittenAndAnnounced) {
 	EXPECT_EQ(code->codeFormat(), 0);
 
 	auto kinds = std::vector<std::tuple<Kind, int>>();
-	scene._excelCodeTypeChanged.events(
+	scene.excelCodeTypeChanges(
 	) | rpl::with_next([&](std::tuple<Kind, int> value) {
 		kinds.push_back(value);
 	}, scene._lifetime);
 	auto requests = std::vector<Scene::CodePropertyUndoRequest>();
-	scene._codePropertyUndoRequests.events(
+	scene.codePropertyUndoRequests(
 	) | rpl::with_next([&](Scene::CodePropertyUndoRequest request) {
 		requests.push_back(request);
 	}, scene._lifetime);
@@ -206,7 +206,7 @@ TEST_F(SceneExcelApplyTest, ChangedCodeFormatIsWrittenAndAnnounced) {
 	EXPECT_EQ(requests[0].items, QList<QGraphicsItem*>{ code });
 	EXPECT_EQ(requests[0].oldValues, QList<int>{ 0 });
 	EXPECT_EQ(requests[0].newValue, 2);
-	EXPECT_EQ(scene._excelSelected->sheetColTypes[1], Types{ Map(Kind(5), 2) });
+	EXPECT_EQ(scene.excelSelected()->sheetColTypes[1], Types{ Map(Kind(5), 2) });
 }
 
 TEST_F(SceneExcelApplyTest, RfidColumnFollowsTheStock) {
@@ -221,7 +221,7 @@ TEST_F(SceneExcelApplyTest, RfidColumnFollowsTheStock) {
 		scene.bindExcelText(
 			workbook(),
 			Selection({ 2 }, { {}, {}, { Map(Kind(14)) } }));
-		EXPECT_TRUE(scene._excelItems.isEmpty());
+		EXPECT_TRUE(scene.excelItems().isEmpty());
 		EXPECT_EQ(scene.getRfidItem(), nullptr);
 		const auto toast = Ui::Toast::Current();
 		ASSERT_NE(toast, nullptr);
@@ -305,15 +305,15 @@ TEST_F(SceneExcelApplyTest, UnusableSheetsEmptyThePendingLayout) {
 		auto scene = Scene(Tests::Stock(), nullptr);
 		scene.init(Tests::EmptyDocument(), 1.f, 0);
 		auto view = Graphics::View(&scene, 0);
-		scene._pendingExcelLayout = { { 0, Kind::Text, QPointF(3, 4) } };
+		scene.keepExcelLayoutForNextApply({ { 0, Kind::Text, QPointF(3, 4) } });
 		auto selected = Selection(c.columns, { { Map(Kind::Text) } });
 		selected->selectedSheet = c.sheet;
 		selected->selectedRows = c.rows;
 		scene.bindExcelText(workbook(), selected);
-		EXPECT_TRUE(scene._pendingExcelLayout.isEmpty());
-		EXPECT_TRUE(scene._excelItems.isEmpty());
+		EXPECT_FALSE(scene.hasPendingExcelLayout());
+		EXPECT_TRUE(scene.excelItems().isEmpty());
 		EXPECT_EQ(view.undoStack()->count(), 0);
-		EXPECT_EQ(scene._excelSelected, selected);
+		EXPECT_EQ(scene.excelSelected(), selected);
 	}
 
 	// A chosen column beyond the kind list is skipped; the others apply.
@@ -345,7 +345,7 @@ protected:
 TEST_F(SceneExcelLayoutTest, UnturnedLabelStacksFromTheAnchorOrTheOrigin) {
 	auto scene = Scene(Tests::Stock(), nullptr);
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
-	scene._excelSelected = Selection({ 0, 1, 2 }, { {}, {}, {} });
+	scene.setExcelSelected(Selection({ 0, 1, 2 }, { {}, {}, {} }));
 	const auto a = text(scene, 0);
 	const auto b = text(scene, 1);
 	const auto c = text(scene, 2);
@@ -380,7 +380,7 @@ TEST_F(SceneExcelLayoutTest, UnturnedLabelStacksFromTheAnchorOrTheOrigin) {
 		QPointF(20, 30 + code->boundingRect().height() - 3));
 	a->setPos(20, 30);
 	scene.removeItem(code);
-	scene._excelItems.removeAll(code);
+	scene.unbindExcelItem(code);
 	delete code;
 	scene.initExcelTextLayout({ b, c }, false, false);
 	const auto below = QPointF(20, 30 + 5 + a->boundingRect().height() - inset);
@@ -396,7 +396,7 @@ TEST_F(SceneExcelLayoutTest, UnturnedLabelStacksFromTheAnchorOrTheOrigin) {
 	EXPECT_EQ(b->pos(), below);
 
 	// Without chosen columns the first element is centred on the label.
-	scene._excelSelected->selectedColumns.clear();
+	scene.excelSelected()->selectedColumns.clear();
 	scene.initExcelTextLayout({ c, b }, false, false);
 	EXPECT_EQ(c->sceneBoundingRect().center(), scene.sceneRect().center());
 	EXPECT_EQ(b->pos(), below);
@@ -407,7 +407,7 @@ TEST_F(SceneExcelLayoutTest, GapsFollowTheInterfaceScaleInTheirOwnProcess) {
 		style::StartManager(150);
 		auto scene = Scene(Tests::Stock(), nullptr);
 		scene.init(Tests::EmptyDocument(), 1.f, 0);
-		scene._excelSelected = Selection({ 0, 1 }, { {}, {} });
+		scene.setExcelSelected(Selection({ 0, 1 }, { {}, {} }));
 		const auto a = text(scene, 0);
 		const auto b = text(scene, 1);
 		scene.initExcelTextLayout({ a, b }, false, false);
@@ -423,8 +423,8 @@ TEST_F(SceneExcelLayoutTest, GapsFollowTheInterfaceScaleInTheirOwnProcess) {
 TEST_F(SceneExcelLayoutTest, VerticalArrangementRestartsAtTheTop) {
 	auto scene = Scene(Tests::Stock(), nullptr);
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
-	scene._excelSelected = Selection({ 0 }, { {} });
-	scene._excelSelected->verticalArrangement = 1;
+	scene.setExcelSelected(Selection({ 0 }, { {} }));
+	scene.excelSelected()->verticalArrangement = 1;
 	auto items = QList<Graphics::Item::Excel*>();
 	for (auto i = 0; i != 12; ++i) {
 		items.push_back(text(scene, 0));
@@ -450,7 +450,7 @@ TEST_F(SceneExcelLayoutTest, VerticalArrangementRestartsAtTheTop) {
 	EXPECT_GE(restarts, 1);
 
 	// Without the flag the column runs on below the label.
-	scene._excelSelected->verticalArrangement = 0;
+	scene.excelSelected()->verticalArrangement = 0;
 	scene.initExcelTextLayout(items, false, false);
 	EXPECT_GT(items.back()->pos().y(), label.bottom());
 }
@@ -458,7 +458,7 @@ TEST_F(SceneExcelLayoutTest, VerticalArrangementRestartsAtTheTop) {
 TEST_F(SceneExcelLayoutTest, TurnedLabelRunsUpInColumnsAndWraps) {
 	auto scene = Scene(Tests::Stock(Graphics::Direction::Turned), nullptr);
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
-	scene._excelSelected = Selection({ 0 }, { {} });
+	scene.setExcelSelected(Selection({ 0 }, { {} }));
 	auto items = QList<Graphics::Item::Excel*>();
 	for (auto i = 0; i != 60; ++i) {
 		items.push_back(text(scene, 0));
@@ -497,7 +497,7 @@ TEST_F(SceneExcelLayoutTest, TurnedLabelRunsUpInColumnsAndWraps) {
 	Tests::SaveArtifact(image, "excel_layout_turned");
 
 	// With the flag they run along the bottom edge.
-	scene._excelSelected->verticalArrangement = 1;
+	scene.excelSelected()->verticalArrangement = 1;
 	for (const auto item : items.mid(3)) {
 		item->hide();
 	}
@@ -516,7 +516,7 @@ TEST_F(SceneExcelLayoutTest, PreviewPositionsAreRecordedAndApplied) {
 	auto preview = Scene(
 		Tests::Stock(), Tests::EmptyDocument(), 1.f, 1, nullptr,
 		true, false, nullptr, false, true);
-	preview._excelSelected = Selection({ 0, 1 }, { {}, {} });
+	preview.setExcelSelected(Selection({ 0, 1 }, { {}, {} }));
 	const auto a = text(preview, 0);
 	const auto b = text(preview, 1);
 	const auto hidden = text(preview, 1);
@@ -524,20 +524,21 @@ TEST_F(SceneExcelLayoutTest, PreviewPositionsAreRecordedAndApplied) {
 	a->setPos(11, 12);
 	b->setPos(21, 22);
 	const auto snapshot = preview.captureExcelItemLayoutSnapshot(
-		preview._excelItems.cbegin(),
-		preview._excelItems.cend());
+		preview.excelItems().cbegin(),
+		preview.excelItems().cend());
 	ASSERT_EQ(snapshot.size(), 2);
 
 	auto scene = Scene(Tests::Stock(), nullptr);
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	const auto x = text(scene, 1);
 	const auto y = text(scene, 0);
-	scene._pendingExcelLayout = snapshot;
-	scene._pendingExcelLayout.push_back({ 5, Kind::Text, QPointF(1, 1) });
+	auto layout = snapshot;
+	layout.push_back({ 5, Kind::Text, QPointF(1, 1) });
+	scene.keepExcelLayoutForNextApply(layout);
 	scene.applyPendingExcelPreviewLayout();
 	EXPECT_EQ(y->pos(), QPointF(11, 12));
 	EXPECT_EQ(x->pos(), QPointF(21, 22));
-	EXPECT_TRUE(scene._pendingExcelLayout.isEmpty());
+	EXPECT_FALSE(scene.hasPendingExcelLayout());
 }
 
 TEST_F(SceneExcelApplyTest, NewElementsAreLaidOutAfterTheShownOnes) {
@@ -560,6 +561,37 @@ TEST_F(SceneExcelApplyTest, NewElementsAreLaidOutAfterTheShownOnes) {
 		added->pos(),
 		QPointF(40, 50 + 5 + first->boundingRect().height() - 8));
 	EXPECT_EQ(scene.selectedItems(), QList<QGraphicsItem*>{ added });
+}
+
+TEST_F(SceneExcelApplyTest, ReorderedColumnsLayTheElementsOutInTheNewOrder) {
+	auto scene = Scene(Tests::Stock(), nullptr);
+	scene.init(Tests::EmptyDocument(), 1.f, 0);
+	auto view = Graphics::View(&scene, 0);
+	const auto kinds = QList<Types>{
+		{ Map(Kind::Text) },
+		{ Map(Kind::Text) },
+	};
+	scene.bindExcelText(workbook(), Selection({ 0, 1 }, kinds));
+	ASSERT_EQ(Bound(scene).size(), 2);
+	const auto name = Bound(scene)[0];
+	const auto code = Bound(scene)[1];
+	name->setPos(40, 50);
+	code->setPos(100, 120);
+	const auto steps = view.undoStack()->count();
+
+	// The same columns again leave the elements where they were put.
+	scene.bindExcelText(workbook(), Selection({ 0, 1 }, kinds));
+	EXPECT_EQ(name->pos(), QPointF(40, 50));
+	EXPECT_EQ(code->pos(), QPointF(100, 120));
+
+	// Chosen in another order they stack again from the origin in it.
+	scene.bindExcelText(workbook(), Selection({ 1, 0 }, kinds));
+	EXPECT_EQ(Bound(scene), (QList<Graphics::Item::Excel*>{ name, code }));
+	EXPECT_EQ(code->pos(), QPointF(0, 0));
+	EXPECT_EQ(
+		name->pos(),
+		QPointF(0, 5 + code->boundingRect().height() - 8));
+	EXPECT_EQ(view.undoStack()->count(), steps);
 }
 
 } // namespace

@@ -97,7 +97,7 @@ protected:
 
 [[nodiscard]] int Visible(const Scene &scene) {
 	auto result = 0;
-	for (const auto item : scene._excelItems) {
+	for (const auto item : scene.excelItems()) {
 		result += item->isVisible() ? 1 : 0;
 	}
 	return result;
@@ -114,14 +114,14 @@ TEST_F(SceneExcelLoadTest, CreatesOnePerTurnAndShowsEachBatchWhenLaidOut) {
 		[&] { ++done; },
 		-1,
 		Mode::Import);
-	EXPECT_TRUE(scene._excelItems.isEmpty());
+	EXPECT_TRUE(scene.excelItems().isEmpty());
 	waitForPlans(scene);
 
 	auto counts = std::vector<int>();
 	auto visible = std::vector<int>();
 	for (auto turn = 0; turn != 45 && !done; ++turn) {
 		QCoreApplication::processEvents();
-		counts.push_back(scene._excelItems.size());
+		counts.push_back(scene.excelItems().size());
 		visible.push_back(Visible(scene));
 	}
 	ASSERT_EQ(done, 1);
@@ -135,12 +135,12 @@ TEST_F(SceneExcelLoadTest, CreatesOnePerTurnAndShowsEachBatchWhenLaidOut) {
 	EXPECT_EQ(view.undoStack()->count(), 1);
 	EXPECT_EQ(
 		scene.selectedItems(),
-		QList<QGraphicsItem*>{ scene._excelItems.front() });
+		QList<QGraphicsItem*>{ scene.excelItems().front() });
 	EXPECT_EQ(
-		dynamic_cast<Graphics::Item::Excel*>(scene._excelItems[5])->text(),
+		dynamic_cast<Graphics::Item::Excel*>(scene.excelItems()[5])->text(),
 		"C5:a5");
 	view.undoStack()->undo();
-	EXPECT_EQ(scene._excelItems.front()->scene(), nullptr);
+	EXPECT_EQ(scene.excelItems().front()->scene(), nullptr);
 }
 
 TEST_F(SceneExcelLoadTest, PreviewScenesRecordNothing) {
@@ -155,7 +155,7 @@ TEST_F(SceneExcelLoadTest, PreviewScenesRecordNothing) {
 		0,
 		Mode::PreviewNew);
 	ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }));
-	EXPECT_EQ(scene._excelItems.size(), 3);
+	EXPECT_EQ(scene.excelItems().size(), 3);
 	EXPECT_FALSE(scene._excelRecordUndo);
 	EXPECT_TRUE(scene._excelLoadCreated.isEmpty());
 }
@@ -173,7 +173,7 @@ TEST_F(SceneExcelLoadTest, SecondStartSupersedesTheFirst) {
 	for (auto turn = 0; turn != 5; ++turn) {
 		QCoreApplication::processEvents();
 	}
-	const auto made = scene._excelItems;
+	const auto made = scene.excelItems();
 	ASSERT_EQ(made.size(), 5);
 
 	scene.initExcelTextAsync(
@@ -184,8 +184,8 @@ TEST_F(SceneExcelLoadTest, SecondStartSupersedesTheFirst) {
 	EXPECT_EQ(first, 0);
 	EXPECT_EQ(second, 1);
 	// The five made first are kept, the rest added once.
-	EXPECT_EQ(scene._excelItems.size(), 20);
-	EXPECT_EQ(scene._excelItems.mid(0, 5), made);
+	EXPECT_EQ(scene.excelItems().size(), 20);
+	EXPECT_EQ(scene.excelItems().mid(0, 5), made);
 	EXPECT_EQ(view.undoStack()->count(), 0);
 }
 
@@ -203,8 +203,8 @@ TEST_F(SceneExcelLoadTest, CancelKeepsWhatWasMadeAndDropsTheCallback) {
 	scene.cancelExcelTextItemLoad();
 	QTest::qWait(30);
 	EXPECT_EQ(done, 0);
-	EXPECT_EQ(scene._excelItems.size(), 3);
-	for (const auto item : scene._excelItems) {
+	EXPECT_EQ(scene.excelItems().size(), 3);
+	for (const auto item : scene.excelItems()) {
 		EXPECT_EQ(item->scene(), &scene);
 	}
 	EXPECT_EQ(view.undoStack()->count(), 0);
@@ -225,9 +225,9 @@ TEST_F(SceneExcelLoadTest, UnreadyPlanFallsBackToTheSynchronousApply) {
 	ASSERT_TRUE(QTest::qWaitFor([&] { return done > 0; }));
 	QTest::qWait(20);
 	EXPECT_EQ(done, 1);
-	ASSERT_EQ(scene._excelItems.size(), 2);
+	ASSERT_EQ(scene.excelItems().size(), 2);
 	EXPECT_EQ(
-		dynamic_cast<Graphics::Item::Excel*>(scene._excelItems[1])->text(),
+		dynamic_cast<Graphics::Item::Excel*>(scene.excelItems()[1])->text(),
 		"C1:a1");
 }
 
@@ -241,7 +241,7 @@ TEST_F(SceneExcelLoadTest, NothingToReadAppliesAtOnce) {
 		open(workbook(1)), selected, [&] { ++done; }, -1, Mode::Import);
 	EXPECT_EQ(done, 1);
 	EXPECT_TRUE(scene._excelLoadWatchers.isEmpty());
-	EXPECT_EQ(scene._excelSelected, selected);
+	EXPECT_EQ(scene.excelSelected(), selected);
 }
 
 TEST_F(SceneExcelLoadTest, DestroyingTheSceneWhilePlanningDropsTheResult) {
@@ -266,13 +266,13 @@ TEST_F(SceneExcelLoadTest, ElementsTheLoadTakesOutAreFreed) {
 	scene.initExcelTextAsync(
 		open(path), Texts(3), [&] { ++done; }, 0, Mode::PreviewNew);
 	ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }));
-	ASSERT_EQ(scene._excelItems.size(), 3);
+	ASSERT_EQ(scene.excelItems().size(), 3);
 	auto gone = QPointer<Graphics::Item::Excel>(
-		dynamic_cast<Graphics::Item::Excel*>(scene._excelItems[2]));
+		dynamic_cast<Graphics::Item::Excel*>(scene.excelItems()[2]));
 	scene.initExcelTextAsync(
 		open(path), Texts(2), [&] { ++done; }, 0, Mode::PreviewNew);
 	ASSERT_TRUE(QTest::qWaitFor([&] { return done == 2; }));
-	EXPECT_EQ(scene._excelItems.size(), 2);
+	EXPECT_EQ(scene.excelItems().size(), 2);
 	EXPECT_TRUE(gone.isNull());
 }
 

@@ -166,10 +166,10 @@ TEST_F(SceneExcelReaderTest, TheShownRowAndAnUnboundPath) {
 			object["excelPath"] = path;
 		}
 		auto scene = std::make_unique<Scene>(Tests::Stock(kStockMm), nullptr);
-		scene->_excelRowIndex = 7;
+		scene->setExcelRowIndex(7);
 		scene->parseExcel(Graphics::LabelDocument::ReadLenient(object));
-		EXPECT_EQ(scene->_excelRowIndex, 7);
-		EXPECT_EQ(scene->_excelSelected, nullptr);
+		EXPECT_EQ(scene->excelRowIndex(), 7);
+		EXPECT_EQ(scene->excelSelected(), nullptr);
 		EXPECT_EQ(relink(), nullptr);
 	}
 	// An empty path sets the row, counted from 1, and binds nothing.
@@ -184,15 +184,15 @@ TEST_F(SceneExcelReaderTest, TheShownRowAndAnUnboundPath) {
 	for (const auto &[stored, expected] : cases) {
 		SCOPED_TRACE(stored.dump());
 		auto scene = std::make_unique<Scene>(Tests::Stock(kStockMm), nullptr);
-		scene->_excelRowIndex = 7;
+		scene->setExcelRowIndex(7);
 		scene->parseExcel(Graphics::LabelDocument::ReadLenient(Json::object{
 			{ "excelPath", "" },
 			{ "excelSelectedRowIndex", stored },
 			{ "layers", Json::array() },
 		}));
-		EXPECT_EQ(scene->_excelRowIndex, expected);
-		EXPECT_EQ(scene->_excelSelected, nullptr);
-		EXPECT_EQ(scene->_excelDocument, nullptr);
+		EXPECT_EQ(scene->excelRowIndex(), expected);
+		EXPECT_EQ(scene->excelSelected(), nullptr);
+		EXPECT_EQ(scene->excelDocument(), nullptr);
 	}
 	EXPECT_EQ(relink(), nullptr);
 	EXPECT_EQ(layers(), 0);
@@ -208,10 +208,10 @@ TEST_F(SceneExcelReaderTest, ALocalWorkbookBindsTheStoredSelection) {
 		= "[[{\"4\":0},{\"9\":8}],[{\"#\":\"#\"}],7,[3,{\"x\":\"y\"}]]";
 	document["excelSelectedRowIndex"] = 2;
 	const auto scene = read(document);
-	ASSERT_NE(scene->_excelDocument, nullptr);
-	ASSERT_NE(scene->_excelSelected, nullptr);
-	EXPECT_EQ(scene->_excelDocument->path, _path);
-	const auto &selected = *scene->_excelSelected;
+	ASSERT_NE(scene->excelDocument(), nullptr);
+	ASSERT_NE(scene->excelSelected(), nullptr);
+	EXPECT_EQ(scene->excelDocument()->path, _path);
+	const auto &selected = *scene->excelSelected();
 	EXPECT_EQ(selected.selectedRows, (std::set<int>{ 1, 3 }));
 	EXPECT_EQ(selected.selectedColumns, (std::vector<int>{ 1, 0 }));
 	EXPECT_EQ(selected.visibleColumns, (std::set<int>{ 0, 1 }));
@@ -226,7 +226,7 @@ TEST_F(SceneExcelReaderTest, ALocalWorkbookBindsTheStoredSelection) {
 	EXPECT_EQ(selected.sheetColTypes[1], Kinds({ KindMap() }));
 	// A key that is no number reads as kind 0.
 	EXPECT_EQ(selected.sheetColTypes[2], Kinds({ Map(Kind(0), 0) }));
-	EXPECT_EQ(scene->_excelRowIndex, 1);
+	EXPECT_EQ(scene->excelRowIndex(), 1);
 	EXPECT_FALSE(scene->_excelRelinkPending);
 	EXPECT_EQ(relink(), nullptr);
 
@@ -236,7 +236,7 @@ TEST_F(SceneExcelReaderTest, ALocalWorkbookBindsTheStoredSelection) {
 		named = true;
 	}, true);
 	ASSERT_TRUE(named);
-	EXPECT_EQ(read(Bound(_path))->_excelSelected->realName, "Prices.xlsx");
+	EXPECT_EQ(read(Bound(_path))->excelSelected()->realName, "Prices.xlsx");
 }
 
 TEST_F(SceneExcelReaderTest, KindsComeFromTheElementsWhenNotStored) {
@@ -263,8 +263,8 @@ TEST_F(SceneExcelReaderTest, KindsComeFromTheElementsWhenNotStored) {
 	};
 	const auto check = [&](const Json &document) {
 		const auto scene = read(document);
-		ASSERT_NE(scene->_excelSelected, nullptr);
-		const auto &selected = *scene->_excelSelected;
+		ASSERT_NE(scene->excelSelected(), nullptr);
+		const auto &selected = *scene->excelSelected();
 		EXPECT_EQ(selected.selectedColumns, (std::vector<int>{ 2, 0 }));
 		ASSERT_EQ(selected.sheetColTypes.size(), 3);
 		EXPECT_EQ(selected.sheetColTypes[0], Kinds({ Map(Kind::BarCode, 3) }));
@@ -305,8 +305,8 @@ TEST_F(SceneExcelReaderTest, DefaultRowsFollowTheTitleRow) {
 		document.erase("excelSelectedRows");
 		document["excelFirstRowAsHeader"] = c.header;
 		const auto scene = read(document);
-		ASSERT_NE(scene->_excelSelected, nullptr);
-		const auto &rows = scene->_excelSelected->selectedRows;
+		ASSERT_NE(scene->excelSelected(), nullptr);
+		const auto &rows = scene->excelSelected()->selectedRows;
 		ASSERT_EQ(rows.size(), c.count);
 		if (c.count) {
 			EXPECT_EQ(*rows.begin(), c.first);
@@ -362,8 +362,8 @@ TEST_F(SceneExcelReaderTest, AnUnusableWorkbookAsksToBindAgain) {
 			ASSERT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
 			continue;
 		}
-		EXPECT_EQ(scene->_excelDocument, nullptr);
-		EXPECT_EQ(scene->_excelSelected, nullptr);
+		EXPECT_EQ(scene->excelDocument(), nullptr);
+		EXPECT_EQ(scene->excelSelected(), nullptr);
 		// Asked once the reading is over, with the document's selection.
 		EXPECT_FALSE(scene->_excelRelinkPending);
 		const auto box = relink();
@@ -392,7 +392,7 @@ TEST_F(SceneExcelReaderTest, TheBindAgainDialogBindsOrUnbinds) {
 	// Closed without a choice: nothing changes.
 	Dialog::hideDialog();
 	EXPECT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
-	EXPECT_EQ(scene->_excelDocument, nullptr);
+	EXPECT_EQ(scene->excelDocument(), nullptr);
 	EXPECT_TRUE(scene->_excelRelinkPending);
 
 	// A chosen workbook and a selection without rows: default rows first.
@@ -402,11 +402,11 @@ TEST_F(SceneExcelReaderTest, TheBindAgainDialogBindsOrUnbinds) {
 	auto rowCounts = std::vector<int>();
 	auto itemsChanges = std::vector<bool>();
 	auto lifetime = rpl::lifetime();
-	scene->_excelRowCountChanged.events(
+	scene->excelRowCountChanges(
 	) | rpl::with_next([&](int count) {
 		rowCounts.push_back(count);
 	}, lifetime);
-	scene->_excelItemsChanged.events(
+	scene->excelItemsChanges(
 	) | rpl::with_next([&](bool value) {
 		itemsChanges.push_back(value);
 	}, lifetime);
@@ -417,12 +417,12 @@ TEST_F(SceneExcelReaderTest, TheBindAgainDialogBindsOrUnbinds) {
 	chosen->selectedRows.clear();
 	chosen->selectedSheet = 1;
 	box->confirmCallback()(workbook, chosen, true);
-	EXPECT_EQ(scene->_excelDocument, nullptr);
+	EXPECT_EQ(scene->excelDocument(), nullptr);
 	chosen->selectedSheet = 0;
 	box->confirmCallback()(workbook, chosen, true);
-	EXPECT_EQ(scene->_excelDocument, workbook);
+	EXPECT_EQ(scene->excelDocument(), workbook);
 	EXPECT_EQ(chosen->selectedRows, (std::set<int>{ 1, 2, 3 }));
-	EXPECT_EQ(scene->_excelItems.size(), 2);
+	EXPECT_EQ(scene->excelItems().size(), 2);
 	EXPECT_FALSE(scene->_excelRelinkPending);
 	ASSERT_FALSE(rowCounts.empty());
 	EXPECT_EQ(rowCounts.back(), 3);
@@ -441,7 +441,7 @@ TEST_F(SceneExcelReaderTest, TheBindAgainDialogBindsOrUnbinds) {
 	press(stack()->topLayer(), "Confirm");
 	EXPECT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
 	EXPECT_FALSE(scene->_excelRelinkPending);
-	EXPECT_EQ(scene->_excelSelected, nullptr);
+	EXPECT_EQ(scene->excelSelected(), nullptr);
 }
 
 TEST_F(SceneExcelReaderTest, CloudWorkbooksAreFetched) {
@@ -469,7 +469,7 @@ TEST_F(SceneExcelReaderTest, CloudWorkbooksAreFetched) {
 	// The elements are shown before the workbook arrives; it binds when
 	// it does.
 	const auto bound = [&](const std::unique_ptr<Scene> &scene) {
-		return Tests::SpinUntil([&] { return scene->_excelDocument != nullptr; });
+		return Tests::SpinUntil([&] { return scene->excelDocument() != nullptr; });
 	};
 
 	// Not recorded: found in the list, downloaded into the Excel folder,
@@ -484,26 +484,26 @@ TEST_F(SceneExcelReaderTest, CloudWorkbooksAreFetched) {
 	auto scene = read(document);
 	auto rowCounts = std::vector<int>();
 	auto lifetime = rpl::lifetime();
-	scene->_excelRowCountChanged.events(
+	scene->excelRowCountChanges(
 	) | rpl::with_next([&](int count) {
 		rowCounts.push_back(count);
 	}, lifetime);
-	ASSERT_EQ(scene->_excelItems.size(), 1);
-	const auto text = dynamic_cast<Graphics::Item::Excel*>(scene->_excelItems[0]);
+	ASSERT_EQ(scene->excelItems().size(), 1);
+	const auto text = dynamic_cast<Graphics::Item::Excel*>(scene->excelItems()[0]);
 	ASSERT_NE(text, nullptr);
-	EXPECT_EQ(scene->_excelDocument, nullptr);
+	EXPECT_EQ(scene->excelDocument(), nullptr);
 	EXPECT_EQ(text->text(), "stored");
 	ASSERT_TRUE(bound(scene));
 	EXPECT_EQ(hits(kList), 1);
 	EXPECT_EQ(text->text(), "Name:N2");
-	EXPECT_EQ(scene->_excelRowIndex, 1);
+	EXPECT_EQ(scene->excelRowIndex(), 1);
 	EXPECT_EQ(rowCounts, (std::vector<int>{ 2 }));
-	const auto local = scene->_excelDocument->path;
+	const auto local = scene->excelDocument()->path;
 	EXPECT_TRUE(QRegularExpression(
 		"^" + QRegularExpression::escape(_folder) + "[0-9a-f]{32}\\.xlsx$"
 	).match(local).hasMatch()) << local.toStdString();
 	EXPECT_EQ(Tests::ReadFile(local), body);
-	EXPECT_EQ(scene->_excelSelected->realName, "People.xlsx");
+	EXPECT_EQ(scene->excelSelected()->realName, "People.xlsx");
 	EXPECT_EQ(DataImport().readExcelRealName(local), "People.xlsx");
 	ASSERT_TRUE(Tests::SpinUntil([&] { return !records().empty(); }));
 	auto rows = records();
@@ -520,8 +520,8 @@ TEST_F(SceneExcelReaderTest, CloudWorkbooksAreFetched) {
 	ASSERT_TRUE(bound(scene));
 	EXPECT_EQ(hits(kList), 1);
 	EXPECT_EQ(hits("/files/people.xlsx"), 2);
-	ASSERT_NE(scene->_excelDocument, nullptr);
-	EXPECT_EQ(scene->_excelDocument->path, local);
+	ASSERT_NE(scene->excelDocument(), nullptr);
+	EXPECT_EQ(scene->excelDocument()->path, local);
 	EXPECT_EQ(Tests::ReadFile(local), body);
 	EXPECT_EQ(relink(), nullptr);
 
@@ -530,8 +530,8 @@ TEST_F(SceneExcelReaderTest, CloudWorkbooksAreFetched) {
 	scene = read(Bound(cloud));
 	ASSERT_TRUE(bound(scene));
 	EXPECT_EQ(hits(kList), 2);
-	ASSERT_NE(scene->_excelDocument, nullptr);
-	EXPECT_NE(scene->_excelDocument->path, local);
+	ASSERT_NE(scene->excelDocument(), nullptr);
+	EXPECT_NE(scene->excelDocument()->path, local);
 	EXPECT_EQ(Tests::ReadFile(local), body);
 	ASSERT_TRUE(Tests::SpinUntil([&] { return records().size() == 2; }));
 	signIn(kUser);
@@ -551,8 +551,8 @@ TEST_F(SceneExcelReaderTest, CloudWorkbooksAreFetched) {
 	scene = read(Bound(cloud));
 	ASSERT_TRUE(bound(scene));
 	EXPECT_EQ(hits(kList), 3);
-	ASSERT_NE(scene->_excelDocument, nullptr);
-	EXPECT_TRUE(scene->_excelDocument->path.startsWith(_folder));
+	ASSERT_NE(scene->excelDocument(), nullptr);
+	EXPECT_TRUE(scene->excelDocument()->path.startsWith(_folder));
 	EXPECT_EQ(Tests::ReadFile(outside), "the user's own");
 	ASSERT_TRUE(Tests::SpinUntil([&] {
 		const auto rows = records();
@@ -623,7 +623,7 @@ TEST_F(SceneExcelReaderTest, CloudFailuresAskToBindAgain) {
 		c.prepare();
 		const auto scene = read(Bound(c.path));
 		EXPECT_TRUE(asked());
-		EXPECT_EQ(scene->_excelDocument, nullptr);
+		EXPECT_EQ(scene->excelDocument(), nullptr);
 		Dialog::hideDialog();
 		ASSERT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
 		EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(' ').toStdString();
@@ -643,7 +643,7 @@ TEST_F(SceneExcelReaderTest, CloudFailuresAskToBindAgain) {
 	Tests::Log().clear();
 	const auto scene = read(Bound(url("text.xlsx")));
 	EXPECT_TRUE(asked());
-	EXPECT_EQ(scene->_excelDocument, nullptr);
+	EXPECT_EQ(scene->excelDocument(), nullptr);
 	EXPECT_TRUE(Tests::Log().mainContains("Excel file cannot be "));
 }
 

@@ -174,8 +174,8 @@ TEST_F(SceneExcelTest, SheetsTooLargeToReadGetANotice) {
 	EXPECT_EQ(layers(), 1);
 	EXPECT_TRUE(box->option().text.contains("16,777,216 cells"))
 		<< box->option().text.toStdString();
-	EXPECT_TRUE(scene._excelItems.isEmpty());
-	EXPECT_EQ(scene._excelDocument, nullptr);
+	EXPECT_TRUE(scene.excelItems().isEmpty());
+	EXPECT_EQ(scene.excelDocument(), nullptr);
 	press(box, "Confirm");
 	EXPECT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
 }
@@ -211,7 +211,7 @@ TEST_F(SceneExcelTest, DialogModesFollowTheBinding) {
 	dialog = top<Dialog::SelectData>();
 	ASSERT_NE(dialog, nullptr);
 	EXPECT_EQ(dialog->importMode(), 2);
-	EXPECT_NE(dialog->document(), scene._excelDocument);
+	EXPECT_NE(dialog->document(), scene.excelDocument());
 	EXPECT_EQ(dialog->selection()->selectedColumns, std::vector<int>{ 1 });
 	EXPECT_TRUE(dialog->selection()->sessionNewColumns.empty());
 	EXPECT_TRUE(dialog->selection()->visibleColumns.empty());
@@ -221,7 +221,7 @@ TEST_F(SceneExcelTest, DialogModesFollowTheBinding) {
 	scene.importExcel(QString(), QString(), nullptr, nullptr, nullptr);
 	dialog = top<Dialog::SelectData>();
 	ASSERT_NE(dialog, nullptr);
-	EXPECT_EQ(dialog->document(), scene._excelDocument);
+	EXPECT_EQ(dialog->document(), scene.excelDocument());
 	EXPECT_EQ(dialog->importMode(), 2);
 
 	// Relinking replaces only the top layer, on a workbook opened anew.
@@ -235,7 +235,7 @@ TEST_F(SceneExcelTest, DialogModesFollowTheBinding) {
 	ASSERT_NE(dialog, nullptr);
 	EXPECT_EQ(layers(), before);
 	EXPECT_EQ(dialog->importMode(), 3);
-	EXPECT_NE(dialog->document(), scene._excelDocument);
+	EXPECT_NE(dialog->document(), scene.excelDocument());
 	EXPECT_EQ(dialog->document()->path, _path);
 }
 
@@ -252,15 +252,15 @@ TEST_F(SceneExcelTest, DefaultConfirmsNameTheSelectionAndApply) {
 	ASSERT_FALSE(named.isEmpty());
 	auto rows = std::vector<int>();
 	auto any = std::vector<bool>();
-	scene._excelRowCountChanged.events() | rpl::with_next([&](int count) {
+	scene.excelRowCountChanges() | rpl::with_next([&](int count) {
 		rows.push_back(count);
 	}, scene._lifetime);
-	scene._excelItemsChanged.events() | rpl::with_next([&](bool value) {
+	scene.excelItemsChanges() | rpl::with_next([&](bool value) {
 		any.push_back(value);
 	}, scene._lifetime);
 
 	// A fresh dialog: its rows start over and the count is announced.
-	scene._excelRowIndex = 2;
+	scene.setExcelRowIndex(2);
 	scene.importExcel("people.xlsx", _path, nullptr, nullptr, nullptr);
 	auto dialog = top<Dialog::SelectData>();
 	ASSERT_NE(dialog, nullptr);
@@ -270,15 +270,15 @@ TEST_F(SceneExcelTest, DefaultConfirmsNameTheSelectionAndApply) {
 	ASSERT_FALSE(any.empty());
 	EXPECT_FALSE(any.back());
 	// The chosen column's elements are laid out off the click's turn.
-	ASSERT_TRUE(QTest::qWaitFor([&] { return scene._excelSelected != nullptr; }));
-	EXPECT_EQ(scene._excelSelected->realName, named);
-	EXPECT_EQ(scene._excelRowIndex, 0);
-	EXPECT_EQ(scene._excelSelected->selectedRows, (std::set<int>{ 1, 2, 3 }));
+	ASSERT_TRUE(QTest::qWaitFor([&] { return scene.excelSelected() != nullptr; }));
+	EXPECT_EQ(scene.excelSelected()->realName, named);
+	EXPECT_EQ(scene.excelRowIndex(), 0);
+	EXPECT_EQ(scene.excelSelected()->selectedRows, (std::set<int>{ 1, 2, 3 }));
 
 	// Relinking confirms at once: the columns become elements before the
 	// click returns, and the shown row stays.
-	scene._excelSelected = Columns({ 0 });
-	scene._excelRowIndex = 1;
+	scene.setExcelSelected(Columns({ 0 }));
+	scene.setExcelRowIndex(1);
 	scene._excelRelinkPending = true;
 	scene.importExcel(QString(), QString(), nullptr, nullptr, nullptr);
 	dialog = top<Dialog::SelectData>();
@@ -286,10 +286,10 @@ TEST_F(SceneExcelTest, DefaultConfirmsNameTheSelectionAndApply) {
 	ASSERT_EQ(dialog->importMode(), 3);
 	press(dialog, "Confirm");
 	EXPECT_FALSE(scene._excelRelinkPending);
-	ASSERT_EQ(scene._excelItems.size(), 1);
-	EXPECT_EQ(scene._excelRowIndex, 1);
+	ASSERT_EQ(scene.excelItems().size(), 1);
+	EXPECT_EQ(scene.excelRowIndex(), 1);
 	EXPECT_EQ(
-		static_cast<Graphics::Item::Base*>(scene._excelItems[0])->text(),
+		static_cast<Graphics::Item::Base*>(scene.excelItems()[0])->text(),
 		"Name:Ben");
 }
 
@@ -337,34 +337,34 @@ TEST_F(SceneExcelTest, RemovingTheBindingKeepsTheElementsUnbound) {
 	EXPECT_TRUE(view.isSaved());
 
 	bind(scene, { 0, 1 });
-	ASSERT_EQ(scene._excelItems.size(), 2);
-	const auto items = scene._excelItems;
+	ASSERT_EQ(scene.excelItems().size(), 2);
+	const auto items = scene.excelItems();
 	const auto twin = scene.addMirrorItem(
 		static_cast<Graphics::Item::Base*>(items[0]));
 	ASSERT_NE(twin, nullptr);
 	items[1]->setSelected(true);
 	auto fired = std::vector<int>();
-	for (auto stream : {
-			&scene._excelRowCountChanged,
-			&scene._excelColumnCountChanged,
-			&scene._excelRowIndexChanged }) {
-		stream->events() | rpl::with_next([&](int value) {
+	const auto record = [&](rpl::producer<int> changes) {
+		std::move(changes) | rpl::with_next([&](int value) {
 			fired.push_back(value);
 		}, scene._lifetime);
-	}
+	};
+	record(scene.excelRowCountChanges());
+	record(scene.excelColumnCountChanges());
+	record(scene.excelRowIndexChanges());
 	auto any = std::vector<bool>();
-	scene._excelItemsChanged.events() | rpl::with_next([&](bool value) {
+	scene.excelItemsChanges() | rpl::with_next([&](bool value) {
 		any.push_back(value);
 	}, scene._lifetime);
-	scene._excelRowIndex = 1;
+	scene.setExcelRowIndex(1);
 
 	scene.removeExcel();
 	EXPECT_EQ(fired, (std::vector<int>{ 0, 0, 0 }));
 	EXPECT_EQ(any, std::vector<bool>{ false });
-	EXPECT_TRUE(scene._excelItems.isEmpty());
-	EXPECT_EQ(scene._excelDocument, nullptr);
-	EXPECT_EQ(scene._excelSelected, nullptr);
-	EXPECT_EQ(scene._excelRowIndex, 0);
+	EXPECT_TRUE(scene.excelItems().isEmpty());
+	EXPECT_EQ(scene.excelDocument(), nullptr);
+	EXPECT_EQ(scene.excelSelected(), nullptr);
+	EXPECT_EQ(scene.excelRowIndex(), 0);
 	EXPECT_EQ(scene._excelPreviewRowMarker, -1);
 	for (const auto item : items + QList<QGraphicsItem*>{ twin }) {
 		const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
@@ -384,9 +384,9 @@ TEST_F(SceneExcelTest, ShowingARowReachesTwinsSerialsAndTheSelection) {
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
 	bind(scene, { 0, 1 });
-	ASSERT_EQ(scene._excelItems.size(), 2);
-	const auto name = dynamic_cast<Graphics::Item::Text*>(scene._excelItems[0]);
-	const auto code = dynamic_cast<Graphics::Item::Text*>(scene._excelItems[1]);
+	ASSERT_EQ(scene.excelItems().size(), 2);
+	const auto name = dynamic_cast<Graphics::Item::Text*>(scene.excelItems()[0]);
+	const auto code = dynamic_cast<Graphics::Item::Text*>(scene.excelItems()[1]);
 	const auto twin = dynamic_cast<Graphics::Item::Excel*>(
 		scene.addMirrorItem(name));
 	ASSERT_NE(twin, nullptr);
@@ -397,13 +397,13 @@ TEST_F(SceneExcelTest, ShowingARowReachesTwinsSerialsAndTheSelection) {
 	scene.clearSelection();
 	code->setSelected(true);
 	auto shown = std::vector<QString>();
-	scene._excelSelectedTextChanged.events(
+	scene.excelSelectedTextChanges(
 	) | rpl::with_next([&](QString text) {
 		shown.push_back(text);
 	}, scene._lifetime);
 
 	scene.previewExcelText(2);
-	EXPECT_EQ(scene._excelRowIndex, 2);
+	EXPECT_EQ(scene.excelRowIndex(), 2);
 	EXPECT_EQ(name->text(), "Name:Cleo");
 	EXPECT_EQ(twin->text(), "Name:Cleo");
 	EXPECT_EQ(code->text(), "Code:C3");
@@ -418,7 +418,7 @@ TEST_F(SceneExcelTest, ShowingARowReachesTwinsSerialsAndTheSelection) {
 	// Out of range: nothing at all.
 	for (const auto row : { 3, -1 }) {
 		scene.previewExcelText(row);
-		EXPECT_EQ(scene._excelRowIndex, 2);
+		EXPECT_EQ(scene.excelRowIndex(), 2);
 		EXPECT_EQ(name->text(), "Name:Cleo");
 	}
 	EXPECT_EQ(shown.size(), 1u);
@@ -434,18 +434,19 @@ TEST_F(SceneExcelTest, PreviewSourceIsTakenOncePerSession) {
 		false);
 	auto selected = Columns({ 0, 1 });
 	preview.bindExcelText(document, selected);
-	const auto first = preview._excelItems;
+	const auto first = preview.excelItems();
 	ASSERT_EQ(first.size(), 2);
 
 	preview.setExcelPreviewSourceData(document, selected, true, false);
 	EXPECT_TRUE(preview._excelPreviewCaptured);
 	EXPECT_EQ(preview._excelPreviewSource, first);
-	EXPECT_NE(preview._excelSelected, selected);
-	preview._excelItems.removeLast();
+	EXPECT_NE(preview.excelSelected(), selected);
+	preview.unbindExcelItem(first.last());
 	preview.setExcelPreviewSourceData(document, nullptr, true, false);
 	EXPECT_EQ(preview._excelPreviewSource, first);
-	EXPECT_EQ(preview._excelSelected, nullptr);
-	preview._excelItems = first;
+	EXPECT_EQ(preview.excelSelected(), nullptr);
+	preview.addExcelTextItem(
+		static_cast<Graphics::Item::Excel*>(first.last()));
 
 	// Hidden ones go for good; clearing ends the session. Nothing else
 	// owns what a preview takes out: it is freed.
@@ -456,12 +457,12 @@ TEST_F(SceneExcelTest, PreviewSourceIsTakenOncePerSession) {
 	preview.hideExcelPreviewItems();
 	first[0]->show();
 	preview.removeHiddenExcelPreviewItems(false);
-	EXPECT_EQ(preview._excelItems, first.mid(0, 1));
+	EXPECT_EQ(preview.excelItems(), first.mid(0, 1));
 	EXPECT_EQ(preview._excelPreviewSource, first.mid(0, 1));
 	EXPECT_TRUE(hidden.isNull());
 	EXPECT_FALSE(kept.isNull());
 	preview.clearExcelPreviewItems();
-	EXPECT_TRUE(preview._excelItems.isEmpty());
+	EXPECT_TRUE(preview.excelItems().isEmpty());
 	EXPECT_TRUE(preview._excelPreviewSource.isEmpty());
 	EXPECT_FALSE(preview._excelPreviewCaptured);
 	EXPECT_EQ(preview._excelPreviewRowMarker, -1);
@@ -486,8 +487,8 @@ TEST_F(SceneExcelTest, BrokenWorkbooksAreRefusedAndBindNothing) {
 	EXPECT_EQ(box->option().text, "File parsing failed");
 	press(box, "Confirm");
 	EXPECT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
-	EXPECT_TRUE(scene._excelItems.isEmpty());
-	EXPECT_EQ(scene._excelDocument, nullptr);
+	EXPECT_TRUE(scene.excelItems().isEmpty());
+	EXPECT_EQ(scene.excelDocument(), nullptr);
 }
 
 } // namespace

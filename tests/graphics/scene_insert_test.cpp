@@ -209,7 +209,7 @@ TEST_F(SceneInsertTest, TheLabelTakesOneRfidAndNoneOnContinuousStock) {
 TEST_F(SceneInsertTest, AnInsertIsOneStepThatUndoesAndRedoesInPlace) {
 	open();
 	auto cursors = std::vector<Qt::CursorShape>();
-	_scene->_cursorRequests.events(
+	_scene->cursorRequests(
 	) | rpl::with_next([&](const QCursor &cursor) {
 		cursors.push_back(cursor.shape());
 	}, _scene->_lifetime);
@@ -373,3 +373,13 @@ TEST_F(SceneInsertTest, StackingChangesRefreshTheViewAndErrorsReachTheScene) {
 }
 
 } // namespace
+
+TEST_F(SceneInsertTest, AnInsertedElementIsTheOnlyOneSelected) {
+	open();
+	for (const auto kind : { 4, 13, 9, 5, 13, 3, 11 }) {
+		const auto item = insert(kind);
+		ASSERT_NE(item, nullptr) << kind;
+		EXPECT_TRUE(item->isSelected()) << kind;
+		EXPECT_EQ(_scene->selectedItems().size(), 1) << kind;
+	}
+}

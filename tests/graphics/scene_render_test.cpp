@@ -437,7 +437,7 @@ TEST_F(SceneRenderTest, WhatLiesUnderTheElementsDependsOnTheSceneKind) {
 	};
 	for (const auto &c : cases) {
 		auto scene = MakeScene(StockSpec(), c.kind);
-		scene->_forceBackground = c.force;
+		scene->showBackgroundInPreview(c.force);
 		scene->_background = std::make_shared<QPixmap>(picture);
 		const auto image = scene->toImage(1., c.preview, base, QSize());
 		EXPECT_TRUE(AllOf(image, c.expected)) << c.name;

@@ -117,8 +117,8 @@ TEST_F(SceneTest, ConstructorsTakeTheRectAtTheirResolution) {
 		false, true, nullptr, true, false);
 	EXPECT_EQ(print.sceneRect(), Tests::Stock()->rect(300));
 	EXPECT_EQ(print.scale(), scale);
-	EXPECT_TRUE(print._printScene);
-	EXPECT_FALSE(print._previewScene);
+	EXPECT_TRUE(print.isPrintScene());
+	EXPECT_FALSE(print.isPreviewScene());
 	EXPECT_EQ(print.contextActions().size(), 4);
 
 	// A data row's preview stops set-up before the menu.
@@ -133,7 +133,7 @@ TEST_F(SceneTest, InitOfADataRowStopsAfterTheLabelSubscription) {
 	for (const auto row : { 0, 1 }) {
 		auto scene = Scene(Tests::Stock(), nullptr);
 		auto sizes = std::vector<QSizeF>();
-		scene._labelSizeChanged.events() | rpl::with_next([&](QSizeF s) {
+		scene.labelSizeChanges() | rpl::with_next([&](QSizeF s) {
 			sizes.push_back(s);
 		}, scene._lifetime);
 		scene.init(Tests::EmptyDocument(), 1.f, row);
@@ -148,10 +148,8 @@ TEST_F(SceneTest, InitOfADataRowStopsAfterTheLabelSubscription) {
 		scene.labelTemplate()->_impl->bindLabel(bigger, true);
 		EXPECT_EQ(scene.sceneRect(), scene.labelTemplate()->rect(203));
 
-		scene._beyondEdgeShown = true;
 		scene._backgroundLines.push_back(QLineF(0, 0, 1, 1));
-		scene._beyondEdgeTimer.callOnce(300);
-		scene._edgeLineTimer.callOnce(300);
+		scene.settleGuidesAfterNudge(300);
 		QTest::qWait(400);
 		EXPECT_EQ(scene._beyondEdgeShown, row != 0);
 		EXPECT_EQ(scene._backgroundLines.isEmpty(), row == 0);
@@ -163,7 +161,7 @@ TEST_F(SceneTest, SettleTimersClearTheirGuides) {
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	scene._verticalCentreGuide = true;
 	scene._horizontalCentreGuide = true;
-	scene._centreGuideTimer.callOnce(300);
+	scene.settleGuidesAfterNudge(300);
 	QTest::qWait(100);
 	EXPECT_TRUE(scene._verticalCentreGuide);
 	QTest::qWait(300);
@@ -183,7 +181,7 @@ TEST_F(SceneTest, ContextMenuHasFourDisabledActionsThatFireTheirIndex) {
 		{ "Paste", "Ctrl+V" },
 	};
 	auto fired = std::vector<int>();
-	scene._contextActionFired.events(
+	scene.contextActionFires(
 	) | rpl::with_next([&](Scene::ActionType action) {
 		fired.push_back(int(action));
 	}, scene._lifetime);
@@ -236,7 +234,7 @@ TEST_F(SceneTest, AllLockedSelectionShowsTheToastAndChangesNothing) {
 	item->setSelected(true);
 	item->setLocked(true);
 	auto fired = 0;
-	scene._contextActionFired.events() | rpl::with_next([&] {
+	scene.contextActionFires() | rpl::with_next([&] {
 		++fired;
 	}, scene._lifetime);
 	scene.contextActions()[0]->setEnabled(true);
@@ -252,12 +250,12 @@ TEST_F(SceneTest, AllLockedSelectionShowsTheToastAndChangesNothing) {
 TEST_F(SceneTest, ExcelColumnCountZeroUnbindsTheWorkbook) {
 	auto scene = Scene(Tests::Stock(), nullptr);
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
-	scene._excelSelected = std::make_shared<Data::DataExcelSelected>();
+	scene.setExcelSelected(std::make_shared<Data::DataExcelSelected>());
 	scene._excelColumnCountChanged.fire(2);
-	EXPECT_NE(scene._excelSelected, nullptr);
+	EXPECT_NE(scene.excelSelected(), nullptr);
 	scene._excelColumnCountChanged.fire(0);
-	EXPECT_EQ(scene._excelSelected, nullptr);
-	EXPECT_EQ(scene._excelDocument, nullptr);
+	EXPECT_EQ(scene.excelSelected(), nullptr);
+	EXPECT_EQ(scene.excelDocument(), nullptr);
 }
 
 TEST_F(SceneTest, UndoCallbackUpdatesTheViewThenNotifies) {
@@ -271,7 +269,7 @@ TEST_F(SceneTest, UndoCallbackUpdatesTheViewThenNotifies) {
 	a->setSelected(true);
 	b->setSelected(true);
 	auto seen = std::vector<std::pair<int, bool>>();
-	scene._undoNotified.events(
+	scene.undoNotifications(
 	) | rpl::with_next([&](std::pair<int, Action> value) {
 		// By now the view is marked changed (a cable view keeps its
 		// saved flag) and the border fitted.
@@ -354,7 +352,7 @@ TEST_F(SceneTest, TeardownWaitsForPlanWorkersAndEndsTheStreams) {
 			return Scene::ExcelTextApplyPlan();
 		}));
 		scene._excelLoadWatchers.push_back(watcher);
-		scene._undoNotified.events().start(
+		scene.undoNotifications().start(
 			[](auto&&) {},
 			[](auto&&) {},
 			[&] { ended = true; },
@@ -645,18 +643,18 @@ TEST_F(SceneTest, RemovalSkipsLockedElementsAndDropsEmptiedColumns) {
 	auto scene = Scene(Tests::Stock(), nullptr);
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto view = Graphics::View(&scene, 0);
-	scene._excelDocument = std::make_shared<Data::DataExcelDocument>(
+	scene.setExcelDocument(std::make_shared<Data::DataExcelDocument>(
 		QString(),
 		true,
-		Core::Settings::Language::English);
-	scene._excelSelected = Columns({ 1, 2 }, { 0 });
+		Core::Settings::Language::English));
+	scene.setExcelSelected(Columns({ 1, 2 }, { 0 }));
 	const auto locked = add(scene, QRectF(0, 0, 40, 20), QPointF());
 	locked->setLocked(true);
 	const auto first = BoundText(scene, 2);
 	const auto second = BoundText(scene, 2);
 	const auto other = BoundText(scene, 1);
 	auto columns = std::vector<int>();
-	scene._excelColumnCountChanged.events() | rpl::with_next([&](int n) {
+	scene.excelColumnCountChanges() | rpl::with_next([&](int n) {
 		columns.push_back(n);
 	}, scene._lifetime);
 	view.setSaved(true);
@@ -674,15 +672,15 @@ TEST_F(SceneTest, RemovalSkipsLockedElementsAndDropsEmptiedColumns) {
 
 	// Its last element goes: the column goes with it.
 	scene.removeElem(QList<QGraphicsItem*>{ second });
-	EXPECT_EQ(scene._excelSelected->selectedColumns, std::vector<int>{ 1 });
+	EXPECT_EQ(scene.excelSelected()->selectedColumns, std::vector<int>{ 1 });
 	EXPECT_EQ(columns, std::vector<int>{ 1 });
-	EXPECT_EQ(scene._excelItems, QList<QGraphicsItem*>{ other });
+	EXPECT_EQ(scene.excelItems(), QList<QGraphicsItem*>{ other });
 
 	// The last column too: the workbook is released.
 	scene.removeElem(QList<QGraphicsItem*>{ other });
 	EXPECT_EQ(columns, (std::vector<int>{ 1, 0 }));
-	EXPECT_EQ(scene._excelSelected, nullptr);
-	EXPECT_EQ(scene._excelDocument, nullptr);
+	EXPECT_EQ(scene.excelSelected(), nullptr);
+	EXPECT_EQ(scene.excelDocument(), nullptr);
 	delete first;
 	delete second;
 	delete other;
@@ -692,17 +690,17 @@ TEST_F(SceneTest, UndoneInsertionsReportNoRowsOnlyWithoutThem) {
 	auto scene = Scene(Tests::Stock(), nullptr);
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	auto rows = std::vector<int>();
-	scene._excelRowCountChanged.events() | rpl::with_next([&](int n) {
+	scene.excelRowCountChanges() | rpl::with_next([&](int n) {
 		rows.push_back(n);
 	}, scene._lifetime);
 	const auto a = add(scene, QRectF(0, 0, 40, 20), QPointF());
 	const auto b = add(scene, QRectF(0, 0, 40, 20), QPointF());
 	scene.doDeleteNewItem({});
 	EXPECT_TRUE(rows.empty());
-	scene._excelSelected = Columns({ 0 }, { 0, 1 });
+	scene.setExcelSelected(Columns({ 0 }, { 0, 1 }));
 	scene.doDeleteNewItem({ a });
 	EXPECT_TRUE(rows.empty());
-	scene._excelSelected = nullptr;
+	scene.setExcelSelected(nullptr);
 	scene.doDeleteNewItem({ b });
 	EXPECT_EQ(rows, std::vector<int>{ 0 });
 	delete a;
@@ -719,13 +717,13 @@ TEST_F(SceneTest, ColumnKindsFollowTheirElements) {
 	using Map = QMap<Kind, int>;
 	// Kept here: the scene lets it go with its last column.
 	const auto selection = Columns({ 1 }, { 0 });
-	scene._excelSelected = selection;
+	scene.setExcelSelected(selection);
 	auto &types = selection->sheetColTypes;
 	types[1] = { Map{ { Kind(9), 0 } }, Map{ { Kind(4), 0 } } };
 
 	// Registration fires twice and moves a known element to the end.
 	auto fired = std::vector<bool>();
-	scene._excelItemsChanged.events() | rpl::with_next([&](bool any) {
+	scene.excelItemsChanges() | rpl::with_next([&](bool any) {
 		fired.push_back(any);
 	}, scene._lifetime);
 	const auto text = BoundText(scene, 1);
@@ -735,7 +733,7 @@ TEST_F(SceneTest, ColumnKindsFollowTheirElements) {
 	scene.addExcelTextItem(code);
 	scene.addExcelTextItem(text);
 	EXPECT_EQ(fired, (std::vector<bool>{ false, true, true, true, true, true }));
-	EXPECT_EQ(scene._excelItems, (QList<QGraphicsItem*>{ code, text }));
+	EXPECT_EQ(scene.excelItems(), (QList<QGraphicsItem*>{ code, text }));
 	scene.addExcelTextItem(nullptr);
 	EXPECT_EQ(fired.size(), 6);
 
@@ -747,7 +745,7 @@ TEST_F(SceneTest, ColumnKindsFollowTheirElements) {
 		Scene::updateExcelItemCodeTypeToDataSelected(
 			code,
 			index,
-			scene._excelSelected);
+			scene.excelSelected());
 		EXPECT_EQ(types[1][0][Kind(9)], written) << index;
 	}
 	const auto qr = new Graphics::Item::QrCode(QPointF(), true);
@@ -759,7 +757,7 @@ TEST_F(SceneTest, ColumnKindsFollowTheirElements) {
 		Scene::updateExcelItemCodeTypeToDataSelected(
 			qr,
 			format,
-			scene._excelSelected);
+			scene.excelSelected());
 		EXPECT_EQ(types[3][0][Kind(5)], written) << format;
 	}
 	scene.changeItemsCodeFormat(1, Kind(4), 3);
@@ -778,7 +776,7 @@ TEST_F(SceneTest, ColumnKindsFollowTheirElements) {
 	EXPECT_EQ(types[1], (Scene::ColumnTypes{ Map{ { Kind(4), 0 } } }));
 	scene.removeElem(QList<QGraphicsItem*>{ text });
 	EXPECT_TRUE(types[1].isEmpty());
-	EXPECT_EQ(scene._excelSelected, nullptr);
+	EXPECT_EQ(scene.excelSelected(), nullptr);
 	delete code;
 	delete text;
 }
@@ -840,14 +838,14 @@ TEST_F(SceneTest, ExcelBindingComesBackWithItsElements) {
 		false);
 	made->setExcelColumn(0);
 	scene.addItem(made);
-	scene._excelDocument = std::make_shared<Data::DataExcelDocument>(
+	scene.setExcelDocument(std::make_shared<Data::DataExcelDocument>(
 		path,
-		false);
-	scene._excelSelected = selected->copy();
-	scene._excelRowIndex = 1;
+		false));
+	scene.setExcelSelected(selected->copy());
+	scene.setExcelRowIndex(1);
 	scene.addExcelTextItem(made);
 	auto rows = std::vector<int>();
-	scene._excelRowCountChanged.events() | rpl::with_next([&](int count) {
+	scene.excelRowCountChanges() | rpl::with_next([&](int count) {
 		rows.push_back(count);
 	}, scene._lifetime);
 
@@ -866,9 +864,9 @@ TEST_F(SceneTest, ExcelBindingComesBackWithItsElements) {
 	// Undo: the last element of column 0 goes and the binding with it.
 	stack.undo();
 	EXPECT_EQ(made->scene(), nullptr);
-	EXPECT_TRUE(scene._excelItems.isEmpty());
-	EXPECT_EQ(scene._excelDocument, nullptr);
-	EXPECT_EQ(scene._excelSelected, nullptr);
+	EXPECT_TRUE(scene.excelItems().isEmpty());
+	EXPECT_EQ(scene.excelDocument(), nullptr);
+	EXPECT_EQ(scene.excelSelected(), nullptr);
 	EXPECT_EQ(rows, (std::vector<int>{ 0, 0 }));
 	EXPECT_EQ(scene.selectedItems(), QList<QGraphicsItem*>{ before });
 
@@ -876,15 +874,15 @@ TEST_F(SceneTest, ExcelBindingComesBackWithItsElements) {
 	// restore (none yet: the first); the shown one is kept in turn.
 	stack.redo();
 	EXPECT_EQ(made->scene(), &scene);
-	ASSERT_NE(scene._excelDocument, nullptr);
-	ASSERT_NE(scene._excelSelected, nullptr);
-	EXPECT_NE(scene._excelSelected, selected);
-	EXPECT_EQ(scene._excelDocument->path, path);
-	EXPECT_EQ(scene._excelRowIndex, 0);
+	ASSERT_NE(scene.excelDocument(), nullptr);
+	ASSERT_NE(scene.excelSelected(), nullptr);
+	EXPECT_NE(scene.excelSelected(), selected);
+	EXPECT_EQ(scene.excelDocument()->path, path);
+	EXPECT_EQ(scene.excelRowIndex(), 0);
 	EXPECT_EQ(scene.previousDataRow(), 1);
 	EXPECT_EQ(made->text(), "Name:Anna");
-	EXPECT_EQ(scene._excelItems, QList<QGraphicsItem*>{ made });
-	EXPECT_EQ(scene._excelSelected->selectedColumns, std::vector<int>{ 0 });
+	EXPECT_EQ(scene.excelItems(), QList<QGraphicsItem*>{ made });
+	EXPECT_EQ(scene.excelSelected()->selectedColumns, std::vector<int>{ 0 });
 	EXPECT_EQ(rows.back(), 2);
 	EXPECT_EQ(scene.selectedItems(), QList<QGraphicsItem*>{ made });
 
@@ -899,27 +897,27 @@ TEST_F(SceneTest, ExcelBindingComesBackWithItsElements) {
 		scene.removeElem(QList<QGraphicsItem*>{ text });
 		scene.doAddOldItem({ text }, QString(), nullptr, 0, false);
 		EXPECT_EQ(text->scene(), &scene);
-		EXPECT_TRUE(scene._excelItems.isEmpty());
+		EXPECT_TRUE(scene.excelItems().isEmpty());
 		EXPECT_EQ(text->text(), "cell");
 
 		// An empty list and a changed header flag refresh every bound text.
 		auto header = Columns({}, { 1, 2 });
-		scene._excelDocument = std::make_shared<Data::DataExcelDocument>(
+		scene.setExcelDocument(std::make_shared<Data::DataExcelDocument>(
 			path,
-			false);
-		scene._excelSelected = header->copy();
+			false));
+		scene.setExcelSelected(header->copy());
 		header->firstRowAsHeader = false;
 		scene.doAddOldItem({}, path, header, 1, true);
 		EXPECT_EQ(text->text(), "B2");
-		EXPECT_EQ(scene._excelItems, QList<QGraphicsItem*>{ text });
-		EXPECT_EQ(scene._excelSelected->selectedColumns, std::vector<int>{ 1 });
+		EXPECT_EQ(scene.excelItems(), QList<QGraphicsItem*>{ text });
+		EXPECT_EQ(scene.excelSelected()->selectedColumns, std::vector<int>{ 1 });
 		EXPECT_EQ(scene.previousDataRow(), 0);
-		EXPECT_EQ(scene._excelRowIndex, 1);
+		EXPECT_EQ(scene.excelRowIndex(), 1);
 		// The same flag again refreshes nothing.
 		text->setText("kept");
 		scene.doAddOldItem({}, QString(), header, -4, true);
 		EXPECT_EQ(text->text(), "kept");
-		EXPECT_EQ(scene._excelRowIndex, 0);
+		EXPECT_EQ(scene.excelRowIndex(), 0);
 		EXPECT_EQ(scene.previousDataRow(), 1);
 	}
 }

@@ -77,35 +77,70 @@ TEST(TemplateTest, BindLabelNotifiesInOrderAndCutsTheName) {
 		"t",
 		Tests::StockLabel(QSizeF(50., 30.)),
 		Graphics::Direction::Normal);
-	auto &impl = *stock._impl;
 	auto events = std::vector<QString>();
 	auto lifetime = rpl::lifetime();
-	impl._labelNameChanged.events() | rpl::with_next([&] {
+	stock.labelNameChanges() | rpl::with_next([&] {
 		events.push_back("name");
 	}, lifetime);
-	impl._labelChanged.events() | rpl::with_next([&] {
+	stock.labelChanges() | rpl::with_next([&] {
 		events.push_back("changed");
 	}, lifetime);
-	impl._labelBound.events() | rpl::with_next([&](Core::Label l) {
+	stock.labelBinds() | rpl::with_next([&](Core::Label l) {
 		events.push_back("bound " + l.templateName);
+	}, lifetime);
+	stock.sizeChanges() | rpl::with_next([&](QSizeF size) {
+		events.push_back(QString("size %1x%2").arg(size.width()).arg(
+			size.height()));
+	}, lifetime);
+	stock.directionChanges() | rpl::with_next([&](Graphics::Direction d) {
+		events.push_back(QString("turned %1").arg(int(d)));
 	}, lifetime);
 
 	auto next = Tests::StockLabel(QSizeF(60., 40.));
 	next.templateName = QString(31, 'n');
-	impl.bindLabel(next, false);
+	stock.bindLabel(next, false);
 	EXPECT_TRUE(events.empty());
-	EXPECT_EQ(impl._label.templateName, QString(30, 'n'));
-	EXPECT_EQ(impl.size(), QSizeF(60., 40.));
+	EXPECT_EQ(stock.label().templateName, QString(30, 'n'));
+	EXPECT_EQ(stock.size(), QSizeF(60., 40.));
 
-	impl.bindLabel(next, true);
+	stock.bindLabel(next, true);
 	EXPECT_EQ(events, (std::vector<QString>{
 		"changed",
 		"bound " + QString(30, 'n') }));
 	events.clear();
 	next.labelName = "Other";
 	next.templateName = "x";
-	impl.bindLabel(next, true);
+	stock.bindLabel(next, true);
 	EXPECT_EQ(events, (std::vector<QString>{ "name", "changed", "bound x" }));
+
+	// A resize changes the record before it tells the size; a length the
+	// record already took is only told; a turn is kept, then told.
+	events.clear();
+	stock.resize(QSizeF(70., 20.));
+	EXPECT_EQ(stock.size(), QSizeF(70., 20.));
+	stock.tellResized(QSizeF(80., 20.));
+	EXPECT_EQ(stock.size(), QSizeF(70., 20.));
+	stock.turn(Graphics::Direction::Turned);
+	EXPECT_EQ(stock.direction(), Graphics::Direction::Turned);
+	EXPECT_EQ(events, (std::vector<QString>{
+		"changed",
+		"size 70x20",
+		"size 80x20",
+		"turned 1" }));
+}
+
+TEST(TemplateTest, TheShownNameIsTheRecordsElseTheTemplatesOwn) {
+	auto stock = Template(
+		"own",
+		Tests::StockLabel(QSizeF(50., 30.)),
+		Graphics::Direction::Normal);
+	stock.setTemplateName(QString());
+	EXPECT_EQ(stock.shownName(), "own");
+	stock.setTemplateName("record");
+	EXPECT_EQ(stock.shownName(), "record");
+	stock.setName("renamed");
+	stock.setTemplateName(QString());
+	EXPECT_EQ(stock.shownName(), "renamed");
 }
 
 class TemplateLoadTest : public ::testing::Test {

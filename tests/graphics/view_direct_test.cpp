@@ -380,12 +380,12 @@ protected:
 		dialog->setSelection(columns);
 		press(dialog, "Confirm");
 		ASSERT_TRUE(QTest::qWaitFor([&] {
-			return scene._excelItems.size() == 1;
+			return scene.excelItems().size() == 1;
 		}, 5000));
 	}
 	[[nodiscard]] QString shownName() const {
 		const auto &scene = _fixture->scene();
-		return static_cast<Item::Base*>(scene._excelItems[0])->text();
+		return static_cast<Item::Base*>(scene.excelItems()[0])->text();
 	}
 
 	QTemporaryDir _dir;
@@ -420,7 +420,7 @@ TEST_F(ExcelPreviewTest, StepsThroughTheBoundRows) {
 	}
 	EXPECT_EQ(preview->text(), "5/5");
 	EXPECT_EQ(rows, (std::vector<int>{ 1, 2, 3, 4 }));
-	EXPECT_EQ(scene._excelRowIndex, 4);
+	EXPECT_EQ(scene.excelRowIndex(), 4);
 	EXPECT_EQ(shownName(), "Name:Eve");
 	// Next at the last row does nothing.
 	Click(preview->nextButton());
@@ -536,8 +536,8 @@ TEST_F(BoundLabelTest, TheNavigatorShowsTheStoredRowsAndTheCellsFollowIt) {
 	ASSERT_NE(view, nullptr);
 	QTest::qWait(kSettle);
 	const auto scene = view->labelScene();
-	ASSERT_EQ(scene->_excelItems.size(), 1);
-	const auto bound = dynamic_cast<Item::Excel*>(scene->_excelItems.front());
+	ASSERT_EQ(scene->excelItems().size(), 1);
+	const auto bound = dynamic_cast<Item::Excel*>(scene->excelItems().front());
 	ASSERT_NE(bound, nullptr);
 	const auto navigator = view->excelPreview();
 	ASSERT_TRUE(navigator->isVisible());

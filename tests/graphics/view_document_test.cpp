@@ -518,9 +518,9 @@ TEST_F(ViewDocumentTest, ExcelKeysOnlyWithWorkbookAndBoundElement) {
 	add(text);
 	EXPECT_FALSE(view->contentsJson(nullptr, {}, false, 0).object_items().count("excelPath"));
 
-	scene->_excelDocument = std::make_shared<Data::DataExcelDocument>(
+	scene->setExcelDocument(std::make_shared<Data::DataExcelDocument>(
 		"/tmp/none/book.xlsx",
-		true);
+		true));
 	auto selected = std::make_shared<Data::DataExcelSelected>();
 	selected->selectedRows = { 4, 2, 9 };
 	selected->selectedColumns = { 3, 1 };
@@ -531,11 +531,11 @@ TEST_F(ViewDocumentTest, ExcelKeysOnlyWithWorkbookAndBoundElement) {
 	kinds.insert(Core::GraphicsType::BarCode, 2);
 	kinds.insert(Core::GraphicsType::Text, 0);
 	selected->sheetColTypes = { { kinds }, {} };
-	scene->_excelSelected = selected;
+	scene->setExcelSelected(selected);
 	EXPECT_FALSE(view->contentsJson(nullptr, {}, false, 0).object_items().count("excelPath"));
 
-	scene->_excelItems.push_back(text);
-	scene->_excelRowIndex = 1;
+	scene->addExcelTextItem(text);
+	scene->setExcelRowIndex(1);
 	auto document = view->contentsJson(nullptr, {}, false, 1);
 	EXPECT_EQ(document["excelPath"].string_value(), "/tmp/none/book.xlsx");
 	EXPECT_EQ(document["excelSelectedRows"].dump(), "[2, 4, 9]");
@@ -565,11 +565,11 @@ TEST_F(ViewDocumentTest, ExcelKeysOnlyWithWorkbookAndBoundElement) {
 	document = view->contentsJson(nullptr, "https://h/b.xlsx", false, 2);
 	EXPECT_EQ(document["excelSelectedRowIndex"].int_value(), 3);
 	EXPECT_EQ(document["excelPath"].string_value(), "https://h/b.xlsx");
-	EXPECT_EQ(scene->_excelRowIndex, 1);
+	EXPECT_EQ(scene->excelRowIndex(), 1);
 	// A row outside the chosen rows is not shown.
 	document = view->contentsJson(nullptr, {}, false, 7);
 	EXPECT_EQ(document["excelSelectedRowIndex"].int_value(), 2);
-	EXPECT_EQ(scene->_excelRowIndex, 1);
+	EXPECT_EQ(scene->excelRowIndex(), 1);
 
 	EXPECT_EQ(keysOf(), "Shelf,stock,30mm*40mm,Cell,Stock list.xlsx");
 	selected->realName.clear();
@@ -674,7 +674,7 @@ TEST_F(ViewDocumentTest, CloudDocumentsUploadLocalPictures) {
 	storage.failNext(100, [](const Tests::FakeRequest &) {
 		return Tests::FakeStorageService::Error(500, "Broken", "Down.");
 	});
-	scene->_excelRowIndex = 0;
+	scene->setExcelRowIndex(0);
 	failure.clear();
 	EXPECT_TRUE(view->contentsJson(nullptr, {}, true, 0, &failure).is_null());
 	EXPECT_FALSE(failure.isEmpty());

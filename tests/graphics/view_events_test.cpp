@@ -177,9 +177,7 @@ TEST(ViewEventsTest, NudgedCentreMarksSettleAfterTheLastPress) {
 	EXPECT_TRUE(f.scene()._verticalCentreGuide);
 	EXPECT_FALSE(f.scene()._horizontalCentreGuide);
 	EXPECT_TRUE(f.scene()._beyondEdgeShown);
-	EXPECT_TRUE(f.scene()._centreGuideTimer.isActive());
-	EXPECT_TRUE(f.scene()._movingGuideTimer.isActive());
-	EXPECT_TRUE(f.scene()._edgeLineTimer.isActive());
+	EXPECT_TRUE(f.scene().guidesSettling());
 
 	// Holding the key: a press in the vertical keeps the mark and starts
 	// the 300 ms again.

@@ -57,14 +57,10 @@ TEST_F(PropertyCommandTest, TextUndoToThePlaceholderRestoresItsLook) {
 	const auto after = item->rect();
 	item->setSelected(false);
 
-	auto state = Content::ContentState();
-	state.items = { item };
-	state.oldTexts = { Placeholder() };
-	state.oldEdited = { false };
-	state.newText = "Hello there";
-	state.oldRects = { before };
-	state.newRects = { after };
-	stack.push(new TextContent(state, &scene, record()));
+	stack.push(new TextContent(
+		{ { item, { Placeholder(), false, before }, { "Hello there", true, after } } },
+		&scene,
+		record()));
 
 	// The push is silent: the scene applied the edit already.
 	EXPECT_TRUE(calls.empty());
@@ -93,19 +89,51 @@ TEST_F(PropertyCommandTest, TextUndoToThePlaceholderRestoresItsLook) {
 	EXPECT_EQ(item->rect(), after);
 }
 
+// A text without a set width grows with its words: redo gives it back as
+// the edit left it, its rect included, without pinning that width, or the
+// next words would wrap.
+TEST_F(PropertyCommandTest, TextRedoKeepsAFreeWidthFree) {
+	const auto item = text(QPointF(30, 40), false, "Hi");
+	ASSERT_FALSE(item->isFixedWidth());
+	const auto before = item->rect();
+	item->setText("Hi and more");
+	const auto lines = item->textControl()->document()->lineCount();
+	// The rect the scene recorded need not be the one the text lays
+	// itself out in again.
+	const auto after = item->rect().adjusted(0, 0, -4, 0);
+	item->setRect(after, false);
+
+	stack.push(new TextContent(
+		{ { item, { "Hi", true, before }, { "Hi and more", true, after } } },
+		&scene,
+		record()));
+	stack.undo();
+	EXPECT_EQ(item->text(), "Hi");
+	stack.redo();
+	EXPECT_EQ(item->text(), "Hi and more");
+	EXPECT_EQ(item->rect(), after);
+	EXPECT_FALSE(item->isFixedWidth());
+	EXPECT_EQ(item->textControl()->document()->lineCount(), lines);
+
+	// The next words widen the box instead of wrapping.
+	item->setText("Hi and more and more");
+	EXPECT_GT(item->rect().width(), after.width());
+	EXPECT_EQ(item->textControl()->document()->lineCount(), lines);
+}
+
 TEST_F(PropertyCommandTest, TextUndoKeepsRealOldTextsAndTakesPlaceholderText) {
 	const auto real = text(QPointF(0, 0), false, "New");
 	const auto literal = text(QPointF(0, 100), false, "New");
 	const auto rect = real->rect();
-	auto state = Content::ContentState();
-	state.items = { real, literal };
-	state.oldTexts = { "Old", Placeholder() };
+	const auto other = literal->rect();
 	// The edited state says real text, but the old text is the placeholder.
-	state.oldEdited = { true, true };
-	state.newText = "New";
-	state.oldRects = { rect, literal->rect() };
-	state.newRects = { rect, literal->rect() };
-	stack.push(new TextContent(state, &scene, record()));
+	stack.push(new TextContent(
+		{
+			{ real, { "Old", true, rect }, { "New", true, rect } },
+			{ literal, { Placeholder(), true, other }, { "New", true, other } },
+		},
+		&scene,
+		record()));
 	stack.undo();
 	EXPECT_EQ(real->text(), "Old");
 	EXPECT_TRUE(real->isEdited());
@@ -125,14 +153,11 @@ TEST_F(PropertyCommandTest, TextRedoOfAnEmptyingEditClearsTheTwin) {
 	twin->setIsMirrorSelected(true);
 	ASSERT_TRUE(twin->isEdited());
 
-	auto state = Content::ContentState();
-	state.items = { item };
-	state.oldTexts = { "Words" };
-	state.newText = QString();
-	state.newEdited = false;
-	state.oldRects = { item->rect() };
-	state.newRects = { item->rect() };
-	stack.push(new TextContent(state, &scene, record()));
+	const auto rect = item->rect();
+	stack.push(new TextContent(
+		{ { item, { "Words", true, rect }, { QString(), false, rect } } },
+		&scene,
+		record()));
 	stack.undo();
 	EXPECT_EQ(item->text(), "Words");
 	stack.redo();
@@ -153,13 +178,13 @@ TEST_F(PropertyCommandTest, BarCodeContentGivesEachItsOwnOldState) {
 	const auto newFirst = QRectF(0, 0, 200, 80);
 	const auto newSecond = QRectF(0, 0, 210, 95);
 
-	auto state = Content::ContentState();
-	state.items = { first, second };
-	state.oldTexts = { "111", "222" };
-	state.newText = "98765";
-	state.oldRects = { oldFirst, oldSecond };
-	state.newRects = { newFirst, newSecond };
-	stack.push(new BarCodeContent(state, &scene, record()));
+	stack.push(new BarCodeContent(
+		{
+			{ first, { "111", true, oldFirst }, { "98765", true, newFirst } },
+			{ second, { "222", true, oldSecond }, { "98765", true, newSecond } },
+		},
+		&scene,
+		record()));
 	EXPECT_EQ(first->text(), "98765");
 	EXPECT_EQ(second->text(), "98765");
 	EXPECT_EQ(calls, (std::vector<Call>{ { BarCodeContentId, Action::Redo } }));
@@ -174,38 +199,6 @@ TEST_F(PropertyCommandTest, BarCodeContentGivesEachItsOwnOldState) {
 	EXPECT_EQ(first->rect(), newFirst);
 	EXPECT_EQ(second->rect(), newSecond);
 	EXPECT_EQ(selected().size(), 2);
-}
-
-TEST_F(PropertyCommandTest, ContentListsShorterThanTheItemsAreSkipped) {
-#ifndef QT_NO_DEBUG
-	GTEST_SKIP() << "a debug build asserts on the creator's lists";
-#endif
-	const auto first = barCode(QPointF(10, 10));
-	const auto second = barCode(QPointF(10, 120));
-	first->setText("111");
-	second->setText("222");
-	auto state = Content::ContentState();
-	state.items = { first, second };
-	state.oldTexts = { "111" };
-	state.newText = "333";
-	state.oldRects = { first->rect(), second->rect() };
-	state.newRects = { first->rect() };
-	stack.push(new BarCodeContent(state, &scene, record()));
-	stack.undo();
-	stack.redo();
-	EXPECT_EQ(first->text(), "333");
-	EXPECT_EQ(second->text(), "222");
-
-	const auto item = text(QPointF(0, 150), false, "New");
-	auto texts = Content::ContentState();
-	texts.items = { item, first };
-	texts.oldTexts = { "Old" };
-	texts.newText = "New";
-	texts.oldRects = { item->rect() };
-	texts.newRects = {};
-	stack.push(new TextContent(texts, &scene, record()));
-	stack.undo();
-	EXPECT_EQ(item->text(), "New");
 }
 
 TEST_F(PropertyCommandTest, BoldUndoRestoresEachItemsOwnValue) {

@@ -34,24 +34,19 @@ protected:
 	}
 
 	// The state the time page records for `items` before a new time.
-	[[nodiscard]] DateTime::DateTimeState snapshot(
+	[[nodiscard]] QList<DateTime::DateTimeState> snapshot(
 			const QList<Time*> &items,
 			qint64 instant,
 			int dateFormat,
 			int timeFormat) const {
-		auto result = DateTime::DateTimeState();
-		for (const auto item : items) {
-			result.items.push_back(item);
-			result.oldDateTimes.push_back(
-				At(item->isRealTime() ? 0 : item->dateTime()));
-			result.oldDateFormats.push_back(
-				DateTime::NeutralDateFormat(int(item->dateFormat())));
-			result.oldTimeFormats.push_back(int(item->timeFormat()));
-		}
-		result.newDateTime = At(instant);
-		result.newDateFormat = dateFormat;
-		result.newTimeFormat = timeFormat;
-		return result;
+		return Records<DateTimeValue>(items, [&](int i) {
+			const auto item = items[i];
+			return DateTimeValue{
+				At(item->isRealTime() ? 0 : item->dateTime()),
+				DateTime::NeutralDateFormat(int(item->dateFormat())),
+				int(item->timeFormat()),
+			};
+		}, DateTimeValue{ At(instant), dateFormat, timeFormat });
 	}
 
 };
@@ -140,22 +135,25 @@ TEST_F(TimeCommandTest, FormatCommandsRestoreEachItemAndSkipOtherKinds) {
 	const auto plain = text(QPointF(0, 200), false, "Plain");
 	a->setDateFormat(Format::ymd);
 	b->setDateFormat(Format::mdy);
-	auto state = DateFormat::DateFormatState();
-	state.items = { a, b, plain };
-	state.oldFormats = { int(Format::ymd), int(Format::mdy), 0 };
-	state.newFormat = int(Format::dmyy);
-	stack.push(new DateFormat(state, &scene, record()));
+	const auto format = int(Format::dmyy);
+	stack.push(new DateFormat(
+		{
+			{ a, int(Format::ymd), format },
+			{ b, int(Format::mdy), format },
+			{ plain, 0, format },
+		},
+		&scene,
+		record()));
 	EXPECT_EQ(a->dateFormat(), Format::dmyy);
 	EXPECT_EQ(plain->text(), "Plain");
 	stack.undo();
 	EXPECT_EQ(a->dateFormat(), Format::ymd);
 	EXPECT_EQ(b->dateFormat(), Format::mdy);
 
-	auto times = TimeFormat::TimeFormatState();
-	times.items = { a };
-	times.oldFormats = { int(a->timeFormat()) };
-	times.newFormat = int(TimeOfDay::Empty);
-	stack.push(new TimeFormat(times, &scene, record()));
+	stack.push(new TimeFormat(
+		{ { a, int(a->timeFormat()), int(TimeOfDay::Empty) } },
+		&scene,
+		record()));
 	EXPECT_EQ(a->timeFormat(), TimeOfDay::Empty);
 	stack.undo();
 	EXPECT_EQ(a->timeFormat(), TimeOfDay::hhmmss);

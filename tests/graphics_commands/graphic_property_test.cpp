@@ -37,8 +37,8 @@ TEST_F(GraphicCommandTest, StyleIndexesMapToPenStyles) {
 		{ -1, Qt::SolidLine },
 	};
 	for (const auto &[index, style] : cases) {
-		stack.push(new LineLineStyle({ { line }, { 1 }, index }, &scene, record()));
-		stack.push(new ShapeLineStyle({ { shape }, { 1 }, index }, &scene, record()));
+		stack.push(new LineLineStyle({ { line, 1, index } }, &scene, record()));
+		stack.push(new ShapeLineStyle({ { shape, 1, index } }, &scene, record()));
 		EXPECT_EQ(line->pen().style(), style) << index;
 		EXPECT_EQ(shape->pen().style(), style) << index;
 		stack.undo();
@@ -60,11 +60,16 @@ TEST_F(GraphicCommandTest, LineWidthSetsThePenTwoWiderPerKind) {
 	other->setLocked(true);
 	const auto locked = other->pen().widthF();
 	stack.push(new LineLineWidth(
-		{ { line, shape }, { oldLine, oldShape }, 1.5 },
+		{ { line, oldLine, 1.5 }, { shape, oldShape, 1.5 } },
 		&scene,
 		record()));
 	stack.push(new ShapeLineWidth(
-		{ { shape, line, other, nullptr }, { oldShape, oldLine, 1., 1. }, 1.5 },
+		{
+			{ shape, oldShape, 1.5 },
+			{ line, oldLine, 1.5 },
+			{ other, 1., 1.5 },
+			{ nullptr, 1., 1.5 },
+		},
 		&scene,
 		record()));
 	EXPECT_EQ(line->pen().width(), 3);
@@ -80,15 +85,15 @@ TEST_F(GraphicCommandTest, ShapeUndoKeepsPositionAndRedoRestoresRecordedOnes) {
 	const auto a = add<Graphics::Item::Shape>(QPointF(10, 10));
 	const auto b = add<Graphics::Item::Shape>(QPointF(100, 20));
 	const auto c = add<Graphics::Item::Shape>(QPointF(200, 30));
-	auto state = Shape::ShapeState();
-	for (const auto item : { a, b, c }) {
-		state.items.push_back(item);
-		state.oldTypes.push_back(int(item->shapeType()));
-		state.oldRects.push_back(item->rect());
-	}
-	state.newType = Core::Triangle;
+	const auto shapes = QList<Graphics::Item::Shape*>{ a, b, c };
+	const auto oldType = a->shapeType();
 	const auto oldRect = a->rect();
-	stack.push(new Shape(state, &scene, record()));
+	stack.push(new Shape(
+		Records<ShapeValue>(shapes, [&](int i) {
+			return ShapeValue{ int(shapes[i]->shapeType()), shapes[i]->rect() };
+		}, ShapeValue{ Core::Triangle }),
+		&scene,
+		record()));
 	for (const auto item : { a, b, c }) {
 		EXPECT_EQ(item->shapeType(), Core::Triangle);
 	}
@@ -96,7 +101,7 @@ TEST_F(GraphicCommandTest, ShapeUndoKeepsPositionAndRedoRestoresRecordedOnes) {
 
 	a->setPos(QPointF(300, 200));
 	stack.undo();
-	EXPECT_EQ(a->shapeType(), Core::ShapeType(state.oldTypes[0]));
+	EXPECT_EQ(a->shapeType(), oldType);
 	EXPECT_EQ(a->rect(), oldRect);
 	EXPECT_EQ(a->pos(), QPointF(300, 200));
 

@@ -34,13 +34,13 @@ TEST_F(QrRfidCommandTest, QrContentUndoGivesEachItsOwnTextAndRect) {
 	second->setText("two");
 	const auto oldFirst = first->rect();
 	const auto oldSecond = second->rect();
-	auto state = Content::ContentState();
-	state.items = { first, second };
-	state.oldTexts = { "one", "two" };
-	state.newText = "three";
-	state.oldRects = { oldFirst, oldSecond };
-	state.newRects = { oldFirst, oldSecond };
-	stack.push(new QrCodeContent(state, &scene, record()));
+	stack.push(new QrCodeContent(
+		{
+			{ first, { "one", true, oldFirst }, { "three", true, oldFirst } },
+			{ second, { "two", true, oldSecond }, { "three", true, oldSecond } },
+		},
+		&scene,
+		record()));
 	EXPECT_EQ(second->text(), "three");
 	stack.undo();
 	EXPECT_EQ(first->text(), "one");
@@ -54,7 +54,7 @@ TEST_F(QrRfidCommandTest, FormatRebindsAndLevelSkipsLockedButSelectsAll) {
 	const auto before = std::make_shared<Data::DataExcelSelected>();
 	const auto after = std::make_shared<Data::DataExcelSelected>();
 	stack.push(new QrCodeFormat(
-		{ { bound }, { int(bound->format()) }, Graphics::Item::Pdf417Format },
+		{ { bound, int(bound->format()), Graphics::Item::Pdf417Format } },
 		before,
 		after,
 		&scene,
@@ -71,7 +71,7 @@ TEST_F(QrRfidCommandTest, FormatRebindsAndLevelSkipsLockedButSelectsAll) {
 	b->setLocked(true);
 	const auto level = b->errorCorrectionLevel();
 	stack.push(new QrCodeErrLevel(
-		{ { a, b, c }, { level, level, level }, 3 },
+		{ { a, level, 3 }, { b, level, 3 }, { c, level, 3 } },
 		&scene,
 		record()));
 	EXPECT_EQ(a->errorCorrectionLevel(), 3);
@@ -127,8 +127,8 @@ TEST_F(QrRfidCommandTest, MirrorUpdatesMoveCodeCommandsButNotRfid) {
 	map.insert(MirrorKey(rfid), twin);
 
 	auto format = QrCodeFormat(
-		{ { code }, { 0 }, 1 }, nullptr, nullptr, &scene, record());
-	auto level = QrCodeErrLevel({ { code }, { 0 }, 1 }, &scene, record());
+		{ { code, 0, 1 } }, nullptr, nullptr, &scene, record());
+	auto level = QrCodeErrLevel({ { code, 0, 1 } }, &scene, record());
 	auto type = BarCodeType({ { code, 0, 1 } }, nullptr, nullptr, &scene, record());
 	auto pos = BarCodeTextPos({ { code, 0, {}, {}, 2 } }, &scene, record());
 	auto property = RfidProperty({ rfid, 0, 0, {}, 0, 0, {} }, nullptr, nullptr, &scene, record());

@@ -83,13 +83,13 @@ protected:
 		expectUndone(item, name + " style", [&] {
 			const auto now = Item::PatternFromPenStyle(item->pen().style());
 			stack.push(new Style(
-				{ { item }, { now }, (now + 1) % 5 },
+				{ { item, now, (now + 1) % 5 } },
 				&scene,
 				callback));
 		});
 		expectUndone(item, name + " width", [&] {
 			stack.push(new Width(
-				{ { item }, { item->lineWidth() }, item->lineWidth() + 3. },
+				{ { item, item->lineWidth(), item->lineWidth() + 3. } },
 				&scene,
 				callback));
 		});
@@ -170,7 +170,7 @@ TEST_F(UndoIdentityTest, TwoDimensionalCodeFormatAndLevel) {
 				+ " to " + std::to_string(to);
 			expectUndone(code, name, [&] {
 				stack.push(new QrCodeFormat(
-					{ { code }, { format }, to },
+					{ { code, format, to } },
 					nullptr,
 					nullptr,
 					&scene,
@@ -180,7 +180,7 @@ TEST_F(UndoIdentityTest, TwoDimensionalCodeFormatAndLevel) {
 		const auto level = code->errorCorrectionLevel();
 		expectUndone(code, "level " + std::to_string(format), [&] {
 			stack.push(new QrCodeErrLevel(
-				{ { code }, { level }, (level + 1) % 4 },
+				{ { code, level, (level + 1) % 4 } },
 				&scene,
 				callback));
 		});
@@ -201,7 +201,7 @@ TEST_F(UndoIdentityTest, LineAndShapeStyleWidthAndKind) {
 	expectUndone(shape, "shape kind", [&] {
 		const auto kind = int(shape->shapeType());
 		stack.push(new Shape(
-			{ { shape }, { kind }, { shape->rect() }, (kind + 1) % 3, {} },
+			{ { shape, { kind, shape->rect() }, { (kind + 1) % 3 } } },
 			&scene,
 			callback));
 	});
@@ -229,14 +229,14 @@ TEST_F(UndoIdentityTest, DateTimeSerialAndRfidCommands) {
 	const auto date = int(time->dateFormat());
 	expectUndone(time, "date format", [&] {
 		stack.push(new DateFormat(
-			{ { time }, { date }, (date + 1) % 4 },
+			{ { time, date, (date + 1) % 4 } },
 			&scene,
 			callback));
 	});
 	const auto clock = int(time->timeFormat());
 	expectUndone(time, "time format", [&] {
 		stack.push(new TimeFormat(
-			{ { time }, { clock }, (clock + 1) % 3 },
+			{ { time, clock, (clock + 1) % 3 } },
 			&scene,
 			callback));
 	});

@@ -202,6 +202,28 @@ TEST_F(TextTest, PlaceholderStateFollowsTheStoredText) {
 		false));
 	EXPECT_FALSE(placeholder->isEdited());
 	EXPECT_EQ(placeholder->defaultTextColor(), QColor(Qt::gray));
+	// A font applied without an edit step is drawn, and the placeholder
+	// stays one.
+	const auto doc = placeholder->textControl()->document();
+	auto font = placeholder->fontModel().font();
+	font.setFamily("Monospace");
+	const auto cases = std::vector<std::pair<const char*, std::function<bool()>>>{
+		{ "letter spacing", [&] {
+			placeholder->setLetterSpacing(3.);
+			return doc->defaultFont().letterSpacing() == 3.;
+		} },
+		{ "document font", [&] {
+			placeholder->setFont(font);
+			return doc->defaultFont().family() == "Monospace";
+		} },
+	};
+	for (const auto &[name, change] : cases) {
+		EXPECT_TRUE(change()) << name;
+		EXPECT_FALSE(placeholder->isEdited()) << name;
+		EXPECT_EQ(placeholder->defaultTextColor(), QColor(Qt::gray)) << name;
+		EXPECT_FALSE(placeholder->serialization().at("isEdited").bool_value())
+			<< name;
+	}
 	placeholder->setBold(true);
 	EXPECT_TRUE(placeholder->isEdited());
 	EXPECT_EQ(placeholder->defaultTextColor(), QColor(Qt::black));

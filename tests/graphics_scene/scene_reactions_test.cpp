@@ -138,19 +138,19 @@ TEST_F(SceneReactionsTest, ElementErrorsReachTheUser) {
 TEST_F(SceneReactionsTest, BindingEditDialogConfirmsTheScenesWorkbook) {
 	auto dir = QTemporaryDir();
 	ASSERT_TRUE(dir.isValid());
-	scene._excelDocument = Tests::Workbook(
+	scene.setExcelDocument(Tests::Workbook(
 		dir.filePath("names.xlsx"),
-		{ { "Name" }, { "Anna" }, { "Ben" } });
+		{ { "Name" }, { "Anna" }, { "Ben" } }));
 	const auto before = std::make_shared<Data::DataExcelSelected>();
 	before->setColSelected(0);
-	scene._excelSelected = before;
+	scene.setExcelSelected(before);
 
 	auto dialog = scene.bindingEditDialog();
 	ASSERT_NE(dialog.data(), nullptr);
-	EXPECT_EQ(dialog->document(), scene._excelDocument);
+	EXPECT_EQ(dialog->document(), scene.excelDocument());
 	EXPECT_EQ(dialog->importMode(), 2);
 	// A dialog never shown has no layer to load its sheet on a later turn.
-	dialog->loadSheet(0, scene._excelDocument->sheetData(0));
+	dialog->loadSheet(0, scene.excelDocument()->sheetData(0));
 	dialog->okClicked();
 	// The selection is applied on a worker and adopted when its plan
 	// comes back, one element per event-loop turn.
@@ -165,10 +165,10 @@ TEST_F(SceneReactionsTest, BindingEditDialogConfirmsTheScenesWorkbook) {
 		QCoreApplication::processEvents();
 		QThread::msleep(2);
 	}
-	ASSERT_NE(scene._excelSelected, nullptr);
-	EXPECT_EQ(scene._excelSelected->selectedColumns, std::vector<int>{ 0 });
+	ASSERT_NE(scene.excelSelected(), nullptr);
+	EXPECT_EQ(scene.excelSelected()->selectedColumns, std::vector<int>{ 0 });
 	// Not in the import history: no display name.
-	EXPECT_EQ(scene._excelSelected->realName, QString());
+	EXPECT_EQ(scene.excelSelected()->realName, QString());
 	EXPECT_EQ(bound(), 1);
 }
 

@@ -112,7 +112,7 @@ TEST_F(SceneReaderTest, EveryKindIsReadAndOtherEntriesAreSkipped) {
 	auto layers = Scene(Tests::Stock(), nullptr);
 	layers.parseLayers(Tests::Layers(entries), 1.f, 0, false, false);
 	EXPECT_EQ(Tests::Kinds(layers), sorted);
-	EXPECT_EQ(layers._excelItems.size(), 1);
+	EXPECT_EQ(layers.excelItems().size(), 1);
 	EXPECT_TRUE(layers.selectedItems().isEmpty());
 
 	auto bare = Scene(Tests::Stock(), nullptr);
@@ -380,18 +380,18 @@ TEST_F(SceneReaderTest, BoundTextShowsTheCellOfItsRowWhileTheFileExists) {
 	ASSERT_TRUE(dir.isValid());
 	const auto path = dir.filePath("cities.xlsx");
 	auto scene = Scene(Tests::Stock(), nullptr);
-	scene._excelDocument = Tests::Workbook(path, {
+	scene.setExcelDocument(Tests::Workbook(path, {
 		{ "Name", "Code", "City" },
 		{ "Anna", "A1", "Paris" },
 		{ "Ben", "B2", "Lyon" },
-	});
-	scene._excelSelected = std::make_shared<Data::DataExcelSelected>();
-	scene._excelSelected->sheetColTypes = { {}, {}, {} };
+	}));
+	scene.setExcelSelected(std::make_shared<Data::DataExcelSelected>());
+	scene.excelSelected()->sheetColTypes = { {}, {}, {} };
 	for (const auto column : { 0, 1, 2 }) {
-		scene._excelSelected->setColSelected(column);
+		scene.excelSelected()->setColSelected(column);
 	}
-	scene._excelSelected->selectedRows = { 1, 2 };
-	scene._excelRowIndex = 1;
+	scene.excelSelected()->selectedRows = { 1, 2 };
+	scene.setExcelRowIndex(1);
 
 	const auto object = ElementFixture("text_excel_fixed.json");
 	const auto stored = QString("Column text that wraps over lines");
@@ -412,8 +412,8 @@ TEST_F(SceneReaderTest, BoundTextShowsTheCellOfItsRowWhileTheFileExists) {
 
 	// Read from a document: a twin is never listed among the bound ones.
 	scene.parseLayers(Tests::Layers({ object }), 1.f, 0, false, false);
-	ASSERT_EQ(scene._excelItems.size(), 1);
-	const auto read = static_cast<Graphics::Item::Excel*>(scene._excelItems[0]);
+	ASSERT_EQ(scene.excelItems().size(), 1);
+	const auto read = static_cast<Graphics::Item::Excel*>(scene.excelItems()[0]);
 	EXPECT_EQ(read->text(), "City:Lyon");
 	EXPECT_TRUE(read->isMatchExcel());
 

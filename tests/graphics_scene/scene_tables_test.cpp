@@ -104,7 +104,7 @@ protected:
 		ASSERT_NE(table, nullptr);
 		widget = table->tableWidget();
 		widget->setActive(true);
-		scene._undoNotified.events(
+		scene.undoNotifications(
 		) | rpl::with_next([=](std::pair<int, Command::Action> value) {
 			notified.push_back(value);
 		}, lifetime);
@@ -543,7 +543,7 @@ TEST_F(SceneTablesTest, TableGeometryRefreshesTheSelection) {
 	read(2, 2);
 	table->setSelected(true);
 	auto fired = std::vector<QList<QGraphicsItem*>>();
-	scene._selectedItemsChanged.events(
+	scene.selectionGeometryChanges(
 	) | rpl::with_next([&](QList<QGraphicsItem*> items) {
 		fired.push_back(items);
 	}, lifetime);

@@ -1331,10 +1331,10 @@ TEST_F(LabelSwitchTest, ContinuousPaperUnbindsTheRfidElement) {
 	const auto rfid = scene->getRfidItem();
 	ASSERT_NE(rfid, nullptr);
 	ASSERT_TRUE(rfid->isMatchExcel());
-	ASSERT_TRUE(scene->_excelItems.contains(rfid));
+	ASSERT_TRUE(scene->excelItems().contains(rfid));
 	auto remaining = std::vector<bool>();
 	auto lifetime = rpl::lifetime();
-	scene->_excelItemsChanged.events(
+	scene->excelItemsChanges(
 	) | rpl::with_next([&](bool left) {
 		remaining.push_back(left);
 	}, lifetime);
@@ -1347,7 +1347,7 @@ TEST_F(LabelSwitchTest, ContinuousPaperUnbindsTheRfidElement) {
 		return view->directView()->value() == Graphics::Direction::Normal;
 	}, kWaitMs));
 	EXPECT_EQ(scene->getRfidItem(), nullptr);
-	EXPECT_TRUE(scene->_excelItems.isEmpty());
+	EXPECT_TRUE(scene->excelItems().isEmpty());
 	EXPECT_EQ(remaining, std::vector<bool>{ false });
 	EXPECT_FALSE(view->isSaved());
 }

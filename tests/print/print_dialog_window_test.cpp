@@ -89,7 +89,7 @@ TEST_F(PrintDialogWindowTest, OptionsAreSetThroughTheWidgetsOverTheWindow) {
 	scene->clearSelection();
 	const auto before = view->contentsJson(nullptr, QString(), false, 0);
 	const auto undo = view->undoStack()->count();
-	const auto row = scene->_excelRowIndex;
+	const auto row = scene->excelRowIndex();
 
 	const auto dialog = showDialog(view);
 	ASSERT_NE(dialog, nullptr);
@@ -155,7 +155,7 @@ TEST_F(PrintDialogWindowTest, OptionsAreSetThroughTheWidgetsOverTheWindow) {
 		view->contentsJson(nullptr, QString(), false, 0).dump(),
 		before.dump());
 	EXPECT_EQ(view->undoStack()->count(), undo);
-	EXPECT_EQ(scene->_excelRowIndex, row);
+	EXPECT_EQ(scene->excelRowIndex(), row);
 	EXPECT_TRUE(scene->selectedItems().isEmpty());
 }
 

@@ -118,13 +118,13 @@ TEST_F(PrintPreviewTest, BoundRowsAreThePagesAndTheRangeFollowsThem) {
 	EXPECT_EQ(counter(dialog), "4/5");
 
 	// The editor's label is as it was.
-	EXPECT_EQ(scene->_excelRowIndex, 2);
+	EXPECT_EQ(scene->excelRowIndex(), 2);
 	EXPECT_EQ(view->undoStack()->count(), undo);
 	EXPECT_EQ(
 		view->contentsJson(nullptr, QString(), false, 0).dump(),
 		document.dump());
 	cancel();
-	EXPECT_EQ(scene->_excelRowIndex, 2);
+	EXPECT_EQ(scene->excelRowIndex(), 2);
 }
 
 TEST_F(PrintPreviewTest, OneBoundRowShowsNoRange) {

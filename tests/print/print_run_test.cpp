@@ -726,7 +726,7 @@ TEST_F(PrintRunTest, PagesBeyondTheRowsKeepTheLastRowAndCountOn) {
 	for (const auto page : { 5, 6, 7 }) {
 		SCOPED_TRACE(page);
 		dialog->printPages->show(page, 203);
-		EXPECT_EQ(scene->_excelRowIndex, 4);
+		EXPECT_EQ(scene->excelRowIndex(), 4);
 		EXPECT_EQ(serial->serialIndex(), page - 1);
 	}
 	// The editor's own serial item stays where it was.

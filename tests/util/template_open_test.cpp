@@ -337,7 +337,7 @@ TEST_F(TemplateOpenTest, BoundWorkbooksAreReusedFetchedOrReported) {
 		return _tabs->currentView();
 	};
 	const auto boundPath = [&](Graphics::View *view) {
-		const auto document = view->labelScene()->_excelDocument;
+		const auto document = view->labelScene()->excelDocument();
 		return document ? document->path : QString();
 	};
 	auto toasts = ToastRecorder();
@@ -558,7 +558,7 @@ TEST_F(TemplateOpenTest, ACloudTemplateShowsItsDownloadedFontAndWorkbook) {
 
 	const auto files = excelFiles();
 	ASSERT_EQ(files.size(), 1);
-	const auto document = view->labelScene()->_excelDocument;
+	const auto document = view->labelScene()->excelDocument();
 	ASSERT_NE(document, nullptr);
 	EXPECT_EQ(document->path, _excelFolder + files[0]);
 
@@ -673,11 +673,11 @@ TEST_F(TemplateOpenTest, TabsOpenedAndClosedDuringTheWaitsKeepTheirOwnMarks) {
 	EXPECT_TRUE(inner->isSaved());
 	EXPECT_EQ(stockOf(inner)->storageKind, 2);
 	EXPECT_EQ(stockOf(inner)->templateId, kTemplateId + 1);
-	EXPECT_EQ(inner->labelScene()->_excelDocument, nullptr);
+	EXPECT_EQ(inner->labelScene()->excelDocument(), nullptr);
 	EXPECT_TRUE(outer->isSaved());
 	EXPECT_EQ(stockOf(outer)->storageKind, 2);
 	EXPECT_EQ(stockOf(outer)->templateId, kTemplateId);
-	const auto document = outer->labelScene()->_excelDocument;
+	const auto document = outer->labelScene()->excelDocument();
 	ASSERT_NE(document, nullptr);
 	EXPECT_EQ(ReadFile(document->path), bytes);
 }

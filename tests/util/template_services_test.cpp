@@ -496,7 +496,7 @@ TEST_F(TemplateServicesTest, PrintRecordsWithoutTheirWorkbookOrDocument) {
 		ASSERT_EQ(_tabs->count(), before + entry.tabs);
 		if (entry.tabs) {
 			EXPECT_TRUE(_tabs->currentView()->isSaved());
-			EXPECT_EQ(_tabs->currentView()->labelScene()->_excelDocument,
+			EXPECT_EQ(_tabs->currentView()->labelScene()->excelDocument(),
 				nullptr);
 		}
 	}

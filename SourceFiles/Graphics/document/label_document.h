@@ -2,6 +2,7 @@
 
 #include "base/json.h"
 #include "core/core_label.h"
+#include "core/graphics_type.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
@@ -108,5 +109,16 @@ public:
 void WriteClipboardRecord(
 	QDataStream &stream,
 	const json11::Json::object &record);
+
+// The text an element of `kind` shows for `column` in the `row`-th
+// selected row (clamped to the selected rows): the bare cell for the code
+// kinds or without a title row, else "title:cell". Empty when the sheet,
+// the column or the row is out of range.
+[[nodiscard]] std::optional<QString> safeExcelDisplayText(
+	const std::shared_ptr<Data::DataExcelDocument> &document,
+	const std::shared_ptr<Data::DataExcelSelected> &selected,
+	int row,
+	int column,
+	Core::GraphicsType kind);
 
 } // namespace Graphics

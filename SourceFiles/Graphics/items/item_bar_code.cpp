@@ -855,12 +855,6 @@ void BarCode::paintBars(QPainter *p, const QRectF &paint) {
 	}
 }
 
-bool BarCode::onPrintPage() const {
-	return scene()
-		&& EditorContext::Installed()
-		&& sceneContext().isPrintScene();
-}
-
 DotAlign BarCode::barsAlign() const {
 	switch (horizontalAlign()) {
 	case 1: return DotAlign::Start;

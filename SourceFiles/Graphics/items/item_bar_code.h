@@ -152,7 +152,6 @@ private:
 	// module a whole number of dots, the most that fit `bars`, placed by
 	// barsAlign(); false where they cannot be (the canvas, a turn that is
 	// not a multiple of 90 degrees), and the stored image is scaled.
-	[[nodiscard]] bool onPrintPage() const;
 	[[nodiscard]] DotAlign barsAlign() const;
 	bool paintBarsInDots(QPainter *p, const QRectF &bars);
 	// The same for the EAN/UPC group, whose last `guardRows` rows of the

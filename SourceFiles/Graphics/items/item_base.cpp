@@ -291,6 +291,19 @@ int Base::handleSize() const {
 	return st::itemBorder.handleSize;
 }
 
+bool Base::onPrintPage() const {
+	if (_onPrintPage) {
+		return *_onPrintPage;
+	}
+	return scene()
+		&& EditorContext::Installed()
+		&& sceneContext().isPrintScene();
+}
+
+void Base::setOnPrintPage(bool print) {
+	_onPrintPage = print;
+}
+
 SceneContext &Base::sceneContext() const {
 	// An editing scene answers for itself; a plain scene asks the editor.
 	if (const auto own = dynamic_cast<SceneContext*>(scene())) {

@@ -13,6 +13,7 @@
 #include <QtWidgets/QGraphicsObject>
 
 #include <array>
+#include <optional>
 
 class QGraphicsScene;
 
@@ -203,6 +204,12 @@ public:
 		return _lifetime;
 	}
 
+	// Whether the item is drawn on a printer page (codes in whole dots,
+	// pictures as printed). The page renderer says so of the items it
+	// draws without a scene; an item on a scene asks its scene.
+	[[nodiscard]] bool onPrintPage() const;
+	void setOnPrintPage(bool print);
+
 protected:
 	QVariant itemChange(
 		GraphicsItemChange change,
@@ -277,6 +284,7 @@ private:
 	QPointF _handlePoint;
 	bool _lockIconHovered = false;
 	bool _guideHighlight = false;
+	std::optional<bool> _onPrintPage;
 
 	rpl::event_stream<bool> _lockChanges;
 	rpl::event_stream<> _unlockRequests;

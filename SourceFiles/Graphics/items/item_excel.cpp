@@ -317,6 +317,10 @@ void Excel::updateSerialNumberText() {
 }
 
 void Excel::moveAlign() {
+	// An item on no scene has no label to align with, nor an editor.
+	if (!scene()) {
+		return;
+	}
 	auto &editor = EditorContext::Current();
 	if (const auto current = editor.currentScene()) {
 		const auto &context = editor.scene(current);
@@ -329,7 +333,13 @@ void Excel::moveAlign() {
 	if (_mirrorSelected || !own) {
 		return;
 	}
-	const auto label = own->sceneRect();
+	alignWithin(own->sceneRect());
+}
+
+void Excel::alignWithin(const QRectF &label) {
+	if (_mirrorSelected) {
+		return;
+	}
 	const auto content = mapToScene(paintRect()).boundingRect();
 	switch (_horizontalAlign) {
 	case 1:

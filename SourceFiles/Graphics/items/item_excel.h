@@ -72,6 +72,9 @@ public:
 	void updateSerialNumberText();
 	// Moves the content rect against the label edges it is aligned to.
 	void moveAlign();
+	// The same within `label`, in scene coordinates, for an item drawn
+	// without a scene.
+	void alignWithin(const QRectF &label);
 	// The binding pattern under the content; kinds paint it first.
 	void drawCustomBackground(QPainter *painter);
 

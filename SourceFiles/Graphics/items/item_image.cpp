@@ -628,9 +628,7 @@ void Image::paintRaster(QPainter *painter, const QRectF &r) {
 		return;
 	}
 	painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-	const auto print = scene()
-		&& EditorContext::Installed()
-		&& sceneContext().isPrintScene();
+	const auto print = onPrintPage();
 	if (print && _previewing) {
 		// Never print the drag's screen-sized copy.
 		contrastConvert();

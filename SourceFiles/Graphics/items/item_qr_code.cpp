@@ -396,10 +396,7 @@ void QrCode::paint(
 }
 
 bool QrCode::paintInDots(QPainter *painter) {
-	const auto print = scene()
-		&& EditorContext::Installed()
-		&& sceneContext().isPrintScene();
-	if (!print) {
+	if (!onPrintPage()) {
 		return false;
 	}
 	const auto box = paintRect().marginsRemoved(

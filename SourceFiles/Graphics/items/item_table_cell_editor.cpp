@@ -60,9 +60,7 @@ void ApplyCellLineSpacing(QTextDocument &document, double spacing) {
 }
 
 bool Table::isInPrintScene() const {
-	return scene()
-		&& EditorContext::Installed()
-		&& sceneContext().isPrintScene();
+	return onPrintPage();
 }
 
 QWidget *ItemDelegate::createEditor(

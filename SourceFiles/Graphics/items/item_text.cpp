@@ -593,6 +593,7 @@ public:
 	Util::TextMeasureCache layoutMeasures;
 	std::optional<Painted> painted;
 	bool repaintingChangedLines = false;
+	bool layoutHeld = false;
 
 	// A size refresh gives the document its width once, after both
 	// measures: set in between, it lays the document out twice.
@@ -658,7 +659,7 @@ QTextDocument *Text::Impl::document() {
 
 void Text::Impl::chooseDocumentLayout() {
 	const auto doc = document();
-	const auto idle = item->_boundLayout && !editing();
+	const auto idle = (item->_boundLayout || layoutHeld) && !editing();
 	const auto current = doc->documentLayout();
 	if (idle == (dynamic_cast<IdleDocumentLayout*>(current) != nullptr)) {
 		return;
@@ -1081,7 +1082,9 @@ void Text::Impl::sizeReaction(QSizeF size) {
 }
 
 void Text::Impl::contentsReaction() {
-	if (!control->isEdited()) {
+	// A new font merged over the text changes how it looks, not what it
+	// says: a placeholder stays one.
+	if (!applyingFont && !control->isEdited()) {
 		control->setIsEdited(true);
 		item->setDefaultTextColor(Qt::black);
 		item->syncBoundFollowerText();
@@ -1840,6 +1843,13 @@ void Text::setFont(const QFont &font) {
 		QTextCursor::KeepAnchor);
 	control->setTextCursor(restored);
 	control->syncCurrentCharFormatToDocumentFont();
+}
+
+void Text::setDocumentLayoutHeld(bool held) {
+	if (_impl->layoutHeld != held) {
+		_impl->layoutHeld = held;
+		_impl->chooseDocumentLayout();
+	}
 }
 
 void Text::setDefaultTextColor(const QColor &color) {

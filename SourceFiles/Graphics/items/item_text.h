@@ -144,6 +144,10 @@ public:
 	[[nodiscard]] QStringList textList() const;
 	// Lays the item out again after its content, scale or scene changed.
 	void refreshSize();
+	// While held, and the item is not edited in place, its document is
+	// not laid out: it draws and measures from its lines, so a run of
+	// previews lays out only once, when released.
+	void setDocumentLayoutHeld(bool held);
 
 	[[nodiscard]] bool isPrintMode() const {
 		return _printMode;

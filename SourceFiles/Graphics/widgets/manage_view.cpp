@@ -227,8 +227,8 @@ void ManageView::saveCurrent() {
 		return;
 	}
 	const auto scene = canvas->labelScene();
-	const auto &stock = scene->labelTemplate()->_impl;
-	if (stock->_label.labelType == kSizedLabelType) {
+	const auto stock = scene->labelTemplate();
+	if (stock->label().labelType == kSizedLabelType) {
 		const auto size = stock->size();
 		record->width = float(size.width());
 		record->height = float(size.height());

@@ -170,7 +170,7 @@ void TabWidget::Impl::addTab(
 			}
 		}
 	}, lifetime);
-	labelTemplate->_impl->_labelBound.events(
+	labelTemplate->labelBinds(
 	) | rpl::with_next([=](const Core::Label &label) {
 		if (!guarded) {
 			return;
@@ -346,7 +346,7 @@ void TabWidget::stackPageChanged() {
 	_impl->_zoomChanged.fire({});
 	_impl->_selectedItemsChanges.fire(scene->selectedItemList(false));
 	_impl->_itemCountChanges.fire(int(view->items().size()));
-	const auto size = scene->labelTemplate()->_impl->size();
+	const auto size = scene->labelTemplate()->size();
 	_impl->_labelSizeChanges.fire(QSizeF(
 		float(size.width()),
 		float(size.height())));
@@ -358,10 +358,7 @@ std::unique_ptr<Dialog::TipBox> MakeSavePrompt(
 		Fn<void()> save,
 		Fn<void()> dontSave) {
 	const auto labelTemplate = SceneOf(view)->labelTemplate();
-	const auto &label = labelTemplate->_impl->_label;
-	const auto name = label.templateName.isEmpty()
-		? labelTemplate->_impl->_name
-		: label.templateName;
+	const auto name = labelTemplate->shownName();
 	auto option = Dialog::TipBox::Option();
 	option.kind = 1;
 	option.title = tr::lng_save_template_title(tr::now);
@@ -461,7 +458,7 @@ void TabWidget::renameClicked(int index) {
 	if (!view) {
 		return;
 	}
-	const auto label = SceneOf(view)->labelTemplate()->_impl->_label;
+	const auto label = SceneOf(view)->labelTemplate()->label();
 	Dialog::show(
 		object_ptr<Dialog::RenameLabel>(
 			-1,

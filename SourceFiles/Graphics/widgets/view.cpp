@@ -118,7 +118,7 @@ void View::setUpCanvas() {
 
 	_scene->setProperty(
 		"direct",
-		QVariant::fromValue(_scene->labelTemplate()->_impl->_direction));
+		QVariant::fromValue(_scene->labelTemplate()->direction()));
 }
 
 void View::drawBackground(QPainter *painter, const QRectF &rect) {
@@ -130,8 +130,7 @@ void View::drawBackground(QPainter *painter, const QRectF &rect) {
 }
 
 void View::subscribeToScene() {
-	const auto impl = _scene->labelTemplate()->_impl.get();
-	impl->_directionChanged.events(
+	_scene->labelTemplate()->directionChanges(
 	) | rpl::with_next([=](Direction direction) {
 		setSaved(false);
 		rotate((direction == Direction::Turned) ? 90. : -90.);
@@ -169,22 +168,23 @@ void View::subscribeToScene() {
 	connect(_undoStack.get(), &QUndoStack::canUndoChanged, this, [=] {
 		fireUndoRedoState();
 	});
-	impl->_labelChanged.events(
+	const auto stock = _scene->labelTemplate().get();
+	stock->labelChanges(
 	) | rpl::with_next([=] {
-		const auto size = impl->size();
+		const auto size = stock->size();
 		_labelSizeChanges.fire(QSizeF(
 			float(size.width()),
 			float(size.height())));
 	}, lifetime());
 
-	if (impl->_direction == Direction::Turned) {
+	if (stock->direction() == Direction::Turned) {
 		rotate(90.);
 	}
-	impl->_labelNameChanged.events(
+	stock->labelNameChanges(
 	) | rpl::with_next([=] {
 		handleLabelSwitch();
 	}, lifetime());
-	const auto &label = impl->_label;
+	const auto &label = stock->label();
 	if (label.labelType == 1) {
 		_scene->setAdaptiveLength(label.isLockLabel != 1);
 	}
@@ -293,7 +293,7 @@ void View::handleLabelSwitch() {
 			measured = true;
 		}
 		if (isCurrentEditingView()) {
-			const auto width = _scene->labelTemplate()->_impl->size().width();
+			const auto width = _scene->labelTemplate()->size().width();
 			_adaptiveLengthChanges.fire_copy(adaptive);
 			_continuousWidthChanges.fire(int(float(width)));
 			measured = false;
@@ -320,12 +320,11 @@ void View::updateCenterMarks() {
 }
 
 void View::toggleDirection() {
-	const auto impl = _scene->labelTemplate()->_impl.get();
-	const auto current = int(impl->_direction);
+	const auto stock = _scene->labelTemplate();
+	const auto current = int(stock->direction());
 	const auto next = (current + 1 == 2) ? 0 : (current + 1);
 	if (next != current) {
-		impl->_direction = Direction(next);
-		impl->_directionChanged.fire_copy(impl->_direction);
+		stock->turn(Direction(next));
 	}
 }
 

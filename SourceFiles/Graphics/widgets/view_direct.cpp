@@ -179,12 +179,12 @@ void View::applyContinuousLabelWidth() {
 		: _scene->getAdaptiveLabelWidth(1.f, false);
 	// The template's record, not the scene's copy: a rename made on the
 	// template alone must survive the new length.
-	const auto impl = labelTemplate->_impl.get();
-	auto label = impl->_label;
+	auto label = labelTemplate->label();
 	if (double(label.width) != length) {
 		label.width = float(length);
 		_scene->setCurrentLabel(label);
-		impl->_sizeChanged.fire(QSizeF(length, double(impl->_label.height)));
+		labelTemplate->tellResized(
+			QSizeF(length, double(labelTemplate->label().height)));
 	}
 	if (isCurrentEditingView()) {
 		_continuousWidthChanges.fire(int(length));

@@ -151,7 +151,7 @@ json11::Json View::contentsJson(
 	if (keys) {
 		const auto &label = document->label;
 		auto keysText = (label.templateName.isEmpty()
-			? labelTemplate->_impl->_name
+			? labelTemplate->name()
 			: label.templateName) + ',';
 		keysText += label.labelName + ',';
 		keysText += QString("%1mm*%2mm,").arg(

@@ -55,8 +55,7 @@ void RefreshCrashRecords() {
 }
 
 [[nodiscard]] QString TemplateName(const Template &labelTemplate) {
-	const auto &name = labelTemplate._impl->_label.templateName;
-	return name.isEmpty() ? labelTemplate._impl->_name : name;
+	return labelTemplate.shownName();
 }
 
 } // namespace
@@ -198,7 +197,7 @@ void View::crashRecord(bool write) {
 	}
 	const auto name = crashRecordFileName(
 		_editorKind,
-		_scene->labelTemplate()->_impl->_label.templateName,
+		_scene->labelTemplate()->label().templateName,
 		_uuid);
 	if (_crashRecordName.isEmpty()) {
 		_crashRecordName = name;
@@ -225,7 +224,7 @@ void View::crashRecord(bool write) {
 	const auto recorded = withCrashRecordOrigin(document, {
 		TemplateName(labelTemplate),
 		labelTemplate.linkedFilePath,
-		labelTemplate._impl->localDocumentPath,
+		labelTemplate.documentPath(),
 	});
 	writeCrashRecord(path, QByteArray::fromStdString(recorded.dump()));
 }

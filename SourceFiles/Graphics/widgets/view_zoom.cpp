@@ -40,7 +40,7 @@ void View::setUpZoomAndRulers() {
 	connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [=] {
 		updateRuler();
 	});
-	_scene->labelTemplate()->_impl->_sizeChanged.events(
+	_scene->labelTemplate()->sizeChanges(
 	) | rpl::with_next([=] {
 		updateRuler();
 	}, lifetime());
@@ -64,7 +64,7 @@ void View::setZoomValue(int percent) {
 	}
 	setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
 	auto transform = QTransform();
-	if (_scene->labelTemplate()->_impl->_direction == Direction::Turned) {
+	if (_scene->labelTemplate()->direction() == Direction::Turned) {
 		transform.rotate(90.);
 	}
 	transform.scale(percent / 100., percent / 100.);
@@ -88,7 +88,7 @@ int View::calcInitialZoomValue() const {
 		available -= QSizeF(_cornerButton->size());
 	}
 	auto label = _scene->getLabelRect().size();
-	if (_scene->labelTemplate()->_impl->_direction == Direction::Turned) {
+	if (_scene->labelTemplate()->direction() == Direction::Turned) {
 		label.transpose();
 	}
 	if (label.width() <= 0. || label.height() <= 0.) {

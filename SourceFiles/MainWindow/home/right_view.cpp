@@ -38,7 +38,10 @@ constexpr auto kIndustryPage = 4;
 
 } // namespace
 
-HomePage::RightView::RightView(QWidget */*parent*/) : RpWidget(nullptr) {
+HomePage::RightView::RightView(QWidget *parent) : RpWidget(parent) {
+	// The rows are first laid out at the start size they always had, until
+	// the page's layout gives this side its own.
+	resize(640, 480);
 	setStyleSheet("QWidget{background: #FFFFFF; border: 0px;}");
 	const auto titles = std::array<QStringList, 5>{ {
 		{ tr::lng_rightbar_recently_used_lab(tr::now) },

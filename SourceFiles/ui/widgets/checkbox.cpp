@@ -286,10 +286,20 @@ void CheckableButton::paintEvent(QPaintEvent */*e*/) {
 		? _st.textFgOver
 		: _st.textFg;
 	p.setPen(fg ? fg->pen : QPen(Qt::black));
-	if (_st.font) {
-		p.setFont(_st.font->font);
-	}
+	p.setFont(textFont());
 	p.drawElideText(rect(), _text, Qt::AlignCenter);
+}
+
+// A text cut to the button's width is whole in its tip.
+void CheckableButton::resizeEvent(QResizeEvent *e) {
+	QPushButton::resizeEvent(e);
+	const auto cut = QFontMetrics(textFont()).horizontalAdvance(_text)
+		> width();
+	setToolTip(cut ? _text : QString());
+}
+
+QFont CheckableButton::textFont() const {
+	return _st.font ? _st.font->font : font();
 }
 
 CheckBox::CheckBox(

@@ -99,8 +99,11 @@ protected:
 	void enterEvent(QEvent *e) override;
 	void leaveEvent(QEvent *e) override;
 	void paintEvent(QPaintEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
 
 private:
+	[[nodiscard]] QFont textFont() const;
+
 	const style::PushButton &_st;
 	bool _over = false;
 	QString _text;

@@ -1,21 +1,23 @@
 #pragma once
 
-#include "Graphics/items/commands/base.h"
+#include "Graphics/items/commands/property.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>
 
 namespace Graphics::Item::Command {
 
+struct BarCodeTypeRecord {
+	QGraphicsItem *item = nullptr;
+	int oldType = 0;
+	int newType = 0;
+};
+
 // The symbology of barcodes; a bound barcode also takes back the scene's
 // Excel sheet selection of its side of the edit.
-class BarCodeType final : public Base {
+class BarCodeType final : public BoundProperty<BarCodeTypeRecord> {
 public:
-	struct BarCodeTypeState {
-		QGraphicsItem *item = nullptr;
-		int oldType = 0;
-		int newType = 0;
-	};
+	using BarCodeTypeState = BarCodeTypeRecord;
 
 	BarCodeType(
 		const QList<BarCodeTypeState> &states,
@@ -25,32 +27,24 @@ public:
 		Callback callback,
 		QUndoCommand *parent = nullptr);
 
-	void undo() override;
-	void redo() override;
-	[[nodiscard]] int id() const override;
-	void updateMirrorItem(const MirrorMap &map) override;
-	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
+protected:
+	void apply(const BarCodeTypeState &state, bool undo) override;
 
-private:
-	void apply(bool undo);
+};
 
-	QList<BarCodeTypeState> _states;
-	const std::shared_ptr<Data::DataExcelSelected> _oldExcelSelected;
-	const std::shared_ptr<Data::DataExcelSelected> _newExcelSelected;
-
+struct BarCodeTextPosRecord {
+	QGraphicsItem *item = nullptr;
+	int oldPos = 0;
+	QRectF oldRect;
+	QPointF oldPoint;
+	int newPos = 0;
 };
 
 // Where a barcode shows its text. Undo gives back the rect and place the
 // barcode had, whatever the re-rendering made of them.
-class BarCodeTextPos final : public Base {
+class BarCodeTextPos final : public Property<BarCodeTextPosRecord> {
 public:
-	struct BarCodeTextPosState {
-		QGraphicsItem *item = nullptr;
-		int oldPos = 0;
-		QRectF oldRect;
-		QPointF oldPoint;
-		int newPos = 0;
-	};
+	using BarCodeTextPosState = BarCodeTextPosRecord;
 
 	BarCodeTextPos(
 		const QList<BarCodeTextPosState> &states,
@@ -58,14 +52,8 @@ public:
 		Callback callback,
 		QUndoCommand *parent = nullptr);
 
-	void undo() override;
-	void redo() override;
-	[[nodiscard]] int id() const override;
-	void updateMirrorItem(const MirrorMap &map) override;
-	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
-
-private:
-	QList<BarCodeTextPosState> _states;
+protected:
+	void apply(const BarCodeTextPosState &state, bool undo) override;
 
 };
 

@@ -1,5 +1,6 @@
 #include "Graphics/items/commands/base.h"
 
+#include "Graphics/items/commands/property.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_excel.h"
@@ -262,33 +263,87 @@ void Base::FreeRemoved(const QList<HeldItem> &entries) {
 	FreeDetached(removed);
 }
 
-QList<HeldItem> Base::Held(QList<HeldItem> entries) {
+namespace {
+
+// Entries marked removed when they are outside every scene: after a swap
+// by the scene, the side the command holds.
+[[nodiscard]] QList<HeldItem> Held(QList<HeldItem> entries) {
 	for (auto &entry : entries) {
 		entry.removed = entry.item && !entry.item->scene();
 	}
 	return entries;
 }
 
-void Base::swap(
-		QList<HeldItem> &in,
-		QList<HeldItem> &out,
-		const Binding &binding,
-		bool takeOutFirst) {
+} // namespace
+
+Replacement::Replacement(
+	gsl::not_null<QGraphicsScene*> scene,
+	const char *name,
+	Side before,
+	int rowBefore,
+	Side after,
+	Callback callback,
+	QUndoCommand *parent)
+: Base(scene, UndoText(name), std::move(callback), parent)
+, _before(std::move(before))
+, _after(std::move(after))
+, _rowBefore(rowBefore) {
+	_before.items = Held(std::move(_before.items));
+	_after.items = Held(std::move(_after.items));
+}
+
+Replacement::~Replacement() {
+	FreeRemoved(_before.items + _after.items);
+}
+
+void Replacement::swap(Side &in, Side &out, int row, bool takeOutFirst) {
 	auto &context = sceneContext();
 	if (takeOutFirst) {
-		context.doDeleteNewItem(TakeOut(out));
+		context.doDeleteNewItem(TakeOut(out.items));
 	}
 	auto restore = false;
-	const auto back = BringBack(in, restore);
+	const auto back = BringBack(in.items, restore);
 	context.doAddOldItem(
 		back,
-		binding.path,
-		binding.selected,
-		binding.row,
-		restore || binding.forceRestore);
+		in.excelPath,
+		in.selected,
+		row,
+		restore || forceRestore());
 	if (!takeOutFirst) {
-		context.doDeleteNewItem(TakeOut(out));
+		context.doDeleteNewItem(TakeOut(out.items));
 	}
+}
+
+void Replacement::undo() {
+	_showingAfter = false;
+	swap(_before, _after, _rowBefore, true);
+	Base::undo();
+}
+
+void Replacement::redo() {
+	if (takeFirstRedo()) {
+		return;
+	}
+	_showingAfter = true;
+	swap(_after, _before, sceneContext().previousDataRow(), false);
+	Base::redo();
+}
+
+void Replacement::updateMirrorItem(const MirrorMap &map) {
+	for (const auto side : { &_before, &_after }) {
+		Repoint(side->items, map);
+		Repoint(side->selection, map);
+	}
+}
+
+QList<QGraphicsItem*> Replacement::getItems() const {
+	return _showingAfter ? _after.selection : _before.selection;
+}
+
+void SetExcelSelected(
+		Graphics::Item::SceneContext &context,
+		std::shared_ptr<Data::DataExcelSelected> selected) {
+	context.setExcelSelected(std::move(selected));
 }
 
 } // namespace Graphics::Item::Command

@@ -206,28 +206,71 @@ protected:
 		const QList<HeldItem> &entries);
 	// Frees the removed entries that are still outside every scene.
 	static void FreeRemoved(const QList<HeldItem> &entries);
-	// Entries marked removed when they are outside every scene: after a
-	// swap by the scene, the side the command holds.
-	[[nodiscard]] static QList<HeldItem> Held(QList<HeldItem> entries);
-
-	// Replaces one set of items by another with the Excel binding that
-	// goes with `in`; a bound item of `in` (or `forceRestore`) restores it.
-	struct Binding {
-		QString path;
-		std::shared_ptr<Data::DataExcelSelected> selected;
-		int row = -1;
-		bool forceRestore = false;
-	};
-	void swap(
-		QList<HeldItem> &in,
-		QList<HeldItem> &out,
-		const Binding &binding,
-		bool takeOutFirst);
 
 private:
 	const gsl::not_null<QGraphicsScene*> _scene;
 	const Callback _callback;
 	bool _firstRedoDone = false;
+
+};
+
+// Items the scene swapped for others, with the Excel binding of each
+// side. The push follows the swap the scene made and does nothing; undo
+// and redo swap back and forth. The side that is out of the scene is
+// owned here and freed with the command.
+class Replacement : public Base {
+public:
+	struct Side {
+		QList<HeldItem> items;
+		QString excelPath;
+		std::shared_ptr<Data::DataExcelSelected> selected;
+		// What is selected while this side shows.
+		QList<QGraphicsItem*> selection;
+	};
+
+	~Replacement();
+
+	void undo() override;
+	void redo() override;
+	void updateMirrorItem(const MirrorMap &map) override;
+	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
+
+protected:
+	// The items of both sides are marked removed when they are outside
+	// every scene; `rowBefore` is the data row undo brings back, while
+	// redo takes the scene's previous one.
+	Replacement(
+		gsl::not_null<QGraphicsScene*> scene,
+		const char *name,
+		Side before,
+		int rowBefore,
+		Side after,
+		Callback callback,
+		QUndoCommand *parent);
+
+	[[nodiscard]] const Side &before() const {
+		return _before;
+	}
+	[[nodiscard]] const Side &after() const {
+		return _after;
+	}
+	// Whether each swap restores the binding even with no bound item.
+	[[nodiscard]] virtual bool forceRestore() const {
+		return false;
+	}
+
+private:
+	// Brings `in` back with its binding and takes `out` away.
+	void swap(
+		Side &in,
+		Side &out,
+		int row,
+		bool takeOutFirst);
+
+	Side _before;
+	Side _after;
+	const int _rowBefore = -1;
+	bool _showingAfter = true;
 
 };
 

@@ -11,9 +11,8 @@ class DataExcelSelected;
 namespace Graphics::Item::Command {
 
 // Items the scene swapped for items of another kind, with the Excel
-// binding before and after. The side that is out of the scene is owned
-// here and freed with the command.
-class ChangeType final : public Base {
+// binding before and after.
+class ChangeType final : public Replacement {
 public:
 	using Item = HeldItem;
 
@@ -27,24 +26,8 @@ public:
 		int excelRowIndex,
 		Callback callback,
 		QUndoCommand *parent = nullptr);
-	~ChangeType();
 
-	void undo() override;
-	void redo() override;
 	[[nodiscard]] int id() const override;
-	void updateMirrorItem(const MirrorMap &map) override;
-	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
-
-private:
-	QList<Item> _oldItems;
-	QList<Item> _newItems;
-	QString _excelPath;
-	std::shared_ptr<Data::DataExcelSelected> _oldSelected;
-	std::shared_ptr<Data::DataExcelSelected> _newSelected;
-	int _excelRowIndex = -1;
-	QList<QGraphicsItem*> _oldGraphicsItems;
-	QList<QGraphicsItem*> _newGraphicsItems;
-	int _showingNew = 1;
 
 };
 

@@ -10,8 +10,6 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QTextDocument>
 
-#include <algorithm>
-
 namespace Graphics::Item::Command {
 namespace {
 
@@ -36,161 +34,110 @@ void ReapplyRowSpacing(Graphics::Item::Text *item) {
 } // namespace
 
 Content::Content(
-	const ContentState &state,
-	const QString &text,
+	const QList<ContentState> &states,
+	const char *name,
+	Identifier id,
 	gsl::not_null<QGraphicsScene*> scene,
 	Callback callback,
 	QUndoCommand *parent)
-: Base(scene, text, std::move(callback), parent)
-, _state(state) {
-	const auto count = _state.items.size();
-	Q_ASSERT(_state.oldTexts.size() >= count);
-	Q_ASSERT(_state.oldRects.size() >= count);
-	Q_ASSERT(_state.newRects.size() >= count);
-	_complete = std::min({
-		count,
-		_state.oldTexts.size(),
-		_state.oldRects.size(),
-		_state.newRects.size() });
-}
-
-void Content::updateMirrorItem(const MirrorMap &map) {
-	Repoint(_state.items, map);
-}
-
-QList<QGraphicsItem*> Content::getItems() const {
-	return _state.items;
-}
-
-template <typename T>
-void Content::applyCodes(bool undo) {
-	for (auto i = 0; i != _complete; ++i) {
-		const auto element = dynamic_cast<Element*>(_state.items[i]);
-		if (!element) {
-			continue;
-		}
-		if (const auto code = dynamic_cast<T*>(element)) {
-			code->setText(undo ? _state.oldTexts[i] : _state.newText);
-		}
-		element->setRect(undo ? _state.oldRects[i] : _state.newRects[i], true);
-	}
+: Property(states, name, id, scene, std::move(callback), parent) {
 }
 
 TextContent::TextContent(
-	const ContentState &state,
+	const QList<ContentState> &states,
 	gsl::not_null<QGraphicsScene*> scene,
 	Callback callback,
 	QUndoCommand *parent)
-: Content(state, UndoText("TextContent"), scene, std::move(callback), parent) {
-}
-
-void TextContent::undo() {
-	const auto placeholder = Placeholder();
-	for (auto i = 0; i != complete(); ++i) {
-		const auto element = dynamic_cast<Element*>(_state.items[i]);
-		if (!element) {
-			continue;
-		}
-		const auto &oldRect = _state.oldRects[i];
-		const auto item = dynamic_cast<Graphics::Item::Text*>(element);
-		if (!item) {
-			element->setRect(oldRect, true);
-			continue;
-		}
-		const auto &oldText = _state.oldTexts[i];
-		const auto edited = (i < _state.oldEdited.size())
-			? _state.oldEdited[i]
-			: !oldText.isEmpty();
-		const auto toPlaceholder = !edited
-			|| oldText.isEmpty()
-			|| (oldText == placeholder);
-		auto rect = oldRect;
-		if (toPlaceholder) {
-			item->setPlainText(placeholder, true);
-			rect.setWidth(int(PlaceholderWidth(item)));
-		} else {
-			item->setPlainText(oldText, true);
-		}
-		ReapplyRowSpacing(item);
-		item->setRect(rect, false);
-		item->setIsEdited(!toPlaceholder);
-	}
-	Base::undo();
+: Content(
+	states,
+	"TextContent",
+	TextContentId,
+	scene,
+	std::move(callback),
+	parent) {
 }
 
 void TextContent::redo() {
 	if (takeFirstRedo()) {
 		return;
 	}
-	const auto real = _state.newEdited && !_state.newText.isEmpty();
-	const auto text = real ? _state.newText : Placeholder();
-	for (auto i = 0; i != complete(); ++i) {
-		const auto element = dynamic_cast<Element*>(_state.items[i]);
-		if (!element) {
-			continue;
-		}
-		const auto item = dynamic_cast<Graphics::Item::Text*>(element);
-		if (!item) {
-			element->setRect(_state.newRects[i], true);
-			continue;
-		}
-		item->setPlainText(text, true);
-		ReapplyRowSpacing(item);
-		item->setRect(_state.newRects[i], true);
-		item->setIsEdited(real);
-		if (!_state.newEdited && !item->mirrorId().isEmpty()) {
-			if (const auto twin = dynamic_cast<Graphics::Item::Text*>(
-					item->mirrorPartner())) {
-				twin->setIsEdited(false);
-			}
-		}
-	}
-	Base::redo();
+	Content::redo();
 }
 
-int TextContent::id() const {
-	return TextContentId;
+void TextContent::apply(const ContentState &state, bool undo) {
+	const auto element = dynamic_cast<Element*>(state.item);
+	if (!element) {
+		return;
+	}
+	const auto &value = undo ? state.oldValue : state.newValue;
+	const auto item = dynamic_cast<Graphics::Item::Text*>(element);
+	if (!item) {
+		element->setRect(value.rect, true);
+		return;
+	}
+	const auto placeholder = Placeholder();
+	const auto real = value.edited
+		&& !value.text.isEmpty()
+		&& (!undo || value.text != placeholder);
+	auto rect = value.rect;
+	item->setPlainText(real ? value.text : placeholder, true);
+	if (!real && undo) {
+		rect.setWidth(int(PlaceholderWidth(item)));
+	}
+	ReapplyRowSpacing(item);
+	// Quietly: a rect set with notification fixes the width, and a text
+	// without a set width would wrap from then on.
+	item->setRect(rect, false);
+	item->setIsEdited(real);
+	if (!undo && !value.edited && !item->mirrorId().isEmpty()) {
+		if (const auto twin = dynamic_cast<Graphics::Item::Text*>(
+				item->mirrorPartner())) {
+			twin->setIsEdited(false);
+		}
+	}
 }
 
 template <typename Code, Identifier Id>
 CodeContent<Code, Id>::CodeContent(
-	const ContentState &state,
+	const QList<ContentState> &states,
 	const char *name,
 	gsl::not_null<QGraphicsScene*> scene,
 	Callback callback,
 	QUndoCommand *parent)
-: Content(state, UndoText(name), scene, std::move(callback), parent) {
+: Content(states, name, Id, scene, std::move(callback), parent) {
 }
 
+// Gives a code of its kind the content and every element its rect.
 template <typename Code, Identifier Id>
-void CodeContent<Code, Id>::undo() {
-	applyCodes<Code>(true);
-	Base::undo();
-}
-
-template <typename Code, Identifier Id>
-void CodeContent<Code, Id>::redo() {
-	applyCodes<Code>(false);
-	Base::redo();
+void CodeContent<Code, Id>::apply(const ContentState &state, bool undo) {
+	const auto element = dynamic_cast<Element*>(state.item);
+	if (!element) {
+		return;
+	}
+	const auto &value = undo ? state.oldValue : state.newValue;
+	if (const auto code = dynamic_cast<Code*>(element)) {
+		code->setText(value.text);
+	}
+	element->setRect(value.rect, true);
 }
 
 template class CodeContent<Graphics::Item::BarCode, BarCodeContentId>;
 template class CodeContent<Graphics::Item::QrCode, QrCodeContentId>;
 
 BarCodeContent::BarCodeContent(
-	const ContentState &state,
+	const QList<ContentState> &states,
 	gsl::not_null<QGraphicsScene*> scene,
 	Callback callback,
 	QUndoCommand *parent)
-: CodeContent(state, "BarCodeContent", scene, std::move(callback), parent) {
+: CodeContent(states, "BarCodeContent", scene, std::move(callback), parent) {
 }
 
 QrCodeContent::QrCodeContent(
-	const ContentState &state,
+	const QList<ContentState> &states,
 	gsl::not_null<QGraphicsScene*> scene,
 	Callback callback,
 	QUndoCommand *parent)
-: CodeContent(state, "QrCodeContent", scene, std::move(callback), parent) {
+: CodeContent(states, "QrCodeContent", scene, std::move(callback), parent) {
 }
 
 } // namespace Graphics::Item::Command

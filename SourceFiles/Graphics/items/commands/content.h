@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Graphics/items/commands/base.h"
+#include "Graphics/items/commands/property.h"
 
 #include <QtCore/QRectF>
 
@@ -11,46 +11,27 @@ class QrCode;
 
 namespace Graphics::Item::Command {
 
+// What an item shows on either side of a content edit: its text, whether
+// that text is real (not the grey placeholder) and its rect.
+struct ContentValue {
+	QString text;
+	bool edited = true;
+	QRectF rect;
+};
+
 // The content of items before and after an edit, with their rects.
-class Content : public Base {
+class Content : public Property<PropertyState<ContentValue>> {
 public:
-	struct ContentState {
-		QList<QGraphicsItem*> items;
-		QList<QString> oldTexts;
-		// May be shorter than `items`: a missing entry counts as edited
-		// when the old text is not empty.
-		QList<bool> oldEdited;
-		QString newText;
-		bool newEdited = true;
-		QList<QRectF> oldRects;
-		QList<QRectF> newRects;
-	};
-
-	Content(
-		const ContentState &state,
-		const QString &text,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr);
-
-	void updateMirrorItem(const MirrorMap &map) override;
-	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
+	using ContentState = PropertyState<ContentValue>;
 
 protected:
-	// Indices of `items` that have their old and new texts and rects;
-	// a creator's shorter lists leave the rest out.
-	[[nodiscard]] int complete() const {
-		return _complete;
-	}
-	// Gives each code item of type T the content and every element its
-	// rect; the other kinds only get the rect.
-	template <typename T>
-	void applyCodes(bool undo);
-
-	ContentState _state;
-
-private:
-	int _complete = 0;
+	Content(
+		const QList<ContentState> &states,
+		const char *name,
+		Identifier id,
+		gsl::not_null<QGraphicsScene*> scene,
+		Callback callback,
+		QUndoCommand *parent);
 
 };
 
@@ -59,14 +40,15 @@ private:
 class TextContent final : public Content {
 public:
 	TextContent(
-		const ContentState &state,
+		const QList<ContentState> &states,
 		gsl::not_null<QGraphicsScene*> scene,
 		Callback callback,
 		QUndoCommand *parent = nullptr);
 
-	void undo() override;
 	void redo() override;
-	[[nodiscard]] int id() const override;
+
+protected:
+	void apply(const ContentState &state, bool undo) override;
 
 };
 
@@ -74,20 +56,15 @@ public:
 // again, as the panel has already shown them.
 template <typename Code, Identifier Id>
 class CodeContent : public Content {
-public:
-	void undo() override;
-	void redo() override;
-	[[nodiscard]] int id() const override {
-		return Id;
-	}
-
 protected:
 	CodeContent(
-		const ContentState &state,
+		const QList<ContentState> &states,
 		const char *name,
 		gsl::not_null<QGraphicsScene*> scene,
 		Callback callback,
 		QUndoCommand *parent);
+
+	void apply(const ContentState &state, bool undo) override;
 
 };
 
@@ -95,7 +72,7 @@ class BarCodeContent final
 	: public CodeContent<Graphics::Item::BarCode, BarCodeContentId> {
 public:
 	BarCodeContent(
-		const ContentState &state,
+		const QList<ContentState> &states,
 		gsl::not_null<QGraphicsScene*> scene,
 		Callback callback,
 		QUndoCommand *parent = nullptr);
@@ -106,7 +83,7 @@ class QrCodeContent final
 	: public CodeContent<Graphics::Item::QrCode, QrCodeContentId> {
 public:
 	QrCodeContent(
-		const ContentState &state,
+		const QList<ContentState> &states,
 		gsl::not_null<QGraphicsScene*> scene,
 		Callback callback,
 		QUndoCommand *parent = nullptr);

@@ -4,8 +4,6 @@
 #include "Graphics/items/item_time.h"
 #include "core/core_settings.h"
 
-#include <algorithm>
-
 namespace Graphics::Item::Command {
 namespace {
 
@@ -56,21 +54,11 @@ void TimeFormatTrait::Apply(QGraphicsItem *item, int value) {
 }
 
 DateTime::DateTime(
-	const DateTimeState &state,
+	const QList<DateTimeState> &states,
 	gsl::not_null<QGraphicsScene*> scene,
 	Callback callback,
 	QUndoCommand *parent)
-: Base(scene, UndoText("DateTime"), std::move(callback), parent)
-, _state(state) {
-	const auto count = _state.items.size();
-	Q_ASSERT(_state.oldDateTimes.size() >= count);
-	Q_ASSERT(_state.oldDateFormats.size() >= count);
-	Q_ASSERT(_state.oldTimeFormats.size() >= count);
-	_complete = std::min({
-		count,
-		_state.oldDateTimes.size(),
-		_state.oldDateFormats.size(),
-		_state.oldTimeFormats.size() });
+: Property(states, "DateTime", DateTimeId, scene, std::move(callback), parent) {
 }
 
 int DateTime::NeutralDateFormat(int format) {
@@ -79,45 +67,18 @@ int DateTime::NeutralDateFormat(int format) {
 		: format;
 }
 
-void DateTime::undo() {
-	const auto chinese = Chinese();
-	for (auto i = 0; i != _complete; ++i) {
-		const auto item = dynamic_cast<Time*>(_state.items[i]);
-		if (!item) {
-			continue;
-		}
-		ApplyInstant(item, _state.oldDateTimes[i].toMSecsSinceEpoch());
-		const auto neutral = _state.oldDateFormats[i];
-		SetDateFormat(item, (chinese && neutral != kNoDate)
-			? (neutral + kChineseOffset)
-			: neutral);
-		SetTimeFormat(item, _state.oldTimeFormats[i]);
+void DateTime::apply(const DateTimeState &state, bool undo) {
+	const auto item = dynamic_cast<Time*>(state.item);
+	if (!item) {
+		return;
 	}
-	Base::undo();
-}
-
-void DateTime::redo() {
-	const auto instant = _state.newDateTime.toMSecsSinceEpoch();
-	for (const auto entry : _state.items) {
-		if (const auto item = dynamic_cast<Time*>(entry)) {
-			ApplyInstant(item, instant);
-			SetDateFormat(item, _state.newDateFormat);
-			SetTimeFormat(item, _state.newTimeFormat);
-		}
-	}
-	Base::redo();
-}
-
-int DateTime::id() const {
-	return DateTimeId;
-}
-
-void DateTime::updateMirrorItem(const MirrorMap &map) {
-	Repoint(_state.items, map);
-}
-
-QList<QGraphicsItem*> DateTime::getItems() const {
-	return _state.items;
+	const auto &value = undo ? state.oldValue : state.newValue;
+	ApplyInstant(item, value.dateTime.toMSecsSinceEpoch());
+	const auto format = value.dateFormat;
+	SetDateFormat(item, (undo && Chinese() && format != kNoDate)
+		? (format + kChineseOffset)
+		: format);
+	SetTimeFormat(item, value.timeFormat);
 }
 
 } // namespace Graphics::Item::Command

@@ -9,73 +9,51 @@ namespace Graphics::Item::Command {
 // The date and the time format of time elements, in the elements' own
 // form.
 struct DateFormatTrait {
-	struct DateFormatState {
-		QList<QGraphicsItem*> items;
-		QList<int> oldFormats;
-		int newFormat = 0;
-	};
+	using DateFormatState = PropertyState<int>;
 	using State = DateFormatState;
-	using Value = int;
 	static constexpr auto kName = "DateFormat";
 	static constexpr auto kId = DateFormatId;
-	static constexpr auto kOldValues = &State::oldFormats;
-	static constexpr auto kNewValue = &State::newFormat;
 	static void Apply(QGraphicsItem *item, int value);
 };
 
 struct TimeFormatTrait {
-	struct TimeFormatState {
-		QList<QGraphicsItem*> items;
-		QList<int> oldFormats;
-		int newFormat = 0;
-	};
+	using TimeFormatState = PropertyState<int>;
 	using State = TimeFormatState;
-	using Value = int;
 	static constexpr auto kName = "TimeFormat";
 	static constexpr auto kId = TimeFormatId;
-	static constexpr auto kOldValues = &State::oldFormats;
-	static constexpr auto kNewValue = &State::newFormat;
 	static void Apply(QGraphicsItem *item, int value);
 };
 
-using DateFormat = SharedValueCommand<DateFormatTrait>;
-using TimeFormat = SharedValueCommand<TimeFormatTrait>;
+using DateFormat = PropertyCommand<DateFormatTrait>;
+using TimeFormat = PropertyCommand<TimeFormatTrait>;
 
-// What time elements show: a fixed instant, or the running clock when the
-// instant is 0 ms since the epoch, with both formats. The old date formats
-// are language-neutral, so an undo after the interface language changed
+// What a time element shows: a fixed instant, or the running clock when
+// the instant is 0 ms since the epoch, with both formats.
+struct DateTimeValue {
+	QDateTime dateTime;
+	int dateFormat = 0;
+	int timeFormat = 0;
+};
+
+// What time elements show. The date formats before the edit are
+// language-neutral, so an undo after the interface language changed
 // still gives the element its format in the present language's form.
-class DateTime final : public Base {
+class DateTime final : public Property<PropertyState<DateTimeValue>> {
 public:
-	struct DateTimeState {
-		QList<QGraphicsItem*> items;
-		QList<QDateTime> oldDateTimes;
-		QList<int> oldDateFormats;
-		QList<int> oldTimeFormats;
-		QDateTime newDateTime;
-		int newDateFormat = 0;
-		int newTimeFormat = 0;
-	};
+	using DateTimeState = PropertyState<DateTimeValue>;
 
 	DateTime(
-		const DateTimeState &state,
+		const QList<DateTimeState> &states,
 		gsl::not_null<QGraphicsScene*> scene,
 		Callback callback,
 		QUndoCommand *parent = nullptr);
-
-	void undo() override;
-	void redo() override;
-	[[nodiscard]] int id() const override;
-	void updateMirrorItem(const MirrorMap &map) override;
-	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
 
 	// The language-neutral form of a date format: 10000 less in the
 	// Chinese interface, no date (10005) as it is.
 	[[nodiscard]] static int NeutralDateFormat(int format);
 
-private:
-	DateTimeState _state;
-	int _complete = 0;
+protected:
+	void apply(const DateTimeState &state, bool undo) override;
 
 };
 

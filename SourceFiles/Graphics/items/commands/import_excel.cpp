@@ -1,12 +1,9 @@
 #include "Graphics/items/commands/import_excel.h"
 
 #include "Data/data_excel_selected.h"
-#include "Graphics/items/item_base.h"
-#include "Graphics/items/item_editor_context.h"
-
-#include <QtWidgets/QGraphicsItem>
 
 namespace Graphics::Item::Command {
+
 ImportExcel::ImportExcel(
 	gsl::not_null<QGraphicsScene*> scene,
 	const QList<Item> &oldItems,
@@ -19,71 +16,31 @@ ImportExcel::ImportExcel(
 	const QList<QGraphicsItem*> &selection,
 	Callback callback,
 	QUndoCommand *parent)
-: Base(scene, UndoText("ImportExcel"), std::move(callback), parent)
-, _oldItems(Held(oldItems))
-, _newItems(Held(newItems))
-, _oldExcelPath(std::move(oldExcelPath))
-, _oldSelected(std::move(oldSelected))
-, _oldRowIndex(oldRowIndex)
-, _newExcelPath(std::move(newExcelPath))
-, _newSelected(std::move(newSelected))
-, _selectionBefore(selection)
-, _selectionAfter(_newItems.isEmpty()
-	? selection
-	: QList<QGraphicsItem*>{ _newItems.front().item }) {
-}
-
-ImportExcel::~ImportExcel() {
-	FreeRemoved(_oldItems + _newItems);
-}
-
-bool ImportExcel::headerFlagDiffers() const {
-	return _oldSelected
-		&& _newSelected
-		&& (_oldSelected->firstRowAsHeader != _newSelected->firstRowAsHeader);
-}
-
-void ImportExcel::undo() {
-	_showingNew = 0;
-	swap(
-		_oldItems,
-		_newItems,
-		{ _oldExcelPath, _oldSelected, _oldRowIndex, headerFlagDiffers() },
-		true);
-	Base::undo();
-}
-
-void ImportExcel::redo() {
-	if (takeFirstRedo()) {
-		return;
-	}
-	_showingNew = 1;
-	swap(
-		_newItems,
-		_oldItems,
-		{
-			_newExcelPath,
-			_newSelected,
-			sceneContext().previousDataRow(),
-			headerFlagDiffers(),
-		},
-		false);
-	Base::redo();
+: Replacement(
+	scene,
+	"ImportExcel",
+	{ oldItems, std::move(oldExcelPath), std::move(oldSelected), selection },
+	oldRowIndex,
+	{
+		newItems,
+		std::move(newExcelPath),
+		std::move(newSelected),
+		(newItems.isEmpty()
+			? selection
+			: QList<QGraphicsItem*>{ newItems.front().item }),
+	},
+	std::move(callback),
+	parent) {
 }
 
 int ImportExcel::id() const {
 	return ImportExcelId;
 }
 
-void ImportExcel::updateMirrorItem(const MirrorMap &map) {
-	Repoint(_oldItems, map);
-	Repoint(_newItems, map);
-	Repoint(_selectionBefore, map);
-	Repoint(_selectionAfter, map);
-}
-
-QList<QGraphicsItem*> ImportExcel::getItems() const {
-	return (_showingNew == 1) ? _selectionAfter : _selectionBefore;
+bool ImportExcel::forceRestore() const {
+	const auto &old = before().selected;
+	const auto &now = after().selected;
+	return old && now && (old->firstRowAsHeader != now->firstRowAsHeader);
 }
 
 } // namespace Graphics::Item::Command

@@ -11,9 +11,8 @@ class DataExcelSelected;
 namespace Graphics::Item::Command {
 
 // The items an applied Excel sheet replaced, with the binding before and
-// after. The side that is out of the scene is owned here and freed with
-// the command.
-class ImportExcel final : public Base {
+// after.
+class ImportExcel final : public Replacement {
 public:
 	using Item = HeldItem;
 
@@ -29,28 +28,12 @@ public:
 		const QList<QGraphicsItem*> &selection,
 		Callback callback,
 		QUndoCommand *parent = nullptr);
-	~ImportExcel();
 
-	void undo() override;
-	void redo() override;
 	[[nodiscard]] int id() const override;
-	void updateMirrorItem(const MirrorMap &map) override;
-	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
 
 private:
 	// A first-row-as-header switch alone changes what bound items show.
-	[[nodiscard]] bool headerFlagDiffers() const;
-
-	QList<Item> _oldItems;
-	QList<Item> _newItems;
-	QString _oldExcelPath;
-	std::shared_ptr<Data::DataExcelSelected> _oldSelected;
-	int _oldRowIndex = -1;
-	QString _newExcelPath;
-	std::shared_ptr<Data::DataExcelSelected> _newSelected;
-	QList<QGraphicsItem*> _selectionBefore;
-	QList<QGraphicsItem*> _selectionAfter;
-	int _showingNew = 1;
+	[[nodiscard]] bool forceRestore() const override;
 
 };
 

@@ -7,16 +7,9 @@ namespace Graphics::Item::Command {
 // The outline style of lines or shapes; the creator picks the member by
 // the first item's kind.
 struct LineStyle {
-	struct LineStyleState {
-		QList<QGraphicsItem*> items;
-		QList<int> oldStyles;
-		int newStyle = 0;
-	};
+	using LineStyleState = PropertyState<int>;
 	using State = LineStyleState;
-	using Value = int;
 	static constexpr auto kId = LineStyleId;
-	static constexpr auto kOldValues = &State::oldStyles;
-	static constexpr auto kNewValue = &State::newStyle;
 };
 
 struct LineLineStyleTrait : LineStyle {
@@ -29,7 +22,7 @@ struct ShapeLineStyleTrait : LineStyle {
 	static void Apply(QGraphicsItem *item, int value);
 };
 
-using LineLineStyle = SharedValueCommand<LineLineStyleTrait>;
-using ShapeLineStyle = SharedValueCommand<ShapeLineStyleTrait>;
+using LineLineStyle = PropertyCommand<LineLineStyleTrait>;
+using ShapeLineStyle = PropertyCommand<ShapeLineStyleTrait>;
 
 } // namespace Graphics::Item::Command

@@ -7,16 +7,9 @@ namespace Graphics::Item::Command {
 // The outline width of lines or shapes; the creator picks the member by
 // the first item's kind.
 struct LineWidth {
-	struct LineWidthState {
-		QList<QGraphicsItem*> items;
-		QList<double> oldWidths;
-		double newWidth = 0;
-	};
+	using LineWidthState = PropertyState<double>;
 	using State = LineWidthState;
-	using Value = double;
 	static constexpr auto kId = LineWidthId;
-	static constexpr auto kOldValues = &State::oldWidths;
-	static constexpr auto kNewValue = &State::newWidth;
 };
 
 struct LineLineWidthTrait : LineWidth {
@@ -29,7 +22,7 @@ struct ShapeLineWidthTrait : LineWidth {
 	static void Apply(QGraphicsItem *item, double value);
 };
 
-using LineLineWidth = SharedValueCommand<LineLineWidthTrait>;
-using ShapeLineWidth = SharedValueCommand<ShapeLineWidthTrait>;
+using LineLineWidth = PropertyCommand<LineLineWidthTrait>;
+using ShapeLineWidth = PropertyCommand<ShapeLineWidthTrait>;
 
 } // namespace Graphics::Item::Command

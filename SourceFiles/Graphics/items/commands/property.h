@@ -2,7 +2,7 @@
 
 #include "Graphics/items/commands/base.h"
 
-#include <algorithm>
+#include <memory>
 #include <type_traits>
 
 namespace Graphics::Item::Command {
@@ -14,6 +14,29 @@ struct PropertyState {
 	Value oldValue = Value();
 	Value newValue = Value();
 };
+
+// The records of an edit of `items`, one per item in their order: entry i
+// holds before(i) and after(i), or `after` itself when it is a value, the
+// one every item takes.
+template <typename Value, typename Items, typename Before, typename After>
+[[nodiscard]] QList<PropertyState<Value>> Records(
+		const Items &items,
+		Before &&before,
+		After &&after) {
+	auto result = QList<PropertyState<Value>>();
+	result.reserve(int(items.size()));
+	for (auto i = 0; i != int(items.size()); ++i) {
+		auto value = [&]() -> Value {
+			if constexpr (std::is_invocable_v<After&, int>) {
+				return Value(after(i));
+			} else {
+				return Value(after);
+			}
+		};
+		result.push_back({ items[i], Value(before(i)), value() });
+	}
+	return result;
+}
 
 // An edit of one property of each item: undo puts back each item's own
 // old value and redo the new one, in list order, then both reselect.
@@ -80,65 +103,40 @@ private:
 
 };
 
-// An edit that gives every item one new value, where each item had its own
-// old value: undo puts those back, in list order; a creator's short list of
-// old values leaves the items past its end unchanged.
-template <typename Value>
-class SharedValue : public Base {
-public:
-	[[nodiscard]] int id() const override {
-		return _id;
-	}
-	void undo() override {
-		const auto count = std::min(_items.size(), _oldValues.size());
-		for (auto i = 0; i != count; ++i) {
-			if (_items[i]) {
-				apply(_items[i], _oldValues[i]);
-			}
-		}
-		Base::undo();
-	}
-	void redo() override {
-		for (const auto item : _items) {
-			if (item) {
-				apply(item, _newValue);
-			}
-		}
-		Base::redo();
-	}
-	void updateMirrorItem(const MirrorMap &map) override {
-		Repoint(_items, map);
-	}
-	[[nodiscard]] QList<QGraphicsItem*> getItems() const override {
-		return _items;
-	}
+// Out of line: the context is only declared here.
+void SetExcelSelected(
+	Graphics::Item::SceneContext &context,
+	std::shared_ptr<Data::DataExcelSelected> selected);
 
+// A property edit of items that a sheet may feed: a bound item also
+// takes back the scene's sheet selection of its side of the edit.
+template <typename State>
+class BoundProperty : public Property<State> {
 protected:
-	SharedValue(
-		QList<QGraphicsItem*> items,
-		QList<Value> oldValues,
-		Value newValue,
+	BoundProperty(
+		const QList<State> &states,
 		const char *name,
 		Identifier id,
+		std::shared_ptr<Data::DataExcelSelected> oldExcelSelected,
+		std::shared_ptr<Data::DataExcelSelected> newExcelSelected,
 		gsl::not_null<QGraphicsScene*> scene,
 		Callback callback,
 		QUndoCommand *parent)
-	: Base(scene, UndoText(name), std::move(callback), parent)
-	, _items(std::move(items))
-	, _oldValues(std::move(oldValues))
-	, _newValue(newValue)
-	, _id(id) {
-		Q_ASSERT(_oldValues.size() >= _items.size());
+	: Property<State>(states, name, id, scene, std::move(callback), parent)
+	, _oldExcelSelected(std::move(oldExcelSelected))
+	, _newExcelSelected(std::move(newExcelSelected)) {
 	}
 
-	// Other kinds and null entries are left alone.
-	virtual void apply(QGraphicsItem *item, Value value) = 0;
+	// For a bound item, before its value goes in.
+	void takeExcelSelected(bool undo) const {
+		SetExcelSelected(
+			this->sceneContext(),
+			undo ? _oldExcelSelected : _newExcelSelected);
+	}
 
 private:
-	QList<QGraphicsItem*> _items;
-	QList<Value> _oldValues;
-	Value _newValue = Value();
-	const Identifier _id;
+	const std::shared_ptr<Data::DataExcelSelected> _oldExcelSelected;
+	const std::shared_ptr<Data::DataExcelSelected> _newExcelSelected;
 
 };
 
@@ -190,38 +188,6 @@ public:
 protected:
 	void apply(const State &state, bool undo) override {
 		Trait::Apply(state.item, undo ? state.oldValue : state.newValue);
-	}
-
-};
-
-// The same for an edit that gives every item one new value: the trait
-// also names the record's list of old values and its new value.
-template <typename Trait>
-class SharedValueCommand final
-	: public SharedValue<typename Trait::Value>
-	, public Trait {
-public:
-	using State = typename Trait::State;
-
-	SharedValueCommand(
-		const State &state,
-		gsl::not_null<QGraphicsScene*> scene,
-		Callback callback,
-		QUndoCommand *parent = nullptr)
-	: SharedValue<typename Trait::Value>(
-		state.items,
-		state.*Trait::kOldValues,
-		state.*Trait::kNewValue,
-		Trait::kName,
-		Trait::kId,
-		scene,
-		std::move(callback),
-		parent) {
-	}
-
-protected:
-	void apply(QGraphicsItem *item, typename Trait::Value value) override {
-		Trait::Apply(item, value);
 	}
 
 };

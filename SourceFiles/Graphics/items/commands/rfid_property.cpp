@@ -1,6 +1,5 @@
 #include "Graphics/items/commands/rfid_property.h"
 
-#include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_rfid.h"
 
 namespace Graphics::Item::Command {
@@ -12,49 +11,32 @@ RfidProperty::RfidProperty(
 	gsl::not_null<QGraphicsScene*> scene,
 	Callback callback,
 	QUndoCommand *parent)
-: Base(scene, UndoText("RfidProperty"), std::move(callback), parent)
-, _state(state)
-, _oldExcelSelected(std::move(oldExcelSelected))
-, _newExcelSelected(std::move(newExcelSelected)) {
-}
-
-void RfidProperty::apply(bool undo) {
-	const auto item = dynamic_cast<Graphics::Item::Rfid*>(_state.item);
-	if (!item) {
-		return;
-	}
-	if (item->isMatchExcel()) {
-		sceneContext().setExcelSelected(undo
-			? _oldExcelSelected
-			: _newExcelSelected);
-	}
-	// Each stream fires only for a value that changes.
-	item->setCodeFormat(undo ? _state.oldDataType : _state.newDataType);
-	item->setStorageArea(undo
-		? _state.oldStorageArea
-		: _state.newStorageArea);
-	item->setText(undo ? _state.oldContent : _state.newContent);
-}
-
-void RfidProperty::undo() {
-	apply(true);
-	Base::undo();
-}
-
-void RfidProperty::redo() {
-	apply(false);
-	Base::redo();
-}
-
-int RfidProperty::id() const {
-	return RfidPropertyId;
+: BoundProperty(
+	{ state },
+	"RfidProperty",
+	RfidPropertyId,
+	std::move(oldExcelSelected),
+	std::move(newExcelSelected),
+	scene,
+	std::move(callback),
+	parent) {
 }
 
 void RfidProperty::updateMirrorItem(const MirrorMap &/*map*/) {
 }
 
-QList<QGraphicsItem*> RfidProperty::getItems() const {
-	return { _state.item };
+void RfidProperty::apply(const RfidPropertyState &state, bool undo) {
+	const auto item = dynamic_cast<Graphics::Item::Rfid*>(state.item);
+	if (!item) {
+		return;
+	}
+	if (item->isMatchExcel()) {
+		takeExcelSelected(undo);
+	}
+	// Each stream fires only for a value that changes.
+	item->setCodeFormat(undo ? state.oldDataType : state.newDataType);
+	item->setStorageArea(undo ? state.oldStorageArea : state.newStorageArea);
+	item->setText(undo ? state.oldContent : state.newContent);
 }
 
 } // namespace Graphics::Item::Command

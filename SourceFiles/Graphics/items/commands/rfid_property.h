@@ -1,23 +1,25 @@
 #pragma once
 
-#include "Graphics/items/commands/base.h"
+#include "Graphics/items/commands/property.h"
 
 namespace Graphics::Item::Command {
+
+struct RfidPropertyRecord {
+	QGraphicsItem *item = nullptr;
+	int oldDataType = 0;
+	int oldStorageArea = 0;
+	QString oldContent;
+	int newDataType = 0;
+	int newStorageArea = 0;
+	QString newContent;
+};
 
 // The data type, storage area and content of the RFID item. Its item
 // stays the same when a mirror command re-creates twins: the RFID item
 // has none.
-class RfidProperty final : public Base {
+class RfidProperty final : public BoundProperty<RfidPropertyRecord> {
 public:
-	struct RfidPropertyState {
-		QGraphicsItem *item = nullptr;
-		int oldDataType = 0;
-		int oldStorageArea = 0;
-		QString oldContent;
-		int newDataType = 0;
-		int newStorageArea = 0;
-		QString newContent;
-	};
+	using RfidPropertyState = RfidPropertyRecord;
 
 	RfidProperty(
 		const RfidPropertyState &state,
@@ -27,18 +29,10 @@ public:
 		Callback callback,
 		QUndoCommand *parent = nullptr);
 
-	void undo() override;
-	void redo() override;
-	[[nodiscard]] int id() const override;
 	void updateMirrorItem(const MirrorMap &map) override;
-	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
 
-private:
-	void apply(bool undo);
-
-	RfidPropertyState _state;
-	const std::shared_ptr<Data::DataExcelSelected> _oldExcelSelected;
-	const std::shared_ptr<Data::DataExcelSelected> _newExcelSelected;
+protected:
+	void apply(const RfidPropertyState &state, bool undo) override;
 
 };
 

@@ -5,62 +5,39 @@
 namespace Graphics::Item::Command {
 
 Shape::Shape(
-	const ShapeState &state,
+	const QList<ShapeState> &states,
 	gsl::not_null<QGraphicsScene*> scene,
 	Callback callback,
 	QUndoCommand *parent)
-: Base(scene, UndoText("Shape"), std::move(callback), parent)
-, _items(state.items)
-, _oldTypes(state.oldTypes)
-, _oldRects(state.oldRects)
-, _newType(state.newType)
-, _positions(state.positions) {
-	Q_ASSERT(_oldTypes.size() >= _items.size());
-	Q_ASSERT(_oldRects.size() >= _items.size());
+: Property(states, "Shape", ShapeId, scene, std::move(callback), parent) {
 }
 
-void Shape::undo() {
-	// A creator's short lists leave the items without entries alone.
-	for (auto i = 0; i != _items.size(); ++i) {
-		const auto shape = dynamic_cast<Graphics::Item::Shape*>(_items[i]);
-		if (!shape || i >= _oldTypes.size() || i >= _oldRects.size()) {
-			continue;
-		}
-		shape->setShapeType(Core::ShapeType(_oldTypes[i]));
-		shape->setRect(_oldRects[i], true);
+void Shape::apply(const ShapeState &state, bool undo) {
+	const auto shape = dynamic_cast<Graphics::Item::Shape*>(state.item);
+	if (!shape) {
+		return;
 	}
-	Base::undo();
+	if (undo) {
+		shape->setShapeType(Core::ShapeType(state.oldValue.type));
+		shape->setRect(state.oldValue.rect, true);
+	} else {
+		shape->setShapeType(Core::ShapeType(state.newValue.type));
+	}
 }
 
 void Shape::redo() {
 	const auto record = _positions.isEmpty();
-	auto n = 0;
-	for (const auto item : _items) {
-		const auto shape = dynamic_cast<Graphics::Item::Shape*>(item);
-		if (!shape) {
-			continue;
-		}
-		shape->setShapeType(Core::ShapeType(_newType));
+	const auto &list = states();
+	for (auto i = 0; i != list.size(); ++i) {
+		apply(list[i], false);
+		const auto shape = dynamic_cast<Graphics::Item::Shape*>(list[i].item);
 		if (record) {
-			_positions.push_back(shape->pos());
-		} else if (n < _positions.size()) {
-			shape->setPos(_positions[n]);
+			_positions.push_back(shape ? shape->pos() : QPointF());
+		} else if (shape) {
+			shape->setPos(_positions[i]);
 		}
-		++n;
 	}
 	Base::redo();
-}
-
-int Shape::id() const {
-	return ShapeId;
-}
-
-void Shape::updateMirrorItem(const MirrorMap &map) {
-	Repoint(_items, map);
-}
-
-QList<QGraphicsItem*> Shape::getItems() const {
-	return _items;
 }
 
 } // namespace Graphics::Item::Command

@@ -1,41 +1,38 @@
 #pragma once
 
-#include "Graphics/items/commands/base.h"
+#include "Graphics/items/commands/property.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>
 
 namespace Graphics::Item::Command {
 
-// The kind of shapes. A new kind brings its default rect; the first redo
-// records where each shape stands so later redos put it back there.
-class Shape final : public Base {
+// A shape's kind and its rect; the rect after the edit goes unused, as a
+// new kind brings its default rect.
+struct ShapeValue {
+	int type = 0;
+	QRectF rect;
+};
+
+// The kind of shapes. The first redo records where each shape stands so
+// later redos put it back there.
+class Shape final : public Property<PropertyState<ShapeValue>> {
 public:
-	struct ShapeState {
-		QList<QGraphicsItem*> items;
-		QList<int> oldTypes;
-		QList<QRectF> oldRects;
-		int newType = 0;
-		QList<QPointF> positions;
-	};
+	using ShapeState = PropertyState<ShapeValue>;
 
 	Shape(
-		const ShapeState &state,
+		const QList<ShapeState> &states,
 		gsl::not_null<QGraphicsScene*> scene,
 		Callback callback,
 		QUndoCommand *parent = nullptr);
 
-	void undo() override;
 	void redo() override;
-	[[nodiscard]] int id() const override;
-	void updateMirrorItem(const MirrorMap &map) override;
-	[[nodiscard]] QList<QGraphicsItem*> getItems() const override;
+
+protected:
+	void apply(const ShapeState &state, bool undo) override;
 
 private:
-	QList<QGraphicsItem*> _items;
-	QList<int> _oldTypes;
-	QList<QRectF> _oldRects;
-	int _newType = 0;
+	// Per record, empty until the first redo.
 	QList<QPointF> _positions;
 
 };

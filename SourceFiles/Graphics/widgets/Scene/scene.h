@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -123,17 +124,6 @@ void SetSaveFileChooserForTests(ImageFileChooser chooser);
 // Opens the alignment popup of the editor tool bar that is shown; the main
 // widget sets it. Without one the scene's align command opens nothing.
 void SetAlignPopupOpener(Fn<void()> opener);
-
-// The text an element of `kind` shows for `column` in the `row`-th
-// selected row (clamped to the selected rows): the bare cell for the code
-// kinds or without a title row, else "title:cell". Empty when the sheet,
-// the column or the row is out of range.
-[[nodiscard]] std::optional<QString> safeExcelDisplayText(
-	const std::shared_ptr<Data::DataExcelDocument> &document,
-	const std::shared_ptr<Data::DataExcelSelected> &selected,
-	int row,
-	int column,
-	Core::GraphicsType kind);
 
 // A downloaded font is installed under a family name of its own: the
 // element's font-name values (its text attributes and its table cells)
@@ -357,6 +347,13 @@ public:
 	void refreshRfidItemSize(QRectF rect) override;
 	[[nodiscard]] QImage toImage(bool withRfid) override;
 	[[nodiscard]] bool isPrintScene() const override;
+	[[nodiscard]] bool isPreviewScene() const {
+		return _previewScene;
+	}
+	// A preview scene paints the label's background picture too.
+	void showBackgroundInPreview(bool show) {
+		_forceBackground = show;
+	}
 	void doDeleteNewItem(const QList<QGraphicsItem*> &items) override;
 	void doAddOldItem(
 		const QList<QGraphicsItem*> &items,
@@ -492,6 +489,15 @@ public:
 	[[nodiscard]] int excelRowIndex() const {
 		return _excelRowIndex;
 	}
+	// Binds the workbook alone: the rows and columns stay as they are
+	// and the elements show it at their next apply.
+	void setExcelDocument(std::shared_ptr<Data::DataExcelDocument> document) {
+		_excelDocument = std::move(document);
+	}
+	// The row the bound elements show at their next apply.
+	void setExcelRowIndex(int row) {
+		_excelRowIndex = row;
+	}
 	// Takes a bound element out of the binding and its column's kinds; the
 	// element stays on the label.
 	void unbindExcelItem(QGraphicsItem *item);
@@ -543,6 +549,42 @@ public:
 		int generation);
 	void finishExcelTextItemLoad();
 	void announceExcelSelection();
+private:
+	// The steps of one apply, in the order it takes them.
+	struct ExcelApply;
+	[[nodiscard]] bool excelFileChanged(const QString &newPath) const;
+	void dropFromExcelList(QGraphicsItem *item);
+	void takeOutExcelElement(ExcelApply &apply, Item::Base *item);
+	void retireTakenOutExcelElements(const ExcelApply &apply);
+	[[nodiscard]] std::optional<QString> excelTextFor(
+		const ExcelApply &apply,
+		int column,
+		Core::GraphicsType kind) const;
+	void applyExcelColumn(ExcelApply &apply, int column);
+	// Newly chosen columns, kinds taken back and kinds no longer chosen.
+	void dropStaleExcelElements(
+		ExcelApply &apply,
+		int column,
+		const ColumnTypes &types,
+		QList<Item::Excel*> &elements);
+	// New texts and code formats, with the panel's undo requests.
+	void refreshExcelElements(
+		ExcelApply &apply,
+		int column,
+		const ColumnTypes &types,
+		const QList<Item::Excel*> &elements);
+	void createMissingExcelElements(
+		ExcelApply &apply,
+		int column,
+		const ColumnTypes &missing);
+	// Unbinds (replace mode 1) or takes out the elements of other columns.
+	void releaseUnchosenExcelColumns(
+		ExcelApply &apply,
+		const std::vector<int> &columns);
+	// One "import Excel" step, or the taken-out elements retired.
+	void recordExcelApply(const ExcelApply &apply);
+	void deselectRfidAmongSeveral();
+public:
 	// Elements an apply or a load took out with no command to own them:
 	// freed at once without a view, else with the scene, since commands
 	// on the view's stack may still point at them.
@@ -571,6 +613,14 @@ public:
 	[[nodiscard]] QList<ExcelItemLayoutSnapshot> captureExcelItemLayoutSnapshot(
 		QList<QGraphicsItem*>::const_iterator begin,
 		QList<QGraphicsItem*>::const_iterator end) const;
+	// The places the data selection's preview gave the bound elements:
+	// the next bind or apply puts its elements there.
+	void keepExcelLayoutForNextApply(QList<ExcelItemLayoutSnapshot> layout) {
+		_pendingExcelLayout = std::move(layout);
+	}
+	[[nodiscard]] bool hasPendingExcelLayout() const {
+		return !_pendingExcelLayout.isEmpty();
+	}
 	void applyPendingExcelPreviewLayout();
 
 	// Creates an element of `kind` showing `text` at `position`, bound to
@@ -584,8 +634,10 @@ public:
 		bool mirror,
 		bool serial);
 
+private:
 	rpl::event_stream<std::tuple<Core::GraphicsType, int>> _excelCodeTypeChanged;
 	rpl::event_stream<QString> _excelSelectedTextChanged;
+public:
 	rpl::event_stream<CodePropertyUndoRequest> _codePropertyUndoRequests;
 	bool _excelRelinkPending = false;
 	// Each read of a binding; a cloud workbook of an older read is
@@ -594,7 +646,6 @@ public:
 	QList<QGraphicsItem*> _excelPreviewSource;
 	bool _excelPreviewCaptured = false;
 	std::map<std::pair<int, int>, QString> _excelPreviewTexts;
-	QList<ExcelItemLayoutSnapshot> _pendingExcelLayout;
 	QList<ExcelTextLoadItem> _excelLoadItems;
 	int _excelLoadIndex = 0;
 	QList<Item::Excel*> _excelLoadBatch;
@@ -711,8 +762,10 @@ public:
 		const QString &text,
 		bool useCache);
 	void itemErrorHandle(Item::ItemError error);
+private:
 	// The cursor the canvas view should show.
 	rpl::event_stream<QCursor> _cursorRequests;
+public:
 
 	// Alignment, turns, locks, mirror twins, stacking and typed geometry.
 	// Raises an unlocked element and its twin to the top of its layer.
@@ -770,19 +823,26 @@ private:
 	std::shared_ptr<Template> _labelTemplate;
 public:
 	rpl::lifetime _lifetime;
+private:
 	rpl::event_stream<QSizeF> _labelSizeChanged;
 	rpl::event_stream<std::pair<int, Item::Command::Action>> _undoNotified;
+public:
 	Ui::MenuWidget _contextMenu;
-	bool _printScene = false;
-	bool _previewScene = false;
 	bool _keepPlaceholderTexts = false;
 	// The document the editing scene was read from, and the layer entries
 	// it could not show with their places: both are written back as read.
 	json11::Json _storedDocument;
 	std::vector<std::pair<int, json11::Json>> _keptEntries;
-	bool _forceBackground = false;
 	QList<QAction*> _contextActions;
+private:
 	rpl::event_stream<ActionType> _contextActionFired;
+	bool _printScene = false;
+	bool _previewScene = false;
+	// A preview that paints the label's background picture, as the data
+	// selection's does; print previews do not.
+	bool _forceBackground = false;
+	QList<ExcelItemLayoutSnapshot> _pendingExcelLayout;
+public:
 	int _insertKind = 9999;
 	int _initialTextPixelSize = 0;
 	double _initialItemHeightLimit = 0.;
@@ -791,12 +851,16 @@ public:
 	bool _refreshingRfid = false;
 	rpl::event_stream<int> _excelRowCountChanged;
 	rpl::event_stream<int> _excelColumnCountChanged;
+private:
 	rpl::event_stream<bool> _excelItemsChanged;
+public:
 	rpl::event_stream<int> _excelRowIndexChanged;
+private:
 	std::shared_ptr<Data::DataExcelDocument> _excelDocument;
 	std::shared_ptr<Data::DataExcelSelected> _excelSelected;
 	QList<QGraphicsItem*> _excelItems;
 	int _excelRowIndex = 0;
+public:
 	int _excelPreviewRowMarker = 0;
 	// How many times the clipboard contents were pasted since copy or cut.
 	int _pasteCount = 0;
@@ -808,10 +872,12 @@ private:
 public:
 	std::shared_ptr<QPixmap> _background;
 	Item::MultiSelectBorder *_selectionBorder = nullptr;
+private:
 	base::Timer _beyondEdgeTimer;
 	base::Timer _centreGuideTimer;
 	base::Timer _movingGuideTimer;
 	base::Timer _edgeLineTimer;
+public:
 	bool _beyondEdgeShown = false;
 	bool _verticalCentreGuide = false;
 	bool _horizontalCentreGuide = false;
@@ -837,6 +903,13 @@ public:
 	// A nudge by the keys shows the guides as a drag step does; they all
 	// go once the keys rest for `timeout`.
 	void settleGuidesAfterNudge(crl::time timeout);
+	// Whether every guide waits to go, as after a nudge.
+	[[nodiscard]] bool guidesSettling() const {
+		return _beyondEdgeTimer.isActive()
+			&& _centreGuideTimer.isActive()
+			&& _movingGuideTimer.isActive()
+			&& _edgeLineTimer.isActive();
+	}
 	// Lights each centre mark while the selection's centre is within
 	// `tolerance` of the label's centre on that axis, and clears it after.
 	void markCentres(double tolerance);
@@ -896,14 +969,24 @@ public:
 	[[nodiscard]] rpl::producer<CodePropertyUndoRequest> codePropertyUndoRequests() const;
 	// Every undo step pushed, undone or redone: (command id, action).
 	[[nodiscard]] rpl::producer<std::pair<int, Item::Command::Action>> undoNotifications() const;
+	// The stock's size in millimetres, told once an editing scene is set
+	// up, and each context-menu action chosen.
+	[[nodiscard]] rpl::producer<QSizeF> labelSizeChanges() const {
+		return _labelSizeChanged.events();
+	}
+	[[nodiscard]] rpl::producer<ActionType> contextActionFires() const {
+		return _contextActionFired.events();
+	}
 
 	bool _panning = false;
 	QPoint _pressScreenPos;
 	QElapsedTimer _panTimer;
 	qint64 _lastPanReport = 0;
+private:
 	rpl::event_stream<> _mouseReleased;
-	rpl::event_stream<QPoint> _panOffset;
 	rpl::event_stream<QList<QGraphicsItem*>> _selectedItemsChanged;
+public:
+	rpl::event_stream<QPoint> _panOffset;
 	rpl::event_stream<> _itemsMoved;
 	int _pressedPart = 0;
 	bool _movingItems = false;
@@ -936,8 +1019,36 @@ protected:
 	void contextMenuEvent(QGraphicsSceneContextMenuEvent *e) override;
 
 private:
+	struct LeftPress;
 	void pressRight(QGraphicsSceneMouseEvent *e);
 	void pressLeft(QGraphicsSceneMouseEvent *e);
+	[[nodiscard]] QList<QGraphicsItem*> itemsAtPress(QPointF pos) const;
+	[[nodiscard]] LeftPress readLeftPress(QPointF pos, bool control);
+	// A press on the selection deselects the other elements it hits.
+	[[nodiscard]] bool pressHitsSelection(
+		QPointF pos,
+		const QList<QGraphicsItem*> &selectedAll);
+	[[nodiscard]] bool pressHitsHandle(QPointF pos);
+	[[nodiscard]] bool pressHitsMoveArea(QPointF pos);
+	[[nodiscard]] bool selectionAreaContains(
+		QPointF pos,
+		const QList<QGraphicsItem*> &selectedAll) const;
+	// Raises an opaque element pressed through a transparent one.
+	[[nodiscard]] QList<QGraphicsItem*> pressOrder(QPointF pos);
+	// A top button, an edit icon or a table's overlay or tool view.
+	[[nodiscard]] bool pressTakenByPart(
+		QGraphicsSceneMouseEvent *e,
+		const QList<QGraphicsItem*> &ordered);
+	void pressHandle(QGraphicsSceneMouseEvent *e, const LeftPress &press);
+	void pressOutsideSelection(
+		QGraphicsSceneMouseEvent *e,
+		const LeftPress &press);
+	void keepOnlyPressedSelected(const LeftPress &press);
+	// False when the top element took the press whole.
+	[[nodiscard]] bool topElementLetsSceneMove(
+		QGraphicsSceneMouseEvent *e,
+		const LeftPress &press);
+	void startGroupMove(const LeftPress &press);
 	void controlPressOnElement(
 		QGraphicsSceneMouseEvent *e,
 		const QList<QGraphicsItem*> &ordered,

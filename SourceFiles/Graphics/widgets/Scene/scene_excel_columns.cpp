@@ -27,52 +27,6 @@ constexpr auto kLastSymbology = 13;
 
 } // namespace
 
-std::optional<QString> safeExcelDisplayText(
-		const std::shared_ptr<Data::DataExcelDocument> &document,
-		const std::shared_ptr<Data::DataExcelSelected> &selected,
-		int row,
-		int column,
-		Core::GraphicsType kind) {
-	if (!document || !selected || document->sheetCount < 1) {
-		return std::nullopt;
-	}
-	const auto index = selected->selectedSheet;
-	if (index < 0 || index >= document->sheetCount) {
-		return std::nullopt;
-	}
-	const auto &sheet = document->sheetData(index);
-	if (column < 0
-		|| column >= sheet.columnCount
-		|| sheet.rows.empty()
-		|| selected->selectedRows.empty()) {
-		return std::nullopt;
-	}
-	const auto &rows = selected->selectedRows;
-	const auto position = std::clamp(row, 0, int(rows.size()) - 1);
-	const auto sheetRow = *std::next(rows.begin(), position);
-	if (sheetRow < 0 || sheetRow >= int(sheet.rows.size())) {
-		return std::nullopt;
-	}
-	const auto &cells = sheet.rows[sheetRow];
-	if (int(cells.size()) < column + 1) {
-		return std::nullopt;
-	}
-	const auto &cell = cells[column];
-	if (kind == Core::GraphicsType::QrCode
-		|| kind == Core::GraphicsType::BarCode
-		|| kind == Core::GraphicsType::Rfid
-		|| !selected->firstRowAsHeader) {
-		return cell;
-	}
-	const auto &titles = sheet.rows.front();
-	if (int(titles.size()) < column + 1) {
-		return std::nullopt;
-	}
-	// A title and a cell may each be as long as a text may be.
-	return Util::TextUtil::cutToLength(
-		QString("%1:%2").arg(titles[column], cell));
-}
-
 void Scene::addExcelTextItem(Item::Excel *item) {
 	if (!item) {
 		return;

@@ -188,6 +188,9 @@ void Scene::onGraphicsApplies(
 		const auto serial = addText(QStringLiteral("1"), origin);
 		serial->setMatchSerialNumber(true);
 		serial->setEditable(false);
+		// Leaving in-place editing deselects it; the new element is
+		// still the one the user is working on, as for every other kind.
+		serial->setSelected(true);
 		item = serial;
 	} break;
 	case Core::GraphicsType::Rfid: {

@@ -170,6 +170,26 @@ void Scene::pressRight(QGraphicsSceneMouseEvent *e) {
 	e->accept();
 }
 
+// What a left press finds under it, read once before anything reacts.
+struct Scene::LeftPress {
+	QPointF pos;
+	bool control = false;
+	QList<QGraphicsItem*> selected;
+	QList<QGraphicsItem*> selectedAll;
+	bool pressOnSelected = false;
+	bool multiSelected = false;
+	bool handleHit = false;
+	bool moveAreaHit = false;
+	bool inSelectionArea = false;
+	bool selectionLocked = false;
+	// The items under the press in the order they take it.
+	QList<QGraphicsItem*> ordered;
+};
+
+QList<QGraphicsItem*> Scene::itemsAtPress(QPointF pos) const {
+	return items(pos, Qt::IntersectsItemShape, Qt::DescendingOrder, QTransform());
+}
+
 void Scene::pressLeft(QGraphicsSceneMouseEvent *e) {
 	if (_contextMenu.isVisible()) {
 		_contextMenu.close();
@@ -180,18 +200,69 @@ void Scene::pressLeft(QGraphicsSceneMouseEvent *e) {
 	if (control) {
 		e->ignore();
 	}
-	const auto pos = e->scenePos();
-	const auto at = [&] {
-		return items(
-			pos,
-			Qt::IntersectsItemShape,
-			Qt::DescendingOrder,
-			QTransform());
-	};
-	const auto selected = selectedItemList(true);
-	const auto selectedAll = selectedItemList(false);
+	const auto press = readLeftPress(e->scenePos(), control);
+	if (pressTakenByPart(e, press.ordered)) {
+		return;
+	}
+	_pressScenePos = _lastScenePos = press.pos;
+	if (press.handleHit) {
+		pressHandle(e, press);
+		return;
+	} else if (!press.inSelectionArea && !press.moveAreaHit) {
+		pressOutsideSelection(e, press);
+		return;
+	} else if (control) {
+		controlPressOnElement(
+			e,
+			press.ordered,
+			press.selected,
+			press.selectedAll,
+			press.selectionLocked);
+		return;
+	}
+	const auto groupPress = press.inSelectionArea
+		&& press.pressOnSelected
+		&& press.multiSelected;
+	if (!press.moveAreaHit && !groupPress) {
+		_pressHandledByItem = press.inSelectionArea;
+		QGraphicsScene::mousePressEvent(e);
+		return;
+	}
+	_movingItems = true;
+	if (press.moveAreaHit
+		&& !press.inSelectionArea
+		&& !press.selectedAll.isEmpty()) {
+		keepOnlyPressedSelected(press);
+	}
+	if (press.moveAreaHit && !topElementLetsSceneMove(e, press)) {
+		return;
+	}
+	if (groupPress) {
+		startGroupMove(press);
+	}
+	QGraphicsScene::mousePressEvent(e);
+}
 
-	auto hits = at();
+Scene::LeftPress Scene::readLeftPress(QPointF pos, bool control) {
+	auto result = LeftPress();
+	result.pos = pos;
+	result.control = control;
+	result.selected = selectedItemList(true);
+	result.selectedAll = selectedItemList(false);
+	result.pressOnSelected = pressHitsSelection(pos, result.selectedAll);
+	result.multiSelected = (result.selected.size() >= 2);
+	result.handleHit = pressHitsHandle(pos);
+	result.moveAreaHit = pressHitsMoveArea(pos);
+	result.inSelectionArea = selectionAreaContains(pos, result.selectedAll);
+	result.selectionLocked = AnyLocked(result.selected);
+	result.ordered = pressOrder(pos);
+	return result;
+}
+
+bool Scene::pressHitsSelection(
+		QPointF pos,
+		const QList<QGraphicsItem*> &selectedAll) {
+	auto hits = itemsAtPress(pos);
 	hits.removeAll(_selectionBorder);
 	if (selectedItemsBoundRect(true).intersected(sceneRect()).contains(pos)) {
 		const auto rfid = std::find_if(hits.begin(), hits.end(), [](auto i) {
@@ -201,105 +272,112 @@ void Scene::pressLeft(QGraphicsSceneMouseEvent *e) {
 			hits.erase(rfid);
 		}
 	}
-	const auto pressOnSelected = std::any_of(
+	const auto result = std::any_of(
 		hits.begin(),
 		hits.end(),
 		[&](QGraphicsItem *item) { return selectedAll.contains(item); });
-	if (pressOnSelected) {
+	if (result) {
 		for (const auto item : hits) {
 			if (!selectedAll.contains(item) && AsElement(item)) {
 				item->setSelected(false);
 			}
 		}
 	}
-	const auto multiSelected = (selected.size() >= 2);
+	return result;
+}
 
-	auto handleHit = false;
-	for (const auto item : at()) {
+bool Scene::pressHitsHandle(QPointF pos) {
+	for (const auto item : itemsAtPress(pos)) {
 		if (const auto base = AsElement(item)) {
 			if (const auto part = base->hitNodeTest(base->mapFromScene(pos))) {
 				_pressedPart = part;
-				handleHit = true;
+				return true;
 			}
-			break;
+			return false;
 		}
 	}
+	return false;
+}
 
-	auto moveAreaHit = false;
-	for (const auto item : at()) {
+bool Scene::pressHitsMoveArea(QPointF pos) {
+	for (const auto item : itemsAtPress(pos)) {
 		const auto base = StandsFor(item);
 		if (base && base->hitMoveAreaTest(pos)) {
-			moveAreaHit = true;
 			_movingMirrorSource = base->getIsMirrorSelected()
 				&& !base->mirrorId().isEmpty();
-			break;
+			return true;
 		}
 	}
+	return false;
+}
 
-	auto selectionArea = QList<QGraphicsItem*>();
+bool Scene::selectionAreaContains(
+		QPointF pos,
+		const QList<QGraphicsItem*> &selectedAll) const {
 	const auto elements = Item::CovertBaseItems(selectedAll);
 	const auto withTwin = (elements.size() == 2)
 		&& (elements[0]->getIsMirrorSelected()
 			|| elements[1]->getIsMirrorSelected());
 	if (withTwin) {
-		for (const auto element : elements) {
-			if (element->hitMoveAreaTest(pos)) {
-				selectionArea.push_back(element);
-				break;
-			}
-		}
-	} else {
-		auto area = QRectF();
-		for (const auto element : elements) {
-			area |= (element->ID() == Core::GraphicsType::Rfid)
-				? element->mapToScene(element->rect()).boundingRect()
-				: PaintedInScene(element);
-		}
-		if (area.contains(pos)) {
-			selectionArea = selectedAll;
-		}
+		return std::any_of(elements.begin(), elements.end(), [&](
+				Item::Base *element) {
+			return element->hitMoveAreaTest(pos);
+		});
 	}
-	const auto inSelectionArea = !selectionArea.isEmpty();
-	const auto selectionLocked = AnyLocked(selected);
+	auto area = QRectF();
+	for (const auto element : elements) {
+		area |= (element->ID() == Core::GraphicsType::Rfid)
+			? element->mapToScene(element->rect()).boundingRect()
+			: PaintedInScene(element);
+	}
+	return area.contains(pos) && !selectedAll.isEmpty();
+}
 
+QList<QGraphicsItem*> Scene::pressOrder(QPointF pos) {
 	// Through the transparent part of an element the opaque one below it
 	// in the same band takes the press.
-	auto ordered = QList<QGraphicsItem*>();
+	auto result = QList<QGraphicsItem*>();
 	auto deferred = QList<QGraphicsItem*>();
-	for (const auto item : at()) {
+	for (const auto item : itemsAtPress(pos)) {
 		const auto base = AsElement(item);
 		if (!base) {
-			ordered.push_back(item);
+			result.push_back(item);
 			continue;
 		} else if (base->isTouchedOnTransparentArea(base->mapFromScene(pos))) {
 			deferred.push_back(item);
 			continue;
 		} else if (!deferred.isEmpty()) {
 			if (ZBand(base->zValue()) < ZBand(deferred.back()->zValue())) {
-				ordered.append(deferred);
+				result.append(deferred);
 				deferred.clear();
 			} else if (!base->isLocked()) {
 				raiseWithTwin(base);
 			}
 		}
-		ordered.push_back(item);
+		result.push_back(item);
 	}
-	ordered.append(deferred);
+	result.append(deferred);
+	return result;
+}
 
+bool Scene::pressTakenByPart(
+		QGraphicsSceneMouseEvent *e,
+		const QList<QGraphicsItem*> &ordered) {
+	const auto pos = e->scenePos();
 	for (const auto item : ordered) {
 		const auto button = dynamic_cast<Item::ItemTopButton*>(item);
 		if (button && button->isVisible()) {
 			e->accept();
 			e->setPos(button->mapFromScene(pos));
 			sendEvent(button, e);
-			return;
+			return true;
 		}
 	}
 	for (const auto item : ordered) {
 		const auto excel = dynamic_cast<Item::Excel*>(item);
 		if (excel && excel->isEditIconHit(excel->mapFromScene(pos))) {
 			QGraphicsScene::mousePressEvent(e);
-			return;
+			return true;
 		}
 	}
 	// A table's overlay and tool view take their own presses; the table
@@ -318,7 +396,7 @@ void Scene::pressLeft(QGraphicsSceneMouseEvent *e) {
 			_pressedTable = table;
 			_tableOverlayPressed = true;
 			e->accept();
-			return;
+			return true;
 		}
 	}
 	for (const auto item : ordered) {
@@ -327,154 +405,145 @@ void Scene::pressLeft(QGraphicsSceneMouseEvent *e) {
 			_pressedTable = table;
 			_tableOverlayPressed = false;
 			e->accept();
-			return;
+			return true;
 		}
 	}
+	return false;
+}
 
-	_pressScenePos = _lastScenePos = pos;
-	if (handleHit) {
-		// A handle of a twin answers while no source is selected: there
-		// is nothing to record, so nothing scales.
-		if (!selected.isEmpty()) {
-			_scalingItem = true;
-			recordScalingStart(AsElement(selected.front()));
-		}
-		QGraphicsScene::mousePressEvent(e);
-		return;
-	} else if (!inSelectionArea && !moveAreaHit) {
-		if (control) {
-			updateCtrlPressedAndSelectedItems(ordered);
-			return;
-		}
-		for (const auto item : selected) {
-			const auto base = AsElement(item);
-			if (base->ID() == Core::GraphicsType::Table) {
-				continue;
-			}
-			base->setSelected(false);
-			base->setMultiSelection(false);
-			if (const auto twin = base->mirrorPartner()) {
-				twin->setSelected(false);
-				twin->setMultiSelection(false);
-			}
-		}
-		QGraphicsScene::mousePressEvent(e);
-		return;
-	} else if (control) {
-		controlPressOnElement(
-			e,
-			ordered,
-			selected,
-			selectedAll,
-			selectionLocked);
+void Scene::pressHandle(QGraphicsSceneMouseEvent *e, const LeftPress &press) {
+	// A handle of a twin answers while no source is selected: there is
+	// nothing to record, so nothing scales.
+	if (!press.selected.isEmpty()) {
+		_scalingItem = true;
+		recordScalingStart(AsElement(press.selected.front()));
+	}
+	QGraphicsScene::mousePressEvent(e);
+}
+
+void Scene::pressOutsideSelection(
+		QGraphicsSceneMouseEvent *e,
+		const LeftPress &press) {
+	if (press.control) {
+		updateCtrlPressedAndSelectedItems(press.ordered);
 		return;
 	}
-	const auto groupPress = inSelectionArea && pressOnSelected && multiSelected;
-	if (!moveAreaHit && !groupPress) {
-		_pressHandledByItem = inSelectionArea;
-		QGraphicsScene::mousePressEvent(e);
-		return;
-	}
-	_movingItems = true;
-	if (moveAreaHit && !inSelectionArea && !selectedAll.isEmpty()) {
-		const auto under = [&](QGraphicsItem *item) {
-			if (ordered.contains(item)) {
-				return true;
-			}
-			const auto base = AsElement(item);
-			return base && std::any_of(
-				ordered.begin(),
-				ordered.end(),
-				[&](QGraphicsItem *other) {
-					const auto button = dynamic_cast<Item::ItemTopButton*>(
-						other);
-					return button
-						&& button->item() == base
-						&& base->hitMoveAreaTest(pos);
-				});
-		};
-		const auto kept = std::find_if(
-			selectedAll.begin(),
-			selectedAll.end(),
-			under);
-		for (const auto item : selectedAll) {
-			if (kept == selectedAll.end() || item != *kept) {
-				item->setSelected(false);
-			}
+	for (const auto item : press.selected) {
+		const auto base = AsElement(item);
+		if (base->ID() == Core::GraphicsType::Table) {
+			continue;
 		}
-		if (kept != selectedAll.end()) {
-			(*kept)->setSelected(true);
-		}
-	}
-	if (moveAreaHit) {
-		const auto first = std::find_if(ordered.begin(), ordered.end(), [](
-				QGraphicsItem *item) {
-			return AsElement(item) != nullptr;
-		});
-		const auto top = (first != ordered.end()) ? AsElement(*first) : nullptr;
-		const auto table = dynamic_cast<Item::Table*>(top);
-		if (!top) {
-		} else if (top->ID() == Core::GraphicsType::Text && top->isEditingText()) {
-			_movingItems = false;
-			_pressHandledByItem = true;
-			e->ignore();
-		} else if (top->ID() == Core::GraphicsType::Table
-			&& table
-			&& table->isEditing()
-			&& !table->hitMoveAreaTest(pos)) {
-			_movingItems = false;
-			_pressHandledByItem = true;
-			e->accept();
-			return;
-		} else if (top->isLocked()) {
-			_movingItems = false;
-			_pressedLocked = true;
-		} else if (top->isRfidItem()) {
-			_movingItems = false;
-			_rfidPressed = (top->flags() & QGraphicsItem::ItemIsSelectable);
-			if (_rfidPressed && !(pressOnSelected && multiSelected)) {
-				_pressedItem = top;
-				top->setCursor(Qt::ArrowCursor);
-				e->ignore();
-				return;
-			}
-		} else if (!top->allowsSceneDragMove()) {
-			_movingItems = false;
-			_pressHandledByItem = true;
-			e->ignore();
-		}
-	}
-	if (groupPress) {
-		QGuiApplication::setOverrideCursor(Qt::ClosedHandCursor);
-		_dragMovingList.clear();
-		for (const auto element : Item::CovertBaseItems(selectedAll)) {
-			_dragMovingList.push_back(element);
-		}
-		if (_view) {
-			_view->setDragMode(QGraphicsView::NoDrag);
-		}
-		for (const auto item : selected) {
-			_moveStartPositions[item] = item->pos();
-		}
-		_movingMirrorSource = false;
-		const auto moving = getDragItemMovingList();
-		if (AnyLocked(moving)) {
-			_movingItems = false;
-			_pressedLocked = true;
-		} else if (std::any_of(
-				moving.begin(),
-				moving.end(),
-				[](QGraphicsItem *item) {
-					const auto base = AsElement(item);
-					return base && base->allowsSceneDragMove();
-				})) {
-			_movingItems = true;
-		} else {
-			_movingItems = false;
-			_pressHandledByItem = true;
+		base->setSelected(false);
+		base->setMultiSelection(false);
+		if (const auto twin = base->mirrorPartner()) {
+			twin->setSelected(false);
+			twin->setMultiSelection(false);
 		}
 	}
 	QGraphicsScene::mousePressEvent(e);
+}
+
+void Scene::keepOnlyPressedSelected(const LeftPress &press) {
+	const auto &ordered = press.ordered;
+	const auto &selectedAll = press.selectedAll;
+	const auto under = [&](QGraphicsItem *item) {
+		if (ordered.contains(item)) {
+			return true;
+		}
+		const auto base = AsElement(item);
+		return base && std::any_of(
+			ordered.begin(),
+			ordered.end(),
+			[&](QGraphicsItem *other) {
+				const auto button = dynamic_cast<Item::ItemTopButton*>(other);
+				return button
+					&& button->item() == base
+					&& base->hitMoveAreaTest(press.pos);
+			});
+	};
+	const auto kept = std::find_if(selectedAll.begin(), selectedAll.end(), under);
+	for (const auto item : selectedAll) {
+		if (kept == selectedAll.end() || item != *kept) {
+			item->setSelected(false);
+		}
+	}
+	if (kept != selectedAll.end()) {
+		(*kept)->setSelected(true);
+	}
+}
+
+bool Scene::topElementLetsSceneMove(
+		QGraphicsSceneMouseEvent *e,
+		const LeftPress &press) {
+	const auto &ordered = press.ordered;
+	const auto first = std::find_if(ordered.begin(), ordered.end(), [](
+			QGraphicsItem *item) {
+		return AsElement(item) != nullptr;
+	});
+	const auto top = (first != ordered.end()) ? AsElement(*first) : nullptr;
+	const auto table = dynamic_cast<Item::Table*>(top);
+	if (!top) {
+	} else if (top->ID() == Core::GraphicsType::Text && top->isEditingText()) {
+		_movingItems = false;
+		_pressHandledByItem = true;
+		e->ignore();
+	} else if (top->ID() == Core::GraphicsType::Table
+		&& table
+		&& table->isEditing()
+		&& !table->hitMoveAreaTest(press.pos)) {
+		_movingItems = false;
+		_pressHandledByItem = true;
+		e->accept();
+		return false;
+	} else if (top->isLocked()) {
+		_movingItems = false;
+		_pressedLocked = true;
+	} else if (top->isRfidItem()) {
+		_movingItems = false;
+		_rfidPressed = (top->flags() & QGraphicsItem::ItemIsSelectable);
+		if (_rfidPressed && !(press.pressOnSelected && press.multiSelected)) {
+			_pressedItem = top;
+			top->setCursor(Qt::ArrowCursor);
+			e->ignore();
+			return false;
+		}
+	} else if (!top->allowsSceneDragMove()) {
+		_movingItems = false;
+		_pressHandledByItem = true;
+		e->ignore();
+	}
+	return true;
+}
+
+void Scene::startGroupMove(const LeftPress &press) {
+	QGuiApplication::setOverrideCursor(Qt::ClosedHandCursor);
+	_dragMovingList.clear();
+	for (const auto element : Item::CovertBaseItems(press.selectedAll)) {
+		_dragMovingList.push_back(element);
+	}
+	if (_view) {
+		_view->setDragMode(QGraphicsView::NoDrag);
+	}
+	for (const auto item : press.selected) {
+		_moveStartPositions[item] = item->pos();
+	}
+	_movingMirrorSource = false;
+	const auto moving = getDragItemMovingList();
+	if (AnyLocked(moving)) {
+		_movingItems = false;
+		_pressedLocked = true;
+	} else if (std::any_of(
+			moving.begin(),
+			moving.end(),
+			[](QGraphicsItem *item) {
+				const auto base = AsElement(item);
+				return base && base->allowsSceneDragMove();
+			})) {
+		_movingItems = true;
+	} else {
+		_movingItems = false;
+		_pressHandledByItem = true;
+	}
 }
 
 void Scene::controlPressOnElement(

@@ -63,16 +63,15 @@ void Scene::wireTextReactions(Item::Text *text) {
 		if (!stack) {
 			return;
 		}
-		auto state = Item::Command::Content::ContentState();
-		state.items = { text };
-		state.oldTexts = { before->text };
-		state.oldEdited = { before->edited };
-		state.newText = now;
-		state.newEdited = !now.isEmpty() && text->isEdited();
-		state.oldRects = { before->rect };
-		state.newRects = { text->rect() };
+		using Value = Item::Command::ContentValue;
+		const auto edited = !now.isEmpty() && text->isEdited();
+		const auto state = Item::Command::Content::ContentState{
+			text,
+			Value{ before->text, before->edited, before->rect },
+			Value{ now, edited, text->rect() },
+		};
 		stack->push(new Item::Command::TextContent(
-			state,
+			{ state },
 			this,
 			_undoCallback));
 	}, _lifetime);

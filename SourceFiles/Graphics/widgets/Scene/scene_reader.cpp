@@ -199,6 +199,8 @@ void Scene::parseLayers(
 			).arg(index
 			).arg(reason));
 	};
+	// Texts of one font ask the font registry once.
+	const auto fontRows = Data::Font::RowsScope();
 	for (auto index = 0; index != int(entries.size()); ++index) {
 		const auto &entry = entries[index];
 		if (!entry.is_object()) {

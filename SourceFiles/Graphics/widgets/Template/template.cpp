@@ -68,6 +68,18 @@ Template::Template(
 : _impl(std::make_unique<Impl>(name, label, direction)) {
 }
 
+QString Template::shownName() const {
+	const auto &label = _impl->_label.templateName;
+	return label.isEmpty() ? _impl->_name : label;
+}
+
+void Template::resize(QSizeF size) {
+	_impl->_label.width = float(size.width());
+	_impl->_label.height = float(size.height());
+	_impl->_labelChanged.fire({});
+	_impl->_sizeChanged.fire_copy(size);
+}
+
 QRectF Template::rect(int dpi) const {
 	const auto k = float(Core::DotsPerMillimetre(dpi));
 	const auto &label = _impl->_label;

@@ -53,6 +53,76 @@ public:
 		const Core::Label &label,
 		Direction direction);
 
+	// The bound stock record, its name, its direction and its size in
+	// millimetres.
+	[[nodiscard]] const Core::Label &label() const {
+		return _impl->_label;
+	}
+	[[nodiscard]] const QString &name() const {
+		return _impl->_name;
+	}
+	[[nodiscard]] Direction direction() const {
+		return _impl->_direction;
+	}
+	[[nodiscard]] QSizeF size() const {
+		return _impl->size();
+	}
+	void setName(const QString &name) {
+		_impl->_name = name;
+	}
+	// The document file on this computer that holds the template.
+	[[nodiscard]] const QString &documentPath() const {
+		return _impl->localDocumentPath;
+	}
+	void setDocumentPath(const QString &path) {
+		_impl->localDocumentPath = path;
+	}
+	// The name shown for the template: the record's, else its own.
+	[[nodiscard]] QString shownName() const;
+	// Replaces the bound record; with `notify` the holders are told.
+	void bindLabel(const Core::Label &label, bool notify) {
+		_impl->bindLabel(label, notify);
+	}
+	// The record's length lock, without notice.
+	void setLengthLock(int locked) {
+		_impl->_label.isLockLabel = locked;
+	}
+	// Names the template in its record, without notice.
+	void setTemplateName(const QString &name) {
+		_impl->_label.templateName = name;
+	}
+
+	// Every size the stock is told to take, every change of its record,
+	// of its stock name, and every record bound with notice.
+	[[nodiscard]] rpl::producer<QSizeF> sizeChanges() const {
+		return _impl->_sizeChanged.events();
+	}
+	[[nodiscard]] rpl::producer<> labelChanges() const {
+		return _impl->_labelChanged.events();
+	}
+	[[nodiscard]] rpl::producer<> labelNameChanges() const {
+		return _impl->_labelNameChanged.events();
+	}
+	[[nodiscard]] rpl::producer<Core::Label> labelBinds() const {
+		return _impl->_labelBound.events();
+	}
+	[[nodiscard]] rpl::producer<Direction> directionChanges() const {
+		return _impl->_directionChanged.events();
+	}
+	// The stock is turned to `direction`; the holders are told.
+	void turn(Direction direction) {
+		_impl->_direction = direction;
+		_impl->_directionChanged.fire_copy(direction);
+	}
+	// The stock takes `size`: its record changes, then the holders are
+	// told the size.
+	void resize(QSizeF size);
+	// The record already took a new length (an adaptive label followed
+	// its elements): the holders are told `size`.
+	void tellResized(QSizeF size) {
+		_impl->_sizeChanged.fire_copy(size);
+	}
+
 	// The printable area in pixels at `dpi`, at the origin; margins larger
 	// than the label give negative sizes.
 	[[nodiscard]] QRectF rect(int dpi) const;

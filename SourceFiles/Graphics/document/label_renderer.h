@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QtCore/QSize>
+#include <QtGui/QImage>
+
+namespace Graphics {
+
+class LabelDocument;
+
+// Draws a label document: the elements' records for one data row, at a
+// resolution given here, with no scene, no database, no server and no
+// application state, so that pages may be drawn on any thread. Each
+// element is drawn by its kind's own paint, the one that draws it on the
+// canvas, so the canvas, the preview and the printed page cannot differ.
+class LabelRenderer final {
+public:
+	struct PageOptions {
+		// The printer's resolution in dots per inch.
+		int dpi = 203;
+		// The page in pixels; empty for the label's whole size at `dpi`.
+		QSize size;
+	};
+
+	// The printer page of `row` (from 1; 0 for the document's own texts):
+	// white, the elements' area fitted into the page from its top left,
+	// the codes in whole dots. Null for a page too large to allocate.
+	[[nodiscard]] static QImage page(
+		const LabelDocument &document,
+		int row,
+		const PageOptions &options);
+
+	// The picture of the whole label with its margins, as large as fits
+	// in `size`, on white.
+	[[nodiscard]] static QImage preview(
+		const LabelDocument &document,
+		int row,
+		QSize size);
+
+	// Whether every element of the document is of a kind drawn here; the
+	// others are left off the pictures with a log line.
+	[[nodiscard]] static bool drawsAll(const LabelDocument &document);
+
+};
+
+} // namespace Graphics
