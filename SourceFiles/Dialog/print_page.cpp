@@ -110,8 +110,6 @@ Core::Label PrintPage::show(int page, int dpi) {
 			float(dpi / Core::kDotsPerInch),
 			false));
 		_scene->setCurrentLabel(label);
-		const auto impl = _scene->labelTemplate()->_impl.get();
-		impl->_sizeChanged.fire(impl->size());
 	}
 	return label;
 }

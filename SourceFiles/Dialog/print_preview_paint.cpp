@@ -247,8 +247,6 @@ QImage PrintPreview::rePaintImage(int page, bool display) {
 			? previewScene->getAdaptiveLabelHeight(1.f, false)
 			: previewScene->getAdaptiveLabelWidth(1.f, false));
 		previewScene->setCurrentLabel(label);
-		const auto impl = previewScene->labelTemplate()->_impl.get();
-		impl->_sizeChanged.fire(impl->size());
 		setLabelInfo();
 	}
 

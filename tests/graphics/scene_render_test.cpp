@@ -394,6 +394,11 @@ TEST_F(SceneRenderTest, FixedLabelMatchesItsGoldenPicture) {
 		if (page != golden) {
 			page.save(QDir::tempPath() + "/" + name + ".actual.png");
 		}
+		// The print road's page, which the label renderer draws from the
+		// scene's records (lengths at the page's scale already).
+		auto canvas = QImage();
+		ASSERT_TRUE(scene->renderPage(canvas, size)) << dpi;
+		EXPECT_EQ(canvas, golden) << dpi;
 		// The codes on the page still read: right half, top and bottom.
 		const auto half = page.width() / 2;
 		const auto bars = Tests::ReadCode(page.copy(

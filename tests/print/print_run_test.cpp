@@ -195,6 +195,29 @@ TEST_F(PrintRunTest, PageGeometry) {
 // A run keeps its render, grey and canvas from page to page: each page
 // equals the page a fresh page function gives, and a page still held by
 // its caller is not drawn over.
+// A continuous label of adaptive length is as long as its elements need on
+// its page: the stock the page is shown on and the page drawn agree.
+TEST_F(PrintRunTest, AnAdaptiveLabelPrintsAsLongAsItsElements) {
+	auto label = Core::Label();
+	label.labelName = "Shelf";
+	label.labelType = 1;
+	label.width = 80.f;
+	label.height = 30.f;
+	const auto scene = printScene(label, 203);
+	scene->setAdaptiveLength(true);
+	auto page = Dialog::PrintPage(scene);
+	const auto shown = page.show(1, 203);
+	// The rectangle ends at 15 mm; a label is at least 20 mm long.
+	EXPECT_EQ(shown.width, 20.f);
+	EXPECT_EQ(scene->label().width, 20.f);
+	const auto canvas = page.canvas(shown, Dialog::PageOptions());
+	// 20 mm, not the stock's 80: within the dot the page rounds away.
+	EXPECT_NEAR(canvas.width(), 20. * 203. / 25.4, 1.);
+	const auto ink = Ink(canvas);
+	EXPECT_FALSE(ink.isNull());
+	EXPECT_TRUE(canvas.rect().contains(ink));
+}
+
 TEST_F(PrintRunTest, KeptBuffersGiveTheFreshPages) {
 	struct Case {
 		const char *name;

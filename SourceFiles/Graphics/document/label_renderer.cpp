@@ -202,7 +202,8 @@ void Draw(
 		int row,
 		float scale,
 		QRectF target,
-		bool print) {
+		bool print,
+		double recordScale = 1.) {
 	const auto &label = document.label;
 	const auto dpi = int(float(kEditingDpi) * scale);
 	const auto k = float(Core::DotsPerMillimetre(dpi));
@@ -216,7 +217,12 @@ void Draw(
 	if (source.isEmpty() || target.isEmpty()) {
 		return;
 	}
-	const auto elements = Read(document, row, scale, print, source);
+	const auto elements = Read(
+		document,
+		row,
+		double(scale) / recordScale,
+		print,
+		source);
 	const auto ratio = std::min(
 		target.width() / source.width(),
 		target.height() / source.height());
@@ -260,7 +266,14 @@ QImage LabelRenderer::page(
 		return result;
 	}
 	const auto scale = float(dpi / Core::kDotsPerInch);
-	Draw(result, document, row, scale, QRectF(result.rect()), true);
+	Draw(
+		result,
+		document,
+		row,
+		scale,
+		QRectF(result.rect()),
+		true,
+		(options.recordScale > 0.) ? options.recordScale : 1.);
 	return result;
 }
 

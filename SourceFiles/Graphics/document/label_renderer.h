@@ -19,6 +19,9 @@ public:
 		int dpi = 203;
 		// The page in pixels; empty for the label's whole size at `dpi`.
 		QSize size;
+		// The scale the records' lengths are written at: 1 for a stored
+		// label, the page's own for the records of a print scene.
+		double recordScale = 1.;
 	};
 
 	// The printer page of `row` (from 1; 0 for the document's own texts):
