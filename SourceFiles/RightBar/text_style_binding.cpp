@@ -8,6 +8,7 @@
 #include "RightBar/font_property.h"
 #include "RightBar/page.h"
 #include "RightBar/property_change.h"
+#include "RightBar/set_blocked.h"
 #include "RightBar/text_property.h"
 #include "RightBar/text_style_values.h"
 #include "rpl/with_next.h"
@@ -60,13 +61,6 @@ void PreviewFamily(Graphics::Item::Text *item, const QString &family) {
 		item->setIsEdited(false);
 	}
 	item->update();
-}
-
-template <typename Widget>
-void SetBlocked(Widget *widget, Fn<void()> change) {
-	const auto blocked = widget->blockSignals(true);
-	change();
-	widget->blockSignals(blocked);
 }
 
 } // namespace

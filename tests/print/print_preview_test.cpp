@@ -253,12 +253,14 @@ TEST_F(PrintPreviewTest, RangeFieldsClampWhatIsTypedAndCommitted) {
 	QTest::keyClicks(to, "ab");
 	EXPECT_EQ(to->text(), "12");
 
-	// The timer refreshes once typing stops.
+	// The timer refreshes once typing stops. Typed after the reset, as a
+	// loaded machine may already have run the earlier typing's refresh.
 	dialog->previewDirty = false;
+	type(to, "12");
 	ASSERT_TRUE(QTest::qWaitFor([&] {
-		return !dialog->refreshTimer.isActive();
+		return dialog->previewDirty;
 	}, kWaitMs));
-	EXPECT_TRUE(dialog->previewDirty);
+	EXPECT_FALSE(dialog->refreshTimer.isActive());
 
 	// Commit fixes a to below from, and a from above to.
 	const auto quietly = [](QLineEdit *field, const QString &text) {

@@ -258,6 +258,10 @@ TEST_F(DeviceList, DisconnectAndConnectRunOnThreadsAndRebuild) {
 
 TEST_F(DeviceList, ALinkSwitchKeepsTheRowBusyUntilThePrinterIsBack) {
 	auto waits = Tests::ScopedWaits(10);
+	// The new link's first heartbeat must be answered within the reply
+	// wait, or the link is dropped: a tenth of it is too short for a
+	// slow run (the thread sanitizer's).
+	waits.keep(doPrinting::kBluetoothReplyWait);
 	serveFirmware({});
 	connectedUsb("PLH01-SW", "");
 	_rig->discover("PLH01-SW", 1, 8, false);

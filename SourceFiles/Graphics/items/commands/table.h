@@ -254,39 +254,14 @@ public:
 		Callback callback);
 };
 
-class FontFamily final : public CellCommand<QString, FontFamilyProperty> {
-public:
-	using CellCommand::CellCommand;
-};
-class FontSize final : public CellCommand<int, FontSizeProperty> {
-public:
-	using CellCommand::CellCommand;
-};
-class FontItalic final : public CellCommand<bool, FontItalicProperty> {
-public:
-	using CellCommand::CellCommand;
-};
-class FontBold final : public CellCommand<bool, FontBoldProperty> {
-public:
-	using CellCommand::CellCommand;
-};
-class FontUnderline final : public CellCommand<bool, FontUnderlineProperty> {
-public:
-	using CellCommand::CellCommand;
-};
-class FontAlign final : public CellCommand<int, FontAlignProperty> {
-public:
-	using CellCommand::CellCommand;
-};
-class LetterSpacing final : public CellCommand<int, LetterSpacingProperty> {
-public:
-	using CellCommand::CellCommand;
-};
-class RowSpacing final : public CellCommand<double, RowSpacingProperty> {
-public:
-	using CellCommand::CellCommand;
-};
-
+using FontFamily = CellCommand<QString, FontFamilyProperty>;
+using FontSize = CellCommand<int, FontSizeProperty>;
+using FontItalic = CellCommand<bool, FontItalicProperty>;
+using FontBold = CellCommand<bool, FontBoldProperty>;
+using FontUnderline = CellCommand<bool, FontUnderlineProperty>;
+using FontAlign = CellCommand<int, FontAlignProperty>;
+using LetterSpacing = CellCommand<int, LetterSpacingProperty>;
+using RowSpacing = CellCommand<double, RowSpacingProperty>;
 
 // The commands that change the grid. Each records at its first redo what
 // puts the grid back and then moves the very same cell objects in and out
