@@ -67,6 +67,14 @@ protected:
 	[[nodiscard]] static Graphics::Item::Text *text(QGraphicsItem *item) {
 		return dynamic_cast<Graphics::Item::Text*>(item);
 	}
+	// A 12 px text element added at `at`, where the preview tests start.
+	Graphics::Item::Text *smallTextAt(QPointF at) {
+		const auto result = text(add(4, at));
+		if (result) {
+			result->setPixelSize(12);
+		}
+		return result;
+	}
 
 	std::unique_ptr<RightBar::PropertyChange> _bridge;
 	std::vector<std::pair<int, Action>> _notices;
@@ -311,15 +319,10 @@ TEST_F(PropertyChangeTest, FontSizePreviewCommitsOneCommand) {
 // save and draw as texts given that size in one edit.
 TEST_F(PropertyChangeTest, FontSizePreviewLaysOutOnlyTheTextsOnScreen) {
 	openScene();
-	const auto place = [&](QPointF at) {
-		const auto result = text(add(4, at));
-		result->setPixelSize(12);
-		return result;
-	};
-	const auto shown = place(QPointF(20, 20));
-	const auto below = place(QPointF(20, 280));
-	const auto aside = place(QPointF(300, 20));
-	const auto direct = place(QPointF(300, 280));
+	const auto shown = smallTextAt(QPointF(20, 20));
+	const auto below = smallTextAt(QPointF(20, 280));
+	const auto aside = smallTextAt(QPointF(300, 20));
+	const auto direct = smallTextAt(QPointF(300, 280));
 	ASSERT_TRUE(shown && below && aside && direct);
 	const auto items = Items{ shown, below, aside };
 
@@ -388,15 +391,10 @@ TEST_F(PropertyChangeTest, FontSizePreviewLaysOutOnlyTheTextsOnScreen) {
 // selected element.
 TEST_F(PropertyChangeTest, FontSizePreviewLaysOutTheElementTheFieldsShow) {
 	openScene();
-	const auto place = [&](QPointF at) {
-		const auto result = text(add(4, at));
-		result->setPixelSize(12);
-		return result;
-	};
-	const auto shown = place(QPointF(20, 20));
-	const auto below = place(QPointF(20, 280));
-	const auto aside = place(QPointF(300, 20));
-	const auto sized = place(QPointF(300, 280));
+	const auto shown = smallTextAt(QPointF(20, 20));
+	const auto below = smallTextAt(QPointF(20, 280));
+	const auto aside = smallTextAt(QPointF(300, 20));
+	const auto sized = smallTextAt(QPointF(300, 280));
 	ASSERT_TRUE(shown && below && aside && sized);
 	auto view = QGraphicsView(_scene.get());
 	view.setSceneRect(0, 0, 160, 100);
