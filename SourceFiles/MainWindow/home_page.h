@@ -29,9 +29,6 @@ namespace Graphics {
 class Feedback;
 class Manage;
 
-// Asks the home page's grid to reload with true; false is ignored.
-[[nodiscard]] rpl::event_stream<bool> &refreshHomeDataEvent();
-
 // The start page: the left bar beside the right side (header, list
 // headers, template grid, empty state, feedback and configuration pages,
 // batch bar). It owns the load indicator both halves use and starts the
