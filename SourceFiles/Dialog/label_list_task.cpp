@@ -32,6 +32,7 @@
 #include <QtCore/QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 namespace Dialog {
@@ -86,6 +87,18 @@ constexpr auto kListWorkerWaitMs = crl::time(10000);
 
 [[nodiscard]] int Language() {
 	return int(Global::settings().language());
+}
+
+// The settings belong to the main thread: a list refresh on its thread
+// sends the language the main thread read when it started the refresh.
+std::atomic<int> RefreshLanguage = -1;
+
+[[nodiscard]] int ListLanguage() {
+	if (OnMainThread()) {
+		return Language();
+	}
+	const auto noted = RefreshLanguage.load();
+	return (noted >= 0) ? noted : Language();
 }
 
 // The query and headers of the industry catalogue and the survey link.
@@ -385,6 +398,9 @@ QString LabelListTask::getCloudTemplate(int kind, QString searchText, bool) {
 }
 
 void LabelListTask::startListRefresh(int kind, const QString &searchText) {
+	if (OnMainThread()) {
+		RefreshLanguage = Language();
+	}
 	base::RunTrackedThread([=] {
 		getCloudTemplateTask({ kind, searchText });
 	});
@@ -493,7 +509,7 @@ void LabelListTask::getSceneTemplateRecord(QString templateName, bool wait) {
 		{ Data::KC.pageNum, 1 },
 		{ Data::KC.pageSize, kSceneListPageSize },
 		{ Data::KC.adminFlag, 0 },
-		{ Data::KC.languageType, Language() },
+		{ Data::KC.languageType, ListLanguage() },
 	};
 	if (!templateName.isEmpty()) {
 		body.emplace(Data::KC.templateName, templateName.toStdString());

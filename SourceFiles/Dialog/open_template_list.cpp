@@ -73,13 +73,17 @@ constexpr auto kScrollBarSheet = "QScrollBar:vertical {border: none; "
 	"subcontrol-origin: margin;}                            "
 	"QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { "
 	"background: none; width: 0px; height: 0px; }";
-constexpr auto kCardSheet = "QWidget {background: #FFFFFF; border: 1px "
-	"solid #F5F6F5; border-radius:8px;}                             "
-	"QWidget:Hover {background: #FFFFFF; border:1px solid %1; "
-	"border-radius:8px;}";
-constexpr auto kFrameSheet = "QWidget {background: #F7F7F7; border: 1px "
-	"solid #F7F7F7; border-radius:8px;}";
-constexpr auto kBare = "QLabel{background: transparent; border: 0px;}";
+// The cards' look, given once to the list rather than a sheet to each
+// card and label: styling a card was most of what it cost.
+constexpr auto kCardsSheet = "QWidget{background: transparent; border: none;}"
+	"QWidget#templateCard {background: #FFFFFF; border: 1px solid #F5F6F5; "
+	"border-radius:8px;}"
+	"QWidget#templateCard:hover {background: #FFFFFF; border:1px solid %1; "
+	"border-radius:8px;}"
+	"QWidget#templateFrame {background: #F7F7F7; border: 1px solid #F7F7F7; "
+	"border-radius:8px;}"
+	"QLabel#templateTitle {color: #1F2124;}"
+	"QLabel#templateInfo {color: #999999;}";
 constexpr auto kMoreSheet = "QWidget{background:#ffffff; border:1px solid "
 	"#E6EBE9; border-radius:8px;}                             "
 	"QWidget:Hover{background:#ffffff; border: 1px solid #1FABA5; "
@@ -234,7 +238,7 @@ OpenTemplate::DataWidget::DataWidget(const QFont &font, OpenTemplate *dialog)
 		"border-radius:8px;}");
 
 	_content = new QWidget(this);
-	_content->setStyleSheet("QWidget{background: transparent; border: none;}");
+	_content->setStyleSheet(QString(kCardsSheet).arg(ThemeColourName()));
 	_content->setFixedWidth(width());
 	_grid = new QGridLayout(_content);
 	_grid->setContentsMargins(0, 0, 0, 0);
@@ -255,6 +259,9 @@ OpenTemplate::DataWidget::DataWidget(const QFont &font, OpenTemplate *dialog)
 
 	_buildTimer.setSingleShot(true);
 	_buildTimer.setInterval(0);
+	_showTimer.setSingleShot(true);
+	_showTimer.setInterval(0);
+	connect(&_showTimer, &QTimer::timeout, this, [=] { showDecoded(); });
 	connect(&_buildTimer, &QTimer::timeout, this, [=] {
 		if (int(_cards.size()) < int(_records.size())) {
 			buildCards();
@@ -362,8 +369,20 @@ void OpenTemplate::DataWidget::buildCards() {
 		preview.path = PreviewSource(_records[i]);
 		auto wanted = !preview.path.isEmpty();
 		if (wanted) {
+			// Decoded for this list already, or for the list before.
 			const auto stamp = StampOf(preview.path);
-			if (const auto known = Known(_previews, preview.path, stamp, box)) {
+			if (const auto known = Known(
+					_nextPreviews,
+					preview.path,
+					stamp,
+					box)) {
+				preview = known->preview;
+				wanted = false;
+			} else if (const auto known = Known(
+					_previews,
+					preview.path,
+					stamp,
+					box)) {
 				preview = known->preview;
 				_nextPreviews[preview.path] = *known;
 				wanted = false;
@@ -386,7 +405,8 @@ void OpenTemplate::DataWidget::buildCards() {
 			_cards.push_back(card);
 		}
 		if (wanted) {
-			decodeLater(i, preview.path, box);
+			_waiting[preview.path].push_back(i);
+			decodeLater(preview.path, box);
 		}
 	}
 	_grid->setEnabled(true);
@@ -403,17 +423,14 @@ void OpenTemplate::DataWidget::buildCards() {
 	}
 }
 
-void OpenTemplate::DataWidget::decodeLater(
-		int index,
-		QString path,
-		QSize box) {
-	auto done = crl::guard(this, [=, list = _list](CachedPreview preview) {
-		decoded(index, list, std::move(preview));
+void OpenTemplate::DataWidget::decodeLater(const QString &path, QSize box) {
+	if (!_decoding.insert(path).second) {
+		return;
+	}
+	auto done = crl::guard(this, [=](CachedPreview preview) {
+		decoded(std::move(preview));
 	});
-	crl::post_background([
-			done = std::move(done),
-			path = std::move(path),
-			box]() mutable {
+	crl::post_background([done = std::move(done), path, box]() mutable {
 		auto result = CachedPreview{ StampOf(path), box, {} };
 		result.preview = DecodePreview(path, box);
 		crl::post_main([
@@ -424,21 +441,42 @@ void OpenTemplate::DataWidget::decodeLater(
 	});
 }
 
-void OpenTemplate::DataWidget::decoded(
-		int index,
-		quint64 list,
-		CachedPreview preview) {
-	const auto &path = preview.preview.path;
+void OpenTemplate::DataWidget::decoded(CachedPreview preview) {
+	const auto path = preview.preview.path;
+	_decoding.erase(path);
 	// A file that did not decode is read again next time.
 	if (!preview.preview.fitted.isNull() && preview.stamp.modified.isValid()) {
 		_nextPreviews[path] = preview;
 	}
-	if (list != _list || index >= _cards.size()) {
+	const auto i = _waiting.find(path);
+	if (i == _waiting.end()) {
 		return;
 	}
-	const auto card = _cards[index];
-	if (PreviewSource(card->record()) == path) {
-		card->setPreview(preview.preview);
+	const auto shared = std::make_shared<const Preview>(
+		std::move(preview.preview));
+	for (const auto index : i->second) {
+		_arrived.emplace_back(index, shared);
+	}
+	_waiting.erase(i);
+	if (!_showTimer.isActive()) {
+		_showTimer.start();
+	}
+}
+
+// Each picture shown costs a little: many arriving together are spread
+// over the turns.
+void OpenTemplate::DataWidget::showDecoded() {
+	constexpr auto kShownPerTurn = 24;
+	const auto count = std::min(int(_arrived.size()), kShownPerTurn);
+	for (auto i = 0; i != count; ++i) {
+		const auto &[index, preview] = _arrived[i];
+		if (index < _cards.size()) {
+			_cards[index]->setPreview(*preview);
+		}
+	}
+	_arrived.erase(_arrived.begin(), _arrived.begin() + count);
+	if (!_arrived.empty()) {
+		_showTimer.start();
 	}
 }
 
@@ -446,7 +484,9 @@ void OpenTemplate::DataWidget::decoded(
 // deleting and styling them anew was most of the first turn.
 void OpenTemplate::DataWidget::clearCards() {
 	_buildTimer.stop();
-	++_list;
+	_showTimer.stop();
+	_waiting.clear();
+	_arrived.clear();
 	_records.clear();
 	for (const auto card : std::as_const(_cards)) {
 		card->hide();
@@ -489,29 +529,25 @@ OpenTemplate::TemplateItem::TemplateItem(
 , _font(font)
 , _index(index)
 , _record(std::move(record)) {
+	setObjectName("templateCard");
 	setFixedSize(px(kCardWidth), px(kCardHeight));
 	setAttribute(Qt::WA_StyledBackground);
-	setStyleSheet(QString(kCardSheet).arg(ThemeColourName()));
 
 	_frame = new QWidget(this);
+	_frame->setObjectName("templateFrame");
 	_frame->setFixedSize(px(200), px(130));
-	_frame->setStyleSheet(kFrameSheet);
 	_preview = new QLabel(_frame);
 	_preview->setFixedSize(px(kPreviewWidth), px(kPreviewHeight));
-	_preview->setStyleSheet(kBare);
 	_preview->setAlignment(Qt::AlignCenter);
 	const auto frameLayout = new QHBoxLayout(_frame);
 	frameLayout->setContentsMargins(px(20), px(20), px(20), px(20));
 	frameLayout->addWidget(_preview, 0, Qt::AlignCenter);
 
 	_excel = new QLabel(this);
-	_excel->setStyleSheet(kBare);
 	_title = new QLabel(this);
-	_title->setStyleSheet("QLabel{background: transparent; border: 0px; "
-		"color: #1F2124;}");
+	_title->setObjectName("templateTitle");
 	_info = new QLabel(this);
-	_info->setStyleSheet("QLabel{background: transparent; border: 0px; "
-		"color: #999999;}");
+	_info->setObjectName("templateInfo");
 
 	_title->setFont(WithSize(_font, 14, 57));
 	_title->setFixedHeight(px(20));

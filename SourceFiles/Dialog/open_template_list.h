@@ -14,6 +14,8 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 class QGridLayout;
@@ -81,8 +83,9 @@ private:
 	void buildCards();
 	void clearCards();
 	void dropSpareCards();
-	void decodeLater(int index, QString path, QSize box);
-	void decoded(int index, quint64 list, CachedPreview preview);
+	void decodeLater(const QString &path, QSize box);
+	void decoded(CachedPreview preview);
+	void showDecoded();
 
 	QFont _font;
 	rpl::event_stream<> _clicked;
@@ -98,8 +101,12 @@ private:
 	// the next cards built take them, the rest go once the list is built.
 	QList<TemplateItem*> _spare;
 	QTimer _buildTimer;
-	// Tells the decodes of a list from those of the lists before it.
-	quint64 _list = 0;
+	// Files being decoded, and the cards of the list shown that wait for
+	// each; decoded previews are put on their cards a few a turn.
+	std::set<QString> _decoding;
+	std::map<QString, std::vector<int>> _waiting;
+	std::vector<std::pair<int, std::shared_ptr<const Preview>>> _arrived;
+	QTimer _showTimer;
 	// The previews of the list shown, by file, and those decoded for the
 	// list being built.
 	std::map<QString, CachedPreview> _previews;

@@ -5,6 +5,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Printer/printer_raster.h"
+#include "Printer/printer_records.h"
 #include "core/dots_per_millimetre.h"
 #include "ui/image/image_prepare.h"
 
@@ -52,14 +53,7 @@ void Place(QImage &canvas, const QImage &grey, QPoint at, QRect from) {
 } // namespace
 
 int ResolutionDpi(int code) {
-	switch (code & 0x07) {
-	case 0: return 203;
-	case 1: return 300;
-	case 2: return 600;
-	case 3: return 180;
-	case 4: return 288;
-	}
-	return 300;
+	return Ui::Platform::HeadVariantDpi(code);
 }
 
 int PageTurn(int labelDirection, bool templateTurned) {

@@ -7,6 +7,7 @@
 #include "Dialog/excel_file_drop_widget.h"
 #include "Dialog/tip_box.h"
 #include "Dialog/title.h"
+#include "Graphics/items/item_base.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
@@ -1065,9 +1066,11 @@ void SelectData::updateImportContentTips() {
 		_contentTipsWidget->hide();
 		return;
 	}
+	// Elements only: the scene's empty selection frame stands at the
+	// origin, its pen half a pixel outside the label.
 	auto united = QRectF();
 	for (const auto item : _previewScene->items()) {
-		if (item->isVisible()) {
+		if (item->isVisible() && dynamic_cast<Graphics::Item::Base*>(item)) {
 			united = united.united(item->sceneBoundingRect());
 		}
 	}

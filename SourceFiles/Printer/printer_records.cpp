@@ -74,6 +74,17 @@ bool PrinterBaseInfo::sameUsbDevice(const PrinterBaseInfo &other) const {
 		&& (deviceAddress == other.deviceAddress);
 }
 
+int HeadVariantDpi(int headVariant) {
+	switch (headVariant & 0x07) {
+	case 0: return 203;
+	case 1: return 300;
+	case 2: return 600;
+	case 3: return 180;
+	case 4: return 288;
+	}
+	return 300;
+}
+
 std::optional<RasterParameters> RasterParametersFor(
 		int model,
 		int headVariant) {

@@ -146,6 +146,9 @@ enum RasterAlignment : uchar {
 	int model,
 	int headVariant);
 
+// The print resolution of a head variant (bits 16-18 of the status word).
+[[nodiscard]] int HeadVariantDpi(int headVariant);
+
 // The worker's per-connection model record.
 struct PrintContext {
 	int32 model = 0;

@@ -90,8 +90,7 @@ void FollowSession(Indicator *indicator, rpl::lifetime &lifetime) {
 	session->printerListChanged() | rpl::with_next(sync, lifetime);
 }
 
-// Opens the printer list at `anchor` of the main window, unless one is
-// open; without a main window it stands on its own.
+// Opens the printer list at `corner` of the indicator, unless one is open.
 void OpenList(QWidget *indicator, QPoint corner, bool fromHome) {
 	if (DeviceView::isOpen()) {
 		return;
@@ -101,9 +100,14 @@ void OpenList(QWidget *indicator, QPoint corner, bool fromHome) {
 	view->setAttribute(Qt::WA_DeleteOnClose);
 	view->setWindowFlags(indicator->windowFlags() | Qt::FramelessWindowHint);
 	view->setModal(false);
-	const auto anchor = window
-		? indicator->mapTo(window, corner)
-		: indicator->mapToGlobal(corner);
+	// Through the screen: the indicator may sit in another window than
+	// the list's parent, and a list that is a window of its own moves in
+	// screen coordinates.
+	const auto global = indicator->mapToGlobal(corner);
+	const auto parent = view->parentWidget();
+	const auto anchor = (parent && !view->isWindow())
+		? parent->mapFromGlobal(global)
+		: global;
 	view->setSrcPoint(anchor, indicator->pos(), fromHome);
 	view->refresh(0);
 	view->setVisible(true);

@@ -3,6 +3,7 @@
 #include "Database/global.h"
 #include "Dialog/confirm.h"
 #include "Dialog/device_details.h"
+#include "Dialog/layer_widget.h"
 #include "MainWindow/main_window.h"
 #include "Printer/do_printing.h"
 #include "Printer/usb_printer.h"
@@ -185,10 +186,13 @@ void DeviceView::placeInWindow() {
 	}
 	// A list taller than its window (a large scale on a small screen)
 	// would run past its bottom, its lowest button cut.
-	// The openers give the point in the window's coordinates.
-	const auto area = QRect(
-		QPoint(),
-		isWindow() ? parent->window()->size() : parent->size());
+	// The openers give the point in the window's coordinates, or on the
+	// screen for a list that is a window of its own.
+	const auto area = isWindow()
+		? QRect(
+			parent->window()->mapToGlobal(QPoint()),
+			parent->window()->size())
+		: QRect(QPoint(), parent->size());
 	move(
 		std::max(
 			std::min(_asked->x(), area.x() + area.width() - width()),
@@ -504,7 +508,17 @@ void DeviceView::bluetoothEvent(int kind, int value) {
 }
 
 bool DeviceView::eventFilter(QObject *object, QEvent *e) {
-	if (e->type() == QEvent::MouseButtonPress) {
+	if (e->type() == QEvent::Show && isVisible() && object != this) {
+		// A dialog opened by a key would lie under the list.
+		const auto widget = object->isWidgetType()
+			? static_cast<QWidget*>(object)
+			: nullptr;
+		if (widget
+			&& ((widget->isWindow() && widget->isModal())
+				|| dynamic_cast<Dialog::LayerWidget*>(widget))) {
+			close();
+		}
+	} else if (e->type() == QEvent::MouseButtonPress) {
 		// Where the press is: a test's synthetic press moves no cursor.
 		const auto global = static_cast<QMouseEvent*>(e)->globalPos();
 		if (!rect().contains(mapFromGlobal(global))

@@ -12,6 +12,9 @@ namespace Core {
 // TERM and HUP, as a log-out or a shut-down of the system sends them, as
 // events on the main thread, where the program can end as it does when
 // it quits: the handler only writes the signal's number into a pipe.
+// A main thread that does not read it within a few seconds, or a second
+// TERM, ends the process at once; unsaved labels stay in their crash
+// copies for the next start.
 class QuitSignals final {
 public:
 	// Once, before the application object: from then on both signals are

@@ -9,6 +9,7 @@
 #include "Graphics/document/label_renderer.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "support/bench_run.h"
+#include "support/fixed_label.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
@@ -27,26 +28,17 @@ using Graphics::LabelRenderer;
 using namespace Graphics::Item;
 
 [[nodiscard]] LabelDocument PageLabel(int page) {
-	auto shape = ShapeDoc();
-	shape.frame.rect = QRectF(12, 12, 150, 90);
-	auto line = LineDoc();
-	line.frame.rect = QRectF(12, 150, 180, 10);
-	line.penWidth = 5.;
-	auto code = BarCodeDoc();
-	code.frame.rect = QRectF(200, 14, 180, 70);
-	code.data = QString("2026%1").arg(page, 8, 10, QChar('0'));
-	code.layout = 2;
-	auto qr = QrCodeDoc();
-	qr.frame.rect = QRectF(230, 110, 110, 110);
-	qr.data = QString("https://example.invalid/label/%1").arg(page);
+	const auto records = Tests::FixedLabel(
+		QString("2026%1").arg(page, 8, 10, QChar('0')),
+		QString("https://example.invalid/label/%1").arg(page));
 	auto result = LabelDocument();
 	result.label.width = 50.f;
 	result.label.height = 30.f;
 	result.layers = {
-		shape.toJson(),
-		line.toJson(),
-		LabelDocument::StoredRecord(code.toJson()),
-		qr.toJson(),
+		records.shape.toJson(),
+		records.line.toJson(),
+		LabelDocument::StoredRecord(records.code.toJson()),
+		records.qr.toJson(),
 	};
 	return result;
 }

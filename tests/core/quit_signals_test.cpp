@@ -25,3 +25,30 @@ TEST(QuitSignalsTest, CaughtSignalsWaitForTheReaderAndIgnoredOnesStayIgnored) {
 		EXPECT_EQ(run.output.toStdString(), output);
 	}
 }
+
+// A main thread that does not answer TERM: a second TERM ends the process
+// at once, a single one after a few seconds; a loop that answers quits in
+// its own time.
+TEST(QuitSignalsTest, AnUnansweredTermEndsTheProcess) {
+	const struct {
+		const char *tag;
+		bool killed;
+		const char *output;
+	} cases[] = {
+		{ "twice", true, "" },
+		{ "once", true, "" },
+		{ "slow", false, "caught=15\n" },
+	};
+	for (const auto &[tag, killed, output] : cases) {
+		SCOPED_TRACE(tag);
+		QTemporaryDir dir;
+		ASSERT_TRUE(dir.isValid());
+		const auto run = Tests::RunCoreHelper("hung", dir.path(), tag);
+		ASSERT_TRUE(run.finished);
+		EXPECT_EQ(run.crashed, killed);
+		if (!killed) {
+			EXPECT_EQ(run.exitCode, 0);
+		}
+		EXPECT_EQ(run.output.toStdString(), output);
+	}
+}

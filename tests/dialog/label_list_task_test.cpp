@@ -319,6 +319,31 @@ TEST_F(LabelListTaskTest, RepliesArrivingAfterTheQuitChangeNothing) {
 	EXPECT_EQ(settings().surveyUrl.current(), QString());
 }
 
+// The industry list is refreshed on a thread of its own while the main
+// thread goes on with the settings: the request carries the language the
+// main thread had when the refresh began.
+TEST_F(LabelListTaskTest, TheIndustryListRefreshSendsTheLanguageItBeganWith) {
+	constexpr auto kListPath = "/template/listTemplate";
+	auto held = FakeResponse::Reply(Json::object{ { "list", Json::array{} } });
+	held.hold = true;
+	_server.route(kListPath, held);
+	settings().language = Core::Settings::Language::English;
+	auto task = LabelListTask();
+	(void)task.getCloudTemplate(LabelListTask::kSceneList, QString(), false);
+	settings().language = Core::Settings::Language::Chinese;
+	ASSERT_TRUE(SpinUntil([&] { return _server.hits(kListPath) == 1; }));
+	const auto request = _server.last(kListPath);
+	ASSERT_NE(request, nullptr);
+	auto error = std::string();
+	const auto body = Json::parse(request->body.toStdString(), error);
+	EXPECT_EQ(
+		body["languageType"].int_value(),
+		int(Core::Settings::Language::English)) << request->body.toStdString();
+	settings().language = Core::Settings::Language::English;
+	// The task going away waits for its refresh, serving the answer.
+	_server.release(kListPath);
+}
+
 TEST_F(LabelListTaskTest, LabelTypesAreAskedForOnceAtATime) {
 	auto reply = FakeResponse::Reply(Json::array{ TypeRow(2, 11) });
 	reply.delayMs = 100;

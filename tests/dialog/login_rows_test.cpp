@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -88,6 +89,9 @@ protected:
 		_server.route(kCaptcha, [=](const Tests::FakeRequest &request) {
 			_uuids.push_back(request.queryItem("uuid"));
 			_heads.push_back(request);
+			if (const auto during = std::exchange(_duringFetch, nullptr)) {
+				during();
+			}
 			if (_reply) {
 				return *_reply;
 			}
@@ -140,6 +144,8 @@ protected:
 	std::vector<Tests::FakeRequest> _heads;
 	std::optional<Tests::FakeResponse> _reply;
 	int _delayMs = 0;
+	// Runs once when the next captcha request reaches the server.
+	std::function<void()> _duringFetch;
 	// The QR panel fetches its code from the account script.
 	Tests::FakeAccount _account{ _server };
 };
@@ -411,10 +417,11 @@ TEST_F(LoginRowsTest, ClickDuringAFetchDoesNothing) {
 	const auto view = firstPicture(login);
 	_delayMs = 200;
 	auto during = 0U;
-	QTimer::singleShot(50, [&] {
+	// A click once the server has the request: the fetch is under way.
+	_duringFetch = [&] {
 		QTest::mouseClick(view, Qt::LeftButton);
 		during = _uuids.size();
-	});
+	};
 	const auto before = _uuids.size();
 	QTest::mouseClick(view, Qt::LeftButton);
 	EXPECT_EQ(during, before + 1);

@@ -301,6 +301,9 @@ TEST_F(OpenTemplateTest, OpensOnLocalTemplatesAndACardOpensItsTemplate) {
 	for (const auto card : dialog->dataWidget()->cards()) {
 		EXPECT_TRUE(card->isVisible());
 	}
+	ASSERT_EQ(dialog->dataWidget()->cards().size(), 2);
+	const auto card = dialog->dataWidget()->cards().front();
+	ASSERT_TRUE(SpinUntil([&] { return card->previewPath() == preview; }));
 	CheckWidgetShot(
 		*dialog,
 		"open_template_local_cards",
@@ -309,9 +312,6 @@ TEST_F(OpenTemplateTest, OpensOnLocalTemplatesAndACardOpensItsTemplate) {
 			{ dialog->moreWidget()->text()->text(), "Open Local File",
 				QColor(0x7B, 0xB7, 0xB5), dialog->moreWidget()->geometry() },
 		});
-	ASSERT_EQ(dialog->dataWidget()->cards().size(), 2);
-	const auto card = dialog->dataWidget()->cards().front();
-	ASSERT_TRUE(SpinUntil([&] { return card->previewPath() == preview; }));
 	EXPECT_TRUE(card->excelMark()->isVisibleTo(card));
 
 	// A right-button press opens it as well; the dialog goes first.

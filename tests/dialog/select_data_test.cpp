@@ -1749,6 +1749,46 @@ TEST_F(SelectDataTest, ALabelTypeOneStockOffersNoRfid) {
 	chooser->hide();
 }
 
+// The tip under the preview tells the texts reach past the label, and only
+// then: the scene's selection frame is not content.
+TEST_F(SelectDataTest, TheContentTipShowsOnlyForTextsPastTheLabel) {
+	const auto tip = [](SelectData *dialog) {
+		for (const auto label : dialog->findChildren<QLabel*>()) {
+			if (label->text().startsWith("Content exceeds label")) {
+				return label->isVisibleTo(dialog);
+			}
+		}
+		ADD_FAILURE() << "no content tip";
+		return false;
+	};
+	struct Case {
+		const char *name;
+		QString value;
+		bool shown;
+	};
+	const auto cases = std::vector<Case>{
+		{ "fit", "A1", false },
+		{ "wide", QString(200, QChar('W')), true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		const auto document = book(QString("%1.xlsx").arg(c.name), {
+			{ { "Name", "Code", "Price" }, { c.value, "B2", "C3" } },
+		});
+		const auto dialog = showNew(document);
+		Idle(dialog);
+		for (auto column = 1; column != 3; ++column) {
+			ClickCheck(RowCheck(dialog->findColumnSelectionRow(column)));
+		}
+		Idle(dialog);
+		const auto scene = dialog->previewScene();
+		ASSERT_NE(scene, nullptr);
+		EXPECT_EQ(tip(dialog), c.shown);
+		Dialog::hideDialog();
+		QCoreApplication::processEvents();
+	}
+}
+
 } // namespace
 } // namespace select_data_test
 

@@ -18,6 +18,7 @@
 #include "styles/style_Graphics.h"
 #include "support/code_reader.h"
 #include "support/editor_context_for_tests.h"
+#include "support/fixed_label.h"
 #include "support/fake_http_server.h"
 #include "support/label_stock.h"
 #include "support/shared_database.h"
@@ -148,26 +149,17 @@ enum class Kind {
 // document brings them.
 void AddFixedElements(Scene &scene, double scale) {
 	using namespace Graphics::Item;
-	auto shape = ShapeDoc();
-	shape.frame.rect = QRectF(12, 12, 150, 90);
-	auto line = LineDoc();
-	line.frame.rect = QRectF(12, 150, 180, 10);
-	line.penWidth = 5.;
-	auto code = BarCodeDoc();
-	code.frame.rect = QRectF(200, 14, 180, 70);
-	code.data = "20261217";
-	code.layout = 2;
-	auto qr = QrCodeDoc();
-	qr.frame.rect = QRectF(230, 110, 110, 110);
-	qr.data = "https://example.invalid/label/42";
+	const auto records = Tests::FixedLabel(
+		"20261217",
+		"https://example.invalid/label/42");
 	const auto add = [&](auto item) {
 		ASSERT_NE(item, nullptr);
 		scene.addItem(item.release());
 	};
-	add(Shape::fromJson(shape.toJson(), scale));
-	add(Line::fromJson(line.toJson(), scale, true));
-	add(BarCode::fromJson(code.toJson(), scale));
-	add(QrCode::fromJson(qr.toJson(), scale));
+	add(Shape::fromJson(records.shape.toJson(), scale));
+	add(Line::fromJson(records.line.toJson(), scale, true));
+	add(BarCode::fromJson(records.code.toJson(), scale));
+	add(QrCode::fromJson(records.qr.toJson(), scale));
 }
 
 // The picture with the codes' elements painted over in white.

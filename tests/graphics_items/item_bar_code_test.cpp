@@ -630,13 +630,25 @@ TEST_F(BarCodeTest, TextPositionPlacesTheBand) {
 	const auto y0 = int(paint.y());
 	const auto t = QFontMetricsF(item->fontModel().font())
 		.tightBoundingRect(item->displayText()).height() + 5.;
-	// Code 128 has no quiet zones: its first column is a bar.
+	// Code 128 has no quiet zones: its first column is a bar, where the
+	// bars as printed start in the box.
+	item->setTextPos(BarCodeTextNone);
+	const auto x = [&] {
+		const auto image = Render(scene);
+		const auto y = int(paint.center().y());
+		for (auto x = x0; x != int(paint.right()); ++x) {
+			if (IsDark(image.pixel(x, y))) {
+				return x;
+			}
+		}
+		return x0;
+	}();
 	const auto column = [&](int position) {
 		item->setTextPos(position);
 		const auto image = Render(scene);
 		auto result = std::vector<bool>();
 		for (auto y = y0; y != int(paint.bottom()); ++y) {
-			result.push_back(IsDark(image.pixel(x0, y)));
+			result.push_back(IsDark(image.pixel(x, y)));
 		}
 		return result;
 	};
@@ -906,8 +918,8 @@ TEST_F(BarCodeTest, EncodesOncePerChangeAndNeverWhilePainting) {
 
 // On a printer page every module is a whole number of dots, the most
 // that fit the box, placed by the text alignment, whatever the scale of
-// the page and the turn of the item; the canvas keeps stretching the
-// bars over the box.
+// the page and the turn of the item; the canvas at 1:1 shows the same
+// bars.
 TEST_F(BarCodeTest, PrintPageDrawsWholeDotModules) {
 	const auto symbol = Util::CodeSymbol::encodeBarcode(
 		Code128,
@@ -930,7 +942,7 @@ TEST_F(BarCodeTest, PrintPageDrawsWholeDotModules) {
 		{ 90., dpi300, Qt::AlignRight, true, 2 },
 		{ 180., 1., Qt::AlignLeft, true, 1 },
 		{ 270., dpi300, Qt::AlignHCenter, true, 2 },
-		{ 0., 1., Qt::AlignHCenter, false, 0 },
+		{ 0., 1., Qt::AlignHCenter, false, 1 },
 	};
 	for (const auto &test : cases) {
 		SCOPED_TRACE(QString("%1 degrees, scale %2, align %3, print %4"
@@ -965,10 +977,6 @@ TEST_F(BarCodeTest, PrintPageDrawsWholeDotModules) {
 		const auto before = int(first - line.begin());
 		const auto after = int(line.end() - last);
 		const auto span = int(last - first);
-		if (!test.print) {
-			EXPECT_EQ(span, int(line.size()));
-			continue;
-		}
 		EXPECT_EQ(span, modules * test.dots);
 		EXPECT_EQ(int(line.size()) / modules, test.dots);
 		for (auto i = first; i < last;) {

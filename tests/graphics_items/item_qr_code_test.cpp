@@ -682,8 +682,8 @@ TEST_F(QrCodeTest, DrawnCodesDecodeToTheirContent) {
 
 // On a printer page each module is a whole number of dots, the most that
 // fit the content area, placed by the item's label alignment and centred
-// without one, also when the item is turned; the canvas keeps the image
-// of the content size.
+// without one, also when the item is turned; the canvas at 1:1 shows it
+// as large.
 TEST_F(QrCodeTest, PrintPageDrawsWholeDotModules) {
 	const auto text = QString("Tavrio whole dots");
 	const auto modules = Util::CodeSymbol::encodeMatrix(
@@ -707,7 +707,7 @@ TEST_F(QrCodeTest, PrintPageDrawsWholeDotModules) {
 		{ 1., 1, 1, 0., true, 2 },
 		{ dpi300, 3, 3, 0., true, 3 },
 		{ dpi300, 2, 1, 90., true, 3 },
-		{ 1., 0, 0, 0., false, 0 },
+		{ 1., 0, 0, 0., false, 2 },
 	};
 	for (const auto &test : cases) {
 		SCOPED_TRACE(QString("scale %1, align %2 %3, %4 degrees, print %5"
@@ -741,7 +741,9 @@ TEST_F(QrCodeTest, PrintPageDrawsWholeDotModules) {
 			}
 		}
 		if (!test.print) {
-			EXPECT_EQ(ink.width(), int(std::lround(side * test.scale)));
+			// The canvas shows the code as large as it prints.
+			EXPECT_EQ(ink.width(), modules * test.dots);
+			EXPECT_EQ(ink.height(), modules * test.dots);
 			continue;
 		}
 		ASSERT_EQ(ink.width(), modules * test.dots);

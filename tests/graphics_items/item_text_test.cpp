@@ -9,6 +9,7 @@
 #include "rpl/with_next.h"
 
 #include <QtCore/QFile>
+#include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QGraphicsScene>
 
@@ -266,6 +267,53 @@ TEST_F(TextTest, ANewSizeLeavesTheTextLaidOutAtItsWidth) {
 		fresh->setPageSize(doc->pageSize());
 		EXPECT_EQ(doc->size(), fresh->size()) << one.text;
 		EXPECT_GT(doc->size().height(), twelve.height()) << one.text;
+	}
+}
+
+// A text whose layout is held through a run of sizes draws, measures and
+// ends as one given each size directly, its document included.
+TEST_F(TextTest, AHeldLayoutDrawsAndEndsAsTheSizeSetDirectly) {
+	for (const auto &[content, width] : std::vector<std::pair<std::string, int>>{
+			{ "alpha", 500 },
+			{ "alpha beta gamma delta epsilon", 60 },
+			{ "one\ntwo\nthree", 300 } }) {
+		const auto object = With(
+			With(Minimal(content), "width", width),
+			"textAttribution",
+			Attribution({ { "fontSize", 12 } }));
+		const auto held = read(object);
+		const auto direct = read(object);
+		held->setPos(0, 0);
+		direct->setPos(0, 120);
+		const auto shot = [&](Text *item) {
+			return Tests::RenderScene(scene, item->sceneBoundingRect(), 1.);
+		};
+		held->setDocumentLayoutHeld(true);
+		for (const auto size : { 14, 22, 9 }) {
+			held->setPixelSize(size);
+			direct->setPixelSize(size);
+			EXPECT_EQ(held->boundingRect(), direct->boundingRect()) << content;
+			EXPECT_EQ(held->textList(), direct->textList()) << content;
+			EXPECT_EQ(shot(held), shot(direct)) << content << " " << size;
+		}
+		held->setDocumentLayoutHeld(false);
+		const auto heldDoc = held->textControl()->document();
+		const auto directDoc = direct->textControl()->document();
+		EXPECT_EQ(heldDoc->defaultFont(), directDoc->defaultFont()) << content;
+		EXPECT_EQ(heldDoc->size(), directDoc->size()) << content;
+		EXPECT_EQ(
+			QTextCursor(heldDoc).charFormat().font(),
+			QTextCursor(directDoc).charFormat().font()) << content;
+		EXPECT_EQ(held->boundingRect(), direct->boundingRect()) << content;
+		auto a = held->serialization();
+		auto b = direct->serialization();
+		a.erase("y");
+		b.erase("y");
+		EXPECT_EQ(json11::Json(a).dump(), json11::Json(b).dump()) << content;
+		scene.removeItem(held);
+		scene.removeItem(direct);
+		delete held;
+		delete direct;
 	}
 }
 

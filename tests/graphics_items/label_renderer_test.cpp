@@ -5,6 +5,7 @@
 #include "Graphics/items/item_document_kinds.h"
 #include "support/code_reader.h"
 #include "support/excel_workbook.h"
+#include "support/fixed_label.h"
 #include "support/label_stock.h"
 #include "support/test_artifacts.h"
 #include "ui/style/style_core.h"
@@ -32,25 +33,14 @@ constexpr auto kSquare = "https://example.invalid/label/42";
 // The fixed text-free label of the golden pictures, as records: a
 // rectangle, a line, a Code 128 without its text and a QR code.
 [[nodiscard]] LabelDocument FixedLabel() {
-	auto shape = ShapeDoc();
-	shape.frame.rect = QRectF(12, 12, 150, 90);
-	auto line = LineDoc();
-	line.frame.rect = QRectF(12, 150, 180, 10);
-	line.penWidth = 5.;
-	auto code = BarCodeDoc();
-	code.frame.rect = QRectF(200, 14, 180, 70);
-	code.data = kBars;
-	code.layout = 2;
-	auto qr = QrCodeDoc();
-	qr.frame.rect = QRectF(230, 110, 110, 110);
-	qr.data = kSquare;
+	const auto records = Tests::FixedLabel(kBars, kSquare);
 	auto result = LabelDocument();
 	result.label = Tests::StockLabel();
 	result.layers = {
-		shape.toJson(),
-		line.toJson(),
-		LabelDocument::StoredRecord(code.toJson()),
-		qr.toJson(),
+		records.shape.toJson(),
+		records.line.toJson(),
+		LabelDocument::StoredRecord(records.code.toJson()),
+		records.qr.toJson(),
 	};
 	return result;
 }

@@ -6,6 +6,7 @@
 #include "Dialog/progress.h"
 #include "Dialog/tip_box.h"
 #include "Graphics/items/item_document_kinds.h"
+#include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_rfid.h"
 #include "Graphics/widgets/Scene/scene.h"
@@ -591,6 +592,10 @@ TEST_F(PrintRunTest, PrinterOfResolutionCode1PrintsAt300Dpi) {
 			0,
 			Document(QSizeF(40., 30.), 0, RectangleLayer()));
 		ASSERT_NE(view, nullptr);
+		// The canvas draws its codes for the same resolution.
+		EXPECT_EQ(
+			Graphics::Item::EditorContext::Current().printDpi(),
+			variant ? 300. : 203.);
 		const auto dialog = showDialog(view);
 		ASSERT_NE(dialog, nullptr);
 		EXPECT_EQ(dialog->pageOptions().dpi, variant ? 300 : 203);
@@ -615,6 +620,7 @@ TEST_F(PrintRunTest, PrinterOfResolutionCode1PrintsAt300Dpi) {
 	disconnectPrinter();
 	const auto view = openBound(Rows(1), Kind::QrCode);
 	ASSERT_NE(view, nullptr);
+	EXPECT_EQ(Graphics::Item::EditorContext::Current().printDpi(), 203.);
 	const auto dialog = showDialog(view);
 	ASSERT_NE(dialog, nullptr);
 	EXPECT_EQ(dialog->pageOptions().dpi, 203);

@@ -161,6 +161,9 @@ public:
 	[[nodiscard]] QWidget *mainWindow() const override;
 	[[nodiscard]] Qt::KeyboardModifiers keyboardModifiers() const override;
 	void showStickerList(ShowType type, Graphics::Item::Image *item) override;
+	[[nodiscard]] double printDpi() const override {
+		return printResolution;
+	}
 
 	void setCurrentScene(QGraphicsScene *scene);
 	// The zoom of the current view and of every scene's view.
@@ -183,6 +186,8 @@ public:
 		Graphics::Item::Image *item = nullptr;
 	};
 	std::vector<StickerListRequest> stickerListRequests;
+	// The resolution the label prints at.
+	double printResolution = 203.;
 	// The settings the items read; Global::settings() while alive.
 	Core::Settings settings;
 

@@ -2,6 +2,7 @@
 
 #include "ToolBar/device_state.h"
 #include "ToolBar/device_view.h"
+#include "support/popup_host_for_tests.h"
 
 #include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
@@ -265,6 +266,57 @@ TEST_F(Indicators, AListOpenedFromAScrollingPageStaysOpen) {
 		const auto list = OpenList();
 		ASSERT_NE(list, nullptr) << indicator->metaObject()->className();
 		EXPECT_TRUE(list->isVisible());
+		delete list;
+	}
+}
+
+// The list's parent is the main window; the indicators sit in another
+// window, away from the screen's and their window's origin.
+TEST_F(Indicators, TheListOpensAtItsIndicatorWhereverItsWindowIs) {
+	ASSERT_TRUE(waitShown(false));
+	auto main = QWidget();
+	main.setGeometry(30, 20, 1300, 1000);
+	main.show();
+	auto host = PopupHostForTests();
+	host.window = &main;
+	_host->move(420, 260);
+	const auto panel = new QWidget(_host.get());
+	panel->setGeometry(40, 30, 300, 250);
+	_tile->setParent(panel);
+	_tile->move(170, 12);
+	_tile->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(_host.get()));
+	struct Case {
+		QWidget *indicator;
+		QPoint corner;
+		QPoint shift;
+	};
+	const auto cases = std::vector<Case>{
+		{
+			_tile,
+			QPoint(),
+			QPoint(
+				-ToolBar::DevicePx(DeviceView::kToolBarShiftX),
+				ToolBar::DevicePx(DeviceView::kToolBarShiftY)),
+		},
+		{
+			_card,
+			QPoint(_card->width() - 1, 0),
+			QPoint(
+				ToolBar::DevicePx(DeviceView::kHomeShift),
+				-ToolBar::DevicePx(DeviceView::kHomeShift)),
+		},
+	};
+	for (const auto &c : cases) {
+		QTest::mousePress(c.indicator, Qt::LeftButton, {}, QPoint(10, 10));
+		QTest::mouseRelease(c.indicator, Qt::LeftButton, {}, QPoint(10, 10));
+		const auto list = main.findChild<DeviceView*>();
+		ASSERT_NE(list, nullptr) << c.indicator->metaObject()->className();
+		EXPECT_FALSE(list->isWindow());
+		EXPECT_EQ(list->mapToGlobal(QPoint()),
+			c.indicator->mapToGlobal(c.corner) + c.shift)
+			<< c.indicator->metaObject()->className();
 		delete list;
 	}
 }

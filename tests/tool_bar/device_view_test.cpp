@@ -205,13 +205,17 @@ TEST_F(DeviceList, AListWithNoRoomBelowItsAnchorStaysInsideItsWindow) {
 	_view->refresh(0);
 	_view->show();
 	ASSERT_EQ(_view->height(), kHeader + kEmptyGap + kEmptyFull);
-	EXPECT_EQ(_view->pos(), QPoint(0, 420 - _view->height()));
-	EXPECT_TRUE(QRect(QPoint(), window.size()).contains(_view->geometry()));
+	// A list that is a window of its own keeps to its window's place on
+	// the screen.
+	ASSERT_TRUE(_view->isWindow());
+	const auto origin = window.mapToGlobal(QPoint());
+	EXPECT_EQ(_view->pos(), origin + QPoint(0, 420 - _view->height()));
+	EXPECT_TRUE(QRect(origin, window.size()).contains(_view->geometry()));
 
 	// Past the right edge it moves left; with room it stays where it
 	// was asked to be.
 	_view->setSrcPoint({ 1500, 10 }, { 300, 10 }, false);
-	EXPECT_EQ(_view->pos(), QPoint(1200 - _view->width(), 72));
+	EXPECT_EQ(_view->pos(), QPoint(origin.x() + 1200 - _view->width(), 72));
 	_view->setSrcPoint({ 700, 10 }, { 300, 10 }, false);
 	EXPECT_EQ(_view->pos(), QPoint(700 - 300 - 166, 72));
 }
@@ -258,6 +262,10 @@ TEST_F(DeviceList, DisconnectAndConnectRunOnThreadsAndRebuild) {
 
 TEST_F(DeviceList, ALinkSwitchKeepsTheRowBusyUntilThePrinterIsBack) {
 	auto waits = Tests::ScopedWaits(10);
+	// The new link's first heartbeat must be answered within the reply
+	// wait, or the link is dropped: a tenth of it is too short for a
+	// slow run (the thread sanitizer's).
+	waits.keep(doPrinting::kBluetoothReplyWait);
 	serveFirmware({});
 	connectedUsb("PLH01-SW", "");
 	_rig->discover("PLH01-SW", 1, 8, false);

@@ -9,6 +9,11 @@
 #include "ToolBar/device_state.h"
 #include "ToolBar/device_view.h"
 #include "ToolBar/tool_bar.h"
+#include "Dialog/content.h"
+#include "Dialog/layer_widget.h"
+#include "Graphics/widgets/Scene/scene.h"
+#include "Graphics/widgets/view.h"
+#include "ui/platform/rp_window.h"
 #include "support/editor_window.h"
 #include "support/label_document.h"
 #include "support/sim_printer.h"
@@ -169,6 +174,37 @@ TEST_F(DeviceWindow, TheHomeCardOpensTheListBesideIt) {
 	SaveArtifact(_main->window()->grab().toImage(), "device_window_home_list");
 	delete view;
 	EXPECT_FALSE(_main->deviceListOpen());
+}
+
+// The list is a window of its own kind above the main window: a dialog a
+// key opens there closes it, else the list would cover the dialog.
+TEST_F(DeviceWindow, ADialogOpenedByAKeyClosesTheList) {
+	const auto view = open(kDocument);
+	ASSERT_NE(view, nullptr);
+	view->labelScene()->addShape(QPointF(5, 5));
+	view->setSaved(false);
+	const auto window = _main->window();
+	window->show();
+	QApplication::setActiveWindow(window);
+	ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+	ASSERT_TRUE(waitShown(false));
+	for (const auto key : { Qt::Key_S, Qt::Key_O }) {
+		SCOPED_TRACE(key);
+		if (const auto main = dynamic_cast<Ui::RpWindow*>(window)) {
+			// As the editor tells the menu bar of an edit.
+			main->updateTitleMenuBar(view);
+		}
+		QTest::mousePress(tile(), Qt::LeftButton, {}, QPoint(10, 10));
+		QTest::mouseRelease(tile(), Qt::LeftButton, {}, QPoint(10, 10));
+		ASSERT_NE(list(), nullptr);
+		ASSERT_TRUE(list()->isVisible());
+		QTest::keyClick(window, key, Qt::ControlModifier);
+		ASSERT_NE(topLayer(), nullptr);
+		EXPECT_TRUE(QTest::qWaitFor([&] { return list() == nullptr; }, kWaitMs));
+		EXPECT_FALSE(_main->deviceListOpen());
+		Dialog::hideDialog();
+		QCoreApplication::processEvents();
+	}
 }
 
 } // namespace

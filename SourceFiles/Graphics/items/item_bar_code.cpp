@@ -850,7 +850,13 @@ void BarCode::paintBars(QPainter *p, const QRectF &paint) {
 	if (!impl.image.isNull() && int(w) > 0 && bars.height() > 0.) {
 		const auto target = QRectF(bars.x(), bars.y(), int(w), bars.height());
 		if (!paintBarsInDots(p, target)) {
-			p->drawImage(target, impl.image);
+			p->drawImage(CodeInBox(
+				target,
+				toPrintDots(),
+				_impl->symbol().moduleColumns(),
+				0,
+				barsAlign(),
+				DotAlign::Start), impl.image);
 		}
 	}
 }
@@ -878,16 +884,17 @@ bool BarCode::paintBarsInDots(QPainter *p, const QRectF &bars) {
 	if (!frame || columns < 1) {
 		return false;
 	}
-	const auto space = frame->size();
-	const auto dots = std::max(space.width() / columns, 1);
-	const auto picture = symbol.render(QSize(columns * dots, space.height()));
+	const auto placed = CodeInDots(
+		frame->size(),
+		columns,
+		0,
+		barsAlign(),
+		DotAlign::Start);
+	const auto picture = symbol.render(placed.size());
 	if (picture.isNull()) {
 		return false;
 	}
-	frame->draw(
-		*p,
-		QPoint(AlignedStart(space.width(), picture.width(), barsAlign()), 0),
-		picture);
+	frame->draw(*p, placed.topLeft(), picture);
 	return true;
 }
 
@@ -937,12 +944,25 @@ void BarCode::paintEanUpc(QPainter *p, const QRectF &paint) {
 			gridLeft = drawn->left();
 			gridWidth = drawn->width();
 		} else {
+			// As wide and where the page prints them.
+			const auto used = CodeInBox(
+				bars,
+				toPrintDots(),
+				_impl->symbol().moduleColumns(),
+				0,
+				barsAlign(),
+				DotAlign::Start);
 			if (h - k > 0) {
-				p->drawImage(bars, image, QRectF(0, 0, w, h - k));
+				p->drawImage(used, image, QRectF(0, 0, w, h - k));
 			}
 			if (d > 0) {
-				p->drawImage(guards, image, QRectF(0, h - k, w, k));
+				p->drawImage(
+					QRectF(used.left(), guards.top(), used.width(), d),
+					image,
+					QRectF(0, h - k, w, k));
 			}
+			gridLeft = used.left();
+			gridWidth = used.width();
 		}
 	}
 
@@ -999,14 +1019,19 @@ std::optional<QRectF> BarCode::paintEanUpcInDots(
 		return std::nullopt;
 	}
 	const auto space = frame->size();
-	const auto dots = std::max(space.width() / columns, 1);
+	const auto placed = CodeInDots(
+		space,
+		columns,
+		0,
+		barsAlign(),
+		DotAlign::Start);
 	// The same rows as the stored image, so that the guard bars' rows are
 	// the same share of it.
-	const auto picture = symbol.render(QSize(columns * dots, rows));
+	const auto picture = symbol.render(QSize(placed.width(), rows));
 	if (picture.isNull()) {
 		return std::nullopt;
 	}
-	const auto left = AlignedStart(space.width(), picture.width(), barsAlign());
+	const auto left = placed.left();
 	frame->draw(
 		*p,
 		QPoint(left, 0),

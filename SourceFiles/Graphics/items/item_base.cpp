@@ -2,6 +2,7 @@
 
 #include "Graphics/items/item_editor_context.h"
 #include "base/assertion.h"
+#include "core/dots_per_millimetre.h"
 #include "Graphics/items/item_document.h"
 #include "rpl/with_next.h"
 #include "styles/style_Graphics.h"
@@ -302,6 +303,15 @@ bool Base::onPrintPage() const {
 
 void Base::setOnPrintPage(bool print) {
 	_onPrintPage = print;
+}
+
+QTransform Base::toPrintDots() const {
+	// Scene units are dots at the default resolution.
+	const auto dpi = EditorContext::Installed()
+		? EditorContext::Current().printDpi()
+		: Core::kDotsPerInch;
+	const auto k = (dpi > 0.) ? (dpi / Core::kDotsPerInch) : 1.;
+	return sceneTransform() * QTransform::fromScale(k, k);
 }
 
 SceneContext &Base::sceneContext() const {

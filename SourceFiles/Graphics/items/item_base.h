@@ -209,6 +209,10 @@ public:
 	// draws without a scene; an item on a scene asks its scene.
 	[[nodiscard]] bool onPrintPage() const;
 	void setOnPrintPage(bool print);
+	// Item points to the dots of the page the label prints on: a code
+	// drawn anywhere but on a printer page takes its module size from
+	// them.
+	[[nodiscard]] QTransform toPrintDots() const;
 
 protected:
 	QVariant itemChange(

@@ -57,6 +57,7 @@ std::optional<DotFrame> DotFrame::Of(
 		return std::nullopt;
 	}
 	result._item = rect;
+	result._world = world;
 	return result;
 }
 
@@ -64,6 +65,14 @@ QPointF DotFrame::toItem(QPointF pixels) const {
 	return QPointF(
 		_item.x() + pixels.x() * _item.width() / _size.width(),
 		_item.y() + pixels.y() * _item.height() / _size.height());
+}
+
+QPointF DotFrame::cornerToItem(QPoint corner) const {
+	const auto x = _flipX ? (_size.width() - corner.x()) : corner.x();
+	const auto y = _flipY ? (_size.height() - corner.y()) : corner.y();
+	const auto device = _device.topLeft()
+		+ (_swapped ? QPoint(y, x) : QPoint(x, y));
+	return _world.inverted().map(QPointF(device));
 }
 
 QPoint DotFrame::toDevice(QPoint pixel) const {
@@ -127,6 +136,52 @@ int AlignedStart(int space, int used, DotAlign align) {
 	case DotAlign::Centre: break;
 	}
 	return int(std::floor((space - used) / 2.));
+}
+
+QRect CodeInDots(
+		QSize space,
+		int columns,
+		int rows,
+		DotAlign horizontal,
+		DotAlign vertical) {
+	if (columns < 1) {
+		return QRect(QPoint(), space);
+	}
+	const auto across = space.width() / columns;
+	const auto dots = std::max(
+		(rows > 0) ? std::min(across, space.height() / rows) : across,
+		1);
+	const auto size = QSize(
+		columns * dots,
+		(rows > 0) ? (rows * dots) : space.height());
+	return QRect(
+		AlignedStart(space.width(), size.width(), horizontal),
+		AlignedStart(space.height(), size.height(), vertical),
+		size.width(),
+		size.height());
+}
+
+QRectF CodeInBox(
+		const QRectF &box,
+		const QTransform &toDots,
+		int columns,
+		int rows,
+		DotAlign horizontal,
+		DotAlign vertical) {
+	const auto frame = DotFrame::Of(toDots, box);
+	if (!frame || columns < 1) {
+		return box;
+	}
+	const auto placed = CodeInDots(
+		frame->size(),
+		columns,
+		rows,
+		horizontal,
+		vertical);
+	return QRectF(
+		frame->cornerToItem(placed.topLeft()),
+		frame->cornerToItem(placed.topLeft()
+			+ QPoint(placed.width(), placed.height()))).normalized();
 }
 
 QImage StretchedRows(

@@ -5,12 +5,12 @@
 #include <QtCore/QRect>
 #include <QtCore/QRectF>
 #include <QtCore/QSize>
+#include <QtGui/QTransform>
 
 #include <optional>
 
 class QImage;
 class QPainter;
-class QTransform;
 
 namespace Graphics::Item {
 
@@ -34,6 +34,10 @@ public:
 	// The item point of a place in the frame, in pixels from its top left
 	// along the item's axes.
 	[[nodiscard]] QPointF toItem(QPointF pixels) const;
+	// The item point of a pixel corner of the frame, `corner` pixels from
+	// its top left along the item's axes, where the device has it: the
+	// frame's edges on whole pixels included.
+	[[nodiscard]] QPointF cornerToItem(QPoint corner) const;
 
 	// Draws `picture`, upright along the item's axes, with its top left
 	// `at` pixels into the frame: one picture pixel on one device pixel,
@@ -47,6 +51,7 @@ private:
 	// pixel.
 	[[nodiscard]] QPoint toDevice(QPoint pixel) const;
 
+	QTransform _world;
 	QRectF _item;
 	QRect _device;
 	QSize _size;
@@ -67,6 +72,29 @@ enum class DotAlign {
 	End,
 };
 [[nodiscard]] int AlignedStart(int space, int used, DotAlign align);
+
+// Where a code of `columns` modules across and `rows` down goes in a box
+// of `space` printer dots, in dots from the box's top left: every module
+// the largest whole number of dots that fits, one at least, placed by the
+// alignments. A bar code gives no rows and fills the box's height.
+[[nodiscard]] QRect CodeInDots(
+	QSize space,
+	int columns,
+	int rows,
+	DotAlign horizontal,
+	DotAlign vertical);
+
+// The part of `box` that CodeInDots gives the code on the printed page,
+// `toDots` taking item points to the page's dots: so a picture of the
+// label at any scale shows the code as large and where it prints. The
+// whole box when it holds no dot or `toDots` turns it aslant.
+[[nodiscard]] QRectF CodeInBox(
+	const QRectF &box,
+	const QTransform &toDots,
+	int columns,
+	int rows,
+	DotAlign horizontal,
+	DotAlign vertical);
 
 // `count` rows of `picture` from row `from`, stretched or squeezed to
 // `rows` rows by the nearest row; the columns are kept as they are.

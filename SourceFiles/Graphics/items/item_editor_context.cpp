@@ -1,5 +1,7 @@
 #include "Graphics/items/item_editor_context.h"
 
+#include "core/dots_per_millimetre.h"
+
 #include "base/assertion.h"
 
 #include <QtGui/QGuiApplication>
@@ -34,6 +36,10 @@ SceneContext &EditorContext::currentSceneContext() {
 	AssertCustom(current != nullptr, "\"currentView() != nullptr\"");
 
 	return scene(current);
+}
+
+double EditorContext::printDpi() const {
+	return Core::kDotsPerInch;
 }
 
 } // namespace Graphics::Item

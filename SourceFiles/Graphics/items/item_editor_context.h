@@ -215,6 +215,10 @@ public:
 	// default.
 	[[nodiscard]] virtual Qt::KeyboardModifiers keyboardModifiers() const;
 
+	// The resolution the label prints at; the default printer's until
+	// the editor knows another.
+	[[nodiscard]] virtual double printDpi() const;
+
 	// The SceneContext of the current tab's scene; asserts that there is
 	// a current view.
 	[[nodiscard]] SceneContext &currentSceneContext();

@@ -15,6 +15,15 @@
 namespace Graphics::Item {
 namespace {
 
+// The element's alignment code: 1 the start, 3 the end, else the centre.
+[[nodiscard]] DotAlign ModulesAlign(int value) {
+	switch (value) {
+	case 1: return DotAlign::Start;
+	case 3: return DotAlign::End;
+	}
+	return DotAlign::Centre;
+}
+
 constexpr auto kNewItemText = "123456789";
 constexpr auto kQrPlaceholder = ":/Graphics/qrcode_gray.svg";
 constexpr auto kPdf417Placeholder = ":/Graphics/pdf417_gray.svg";
@@ -381,13 +390,7 @@ void QrCode::paint(
 	drawCustomBackground(painter);
 	if (isDrawable()) {
 		if (!_image.isNull() && !paintInDots(painter)) {
-			const auto spare = _keepBox
-				? std::floor((content.height() - 2 * MarginY()
-					- _image.height()) / 2.)
-				: 0.;
-			painter->drawImage(
-				content.topLeft() + QPointF(MarginX(), MarginY() + spare),
-				_image);
+			paintAsPrinted(painter);
 		}
 	} else {
 		paintPlaceholder(painter);
@@ -408,26 +411,37 @@ bool QrCode::paintInDots(QPainter *painter) {
 	if (!frame || columns < 1 || rows < 1) {
 		return false;
 	}
-	const auto space = frame->size();
-	const auto dots = std::max(
-		std::min(space.width() / columns, space.height() / rows),
-		1);
-	const auto picture = code.render(QSize(columns * dots, rows * dots));
+	const auto placed = CodeInDots(
+		frame->size(),
+		columns,
+		rows,
+		ModulesAlign(horizontalAlign()),
+		ModulesAlign(verticalAlign()));
+	const auto picture = code.render(placed.size());
 	if (picture.isNull()) {
 		return false;
 	}
-	const auto align = [](int value) {
-		switch (value) {
-		case 1: return DotAlign::Start;
-		case 3: return DotAlign::End;
-		}
-		return DotAlign::Centre;
-	};
-	frame->draw(*painter, QPoint(
-		AlignedStart(space.width(), picture.width(), align(horizontalAlign())),
-		AlignedStart(space.height(), picture.height(), align(verticalAlign()))
-	), picture);
+	frame->draw(*painter, placed.topLeft(), picture);
 	return true;
+}
+
+void QrCode::paintAsPrinted(QPainter *painter) {
+	const auto box = paintRect().marginsRemoved(
+		QMarginsF(MarginX(), MarginY(), MarginX(), MarginY()));
+	const auto &code = symbol();
+	const auto columns = code.moduleColumns();
+	const auto rows = int(std::lround(code.moduleRows()));
+	if (columns < 1 || rows < 1 || box.isEmpty()) {
+		painter->drawImage(box.topLeft(), _image);
+		return;
+	}
+	painter->drawImage(CodeInBox(
+		box,
+		toPrintDots(),
+		columns,
+		rows,
+		ModulesAlign(horizontalAlign()),
+		ModulesAlign(verticalAlign())), _image);
 }
 
 void QrCode::paintPlaceholder(QPainter *painter) {

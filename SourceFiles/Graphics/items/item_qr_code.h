@@ -116,6 +116,8 @@ private:
 	// the item's alignment (centred without one); false where it cannot be
 	// (the canvas, a turn that is not a multiple of 90 degrees).
 	bool paintInDots(QPainter *painter);
+	// Off a printer page: the code as large and where the page prints it.
+	void paintAsPrinted(QPainter *painter);
 	[[nodiscard]] const Util::CodeSymbol &symbol();
 	[[nodiscard]] double imageRatio() const;
 

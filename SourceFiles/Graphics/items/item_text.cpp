@@ -594,6 +594,9 @@ public:
 	std::optional<Painted> painted;
 	bool repaintingChangedLines = false;
 	bool layoutHeld = false;
+	// A new font waits while the layout is held: the lines are drawn and
+	// measured in the font model's font, the document takes it at the end.
+	bool fontHeld = false;
 
 	// A size refresh gives the document its width once, after both
 	// measures: set in between, it lays the document out twice.
@@ -660,6 +663,11 @@ QTextDocument *Text::Impl::document() {
 void Text::Impl::chooseDocumentLayout() {
 	const auto doc = document();
 	const auto idle = (item->_boundLayout || layoutHeld) && !editing();
+	if (!layoutHeld || editing()) {
+		if (std::exchange(fontHeld, false)) {
+			item->setFont(font.font());
+		}
+	}
 	const auto current = doc->documentLayout();
 	if (idle == (dynamic_cast<IdleDocumentLayout*>(current) != nullptr)) {
 		return;
@@ -1290,7 +1298,11 @@ void Text::subscribeReactions() {
 	_impl->font.fontChanges() | rpl::with_next([=] {
 		_lineCacheValid = false;
 		_impl->boxAfterFont = true;
-		setFont(_impl->font.font());
+		if (_impl->layoutHeld && !_impl->editing()) {
+			_impl->fontHeld = true;
+		} else {
+			setFont(_impl->font.font());
+		}
 		_impl->checkDocumentSizeChanged();
 		_impl->boxAfterFont = false;
 		_impl->_q_updateBoundingRect(_impl->document()->size());

@@ -145,8 +145,9 @@ public:
 	// Lays the item out again after its content, scale or scene changed.
 	void refreshSize();
 	// While held, and the item is not edited in place, its document is
-	// not laid out: it draws and measures from its lines, so a run of
-	// previews lays out only once, when released.
+	// neither laid out nor given a new font: the item draws and measures
+	// its lines in its font model's font, so a run of previews sets the
+	// document's font and lays it out once, when released.
 	void setDocumentLayoutHeld(bool held);
 
 	[[nodiscard]] bool isPrintMode() const {

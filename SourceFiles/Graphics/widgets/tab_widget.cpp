@@ -6,6 +6,10 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
+#include "Printer/do_printing.h"
+#include "Printer/printer_records.h"
+#include "Printer/usb_printer.h"
+#include "core/dots_per_millimetre.h"
 #include "Workspace/editor_host.h"
 #include "TabBar/tab_bar.h"
 #include "Workspace/canvas_factory.h"
@@ -553,6 +557,15 @@ void TabWidget::showStickerList(ShowType type, Item::Image *item) {
 			parentWidget())) {
 		main->showStickerList(type, item);
 	}
+}
+
+double TabWidget::printDpi() const {
+	// The connected printer's resolution, else the default's.
+	const auto session = Ui::Platform::UsbPrinter::existingInstance();
+	const auto worker = session ? session->worker() : nullptr;
+	return (worker && worker->connected())
+		? double(Ui::Platform::HeadVariantDpi(worker->headVariant()))
+		: Core::kDotsPerInch;
 }
 
 } // namespace Graphics

@@ -114,6 +114,7 @@ public:
 	void updateContinuousLabelWidth() override;
 	[[nodiscard]] QWidget *mainWindow() const override;
 	void showStickerList(ShowType type, Item::Image *item) override;
+	[[nodiscard]] double printDpi() const override;
 
 protected:
 	void resizeEvent(QResizeEvent *e) override;

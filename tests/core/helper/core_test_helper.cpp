@@ -134,6 +134,37 @@ int RunQuitSignals(int argc, char *argv[], const QString &tag) {
 	return application.exec();
 }
 
+// TERM sent by another thread while the main thread is blocked: twice
+// ("twice"), once ("once"); or once with the loop answering and taking
+// longer than the wait for an answer to quit ("slow").
+int RunHungQuit(int argc, char *argv[], const QString &tag) {
+	auto application = QCoreApplication(argc, argv);
+	Core::QuitSignals::Install();
+	auto lifetime = rpl::lifetime();
+	auto quitSignals = Core::QuitSignals();
+	quitSignals.caught() | rpl::with_next([&](int signum) {
+		Report(QString("caught=%1").arg(signum).toUtf8().constData());
+		QTimer::singleShot(6500, [&] { application.quit(); });
+	}, lifetime);
+	const auto count = (tag == "twice") ? 2 : 1;
+	auto sender = std::thread([=] {
+		for (auto i = 0; i != count; ++i) {
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+			kill(getpid(), SIGTERM);
+		}
+	});
+	sender.detach();
+	if (tag != "slow") {
+		// Twice: blocked for less than the wait for an answer, so only the
+		// second TERM can end it; once: well past it.
+		std::this_thread::sleep_for(
+			std::chrono::seconds((count == 2) ? 2 : 20));
+		Report("not ended");
+		return 0;
+	}
+	return application.exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -166,6 +197,8 @@ int main(int argc, char *argv[]) {
 		return RunThreads(arguments);
 	} else if (mode == "signals") {
 		return RunQuitSignals(argc, argv, tag);
+	} else if (mode == "hung") {
+		return RunHungQuit(argc, argv, tag);
 	} else if (mode == "double") {
 		struct sigaction action;
 		std::memset(&action, 0, sizeof(action));
