@@ -1,7 +1,7 @@
 #include "Data/data_excel_document.h"
 
 #include "Data/excel_book.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "base/assertion.h"
 #include "base/debug_log.h"
 #include "base/tracked_thread.h"

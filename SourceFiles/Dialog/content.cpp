@@ -1,12 +1,12 @@
 #include "Dialog/content.h"
 
 #include "Dialog/delegate.h"
+#include "Dialog/layer_host.h"
 #include "base/assertion.h"
 #include "base/debug_log.h"
 #include "Database/global.h"
 #include "ui/abstract_button.h"
 #include "ui/widgets/scroll_area.h"
-#include "window/window_controller.h"
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
 
@@ -104,14 +104,28 @@ void Content::placeInnerScroll() {
 	}
 }
 
+namespace {
+
+LayerHost *CurrentHost = nullptr;
+
+} // namespace
+
+LayerHost *LayerHost::Current() {
+	return CurrentHost;
+}
+
+void LayerHost::SetCurrent(LayerHost *host) {
+	CurrentHost = host;
+}
+
 void show(object_ptr<Content> content, LayerOptions options) {
 	if (!content) {
 		return;
 	}
 	// Scenes built without an application reach here from their
 	// reactions; there is no window to show anything over.
-	const auto controller = Window::Controller::Current();
-	if (!controller) {
+	const auto host = LayerHost::Current();
+	if (!host) {
 		if (!Global::hasApplication()) {
 			LOG(("Dialog Error: a dialog was shown without an application."));
 		}
@@ -119,12 +133,12 @@ void show(object_ptr<Content> content, LayerOptions options) {
 		delete content.release();
 		return;
 	}
-	controller->showDialog(std::move(content), options);
+	host->showDialog(std::move(content), options);
 }
 
 void hideDialog() {
-	if (const auto controller = Window::Controller::Current()) {
-		controller->hideDialog();
+	if (const auto host = LayerHost::Current()) {
+		host->hideDialog();
 	}
 }
 

@@ -1,7 +1,7 @@
 #include "Dialog/decoder_thread.h"
 
 #include "Dialog/code_image_preparation.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "ui/image/image_prepare.h"
 
 #define ZX_USE_UTF8 1

@@ -1,11 +1,11 @@
 #include "Dialog/home_page_guide.h"
 
+#include "Dialog/guide_palette.h"
 #include "Dialog/delegate.h"
 #include "Dialog/editor_window.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/new_label_guide.h"
 #include "Dialog/newbie_guide.h"
-#include "MainWindow/home_page.h"
 #include "Net/event_tracking.h"
 #include "ToolBar/device_state.h"
 #include "lang/lang_keys.h"
@@ -133,7 +133,7 @@ void HomePageGuide::start() {
 	}
 	const auto card = dynamic_cast<ToolBar::LeftBarDeviceState*>(
 		_target.data());
-	const auto inLeftBar = dynamic_cast<Graphics::HomePage::LeftView*>(
+	const auto inLeftBar = dynamic_cast<GuidePalette*>(
 		_target->parentWidget()) != nullptr;
 	const auto connected = card && card->connected();
 	const auto editor = EditorWindow::Current();

@@ -17,7 +17,7 @@
 #include "Printer/printer_error_handler.h"
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "base/debug_log.h"
 #include "core/core_settings.h"
 #include "core/dots_per_millimetre.h"

@@ -1,9 +1,9 @@
 #include "Dialog/tip_box.h"
 
+#include "Dialog/layer_host.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/widget_paint.h"
-#include "window/window_controller.h"
 #include "styles/palette.h"
 #include "styles/style_Dialog.h"
 
@@ -216,14 +216,11 @@ void TipBox::resizeEvent(QResizeEvent *e) {
 }
 
 void showTipBox(std::unique_ptr<TipBox> box, LayerOptions options) {
-	const auto controller = Window::Controller::Current();
-	if (!controller || !box) {
+	const auto host = LayerHost::Current();
+	if (!host || !box) {
 		return;
 	}
-	controller->widget()->showBoxOrLayer(
-		std::move(box),
-		options,
-		anim::type::normal);
+	host->showLayer(std::move(box), options);
 }
 
 } // namespace Dialog

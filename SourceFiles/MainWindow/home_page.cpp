@@ -1,6 +1,7 @@
 #include "MainWindow/home_page.h"
 
 #include "Data/data_login.h"
+#include "Data/home_data_event.h"
 #include "Database/dao.h"
 #include "Database/database.h"
 #include "Database/global.h"
@@ -64,11 +65,6 @@ protected:
 };
 
 } // namespace
-
-rpl::event_stream<bool> &refreshHomeDataEvent() {
-	static auto result = rpl::event_stream<bool>();
-	return result;
-}
 
 HomePage::HomePage(QWidget *parent)
 : RpWidget(parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dialog/guide_palette.h"
 #include "base/basic_types.h"
 #include "rpl/event_stream.h"
 #include "rpl/lifetime.h"
@@ -28,9 +29,6 @@ namespace Graphics {
 
 class Feedback;
 class Manage;
-
-// Asks the home page's grid to reload with true; false is ignored.
-[[nodiscard]] rpl::event_stream<bool> &refreshHomeDataEvent();
 
 // The start page: the left bar beside the right side (header, list
 // headers, template grid, empty state, feedback and configuration pages,
@@ -80,7 +78,9 @@ public:
 	// The left column: logo, printer card, the navigation entries in a
 	// scroll area with the survey card under them, and the app card whose
 	// hover shows the QR code.
-	class LeftView final : public Ui::RpWidget {
+	class LeftView final
+		: public Ui::RpWidget
+		, public Dialog::NewbieGuide::GuidePalette {
 	public:
 		class CodeView;
 		class AppView;

@@ -20,7 +20,7 @@
 #include "Storage/storage.h"
 #include "ToolBar/device_state.h"
 #include "ToolBar/tool_bar.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "Workspace/canvas_factory.h"
 #include "base/debug_log.h"
 #include "core/core_settings.h"

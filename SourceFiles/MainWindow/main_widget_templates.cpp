@@ -13,7 +13,7 @@
 #include "Workspace/canvas_factory.h"
 #include "RightBar/right_bar.h"
 #include "Util/template_util.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "base/debug_log.h"
 #include "crl/crl_wait.h"
 #include "core/core_settings.h"

@@ -1,7 +1,7 @@
 #include "RightBar/bar_code_input.h"
 
 #include "Graphics/items/item_text.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "rpl/with_next.h"
 
 #include <QtGui/QTextOption>

@@ -9,7 +9,6 @@
 #include "RightBar/sticker_control.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
-#include "styles/style_Dialog.h"
 #include "styles/style_RightBar.h"
 #include "ui/image/image_prepare.h"
 #include "ui/widgets/buttons.h"
@@ -117,8 +116,8 @@ Image::Image(QWidget *parent)
 		Item::kMinThickness,
 		Item::kMaxThickness,
 		Item::kMinThickness);
-	_c.proportions = new Ui::SwitchButton(this, st::deviceDetail.switchButton);
-	_c.fill = new Ui::SwitchButton(this, st::deviceDetail.switchButton);
+	_c.proportions = new Ui::SwitchButton(this, st::imageSwitchButton);
+	_c.fill = new Ui::SwitchButton(this, st::imageSwitchButton);
 	_c.fill->hide();
 	_c.contrastBubble = new SliderWidget(this);
 	_c.contrastBubble->setText("0");

@@ -6,7 +6,7 @@
 #include "RightBar/excel.h"
 #include "RightBar/property_change.h"
 #include "RightBar/rfid_data_type_tips.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
 #include "styles/style_RightBar.h"

@@ -12,7 +12,7 @@
 #include "Net/event_tracking.h"
 #include "RightBar/property_change.h"
 #include "RightBar/text_style_values.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "rpl/with_next.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/combo_box.h"

@@ -8,7 +8,7 @@
 #include "RightBar/property_change.h"
 #include "RightBar/set_blocked.h"
 #include "RightBar/text_property.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "base/assertion.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"

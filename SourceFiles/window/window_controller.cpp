@@ -16,9 +16,11 @@ Controller::Controller() : _window(this) {
 	_window.init();
 	Assert(Instance == nullptr);
 	Instance = this;
+	Dialog::LayerHost::SetCurrent(this);
 }
 
 Controller::~Controller() {
+	Dialog::LayerHost::SetCurrent(nullptr);
 	Instance = nullptr;
 }
 
@@ -31,6 +33,12 @@ void Controller::showDialog(
 		Dialog::LayerOptions options,
 		anim::type animated) {
 	_window.showBoxOrLayer(std::move(content), options, animated);
+}
+
+void Controller::showLayer(
+		std::unique_ptr<Dialog::LayerWidget> layer,
+		Dialog::LayerOptions options) {
+	_window.showBoxOrLayer(std::move(layer), options, anim::type::normal);
 }
 
 void Controller::hideDialog(anim::type animated) {

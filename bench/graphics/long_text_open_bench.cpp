@@ -12,7 +12,7 @@
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "Storage/storage.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "application/application.h"
 #include "support/bench_document.h"
 #include "support/bench_label.h"

@@ -1,6 +1,6 @@
 // Every text item wraps its text again on each edit, and the table and
 // the RFID item do so while painting.
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 
 #include "Graphics/items/item_font.h"
 

@@ -1,4 +1,5 @@
 #include "Data/data_login.h"
+#include "Data/home_data_event.h"
 #include "Database/global.h"
 #include "Database/sql_layer.h"
 #include "Editors/Cable/cable_chrome.h"

@@ -8,7 +8,7 @@
 #include "RightBar/property_change.h"
 #include "RightBar/text_property.h"
 #include "styles/style_RightBar.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "support/test_artifacts.h"
 #include "support/toast_recorder.h"
 #include "text_pages_window.h"

@@ -1,6 +1,6 @@
 #include "Data/data_excel_document.h"
 #include "Data/excel_book.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 
 #include "base/tracked_thread.h"
 #include "support/fake_http_server.h"

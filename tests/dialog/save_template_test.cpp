@@ -1,6 +1,7 @@
 #include "Dialog/save_template.h"
 
 #include "Data/data_login.h"
+#include "Data/home_data_event.h"
 #include "Database/dao.h"
 #include "Database/global.h"
 #include "Database/sql_layer.h"
@@ -10,7 +11,6 @@
 #include "Dialog/save_template_views.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
-#include "MainWindow/home_page.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"

@@ -2,6 +2,7 @@
 
 #include "Data/data_image.h"
 #include "Data/data_login.h"
+#include "Data/home_data_event.h"
 #include "Database/dao.h"
 #include "Database/sql_layer.h"
 #include "Dialog/dialog_layer_widget.h"

@@ -15,7 +15,7 @@
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
 #include "Storage/storage.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
 #include "support/editor_window.h"

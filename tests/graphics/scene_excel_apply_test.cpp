@@ -8,7 +8,7 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "lang/lang_instance.h"
 #include "rpl/rpl.h"
 #include "styles/style_Graphics.h"

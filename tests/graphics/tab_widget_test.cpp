@@ -41,7 +41,7 @@
 #include "support/test_files.h"
 #include "support/test_integration.h"
 #include "support/toast_recorder.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "ui/widgets/progress_widget.h"
 #include "ui/widgets/toast.h"
 #include "styles/style_widgets.h"

@@ -2,7 +2,7 @@
 
 #include "Data/data_font.h"
 #include "Data/data_image.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "core/settings.h"
 #include "support/fake_http_server.h"
 #include "support/shared_database.h"

@@ -2,7 +2,7 @@
 
 #include "Graphics/items/item_font.h"
 #include "Graphics/items/item_top_button.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "element_fixture.h"
 #include "rpl/with_next.h"
 #include "support/editor_context_for_tests.h"

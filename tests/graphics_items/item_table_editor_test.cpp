@@ -4,7 +4,7 @@
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_table_delegate.h"
 #include "Graphics/items/item_table_widget.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "rpl/with_next.h"
 #include "support/test_artifacts.h"
 #include "table_fixture.h"

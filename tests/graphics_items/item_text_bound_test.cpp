@@ -1,7 +1,7 @@
 #include "Graphics/items/item_text.h"
 
 #include "Graphics/items/item_text_control.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "rpl/with_next.h"
 #include "support/editor_context_for_tests.h"
 #include "support/scene_pointer.h"

@@ -5,7 +5,7 @@
 #include "support/editor_context_for_tests.h"
 #include "support/scene_pointer.h"
 #include "support/toast_recorder.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>

@@ -4,7 +4,7 @@
 #include "Graphics/items/item_font.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/items/item_text_control.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "support/editor_context_for_tests.h"
 #include "support/test_artifacts.h"
 

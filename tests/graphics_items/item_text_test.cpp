@@ -5,7 +5,7 @@
 #include "element_fixture.h"
 #include "support/editor_context_for_tests.h"
 #include "support/test_integration.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "rpl/with_next.h"
 
 #include <QtCore/QFile>

@@ -1,7 +1,7 @@
 #include "text_fit.h"
 
-#include "Util/text_font.h"
-#include "Util/text_util.h"
+#include "ui/text/text_font.h"
+#include "ui/text/text_util.h"
 #include "lang/lang_instance.h"
 #include "lang/lang_keys.h"
 #include "ui/widgets/buttons.h"

@@ -1,7 +1,7 @@
 #include "ui/widgets/tooltip.h"
 
 #include "Graphics/items/item_font.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "support/fake_http_server.h"
 #include "support/style_guard.h"
 #include "support/test_artifacts.h"

@@ -1,4 +1,4 @@
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 
 #include "Graphics/items/item_font.h"
 #include "ui/style/style_core_font.h"

@@ -4,7 +4,7 @@
 #include "Data/data_excel_selected.h"
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_document.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "base/debug_log.h"
 #include "core/document_size.h"
 #include "core/graphics_type.h"

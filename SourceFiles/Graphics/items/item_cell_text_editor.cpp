@@ -1,7 +1,7 @@
 #include "Graphics/items/item_cell_text_editor.h"
 
 #include "Graphics/items/item_text.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "styles/palette.h"
 #include "styles/style_Graphics.h"
 

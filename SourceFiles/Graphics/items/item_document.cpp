@@ -1,6 +1,6 @@
 #include "Graphics/items/item_document.h"
 
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "base/debug_log.h"
 #include "styles/style_Graphics.h"
 

@@ -1,7 +1,7 @@
 #include "Graphics/items/item_emoji_worker.h"
 
 #include "Graphics/items/item_text.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 
 #include <QtCore/QMutexLocker>
 #include <QtCore/QTimer>

@@ -4,7 +4,7 @@
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_font.h"
 #include "Graphics/items/item_top_button.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "base/debug_log.h"
 #include "core/dots_per_millimetre.h"
 #include "crl/crl_wait.h"

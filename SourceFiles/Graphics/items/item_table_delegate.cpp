@@ -3,7 +3,7 @@
 #include "Graphics/items/item_font.h"
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_table_widget.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QTextBlock>

@@ -4,7 +4,7 @@
 #include "Graphics/items/item_table_delegate.h"
 #include "Graphics/items/item_table_header.h"
 #include "Graphics/items/item_text.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
 #include "styles/palette.h"

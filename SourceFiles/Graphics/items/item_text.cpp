@@ -8,7 +8,7 @@
 #include "Graphics/items/item_hard_text.h"
 #include "Graphics/items/item_text_control.h"
 #include "Util/json_util.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "base/debug_log.h"
 #include "core/core_settings.h"
 #include "core/dots_per_millimetre.h"

@@ -1,7 +1,7 @@
 #include "Graphics/items/item_text_control.h"
 
 #include "Graphics/items/item_text.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QInputMethodEvent>

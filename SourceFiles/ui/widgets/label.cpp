@@ -1,7 +1,7 @@
 #include "ui/widgets/label.h"
 
-#include "Util/text_font.h"
-#include "Util/text_util.h"
+#include "ui/text/text_font.h"
+#include "ui/text/text_util.h"
 #include "ui/widgets/painter.h"
 #include "styles/style_widgets.h"
 

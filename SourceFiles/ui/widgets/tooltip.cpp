@@ -1,7 +1,7 @@
 #include "ui/widgets/tooltip.h"
 
-#include "Util/text_font.h"
-#include "Util/text_util.h"
+#include "ui/text/text_font.h"
+#include "ui/text/text_util.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/popup_host.h"
 #include "ui/widgets/widget_paint.h"

@@ -96,6 +96,7 @@ TEST_F(EditorStyleValues, InventoryOfTheEditorModules) {
 		"qrCodeStyle",
 		"timeStyle",
 		"timeRealTimeTipsStyle",
+		"imageSwitchButton",
 		"stickerStyle",
 		"imageStyle",
 		"stickerScroll",
@@ -693,6 +694,10 @@ TEST_F(EditorStyleValues, StatedFigures) {
 		{ 100, "imageStyle.spareLength10", "px 12" },
 		{ 100, "imageStyle.spareColor", "color127 #eaebef" },
 		{ 100, "stickerStyle.replaceButton.iconPressed", "image [mask92 12x12 color0] 12x12" },
+		// The image page's switches are the device details' small switch.
+		{ 100, "imageSwitchButton.size.width", "px 33" },
+		{ 100, "imageSwitchButton.size.height", "px 20" },
+		{ 0, "imageSwitchButton.knobInset", "px 2" },
 		{ 100, "lineImageItemBgOver", "color130 #f3f4f6" },
 		{ 100, "labelInfoStyle.fixedLengthSwitch.size.width", "px 30" },
 		{ 100, "labelInfoStyle.fixedLengthSwitch.size.height", "px 18" },

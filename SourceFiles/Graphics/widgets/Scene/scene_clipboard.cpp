@@ -9,7 +9,7 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "base/debug_log.h"
 #include "lang/lang_keys.h"
 #include "ui/platform/rp_window.h"

@@ -6,7 +6,7 @@
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/view.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "Dialog/select_data.h"
 #include "Dialog/tip_box.h"
 #include "ui/widgets/popup_host.h"

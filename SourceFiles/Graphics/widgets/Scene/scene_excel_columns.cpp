@@ -5,7 +5,7 @@
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_qr_code.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "core/graphics_type.h"
 
 #include <algorithm>

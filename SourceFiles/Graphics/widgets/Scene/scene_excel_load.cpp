@@ -6,7 +6,7 @@
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/view.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "core/graphics_type.h"
 
 #include <QtConcurrent/QtConcurrentRun>

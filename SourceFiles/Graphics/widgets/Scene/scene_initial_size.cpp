@@ -9,7 +9,7 @@
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "core/dots_per_millimetre.h"
 #include "lang/lang_keys.h"
 

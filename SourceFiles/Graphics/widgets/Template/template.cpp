@@ -3,7 +3,7 @@
 #include "Data/data_label.h"
 #include "Database/global.h"
 #include "Graphics/items/item_document.h"
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 #include "base/debug_log.h"
 #include "core/dots_per_millimetre.h"
 

@@ -1,6 +1,6 @@
-#include "Util/text_util.h"
+#include "ui/text/text_util.h"
 
-#include "Util/text_font.h"
+#include "ui/text/text_font.h"
 #include "ui/widgets/text_edit.h"
 
 #include <QtCore/QLocale>

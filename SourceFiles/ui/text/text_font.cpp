@@ -1,4 +1,4 @@
-#include "Util/text_font.h"
+#include "ui/text/text_font.h"
 
 #include "rpl/event_stream.h"
 
