@@ -46,7 +46,7 @@ constexpr auto kRowTop = 80;
 constexpr auto kIndustryGap = 17;
 constexpr auto kCategoryGap = 98;
 constexpr auto kShadowTop = 122;
-constexpr auto kRowWidth = 852;
+constexpr auto kTabRowWidth = 852;
 constexpr auto kSearchWidth = 430;
 constexpr auto kSizePickerGap = 4;
 constexpr auto kNoResults = 8;
@@ -157,12 +157,12 @@ OpenTemplate::OpenTemplate(const QFont &font, QWidget *parent)
 	tabs->addWidget(_local.data(), 0, Qt::AlignVCenter);
 	tabs->addWidget(_cloud.data(), 0, Qt::AlignVCenter);
 	tabs->addStretch();
-	_subTabs->setFixedSize(px(kRowWidth), _cloud->height() + px(3));
+	_subTabs->setFixedSize(px(kTabRowWidth), _cloud->height() + px(3));
 	_local->setChecked(true);
 
 	_categories = new QWidget(this);
 	_categories->setStyleSheet(kWhiteRow);
-	_categories->setFixedWidth(px(kRowWidth));
+	_categories->setFixedWidth(px(kTabRowWidth));
 	_flow = new FlowLayout(_categories);
 	_flow->setContentsMargins(0, 0, 0, 0);
 	_flow->horizontalSpacing = px(10);
