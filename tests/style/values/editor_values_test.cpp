@@ -697,7 +697,7 @@ TEST_F(EditorStyleValues, StatedFigures) {
 		// The image page's switches are the device details' small switch.
 		{ 100, "imageSwitchButton.size.width", "px 33" },
 		{ 100, "imageSwitchButton.size.height", "px 20" },
-		{ 0, "imageSwitchButton.knobInset", "px 2" },
+		{ 100, "imageSwitchButton.knobInset", "px 2" },
 		{ 100, "lineImageItemBgOver", "color130 #f3f4f6" },
 		{ 100, "labelInfoStyle.fixedLengthSwitch.size.width", "px 30" },
 		{ 100, "labelInfoStyle.fixedLengthSwitch.size.height", "px 18" },
