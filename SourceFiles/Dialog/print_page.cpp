@@ -112,7 +112,7 @@ QImage PrintPage::canvas(
 		const Core::Label &label,
 		const PageOptions &options) const {
 	const auto k = Core::DotsPerMillimetre(options.dpi);
-	const auto turned = (_scene->labelTemplate()->_impl->_direction
+	const auto turned = (_scene->labelTemplate()->direction()
 		== Graphics::Direction::Turned);
 
 	auto size = QSize(

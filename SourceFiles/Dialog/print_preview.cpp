@@ -212,7 +212,7 @@ PrintPreview::PrintPreview(
 	directionIconLabel = new QLabel();
 	labelSizeLabel = new QLabel();
 
-	_label = scene->labelTemplate()->_impl->_label;
+	_label = scene->labelTemplate()->label();
 	isInitPrintView = true;
 
 	collapseOffsetButton->hide();

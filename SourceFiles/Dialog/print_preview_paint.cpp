@@ -239,7 +239,7 @@ QImage PrintPreview::rePaintImage(int page, bool display) {
 	}
 	scenePage = page;
 
-	const auto turned = (previewScene->labelTemplate()->_impl->_direction
+	const auto turned = (previewScene->labelTemplate()->direction()
 		== Graphics::Direction::Turned);
 	if (previewScene->isAdaptiveLength()) {
 		auto label = previewScene->label();
@@ -291,7 +291,7 @@ QImage PrintPreview::rePaintImage(int page, bool display) {
 	}
 	auto ink = _pageRaster.copy(made.canvas);
 	ink.setColorTable({ qRgba(0, 0, 0, 0), qRgba(0, 0, 0, 255) });
-	const auto printTurned = (printTemplate->_impl->_direction
+	const auto printTurned = (printTemplate->direction()
 		== Graphics::Direction::Turned);
 	if (const auto angle = PageTurn(printed.direction, printTurned)) {
 		ink = ink.transformed(

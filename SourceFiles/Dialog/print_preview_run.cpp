@@ -221,7 +221,7 @@ void PrintPreview::initPrintScene() {
 }
 
 void PrintPreview::fillPrintRecord() {
-	const auto label = scene->labelTemplate()->_impl->_label;
+	const auto label = scene->labelTemplate()->label();
 	const auto view = scene->view();
 	auto text = view
 		? QString::fromStdString(
