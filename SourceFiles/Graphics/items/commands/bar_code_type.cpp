@@ -29,9 +29,7 @@ void BarCodeType::apply(const BarCodeTypeState &state, bool undo) {
 	if (!item) {
 		return;
 	}
-	if (item->isMatchExcel()) {
-		takeExcelSelected(undo);
-	}
+	takeExcelSelectedFor(item, undo);
 	item->setBarCodeType(Graphics::Item::BarCodeType(undo
 		? state.oldType
 		: state.newType));

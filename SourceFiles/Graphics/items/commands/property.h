@@ -127,11 +127,15 @@ protected:
 	, _newExcelSelected(std::move(newExcelSelected)) {
 	}
 
-	// For a bound item, before its value goes in.
-	void takeExcelSelected(bool undo) const {
-		SetExcelSelected(
-			this->sceneContext(),
-			undo ? _oldExcelSelected : _newExcelSelected);
+	// Before an item's value goes in: a bound item takes its side's
+	// selection.
+	template <typename Item>
+	void takeExcelSelectedFor(const Item *item, bool undo) const {
+		if (item->isMatchExcel()) {
+			SetExcelSelected(
+				this->sceneContext(),
+				undo ? _oldExcelSelected : _newExcelSelected);
+		}
 	}
 
 private:

@@ -33,9 +33,7 @@ void QrCodeFormat::apply(const QrCodeFormatState &state, bool undo) {
 	if (!item) {
 		return;
 	}
-	if (item->isMatchExcel()) {
-		takeExcelSelected(undo);
-	}
+	takeExcelSelectedFor(item, undo);
 	item->setFormat(Graphics::Item::QrcodeFormat(undo
 		? state.oldValue
 		: state.newValue));

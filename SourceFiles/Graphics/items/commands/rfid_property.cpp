@@ -30,9 +30,7 @@ void RfidProperty::apply(const RfidPropertyState &state, bool undo) {
 	if (!item) {
 		return;
 	}
-	if (item->isMatchExcel()) {
-		takeExcelSelected(undo);
-	}
+	takeExcelSelectedFor(item, undo);
 	// Each stream fires only for a value that changes.
 	item->setCodeFormat(undo ? state.oldDataType : state.newDataType);
 	item->setStorageArea(undo ? state.oldStorageArea : state.newStorageArea);
