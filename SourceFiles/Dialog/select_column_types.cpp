@@ -490,9 +490,6 @@ void SelectColumnTypes::placeRow(const Row &row, int top) {
 	if (row.panel) {
 		const auto step = st.buttonSpacing + st.formatButtonSize.width();
 		const auto count = int(row.buttons.size());
-		const auto font = st::codeTypeButton.font
-			? st::codeTypeButton.font->font
-			: row.buttons.front()->font();
 		for (auto k = 0; k != count; ++k) {
 			const auto button = row.buttons[k];
 			button->move(
@@ -505,8 +502,7 @@ void SelectColumnTypes::placeRow(const Row &row, int top) {
 				? (kButtonsPerLine - 1 - (k % kButtonsPerLine))
 				: 0;
 			const auto wide = st.formatButtonSize.width() + free * step;
-			const auto needed = QFontMetrics(font).horizontalAdvance(
-				button->text()) + 2 * st.buttonSpacing;
+			const auto needed = button->textWidth() + 2 * st.buttonSpacing;
 			button->resize(
 				(needed > st.formatButtonSize.width())
 					? std::min(wide, needed)

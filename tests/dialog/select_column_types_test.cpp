@@ -353,12 +353,8 @@ TEST_F(SelectColumnTypesTest, EveryFormatNameIsWholeOnItsButton) {
 		const auto buttons = _chooser->formatButtons(row);
 		for (auto i = 0; i != int(buttons.size()); ++i) {
 			const auto button = buttons[i];
-			const auto font = st::codeTypeButton.font
-				? st::codeTypeButton.font->font
-				: button->font();
-			EXPECT_LE(
-				QFontMetrics(font).horizontalAdvance(button->text()),
-				button->width()) << button->text().toStdString();
+			EXPECT_LE(button->textWidth(), button->width())
+				<< button->text().toStdString();
 			EXPECT_TRUE(button->toolTip().isEmpty())
 				<< button->text().toStdString();
 			if (i + 1 < int(buttons.size())) {

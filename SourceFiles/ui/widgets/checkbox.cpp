@@ -293,9 +293,11 @@ void CheckableButton::paintEvent(QPaintEvent */*e*/) {
 // A text cut to the button's width is whole in its tip.
 void CheckableButton::resizeEvent(QResizeEvent *e) {
 	QPushButton::resizeEvent(e);
-	const auto cut = QFontMetrics(textFont()).horizontalAdvance(_text)
-		> width();
-	setToolTip(cut ? _text : QString());
+	setToolTip((textWidth() > width()) ? _text : QString());
+}
+
+int CheckableButton::textWidth() const {
+	return QFontMetrics(textFont()).horizontalAdvance(_text);
 }
 
 QFont CheckableButton::textFont() const {

@@ -92,6 +92,9 @@ public:
 		QWidget *parent,
 		const style::PushButton &st);
 
+	// The width its text takes, uncut.
+	[[nodiscard]] int textWidth() const;
+
 Q_SIGNALS:
 	void onClicked(bool isChecked);
 
