@@ -3,11 +3,14 @@
 #include "Data/data_excel_selected.h"
 #include "Graphics/document/label_document.h"
 #include "Graphics/items/item_document_kinds.h"
+#include "Graphics/items/item_excel.h"
+#include "element_fixture.h"
 #include "support/code_reader.h"
 #include "support/excel_workbook.h"
 #include "support/fixed_label.h"
 #include "support/label_stock.h"
 #include "support/test_artifacts.h"
+#include "lang/lang_instance.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <memory>
 #include <thread>
 
@@ -45,11 +49,63 @@ constexpr auto kSquare = "https://example.invalid/label/42";
 	return result;
 }
 
-[[nodiscard]] LabelRenderer::PageOptions At(int dpi, QSize size = QSize()) {
+[[nodiscard]] LabelRenderer::PageOptions At(
+		int dpi,
+		QSize size = QSize(),
+		std::optional<qint64> now = std::nullopt) {
 	auto result = LabelRenderer::PageOptions();
 	result.dpi = dpi;
 	result.size = size;
+	result.now = now;
 	return result;
+}
+
+// A checked-in element record with `values` written over it, its text
+// written across (a vertical one in a small box shows a few letters).
+[[nodiscard]] json11::Json Record(
+		const char *name,
+		json11::Json::object values = {}) {
+	auto result = Tests::ElementFixture(name);
+	auto attribution = result["textAttribution"].object_items();
+	if (!attribution.empty()) {
+		attribution["direct"] = 0;
+		result["textAttribution"] = attribution;
+	}
+	for (auto &[key, value] : values) {
+		result[key] = value;
+	}
+	return result;
+}
+
+[[nodiscard]] LabelDocument Holding(std::vector<json11::Json> layers) {
+	auto result = LabelDocument();
+	result.label = Tests::StockLabel();
+	result.layers = std::move(layers);
+	return result;
+}
+
+[[nodiscard]] bool Blank(const QImage &image) {
+	for (auto y = 0; y != image.height(); ++y) {
+		for (auto x = 0; x != image.width(); ++x) {
+			if (qGray(image.pixel(x, y)) < 128) {
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
+// A workbook of one column under its title, both rows selected.
+void BindRows(LabelDocument &document, const QTemporaryDir &dir) {
+	document.workbook = Tests::WriteWorkbook(
+		dir.filePath("rows.xlsx"),
+		{ { { "Code" }, { "A-1001" }, { "B-2002" } } });
+	ASSERT_NE(document.workbook, nullptr);
+	auto selected = std::make_shared<Data::DataExcelSelected>();
+	selected->selectedRows = { 1, 2 };
+	selected->selectedColumns = { 0 };
+	selected->selectedColumnSet = { 0 };
+	document.selected = selected;
 }
 
 [[nodiscard]] QSize PageSize(int dpi) {
@@ -72,6 +128,16 @@ protected:
 		style::internal::StartFonts();
 		style::StartManager(100);
 	}
+	// The date words of a clock come from the language pack, which the
+	// program loads before any label is drawn.
+	void SetUp() override {
+		Lang::SetInstance(&_lang);
+	}
+	void TearDown() override {
+		Lang::SetInstance(nullptr);
+	}
+
+	Lang::Instance _lang;
 
 };
 
@@ -238,6 +304,160 @@ TEST_F(LabelRendererTest, BrokenAndUnknownRecordsAreLeftOffThePage) {
 		document,
 		0,
 		At(203, QSize(1 << 20, 1 << 20))).isNull());
+}
+
+// Row k of the print run counts k - 1 increments from the start; row 0
+// shows the stored count.
+TEST_F(LabelRendererTest, ASerialCountsOneIncrementARowFromItsStart) {
+	for (const auto name : { "serial_number.json", "text_serial.json" }) {
+		// Both start at 1, count by 2 and hold 7.
+		const auto document = Holding({ Record(name) });
+		const auto showing = [&](qint64 current) {
+			const auto record = Record(name);
+			const auto text = SerialNumberText(
+				QString::fromStdString(record["serialNoPrefix"].string_value()),
+				current,
+				record["serialNoLength"].int_value(),
+				QString::fromStdString(record["serialNoSuffix"].string_value()));
+			return LabelRenderer::page(Holding({ Record(name, {
+				{ "data", text.toStdString() },
+				{ "serialNoCurrent", json11::Json(std::int64_t(current)) },
+				{ "serialNoIndex", int((current - 1) / 2) },
+				{ "stringList", json11::Json::array() },
+			}) }), 0, At(203));
+		};
+		const auto stored = showing(7);
+		const auto first = showing(1);
+		const auto second = showing(3);
+		ASSERT_FALSE(Blank(first)) << name;
+		ASSERT_NE(first, second) << name;
+		ASSERT_NE(first, stored) << name;
+		EXPECT_EQ(LabelRenderer::page(document, 0, At(203)), stored) << name;
+		EXPECT_EQ(LabelRenderer::page(document, 1, At(203)), first) << name;
+		EXPECT_EQ(LabelRenderer::page(document, 2, At(203)), second) << name;
+		EXPECT_EQ(document.layers.front()["serialNoCurrent"].int_value(), 7);
+	}
+}
+
+// A bound text shows "title:cell" of the row; the stored text outside the
+// selected rows.
+TEST_F(LabelRendererTest, ABoundTextShowsTheCellOfTheRowAsked) {
+	auto dir = QTemporaryDir();
+	ASSERT_TRUE(dir.isValid());
+	const auto bound = [](const char *data) {
+		return Record("text_free.json", {
+			{ "data", data },
+			{ "stringList", json11::Json::array({ data }) },
+			{ "isMatchExcel", true },
+			{ "excelTextColumn", 0 },
+		});
+	};
+	auto document = Holding({ bound("stored") });
+	BindRows(document, dir);
+	const auto showing = [&](const char *text) {
+		auto shown = Holding({ bound(text) });
+		return LabelRenderer::page(shown, 0, At(203));
+	};
+	for (const auto &[row, text] : {
+			std::pair{ 1, "Code:A-1001" },
+			std::pair{ 2, "Code:B-2002" },
+			std::pair{ 0, "stored" },
+			std::pair{ 3, "stored" } }) {
+		const auto page = LabelRenderer::page(document, row, At(203));
+		EXPECT_FALSE(Blank(page)) << row;
+		EXPECT_EQ(page, showing(text)) << row;
+	}
+	EXPECT_NE(showing("Code:A-1001"), showing("Code:B-2002"));
+}
+
+// A clock shows the time the page is drawn for, in the document's
+// language; a fixed time shows its own.
+TEST_F(LabelRendererTest, AClockShowsTheGivenNowInTheDocumentsLanguage) {
+	constexpr auto kNow = qint64(1767225600000);
+	constexpr auto kDayLater = kNow + 86'400'000;
+	const auto fixed = [](qint64 instant) {
+		return Holding({ Record("time.json", {
+			{ "data", std::to_string(instant) },
+			{ "stringList", json11::Json::array() },
+		}) });
+	};
+	const auto clock = Holding({ Record("time.json", {
+		{ "realTime", true },
+		{ "stringList", json11::Json::array() },
+	}) });
+	const auto now = LabelRenderer::page(clock, 0, At(203, {}, kNow));
+	ASSERT_FALSE(Blank(now));
+	EXPECT_EQ(now, LabelRenderer::page(fixed(kNow), 0, At(203)));
+	const auto later = LabelRenderer::page(clock, 0, At(203, {}, kDayLater));
+	EXPECT_EQ(later, LabelRenderer::page(fixed(kDayLater), 0, At(203)));
+	EXPECT_NE(now, later);
+	// The stored instant, whatever the page's now.
+	const auto stored = fixed(1700000000000);
+	EXPECT_EQ(
+		LabelRenderer::page(stored, 0, At(203, {}, kNow)),
+		LabelRenderer::page(stored, 0, At(203, {}, kDayLater)));
+
+	auto chinese = clock;
+	chinese.resolveForDrawing();
+	chinese.language = Core::Settings::Language::Chinese;
+	EXPECT_NE(LabelRenderer::page(chinese, 0, At(203, {}, kNow)), now);
+}
+
+// A text that still shows its placeholder is on no printed label.
+TEST_F(LabelRendererTest, APlaceholderTextIsLeftOff) {
+	const auto placeholder = Holding({ Record("text_free.json", {
+		{ "isEdited", false },
+	}) });
+	EXPECT_TRUE(LabelRenderer::drawsAll(placeholder));
+	EXPECT_TRUE(Blank(LabelRenderer::page(placeholder, 0, At(203))));
+	EXPECT_FALSE(Blank(LabelRenderer::page(
+		Holding({ Record("text_free.json") }),
+		0,
+		At(203))));
+}
+
+// Every text kind with its inputs looked up on the main thread: pages
+// drawn on worker threads equal the main thread's, row for row.
+TEST_F(LabelRendererTest, TextKindsDrawnOnWorkerThreadsEqualTheMainThreads) {
+	auto dir = QTemporaryDir();
+	ASSERT_TRUE(dir.isValid());
+	auto document = Holding({
+		Record("text_free.json", { { "x", 10 }, { "y", 5 } }),
+		Record("time.json", { { "realTime", true }, { "y", 45 } }),
+		Record("serial_number.json", { { "x", 220 }, { "y", 100 } }),
+		Record("address.json", { { "y", 140 } }),
+		Record("text_free.json", {
+			{ "x", 220 },
+			{ "y", 5 },
+			{ "isMatchExcel", true },
+			{ "excelTextColumn", 0 },
+		}),
+	});
+	BindRows(document, dir);
+	document.resolveForDrawing();
+	const auto options = At(300, {}, qint64(1767225600000));
+	auto expected = std::vector<QImage>();
+	for (auto row = 1; row != 4; ++row) {
+		expected.push_back(LabelRenderer::page(document, row, options));
+		ASSERT_FALSE(Blank(expected.back())) << row;
+	}
+	Tests::SaveArtifact(expected.front(), "label_renderer_text_kinds");
+	ASSERT_NE(expected[0], expected[1]);
+	auto pages = std::vector<std::vector<QImage>>(3);
+	auto workers = std::vector<std::thread>();
+	for (auto &list : pages) {
+		workers.emplace_back([&] {
+			for (auto row = 1; row != 4; ++row) {
+				list.push_back(LabelRenderer::page(document, row, options));
+			}
+		});
+	}
+	for (auto &worker : workers) {
+		worker.join();
+	}
+	for (const auto &list : pages) {
+		EXPECT_EQ(list, expected);
+	}
 }
 
 } // namespace

@@ -2,11 +2,16 @@
 
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
+#include "Data/data_font.h"
+#include "Database/global.h"
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_document.h"
+#include "Graphics/items/item_editor_context.h"
+#include "Util/json_util.h"
 #include "ui/text/text_util.h"
 #include "base/debug_log.h"
 #include "core/document_size.h"
+#include "core/dots_per_millimetre.h"
 #include "core/graphics_type.h"
 
 #include <QtCore/QDataStream>
@@ -554,6 +559,29 @@ std::optional<QString> safeExcelDisplayText(
 	// A title and a cell may each be as long as a text may be.
 	return Util::TextUtil::cutToLength(
 		QString("%1:%2").arg(titles[column], cell));
+}
+
+void LabelDocument::resolveForDrawing() {
+	auto families = std::make_shared<Item::FontFamilies>();
+	// Texts of one font ask the font registry once.
+	const auto rows = Data::Font::RowsScope();
+	for (const auto &entry : layers) {
+		const auto &attribution = entry["textAttribution"];
+		if (!attribution.is_object()) {
+			continue;
+		}
+		const auto &id = attribution["fontId"];
+		families->resolve(
+			QString::fromStdString(attribution["fontName"].string_value()),
+			id.is_null() ? 0 : Util::JsonUtil::instance().jsonToInt(id));
+	}
+	fonts = std::move(families);
+	language = Global::hasSettings()
+		? Global::settings().language()
+		: Core::Settings::Language::English;
+	printDpi = Item::EditorContext::Installed()
+		? Item::EditorContext::Current().printDpi()
+		: double(Core::kDotsPerInch);
 }
 
 } // namespace Graphics
