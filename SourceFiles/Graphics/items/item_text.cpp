@@ -2267,6 +2267,10 @@ void Text::scheduleFitPixelSizeToRect() {
 		|| _syncing
 		|| _restoring) {
 		return;
+	} else if (RenderScope::Current()) {
+		// A drawn page has no event loop to wait for: it fits at once.
+		fitPixelSizeToRect();
+		return;
 	}
 	_fitPending = true;
 	if (!_fitTimer) {
