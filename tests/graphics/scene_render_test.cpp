@@ -415,9 +415,9 @@ TEST_F(SceneRenderTest, FixedLabelMatchesItsGoldenPicture) {
 	}
 }
 
-// The text kinds' print pages, drawn by the label renderer from the print
-// scene's records, equal the scene's own rendering of its items.
-TEST_F(SceneRenderTest, PrintPagesOfTheTextKindsEqualTheScenesOwnRendering) {
+// The print pages of texts and tables, drawn by the label renderer from
+// the print scene's records, equal the scene's own rendering of its items.
+TEST_F(SceneRenderTest, PrintPagesOfTextsAndTablesEqualTheScenesOwnRendering) {
 	auto editor = Tests::EditorContextForTests();
 	const auto fixture = [](const char *name) {
 		auto result = Tests::ElementFixture(name);
@@ -435,11 +435,13 @@ TEST_F(SceneRenderTest, PrintPagesOfTheTextKindsEqualTheScenesOwnRendering) {
 		{ "serial number", { fixture("serial_number.json") } },
 		{ "serial text", { fixture("text_serial.json") } },
 		{ "address", { fixture("address.json") } },
+		{ "table", { fixture("table_merged.json") } },
 		{ "all with the codes", {
 			fixture("text_free.json"),
 			fixture("time.json"),
 			fixture("serial_number.json"),
 			fixture("address.json"),
+			fixture("table_merged.json"),
 			fixture("shape.json") } },
 	};
 	for (const auto dpi : { 203, 300 }) {

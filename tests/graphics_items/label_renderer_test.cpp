@@ -4,19 +4,26 @@
 #include "Graphics/document/label_document.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_excel.h"
+#include "Graphics/items/item_table.h"
+#include "core/dots_per_millimetre.h"
 #include "element_fixture.h"
 #include "support/code_reader.h"
 #include "support/excel_workbook.h"
 #include "support/fixed_label.h"
 #include "support/label_stock.h"
 #include "support/test_artifacts.h"
+#include "table_fixture.h"
 #include "lang/lang_instance.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsScene>
 
 #include <gtest/gtest.h>
 
@@ -416,9 +423,9 @@ TEST_F(LabelRendererTest, APlaceholderTextIsLeftOff) {
 		At(203))));
 }
 
-// Every text kind with its inputs looked up on the main thread: pages
+// Every text kind and a table with its inputs looked up on the main thread: pages
 // drawn on worker threads equal the main thread's, row for row.
-TEST_F(LabelRendererTest, TextKindsDrawnOnWorkerThreadsEqualTheMainThreads) {
+TEST_F(LabelRendererTest, TextsAndTablesDrawnOnWorkerThreadsEqualTheMainThreads) {
 	auto dir = QTemporaryDir();
 	ASSERT_TRUE(dir.isValid());
 	auto document = Holding({
@@ -432,31 +439,128 @@ TEST_F(LabelRendererTest, TextKindsDrawnOnWorkerThreadsEqualTheMainThreads) {
 			{ "isMatchExcel", true },
 			{ "excelTextColumn", 0 },
 		}),
+		Tests::TableObject(1, 2, json11::Json::array{
+			Tests::Cell(0, 0, "cell", { { "fontName", "DejaVu Serif" } }),
+			Tests::Cell(0, 1, "font", { { "fontName", "DejaVu Sans Mono" } }),
+		}, { { "x", 200 }, { "y", 170 } }),
 	});
 	BindRows(document, dir);
+	// The main thread looks a document up itself; a worker draws what was
+	// looked up for it, the cells' fonts too.
+	const auto unresolved = document;
 	document.resolveForDrawing();
+	ASSERT_NE(document.fonts, nullptr);
+	EXPECT_EQ(document.fonts->cellFamily("DejaVu Serif", 0), "DejaVu Serif");
 	const auto options = At(300, {}, qint64(1767225600000));
 	auto expected = std::vector<QImage>();
 	for (auto row = 1; row != 4; ++row) {
-		expected.push_back(LabelRenderer::page(document, row, options));
+		expected.push_back(LabelRenderer::page(unresolved, row, options));
 		ASSERT_FALSE(Blank(expected.back())) << row;
 	}
 	Tests::SaveArtifact(expected.front(), "label_renderer_text_kinds");
 	ASSERT_NE(expected[0], expected[1]);
+	// Threads of Qt's own, as the print run's: a text's font engine keeps
+	// its cache trimmed by a timer, which a bare thread cannot start.
 	auto pages = std::vector<std::vector<QImage>>(3);
-	auto workers = std::vector<std::thread>();
+	auto workers = std::vector<std::unique_ptr<QThread>>();
 	for (auto &list : pages) {
-		workers.emplace_back([&] {
+		workers.emplace_back(QThread::create([&] {
 			for (auto row = 1; row != 4; ++row) {
 				list.push_back(LabelRenderer::page(document, row, options));
 			}
-		});
+		}));
+		workers.back()->start();
 	}
 	for (auto &worker : workers) {
-		worker.join();
+		worker->wait();
 	}
 	for (const auto &list : pages) {
 		EXPECT_EQ(list, expected);
+	}
+}
+
+// The grid a table item shows, painted by the canvas for a printer page
+// at `dpi` as the label's elements' area is.
+[[nodiscard]] QImage CanvasTable(const json11::Json::object &object, int dpi) {
+	const auto scale = float(dpi) / 203.f;
+	auto table = Table::fromJson(object, scale);
+	if (!table) {
+		return QImage();
+	}
+	table->setSelected(false);
+	table->setOnPrintPage(true);
+	auto scene = QGraphicsScene();
+	scene.addItem(table.get());
+	// A stored lock reaches the item one turn of the event loop later.
+	QCoreApplication::processEvents();
+	const auto k = Core::DotsPerMillimetre(dpi);
+	const auto area = QRectF(0., 0., 50. * k, 30. * k);
+	auto result = QImage(PageSize(dpi), QImage::Format_ARGB32);
+	result.fill(Qt::white);
+	{
+		auto p = QPainter(&result);
+		p.setRenderHint(QPainter::Antialiasing, false);
+		p.setRenderHint(QPainter::TextAntialiasing, false);
+		p.setPen(Qt::black);
+		scene.render(&p, QRectF(result.rect()), area, Qt::KeepAspectRatio);
+	}
+	scene.removeItem(table.get());
+	return result;
+}
+
+// A table page is its grid as the canvas paints it, whose widget no
+// worker may make: merged blocks wrap their text anew, a place with no
+// stored cell shows its border, stored lines are kept, a locked table has
+// no outer frame.
+TEST_F(LabelRendererTest, ATablePageIsItsGridAsTheCanvasPaintsIt) {
+	using Tests::Cell;
+	const auto mixed = [] {
+		auto cells = Tests::Cells(3, 3);
+		auto anchor = cells[0].object_items();
+		anchor["text"] = "a merged block wraps this text anew";
+		anchor["formItemMerge"] = json11::Json::array{ cells[1], cells[3], cells[4] };
+		return json11::Json::array{
+			anchor,
+			Cell(0, 2, "right", {
+				{ "horizontalAlign", 2 },
+				{ "isBold", true },
+				{ "isUnderLine", true } }),
+			Cell(1, 2, "two lines", {
+				{ "stringList", json11::Json::array{ "two", "lines" } },
+				{ "lineSpacing", 1.5 } }),
+			// (2, 0) is not stored.
+			Cell(2, 1, "italic", { { "isItalic", true } }),
+			Cell(2, 2, "x"),
+		};
+	}();
+	struct Case {
+		const char *name;
+		json11::Json::object table;
+	};
+	const Case cases[] = {
+		{ "grid", Tests::TableObject(2, 3, Tests::Cells(2, 3)) },
+		{ "mixed", Tests::TableObject(3, 3, mixed) },
+		{ "locked", Tests::TableObject(2, 2, Tests::Cells(2, 2), {
+			{ "locked", true } }) },
+	};
+	for (const auto dpi : { 203, 300 }) {
+		for (const auto &c : cases) {
+			const auto page = LabelRenderer::page(
+				Holding({ c.table }),
+				0,
+				At(dpi, PageSize(dpi)));
+			const auto name = QString("label_renderer_table_%1_%2"
+				).arg(c.name
+				).arg(dpi);
+			Tests::SaveArtifact(page, name);
+			ASSERT_FALSE(Blank(page)) << c.name;
+			const auto canvas = CanvasTable(c.table, dpi);
+			EXPECT_EQ(page, canvas) << c.name << ' ' << dpi;
+			if (page != canvas) {
+				page.save(QDir::tempPath() + "/" + name + ".page.png");
+				canvas.save(QDir::tempPath() + "/" + name + ".canvas.png");
+			}
+		}
 	}
 }
 

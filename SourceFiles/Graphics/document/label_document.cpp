@@ -6,6 +6,7 @@
 #include "Database/global.h"
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_document.h"
+#include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Util/json_util.h"
 #include "ui/text/text_util.h"
@@ -565,15 +566,29 @@ void LabelDocument::resolveForDrawing() {
 	auto families = std::make_shared<Item::FontFamilies>();
 	// Texts of one font ask the font registry once.
 	const auto rows = Data::Font::RowsScope();
+	const auto fontId = [](const json11::Json &id) {
+		return id.is_null() ? 0 : Util::JsonUtil::instance().jsonToInt(id);
+	};
+	const auto cell = [&](const json11::Json &object) {
+		const auto name = QString::fromStdString(
+			object["fontName"].string_value());
+		const auto id = fontId(object["fontId"]);
+		families->resolveCell(name, id, Item::LookupCellFamily(name, id));
+	};
 	for (const auto &entry : layers) {
+		for (const auto &stored : entry["formAttribution"].array_items()) {
+			cell(stored);
+			for (const auto &covered : stored["formItemMerge"].array_items()) {
+				cell(covered);
+			}
+		}
 		const auto &attribution = entry["textAttribution"];
 		if (!attribution.is_object()) {
 			continue;
 		}
-		const auto &id = attribution["fontId"];
 		families->resolve(
 			QString::fromStdString(attribution["fontName"].string_value()),
-			id.is_null() ? 0 : Util::JsonUtil::instance().jsonToInt(id));
+			fontId(attribution["fontId"]));
 	}
 	fonts = std::move(families);
 	language = Global::hasSettings()

@@ -5,12 +5,14 @@
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_document.h"
+#include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_line.h"
 #include "Graphics/items/item_qr_code.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_serial_number.h"
 #include "Graphics/items/item_shape.h"
+#include "Graphics/items/item_table.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/items/item_time.h"
 #include "base/debug_log.h"
@@ -39,7 +41,18 @@ namespace {
 constexpr auto kEditingDpi = 203;
 constexpr auto kContinuousLabel = 1;
 
-using Elements = std::vector<std::unique_ptr<Item::Base>>;
+// An element drawn by its item's paint, or a table drawn from its record:
+// the grid of a table item is a widget, which only the main thread may
+// make.
+struct Element {
+	std::unique_ptr<Item::Base> item;
+	std::optional<Item::TableDoc> table;
+
+	[[nodiscard]] double z() const {
+		return item ? item->zValue() : table->frame.z;
+	}
+};
+using Elements = std::vector<Element>;
 
 // No side may be empty, and the whole must be an image we may allocate.
 [[nodiscard]] bool Allocatable(QSize size) {
@@ -77,7 +90,8 @@ using Elements = std::vector<std::unique_ptr<Item::Base>>;
 	case Core::GraphicsType::BarCode:
 	case Core::GraphicsType::QrCode:
 	case Core::GraphicsType::Line:
-	case Core::GraphicsType::Shape: return true;
+	case Core::GraphicsType::Shape:
+	case Core::GraphicsType::Table: return true;
 	}
 	return TextKind(kind);
 }
@@ -247,6 +261,12 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 			LOG(("Render Error: element kind %1 is not drawn.").arg(kind));
 			continue;
 		}
+		if (kind == Core::GraphicsType::Table) {
+			if (auto table = Item::TableDoc::fromJson(stored, scale)) {
+				result.push_back(Element{ nullptr, std::move(table) });
+			}
+			continue;
+		}
 		const auto object = WithRow(document, stored, kind, row);
 		const auto bound = Item::ElementValue(
 			object,
@@ -283,14 +303,14 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 				excel->alignWithin(area);
 			}
 		}
-		result.push_back(std::move(item));
+		result.push_back(Element{ std::move(item) });
 	}
 	// Lower z first; equal ones in their stored order, as a scene stacks
 	// them.
 	std::stable_sort(result.begin(), result.end(), [](
-			const std::unique_ptr<Item::Base> &a,
-			const std::unique_ptr<Item::Base> &b) {
-		return a->zValue() < b->zValue();
+			const Element &a,
+			const Element &b) {
+		return a.z() < b.z();
 	});
 	return result;
 }
@@ -325,6 +345,17 @@ void Paint(QPainter &p, QGraphicsItem *item, const QTransform &base) {
 			Paint(p, child, base);
 		}
 	}
+}
+
+void PaintTable(
+		QPainter &p,
+		const Item::TableDoc &table,
+		const QTransform &base,
+		bool print) {
+	p.save();
+	p.setWorldTransform(base);
+	Item::Table::PaintRecord(p, table, print);
+	p.restore();
 }
 
 // The elements' area at `scale` (scene units of the label less its
@@ -377,7 +408,11 @@ void Draw(
 	p.setPen(Qt::black);
 	p.setClipRect(target);
 	for (const auto &element : elements) {
-		Paint(p, element.get(), base);
+		if (element.item) {
+			Paint(p, element.item.get(), base);
+		} else {
+			PaintTable(p, *element.table, base, print);
+		}
 	}
 }
 

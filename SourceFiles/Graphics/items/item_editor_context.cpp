@@ -84,6 +84,17 @@ QString FontFamilies::family(const QString &name, int fontId) const {
 	return _families.value(FamilyKey(name, fontId));
 }
 
+void FontFamilies::resolveCell(
+		const QString &name,
+		int fontId,
+		QString family) {
+	_cellFamilies.insert(FamilyKey(name, fontId), std::move(family));
+}
+
+QString FontFamilies::cellFamily(const QString &name, int fontId) const {
+	return _cellFamilies.value(FamilyKey(name, fontId));
+}
+
 RenderScope::RenderScope(const RenderInputs &inputs)
 : _previous(CurrentInputs) {
 	CurrentInputs = &inputs;

@@ -239,6 +239,10 @@ public:
 	void resolve(const QString &name, int fontId);
 	// The kept answer; empty when `name` with `fontId` was not resolved.
 	[[nodiscard]] QString family(const QString &name, int fontId) const;
+	// The same for a table cell's font (LookupCellFamily), which looks a
+	// name up before its id.
+	void resolveCell(const QString &name, int fontId, QString family);
+	[[nodiscard]] QString cellFamily(const QString &name, int fontId) const;
 
 	// The family a stored font name shows in, asking the registry and the
 	// font database now: the name when the database knows it, else the
@@ -247,6 +251,7 @@ public:
 
 private:
 	QHash<QString, QString> _families;
+	QHash<QString, QString> _cellFamilies;
 
 };
 
