@@ -511,7 +511,7 @@ TEST_F(LabelRendererTest, TextsAndTablesDrawnOnWorkerThreadsEqualTheMainThreads)
 // A table page is its grid as the canvas paints it, whose widget no
 // worker may make: merged blocks wrap their text anew, a place with no
 // stored cell shows its border, stored lines are kept, a locked table has
-// no outer frame.
+// no outer frame, a box smaller than the cells cuts them off.
 TEST_F(LabelRendererTest, ATablePageIsItsGridAsTheCanvasPaintsIt) {
 	using Tests::Cell;
 	const auto mixed = [] {
@@ -542,6 +542,12 @@ TEST_F(LabelRendererTest, ATablePageIsItsGridAsTheCanvasPaintsIt) {
 		{ "mixed", Tests::TableObject(3, 3, mixed) },
 		{ "locked", Tests::TableObject(2, 2, Tests::Cells(2, 2), {
 			{ "locked", true } }) },
+		// The grid shows within the element's box.
+		{ "box smaller than its cells", Tests::TableObject(
+			2,
+			3,
+			Tests::Cells(2, 3),
+			{ { "width", 150 }, { "height", 60 } }) },
 	};
 	for (const auto dpi : { 203, 300 }) {
 		for (const auto &c : cases) {
@@ -550,7 +556,7 @@ TEST_F(LabelRendererTest, ATablePageIsItsGridAsTheCanvasPaintsIt) {
 				0,
 				At(dpi, PageSize(dpi)));
 			const auto name = QString("label_renderer_table_%1_%2"
-				).arg(c.name
+				).arg(QString(c.name).replace(' ', '_')
 				).arg(dpi);
 			Tests::SaveArtifact(page, name);
 			ASSERT_FALSE(Blank(page)) << c.name;

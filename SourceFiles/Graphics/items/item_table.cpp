@@ -481,6 +481,15 @@ void Table::PaintRecord(QPainter &p, const TableDoc &doc, bool print) {
 	const auto empty = TableCellDoc();
 	p.save();
 	p.translate(doc.frame.rect.topLeft());
+	// The grid's viewport is the element's box in whole units, with the
+	// two units the item adds (widgetAreaRect): cells beyond it are cut.
+	p.setClipRect(
+		QRect(
+			0,
+			0,
+			int(doc.frame.rect.width()) + 2,
+			int(doc.frame.rect.height()) + 2),
+		Qt::IntersectClip);
 	// Every place of the grid, as the grid draws it: a cell not stored
 	// shows its border.
 	for (auto row = 0; row != doc.rows; ++row) {
