@@ -1,10 +1,12 @@
 #include "Graphics/document/label_renderer.h"
 
 #include "Graphics/document/label_document.h"
+#include "Graphics/document/label_pictures.h"
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_document.h"
 #include "Graphics/items/item_excel.h"
+#include "Graphics/items/item_image.h"
 #include "Graphics/items/item_line.h"
 #include "Graphics/items/item_qr_code.h"
 #include "Graphics/items/item_shape.h"
@@ -57,9 +59,31 @@ using Elements = std::vector<std::unique_ptr<Item::Base>>;
 	case Core::GraphicsType::BarCode:
 	case Core::GraphicsType::QrCode:
 	case Core::GraphicsType::Line:
-	case Core::GraphicsType::Shape: return true;
+	case Core::GraphicsType::Shape:
+	case Core::GraphicsType::Picture:
+	case Core::GraphicsType::Sticker:
+	case Core::GraphicsType::Rfid: return true;
 	}
 	return false;
+}
+
+// A picture or sticker element made of its picture as read on the main
+// thread; null, logged, for one whose picture was not read. An RFID
+// element is left off the pictures, as a print page leaves it.
+[[nodiscard]] std::unique_ptr<Item::Base> ReadOutside(
+		const Item::ElementObject &object,
+		int kind,
+		double scale,
+		const LabelPictures *pictures) {
+	if (kind == Core::GraphicsType::Rfid) {
+		return nullptr;
+	}
+	const auto shown = pictures ? pictures->find(object) : nullptr;
+	if (!shown) {
+		LOG(("Render Error: picture element without its picture."));
+		return nullptr;
+	}
+	return Item::Image::fromShown(object, scale, *shown);
 }
 
 // The record of a bound element with the cell of `row` (from 1) in its
@@ -100,7 +124,8 @@ using Elements = std::vector<std::unique_ptr<Item::Base>>;
 		int row,
 		double scale,
 		bool print,
-		const QRectF &area) {
+		const QRectF &area,
+		const LabelPictures *pictures) {
 	// A continuous label of adaptive length grows with its content
 	// instead of aligning it to its edges.
 	const auto aligns = !document.adaptiveLength
@@ -137,6 +162,9 @@ using Elements = std::vector<std::unique_ptr<Item::Base>>;
 			break;
 		case Core::GraphicsType::Shape:
 			item = Item::Shape::fromJson(object, scale);
+			break;
+		default:
+			item = ReadOutside(object, kind, scale, pictures);
 			break;
 		}
 		if (!item) {
@@ -203,6 +231,7 @@ void Draw(
 		float scale,
 		QRectF target,
 		bool print,
+		const LabelPictures *pictures,
 		double recordScale = 1.) {
 	const auto &label = document.label;
 	const auto dpi = int(float(kEditingDpi) * scale);
@@ -222,7 +251,8 @@ void Draw(
 		row,
 		double(scale) / recordScale,
 		print,
-		source);
+		source,
+		pictures);
 	const auto ratio = std::min(
 		target.width() / source.width(),
 		target.height() / source.height());
@@ -273,6 +303,7 @@ QImage LabelRenderer::page(
 		scale,
 		QRectF(result.rect()),
 		true,
+		options.pictures.get(),
 		(options.recordScale > 0.) ? options.recordScale : 1.);
 	return result;
 }
@@ -280,7 +311,8 @@ QImage LabelRenderer::page(
 QImage LabelRenderer::preview(
 		const LabelDocument &document,
 		int row,
-		QSize size) {
+		QSize size,
+		std::shared_ptr<const LabelPictures> pictures) {
 	const auto &label = document.label;
 	const auto turned = (document.pageDirect != 0);
 	const auto width = double(turned ? label.height : label.width);
@@ -306,7 +338,7 @@ QImage LabelRenderer::preview(
 		Round((height - (turned
 			? (label.editLeft + label.editRight)
 			: (label.editTop + label.editBottom))) * fit));
-	Draw(result, document, row, scale, inner, false);
+	Draw(result, document, row, scale, inner, false, pictures.get());
 	return result;
 }
 

@@ -3,9 +3,12 @@
 #include <QtCore/QSize>
 #include <QtGui/QImage>
 
+#include <memory>
+
 namespace Graphics {
 
 class LabelDocument;
+class LabelPictures;
 
 // Draws a label document: the elements' records for one data row, at a
 // resolution given here, with no scene, no database, no server and no
@@ -22,6 +25,9 @@ public:
 		// The scale the records' lengths are written at: 1 for a stored
 		// label, the page's own for the records of a print scene.
 		double recordScale = 1.;
+		// The pictures of the document's picture and sticker elements,
+		// read on the main thread; without them those are left off.
+		std::shared_ptr<const LabelPictures> pictures;
 	};
 
 	// The printer page of `row` (from 1; 0 for the document's own texts):
@@ -37,10 +43,12 @@ public:
 	[[nodiscard]] static QImage preview(
 		const LabelDocument &document,
 		int row,
-		QSize size);
+		QSize size,
+		std::shared_ptr<const LabelPictures> pictures = nullptr);
 
 	// Whether every element of the document is of a kind drawn here; the
-	// others are left off the pictures with a log line.
+	// others are left off the pictures with a log line. An RFID element
+	// is drawn as a printed page shows it: not at all.
 	[[nodiscard]] static bool drawsAll(const LabelDocument &document);
 
 };

@@ -6,6 +6,7 @@
 #include <QtGui/QImage>
 
 #include <memory>
+#include <optional>
 
 class QSvgRenderer;
 
@@ -16,7 +17,23 @@ class Image;
 namespace Graphics::Item {
 
 class ItemTopButton;
+struct ElementFrame;
 struct ImageDoc;
+
+// What a picture or sticker element shows, read once: an item made of its
+// record and this asks no file, folder or catalogue, so it may be made and
+// painted on any thread.
+struct ShownPicture {
+	// The picture file, or the sticker's copy in the sticker folder.
+	QString path;
+	// The file's own picture, and the picture shown of it (a picture
+	// file's grey or black-and-white conversion); null for a drawing.
+	QImage untouched;
+	QImage shown;
+	// A sticker drawing's file, restyled for each size it is drawn at.
+	QByteArray drawing;
+	bool sticker = false;
+};
 
 // A picture on a label: a picture file of the user (kind 0) or a sticker
 // of the catalogue (kind 2). Photographs are shown, and printed, as grey
@@ -39,6 +56,19 @@ public:
 	[[nodiscard]] static std::unique_ptr<Image> fromJson(
 		const ElementObject &object,
 		double scale);
+	// The picture the element of `object` shows, read on the main thread
+	// through the storage folders and the sticker folder; none (logged)
+	// when the record is broken or its picture is missing, is not fetched
+	// yet or does not decode, where the canvas shows the default picture.
+	// Starts no fetch and decodes the picture once.
+	[[nodiscard]] static std::optional<ShownPicture> ReadShown(
+		const ElementObject &object);
+	// The element of `object` showing `picture`, as fromJson() makes it,
+	// but touching no file and no global.
+	[[nodiscard]] static std::unique_ptr<Image> fromShown(
+		const ElementObject &object,
+		double scale,
+		const ShownPicture &picture);
 	~Image();
 
 	[[nodiscard]] int ID() const override;
@@ -130,6 +160,10 @@ protected:
 private:
 	Image();
 	explicit Image(ImageDoc &&doc);
+	Image(const ImageDoc &doc, const ShownPicture &picture);
+	// What the document gives before the picture, and after it.
+	void readSettings(const ImageDoc &doc);
+	void readPlacement(const ElementFrame &frame);
 
 	[[nodiscard]] QRectF pictureRect() const;
 	// The picture's size in the pixels of the views that show it; empty
@@ -177,6 +211,13 @@ private:
 	// default picture shown for it: written back while that shows.
 	QString _refusedPath;
 	bool _updatingTwin = false;
+
+	// Made of a ShownPicture: a sticker drawing's bytes and its restyled
+	// drawing for the last size, the item's own.
+	QByteArray _drawing;
+	std::shared_ptr<QSvgRenderer> _drawingRenderer;
+	QSize _drawingSize;
+	bool _shownSticker = false;
 
 };
 
