@@ -5,6 +5,8 @@
 #include "Graphics/document/label_pictures.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_image.h"
+#include "Graphics/items/item_rfid.h"
+#include "core/dots_per_millimetre.h"
 #include "core/settings.h"
 #include "test_item.h"
 #include "support/code_reader.h"
@@ -450,6 +452,44 @@ TEST_F(LabelRendererPictureTest, PicturesStickersAndRfidPrintAsTheCanvasItemsDo)
 	EXPECT_TRUE(LabelRenderer::drawsAll(rfid));
 	const auto blank = LabelRenderer::page(rfid, 0, At(203));
 	EXPECT_EQ(DarkPixels(blank), 0);
+}
+
+// The tag's data shows on a preview as the canvas shows the element: an
+// overlay of the label with the content in it.
+TEST_F(LabelRendererPictureTest, APreviewShowsTheRfidElementAsTheCanvasDoes) {
+	auto document = LabelDocument();
+	document.label = Tests::StockLabel();
+	document.layers = { Rfid() };
+	const auto preview = LabelRenderer::preview(document, 0, QSize(400, 240));
+	Tests::SaveArtifact(preview, "label_renderer_rfid_preview");
+	ASSERT_EQ(preview.size(), QSize(400, 240));
+
+	// 8 pixels a millimetre: the preview's elements' area is the canvas's.
+	const auto k = float(Core::DotsPerMillimetre());
+	scene.setSceneRect(QRectF(0., 0., 50. * k, 30. * k));
+	const auto item = adopt(std::make_unique<Graphics::Item::Rfid>(
+		document.layers.front().object_items(),
+		1.f,
+		false,
+		false));
+	item->setSelected(false);
+	auto canvas = QImage(QSize(400, 240), QImage::Format_ARGB32);
+	canvas.fill(Qt::white);
+	{
+		auto p = QPainter(&canvas);
+		p.setRenderHint(QPainter::Antialiasing, false);
+		p.setRenderHint(QPainter::TextAntialiasing, false);
+		p.setPen(Qt::black);
+		scene.render(&p, QRectF(canvas.rect()), scene.sceneRect(), Qt::KeepAspectRatio);
+	}
+	EXPECT_EQ(preview, canvas);
+	auto marked = 0;
+	for (auto y = 100; y != 140; ++y) {
+		for (auto x = 100; x != 300; ++x) {
+			marked += (preview.pixel(x, y) != qRgb(255, 255, 255)) ? 1 : 0;
+		}
+	}
+	EXPECT_GT(marked, 50);
 }
 
 TEST_F(LabelRendererPictureTest, MissingOrBrokenPicturesAreLeftOffThePage) {

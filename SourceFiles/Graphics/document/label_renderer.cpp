@@ -9,6 +9,7 @@
 #include "Graphics/items/item_image.h"
 #include "Graphics/items/item_line.h"
 #include "Graphics/items/item_qr_code.h"
+#include "Graphics/items/item_rfid.h"
 #include "Graphics/items/item_shape.h"
 #include "base/debug_log.h"
 #include "core/dots_per_millimetre.h"
@@ -68,22 +69,38 @@ using Elements = std::vector<std::unique_ptr<Item::Base>>;
 }
 
 // A picture or sticker element made of its picture as read on the main
-// thread; null, logged, for one whose picture was not read. An RFID
-// element is left off the pictures, as a print page leaves it.
-[[nodiscard]] std::unique_ptr<Item::Base> ReadOutside(
+// thread; null, logged, for one whose picture was not read.
+[[nodiscard]] std::unique_ptr<Item::Base> ReadPicture(
 		const Item::ElementObject &object,
-		int kind,
 		double scale,
 		const LabelPictures *pictures) {
-	if (kind == Core::GraphicsType::Rfid) {
-		return nullptr;
-	}
 	const auto shown = pictures ? pictures->find(object) : nullptr;
 	if (!shown) {
 		LOG(("Render Error: picture element without its picture."));
 		return nullptr;
 	}
 	return Item::Image::fromShown(object, scale, *shown);
+}
+
+// The tag's data is written, not printed: a page leaves the element off,
+// a preview shows it over the elements' area as the canvas does.
+[[nodiscard]] std::unique_ptr<Item::Base> ReadRfid(
+		const Item::ElementObject &object,
+		double scale,
+		bool bound,
+		bool serial,
+		bool print,
+		const QRectF &area) {
+	if (print) {
+		return nullptr;
+	}
+	auto result = std::make_unique<Item::Rfid>(
+		object,
+		float(scale),
+		bound,
+		serial);
+	result->setPageArea(area.size());
+	return result;
 }
 
 // The record of a bound element with the cell of `row` (from 1) in its
@@ -163,8 +180,12 @@ using Elements = std::vector<std::unique_ptr<Item::Base>>;
 		case Core::GraphicsType::Shape:
 			item = Item::Shape::fromJson(object, scale);
 			break;
-		default:
-			item = ReadOutside(object, kind, scale, pictures);
+		case Core::GraphicsType::Picture:
+		case Core::GraphicsType::Sticker:
+			item = ReadPicture(object, scale, pictures);
+			break;
+		case Core::GraphicsType::Rfid:
+			item = ReadRfid(object, scale, bound, serial, print, area);
 			break;
 		}
 		if (!item) {

@@ -32,7 +32,8 @@ public:
 
 	// The printer page of `row` (from 1; 0 for the document's own texts):
 	// white, the elements' area fitted into the page from its top left,
-	// the codes in whole dots. Null for a page too large to allocate.
+	// the codes in whole dots, without the RFID element. Null for a page
+	// too large to allocate.
 	[[nodiscard]] static QImage page(
 		const LabelDocument &document,
 		int row,
@@ -47,8 +48,9 @@ public:
 		std::shared_ptr<const LabelPictures> pictures = nullptr);
 
 	// Whether every element of the document is of a kind drawn here; the
-	// others are left off the pictures with a log line. An RFID element
-	// is drawn as a printed page shows it: not at all.
+	// others are left off the pictures with a log line. The RFID element
+	// counts as drawn: a page leaves it off, as a printed label shows
+	// nothing of it, and a preview shows it as the canvas does.
 	[[nodiscard]] static bool drawsAll(const LabelDocument &document);
 
 };
