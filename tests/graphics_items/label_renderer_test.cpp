@@ -357,13 +357,15 @@ protected:
 		return gWorkingDir + "Tavrio/File/User/photo.png";
 	}
 
-	// A picture in grey, the same in black and white, an outlined and a
-	// filled drawing, a raster sticker and the RFID element over all.
+	// A picture in grey, turned; the same in black and white; an outlined
+	// and a filled drawing, a raster sticker and the RFID element over all.
 	[[nodiscard]] static LabelDocument PictureLabel() {
+		auto turned = Picture(photo(), QRectF(10, 10, 150, 90), 0, 1001);
+		turned["rotationAngle"] = 20;
 		auto result = LabelDocument();
 		result.label = Tests::StockLabel();
 		result.layers = {
-			Picture(photo(), QRectF(10, 10, 150, 90), 0, 1001),
+			turned,
 			Picture(photo(), QRectF(10, 120, 150, 90), 1, 1002),
 			Sticker("http://127.0.0.1:1/s/star.svg", QRectF(180, 20, 90, 90), false, 1003),
 			Sticker("http://127.0.0.1:1/s/star.svg", QRectF(280, 20, 90, 90), true, 1004),
