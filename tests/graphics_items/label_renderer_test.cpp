@@ -549,6 +549,7 @@ TEST_F(LabelRendererPictureTest, PicturePagesOnWorkerThreadsEqualTheMainThreadsP
 	options.pictures = Graphics::LabelPictures::Read(document);
 	const auto expected = LabelRenderer::page(document, 0, options);
 	ASSERT_FALSE(expected.isNull());
+	Tests::SaveArtifact(expected, "label_renderer_pictures_threads");
 	auto pages = std::vector<QImage>(4);
 	auto workers = std::vector<std::thread>();
 	for (auto &page : pages) {
