@@ -16,6 +16,7 @@
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/tooltip.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
@@ -178,6 +179,19 @@ void RenderInto(QPainter *painter, QSvgRenderer &renderer, const QRectF &r) {
 
 } // namespace
 
+QImage PrintedCopy::of(const QImage &picture, QSize device) {
+	const auto guard = std::lock_guard(_lock);
+	if (_source != picture.cacheKey() || _image.size() != device) {
+		_source = picture.cacheKey();
+		_image = picture.scaled(
+			device,
+			Qt::IgnoreAspectRatio,
+			Qt::SmoothTransformation);
+		_image.setDevicePixelRatio(1.);
+	}
+	return _image;
+}
+
 std::shared_ptr<QSvgRenderer> StickerRenderer(
 		const QByteArray &content,
 		QSize size,
@@ -255,6 +269,7 @@ Image::Image(const ImageDoc &doc, const ShownPicture &picture) : Image() {
 	_pixelHeight = _picture.height();
 	_drawing = picture.drawing;
 	_shownSticker = picture.sticker;
+	_printedCopy = picture.printed;
 	readPlacement(doc.frame);
 }
 
@@ -346,6 +361,7 @@ std::optional<ShownPicture> Image::ReadShown(const ElementObject &object) {
 			).arg(result.path));
 		return std::nullopt;
 	}
+	result.printed = std::make_shared<PrintedCopy>();
 	return result;
 }
 
@@ -353,7 +369,10 @@ std::unique_ptr<Image> Image::fromShown(
 		const ElementObject &object,
 		double scale,
 		const ShownPicture &picture) {
-	const auto doc = ImageDoc::fromJson(object, scale);
+	// The embedded copy is checked by decoding it: the picture is given.
+	auto record = object;
+	record.erase("base64Data");
+	const auto doc = ImageDoc::fromJson(record, scale);
 	if (!doc) {
 		return nullptr;
 	}
@@ -751,7 +770,9 @@ void Image::paintRaster(QPainter *painter, const QRectF &r) {
 		const auto device = QSize(
 			std::max(qRound(mapped.width()), 1),
 			std::max(qRound(mapped.height()), 1));
-		if (picture.size() != device) {
+		if (picture.size() != device && _printedCopy) {
+			picture = _printedCopy->of(picture, device);
+		} else if (picture.size() != device) {
 			if (_printPictureSource != picture.cacheKey()
 				|| _printPicture.size() != device) {
 				_printPictureSource = picture.cacheKey();
@@ -824,13 +845,28 @@ json11::Json::object Image::serialization() const {
 			doc.data = _image->localPath();
 			doc.pictureBytes = (doc.data == ImageDoc::kDefaultPicture)
 				? QByteArray()
-				: ImageDoc::ReadPictureBytes(doc.data);
+				: pictureBytes(doc.data);
 		}
 		doc.filterType = _filterType;
 		doc.contrast = _contrast;
 		doc.aspectRatio = _isAspectRatio;
 	}
 	return doc.toJson();
+}
+
+QByteArray Image::pictureBytes(const QString &path) const {
+	const auto info = QFileInfo(path);
+	const auto size = info.exists() ? info.size() : -1;
+	const auto time = info.exists()
+		? info.lastModified().toMSecsSinceEpoch()
+		: 0;
+	if (path != _bytesPath || size != _bytesSize || time != _bytesTime) {
+		_bytes = ImageDoc::ReadPictureBytes(path);
+		_bytesPath = path;
+		_bytesSize = size;
+		_bytesTime = time;
+	}
+	return _bytes;
 }
 
 // Events.

@@ -6,6 +6,7 @@
 #include <QtGui/QImage>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class QSvgRenderer;
@@ -20,6 +21,19 @@ class ItemTopButton;
 struct ElementFrame;
 struct ImageDoc;
 
+// A picture resampled to a printer page's pixels, kept for the pages
+// after: each page is drawn by new items, on any thread.
+class PrintedCopy final {
+public:
+	[[nodiscard]] QImage of(const QImage &picture, QSize device);
+
+private:
+	std::mutex _lock;
+	qint64 _source = 0;
+	QImage _image;
+
+};
+
 // What a picture or sticker element shows, read once: an item made of its
 // record and this asks no file, folder or catalogue, so it may be made and
 // painted on any thread.
@@ -33,6 +47,7 @@ struct ShownPicture {
 	// A sticker drawing's file, restyled for each size it is drawn at.
 	QByteArray drawing;
 	bool sticker = false;
+	std::shared_ptr<PrintedCopy> printed;
 };
 
 // A picture on a label: a picture file of the user (kind 0) or a sticker
@@ -166,6 +181,8 @@ private:
 	void readPlacement(const ElementFrame &frame);
 
 	[[nodiscard]] QRectF pictureRect() const;
+	// The bytes of the picture file that the record embeds.
+	[[nodiscard]] QByteArray pictureBytes(const QString &path) const;
 	// The picture's size in the pixels of the views that show it; empty
 	// when none does.
 	[[nodiscard]] QSize shownPixels() const;
@@ -197,6 +214,15 @@ private:
 	// source and size stay: a print run draws it once per label.
 	QImage _printPicture;
 	qint64 _printPictureSource = 0;
+	// The copy shared by the items of every page, when made of a
+	// ShownPicture.
+	std::shared_ptr<PrintedCopy> _printedCopy;
+	// The bytes written for the picture file, read again only when the
+	// file changes: each print page writes the element's record.
+	mutable QString _bytesPath;
+	mutable qint64 _bytesSize = -1;
+	mutable qint64 _bytesTime = 0;
+	mutable QByteArray _bytes;
 	int _filterType = 1;
 	int _contrast = kDefaultContrast;
 	bool _isAspectRatio = true;
