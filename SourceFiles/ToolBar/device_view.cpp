@@ -1,7 +1,6 @@
 #include "ToolBar/device_view.h"
 
 #include "Database/global.h"
-#include "Dialog/confirm.h"
 #include "Dialog/device_details.h"
 #include "Dialog/layer_widget.h"
 #include "MainWindow/main_window.h"
@@ -16,6 +15,7 @@
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
+#include "ui/image/image_name.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/combination_button.h"
 #include "ui/widgets/popup_host.h"
