@@ -25,12 +25,13 @@ namespace Dialog {
 namespace {
 
 constexpr auto kSent = 200;
-
-Fn<void(int)> LoginOpener;
 constexpr auto kSearchFailed = 8;
 constexpr auto kPictureSize = 180;
 constexpr auto kTransparentSheet =
 	"QLabel{background: transparent; border: 0px;}";
+
+// What the window installed for "Go to Login" (SetLoginOpener).
+Fn<void(int)> LoginOpener;
 
 // A text as the content of a JSON string, quotes included.
 [[nodiscard]] std::string Quoted(const QString &text) {
