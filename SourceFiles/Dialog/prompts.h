@@ -23,8 +23,8 @@ class TipBox;
 [[nodiscard]] object_ptr<SelectData> MakeSelectData(
 	Workspace::Prompts::DataRequest request);
 
-// The editor's and the panels' questions asked through the dialogs of
-// the window's layer stack; the application registers it.
+// The editor's questions asked through the dialogs of the window's layer
+// stack; the application registers it.
 class LayerPrompts final : public Workspace::Prompts {
 public:
 	void showTip(

@@ -21,7 +21,7 @@ class View;
 
 namespace Workspace {
 
-// What the editor and its panels ask the user through dialogs, without
+// What the scene, views and tabs ask the user through dialogs, without
 // including them: the dialogs answer, the application gives the source.
 // Without one (a canvas shown alone, a print scene) nothing is asked and
 // no callback runs.
@@ -64,7 +64,6 @@ public:
 
 	virtual ~Prompts() = default;
 
-	// The editor's:
 	virtual void showTip(
 		const Tip &tip,
 		QWidget *parent,
@@ -121,8 +120,6 @@ public:
 		const QString &name,
 		bool local,
 		bool wait) = 0;
-
-	// The panels':
 
 	// The prompts of the running program: the application gives the
 	// source for its lifetime (nullptr removes it); null without one.
