@@ -13,8 +13,6 @@
 #include "base/debug_log.h"
 #include "core/settings.h"
 
-#include <QtGui/QFont>
-
 #include <algorithm>
 #include <vector>
 
