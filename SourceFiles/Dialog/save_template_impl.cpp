@@ -1,5 +1,8 @@
 #include "Dialog/save_template_impl.h"
 
+#include "Graphics/document/label_document.h"
+#include "Graphics/document/label_renderer.h"
+
 #include "Dialog/editor_window.h"
 #include "Net/event_tracking.h"
 
@@ -158,6 +161,23 @@ void RefreshHomeLater() {
 	if (width <= 0 || height <= 0) {
 		return QImage();
 	}
+	const auto document = scene->document(scene->excelRowIndex());
+	const auto adaptive = document.adaptiveLength
+		&& (label.labelType == kContinuousLabel);
+	if (!adaptive && Graphics::LabelRenderer::drawsAll(document)) {
+		// The records as the document writes them, the shown row's cells
+		// in its bound elements.
+		const auto picture = Graphics::LabelRenderer::preview(
+			document,
+			0,
+			QSize(width, height));
+		return (scene->background() && !scene->background()->isNull())
+			? Graphics::LabelRenderer::OverStock(
+				picture,
+				scene->background()->toImage())
+			: picture;
+	}
+	// Kinds the renderer does not draw yet are drawn by the scene.
 	auto base = QImage();
 	if (scene->background() && !scene->background()->isNull()) {
 		base = scene->background()->scaled(

@@ -100,7 +100,9 @@ using Elements = std::vector<std::unique_ptr<Item::Base>>;
 		int row,
 		double scale,
 		bool print,
-		const QRectF &area) {
+		const QRectF &area,
+		std::optional<int> serialIndex,
+		std::vector<LabelRenderer::InvalidCode> *invalid) {
 	// A continuous label of adaptive length grows with its content
 	// instead of aligning it to its edges.
 	const auto aligns = !document.adaptiveLength
@@ -146,6 +148,20 @@ using Elements = std::vector<std::unique_ptr<Item::Base>>;
 		item->setSelected(false);
 		item->setOnPrintPage(print);
 		if (const auto excel = dynamic_cast<Item::Excel*>(item.get())) {
+			if (serialIndex && excel->isMatchSerialNumber()) {
+				excel->setSerialIndex(*serialIndex);
+				excel->updateSerialNumberText();
+			}
+			if (invalid) {
+				const auto code = dynamic_cast<Item::BarCode*>(excel);
+				if (code && code->isInvalid()) {
+					invalid->push_back({
+						bound,
+						bound ? code->excelColumn() : -1,
+						code->text(),
+					});
+				}
+			}
 			if (aligns) {
 				excel->alignWithin(area);
 			}
@@ -203,6 +219,8 @@ void Draw(
 		float scale,
 		QRectF target,
 		bool print,
+		std::optional<int> serialIndex,
+		std::vector<LabelRenderer::InvalidCode> *invalid = nullptr,
 		double recordScale = 1.) {
 	const auto &label = document.label;
 	const auto dpi = int(float(kEditingDpi) * scale);
@@ -222,7 +240,9 @@ void Draw(
 		row,
 		double(scale) / recordScale,
 		print,
-		source);
+		source,
+		serialIndex,
+		invalid);
 	const auto ratio = std::min(
 		target.width() / source.width(),
 		target.height() / source.height());
@@ -273,6 +293,8 @@ QImage LabelRenderer::page(
 		scale,
 		QRectF(result.rect()),
 		true,
+		options.serialIndex,
+		options.invalid,
 		(options.recordScale > 0.) ? options.recordScale : 1.);
 	return result;
 }
@@ -280,7 +302,8 @@ QImage LabelRenderer::page(
 QImage LabelRenderer::preview(
 		const LabelDocument &document,
 		int row,
-		QSize size) {
+		QSize size,
+		std::optional<int> serialIndex) {
 	const auto &label = document.label;
 	const auto turned = (document.pageDirect != 0);
 	const auto width = double(turned ? label.height : label.width);
@@ -306,7 +329,7 @@ QImage LabelRenderer::preview(
 		Round((height - (turned
 			? (label.editLeft + label.editRight)
 			: (label.editTop + label.editBottom))) * fit));
-	Draw(result, document, row, scale, inner, false);
+	Draw(result, document, row, scale, inner, false, serialIndex);
 	return result;
 }
 
@@ -318,6 +341,22 @@ bool LabelRenderer::drawsAll(const LabelDocument &document) {
 			return !entry.is_object()
 				|| Drawn(WholeNumber(entry["type"], -1));
 		});
+}
+
+QImage LabelRenderer::OverStock(const QImage &picture, const QImage &stock) {
+	if (picture.isNull() || stock.isNull()) {
+		return picture;
+	}
+	auto result = stock.scaled(
+		picture.size(),
+		Qt::IgnoreAspectRatio,
+		Qt::FastTransformation).convertToFormat(
+			QImage::Format_ARGB32_Premultiplied);
+	auto p = QPainter(&result);
+	p.setCompositionMode(QPainter::CompositionMode_Multiply);
+	p.drawImage(result.rect(), picture);
+	p.end();
+	return result;
 }
 
 } // namespace Graphics

@@ -768,11 +768,17 @@ void BarCode::paintPlaceholder(QPainter *p, const QRectF &paint) {
 		return;
 	}
 	const auto draw = [&](QSvgRenderer &renderer, QRect rect) {
+		// The two renderers are shared by every code, and pages are drawn
+		// on several threads at once.
+		static auto guard = std::mutex();
 		auto image = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
 		image.fill(Qt::transparent);
 		auto q = QPainter(&image);
 		q.setRenderHint(QPainter::Antialiasing);
-		renderer.render(&q);
+		{
+			const auto lock = std::lock_guard(guard);
+			renderer.render(&q);
+		}
 		q.end();
 		p->drawImage(rect, image);
 	};
