@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -62,11 +63,13 @@ TEST(PrintPagePoolTest, GivesEachPageOnceInOrderWithinItsBound) {
 		auto guard = std::mutex();
 		auto started = std::vector<int>(c.last + 1);
 		auto beyond = std::atomic<int>(0);
+		auto total = std::atomic<int>(0);
 		auto pool = Dialog::PrintPagePool(c.first, c.last, [&](int page) {
 			{
 				const auto lock = std::lock_guard(guard);
 				++started[page];
 			}
+			++total;
 			if (page >= c.first + asked + c.ahead) {
 				++beyond;
 			}
@@ -81,6 +84,17 @@ TEST(PrintPagePoolTest, GivesEachPageOnceInOrderWithinItsBound) {
 		// nothing.
 		EXPECT_FALSE(pool.take(c.first + 1));
 		EXPECT_FALSE(pool.take(c.first - 1));
+
+		// Nothing taken yet: the pool fills its bound, and stops there.
+		const auto bound = std::min(c.ahead, c.last - c.first + 1);
+		const auto until = std::chrono::steady_clock::now()
+			+ std::chrono::seconds(10);
+		while (total < bound && std::chrono::steady_clock::now() < until) {
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(30));
+		EXPECT_EQ(total, bound);
+
 		for (auto page = c.first; page <= c.last; ++page) {
 			++asked;
 			const auto made = pool.take(page);
@@ -101,9 +115,8 @@ TEST(PrintPagePoolTest, GivesEachPageOnceInOrderWithinItsBound) {
 		std::max(int(std::thread::hardware_concurrency()) - 1, 1));
 }
 
-// A cancel ends a take waiting for its page, renders nothing more, and
-// the pool's end waits for the page still drawing; no page it made is
-// kept past it.
+// A cancel ends a take waiting for its page and renders nothing more; the
+// pool's end waits for the pages still drawing, and keeps no page it made.
 TEST(PrintPagePoolTest, ACancelEndsTheWaitAndRendersNothingMore) {
 	auto mutex = std::mutex();
 	auto changed = std::condition_variable();
@@ -114,45 +127,55 @@ TEST(PrintPagePoolTest, ACancelEndsTheWaitAndRendersNothingMore) {
 	// A copy of each page made: sharing its pixels with none once the
 	// pool is gone, no copy is held there.
 	auto made = std::vector<QImage>();
-	{
-		auto pool = Dialog::PrintPagePool(1, kRows, [&](int page) {
-			++started;
-			auto result = Tagged(page);
-			if (page >= 5) {
-				auto lock = std::unique_lock(mutex);
-				++drawing;
-				changed.notify_all();
-				changed.wait(lock, [&] { return release; });
-			}
-			{
-				const auto lock = std::lock_guard(mutex);
-				made.push_back(result.image);
-			}
-			++finished;
-			return result;
-		}, 2, 3);
-		for (auto page = 1; page <= 4; ++page) {
-			ASSERT_TRUE(pool.take(page).has_value()) << page;
+	auto pool = std::make_unique<Dialog::PrintPagePool>(1, kRows, [&](int page) {
+		++started;
+		auto result = Tagged(page);
+		if (page >= 5) {
+			auto lock = std::unique_lock(mutex);
+			++drawing;
+			changed.notify_all();
+			changed.wait(lock, [&] { return release; });
 		}
 		{
-			auto lock = std::unique_lock(mutex);
-			changed.wait(lock, [&] { return drawing == 2; });
-		}
-		auto canceller = std::thread([&] {
-			std::this_thread::sleep_for(std::chrono::milliseconds(50));
-			pool.cancel();
 			const auto lock = std::lock_guard(mutex);
-			release = true;
-			changed.notify_all();
-		});
-		EXPECT_FALSE(pool.take(5).has_value());
-		canceller.join();
-		EXPECT_FALSE(pool.take(5).has_value());
+			made.push_back(result.image);
+		}
+		++finished;
+		return result;
+	}, 2, 3);
+	for (auto page = 1; page <= 4; ++page) {
+		ASSERT_TRUE(pool->take(page).has_value()) << page;
 	}
-	// Pages 5 and 6 were drawing; none began after the cancel, and both
-	// were finished before the pool was gone.
+	{
+		auto lock = std::unique_lock(mutex);
+		changed.wait(lock, [&] { return drawing == 2; });
+	}
+	auto canceller = std::thread([&] {
+		std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		pool->cancel();
+	});
+	EXPECT_FALSE(pool->take(5).has_value());
+	canceller.join();
+	EXPECT_FALSE(pool->take(5).has_value());
+
+	// Pages 5 and 6 are still drawing: the pool's end waits for them.
+	auto ended = std::atomic<bool>(false);
+	auto ender = std::thread([&] {
+		pool = nullptr;
+		ended = true;
+	});
+	std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	EXPECT_FALSE(ended);
+	{
+		const auto lock = std::lock_guard(mutex);
+		release = true;
+		changed.notify_all();
+	}
+	ender.join();
+	// None began after the cancel, and both were finished.
 	EXPECT_EQ(started, 6);
 	EXPECT_EQ(finished, 6);
+	const auto lock = std::lock_guard(mutex);
 	ASSERT_EQ(made.size(), 6u);
 	for (auto &image : made) {
 		EXPECT_TRUE(image.isDetached());
