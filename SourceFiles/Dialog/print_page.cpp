@@ -79,6 +79,7 @@ PrintPage::PrintPage(std::shared_ptr<Graphics::Scene> scene)
 		const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
 		if (excel && excel->isMatchSerialNumber()) {
 			_serialItems.push_back(excel);
+			_serialFirst.push_back({ excel->text(), excel->rect(), excel->pos() });
 		}
 		const auto clock = dynamic_cast<Graphics::Item::Time*>(item);
 		if (clock && clock->isRealTime()) {
@@ -165,9 +166,20 @@ Core::Label PrintPage::show(int page, int dpi) {
 		_scene->previewExcelText(page - 1);
 		_scene->update();
 	}
-	for (const auto item : _serialItems) {
+	for (auto i = 0; i != int(_serialItems.size()); ++i) {
+		const auto item = _serialItems[i];
 		item->setSerialIndex(page - 1);
 		item->updateSerialNumberText();
+		// A code keeps the box it was read with only until its text
+		// changes: back at that text, it takes that box again, so a page
+		// is drawn the same whichever pages were shown before it.
+		const auto &first = _serialFirst[i];
+		if (item->text() == first.text
+			&& (item->rect() != first.rect || item->pos() != first.pos)) {
+			item->setRect(first.rect, false);
+			item->setPos(first.pos);
+			item->update();
+		}
 	}
 	// The clock's own tick waits for the event loop: a page made in a
 	// run's loop would show the time of an earlier page.

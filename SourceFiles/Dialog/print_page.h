@@ -173,6 +173,13 @@ private:
 	const bool _turned = false;
 	int _shownPage = 1;
 	QList<Graphics::Item::Excel*> _serialItems;
+	// Each serial item's text and box as the print scene read them.
+	struct SerialFirst {
+		QString text;
+		QRectF rect;
+		QPointF pos;
+	};
+	std::vector<SerialFirst> _serialFirst;
 	QList<Graphics::Item::Time*> _clockItems;
 
 	// The page's render, grey and canvas, kept from page to page of a run:

@@ -593,9 +593,13 @@ TEST_F(PrintRoadTest, BoundTextAndSerialPrintTheirPreviewsOnEitherRoad) {
 		const char *name = "";
 		// A continuous stock of adaptive length.
 		bool adaptive = false;
+		// The code's stored width: the editor gives a new code 160, a
+		// record read from elsewhere may hold any.
+		double codeWidth = 160.;
 	};
 	const Case cases[] = {
 		{ "fixed stock" },
+		{ "a code stored narrower", false, 150. },
 		{ "adaptive length", true },
 	};
 	const auto cells = [](const char *prefix) {
@@ -612,9 +616,8 @@ TEST_F(PrintRoadTest, BoundTextAndSerialPrintTheirPreviewsOnEitherRoad) {
 		SCOPED_TRACE(c.name);
 		const auto printer = connectPrinter(1, "PLN01", false, "Shelf");
 		ASSERT_NE(printer, nullptr);
-		// At the width the editor gives a new code, which its steps keep.
 		auto serial = Graphics::Item::BarCodeDoc();
-		serial.frame.rect = QRectF(150., 150., 160., 60.);
+		serial.frame.rect = QRectF(150., 150., c.codeWidth, 60.);
 		serial.data = "S001";
 		serial.layout = Graphics::Item::BarCodeTextBelow;
 		serial.textAttribution = json11::Json::object{ { "fontSize", 12 } };
@@ -684,7 +687,9 @@ TEST_F(PrintRoadTest, BoundTextAndSerialPrintTheirPreviewsOnEitherRoad) {
 		EXPECT_NE(text(_shown[0]), text(_shown[1]));
 		Tests::SaveArtifact(
 			_shown.back(),
-			QString("print_road_rows_%1_preview_5").arg(c.adaptive));
+			QString("print_road_rows_%1_%2_preview_5"
+			).arg(c.adaptive
+			).arg(c.codeWidth));
 
 		auto pooled = false;
 		ASSERT_TRUE(run(dialog, [&](Dialog::Progress*) {
@@ -709,7 +714,9 @@ TEST_F(PrintRoadTest, BoundTextAndSerialPrintTheirPreviewsOnEitherRoad) {
 		}
 		Tests::SaveArtifact(
 			pages.back().toImage(),
-			QString("print_road_rows_%1_printed_5").arg(c.adaptive));
+			QString("print_road_rows_%1_%2_printed_5"
+			).arg(c.adaptive
+			).arg(c.codeWidth));
 		EXPECT_TRUE(printer->violations().isEmpty())
 			<< printer->violations().join('\n').toStdString();
 		disconnectPrinter();
