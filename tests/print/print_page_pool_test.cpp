@@ -280,7 +280,8 @@ TEST_F(PrintRunPoolTest, TwentyRowsPrintTheirPreviewsInOrder) {
 
 // A run cancelled from its progress dialog, and one whose print dialog
 // closes under it, end at once: the pool is gone with the dialog and no
-// further page reaches the printer.
+// further page reaches the printer. The printer is read through its
+// copies: its session may still be talking to it.
 TEST_F(PrintRunPoolTest, ARunStopsWhenCancelledOrClosed) {
 	auto waits = Tests::ScopedWaits(20);
 	const auto printer = connectPrinter(1, "PLN01");
@@ -291,10 +292,10 @@ TEST_F(PrintRunPoolTest, ARunStopsWhenCancelledOrClosed) {
 		SCOPED_TRACE(closed ? "dialog closed" : "cancelled");
 		const auto dialog = showDialog(view);
 		ASSERT_NE(dialog, nullptr);
-		const auto first = int(printer->pages().size());
+		const auto first = printer->pagesNow();
 		dialog->printButton->clicked({}, Qt::LeftButton);
 		ASSERT_TRUE(QTest::qWaitFor([&] {
-			return int(printer->pages().size()) >= first + 2;
+			return printer->pagesNow() >= first + 2;
 		}, kRunMs));
 		ASSERT_TRUE(_dialog);
 		ASSERT_NE(_dialog->pagePool, nullptr);
@@ -308,10 +309,10 @@ TEST_F(PrintRunPoolTest, ARunStopsWhenCancelledOrClosed) {
 		}
 		ASSERT_TRUE(QTest::qWaitFor([&] { return !_dialog; }, kRunMs));
 		settle();
-		const auto after = int(printer->pages().size());
+		const auto after = printer->pagesNow();
 		QTest::qWait(300);
 		settle();
-		EXPECT_EQ(int(printer->pages().size()), after);
+		EXPECT_EQ(printer->pagesNow(), after);
 		EXPECT_LT(after, first + kRows);
 	}
 }
