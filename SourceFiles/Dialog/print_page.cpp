@@ -102,6 +102,8 @@ std::shared_ptr<const Graphics::LabelDocument> PrintPage::Prepared(
 		document.selected = std::make_shared<Data::DataExcelSelected>(
 			*document.selected);
 	}
+	// The fonts and settings the elements read, looked up here.
+	document.resolveForDrawing();
 	const auto &workbook = document.workbook;
 	if (workbook && document.selected) {
 		const auto sheet = document.selected->selectedSheet;

@@ -78,8 +78,9 @@ public:
 		bool turned);
 
 	// `document` made fit to be drawn on several threads while the main
-	// thread goes on: a selection of its own, and the selected sheet
-	// read now, on this thread, as its first read writes it.
+	// thread goes on: a selection of its own, its fonts and settings
+	// looked up, and the selected sheet read now, on this thread, as its
+	// first read writes it.
 	[[nodiscard]] static std::shared_ptr<const Graphics::LabelDocument> Prepared(
 		Graphics::LabelDocument document);
 

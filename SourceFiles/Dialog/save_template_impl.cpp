@@ -164,7 +164,13 @@ void RefreshHomeLater() {
 	const auto document = scene->document(scene->excelRowIndex());
 	const auto adaptive = document.adaptiveLength
 		&& (label.labelType == kContinuousLabel);
-	if (!adaptive && Graphics::LabelRenderer::drawsAll(document)) {
+	// The renderer's picture keeps the stock's own reading direction; a
+	// turned canvas is drawn by the scene, as it shows it.
+	const auto turned = (labelTemplate.direction()
+		== Graphics::Direction::Turned);
+	if (!adaptive
+		&& !turned
+		&& Graphics::LabelRenderer::drawsAll(document)) {
 		// The records as the document writes them, the shown row's cells
 		// in its bound elements.
 		const auto picture = Graphics::LabelRenderer::preview(

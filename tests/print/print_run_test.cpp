@@ -217,6 +217,10 @@ TEST_F(PrintRunTest, AnAdaptiveLabelPrintsAsLongAsItsElements) {
 	const auto ink = Ink(canvas);
 	EXPECT_FALSE(ink.isNull());
 	EXPECT_TRUE(canvas.rect().contains(ink));
+	// The label renderer draws the page as the scene draws its items.
+	auto drawn = QImage();
+	ASSERT_TRUE(scene->renderPage(drawn, canvas.size()));
+	EXPECT_EQ(drawn, scene->toImage(1., false, QImage(), canvas.size()));
 }
 
 TEST_F(PrintRunTest, KeptBuffersGiveTheFreshPages) {
@@ -562,8 +566,15 @@ TEST_F(PrintRunTest, TheRunPrintsTheTimeOfPrinting) {
 
 	clock.setWall(QDateTime(QDate(2026, 3, 2), QTime(11, 30, 0)));
 	ASSERT_NE(dialog->printPages, nullptr);
-	auto fresh = Dialog::PrintPage(dialog->printPages->scene());
-	const auto expected = fresh.page(1, dialog->pageOptions()).image;
+	// A page drawn again now, by the print scene while the label has one.
+	const auto &pages = *dialog->printPages;
+	const auto expected = pages.scene()
+		? Dialog::PrintPage(pages.scene()).page(1, dialog->pageOptions()).image
+		: Dialog::PrintPage::Render(
+			*pages.document(),
+			pages.turned(),
+			1,
+			dialog->pageOptions()).image;
 	ASSERT_NE(expected, shown);
 
 	const auto first = printer->pages().size();
