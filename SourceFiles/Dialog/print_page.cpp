@@ -90,9 +90,11 @@ PrintPage::PrintPage(std::shared_ptr<Graphics::Scene> scene)
 
 PrintPage::PrintPage(
 	std::shared_ptr<const Graphics::LabelDocument> document,
-	bool turned)
+	bool turned,
+	std::shared_ptr<const Graphics::LabelPictures> pictures)
 : _document(std::move(document))
-, _turned(turned) {
+, _turned(turned)
+, _pictures(std::move(pictures)) {
 	Expects(_document != nullptr);
 }
 
@@ -217,8 +219,10 @@ QImage PrintPage::Draw(
 		int page,
 		int dpi,
 		QSize size,
-		std::vector<Graphics::LabelRenderer::InvalidCode> *invalid) {
+		std::vector<Graphics::LabelRenderer::InvalidCode> *invalid,
+		std::shared_ptr<const Graphics::LabelPictures> pictures) {
 	auto options = Graphics::LabelRenderer::PageOptions();
+	options.pictures = std::move(pictures);
 	options.dpi = dpi;
 	options.size = size;
 	options.serialIndex = std::max(page - 1, 0);
@@ -241,7 +245,13 @@ QImage PrintPage::canvas(
 		return QImage();
 	}
 	if (_document) {
-		auto rendered = Draw(*_document, _shownPage, options.dpi, size, nullptr);
+		auto rendered = Draw(
+			*_document,
+			_shownPage,
+			options.dpi,
+			size,
+			nullptr,
+			_pictures);
 		if (rendered.isNull()) {
 			return QImage();
 		}
@@ -382,13 +392,20 @@ PrintedPage PrintPage::Render(
 		const Graphics::LabelDocument &document,
 		bool turned,
 		int page,
-		const PageOptions &options) {
+		const PageOptions &options,
+		std::shared_ptr<const Graphics::LabelPictures> pictures) {
 	const auto &label = document.label;
 	auto invalid = std::vector<Graphics::LabelRenderer::InvalidCode>();
 	auto made = QImage();
 	const auto size = CanvasSize(label, turned, options.dpi);
 	if (!size.isEmpty()) {
-		auto rendered = Draw(document, page, options.dpi, size, &invalid);
+		auto rendered = Draw(
+			document,
+			page,
+			options.dpi,
+			size,
+			&invalid,
+			std::move(pictures));
 		if (!rendered.isNull()) {
 			auto grey = QImage();
 			auto canvas = QImage();
@@ -416,7 +433,7 @@ PrintedPage PrintPage::Render(
 PrintedPage PrintPage::page(int page, const PageOptions &options) {
 	if (_document) {
 		_shownPage = page;
-		return Render(*_document, _turned, page, options);
+		return Render(*_document, _turned, page, options, _pictures);
 	}
 	const auto label = show(page, options.dpi);
 	const auto made = canvas(label, options);

@@ -12,6 +12,7 @@
 
 namespace Graphics {
 class LabelDocument;
+class LabelPictures;
 class Scene;
 namespace Item {
 class Excel;
@@ -73,9 +74,12 @@ class PrintPage final {
 public:
 	explicit PrintPage(std::shared_ptr<Graphics::Scene> scene);
 	// `turned`: the template's direction is turned.
+	// `pictures`: those of the document's picture and sticker elements,
+	// read on the main thread.
 	PrintPage(
 		std::shared_ptr<const Graphics::LabelDocument> document,
-		bool turned);
+		bool turned,
+		std::shared_ptr<const Graphics::LabelPictures> pictures = nullptr);
 
 	// `document` made fit to be drawn on several threads while the main
 	// thread goes on: a selection of its own, its fonts and settings
@@ -103,6 +107,9 @@ public:
 	[[nodiscard]] bool turned() const {
 		return _turned;
 	}
+	[[nodiscard]] const std::shared_ptr<const Graphics::LabelPictures> &pictures() const {
+		return _pictures;
+	}
 
 	// The page drawn from `document` with fresh buffers, touching nothing
 	// shared: what the print run's workers call.
@@ -110,7 +117,8 @@ public:
 		const Graphics::LabelDocument &document,
 		bool turned,
 		int page,
-		const PageOptions &options);
+		const PageOptions &options,
+		std::shared_ptr<const Graphics::LabelPictures> pictures = nullptr);
 	// The data row (from 1; 0 for none) of `page` of `document`: the
 	// page's own while the selection has it, else the last selected.
 	[[nodiscard]] static int RowOfPage(
@@ -163,7 +171,8 @@ private:
 		int page,
 		int dpi,
 		QSize size,
-		std::vector<Graphics::LabelRenderer::InvalidCode> *invalid);
+		std::vector<Graphics::LabelRenderer::InvalidCode> *invalid,
+		std::shared_ptr<const Graphics::LabelPictures> pictures);
 	[[nodiscard]] static QSize CanvasSize(
 		const Core::Label &label,
 		bool turned,
@@ -172,6 +181,7 @@ private:
 	const std::shared_ptr<Graphics::Scene> _scene;
 	const std::shared_ptr<const Graphics::LabelDocument> _document;
 	const bool _turned = false;
+	const std::shared_ptr<const Graphics::LabelPictures> _pictures;
 	int _shownPage = 1;
 	QList<Graphics::Item::Excel*> _serialItems;
 	// Each serial item's text and box as the print scene read them.

@@ -338,7 +338,8 @@ QImage PrintPreview::documentPreview(int page, QSize size) const {
 		document,
 		PrintPage::RowOfPage(document, page),
 		size,
-		std::max(page - 1, 0));
+		std::max(page - 1, 0),
+		printPages->pictures());
 	if (picture.isNull()) {
 		return picture;
 	}

@@ -5,6 +5,7 @@
 #include "Data/data_excel_selected.h"
 #include "Database/global.h"
 #include "Graphics/document/label_document.h"
+#include "Graphics/document/label_pictures.h"
 #include "Graphics/items/item_document.h"
 #include "Dialog/copy_line_edit.h"
 #include "Dialog/print_page_pool.h"
@@ -221,7 +222,8 @@ void PrintPreview::ensurePrintScene() {
 	if (PrintPage::DrawsAlone(*printDocument)) {
 		printPages = std::make_unique<PrintPage>(
 			printDocument,
-			(printTemplate->direction() == Graphics::Direction::Turned));
+			(printTemplate->direction() == Graphics::Direction::Turned),
+			Graphics::LabelPictures::Read(*printDocument));
 		return;
 	}
 	// Kinds the renderer does not draw yet: a print scene shows each page.
@@ -269,12 +271,18 @@ void PrintPreview::startPagePool() {
 		return;
 	}
 	const auto turned = printPages->turned();
+	const auto pictures = printPages->pictures();
 	const auto options = pageOptions();
 	pagePool = std::make_unique<PrintPagePool>(
 		firstPage,
 		lastPage,
 		[=](int page) {
-			return PrintPage::Render(*document, turned, page, options);
+			return PrintPage::Render(
+				*document,
+				turned,
+				page,
+				options,
+				pictures);
 		},
 		PrintPagePool::DefaultThreads(),
 		PrintPagePool::kDefaultAhead);

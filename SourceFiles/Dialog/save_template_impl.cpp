@@ -1,6 +1,7 @@
 #include "Dialog/save_template_impl.h"
 
 #include "Graphics/document/label_document.h"
+#include "Graphics/document/label_pictures.h"
 #include "Graphics/document/label_renderer.h"
 
 #include "Dialog/editor_window.h"
@@ -176,7 +177,9 @@ void RefreshHomeLater() {
 		const auto picture = Graphics::LabelRenderer::preview(
 			document,
 			0,
-			QSize(width, height));
+			QSize(width, height),
+			std::nullopt,
+			Graphics::LabelPictures::Read(document));
 		return (scene->background() && !scene->background()->isNull())
 			? Graphics::LabelRenderer::OverStock(
 				picture,

@@ -2,15 +2,18 @@
 
 #include "Graphics/document/label_document.h"
 #include "Graphics/items/item_address.h"
+#include "Graphics/document/label_pictures.h"
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_document.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_excel.h"
+#include "Graphics/items/item_image.h"
 #include "Graphics/items/item_line.h"
 #include "Graphics/items/item_qr_code.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_serial_number.h"
+#include "Graphics/items/item_rfid.h"
 #include "Graphics/items/item_shape.h"
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_text.h"
@@ -91,7 +94,10 @@ using Elements = std::vector<Element>;
 	case Core::GraphicsType::QrCode:
 	case Core::GraphicsType::Line:
 	case Core::GraphicsType::Shape:
-	case Core::GraphicsType::Table: return true;
+	case Core::GraphicsType::Table:
+	case Core::GraphicsType::Picture:
+	case Core::GraphicsType::Sticker:
+	case Core::GraphicsType::Rfid: return true;
 	}
 	return TextKind(kind);
 }
@@ -200,6 +206,41 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 	return result;
 }
 
+// A picture or sticker element made of its picture as read on the main
+// thread; null, logged, for one whose picture was not read.
+[[nodiscard]] std::unique_ptr<Item::Base> ReadPicture(
+		const Item::ElementObject &object,
+		double scale,
+		const LabelPictures *pictures) {
+	const auto shown = pictures ? pictures->find(object) : nullptr;
+	if (!shown) {
+		LOG(("Render Error: picture element without its picture."));
+		return nullptr;
+	}
+	return Item::Image::fromShown(object, scale, *shown);
+}
+
+// The tag's data is written, not printed: a page leaves the element off,
+// a preview shows it over the elements' area as the canvas does.
+[[nodiscard]] std::unique_ptr<Item::Base> ReadRfid(
+		const Item::ElementObject &object,
+		double scale,
+		bool bound,
+		bool serial,
+		bool print,
+		const QRectF &area) {
+	if (print) {
+		return nullptr;
+	}
+	auto result = std::make_unique<Item::Rfid>(
+		object,
+		float(scale),
+		bound,
+		serial);
+	result->setPageArea(area.size());
+	return result;
+}
+
 // The record of a bound element with the cell of `row` (from 1) in its
 // "data"; other records as they are.
 [[nodiscard]] Item::ElementObject WithRow(
@@ -247,7 +288,8 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 		bool print,
 		const QRectF &area,
 		std::optional<int> serialIndex,
-		std::vector<LabelRenderer::InvalidCode> *invalid) {
+		std::vector<LabelRenderer::InvalidCode> *invalid,
+		const LabelPictures *pictures) {
 	// A continuous label of adaptive length grows with its content
 	// instead of aligning it to its edges.
 	const auto aligns = !document.adaptiveLength
@@ -296,6 +338,13 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 			break;
 		case Core::GraphicsType::Shape:
 			item = Item::Shape::fromJson(object, scale);
+			break;
+		case Core::GraphicsType::Picture:
+		case Core::GraphicsType::Sticker:
+			item = ReadPicture(object, scale, pictures);
+			break;
+		case Core::GraphicsType::Rfid:
+			item = ReadRfid(object, scale, bound, serial, print, area);
 			break;
 		default:
 			item = ReadText(object, kind, scale, print, bound, serial);
@@ -389,6 +438,7 @@ void Draw(
 		std::optional<int> serialIndex,
 		std::vector<LabelRenderer::InvalidCode> *invalid,
 		qint64 now,
+		const LabelPictures *pictures,
 		double recordScale = 1.) {
 	const auto &label = document.label;
 	const auto dpi = int(float(kEditingDpi) * scale);
@@ -417,7 +467,8 @@ void Draw(
 		print,
 		source,
 		serialIndex,
-		invalid);
+		invalid,
+		pictures);
 	const auto ratio = std::min(
 		target.width() / source.width(),
 		target.height() / source.height());
@@ -475,6 +526,7 @@ QImage LabelRenderer::page(
 		options.serialIndex,
 		options.invalid,
 		options.now ? *options.now : crl::wall_now(),
+		options.pictures.get(),
 		(options.recordScale > 0.) ? options.recordScale : 1.);
 	return result;
 }
@@ -483,7 +535,8 @@ QImage LabelRenderer::preview(
 		const LabelDocument &document,
 		int row,
 		QSize size,
-		std::optional<int> serialIndex) {
+		std::optional<int> serialIndex,
+		std::shared_ptr<const LabelPictures> pictures) {
 	const auto &label = document.label;
 	const auto turned = (document.pageDirect != 0);
 	const auto width = double(turned ? label.height : label.width);
@@ -518,7 +571,8 @@ QImage LabelRenderer::preview(
 		false,
 		serialIndex,
 		nullptr,
-		crl::wall_now());
+		crl::wall_now(),
+		pictures.get());
 	return result;
 }
 
