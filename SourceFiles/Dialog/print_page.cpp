@@ -441,6 +441,7 @@ PrintedPage PrintPage::page(int page, const PageOptions &options) {
 		Fit(made, options),
 		CanvasRect(made.size(), options),
 		label,
+		{},
 	};
 	if (result.image.isNull()) {
 		return { QImage(), QRect(), label, {} };
