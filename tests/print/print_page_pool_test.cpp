@@ -12,6 +12,7 @@
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
 
+#include <QtCore/QDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -276,6 +277,71 @@ TEST_F(PrintRunPoolTest, TwentyRowsPrintTheirPreviewsInOrder) {
 	Tests::SaveArtifact(printed[first + kRows - 1].toImage(), "print_pool_page20");
 	EXPECT_TRUE(printer->violations().isEmpty())
 		<< printer->violations().join('\n').toStdString();
+}
+
+// A picture's pixels are read once on the main thread and reach every
+// page the pool's threads draw: the printed pages show it as the preview
+// does.
+TEST_F(PrintRunPoolTest, APictureReachesThePagesDrawnAhead) {
+	auto waits = Tests::ScopedWaits(20);
+	const auto printer = connectPrinter(1, "PLN01");
+	ASSERT_NE(printer, nullptr);
+	const auto folder = gWorkingDir + "Tavrio/File/User";
+	ASSERT_TRUE(QDir().mkpath(folder));
+	const auto path = folder + "/black.png";
+	auto black = QImage(40, 40, QImage::Format_RGB32);
+	black.fill(Qt::black);
+	ASSERT_TRUE(black.save(path));
+	const auto picture = json11::Json::object{
+		{ "type", int(Kind::Picture) },
+		{ "x", 200. },
+		{ "y", 40. },
+		{ "width", 80. },
+		{ "height", 80. },
+		{ "rotationAngle", 0 },
+		{ "locked", false },
+		{ "zIndex", 1001 },
+		{ "data", path.toStdString() },
+		{ "filterType", 0 },
+		{ "contrast", 128 },
+		{ "isAspectRatio", false },
+	};
+	const auto layers = QString::fromStdString(
+		json11::Json(json11::Json::array{ picture }).dump());
+	const auto view = openBound(
+		Rows(3),
+		Kind::QrCode,
+		0,
+		Document(QSizeF(40., 30.), 0, layers));
+	ASSERT_NE(view, nullptr);
+	const auto dialog = showDialog(view);
+	ASSERT_NE(dialog, nullptr);
+	dialog->repaint();
+	ASSERT_NE(dialog->printPages, nullptr);
+	ASSERT_EQ(dialog->printPages->scene(), nullptr);
+	auto shown = std::vector<QImage>();
+	for (auto page = 1; page <= 3; ++page) {
+		dialog->repaint();
+		shown.push_back(dialog->pageRaster());
+		dialog->nextPageButton->clicked({}, Qt::LeftButton);
+	}
+	// The picture's square is inked on the page.
+	const auto head = shown[0].width();
+	const auto left = (head - 319) / 2;
+	const auto square = QRect(left + 210, 50, 60, 60);
+	EXPECT_EQ(Ink(shown[0].copy(square)), QRect(QPoint(), square.size()));
+
+	const auto first = size_t(printer->pagesNow());
+	dialog->printButton->clicked({}, Qt::LeftButton);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !_dialog; }, kRunMs));
+	const auto &printed = printer->pages();
+	ASSERT_EQ(printed.size(), first + 3);
+	for (auto i = 0; i != 3; ++i) {
+		SCOPED_TRACE(i + 1);
+		EXPECT_EQ(
+			printed[first + i].rows,
+			Tests::ExpectedRows(shown[i], printer->raster().headBytes));
+	}
 }
 
 // A run cancelled from its progress dialog, and one whose print dialog
