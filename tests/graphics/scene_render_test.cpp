@@ -2,8 +2,11 @@
 
 #include "Database/global.h"
 #include "Database/sql_layer.h"
+#include "Graphics/document/label_document.h"
+#include "Graphics/document/label_renderer.h"
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_document_kinds.h"
+#include "Graphics/items/item_image.h"
 #include "Graphics/items/item_line.h"
 #include "Graphics/items/item_multi_select_border.h"
 #include "Graphics/items/item_qr_code.h"
@@ -17,6 +20,7 @@
 #include "styles/palette.h"
 #include "styles/style_Graphics.h"
 #include "support/code_reader.h"
+#include "graphics_items/element_fixture.h"
 #include "support/editor_context_for_tests.h"
 #include "support/fixed_label.h"
 #include "support/fake_http_server.h"
@@ -24,6 +28,7 @@
 #include "support/shared_database.h"
 #include "support/test_artifacts.h"
 #include "support/test_files.h"
+#include "support/working_folder.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
@@ -408,6 +413,138 @@ TEST_F(SceneRenderTest, FixedLabelMatchesItsGoldenPicture) {
 			AddFixedElements(*preview, scale);
 			const auto shown = preview->toImage(1., true, QImage(), QSize());
 			EXPECT_EQ(WithoutCodes(shown, *scene), WithoutCodes(page, *scene));
+		}
+	}
+}
+
+// The print pages of texts and tables, drawn by the label renderer from
+// the print scene's records, equal the scene's own rendering of its items.
+TEST_F(SceneRenderTest, PrintPagesOfTextsAndTablesEqualTheScenesOwnRendering) {
+	auto editor = Tests::EditorContextForTests();
+	const auto fixture = [](const char *name) {
+		auto result = Tests::ElementFixture(name);
+		// A mirror source would bring a twin the records do not hold.
+		result["mirrorId"] = "";
+		return json11::Json(result);
+	};
+	struct Case {
+		const char *name;
+		std::vector<json11::Json> layers;
+	};
+	const Case cases[] = {
+		{ "text", { fixture("text_free.json") } },
+		{ "time", { fixture("time.json") } },
+		{ "serial number", { fixture("serial_number.json") } },
+		{ "serial text", { fixture("text_serial.json") } },
+		{ "address", { fixture("address.json") } },
+		{ "table", { fixture("table_merged.json") } },
+		{ "all with the codes", {
+			fixture("text_free.json"),
+			fixture("time.json"),
+			fixture("serial_number.json"),
+			fixture("address.json"),
+			fixture("table_merged.json"),
+			fixture("shape.json") } },
+	};
+	for (const auto dpi : { 203, 300 }) {
+		const auto scale = float(dpi) / 203.f;
+		const auto size = QSize(
+			int(std::lround(50. * dpi / 25.4)),
+			int(std::lround(30. * dpi / 25.4)));
+		for (const auto &c : cases) {
+			auto document = Graphics::LabelDocument();
+			document.label = Tests::StockLabel();
+			document.layers = c.layers;
+			ASSERT_TRUE(Graphics::LabelRenderer::drawsAll(document));
+			auto scene = std::make_unique<Scene>(
+				MakeTemplate(StockSpec()),
+				document,
+				scale,
+				0,
+				nullptr,
+				false,
+				true,
+				false,
+				true);
+			ASSERT_EQ(scene->itemList(false).size(), c.layers.size())
+				<< c.name;
+			const auto own = scene->toImage(1., false, QImage(), size);
+			auto page = QImage();
+			ASSERT_TRUE(scene->renderPage(page, size)) << c.name;
+			const auto name = QString("scene_text_kinds_%1_%2"
+				).arg(dpi
+				).arg(QString(c.name).replace(' ', '_'));
+			Tests::SaveArtifact(page, name);
+			EXPECT_FALSE(AllOf(page, qRgb(255, 255, 255))) << c.name;
+			EXPECT_EQ(page, own) << c.name << ' ' << dpi;
+			if (page != own) {
+				own.save(QDir::tempPath() + "/" + name + ".scene.png");
+				page.save(QDir::tempPath() + "/" + name + ".page.png");
+			}
+		}
+	}
+}
+
+// A print page of pictures, a restyled sticker and the RFID element is
+// drawn by the label renderer from the scene's records, as the scene
+// itself renders it.
+TEST_F(SceneRenderTest, PicturesStickersAndRfidPrintFromTheRecordsAsTheSceneDraws) {
+	using namespace Graphics::Item;
+	auto editor = Tests::EditorContextForTests();
+	const auto folder = Tests::WorkingFolder();
+	ASSERT_TRUE(folder.valid());
+	const auto photo = gWorkingDir + "Tavrio/File/User/photo.png";
+	Tests::WriteFile(photo, Png({ 120, 60 }, QColor(40, 40, 40), QColor(170, 170, 170)));
+	Tests::WriteFile(
+		gWorkingDir + "Tavrio/File/Stickers/star.svg",
+		R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100"><path d="M50 5 L61 38 L95 38 L68 59 L79 92 L50 72 L21 92 L32 59 L5 38 L39 38 Z" fill="#ff0000"/></svg>)");
+	const auto frame = [](int type, QRectF rect, int z) {
+		return ElementObject{
+			{ "type", type },
+			{ "x", rect.x() },
+			{ "y", rect.y() },
+			{ "width", rect.width() },
+			{ "height", rect.height() },
+			{ "rotationAngle", 0 },
+			{ "locked", false },
+			{ "zIndex", z },
+			{ "isAspectRatio", false },
+		};
+	};
+	auto grey = frame(Core::GraphicsType::Picture, QRectF(10, 10, 160, 80), 1001);
+	grey["data"] = photo.toStdString();
+	grey["filterType"] = 0;
+	auto cut = frame(Core::GraphicsType::Picture, QRectF(10, 120, 160, 80), 1002);
+	cut["data"] = photo.toStdString();
+	cut["filterType"] = 1;
+	cut["contrast"] = 100;
+	auto star = frame(Core::GraphicsType::Sticker, QRectF(220, 40, 120, 120), 1003);
+	star["data"] = "http://127.0.0.1:1/s/star.svg";
+	star["stickerId"] = 9;
+	star["typeIds"] = "";
+	star["isFill"] = false;
+	star["thickness"] = 4;
+	for (const auto dpi : { 203, 300 }) {
+		const auto scale = float(dpi) / 203.f;
+		auto scene = MakeScene(StockSpec(), Kind::Print, scale);
+		for (const auto &object : { grey, cut, star }) {
+			auto item = Image::fromJson(object, scale);
+			ASSERT_NE(item, nullptr);
+			scene->addItem(item.release());
+		}
+		ASSERT_NE(scene->addRfid(), nullptr);
+		ASSERT_TRUE(Graphics::LabelRenderer::drawsAll(scene->document(0)));
+		const auto size = QSize(
+			int(std::lround(50. * dpi / 25.4)),
+			int(std::lround(30. * dpi / 25.4)));
+		const auto page = scene->toImage(1., false, QImage(), size);
+		Tests::SaveArtifact(page, QString("scene_render_pictures_%1").arg(dpi));
+		EXPECT_FALSE(AllOf(page, qRgb(255, 255, 255))) << dpi;
+		// Twice: the second page takes the pictures the first one read.
+		for (auto i = 0; i != 2; ++i) {
+			auto canvas = QImage();
+			ASSERT_TRUE(scene->renderPage(canvas, size)) << dpi;
+			EXPECT_EQ(canvas, page) << dpi << " page " << i;
 		}
 	}
 }

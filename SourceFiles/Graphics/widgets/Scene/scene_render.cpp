@@ -1,5 +1,6 @@
 #include "Graphics/widgets/Scene/scene.h"
 
+#include "Graphics/document/label_pictures.h"
 #include "Graphics/document/label_renderer.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_multi_select_border.h"
@@ -140,13 +141,16 @@ QImage Scene::toImage(
 bool Scene::renderPage(QImage &canvas, QSize size) {
 	// The label renderer draws the page from the elements' records; the
 	// kinds it does not draw yet are still rendered by this scene.
-	if (_printScene && !_adaptiveContinuousLabel) {
+	if (_printScene) {
 		const auto page = document(_excelRowIndex);
 		if (LabelRenderer::drawsAll(page)) {
 			auto options = LabelRenderer::PageOptions();
 			options.dpi = int(std::lround(_scale * Core::kDotsPerInch));
 			options.size = size;
 			options.recordScale = _scale;
+			// Pictures already read are kept; a new one is read here.
+			_pagePictures = LabelPictures::Read(page, _pagePictures.get());
+			options.pictures = _pagePictures;
 			canvas = LabelRenderer::page(page, 0, options);
 			return !canvas.isNull();
 		}
