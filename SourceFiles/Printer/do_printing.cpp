@@ -312,6 +312,7 @@ void doPrinting::printTask(int generation) {
 			&& (_generation == generation);
 	};
 	auto idle = 0;
+	auto lost = false;
 	while (_connected && !isRunUpdateTask) {
 		_queueChanged.wait_for(lock, Wait(kIdleWait), [&] {
 			return !_queue.empty() || !live();
@@ -335,21 +336,33 @@ void doPrinting::printTask(int generation) {
 			const auto alive = heartbeat_check(1);
 			lock.lock();
 			if (!alive) {
+				lost = true;
 				break;
 			}
 		}
 	}
-	// Jobs left behind by a lost connection are reported, never dropped.
+	// Jobs left behind by a lost connection are reported, never dropped:
+	// one queued while the failing heartbeat ran would otherwise wait for
+	// the next connection and print on whatever printer that is.
 	auto left = std::deque<PrintJob>();
-	if (!_connected) {
+	if (!_connected || lost) {
 		std::swap(left, _queue);
 	}
 	lock.unlock();
+	// A printer that went silent or garbled its heartbeat's reply is told
+	// as such, as the exchange that dropped the link tells it.
+	const auto failure = _linkFailure.load();
+	const auto told = lost
+		&& (failure == ExchangeFailure::Silent
+			|| failure == ExchangeFailure::Garbled);
+	if (told) {
+		_jobExchange = failure;
+	}
 	for (const auto &job : left) {
 		notifyPrintProgress(
 			job.progressIndex,
 			job.labelIndex,
-			kPrintDisconnected);
+			told ? kPrintFailed : kPrintDisconnected);
 	}
 
 	if (!isRunUpdateTask && _generation == generation) {

@@ -112,7 +112,8 @@ public:
 		int length,
 		int *replyLength,
 		bool skipStatus);
-	// How long a Bluetooth exchange waits for the whole reply.
+	// How long a Bluetooth exchange waits for the link's thread to take
+	// its frame, and then for the whole reply.
 	static constexpr auto kBluetoothReplyWait
 		= PrinterExchange::kBluetoothReplyWait;
 	// The Bluetooth exchange: 0 on success, -1 when it cannot start (no

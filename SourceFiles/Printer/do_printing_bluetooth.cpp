@@ -20,7 +20,6 @@
 namespace Ui::Platform {
 namespace {
 
-constexpr auto kSendWaitMs = crl::time(2000);
 constexpr auto kStopCheckMs = crl::time(10);
 
 enum class SendOutcome {
@@ -63,11 +62,13 @@ struct PostedSend {
 		state->done.notify_all();
 	}, Qt::QueuedConnection);
 
+	// The link's thread is given as long to take the frame as the printer
+	// is given to answer it: a busy main thread is no silent printer.
+	const auto limit = crl::wait(doPrinting::kBluetoothReplyWait);
 	const auto start = crl::now();
 	auto lock = std::unique_lock(state->mutex);
 	while (state->outcome == SendOutcome::Waiting) {
-		if (session->bluetoothStopping()
-			|| crl::now() - start > crl::wait(kSendWaitMs)) {
+		if (session->bluetoothStopping() || crl::now() - start > limit) {
 			state->abandoned = true;
 			return SendOutcome::Failed;
 		}

@@ -54,8 +54,14 @@ protected:
 		EditorWindowSuite::SetUp();
 		ASSERT_TRUE(_folder.valid());
 		Data::Login::getInstance()->setToken(QString());
+		// Nothing may cover the window while a test clicks the popup: a
+		// click would land outside it and close it. The editor's first-use
+		// guide would come half a second after the view shows, and the
+		// server's look-up of the unknown stock shows a loading box.
+		_application.settings().editorGuideDone = 1;
 		_view = open(Tests::CustomDocument());
 		ASSERT_NE(_view, nullptr);
+		ASSERT_TRUE(Tests::SpinUntil([&] { return !topLayer(); }));
 		QDir().mkpath(DataImport().excelFolder);
 	}
 	void TearDown() override {
@@ -152,6 +158,7 @@ TEST_F(ExcelImportListTest, BatchModeChecksRowsAndSummarises) {
 	addHistory("c.xlsx");
 	const auto popup = makePopup(true);
 	popup->showWidget();
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !popup->graphicsEffect(); }));
 	popup->refreshByDeleteExcelHistory(true);
 	const auto all = popup->findChild<QCheckBox*>("allCheckBox");
 	ASSERT_NE(all, nullptr);
@@ -168,6 +175,8 @@ TEST_F(ExcelImportListTest, BatchModeChecksRowsAndSummarises) {
 			{},
 			rect.center() + QPoint(rect.width() / 4, 0));
 	}
+	// Inside the popup: no fade-out began.
+	EXPECT_EQ(popup->graphicsEffect(), nullptr);
 	EXPECT_TRUE(row(popup, 0)->checkBox()->isChecked());
 	EXPECT_FALSE(row(popup, 1)->checkBox()->isChecked());
 	EXPECT_TRUE(row(popup, 2)->checkBox()->isChecked());

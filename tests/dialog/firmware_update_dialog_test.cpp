@@ -125,8 +125,9 @@ TEST_F(FirmwareUpdateWindow, FromTheBadgeToAnUpdatedPrinterOverBluetooth) {
 		QCoreApplication::processEvents();
 		preFix = saved;
 	});
-	// Restarts and reconnections run on other threads; a reply is
-	// waited for in full.
+	// Restarts and reconnections run on other threads; a frame's hand-off
+	// to the link and its reply are waited for in full: the main thread
+	// that takes the heartbeat's frame is busy opening the dialogs.
 	_waits.reset();
 	_waits.emplace(10);
 	_waits->keep(doPrinting::kBluetoothReplyWait);
