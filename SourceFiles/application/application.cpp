@@ -38,6 +38,7 @@
 #include "Net/event_tracking.h"
 #include "Util/code_symbol.h"
 #include "ui/style/style_core.h"
+#include "ui/style/style_core_font.h"
 #include "MainWindow/menu_bar.h"
 #include "ui/widgets/line_edit.h"
 #include "ui/widgets/popup_host.h"
@@ -452,6 +453,8 @@ void Application::run() {
 		_splash = nullptr;
 	}
 	startStep(StartStep::SplashFinished);
+
+	style::internal::CheckStartedFonts();
 
 	warnIfDatabaseUnusable();
 	offerCrashRecovery();
