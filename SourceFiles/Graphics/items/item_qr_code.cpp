@@ -132,8 +132,9 @@ QrCode::QrCode(const QrCodeDoc &doc, const Flags &flags)
 		return std::min(stored, double(kMaxContentSide));
 	};
 	setZValue(doc.frame.z);
-	// The stored level from the start: the symbol is encoded once, for
-	// it, instead of first for the default level.
+	// The stored format and level from the start: the symbol is encoded
+	// once, for them, instead of first for the defaults.
+	_format = doc.codes;
 	_errorLevel = doc.errorCorrectionLevel;
 	setText(doc.data);
 	setFormat(doc.codes);
