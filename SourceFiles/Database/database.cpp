@@ -4,11 +4,13 @@
 #include "Database/sql_layer.h"
 #include "base/debug_log.h"
 #include "core/settings.h"
+#include "crl/crl_on_main.h"
 
 #include <QtCore/QDebug>
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 namespace Database {
 namespace {
@@ -17,6 +19,11 @@ constexpr auto kKeySettingName = "TAVRIO_LOCAL_DATABASE_KEY";
 constexpr auto kDefaultKey = "qultrabe";
 
 std::atomic<int> OpenedTimes = 0;
+
+// What waits for the first open to end, and whether it has.
+std::mutex OpenWaitersMutex;
+std::vector<Fn<void()>> OpenWaiters;
+bool Opened = false;
 
 } // namespace
 
@@ -58,8 +65,28 @@ Database &Database::instance() {
 		result->_impl->init(PathFor(gWorkingDir), KeySetting());
 		++OpenedTimes;
 		_instance = result;
+		auto waiting = std::vector<Fn<void()>>();
+		{
+			const auto lock = std::lock_guard(OpenWaitersMutex);
+			Opened = true;
+			waiting = std::move(OpenWaiters);
+		}
+		for (auto &callback : waiting) {
+			crl::post_main(std::move(callback));
+		}
 	});
 	return *_instance;
+}
+
+void Database::WhenOpen(Fn<void()> callback) {
+	{
+		const auto lock = std::lock_guard(OpenWaitersMutex);
+		if (!Opened) {
+			OpenWaiters.push_back(std::move(callback));
+			return;
+		}
+	}
+	callback();
 }
 
 Sql::Connection &Database::handle() const {

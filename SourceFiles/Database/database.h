@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/basic_types.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
@@ -16,6 +18,14 @@ class Connection;
 class Database final {
 public:
 	[[nodiscard]] static Database &instance();
+
+	// Runs `callback` on the main thread once the first instance() call,
+	// made on any thread, has opened the file: at once when it has, else
+	// later from the main queue. It opens nothing itself, so a reader
+	// that may wait (the lists the window shows as it starts) does not
+	// hold the main thread while the file is keyed beside the start.
+	// Main thread only.
+	static void WhenOpen(Fn<void()> callback);
 
 	[[nodiscard]] Sql::Connection &handle() const;
 

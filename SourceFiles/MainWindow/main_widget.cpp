@@ -1,6 +1,7 @@
 #include "MainWindow/main_widget.h"
 
 #include "Data/data_login.h"
+#include "Database/database.h"
 #include "Database/global.h"
 #include "Dialog/confirm.h"
 #include "Dialog/identify_images.h"
@@ -248,7 +249,12 @@ MainWidget::MainWidget(
 
 	_homePageShown = true;
 	applyWorkspaceLayout();
-	_homePage->rightView().gridView()->reloadData();
+	// The home page lists what the database holds: the window shows at
+	// once, and the lists fill in when the file, keyed beside the start,
+	// is open.
+	Database::Database::WhenOpen(crl::guard(this, [=] {
+		_homePage->rightView().gridView()->reloadData();
+	}));
 	_homePage->raise();
 	Ui::Platform::_notifyMenuOption.fire(Ui::Platform::kMenuOptionNoDocument);
 

@@ -250,7 +250,7 @@ QPointer<Graphics::View> MainWidget::loadTemplateFromFile(
 		showLoadFailure(path, "a text is too long", refusal);
 		return nullptr;
 	}
-	TemplateUtil().downFont(text);
+	TemplateUtil().downFont(document);
 	labelTemplate->templateId = index;
 	labelTemplate->storageKind = int(Graphics::StorageKind::Local);
 	labelTemplate->linkedFilePath = path;

@@ -1,6 +1,8 @@
 #include "TabBar/tab_bar.h"
 
 #include "Data/data_login.h"
+#include "Database/database.h"
+#include "crl/crl_guards.h"
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
@@ -73,18 +75,21 @@ void RightPanel::prepare() {
 	layout->addWidget(_newLabel.data());
 	layout->addWidget(_newMenu.data());
 
-	// The menu offers the recently used labels among its ways.
+	// The menu offers the recently used labels among its ways. They are
+	// read once the database is open: it opens beside the start, and the
+	// window shows without waiting for it.
 	const auto login = Data::Login::getInstance();
-	login->initRecentlyUsed(QString());
-	auto recent = Data::Login::TemplateList();
-	login->getTemplatesData(Data::Login::kListRecent, recent);
-	if (recent.empty()) {
-		_newMenu->hide();
-	}
+	_newMenu->hide();
 	login->recentEmptyChanged(
 	) | rpl::with_next([=](bool empty) {
 		_newMenu->setVisible(!empty);
 	}, lifetime());
+	Database::Database::WhenOpen(crl::guard(this, [=] {
+		login->initRecentlyUsed(QString());
+		auto recent = Data::Login::TemplateList();
+		login->getTemplatesData(Data::Login::kListRecent, recent);
+		_newMenu->setVisible(!recent.empty());
+	}));
 
 	_newLabel->clickEvents(
 	) | rpl::with_next([=] {

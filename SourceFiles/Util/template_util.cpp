@@ -411,15 +411,30 @@ void TemplateUtil::loadWithWorkbook(
 	}
 }
 
-auto TemplateUtil::DocumentFonts(const QString &json)
--> std::vector<DocumentFont> {
+namespace {
+
+// The document whose fonts are asked for, or nothing when it is no JSON.
+[[nodiscard]] std::optional<Json> FontsDocument(const QString &json) {
 	auto error = std::string();
-	const auto root = Json::parse(json.toStdString(), error);
+	auto root = Json::parse(json.toStdString(), error);
 	if (!error.empty()) {
 		LOG(("Template Error: no fonts taken from a document that is no "
 			"JSON: %1").arg(QString::fromStdString(error)));
-		return {};
+		return std::nullopt;
 	}
+	return root;
+}
+
+} // namespace
+
+auto TemplateUtil::DocumentFonts(const QString &json)
+-> std::vector<DocumentFont> {
+	const auto root = FontsDocument(json);
+	return root ? DocumentFonts(*root) : std::vector<DocumentFont>();
+}
+
+auto TemplateUtil::DocumentFonts(const Json &root)
+-> std::vector<DocumentFont> {
 	const auto &util = Util::JsonUtil::instance();
 	// Each font once: one that cannot be fetched now would otherwise be
 	// waited for again for every element naming it.
@@ -466,7 +481,13 @@ auto TemplateUtil::DocumentFonts(const QString &json)
 
 void TemplateUtil::downFont(const QString &json) {
 	DEBUG_LOG(("TemplateUtil::downFont~~ %1").arg(json));
-	for (const auto &font : DocumentFonts(json)) {
+	if (const auto root = FontsDocument(json)) {
+		downFont(*root);
+	}
+}
+
+void TemplateUtil::downFont(const Json &document) {
+	for (const auto &font : DocumentFonts(document)) {
 		const auto fileName = FontFileName(font.url);
 		downFont(
 			font.id,

@@ -138,8 +138,12 @@ public:
 	// nothing when the document is no JSON.
 	[[nodiscard]] static std::vector<DocumentFont> DocumentFonts(
 		const QString &json);
-	// Makes every font the template document names available.
+	[[nodiscard]] static std::vector<DocumentFont> DocumentFonts(
+		const json11::Json &document);
+	// Makes every font the template document names available; a caller
+	// that has read the document already hands it over read.
 	void downFont(const QString &json);
+	void downFont(const json11::Json &document);
 	// Makes one font available: a recorded one is registered from its
 	// file, a new one downloaded (from `fontUrl`, else from the address
 	// the catalogue gives), registered and recorded. The file is named

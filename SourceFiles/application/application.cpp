@@ -39,6 +39,7 @@
 #include "Net/event_tracking.h"
 #include "Util/code_symbol.h"
 #include "ui/style/style_core.h"
+#include "ui/style/style_core_font.h"
 #include "MainWindow/menu_bar.h"
 #include "ui/widgets/line_edit.h"
 #include "ui/widgets/popup_host.h"
@@ -458,6 +459,8 @@ void Application::run() {
 		_splash = nullptr;
 	}
 	startStep(StartStep::SplashFinished);
+
+	style::internal::CheckStartedFonts();
 
 	warnIfDatabaseUnusable();
 	offerCrashRecovery();

@@ -1,6 +1,15 @@
 #include "MainWindow/main_widget.h"
 
+#include "Database/dao.h"
+#include "Database/database.h"
+#include "Database/sql_layer.h"
+#include "MainWindow/home/grid_view.h"
+#include "MainWindow/home/template_item.h"
+#include "MainWindow/home_page.h"
+#include "TabBar/tab_bar.h"
+#include "core/settings.h"
 #include "lang/lang_instance.h"
+#include "ui/widgets/buttons.h"
 
 #include "ui/platform/menu_streams.h"
 #include "ui/style/style_core.h"
@@ -8,11 +17,15 @@
 #include "rpl/with_next.h"
 #include "support/child_check.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QEventLoop>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -129,6 +142,56 @@ TEST(MainWidgetMenuDeathTest, TriggeredCommandsReachTheWidget) {
 		});
 		QTimer::singleShot(10000, [&] { loop.exit(1); });
 		return loop.exec();
+	};
+	EXPECT_EXIT(Tests::EndChild(run()), ::testing::ExitedWithCode(0), "");
+}
+
+// The local database is keyed beside the start: the window is built
+// without waiting for it, and what it lists from it (the home page's
+// recent templates, the tab strip's menu of them) follows once it is
+// open. A fresh process, where nothing has opened the database yet.
+TEST(MainWidgetStartDeathTest, TheWindowIsBuiltBeforeTheDatabaseOpens) {
+	const auto run = [] {
+		gWorkingDir = QDir::currentPath() + "/start/";
+		const auto path = Database::Database::PathFor(gWorkingDir);
+		CHILD_CHECK(QDir().mkpath(QFileInfo(path).absolutePath()));
+		{
+			// Written as an earlier run left it, without opening the
+			// process's database.
+			const auto file = Database::Database::Open(
+				path,
+				Database::Database::KeySetting());
+			auto row = Database::Dao::RecentlyUsed();
+			row.isAutoIncrement = true;
+			row.templateId = 7;
+			row.templateName = "Shelf";
+			row.labelSize = "40*30mm";
+			row.labelType = 1;
+			row.udt = 1700000000;
+			CHILD_CHECK(file && file->insertObject("recentlyUsed", row));
+		}
+		style::internal::StartFonts();
+		style::StartManager(100);
+		const auto pack = LanguagePack();
+		auto widget = MainWidget(nullptr, nullptr);
+		const auto grid = widget.homePage()->rightView().gridView();
+		const auto menu = widget.tabBar()->rightPanel()->menuButton();
+		CHILD_CHECK(Database::Database::OpenCount() == 0);
+		CHILD_CHECK(grid->items().empty());
+		CHILD_CHECK(menu->isHidden());
+
+		std::thread([] { (void)Database::Database::instance(); }).join();
+		CHILD_CHECK(QTest::qWaitFor([&] { return !grid->items().empty(); }));
+		CHILD_CHECK(grid->items().size() == 1);
+		CHILD_CHECK(grid->items().front()->record().templateId == 7);
+		CHILD_CHECK(!menu->isHidden());
+
+		// Open now: a second window lists them as it is built.
+		auto second = MainWidget(nullptr, nullptr);
+		CHILD_CHECK(second.homePage()->rightView().gridView()->items().size()
+			== 1);
+		CHILD_CHECK(!second.tabBar()->rightPanel()->menuButton()->isHidden());
+		return 0;
 	};
 	EXPECT_EXIT(Tests::EndChild(run()), ::testing::ExitedWithCode(0), "");
 }

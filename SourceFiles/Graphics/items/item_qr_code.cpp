@@ -112,7 +112,6 @@ QrCode::QrCode(
 	setText(kNewItemText);
 	setPos(position);
 	loadPlaceholder();
-	_errorIconRenderer = std::make_unique<QSvgRenderer>(QString(kErrorIcon));
 	updateCode(QRectF(
 		std::trunc(rect().x()),
 		std::trunc(rect().y()),
@@ -133,6 +132,10 @@ QrCode::QrCode(const QrCodeDoc &doc, const Flags &flags)
 		return std::min(stored, double(kMaxContentSide));
 	};
 	setZValue(doc.frame.z);
+	// The stored format and level from the start: the symbol is encoded
+	// once, for them, instead of first for the defaults.
+	_format = doc.codes;
+	_errorLevel = doc.errorCorrectionLevel;
 	setText(doc.data);
 	setFormat(doc.codes);
 	setRect(QRectF(rect().topLeft(), QSizeF(
@@ -152,7 +155,6 @@ QrCode::QrCode(const QrCodeDoc &doc, const Flags &flags)
 	if (EditorContext::Installed()) {
 		moveAlign();
 	}
-	_errorIconRenderer = std::make_unique<QSvgRenderer>(QString(kErrorIcon));
 }
 
 std::unique_ptr<QrCode> QrCode::fromJson(
@@ -243,10 +245,9 @@ void QrCode::setErrorCorrectionLevel(int level) {
 }
 
 void QrCode::loadPlaceholder() {
-	_placeholderRenderer = std::make_unique<QSvgRenderer>(QString(
-		(_format == QrcodeFormat::Pdf417Format)
-			? kPdf417Placeholder
-			: kQrPlaceholder));
+	// Parsed when first drawn, for the format of that time: a document's
+	// codes with content never draw it.
+	_placeholderRenderer = nullptr;
 }
 
 void QrCode::updatePaintRect() {
@@ -446,6 +447,16 @@ void QrCode::paintAsPrinted(QPainter *painter) {
 
 void QrCode::paintPlaceholder(QPainter *painter) {
 	const auto content = paintRect();
+	if (!_placeholderRenderer) {
+		_placeholderRenderer = std::make_unique<QSvgRenderer>(QString(
+			(_format == QrcodeFormat::Pdf417Format)
+				? kPdf417Placeholder
+				: kQrPlaceholder));
+	}
+	if (!_errorIconRenderer) {
+		_errorIconRenderer = std::make_unique<QSvgRenderer>(
+			QString(kErrorIcon));
+	}
 	if (_placeholderRenderer && _placeholderRenderer->isValid()) {
 		const auto picture = RenderSvg(*_placeholderRenderer, QSize(
 			int(std::round(content.width())),

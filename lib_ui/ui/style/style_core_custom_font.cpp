@@ -57,9 +57,9 @@ const QString &MonospaceFont() {
 	return family;
 }
 
-void LoadCustomFont(const QString &filePath, const QString &family, int flags) {
+bool LoadCustomFont(const QString &filePath, const QString &family, int flags) {
 	// Several font types share a file: it is added to the database once,
-	// each later type only checks that its face resolves.
+	// each later type only checks that the file holds its family.
 	static auto added = std::map<QString, int>();
 	const auto known = added.find(filePath);
 	const auto id = (known != end(added))
@@ -67,23 +67,21 @@ void LoadCustomFont(const QString &filePath, const QString &family, int flags) {
 		: QFontDatabase::addApplicationFont(filePath);
 	if (id < 0) {
 		LOG(("Font Error: could not add '%1'.").arg(filePath));
-		return;
+		return false;
 	}
 	added.emplace(filePath, id);
-	auto found = false;
 	for (const auto &loaded : QFontDatabase::applicationFontFamilies(id)) {
 		LOG(("Font: from '%1' loaded '%2'").arg(filePath, loaded));
 		if (SameFamily(loaded, family)) {
-			found = true;
-			break;
+			return true;
 		}
 	}
-	if (!found) {
-		LOG(("Font Error: could not locate '%1' font in '%2'."
-			).arg(family, filePath));
-		return;
-	}
+	LOG(("Font Error: could not locate '%1' font in '%2'."
+		).arg(family, filePath));
+	return false;
+}
 
+void CheckCustomFont(const QString &family, int flags) {
 	auto font = QFont(family);
 	font.setWeight((flags & FontBold) ? QFont::Bold : QFont::Normal);
 	font.setItalic(flags & FontItalic);

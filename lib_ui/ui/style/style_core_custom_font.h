@@ -25,8 +25,13 @@ namespace internal {
 	const QString &systemFamily);
 
 // Adds one font file to the application's font database and checks that
-// `family` resolves to it; every problem is logged, none stops the start.
-void LoadCustomFont(const QString &filePath, const QString &family, int flags);
+// it holds `family`; true when it does. Every problem is logged, none
+// stops the start.
+bool LoadCustomFont(const QString &filePath, const QString &family, int flags);
+
+// Logs when `family` with `flags` does not resolve to itself or has no
+// height. Resolving loads a font engine, a fontconfig match each.
+void CheckCustomFont(const QString &family, int flags);
 
 } // namespace internal
 } // namespace style

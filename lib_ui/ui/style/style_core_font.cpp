@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace style {
@@ -91,6 +92,9 @@ std::map<uint32_t, FontData*> fontsMap;
 QStringList fontFamilies;
 std::map<QString, int> fontFamilyMap;
 
+// The packed fonts StartFonts() loaded, not yet checked to resolve.
+std::vector<std::pair<QString, int>> UncheckedFonts;
+
 [[nodiscard]] int RoundMetric(double value) {
 	return static_cast<int>(base::SafeRound(value));
 }
@@ -115,16 +119,19 @@ void StartFonts() {
 	for (auto i = 0; i != kFontTypesCount; ++i) {
 		const auto name = QString(FontTypeNames[i]);
 		const auto flags = FontTypeFlags[i];
-		if (*FontTypeFiles[i]) {
-			LoadCustomFont(FontPath(FontTypeFiles[i]), name, flags);
+		if (*FontTypeFiles[i]
+			&& LoadCustomFont(FontPath(FontTypeFiles[i]), name, flags)) {
+			UncheckedFonts.emplace_back(name, flags);
 		}
 		Overrides[i] = name;
 
 		const auto fallback = QString(FontTypePersianFallback[i]);
-		LoadCustomFont(
-			FontPath(FontTypePersianFallbackFiles[i]),
-			fallback,
-			flags);
+		if (LoadCustomFont(
+				FontPath(FontTypePersianFallbackFiles[i]),
+				fallback,
+				flags)) {
+			UncheckedFonts.emplace_back(fallback, flags);
+		}
 		QFont::insertSubstitution(name, fallback);
 	}
 	for (const auto name : FontTypeNames) {
@@ -139,6 +146,12 @@ void StartFonts() {
 	auto appFont = QGuiApplication::font();
 	appFont.setStyleStrategy(QFont::PreferQuality);
 	QGuiApplication::setFont(appFont);
+}
+
+void CheckStartedFonts() {
+	for (const auto &[family, flags] : std::exchange(UncheckedFonts, {})) {
+		CheckCustomFont(family, flags);
+	}
 }
 
 void DestroyFonts() {

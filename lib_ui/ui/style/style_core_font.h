@@ -25,6 +25,11 @@ namespace internal {
 // Loads the packed fonts and registers their substitutions, once.
 void StartFonts();
 
+// Checks, once, that each packed font StartFonts() loaded resolves to
+// itself, logging those that do not: each check loads a font engine the
+// interface may never use, so the start makes them after the window is up.
+void CheckStartedFonts();
+
 // Empties the font map; the records stay readable, since the values of the
 // style modules, made once per process, keep pointing at them.
 void DestroyFonts();
