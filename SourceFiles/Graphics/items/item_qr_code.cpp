@@ -111,8 +111,6 @@ QrCode::QrCode(
 	}
 	setText(kNewItemText);
 	setPos(position);
-	loadPlaceholder();
-	_errorIconRenderer = std::make_unique<QSvgRenderer>(QString(kErrorIcon));
 	updateCode(QRectF(
 		std::trunc(rect().x()),
 		std::trunc(rect().y()),
@@ -152,7 +150,6 @@ QrCode::QrCode(const QrCodeDoc &doc, const Flags &flags)
 	if (EditorContext::Installed()) {
 		moveAlign();
 	}
-	_errorIconRenderer = std::make_unique<QSvgRenderer>(QString(kErrorIcon));
 }
 
 std::unique_ptr<QrCode> QrCode::fromJson(
@@ -214,7 +211,7 @@ void QrCode::setFormat(QrcodeFormat format) {
 		return;
 	}
 	_format = format;
-	loadPlaceholder();
+	_placeholderRenderer = nullptr;
 	updateCode();
 	fireChanges();
 }
@@ -446,7 +443,14 @@ void QrCode::paintAsPrinted(QPainter *painter) {
 
 void QrCode::paintPlaceholder(QPainter *painter) {
 	const auto content = paintRect();
-	if (_placeholderRenderer && _placeholderRenderer->isValid()) {
+	if (!_placeholderRenderer) {
+		loadPlaceholder();
+	}
+	if (!_errorIconRenderer) {
+		_errorIconRenderer = std::make_unique<QSvgRenderer>(
+			QString(kErrorIcon));
+	}
+	if (_placeholderRenderer->isValid()) {
 		const auto picture = RenderSvg(*_placeholderRenderer, QSize(
 			int(std::round(content.width())),
 			int(std::round(content.height()))));
