@@ -19,6 +19,7 @@
 #include <QtWidgets/QSpacerItem>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Dialog::NewbieGuide {
@@ -61,15 +62,29 @@ QPushButton *HomePageGuide::skipButton() const {
 	return _skipButton.data();
 }
 
+QRect HomePageGuide::pictureRect() const {
+	const auto wanted = St().pictureSize;
+	const auto room = _pictureSpace
+		? _pictureSpace->geometry().size().boundedTo(wanted)
+		: wanted;
+	const auto size = wanted.scaled(room, Qt::KeepAspectRatio);
+	return QRect(QPoint((width() - size.width()) / 2, 0), size);
+}
+
 void HomePageGuide::prepare() {
 	const auto &st = St();
 	frame().setSize(st.size);
 	setContentsMargins(0, 0, 0, 0);
 	_layout->setSpacing(0);
 	_layout->setContentsMargins(0, 0, 0, 0);
-	_layout->addItem(new QSpacerItem(
+	// The picture gives way first when the window is smaller than the box,
+	// so the texts and buttons below it keep their sizes and never cover it.
+	_pictureSpace = new QSpacerItem(
 		st.pictureSize.width(),
-		st.pictureSize.height()));
+		st.pictureSize.height(),
+		QSizePolicy::Preferred,
+		QSizePolicy::Preferred);
+	_layout->addItem(_pictureSpace);
 	_layout->addItem(new QSpacerItem(0, st.titleSpacing));
 	_layout->addWidget(_title.data());
 	_layout->addItem(new QSpacerItem(0, st.textSpacing));
@@ -113,17 +128,30 @@ void HomePageGuide::paintEvent(QPaintEvent *e) {
 	if (picture.isNull()) {
 		return;
 	}
+	const auto target = pictureRect();
+	if (target.isEmpty()) {
+		return;
+	}
 	const auto ratio = devicePixelRatioF();
 	const auto area = QSize(
-		int(std::lround(st.pictureSize.width() * ratio)),
-		int(std::lround(st.pictureSize.height() * ratio)));
+		int(std::lround(target.width() * ratio)),
+		int(std::lround(target.height() * ratio)));
 	auto scaled = picture.scaled(
 		area,
 		Qt::KeepAspectRatio,
 		Qt::SmoothTransformation);
 	scaled.setDevicePixelRatio(ratio);
 	auto p = QPainter(this);
-	p.drawImage(QPoint(0, 0), scaled);
+	p.drawImage(target.topLeft(), scaled);
+}
+
+void HomePageGuide::resizeEvent(QResizeEvent *e) {
+	// The texts' style width is the box's: in a narrower window they take
+	// the box's width, so they stay centred in it.
+	const auto &st = St();
+	_title->setFixedWidth(std::min(st.title.minSize.width(), width()));
+	_text->setFixedWidth(std::min(st.text.minSize.width(), width()));
+	Content::resizeEvent(e);
 }
 
 void HomePageGuide::start() {

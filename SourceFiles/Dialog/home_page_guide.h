@@ -13,6 +13,8 @@ class Label;
 class PushButton;
 } // namespace Ui
 
+class QSpacerItem;
+
 namespace Dialog::NewbieGuide {
 
 // The welcome box that begins the first-use guide: "Start" goes on to the
@@ -28,15 +30,20 @@ public:
 	[[nodiscard]] Ui::Label *text() const;
 	[[nodiscard]] Ui::PushButton *startButton() const;
 	[[nodiscard]] QPushButton *skipButton() const;
+	// Where the picture is drawn: its own size, or smaller, keeping its
+	// shape, where the window leaves the box less room than the style asks.
+	[[nodiscard]] QRect pictureRect() const;
 
 protected:
 	void paintEvent(QPaintEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
 
 private:
 	void start();
 	void skip();
 
 	object_ptr<QVBoxLayout> _layout;
+	QSpacerItem *_pictureSpace = nullptr;
 	object_ptr<Ui::Label> _title;
 	object_ptr<Ui::Label> _text;
 	object_ptr<Ui::PushButton> _startButton;

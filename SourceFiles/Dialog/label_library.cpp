@@ -328,7 +328,7 @@ LabelLibrary::LabelLibrary(const Option &option, QWidget *parent)
 	_noDataText->setText(tr::lng_import_data_no_file(tr::now));
 	_noDataText->setFixedSize(px(120), px(20));
 	_noDataText->setAlignment(Qt::AlignCenter);
-	_noDataText->setFont(HouseDefaultFont(12, 57));
+	_noDataText->setFont(HouseDefaultFont(px(12), 57));
 	SetTextColour(*_noDataText, QColor(0x4D, 0x4D, 0x4D));
 
 	_loading = new QLabel(this);

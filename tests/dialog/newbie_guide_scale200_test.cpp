@@ -115,4 +115,43 @@ TEST_F(NewbieGuideAt200, StepsTakeTheirScaledSizesAndOutline) {
 	shoot("guide200_editor_step5");
 }
 
+// On a 1366 × 768 screen the box at 200 % is larger than the window: the
+// picture gives way, so the texts and buttons stay whole, below it.
+TEST_F(NewbieGuideAt200, TheWelcomeFitsASmallWindowWithThePictureAboveItsTexts) {
+	const auto window = _main->window();
+	window->resize(1366, 740);
+	QTest::qWait(50);
+	const auto card = Tests::FindChild<ToolBar::LeftBarDeviceState>(_main);
+	ASSERT_NE(card, nullptr);
+	Guide::showHomePageGuide(_main->homePage(), card);
+	const auto box = topDialog<Guide::HomePageGuide>();
+	ASSERT_NE(box, nullptr);
+	shootWindow("guide200_welcome_small_window");
+	const auto frame = box->parentWidget();
+	ASSERT_NE(frame, nullptr);
+	const auto inWindow = QRect(QPoint(), window->size());
+	EXPECT_TRUE(inWindow.contains(
+		QRect(frame->mapTo(window, QPoint()), frame->size())));
+	const auto picture = box->pictureRect();
+	EXPECT_GT(picture.height(), 100);
+	EXPECT_LT(picture.height(), st::defaultHomePageGuide.pictureSize.height());
+	// The picture keeps its shape.
+	const auto wanted = st::defaultHomePageGuide.pictureSize;
+	EXPECT_NEAR(
+		double(picture.width()) / picture.height(),
+		double(wanted.width()) / wanted.height(),
+		0.02);
+	// What shows of the box is what its frame holds.
+	const auto shown = QRect(frame->mapTo(window, QPoint()), frame->size());
+	for (const auto widget : std::vector<QWidget*>{
+			box->title(), box->text(), box->startButton(), box->skipButton() }) {
+		EXPECT_GE(widget->y(), picture.bottom()) << widget->metaObject()->className();
+		EXPECT_TRUE(shown.contains(
+			QRect(widget->mapTo(window, QPoint()), widget->size())))
+			<< widget->metaObject()->className();
+		EXPECT_GE(widget->height(), widget->minimumHeight());
+	}
+	EXPECT_GE(box->text()->y(), box->title()->geometry().bottom());
+}
+
 } // namespace newbie_guide_scale200_test

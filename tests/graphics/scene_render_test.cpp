@@ -2,6 +2,8 @@
 
 #include "Database/global.h"
 #include "Database/sql_layer.h"
+#include "Graphics/document/label_document.h"
+#include "Graphics/document/label_renderer.h"
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_line.h"
@@ -17,6 +19,7 @@
 #include "styles/palette.h"
 #include "styles/style_Graphics.h"
 #include "support/code_reader.h"
+#include "graphics_items/element_fixture.h"
 #include "support/editor_context_for_tests.h"
 #include "support/fixed_label.h"
 #include "support/fake_http_server.h"
@@ -408,6 +411,74 @@ TEST_F(SceneRenderTest, FixedLabelMatchesItsGoldenPicture) {
 			AddFixedElements(*preview, scale);
 			const auto shown = preview->toImage(1., true, QImage(), QSize());
 			EXPECT_EQ(WithoutCodes(shown, *scene), WithoutCodes(page, *scene));
+		}
+	}
+}
+
+// The print pages of texts and tables, drawn by the label renderer from
+// the print scene's records, equal the scene's own rendering of its items.
+TEST_F(SceneRenderTest, PrintPagesOfTextsAndTablesEqualTheScenesOwnRendering) {
+	auto editor = Tests::EditorContextForTests();
+	const auto fixture = [](const char *name) {
+		auto result = Tests::ElementFixture(name);
+		// A mirror source would bring a twin the records do not hold.
+		result["mirrorId"] = "";
+		return json11::Json(result);
+	};
+	struct Case {
+		const char *name;
+		std::vector<json11::Json> layers;
+	};
+	const Case cases[] = {
+		{ "text", { fixture("text_free.json") } },
+		{ "time", { fixture("time.json") } },
+		{ "serial number", { fixture("serial_number.json") } },
+		{ "serial text", { fixture("text_serial.json") } },
+		{ "address", { fixture("address.json") } },
+		{ "table", { fixture("table_merged.json") } },
+		{ "all with the codes", {
+			fixture("text_free.json"),
+			fixture("time.json"),
+			fixture("serial_number.json"),
+			fixture("address.json"),
+			fixture("table_merged.json"),
+			fixture("shape.json") } },
+	};
+	for (const auto dpi : { 203, 300 }) {
+		const auto scale = float(dpi) / 203.f;
+		const auto size = QSize(
+			int(std::lround(50. * dpi / 25.4)),
+			int(std::lround(30. * dpi / 25.4)));
+		for (const auto &c : cases) {
+			auto document = Graphics::LabelDocument();
+			document.label = Tests::StockLabel();
+			document.layers = c.layers;
+			ASSERT_TRUE(Graphics::LabelRenderer::drawsAll(document));
+			auto scene = std::make_unique<Scene>(
+				MakeTemplate(StockSpec()),
+				document,
+				scale,
+				0,
+				nullptr,
+				false,
+				true,
+				false,
+				true);
+			ASSERT_EQ(scene->itemList(false).size(), c.layers.size())
+				<< c.name;
+			const auto own = scene->toImage(1., false, QImage(), size);
+			auto page = QImage();
+			ASSERT_TRUE(scene->renderPage(page, size)) << c.name;
+			const auto name = QString("scene_text_kinds_%1_%2"
+				).arg(dpi
+				).arg(QString(c.name).replace(' ', '_'));
+			Tests::SaveArtifact(page, name);
+			EXPECT_FALSE(AllOf(page, qRgb(255, 255, 255))) << c.name;
+			EXPECT_EQ(page, own) << c.name << ' ' << dpi;
+			if (page != own) {
+				own.save(QDir::tempPath() + "/" + name + ".scene.png");
+				page.save(QDir::tempPath() + "/" + name + ".page.png");
+			}
 		}
 	}
 }

@@ -3,21 +3,32 @@
 #include "Data/data_excel_selected.h"
 #include "Graphics/document/label_document.h"
 #include "Graphics/items/item_document_kinds.h"
+#include "Graphics/items/item_excel.h"
+#include "Graphics/items/item_table.h"
+#include "core/dots_per_millimetre.h"
+#include "element_fixture.h"
 #include "support/code_reader.h"
 #include "support/excel_workbook.h"
 #include "support/fixed_label.h"
 #include "support/label_stock.h"
 #include "support/test_artifacts.h"
+#include "table_fixture.h"
+#include "lang/lang_instance.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsScene>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <memory>
 #include <thread>
 
@@ -45,11 +56,63 @@ constexpr auto kSquare = "https://example.invalid/label/42";
 	return result;
 }
 
-[[nodiscard]] LabelRenderer::PageOptions At(int dpi, QSize size = QSize()) {
+[[nodiscard]] LabelRenderer::PageOptions At(
+		int dpi,
+		QSize size = QSize(),
+		std::optional<qint64> now = std::nullopt) {
 	auto result = LabelRenderer::PageOptions();
 	result.dpi = dpi;
 	result.size = size;
+	result.now = now;
 	return result;
+}
+
+// A checked-in element record with `values` written over it, its text
+// written across (a vertical one in a small box shows a few letters).
+[[nodiscard]] json11::Json Record(
+		const char *name,
+		json11::Json::object values = {}) {
+	auto result = Tests::ElementFixture(name);
+	auto attribution = result["textAttribution"].object_items();
+	if (!attribution.empty()) {
+		attribution["direct"] = 0;
+		result["textAttribution"] = attribution;
+	}
+	for (auto &[key, value] : values) {
+		result[key] = value;
+	}
+	return result;
+}
+
+[[nodiscard]] LabelDocument Holding(std::vector<json11::Json> layers) {
+	auto result = LabelDocument();
+	result.label = Tests::StockLabel();
+	result.layers = std::move(layers);
+	return result;
+}
+
+[[nodiscard]] bool Blank(const QImage &image) {
+	for (auto y = 0; y != image.height(); ++y) {
+		for (auto x = 0; x != image.width(); ++x) {
+			if (qGray(image.pixel(x, y)) < 128) {
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
+// A workbook of one column under its title, both rows selected.
+void BindRows(LabelDocument &document, const QTemporaryDir &dir) {
+	document.workbook = Tests::WriteWorkbook(
+		dir.filePath("rows.xlsx"),
+		{ { { "Code" }, { "A-1001" }, { "B-2002" } } });
+	ASSERT_NE(document.workbook, nullptr);
+	auto selected = std::make_shared<Data::DataExcelSelected>();
+	selected->selectedRows = { 1, 2 };
+	selected->selectedColumns = { 0 };
+	selected->selectedColumnSet = { 0 };
+	document.selected = selected;
 }
 
 [[nodiscard]] QSize PageSize(int dpi) {
@@ -72,6 +135,16 @@ protected:
 		style::internal::StartFonts();
 		style::StartManager(100);
 	}
+	// The date words of a clock come from the language pack, which the
+	// program loads before any label is drawn.
+	void SetUp() override {
+		Lang::SetInstance(&_lang);
+	}
+	void TearDown() override {
+		Lang::SetInstance(nullptr);
+	}
+
+	Lang::Instance _lang;
 
 };
 
@@ -238,6 +311,263 @@ TEST_F(LabelRendererTest, BrokenAndUnknownRecordsAreLeftOffThePage) {
 		document,
 		0,
 		At(203, QSize(1 << 20, 1 << 20))).isNull());
+}
+
+// Row k of the print run counts k - 1 increments from the start; row 0
+// shows the stored count.
+TEST_F(LabelRendererTest, ASerialCountsOneIncrementARowFromItsStart) {
+	for (const auto name : { "serial_number.json", "text_serial.json" }) {
+		// Both start at 1, count by 2 and hold 7.
+		const auto document = Holding({ Record(name) });
+		const auto showing = [&](qint64 current) {
+			const auto record = Record(name);
+			const auto text = SerialNumberText(
+				QString::fromStdString(record["serialNoPrefix"].string_value()),
+				current,
+				record["serialNoLength"].int_value(),
+				QString::fromStdString(record["serialNoSuffix"].string_value()));
+			return LabelRenderer::page(Holding({ Record(name, {
+				{ "data", text.toStdString() },
+				{ "serialNoCurrent", json11::Json(std::int64_t(current)) },
+				{ "serialNoIndex", int((current - 1) / 2) },
+				{ "stringList", json11::Json::array() },
+			}) }), 0, At(203));
+		};
+		const auto stored = showing(7);
+		const auto first = showing(1);
+		const auto second = showing(3);
+		ASSERT_FALSE(Blank(first)) << name;
+		ASSERT_NE(first, second) << name;
+		ASSERT_NE(first, stored) << name;
+		EXPECT_EQ(LabelRenderer::page(document, 0, At(203)), stored) << name;
+		EXPECT_EQ(LabelRenderer::page(document, 1, At(203)), first) << name;
+		EXPECT_EQ(LabelRenderer::page(document, 2, At(203)), second) << name;
+		EXPECT_EQ(document.layers.front()["serialNoCurrent"].int_value(), 7);
+	}
+}
+
+// A bound text shows "title:cell" of the row; the stored text outside the
+// selected rows.
+TEST_F(LabelRendererTest, ABoundTextShowsTheCellOfTheRowAsked) {
+	auto dir = QTemporaryDir();
+	ASSERT_TRUE(dir.isValid());
+	const auto bound = [](const char *data) {
+		return Record("text_free.json", {
+			{ "data", data },
+			{ "stringList", json11::Json::array({ data }) },
+			{ "isMatchExcel", true },
+			{ "excelTextColumn", 0 },
+		});
+	};
+	auto document = Holding({ bound("stored") });
+	BindRows(document, dir);
+	const auto showing = [&](const char *text) {
+		auto shown = Holding({ bound(text) });
+		return LabelRenderer::page(shown, 0, At(203));
+	};
+	for (const auto &[row, text] : {
+			std::pair{ 1, "Code:A-1001" },
+			std::pair{ 2, "Code:B-2002" },
+			std::pair{ 0, "stored" },
+			std::pair{ 3, "stored" } }) {
+		const auto page = LabelRenderer::page(document, row, At(203));
+		EXPECT_FALSE(Blank(page)) << row;
+		EXPECT_EQ(page, showing(text)) << row;
+	}
+	EXPECT_NE(showing("Code:A-1001"), showing("Code:B-2002"));
+}
+
+// A clock shows the time the page is drawn for, in the document's
+// language; a fixed time shows its own.
+TEST_F(LabelRendererTest, AClockShowsTheGivenNowInTheDocumentsLanguage) {
+	constexpr auto kNow = qint64(1767225600000);
+	constexpr auto kDayLater = kNow + 86'400'000;
+	const auto fixed = [](qint64 instant) {
+		return Holding({ Record("time.json", {
+			{ "data", std::to_string(instant) },
+			{ "stringList", json11::Json::array() },
+		}) });
+	};
+	const auto clock = Holding({ Record("time.json", {
+		{ "realTime", true },
+		{ "stringList", json11::Json::array() },
+	}) });
+	const auto now = LabelRenderer::page(clock, 0, At(203, {}, kNow));
+	ASSERT_FALSE(Blank(now));
+	EXPECT_EQ(now, LabelRenderer::page(fixed(kNow), 0, At(203)));
+	const auto later = LabelRenderer::page(clock, 0, At(203, {}, kDayLater));
+	EXPECT_EQ(later, LabelRenderer::page(fixed(kDayLater), 0, At(203)));
+	EXPECT_NE(now, later);
+	// The stored instant, whatever the page's now.
+	const auto stored = fixed(1700000000000);
+	EXPECT_EQ(
+		LabelRenderer::page(stored, 0, At(203, {}, kNow)),
+		LabelRenderer::page(stored, 0, At(203, {}, kDayLater)));
+
+	auto chinese = clock;
+	chinese.resolveForDrawing();
+	chinese.language = Core::Settings::Language::Chinese;
+	EXPECT_NE(LabelRenderer::page(chinese, 0, At(203, {}, kNow)), now);
+}
+
+// A text that still shows its placeholder is on no printed label.
+TEST_F(LabelRendererTest, APlaceholderTextIsLeftOff) {
+	const auto placeholder = Holding({ Record("text_free.json", {
+		{ "isEdited", false },
+	}) });
+	EXPECT_TRUE(LabelRenderer::drawsAll(placeholder));
+	EXPECT_TRUE(Blank(LabelRenderer::page(placeholder, 0, At(203))));
+	EXPECT_FALSE(Blank(LabelRenderer::page(
+		Holding({ Record("text_free.json") }),
+		0,
+		At(203))));
+}
+
+// Every text kind and a table with its inputs looked up on the main thread: pages
+// drawn on worker threads equal the main thread's, row for row.
+TEST_F(LabelRendererTest, TextsAndTablesDrawnOnWorkerThreadsEqualTheMainThreads) {
+	auto dir = QTemporaryDir();
+	ASSERT_TRUE(dir.isValid());
+	auto document = Holding({
+		Record("text_free.json", { { "x", 10 }, { "y", 5 } }),
+		Record("time.json", { { "realTime", true }, { "y", 45 } }),
+		Record("serial_number.json", { { "x", 220 }, { "y", 100 } }),
+		Record("address.json", { { "y", 140 } }),
+		Record("text_free.json", {
+			{ "x", 220 },
+			{ "y", 5 },
+			{ "isMatchExcel", true },
+			{ "excelTextColumn", 0 },
+		}),
+		Tests::TableObject(1, 2, json11::Json::array{
+			Tests::Cell(0, 0, "cell", { { "fontName", "DejaVu Serif" } }),
+			Tests::Cell(0, 1, "font", { { "fontName", "DejaVu Sans Mono" } }),
+		}, { { "x", 200 }, { "y", 170 } }),
+	});
+	BindRows(document, dir);
+	// The main thread looks a document up itself; a worker draws what was
+	// looked up for it, the cells' fonts too.
+	const auto unresolved = document;
+	document.resolveForDrawing();
+	ASSERT_NE(document.fonts, nullptr);
+	EXPECT_EQ(document.fonts->cellFamily("DejaVu Serif", 0), "DejaVu Serif");
+	const auto options = At(300, {}, qint64(1767225600000));
+	auto expected = std::vector<QImage>();
+	for (auto row = 1; row != 4; ++row) {
+		expected.push_back(LabelRenderer::page(unresolved, row, options));
+		ASSERT_FALSE(Blank(expected.back())) << row;
+	}
+	Tests::SaveArtifact(expected.front(), "label_renderer_text_kinds");
+	ASSERT_NE(expected[0], expected[1]);
+	// Threads of Qt's own, as the print run's: a text's font engine keeps
+	// its cache trimmed by a timer, which a bare thread cannot start.
+	auto pages = std::vector<std::vector<QImage>>(3);
+	auto workers = std::vector<std::unique_ptr<QThread>>();
+	for (auto &list : pages) {
+		workers.emplace_back(QThread::create([&] {
+			for (auto row = 1; row != 4; ++row) {
+				list.push_back(LabelRenderer::page(document, row, options));
+			}
+		}));
+		workers.back()->start();
+	}
+	for (auto &worker : workers) {
+		worker->wait();
+	}
+	for (const auto &list : pages) {
+		EXPECT_EQ(list, expected);
+	}
+}
+
+// The grid a table item shows, painted by the canvas for a printer page
+// at `dpi` as the label's elements' area is.
+[[nodiscard]] QImage CanvasTable(const json11::Json::object &object, int dpi) {
+	const auto scale = float(dpi) / 203.f;
+	auto table = Table::fromJson(object, scale);
+	if (!table) {
+		return QImage();
+	}
+	table->setSelected(false);
+	table->setOnPrintPage(true);
+	auto scene = QGraphicsScene();
+	scene.addItem(table.get());
+	// A stored lock reaches the item one turn of the event loop later.
+	QCoreApplication::processEvents();
+	const auto k = Core::DotsPerMillimetre(dpi);
+	const auto area = QRectF(0., 0., 50. * k, 30. * k);
+	auto result = QImage(PageSize(dpi), QImage::Format_ARGB32);
+	result.fill(Qt::white);
+	{
+		auto p = QPainter(&result);
+		p.setRenderHint(QPainter::Antialiasing, false);
+		p.setRenderHint(QPainter::TextAntialiasing, false);
+		p.setPen(Qt::black);
+		scene.render(&p, QRectF(result.rect()), area, Qt::KeepAspectRatio);
+	}
+	scene.removeItem(table.get());
+	return result;
+}
+
+// A table page is its grid as the canvas paints it, whose widget no
+// worker may make: merged blocks wrap their text anew, a place with no
+// stored cell shows its border, stored lines are kept, a locked table has
+// no outer frame, a box smaller than the cells cuts them off.
+TEST_F(LabelRendererTest, ATablePageIsItsGridAsTheCanvasPaintsIt) {
+	using Tests::Cell;
+	const auto mixed = [] {
+		auto cells = Tests::Cells(3, 3);
+		auto anchor = cells[0].object_items();
+		anchor["text"] = "a merged block wraps this text anew";
+		anchor["formItemMerge"] = json11::Json::array{ cells[1], cells[3], cells[4] };
+		return json11::Json::array{
+			anchor,
+			Cell(0, 2, "right", {
+				{ "horizontalAlign", 2 },
+				{ "isBold", true },
+				{ "isUnderLine", true } }),
+			Cell(1, 2, "two lines", {
+				{ "stringList", json11::Json::array{ "two", "lines" } },
+				{ "lineSpacing", 1.5 } }),
+			// (2, 0) is not stored.
+			Cell(2, 1, "italic", { { "isItalic", true } }),
+			Cell(2, 2, "x"),
+		};
+	}();
+	struct Case {
+		const char *name;
+		json11::Json::object table;
+	};
+	const Case cases[] = {
+		{ "grid", Tests::TableObject(2, 3, Tests::Cells(2, 3)) },
+		{ "mixed", Tests::TableObject(3, 3, mixed) },
+		{ "locked", Tests::TableObject(2, 2, Tests::Cells(2, 2), {
+			{ "locked", true } }) },
+		// The grid shows within the element's box.
+		{ "box smaller than its cells", Tests::TableObject(
+			2,
+			3,
+			Tests::Cells(2, 3),
+			{ { "width", 150 }, { "height", 60 } }) },
+	};
+	for (const auto dpi : { 203, 300 }) {
+		for (const auto &c : cases) {
+			const auto page = LabelRenderer::page(
+				Holding({ c.table }),
+				0,
+				At(dpi, PageSize(dpi)));
+			const auto name = QString("label_renderer_table_%1_%2"
+				).arg(QString(c.name).replace(' ', '_')
+				).arg(dpi);
+			Tests::SaveArtifact(page, name);
+			ASSERT_FALSE(Blank(page)) << c.name;
+			const auto canvas = CanvasTable(c.table, dpi);
+			EXPECT_EQ(page, canvas) << c.name << ' ' << dpi;
+			if (page != canvas) {
+				page.save(QDir::tempPath() + "/" + name + ".page.png");
+				canvas.save(QDir::tempPath() + "/" + name + ".canvas.png");
+			}
+		}
+	}
 }
 
 } // namespace

@@ -217,6 +217,10 @@ TEST_F(PrintRunTest, AnAdaptiveLabelPrintsAsLongAsItsElements) {
 	const auto ink = Ink(canvas);
 	EXPECT_FALSE(ink.isNull());
 	EXPECT_TRUE(canvas.rect().contains(ink));
+	// The label renderer draws the page as the scene draws its items.
+	auto drawn = QImage();
+	ASSERT_TRUE(scene->renderPage(drawn, canvas.size()));
+	EXPECT_EQ(drawn, scene->toImage(1., false, QImage(), canvas.size()));
 }
 
 TEST_F(PrintRunTest, KeptBuffersGiveTheFreshPages) {

@@ -385,8 +385,12 @@ TEST_F(ButtonsTest, IconButtonSizesPaintsAndToggles) {
 	hovers.clear();
 	button->setHoverReporting(false);
 	QApplication::sendEvent(button, &enter);
+	Send(button, QEvent::MouseMove, QPoint(2, 2));
+	EXPECT_TRUE(button->isOver());
 	QApplication::sendEvent(button, &leave);
 	EXPECT_TRUE(hovers.empty());
+	// ... but the button no longer shows the pointer over it.
+	EXPECT_FALSE(button->isOver());
 
 	// A null picture brings image and text back without a crash.
 	button->setPixmap(QPixmap());

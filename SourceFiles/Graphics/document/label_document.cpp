@@ -2,11 +2,17 @@
 
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
+#include "Data/data_font.h"
+#include "Database/global.h"
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_document.h"
+#include "Graphics/items/item_document_kinds.h"
+#include "Graphics/items/item_editor_context.h"
+#include "Util/json_util.h"
 #include "ui/text/text_util.h"
 #include "base/debug_log.h"
 #include "core/document_size.h"
+#include "core/dots_per_millimetre.h"
 #include "core/graphics_type.h"
 
 #include <QtCore/QDataStream>
@@ -554,6 +560,43 @@ std::optional<QString> safeExcelDisplayText(
 	// A title and a cell may each be as long as a text may be.
 	return Util::TextUtil::cutToLength(
 		QString("%1:%2").arg(titles[column], cell));
+}
+
+void LabelDocument::resolveForDrawing() {
+	auto families = std::make_shared<Item::FontFamilies>();
+	// Texts of one font ask the font registry once.
+	const auto rows = Data::Font::RowsScope();
+	const auto fontId = [](const json11::Json &id) {
+		return id.is_null() ? 0 : Util::JsonUtil::instance().jsonToInt(id);
+	};
+	const auto cell = [&](const json11::Json &object) {
+		const auto name = QString::fromStdString(
+			object["fontName"].string_value());
+		const auto id = fontId(object["fontId"]);
+		families->resolveCell(name, id, Item::LookupCellFamily(name, id));
+	};
+	for (const auto &entry : layers) {
+		for (const auto &stored : entry["formAttribution"].array_items()) {
+			cell(stored);
+			for (const auto &covered : stored["formItemMerge"].array_items()) {
+				cell(covered);
+			}
+		}
+		const auto &attribution = entry["textAttribution"];
+		if (!attribution.is_object()) {
+			continue;
+		}
+		families->resolve(
+			QString::fromStdString(attribution["fontName"].string_value()),
+			fontId(attribution["fontId"]));
+	}
+	fonts = std::move(families);
+	language = Global::hasSettings()
+		? Global::settings().language()
+		: Core::Settings::Language::English;
+	printDpi = Item::EditorContext::Installed()
+		? Item::EditorContext::Current().printDpi()
+		: double(Core::kDotsPerInch);
 }
 
 } // namespace Graphics

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "Graphics/items/item_editor_context.h"
 #include "core/core_label.h"
 #include "core/graphics_type.h"
 
@@ -97,6 +98,17 @@ public:
 
 	// The root as it was read; null for a label made here.
 	json11::Json stored;
+
+	// What drawing the label reads from the program, looked up on the main
+	// thread by resolveForDrawing() so that pages may be drawn on others:
+	// the families of the elements' fonts (null until resolved), the
+	// interface language and the resolution codes are shown at off a
+	// printer page.
+	std::shared_ptr<const Item::FontFamilies> fonts;
+	Core::Settings::Language language = Core::Settings::Language::English;
+	double printDpi = 203.;
+	// Looks the above up now. Main thread only.
+	void resolveForDrawing();
 
 };
 

@@ -1,17 +1,28 @@
 #include "Graphics/document/label_renderer.h"
 
 #include "Graphics/document/label_document.h"
+#include "Graphics/items/item_address.h"
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_document.h"
+#include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_line.h"
 #include "Graphics/items/item_qr_code.h"
+#include "Graphics/items/item_editor_context.h"
+#include "Graphics/items/item_serial_number.h"
 #include "Graphics/items/item_shape.h"
+#include "Graphics/items/item_table.h"
+#include "Graphics/items/item_text.h"
+#include "Graphics/items/item_time.h"
 #include "base/debug_log.h"
 #include "core/dots_per_millimetre.h"
 #include "core/graphics_type.h"
+#include "crl/crl_time.h"
 #include "ui/image/image_prepare.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
 
 #include <QtGui/QPainter>
 #include <QtGui/QTransform>
@@ -20,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Graphics {
@@ -29,7 +41,18 @@ namespace {
 constexpr auto kEditingDpi = 203;
 constexpr auto kContinuousLabel = 1;
 
-using Elements = std::vector<std::unique_ptr<Item::Base>>;
+// An element drawn by its item's paint, or a table drawn from its record:
+// the grid of a table item is a widget, which only the main thread may
+// make.
+struct Element {
+	std::unique_ptr<Item::Base> item;
+	std::optional<Item::TableDoc> table;
+
+	[[nodiscard]] double z() const {
+		return item ? item->zValue() : table->frame.z;
+	}
+};
+using Elements = std::vector<Element>;
 
 // No side may be empty, and the whole must be an image we may allocate.
 [[nodiscard]] bool Allocatable(QSize size) {
@@ -52,14 +75,129 @@ using Elements = std::vector<std::unique_ptr<Item::Base>>;
 	return result;
 }
 
+[[nodiscard]] bool TextKind(int kind) {
+	switch (kind) {
+	case Core::GraphicsType::Text:
+	case Core::GraphicsType::DateTime:
+	case Core::GraphicsType::SerialNumber:
+	case Core::GraphicsType::Address: return true;
+	}
+	return false;
+}
+
 [[nodiscard]] bool Drawn(int kind) {
 	switch (kind) {
 	case Core::GraphicsType::BarCode:
 	case Core::GraphicsType::QrCode:
 	case Core::GraphicsType::Line:
-	case Core::GraphicsType::Shape: return true;
+	case Core::GraphicsType::Shape:
+	case Core::GraphicsType::Table: return true;
 	}
-	return false;
+	return TextKind(kind);
+}
+
+// An element of a text kind, read as a rendering scene reads it; null for
+// a broken record and for a text that still shows its placeholder, which
+// no printed label or preview shows.
+[[nodiscard]] std::unique_ptr<Item::Base> ReadText(
+		const Item::ElementObject &object,
+		int kind,
+		double scale,
+		bool print,
+		bool bound,
+		bool serial) {
+	const auto preview = !print;
+	switch (kind) {
+	case Core::GraphicsType::DateTime:
+		return Item::Time::fromJson(object, scale, preview, print);
+	case Core::GraphicsType::SerialNumber:
+		return Item::SerialNumber::fromJson(object, scale, preview, print);
+	case Core::GraphicsType::Address:
+		return Item::Address::fromJson(object, scale);
+	case Core::GraphicsType::Text: {
+		auto result = Item::Text::fromJson(
+			object,
+			scale,
+			bound,
+			!bound && serial,
+			false,
+			preview,
+			print);
+		if (result && !bound && !result->isEdited()) {
+			return nullptr;
+		}
+		return result;
+	}
+	}
+	return nullptr;
+}
+
+// The counters of a serial element as the print run sets them for `row`
+// (from 1): the row's index from the start, one increment a row.
+void SetSerialRow(Item::ElementObject &object, int kind, int row) {
+	const auto serial = (kind == Core::GraphicsType::SerialNumber)
+		|| !Item::ElementValue(object, "serialNoType").string_value().empty();
+	if (!serial || row < 1) {
+		return;
+	}
+	const auto index = row - 1;
+	const auto start = qint64(
+		Item::ElementValue(object, "serialNoStart").int_value());
+	const auto increment = qint64(
+		Item::ElementValue(object, "serialNoIncrement").int_value());
+	const auto current = start + qint64(index) * increment;
+	const auto text = Item::SerialNumberText(
+		QString::fromStdString(
+			Item::ElementValue(object, "serialNoPrefix").string_value()),
+		current,
+		Item::ElementValue(object, "serialNoLength").int_value(),
+		QString::fromStdString(
+			Item::ElementValue(object, "serialNoSuffix").string_value())
+	).toStdString();
+	// The record as the print scene writes it at that row: the stored
+	// lines are those of the stored count, and a text lays out its own.
+	if (text != Item::ElementValue(object, "data").string_value()) {
+		object.erase("stringList");
+	}
+	object["data"] = text;
+	object["serialNoIndex"] = index;
+	object["serialNoCurrent"] = json11::Json(std::int64_t(current));
+}
+
+[[nodiscard]] bool OnMainThread() {
+	const auto application = QCoreApplication::instance();
+	return application && (QThread::currentThread() == application->thread());
+}
+
+// What the items of a page read instead of the program: the document's
+// looked-up inputs; a document not looked up is looked up here on the
+// main thread, and drawn in the default family elsewhere.
+[[nodiscard]] Item::RenderInputs Inputs(
+		const LabelDocument &document,
+		qint64 now,
+		std::optional<double> printDpi) {
+	auto result = Item::RenderInputs();
+	if (document.fonts) {
+		result.fonts = document.fonts;
+		result.language = document.language;
+		result.printDpi = document.printDpi;
+	} else if (OnMainThread()) {
+		auto resolved = LabelDocument();
+		resolved.layers = document.layers;
+		resolved.resolveForDrawing();
+		result.fonts = resolved.fonts;
+		result.language = resolved.language;
+		result.printDpi = resolved.printDpi;
+	} else {
+		LOG(("Render Error: fonts of a label not looked up before drawing "
+			"it on a worker thread."));
+		result.fonts = std::make_shared<Item::FontFamilies>();
+	}
+	result.now = now;
+	if (printDpi) {
+		result.printDpi = *printDpi;
+	}
+	return result;
 }
 
 // The record of a bound element with the cell of `row` (from 1) in its
@@ -70,6 +208,7 @@ using Elements = std::vector<std::unique_ptr<Item::Base>>;
 		int kind,
 		int row) {
 	const auto bound = Item::ElementValue(object, "isMatchExcel").bool_value();
+	SetSerialRow(object, kind, row);
 	if (!bound || row < 1) {
 		return object;
 	}
@@ -87,7 +226,12 @@ using Elements = std::vector<std::unique_ptr<Item::Base>>;
 		column,
 		Core::GraphicsType(kind));
 	if (cell) {
-		object["data"] = cell->toStdString();
+		const auto text = cell->toStdString();
+		// As for a count: a text of another row lays out its own lines.
+		if (text != Item::ElementValue(object, "data").string_value()) {
+			object.erase("stringList");
+		}
+		object["data"] = text;
 	}
 	return object;
 }
@@ -117,6 +261,12 @@ using Elements = std::vector<std::unique_ptr<Item::Base>>;
 			LOG(("Render Error: element kind %1 is not drawn.").arg(kind));
 			continue;
 		}
+		if (kind == Core::GraphicsType::Table) {
+			if (auto table = Item::TableDoc::fromJson(stored, scale)) {
+				result.push_back(Element{ nullptr, std::move(table) });
+			}
+			continue;
+		}
 		const auto object = WithRow(document, stored, kind, row);
 		const auto bound = Item::ElementValue(
 			object,
@@ -138,6 +288,9 @@ using Elements = std::vector<std::unique_ptr<Item::Base>>;
 		case Core::GraphicsType::Shape:
 			item = Item::Shape::fromJson(object, scale);
 			break;
+		default:
+			item = ReadText(object, kind, scale, print, bound, serial);
+			break;
 		}
 		if (!item) {
 			continue;
@@ -150,14 +303,14 @@ using Elements = std::vector<std::unique_ptr<Item::Base>>;
 				excel->alignWithin(area);
 			}
 		}
-		result.push_back(std::move(item));
+		result.push_back(Element{ std::move(item) });
 	}
 	// Lower z first; equal ones in their stored order, as a scene stacks
 	// them.
 	std::stable_sort(result.begin(), result.end(), [](
-			const std::unique_ptr<Item::Base> &a,
-			const std::unique_ptr<Item::Base> &b) {
-		return a->zValue() < b->zValue();
+			const Element &a,
+			const Element &b) {
+		return a.z() < b.z();
 	});
 	return result;
 }
@@ -194,6 +347,17 @@ void Paint(QPainter &p, QGraphicsItem *item, const QTransform &base) {
 	}
 }
 
+void PaintTable(
+		QPainter &p,
+		const Item::TableDoc &table,
+		const QTransform &base,
+		bool print) {
+	p.save();
+	p.setWorldTransform(base);
+	Item::Table::PaintRecord(p, table, print);
+	p.restore();
+}
+
 // The elements' area at `scale` (scene units of the label less its
 // margins), drawn into `target` of the image, its aspect kept.
 void Draw(
@@ -203,6 +367,7 @@ void Draw(
 		float scale,
 		QRectF target,
 		bool print,
+		qint64 now,
 		double recordScale = 1.) {
 	const auto &label = document.label;
 	const auto dpi = int(float(kEditingDpi) * scale);
@@ -217,6 +382,13 @@ void Draw(
 	if (source.isEmpty() || target.isEmpty()) {
 		return;
 	}
+	// The items are made, painted and destroyed within the scope: none of
+	// them reads the program's state meanwhile.
+	const auto inputs = Inputs(
+		document,
+		now,
+		print ? std::make_optional(double(dpi)) : std::nullopt);
+	const auto scope = Item::RenderScope(inputs);
 	const auto elements = Read(
 		document,
 		row,
@@ -236,7 +408,11 @@ void Draw(
 	p.setPen(Qt::black);
 	p.setClipRect(target);
 	for (const auto &element : elements) {
-		Paint(p, element.get(), base);
+		if (element.item) {
+			Paint(p, element.item.get(), base);
+		} else {
+			PaintTable(p, *element.table, base, print);
+		}
 	}
 }
 
@@ -273,6 +449,7 @@ QImage LabelRenderer::page(
 		scale,
 		QRectF(result.rect()),
 		true,
+		options.now ? *options.now : crl::wall_now(),
 		(options.recordScale > 0.) ? options.recordScale : 1.);
 	return result;
 }
@@ -306,7 +483,7 @@ QImage LabelRenderer::preview(
 		Round((height - (turned
 			? (label.editLeft + label.editRight)
 			: (label.editTop + label.editBottom))) * fit));
-	Draw(result, document, row, scale, inner, false);
+	Draw(result, document, row, scale, inner, false, crl::wall_now());
 	return result;
 }
 

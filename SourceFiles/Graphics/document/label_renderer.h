@@ -3,6 +3,8 @@
 #include <QtCore/QSize>
 #include <QtGui/QImage>
 
+#include <optional>
+
 namespace Graphics {
 
 class LabelDocument;
@@ -22,11 +24,18 @@ public:
 		// The scale the records' lengths are written at: 1 for a stored
 		// label, the page's own for the records of a print scene.
 		double recordScale = 1.;
+		// What a clock element shows, in milliseconds since 1970-01-01
+		// UTC; unset for the clock's time when the page is drawn.
+		std::optional<qint64> now;
 	};
 
-	// The printer page of `row` (from 1; 0 for the document's own texts):
-	// white, the elements' area fitted into the page from its top left,
-	// the codes in whole dots. Null for a page too large to allocate.
+	// The printer page of `row` (from 1; 0 for the document's own texts
+	// and counters): white, the elements' area fitted into the page from
+	// its top left, the codes in whole dots. A bound element shows the
+	// row's cell, a serial number the row's count (its start on row 1).
+	// A document drawn on a worker thread is looked up first
+	// (`LabelDocument::resolveForDrawing`) on the main thread. Null for a
+	// page too large to allocate.
 	[[nodiscard]] static QImage page(
 		const LabelDocument &document,
 		int row,

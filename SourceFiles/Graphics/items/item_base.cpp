@@ -307,7 +307,10 @@ void Base::setOnPrintPage(bool print) {
 
 QTransform Base::toPrintDots() const {
 	// Scene units are dots at the default resolution.
-	const auto dpi = EditorContext::Installed()
+	const auto inputs = RenderScope::Current();
+	const auto dpi = inputs
+		? inputs->printDpi
+		: EditorContext::Installed()
 		? EditorContext::Current().printDpi()
 		: Core::kDotsPerInch;
 	const auto k = (dpi > 0.) ? (dpi / Core::kDotsPerInch) : 1.;

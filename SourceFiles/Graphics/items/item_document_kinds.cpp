@@ -4,6 +4,7 @@
 #include "Data/data_document.h"
 #include "Data/data_image.h"
 #include "Data/data_sticker.h"
+#include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_font.h"
 #include "Net/rest_client.h"
 #include "Storage/file_download.h"
@@ -389,18 +390,16 @@ void ReadLegacyLine(const Json &line, double S, LineDoc &result) {
 	return 1;
 }
 
+// A page drawn in a render scope takes the families looked up for it on
+// the main thread.
 [[nodiscard]] QString CellFamily(const QString &name, const Json &fontId) {
-	if (!name.isEmpty() && Data::Font::isFontDatabaseContains(name)) {
-		return name;
-	}
 	const auto id = Util::JsonUtil::instance().jsonToInt(fontId);
-	if (id > 0) {
-		const auto row = Data::Font::remoteFontFromDatabase(id);
-		if (!row.fontDatabaseName.empty()) {
-			return QString::fromStdString(row.fontDatabaseName);
-		}
+	const auto inputs = RenderScope::Current();
+	if (inputs && inputs->fonts) {
+		const auto family = inputs->fonts->cellFamily(name, id);
+		return family.isEmpty() ? QString(kDefaultFamily) : family;
 	}
-	return kDefaultFamily;
+	return LookupCellFamily(name, id);
 }
 
 [[nodiscard]] bool HasCellKeys(const ElementObject &object) {
@@ -1162,6 +1161,19 @@ ElementObject TableDoc::toJson() const {
 		{ "multipleChoice", false },
 		{ "formAttribution", attribution },
 	};
+}
+
+QString LookupCellFamily(const QString &name, int fontId) {
+	if (!name.isEmpty() && Data::Font::isFontDatabaseContains(name)) {
+		return name;
+	}
+	if (fontId > 0) {
+		const auto row = Data::Font::remoteFontFromDatabase(fontId);
+		if (!row.fontDatabaseName.empty()) {
+			return QString::fromStdString(row.fontDatabaseName);
+		}
+	}
+	return kDefaultFamily;
 }
 
 } // namespace Graphics::Item

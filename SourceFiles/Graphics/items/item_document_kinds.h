@@ -316,4 +316,10 @@ struct TableDoc {
 	[[nodiscard]] ElementObject toJson() const;
 };
 
+// The family a table cell's stored font shows in, asking the font
+// registry and database now: the name when the database knows it, else
+// the family the font of that id was downloaded under, else the default.
+// Main thread only.
+[[nodiscard]] QString LookupCellFamily(const QString &name, int fontId);
+
 } // namespace Graphics::Item

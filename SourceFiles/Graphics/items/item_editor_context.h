@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/core_label.h"
+#include "core/core_settings.h"
 #include "rpl/producer.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPoint>
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>
+#include <QtCore/QString>
 #include <QtGui/QBrush>
 
 #include <memory>
@@ -224,5 +227,66 @@ public:
 	[[nodiscard]] SceneContext &currentSceneContext();
 
 };
+
+// The families the stored fonts of a label show in, looked up once on the
+// main thread (the font registry is a database, the family list the
+// application's): a stored name with its font id gives the family.
+class FontFamilies final {
+public:
+	// Looks up `name` with `fontId` as an opened label's text does (the
+	// registered name of a downloaded font first), and keeps the answer.
+	// Main thread only.
+	void resolve(const QString &name, int fontId);
+	// The kept answer; empty when `name` with `fontId` was not resolved.
+	[[nodiscard]] QString family(const QString &name, int fontId) const;
+	// The same for a table cell's font (LookupCellFamily), which looks a
+	// name up before its id.
+	void resolveCell(const QString &name, int fontId, QString family);
+	[[nodiscard]] QString cellFamily(const QString &name, int fontId) const;
+
+	// The family a stored font name shows in, asking the registry and the
+	// font database now: the name when the database knows it, else the
+	// family the font of that id was downloaded under, else the default.
+	[[nodiscard]] static QString Lookup(const QString &name, int fontId);
+
+private:
+	QHash<QString, QString> _families;
+	QHash<QString, QString> _cellFamilies;
+
+};
+
+// What the items drawn for a page would otherwise read from the program:
+// the font families, the interface language and the clock's time.
+struct RenderInputs {
+	std::shared_ptr<const FontFamilies> fonts;
+	Core::Settings::Language language = Core::Settings::Language::English;
+	// Milliseconds since 1970-01-01 UTC: what a clock element shows.
+	qint64 now = 0;
+	// The resolution the codes off a printer page are shown at.
+	double printDpi = 203.;
+};
+
+// While one lives on a thread, the items made and painted on that thread
+// take these inputs instead of the program's globals, and see no editor:
+// a page drawn off the editor, on any thread, touches no shared state.
+class RenderScope final {
+public:
+	explicit RenderScope(const RenderInputs &inputs);
+	~RenderScope();
+	RenderScope(const RenderScope &) = delete;
+	RenderScope &operator=(const RenderScope &) = delete;
+
+	// The inputs of the innermost scope on this thread, else null.
+	[[nodiscard]] static const RenderInputs *Current();
+
+private:
+	const RenderInputs *_previous = nullptr;
+
+};
+
+// The interface language: the scope's, else the settings'.
+[[nodiscard]] Core::Settings::Language RenderLanguage();
+// The clock's time in milliseconds since the epoch: the scope's, else now.
+[[nodiscard]] qint64 RenderNow();
 
 } // namespace Graphics::Item

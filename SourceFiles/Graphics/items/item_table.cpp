@@ -4,6 +4,7 @@
 #include "Graphics/items/commands/base.h"
 #include "Graphics/items/commands/table.h"
 #include "Graphics/items/item_editor_context.h"
+#include "Graphics/items/item_table_delegate.h"
 #include "Graphics/items/item_table_overlay.h"
 #include "Graphics/items/item_table_proxy.h"
 #include "Graphics/items/item_table_widget.h"
@@ -432,6 +433,111 @@ QRectF Table::widgetAreaRect(QSizeF cells) const {
 			+ viewport.left() + viewport.right() + 2,
 		cells.height() + margins.top() + margins.bottom()
 			+ viewport.top() + viewport.bottom() + 2);
+}
+
+void Table::PaintRecord(QPainter &p, const TableDoc &doc, bool print) {
+	if (doc.rows <= 0 || doc.columns <= 0) {
+		return;
+	}
+	const auto widths = doc.columnWidths();
+	const auto heights = doc.rowHeights();
+	const auto offsets = [](const std::vector<int> &lengths) {
+		auto result = std::vector<int>(lengths.size() + 1, 0);
+		for (auto i = std::size_t(); i != lengths.size(); ++i) {
+			result[i + 1] = result[i] + lengths[i];
+		}
+		return result;
+	};
+	const auto xs = offsets(widths);
+	const auto ys = offsets(heights);
+	const auto cellRect = [&](int row, int column, int rows, int columns) {
+		return QRect(
+			xs[column],
+			ys[row],
+			xs[column + columns] - xs[column],
+			ys[row + rows] - ys[row]);
+	};
+	auto blocks = std::map<std::pair<int, int>, TableDoc::Span>();
+	for (const auto &span : doc.spans()) {
+		blocks.emplace(std::pair(span.row, span.column), span);
+	}
+	auto cells = std::map<std::pair<int, int>, const TableCellDoc*>();
+	for (const auto &cell : doc.cells) {
+		cells.emplace(std::pair(cell.row, cell.column), &cell);
+	}
+	const auto covered = [&](int row, int column) {
+		for (const auto &[start, span] : blocks) {
+			if (start != std::pair(row, column)
+				&& row >= span.row
+				&& row < span.row + span.rows
+				&& column >= span.column
+				&& column < span.column + span.columns) {
+				return true;
+			}
+		}
+		return false;
+	};
+	const auto black = QColor(Qt::black);
+	const auto empty = TableCellDoc();
+	p.save();
+	p.translate(doc.frame.rect.topLeft());
+	// The grid's viewport is the element's box in whole units, with the
+	// two units the item adds (widgetAreaRect): cells beyond it are cut.
+	p.setClipRect(
+		QRect(
+			0,
+			0,
+			int(doc.frame.rect.width()) + 2,
+			int(doc.frame.rect.height()) + 2),
+		Qt::IntersectClip);
+	// Every place of the grid, as the grid draws it: a cell not stored
+	// shows its border.
+	for (auto row = 0; row != doc.rows; ++row) {
+		for (auto column = 0; column != doc.columns; ++column) {
+			if (covered(row, column)) {
+				continue;
+			}
+			const auto found = cells.find(std::pair(row, column));
+			const auto &cell = (found != cells.end())
+				? *found->second
+				: empty;
+			const auto block = blocks.find(std::pair(row, column));
+			const auto merged = (block != blocks.end());
+			const auto rows = merged ? block->second.rows : 1;
+			const auto columns = merged ? block->second.columns : 1;
+			const auto rect = cellRect(row, column, rows, columns);
+			const auto font = CellFont(cell);
+			const auto alignment = int(cell.alignment);
+			// Its prepared lines until a merged block or an edit lays
+			// them out anew.
+			const auto lines = (cell.lines && !merged)
+				? *cell.lines
+				: WrapCellText(cell.text, font, alignment, rect.width());
+			const auto edges = ((column == 0) ? TableHelper::FirstColumn : 0)
+				| ((row == 0) ? TableHelper::FirstRow : 0)
+				| ((column + columns == doc.columns)
+					? TableHelper::LastColumn
+					: 0)
+				| ((row + rows == doc.rows) ? TableHelper::LastRow : 0);
+			p.save();
+			p.setClipRect(rect, Qt::IntersectClip);
+			DrawCellLines(
+				p,
+				rect,
+				font,
+				alignment,
+				black,
+				cell.lineSpacing,
+				lines,
+				print);
+			DrawCellBorder(p, rect, edges, black);
+			p.restore();
+		}
+	}
+	if (!doc.frame.locked) {
+		DrawTableFrame(p, cellRect(0, 0, doc.rows, doc.columns), black);
+	}
+	p.restore();
 }
 
 int Table::ID() const {

@@ -182,6 +182,10 @@ public:
 	// The scene built for printing draws cell text on whole pixels.
 	[[nodiscard]] bool isInPrintScene() const;
 
+	// A table drawn straight from its record, as its grid draws it on the
+	// canvas, with no widget: a page drawn on any thread draws tables so.
+	static void PaintRecord(QPainter &p, const TableDoc &doc, bool print);
+
 	// New tables and grid edits (table-edits block).
 	// A new table of 2 x 2 empty cells in the default cell format, at the
 	// style's row height and column width; not yet wired.

@@ -46,28 +46,20 @@ ItemDelegate::ItemDelegate(QTableWidget *grid, Table *table)
 
 ItemDelegate::~ItemDelegate() = default;
 
-QStringList ItemDelegate::cellLines(
-		const QStyleOptionViewItem &option,
-		const QModelIndex &index) const {
-	const auto item = _grid
-		? _grid->item(index.row(), index.column())
-		: nullptr;
-	if (item
-		&& item->data(CellInitDrawRole).toBool()
-		&& !IsMergedAnchor(_grid, index)) {
-		return item->data(CellLinesRole).toStringList();
-	}
-	auto text = index.data(Qt::DisplayRole).toString();
+QStringList WrapCellText(
+		QString text,
+		const QFont &font,
+		int alignment,
+		int width) {
 	text.replace(QChar('\n'), kLineSeparator);
 	auto document = QTextDocument();
 	document.setDocumentMargin(0);
-	document.setDefaultFont(option.font);
-	auto textOption = QTextOption(
-		Qt::Alignment(int(option.displayAlignment) & 0xFF));
+	document.setDefaultFont(font);
+	auto textOption = QTextOption(Qt::Alignment(alignment & 0xFF));
 	textOption.setWrapMode(QTextOption::WrapAnywhere);
 	document.setDefaultTextOption(textOption);
 	document.setPlainText(text);
-	document.setTextWidth(option.rect.width());
+	document.setTextWidth(width);
 	// Lays the blocks out, which the document does lazily.
 	document.size();
 	auto result = QStringList();
@@ -83,84 +75,78 @@ QStringList ItemDelegate::cellLines(
 	return result;
 }
 
-void ItemDelegate::paint(
-		QPainter *painter,
-		const QStyleOptionViewItem &option,
-		const QModelIndex &index) const {
-	if (!painter || !index.isValid()) {
-		return;
-	}
-	const auto spacing = index.data(CellLineSpacingRole);
-	_lineSpacing = (spacing.isValid() && !spacing.isNull())
-		? spacing.toDouble()
-		: 1.;
-	const auto prepared = setOptions(index, option);
-	if (index.data(Qt::DecorationRole).isValid()
-		|| index.data(Qt::CheckStateRole).isValid()) {
-		QItemDelegate::paint(painter, option, index);
-	} else {
-		// The base would lay the text out only to place a display that
-		// this delegate draws itself; the background is all it adds.
-		painter->save();
-		painter->setClipRect(prepared.rect);
-		drawBackground(painter, prepared, index);
-		painter->restore();
-	}
-	painter->save();
-	painter->setClipRect(prepared.rect);
-	if (prepared.state & QStyle::State_Selected) {
-		painter->fillRect(prepared.rect, SelectionTint(_deleteHighlight));
-	}
-	drawTextWithStringList(painter, prepared, cellLines(prepared, index));
-
-	painter->save();
-	const auto muted = _table && _table->isSelected() && _table->isLocked();
-	painter->setPen(QPen(
-		muted ? QColor(204, 204, 204) : QColor(Qt::black),
+void DrawCellBorder(
+		QPainter &p,
+		const QRect &r,
+		int edges,
+		const QColor &color) {
+	p.save();
+	p.setPen(QPen(
+		color,
 		kBorderWidth,
 		Qt::SolidLine,
 		Qt::SquareCap,
 		Qt::BevelJoin));
-	const auto flags = TableHelper::position(_grid, index);
-	const auto &r = prepared.rect;
-	const auto left = r.left() + ((flags & TableHelper::FirstColumn) ? 1.5 : 0.);
-	const auto top = r.top() + ((flags & TableHelper::FirstRow) ? 1.5 : 0.);
+	const auto left = r.left()
+		+ ((edges & TableHelper::FirstColumn) ? 1.5 : 0.);
+	const auto top = r.top() + ((edges & TableHelper::FirstRow) ? 1.5 : 0.);
 	const auto right = r.left() + r.width()
-		- ((flags & TableHelper::LastColumn) ? 1. : 0.);
+		- ((edges & TableHelper::LastColumn) ? 1. : 0.);
 	const auto bottom = r.top() + r.height()
-		- ((flags & TableHelper::LastRow) ? 1. : 0.);
-	painter->drawLine(QPointF(left, top), QPointF(left, bottom));
-	painter->drawLine(QPointF(left, top), QPointF(right, top));
-	painter->drawLine(QPointF(right, top), QPointF(right, bottom));
-	painter->drawLine(QPointF(left, bottom), QPointF(right, bottom));
-	painter->restore();
-	painter->restore();
+		- ((edges & TableHelper::LastRow) ? 1. : 0.);
+	p.drawLine(QPointF(left, top), QPointF(left, bottom));
+	p.drawLine(QPointF(left, top), QPointF(right, top));
+	p.drawLine(QPointF(right, top), QPointF(right, bottom));
+	p.drawLine(QPointF(left, bottom), QPointF(right, bottom));
+	p.restore();
 }
 
-void ItemDelegate::drawTextWithStringList(
-		QPainter *painter,
-		const QStyleOptionViewItem &option,
-		const QStringList &lines) const {
-	// The print scene puts text on whole pixels without antialiasing, so
+void DrawTableFrame(QPainter &p, const QRect &cells, const QColor &color) {
+	const auto x1 = cells.left() + 1.5;
+	const auto y1 = cells.top() + 1.5;
+	const auto x2 = qreal(cells.right());
+	const auto y2 = qreal(cells.bottom());
+	p.save();
+	p.setPen(QPen(
+		color,
+		kBorderWidth,
+		Qt::SolidLine,
+		Qt::FlatCap,
+		Qt::BevelJoin));
+	p.drawLine(QPointF(x1, y1), QPointF(x1, y2));
+	p.drawLine(QPointF(x1, y1), QPointF(x2, y1));
+	p.drawLine(QPointF(x2, y1), QPointF(x2, y2));
+	p.drawLine(QPointF(x1, y2), QPointF(x2, y2));
+	p.restore();
+}
+
+void DrawCellLines(
+		QPainter &p,
+		const QRect &r,
+		const QFont &font,
+		int alignment,
+		const QColor &color,
+		double lineSpacing,
+		const QStringList &lines,
+		bool print) {
+	const auto painter = &p;
+	// A printed page puts text on whole pixels without antialiasing, so
 	// thermal dots come out sharp; emoji keep theirs.
-	const auto print = _table && _table->isInPrintScene();
 	const auto snap = [&](double value) {
 		return print ? double(std::lround(value)) : value;
 	};
-	const auto metrics = QFontMetricsF(option.font);
+	const auto metrics = QFontMetricsF(font);
 	const auto height = metrics.height();
 	auto blockHeight = 0.;
 	for (auto i = 0; i != lines.size(); ++i) {
 		blockHeight += (i + 1 < lines.size())
-			? height * _lineSpacing
+			? height * lineSpacing
 			: height;
 	}
-	const auto &r = option.rect;
 	auto top = (r.height() > blockHeight)
 		? r.top() + (r.height() - blockHeight) * 0.5
 		: qreal(r.top());
 	const auto usable = qreal(r.right() - r.left() - 1);
-	const auto alignment = int(option.displayAlignment);
 	const auto justify = (alignment & Qt::AlignJustify) != 0;
 	const auto startX = [&](double width) {
 		return (alignment & (Qt::AlignHCenter | Qt::AlignVCenter))
@@ -169,15 +155,15 @@ void ItemDelegate::drawTextWithStringList(
 			? r.right() - width
 			: r.left() + 2.;
 	};
-	const auto spacing = option.font.letterSpacing();
+	const auto spacing = font.letterSpacing();
 	painter->save();
-	painter->setFont(option.font);
-	painter->setPen(option.palette.color(QPalette::Text));
+	painter->setFont(font);
+	painter->setPen(color);
 	auto textOption = QTextOption(Qt::AlignVCenter);
 	textOption.setWrapMode(QTextOption::NoWrap);
 	// A new font looks its engine up again: the fonts of a line are made
 	// once per cell, and those of emoji only when a line has them.
-	auto lineFont = option.font;
+	auto lineFont = font;
 	lineFont.setStyleStrategy(print
 		? QFont::NoAntialias
 		: QFont::PreferQuality);
@@ -189,16 +175,16 @@ void ItemDelegate::drawTextWithStringList(
 	auto emojiFonts = std::optional<EmojiFonts>();
 	const auto prepareEmojiFonts = [&]() -> EmojiFonts& {
 		if (!emojiFonts) {
-			auto emoji = option.font;
+			auto emoji = font;
 			emoji.setFamily(kEmojiFamily);
 			if (print) {
 				emoji.setStyleStrategy(QFont::PreferAntialias);
 			}
-			auto upright = option.font;
+			auto upright = font;
 			upright.setStyle(QFont::StyleNormal);
 			emojiFonts.emplace(EmojiFonts{
 				emoji,
-				Font(option.font),
+				Font(font),
 				Font(upright),
 			});
 		}
@@ -239,7 +225,7 @@ void ItemDelegate::drawTextWithStringList(
 					}
 					character.remove(kEmojiSelector);
 				} else {
-					painter->setFont(option.font);
+					painter->setFont(font);
 					if (print) {
 						painter->setRenderHint(
 							QPainter::TextAntialiasing,
@@ -282,9 +268,80 @@ void ItemDelegate::drawTextWithStringList(
 				line,
 				textOption);
 		}
-		top += height * _lineSpacing;
+		top += height * lineSpacing;
 	}
 	painter->restore();
+}
+
+QStringList ItemDelegate::cellLines(
+		const QStyleOptionViewItem &option,
+		const QModelIndex &index) const {
+	const auto item = _grid
+		? _grid->item(index.row(), index.column())
+		: nullptr;
+	if (item
+		&& item->data(CellInitDrawRole).toBool()
+		&& !IsMergedAnchor(_grid, index)) {
+		return item->data(CellLinesRole).toStringList();
+	}
+	return WrapCellText(
+		index.data(Qt::DisplayRole).toString(),
+		option.font,
+		int(option.displayAlignment),
+		option.rect.width());
+}
+
+void ItemDelegate::paint(
+		QPainter *painter,
+		const QStyleOptionViewItem &option,
+		const QModelIndex &index) const {
+	if (!painter || !index.isValid()) {
+		return;
+	}
+	const auto spacing = index.data(CellLineSpacingRole);
+	_lineSpacing = (spacing.isValid() && !spacing.isNull())
+		? spacing.toDouble()
+		: 1.;
+	const auto prepared = setOptions(index, option);
+	if (index.data(Qt::DecorationRole).isValid()
+		|| index.data(Qt::CheckStateRole).isValid()) {
+		QItemDelegate::paint(painter, option, index);
+	} else {
+		// The base would lay the text out only to place a display that
+		// this delegate draws itself; the background is all it adds.
+		painter->save();
+		painter->setClipRect(prepared.rect);
+		drawBackground(painter, prepared, index);
+		painter->restore();
+	}
+	painter->save();
+	painter->setClipRect(prepared.rect);
+	if (prepared.state & QStyle::State_Selected) {
+		painter->fillRect(prepared.rect, SelectionTint(_deleteHighlight));
+	}
+	drawTextWithStringList(painter, prepared, cellLines(prepared, index));
+	const auto muted = _table && _table->isSelected() && _table->isLocked();
+	DrawCellBorder(
+		*painter,
+		prepared.rect,
+		TableHelper::position(_grid, index),
+		muted ? QColor(204, 204, 204) : QColor(Qt::black));
+	painter->restore();
+}
+
+void ItemDelegate::drawTextWithStringList(
+		QPainter *painter,
+		const QStyleOptionViewItem &option,
+		const QStringList &lines) const {
+	DrawCellLines(
+		*painter,
+		option.rect,
+		option.font,
+		int(option.displayAlignment),
+		option.palette.color(QPalette::Text),
+		_lineSpacing,
+		lines,
+		_table && _table->isInPrintScene());
 }
 
 void ItemDelegate::drawDisplay(

@@ -14,6 +14,35 @@ namespace Graphics::Item {
 class Table;
 class CellTextEditor;
 
+// The cell drawing the grid on the canvas and a drawn page share.
+// The text wrapped anywhere at `width`, one string a line.
+[[nodiscard]] QStringList WrapCellText(
+	QString text,
+	const QFont &font,
+	int alignment,
+	int width);
+// The lines centred in `rect` as a block, each with the cell's horizontal
+// alignment; `print` puts them on whole pixels without antialiasing.
+void DrawCellLines(
+	QPainter &p,
+	const QRect &rect,
+	const QFont &font,
+	int alignment,
+	const QColor &color,
+	double lineSpacing,
+	const QStringList &lines,
+	bool print);
+// The cell's 3-pixel border; the edges of the grid it touches
+// (TableHelper::Edge) are drawn inside the grid, so the whole stroke shows.
+void DrawCellBorder(
+	QPainter &p,
+	const QRect &rect,
+	int edges,
+	const QColor &color);
+// The grid's outer frame over the cells' borders: the left and top lines
+// inside the cells, the right and bottom ones on their last pixel.
+void DrawTableFrame(QPainter &p, const QRect &cells, const QColor &color);
+
 // Paints the cells of a table's grid: the selection tint, the cell text
 // line by line and the cell's border.
 class ItemDelegate final : public QItemDelegate {

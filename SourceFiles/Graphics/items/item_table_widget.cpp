@@ -394,17 +394,9 @@ void TableWidget::paintEvent(QPaintEvent *e) {
 	auto p = QPainter(viewport());
 	drawCellsBorder(p, selectedIndexes(), line);
 
-	// Left and top lines sit inside the cell area so the whole stroke
-	// shows; right and bottom lines are centred on the last pixel.
+	DrawTableFrame(p, cells, _active ? line : QColor(Qt::black));
 	const auto x1 = cells.left() + 1.5;
 	const auto y1 = cells.top() + 1.5;
-	const auto x2 = qreal(cells.right());
-	const auto y2 = qreal(cells.bottom());
-	p.setPen(LinePen(_active ? line : QColor(Qt::black)));
-	p.drawLine(QPointF(x1, y1), QPointF(x1, y2));
-	p.drawLine(QPointF(x1, y1), QPointF(x2, y1));
-	p.drawLine(QPointF(x2, y1), QPointF(x2, y2));
-	p.drawLine(QPointF(x1, y2), QPointF(x2, y2));
 
 	if (_rubberBanding && _rubberBand.isValid()) {
 		p.setPen(QPen(line, 1.));

@@ -132,16 +132,15 @@ constexpr auto kFitDelay = crl::time(32);
 	return Qt::AlignHCenter | Qt::AlignVCenter;
 }
 
-// The family a stored font name shows in: the name when the font
-// database knows it, else the family the font of that id was downloaded
-// under, else the default family.
+// The family a stored font name shows in; a page drawn in a render scope
+// takes the families looked up for it on the main thread.
 [[nodiscard]] QString ResolveFamily(const QString &name, int fontId) {
-	if (Data::Font::isFontDatabaseContains(name)) {
-		return name;
+	const auto inputs = RenderScope::Current();
+	if (inputs && inputs->fonts) {
+		const auto family = inputs->fonts->family(name, fontId);
+		return family.isEmpty() ? QString(kDefaultFamily) : family;
 	}
-	const auto registered = QString::fromStdString(
-		Data::Font::remoteFontFromDatabase(fontId).fontDatabaseName);
-	return registered.isEmpty() ? QString(kDefaultFamily) : registered;
+	return FontFamilies::Lookup(name, fontId);
 }
 
 // The largest pixel size at which a text fits a cable-label slot: first
@@ -1154,7 +1153,8 @@ Text::Text(const Args &args, QGraphicsItem *parent)
 	!(args.preview || args.print)))
 , _printMode(args.print)
 , _renderOnly(args.preview || args.print) {
-	if (_impl->emojiEnabled) {
+	// Its timers need the editor's event loop; a drawn page has none.
+	if (_impl->emojiEnabled && !RenderScope::Current()) {
 		_impl->emojiWorker = new EmojiDetectWorker(this);
 	}
 	_impl->textControl()->document()->setDocumentMargin(0.);
@@ -2043,7 +2043,7 @@ void Text::setBoundSlot(BoundSlot slot) {
 
 QString Text::boundDefaultPlainText(BoundSlot slot) {
 	const auto second = (slot == BoundSecond);
-	if (Global::settings().language() == Core::Settings::Language::Chinese) {
+	if (RenderLanguage() == Core::Settings::Language::Chinese) {
 		return QString::fromUtf8("文本%1").arg(second
 			? QString::fromUtf8("二")
 			: QString::fromUtf8("一"));
@@ -2266,6 +2266,10 @@ void Text::scheduleFitPixelSizeToRect() {
 		|| _fitting
 		|| _syncing
 		|| _restoring) {
+		return;
+	} else if (RenderScope::Current()) {
+		// A drawn page has no event loop to wait for: it fits at once.
+		fitPixelSizeToRect();
 		return;
 	}
 	_fitPending = true;

@@ -1,6 +1,7 @@
 #include "Graphics/items/item_time.h"
 
 #include "Database/global.h"
+#include "Graphics/items/item_editor_context.h"
 #include "core/core_settings.h"
 #include "crl/crl_time.h"
 #include "crl/crl_wait.h"
@@ -21,7 +22,7 @@ constexpr auto kMillisecondDigits = 11;
 constexpr auto kChineseShift = 9999;
 
 [[nodiscard]] bool IsChinese() {
-	return Global::settings().language() == Core::Settings::Language::Chinese;
+	return RenderLanguage() == Core::Settings::Language::Chinese;
 }
 
 [[nodiscard]] bool IsDateFormat(qint64 value) {
@@ -253,8 +254,9 @@ void Time::takeTime(qint64 now) {
 void Time::setIsRealTime(bool realTime) {
 	_realTime = realTime;
 	if (realTime) {
-		takeTime(crl::wall_now());
-		if (!_clockTimer.isActive()) {
+		takeTime(RenderNow());
+		// A drawn page shows the time it is drawn for and never ticks.
+		if (!_clockTimer.isActive() && !RenderScope::Current()) {
 			_clockTimer.start();
 		}
 	} else if (_clockTimer.isActive()) {
@@ -263,7 +265,7 @@ void Time::setIsRealTime(bool realTime) {
 }
 
 void Time::updateCurrentTimeText() {
-	const auto now = crl::wall_now();
+	const auto now = RenderNow();
 	if (now / 1000 == _dateTime / 1000) {
 		return;
 	}

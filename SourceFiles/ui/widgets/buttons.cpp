@@ -311,7 +311,10 @@ void IconButton::mouseReleaseEvent(QMouseEvent *e) {
 }
 
 void IconButton::enterEventHook(QEvent *e) {
+	// Without hover reporting only the events stay quiet: the over state
+	// still follows the pointer, or a button left would stay lit.
 	if (!_hoverReporting) {
+		AbstractButton::enterEventHook(e);
 		return;
 	}
 	const auto weak = QPointer<IconButton>(this);
@@ -323,6 +326,7 @@ void IconButton::enterEventHook(QEvent *e) {
 
 void IconButton::leaveEventHook(QEvent *e) {
 	if (!_hoverReporting) {
+		AbstractButton::leaveEventHook(e);
 		return;
 	}
 	const auto weak = QPointer<IconButton>(this);

@@ -140,7 +140,7 @@ QImage Scene::toImage(
 bool Scene::renderPage(QImage &canvas, QSize size) {
 	// The label renderer draws the page from the elements' records; the
 	// kinds it does not draw yet are still rendered by this scene.
-	if (_printScene && !_adaptiveContinuousLabel) {
+	if (_printScene) {
 		const auto page = document(_excelRowIndex);
 		if (LabelRenderer::drawsAll(page)) {
 			auto options = LabelRenderer::PageOptions();
