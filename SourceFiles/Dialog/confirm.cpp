@@ -180,7 +180,3 @@ void showConfirm(
 }
 
 } // namespace Dialog
-
-QImage createImage(const QString &base) {
-	return QImage(imageName(base));
-}

@@ -3,6 +3,7 @@
 #include "Dialog/content.h"
 #include "Dialog/layer_stack_widget.h"
 #include "styles/style_Dialog.h"
+#include "ui/image/image_name.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -86,6 +87,3 @@ Ui::CheckBox *AddFrameCheckBox(
 	int centerOffsetY);
 
 } // namespace Dialog
-
-// A picture in the variant for the interface scale; null when missing.
-[[nodiscard]] QImage createImage(const QString &base);

@@ -1,6 +1,13 @@
 #include "Dialog/layer_widget.h"
 
+#include "ui/widgets/popup_host.h"
+
 namespace Dialog {
+
+LayerWidget::LayerWidget(QWidget *parent)
+: RpWidget(parent) {
+	Ui::MarkDialogLayer(this);
+}
 
 void LayerWidget::setClosedCallback(Fn<void()> callback) {
 	_closedCallback = std::move(callback);

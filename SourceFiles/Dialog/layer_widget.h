@@ -9,7 +9,7 @@ namespace Dialog {
 // stack installs its callbacks when it adopts the layer.
 class LayerWidget : public Ui::RpWidget {
 public:
-	using RpWidget::RpWidget;
+	explicit LayerWidget(QWidget *parent = nullptr);
 
 	void setClosedCallback(Fn<void()> callback);
 	void setResizedCallback(Fn<void()> callback);

@@ -9,7 +9,7 @@
 #include "Dialog/editor_window.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/open_template_list.h"
-#include "MainWindow/home/no_data_view.h"
+#include "Dialog/no_data_view.h"
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
 #include "base/debug_log.h"
@@ -127,7 +127,7 @@ OpenTemplate::OpenTemplate(const QFont &font, QWidget *parent)
 	_title->setStyleSheet("QLabel{color: #1F2124;}");
 	_title->adjustSize();
 
-	_noData = new Graphics::HomePage::RightView::NoDataView(this, false);
+	_noData = new NoDataView(this, false);
 	_noData->setFixedSize(px(866), px(490));
 	_noData->setStyleSheet("QWidget {background: #FFFFFF; border: none;}");
 	const auto picture = _noData->picture();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Dialog/content.h"
-#include "MainWindow/home_page.h"
 #include "base/basic_types.h"
 #include "rpl/lifetime.h"
 
@@ -24,6 +23,8 @@ class SearchLineEdit;
 } // namespace Ui
 
 namespace Dialog {
+
+class NoDataView;
 
 // Picks a template to open: the local or cloud templates of the user, the
 // server's industry templates (by category, size and text), or a template
@@ -111,7 +112,7 @@ public:
 	[[nodiscard]] DataWidget *dataWidget() const {
 		return _data;
 	}
-	[[nodiscard]] Graphics::HomePage::RightView::NoDataView *noDataView() const {
+	[[nodiscard]] NoDataView *noDataView() const {
 		return _noData;
 	}
 	[[nodiscard]] QWidget *headerShadow() const {
@@ -156,7 +157,7 @@ private:
 	object_ptr<Ui::IconButton> _industry;
 	QLabel *_title = nullptr;
 	object_ptr<Ui::SearchLineEdit> _search;
-	Graphics::HomePage::RightView::NoDataView *_noData = nullptr;
+	NoDataView *_noData = nullptr;
 	QWidget *_shadow = nullptr;
 	QWidget *_subTabs = nullptr;
 	QWidget *_categories = nullptr;

@@ -4,7 +4,7 @@
 #include "Dialog/confirm.h"
 #include "Dialog/editor_window.h"
 #include "Dialog/label_list_task.h"
-#include "MainWindow/home/no_data_view.h"
+#include "Dialog/no_data_view.h"
 #include "TabBar/tab_bar.h"
 #include "Util/image_util.h"
 #include "Util/template_util.h"

@@ -159,6 +159,7 @@ HomePage::Dialogs &DialogSlots() {
 } // namespace
 
 void HomePage::SetDialogs(Dialogs dialogs) {
+	Dialog::NoDataView::SetLoginOpener(dialogs.login);
 	DialogSlots() = std::move(dialogs);
 }
 

@@ -25,6 +25,10 @@ class IconButton;
 class ProgressWidget;
 } // namespace Ui
 
+namespace Dialog {
+class NoDataView;
+} // namespace Dialog
+
 namespace Graphics {
 
 class Feedback;
@@ -55,8 +59,8 @@ public:
 	};
 
 	// The dialogs of the lists live above this floor; the window installs
-	// them for the process (the open-template dialog's empty view uses
-	// them too). A slot left empty opens nothing.
+	// them for the process (the empty view, the open-template dialog's
+	// too, takes the login). A slot left empty opens nothing.
 	struct Dialogs {
 		// A confirmation with a heading, a message and, when not empty, a
 		// check box; `confirmed` takes the box's state.
@@ -176,7 +180,8 @@ public:
 		class NavigationRightView;
 		class middleRightView;
 		class GridView;
-		class NoDataView;
+		// The empty state, which the open-template dialog shows too.
+		using NoDataView = Dialog::NoDataView;
 		class BottomView;
 
 		// View types of setViewType.

@@ -34,6 +34,7 @@
 #include "RightBar/sticker_control.h"
 #include "TabBar/tab_bar.h"
 #include "ToolBar/device_state.h"
+#include "ToolBar/device_view.h"
 #include "ToolBar/tool_bar.h"
 #include "Workspace/canvas_factory.h"
 #include "Workspace/editor_chrome.h"
@@ -108,6 +109,10 @@ MainWidget::MainWidget(
 	_tabBar = new TabBar::TabBar(this);
 	_tabWidget = new Graphics::TabWidget(this, _tabBar);
 	_homePage = new Graphics::HomePage(this);
+	ToolBar::DeviceView::openChanges(
+	) | rpl::with_next([=](bool open) {
+		setDeviceListOpen(open);
+	}, lifetime());
 	{
 		auto host = Graphics::HomePage::Host();
 		host.homeShown = [=] { return _homePageShown; };

@@ -1,7 +1,7 @@
 #include "RightBar/line_property.h"
 
-#include "Dialog/confirm.h"
 #include "styles/style_RightBar.h"
+#include "ui/image/image_name.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/widget_paint.h"

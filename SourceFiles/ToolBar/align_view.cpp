@@ -1,9 +1,9 @@
 #include "ToolBar/align_view.h"
 
-#include "Dialog/confirm.h"
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
+#include "ui/image/image_name.h"
 #include "ui/style/style_core_scale.h"
 #include "styles/palette.h"
 

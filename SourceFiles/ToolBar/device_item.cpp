@@ -1,6 +1,5 @@
 #include "ToolBar/device_item.h"
 
-#include "Dialog/confirm.h"
 #include "Dialog/device_details.h"
 #include "Printer/do_printing.h"
 #include "Printer/printer_models.h"
@@ -8,6 +7,7 @@
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
+#include "ui/image/image_name.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/combination_button.h"
 #include "styles/palette.h"

@@ -1,6 +1,5 @@
 #include "ToolBar/device_state.h"
 
-#include "Dialog/confirm.h"
 #include "Printer/do_printing.h"
 #include "Printer/usb_printer.h"
 #include "ToolBar/device_item.h"
@@ -8,6 +7,7 @@
 #include "crl/crl_on_main.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
+#include "ui/image/image_name.h"
 #include "ui/image/image_prepare.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/popup_host.h"

@@ -1,10 +1,7 @@
 #include "ToolBar/device_view.h"
 
 #include "Database/global.h"
-#include "Dialog/confirm.h"
 #include "Dialog/device_details.h"
-#include "Dialog/layer_widget.h"
-#include "MainWindow/main_window.h"
 #include "Printer/do_printing.h"
 #include "Printer/usb_printer.h"
 #include "ToolBar/device_item.h"
@@ -15,7 +12,9 @@
 #include "crl/crl_on_main.h"
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
+#include "rpl/event_stream.h"
 #include "rpl/with_next.h"
+#include "ui/image/image_name.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/combination_button.h"
 #include "ui/widgets/popup_host.h"
@@ -73,9 +72,9 @@ constexpr auto kConnectionResult = 3;
 constexpr auto kEmptyFinal = 2;
 constexpr auto kEmptySearching = 3;
 
-[[nodiscard]] MainWidget *FindMainWidget() {
-	const auto window = dynamic_cast<MainWindow*>(Ui::HostMainWindow());
-	return window ? window->mainWidget() : nullptr;
+[[nodiscard]] rpl::event_stream<bool> &OpenChanges() {
+	static auto result = rpl::event_stream<bool>();
+	return result;
 }
 
 [[nodiscard]] PrinterBaseInfo NoPrinterRecord() {
@@ -88,13 +87,15 @@ constexpr auto kEmptySearching = 3;
 
 int DeviceView::_openCount = 0;
 
+rpl::producer<bool> DeviceView::openChanges() {
+	return OpenChanges().events();
+}
+
 DeviceView::DeviceView(bool fromHome, QWidget *parent)
 : QDialog(parent)
-, _fromHome(fromHome)
-, _main(FindMainWidget()) {
-	++_openCount;
-	if (_main) {
-		_main->setDeviceListOpen(true);
+, _fromHome(fromHome) {
+	if (++_openCount == 1) {
+		OpenChanges().fire(true);
 	}
 	setAttribute(Qt::WA_TranslucentBackground);
 	setFixedWidth(DevicePx(kWidth));
@@ -159,8 +160,8 @@ DeviceView::~DeviceView() {
 	_rowsLifetime.destroy();
 	_lifetime.destroy();
 	removeApplicationFilter();
-	if (--_openCount == 0 && _main && !Global::isQuitingApp()) {
-		_main->setDeviceListOpen(false);
+	if (--_openCount == 0 && !Global::isQuitingApp()) {
+		OpenChanges().fire(false);
 	}
 }
 
@@ -515,7 +516,7 @@ bool DeviceView::eventFilter(QObject *object, QEvent *e) {
 			: nullptr;
 		if (widget
 			&& ((widget->isWindow() && widget->isModal())
-				|| dynamic_cast<Dialog::LayerWidget*>(widget))) {
+				|| Ui::IsDialogLayer(widget))) {
 			close();
 		}
 	} else if (e->type() == QEvent::MouseButtonPress) {

@@ -2,6 +2,7 @@
 
 #include "Printer/printer_records.h"
 #include "rpl/lifetime.h"
+#include "rpl/producer.h"
 
 #include <QtCore/QPoint>
 #include <QtCore/QPointer>
@@ -19,8 +20,6 @@ class QVBoxLayout;
 namespace Ui::Platform {
 class UsbPrinter;
 } // namespace Ui::Platform
-
-class MainWidget;
 
 namespace ToolBar {
 
@@ -49,6 +48,9 @@ public:
 	[[nodiscard]] static bool isOpen() {
 		return _openCount > 0;
 	}
+	// True when the first popup is made, false when the last one goes
+	// (not while the program quits): the label check waits for the list.
+	[[nodiscard]] static rpl::producer<bool> openChanges();
 
 	void setSrcPoint(QPoint anchor, QPoint offset, bool fromHome);
 	// Rebuilds the content from the session. Mode 0 for openers and
@@ -117,7 +119,6 @@ private:
 
 	bool _fromHome = false;
 	std::optional<QPoint> _asked;
-	QPointer<MainWidget> _main;
 	state_view *_myDevice = nullptr;
 	state_view *_otherDevices = nullptr;
 	waringInfoView *_warning = nullptr;

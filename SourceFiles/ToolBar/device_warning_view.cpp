@@ -1,7 +1,7 @@
 #include "ToolBar/device_warning_view.h"
 
-#include "Dialog/confirm.h"
 #include "lang/lang_keys.h"
+#include "ui/image/image_name.h"
 #include "ui/image/image_prepare.h"
 
 #include <QtWidgets/QApplication>

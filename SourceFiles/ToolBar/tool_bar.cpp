@@ -4,12 +4,11 @@
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
-#include "MainWindow/main_widget.h"
-#include "MainWindow/main_window.h"
 #include "Net/event_tracking.h"
 #include "ToolBar/align_view.h"
 #include "ToolBar/device_state.h"
 #include "ToolBar/tool_bar_button.h"
+#include "Workspace/editor_host.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
 #include "ui/style/style_core_scale.h"
@@ -91,14 +90,20 @@ DeviceState *ToolBar::deviceState() const {
 	return _rightBar->deviceState();
 }
 
-MainWidget *ToolBar::mainWidget() const {
-	const auto window = dynamic_cast<::MainWindow*>(this->window());
-	return window ? window->mainWidget() : nullptr;
+Workspace::EditorHost *ToolBar::editorHost() const {
+	// The editor window that holds the bar, not the running program's:
+	// a window of its own has its own tabs.
+	for (auto widget = parentWidget(); widget; widget = widget->parentWidget()) {
+		if (const auto host = dynamic_cast<Workspace::EditorHost*>(widget)) {
+			return host;
+		}
+	}
+	return nullptr;
 }
 
 Graphics::Scene *ToolBar::currentScene() const {
-	const auto main = mainWidget();
-	const auto tabs = main ? main->tabWidget() : nullptr;
+	const auto host = editorHost();
+	const auto tabs = host ? host->tabWidget() : nullptr;
 	const auto view = tabs ? tabs->currentView() : nullptr;
 	return view ? view->labelScene() : nullptr;
 }
@@ -126,10 +131,10 @@ void ToolBar::middleClicked(Index index) {
 }
 
 void ToolBar::alignView() {
-	const auto main = mainWidget();
+	const auto host = editorHost();
 	if (_middleBarItems->containsLock()) {
 		Ui::Toast::showToast(
-			main ? static_cast<QWidget*>(main) : this,
+			host ? host->hostWidget() : this,
 			tr::lng_existence_element_locked(tr::now),
 			Ui::Toast::Warning);
 		return;

@@ -13,11 +13,14 @@
 
 class QGraphicsItem;
 class QScrollArea;
-class MainWidget;
 
 namespace Graphics {
 class Scene;
 } // namespace Graphics
+
+namespace Workspace {
+class EditorHost;
+} // namespace Workspace
 
 namespace ToolBar {
 
@@ -97,7 +100,7 @@ protected:
 
 private:
 	void middleClicked(Index index);
-	[[nodiscard]] MainWidget *mainWidget() const;
+	[[nodiscard]] Workspace::EditorHost *editorHost() const;
 	[[nodiscard]] Graphics::Scene *currentScene() const;
 
 	rpl::event_stream<Index> _clicked;

@@ -7,7 +7,7 @@
 #include "Dialog/custom_industry_template_size.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/layer_stack_widget.h"
-#include "MainWindow/home/no_data_view.h"
+#include "Dialog/no_data_view.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"

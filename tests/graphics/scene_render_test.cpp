@@ -6,6 +6,7 @@
 #include "Graphics/document/label_renderer.h"
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_document_kinds.h"
+#include "Graphics/items/item_image.h"
 #include "Graphics/items/item_line.h"
 #include "Graphics/items/item_multi_select_border.h"
 #include "Graphics/items/item_qr_code.h"
@@ -27,6 +28,7 @@
 #include "support/shared_database.h"
 #include "support/test_artifacts.h"
 #include "support/test_files.h"
+#include "support/working_folder.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
@@ -479,6 +481,70 @@ TEST_F(SceneRenderTest, PrintPagesOfTextsAndTablesEqualTheScenesOwnRendering) {
 				own.save(QDir::tempPath() + "/" + name + ".scene.png");
 				page.save(QDir::tempPath() + "/" + name + ".page.png");
 			}
+		}
+	}
+}
+
+// A print page of pictures, a restyled sticker and the RFID element is
+// drawn by the label renderer from the scene's records, as the scene
+// itself renders it.
+TEST_F(SceneRenderTest, PicturesStickersAndRfidPrintFromTheRecordsAsTheSceneDraws) {
+	using namespace Graphics::Item;
+	auto editor = Tests::EditorContextForTests();
+	const auto folder = Tests::WorkingFolder();
+	ASSERT_TRUE(folder.valid());
+	const auto photo = gWorkingDir + "Tavrio/File/User/photo.png";
+	Tests::WriteFile(photo, Png({ 120, 60 }, QColor(40, 40, 40), QColor(170, 170, 170)));
+	Tests::WriteFile(
+		gWorkingDir + "Tavrio/File/Stickers/star.svg",
+		R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100"><path d="M50 5 L61 38 L95 38 L68 59 L79 92 L50 72 L21 92 L32 59 L5 38 L39 38 Z" fill="#ff0000"/></svg>)");
+	const auto frame = [](int type, QRectF rect, int z) {
+		return ElementObject{
+			{ "type", type },
+			{ "x", rect.x() },
+			{ "y", rect.y() },
+			{ "width", rect.width() },
+			{ "height", rect.height() },
+			{ "rotationAngle", 0 },
+			{ "locked", false },
+			{ "zIndex", z },
+			{ "isAspectRatio", false },
+		};
+	};
+	auto grey = frame(Core::GraphicsType::Picture, QRectF(10, 10, 160, 80), 1001);
+	grey["data"] = photo.toStdString();
+	grey["filterType"] = 0;
+	auto cut = frame(Core::GraphicsType::Picture, QRectF(10, 120, 160, 80), 1002);
+	cut["data"] = photo.toStdString();
+	cut["filterType"] = 1;
+	cut["contrast"] = 100;
+	auto star = frame(Core::GraphicsType::Sticker, QRectF(220, 40, 120, 120), 1003);
+	star["data"] = "http://127.0.0.1:1/s/star.svg";
+	star["stickerId"] = 9;
+	star["typeIds"] = "";
+	star["isFill"] = false;
+	star["thickness"] = 4;
+	for (const auto dpi : { 203, 300 }) {
+		const auto scale = float(dpi) / 203.f;
+		auto scene = MakeScene(StockSpec(), Kind::Print, scale);
+		for (const auto &object : { grey, cut, star }) {
+			auto item = Image::fromJson(object, scale);
+			ASSERT_NE(item, nullptr);
+			scene->addItem(item.release());
+		}
+		ASSERT_NE(scene->addRfid(), nullptr);
+		ASSERT_TRUE(Graphics::LabelRenderer::drawsAll(scene->document(0)));
+		const auto size = QSize(
+			int(std::lround(50. * dpi / 25.4)),
+			int(std::lround(30. * dpi / 25.4)));
+		const auto page = scene->toImage(1., false, QImage(), size);
+		Tests::SaveArtifact(page, QString("scene_render_pictures_%1").arg(dpi));
+		EXPECT_FALSE(AllOf(page, qRgb(255, 255, 255))) << dpi;
+		// Twice: the second page takes the pictures the first one read.
+		for (auto i = 0; i != 2; ++i) {
+			auto canvas = QImage();
+			ASSERT_TRUE(scene->renderPage(canvas, size)) << dpi;
+			EXPECT_EQ(canvas, page) << dpi << " page " << i;
 		}
 	}
 }

@@ -298,6 +298,33 @@ TEST_F(ImageItemTest, OnlyOwnOrChosenPicturesAreShownAndEmbedded) {
 		chosen->serialization().at("base64Data").string_value().empty());
 }
 
+// Every print page writes the element's record: the bytes it embeds are
+// read once, and again whenever the file they come from changes.
+TEST_F(ImageItemTest, EmbeddedBytesFollowThePictureFile) {
+	const auto own = gWorkingDir + "Tavrio/File/User/own.png";
+	Tests::WriteFile(own, Tests::Png({ 12, 8 }));
+	const auto item = read(PictureObject(own));
+	ASSERT_NE(item, nullptr);
+	const auto embedded = [&] {
+		return QByteArray::fromBase64(QByteArray::fromStdString(
+			item->serialization().at("base64Data").string_value()));
+	};
+	EXPECT_EQ(embedded(), Tests::Png({ 12, 8 }));
+	EXPECT_EQ(embedded(), Tests::Png({ 12, 8 }));
+	const std::pair<const char*, QByteArray> cases[] = {
+		{ "another picture", Tests::Png({ 30, 20 }, Qt::red) },
+		{ "not a picture", QByteArray("scribble") },
+		{ "a picture again", Tests::Png({ 5, 5 }) },
+	};
+	for (const auto &[name, bytes] : cases) {
+		Tests::WriteFile(own, bytes);
+		const auto expected = ImageDoc::ReadPictureBytes(own);
+		EXPECT_EQ(embedded(), expected) << name;
+	}
+	ASSERT_TRUE(QFile::remove(own));
+	EXPECT_TRUE(embedded().isEmpty());
+}
+
 TEST_F(ImageItemTest, KeysAreReadWithTheirRules) {
 	const auto local = gWorkingDir + "p.png";
 	Tests::WriteFile(local, Tests::Png({ 10, 10 }));

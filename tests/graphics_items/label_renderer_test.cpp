@@ -2,11 +2,16 @@
 
 #include "Data/data_excel_selected.h"
 #include "Graphics/document/label_document.h"
+#include "Graphics/document/label_pictures.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_table.h"
 #include "core/dots_per_millimetre.h"
 #include "element_fixture.h"
+#include "Graphics/items/item_image.h"
+#include "Graphics/items/item_rfid.h"
+#include "core/settings.h"
+#include "test_item.h"
 #include "support/code_reader.h"
 #include "support/excel_workbook.h"
 #include "support/fixed_label.h"
@@ -14,6 +19,8 @@
 #include "support/test_artifacts.h"
 #include "table_fixture.h"
 #include "lang/lang_instance.h"
+#include "support/test_files.h"
+#include "support/working_folder.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
@@ -567,6 +574,327 @@ TEST_F(LabelRendererTest, ATablePageIsItsGridAsTheCanvasPaintsIt) {
 				canvas.save(QDir::tempPath() + "/" + name + ".canvas.png");
 			}
 		}
+	}
+}
+
+} // namespace
+
+namespace {
+
+constexpr auto kStar = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100"><path d="M50 5 L61 38 L95 38 L68 59 L79 92 L50 72 L21 92 L32 59 L5 38 L39 38 Z" fill="#ff0000" stroke="#00ff00" stroke-width="3"/></svg>)";
+
+// A photograph-like picture: a diagonal ramp with a dark disc, so grey
+// levels and the black-and-white cut both show.
+[[nodiscard]] QImage Photo(QSize size) {
+	auto result = QImage(size, QImage::Format_ARGB32);
+	for (auto y = 0; y != size.height(); ++y) {
+		for (auto x = 0; x != size.width(); ++x) {
+			const auto v = (x * 255 / size.width() + y * 255 / size.height()) / 2;
+			result.setPixel(x, y, qRgb(v, (v * 3) % 256, 255 - v));
+		}
+	}
+	auto p = QPainter(&result);
+	p.setRenderHint(QPainter::Antialiasing);
+	p.setBrush(QColor(60, 30, 30));
+	p.setPen(Qt::NoPen);
+	p.drawEllipse(QRectF(
+		size.width() / 4.,
+		size.height() / 4.,
+		size.width() / 2.,
+		size.height() / 2.));
+	return result;
+}
+
+[[nodiscard]] ElementObject Frame(int type, QRectF rect, int z) {
+	return ElementObject{
+		{ "type", type },
+		{ "x", rect.x() },
+		{ "y", rect.y() },
+		{ "width", rect.width() },
+		{ "height", rect.height() },
+		{ "rotationAngle", 0 },
+		{ "locked", false },
+		{ "zIndex", z },
+	};
+}
+
+[[nodiscard]] ElementObject Picture(
+		const QString &path,
+		QRectF rect,
+		int filter,
+		int z) {
+	auto result = Frame(Core::GraphicsType::Picture, rect, z);
+	result["data"] = path.toStdString();
+	result["filterType"] = filter;
+	result["contrast"] = 128;
+	result["isAspectRatio"] = false;
+	return result;
+}
+
+[[nodiscard]] ElementObject Sticker(
+		const QString &address,
+		QRectF rect,
+		bool fill,
+		int z) {
+	auto result = Frame(Core::GraphicsType::Sticker, rect, z);
+	result["data"] = address.toStdString();
+	result["stickerId"] = 9;
+	result["typeIds"] = "";
+	result["isFill"] = fill;
+	result["thickness"] = 3;
+	result["isAspectRatio"] = false;
+	return result;
+}
+
+[[nodiscard]] ElementObject Rfid() {
+	auto rfid = RfidDoc();
+	rfid.frame.rect = QRectF(0, 0, 400, 240);
+	rfid.rfidString = "PAYLOAD-0042";
+	return rfid.toJson();
+}
+
+[[nodiscard]] int DarkPixels(const QImage &image) {
+	auto result = 0;
+	for (auto y = 0; y != image.height(); ++y) {
+		for (auto x = 0; x != image.width(); ++x) {
+			result += (qGray(image.pixel(x, y)) < 200) ? 1 : 0;
+		}
+	}
+	return result;
+}
+
+// Pictures and stickers in a working folder of their own, as the program
+// keeps them; the editor seam only for the canvas items the pages are
+// compared with.
+class LabelRendererPictureTest : public Tests::ItemSceneTest {
+protected:
+	void SetUp() override {
+		ASSERT_TRUE(_folder.valid());
+		Tests::WriteFile(photo(), Tests::Png(Photo({ 160, 90 })));
+		Tests::WriteFile(stickerFolder() + "/star.svg", kStar);
+		Tests::WriteFile(
+			stickerFolder() + "/badge.png",
+			Tests::Png(Photo({ 40, 40 }).convertToFormat(
+				QImage::Format_Grayscale8)));
+	}
+
+	[[nodiscard]] static QString stickerFolder() {
+		return gWorkingDir + "Tavrio/File/Stickers";
+	}
+	[[nodiscard]] static QString photo() {
+		return gWorkingDir + "Tavrio/File/User/photo.png";
+	}
+
+	// A picture in grey, turned; the same in black and white; an outlined
+	// and a filled drawing, a raster sticker and the RFID element over all.
+	[[nodiscard]] static LabelDocument PictureLabel() {
+		auto turned = Picture(photo(), QRectF(10, 10, 150, 90), 0, 1001);
+		turned["rotationAngle"] = 20;
+		auto result = LabelDocument();
+		result.label = Tests::StockLabel();
+		result.layers = {
+			turned,
+			Picture(photo(), QRectF(10, 120, 150, 90), 1, 1002),
+			Sticker("http://127.0.0.1:1/s/star.svg", QRectF(180, 20, 90, 90), false, 1003),
+			Sticker("http://127.0.0.1:1/s/star.svg", QRectF(280, 20, 90, 90), true, 1004),
+			Sticker("http://127.0.0.1:1/s/badge.png", QRectF(200, 130, 80, 80), true, 1005),
+			Rfid(),
+		};
+		return result;
+	}
+
+	// The label as the canvas items read from the same records paint it
+	// on a printer page: what the scene renders.
+	[[nodiscard]] QImage canvasPage(const LabelDocument &document, int dpi) {
+		// In the scene's precision: its scale and its millimetre are floats.
+		const auto scale = double(float(dpi / 203.));
+		const auto k = double(float(dpi / 25.4));
+		const auto source = QRectF(
+			0.,
+			0.,
+			document.label.width * k,
+			document.label.height * k);
+		scene.setSceneRect(source);
+		state().printScene = true;
+		auto items = std::vector<std::unique_ptr<Image>>();
+		for (const auto &entry : document.layers) {
+			const auto &object = entry.object_items();
+			if (Graphics::WholeNumber(ElementValue(object, "type"), -1)
+					== Core::GraphicsType::Rfid) {
+				continue;
+			}
+			auto item = Image::fromJson(object, scale);
+			EXPECT_NE(item, nullptr);
+			if (!item) {
+				continue;
+			}
+			scene.addItem(item.get());
+			item->setSelected(false);
+			items.push_back(std::move(item));
+		}
+		auto result = QImage(PageSize(dpi), QImage::Format_ARGB32);
+		result.fill(Qt::white);
+		{
+			auto p = QPainter(&result);
+			p.setRenderHint(QPainter::Antialiasing, false);
+			p.setRenderHint(QPainter::TextAntialiasing, false);
+			p.setPen(Qt::black);
+			scene.render(&p, QRectF(result.rect()), source, Qt::KeepAspectRatio);
+		}
+		for (auto &item : items) {
+			scene.removeItem(item.get());
+		}
+		state().printScene = false;
+		return result;
+	}
+
+private:
+	Tests::WorkingFolder _folder;
+
+};
+
+TEST_F(LabelRendererPictureTest, PicturesStickersAndRfidPrintAsTheCanvasItemsDo) {
+	const auto document = PictureLabel();
+	EXPECT_TRUE(LabelRenderer::drawsAll(document));
+	const auto pictures = Graphics::LabelPictures::Read(document);
+	// Both pictures share a file but not a conversion; both drawings share
+	// a file and are restyled per element.
+	EXPECT_EQ(pictures->size(), 4);
+	for (const auto dpi : { 203, 300 }) {
+		auto options = At(dpi, PageSize(dpi));
+		options.pictures = pictures;
+		const auto page = LabelRenderer::page(document, 0, options);
+		Tests::SaveArtifact(page, QString("label_renderer_pictures_%1").arg(dpi));
+		const auto canvas = canvasPage(document, dpi);
+		Tests::SaveArtifact(canvas, QString("label_renderer_pictures_canvas_%1").arg(dpi));
+		ASSERT_EQ(page.size(), PageSize(dpi));
+		EXPECT_GT(DarkPixels(page), page.width() * page.height() / 10) << dpi;
+		EXPECT_EQ(page, canvas) << dpi;
+		if (page != canvas) {
+			page.save(QDir::tempPath() + QString("/label_renderer_pictures_%1.actual.png").arg(dpi));
+		}
+	}
+
+	// The RFID element prints nothing: its payload goes to the tag.
+	auto rfid = LabelDocument();
+	rfid.label = Tests::StockLabel();
+	rfid.layers = { Rfid() };
+	EXPECT_TRUE(LabelRenderer::drawsAll(rfid));
+	const auto blank = LabelRenderer::page(rfid, 0, At(203));
+	EXPECT_EQ(DarkPixels(blank), 0);
+}
+
+// The tag's data shows on a preview as the canvas shows the element: an
+// overlay of the label with the content in it.
+TEST_F(LabelRendererPictureTest, APreviewShowsTheRfidElementAsTheCanvasDoes) {
+	auto document = LabelDocument();
+	document.label = Tests::StockLabel();
+	document.layers = { Rfid() };
+	const auto preview = LabelRenderer::preview(document, 0, QSize(400, 240));
+	Tests::SaveArtifact(preview, "label_renderer_rfid_preview");
+	ASSERT_EQ(preview.size(), QSize(400, 240));
+
+	// 8 pixels a millimetre: the preview's elements' area is the canvas's.
+	const auto k = float(Core::DotsPerMillimetre());
+	scene.setSceneRect(QRectF(0., 0., 50. * k, 30. * k));
+	const auto item = adopt(std::make_unique<Graphics::Item::Rfid>(
+		document.layers.front().object_items(),
+		1.f,
+		false,
+		false));
+	item->setSelected(false);
+	auto canvas = QImage(QSize(400, 240), QImage::Format_ARGB32);
+	canvas.fill(Qt::white);
+	{
+		auto p = QPainter(&canvas);
+		p.setRenderHint(QPainter::Antialiasing, false);
+		p.setRenderHint(QPainter::TextAntialiasing, false);
+		p.setPen(Qt::black);
+		scene.render(&p, QRectF(canvas.rect()), scene.sceneRect(), Qt::KeepAspectRatio);
+	}
+	EXPECT_EQ(preview, canvas);
+	auto marked = 0;
+	for (auto y = 100; y != 140; ++y) {
+		for (auto x = 100; x != 300; ++x) {
+			marked += (preview.pixel(x, y) != qRgb(255, 255, 255)) ? 1 : 0;
+		}
+	}
+	EXPECT_GT(marked, 50);
+}
+
+TEST_F(LabelRendererPictureTest, MissingOrBrokenPicturesAreLeftOffThePage) {
+	Tests::WriteFile(gWorkingDir + "Tavrio/File/User/broken.png", "not a picture");
+	Tests::WriteFile(gWorkingDir + "Tavrio/File/User/empty.png", QByteArray());
+	Tests::WriteFile(stickerFolder() + "/scrawl.svg", "<svg <<< not closed");
+	const auto base = [] {
+		auto result = LabelDocument();
+		result.label = Tests::StockLabel();
+		auto shape = ShapeDoc();
+		shape.frame.rect = QRectF(20, 20, 100, 60);
+		result.layers = { shape.toJson() };
+		return result;
+	}();
+	const auto clean = LabelRenderer::page(base, 0, At(203));
+	ASSERT_GT(DarkPixels(clean), 0);
+	const auto where = QRectF(150, 40, 120, 120);
+	const std::pair<const char*, ElementObject> cases[] = {
+		{ "missing file", Picture(gWorkingDir + "Tavrio/File/User/gone.png", where, 0, 1001) },
+		{ "not a picture", Picture(gWorkingDir + "Tavrio/File/User/broken.png", where, 0, 1001) },
+		{ "empty file", Picture(gWorkingDir + "Tavrio/File/User/empty.png", where, 1, 1001) },
+		{ "outside file", Picture("/etc/hostname", where, 1, 1001) },
+		{ "not fetched yet", Picture("http://127.0.0.1:1/p/far.png", where, 0, 1001) },
+		{ "sticker not here", Sticker("http://127.0.0.1:1/s/gone.svg", where, true, 1001) },
+		{ "sticker no drawing", Sticker("http://127.0.0.1:1/s/scrawl.svg", where, true, 1001) },
+		{ "no frame", ElementObject{ { "type", 0 }, { "data", photo().toStdString() } } },
+	};
+	for (const auto &[name, record] : cases) {
+		auto document = base;
+		document.layers.push_back(record);
+		const auto pictures = Graphics::LabelPictures::Read(document);
+		EXPECT_EQ(pictures->size(), 0) << name;
+		auto options = At(203);
+		options.pictures = pictures;
+		EXPECT_EQ(LabelRenderer::page(document, 0, options), clean) << name;
+		EXPECT_EQ(DarkPixels(LabelRenderer::preview(document, 0, QSize(400, 240))),
+			DarkPixels(LabelRenderer::preview(base, 0, QSize(400, 240)))) << name;
+	}
+
+	// Pictures not read for the page are left off, not read on the way.
+	auto document = base;
+	document.layers.push_back(Picture(photo(), where, 0, 1001));
+	EXPECT_EQ(LabelRenderer::page(document, 0, At(203)), clean);
+}
+
+TEST_F(LabelRendererPictureTest, PicturePagesOnWorkerThreadsEqualTheMainThreadsPage) {
+	auto document = PictureLabel();
+	// An invalid code draws its placeholder, shared by every code.
+	auto code = BarCodeDoc();
+	code.frame.rect = QRectF(300, 130, 90, 60);
+	code.codes = BarCodeType::Ean13; // refuses letters
+	code.data = "not digits";
+	document.layers.push_back(LabelDocument::StoredRecord(code.toJson()));
+	auto options = At(300);
+	options.pictures = Graphics::LabelPictures::Read(document);
+	const auto expected = LabelRenderer::page(document, 0, options);
+	ASSERT_FALSE(expected.isNull());
+	Tests::SaveArtifact(expected, "label_renderer_pictures_threads");
+	auto pages = std::vector<QImage>(4);
+	auto workers = std::vector<std::thread>();
+	for (auto &page : pages) {
+		workers.emplace_back([&] {
+			for (auto i = 0; i != 5; ++i) {
+				page = LabelRenderer::page(document, 0, options);
+				if (page != expected) {
+					return;
+				}
+			}
+		});
+	}
+	for (auto &worker : workers) {
+		worker.join();
+	}
+	for (const auto &page : pages) {
+		EXPECT_EQ(page, expected);
 	}
 }
 

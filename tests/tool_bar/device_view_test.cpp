@@ -2,6 +2,8 @@
 
 #include "Database/global.h"
 #include "ToolBar/device_view.h"
+#include "rpl/lifetime.h"
+#include "rpl/with_next.h"
 #include "support/sim_session.h"
 #include "ui/widgets/toast.h"
 
@@ -511,6 +513,26 @@ TEST_F(DeviceList, PressesOutsideCloseUnlessUnnamedOrDetailsOpen) {
 	EXPECT_FALSE(DeviceView::isOpen());
 	// Its application filter went with it.
 	QTest::mousePress(other.get(), Qt::LeftButton);
+}
+
+// The label check waits while any list is open: it hears of the first
+// list made and of the last one gone, not of the others.
+TEST_F(DeviceList, TheFirstPopupTellsItOpenedAndTheLastThatItWent) {
+	auto changes = std::vector<bool>();
+	auto lifetime = rpl::lifetime();
+	DeviceView::openChanges(
+	) | rpl::with_next([&](bool open) {
+		changes.push_back(open);
+	}, lifetime);
+	const auto first = open();
+	const auto second = new DeviceView(false, nullptr);
+	EXPECT_EQ(changes, std::vector<bool>{ true });
+	delete first;
+	EXPECT_EQ(changes, std::vector<bool>{ true });
+	delete second;
+	EXPECT_EQ(changes, (std::vector<bool>{ true, false }));
+	open();
+	EXPECT_EQ(changes, (std::vector<bool>{ true, false, true }));
 }
 
 TEST_F(DeviceList, PopupsAreCountedAndAClosedOneDropsItsRebuild) {

@@ -2,15 +2,18 @@
 
 #include "Graphics/document/label_document.h"
 #include "Graphics/items/item_address.h"
+#include "Graphics/document/label_pictures.h"
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_document.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_excel.h"
+#include "Graphics/items/item_image.h"
 #include "Graphics/items/item_line.h"
 #include "Graphics/items/item_qr_code.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_serial_number.h"
+#include "Graphics/items/item_rfid.h"
 #include "Graphics/items/item_shape.h"
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_text.h"
@@ -91,7 +94,10 @@ using Elements = std::vector<Element>;
 	case Core::GraphicsType::QrCode:
 	case Core::GraphicsType::Line:
 	case Core::GraphicsType::Shape:
-	case Core::GraphicsType::Table: return true;
+	case Core::GraphicsType::Table:
+	case Core::GraphicsType::Picture:
+	case Core::GraphicsType::Sticker:
+	case Core::GraphicsType::Rfid: return true;
 	}
 	return TextKind(kind);
 }
@@ -200,6 +206,41 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 	return result;
 }
 
+// A picture or sticker element made of its picture as read on the main
+// thread; null, logged, for one whose picture was not read.
+[[nodiscard]] std::unique_ptr<Item::Base> ReadPicture(
+		const Item::ElementObject &object,
+		double scale,
+		const LabelPictures *pictures) {
+	const auto shown = pictures ? pictures->find(object) : nullptr;
+	if (!shown) {
+		LOG(("Render Error: picture element without its picture."));
+		return nullptr;
+	}
+	return Item::Image::fromShown(object, scale, *shown);
+}
+
+// The tag's data is written, not printed: a page leaves the element off,
+// a preview shows it over the elements' area as the canvas does.
+[[nodiscard]] std::unique_ptr<Item::Base> ReadRfid(
+		const Item::ElementObject &object,
+		double scale,
+		bool bound,
+		bool serial,
+		bool print,
+		const QRectF &area) {
+	if (print) {
+		return nullptr;
+	}
+	auto result = std::make_unique<Item::Rfid>(
+		object,
+		float(scale),
+		bound,
+		serial);
+	result->setPageArea(area.size());
+	return result;
+}
+
 // The record of a bound element with the cell of `row` (from 1) in its
 // "data"; other records as they are.
 [[nodiscard]] Item::ElementObject WithRow(
@@ -244,7 +285,8 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 		int row,
 		double scale,
 		bool print,
-		const QRectF &area) {
+		const QRectF &area,
+		const LabelPictures *pictures) {
 	// A continuous label of adaptive length grows with its content
 	// instead of aligning it to its edges.
 	const auto aligns = !document.adaptiveLength
@@ -287,6 +329,13 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 			break;
 		case Core::GraphicsType::Shape:
 			item = Item::Shape::fromJson(object, scale);
+			break;
+		case Core::GraphicsType::Picture:
+		case Core::GraphicsType::Sticker:
+			item = ReadPicture(object, scale, pictures);
+			break;
+		case Core::GraphicsType::Rfid:
+			item = ReadRfid(object, scale, bound, serial, print, area);
 			break;
 		default:
 			item = ReadText(object, kind, scale, print, bound, serial);
@@ -368,6 +417,7 @@ void Draw(
 		QRectF target,
 		bool print,
 		qint64 now,
+		const LabelPictures *pictures,
 		double recordScale = 1.) {
 	const auto &label = document.label;
 	const auto dpi = int(float(kEditingDpi) * scale);
@@ -394,7 +444,8 @@ void Draw(
 		row,
 		double(scale) / recordScale,
 		print,
-		source);
+		source,
+		pictures);
 	const auto ratio = std::min(
 		target.width() / source.width(),
 		target.height() / source.height());
@@ -450,6 +501,7 @@ QImage LabelRenderer::page(
 		QRectF(result.rect()),
 		true,
 		options.now ? *options.now : crl::wall_now(),
+		options.pictures.get(),
 		(options.recordScale > 0.) ? options.recordScale : 1.);
 	return result;
 }
@@ -457,7 +509,8 @@ QImage LabelRenderer::page(
 QImage LabelRenderer::preview(
 		const LabelDocument &document,
 		int row,
-		QSize size) {
+		QSize size,
+		std::shared_ptr<const LabelPictures> pictures) {
 	const auto &label = document.label;
 	const auto turned = (document.pageDirect != 0);
 	const auto width = double(turned ? label.height : label.width);
@@ -483,7 +536,15 @@ QImage LabelRenderer::preview(
 		Round((height - (turned
 			? (label.editLeft + label.editRight)
 			: (label.editTop + label.editBottom))) * fit));
-	Draw(result, document, row, scale, inner, false, crl::wall_now());
+	Draw(
+		result,
+		document,
+		row,
+		scale,
+		inner,
+		false,
+		crl::wall_now(),
+		pictures.get());
 	return result;
 }
 

@@ -3,11 +3,13 @@
 #include <QtCore/QSize>
 #include <QtGui/QImage>
 
+#include <memory>
 #include <optional>
 
 namespace Graphics {
 
 class LabelDocument;
+class LabelPictures;
 
 // Draws a label document: the elements' records for one data row, at a
 // resolution given here, with no scene, no database, no server and no
@@ -27,15 +29,18 @@ public:
 		// What a clock element shows, in milliseconds since 1970-01-01
 		// UTC; unset for the clock's time when the page is drawn.
 		std::optional<qint64> now;
+		// The pictures of the document's picture and sticker elements,
+		// read on the main thread; without them those are left off.
+		std::shared_ptr<const LabelPictures> pictures;
 	};
 
 	// The printer page of `row` (from 1; 0 for the document's own texts
 	// and counters): white, the elements' area fitted into the page from
-	// its top left, the codes in whole dots. A bound element shows the
-	// row's cell, a serial number the row's count (its start on row 1).
-	// A document drawn on a worker thread is looked up first
-	// (`LabelDocument::resolveForDrawing`) on the main thread. Null for a
-	// page too large to allocate.
+	// its top left, the codes in whole dots, without the RFID element. A
+	// bound element shows the row's cell, a serial number the row's count
+	// (its start on row 1). A document drawn on a worker thread is looked
+	// up first (`LabelDocument::resolveForDrawing`) on the main thread.
+	// Null for a page too large to allocate.
 	[[nodiscard]] static QImage page(
 		const LabelDocument &document,
 		int row,
@@ -46,10 +51,13 @@ public:
 	[[nodiscard]] static QImage preview(
 		const LabelDocument &document,
 		int row,
-		QSize size);
+		QSize size,
+		std::shared_ptr<const LabelPictures> pictures = nullptr);
 
 	// Whether every element of the document is of a kind drawn here; the
-	// others are left off the pictures with a log line.
+	// others are left off the pictures with a log line. The RFID element
+	// counts as drawn: a page leaves it off, as a printed label shows
+	// nothing of it, and a preview shows it as the canvas does.
 	[[nodiscard]] static bool drawsAll(const LabelDocument &document);
 
 };

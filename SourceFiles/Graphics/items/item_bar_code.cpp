@@ -32,6 +32,27 @@ constexpr auto kTextGap = 5.;
 // baseline, at 100 % interface scale.
 constexpr auto kUnderlineOffset = 3;
 constexpr auto kErrorIconShare = 0.4;
+
+// The drawings an invalid code shows instead of its symbol, shared by
+// every code: a drawing keeps its state while it renders, so pages drawn
+// on several threads take turns.
+struct ErrorDrawings {
+	ErrorDrawings()
+	: icon(QString(":/Graphics/barcode_error_icon.svg"))
+	, background(QString(":/Graphics/barcode_gray.svg"))
+	, iconSize(icon.defaultSize()) {
+	}
+
+	std::mutex lock;
+	QSvgRenderer icon;
+	QSvgRenderer background;
+	const QSize iconSize;
+};
+
+[[nodiscard]] ErrorDrawings &Errors() {
+	static ErrorDrawings result;
+	return result;
+}
 constexpr auto kInvalidSample = "123456789";
 constexpr auto kMaxSide = Util::CodeSymbol::kMaxSide;
 
@@ -121,9 +142,6 @@ public:
 	void holdRendering();
 	void releaseRendering();
 
-	static QSvgRenderer errIconSvgRenderer;
-	static QSvgRenderer errBgSvgRenderer;
-
 	bool invalid = false;
 	BarCodeType codeType = Code128;
 	int textPos = BarCodeTextBelow;
@@ -179,15 +197,7 @@ private:
 
 };
 
-QSvgRenderer BarCode::Impl::errIconSvgRenderer;
-QSvgRenderer BarCode::Impl::errBgSvgRenderer;
-
 BarCode::Impl::Impl() {
-	static auto loaded = std::once_flag();
-	std::call_once(loaded, [] {
-		errIconSvgRenderer.load(QString(":/Graphics/barcode_error_icon.svg"));
-		errBgSvgRenderer.load(QString(":/Graphics/barcode_gray.svg"));
-	});
 	font.setPixelSize(kNewPixelSize);
 }
 
@@ -796,21 +806,23 @@ void BarCode::paintPlaceholder(QPainter *p, const QRectF &paint) {
 	if (target.width() < 1 || target.height() < 1) {
 		return;
 	}
+	auto &errors = Errors();
 	const auto draw = [&](QSvgRenderer &renderer, QRect rect) {
 		auto image = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
 		image.fill(Qt::transparent);
 		auto q = QPainter(&image);
 		q.setRenderHint(QPainter::Antialiasing);
-		renderer.render(&q);
+		{
+			const auto guard = std::lock_guard(errors.lock);
+			renderer.render(&q);
+		}
 		q.end();
 		p->drawImage(rect, image);
 	};
-	draw(Impl::errBgSvgRenderer, target);
-	const auto icon = barCodeErrorIconRect(
-		paint,
-		Impl::errIconSvgRenderer.defaultSize());
+	draw(errors.background, target);
+	const auto icon = barCodeErrorIconRect(paint, errors.iconSize);
 	if (icon.width() >= 1 && icon.height() >= 1) {
-		draw(Impl::errIconSvgRenderer, icon);
+		draw(errors.icon, icon);
 	}
 }
 

@@ -9,12 +9,16 @@
 #include "Storage/storage.h"
 #include "Util/dither_helper.h"
 #include "Util/image_util.h"
+#include "base/debug_log.h"
 #include "crl/crl_wait.h"
 #include "styles/style_Graphics.h"
+#include "ui/image/image_prepare.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/tooltip.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -175,6 +179,19 @@ void RenderInto(QPainter *painter, QSvgRenderer &renderer, const QRectF &r) {
 
 } // namespace
 
+QImage PrintedCopy::of(const QImage &picture, QSize device) {
+	const auto guard = std::lock_guard(_lock);
+	if (_source != picture.cacheKey() || _image.size() != device) {
+		_source = picture.cacheKey();
+		_image = picture.scaled(
+			device,
+			Qt::IgnoreAspectRatio,
+			Qt::SmoothTransformation);
+		_image.setDevicePixelRatio(1.);
+	}
+	return _image;
+}
+
 std::shared_ptr<QSvgRenderer> StickerRenderer(
 		const QByteArray &content,
 		QSize size,
@@ -229,6 +246,34 @@ Image::Image(QPointF position) : Image() {
 }
 
 Image::Image(ImageDoc &&doc) : Image() {
+	readSettings(doc);
+	const auto frame = doc.frame;
+	if (doc.needsFetch()) {
+		fetchPicture(std::move(doc));
+	} else {
+		setSource(doc.makeSource(), false, true);
+		_refusedPath = doc.refusedPath;
+	}
+	readPlacement(frame);
+}
+
+Image::Image(const ImageDoc &doc, const ShownPicture &picture) : Image() {
+	readSettings(doc);
+	// What setSource() would make of the source, without reading it.
+	auto source = std::make_unique<Data::LocalImage>(picture.path);
+	source->processed->image = picture.shown;
+	source->processed->converted = true;
+	_image = std::make_shared<Data::Image>(std::move(source));
+	_picture = picture.untouched;
+	_pixelWidth = _picture.width();
+	_pixelHeight = _picture.height();
+	_drawing = picture.drawing;
+	_shownSticker = picture.sticker;
+	_printedCopy = picture.printed;
+	readPlacement(doc.frame);
+}
+
+void Image::readSettings(const ImageDoc &doc) {
 	const auto &frame = doc.frame;
 	setZValue(frame.z);
 	setRect(QRectF(
@@ -242,20 +287,13 @@ Image::Image(ImageDoc &&doc) : Image() {
 	_isAspectRatio = doc.aspectRatio;
 	_thickness = std::clamp(doc.thickness, kMinThickness, kMaxThickness);
 	_isFill = doc.fill;
-	const auto locked = frame.locked;
-	const auto rotation = frame.rotation;
-	const auto mirrorSelected = frame.mirrorSelected;
-	const auto mirrorId = frame.mirrorId;
-	if (doc.needsFetch()) {
-		fetchPicture(std::move(doc));
-	} else {
-		setSource(doc.makeSource(), false, true);
-		_refusedPath = doc.refusedPath;
-	}
-	setLocked(locked);
-	setRotationAboutCenter(rotation);
-	setIsMirrorSelected(mirrorSelected);
-	setMirrorId(mirrorId);
+}
+
+void Image::readPlacement(const ElementFrame &frame) {
+	setLocked(frame.locked);
+	setRotationAboutCenter(frame.rotation);
+	setIsMirrorSelected(frame.mirrorSelected);
+	setMirrorId(frame.mirrorId);
 }
 
 std::unique_ptr<Image> Image::fromJson(
@@ -266,6 +304,79 @@ std::unique_ptr<Image> Image::fromJson(
 		return nullptr;
 	}
 	return std::unique_ptr<Image>(new Image(std::move(*doc)));
+}
+
+std::optional<ShownPicture> Image::ReadShown(const ElementObject &object) {
+	auto doc = ImageDoc::fromJson(object, 1.);
+	if (!doc) {
+		return std::nullopt;
+	}
+	auto result = ShownPicture();
+	result.sticker = doc->isSticker();
+	if (result.sticker) {
+		// The sticker's copy only: a fetch belongs to the canvas.
+		const auto source = doc->makeSource();
+		result.path = source->localPath();
+		const auto info = QFileInfo(result.path);
+		if (!info.isFile() || info.size() <= 0) {
+			LOG(("Element Error: sticker %1 has no copy to draw."
+				).arg(doc->stickerId));
+			return std::nullopt;
+		} else if (source->isSvg()) {
+			auto file = QFile(result.path);
+			if (file.open(QIODevice::ReadOnly)) {
+				result.drawing = file.readAll();
+			}
+			if (!StickerRenderer(result.drawing, QSize(1, 1), true, 1)) {
+				LOG(("Element Error: sticker %1 is no drawing."
+					).arg(doc->stickerId));
+				return std::nullopt;
+			}
+			return result;
+		}
+		auto args = Images::ReadArgs();
+		args.filePath = result.path;
+		result.untouched = result.shown = Images::Read(std::move(args)).image;
+	} else {
+		if (doc->needsFetch()) {
+			LOG(("Element Error: picture not fetched yet, not drawn."));
+			return std::nullopt;
+		}
+		const auto stored = doc->data;
+		result.path = doc->resolvePicture();
+		if (result.path == ImageDoc::kDefaultPicture
+			&& stored != ImageDoc::kDefaultPicture) {
+			LOG(("Element Error: picture \"%1\" not found, not drawn."
+				).arg(stored));
+			return std::nullopt;
+		}
+		result.untouched = Data::LocalImage(result.path).image(QSize());
+		const auto converted = result.untouched.isNull()
+			? QImage()
+			: Converted(result.untouched, doc->filterType, doc->contrast);
+		result.shown = converted.isNull() ? result.untouched : converted;
+	}
+	if (result.shown.isNull()) {
+		LOG(("Element Error: picture \"%1\" does not decode, not drawn."
+			).arg(result.path));
+		return std::nullopt;
+	}
+	result.printed = std::make_shared<PrintedCopy>();
+	return result;
+}
+
+std::unique_ptr<Image> Image::fromShown(
+		const ElementObject &object,
+		double scale,
+		const ShownPicture &picture) {
+	// The embedded copy is checked by decoding it: the picture is given.
+	auto record = object;
+	record.erase("base64Data");
+	const auto doc = ImageDoc::fromJson(record, scale);
+	if (!doc) {
+		return nullptr;
+	}
+	return std::unique_ptr<Image>(new Image(*doc, picture));
 }
 
 Image::~Image() {
@@ -279,7 +390,7 @@ Image::~Image() {
 }
 
 int Image::ID() const {
-	return StickerOf(_image)
+	return (_shownSticker || StickerOf(_image))
 		? Core::GraphicsType::Sticker
 		: Core::GraphicsType::Picture;
 }
@@ -594,6 +705,26 @@ QRectF Image::pictureRect() const {
 }
 
 bool Image::paintSvgSticker(QPainter *painter, const QRectF &r) {
+	if (!_drawing.isEmpty()) {
+		// Drawn from the bytes read for it or not at all: the file is
+		// never read again where the page is drawn.
+		if (!(r.width() > 0.) || !(r.height() > 0.)) {
+			return true;
+		}
+		const auto size = QSize(qRound(r.width()), qRound(r.height()));
+		if (!_drawingRenderer || _drawingSize != size) {
+			_drawingRenderer = StickerRenderer(
+				_drawing,
+				size,
+				_isFill,
+				_thickness);
+			_drawingSize = size;
+		}
+		if (_drawingRenderer) {
+			RenderInto(painter, *_drawingRenderer, r);
+		}
+		return true;
+	}
 	const auto sticker = StickerOf(_image);
 	if (!sticker
 		|| !sticker->document
@@ -639,7 +770,9 @@ void Image::paintRaster(QPainter *painter, const QRectF &r) {
 		const auto device = QSize(
 			std::max(qRound(mapped.width()), 1),
 			std::max(qRound(mapped.height()), 1));
-		if (picture.size() != device) {
+		if (picture.size() != device && _printedCopy) {
+			picture = _printedCopy->of(picture, device);
+		} else if (picture.size() != device) {
 			if (_printPictureSource != picture.cacheKey()
 				|| _printPicture.size() != device) {
 				_printPictureSource = picture.cacheKey();
@@ -712,13 +845,28 @@ json11::Json::object Image::serialization() const {
 			doc.data = _image->localPath();
 			doc.pictureBytes = (doc.data == ImageDoc::kDefaultPicture)
 				? QByteArray()
-				: ImageDoc::ReadPictureBytes(doc.data);
+				: pictureBytes(doc.data);
 		}
 		doc.filterType = _filterType;
 		doc.contrast = _contrast;
 		doc.aspectRatio = _isAspectRatio;
 	}
 	return doc.toJson();
+}
+
+QByteArray Image::pictureBytes(const QString &path) const {
+	const auto info = QFileInfo(path);
+	const auto size = info.exists() ? info.size() : -1;
+	const auto time = info.exists()
+		? info.lastModified().toMSecsSinceEpoch()
+		: 0;
+	if (path != _bytesPath || size != _bytesSize || time != _bytesTime) {
+		_bytes = ImageDoc::ReadPictureBytes(path);
+		_bytesPath = path;
+		_bytesSize = size;
+		_bytesTime = time;
+	}
+	return _bytes;
 }
 
 // Events.

@@ -6,6 +6,8 @@
 #include <QtGui/QImage>
 
 #include <memory>
+#include <mutex>
+#include <optional>
 
 class QSvgRenderer;
 
@@ -16,7 +18,37 @@ class Image;
 namespace Graphics::Item {
 
 class ItemTopButton;
+struct ElementFrame;
 struct ImageDoc;
+
+// A picture resampled to a printer page's pixels, kept for the pages
+// after: each page is drawn by new items, on any thread.
+class PrintedCopy final {
+public:
+	[[nodiscard]] QImage of(const QImage &picture, QSize device);
+
+private:
+	std::mutex _lock;
+	qint64 _source = 0;
+	QImage _image;
+
+};
+
+// What a picture or sticker element shows, read once: an item made of its
+// record and this asks no file, folder or catalogue, so it may be made and
+// painted on any thread.
+struct ShownPicture {
+	// The picture file, or the sticker's copy in the sticker folder.
+	QString path;
+	// The file's own picture, and the picture shown of it (a picture
+	// file's grey or black-and-white conversion); null for a drawing.
+	QImage untouched;
+	QImage shown;
+	// A sticker drawing's file, restyled for each size it is drawn at.
+	QByteArray drawing;
+	bool sticker = false;
+	std::shared_ptr<PrintedCopy> printed;
+};
 
 // A picture on a label: a picture file of the user (kind 0) or a sticker
 // of the catalogue (kind 2). Photographs are shown, and printed, as grey
@@ -39,6 +71,19 @@ public:
 	[[nodiscard]] static std::unique_ptr<Image> fromJson(
 		const ElementObject &object,
 		double scale);
+	// The picture the element of `object` shows, read on the main thread
+	// through the storage folders and the sticker folder; none (logged)
+	// when the record is broken or its picture is missing, is not fetched
+	// yet or does not decode, where the canvas shows the default picture.
+	// Starts no fetch and decodes the picture once.
+	[[nodiscard]] static std::optional<ShownPicture> ReadShown(
+		const ElementObject &object);
+	// The element of `object` showing `picture`, as fromJson() makes it,
+	// but touching no file and no global.
+	[[nodiscard]] static std::unique_ptr<Image> fromShown(
+		const ElementObject &object,
+		double scale,
+		const ShownPicture &picture);
 	~Image();
 
 	[[nodiscard]] int ID() const override;
@@ -130,8 +175,14 @@ protected:
 private:
 	Image();
 	explicit Image(ImageDoc &&doc);
+	Image(const ImageDoc &doc, const ShownPicture &picture);
+	// What the document gives before the picture, and after it.
+	void readSettings(const ImageDoc &doc);
+	void readPlacement(const ElementFrame &frame);
 
 	[[nodiscard]] QRectF pictureRect() const;
+	// The bytes of the picture file that the record embeds.
+	[[nodiscard]] QByteArray pictureBytes(const QString &path) const;
 	// The picture's size in the pixels of the views that show it; empty
 	// when none does.
 	[[nodiscard]] QSize shownPixels() const;
@@ -163,6 +214,15 @@ private:
 	// source and size stay: a print run draws it once per label.
 	QImage _printPicture;
 	qint64 _printPictureSource = 0;
+	// The copy shared by the items of every page, when made of a
+	// ShownPicture.
+	std::shared_ptr<PrintedCopy> _printedCopy;
+	// The bytes written for the picture file, read again only when the
+	// file changes: each print page writes the element's record.
+	mutable QString _bytesPath;
+	mutable qint64 _bytesSize = -1;
+	mutable qint64 _bytesTime = 0;
+	mutable QByteArray _bytes;
 	int _filterType = 1;
 	int _contrast = kDefaultContrast;
 	bool _isAspectRatio = true;
@@ -177,6 +237,13 @@ private:
 	// default picture shown for it: written back while that shows.
 	QString _refusedPath;
 	bool _updatingTwin = false;
+
+	// Made of a ShownPicture: a sticker drawing's bytes and its restyled
+	// drawing for the last size, the item's own.
+	QByteArray _drawing;
+	std::shared_ptr<QSvgRenderer> _drawingRenderer;
+	QSize _drawingSize;
+	bool _shownSticker = false;
 
 };
 

@@ -493,7 +493,12 @@ QRectF Rfid::paintRect() const {
 	if (const auto current = scene()) {
 		return QRectF(QPointF(), current->sceneRect().size());
 	}
-	return QRectF();
+	return _pageArea.isEmpty() ? QRectF() : QRectF(QPointF(), _pageArea);
+}
+
+void Rfid::setPageArea(QSizeF size) {
+	_pageArea = size;
+	setRect(paintRect(), false);
 }
 
 QRectF Rfid::rfidButtonRect() const {

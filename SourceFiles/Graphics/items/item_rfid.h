@@ -56,9 +56,12 @@ public:
 		const QStyleOptionGraphicsItem *option,
 		QWidget *widget) override;
 	[[nodiscard]] json11::Json::object serialization() const override;
-	// The label area, (0, 0) to the scene rect's size; empty outside a
-	// scene.
+	// The label area, (0, 0) to the scene rect's size; outside a scene
+	// the page area given, else empty.
 	[[nodiscard]] QRectF paintRect() const override;
+	// The label area of a preview drawn without a scene, which the
+	// element covers as it covers the scene's.
+	void setPageArea(QSizeF size);
 	[[nodiscard]] bool hitMoveAreaTest(const QPointF &point) const override;
 	void setText(const QString &text) override;
 	void setCodeFormat(int format) override;
@@ -121,6 +124,7 @@ private:
 	void placeDeleteButton();
 	void setButtonHovered(bool hovered);
 
+	QSizeF _pageArea;
 	QString _text = QStringLiteral("123456");
 	int _storageArea = RfidEpc;
 	int _dataType = RfidAscii;

@@ -16,7 +16,7 @@
 namespace Graphics::Item {
 namespace {
 
-[[nodiscard]] int Scaled(int value) {
+[[nodiscard]] int ButtonScaled(int value) {
 	return style::ConvertScale(value);
 }
 
@@ -110,7 +110,7 @@ void ItemTopButton::fixPosition() {
 	const auto right = qRound(r.x() + r.width()) - 1;
 	const auto bottom = qRound(r.y() + r.height()) - 1;
 	const auto size = buttonSize();
-	const auto gap = Scaled(10);
+	const auto gap = ButtonScaled(10);
 	const auto tall = (right + 1 - left) < (bottom + 1 - top);
 	if (_item->ID() == Core::GraphicsType::Line && tall) {
 		setPos(
@@ -181,7 +181,7 @@ void ItemTopButton::paint(
 	if (!_icon.isNull()) {
 		painter->setRenderHint(QPainter::SmoothPixmapTransform);
 		if (_shape == ItemTopButtonCircle) {
-			const auto inset = Scaled(4);
+			const auto inset = ButtonScaled(4);
 			painter->drawImage(
 				rect.adjusted(inset, inset, -inset, -inset),
 				_icon);
@@ -209,7 +209,7 @@ void ItemTopButton::hoverEnterEvent(QGraphicsSceneHoverEvent */*e*/) {
 		const auto anchor = scenePos()
 			+ QPointF(int(buttonSize().width() / 2), 0.);
 		auto point = EditorContext::Current().currentViewGlobalPoint(anchor);
-		point.setY(point.y() - Scaled(15));
+		point.setY(point.y() - ButtonScaled(15));
 		_tooltip->showToolTip(point);
 	}
 }

@@ -22,15 +22,12 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QSysInfo>
 #include <QtCore/QThread>
 #include <QtCore/QUuid>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpacerItem>
 #include <QtWidgets/QVBoxLayout>
-
-#include <cstring>
 
 namespace Graphics {
 namespace {
@@ -39,16 +36,11 @@ constexpr auto kMaxLength = 500;
 constexpr auto kMaxImages = 3;
 // Tiles, then the add button, the row's spacer and its stretch.
 constexpr auto kRowExtras = 3;
-constexpr auto kSystemDescriptionLimit = 49;
-// The privacy switch's value that allows the use of the user's data.
-constexpr auto kPrivacyAllowed = 1;
 constexpr auto kCodeSent = 200;
 constexpr auto kCodeLimit = 20002;
 
 constexpr auto kLineSheet = "QLineEdit { color: %1; background: #FFFFFF; "
 	"border: 1px solid %2; border-radius: 4px; padding-left: 12px;}";
-
-Fn<FeedbackPrinter()> PrinterSource;
 
 [[nodiscard]] QString ColorName(const style::color &color) {
 	return color->color.name(QColor::HexRgb).toLower();
@@ -77,21 +69,6 @@ Fn<FeedbackPrinter()> PrinterSource;
 
 } // namespace
 
-void SetFeedbackPrinterSource(Fn<FeedbackPrinter()> source) {
-	PrinterSource = std::move(source);
-}
-
-QString ConnectedPrinterName() {
-	const auto printer = PrinterSource ? PrinterSource() : FeedbackPrinter();
-	if (!printer.connected) {
-		return QString();
-	}
-	// The record's name fills all its bytes when it is that long.
-	return QString::fromUtf8(
-		printer.name.data(),
-		int(strnlen(printer.name.data(), printer.name.size())));
-}
-
 Ui::CustomTextEditStyle FeedbackMessageStyle() {
 	const auto &st = st::feedbackMsgEdit;
 	auto result = Ui::CustomTextEditStyle();
@@ -105,29 +82,6 @@ Ui::CustomTextEditStyle FeedbackMessageStyle() {
 	result.radius = st.radius;
 	result.emptyFg = st.placeholderFg->color;
 	return result;
-}
-
-QString FeedbackSystemDescription() {
-	// The host name is often the user's own name: it goes only where the
-	// user allowed their data to be used. Its place stays, empty, so the
-	// fields keep their positions.
-	const auto allowed = Global::hasSettings()
-		&& (Global::settings().privacySwitch.current() == kPrivacyAllowed);
-	const auto full = QSysInfo::productType()
-		+ QSysInfo::productVersion()
-		+ ','
-		+ QSysInfo::kernelType()
-		+ ','
-		+ QSysInfo::kernelVersion()
-		+ ','
-		+ (allowed ? QSysInfo::machineHostName() : QString())
-		+ ','
-		+ QSysInfo::currentCpuArchitecture();
-	return CutSystemDescription(full);
-}
-
-QString CutSystemDescription(const QString &full) {
-	return full.left(kSystemDescriptionLimit);
 }
 
 Feedback::CustomLineEdit::CustomLineEdit(QWidget *parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dialog/feedback_record.h"
 #include "base/basic_types.h"
 #include "rpl/event_stream.h"
 #include "rpl/lifetime.h"
@@ -20,29 +21,16 @@ class QVBoxLayout;
 
 namespace Graphics {
 
-// What the feedback record takes of the connected printer: its name as
-// the printer record holds it (24 bytes, NUL-terminated only when
-// shorter).
-struct FeedbackPrinter {
-	bool connected = false;
-	std::array<char, 24> name = {};
-};
-// The printer session lives above this floor: the window hands in how to
-// read its connected printer; nullptr means no printer.
-void SetFeedbackPrinterSource(Fn<FeedbackPrinter()> source);
-// The name of the connected printer, read up to its NUL or the record's
-// end; empty when none is connected.
-[[nodiscard]] QString ConnectedPrinterName();
+// The feedback record's printer and system fields are read on the
+// dialogs' floor, which the open-template dialog's empty view shares.
+using Dialog::ConnectedPrinterName;
+using Dialog::CutSystemDescription;
+using Dialog::FeedbackPrinter;
+using Dialog::FeedbackSystemDescription;
+using Dialog::SetFeedbackPrinterSource;
 
 // The message box's sizes and colours from the record `feedbackMsgEdit`.
 [[nodiscard]] Ui::CustomTextEditStyle FeedbackMessageStyle();
-
-// The operating system as the feedback record sends it: product, kernel,
-// host name (left empty unless the privacy switch is on) and
-// architecture, cut by CutSystemDescription.
-[[nodiscard]] QString FeedbackSystemDescription();
-// The first 49 characters of `full`, the most the server takes.
-[[nodiscard]] QString CutSystemDescription(const QString &full);
 
 // The feedback page of the home page: a message of at most 500 units, a
 // contact, up to three pictures and Submit. Submitting uploads the

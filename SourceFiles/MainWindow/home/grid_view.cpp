@@ -1,9 +1,9 @@
 #include "MainWindow/home/grid_view.h"
 
 #include "Database/global.h"
+#include "Dialog/no_data_view.h"
 #include "MainWindow/home/bottom_view.h"
 #include "MainWindow/home/middle_right_view.h"
-#include "MainWindow/home/no_data_view.h"
 #include "MainWindow/home/popup_menu_view.h"
 #include "MainWindow/home/template_item.h"
 #include "Net/event_tracking.h"

@@ -11,3 +11,7 @@ QString imageName(const QString &base) {
 		: QStringLiteral("%1-3x.png");
 	return pattern.arg(base);
 }
+
+QImage createImage(const QString &base) {
+	return QImage(imageName(base));
+}

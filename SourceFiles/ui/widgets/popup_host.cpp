@@ -3,11 +3,15 @@
 #include "crl/crl_time.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QVariant>
+#include <QtWidgets/QWidget>
 
 namespace Ui {
 namespace {
 
 PopupHost *GHost = nullptr;
+
+constexpr auto kDialogLayerProperty = "tavrioDialogLayer";
 
 [[nodiscard]] QDateTime WallDateTime() {
 	return QDateTime::fromMSecsSinceEpoch(crl::wall_now()).toLocalTime();
@@ -39,6 +43,14 @@ bool IsChineseInterface() {
 
 QWidget *HostMainWindow() {
 	return GHost ? GHost->mainWindow() : nullptr;
+}
+
+void MarkDialogLayer(QWidget *widget) {
+	widget->setProperty(kDialogLayerProperty, true);
+}
+
+bool IsDialogLayer(const QWidget *widget) {
+	return widget->property(kDialogLayerProperty).toBool();
 }
 
 QDate WallToday() {

@@ -44,6 +44,12 @@ public:
 [[nodiscard]] bool IsChineseInterface();
 [[nodiscard]] QWidget *HostMainWindow();
 
+// A dialog layer over the main window marks itself, so that what floats
+// over the window (the printer list) can give way to it without knowing
+// the dialogs.
+void MarkDialogLayer(QWidget *widget);
+[[nodiscard]] bool IsDialogLayer(const QWidget *widget);
+
 // Today and now by the wall clock, which the test clock moves.
 [[nodiscard]] QDate WallToday();
 [[nodiscard]] QTime WallNow();

@@ -71,6 +71,8 @@ class ColorData;
 
 namespace Graphics {
 
+class LabelPictures;
+
 class Template;
 class View;
 
@@ -837,6 +839,8 @@ public:
 private:
 	rpl::event_stream<ActionType> _contextActionFired;
 	bool _printScene = false;
+	// The pictures of the print pages, read once for the pages drawn.
+	std::shared_ptr<const LabelPictures> _pagePictures;
 	bool _previewScene = false;
 	// A preview that paints the label's background picture, as the data
 	// selection's does; print previews do not.

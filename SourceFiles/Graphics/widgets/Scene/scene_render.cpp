@@ -1,5 +1,6 @@
 #include "Graphics/widgets/Scene/scene.h"
 
+#include "Graphics/document/label_pictures.h"
 #include "Graphics/document/label_renderer.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_multi_select_border.h"
@@ -147,6 +148,9 @@ bool Scene::renderPage(QImage &canvas, QSize size) {
 			options.dpi = int(std::lround(_scale * Core::kDotsPerInch));
 			options.size = size;
 			options.recordScale = _scale;
+			// Pictures already read are kept; a new one is read here.
+			_pagePictures = LabelPictures::Read(page, _pagePictures.get());
+			options.pictures = _pagePictures;
 			canvas = LabelRenderer::page(page, 0, options);
 			return !canvas.isNull();
 		}

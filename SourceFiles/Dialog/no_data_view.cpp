@@ -1,9 +1,9 @@
-#include "MainWindow/home/no_data_view.h"
+#include "Dialog/no_data_view.h"
 
 #include "Data/data_login.h"
 #include "Data/data_manager.h"
 #include "Database/global.h"
-#include "MainWindow/home/feedback.h"
+#include "Dialog/feedback_record.h"
 #include "base/json.h"
 #include "core/core_settings.h"
 #include "lang/lang_keys.h"
@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <string>
 
-namespace Graphics {
+namespace Dialog {
 namespace {
 
 constexpr auto kSent = 200;
@@ -29,6 +29,9 @@ constexpr auto kSearchFailed = 8;
 constexpr auto kPictureSize = 180;
 constexpr auto kTransparentSheet =
 	"QLabel{background: transparent; border: 0px;}";
+
+// What the window installed for "Go to Login" (SetLoginOpener).
+Fn<void(int)> LoginOpener;
 
 // A text as the content of a JSON string, quotes included.
 [[nodiscard]] std::string Quoted(const QString &text) {
@@ -46,7 +49,7 @@ constexpr auto kTransparentSheet =
 
 } // namespace
 
-HomePage::RightView::NoDataView::NoDataView(QWidget *parent, bool home)
+NoDataView::NoDataView(QWidget *parent, bool home)
 : RpWidget(parent)
 , _picture(new QLabel(this))
 , _title(new QLabel(this))
@@ -101,8 +104,8 @@ HomePage::RightView::NoDataView::NoDataView(QWidget *parent, bool home)
 	_layout->addStretch(1);
 
 	_login->setClickHandler([=] {
-		if (const auto &login = HomePage::dialogs().login) {
-			login(_home ? 1 : 2);
+		if (LoginOpener) {
+			LoginOpener(_home ? 1 : 2);
 		}
 	});
 	_feedback->setClickHandler([=] {
@@ -111,9 +114,13 @@ HomePage::RightView::NoDataView::NoDataView(QWidget *parent, bool home)
 	setLabelTxt(1);
 }
 
-HomePage::RightView::NoDataView::~NoDataView() = default;
+NoDataView::~NoDataView() = default;
 
-void HomePage::RightView::NoDataView::setPicture(const QString &name) {
+void NoDataView::SetLoginOpener(Fn<void(int option)> open) {
+	LoginOpener = std::move(open);
+}
+
+void NoDataView::setPicture(const QString &name) {
 	const auto image = QImage(imageName(name));
 	if (image.isNull()) {
 		// A picture missing from the resources keeps the one shown.
@@ -125,15 +132,15 @@ void HomePage::RightView::NoDataView::setPicture(const QString &name) {
 		_picture->height())));
 }
 
-void HomePage::RightView::NoDataView::fitHeight(int available) {
+void NoDataView::fitHeight(int available) {
 	setFixedHeight(std::max(available, _layout->minimumSize().height()));
 }
 
-QString HomePage::RightView::NoDataView::title() const {
+QString NoDataView::title() const {
 	return _title->text();
 }
 
-void HomePage::RightView::NoDataView::setLabelTxt(int kind) {
+void NoDataView::setLabelTxt(int kind) {
 	_kind = kind;
 	_login->setVisible(false);
 	_feedback->setVisible(false);
@@ -161,7 +168,7 @@ void HomePage::RightView::NoDataView::setLabelTxt(int kind) {
 	}
 }
 
-void HomePage::RightView::NoDataView::setLoginState(bool signedIn) {
+void NoDataView::setLoginState(bool signedIn) {
 	_signedIn = signedIn;
 	if (_kind == 3) {
 		_title->setText(signedIn
@@ -177,7 +184,7 @@ void HomePage::RightView::NoDataView::setLoginState(bool signedIn) {
 	_login->setVisible(!signedIn);
 }
 
-QByteArray HomePage::RightView::NoDataView::feedbackBody() const {
+QByteArray NoDataView::feedbackBody() const {
 	const auto session = Data::Login::getInstance();
 	const auto nickname = session->token().isEmpty()
 		? QString()
@@ -208,7 +215,7 @@ QByteArray HomePage::RightView::NoDataView::feedbackBody() const {
 	return QByteArray::fromStdString(result);
 }
 
-void HomePage::RightView::NoDataView::sendFeedback() {
+void NoDataView::sendFeedback() {
 	const auto weak = QPointer<NoDataView>(this);
 	const auto code = Data::Login::getInstance()->feedback_v2(
 		QString::fromUtf8(feedbackBody()));
@@ -231,4 +238,4 @@ void HomePage::RightView::NoDataView::sendFeedback() {
 	_feedback->setDisabled(true);
 }
 
-} // namespace Graphics
+} // namespace Dialog

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "MainWindow/home_page.h"
+#include "base/basic_types.h"
+#include "ui/widgets/rp_widget.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -12,16 +13,23 @@ namespace Ui {
 class PushButton;
 } // namespace Ui
 
-namespace Graphics {
+namespace Dialog {
 
 // The empty state shown instead of an empty list: a picture, a title, a
 // hint and, by kind, "Go to Login" or a Feedback button that asks for
-// templates matching a fruitless search.
-class HomePage::RightView::NoDataView final : public Ui::RpWidget {
+// templates matching a fruitless search. The home page's lists and the
+// open-template dialog both show it (the home page names it
+// Graphics::HomePage::RightView::NoDataView).
+class NoDataView final : public Ui::RpWidget {
 public:
 	// `home`: the view stands on the home page (else inside a dialog).
 	NoDataView(QWidget *parent, bool home);
 	~NoDataView();
+
+	// The login dialog lives above this floor: the window installs how
+	// to open it, 1 replacing every layer (the home page), 2 keeping those
+	// below (inside a dialog). Without one "Go to Login" opens nothing.
+	static void SetLoginOpener(Fn<void(int option)> open);
 
 	// 1 recently used, 2 local, 3 cloud, 4 print records, 8 a search
 	// without results; other kinds read "No records yet".
@@ -80,4 +88,4 @@ private:
 
 };
 
-} // namespace Graphics
+} // namespace Dialog
