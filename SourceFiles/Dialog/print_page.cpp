@@ -1,5 +1,9 @@
 #include "Dialog/print_page.h"
 
+#include "Data/data_excel_document.h"
+#include "Data/data_excel_selected.h"
+#include "Graphics/document/label_document.h"
+#include "Graphics/items/item_document.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_time.h"
 #include "Graphics/widgets/Scene/scene.h"
@@ -13,6 +17,7 @@
 #include <QtGui/QTransform>
 #include <QtWidgets/QGraphicsItem>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -24,6 +29,7 @@ constexpr auto kFixedWidthDots = 288;
 constexpr auto kNarrowLabelMm = 12.;
 constexpr auto kNarrowShift = -3.0;
 constexpr auto kWideShift = -2.5;
+constexpr auto kContinuousStock = 1;
 
 [[nodiscard]] int Round(double value) {
 	return int(std::lround(value));
@@ -73,6 +79,7 @@ PrintPage::PrintPage(std::shared_ptr<Graphics::Scene> scene)
 		const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
 		if (excel && excel->isMatchSerialNumber()) {
 			_serialItems.push_back(excel);
+			_serialFirst.push_back({ excel->text(), excel->rect(), excel->pos() });
 		}
 		const auto clock = dynamic_cast<Graphics::Item::Time*>(item);
 		if (clock && clock->isRealTime()) {
@@ -81,7 +88,81 @@ PrintPage::PrintPage(std::shared_ptr<Graphics::Scene> scene)
 	}
 }
 
+PrintPage::PrintPage(
+	std::shared_ptr<const Graphics::LabelDocument> document,
+	bool turned,
+	std::shared_ptr<const Graphics::LabelPictures> pictures)
+: _document(std::move(document))
+, _turned(turned)
+, _pictures(std::move(pictures)) {
+	Expects(_document != nullptr);
+}
+
+std::shared_ptr<const Graphics::LabelDocument> PrintPage::Prepared(
+		Graphics::LabelDocument document) {
+	if (document.selected) {
+		document.selected = std::make_shared<Data::DataExcelSelected>(
+			*document.selected);
+	}
+	// The fonts and settings the elements read, looked up here.
+	document.resolveForDrawing();
+	const auto &workbook = document.workbook;
+	if (workbook && document.selected) {
+		const auto sheet = document.selected->selectedSheet;
+		if (sheet >= 0 && sheet < workbook->sheetCount) {
+			[[maybe_unused]] const auto &read = workbook->sheetData(sheet);
+		}
+	}
+	return std::make_shared<const Graphics::LabelDocument>(
+		std::move(document));
+}
+
+bool PrintPage::DrawsAlone(const Graphics::LabelDocument &document) {
+	const auto adaptive = document.adaptiveLength
+		&& (document.label.labelType == kContinuousStock);
+	const auto rfid = std::any_of(
+		document.layers.begin(),
+		document.layers.end(),
+		[](const json11::Json &entry) {
+			return entry.is_object()
+				&& (Graphics::WholeNumber(entry["type"], -1)
+					== Core::GraphicsType::Rfid);
+		});
+	return !adaptive
+		&& !rfid
+		&& Graphics::LabelRenderer::drawsAll(document);
+}
+
+bool PrintPage::hasSerialNumbers() const {
+	if (!_document) {
+		return !_serialItems.isEmpty();
+	}
+	return std::any_of(
+		_document->layers.begin(),
+		_document->layers.end(),
+		[](const json11::Json &entry) {
+			return entry.is_object()
+				&& !Graphics::Item::ElementValue(
+					entry.object_items(),
+					"serialNoType").string_value().empty();
+		});
+}
+
+int PrintPage::RowOfPage(
+		const Graphics::LabelDocument &document,
+		int page) {
+	if (!document.workbook || !document.selected) {
+		return 0;
+	}
+	const auto rows = int(document.selected->selectedRows.size());
+	return (rows > 0) ? std::clamp(page, 1, rows) : 0;
+}
+
 Core::Label PrintPage::show(int page, int dpi) {
+	if (_document) {
+		_shownPage = page;
+		return _document->label;
+	}
 	if (_scene->excelDocument()
 		&& _scene->excelSelected()
 		&& page >= 1
@@ -89,9 +170,20 @@ Core::Label PrintPage::show(int page, int dpi) {
 		_scene->previewExcelText(page - 1);
 		_scene->update();
 	}
-	for (const auto item : _serialItems) {
+	for (auto i = 0; i != int(_serialItems.size()); ++i) {
+		const auto item = _serialItems[i];
 		item->setSerialIndex(page - 1);
 		item->updateSerialNumberText();
+		// A code keeps the box it was read with only until its text
+		// changes: back at that text, it takes that box again, so a page
+		// is drawn the same whichever pages were shown before it.
+		const auto &first = _serialFirst[i];
+		if (item->text() == first.text
+			&& (item->rect() != first.rect || item->pos() != first.pos)) {
+			item->setRect(first.rect, false);
+			item->setPos(first.pos);
+			item->update();
+		}
 	}
 	// The clock's own tick waits for the event loop: a page made in a
 	// run's loop would show the time of an earlier page.
@@ -108,27 +200,84 @@ Core::Label PrintPage::show(int page, int dpi) {
 	return label;
 }
 
-QImage PrintPage::canvas(
+QSize PrintPage::CanvasSize(
 		const Core::Label &label,
-		const PageOptions &options) const {
-	const auto k = Core::DotsPerMillimetre(options.dpi);
-	const auto turned = (_scene->labelTemplate()->direction()
-		== Graphics::Direction::Turned);
-
+		bool turned,
+		int dpi) {
+	const auto k = Core::DotsPerMillimetre(dpi);
 	auto size = QSize(
 		Round((label.width - label.editLeft - label.editRight) * k),
 		Round((label.height - label.editTop - label.editBottom) * k));
 	if (turned) {
 		size.transpose();
 	}
-	if (size.width() <= 0 || size.height() <= 0) {
+	return (size.width() > 0 && size.height() > 0) ? size : QSize();
+}
+
+QImage PrintPage::Draw(
+		const Graphics::LabelDocument &document,
+		int page,
+		int dpi,
+		QSize size,
+		std::vector<Graphics::LabelRenderer::InvalidCode> *invalid,
+		std::shared_ptr<const Graphics::LabelPictures> pictures) {
+	auto options = Graphics::LabelRenderer::PageOptions();
+	options.pictures = std::move(pictures);
+	options.dpi = dpi;
+	options.size = size;
+	options.serialIndex = std::max(page - 1, 0);
+	options.invalid = invalid;
+	return Graphics::LabelRenderer::page(
+		document,
+		RowOfPage(document, page),
+		options);
+}
+
+QImage PrintPage::canvas(
+		const Core::Label &label,
+		const PageOptions &options) const {
+	const auto turned = _document
+		? _turned
+		: (_scene->labelTemplate()->direction()
+			== Graphics::Direction::Turned);
+	const auto size = CanvasSize(label, turned, options.dpi);
+	if (size.isEmpty()) {
 		return QImage();
+	}
+	if (_document) {
+		auto rendered = Draw(
+			*_document,
+			_shownPage,
+			options.dpi,
+			size,
+			nullptr,
+			_pictures);
+		if (rendered.isNull()) {
+			return QImage();
+		}
+		return Compose(
+			label,
+			turned,
+			options,
+			std::move(rendered),
+			_grey,
+			_canvas);
 	}
 	if (!_scene->renderPage(_rendered, size)) {
 		return QImage();
 	}
-	auto image = _rendered;
+	return Compose(label, turned, options, _rendered, _grey, _canvas);
+}
 
+QImage PrintPage::Compose(
+		const Core::Label &label,
+		bool turned,
+		const PageOptions &options,
+		QImage rendered,
+		QImage &grey,
+		QImage &canvas) {
+	const auto k = Core::DotsPerMillimetre(options.dpi);
+	auto image = std::move(rendered);
 	if (label.editTop != 0. || label.editLeft != 0.) {
 		auto fieldSize = QSize(
 			Round(label.width * k),
@@ -157,10 +306,9 @@ QImage PrintPage::canvas(
 			QTransform().rotate(angle),
 			Qt::FastTransformation);
 	}
-	Images::ConvertToGrayscale(image, _grey);
+	Images::ConvertToGrayscale(image, grey);
 	// The render is not read again: the next page may reuse it.
 	image = QImage();
-	const auto &grey = _grey;
 
 	const auto across = (label.direction == 1 || label.direction == 3);
 	const auto a = across ? label.width : label.height;
@@ -172,15 +320,15 @@ QImage PrintPage::canvas(
 	if (grey.isNull() || lines <= 0 || dots <= 0) {
 		return QImage();
 	}
-	if (_canvas.size() != QSize(dots, lines)
-		|| _canvas.format() != QImage::Format_ARGB32
-		|| !_canvas.isDetached()) {
-		_canvas = QImage(dots, lines, QImage::Format_ARGB32);
-		if (_canvas.isNull()) {
+	if (canvas.size() != QSize(dots, lines)
+		|| canvas.format() != QImage::Format_ARGB32
+		|| !canvas.isDetached()) {
+		canvas = QImage(dots, lines, QImage::Format_ARGB32);
+		if (canvas.isNull()) {
 			return QImage();
 		}
 	}
-	auto &result = _canvas;
+	auto &result = canvas;
 	result.fill(Qt::white);
 	// The render and so its grey page have one device pixel per pixel.
 	if (turned) {
@@ -240,16 +388,63 @@ QImage PrintPage::Fit(const QImage &canvas, const PageOptions &options) {
 	return packed ? result : QImage();
 }
 
+PrintedPage PrintPage::Render(
+		const Graphics::LabelDocument &document,
+		bool turned,
+		int page,
+		const PageOptions &options,
+		std::shared_ptr<const Graphics::LabelPictures> pictures) {
+	const auto &label = document.label;
+	auto invalid = std::vector<Graphics::LabelRenderer::InvalidCode>();
+	auto made = QImage();
+	const auto size = CanvasSize(label, turned, options.dpi);
+	if (!size.isEmpty()) {
+		auto rendered = Draw(
+			document,
+			page,
+			options.dpi,
+			size,
+			&invalid,
+			std::move(pictures));
+		if (!rendered.isNull()) {
+			auto grey = QImage();
+			auto canvas = QImage();
+			made = Compose(
+				label,
+				turned,
+				options,
+				std::move(rendered),
+				grey,
+				canvas);
+		}
+	}
+	auto image = Fit(made, options);
+	if (image.isNull()) {
+		return { QImage(), QRect(), label, std::move(invalid) };
+	}
+	return {
+		std::move(image),
+		CanvasRect(made.size(), options),
+		label,
+		std::move(invalid),
+	};
+}
+
 PrintedPage PrintPage::page(int page, const PageOptions &options) {
+	if (_document) {
+		_shownPage = page;
+		return Render(*_document, _turned, page, options, _pictures);
+	}
 	const auto label = show(page, options.dpi);
 	const auto made = canvas(label, options);
 	auto result = PrintedPage{
 		Fit(made, options),
 		CanvasRect(made.size(), options),
 		label,
+		{},
 	};
 	if (result.image.isNull()) {
-		return { QImage(), QRect(), label };
+		return { QImage(), QRect(), label, {} };
 	}
 	return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/document/label_renderer.h"
 #include "core/core_label.h"
 
 #include <QtCore/QList>
@@ -7,8 +8,11 @@
 #include <QtGui/QImage>
 
 #include <memory>
+#include <vector>
 
 namespace Graphics {
+class LabelDocument;
+class LabelPictures;
 class Scene;
 namespace Item {
 class Excel;
@@ -56,21 +60,70 @@ struct PrintedPage {
 	QImage image;
 	QRect canvas;
 	Core::Label label;
+	// The page's barcodes that cannot be encoded (told for a page drawn
+	// from the document; a print scene's items say it themselves).
+	std::vector<Graphics::LabelRenderer::InvalidCode> invalid;
 };
 
-// The pages of a print scene as the printer gets them. The preview and
-// the print run share it, so the page the preview shows is the page that
-// prints, bit for bit.
+// The pages of a label as the printer gets them. The preview and the print
+// run share it, so the page the preview shows is the page that prints, bit
+// for bit. A label the renderer draws whole is drawn from its document,
+// the data row and serial step given for each page; any other is still
+// shown page by page by a print scene.
 class PrintPage final {
 public:
 	explicit PrintPage(std::shared_ptr<Graphics::Scene> scene);
+	// `turned`: the template's direction is turned.
+	// `pictures`: those of the document's picture and sticker elements,
+	// read on the main thread.
+	PrintPage(
+		std::shared_ptr<const Graphics::LabelDocument> document,
+		bool turned,
+		std::shared_ptr<const Graphics::LabelPictures> pictures = nullptr);
 
+	// `document` made fit to be drawn on several threads while the main
+	// thread goes on: a selection of its own, its fonts and settings
+	// looked up, and the selected sheet read now, on this thread, as its
+	// first read writes it.
+	[[nodiscard]] static std::shared_ptr<const Graphics::LabelDocument> Prepared(
+		Graphics::LabelDocument document);
+
+	// Whether the pages of `document` are drawn from it alone: the
+	// renderer draws each of its elements, and it needs no scene to fit
+	// an adaptive length or to give an RFID payload.
+	[[nodiscard]] static bool DrawsAlone(
+		const Graphics::LabelDocument &document);
+
+	// Null for pages drawn from the document.
 	[[nodiscard]] const std::shared_ptr<Graphics::Scene> &scene() const {
 		return _scene;
 	}
-	[[nodiscard]] bool hasSerialNumbers() const {
-		return !_serialItems.isEmpty();
+	// Null for pages shown by a print scene.
+	[[nodiscard]] const std::shared_ptr<const Graphics::LabelDocument> &document() const {
+		return _document;
 	}
+	[[nodiscard]] bool hasSerialNumbers() const;
+	// Whether the template's direction is turned (pages of a document).
+	[[nodiscard]] bool turned() const {
+		return _turned;
+	}
+	[[nodiscard]] const std::shared_ptr<const Graphics::LabelPictures> &pictures() const {
+		return _pictures;
+	}
+
+	// The page drawn from `document` with fresh buffers, touching nothing
+	// shared: what the print run's workers call.
+	[[nodiscard]] static PrintedPage Render(
+		const Graphics::LabelDocument &document,
+		bool turned,
+		int page,
+		const PageOptions &options,
+		std::shared_ptr<const Graphics::LabelPictures> pictures = nullptr);
+	// The data row (from 1; 0 for none) of `page` of `document`: the
+	// page's own while the selection has it, else the last selected.
+	[[nodiscard]] static int RowOfPage(
+		const Graphics::LabelDocument &document,
+		int page);
 
 	// Shows the data row of `page` (1-based) while the selection has it,
 	// else keeps the last row shown, steps the serial numbers to the page
@@ -86,6 +139,7 @@ public:
 		const PageOptions &options) const;
 
 	// show(), canvas() and the fit to the print head, one bit per pixel.
+	// Drawn from the document, a page is Render()'s.
 	// The render is the same for the same page at every call, so what the
 	// preview showed is what prints, but for a clock element: it shows
 	// the time the page is made.
@@ -103,8 +157,40 @@ public:
 		const PageOptions &options);
 
 private:
+	// The page drawn, made grey and laid on the printer's canvas, into
+	// the given buffers.
+	[[nodiscard]] static QImage Compose(
+		const Core::Label &label,
+		bool turned,
+		const PageOptions &options,
+		QImage rendered,
+		QImage &grey,
+		QImage &canvas);
+	[[nodiscard]] static QImage Draw(
+		const Graphics::LabelDocument &document,
+		int page,
+		int dpi,
+		QSize size,
+		std::vector<Graphics::LabelRenderer::InvalidCode> *invalid,
+		std::shared_ptr<const Graphics::LabelPictures> pictures);
+	[[nodiscard]] static QSize CanvasSize(
+		const Core::Label &label,
+		bool turned,
+		int dpi);
+
 	const std::shared_ptr<Graphics::Scene> _scene;
+	const std::shared_ptr<const Graphics::LabelDocument> _document;
+	const bool _turned = false;
+	const std::shared_ptr<const Graphics::LabelPictures> _pictures;
+	int _shownPage = 1;
 	QList<Graphics::Item::Excel*> _serialItems;
+	// Each serial item's text and box as the print scene read them.
+	struct SerialFirst {
+		QString text;
+		QRectF rect;
+		QPointF pos;
+	};
+	std::vector<SerialFirst> _serialFirst;
 	QList<Graphics::Item::Time*> _clockItems;
 
 	// The page's render, grey and canvas, kept from page to page of a run:

@@ -5,6 +5,7 @@
 #include "Dialog/copy_line_edit.h"
 #include "Dialog/delegate.h"
 #include "Dialog/offset_spin_widget.h"
+#include "Dialog/print_page_pool.h"
 #include "Dialog/progress.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/widgets/Scene/scene.h"

@@ -28,6 +28,7 @@ class DataExcelSelected;
 } // namespace Data
 
 namespace Graphics {
+class LabelDocument;
 class Scene;
 class Template;
 namespace Item {
@@ -52,6 +53,7 @@ namespace Dialog {
 
 class CopyLineEdit;
 class OffsetSpinView;
+class PrintPagePool;
 class Progress;
 
 // The print dialog of one open label: a preview of its pages on the left,
@@ -132,6 +134,14 @@ public:
 	std::shared_ptr<Graphics::Scene> printScene;
 	std::shared_ptr<Graphics::Template> printTemplate;
 	std::unique_ptr<PrintPage> printPages;
+	// The label as the preview and the run draw it, made once from the
+	// canvas; its pages need no scene when PrintPage::DrawsAlone says so.
+	std::shared_ptr<const Graphics::LabelDocument> printDocument;
+	// The elements' print texts of the record, by kind, as the document
+	// was made.
+	QStringList printContents;
+	// The pages of a run drawn ahead of the printer, while it runs.
+	std::unique_ptr<PrintPagePool> pagePool;
 	QList<Graphics::Item::Excel*> serialNoItems;
 	bool hasSerialNo = false;
 	std::shared_ptr<QPixmap> labelBackground;
@@ -234,8 +244,19 @@ protected:
 private:
 	void print();
 	void preparePrint();
-	// The print scene, built on first need by the preview or a run.
+	// The label's document and its pages (a print scene only for a label
+	// the renderer cannot draw alone), made on first need by the preview
+	// or a run.
 	void ensurePrintScene();
+	// The page of the run's job: the pool's while it runs ahead, the
+	// kept one for a further copy.
+	[[nodiscard]] PrintedPage runPage(int page, const PageOptions &options);
+	// Starts drawing the run's pages ahead when the document draws them
+	// alone; a print scene shows its pages one by one on this thread.
+	void startPagePool();
+	void stopPagePool();
+	// The preview picture of `page` at `size` on the stock's picture.
+	[[nodiscard]] QImage documentPreview(int page, QSize size) const;
 	void fillPrintRecord();
 	void subscribeToPrinter();
 	void connectionChanged(int state);
@@ -269,6 +290,9 @@ private:
 	// whether its record is still to be handed over.
 	QImage _recordPicture;
 	bool _recordPending = false;
+	// The page last taken for the run, for its further copies.
+	int _runPageNumber = 0;
+	PrintedPage _runPage;
 	// The run's last job was reported, or it was stopped or cancelled:
 	// its dialogs are closing.
 	bool _runEnding = false;

@@ -3,6 +3,8 @@
 #include "Dialog/copy_line_edit.h"
 #include "Dialog/offset_spin_widget.h"
 #include "Dialog/print_page.h"
+#include "Graphics/document/label_document.h"
+#include "Graphics/document/label_renderer.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
@@ -207,41 +209,51 @@ void PrintPreview::paintEvent(QPaintEvent *e) {
 }
 
 QImage PrintPreview::rePaintImage(int page, bool display) {
-	if (!previewScene) {
-		auto document = scene->document(scenePage - 1);
-		// The stock as the canvas shows it now.
-		const auto label = scene->label();
-		document.label = label;
-		previewScene = std::make_shared<Graphics::Scene>(
-			Graphics::Template::fromDocument(document),
-			document,
-			1.f,
-			scenePage,
-			labelBackground,
-			true,
-			false,
-			false);
-		previewScene->setCurrentLabel(label);
-		previewScene->setAdaptiveLength(document.adaptiveLength);
-		hasSerialNo = isExistSerialNo(previewScene->itemList(false));
+	ensurePrintScene();
+	// Pages drawn from the document alone need no preview scene: the row
+	// and the serial step are the renderer's parameters.
+	const auto alone = (printPages->scene() == nullptr);
+	if (alone) {
+		// No element of the canvas is stepped for the pages shown.
+		serialNoItems.clear();
 		setLabelInfo();
-	}
-	if (previewScene->excelDocument() && previewScene->excelSelected()) {
-		const auto rows = previewScene->selectExcelRowCount();
-		if (rows >= page && page != scenePage) {
-			previewScene->previewExcelText(page - 1);
-			previewScene->update();
+	} else {
+		if (!previewScene) {
+			auto document = scene->document(scenePage - 1);
+			// The stock as the canvas shows it now.
+			const auto label = scene->label();
+			document.label = label;
+			previewScene = std::make_shared<Graphics::Scene>(
+				Graphics::Template::fromDocument(document),
+				document,
+				1.f,
+				scenePage,
+				labelBackground,
+				true,
+				false,
+				false);
+			previewScene->setCurrentLabel(label);
+			previewScene->setAdaptiveLength(document.adaptiveLength);
+			hasSerialNo = isExistSerialNo(previewScene->itemList(false));
 			setLabelInfo();
 		}
-	}
-	if (hasSerialNo) {
-		setSerialNoIndex(page - 1);
+		if (previewScene->excelDocument() && previewScene->excelSelected()) {
+			const auto rows = previewScene->selectExcelRowCount();
+			if (rows >= page && page != scenePage) {
+				previewScene->previewExcelText(page - 1);
+				previewScene->update();
+				setLabelInfo();
+			}
+		}
+		if (hasSerialNo) {
+			setSerialNoIndex(page - 1);
+		}
 	}
 	scenePage = page;
 
-	const auto turned = (previewScene->labelTemplate()->direction()
+	const auto turned = (printTemplate->direction()
 		== Graphics::Direction::Turned);
-	if (previewScene->isAdaptiveLength()) {
+	if (!alone && previewScene->isAdaptiveLength()) {
 		auto label = previewScene->label();
 		label.width = float(turned
 			? previewScene->getAdaptiveLabelHeight(1.f, false)
@@ -250,7 +262,7 @@ QImage PrintPreview::rePaintImage(int page, bool display) {
 		setLabelInfo();
 	}
 
-	const auto label = previewScene->label();
+	const auto label = alone ? printDocument->label : previewScene->label();
 	auto size = QSize(
 		int(label.width * kPreviewDotsPerMm),
 		int(label.height * kPreviewDotsPerMm));
@@ -274,12 +286,13 @@ QImage PrintPreview::rePaintImage(int page, bool display) {
 		return result;
 	};
 	if (!display) {
-		return previewScene->toImage(1., true, stockPicture(size), size);
+		return alone
+			? documentPreview(page, size)
+			: previewScene->toImage(1., true, stockPicture(size), size);
 	}
 
 	// The page as the printer gets it, with the offsets as they are set,
 	// turned back to the label's reading direction.
-	ensurePrintScene();
 	auto options = pageOptions();
 	options.horizontalOffset = offsetView->horizontalSpin->value;
 	options.verticalOffset = offsetView->verticalSpin->value;
@@ -319,8 +332,42 @@ QImage PrintPreview::rePaintImage(int page, bool display) {
 	return result;
 }
 
+QImage PrintPreview::documentPreview(int page, QSize size) const {
+	const auto &document = *printDocument;
+	const auto picture = Graphics::LabelRenderer::preview(
+		document,
+		PrintPage::RowOfPage(document, page),
+		size,
+		std::max(page - 1, 0),
+		printPages->pictures());
+	if (picture.isNull()) {
+		return picture;
+	}
+	// The picture is `size` on the stock's picture, as the scene gave it;
+	// the ink is black on white, so multiplied the white shows the stock.
+	auto result = QImage(size, QImage::Format_ARGB32_Premultiplied);
+	if (labelBackground && !labelBackground->isNull()) {
+		result = labelBackground->scaled(
+			size,
+			Qt::IgnoreAspectRatio,
+			Qt::FastTransformation).toImage().convertToFormat(
+				QImage::Format_ARGB32_Premultiplied);
+	} else {
+		result.fill(Qt::white);
+	}
+	auto p = QPainter(&result);
+	p.setCompositionMode(QPainter::CompositionMode_Multiply);
+	p.drawImage(QPoint(), picture);
+	p.end();
+	return result;
+}
+
 void PrintPreview::setLabelInfo() {
-	const auto label = previewScene ? previewScene->label() : _label;
+	const auto label = previewScene
+		? previewScene->label()
+		: printDocument
+		? printDocument->label
+		: _label;
 	labelNameLabel->setText(label.isCustom
 		? tr::lng_new_label_custom(tr::now)
 		: QString("%1").arg(label.labelName));

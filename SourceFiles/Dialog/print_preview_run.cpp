@@ -4,7 +4,11 @@
 #include "Data/data_excel_network.h"
 #include "Data/data_excel_selected.h"
 #include "Database/global.h"
+#include "Graphics/document/label_document.h"
+#include "Graphics/document/label_pictures.h"
+#include "Graphics/items/item_document.h"
 #include "Dialog/copy_line_edit.h"
+#include "Dialog/print_page_pool.h"
 #include "Dialog/progress.h"
 #include "Dialog/tip_box.h"
 #include "Graphics/items/item_bar_code.h"
@@ -186,14 +190,43 @@ PageOptions PrintPreview::pageOptions() const {
 }
 
 void PrintPreview::ensurePrintScene() {
-	if (printScene) {
+	if (printPages) {
 		return;
 	}
-	auto document = scene->document(scenePage - 1);
+	auto kinds = std::vector<int>();
+	auto texts = QStringList();
+	auto made = scene->document(
+		scenePage - 1,
+		&texts,
+		[&](json11::Json::object &record) {
+			kinds.push_back(Graphics::WholeNumber(
+				Graphics::Item::ElementValue(record, "type"),
+				-1));
+			return true;
+		});
+	auto document = std::move(*made);
 	// The stock as the canvas shows it now.
 	const auto label = scene->label();
 	document.label = label;
+	printContents.clear();
+	for (auto i = 0; i != std::min(int(kinds.size()), int(texts.size())); ++i) {
+		if (std::find(
+				std::begin(kContentKinds),
+				std::end(kContentKinds),
+				kinds[i]) != std::end(kContentKinds)) {
+			printContents.push_back(texts[i]);
+		}
+	}
 	printTemplate = Graphics::Template::fromDocument(document);
+	printDocument = PrintPage::Prepared(document);
+	if (PrintPage::DrawsAlone(*printDocument)) {
+		printPages = std::make_unique<PrintPage>(
+			printDocument,
+			(printTemplate->direction() == Graphics::Direction::Turned),
+			Graphics::LabelPictures::Read(*printDocument));
+		return;
+	}
+	// Kinds the renderer does not draw yet: a print scene shows each page.
 	const auto dpi = ResolutionDpi(ResolutionCode());
 	const auto background = (label.printBackground != 0)
 		? labelBackground
@@ -210,6 +243,55 @@ void PrintPreview::ensurePrintScene() {
 	printScene->setCurrentLabel(label);
 	printScene->setAdaptiveLength(document.adaptiveLength);
 	printPages = std::make_unique<PrintPage>(printScene);
+}
+
+PrintedPage PrintPreview::runPage(int page, const PageOptions &options) {
+	if (page == _runPageNumber && !_runPage.image.isNull()) {
+		return _runPage;
+	}
+	auto result = PrintedPage();
+	if (pagePool) {
+		if (auto taken = pagePool->take(page)) {
+			result = std::move(*taken);
+		}
+	} else {
+		// Rendered again: the same page as the preview's, at the time of
+		// printing.
+		result = printPages->page(page, options);
+	}
+	_runPageNumber = page;
+	_runPage = result;
+	return result;
+}
+
+void PrintPreview::startPagePool() {
+	stopPagePool();
+	const auto document = printPages ? printPages->document() : nullptr;
+	if (!document || lastPage < firstPage) {
+		return;
+	}
+	const auto turned = printPages->turned();
+	const auto pictures = printPages->pictures();
+	const auto options = pageOptions();
+	pagePool = std::make_unique<PrintPagePool>(
+		firstPage,
+		lastPage,
+		[=](int page) {
+			return PrintPage::Render(
+				*document,
+				turned,
+				page,
+				options,
+				pictures);
+		},
+		PrintPagePool::DefaultThreads(),
+		PrintPagePool::kDefaultAhead);
+}
+
+void PrintPreview::stopPagePool() {
+	pagePool = nullptr;
+	_runPageNumber = 0;
+	_runPage = PrintedPage();
 }
 
 void PrintPreview::initPrintScene() {
@@ -242,18 +324,7 @@ void PrintPreview::fillPrintRecord() {
 	record.rangeEnd = 1;
 	record.width = int(label.width);
 
-	auto contents = QStringList();
-	for (const auto item : printScene->itemList(false)) {
-		const auto base = dynamic_cast<Graphics::Item::Base*>(item);
-		if (base
-			&& std::find(
-				std::begin(kContentKinds),
-				std::end(kContentKinds),
-				base->ID()) != std::end(kContentKinds)) {
-			contents.push_back(base->text());
-		}
-	}
-	record.printContent = contents.join('#');
+	record.printContent = printContents.join('#');
 
 	if (!scene->excelDocument() || scene->excelItems().isEmpty()) {
 		return;
@@ -318,6 +389,9 @@ void PrintPreview::printNextPage() {
 
 void PrintPreview::stopWithMessage(const QString &text, crl::time delay) {
 	_runEnding = true;
+	if (pagePool) {
+		pagePool->cancel();
+	}
 	const auto progress = progressDialog;
 	const auto close = [=] {
 		if (progress) {
@@ -348,33 +422,48 @@ void PrintPreview::print(int page, int done, int total) {
 
 	ensurePrintScene();
 	const auto options = pageOptions();
-	// Rendered again: the same page as the preview's, at the time of
-	// printing.
-	const auto made = printPages->page(page, options);
+	const auto made = runPage(page, options);
 	const auto &label = made.label;
 	scenePage = page;
 
-	for (const auto item : printScene->itemList(false)) {
+	const auto codeRow = [&](int column, const QString &text) {
+		const auto selection = printDocument
+			? printDocument->selected
+			: printScene->excelSelected();
+		const auto &rows = selection
+			? selection->selectedRows
+			: std::set<int>();
+		auto row = page;
+		if (page >= 1 && page <= int(rows.size())) {
+			const auto selected = *std::next(rows.begin(), page - 1);
+			const auto header = (selection->firstRowAsHeader ? 1 : 0);
+			row = std::max(selected - header + 1, 1);
+		}
+		return tr::lng_print_barcode_excel_error(tr::now).arg(
+			QString::number(column + 1),
+			QString::number(row),
+			text);
+	};
+	if (!made.invalid.empty()) {
+		const auto &code = made.invalid.front();
+		SetControl(kControlStop);
+		stopWithMessage(
+			(code.bound
+				? codeRow(code.column, code.text)
+				: tr::lng_print_barcode_error(tr::now).arg(code.text)),
+			0);
+		return;
+	}
+	for (const auto item : printScene
+			? printScene->itemList(false)
+			: QList<QGraphicsItem*>()) {
 		const auto code = dynamic_cast<Graphics::Item::BarCode*>(item);
 		if (!code || !code->isInvalid()) {
 			continue;
 		}
 		auto message = QString();
 		if (code->isMatchExcel()) {
-			const auto selection = printScene->excelSelected();
-			const auto &rows = selection
-				? selection->selectedRows
-				: std::set<int>();
-			auto row = page;
-			if (page >= 1 && page <= int(rows.size())) {
-				const auto selected = *std::next(rows.begin(), page - 1);
-				const auto header = (selection->firstRowAsHeader ? 1 : 0);
-				row = std::max(selected - header + 1, 1);
-			}
-			message = tr::lng_print_barcode_excel_error(tr::now).arg(
-				QString::number(code->excelColumn() + 1),
-				QString::number(row),
-				code->text());
+			message = codeRow(code->excelColumn(), code->text());
 		} else {
 			message = tr::lng_print_barcode_error(tr::now).arg(code->text());
 		}
@@ -386,7 +475,7 @@ void PrintPreview::print(int page, int done, int total) {
 	// The payload is checked before the record: a page that cannot print
 	// leaves no record of a print.
 	auto rfid = Ui::Platform::RfidData();
-	const auto rfidItem = printScene->getRfidItem();
+	const auto rfidItem = printScene ? printScene->getRfidItem() : nullptr;
 	if (rfidItem) {
 		const auto text = rfidItem->text();
 		const auto type = rfidItem->codeFormat();
@@ -518,6 +607,9 @@ void PrintPreview::preparePrint() {
 	};
 	const auto cancel = [=] {
 		_runEnding = true;
+		if (pagePool) {
+			pagePool->cancel();
+		}
 		SetControl(kControlStop);
 		QMetaObject::invokeMethod(this, [=] {
 			QTimer::singleShot(int(crl::wait(kStopDelay)), this, [=] {
@@ -557,6 +649,7 @@ void PrintPreview::preparePrint() {
 	_runEnding = false;
 	initPrintScene();
 	++printRunStarts;
+	startPagePool();
 
 	QTimer::singleShot(int(crl::wait(kPageDelay)), this, [=] {
 		if (PausedAtPrinter()) {
@@ -570,6 +663,9 @@ void PrintPreview::preparePrint() {
 
 void PrintPreview::closeBothAfter(crl::time delay) {
 	_runEnding = true;
+	if (pagePool) {
+		pagePool->cancel();
+	}
 	QMetaObject::invokeMethod(this, [=] {
 		QTimer::singleShot(int(crl::wait(delay)), this, [=] {
 			if (progressDialog) {

@@ -1,5 +1,9 @@
 #include "Dialog/save_template_impl.h"
 
+#include "Graphics/document/label_document.h"
+#include "Graphics/document/label_pictures.h"
+#include "Graphics/document/label_renderer.h"
+
 #include "Dialog/editor_window.h"
 #include "Net/event_tracking.h"
 
@@ -158,6 +162,31 @@ void RefreshHomeLater() {
 	if (width <= 0 || height <= 0) {
 		return QImage();
 	}
+	const auto document = scene->document(scene->excelRowIndex());
+	const auto adaptive = document.adaptiveLength
+		&& (label.labelType == kContinuousLabel);
+	// The renderer's picture keeps the stock's own reading direction; a
+	// turned canvas is drawn by the scene, as it shows it.
+	const auto turned = (labelTemplate.direction()
+		== Graphics::Direction::Turned);
+	if (!adaptive
+		&& !turned
+		&& Graphics::LabelRenderer::drawsAll(document)) {
+		// The records as the document writes them, the shown row's cells
+		// in its bound elements.
+		const auto picture = Graphics::LabelRenderer::preview(
+			document,
+			0,
+			QSize(width, height),
+			std::nullopt,
+			Graphics::LabelPictures::Read(document));
+		return (scene->background() && !scene->background()->isNull())
+			? Graphics::LabelRenderer::OverStock(
+				picture,
+				scene->background()->toImage())
+			: picture;
+	}
+	// Kinds the renderer does not draw yet are drawn by the scene.
 	auto base = QImage();
 	if (scene->background() && !scene->background()->isNull()) {
 		base = scene->background()->scaled(

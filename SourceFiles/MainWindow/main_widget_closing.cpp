@@ -6,6 +6,7 @@
 #include "Database/process_hooks.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/layer_stack_widget.h"
+#include "Dialog/prompts.h"
 #include "Dialog/tip_box.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
@@ -310,7 +311,7 @@ void MainWidget::requestRestartApp() {
 void MainWidget::promptToSaveBeforeExit(Graphics::View *view) {
 	const auto guarded = QPointer<Graphics::View>(view);
 	const auto answered = std::make_shared<bool>(false);
-	auto box = Graphics::MakeSavePrompt(
+	auto box = Dialog::MakeSavePrompt(
 		view,
 		window(),
 		crl::guard(this, [=] {
@@ -563,7 +564,7 @@ void MainWidget::Impl::promptToSave(
 		bool waitForReply) {
 	const auto widget = _widget;
 	const auto guarded = QPointer<Graphics::View>(view);
-	auto box = Graphics::MakeSavePrompt(
+	auto box = Dialog::MakeSavePrompt(
 		view,
 		widget->window(),
 		crl::guard(widget, [=] {
@@ -604,7 +605,7 @@ void MainWidget::Impl::closeCurrentTab() {
 		return;
 	}
 	const auto guarded = QPointer<Graphics::View>(view);
-	auto box = Graphics::MakeSavePrompt(
+	auto box = Dialog::MakeSavePrompt(
 		view,
 		widget->window(),
 		crl::guard(widget, [=] {

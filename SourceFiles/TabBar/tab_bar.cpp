@@ -240,6 +240,72 @@ void TabBar::setTabText(int index, const QString &text) {
 	_tabBar->setTabText(index, text);
 }
 
+QWidget *TabBar::stripWidget() {
+	return this;
+}
+
+int TabBar::tabCount() const {
+	return _tabBar->count();
+}
+
+int TabBar::currentTab() const {
+	return _tabBar->currentIndex();
+}
+
+QVariant TabBar::tabDataAt(int index) const {
+	return _tabBar->tabData(index);
+}
+
+int TabBar::appendTab(
+		const QString &name,
+		const QVariant &data,
+		bool cable) {
+	isInited = true;
+	const auto index = _tabBar->addTab(name);
+	_tabBar->setTabData(index, data);
+	_tabBar->setRenameButtonShown(index, !cable);
+	if (cable) {
+		_tabBar->setTabButtonState(index, 0);
+	}
+	update();
+	return index;
+}
+
+void TabBar::removeTabAt(int index) {
+	_tabBar->removeTab(index);
+}
+
+void TabBar::selectTab(int index) {
+	_tabBar->setCurrentIndex(index);
+}
+
+void TabBar::fitWidth(int width) {
+	const auto margins = getMargins();
+	const auto size = QSize(
+		margins.left() + width + margins.right(),
+		margins.top() + margins.bottom() + resizeGetHeight(width));
+	if (this->size() != size) {
+		resize(size);
+		update();
+	}
+}
+
+rpl::producer<> TabBar::newLabelRequests() const {
+	return _rightPanel->newLabelRequests();
+}
+
+rpl::producer<QPoint> TabBar::newMenuRequests() const {
+	return _rightPanel->newMenuRequests();
+}
+
+rpl::producer<int> TabBar::closeRequests() const {
+	return _tabBar->closeRequests();
+}
+
+rpl::producer<int> TabBar::renameRequests() const {
+	return _tabBar->renameRequests();
+}
+
 void TabBar::setCurrentIndex(int index) {
 	_tabBar->setCurrentIndex(index);
 	homeClicks(false, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TabBar/tab_bar_widget.h"
+#include "Workspace/tab_strip.h"
 #include "rpl/event_stream.h"
 #include "rpl/producer.h"
 #include "ui/widgets/rp_widget.h"
@@ -62,8 +63,11 @@ using SystemMove = std::function<void(QWindow *window)>;
 void SetSystemMove(SystemMove move);
 
 // The band across the top of the main window: the home tab, the document
-// tabs and the new-label panel. It is also the window's title bar.
-class TabBar final : public Ui::RpWidget {
+// tabs and the new-label panel. It is also the window's title bar, and
+// the strip the editor's tabs drive.
+class TabBar final
+	: public Ui::RpWidget
+	, public Workspace::TabStrip {
 public:
 	explicit TabBar(QWidget *parent);
 	~TabBar();
@@ -77,15 +81,15 @@ public:
 	[[nodiscard]] Ui::IconButton *homeButton() const;
 
 	// The new current document index, and -1 from every homeClicks.
-	[[nodiscard]] rpl::producer<int> currentIndexChanges() const;
+	[[nodiscard]] rpl::producer<int> currentIndexChanges() const override;
 
 	// A negative index names the current tab, when there is one.
-	void setTabText(int index, const QString &text);
+	void setTabText(int index, const QString &text) override;
 	void setCurrentIndex(int index);
 
 	// Shows the home page (true) or the current document (false) through
 	// the main widget.
-	void homeClicks(bool home, bool reload);
+	void homeClicks(bool home, bool reload) override;
 	[[nodiscard]] rpl::producer<std::pair<bool, bool>> homeRequests() const;
 	[[nodiscard]] bool homeShown() const {
 		return _homeCurrent;
@@ -95,6 +99,23 @@ public:
 	static bool isInited;
 
 	int resizeGetHeight(int newWidth) override;
+
+	// Workspace::TabStrip.
+	[[nodiscard]] QWidget *stripWidget() override;
+	[[nodiscard]] int tabCount() const override;
+	[[nodiscard]] int currentTab() const override;
+	[[nodiscard]] QVariant tabDataAt(int index) const override;
+	int appendTab(
+		const QString &name,
+		const QVariant &data,
+		bool cable) override;
+	void removeTabAt(int index) override;
+	void selectTab(int index) override;
+	void fitWidth(int width) override;
+	[[nodiscard]] rpl::producer<> newLabelRequests() const override;
+	[[nodiscard]] rpl::producer<QPoint> newMenuRequests() const override;
+	[[nodiscard]] rpl::producer<int> closeRequests() const override;
+	[[nodiscard]] rpl::producer<int> renameRequests() const override;
 
 protected:
 	void mousePressEvent(QMouseEvent *e) override;

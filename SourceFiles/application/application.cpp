@@ -3,6 +3,7 @@
 #include "Data/data_session.h"
 #include "Storage/file_download.h"
 #include "Workspace/editor_host.h"
+#include "Dialog/prompts.h"
 #include "Database/database.h"
 #include "Database/global.h"
 #include "Data/data_login.h"
@@ -252,6 +253,7 @@ public:
 class Application::Private final {
 public:
 	Settings settings;
+	Dialog::LayerPrompts prompts;
 
 };
 
@@ -308,6 +310,9 @@ Application::Application(gsl::not_null<Launcher*> launcher)
 	Storage::SetAppCacheDatabase([=] { return &_session->cache(); });
 	Workspace::EditorHost::SetCurrentSource([=]() -> Workspace::EditorHost* {
 		return mainWidget();
+	});
+	Workspace::Prompts::SetCurrentSource([=]() -> Workspace::Prompts* {
+		return &_private->prompts;
 	});
 	Ui::Platform::MenuBar::SetCheckedSource([=](
 			Ui::Platform::MenuActionType type) {
@@ -368,6 +373,7 @@ Application::~Application() {
 	Data::Login::SetSaveHost(nullptr);
 	Storage::SetAppCacheDatabase(nullptr);
 	Workspace::EditorHost::SetCurrentSource(nullptr);
+	Workspace::Prompts::SetCurrentSource(nullptr);
 	Ui::Platform::MenuBar::SetCheckedSource(nullptr);
 	Instance = nullptr;
 	Lang::SetInstance(nullptr);

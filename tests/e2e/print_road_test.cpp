@@ -6,9 +6,12 @@
 #include "Dialog/copy_line_edit.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/offset_spin_widget.h"
+#include "Dialog/print_page.h"
+#include "Dialog/print_page_pool.h"
 #include "Dialog/print_preview.h"
 #include "Dialog/progress.h"
 #include "Dialog/tip_box.h"
+#include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/widgets/Scene/scene.h"
@@ -99,6 +102,8 @@ struct RoadLabel {
 	Kind first = Kind::BarCode;
 	// Opened by Ctrl+P on the main window, as the keyboard sends it.
 	bool byKey = false;
+	// With a free text beside the codes and the outline.
+	bool text = true;
 };
 
 class PrintRoadTest : public Tests::PrintDialogSuite {
@@ -140,7 +145,9 @@ protected:
 			return nullptr;
 		}
 		const auto scene = _view->labelScene();
-		scene->addByType(Kind::Text, QPointF(200., 60.));
+		if (label.text) {
+			scene->addByType(Kind::Text, QPointF(200., 60.));
+		}
 		for (const auto item : scene->itemList(false)) {
 			const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
 			if (!excel) {
@@ -526,6 +533,193 @@ TEST_F(PrintRoadTest, TurnedStockAndA300DpiHeadPrintThePreview) {
 		EXPECT_LE(std::abs(ink.top() - rectangle.top()), 2);
 		EXPECT_LE(std::abs(ink.width() - rectangle.width()), 2);
 		EXPECT_LE(std::abs(ink.height() - rectangle.height()), 2);
+	}
+}
+
+// A label of codes and an outline is drawn from its document alone, its
+// run's pages ahead of the printer on the pool's threads: each printed
+// page is its preview, plain, turned and at 300 dpi.
+TEST_F(PrintRoadTest, ALabelOfCodesPrintsItsPreviewsFromItsDocument) {
+	auto waits = Tests::ScopedWaits(20);
+	struct Case {
+		int direction = 0;
+		int headVariant = 0;
+		int lines = 0;
+	};
+	const Case cases[] = {
+		{ 0, 0, 239 },
+		{ 1, 0, 319 },
+		{ 0, 1, 354 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.direction * 10 + c.headVariant);
+		const auto printer = connectPrinter(
+			1,
+			"PLN01",
+			false,
+			"Shelf",
+			c.headVariant);
+		ASSERT_NE(printer, nullptr);
+		auto label = RoadLabel();
+		label.direction = c.direction;
+		label.text = false;
+		const auto dialog = openRoad(label);
+		ASSERT_NE(dialog, nullptr);
+		ASSERT_NE(dialog->printPages, nullptr);
+		EXPECT_EQ(dialog->printPages->scene(), nullptr);
+		auto pooled = false;
+		ASSERT_TRUE(run(dialog, [&](Dialog::Progress*) {
+			pooled = pooled || (_dialog && _dialog->pagePool);
+		}));
+		EXPECT_TRUE(pooled);
+		expectPreviewPages(
+			*printer,
+			{ 2, 2, 3, 3 },
+			c.lines,
+			c.direction == 1);
+	}
+}
+
+// A text and a QR code bound to their columns and a Code 128 counting
+// "S001" on, over five rows: each printed page is the preview of its page,
+// bit for bit, with its row and its serial. The renderer draws the pages
+// from the document on the pool's threads when it draws every element;
+// any other label, and one of adaptive length whatever its elements,
+// still prints through its print scene.
+TEST_F(PrintRoadTest, BoundTextAndSerialPrintTheirPreviewsOnEitherRoad) {
+	auto waits = Tests::ScopedWaits(20);
+	constexpr auto kRows = 5;
+	struct Case {
+		const char *name = "";
+		// A continuous stock of adaptive length.
+		bool adaptive = false;
+		// The code's stored width: the editor gives a new code 160, a
+		// record read from elsewhere may hold any.
+		double codeWidth = 160.;
+	};
+	const Case cases[] = {
+		{ "fixed stock" },
+		{ "a code stored narrower", false, 150. },
+		{ "adaptive length", true },
+	};
+	const auto cells = [](const char *prefix) {
+		auto result = QStringList();
+		for (auto i = 1; i <= kRows; ++i) {
+			result.push_back(QString("%1%2").arg(prefix).arg(i));
+		}
+		return result;
+	};
+	const auto serialOf = [](int page) {
+		return QString("S%1").arg(page, 3, 10, QChar('0'));
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		const auto printer = connectPrinter(1, "PLN01", false, "Shelf");
+		ASSERT_NE(printer, nullptr);
+		auto serial = Graphics::Item::BarCodeDoc();
+		serial.frame.rect = QRectF(150., 150., c.codeWidth, 60.);
+		serial.data = "S001";
+		serial.layout = Graphics::Item::BarCodeTextBelow;
+		serial.textAttribution = json11::Json::object{ { "fontSize", 12 } };
+		auto counter = Graphics::Item::ElementSerial();
+		counter.start = 1;
+		counter.increment = 1;
+		counter.length = 3;
+		counter.prefix = "S";
+		counter.current = 1;
+		serial.binding.serial = counter;
+		auto document = Document(
+			QSizeF(40., 30.),
+			0,
+			QString::fromStdString(
+				json11::Json(json11::Json::array{ serial.toJson() }).dump()));
+		if (c.adaptive) {
+			document.replace("\"editorType\": 3", "\"editorType\": 1");
+		}
+		_view = openBound({
+			{ cells("T"), Kind::Text },
+			{ cells("R"), Kind::QrCode },
+		}, 0, document);
+		ASSERT_NE(_view, nullptr);
+		for (const auto item : _view->labelScene()->itemList(false)) {
+			const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
+			if (excel && excel->ID() == Kind::Text) {
+				excel->setPos(QPointF(60., 20.));
+			} else if (excel && excel->ID() == Kind::QrCode) {
+				excel->setPos(QPointF(30., 100.));
+			}
+		}
+		const auto dialog = showDialog(_view);
+		ASSERT_NE(dialog, nullptr);
+		ASSERT_NE(dialog->printPages, nullptr);
+		ASSERT_NE(dialog->printDocument, nullptr);
+		const auto alone = Dialog::PrintPage::DrawsAlone(
+			*dialog->printDocument);
+		if (c.adaptive) {
+			EXPECT_FALSE(alone);
+		}
+		EXPECT_EQ(dialog->printPages->scene() == nullptr, alone);
+		if (!dialog->customRangeRadio->isChecked()) {
+			Click(dialog->customRangeRadio.data());
+		}
+		Type(dialog->rangeFromEdit.data(), "1");
+		Type(dialog->rangeToEdit.data(), QString::number(kRows));
+
+		_shown.clear();
+		for (auto page = 1; page <= kRows; ++page) {
+			SCOPED_TRACE(page);
+			dialog->repaint();
+			_shown.push_back(dialog->pageRaster());
+			ASSERT_FALSE(_shown.back().isNull());
+			EXPECT_EQ(
+				Texts(Tests::ReadCodes(_shown.back())),
+				(QStringList{
+					"Code128:" + serialOf(page),
+					QString("QRCode:R%1").arg(page),
+				}));
+			Click(dialog->nextPageButton.data());
+		}
+		// The bound text shows its row, above the codes.
+		const auto text = [](const QImage &page) {
+			return page.copy(0, 0, page.width(), 95);
+		};
+		EXPECT_FALSE(Ink(text(_shown[0])).isNull());
+		EXPECT_NE(text(_shown[0]), text(_shown[1]));
+		Tests::SaveArtifact(
+			_shown.back(),
+			QString("print_road_rows_%1_%2_preview_5"
+			).arg(c.adaptive
+			).arg(c.codeWidth));
+
+		auto pooled = false;
+		ASSERT_TRUE(run(dialog, [&](Dialog::Progress*) {
+			pooled = pooled || (_dialog && _dialog->pagePool);
+		}));
+		EXPECT_EQ(pooled, alone);
+		const auto &pages = printer->pages();
+		ASSERT_EQ(int(pages.size()), kRows);
+		for (auto i = 0; i != kRows; ++i) {
+			SCOPED_TRACE(i + 1);
+			const auto &page = pages[i];
+			EXPECT_EQ(page.labelIndex, i + 1);
+			EXPECT_EQ(
+				page.rows,
+				Tests::ExpectedRows(_shown[i], printer->raster().headBytes));
+			EXPECT_EQ(
+				Texts(Tests::ReadCodes(page.toImage())),
+				(QStringList{
+					"Code128:" + serialOf(i + 1),
+					QString("QRCode:R%1").arg(i + 1),
+				}));
+		}
+		Tests::SaveArtifact(
+			pages.back().toImage(),
+			QString("print_road_rows_%1_%2_printed_5"
+			).arg(c.adaptive
+			).arg(c.codeWidth));
+		EXPECT_TRUE(printer->violations().isEmpty())
+			<< printer->violations().join('\n').toStdString();
+		disconnectPrinter();
 	}
 }
 

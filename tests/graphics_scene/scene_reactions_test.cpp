@@ -9,6 +9,7 @@
 
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
+#include "Dialog/prompts.h"
 #include "Dialog/select_data.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_text.h"
@@ -145,7 +146,7 @@ TEST_F(SceneReactionsTest, BindingEditDialogConfirmsTheScenesWorkbook) {
 	before->setColSelected(0);
 	scene.setExcelSelected(before);
 
-	auto dialog = scene.bindingEditDialog();
+	auto dialog = Dialog::MakeSelectData(scene.bindingEditRequest());
 	ASSERT_NE(dialog.data(), nullptr);
 	EXPECT_EQ(dialog->document(), scene.excelDocument());
 	EXPECT_EQ(dialog->importMode(), 2);

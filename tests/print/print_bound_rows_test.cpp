@@ -2,6 +2,7 @@
 #include "Dialog/print_page.h"
 #include "Dialog/print_preview.h"
 #include "Dialog/select_data.h"
+#include "Graphics/document/label_document.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Scene/scene.h"
@@ -87,8 +88,38 @@ protected:
 		}
 	}
 
+	// The same for pages drawn from the label's document: each bound
+	// column gives the page's row its text.
+	static void ExpectShows(
+			const Graphics::LabelDocument &document,
+			int page,
+			const Page &expected) {
+		const auto row = Dialog::PrintPage::RowOfPage(document, page);
+		ASSERT_GE(row, 1);
+		for (const auto &[column, text] : expected.texts) {
+			SCOPED_TRACE(column);
+			auto kind = -1;
+			for (const auto &entry : document.layers) {
+				if (entry["isMatchExcel"].bool_value()
+					&& Graphics::WholeNumber(entry["excelTextColumn"], -1)
+						== column) {
+					kind = Graphics::WholeNumber(entry["type"], -1);
+				}
+			}
+			ASSERT_NE(kind, -1);
+			EXPECT_EQ(
+				Graphics::safeExcelDisplayText(
+					document.workbook,
+					document.selected,
+					row - 1,
+					column,
+					Kind(kind)).value_or(QString()),
+				text);
+		}
+	}
+
 	// Every page of the dialog as the preview shows it and the printer
-	// gets it: page by page the print scene shows and paints that page's
+	// gets it: page by page the page shows that page's
 	// row, the printed page is the previewed one bit for bit, and its code
 	// reads as the row's.
 	void expectPagesShowTheirRows(
@@ -105,7 +136,12 @@ protected:
 			SCOPED_TRACE(i + 1);
 			dialog->repaint();
 			ASSERT_NE(dialog->printPages, nullptr);
-			ExpectShows(dialog->printPages->scene().get(), pages[i]);
+			if (const auto &scene = dialog->printPages->scene()) {
+				ExpectShows(scene.get(), pages[i]);
+			} else {
+				ASSERT_NE(dialog->printPages->document(), nullptr);
+				ExpectShows(*dialog->printPages->document(), i + 1, pages[i]);
+			}
 			shown.push_back(dialog->pageRaster());
 			ASSERT_FALSE(shown.back().isNull());
 			dialog->nextPageButton->clicked({}, Qt::LeftButton);

@@ -566,8 +566,15 @@ TEST_F(PrintRunTest, TheRunPrintsTheTimeOfPrinting) {
 
 	clock.setWall(QDateTime(QDate(2026, 3, 2), QTime(11, 30, 0)));
 	ASSERT_NE(dialog->printPages, nullptr);
-	auto fresh = Dialog::PrintPage(dialog->printPages->scene());
-	const auto expected = fresh.page(1, dialog->pageOptions()).image;
+	// A page drawn again now, by the print scene while the label has one.
+	const auto &pages = *dialog->printPages;
+	const auto expected = pages.scene()
+		? Dialog::PrintPage(pages.scene()).page(1, dialog->pageOptions()).image
+		: Dialog::PrintPage::Render(
+			*pages.document(),
+			pages.turned(),
+			1,
+			dialog->pageOptions()).image;
 	ASSERT_NE(expected, shown);
 
 	const auto first = printer->pages().size();
@@ -643,8 +650,15 @@ TEST_F(PrintRunTest, InvalidBarcodeStopsBeforeItsPage) {
 	const auto dialog = showDialog(view);
 	ASSERT_NE(dialog, nullptr);
 	dialog->printButton->clicked({}, Qt::LeftButton);
-	ASSERT_TRUE(QTest::qWaitFor([&] { return !_dialog; }, kRunMs));
+	// Its pages are drawn ahead from the document: the code that cannot
+	// be encoded is told with its page.
+	auto pooled = false;
+	ASSERT_TRUE(QTest::qWaitFor([&] {
+		pooled = pooled || (_dialog && _dialog->pagePool);
+		return !_dialog;
+	}, kRunMs));
 	settle();
+	EXPECT_TRUE(pooled);
 	// Pages 1 and 2 went out; page 3 stopped the run with a stop request.
 	EXPECT_EQ(printer->pages().size(), 2u);
 	const auto box = tipBox();
@@ -745,9 +759,11 @@ TEST_F(PrintRunTest, PagesBeyondTheRowsKeepTheLastRowAndCountOn) {
 	ASSERT_NE(dialog, nullptr);
 	dialog->repaint();
 	ASSERT_NE(dialog->printPages, nullptr);
+	// A print scene, while the label needs one, shows the last row and
+	// steps its own serial item.
 	const auto scene = dialog->printPages->scene();
 	const auto serial = [&] {
-		for (const auto item : scene->itemList(false)) {
+		for (const auto item : scene ? scene->itemList(false) : QList<QGraphicsItem*>()) {
 			const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
 			if (excel && excel->isMatchSerialNumber()) {
 				return excel;
@@ -755,13 +771,26 @@ TEST_F(PrintRunTest, PagesBeyondTheRowsKeepTheLastRowAndCountOn) {
 		}
 		return static_cast<Graphics::Item::Excel*>(nullptr);
 	}();
-	ASSERT_NE(serial, nullptr);
+	EXPECT_EQ(scene != nullptr, serial != nullptr);
+	auto images = std::vector<QImage>();
 	for (const auto page : { 5, 6, 7 }) {
 		SCOPED_TRACE(page);
-		dialog->printPages->show(page, 203);
-		EXPECT_EQ(scene->excelRowIndex(), 4);
-		EXPECT_EQ(serial->serialIndex(), page - 1);
+		const auto made = dialog->printPages->page(page, Dialog::PageOptions());
+		ASSERT_FALSE(made.image.isNull());
+		images.push_back(made.image);
+		auto codes = QStringList();
+		for (const auto &read : Tests::ReadCodes(made.image)) {
+			codes.push_back(read.text);
+		}
+		EXPECT_EQ(codes, QStringList{ "ROW-5" });
+		if (scene) {
+			EXPECT_EQ(scene->excelRowIndex(), 4);
+			EXPECT_EQ(serial->serialIndex(), page - 1);
+		}
 	}
+	// The serial counts on where the rows end.
+	EXPECT_NE(images[0], images[1]);
+	EXPECT_NE(images[1], images[2]);
 	// The editor's own serial item stays where it was.
 	for (const auto item : view->labelScene()->itemList(false)) {
 		const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);

@@ -247,9 +247,10 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 		const LabelDocument &document,
 		Item::ElementObject object,
 		int kind,
-		int row) {
+		int row,
+		int serialRow) {
 	const auto bound = Item::ElementValue(object, "isMatchExcel").bool_value();
-	SetSerialRow(object, kind, row);
+	SetSerialRow(object, kind, serialRow);
 	if (!bound || row < 1) {
 		return object;
 	}
@@ -286,6 +287,8 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 		double scale,
 		bool print,
 		const QRectF &area,
+		std::optional<int> serialIndex,
+		std::vector<LabelRenderer::InvalidCode> *invalid,
 		const LabelPictures *pictures) {
 	// A continuous label of adaptive length grows with its content
 	// instead of aligning it to its edges.
@@ -309,7 +312,13 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 			}
 			continue;
 		}
-		const auto object = WithRow(document, stored, kind, row);
+		// A page past the rows keeps the last row and counts on.
+		const auto object = WithRow(
+			document,
+			stored,
+			kind,
+			row,
+			serialIndex ? (*serialIndex + 1) : row);
 		const auto bound = Item::ElementValue(
 			object,
 			"isMatchExcel").bool_value();
@@ -348,6 +357,16 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 		item->setSelected(false);
 		item->setOnPrintPage(print);
 		if (const auto excel = dynamic_cast<Item::Excel*>(item.get())) {
+			if (invalid) {
+				const auto code = dynamic_cast<Item::BarCode*>(excel);
+				if (code && code->isInvalid()) {
+					invalid->push_back({
+						bound,
+						bound ? code->excelColumn() : -1,
+						code->text(),
+					});
+				}
+			}
 			if (aligns) {
 				excel->alignWithin(area);
 			}
@@ -416,6 +435,8 @@ void Draw(
 		float scale,
 		QRectF target,
 		bool print,
+		std::optional<int> serialIndex,
+		std::vector<LabelRenderer::InvalidCode> *invalid,
 		qint64 now,
 		const LabelPictures *pictures,
 		double recordScale = 1.) {
@@ -445,6 +466,8 @@ void Draw(
 		double(scale) / recordScale,
 		print,
 		source,
+		serialIndex,
+		invalid,
 		pictures);
 	const auto ratio = std::min(
 		target.width() / source.width(),
@@ -500,6 +523,8 @@ QImage LabelRenderer::page(
 		scale,
 		QRectF(result.rect()),
 		true,
+		options.serialIndex,
+		options.invalid,
 		options.now ? *options.now : crl::wall_now(),
 		options.pictures.get(),
 		(options.recordScale > 0.) ? options.recordScale : 1.);
@@ -510,6 +535,7 @@ QImage LabelRenderer::preview(
 		const LabelDocument &document,
 		int row,
 		QSize size,
+		std::optional<int> serialIndex,
 		std::shared_ptr<const LabelPictures> pictures) {
 	const auto &label = document.label;
 	const auto turned = (document.pageDirect != 0);
@@ -543,6 +569,8 @@ QImage LabelRenderer::preview(
 		scale,
 		inner,
 		false,
+		serialIndex,
+		nullptr,
 		crl::wall_now(),
 		pictures.get());
 	return result;
@@ -556,6 +584,22 @@ bool LabelRenderer::drawsAll(const LabelDocument &document) {
 			return !entry.is_object()
 				|| Drawn(WholeNumber(entry["type"], -1));
 		});
+}
+
+QImage LabelRenderer::OverStock(const QImage &picture, const QImage &stock) {
+	if (picture.isNull() || stock.isNull()) {
+		return picture;
+	}
+	auto result = stock.scaled(
+		picture.size(),
+		Qt::IgnoreAspectRatio,
+		Qt::FastTransformation).convertToFormat(
+			QImage::Format_ARGB32_Premultiplied);
+	auto p = QPainter(&result);
+	p.setCompositionMode(QPainter::CompositionMode_Multiply);
+	p.drawImage(result.rect(), picture);
+	p.end();
+	return result;
 }
 
 } // namespace Graphics

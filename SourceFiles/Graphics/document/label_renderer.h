@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QtCore/QSize>
+#include <QtCore/QString>
 #include <QtGui/QImage>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Graphics {
 
@@ -18,6 +20,15 @@ class LabelPictures;
 // canvas, so the canvas, the preview and the printed page cannot differ.
 class LabelRenderer final {
 public:
+	// A barcode that its text cannot encode: the page shows its
+	// placeholder, and a print run must not send it.
+	struct InvalidCode {
+		bool bound = false;
+		// The bound column (from 0), -1 unbound.
+		int column = -1;
+		QString text;
+	};
+
 	struct PageOptions {
 		// The printer's resolution in dots per inch.
 		int dpi = 203;
@@ -26,6 +37,12 @@ public:
 		// The scale the records' lengths are written at: 1 for a stored
 		// label, the page's own for the records of a print scene.
 		double recordScale = 1.;
+		// The serial counters' step (from 0, the first page's), when it
+		// is not the row's.
+		std::optional<int> serialIndex;
+		// Where the page's barcodes that cannot be encoded are told, when
+		// given: one list to each page, as each is drawn on its thread.
+		std::vector<InvalidCode> *invalid = nullptr;
 		// What a clock element shows, in milliseconds since 1970-01-01
 		// UTC; unset for the clock's time when the page is drawn.
 		std::optional<qint64> now;
@@ -47,11 +64,12 @@ public:
 		const PageOptions &options);
 
 	// The picture of the whole label with its margins, as large as fits
-	// in `size`, on white.
+	// in `size`, on white, the serial counters at `serialIndex` when given.
 	[[nodiscard]] static QImage preview(
 		const LabelDocument &document,
 		int row,
 		QSize size,
+		std::optional<int> serialIndex = std::nullopt,
 		std::shared_ptr<const LabelPictures> pictures = nullptr);
 
 	// Whether every element of the document is of a kind drawn here; the
@@ -59,6 +77,12 @@ public:
 	// counts as drawn: a page leaves it off, as a printed label shows
 	// nothing of it, and a preview shows it as the canvas does.
 	[[nodiscard]] static bool drawsAll(const LabelDocument &document);
+
+	// A picture of black ink on white laid over the stock's own picture,
+	// stretched to it: the white shows the stock, the ink stays.
+	[[nodiscard]] static QImage OverStock(
+		const QImage &picture,
+		const QImage &stock);
 
 };
 

@@ -1,8 +1,6 @@
 #include "Graphics/widgets/tab_widget.h"
 
 #include "Database/global.h"
-#include "Dialog/rename_label.h"
-#include "Dialog/tip_box.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
@@ -11,7 +9,8 @@
 #include "Printer/usb_printer.h"
 #include "core/dots_per_millimetre.h"
 #include "Workspace/editor_host.h"
-#include "TabBar/tab_bar.h"
+#include "Workspace/prompts.h"
+#include "Workspace/tab_strip.h"
 #include "Workspace/canvas_factory.h"
 #include "base/assertion.h"
 #include "crl/crl_guards.h"
@@ -45,9 +44,9 @@ namespace {
 
 } // namespace
 
-TabWidget::Impl::Impl(TabWidget *widget, TabBar::TabBar *tabBar)
+TabWidget::Impl::Impl(TabWidget *widget, Workspace::TabStrip *strip)
 : _widget(widget)
-, _tabBar(tabBar)
+, _strip(strip)
 , _stack(new QStackedWidget(widget)) {
 	_newMenu.menu = new Ui::MenuWidget(widget);
 	_newMenuHandlers.emplace(
@@ -85,15 +84,10 @@ void TabWidget::Impl::addTab(
 		: new View(std::move(owned), 0, _widget);
 	AssertCustom(view != nullptr, "\"ptr_ != nullptr\"");
 
-	TabBar::TabBar::isInited = true;
-	const auto bar = _tabBar->tabBar();
-	const auto index = bar->addTab(name);
-	bar->setTabData(index, QVariant::fromValue(qulonglong(quintptr(view))));
-	bar->setRenameButtonShown(index, view->editorKind() != int(Workspace::EditorKind::Cable));
-	if (view->editorKind() == int(Workspace::EditorKind::Cable)) {
-		bar->setTabButtonState(index, 0);
-	}
-	_tabBar->update();
+	const auto index = _strip->appendTab(
+		name,
+		QVariant::fromValue(qulonglong(quintptr(view))),
+		view->editorKind() == int(Workspace::EditorKind::Cable));
 
 	// The stack holds the view before the strip makes it current, so the
 	// strip's switch finds its page; the page-change events still come
@@ -101,8 +95,8 @@ void TabWidget::Impl::addTab(
 	{
 		const auto blocker = QSignalBlocker(_stack.data());
 		_stack->addWidget(view);
-		bar->setCurrentIndex(index);
-		_tabBar->homeClicks(false, false);
+		_strip->selectTab(index);
+		_strip->homeClicks(false, false);
 	}
 	if (_stack->currentWidget() == view) {
 		_widget->stackPageChanged();
@@ -167,10 +161,9 @@ void TabWidget::Impl::addTab(
 		if (!guarded) {
 			return;
 		}
-		const auto bar = _tabBar->tabBar();
-		for (auto i = 0; i != bar->count(); ++i) {
-			if (ViewOfData(bar->tabData(i)) == guarded.data()) {
-				_tabBar->setTabText(i, caption);
+		for (auto i = 0; i != _strip->tabCount(); ++i) {
+			if (ViewOfData(_strip->tabDataAt(i)) == guarded.data()) {
+				_strip->setTabText(i, caption);
 			}
 		}
 	}, lifetime);
@@ -179,10 +172,9 @@ void TabWidget::Impl::addTab(
 		if (!guarded) {
 			return;
 		}
-		const auto bar = _tabBar->tabBar();
-		for (auto i = 0; i != bar->count(); ++i) {
-			if (ViewOfData(bar->tabData(i)) == guarded.data()) {
-				_tabBar->setTabText(i, label.templateName);
+		for (auto i = 0; i != _strip->tabCount(); ++i) {
+			if (ViewOfData(_strip->tabDataAt(i)) == guarded.data()) {
+				_strip->setTabText(i, label.templateName);
 			}
 		}
 		if (current()) {
@@ -190,25 +182,25 @@ void TabWidget::Impl::addTab(
 		}
 	}, lifetime);
 
-	_tabCountChanges.fire_copy(bar->count());
+	_tabCountChanges.fire_copy(_strip->tabCount());
 	_tabAdded.fire({});
 }
 
 void TabWidget::Impl::checkTabNums() {
 	// The strip given to the tab widget is the main window's strip.
-	if (_tabBar->tabBar()->count() == 0) {
-		_tabBar->homeClicks(true, false);
+	if (_strip->tabCount() == 0) {
+		_strip->homeClicks(true, false);
 	}
 }
 
-TabWidget::TabWidget(QWidget *parent, TabBar::TabBar *tabBar)
+TabWidget::TabWidget(QWidget *parent, Workspace::TabStrip *strip)
 : RpWidget(parent)
-, _impl(std::make_unique<Impl>(this, tabBar)) {
-	tabBar->rightPanel()->newLabelRequests(
+, _impl(std::make_unique<Impl>(this, strip)) {
+	strip->newLabelRequests(
 	) | rpl::with_next([=] {
 		_impl->newLabel();
 	}, lifetime());
-	tabBar->rightPanel()->newMenuRequests(
+	strip->newMenuRequests(
 	) | rpl::with_next([=](QPoint point) {
 		_impl->showMenu(point);
 	}, lifetime());
@@ -219,7 +211,7 @@ TabWidget::TabWidget(QWidget *parent, TabBar::TabBar *tabBar)
 			(_impl.get()->*(i->second))();
 		}
 	}, lifetime());
-	tabBar->currentIndexChanges(
+	strip->currentIndexChanges(
 	) | rpl::with_next([=](int index) {
 		currentTabChanged(index);
 	}, lifetime());
@@ -227,11 +219,11 @@ TabWidget::TabWidget(QWidget *parent, TabBar::TabBar *tabBar)
 	) | rpl::with_next([=](int value) {
 		saveEnded(value);
 	}, lifetime());
-	tabBar->tabBar()->closeRequests(
+	strip->closeRequests(
 	) | rpl::with_next([=](int index) {
 		closeClicked(index);
 	}, lifetime());
-	tabBar->tabBar()->renameRequests(
+	strip->renameRequests(
 	) | rpl::with_next([=](int index) {
 		renameClicked(index);
 	}, lifetime());
@@ -262,20 +254,16 @@ TabWidget::~TabWidget() {
 	_impl = nullptr;
 }
 
-TabBar::TabBar *TabWidget::tabBar() const {
-	return _impl->_tabBar;
-}
-
 View *TabWidget::viewAt(int index) const {
-	const auto bar = _impl->_tabBar->tabBar();
-	if (index < 0 || index >= bar->count()) {
+	const auto strip = _impl->_strip;
+	if (index < 0 || index >= strip->tabCount()) {
 		return nullptr;
 	}
-	return ViewOfData(bar->tabData(index));
+	return ViewOfData(strip->tabDataAt(index));
 }
 
 View *TabWidget::currentView() const {
-	return viewAt(_impl->_tabBar->tabBar()->currentIndex());
+	return viewAt(_impl->_strip->currentTab());
 }
 
 View *TabWidget::closingView() const {
@@ -283,20 +271,20 @@ View *TabWidget::closingView() const {
 }
 
 int TabWidget::count() const {
-	return _impl->_tabBar->tabBar()->count();
+	return _impl->_strip->tabCount();
 }
 
 void TabWidget::removeTab(int index) {
 	const auto view = viewAt(index);
-	const auto bar = _impl->_tabBar->tabBar();
-	bar->removeTab(index);
+	const auto strip = _impl->_strip;
+	strip->removeTabAt(index);
 	if (view) {
 		_impl->_stack->removeWidget(view);
 	}
 	if (const auto current = currentView()) {
 		_impl->_stack->setCurrentWidget(current);
 	}
-	_impl->_tabCountChanges.fire_copy(bar->count());
+	_impl->_tabCountChanges.fire_copy(strip->tabCount());
 	if (view) {
 		// Its destruction takes its crash copy and its scene along.
 		view->deleteLater();
@@ -314,18 +302,8 @@ void TabWidget::removeTabWithView(View *view) {
 }
 
 void TabWidget::resizeEvent(QResizeEvent */*e*/) {
-	const auto w = width();
-	const auto h = height();
-	const auto strip = _impl->_tabBar;
-	const auto margins = strip->getMargins();
-	const auto size = QSize(
-		margins.left() + w + margins.right(),
-		margins.top() + margins.bottom() + strip->resizeGetHeight(w));
-	if (strip->size() != size) {
-		strip->resize(size);
-		strip->update();
-	}
-	_impl->_stack->setGeometry(0, 0, w, h);
+	_impl->_strip->fitWidth(width());
+	_impl->_stack->setGeometry(0, 0, width(), height());
 }
 
 void TabWidget::currentTabChanged(int index) {
@@ -356,27 +334,6 @@ void TabWidget::stackPageChanged() {
 		float(size.height())));
 }
 
-std::unique_ptr<Dialog::TipBox> MakeSavePrompt(
-		View *view,
-		QWidget *parent,
-		Fn<void()> save,
-		Fn<void()> dontSave) {
-	const auto labelTemplate = SceneOf(view)->labelTemplate();
-	const auto name = labelTemplate->shownName();
-	auto option = Dialog::TipBox::Option();
-	option.kind = 1;
-	option.title = tr::lng_save_template_title(tr::now);
-	option.text = tr::lng_save_file_desc1(tr::now).arg(name);
-	option.okText = tr::lng_save(tr::now);
-	option.cancelText = tr::lng_save_not(tr::now);
-	return std::make_unique<Dialog::TipBox>(
-		option,
-		parent,
-		std::move(save),
-		std::move(dontSave),
-		nullptr);
-}
-
 void TabWidget::requestCloseTab(int index) {
 	closeClicked(index);
 }
@@ -394,8 +351,12 @@ void TabWidget::closeClicked(int index) {
 		_impl->checkTabNums();
 		return;
 	}
+	const auto prompts = Workspace::Prompts::Current();
+	if (!prompts) {
+		return;
+	}
 	const auto guarded = QPointer<View>(view);
-	auto box = MakeSavePrompt(
+	prompts->askToSave(
 		view,
 		window(),
 		crl::guard(this, [=] {
@@ -423,7 +384,6 @@ void TabWidget::closeClicked(int index) {
 				_impl->checkTabNums();
 			}
 		}));
-	Dialog::showTipBox(std::move(box), Dialog::LayerOption::Push);
 }
 
 void TabWidget::saveEnded(int value) {
@@ -463,14 +423,9 @@ void TabWidget::renameClicked(int index) {
 		return;
 	}
 	const auto label = SceneOf(view)->labelTemplate()->label();
-	Dialog::show(
-		object_ptr<Dialog::RenameLabel>(
-			-1,
-			index,
-			-1,
-			label.templateName,
-			window()),
-		Dialog::LayerOption::Push);
+	if (const auto prompts = Workspace::Prompts::Current()) {
+		prompts->renameLabel(window(), index, label.templateName);
+	}
 }
 
 rpl::producer<QList<QGraphicsItem*>> TabWidget::selectionChanges() const {

@@ -25,31 +25,15 @@ namespace Ui {
 class MenuWidget;
 } // namespace Ui
 
-namespace TabBar {
-class TabBar;
-} // namespace TabBar
-
 namespace Workspace {
 class CanvasFactory;
+class TabStrip;
 } // namespace Workspace
-
-namespace Dialog {
-class TipBox;
-} // namespace Dialog
 
 namespace Graphics {
 
 class Template;
 class View;
-
-// The question before an unsaved label is let go: "Save Template" with
-// the label's name, "Save" and "Don't Save"; its close button calls
-// nothing. Shown over `parent`'s window.
-[[nodiscard]] std::unique_ptr<Dialog::TipBox> MakeSavePrompt(
-	View *view,
-	QWidget *parent,
-	Fn<void()> save,
-	Fn<void()> dontSave);
 
 // The entries of the new-label menu.
 enum class NewMenuAction : int {
@@ -68,13 +52,13 @@ class TabWidget final
 public:
 	class Impl;
 
-	TabWidget(QWidget *parent, TabBar::TabBar *tabBar);
+	// The tabs live on `strip`, the editor window's tab bar.
+	TabWidget(QWidget *parent, Workspace::TabStrip *strip);
 	~TabWidget();
 
 	[[nodiscard]] Impl *impl() const {
 		return _impl.get();
 	}
-	[[nodiscard]] TabBar::TabBar *tabBar() const;
 
 	// The view of the strip's current tab; null without one.
 	[[nodiscard]] View *currentView() const;
@@ -138,7 +122,7 @@ private:
 
 class TabWidget::Impl final {
 public:
-	Impl(TabWidget *widget, TabBar::TabBar *tabBar);
+	Impl(TabWidget *widget, Workspace::TabStrip *strip);
 	~Impl();
 
 	// Opens a tab for the label and makes it current; the caller has
@@ -193,7 +177,7 @@ private:
 	void fetchPrinterLabel(const QString &name);
 
 	TabWidget *_widget = nullptr;
-	TabBar::TabBar *_tabBar = nullptr;
+	Workspace::TabStrip *_strip = nullptr;
 	std::shared_ptr<Workspace::CanvasFactory> _canvasFactory;
 	QPointer<QStackedWidget> _stack;
 

@@ -3,10 +3,6 @@
 #include "Data/data_label.h"
 #include "Data/data_login.h"
 #include "Database/global.h"
-#include "Dialog/create_label.h"
-#include "Dialog/label_library.h"
-#include "Dialog/label_list.h"
-#include "Dialog/loading.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/label_action.h"
 #include "Graphics/widgets/Template/template.h"
@@ -14,9 +10,10 @@
 #include "Printer/do_printing.h"
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
-#include "TabBar/tab_bar.h"
 #include "Workspace/canvas_factory.h"
 #include "Workspace/editor_host.h"
+#include "Workspace/prompts.h"
+#include "Workspace/tab_strip.h"
 #include "base/debug_log.h"
 #include "core/core_settings.h"
 #include "crl/crl_on_main.h"
@@ -69,12 +66,6 @@ using Ui::px;
 	return id.isEmpty()
 		? Global::defaultLabel()
 		: Global::getLabelById(id, false);
-}
-
-void CloseLoading(const QPointer<Dialog::Loading> &loading) {
-	if (loading) {
-		loading->finish();
-	}
 }
 
 } // namespace
@@ -205,7 +196,7 @@ void TabWidget::Impl::showMenu(const QPoint &point) {
 }
 
 bool TabWidget::Impl::tabLimitReached() const {
-	if (_tabBar->tabBar()->count() < kMaxTabs) {
+	if (_strip->tabCount() < kMaxTabs) {
 		return false;
 	}
 	const auto main = MainOf(_widget);
@@ -231,7 +222,7 @@ void TabWidget::Impl::newLabel() {
 		auto label = view->labelScene()->currentLabel();
 		label.templateName = QString();
 		Global::notifyCreateLabelChanged(label);
-		_tabBar->homeClicks(false, false);
+		_strip->homeClicks(false, false);
 		return;
 	}
 	const auto login = Data::Login::getInstance();
@@ -239,9 +230,9 @@ void TabWidget::Impl::newLabel() {
 	auto recent = Data::Login::TemplateList();
 	login->getTemplatesData(Data::Login::kListRecent, recent);
 	if (recent.empty()) {
-		Dialog::show(
-			object_ptr<Dialog::LabelList>(_widget->window()),
-			Dialog::LayerOption::ReplaceAll);
+		if (const auto prompts = Workspace::Prompts::Current()) {
+			prompts->chooseLabelStock(_widget->window());
+		}
 		return;
 	}
 	auto label = LastLabel();
@@ -266,7 +257,7 @@ void TabWidget::Impl::newLabel() {
 		main->showHomePage(false, true);
 		main->checkLabelAfterTemplateCreated();
 	}
-	_tabBar->homeClicks(false, false);
+	_strip->homeClicks(false, false);
 }
 
 void TabWidget::Impl::newRecentlyLabel() {
@@ -304,12 +295,13 @@ void TabWidget::Impl::newPrinterLabel() {
 }
 
 void TabWidget::Impl::fetchPrinterLabel(const QString &name) {
-	const auto loading = Dialog::showLoading(
-		_widget,
-		Dialog::LayerOption::Push);
+	const auto prompts = Workspace::Prompts::Current();
+	const auto closeLoading = prompts
+		? prompts->showLoading(_widget)
+		: Fn<void()>([] {});
 	const auto window = QPointer<QWidget>(_widget->window());
 	const auto failed = [=](const QString &text) {
-		CloseLoading(loading);
+		closeLoading();
 		if (window) {
 			Ui::Toast::showToast(window, text, Ui::Toast::Failure);
 		}
@@ -331,7 +323,7 @@ void TabWidget::Impl::fetchPrinterLabel(const QString &name) {
 			}
 			Global::cacheLabel(label);
 			Global::insertOrReplaceLabel(label);
-			CloseLoading(loading);
+			closeLoading();
 			// Tabs may have opened while the preview came.
 			if (!guard || guard->_impl->tabLimitReached()) {
 				return;
@@ -353,23 +345,18 @@ void TabWidget::Impl::newCustomLabel() {
 	label.labelType = 2;
 	label.direction = int(Direction::Normal);
 	label.printBackground = 0;
-	Dialog::show(
-		object_ptr<Dialog::CreateLabel>(label, _tabBar, true),
-		Dialog::LayerOption::ReplaceAll);
+	if (const auto prompts = Workspace::Prompts::Current()) {
+		prompts->createLabel(label, _strip->stripWidget());
+	}
 }
 
 void TabWidget::Impl::newSelectLabel() {
 	if (tabLimitReached()) {
 		return;
 	}
-	auto option = Dialog::LabelLibrary::Option();
-	option.presetText = QString();
-	option.closeShown = true;
-	option.backShown = false;
-	option.switchMode = false;
-	Dialog::show(
-		object_ptr<Dialog::LabelLibrary>(option, _tabBar),
-		Dialog::LayerOption::ReplaceAll);
+	if (const auto prompts = Workspace::Prompts::Current()) {
+		prompts->chooseFromLabelLibrary(_strip->stripWidget());
+	}
 }
 
 } // namespace Graphics

@@ -7,8 +7,6 @@
 #include "Database/global.h"
 #include "Database/database.h"
 #include "Database/sql_layer.h"
-#include "Dialog/newbie_guide.h"
-#include "Dialog/switch_label.h"
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Scene/scene.h"
@@ -16,6 +14,7 @@
 #include "Graphics/widgets/tab_widget.h"
 #include "Workspace/canvas_factory.h"
 #include "Workspace/editor_host.h"
+#include "Workspace/prompts.h"
 #include "core/core_settings.h"
 #include "core/graphics_type.h"
 
@@ -68,10 +67,11 @@ struct Nudge {
 }
 
 void RunLabelCheck() {
-	if (!Dialog::SwitchLabel::isNeedCheckedAgain) {
+	const auto prompts = Workspace::Prompts::Current();
+	if (!prompts || !prompts->labelCheckPending()) {
 		return;
 	} else if (const auto main = EditorWidget()) {
-		Dialog::SwitchLabel::isNeedCheckedAgain = false;
+		prompts->setLabelCheckPending(false);
 		main->checkLabel();
 	}
 }
@@ -149,7 +149,9 @@ void View::showEvent(QShowEvent *e) {
 
 void View::firstShow() {
 	if (Workspace::EditorKind(_editorKind) == Workspace::EditorKind::Cable) {
-		Dialog::NewbieGuide::closeLayer();
+		if (const auto prompts = Workspace::Prompts::Current()) {
+			prompts->closeGuide();
+		}
 		return;
 	}
 	// Views shown outside the program, with no settings, have no guide.
@@ -172,7 +174,9 @@ void View::firstShow() {
 		// guide waits for a later view after it was answered. A view
 		// hidden meanwhile (its tab closed, the home page shown) gets it
 		// at its next show.
-		if (Dialog::NewbieGuide::layerVisible()
+		const auto prompts = Workspace::Prompts::Current();
+		if (!prompts
+			|| prompts->guideShown()
 			|| Global::applicationSettings().usagePolicyConsent.current() < 0
 			|| !isVisible()) {
 			RunLabelCheck();
@@ -180,7 +184,7 @@ void View::firstShow() {
 		}
 		const auto main = EditorWidget();
 		if (main && main->editorKind() != Workspace::EditorKind::Cable) {
-			Dialog::NewbieGuide::showEditorStep(0);
+			prompts->showEditorGuide();
 		}
 		RunLabelCheck();
 	});

@@ -2,19 +2,16 @@
 
 #include "Data/data_login.h"
 #include "Database/global.h"
-#include "Dialog/print_preview.h"
-#include "Dialog/save_template.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Storage/crash_record.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Workspace/canvas_factory.h"
 #include "Workspace/editor_host.h"
+#include "Workspace/prompts.h"
 #include "ui/abstract_button.h"
 #include "base/debug_log.h"
 #include "core/settings.h"
-
-#include <QtGui/QFont>
 
 #include <algorithm>
 #include <vector>
@@ -124,10 +121,11 @@ void View::setSaved(bool saved) {
 void View::updateSaveButton() {
 	const auto host = Workspace::EditorHost::Current();
 	const auto tabs = host ? host->tabWidget() : nullptr;
+	const auto prompts = Workspace::Prompts::Current();
 	// Only a view the tabs added is current there.
 	if (!tabs
 		|| tabs->currentView() != this
-		|| Dialog::PrintPreview::isInitPrintView) {
+		|| (prompts && prompts->printPreviewBuilding())) {
 		return;
 	}
 	host->enableSaveButton(!_scene->itemList(false).isEmpty());
@@ -144,36 +142,29 @@ bool View::opensSaveDialog(bool saveAs) const {
 }
 
 bool View::save(bool saveAs, int token, bool flag) {
-	auto font = QFont();
-	font.setFamily("PingFang SC");
 	if (!saveAs && _scene->itemList(false).isEmpty()) {
+		return false;
+	}
+	const auto prompts = Workspace::Prompts::Current();
+	if (!prompts) {
 		return false;
 	}
 	const auto &labelTemplate = _scene->labelTemplate();
 	if (opensSaveDialog(saveAs)) {
 		// The dialog saves on OK, marks this view by the result and fires
 		// the token itself.
-		Dialog::show(
-			object_ptr<Dialog::SaveTemplate>(
-				font,
-				labelTemplate,
-				window(),
-				token,
-				flag),
-			Dialog::LayerOption::ReplaceAll);
+		prompts->saveTemplateAs(labelTemplate, window(), token, flag);
 		return false;
 	}
-	auto impl = Dialog::SaveTemplateImpl(
-		TemplateName(*labelTemplate),
-		labelTemplate);
 	const auto local = (StorageKind(labelTemplate->storageKind)
 		== StorageKind::Local);
 	// Marked saved only once the save succeeded: a failed one keeps the
 	// crash copy coming.
-	const auto done = local
-		? impl.saveTemplateToLocal(false)
-		: impl.saveTemplateToCloud(false, flag, nullptr);
-	Dialog::SaveTemplateImpl::RecordSaveEvent(local);
+	const auto done = prompts->saveAgain(
+		labelTemplate,
+		TemplateName(*labelTemplate),
+		local,
+		flag);
 	if (!done) {
 		LOG(("Save Error: the template '%1' was not saved."
 			).arg(TemplateName(*labelTemplate)));

@@ -12,6 +12,7 @@
 #include "ui/widgets/menu_widget.h"
 #include "ui/widgets/rp_widget.h"
 #include "core/tool_bar_index.h"
+#include "Workspace/prompts.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFutureWatcher>
@@ -44,10 +45,6 @@ class DataExcelDocument;
 class DataExcelSelected;
 struct DataSheet;
 } // namespace Data
-
-namespace Dialog {
-class SelectData;
-} // namespace Dialog
 
 namespace Graphics::Item {
 class Base;
@@ -701,9 +698,9 @@ public:
 	// Asks, once the current event is handled, to choose the workbook of
 	// `selected` again.
 	void postExcelRelink(std::shared_ptr<Data::DataExcelSelected> selected);
-	// The data-selection dialog over the scene's binding, as a bound
-	// element's edit request opens it.
-	[[nodiscard]] object_ptr<Dialog::SelectData> bindingEditDialog();
+	// What a bound element's edit request asks: the data over the
+	// scene's binding.
+	[[nodiscard]] Workspace::Prompts::DataRequest bindingEditRequest();
 
 	// Inserting elements and the tool-bar dispatch.
 	// One element of `kind` from the palette, the first-use guide or the

@@ -6,9 +6,8 @@
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/view.h"
+#include "Workspace/prompts.h"
 #include "ui/text/text_util.h"
-#include "Dialog/select_data.h"
-#include "Dialog/tip_box.h"
 #include "ui/widgets/popup_host.h"
 #include "lang/lang_keys.h"
 
@@ -28,21 +27,15 @@ namespace {
 constexpr auto kMaxWorkbookSize = qint64(5 * 1024 * 1024 - 1);
 
 void ShowNotice(const QString &text) {
-	if (!MainWindowWidget()) {
+	const auto prompts = Workspace::Prompts::Current();
+	if (!prompts || !MainWindowWidget()) {
 		return;
 	}
-	auto option = Dialog::TipBox::Option();
-	option.title = tr::lng_default_title(tr::now);
-	option.text = text;
-	option.okText = tr::lng_sure(tr::now);
-	Dialog::showTipBox(
-		std::make_unique<Dialog::TipBox>(
-			option,
-			MainWindowWidget(),
-			nullptr,
-			nullptr,
-			nullptr),
-		Dialog::LayerOption::Push);
+	auto tip = Workspace::Prompts::Tip();
+	tip.title = tr::lng_default_title(tr::now);
+	tip.text = text;
+	tip.okText = tr::lng_sure(tr::now);
+	prompts->showTip(tip, MainWindowWidget(), nullptr, nullptr, nullptr);
 }
 
 [[nodiscard]] bool IsWorkbookType(const QString &path) {
@@ -134,7 +127,7 @@ void Scene::importExcel(
 		if (confirm) {
 			return confirm;
 		}
-		return Dialog::SelectData::ConfirmCallback([=](Document document, Selected selected, bool atOnce) {
+		return Workspace::Prompts::DataChosen([=](Document document, Selected selected, bool atOnce) {
 			if (!weak || !document || !selected) {
 				return;
 			}
@@ -180,15 +173,14 @@ void Scene::importExcel(
 		});
 	};
 
-	auto box = object_ptr<Dialog::SelectData>(nullptr);
+	auto request = Workspace::Prompts::DataRequest();
+	request.relinking = relinking;
+	request.parent = MainWindowWidget();
+	request.cancel = cancel;
 	if (_excelDocument && _excelSelected && _excelDocument->path == file) {
-		box = object_ptr<Dialog::SelectData>(
-			reopened ? reopened : _excelDocument,
-			start,
-			defaultConfirm(false),
-			cancel,
-			MainWindowWidget(),
-			relinking);
+		request.document = reopened ? reopened : _excelDocument;
+		request.selected = start;
+		request.confirm = defaultConfirm(false);
 	} else {
 		const auto document = std::make_shared<Data::DataExcelDocument>(
 			file,
@@ -204,13 +196,13 @@ void Scene::importExcel(
 		// content column) are where the dialog starts, as on a binding.
 		const auto chosenByCaller = selected
 			&& !selected->selectedColumns.empty();
-		box = object_ptr<Dialog::SelectData>(MainWindowWidget());
-		box->setImportMode(relinking
+		request.onBound = false;
+		request.importMode = relinking
 			? 3
 			: (empty && !chosenByCaller)
 			? 0
-			: 2);
-		box->setDocument(document);
+			: 2;
+		request.document = document;
 		// A selection the caller hands over is kept even for an unbound
 		// scene (the recognition export chooses its content column).
 		auto chosen = ((empty && !selected) || !start)
@@ -222,16 +214,13 @@ void Scene::importExcel(
 			chosen->visibleColumns.clear();
 		}
 		chosen->realName = name;
-		box->setSelection(chosen);
-		box->setDocumentPath(file);
-		box->setConfirmCallback(defaultConfirm(true));
-		box->setCancelCallback(cancel);
+		request.selected = chosen;
+		request.path = file;
+		request.confirm = defaultConfirm(true);
 	}
-	Dialog::show(
-		std::move(box),
-		relinking
-			? Dialog::LayerOption::ReplaceTop
-			: Dialog::LayerOption::ReplaceAll);
+	if (const auto prompts = Workspace::Prompts::Current()) {
+		prompts->chooseData(std::move(request));
+	}
 }
 
 void Scene::removeExcel() {

@@ -5,7 +5,7 @@
 #include "Data/data_excel_selected.h"
 #include "Data/data_import.h"
 #include "Data/data_login.h"
-#include "Dialog/excel_bind_list.h"
+#include "Workspace/prompts.h"
 #include "Graphics/widgets/view.h"
 #include "Util/template_util.h"
 #include "base/debug_log.h"
@@ -325,13 +325,13 @@ void Scene::postExcelRelink(
 				removeExcel();
 			}
 		};
-		Dialog::show(
-			object_ptr<Dialog::ExcelBindList>(
+		if (const auto prompts = Workspace::Prompts::Current()) {
+			prompts->chooseBoundData(
 				MainWindowWidget(),
 				selected,
 				confirm,
-				remove),
-			Dialog::LayerOption::ReplaceAll);
+				remove);
+		}
 	});
 }
 

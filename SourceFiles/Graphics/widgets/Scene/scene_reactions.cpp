@@ -3,7 +3,7 @@
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
 #include "Data/data_import.h"
-#include "Dialog/select_data.h"
+#include "Workspace/prompts.h"
 #include "Graphics/items/commands/content.h"
 #include "Graphics/items/commands/lock_item.h"
 #include "Graphics/items/item_base.h"
@@ -90,11 +90,13 @@ void Scene::wireBindingEdit(Item::Excel *item) {
 		if (!_excelDocument) {
 			return;
 		}
-		Dialog::show(bindingEditDialog(), Dialog::LayerOption::ReplaceAll);
+		if (const auto prompts = Workspace::Prompts::Current()) {
+			prompts->chooseData(bindingEditRequest());
+		}
 	}, item->lifetime());
 }
 
-object_ptr<Dialog::SelectData> Scene::bindingEditDialog() {
+Workspace::Prompts::DataRequest Scene::bindingEditRequest() {
 	const auto weak = QPointer<Scene>(this);
 	const auto confirm = [=](
 			std::shared_ptr<Data::DataExcelDocument> document,
@@ -113,13 +115,13 @@ object_ptr<Dialog::SelectData> Scene::bindingEditDialog() {
 			_view->updateContinuousLabelWidth(false);
 		}
 	};
-	return object_ptr<Dialog::SelectData>(
-		_excelDocument,
-		_excelSelected,
-		confirm,
-		[] {},
-		ToastParent(),
-		false);
+	auto result = Workspace::Prompts::DataRequest();
+	result.document = _excelDocument;
+	result.selected = _excelSelected;
+	result.parent = ToastParent();
+	result.confirm = confirm;
+	result.cancel = [] {};
+	return result;
 }
 
 void Scene::unlockByUndo(Item::Base *item) {
