@@ -90,6 +90,54 @@ void ReadGreys(const QRgb *pixels, int *greys, int count) {
 	}
 }
 
+// Whether the pixel laid over white paper is darker than mid-grey.
+template <bool Premultiplied>
+[[nodiscard]] inline bool Dark(QRgb pixel) {
+	return (pixel != kWhitePixel) && (GreyOverWhite<Premultiplied>(pixel) < 128);
+}
+
+// The head row's bits of the image's pixels from head dot `from` up to
+// `till`, image column 0 at head dot `left`, into `out` cleared before.
+// Eight dots of one byte are tested at once for paper white and for
+// opaque black, the runs of a label, and worked out one by one only at
+// the edges of what is drawn.
+template <bool Premultiplied>
+void PackRow(const QRgb *pixels, int left, int from, int till, uchar *out) {
+	constexpr auto kBlackPixel = QRgb(0xFF000000U);
+	const auto dot = [&](int x) {
+		if (Dark<Premultiplied>(pixels[x - left])) {
+			out[x >> 3] |= uchar(0x80U >> (x & 7));
+		}
+	};
+	auto x = from;
+	for (; x < till && (x & 7); ++x) {
+		dot(x);
+	}
+	for (; x + 8 <= till; x += 8) {
+		const auto run = pixels + (x - left);
+		auto all = run[0];
+		auto any = run[0];
+		for (auto i = 1; i != 8; ++i) {
+			all &= run[i];
+			any |= run[i];
+		}
+		if (all == kWhitePixel) {
+			continue;
+		} else if (any == kBlackPixel) {
+			out[x >> 3] = 0xFF;
+			continue;
+		}
+		auto byte = 0U;
+		for (auto i = 0; i != 8; ++i) {
+			byte = (byte << 1) | (Dark<Premultiplied>(run[i]) ? 1U : 0U);
+		}
+		out[x >> 3] = uchar(byte);
+	}
+	for (; x < till; ++x) {
+		dot(x);
+	}
+}
+
 // Reads the image's rows as greys on the head, one row at a time.
 class HeadRows final {
 public:
@@ -124,6 +172,20 @@ public:
 			read(pixels + (from - _left), greys + from, till - from);
 		}
 		std::fill(greys + std::max(till, from), greys + _headDots, 255);
+	}
+
+	// The row's bits on the head, black where the pixel is dark, into
+	// `out` of `lineBytes`.
+	void pack(int y, uchar *out, int lineBytes) {
+		std::memset(out, 0, lineBytes);
+		const auto from = std::max(_left, 0);
+		const auto till = std::min(_left + _image.width(), _headDots);
+		if (till <= from) {
+			return;
+		}
+		const auto pixels = line(y);
+		const auto pack = _premultiplied ? PackRow<true> : PackRow<false>;
+		pack(pixels, _left, from, till, out);
 	}
 
 private:
@@ -253,20 +315,11 @@ bool PackToHead(
 	if (!PrepareHeadPage(image, headDots, page)) {
 		return false;
 	}
-	const auto w = headDots;
 	const auto h = image.height();
 	auto rows = HeadRows(image, headDots, alignment);
-	auto greys = std::vector<int>(size_t(w));
 	const auto lineBytes = page.bytesPerLine();
 	for (auto y = 0; y != h; ++y) {
-		rows.read(y, greys.data());
-		const auto out = page.scanLine(y);
-		std::memset(out, 0, lineBytes);
-		for (auto x = 0; x != w; ++x) {
-			if (greys[x] < 128) {
-				out[x >> 3] |= uchar(0x80U >> (x & 7));
-			}
-		}
+		rows.pack(y, page.scanLine(y), lineBytes);
 	}
 	return true;
 }

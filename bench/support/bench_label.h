@@ -27,6 +27,115 @@
 
 namespace Bench {
 
+// The element records of the label a print run renders (see PrintLabel),
+// in scene units at 203 dpi as the stored form holds them; the full
+// label's table and bound text are empty objects for the bench label.
+struct PrintLabelRecords {
+	json11::Json::object text;
+	json11::Json::object code;
+	json11::Json::object qr;
+	json11::Json::object serial;
+	json11::Json::object picture;
+	json11::Json::object table;
+	json11::Json::object bound;
+};
+
+[[nodiscard]] inline PrintLabelRecords MakePrintLabelRecords(
+		const QString &picture,
+		bool full) {
+	using namespace Graphics::Item;
+	auto result = PrintLabelRecords();
+	result.text = json11::Json::object{
+		{ "type", 4 },
+		{ "x", 8 },
+		{ "y", 6 },
+		{ "width", 220 },
+		{ "height", 34 },
+		{ "rotationAngle", 0 },
+		{ "locked", false },
+		{ "zIndex", 2002 },
+		{ "data", "Batch: A-20261217" },
+		{ "stringList", json11::Json::array{ "Batch: A-20261217" } },
+		{ "textAttribution", json11::Json::object{
+			{ "alignment", 0 },
+			{ "fontName", "DejaVu Sans" },
+			{ "fontSize", 24 },
+			{ "lineSpacing", 1.2 },
+			{ "isBold", true },
+		} },
+	};
+
+	auto code = BarCodeDoc();
+	code.frame.rect = QRectF(8, 48, 220, 80);
+	code.data = "6901234567892";
+	result.code = code.toJson();
+
+	auto qr = QrCodeDoc();
+	qr.frame.rect = QRectF(250, 8, 120, 120);
+	qr.data = "https://example.invalid/lot/A-20261217";
+	result.qr = qr.toJson();
+
+	auto counter = SerialNumber(QPointF(8, 150));
+	counter.setSerialPrefix("No. ");
+	counter.setSerialLength(6);
+	result.serial = counter.serialization();
+	// The full label's table and bound text take the lower middle.
+	result.serial["width"] = full ? 120 : 200;
+
+	result.picture = json11::Json::object{
+		{ "type", 0 },
+		{ "x", 250 },
+		{ "y", 150 },
+		{ "width", 120 },
+		{ "height", 80 },
+		{ "rotationAngle", 0 },
+		{ "locked", false },
+		{ "zIndex", 1003 },
+		{ "data", picture.toStdString() },
+		{ "filterType", 1 },
+	};
+	if (!full) {
+		return result;
+	}
+
+	auto table = TableDoc();
+	table.frame.rect = QRectF(136, 132, 240, 200);
+	table.rows = table.columns = TableDoc::kMaxLines;
+	for (auto r = 0; r != table.rows; ++r) {
+		for (auto c = 0; c != table.columns; ++c) {
+			auto cell = TableCellDoc();
+			cell.row = r;
+			cell.column = c;
+			cell.width = 24;
+			cell.height = 20;
+			cell.text = QString("%1%2").arg(QChar('A' + c)).arg(r);
+			// As the editor stores a cell: with its laid-out lines.
+			cell.lines = QStringList{ cell.text };
+			cell.family = "DejaVu Sans";
+			cell.pixelSize = 12;
+			table.cells.push_back(cell);
+		}
+	}
+	result.table = table.toJson();
+
+	auto bound = result.text;
+	bound["x"] = 8;
+	bound["y"] = 186;
+	bound["width"] = 120;
+	bound["height"] = 50;
+	auto attribution = result.text.at("textAttribution").object_items();
+	attribution["fontSize"] = 12;
+	attribution["isBold"] = false;
+	bound["textAttribution"] = attribution;
+	bound["zIndex"] = 2003;
+	bound["isMatchExcel"] = true;
+	bound["excelTextColumn"] = 1;
+	bound["data"] = "Column 1";
+	bound["stringList"] = json11::Json::array{ "Column 1" };
+	result.bound = bound;
+	return result;
+}
+
 // The label a print run renders for every data row: a bold text, a
 // Code 128 barcode, a QR code, a serial number and a picture, read into
 // one print scene at the printer's scale as the print dialog reads the
@@ -66,99 +175,19 @@ public:
 			int(std::lround(widthMm * dpi / 25.4)),
 			int(std::lround(heightMm * dpi / 25.4)));
 
-		const auto text = json11::Json::object{
-			{ "type", 4 },
-			{ "x", 8 },
-			{ "y", 6 },
-			{ "width", 220 },
-			{ "height", 34 },
-			{ "rotationAngle", 0 },
-			{ "locked", false },
-			{ "zIndex", 2002 },
-			{ "data", "Batch: A-20261217" },
-			{ "stringList", json11::Json::array{ "Batch: A-20261217" } },
-			{ "textAttribution", json11::Json::object{
-				{ "alignment", 0 },
-				{ "fontName", "DejaVu Sans" },
-				{ "fontSize", 24 },
-				{ "lineSpacing", 1.2 },
-				{ "isBold", true },
-			} },
-		};
-		add(Text::fromJson(text, scale, false, false, false, false, true));
-
-		auto code = BarCodeDoc();
-		code.frame.rect = QRectF(8, 48, 220, 80);
-		code.data = "6901234567892";
-		_code = add(BarCode::fromJson(code.toJson(), scale));
-
-		auto qr = QrCodeDoc();
-		qr.frame.rect = QRectF(250, 8, 120, 120);
-		qr.data = "https://example.invalid/lot/A-20261217";
-		_qr = add(QrCode::fromJson(qr.toJson(), scale));
-
-		auto counter = SerialNumber(QPointF(8, 150));
-		counter.setSerialPrefix("No. ");
-		counter.setSerialLength(6);
-		auto stored = counter.serialization();
-		// The full label's table and bound text take the lower middle.
-		stored["width"] = full ? 120 : 200;
-		_serial = add(SerialNumber::fromJson(stored, scale, false, true));
-
-		const auto picture_ = json11::Json::object{
-			{ "type", 0 },
-			{ "x", 250 },
-			{ "y", 150 },
-			{ "width", 120 },
-			{ "height", 80 },
-			{ "rotationAngle", 0 },
-			{ "locked", false },
-			{ "zIndex", 1003 },
-			{ "data", picture.toStdString() },
-			{ "filterType", 1 },
-		};
-		add(Image::fromJson(picture_, scale));
+		const auto records = MakePrintLabelRecords(picture, full);
+		add(Text::fromJson(records.text, scale, false, false, false, false, true));
+		_code = add(BarCode::fromJson(records.code, scale));
+		_qr = add(QrCode::fromJson(records.qr, scale));
+		_serial = add(SerialNumber::fromJson(records.serial, scale, false, true));
+		add(Image::fromJson(records.picture, scale));
 		_elements = 5;
 		if (!full) {
 			return;
 		}
 		_full = true;
-
-		auto table = TableDoc();
-		table.frame.rect = QRectF(136, 132, 240, 200);
-		table.rows = table.columns = TableDoc::kMaxLines;
-		for (auto r = 0; r != table.rows; ++r) {
-			for (auto c = 0; c != table.columns; ++c) {
-				auto cell = TableCellDoc();
-				cell.row = r;
-				cell.column = c;
-				cell.width = 24;
-				cell.height = 20;
-				cell.text = QString("%1%2").arg(QChar('A' + c)).arg(r);
-				// As the editor stores a cell: with its laid-out lines.
-				cell.lines = QStringList{ cell.text };
-				cell.family = "DejaVu Sans";
-				cell.pixelSize = 12;
-				table.cells.push_back(cell);
-			}
-		}
-		_table = add(Table::fromJson(table.toJson(), scale));
-
-		auto bound = text;
-		bound["x"] = 8;
-		bound["y"] = 186;
-		bound["width"] = 120;
-		bound["height"] = 50;
-		auto attribution = text.at("textAttribution").object_items();
-		attribution["fontSize"] = 12;
-		attribution["isBold"] = false;
-		bound["textAttribution"] = attribution;
-		bound["zIndex"] = 2003;
-		bound["isMatchExcel"] = true;
-		bound["excelTextColumn"] = 1;
-		bound["data"] = "Column 1";
-		bound["stringList"] = json11::Json::array{ "Column 1" };
-		_bound = add(Text::fromJson(bound, scale, true, false, false, false, true));
+		_table = add(Table::fromJson(records.table, scale));
+		_bound = add(Text::fromJson(records.bound, scale, true, false, false, false, true));
 		_elements = 7;
 	}
 

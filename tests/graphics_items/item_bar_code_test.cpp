@@ -421,6 +421,18 @@ TEST_F(BarCodeTest, MinimumSize) {
 		std::max(2 * (style.minimumCodeHeight + band(item, item->displayText())),
 			advance + style.textExtraWidth) + b());
 
+	// The same text in another font is measured anew.
+	const auto smaller = item->minimumSize();
+	item->fontModel().setPixelSize(item->fontModel().pixelSize() * 2);
+	const auto larger = QFontMetrics(item->fontModel().font())
+		.horizontalAdvance(item->displayText());
+	ASSERT_GT(larger, advance);
+	EXPECT_EQ(
+		item->minimumSize().width(),
+		std::max(2 * (style.minimumCodeHeight + band(item, item->displayText())),
+			larger + style.textExtraWidth) + b());
+	EXPECT_GT(item->minimumSize().height(), smaller.height());
+
 	// EAN-13 keeps its text whatever the text position.
 	item->setBarCodeType(Ean13);
 	item->setText("590123412345");

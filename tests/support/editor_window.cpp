@@ -5,8 +5,10 @@
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
 #include "application/application.h"
+#include "shared_database.h"
 #include "window/window_controller.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 
@@ -44,6 +46,10 @@ void EditorWindowSuite::SetUp() {
 	ASSERT_NE(_main, nullptr);
 	_main->resize(900, 600);
 	_tabs = _main->tabWidget();
+	// The window's lists fill in once the database is open, as at the end
+	// of a start: the suites begin from that filled window.
+	(void)SharedDatabase();
+	QCoreApplication::processEvents();
 }
 
 Graphics::View *EditorWindowSuite::open(const QByteArray &document) {

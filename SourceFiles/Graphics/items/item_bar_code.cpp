@@ -155,6 +155,18 @@ public:
 	// symbology changed: both re-render.
 	rpl::event_stream<> refreshes;
 
+	struct TextMeasure {
+		double tightHeight = 0.;
+		int advance = 0;
+	};
+	// The text's tight height and advance in the font, kept for the last
+	// pair asked: one text is measured again at every size check, and
+	// each measure takes the font database's lock, for which pages drawn
+	// on several threads wait on one another.
+	[[nodiscard]] const TextMeasure &measure(
+		const QFont &font,
+		const QString &text);
+
 private:
 	// The last encode and what it was made of: a new size or new text
 	// attributes only render it again.
@@ -164,6 +176,9 @@ private:
 	bool _encoded = false;
 	int _renderHolds = 0;
 	std::optional<QSize> _pendingRender;
+	QFont _measuredFont;
+	QString _measuredText;
+	std::optional<TextMeasure> _measure;
 
 };
 
@@ -247,6 +262,19 @@ void BarCode::Impl::releaseRendering() {
 		const auto size = *std::exchange(_pendingRender, std::nullopt);
 		renderSymbol(size);
 	}
+}
+
+auto BarCode::Impl::measure(const QFont &font, const QString &text)
+-> const TextMeasure & {
+	if (!_measure || text != _measuredText || font != _measuredFont) {
+		_measuredFont = font;
+		_measuredText = text;
+		_measure = TextMeasure{
+			TightHeight(font, text),
+			QFontMetrics(font).horizontalAdvance(text),
+		};
+	}
+	return *_measure;
 }
 
 BarCodeType barCodeTypeFromStr(const std::string &name) {
@@ -616,7 +644,9 @@ QSizeF BarCode::minimumSize() const {
 	const auto display = impl.invalid
 		? QString(kInvalidSample)
 		: impl.createCodeText();
-	const auto t = shown ? int(TightHeight(font, display) + kTextGap) : 0;
+	const auto t = shown
+		? int(impl.measure(font, display).tightHeight + kTextGap)
+		: 0;
 	const auto h0 = style.minimumCodeHeight + t;
 	const auto w0 = (style.minimumSize.width() / style.minimumSize.height()) * h0;
 	auto w = double(w0);
@@ -642,8 +672,7 @@ QSizeF BarCode::minimumSize() const {
 		}
 		w = std::max(w, std::ceil(need));
 	} else {
-		const auto advance = QFontMetrics(font).horizontalAdvance(
-			shown ? display : QString());
+		const auto advance = shown ? impl.measure(font, display).advance : 0;
 		w = std::max(w, double(advance + style.textExtraWidth));
 	}
 	const auto allowance = HeightAllowance(isMatchExcel());
@@ -691,7 +720,7 @@ void BarCode::updateCode(const QRectF &request) {
 		const auto &shown = impl.invalid
 			? QString(kInvalidSample)
 			: impl.codeText;
-		H -= int(TightHeight(impl.font.font(), shown) + kTextGap);
+		H -= int(impl.measure(impl.font.font(), shown).tightHeight + kTextGap);
 	}
 
 	if (impl.invalid) {
@@ -805,7 +834,7 @@ void BarCode::paintBars(QPainter *p, const QRectF &paint) {
 	const auto position = impl.textPos;
 	const auto t = (position == BarCodeTextNone)
 		? 0.
-		: (TightHeight(font, text) + kTextGap);
+		: (_impl->measure(font, text).tightHeight + kTextGap);
 	const auto x0 = int(paint.x() + style.contentPadding.x());
 	const auto y0 = int(paint.y() + style.contentPadding.y());
 	const auto w = paint.width() - 2. * style.contentPadding.x();
@@ -919,7 +948,7 @@ void BarCode::paintEanUpc(QPainter *p, const QRectF &paint) {
 	const auto Y0 = paint.y() + style.contentPadding.y();
 	const auto W = paint.width() - 2. * style.contentPadding.x();
 	const auto H = paint.height() - 2. * style.contentPadding.y();
-	const auto t0 = TightHeight(font, text) + kTextGap;
+	const auto t0 = _impl->measure(font, text).tightHeight + kTextGap;
 	const auto grid = GridOf(impl.codeType);
 	const auto g5 = (grid.total > 0) ? (5. * W / grid.total) : 5.;
 	const auto c = std::max(H - t0, 1.);

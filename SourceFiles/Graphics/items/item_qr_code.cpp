@@ -111,7 +111,6 @@ QrCode::QrCode(
 	}
 	setText(kNewItemText);
 	setPos(position);
-	loadPlaceholder();
 	updateCode(QRectF(
 		std::trunc(rect().x()),
 		std::trunc(rect().y()),
@@ -216,7 +215,7 @@ void QrCode::setFormat(QrcodeFormat format) {
 		return;
 	}
 	_format = format;
-	loadPlaceholder();
+	_placeholderRenderer = nullptr;
 	updateCode();
 	fireChanges();
 }
@@ -247,7 +246,10 @@ void QrCode::setErrorCorrectionLevel(int level) {
 void QrCode::loadPlaceholder() {
 	// Parsed when first drawn, for the format of that time: a document's
 	// codes with content never draw it.
-	_placeholderRenderer = nullptr;
+	_placeholderRenderer = std::make_unique<QSvgRenderer>(QString(
+		(_format == QrcodeFormat::Pdf417Format)
+			? kPdf417Placeholder
+			: kQrPlaceholder));
 }
 
 void QrCode::updatePaintRect() {
@@ -448,16 +450,13 @@ void QrCode::paintAsPrinted(QPainter *painter) {
 void QrCode::paintPlaceholder(QPainter *painter) {
 	const auto content = paintRect();
 	if (!_placeholderRenderer) {
-		_placeholderRenderer = std::make_unique<QSvgRenderer>(QString(
-			(_format == QrcodeFormat::Pdf417Format)
-				? kPdf417Placeholder
-				: kQrPlaceholder));
+		loadPlaceholder();
 	}
 	if (!_errorIconRenderer) {
 		_errorIconRenderer = std::make_unique<QSvgRenderer>(
 			QString(kErrorIcon));
 	}
-	if (_placeholderRenderer && _placeholderRenderer->isValid()) {
+	if (_placeholderRenderer->isValid()) {
 		const auto picture = RenderSvg(*_placeholderRenderer, QSize(
 			int(std::round(content.width())),
 			int(std::round(content.height()))));

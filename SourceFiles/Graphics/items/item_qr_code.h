@@ -105,6 +105,8 @@ private:
 
 	QrCode(const QrCodeDoc &doc, const Flags &flags);
 
+	// The drawings of a code that cannot be drawn are read when one is
+	// painted first: a page of codes that can reads none.
 	void loadPlaceholder();
 	// The placeholder's proportions for content that cannot be drawn.
 	void fitPlaceholder();
