@@ -1,11 +1,11 @@
 #include "editor_window.h"
 
+#include "Database/database.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
 #include "application/application.h"
-#include "shared_database.h"
 #include "window/window_controller.h"
 
 #include <QtCore/QCoreApplication>
@@ -48,7 +48,7 @@ void EditorWindowSuite::SetUp() {
 	_tabs = _main->tabWidget();
 	// The window's lists fill in once the database is open, as at the end
 	// of a start: the suites begin from that filled window.
-	(void)SharedDatabase();
+	(void)Database::Database::instance();
 	QCoreApplication::processEvents();
 }
 

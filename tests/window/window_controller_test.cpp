@@ -16,6 +16,7 @@
 #include "support/fake_http_server.h"
 #include "support/scoped_waits.h"
 #include "support/test_integration.h"
+#include "Database/database.h"
 #include "Database/global.h"
 #include "Net/event_tracking.h"
 #include "Net/rest_client.h"
@@ -32,6 +33,8 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtTest/QTest>
+
+#include <QtCore/QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +242,10 @@ TEST_F(WindowController, CurrentViewReachesTheMenuBar) {
 
 TEST_F(WindowController, ShownWindowPaintsItsPage) {
 	const auto w = window();
+	// The start opens the database, and the home page's lists fill in
+	// then: this looks at the window as it stands after that.
+	(void)Database::Database::instance();
+	QCoreApplication::processEvents();
 	w->setAttribute(Qt::WA_NoSystemBackground);
 	w->show();
 	ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
