@@ -822,7 +822,7 @@ TEST_F(LabelRendererPictureTest, APreviewShowsTheRfidElementAsTheCanvasDoes) {
 	EXPECT_GT(marked, 50);
 }
 
-TEST_F(LabelRendererPictureTest, MissingOrBrokenPicturesAreLeftOffThePage) {
+TEST_F(LabelRendererPictureTest, UnreadablePicturesPrintAsTheCanvasShowsThem) {
 	Tests::WriteFile(gWorkingDir + "Tavrio/File/User/broken.png", "not a picture");
 	Tests::WriteFile(gWorkingDir + "Tavrio/File/User/empty.png", QByteArray());
 	Tests::WriteFile(stickerFolder() + "/scrawl.svg", "<svg <<< not closed");
@@ -837,11 +837,26 @@ TEST_F(LabelRendererPictureTest, MissingOrBrokenPicturesAreLeftOffThePage) {
 	const auto clean = LabelRenderer::page(base, 0, At(203));
 	ASSERT_GT(DarkPixels(clean), 0);
 	const auto where = QRectF(150, 40, 120, 120);
-	const std::pair<const char*, ElementObject> cases[] = {
+	// A picture whose file cannot be shown prints the built-in picture the
+	// canvas shows in its place.
+	const std::pair<const char*, ElementObject> shownDefault[] = {
 		{ "missing file", Picture(gWorkingDir + "Tavrio/File/User/gone.png", where, 0, 1001) },
 		{ "not a picture", Picture(gWorkingDir + "Tavrio/File/User/broken.png", where, 0, 1001) },
-		{ "empty file", Picture(gWorkingDir + "Tavrio/File/User/empty.png", where, 1, 1001) },
-		{ "outside file", Picture("/etc/hostname", where, 1, 1001) },
+		{ "empty file", Picture(gWorkingDir + "Tavrio/File/User/empty.png", where, 0, 1001) },
+		{ "outside file", Picture("/etc/hostname", where, 0, 1001) },
+	};
+	for (const auto &[name, record] : shownDefault) {
+		auto document = LabelDocument();
+		document.label = Tests::StockLabel();
+		document.layers = { record };
+		auto options = At(203);
+		options.pictures = Graphics::LabelPictures::Read(document);
+		EXPECT_EQ(options.pictures->size(), 1) << name;
+		const auto page = LabelRenderer::page(document, 0, options);
+		EXPECT_GT(DarkPixels(page), 0) << name;
+		EXPECT_EQ(page, canvasPage(document, 203)) << name;
+	}
+	const std::pair<const char*, ElementObject> cases[] = {
 		{ "not fetched yet", Picture("http://127.0.0.1:1/p/far.png", where, 0, 1001) },
 		{ "sticker not here", Sticker("http://127.0.0.1:1/s/gone.svg", where, true, 1001) },
 		{ "sticker no drawing", Sticker("http://127.0.0.1:1/s/scrawl.svg", where, true, 1001) },

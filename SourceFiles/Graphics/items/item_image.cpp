@@ -346,9 +346,10 @@ std::optional<ShownPicture> Image::ReadShown(const ElementObject &object) {
 		result.path = doc->resolvePicture();
 		if (result.path == ImageDoc::kDefaultPicture
 			&& stored != ImageDoc::kDefaultPicture) {
-			LOG(("Element Error: picture \"%1\" not found, not drawn."
-				).arg(stored));
-			return std::nullopt;
+			// The canvas shows the built-in picture in its place, and
+			// the page prints what the canvas shows.
+			LOG(("Element Error: picture \"%1\" not found, the default "
+				"picture drawn.").arg(stored));
 		}
 		result.untouched = Data::LocalImage(result.path).image(QSize());
 		const auto converted = result.untouched.isNull()
