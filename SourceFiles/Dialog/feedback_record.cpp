@@ -1,6 +1,8 @@
 #include "Dialog/feedback_record.h"
 
+#include "Data/data_login.h"
 #include "Database/global.h"
+#include "core/core_settings.h"
 
 #include <QtCore/QSysInfo>
 
@@ -30,6 +32,19 @@ QString ConnectedPrinterName() {
 	return QString::fromUtf8(
 		printer.name.data(),
 		int(strnlen(printer.name.data(), printer.name.size())));
+}
+
+QString FeedbackNickname() {
+	const auto session = Data::Login::getInstance();
+	return session->token().isEmpty()
+		? QString()
+		: session->userInfo().nickname;
+}
+
+int FeedbackLanguage() {
+	return Global::hasSettings()
+		? int(Global::settings().language())
+		: int(Core::Settings::Language::English);
 }
 
 QString FeedbackSystemDescription() {

@@ -22,6 +22,13 @@ void SetFeedbackPrinterSource(Fn<FeedbackPrinter()> source);
 // end; empty when none is connected.
 [[nodiscard]] QString ConnectedPrinterName();
 
+// Who sends the feedback: the signed-in user's nickname, empty when
+// signed out.
+[[nodiscard]] QString FeedbackNickname();
+// The interface language's number as the server takes it, English before
+// the settings are read.
+[[nodiscard]] int FeedbackLanguage();
+
 // The operating system as the feedback record sends it: product, kernel,
 // host name (left empty unless the privacy switch is on) and
 // architecture, cut by CutSystemDescription.

@@ -185,13 +185,8 @@ void NoDataView::setLoginState(bool signedIn) {
 }
 
 QByteArray NoDataView::feedbackBody() const {
-	const auto session = Data::Login::getInstance();
-	const auto nickname = session->token().isEmpty()
-		? QString()
-		: session->userInfo().nickname;
-	const auto language = Global::hasSettings()
-		? int(Global::settings().language())
-		: int(Core::Settings::Language::English);
+	const auto nickname = FeedbackNickname();
+	const auto language = FeedbackLanguage();
 	const auto printer = ConnectedPrinterName();
 	const auto type = printer.isEmpty()
 		? 0

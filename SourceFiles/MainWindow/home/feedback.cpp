@@ -404,13 +404,8 @@ QStringList Feedback::uploadImages(std::vector<Upload> uploads) {
 }
 
 QByteArray Feedback::record(const QString &images) const {
-	const auto session = Data::Login::getInstance();
-	const auto nickname = session->token().isEmpty()
-		? QString()
-		: session->userInfo().nickname;
-	const auto language = Global::hasSettings()
-		? int(Global::settings().language())
-		: int(Core::Settings::Language::English);
+	const auto nickname = FeedbackNickname();
+	const auto language = FeedbackLanguage();
 	auto object = json11::Json::object{
 		{ "languageType", language },
 		{ "email", _contact->text().toStdString() },

@@ -25,6 +25,8 @@ namespace Graphics {
 // dialogs' floor, which the open-template dialog's empty view shares.
 using Dialog::ConnectedPrinterName;
 using Dialog::CutSystemDescription;
+using Dialog::FeedbackLanguage;
+using Dialog::FeedbackNickname;
 using Dialog::FeedbackPrinter;
 using Dialog::FeedbackSystemDescription;
 using Dialog::SetFeedbackPrinterSource;
