@@ -1028,6 +1028,9 @@ TEST_F(SelectDataTest, TheSheetIsReadOffTheMainThreadAndKeptToTheBoundRows) {
 		return result;
 	};
 
+	// The read's worker shares the workbook until it ends.
+	const auto idle = document->impl.use_count();
+
 	// The book held: the read waits on its worker while the window turns
 	// and the overlay takes the input.
 	auto hold = std::unique_lock(document->impl->bookLock);
@@ -1044,7 +1047,11 @@ TEST_F(SelectDataTest, TheSheetIsReadOffTheMainThreadAndKeptToTheBoundRows) {
 	Dialog::hideDialog();
 	ASSERT_TRUE(Tests::SpinUntil([&] { return !closed; }));
 	hold.unlock();
-	ASSERT_TRUE(base::WaitForTrackedThreads(std::chrono::seconds(10)));
+	// Its own worker, not every thread of the program: the window's list
+	// refreshes may still wait on the server.
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return document->impl.use_count() == idle;
+	}));
 	QCoreApplication::processEvents();
 	EXPECT_FALSE(document->sheetLoaded(0));
 	EXPECT_EQ(_confirmed.calls, 0);
