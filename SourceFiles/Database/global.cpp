@@ -22,7 +22,9 @@ constexpr auto kCableSceneType = "10";
 constexpr auto kContinuousLabelType = 1;
 constexpr auto kContinuousLabelWidth = 40.f; // mm
 
-Core::Settings *ApplicationSettings = nullptr;
+// Read by the list and print threads to learn whether the program is
+// still there, written by the main thread at its start and end.
+std::atomic<Core::Settings*> ApplicationSettings{ nullptr };
 Core::Settings *SettingsInstance = nullptr;
 // Asked from request threads while the application installs and removes
 // it on the main thread.
@@ -141,23 +143,25 @@ Core::Settings &settings() {
 	if (SettingsInstance) {
 		return *SettingsInstance;
 	}
-	Assert(ApplicationSettings != nullptr);
-	return *ApplicationSettings;
+	const auto application = ApplicationSettings.load();
+	Assert(application != nullptr);
+	return *application;
 }
 
 Core::Settings &applicationSettings() {
+	const auto application = ApplicationSettings.load();
 	AssertCustom(
-		ApplicationSettings != nullptr,
+		application != nullptr,
 		"\"Application::Instance != nullptr\"");
-	return *ApplicationSettings;
+	return *application;
 }
 
 bool hasSettings() {
-	return SettingsInstance || ApplicationSettings;
+	return SettingsInstance || ApplicationSettings.load();
 }
 
 bool hasApplication() {
-	return ApplicationSettings != nullptr;
+	return ApplicationSettings.load() != nullptr;
 }
 
 void SetQuitStartedCheck(bool (*check)()) {
