@@ -144,7 +144,9 @@ Core::Settings &settings() {
 		return *SettingsInstance;
 	}
 	const auto application = ApplicationSettings.load();
-	Assert(application != nullptr);
+	AssertCustom(
+		application != nullptr,
+		"\"ApplicationSettings != nullptr\"");
 	return *application;
 }
 
