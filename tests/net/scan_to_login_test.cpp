@@ -207,23 +207,33 @@ TEST_F(ScanToLoginTest, NothingReopensAfterCloseOrCompletion) {
 	// still closes the stream before it is due.
 	waits.keep(ScanToLogin::kReconnectDelay);
 	ASSERT_EQ(server.resetStream(kPath), 1);
+	// The network layer may resend a request whose stream closed before
+	// its answer began: that resent stream is cut too.
+	auto hits = server.hits(kPath);
 	ASSERT_TRUE(SpinUntil([&] {
-		return waits.count(ScanToLogin::kReconnectDelay) == 1;
+		if (waits.count(ScanToLogin::kReconnectDelay) == 1) {
+			return true;
+		} else if (server.hits(kPath) > hits) {
+			hits = server.hits(kPath);
+			(void)server.resetStream(kPath);
+		}
+		return false;
 	}));
+	const auto reached = server.hits(kPath);
 	stream->close(false);
 	SpinFor(300);
-	EXPECT_EQ(server.hits(kPath), 2);
+	EXPECT_EQ(server.hits(kPath), reached);
 
 	// After a completion an error is reported but not followed up.
 	statuses.clear();
 	stream = open();
-	ASSERT_TRUE(waitForRequests(3));
+	ASSERT_TRUE(waitForRequests(reached + 1));
 	push(Message("COMPLETE"));
 	ASSERT_TRUE(waitForStatuses({ 3 }));
 	ASSERT_EQ(server.resetStream(kPath), 1);
 	ASSERT_TRUE(waitForStatuses({ 3, 6 }));
 	SpinFor(300);
-	EXPECT_EQ(server.hits(kPath), 3);
+	EXPECT_EQ(server.hits(kPath), reached + 1);
 	EXPECT_EQ(statuses, (Statuses{ 3, 6 }));
 
 	// The owner deleting the object ends the status stream.
