@@ -771,19 +771,11 @@ void Image::paintRaster(QPainter *painter, const QRectF &r) {
 		const auto device = QSize(
 			std::max(qRound(mapped.width()), 1),
 			std::max(qRound(mapped.height()), 1));
-		if (picture.size() != device && _printedCopy) {
-			picture = _printedCopy->of(picture, device);
-		} else if (picture.size() != device) {
-			if (_printPictureSource != picture.cacheKey()
-				|| _printPicture.size() != device) {
-				_printPictureSource = picture.cacheKey();
-				_printPicture = picture.scaled(
-					device,
-					Qt::IgnoreAspectRatio,
-					Qt::SmoothTransformation);
-				_printPicture.setDevicePixelRatio(1.);
+		if (picture.size() != device) {
+			if (!_printedCopy) {
+				_printedCopy = std::make_shared<PrintedCopy>();
 			}
-			picture = _printPicture;
+			picture = _printedCopy->of(picture, device);
 		}
 		picture.setDevicePixelRatio(1.);
 	} else {

@@ -211,11 +211,8 @@ private:
 	QImage _previewOriginal;
 	bool _previewing = false;
 	// The picture resampled to the print page's pixels, kept while its
-	// source and size stay: a print run draws it once per label.
-	QImage _printPicture;
-	qint64 _printPictureSource = 0;
-	// The copy shared by the items of every page, when made of a
-	// ShownPicture.
+	// source and size stay: a print run draws it once per label. Shared
+	// by the items of every page when made of a ShownPicture.
 	std::shared_ptr<PrintedCopy> _printedCopy;
 	// The bytes written for the picture file, read again only when the
 	// file changes: each print page writes the element's record.
