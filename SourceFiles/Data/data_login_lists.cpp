@@ -6,6 +6,7 @@
 #include "Database/database.h"
 #include "Database/global.h"
 #include "Database/sql_layer.h"
+#include "base/main_thread.h"
 #include "core/core_settings.h"
 #include "crl/crl_on_main.h"
 #include "lang/lang_keys.h"
@@ -36,11 +37,6 @@ constexpr auto kScenePageSize = 999;
 // Room above a key for the cloud list's spreading of one second.
 constexpr auto kSpreadRoom = uint32(210);
 constexpr auto kMaxTimeKey = std::numeric_limits<uint32>::max() - kSpreadRoom;
-
-[[nodiscard]] bool OnMainThread() {
-	const auto app = QCoreApplication::instance();
-	return app && (QThread::currentThread() == app->thread());
-}
 
 [[nodiscard]] uint32 RowKey(int64 seconds) {
 	return (seconds < 0)
@@ -263,7 +259,7 @@ bool Login::signedIn() const {
 }
 
 void Login::initLocalTemplates(const QString &search) {
-	if (!OnMainThread()) {
+	if (!base::OnMainThread()) {
 		crl::post_main(this, [=] { initLocalTemplates(search); });
 		return;
 	}
@@ -298,7 +294,7 @@ void Login::initLocalTemplates(const QString &search) {
 }
 
 void Login::initRecentlyUsed(const QString &search) {
-	if (!OnMainThread()) {
+	if (!base::OnMainThread()) {
 		crl::post_main(this, [=] { initRecentlyUsed(search); });
 		return;
 	}

@@ -10,6 +10,7 @@
 #include "Storage/storage.h"
 #include "base/base_file_utilities.h"
 #include "base/debug_log.h"
+#include "base/main_thread.h"
 #include "base/tracked_thread.h"
 #include "core/core_settings.h"
 #include "core/settings.h"
@@ -59,11 +60,6 @@ constexpr auto kJsonLabel = "application/json";
 // At most this long a task being destroyed waits for its list refresh.
 constexpr auto kListWorkerWaitMs = crl::time(10000);
 
-[[nodiscard]] bool OnMainThread() {
-	const auto app = QCoreApplication::instance();
-	return app && (QThread::currentThread() == app->thread());
-}
-
 [[nodiscard]] QString SessionToken() {
 	return Data::Login::getInstance()->token();
 }
@@ -94,7 +90,7 @@ constexpr auto kListWorkerWaitMs = crl::time(10000);
 std::atomic<int> RefreshLanguage = -1;
 
 [[nodiscard]] int ListLanguage() {
-	if (OnMainThread()) {
+	if (base::OnMainThread()) {
 		return Language();
 	}
 	const auto noted = RefreshLanguage.load();
@@ -199,7 +195,7 @@ LabelListTask::~LabelListTask() {
 	// A list refresh still running works on this task (the program's task
 	// is never destroyed, tests make their own): wait for it, serving the
 	// main thread's events its request may need.
-	const auto onMain = OnMainThread();
+	const auto onMain = base::OnMainThread();
 	const auto deadline = crl::now() + kListWorkerWaitMs;
 	while (listRefreshBusy.test_and_set() && crl::now() < deadline) {
 		if (onMain) {
@@ -360,7 +356,7 @@ QString LabelListTask::getCloudTemplate(int kind, QString searchText, bool) {
 	auto sceneListWanted = false;
 	if (kind == kAllLists || kind == kSceneList) {
 		if (!fill(&LabelListTask::sceneTemplateText, kSceneList)) {
-			if (!OnMainThread()) {
+			if (!base::OnMainThread()) {
 				getSceneTemplateRecord(searchText, true);
 			} else {
 				// The main thread never waits for the list: the worker
@@ -398,7 +394,7 @@ QString LabelListTask::getCloudTemplate(int kind, QString searchText, bool) {
 }
 
 void LabelListTask::startListRefresh(int kind, const QString &searchText) {
-	if (OnMainThread()) {
+	if (base::OnMainThread()) {
 		RefreshLanguage = Language();
 	}
 	base::RunTrackedThread([=] {

@@ -11,6 +11,7 @@
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
 #include "base/debug_log.h"
+#include "base/main_thread.h"
 #include "crl/crl_on_main.h"
 #include "rpl/rpl.h"
 #include "lang/lang_keys.h"
@@ -60,11 +61,6 @@ void SetTextColor(QPalette &palette, const QColor &color) {
 
 [[nodiscard]] QWidget *MainWindowWidget() {
 	return Ui::HostMainWindow();
-}
-
-[[nodiscard]] bool OnMainThread() {
-	const auto app = QCoreApplication::instance();
-	return app && (QThread::currentThread() == app->thread());
 }
 
 void SetNotifyListRefresh(bool notify) {
@@ -322,7 +318,7 @@ void SaveTemplate::prepare() {
 			&& event != Data::Login::kLoginDialogClosed) {
 			return;
 		}
-		if (OnMainThread()) {
+		if (base::OnMainThread()) {
 			if (weak && !_closing) {
 				loginEvent(event);
 			}

@@ -19,6 +19,7 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/items/item_time.h"
 #include "base/debug_log.h"
+#include "base/main_thread.h"
 #include "core/dots_per_millimetre.h"
 #include "core/graphics_type.h"
 #include "crl/crl_time.h"
@@ -170,11 +171,6 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 	object["serialNoCurrent"] = json11::Json(std::int64_t(current));
 }
 
-[[nodiscard]] bool OnMainThread() {
-	const auto application = QCoreApplication::instance();
-	return application && (QThread::currentThread() == application->thread());
-}
-
 // What the items of a page read instead of the program: the document's
 // looked-up inputs; a document not looked up is looked up here on the
 // main thread, and drawn in the default family elsewhere.
@@ -187,7 +183,7 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 		result.fonts = document.fonts;
 		result.language = document.language;
 		result.printDpi = document.printDpi;
-	} else if (OnMainThread()) {
+	} else if (base::OnMainThread()) {
 		auto resolved = LabelDocument();
 		resolved.layers = document.layers;
 		resolved.resolveForDrawing();
