@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -35,6 +36,20 @@ public:
 	}
 };
 
+// A list of a fixed size, as the column-type chooser: where it opens
+// does not hang on what the field showed before.
+class FixedPopup final : public Ui::DropDownWidget {
+public:
+	using DropDownWidget::DropDownWidget;
+
+	int showWidth() const override {
+		return 200;
+	}
+	int showHeight() const override {
+		return 150;
+	}
+};
+
 // What a popup of each kind shows, opened from a field at `y` of the
 // window; null when it did not open.
 using Opener = std::function<QWidget*(QWidget *window, int y)>;
@@ -45,38 +60,45 @@ protected:
 		ASSERT_TRUE(Tests::ShowActive(_window, QRect(0, 0, 400, 600)));
 	}
 
-	// The same popup, opened once see-through and once opaque: the cut
-	// keeps every pixel the see-through one paints fully and drops every
-	// pixel it leaves clear.
+	// The same popup, opened see-through and opaque: the cut keeps every
+	// pixel the see-through one paints fully and drops every pixel it
+	// leaves clear. Each kind opens from one field, below it near the top
+	// of the window and then above it near the bottom, so the pointer
+	// turns and the cut must turn with it.
 	void checkOutline(const QString &name, const Opener &open) {
-		// Below a field near the top, above one near the bottom: the
-		// pointer turns and the cut with it.
-		for (const auto y : { 10, 560 }) {
-			SCOPED_TRACE(y);
-			auto seeThrough = QImage();
-			{
-				const auto blended = BlendedWindows(true);
+		const int tops[] = { 10, 560 };
+		auto seeThrough = std::vector<QImage>();
+		{
+			const auto blended = BlendedWindows(true);
+			for (const auto y : tops) {
+				SCOPED_TRACE(y);
 				const auto popup = open(&_window, y);
 				ASSERT_NE(popup, nullptr);
 				EXPECT_TRUE(popup->testAttribute(
 					Qt::WA_TranslucentBackground));
 				EXPECT_TRUE(popup->mask().isEmpty());
-				seeThrough = popup->grab().toImage();
+				seeThrough.push_back(popup->grab().toImage());
 				popup->close();
 			}
-			const auto blended = BlendedWindows(false);
-			const auto popup = open(&_window, y);
+		}
+		_box = nullptr;
+		_field = nullptr;
+		const auto blended = BlendedWindows(false);
+		for (auto i = 0; i != 2; ++i) {
+			SCOPED_TRACE(tops[i]);
+			const auto &image = seeThrough[i];
+			const auto popup = open(&_window, tops[i]);
 			ASSERT_NE(popup, nullptr);
 			EXPECT_FALSE(popup->testAttribute(Qt::WA_TranslucentBackground));
-			ASSERT_EQ(popup->size(), seeThrough.size());
+			ASSERT_EQ(popup->size(), image.size());
 			const auto shape = popup->mask();
 			ASSERT_FALSE(shape.isEmpty());
 			auto clearKept = 0;
 			auto paintedCut = 0;
 			auto clear = 0;
-			for (auto row = 0; row != seeThrough.height(); ++row) {
-				for (auto column = 0; column != seeThrough.width(); ++column) {
-					const auto alpha = qAlpha(seeThrough.pixel(column, row));
+			for (auto row = 0; row != image.height(); ++row) {
+				for (auto column = 0; column != image.width(); ++column) {
+					const auto alpha = qAlpha(image.pixel(column, row));
 					const auto kept = shape.contains(QPoint(column, row));
 					clear += (alpha == 0) ? 1 : 0;
 					clearKept += (alpha == 0 && kept) ? 1 : 0;
@@ -89,7 +111,7 @@ protected:
 			EXPECT_EQ(paintedCut, 0);
 			Tests::SaveArtifact(
 				popup->grab().toImage(),
-				QString("%1_opaque_%2").arg(name).arg(y));
+				QString("%1_opaque_%2").arg(name).arg(tops[i]));
 			popup->close();
 		}
 	}
@@ -104,12 +126,14 @@ protected:
 
 TEST_F(PopupOutlineTest, TheComboBoxListIsCutToItsOutline) {
 	checkOutline("combo_list", [&](QWidget *window, int y) -> QWidget* {
-		_box = std::make_unique<Ui::CustomComboBox>(window);
+		if (!_box) {
+			_box = std::make_unique<Ui::CustomComboBox>(window);
+			for (const auto item : { "One", "Two", "Three" }) {
+				_box->addItem(item);
+			}
+		}
 		_box->move(10, y);
 		_box->show();
-		for (const auto item : { "One", "Two", "Three" }) {
-			_box->addItem(item);
-		}
 		_box->showPopup();
 		const auto popup = _box->popup();
 		return (popup && popup->isVisible()) ? popup : nullptr;
@@ -118,10 +142,13 @@ TEST_F(PopupOutlineTest, TheComboBoxListIsCutToItsOutline) {
 
 TEST_F(PopupOutlineTest, TheDropDownPopupIsCutToItsOutline) {
 	checkOutline("drop_down", [&](QWidget *window, int y) -> QWidget* {
-		_field = std::make_unique<Ui::DropDownController>(
-			window,
-			true,
-			false);
+		if (!_field) {
+			_field = std::make_unique<Ui::DropDownController>(
+				window,
+				true,
+				false);
+			_field->setDropDownWidget(new FixedPopup(_field.get()));
+		}
 		_field->move(10, y);
 		_field->show();
 		QTest::mouseClick(
