@@ -1,5 +1,7 @@
 #include "device_parts_fixture.h"
 
+#include "support/prompts_for_tests.h"
+
 namespace Tests {
 namespace {
 
@@ -342,6 +344,30 @@ TEST_F(DeviceParts, SettingsOpensTheDetailsOverTheList) {
 	}));
 	EXPECT_FALSE(Dialog::DeviceDetails::isView);
 	EXPECT_TRUE(list->isVisible());
+}
+
+// The row asks for the details through the program's prompts: the list
+// goes, the prompts hold the mark the list reads, and the row makes no
+// dialog of its own.
+TEST_F(DeviceParts, SettingsAsksThePromptsForTheDetails) {
+	const auto record = connectedUsb("PLH01-SET", "");
+	auto window = QWidget();
+	window.setGeometry(100, 100, 600, 400);
+	const auto list = new QWidget(&window);
+	list->setGeometry(50, 40, 405, 200);
+	const auto row = addRow(list, true, record);
+	window.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+	Dialog::DeviceDetails::isView = false;
+
+	auto prompts = PromptsForTests();
+	QTest::mouseClick(row->settingsButton(), Qt::LeftButton);
+	EXPECT_EQ(prompts.asked, QStringList{ "openDeviceDetails" });
+	EXPECT_EQ(prompts.lastParent, list);
+	EXPECT_TRUE(prompts.detailsOpen);
+	EXPECT_FALSE(list->isVisible());
+	EXPECT_TRUE(window.findChildren<Dialog::DeviceDetails*>().isEmpty());
+	EXPECT_FALSE(Dialog::DeviceDetails::isView);
 }
 
 } // namespace
