@@ -515,7 +515,8 @@ TEST_F(DeviceList, PressesOutsideCloseUnlessUnnamedOrDetailsOpen) {
 		prompts.detailsOpen = true;
 		QTest::mousePress(other.get(), Qt::LeftButton);
 		QCoreApplication::processEvents();
-		EXPECT_FALSE(_view.isNull());
+		ASSERT_FALSE(_view.isNull());
+		EXPECT_TRUE(_view->isVisible());
 	}
 
 	QTest::mousePress(other.get(), Qt::LeftButton);
