@@ -24,16 +24,12 @@
 #include "Graphics/widgets/view.h"
 #include "lang/lang_keys.h"
 #include "styles/style_Dialog.h"
-#include "ui/style/style_core_scale.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QFont>
 
 namespace Dialog {
 namespace {
-
-// Where the printer details stand off the list's corner.
-constexpr auto kDeviceDetailsMargin = 10;
 
 void ShowLabelLibrary(QWidget *parent, bool switchMode) {
 	auto option = LabelLibrary::Option();
@@ -288,20 +284,7 @@ void LayerPrompts::offerUpdate(
 }
 
 void LayerPrompts::openDeviceDetails(QWidget *list) {
-	const auto dialog = new DeviceDetails(
-		true,
-		list ? list->window() : nullptr);
-	dialog->setAttribute(Qt::WA_DeleteOnClose);
-	dialog->setWindowFlags(
-		dialog->windowFlags() | Qt::Dialog | Qt::FramelessWindowHint);
-	dialog->setModal(false);
-	dialog->setAnchor(list);
-	if (list) {
-		const auto margin = style::ConvertScale(kDeviceDetailsMargin);
-		dialog->move(list->mapToGlobal(QPoint()) - QPoint(margin, margin));
-	}
-	dialog->show();
-	DeviceDetails::isView = true;
+	DeviceDetails::Open(list);
 }
 
 bool LayerPrompts::deviceDetailsOpen() const {
