@@ -528,10 +528,11 @@ bool DeviceView::eventFilter(QObject *object, QEvent *e) {
 		}
 	} else if (e->type() == QEvent::KeyPress
 		&& isVisible()
+		&& !DetailsOpen()
 		&& static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
 		// The list takes no focus when it opens: Escape goes to the
 		// window under it, and closes the list as it closes the other
-		// popups.
+		// popups. The details dialog over the list keeps its own keys.
 		close();
 		return true;
 	} else if (e->type() == QEvent::MouseButtonPress) {
