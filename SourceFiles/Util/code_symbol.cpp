@@ -26,6 +26,40 @@ using SymbolPointer = std::unique_ptr<zint_symbol, SymbolDeleter>;
 	return int(std::lround(value));
 }
 
+// QR Code and Data Matrix symbols are a square grid of modules one row
+// high. Their vector output merges the rectangles of each module run over
+// all the others, which costs far more than the encoding itself as the
+// symbol grows: these rows are read off the module grid instead, with the
+// same geometry (kUnitsPerModule a module, no quiet zones), so the symbol
+// renders to the same pixels.
+[[nodiscard]] bool ReadsModuleGrid(int symbology, int outputOptions) {
+	return (symbology == BARCODE_QRCODE || symbology == BARCODE_DATAMATRIX)
+		&& (outputOptions & BARCODE_NO_QUIET_ZONES);
+}
+
+[[nodiscard]] bool ModuleSet(const zint_symbol &symbol, int row, int column) {
+	return (symbol.encoded_data[row][column >> 3] >> (column & 7)) & 1;
+}
+
+[[nodiscard]] bool UnitRows(const zint_symbol &symbol) {
+	constexpr auto kMaxRows = int(
+		sizeof(zint_symbol::row_height) / sizeof(float));
+	constexpr auto kMaxColumns = int(
+		sizeof(zint_symbol::encoded_data[0]) * 8);
+	if (symbol.rows < 1
+		|| symbol.rows > kMaxRows
+		|| symbol.width < 1
+		|| symbol.width > kMaxColumns) {
+		return false;
+	}
+	for (auto row = 0; row != symbol.rows; ++row) {
+		if (symbol.row_height[row] != 1.f) {
+			return false;
+		}
+	}
+	return true;
+}
+
 [[nodiscard]] int CountDigits(const QString &text) {
 	return int(std::count_if(text.begin(), text.end(), [](QChar ch) {
 		return ch >= '0' && ch <= '9';
@@ -172,11 +206,25 @@ CodeSymbol CodeSymbol::encode(const Options &options, const QString &text) {
 	std::strcpy(symbol->bgcolour, "FFFFFF00");
 
 	++EncodeCounter;
-	result._status = ZBarcode_Encode_and_Buffer_Vector(
-		symbol.get(),
-		reinterpret_cast<const unsigned char*>(utf8.constData()),
-		utf8.size(),
-		0);
+	const auto data = reinterpret_cast<const unsigned char*>(utf8.constData());
+	if (ReadsModuleGrid(options.symbology, options.outputOptions)) {
+		result._status = ZBarcode_Encode(symbol.get(), data, utf8.size());
+		result._message = QString::fromUtf8(symbol->errtxt);
+		if (result._status >= kFirstError) {
+			return result;
+		} else if (UnitRows(*symbol)) {
+			result.readModuleGrid(symbol.get());
+			return result;
+		}
+		// Rows of another height: the vector output places them.
+		result._status = ZBarcode_Buffer_Vector(symbol.get(), 0);
+	} else {
+		result._status = ZBarcode_Encode_and_Buffer_Vector(
+			symbol.get(),
+			data,
+			utf8.size(),
+			0);
+	}
 	result._message = QString::fromUtf8(symbol->errtxt);
 	const auto vector = symbol->vector;
 	if (result._status >= kFirstError || !vector) {
@@ -194,6 +242,29 @@ CodeSymbol CodeSymbol::encode(const Options &options, const QString &text) {
 		}
 	}
 	return result;
+}
+
+void CodeSymbol::readModuleGrid(const zint_symbol *symbol) {
+	constexpr auto unit = kUnitsPerModule;
+	_vectorSize = QSizeF(symbol->width * unit, symbol->rows * unit);
+	for (auto row = 0; row != symbol->rows; ++row) {
+		auto column = 0;
+		while (column != symbol->width) {
+			if (!ModuleSet(*symbol, row, column)) {
+				++column;
+				continue;
+			}
+			const auto from = column;
+			while (column != symbol->width && ModuleSet(*symbol, row, column)) {
+				++column;
+			}
+			_rectangles.emplace_back(
+				from * unit,
+				row * unit,
+				(column - from) * unit,
+				unit);
+		}
+	}
 }
 
 void CodeSymbol::trimToBars() {
