@@ -593,6 +593,10 @@ public:
 	std::optional<Painted> painted;
 	bool repaintingChangedLines = false;
 	bool layoutHeld = false;
+	// While a read gathers the font's parts, their changes are taken in
+	// once at the end.
+	bool fontChangesGathered = false;
+	bool fontChangePending = false;
 	// A new font waits while the layout is held: the lines are drawn and
 	// measured in the font model's font, the document takes it at the end.
 	bool fontHeld = false;
@@ -1296,27 +1300,11 @@ void Text::subscribeReactions() {
 		}
 	});
 	_impl->font.fontChanges() | rpl::with_next([=] {
-		_lineCacheValid = false;
-		_impl->boxAfterFont = true;
-		if (_impl->layoutHeld && !_impl->editing()) {
-			_impl->fontHeld = true;
-		} else {
-			setFont(_impl->font.font());
-		}
-		_impl->checkDocumentSizeChanged();
-		_impl->boxAfterFont = false;
-		_impl->_q_updateBoundingRect(_impl->document()->size());
-		if (_applyingGeometry || _fitting || _syncing || _restoring) {
+		if (_impl->fontChangesGathered) {
+			_impl->fontChangePending = true;
 			return;
 		}
-		if (_boundLayout
-			&& _autoPixelSize
-			&& (_boundSlot == BoundFirst
-				|| (_boundSlot == BoundSecond && !isEditable()))) {
-			fitPixelSizeToRect();
-		} else {
-			syncBoundFollowerText();
-		}
+		fontChangeReaction();
 	}, lifetime());
 	rectChanges() | rpl::with_next([=](QRectF rect) {
 		_lineCacheValid = false;
@@ -1328,12 +1316,41 @@ void Text::subscribeReactions() {
 	}, lifetime());
 }
 
+void Text::fontChangeReaction() {
+	_lineCacheValid = false;
+	_impl->boxAfterFont = true;
+	if (_impl->layoutHeld && !_impl->editing()) {
+		_impl->fontHeld = true;
+	} else {
+		setFont(_impl->font.font());
+	}
+	_impl->checkDocumentSizeChanged();
+	_impl->boxAfterFont = false;
+	_impl->_q_updateBoundingRect(_impl->document()->size());
+	if (_applyingGeometry || _fitting || _syncing || _restoring) {
+		return;
+	}
+	if (_boundLayout
+		&& _autoPixelSize
+		&& (_boundSlot == BoundFirst
+			|| (_boundSlot == BoundSecond && !isEditable()))) {
+		fitPixelSizeToRect();
+	} else {
+		syncBoundFollowerText();
+	}
+}
+
 void Text::readTextAttribution(const json11::Json &attribution, double S) {
 	const auto &items = attribution.object_items();
 	const auto value = [&](const char *key) -> const json11::Json & {
 		return ElementValue(items, key);
 	};
 	initTextAlignment(ReadAlignment(value("alignment").int_value()));
+	// The face, style and size read below are one font for the document:
+	// taken in one by one, each laid the document out and measured the
+	// box again. The line height that follows is measured in the font
+	// they make.
+	_impl->fontChangesGathered = true;
 	setBold(value("isBold").bool_value());
 	if (HasElementKey(items, "fontId")) {
 		_appliedFontId = Util::JsonUtil::instance().jsonToInt(value("fontId"));
@@ -1362,6 +1379,10 @@ void Text::readTextAttribution(const json11::Json &attribution, double S) {
 		RoundHalfAway(Finite(_impl->loadedFontSize * S, kMaxPixelSize)),
 		1,
 		kMaxPixelSize));
+	_impl->fontChangesGathered = false;
+	if (std::exchange(_impl->fontChangePending, false)) {
+		fontChangeReaction();
+	}
 	setRowSpacing(value("lineSpacing").number_value());
 	setUnderline(value("isUnderLine").bool_value());
 	const auto direction = HasElementKey(items, "direction")
