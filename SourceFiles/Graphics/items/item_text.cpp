@@ -1429,10 +1429,19 @@ void Text::readElement(const ElementObject &object, double S) {
 			updateSerialNumberText();
 		}
 	}
+	// The stored lines, not those setText() wraps, decide below whether
+	// the item is sized from lines or from the stored box. With lines
+	// stored, the item is measured and drawn from them alone: the text,
+	// its line heights and widths would each lay the document out again,
+	// so it is laid out once, when they are all in. Without them the
+	// lines come from the layout's size checks and it stays live.
+	auto storedLines = JsonToStringList(value("stringList"));
+	const auto holdLayout = !storedLines.isEmpty();
+	if (holdLayout) {
+		setDocumentLayoutHeld(true);
+	}
 	setText(QString::fromStdString(value("data").string_value()));
-	// The stored lines, not those setText() just wrapped, decide below
-	// whether the item is sized from lines or from the stored box.
-	_lineCache = JsonToStringList(value("stringList"));
+	_lineCache = std::move(storedLines);
 	_lineCacheValid = !_lineCache.isEmpty();
 	const auto w0 = std::max(ReadElementLength(value("width"), S), 0.);
 	const auto h0 = std::max(ReadElementLength(value("height"), S), 0.);
@@ -1505,6 +1514,9 @@ void Text::readElement(const ElementObject &object, double S) {
 				? w
 				: (doc->textWidth() > 0.) ? doc->textWidth() : -1.);
 		}
+	}
+	if (holdLayout) {
+		setDocumentLayoutHeld(false);
 	}
 	const auto x = ReadElementLength(value("x"), S);
 	const auto y = ReadElementLength(value("y"), S);
