@@ -26,14 +26,16 @@ using SymbolPointer = std::unique_ptr<zint_symbol, SymbolDeleter>;
 	return int(std::lround(value));
 }
 
-// QR Code and Data Matrix symbols are a square grid of modules one row
-// high. Their vector output merges the rectangles of each module run over
-// all the others, which costs far more than the encoding itself as the
-// symbol grows: these rows are read off the module grid instead, with the
-// same geometry (kUnitsPerModule a module, no quiet zones), so the symbol
+// The matrix symbols (QR Code, Data Matrix, PDF417) are rows of modules.
+// Their vector output merges the rectangles of each module run over all
+// the others, which costs far more than the encoding itself as the symbol
+// grows: their rows are read off the module grid instead, with the same
+// geometry (kUnitsPerModule a module, no quiet zones), so the symbol
 // renders to the same pixels.
 [[nodiscard]] bool ReadsModuleGrid(int symbology, int outputOptions) {
-	return (symbology == BARCODE_QRCODE || symbology == BARCODE_DATAMATRIX)
+	return (symbology == BARCODE_QRCODE
+			|| symbology == BARCODE_DATAMATRIX
+			|| symbology == BARCODE_PDF417)
 		&& (outputOptions & BARCODE_NO_QUIET_ZONES);
 }
 
@@ -41,7 +43,11 @@ using SymbolPointer = std::unique_ptr<zint_symbol, SymbolDeleter>;
 	return (symbol.encoded_data[row][column >> 3] >> (column & 7)) & 1;
 }
 
-[[nodiscard]] bool UnitRows(const zint_symbol &symbol) {
+// The height of each row in modules: a row without a height of its own
+// shares what the others leave of the symbol's height, as the vector
+// output places them. Empty when a row would not fall on a whole vector
+// unit, where sums of fractions could round an edge differently.
+[[nodiscard]] std::vector<double> RowHeights(const zint_symbol &symbol) {
 	constexpr auto kMaxRows = int(
 		sizeof(zint_symbol::row_height) / sizeof(float));
 	constexpr auto kMaxColumns = int(
@@ -50,14 +56,34 @@ using SymbolPointer = std::unique_ptr<zint_symbol, SymbolDeleter>;
 		|| symbol.rows > kMaxRows
 		|| symbol.width < 1
 		|| symbol.width > kMaxColumns) {
-		return false;
+		return {};
 	}
+	auto fixed = 0.;
+	auto shared = 0;
 	for (auto row = 0; row != symbol.rows; ++row) {
-		if (symbol.row_height[row] != 1.f) {
-			return false;
+		if (symbol.row_height[row] > 0.f) {
+			fixed += symbol.row_height[row];
+		} else {
+			++shared;
 		}
 	}
-	return true;
+	const auto share = shared ? ((symbol.height - fixed) / shared) : 0.;
+	const auto whole = [](double modules) {
+		const auto units = modules * CodeSymbol::kUnitsPerModule;
+		return units > 0. && units == std::round(units);
+	};
+	auto result = std::vector<double>();
+	result.reserve(symbol.rows);
+	for (auto row = 0; row != symbol.rows; ++row) {
+		const auto height = (symbol.row_height[row] > 0.f)
+			? double(symbol.row_height[row])
+			: share;
+		if (!whole(height)) {
+			return {};
+		}
+		result.push_back(height);
+	}
+	return result;
 }
 
 [[nodiscard]] int CountDigits(const QString &text) {
@@ -212,8 +238,8 @@ CodeSymbol CodeSymbol::encode(const Options &options, const QString &text) {
 		result._message = QString::fromUtf8(symbol->errtxt);
 		if (result._status >= kFirstError) {
 			return result;
-		} else if (UnitRows(*symbol)) {
-			result.readModuleGrid(symbol.get());
+		} else if (const auto rows = RowHeights(*symbol); !rows.empty()) {
+			result.readModuleGrid(symbol.get(), rows);
 			return result;
 		}
 		// Rows of another height: the vector output places them.
@@ -244,10 +270,13 @@ CodeSymbol CodeSymbol::encode(const Options &options, const QString &text) {
 	return result;
 }
 
-void CodeSymbol::readModuleGrid(const zint_symbol *symbol) {
+void CodeSymbol::readModuleGrid(
+		const zint_symbol *symbol,
+		const std::vector<double> &rowHeights) {
 	constexpr auto unit = kUnitsPerModule;
-	_vectorSize = QSizeF(symbol->width * unit, symbol->rows * unit);
+	auto top = 0.;
 	for (auto row = 0; row != symbol->rows; ++row) {
+		const auto height = rowHeights[row] * unit;
 		auto column = 0;
 		while (column != symbol->width) {
 			if (!ModuleSet(*symbol, row, column)) {
@@ -260,11 +289,13 @@ void CodeSymbol::readModuleGrid(const zint_symbol *symbol) {
 			}
 			_rectangles.emplace_back(
 				from * unit,
-				row * unit,
+				top,
 				(column - from) * unit,
-				unit);
+				height);
 		}
+		top += height;
 	}
+	_vectorSize = QSizeF(symbol->width * unit, top);
 }
 
 void CodeSymbol::trimToBars() {

@@ -353,16 +353,18 @@ TEST(CodeSymbolTest, ModulesShareEdgesAtFractionalScales) {
 	}
 	const auto vector = symbol->vector;
 	*vectorSize = QSizeF(vector->width, vector->height);
-	const auto sx = size.width() / vector->width;
-	const auto sy = size.height() / vector->height;
+	const auto sx = size.width() / double(vector->width);
+	const auto sy = size.height() / double(vector->height);
 	const auto edge = [](double value, int limit) {
 		return std::clamp(int(std::lround(value)), 0, limit);
 	};
 	for (auto rect = vector->rectangles; rect; rect = rect->next) {
-		const auto left = edge(rect->x * sx, size.width());
-		const auto right = edge((rect->x + rect->width) * sx, size.width());
-		const auto top = edge(rect->y * sy, size.height());
-		const auto bottom = edge((rect->y + rect->height) * sy, size.height());
+		const auto x = double(rect->x);
+		const auto y = double(rect->y);
+		const auto left = edge(x * sx, size.width());
+		const auto right = edge((x + double(rect->width)) * sx, size.width());
+		const auto top = edge(y * sy, size.height());
+		const auto bottom = edge((y + double(rect->height)) * sy, size.height());
 		for (auto y = top; y < bottom; ++y) {
 			for (auto x = left; x < right; ++x) {
 				result.setPixel(x, y, qRgba(0, 0, 0, 255));
@@ -391,6 +393,9 @@ TEST(CodeSymbolTest, MatrixSymbolsDrawAsTheLibrarysVectorOutput) {
 		{ QrCodeFormat, 1, BARCODE_QRCODE, 2, longText.repeated(4) },
 		{ DataMatrixFormat, 0, BARCODE_DATAMATRIX, 0, "ABC 123!" },
 		{ DataMatrixFormat, 0, BARCODE_DATAMATRIX, 0, longText },
+		{ Pdf417Format, 0, BARCODE_PDF417, 2, "ABC 123!" },
+		{ Pdf417Format, 3, BARCODE_PDF417, 8, longText },
+		{ Pdf417Format, 1, BARCODE_PDF417, 4, QString::fromUtf8("标签 二维码") },
 	};
 	for (const auto &[format, level, symbology, option1, text] : cases) {
 		const auto symbol = CodeSymbol::encodeMatrix(format, level, text);
