@@ -1413,6 +1413,17 @@ void Text::readElement(const ElementObject &object, double S) {
 			? value("excelTextColumn").int_value()
 			: -1);
 	}
+	// The stored lines, not those setText() wraps, decide below whether
+	// the item is sized from lines or from the stored box. With lines
+	// stored, the item is measured and drawn from them alone: the text,
+	// its line heights and widths would each lay the document out again,
+	// so it is laid out once, when they are all in. Without them the
+	// lines come from the layout's size checks and it stays live.
+	auto storedLines = JsonToStringList(value("stringList"));
+	const auto holdLayout = !storedLines.isEmpty();
+	if (holdLayout) {
+		setDocumentLayoutHeld(true);
+	}
 	if (isMatchSerialNumber()) {
 		setSerialStart(value("serialNoStart").int_value());
 		setSerialIncrement(value("serialNoIncrement").int_value());
@@ -1428,17 +1439,6 @@ void Text::readElement(const ElementObject &object, double S) {
 			setSerialIndex(value("serialNoIndex").int_value());
 			updateSerialNumberText();
 		}
-	}
-	// The stored lines, not those setText() wraps, decide below whether
-	// the item is sized from lines or from the stored box. With lines
-	// stored, the item is measured and drawn from them alone: the text,
-	// its line heights and widths would each lay the document out again,
-	// so it is laid out once, when they are all in. Without them the
-	// lines come from the layout's size checks and it stays live.
-	auto storedLines = JsonToStringList(value("stringList"));
-	const auto holdLayout = !storedLines.isEmpty();
-	if (holdLayout) {
-		setDocumentLayoutHeld(true);
 	}
 	setText(QString::fromStdString(value("data").string_value()));
 	_lineCache = std::move(storedLines);
