@@ -464,7 +464,7 @@ TEST_F(PaletteTest, ExcelCancelsPlacementAndOpensItsPopupBesideIt) {
 	ASSERT_NE(view, nullptr);
 	showPalette();
 	const auto scene = view->labelScene();
-	scene->_insertKind = int(Kind::Text);
+	scene->setInsertKind(int(Kind::Text));
 	const auto popup = _inner->excelPopup();
 	ASSERT_NE(popup, nullptr);
 	EXPECT_EQ(popup->parentWidget(), nullptr);
@@ -479,7 +479,7 @@ TEST_F(PaletteTest, ExcelCancelsPlacementAndOpensItsPopupBesideIt) {
 	const auto excel = _inner->excelButton();
 	QTest::mouseClick(excel, Qt::LeftButton);
 	EXPECT_EQ(fired, std::vector<Kind>{ Kind(9999) });
-	EXPECT_EQ(scene->_insertKind, 9999);
+	EXPECT_EQ(scene->insertKind(), 9999);
 	const auto window = _main->window();
 	ASSERT_EQ(popup->parentWidget(), window);
 	EXPECT_TRUE(popup->isVisible());
