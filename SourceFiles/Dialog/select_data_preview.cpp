@@ -99,7 +99,8 @@ private:
 			? Graphics::LabelPicture(
 				*_scene,
 				_scene->shownDocument(),
-				(QSizeF(size()) * ratio).toSize())
+				(QSizeF(size()) * ratio).toSize(),
+				Graphics::StockUnder::WholeLabel)
 			: QImage();
 		_picture.setDevicePixelRatio(ratio);
 		update();

@@ -6,16 +6,59 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 
 #include <optional>
 
 namespace Graphics {
+namespace {
+
+// The stock's picture stretched over `size`, white outside the printable
+// area of the document's label.
+[[nodiscard]] QImage StockInPrintableArea(
+		const QPixmap &stock,
+		const LabelDocument &document,
+		QSize size) {
+	const auto &label = document.label;
+	const auto turned = (document.pageDirect != 0);
+	const auto width = double(turned ? label.height : label.width);
+	const auto height = double(turned ? label.width : label.height);
+	auto result = QImage(size, QImage::Format_ARGB32_Premultiplied);
+	result.fill(Qt::white);
+	if (width <= 0. || height <= 0.) {
+		return result;
+	}
+	const auto x = size.width() / width;
+	const auto y = size.height() / height;
+	const auto left = turned ? label.editBottom : label.editLeft;
+	const auto right = turned ? label.editTop : label.editRight;
+	const auto top = turned ? label.editLeft : label.editTop;
+	const auto bottom = turned ? label.editRight : label.editBottom;
+	const auto area = QRectF(
+		left * x,
+		top * y,
+		(width - left - right) * x,
+		(height - top - bottom) * y).toAlignedRect();
+	auto p = QPainter(&result);
+	p.setClipRect(area);
+	p.drawImage(
+		result.rect(),
+		stock.toImage().scaled(
+			size,
+			Qt::IgnoreAspectRatio,
+			Qt::FastTransformation));
+	p.end();
+	return result;
+}
+
+} // namespace
 
 QImage LabelPicture(
 		Scene &scene,
 		const LabelDocument &document,
-		QSize size) {
+		QSize size,
+		StockUnder stockUnder) {
 	if (size.isEmpty()) {
 		return QImage();
 	}
@@ -36,9 +79,14 @@ QImage LabelPicture(
 		std::nullopt,
 		LabelPictures::Read(document));
 	const auto &stock = scene.background();
-	return (stock && !stock->isNull())
-		? LabelRenderer::OverStock(picture, stock->toImage())
-		: picture;
+	if (!stock || stock->isNull() || picture.isNull()) {
+		return picture;
+	}
+	return LabelRenderer::OverStock(
+		picture,
+		(stockUnder == StockUnder::WholeLabel)
+			? stock->toImage()
+			: StockInPrintableArea(*stock, document, picture.size()));
 }
 
 } // namespace Graphics

@@ -8,6 +8,14 @@ namespace Graphics {
 class LabelDocument;
 class Scene;
 
+// Where a label's picture shows the stock's own picture: under the whole
+// label, as the canvas shows it, or only under the printable area, white
+// in the margins, as a scene's whole-label image has it.
+enum class StockUnder {
+	WholeLabel,
+	PrintableArea,
+};
+
 // The whole label with its margins, as large as fits in `size`, over the
 // stock's picture: drawn by the label renderer from `document`, which
 // `scene` gave. A turned or adaptive label, which the renderer does not
@@ -16,6 +24,7 @@ class Scene;
 [[nodiscard]] QImage LabelPicture(
 	Scene &scene,
 	const LabelDocument &document,
-	QSize size);
+	QSize size,
+	StockUnder stockUnder);
 
 } // namespace Graphics

@@ -248,12 +248,13 @@ void ManageView::saveCurrent() {
 		path = NewPreviewPath();
 	}
 	// The label as the canvas shows it, the shown row's cells in its
-	// bound elements.
+	// bound elements; the margins white, as the scene's image had them.
 	const auto area = scene->sceneBackgroundRect();
 	const auto image = LabelPicture(
 		*scene,
 		scene->document(scene->excelRowIndex()),
-		QSize(qRound(area.width()), qRound(area.height())));
+		QSize(qRound(area.width()), qRound(area.height())),
+		StockUnder::PrintableArea);
 	if (image.isNull() || !image.save(path)) {
 		LOG(("ManageView: the preview %1 was not written.").arg(path));
 	}
