@@ -62,9 +62,6 @@ public:
 		_scene = nullptr;
 		redraw();
 	}
-	[[nodiscard]] Graphics::Scene *scene() const {
-		return _scene.get();
-	}
 	[[nodiscard]] const QImage &picture() const {
 		return _picture;
 	}
