@@ -67,7 +67,7 @@ public:
 	}
 
 protected:
-	void paintEvent(QPaintEvent *e) override {
+	void paintEvent(QPaintEvent *) override {
 		if (_picture.isNull()) {
 			return;
 		}
