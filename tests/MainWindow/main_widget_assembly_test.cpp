@@ -317,7 +317,7 @@ TEST_F(MainWidgetAssembly, PaletteClicksNeedATabExceptTheSticker) {
 	});
 	scene->setInsertKind(int(Core::GraphicsType::Text));
 	palette->excelButton()->clicked();
-	EXPECT_EQ(scene->insertKind(), 9999);
+	EXPECT_EQ(scene->insertKind(), Graphics::Scene::kNoInsertKind);
 }
 
 // Each element the palette adds is the one selected, its page in front,

@@ -110,7 +110,7 @@ TEST_F(SceneAddTest, EachKindIsOneAddStepAndEndsClickToPlace) {
 	EXPECT_FALSE(text->isEdited());
 	EXPECT_EQ(text->defaultTextColor(), QColor(Qt::gray));
 	EXPECT_EQ(text->pos(), QPointF(20, 30));
-	EXPECT_EQ(_scene->insertKind(), 9999);
+	EXPECT_EQ(_scene->insertKind(), Graphics::Scene::kNoInsertKind);
 	EXPECT_EQ(cursors, std::vector{ Qt::ArrowCursor });
 	EXPECT_TRUE(_scene->selectedItemList(false).isEmpty());
 	EXPECT_EQ(_view->window()->focusWidget(), _view.get());
@@ -356,7 +356,7 @@ TEST_F(SceneAddTest, ClickToPlaceKeepsTheLabelsLimitsWithTheirToasts) {
 	_scene->setInsertKind(14);
 	_scene->placePendingElement(QPointF(10, 10));
 	EXPECT_EQ(_scene->itemList(false).size(), 1);
-	EXPECT_EQ(_scene->insertKind(), 9999);
+	EXPECT_EQ(_scene->insertKind(), Graphics::Scene::kNoInsertKind);
 	_scene->placePendingElement(QPointF(10, 10));
 	EXPECT_EQ(_scene->itemList(false).size(), 1);
 
@@ -364,7 +364,7 @@ TEST_F(SceneAddTest, ClickToPlaceKeepsTheLabelsLimitsWithTheirToasts) {
 	_scene->placePendingElement(QPointF(10, 10));
 	EXPECT_EQ(toastText(), "Only one RFID allowed per label");
 	EXPECT_EQ(_scene->itemList(false).size(), 1);
-	EXPECT_EQ(_scene->insertKind(), 9999);
+	EXPECT_EQ(_scene->insertKind(), Graphics::Scene::kNoInsertKind);
 	EXPECT_EQ(stack().count(), 1);
 
 	_scene->addItem(new Plain(15, QRectF(0, 0, 50, 50)));

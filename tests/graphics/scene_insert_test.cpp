@@ -105,7 +105,7 @@ TEST_F(SceneInsertTest, TextsShowTheirContentAsThePaletteOrRecognitionGivesIt) {
 	EXPECT_EQ(scanned->text(), "4006381333931");
 
 	EXPECT_EQ(stack().count(), 6);
-	EXPECT_EQ(_scene->insertKind(), 9999);
+	EXPECT_EQ(_scene->insertKind(), Graphics::Scene::kNoInsertKind);
 }
 
 TEST_F(SceneInsertTest, EditingAnInsertedTextIsOneStepOnlyWhenItChanged) {
@@ -217,7 +217,7 @@ TEST_F(SceneInsertTest, AnInsertIsOneStepThatUndoesAndRedoesInPlace) {
 	const QPointer<Graphics::Item::Base> shape = insert(11);
 	ASSERT_TRUE(shape);
 	EXPECT_EQ(cursors.size(), 1u);
-	EXPECT_EQ(_scene->insertKind(), 9999);
+	EXPECT_EQ(_scene->insertKind(), Graphics::Scene::kNoInsertKind);
 	// Earlier selections go; a new element comes selected.
 	EXPECT_EQ(
 		_scene->selectedItemList(false),
@@ -298,7 +298,7 @@ TEST_F(SceneInsertTest, PictureChooserInsertsOnlyAPictureThatDecodes) {
 	EXPECT_EQ(asked, QStringList({
 		"Select Image",
 		"Images (*.png *.bmp *.jpg *.jpeg)" }));
-	EXPECT_EQ(_scene->insertKind(), 9999);
+	EXPECT_EQ(_scene->insertKind(), Graphics::Scene::kNoInsertKind);
 
 	auto picture = QImage(120, 60, QImage::Format_ARGB32);
 	picture.fill(Qt::white);

@@ -479,7 +479,7 @@ TEST_F(PaletteTest, ExcelCancelsPlacementAndOpensItsPopupBesideIt) {
 	const auto excel = _inner->excelButton();
 	QTest::mouseClick(excel, Qt::LeftButton);
 	EXPECT_EQ(fired, std::vector<Kind>{ Kind(9999) });
-	EXPECT_EQ(scene->insertKind(), 9999);
+	EXPECT_EQ(scene->insertKind(), Graphics::Scene::kNoInsertKind);
 	const auto window = _main->window();
 	ASSERT_EQ(popup->parentWidget(), window);
 	EXPECT_TRUE(popup->isVisible());

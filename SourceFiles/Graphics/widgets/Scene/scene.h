@@ -517,7 +517,8 @@ public:
 	[[nodiscard]] const std::shared_ptr<QPixmap> &background() const {
 		return _background;
 	}
-	// The element kind the next click on the canvas places; 9999 for none.
+	// The element kind the next click on the canvas places, if any.
+	static constexpr auto kNoInsertKind = 9999;
 	void setInsertKind(int kind) {
 		_insertKind = kind;
 	}
@@ -864,7 +865,7 @@ private:
 	// selection's does; print previews do not.
 	bool _forceBackground = false;
 	QList<ExcelItemLayoutSnapshot> _pendingExcelLayout;
-	int _insertKind = 9999;
+	int _insertKind = kNoInsertKind;
 	int _initialTextPixelSize = 0;
 	double _initialItemHeightLimit = 0.;
 	// Set while the RFID band follows the scene's rect: where that rect
