@@ -2,6 +2,7 @@
 
 #include "Data/data_excel_document.h"
 #include "Graphics/document/label_document.h"
+#include "Graphics/document/label_pictures.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/label_picture.h"
@@ -60,6 +61,7 @@ public:
 	}
 	void clear() {
 		_scene = nullptr;
+		_pictures = nullptr;
 		redraw();
 	}
 	[[nodiscard]] const QImage &picture() const {
@@ -97,13 +99,16 @@ private:
 				*_scene,
 				_scene->shownDocument(),
 				(QSizeF(size()) * ratio).toSize(),
-				Graphics::StockUnder::WholeLabel)
+				Graphics::StockUnder::WholeLabel,
+				&_pictures)
 			: QImage();
 		_picture.setDevicePixelRatio(ratio);
 		update();
 	}
 
 	std::shared_ptr<Graphics::Scene> _scene;
+	// The label's pictures, read once for the refreshes of the preview.
+	std::shared_ptr<const Graphics::LabelPictures> _pictures;
 	QImage _picture;
 
 };

@@ -58,7 +58,8 @@ QImage LabelPicture(
 		Scene &scene,
 		const LabelDocument &document,
 		QSize size,
-		StockUnder stockUnder) {
+		StockUnder stockUnder,
+		std::shared_ptr<const LabelPictures> *pictures) {
 	if (size.isEmpty()) {
 		return QImage();
 	}
@@ -72,12 +73,18 @@ QImage LabelPicture(
 			? whole
 			: whole.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 	}
+	auto read = LabelPictures::Read(
+		document,
+		pictures ? pictures->get() : nullptr);
 	const auto picture = LabelRenderer::preview(
 		document,
 		0,
 		size,
 		std::nullopt,
-		LabelPictures::Read(document));
+		read);
+	if (pictures) {
+		*pictures = std::move(read);
+	}
 	const auto &stock = scene.background();
 	if (!stock || stock->isNull() || picture.isNull()) {
 		return picture;

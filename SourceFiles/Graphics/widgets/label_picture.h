@@ -3,9 +3,12 @@
 #include <QtCore/QSize>
 #include <QtGui/QImage>
 
+#include <memory>
+
 namespace Graphics {
 
 class LabelDocument;
+class LabelPictures;
 class Scene;
 
 // Where a label's picture shows the stock's own picture: under the whole
@@ -20,11 +23,14 @@ enum class StockUnder {
 // stock's picture: drawn by the label renderer from `document`, which
 // `scene` gave. A turned or adaptive label, which the renderer does not
 // draw as the canvas shows it yet, is the scene's own picture, and so is
-// a label with an element of a kind the renderer does not draw.
+// a label with an element of a kind the renderer does not draw. When
+// `pictures` is given, the pictures it holds are drawn without being
+// read again, and it keeps those of this picture for the next.
 [[nodiscard]] QImage LabelPicture(
 	Scene &scene,
 	const LabelDocument &document,
 	QSize size,
-	StockUnder stockUnder);
+	StockUnder stockUnder,
+	std::shared_ptr<const LabelPictures> *pictures = nullptr);
 
 } // namespace Graphics
