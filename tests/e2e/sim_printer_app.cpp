@@ -24,7 +24,8 @@
 //                           as frames.log
 //     --shot FILE           grabs the screen once the dialog is painted
 //                           and checks it: not blank, the dialog at its
-//                           style size centred on the window, the preview
+//                           style size (with the range's room for a label
+//                           of several pages) centred on the window, the preview
 //                           panel and the texts painted; a failed check
 //                           fails the program
 //     --print               pages the preview through every page of the
@@ -87,6 +88,7 @@
 #include "support/sim_usb_bus.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
+#include "ui/widgets/combo_box.h"
 #include "ui/widgets/double_spin_box.h"
 #include "ui/widgets/label.h"
 
@@ -208,12 +210,21 @@ void DumpPrinter() {
 	const auto window = dialog->window();
 	const auto frame = QRect(dialog->mapToGlobal(QPoint()), dialog->size());
 	const auto windowRect = QRect(window->mapToGlobal(QPoint()), window->size());
-	if (dialog->size() != st::printPreview.size) {
+	// A label of several pages makes room for the range under the
+	// dialog's own size.
+	const auto &own = st::printPreview.size;
+	const auto ranged = dialog->multiRowData || dialog->hasSerialNo;
+	const auto expected = ranged
+		? QSize(
+			own.width(),
+			int(own.height() + 1.5 * dialog->cutModeBox->height()))
+		: own;
+	if (dialog->size() != expected) {
 		fail(QString("the dialog is %1x%2, not %3x%4"
 			).arg(dialog->width()
 			).arg(dialog->height()
-			).arg(st::printPreview.size.width()
-			).arg(st::printPreview.size.height()));
+			).arg(expected.width()
+			).arg(expected.height()));
 	}
 	const auto off = frame.center() - windowRect.center();
 	if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1) {
