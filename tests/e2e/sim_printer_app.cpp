@@ -48,6 +48,9 @@
 //     --error CODE          the USB printer reports this error code
 //     --firmware-version TEXT  the firmware version the USB printer
 //                           reports
+//     --rfid                the USB printer writes RFID tags; with --print
+//                           the tag data each job sent is printed, one
+//                           line per memory bank
 //     --open-printer-list   once the window shows, presses the printer
 //                           indicator in front (the tool bar's with a tab
 //                           open, else the home page's) and prints where
@@ -143,6 +146,7 @@ struct Options {
 	QByteArray labelId = "T40x30";
 	QString answer;
 	bool openList = false;
+	bool rfid = false;
 	QString dump;
 	QString shot;
 	QString bluetooth;
@@ -668,6 +672,17 @@ void Driver::finish() {
 		}
 		for (auto i = 0; i != int(pages.size()); ++i) {
 			const auto &printed = pages[i];
+			// Each entry of the tag block: its bank, its length, its bytes.
+			const auto &tag = printed.rfid;
+			for (auto at = 0; at + 1 < tag.size();) {
+				const auto length = int(uchar(tag[at + 1]));
+				std::printf("Job %d tag %d: %s\n",
+					i + 1,
+					int(uchar(tag[at])),
+					tag.mid(at + 2, length).replace('\0', "").constData());
+				at += 2 + length;
+			}
+			std::fflush(stdout);
 			if (!Chosen.dump.isEmpty()) {
 				printed.toImage().save(QDir(Chosen.dump).filePath(
 					QString("printed_%1.png").arg(i + 1)));
@@ -929,6 +944,8 @@ int main(int argc, char *argv[]) {
 			Chosen.error = QByteArray(argv[++i]).toInt();
 		} else if (arg == "--open-printer-list") {
 			Chosen.openList = true;
+		} else if (arg == "--rfid") {
+			Chosen.rfid = true;
 		} else {
 			rest.push_back(argv[i]);
 		}
@@ -949,6 +966,7 @@ int main(int argc, char *argv[]) {
 		config.labelId = Chosen.labelId;
 		config.headVariant = Chosen.resolution;
 		config.serialNumber = Chosen.serial;
+		config.rfidCapable = Chosen.rfid;
 		if (!Chosen.firmwareVersion.isEmpty()) {
 			config.firmwareVersion = Chosen.firmwareVersion;
 		}
