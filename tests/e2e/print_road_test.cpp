@@ -809,6 +809,13 @@ TEST_F(PrintRoadTest, AdaptiveAndRfidLabelsPrintTheirPreviewsWithNoScene) {
 			ASSERT_FALSE(_shown.back().isNull());
 			EXPECT_EQ(_shown.back(), old[page - 1]);
 			sizes.insert(dialog->labelSizeLabel->text());
+			if (c.adaptive && page == 1) {
+				// The length the canvas measures for the row it shows.
+				EXPECT_EQ(
+					dialog->labelSizeLabel->text(),
+					QString("%1mm*30mm").arg(
+						scene->getAdaptiveLabelWidth(1.f, false)));
+			}
 			// The record's picture shows the element as the canvas does.
 			pictures.push_back(dialog->rePaintImage(page, false));
 			Click(dialog->nextPageButton.data());
