@@ -124,7 +124,8 @@ bool PrintPage::DrawsAlone(const Graphics::LabelDocument &document) {
 Core::Label PrintPage::LabelOfPage(
 		const Graphics::LabelDocument &document,
 		int page,
-		int dpi) {
+		int dpi,
+		bool down) {
 	auto result = document.label;
 	if (document.adaptiveLength
 		&& (document.label.labelType == kContinuousStock)) {
@@ -132,7 +133,8 @@ Core::Label PrintPage::LabelOfPage(
 			document,
 			RowOfPage(document, page),
 			dpi,
-			std::max(page - 1, 0)));
+			std::max(page - 1, 0),
+			down));
 	}
 	return result;
 }

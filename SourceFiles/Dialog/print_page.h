@@ -97,11 +97,13 @@ public:
 	[[nodiscard]] static bool DrawsAlone(
 		const Graphics::LabelDocument &document);
 	// The stock `page` of `document` is drawn on at `dpi`: a continuous
-	// label of adaptive length takes the length of that page's content.
+	// label of adaptive length takes the length of that page's content,
+	// measured across the elements' area, or with `down` down it.
 	[[nodiscard]] static Core::Label LabelOfPage(
 		const Graphics::LabelDocument &document,
 		int page,
-		int dpi);
+		int dpi,
+		bool down = false);
 
 	// Null for pages drawn from the document.
 	[[nodiscard]] const std::shared_ptr<Graphics::Scene> &scene() const {

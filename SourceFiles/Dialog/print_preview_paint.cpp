@@ -215,15 +215,17 @@ QImage PrintPreview::rePaintImage(int page, bool display) {
 	// stepped for the pages shown.
 	serialNoItems.clear();
 	scenePage = page;
-	// The stock as the editor measures it, at its own resolution.
+	const auto turned = (printTemplate->direction()
+		== Graphics::Direction::Turned);
+	// The stock at the editor's own resolution, a turned one's length
+	// measured down it.
 	_shownLabel = PrintPage::LabelOfPage(
 		*printDocument,
 		page,
-		int(Core::kDotsPerInch));
+		int(Core::kDotsPerInch),
+		turned);
 	setLabelInfo();
 
-	const auto turned = (printTemplate->direction()
-		== Graphics::Direction::Turned);
 	const auto &label = _shownLabel;
 	auto size = QSize(
 		int(label.width * kPreviewDotsPerMm),

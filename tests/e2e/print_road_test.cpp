@@ -732,9 +732,12 @@ TEST_F(PrintRoadTest, AdaptiveAndRfidLabelsPrintTheirPreviewsWithNoScene) {
 	struct Case {
 		const char *name = "";
 		bool adaptive = false;
+		// The template turned: the canvas measures its length down it.
+		bool turned = false;
 	};
 	const Case cases[] = {
 		{ "adaptive length", true },
+		{ "adaptive length, turned", true, true },
 		{ "bound RFID", false },
 	};
 	for (const auto &c : cases) {
@@ -751,6 +754,10 @@ TEST_F(PrintRoadTest, AdaptiveAndRfidLabelsPrintTheirPreviewsWithNoScene) {
 		auto columns = std::vector<Column>();
 		if (c.adaptive) {
 			document.replace("\"editorType\": 3", "\"editorType\": 1");
+			if (c.turned) {
+				document.replace("\"direct\": 0", "\"direct\": 1");
+				document.replace("\"pageDirect\": 0", "\"pageDirect\": 1");
+			}
 			columns = {
 				{ texts, Kind::Text },
 				{ Cells("R").mid(0, kRows), Kind::QrCode },
@@ -807,22 +814,29 @@ TEST_F(PrintRoadTest, AdaptiveAndRfidLabelsPrintTheirPreviewsWithNoScene) {
 			dialog->repaint();
 			_shown.push_back(dialog->pageRaster());
 			ASSERT_FALSE(_shown.back().isNull());
-			EXPECT_EQ(_shown.back(), old[page - 1]);
+			if (!c.turned) {
+				// A turned template's page is drawn from its records as
+				// other turned labels are, not as a print scene drew it.
+				EXPECT_EQ(_shown.back(), old[page - 1]);
+			}
 			sizes.insert(dialog->labelSizeLabel->text());
 			if (c.adaptive && page == 1) {
 				// The length the canvas measures for the row it shows.
 				EXPECT_EQ(
 					dialog->labelSizeLabel->text(),
-					QString("%1mm*30mm").arg(
-						scene->getAdaptiveLabelWidth(1.f, false)));
+					QString("%1mm*30mm").arg(c.turned
+						? scene->getAdaptiveLabelHeight(1.f, false)
+						: scene->getAdaptiveLabelWidth(1.f, false)));
 			}
 			// The record's picture shows the element as the canvas does.
 			pictures.push_back(dialog->rePaintImage(page, false));
 			Click(dialog->nextPageButton.data());
 		}
 		if (c.adaptive) {
-			// Each row's text gives its page its own length.
-			EXPECT_EQ(int(sizes.size()), kRows);
+			if (!c.turned) {
+				// Each row's text gives its page its own length.
+				EXPECT_EQ(int(sizes.size()), kRows);
+			}
 		} else {
 			// The tag's data is no ink: every page is the rectangle alone.
 			EXPECT_EQ(_shown[0], _shown[1]);

@@ -589,7 +589,8 @@ double LabelRenderer::adaptiveLength(
 		const LabelDocument &document,
 		int row,
 		int dpi,
-		std::optional<int> serialIndex) {
+		std::optional<int> serialIndex,
+		bool down) {
 	// Millimetres a continuous label keeps with and without content.
 	constexpr auto kEmptyLength = 40.;
 	constexpr auto kLength = 20.;
@@ -630,7 +631,7 @@ double LabelRenderer::adaptiveLength(
 					std::accumulate(widths.begin(), widths.end(), 0),
 					std::accumulate(heights.begin(), heights.end(), 0)));
 		}
-		if (turned) {
+		if (down) {
 			const auto left = std::max(box.left(), source.left());
 			const auto right = std::min(box.right(), source.right());
 			if (right - left > 0.) {
@@ -644,7 +645,7 @@ double LabelRenderer::adaptiveLength(
 			}
 		}
 	}
-	const auto margins = turned
+	const auto margins = down
 		? (double(label.editTop) + label.editBottom)
 		: (double(label.editLeft) + label.editRight);
 	const auto minimum = elements.empty() ? kEmptyLength : kLength;

@@ -85,14 +85,16 @@ public:
 		std::shared_ptr<const LabelPictures> pictures = nullptr);
 
 	// The length in millimetres a continuous label of adaptive length
-	// takes for `row` at `dpi`: up to the far edge of the elements that
-	// cross its width (its height when the page is turned), with its
+	// takes for `row` at `dpi`: up to the right edge of the elements that
+	// cross the elements' area from top to bottom, or with `down` the
+	// bottom edge of those that cross it from left to right, with its
 	// margins, in whole millimetres, at least 20 (40 without elements).
 	[[nodiscard]] static double adaptiveLength(
 		const LabelDocument &document,
 		int row,
 		int dpi,
-		std::optional<int> serialIndex = std::nullopt);
+		std::optional<int> serialIndex = std::nullopt,
+		bool down = false);
 
 	// Whether every element of the document is of a kind drawn here; the
 	// others are left off the pictures with a log line. The RFID element
