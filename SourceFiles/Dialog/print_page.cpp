@@ -117,6 +117,10 @@ std::shared_ptr<const Graphics::LabelDocument> PrintPage::Prepared(
 		std::move(document));
 }
 
+bool PrintPage::Turned(const Graphics::LabelDocument &document) {
+	return (document.pageDirect != 0);
+}
+
 bool PrintPage::DrawsAlone(const Graphics::LabelDocument &document) {
 	return Graphics::LabelRenderer::drawsAll(document);
 }
@@ -410,7 +414,9 @@ PrintedPage PrintPage::Render(
 		int page,
 		const PageOptions &options,
 		std::shared_ptr<const Graphics::LabelPictures> pictures) {
-	const auto label = LabelOfPage(document, page, options.dpi);
+	// A turned area runs the label's length down it, as the preview
+	// measures it.
+	const auto label = LabelOfPage(document, page, options.dpi, turned);
 	auto invalid = std::vector<Graphics::LabelRenderer::InvalidCode>();
 	auto rfid = std::optional<Graphics::LabelRenderer::RfidContent>();
 	auto made = QImage();

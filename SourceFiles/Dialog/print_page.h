@@ -77,7 +77,7 @@ struct PrintedPage {
 class PrintPage final {
 public:
 	explicit PrintPage(std::shared_ptr<Graphics::Scene> scene);
-	// `turned`: the template's direction is turned.
+	// `turned`: the pages are turned (Turned() of the document).
 	// `pictures`: those of the document's picture and sticker elements,
 	// read on the main thread.
 	PrintPage(
@@ -94,6 +94,9 @@ public:
 
 	// Whether the renderer draws each element of `document`; the entries
 	// it does not know are left off its pages, as a scene leaves them.
+	// Whether the pages of `document` are turned: its elements' area is
+	// the stock's with width and height swapped.
+	[[nodiscard]] static bool Turned(const Graphics::LabelDocument &document);
 	[[nodiscard]] static bool DrawsAlone(
 		const Graphics::LabelDocument &document);
 	// The stock `page` of `document` is drawn on at `dpi`: a continuous
@@ -114,7 +117,7 @@ public:
 		return _document;
 	}
 	[[nodiscard]] bool hasSerialNumbers() const;
-	// Whether the template's direction is turned (pages of a document).
+	// Whether the pages are turned (pages of a document).
 	[[nodiscard]] bool turned() const {
 		return _turned;
 	}

@@ -215,8 +215,7 @@ QImage PrintPreview::rePaintImage(int page, bool display) {
 	// stepped for the pages shown.
 	serialNoItems.clear();
 	scenePage = page;
-	const auto turned = (printTemplate->direction()
-		== Graphics::Direction::Turned);
+	const auto turned = printPages->turned();
 	// The stock at the editor's own resolution, a turned one's length
 	// measured down it.
 	_shownLabel = PrintPage::LabelOfPage(
@@ -266,9 +265,7 @@ QImage PrintPreview::rePaintImage(int page, bool display) {
 	}
 	auto ink = _pageRaster.copy(made.canvas);
 	ink.setColorTable({ qRgba(0, 0, 0, 0), qRgba(0, 0, 0, 255) });
-	const auto printTurned = (printTemplate->direction()
-		== Graphics::Direction::Turned);
-	if (const auto angle = PageTurn(printed.direction, printTurned)) {
+	if (const auto angle = PageTurn(printed.direction, turned)) {
 		ink = ink.transformed(
 			QTransform().rotate(-angle),
 			Qt::FastTransformation);

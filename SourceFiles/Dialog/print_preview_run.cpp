@@ -216,9 +216,11 @@ void PrintPreview::ensurePrintScene() {
 	printTemplate = Graphics::Template::fromDocument(document);
 	printDocument = PrintPage::Prepared(std::move(document));
 	_shownLabel = printDocument->label;
+	// A page is the canvas's area turned for the feed: the page direction
+	// swaps that area, the text direction only turns the canvas's view.
 	printPages = std::make_unique<PrintPage>(
 		printDocument,
-		(printTemplate->direction() == Graphics::Direction::Turned),
+		PrintPage::Turned(*printDocument),
 		Graphics::LabelPictures::Read(*printDocument));
 }
 

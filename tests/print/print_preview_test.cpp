@@ -395,14 +395,23 @@ TEST_F(PrintPreviewTest, ImageBoxAndLabelTexts) {
 }
 
 TEST_F(PrintPreviewTest, TurnedStockRendersSwappedAndAnEmptyStockNothing) {
+	// The page direction swaps the canvas's area and so the picture; the
+	// text direction turns only the canvas's view.
 	auto view = EditorWindowSuite::open(Document(QSizeF(50., 30.)));
+	ASSERT_NE(view, nullptr);
+	view->setPageDirectValue(Graphics::Direction::Turned);
+	auto dialog = showDialog(view);
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_EQ(dialog->rePaintImage(1, false).size(), QSize(240, 400));
+	cancel();
+
+	view = EditorWindowSuite::open(Document(QSizeF(50., 30.)));
 	ASSERT_NE(view, nullptr);
 	view->labelScene()->labelTemplate()->_impl->_direction
 		= Graphics::Direction::Turned;
-	auto dialog = showDialog(view);
+	dialog = showDialog(view);
 	ASSERT_NE(dialog, nullptr);
-	const auto image = dialog->rePaintImage(1, false);
-	EXPECT_EQ(image.size(), QSize(240, 400));
+	EXPECT_EQ(dialog->rePaintImage(1, false).size(), QSize(400, 240));
 	cancel();
 
 	// A stock without width shows an empty box, without a crash.
