@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -70,13 +71,18 @@ class PrintTurnedTest : public Tests::PrintDialogSuite {
 protected:
 	// The canvas's own drawing of `document` at the printer's resolution:
 	// a scene on a stock with the canvas's direction and page direction.
+	// `length`: the stock's length the canvas took, when it adapts it.
 	[[nodiscard]] static QImage CanvasDrawing(
 			const QByteArray &document,
-			int dpi) {
-		const auto read = Graphics::LabelDocument::Parse(
+			int dpi,
+			std::optional<float> length = std::nullopt) {
+		auto read = Graphics::LabelDocument::Parse(
 			QString::fromUtf8(document));
 		if (!read) {
 			return QImage();
+		}
+		if (length) {
+			read->label.width = *length;
 		}
 		auto stock = std::make_shared<Graphics::Template>(
 			read->label.labelName,
@@ -132,6 +138,20 @@ protected:
 		return result;
 	}
 
+	// `document` with its text and page directions set.
+	[[nodiscard]] static QByteArray Turned(
+			QByteArray document,
+			int direct,
+			int pageDirect) {
+		document.replace(
+			"\"direct\": 0",
+			QByteArray("\"direct\": ") + QByteArray::number(direct));
+		document.replace(
+			"\"pageDirect\": 0",
+			QByteArray("\"pageDirect\": ") + QByteArray::number(pageDirect));
+		return document;
+	}
+
 	[[nodiscard]] bool runToEnd(Dialog::PrintPreview *dialog) {
 		dialog->printButton->clicked({}, Qt::LeftButton);
 		return QTest::qWaitFor([&] { return !_dialog; }, kTurnedRunMs);
@@ -157,17 +177,13 @@ TEST_F(PrintTurnedTest, ATurnedLabelPrintsWhatItsCanvasDraws) {
 			const auto name = QString("print_turned_direct%1_page%2_stock%3"
 				).arg(c.direct).arg(c.pageDirect).arg(direction);
 			SCOPED_TRACE(name.toStdString());
-			auto document = Document(
-				QSizeF(40., 30.),
-				direction,
-				TextRectangleAndCode(c.direct ? -90. : 0.));
-			document.replace(
-				"\"direct\": 0",
-				QByteArray("\"direct\": ") + QByteArray::number(c.direct));
-			document.replace(
-				"\"pageDirect\": 0",
-				QByteArray("\"pageDirect\": ")
-					+ QByteArray::number(c.pageDirect));
+			const auto document = Turned(
+				Document(
+					QSizeF(40., 30.),
+					direction,
+					TextRectangleAndCode(c.direct ? -90. : 0.)),
+				c.direct,
+				c.pageDirect);
 			const auto view = open(document);
 			ASSERT_NE(view, nullptr);
 			const auto dialog = showDialog(view);
@@ -197,6 +213,64 @@ TEST_F(PrintTurnedTest, ATurnedLabelPrintsWhatItsCanvasDraws) {
 			EXPECT_EQ(page.rows, Tests::ExpectedRows(shown, headBytes));
 			_tabs->removeTabWithView(view);
 		}
+	}
+}
+
+// A continuous label takes the length its content needs, measured down a
+// turned canvas: the page prints that length, as the canvas shows it.
+TEST_F(PrintTurnedTest, AnAdaptiveTurnedLabelPrintsTheLengthItsCanvasTakes) {
+	auto waits = Tests::ScopedWaits(20);
+	const auto printer = connectPrinter(1, "PLN01");
+	ASSERT_NE(printer, nullptr);
+	const auto headBytes = printer->raster().headBytes;
+	// The stock is 40 mm long; the elements need less, across or down.
+	const int cases[] = { 0, 1 };
+	for (const auto pageDirect : cases) {
+		const auto name = QString("print_turned_adaptive_page%1"
+			).arg(pageDirect);
+		SCOPED_TRACE(name.toStdString());
+		auto document = Turned(
+			Document(QSizeF(40., 30.), 0, TextRectangleAndCode(0.)),
+			0,
+			pageDirect);
+		document.replace("\"editorType\": 3", "\"editorType\": 1");
+		document.replace("\"version\"", "\"isLockLabel\": 0, \"version\"");
+		const auto view = open(document);
+		ASSERT_NE(view, nullptr);
+		// The canvas measures its length at an edit, as here.
+		view->updateContinuousLabelWidth(false);
+		const auto stock = view->labelScene()->labelTemplate();
+		ASSERT_TRUE(QTest::qWaitFor([&] {
+			return stock->label().width < 30.f;
+		}, 5000)) << stock->label().width;
+		const auto length = stock->label().width;
+		const auto dialog = showDialog(view);
+		ASSERT_NE(dialog, nullptr);
+		const auto options = dialog->pageOptions();
+		dialog->repaint();
+		const auto shown = dialog->pageRaster();
+		ASSERT_FALSE(shown.isNull());
+
+		auto label = Graphics::LabelDocument::Parse(
+			QString::fromUtf8(document))->label;
+		label.width = length;
+		const auto expected = Dialog::PrintPage::Fit(
+			OnStock(
+				CanvasDrawing(document, options.dpi, length),
+				label,
+				pageDirect != 0,
+				options.dpi),
+			options);
+		ASSERT_FALSE(expected.isNull());
+		const auto first = printer->pages().size();
+		ASSERT_TRUE(runToEnd(dialog));
+		ASSERT_EQ(printer->pages().size(), first + 1);
+		const auto &page = printer->pages()[first];
+		Tests::SaveArtifact(page.toImage(), name + "_printed");
+		Tests::SaveArtifact(expected, name + "_canvas");
+		EXPECT_EQ(page.rows, Tests::ExpectedRows(expected, headBytes));
+		EXPECT_EQ(page.rows, Tests::ExpectedRows(shown, headBytes));
+		_tabs->removeTabWithView(view);
 	}
 }
 
