@@ -442,7 +442,9 @@ TEST_F(OpenTemplateTest, LoadDataByKindTextAndFilter) {
 	data->loadData(1, "T3", none);
 	QTest::qWait(200);
 	EXPECT_EQ(Names(dialog), "T3");
-	EXPECT_EQ(data->grid()->count(), 1);
+	// The first list's cards leave the grid a few a turn.
+	EXPECT_TRUE(SpinUntil([&] { return data->grid()->count() == 1; }))
+		<< data->grid()->count();
 
 	// The empty view by kind: an empty list hides the area.
 	SharedDatabase().deleteObjects("templateRecord");
