@@ -442,7 +442,8 @@ TEST_F(OpenTemplateTest, LoadDataByKindTextAndFilter) {
 	data->loadData(1, "T3", none);
 	QTest::qWait(200);
 	EXPECT_EQ(Names(dialog), "T3");
-	// The first list's cards leave the grid a few a turn.
+	// The cards the first list left go a few a turn, so many turns on a
+	// loaded machine.
 	EXPECT_TRUE(SpinUntil([&] { return data->grid()->count() == 1; }))
 		<< data->grid()->count();
 
