@@ -97,8 +97,8 @@ SANITIZE_SHARDED_SUITES ?= graphics_tests right_bar_tests MainWindow_tests dialo
 # folder of their own: threads that run on into the program's end, and
 # races between our own threads (Qt's hand-offs are suppressed,
 # tests/crl/tsan.supp). A report fails its test. Not in CI: its folder
-# builds in about 1,500 CPU-s and its 699 runs take about 800 CPU-s, some
-# 20 minutes more on two cores.
+# builds in about 1,500 CPU-s and its 265 runs take about 550 CPU-s, some
+# 18 minutes more on two cores.
 TSAN_DIR ?= build-tsan
 TSAN_SUITES ?= dialog_tests data_tests util_tests print_tests
 # The tracked threads, the quitting check and the Bluetooth reconnection.
