@@ -56,7 +56,6 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QMutex>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -1055,12 +1054,12 @@ TEST_F(ChooserTest, CustomLibraryAndSearchReplaceTheChooser) {
 	chooser = openChooser();
 	const auto task = Dialog::LabelListTask::getInstance();
 	{
-		const auto lock = QMutexLocker(&task->downloadMutex);
+		const auto lock = std::lock_guard(task->downloadMutex);
 		task->downloadQueue.push_back({ 0, 5, "http://127.0.0.1:1/x.png" });
 	}
 	QTest::mouseClick(chooser->closeButton(), Qt::LeftButton);
 	ASSERT_TRUE(Tests::SpinUntil([&] { return chooser.isNull(); }));
-	const auto lock = QMutexLocker(&task->downloadMutex);
+	const auto lock = std::lock_guard(task->downloadMutex);
 	EXPECT_TRUE(task->downloadQueue.empty());
 }
 
