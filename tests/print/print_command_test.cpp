@@ -127,10 +127,10 @@ protected:
 		// The label task looks the reported stock up, unless it knows it,
 		// and tells the label check; that is over before the test goes on.
 		const auto task = Dialog::LabelListTask::getInstance();
-		QTest::qWaitFor([&] {
+		EXPECT_TRUE(QTest::qWaitFor([&] {
 			return detailRequests(QString::fromLatin1(labelId)) > asked
 				&& !task->detailRunning;
-		}, 1000);
+		}, 1000));
 		QTest::qWait(20);
 		settle();
 		return _printer;
