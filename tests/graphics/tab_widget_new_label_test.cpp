@@ -159,9 +159,9 @@ protected:
 		// The task looks the reported stock up, unless it knows it; its
 		// answer reaches the label check before the test goes on.
 		const auto task = Dialog::LabelListTask::getInstance();
-		QTest::qWaitFor([&] {
+		EXPECT_TRUE(QTest::qWaitFor([&] {
 			return detailRequests() > fetched && !task->detailRunning;
-		}, 1000);
+		}, 1000));
 		QTest::qWait(20);
 	}
 	void disconnectPrinter() {

@@ -377,7 +377,7 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 				excel->alignWithin(area);
 			}
 		}
-		result.push_back(Element{ std::move(item) });
+		result.push_back(Element{ std::move(item), std::nullopt });
 	}
 	// Lower z first; equal ones in their stored order, as a scene stacks
 	// them.

@@ -389,7 +389,6 @@ void QrCode::paint(
 		QPainter *painter,
 		const QStyleOptionGraphicsItem *option,
 		QWidget *widget) {
-	const auto content = paintRect();
 	drawCustomBackground(painter);
 	if (isDrawable()) {
 		if (!_image.isNull() && !paintInDots(painter)) {
