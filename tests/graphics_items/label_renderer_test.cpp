@@ -486,6 +486,101 @@ TEST_F(LabelRendererTest, TextsAndTablesDrawnOnWorkerThreadsEqualTheMainThreads)
 	}
 }
 
+// A run's pages drawn one after another on one thread equal each page
+// drawn alone on a thread of its own: what a thread keeps of the pages
+// before (the unchanged elements, their dots) shows on no page whose
+// records differ, also when a row comes back or a cell's code turns
+// invalid and valid again.
+TEST_F(LabelRendererTest, PagesDrawnInARunEqualEachPageDrawnAlone) {
+	auto dir = QTemporaryDir();
+	ASSERT_TRUE(dir.isValid());
+	auto document = Holding({
+		Record("text_free.json", { { "x", 10 }, { "y", 5 } }),
+		Record("text_free.json", {
+			{ "x", 220 },
+			{ "y", 5 },
+			{ "isMatchExcel", true },
+			{ "excelTextColumn", 0 },
+		}),
+		Record("barcode.json", {
+			{ "codes", "ean13" },
+			{ "data", "6901234567892" },
+			{ "y", 60 },
+			{ "isMatchExcel", true },
+			{ "excelTextColumn", 0 },
+		}),
+		Record("serial_number.json", { { "x", 220 }, { "y", 100 } }),
+		Record("shape.json", { { "x", 150 }, { "y", 150 } }),
+		Tests::TableObject(1, 2, json11::Json::array{
+			Tests::Cell(0, 0, "cell", { { "fontName", "DejaVu Serif" } }),
+			Tests::Cell(0, 1, "font", { { "fontName", "DejaVu Sans Mono" } }),
+		}, { { "x", 200 }, { "y", 170 } }),
+	});
+	document.workbook = Tests::WriteWorkbook(
+		dir.filePath("rows.xlsx"),
+		{ { { "Code" }, { "6901234567892" }, { "A-1001" } } });
+	ASSERT_NE(document.workbook, nullptr);
+	auto selected = std::make_shared<Data::DataExcelSelected>();
+	selected->selectedRows = { 1, 2 };
+	selected->selectedColumns = { 0 };
+	selected->selectedColumnSet = { 0 };
+	document.selected = selected;
+	document.resolveForDrawing();
+
+	struct Page {
+		QImage picture;
+		std::vector<QString> invalid;
+	};
+	const auto draw = [&](int row, bool preview) {
+		auto invalid = std::vector<LabelRenderer::InvalidCode>();
+		auto options = At(300, {}, qint64(1767225600000));
+		options.invalid = &invalid;
+		auto result = Page{ preview
+			? LabelRenderer::preview(document, row, QSize(400, 240))
+			: LabelRenderer::page(document, row, options) };
+		for (const auto &code : invalid) {
+			result.invalid.push_back(code.text);
+		}
+		return result;
+	};
+	const auto onThread = [](auto &&work) {
+		const auto thread = std::unique_ptr<QThread>(QThread::create(work));
+		thread->start();
+		thread->wait();
+	};
+	// Rows that stay, change, come back, and go past the workbook's.
+	const auto rows = std::vector<int>{ 1, 1, 1, 2, 2, 2, 1, 1, 3, 3 };
+	for (const auto preview : { false, true }) {
+		auto run = std::vector<Page>();
+		onThread([&] {
+			for (const auto row : rows) {
+				run.push_back(draw(row, preview));
+			}
+		});
+		ASSERT_EQ(run.size(), rows.size());
+		for (auto i = std::size_t(); i != rows.size(); ++i) {
+			auto alone = Page();
+			onThread([&] { alone = draw(rows[i], preview); });
+			ASSERT_FALSE(Blank(alone.picture));
+			EXPECT_EQ(run[i].picture, alone.picture)
+				<< "page " << i << ", row " << rows[i] << ", preview "
+				<< preview;
+			EXPECT_EQ(run[i].invalid, alone.invalid) << "page " << i;
+			if (run[i].picture != alone.picture) {
+				Tests::SaveArtifact(run[i].picture, "label_renderer_run");
+				Tests::SaveArtifact(alone.picture, "label_renderer_alone");
+			}
+		}
+		if (!preview) {
+			// Row 2's cell is no EAN-13 code; row 1's and the stored are.
+			EXPECT_TRUE(run[0].invalid.empty());
+			EXPECT_EQ(run[4].invalid, std::vector<QString>{ "A-1001" });
+		}
+		EXPECT_NE(run[0].picture, run[3].picture);
+		EXPECT_NE(run[3].picture, run[8].picture);
+	}
+}
+
 // The grid a table item shows, painted by the canvas for a printer page
 // at `dpi` as the label's elements' area is.
 [[nodiscard]] QImage CanvasTable(const json11::Json::object &object, int dpi) {
