@@ -5,7 +5,9 @@
 #include "Graphics/document/label_pictures.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_excel.h"
+#include "Graphics/items/item_serial_number.h"
 #include "Graphics/items/item_table.h"
+#include "Graphics/items/item_text.h"
 #include "core/dots_per_millimetre.h"
 #include "element_fixture.h"
 #include "Graphics/items/item_image.h"
@@ -1005,6 +1007,119 @@ TEST_F(LabelRendererPictureTest, PicturePagesOnWorkerThreadsEqualTheMainThreadsP
 	}
 	for (const auto &page : pages) {
 		EXPECT_EQ(page, expected);
+	}
+}
+
+// Texts as the canvas items read from the same records paint them on a
+// printer page, each alone: free and fixed widths, stored lines and lines
+// wrapped anew, turned, vertical, highlighted, and a serial number.
+class LabelRendererTextTest : public Tests::ItemSceneTest {
+protected:
+	static void SetUpTestSuite() {
+		style::internal::StartFonts();
+		style::StartManager(100);
+	}
+
+	[[nodiscard]] QImage canvasPage(const json11::Json::object &record, int dpi) {
+		const auto scale = double(float(dpi / 203.));
+		const auto k = double(float(dpi / 25.4));
+		const auto label = Tests::StockLabel();
+		const auto source = QRectF(0., 0., label.width * k, label.height * k);
+		scene.setSceneRect(source);
+		state().printScene = true;
+		auto item = std::unique_ptr<Text>();
+		if (Graphics::WholeNumber(ElementValue(record, "type"), -1)
+				== Core::GraphicsType::SerialNumber) {
+			item = SerialNumber::fromJson(record, scale, false, true);
+		} else {
+			item = Text::fromJson(record, scale, false, false, false, false, true);
+		}
+		EXPECT_NE(item, nullptr);
+		auto result = QImage(PageSize(dpi), QImage::Format_ARGB32);
+		result.fill(Qt::white);
+		if (item) {
+			scene.addItem(item.get());
+			item->setSelected(false);
+			auto p = QPainter(&result);
+			p.setRenderHint(QPainter::Antialiasing, false);
+			p.setRenderHint(QPainter::TextAntialiasing, false);
+			p.setPen(Qt::black);
+			scene.render(&p, QRectF(result.rect()), source, Qt::KeepAspectRatio);
+			p.end();
+			scene.removeItem(item.get());
+		}
+		state().printScene = false;
+		return result;
+	}
+
+};
+
+TEST_F(LabelRendererTextTest, TextsPrintAsTheCanvasItemsDo) {
+	const auto longer = "A longer text that wraps within its box on the page";
+	const auto fixed = [&](json11::Json::object values) {
+		values["isFixedWidth"] = true;
+		values["width"] = 150;
+		values["height"] = 80;
+		return values;
+	};
+	const auto attribution = [](json11::Json::object values) {
+		auto result = Tests::ElementFixture("text_free.json")[
+			"textAttribution"].object_items();
+		result["fontName"] = "DejaVu Sans";
+		result["fontSize"] = 24;
+		for (const auto &[key, value] : values) {
+			result[key] = value;
+		}
+		return json11::Json(result);
+	};
+	const auto cases = std::vector<std::pair<const char*, json11::Json>>{
+		{ "free", Record("text_free.json", {
+			{ "textAttribution", attribution({}) },
+		}) },
+		{ "free, lines wrapped anew", Record("text_free.json", {
+			{ "data", "First line\nSecond, longer line" },
+			{ "stringList", json11::Json() },
+			{ "textAttribution", attribution({ { "alignment", 2 } }) },
+		}) },
+		{ "fixed, lines wrapped anew", Record("text_free.json", fixed({
+			{ "data", longer },
+			{ "stringList", json11::Json() },
+			{ "textAttribution", attribution({}) },
+		})) },
+		{ "fixed, stored lines", Record("text_excel_fixed.json", {
+			{ "isMatchExcel", false },
+			{ "textAttribution", attribution({ { "isHighlight", true } }) },
+		}) },
+		{ "fixed, turned, justified", Record("text_free.json", fixed({
+			{ "data", longer },
+			{ "stringList", json11::Json() },
+			{ "rotationAngle", 90 },
+			{ "textAttribution", attribution({
+				{ "alignment", 3 },
+				{ "lineSpacing", 1.5 },
+			}) },
+		})) },
+		{ "fixed, vertical", Record("text_free.json", fixed({
+			{ "data", "Vertical" },
+			{ "stringList", json11::Json() },
+			{ "textAttribution", attribution({ { "direct", 1 } }) },
+		})) },
+		{ "serial", Record("serial_number.json") },
+		{ "fixed serial", Record("serial_number.json", fixed({})) },
+	};
+	for (const auto &[name, record] : cases) {
+		auto document = Holding({ record });
+		document.resolveForDrawing();
+		for (const auto dpi : { 203, 300 }) {
+			const auto page = LabelRenderer::page(document, 0, At(dpi, PageSize(dpi)));
+			const auto canvas = canvasPage(record.object_items(), dpi);
+			ASSERT_FALSE(Blank(canvas)) << name;
+			EXPECT_EQ(page, canvas) << name << " at " << dpi;
+			if (page != canvas) {
+				Tests::SaveArtifact(page, QString("label_renderer_text_%1").arg(dpi));
+				Tests::SaveArtifact(canvas, QString("label_renderer_text_canvas_%1").arg(dpi));
+			}
+		}
 	}
 }
 
