@@ -83,11 +83,11 @@ SANITIZE_REPEAT_LABELS = ^($(subst $(space),|,$(strip $(SANITIZE_REPEAT_SUITES))
 # start-up (the whole graphics-items suite: 132 CPU-s against 12 in one
 # process). These suites, which pass whole in one process, run there in
 # eight shards of one process each; the others one process per test. The
-# dialog suite passes whole in one process too, but in shards under the
-# sanitizers some of its tests (the firmware update over Bluetooth, the
-# editor guide's wait for the consent, the captcha retries) miss their
-# waits on a loaded machine.
-SANITIZE_SHARDED_SUITES ?= graphics_tests right_bar_tests MainWindow_tests \
+# dialog suite runs sharded too (its 442 tests in 300-430 CPU-s, about a
+# minute at -j 8 on a loaded machine): its tests that timed a loaded
+# machine's turns (the Import Data preview's spaced edits, the template
+# list's spare cards) now wait for what they check.
+SANITIZE_SHARDED_SUITES ?= graphics_tests right_bar_tests MainWindow_tests dialog_tests \
 	base_tests crl_tests rpl_tests \
 	storage_tests database_tests graphics_commands_tests graphics_scene_tests \
 	graphics_items_tests printer_tests ui_tests print_tests tool_bar_tests \

@@ -84,6 +84,21 @@ DeviceDetails::~DeviceDetails() {
 	_lifetime.destroy();
 }
 
+DeviceDetails *DeviceDetails::Open(QWidget *anchor) {
+	const auto result = new DeviceDetails(
+		true,
+		anchor ? anchor->window() : nullptr);
+	result->setAttribute(Qt::WA_DeleteOnClose);
+	result->setWindowFlags(
+		result->windowFlags() | Qt::Dialog | Qt::FramelessWindowHint);
+	result->setModal(false);
+	result->setAnchor(anchor);
+	result->followAnchor();
+	result->show();
+	isView = true;
+	return result;
+}
+
 void DeviceDetails::setAnchor(QWidget *anchor) {
 	_anchor = anchor;
 }

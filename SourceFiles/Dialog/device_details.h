@@ -27,6 +27,10 @@ public:
 	// open on clicks outside it.
 	static bool isView;
 
+	// A details dialog over the printer list `anchor`, its panel's corner
+	// on the list's, shown and marked open.
+	static DeviceDetails *Open(QWidget *anchor);
+
 	void setAnchor(QWidget *anchor);
 	[[nodiscard]] QWidget *anchor() const {
 		return _anchor;

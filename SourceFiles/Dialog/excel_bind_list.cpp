@@ -522,16 +522,21 @@ void ExcelBindList::openSelectData(const QString &path, const QString &name) {
 		LayerOption::Overlay);
 }
 
+ConfirmArgs DataUnlinkConfirm(LayerOptions options) {
+	auto result = ConfirmArgs();
+	result.text = tr::lng_excel_property_data_file_disconnect_confirm_title(
+		tr::now);
+	result.subText = tr::lng_excel_property_data_file_disconnect_confirm_content(
+		tr::now);
+	result.okText = tr::lng_sure(tr::now);
+	result.cancelText = tr::lng_cancel(tr::now);
+	result.confirmStyle = st::disconnectExcelConfirm;
+	result.options = options;
+	return result;
+}
+
 void ExcelBindList::disconnectExcelFile() {
-	auto args = ConfirmArgs();
-	args.text = tr::lng_excel_property_data_file_disconnect_confirm_title(
-		tr::now);
-	args.subText = tr::lng_excel_property_data_file_disconnect_confirm_content(
-		tr::now);
-	args.okText = tr::lng_sure(tr::now);
-	args.cancelText = tr::lng_cancel(tr::now);
-	args.confirmStyle = st::disconnectExcelConfirm;
-	args.options = LayerOption::Overlay;
+	const auto args = DataUnlinkConfirm(LayerOption::Overlay);
 	const auto weak = QPointer<ExcelBindList>(this);
 	showConfirm(args, [=](bool) {
 		if (!weak) {

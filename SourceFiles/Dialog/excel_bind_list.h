@@ -29,6 +29,12 @@ class PushButton;
 
 namespace Dialog {
 
+struct ConfirmArgs;
+
+// The question before a label's elements let go of their workbook, shown
+// with `options`.
+[[nodiscard]] ConfirmArgs DataUnlinkConfirm(LayerOptions options);
+
 // The chooser a template opens when its workbook is missing or unusable:
 // rebind a workbook of the local history or the cloud (uploading or
 // downloading it as needed) through the data selection dialog, or unlink

@@ -1,7 +1,12 @@
 #include "Dialog/prompts.h"
 
+#include "Dialog/confirm.h"
+#include "Dialog/continue_label_guide.h"
 #include "Dialog/create_label.h"
+#include "Dialog/device_details.h"
 #include "Dialog/excel_bind_list.h"
+#include "Dialog/excel_import_list.h"
+#include "Dialog/identify_images.h"
 #include "Dialog/label_library.h"
 #include "Dialog/label_list.h"
 #include "Dialog/loading.h"
@@ -13,15 +18,31 @@
 #include "Dialog/select_data.h"
 #include "Dialog/switch_label.h"
 #include "Dialog/tip_box.h"
+#include "Dialog/update_dialog.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
 #include "lang/lang_keys.h"
+#include "styles/style_Dialog.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QFont>
 
 namespace Dialog {
+namespace {
+
+void ShowLabelLibrary(QWidget *parent, bool switchMode) {
+	auto option = LabelLibrary::Option();
+	option.presetText = QString();
+	option.closeShown = true;
+	option.backShown = false;
+	option.switchMode = switchMode;
+	show(
+		object_ptr<LabelLibrary>(option, parent),
+		LayerOption::ReplaceAll);
+}
+
+} // namespace
 
 std::unique_ptr<TipBox> MakeSavePrompt(
 		Graphics::View *view,
@@ -138,14 +159,7 @@ void LayerPrompts::createLabel(const Core::Label &label, QWidget *parent) {
 }
 
 void LayerPrompts::chooseFromLabelLibrary(QWidget *parent) {
-	auto option = LabelLibrary::Option();
-	option.presetText = QString();
-	option.closeShown = true;
-	option.backShown = false;
-	option.switchMode = false;
-	show(
-		object_ptr<LabelLibrary>(option, parent),
-		LayerOption::ReplaceAll);
+	ShowLabelLibrary(parent, false);
 }
 
 Fn<void()> LayerPrompts::showLoading(QWidget *parent) {
@@ -209,6 +223,72 @@ bool LayerPrompts::saveAgain(
 		: impl.saveTemplateToCloud(false, wait, nullptr);
 	SaveTemplateImpl::RecordSaveEvent(local);
 	return done;
+}
+
+std::unique_ptr<QWidget> LayerPrompts::makeDataFiles() {
+	return std::make_unique<ExcelImportList>(
+		nullptr,
+		true,
+		nullptr,
+		nullptr,
+		QString(),
+		true,
+		QPoint(),
+		st::excelImport);
+}
+
+void LayerPrompts::showDataFiles(QWidget *files, QPoint position) {
+	const auto list = qobject_cast<ExcelImportList*>(files);
+	if (!list) {
+		return;
+	}
+	list->setPosition(position);
+	list->move(position);
+	list->showWidget();
+}
+
+void LayerPrompts::identifyImages() {
+	ShowIdentifyImages();
+}
+
+void LayerPrompts::confirmDataUnlink(Fn<void()> unlink) {
+	showConfirm(DataUnlinkConfirm(LayerOption::Push), [=](bool) {
+		if (unlink) {
+			unlink();
+		}
+	}, nullptr);
+}
+
+void LayerPrompts::switchFromLabelLibrary(QWidget *parent) {
+	ShowLabelLibrary(parent, true);
+}
+
+void LayerPrompts::showLabelLengthGuide(
+		QWidget *parent,
+		QWidget *target,
+		const QString &description) {
+	NewbieGuide::showLayer(
+		object_ptr<NewbieGuide::ContinueLabelGuide>(parent, description),
+		{ target, true, false, 3, false },
+		0);
+}
+
+void LayerPrompts::offerUpdate(
+		QWidget *parent,
+		const QString &note,
+		const QString &url,
+		const QString &version) {
+	show(
+		object_ptr<Update>(parent, note, url, version),
+		LayerOption::Push);
+}
+
+void LayerPrompts::openDeviceDetails(QWidget *list) {
+	DeviceDetails::Open(list);
+}
+
+bool LayerPrompts::deviceDetailsOpen() const {
+	return DeviceDetails::isView;
 }
 
 } // namespace Dialog

@@ -69,6 +69,23 @@ public:
 		bool local,
 		bool wait) override;
 
+	[[nodiscard]] std::unique_ptr<QWidget> makeDataFiles() override;
+	void showDataFiles(QWidget *files, QPoint position) override;
+	void identifyImages() override;
+	void confirmDataUnlink(Fn<void()> unlink) override;
+	void switchFromLabelLibrary(QWidget *parent) override;
+	void showLabelLengthGuide(
+		QWidget *parent,
+		QWidget *target,
+		const QString &description) override;
+	void offerUpdate(
+		QWidget *parent,
+		const QString &note,
+		const QString &url,
+		const QString &version) override;
+	void openDeviceDetails(QWidget *list) override;
+	[[nodiscard]] bool deviceDetailsOpen() const override;
+
 };
 
 } // namespace Dialog

@@ -1,15 +1,13 @@
 #include "LeftBar/left_bar.h"
 
-#include "Dialog/excel_import_list.h"
-#include "Dialog/identify_images.h"
 #include "LeftBar/left_bar_button.h"
 #include "Net/event_tracking.h"
+#include "Workspace/prompts.h"
 #include "lang/lang_keys.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/popup_host.h"
 #include "ui/widgets/scroll_area.h"
 #include "styles/palette.h"
-#include "styles/style_Dialog.h"
 #include "styles/style_GeneralLeftBar.h"
 #include "styles/style_widgets.h"
 
@@ -143,22 +141,18 @@ Inner::Inner(QWidget *parent)
 			_buttonClicks.fire_copy(button);
 		});
 	}
-	_ownedExcelPopup = std::make_unique<Dialog::ExcelImportList>(
-		nullptr,
-		true,
-		nullptr,
-		nullptr,
-		QString(),
-		true,
-		QPoint(),
-		st::excelImport);
-	_excelPopup = _ownedExcelPopup.get();
+	if (const auto prompts = Workspace::Prompts::Current()) {
+		_ownedExcelPopup = prompts->makeDataFiles();
+		_excelPopup = _ownedExcelPopup.get();
+	}
 	QObject::connect(_buttons[Excel].data(), &Button::clicked, [=] {
 		excelClicked();
 	});
 	QObject::connect(_buttons[Identify].data(), &Button::clicked, [] {
 		AddEvent(QStringLiteral("识别"));
-		Dialog::ShowIdentifyImages();
+		if (const auto prompts = Workspace::Prompts::Current()) {
+			prompts->identifyImages();
+		}
 	});
 	makeTitles();
 }
@@ -263,14 +257,10 @@ void Inner::excelClicked() {
 	if (_excelPopup && _ownedExcelPopup && window) {
 		_ownedExcelPopup.release()->setParent(window);
 	}
-	if (_excelPopup) {
-		const auto position = excelPopupPosition(window);
-		_excelPopup->setPosition(position);
-		_excelPopup->move(position);
-	}
 	AddEvent(QStringLiteral("Excel上传"));
-	if (_excelPopup) {
-		_excelPopup->showWidget();
+	const auto prompts = Workspace::Prompts::Current();
+	if (_excelPopup && prompts) {
+		prompts->showDataFiles(_excelPopup, excelPopupPosition(window));
 	}
 }
 
@@ -364,7 +354,7 @@ Ui::RpWidget *Inner::batchSection() const {
 	return _batch.data();
 }
 
-Dialog::ExcelImportList *Inner::excelPopup() const {
+QWidget *Inner::excelPopup() const {
 	return _excelPopup.data();
 }
 

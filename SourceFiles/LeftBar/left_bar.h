@@ -13,10 +13,6 @@
 
 class QLabel;
 
-namespace Dialog {
-class ExcelImportList;
-} // namespace Dialog
-
 namespace Ui {
 class ScrollArea;
 } // namespace Ui
@@ -54,7 +50,7 @@ public:
 	// The first group of element entries, where the editor guide points.
 	[[nodiscard]] Ui::RpWidget *elementsSection() const;
 	[[nodiscard]] Ui::RpWidget *batchSection() const;
-	[[nodiscard]] Dialog::ExcelImportList *excelPopup() const;
+	[[nodiscard]] QWidget *excelPopup() const;
 	[[nodiscard]] int columnWidth(int column) const;
 	[[nodiscard]] int columnsWidth() const;
 
@@ -103,8 +99,8 @@ private:
 	std::array<object_ptr<Button>, kCount> _buttons;
 	object_ptr<QLabel> _elementsTitle = { nullptr };
 	object_ptr<QLabel> _batchTitle = { nullptr };
-	std::unique_ptr<Dialog::ExcelImportList> _ownedExcelPopup;
-	QPointer<Dialog::ExcelImportList> _excelPopup;
+	std::unique_ptr<QWidget> _ownedExcelPopup;
+	QPointer<QWidget> _excelPopup;
 	rpl::event_stream<Button*> _buttonClicks;
 	rpl::event_stream<Core::GraphicsType> _graphicsTypeEvents;
 	std::array<int, 3> _columns = { { 0, 0, 0 } };

@@ -1,13 +1,12 @@
 #include "RightBar/excel.h"
 
 #include "Data/data_excel_selected.h"
-#include "Dialog/confirm.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "Workspace/prompts.h"
 #include "RightBar/right_bar.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
-#include "styles/style_Dialog.h"
 #include "styles/style_RightBar.h"
 #include "styles/style_widgets.h"
 #include "ui/style/style_core_scale.h"
@@ -502,21 +501,16 @@ void Excel::Inner::unlink() {
 	if (!_scene) {
 		return;
 	}
-	auto args = Dialog::ConfirmArgs();
-	args.text = tr::lng_excel_property_data_file_disconnect_confirm_title(
-		tr::now);
-	args.subText = tr::lng_excel_property_data_file_disconnect_confirm_content(
-		tr::now);
-	args.okText = tr::lng_sure(tr::now);
-	args.cancelText = tr::lng_cancel(tr::now);
-	args.confirmStyle = st::disconnectExcelConfirm;
-	args.options = Dialog::LayerOption::Push;
+	const auto prompts = Workspace::Prompts::Current();
+	if (!prompts) {
+		return;
+	}
 	const auto scene = _scene;
-	Dialog::showConfirm(args, [=](bool) {
+	prompts->confirmDataUnlink([=] {
 		if (scene) {
 			scene->removeExcel();
 		}
-	}, nullptr);
+	});
 }
 
 void Excel::Inner::chooseDataAgain() {

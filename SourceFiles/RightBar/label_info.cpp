@@ -1,10 +1,7 @@
 #include "RightBar/label_info.h"
 
 #include "Database/global.h"
-#include "Dialog/content.h"
-#include "Dialog/label_library.h"
-#include "Dialog/layer_stack_widget.h"
-#include "Dialog/continue_label_guide.h"
+#include "Workspace/prompts.h"
 #include "core/core_settings.h"
 #include "core/units_of_length.h"
 #include "crl/crl_wait.h"
@@ -366,14 +363,9 @@ void LabelInfo::Inner::reportPrintLength() {
 }
 
 void LabelInfo::Inner::openLabelLibrary() {
-	auto option = Dialog::LabelLibrary::Option();
-	option.presetText = QString();
-	option.closeShown = true;
-	option.backShown = false;
-	option.switchMode = true;
-	Dialog::show(
-		object_ptr<Dialog::LabelLibrary>(option, Ui::HostMainWindow()),
-		Dialog::LayerOption::ReplaceAll);
+	if (const auto prompts = Workspace::Prompts::Current()) {
+		prompts->switchFromLabelLibrary(Ui::HostMainWindow());
+	}
 }
 
 rpl::producer<std::tuple<int, Core::Label>> LabelInfo::Inner::labelInfoChanged() const {
@@ -465,28 +457,27 @@ void LabelInfo::Inner::showEvent(QShowEvent *e) {
 }
 
 void LabelInfo::Inner::guideStep(int state) {
-	if (Dialog::NewbieGuide::layerVisible()
+	const auto prompts = Workspace::Prompts::Current();
+	if (!prompts
+		|| prompts->guideShown()
 		|| !isVisible()
 		|| !_printLength->isVisible()) {
 		return;
 	}
 	_guideTimer->stop();
-	Dialog::NewbieGuide::showLayer(
-		object_ptr<Dialog::NewbieGuide::ContinueLabelGuide>(
-			static_cast<QWidget*>(window()),
-			(state == 1)
-				? tr::lng_user_guidance_msg26(tr::now)
-				: QString()),
-		{ _printLength, true, false, 3, false },
-		0);
+	prompts->showLabelLengthGuide(
+		window(),
+		_printLength,
+		(state == 1) ? tr::lng_user_guidance_msg26(tr::now) : QString());
 	_guideShown = true;
 }
 
 void LabelInfo::Inner::hideEvent(QHideEvent *e) {
 	RpWidget::hideEvent(e);
-	if (_guideShown && Dialog::NewbieGuide::layerVisible()) {
+	const auto prompts = Workspace::Prompts::Current();
+	if (_guideShown && prompts && prompts->guideShown()) {
 		_guideShown = false;
-		Dialog::NewbieGuide::closeLayer();
+		prompts->closeGuide();
 	}
 }
 

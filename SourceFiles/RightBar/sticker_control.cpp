@@ -5,12 +5,11 @@
 #include "Data/data_manager.h"
 #include "Data/data_util.h"
 #include "Database/global.h"
-#include "Dialog/tip_box.h"
-#include "Dialog/update_dialog.h"
 #include "Net/rest_client.h"
 #include "RightBar/sticker.h"
 #include "Storage/storage.h"
 #include "Storage/storage_file_utilities.h"
+#include "Workspace/prompts.h"
 #include "base/basic_types.h"
 #include "base/debug_log.h"
 #include "base/json.h"
@@ -107,25 +106,19 @@ constexpr auto kSystemType = 4;
 
 void ShowLatest(int kind) {
 	const auto parent = Ui::HostMainWindow();
-	if (!parent) {
+	const auto prompts = Workspace::Prompts::Current();
+	if (!parent || !prompts) {
 		return;
 	}
-	auto option = Dialog::TipBox::Option();
-	option.kind = kind;
-	option.title = tr::lng_soft_update_title(tr::now);
-	option.text = tr::lng_update_latest_version(
+	auto tip = Workspace::Prompts::Tip();
+	tip.kind = kind;
+	tip.title = tr::lng_soft_update_title(tr::now);
+	tip.text = tr::lng_update_latest_version(
 		tr::now,
 		lt_newVersion,
 		QString(AppVersionStr));
-	option.okText = tr::lng_sure(tr::now);
-	Dialog::showTipBox(
-		std::make_unique<Dialog::TipBox>(
-			option,
-			parent,
-			nullptr,
-			nullptr,
-			nullptr),
-		Dialog::LayerOption::Push);
+	tip.okText = tr::lng_sure(tr::now);
+	prompts->showTip(tip, parent, nullptr, nullptr, nullptr);
 }
 
 } // namespace
@@ -203,13 +196,13 @@ void Control::Impl::parseVersion(const QByteArray &body, bool manual) {
 	case Kind::Newer:
 		break;
 	}
-	Dialog::show(
-		object_ptr<Dialog::Update>(
+	if (const auto prompts = Workspace::Prompts::Current()) {
+		prompts->offerUpdate(
 			Ui::HostMainWindow(),
 			reply.note,
 			reply.url,
-			reply.version),
-		Dialog::LayerOption::Push);
+			reply.version);
+	}
 }
 
 QString Control::Impl::CacheFolder() {

@@ -1,9 +1,9 @@
 #include "ToolBar/device_item.h"
 
-#include "Dialog/device_details.h"
 #include "Printer/do_printing.h"
 #include "Printer/printer_models.h"
 #include "Printer/usb_printer.h"
+#include "Workspace/prompts.h"
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
@@ -529,20 +529,11 @@ void DeviceView::device_item::openSettings() {
 		session->worker()->getSpecialParms(nullptr);
 	}
 	const auto list = _list.data();
-	const auto dialog = new Dialog::DeviceDetails(
-		true,
-		list ? list->window() : nullptr);
-	dialog->setAttribute(Qt::WA_DeleteOnClose);
-	dialog->setWindowFlags(
-		dialog->windowFlags() | Qt::Dialog | Qt::FramelessWindowHint);
-	dialog->setModal(false);
-	dialog->setAnchor(list);
-	if (list) {
-		dialog->move(list->mapToGlobal(QPoint())
-			- QPoint(DevicePx(10), DevicePx(10)));
+	const auto prompts = Workspace::Prompts::Current();
+	if (!prompts) {
+		return;
 	}
-	dialog->show();
-	Dialog::DeviceDetails::isView = true;
+	prompts->openDeviceDetails(list);
 	if (list) {
 		list->hide();
 	}

@@ -1,12 +1,12 @@
 #include "ToolBar/device_view.h"
 
 #include "Database/global.h"
-#include "Dialog/device_details.h"
 #include "Printer/do_printing.h"
 #include "Printer/usb_printer.h"
 #include "ToolBar/device_item.h"
 #include "ToolBar/device_state_view.h"
 #include "ToolBar/device_warning_view.h"
+#include "Workspace/prompts.h"
 #include "base/debug_log.h"
 #include "base/tracked_thread.h"
 #include "crl/crl_on_main.h"
@@ -71,6 +71,12 @@ constexpr auto kConnectionResult = 3;
 // The empty-row modes of viewGif: the final text at once, or the search.
 constexpr auto kEmptyFinal = 2;
 constexpr auto kEmptySearching = 3;
+
+// Whether a printer's details dialog is open over the list.
+[[nodiscard]] bool DetailsOpen() {
+	const auto prompts = Workspace::Prompts::Current();
+	return prompts && prompts->deviceDetailsOpen();
+}
 
 [[nodiscard]] rpl::event_stream<bool> &OpenChanges() {
 	static auto result = rpl::event_stream<bool>();
@@ -524,7 +530,7 @@ bool DeviceView::eventFilter(QObject *object, QEvent *e) {
 		const auto global = static_cast<QMouseEvent*>(e)->globalPos();
 		if (!rect().contains(mapFromGlobal(global))
 			&& !object->objectName().isEmpty()
-			&& !Dialog::DeviceDetails::isView) {
+			&& !DetailsOpen()) {
 			close();
 		}
 	}

@@ -26,6 +26,66 @@ using SymbolPointer = std::unique_ptr<zint_symbol, SymbolDeleter>;
 	return int(std::lround(value));
 }
 
+// The matrix symbols (QR Code, Data Matrix, PDF417) are rows of modules.
+// Their vector output merges the rectangles of each module run over all
+// the others, which costs far more than the encoding itself as the symbol
+// grows: their rows are read off the module grid instead, with the same
+// geometry (kUnitsPerModule a module, no quiet zones), so the symbol
+// renders to the same pixels.
+[[nodiscard]] bool ReadsModuleGrid(int symbology, int outputOptions) {
+	return (symbology == BARCODE_QRCODE
+			|| symbology == BARCODE_DATAMATRIX
+			|| symbology == BARCODE_PDF417)
+		&& (outputOptions & BARCODE_NO_QUIET_ZONES);
+}
+
+[[nodiscard]] bool ModuleSet(const zint_symbol &symbol, int row, int column) {
+	return (symbol.encoded_data[row][column >> 3] >> (column & 7)) & 1;
+}
+
+// The height of each row in modules: a row without a height of its own
+// shares what the others leave of the symbol's height, as the vector
+// output places them. Empty when a row would not fall on a whole vector
+// unit, where sums of fractions could round an edge differently.
+[[nodiscard]] std::vector<double> RowHeights(const zint_symbol &symbol) {
+	constexpr auto kMaxRows = int(
+		sizeof(zint_symbol::row_height) / sizeof(float));
+	constexpr auto kMaxColumns = int(
+		sizeof(zint_symbol::encoded_data[0]) * 8);
+	if (symbol.rows < 1
+		|| symbol.rows > kMaxRows
+		|| symbol.width < 1
+		|| symbol.width > kMaxColumns) {
+		return {};
+	}
+	auto fixed = 0.;
+	auto shared = 0;
+	for (auto row = 0; row != symbol.rows; ++row) {
+		if (symbol.row_height[row] > 0.f) {
+			fixed += symbol.row_height[row];
+		} else {
+			++shared;
+		}
+	}
+	const auto share = shared ? ((symbol.height - fixed) / shared) : 0.;
+	const auto whole = [](double modules) {
+		const auto units = modules * CodeSymbol::kUnitsPerModule;
+		return units > 0. && units == std::round(units);
+	};
+	auto result = std::vector<double>();
+	result.reserve(symbol.rows);
+	for (auto row = 0; row != symbol.rows; ++row) {
+		const auto height = (symbol.row_height[row] > 0.f)
+			? double(symbol.row_height[row])
+			: share;
+		if (!whole(height)) {
+			return {};
+		}
+		result.push_back(height);
+	}
+	return result;
+}
+
 [[nodiscard]] int CountDigits(const QString &text) {
 	return int(std::count_if(text.begin(), text.end(), [](QChar ch) {
 		return ch >= '0' && ch <= '9';
@@ -172,11 +232,25 @@ CodeSymbol CodeSymbol::encode(const Options &options, const QString &text) {
 	std::strcpy(symbol->bgcolour, "FFFFFF00");
 
 	++EncodeCounter;
-	result._status = ZBarcode_Encode_and_Buffer_Vector(
-		symbol.get(),
-		reinterpret_cast<const unsigned char*>(utf8.constData()),
-		utf8.size(),
-		0);
+	const auto data = reinterpret_cast<const unsigned char*>(utf8.constData());
+	if (ReadsModuleGrid(options.symbology, options.outputOptions)) {
+		result._status = ZBarcode_Encode(symbol.get(), data, utf8.size());
+		result._message = QString::fromUtf8(symbol->errtxt);
+		if (result._status >= kFirstError) {
+			return result;
+		} else if (const auto rows = RowHeights(*symbol); !rows.empty()) {
+			result.readModuleGrid(symbol.get(), rows);
+			return result;
+		}
+		// Rows of another height: the vector output places them.
+		result._status = ZBarcode_Buffer_Vector(symbol.get(), 0);
+	} else {
+		result._status = ZBarcode_Encode_and_Buffer_Vector(
+			symbol.get(),
+			data,
+			utf8.size(),
+			0);
+	}
 	result._message = QString::fromUtf8(symbol->errtxt);
 	const auto vector = symbol->vector;
 	if (result._status >= kFirstError || !vector) {
@@ -194,6 +268,34 @@ CodeSymbol CodeSymbol::encode(const Options &options, const QString &text) {
 		}
 	}
 	return result;
+}
+
+void CodeSymbol::readModuleGrid(
+		const zint_symbol *symbol,
+		const std::vector<double> &rowHeights) {
+	constexpr auto unit = kUnitsPerModule;
+	auto top = 0.;
+	for (auto row = 0; row != symbol->rows; ++row) {
+		const auto height = rowHeights[row] * unit;
+		auto column = 0;
+		while (column != symbol->width) {
+			if (!ModuleSet(*symbol, row, column)) {
+				++column;
+				continue;
+			}
+			const auto from = column;
+			while (column != symbol->width && ModuleSet(*symbol, row, column)) {
+				++column;
+			}
+			_rectangles.emplace_back(
+				from * unit,
+				top,
+				(column - from) * unit,
+				height);
+		}
+		top += height;
+	}
+	_vectorSize = QSizeF(symbol->width * unit, top);
 }
 
 void CodeSymbol::trimToBars() {

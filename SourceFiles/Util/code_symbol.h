@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+struct zint_symbol;
+
 namespace Util {
 
 // The EAN/UPC group (EAN-8, EAN-13, UPC-A, UPC-E): kept with its quiet
@@ -131,6 +133,11 @@ private:
 	// gap after its stop character); without quiet zones the symbol must
 	// start and end on a bar, so the width is cut to the bars.
 	void trimToBars();
+	// The foreground of a matrix symbol read row by row off its module
+	// grid, each row `rowHeights` modules high.
+	void readModuleGrid(
+		const zint_symbol *symbol,
+		const std::vector<double> &rowHeights);
 
 	int _status = -1;
 	QString _message;

@@ -3,6 +3,7 @@
 #include "base/basic_types.h"
 #include "core/core_label.h"
 
+#include <QtCore/QPoint>
 #include <QtCore/QString>
 
 #include <memory>
@@ -21,10 +22,10 @@ class View;
 
 namespace Workspace {
 
-// What the scene, views and tabs ask the user through dialogs, without
-// including them: the dialogs answer, the application gives the source.
-// Without one (a canvas shown alone, a print scene) nothing is asked and
-// no callback runs.
+// What the scene, views and tabs, the panels and the bars ask the user
+// through dialogs, without including them: the dialogs answer, the
+// application gives the source. Without one (a canvas shown alone, a
+// print scene) nothing is asked and no callback runs.
 class Prompts {
 public:
 	using Document = std::shared_ptr<Data::DataExcelDocument>;
@@ -120,6 +121,34 @@ public:
 		const QString &name,
 		bool local,
 		bool wait) = 0;
+
+	// What the panels and bars open.
+	// The workbook manager the element palette shows beside its entry,
+	// made once: hidden and without a parent until the palette shows it.
+	[[nodiscard]] virtual std::unique_ptr<QWidget> makeDataFiles() = 0;
+	// Shows it at `position`, where it goes back to on every resize.
+	virtual void showDataFiles(QWidget *files, QPoint position) = 0;
+	virtual void identifyImages() = 0;
+	// Whether the elements are to let go of their workbook.
+	virtual void confirmDataUnlink(Fn<void()> unlink) = 0;
+	// The label library, whose choice replaces the current label's stock.
+	virtual void switchFromLabelLibrary(QWidget *parent) = 0;
+	// The bubble beside a continuous label's length setting `target`; an
+	// empty description stands for the default text.
+	virtual void showLabelLengthGuide(
+		QWidget *parent,
+		QWidget *target,
+		const QString &description) = 0;
+	// A newer version's notes and its download.
+	virtual void offerUpdate(
+		QWidget *parent,
+		const QString &note,
+		const QString &url,
+		const QString &version) = 0;
+	// The connected printer's details over the printer list.
+	virtual void openDeviceDetails(QWidget *list) = 0;
+	// While they are open the list stays open on presses outside it.
+	[[nodiscard]] virtual bool deviceDetailsOpen() const = 0;
 
 	// The prompts of the running program: the application gives the
 	// source for its lifetime (nullptr removes it); null without one.

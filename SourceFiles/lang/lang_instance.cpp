@@ -6,6 +6,7 @@
 #include "lang/lang_keys.h"
 
 #include <cstring>
+#include <utility>
 
 namespace Lang {
 namespace {
@@ -244,8 +245,8 @@ void Instance::fireUpdated() {
 	_updated.fire({});
 }
 
-void SetInstance(Instance *instance) {
-	CurrentInstance = instance;
+Instance *SetInstance(Instance *instance) {
+	return std::exchange(CurrentInstance, instance);
 }
 
 Instance &GetInstance() {

@@ -66,8 +66,9 @@ private:
 
 // The pack that the text accessors read. The application object owns the
 // process's pack and registers it for its whole life; tests register
-// their own. Reading without a registered pack is a programming error.
-void SetInstance(Instance *instance);
+// their own, and give back the one they replaced. Reading without a
+// registered pack is a programming error.
+Instance *SetInstance(Instance *instance);
 [[nodiscard]] Instance &GetInstance();
 
 } // namespace Lang

@@ -656,12 +656,15 @@ TEST_F(StickerListTest, CacheIsReadBackOrRefetched) {
 	_main->showStickerList(ShowTypePalette, nullptr);
 	ASSERT_TRUE(Tests::SpinUntil([&] { return list->categories().size() == 3U; }));
 	EXPECT_TRUE(impl.ready);
+	// At least one more each show: a check of the rounds above may still
+	// arrive late beside the new one.
 	ASSERT_TRUE(Tests::SpinUntil([&] {
-		return sent("/sticker/check-update") == checks + 1;
+		return sent("/sticker/check-update") >= checks + 1;
 	}));
+	const auto checked = sent("/sticker/check-update");
 	_main->showStickerList(ShowTypePalette, nullptr);
 	ASSERT_TRUE(Tests::SpinUntil([&] {
-		return sent("/sticker/check-update") == checks + 2;
+		return sent("/sticker/check-update") >= checked + 1;
 	}));
 	EXPECT_EQ(sent("/sticker/index"), fetches);
 

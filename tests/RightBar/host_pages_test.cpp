@@ -302,6 +302,15 @@ TEST_F(HostPagesTest, UnlinkAsksAndEmptiesTheHistory) {
 	excel()->unlinkButton()->clicked(Qt::NoModifier, Qt::LeftButton);
 	auto confirm = topDialog<Dialog::Confirm>();
 	ASSERT_NE(confirm, nullptr);
+	EXPECT_EQ(confirm->args().text, "Disconnect from Excel data source?");
+	EXPECT_EQ(
+		confirm->args().subText,
+		"Once disconnected, template content becomes fixed.");
+	EXPECT_EQ(
+		confirm->args().confirmStyle.size,
+		st::disconnectExcelConfirm.size);
+	EXPECT_TRUE(confirm->args().options
+		== Dialog::LayerOptions(Dialog::LayerOption::Push));
 	Tests::PressButton(*topLayer(), "Cancel");
 	ASSERT_TRUE(Tests::SpinUntil([&] { return topDialog<Dialog::Confirm>() == nullptr; }, 3000));
 	EXPECT_EQ(bound().size(), 1);

@@ -442,7 +442,10 @@ TEST_F(OpenTemplateTest, LoadDataByKindTextAndFilter) {
 	data->loadData(1, "T3", none);
 	QTest::qWait(200);
 	EXPECT_EQ(Names(dialog), "T3");
-	EXPECT_EQ(data->grid()->count(), 1);
+	// The cards the first list left go a few a turn, so many turns on a
+	// loaded machine.
+	EXPECT_TRUE(SpinUntil([&] { return data->grid()->count() == 1; }))
+		<< data->grid()->count();
 
 	// The empty view by kind: an empty list hides the area.
 	SharedDatabase().deleteObjects("templateRecord");

@@ -60,6 +60,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -1501,17 +1502,19 @@ TEST_F(SelectDataTest, PreviewTakesTheDialogsChoiceAndKeepsItsScene) {
 	EXPECT_EQ(*selected->selectedRows.begin(), 1);
 	EXPECT_EQ(*selected->selectedRows.rbegin(), 1000);
 
-	// Three edits 30 ms apart: one refresh of the last state.
+	// Three edits before the dialog's loop turns again, the refreshes the
+	// first two asked for already due then: one refresh of the last state.
+	// The edits are not spaced by spinning the loop: on a loaded machine a
+	// spin can outlast the edit delay, and an edit that comes after its
+	// refresh rightly refreshes again.
 	const auto refreshes = dialog->previewRefreshes();
-	const auto wait = [](int ms) {
-		auto timer = QElapsedTimer();
-		timer.start();
-		EXPECT_TRUE(Tests::SpinUntil([&] { return timer.elapsed() >= ms; }));
+	const auto pause = [] {
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
 	};
 	ClickCheck(RowCheck(dialog->findColumnSelectionRow(2)));
-	wait(30);
+	pause();
 	ClickCheck(RowCheck(dialog->findColumnSelectionRow(1)));
-	wait(30);
+	pause();
 	ClickCheck(RowCheck(dialog->findColumnSelectionRow(1)));
 	Idle(dialog);
 	EXPECT_EQ(dialog->previewRefreshes(), refreshes + 1);

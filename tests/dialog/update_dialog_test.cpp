@@ -159,10 +159,19 @@ protected:
 	// Until every reply of the program's network manager is gone: the
 	// handlers of those that came have run.
 	void settle() {
-		ASSERT_TRUE(Tests::SpinUntil([] {
-			return Net::RestClient::manager()->findChildren<
-				QNetworkReply*>().isEmpty();
-		}));
+		const auto replies = [] {
+			return Net::RestClient::manager()->findChildren<QNetworkReply*>();
+		};
+		ASSERT_TRUE(Tests::SpinUntil([&] {
+			return replies().isEmpty();
+		})) << [&] {
+			auto result = std::string("replies left:");
+			for (const auto reply : replies()) {
+				result += ' ' + reply->url().toString().toStdString()
+					+ (reply->isFinished() ? " (finished)" : " (running)");
+			}
+			return result;
+		}();
 	}
 	// One check, its reply handled.
 	void check(bool manual) {

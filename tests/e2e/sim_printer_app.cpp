@@ -27,10 +27,15 @@
 //                           style size centred on the window, the preview
 //                           panel and the texts painted; a failed check
 //                           fails the program
+//     --range-to N          sets the end of the page range to N once the
+//                           dialog is painted, as typed, before --print
 //     --print               pages the preview through every page of the
 //                           range, presses Print and ends with the run,
 //                           with status 0 only when every printed page
 //                           equals the preview of its page
+//     --quit                ends through the quit command, as Ctrl+Q does,
+//                           instead of leaving the event loop: the status
+//                           is the run's once the program has ended
 //     --fault KIND          the USB printer goes silent, answers garbage
 //                           or is unplugged (silence, garbage, unplug)
 //                           for good, from the first frame after
@@ -138,6 +143,8 @@ struct Options {
 	int resolution = 0;
 	bool printKey = false;
 	bool print = false;
+	int rangeTo = 0;
+	bool quit = false;
 	QByteArray labelId = "T40x30";
 	QString answer;
 	bool openList = false;
@@ -150,6 +157,8 @@ struct Options {
 };
 
 Options Chosen;
+// The run's status when the quit command ends the program.
+int RunStatus = 0;
 std::shared_ptr<Tests::SimPrinter> Printer;
 std::shared_ptr<Tests::SimBluetoothAdapter> Adapter;
 
@@ -322,6 +331,7 @@ private:
 	std::map<int, QImage> _previews;
 	qint64 _lastPreview = 0;
 	int _pagingTicks = 0;
+	int _rangeTicks = 0;
 	int _runTicks = 0;
 	int _failureTicks = 0;
 	bool _failureClosed = false;
@@ -440,7 +450,13 @@ void Driver::tick() {
 			}
 		}
 		if (Chosen.print && !_pressed) {
-			if (pageThroughRange()) {
+			if (Chosen.rangeTo > 0 && _rangeTicks < kSettleTicks) {
+				if (!_rangeTicks++) {
+					_dialog->rangeToEdit->setText(
+						QString::number(Chosen.rangeTo));
+				}
+				return;
+			} else if (pageThroughRange()) {
 				return;
 			}
 			_pressed = true;
@@ -684,6 +700,11 @@ void Driver::finish() {
 			first.lines);
 		std::fflush(stdout);
 	}
+	if (Chosen.quit) {
+		RunStatus = status;
+		Core::App().mainWidget()->requestQuitApp();
+		return;
+	}
 	QCoreApplication::exit(status);
 }
 
@@ -872,6 +893,10 @@ int main(int argc, char *argv[]) {
 			Chosen.labelId = QByteArray(argv[++i]);
 		} else if (arg == "--answer" && i + 1 < argc) {
 			Chosen.answer = QString::fromLocal8Bit(argv[++i]);
+		} else if (arg == "--range-to" && i + 1 < argc) {
+			Chosen.rangeTo = std::max(std::atoi(argv[++i]), 0);
+		} else if (arg == "--quit") {
+			Chosen.quit = true;
 		} else if (arg == "--print") {
 			Chosen.print = true;
 		} else if (arg == "--dump" && i + 1 < argc) {
@@ -978,5 +1003,5 @@ int main(int argc, char *argv[]) {
 	base::Integration::Set(&launcher.baseIntegration());
 	const auto result = launcher.exec();
 	DumpPrinter();
-	return result;
+	return result ? result : RunStatus;
 }

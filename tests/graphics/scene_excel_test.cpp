@@ -16,6 +16,7 @@
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_window.h"
 #include "application/application.h"
+#include "lang/lang_instance.h"
 #include "rpl/rpl.h"
 #include "support/editor_context_for_tests.h"
 #include "support/label_stock.h"
@@ -467,6 +468,16 @@ TEST_F(SceneExcelTest, PreviewSourceIsTakenOncePerSession) {
 	EXPECT_FALSE(preview._excelPreviewCaptured);
 	EXPECT_EQ(preview._excelPreviewRowMarker, -1);
 	EXPECT_TRUE(kept.isNull());
+}
+
+// The canvas context a test puts beside a running application gives the
+// application's texts back when it goes: the application's end still
+// fills its lists, which read them.
+TEST_F(SceneExcelTest, TheEditorContextGivesTheApplicationItsTextsBack) {
+	_context = nullptr;
+	const auto pack = Lang::SetInstance(nullptr);
+	Lang::SetInstance(pack);
+	EXPECT_EQ(pack, &_application.app().langpack());
 }
 
 TEST_F(SceneExcelTest, BrokenWorkbooksAreRefusedAndBindNothing) {

@@ -112,6 +112,37 @@ TEST_F(TableCellCommandTest, WholeTableChangesTheDefault) {
 	EXPECT_TRUE(widget->selectedItems().isEmpty());
 }
 
+// A whole-table edit records the default font as its member reads it,
+// and its undo puts back what was read.
+TEST_F(TableCellCommandTest, WholeTableUndoPutsBackTheDefaultAsRead) {
+	auto &defaults = table->impl()._defaultFont;
+	const auto cell = widget->item(0, 0);
+	const auto undone = [&](QUndoCommand *command) {
+		stack.push(command);
+		stack.undo();
+		return defaults;
+	};
+	defaults.setFamily("DejaVu Serif");
+	EXPECT_EQ(undone(new TableCommand::FontFamily(table, { { cell, "DejaVu Serif", "DejaVu Sans" } }, true, &scene, nullptr)).family(), "DejaVu Serif");
+	defaults.setPixelSize(17);
+	EXPECT_EQ(undone(new TableCommand::FontSize(table, { { cell, 17, 30 } }, true, &scene, nullptr)).pixelSize(), 17);
+	// Any style but the normal one reads as italic.
+	defaults.setStyle(QFont::StyleOblique);
+	EXPECT_EQ(undone(new TableCommand::FontItalic(table, { { cell, true, false } }, true, &scene, nullptr)).style(), QFont::StyleItalic);
+	// Bold is a weight above 57.
+	defaults.setWeight(QFont::DemiBold);
+	EXPECT_EQ(undone(new TableCommand::FontBold(table, { { cell, true, false } }, true, &scene, nullptr)).weight(), QFont::Bold);
+	defaults.setWeight(57);
+	EXPECT_EQ(undone(new TableCommand::FontBold(table, { { cell, false, true } }, true, &scene, nullptr)).weight(), QFont::Normal);
+	defaults.setUnderline(true);
+	EXPECT_TRUE(undone(new TableCommand::FontUnderline(table, { { cell, true, false } }, true, &scene, nullptr)).underline());
+	// The spacing reads truncated to whole pixels.
+	defaults.setLetterSpacing(QFont::AbsoluteSpacing, 2.7);
+	const auto spaced = undone(new TableCommand::LetterSpacing(table, { { cell, 2, 4 } }, true, &scene, nullptr));
+	EXPECT_EQ(spaced.letterSpacing(), 2.);
+	EXPECT_EQ(spaced.letterSpacingType(), QFont::AbsoluteSpacing);
+}
+
 TEST_F(TableCellCommandTest, ContentAndTheOtherMembers) {
 	auto changes = Tests::Recorder<rpl::empty_value>(table->changes());
 	const auto cell = widget->item(1, 0);

@@ -465,7 +465,8 @@ TEST_F(PaletteTest, ExcelCancelsPlacementAndOpensItsPopupBesideIt) {
 	showPalette();
 	const auto scene = view->labelScene();
 	scene->_insertKind = int(Kind::Text);
-	const auto popup = _inner->excelPopup();
+	const auto popup = qobject_cast<Dialog::ExcelImportList*>(
+		_inner->excelPopup());
 	ASSERT_NE(popup, nullptr);
 	EXPECT_EQ(popup->parentWidget(), nullptr);
 	auto fired = std::vector<Kind>();

@@ -199,42 +199,52 @@ TEST_F(ScanToLoginTest, NothingReopensAfterCloseOrCompletion) {
 	EXPECT_EQ(server.hits(kPath), 1);
 
 	// An error schedules a reopen; closing before it is due cancels it.
+	// The server refuses the request at once: a stream cut after its
+	// answer began can reach the network layer before the answer did,
+	// and is then resent unseen or taken for an end.
+	server.route(kPath, FakeResponse::Drop());
 	statuses.clear();
-	stream = open();
-	ASSERT_TRUE(waitForRequests(2));
 	waits.clear();
 	// The reopen waits its whole second here, so that a loaded machine
 	// still closes the stream before it is due.
 	waits.keep(ScanToLogin::kReconnectDelay);
-	ASSERT_EQ(server.resetStream(kPath), 1);
-	// The network layer may resend a request whose stream closed before
-	// its answer began: that resent stream is cut too.
-	auto hits = server.hits(kPath);
+	stream = open();
 	ASSERT_TRUE(SpinUntil([&] {
-		if (waits.count(ScanToLogin::kReconnectDelay) == 1) {
-			return true;
-		} else if (server.hits(kPath) > hits) {
-			hits = server.hits(kPath);
-			(void)server.resetStream(kPath);
-		}
-		return false;
+		return waits.count(ScanToLogin::kReconnectDelay) == 1;
 	}));
+	EXPECT_EQ(statuses, Statuses{ 6 });
+	// The network layer may have resent the refused request on its own.
 	const auto reached = server.hits(kPath);
 	stream->close(false);
-	SpinFor(300);
+	SpinFor(int(ScanToLogin::kReconnectDelay) + 300);
 	EXPECT_EQ(server.hits(kPath), reached);
 
-	// After a completion an error is reported but not followed up.
+	// After a completion the end of the stream is reported, as an error
+	// or an end, whichever the network layer makes of the cut, and not
+	// followed up.
+	server.route(kPath, FakeResponse::Stream());
 	statuses.clear();
 	stream = open();
 	ASSERT_TRUE(waitForRequests(reached + 1));
 	push(Message("COMPLETE"));
 	ASSERT_TRUE(waitForStatuses({ 3 }));
+	waits.clear();
 	ASSERT_EQ(server.resetStream(kPath), 1);
-	ASSERT_TRUE(waitForStatuses({ 3, 6 }));
+	// A cut the network layer resends unseen is cut again.
+	auto hits = server.hits(kPath);
+	ASSERT_TRUE(SpinUntil([&] {
+		if (server.hits(kPath) > hits) {
+			hits = server.hits(kPath);
+			(void)server.resetStream(kPath);
+		}
+		return statuses.size() >= 2;
+	}));
+	const auto ended = server.hits(kPath);
 	SpinFor(300);
-	EXPECT_EQ(server.hits(kPath), reached + 1);
-	EXPECT_EQ(statuses, (Statuses{ 3, 6 }));
+	EXPECT_EQ(server.hits(kPath), ended);
+	ASSERT_EQ(statuses.size(), 2u);
+	EXPECT_EQ(statuses[0], 3);
+	EXPECT_TRUE(statuses[1] == 6 || statuses[1] == 4) << statuses[1];
 
 	// The owner deleting the object ends the status stream.
 	EXPECT_EQ(done, 2);

@@ -25,6 +25,8 @@
 #include <mutex>
 #include <QtCore/QRegularExpression>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include <thread>
@@ -822,6 +824,73 @@ TEST_F(PrintWorker, AFailedHeartbeatLogsAndStops) {
 		Tests::Log().debugLines().filter(
 			"UsbPrinter::printer_activity_check......error....").size(),
 		1);
+}
+
+// The idle heartbeat runs without the queue's lock: a page queued while it
+// fails must end with the failed link, with its reason, and not wait for
+// the next connection to print on whatever printer that is. The families
+// whose failed heartbeat leaves the link marked connected until the task
+// ends show it.
+TEST_F(PrintWorker, AJobQueuedDuringAFailingHeartbeatEndsWithTheLink) {
+	const struct {
+		const char *name;
+		int model;
+		Kind fault;
+		ExchangeFailure why;
+	} cases[] = {
+		{ "prefixed, silent", PrinterModel6, Kind::Hung, ExchangeFailure::Silent },
+		{ "prefixed, noise", PrinterModel6, Kind::Garbage, ExchangeFailure::Garbled },
+		{ "short, silent", PrinterModel22, Kind::Hung, ExchangeFailure::Silent },
+		{ "short, noise", PrinterModel22, Kind::Garbage, ExchangeFailure::Garbled },
+	};
+	for (const auto &test : cases) {
+		SCOPED_TRACE(test.name);
+		auto reasons = std::vector<ExchangeFailure>();
+		auto rig = Rig(Config(test.model));
+		ASSERT_TRUE(rig.connect());
+		rig.worker->printProgress(
+		) | rpl::with_next([&](Progress) {
+			reasons.push_back(rig.worker->jobFailure());
+		}, rig.lifetime);
+		const auto heartbeat = (FamilyOf(test.model) == FrameFamily::Prefixed)
+			? PollFrame()
+			: HeartbeatFrame();
+		// The first idle heartbeat fails, and the print dialog queues a
+		// page while it runs.
+		const auto page = rig.page();
+		auto queued = std::atomic<bool>(false);
+		rig.printer->setObserver([&](const QByteArray &frame) {
+			if (frame == heartbeat && !queued.exchange(true)) {
+				rig.printer->addFault({ test.fault, -1 });
+				rig.worker->addJob(Rig::Job(page));
+			}
+		});
+		ASSERT_TRUE(rig.worker->startPrintTask());
+		ASSERT_TRUE(Tests::SpinUntil([&] {
+			return queued && !doPrinting::isRunPrintTask;
+		}, kEventTimeout));
+		Tests::SpinFor(20);
+		rig.printer->setObserver(nullptr);
+		EXPECT_EQ(rig.progress, (std::vector<Progress>{ { 1, 1, 2 } }));
+		EXPECT_EQ(reasons, std::vector<ExchangeFailure>{ test.why });
+		EXPECT_EQ(rig.worker->queuedJobs(), 0);
+
+		// The printer answers again and is connected anew: its task
+		// prints nothing it was not given.
+		rig.printer->clearFaults();
+		ASSERT_TRUE(rig.connectAndStart());
+		const auto beats = [&] {
+			const auto frames = rig.printer->framesNow();
+			return std::count(begin(frames), end(frames), heartbeat);
+		};
+		const auto before = beats();
+		ASSERT_TRUE(Tests::SpinUntil([&] {
+			return beats() > before;
+		}, kEventTimeout));
+		rig.finish();
+		EXPECT_TRUE(rig.printer->pages().empty());
+		EXPECT_EQ(rig.progress.size(), 1);
+	}
 }
 
 TEST_F(PrintWorker, JobsTakenAfterADisconnectionReportSixAtOnce) {

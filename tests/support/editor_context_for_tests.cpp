@@ -337,7 +337,9 @@ EditorContextForTests::EditorContextForTests()
 	(void)SharedDatabase();
 	style::internal::StartFonts();
 	style::StartManager(100);
-	Lang::SetInstance(&_lang);
+	// Inside a running application its pack comes back at the end: the
+	// application's own end still draws and reads texts.
+	_previousLang = Lang::SetInstance(&_lang);
 	settings.language = Core::Settings::Language::English;
 	Global::SetSettingsForTests(&settings);
 	Install(this);
@@ -346,7 +348,7 @@ EditorContextForTests::EditorContextForTests()
 EditorContextForTests::~EditorContextForTests() {
 	Install(nullptr);
 	Global::SetSettingsForTests(nullptr);
-	Lang::SetInstance(nullptr);
+	Lang::SetInstance(_previousLang);
 }
 
 EditorContextForTests::Scene &EditorContextForTests::state(

@@ -200,6 +200,7 @@ private:
 	QPoint _viewOrigin;
 	std::unique_ptr<QWidget> _mainWindow;
 	Lang::Instance _lang;
+	Lang::Instance *_previousLang = nullptr;
 
 };
 

@@ -1,5 +1,7 @@
 #include "prompts_for_tests.h"
 
+#include <QtWidgets/QWidget>
+
 #include <utility>
 
 namespace Tests {
@@ -24,11 +26,12 @@ PromptsForTests::~PromptsForTests() {
 void PromptsForTests::showTip(
 		const Tip &tip,
 		QWidget *parent,
-		Fn<void()>,
+		Fn<void()> ok,
 		Fn<void()>,
 		Fn<void()>) {
 	asked.push_back("showTip " + tip.text);
 	lastParent = parent;
+	lastOk = std::move(ok);
 }
 
 void PromptsForTests::askToSave(
@@ -130,6 +133,60 @@ bool PromptsForTests::saveAgain(
 	asked.push_back("saveAgain " + name + Flags(local, wait));
 	lastTemplate = std::move(labelTemplate);
 	return saveSucceeds;
+}
+
+std::unique_ptr<QWidget> PromptsForTests::makeDataFiles() {
+	asked.push_back("makeDataFiles");
+	return std::make_unique<QWidget>();
+}
+
+void PromptsForTests::showDataFiles(QWidget *files, QPoint position) {
+	asked.push_back(QString("showDataFiles %1,%2")
+		.arg(position.x())
+		.arg(position.y()));
+	lastParent = files ? files->parentWidget() : nullptr;
+}
+
+void PromptsForTests::identifyImages() {
+	asked.push_back("identifyImages");
+}
+
+void PromptsForTests::confirmDataUnlink(Fn<void()> unlink) {
+	asked.push_back("confirmDataUnlink");
+	lastOk = std::move(unlink);
+}
+
+void PromptsForTests::switchFromLabelLibrary(QWidget *parent) {
+	asked.push_back("switchFromLabelLibrary");
+	lastParent = parent;
+}
+
+void PromptsForTests::showLabelLengthGuide(
+		QWidget *parent,
+		QWidget *,
+		const QString &description) {
+	asked.push_back("showLabelLengthGuide " + description);
+	lastParent = parent;
+	guide = true;
+}
+
+void PromptsForTests::offerUpdate(
+		QWidget *parent,
+		const QString &,
+		const QString &,
+		const QString &version) {
+	asked.push_back("offerUpdate " + version);
+	lastParent = parent;
+}
+
+void PromptsForTests::openDeviceDetails(QWidget *list) {
+	asked.push_back("openDeviceDetails");
+	lastParent = list;
+	detailsOpen = true;
+}
+
+bool PromptsForTests::deviceDetailsOpen() const {
+	return detailsOpen;
 }
 
 } // namespace Tests

@@ -57,18 +57,40 @@ public:
 		const QString &name,
 		bool local,
 		bool wait) override;
+	[[nodiscard]] std::unique_ptr<QWidget> makeDataFiles() override;
+	void showDataFiles(QWidget *files, QPoint position) override;
+	void identifyImages() override;
+	void confirmDataUnlink(Fn<void()> unlink) override;
+	void switchFromLabelLibrary(QWidget *parent) override;
+	void showLabelLengthGuide(
+		QWidget *parent,
+		QWidget *target,
+		const QString &description) override;
+	void offerUpdate(
+		QWidget *parent,
+		const QString &note,
+		const QString &url,
+		const QString &version) override;
+	void openDeviceDetails(QWidget *list) override;
+	[[nodiscard]] bool deviceDetailsOpen() const override;
 
 	// What was asked, in order: the method's name, then for a save its
-	// name or tab and its flags ("saveAgain Label local wait").
+	// name or tab and its flags ("saveAgain Label local wait"), for a tip
+	// its text, for a guide its description, for the data files their
+	// position ("showDataFiles 10,20"), for an update its version.
 	QStringList asked;
 	// The template and parent of the last question that had them.
 	std::shared_ptr<Graphics::Template> lastTemplate;
 	QWidget *lastParent = nullptr;
+	// The confirming answer of the last tip or confirmation, to run as a
+	// click would.
+	Fn<void()> lastOk;
 	// What a quiet save answers.
 	bool saveSucceeds = true;
 	bool labelCheck = false;
 	bool guide = false;
 	bool previewBuilding = false;
+	bool detailsOpen = false;
 
 };
 

@@ -14,11 +14,11 @@ StyleGuard::StyleGuard(int scale)
 : _scale(style::Scale()) {
 	style::internal::StartFonts();
 	style::StartManager(scale);
-	Lang::SetInstance(&_lang);
+	_previousLang = Lang::SetInstance(&_lang);
 }
 
 StyleGuard::~StyleGuard() {
-	Lang::SetInstance(nullptr);
+	Lang::SetInstance(_previousLang);
 	if (_scale > 0 && _scale != style::Scale()) {
 		style::StartManager(_scale);
 	}

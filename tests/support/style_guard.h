@@ -9,8 +9,8 @@ class Environment;
 namespace Tests {
 
 // What painting widgets needs: the packed fonts, the style engine at an
-// interface scale and an English language pack. The previous scale comes
-// back and the pack goes when it ends.
+// interface scale and an English language pack. The previous scale and
+// pack come back when it ends.
 class StyleGuard final {
 public:
 	explicit StyleGuard(int scale = 100);
@@ -21,6 +21,7 @@ public:
 private:
 	int _scale = 0;
 	Lang::Instance _lang;
+	Lang::Instance *_previousLang = nullptr;
 
 };
 

@@ -1,5 +1,7 @@
 #include "device_parts_fixture.h"
 
+#include "support/prompts_for_tests.h"
+
 namespace Tests {
 namespace {
 
@@ -310,17 +312,29 @@ TEST_F(DeviceParts, TheEmptyStateShowsTheSearchAndItsEnd) {
 	EXPECT_EQ(codes(), std::vector<int>{ 2 });
 }
 
-TEST_F(DeviceParts, SettingsOpensTheDetailsOverTheList) {
-	const auto record = connectedUsb("PLH01-SET", "");
-	auto window = QWidget();
-	window.setGeometry(100, 100, 600, 400);
-	const auto list = new QWidget(&window);
-	list->setGeometry(50, 40, 405, 200);
-	const auto row = addRow(list, true, record);
-	window.show();
-	ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-	ASSERT_TRUE(row->settingsButton()->isVisible());
-	Dialog::DeviceDetails::isView = false;
+// A connected printer's row in a list of the printer list's size, shown.
+class DeviceRowSettings : public DeviceParts {
+protected:
+	void showRow() {
+		const auto record = connectedUsb("PLH01-SET", "");
+		window.setGeometry(100, 100, 600, 400);
+		list = new QWidget(&window);
+		list->setGeometry(50, 40, 405, 200);
+		row = addRow(list, true, record);
+		window.show();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+		ASSERT_TRUE(row->settingsButton()->isVisible());
+		Dialog::DeviceDetails::isView = false;
+	}
+
+	QWidget window;
+	QWidget *list = nullptr;
+	Row *row = nullptr;
+
+};
+
+TEST_F(DeviceRowSettings, OpenTheDetailsOverTheList) {
+	ASSERT_NO_FATAL_FAILURE(showRow());
 
 	QTest::mouseClick(row->settingsButton(), Qt::LeftButton);
 	const auto dialogs = window.findChildren<Dialog::DeviceDetails*>();
@@ -342,6 +356,22 @@ TEST_F(DeviceParts, SettingsOpensTheDetailsOverTheList) {
 	}));
 	EXPECT_FALSE(Dialog::DeviceDetails::isView);
 	EXPECT_TRUE(list->isVisible());
+}
+
+// The row asks for the details through the program's prompts: the list
+// goes, the prompts hold the mark the list reads, and the row makes no
+// dialog of its own.
+TEST_F(DeviceRowSettings, AskThePromptsForTheDetails) {
+	ASSERT_NO_FATAL_FAILURE(showRow());
+
+	auto prompts = PromptsForTests();
+	QTest::mouseClick(row->settingsButton(), Qt::LeftButton);
+	EXPECT_EQ(prompts.asked, QStringList{ "openDeviceDetails" });
+	EXPECT_EQ(prompts.lastParent, list);
+	EXPECT_TRUE(prompts.detailsOpen);
+	EXPECT_FALSE(list->isVisible());
+	EXPECT_TRUE(window.findChildren<Dialog::DeviceDetails*>().isEmpty());
+	EXPECT_FALSE(Dialog::DeviceDetails::isView);
 }
 
 } // namespace

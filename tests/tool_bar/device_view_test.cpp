@@ -4,6 +4,7 @@
 #include "ToolBar/device_view.h"
 #include "rpl/lifetime.h"
 #include "rpl/with_next.h"
+#include "support/prompts_for_tests.h"
 #include "support/sim_session.h"
 #include "ui/widgets/toast.h"
 
@@ -507,6 +508,16 @@ TEST_F(DeviceList, PressesOutsideCloseUnlessUnnamedOrDetailsOpen) {
 	QTest::mousePress(view->otherDevicesHeader(), Qt::LeftButton);
 	QCoreApplication::processEvents();
 	EXPECT_FALSE(_view.isNull());
+
+	// The mark comes from the program's prompts.
+	{
+		auto prompts = PromptsForTests();
+		prompts.detailsOpen = true;
+		QTest::mousePress(other.get(), Qt::LeftButton);
+		QCoreApplication::processEvents();
+		ASSERT_FALSE(_view.isNull());
+		EXPECT_TRUE(_view->isVisible());
+	}
 
 	QTest::mousePress(other.get(), Qt::LeftButton);
 	ASSERT_TRUE(QTest::qWaitFor([&] { return _view.isNull(); }, 5000));

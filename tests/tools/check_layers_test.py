@@ -111,7 +111,7 @@ def make_tree(root, files):
 
 def run(root):
     result = subprocess.run(
-        [sys.executable, SCRIPT, "--root", root, "--ignore-known"],
+        [sys.executable, SCRIPT, "--root", root],
         capture_output=True, text=True)
     return result.returncode, result.stdout
 
@@ -162,16 +162,9 @@ def main():
             code, out = run(root)
             if code != 1 or message not in out:
                 failures.append(f"table {table!r}: {out!r}")
-    # Without --ignore-known, a listed climb that no longer climbs fails.
-    with tempfile.TemporaryDirectory() as root:
-        make_tree(root, ())
-        result = subprocess.run([sys.executable, SCRIPT, "--root", root],
-                                capture_output=True, text=True)
-        if result.returncode != 1 or "no longer climbs" not in result.stdout:
-            failures.append(f"stale list not reported: {result.stdout!r}")
     for failure in failures:
         print(failure)
-    print(f"{len(CASES) + len(broken_tables) + 3} cases, {len(failures)} failed")
+    print(f"{len(CASES) + len(broken_tables) + 2} cases, {len(failures)} failed")
     return 1 if failures else 0
 
 

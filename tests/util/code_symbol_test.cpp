@@ -6,6 +6,10 @@
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
+#include <zint.h>
+
+#include <cmath>
+#include <cstring>
 
 #include <set>
 
@@ -314,6 +318,108 @@ TEST(CodeSymbolTest, ModulesShareEdgesAtFractionalScales) {
 	const auto finder = int(250 * 7 / (qr.vectorSize().width() / 2.));
 	for (auto x = 0; x != finder - 1; ++x) {
 		ASSERT_TRUE(IsBlack(qrImage, x, 0)) << x;
+	}
+}
+
+// libzint's own vector output of a matrix symbol, drawn as render()
+// draws: the picture the symbols had before they were read off the
+// module grid.
+[[nodiscard]] QImage RenderZintVector(
+		int symbology,
+		int option1,
+		const QString &text,
+		QSize size,
+		QSizeF *vectorSize) {
+	const auto symbol = ZBarcode_Create();
+	symbol->symbology = symbology;
+	symbol->input_mode = UNICODE_MODE;
+	symbol->output_options = BARCODE_NO_QUIET_ZONES;
+	symbol->option_1 = option1;
+	symbol->show_hrt = 0;
+	symbol->scale = 1.f;
+	std::strcpy(symbol->fgcolour, "000000");
+	std::strcpy(symbol->bgcolour, "FFFFFF00");
+	const auto utf8 = text.toUtf8();
+	const auto status = ZBarcode_Encode_and_Buffer_Vector(
+		symbol,
+		reinterpret_cast<const unsigned char*>(utf8.constData()),
+		utf8.size(),
+		0);
+	auto result = QImage(size, QImage::Format_ARGB32_Premultiplied);
+	result.fill(Qt::transparent);
+	if (status >= CodeSymbol::kFirstError || !symbol->vector) {
+		ZBarcode_Delete(symbol);
+		return QImage();
+	}
+	const auto vector = symbol->vector;
+	*vectorSize = QSizeF(vector->width, vector->height);
+	const auto sx = size.width() / double(vector->width);
+	const auto sy = size.height() / double(vector->height);
+	const auto edge = [](double value, int limit) {
+		return std::clamp(int(std::lround(value)), 0, limit);
+	};
+	for (auto rect = vector->rectangles; rect; rect = rect->next) {
+		const auto x = double(rect->x);
+		const auto y = double(rect->y);
+		const auto left = edge(x * sx, size.width());
+		const auto right = edge((x + double(rect->width)) * sx, size.width());
+		const auto top = edge(y * sy, size.height());
+		const auto bottom = edge((y + double(rect->height)) * sy, size.height());
+		for (auto y = top; y < bottom; ++y) {
+			for (auto x = left; x < right; ++x) {
+				result.setPixel(x, y, qRgba(0, 0, 0, 255));
+			}
+		}
+	}
+	ZBarcode_Delete(symbol);
+	return result;
+}
+
+TEST(CodeSymbolTest, MatrixSymbolsDrawAsTheLibrarysVectorOutput) {
+	struct Case {
+		QrcodeFormat format;
+		int level;
+		int symbology;
+		int option1;
+		QString text;
+	};
+	const auto longText = QString(
+		"https://tavrio.example/labels/shelf?row=1234567890&column=42"
+		"&name=A%20longer%20text%20that%20needs%20a%20bigger%20symbol");
+	const Case cases[] = {
+		{ QrCodeFormat, 0, BARCODE_QRCODE, 1, "ABC 123!" },
+		{ QrCodeFormat, 2, BARCODE_QRCODE, 3, longText },
+		{ QrCodeFormat, 3, BARCODE_QRCODE, 4, QString::fromUtf8("标签 二维码") },
+		{ QrCodeFormat, 1, BARCODE_QRCODE, 2, longText.repeated(4) },
+		{ DataMatrixFormat, 0, BARCODE_DATAMATRIX, 0, "ABC 123!" },
+		{ DataMatrixFormat, 0, BARCODE_DATAMATRIX, 0, longText },
+		{ Pdf417Format, 0, BARCODE_PDF417, 2, "ABC 123!" },
+		{ Pdf417Format, 3, BARCODE_PDF417, 8, longText },
+		{ Pdf417Format, 1, BARCODE_PDF417, 4, QString::fromUtf8("标签 二维码") },
+	};
+	for (const auto &[format, level, symbology, option1, text] : cases) {
+		const auto symbol = CodeSymbol::encodeMatrix(format, level, text);
+		ASSERT_FALSE(symbol.failed());
+		const auto modules = int(symbol.vectorSize().width() / 2.);
+		// Whole pixels a module, and a scale where edges round.
+		for (const auto width : { modules * 3, modules * 2 + 7 }) {
+			SCOPED_TRACE(QString("format %1 level %2 length %3 width %4"
+				).arg(format
+				).arg(level
+				).arg(text.size()
+				).arg(width).toStdString());
+			const auto size = QSize(width, symbol.heightForWidth(width));
+			auto vectorSize = QSizeF();
+			const auto expected = RenderZintVector(
+				symbology,
+				option1,
+				text,
+				size,
+				&vectorSize);
+			ASSERT_FALSE(expected.isNull());
+			EXPECT_EQ(symbol.vectorSize(), vectorSize);
+			EXPECT_EQ(symbol.render(size), expected);
+		}
 	}
 }
 

@@ -593,6 +593,10 @@ public:
 	std::optional<Painted> painted;
 	bool repaintingChangedLines = false;
 	bool layoutHeld = false;
+	// While a read gathers the font's parts, their changes are taken in
+	// once at the end.
+	bool fontChangesGathered = false;
+	bool fontChangePending = false;
 	// A new font waits while the layout is held: the lines are drawn and
 	// measured in the font model's font, the document takes it at the end.
 	bool fontHeld = false;
@@ -1307,27 +1311,11 @@ void Text::subscribeReactions() {
 		}
 	});
 	_impl->font.fontChanges() | rpl::with_next([=] {
-		_lineCacheValid = false;
-		_impl->boxAfterFont = true;
-		if (_impl->layoutHeld && !_impl->editing()) {
-			_impl->fontHeld = true;
-		} else {
-			setFont(_impl->font.font());
-		}
-		_impl->checkDocumentSizeChanged();
-		_impl->boxAfterFont = false;
-		_impl->_q_updateBoundingRect(_impl->document()->size());
-		if (_applyingGeometry || _fitting || _syncing || _restoring) {
+		if (_impl->fontChangesGathered) {
+			_impl->fontChangePending = true;
 			return;
 		}
-		if (_boundLayout
-			&& _autoPixelSize
-			&& (_boundSlot == BoundFirst
-				|| (_boundSlot == BoundSecond && !isEditable()))) {
-			fitPixelSizeToRect();
-		} else {
-			syncBoundFollowerText();
-		}
+		fontChangeReaction();
 	}, lifetime());
 	rectChanges() | rpl::with_next([=](QRectF rect) {
 		_lineCacheValid = false;
@@ -1339,12 +1327,41 @@ void Text::subscribeReactions() {
 	}, lifetime());
 }
 
+void Text::fontChangeReaction() {
+	_lineCacheValid = false;
+	_impl->boxAfterFont = true;
+	if (_impl->layoutHeld && !_impl->editing()) {
+		_impl->fontHeld = true;
+	} else {
+		setFont(_impl->font.font());
+	}
+	_impl->checkDocumentSizeChanged();
+	_impl->boxAfterFont = false;
+	_impl->_q_updateBoundingRect(_impl->document()->size());
+	if (_applyingGeometry || _fitting || _syncing || _restoring) {
+		return;
+	}
+	if (_boundLayout
+		&& _autoPixelSize
+		&& (_boundSlot == BoundFirst
+			|| (_boundSlot == BoundSecond && !isEditable()))) {
+		fitPixelSizeToRect();
+	} else {
+		syncBoundFollowerText();
+	}
+}
+
 void Text::readTextAttribution(const json11::Json &attribution, double S) {
 	const auto &items = attribution.object_items();
 	const auto value = [&](const char *key) -> const json11::Json & {
 		return ElementValue(items, key);
 	};
 	initTextAlignment(ReadAlignment(value("alignment").int_value()));
+	// The face, style and size read below are one font for the document:
+	// taken in one by one, each laid the document out and measured the
+	// box again. The line height that follows is measured in the font
+	// they make.
+	_impl->fontChangesGathered = true;
 	setBold(value("isBold").bool_value());
 	if (HasElementKey(items, "fontId")) {
 		_appliedFontId = Util::JsonUtil::instance().jsonToInt(value("fontId"));
@@ -1373,6 +1390,10 @@ void Text::readTextAttribution(const json11::Json &attribution, double S) {
 		RoundHalfAway(Finite(_impl->loadedFontSize * S, kMaxPixelSize)),
 		1,
 		kMaxPixelSize));
+	_impl->fontChangesGathered = false;
+	if (std::exchange(_impl->fontChangePending, false)) {
+		fontChangeReaction();
+	}
 	setRowSpacing(value("lineSpacing").number_value());
 	setUnderline(value("isUnderLine").bool_value());
 	const auto direction = HasElementKey(items, "direction")
@@ -1403,6 +1424,17 @@ void Text::readElement(const ElementObject &object, double S) {
 			? value("excelTextColumn").int_value()
 			: -1);
 	}
+	// The stored lines, not those setText() wraps, decide below whether
+	// the item is sized from lines or from the stored box. With lines
+	// stored, the item is measured and drawn from them alone: the text,
+	// its line heights and widths would each lay the document out again,
+	// so it is laid out once, when they are all in. Without them the
+	// lines come from the layout's size checks and it stays live.
+	auto storedLines = JsonToStringList(value("stringList"));
+	const auto holdLayout = !storedLines.isEmpty();
+	if (holdLayout) {
+		setDocumentLayoutHeld(true);
+	}
 	if (isMatchSerialNumber()) {
 		setSerialStart(value("serialNoStart").int_value());
 		setSerialIncrement(value("serialNoIncrement").int_value());
@@ -1420,9 +1452,7 @@ void Text::readElement(const ElementObject &object, double S) {
 		}
 	}
 	setText(QString::fromStdString(value("data").string_value()));
-	// The stored lines, not those setText() just wrapped, decide below
-	// whether the item is sized from lines or from the stored box.
-	_lineCache = JsonToStringList(value("stringList"));
+	_lineCache = std::move(storedLines);
 	_lineCacheValid = !_lineCache.isEmpty();
 	const auto w0 = std::max(ReadElementLength(value("width"), S), 0.);
 	const auto h0 = std::max(ReadElementLength(value("height"), S), 0.);
@@ -1495,6 +1525,9 @@ void Text::readElement(const ElementObject &object, double S) {
 				? w
 				: (doc->textWidth() > 0.) ? doc->textWidth() : -1.);
 		}
+	}
+	if (holdLayout) {
+		setDocumentLayoutHeld(false);
 	}
 	const auto x = ReadElementLength(value("x"), S);
 	const auto y = ReadElementLength(value("y"), S);

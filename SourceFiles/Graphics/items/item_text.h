@@ -269,6 +269,8 @@ private:
 	};
 	explicit Text(const Args &args, QGraphicsItem *parent);
 	void subscribeReactions();
+	// Takes the font model's new font into the document and the box.
+	void fontChangeReaction();
 	void readElement(const ElementObject &object, double scale);
 	void readTextAttribution(const json11::Json &attribution, double scale);
 	// False when locked or unchanged; otherwise the item becomes edited.

@@ -9,41 +9,6 @@
 #include <utility>
 
 namespace Graphics::Item::Command::Table {
-namespace {
-
-// A role without a font starts from a default one.
-[[nodiscard]] QFont CellFont(const QTableWidgetItem *item) {
-	const auto value = item->data(Qt::FontRole);
-	return value.canConvert<QFont>() ? value.value<QFont>() : QFont();
-}
-
-template <typename Change>
-void ChangeCellFont(QTableWidgetItem *item, Change &&change) {
-	auto font = CellFont(item);
-	change(font);
-	item->setData(Qt::FontRole, font);
-}
-
-template <typename Change>
-void ChangeDefaultFont(TableItem *table, Change &&change) {
-	auto font = table->impl()._defaultFont;
-	change(font);
-	table->impl()._defaultFont = font;
-}
-
-[[nodiscard]] const QFont &DefaultFont(const TableItem *table) {
-	return table->impl()._defaultFont;
-}
-
-void SetWeight(QFont &font, bool bold) {
-	font.setWeight(bold ? QFont::Bold : QFont::Normal);
-}
-
-void SetItalic(QFont &font, bool italic) {
-	font.setStyle(italic ? QFont::StyleItalic : QFont::StyleNormal);
-}
-
-} // namespace
 
 qint64 CellKey(const QTableWidgetItem *item) {
 	const auto row = item ? item->row() : -1;
@@ -78,6 +43,23 @@ QList<QGraphicsItem*> TableItems(TableItem *table) {
 	return { table };
 }
 
+QFont CellFont(const QTableWidgetItem *item) {
+	const auto value = item->data(Qt::FontRole);
+	return value.canConvert<QFont>() ? value.value<QFont>() : QFont();
+}
+
+void SetCellFont(QTableWidgetItem *item, const QFont &font) {
+	item->setData(Qt::FontRole, font);
+}
+
+const QFont &DefaultCellFont(const TableItem *table) {
+	return table->impl()._defaultFont;
+}
+
+void SetDefaultCellFont(TableItem *table, const QFont &font) {
+	table->impl()._defaultFont = font;
+}
+
 Content::Content(
 	TableItem *table,
 	const QList<CellState<QString>> &states,
@@ -102,81 +84,6 @@ QString ContentProperty::TableState(const TableItem */*table*/) {
 	return QString();
 }
 
-void FontFamilyProperty::Set(
-		TableItem */*table*/,
-		QTableWidgetItem *item,
-		const QString &value) {
-	ChangeCellFont(item, [&](QFont &font) { font.setFamily(value); });
-}
-
-void FontFamilyProperty::SetDefault(TableItem *table, const QString &value) {
-	ChangeDefaultFont(table, [&](QFont &font) { font.setFamily(value); });
-}
-
-QString FontFamilyProperty::TableState(const TableItem *table) {
-	return DefaultFont(table).family();
-}
-
-void FontSizeProperty::Set(
-		TableItem */*table*/,
-		QTableWidgetItem *item,
-		int value) {
-	ChangeCellFont(item, [&](QFont &font) { font.setPixelSize(value); });
-}
-
-void FontSizeProperty::SetDefault(TableItem *table, int value) {
-	ChangeDefaultFont(table, [&](QFont &font) { font.setPixelSize(value); });
-}
-
-int FontSizeProperty::TableState(const TableItem *table) {
-	return DefaultFont(table).pixelSize();
-}
-
-void FontItalicProperty::Set(
-		TableItem */*table*/,
-		QTableWidgetItem *item,
-		bool value) {
-	ChangeCellFont(item, [&](QFont &font) { SetItalic(font, value); });
-}
-
-void FontItalicProperty::SetDefault(TableItem *table, bool value) {
-	ChangeDefaultFont(table, [&](QFont &font) { SetItalic(font, value); });
-}
-
-bool FontItalicProperty::TableState(const TableItem *table) {
-	return DefaultFont(table).style() != QFont::StyleNormal;
-}
-
-void FontBoldProperty::Set(
-		TableItem */*table*/,
-		QTableWidgetItem *item,
-		bool value) {
-	ChangeCellFont(item, [&](QFont &font) { SetWeight(font, value); });
-}
-
-void FontBoldProperty::SetDefault(TableItem *table, bool value) {
-	ChangeDefaultFont(table, [&](QFont &font) { SetWeight(font, value); });
-}
-
-bool FontBoldProperty::TableState(const TableItem *table) {
-	return DefaultFont(table).weight() > 57;
-}
-
-void FontUnderlineProperty::Set(
-		TableItem */*table*/,
-		QTableWidgetItem *item,
-		bool value) {
-	ChangeCellFont(item, [&](QFont &font) { font.setUnderline(value); });
-}
-
-void FontUnderlineProperty::SetDefault(TableItem *table, bool value) {
-	ChangeDefaultFont(table, [&](QFont &font) { font.setUnderline(value); });
-}
-
-bool FontUnderlineProperty::TableState(const TableItem *table) {
-	return DefaultFont(table).underline();
-}
-
 void FontAlignProperty::Set(
 		TableItem */*table*/,
 		QTableWidgetItem *item,
@@ -190,25 +97,6 @@ void FontAlignProperty::SetDefault(TableItem *table, int value) {
 
 int FontAlignProperty::TableState(const TableItem *table) {
 	return table->impl()._defaultAlignment;
-}
-
-void LetterSpacingProperty::Set(
-		TableItem */*table*/,
-		QTableWidgetItem *item,
-		int value) {
-	ChangeCellFont(item, [&](QFont &font) {
-		font.setLetterSpacing(QFont::AbsoluteSpacing, value);
-	});
-}
-
-void LetterSpacingProperty::SetDefault(TableItem *table, int value) {
-	ChangeDefaultFont(table, [&](QFont &font) {
-		font.setLetterSpacing(QFont::AbsoluteSpacing, value);
-	});
-}
-
-int LetterSpacingProperty::TableState(const TableItem *table) {
-	return int(DefaultFont(table).letterSpacing());
 }
 
 void RowSpacingProperty::Set(

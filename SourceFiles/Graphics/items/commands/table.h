@@ -4,6 +4,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtGui/QFont>
 
 #include <map>
 #include <vector>
@@ -180,6 +181,98 @@ private:
 
 };
 
+// The cell font and the table's default font for new cells. A cell
+// whose font role holds no font starts from a default one.
+[[nodiscard]] QFont CellFont(const QTableWidgetItem *item);
+void SetCellFont(QTableWidgetItem *item, const QFont &font);
+[[nodiscard]] const QFont &DefaultCellFont(const TableItem *table);
+void SetDefaultCellFont(TableItem *table, const QFont &font);
+
+// A property of the cell font: `Property::Put` changes it on a font and
+// `Property::Read` reads it back; a cell and the table's default font
+// take it alike.
+template <typename T, typename Property>
+struct FontCellProperty {
+	static void Set(TableItem */*table*/, QTableWidgetItem *item, const T &value) {
+		auto font = CellFont(item);
+		Property::Put(font, value);
+		SetCellFont(item, font);
+	}
+	static void SetDefault(TableItem *table, const T &value) {
+		auto font = DefaultCellFont(table);
+		Property::Put(font, value);
+		SetDefaultCellFont(table, font);
+	}
+	[[nodiscard]] static T TableState(const TableItem *table) {
+		return Property::Read(DefaultCellFont(table));
+	}
+};
+
+struct FontFamilyProperty : FontCellProperty<QString, FontFamilyProperty> {
+	static constexpr auto kName = "Table::FontFamily";
+	static constexpr auto kId = TableFontFamilyId;
+	static void Put(QFont &font, const QString &value) {
+		font.setFamily(value);
+	}
+	[[nodiscard]] static QString Read(const QFont &font) {
+		return font.family();
+	}
+};
+struct FontSizeProperty : FontCellProperty<int, FontSizeProperty> {
+	static constexpr auto kName = "Table::FontSize";
+	static constexpr auto kId = TableFontSizeId;
+	static void Put(QFont &font, int value) {
+		font.setPixelSize(value);
+	}
+	[[nodiscard]] static int Read(const QFont &font) {
+		return font.pixelSize();
+	}
+};
+struct FontItalicProperty : FontCellProperty<bool, FontItalicProperty> {
+	static constexpr auto kName = "Table::FontItalic";
+	static constexpr auto kId = TableFontItalicId;
+	static void Put(QFont &font, bool value) {
+		font.setStyle(value ? QFont::StyleItalic : QFont::StyleNormal);
+	}
+	[[nodiscard]] static bool Read(const QFont &font) {
+		return font.style() != QFont::StyleNormal;
+	}
+};
+struct FontBoldProperty : FontCellProperty<bool, FontBoldProperty> {
+	// Any weight above the medium one reads as bold.
+	static constexpr auto kBoldAbove = 57;
+
+	static constexpr auto kName = "Table::FontBold";
+	static constexpr auto kId = TableFontBoldId;
+	static void Put(QFont &font, bool value) {
+		font.setWeight(value ? QFont::Bold : QFont::Normal);
+	}
+	[[nodiscard]] static bool Read(const QFont &font) {
+		return font.weight() > kBoldAbove;
+	}
+};
+struct FontUnderlineProperty : FontCellProperty<bool, FontUnderlineProperty> {
+	static constexpr auto kName = "Table::FontUnderline";
+	static constexpr auto kId = TableFontUnderlineId;
+	static void Put(QFont &font, bool value) {
+		font.setUnderline(value);
+	}
+	[[nodiscard]] static bool Read(const QFont &font) {
+		return font.underline();
+	}
+};
+struct LetterSpacingProperty : FontCellProperty<int, LetterSpacingProperty> {
+	static constexpr auto kName = "Table::LetterSpacing";
+	static constexpr auto kId = TableLetterSpacingId;
+	static void Put(QFont &font, int value) {
+		font.setLetterSpacing(QFont::AbsoluteSpacing, value);
+	}
+	[[nodiscard]] static int Read(const QFont &font) {
+		return int(font.letterSpacing());
+	}
+};
+
+// The properties a cell keeps in roles of its own, beside the font.
 struct ContentProperty {
 	static constexpr auto kName = "Table::Content";
 	static constexpr auto kId = TableContentId;
@@ -187,51 +280,9 @@ struct ContentProperty {
 	static void SetDefault(TableItem *table, const QString &value);
 	[[nodiscard]] static QString TableState(const TableItem *table);
 };
-struct FontFamilyProperty {
-	static constexpr auto kName = "Table::FontFamily";
-	static constexpr auto kId = TableFontFamilyId;
-	static void Set(TableItem *table, QTableWidgetItem *item, const QString &value);
-	static void SetDefault(TableItem *table, const QString &value);
-	[[nodiscard]] static QString TableState(const TableItem *table);
-};
-struct FontSizeProperty {
-	static constexpr auto kName = "Table::FontSize";
-	static constexpr auto kId = TableFontSizeId;
-	static void Set(TableItem *table, QTableWidgetItem *item, int value);
-	static void SetDefault(TableItem *table, int value);
-	[[nodiscard]] static int TableState(const TableItem *table);
-};
-struct FontItalicProperty {
-	static constexpr auto kName = "Table::FontItalic";
-	static constexpr auto kId = TableFontItalicId;
-	static void Set(TableItem *table, QTableWidgetItem *item, bool value);
-	static void SetDefault(TableItem *table, bool value);
-	[[nodiscard]] static bool TableState(const TableItem *table);
-};
-struct FontBoldProperty {
-	static constexpr auto kName = "Table::FontBold";
-	static constexpr auto kId = TableFontBoldId;
-	static void Set(TableItem *table, QTableWidgetItem *item, bool value);
-	static void SetDefault(TableItem *table, bool value);
-	[[nodiscard]] static bool TableState(const TableItem *table);
-};
-struct FontUnderlineProperty {
-	static constexpr auto kName = "Table::FontUnderline";
-	static constexpr auto kId = TableFontUnderlineId;
-	static void Set(TableItem *table, QTableWidgetItem *item, bool value);
-	static void SetDefault(TableItem *table, bool value);
-	[[nodiscard]] static bool TableState(const TableItem *table);
-};
 struct FontAlignProperty {
 	static constexpr auto kName = "Table::FontAlign";
 	static constexpr auto kId = TableFontAlignId;
-	static void Set(TableItem *table, QTableWidgetItem *item, int value);
-	static void SetDefault(TableItem *table, int value);
-	[[nodiscard]] static int TableState(const TableItem *table);
-};
-struct LetterSpacingProperty {
-	static constexpr auto kName = "Table::LetterSpacing";
-	static constexpr auto kId = TableLetterSpacingId;
 	static void Set(TableItem *table, QTableWidgetItem *item, int value);
 	static void SetDefault(TableItem *table, int value);
 	[[nodiscard]] static int TableState(const TableItem *table);
