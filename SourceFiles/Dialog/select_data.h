@@ -9,6 +9,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSize>
 #include <QtCore/QString>
+#include <QtGui/QImage>
 
 #include <functional>
 #include <memory>
@@ -21,7 +22,6 @@
 
 class QBoxLayout;
 class QCheckBox;
-class QGraphicsView;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
@@ -229,7 +229,8 @@ public:
 	[[nodiscard]] static int PreviewBorderWidth(int scale);
 	void setPreviewLeftAreaWidth(int width);
 	[[nodiscard]] int previewLeftAreaWidth() const;
-	[[nodiscard]] QGraphicsView *previewView() const;
+	// The picture the preview shows now; null without a label.
+	[[nodiscard]] QImage previewPicture() const;
 	[[nodiscard]] QWidget *previewPanel() const {
 		return _previewPanel;
 	}

@@ -1,8 +1,11 @@
 #include "Dialog/select_data.h"
 
 #include "Data/data_excel_document.h"
+#include "Graphics/document/label_document.h"
+#include "Graphics/document/label_pictures.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/label_picture.h"
 #include "Graphics/widgets/view.h"
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/custom_combo_box.h"
@@ -10,12 +13,9 @@
 #include "ui/widgets/checkbox.h"
 #include "styles/style_Dialog.h"
 
-#include <QtGui/QContextMenuEvent>
-#include <QtGui/QMouseEvent>
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
-#include <QtGui/QWheelEvent>
 #include <QtGui/QPainterPath>
-#include <QtWidgets/QGraphicsView>
 #include <QtWidgets/QScrollArea>
 
 #include <algorithm>
@@ -27,18 +27,6 @@ namespace {
 
 // The preview holds at most this many data rows.
 constexpr auto kMaxPreviewRows = 1000;
-
-const auto kPreviewViewStyle = QStringLiteral(
-	"QGraphicsView{background:transparent;border:0px;}"
-	"QScrollBar:horizontal,QScrollBar:vertical{background:#FFFFFF;}"
-	"QScrollBar::handle:horizontal,QScrollBar::handle:vertical"
-	"{background:#EBEBEB;border-radius:3px;}"
-	"QScrollBar::add-line:horizontal,QScrollBar::sub-line:horizontal,"
-	"QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical"
-	"{width:0px;height:0px;}"
-	"QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal,"
-	"QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical"
-	"{background:transparent;}");
 
 // The label of a scene: its background picture, else the label, else
 // the scene rectangle; empty when none has an area.
@@ -57,111 +45,71 @@ const auto kPreviewViewStyle = QStringLiteral(
 	return QRectF();
 }
 
-// The preview is a picture: it takes no input, so the events go on to
-// the dialog.
-class PreviewGraphicsView final : public QGraphicsView {
-public:
-	using QGraphicsView::QGraphicsView;
-
-protected:
-	void mousePressEvent(QMouseEvent *e) override {
-		e->ignore();
-	}
-	void mouseReleaseEvent(QMouseEvent *e) override {
-		e->ignore();
-	}
-	void mouseDoubleClickEvent(QMouseEvent *e) override {
-		e->ignore();
-	}
-	void mouseMoveEvent(QMouseEvent *e) override {
-		e->ignore();
-	}
-	void wheelEvent(QWheelEvent *e) override {
-		e->ignore();
-	}
-	void contextMenuEvent(QContextMenuEvent *e) override {
-		e->ignore();
-	}
-
-};
-
+// The preview is a picture of the preview scene: it takes no input, so
+// the events go on to the dialog.
 class ScenePreviewWidget final : public QWidget {
 public:
-	explicit ScenePreviewWidget(QWidget *parent)
-	: QWidget(parent)
-	, _view(new PreviewGraphicsView(this)) {
-		setAttribute(Qt::WA_OpaquePaintEvent, false);
+	explicit ScenePreviewWidget(QWidget *parent) : QWidget(parent) {
 		setAttribute(Qt::WA_TranslucentBackground);
 		setAttribute(Qt::WA_NoSystemBackground);
-		setStyleSheet(QStringLiteral("background:transparent;border:none;"));
-		_view->setFrameShape(QFrame::NoFrame);
-		_view->setRenderHints(
-			QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-		_view->setDragMode(QGraphicsView::NoDrag);
-		_view->setInteractive(false);
-		_view->setAlignment(Qt::AlignCenter);
-		_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-		_view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-		_view->setStyleSheet(kPreviewViewStyle);
-	}
-	~ScenePreviewWidget() {
-		_view->setScene(nullptr);
-		_scene = nullptr;
-		_sceneOwner = nullptr;
+		setAttribute(Qt::WA_TransparentForMouseEvents);
 	}
 
 	void showScene(const std::shared_ptr<Graphics::Scene> &scene) {
-		if (_scene != scene.get()) {
-			_view->setScene(nullptr);
-		}
-		_scene = scene.get();
-		_sceneOwner = scene;
-		_view->setScene(_scene);
-		applyPreviewTransform();
+		_scene = scene;
+		redraw();
 	}
 	void clear() {
-		_view->setScene(nullptr);
 		_scene = nullptr;
-		_sceneOwner = nullptr;
-		applyPreviewTransform();
+		_pictures = nullptr;
+		redraw();
 	}
-	[[nodiscard]] Graphics::Scene *scene() const {
-		return _scene;
-	}
-	[[nodiscard]] QGraphicsView *view() const {
-		return _view;
-	}
-
-	void applyPreviewTransform() {
-		_view->resetTransform();
-		const auto viewport = _view->viewport();
-		if (!_scene || !viewport) {
-			return;
-		}
-		const auto rect = LabelRectOf(_scene);
-		if (rect.isEmpty()) {
-			return;
-		}
-		if (viewport->width() >= 1 && viewport->height() >= 1) {
-			_view->setSceneRect(rect);
-			_view->fitInView(rect, Qt::KeepAspectRatio);
-		}
-		_view->centerOn(rect.topLeft() + QPointF(
-			rect.width() / 2.,
-			rect.height() / 2.));
+	[[nodiscard]] const QImage &picture() const {
+		return _picture;
 	}
 
 protected:
+	void paintEvent(QPaintEvent *) override {
+		if (_picture.isNull()) {
+			return;
+		}
+		auto p = QPainter(this);
+		p.setRenderHint(QPainter::SmoothPixmapTransform);
+		const auto shown = QSizeF(_picture.size())
+			/ _picture.devicePixelRatio();
+		const auto fitted = shown.scaled(QSizeF(size()), Qt::KeepAspectRatio);
+		p.drawImage(
+			QRectF(
+				QPointF(
+					(width() - fitted.width()) / 2.,
+					(height() - fitted.height()) / 2.),
+				fitted),
+			_picture);
+	}
 	void resizeEvent(QResizeEvent *e) override {
 		QWidget::resizeEvent(e);
-		_view->setGeometry(0, 0, width(), height());
-		applyPreviewTransform();
+		redraw();
 	}
 
 private:
-	PreviewGraphicsView *_view = nullptr;
-	Graphics::Scene *_scene = nullptr;
-	std::shared_ptr<Graphics::Scene> _sceneOwner;
+	void redraw() {
+		const auto ratio = std::max(devicePixelRatioF(), 1.);
+		_picture = _scene
+			? Graphics::LabelPicture(
+				*_scene,
+				_scene->shownDocument(),
+				(QSizeF(size()) * ratio).toSize(),
+				Graphics::StockUnder::WholeLabel,
+				&_pictures)
+			: QImage();
+		_picture.setDevicePixelRatio(ratio);
+		update();
+	}
+
+	std::shared_ptr<Graphics::Scene> _scene;
+	// The label's pictures, read once for the refreshes of the preview.
+	std::shared_ptr<const Graphics::LabelPictures> _pictures;
+	QImage _picture;
 
 };
 
@@ -256,9 +204,9 @@ int SelectData::previewLeftAreaWidth() const {
 	return panel ? panel->leftAreaWidth() : 0;
 }
 
-QGraphicsView *SelectData::previewView() const {
+QImage SelectData::previewPicture() const {
 	const auto widget = dynamic_cast<ScenePreviewWidget*>(_previewWidget);
-	return widget ? widget->view() : nullptr;
+	return widget ? widget->picture() : QImage();
 }
 
 void SelectData::updatePreviewWidgetGeometry() {
@@ -435,7 +383,6 @@ void SelectData::loadPreviewSceneItems(int generation) {
 	}
 	widget->showScene(_previewScene);
 	updatePreviewWidgetGeometry();
-	widget->applyPreviewTransform();
 	const auto weak = QPointer<SelectData>(this);
 	_previewScene->initExcelTextAsync(
 		_document,
@@ -483,7 +430,6 @@ void SelectData::completePreviewItemLoad(int generation) {
 	}
 	if (widget) {
 		widget->showScene(scene);
-		widget->update();
 	}
 	updatePreviewWidgetGeometry();
 	updateImportContentTips();

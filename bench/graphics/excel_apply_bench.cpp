@@ -14,6 +14,7 @@
 #include "Data/data_login.h"
 #include "support/fake_http_server.h"
 #include "support/shared_database.h"
+#include "support/scene_inner.h"
 #include "Database/sql_layer.h"
 
 #include <QtCore/QCoreApplication>
@@ -148,7 +149,7 @@ void AsynchronousLoad100Texts(benchmark::State &state) {
 			turn.start();
 			QCoreApplication::processEvents();
 			longest = std::max(longest, turn.nsecsElapsed() / 1e6);
-			if (!scene->_excelLoadWatchers.isEmpty()) {
+			if (!Tests::SceneInner(*scene).excelLoadWatchers().isEmpty()) {
 				QThread::usleep(100);
 			}
 		}

@@ -315,9 +315,9 @@ TEST_F(MainWidgetAssembly, PaletteClicksNeedATabExceptTheSticker) {
 	const auto restore = gsl::finally([] {
 		Graphics::SetImageFileChooserForTests(nullptr);
 	});
-	scene->_insertKind = int(Core::GraphicsType::Text);
+	scene->setInsertKind(int(Core::GraphicsType::Text));
 	palette->excelButton()->clicked();
-	EXPECT_EQ(scene->_insertKind, 9999);
+	EXPECT_EQ(scene->insertKind(), Graphics::Scene::kNoInsertKind);
 }
 
 // Each element the palette adds is the one selected, its page in front,

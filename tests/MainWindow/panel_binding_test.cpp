@@ -19,6 +19,7 @@
 #include "ui/widgets/double_spin_box.h"
 
 #include "rpl/with_next.h"
+#include "support/scene_inner.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QUndoStack>
@@ -233,18 +234,18 @@ TEST_F(PanelBinding, CodePropertyRequestsPushThroughTheBridge) {
 	auto request = Graphics::Scene::CodePropertyUndoRequest();
 	request.kind = Kind::Rfid;
 	request.newValue = 1;
-	scene->_codePropertyUndoRequests.fire_copy(request);
+	Tests::SceneInner(*scene).codePropertyUndoRequests().fire_copy(request);
 	EXPECT_EQ(stack->count(), count);
 
 	request.items = { rfid };
-	scene->_codePropertyUndoRequests.fire_copy(request);
+	Tests::SceneInner(*scene).codePropertyUndoRequests().fire_copy(request);
 	ASSERT_EQ(stack->count(), count + 1);
 	EXPECT_EQ(rfid->codeFormat(), 1);
 	stack->undo();
 	EXPECT_EQ(rfid->codeFormat(), 0);
 
 	request.kind = Kind::Text;
-	scene->_codePropertyUndoRequests.fire_copy(request);
+	Tests::SceneInner(*scene).codePropertyUndoRequests().fire_copy(request);
 	EXPECT_EQ(stack->count(), count + 1);
 }
 
@@ -287,12 +288,12 @@ TEST_F(PanelBinding, CodePropertyKindsReachTheShownPanelsMembers) {
 		request.items = { item };
 		request.oldValues = { 0 };
 		request.newValue = 1;
-		scene->_codePropertyUndoRequests.fire_copy(request);
+		Tests::SceneInner(*scene).codePropertyUndoRequests().fire_copy(request);
 		ASSERT_EQ(stack->count(), count + 1) << text;
 		EXPECT_EQ(stack->text(count), text);
 		// The other kind's member refuses this item.
 		request.kind = (kind == Kind::BarCode) ? Kind::QrCode : Kind::BarCode;
-		scene->_codePropertyUndoRequests.fire_copy(request);
+		Tests::SceneInner(*scene).codePropertyUndoRequests().fire_copy(request);
 		EXPECT_EQ(stack->count(), count + 1) << text;
 	}
 
@@ -302,7 +303,7 @@ TEST_F(PanelBinding, CodePropertyKindsReachTheShownPanelsMembers) {
 		request.items = { rfid, barCode };
 		request.oldValues = std::move(olds);
 		request.newValue = value;
-		scene->_codePropertyUndoRequests.fire_copy(request);
+		Tests::SceneInner(*scene).codePropertyUndoRequests().fire_copy(request);
 	};
 	rfidRequest({ 3, 7 }, 2);
 	EXPECT_EQ(rfid->codeFormat(), 2);
@@ -334,7 +335,7 @@ TEST_F(PanelBinding, CodePropertyKindsReachTheShownPanelsMembers) {
 	request.kind = Kind::Rfid;
 	request.items = { cableRfid };
 	request.newValue = 1;
-	cable->labelScene()->_codePropertyUndoRequests.fire_copy(request);
+	Tests::SceneInner(*cable->labelScene()).codePropertyUndoRequests().fire_copy(request);
 	EXPECT_EQ(cable->undoStack()->count(), cableCount + 1);
 	EXPECT_EQ(stack->count(), generalCount);
 	EXPECT_EQ(panel(true)->propertyChange()->scene(), cable->labelScene());

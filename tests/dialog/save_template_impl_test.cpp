@@ -26,6 +26,7 @@
 #include "support/test_artifacts.h"
 #include "support/test_files.h"
 #include "support/test_integration.h"
+#include "support/scene_inner.h"
 #include "ui/widgets/toast.h"
 
 #include <QtCore/QDateTime>
@@ -758,11 +759,11 @@ TEST_F(SaveTemplateSuite, PreviewIsEightPixelsAMillimetreTurnedWithTheLabel) {
 	auto background = QImage(2, 1, QImage::Format_RGB32);
 	background.setPixel(0, 0, qRgb(255, 0, 0));
 	background.setPixel(1, 0, qRgb(0, 0, 255));
-	const auto kept = scene()->_background;
-	scene()->_background = std::make_shared<QPixmap>(
+	const auto kept = scene()->background();
+	Tests::SceneInner(*scene()).background() = std::make_shared<QPixmap>(
 		QPixmap::fromImage(background));
 	image = SaveTemplateImpl::getPreviewImage();
-	scene()->_background = kept;
+	Tests::SceneInner(*scene()).background() = kept;
 	EXPECT_EQ(QColor(image.pixel(199, 159)), QColor(255, 0, 0));
 	EXPECT_EQ(QColor(image.pixel(200, 159)), QColor(0, 0, 255));
 

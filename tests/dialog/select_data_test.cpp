@@ -29,6 +29,7 @@
 #include "support/press_button.h"
 #include "support/test_artifacts.h"
 #include "support/toast_recorder.h"
+#include "support/scene_inner.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/custom_combo_box.h"
@@ -48,13 +49,14 @@
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QGraphicsView>
+#include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <mutex>
 #include <map>
@@ -67,6 +69,66 @@
 
 namespace select_data_test {
 namespace {
+
+// The dark pixels of `a`, and the dark pixels of either picture with no
+// dark pixel of the other within two pixels: glyphs placed a pixel apart
+// agree, an element missing, added or moved does not.
+[[nodiscard]] std::pair<int, int> InkCompare(const QImage &a, const QImage &b) {
+	constexpr auto kNear = 2;
+	const auto dark = [](const QImage &image, int x, int y) {
+		return x >= 0 && y >= 0 && x < image.width() && y < image.height()
+			&& qGray(image.pixel(x, y)) < 128;
+	};
+	const auto near = [&](const QImage &image, int x, int y) {
+		for (auto dy = -kNear; dy <= kNear; ++dy) {
+			for (auto dx = -kNear; dx <= kNear; ++dx) {
+				if (dark(image, x + dx, y + dy)) {
+					return true;
+				}
+			}
+		}
+		return false;
+	};
+	auto ink = 0;
+	auto differ = 0;
+	for (auto y = 0; y != a.height(); ++y) {
+		for (auto x = 0; x != a.width(); ++x) {
+			if (dark(a, x, y)) {
+				++ink;
+				differ += near(b, x, y) ? 0 : 1;
+			}
+			if (dark(b, x, y)) {
+				differ += near(a, x, y) ? 0 : 1;
+			}
+		}
+	}
+	return { ink, differ };
+}
+
+// The preview's picture is the label as the preview's scene draws it at
+// that size: the elements the scene hides are left out of both.
+void ExpectPictureOfItsScene(Dialog::SelectData *dialog, const QString &name) {
+	SCOPED_TRACE(name.toStdString());
+	const auto picture = dialog->previewPicture().convertToFormat(
+		QImage::Format_ARGB32);
+	ASSERT_FALSE(picture.isNull());
+	const auto scene = dialog->previewScene();
+	ASSERT_NE(scene, nullptr);
+	auto drawn = QImage(picture.size(), QImage::Format_ARGB32);
+	drawn.fill(Qt::white);
+	{
+		auto p = QPainter(&drawn);
+		scene->render(
+			&p,
+			QRectF(drawn.rect()),
+			scene->sceneBackgroundRect(),
+			Qt::KeepAspectRatio);
+	}
+	Tests::SaveArtifact(picture, "select_data_picture_" + name);
+	Tests::SaveArtifact(drawn, "select_data_scene_" + name);
+	const auto [ink, differ] = InkCompare(picture, drawn);
+	EXPECT_LE(differ, std::max(ink / 100, 1)) << ink;
+}
 
 using Dialog::SelectData;
 using Document = SelectData::Document;
@@ -1533,23 +1595,29 @@ TEST_F(SelectDataTest, PreviewTakesTheDialogsChoiceAndKeepsItsScene) {
 	EXPECT_EQ(selected->sheetColTypes, (QList<Kinds>{ Text(), {}, {} }));
 	EXPECT_EQ(selected->visibleColumns, (std::set<int>{ 0, 1 }));
 
-	// The label shows with its texts, fitted in the preview area.
-	const auto view = dialog->previewView();
-	ASSERT_NE(view, nullptr);
-	EXPECT_EQ(view->scene(), scene.get());
-	const auto transform = view->transform();
-	EXPECT_GT(transform.m11(), 0.);
+	// The label shows as a picture fitted in the preview area.
+	const auto widget = dialog->previewWidget();
+	const auto picture = dialog->previewPicture();
+	ASSERT_FALSE(picture.isNull());
+	const auto shown = QSizeF(picture.size()) / picture.devicePixelRatio();
+	EXPECT_TRUE(std::abs(shown.width() - widget->width()) <= 1.
+		&& std::abs(shown.height() - widget->height()) <= 1.)
+		<< shown.width() << "x" << shown.height() << " in "
+		<< widget->width() << "x" << widget->height();
 	// The preview takes no input.
-	QTest::mouseClick(view->viewport(), Qt::LeftButton);
-	QTest::mouseDClick(view->viewport(), Qt::LeftButton);
-	EXPECT_EQ(view->transform(), transform);
+	QTest::mouseClick(widget, Qt::LeftButton);
+	QTest::mouseDClick(widget, Qt::LeftButton);
+	EXPECT_EQ(dialog->previewPicture(), picture);
 	EXPECT_TRUE(scene->selectedItems().isEmpty());
+
+	ExpectPictureOfItsScene(dialog, "columns");
 
 	// A sheet without data rows shows the label without data.
 	dialog->sheetBox()->setCurrentIndex(1);
 	Idle(dialog);
 	EXPECT_EQ(dialog->lastPreviewSelection(), nullptr);
 	EXPECT_EQ(dialog->previewScene(), scene);
+	ExpectPictureOfItsScene(dialog, "no_rows");
 
 	// The panel's border and its tinted area.
 	EXPECT_EQ(SelectData::PreviewBorderWidth(100), 1);
@@ -1562,6 +1630,36 @@ TEST_F(SelectDataTest, PreviewTakesTheDialogsChoiceAndKeepsItsScene) {
 	dialog->setPreviewLeftAreaWidth(100000);
 	EXPECT_EQ(dialog->previewLeftAreaWidth(), dialog->previewPanel()->width());
 	dialog->setPreviewLeftAreaWidth(st::selectData.previewWidth);
+}
+
+// Editing a binding, a sheet without data rows hides the bound elements
+// in the preview's scene: its picture leaves them out too.
+TEST_F(SelectDataTest, ThePictureLeavesOutTheElementsThePreviewHides) {
+	const auto document = book("hide.xlsx", {
+		Sheet({ "Name", "Code" }, 3),
+		Sheet(Names(2), 0),
+	});
+	bindScene(document, { 0 });
+	auto handed = std::make_shared<Data::DataExcelSelected>();
+	handed->selectedRows = { 1, 2, 3 };
+	handed->setColSelected(0);
+	handed->sheetColTypes = { Text(), {} };
+	scene()->importExcel("hide.xlsx", document->path, handed, nullptr, nullptr);
+	const auto dialog = topDialog<SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	settle(dialog);
+	Idle(dialog);
+	ASSERT_GE(dialog->importMode(), 2);
+	ExpectPictureOfItsScene(dialog, "bound");
+
+	dialog->sheetBox()->setCurrentIndex(1);
+	Idle(dialog);
+	const auto items = dialog->previewScene()->excelItems();
+	ASSERT_FALSE(items.isEmpty());
+	EXPECT_TRUE(std::none_of(items.begin(), items.end(), [](auto item) {
+		return item->isVisible();
+	}));
+	ExpectPictureOfItsScene(dialog, "hidden");
 }
 
 TEST_F(SelectDataTest, APreviewThatFinishesLateOrAfterTheCloseDoesNothing) {
@@ -1638,6 +1736,16 @@ TEST_F(SelectDataTest, CheckingAColumnShowsItInThePreviewAndConfirmBindsIt) {
 		}
 	}
 	EXPECT_GT(colours.size(), 2u);
+	// The picture is the label as the preview's scene draws it, the
+	// elements it hides left out: an unchecked column's element hides.
+	ExpectPictureOfItsScene(dialog, "both");
+	ClickCheck(RowCheck(dialog->findColumnSelectionRow(0)));
+	Idle(dialog);
+	EXPECT_FALSE(shows("r1c0"));
+	ExpectPictureOfItsScene(dialog, "second");
+	ClickCheck(RowCheck(dialog->findColumnSelectionRow(0)));
+	Idle(dialog);
+	EXPECT_TRUE(shows("r1c0"));
 
 	EXPECT_FALSE(dialog->busy());
 	const auto guard = QPointer<SelectData>(dialog);
@@ -1690,7 +1798,7 @@ TEST_F(SelectDataTest, AReimportLeavesThePanelAndTheRowsOnWhatItBound) {
 		scene()->removeExcel();
 		scene()->bindExcelText(first, selected);
 		// As the confirm that bound it tells the navigator.
-		scene()->_excelRowCountChanged.fire(3);
+		Tests::SceneInner(*scene()).excelRowCountChanged().fire(3);
 		const auto items = scene()->excelItems();
 		ASSERT_EQ(items.size(), 1);
 		const auto element = dynamic_cast<Graphics::Item::Base*>(items.front());
@@ -1724,7 +1832,7 @@ TEST_F(SelectDataTest, AReimportLeavesThePanelAndTheRowsOnWhatItBound) {
 		pressConfirm(dialog);
 		ASSERT_TRUE(Tests::SpinUntil([&] {
 			return !guard
-				&& scene()->_excelLoadItems.isEmpty()
+				&& Tests::SceneInner(*scene()).excelLoadItems().isEmpty()
 				&& element->text() == c.content;
 		}));
 		// The element is the one kept and still the one selected.

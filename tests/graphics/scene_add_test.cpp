@@ -24,6 +24,7 @@
 #include "support/scene_pointer.h"
 #include "support/test_artifacts.h"
 #include "support/test_files.h"
+#include "support/scene_inner.h"
 #include "core/settings.h"
 #include "ui/widgets/toast.h"
 
@@ -99,9 +100,9 @@ TEST_F(SceneAddTest, EachKindIsOneAddStepAndEndsClickToPlace) {
 	_scene->cursorRequests(
 	) | rpl::with_next([&](const QCursor &cursor) {
 		cursors.push_back(cursor.shape());
-	}, _scene->_lifetime);
+	}, _scene->lifetime());
 
-	_scene->_insertKind = 4;
+	_scene->setInsertKind(4);
 	const auto text = dynamic_cast<Graphics::Item::Text*>(
 		add(4, QPointF(20, 30)));
 	ASSERT_NE(text, nullptr);
@@ -109,7 +110,7 @@ TEST_F(SceneAddTest, EachKindIsOneAddStepAndEndsClickToPlace) {
 	EXPECT_FALSE(text->isEdited());
 	EXPECT_EQ(text->defaultTextColor(), QColor(Qt::gray));
 	EXPECT_EQ(text->pos(), QPointF(20, 30));
-	EXPECT_EQ(_scene->_insertKind, 9999);
+	EXPECT_EQ(_scene->insertKind(), Graphics::Scene::kNoInsertKind);
 	EXPECT_EQ(cursors, std::vector{ Qt::ArrowCursor });
 	EXPECT_TRUE(_scene->selectedItemList(false).isEmpty());
 	EXPECT_EQ(_view->window()->focusWidget(), _view.get());
@@ -261,9 +262,9 @@ TEST_F(SceneAddTest, TextPixelSizeIsTheLargestThatFitsFrom20To300) {
 	// The cached form remembers the default text until the rect changes.
 	const auto cached = _scene->initialTextPixelSize();
 	EXPECT_EQ(cached, fits("Double click to Edit"));
-	EXPECT_EQ(_scene->_initialTextPixelSize, cached);
+	EXPECT_EQ(Tests::SceneInner(*_scene).initialTextPixelSize(), cached);
 	_scene->setSceneRect(0, 0, 8000, 8000);
-	EXPECT_EQ(_scene->_initialTextPixelSize, 0);
+	EXPECT_EQ(Tests::SceneInner(*_scene).initialTextPixelSize(), 0);
 	EXPECT_EQ(_scene->initialTextPixelSize("A", false), 300);
 	EXPECT_EQ(_scene->initialTextPixelSize(), 300);
 
@@ -352,22 +353,22 @@ TEST_F(SceneAddTest, AStickerInTheCentreIsOneAddStep) {
 
 TEST_F(SceneAddTest, ClickToPlaceKeepsTheLabelsLimitsWithTheirToasts) {
 	open();
-	_scene->_insertKind = 14;
+	_scene->setInsertKind(14);
 	_scene->placePendingElement(QPointF(10, 10));
 	EXPECT_EQ(_scene->itemList(false).size(), 1);
-	EXPECT_EQ(_scene->_insertKind, 9999);
+	EXPECT_EQ(_scene->insertKind(), Graphics::Scene::kNoInsertKind);
 	_scene->placePendingElement(QPointF(10, 10));
 	EXPECT_EQ(_scene->itemList(false).size(), 1);
 
-	_scene->_insertKind = 14;
+	_scene->setInsertKind(14);
 	_scene->placePendingElement(QPointF(10, 10));
 	EXPECT_EQ(toastText(), "Only one RFID allowed per label");
 	EXPECT_EQ(_scene->itemList(false).size(), 1);
-	EXPECT_EQ(_scene->_insertKind, 9999);
+	EXPECT_EQ(_scene->insertKind(), Graphics::Scene::kNoInsertKind);
 	EXPECT_EQ(stack().count(), 1);
 
 	_scene->addItem(new Plain(15, QRectF(0, 0, 50, 50)));
-	_scene->_insertKind = 15;
+	_scene->setInsertKind(15);
 	_scene->placePendingElement(QPointF(10, 10));
 	EXPECT_EQ(toastText(), "Maximum one table allowed");
 	EXPECT_EQ(
@@ -376,7 +377,7 @@ TEST_F(SceneAddTest, ClickToPlaceKeepsTheLabelsLimitsWithTheirToasts) {
 	EXPECT_EQ(_scene->checkAddLimit(4), Scene::AddRefusal::None);
 
 	open(Tests::Stock(QSizeF(50., 30.), 1));
-	_scene->_insertKind = 14;
+	_scene->setInsertKind(14);
 	_scene->placePendingElement(QPointF(10, 10));
 	EXPECT_EQ(toastText(), "Continuous Labels Not Support RFID Print");
 	EXPECT_TRUE(_scene->itemList(false).isEmpty());
@@ -398,11 +399,11 @@ TEST_F(SceneAddTest, EditingANewTextIsOneContentStepBackToThePlaceholder) {
 	const auto center = text->mapToScene(text->paintRect().center()).toPoint();
 
 	pointer.doubleClick(center);
-	ASSERT_TRUE(_scene->_textEditing);
+	ASSERT_TRUE(_scene->isTextEditing());
 	QTest::keyClicks(pointer.view().viewport(), "ABC");
 	pointer.press(QPointF(300, 230));
 	pointer.release(QPointF(300, 230));
-	EXPECT_FALSE(_scene->_textEditing);
+	EXPECT_FALSE(_scene->isTextEditing());
 	EXPECT_EQ(text->text(), "ABC");
 	ASSERT_EQ(stack().count(), 2);
 	EXPECT_EQ(stack().text(1), "Text content");
@@ -485,7 +486,7 @@ TEST_F(SceneAddTest, CopyWritesLengthPrefixedCompactObjectsInSelectionOrder) {
 		EXPECT_EQ(QByteArray::fromStdString(parsed.dump()), records[i]);
 		EXPECT_EQ(parsed["type"].int_value(), base->ID());
 	}
-	EXPECT_EQ(_scene->_pasteCount, 1);
+	EXPECT_EQ(Tests::SceneInner(*_scene).pasteCount(), 1);
 }
 
 TEST_F(SceneAddTest, PastesFanOutByThirtyAndAFreshTabKeepsThePlace) {
@@ -504,14 +505,14 @@ TEST_F(SceneAddTest, PastesFanOutByThirtyAndAFreshTabKeepsThePlace) {
 	}
 	ASSERT_EQ(stack().count(), 3);
 	EXPECT_EQ(stack().text(2), "Paste item");
-	EXPECT_EQ(_scene->_pasteCount, 4);
+	EXPECT_EQ(Tests::SceneInner(*_scene).pasteCount(), 4);
 	EXPECT_FALSE(_view->isSaved());
 
 	// Past the viewport's right edge: the count stays.
-	_scene->_pasteCount = 100;
+	Tests::SceneInner(*_scene).pasteCount() = 100;
 	_view->setSaved(true);
 	_scene->paste();
-	EXPECT_EQ(_scene->_pasteCount, 100);
+	EXPECT_EQ(Tests::SceneInner(*_scene).pasteCount(), 100);
 
 	open();
 	_scene->paste();
@@ -683,14 +684,14 @@ TEST_F(SceneAddTest, KeysDeleteOnReleaseAndCopyAfterControl) {
 		_scene->ctrlPressedAndSelectedItems(),
 		QList<QGraphicsItem*>{ second });
 	SetClipboard(QByteArray());
-	_scene->_pasteCount = 0;
+	Tests::SceneInner(*_scene).pasteCount() = 0;
 	QTest::keyPress(keys, Qt::Key_C, Qt::ControlModifier);
 	EXPECT_TRUE(_scene->ctrlPressedAndSelectedItems().isEmpty());
 	EXPECT_EQ(
 		Graphics::ReadClipboardRecords(QGuiApplication::clipboard()
 			->mimeData()->data(Graphics::kClipboardMimeType)).size(),
 		1u);
-	EXPECT_EQ(_scene->_pasteCount, 1);
+	EXPECT_EQ(Tests::SceneInner(*_scene).pasteCount(), 1);
 	QTest::keyRelease(keys, Qt::Key_C, Qt::ControlModifier);
 	QTest::keyRelease(keys, Qt::Key_Control);
 
@@ -715,7 +716,7 @@ TEST_F(SceneAddTest, KeysEditTheTextInPlaceAndTheCableEditorSwallowsThem) {
 	text->setSelected(true);
 	const auto center = text->mapToScene(text->paintRect().center()).toPoint();
 	pointer.doubleClick(center);
-	ASSERT_TRUE(_scene->_textEditing);
+	ASSERT_TRUE(_scene->isTextEditing());
 	shape->setSelected(true);
 
 	// The text takes the keys; the shape stays.
@@ -932,7 +933,7 @@ TEST_F(SceneAddTest, DroppedPicturesAndTextBecomeElementsAndTheRestIsSkipped) {
 	edited->setSelected(true);
 	pointer.doubleClick(
 		edited->mapToScene(edited->paintRect().center()).toPoint());
-	ASSERT_TRUE(_scene->_textEditing);
+	ASSERT_TRUE(_scene->isTextEditing());
 	const auto before = _scene->itemList(false).size();
 	EXPECT_FALSE(Drop(pointer.view(), &text, QPoint(30, 40)).dropAccepted);
 	EXPECT_EQ(_scene->itemList(false).size(), before);

@@ -519,7 +519,7 @@ TEST_F(SceneDataItemsTest, ASerialRfidTakesTheBoundOneOutOfTheBinding) {
 	auto present = std::vector<bool>();
 	scene().excelItemsChanges() | rpl::with_next([&](bool value) {
 		present.push_back(value);
-	}, scene()._lifetime);
+	}, scene().lifetime());
 
 	const auto serial = scene().add<Graphics::Item::SerialNumber>(
 		QPointF(20., 20.));

@@ -190,12 +190,12 @@ TEST_F(SceneExcelApplyTest, ChangedCodeFormatIsWrittenAndAnnounced) {
 	scene.excelCodeTypeChanges(
 	) | rpl::with_next([&](std::tuple<Kind, int> value) {
 		kinds.push_back(value);
-	}, scene._lifetime);
+	}, scene.lifetime());
 	auto requests = std::vector<Scene::CodePropertyUndoRequest>();
 	scene.codePropertyUndoRequests(
 	) | rpl::with_next([&](Scene::CodePropertyUndoRequest request) {
 		requests.push_back(request);
-	}, scene._lifetime);
+	}, scene.lifetime());
 	selected->sheetColTypes[1] = { Map(Kind(5), 2) };
 	scene.bindExcelText(workbook(), selected->copy());
 	EXPECT_EQ(Bound(scene), QList<Graphics::Item::Excel*>{ code });

@@ -8,6 +8,7 @@
 #include "lang/lang_instance.h"
 #include "support/label_stock.h"
 #include "support/test_application.h"
+#include "support/scene_inner.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
@@ -83,7 +84,7 @@ protected:
 	}
 	// Turns the event loop until the plans of `scene` are back.
 	static void waitForPlans(Scene &scene) {
-		while (!scene._excelLoadWatchers.isEmpty()) {
+		while (!Tests::SceneInner(scene).excelLoadWatchers().isEmpty()) {
 			QCoreApplication::processEvents();
 			QThread::msleep(1);
 		}
@@ -156,8 +157,8 @@ TEST_F(SceneExcelLoadTest, PreviewScenesRecordNothing) {
 		Mode::PreviewNew);
 	ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }));
 	EXPECT_EQ(scene.excelItems().size(), 3);
-	EXPECT_FALSE(scene._excelRecordUndo);
-	EXPECT_TRUE(scene._excelLoadCreated.isEmpty());
+	EXPECT_FALSE(Tests::SceneInner(scene).excelRecordUndo());
+	EXPECT_TRUE(Tests::SceneInner(scene).excelLoadCreated().isEmpty());
 }
 
 TEST_F(SceneExcelLoadTest, SecondStartSupersedesTheFirst) {
@@ -178,7 +179,7 @@ TEST_F(SceneExcelLoadTest, SecondStartSupersedesTheFirst) {
 
 	scene.initExcelTextAsync(
 		open(path), Texts(20), [&] { ++second; }, -1, Mode::Import);
-	EXPECT_FALSE(scene._excelRecordUndo);
+	EXPECT_FALSE(Tests::SceneInner(scene).excelRecordUndo());
 	ASSERT_TRUE(QTest::qWaitFor([&] { return second == 1; }));
 	QTest::qWait(20);
 	EXPECT_EQ(first, 0);
@@ -240,7 +241,7 @@ TEST_F(SceneExcelLoadTest, NothingToReadAppliesAtOnce) {
 	scene.initExcelTextAsync(
 		open(workbook(1)), selected, [&] { ++done; }, -1, Mode::Import);
 	EXPECT_EQ(done, 1);
-	EXPECT_TRUE(scene._excelLoadWatchers.isEmpty());
+	EXPECT_TRUE(Tests::SceneInner(scene).excelLoadWatchers().isEmpty());
 	EXPECT_EQ(scene.excelSelected(), selected);
 }
 
@@ -251,7 +252,7 @@ TEST_F(SceneExcelLoadTest, DestroyingTheSceneWhilePlanningDropsTheResult) {
 		scene.init(Tests::EmptyDocument(), 1.f, 0);
 		scene.initExcelTextAsync(
 			open(workbook(30)), Texts(30), [&] { ++done; }, -1, Mode::Import);
-		EXPECT_EQ(scene._excelLoadWatchers.size(), 1);
+		EXPECT_EQ(Tests::SceneInner(scene).excelLoadWatchers().size(), 1);
 	}
 	QTest::qWait(30);
 	EXPECT_EQ(done, 0);

@@ -24,6 +24,7 @@
 #include "support/test_application.h"
 #include "support/test_integration.h"
 #include "support/test_files.h"
+#include "support/scene_inner.h"
 #include "window/window_controller.h"
 
 #include <QtCore/QDir>
@@ -227,7 +228,7 @@ TEST_F(SceneExcelReaderTest, ALocalWorkbookBindsTheStoredSelection) {
 	// A key that is no number reads as kind 0.
 	EXPECT_EQ(selected.sheetColTypes[2], Kinds({ Map(Kind(0), 0) }));
 	EXPECT_EQ(scene->excelRowIndex(), 1);
-	EXPECT_FALSE(scene->_excelRelinkPending);
+	EXPECT_FALSE(Tests::SceneInner(*scene).excelRelinkPending());
 	EXPECT_EQ(relink(), nullptr);
 
 	// A workbook imported earlier shows its history name.
@@ -365,10 +366,10 @@ TEST_F(SceneExcelReaderTest, AnUnusableWorkbookAsksToBindAgain) {
 		EXPECT_EQ(scene->excelDocument(), nullptr);
 		EXPECT_EQ(scene->excelSelected(), nullptr);
 		// Asked once the reading is over, with the document's selection.
-		EXPECT_FALSE(scene->_excelRelinkPending);
+		EXPECT_FALSE(Tests::SceneInner(*scene).excelRelinkPending());
 		const auto box = relink();
 		ASSERT_NE(box, nullptr);
-		EXPECT_TRUE(scene->_excelRelinkPending);
+		EXPECT_TRUE(Tests::SceneInner(*scene).excelRelinkPending());
 		EXPECT_EQ(layers(), 1);
 		EXPECT_EQ(box->selected()->selectedSheet, c.sheet);
 		EXPECT_EQ(box->selected()->selectedRows, (std::set<int>{ 1, 2 }));
@@ -393,7 +394,7 @@ TEST_F(SceneExcelReaderTest, TheBindAgainDialogBindsOrUnbinds) {
 	Dialog::hideDialog();
 	EXPECT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
 	EXPECT_EQ(scene->excelDocument(), nullptr);
-	EXPECT_TRUE(scene->_excelRelinkPending);
+	EXPECT_TRUE(Tests::SceneInner(*scene).excelRelinkPending());
 
 	// A chosen workbook and a selection without rows: default rows first.
 	scene = read(document);
@@ -423,7 +424,7 @@ TEST_F(SceneExcelReaderTest, TheBindAgainDialogBindsOrUnbinds) {
 	EXPECT_EQ(scene->excelDocument(), workbook);
 	EXPECT_EQ(chosen->selectedRows, (std::set<int>{ 1, 2, 3 }));
 	EXPECT_EQ(scene->excelItems().size(), 2);
-	EXPECT_FALSE(scene->_excelRelinkPending);
+	EXPECT_FALSE(Tests::SceneInner(*scene).excelRelinkPending());
 	ASSERT_FALSE(rowCounts.empty());
 	EXPECT_EQ(rowCounts.back(), 3);
 	ASSERT_FALSE(itemsChanges.empty());
@@ -435,12 +436,12 @@ TEST_F(SceneExcelReaderTest, TheBindAgainDialogBindsOrUnbinds) {
 	scene = read(document);
 	box = relink();
 	ASSERT_NE(box, nullptr);
-	EXPECT_TRUE(scene->_excelRelinkPending);
+	EXPECT_TRUE(Tests::SceneInner(*scene).excelRelinkPending());
 	press(stack()->topLayer(), "Unlink");
 	ASSERT_TRUE(QTest::qWaitFor([&] { return layers() == 2; }));
 	press(stack()->topLayer(), "Confirm");
 	EXPECT_TRUE(QTest::qWaitFor([&] { return layers() == 0; }));
-	EXPECT_FALSE(scene->_excelRelinkPending);
+	EXPECT_FALSE(Tests::SceneInner(*scene).excelRelinkPending());
 	EXPECT_EQ(scene->excelSelected(), nullptr);
 }
 

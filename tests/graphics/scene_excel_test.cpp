@@ -21,6 +21,7 @@
 #include "support/editor_context_for_tests.h"
 #include "support/label_stock.h"
 #include "support/test_application.h"
+#include "support/scene_inner.h"
 #include "window/window_controller.h"
 
 #include <QtCore/QFile>
@@ -230,7 +231,7 @@ TEST_F(SceneExcelTest, DialogModesFollowTheBinding) {
 		Tests::NewDialogBody(),
 		Dialog::LayerOption::Push);
 	const auto before = layers();
-	scene._excelRelinkPending = true;
+	Tests::SceneInner(scene).excelRelinkPending() = true;
 	scene.importExcel(QString(), QString(), nullptr, nullptr, nullptr);
 	dialog = top<Dialog::SelectData>();
 	ASSERT_NE(dialog, nullptr);
@@ -255,10 +256,10 @@ TEST_F(SceneExcelTest, DefaultConfirmsNameTheSelectionAndApply) {
 	auto any = std::vector<bool>();
 	scene.excelRowCountChanges() | rpl::with_next([&](int count) {
 		rows.push_back(count);
-	}, scene._lifetime);
+	}, scene.lifetime());
 	scene.excelItemsChanges() | rpl::with_next([&](bool value) {
 		any.push_back(value);
-	}, scene._lifetime);
+	}, scene.lifetime());
 
 	// A fresh dialog: its rows start over and the count is announced.
 	scene.setExcelRowIndex(2);
@@ -280,13 +281,13 @@ TEST_F(SceneExcelTest, DefaultConfirmsNameTheSelectionAndApply) {
 	// click returns, and the shown row stays.
 	scene.setExcelSelected(Columns({ 0 }));
 	scene.setExcelRowIndex(1);
-	scene._excelRelinkPending = true;
+	Tests::SceneInner(scene).excelRelinkPending() = true;
 	scene.importExcel(QString(), QString(), nullptr, nullptr, nullptr);
 	dialog = top<Dialog::SelectData>();
 	ASSERT_NE(dialog, nullptr);
 	ASSERT_EQ(dialog->importMode(), 3);
 	press(dialog, "Confirm");
-	EXPECT_FALSE(scene._excelRelinkPending);
+	EXPECT_FALSE(Tests::SceneInner(scene).excelRelinkPending());
 	ASSERT_EQ(scene.excelItems().size(), 1);
 	EXPECT_EQ(scene.excelRowIndex(), 1);
 	EXPECT_EQ(
@@ -303,7 +304,7 @@ TEST_F(SceneExcelTest, UnbindingOneElementKeepsItOnTheLabel) {
 	auto any = std::vector<bool>();
 	scene.excelItemsChanges() | rpl::with_next([&](bool value) {
 		any.push_back(value);
-	}, scene._lifetime);
+	}, scene.lifetime());
 	const auto columnOf = [](QGraphicsItem *item) {
 		return dynamic_cast<Graphics::Item::Excel*>(item)->excelColumn();
 	};
@@ -348,7 +349,7 @@ TEST_F(SceneExcelTest, RemovingTheBindingKeepsTheElementsUnbound) {
 	const auto record = [&](rpl::producer<int> changes) {
 		std::move(changes) | rpl::with_next([&](int value) {
 			fired.push_back(value);
-		}, scene._lifetime);
+		}, scene.lifetime());
 	};
 	record(scene.excelRowCountChanges());
 	record(scene.excelColumnCountChanges());
@@ -356,7 +357,7 @@ TEST_F(SceneExcelTest, RemovingTheBindingKeepsTheElementsUnbound) {
 	auto any = std::vector<bool>();
 	scene.excelItemsChanges() | rpl::with_next([&](bool value) {
 		any.push_back(value);
-	}, scene._lifetime);
+	}, scene.lifetime());
 	scene.setExcelRowIndex(1);
 
 	scene.removeExcel();
@@ -366,7 +367,7 @@ TEST_F(SceneExcelTest, RemovingTheBindingKeepsTheElementsUnbound) {
 	EXPECT_EQ(scene.excelDocument(), nullptr);
 	EXPECT_EQ(scene.excelSelected(), nullptr);
 	EXPECT_EQ(scene.excelRowIndex(), 0);
-	EXPECT_EQ(scene._excelPreviewRowMarker, -1);
+	EXPECT_EQ(Tests::SceneInner(scene).excelPreviewRowMarker(), -1);
 	for (const auto item : items + QList<QGraphicsItem*>{ twin }) {
 		const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
 		EXPECT_EQ(item->scene(), &scene);
@@ -401,7 +402,7 @@ TEST_F(SceneExcelTest, ShowingARowReachesTwinsSerialsAndTheSelection) {
 	scene.excelSelectedTextChanges(
 	) | rpl::with_next([&](QString text) {
 		shown.push_back(text);
-	}, scene._lifetime);
+	}, scene.lifetime());
 
 	scene.previewExcelText(2);
 	EXPECT_EQ(scene.excelRowIndex(), 2);
@@ -439,12 +440,12 @@ TEST_F(SceneExcelTest, PreviewSourceIsTakenOncePerSession) {
 	ASSERT_EQ(first.size(), 2);
 
 	preview.setExcelPreviewSourceData(document, selected, true, false);
-	EXPECT_TRUE(preview._excelPreviewCaptured);
-	EXPECT_EQ(preview._excelPreviewSource, first);
+	EXPECT_TRUE(Tests::SceneInner(preview).excelPreviewCaptured());
+	EXPECT_EQ(Tests::SceneInner(preview).excelPreviewSource(), first);
 	EXPECT_NE(preview.excelSelected(), selected);
 	preview.unbindExcelItem(first.last());
 	preview.setExcelPreviewSourceData(document, nullptr, true, false);
-	EXPECT_EQ(preview._excelPreviewSource, first);
+	EXPECT_EQ(Tests::SceneInner(preview).excelPreviewSource(), first);
 	EXPECT_EQ(preview.excelSelected(), nullptr);
 	preview.addExcelTextItem(
 		static_cast<Graphics::Item::Excel*>(first.last()));
@@ -459,14 +460,14 @@ TEST_F(SceneExcelTest, PreviewSourceIsTakenOncePerSession) {
 	first[0]->show();
 	preview.removeHiddenExcelPreviewItems(false);
 	EXPECT_EQ(preview.excelItems(), first.mid(0, 1));
-	EXPECT_EQ(preview._excelPreviewSource, first.mid(0, 1));
+	EXPECT_EQ(Tests::SceneInner(preview).excelPreviewSource(), first.mid(0, 1));
 	EXPECT_TRUE(hidden.isNull());
 	EXPECT_FALSE(kept.isNull());
 	preview.clearExcelPreviewItems();
 	EXPECT_TRUE(preview.excelItems().isEmpty());
-	EXPECT_TRUE(preview._excelPreviewSource.isEmpty());
-	EXPECT_FALSE(preview._excelPreviewCaptured);
-	EXPECT_EQ(preview._excelPreviewRowMarker, -1);
+	EXPECT_TRUE(Tests::SceneInner(preview).excelPreviewSource().isEmpty());
+	EXPECT_FALSE(Tests::SceneInner(preview).excelPreviewCaptured());
+	EXPECT_EQ(Tests::SceneInner(preview).excelPreviewRowMarker(), -1);
 	EXPECT_TRUE(kept.isNull());
 }
 

@@ -105,7 +105,7 @@ TEST_F(SceneInsertTest, TextsShowTheirContentAsThePaletteOrRecognitionGivesIt) {
 	EXPECT_EQ(scanned->text(), "4006381333931");
 
 	EXPECT_EQ(stack().count(), 6);
-	EXPECT_EQ(_scene->_insertKind, 9999);
+	EXPECT_EQ(_scene->insertKind(), Graphics::Scene::kNoInsertKind);
 }
 
 TEST_F(SceneInsertTest, EditingAnInsertedTextIsOneStepOnlyWhenItChanged) {
@@ -122,14 +122,14 @@ TEST_F(SceneInsertTest, EditingAnInsertedTextIsOneStepOnlyWhenItChanged) {
 	const auto center = text->mapToScene(text->paintRect().center()).toPoint();
 
 	pointer.doubleClick(center);
-	ASSERT_TRUE(_scene->_textEditing);
+	ASSERT_TRUE(_scene->isTextEditing());
 	text->setSelected(false);
-	EXPECT_FALSE(_scene->_textEditing);
+	EXPECT_FALSE(_scene->isTextEditing());
 	EXPECT_EQ(stack().count(), 1);
 
 	text->setSelected(true);
 	pointer.doubleClick(center);
-	ASSERT_TRUE(_scene->_textEditing);
+	ASSERT_TRUE(_scene->isTextEditing());
 	QTest::keyClick(pointer.view().viewport(), Qt::Key_End);
 	QTest::keyClick(pointer.view().viewport(), Qt::Key_Backspace);
 	QTest::keyClicks(pointer.view().viewport(), "d");
@@ -212,12 +212,12 @@ TEST_F(SceneInsertTest, AnInsertIsOneStepThatUndoesAndRedoesInPlace) {
 	_scene->cursorRequests(
 	) | rpl::with_next([&](const QCursor &cursor) {
 		cursors.push_back(cursor.shape());
-	}, _scene->_lifetime);
-	_scene->_insertKind = 11;
+	}, _scene->lifetime());
+	_scene->setInsertKind(11);
 	const QPointer<Graphics::Item::Base> shape = insert(11);
 	ASSERT_TRUE(shape);
 	EXPECT_EQ(cursors.size(), 1u);
-	EXPECT_EQ(_scene->_insertKind, 9999);
+	EXPECT_EQ(_scene->insertKind(), Graphics::Scene::kNoInsertKind);
 	// Earlier selections go; a new element comes selected.
 	EXPECT_EQ(
 		_scene->selectedItemList(false),
@@ -293,12 +293,12 @@ TEST_F(SceneInsertTest, PictureChooserInsertsOnlyAPictureThatDecodes) {
 		return answer;
 	});
 
-	_scene->_insertKind = 0;
+	_scene->setInsertKind(0);
 	EXPECT_EQ(insert(0), nullptr);
 	EXPECT_EQ(asked, QStringList({
 		"Select Image",
 		"Images (*.png *.bmp *.jpg *.jpeg)" }));
-	EXPECT_EQ(_scene->_insertKind, 9999);
+	EXPECT_EQ(_scene->insertKind(), Graphics::Scene::kNoInsertKind);
 
 	auto picture = QImage(120, 60, QImage::Format_ARGB32);
 	picture.fill(Qt::white);
@@ -349,7 +349,7 @@ TEST_F(SceneInsertTest, StackingChangesRefreshTheViewAndErrorsReachTheScene) {
 	_view->refreshRequests(
 	) | rpl::with_next([&] {
 		++refreshes;
-	}, _scene->_lifetime);
+	}, _scene->lifetime());
 	const auto reporter = _scene->add<Reporter>();
 	EXPECT_EQ(reporter->zValue(), 2.);
 	const auto before = refreshes;

@@ -16,6 +16,7 @@
 #include "support/label_stock.h"
 #include "support/scene_fixture.h"
 #include "support/test_artifacts.h"
+#include "support/scene_inner.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMimeData>
@@ -94,7 +95,7 @@ TEST(SceneMouseFixture, RealInputCarriesButtonsAndModifiers) {
 	auto seen = Qt::KeyboardModifiers();
 	f.scene().selectionMoved() | rpl::with_next([&] {
 		seen = QGuiApplication::keyboardModifiers();
-	}, f.scene()._lifetime);
+	}, f.scene().lifetime());
 	f.press(OnStroke(shape), Qt::LeftButton, Qt::ShiftModifier);
 	f.move(OnStroke(shape) + QPointF(20., 0.), Qt::ShiftModifier);
 	EXPECT_TRUE(seen & Qt::ShiftModifier);
@@ -109,7 +110,7 @@ TEST(SceneMouseDrag, MovingOneElementPushesOneMoveThatUndoes) {
 	auto released = 0;
 	f.scene().mouseReleased() | rpl::with_next([&] {
 		++released;
-	}, f.scene()._lifetime);
+	}, f.scene().lifetime());
 
 	// The step ends clear of the label's lines, which would pull it.
 	const auto from = OnStroke(shape);
@@ -124,14 +125,14 @@ TEST(SceneMouseDrag, MovingOneElementPushesOneMoveThatUndoes) {
 	EXPECT_EQ(stack->command(0)->id(), 7);
 	EXPECT_EQ(Painted(shape), QRectF(70., 40., 80., 60.));
 	EXPECT_EQ(released, 1);
-	EXPECT_TRUE(f.scene()._beyondEdgeShown);
+	EXPECT_TRUE(Tests::SceneInner(f.scene()).beyondEdgeShown());
 
 	stack->undo();
 	EXPECT_EQ(Painted(shape), QRectF(40., 40., 80., 60.));
 	stack->redo();
 	EXPECT_EQ(Painted(shape), QRectF(70., 40., 80., 60.));
 
-	EXPECT_TRUE(QTest::qWaitFor([&] { return !f.scene()._beyondEdgeShown; }, 1000));
+	EXPECT_TRUE(QTest::qWaitFor([&] { return !Tests::SceneInner(f.scene()).beyondEdgeShown(); }, 1000));
 	EXPECT_EQ(CountReddish(f.grab()), 0);
 }
 
@@ -141,7 +142,7 @@ TEST(SceneMouseDrag, ClickOrReturnWithinOneUnitRecordsNothing) {
 	auto released = 0;
 	f.scene().mouseReleased() | rpl::with_next([&] {
 		++released;
-	}, f.scene()._lifetime);
+	}, f.scene().lifetime());
 	const auto from = OnStroke(shape);
 	f.press(from);
 	f.move(from + QPointF(30., 20.));
@@ -149,8 +150,8 @@ TEST(SceneMouseDrag, ClickOrReturnWithinOneUnitRecordsNothing) {
 	f.release(from + QPointF(1., 0.));
 	EXPECT_EQ(f.view().undoStack()->count(), 0);
 	EXPECT_EQ(released, 1);
-	EXPECT_FALSE(f.scene()._movingItems);
-	EXPECT_TRUE(f.scene()._pressScenePos.isNull());
+	EXPECT_FALSE(Tests::SceneInner(f.scene()).movingItems());
+	EXPECT_TRUE(Tests::SceneInner(f.scene()).pressScenePos().isNull());
 	EXPECT_TRUE(f.scene().getDragItemMovingList().isEmpty());
 }
 
@@ -177,7 +178,7 @@ protected:
 TEST_F(SceneMouseGroup, PressOnOneMovesAllThree) {
 	const auto from = OnStroke(b);
 	f.press(from);
-	EXPECT_TRUE(f.scene()._movingItems);
+	EXPECT_TRUE(Tests::SceneInner(f.scene()).movingItems());
 	EXPECT_EQ(f.scene().getDragItemMovingList().size(), 3);
 	EXPECT_EQ(f.view().dragMode(), QGraphicsView::NoDrag);
 	ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
@@ -201,8 +202,8 @@ TEST_F(SceneMouseGroup, PressOnOneMovesAllThree) {
 
 TEST_F(SceneMouseGroup, EmptyCanvasInsideTheUnionStartsNoMove) {
 	f.press(QPointF(100., 40.));
-	EXPECT_FALSE(f.scene()._movingItems);
-	EXPECT_TRUE(f.scene()._pressHandledByItem);
+	EXPECT_FALSE(Tests::SceneInner(f.scene()).movingItems());
+	EXPECT_TRUE(Tests::SceneInner(f.scene()).pressHandledByItem());
 	f.move(QPointF(100., 80.));
 	f.release(QPointF(100., 80.));
 	EXPECT_EQ(Painted(a).topLeft(), QPointF(20., 20.));
@@ -213,12 +214,12 @@ TEST_F(SceneMouseGroup, UnselectedElementOutsideTheUnionIsSelectedAlone) {
 	f.click(OnStroke(other));
 	EXPECT_EQ(Selected(f), QList<QGraphicsItem*>{ other });
 	f.scene().updateSelectionBound();
-	EXPECT_FALSE(f.scene()._selectionBorder->isVisible());
+	EXPECT_FALSE(f.scene().selectionBorder()->isVisible());
 }
 
 TEST_F(SceneMouseGroup, BorderShowsTheUnionOfPaintRects) {
 	f.scene().updateSelectionBound();
-	ASSERT_TRUE(f.scene()._selectionBorder->isVisible());
+	ASSERT_TRUE(f.scene().selectionBorder()->isVisible());
 	auto expected = QRectF();
 	for (const auto item : { a, b, c }) {
 		expected |= item->mapToScene(item->paintRect()).boundingRect();
@@ -234,7 +235,7 @@ TEST(SceneMouseSelect, BorderIsHiddenForAnElementWithItsTwin) {
 	ASSERT_NE(twin, nullptr);
 	EXPECT_EQ(Selected(f).size(), 2);
 	f.scene().updateSelectionBound();
-	EXPECT_FALSE(f.scene()._selectionBorder->isVisible());
+	EXPECT_FALSE(f.scene().selectionBorder()->isVisible());
 }
 
 TEST(SceneMouseSelect, ControlClickTogglesAnElementWithItsTwin) {
@@ -369,7 +370,7 @@ TEST(SceneMouseResize, TableHandleDragKeepsTheCellMarksForUndo) {
 	const auto before = table->sceneBoundingRect();
 	const auto handle = table->mapToScene(table->paintRect().bottomRight());
 	f.press(handle);
-	EXPECT_TRUE(f.scene()._scalingItem);
+	EXPECT_TRUE(Tests::SceneInner(f.scene()).scalingItem());
 	EXPECT_FALSE(mark(0, 1));
 	f.move(handle + QPointF(15., 10.));
 	f.move(handle + QPointF(30., 20.));
@@ -401,7 +402,7 @@ TEST(SceneMouseResize, NoScalingWithoutASelectedTopmostHandle) {
 		// Its stroke lies over the selected element's handle.
 		f.addShape(QRectF(handle.x(), handle.y() - 30., 60., 60.));
 		f.drag(handle, handle + QPointF(30., 30.));
-		EXPECT_EQ(f.scene()._pressedPart, 0);
+		EXPECT_EQ(Tests::SceneInner(f.scene()).pressedPart(), 0);
 		EXPECT_EQ(lower->sceneBoundingRect().size(), size);
 		EXPECT_FALSE(UndoTexts(f.view().undoStack()).contains("Drag scale"));
 	}
@@ -420,8 +421,8 @@ TEST(SceneMouseResize, NoScalingWithoutASelectedTopmostHandle) {
 		event.scenePos = event.lastScenePos = handle;
 		event.buttonDownScenePos = handle;
 		f.sendScene(QEvent::GraphicsSceneMousePress, event);
-		EXPECT_NE(f.scene()._pressedPart, 0);
-		EXPECT_FALSE(f.scene()._scalingItem);
+		EXPECT_NE(Tests::SceneInner(f.scene()).pressedPart(), 0);
+		EXPECT_FALSE(Tests::SceneInner(f.scene()).scalingItem());
 		event.scenePos = handle + QPointF(20., 20.);
 		f.sendScene(QEvent::GraphicsSceneMouseMove, event);
 		event.lastScenePos = event.scenePos;
@@ -441,11 +442,11 @@ TEST(SceneMouseResize, TextEditedInPlaceRecordsNoResize) {
 	stack->clear();
 	f.doubleClick(text->mapToScene(text->paintRect().center()));
 	ASSERT_TRUE(static_cast<Base*>(text)->isEditingText());
-	ASSERT_TRUE(f.scene()._textEditing);
+	ASSERT_TRUE(f.scene().isTextEditing());
 	auto released = 0;
 	f.scene().mouseReleased() | rpl::with_next([&] {
 		++released;
-	}, f.scene()._lifetime);
+	}, f.scene().lifetime());
 
 	const auto before = text->sceneBoundingRect();
 	const auto handle = QPointF(before.right() - 2., before.center().y());
@@ -453,7 +454,7 @@ TEST(SceneMouseResize, TextEditedInPlaceRecordsNoResize) {
 	EXPECT_GT(text->sceneBoundingRect().width(), before.width());
 	EXPECT_EQ(stack->count(), 0);
 	EXPECT_EQ(released, 0);
-	EXPECT_FALSE(f.scene()._scalingItem);
+	EXPECT_FALSE(Tests::SceneInner(f.scene()).scalingItem());
 }
 
 // The centre lines and the label lines go with the release; the edge
@@ -468,13 +469,13 @@ TEST(SceneMouseDrag, ReleaseClearsTheCentreAndLabelLines) {
 	f.move(from + QPointF(15., 0.));
 	f.move(from + QPointF(30., 0.));
 	EXPECT_DOUBLE_EQ(Painted(shape).center().x(), centre.x());
-	EXPECT_TRUE(f.scene()._verticalCentreGuide);
-	EXPECT_FALSE(f.scene()._backgroundLines.isEmpty());
+	EXPECT_TRUE(Tests::SceneInner(f.scene()).verticalCentreGuide());
+	EXPECT_FALSE(Tests::SceneInner(f.scene()).backgroundLines().isEmpty());
 	f.release(from + QPointF(30., 0.));
-	EXPECT_FALSE(f.scene()._verticalCentreGuide);
-	EXPECT_TRUE(f.scene()._backgroundLines.isEmpty());
-	EXPECT_TRUE(f.scene()._foregroundLines.isEmpty());
-	EXPECT_TRUE(f.scene()._beyondEdgeShown);
+	EXPECT_FALSE(Tests::SceneInner(f.scene()).verticalCentreGuide());
+	EXPECT_TRUE(Tests::SceneInner(f.scene()).backgroundLines().isEmpty());
+	EXPECT_TRUE(Tests::SceneInner(f.scene()).foregroundLines().isEmpty());
+	EXPECT_TRUE(Tests::SceneInner(f.scene()).beyondEdgeShown());
 }
 
 TEST(SceneMouseDrag, DragOfATwinMovesTheSourceBackOnUndo) {
@@ -605,7 +606,7 @@ TEST(SceneMousePan, MiddleButtonScrollsByTheLastMovement) {
 	auto reports = std::vector<QPoint>();
 	f.scene().scrollRequests() | rpl::with_next([&](QPoint offset) {
 		reports.push_back(offset);
-	}, f.scene()._lifetime);
+	}, f.scene().lifetime());
 
 	const auto at = f.view().mapToScene(QPoint(400, 300));
 	f.press(at, Qt::MiddleButton);
@@ -623,7 +624,7 @@ TEST(SceneMousePan, MiddleButtonScrollsByTheLastMovement) {
 	EXPECT_EQ(reports[1], QPoint(-5, 0));
 	EXPECT_EQ(h.value(), start + 25);
 	EXPECT_EQ(f.view().viewport()->cursor().shape(), Qt::ArrowCursor);
-	EXPECT_FALSE(f.scene()._panning);
+	EXPECT_FALSE(Tests::SceneInner(f.scene()).panning());
 }
 
 TEST(SceneMouseLocked, PressOnLockedMovesNothingAndReportsEachMove) {
@@ -631,7 +632,7 @@ TEST(SceneMouseLocked, PressOnLockedMovesNothingAndReportsEachMove) {
 	const auto locked = f.addShape(QRectF(40., 40., 80., 60.), true);
 	const auto before = locked->sceneBoundingRect();
 	f.press(OnStroke(locked));
-	EXPECT_TRUE(f.scene()._pressedLocked);
+	EXPECT_TRUE(Tests::SceneInner(f.scene()).pressedLocked());
 	f.clearToast();
 	f.move(OnStroke(locked) + QPointF(30., 0.));
 	EXPECT_EQ(f.toastText(), "Elements locked");
@@ -734,7 +735,7 @@ TEST(SceneMouseBadInput, StrayReleasesAndOtherButtonsChangeNothing) {
 	auto released = 0;
 	f.scene().mouseReleased() | rpl::with_next([&] {
 		++released;
-	}, f.scene()._lifetime);
+	}, f.scene().lifetime());
 	auto event = SceneFixture::SceneEvent();
 	event.scenePos = event.lastScenePos = OnStroke(shape);
 	event.buttons = Qt::NoButton;
@@ -873,9 +874,9 @@ TEST(SceneMouseTable, OverlayButtonTakesThePressAndItsRelease) {
 	ASSERT_FALSE(overlay->hoverButtonRect().isNull());
 	const auto at = overlay->mapToScene(overlay->hoverButtonRect().center());
 	f.press(at);
-	EXPECT_EQ(f.scene()._pressedTable.data(), table);
+	EXPECT_EQ(Tests::SceneInner(f.scene()).pressedTable(), table);
 	f.release(at);
-	EXPECT_EQ(f.scene()._pressedTable.data(), nullptr);
+	EXPECT_EQ(Tests::SceneInner(f.scene()).pressedTable(), nullptr);
 	EXPECT_EQ(grid->rowCount(), rows + 1);
 	EXPECT_EQ(f.view().undoStack()->count(), steps + 1);
 	EXPECT_TRUE(table->isSelected());

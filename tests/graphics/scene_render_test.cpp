@@ -29,6 +29,7 @@
 #include "support/test_artifacts.h"
 #include "support/test_files.h"
 #include "support/working_folder.h"
+#include "support/scene_inner.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
@@ -332,7 +333,7 @@ TEST_F(SceneRenderTest, RenderingShowsNoSelectionAndKeepsIt) {
 	items[0]->setSelected(true);
 	items[2]->setSelected(true);
 	scene->updateSelectionBound();
-	const auto border = scene->_selectionBorder;
+	const auto border = scene->selectionBorder();
 	ASSERT_TRUE(border && border->isVisible());
 	const auto selected = scene->selectedItemList(false);
 	ASSERT_EQ(selected.size(), 2);
@@ -572,7 +573,7 @@ TEST_F(SceneRenderTest, WhatLiesUnderTheElementsDependsOnTheSceneKind) {
 	for (const auto &c : cases) {
 		auto scene = MakeScene(StockSpec(), c.kind);
 		scene->showBackgroundInPreview(c.force);
-		scene->_background = std::make_shared<QPixmap>(picture);
+		Tests::SceneInner(*scene).background() = std::make_shared<QPixmap>(picture);
 		const auto image = scene->toImage(1., c.preview, base, QSize());
 		EXPECT_TRUE(AllOf(image, c.expected)) << c.name;
 	}
@@ -584,9 +585,9 @@ TEST_F(SceneRenderTest, GuidesKeepTheirWidthOnScreen) {
 	auto scene = MakeScene(StockSpec(), Kind::Editing);
 	auto view = Graphics::View(scene.get(), 0);
 	EXPECT_EQ(WidestRun(Around(*scene), red), 0);
-	scene->_beyondEdgeShown = true;
-	scene->_backgroundLines = { QLineF(100, 20, 100, 200) };
-	scene->_foregroundLines = { QLineF(300, 20, 300, 200) };
+	Tests::SceneInner(*scene).beyondEdgeShown() = true;
+	Tests::SceneInner(*scene).backgroundLines() = { QLineF(100, 20, 100, 200) };
+	Tests::SceneInner(*scene).foregroundLines() = { QLineF(300, 20, 300, 200) };
 	const std::pair<int, int> widths[] = { { 50, 2 }, { 100, 1 }, { 150, 1 } };
 	for (const auto &[zoom, width] : widths) {
 		view.setZoom(zoom);
@@ -645,9 +646,9 @@ TEST_F(ScenePreviewFetchTest, ACachedPictureShowsWithoutNetworkAndTurnsWithThePa
 		auto s = stock("/p/stock.png");
 		s.pageDirect = pageDirect;
 		auto scene = MakeScene(s, Kind::Editing);
-		ASSERT_NE(scene->_background, nullptr) << pageDirect;
+		ASSERT_NE(scene->background(), nullptr) << pageDirect;
 		EXPECT_EQ(
-			scene->_background->size(),
+			scene->background()->size(),
 			pageDirect ? QSize(20, 40) : QSize(40, 20));
 		const auto image = scene->toImage(1., true, QImage(), QSize());
 		Tests::SaveArtifact(image, QString("scene_cached_preview_%1").arg(pageDirect));
@@ -683,10 +684,10 @@ TEST_F(ScenePreviewFetchTest, AMissingEmptyOrBrokenCacheIsFetchedAndStored) {
 		const auto before = _server.hits("/p/stock.png");
 		auto scene = MakeScene(stock("/p/stock.png"), Kind::Editing);
 		ASSERT_TRUE(Tests::SpinUntil([&] {
-			return scene->_background != nullptr;
+			return scene->background() != nullptr;
 		})) << c.name;
 		EXPECT_EQ(_server.hits("/p/stock.png"), before + 1) << c.name;
-		EXPECT_EQ(scene->_background->size(), QSize(40, 20)) << c.name;
+		EXPECT_EQ(scene->background()->size(), QSize(40, 20)) << c.name;
 		auto file = QFile(cached("stock.png"));
 		ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
 		EXPECT_EQ(file.readAll(), picture) << c.name;
@@ -695,7 +696,7 @@ TEST_F(ScenePreviewFetchTest, AMissingEmptyOrBrokenCacheIsFetchedAndStored) {
 	// Now cached: the next scene shows it without asking.
 	const auto hits = _server.hits("/p/stock.png");
 	auto again = MakeScene(stock("/p/stock.png"), Kind::Editing);
-	EXPECT_NE(again->_background, nullptr);
+	EXPECT_NE(again->background(), nullptr);
 	Tests::SpinFor(50);
 	EXPECT_EQ(_server.hits("/p/stock.png"), hits);
 }
@@ -735,7 +736,7 @@ TEST_F(ScenePreviewFetchTest, RefusedRepliesLeaveThePlainBackground) {
 			return _server.hits(c.path) == 1;
 		})) << c.path;
 		Tests::SpinFor(300);
-		EXPECT_EQ(scene->_background != nullptr, c.shown) << c.path;
+		EXPECT_EQ(scene->background() != nullptr, c.shown) << c.path;
 		EXPECT_EQ(QFile::exists(cached(name)), c.written) << c.path;
 		EXPECT_EQ(
 			stored().previewLocalPath,
@@ -757,7 +758,7 @@ TEST_F(ScenePreviewFetchTest, AddressesOutsideTheWebOrWithoutANameAreNotFetched)
 		s.previewUrl = address;
 		auto scene = MakeScene(s, Kind::Editing);
 		Tests::SpinFor(100);
-		EXPECT_EQ(scene->_background, nullptr) << address.toStdString();
+		EXPECT_EQ(scene->background(), nullptr) << address.toStdString();
 	}
 	EXPECT_TRUE(_server.requests().empty());
 	EXPECT_TRUE(QDir(_settings.labelFolder.current()).entryList(
@@ -788,7 +789,7 @@ TEST_F(ScenePreviewFetchTest, LateRepliesDoNothing) {
 	scene->setReloading(true);
 	_server.release("/p/late.png");
 	Tests::SpinFor(300);
-	EXPECT_EQ(scene->_background, nullptr);
+	EXPECT_EQ(scene->background(), nullptr);
 	EXPECT_FALSE(QFile::exists(cached("late.png")));
 }
 
@@ -803,7 +804,7 @@ TEST_F(ScenePreviewFetchTest, AnUnwritableCacheLeavesThePlainBackground) {
 		return _server.hits("/p/stock.png") == 1;
 	}));
 	Tests::SpinFor(300);
-	EXPECT_EQ(scene->_background, nullptr);
+	EXPECT_EQ(scene->background(), nullptr);
 }
 
 } // namespace

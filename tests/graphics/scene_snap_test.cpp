@@ -12,6 +12,7 @@
 #include "styles/style_Graphics.h"
 #include "support/scene_fixture.h"
 #include "support/test_artifacts.h"
+#include "support/scene_inner.h"
 #include "ui/style/style_core_scale.h"
 
 #include <QtGui/QImage>
@@ -143,7 +144,7 @@ TEST(SceneSnap, AxesSnapApartAndTheDragKeepsTheCursorOffset) {
 	const auto from = Painted(dragged).center();
 	Hold(f, dragged, kBy);
 	EXPECT_EQ(Painted(dragged).topLeft(), QPointF(63., 40.));
-	EXPECT_EQ(f.scene()._lastScenePos, Mouse(f, from + kBy) + QPointF(3., 0.));
+	EXPECT_EQ(Tests::SceneInner(f.scene()).lastScenePos(), Mouse(f, from + kBy) + QPointF(3., 0.));
 	EXPECT_TRUE(target->isGuideHighlight());
 
 	// The recorded move is the snapped one.
@@ -433,7 +434,7 @@ TEST(SceneLabelPull, TwinAtTheEdgeIsPulledThroughItsSources) {
 		EXPECT_NEAR(Painted(twin).left(), 0., 1e-6);
 		EXPECT_NEAR(Painted(other).left(), start + 23., 1e-6);
 		EXPECT_EQ(
-			f.scene()._lastScenePos,
+			Tests::SceneInner(f.scene()).lastScenePos(),
 			Mouse(f, from + QPointF(20., 0.)) + QPointF(3., 0.));
 		f.release(from + QPointF(20., 0.));
 	}
@@ -484,7 +485,7 @@ TEST(SceneGuides, EqualLinesGetAGuideAndTheTargetItsFrame) {
 	const auto dragged = f.addShape(kDragged);
 	Hold(f, dragged, kBy);
 	EXPECT_EQ(
-		f.scene()._foregroundLines,
+		Tests::SceneInner(f.scene()).foregroundLines(),
 		(QList<QLineF>{ QLineF(60., 60., 160., 60.) }));
 	EXPECT_TRUE(target->isGuideHighlight());
 	EXPECT_FALSE(dragged->isGuideHighlight());
@@ -521,12 +522,12 @@ TEST(SceneGuides, EqualLinesGetAGuideAndTheTargetItsFrame) {
 			std::pair{ 0.41, false } }) {
 		target->setPos(target->pos() + QPointF(0., shift));
 		f.scene().movingItemAuxiliaryLine();
-		EXPECT_EQ(f.scene()._foregroundLines.size(), shown ? 1 : 0) << shift;
+		EXPECT_EQ(Tests::SceneInner(f.scene()).foregroundLines().size(), shown ? 1 : 0) << shift;
 		EXPECT_EQ(target->isGuideHighlight(), shown) << shift;
 		target->setPos(target->pos() - QPointF(0., shift));
 	}
 	f.release(Painted(dragged).center());
-	EXPECT_TRUE(f.scene()._foregroundLines.isEmpty());
+	EXPECT_TRUE(Tests::SceneInner(f.scene()).foregroundLines().isEmpty());
 	EXPECT_FALSE(target->isGuideHighlight());
 }
 
@@ -541,7 +542,7 @@ TEST(SceneGuides, LabelLinesShowExactAlignmentAndReachPastTheMargins) {
 	Hold(f, dragged, QPointF(-20., 0.));
 	ASSERT_EQ(Painted(dragged).left(), 0.);
 	EXPECT_EQ(
-		f.scene()._backgroundLines,
+		Tests::SceneInner(f.scene()).backgroundLines(),
 		(QList<QLineF>{ QLineF(
 			0.,
 			label.top() - 16. - 20.,
@@ -552,20 +553,20 @@ TEST(SceneGuides, LabelLinesShowExactAlignmentAndReachPastTheMargins) {
 	// At 100 % only exact equality counts.
 	dragged->setPos(dragged->pos() + QPointF(0.5, 0.));
 	f.scene().moveItemsBeyondEdgeAuxiliaryLine();
-	EXPECT_TRUE(f.scene()._backgroundLines.isEmpty());
+	EXPECT_TRUE(Tests::SceneInner(f.scene()).backgroundLines().isEmpty());
 
 	// A horizontal one along the label's bottom.
 	dragged->setPos(dragged->pos() + QPointF(0., label.bottom() - 60.));
 	f.scene().moveItemsBeyondEdgeAuxiliaryLine();
 	EXPECT_EQ(
-		f.scene()._backgroundLines,
+		Tests::SceneInner(f.scene()).backgroundLines(),
 		(QList<QLineF>{ QLineF(
 			label.left() - 8. - 20.,
 			label.bottom(),
 			label.right() + 24. + 20.,
 			label.bottom()) }));
 	f.release(Painted(dragged).center());
-	EXPECT_TRUE(f.scene()._backgroundLines.isEmpty());
+	EXPECT_TRUE(Tests::SceneInner(f.scene()).backgroundLines().isEmpty());
 }
 
 TEST(SceneGuides, NothingSelectedComparesAgainstTheOrigin) {
@@ -578,13 +579,13 @@ TEST(SceneGuides, NothingSelectedComparesAgainstTheOrigin) {
 	EXPECT_FALSE(flat->isGuideHighlight());
 	f.scene().moveItemsBeyondEdgeAuxiliaryLine();
 	// The label's left and top lines pass through the origin.
-	EXPECT_EQ(f.scene()._backgroundLines.size(), 2);
+	EXPECT_EQ(Tests::SceneInner(f.scene()).backgroundLines().size(), 2);
 
 	auto pos = QPointF(7., 7.);
-	f.scene()._impl->calculateMovingSnapPosition(pos);
-	f.scene()._impl->calculateMovingBeyondEdge(pos);
-	f.scene()._impl->calculateScalingSnapPosition();
-	f.scene()._impl->calculateScalingBeyondEdge();
+	Tests::SceneInner(f.scene()).interaction().calculateMovingSnapPosition(pos);
+	Tests::SceneInner(f.scene()).interaction().calculateMovingBeyondEdge(pos);
+	Tests::SceneInner(f.scene()).interaction().calculateScalingSnapPosition();
+	Tests::SceneInner(f.scene()).interaction().calculateScalingBeyondEdge();
 	EXPECT_EQ(pos, QPointF(7., 7.));
 	EXPECT_EQ(Painted(edge).topLeft(), QPointF(0., 60.));
 }
@@ -594,8 +595,8 @@ TEST(SceneGuides, AloneOnTheLabelNothingSnapsOrLights) {
 	const auto dragged = f.addShape(kDragged);
 	Hold(f, dragged, kBy);
 	EXPECT_EQ(Painted(dragged).topLeft(), QPointF(60., 40.));
-	EXPECT_TRUE(f.scene()._foregroundLines.isEmpty());
-	EXPECT_TRUE(f.scene()._backgroundLines.isEmpty());
+	EXPECT_TRUE(Tests::SceneInner(f.scene()).foregroundLines().isEmpty());
+	EXPECT_TRUE(Tests::SceneInner(f.scene()).backgroundLines().isEmpty());
 	f.release(Painted(dragged).center());
 }
 

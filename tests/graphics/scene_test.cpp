@@ -21,6 +21,7 @@
 #include "support/label_stock.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
+#include "support/scene_inner.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 #include "ui/widgets/toast.h"
@@ -126,7 +127,7 @@ TEST_F(SceneTest, ConstructorsTakeTheRectAtTheirResolution) {
 		Tests::Stock(), Tests::EmptyDocument(), 1.f, 1, nullptr,
 		true, false, nullptr, false, true);
 	EXPECT_TRUE(preview.contextActions().isEmpty());
-	EXPECT_TRUE(preview._keepPlaceholderTexts);
+	EXPECT_TRUE(Tests::SceneInner(preview).keepPlaceholderTexts());
 }
 
 TEST_F(SceneTest, InitOfADataRowStopsAfterTheLabelSubscription) {
@@ -135,7 +136,7 @@ TEST_F(SceneTest, InitOfADataRowStopsAfterTheLabelSubscription) {
 		auto sizes = std::vector<QSizeF>();
 		scene.labelSizeChanges() | rpl::with_next([&](QSizeF s) {
 			sizes.push_back(s);
-		}, scene._lifetime);
+		}, scene.lifetime());
 		scene.init(Tests::EmptyDocument(), 1.f, row);
 		EXPECT_EQ(scene.contextActions().size(), row ? 0 : 4);
 		EXPECT_EQ(sizes, (row
@@ -148,25 +149,25 @@ TEST_F(SceneTest, InitOfADataRowStopsAfterTheLabelSubscription) {
 		scene.labelTemplate()->_impl->bindLabel(bigger, true);
 		EXPECT_EQ(scene.sceneRect(), scene.labelTemplate()->rect(203));
 
-		scene._backgroundLines.push_back(QLineF(0, 0, 1, 1));
+		Tests::SceneInner(scene).backgroundLines().push_back(QLineF(0, 0, 1, 1));
 		scene.settleGuidesAfterNudge(300);
 		QTest::qWait(400);
-		EXPECT_EQ(scene._beyondEdgeShown, row != 0);
-		EXPECT_EQ(scene._backgroundLines.isEmpty(), row == 0);
+		EXPECT_EQ(Tests::SceneInner(scene).beyondEdgeShown(), row != 0);
+		EXPECT_EQ(Tests::SceneInner(scene).backgroundLines().isEmpty(), row == 0);
 	}
 }
 
 TEST_F(SceneTest, SettleTimersClearTheirGuides) {
 	auto scene = Scene(Tests::Stock(), nullptr);
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
-	scene._verticalCentreGuide = true;
-	scene._horizontalCentreGuide = true;
+	Tests::SceneInner(scene).verticalCentreGuide() = true;
+	Tests::SceneInner(scene).horizontalCentreGuide() = true;
 	scene.settleGuidesAfterNudge(300);
 	QTest::qWait(100);
-	EXPECT_TRUE(scene._verticalCentreGuide);
+	EXPECT_TRUE(Tests::SceneInner(scene).verticalCentreGuide());
 	QTest::qWait(300);
-	EXPECT_FALSE(scene._verticalCentreGuide);
-	EXPECT_FALSE(scene._horizontalCentreGuide);
+	EXPECT_FALSE(Tests::SceneInner(scene).verticalCentreGuide());
+	EXPECT_FALSE(Tests::SceneInner(scene).horizontalCentreGuide());
 }
 
 TEST_F(SceneTest, ContextMenuHasFourDisabledActionsThatFireTheirIndex) {
@@ -184,7 +185,7 @@ TEST_F(SceneTest, ContextMenuHasFourDisabledActionsThatFireTheirIndex) {
 	scene.contextActionFires(
 	) | rpl::with_next([&](Scene::ActionType action) {
 		fired.push_back(int(action));
-	}, scene._lifetime);
+	}, scene.lifetime());
 	for (auto i = 0; i != 4; ++i) {
 		EXPECT_EQ(actions[i]->text(), texts[i].first);
 		EXPECT_EQ(
@@ -236,7 +237,7 @@ TEST_F(SceneTest, AllLockedSelectionShowsTheToastAndChangesNothing) {
 	auto fired = 0;
 	scene.contextActionFires() | rpl::with_next([&] {
 		++fired;
-	}, scene._lifetime);
+	}, scene.lifetime());
 	scene.contextActions()[0]->setEnabled(true);
 	scene.contextActions()[0]->trigger();
 	EXPECT_EQ(fired, 1);
@@ -251,9 +252,9 @@ TEST_F(SceneTest, ExcelColumnCountZeroUnbindsTheWorkbook) {
 	auto scene = Scene(Tests::Stock(), nullptr);
 	scene.init(Tests::EmptyDocument(), 1.f, 0);
 	scene.setExcelSelected(std::make_shared<Data::DataExcelSelected>());
-	scene._excelColumnCountChanged.fire(2);
+	Tests::SceneInner(scene).excelColumnCountChanged().fire(2);
 	EXPECT_NE(scene.excelSelected(), nullptr);
-	scene._excelColumnCountChanged.fire(0);
+	Tests::SceneInner(scene).excelColumnCountChanged().fire(0);
 	EXPECT_EQ(scene.excelSelected(), nullptr);
 	EXPECT_EQ(scene.excelDocument(), nullptr);
 }
@@ -275,8 +276,8 @@ TEST_F(SceneTest, UndoCallbackUpdatesTheViewThenNotifies) {
 		// saved flag) and the border fitted.
 		EXPECT_TRUE(view.crashRecordDirty());
 		seen.emplace_back(value.first, int(value.second) == 1);
-	}, scene._lifetime);
-	scene._undoCallback(7, Action(1));
+	}, scene.lifetime());
+	scene.undoCallback()(7, Action(1));
 	EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{ { 7, true } }));
 	EXPECT_EQ(scene.editorKind(), 2);
 }
@@ -351,7 +352,7 @@ TEST_F(SceneTest, TeardownWaitsForPlanWorkersAndEndsTheStreams) {
 			finished = true;
 			return Scene::ExcelTextApplyPlan();
 		}));
-		scene._excelLoadWatchers.push_back(watcher);
+		Tests::SceneInner(scene).excelLoadWatchers().push_back(watcher);
 		scene.undoNotifications().start(
 			[](auto&&) {},
 			[](auto&&) {},
@@ -501,15 +502,15 @@ TEST_F(SceneTest, SetCurrentLabelCutsTheNameAndRebindsTheStock) {
 	scene.labelTemplate()->_impl->_labelBound.events(
 	) | rpl::with_next([&](const Core::Label &label) {
 		bound.push_back(label.templateName);
-	}, scene._lifetime);
-	scene._initialTextPixelSize = 12;
+	}, scene.lifetime());
+	Tests::SceneInner(scene).initialTextPixelSize() = 12;
 	auto label = scene.label();
 	label.templateName = QString(31, 'x');
 	label.width = 70.f;
 	scene.setCurrentLabel(label);
 	EXPECT_EQ(scene.currentLabel().templateName, QString(30, 'x'));
 	EXPECT_EQ(bound, std::vector<QString>{ QString(30, 'x') });
-	EXPECT_EQ(scene._initialTextPixelSize, 0);
+	EXPECT_EQ(Tests::SceneInner(scene).initialTextPixelSize(), 0);
 	EXPECT_EQ(scene.sceneRect(), scene.labelTemplate()->rect(203));
 	EXPECT_NEAR(scene.sceneRect().width(), 70. * double(float(203 / 25.4)), 1e-3);
 }
@@ -535,7 +536,7 @@ TEST_F(SceneTest, AddAndMoveUndoAndRedoOnTheRealScene) {
 		QString(),
 		nullptr,
 		0,
-		scene._undoCallback));
+		scene.undoCallback()));
 	EXPECT_EQ(shape->scene(), &scene);
 	view.setSaved(true);
 	stack.undo();
@@ -574,7 +575,7 @@ TEST_F(SceneTest, MirrorTwinsComeAndGoOnTheRealScene) {
 	ASSERT_EQ(shape->rotation(), 90.);
 	scene.addItem(shape);
 
-	stack.push(new Mirror(&scene, { shape }, false, scene._undoCallback));
+	stack.push(new Mirror(&scene, { shape }, false, scene.undoCallback()));
 	const QPointer<Graphics::Item::Base> twin = shape->mirrorPartner();
 	ASSERT_TRUE(twin);
 	EXPECT_EQ(twin->scene(), &scene);
@@ -656,19 +657,19 @@ TEST_F(SceneTest, RemovalSkipsLockedElementsAndDropsEmptiedColumns) {
 	auto columns = std::vector<int>();
 	scene.excelColumnCountChanges() | rpl::with_next([&](int n) {
 		columns.push_back(n);
-	}, scene._lifetime);
+	}, scene.lifetime());
 	view.setSaved(true);
-	scene._pasteCount = 1;
+	Tests::SceneInner(scene).pasteCount() = 1;
 
 	// Column 2 keeps an element: it stays chosen; the counter stops at 0.
 	scene.removeElem(QList<QGraphicsItem*>{ locked, first });
 	EXPECT_EQ(locked->scene(), &scene);
 	EXPECT_EQ(first->scene(), nullptr);
-	EXPECT_EQ(scene._pasteCount, 0);
+	EXPECT_EQ(Tests::SceneInner(scene).pasteCount(), 0);
 	EXPECT_TRUE(columns.empty());
 	EXPECT_FALSE(view.isSaved());
 	scene.removeElem(QList<QGraphicsItem*>{ locked });
-	EXPECT_EQ(scene._pasteCount, 0);
+	EXPECT_EQ(Tests::SceneInner(scene).pasteCount(), 0);
 
 	// Its last element goes: the column goes with it.
 	scene.removeElem(QList<QGraphicsItem*>{ second });
@@ -692,7 +693,7 @@ TEST_F(SceneTest, UndoneInsertionsReportNoRowsOnlyWithoutThem) {
 	auto rows = std::vector<int>();
 	scene.excelRowCountChanges() | rpl::with_next([&](int n) {
 		rows.push_back(n);
-	}, scene._lifetime);
+	}, scene.lifetime());
 	const auto a = add(scene, QRectF(0, 0, 40, 20), QPointF());
 	const auto b = add(scene, QRectF(0, 0, 40, 20), QPointF());
 	scene.doDeleteNewItem({});
@@ -725,7 +726,7 @@ TEST_F(SceneTest, ColumnKindsFollowTheirElements) {
 	auto fired = std::vector<bool>();
 	scene.excelItemsChanges() | rpl::with_next([&](bool any) {
 		fired.push_back(any);
-	}, scene._lifetime);
+	}, scene.lifetime());
 	const auto text = BoundText(scene, 1);
 	const auto code = new Graphics::Item::BarCode(QPointF(), true);
 	code->setExcelColumn(1);
@@ -847,7 +848,7 @@ TEST_F(SceneTest, ExcelBindingComesBackWithItsElements) {
 	auto rows = std::vector<int>();
 	scene.excelRowCountChanges() | rpl::with_next([&](int count) {
 		rows.push_back(count);
-	}, scene._lifetime);
+	}, scene.lifetime());
 
 	stack.push(new ImportExcel(
 		&scene,
@@ -859,7 +860,7 @@ TEST_F(SceneTest, ExcelBindingComesBackWithItsElements) {
 		path,
 		selected,
 		{ before },
-		scene._undoCallback));
+		scene.undoCallback()));
 
 	// Undo: the last element of column 0 goes and the binding with it.
 	stack.undo();

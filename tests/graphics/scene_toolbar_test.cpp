@@ -10,6 +10,7 @@
 #include "lang/lang_instance.h"
 #include "support/label_stock.h"
 #include "support/test_application.h"
+#include "support/scene_inner.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
 
@@ -108,7 +109,7 @@ protected:
 
 TEST_F(SceneToolBarTest, TableHoldsItsCommandsOnceForEveryScene) {
 	auto keys = std::set<int>();
-	for (const auto &[index, method] : Scene::_methods) {
+	for (const auto &[index, method] : Tests::SceneInner::toolBarMethods()) {
 		keys.insert(index);
 	}
 	auto expected = std::set<int>();
@@ -118,10 +119,10 @@ TEST_F(SceneToolBarTest, TableHoldsItsCommandsOnceForEveryScene) {
 	expected.insert({ 25, 26, 27, 28 });
 	EXPECT_EQ(keys, expected);
 
-	const auto before = Scene::_methods;
+	const auto before = Tests::SceneInner::toolBarMethods();
 	auto second = Scene(Tests::Stock(), nullptr);
 	second.init(Tests::EmptyDocument(), 1.f, 0);
-	EXPECT_EQ(Scene::_methods, before);
+	EXPECT_EQ(Tests::SceneInner::toolBarMethods(), before);
 }
 
 TEST_F(SceneToolBarTest, CommandsRecordTheirUsageEvent) {

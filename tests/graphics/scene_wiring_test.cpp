@@ -131,7 +131,7 @@ TEST_F(SceneWiringTest, AnElementBroughtBackByUndoHandlesEachEventOnce) {
 	auto notices = 0;
 	_view->lockNotices() | rpl::with_next([&] {
 		++notices;
-	}, _scene->_lifetime);
+	}, _scene->lifetime());
 
 	// Delete both and bring them back.
 	_scene->clearSelection();
@@ -210,7 +210,7 @@ TEST_F(SceneWiringTest, LockChangesFireTheViewsNotice) {
 	auto notices = 0;
 	_view->lockNotices() | rpl::with_next([&] {
 		++notices;
-	}, _scene->_lifetime);
+	}, _scene->lifetime());
 	item->setLocked(true);
 	EXPECT_EQ(notices, 1);
 	item->setLocked(false);

@@ -22,6 +22,7 @@
 #include "support/label_stock.h"
 #include "support/scene_fixture.h"
 #include "support/test_artifacts.h"
+#include "support/scene_inner.h"
 #include "ui/widgets/buttons.h"
 
 #include <QtCore/QFile>
@@ -430,15 +431,15 @@ TEST_F(ExcelPreviewTest, StepsThroughTheBoundRows) {
 	EXPECT_EQ(shownName(), "Name:Dan");
 
 	// The scene's own row choice is previewed and shown.
-	scene._excelRowIndexChanged.fire(1);
+	Tests::SceneInner(scene).excelRowIndexChanged().fire(1);
 	EXPECT_EQ(preview->text(), "2/5");
 	EXPECT_EQ(shownName(), "Name:Ben");
 
 	// No data rows hide it despite the bound element; a later count of
 	// bound columns shows it with the counters it had.
-	scene._excelRowCountChanged.fire(0);
+	Tests::SceneInner(scene).excelRowCountChanged().fire(0);
 	EXPECT_FALSE(preview->isVisible());
-	scene._excelColumnCountChanged.fire(1);
+	Tests::SceneInner(scene).excelColumnCountChanged().fire(1);
 	EXPECT_TRUE(preview->isVisible());
 	EXPECT_EQ(preview->text(), "2/5");
 

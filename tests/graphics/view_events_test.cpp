@@ -12,6 +12,7 @@
 #include "rpl/rpl.h"
 #include "support/scene_fixture.h"
 #include "support/test_artifacts.h"
+#include "support/scene_inner.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QImage>
@@ -115,10 +116,10 @@ TEST(ViewEventsTest, ArrowsNudgeTheSelectionThroughTheTopBar) {
 
 	// Nor while a text is being edited in place.
 	bar->nudges.clear();
-	f.scene()._textEditing = true;
+	Tests::SceneInner(f.scene()).textEditing() = true;
 	Press(f.view(), Qt::Key_Right);
 	EXPECT_TRUE(bar->nudges.empty());
-	f.scene()._textEditing = false;
+	Tests::SceneInner(f.scene()).textEditing() = false;
 }
 
 TEST(ViewEventsTest, ArrowsWithoutTopBarMoveNothing) {
@@ -128,7 +129,7 @@ TEST(ViewEventsTest, ArrowsWithoutTopBarMoveNothing) {
 	const auto before = shape->pos();
 	Press(f.view(), Qt::Key_Right);
 	EXPECT_EQ(shape->pos(), before);
-	EXPECT_FALSE(f.scene()._beyondEdgeShown);
+	EXPECT_FALSE(Tests::SceneInner(f.scene()).beyondEdgeShown());
 }
 
 TEST(ViewEventsTest, TableWithCellRangeKeepsItsKeys) {
@@ -157,7 +158,7 @@ TEST(ViewEventsTest, TableWithCellRangeKeepsItsKeys) {
 	Press(f.view(), Qt::Key_Right);
 	EXPECT_TRUE(bar->nudges.empty());
 	EXPECT_EQ(table->pos(), before);
-	EXPECT_FALSE(f.scene()._verticalCentreGuide);
+	EXPECT_FALSE(Tests::SceneInner(f.scene()).verticalCentreGuide());
 }
 
 // The selection's centre meets the label's one nudge to the right; the
@@ -174,9 +175,9 @@ TEST(ViewEventsTest, NudgedCentreMarksSettleAfterTheLastPress) {
 	auto sinceLast = QElapsedTimer();
 	sinceLast.start();
 	ASSERT_EQ(bar->nudges.size(), 1u);
-	EXPECT_TRUE(f.scene()._verticalCentreGuide);
-	EXPECT_FALSE(f.scene()._horizontalCentreGuide);
-	EXPECT_TRUE(f.scene()._beyondEdgeShown);
+	EXPECT_TRUE(Tests::SceneInner(f.scene()).verticalCentreGuide());
+	EXPECT_FALSE(Tests::SceneInner(f.scene()).horizontalCentreGuide());
+	EXPECT_TRUE(Tests::SceneInner(f.scene()).beyondEdgeShown());
 	EXPECT_TRUE(f.scene().guidesSettling());
 
 	// Holding the key: a press in the vertical keeps the mark and starts
@@ -184,23 +185,23 @@ TEST(ViewEventsTest, NudgedCentreMarksSettleAfterTheLastPress) {
 	QTest::qWait(150);
 	Press(f.view(), Qt::Key_Down);
 	sinceLast.restart();
-	EXPECT_TRUE(f.scene()._verticalCentreGuide);
+	EXPECT_TRUE(Tests::SceneInner(f.scene()).verticalCentreGuide());
 	QTest::qWait(200);
 	if (sinceLast.elapsed() < 290) {
-		EXPECT_TRUE(f.scene()._verticalCentreGuide);
-		EXPECT_TRUE(f.scene()._beyondEdgeShown);
+		EXPECT_TRUE(Tests::SceneInner(f.scene()).verticalCentreGuide());
+		EXPECT_TRUE(Tests::SceneInner(f.scene()).beyondEdgeShown());
 	}
 	ASSERT_TRUE(QTest::qWaitFor([&] {
-		return !f.scene()._verticalCentreGuide;
+		return !Tests::SceneInner(f.scene()).verticalCentreGuide();
 	}, 3000));
 	ASSERT_TRUE(QTest::qWaitFor([&] {
-		return !f.scene()._beyondEdgeShown;
+		return !Tests::SceneInner(f.scene()).beyondEdgeShown();
 	}, 3000));
 	EXPECT_GE(sinceLast.elapsed(), 290);
 
 	// One more step leaves the centre: no mark.
 	Press(f.view(), Qt::Key_Right);
-	EXPECT_FALSE(f.scene()._verticalCentreGuide);
+	EXPECT_FALSE(Tests::SceneInner(f.scene()).verticalCentreGuide());
 }
 
 // A continuous label's length follows nudged elements once the keys rest.
@@ -248,10 +249,10 @@ TEST(ViewEventsTest, NudgedGuidesStayUntilTheLastNudgeSettles) {
 	const auto shape = f.addShape(QRectF(0., 20., 40., 20.));
 	shape->setSelected(true);
 	const auto shown = [&] {
-		return !f.scene()._foregroundLines.isEmpty()
-			&& !f.scene()._backgroundLines.isEmpty()
+		return !Tests::SceneInner(f.scene()).foregroundLines().isEmpty()
+			&& !Tests::SceneInner(f.scene()).backgroundLines().isEmpty()
 			&& target->isGuideHighlight()
-			&& f.scene()._beyondEdgeShown;
+			&& Tests::SceneInner(f.scene()).beyondEdgeShown();
 	};
 	auto sinceLast = QElapsedTimer();
 	for (auto i = 0; i != 3; ++i) {
@@ -269,14 +270,14 @@ TEST(ViewEventsTest, NudgedGuidesStayUntilTheLastNudgeSettles) {
 		EXPECT_TRUE(shown());
 	}
 	EXPECT_TRUE(QTest::qWaitFor([&] {
-		return f.scene()._foregroundLines.isEmpty();
+		return Tests::SceneInner(f.scene()).foregroundLines().isEmpty();
 	}, 3000));
 	EXPECT_GE(sinceLast.elapsed(), 290);
 	EXPECT_TRUE(QTest::qWaitFor([&] {
-		return f.scene()._backgroundLines.isEmpty();
+		return Tests::SceneInner(f.scene()).backgroundLines().isEmpty();
 	}, 3000));
 	EXPECT_TRUE(QTest::qWaitFor([&] {
-		return !f.scene()._beyondEdgeShown;
+		return !Tests::SceneInner(f.scene()).beyondEdgeShown();
 	}, 3000));
 	EXPECT_FALSE(target->isGuideHighlight());
 }

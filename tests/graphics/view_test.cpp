@@ -11,6 +11,7 @@
 #include "support/fake_http_server.h"
 #include "support/label_stock.h"
 #include "support/test_artifacts.h"
+#include "support/scene_inner.h"
 #include "ui/widgets/progress_widget.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
@@ -202,16 +203,16 @@ TEST_F(ViewTest, SelectionIsHandledTwoTurnsLaterAndTwinsCountOnce) {
 	ASSERT_FALSE(fired.empty());
 	EXPECT_EQ(fired.back(), 2);
 	EXPECT_FALSE(main->isMultiSelection());
-	EXPECT_FALSE(scene._selectionBorder->isVisible());
+	EXPECT_FALSE(scene.selectionBorder()->isVisible());
 	EXPECT_FALSE(bar->shown.empty());
 
 	const auto third = add(scene, QRectF(200, 50, 40, 20));
 	third->setSelected(true);
 	Settle();
 	EXPECT_TRUE(main->isMultiSelection());
-	EXPECT_TRUE(scene._selectionBorder->isVisible());
+	EXPECT_TRUE(scene.selectionBorder()->isVisible());
 	EXPECT_EQ(
-		scene._selectionBorder->rect(),
+		scene.selectionBorder()->rect(),
 		scene.selectedItemsBoundRect(true));
 
 	fired.clear();
@@ -285,13 +286,13 @@ TEST_F(ViewTest, CenterMarkToleranceAndScrolling) {
 	const auto item = add(scene, QRectF(0, 0, 40, 20));
 	item->setPos(rect.center() - QPointF(20.3, 10.));
 	item->setSelected(true);
-	scene._itemsMoved.fire({});
-	EXPECT_TRUE(scene._verticalCentreGuide);
-	EXPECT_TRUE(scene._horizontalCentreGuide);
+	Tests::SceneInner(scene).itemsMoved().fire({});
+	EXPECT_TRUE(Tests::SceneInner(scene).verticalCentreGuide());
+	EXPECT_TRUE(Tests::SceneInner(scene).horizontalCentreGuide());
 	item->setPos(rect.center() - QPointF(20.5, 10.));
-	scene._itemsMoved.fire({});
-	EXPECT_FALSE(scene._verticalCentreGuide);
-	EXPECT_TRUE(scene._horizontalCentreGuide);
+	Tests::SceneInner(scene).itemsMoved().fire({});
+	EXPECT_FALSE(Tests::SceneInner(scene).verticalCentreGuide());
+	EXPECT_TRUE(Tests::SceneInner(scene).horizontalCentreGuide());
 
 	view.resize(100, 80);
 	view.horizontalScrollBar()->setRange(0, 500);
@@ -300,7 +301,7 @@ TEST_F(ViewTest, CenterMarkToleranceAndScrolling) {
 	view.verticalScrollBar()->setValue(40);
 	view.movePosition(QPoint(0, 0));
 	EXPECT_EQ(view.horizontalScrollBar()->value(), 30);
-	scene._panOffset.fire(QPoint(10, 50));
+	Tests::SceneInner(scene).panOffset().fire(QPoint(10, 50));
 	EXPECT_EQ(view.horizontalScrollBar()->value(), 20);
 	EXPECT_EQ(view.verticalScrollBar()->value(), 0);
 }
@@ -376,7 +377,7 @@ TEST_F(ViewTest, ChosenDocumentReplacesAllElements) {
 	EXPECT_TRUE(scene.itemList(false).isEmpty());
 	EXPECT_EQ(view.undoStack()->count(), 0);
 	EXPECT_TRUE(scene.selectedItems().isEmpty());
-	EXPECT_EQ(scene._selectionBorder->scene(), &scene);
+	EXPECT_EQ(scene.selectionBorder()->scene(), &scene);
 	EXPECT_FALSE(scene.isReloading());
 	EXPECT_FALSE(scene.signalsBlocked());
 	EXPECT_FALSE(view.signalsBlocked());

@@ -4,6 +4,7 @@
 #include "Graphics/items/item_base.h"
 #include "support/scene_fixture.h"
 #include "support/test_artifacts.h"
+#include "support/scene_inner.h"
 #include "styles/style_Graphics.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
@@ -78,7 +79,7 @@ TEST(SceneSnapAt200, LabelLinesWithinOneUnitReachFortyPastTheMargins) {
 		label.top() - 16. - 40.,
 		0.,
 		label.bottom() + 32. + 40.);
-	EXPECT_EQ(f.scene()._backgroundLines, QList<QLineF>{ line });
+	EXPECT_EQ(Tests::SceneInner(f.scene()).backgroundLines(), QList<QLineF>{ line });
 	Tests::SaveArtifact(f.grab(), "scene_snap_label_line_200");
 
 	for (const auto &[shift, shown] : {
@@ -86,7 +87,7 @@ TEST(SceneSnapAt200, LabelLinesWithinOneUnitReachFortyPastTheMargins) {
 			std::pair{ 1.5, false } }) {
 		dragged->setPos(dragged->pos() + QPointF(shift, 0.));
 		f.scene().moveItemsBeyondEdgeAuxiliaryLine();
-		EXPECT_EQ(f.scene()._backgroundLines.size(), shown ? 1 : 0) << shift;
+		EXPECT_EQ(Tests::SceneInner(f.scene()).backgroundLines().size(), shown ? 1 : 0) << shift;
 		dragged->setPos(dragged->pos() - QPointF(shift, 0.));
 	}
 	f.release(Painted(dragged).center());

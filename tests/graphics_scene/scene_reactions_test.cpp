@@ -69,7 +69,7 @@ protected:
 		pointer.doubleClick(
 			text->mapToScene(text->paintRect().center()).toPoint());
 		ASSERT_TRUE(text->textControl()->isEditing());
-		EXPECT_TRUE(scene._textEditing);
+		EXPECT_TRUE(scene.isTextEditing());
 	}
 	// Types `typed` over the whole text, then leaves the element.
 	void replaceWith(const QString &typed) {
@@ -83,7 +83,7 @@ protected:
 			QTest::keyClicks(pointer.view().viewport(), typed);
 		}
 		text->clearFocus();
-		EXPECT_FALSE(scene._textEditing);
+		EXPECT_FALSE(scene.isTextEditing());
 	}
 
 	Scene scene{ Tests::Stock(), nullptr };
@@ -111,7 +111,7 @@ TEST_F(SceneReactionsTest, AChangedTextIsOneStepThatUndoRestoresWhole) {
 TEST_F(SceneReactionsTest, AnUnchangedEditAddsNoStep) {
 	startEditing();
 	text->clearFocus();
-	EXPECT_FALSE(scene._textEditing);
+	EXPECT_FALSE(scene.isTextEditing());
 	EXPECT_EQ(stack().count(), 0);
 	EXPECT_EQ(text->text(), "abc");
 }

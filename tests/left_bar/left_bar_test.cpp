@@ -464,7 +464,7 @@ TEST_F(PaletteTest, ExcelCancelsPlacementAndOpensItsPopupBesideIt) {
 	ASSERT_NE(view, nullptr);
 	showPalette();
 	const auto scene = view->labelScene();
-	scene->_insertKind = int(Kind::Text);
+	scene->setInsertKind(int(Kind::Text));
 	const auto popup = qobject_cast<Dialog::ExcelImportList*>(
 		_inner->excelPopup());
 	ASSERT_NE(popup, nullptr);
@@ -480,7 +480,7 @@ TEST_F(PaletteTest, ExcelCancelsPlacementAndOpensItsPopupBesideIt) {
 	const auto excel = _inner->excelButton();
 	QTest::mouseClick(excel, Qt::LeftButton);
 	EXPECT_EQ(fired, std::vector<Kind>{ Kind(9999) });
-	EXPECT_EQ(scene->_insertKind, 9999);
+	EXPECT_EQ(scene->insertKind(), Graphics::Scene::kNoInsertKind);
 	const auto window = _main->window();
 	ASSERT_EQ(popup->parentWidget(), window);
 	EXPECT_TRUE(popup->isVisible());

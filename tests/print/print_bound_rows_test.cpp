@@ -13,6 +13,7 @@
 #include "support/scoped_waits.h"
 #include "support/sim_printer.h"
 #include "support/test_artifacts.h"
+#include "support/scene_inner.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
 
@@ -207,7 +208,7 @@ TEST_F(PrintBoundRowsTest, AColumnTickedLaterFollowsTheRowsOfEveryPage) {
 		return !guard
 			&& bound.size() == 3
 			&& bound.at(2)->isVisible()
-			&& scene->_excelLoadItems.isEmpty();
+			&& Tests::SceneInner(*scene).excelLoadItems().isEmpty();
 	}));
 
 	auto pages = std::vector<Page>();

@@ -1,7 +1,9 @@
 #include "Graphics/widgets/manage_view.h"
 
+#include "Graphics/document/label_document.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
+#include "Graphics/widgets/label_picture.h"
 #include "Graphics/widgets/view.h"
 #include "ui/widgets/popup_host.h"
 #include "Util/manage_template.h"
@@ -245,7 +247,14 @@ void ManageView::saveCurrent() {
 	if (path.isEmpty()) {
 		path = NewPreviewPath();
 	}
-	const auto image = scene->toImage(1., true, QImage(), QSize());
+	// The label as the canvas shows it, the shown row's cells in its
+	// bound elements; the margins white, as the scene's image had them.
+	const auto area = scene->sceneBackgroundRect();
+	const auto image = LabelPicture(
+		*scene,
+		scene->document(scene->excelRowIndex()),
+		QSize(qRound(area.width()), qRound(area.height())),
+		StockUnder::PrintableArea);
 	if (image.isNull() || !image.save(path)) {
 		LOG(("ManageView: the preview %1 was not written.").arg(path));
 	}

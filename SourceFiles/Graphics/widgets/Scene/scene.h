@@ -73,6 +73,14 @@ class LabelPictures;
 class Template;
 class View;
 
+} // namespace Graphics
+
+namespace Tests {
+class SceneInner;
+} // namespace Tests
+
+namespace Graphics {
+
 // Toasts and shared menus of the canvas appear over the main widget of the
 // application, or over the widget a test installed (nullptr removes it).
 [[nodiscard]] QWidget *ToastParent();
@@ -186,6 +194,8 @@ public:
 	};
 	using Method = void (Scene::*)();
 	using UndoCallback = std::function<void(int, Item::Command::Action)>;
+	// The suites' reader of the inner state no behaviour shows.
+	friend class ::Tests::SceneInner;
 
 	// The editing scene of a tab; `parent` is not made its parent.
 	Scene(std::shared_ptr<Template> labelTemplate, QObject *parent);
@@ -232,6 +242,9 @@ public:
 		int row,
 		QStringList *texts,
 		Fn<bool(json11::Json::object&)> prepare);
+	// The label as the scene shows it now, for a picture of it: the
+	// elements it hides (a data preview's unchosen ones) are left out.
+	[[nodiscard]] LabelDocument shownDocument();
 	// Shows the data row of a document being written, and back.
 	void showDocumentRow(int row);
 
@@ -504,9 +517,22 @@ public:
 	[[nodiscard]] const std::shared_ptr<QPixmap> &background() const {
 		return _background;
 	}
-	// The element kind the next click on the canvas places.
+	// The element kind the next click on the canvas places, if any.
+	static constexpr auto kNoInsertKind = 9999;
 	void setInsertKind(int kind) {
 		_insertKind = kind;
+	}
+	[[nodiscard]] int insertKind() const {
+		return _insertKind;
+	}
+	// What a command pushed on the view's stack calls on each undo and
+	// redo, so that the scene and the panels follow it.
+	[[nodiscard]] const UndoCallback &undoCallback() const {
+		return _undoCallback;
+	}
+	// Ends with the scene: what is bound to it goes with it.
+	[[nodiscard]] rpl::lifetime &lifetime() {
+		return _lifetime;
 	}
 	void clearExcelPreviewItems();
 	void hideExcelPreviewItems();
@@ -636,7 +662,6 @@ public:
 private:
 	rpl::event_stream<std::tuple<Core::GraphicsType, int>> _excelCodeTypeChanged;
 	rpl::event_stream<QString> _excelSelectedTextChanged;
-public:
 	rpl::event_stream<CodePropertyUndoRequest> _codePropertyUndoRequests;
 	bool _excelRelinkPending = false;
 	// Each read of a binding; a cloud workbook of an older read is
@@ -663,6 +688,7 @@ public:
 	QList<QGraphicsItem*> _excelUndoSelection;
 	QList<Item::Base*> _excelRetiredItems;
 
+public:
 	// Document reader and the editing reactions of read elements.
 	// A column-bound element (text, 2-D code, barcode, RFID) read from
 	// `object`; `row` below 1 shows the scene's current row.
@@ -814,18 +840,15 @@ public:
 	void dragMoveEvent(QGraphicsSceneDragDropEvent *e) override;
 	void dropEvent(QGraphicsSceneDragDropEvent *e) override;
 
+private:
 	// The tool-bar table, filled by the first scene's init.
 	static std::map<ToolBar::Index, Method> _methods;
 
 	bool _printFlag = false;
-private:
 	std::shared_ptr<Template> _labelTemplate;
-public:
 	rpl::lifetime _lifetime;
-private:
 	rpl::event_stream<QSizeF> _labelSizeChanged;
 	rpl::event_stream<std::pair<int, Item::Command::Action>> _undoNotified;
-public:
 	Ui::MenuWidget _contextMenu;
 	bool _keepPlaceholderTexts = false;
 	// The document the editing scene was read from, and the layer entries
@@ -833,7 +856,6 @@ public:
 	json11::Json _storedDocument;
 	std::vector<std::pair<int, json11::Json>> _keptEntries;
 	QList<QAction*> _contextActions;
-private:
 	rpl::event_stream<ActionType> _contextActionFired;
 	bool _printScene = false;
 	// The pictures of the print pages, read once for the pages drawn.
@@ -843,8 +865,7 @@ private:
 	// selection's does; print previews do not.
 	bool _forceBackground = false;
 	QList<ExcelItemLayoutSnapshot> _pendingExcelLayout;
-public:
-	int _insertKind = 9999;
+	int _insertKind = kNoInsertKind;
 	int _initialTextPixelSize = 0;
 	double _initialItemHeightLimit = 0.;
 	// Set while the RFID band follows the scene's rect: where that rect
@@ -852,33 +873,25 @@ public:
 	bool _refreshingRfid = false;
 	rpl::event_stream<int> _excelRowCountChanged;
 	rpl::event_stream<int> _excelColumnCountChanged;
-private:
 	rpl::event_stream<bool> _excelItemsChanged;
-public:
 	rpl::event_stream<int> _excelRowIndexChanged;
-private:
 	std::shared_ptr<Data::DataExcelDocument> _excelDocument;
 	std::shared_ptr<Data::DataExcelSelected> _excelSelected;
 	QList<QGraphicsItem*> _excelItems;
 	int _excelRowIndex = 0;
-public:
 	int _excelPreviewRowMarker = 0;
 	// How many times the clipboard contents were pasted since copy or cut.
 	int _pasteCount = 0;
 	int _excelLoadGeneration = 0;
 	QList<QPointer<QFutureWatcher<ExcelTextApplyPlan>>> _excelLoadWatchers;
-private:
 	View *_view = nullptr;
 	Core::Label _currentLabel;
-public:
 	std::shared_ptr<QPixmap> _background;
 	Item::MultiSelectBorder *_selectionBorder = nullptr;
-private:
 	base::Timer _beyondEdgeTimer;
 	base::Timer _centreGuideTimer;
 	base::Timer _movingGuideTimer;
 	base::Timer _edgeLineTimer;
-public:
 	bool _beyondEdgeShown = false;
 	bool _verticalCentreGuide = false;
 	bool _horizontalCentreGuide = false;
@@ -887,16 +900,13 @@ public:
 	QList<QLineF> _movingLines;
 	UndoCallback _undoCallback;
 	float _scale = 1.f;
-private:
 	bool _adaptiveContinuousLabel = false;
-public:
 	bool _textEditing = false;
-private:
 	bool _reloading = false;
-public:
 	std::unique_ptr<style::internal::ColorData> _customSelectionColour;
 	const style::internal::ColorData *_selectionColour = nullptr;
 
+public:
 	// Canvas view block: the guide builders of a drag (scene_guides.cpp),
 	// called by the view after every move step.
 	void movingItemAuxiliaryLine();
@@ -979,14 +989,13 @@ public:
 		return _contextActionFired.events();
 	}
 
+private:
 	bool _panning = false;
 	QPoint _pressScreenPos;
 	QElapsedTimer _panTimer;
 	qint64 _lastPanReport = 0;
-private:
 	rpl::event_stream<> _mouseReleased;
 	rpl::event_stream<QList<QGraphicsItem*>> _selectedItemsChanged;
-public:
 	rpl::event_stream<QPoint> _panOffset;
 	rpl::event_stream<> _itemsMoved;
 	int _pressedPart = 0;
@@ -1070,6 +1079,11 @@ private:
 
 private:
 	void setUp();
+	[[nodiscard]] std::optional<LabelDocument> gatherDocument(
+		int row,
+		QStringList *texts,
+		Fn<bool(json11::Json::object&)> prepare,
+		bool shownOnly);
 	void applySelectColorName();
 	[[nodiscard]] QRectF templateRect() const;
 	void resizeToTemplate(bool repaint);

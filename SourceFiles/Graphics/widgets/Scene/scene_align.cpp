@@ -31,7 +31,7 @@ using MakeCommand = Fn<QUndoCommand*(const MoveState&, Scene*)>;
 template <typename Command>
 [[nodiscard]] MakeCommand Maker() {
 	return [](const MoveState &state, Scene *scene) {
-		return new Command(state, scene, scene->_undoCallback);
+		return new Command(state, scene, scene->undoCallback());
 	};
 }
 

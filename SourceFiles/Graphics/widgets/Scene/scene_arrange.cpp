@@ -67,7 +67,7 @@ void Turn(Scene &scene, bool clockwise) {
 	stack->push(new Item::Command::Rotate(
 		state,
 		&scene,
-		scene._undoCallback));
+		scene.undoCallback()));
 }
 
 // Locking an element locks its twin too, so twins are not listed.
@@ -83,12 +83,12 @@ void SetLocked(Scene &scene, bool locked) {
 		stack->push(new Item::Command::LockItem(
 			items,
 			&scene,
-			scene._undoCallback));
+			scene.undoCallback()));
 	} else {
 		stack->push(new Item::Command::UnlockItem(
 			items,
 			&scene,
-			scene._undoCallback));
+			scene.undoCallback()));
 	}
 	scene.view()->setSaved(false);
 }

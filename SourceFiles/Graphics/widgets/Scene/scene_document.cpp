@@ -28,6 +28,19 @@ std::optional<LabelDocument> Scene::document(
 		int row,
 		QStringList *texts,
 		Fn<bool(json11::Json::object&)> prepare) {
+	return gatherDocument(row, texts, std::move(prepare), false);
+}
+
+LabelDocument Scene::shownDocument() {
+	auto result = gatherDocument(_excelRowIndex, nullptr, nullptr, true);
+	return std::move(*result);
+}
+
+std::optional<LabelDocument> Scene::gatherDocument(
+		int row,
+		QStringList *texts,
+		Fn<bool(json11::Json::object&)> prepare,
+		bool shownOnly) {
 	const auto shownRow = _excelRowIndex;
 	if (row != shownRow) {
 		showDocumentRow(row);
@@ -45,7 +58,7 @@ std::optional<LabelDocument> Scene::document(
 	result.adaptiveLength = _adaptiveContinuousLabel;
 	for (const auto item : itemList(false)) {
 		const auto element = dynamic_cast<Item::Base*>(item);
-		if (!element) {
+		if (!element || (shownOnly && !element->isVisible())) {
 			continue;
 		}
 		auto record = LabelDocument::StoredRecord(element->writtenObject());

@@ -184,8 +184,7 @@ void Scene::mouseReleaseEvent(QGraphicsSceneMouseEvent *e) {
 				excel->requestEdit();
 			}
 		}
-		// 9999: no element kind waits to be placed.
-		if (_insertKind != 9999) {
+		if (_insertKind != kNoInsertKind) {
 			placePendingElement(e->scenePos());
 		}
 		if (dragged) {

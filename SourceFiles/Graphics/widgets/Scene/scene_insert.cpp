@@ -33,7 +33,7 @@
 namespace Graphics {
 namespace {
 
-constexpr auto kNoKind = 9999;
+constexpr auto kNoKind = Scene::kNoInsertKind;
 constexpr auto kContinuousLabel = 1;
 
 ImageFileChooser ChooserForTests;
