@@ -22,7 +22,6 @@ ExcelFileDropWidget::ExcelFileDropWidget(
 		| Qt::Tool
 		| Qt::FramelessWindowHint
 		| Qt::NoDropShadowWindowHint);
-	setAttribute(Qt::WA_TranslucentBackground);
 	_importList = new ExcelImportList(
 		this,
 		false,

@@ -118,19 +118,25 @@ std::shared_ptr<const Graphics::LabelDocument> PrintPage::Prepared(
 }
 
 bool PrintPage::DrawsAlone(const Graphics::LabelDocument &document) {
-	const auto adaptive = document.adaptiveLength
-		&& (document.label.labelType == kContinuousStock);
-	const auto rfid = std::any_of(
-		document.layers.begin(),
-		document.layers.end(),
-		[](const json11::Json &entry) {
-			return entry.is_object()
-				&& (Graphics::WholeNumber(entry["type"], -1)
-					== Core::GraphicsType::Rfid);
-		});
-	return !adaptive
-		&& !rfid
-		&& Graphics::LabelRenderer::drawsAll(document);
+	return Graphics::LabelRenderer::drawsAll(document);
+}
+
+Core::Label PrintPage::LabelOfPage(
+		const Graphics::LabelDocument &document,
+		int page,
+		int dpi,
+		bool down) {
+	auto result = document.label;
+	if (document.adaptiveLength
+		&& (document.label.labelType == kContinuousStock)) {
+		result.width = float(Graphics::LabelRenderer::adaptiveLength(
+			document,
+			RowOfPage(document, page),
+			dpi,
+			std::max(page - 1, 0),
+			down));
+	}
+	return result;
 }
 
 bool PrintPage::hasSerialNumbers() const {
@@ -161,7 +167,7 @@ int PrintPage::RowOfPage(
 Core::Label PrintPage::show(int page, int dpi) {
 	if (_document) {
 		_shownPage = page;
-		return _document->label;
+		return LabelOfPage(*_document, page, dpi);
 	}
 	if (_scene->excelDocument()
 		&& _scene->excelSelected()
@@ -216,10 +222,12 @@ QSize PrintPage::CanvasSize(
 
 QImage PrintPage::Draw(
 		const Graphics::LabelDocument &document,
+		const Core::Label &label,
 		int page,
 		int dpi,
 		QSize size,
 		std::vector<Graphics::LabelRenderer::InvalidCode> *invalid,
+		std::optional<Graphics::LabelRenderer::RfidContent> *rfid,
 		std::shared_ptr<const Graphics::LabelPictures> pictures) {
 	auto options = Graphics::LabelRenderer::PageOptions();
 	options.pictures = std::move(pictures);
@@ -227,10 +235,16 @@ QImage PrintPage::Draw(
 	options.size = size;
 	options.serialIndex = std::max(page - 1, 0);
 	options.invalid = invalid;
-	return Graphics::LabelRenderer::page(
-		document,
-		RowOfPage(document, page),
-		options);
+	options.rfid = rfid;
+	const auto row = RowOfPage(document, page);
+	if (label.width == document.label.width
+		&& label.height == document.label.height) {
+		return Graphics::LabelRenderer::page(document, row, options);
+	}
+	// The page's own length: its elements' area is the label's.
+	auto fitted = document;
+	fitted.label = label;
+	return Graphics::LabelRenderer::page(fitted, row, options);
 }
 
 QImage PrintPage::canvas(
@@ -247,9 +261,11 @@ QImage PrintPage::canvas(
 	if (_document) {
 		auto rendered = Draw(
 			*_document,
+			label,
 			_shownPage,
 			options.dpi,
 			size,
+			nullptr,
 			nullptr,
 			_pictures);
 		if (rendered.isNull()) {
@@ -394,17 +410,20 @@ PrintedPage PrintPage::Render(
 		int page,
 		const PageOptions &options,
 		std::shared_ptr<const Graphics::LabelPictures> pictures) {
-	const auto &label = document.label;
+	const auto label = LabelOfPage(document, page, options.dpi);
 	auto invalid = std::vector<Graphics::LabelRenderer::InvalidCode>();
+	auto rfid = std::optional<Graphics::LabelRenderer::RfidContent>();
 	auto made = QImage();
 	const auto size = CanvasSize(label, turned, options.dpi);
 	if (!size.isEmpty()) {
 		auto rendered = Draw(
 			document,
+			label,
 			page,
 			options.dpi,
 			size,
 			&invalid,
+			&rfid,
 			std::move(pictures));
 		if (!rendered.isNull()) {
 			auto grey = QImage();
@@ -420,13 +439,14 @@ PrintedPage PrintPage::Render(
 	}
 	auto image = Fit(made, options);
 	if (image.isNull()) {
-		return { QImage(), QRect(), label, std::move(invalid) };
+		return { QImage(), QRect(), label, std::move(invalid), rfid };
 	}
 	return {
 		std::move(image),
 		CanvasRect(made.size(), options),
 		label,
 		std::move(invalid),
+		std::move(rfid),
 	};
 }
 
@@ -442,9 +462,10 @@ PrintedPage PrintPage::page(int page, const PageOptions &options) {
 		CanvasRect(made.size(), options),
 		label,
 		{},
+		{},
 	};
 	if (result.image.isNull()) {
-		return { QImage(), QRect(), label, {} };
+		return { QImage(), QRect(), label, {}, {} };
 	}
 	return result;
 }

@@ -8,6 +8,7 @@
 #include <QtGui/QImage>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Graphics {
@@ -63,13 +64,16 @@ struct PrintedPage {
 	// The page's barcodes that cannot be encoded (told for a page drawn
 	// from the document; a print scene's items say it themselves).
 	std::vector<Graphics::LabelRenderer::InvalidCode> invalid;
+	// What the page's RFID element has the printer write into the tag
+	// (told for a page drawn from the document).
+	std::optional<Graphics::LabelRenderer::RfidContent> rfid;
 };
 
 // The pages of a label as the printer gets them. The preview and the print
 // run share it, so the page the preview shows is the page that prints, bit
 // for bit. A label the renderer draws whole is drawn from its document,
-// the data row and serial step given for each page; any other is still
-// shown page by page by a print scene.
+// the data row and serial step given for each page. A print scene still
+// shows its pages one by one where one is given.
 class PrintPage final {
 public:
 	explicit PrintPage(std::shared_ptr<Graphics::Scene> scene);
@@ -88,11 +92,18 @@ public:
 	[[nodiscard]] static std::shared_ptr<const Graphics::LabelDocument> Prepared(
 		Graphics::LabelDocument document);
 
-	// Whether the pages of `document` are drawn from it alone: the
-	// renderer draws each of its elements, and it needs no scene to fit
-	// an adaptive length or to give an RFID payload.
+	// Whether the renderer draws each element of `document`; the entries
+	// it does not know are left off its pages, as a scene leaves them.
 	[[nodiscard]] static bool DrawsAlone(
 		const Graphics::LabelDocument &document);
+	// The stock `page` of `document` is drawn on at `dpi`: a continuous
+	// label of adaptive length takes the length of that page's content,
+	// measured across the elements' area, or with `down` down it.
+	[[nodiscard]] static Core::Label LabelOfPage(
+		const Graphics::LabelDocument &document,
+		int page,
+		int dpi,
+		bool down = false);
 
 	// Null for pages drawn from the document.
 	[[nodiscard]] const std::shared_ptr<Graphics::Scene> &scene() const {
@@ -166,12 +177,15 @@ private:
 		QImage rendered,
 		QImage &grey,
 		QImage &canvas);
+	// `document` drawn on `label` (its own or its page's length).
 	[[nodiscard]] static QImage Draw(
 		const Graphics::LabelDocument &document,
+		const Core::Label &label,
 		int page,
 		int dpi,
 		QSize size,
 		std::vector<Graphics::LabelRenderer::InvalidCode> *invalid,
+		std::optional<Graphics::LabelRenderer::RfidContent> *rfid,
 		std::shared_ptr<const Graphics::LabelPictures> pictures);
 	[[nodiscard]] static QSize CanvasSize(
 		const Core::Label &label,

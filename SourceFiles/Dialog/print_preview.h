@@ -128,14 +128,12 @@ public:
 	// A run was started in this dialog and its progress dialog is shown.
 	[[nodiscard]] bool runActive() const;
 
-	// Scenes and label data.
+	// The canvas and the label data.
 	const gsl::not_null<Graphics::Scene*> scene;
-	std::shared_ptr<Graphics::Scene> previewScene;
-	std::shared_ptr<Graphics::Scene> printScene;
 	std::shared_ptr<Graphics::Template> printTemplate;
 	std::unique_ptr<PrintPage> printPages;
 	// The label as the preview and the run draw it, made once from the
-	// canvas; its pages need no scene when PrintPage::DrawsAlone says so.
+	// canvas: its pages are drawn from it, with no scene.
 	std::shared_ptr<const Graphics::LabelDocument> printDocument;
 	// The elements' print texts of the record, by kind, as the document
 	// was made.
@@ -244,15 +242,13 @@ protected:
 private:
 	void print();
 	void preparePrint();
-	// The label's document and its pages (a print scene only for a label
-	// the renderer cannot draw alone), made on first need by the preview
-	// or a run.
+	// The label's document and its pages, made on first need by the
+	// preview or a run.
 	void ensurePrintScene();
 	// The page of the run's job: the pool's while it runs ahead, the
 	// kept one for a further copy.
 	[[nodiscard]] PrintedPage runPage(int page, const PageOptions &options);
-	// Starts drawing the run's pages ahead when the document draws them
-	// alone; a print scene shows its pages one by one on this thread.
+	// Starts drawing the run's pages ahead of the printer.
 	void startPagePool();
 	void stopPagePool();
 	// The preview picture of `page` at `size` on the stock's picture.
@@ -285,6 +281,9 @@ private:
 	void rangeCommitted(bool from);
 
 	Core::Label _label;
+	// The stock of the page shown, its length fitted to the page's content
+	// for a continuous label of adaptive length.
+	Core::Label _shownLabel;
 	QImage _pageRaster;
 	// The picture of the record, taken at the run's first page, and
 	// whether its record is still to be handed over.

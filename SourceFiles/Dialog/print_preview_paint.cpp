@@ -6,7 +6,6 @@
 #include "Graphics/document/label_document.h"
 #include "Graphics/document/label_renderer.h"
 #include "Graphics/items/item_excel.h"
-#include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
 #include "lang/lang_keys.h"
@@ -17,6 +16,7 @@
 #include "ui/widgets/double_spin_box.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/painter.h"
+#include "core/dots_per_millimetre.h"
 #include "styles/style_Dialog.h"
 
 #include <QtGui/QPainterPath>
@@ -210,59 +210,23 @@ void PrintPreview::paintEvent(QPaintEvent *e) {
 
 QImage PrintPreview::rePaintImage(int page, bool display) {
 	ensurePrintScene();
-	// Pages drawn from the document alone need no preview scene: the row
-	// and the serial step are the renderer's parameters.
-	const auto alone = (printPages->scene() == nullptr);
-	if (alone) {
-		// No element of the canvas is stepped for the pages shown.
-		serialNoItems.clear();
-		setLabelInfo();
-	} else {
-		if (!previewScene) {
-			auto document = scene->document(scenePage - 1);
-			// The stock as the canvas shows it now.
-			const auto label = scene->label();
-			document.label = label;
-			previewScene = std::make_shared<Graphics::Scene>(
-				Graphics::Template::fromDocument(document),
-				document,
-				1.f,
-				scenePage,
-				labelBackground,
-				true,
-				false,
-				false);
-			previewScene->setCurrentLabel(label);
-			previewScene->setAdaptiveLength(document.adaptiveLength);
-			hasSerialNo = isExistSerialNo(previewScene->itemList(false));
-			setLabelInfo();
-		}
-		if (previewScene->excelDocument() && previewScene->excelSelected()) {
-			const auto rows = previewScene->selectExcelRowCount();
-			if (rows >= page && page != scenePage) {
-				previewScene->previewExcelText(page - 1);
-				previewScene->update();
-				setLabelInfo();
-			}
-		}
-		if (hasSerialNo) {
-			setSerialNoIndex(page - 1);
-		}
-	}
+	// The pages are drawn from the document: the row and the serial step
+	// are the renderer's parameters, so no element of the canvas is
+	// stepped for the pages shown.
+	serialNoItems.clear();
 	scenePage = page;
-
 	const auto turned = (printTemplate->direction()
 		== Graphics::Direction::Turned);
-	if (!alone && previewScene->isAdaptiveLength()) {
-		auto label = previewScene->label();
-		label.width = float(turned
-			? previewScene->getAdaptiveLabelHeight(1.f, false)
-			: previewScene->getAdaptiveLabelWidth(1.f, false));
-		previewScene->setCurrentLabel(label);
-		setLabelInfo();
-	}
+	// The stock at the editor's own resolution, a turned one's length
+	// measured down it.
+	_shownLabel = PrintPage::LabelOfPage(
+		*printDocument,
+		page,
+		int(Core::kDotsPerInch),
+		turned);
+	setLabelInfo();
 
-	const auto label = alone ? printDocument->label : previewScene->label();
+	const auto &label = _shownLabel;
 	auto size = QSize(
 		int(label.width * kPreviewDotsPerMm),
 		int(label.height * kPreviewDotsPerMm));
@@ -286,9 +250,7 @@ QImage PrintPreview::rePaintImage(int page, bool display) {
 		return result;
 	};
 	if (!display) {
-		return alone
-			? documentPreview(page, size)
-			: previewScene->toImage(1., true, stockPicture(size), size);
+		return documentPreview(page, size);
 	}
 
 	// The page as the printer gets it, with the offsets as they are set,
@@ -333,7 +295,12 @@ QImage PrintPreview::rePaintImage(int page, bool display) {
 }
 
 QImage PrintPreview::documentPreview(int page, QSize size) const {
-	const auto &document = *printDocument;
+	auto fitted = std::optional<Graphics::LabelDocument>();
+	if (_shownLabel.width != printDocument->label.width) {
+		fitted = *printDocument;
+		fitted->label = _shownLabel;
+	}
+	const auto &document = fitted ? *fitted : *printDocument;
 	const auto picture = Graphics::LabelRenderer::preview(
 		document,
 		PrintPage::RowOfPage(document, page),
@@ -363,11 +330,7 @@ QImage PrintPreview::documentPreview(int page, QSize size) const {
 }
 
 void PrintPreview::setLabelInfo() {
-	const auto label = previewScene
-		? previewScene->label()
-		: printDocument
-		? printDocument->label
-		: _label;
+	const auto label = printDocument ? _shownLabel : _label;
 	labelNameLabel->setText(label.isCustom
 		? tr::lng_new_label_custom(tr::now)
 		: QString("%1").arg(label.labelName));

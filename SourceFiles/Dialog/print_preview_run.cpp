@@ -11,9 +11,6 @@
 #include "Dialog/print_page_pool.h"
 #include "Dialog/progress.h"
 #include "Dialog/tip_box.h"
-#include "Graphics/items/item_bar_code.h"
-#include "Graphics/items/item_excel.h"
-#include "Graphics/items/item_rfid.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
@@ -39,7 +36,6 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
-#include <QtWidgets/QGraphicsItem>
 
 #include <cmath>
 
@@ -218,31 +214,12 @@ void PrintPreview::ensurePrintScene() {
 		}
 	}
 	printTemplate = Graphics::Template::fromDocument(document);
-	printDocument = PrintPage::Prepared(document);
-	if (PrintPage::DrawsAlone(*printDocument)) {
-		printPages = std::make_unique<PrintPage>(
-			printDocument,
-			(printTemplate->direction() == Graphics::Direction::Turned),
-			Graphics::LabelPictures::Read(*printDocument));
-		return;
-	}
-	// Kinds the renderer does not draw yet: a print scene shows each page.
-	const auto dpi = ResolutionDpi(ResolutionCode());
-	const auto background = (label.printBackground != 0)
-		? labelBackground
-		: nullptr;
-	printScene = std::make_shared<Graphics::Scene>(
-		printTemplate,
-		document,
-		float(dpi / Core::kDotsPerInch),
-		(loopPage > 0) ? loopPage : currentPage,
-		background,
-		false,
-		true,
-		false);
-	printScene->setCurrentLabel(label);
-	printScene->setAdaptiveLength(document.adaptiveLength);
-	printPages = std::make_unique<PrintPage>(printScene);
+	printDocument = PrintPage::Prepared(std::move(document));
+	_shownLabel = printDocument->label;
+	printPages = std::make_unique<PrintPage>(
+		printDocument,
+		(printTemplate->direction() == Graphics::Direction::Turned),
+		Graphics::LabelPictures::Read(*printDocument));
 }
 
 PrintedPage PrintPreview::runPage(int page, const PageOptions &options) {
@@ -427,9 +404,7 @@ void PrintPreview::print(int page, int done, int total) {
 	scenePage = page;
 
 	const auto codeRow = [&](int column, const QString &text) {
-		const auto selection = printDocument
-			? printDocument->selected
-			: printScene->excelSelected();
+		const auto &selection = printDocument->selected;
 		const auto &rows = selection
 			? selection->selectedRows
 			: std::set<int>();
@@ -454,31 +429,12 @@ void PrintPreview::print(int page, int done, int total) {
 			0);
 		return;
 	}
-	for (const auto item : printScene
-			? printScene->itemList(false)
-			: QList<QGraphicsItem*>()) {
-		const auto code = dynamic_cast<Graphics::Item::BarCode*>(item);
-		if (!code || !code->isInvalid()) {
-			continue;
-		}
-		auto message = QString();
-		if (code->isMatchExcel()) {
-			message = codeRow(code->excelColumn(), code->text());
-		} else {
-			message = tr::lng_print_barcode_error(tr::now).arg(code->text());
-		}
-		SetControl(kControlStop);
-		stopWithMessage(message, 0);
-		return;
-	}
-
 	// The payload is checked before the record: a page that cannot print
 	// leaves no record of a print.
 	auto rfid = Ui::Platform::RfidData();
-	const auto rfidItem = printScene ? printScene->getRfidItem() : nullptr;
-	if (rfidItem) {
-		const auto text = rfidItem->text();
-		const auto type = rfidItem->codeFormat();
+	if (made.rfid) {
+		const auto &text = made.rfid->text;
+		const auto type = made.rfid->dataType;
 		auto invalid = text.isEmpty();
 		if (!invalid && type == kRfidHex) {
 			invalid = Util::TextUtil::hasInvalidHex(text);
@@ -493,7 +449,7 @@ void PrintPreview::print(int page, int done, int total) {
 				kStopDelay);
 			return;
 		}
-		if (rfidItem->storageArea() == 1) {
+		if (made.rfid->storageArea == 1) {
 			rfid.dataType1 = type;
 			rfid.data1 = text;
 		} else {
@@ -554,7 +510,7 @@ void PrintPreview::print(int page, int done, int total) {
 		closeBothAfter(kStopDelay);
 		return;
 	}
-	const auto size = previewScene ? previewScene->label() : label;
+	const auto &size = label;
 	auto request = Ui::Platform::PrintRequest();
 	request.image = image;
 	request.labelType = labelType;
@@ -563,7 +519,7 @@ void PrintPreview::print(int page, int done, int total) {
 	request.labelIndex = done;
 	request.labelTotal = total;
 	request.progressIndex = done;
-	request.writeRfid = (rfidItem != nullptr);
+	request.writeRfid = made.rfid.has_value();
 	request.rfid = rfid;
 	request.labelSize = QSize(int(size.width), int(size.height));
 	Ui::Platform::UsbPrinter::getInstance()->print(std::move(request));

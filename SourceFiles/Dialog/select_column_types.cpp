@@ -114,7 +114,6 @@ SelectColumnTypes::SelectColumnTypes(
 		| Qt::Tool
 		| Qt::FramelessWindowHint
 		| Qt::NoDropShadowWindowHint);
-	setAttribute(Qt::WA_TranslucentBackground);
 
 	const auto addRow = [&](
 			Core::GraphicsType kind,

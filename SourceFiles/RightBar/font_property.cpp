@@ -466,7 +466,6 @@ FontProperty::FontProperty(
 , _st(st)
 , _controller(controller) {
 	qRegisterMetaType<FontDataPtr>("Data::Font::FontDataPtr");
-	setAttribute(Qt::WA_TranslucentBackground);
 	_fontComboBox->hide();
 	_title = new Ui::Label(
 		this,

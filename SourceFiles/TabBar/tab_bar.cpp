@@ -18,6 +18,8 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QHBoxLayout>
 
+#include <algorithm>
+
 namespace TabBar {
 namespace {
 
@@ -285,9 +287,14 @@ void TabBar::selectTab(int index) {
 }
 
 void TabBar::fitWidth(int width) {
+	// The tabs' area is narrower than the window by the side panels; the
+	// strip still spans the row its window gives it, which would show
+	// the window's own background beyond its end.
 	const auto margins = getMargins();
+	const auto fitted = margins.left() + width + margins.right();
+	const auto row = parentWidget() ? parentWidget()->width() : 0;
 	const auto size = QSize(
-		margins.left() + width + margins.right(),
+		std::max(fitted, row),
 		margins.top() + margins.bottom() + resizeGetHeight(width));
 	if (this->size() != size) {
 		resize(size);

@@ -28,6 +28,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
@@ -525,6 +526,15 @@ bool DeviceView::eventFilter(QObject *object, QEvent *e) {
 				|| Ui::IsDialogLayer(widget))) {
 			close();
 		}
+	} else if (e->type() == QEvent::KeyPress
+		&& isVisible()
+		&& !DetailsOpen()
+		&& static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+		// The list takes no focus when it opens: Escape goes to the
+		// window under it, and closes the list as it closes the other
+		// popups. The details dialog over the list keeps its own keys.
+		close();
+		return true;
 	} else if (e->type() == QEvent::MouseButtonPress) {
 		// Where the press is: a test's synthetic press moves no cursor.
 		const auto global = static_cast<QMouseEvent*>(e)->globalPos();

@@ -14,6 +14,7 @@
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_excel.h"
+#include "Graphics/items/item_rfid.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
@@ -50,6 +51,8 @@
 
 #include <gtest/gtest.h>
 #include <gsl/gsl>
+
+#include <set>
 
 namespace {
 
@@ -582,11 +585,9 @@ TEST_F(PrintRoadTest, ALabelOfCodesPrintsItsPreviewsFromItsDocument) {
 
 // A text and a QR code bound to their columns and a Code 128 counting
 // "S001" on, over five rows: each printed page is the preview of its page,
-// bit for bit, with its row and its serial. The renderer draws the pages
-// from the document on the pool's threads when it draws every element;
-// any other label, and one of adaptive length whatever its elements,
-// still prints through its print scene.
-TEST_F(PrintRoadTest, BoundTextAndSerialPrintTheirPreviewsOnEitherRoad) {
+// bit for bit, with its row and its serial, drawn from the document on
+// the pool's threads, the stock of adaptive length too.
+TEST_F(PrintRoadTest, BoundTextAndSerialPrintTheirPreviewsFromTheDocument) {
 	auto waits = Tests::ScopedWaits(20);
 	constexpr auto kRows = 5;
 	struct Case {
@@ -653,12 +654,8 @@ TEST_F(PrintRoadTest, BoundTextAndSerialPrintTheirPreviewsOnEitherRoad) {
 		ASSERT_NE(dialog, nullptr);
 		ASSERT_NE(dialog->printPages, nullptr);
 		ASSERT_NE(dialog->printDocument, nullptr);
-		const auto alone = Dialog::PrintPage::DrawsAlone(
-			*dialog->printDocument);
-		if (c.adaptive) {
-			EXPECT_FALSE(alone);
-		}
-		EXPECT_EQ(dialog->printPages->scene() == nullptr, alone);
+		EXPECT_TRUE(Dialog::PrintPage::DrawsAlone(*dialog->printDocument));
+		EXPECT_EQ(dialog->printPages->scene(), nullptr);
 		if (!dialog->customRangeRadio->isChecked()) {
 			Click(dialog->customRangeRadio.data());
 		}
@@ -695,7 +692,7 @@ TEST_F(PrintRoadTest, BoundTextAndSerialPrintTheirPreviewsOnEitherRoad) {
 		ASSERT_TRUE(run(dialog, [&](Dialog::Progress*) {
 			pooled = pooled || (_dialog && _dialog->pagePool);
 		}));
-		EXPECT_EQ(pooled, alone);
+		EXPECT_TRUE(pooled);
 		const auto &pages = printer->pages();
 		ASSERT_EQ(int(pages.size()), kRows);
 		for (auto i = 0; i != kRows; ++i) {
@@ -717,6 +714,160 @@ TEST_F(PrintRoadTest, BoundTextAndSerialPrintTheirPreviewsOnEitherRoad) {
 			QString("print_road_rows_%1_%2_printed_5"
 			).arg(c.adaptive
 			).arg(c.codeWidth));
+		EXPECT_TRUE(printer->violations().isEmpty())
+			<< printer->violations().join('\n').toStdString();
+		disconnectPrinter();
+	}
+}
+
+// The labels that once printed through a print scene print from their
+// document: a continuous label of adaptive length, whose pages take the
+// length of their row's content as the scene fitted it, and a label with
+// an RFID element bound to a column, whose pages leave the element off and
+// send the row's cell as the tag's data. Each printed page is its preview.
+TEST_F(PrintRoadTest, AdaptiveAndRfidLabelsPrintTheirPreviewsWithNoScene) {
+	auto waits = Tests::ScopedWaits(20);
+	constexpr auto kRows = 3;
+	const auto texts = QStringList{ "A1", "B2 LONGER ROW TEXT", "C3 MID" };
+	struct Case {
+		const char *name = "";
+		bool adaptive = false;
+		// The template turned: the canvas measures its length down it.
+		bool turned = false;
+	};
+	const Case cases[] = {
+		{ "adaptive length", true },
+		{ "adaptive length, turned", true, true },
+		{ "bound RFID", false },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		auto config = Tests::SimPrinterConfig();
+		config.rfidCapable = true;
+		config.labelId = "Shelf";
+		const auto printer = connectPrinter(config, "PLN01");
+		ASSERT_NE(printer, nullptr);
+		auto document = Document(
+			QSizeF(40., 30.),
+			0,
+			RectangleLayer(QRectF(kRectangle)));
+		auto columns = std::vector<Column>();
+		if (c.adaptive) {
+			document.replace("\"editorType\": 3", "\"editorType\": 1");
+			if (c.turned) {
+				document.replace("\"direct\": 0", "\"direct\": 1");
+				document.replace("\"pageDirect\": 0", "\"pageDirect\": 1");
+			}
+			columns = {
+				{ texts, Kind::Text },
+				{ Cells("R").mid(0, kRows), Kind::QrCode },
+			};
+		} else {
+			columns = { { Cells("R").mid(0, kRows), Kind::Rfid } };
+		}
+		_view = openBound(columns, 0, document);
+		ASSERT_NE(_view, nullptr);
+		const auto scene = _view->labelScene();
+		for (const auto item : scene->itemList(false)) {
+			const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
+			if (excel && excel->ID() == Kind::Text) {
+				excel->setPos(QPointF(20., 20.));
+			} else if (excel && excel->ID() == Kind::QrCode) {
+				excel->setPos(QPointF(20., 100.));
+			}
+		}
+		const auto dialog = showDialog(_view);
+		ASSERT_NE(dialog, nullptr);
+		ASSERT_NE(dialog->printPages, nullptr);
+		EXPECT_EQ(dialog->printPages->scene(), nullptr);
+		if (!dialog->customRangeRadio->isChecked()) {
+			Click(dialog->customRangeRadio.data());
+		}
+		Type(dialog->rangeFromEdit.data(), "1");
+		Type(dialog->rangeToEdit.data(), QString::number(kRows));
+		// The pages as the print scene the dialog once built showed them.
+		auto old = std::vector<QImage>();
+		{
+			auto made = scene->document(0);
+			made.label = scene->label();
+			auto print = std::make_shared<Graphics::Scene>(
+				Graphics::Template::fromDocument(made),
+				made,
+				1.f,
+				1,
+				nullptr,
+				false,
+				true,
+				false);
+			print->setCurrentLabel(made.label);
+			print->setAdaptiveLength(made.adaptiveLength);
+			auto pages = Dialog::PrintPage(print);
+			for (auto page = 1; page <= kRows; ++page) {
+				old.push_back(pages.page(page, dialog->pageOptions()).image);
+			}
+		}
+		_shown.clear();
+		auto pictures = std::vector<QImage>();
+		auto sizes = std::set<QString>();
+		for (auto page = 1; page <= kRows; ++page) {
+			SCOPED_TRACE(page);
+			dialog->repaint();
+			_shown.push_back(dialog->pageRaster());
+			ASSERT_FALSE(_shown.back().isNull());
+			if (!c.turned) {
+				// A turned template's page is drawn from its records as
+				// other turned labels are, not as a print scene drew it.
+				EXPECT_EQ(_shown.back(), old[page - 1]);
+			}
+			sizes.insert(dialog->labelSizeLabel->text());
+			if (c.adaptive && page == 1) {
+				// The length the canvas measures for the row it shows.
+				EXPECT_EQ(
+					dialog->labelSizeLabel->text(),
+					QString("%1mm*30mm").arg(c.turned
+						? scene->getAdaptiveLabelHeight(1.f, false)
+						: scene->getAdaptiveLabelWidth(1.f, false)));
+			}
+			// The record's picture shows the element as the canvas does.
+			pictures.push_back(dialog->rePaintImage(page, false));
+			Click(dialog->nextPageButton.data());
+		}
+		if (c.adaptive) {
+			if (!c.turned) {
+				// Each row's text gives its page its own length.
+				EXPECT_EQ(int(sizes.size()), kRows);
+			}
+		} else {
+			// The tag's data is no ink: every page is the rectangle alone.
+			EXPECT_EQ(_shown[0], _shown[1]);
+			EXPECT_EQ(_shown[1], _shown[2]);
+			EXPECT_NE(pictures[0], pictures[1]);
+			EXPECT_NE(pictures[1], pictures[2]);
+		}
+
+		auto pooled = false;
+		ASSERT_TRUE(run(dialog, [&](Dialog::Progress*) {
+			pooled = pooled || (_dialog && _dialog->pagePool);
+		}));
+		EXPECT_TRUE(pooled);
+		const auto &pages = printer->pages();
+		ASSERT_EQ(int(pages.size()), kRows);
+		for (auto i = 0; i != kRows; ++i) {
+			SCOPED_TRACE(i + 1);
+			const auto &page = pages[i];
+			EXPECT_EQ(
+				page.rows,
+				Tests::ExpectedRows(_shown[i], printer->raster().headBytes));
+			auto tag = Ui::Platform::RfidData();
+			tag.dataType1 = Graphics::Item::RfidAscii;
+			tag.data1 = QString("R%1").arg(i + 1);
+			EXPECT_EQ(
+				page.rfid,
+				c.adaptive ? QByteArray() : Ui::Platform::RfidBlock(true, tag));
+		}
+		Tests::SaveArtifact(
+			pages.back().toImage(),
+			QString("print_road_no_scene_%1_printed_3").arg(c.adaptive));
 		EXPECT_TRUE(printer->violations().isEmpty())
 			<< printer->violations().join('\n').toStdString();
 		disconnectPrinter();

@@ -24,7 +24,8 @@
 //                           as frames.log
 //     --shot FILE           grabs the screen once the dialog is painted
 //                           and checks it: not blank, the dialog at its
-//                           style size centred on the window, the preview
+//                           style size (with the range's room for a label
+//                           of several pages) centred on the window, the preview
 //                           panel and the texts painted; a failed check
 //                           fails the program
 //     --range-to N          sets the end of the page range to N once the
@@ -52,6 +53,9 @@
 //     --error CODE          the USB printer reports this error code
 //     --firmware-version TEXT  the firmware version the USB printer
 //                           reports
+//     --rfid                the USB printer writes RFID tags; with --print
+//                           the tag data each job sent is printed, one
+//                           line per memory bank
 //     --open-printer-list   once the window shows, presses the printer
 //                           indicator in front (the tool bar's with a tab
 //                           open, else the home page's) and prints where
@@ -92,6 +96,7 @@
 #include "support/sim_usb_bus.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
+#include "ui/widgets/combo_box.h"
 #include "ui/widgets/double_spin_box.h"
 #include "ui/widgets/label.h"
 
@@ -148,6 +153,7 @@ struct Options {
 	QByteArray labelId = "T40x30";
 	QString answer;
 	bool openList = false;
+	bool rfid = false;
 	QString dump;
 	QString shot;
 	QString bluetooth;
@@ -217,12 +223,21 @@ void DumpPrinter() {
 	const auto window = dialog->window();
 	const auto frame = QRect(dialog->mapToGlobal(QPoint()), dialog->size());
 	const auto windowRect = QRect(window->mapToGlobal(QPoint()), window->size());
-	if (dialog->size() != st::printPreview.size) {
+	// A label of several pages makes room for the range under the
+	// dialog's own size.
+	const auto &own = st::printPreview.size;
+	const auto ranged = dialog->multiRowData || dialog->hasSerialNo;
+	const auto expected = ranged
+		? QSize(
+			own.width(),
+			int(own.height() + 1.5 * dialog->cutModeBox->height()))
+		: own;
+	if (dialog->size() != expected) {
 		fail(QString("the dialog is %1x%2, not %3x%4"
 			).arg(dialog->width()
 			).arg(dialog->height()
-			).arg(st::printPreview.size.width()
-			).arg(st::printPreview.size.height()));
+			).arg(expected.width()
+			).arg(expected.height()));
 	}
 	const auto off = frame.center() - windowRect.center();
 	if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1) {
@@ -673,6 +688,17 @@ void Driver::finish() {
 		}
 		for (auto i = 0; i != int(pages.size()); ++i) {
 			const auto &printed = pages[i];
+			// Each entry of the tag block: its bank, its length, its bytes.
+			const auto &tag = printed.rfid;
+			for (auto at = 0; at + 1 < tag.size();) {
+				const auto length = int(uchar(tag[at + 1]));
+				std::printf("Job %d tag %d: %s\n",
+					i + 1,
+					int(uchar(tag[at])),
+					tag.mid(at + 2, length).replace('\0', "").constData());
+				at += 2 + length;
+			}
+			std::fflush(stdout);
 			if (!Chosen.dump.isEmpty()) {
 				printed.toImage().save(QDir(Chosen.dump).filePath(
 					QString("printed_%1.png").arg(i + 1)));
@@ -943,6 +969,8 @@ int main(int argc, char *argv[]) {
 			Chosen.error = QByteArray(argv[++i]).toInt();
 		} else if (arg == "--open-printer-list") {
 			Chosen.openList = true;
+		} else if (arg == "--rfid") {
+			Chosen.rfid = true;
 		} else {
 			rest.push_back(argv[i]);
 		}
@@ -963,6 +991,7 @@ int main(int argc, char *argv[]) {
 		config.labelId = Chosen.labelId;
 		config.headVariant = Chosen.resolution;
 		config.serialNumber = Chosen.serial;
+		config.rfidCapable = Chosen.rfid;
 		if (!Chosen.firmwareVersion.isEmpty()) {
 			config.firmwareVersion = Chosen.firmwareVersion;
 		}

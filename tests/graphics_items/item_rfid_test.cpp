@@ -709,6 +709,33 @@ TEST_F(RfidTest, ReadsItsElementAndIgnoresLockDepthAndTurn) {
 	scene.removeItem(&item);
 }
 
+// A reader that shows a row or a count writes it into "data", as for the
+// other bound kinds: a bound element takes it, a free one keeps its own.
+TEST_F(RfidTest, ABoundElementShowsTheRowWrittenIntoItsData) {
+	struct Case {
+		const char *name = "";
+		bool bound = false;
+		bool serial = false;
+		json11::Json data;
+		const char *text = "";
+	};
+	const Case cases[] = {
+		{ "bound, the row's cell", true, false, "ROW-2", "ROW-2" },
+		{ "counting, the page's count", false, true, "S002", "S002" },
+		{ "bound, no row shown", true, false, json11::Json(), "A1B2" },
+		{ "free, a stray data", false, false, "ROW-2", "A1B2" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		auto object = Element({});
+		if (!c.data.is_null()) {
+			object["data"] = c.data;
+		}
+		const auto item = Rfid(object, 1.f, c.bound, c.serial);
+		EXPECT_EQ(item.text(), c.text);
+	}
+}
+
 TEST_F(RfidTest, SerialBindingRoundTripsButItsIndex) {
 	const auto item = add();
 	item->setMatchSerialNumber(true);

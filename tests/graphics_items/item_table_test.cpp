@@ -277,16 +277,23 @@ TEST_F(TableTest, CellFamilies) {
 	EXPECT_EQ(cells[2]["fontUrl"].string_value(), "");
 }
 
-TEST_F(TableTest, LockArrivesOneTurnLater) {
-	const auto locked = TableObject(1, 1, Cells(1, 1), { { "locked", true } });
-	const auto table = add(locked);
-	EXPECT_FALSE(table->isLocked());
-	QCoreApplication::processEvents();
-	EXPECT_TRUE(table->isLocked());
-
-	// A table gone before the turn is never reached.
-	delete add(locked);
-	QCoreApplication::processEvents();
+// A page drawn from what a table read writes, before the event loop
+// turns, draws it as it was stored: locked, without its frame.
+TEST_F(TableTest, TheLockComesWithTheRead) {
+	for (const auto locked : { true, false }) {
+		SCOPED_TRACE(locked);
+		const auto stored = TableObject(
+			1,
+			1,
+			Cells(1, 1),
+			{ { "locked", locked } });
+		const auto table = add(stored);
+		ASSERT_NE(table, nullptr);
+		EXPECT_EQ(table->isLocked(), locked);
+		EXPECT_EQ(table->serialization().at("locked").bool_value(), locked);
+		QCoreApplication::processEvents();
+		EXPECT_EQ(table->isLocked(), locked);
+	}
 }
 
 TEST_F(TableTest, UndoNotifications) {

@@ -233,21 +233,22 @@ TEST_F(SceneTablesTest, ReadTablesAreWiredOnlyForEditing) {
 	EXPECT_FALSE(static_cast<bool>(shown->impl()._deleteTableCallback));
 }
 
-// "locked" applies one event-loop turn after reading, and never to a
-// table whose print scene is gone by then.
-TEST_F(SceneTablesTest, StoredLockTakesEffectATurnLater) {
+// "locked" applies as the table is read: a print scene's page drawn from
+// its records before the event loop turns draws the table locked.
+TEST_F(SceneTablesTest, StoredLockTakesEffectAsItIsRead) {
 	const auto locked = TableObject(2, 2, Cells(2, 2), { { "locked", true } });
 	scene.parseLayers(Tests::Layers({ locked }), 1.f, 0, false, false);
 	table = FindTable(scene);
 	ASSERT_NE(table, nullptr);
-	EXPECT_FALSE(table->isLocked());
-	{
-		auto print = std::make_unique<Scene>(Tests::Stock(), nullptr);
-		print->parseLayers(Tests::Layers({ locked }), 1.f, 1, false, true);
-		EXPECT_NE(FindTable(*print), nullptr);
-	}
-	QCoreApplication::processEvents();
 	EXPECT_TRUE(table->isLocked());
+	auto print = std::make_unique<Scene>(Tests::Stock(), nullptr);
+	print->parseLayers(Tests::Layers({ locked }), 1.f, 1, false, true);
+	const auto printed = FindTable(*print);
+	ASSERT_NE(printed, nullptr);
+	EXPECT_TRUE(printed->isLocked());
+	const auto document = print->document(0);
+	ASSERT_EQ(document.layers.size(), 1u);
+	EXPECT_TRUE(document.layers.front()["locked"].bool_value());
 }
 
 TEST_F(SceneTablesTest, CommittedCellEditIsOneContentStep) {

@@ -240,9 +240,8 @@ TEST_F(PrintRunPoolTest, TwentyRowsPrintTheirPreviewsInOrder) {
 	ASSERT_NE(dialog, nullptr);
 	dialog->repaint();
 	ASSERT_NE(dialog->printPages, nullptr);
-	// Drawn from the document: no print scene, and no preview scene.
+	// Drawn from the document: no print scene.
 	EXPECT_EQ(dialog->printPages->scene(), nullptr);
-	EXPECT_EQ(dialog->previewScene, nullptr);
 	EXPECT_EQ(dialog->pageCount, kRows);
 
 	auto shown = std::vector<QImage>();

@@ -278,6 +278,64 @@ TEST_F(TabStripTest, TheStripIsTheTitleBar) {
 	EXPECT_TRUE(Tests::SpinUntil([&] { return !maximised(); }));
 }
 
+// The strip's top rows hold no tab or button: in its colour across the
+// whole window, at the home page and with a label open, at two widths
+// (the tabs' area is narrower than the window by the side panels).
+TEST_F(TabStripTest, TheStripIsOneColourAcrossTheWindow) {
+	const auto bg = st::defaultTabBar.bg->color;
+	const auto window = _main->window();
+	window->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+	const auto check = [&](const char *name) {
+		SCOPED_TRACE(name);
+		EXPECT_EQ(_strip->pos(), QPoint());
+		EXPECT_EQ(_strip->width(), _main->width());
+		const auto shot = _main->grab(
+			QRect(0, 0, _main->width(), _strip->height())).toImage();
+		Tests::SaveArtifact(shot, QString("tab_strip_") + name);
+		auto wrong = 0;
+		auto first = -1;
+		for (auto y = 0; y != 2; ++y) {
+			for (auto x = 0; x != shot.width(); ++x) {
+				if (QColor(shot.pixel(x, y)) != bg) {
+					++wrong;
+					first = (first < 0) ? x : first;
+				}
+			}
+		}
+		EXPECT_EQ(wrong, 0) << "first at x = " << first
+			<< " of " << shot.width();
+	};
+	const auto resize = [&](int width) {
+		window->resize(width, 800);
+		ASSERT_TRUE(Tests::SpinUntil([&] {
+			return window->width() == width;
+		}));
+		QCoreApplication::processEvents();
+	};
+	// The tabs' area takes its size last when the window is shown and
+	// when it is resized: after the strip was laid out.
+	check("start");
+	for (const auto width : { 1280, 1500 }) {
+		SCOPED_TRACE(width);
+		resize(width);
+		check(_strip->homeShown() ? "home" : "label_resized");
+		const auto path = write(
+			QString("Strip%1.tavrio").arg(width),
+			Tests::CustomDocument());
+		const auto before = _tabs->count();
+		_main->loadTemplateFromFile(path, -1, "Strip");
+		ASSERT_TRUE(Tests::SpinUntil([&] {
+			return _tabs->count() > before;
+		}));
+		QCoreApplication::processEvents();
+		check("label");
+	}
+	_strip->homeClicks(true, false);
+	QCoreApplication::processEvents();
+	check("home_again");
+}
+
 TEST_F(TabStripTest, ThePanelAsksForNewLabels) {
 	// A panel of its own in the window: the strip's opens the tab
 	// widget's menu.

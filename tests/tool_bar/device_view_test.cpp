@@ -526,6 +526,32 @@ TEST_F(DeviceList, PressesOutsideCloseUnlessUnnamedOrDetailsOpen) {
 	QTest::mousePress(other.get(), Qt::LeftButton);
 }
 
+// Escape typed into another window closes the list, which takes no focus,
+// unless the details dialog is open over it and keeps its own keys.
+TEST_F(DeviceList, EscapeElsewhereClosesUnlessDetailsOpen) {
+	auto other = std::make_unique<QWidget>();
+	other->resize(100, 100);
+	other->move(900, 600);
+	other->show();
+	const auto view = open();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+	{
+		auto prompts = PromptsForTests();
+		prompts.detailsOpen = true;
+		QTest::keyClick(other.get(), Qt::Key_Escape);
+		QCoreApplication::processEvents();
+		ASSERT_FALSE(_view.isNull());
+		EXPECT_TRUE(_view->isVisible());
+	}
+	// Other keys are the other window's.
+	QTest::keyClick(other.get(), Qt::Key_A);
+	QCoreApplication::processEvents();
+	ASSERT_FALSE(_view.isNull());
+	QTest::keyClick(other.get(), Qt::Key_Escape);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return _view.isNull(); }, 5000));
+	EXPECT_FALSE(DeviceView::isOpen());
+}
+
 // The label check waits while any list is open: it hears of the first
 // list made and of the last one gone, not of the others.
 TEST_F(DeviceList, TheFirstPopupTellsItOpenedAndTheLastThatItWent) {

@@ -20,14 +20,17 @@
 #include "support/sim_session.h"
 #include "support/sim_usb_bus.h"
 #include "support/test_artifacts.h"
+#include "base/event_filter.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace Tests {
 namespace {
@@ -174,6 +177,57 @@ TEST_F(DeviceWindow, TheHomeCardOpensTheListBesideIt) {
 	SaveArtifact(_main->window()->grab().toImage(), "device_window_home_list");
 	delete view;
 	EXPECT_FALSE(_main->deviceListOpen());
+}
+
+// The list takes no focus when it opens: Escape typed into the window
+// under it closes it, from the home card as from the tool bar, and goes
+// no further.
+TEST_F(DeviceWindow, EscapeWithoutFocusClosesTheList) {
+	const auto window = _main->window();
+	window->show();
+	QApplication::setActiveWindow(window);
+	ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+	ASSERT_TRUE(waitShown(false));
+	auto passed = false;
+	// Filters run newest first: the list's own, installed when it shows,
+	// sees a key before this one.
+	const auto counter = base::install_event_filter(qApp, [&](
+			gsl::not_null<QEvent*> e) {
+		if (e->type() == QEvent::KeyPress
+			&& static_cast<QKeyEvent*>(e.get())->key() == Qt::Key_Escape) {
+			passed = true;
+		}
+		return base::EventFilterResult::Continue;
+	});
+	const auto removeCounter = std::unique_ptr<QObject>(counter.get());
+	// Whether the key went on past the list.
+	const auto escape = [&] {
+		const auto focus = QApplication::focusWidget();
+		const auto target = focus ? focus : window;
+		EXPECT_NE(target->window(), list());
+		passed = false;
+		QTest::keyClick(target, Qt::Key_Escape);
+		return passed;
+	};
+
+	QTest::mousePress(card(), Qt::LeftButton, {}, QPoint(10, 10));
+	ASSERT_NE(list(), nullptr);
+	ASSERT_TRUE(list()->isVisible());
+	EXPECT_FALSE(escape());
+	EXPECT_TRUE(QTest::qWaitFor([&] { return list() == nullptr; }, kWaitMs));
+	EXPECT_FALSE(_main->deviceListOpen());
+
+	ASSERT_NE(open(kDocument), nullptr);
+	QTest::mousePress(tile(), Qt::LeftButton, {}, QPoint(10, 10));
+	QTest::mouseRelease(tile(), Qt::LeftButton, {}, QPoint(10, 10));
+	ASSERT_NE(list(), nullptr);
+	ASSERT_TRUE(list()->isVisible());
+	EXPECT_FALSE(escape());
+	EXPECT_TRUE(QTest::qWaitFor([&] { return list() == nullptr; }, kWaitMs));
+	EXPECT_FALSE(_main->deviceListOpen());
+
+	// With no list open, Escape is the window's again.
+	EXPECT_TRUE(escape());
 }
 
 // The list is a window of its own kind above the main window: a dialog a

@@ -36,6 +36,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -341,7 +342,8 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 		std::optional<int> serialIndex,
 		std::vector<LabelRenderer::InvalidCode> *invalid,
 		const LabelPictures *pictures,
-		KeptPage *kept) {
+		KeptPage *kept,
+		std::optional<LabelRenderer::RfidContent> *rfid = nullptr) {
 	const auto count = document.layers.size();
 	if (kept) {
 		kept->elements.resize(count);
@@ -356,11 +358,13 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 			return nullptr;
 		}
 		auto &element = kept->elements[index];
-		// A clock shows the time the page is drawn.
-		if (kind == Core::GraphicsType::DateTime
-			|| element.record != record) {
+		// A clock shows the time the page is drawn, and the tag's content
+		// is told from its element every page.
+		const auto keepable = (kind != Core::GraphicsType::DateTime)
+			&& (kind != Core::GraphicsType::Rfid);
+		if (!keepable || element.record != record) {
 			element = KeptElement();
-			if (kind != Core::GraphicsType::DateTime) {
+			if (keepable) {
 				element.record = record;
 			}
 		}
@@ -457,6 +461,14 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 			item = ReadPicture(object, scale, pictures);
 			break;
 		case Core::GraphicsType::Rfid:
+			if (rfid) {
+				const auto tag = Item::Rfid(object, float(scale), bound, serial);
+				*rfid = LabelRenderer::RfidContent{
+					tag.text(),
+					tag.codeFormat(),
+					tag.storageArea(),
+				};
+			}
 			item = ReadRfid(object, scale, bound, serial, print, area);
 			break;
 		default:
@@ -646,7 +658,8 @@ void Draw(
 		std::vector<LabelRenderer::InvalidCode> *invalid,
 		qint64 now,
 		const std::shared_ptr<const LabelPictures> &pictures,
-		double recordScale = 1.) {
+		double recordScale = 1.,
+		std::optional<LabelRenderer::RfidContent> *rfid = nullptr) {
 	const auto &label = document.label;
 	const auto dpi = int(float(kEditingDpi) * scale);
 	const auto k = float(Core::DotsPerMillimetre(dpi));
@@ -693,7 +706,8 @@ void Draw(
 		serialIndex,
 		invalid ? invalid : &unasked,
 		pictures.get(),
-		&kept);
+		&kept,
+		rfid);
 	const auto ratio = std::min(
 		target.width() / source.width(),
 		target.height() / source.height());
@@ -774,7 +788,8 @@ QImage LabelRenderer::page(
 		options.invalid,
 		options.now ? *options.now : crl::wall_now(),
 		options.pictures,
-		(options.recordScale > 0.) ? options.recordScale : 1.);
+		(options.recordScale > 0.) ? options.recordScale : 1.,
+		options.rfid);
 	return result;
 }
 
@@ -821,6 +836,76 @@ QImage LabelRenderer::preview(
 		crl::wall_now(),
 		pictures);
 	return result;
+}
+
+double LabelRenderer::adaptiveLength(
+		const LabelDocument &document,
+		int row,
+		int dpi,
+		std::optional<int> serialIndex,
+		bool down) {
+	// Millimetres a continuous label keeps with and without content.
+	constexpr auto kEmptyLength = 40.;
+	constexpr auto kLength = 20.;
+	const auto &label = document.label;
+	const auto scale = float(std::max(dpi, 1) / Core::kDotsPerInch);
+	const auto k = Core::DotsPerMillimetre(double(scale) * Core::kDotsPerInch);
+	const auto w = (double(label.width) - label.editLeft - label.editRight)
+		* k;
+	const auto h = (double(label.height) - label.editTop - label.editBottom)
+		* k;
+	const auto turned = (document.pageDirect != 0);
+	const auto source = turned ? QRectF(0., 0., h, w) : QRectF(0., 0., w, h);
+	const auto inputs = Inputs(document, crl::wall_now(), double(dpi));
+	const auto scope = Item::RenderScope(inputs);
+	const auto elements = Read(
+		document,
+		row,
+		double(scale),
+		true,
+		!document.adaptiveLength
+			|| (document.label.labelType != kContinuousLabel),
+		source,
+		serialIndex,
+		nullptr,
+		nullptr,
+		nullptr);
+	// The far edge of the elements that cross the label, as the canvas
+	// measures its items' painted boxes.
+	auto far = 0.;
+	for (const auto &element : elements) {
+		auto box = QRectF();
+		if (element.item) {
+			box = element.item->mapRectToScene(element.item->paintRect());
+		} else {
+			const auto &table = *element.table;
+			const auto widths = table.columnWidths();
+			const auto heights = table.rowHeights();
+			box = QRectF(
+				table.frame.rect.topLeft(),
+				QSizeF(
+					std::accumulate(widths.begin(), widths.end(), 0),
+					std::accumulate(heights.begin(), heights.end(), 0)));
+		}
+		if (down) {
+			const auto left = std::max(box.left(), source.left());
+			const auto right = std::min(box.right(), source.right());
+			if (right - left > 0.) {
+				far = std::max(far, box.bottom());
+			}
+		} else {
+			const auto top = std::max(box.top(), source.top());
+			const auto bottom = std::min(box.bottom(), source.bottom());
+			if (bottom - top > 0.) {
+				far = std::max(far, box.right());
+			}
+		}
+	}
+	const auto margins = down
+		? (double(label.editTop) + label.editBottom)
+		: (double(label.editLeft) + label.editRight);
+	const auto minimum = elements.empty() ? kEmptyLength : kLength;
+	return std::ceil(std::max(far / k + margins, minimum));
 }
 
 bool LabelRenderer::drawsAll(const LabelDocument &document) {

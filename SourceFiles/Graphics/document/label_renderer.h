@@ -29,6 +29,15 @@ public:
 		QString text;
 	};
 
+	// What the RFID element of a page has the printer write into the
+	// label's tag: its content for the page's row, its data type and the
+	// memory bank it goes to.
+	struct RfidContent {
+		QString text;
+		int dataType = 0;
+		int storageArea = 1;
+	};
+
 	struct PageOptions {
 		// The printer's resolution in dots per inch.
 		int dpi = 203;
@@ -49,6 +58,9 @@ public:
 		// The pictures of the document's picture and sticker elements,
 		// read on the main thread; without them those are left off.
 		std::shared_ptr<const LabelPictures> pictures;
+		// Where the page's RFID element is told, when given; left empty
+		// for a page without one.
+		std::optional<RfidContent> *rfid = nullptr;
 	};
 
 	// The printer page of `row` (from 1; 0 for the document's own texts
@@ -71,6 +83,18 @@ public:
 		QSize size,
 		std::optional<int> serialIndex = std::nullopt,
 		std::shared_ptr<const LabelPictures> pictures = nullptr);
+
+	// The length in millimetres a continuous label of adaptive length
+	// takes for `row` at `dpi`: up to the right edge of the elements that
+	// cross the elements' area from top to bottom, or with `down` the
+	// bottom edge of those that cross it from left to right, with its
+	// margins, in whole millimetres, at least 20 (40 without elements).
+	[[nodiscard]] static double adaptiveLength(
+		const LabelDocument &document,
+		int row,
+		int dpi,
+		std::optional<int> serialIndex = std::nullopt,
+		bool down = false);
 
 	// Whether every element of the document is of a kind drawn here; the
 	// others are left off the pictures with a log line. The RFID element

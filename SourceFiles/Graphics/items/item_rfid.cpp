@@ -369,7 +369,12 @@ Rfid::Rfid(
 : Excel(parent, matchExcel, matchSerialNumber, false, true) {
 	setZValue(0.);
 	const auto document = ReadDocument(object, scale);
-	setText(document.rfidString);
+	// Whoever shows a row or a count writes it into "data", as for the
+	// other bound kinds: that is the content, not the stored one.
+	const auto &shown = ElementValue(object, "data");
+	setText(((matchExcel || matchSerialNumber) && shown.is_string())
+		? QString::fromStdString(shown.string_value())
+		: document.rfidString);
 	setStorageArea(document.storageArea);
 	setCodeFormat(document.dataType);
 	resetRect(document.frame.rect);

@@ -351,9 +351,6 @@ Table::Table(const TableDoc &doc)
 	_widget->setActive(isSelected());
 	_proxy->setWidget(_widget.get());
 
-	const auto locked = doc.frame.locked;
-	QTimer::singleShot(0, this, [=] { setLocked(locked); });
-
 	_widget->setRowCount(doc.rows);
 	_widget->setColumnCount(doc.columns);
 	for (const auto &cell : doc.cells) {
@@ -390,6 +387,9 @@ Table::Table(const TableDoc &doc)
 	// The overlay, the grid and the tool view follow the element from
 	// now on.
 	init();
+	// At once, with its grid and overlay following: a page drawn from the
+	// element before the event loop turns draws it as read.
+	setLocked(doc.frame.locked);
 
 	const auto mapped = mapToScene(contentRect()).boundingRect();
 	moveBy(

@@ -1112,7 +1112,7 @@ CustomComboBox::PopupWidget::PopupWidget(CustomComboBox *owner)
 	setWindowFlags(Qt::Tool
 		| Qt::FramelessWindowHint
 		| Qt::WindowStaysOnTopHint);
-	setAttribute(Qt::WA_TranslucentBackground);
+	PrepareOutlinedPopup(this);
 	// The window may delete the popup, and the list with it, before the
 	// box.
 	connect(this, &QObject::destroyed, owner, [=] {
@@ -1135,9 +1135,46 @@ CustomComboBox::PopupWidget::~PopupWidget() {
 	}
 }
 
+void CustomComboBox::PopupWidget::setDirection(int direction) {
+	_direction = direction;
+	cutToOutline();
+}
+
 void CustomComboBox::PopupWidget::setPointerRight(bool right) {
 	_pointerRight = right;
+	cutToOutline();
 	update();
+}
+
+QPainterPath CustomComboBox::PopupWidget::outline() const {
+	const auto &st = _owner->_st;
+	const auto w = width();
+	const auto r = st.popupRadius;
+	const auto pw = st.notchWidth;
+	const auto below = (_direction == 1);
+	auto baseLeft = qreal(pw);
+	if (_pointerRight) {
+		baseLeft = below ? (w - r - 2 * pw) : (w - 2 * pw);
+	}
+	return PointerOutline(
+		size(),
+		r,
+		st.notchHeight,
+		below,
+		baseLeft,
+		baseLeft + pw);
+}
+
+void CustomComboBox::PopupWidget::cutToOutline() {
+	CutPopupToOutline(this, outline(), _owner->_st.popupBorderWidth);
+}
+
+bool CustomComboBox::PopupWidget::event(QEvent *e) {
+	const auto result = QWidget::event(e);
+	if (e->type() == QEvent::Resize) {
+		cutToOutline();
+	}
+	return result;
 }
 
 bool CustomComboBox::PopupWidget::eventFilter(QObject *object, QEvent *e) {
@@ -1184,23 +1221,9 @@ void CustomComboBox::PopupWidget::paintEvent(QPaintEvent *e) {
 	const auto &st = _owner->_st;
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
-	const auto w = width();
-	const auto r = st.popupRadius;
-	const auto pw = st.notchWidth;
-	const auto below = (_direction == 1);
-	auto baseLeft = qreal(pw);
-	if (_pointerRight) {
-		baseLeft = below ? (w - r - 2 * pw) : (w - 2 * pw);
-	}
 	p.setBrush(ColorOf(st.popupBg));
 	p.setPen(BorderPen(st.popupBorderFg, st.popupBorderWidth));
-	p.drawPath(PointerOutline(
-		size(),
-		r,
-		st.notchHeight,
-		below,
-		baseLeft,
-		baseLeft + pw));
+	p.drawPath(outline());
 	p.end();
 	QWidget::paintEvent(e);
 }

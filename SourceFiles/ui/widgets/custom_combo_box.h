@@ -12,6 +12,7 @@
 
 class QKeyEvent;
 class QLineEdit;
+class QPainterPath;
 class QPushButton;
 class QStandardItem;
 class QStandardItemModel;
@@ -195,15 +196,14 @@ public:
 	[[nodiscard]] int direction() const {
 		return _direction;
 	}
-	void setDirection(int direction) {
-		_direction = direction;
-	}
+	void setDirection(int direction);
 	void setPointerRight(bool right);
 	[[nodiscard]] QVBoxLayout *layout() const {
 		return _layout;
 	}
 
 protected:
+	bool event(QEvent *e) override;
 	bool eventFilter(QObject *object, QEvent *e) override;
 	void enterEvent(QEvent *e) override;
 	void leaveEvent(QEvent *e) override;
@@ -214,6 +214,8 @@ protected:
 
 private:
 	void closed();
+	[[nodiscard]] QPainterPath outline() const;
+	void cutToOutline();
 
 	int _direction = 1;
 	bool _pointerRight = false;

@@ -416,7 +416,7 @@ DropDownWidget::DropDownWidget(
 	Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 , _st(&st)
 , _controller(controller) {
-	setAttribute(Qt::WA_TranslucentBackground);
+	PrepareOutlinedPopup(this);
 }
 
 DropDownWidget::~DropDownWidget() {
@@ -532,6 +532,8 @@ void DropDownWidget::refresh() {
 			top = clamp(top, visible.y(), visibleBottom - h);
 		}
 		setGeometry(left, top, w, h);
+		// The pointer may have turned with the same size.
+		cutToOutline();
 		return;
 	}
 	const auto r = position.relativeTo->size();
@@ -591,23 +593,40 @@ void DropDownWidget::leaveEvent(QEvent *e) {
 	QWidget::leaveEvent(e);
 }
 
-void DropDownWidget::paintEvent(QPaintEvent *e) {
+QPainterPath DropDownWidget::outline() const {
 	const auto &st = *_st;
-	auto p = QPainter(this);
-	p.setRenderHint(QPainter::Antialiasing);
 	const auto window = isWindow();
 	const auto pw = st.notchWidth;
 	const auto w = width();
-	p.setBrush(ColorOf(st.popupBg));
-	p.setPen(BorderPen(st.popupBorderFg, st.popupBorderWidth));
 	const auto baseLeft = !window ? 0. : _below ? pw : (w - 2 * pw);
-	p.drawPath(PointerOutline(
+	return PointerOutline(
 		size(),
 		st.popupRadius,
 		st.notchHeight,
 		_below == 1,
 		baseLeft,
-		window ? (baseLeft + pw) : baseLeft));
+		window ? (baseLeft + pw) : baseLeft);
+}
+
+void DropDownWidget::cutToOutline() {
+	CutPopupToOutline(this, outline(), _st->popupBorderWidth);
+}
+
+bool DropDownWidget::event(QEvent *e) {
+	const auto result = QWidget::event(e);
+	if (e->type() == QEvent::Resize || e->type() == QEvent::ParentChange) {
+		cutToOutline();
+	}
+	return result;
+}
+
+void DropDownWidget::paintEvent(QPaintEvent *e) {
+	const auto &st = *_st;
+	auto p = QPainter(this);
+	p.setRenderHint(QPainter::Antialiasing);
+	p.setBrush(ColorOf(st.popupBg));
+	p.setPen(BorderPen(st.popupBorderFg, st.popupBorderWidth));
+	p.drawPath(outline());
 	p.end();
 	QWidget::paintEvent(e);
 }

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QPainterPath;
 class QPushButton;
 
 namespace Ui {
@@ -174,6 +175,7 @@ Q_SIGNALS:
 	void textHighlighted(const QString &text);
 
 protected:
+	bool event(QEvent *e) override;
 	bool eventFilter(QObject *object, QEvent *e) override;
 	void enterEvent(QEvent *e) override;
 	void leaveEvent(QEvent *e) override;
@@ -186,6 +188,8 @@ private:
 	friend class DropDownController;
 
 	void closed();
+	[[nodiscard]] QPainterPath outline() const;
+	void cutToOutline();
 
 	const style::DropDownController *_st = nullptr;
 	int _below = 1;

@@ -1,9 +1,13 @@
 #include "ui/widgets/widget_paint.h"
 
+#include "ui/platform/platform_compositing.h"
 #include "ui/style/style_core_scale.h"
 
+#include <QtGui/QBitmap>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QWidget>
 
 #include <algorithm>
 
@@ -111,6 +115,38 @@ QPainterPath PointerOutline(
 	path.arcTo(QRectF(left, top, d, d), 180, -90);
 	path.closeSubpath();
 	return path;
+}
+
+void PrepareOutlinedPopup(QWidget *popup) {
+	popup->setAttribute(
+		Qt::WA_TranslucentBackground,
+		Platform::TranslucentWindowsBlended());
+}
+
+void CutPopupToOutline(
+		QWidget *popup,
+		const QPainterPath &outline,
+		int borderWidth) {
+	if (!popup->isWindow()
+		|| popup->testAttribute(Qt::WA_TranslucentBackground)) {
+		if (!popup->mask().isEmpty()) {
+			popup->clearMask();
+		}
+		return;
+	}
+	if (popup->size().isEmpty()) {
+		return;
+	}
+	// The window keeps every pixel the painter touches, border included,
+	// so only what lies outside the outline is cut.
+	auto shape = QBitmap(popup->size());
+	shape.fill(Qt::color0);
+	auto p = QPainter(&shape);
+	p.setPen(QPen(Qt::color1, std::max(borderWidth, 1)));
+	p.setBrush(Qt::color1);
+	p.drawPath(outline);
+	p.end();
+	popup->setMask(shape);
 }
 
 } // namespace Ui

@@ -34,6 +34,7 @@ namespace Ui {
 } // namespace Ui
 
 class QPainterPath;
+class QWidget;
 
 namespace Ui {
 
@@ -48,5 +49,18 @@ namespace Ui {
 	bool pointerOnTop,
 	qreal baseLeft,
 	qreal baseRight);
+
+// A floating popup that paints a rounded outline: see-through where the
+// window system blends windows, otherwise opaque, as its clear corners
+// would show black there. Call it before the popup is first shown.
+void PrepareOutlinedPopup(QWidget *popup);
+
+// Cuts an opaque popup window to the pixels its outline and border paint,
+// and lifts the cut from a see-through one or a child. Call it whenever
+// the outline changes.
+void CutPopupToOutline(
+	QWidget *popup,
+	const QPainterPath &outline,
+	int borderWidth);
 
 } // namespace Ui
