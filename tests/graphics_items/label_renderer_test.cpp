@@ -537,9 +537,12 @@ TEST_F(LabelRendererTest, PagesDrawnInARunEqualEachPageDrawnAlone) {
 		auto invalid = std::vector<LabelRenderer::InvalidCode>();
 		auto options = At(300, {}, qint64(1767225600000));
 		options.invalid = &invalid;
-		auto result = Page{ preview
-			? LabelRenderer::preview(document, row, QSize(400, 240))
-			: LabelRenderer::page(document, row, options) };
+		auto result = Page{
+			preview
+				? LabelRenderer::preview(document, row, QSize(400, 240))
+				: LabelRenderer::page(document, row, options),
+			{},
+		};
 		for (const auto &code : invalid) {
 			result.invalid.push_back(code.text);
 		}
