@@ -97,7 +97,8 @@ SANITIZE_SHARDED_SUITES ?= graphics_tests right_bar_tests MainWindow_tests dialo
 # folder of their own: threads that run on into the program's end, and
 # races between our own threads (Qt's hand-offs are suppressed,
 # tests/crl/tsan.supp). A report fails its test. Not in CI: its folder
-# and its 656 runs (about 1,000 CPU-s) add some 20 minutes on two cores.
+# builds in about 1,500 CPU-s and its 265 runs take about 550 CPU-s, some
+# 18 minutes more on two cores.
 TSAN_DIR ?= build-tsan
 TSAN_SUITES ?= dialog_tests data_tests util_tests print_tests
 # The tracked threads, the quitting check and the Bluetooth reconnection.
@@ -108,6 +109,8 @@ TSAN_SUITES += base_tests database_tests printer_tests
 # cloud template pages, and the print road end to end.
 TSAN_SUITES += crl_tests storage_tests storage_local_tests net_tests
 TSAN_SUITES += tool_bar_tests graphics_tests e2e_tests
+# The home page's list threads and the pictures' fetches and emoji worker.
+TSAN_SUITES += MainWindow_tests graphics_items_tests
 TSAN_CMAKE_ARGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(COMPILERS) \
 	-DTAVRIO_SANITIZE=thread -DTAVRIO_UNITY_TESTS=ON \
 	-DTAVRIO_SHARDED_SUITES='$(subst $(space),;,$(strip $(SANITIZE_SHARDED_SUITES)))'

@@ -5,7 +5,6 @@
 #include "Database/global.h"
 #include "Net/rest_client.h"
 #include "base/debug_log.h"
-#include "core/core_settings.h"
 
 #include <QtCore/QSaveFile>
 
@@ -126,10 +125,6 @@ constexpr auto kContinuousLabelType = 1;
 	return json11::Json::parse(body.toStdString(), error);
 }
 
-[[nodiscard]] QString Language() {
-	return QString::number(int(Global::applicationSettings().language()));
-}
-
 [[nodiscard]] Net::Headers FormHeaders() {
 	return DataUtil::headers(DataUtil::Label::Form);
 }
@@ -204,9 +199,10 @@ void Label::reqLabelList(
 		int pageNumber,
 		int pageSize,
 		int sceneType,
+		int languageType,
 		ListCallback callback) {
 	auto query = Net::Query{
-		{ KC.languageType, Language() },
+		{ KC.languageType, QString::number(languageType) },
 		{ KC.pageNum, QString::number(pageNumber) },
 		{ KC.pageSize, QString::number(pageSize) },
 		{ KC.adminFlag, kAdminFlag },
@@ -253,11 +249,12 @@ void Label::reqLabelList(
 void Label::reqLabelSearch(
 		const QString &labelName,
 		int sceneType,
+		int languageType,
 		SearchCallback callback) {
 	auto query = Net::Query{
 		{ KC.status, kSearchStatus },
 		{ KC.labelName, labelName },
-		{ KC.languageType, Language() },
+		{ KC.languageType, QString::number(languageType) },
 	};
 	if (sceneType >= 1) {
 		query.insert(KC.sceneType, QString::number(sceneType));

@@ -77,7 +77,8 @@ public:
 		bool sync);
 
 	// Waits for the reply. Negative filters and a scene below 1 filter
-	// nothing; page number and size go out as they are.
+	// nothing; page number and size go out as they are. The language is
+	// the caller's: these run on worker threads, which read no settings.
 	static void reqLabelList(
 		int machineType,
 		int paperType,
@@ -85,12 +86,14 @@ public:
 		int pageNumber,
 		int pageSize,
 		int sceneType,
+		int languageType,
 		ListCallback callback);
 
 	// Waits for the reply; the text is sent as it is.
 	static void reqLabelSearch(
 		const QString &labelName,
 		int sceneType,
+		int languageType,
 		SearchCallback callback);
 
 	// The name is sent trimmed; a model of 0 filters nothing.

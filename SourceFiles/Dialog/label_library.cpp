@@ -701,6 +701,7 @@ void LabelLibrary::updateViewReq(bool append) {
 	_appending = true;
 	const auto page = _page;
 	const auto scene = cableSceneType();
+	const auto language = int(Global::settings().language());
 	const auto task = LabelListTask::getInstance();
 	// Tracked: the application's end waits for a page still asked for,
 	// which reads the settings.
@@ -712,7 +713,8 @@ void LabelLibrary::updateViewReq(bool append) {
 			typeId,
 			page,
 			kPageSize,
-			scene);
+			scene,
+			language);
 	});
 }
 
@@ -756,10 +758,11 @@ void LabelLibrary::searchReq(QString text, int sceneType) {
 	const auto generation = ++NextGeneration;
 	_generation = generation;
 	_appending = false;
+	const auto language = int(Global::settings().language());
 	const auto task = LabelListTask::getInstance();
 	base::RunTrackedThread([=] {
 		RequestGeneration = generation;
-		task->searchLabelTask(text, sceneType);
+		task->searchLabelTask(text, sceneType, language);
 	});
 }
 

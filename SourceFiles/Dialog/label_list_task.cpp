@@ -85,18 +85,6 @@ constexpr auto kListWorkerWaitMs = crl::time(10000);
 	return int(Global::settings().language());
 }
 
-// The settings belong to the main thread: a list refresh on its thread
-// sends the language the main thread read when it started the refresh.
-std::atomic<int> RefreshLanguage = -1;
-
-[[nodiscard]] int ListLanguage() {
-	if (base::OnMainThread()) {
-		return Language();
-	}
-	const auto noted = RefreshLanguage.load();
-	return (noted >= 0) ? noted : Language();
-}
-
 // The query and headers of the industry catalogue and the survey link.
 [[nodiscard]] Net::Query CatalogueQuery() {
 	return {
@@ -180,6 +168,9 @@ std::shared_ptr<LabelListTask> labelListTask;
 std::once_flag labelListTaskFlag;
 
 LabelListTask::LabelListTask() {
+	if (Global::hasSettings()) {
+		(void)listLanguage();
+	}
 	// The user's lists belong to the user: a log-out drops them.
 	Data::Login::getInstance()->loginEvents(
 	) | rpl::filter([](int event) {
@@ -212,7 +203,7 @@ LabelListTask::~LabelListTask() {
 	}
 	listRefreshEvents.fire_done();
 	{
-		const auto lock = QMutexLocker(&downloadMutex);
+		const auto lock = std::lock_guard(downloadMutex);
 		downloadQueue.clear();
 	}
 	labelPageEvents.fire_done();
@@ -279,6 +270,13 @@ void LabelListTask::startSequence() {
 		reqResearchData();
 	}
 	getCloudTemplate(kAllLists, QString(), false);
+}
+
+int LabelListTask::listLanguage() {
+	if (base::OnMainThread()) {
+		_language = Language();
+	}
+	return _language;
 }
 
 bool LabelListTask::sceneTypesLoaded() const {
@@ -354,10 +352,11 @@ QString LabelListTask::getCloudTemplate(int kind, QString searchText, bool) {
 	// Set when the main thread found no industry list and the refresh of
 	// all lists is to bring it.
 	auto sceneListWanted = false;
+	const auto language = listLanguage();
 	if (kind == kAllLists || kind == kSceneList) {
 		if (!fill(&LabelListTask::sceneTemplateText, kSceneList)) {
 			if (!base::OnMainThread()) {
-				getSceneTemplateRecord(searchText, true);
+				getSceneTemplateRecord(searchText, true, language);
 			} else {
 				// The main thread never waits for the list: the worker
 				// fetches it and its arrival is announced.
@@ -367,7 +366,7 @@ QString LabelListTask::getCloudTemplate(int kind, QString searchText, bool) {
 				} else if (!listRefreshBusy.test_and_set()) {
 					startListRefresh(kSceneList, searchText);
 				} else {
-					getSceneTemplateRecord(searchText, false);
+					getSceneTemplateRecord(searchText, false, language);
 				}
 			}
 		}
@@ -387,28 +386,27 @@ QString LabelListTask::getCloudTemplate(int kind, QString searchText, bool) {
 			startListRefresh(kind, searchText);
 		} else if (sceneListWanted) {
 			// The running worker may be refreshing another list only.
-			getSceneTemplateRecord(searchText, false);
+			getSceneTemplateRecord(searchText, false, language);
 		}
 	}
 	return result;
 }
 
 void LabelListTask::startListRefresh(int kind, const QString &searchText) {
-	if (base::OnMainThread()) {
-		RefreshLanguage = Language();
-	}
+	const auto language = listLanguage();
 	base::RunTrackedThread([=] {
-		getCloudTemplateTask({ kind, searchText });
+		getCloudTemplateTask({ kind, searchText, language });
 	});
 }
 
-void LabelListTask::getCloudTemplateTask(std::tuple<int, QString> request) {
-	const auto &[kind, searchText] = request;
+void LabelListTask::getCloudTemplateTask(
+		std::tuple<int, QString, int> request) {
+	const auto &[kind, searchText, language] = request;
 	switch (kind) {
 	case kAllLists:
 		getCloudTemplate(true);
 		getPrintRecord(QString(), true);
-		getSceneTemplateRecord(QString(), true);
+		getSceneTemplateRecord(QString(), true, language);
 		break;
 	case kCloudList:
 		getCloudTemplate(false);
@@ -417,7 +415,7 @@ void LabelListTask::getCloudTemplateTask(std::tuple<int, QString> request) {
 		getPrintRecord(QString(), false);
 		break;
 	case kSceneList:
-		getSceneTemplateRecord(searchText, true);
+		getSceneTemplateRecord(searchText, true, language);
 		break;
 	}
 	listRefreshBusy.clear();
@@ -496,16 +494,23 @@ void LabelListTask::getPrintRecord(QString queryStr, bool wait) {
 		nullptr);
 }
 
-void LabelListTask::getSceneTemplateRecord(QString templateName, bool wait) {
-	// A refresh outliving the application has no settings to ask with.
+void LabelListTask::getSceneTemplateRecord(
+		QString templateName,
+		bool wait,
+		int language) {
+	// A refresh outliving the application has no settings to ask with; a
+	// thread of a task the main thread never saw has no language.
 	if (!Global::hasApplication()) {
+		return;
+	} else if (language < 0) {
+		LOG(("LabelListTask: no language to ask the industry list in."));
 		return;
 	}
 	auto body = json11::Json::object{
 		{ Data::KC.pageNum, 1 },
 		{ Data::KC.pageSize, kSceneListPageSize },
 		{ Data::KC.adminFlag, 0 },
-		{ Data::KC.languageType, ListLanguage() },
+		{ Data::KC.languageType, language },
 	};
 	if (!templateName.isEmpty()) {
 		body.emplace(Data::KC.templateName, templateName.toStdString());
@@ -633,7 +638,8 @@ void LabelListTask::getLabelListTask(
 		int typeId,
 		int pageNum,
 		int pageSize,
-		int sceneType) {
+		int sceneType,
+		int language) {
 	Data::Label::reqLabelList(
 		machineType,
 		paperType,
@@ -641,6 +647,7 @@ void LabelListTask::getLabelListTask(
 		pageNum,
 		pageSize,
 		sceneType,
+		language,
 		[=](
 				bool ok,
 				std::vector<Core::Label> labels,
@@ -651,8 +658,11 @@ void LabelListTask::getLabelListTask(
 		});
 }
 
-void LabelListTask::searchLabelTask(QString text, int sceneType) {
-	Data::Label::reqLabelSearch(text, sceneType, [=](
+void LabelListTask::searchLabelTask(
+		QString text,
+		int sceneType,
+		int language) {
+	Data::Label::reqLabelSearch(text, sceneType, language, [=](
 			bool ok,
 			std::vector<Core::Label> labels) {
 		labelSearchEvents.fire({ ok, text, std::move(labels) });
@@ -774,7 +784,7 @@ void LabelListTask::reqResearchData() {
 }
 
 void LabelListTask::add(Preview request) {
-	const auto lock = QMutexLocker(&downloadMutex);
+	const auto lock = std::lock_guard(downloadMutex);
 	downloadQueue.push_back(std::move(request));
 }
 
@@ -817,7 +827,7 @@ rpl::producer<int> LabelListTask::listRefreshes() const {
 }
 
 void LabelListTask::clearTask() {
-	const auto lock = QMutexLocker(&downloadMutex);
+	const auto lock = std::lock_guard(downloadMutex);
 	downloadQueue.clear();
 }
 
@@ -825,7 +835,7 @@ bool LabelListTask::downloadsBusy() {
 	if (downloadRunning) {
 		return true;
 	}
-	const auto lock = QMutexLocker(&downloadMutex);
+	const auto lock = std::lock_guard(downloadMutex);
 	return !downloadQueue.empty();
 }
 
@@ -863,7 +873,7 @@ void LabelListTask::downFileTask() {
 	while (!Global::isQuitingApp() && Global::hasSettings()) {
 		auto request = Preview();
 		{
-			const auto lock = QMutexLocker(&downloadMutex);
+			const auto lock = std::lock_guard(downloadMutex);
 			if (downloadQueue.empty()) {
 				// Cleared under the lock, so that an add() and start()
 				// racing this moment find the worker gone and start one.

@@ -8,7 +8,6 @@
 #include "rpl/lifetime.h"
 #include "rpl/producer.h"
 
-#include <QtCore/QMutex>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -126,15 +125,17 @@ public:
 	// mode 0 labelTypeEvents too.
 	void getClassInfoTask(int machineType, int tag, int mode);
 	// Wait for the reply, then fire on the calling thread. Negative
-	// filters and a scene type below 1 filter nothing.
+	// filters and a scene type below 1 filter nothing; the language is
+	// the one the main thread read when it asked.
 	void getLabelListTask(
 		int machineType,
 		int paperType,
 		int typeId,
 		int pageNum,
 		int pageSize,
-		int sceneType);
-	void searchLabelTask(QString text, int sceneType);
+		int sceneType,
+		int language);
+	void searchLabelTask(QString text, int sceneType, int language);
 
 	// The industry catalogue and the survey link; main thread.
 	void reqSceneTemplatType() override;
@@ -169,15 +170,18 @@ public:
 	// thread it never waits: an industry list neither cached nor in its
 	// file is fetched on the worker and announced with 13. Any thread.
 	QString getCloudTemplate(int kind, QString searchText, bool) override;
-	// The body of the refresh worker: (kind, search text).
-	void getCloudTemplateTask(std::tuple<int, QString> request);
+	// The body of the refresh worker: (kind, search text, language).
+	void getCloudTemplateTask(std::tuple<int, QString, int> request);
 	// The requests of the three lists; `wait` blocks the calling thread
 	// and handles the reply there, else the reply comes on the main
 	// thread. A reply is stored only when the session's token is still
 	// the one it was asked with.
 	void getCloudTemplate(bool wait) override;
 	void getPrintRecord(QString queryStr, bool wait) override;
-	void getSceneTemplateRecord(QString templateName, bool wait);
+	void getSceneTemplateRecord(
+		QString templateName,
+		bool wait,
+		int language);
 	// Empties the three texts; the cache files stay. Any thread.
 	void clearCacheData() override;
 	void queuePreview(int kind, int id, QString url) override;
@@ -333,7 +337,9 @@ public:
 	rpl::event_stream<int> listRefreshEvents;
 	// Set by the save dialog: the next stored list reply fires its event.
 	bool notifyListRefresh = false;
-	QMutex downloadMutex;
+	// Guards downloadQueue. Not a QMutex: the thread sanitizer sees no
+	// lock taken inside Qt.
+	std::mutex downloadMutex;
 
 private:
 	// False when the application is leaving: nothing was sent and no
@@ -364,6 +370,12 @@ private:
 		const QByteArray &body,
 		int event);
 	void startListRefresh(int kind, const QString &searchText);
+	// The language of the industry list: on the main thread the settings',
+	// noted for the other threads, which get the last one noted (-1 while
+	// none was).
+	[[nodiscard]] int listLanguage();
+
+	std::atomic<int> _language = -1;
 
 	mutable std::mutex _mutex;
 	rpl::lifetime _lifetime;

@@ -42,13 +42,12 @@ constexpr auto kPictureInset = 2;
 Login::VerificationCodeView::VerificationCodeView(
 	QWidget *parent,
 	const QFont &font,
-	Login *dialog)
+	Login */*dialog*/)
 : QWidget(parent)
 , _codeView(this, this)
 , _edit(this)
 , _layout(new QHBoxLayout(this))
-, _font(font)
-, _dialog(dialog) {
+, _font(font) {
 	setObjectName("LoginVerificationCodeView");
 	setAttribute(Qt::WA_StyledBackground);
 	setFixedSize(px(kRowWidth), px(kRowHeight));
@@ -104,9 +103,8 @@ void Login::VerificationCodeView::setFocused(bool focused) {
 
 Login::VerificationCodeView::CodeView::CodeView(
 	QWidget *parent,
-	VerificationCodeView *row)
-: QWidget(parent)
-, _row(row) {
+	VerificationCodeView */*row*/)
+: QWidget(parent) {
 	setFixedSize(px(kCodeWidth), px(kCodeHeight));
 	setCursor(Qt::PointingHandCursor);
 	setVisible(Login::Chinese());

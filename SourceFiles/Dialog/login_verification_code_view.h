@@ -38,7 +38,6 @@ private:
 	QFont _font;
 	QPalette _palette;
 	rpl::lifetime _subscriptions;
-	Login *_dialog = nullptr;
 
 };
 
@@ -80,7 +79,6 @@ private:
 
 	QImage _image;
 	QTimer _retry;
-	VerificationCodeView *_row = nullptr;
 	QString _uuid;
 
 };

@@ -112,7 +112,7 @@ void StickerCard::setSelected(bool selected) {
 	}
 }
 
-void StickerCard::paintEvent(QPaintEvent *e) {
+void StickerCard::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
 	p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -162,12 +162,12 @@ void StickerCard::mousePressEvent(QMouseEvent *e) {
 	handler(_picture, _typeLabel, _nameLabel);
 }
 
-void StickerCard::enterEvent(QEvent *e) {
+void StickerCard::enterEvent(QEvent */*e*/) {
 	_hovered = true;
 	update();
 }
 
-void StickerCard::leaveEvent(QEvent *e) {
+void StickerCard::leaveEvent(QEvent */*e*/) {
 	_hovered = false;
 	update();
 }

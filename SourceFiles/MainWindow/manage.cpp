@@ -386,8 +386,8 @@ Manage::ManageItem::ManageItem(
 
 Manage::ManageItem::~ManageItem() = default;
 
-const QPixmap *Manage::ManageItem::image() const {
-	return _image->pixmap();
+QPixmap Manage::ManageItem::image() const {
+	return _image->pixmap(Qt::ReturnByValue);
 }
 
 void Manage::ManageItem::loadBg(const QString &path) {

@@ -96,7 +96,7 @@ public:
 		return _size;
 	}
 	// The picture shown, null before any.
-	[[nodiscard]] const QPixmap *image() const;
+	[[nodiscard]] QPixmap image() const;
 	[[nodiscard]] QLabel *separatorLabel() const {
 		return _separator;
 	}

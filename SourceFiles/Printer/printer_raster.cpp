@@ -126,6 +126,20 @@ void PackRow(const QRgb *pixels, int left, int from, int till, uchar *out) {
 		} else if (any == kBlackPixel) {
 			out[x >> 3] = 0xFF;
 			continue;
+		} else if (qAlpha(all) == 255) {
+			// Eight opaque pixels, the edges of what is drawn: their greys
+			// without a test each, which the compiler works out side by
+			// side. Paper white is not dark by its grey either.
+			auto byte = 0U;
+			for (auto i = 0; i != 8; ++i) {
+				const auto pixel = run[i];
+				const auto grey = (uint(qRed(pixel)) * 11
+					+ uint(qGreen(pixel)) * 16
+					+ uint(qBlue(pixel)) * 5) >> 5;
+				byte = (byte << 1) | ((grey < 128) ? 1U : 0U);
+			}
+			out[x >> 3] = uchar(byte);
+			continue;
 		}
 		auto byte = 0U;
 		for (auto i = 0; i != 8; ++i) {

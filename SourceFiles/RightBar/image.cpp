@@ -612,7 +612,7 @@ void Image::record(Item *item, int parameter, int now, int was) {
 	}
 }
 
-void Image::paintEvent(QPaintEvent *e) {
+void Image::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.fillRect(rect(), Qt::white);
 }

@@ -181,7 +181,7 @@ void NumberWidget::leaveEventHook(QEvent *e) {
 	RpWidget::leaveEventHook(e);
 }
 
-void NumberWidget::paintEvent(QPaintEvent *e) {
+void NumberWidget::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.save();
 	p.setRenderHint(QPainter::Antialiasing);

@@ -463,7 +463,7 @@ void SerialNumber::Inner::lengthChanged(int previous, int value, bool byUser) {
 	auto parms = QList<ItemParm>();
 	for (const auto item : editable()) {
 		auto values = ValuesOf(item);
-		auto record = ItemParm{ item };
+		auto record = ItemParm{ item, {} };
 		auto &p = record.parms;
 		p.start = p.oldStart = values.start;
 		p.increment = p.oldIncrement = values.increment;
@@ -485,7 +485,7 @@ void SerialNumber::Inner::commit(Field field, const Values &form) {
 	for (const auto item : editable()) {
 		const auto now = ValuesOf(item);
 		const auto then = _itemsAtFocus.value(item, now);
-		auto record = ItemParm{ item };
+		auto record = ItemParm{ item, {} };
 		auto &p = record.parms;
 		p.start = p.oldStart = now.start;
 		p.increment = p.oldIncrement = now.increment;

@@ -78,7 +78,7 @@ void SearialNumberFormatView::resizeEvent(QResizeEvent *e) {
 	QWidget::resizeEvent(e);
 }
 
-void SearialNumberFormatView::paintEvent(QPaintEvent *e) {
+void SearialNumberFormatView::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
 	const auto &st = st::defaultNumberPicker;

@@ -198,7 +198,7 @@ void Shape::Inner::kindChosen(Kind kind) {
 				const auto shape = unlocked[i];
 				return Value{ int(shape->shapeType()), shape->rect() };
 			},
-			Value{ int(kind) }),
+			Value{ int(kind), QRectF() }),
 		bridge->scene(),
 		bridge->undoCallback()));
 }

@@ -40,7 +40,7 @@ QString SliderWidget::text() const {
 	return _label->text();
 }
 
-void SliderWidget::paintEvent(QPaintEvent *e) {
+void SliderWidget::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.setRenderHint(QPainter::Antialiasing);
 	p.setPen(Qt::NoPen);

@@ -142,7 +142,7 @@ void Table::Inner::setupEdits() {
 }
 
 Table::Inner::Affected Table::Inner::affected() const {
-	auto result = Affected{ firstTable() };
+	auto result = Affected{ firstTable(), {}, false };
 	if (!result.table) {
 		return result;
 	}

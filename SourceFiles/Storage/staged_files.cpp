@@ -39,7 +39,7 @@ bool StagedFiles::add(const QString &path, const QImage &image) {
 }
 
 QSaveFile *StagedFiles::open(const QString &path) {
-	auto entry = Entry{ std::make_unique<QSaveFile>(path), path };
+	auto entry = Entry{ std::make_unique<QSaveFile>(path), path, std::nullopt };
 	if (QFileInfo(path).isFile()) {
 		// Without the old bytes a failure later could not put them back.
 		auto old = QFile(path);

@@ -29,8 +29,7 @@ QIcon SearchIcon(bool hover) {
 }
 
 DeviceView::state_view::state_view(bool myDevice, bool unused)
-: _myDevice(myDevice)
-, _title(this)
+: _title(this)
 , _search(std::make_unique<CustomQPushButton>(this))
 , _movie(":/Create/waiting.gif")
 , _timer(new QTimer(this)) {

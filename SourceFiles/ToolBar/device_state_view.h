@@ -50,7 +50,6 @@ private:
 	void search();
 	void endSearch();
 
-	bool _myDevice = false;
 	QLabel _title;
 	std::unique_ptr<CustomQPushButton> _search;
 	QHBoxLayout *_layout = nullptr;

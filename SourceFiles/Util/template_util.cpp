@@ -466,7 +466,7 @@ auto TemplateUtil::DocumentFonts(const Json &root)
 		const auto one = [&](const Json &cell) {
 			const auto id = util.jsonToInt(cell["fontId"]);
 			if (first(id)) {
-				result.push_back({ id });
+				result.push_back({ id, QString(), QString() });
 			}
 		};
 		for (const auto &cell : layer["formAttribution"].array_items()) {

@@ -17,6 +17,7 @@
 //   taskset -c 2-14 print_road_bench [Google Benchmark flags]
 #include "Data/data_excel_selected.h"
 #include "Graphics/document/label_document.h"
+#include "Graphics/document/label_pictures.h"
 #include "Graphics/document/label_renderer.h"
 #include "Printer/printer_protocol.h"
 #include "Printer/printer_raster.h"
@@ -109,6 +110,8 @@ struct Element {
 
 struct RoadLabel {
 	LabelDocument document;
+	// Read on the main thread, as the print dialog reads them.
+	std::shared_ptr<const Graphics::LabelPictures> pictures;
 	std::string drawn;
 	std::string leftOff;
 };
@@ -142,6 +145,11 @@ struct RoadLabel {
 			document.layers.push_back(element.record);
 		}
 	}
+	// As the print dialog prepares a run's document: its fonts and
+	// settings looked up and its pictures read once, so that pages are
+	// drawn from it alone on any thread.
+	document.resolveForDrawing();
+	result.pictures = Graphics::LabelPictures::Read(document);
 	return result;
 }
 
@@ -189,11 +197,12 @@ void Frames(const Raster &raster, Road &road) {
 }
 
 // One label from its document to its frames.
-void PrintRow(const LabelDocument &document, int row, Road &road) {
+void PrintRow(const RoadLabel &label, int row, Road &road) {
 	auto options = LabelRenderer::PageOptions();
 	options.dpi = kDpi;
+	options.pictures = label.pictures;
 	const auto head = Head();
-	const auto drawn = LabelRenderer::page(document, row, options);
+	const auto drawn = LabelRenderer::page(label.document, row, options);
 	if (!PackToHead(drawn, head.headDots, head.alignment, road.page)) {
 		++road.overruns;
 		return;
@@ -232,7 +241,7 @@ using Clock = std::chrono::steady_clock;
 // Labels per second of `count` labels on `workers` threads, each taking
 // the next row as it is free.
 [[nodiscard]] double OnWorkers(
-		const LabelDocument &document,
+		const RoadLabel &label,
 		int workers,
 		int count,
 		int &overruns) {
@@ -244,7 +253,7 @@ using Clock = std::chrono::steady_clock;
 		threads.emplace_back([&] {
 			auto road = Road();
 			for (auto n = next++; n < count; n = next++) {
-				PrintRow(document, 1 + (n % kRows), road);
+				PrintRow(label, 1 + (n % kRows), road);
 			}
 			failed += road.overruns;
 		});
@@ -265,7 +274,10 @@ void BM_PrintRoad(benchmark::State &state) {
 		kDpi,
 		PicturePath,
 		false);
-	if (!scene.complete() || full.document.layers.empty()) {
+	if (!scene.complete()
+		|| full.document.layers.empty()
+		|| !full.pictures->size()
+		|| !bench.pictures->size()) {
 		state.SkipWithError("the label lost an element");
 		return;
 	}
@@ -276,7 +288,7 @@ void BM_PrintRoad(benchmark::State &state) {
 	// once.
 	{
 		auto road = Road();
-		PrintRow(full.document, 1, road);
+		PrintRow(full, 1, road);
 	}
 	for (auto _ : state) {
 		const auto total = Clock::now();
@@ -285,15 +297,15 @@ void BM_PrintRoad(benchmark::State &state) {
 		auto road = Road();
 		for (auto row = 1; row <= perWorker; ++row) {
 			alone.measure([&] {
-				PrintRow(full.document, row, road);
+				PrintRow(full, row, road);
 			});
 		}
 		alone.report(state);
 		overruns += road.overruns;
 
 		const auto count = perWorker * workers;
-		const auto fullRate = OnWorkers(full.document, workers, count, overruns);
-		const auto benchRate = OnWorkers(bench.document, workers, count, overruns);
+		const auto fullRate = OnWorkers(full, workers, count, overruns);
+		const auto benchRate = OnWorkers(bench, workers, count, overruns);
 
 		auto today = Road();
 		const auto started = Clock::now();
@@ -329,7 +341,7 @@ void BM_FullLabel(benchmark::State &state) {
 	auto road = Road();
 	auto row = 0;
 	for (auto _ : state) {
-		PrintRow(full.document, 1 + (row++ % kRows), road);
+		PrintRow(full, 1 + (row++ % kRows), road);
 		benchmark::DoNotOptimize(road.frame.data());
 	}
 	state.counters["labels/s"] = benchmark::Counter(

@@ -228,7 +228,9 @@ TEST_F(ClosingTest, LanguageAndUnitSwitchesRecordAndRestart) {
 	_main->unitOfLengthInch();
 	answer("Unit switched to inch. \nRestart app to apply.", "OK");
 	EXPECT_EQ(settings.restartSettings.current(), "{\"unitOfLength\": 2}");
-	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(2); }, 5000);
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return _calls.exits.size() == size_t(2);
+	}, 5000));
 	ASSERT_EQ(_calls.exits.size(), size_t(2));
 }
 
@@ -316,7 +318,9 @@ TEST_F(ClosingTest, ServerSwitchRefusesOrLogsOutAndRestarts) {
 	EXPECT_TRUE(file->token.current().isEmpty());
 
 	// The failed start is logged and the single-instance server is back.
-	QTest::qWaitFor([&] { return _calls.steps.size() == 3; }, 5000);
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return _calls.steps.size() == 3;
+	}, 5000));
 	ASSERT_EQ(_calls.steps.size(), 3);
 	EXPECT_EQ(_calls.steps, (QStringList{ "close", "start", "listen" }));
 	EXPECT_TRUE(_calls.exits.empty());
@@ -355,7 +359,9 @@ TEST_F(ClosingTest, RestartAsksAboutEachUnsavedLabelInTabOrder) {
 		Tests::PressButton(*shown, "Don't Save");
 	}
 	EXPECT_EQ(topLayer(), nullptr);
-	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(1); }, 5000);
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return _calls.exits.size() == size_t(1);
+	}, 5000));
 	ASSERT_EQ(_calls.exits.size(), size_t(1));
 	EXPECT_EQ(waits.count(250), 1);
 	EXPECT_EQ(_calls.steps, (QStringList{ "close", "start" }));
@@ -411,13 +417,17 @@ TEST_F(ClosingTest, RestartAsksAboutAnEditedCableLabel) {
 	ASSERT_TRUE(Tests::AnswerSaveDialog(1));
 	EXPECT_FALSE(cable->hasUnsavedEdits());
 	EXPECT_EQ(QDir(folder).entryList({ "*.tavrio" }, QDir::Files).size(), 1);
-	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(1); }, 5000);
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return _calls.exits.size() == size_t(1);
+	}, 5000));
 	ASSERT_EQ(_calls.exits.size(), size_t(1));
 
 	MakeUnsaved(cable);
 	restart();
 	answer(prompt(name), "Don't Save");
-	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(2); }, 5000);
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return _calls.exits.size() == size_t(2);
+	}, 5000));
 	ASSERT_EQ(_calls.exits.size(), size_t(2));
 	EXPECT_FALSE(cable->hasUnsavedEdits());
 	EXPECT_EQ(QDir(folder).entryList({ "*.tavrio" }, QDir::Files).size(), 1);
@@ -476,7 +486,9 @@ TEST_F(ClosingTest, ExitSaveGoesOnOnlyOnceSaved) {
 		{ "*.tavrio" },
 		QDir::Files).size(), 1);
 	answer(prompt("B"), "Don't Save");
-	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(1); }, 5000);
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return _calls.exits.size() == size_t(1);
+	}, 5000));
 	ASSERT_EQ(_calls.exits.size(), size_t(1));
 }
 
@@ -499,7 +511,9 @@ TEST_F(ClosingTest, ClosedPromptStopsTheExitUntilASaveGoesOn) {
 
 	a->setSaved(true);
 	Global::notifySaveTemplateDialogClosed(0);
-	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(1); }, 5000);
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return _calls.exits.size() == size_t(1);
+	}, 5000));
 	ASSERT_EQ(_calls.exits.size(), size_t(1));
 }
 
@@ -639,7 +653,9 @@ TEST_F(ClosingTest, ServerSwitchAsksAboutUnsavedCloudLabelsFirst) {
 	EXPECT_EQ(
 		settings.apiEnvironment.current(),
 		Settings::ApiEnvironment::Development);
-	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(1); }, 5000);
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return _calls.exits.size() == size_t(1);
+	}, 5000));
 	EXPECT_EQ(_calls.steps, (QStringList{ "close", "start" }));
 }
 
@@ -723,7 +739,9 @@ TEST_F(ClosingTest, RestartStartsTheProgramDetached) {
 	Global::SetProcessHooks(hooks);
 
 	_main->reStartApp();
-	QTest::qWaitFor([&] { return _calls.exits.size() == size_t(1); }, 5000);
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return _calls.exits.size() == size_t(1);
+	}, 5000));
 	ASSERT_EQ(_calls.exits.size(), size_t(1));
 	EXPECT_EQ(_calls.program, QCoreApplication::applicationFilePath());
 	ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out); }, 20000));
@@ -857,7 +875,7 @@ TEST_F(ClosingDeathTest, UpdateInstallAsksAboutUnsavedLabelsBeforeQuitting) {
 		if (box()) {
 			Tests::PressButton(*box(), "Don't Save");
 		}
-		QTest::qWaitFor([&] { return _calls.quits > 0; }, 5000);
+		EXPECT_TRUE(QTest::qWaitFor([&] { return _calls.quits > 0; }, 5000));
 		std::fprintf(
 			stderr,
 			"steps=%s opened=%d asked=%s before=%d quits=%d exits=%d\n",
@@ -914,7 +932,9 @@ TEST_F(ClosingDeathTest, StoppedQuitLeavesTheProgramRunning) {
 			if (const auto layers = window->layerStack()) {
 				layers->hideAll(anim::type::instant);
 			}
-			QTest::qWaitFor([&] { return !_main->usagePolicyShown(); }, 5000);
+			EXPECT_TRUE(QTest::qWaitFor([&] {
+				return !_main->usagePolicyShown();
+			}, 5000));
 			return QString(
 				"quits=%1 tabs=%2 unsaved=%3 copy=%4 quitting=%5 edit=%6 "
 				"consent=%7"
@@ -945,13 +965,13 @@ TEST_F(ClosingDeathTest, StoppedQuitLeavesTheProgramRunning) {
 			return 11;
 		}
 		QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
-		QTest::qWaitFor([&] { return box() == nullptr; }, 5000);
+		EXPECT_TRUE(QTest::qWaitFor([&] { return box() == nullptr; }, 5000));
 		report.push_back(state());
 
 		// A save dialog that closes goes on with the stopped quit.
 		Global::notifySaveTemplateDialogClosed(0);
 		answer(prompt("A"), "Don't Save");
-		QTest::qWaitFor([&] { return _calls.quits == 1; }, 5000);
+		EXPECT_TRUE(QTest::qWaitFor([&] { return _calls.quits == 1; }, 5000));
 		std::fprintf(
 			stderr,
 			"%s | %s | quits=%d tabs=%d copies=%d quitting=%d\n",

@@ -270,14 +270,14 @@ TEST_F(HomeLeftBar, AppCardHoverShowsTheQrCard) {
 	auto &bar = left();
 	const auto app = bar.appView();
 	const auto code = bar.codeView();
-	const auto up = app->arrow()->pixmap()->toImage();
+	const auto up = app->arrow()->pixmap(Qt::ReturnByValue).toImage();
 	EXPECT_TRUE(code->isHidden());
 
 	Hover(app, true);
 	EXPECT_TRUE(app->hovered());
 	EXPECT_FALSE(code->isHidden());
 	EXPECT_EQ(code->y() + code->height(), app->y());
-	EXPECT_NE(app->arrow()->pixmap()->toImage(), up);
+	EXPECT_NE(app->arrow()->pixmap(Qt::ReturnByValue).toImage(), up);
 	EXPECT_TRUE(app->styleSheet().contains("#f3faf8"));
 	CheckWidgetShot(bar, "home_left_bar_qr_card", bar.size(), {
 		{
@@ -290,7 +290,7 @@ TEST_F(HomeLeftBar, AppCardHoverShowsTheQrCard) {
 
 	Hover(app, false);
 	EXPECT_TRUE(code->isHidden());
-	EXPECT_EQ(app->arrow()->pixmap()->toImage(), up);
+	EXPECT_EQ(app->arrow()->pixmap(Qt::ReturnByValue).toImage(), up);
 	EXPECT_TRUE(app->styleSheet().contains("#FFFFFF"));
 }
 

@@ -982,9 +982,10 @@ TEST_F(HomePageSuite, EmptyStatesTellWhatIsMissing) {
 			<< name.toStdString();
 		EXPECT_EQ(!empty.hint()->isHidden(), c.feedback) << name.toStdString();
 		// The picture is fitted to the label's size of the moment.
-		if (const auto pixmap = empty.picture()->pixmap()) {
+		const auto pixmap = empty.picture()->pixmap(Qt::ReturnByValue);
+		if (!pixmap.isNull()) {
 			EXPECT_EQ(
-				pixmap->size() / pixmap->devicePixelRatio(),
+				pixmap.size() / pixmap.devicePixelRatio(),
 				empty.picture()->size());
 		}
 		QCoreApplication::processEvents();
@@ -1214,11 +1215,11 @@ TEST_F(HomePageSuite, BatchBarAsksBeforeDeleting) {
 			"After deletion, the file will no longer appear in the list",
 			"Delete Template as Well" },
 		{ 1, "Delete Template",
-			"Confirm deletion of selected template? This cannot be undone." },
+			"Confirm deletion of selected template? This cannot be undone.", QString() },
 		{ 2, "Delete Template",
-			"Confirm deletion of selected template? This cannot be undone." },
+			"Confirm deletion of selected template? This cannot be undone.", QString() },
 		{ 3, "Delete Print Record",
-			"Confirm deletion of selected print record? This cannot be undone." },
+			"Confirm deletion of selected print record? This cannot be undone.", QString() },
 	};
 	for (const auto &c : cases) {
 		bar->setListKind(c.kind);

@@ -205,7 +205,7 @@ TEST_F(MainWidgetAssembly, WindowShowsTheHomePageOverTheWorkspace) {
 	EXPECT_EQ(QColor(shot.pixel(inside)), QColor(0xF7, 0xF7, 0xF9));
 
 	// An editor in front: the tool bar, the palette and the panel.
-	openFile();
+	ASSERT_NE(openFile(), nullptr);
 	const auto editor = w->grab().toImage();
 	Tests::SaveArtifact(editor, "main_widget_editor");
 	const auto palette = _main->generalChrome()->panels().leftBar;
@@ -223,7 +223,7 @@ TEST_F(MainWidgetAssembly, MenuNoticesFollowHomeAndEditor) {
 	) | rpl::with_next([&](int value) {
 		notices.push_back(value);
 	}, lifetime);
-	openFile();
+	ASSERT_NE(openFile(), nullptr);
 	EXPECT_FALSE(_main->isHomePageShown());
 	ASSERT_FALSE(notices.empty());
 	EXPECT_EQ(notices.back(), 2);
@@ -282,7 +282,7 @@ TEST_F(MainWidgetAssembly, TabCountSwitchesThePaletteAndTheCallback) {
 	_tabs->requestCloseTab(0);
 	EXPECT_FALSE(palette->isEnabled());
 	EXPECT_EQ(window()->menuBar()->currentView(), nullptr);
-	openFile();
+	ASSERT_NE(openFile(), nullptr);
 	EXPECT_TRUE(palette->isEnabled());
 }
 
@@ -342,13 +342,13 @@ TEST_F(MainWidgetAssembly, APaletteElementIsSelectedWhenAdded) {
 
 TEST_F(MainWidgetAssembly, MirrorFollowsTheCurrentLabelType) {
 	const auto middle = ToolBarOf(_main->generalChrome())->middleBar();
-	openFile(1);
+	ASSERT_NE(openFile(1), nullptr);
 	EXPECT_FALSE(middle->isVisibled(ToolBar::Mirror));
-	openFile(0);
+	ASSERT_NE(openFile(0), nullptr);
 	EXPECT_TRUE(middle->isVisibled(ToolBar::Mirror));
 	_main->tabBar()->tabBar()->setCurrentIndex(0);
 	EXPECT_FALSE(middle->isVisibled(ToolBar::Mirror));
-	openFile(2);
+	ASSERT_NE(openFile(2), nullptr);
 	EXPECT_TRUE(middle->isVisibled(ToolBar::Mirror));
 }
 
@@ -862,7 +862,7 @@ TEST_F(MainWidgetAssembly, DroppedTemplateFilesOpenInDragOrder) {
 
 	// Past ten tabs a drop opens nothing and says so.
 	for (auto i = 0; i != 7; ++i) {
-		openFile();
+		ASSERT_NE(openFile(), nullptr);
 	}
 	ASSERT_EQ(_tabs->count(), 10);
 	delete Ui::Toast::Current();
@@ -884,7 +884,7 @@ TEST_F(MainWidgetAssembly, NewAsksForAStockUpToTheTenthTab) {
 	window()->layerStack()->hideAll(anim::type::instant);
 
 	for (auto i = 0; i != 10; ++i) {
-		openFile();
+		ASSERT_NE(openFile(), nullptr);
 	}
 	ASSERT_EQ(_tabs->count(), 10);
 	delete Ui::Toast::Current();
@@ -1068,7 +1068,7 @@ TEST_F(MainWidgetAssembly, OpenAsksForAFileUpToTheTenthTab) {
 	EXPECT_EQ(_main->tabBar()->tabBar()->tabText(0), "Shelf");
 
 	for (auto i = 0; i != 9; ++i) {
-		openFile();
+		ASSERT_NE(openFile(), nullptr);
 	}
 	ASSERT_EQ(_tabs->count(), 10);
 	window()->layerStack()->hideAll(anim::type::instant);

@@ -582,7 +582,9 @@ TEST_F(StickerListTest, ElementDoubleClickAndButtonBindUntilTheElementGoes) {
 	const auto onButton = _view->mapFromScene(
 		button->sceneBoundingRect().center());
 	QTest::mouseClick(_view->viewport(), Qt::LeftButton, {}, onButton);
-	QTest::qWaitFor([&] { return list->boundImage() == other; }, 5000);
+	EXPECT_TRUE(QTest::qWaitFor([&] {
+		return list->boundImage() == other;
+	}, 5000));
 	ASSERT_EQ(list->boundImage(), other);
 	EXPECT_TRUE(list->isVisible());
 	EXPECT_EQ(

@@ -162,7 +162,7 @@ TEST_F(ImagePageTest, LocalPictureRowsAndOneEditPerContrastDrag) {
 		EXPECT_TRUE(hidden->isHidden());
 	}
 	EXPECT_EQ(c().contrast->value(), 100);
-	EXPECT_FALSE(c().picture->pixmap()->isNull());
+	EXPECT_FALSE(c().picture->pixmap(Qt::ReturnByValue).isNull());
 
 	// The drag previews every value on the item and records one edit.
 	pressHandle(c().contrast);
@@ -325,7 +325,7 @@ TEST_F(ImagePageTest, FilterProportionsAndBubbleEnds) {
 	// The bubble's centre sits 7 px in from the slider's ends.
 	const auto slider = c().contrast;
 	slider->setSliderDown(true);
-	for (const auto [value, centre] : {
+	for (const auto &[value, centre] : {
 			std::pair{ 0, slider->x() + 7 },
 			std::pair{ 255, slider->x() + slider->width() - 7 } }) {
 		slider->setValue(value);

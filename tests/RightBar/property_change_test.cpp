@@ -115,7 +115,7 @@ TEST_F(PropertyChangeTest, EachOperationPushesTheVariantOfTheFirstKind) {
 		}, typeid(Command::BarCodeFontFamily), 28, "Font family" },
 		{ "family line first", { 10, 4 }, [](PC &b, const Items &i) {
 			b.onFontFamilyChanged(i, { "A", "B" }, "C");
-		}, none },
+		}, none, 0, QString() },
 		{ "size address", { 12 }, [&](PC &b, const Items &i) {
 			b.onFontSizeChanged(i, ints(i, 34), 20);
 		}, typeid(Command::TextFontSize), 29, "Font size" },
@@ -145,7 +145,7 @@ TEST_F(PropertyChangeTest, EachOperationPushesTheVariantOfTheFirstKind) {
 				i,
 				{ Graphics::Item::TextDirection(0) },
 				Graphics::Item::TextDirection(1));
-		}, none },
+		}, none, 0, QString() },
 		{ "letter spacing", { 4 }, [&](PC &b, const Items &i) {
 			b.onLetterSpacingChanged(i, doubles(i), 2.);
 		}, typeid(Command::LetterSpacing), 35, "Letter spacing" },
@@ -172,7 +172,7 @@ TEST_F(PropertyChangeTest, EachOperationPushesTheVariantOfTheFirstKind) {
 		}, typeid(Command::ShapeLineStyle), 44, "Change line style" },
 		{ "line width text", { 4 }, [&](PC &b, const Items &i) {
 			b.onLineWidthChanged(i, doubles(i), 2.);
-		}, none },
+		}, none, 0, QString() },
 		{ "line width shape", { 11 }, [&](PC &b, const Items &i) {
 			b.onLineWidthChanged(i, doubles(i), 2.);
 		}, typeid(Command::ShapeLineWidth), 45, "Change line width" },
@@ -215,7 +215,8 @@ TEST_F(PropertyChangeTest, EachOperationPushesTheVariantOfTheFirstKind) {
 			continue;
 		}
 		ASSERT_EQ(stack().count(), before + 1);
-		EXPECT_EQ(std::type_index(typeid(*top())), *entry.command);
+		const auto &command = *top();
+		EXPECT_EQ(std::type_index(typeid(command)), *entry.command);
 		EXPECT_EQ(top()->id(), entry.id);
 		EXPECT_EQ(top()->text(), entry.text);
 	}
@@ -295,7 +296,8 @@ TEST_F(PropertyChangeTest, FontSizePreviewCommitsOneCommand) {
 	_bridge->fontSizePreview = false;
 	_bridge->commitFontSizePreview();
 	ASSERT_EQ(stack().count(), before + 1);
-	EXPECT_EQ(std::type_index(typeid(*top())), typeid(Command::TextFontSize));
+	const auto &command = *top();
+	EXPECT_EQ(std::type_index(typeid(command)), typeid(Command::TextFontSize));
 	EXPECT_EQ(text(items[0])->fontModel().pixelSize(), 15);
 	stack().undo();
 	for (const auto item : items) {
@@ -472,7 +474,8 @@ TEST_F(PropertyChangeTest, WholeTablePreviewCommitsOneTableCommand) {
 	_bridge->fontSizePreview = false;
 	_bridge->commitTableFontSizePreview();
 	ASSERT_EQ(stack().count(), before + 1);
-	EXPECT_EQ(std::type_index(typeid(*top())), typeid(Command::Table::FontSize));
+	const auto &command = *top();
+	EXPECT_EQ(std::type_index(typeid(command)), typeid(Command::Table::FontSize));
 	EXPECT_EQ(top()->id(), 58);
 	stack().undo();
 	EXPECT_EQ(sizeOf(cells[0]), old);

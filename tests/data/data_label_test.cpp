@@ -91,6 +91,7 @@ protected:
 			pageNumber,
 			pageSize,
 			sceneType,
+			int(application.settings().language()),
 			[&](bool ok, auto labels, int number, int size, int total) {
 				result = {
 					result.calls + 1,
@@ -110,7 +111,10 @@ protected:
 			int sceneType = 0) {
 		auto calls = 0;
 		auto result = std::pair<bool, std::vector<Core::Label>>();
-		Label::reqLabelSearch(text, sceneType, [&](bool ok, auto labels) {
+		const auto language = int(application.settings().language());
+		Label::reqLabelSearch(text, sceneType, language, [&](
+				bool ok,
+				auto labels) {
 			++calls;
 			result = { ok, std::move(labels) };
 		});
@@ -394,12 +398,17 @@ TEST_F(LabelTest, WaitingRequestsCallBackOnTheCallingWorker) {
 	auto sameThread = std::atomic<bool>(true);
 	auto worker = std::thread([&] {
 		const auto self = std::this_thread::get_id();
-		Label::reqLabelList(-1, -1, -1, 1, 10, 0, [&](bool ok, auto labels, int, int, int) {
+		Label::reqLabelList(-1, -1, -1, 1, 10, 0, 6, [&](
+				bool ok,
+				auto labels,
+				int,
+				int,
+				int) {
 			sameThread = sameThread && ok && (labels.size() == 1)
 				&& (std::this_thread::get_id() == self);
 			++calls;
 		});
-		Label::reqLabelSearch("x", 0, [&](bool ok, auto) {
+		Label::reqLabelSearch("x", 0, 6, [&](bool ok, auto) {
 			sameThread = sameThread && ok
 				&& (std::this_thread::get_id() == self);
 			++calls;

@@ -7,6 +7,7 @@
 #include "support/scoped_env.h"
 #include "support/shared_database.h"
 #include "support/test_application.h"
+#include "support/user_info.h"
 #include "rpl/with_next.h"
 
 #include <QtCore/QDateTime>
@@ -117,7 +118,7 @@ protected:
 
 	void signIn() {
 		_session->setToken(kToken);
-		_session->setUserInfo({ kUserId });
+		_session->setUserInfo(Tests::UserWithId(kUserId));
 	}
 
 	// No refresh of the task runs.
@@ -209,8 +210,8 @@ TEST_F(TemplateListsTest, LocalListLooksAtTheFiftyNewestRows) {
 TEST_F(TemplateListsTest, LocalSizesCustomFlagAndOneSecondRows) {
 	insertLocal({ 10, "a4", "", "A4", 210, 297, 0 });
 	insertLocal({ 20, "stock", "", "50mm*30mm", 50, 30, 2 });
-	insertLocal({ 30, "twin1" });
-	insertLocal({ 30, "twin2" });
+	insertLocal({ 30, "twin1", "" });
+	insertLocal({ 30, "twin2", "" });
 	_session->initLocalTemplates(QString());
 	const auto local = list(Login::kListLocal);
 	ASSERT_EQ(local.size(), 4u);
@@ -265,13 +266,13 @@ TEST_F(TemplateListsTest, BrokenLocalAndRecentRowsAreListedWithDefaults) {
 }
 
 TEST_F(TemplateListsTest, RecentListKeepsThisUsersAndThisComputersRows) {
-	insertRecent({ 100, "local" });
-	insertRecent({ 110, "mine", true, kUserId });
-	insertRecent({ 120, "others", true, 99 });
-	insertRecent({ 130, "local-of-another", false, 99 });
+	insertRecent({ 100, "local", false, 0, "" });
+	insertRecent({ 110, "mine", true, kUserId, "" });
+	insertRecent({ 120, "others", true, 99, "" });
+	insertRecent({ 130, "local-of-another", false, 99, "" });
 
 	// Signed out: no cloud row, not even with the user id of the record.
-	_session->setUserInfo({ kUserId });
+	_session->setUserInfo(Tests::UserWithId(kUserId));
 	_session->initRecentlyUsed(QString());
 	EXPECT_EQ(Names(list(Login::kListRecentAll)),
 		(std::vector<std::string>{ "local-of-another", "local" }));
@@ -311,7 +312,7 @@ TEST_F(TemplateListsTest, RecentSearchAndLimit) {
 	}
 
 	for (auto i = 0; i != 60; ++i) {
-		insertRecent({ 300 + i, "many abc" });
+		insertRecent({ 300 + i, "many abc", false, 0, "" });
 	}
 	_session->initRecentlyUsed("abc");
 	const auto many = list(Login::kListRecent);
@@ -322,10 +323,10 @@ TEST_F(TemplateListsTest, RecentSearchAndLimit) {
 TEST_F(TemplateListsTest, RecentEmptyChangesFireOnlyAtTheEdges) {
 	_session->initRecentlyUsed(QString());
 	EXPECT_TRUE(_emptyEvents.empty());
-	const auto row = insertRecent({ 10, "first" });
+	const auto row = insertRecent({ 10, "first", false, 0, "" });
 	_session->initRecentlyUsed(QString());
 	_session->initRecentlyUsed(QString());
-	insertRecent({ 20, "second" });
+	insertRecent({ 20, "second", false, 0, "" });
 	_session->initRecentlyUsed(QString());
 	EXPECT_EQ(_emptyEvents, (std::vector<bool>{ false }));
 	// A search that matches nothing empties the list too.
@@ -343,8 +344,8 @@ TEST_F(TemplateListsTest, RecentEmptyChangesFireOnlyAtTheEdges) {
 }
 
 TEST_F(TemplateListsTest, LoadersFromAWorkerChangeTheListsOnTheMainThread) {
-	insertLocal({ 10, "local" });
-	insertRecent({ 20, "recent" });
+	insertLocal({ 10, "local", "" });
+	insertRecent({ 20, "recent", false, 0, "" });
 	auto worker = std::thread([&] {
 		_session->initLocalTemplates(QString());
 		_session->initRecentlyUsed(QString());
@@ -363,7 +364,7 @@ TEST_F(TemplateListsTest, LoadersFromAWorkerChangeTheListsOnTheMainThread) {
 	// Many refreshes from a worker while the main thread reads: every
 	// read sees a whole list.
 	for (auto i = 0; i != 30; ++i) {
-		insertLocal({ 100 + i, "more" });
+		insertLocal({ 100 + i, "more", "" });
 	}
 	auto done = std::atomic<bool>(false);
 	auto readings = 0;
@@ -388,8 +389,8 @@ TEST_F(TemplateListsTest, LoadersFromAWorkerChangeTheListsOnTheMainThread) {
 
 TEST_F(TemplateListsTest, CopyOutByKind) {
 	signIn();
-	insertLocal({ 10, "local" });
-	insertRecent({ 20, "recent" });
+	insertLocal({ 10, "local", "" });
+	insertRecent({ 20, "recent", false, 0, "" });
 	_session->initLocalTemplates(QString());
 	_session->initRecentlyUsed(QString());
 	const auto row = [](const char *name, const char *time) {

@@ -12,6 +12,7 @@
 #include "support/scoped_waits.h"
 #include "support/test_application.h"
 #include "support/test_integration.h"
+#include "support/user_info.h"
 
 #include <gtest/gtest.h>
 
@@ -414,7 +415,7 @@ TEST_F(LoginSessionTest, LogoutAndAccountDeletion) {
 	const auto task = Dialog::LabelListTask::getInstance();
 	const auto signIn = [&](const std::shared_ptr<Login> &session) {
 		session->setToken(kSavedToken);
-		session->setUserInfo({ 42 });
+		session->setUserInfo(Tests::UserWithId(42));
 		application.settings().token = QString(kSavedToken);
 		application.storage().impl().writeSettings();
 		account.acceptToken(kSavedToken);
@@ -680,7 +681,7 @@ TEST_F(LoginSessionTest, LoginReplyOutcomes) {
 	for (const auto &[name, reply, result, expected, after] : cases) {
 		const auto session = freshSession();
 		session->setToken("fake-session-OLD");
-		session->setUserInfo({ 5 });
+		session->setUserInfo(Tests::UserWithId(5));
 		application.settings().token = QString("fake-session-OLD");
 		application.storage().impl().writeSettings();
 		account.setUnreachable(reply.drop);

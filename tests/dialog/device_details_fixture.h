@@ -145,9 +145,9 @@ protected:
 		}, kWaitMs);
 		EXPECT_TRUE(connected) << name.toStdString();
 		// The worker's first poll stored the status.
-		QTest::qWaitFor([&] {
+		EXPECT_TRUE(QTest::qWaitFor([&] {
 			return printer->requestsAnswered() > 3;
-		}, kWaitMs);
+		}, kWaitMs));
 		return connected ? printer : nullptr;
 	}
 	[[nodiscard]] static PrinterBaseInfo connected() {

@@ -378,7 +378,9 @@ TEST_F(FirmwareUpdateWindow, EveryRefusalOfThePrinterEndsInFailureAndTryAgainWor
 			return printer->pagesNow() == pages + 1;
 		}, kWaitMs));
 		Dialog::hideDialog();
-		QTest::qWaitFor([&] { return dialog() == nullptr; }, kWaitMs);
+		EXPECT_TRUE(QTest::qWaitFor([&] {
+			return dialog() == nullptr;
+		}, kWaitMs));
 		reset();
 		delete std::exchange(_row, nullptr);
 		_list->show();
@@ -405,7 +407,7 @@ TEST_F(FirmwareUpdateWindow, APrintJobDelaysTheTransferAndAnotherPrinterGetsNoth
 	ASSERT_GE(done, 0) << log.join("\n").toStdString();
 	EXPECT_GT(log.indexOf("upgrade: enter"), done);
 	Dialog::hideDialog();
-	QTest::qWaitFor([&] { return dialog() == nullptr; }, kWaitMs);
+	EXPECT_TRUE(QTest::qWaitFor([&] { return dialog() == nullptr; }, kWaitMs));
 	reset();
 
 	// The offer was for the first printer; by the transfer another one
@@ -477,7 +479,9 @@ TEST_F(FirmwareUpdateWindow, FailedDownloadsSendNothingAndTryAgainFetchesAgain) 
 			EXPECT_EQ(printer->upgradeImage(), Image(3));
 		}
 		Dialog::hideDialog();
-		QTest::qWaitFor([&] { return dialog() == nullptr; }, kWaitMs);
+		EXPECT_TRUE(QTest::qWaitFor([&] {
+			return dialog() == nullptr;
+		}, kWaitMs));
 		reset();
 		delete std::exchange(_row, nullptr);
 		_list->show();

@@ -20,7 +20,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
-#include <QtCore/QMutexLocker>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
@@ -30,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -228,7 +228,7 @@ TEST_F(LibraryListTest, AnnouncementsReloadTheirTileOnly) {
 	_task->downloadRunning = true;
 	ASSERT_TRUE(filled());
 	{
-		const auto lock = QMutexLocker(&_task->downloadMutex);
+		const auto lock = std::lock_guard(_task->downloadMutex);
 		_task->downloadQueue.clear();
 	}
 	_task->downloadRunning = false;

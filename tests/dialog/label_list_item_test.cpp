@@ -15,7 +15,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QBuffer>
-#include <QtCore/QMutexLocker>
 #include <QtCore/QDirIterator>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -140,7 +139,7 @@ protected:
 		action();
 		auto result = std::deque<LabelListTask::Preview>();
 		{
-			const auto lock = QMutexLocker(&_task->downloadMutex);
+			const auto lock = std::lock_guard(_task->downloadMutex);
 			std::swap(result, _task->downloadQueue);
 		}
 		_task->downloadRunning = false;

@@ -8,6 +8,7 @@
 #include "support/scoped_waits.h"
 #include "support/test_application.h"
 #include "support/test_integration.h"
+#include "support/user_info.h"
 
 #include <QtCore/QFile>
 
@@ -77,7 +78,7 @@ protected:
 
 	void signIn() {
 		_session->setToken(kToken);
-		_session->setUserInfo({ kUserId });
+		_session->setUserInfo(Tests::UserWithId(kUserId));
 	}
 	void signOut() {
 		_session->setToken(QString());
@@ -279,7 +280,10 @@ TEST_F(LabelListTaskListsTest, SignedInListsAreRefreshedWithTheBareToken) {
 		signIn();
 		_server.route(kCloudPath, reply);
 		const auto before = _server.hits(kCloudPath);
-		OnWorker([&] { _task.getCloudTemplate(true); return QString(); });
+		static_cast<void>(OnWorker([&] {
+			_task.getCloudTemplate(true);
+			return QString();
+		}));
 		// A reset connection is sent once more by the client.
 		EXPECT_GT(_server.hits(kCloudPath), before);
 		EXPECT_EQ(text(&LabelListTask::cloudTemplateText),

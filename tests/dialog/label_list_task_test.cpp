@@ -344,6 +344,67 @@ TEST_F(LabelListTaskTest, TheIndustryListRefreshSendsTheLanguageItBeganWith) {
 	_server.release(kListPath);
 }
 
+// A page, a search and the industry list asked for on a worker send the
+// language the main thread read, while the main thread changes the
+// setting: the settings are the main thread's alone (under the thread
+// sanitizer a worker that reads them is reported).
+TEST_F(LabelListTaskTest, WorkersSendTheLanguageTheMainThreadRead) {
+	constexpr auto kListPath = "/template/listTemplate";
+	const auto empty = Json::object{ { "total", 0 }, { "rows", Json::array{} } };
+	_server.route(kPagePath, FakeResponse::Reply(empty));
+	_server.route(kSearchPath, FakeResponse::Reply(Json::array{}));
+	_server.route(kListPath, FakeResponse::Reply(empty));
+	settings().language = Core::Settings::Language::German;
+	// The task notes the language as the main thread makes it.
+	auto task = LabelListTask();
+	const auto german = int(Core::Settings::Language::German);
+	struct Case {
+		const char *path;
+		std::function<void()> call;
+	};
+	const Case cases[] = {
+		{ kPagePath, [&] { task.getLabelListTask(-1, -1, -1, 1, 30, 0, german); } },
+		{ kSearchPath, [&] { task.searchLabelTask("AB", 0, german); } },
+		{ kListPath, [&] {
+			(void)task.getCloudTemplate(LabelListTask::kSceneList, QString(), false);
+		} },
+	};
+	for (const auto &[path, call] : cases) {
+		// Relaxed: the worker starts after the change, with nothing the
+		// sanitizer could take for a hand-over of the settings.
+		auto go = std::atomic<bool>(false);
+		auto done = std::atomic<bool>(false);
+		auto worker = std::thread([&, call = call] {
+			while (!go.load(std::memory_order_relaxed)) {
+				std::this_thread::yield();
+			}
+			call();
+			done.store(true, std::memory_order_relaxed);
+		});
+		settings().language = Core::Settings::Language::French;
+		go.store(true, std::memory_order_relaxed);
+		EXPECT_TRUE(SpinUntil([&] {
+			return done.load(std::memory_order_relaxed);
+		})) << path;
+		worker.join();
+		settings().language = Core::Settings::Language::German;
+
+		const auto request = _server.last(path);
+		ASSERT_NE(request, nullptr) << path;
+		auto sent = QString();
+		if (request->method == "POST") {
+			sent = QString::number(request->json()["languageType"].int_value());
+		} else {
+			for (const auto &[key, value] : request->queryItems()) {
+				if (key == "languageType") {
+					sent = value;
+				}
+			}
+		}
+		EXPECT_EQ(sent, QString::number(german)) << path;
+	}
+}
+
 TEST_F(LabelListTaskTest, LabelTypesAreAskedForOnceAtATime) {
 	auto reply = FakeResponse::Reply(Json::array{ TypeRow(2, 11) });
 	reply.delayMs = 100;
@@ -537,10 +598,11 @@ TEST_F(LabelListTaskTest, PagesAndSearchesFireOnTheCallingThread) {
 		return result.value_or(Seen());
 	};
 	using Items = std::vector<std::pair<QString, QString>>;
-	const auto language = QString::number(int(settings().language()));
+	const auto code = int(settings().language());
+	const auto language = QString::number(code);
 
 	const auto any = onThread([&] {
-		task.getLabelListTask(-1, -1, -1, 1, 30, 0);
+		task.getLabelListTask(-1, -1, -1, 1, 30, 0, code);
 	});
 	EXPECT_TRUE(any.ok);
 	EXPECT_EQ(any.pageNum, 1);
@@ -554,7 +616,7 @@ TEST_F(LabelListTaskTest, PagesAndSearchesFireOnTheCallingThread) {
 	}));
 
 	const auto cable = onThread([&] {
-		task.getLabelListTask(3, 1, 0, 2, 30, 10);
+		task.getLabelListTask(3, 1, 0, 2, 30, 10, code);
 	});
 	EXPECT_EQ(cable.pageNum, 2);
 	EXPECT_EQ(_server.last(kPagePath)->queryItems(), (Items{
@@ -569,7 +631,9 @@ TEST_F(LabelListTaskTest, PagesAndSearchesFireOnTheCallingThread) {
 	}));
 	EXPECT_EQ(_server.hits(kPagePath), 2);
 
-	const auto search = onThread([&] { task.searchLabelTask("AB 40", 10); });
+	const auto search = onThread([&] {
+		task.searchLabelTask("AB 40", 10, code);
+	});
 	EXPECT_TRUE(search.ok);
 	EXPECT_EQ(search.text, "AB 40");
 	EXPECT_EQ(search.labels, 1u);
@@ -584,14 +648,14 @@ TEST_F(LabelListTaskTest, PagesAndSearchesFireOnTheCallingThread) {
 	// Unusable replies arrive as failures.
 	_server.route(kPagePath, FakeResponse::Ok("<html>busy</html>"));
 	const auto broken = onThread([&] {
-		task.getLabelListTask(-1, -1, -1, 4, 30, 0);
+		task.getLabelListTask(-1, -1, -1, 4, 30, 0, code);
 	});
 	EXPECT_FALSE(broken.ok);
 	EXPECT_EQ(broken.pageNum, 4);
 	EXPECT_EQ(broken.total, 0);
 	EXPECT_EQ(broken.labels, 0u);
 	_server.route(kSearchPath, FakeResponse::Ok("{\"data\": {}}"));
-	const auto unusable = onThread([&] { task.searchLabelTask("x", 0); });
+	const auto unusable = onThread([&] { task.searchLabelTask("x", 0, code); });
 	EXPECT_FALSE(unusable.ok);
 	EXPECT_EQ(unusable.text, "x");
 	EXPECT_EQ(unusable.labels, 0u);
@@ -608,7 +672,7 @@ TEST_F(LabelListTaskTest, SearchTextArrivesAsOneValue) {
 		QString(5000, QChar('w')),
 	};
 	for (const auto &text : texts) {
-		EXPECT_TRUE(RunOnThread([&] { task.searchLabelTask(text, 0); }));
+		EXPECT_TRUE(RunOnThread([&] { task.searchLabelTask(text, 0, 3); }));
 		const auto request = _server.last(kSearchPath);
 		ASSERT_NE(request, nullptr);
 		auto names = 0;

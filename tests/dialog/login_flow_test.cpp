@@ -277,8 +277,8 @@ TEST_F(LoginFlowTest, TheQrCodeIsDrawnAndFollowed) {
 	ASSERT_FALSE(scanned.isNull());
 	EXPECT_EQ(scanned.size(), image.size());
 	ASSERT_TRUE(SpinUntil([&] {
-		const auto shown = _login->qrImageLabel()->pixmap();
-		return shown && (shown->toImage().convertToFormat(
+		const auto shown = _login->qrImageLabel()->pixmap(Qt::ReturnByValue);
+		return !shown.isNull() && (shown.toImage().convertToFormat(
 			QImage::Format_ARGB32_Premultiplied) == scanned);
 	}, 3000));
 	const auto retries = _waits.count(2000) + _waits.count(1500);

@@ -107,7 +107,8 @@ protected:
 		_token = QString("%1user-%2").arg(FakeAccount::kTokenMark).arg(userId);
 		_account.acceptToken(_token);
 		_session->setToken(_token);
-		_session->setUserInfo({ userId, user.nickname });
+		_session->setUserInfo(
+			{ userId, user.nickname, QString(), QString(), QString(), QString() });
 	}
 	void signOut() {
 		_token.clear();
@@ -435,8 +436,8 @@ protected:
 	void SetUp() override {
 		PrintRecordUploadTest::SetUp();
 		Data::Manager::instance()->machineType().setMachineTypes({
-			{ 1, "Alpha", "AB" },
-			{ 2, "Beta", "ABC" },
+			{ 1, "Alpha", "AB", 0, QString() },
+			{ 2, "Beta", "ABC", 0, QString() },
 		});
 		auto image = QImage(320, 240, QImage::Format_RGB32);
 		image.fill(Qt::white);

@@ -27,6 +27,7 @@
 #include "support/test_files.h"
 #include "support/test_integration.h"
 #include "support/scene_inner.h"
+#include "support/user_info.h"
 #include "ui/widgets/toast.h"
 
 #include <QtCore/QDateTime>
@@ -226,7 +227,7 @@ protected:
 
 TEST_F(SaveTemplateSuite, NewLocalSaveWritesTheFilesAndBothRows) {
 	ASSERT_NE(open(Document()), nullptr);
-	Data::Login::getInstance()->setUserInfo({ 4711 });
+	Data::Login::getInstance()->setUserInfo(Tests::UserWithId(4711));
 	const auto name = QString::fromUtf8("Shelf \"A\"\nline 😀");
 	_tabs->currentView()->setSaved(false);
 
@@ -813,7 +814,7 @@ protected:
 		_server.route(kList, Delayed(FakeResponse::Code(200)));
 		const auto session = Data::Login::getInstance();
 		session->setToken(kToken);
-		session->setUserInfo({ 4711 });
+		session->setUserInfo(Tests::UserWithId(4711));
 		QDir().mkpath(userFolder());
 		_picture = userFolder() + "picture.png";
 		ASSERT_TRUE(WritePicture(_picture));

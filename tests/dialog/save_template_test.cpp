@@ -31,6 +31,7 @@
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
 #include "support/toast_recorder.h"
+#include "support/user_info.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/custom_line_edit.h"
@@ -134,7 +135,7 @@ protected:
 	void signIn() {
 		const auto session = Data::Login::getInstance();
 		session->setToken(kToken);
-		session->setUserInfo({ 42 });
+		session->setUserInfo(Tests::UserWithId(42));
 	}
 	// The task's cached cloud list and the server's answer to a refresh.
 	// Each answer is numbered in its message, so a test can tell when the

@@ -32,6 +32,7 @@
 #include "support/test_artifacts.h"
 #include "support/test_integration.h"
 #include "support/toast_recorder.h"
+#include "support/user_info.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/custom_line_edit.h"
 #include "ui/widgets/toast.h"
@@ -116,7 +117,7 @@ protected:
 	void signIn() {
 		const auto session = Data::Login::getInstance();
 		session->setToken(kToken);
-		session->setUserInfo({ 42 });
+		session->setUserInfo(Tests::UserWithId(42));
 	}
 	// Opens the document with no layer left over it (the opening's
 	// loading layer).
@@ -214,7 +215,7 @@ TEST_F(TemplateDialogsTest, ChooserLayoutNameGateAndLooks) {
 	EXPECT_FALSE(name.isEmpty());
 	EXPECT_EQ(chooser->field()->placeholderText(), name);
 	CheckWidgetShot(*chooser, "save_as_local", QSize(500, 236), {
-		{ chooser->title()->text(), "Save as Local Template", QColor(0x1F2124) },
+		{ chooser->title()->text(), "Save as Local Template", QColor(0x1F2124), QRect() },
 	});
 
 	// Emptied, OK is off; one character brings it back.
@@ -246,7 +247,7 @@ TEST_F(TemplateDialogsTest, ChooserLayoutNameGateAndLooks) {
 	ASSERT_NE(cloud, nullptr);
 	EXPECT_EQ(cloud->mode(), 2);
 	CheckWidgetShot(*cloud, "save_as_cloud", QSize(500, 236), {
-		{ cloud->title()->text(), "Save as Cloud Template", QColor(0x1F2124) },
+		{ cloud->title()->text(), "Save as Cloud Template", QColor(0x1F2124), QRect() },
 	});
 	PressButton(*cloud, "Cancel");
 	EXPECT_TRUE(savedEvents().empty());
@@ -376,10 +377,10 @@ TEST_F(TemplateDialogsTest, CloudCopyWithoutALoginRunsTheNotice) {
 			shot = true;
 			const auto image = CheckWidgetShot(*notice, "login_notice",
 				QSize(500, 164), {
-					{ notice->title()->text(), "Not Logged In", QColor(0x1F2124) },
+					{ notice->title()->text(), "Not Logged In", QColor(0x1F2124), QRect() },
 					{ notice->message()->text(),
 						"Log in to enable cloud template saving",
-						QColor(0x1F2124) },
+						QColor(0x1F2124), QRect() },
 				});
 			EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
 			EXPECT_EQ(qAlpha(image.pixel(image.width() - 1, image.height() - 1)), 0);
@@ -471,7 +472,7 @@ TEST_F(TemplateDialogsTest, RenameFieldRulesAndLooks) {
 	EXPECT_TRUE(field->styleSheet().contains("color: #1F2124"));
 	field->setText("Shelf \"A\" %1");
 	CheckWidgetShot(*rename, "rename_filled", QSize(500, 212), {
-		{ field->text(), "Shelf \"A\" %1", QColor(0x1F2124) },
+		{ field->text(), "Shelf \"A\" %1", QColor(0x1F2124), QRect() },
 	});
 
 	// Cleared by keys: grey and off; forced all the same, the toast.
@@ -638,9 +639,9 @@ TEST_F(TemplateDialogsTest, ShareCopiesAndRevealsTheFile) {
 	EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
 	EXPECT_TRUE((name + ".tavrio").startsWith(shown.left(shown.size() - 1)));
 	CheckWidgetShot(*share, "share_dialog", QSize(400, 236), {
-		{ share->title()->text(), "Send File", QColor(0x1F2124) },
-		{ share->copyButton()->text(), "Copy File", QColor(0x1F2124) },
-		{ share->openButton()->text(), "Open File Location", QColor(0x1F2124) },
+		{ share->title()->text(), "Send File", QColor(0x1F2124), QRect() },
+		{ share->copyButton()->text(), "Copy File", QColor(0x1F2124), QRect() },
+		{ share->openButton()->text(), "Open File Location", QColor(0x1F2124), QRect() },
 	});
 
 	auto toasts = ToastRecorder();

@@ -35,6 +35,7 @@
 #include "support/shared_database.h"
 #include "support/sim_printer.h"
 #include "support/test_artifacts.h"
+#include "support/user_info.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/double_spin_box.h"
@@ -382,7 +383,7 @@ TEST_F(PrintRoadTest, APrintLeavesItsRecordOnTheServer) {
 	Global::settings().privacySwitch = 1;
 	const auto session = Data::Login::getInstance();
 	session->setToken("fake-session-road");
-	session->setUserInfo({ 4711 });
+	session->setUserInfo(Tests::UserWithId(4711));
 	const auto signOut = gsl::finally([&] {
 		session->setToken(QString());
 		session->setUserInfo({});

@@ -547,9 +547,9 @@ TEST_F(EditorKinds, RecoveredCableCopyOpensInTheCableEditor) {
 		_tabs->requestCloseTab(0);
 		ASSERT_TRUE(Tests::SpinUntil([&] { return _tabs->count() == 0; }));
 	}
-	putCrashCopy(
+	EXPECT_TRUE(QFileInfo::exists(putCrashCopy(
 		"crash_2_Cable_ab12.tavrio",
-		QByteArray::fromStdString(saved.dump()));
+		QByteArray::fromStdString(saved.dump()))));
 	_main->recover();
 	ASSERT_EQ(_tabs->count(), 1);
 	const auto view = _tabs->currentView();

@@ -228,13 +228,13 @@ TEST_F(SceneRenderTest, BackgroundRectAndPreviewTargetFollowTheMargins) {
 		double backgroundX = 0.;
 	};
 	const Case cases[] = {
-		{ "50x30", { 50.f, 30.f }, 1.f, { 400, 240 }, { 0, 0, 400, 240 } },
-		{ "100 wide", { 100.f, 30.f }, 1.f, { 799, 240 }, { 0, 0, 800, 240 } },
+		{ "50x30", { 50.f, 30.f, 0., 0., 0., 0., 0, {}, {} }, 1.f, { 400, 240 }, { 0, 0, 400, 240 } },
+		{ "100 wide", { 100.f, 30.f, 0., 0., 0., 0., 0, {}, {} }, 1.f, { 799, 240 }, { 0, 0, 800, 240 } },
 		// 3 mm at 12 units per mm widen the rect by 36; the target starts
 		// at round(35.47).
 		{
 			"300 dpi, 3 mm left",
-			{ 50.f, 30.f, 3. },
+			{ 50.f, 30.f, 3., 0., 0., 0., 0, {}, {} },
 			kPrintScale,
 			{ 591, 354 },
 			{ 35, 0, 556, 355 },

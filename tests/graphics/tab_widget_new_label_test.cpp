@@ -56,7 +56,6 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QMutex>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -160,9 +159,9 @@ protected:
 		// The task looks the reported stock up, unless it knows it; its
 		// answer reaches the label check before the test goes on.
 		const auto task = Dialog::LabelListTask::getInstance();
-		QTest::qWaitFor([&] {
+		EXPECT_TRUE(QTest::qWaitFor([&] {
 			return detailRequests() > fetched && !task->detailRunning;
-		}, 1000);
+		}, 1000));
 		QTest::qWait(20);
 	}
 	void disconnectPrinter() {
@@ -1055,12 +1054,12 @@ TEST_F(ChooserTest, CustomLibraryAndSearchReplaceTheChooser) {
 	chooser = openChooser();
 	const auto task = Dialog::LabelListTask::getInstance();
 	{
-		const auto lock = QMutexLocker(&task->downloadMutex);
+		const auto lock = std::lock_guard(task->downloadMutex);
 		task->downloadQueue.push_back({ 0, 5, "http://127.0.0.1:1/x.png" });
 	}
 	QTest::mouseClick(chooser->closeButton(), Qt::LeftButton);
 	ASSERT_TRUE(Tests::SpinUntil([&] { return chooser.isNull(); }));
-	const auto lock = QMutexLocker(&task->downloadMutex);
+	const auto lock = std::lock_guard(task->downloadMutex);
 	EXPECT_TRUE(task->downloadQueue.empty());
 }
 

@@ -30,6 +30,7 @@
 #include "support/label_stock.h"
 #include "support/shared_database.h"
 #include "support/test_application.h"
+#include "support/user_info.h"
 #include "support/working_folder.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
@@ -596,7 +597,7 @@ private:
 TEST_F(ViewDocumentTest, CloudDocumentsUploadLocalPictures) {
 	auto storage = Tests::FakeStorageService(server);
 	ASSERT_NE(Tests::UseStorageClient(), nullptr);
-	Data::Login::getInstance()->setUserInfo({ 42 });
+	Data::Login::getInstance()->setUserInfo(Tests::UserWithId(42));
 
 	const auto add = [&](QString data) {
 		const auto element = new Picture(data);

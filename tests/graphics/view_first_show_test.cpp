@@ -19,6 +19,7 @@
 #include "support/scene_fixture.h"
 #include "support/shared_database.h"
 #include "support/test_application.h"
+#include "support/user_info.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -103,7 +104,7 @@ TEST_F(ViewFirstShowTest, RecentlyUsedRowsOfTheUserMarkTheGuideDone) {
 	for (const auto &entry : cases) {
 		ASSERT_TRUE(db().deleteObjects("recentlyUsed"));
 		addRecentlyUsed(entry.rowUser, entry.rowCloud);
-		Data::Login::getInstance()->setUserInfo({ entry.loggedIn });
+		Data::Login::getInstance()->setUserInfo(Tests::UserWithId(entry.loggedIn));
 		settings().editorGuideDone = 0;
 		auto f = SceneFixture();
 		EXPECT_EQ(settings().editorGuideDone.current(), entry.counts ? 1 : 0)

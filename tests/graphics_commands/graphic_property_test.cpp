@@ -91,7 +91,7 @@ TEST_F(GraphicCommandTest, ShapeUndoKeepsPositionAndRedoRestoresRecordedOnes) {
 	stack.push(new Shape(
 		Records<ShapeValue>(shapes, [&](int i) {
 			return ShapeValue{ int(shapes[i]->shapeType()), shapes[i]->rect() };
-		}, ShapeValue{ Core::Triangle }),
+		}, ShapeValue{ Core::Triangle, QRectF() }),
 		&scene,
 		record()));
 	for (const auto item : { a, b, c }) {

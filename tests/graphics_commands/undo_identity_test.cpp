@@ -201,7 +201,7 @@ TEST_F(UndoIdentityTest, LineAndShapeStyleWidthAndKind) {
 	expectUndone(shape, "shape kind", [&] {
 		const auto kind = int(shape->shapeType());
 		stack.push(new Shape(
-			{ { shape, { kind, shape->rect() }, { (kind + 1) % 3 } } },
+			{ { shape, { kind, shape->rect() }, { (kind + 1) % 3, QRectF() } } },
 			&scene,
 			callback));
 	});

@@ -893,14 +893,15 @@ TEST(ElementTexts, EveryTextOfAnElementIsMeasuredAndCut) {
 		EXPECT_EQ(LongestElementText(object), qsizetype(longText.size()))
 			<< fixture << key;
 		EXPECT_EQ(CutElementTexts(object), 1) << fixture << key;
-		Replaced(object, owner, 0, [&](const json11::Json &value) {
+		// Only visits the cut value: the copy it returns is not needed.
+		static_cast<void>(Replaced(object, owner, 0, [&](const json11::Json &value) {
 			EXPECT_EQ(value[key].string_value(), std::string(limit, 'x'))
 				<< fixture << key;
 			// The stored lines were those of the whole text.
 			EXPECT_EQ(value.object_items().count("stringList"), 0u)
 				<< fixture << key;
 			return value;
-		});
+		}));
 		EXPECT_EQ(LongestElementText(object), qsizetype(limit))
 			<< fixture << key;
 	}

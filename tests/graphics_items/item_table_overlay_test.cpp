@@ -137,10 +137,10 @@ struct ToolViewCase {
 // What the tool view offers for each kind of selection.
 TEST_F(TableOverlayTest, ToolViewButtonsFollowTheSelection) {
 	const auto cases = std::vector<ToolViewCase>{
-		{ "one plain cell", 3, 3, false, QRect(1, 1, 1, 1), false },
-		{ "two cells", 3, 3, false, QRect(0, 0, 2, 1), true, true, false, false },
-		{ "one merged cell", 3, 3, true, QRect(0, 0, 2, 2), true, false, true, false },
-		{ "more than a merged cell", 4, 4, true, QRect(0, 0, 3, 2), true, true, false, false },
+		{ "one plain cell", 3, 3, false, QRect(1, 1, 1, 1), false, false, false, false, QString() },
+		{ "two cells", 3, 3, false, QRect(0, 0, 2, 1), true, true, false, false, QString() },
+		{ "one merged cell", 3, 3, true, QRect(0, 0, 2, 2), true, false, true, false, QString() },
+		{ "more than a merged cell", 4, 4, true, QRect(0, 0, 3, 2), true, true, false, false, QString() },
 		{ "whole row", 3, 3, false, QRect(0, 1, 3, 1), true, true, false, true, "Delete Row" },
 		{ "whole column", 3, 3, false, QRect(2, 0, 1, 3), true, true, false, true, "Delete Column" },
 		{ "everything", 3, 3, false, QRect(0, 0, 3, 3), true, true, false, true, "Delete Table" },

@@ -5,7 +5,9 @@
 #include "Graphics/document/label_pictures.h"
 #include "Graphics/items/item_document_kinds.h"
 #include "Graphics/items/item_excel.h"
+#include "Graphics/items/item_serial_number.h"
 #include "Graphics/items/item_table.h"
+#include "Graphics/items/item_text.h"
 #include "core/dots_per_millimetre.h"
 #include "element_fixture.h"
 #include "Graphics/items/item_image.h"
@@ -486,6 +488,104 @@ TEST_F(LabelRendererTest, TextsAndTablesDrawnOnWorkerThreadsEqualTheMainThreads)
 	}
 }
 
+// A run's pages drawn one after another on one thread equal each page
+// drawn alone on a thread of its own: what a thread keeps of the pages
+// before (the unchanged elements, their dots) shows on no page whose
+// records differ, also when a row comes back or a cell's code turns
+// invalid and valid again.
+TEST_F(LabelRendererTest, PagesDrawnInARunEqualEachPageDrawnAlone) {
+	auto dir = QTemporaryDir();
+	ASSERT_TRUE(dir.isValid());
+	auto document = Holding({
+		Record("text_free.json", { { "x", 10 }, { "y", 5 } }),
+		Record("text_free.json", {
+			{ "x", 220 },
+			{ "y", 5 },
+			{ "isMatchExcel", true },
+			{ "excelTextColumn", 0 },
+		}),
+		Record("barcode.json", {
+			{ "codes", "ean13" },
+			{ "data", "6901234567892" },
+			{ "y", 60 },
+			{ "isMatchExcel", true },
+			{ "excelTextColumn", 0 },
+		}),
+		Record("serial_number.json", { { "x", 220 }, { "y", 100 } }),
+		Record("shape.json", { { "x", 150 }, { "y", 150 } }),
+		Tests::TableObject(1, 2, json11::Json::array{
+			Tests::Cell(0, 0, "cell", { { "fontName", "DejaVu Serif" } }),
+			Tests::Cell(0, 1, "font", { { "fontName", "DejaVu Sans Mono" } }),
+		}, { { "x", 200 }, { "y", 170 } }),
+	});
+	document.workbook = Tests::WriteWorkbook(
+		dir.filePath("rows.xlsx"),
+		{ { { "Code" }, { "6901234567892" }, { "A-1001" } } });
+	ASSERT_NE(document.workbook, nullptr);
+	auto selected = std::make_shared<Data::DataExcelSelected>();
+	selected->selectedRows = { 1, 2 };
+	selected->selectedColumns = { 0 };
+	selected->selectedColumnSet = { 0 };
+	document.selected = selected;
+	document.resolveForDrawing();
+
+	struct Page {
+		QImage picture;
+		std::vector<QString> invalid;
+	};
+	const auto draw = [&](int row, bool preview) {
+		auto invalid = std::vector<LabelRenderer::InvalidCode>();
+		auto options = At(300, {}, qint64(1767225600000));
+		options.invalid = &invalid;
+		auto result = Page{
+			preview
+				? LabelRenderer::preview(document, row, QSize(400, 240))
+				: LabelRenderer::page(document, row, options),
+			{},
+		};
+		for (const auto &code : invalid) {
+			result.invalid.push_back(code.text);
+		}
+		return result;
+	};
+	const auto onThread = [](auto &&work) {
+		const auto thread = std::unique_ptr<QThread>(QThread::create(work));
+		thread->start();
+		thread->wait();
+	};
+	// Rows that stay, change, come back, and go past the workbook's.
+	const auto rows = std::vector<int>{ 1, 1, 1, 2, 2, 2, 1, 1, 3, 3 };
+	for (const auto preview : { false, true }) {
+		auto run = std::vector<Page>();
+		onThread([&] {
+			for (const auto row : rows) {
+				run.push_back(draw(row, preview));
+			}
+		});
+		ASSERT_EQ(run.size(), rows.size());
+		for (auto i = std::size_t(); i != rows.size(); ++i) {
+			auto alone = Page();
+			onThread([&] { alone = draw(rows[i], preview); });
+			ASSERT_FALSE(Blank(alone.picture));
+			EXPECT_EQ(run[i].picture, alone.picture)
+				<< "page " << i << ", row " << rows[i] << ", preview "
+				<< preview;
+			EXPECT_EQ(run[i].invalid, alone.invalid) << "page " << i;
+			if (run[i].picture != alone.picture) {
+				Tests::SaveArtifact(run[i].picture, "label_renderer_run");
+				Tests::SaveArtifact(alone.picture, "label_renderer_alone");
+			}
+		}
+		if (!preview) {
+			// Row 2's cell is no EAN-13 code; row 1's and the stored are.
+			EXPECT_TRUE(run[0].invalid.empty());
+			EXPECT_EQ(run[4].invalid, std::vector<QString>{ "A-1001" });
+		}
+		EXPECT_NE(run[0].picture, run[3].picture);
+		EXPECT_NE(run[3].picture, run[8].picture);
+	}
+}
+
 // The grid a table item shows, painted by the canvas for a printer page
 // at `dpi` as the label's elements' area is.
 [[nodiscard]] QImage CanvasTable(const json11::Json::object &object, int dpi) {
@@ -910,6 +1010,119 @@ TEST_F(LabelRendererPictureTest, PicturePagesOnWorkerThreadsEqualTheMainThreadsP
 	}
 	for (const auto &page : pages) {
 		EXPECT_EQ(page, expected);
+	}
+}
+
+// Texts as the canvas items read from the same records paint them on a
+// printer page, each alone: free and fixed widths, stored lines and lines
+// wrapped anew, turned, vertical, highlighted, and a serial number.
+class LabelRendererTextTest : public Tests::ItemSceneTest {
+protected:
+	static void SetUpTestSuite() {
+		style::internal::StartFonts();
+		style::StartManager(100);
+	}
+
+	[[nodiscard]] QImage canvasPage(const json11::Json::object &record, int dpi) {
+		const auto scale = double(float(dpi / 203.));
+		const auto k = double(float(dpi / 25.4));
+		const auto label = Tests::StockLabel();
+		const auto source = QRectF(0., 0., label.width * k, label.height * k);
+		scene.setSceneRect(source);
+		state().printScene = true;
+		auto item = std::unique_ptr<Text>();
+		if (Graphics::WholeNumber(ElementValue(record, "type"), -1)
+				== Core::GraphicsType::SerialNumber) {
+			item = SerialNumber::fromJson(record, scale, false, true);
+		} else {
+			item = Text::fromJson(record, scale, false, false, false, false, true);
+		}
+		EXPECT_NE(item, nullptr);
+		auto result = QImage(PageSize(dpi), QImage::Format_ARGB32);
+		result.fill(Qt::white);
+		if (item) {
+			scene.addItem(item.get());
+			item->setSelected(false);
+			auto p = QPainter(&result);
+			p.setRenderHint(QPainter::Antialiasing, false);
+			p.setRenderHint(QPainter::TextAntialiasing, false);
+			p.setPen(Qt::black);
+			scene.render(&p, QRectF(result.rect()), source, Qt::KeepAspectRatio);
+			p.end();
+			scene.removeItem(item.get());
+		}
+		state().printScene = false;
+		return result;
+	}
+
+};
+
+TEST_F(LabelRendererTextTest, TextsPrintAsTheCanvasItemsDo) {
+	const auto longer = "A longer text that wraps within its box on the page";
+	const auto fixed = [&](json11::Json::object values) {
+		values["isFixedWidth"] = true;
+		values["width"] = 150;
+		values["height"] = 80;
+		return values;
+	};
+	const auto attribution = [](json11::Json::object values) {
+		auto result = Tests::ElementFixture("text_free.json")[
+			"textAttribution"].object_items();
+		result["fontName"] = "DejaVu Sans";
+		result["fontSize"] = 24;
+		for (const auto &[key, value] : values) {
+			result[key] = value;
+		}
+		return json11::Json(result);
+	};
+	const auto cases = std::vector<std::pair<const char*, json11::Json>>{
+		{ "free", Record("text_free.json", {
+			{ "textAttribution", attribution({}) },
+		}) },
+		{ "free, lines wrapped anew", Record("text_free.json", {
+			{ "data", "First line\nSecond, longer line" },
+			{ "stringList", json11::Json() },
+			{ "textAttribution", attribution({ { "alignment", 2 } }) },
+		}) },
+		{ "fixed, lines wrapped anew", Record("text_free.json", fixed({
+			{ "data", longer },
+			{ "stringList", json11::Json() },
+			{ "textAttribution", attribution({}) },
+		})) },
+		{ "fixed, stored lines", Record("text_excel_fixed.json", {
+			{ "isMatchExcel", false },
+			{ "textAttribution", attribution({ { "isHighlight", true } }) },
+		}) },
+		{ "fixed, turned, justified", Record("text_free.json", fixed({
+			{ "data", longer },
+			{ "stringList", json11::Json() },
+			{ "rotationAngle", 90 },
+			{ "textAttribution", attribution({
+				{ "alignment", 3 },
+				{ "lineSpacing", 1.5 },
+			}) },
+		})) },
+		{ "fixed, vertical", Record("text_free.json", fixed({
+			{ "data", "Vertical" },
+			{ "stringList", json11::Json() },
+			{ "textAttribution", attribution({ { "direct", 1 } }) },
+		})) },
+		{ "serial", Record("serial_number.json") },
+		{ "fixed serial", Record("serial_number.json", fixed({})) },
+	};
+	for (const auto &[name, record] : cases) {
+		auto document = Holding({ record });
+		document.resolveForDrawing();
+		for (const auto dpi : { 203, 300 }) {
+			const auto page = LabelRenderer::page(document, 0, At(dpi, PageSize(dpi)));
+			const auto canvas = canvasPage(record.object_items(), dpi);
+			ASSERT_FALSE(Blank(canvas)) << name;
+			EXPECT_EQ(page, canvas) << name << " at " << dpi;
+			if (page != canvas) {
+				Tests::SaveArtifact(page, QString("label_renderer_text_%1").arg(dpi));
+				Tests::SaveArtifact(canvas, QString("label_renderer_text_canvas_%1").arg(dpi));
+			}
+		}
 	}
 }
 

@@ -124,13 +124,15 @@ protected:
 		_printer = connectPrinter(config, name);
 		EXPECT_NE(_printer, nullptr);
 		EXPECT_TRUE(_printer && waitLabel(labelId));
-		// The label task looks the reported stock up, unless it knows it,
-		// and tells the label check; that is over before the test goes on.
+		// The label task looks the reported stock up, unless it is a "@#"
+		// code, and tells the label check; that is over before the test
+		// goes on.
 		const auto task = Dialog::LabelListTask::getInstance();
-		QTest::qWaitFor([&] {
-			return detailRequests(QString::fromLatin1(labelId)) > asked
+		const auto stock = QString::fromLatin1(labelId);
+		EXPECT_TRUE(QTest::qWaitFor([&] {
+			return (stock.startsWith("@#") || detailRequests(stock) > asked)
 				&& !task->detailRunning;
-		}, 1000);
+		}, 1000));
 		QTest::qWait(20);
 		settle();
 		return _printer;

@@ -213,7 +213,10 @@ TEST_F(FirmwareOverUsb, TheImageReachesThePrinterInChunks) {
 		SCOPED_TRACE(testing::Message() << "model " << test.model
 			<< ", " << test.size << " bytes"
 			<< (test.reenumerates ? ", re-enumerated" : ""));
-		auto waits = ScopedWaits(50);
+		// The printer comes back on the session's own hot-plug thread:
+		// under load that can take longer than 40 handshakes fiftyfold
+		// shortened, and the update failed before its first chunk.
+		auto waits = ScopedWaits(10);
 		auto device = Tests::SimUsbDevice();
 		device.reenumerates = test.reenumerates;
 		const auto printer = connect(test.model, device);

@@ -39,8 +39,6 @@
 namespace Tests {
 namespace {
 
-constexpr auto kEditingDpi = 203;
-
 [[nodiscard]] Core::Label FixtureLabel(const SceneFixture::Options &options) {
 	auto result = StockLabel(options.labelMm, 0, options.marginsMm);
 	result.labelName = "Fixture";

@@ -291,7 +291,6 @@ private:
 	int _shortBandLines = 0;
 	int _bandsReceived = 0;
 	int _requests = 0;
-	bool _firstPoll = true;
 	bool _unplugged = false;
 	uchar _settings[3] = {};
 

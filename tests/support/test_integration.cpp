@@ -1,7 +1,5 @@
 #include "test_integration.h"
 
-#include <QtCore/QMutexLocker>
-
 #include <cstdio>
 
 namespace Tests {
@@ -15,17 +13,17 @@ void RecordingIntegration::enterFromEventLoop(FnMut<void()> &&method) {
 }
 
 bool RecordingIntegration::logSkipDebug() {
-	QMutexLocker lock(&_mutex);
+	const auto lock = std::lock_guard(_mutex);
 	return _skipDebug;
 }
 
 void RecordingIntegration::logMessageDebug(const QString &message) {
-	QMutexLocker lock(&_mutex);
+	const auto lock = std::lock_guard(_mutex);
 	_debug.push_back(message);
 }
 
 void RecordingIntegration::logMessage(const QString &message) {
-	QMutexLocker lock(&_mutex);
+	const auto lock = std::lock_guard(_mutex);
 	_main.push_back(message);
 	if (_echo) {
 		std::fprintf(stderr, "%s\n", message.toUtf8().constData());
@@ -36,7 +34,7 @@ void RecordingIntegration::logMessage(const QString &message) {
 void RecordingIntegration::setCrashAnnotation(
 		const std::string &key,
 		const QString &value) {
-	QMutexLocker lock(&_mutex);
+	const auto lock = std::lock_guard(_mutex);
 	if (value.isEmpty()) {
 		_annotations.erase(key);
 	} else {
@@ -45,32 +43,32 @@ void RecordingIntegration::setCrashAnnotation(
 }
 
 void RecordingIntegration::setEchoToStderr(bool echo) {
-	QMutexLocker lock(&_mutex);
+	const auto lock = std::lock_guard(_mutex);
 	_echo = echo;
 }
 
 void RecordingIntegration::setSkipDebug(bool skip) {
-	QMutexLocker lock(&_mutex);
+	const auto lock = std::lock_guard(_mutex);
 	_skipDebug = skip;
 }
 
 QStringList RecordingIntegration::mainLines() const {
-	QMutexLocker lock(&_mutex);
+	const auto lock = std::lock_guard(_mutex);
 	return _main;
 }
 
 QStringList RecordingIntegration::debugLines() const {
-	QMutexLocker lock(&_mutex);
+	const auto lock = std::lock_guard(_mutex);
 	return _debug;
 }
 
 std::map<std::string, QString> RecordingIntegration::annotations() const {
-	QMutexLocker lock(&_mutex);
+	const auto lock = std::lock_guard(_mutex);
 	return _annotations;
 }
 
 bool RecordingIntegration::mainContains(const QString &part) const {
-	QMutexLocker lock(&_mutex);
+	const auto lock = std::lock_guard(_mutex);
 	for (const auto &line : _main) {
 		if (line.contains(part)) {
 			return true;
@@ -80,7 +78,7 @@ bool RecordingIntegration::mainContains(const QString &part) const {
 }
 
 void RecordingIntegration::clear() {
-	QMutexLocker lock(&_mutex);
+	const auto lock = std::lock_guard(_mutex);
 	_main.clear();
 	_debug.clear();
 	_annotations.clear();

@@ -2,10 +2,10 @@
 
 #include "base/integration.h"
 
-#include <QtCore/QMutex>
 #include <QtCore/QStringList>
 
 #include <map>
+#include <mutex>
 
 namespace Tests {
 
@@ -35,7 +35,10 @@ public:
 	void clear();
 
 private:
-	mutable QMutex _mutex;
+	// Not a QMutex: the thread sanitizer sees no lock taken inside Qt,
+	// and the storage and network threads log while a test reads or
+	// clears the lines.
+	mutable std::mutex _mutex;
 	QStringList _main;
 	QStringList _debug;
 	std::map<std::string, QString> _annotations;

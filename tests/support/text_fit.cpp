@@ -268,7 +268,7 @@ struct Drawn {
 	} else if (const auto icon = dynamic_cast<const Ui::IconButton*>(widget)) {
 		return Drawn{ icon->text(), CheckIconButton(icon) };
 	} else if (const auto qlabel = qobject_cast<const QLabel*>(widget)) {
-		if (!qlabel->pixmap() || qlabel->pixmap()->isNull()) {
+		if (qlabel->pixmap(Qt::ReturnByValue).isNull()) {
 			return Drawn{ qlabel->text(), CheckQLabel(qlabel) };
 		}
 	} else if (const auto qbutton = qobject_cast<const QAbstractButton*>(widget)) {

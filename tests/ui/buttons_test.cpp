@@ -595,7 +595,7 @@ TEST_F(ButtonsTest, ShotsOfIconAndPushButtons) {
 	auto push = st::defaultPushButton;
 	push.bgChecked = st::themeColor;
 	const auto text = [&](const Ui::PushButton &button, const style::color &fg) {
-		return Tests::ShotText{ button.text(), "Print", fg->color };
+		return Tests::ShotText{ button.text(), "Print", fg->color, QRect() };
 	};
 	auto plain = Ui::PushButton("Print", &_parent, push);
 	plain.show();

@@ -197,10 +197,10 @@ TEST_F(CheckBoxTest, RadioIndicatorFollowsTheScale) {
 	EXPECT_TRUE(radio.styleSheet().contains("width: 16;"));
 	radio.show();
 	Tests::CheckWidgetShot(radio, "radio_unchecked", radio.size(), {
-		{ radio.text(), "Landscape", QColor("#999999") } });
+		{ radio.text(), "Landscape", QColor("#999999"), QRect() } });
 	radio.setChecked(true);
 	Tests::CheckWidgetShot(radio, "radio_checked", radio.size(), {
-		{ radio.text(), "Landscape", QColor("#1F2124") },
+		{ radio.text(), "Landscape", QColor("#1F2124"), QRect() },
 		{ radio.text(), "Landscape", QColor("#1FABA5"), QRect(0, 0, 20, radio.height()) } });
 	{
 		const auto scale = Tests::ScaleGuard(200, 1);
@@ -223,7 +223,7 @@ TEST_F(CheckBoxTest, CheckableButtonTogglesAndReports) {
 	EXPECT_EQ(reported, (std::vector<bool>{ true, false }));
 	button.setChecked(true);
 	Tests::CheckWidgetShot(button, "checkable_button_checked", QSize(100, 40), {
-		{ button.text(), "Code 128", st.textFgChecked->color } });
+		{ button.text(), "Code 128", st.textFgChecked->color, QRect() } });
 }
 
 TEST_F(CheckBoxTest, CheckableButtonRepaintsOnceForAHover) {

@@ -310,7 +310,7 @@ TEST_F(CustomComboBoxTest, FocusLossCommitsOnlyWhenDirtyAndNotWhileQuitting) {
 TEST_F(CustomComboBoxTest, KeysTheLineEditLeavesGoOnToTheParentOnce) {
 	struct Key {
 		int code = 0;
-		Qt::KeyboardModifiers modifiers;
+		Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 	};
 	struct Case {
 		const char *name;

@@ -84,7 +84,7 @@ TEST_F(LabelTest, SuffixThatDoesNotFitIsDroppedAndTheTextElided) {
 	label.setText(QString(60, 'w'));
 	label.show();
 	const auto image = Tests::CheckWidgetShot(label, "label_elided", label.size(), {
-		{ label.text(), QString(60, 'w'), _st.textFg->color } });
+		{ label.text(), QString(60, 'w'), _st.textFg->color, QRect() } });
 	// Nothing of the suffix colour anywhere.
 	const auto suffix = _st.suffixFg->color;
 	auto suffixInk = 0;
@@ -101,8 +101,8 @@ TEST_F(LabelTest, SuffixThatDoesNotFitIsDroppedAndTheTextElided) {
 	fits.setSuffix(" *");
 	fits.show();
 	Tests::CheckWidgetShot(fits, "label_suffix", fits.size(), {
-		{ fits.text(), "Name", _st.textFg->color },
-		{ fits.suffix(), " *", _st.suffixFg->color } });
+		{ fits.text(), "Name", _st.textFg->color, QRect() },
+		{ fits.suffix(), " *", _st.suffixFg->color, QRect() } });
 }
 
 TEST_F(LabelTest, RoomForTwoLinesSplitsTheText) {

@@ -120,7 +120,7 @@ TEST_F(SliderTest, StepsRoundUpAndTheWheelMovesOneStep) {
 	}
 
 	const auto slider = make(0, 200, 100, 5);
-	for (const auto [delta, value] : std::vector<std::pair<int, int>>{
+	for (const auto &[delta, value] : std::vector<std::pair<int, int>>{
 			{ 120, 105 }, { -120, 100 }, { -240, 95 } }) {
 		auto wheel = QWheelEvent(
 			QPointF(50, 15),

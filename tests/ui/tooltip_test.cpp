@@ -87,7 +87,7 @@ TEST_F(ToolTipTest, OpensAtTheOwnersEdgeInsideTheWindow) {
 	EXPECT_EQ(tip->x(), top.x() - tip->width() / 2);
 	EXPECT_EQ(tip->y(), top.y() - tip->height() - 5);
 	Tests::CheckWidgetShot(*tip, "tooltip_text", tip->size(), {
-		{ tip->tipText(), "Align left", QColor(Qt::white) } });
+		{ tip->tipText(), "Align left", QColor(Qt::white), QRect() } });
 	leave(&owner);
 	EXPECT_FALSE(tip->shown());
 	EXPECT_FALSE(tip->isVisible());

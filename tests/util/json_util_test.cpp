@@ -70,9 +70,9 @@ TEST(JsonUtilTest, OutsideTextsKeepTheLastOfARepeatedKey) {
 			QJsonObject{ { "k", QJsonArray{ 2, 3 } } },
 			true,
 		}) },
-		{ "\"text\"", false },
-		{ "{broken", false },
-		{ "", false },
+		{ "\"text\"", false, QJsonDocument() },
+		{ "{broken", false, QJsonDocument() },
+		{ "", false, QJsonDocument() },
 	};
 	for (const auto &[text, read, expected] : cases) {
 		const auto document = JsonUtil::ReadDocument(text);

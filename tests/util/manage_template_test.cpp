@@ -645,18 +645,17 @@ TEST_F(ManagePageTest, CardsFetchTheirPreviewsOnceIntoTheUserFolder) {
 	// The placeholder picture shows first; the preview replaces it.
 	ASSERT_TRUE(SpinUntil([&] {
 		const auto image = card(0)->image();
-		return image
-			&& !image->isNull()
-			&& image->toImage().pixelColor(
-				image->width() / 2,
-				image->height() / 2) == QColor("#ff0000");
+		return !image.isNull()
+			&& image.toImage().pixelColor(
+				image.width() / 2,
+				image.height() / 2) == QColor("#ff0000");
 	}));
 	EXPECT_EQ(card(0)->bgPath(), folder + "p100.png");
 	EXPECT_TRUE(QFileInfo(folder + "p100.png").isFile());
 	EXPECT_EQ(
-		card(0)->image()->toImage().pixelColor(
-			card(0)->image()->width() / 2,
-			card(0)->image()->height() / 2),
+		card(0)->image().toImage().pixelColor(
+			card(0)->image().width() / 2,
+			card(0)->image().height() / 2),
 		QColor("#ff0000"));
 	EXPECT_TRUE(card(1)->bgPath().isEmpty());
 	QTest::qWait(200);

@@ -283,10 +283,11 @@ TEST_F(TemplateOpenTest, BrokenCloudRepliesOpenNothingOrWhatIsUsable) {
 			"This template has been deleted", Ui::Toast::Failure },
 		{ "not JSON", FakeResponse::Ok("<html>"),
 			"This template has been deleted", Ui::Toast::Failure },
-		{ "data an array", FakeResponse::Reply(Json::array{ 1 }) },
-		{ "invalid Base64", FakeResponse::Reply(Detail("%%not base64%%")) },
+		{ "data an array", FakeResponse::Reply(Json::array{ 1 }), QString() },
+		{ "invalid Base64", FakeResponse::Reply(Detail("%%not base64%%")),
+			QString() },
 		{ "a document of no JSON", FakeResponse::Reply(
-			Detail(QByteArray("{oops").toBase64().toStdString())) },
+			Detail(QByteArray("{oops").toBase64().toStdString())), QString() },
 		{ "labelList element no object", FakeResponse::Reply(
 			Detail(Base64(Document()), { notObject })),
 			QString(), Ui::Toast::Plain, true },

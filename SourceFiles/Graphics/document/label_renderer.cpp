@@ -33,6 +33,7 @@
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -46,15 +47,68 @@ namespace {
 constexpr auto kEditingDpi = 203;
 constexpr auto kContinuousLabel = 1;
 
-// An element drawn by its item's paint, or a table drawn from its record:
-// the grid of a table item is a widget, which only the main thread may
-// make.
+// What a thread keeps of an element of its last page: its record as
+// drawn (the row's cell and count in it) and, from its second page with
+// the same record on, the dots its drawing gave, cut to where it drew.
+struct KeptElement {
+	json11::Json::object record;
+	// Pages in a row drawn with this record.
+	int pages = 0;
+	double z = 0.;
+	std::vector<LabelRenderer::InvalidCode> invalid;
+	QImage dots;
+	QPoint at;
+	// Its dots are not all opaque or clear: laid over a page they would
+	// not give what its drawing gives, so it is drawn every page.
+	bool drawn = false;
+};
+
+// What a thread keeps of its last page of one kind (printed or preview),
+// so that the next page of the same label makes and lays out only the
+// elements whose records changed: rows of a run differ in their bound
+// cells and counts only. An element whose dots are all opaque or clear
+// is laid over the page as those dots, which is what drawing it gives.
+struct KeptPage {
+	QSize size;
+	QRectF target;
+	QRectF source;
+	double scale = 0.;
+	bool aligns = false;
+	// The looked-up inputs and pictures by identity; a pointer alone
+	// could be a new object's at a freed one's address.
+	const void *fontsAt = nullptr;
+	std::weak_ptr<const Item::FontFamilies> fonts;
+	Core::Settings::Language language = Core::Settings::Language::English;
+	double printDpi = 0.;
+	const void *picturesAt = nullptr;
+	std::weak_ptr<const LabelPictures> pictures;
+	std::vector<KeptElement> elements;
+
+	[[nodiscard]] qint64 bytes() const {
+		auto result = qint64();
+		for (const auto &element : elements) {
+			result += element.dots.sizeInBytes();
+		}
+		return result;
+	}
+};
+
+// A thread keeps at most this much of dots, beyond which elements are
+// drawn every page.
+constexpr auto kKeptBytes = qint64(64) * 1024 * 1024;
+
+// An element drawn by its item's paint, a table drawn from its record
+// (the grid of a table item is a widget, which only the main thread may
+// make), or the kept dots of one.
 struct Element {
 	std::unique_ptr<Item::Base> item;
 	std::optional<Item::TableDoc> table;
+	const KeptElement *dots = nullptr;
+	// Keeps the dots of its drawing on this page.
+	KeptElement *keep = nullptr;
 
 	[[nodiscard]] double z() const {
-		return item ? item->zValue() : table->frame.z;
+		return dots ? dots->z : item ? item->zValue() : table->frame.z;
 	}
 };
 using Elements = std::vector<Element>;
@@ -283,18 +337,66 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 		int row,
 		double scale,
 		bool print,
+		bool aligns,
 		const QRectF &area,
 		std::optional<int> serialIndex,
 		std::vector<LabelRenderer::InvalidCode> *invalid,
 		const LabelPictures *pictures,
+		KeptPage *kept,
 		std::optional<LabelRenderer::RfidContent> *rfid = nullptr) {
-	// A continuous label of adaptive length grows with its content
-	// instead of aligning it to its edges.
-	const auto aligns = !document.adaptiveLength
-		|| (document.label.labelType != kContinuousLabel);
+	const auto count = document.layers.size();
+	if (kept) {
+		kept->elements.resize(count);
+	}
+	// The kept element of `index` when its record is the last page's,
+	// else a new one.
+	const auto keptFor = [&](
+			std::size_t index,
+			int kind,
+			const Item::ElementObject &record) -> KeptElement* {
+		if (!kept) {
+			return nullptr;
+		}
+		auto &element = kept->elements[index];
+		// A clock shows the time the page is drawn, and the tag's content
+		// is told from its element every page.
+		const auto keepable = (kind != Core::GraphicsType::DateTime)
+			&& (kind != Core::GraphicsType::Rfid);
+		if (!keepable || element.record != record) {
+			element = KeptElement();
+			if (keepable) {
+				element.record = record;
+			}
+		}
+		++element.pages;
+		return &element;
+	};
+	// Whether the element is drawn from its kept dots; else whether its
+	// drawing on this page is to be kept.
+	const auto fromDots = [&](KeptElement *element) {
+		if (!element) {
+			return false;
+		} else if (!element->dots.isNull()) {
+			if (invalid) {
+				invalid->insert(
+					invalid->end(),
+					element->invalid.begin(),
+					element->invalid.end());
+			}
+			return true;
+		}
+		return false;
+	};
+	const auto keeps = [&](KeptElement *element) {
+		return element
+			&& !element->drawn
+			&& (element->pages > 1)
+			&& (kept->bytes() < kKeptBytes);
+	};
 	auto result = Elements();
-	result.reserve(document.layers.size());
-	for (const auto &entry : document.layers) {
+	result.reserve(count);
+	for (auto index = std::size_t(); index != count; ++index) {
+		const auto &entry = document.layers[index];
 		if (!entry.is_object()) {
 			continue;
 		}
@@ -305,8 +407,19 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 			continue;
 		}
 		if (kind == Core::GraphicsType::Table) {
-			if (auto table = Item::TableDoc::fromJson(stored, scale)) {
-				result.push_back(Element{ nullptr, std::move(table) });
+			const auto element = keptFor(index, kind, stored);
+			if (fromDots(element)) {
+				result.push_back(Element{ nullptr, std::nullopt, element });
+			} else if (auto table = Item::TableDoc::fromJson(stored, scale)) {
+				if (element) {
+					element->z = table->frame.z;
+				}
+				result.push_back(Element{
+					nullptr,
+					std::move(table),
+					nullptr,
+					keeps(element) ? element : nullptr,
+				});
 			}
 			continue;
 		}
@@ -317,6 +430,12 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 			kind,
 			row,
 			serialIndex ? (*serialIndex + 1) : row);
+		const auto element = keptFor(index, kind, object);
+		if (fromDots(element)) {
+			result.push_back(Element{ nullptr, std::nullopt, element });
+			continue;
+		}
+		const auto found = invalid ? invalid->size() : std::size_t();
 		const auto bound = Item::ElementValue(
 			object,
 			"isMatchExcel").bool_value();
@@ -377,7 +496,20 @@ void SetSerialRow(Item::ElementObject &object, int kind, int row) {
 				excel->alignWithin(area);
 			}
 		}
-		result.push_back(Element{ std::move(item) });
+		if (element) {
+			element->z = item->zValue();
+			if (invalid) {
+				element->invalid.assign(
+					invalid->begin() + found,
+					invalid->end());
+			}
+		}
+		result.push_back(Element{
+			std::move(item),
+			std::nullopt,
+			nullptr,
+			keeps(element) ? element : nullptr,
+		});
 	}
 	// Lower z first; equal ones in their stored order, as a scene stacks
 	// them.
@@ -432,6 +564,87 @@ void PaintTable(
 	p.restore();
 }
 
+// The kept page of this thread for pages like this one, emptied when the
+// last was drawn otherwise than this one.
+[[nodiscard]] KeptPage &KeptFor(
+		bool print,
+		const QImage &image,
+		const QRectF &target,
+		const QRectF &source,
+		double scale,
+		bool aligns,
+		const Item::RenderInputs &inputs,
+		const std::shared_ptr<const LabelPictures> &pictures) {
+	thread_local auto pages = std::array<KeptPage, 2>();
+	auto &result = pages[print ? 1 : 0];
+	const auto same = (result.size == image.size())
+		&& (result.target == target)
+		&& (result.source == source)
+		&& (result.scale == scale)
+		&& (result.aligns == aligns)
+		&& (result.fontsAt == inputs.fonts.get())
+		&& !result.fonts.expired()
+		&& (result.language == inputs.language)
+		&& (result.printDpi == inputs.printDpi)
+		&& (result.picturesAt == pictures.get())
+		&& (!pictures || !result.pictures.expired());
+	if (!same) {
+		result = KeptPage();
+		result.size = image.size();
+		result.target = target;
+		result.source = source;
+		result.scale = scale;
+		result.aligns = aligns;
+		result.fontsAt = inputs.fonts.get();
+		result.fonts = inputs.fonts;
+		result.language = inputs.language;
+		result.printDpi = inputs.printDpi;
+		result.picturesAt = pictures.get();
+		result.pictures = pictures;
+	}
+	return result;
+}
+
+// The dots an element drew on a clear picture, cut to where it drew;
+// null when some are neither opaque nor clear.
+[[nodiscard]] std::optional<std::pair<QImage, QPoint>> OwnDots(
+		const QImage &drawn) {
+	auto left = drawn.width();
+	auto top = drawn.height();
+	auto right = -1;
+	auto bottom = -1;
+	for (auto y = 0; y != drawn.height(); ++y) {
+		const auto line = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+		for (auto x = 0; x != drawn.width(); ++x) {
+			const auto alpha = qAlpha(line[x]);
+			if (!alpha) {
+				continue;
+			} else if (alpha != 255) {
+				return std::nullopt;
+			}
+			left = std::min(left, x);
+			right = std::max(right, x);
+			top = std::min(top, y);
+			bottom = y;
+		}
+	}
+	if (right < 0) {
+		// Nothing drawn: one clear dot stands for it.
+		auto clear = QImage(1, 1, drawn.format());
+		clear.fill(Qt::transparent);
+		return std::make_pair(std::move(clear), QPoint());
+	}
+	const auto rect = QRect(QPoint(left, top), QPoint(right, bottom));
+	return std::make_pair(drawn.copy(rect), rect.topLeft());
+}
+
+void SetUp(QPainter &p, const QRectF &target) {
+	p.setRenderHint(QPainter::Antialiasing, false);
+	p.setRenderHint(QPainter::TextAntialiasing, false);
+	p.setPen(Qt::black);
+	p.setClipRect(target);
+}
+
 // The elements' area at `scale` (scene units of the label less its
 // margins), drawn into `target` of the image, its aspect kept.
 void Draw(
@@ -444,7 +657,7 @@ void Draw(
 		std::optional<int> serialIndex,
 		std::vector<LabelRenderer::InvalidCode> *invalid,
 		qint64 now,
-		const LabelPictures *pictures,
+		const std::shared_ptr<const LabelPictures> &pictures,
 		double recordScale = 1.,
 		std::optional<LabelRenderer::RfidContent> *rfid = nullptr) {
 	const auto &label = document.label;
@@ -460,6 +673,11 @@ void Draw(
 	if (source.isEmpty() || target.isEmpty()) {
 		return;
 	}
+	// A continuous label of adaptive length grows with its content
+	// instead of aligning it to its edges.
+	const auto aligns = !document.adaptiveLength
+		|| (document.label.labelType != kContinuousLabel);
+	const auto itemScale = double(scale) / recordScale;
 	// The items are made, painted and destroyed within the scope: none of
 	// them reads the program's state meanwhile.
 	const auto inputs = Inputs(
@@ -467,15 +685,28 @@ void Draw(
 		now,
 		print ? std::make_optional(double(dpi)) : std::nullopt);
 	const auto scope = Item::RenderScope(inputs);
+	auto &kept = KeptFor(
+		print,
+		image,
+		target,
+		source,
+		itemScale,
+		aligns,
+		inputs,
+		pictures);
+	// The codes that cannot be encoded are kept with their elements.
+	auto unasked = std::vector<LabelRenderer::InvalidCode>();
 	const auto elements = Read(
 		document,
 		row,
-		double(scale) / recordScale,
+		itemScale,
 		print,
+		aligns,
 		source,
 		serialIndex,
-		invalid,
-		pictures,
+		invalid ? invalid : &unasked,
+		pictures.get(),
+		&kept,
 		rfid);
 	const auto ratio = std::min(
 		target.width() / source.width(),
@@ -485,15 +716,37 @@ void Draw(
 		.scale(ratio, ratio)
 		.translate(-source.left(), -source.top());
 	auto p = QPainter(&image);
-	p.setRenderHint(QPainter::Antialiasing, false);
-	p.setRenderHint(QPainter::TextAntialiasing, false);
-	p.setPen(Qt::black);
-	p.setClipRect(target);
-	for (const auto &element : elements) {
+	SetUp(p, target);
+	const auto paint = [&](QPainter &p, const Element &element) {
 		if (element.item) {
 			Paint(p, element.item.get(), base);
 		} else {
 			PaintTable(p, *element.table, base, print);
+		}
+	};
+	for (const auto &element : elements) {
+		if (element.dots) {
+			p.drawImage(element.dots->at, element.dots->dots);
+			continue;
+		} else if (!element.keep) {
+			paint(p, element);
+			continue;
+		}
+		auto drawn = QImage(
+			image.size(),
+			QImage::Format_ARGB32_Premultiplied);
+		drawn.fill(Qt::transparent);
+		auto q = QPainter(&drawn);
+		SetUp(q, target);
+		paint(q, element);
+		q.end();
+		if (auto own = OwnDots(drawn)) {
+			element.keep->dots = std::move(own->first);
+			element.keep->at = own->second;
+			p.drawImage(element.keep->at, element.keep->dots);
+		} else {
+			element.keep->drawn = true;
+			paint(p, element);
 		}
 	}
 }
@@ -534,7 +787,7 @@ QImage LabelRenderer::page(
 		options.serialIndex,
 		options.invalid,
 		options.now ? *options.now : crl::wall_now(),
-		options.pictures.get(),
+		options.pictures,
 		(options.recordScale > 0.) ? options.recordScale : 1.,
 		options.rfid);
 	return result;
@@ -581,7 +834,7 @@ QImage LabelRenderer::preview(
 		serialIndex,
 		nullptr,
 		crl::wall_now(),
-		pictures.get());
+		pictures);
 	return result;
 }
 
@@ -610,8 +863,11 @@ double LabelRenderer::adaptiveLength(
 		row,
 		double(scale),
 		true,
+		!document.adaptiveLength
+			|| (document.label.labelType != kContinuousLabel),
 		source,
 		serialIndex,
+		nullptr,
 		nullptr,
 		nullptr);
 	// The far edge of the elements that cross the label, as the canvas

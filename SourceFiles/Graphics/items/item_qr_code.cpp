@@ -216,6 +216,8 @@ void QrCode::setFormat(QrcodeFormat format) {
 	}
 	_format = format;
 	_placeholderRenderer = nullptr;
+	// A format chosen renders anew, the same one too.
+	_imageGeneration = -1;
 	updateCode();
 	fireChanges();
 }
@@ -239,6 +241,7 @@ void QrCode::setErrorCorrectionLevel(int level) {
 		return;
 	}
 	_errorLevel = level;
+	_imageGeneration = -1;
 	updateCode();
 	fireChanges();
 }
@@ -270,6 +273,7 @@ const Util::CodeSymbol &QrCode::symbol() {
 		_symbolFormat = _format;
 		_symbolLevel = _errorLevel;
 		_symbolValid = true;
+		++_symbolGeneration;
 	}
 	return _symbol;
 }
@@ -338,7 +342,15 @@ void QrCode::renderSymbol(int width, int target) {
 			QSize(kMaxContentSide, kMaxContentSide),
 			Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 	}
+	// An item read or resized places its box a few times over, each time
+	// at the size the symbol already has.
+	if (_imageGeneration == _symbolGeneration
+		&& !_image.isNull()
+		&& _image.size() == size) {
+		return;
+	}
 	_image = code.render(size);
+	_imageGeneration = _symbolGeneration;
 }
 
 void QrCode::fitToImage() {
@@ -389,7 +401,6 @@ void QrCode::paint(
 		QPainter *painter,
 		const QStyleOptionGraphicsItem *option,
 		QWidget *widget) {
-	const auto content = paintRect();
 	drawCustomBackground(painter);
 	if (isDrawable()) {
 		if (!_image.isNull() && !paintInDots(painter)) {

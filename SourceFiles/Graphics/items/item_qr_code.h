@@ -141,6 +141,9 @@ private:
 	QrcodeFormat _symbolFormat = QrcodeFormat::QrCodeFormat;
 	int _symbolLevel = 0;
 	bool _symbolValid = false;
+	// Each new symbol counts one; the image shows the symbol it counts.
+	int _symbolGeneration = 0;
+	int _imageGeneration = -1;
 
 	// After an encoder error the item shrinks to its border; the content
 	// size asked for then is rendered again by the next valid content,

@@ -1203,6 +1203,17 @@ Text::Text(
 		scale,
 	},
 	parent) {
+	// A text on a printed page is measured and drawn from its lines, and
+	// no one edits it: laying its document out is work nobody sees. The
+	// box of a text of fixed width follows the sizes its document's
+	// layout reports, and a cable slot chooses its own layout.
+	if (_printMode
+		&& RenderScope::Current()
+		&& !ElementValue(object, "isFixedWidth").bool_value()
+		&& !ElementValue(object, "boundLayout").bool_value()) {
+		const auto document = _impl->document();
+		document->setDocumentLayout(new IdleDocumentLayout(document));
+	}
 	subscribeReactions();
 	readElement(object, scale);
 }

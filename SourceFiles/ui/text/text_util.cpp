@@ -694,7 +694,7 @@ QStringList TextSplitCache::split(
 		_entries.begin(),
 		_entries.end(),
 		[&](const Entry &entry) { return entry.key == key; });
-	auto entry = Entry{ key };
+	auto entry = Entry{ key, QString(), {}, QStringList() };
 	if (found != _entries.end()) {
 		entry = std::move(*found);
 		_entries.erase(found);
@@ -750,7 +750,7 @@ QStringList TextSplitCache::split(
 	for (auto start = from; true;) {
 		const auto end = int(normalized.indexOf('\n', start));
 		const auto stop = (end < 0 || end > till) ? till : end;
-		auto paragraph = Paragraph{ start, stop - start };
+		auto paragraph = Paragraph{ start, stop - start, QStringList() };
 		wrapper.paragraph(
 			normalized.mid(start, stop - start),
 			paragraph.lines);

@@ -57,7 +57,7 @@ const QString &MonospaceFont() {
 	return family;
 }
 
-bool LoadCustomFont(const QString &filePath, const QString &family, int flags) {
+bool LoadCustomFont(const QString &filePath, const QString &family, int /*flags*/) {
 	// Several font types share a file: it is added to the database once,
 	// each later type only checks that the file holds its family.
 	static auto added = std::map<QString, int>();

@@ -40,12 +40,20 @@ void Segfault() {
 }
 
 // Endless, and kept a real recursion: each frame holds a buffer it reads
-// after the call returns, so no frame can be reused.
+// after the call returns, so no frame can be reused. The compiler sees
+// that it never ends: that is the point.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winfinite-recursion"
+#endif
 [[gnu::noinline]] int Recurse(int depth) {
 	volatile char frame[512];
 	frame[0] = char(depth);
 	return Recurse(depth + 1) + frame[0];
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 int (* volatile RecurseEntry)(int) = Recurse;
 

@@ -518,11 +518,11 @@ TEST_F(StyleValues, ObjectsEqualTheirBaseOutsideTheirListedFields) {
 	const auto pictures = QStringList{
 		"icon", "iconOver", "iconPressed", "iconDisabled" };
 	const Relation relations[] = {
-		{ "windowTitleButtonClose", "windowTitleButton", {} },
-		{ "defaultCenterLabel", "defaultLabel", { "align" } },
-		{ "defaultRightLabel", "defaultLabel", { "align" } },
-		{ "errorLabel", "defaultLabel", { "maxSize", "font", "textFg" } },
-		{ "windowTitleThemeButtonClose", "windowTitleThemeButton", {} },
+		{ "windowTitleButtonClose", "windowTitleButton", {}, {} },
+		{ "defaultCenterLabel", "defaultLabel", { "align" }, {} },
+		{ "defaultRightLabel", "defaultLabel", { "align" }, {} },
+		{ "errorLabel", "defaultLabel", { "maxSize", "font", "textFg" }, {} },
+		{ "windowTitleThemeButtonClose", "windowTitleThemeButton", {}, {} },
 		{
 			"defaultDropDownController",
 			"defaultComboBox",
@@ -539,15 +539,15 @@ TEST_F(StyleValues, ObjectsEqualTheirBaseOutsideTheirListedFields) {
 			"width", "height", "margins", "formatListSize",
 			"formatTitle.minSize", "separatorSize",
 			"currentTimeTitle.minSize", "currentTimeTitle.maxSize",
-			"currentTimeHint.minSize", "currentTimeHint.maxSize" } },
+			"currentTimeHint.minSize", "currentTimeHint.maxSize" }, {} },
 		{ "datePicker.nowButton", "datePicker.confirmButton", {
-			"radius", "bg", "textFg", "bgOver", "textFgOver", "bgChecked" } },
-		{ "calendar.prevMonth", "calendar.prevYear", pictures },
-		{ "calendar.nextMonth", "calendar.prevYear", pictures },
-		{ "calendar.nextYear", "calendar.prevYear", pictures },
-		{ "defaultNumberPicker.plus", "defaultNumberPicker.minus", pictures },
+			"radius", "bg", "textFg", "bgOver", "textFgOver", "bgChecked" }, {} },
+		{ "calendar.prevMonth", "calendar.prevYear", pictures, {} },
+		{ "calendar.nextMonth", "calendar.prevYear", pictures, {} },
+		{ "calendar.nextYear", "calendar.prevYear", pictures, {} },
+		{ "defaultNumberPicker.plus", "defaultNumberPicker.minus", pictures, {} },
 		{ "defaultSearchEdit.clear", "defaultSearchEdit.search", {
-			"icon", "iconOver", "iconPressed" } },
+			"icon", "iconOver", "iconPressed" }, {} },
 	};
 	const auto listed = [](const QStringList &fields, const QString &suffix) {
 		return std::any_of(fields.begin(), fields.end(), [&](const QString &field) {

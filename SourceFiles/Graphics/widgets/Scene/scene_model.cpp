@@ -128,9 +128,9 @@ Scene::Scene(
 : QGraphicsScene(nullptr)
 , _printFlag(printFlag)
 , _labelTemplate(std::move(labelTemplate))
+, _keepPlaceholderTexts(keepPlaceholders)
 , _printScene(print)
 , _previewScene(preview)
-, _keepPlaceholderTexts(keepPlaceholders)
 , _background(std::move(background)) {
 	setUp();
 	_scale = scale;
