@@ -156,9 +156,6 @@ void RefreshHomeLater() {
 	const auto &label = labelTemplate.label();
 	auto width = int(label.width * kPixelsPerMm);
 	auto height = int(label.height * kPixelsPerMm);
-	if (labelTemplate.direction() == Graphics::Direction::Turned) {
-		std::swap(width, height);
-	}
 	if (width <= 0 || height <= 0) {
 		return QImage();
 	}
@@ -169,9 +166,15 @@ void RefreshHomeLater() {
 	// turned canvas is drawn by the scene, as it shows it.
 	const auto turned = (labelTemplate.direction()
 		== Graphics::Direction::Turned);
-	if (!adaptive
+	// The scene's picture is turned with the canvas's view; the renderer
+	// draws the canvas's area, which the page direction swaps.
+	const auto renderer = !adaptive
 		&& !turned
-		&& Graphics::LabelRenderer::drawsAll(document)) {
+		&& Graphics::LabelRenderer::drawsAll(document);
+	if (renderer ? (document.pageDirect != 0) : turned) {
+		std::swap(width, height);
+	}
+	if (renderer) {
 		// The records as the document writes them, the shown row's cells
 		// in its bound elements.
 		const auto picture = Graphics::LabelRenderer::preview(

@@ -754,6 +754,14 @@ TEST_F(SaveTemplateSuite, PreviewIsEightPixelsAMillimetreTurnedWithTheLabel) {
 	labelTemplate()->_impl->_direction = Graphics::Direction::Turned;
 	EXPECT_EQ(SaveTemplateImpl::getPreviewImage().size(), QSize(160, 400));
 	labelTemplate()->_impl->_direction = Graphics::Direction::Normal;
+	// The canvas's own turn swaps its area: the picture is the portrait
+	// the canvas shows, not squeezed into the stock's landscape.
+	const auto view = Graphics::View::ofTemplate(labelTemplate().get());
+	ASSERT_NE(view, nullptr);
+	view->setPageDirectValue(Graphics::Direction::Turned);
+	EXPECT_EQ(SaveTemplateImpl::getPreviewImage().size(), QSize(160, 400));
+	view->setPageDirectValue(Graphics::Direction::Normal);
+	EXPECT_EQ(SaveTemplateImpl::getPreviewImage().size(), QSize(400, 160));
 
 	// A background picture is stretched without smoothing: its two
 	// pixels meet sharply in the middle of the bottom row.
