@@ -112,10 +112,14 @@ constexpr auto kSquare = "https://example.invalid/label/42";
 }
 
 // A workbook of one column under its title, both rows selected.
-void BindRows(LabelDocument &document, const QTemporaryDir &dir) {
+void BindRows(
+		LabelDocument &document,
+		const QTemporaryDir &dir,
+		const QString &first = "A-1001",
+		const QString &second = "B-2002") {
 	document.workbook = Tests::WriteWorkbook(
 		dir.filePath("rows.xlsx"),
-		{ { { "Code" }, { "A-1001" }, { "B-2002" } } });
+		{ { { "Code" }, { first }, { second } } });
 	ASSERT_NE(document.workbook, nullptr);
 	auto selected = std::make_shared<Data::DataExcelSelected>();
 	selected->selectedRows = { 1, 2 };
@@ -518,15 +522,7 @@ TEST_F(LabelRendererTest, PagesDrawnInARunEqualEachPageDrawnAlone) {
 			Tests::Cell(0, 1, "font", { { "fontName", "DejaVu Sans Mono" } }),
 		}, { { "x", 200 }, { "y", 170 } }),
 	});
-	document.workbook = Tests::WriteWorkbook(
-		dir.filePath("rows.xlsx"),
-		{ { { "Code" }, { "6901234567892" }, { "A-1001" } } });
-	ASSERT_NE(document.workbook, nullptr);
-	auto selected = std::make_shared<Data::DataExcelSelected>();
-	selected->selectedRows = { 1, 2 };
-	selected->selectedColumns = { 0 };
-	selected->selectedColumnSet = { 0 };
-	document.selected = selected;
+	ASSERT_NO_FATAL_FAILURE(BindRows(document, dir, "6901234567892", "A-1001"));
 	document.resolveForDrawing();
 
 	struct Page {

@@ -156,6 +156,25 @@ protected:
 		dialog->printButton->clicked({}, Qt::LeftButton);
 		return QTest::qWaitFor([&] { return !_dialog; }, kTurnedRunMs);
 	}
+
+	// Prints the dialog's one page and checks the printer got the
+	// canvas's drawing and the page the preview showed.
+	void expectPrinted(
+			Dialog::PrintPreview *dialog,
+			const Tests::SimPrinter &printer,
+			const QImage &expected,
+			const QImage &shown,
+			const QString &name) {
+		const auto headBytes = printer.raster().headBytes;
+		const auto first = printer.pages().size();
+		ASSERT_TRUE(runToEnd(dialog));
+		ASSERT_EQ(printer.pages().size(), first + 1);
+		const auto &page = printer.pages()[first];
+		Tests::SaveArtifact(page.toImage(), name + "_printed");
+		Tests::SaveArtifact(expected, name + "_canvas");
+		EXPECT_EQ(page.rows, Tests::ExpectedRows(expected, headBytes));
+		EXPECT_EQ(page.rows, Tests::ExpectedRows(shown, headBytes));
+	}
 };
 
 // Whatever the stock's direction and whichever way the label is turned
@@ -166,7 +185,6 @@ TEST_F(PrintTurnedTest, ATurnedLabelPrintsWhatItsCanvasDraws) {
 	auto waits = Tests::ScopedWaits(20);
 	const auto printer = connectPrinter(1, "PLN01");
 	ASSERT_NE(printer, nullptr);
-	const auto headBytes = printer->raster().headBytes;
 	struct Case {
 		int direct = 0;
 		int pageDirect = 0;
@@ -203,14 +221,8 @@ TEST_F(PrintTurnedTest, ATurnedLabelPrintsWhatItsCanvasDraws) {
 			dialog->repaint();
 			const auto shown = dialog->pageRaster();
 			ASSERT_FALSE(shown.isNull());
-			const auto first = printer->pages().size();
-			ASSERT_TRUE(runToEnd(dialog));
-			ASSERT_EQ(printer->pages().size(), first + 1);
-			const auto &page = printer->pages()[first];
-			Tests::SaveArtifact(page.toImage(), name + "_printed");
-			Tests::SaveArtifact(expected, name + "_canvas");
-			EXPECT_EQ(page.rows, Tests::ExpectedRows(expected, headBytes));
-			EXPECT_EQ(page.rows, Tests::ExpectedRows(shown, headBytes));
+			ASSERT_NO_FATAL_FAILURE(
+				expectPrinted(dialog, *printer, expected, shown, name));
 			_tabs->removeTabWithView(view);
 		}
 	}
@@ -222,7 +234,6 @@ TEST_F(PrintTurnedTest, AnAdaptiveTurnedLabelPrintsTheLengthItsCanvasTakes) {
 	auto waits = Tests::ScopedWaits(20);
 	const auto printer = connectPrinter(1, "PLN01");
 	ASSERT_NE(printer, nullptr);
-	const auto headBytes = printer->raster().headBytes;
 	// The stock is 40 mm long; the elements need less, across or down.
 	const int cases[] = { 0, 1 };
 	for (const auto pageDirect : cases) {
@@ -262,14 +273,8 @@ TEST_F(PrintTurnedTest, AnAdaptiveTurnedLabelPrintsTheLengthItsCanvasTakes) {
 				options.dpi),
 			options);
 		ASSERT_FALSE(expected.isNull());
-		const auto first = printer->pages().size();
-		ASSERT_TRUE(runToEnd(dialog));
-		ASSERT_EQ(printer->pages().size(), first + 1);
-		const auto &page = printer->pages()[first];
-		Tests::SaveArtifact(page.toImage(), name + "_printed");
-		Tests::SaveArtifact(expected, name + "_canvas");
-		EXPECT_EQ(page.rows, Tests::ExpectedRows(expected, headBytes));
-		EXPECT_EQ(page.rows, Tests::ExpectedRows(shown, headBytes));
+		ASSERT_NO_FATAL_FAILURE(
+			expectPrinted(dialog, *printer, expected, shown, name));
 		_tabs->removeTabWithView(view);
 	}
 }
