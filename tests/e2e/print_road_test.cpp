@@ -110,6 +110,18 @@ struct RoadLabel {
 	bool text = true;
 };
 
+// Moves the bound text and the bound 2-D code of a label apart.
+void PlaceTextAndCode(Graphics::Scene *scene, QPointF text, QPointF code) {
+	for (const auto item : scene->itemList(false)) {
+		const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
+		if (excel && excel->ID() == Kind::Text) {
+			excel->setPos(text);
+		} else if (excel && excel->ID() == Kind::QrCode) {
+			excel->setPos(code);
+		}
+	}
+}
+
 class PrintRoadTest : public Tests::PrintDialogSuite {
 protected:
 	// Ctrl+P on the main window, as the keyboard sends it; the print
@@ -643,14 +655,10 @@ TEST_F(PrintRoadTest, BoundTextAndSerialPrintTheirPreviewsFromTheDocument) {
 			{ cells("R"), Kind::QrCode },
 		}, 0, document);
 		ASSERT_NE(_view, nullptr);
-		for (const auto item : _view->labelScene()->itemList(false)) {
-			const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
-			if (excel && excel->ID() == Kind::Text) {
-				excel->setPos(QPointF(60., 20.));
-			} else if (excel && excel->ID() == Kind::QrCode) {
-				excel->setPos(QPointF(30., 100.));
-			}
-		}
+		PlaceTextAndCode(
+			_view->labelScene(),
+			QPointF(60., 20.),
+			QPointF(30., 100.));
 		const auto dialog = showDialog(_view);
 		ASSERT_NE(dialog, nullptr);
 		ASSERT_NE(dialog->printPages, nullptr);
@@ -769,14 +777,7 @@ TEST_F(PrintRoadTest, AdaptiveAndRfidLabelsPrintTheirPreviewsWithNoScene) {
 		_view = openBound(columns, 0, document);
 		ASSERT_NE(_view, nullptr);
 		const auto scene = _view->labelScene();
-		for (const auto item : scene->itemList(false)) {
-			const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
-			if (excel && excel->ID() == Kind::Text) {
-				excel->setPos(QPointF(20., 20.));
-			} else if (excel && excel->ID() == Kind::QrCode) {
-				excel->setPos(QPointF(20., 100.));
-			}
-		}
+		PlaceTextAndCode(scene, QPointF(20., 20.), QPointF(20., 100.));
 		const auto dialog = showDialog(_view);
 		ASSERT_NE(dialog, nullptr);
 		ASSERT_NE(dialog->printPages, nullptr);
