@@ -92,11 +92,11 @@ public:
 	[[nodiscard]] static std::shared_ptr<const Graphics::LabelDocument> Prepared(
 		Graphics::LabelDocument document);
 
-	// Whether the renderer draws each element of `document`; the entries
-	// it does not know are left off its pages, as a scene leaves them.
 	// Whether the pages of `document` are turned: its elements' area is
 	// the stock's with width and height swapped.
 	[[nodiscard]] static bool Turned(const Graphics::LabelDocument &document);
+	// Whether the renderer draws each element of `document`; the entries
+	// it does not know are left off its pages, as a scene leaves them.
 	[[nodiscard]] static bool DrawsAlone(
 		const Graphics::LabelDocument &document);
 	// The stock `page` of `document` is drawn on at `dpi`: a continuous

@@ -17,6 +17,7 @@
 #include "Database/sql_layer.h"
 #include "Dialog/excel_upload.h"
 #include "Dialog/label_list_task.h"
+#include "Dialog/print_page.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/tab_widget.h"
@@ -171,7 +172,7 @@ void RefreshHomeLater() {
 	const auto renderer = !adaptive
 		&& !turned
 		&& Graphics::LabelRenderer::drawsAll(document);
-	if (renderer ? (document.pageDirect != 0) : turned) {
+	if (renderer ? Dialog::PrintPage::Turned(document) : turned) {
 		std::swap(width, height);
 	}
 	if (renderer) {
