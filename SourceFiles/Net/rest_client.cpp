@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace Net {
 namespace {
@@ -311,6 +312,49 @@ QNetworkAccessManager *RestClient::manager() {
 		}
 	}
 	return Manager.manager;
+}
+
+bool RestClient::mainUploadsRunning() {
+	if (!Manager.manager) {
+		return false;
+	}
+	for (const auto reply
+			: Manager.manager->findChildren<QNetworkReply*>()) {
+		const auto operation = reply->operation();
+		if (!reply->isFinished()
+			&& (operation == QNetworkAccessManager::PostOperation
+				|| operation == QNetworkAccessManager::PutOperation)) {
+			return true;
+		}
+	}
+	return false;
+}
+
+void RestClient::abortMainRequests() {
+	if (!Manager.manager) {
+		return;
+	}
+	// A failure handler may send again (a retry): those go too, a few
+	// rounds at most.
+	for (auto round = 0; round != 4; ++round) {
+		auto running = std::vector<QPointer<QNetworkReply>>();
+		for (const auto reply
+				: Manager.manager->findChildren<QNetworkReply*>()) {
+			if (!reply->isFinished()) {
+				running.emplace_back(reply);
+			}
+		}
+		if (running.empty()) {
+			return;
+		}
+		// The replies are left to their owners and their handlers'
+		// deferred deletes: some are held by pointer elsewhere.
+		for (const auto &reply : running) {
+			if (reply && !reply->isFinished()) {
+				reply->abort();
+			}
+		}
+	}
 }
 
 bool RestClient::get(

@@ -54,6 +54,14 @@ public:
 	// with the thread (the main thread's with the application object).
 	[[nodiscard]] static QNetworkAccessManager *manager();
 
+	// For the program's end, on the main thread. Whether a request that
+	// sends data (a save may be one) is still running on its manager.
+	[[nodiscard]] static bool mainUploadsRunning();
+	// Aborts what still runs on the main thread's manager, so that no
+	// request outlives the application object: each fails with
+	// OperationCanceledError now, while the program is whole.
+	static void abortMainRequests();
+
 	// A failed synchronous get, post or put reports the network error, or
 	// 0 when the answer was a redirect, status 300, or (get) shorter or
 	// longer than its Content-Length. Asynchronous forms hand a redirect

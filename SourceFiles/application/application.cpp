@@ -37,6 +37,7 @@
 #include "Printer/do_printing.h"
 #include "Printer/usb_printer.h"
 #include "Net/event_tracking.h"
+#include "Net/rest_client.h"
 #include "Util/code_symbol.h"
 #include "ui/style/style_core.h"
 #include "ui/style/style_core_font.h"
@@ -348,9 +349,12 @@ Application::~Application() {
 	}
 	auto &reporter = Network::EventTracking::instance();
 	reporter.stopEventTracking();
+	// A save sent from the main thread just before the end is waited for
+	// as the threads are; what still runs after the wait is aborted.
 	const auto going = [&] {
 		return !base::WaitForTrackedThreads(std::chrono::milliseconds(0))
-			|| reporter.runsGoing();
+			|| reporter.runsGoing()
+			|| Net::RestClient::mainUploadsRunning();
 	};
 	if (going()) {
 		for (const auto widget : QApplication::topLevelWidgets()) {
@@ -363,6 +367,9 @@ Application::~Application() {
 		QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 		base::WaitForTrackedThreads(std::chrono::milliseconds(5));
 	}
+	// A request left running would end after the application object,
+	// its handlers reading what went with it.
+	Net::RestClient::abortMainRequests();
 	// Labels the quit did not ask about (an end without the quit
 	// sequence) wait in their crash copies for the next start.
 	Graphics::View::keepUnsavedLabels();

@@ -7,7 +7,9 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QNetworkAccessManager>
 
 #include <gtest/gtest.h>
 
@@ -207,4 +209,27 @@ TEST(FakeHttpServer, ServesFilesAlsoBehindQueries) {
 	EXPECT_EQ(
 		Get(server.url("/static/%2e%2e/%2e%2e/etc/passwd")).error,
 		Error::ContentNotFoundError);
+}
+
+// A reply that plain test code aborts is let go with a deferred delete,
+// which only a loop sends: the spin sends it as QTest::qWait does, or a
+// later wait for the manager's replies to end would wait on it.
+TEST(FakeHttpServer, SpinningDeletesWhatTestCodeLetGo) {
+	auto server = FakeHttpServer();
+	server.route("/silent", FakeResponse::Silence());
+	auto failed = std::optional<Error>();
+	ASSERT_TRUE(RestClient::get(server.url("/silent"), false, {}, {}, nullptr,
+		[&](Error error) { failed = error; }));
+	ASSERT_TRUE(SpinUntil([&] { return server.hits("/silent") == 1; }));
+	auto reply = QPointer<QNetworkReply>();
+	for (const auto child
+			: RestClient::manager()->findChildren<QNetworkReply*>()) {
+		if (child->url().path() == "/silent") {
+			reply = child;
+		}
+	}
+	ASSERT_NE(reply, nullptr);
+	reply->abort();
+	EXPECT_EQ(failed, Error::OperationCanceledError);
+	EXPECT_TRUE(SpinUntil([&] { return !reply; }, 2000));
 }

@@ -603,6 +603,9 @@ bool SpinUntilImpl(const std::function<bool()> &condition, int timeoutMs) {
 			return false;
 		}
 		QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+		// As QTest::qWait: an object let go by plain test code (a reply
+		// aborted there) is deleted by no loop of the tests otherwise.
+		QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 		crl::details::drain_main_queue();
 		QThread::msleep(1);
 	}

@@ -248,8 +248,9 @@ private:
 
 };
 
-// Runs the main thread's events and the main queue until the condition
-// holds, at most `timeoutMs` milliseconds; returns the condition.
+// Runs the main thread's events, its deferred deletes and the main queue
+// until the condition holds, at most `timeoutMs` milliseconds; returns the
+// condition.
 template <typename Condition>
 bool SpinUntil(Condition &&condition, int timeoutMs = 10000);
 
