@@ -19,6 +19,7 @@
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QUndoStack>
 
 #include <gtest/gtest.h>
@@ -253,16 +254,25 @@ TEST_F(PrintPreviewTest, RangeFieldsClampWhatIsTypedAndCommitted) {
 	QTest::keyClicks(to, "ab");
 	EXPECT_EQ(to->text(), "12");
 
-	// The timer refreshes once typing stops. Typed after the reset, as a
-	// loaded machine may already have run the earlier typing's refresh.
+	// The timer refreshes once typing stops: the refresh is the timer's
+	// end. It marks the page dirty, which a paint may already have drawn;
+	// other events (a printer's connection) mark it too, so the mark alone
+	// does not say the refresh ran.
 	dialog->previewDirty = false;
+	const auto drawn = dialog->renderedImage.cacheKey();
 	type(to, "12");
+	ASSERT_TRUE(dialog->refreshTimer.isActive());
 	ASSERT_TRUE(QTest::qWaitFor([&] {
-		return dialog->previewDirty;
+		return !dialog->refreshTimer.isActive();
 	}, kWaitMs));
-	EXPECT_FALSE(dialog->refreshTimer.isActive());
+	EXPECT_TRUE(dialog->previewDirty
+		|| dialog->renderedImage.cacheKey() != drawn);
 
-	// Commit fixes a to below from, and a from above to.
+	// Commit fixes a to below from, and a from above to. The fields
+	// commit when they lose the focus, which only an active window moves:
+	// whatever the wait above let show may have taken the activation.
+	QApplication::setActiveWindow(dialog->window());
+	ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->window()));
 	const auto quietly = [](QLineEdit *field, const QString &text) {
 		const auto blocker = QSignalBlocker(field);
 		field->setText(text);
@@ -270,6 +280,7 @@ TEST_F(PrintPreviewTest, RangeFieldsClampWhatIsTypedAndCommitted) {
 	quietly(from, "9");
 	type(to, "4");
 	EXPECT_EQ(to->text(), "4");
+	ASSERT_TRUE(to->hasFocus());
 	dialog->printButton->setFocus();
 	EXPECT_EQ(to->text(), "9");
 	quietly(to, "5");
