@@ -108,6 +108,9 @@ protected:
 		EditorWindowSuite::SetUp();
 		_session = Data::Login::getInstance();
 		ASSERT_TRUE(SharedDatabase().deleteObjects(kTable));
+		// The local templates list reads these: another suite's saves
+		// are not this window's.
+		ASSERT_TRUE(SharedDatabase().deleteObjects("templateRecord"));
 		_home = _main->homePage();
 		ASSERT_NE(_home, nullptr);
 		_main->window()->resize(1200, 800);

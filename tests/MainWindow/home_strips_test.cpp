@@ -99,6 +99,9 @@ protected:
 		_waits.keep(Net::RestClient::kGetTimeout);
 		_waits.keep(Net::RestClient::kPostTimeout);
 		_server.route(kCloudList, FakeResponse::Code(500));
+		// The same event on the same day counts up its row: a size picked
+		// by an earlier test would swallow this test's new row.
+		ASSERT_TRUE(SharedDatabase().deleteObjects("eventTrackingRecord"));
 		Data::Login::SetInstanceForTests(nullptr);
 		EditorWindowSuite::SetUp();
 		_session = Data::Login::getInstance();
