@@ -234,6 +234,10 @@ void MenuBar::updateActions(Graphics::View *view) {
 	}
 }
 
+Graphics::View *MenuBar::currentView() const {
+	return _view.data();
+}
+
 QAction *MenuBar::action(MenuActionType type) const {
 	for (const auto &[key, action] : _impl->all) {
 		if (key == type) {

@@ -4,6 +4,7 @@
 #include "ui/platform/menu_action_type.h"
 #include "ui/widgets/rp_widget.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QMenuBar>
 
 #include <memory>
@@ -34,9 +35,7 @@ public:
 	// element outside the cable editor.
 	void updateActions(Graphics::View *view);
 
-	[[nodiscard]] Graphics::View *currentView() const {
-		return _view;
-	}
+	[[nodiscard]] Graphics::View *currentView() const;
 	// The entry that fires this command, or null.
 	[[nodiscard]] QAction *action(MenuActionType type) const;
 	[[nodiscard]] QMenu *fileMenu() const;
@@ -50,7 +49,8 @@ private:
 	class Impl;
 
 	std::unique_ptr<Impl> _impl;
-	Graphics::View *_view = nullptr;
+	// A closed label's view goes while the bar stays.
+	QPointer<Graphics::View> _view;
 
 };
 

@@ -9,10 +9,13 @@
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
+#include "MainWindow/main_window.h"
+#include "MainWindow/menu_bar.h"
 #include "Net/rest_client.h"
 #include "rpl/lifetime.h"
 #include "rpl/with_next.h"
 #include "Storage/storage.h"
+#include "application/application.h"
 #include "support/editor_window.h"
 #include "Dialog/tip_box.h"
 #include "support/fake_account.h"
@@ -24,10 +27,12 @@
 #include "support/test_artifacts.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/round_image_button.h"
+#include "window/window_controller.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QEvent>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QResource>
 #include <QtCore/QSize>
 #include <QtCore/QTemporaryDir>
@@ -311,12 +316,21 @@ TEST_F(LoginedNoticeTest, LogOutAsksAboutAnEditedCloudLabelFirst) {
 		{ "templateId", 41 },
 	});
 	logOut();
+	const auto closed = QPointer<Graphics::View>(view);
 	Tests::PressButton(*box(), "Save");
 	ASSERT_EQ(_server.hits(kUpdate), 2);
 	EXPECT_EQ(_server.last(kUpdate)->header("Authorization"), kToken);
 	EXPECT_EQ(_tabs->count(), 1);
 	EXPECT_EQ(_events, std::vector<int>{ Data::Login::kLoggedOut });
 	EXPECT_TRUE(_session->token().isEmpty());
+	// The menu bar, told of the label it saved, lets it go with its tab:
+	// the next label opened makes it read its view again.
+	ASSERT_TRUE(Tests::SpinUntil([&] { return !closed; }));
+	const auto bar = _application.app().windowController()->widget()
+		->menuBar();
+	ASSERT_NE(bar, nullptr);
+	EXPECT_TRUE(!bar->currentView()
+		|| bar->currentView() == _tabs->currentView());
 
 	// Edited again after signing back in: "Don't Save" logs out at once.
 	signIn();
