@@ -7,6 +7,7 @@
 #include "Net/event_tracking.h"
 #include "RightBar/bar_code_input.h"
 #include "RightBar/excel.h"
+#include "RightBar/live_items.h"
 #include "RightBar/property_change.h"
 #include "RightBar/set_blocked.h"
 #include "RightBar/text_property.h"
@@ -231,18 +232,11 @@ BarCode::Inner::Inner(BarCode *page)
 BarCode::Inner::~Inner() = default;
 
 QList<BarCode::Inner::Item*> BarCode::Inner::items() const {
-	auto result = QList<Item*>();
-	for (const auto &item : _items) {
-		if (item) {
-			result.push_back(item.data());
-		}
-	}
-	return result;
+	return LiveItems(_items);
 }
 
 BarCode::Inner::Item *BarCode::Inner::first() const {
-	const auto list = items();
-	return list.isEmpty() ? nullptr : list.front();
+	return FirstLive(_items);
 }
 
 Ui::IconButton *BarCode::Inner::positionButton(int position) const {

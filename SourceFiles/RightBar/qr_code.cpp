@@ -5,6 +5,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Net/event_tracking.h"
 #include "RightBar/excel.h"
+#include "RightBar/live_items.h"
 #include "RightBar/property_change.h"
 #include "rpl/with_next.h"
 #include "styles/style_RightBar.h"
@@ -69,18 +70,11 @@ QrCode::Inner::Inner(QrCode *page)
 }
 
 QList<QrCode::Inner::Item*> QrCode::Inner::items() const {
-	auto result = QList<Item*>();
-	for (const auto &item : _items) {
-		if (item) {
-			result.push_back(item.data());
-		}
-	}
-	return result;
+	return LiveItems(_items);
 }
 
 QrCode::Inner::Item *QrCode::Inner::first() const {
-	const auto list = items();
-	return list.isEmpty() ? nullptr : list.front();
+	return FirstLive(_items);
 }
 
 bool QrCode::Inner::isMultiple() const {
