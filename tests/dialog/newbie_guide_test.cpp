@@ -30,6 +30,7 @@
 #include "support/editor_window.h"
 #include "support/fake_http_server.h"
 #include "support/find_child.h"
+#include "support/shared_database.h"
 #include "support/sim_printer.h"
 #include "support/sim_session.h"
 #include "support/sim_usb_bus.h"
@@ -90,6 +91,9 @@ protected:
 	void SetUp() override {
 		// The printer session of the process, on the simulated bus.
 		(void)Tests::SessionBus();
+		// A user with recently used labels never gets the editor guide:
+		// another suite's rows would hide it.
+		ASSERT_TRUE(Tests::SharedDatabase().deleteObjects("recentlyUsed"));
 		EditorWindowSuite::SetUp();
 		settings().editorGuideDone = 1;
 		settings().continueGuideDone = 0;
