@@ -340,9 +340,9 @@ TEST_F(TemplateLoadTest, StoredStockOverridesTheDocumentWithoutAsking) {
 	EXPECT_EQ(label.elementSelectColor, "#FF0000");
 }
 
-// A custom stock of the shared id "0" is the document's own: every custom
-// stock made here is stored under it, so a label made on the default stock
-// before must not turn a custom continuous label into its die-cut one.
+// A custom stock is the document's own: every custom stock is stored
+// under the one id "0", so a label made on the default stock before must
+// not turn a custom continuous label into its die-cut one.
 TEST_F(TemplateLoadTest, ACustomStockTakesNothingFromTheStoredCustomOne) {
 	const auto stored = Global::defaultLabel();
 	ASSERT_EQ(stored.labelId, "0");
@@ -361,15 +361,6 @@ TEST_F(TemplateLoadTest, ACustomStockTakesNothingFromTheStoredCustomOne) {
 		EXPECT_EQ(label.labelSize, "60mm*30mm");
 		EXPECT_EQ(label.previewLocalPath, QString());
 	}
-
-	// A custom document on a stock of its own id still takes that row.
-	auto own = stored;
-	own.labelId = "L-7";
-	Global::insertOrReplaceLabel(own);
-	EXPECT_EQ(load(Document({
-		{ "labelId", "L-7" },
-		{ "isCustom", true },
-	}, { { "editorType", 1 } })).labelType, 2);
 }
 
 // The server is asked without waiting; its answer reaches the callback

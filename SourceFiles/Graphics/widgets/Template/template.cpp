@@ -105,10 +105,9 @@ auto Template::loadFromJson(const QString &name, const QString &text)
 	}
 	auto label = read->label;
 	const auto editorType = label.labelType;
-	// Custom stocks made here are all stored under the one id "0" (an
-	// empty id reads as it): that row is the last one made, not this
-	// document's.
-	const auto stored = (label.labelId == QLatin1String("0"))
+	// Every custom stock is stored under the one id "0": the row is the
+	// last custom stock made, not this document's.
+	const auto stored = label.isCustom
 		? std::nullopt
 		: Global::findLabelById(label.labelId);
 	if (stored) {
