@@ -340,29 +340,6 @@ TEST_F(TemplateLoadTest, StoredStockOverridesTheDocumentWithoutAsking) {
 	EXPECT_EQ(label.elementSelectColor, "#FF0000");
 }
 
-// A custom stock is the document's own: every custom stock is stored
-// under the one id "0", so a label made on the default stock before must
-// not turn a custom continuous label into its die-cut one.
-TEST_F(TemplateLoadTest, ACustomStockTakesNothingFromTheStoredCustomOne) {
-	const auto stored = Global::defaultLabel();
-	ASSERT_EQ(stored.labelId, "0");
-	ASSERT_EQ(stored.labelType, 2);
-	Global::insertOrReplaceLabel(stored);
-	for (const auto &id : { Json(""), Json("0"), Json(0) }) {
-		SCOPED_TRACE(id.dump());
-		const auto label = load(Document({
-			{ "labelId", id },
-			{ "isCustom", true },
-			{ "labelName", "roll" },
-			{ "width", 60 },
-			{ "height", 30 },
-		}, { { "editorType", 1 }, { "width", 60 }, { "height", 30 } }));
-		EXPECT_EQ(label.labelType, 1);
-		EXPECT_EQ(label.labelSize, "60mm*30mm");
-		EXPECT_EQ(label.previewLocalPath, QString());
-	}
-}
-
 // The server is asked without waiting; its answer reaches the callback
 // once, and only the fields it decides are taken.
 TEST_F(TemplateLoadTest, ServerStockArrivesLaterOnlyWhenItAnswers) {

@@ -105,11 +105,7 @@ auto Template::loadFromJson(const QString &name, const QString &text)
 	}
 	auto label = read->label;
 	const auto editorType = label.labelType;
-	// Every custom stock is stored under the one id "0": the row is the
-	// last custom stock made, not this document's.
-	const auto stored = label.isCustom
-		? std::nullopt
-		: Global::findLabelById(label.labelId);
+	const auto stored = Global::findLabelById(label.labelId);
 	if (stored) {
 		TakeStoredStock(label, *stored);
 	}

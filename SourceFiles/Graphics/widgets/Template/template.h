@@ -131,9 +131,8 @@ public:
 
 	// Reads the header of a template document. Empty for an empty or
 	// malformed text, a root that is no object or has no "size", and a
-	// size beyond any real stock. A library stock is taken from this
-	// computer's label table (a custom one is the document's own); when
-	// that has no row, `stockUnknown` is set and the
+	// size beyond any real stock. The stock is taken from this computer's
+	// label table; when that has no row, `stockUnknown` is set and the
 	// document keeps its own values until lookUpServerStock() answers.
 	[[nodiscard]] static auto loadFromJson(
 		const QString &name,
