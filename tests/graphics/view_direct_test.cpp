@@ -16,11 +16,13 @@
 #include "graphics/excel_dialog_fixture.h"
 #include "rpl/rpl.h"
 #include "styles/style_Graphics.h"
+#include "Database/sql_layer.h"
 #include "support/editor_context_for_tests.h"
 #include "support/editor_window.h"
 #include "support/fake_http_server.h"
 #include "support/label_stock.h"
 #include "support/scene_fixture.h"
+#include "support/shared_database.h"
 #include "support/test_artifacts.h"
 #include "support/scene_inner.h"
 #include "ui/widgets/buttons.h"
@@ -452,6 +454,13 @@ TEST_F(ExcelPreviewTest, StepsThroughTheBoundRows) {
 // the label information page its length.
 class ContinuousTabsTest : public Tests::EditorWindowSuite {
 protected:
+	void SetUp() override {
+		// A custom stock is stored under the one id "0" these labels read
+		// as: a label an earlier test made on the default stock would give
+		// them its type.
+		ASSERT_TRUE(Tests::SharedDatabase().deleteObjects("label"));
+		EditorWindowSuite::SetUp();
+	}
 	void open(const QString &name) {
 		const auto path = write(name + ".tavrio", "{\"direct\": 0, "
 			"\"editorType\": 1, \"height\": 30, "
