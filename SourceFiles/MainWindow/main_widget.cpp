@@ -297,7 +297,6 @@ void MainWidget::subscribeToTabs() {
 	}, lifetime());
 	_tabWidget->tabCountChanges(
 	) | rpl::with_next([=](int count) {
-		// A palette not built yet takes the count when it is.
 		const auto palette = _generalChrome
 			? _generalChrome->panels().leftBar
 			: nullptr;
@@ -511,7 +510,6 @@ Workspace::EditorChrome *MainWidget::buildGeneralChrome() {
 	wireToolBar(toolBar);
 	bindSharedRightBar(right);
 	subscribeToPalette();
-	left->setEnabled(_tabWidget->count() != 0);
 	placeBuiltChrome(_generalChrome.get());
 	return _generalChrome.get();
 }
