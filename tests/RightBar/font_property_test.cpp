@@ -13,6 +13,7 @@
 #include "panel_scene.h"
 #include "styles/style_RightBar.h"
 #include "support/label_stock.h"
+#include "support/painted_edge.h"
 #include "support/qt_print.h"
 #include "support/recording_page.h"
 #include "support/scoped_waits.h"
@@ -489,20 +490,6 @@ TEST_F(FontPropertyTest, SuffixOfDownloadedFiles) {
 	EXPECT_TRUE(RightBar::FontFileOnDisk(_folder, font));
 }
 
-// The lowest row of the picker's own painting (its children left out)
-// that is fully opaque at column `x`: the inside of its bottom edge.
-[[nodiscard]] int OutlineInsideBottom(QWidget *picker, int x) {
-	auto image = QImage(picker->size(), QImage::Format_ARGB32_Premultiplied);
-	image.fill(Qt::transparent);
-	picker->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-	for (auto y = image.height() - 1; y >= 0; --y) {
-		if (qAlpha(image.pixel(x, y)) == 255) {
-			return y;
-		}
-	}
-	return -1;
-}
-
 // Placed in the canvas the picker is as tall as the room there, less or
 // more than its own height: each list ends inside its rounded outline,
 // and the local list's last row scrolls wholly into view above the edge.
@@ -521,7 +508,7 @@ TEST_F(FontPropertyTest, ListsEndInsideThePanelInTheCanvas) {
 			QPoint(40, 10));
 		ASSERT_TRUE(QTest::qWaitFor([&] { return picker->isVisible(); }, 5000));
 		ASSERT_EQ(picker->parentWidget(), _view.get());
-		const auto edge = OutlineInsideBottom(picker, picker->width() / 2);
+		const auto edge = Tests::PaintedBottomEdge(picker, picker->width() / 2);
 		ASSERT_GT(edge, picker->height() / 2);
 		const auto bottomIn = [&](QWidget *widget) {
 			return widget->mapTo(picker, QPoint(0, widget->height() - 1)).y();
