@@ -37,9 +37,9 @@ public:
 	bool logSkipDebug() override {
 		return false;
 	}
-	void logMessageDebug(const QString &message) override {
+	void logMessageDebug(const QString &) override {
 	}
-	void logMessage(const QString &message) override {
+	void logMessage(const QString &) override {
 	}
 
 };
@@ -271,7 +271,7 @@ void RunCacheOn(
 		const auto own = Key{ 0x0123456789ABCDEFULL, 0xFEDCBA9876543210ULL };
 		RunOnQueue(object, [&](DatabaseObject &that) {
 			const auto get = [&](const Key &key) {
-				that.getWithTag(key, [](TaggedValue &&value) {});
+				that.getWithTag(key, [](TaggedValue &&) {});
 			};
 			for (const auto &key : keys) {
 				get(key);
@@ -303,7 +303,7 @@ void RunCacheOn(
 
 } // namespace Fuzz
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 	Fuzz::Start();
 	return 0;
 }

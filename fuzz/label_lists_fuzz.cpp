@@ -62,7 +62,7 @@ Session &Start() {
 		settings->userFolder = Fuzz::Folder() + "user/";
 		Global::SetSettingsForTests(settings);
 		// The task follows the session's log-outs from its start.
-		auto session = Session{ std::make_shared<Login>() };
+		auto session = Session{ std::make_shared<Login>(), nullptr };
 		Login::SetInstanceForTests(session.login);
 		session.task = std::make_shared<LabelListTask>();
 		session.task->listRefreshBusy.test_and_set();

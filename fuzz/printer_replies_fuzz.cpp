@@ -39,11 +39,11 @@ doPrinting &Worker() {
 			std::make_shared<Tests::SimUsbBus>());
 		auto &exchange = worker->exchange();
 		exchange.setBluetooth([](
-				const uchar *frame,
-				int length,
+				const uchar *,
+				int,
 				uchar *reply,
 				int *replyLength,
-				bool skipStatus) {
+				bool) {
 			*replyLength = std::min(int(NextReply.size()), kMaxReplyLength);
 			std::memcpy(reply, NextReply.constData(), *replyLength);
 			return 0;

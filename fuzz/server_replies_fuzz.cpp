@@ -50,7 +50,7 @@ void RunUntil(Condition &&done) {
 
 void Ask(Request request) {
 	auto answered = false;
-	const auto fonts = [&](bool ok, std::vector<Data::Font::FontDataPtr> list) {
+	const auto fonts = [&](bool, std::vector<Data::Font::FontDataPtr> list) {
 		for (const auto &font : list) {
 			(void)Data::Font::fontDataToQJsonObject(*font);
 		}
