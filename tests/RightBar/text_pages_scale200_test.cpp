@@ -29,18 +29,26 @@ protected:
 		_configScale = 200;
 	}
 
+	// The text page of one free text, selected; null when it did not open.
+	RightBar::Text *openTextPage() {
+		const auto texts = open<Graphics::Item::Text>({
+			element("text_free.json", { { "x", 5 }, { "y", 5 } }),
+		});
+		if (texts.size() != 1 || !select({ texts[0] }, RightBar::TextPage)) {
+			ADD_FAILURE() << "the text page did not open";
+			return nullptr;
+		}
+		QCoreApplication::processEvents();
+		return static_cast<RightBar::Text*>(
+			panel()->getPage(RightBar::TextPage));
+	}
+
 };
 
 TEST_F(TextPagesAt200, LayOutWithTheScaledRecords) {
 	EXPECT_EQ(st::textPageStyle.contentHeight, 240);
-	const auto texts = open<Graphics::Item::Text>({
-		element("text_free.json", { { "x", 5 }, { "y", 5 } }),
-	});
-	ASSERT_EQ(texts.size(), 1);
-	ASSERT_TRUE(select({ texts[0] }, RightBar::TextPage));
-	QCoreApplication::processEvents();
-	const auto page = static_cast<RightBar::Text*>(
-		panel()->getPage(RightBar::TextPage));
+	const auto page = openTextPage();
+	ASSERT_NE(page, nullptr);
 	const auto inner = page->inner();
 	EXPECT_EQ(inner->content()->height(), 240);
 	EXPECT_EQ(inner->content()->x(), 32);
@@ -57,14 +65,8 @@ TEST_F(TextPagesAt200, LayOutWithTheScaledRecords) {
 TEST_F(TextPagesAt200, TheLocalFontListEndsInsideThePicker) {
 	// A canvas tall enough for the picker's lists at this scale.
 	_main->resize(1800, 1900);
-	const auto texts = open<Graphics::Item::Text>({
-		element("text_free.json", { { "x", 5 }, { "y", 5 } }),
-	});
-	ASSERT_EQ(texts.size(), 1);
-	ASSERT_TRUE(select({ texts[0] }, RightBar::TextPage));
-	QCoreApplication::processEvents();
-	const auto page = static_cast<RightBar::Text*>(
-		panel()->getPage(RightBar::TextPage));
+	const auto page = openTextPage();
+	ASSERT_NE(page, nullptr);
 	auto field = (Ui::DropDownController*)nullptr;
 	auto picker = (RightBar::FontProperty*)nullptr;
 	for (const auto candidate

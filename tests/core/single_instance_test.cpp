@@ -148,6 +148,16 @@ protected:
 		return result;
 	}
 
+	// The editor helper's environment for `script`. Nothing answers at
+	// the server address: the stock lookups fail at once.
+	[[nodiscard]] QProcessEnvironment helperEnvironment(
+			const QString &script) const {
+		auto result = environment();
+		result.insert("TAVRIO_CONNECT_BASE_URL", "http://127.0.0.1:9");
+		result.insert("TAVRIO_TEST_SCRIPT", script);
+		return result;
+	}
+
 	[[nodiscard]] QString log(const QString &workdir) const {
 		return Tests::ReadText(folder(workdir) + "/log_start0.txt");
 	}
@@ -756,19 +766,11 @@ TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
 	};
 	const auto helper = QString(TAVRIO_BIN_DIR) + "/editor_test_helper";
 	const auto server = serverName(_runtime, helper);
-	auto environment = this->environment();
-	// Nothing answers here: the stock lookups fail at once.
-	environment.insert("TAVRIO_CONNECT_BASE_URL", "http://127.0.0.1:9");
-	const auto scripted = [&](const QString &script) {
-		auto result = environment;
-		result.insert("TAVRIO_TEST_SCRIPT", script);
-		return result;
-	};
 	const auto helperStart = [&](
 			const QString &workdir,
 			const QString &script,
 			QStringList arguments) {
-		return start(workdir, arguments, scripted(script), helper);
+		return start(workdir, arguments, helperEnvironment(script), helper);
 	};
 	const auto copies = [&](const QString &workdir) {
 		return QDir(folder(workdir + "/tdata")).entryList(
@@ -787,7 +789,7 @@ TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
 		// The label opened last is the current one, and the one turned.
 		const auto first = startFirst(
 			tag,
-			scripted("turn"),
+			helperEnvironment("turn"),
 			server,
 			{ untouched, document },
 			helper);
@@ -865,13 +867,6 @@ TEST_F(SingleInstance, AClosedRestoreOfferIsNotMadeAgain) {
 	};
 	const auto helper = QString(TAVRIO_BIN_DIR) + "/editor_test_helper";
 	const auto server = serverName(_runtime, helper);
-	auto environment = this->environment();
-	environment.insert("TAVRIO_CONNECT_BASE_URL", "http://127.0.0.1:9");
-	const auto scripted = [&](const QString &script) {
-		auto result = environment;
-		result.insert("TAVRIO_TEST_SCRIPT", script);
-		return result;
-	};
 	for (const auto &[name, dismissed] : cases) {
 		const auto tag = QString::fromLatin1(name);
 		SCOPED_TRACE(tag.toStdString());
@@ -886,7 +881,7 @@ TEST_F(SingleInstance, AClosedRestoreOfferIsNotMadeAgain) {
 
 		const auto crashed = startFirst(
 			tag,
-			scripted("turn"),
+			helperEnvironment("turn"),
 			server,
 			{ document },
 			helper);
@@ -896,7 +891,7 @@ TEST_F(SingleInstance, AClosedRestoreOfferIsNotMadeAgain) {
 		crashed->kill();
 		ASSERT_TRUE(Exited(crashed));
 
-		const auto offered = startFirst(tag, scripted(tag), server, {}, helper);
+		const auto offered = startFirst(tag, helperEnvironment(tag), server, {}, helper);
 		auto lines = Lines(offered);
 		ASSERT_TRUE(lines.waitFor(dismissed ? "dismissed" : "offered"))
 			<< lines.text().toStdString();
@@ -910,7 +905,7 @@ TEST_F(SingleInstance, AClosedRestoreOfferIsNotMadeAgain) {
 			EXPECT_FALSE(QFile::exists(folder(tag + "/tdata/kept")));
 		} else {
 			EXPECT_EQ(copies().size(), 1);
-			const auto next = startFirst(tag, scripted("restore"), server, {}, helper);
+			const auto next = startFirst(tag, helperEnvironment("restore"), server, {}, helper);
 			auto restored = Lines(next);
 			ASSERT_TRUE(restored.waitFor("saved=")) << restored.text().toStdString();
 			EXPECT_EQ(restored.text().count("restored title="), 1);
@@ -928,9 +923,7 @@ TEST_F(SingleInstance, AClosedRestoreOfferIsNotMadeAgain) {
 // the newer file.
 TEST_F(SingleInstance, ASaveTakesItsLabelsCrashCopy) {
 	const auto helper = QString(TAVRIO_BIN_DIR) + "/editor_test_helper";
-	auto environment = this->environment();
-	environment.insert("TAVRIO_CONNECT_BASE_URL", "http://127.0.0.1:9");
-	environment.insert("TAVRIO_TEST_SCRIPT", "keep");
+	const auto environment = helperEnvironment("keep");
 	const auto document = folder("kept/anchor_a.tavrio");
 	ASSERT_TRUE(QDir().mkpath(folder("kept")));
 	WriteBytes(document, ShapeDocument("stock"));
