@@ -74,7 +74,8 @@ int PageTurn(int labelDirection, bool templateTurned) {
 }
 
 PrintPage::PrintPage(std::shared_ptr<Graphics::Scene> scene)
-: _scene(std::move(scene)) {
+: _scene(std::move(scene))
+, _turned(TurnedBy(_scene->labelTemplate()->_pageDirect)) {
 	for (const auto item : _scene->itemList(false)) {
 		const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
 		if (excel && excel->isMatchSerialNumber()) {
@@ -118,7 +119,11 @@ std::shared_ptr<const Graphics::LabelDocument> PrintPage::Prepared(
 }
 
 bool PrintPage::Turned(const Graphics::LabelDocument &document) {
-	return (document.pageDirect != 0);
+	return TurnedBy(document.pageDirect);
+}
+
+bool PrintPage::TurnedBy(int pageDirect) {
+	return (pageDirect != 0);
 }
 
 bool PrintPage::DrawsAlone(const Graphics::LabelDocument &document) {
@@ -254,10 +259,7 @@ QImage PrintPage::Draw(
 QImage PrintPage::canvas(
 		const Core::Label &label,
 		const PageOptions &options) const {
-	const auto turned = _document
-		? _turned
-		: (_scene->labelTemplate()->direction()
-			== Graphics::Direction::Turned);
+	const auto turned = _turned;
 	const auto size = CanvasSize(label, turned, options.dpi);
 	if (size.isEmpty()) {
 		return QImage();

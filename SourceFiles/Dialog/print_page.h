@@ -117,7 +117,7 @@ public:
 		return _document;
 	}
 	[[nodiscard]] bool hasSerialNumbers() const;
-	// Whether the pages are turned (pages of a document).
+	// Whether the pages are turned.
 	[[nodiscard]] bool turned() const {
 		return _turned;
 	}
@@ -171,6 +171,9 @@ public:
 		const PageOptions &options);
 
 private:
+	// The one rule for a page drawn from a document or a print scene: the
+	// page direction turns it, not the direction of the text.
+	[[nodiscard]] static bool TurnedBy(int pageDirect);
 	// The page drawn, made grey and laid on the printer's canvas, into
 	// the given buffers.
 	[[nodiscard]] static QImage Compose(

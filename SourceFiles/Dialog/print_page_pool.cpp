@@ -26,6 +26,9 @@ PrintPagePool::PrintPagePool(
 		threads,
 		1,
 		std::max(std::min(_ahead, last - first + 1), 1));
+	// Plain threads: the font cache of each warns once that it cannot
+	// start its trimming timer without an event loop, but it also trims
+	// itself as it takes new font engines, so it stays bounded.
 	_threads.reserve(count);
 	for (auto i = 0; i != count; ++i) {
 		_threads.emplace_back([=] { work(); });

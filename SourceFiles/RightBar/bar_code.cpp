@@ -7,6 +7,7 @@
 #include "Net/event_tracking.h"
 #include "RightBar/bar_code_input.h"
 #include "RightBar/excel.h"
+#include "RightBar/live_items.h"
 #include "RightBar/property_change.h"
 #include "RightBar/set_blocked.h"
 #include "RightBar/text_property.h"
@@ -231,18 +232,11 @@ BarCode::Inner::Inner(BarCode *page)
 BarCode::Inner::~Inner() = default;
 
 QList<BarCode::Inner::Item*> BarCode::Inner::items() const {
-	auto result = QList<Item*>();
-	for (const auto &item : _items) {
-		if (item) {
-			result.push_back(item.data());
-		}
-	}
-	return result;
+	return LiveItems(_items);
 }
 
 BarCode::Inner::Item *BarCode::Inner::first() const {
-	const auto list = items();
-	return list.isEmpty() ? nullptr : list.front();
+	return FirstLive(_items);
 }
 
 Ui::IconButton *BarCode::Inner::positionButton(int position) const {
@@ -277,7 +271,7 @@ void BarCode::Inner::bind(QList<Item*> list) {
 	for (const auto item : list) {
 		_items.push_back(item);
 	}
-	_recorded.clear();
+	_content.clear();
 	const auto item = first();
 	if (!item) {
 		return;
@@ -569,12 +563,7 @@ void BarCode::Inner::contentTyped() {
 }
 
 void BarCode::Inner::contentFocused() {
-	_recorded.clear();
-	for (const auto item : items()) {
-		if (!item->isLocked()) {
-			_recorded.insert(item, { item->text(), item->rect() });
-		}
-	}
+	_content.focused(items());
 }
 
 void BarCode::Inner::contentLeft() {
@@ -582,30 +571,11 @@ void BarCode::Inner::contentLeft() {
 	if (!bridge) {
 		return;
 	}
-	auto handed = PropertyChange::Items();
-	auto oldTexts = QList<QString>();
-	auto oldRects = QList<QRectF>();
-	auto newRects = QList<QRectF>();
-	for (const auto item : items()) {
+	const auto list = items();
+	for (const auto item : list) {
 		syncItemError(item);
-		const auto i = _recorded.constFind(item);
-		if (i == _recorded.cend()) {
-			continue;
-		}
-		handed.push_back(item);
-		oldTexts.push_back(i->text);
-		oldRects.push_back(i->rect);
-		newRects.push_back(item->rect());
 	}
-	if (handed.isEmpty()) {
-		return;
-	}
-	bridge->onContentChanged(
-		handed,
-		oldTexts,
-		_input->toPlainText(),
-		oldRects,
-		newRects);
+	_content.left(bridge, list, _input->toPlainText());
 }
 
 void BarCode::Inner::onUndoCommand(int id) {

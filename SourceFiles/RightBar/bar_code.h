@@ -1,12 +1,12 @@
 #pragma once
 
 #include "RightBar/bar_code_input.h"
+#include "RightBar/content_edit.h"
 #include "RightBar/item_form_page.h"
 #include "RightBar/text_property.h"
 #include "rpl/lifetime.h"
 #include "ui/widgets/rp_widget.h"
 
-#include <QtCore/QMap>
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>
 #include <QtGui/QFont>
@@ -128,11 +128,7 @@ private:
 	object_ptr<TextProperty> _style;
 	// What each item showed when the box took the focus; an item bound
 	// since then has no record and is left out of the commit.
-	struct Recorded {
-		QString text;
-		QRectF rect;
-	};
-	QMap<Item*, Recorded> _recorded;
+	ContentEdit _content;
 	BarCode *_page = nullptr;
 	bool _embedded = false;
 	QFont _titleFont;

@@ -3,6 +3,7 @@
 #include "Data/data_image.h"
 #include "Graphics/items/item_editor_context.h"
 #include "Graphics/items/item_image.h"
+#include "RightBar/live_items.h"
 #include "RightBar/property_change.h"
 #include "RightBar/set_blocked.h"
 #include "RightBar/slider_widget.h"
@@ -596,13 +597,10 @@ void Image::filterChosen(int filter) {
 }
 
 void Image::replace() {
-	for (const auto &image : _images) {
-		if (image) {
-			Graphics::Item::EditorContext::Current().showStickerList(
-				ShowTypeProperty,
-				image.data());
-			return;
-		}
+	if (const auto image = FirstLive(_images)) {
+		Graphics::Item::EditorContext::Current().showStickerList(
+			ShowTypeProperty,
+			image);
 	}
 }
 

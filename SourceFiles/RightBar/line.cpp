@@ -3,6 +3,7 @@
 #include "Graphics/items/item_line.h"
 #include "RightBar/line_edits.h"
 #include "RightBar/line_property.h"
+#include "RightBar/live_items.h"
 #include "RightBar/property_change.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
@@ -47,18 +48,11 @@ Line::Inner::Inner(QWidget *parent, Line *page)
 }
 
 QList<Graphics::Item::Line*> Line::Inner::lines() const {
-	auto result = QList<Graphics::Item::Line*>();
-	for (const auto &line : _lines) {
-		if (line) {
-			result.push_back(line.data());
-		}
-	}
-	return result;
+	return LiveItems(_lines);
 }
 
 Graphics::Item::Line *Line::Inner::first() const {
-	const auto list = lines();
-	return list.isEmpty() ? nullptr : list.front();
+	return FirstLive(_lines);
 }
 
 void Line::Inner::bind(QList<Graphics::Item::Line*> lines) {

@@ -5,6 +5,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 #include "Net/event_tracking.h"
 #include "RightBar/excel.h"
+#include "RightBar/live_items.h"
 #include "RightBar/property_change.h"
 #include "rpl/with_next.h"
 #include "styles/style_RightBar.h"
@@ -69,18 +70,11 @@ QrCode::Inner::Inner(QrCode *page)
 }
 
 QList<QrCode::Inner::Item*> QrCode::Inner::items() const {
-	auto result = QList<Item*>();
-	for (const auto &item : _items) {
-		if (item) {
-			result.push_back(item.data());
-		}
-	}
-	return result;
+	return LiveItems(_items);
 }
 
 QrCode::Inner::Item *QrCode::Inner::first() const {
-	const auto list = items();
-	return list.isEmpty() ? nullptr : list.front();
+	return FirstLive(_items);
 }
 
 bool QrCode::Inner::isMultiple() const {
@@ -97,14 +91,14 @@ void QrCode::Inner::bind(QList<Item*> list) {
 	if (list.isEmpty()) {
 		// No 2-D code in the selection: later edits change nothing.
 		_items.clear();
-		_recorded.clear();
+		_content.clear();
 		return;
 	}
 	_items.clear();
 	for (const auto item : list) {
 		_items.push_back(item);
 	}
-	_recorded.clear();
+	_content.clear();
 	const auto item = list.front();
 	if (!isMultiple()) {
 		_form->setFormat(int(item->format()));
@@ -128,12 +122,7 @@ void QrCode::Inner::checkEditText(const QString &text) {
 }
 
 void QrCode::Inner::contentFocused() {
-	_recorded.clear();
-	for (const auto item : items()) {
-		if (!item->isLocked()) {
-			_recorded.insert(item, { item->text(), item->rect() });
-		}
-	}
+	_content.focused(items());
 }
 
 void QrCode::Inner::contentTyped() {
@@ -146,33 +135,10 @@ void QrCode::Inner::contentTyped() {
 }
 
 void QrCode::Inner::contentLeft() {
-	const auto bridge = _page ? _page->propertyChange : nullptr;
-	if (!bridge) {
-		return;
-	}
-	auto handed = PropertyChange::Items();
-	auto oldTexts = QList<QString>();
-	auto oldRects = QList<QRectF>();
-	auto newRects = QList<QRectF>();
-	for (const auto item : items()) {
-		const auto i = _recorded.constFind(item);
-		if (item->isLocked() || i == _recorded.cend()) {
-			continue;
-		}
-		handed.push_back(item);
-		oldTexts.push_back(i->text);
-		oldRects.push_back(i->rect);
-		newRects.push_back(item->rect());
-	}
-	if (handed.isEmpty()) {
-		return;
-	}
-	bridge->onContentChanged(
-		handed,
-		oldTexts,
-		_form->input()->toPlainText(),
-		oldRects,
-		newRects);
+	_content.left(
+		_page ? _page->propertyChange : nullptr,
+		items(),
+		_form->input()->toPlainText());
 }
 
 void QrCode::Inner::formatChosen() {

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "RightBar/content_edit.h"
 #include "RightBar/item_form_page.h"
 #include "RightBar/qr_code_text_page.h"
 #include "rpl/lifetime.h"
 #include "ui/widgets/rp_widget.h"
 
-#include <QtCore/QMap>
 #include <QtCore/QPointer>
-#include <QtCore/QRectF>
 
 class QStackedWidget;
 
@@ -72,11 +71,7 @@ private:
 	QList<QPointer<Item>> _items;
 	// What each unlocked item showed when the box took the focus; the
 	// commit pairs by item, so a lock change in between misaligns nothing.
-	struct Recorded {
-		QString text;
-		QRectF rect;
-	};
-	QMap<Item*, Recorded> _recorded;
+	ContentEdit _content;
 	object_ptr<QStackedWidget> _stack;
 	QrCodeTextPage *_form = nullptr;
 	QrCode *_page = nullptr;

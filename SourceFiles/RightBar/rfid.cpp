@@ -4,6 +4,7 @@
 #include "Graphics/items/item_rfid.h"
 #include "Graphics/items/item_text.h"
 #include "RightBar/excel.h"
+#include "RightBar/live_items.h"
 #include "RightBar/property_change.h"
 #include "RightBar/rfid_data_type_tips.h"
 #include "ui/text/text_util.h"
@@ -246,12 +247,7 @@ Ui::Label *Rfid::Inner::storageTitle() const {
 }
 
 Rfid::Inner::Item *Rfid::Inner::first() const {
-	for (const auto &item : _items) {
-		if (item) {
-			return item.data();
-		}
-	}
-	return nullptr;
+	return FirstLive(_items);
 }
 
 void Rfid::Inner::setInputMode(int dataType) {

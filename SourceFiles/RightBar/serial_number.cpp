@@ -4,6 +4,7 @@
 #include "Graphics/items/item_excel.h"
 #include "Graphics/items/item_serial_number.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "RightBar/live_items.h"
 #include "RightBar/property_change.h"
 #include "RightBar/right_bar.h"
 #include "RightBar/serial_number_format_view.h"
@@ -355,14 +356,7 @@ void SerialNumber::Inner::updateEnabled(bool locked) {
 }
 
 void SerialNumber::Inner::refreshAfterUndo() {
-	const auto first = [&]() -> Graphics::Item::Excel* {
-		for (const auto &item : _items) {
-			if (item) {
-				return item.data();
-			}
-		}
-		return nullptr;
-	}();
+	const auto first = FirstLive(_items);
 	if (!first) {
 		return;
 	}

@@ -6,6 +6,7 @@
 #include "Net/event_tracking.h"
 #include "RightBar/line_edits.h"
 #include "RightBar/line_property.h"
+#include "RightBar/live_items.h"
 #include "RightBar/property_change.h"
 #include "lang/lang_keys.h"
 #include "rpl/with_next.h"
@@ -117,18 +118,11 @@ Shape::Inner::Inner(QWidget *parent, Shape *page)
 }
 
 QList<Graphics::Item::Shape*> Shape::Inner::shapes() const {
-	auto result = QList<Graphics::Item::Shape*>();
-	for (const auto &shape : _shapes) {
-		if (shape) {
-			result.push_back(shape.data());
-		}
-	}
-	return result;
+	return LiveItems(_shapes);
 }
 
 Graphics::Item::Shape *Shape::Inner::reference() const {
-	const auto list = shapes();
-	return list.isEmpty() ? nullptr : list.front();
+	return FirstLive(_shapes);
 }
 
 void Shape::Inner::showLine(gsl::not_null<Graphics::Item::Shape*> shape) {

@@ -1,6 +1,7 @@
 #include "RightBar/table.h"
 
 #include "Graphics/items/commands/base.h"
+#include "Graphics/items/commands/table.h"
 #include "Graphics/items/item_table.h"
 #include "Graphics/items/item_table_delegate.h"
 #include "Graphics/items/item_table_widget.h"
@@ -126,10 +127,6 @@ void Table::Inner::initFontProperty() {
 	FontProperty::AttachTo(_textProperty->_fontFamily.data(), _fontProperty);
 }
 
-QFont Table::Inner::CellFont(const QTableWidgetItem *cell) {
-	return cell->data(Qt::FontRole).value<QFont>();
-}
-
 QList<QTableWidgetItem*> Table::Inner::getTableItems(Item *table) {
 	auto result = QList<QTableWidgetItem*>();
 	const auto widget = table ? table->tableWidget() : nullptr;
@@ -236,7 +233,7 @@ void Table::Inner::rebuildFontFamilies() {
 	const auto selected = selectedItems();
 	const auto cells = selected.isEmpty() ? getTableItems(table) : selected;
 	for (const auto cell : cells) {
-		_fontFamilies.push_back(CellFont(cell).family());
+		_fontFamilies.push_back(Command::Table::CellFont(cell).family());
 	}
 }
 
@@ -298,7 +295,7 @@ void Table::Inner::showLineSpacing(double spacing) {
 }
 
 void Table::Inner::updateCellData(QTableWidgetItem *cell) {
-	const auto font = CellFont(cell);
+	const auto font = Command::Table::CellFont(cell);
 	showStyle(font);
 	if (_selectedItems.size() == 1) {
 		showContent(true);
@@ -337,7 +334,7 @@ void Table::Inner::onUndoCommand(int id) {
 	}
 	const auto cell = selected.isEmpty() ? nullptr : selected.front();
 	const auto &impl = table->impl();
-	const auto font = cell ? CellFont(cell) : impl._defaultFont;
+	const auto font = cell ? Command::Table::CellFont(cell) : impl._defaultFont;
 	switch (id) {
 	case Command::TableFontFamilyId:
 		showFamily(font.family());

@@ -68,8 +68,6 @@ public:
 	void onUndoCommand(int id);
 	void initFontProperty();
 
-	// A cell's font, as its Qt::FontRole holds it.
-	[[nodiscard]] static QFont CellFont(const QTableWidgetItem *cell);
 	// Every cell of the table, row by row, left to right.
 	[[nodiscard]] static QList<QTableWidgetItem*> getTableItems(Item *table);
 

@@ -35,12 +35,6 @@ namespace Key = Network::EventTrackingKey;
 
 constexpr auto kTableElement = "表格";
 
-void SetCellFamily(QTableWidgetItem *cell, const QString &family) {
-	auto font = Table::Inner::CellFont(cell);
-	font.setFamily(family);
-	cell->setData(Qt::FontRole, font);
-}
-
 template <typename T>
 [[nodiscard]] QList<Cells::CellState<T>> States(
 		const QList<QTableWidgetItem*> &cells,
@@ -278,7 +272,7 @@ void Table::Inner::toggleStyle(int id) {
 	const auto [table, cells, whole] = affected();
 	auto olds = QList<bool>();
 	for (const auto cell : cells) {
-		const auto font = CellFont(cell);
+		const auto font = Cells::CellFont(cell);
 		olds.push_back((id == Command::TableFontItalicId)
 			? (font.style() != QFont::StyleNormal)
 			: (id == Command::TableFontBoldId)
@@ -359,7 +353,7 @@ void Table::Inner::changeFontSize(const QString &text) {
 	report(Key::EVENT_TEXT_SET_FONTSIZE, text);
 	auto olds = QList<int>();
 	for (const auto cell : cells) {
-		olds.push_back(CellFont(cell).pixelSize());
+		olds.push_back(Cells::CellFont(cell).pixelSize());
 	}
 	bridge->onTableFontSizeChanged(table, whole, cells, olds, *size);
 }
@@ -374,7 +368,7 @@ void Table::Inner::changeLetterSpacing() {
 	const auto [table, cells, whole] = affected();
 	auto olds = QList<int>();
 	for (const auto cell : cells) {
-		olds.push_back(int(CellFont(cell).letterSpacing()));
+		olds.push_back(int(Cells::CellFont(cell).letterSpacing()));
 	}
 	report(
 		Key::EVENT_TEXT_SET_SPACING,
@@ -438,7 +432,7 @@ void Table::Inner::chooseFamily(const QString &family) {
 	for (auto i = 0; i != cells.size(); ++i) {
 		olds.push_back((i < _fontFamilies.size())
 			? _fontFamilies[i]
-			: CellFont(cells[i]).family());
+			: Cells::CellFont(cells[i]).family());
 	}
 	_fontFamilies.clear();
 	for (auto i = 0; i != cells.size(); ++i) {
@@ -459,8 +453,9 @@ void Table::Inner::previewFamily(const QString &family) {
 	if (_tables.isEmpty()) {
 		return;
 	}
-	for (const auto cell : affected().cells) {
-		SetCellFamily(cell, family);
+	const auto [table, cells, whole] = affected();
+	for (const auto cell : cells) {
+		Cells::FontFamilyProperty::Set(table, cell, family);
 	}
 }
 
@@ -468,10 +463,10 @@ void Table::Inner::restoreFamilies() {
 	if (_tables.isEmpty()) {
 		return;
 	}
-	const auto cells = affected().cells;
+	const auto [table, cells, whole] = affected();
 	const auto count = std::min(cells.size(), _fontFamilies.size());
 	for (auto i = 0; i != count; ++i) {
-		SetCellFamily(cells[i], _fontFamilies[i]);
+		Cells::FontFamilyProperty::Set(table, cells[i], _fontFamilies[i]);
 	}
 }
 

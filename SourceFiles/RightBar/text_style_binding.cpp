@@ -6,6 +6,7 @@
 #include "Graphics/items/item_text.h"
 #include "Net/event_tracking.h"
 #include "RightBar/font_property.h"
+#include "RightBar/live_items.h"
 #include "RightBar/page.h"
 #include "RightBar/property_change.h"
 #include "RightBar/set_blocked.h"
@@ -102,14 +103,7 @@ int TextStyleBinding::AlignmentOf(const Item *item) {
 }
 
 QList<TextStyleBinding::Item*> TextStyleBinding::items() const {
-	auto result = QList<Item*>();
-	result.reserve(_items.size());
-	for (const auto &item : _items) {
-		if (item) {
-			result.push_back(item.data());
-		}
-	}
-	return result;
+	return LiveItems(_items);
 }
 
 FontProperty *TextStyleBinding::fontList() const {
@@ -117,12 +111,7 @@ FontProperty *TextStyleBinding::fontList() const {
 }
 
 TextStyleBinding::Item *TextStyleBinding::first() const {
-	for (const auto &item : _items) {
-		if (item) {
-			return item.data();
-		}
-	}
-	return nullptr;
+	return FirstLive(_items);
 }
 
 void TextStyleBinding::report(

@@ -4,6 +4,7 @@
 #include "Graphics/items/commands/date_time.h"
 #include "Graphics/items/item_time.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "RightBar/live_items.h"
 #include "RightBar/property_change.h"
 #include "RightBar/set_blocked.h"
 #include "RightBar/time_real_time_tips.h"
@@ -184,22 +185,11 @@ void Time::Inner::initFontProperty() {
 }
 
 QList<Item*> Time::Inner::items() const {
-	auto result = QList<Item*>();
-	for (const auto &item : _items) {
-		if (item) {
-			result.push_back(item.data());
-		}
-	}
-	return result;
+	return LiveItems(_items);
 }
 
 Item *Time::Inner::first() const {
-	for (const auto &item : _items) {
-		if (item) {
-			return item.data();
-		}
-	}
-	return nullptr;
+	return FirstLive(_items);
 }
 
 int Time::Inner::dateRow() const {

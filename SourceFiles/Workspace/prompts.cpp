@@ -1,5 +1,7 @@
 #include "Workspace/prompts.h"
 
+#include <utility>
+
 namespace Workspace {
 namespace {
 
@@ -7,8 +9,8 @@ Fn<Prompts*()> PromptsSource;
 
 } // namespace
 
-void Prompts::SetCurrentSource(Fn<Prompts*()> source) {
-	PromptsSource = std::move(source);
+Fn<Prompts*()> Prompts::SetCurrentSource(Fn<Prompts*()> source) {
+	return std::exchange(PromptsSource, std::move(source));
 }
 
 Prompts *Prompts::Current() {

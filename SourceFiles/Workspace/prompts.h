@@ -152,7 +152,8 @@ public:
 
 	// The prompts of the running program: the application gives the
 	// source for its lifetime (nullptr removes it); null without one.
-	static void SetCurrentSource(Fn<Prompts*()> source);
+	// Returns the source it replaces, for a test to give back.
+	static Fn<Prompts*()> SetCurrentSource(Fn<Prompts*()> source);
 	[[nodiscard]] static Prompts *Current();
 
 };

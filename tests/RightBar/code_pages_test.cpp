@@ -491,6 +491,28 @@ TEST_F(QrCodePageTest, LevelFormatAndContentEachPushOneCommand) {
 	EXPECT_EQ(stack()->index(), before);
 }
 
+// Locking the element while its content is typed takes the box's focus:
+// what was typed before keeps its undo step.
+TEST_F(QrCodePageTest, ContentTypedBeforeALockKeepsItsUndoStep) {
+	const auto codes = open<QrCode>({ qrcode(4) });
+	ASSERT_EQ(codes.size(), 1);
+	const auto item = codes[0];
+	ASSERT_TRUE(select({ item }, RightBar::QrCodePage));
+	focus(form()->input());
+	form()->input()->moveCursor(QTextCursor::End);
+	QTest::keyClicks(form()->input(), "34");
+	ASSERT_EQ(item->text(), "AB1234");
+	item->setLocked(true);
+	QCoreApplication::processEvents();
+	EXPECT_FALSE(form()->input()->hasFocus());
+	ASSERT_EQ(stack()->count(), 1);
+	EXPECT_EQ(stack()->command(0)->id(), Command::QrCodeContentId);
+	// A locked element takes no text: the step applies once unlocked.
+	item->setLocked(false);
+	stack()->undo();
+	EXPECT_EQ(item->text(), "AB12");
+}
+
 class RfidPageTest : public Tests::TextPagesWindow {
 protected:
 	[[nodiscard]] RightBar::Rfid *page() const {

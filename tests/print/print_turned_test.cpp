@@ -279,4 +279,62 @@ TEST_F(PrintTurnedTest, AnAdaptiveTurnedLabelPrintsTheLengthItsCanvasTakes) {
 	}
 }
 
+// A print scene's pages turn by the rule a document's pages turn by, the
+// page direction, whichever way the text runs: both roads give one page.
+TEST_F(PrintTurnedTest, APrintSceneTurnsItsPagesAsTheDocumentDoes) {
+	struct Case {
+		int direct = 0;
+		int pageDirect = 0;
+		int stock = 0;
+	};
+	const Case cases[] = {
+		{ 0, 0, 0 }, { 0, 1, 0 }, { 1, 0, 0 }, { 1, 1, 0 },
+		{ 0, 1, 1 }, { 1, 0, 3 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << "direct " << c.direct
+			<< ", page " << c.pageDirect << ", stock " << c.stock);
+		const auto document = Turned(
+			Document(
+				QSizeF(40., 30.),
+				c.stock,
+				TextRectangleAndCode(c.direct ? -90. : 0.)),
+			c.direct,
+			c.pageDirect);
+		const auto read = Graphics::LabelDocument::Parse(
+			QString::fromUtf8(document));
+		ASSERT_TRUE(read.has_value());
+		auto stock = std::make_shared<Graphics::Template>(
+			read->label.labelName,
+			read->label,
+			read->direction);
+		stock->_pageDirect = read->pageDirect;
+		const auto scene = std::make_shared<Graphics::Scene>(
+			stock,
+			*read,
+			1.f,
+			1,
+			nullptr,
+			false,
+			true,
+			false,
+			false);
+		scene->setCurrentLabel(read->label);
+		auto options = Dialog::PageOptions();
+		options.headDots = 384;
+
+		auto pages = Dialog::PrintPage(scene);
+		EXPECT_EQ(pages.turned(), c.pageDirect != 0);
+		const auto printed = pages.page(1, options);
+		const auto drawn = Dialog::PrintPage::Render(
+			*Dialog::PrintPage::Prepared(*read),
+			Dialog::PrintPage::Turned(*read),
+			1,
+			options);
+		ASSERT_FALSE(drawn.image.isNull());
+		EXPECT_EQ(printed.canvas, drawn.canvas);
+		EXPECT_EQ(printed.image, drawn.image);
+	}
+}
+
 } // namespace

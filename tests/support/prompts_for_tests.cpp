@@ -13,14 +13,13 @@ namespace {
 
 } // namespace
 
-PromptsForTests::PromptsForTests() {
-	Workspace::Prompts::SetCurrentSource([=]() -> Workspace::Prompts* {
-		return this;
-	});
+PromptsForTests::PromptsForTests()
+: _replaced(Workspace::Prompts::SetCurrentSource(
+	[=]() -> Workspace::Prompts* { return this; })) {
 }
 
 PromptsForTests::~PromptsForTests() {
-	Workspace::Prompts::SetCurrentSource(nullptr);
+	Workspace::Prompts::SetCurrentSource(std::move(_replaced));
 }
 
 void PromptsForTests::showTip(

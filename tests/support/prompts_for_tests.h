@@ -10,7 +10,8 @@ namespace Tests {
 
 // The editor's questions answered by the test instead of the dialogs, for
 // suites without the application: each is recorded and nothing shows.
-// Installed for its lifetime; none after it.
+// Installed for its lifetime; the prompts it replaced (the application's,
+// if one runs) answer again after it.
 class PromptsForTests final : public Workspace::Prompts {
 public:
 	PromptsForTests();
@@ -91,6 +92,9 @@ public:
 	bool guide = false;
 	bool previewBuilding = false;
 	bool detailsOpen = false;
+
+private:
+	Fn<Workspace::Prompts*()> _replaced;
 
 };
 

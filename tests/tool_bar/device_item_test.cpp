@@ -374,5 +374,32 @@ TEST_F(DeviceRowSettings, AskThePromptsForTheDetails) {
 	EXPECT_FALSE(Dialog::DeviceDetails::isView);
 }
 
+// A test's prompts give back the ones they replaced, each in turn: once
+// they go, the application's answer again and the row opens the real
+// details.
+TEST_F(DeviceRowSettings, TheApplicationsPromptsAnswerAgainAfterTheTests) {
+	ASSERT_NO_FATAL_FAILURE(showRow());
+	const auto application = Workspace::Prompts::Current();
+	ASSERT_NE(application, nullptr);
+	{
+		auto outer = PromptsForTests();
+		{
+			auto inner = PromptsForTests();
+			EXPECT_EQ(Workspace::Prompts::Current(), &inner);
+		}
+		EXPECT_EQ(Workspace::Prompts::Current(), &outer);
+	}
+	EXPECT_EQ(Workspace::Prompts::Current(), application);
+
+	QTest::mouseClick(row->settingsButton(), Qt::LeftButton);
+	const auto dialogs = window.findChildren<Dialog::DeviceDetails*>();
+	ASSERT_EQ(dialogs.size(), 1);
+	EXPECT_TRUE(Dialog::DeviceDetails::isView);
+	QTest::mouseClick(dialogs.front()->panel()->closeButton(), Qt::LeftButton);
+	ASSERT_TRUE(_rig->waitFor([&] {
+		return window.findChildren<Dialog::DeviceDetails*>().isEmpty();
+	}));
+}
+
 } // namespace
 } // namespace Tests

@@ -54,6 +54,9 @@ CASES = [
     ("SourceFiles/lang/lang_keys.cpp", "ui/widgets/label.h", True),
     ("SourceFiles/ui/widgets/label.cpp", "Data/data_label.h", True),
     ("SourceFiles/application/application.cpp", "MainWindow/main_widget.h", False),
+    # The program's entry stands on the application, by its folder.
+    ("SourceFiles/program/main.cpp", "application/application.h", False),
+    ("SourceFiles/application/application.cpp", "program/entry.h", True),
     # The widget library, its platform helpers included, stays below the
     # items; the menu bar that reads the canvas is a window part.
     ("SourceFiles/ui/platform/rp_window.cpp", "Graphics/widgets/view.h", True),
@@ -93,7 +96,7 @@ TREE = sorted({
     "SourceFiles/Graphics/items/item_editor_context.h",
     "SourceFiles/LeftBar/general_left_bar.h",
     "SourceFiles/RightBar/right_bar.h", "SourceFiles/RightBar/right_bar.style",
-    "SourceFiles/window/window_controller.h",
+    "SourceFiles/window/window_controller.h", "SourceFiles/program/entry.h",
 })
 
 
@@ -149,11 +152,13 @@ def main():
         ("floor base - \npath lib_base/ bsae\n", "bsae is not a floor"),
         ("floor base - \nroom lib_base/ base\n", "not a floor or a path"),
     )
-    with tempfile.TemporaryDirectory() as root:
-        make_tree(root, ("SourceFiles/Attic/old.cpp",))
-        code, out = run(root)
-        if code != 1 or "SourceFiles/Attic/old.cpp: no floor" not in out:
-            failures.append(f"file with no floor: {out!r}")
+    # A file beside the folders has none either: no path names one file.
+    for stray in ("SourceFiles/Attic/old.cpp", "SourceFiles/main.cpp"):
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, (stray,))
+            code, out = run(root)
+            if code != 1 or f"{stray}: no floor" not in out:
+                failures.append(f"file with no floor: {out!r}")
     for table, message in broken_tables:
         with tempfile.TemporaryDirectory() as root:
             make_tree(root, ())
@@ -164,7 +169,7 @@ def main():
                 failures.append(f"table {table!r}: {out!r}")
     for failure in failures:
         print(failure)
-    print(f"{len(CASES) + len(broken_tables) + 2} cases, {len(failures)} failed")
+    print(f"{len(CASES) + len(broken_tables) + 3} cases, {len(failures)} failed")
     return 1 if failures else 0
 
 

@@ -63,25 +63,56 @@ struct KeptElement {
 	bool drawn = false;
 };
 
-// What a thread keeps of its last page of one kind (printed or preview),
-// so that the next page of the same label makes and lays out only the
-// elements whose records changed: rows of a run differ in their bound
-// cells and counts only. An element whose dots are all opaque or clear
-// is laid over the page as those dots, which is what drawing it gives.
-struct KeptPage {
+// What a page is drawn in: its picture's size, where the elements' area
+// lies in it, their scale, and the looked-up inputs and pictures.
+struct DrawContext {
 	QSize size;
 	QRectF target;
 	QRectF source;
 	double scale = 0.;
 	bool aligns = false;
-	// The looked-up inputs and pictures by identity; a pointer alone
-	// could be a new object's at a freed one's address.
+	// The inputs and pictures by identity; a pointer alone could be a new
+	// object's at a freed one's address, so the weak ones tell whether
+	// the object seen is still the one kept.
 	const void *fontsAt = nullptr;
 	std::weak_ptr<const Item::FontFamilies> fonts;
 	Core::Settings::Language language = Core::Settings::Language::English;
 	double printDpi = 0.;
 	const void *picturesAt = nullptr;
 	std::weak_ptr<const LabelPictures> pictures;
+
+	// Whether what was drawn in `kept` is drawn the same in `now`.
+	friend inline bool operator==(
+			const DrawContext &kept,
+			const DrawContext &now) {
+		return (kept.size == now.size)
+			&& (kept.target == now.target)
+			&& (kept.source == now.source)
+			&& (kept.scale == now.scale)
+			&& (kept.aligns == now.aligns)
+			&& (kept.fontsAt == now.fontsAt)
+			&& !kept.fonts.expired()
+			&& !now.fonts.expired()
+			&& (kept.language == now.language)
+			&& (kept.printDpi == now.printDpi)
+			&& (kept.picturesAt == now.picturesAt)
+			&& (!kept.picturesAt
+				|| (!kept.pictures.expired() && !now.pictures.expired()));
+	}
+	friend inline bool operator!=(
+			const DrawContext &kept,
+			const DrawContext &now) {
+		return !(kept == now);
+	}
+};
+
+// What a thread keeps of its last page of one kind (printed or preview),
+// so that the next page of the same label makes and lays out only the
+// elements whose records changed: rows of a run differ in their bound
+// cells and counts only. An element whose dots are all opaque or clear
+// is laid over the page as those dots, which is what drawing it gives.
+struct KeptPage {
+	DrawContext context;
 	std::vector<KeptElement> elements;
 
 	[[nodiscard]] qint64 bytes() const {
@@ -577,30 +608,21 @@ void PaintTable(
 		const std::shared_ptr<const LabelPictures> &pictures) {
 	thread_local auto pages = std::array<KeptPage, 2>();
 	auto &result = pages[print ? 1 : 0];
-	const auto same = (result.size == image.size())
-		&& (result.target == target)
-		&& (result.source == source)
-		&& (result.scale == scale)
-		&& (result.aligns == aligns)
-		&& (result.fontsAt == inputs.fonts.get())
-		&& !result.fonts.expired()
-		&& (result.language == inputs.language)
-		&& (result.printDpi == inputs.printDpi)
-		&& (result.picturesAt == pictures.get())
-		&& (!pictures || !result.pictures.expired());
-	if (!same) {
+	auto now = DrawContext();
+	now.size = image.size();
+	now.target = target;
+	now.source = source;
+	now.scale = scale;
+	now.aligns = aligns;
+	now.fontsAt = inputs.fonts.get();
+	now.fonts = inputs.fonts;
+	now.language = inputs.language;
+	now.printDpi = inputs.printDpi;
+	now.picturesAt = pictures.get();
+	now.pictures = pictures;
+	if (result.context != now) {
 		result = KeptPage();
-		result.size = image.size();
-		result.target = target;
-		result.source = source;
-		result.scale = scale;
-		result.aligns = aligns;
-		result.fontsAt = inputs.fonts.get();
-		result.fonts = inputs.fonts;
-		result.language = inputs.language;
-		result.printDpi = inputs.printDpi;
-		result.picturesAt = pictures.get();
-		result.pictures = pictures;
+		result.context = std::move(now);
 	}
 	return result;
 }

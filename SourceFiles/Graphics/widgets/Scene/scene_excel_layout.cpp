@@ -1,6 +1,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 
 #include "Data/data_excel_selected.h"
+#include "Graphics/document/column_layout.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
@@ -8,6 +9,8 @@
 #include "ui/style/style_core.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace Graphics {
 namespace {
@@ -22,13 +25,6 @@ constexpr auto kStepGap = 5;
 
 [[nodiscard]] Core::GraphicsType KindOf(const Item::Excel *item) {
 	return Core::GraphicsType(item->ID());
-}
-
-// Moves `item` so that its scene bounding rectangle has its left edge at
-// `left` and its bottom edge at `bottom`.
-void PlaceLeftBottom(Item::Excel *item, double left, double bottom) {
-	const auto rect = item->sceneBoundingRect();
-	item->setPos(item->pos() + QPointF(left - rect.left(), bottom - rect.bottom()));
 }
 
 } // namespace
@@ -169,87 +165,36 @@ void Scene::initExcelTextLayout(
 		}
 		return;
 	}
-	const auto along = double(style::ConvertScale(kAlongGap));
-	const auto step = double(style::ConvertScale(kStepGap));
-	const auto inset = double(st::itemBorder.handleSize);
-	const auto height = [](Item::Excel *item) {
-		return item->boundingRect().height();
-	};
-	const auto width = [](Item::Excel *item) {
-		return item->boundingRect().width();
+	const auto measured = [](Item::Excel *item) {
+		return ColumnElement{
+			item->pos(),
+			item->sceneBoundingRect(),
+			item->boundingRect().size(),
+		};
 	};
 	const auto anchor = displayedExcelImportAnchor(working);
-	const auto turned = _labelTemplate
+	auto rules = ColumnLayoutRules();
+	rules.label = label;
+	rules.turned = _labelTemplate
 		&& (_labelTemplate->_impl->_direction == Direction::Turned);
-	const auto vertical = (_excelSelected->verticalArrangement != 0);
+	rules.vertical = (_excelSelected->verticalArrangement != 0);
+	rules.along = double(style::ConvertScale(kAlongGap));
+	rules.step = double(style::ConvertScale(kStepGap));
+	rules.inset = double(st::itemBorder.handleSize);
 	auto placed = QList<Item::Excel*>();
+	auto elements = std::vector<ColumnElement>();
 	for (const auto item : working) {
 		if (!item->isRfidItem()) {
 			placed.push_back(item);
+			elements.push_back(measured(item));
 		}
 	}
-	if (!turned) {
-		auto x = 0.;
-		auto y = 0.;
-		// The column restarts at the top edge when the arrangement asks.
-		const auto advance = [&](Item::Excel *measured) {
-			y += step + (height(measured) - inset);
-			if (vertical && label.bottom() <= y + height(measured)) {
-				y = label.top();
-			}
-		};
-		if (anchor) {
-			x = anchor->pos().x();
-			y = anchor->pos().y();
-			advance(anchor);
-		}
-		for (const auto item : placed) {
-			item->setPos(x, y);
-			advance(item);
-		}
-	} else if (!vertical) {
-		auto x = label.left();
-		auto y = label.bottom();
-		auto line = 0.;
-		const auto newColumn = [&] {
-			x += step + (line - inset);
-			if (x + line >= label.right()) {
-				x = label.left();
-			}
-			y = label.bottom();
-			line = 0.;
-		};
-		if (anchor) {
-			const auto rect = anchor->sceneBoundingRect();
-			x = rect.left();
-			y = rect.bottom() - along - (width(anchor) - inset);
-			line = std::max(height(anchor), 0.);
-			if (y <= label.top()) {
-				newColumn();
-			}
-		}
-		for (const auto item : placed) {
-			PlaceLeftBottom(item, x, y);
-			line = std::max(height(item), line);
-			y -= along + (width(item) - inset);
-			if (y <= label.top()) {
-				newColumn();
-			}
-		}
-	} else {
-		auto x = label.left();
-		if (anchor) {
-			const auto extent = std::max(height(anchor), 0.);
-			x = anchor->sceneBoundingRect().left() + step + (extent - inset);
-			if (x + extent >= label.right()) {
-				x = label.left();
-			}
-		}
-		for (const auto item : placed) {
-			PlaceLeftBottom(item, x, label.bottom());
-			const auto next = x + step + (height(item) - inset);
-			x = (next + height(item) >= label.right()) ? label.left() : next;
-		}
+	LayOutColumns(
+		elements,
+		anchor ? std::make_optional(measured(anchor)) : std::nullopt,
+		rules);
+	for (auto i = 0; i != int(placed.size()); ++i) {
+		placed[i]->setPos(elements[i].position);
 	}
 	focusView();
 }
