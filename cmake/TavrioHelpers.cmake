@@ -180,11 +180,23 @@ function(tavrio_add_xvfb_test)
 endfunction()
 
 # A library of the program compiles in unity batches (TAVRIO_UNITY_LIBRARIES),
-# but for the files of TAVRIO_UNITY_LIBRARY_ALONE (paths below the root).
+# but for the files of TAVRIO_UNITY_LIBRARY_ALONE (paths below the root);
+# under the sanitizers the files of TAVRIO_SANITIZE_OPTIMISED take -O1.
 # Call from the folder that adds the library: source properties are the
 # folder's.
 #   tavrio_unity_library(target sources...)
 function(tavrio_unity_library target)
+    if(TAVRIO_SANITIZE OR TAVRIO_FUZZ)
+        foreach(src IN LISTS ARGN)
+            file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+            if(rel IN_LIST TAVRIO_SANITIZE_OPTIMISED)
+                # A file with options of its own compiles alone, and
+                # without the library's header made at -O0.
+                set_source_files_properties(${src} PROPERTIES
+                    COMPILE_OPTIONS -O1 SKIP_PRECOMPILE_HEADERS ON)
+            endif()
+        endforeach()
+    endif()
     if(NOT TAVRIO_UNITY_LIBRARIES)
         return()
     endif()
