@@ -190,45 +190,12 @@ MainWidget::MainWidget(
 		return result;
 	});
 
-	{
-		const auto left = new LeftBar::LeftBar(this);
-		const auto toolBar = new ToolBar::ToolBar(this);
-		const auto right = new RightBar::RightBar(
-			this,
-			GeneralRightBarConfig());
-		_generalChrome = std::make_unique<Editors::General::Chrome>(
-			left,
-			toolBar,
-			right,
-			std::make_shared<Editors::General::GeneralCanvasFactory>());
-		toolBar->applyConfig({ true, true, true, true, true });
-	}
-	{
-		const auto left = new Editors::Cable::LeftBar(this);
-		const auto toolBar = new ToolBar::ToolBar(this);
-		const auto right = new RightBar::RightBar(
-			this,
-			CableRightBarConfig());
-		_cableChrome = std::make_unique<Editors::Cable::Chrome>(
-			left,
-			toolBar,
-			right,
-			std::make_shared<Editors::Cable::CableCanvasFactory>());
-		toolBar->applyConfig({ false, false, false, false, false });
-		_cableChrome->setActive(false);
-	}
-
 	_updateTitleMenuBar = std::move(updateTitleMenuBar);
 	FillMethods();
-	_tabWidget->impl()->setCanvasFactory(_generalChrome->canvasFactory());
-	wireToolBar(static_cast<ToolBar::ToolBar*>(
-		_generalChrome->panels().toolBar));
-	wireToolBar(static_cast<ToolBar::ToolBar*>(
-		_cableChrome->panels().toolBar));
-	bindSharedRightBar(static_cast<RightBar::RightBar*>(
-		_generalChrome->panels().rightBar));
-	bindSharedRightBar(static_cast<RightBar::RightBar*>(
-		_cableChrome->panels().rightBar));
+	_generalFactory
+		= std::make_shared<Editors::General::GeneralCanvasFactory>();
+	_cableFactory = std::make_shared<Editors::Cable::CableCanvasFactory>();
+	_tabWidget->impl()->setCanvasFactory(_generalFactory);
 	// The scene's align command opens the popup of the shown editor's
 	// tool bar.
 	Graphics::SetAlignPopupOpener([weak = QPointer<MainWidget>(this)] {
@@ -244,7 +211,6 @@ MainWidget::MainWidget(
 	}, lifetime());
 
 	subscribeToTabs();
-	subscribeToPalette();
 	subscribeToApplication();
 
 	_homePageShown = true;
@@ -499,6 +465,7 @@ void MainWidget::resolveCableLabel(
 }
 
 MainWidget::~MainWidget() {
+	_destroying = true;
 	// A child that the pointer owns: gone before the children are.
 	_stickerList = nullptr;
 	Graphics::SetAlignPopupOpener(nullptr);
@@ -515,8 +482,83 @@ MainWidget::~MainWidget() {
 
 Workspace::EditorChrome *MainWidget::activeChrome() const {
 	return (_editorKind == Workspace::EditorKind::Cable)
+		? cableChrome()
+		: generalChrome();
+}
+
+Workspace::EditorChrome *MainWidget::generalChrome() const {
+	return const_cast<MainWidget*>(this)->buildGeneralChrome();
+}
+
+Workspace::EditorChrome *MainWidget::cableChrome() const {
+	return const_cast<MainWidget*>(this)->buildCableChrome();
+}
+
+Workspace::EditorChrome *MainWidget::buildGeneralChrome() {
+	if (_generalChrome || _destroying) {
+		return _generalChrome.get();
+	}
+	const auto left = new LeftBar::LeftBar(this);
+	const auto toolBar = new ToolBar::ToolBar(this);
+	const auto right = new RightBar::RightBar(this, GeneralRightBarConfig());
+	_generalChrome = std::make_unique<Editors::General::Chrome>(
+		left,
+		toolBar,
+		right,
+		_generalFactory);
+	toolBar->applyConfig({ true, true, true, true, true });
+	wireToolBar(toolBar);
+	bindSharedRightBar(right);
+	subscribeToPalette();
+	placeBuiltChrome(_generalChrome.get());
+	return _generalChrome.get();
+}
+
+Workspace::EditorChrome *MainWidget::buildCableChrome() {
+	if (_cableChrome || _destroying) {
+		return _cableChrome.get();
+	}
+	const auto left = new Editors::Cable::LeftBar(this);
+	const auto toolBar = new ToolBar::ToolBar(this);
+	const auto right = new RightBar::RightBar(this, CableRightBarConfig());
+	_cableChrome = std::make_unique<Editors::Cable::Chrome>(
+		left,
+		toolBar,
+		right,
+		_cableFactory);
+	toolBar->applyConfig({ false, false, false, false, false });
+	wireToolBar(toolBar);
+	bindSharedRightBar(right);
+	placeBuiltChrome(_cableChrome.get());
+	return _cableChrome.get();
+}
+
+void MainWidget::placeBuiltChrome(Workspace::EditorChrome *chrome) {
+	// Stacked as if made before the home page, which covers them.
+	const auto panels = chrome->panels();
+	for (const auto panel : { panels.leftBar, panels.toolBar, panels.rightBar }) {
+		if (panel && _homePage) {
+			panel->stackUnder(_homePage);
+		}
+	}
+	applyWorkspaceLayout();
+}
+
+Workspace::EditorChrome *MainWidget::activeChromeBuilt() const {
+	return (_editorKind == Workspace::EditorKind::Cable)
 		? _cableChrome.get()
 		: _generalChrome.get();
+}
+
+void MainWidget::buildChromesLater() {
+	// One chrome a turn, the one a new label opens in first, so input
+	// between them is not held up.
+	crl::post_main(this, [=] {
+		buildGeneralChrome();
+		crl::post_main(this, [=] {
+			buildCableChrome();
+		});
+	});
 }
 
 ToolBar::ToolBar *MainWidget::activeToolBar() const {
@@ -617,6 +659,7 @@ void MainWidget::refreshActiveChrome(Graphics::View *view) {
 			page->setLabelInfo(label);
 		}
 	}
+	// A cable editor not built yet has no scene to let go of.
 	const auto cable = static_cast<Editors::Cable::Chrome*>(
 		_cableChrome.get());
 	if (const auto layout = cable ? cable->leftBar() : nullptr) {
@@ -873,24 +916,26 @@ void MainWidget::setEditorKind(Workspace::EditorKind kind) {
 }
 
 void MainWidget::applyWorkspaceLayout() {
-	if (!_generalChrome || !_cableChrome) {
-		// Being destroyed.
+	if (_destroying) {
 		return;
 	}
 	const auto layoutKind = _homePageShown ? 0 : int(_editorKind);
-	if (layoutKind == 2) {
-		_generalChrome->setActive(false);
-		_cableChrome->setActive(true);
-	} else if (layoutKind == 1) {
-		_cableChrome->setActive(false);
-		_generalChrome->setActive(true);
-	} else {
-		_generalChrome->setActive(false);
-		_cableChrome->setActive(false);
+	// The editor in front is built now; one behind the home page only
+	// when it is.
+	const auto active = (layoutKind == 0)
+		? activeChromeBuilt()
+		: activeChrome();
+	for (const auto chrome : { _generalChrome.get(), _cableChrome.get() }) {
+		if (chrome && chrome != active) {
+			chrome->setActive(false);
+		}
 	}
-	const auto panels = (layoutKind == 2)
-		? _cableChrome->panels()
-		: _generalChrome->panels();
+	if (active) {
+		active->setActive(layoutKind != 0);
+	}
+	// Behind the home page the tabs keep the general editor's place.
+	const auto placed = (layoutKind == 0) ? _generalChrome.get() : active;
+	const auto panels = placed ? placed->panels() : Workspace::EditorPanels();
 	if (_tabWidget) {
 		_tabWidget->show();
 	}
@@ -967,4 +1012,8 @@ void MainWidget::resizeEvent(QResizeEvent */*e*/) {
 
 void MainWidget::paintEvent(QPaintEvent *e) {
 	QPainter(this).fillRect(e->rect(), kBackground);
+	if (!_chromesScheduled) {
+		_chromesScheduled = true;
+		buildChromesLater();
+	}
 }

@@ -85,13 +85,11 @@ public:
 		return _impl.get();
 	}
 	// The chrome of the current editor kind, and each chrome by its kind.
+	// The home page covers both at start: they are built in the turns
+	// after the first paint, or at once when asked for before.
 	[[nodiscard]] Workspace::EditorChrome *activeChrome() const;
-	[[nodiscard]] Workspace::EditorChrome *generalChrome() const override {
-		return _generalChrome.get();
-	}
-	[[nodiscard]] Workspace::EditorChrome *cableChrome() const {
-		return _cableChrome.get();
-	}
+	[[nodiscard]] Workspace::EditorChrome *generalChrome() const override;
+	[[nodiscard]] Workspace::EditorChrome *cableChrome() const;
 	[[nodiscard]] ToolBar::ToolBar *activeToolBar() const override;
 	// The active tool bar's Save button, when it shows one.
 	void enableSaveButton(bool enabled) override;
@@ -355,6 +353,12 @@ private:
 	void applyLabelEdit(const Core::Label &label);
 	void subscribeToTabs();
 	void subscribeToPalette();
+	Workspace::EditorChrome *buildGeneralChrome();
+	Workspace::EditorChrome *buildCableChrome();
+	void placeBuiltChrome(Workspace::EditorChrome *chrome);
+	// The current kind's chrome if it is built, without building it.
+	[[nodiscard]] Workspace::EditorChrome *activeChromeBuilt() const;
+	void buildChromesLater();
 	void subscribeToApplication();
 	void startConsentRequest();
 	[[nodiscard]] bool consentPressHeld(QObject *watched, QEvent *e);
@@ -398,6 +402,8 @@ private:
 	QPointer<Graphics::HomePage> _homePage;
 	std::unique_ptr<Workspace::EditorChrome> _generalChrome;
 	std::unique_ptr<Workspace::EditorChrome> _cableChrome;
+	std::shared_ptr<Workspace::CanvasFactory> _generalFactory;
+	std::shared_ptr<Workspace::CanvasFactory> _cableFactory;
 	std::function<void(Graphics::View*)> _updateTitleMenuBar;
 	std::shared_ptr<Dialog::StickerList> _stickerList;
 	std::unique_ptr<LabelCheck> _labelCheck;
@@ -413,6 +419,8 @@ private:
 	bool _eventFilterInstalled = false;
 	bool _consentFilterSuspended = false;
 	bool _usagePolicyShown = false;
+	bool _chromesScheduled = false;
+	bool _destroying = false;
 	Workspace::EditorKind _editorKind;
 	QStringList _droppedFiles;
 

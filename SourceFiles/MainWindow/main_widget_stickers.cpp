@@ -38,7 +38,7 @@ QPoint MainWidget::stickerListPosition(
 	const auto toolBarBottom = toolBar ? toolBar->geometry().bottom() + 1 : 0;
 	auto result = QPoint();
 	if (type == ShowTypePalette) {
-		const auto palette = _generalChrome->panels().leftBar;
+		const auto palette = generalChrome()->panels().leftBar;
 		const auto area = palette ? palette->geometry() : QRect();
 		result = QPoint(area.right(), area.top() + px(kPaletteTop));
 	} else if (type == ShowTypeProperty) {

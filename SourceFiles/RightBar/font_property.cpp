@@ -696,19 +696,8 @@ void FontProperty::initRecentlyUsedFont(bool relayout) {
 	}
 	if (relayout) {
 		_recentList->viewport()->update();
-		_remoteScrollArea->resize(
-			_remoteScrollArea->width(),
-			showHeight()
-				- (_switch->geometry().bottom() + 1)
-				- _st.sectionSpacing
-				- _st.position.y());
-		_localList->setFixedSize(
-			_localList->width(),
-			std::max(0, showHeight()
-				- (_tipBox->geometry().bottom() + 1)
-				- _st.sectionSpacing
-				- _st.position.y()));
 		updateWidgetLayout();
+		fitListsToHeight();
 	}
 }
 
@@ -992,18 +981,27 @@ void FontProperty::updateWidgetLayout() {
 void FontProperty::resizeEvent(QResizeEvent *e) {
 	DropDownWidget::resizeEvent(e);
 	updateWidgetLayout();
+	fitListsToHeight();
+}
+
+void FontProperty::fitListsToHeight() {
+	// Placed in the canvas the picker is as tall as the room there, not
+	// its own height, and its outline leaves the pointer's room on one
+	// side: the lists end inside both, or their last rows are drawn past
+	// the rounded edge and can never be scrolled into view.
+	const auto bottom = std::min(
+		height() - _st.position.y(),
+		contentsRect().y() + contentsRect().height());
 	_remoteScrollArea->resize(
 		showWidth() - 2 * _st.position.x() + _st.scrollBarWidth,
-		std::max(0, showHeight()
+		std::max(0, bottom
 			- (_switch->geometry().bottom() + 1)
-			- _st.sectionSpacing
-			- _st.position.y()));
+			- _st.sectionSpacing));
 	_localList->setFixedSize(
 		_localList->width(),
-		std::max(0, showHeight()
+		std::max(0, bottom
 			- (_tipBox->geometry().bottom() + 1)
-			- _st.sectionSpacing
-			- _st.position.y()));
+			- _st.sectionSpacing));
 }
 
 void FontProperty::showEvent(QShowEvent *e) {

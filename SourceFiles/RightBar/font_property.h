@@ -256,6 +256,7 @@ private:
 	void initConnections();
 	void initLocalFontList();
 	void updateWidgetLayout();
+	void fitListsToHeight();
 	void checkCurrentFontSelected(const QString &text);
 	void readRecentlyUsed();
 	void readRemoteFontList();

@@ -370,6 +370,7 @@ Application::~Application() {
 	// A request left running would end after the application object,
 	// its handlers reading what went with it.
 	Net::RestClient::abortMainRequests();
+	settleCrashOffer();
 	// Labels the quit did not ask about (an end without the quit
 	// sequence) wait in their crash copies for the next start.
 	Graphics::View::keepUnsavedLabels();
@@ -575,6 +576,8 @@ void Application::offerCrashRecovery() {
 	if (files.isEmpty() || !left || !_window) {
 		return;
 	}
+	_crashOffer = CrashOffer::Open;
+	_offeredCrashRecords = files;
 	const auto window = _window->widget();
 	const auto text = tr::lng_msg_1_9_0_34(tr::now);
 	const auto delay = int(crl::wait(kCrashOfferDelay));
@@ -585,7 +588,13 @@ void Application::offerCrashRecovery() {
 		option.text = text;
 		option.okText = tr::lng_msg_1_9_0_33(tr::now);
 		option.cancelText = tr::lng_msg_1_9_0_32(tr::now);
+		const auto answered = [] {
+			if (Instance) {
+				Instance->_crashOffer = CrashOffer::None;
+			}
+		};
 		const auto restore = [=] {
+			answered();
 			if (files.isEmpty()) {
 				return;
 			}
@@ -593,18 +602,52 @@ void Application::offerCrashRecovery() {
 				widget->recover();
 			}
 		};
-		const auto forget = [] {
+		const auto forget = [=] {
+			answered();
 			Graphics::clearCrashRecordFiles();
 		};
-		Dialog::showTipBox(
-			std::make_unique<Dialog::TipBox>(
-				option,
-				window,
-				restore,
-				forget,
-				nullptr),
-			Dialog::LayerOption::Push);
+		auto box = std::make_unique<Dialog::TipBox>(
+			option,
+			window,
+			restore,
+			forget,
+			nullptr);
+		QObject::connect(box.get(), &QObject::destroyed, [] {
+			// The program's end takes a box still shown with it: that
+			// offer stays open.
+			if (Instance
+				&& Instance->_crashOffer == CrashOffer::Open
+				&& !Global::quitStarted()) {
+				Instance->_crashOffer = CrashOffer::Dismissed;
+			}
+		});
+		Dialog::showTipBox(std::move(box), Dialog::LayerOption::Push);
 	});
+}
+
+void Application::settleCrashOffer() {
+	switch (_crashOffer) {
+	case CrashOffer::None:
+		return;
+	case CrashOffer::Open:
+		// Not answered yet: the next start offers the copies again,
+		// although this run ends cleanly.
+		for (const auto &path : _offeredCrashRecords) {
+			if (QFile::exists(path)) {
+				Graphics::markCrashRecordsKept();
+				return;
+			}
+		}
+		return;
+	case CrashOffer::Dismissed:
+		// Seen and closed: the end drops the copies as a quit does, so
+		// that the next start offers only what this run leaves unsaved.
+		for (const auto &path : _offeredCrashRecords) {
+			Graphics::removeCrashRecord(path);
+		}
+		Graphics::forgetKeptCrashRecords();
+		return;
+	}
 }
 
 bool Application::eventFilter(QObject *object, QEvent *e) {

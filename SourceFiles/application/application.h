@@ -6,6 +6,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <gsl/pointers>
 
@@ -132,6 +133,8 @@ private:
 	void createWindow();
 	void warnIfDatabaseUnusable();
 	void offerCrashRecovery();
+	// What an end without the quit sequence leaves of the restore offer.
+	void settleCrashOffer();
 
 	QSplashScreen *_splash = nullptr;
 	bool _ready = false;
@@ -146,6 +149,15 @@ private:
 	std::unique_ptr<Ui::PopupHost> _popupHost;
 	std::unique_ptr<Data::Session> _session;
 	std::unique_ptr<Storage::Storage> _storage;
+	// The restore offer of this start, while it waits for an answer or
+	// once it was closed without one, and the copies it offers.
+	enum class CrashOffer {
+		None,
+		Open,
+		Dismissed,
+	};
+	CrashOffer _crashOffer = CrashOffer::None;
+	QStringList _offeredCrashRecords;
 	rpl::lifetime _lifetime;
 
 };

@@ -188,6 +188,71 @@ TEST_F(MainWidgetAssembly, StartsOnTheHomePageWithHiddenEditors) {
 	EXPECT_TRUE(_main->cableChrome()->panels().toolBar->isHidden());
 }
 
+// The editors' panels lie under the home page at start: a window builds
+// them only after its first paint, and one asked for before that comes at
+// once, placed and working.
+TEST_F(MainWidgetAssembly, EditorsComeAfterTheFirstPaintOrAtOnceWhenAsked) {
+	// The panel class has no meta-object of its own: a cast finds them.
+	const auto panels = [](const MainWidget &widget) {
+		const auto &children = widget.children();
+		return std::count_if(children.begin(), children.end(), [](QObject *c) {
+			return dynamic_cast<RightBar::RightBar*>(c) != nullptr;
+		});
+	};
+	// A label opened before the first paint gets its editor at once,
+	// placed and answering clicks.
+	{
+		auto fresh = MainWidget(nullptr, nullptr);
+		fresh.resize(900, 600);
+		ASSERT_EQ(panels(fresh), 0);
+		const auto path = write("first.tavrio", Document());
+		ASSERT_NE(fresh.loadTemplateFromFile(path, -1, QString()), nullptr);
+		const auto general = fresh.generalChrome()->panels();
+		EXPECT_TRUE(general.leftBar->isVisibleTo(&fresh));
+		EXPECT_EQ(general.leftBar->x(), 0);
+		EXPECT_EQ(general.rightBar->geometry().right(), fresh.width() - 1);
+		EXPECT_EQ(general.toolBar->width(), fresh.width());
+
+		fresh.show();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+		const auto sticker = ButtonOf(
+			PaletteOf(fresh.generalChrome()),
+			Core::GraphicsType::Sticker);
+		ASSERT_NE(sticker, nullptr);
+		ASSERT_TRUE(sticker->isVisible());
+		QTest::mouseClick(sticker, Qt::LeftButton, {}, sticker->rect().center());
+		ASSERT_NE(fresh.stickerList(), nullptr);
+		EXPECT_TRUE(fresh.stickerList()->isVisible());
+
+		fresh.setEditorKind(Workspace::EditorKind::Cable);
+		const auto cable = fresh.cableChrome()->panels();
+		EXPECT_TRUE(cable.toolBar->isVisible());
+		EXPECT_EQ(cable.toolBar->width(), fresh.width());
+		EXPECT_TRUE(general.toolBar->isHidden());
+	}
+	// A window left on its home page builds them after its first paint,
+	// under the page and hidden.
+	{
+		auto fresh = MainWidget(nullptr, nullptr);
+		fresh.resize(900, 600);
+		QCoreApplication::processEvents();
+		EXPECT_EQ(panels(fresh), 0);
+		fresh.show();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+		ASSERT_TRUE(QTest::qWaitFor([&] { return panels(fresh) == 2; }, 5000));
+		// Under the home page, as if made before it.
+		const auto &children = fresh.children();
+		const auto home = children.indexOf(fresh.homePage());
+		for (const auto chrome : { fresh.generalChrome(), fresh.cableChrome() }) {
+			const auto panels = chrome->panels();
+			for (const auto panel : { panels.toolBar, panels.leftBar, panels.rightBar }) {
+				EXPECT_LT(children.indexOf(panel), home);
+				EXPECT_TRUE(panel->isHidden());
+			}
+		}
+	}
+}
+
 TEST_F(MainWidgetAssembly, WindowShowsTheHomePageOverTheWorkspace) {
 	const auto w = window();
 	w->show();

@@ -13,6 +13,7 @@
 #include "panel_scene.h"
 #include "styles/style_RightBar.h"
 #include "support/label_stock.h"
+#include "support/painted_edge.h"
 #include "support/qt_print.h"
 #include "support/recording_page.h"
 #include "support/scoped_waits.h"
@@ -487,6 +488,60 @@ TEST_F(FontPropertyTest, SuffixOfDownloadedFiles) {
 	}
 	font.savedName = "x.ttf";
 	EXPECT_TRUE(RightBar::FontFileOnDisk(_folder, font));
+}
+
+// Placed in the canvas the picker is as tall as the room there, less or
+// more than its own height: each list ends inside its rounded outline,
+// and the local list's last row scrolls wholly into view above the edge.
+TEST_F(FontPropertyTest, ListsEndInsideThePanelInTheCanvas) {
+	open(Tests::Stock(Tests::StockLabel(QSizeF(60., 40.))));
+	const auto picker = make();
+	_window.show();
+	for (const auto viewHeight : { 520, 1400 }) {
+		SCOPED_TRACE(viewHeight);
+		_view->resize(900, viewHeight);
+		_view->show();
+		QTest::mouseClick(
+			_controller.get(),
+			Qt::LeftButton,
+			Qt::NoModifier,
+			QPoint(40, 10));
+		ASSERT_TRUE(QTest::qWaitFor([&] { return picker->isVisible(); }, 5000));
+		ASSERT_EQ(picker->parentWidget(), _view.get());
+		const auto edge = Tests::PaintedBottomEdge(picker, picker->width() / 2);
+		ASSERT_GT(edge, picker->height() / 2);
+		const auto bottomIn = [&](QWidget *widget) {
+			return widget->mapTo(picker, QPoint(0, widget->height() - 1)).y();
+		};
+
+		picker->switchButton()->setCheckedButtonIndex(0);
+		QCoreApplication::processEvents();
+		ASSERT_TRUE(picker->remoteScrollArea()->isVisible());
+		EXPECT_LE(bottomIn(picker->remoteScrollArea()), edge);
+
+		picker->switchButton()->setCheckedButtonIndex(1);
+		QCoreApplication::processEvents();
+		const auto list = picker->localList();
+		ASSERT_TRUE(list->isVisible());
+		EXPECT_LE(bottomIn(list), edge);
+		const auto rows = list->model()->rowCount();
+		ASSERT_GT(rows, 0);
+		list->scrollToBottom();
+		QCoreApplication::processEvents();
+		const auto last = list->visualRect(list->model()->index(rows - 1, 0));
+		EXPECT_LE(last.bottom(), list->viewport()->height() - 1);
+		EXPECT_LE(
+			list->viewport()->mapTo(picker, QPoint(0, last.bottom())).y(),
+			edge);
+		// The lists take the room down to the edge, less a margin.
+		EXPECT_LT(edge - bottomIn(list), 16);
+		EXPECT_LT(edge - bottomIn(picker->remoteScrollArea()), 16);
+		Tests::SaveArtifact(
+			_view->grab().toImage(),
+			QString("font_panel_%1").arg(viewHeight));
+		picker->close();
+		QCoreApplication::processEvents();
+	}
 }
 
 // The text style row's family field with its picker on a recording page

@@ -148,6 +148,16 @@ protected:
 		return result;
 	}
 
+	// The editor helper's environment for `script`. Nothing answers at
+	// the server address: the stock lookups fail at once.
+	[[nodiscard]] QProcessEnvironment helperEnvironment(
+			const QString &script) const {
+		auto result = environment();
+		result.insert("TAVRIO_CONNECT_BASE_URL", "http://127.0.0.1:9");
+		result.insert("TAVRIO_TEST_SCRIPT", script);
+		return result;
+	}
+
 	[[nodiscard]] QString log(const QString &workdir) const {
 		return Tests::ReadText(folder(workdir) + "/log_start0.txt");
 	}
@@ -756,19 +766,11 @@ TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
 	};
 	const auto helper = QString(TAVRIO_BIN_DIR) + "/editor_test_helper";
 	const auto server = serverName(_runtime, helper);
-	auto environment = this->environment();
-	// Nothing answers here: the stock lookups fail at once.
-	environment.insert("TAVRIO_CONNECT_BASE_URL", "http://127.0.0.1:9");
-	const auto scripted = [&](const QString &script) {
-		auto result = environment;
-		result.insert("TAVRIO_TEST_SCRIPT", script);
-		return result;
-	};
 	const auto helperStart = [&](
 			const QString &workdir,
 			const QString &script,
 			QStringList arguments) {
-		return start(workdir, arguments, scripted(script), helper);
+		return start(workdir, arguments, helperEnvironment(script), helper);
 	};
 	const auto copies = [&](const QString &workdir) {
 		return QDir(folder(workdir + "/tdata")).entryList(
@@ -787,7 +789,7 @@ TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
 		// The label opened last is the current one, and the one turned.
 		const auto first = startFirst(
 			tag,
-			scripted("turn"),
+			helperEnvironment("turn"),
 			server,
 			{ untouched, document },
 			helper);
@@ -851,14 +853,77 @@ TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
 	}
 }
 
+// The restore offer after a crash, closed with its close button at one
+// start that then ends by TERM with no label open, is not made again:
+// the copies go as a quit takes them. Left open instead, it comes back
+// at the next start, although that end was clean.
+TEST_F(SingleInstance, AClosedRestoreOfferIsNotMadeAgain) {
+	const struct {
+		const char *tag;
+		bool dismissed;
+	} cases[] = {
+		{ "dismiss", true },
+		{ "leave", false },
+	};
+	const auto helper = QString(TAVRIO_BIN_DIR) + "/editor_test_helper";
+	const auto server = serverName(_runtime, helper);
+	for (const auto &[name, dismissed] : cases) {
+		const auto tag = QString::fromLatin1(name);
+		SCOPED_TRACE(tag.toStdString());
+		const auto copies = [&] {
+			return QDir(folder(tag + "/tdata")).entryList(
+				{ "crash_*.tavrio" },
+				QDir::Files);
+		};
+		const auto document = folder(tag + "/anchor_a.tavrio");
+		ASSERT_TRUE(QDir().mkpath(folder(tag)));
+		WriteBytes(document, ShapeDocument("stock"));
+
+		const auto crashed = startFirst(
+			tag,
+			helperEnvironment("turn"),
+			server,
+			{ document },
+			helper);
+		auto turned = Lines(crashed);
+		ASSERT_TRUE(turned.waitFor("turned")) << turned.text().toStdString();
+		ASSERT_TRUE(WaitFor([&] { return !copies().isEmpty(); }, 3 * kWait));
+		crashed->kill();
+		ASSERT_TRUE(Exited(crashed));
+
+		const auto offered = startFirst(tag, helperEnvironment(tag), server, {}, helper);
+		auto lines = Lines(offered);
+		ASSERT_TRUE(lines.waitFor(dismissed ? "dismissed" : "offered"))
+			<< lines.text().toStdString();
+		ASSERT_EQ(::kill(pid_t(offered->processId()), SIGTERM), 0);
+		ASSERT_TRUE(Exited(offered));
+		EXPECT_EQ(offered->exitCode(), 0);
+		EXPECT_FALSE(QFile::exists(folder(tag + "/tdata/working")));
+		if (dismissed) {
+			// Nothing left that the next start could offer.
+			EXPECT_TRUE(copies().isEmpty());
+			EXPECT_FALSE(QFile::exists(folder(tag + "/tdata/kept")));
+		} else {
+			EXPECT_EQ(copies().size(), 1);
+			const auto next = startFirst(tag, helperEnvironment("restore"), server, {}, helper);
+			auto restored = Lines(next);
+			ASSERT_TRUE(restored.waitFor("saved=")) << restored.text().toStdString();
+			EXPECT_EQ(restored.text().count("restored title="), 1);
+			ASSERT_TRUE(Exited(next));
+		}
+		// The turned page reached the file only through a restore.
+		EXPECT_EQ(
+			ReadDocument(document)["pageDirect"].int_value(),
+			dismissed ? 0 : 1);
+	}
+}
+
 // A save takes the crash copy of its label with it: a crash after it
 // offers nothing, not the content from before the save to be saved over
 // the newer file.
 TEST_F(SingleInstance, ASaveTakesItsLabelsCrashCopy) {
 	const auto helper = QString(TAVRIO_BIN_DIR) + "/editor_test_helper";
-	auto environment = this->environment();
-	environment.insert("TAVRIO_CONNECT_BASE_URL", "http://127.0.0.1:9");
-	environment.insert("TAVRIO_TEST_SCRIPT", "keep");
+	const auto environment = helperEnvironment("keep");
 	const auto document = folder("kept/anchor_a.tavrio");
 	ASSERT_TRUE(QDir().mkpath(folder("kept")));
 	WriteBytes(document, ShapeDocument("stock"));

@@ -1,9 +1,11 @@
-// The rounded popups of the drop-down fields and combo boxes on a screen
-// without a compositor, where a see-through window shows its clear pixels
-// black: there they are opaque and cut to their outline, and with one
-// they stay see-through and whole.
+// The rounded popups of the drop-down fields, combo boxes, tooltips and
+// style-sheet menus on a screen without a compositor, where a see-through
+// window shows its clear pixels black: there they are opaque and cut to
+// their outline, and with one they stay see-through and whole.
 #include "ui/widgets/combo_box.h"
 #include "ui/widgets/drop_down.h"
+#include "ui/widgets/tooltip.h"
+#include "ui/widgets/widget_paint.h"
 
 #include "ui/platform/platform_compositing.h"
 #include "support/popup_host_for_tests.h"
@@ -15,6 +17,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QRegion>
 #include <QtTest/QTest>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
@@ -61,11 +64,15 @@ protected:
 	}
 
 	// The same popup, opened see-through and opaque: the cut keeps every
-	// pixel the see-through one paints fully and drops every pixel it
-	// leaves clear. Each kind opens from one field, below it near the top
-	// of the window and then above it near the bottom, so the pointer
-	// turns and the cut must turn with it.
-	void checkOutline(const QString &name, const Opener &open) {
+	// pixel the see-through one paints fully (at least `solid` alpha: a
+	// translucent fill counts) and drops every pixel it leaves clear.
+	// Each kind opens from one field, below it near the top of the window
+	// and then above it near the bottom, so the pointer turns and the cut
+	// must turn with it.
+	void checkOutline(
+			const QString &name,
+			const Opener &open,
+			int solid = 255) {
 		const int tops[] = { 10, 560 };
 		auto seeThrough = std::vector<QImage>();
 		{
@@ -102,7 +109,7 @@ protected:
 					const auto kept = shape.contains(QPoint(column, row));
 					clear += (alpha == 0) ? 1 : 0;
 					clearKept += (alpha == 0 && kept) ? 1 : 0;
-					paintedCut += (alpha == 255 && !kept) ? 1 : 0;
+					paintedCut += (alpha >= solid && !kept) ? 1 : 0;
 				}
 			}
 			// The corners and the room beside the pointer are clear.
@@ -121,6 +128,7 @@ protected:
 	QWidget _window;
 	std::unique_ptr<Ui::CustomComboBox> _box;
 	std::unique_ptr<Ui::DropDownController> _field;
+	std::vector<std::unique_ptr<QWidget>> _made;
 
 };
 
@@ -158,6 +166,63 @@ TEST_F(PopupOutlineTest, TheDropDownPopupIsCutToItsOutline) {
 			QPoint(40, 10));
 		const auto popup = _field->dropDownWidget();
 		return (popup && popup->isVisible()) ? popup : nullptr;
+	});
+}
+
+// A text tip, its fill translucent, and a tip holding a widget, on a
+// white bubble with a border; each turns its arrow with the side it
+// opens on.
+TEST_F(PopupOutlineTest, TheToolTipIsCutToItsOutline) {
+	const struct {
+		const char *name;
+		bool content;
+		int solid;
+	} cases[] = {
+		{ "tooltip_text", false, 163 },
+		{ "tooltip_content", true, 255 },
+	};
+	for (const auto &entry : cases) {
+		SCOPED_TRACE(entry.name);
+		checkOutline(entry.name, [&](QWidget *window, int y) -> QWidget* {
+			_made.push_back(std::make_unique<QWidget>(window));
+			const auto target = _made.back().get();
+			target->setGeometry(100, y, 80, 30);
+			target->show();
+			_made.push_back(std::make_unique<Ui::ToolTipWidget>(window));
+			const auto tip = static_cast<Ui::ToolTipWidget*>(
+				_made.back().get());
+			tip->setTarget(target);
+			tip->setBelow(y < window->height() / 2);
+			if (entry.content) {
+				const auto content = new QWidget();
+				content->setFixedSize(160, 70);
+				tip->setTipWidget(content);
+			} else {
+				tip->setTipText("Use inverted display to highlight");
+			}
+			tip->showToolTip(QPoint());
+			return tip->isVisible() ? tip : nullptr;
+		}, entry.solid);
+	}
+}
+
+// A menu that draws its rounded border with a style sheet, as the home
+// page's menus do.
+TEST_F(PopupOutlineTest, TheRoundedMenuIsCutToItsBorder) {
+	checkOutline("rounded_menu", [&](QWidget *window, int y) -> QWidget* {
+		_made.push_back(std::make_unique<QMenu>(window));
+		const auto menu = static_cast<QMenu*>(_made.back().get());
+		menu->setWindowFlags(menu->windowFlags()
+			| Qt::FramelessWindowHint
+			| Qt::NoDropShadowWindowHint);
+		Ui::PrepareRoundedMenu(menu, 8, 1);
+		menu->setStyleSheet("QMenu { background: #FFFFFF; "
+			"border: 1px solid #EEEEEE; border-radius: 8px; padding: 6px; }"
+			"QMenu::item { height: 32px; padding: 0px 10px; }");
+		menu->addAction("Switch account");
+		menu->addAction("Log out");
+		menu->popup(window->mapToGlobal(QPoint(10, y)));
+		return menu->isVisible() ? menu : nullptr;
 	});
 }
 

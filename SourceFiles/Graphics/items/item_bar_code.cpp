@@ -406,14 +406,20 @@ BarCode::BarCode(
 	setPos(
 		frame.rect.x() - HalfBorder(),
 		frame.rect.y() - ElementCodeTopShift(bound));
-	subscribeToFont();
 	if (const auto &font = doc.font) {
+		// Sized once for the stored font, not for each of its attributes
+		// in turn.
 		auto &model = _impl->font;
+		const auto was = model.font();
 		model.setAlignment(font->alignment);
 		model.setBold(font->bold);
 		model.setFamily(BarCodeFont::kFamily);
 		model.setPixelSize(std::clamp(font->pixelSize, 1, kMaxPixelSize));
+		if (model.font() != was) {
+			updateCode(QRectF());
+		}
 	}
+	subscribeToFont();
 	if (doc.textAlign) {
 		setTextAlign(AlignmentOf(*doc.textAlign));
 	}

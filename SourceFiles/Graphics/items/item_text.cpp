@@ -581,6 +581,11 @@ public:
 	// document reports on the way are not measured.
 	bool boxAfterFont = false;
 	bool sizeCheckDeferred = false;
+	// While a read's stored lines are on their way, a new text is not
+	// split and measured: the lines replace what the check would make,
+	// and it runs once they are in.
+	bool storedLinesComing = false;
+	bool storedLinesCheck = false;
 	std::optional<double> heldTextWidth;
 	double scale = 1.;
 	int loadedFontSize = 0;
@@ -1103,6 +1108,8 @@ void Text::Impl::contentsReaction() {
 	item->_lineCacheValid = false;
 	if (applyingFont) {
 		sizeCheckDeferred = true;
+	} else if (storedLinesComing) {
+		storedLinesCheck = true;
 	} else {
 		checkDocumentSizeChanged();
 		if (item->_printMode) {
@@ -1434,6 +1441,7 @@ void Text::readElement(const ElementObject &object, double S) {
 	const auto holdLayout = !storedLines.isEmpty();
 	if (holdLayout) {
 		setDocumentLayoutHeld(true);
+		_impl->storedLinesComing = true;
 	}
 	if (isMatchSerialNumber()) {
 		setSerialStart(value("serialNoStart").int_value());
@@ -1454,6 +1462,13 @@ void Text::readElement(const ElementObject &object, double S) {
 	setText(QString::fromStdString(value("data").string_value()));
 	_lineCache = std::move(storedLines);
 	_lineCacheValid = !_lineCache.isEmpty();
+	if (std::exchange(_impl->storedLinesComing, false)
+		&& std::exchange(_impl->storedLinesCheck, false)) {
+		_impl->checkDocumentSizeChanged();
+		if (_printMode) {
+			_impl->_q_updateBoundingRect(QSizeF());
+		}
+	}
 	const auto w0 = std::max(ReadElementLength(value("width"), S), 0.);
 	const auto h0 = std::max(ReadElementLength(value("height"), S), 0.);
 	if (value("isFixedWidth").bool_value()) {

@@ -80,10 +80,10 @@ Ui::MenuWidget *TabWidget::Impl::newMenu() const {
 
 void TabWidget::Impl::initMenu() {
 	const auto menu = _newMenu.menu.data();
-	menu->setAttribute(Qt::WA_TranslucentBackground);
 	menu->setWindowFlags(menu->windowFlags()
 		| Qt::FramelessWindowHint
 		| Qt::NoDropShadowWindowHint);
+	Ui::PrepareRoundedMenu(menu, px(8), px(1));
 	menu->setStyleSheet(kMenuStyle
 		.arg(px(1))
 		.arg(px(3))

@@ -21,6 +21,7 @@
 #include "ui/widgets/label.h"
 #include "ui/widgets/round_image_button.h"
 #include "ui/widgets/search_line_edit.h"
+#include "ui/widgets/widget_paint.h"
 #include "styles/style_Dialog.h"
 #include "styles/style_Graphics.h"
 
@@ -112,10 +113,10 @@ void topRightView::LoginView::mousePressEvent(QMouseEvent *e) {
 }
 
 topRightView::LoginedOpt::LoginedOpt(QWidget *parent) : QMenu(parent) {
-	setAttribute(Qt::WA_TranslucentBackground);
 	setWindowFlags(windowFlags()
 		| Qt::FramelessWindowHint
 		| Qt::NoDropShadowWindowHint);
+	Ui::PrepareRoundedMenu(this, S(8), S(1));
 	setFixedWidth(st::homePage.userMenuWidth);
 	setStyleSheet(QString("QMenu {   background: #FFFFFF;   color: #1F2124;   font-size: %7px;   border:%1px solid #EEEEEE;   border-radius: %5px;   padding: %4px %4px %4px %4px;}QMenu::icon {   padding: 0px 0px 0px %3px;}QMenu::item {   padding: 0px %3px 0px %3px;   height: %6px;}QMenu::item:enabled {color: #1F2124 !important;}QMenu::item:disabled {color: #949596 !important;}QMenu::item:selected {color: #1F2124; background-color: #f7f7f7;}QMenu::separator {   height: 1px;   background-color: transparent;    background-position: center;   background-repeat: no-repeat;   margin: %2px 0 %2px 0;   border-top: 1px solid #E6EBE9;}"
 	).arg(S(1)).arg(S(3)).arg(S(10)).arg(S(6)).arg(S(8)).arg(S(32)).arg(

@@ -73,8 +73,11 @@ ToolTipWidget::ToolTipWidget(QWidget *parent)
 , _fontSize(Px(kFontSize))
 , _radius(Px(kRadius)) {
 	setAttribute(Qt::WA_ShowWithoutActivating);
-	setAttribute(Qt::WA_TranslucentBackground);
-	setAttribute(Qt::WA_NoSystemBackground);
+	PrepareOutlinedPopup(this);
+	// An opaque bubble lays its translucent fill over a background.
+	setAttribute(
+		Qt::WA_NoSystemBackground,
+		testAttribute(Qt::WA_TranslucentBackground));
 	setAttribute(Qt::WA_TransparentForMouseEvents);
 	setAttribute(Qt::WA_X11NetWmWindowTypePopupMenu);
 	setAttribute(Qt::WA_X11DoNotAcceptFocus);
@@ -155,6 +158,7 @@ void ToolTipWidget::setBelow(bool below) {
 	if (_content) {
 		_layout->setContentsMargins(0, _arrowOnTop ? _arrowHeight : 0, 0, 0);
 	}
+	CutPopupToOutline(this, outline(), borderWidth());
 	update();
 }
 
@@ -277,6 +281,40 @@ void ToolTipWidget::stopAnimation() {
 	hide();
 }
 
+QPainterPath ToolTipWidget::outline() const {
+	const auto top = _arrowOnTop ? _arrowHeight : 0;
+	const auto bottom = height() - 1 - (_arrowOnTop ? 0 : _arrowHeight);
+	const auto body = QRectF(0.5, top + 0.5, width() - 1, bottom - top);
+	const auto radius = qreal(_content ? (2 * _radius) : _radius);
+	auto path = QPainterPath();
+	path.addRoundedRect(body, radius, radius);
+	const auto middle = (width() - 1) / 2;
+	const auto half = _arrowWidth / 4.;
+	// The apex lies half a pixel in, so that the pixel at the tip is
+	// painted as the window's cut keeps it.
+	auto arrow = QPainterPath();
+	if (_arrowOnTop) {
+		arrow.moveTo(middle - half, top + 1);
+		arrow.lineTo(middle, 0.5);
+		arrow.lineTo(middle + half, top + 1);
+	} else {
+		arrow.moveTo(middle - half, bottom);
+		arrow.lineTo(middle, bottom + _arrowHeight + 0.5);
+		arrow.lineTo(middle + half, bottom);
+	}
+	arrow.closeSubpath();
+	return path.united(arrow);
+}
+
+int ToolTipWidget::borderWidth() const {
+	return _content ? Px(1) : 0;
+}
+
+void ToolTipWidget::resizeEvent(QResizeEvent *e) {
+	QWidget::resizeEvent(e);
+	CutPopupToOutline(this, outline(), borderWidth());
+}
+
 void ToolTipWidget::paintEvent(QPaintEvent */*e*/) {
 	auto p = QPainter(this);
 	p.setRenderHints(QPainter::Antialiasing
@@ -284,38 +322,19 @@ void ToolTipWidget::paintEvent(QPaintEvent */*e*/) {
 		| QPainter::SmoothPixmapTransform);
 	const auto top = _arrowOnTop ? _arrowHeight : 0;
 	const auto bottom = height() - 1 - (_arrowOnTop ? 0 : _arrowHeight);
-	const auto body = QRectF(0.5, top + 0.5, width() - 1, bottom - top);
-
-	auto radius = qreal(_radius);
 	if (_content) {
 		p.setBrush(Qt::white);
 		p.setPen(QPen(
 			QColor(238, 238, 238),
-			Px(1),
+			borderWidth(),
 			Qt::SolidLine,
 			Qt::SquareCap,
 			Qt::BevelJoin));
-		radius *= 2;
 	} else {
 		p.setBrush(QColor(31, 33, 36, 163));
 		p.setPen(Qt::NoPen);
 	}
-	auto path = QPainterPath();
-	path.addRoundedRect(body, radius, radius);
-	const auto middle = (width() - 1) / 2;
-	const auto half = _arrowWidth / 4.;
-	auto arrow = QPainterPath();
-	if (_arrowOnTop) {
-		arrow.moveTo(middle - half, top + 1);
-		arrow.lineTo(middle, 0);
-		arrow.lineTo(middle + half, top + 1);
-	} else {
-		arrow.moveTo(middle - half, bottom);
-		arrow.lineTo(middle, bottom + _arrowHeight);
-		arrow.lineTo(middle + half, bottom);
-	}
-	arrow.closeSubpath();
-	p.drawPath(path.united(arrow));
+	p.drawPath(outline());
 
 	if (!_text.isEmpty() && !_content) {
 		const auto margins = _layout->contentsMargins();

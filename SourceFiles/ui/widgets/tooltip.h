@@ -6,6 +6,7 @@
 #include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
+class QPainterPath;
 class QPropertyAnimation;
 class QTimer;
 class QVBoxLayout;
@@ -58,8 +59,12 @@ public:
 
 protected:
 	void paintEvent(QPaintEvent *e) override;
+	void resizeEvent(QResizeEvent *e) override;
 
 private:
+	// The bubble and its arrow, as painted.
+	[[nodiscard]] QPainterPath outline() const;
+	[[nodiscard]] int borderWidth() const;
 	void initAnimation();
 	void startAnimation();
 	void checkPointer();

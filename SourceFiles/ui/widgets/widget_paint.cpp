@@ -3,6 +3,7 @@
 #include "ui/platform/platform_compositing.h"
 #include "ui/style/style_core_scale.h"
 
+#include <QtCore/QEvent>
 #include <QtGui/QBitmap>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
@@ -12,6 +13,44 @@
 #include <algorithm>
 
 namespace Ui {
+namespace {
+
+// Keeps a menu cut to its rounded border as its entries change its size.
+class RoundedMenuCut final : public QObject {
+public:
+	RoundedMenuCut(QWidget *menu, int radius, int borderWidth)
+	: QObject(menu)
+	, _menu(menu)
+	, _radius(radius)
+	, _borderWidth(borderWidth) {
+		menu->installEventFilter(this);
+	}
+
+	bool eventFilter(QObject *object, QEvent *e) override {
+		if (object == _menu
+			&& (e->type() == QEvent::Resize || e->type() == QEvent::Show)) {
+			auto outline = QPainterPath();
+			outline.addRoundedRect(
+				QRectF(QPointF(), QSizeF(_menu->size())).adjusted(
+					0.5,
+					0.5,
+					-0.5,
+					-0.5),
+				_radius,
+				_radius);
+			CutPopupToOutline(_menu, outline, _borderWidth);
+		}
+		return false;
+	}
+
+private:
+	QWidget *_menu = nullptr;
+	int _radius = 0;
+	int _borderWidth = 0;
+
+};
+
+} // namespace
 
 int px(int value) {
 	return style::ConvertScale(value);
@@ -147,6 +186,11 @@ void CutPopupToOutline(
 	p.drawPath(outline);
 	p.end();
 	popup->setMask(shape);
+}
+
+void PrepareRoundedMenu(QWidget *menu, int radius, int borderWidth) {
+	PrepareOutlinedPopup(menu);
+	new RoundedMenuCut(menu, radius, borderWidth);
 }
 
 } // namespace Ui

@@ -63,4 +63,9 @@ void CutPopupToOutline(
 	const QPainterPath &outline,
 	int borderWidth);
 
+// A popup menu whose style sheet draws a border of `borderWidth` with
+// corners of `radius`: prepared as PrepareOutlinedPopup() does, and cut
+// to those corners whenever it resizes. Call it before it is first shown.
+void PrepareRoundedMenu(QWidget *menu, int radius, int borderWidth);
+
 } // namespace Ui

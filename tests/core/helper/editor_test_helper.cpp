@@ -13,6 +13,10 @@
 //            done, then waits to be killed;
 //   restore  answers the restore offer, prints each restored tab, saves
 //            the current one with the menu's Save and quits;
+//   dismiss  closes the restore offer with its close button, prints
+//            "dismissed" once it is gone, then waits to be told to quit;
+//   leave    prints "offered" once the restore offer shows and leaves it
+//            open, waiting to be told to quit;
 //   save     prints and closes each message box the start showed, turns
 //            the page of the label opened from the command line, saves
 //            it to this computer with the menu's Save, prints the toast
@@ -46,6 +50,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 
@@ -207,6 +212,35 @@ void Restore() {
 	});
 }
 
+// The offer answered by its close button (`close`) or left open.
+void LeaveOffer(bool close) {
+	When("the restore offer", [] { return ShownTipBox() != nullptr; }, [=] {
+		Report("offered");
+		if (!close) {
+			return;
+		}
+		const auto box = QPointer<Dialog::TipBox>(ShownTipBox());
+		// The close button sits alone in the box's top right corner.
+		auto close = (Ui::IconButtonOld*)nullptr;
+		for (const auto button : box->findChildren<Ui::IconButtonOld*>()) {
+			const auto at = button->mapTo(box, QPoint());
+			if (button->isVisible()
+				&& (!close || at.x() > close->mapTo(box, QPoint()).x())) {
+				close = button;
+			}
+		}
+		if (!close) {
+			Report("no close button");
+			QCoreApplication::quit();
+			return;
+		}
+		QTest::mouseClick(close, Qt::LeftButton);
+		When("the closed offer", [=] { return !box; }, [] {
+			Report("dismissed");
+		});
+	});
+}
+
 void Save() {
 	const auto window = Core::App().windowController()->widget().get();
 	auto boxes = 0;
@@ -270,6 +304,8 @@ int main(int argc, char *argv[]) {
 			KeepAndSave(labels);
 		} else if (script == "restore") {
 			Restore();
+		} else if (script == "dismiss" || script == "leave") {
+			LeaveOffer(script == "dismiss");
 		} else if (script == "save") {
 			Save();
 		} else if (script == "restart") {
