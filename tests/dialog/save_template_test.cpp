@@ -152,16 +152,21 @@ protected:
 		}
 		Data::Login::getInstance()->setCloudTemplateTotal(total);
 	}
+	// Until the task holds the last answer given: one given while the
+	// wait ran may replace the awaited one before the wait looks.
 	void settleCloudReloads() {
 		const auto task = Dialog::LabelListTask::getInstance();
+		const auto stored = [&] {
+			const auto lock = std::lock_guard(task->listTextMutex);
+			const auto match = QRegularExpression("\"msg\": \"ok (\\d+)\"").match(
+				task->cloudTemplateText);
+			return match.hasMatch() ? match.captured(1).toInt() : 0;
+		};
 		auto answers = -1;
 		while (answers != _listAnswers) {
 			answers = _listAnswers;
-			const auto mark = QString("\"msg\": \"ok %1\"").arg(answers);
-			ASSERT_TRUE(SpinUntil([&] {
-				const auto lock = std::lock_guard(task->listTextMutex);
-				return task->cloudTemplateText.contains(mark);
-			}));
+			ASSERT_TRUE(SpinUntil([&] { return stored() >= answers; }))
+				<< "the list holds answer " << stored() << " of " << answers;
 			settleRequests();
 		}
 	}
