@@ -13,7 +13,6 @@
 namespace Ui::Platform {
 namespace {
 
-constexpr auto kIdleWait = crl::time(1000);
 constexpr auto kHeartbeatEvery = 3;
 constexpr auto kTaskEndStep = crl::time(500);
 constexpr auto kTaskEndStepsOnStop = 60;

@@ -112,6 +112,9 @@ public:
 		int length,
 		int *replyLength,
 		bool skipStatus);
+	// How long the print task waits for a job between its idle turns; a
+	// heartbeat comes every third turn.
+	static constexpr auto kIdleWait = crl::time(1000);
 	// How long a Bluetooth exchange waits for the link's thread to take
 	// its frame, and then for the whole reply.
 	static constexpr auto kBluetoothReplyWait

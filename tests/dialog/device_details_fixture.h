@@ -150,6 +150,13 @@ protected:
 		}, kWaitMs));
 		return connected ? printer : nullptr;
 	}
+	// An opening's settings query gives up while a heartbeat holds the
+	// exchange; with waits divided, a heartbeat comes every 150 ms and,
+	// under load, can take the moment of a click. The worker's idle wait
+	// at its own length leaves the next one seconds away.
+	void keepHeartbeatsAway() {
+		_waits->keep(doPrinting::kIdleWait);
+	}
 	[[nodiscard]] static PrinterBaseInfo connected() {
 		return Session->worker()->connectedPrinter();
 	}

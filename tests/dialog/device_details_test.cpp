@@ -24,6 +24,7 @@ TEST_F(DeviceDetailsWindow, TheSettingsPanelStartsFromTheRecordAndSendsEachChang
 		config.total = 200;
 	});
 	ASSERT_NE(printer, nullptr);
+	keepHeartbeatsAway();
 	auto toasts = ToastRecorder();
 	const auto dialog = openDetails();
 	ASSERT_NE(dialog, nullptr);
@@ -355,6 +356,7 @@ TEST_F(DeviceDetailsWindow, TheDialogFollowsTheListAndClosesAsAsked) {
 	_waits->keep(200);
 	const auto printer = plug(kSettingsName);
 	ASSERT_NE(printer, nullptr);
+	keepHeartbeatsAway();
 	const auto dialog = openDetails();
 	ASSERT_NE(dialog, nullptr);
 	EXPECT_EQ(dialog->anchor(), _list);

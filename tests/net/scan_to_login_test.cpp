@@ -47,9 +47,19 @@ protected:
 	[[nodiscard]] bool waitForRequests(int count) {
 		return SpinUntil([&] { return server.hits(kPath) >= count; });
 	}
-	[[nodiscard]] bool waitForStatuses(const Statuses &expected) {
-		return SpinUntil([&] { return statuses.size() >= expected.size(); })
-			&& (statuses == expected);
+	[[nodiscard]] ::testing::AssertionResult waitForStatuses(
+			const Statuses &expected) {
+		const auto came = SpinUntil([&] {
+			return statuses.size() >= expected.size();
+		});
+		if (came && statuses == expected) {
+			return ::testing::AssertionSuccess();
+		}
+		auto result = ::testing::AssertionFailure() << "statuses:";
+		for (const auto status : statuses) {
+			result << ' ' << status;
+		}
+		return result << " (requests: " << server.hits(kPath) << ')';
 	}
 	void push(const QByteArray &chunk) {
 		ASSERT_EQ(server.push(kPath, chunk), 1);
@@ -164,15 +174,20 @@ TEST_F(ScanToLoginTest, ReopensASecondAfterAnError) {
 	auto waits = ScopedWaits(10);
 	const auto stream = open();
 	ASSERT_TRUE(waitForRequests(1));
+	// The stream is cut once its answer has reached the client: the
+	// server's head is written when its loop next turns, and a reset that
+	// overtakes it ends a request the network layer may treat otherwise.
+	push(Message("SCAN"));
+	ASSERT_TRUE(waitForStatuses({ 1 }));
 	ASSERT_EQ(server.resetStream(kPath), 1);
-	ASSERT_TRUE(waitForStatuses({ 6 }));
+	ASSERT_TRUE(waitForStatuses({ 1, 6 }));
 	ASSERT_TRUE(waitForRequests(2));
 	EXPECT_EQ(waits.count(ScanToLogin::kReconnectDelay), 1);
-	EXPECT_EQ(statuses, Statuses{ 6 });
+	EXPECT_EQ(statuses, (Statuses{ 1, 6 }));
 
 	// The reopened stream works like the first.
 	push(Message("SCAN"));
-	ASSERT_TRUE(waitForStatuses({ 6, 1 }));
+	ASSERT_TRUE(waitForStatuses({ 1, 6, 1 }));
 
 	// A refused connection is an error too, and retried.
 	server.route(kPath, FakeResponse::Drop());
