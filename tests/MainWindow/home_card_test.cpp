@@ -55,6 +55,7 @@
 #include <QtGui/QCursor>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 
@@ -386,7 +387,8 @@ TEST_F(HomeCardSuite, CardLooksFollowItsRecordAndState) {
 	Leave(custom);
 	EXPECT_EQ(custom->styleSheet(), kNormal);
 	EXPECT_TRUE(custom->checkBox()->isHidden());
-	EXPECT_EQ(custom->graphicsEffect(), nullptr);
+	EXPECT_TRUE(!custom->graphicsEffect()
+		|| !custom->graphicsEffect()->isEnabled());
 
 	// An open card: a disabled box that tells why, and no more button.
 	custom->setOpened(true);
@@ -411,6 +413,62 @@ TEST_F(HomeCardSuite, CardLooksFollowItsRecordAndState) {
 	EXPECT_TRUE(industry->checkBox()->isHidden());
 	EXPECT_TRUE(industry->moreButton()->isHidden());
 	CheckWidgetShot(*industry, "home_card_industry", QSize(316, 233));
+}
+
+// The home page hides under the cursor as a label opens: the card under
+// it gets its leave from Qt while Qt is still hiding the card's children
+// (sent here as its first label hides). The shadow goes off and every
+// child lives on.
+TEST_F(HomeCardSuite, ACardLeftWhileItsChildrenHideFreesNoneOfThem) {
+	auto record = Record();
+	record.id = record.templateId = 3;
+	record.source = Data::Login::kSourceLocal;
+	record.templateName = "Shelf";
+	auto host = QWidget();
+	const auto card = makeCard(record);
+	card->setParent(&host);
+	// The suite deletes its cards: given back before the host goes.
+	struct GiveBack {
+		QWidget *card;
+		QWidget *to;
+		~GiveBack() {
+			card->setParent(to);
+		}
+	} giveBack{ card, grid().content() };
+	host.resize(400, 300);
+	host.show();
+	card->show();
+	ASSERT_TRUE(card->isVisible());
+	Enter(card);
+	ASSERT_NE(card->graphicsEffect(), nullptr);
+	EXPECT_TRUE(card->graphicsEffect()->isEnabled());
+
+	auto label = (QLabel*)nullptr;
+	for (const auto child : card->findChildren<QLabel*>()) {
+		label = (!label && child->isVisible()) ? child : label;
+	}
+	ASSERT_NE(label, nullptr);
+	struct LeaveOnHide final : QObject {
+		QWidget *card = nullptr;
+		bool eventFilter(QObject *, QEvent *e) override {
+			if (e->type() == QEvent::Hide) {
+				Leave(card);
+			}
+			return false;
+		}
+	} leaveOnHide;
+	leaveOnHide.card = card;
+	label->installEventFilter(&leaveOnHide);
+	auto children = std::vector<QPointer<QObject>>();
+	for (const auto child : card->children()) {
+		children.emplace_back(child);
+	}
+	host.hide();
+	for (const auto &child : children) {
+		EXPECT_NE(child.data(), nullptr);
+	}
+	EXPECT_FALSE(card->graphicsEffect()
+		&& card->graphicsEffect()->isEnabled());
 }
 
 TEST_F(HomeCardSuite, PressesFollowTheBatchBar) {

@@ -39,6 +39,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWidgets/QGraphicsEffect>
 #include <QtWidgets/QGraphicsDropShadowEffect>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -699,7 +700,8 @@ TEST_F(HomeHeaderSuite, NavigationCardsLookHoverAndFollowTheWidth) {
 	EXPECT_NE(QColor(hovered.pixel(edge)), QColor(0xF7, 0xF7, 0xF9));
 	auto leave = QEvent(QEvent::Leave);
 	QCoreApplication::sendEvent(card, &leave);
-	EXPECT_EQ(card->graphicsEffect(), nullptr);
+	EXPECT_TRUE(!card->graphicsEffect()
+		|| !card->graphicsEffect()->isEnabled());
 	EXPECT_FALSE(card->testAttribute(Qt::WA_SetCursor));
 
 	// The row's height follows its cards: one row, down to the window's

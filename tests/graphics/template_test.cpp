@@ -340,6 +340,41 @@ TEST_F(TemplateLoadTest, StoredStockOverridesTheDocumentWithoutAsking) {
 	EXPECT_EQ(label.elementSelectColor, "#FF0000");
 }
 
+// Every stock made without an id is stored under "0": the row there is
+// another label's. A document of that id keeps its own stock until the
+// server answers for it.
+TEST_F(TemplateLoadTest, TheSharedIdTakesNothingFromTheStoredRow) {
+	const auto stored = Global::defaultLabel();
+	ASSERT_EQ(stored.labelId, "0");
+	ASSERT_EQ(stored.labelType, 2);
+	Global::insertOrReplaceLabel(stored);
+	for (const auto &id : { Json(""), Json("0"), Json(0) }) {
+		SCOPED_TRACE(id.dump());
+		const auto text = Document({
+			{ "labelId", id },
+			{ "isCustom", true },
+			{ "labelName", "roll" },
+			{ "width", 60 },
+			{ "height", 30 },
+		}, { { "editorType", 1 }, { "width", 60 }, { "height", 30 } });
+		const auto label = load(text);
+		EXPECT_EQ(label.labelType, 1);
+		EXPECT_EQ(label.labelSize, "60mm*30mm");
+		EXPECT_EQ(label.previewLocalPath, QString());
+		EXPECT_TRUE(Template::loadFromJson("n", text)->first->stockUnknown);
+	}
+
+	// A custom document on a stock id of its own still takes that row.
+	auto own = stored;
+	own.labelId = "L-7";
+	Global::insertOrReplaceLabel(own);
+	EXPECT_EQ(load(Document({
+		{ "labelId", "L-7" },
+		{ "isCustom", true },
+	}, { { "editorType", 1 } })).labelType, 2);
+	EXPECT_EQ(server.hits("/label/getPreciseLabel"), 0);
+}
+
 // The server is asked without waiting; its answer reaches the callback
 // once, and only the fields it decides are taken.
 TEST_F(TemplateLoadTest, ServerStockArrivesLaterOnlyWhenItAnswers) {

@@ -2,7 +2,9 @@
 
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
+#include "Dialog/label_list.h"
 #include "Dialog/select_data.h"
+#include "Database/global.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/widgets/Scene/scene.h"
@@ -505,6 +507,40 @@ TEST_F(ContinuousTabsTest, OnlyTheCurrentViewPublishesTheLength) {
 		lengths[current].back(),
 		int(current->labelScene()->labelTemplate()->_impl->_label.width));
 	EXPECT_NE(LabelWidth(*background->labelScene()), 60.);
+}
+
+// A custom roll opened after a label was made on the default stock: every
+// custom stock is stored under the one id "0", so the row there is the
+// default stock's, not the roll's. The roll keeps its type, size text and
+// adaptive length through open, save and open again.
+TEST_F(ContinuousTabsTest, ACustomRollKeepsItsStockAfterADefaultStockLabel) {
+	_application.settings().editorGuideDone = 1;
+	Dialog::createLabelOnStock(Global::defaultLabel());
+	ASSERT_TRUE(QTest::qWaitFor([&] { return _tabs->count() == 1; }, 3000));
+	ASSERT_EQ(Global::findLabelById("0")->labelType, 2);
+
+	const auto expectRoll = [](View *view) {
+		ASSERT_NE(view, nullptr);
+		const auto scene = view->labelScene();
+		const auto label = scene->currentLabel();
+		EXPECT_EQ(label.labelType, 1);
+		EXPECT_EQ(label.labelSize, "60mm*30mm");
+		EXPECT_TRUE(scene->isAdaptiveLength());
+		const auto saved = view->contentsJson(nullptr, QString(), false, 0);
+		EXPECT_EQ(saved["editorType"].int_value(), 1);
+		EXPECT_EQ(saved["isLockLabel"].int_value(), 0);
+		EXPECT_TRUE(saved["size"]["isCustom"].bool_value());
+	};
+	open("roll");
+	ASSERT_EQ(_tabs->count(), 2);
+	const auto opened = _tabs->currentView();
+	expectRoll(opened);
+	const auto saved = opened->contentsJson(nullptr, QString(), false, 0);
+	const auto path = write("again.tavrio", QByteArray::fromStdString(
+		saved.dump()));
+	_main->loadTemplateFromFile(path, -1, QString());
+	ASSERT_EQ(_tabs->count(), 3);
+	expectRoll(_tabs->currentView());
 }
 
 // A label bound to a workbook, opened as the program opens a file.

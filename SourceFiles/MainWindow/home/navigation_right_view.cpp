@@ -257,19 +257,27 @@ int HomePage::RightView::NavigationRightView::ItemView::pictureLeft() const {
 
 void HomePage::RightView::NavigationRightView::ItemView::enterEventHook(
 		QEvent *e) {
-	const auto shadow = new QGraphicsDropShadowEffect(this);
-	shadow->setBlurRadius(8);
-	shadow->setOffset(4, 4);
-	shadow->setColor(QColor(0xEB, 0xEB, 0xEB));
-	setGraphicsEffect(shadow);
+	// One shadow for the card's life, turned on and off: the leave can
+	// come while Qt hides the card's children (the home page hides under
+	// the cursor), and a child deleted then, as another effect deletes
+	// the shadow, is one it still has to visit.
+	if (!graphicsEffect()) {
+		const auto shadow = new QGraphicsDropShadowEffect(this);
+		shadow->setBlurRadius(8);
+		shadow->setOffset(4, 4);
+		shadow->setColor(QColor(0xEB, 0xEB, 0xEB));
+		setGraphicsEffect(shadow);
+	}
+	graphicsEffect()->setEnabled(true);
 	setCursor(Qt::PointingHandCursor);
 	RpWidget::enterEventHook(e);
 }
 
 void HomePage::RightView::NavigationRightView::ItemView::leaveEventHook(
 		QEvent *e) {
-	// Setting another effect (none) deletes the shadow.
-	setGraphicsEffect(nullptr);
+	if (const auto shadow = graphicsEffect()) {
+		shadow->setEnabled(false);
+	}
 	unsetCursor();
 	RpWidget::leaveEventHook(e);
 }

@@ -464,11 +464,16 @@ void HomePage::RightView::GridView::TemplateItem::enterEventHook(
 	} else {
 		_more->setVisible(!industryView());
 	}
-	const auto shadow = new QGraphicsDropShadowEffect(this);
-	shadow->setBlurRadius(32);
-	shadow->setOffset(0, 8);
-	shadow->setColor(QColor(0xEB, 0xEB, 0xEB));
-	setGraphicsEffect(shadow);
+	// One shadow for the card's life, turned on and off: a leave that
+	// comes while Qt hides the card's children must delete none of them.
+	if (!graphicsEffect()) {
+		const auto shadow = new QGraphicsDropShadowEffect(this);
+		shadow->setBlurRadius(32);
+		shadow->setOffset(0, 8);
+		shadow->setColor(QColor(0xEB, 0xEB, 0xEB));
+		setGraphicsEffect(shadow);
+	}
+	graphicsEffect()->setEnabled(true);
 	update();
 	_more->update();
 	RpWidget::enterEventHook(e);
@@ -484,8 +489,9 @@ void HomePage::RightView::GridView::TemplateItem::leaveEventHook(
 	}
 	_checkBox->setVisible((ticked || _viewCheckbox) && !industryView()
 		&& !industry());
-	setGraphicsEffect(nullptr);
-	_more->setGraphicsEffect(nullptr);
+	if (const auto shadow = graphicsEffect()) {
+		shadow->setEnabled(false);
+	}
 	RpWidget::leaveEventHook(e);
 }
 

@@ -105,7 +105,13 @@ auto Template::loadFromJson(const QString &name, const QString &text)
 	}
 	auto label = read->label;
 	const auto editorType = label.labelType;
-	const auto stored = Global::findLabelById(label.labelId);
+	// Every stock without an id of its own is stored under "0" (an empty
+	// id reads as it), so that row is the last such stock made here, not
+	// this document's: the document's own values stand until the server
+	// answers for its name.
+	const auto stored = (label.labelId == QLatin1String("0"))
+		? std::nullopt
+		: Global::findLabelById(label.labelId);
 	if (stored) {
 		TakeStoredStock(label, *stored);
 	}

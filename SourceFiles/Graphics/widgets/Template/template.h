@@ -134,6 +134,8 @@ public:
 	// size beyond any real stock. The stock is taken from this computer's
 	// label table; when that has no row, `stockUnknown` is set and the
 	// document keeps its own values until lookUpServerStock() answers.
+	// The id "0" is shared by every stock made without one: it is never
+	// looked up in the table.
 	[[nodiscard]] static auto loadFromJson(
 		const QString &name,
 		const QString &text)
