@@ -354,11 +354,16 @@ void LabelListItem::enterEvent(QEvent *e) {
 		setMask(QRegion(
 			path.toFillPolygon().toPolygon(),
 			Qt::OddEvenFill));
-		const auto shadow = new QGraphicsDropShadowEffect(this);
-		shadow->setBlurRadius(px(32));
-		shadow->setOffset(0, px(8));
-		shadow->setColor(kShadowColour);
-		setGraphicsEffect(shadow);
+		// One shadow for the item's life, turned on and off: a leave that
+		// comes while Qt hides the item's children must delete none of them.
+		if (!graphicsEffect()) {
+			const auto shadow = new QGraphicsDropShadowEffect(this);
+			shadow->setBlurRadius(px(32));
+			shadow->setOffset(0, px(8));
+			shadow->setColor(kShadowColour);
+			setGraphicsEffect(shadow);
+		}
+		graphicsEffect()->setEnabled(true);
 		DEBUG_LOG(("LabelListItem::enterEvent  %1,%2 %3x%4").arg(
 			geometry().x()).arg(geometry().y()).arg(
 			geometry().width()).arg(geometry().height()));
@@ -377,8 +382,8 @@ void LabelListItem::leaveEvent(QEvent *e) {
 	}
 	unsetCursor();
 	update();
-	if (_index == kLarge) {
-		setGraphicsEffect(nullptr);
+	if (const auto shadow = graphicsEffect(); shadow && _index == kLarge) {
+		shadow->setEnabled(false);
 	}
 	QWidget::leaveEvent(e);
 }

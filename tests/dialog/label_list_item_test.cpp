@@ -507,11 +507,15 @@ TEST_F(LabelTileTest, HoverAndPress) {
 		large->x() + large->width() / 2,
 		large->y() + large->height() + px(6));
 	EXPECT_NE(below, QColor(Qt::white));
+	// Leaving turns the shadow off and keeps it: deleting it could free a
+	// child Qt is still hiding.
 	leave(large);
-	EXPECT_EQ(large->graphicsEffect(), nullptr);
+	EXPECT_EQ(large->graphicsEffect(), shadow);
+	EXPECT_FALSE(shadow->isEnabled());
 	EXPECT_TRUE(large->highlighted());
 	enter(large);
-	EXPECT_NE(large->graphicsEffect(), nullptr);
+	EXPECT_EQ(large->graphicsEffect(), shadow);
+	EXPECT_TRUE(shadow->isEnabled());
 	leave(large);
 
 	auto placeholder = new LabelListItem(LabelListItem::kPlaceholder, &host);
