@@ -18,7 +18,6 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainterPath>
 #include <QtGui/QRegion>
-#include <QtWidgets/QGraphicsDropShadowEffect>
 
 #include <algorithm>
 #include <cmath>
@@ -354,16 +353,7 @@ void LabelListItem::enterEvent(QEvent *e) {
 		setMask(QRegion(
 			path.toFillPolygon().toPolygon(),
 			Qt::OddEvenFill));
-		// One shadow for the item's life, turned on and off: a leave that
-		// comes while Qt hides the item's children must delete none of them.
-		if (!graphicsEffect()) {
-			const auto shadow = new QGraphicsDropShadowEffect(this);
-			shadow->setBlurRadius(px(32));
-			shadow->setOffset(0, px(8));
-			shadow->setColor(kShadowColour);
-			setGraphicsEffect(shadow);
-		}
-		graphicsEffect()->setEnabled(true);
+		Ui::ShowHoverShadow(this, px(32), QPointF(0, px(8)), kShadowColour);
 		DEBUG_LOG(("LabelListItem::enterEvent  %1,%2 %3x%4").arg(
 			geometry().x()).arg(geometry().y()).arg(
 			geometry().width()).arg(geometry().height()));
@@ -382,8 +372,8 @@ void LabelListItem::leaveEvent(QEvent *e) {
 	}
 	unsetCursor();
 	update();
-	if (const auto shadow = graphicsEffect(); shadow && _index == kLarge) {
-		shadow->setEnabled(false);
+	if (_index == kLarge) {
+		Ui::HideHoverShadow(this);
 	}
 	QWidget::leaveEvent(e);
 }

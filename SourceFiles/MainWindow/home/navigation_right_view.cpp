@@ -11,12 +11,12 @@
 #include "ui/style/style_core_scale.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/popup_host.h"
+#include "ui/widgets/widget_paint.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
-#include <QtWidgets/QGraphicsDropShadowEffect>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStyleOption>
 
@@ -257,27 +257,15 @@ int HomePage::RightView::NavigationRightView::ItemView::pictureLeft() const {
 
 void HomePage::RightView::NavigationRightView::ItemView::enterEventHook(
 		QEvent *e) {
-	// One shadow for the card's life, turned on and off: the leave can
-	// come while Qt hides the card's children (the home page hides under
-	// the cursor), and a child deleted then, as another effect deletes
-	// the shadow, is one it still has to visit.
-	if (!graphicsEffect()) {
-		const auto shadow = new QGraphicsDropShadowEffect(this);
-		shadow->setBlurRadius(8);
-		shadow->setOffset(4, 4);
-		shadow->setColor(QColor(0xEB, 0xEB, 0xEB));
-		setGraphicsEffect(shadow);
-	}
-	graphicsEffect()->setEnabled(true);
+	// The home page hides under the cursor as a label opens.
+	Ui::ShowHoverShadow(this, 8, QPointF(4, 4), QColor(0xEB, 0xEB, 0xEB));
 	setCursor(Qt::PointingHandCursor);
 	RpWidget::enterEventHook(e);
 }
 
 void HomePage::RightView::NavigationRightView::ItemView::leaveEventHook(
 		QEvent *e) {
-	if (const auto shadow = graphicsEffect()) {
-		shadow->setEnabled(false);
-	}
+	Ui::HideHoverShadow(this);
 	unsetCursor();
 	RpWidget::leaveEventHook(e);
 }

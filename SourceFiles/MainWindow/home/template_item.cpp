@@ -35,6 +35,7 @@
 #include "ui/widgets/checkbox.h"
 #include "ui/widgets/popup_host.h"
 #include "ui/widgets/toast.h"
+#include "ui/widgets/widget_paint.h"
 #include "styles/style_Graphics.h"
 
 #include <QtCore/QCoreApplication>
@@ -44,7 +45,6 @@
 #include <QtCore/QUuid>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
-#include <QtWidgets/QGraphicsDropShadowEffect>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -464,16 +464,7 @@ void HomePage::RightView::GridView::TemplateItem::enterEventHook(
 	} else {
 		_more->setVisible(!industryView());
 	}
-	// One shadow for the card's life, turned on and off: a leave that
-	// comes while Qt hides the card's children must delete none of them.
-	if (!graphicsEffect()) {
-		const auto shadow = new QGraphicsDropShadowEffect(this);
-		shadow->setBlurRadius(32);
-		shadow->setOffset(0, 8);
-		shadow->setColor(QColor(0xEB, 0xEB, 0xEB));
-		setGraphicsEffect(shadow);
-	}
-	graphicsEffect()->setEnabled(true);
+	Ui::ShowHoverShadow(this, 32, QPointF(0, 8), QColor(0xEB, 0xEB, 0xEB));
 	update();
 	_more->update();
 	RpWidget::enterEventHook(e);
@@ -489,9 +480,7 @@ void HomePage::RightView::GridView::TemplateItem::leaveEventHook(
 	}
 	_checkBox->setVisible((ticked || _viewCheckbox) && !industryView()
 		&& !industry());
-	if (const auto shadow = graphicsEffect()) {
-		shadow->setEnabled(false);
-	}
+	Ui::HideHoverShadow(this);
 	RpWidget::leaveEventHook(e);
 }
 

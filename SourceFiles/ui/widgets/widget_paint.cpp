@@ -8,6 +8,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QGraphicsDropShadowEffect>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -191,6 +192,27 @@ void CutPopupToOutline(
 void PrepareRoundedMenu(QWidget *menu, int radius, int borderWidth) {
 	PrepareOutlinedPopup(menu);
 	new RoundedMenuCut(menu, radius, borderWidth);
+}
+
+void ShowHoverShadow(
+		QWidget *widget,
+		qreal blurRadius,
+		QPointF offset,
+		const QColor &color) {
+	if (!widget->graphicsEffect()) {
+		const auto shadow = new QGraphicsDropShadowEffect(widget);
+		shadow->setBlurRadius(blurRadius);
+		shadow->setOffset(offset);
+		shadow->setColor(color);
+		widget->setGraphicsEffect(shadow);
+	}
+	widget->graphicsEffect()->setEnabled(true);
+}
+
+void HideHoverShadow(QWidget *widget) {
+	if (const auto shadow = widget->graphicsEffect()) {
+		shadow->setEnabled(false);
+	}
 }
 
 } // namespace Ui

@@ -68,4 +68,14 @@ void CutPopupToOutline(
 // to those corners whenever it resizes. Call it before it is first shown.
 void PrepareRoundedMenu(QWidget *menu, int radius, int borderWidth);
 
+// A hover shadow the widget keeps for its life, turned on and off: a
+// leave can come while Qt hides the widget's children, and an effect
+// deleted then is a child it still has to visit.
+void ShowHoverShadow(
+	QWidget *widget,
+	qreal blurRadius,
+	QPointF offset,
+	const QColor &color);
+void HideHoverShadow(QWidget *widget);
+
 } // namespace Ui
