@@ -930,6 +930,50 @@ double LabelRenderer::adaptiveLength(
 	return std::ceil(std::max(far / k + margins, minimum));
 }
 
+std::optional<ColumnElement> LabelRenderer::measure(
+		const LabelDocument &document,
+		const json11::Json &record) {
+	if (!record.is_object()) {
+		return std::nullopt;
+	}
+	const auto &object = record.object_items();
+	const auto kind = WholeNumber(Item::ElementValue(object, "type"), -1);
+	const auto bound = Item::ElementValue(object, "isMatchExcel").bool_value();
+	const auto serial = !Item::ElementValue(
+		object,
+		"serialNoType").string_value().empty();
+	const auto inputs = Inputs(document, crl::wall_now(), std::nullopt);
+	const auto scope = Item::RenderScope(inputs);
+	auto item = std::unique_ptr<Item::Base>();
+	switch (kind) {
+	case Core::GraphicsType::BarCode:
+		item = Item::BarCode::fromJson(object, 1., bound, serial);
+		break;
+	case Core::GraphicsType::QrCode:
+		item = Item::QrCode::fromJson(object, 1., bound, serial);
+		break;
+	case Core::GraphicsType::Line:
+		item = Item::Line::fromJson(object, 1., false);
+		break;
+	case Core::GraphicsType::Shape:
+		item = Item::Shape::fromJson(object, 1.);
+		break;
+	default:
+		if (TextKind(kind)) {
+			item = ReadText(object, kind, 1., false, bound, serial);
+		}
+		break;
+	}
+	if (!item) {
+		return std::nullopt;
+	}
+	return ColumnElement{
+		item->pos(),
+		item->sceneBoundingRect(),
+		item->boundingRect().size(),
+	};
+}
+
 bool LabelRenderer::drawsAll(const LabelDocument &document) {
 	return std::all_of(
 		document.layers.begin(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/document/bound_elements.h"
 #include "Graphics/document/label_document.h"
 #include "Graphics/items/item_editor_context.h"
 #include "base/json.h"
@@ -434,12 +435,7 @@ public:
 		// A changed workbook path takes every Excel element out first.
 		bool replaceOnFileChange = false;
 	};
-	struct ExcelTextLoadItem {
-		int column = -1;
-		Core::GraphicsType kind = Core::GraphicsType::Text;
-		int codeFormat = 0;
-		QString text;
-	};
+	using ExcelTextLoadItem = BoundEntry;
 	// What the worker reads from the workbook for one data row; a plan
 	// that is not ready is never used.
 	struct ExcelTextApplyPlan {
