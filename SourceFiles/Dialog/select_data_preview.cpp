@@ -237,6 +237,8 @@ void SelectData::resetPreviewSceneCache() {
 		_previewScene->cancelExcelTextItemLoad();
 	}
 	_previewScene = nullptr;
+	_previewDocument = std::nullopt;
+	_previewPictures = nullptr;
 	_sourceScene = nullptr;
 	_lastPreviewSelection = nullptr;
 	_lastPreviewPath = QString();
@@ -431,9 +433,22 @@ void SelectData::completePreviewItemLoad(int generation) {
 	if (widget) {
 		widget->showScene(scene);
 	}
+	takePreviewDocument();
 	updatePreviewWidgetGeometry();
 	updateImportContentTips();
 	finishPreviewItemLoad(generation);
+}
+
+void SelectData::takePreviewDocument() {
+	if (!_previewScene) {
+		_previewDocument = std::nullopt;
+		_previewPictures = nullptr;
+		return;
+	}
+	_previewDocument = _previewScene->shownDocument();
+	_previewPictures = Graphics::LabelPictures::Read(
+		*_previewDocument,
+		_previewPictures.get());
 }
 
 void SelectData::finishPreviewItemLoad(int generation) {

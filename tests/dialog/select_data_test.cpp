@@ -9,7 +9,9 @@
 #include "Dialog/select_column_types.h"
 #include "Dialog/select_columns.h"
 #include "Dialog/text_with_close_button.h"
+#include "Graphics/document/bound_elements.h"
 #include "Graphics/items/item_base.h"
+#include "Graphics/items/item_excel.h"
 #include "Dialog/excel_table_widget.h"
 #include "Dialog/show_excel_content.h"
 #include "Dialog/tip_box.h"
@@ -1748,6 +1750,9 @@ TEST_F(SelectDataTest, CheckingAColumnShowsItInThePreviewAndConfirmBindsIt) {
 	EXPECT_TRUE(shows("r1c0"));
 
 	EXPECT_FALSE(dialog->busy());
+	ASSERT_TRUE(dialog->previewDocument().has_value());
+	const auto shown = Graphics::BoundPositions(*dialog->previewDocument());
+	ASSERT_EQ(shown.size(), 2u);
 	const auto guard = QPointer<SelectData>(dialog);
 	pressConfirm(dialog);
 	EXPECT_TRUE(Tests::SpinUntil([&] { return !guard; }));
@@ -1758,6 +1763,23 @@ TEST_F(SelectDataTest, CheckingAColumnShowsItInThePreviewAndConfirmBindsIt) {
 	};
 	EXPECT_TRUE(Tests::SpinUntil([&] { return saved().contains("r1c1"); }))
 		<< saved().left(600).toStdString();
+	// Each element lands where the preview showed it, once the load
+	// that makes them has ended.
+	EXPECT_TRUE(Tests::SpinUntil([&] {
+		return !scene()->hasPendingExcelLayout();
+	}));
+	for (const auto &place : shown) {
+		SCOPED_TRACE(place.column);
+		const auto items = scene()->excelItems();
+		const auto i = std::find_if(items.begin(), items.end(), [&](auto item) {
+			const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
+			return excel
+				&& excel->excelColumn() == place.column
+				&& Core::GraphicsType(excel->ID()) == place.kind;
+		});
+		ASSERT_NE(i, items.end());
+		EXPECT_EQ((*i)->pos(), place.position);
+	}
 }
 
 // An element that a re-import keeps selected shows another workbook or

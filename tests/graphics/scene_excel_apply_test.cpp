@@ -527,9 +527,15 @@ TEST_F(SceneExcelLayoutTest, PreviewPositionsAreRecordedAndApplied) {
 	hidden->hide();
 	a->setPos(11, 12);
 	b->setPos(21, 22);
-	const auto snapshot = preview.captureExcelItemLayoutSnapshot(
-		preview.excelItems().cbegin(),
-		preview.excelItems().cend());
+	// What the preview shows, as the dialog keeps it: the hidden one is
+	// not in it, and an RFID tag keeps no place.
+	const auto rfid = preview.addExcel("E200", QPointF(), Kind::Rfid, false, false);
+	rfid->setExcelColumn(0);
+	preview.addExcelTextItem(rfid);
+	const auto shown = Graphics::BoundPositions(preview.shownDocument());
+	const auto snapshot = QList<Scene::ExcelItemLayoutSnapshot>(
+		shown.begin(),
+		shown.end());
 	ASSERT_EQ(snapshot.size(), 2);
 
 	auto scene = Scene(Tests::Stock(), nullptr);

@@ -241,6 +241,49 @@ ColumnLayoutRules ImportColumnRules(
 	return result;
 }
 
+std::vector<BoundPosition> BoundPositions(const LabelDocument &document) {
+	auto result = std::vector<BoundPosition>();
+	for (const auto &entry : document.layers) {
+		if (!entry.is_object()) {
+			continue;
+		}
+		const auto &object = entry.object_items();
+		const auto kind = WholeNumber(Item::ElementValue(object, "type"), -1);
+		if (kind == Core::GraphicsType::Rfid
+			|| !Item::ElementValue(object, "isMatchExcel").bool_value()
+			|| Item::ElementValue(object, "isMirrorSelected").bool_value()) {
+			continue;
+		}
+		if (const auto measured = LabelRenderer::measure(document, entry)) {
+			result.push_back({
+				WholeNumber(Item::ElementValue(object, "excelTextColumn"), -1),
+				Core::GraphicsType(kind),
+				measured->position,
+			});
+		}
+	}
+	return result;
+}
+
+bool ContentPastLabel(
+		const LabelDocument &document,
+		const LabelPictures *pictures) {
+	const auto area = ElementsArea(document);
+	if (area.isEmpty()) {
+		return false;
+	}
+	auto united = QRectF();
+	for (const auto &entry : document.layers) {
+		if (const auto measured = LabelRenderer::measure(
+				document,
+				entry,
+				pictures)) {
+			united = united.united(measured->bounds);
+		}
+	}
+	return !area.contains(united);
+}
+
 void LayOutBoundElements(
 		LabelDocument &document,
 		const std::vector<std::size_t> &placed,

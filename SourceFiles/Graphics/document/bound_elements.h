@@ -4,6 +4,7 @@
 #include "base/json.h"
 #include "core/graphics_type.h"
 
+#include <QtCore/QPointF>
 #include <QtCore/QRectF>
 #include <QtCore/QString>
 
@@ -15,6 +16,7 @@
 namespace Graphics {
 
 class LabelDocument;
+class LabelPictures;
 
 namespace Item {
 class Base;
@@ -78,6 +80,24 @@ void ApplyInitialItemSizeLimit(Item::Base *item, double limit);
 	const QRectF &area,
 	bool turned,
 	bool vertical);
+
+// Where a bound element stands: the column it takes, its kind and its
+// position on the canvas.
+struct BoundPosition {
+	int column = -1;
+	Core::GraphicsType kind = Core::GraphicsType::Text;
+	QPointF position;
+};
+
+// Where the bound elements of `document` stand, in the order of its
+// layers; RFID tags and the twin halves of elements left out.
+[[nodiscard]] std::vector<BoundPosition> BoundPositions(
+	const LabelDocument &document);
+
+// Whether an element of `document` reaches past its elements' area.
+[[nodiscard]] bool ContentPastLabel(
+	const LabelDocument &document,
+	const LabelPictures *pictures);
 
 // Lays out the elements of `document` at `placed` (indices of its
 // layers) in their order after the one at `anchor`, as the canvas lays

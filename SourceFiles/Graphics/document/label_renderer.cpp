@@ -932,12 +932,26 @@ double LabelRenderer::adaptiveLength(
 
 std::optional<ColumnElement> LabelRenderer::measure(
 		const LabelDocument &document,
-		const json11::Json &record) {
+		const json11::Json &record,
+		const LabelPictures *pictures) {
 	if (!record.is_object()) {
 		return std::nullopt;
 	}
 	const auto &object = record.object_items();
 	const auto kind = WholeNumber(Item::ElementValue(object, "type"), -1);
+	if (kind == Core::GraphicsType::Table) {
+		const auto table = Item::TableDoc::fromJson(object, 1.);
+		if (!table) {
+			return std::nullopt;
+		}
+		const auto widths = table->columnWidths();
+		const auto heights = table->rowHeights();
+		const auto size = QSizeF(
+			std::accumulate(widths.begin(), widths.end(), 0),
+			std::accumulate(heights.begin(), heights.end(), 0));
+		const auto at = table->frame.rect.topLeft();
+		return ColumnElement{ at, QRectF(at, size), size };
+	}
 	const auto bound = Item::ElementValue(object, "isMatchExcel").bool_value();
 	const auto serial = !Item::ElementValue(
 		object,
@@ -957,6 +971,12 @@ std::optional<ColumnElement> LabelRenderer::measure(
 		break;
 	case Core::GraphicsType::Shape:
 		item = Item::Shape::fromJson(object, 1.);
+		break;
+	case Core::GraphicsType::Picture:
+	case Core::GraphicsType::Sticker:
+		if (const auto shown = pictures ? pictures->find(object) : nullptr) {
+			item = Item::Image::fromShown(object, 1., *shown);
+		}
 		break;
 	default:
 		if (TextKind(kind)) {

@@ -102,11 +102,12 @@ public:
 	// Where the element of `record` stands on the canvas of `document`,
 	// read as the pages read it at the canvas' own scale: its position,
 	// the rectangle it covers and its size before any turn. None for a
-	// record that makes no element here (a table, a picture, an RFID tag,
-	// a broken record).
+	// record that makes no element here (an RFID tag, a picture not in
+	// `pictures`, a broken record).
 	[[nodiscard]] static std::optional<ColumnElement> measure(
 		const LabelDocument &document,
-		const json11::Json &record);
+		const json11::Json &record,
+		const LabelPictures *pictures = nullptr);
 
 	// Whether every element of the document is of a kind drawn here; the
 	// others are left off the pictures with a log line. The RFID element

@@ -447,11 +447,7 @@ public:
 		PreviewNew = 1,
 		PreviewEdit = 2,
 	};
-	struct ExcelItemLayoutSnapshot {
-		int column = -1;
-		Core::GraphicsType kind = Core::GraphicsType::Text;
-		QPointF position;
-	};
+	using ExcelItemLayoutSnapshot = BoundPosition;
 	// A code kind that an apply changed on bound code elements, for the
 	// property panel's own undo entry.
 	struct CodePropertyUndoRequest {
@@ -631,9 +627,6 @@ public:
 		const QList<Item::Excel*> &items,
 		bool allInLayoutOrder,
 		bool keepOrder);
-	[[nodiscard]] QList<ExcelItemLayoutSnapshot> captureExcelItemLayoutSnapshot(
-		QList<QGraphicsItem*>::const_iterator begin,
-		QList<QGraphicsItem*>::const_iterator end) const;
 	// The places the data selection's preview gave the bound elements:
 	// the next bind or apply puts its elements there.
 	void keepExcelLayoutForNextApply(QList<ExcelItemLayoutSnapshot> layout) {

@@ -191,19 +191,6 @@ void Scene::initExcelTextLayout(
 	focusView();
 }
 
-QList<Scene::ExcelItemLayoutSnapshot> Scene::captureExcelItemLayoutSnapshot(
-		QList<QGraphicsItem*>::const_iterator begin,
-		QList<QGraphicsItem*>::const_iterator end) const {
-	auto result = QList<ExcelItemLayoutSnapshot>();
-	for (auto i = begin; i != end; ++i) {
-		const auto excel = dynamic_cast<Item::Excel*>(*i);
-		if (Bound(excel) && excel->isVisible() && !excel->isRfidItem()) {
-			result.push_back({ excel->excelColumn(), KindOf(excel), excel->pos() });
-		}
-	}
-	return result;
-}
-
 void Scene::applyPendingExcelPreviewLayout() {
 	if (_pendingExcelLayout.isEmpty()) {
 		return;
