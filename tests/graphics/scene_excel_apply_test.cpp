@@ -561,6 +561,8 @@ TEST_F(SceneExcelLayoutTest, DocumentMakesAndLaysOutColumnsAsTheSceneDoes) {
 	struct Case {
 		Graphics::Direction direction;
 		bool vertical;
+		// The canvas of a turned label turns new elements a quarter.
+		bool rotated = false;
 	};
 	const auto entries = [] {
 		auto result = std::vector<Graphics::BoundEntry>();
@@ -578,17 +580,22 @@ TEST_F(SceneExcelLayoutTest, DocumentMakesAndLaysOutColumnsAsTheSceneDoes) {
 		result.push_back({ 2, Kind::Rfid, 0, "E200" });
 		return result;
 	}();
-	for (const auto &[direction, vertical] : {
+	for (const auto &[direction, vertical, rotated] : {
 			Case{ Graphics::Direction::Normal, false },
 			Case{ Graphics::Direction::Normal, true },
 			Case{ Graphics::Direction::Turned, false },
-			Case{ Graphics::Direction::Turned, true } }) {
+			Case{ Graphics::Direction::Turned, true },
+			Case{ Graphics::Direction::Turned, false, true } }) {
 		SCOPED_TRACE(testing::Message()
 			<< "turned " << (direction == Graphics::Direction::Turned)
-			<< " vertical " << vertical);
+			<< " vertical " << vertical
+			<< " rotated " << rotated);
 		auto scene = Scene(
 			Tests::Stock(direction), Tests::EmptyDocument(), 1.f, 1, nullptr,
 			true, false, nullptr, false, true);
+		if (rotated) {
+			scene.setProperty("direct", 1);
+		}
 		scene.setExcelSelected(Selection({ 0, 1, 2 }, { {}, {}, {} }));
 		scene.excelSelected()->verticalArrangement = vertical ? 1 : 0;
 
@@ -603,6 +610,7 @@ TEST_F(SceneExcelLayoutTest, DocumentMakesAndLaysOutColumnsAsTheSceneDoes) {
 			area,
 			tr::lng_draw_default_text(tr::now));
 		rules.heightLimit = Graphics::InitialItemHeightLimit(area);
+		rules.rotated = rotated;
 
 		auto items = QList<Graphics::Item::Excel*>();
 		for (const auto &entry : entries) {
@@ -644,6 +652,11 @@ TEST_F(SceneExcelLayoutTest, DocumentMakesAndLaysOutColumnsAsTheSceneDoes) {
 		auto wraps = 0;
 		for (auto i = 0; i != items.size(); ++i) {
 			SCOPED_TRACE(i);
+			if (rotated && entries[i].kind == Kind::Rfid) {
+				// Off a scene a tag has no button to turn about with it;
+				// the preview turns none.
+				continue;
+			}
 			const auto item = items[i];
 			auto expected = LabelDocument::StoredRecord(item->writtenObject());
 			auto record = document.layers[i].object_items();

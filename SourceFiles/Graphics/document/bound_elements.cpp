@@ -36,17 +36,6 @@ constexpr auto kColumnStepGap = 5;
 // Scene units are printer dots at this resolution.
 constexpr auto kSceneUnitDpi = 203;
 
-// The quarter turn about the centre of a new element on a turned label,
-// its top-left as the turned canvas shows it staying where it was made.
-void TurnQuarter(Item::Base *item) {
-	const auto content = item->contentRect();
-	item->setTransformOriginPoint(content.center());
-	item->setRotation(-90.);
-	const auto w = content.width();
-	const auto h = content.height();
-	item->setPos(item->pos() + QPointF((h - w) / 2., -(h + w) / 2.));
-}
-
 } // namespace
 
 QRectF ElementsArea(const LabelDocument &document) {
@@ -180,36 +169,79 @@ double NextZValue(int kind, const LabelDocument &document) {
 	return NextZValue(kind, elements);
 }
 
-json11::Json::object MakeBoundElement(
-		const BoundEntry &entry,
-		const NewElementRules &rules) {
-	auto made = std::unique_ptr<Item::Excel>();
-	switch (int(entry.kind)) {
+std::unique_ptr<Item::Excel> NewBoundItem(
+		Core::GraphicsType kind,
+		const QString &text,
+		QPointF position,
+		bool serial,
+		bool mirror,
+		bool preview,
+		bool print) {
+	auto result = std::unique_ptr<Item::Excel>();
+	switch (int(kind)) {
 	case Core::GraphicsType::BarCode:
-		made = std::make_unique<Item::BarCode>(QPointF(), true);
-		made->setText(entry.text);
+		result = std::make_unique<Item::BarCode>(
+			position,
+			!serial,
+			serial,
+			mirror);
+		result->setText(text);
 		break;
 	case Core::GraphicsType::QrCode:
-		made = std::make_unique<Item::QrCode>(QPointF(), true);
-		made->setText(entry.text);
+		result = std::make_unique<Item::QrCode>(
+			position,
+			!serial,
+			serial,
+			mirror);
+		result->setText(text);
 		break;
 	case Core::GraphicsType::Rfid: {
 		auto rfid = std::make_unique<Item::Rfid>();
-		rfid->setMatchExcel(true);
-		rfid->setText(entry.text);
-		made = std::move(rfid);
+		rfid->setMatchExcel(!serial);
+		rfid->setMatchSerialNumber(serial);
+		rfid->setText(text);
+		result = std::move(rfid);
 	} break;
-	default: {
-		auto text = std::make_unique<Item::Text>(
-			QPointF(),
-			entry.text,
-			true,
-			false,
-			true,
-			false);
+	default:
+		// A serial text counts as one from its creation: the text takes
+		// the serial argument, not the mirror one.
+		result = std::make_unique<Item::Text>(
+			position,
+			text,
+			!serial,
+			serial,
+			preview,
+			print);
+		break;
+	}
+	return result;
+}
+
+void TurnNewElement(Item::Base *item, bool turned) {
+	const auto content = item->contentRect();
+	item->setTransformOriginPoint(content.center());
+	item->setRotation(turned ? -90. : 0.);
+	if (turned) {
+		const auto w = content.width();
+		const auto h = content.height();
+		item->setPos(item->pos() + QPointF((h - w) / 2., -(h + w) / 2.));
+	}
+}
+
+json11::Json::object MakeBoundElement(
+		const BoundEntry &entry,
+		const NewElementRules &rules) {
+	// As the preview's scene makes it.
+	auto made = NewBoundItem(
+		entry.kind,
+		entry.text,
+		QPointF(),
+		false,
+		false,
+		true,
+		false);
+	if (const auto text = dynamic_cast<Item::Text*>(made.get())) {
 		text->setPixelSize(rules.textPixelSize);
-		made = std::move(text);
-	} break;
 	}
 	made->setZValue(rules.z);
 	if (const auto rfid = dynamic_cast<Item::Rfid*>(made.get())) {
@@ -218,9 +250,7 @@ json11::Json::object MakeBoundElement(
 		rfid->resetRect(rules.area);
 	}
 	ApplyInitialItemSizeLimit(made.get(), rules.heightLimit);
-	if (rules.rotated) {
-		TurnQuarter(made.get());
-	}
+	TurnNewElement(made.get(), rules.rotated);
 	made->setExcelColumn(entry.column);
 	made->setCodeFormat(entry.codeFormat);
 	made->setSelected(false);

@@ -9,6 +9,7 @@
 #include <QtCore/QString>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@ class LabelPictures;
 
 namespace Item {
 class Base;
+class Excel;
 } // namespace Item
 
 // A chosen column's new element: the column it takes, its kind, its
@@ -67,6 +69,22 @@ void ApplyInitialItemSizeLimit(Item::Base *item, double limit);
 	const std::vector<std::pair<int, double>> &elements);
 // The same over the elements of `document`.
 [[nodiscard]] double NextZValue(int kind, const LabelDocument &document);
+
+// A new element of `kind` showing `text`, bound to a column or, with
+// `serial`, counting the serial numbers: a code, an RFID tag or a text.
+[[nodiscard]] std::unique_ptr<Item::Excel> NewBoundItem(
+	Core::GraphicsType kind,
+	const QString &text,
+	QPointF position,
+	bool serial,
+	bool mirror,
+	bool preview,
+	bool print);
+
+// Turns a new element a quarter about its centre for the canvas of a
+// turned label, its top-left as that canvas shows it staying where it
+// was made; upright otherwise.
+void TurnNewElement(Item::Base *item, bool turned);
 
 // The record of a new element bound to the entry's column, made and
 // sized as the canvas makes one.

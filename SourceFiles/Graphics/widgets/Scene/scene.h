@@ -770,8 +770,8 @@ public:
 	void arrangeEquidistant(bool horizontal);
 	// Helpers of the insertion steps.
 	void applyInitialItemSizeLimit(Item::Base *item);
+	// Turns a new element as the canvas of the label's direction shows it.
 	void initRotateByDirection(Item::Base *item);
-	void initPositionByDirection(Item::Base *item);
 	[[nodiscard]] int initialTextPixelSize(
 		const QString &text,
 		bool useCache);
