@@ -1654,13 +1654,18 @@ TEST_F(SelectDataTest, ThePictureLeavesOutTheElementsThePreviewHides) {
 	ASSERT_GE(dialog->importMode(), 2);
 	ExpectPictureOfItsScene(dialog, "bound");
 
+	const auto bound = [&] {
+		const auto &layers = dialog->previewDocument()->layers;
+		return std::count_if(layers.begin(), layers.end(), [](const auto &entry) {
+			return entry["isMatchExcel"].bool_value();
+		});
+	};
+	ASSERT_TRUE(dialog->previewDocument().has_value());
+	EXPECT_EQ(bound(), 1);
 	dialog->sheetBox()->setCurrentIndex(1);
 	Idle(dialog);
-	const auto items = dialog->previewScene()->excelItems();
-	ASSERT_FALSE(items.isEmpty());
-	EXPECT_TRUE(std::none_of(items.begin(), items.end(), [](auto item) {
-		return item->isVisible();
-	}));
+	ASSERT_TRUE(dialog->previewDocument().has_value());
+	EXPECT_EQ(bound(), 0);
 	ExpectPictureOfItsScene(dialog, "hidden");
 }
 
@@ -1700,10 +1705,13 @@ TEST_F(SelectDataTest, CheckingAColumnShowsItInThePreviewAndConfirmBindsIt) {
 	settle(dialog);
 	Idle(dialog);
 	const auto shows = [&](const QString &text) {
-		for (const auto item : dialog->previewScene()->items()) {
-			const auto base = dynamic_cast<Graphics::Item::Base*>(item);
+		if (!dialog->previewDocument()) {
+			return false;
+		}
+		for (const auto &entry : dialog->previewDocument()->layers) {
 			// "Name:r1c0": the column name is printed with the value.
-			if (base && base->isVisible() && base->text().endsWith(text)) {
+			const auto data = QString::fromStdString(entry["data"].string_value());
+			if (data.endsWith(text)) {
 				return true;
 			}
 		}
