@@ -446,6 +446,9 @@ void SelectData::takePreviewDocument() {
 		return;
 	}
 	_previewDocument = _previewScene->shownDocument();
+	// Measured element by element for the tip and the Confirm: its
+	// fonts are looked up once.
+	_previewDocument->resolveForDrawing();
 	_previewPictures = Graphics::LabelPictures::Read(
 		*_previewDocument,
 		_previewPictures.get());

@@ -956,7 +956,18 @@ std::optional<ColumnElement> LabelRenderer::measure(
 	const auto serial = !Item::ElementValue(
 		object,
 		"serialNoType").string_value().empty();
-	const auto inputs = Inputs(document, crl::wall_now(), std::nullopt);
+	// A document not looked up has the fonts of this record looked up
+	// alone: measuring each of its elements must not look up them all.
+	auto lone = std::optional<LabelDocument>();
+	if (!document.fonts && base::OnMainThread()) {
+		lone.emplace();
+		lone->layers = { record };
+		lone->resolveForDrawing();
+	}
+	const auto inputs = Inputs(
+		lone ? *lone : document,
+		crl::wall_now(),
+		std::nullopt);
 	const auto scope = Item::RenderScope(inputs);
 	auto item = std::unique_ptr<Item::Base>();
 	switch (kind) {
