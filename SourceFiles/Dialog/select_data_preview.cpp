@@ -45,22 +45,28 @@ constexpr auto kMaxPreviewRows = 1000;
 	return QRectF();
 }
 
-// The preview is a picture of the preview scene: it takes no input, so
-// the events go on to the dialog.
-class ScenePreviewWidget final : public QWidget {
+// The preview is a picture of the label the dialog shows, drawn from its
+// document; the preview scene gives the stock's picture and the picture
+// of what the renderer does not draw yet. It takes no input, so the
+// events go on to the dialog.
+class LabelPreviewWidget final : public QWidget {
 public:
-	explicit ScenePreviewWidget(QWidget *parent) : QWidget(parent) {
+	explicit LabelPreviewWidget(QWidget *parent) : QWidget(parent) {
 		setAttribute(Qt::WA_TranslucentBackground);
 		setAttribute(Qt::WA_NoSystemBackground);
 		setAttribute(Qt::WA_TransparentForMouseEvents);
 	}
 
-	void showScene(const std::shared_ptr<Graphics::Scene> &scene) {
+	void showLabel(
+			const std::shared_ptr<Graphics::Scene> &scene,
+			Graphics::LabelDocument document) {
 		_scene = scene;
+		_document = std::move(document);
 		redraw();
 	}
 	void clear() {
 		_scene = nullptr;
+		_document = std::nullopt;
 		_pictures = nullptr;
 		redraw();
 	}
@@ -94,10 +100,10 @@ protected:
 private:
 	void redraw() {
 		const auto ratio = std::max(devicePixelRatioF(), 1.);
-		_picture = _scene
+		_picture = (_scene && _document)
 			? Graphics::LabelPicture(
 				*_scene,
-				_scene->shownDocument(),
+				*_document,
 				(QSizeF(size()) * ratio).toSize(),
 				Graphics::StockUnder::WholeLabel,
 				&_pictures)
@@ -107,6 +113,7 @@ private:
 	}
 
 	std::shared_ptr<Graphics::Scene> _scene;
+	std::optional<Graphics::LabelDocument> _document;
 	// The label's pictures, read once for the refreshes of the preview.
 	std::shared_ptr<const Graphics::LabelPictures> _pictures;
 	QImage _picture;
@@ -189,7 +196,7 @@ void SelectData::createPreviewWidgets() {
 	_previewHost->setAttribute(Qt::WA_TranslucentBackground);
 	_previewHost->setStyleSheet(
 		QStringLiteral("background:transparent;border:none;"));
-	_previewWidget = new ScenePreviewWidget(_previewHost);
+	_previewWidget = new LabelPreviewWidget(_previewHost);
 }
 
 void SelectData::setPreviewLeftAreaWidth(int width) {
@@ -205,7 +212,7 @@ int SelectData::previewLeftAreaWidth() const {
 }
 
 QImage SelectData::previewPicture() const {
-	const auto widget = dynamic_cast<ScenePreviewWidget*>(_previewWidget);
+	const auto widget = dynamic_cast<LabelPreviewWidget*>(_previewWidget);
 	return widget ? widget->picture() : QImage();
 }
 
@@ -249,7 +256,7 @@ void SelectData::refreshStep(int generation) {
 		return;
 	}
 	++_previewRefreshes;
-	const auto widget = dynamic_cast<ScenePreviewWidget*>(_previewWidget);
+	const auto widget = dynamic_cast<LabelPreviewWidget*>(_previewWidget);
 	const auto source = canvasScene();
 	const auto view = source ? source->view() : nullptr;
 	if (!source || !view || !widget) {
@@ -373,17 +380,17 @@ void SelectData::refreshStep(int generation) {
 	} else {
 		scene->hideExcelPreviewItems();
 	}
-	widget->showScene(scene);
+	widget->showLabel(scene, scene->shownDocument());
 	updatePreviewWidgetGeometry();
 	completePreviewItemLoad(generation);
 }
 
 void SelectData::loadPreviewSceneItems(int generation) {
-	const auto widget = dynamic_cast<ScenePreviewWidget*>(_previewWidget);
+	const auto widget = dynamic_cast<LabelPreviewWidget*>(_previewWidget);
 	if (generation != _previewGeneration || !_previewScene || !widget) {
 		return;
 	}
-	widget->showScene(_previewScene);
+	widget->showLabel(_previewScene, _previewScene->shownDocument());
 	updatePreviewWidgetGeometry();
 	const auto weak = QPointer<SelectData>(this);
 	_previewScene->initExcelTextAsync(
@@ -401,7 +408,7 @@ void SelectData::loadPreviewSceneItems(int generation) {
 }
 
 void SelectData::completePreviewItemLoad(int generation) {
-	const auto widget = dynamic_cast<ScenePreviewWidget*>(_previewWidget);
+	const auto widget = dynamic_cast<LabelPreviewWidget*>(_previewWidget);
 	if (generation != _previewGeneration || !_previewScene) {
 		return;
 	}
@@ -430,10 +437,10 @@ void SelectData::completePreviewItemLoad(int generation) {
 		const auto stock = scene->labelTemplate();
 		stock->tellResized(stock->size());
 	}
-	if (widget) {
-		widget->showScene(scene);
-	}
 	takePreviewDocument();
+	if (widget) {
+		widget->showLabel(scene, *_previewDocument);
+	}
 	updatePreviewWidgetGeometry();
 	updateImportContentTips();
 	finishPreviewItemLoad(generation);
