@@ -35,6 +35,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 namespace {
 
 using Graphics::Item::Text;
@@ -282,6 +285,49 @@ TEST_F(TextPageTest, FontListPreviewsRestoresAndCommitsCloudAndLocalFonts) {
 	EXPECT_EQ(first->fontModel().fontUrl(), "");
 	EXPECT_EQ(events(), (Events{ {
 		"text_set_font", "Monospace", "文本", "本地" } }));
+}
+
+// Escape closes the open font picker wherever its focus is, and what it
+// previewed goes back: nothing is chosen.
+TEST_F(TextPageTest, EscapeClosesTheFontPickerAndKeepsTheFont) {
+	const auto first = texts({ text(5) }).value(0);
+	ASSERT_NE(first, nullptr);
+	ASSERT_TRUE(select({ first }, RightBar::TextPage));
+	const auto field = row()->_fontFamily.data();
+	const auto picker = [&] {
+		return dynamic_cast<RightBar::FontProperty*>(field->dropDownWidget());
+	};
+	const auto before = first->fontModel().family();
+	ASSERT_NE(before, "Monospace");
+	const auto shown = field->shownText();
+	const auto count = stack()->index();
+	// The field as its click left it, the picker the pointer entered, and
+	// the local list clicked into.
+	const std::function<QWidget*()> focused[] = {
+		[&]() -> QWidget* { return field; },
+		[&]() -> QWidget* { return picker(); },
+		[&]() -> QWidget* {
+			picker()->switchButton()->setCheckedButtonIndex(1);
+			return picker()->localList();
+		},
+	};
+	for (auto i = 0; i != int(std::size(focused)); ++i) {
+		SCOPED_TRACE(i);
+		QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(40, 10));
+		ASSERT_TRUE(Tests::SpinUntil([&] {
+			return picker() && picker()->isVisible();
+		}, 5000));
+		focus(focused[i]());
+		Q_EMIT picker()->textHighlighted("Monospace");
+		ASSERT_EQ(first->fontModel().family(), "Monospace");
+
+		QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+		EXPECT_TRUE(picker()->isHidden());
+		EXPECT_FALSE(field->isPopupShown());
+		EXPECT_EQ(first->fontModel().family(), before);
+		EXPECT_EQ(field->shownText(), shown);
+		EXPECT_EQ(stack()->index(), count);
+	}
 }
 
 TEST_F(TextPageTest, SpacingReadsTheBoxNumberInADecimalCommaLanguage) {
