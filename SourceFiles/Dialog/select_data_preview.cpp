@@ -3,6 +3,7 @@
 #include "Data/data_excel_document.h"
 #include "Graphics/document/label_document.h"
 #include "Graphics/document/label_pictures.h"
+#include "Graphics/document/label_renderer.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/label_picture.h"
@@ -27,6 +28,8 @@ namespace {
 
 // The preview holds at most this many data rows.
 constexpr auto kMaxPreviewRows = 1000;
+// Scene units are printer dots at this resolution.
+constexpr auto kSceneDpi = 203;
 
 // The label of a scene: its background picture, else the label, else
 // the scene rectangle; empty when none has an area.
@@ -427,12 +430,16 @@ void SelectData::completePreviewItemLoad(int generation) {
 		scene->removeHiddenExcelPreviewItems(false);
 	}
 	if (scene->isNeededAdaptiveContinousLabel()) {
+		// As long as its shown elements make it, measured as a page is.
 		const auto turned = (scene->labelTemplate()->direction()
 			== Graphics::Direction::Turned);
 		auto label = scene->label();
-		label.width = float(turned
-			? scene->getAdaptiveLabelHeight(1.f, false)
-			: scene->getAdaptiveLabelWidth(1.f, false));
+		label.width = float(Graphics::LabelRenderer::adaptiveLength(
+			scene->shownDocument(),
+			0,
+			kSceneDpi,
+			std::nullopt,
+			turned));
 		scene->setCurrentLabel(label);
 		const auto stock = scene->labelTemplate();
 		stock->tellResized(stock->size());

@@ -1790,6 +1790,37 @@ TEST_F(SelectDataTest, CheckingAColumnShowsItInThePreviewAndConfirmBindsIt) {
 	}
 }
 
+// A continuous label of adaptive length shows in the preview as long as
+// its chosen columns make it, and the canvas takes that length at
+// Confirm.
+TEST_F(SelectDataTest, AnAdaptiveLabelPreviewsTheLengthTheCanvasTakes) {
+	auto label = scene()->label();
+	label.labelType = 1;
+	scene()->setCurrentLabel(label);
+	scene()->setAdaptiveLength(true);
+	const auto document = book("long.xlsx", {
+		{ { "Name", "Code" }, { QString(40, QChar('W')), "B2" } },
+	});
+	scene()->importExcel("long.xlsx", document->path, nullptr, nullptr, nullptr);
+	const auto dialog = topDialog<SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	settle(dialog);
+	Idle(dialog);
+	ASSERT_EQ(dialog->importMode(), 0);
+	ASSERT_TRUE(dialog->previewDocument().has_value());
+	const auto length = dialog->previewDocument()->label.width;
+	EXPECT_GT(length, label.width);
+
+	const auto guard = QPointer<SelectData>(dialog);
+	pressConfirm(dialog);
+	EXPECT_TRUE(Tests::SpinUntil([&] {
+		return !guard && !scene()->hasPendingExcelLayout();
+	}));
+	EXPECT_TRUE(Tests::SpinUntil([&] {
+		return scene()->label().width == length;
+	})) << scene()->label().width << " against " << length;
+}
+
 // An element that a re-import keeps selected shows another workbook or
 // another text: the property panel shows it as it is now, and the row
 // navigator counts the rows bound now.
