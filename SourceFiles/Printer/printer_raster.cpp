@@ -152,6 +152,45 @@ constexpr auto kReversedBits = [] {
 #endif
 }
 
+// TwoToneByte() for sixteen pixels, into two bytes of `out`.
+[[nodiscard]] inline bool TwoToneWord(const QRgb *run, uchar *out) {
+#if defined(__SSE2__)
+	const auto black = _mm_set1_epi32(int(kBlackPixel));
+	const auto white = _mm_set1_epi32(int(kWhitePixel));
+	const auto at = [&](int i) {
+		return _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i));
+	};
+	const auto a = at(0);
+	const auto b = at(4);
+	const auto c = at(8);
+	const auto d = at(12);
+	const auto blackA = _mm_cmpeq_epi32(a, black);
+	const auto blackB = _mm_cmpeq_epi32(b, black);
+	const auto blackC = _mm_cmpeq_epi32(c, black);
+	const auto blackD = _mm_cmpeq_epi32(d, black);
+	const auto toned = _mm_and_si128(
+		_mm_and_si128(
+			_mm_or_si128(blackA, _mm_cmpeq_epi32(a, white)),
+			_mm_or_si128(blackB, _mm_cmpeq_epi32(b, white))),
+		_mm_and_si128(
+			_mm_or_si128(blackC, _mm_cmpeq_epi32(c, white)),
+			_mm_or_si128(blackD, _mm_cmpeq_epi32(d, white))));
+	if (_mm_movemask_epi8(toned) != 0xFFFF) {
+		return false;
+	}
+	// All ones or zeros a pixel, narrowed to a byte each: the mask has
+	// pixel i in bit i.
+	const auto bits = _mm_movemask_epi8(_mm_packs_epi16(
+		_mm_packs_epi32(blackA, blackB),
+		_mm_packs_epi32(blackC, blackD)));
+	out[0] = kReversedBits[bits & 0xFF];
+	out[1] = kReversedBits[(bits >> 8) & 0xFF];
+	return true;
+#else
+	return TwoToneByte(run, out[0]) && TwoToneByte(run + 8, out[1]);
+#endif
+}
+
 // The head row's bits of the image's pixels from head dot `from` up to
 // `till`, image column 0 at head dot `left`, into `out` cleared before.
 // Eight dots of one byte are tested at once for paper white and opaque
@@ -170,6 +209,10 @@ void PackRow(const QRgb *pixels, int left, int from, int till, uchar *out) {
 	}
 	for (; x + 8 <= till; x += 8) {
 		const auto run = pixels + (x - left);
+		if (x + 16 <= till && TwoToneWord(run, out + (x >> 3))) {
+			x += 8;
+			continue;
+		}
 		auto toned = uchar();
 		if (TwoToneByte(run, toned)) {
 			out[x >> 3] = toned;
