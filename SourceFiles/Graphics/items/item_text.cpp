@@ -348,6 +348,71 @@ protected:
 
 };
 
+// The real layout given back to a text that is drawn from its lines: the
+// document is laid out at its first change or when asked where its text
+// stands, not when it is given, so a text read and never edited is never
+// laid out.
+class DeferredDocumentLayout final : public QTextDocumentLayout {
+public:
+	using QTextDocumentLayout::QTextDocumentLayout;
+
+	void draw(QPainter *p, const PaintContext &context) override {
+		ensureLaidOut();
+		QTextDocumentLayout::draw(p, context);
+	}
+	int hitTest(
+			const QPointF &point,
+			Qt::HitTestAccuracy accuracy) const override {
+		ensureLaidOut();
+		return QTextDocumentLayout::hitTest(point, accuracy);
+	}
+	int pageCount() const override {
+		ensureLaidOut();
+		return QTextDocumentLayout::pageCount();
+	}
+	QSizeF documentSize() const override {
+		ensureLaidOut();
+		return QTextDocumentLayout::documentSize();
+	}
+	QRectF frameBoundingRect(QTextFrame *frame) const override {
+		ensureLaidOut();
+		return QTextDocumentLayout::frameBoundingRect(frame);
+	}
+	QRectF blockBoundingRect(const QTextBlock &block) const override {
+		ensureLaidOut();
+		return QTextDocumentLayout::blockBoundingRect(block);
+	}
+
+protected:
+	void documentChanged(int from, int oldLength, int length) override {
+		// The first call is the document's, when it takes this layout.
+		if (!std::exchange(_given, true)) {
+			Q_EMIT update();
+		} else if (!ensureLaidOut()) {
+			QTextDocumentLayout::documentChanged(from, oldLength, length);
+		}
+	}
+
+private:
+	// False when it was laid out before.
+	bool ensureLaidOut() const {
+		if (_laidOut) {
+			return false;
+		}
+		_laidOut = true;
+		const auto self = const_cast<DeferredDocumentLayout*>(this);
+		self->QTextDocumentLayout::documentChanged(
+			0,
+			0,
+			document()->characterCount());
+		return true;
+	}
+
+	bool _given = false;
+	mutable bool _laidOut = false;
+
+};
+
 // The characters a document stores otherwise than a plain text gives
 // them, or that start frames and objects.
 [[nodiscard]] bool IsPlainStored(QChar ch) {
@@ -682,7 +747,9 @@ void Text::Impl::chooseDocumentLayout() {
 	}
 	doc->setDocumentLayout(idle
 		? static_cast<QAbstractTextDocumentLayout*>(new IdleDocumentLayout(doc))
-		: new QTextDocumentLayout(doc));
+		: editing()
+		? new QTextDocumentLayout(doc)
+		: new DeferredDocumentLayout(doc));
 }
 
 void Text::Impl::setWrapMode(QTextOption::WrapMode mode) {
@@ -1502,7 +1569,7 @@ void Text::readElement(const ElementObject &object, double S) {
 		w = w0;
 		h = h0;
 		if (!text().isEmpty() && !getIsMirrorSelected()) {
-			const auto measured = Util::TextUtil::paintMeasureTextSize(
+			const auto measured = _impl->measures.measure(
 				_lineCache,
 				_impl->font);
 			w = fixed ? std::max(measured.width(), w0) : measured.width();
@@ -1519,12 +1586,12 @@ void Text::readElement(const ElementObject &object, double S) {
 			text(),
 			wrapWidth / s,
 			*layout);
-		const auto measured = Util::TextUtil::paintMeasureTextSize(
+		const auto measured = _impl->measures.measure(
 			_lineCache,
 			_impl->font);
 		auto line = measured.height();
 		for (const auto &single : _lineCache) {
-			line = std::min(line, Util::TextUtil::paintMeasureTextSize(
+			line = std::min(line, _impl->measures.measure(
 				single,
 				_impl->font,
 				true).height());
