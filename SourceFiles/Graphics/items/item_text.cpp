@@ -591,8 +591,10 @@ public:
 	[[nodiscard]] std::unique_ptr<Font> layoutFont() const;
 	void checkDocumentSizeChanged();
 	// The idle layout for a bound text not edited in place, Qt's own
-	// otherwise.
-	void chooseDocumentLayout();
+	// otherwise. Given back while not edited, the layout reports the
+	// document's size to the box unless `reportSize` is false: a read
+	// sizes its box itself.
+	void chooseDocumentLayout(bool reportSize = true);
 	void _q_updateBoundingRect(QSizeF size);
 	void applyBlockLineHeights();
 	[[nodiscard]] QStringList splitLines(
@@ -733,7 +735,7 @@ QTextDocument *Text::Impl::document() {
 	return textControl()->document();
 }
 
-void Text::Impl::chooseDocumentLayout() {
+void Text::Impl::chooseDocumentLayout(bool reportSize) {
 	const auto doc = document();
 	const auto idle = (item->_boundLayout || layoutHeld) && !editing();
 	if (!layoutHeld || editing()) {
@@ -745,11 +747,18 @@ void Text::Impl::chooseDocumentLayout() {
 	if (idle == (dynamic_cast<IdleDocumentLayout*>(current) != nullptr)) {
 		return;
 	}
-	doc->setDocumentLayout(idle
-		? static_cast<QAbstractTextDocumentLayout*>(new IdleDocumentLayout(doc))
-		: editing()
-		? new QTextDocumentLayout(doc)
-		: new DeferredDocumentLayout(doc));
+	if (idle || editing()) {
+		doc->setDocumentLayout(idle
+			? static_cast<QAbstractTextDocumentLayout*>(
+				new IdleDocumentLayout(doc))
+			: new QTextDocumentLayout(doc));
+		return;
+	}
+	doc->setDocumentLayout(new DeferredDocumentLayout(doc));
+	// The box follows the document's size as a live layout would report it.
+	if (reportSize) {
+		sizeReaction(QSizeF());
+	}
 }
 
 void Text::Impl::setWrapMode(QTextOption::WrapMode mode) {
@@ -1484,9 +1493,25 @@ void Text::readElement(const ElementObject &object, double S) {
 	};
 	const auto s = _impl->s();
 	S = Finite(S, kElementLengthLimit);
+	// The stored lines, not those setText() wraps, decide below whether
+	// the item is sized from lines or from the stored box. With lines
+	// stored, the item is measured and drawn from them alone: the font,
+	// the text, its line heights and widths would each lay the document
+	// out again, so it is not laid out while they come in. Without them
+	// the lines come from the layout's size checks and it stays live.
+	auto storedLines = JsonToStringList(value("stringList"));
+	const auto holdLayout = !storedLines.isEmpty();
+	if (holdLayout) {
+		setDocumentLayoutHeld(true);
+	}
 	setZValue(ReadElementZValue(Core::GraphicsType::Text, value("zIndex")));
 	if (value("textAttribution").is_object()) {
 		readTextAttribution(value("textAttribution"), S);
+	}
+	// The document takes its font before its text, as when it is live;
+	// while held, that lays nothing out.
+	if (std::exchange(_impl->fontHeld, false)) {
+		setFont(_impl->font.font());
 	}
 	const auto mirrorSelected = HasElementValue(object, "isMirrorSelected")
 		? (getIsMirrorSelected() || value("isMirrorSelected").bool_value())
@@ -1498,16 +1523,7 @@ void Text::readElement(const ElementObject &object, double S) {
 			? value("excelTextColumn").int_value()
 			: -1);
 	}
-	// The stored lines, not those setText() wraps, decide below whether
-	// the item is sized from lines or from the stored box. With lines
-	// stored, the item is measured and drawn from them alone: the text,
-	// its line heights and widths would each lay the document out again,
-	// so it is laid out once, when they are all in. Without them the
-	// lines come from the layout's size checks and it stays live.
-	auto storedLines = JsonToStringList(value("stringList"));
-	const auto holdLayout = !storedLines.isEmpty();
 	if (holdLayout) {
-		setDocumentLayoutHeld(true);
 		_impl->storedLinesComing = true;
 	}
 	if (isMatchSerialNumber()) {
@@ -1609,7 +1625,8 @@ void Text::readElement(const ElementObject &object, double S) {
 		}
 	}
 	if (holdLayout) {
-		setDocumentLayoutHeld(false);
+		_impl->layoutHeld = false;
+		_impl->chooseDocumentLayout(false);
 	}
 	const auto x = ReadElementLength(value("x"), S);
 	const auto y = ReadElementLength(value("y"), S);
