@@ -136,12 +136,16 @@ QrCode::QrCode(const QrCodeDoc &doc, const Flags &flags)
 	// once, for them, instead of first for the defaults.
 	_format = doc.codes;
 	_errorLevel = doc.errorCorrectionLevel;
+	_drawingHeld = true;
 	setText(doc.data);
 	setFormat(doc.codes);
 	setRect(QRectF(rect().topLeft(), QSizeF(
 		side(doc.frame.rect.width()) + b + 2 * MarginX(),
 		side(doc.frame.rect.height()) + b + 2 * MarginY())), false);
 	setErrorCorrectionLevel(doc.errorCorrectionLevel);
+	_drawingHeld = false;
+	_imageGeneration = -1;
+	updateCode();
 	setPos(
 		doc.frame.rect.x() - ElementHalfMargin(),
 		doc.frame.rect.y() - ElementCodeTopShift(flags.matchExcel));
@@ -289,6 +293,9 @@ const Util::CodeSymbol &QrCode::symbol() {
 }
 
 void QrCode::updateCode(const QRectF &request) {
+	if (_drawingHeld) {
+		return;
+	}
 	const auto requested = (request.width() > 0. && request.height() > 0.);
 	auto content = requested ? request : paintRect();
 	if (_failedRequest && !requested) {

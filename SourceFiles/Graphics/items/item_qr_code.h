@@ -138,6 +138,9 @@ private:
 	// A square PDF417 box read from a document is kept: the symbol fills
 	// its width and is centred in it.
 	bool _keepBox = false;
+	// While a read sets the content, the format, the box and the level,
+	// the symbol is drawn once, for all of them.
+	bool _drawingHeld = false;
 
 	// The last encode and what it was made of, so that the refits of one
 	// change do not encode again.
