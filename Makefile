@@ -115,7 +115,7 @@ TSAN_CMAKE_ARGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(COMPILERS) \
 	-DTAVRIO_SANITIZE=thread -DTAVRIO_UNITY_TESTS=ON \
 	-DTAVRIO_SHARDED_SUITES='$(subst $(space),;,$(strip $(SANITIZE_SHARDED_SUITES)))'
 
-.PHONY: all deps configure build run test sanitize tsan bench fuzz clean
+.PHONY: all deps configure build run test sanitize sanitize-build tsan bench fuzz fuzz-build clean
 
 all: build
 
@@ -149,10 +149,12 @@ test: build
 		echo "tests wrote $(BUILD_DIR)/bin/Tavrio"; exit 1; \
 	fi
 
-sanitize: deps
+sanitize-build: deps
 	cmake -S . -B $(SANITIZE_DIR) $(CHECK_CMAKE_ARGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_SUITES) $(SANITIZE_REPEAT_SUITES) \
 		$(SANITIZE_PROGRAMS)
+
+sanitize: sanitize-build
 	@# As in make test, a failed test runs once more, both runs printed,
 	@# and the tests that passed only so are listed.
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(TEST_JOBS) -E '_NOT_BUILT$$' \
@@ -175,9 +177,11 @@ bench: deps
 
 # clang, the sanitizers and libFuzzer's coverage, in the folder of make
 # sanitize.
-fuzz: deps
+fuzz-build: deps
 	cmake -S . -B $(FUZZ_DIR) $(CHECK_CMAKE_ARGS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target tavrio_fuzz
+
+fuzz: fuzz-build
 	./fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
 
 clean:

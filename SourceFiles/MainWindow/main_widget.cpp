@@ -149,9 +149,16 @@ MainWidget::MainWidget(
 				std::move(confirmed),
 				std::move(cancelled));
 		};
+		// The slots are the process's and stay after this widget goes
+		// (a second one beside the program's, in a bench or a test):
+		// then they open nothing.
+		const auto weak = QPointer<MainWidget>(this);
 		dialogs.login = [=](int option) {
+			if (!weak) {
+				return;
+			}
 			Dialog::show(
-				object_ptr<Dialog::Login>(window()),
+				object_ptr<Dialog::Login>(weak->window()),
 				(option == 1)
 					? Dialog::LayerOption::ReplaceAll
 					: Dialog::LayerOption::Push);
@@ -161,13 +168,16 @@ MainWidget::MainWidget(
 				int id,
 				int index,
 				const QString &name) {
+			if (!weak) {
+				return;
+			}
 			Dialog::show(
 				object_ptr<Dialog::RenameLabel>(
 					source,
 					id,
 					index,
 					name,
-					window()),
+					weak->window()),
 				Dialog::LayerOption::Push);
 		};
 		Graphics::HomePage::SetDialogs(std::move(dialogs));

@@ -20,6 +20,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QStandardItemModel>
@@ -976,6 +977,29 @@ void FontProperty::updateWidgetLayout() {
 	_remoteScrollArea->move(x, y);
 	_tipBox->move(x, y);
 	_localList->move(x, _tipBox->geometry().bottom() + 1 + _st.sectionSpacing);
+}
+
+bool FontProperty::eventFilter(QObject *object, QEvent *e) {
+	if (escapePressed(object, e)) {
+		dismiss();
+		return true;
+	}
+	return DropDownWidget::eventFilter(object, e);
+}
+
+// Escape pressed in the open picker, in one of its lists or in its field:
+// the picker watches the application while it is shown.
+bool FontProperty::escapePressed(QObject *object, QEvent *e) const {
+	if (e->type() != QEvent::KeyPress
+		|| static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape
+		|| !isVisible()
+		|| !object->isWidgetType()) {
+		return false;
+	}
+	const auto widget = static_cast<QWidget*>(object);
+	return (widget == this)
+		|| isAncestorOf(widget)
+		|| (widget == _controller.data());
 }
 
 void FontProperty::resizeEvent(QResizeEvent *e) {

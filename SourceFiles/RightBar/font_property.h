@@ -249,10 +249,12 @@ Q_SIGNALS:
 	void fontChanged(const QString &name);
 
 protected:
+	bool eventFilter(QObject *object, QEvent *e) override;
 	void showEvent(QShowEvent *e) override;
 	void resizeEvent(QResizeEvent *e) override;
 
 private:
+	[[nodiscard]] bool escapePressed(QObject *object, QEvent *e) const;
 	void initConnections();
 	void initLocalFontList();
 	void updateWidgetLayout();

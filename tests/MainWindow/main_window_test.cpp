@@ -4,7 +4,9 @@
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/dialog_layer_widget.h"
 #include "Dialog/layer_widget.h"
+#include "Dialog/login.h"
 #include "Dialog/privacy_settings.h"
+#include "Dialog/rename_label.h"
 #include "Dialog/tip_box.h"
 #include "Storage/file_download.h"
 #include "TabBar/tab_bar.h"
@@ -14,6 +16,7 @@
 #include "Graphics/widgets/excel_preview.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
+#include "MainWindow/home_page.h"
 #include "MainWindow/main_widget.h"
 #include "Net/event_tracking.h"
 #include "RightBar/sticker_control.h"
@@ -299,6 +302,29 @@ TEST_F(MainWindowTest, CommandsRunOnEveryMainWidget) {
 	second = nullptr;
 	Ui::Platform::TriggeredAction.fire(MenuActionType::Update);
 	EXPECT_TRUE(settled(before + 4));
+}
+
+// The home page's dialogs, set by the main widget built last, open over
+// the window while it lives and nothing once it is gone: no dialog reads
+// a freed widget.
+TEST_F(MainWindowTest, AGoneMainWidgetLeavesNoDialogReadingIt) {
+	const auto &dialogs = Graphics::HomePage::dialogs();
+	const auto open = [&] {
+		dialogs.login(2);
+		const auto login = topDialog<Dialog::Login>() != nullptr;
+		Dialog::hideDialog();
+		dialogs.rename(0, 1, 0, "Shelf");
+		const auto rename = topDialog<Dialog::RenameLabel>() != nullptr;
+		Dialog::hideDialog();
+		return std::make_pair(login, rename);
+	};
+	auto second = std::make_unique<MainWidget>(nullptr, nullptr);
+	ASSERT_TRUE(dialogs.login && dialogs.rename);
+	EXPECT_EQ(open(), std::make_pair(true, true));
+
+	second = nullptr;
+	EXPECT_EQ(open(), std::make_pair(false, false));
+	EXPECT_TRUE(Tests::SpinUntil([&] { return topLayer() == nullptr; }));
 }
 
 TEST_F(MainWindowTest, CableEditorKeepsItsOwnNewAndSave) {

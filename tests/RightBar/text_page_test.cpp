@@ -18,6 +18,7 @@
 #include "ui/widgets/double_spin_box.h"
 #include "ui/widgets/drop_down.h"
 #include "ui/widgets/label.h"
+#include "ui/widgets/scroll_area.h"
 #include "ui/widgets/text_edit.h"
 
 #include <QtCore/QLocale>
@@ -25,12 +26,17 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QStandardItemModel>
 #include <QtGui/QTextCursor>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -281,6 +287,49 @@ TEST_F(TextPageTest, FontListPreviewsRestoresAndCommitsCloudAndLocalFonts) {
 		"text_set_font", "Monospace", "文本", "本地" } }));
 }
 
+// Escape closes the open font picker wherever its focus is, and what it
+// previewed goes back: nothing is chosen.
+TEST_F(TextPageTest, EscapeClosesTheFontPickerAndKeepsTheFont) {
+	const auto first = texts({ text(5) }).value(0);
+	ASSERT_NE(first, nullptr);
+	ASSERT_TRUE(select({ first }, RightBar::TextPage));
+	const auto field = row()->_fontFamily.data();
+	const auto picker = [&] {
+		return dynamic_cast<RightBar::FontProperty*>(field->dropDownWidget());
+	};
+	const auto before = first->fontModel().family();
+	ASSERT_NE(before, "Monospace");
+	const auto shown = field->shownText();
+	const auto count = stack()->index();
+	// The field as its click left it, the picker the pointer entered, and
+	// the local list clicked into.
+	const std::function<QWidget*()> focused[] = {
+		[&]() -> QWidget* { return field; },
+		[&]() -> QWidget* { return picker(); },
+		[&]() -> QWidget* {
+			picker()->switchButton()->setCheckedButtonIndex(1);
+			return picker()->localList();
+		},
+	};
+	for (auto i = 0; i != int(std::size(focused)); ++i) {
+		SCOPED_TRACE(i);
+		QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(40, 10));
+		ASSERT_TRUE(Tests::SpinUntil([&] {
+			return picker() && picker()->isVisible();
+		}, 5000));
+		focus(focused[i]());
+		Q_EMIT picker()->textHighlighted("Monospace");
+		ASSERT_EQ(first->fontModel().family(), "Monospace");
+
+		QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+		EXPECT_TRUE(picker()->isHidden());
+		EXPECT_FALSE(field->isPopupShown());
+		EXPECT_EQ(first->fontModel().family(), before);
+		EXPECT_EQ(field->shownText(), shown);
+		EXPECT_EQ(stack()->index(), count);
+	}
+}
+
 TEST_F(TextPageTest, SpacingReadsTheBoxNumberInADecimalCommaLanguage) {
 	const auto first = texts({ text(5) }).value(0);
 	ASSERT_NE(first, nullptr);
@@ -296,6 +345,64 @@ TEST_F(TextPageTest, SpacingReadsTheBoxNumberInADecimalCommaLanguage) {
 	ASSERT_FALSE(all.empty());
 	EXPECT_EQ(all.back(), (Tests::Event{
 		"text_set_spacing", "1,5", "文本", "行间距" }));
+}
+
+// The wheel over a number field the user did not click into scrolls the
+// page and leaves the value; with the focus in the field it steps it.
+TEST_F(TextPageTest, WheelOverANumberFieldScrollsThePageUnlessItHasFocus) {
+	const auto first = texts({ text(5) }).value(0);
+	ASSERT_NE(first, nullptr);
+	ASSERT_TRUE(select({ first }, RightBar::TextPage));
+	const auto scroll = page()->scroll();
+	// A panel shorter than the page, so that the page scrolls.
+	panel()->resize(panel()->width(), 300);
+	ASSERT_TRUE(Tests::SpinUntil([&] {
+		return scroll->scrollTopMax() > 0;
+	}, 2000));
+	const auto wheel = [](Ui::CustomDoubleSpinBox *field, int delta) {
+		// As the window system delivers it: to the field's text under the
+		// pointer first, then up until a widget takes it.
+		const auto target = field->editor();
+		const auto at = target->rect().center();
+		auto event = QWheelEvent(
+			QPointF(at),
+			QPointF(target->mapToGlobal(at)),
+			QPoint(),
+			QPoint(0, delta),
+			Qt::NoButton,
+			Qt::NoModifier,
+			Qt::NoScrollPhase,
+			false);
+		QSpontaneKeyEvent::setSpontaneous(&event);
+		QCoreApplication::instance()->notify(target, &event);
+	};
+	const struct {
+		const char *name;
+		Ui::CustomDoubleSpinBox *field;
+		double stepped;
+	} cases[] = {
+		{ "Line Spacing", row()->_rowSpacing.data(), 1.1 },
+		{ "Kerning", row()->_letterSpacing.data(), 1. },
+	};
+	for (const auto &[name, field, stepped] : cases) {
+		SCOPED_TRACE(name);
+		leaveBox();
+		scroll->scrollToY(0);
+		const auto value = field->value();
+		wheel(field, -120);
+		EXPECT_DOUBLE_EQ(field->value(), value);
+		EXPECT_GT(scroll->scrollTop(), 0);
+		EXPECT_FALSE(field->hasFocus());
+
+		const auto count = stack()->index();
+		focus(field);
+		const auto top = scroll->scrollTop();
+		wheel(field, 120);
+		EXPECT_DOUBLE_EQ(field->value(), stepped);
+		EXPECT_EQ(scroll->scrollTop(), top);
+		EXPECT_EQ(stack()->index(), count + 1);
+	}
+	EXPECT_DOUBLE_EQ(first->fontModel().rowSpacing(), 1.1);
 }
 
 TEST_F(TextPageTest, RefreshSetsOnlyItsOwnControls) {

@@ -831,6 +831,7 @@ TEST_F(SingleInstance, UnsavedLabelsComeBackAfterAQuitOrACrash) {
 		EXPECT_EQ(
 			restored.line("restored"),
 			"restored title=anchor_a file=" + document + " pageDirect=1 saved=0");
+		EXPECT_EQ(restored.line("save button"), "save button=enabled");
 		EXPECT_EQ(restored.line("saved="), "saved=1");
 		ASSERT_TRUE(Exited(next));
 		EXPECT_EQ(next->exitCode(), 0);

@@ -27,6 +27,9 @@ CustomDoubleSpinBox::CustomDoubleSpinBox(QWidget *parent)
 	setObjectName("CustomDoubleSpinBox");
 	setAttribute(Qt::WA_Hover);
 	setKeyboardTracking(false);
+	// Not the spin box's own wheel focus: a wheel passing over the field
+	// would take the focus and with it the value.
+	setFocusPolicy(Qt::StrongFocus);
 	setAttribute(Qt::WA_MacShowFocusRect, false);
 	_lineEdit->setAttribute(Qt::WA_MacShowFocusRect, false);
 	_lineEdit->setStyleSheet(QString("QLineEdit {\n"
@@ -291,6 +294,14 @@ bool CustomDoubleSpinBox::event(QEvent *e) {
 	case QEvent::FocusIn:
 	case QEvent::FocusOut:
 		update();
+		break;
+	case QEvent::Wheel:
+		// Only a field the user clicked into steps by the wheel; over any
+		// other the wheel scrolls what holds it.
+		if (!hasFocus()) {
+			e->ignore();
+			return false;
+		}
 		break;
 	default:
 		break;

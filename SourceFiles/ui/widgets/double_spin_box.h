@@ -9,7 +9,8 @@ namespace Ui {
 
 // A QDoubleSpinBox with the house look: a painted rounded field and up and
 // down buttons that repeat while held, a caret and selection kept out of
-// the prefix and suffix, and an integer-only mode.
+// the prefix and suffix, and an integer-only mode. The wheel steps it only
+// while it has the focus; otherwise the wheel goes on to its parents.
 class CustomDoubleSpinBox : public QDoubleSpinBox {
 public:
 	explicit CustomDoubleSpinBox(QWidget *parent = nullptr);

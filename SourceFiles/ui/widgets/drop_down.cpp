@@ -653,6 +653,14 @@ void DropDownWidget::closed() {
 	}
 }
 
+void DropDownWidget::dismiss() {
+	if (_controller) {
+		_controller->setFocus(Qt::OtherFocusReason);
+		_controller->leftPopup();
+	}
+	close();
+}
+
 void DropDownWidget::closeEvent(QCloseEvent *e) {
 	QWidget::closeEvent(e);
 	closed();

@@ -184,6 +184,10 @@ protected:
 	void showEvent(QShowEvent *e) override;
 	void hideEvent(QHideEvent *e) override;
 
+	// Closes the popup as if the pointer had left it first, so that what
+	// it previewed is taken back, and gives the field the focus again.
+	void dismiss();
+
 private:
 	friend class DropDownController;
 

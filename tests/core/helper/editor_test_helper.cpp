@@ -37,6 +37,8 @@
 #include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
 #include "TabBar/tab_bar.h"
+#include "ToolBar/tool_bar.h"
+#include "ToolBar/tool_bar_groups.h"
 #include "base/integration.h"
 #include "application/application.h"
 #include "core/settings.h"
@@ -204,6 +206,14 @@ void Restore() {
 					).arg(labelTemplate._pageDirect
 					).arg(view->isSaved() ? 1 : 0));
 			}
+			// Shown unsaved as an edited label is: by its Save button.
+			const auto bar = main->activeToolBar();
+			const auto save = (bar
+				&& bar->leftBar()->buttons().size() > ToolBar::Save)
+				? bar->leftBar()->buttons()[ToolBar::Save]
+				: nullptr;
+			Report(QString("save button=%1").arg(
+				!save ? "none" : save->isEnabled() ? "enabled" : "disabled"));
 			// A restored label was never stored: the save dialog asks.
 			SaveToThisComputer();
 			Report(QString("saved=%1").arg(CurrentView()->isSaved() ? 1 : 0));
