@@ -6,9 +6,14 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Ui::Platform {
 namespace {
@@ -96,14 +101,103 @@ template <bool Premultiplied>
 	return (pixel != kWhitePixel) && (GreyOverWhite<Premultiplied>(pixel) < 128);
 }
 
+constexpr auto kBlackPixel = QRgb(0xFF000000U);
+
+// The byte of eight bits in the other order: pixel 0 is bit 7 on the head.
+constexpr auto kReversedBits = [] {
+	auto result = std::array<uchar, 256>();
+	for (auto i = 0; i != 256; ++i) {
+		auto reversed = 0;
+		for (auto bit = 0; bit != 8; ++bit) {
+			reversed |= ((i >> bit) & 1) << (7 - bit);
+		}
+		result[i] = uchar(reversed);
+	}
+	return result;
+}();
+
+// Whether each of eight pixels is paper white or opaque black, all that a
+// printed page drawn without smoothing holds; then `byte` has the black
+// ones, the first pixel in bit 7.
+[[nodiscard]] inline bool TwoToneByte(const QRgb *run, uchar &byte) {
+#if defined(__SSE2__)
+	const auto black = _mm_set1_epi32(int(kBlackPixel));
+	const auto white = _mm_set1_epi32(int(kWhitePixel));
+	const auto low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run));
+	const auto high = _mm_loadu_si128(
+		reinterpret_cast<const __m128i*>(run + 4));
+	const auto blackLow = _mm_cmpeq_epi32(low, black);
+	const auto blackHigh = _mm_cmpeq_epi32(high, black);
+	const auto toned = _mm_and_si128(
+		_mm_or_si128(blackLow, _mm_cmpeq_epi32(low, white)),
+		_mm_or_si128(blackHigh, _mm_cmpeq_epi32(high, white)));
+	if (_mm_movemask_epi8(toned) != 0xFFFF) {
+		return false;
+	}
+	const auto bits = _mm_movemask_ps(_mm_castsi128_ps(blackLow))
+		| (_mm_movemask_ps(_mm_castsi128_ps(blackHigh)) << 4);
+	byte = kReversedBits[bits];
+	return true;
+#else
+	auto bits = 0U;
+	for (auto i = 0; i != 8; ++i) {
+		if (run[i] == kBlackPixel) {
+			bits |= 0x80U >> i;
+		} else if (run[i] != kWhitePixel) {
+			return false;
+		}
+	}
+	byte = uchar(bits);
+	return true;
+#endif
+}
+
+// TwoToneByte() for sixteen pixels, into two bytes of `out`.
+[[nodiscard]] inline bool TwoToneWord(const QRgb *run, uchar *out) {
+#if defined(__SSE2__)
+	const auto black = _mm_set1_epi32(int(kBlackPixel));
+	const auto white = _mm_set1_epi32(int(kWhitePixel));
+	const auto at = [&](int i) {
+		return _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i));
+	};
+	const auto a = at(0);
+	const auto b = at(4);
+	const auto c = at(8);
+	const auto d = at(12);
+	const auto blackA = _mm_cmpeq_epi32(a, black);
+	const auto blackB = _mm_cmpeq_epi32(b, black);
+	const auto blackC = _mm_cmpeq_epi32(c, black);
+	const auto blackD = _mm_cmpeq_epi32(d, black);
+	const auto toned = _mm_and_si128(
+		_mm_and_si128(
+			_mm_or_si128(blackA, _mm_cmpeq_epi32(a, white)),
+			_mm_or_si128(blackB, _mm_cmpeq_epi32(b, white))),
+		_mm_and_si128(
+			_mm_or_si128(blackC, _mm_cmpeq_epi32(c, white)),
+			_mm_or_si128(blackD, _mm_cmpeq_epi32(d, white))));
+	if (_mm_movemask_epi8(toned) != 0xFFFF) {
+		return false;
+	}
+	// All ones or zeros a pixel, narrowed to a byte each: the mask has
+	// pixel i in bit i.
+	const auto bits = _mm_movemask_epi8(_mm_packs_epi16(
+		_mm_packs_epi32(blackA, blackB),
+		_mm_packs_epi32(blackC, blackD)));
+	out[0] = kReversedBits[bits & 0xFF];
+	out[1] = kReversedBits[(bits >> 8) & 0xFF];
+	return true;
+#else
+	return TwoToneByte(run, out[0]) && TwoToneByte(run + 8, out[1]);
+#endif
+}
+
 // The head row's bits of the image's pixels from head dot `from` up to
 // `till`, image column 0 at head dot `left`, into `out` cleared before.
-// Eight dots of one byte are tested at once for paper white and for
-// opaque black, the runs of a label, and worked out one by one only at
-// the edges of what is drawn.
+// Eight dots of one byte are tested at once for paper white and opaque
+// black, of which a printed page is made, and worked out one by one only
+// where something else was drawn.
 template <bool Premultiplied>
 void PackRow(const QRgb *pixels, int left, int from, int till, uchar *out) {
-	constexpr auto kBlackPixel = QRgb(0xFF000000U);
 	const auto dot = [&](int x) {
 		if (Dark<Premultiplied>(pixels[x - left])) {
 			out[x >> 3] |= uchar(0x80U >> (x & 7));
@@ -115,21 +209,23 @@ void PackRow(const QRgb *pixels, int left, int from, int till, uchar *out) {
 	}
 	for (; x + 8 <= till; x += 8) {
 		const auto run = pixels + (x - left);
+		if (x + 16 <= till && TwoToneWord(run, out + (x >> 3))) {
+			x += 8;
+			continue;
+		}
+		auto toned = uchar();
+		if (TwoToneByte(run, toned)) {
+			out[x >> 3] = toned;
+			continue;
+		}
 		auto all = run[0];
-		auto any = run[0];
 		for (auto i = 1; i != 8; ++i) {
 			all &= run[i];
-			any |= run[i];
 		}
-		if (all == kWhitePixel) {
-			continue;
-		} else if (any == kBlackPixel) {
-			out[x >> 3] = 0xFF;
-			continue;
-		} else if (qAlpha(all) == 255) {
-			// Eight opaque pixels, the edges of what is drawn: their greys
-			// without a test each, which the compiler works out side by
-			// side. Paper white is not dark by its grey either.
+		if (qAlpha(all) == 255) {
+			// Eight opaque pixels, greys among them: their greys without a
+			// test each, which the compiler works out side by side. Paper
+			// white is not dark by its grey either.
 			auto byte = 0U;
 			for (auto i = 0; i != 8; ++i) {
 				const auto pixel = run[i];

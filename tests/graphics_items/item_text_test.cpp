@@ -9,6 +9,7 @@
 #include "rpl/with_next.h"
 
 #include <QtCore/QFile>
+#include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QGraphicsScene>
@@ -420,6 +421,38 @@ TEST_F(TextTest, MissingRequiredKeyMakesNoItemAndIsLogged) {
 		"Element Error: missing key serialNoIncrement"));
 	serial["serialNoIncrement"] = 1;
 	EXPECT_NE(Text::fromJson(serial, 1., false, true), nullptr);
+}
+
+// A text read with its lines lays its document out only when asked or
+// changed, and then as one laid out all along: its size, where a point
+// falls in it, and its size at a new width, asked first or changed first.
+TEST_F(TextTest, ADocumentReadWithItsLinesIsLaidOutWhenAskedAsALiveOne) {
+	for (const auto name : {
+			"text_free.json",
+			"text_excel_fixed.json",
+			"text_serial.json" }) {
+		for (const auto askFirst : { true, false }) {
+			const auto item = read(Tests::ElementFixture(name));
+			ASSERT_NE(item, nullptr) << name;
+			const auto doc = item->textControl()->document();
+			const auto live = std::unique_ptr<QTextDocument>(doc->clone());
+			live->setPageSize(doc->pageSize());
+			const auto narrower = std::max(live->size().width() / 2., 1.);
+			if (askFirst) {
+				EXPECT_EQ(doc->size(), live->size()) << name;
+				const auto point = QPointF(
+					live->size().width() * 0.75,
+					live->size().height() / 2.);
+				EXPECT_EQ(
+					doc->documentLayout()->hitTest(point, Qt::FuzzyHit),
+					live->documentLayout()->hitTest(point, Qt::FuzzyHit))
+					<< name;
+			}
+			doc->setTextWidth(narrower);
+			live->setTextWidth(narrower);
+			EXPECT_EQ(doc->size(), live->size()) << name << " " << askFirst;
+		}
+	}
 }
 
 TEST_F(TextTest, FixturesWriteBackByteForByte) {

@@ -245,6 +245,31 @@ TEST_F(TextUtilTest, BlockSizeTakesRowSpacingBetweenLinesOnly) {
 		height("ab"));
 }
 
+// Caches under one sharing measure a line once per font: each one gets
+// what its own font gives, as without sharing, and row spacing stays the
+// asking cache's.
+TEST_F(TextUtilTest, SharedMeasuresKeepEachFontApart) {
+	const auto lines = QStringList{ "Shared line", "Shared line" };
+	auto small = Font(font);
+	small.setPixelSize(10);
+	auto large = Font(font);
+	large.setPixelSize(30);
+	auto spaced = Font(small);
+	spaced.setRowSpacing(2.);
+	const auto alone = [&](Font &font) {
+		return TextUtil::paintMeasureTextSize(lines, font);
+	};
+	ASSERT_NE(alone(small), alone(large));
+	ASSERT_NE(alone(small), alone(spaced));
+
+	const auto sharing = Util::TextMeasureCache::Sharing();
+	for (const auto model : { &small, &large, &spaced, &small, &large }) {
+		auto cache = Util::TextMeasureCache();
+		EXPECT_EQ(cache.measure(lines, *model), alone(*model))
+			<< model->pixelSize() << " " << model->rowSpacing();
+	}
+}
+
 TEST_F(TextUtilTest, ItalicAndVerticalTextSizes) {
 	font.setItalic(true);
 	const auto italic = TextUtil::paintMeasureTextSize("abc", font, true);

@@ -58,6 +58,14 @@ struct KeptElement {
 	std::vector<LabelRenderer::InvalidCode> invalid;
 	QImage dots;
 	QPoint at;
+	// The opaque runs of its dots, row by row: laid over a page by copies
+	// instead of blending every dot, clear ones included.
+	struct Run {
+		int y = 0;
+		int left = 0;
+		int right = 0;
+	};
+	std::vector<Run> runs;
 	// Its dots are not all opaque or clear: laid over a page they would
 	// not give what its drawing gives, so it is drawn every page.
 	bool drawn = false;
@@ -118,7 +126,8 @@ struct KeptPage {
 	[[nodiscard]] qint64 bytes() const {
 		auto result = qint64();
 		for (const auto &element : elements) {
-			result += element.dots.sizeInBytes();
+			result += element.dots.sizeInBytes()
+				+ qint64(element.runs.capacity() * sizeof(KeptElement::Run));
 		}
 		return result;
 	}
@@ -627,6 +636,43 @@ void PaintTable(
 	return result;
 }
 
+// The runs of opaque dots of a picture whose dots are opaque or clear.
+[[nodiscard]] std::vector<KeptElement::Run> OpaqueRuns(const QImage &dots) {
+	auto result = std::vector<KeptElement::Run>();
+	for (auto y = 0; y != dots.height(); ++y) {
+		const auto line = reinterpret_cast<const QRgb*>(dots.constScanLine(y));
+		const auto w = dots.width();
+		for (auto x = 0; x != w;) {
+			if (!qAlpha(line[x])) {
+				++x;
+				continue;
+			}
+			const auto left = x;
+			while (x != w && qAlpha(line[x])) {
+				++x;
+			}
+			result.push_back({ y, left, x });
+		}
+	}
+	return result;
+}
+
+// Lays kept dots over a page of 32-bit pixels as drawing them gives: an
+// opaque dot has the same value premultiplied or not, and a clear one
+// leaves the page as it is.
+void LayDots(QImage &image, const KeptElement &element) {
+	const auto bits = image.bits();
+	const auto stride = image.bytesPerLine();
+	for (const auto &run : element.runs) {
+		const auto from = reinterpret_cast<const QRgb*>(
+			element.dots.constScanLine(run.y)) + run.left;
+		const auto to = reinterpret_cast<QRgb*>(
+			bits + qint64(element.at.y() + run.y) * stride)
+			+ element.at.x() + run.left;
+		std::copy(from, from + (run.right - run.left), to);
+	}
+}
+
 // The dots an element drew on a clear picture, cut to where it drew;
 // null when some are neither opaque nor clear.
 [[nodiscard]] std::optional<std::pair<QImage, QPoint>> OwnDots(
@@ -748,7 +794,7 @@ void Draw(
 	};
 	for (const auto &element : elements) {
 		if (element.dots) {
-			p.drawImage(element.dots->at, element.dots->dots);
+			LayDots(image, *element.dots);
 			continue;
 		} else if (!element.keep) {
 			paint(p, element);
@@ -765,7 +811,8 @@ void Draw(
 		if (auto own = OwnDots(drawn)) {
 			element.keep->dots = std::move(own->first);
 			element.keep->at = own->second;
-			p.drawImage(element.keep->at, element.keep->dots);
+			element.keep->runs = OpaqueRuns(element.keep->dots);
+			LayDots(image, *element.keep);
 		} else {
 			element.keep->drawn = true;
 			paint(p, element);

@@ -23,6 +23,8 @@ Address::Address(const ElementObject &object, double scale)
 , _impl(std::make_unique<Impl>(QString::fromStdString(
 	ElementValue(object, "data").string_value()))) {
 	const auto &data = _impl->contacts.front()->address();
+	// The widths in between lay out nothing: the last one decides the box.
+	setDocumentLayoutHeld(true);
 	// Laid out again at the width the text item computed.
 	setTextWidth(boundingRect().width());
 	setText(data);
@@ -30,6 +32,7 @@ Address::Address(const ElementObject &object, double scale)
 		setIsFixedWidth(true);
 		setTextWidth(ReadElementLength(ElementValue(object, "width"), scale));
 	}
+	setDocumentLayoutHeld(false);
 }
 
 std::unique_ptr<Address> Address::fromJson(

@@ -141,13 +141,19 @@ public:
 	void renderSymbol(QSize size);
 	void holdRendering();
 	void releaseRendering();
+	// The picture of the symbol at the size last asked. It is stretched
+	// to that size when first looked at: a printed page draws the symbol
+	// in whole dots and looks only whether there is one.
+	[[nodiscard]] const QImage &image();
+	[[nodiscard]] bool hasImage() const {
+		return !_image.isNull();
+	}
 
 	bool invalid = false;
 	BarCodeType codeType = Code128;
 	int textPos = BarCodeTextBelow;
 	QString codeText = kInvalidSample;
 	Font font;
-	QImage image;
 	Qt::Alignment textAlign = kAlignCenter;
 	bool padShort = true;
 
@@ -176,6 +182,8 @@ private:
 	bool _encoded = false;
 	int _renderHolds = 0;
 	std::optional<QSize> _pendingRender;
+	QImage _image;
+	std::optional<QSize> _stretchTo;
 	QFont _measuredFont;
 	QString _measuredText;
 	std::optional<TextMeasure> _measure;
@@ -231,26 +239,32 @@ void BarCode::Impl::renderSymbol(QSize size) {
 	if (_renderHolds > 0) {
 		_pendingRender = size;
 		return;
-	} else if (size.isEmpty()) {
-		image = QImage();
+	}
+	_stretchTo = std::nullopt;
+	if (size.isEmpty()) {
+		_image = QImage();
 		return;
 	}
 	const auto &encoded = symbol();
 	if (encoded.failed()) {
-		image = QImage();
+		_image = QImage();
 		return;
 	}
 	const auto W = size.width();
-	const auto H = size.height();
-	auto result = encoded.render(QSize(W, encoded.heightForWidth(W)));
-	if (!result.isNull() && result.size() != size) {
-		result = result.scaled(
-			W,
-			H,
+	_image = encoded.render(QSize(W, encoded.heightForWidth(W)));
+	if (!_image.isNull() && _image.size() != size) {
+		_stretchTo = size;
+	}
+}
+
+const QImage &BarCode::Impl::image() {
+	if (const auto size = std::exchange(_stretchTo, std::nullopt)) {
+		_image = _image.scaled(
+			*size,
 			Qt::IgnoreAspectRatio,
 			Qt::FastTransformation);
 	}
-	image = std::move(result);
+	return _image;
 }
 
 void BarCode::Impl::holdRendering() {
@@ -511,7 +525,7 @@ QString BarCode::displayText() const {
 }
 
 const QImage &BarCode::image() const {
-	return _impl->image;
+	return _impl->image();
 }
 
 // Content and symbology.
@@ -834,7 +848,7 @@ void BarCode::paintPlaceholder(QPainter *p, const QRectF &paint) {
 
 void BarCode::paintBars(QPainter *p, const QRectF &paint) {
 	const auto &style = st::defaultBarCodeItem;
-	const auto &impl = *_impl;
+	auto &impl = *_impl;
 	const auto &font = impl.font.font();
 	const auto text = impl.createCodeText();
 	const auto position = impl.textPos;
@@ -894,7 +908,7 @@ void BarCode::paintBars(QPainter *p, const QRectF &paint) {
 			}
 		}
 	}
-	if (!impl.image.isNull() && int(w) > 0 && bars.height() > 0.) {
+	if (impl.hasImage() && int(w) > 0 && bars.height() > 0.) {
 		const auto target = QRectF(bars.x(), bars.y(), int(w), bars.height());
 		if (!paintBarsInDots(p, target)) {
 			p->drawImage(CodeInBox(
@@ -903,7 +917,7 @@ void BarCode::paintBars(QPainter *p, const QRectF &paint) {
 				_impl->symbol().moduleColumns(),
 				0,
 				barsAlign(),
-				DotAlign::Start), impl.image);
+				DotAlign::Start), impl.image());
 		}
 	}
 }
@@ -947,7 +961,7 @@ bool BarCode::paintBarsInDots(QPainter *p, const QRectF &bars) {
 
 void BarCode::paintEanUpc(QPainter *p, const QRectF &paint) {
 	const auto &style = st::defaultBarCodeItem;
-	const auto &impl = *_impl;
+	auto &impl = *_impl;
 	const auto &font = impl.font.font();
 	const auto text = impl.createCodeText();
 	const auto X0 = paint.x() + style.contentPadding.x();
@@ -961,7 +975,7 @@ void BarCode::paintEanUpc(QPainter *p, const QRectF &paint) {
 	const auto A = H - c;
 	const auto B = Y0 + c;
 
-	const auto &image = impl.image;
+	const auto &image = impl.image();
 	const auto w = image.width();
 	const auto h = image.height();
 	// The module grid of the text: on a printer page it follows the bars
@@ -1061,7 +1075,7 @@ std::optional<QRectF> BarCode::paintEanUpcInDots(
 	const auto frame = DotFrame::Of(p->worldTransform(), bars);
 	const auto &symbol = _impl->symbol();
 	const auto columns = symbol.moduleColumns();
-	const auto rows = _impl->image.height();
+	const auto rows = _impl->image().height();
 	if (!frame || columns < 1 || rows <= guardRows) {
 		return std::nullopt;
 	}

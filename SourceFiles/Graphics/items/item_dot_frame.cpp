@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace Graphics::Item {
 namespace {
@@ -20,6 +22,80 @@ constexpr auto kAxisTolerance = 1e-9;
 
 [[nodiscard]] bool Negligible(double value, double scale) {
 	return std::abs(value) <= kAxisTolerance * scale;
+}
+
+// A run of one opaque colour in a row of a picture.
+struct Fill {
+	int left = 0;
+	int right = 0;
+	QRgb color = 0;
+};
+
+// Draws a picture whose pixels are each opaque or clear, its top left at
+// `corner` of a painter that puts it on the device as it is, as filled
+// rectangles of one colour: what drawing it gives, each opaque pixel laid
+// over what lies under it, the clear ones leaving it, without blending
+// every pixel. A code is such a picture, its rows repeated module by
+// module. False, with nothing drawn, for another picture or painter.
+[[nodiscard]] bool FillOpaque(
+		QPainter &painter,
+		QPoint corner,
+		const QImage &picture) {
+	if ((picture.format() != QImage::Format_ARGB32_Premultiplied
+			&& picture.format() != QImage::Format_ARGB32)
+		|| painter.compositionMode() != QPainter::CompositionMode_SourceOver
+		|| painter.opacity() != 1.
+		|| !painter.combinedTransform().isIdentity()) {
+		return false;
+	}
+	const auto w = picture.width();
+	const auto h = picture.height();
+	const auto bytes = std::size_t(w) * sizeof(QRgb);
+	auto fills = std::vector<Fill>();
+	auto rowFills = std::vector<std::pair<int, std::vector<Fill>>>();
+	auto top = 0;
+	// Each row read once: one like the row above continues its fills.
+	for (auto y = 0; y != h; ++y) {
+		const auto line = reinterpret_cast<const QRgb*>(
+			picture.constScanLine(y));
+		if (y > 0 && !std::memcmp(line, picture.constScanLine(y - 1), bytes)) {
+			continue;
+		}
+		auto now = std::vector<Fill>();
+		for (auto x = 0; x != w;) {
+			const auto pixel = line[x];
+			const auto alpha = qAlpha(pixel);
+			if (!alpha) {
+				++x;
+				continue;
+			} else if (alpha != 255) {
+				return false;
+			}
+			const auto left = x;
+			while (x != w && line[x] == pixel) {
+				++x;
+			}
+			now.push_back({ left, x, pixel });
+		}
+		if (y > 0) {
+			rowFills.emplace_back(y - top, std::move(fills));
+		}
+		fills = std::move(now);
+		top = y;
+	}
+	if (h > 0) {
+		rowFills.emplace_back(h - top, std::move(fills));
+	}
+	auto y = corner.y();
+	for (const auto &[rows, line] : rowFills) {
+		for (const auto &fill : line) {
+			painter.fillRect(
+				QRect(corner.x() + fill.left, y, fill.right - fill.left, rows),
+				QColor::fromRgba(fill.color));
+		}
+		y += rows;
+	}
+	return true;
 }
 
 } // namespace
@@ -95,7 +171,9 @@ void DotFrame::draw(QPainter &painter, QPoint at, const QImage &picture) const {
 	painter.save();
 	painter.setWorldTransform(QTransform());
 	if (!_swapped && !_flipX && !_flipY) {
-		painter.drawImage(corner, picture);
+		if (!FillOpaque(painter, corner, picture)) {
+			painter.drawImage(corner, picture);
+		}
 		painter.restore();
 		return;
 	}
@@ -125,7 +203,9 @@ void DotFrame::draw(QPainter &painter, QPoint at, const QImage &picture) const {
 			target[std::ptrdiff_t(row) * stride + column] = line[x];
 		}
 	}
-	painter.drawImage(corner, turned);
+	if (!FillOpaque(painter, corner, turned)) {
+		painter.drawImage(corner, turned);
+	}
 	painter.restore();
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Graphics::Item {
 namespace {
@@ -135,12 +136,16 @@ QrCode::QrCode(const QrCodeDoc &doc, const Flags &flags)
 	// once, for them, instead of first for the defaults.
 	_format = doc.codes;
 	_errorLevel = doc.errorCorrectionLevel;
+	_drawingHeld = true;
 	setText(doc.data);
 	setFormat(doc.codes);
 	setRect(QRectF(rect().topLeft(), QSizeF(
 		side(doc.frame.rect.width()) + b + 2 * MarginX(),
 		side(doc.frame.rect.height()) + b + 2 * MarginY())), false);
 	setErrorCorrectionLevel(doc.errorCorrectionLevel);
+	_drawingHeld = false;
+	_imageGeneration = -1;
+	updateCode();
 	setPos(
 		doc.frame.rect.x() - ElementHalfMargin(),
 		doc.frame.rect.y() - ElementCodeTopShift(flags.matchExcel));
@@ -260,11 +265,20 @@ void QrCode::updatePaintRect() {
 	updateCode();
 }
 
+const QImage &QrCode::image() const {
+	if (std::exchange(_imagePending, false)) {
+		_image = _symbol.render(_imageSize);
+	}
+	return _image;
+}
+
 const Util::CodeSymbol &QrCode::symbol() {
 	if (!_symbolValid
 		|| _symbolText != _text
 		|| _symbolFormat != _format
 		|| _symbolLevel != _errorLevel) {
+		// A picture not drawn yet shows the symbol it was asked of.
+		static_cast<void>(image());
 		_symbol = Util::CodeSymbol::encodeMatrix(
 			_format,
 			std::clamp(_errorLevel, -kLevelLimit, kLevelLimit),
@@ -279,6 +293,9 @@ const Util::CodeSymbol &QrCode::symbol() {
 }
 
 void QrCode::updateCode(const QRectF &request) {
+	if (_drawingHeld) {
+		return;
+	}
 	const auto requested = (request.width() > 0. && request.height() > 0.);
 	auto content = requested ? request : paintRect();
 	if (_failedRequest && !requested) {
@@ -301,20 +318,20 @@ void QrCode::updateCode(const QRectF &request) {
 	const auto pdf417 = (_format == QrcodeFormat::Pdf417Format);
 	const auto target = pdf417 ? (_keepHeight ? height : 1) : width;
 	if (width < 1 || target < 1) {
-		_image = QImage();
+		setImage(QSize());
 		return;
 	}
 	_keepBox = _keepHeight && pdf417 && (width == height);
 	renderSymbol(width, _keepBox ? 1 : target);
-	if (_keepBox && _image.height() > height) {
+	if (_keepBox && _imageSize.height() > height) {
 		// Content too tall for the box: the box follows the symbol.
 		_keepBox = false;
 		renderSymbol(width, target);
 	}
 	fitToImage();
-	if (_image.isNull() && symbol().failed()) {
+	if (_imageSize.isEmpty() && symbol().failed()) {
 		_failedRequest = FailedRequest{ content.size(), paintRect().size() };
-	} else if (!_image.isNull()) {
+	} else if (!_imageSize.isEmpty()) {
 		_failedRequest.reset();
 	}
 }
@@ -322,7 +339,7 @@ void QrCode::updateCode(const QRectF &request) {
 void QrCode::renderSymbol(int width, int target) {
 	const auto &code = symbol();
 	if (code.failed()) {
-		_image = QImage();
+		setImage(QSize());
 		return;
 	}
 	// A PDF417 read from a document fills the height it asks for, a
@@ -345,18 +362,25 @@ void QrCode::renderSymbol(int width, int target) {
 	// An item read or resized places its box a few times over, each time
 	// at the size the symbol already has.
 	if (_imageGeneration == _symbolGeneration
-		&& !_image.isNull()
-		&& _image.size() == size) {
+		&& !_imageSize.isEmpty()
+		&& _imageSize == size) {
 		return;
 	}
-	_image = code.render(size);
+	setImage(size);
 	_imageGeneration = _symbolGeneration;
+}
+
+void QrCode::setImage(QSize size) {
+	// No picture measures 0 by 0, as a null image does.
+	_imageSize = size.isEmpty() ? QSize(0, 0) : size;
+	_image = QImage();
+	_imagePending = !size.isEmpty();
 }
 
 void QrCode::fitToImage() {
 	const auto b = Border();
-	const auto width = double(_image.width() + 2 * MarginX());
-	const auto height = double(_image.height() + 2 * MarginY());
+	const auto width = double(_imageSize.width() + 2 * MarginX());
+	const auto height = double(_imageSize.height() + 2 * MarginY());
 	const auto content = paintRect();
 	if ((qFuzzyCompare(width, content.width())
 			&& qFuzzyCompare(height, content.height()))
@@ -403,7 +427,7 @@ void QrCode::paint(
 		QWidget *widget) {
 	drawCustomBackground(painter);
 	if (isDrawable()) {
-		if (!_image.isNull() && !paintInDots(painter)) {
+		if (!_imageSize.isEmpty() && !paintInDots(painter)) {
 			paintAsPrinted(painter);
 		}
 	} else {
@@ -446,7 +470,7 @@ void QrCode::paintAsPrinted(QPainter *painter) {
 	const auto columns = code.moduleColumns();
 	const auto rows = int(std::lround(code.moduleRows()));
 	if (columns < 1 || rows < 1 || box.isEmpty()) {
-		painter->drawImage(box.topLeft(), _image);
+		painter->drawImage(box.topLeft(), image());
 		return;
 	}
 	painter->drawImage(CodeInBox(
@@ -455,7 +479,7 @@ void QrCode::paintAsPrinted(QPainter *painter) {
 		columns,
 		rows,
 		ModulesAlign(horizontalAlign()),
-		ModulesAlign(verticalAlign())), _image);
+		ModulesAlign(verticalAlign())), image());
 }
 
 void QrCode::paintPlaceholder(QPainter *painter) {
@@ -510,8 +534,8 @@ QSizeF QrCode::minimumSize() const {
 
 double QrCode::imageRatio() const {
 	const auto b = Border();
-	return double(_image.width() + 2 * MarginX() + b)
-		/ double(_image.height() + 2 * MarginY() + b);
+	return double(_imageSize.width() + 2 * MarginX() + b)
+		/ double(_imageSize.height() + 2 * MarginY() + b);
 }
 
 double QrCode::widthDivHeight() const {

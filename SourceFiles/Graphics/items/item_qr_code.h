@@ -84,9 +84,7 @@ public:
 	// Whether the content can be drawn in the current format.
 	[[nodiscard]] bool isDrawable() const;
 	// The last rendered symbol, the size of the content area.
-	[[nodiscard]] const QImage &image() const {
-		return _image;
-	}
+	[[nodiscard]] const QImage &image() const;
 	// A PDF417 read from a document keeps its height, a new one its width.
 	[[nodiscard]] bool keepsHeight() const {
 		return _keepHeight;
@@ -111,6 +109,9 @@ private:
 	// The placeholder's proportions for content that cannot be drawn.
 	void fitPlaceholder();
 	void renderSymbol(int width, int target);
+	// Asks for the picture at `size`, drawn when first looked at; an
+	// empty size has none.
+	void setImage(QSize size);
 	void fitToImage();
 	void paintPlaceholder(QPainter *painter);
 	// On a printer page the symbol is drawn again with every module a
@@ -126,13 +127,20 @@ private:
 	QString _text;
 	QrcodeFormat _format = QrcodeFormat::QrCodeFormat;
 	int _errorLevel = 0;
-	QImage _image;
+	// The symbol's picture at the content's size, drawn when first looked
+	// at: a printed page draws the symbol in whole dots and never looks.
+	QSize _imageSize = QSize(0, 0);
+	mutable QImage _image;
+	mutable bool _imagePending = false;
 	std::unique_ptr<QSvgRenderer> _placeholderRenderer;
 	std::unique_ptr<QSvgRenderer> _errorIconRenderer;
 	bool _keepHeight = false;
 	// A square PDF417 box read from a document is kept: the symbol fills
 	// its width and is centred in it.
 	bool _keepBox = false;
+	// While a read sets the content, the format, the box and the level,
+	// the symbol is drawn once, for all of them.
+	bool _drawingHeld = false;
 
 	// The last encode and what it was made of, so that the refits of one
 	// change do not encode again.

@@ -47,6 +47,8 @@ SerialNumber::SerialNumber(
 	const auto value = [&](const char *key) -> const json11::Json & {
 		return ElementValue(object, key);
 	};
+	// The number is set twice: the document is laid out for neither.
+	setDocumentLayoutHeld(true);
 	const auto stored = textList();
 	setSerialIndex(0);
 	setSerialStart(value("serialNoStart").int_value());
@@ -67,6 +69,7 @@ SerialNumber::SerialNumber(
 			qint64(serialStart())));
 	}
 	updateText();
+	setDocumentLayoutHeld(false);
 }
 
 std::unique_ptr<SerialNumber> SerialNumber::fromJson(

@@ -348,6 +348,71 @@ protected:
 
 };
 
+// The real layout given back to a text that is drawn from its lines: the
+// document is laid out at its first change or when asked where its text
+// stands, not when it is given, so a text read and never edited is never
+// laid out.
+class DeferredDocumentLayout final : public QTextDocumentLayout {
+public:
+	using QTextDocumentLayout::QTextDocumentLayout;
+
+	void draw(QPainter *p, const PaintContext &context) override {
+		ensureLaidOut();
+		QTextDocumentLayout::draw(p, context);
+	}
+	int hitTest(
+			const QPointF &point,
+			Qt::HitTestAccuracy accuracy) const override {
+		ensureLaidOut();
+		return QTextDocumentLayout::hitTest(point, accuracy);
+	}
+	int pageCount() const override {
+		ensureLaidOut();
+		return QTextDocumentLayout::pageCount();
+	}
+	QSizeF documentSize() const override {
+		ensureLaidOut();
+		return QTextDocumentLayout::documentSize();
+	}
+	QRectF frameBoundingRect(QTextFrame *frame) const override {
+		ensureLaidOut();
+		return QTextDocumentLayout::frameBoundingRect(frame);
+	}
+	QRectF blockBoundingRect(const QTextBlock &block) const override {
+		ensureLaidOut();
+		return QTextDocumentLayout::blockBoundingRect(block);
+	}
+
+protected:
+	void documentChanged(int from, int oldLength, int length) override {
+		// The first call is the document's, when it takes this layout.
+		if (!std::exchange(_given, true)) {
+			Q_EMIT update();
+		} else if (!ensureLaidOut()) {
+			QTextDocumentLayout::documentChanged(from, oldLength, length);
+		}
+	}
+
+private:
+	// False when it was laid out before.
+	bool ensureLaidOut() const {
+		if (_laidOut) {
+			return false;
+		}
+		_laidOut = true;
+		const auto self = const_cast<DeferredDocumentLayout*>(this);
+		self->QTextDocumentLayout::documentChanged(
+			0,
+			0,
+			document()->characterCount());
+		return true;
+	}
+
+	bool _given = false;
+	mutable bool _laidOut = false;
+
+};
+
 // The characters a document stores otherwise than a plain text gives
 // them, or that start frames and objects.
 [[nodiscard]] bool IsPlainStored(QChar ch) {
@@ -526,8 +591,10 @@ public:
 	[[nodiscard]] std::unique_ptr<Font> layoutFont() const;
 	void checkDocumentSizeChanged();
 	// The idle layout for a bound text not edited in place, Qt's own
-	// otherwise.
-	void chooseDocumentLayout();
+	// otherwise. Given back while not edited, the layout reports the
+	// document's size to the box unless `reportSize` is false: a read
+	// sizes its box itself.
+	void chooseDocumentLayout(bool reportSize = true);
 	void _q_updateBoundingRect(QSizeF size);
 	void applyBlockLineHeights();
 	[[nodiscard]] QStringList splitLines(
@@ -668,7 +735,7 @@ QTextDocument *Text::Impl::document() {
 	return textControl()->document();
 }
 
-void Text::Impl::chooseDocumentLayout() {
+void Text::Impl::chooseDocumentLayout(bool reportSize) {
 	const auto doc = document();
 	const auto idle = (item->_boundLayout || layoutHeld) && !editing();
 	if (!layoutHeld || editing()) {
@@ -680,9 +747,18 @@ void Text::Impl::chooseDocumentLayout() {
 	if (idle == (dynamic_cast<IdleDocumentLayout*>(current) != nullptr)) {
 		return;
 	}
-	doc->setDocumentLayout(idle
-		? static_cast<QAbstractTextDocumentLayout*>(new IdleDocumentLayout(doc))
-		: new QTextDocumentLayout(doc));
+	if (idle || editing()) {
+		doc->setDocumentLayout(idle
+			? static_cast<QAbstractTextDocumentLayout*>(
+				new IdleDocumentLayout(doc))
+			: new QTextDocumentLayout(doc));
+		return;
+	}
+	doc->setDocumentLayout(new DeferredDocumentLayout(doc));
+	// The box follows the document's size as a live layout would report it.
+	if (reportSize) {
+		sizeReaction(QSizeF());
+	}
 }
 
 void Text::Impl::setWrapMode(QTextOption::WrapMode mode) {
@@ -1417,9 +1493,25 @@ void Text::readElement(const ElementObject &object, double S) {
 	};
 	const auto s = _impl->s();
 	S = Finite(S, kElementLengthLimit);
+	// The stored lines, not those setText() wraps, decide below whether
+	// the item is sized from lines or from the stored box. With lines
+	// stored, the item is measured and drawn from them alone: the font,
+	// the text, its line heights and widths would each lay the document
+	// out again, so it is not laid out while they come in. Without them
+	// the lines come from the layout's size checks and it stays live.
+	auto storedLines = JsonToStringList(value("stringList"));
+	const auto holdLayout = !storedLines.isEmpty();
+	if (holdLayout) {
+		setDocumentLayoutHeld(true);
+	}
 	setZValue(ReadElementZValue(Core::GraphicsType::Text, value("zIndex")));
 	if (value("textAttribution").is_object()) {
 		readTextAttribution(value("textAttribution"), S);
+	}
+	// The document takes its font before its text, as when it is live;
+	// while held, that lays nothing out.
+	if (std::exchange(_impl->fontHeld, false)) {
+		setFont(_impl->font.font());
 	}
 	const auto mirrorSelected = HasElementValue(object, "isMirrorSelected")
 		? (getIsMirrorSelected() || value("isMirrorSelected").bool_value())
@@ -1431,16 +1523,7 @@ void Text::readElement(const ElementObject &object, double S) {
 			? value("excelTextColumn").int_value()
 			: -1);
 	}
-	// The stored lines, not those setText() wraps, decide below whether
-	// the item is sized from lines or from the stored box. With lines
-	// stored, the item is measured and drawn from them alone: the text,
-	// its line heights and widths would each lay the document out again,
-	// so it is laid out once, when they are all in. Without them the
-	// lines come from the layout's size checks and it stays live.
-	auto storedLines = JsonToStringList(value("stringList"));
-	const auto holdLayout = !storedLines.isEmpty();
 	if (holdLayout) {
-		setDocumentLayoutHeld(true);
 		_impl->storedLinesComing = true;
 	}
 	if (isMatchSerialNumber()) {
@@ -1502,7 +1585,7 @@ void Text::readElement(const ElementObject &object, double S) {
 		w = w0;
 		h = h0;
 		if (!text().isEmpty() && !getIsMirrorSelected()) {
-			const auto measured = Util::TextUtil::paintMeasureTextSize(
+			const auto measured = _impl->measures.measure(
 				_lineCache,
 				_impl->font);
 			w = fixed ? std::max(measured.width(), w0) : measured.width();
@@ -1519,12 +1602,12 @@ void Text::readElement(const ElementObject &object, double S) {
 			text(),
 			wrapWidth / s,
 			*layout);
-		const auto measured = Util::TextUtil::paintMeasureTextSize(
+		const auto measured = _impl->measures.measure(
 			_lineCache,
 			_impl->font);
 		auto line = measured.height();
 		for (const auto &single : _lineCache) {
-			line = std::min(line, Util::TextUtil::paintMeasureTextSize(
+			line = std::min(line, _impl->measures.measure(
 				single,
 				_impl->font,
 				true).height());
@@ -1542,7 +1625,8 @@ void Text::readElement(const ElementObject &object, double S) {
 		}
 	}
 	if (holdLayout) {
-		setDocumentLayoutHeld(false);
+		_impl->layoutHeld = false;
+		_impl->chooseDocumentLayout(false);
 	}
 	const auto x = ReadElementLength(value("x"), S);
 	const auto y = ReadElementLength(value("y"), S);

@@ -140,6 +140,9 @@ Time::Time(
 		return ElementValue(object, key);
 	};
 	setupClock();
+	// The stored digits give way to the instant's text: the document is
+	// not laid out for either.
+	setDocumentLayoutHeld(true);
 	const auto stored = textList();
 	_dateFormat = ReadDateFormat(value("formatter").int_value(), IsChinese());
 	_timeFormat = ReadTimeFormat(value("formatterTime").int_value());
@@ -150,6 +153,7 @@ Time::Time(
 	if (Spell(stored, text())) {
 		keepStoredLines(stored);
 	}
+	setDocumentLayoutHeld(false);
 	if (HasElementValue(object, "realTime")) {
 		setIsRealTime(value("realTime").bool_value());
 	}

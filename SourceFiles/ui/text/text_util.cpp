@@ -821,6 +821,45 @@ void TextSplitCache::clear() {
 	_entries.clear();
 }
 
+namespace {
+
+thread_local TextMeasureCache::Sharing *CurrentMeasureSharing = nullptr;
+
+} // namespace
+
+TextMeasureCache::Sharing::Sharing()
+: _outer(std::exchange(CurrentMeasureSharing, this)) {
+}
+
+TextMeasureCache::Sharing::~Sharing() {
+	CurrentMeasureSharing = _outer;
+}
+
+TextMeasureCache::Sharing *TextMeasureCache::Sharing::Current() {
+	return CurrentMeasureSharing;
+}
+
+QSizeF TextMeasureCache::Sharing::unspaced(
+		const TextLayoutKey &key,
+		const QString &line,
+		Graphics::Item::Font &font) {
+	auto entry = std::find_if(
+		_entries.begin(),
+		_entries.end(),
+		[&](const Entry &entry) { return entry.key == key; });
+	if (entry == _entries.end()) {
+		_entries.push_back(Entry{ key, {} });
+		entry = _entries.end() - 1;
+	}
+	const auto cached = entry->sizes.constFind(line);
+	if (cached != entry->sizes.cend()) {
+		return *cached;
+	}
+	const auto result = TextMeasureContext(font).measureUnspaced(line);
+	entry->sizes.insert(line, result);
+	return result;
+}
+
 QSizeF TextMeasureCache::unspaced(
 		const QString &line,
 		Graphics::Item::Font &font) {
@@ -828,9 +867,12 @@ QSizeF TextMeasureCache::unspaced(
 	if (cached != _sizes.cend()) {
 		return *cached;
 	}
-	auto known = _previous.constFind(line);
+	const auto known = _previous.constFind(line);
+	const auto sharing = Sharing::Current();
 	const auto result = (known != _previous.cend())
 		? *known
+		: sharing
+		? sharing->unspaced(*_key, line, font)
 		: TextMeasureContext(font).measureUnspaced(line);
 	_sizes.insert(line, result);
 	return result;

@@ -188,6 +188,36 @@ public:
 		double acrossLimit = -1.);
 	void clear();
 
+	// While one lives on this thread, a line that one cache measured is
+	// not measured again by another for the same font: a document read
+	// measures its texts of one font and content once. Lives for one
+	// read or change only, so no font change can pass unseen.
+	class Sharing final {
+	public:
+		Sharing();
+		~Sharing();
+		Sharing(const Sharing&) = delete;
+		Sharing &operator=(const Sharing&) = delete;
+
+	private:
+		friend class TextMeasureCache;
+
+		[[nodiscard]] static Sharing *Current();
+		[[nodiscard]] QSizeF unspaced(
+			const TextLayoutKey &key,
+			const QString &line,
+			Graphics::Item::Font &font);
+
+		struct Entry {
+			TextLayoutKey key;
+			QHash<QString, QSizeF> sizes;
+		};
+
+		Sharing *_outer = nullptr;
+		std::vector<Entry> _entries;
+
+	};
+
 private:
 	void prepare(const Graphics::Item::Font &font);
 	[[nodiscard]] QSizeF unspaced(

@@ -17,6 +17,7 @@
 #include "Graphics/items/item_text.h"
 #include "Graphics/items/item_time.h"
 #include "base/debug_log.h"
+#include "ui/text/text_util.h"
 #include "core/graphics_type.h"
 
 #include <QtCore/QFileInfo>
@@ -199,8 +200,11 @@ void Scene::parseLayers(
 			).arg(index
 			).arg(reason));
 	};
-	// Texts of one font ask the font registry once.
+	// Texts of one font ask the font registry once, and lines of one font
+	// and content are wrapped and measured once.
 	const auto fontRows = Data::Font::RowsScope();
+	const auto splits = Util::TextSplitCache::Sharing();
+	const auto measures = Util::TextMeasureCache::Sharing();
 	for (auto index = 0; index != int(entries.size()); ++index) {
 		const auto &entry = entries[index];
 		if (!entry.is_object()) {
