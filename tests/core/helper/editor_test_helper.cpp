@@ -47,6 +47,7 @@
 #include "base/event_filter.h"
 #include "base/integration.h"
 #include "application/application.h"
+#include "application/sandbox.h"
 #include "core/settings.h"
 #include "platform/platform_launcher.h"
 #include "support/find_child.h"
@@ -300,7 +301,10 @@ void Paint() {
 			return Database::Database::OpenCount() == 1;
 		}, [] {
 			Report("opened");
-			QCoreApplication::quit();
+			// The open can come while the start is still before the main
+			// loop (the start runs from the single-instance check), where
+			// a plain quit is lost: the program's own request is not.
+			Core::Sandbox::QuitRequest();
 		});
 	};
 	base::install_event_filter(Main(), [=](gsl::not_null<QEvent*> e) {
