@@ -1559,7 +1559,9 @@ void Text::readElement(const ElementObject &object, double S) {
 			? value("excelTextColumn").int_value()
 			: -1);
 	}
-	if (holdLayout) {
+	// A printed text's box is sized below, from its lines or its stored
+	// box: the one its new text would be measured for first is not drawn.
+	if (holdLayout || _printMode) {
 		_impl->storedLinesComing = true;
 	}
 	if (isMatchSerialNumber()) {
@@ -1583,11 +1585,8 @@ void Text::readElement(const ElementObject &object, double S) {
 	_lineCacheValid = !_lineCache.isEmpty();
 	if (std::exchange(_impl->storedLinesComing, false)
 		&& std::exchange(_impl->storedLinesCheck, false)
-		&& !_impl->measurePrintedBox()) {
+		&& !_printMode) {
 		_impl->checkDocumentSizeChanged();
-		if (_printMode) {
-			_impl->_q_updateBoundingRect(QSizeF());
-		}
 	}
 	const auto w0 = std::max(ReadElementLength(value("width"), S), 0.);
 	const auto h0 = std::max(ReadElementLength(value("height"), S), 0.);
