@@ -7,6 +7,7 @@
 #include "Dialog/excel_file_drop_widget.h"
 #include "Dialog/tip_box.h"
 #include "Dialog/title.h"
+#include "Graphics/document/bound_elements.h"
 #include "Graphics/items/item_base.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/tab_widget.h"
@@ -735,17 +736,13 @@ void SelectData::okClicked() {
 	selection.itemSelectedOrder = _itemOrder;
 	syncVisibleColumnIndexsToSelected(selection.selectedSheet);
 
-	if (_previewScene) {
-		if (_importMode == 0) {
-			_previewScene->removeHiddenExcelPreviewItems(false);
-		}
+	if (_previewDocument) {
+		// The canvas places the elements where the preview showed them.
 		const auto source = _sourceScene ? _sourceScene.data() : canvasScene();
 		if (source) {
-			const auto items = _previewScene->items();
+			const auto shown = Graphics::BoundPositions(*_previewDocument);
 			source->keepExcelLayoutForNextApply(
-				_previewScene->captureExcelItemLayoutSnapshot(
-					items.cbegin(),
-					items.cend()));
+				QList<Graphics::BoundPosition>(shown.begin(), shown.end()));
 		}
 	}
 	const auto reimport = (_importMode == 3)
@@ -1062,19 +1059,11 @@ void SelectData::checkImportExcelAndTips(int rows, int columns) {
 }
 
 void SelectData::updateImportContentTips() {
-	if (!_previewScene || _previewScene->sceneRect().isEmpty()) {
-		_contentTipsWidget->hide();
-		return;
-	}
-	// Elements only: the scene's empty selection frame stands at the
-	// origin, its pen half a pixel outside the label.
-	auto united = QRectF();
-	for (const auto item : _previewScene->items()) {
-		if (item->isVisible() && dynamic_cast<Graphics::Item::Base*>(item)) {
-			united = united.united(item->sceneBoundingRect());
-		}
-	}
-	if (_previewScene->sceneRect().contains(united) || !_previewWidget) {
+	if (!_previewDocument
+		|| !_previewWidget
+		|| !Graphics::ContentPastLabel(
+			*_previewDocument,
+			_previewPictures.get())) {
 		_contentTipsWidget->hide();
 		return;
 	}

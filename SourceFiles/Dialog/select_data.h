@@ -19,6 +19,9 @@
 
 #include "Data/data_excel_selected.h"
 #include "Dialog/text_with_close_button.h"
+#include "Graphics/document/label_document.h"
+
+#include <optional>
 
 class QBoxLayout;
 class QCheckBox;
@@ -33,6 +36,7 @@ struct DataSheet;
 } // namespace Data
 
 namespace Graphics {
+class LabelPictures;
 class Scene;
 } // namespace Graphics
 
@@ -220,6 +224,11 @@ public:
 	[[nodiscard]] const std::shared_ptr<Graphics::Scene> &previewScene() const {
 		return _previewScene;
 	}
+	// The label the preview shows as its last finished refresh left it,
+	// the elements it hides left out; none before one or without a label.
+	[[nodiscard]] const std::optional<Graphics::LabelDocument> &previewDocument() const {
+		return _previewDocument;
+	}
 	// The selection the last finished refresh showed; null when it had
 	// nothing to show.
 	[[nodiscard]] const Selected &lastPreviewSelection() const {
@@ -281,6 +290,8 @@ private:
 	void loadPreviewSceneItems(int generation);
 	void completePreviewItemLoad(int generation);
 	void finishPreviewItemLoad(int generation);
+	// Takes what the preview scene shows as the preview's document.
+	void takePreviewDocument();
 	void updatePreviewWidgetGeometry();
 	[[nodiscard]] static bool hasPreviewExcelSelection(const Selected &selection);
 	[[nodiscard]] bool currentSheetHasRows() const;
@@ -354,6 +365,8 @@ private:
 	QMap<int, std::set<Pair>> _removedImportedItemsBySheet;
 	QMap<int, std::set<Pair>> _readdedItemsBySheet;
 	std::shared_ptr<Graphics::Scene> _previewScene;
+	std::optional<Graphics::LabelDocument> _previewDocument;
+	std::shared_ptr<const Graphics::LabelPictures> _previewPictures;
 	QPointer<Graphics::Scene> _sourceScene;
 	bool _bulkUpdating = false;
 	bool _bulkApplying = false;

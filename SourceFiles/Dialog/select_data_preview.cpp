@@ -3,6 +3,7 @@
 #include "Data/data_excel_document.h"
 #include "Graphics/document/label_document.h"
 #include "Graphics/document/label_pictures.h"
+#include "Graphics/document/label_renderer.h"
 #include "Graphics/widgets/Scene/scene.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/label_picture.h"
@@ -27,6 +28,8 @@ namespace {
 
 // The preview holds at most this many data rows.
 constexpr auto kMaxPreviewRows = 1000;
+// Scene units are printer dots at this resolution.
+constexpr auto kSceneDpi = 203;
 
 // The label of a scene: its background picture, else the label, else
 // the scene rectangle; empty when none has an area.
@@ -45,22 +48,28 @@ constexpr auto kMaxPreviewRows = 1000;
 	return QRectF();
 }
 
-// The preview is a picture of the preview scene: it takes no input, so
-// the events go on to the dialog.
-class ScenePreviewWidget final : public QWidget {
+// The preview is a picture of the label the dialog shows, drawn from its
+// document; the preview scene gives the stock's picture and the picture
+// of what the renderer does not draw yet. It takes no input, so the
+// events go on to the dialog.
+class LabelPreviewWidget final : public QWidget {
 public:
-	explicit ScenePreviewWidget(QWidget *parent) : QWidget(parent) {
+	explicit LabelPreviewWidget(QWidget *parent) : QWidget(parent) {
 		setAttribute(Qt::WA_TranslucentBackground);
 		setAttribute(Qt::WA_NoSystemBackground);
 		setAttribute(Qt::WA_TransparentForMouseEvents);
 	}
 
-	void showScene(const std::shared_ptr<Graphics::Scene> &scene) {
+	void showLabel(
+			const std::shared_ptr<Graphics::Scene> &scene,
+			Graphics::LabelDocument document) {
 		_scene = scene;
+		_document = std::move(document);
 		redraw();
 	}
 	void clear() {
 		_scene = nullptr;
+		_document = std::nullopt;
 		_pictures = nullptr;
 		redraw();
 	}
@@ -94,10 +103,10 @@ protected:
 private:
 	void redraw() {
 		const auto ratio = std::max(devicePixelRatioF(), 1.);
-		_picture = _scene
+		_picture = (_scene && _document)
 			? Graphics::LabelPicture(
 				*_scene,
-				_scene->shownDocument(),
+				*_document,
 				(QSizeF(size()) * ratio).toSize(),
 				Graphics::StockUnder::WholeLabel,
 				&_pictures)
@@ -107,6 +116,7 @@ private:
 	}
 
 	std::shared_ptr<Graphics::Scene> _scene;
+	std::optional<Graphics::LabelDocument> _document;
 	// The label's pictures, read once for the refreshes of the preview.
 	std::shared_ptr<const Graphics::LabelPictures> _pictures;
 	QImage _picture;
@@ -189,7 +199,7 @@ void SelectData::createPreviewWidgets() {
 	_previewHost->setAttribute(Qt::WA_TranslucentBackground);
 	_previewHost->setStyleSheet(
 		QStringLiteral("background:transparent;border:none;"));
-	_previewWidget = new ScenePreviewWidget(_previewHost);
+	_previewWidget = new LabelPreviewWidget(_previewHost);
 }
 
 void SelectData::setPreviewLeftAreaWidth(int width) {
@@ -205,7 +215,7 @@ int SelectData::previewLeftAreaWidth() const {
 }
 
 QImage SelectData::previewPicture() const {
-	const auto widget = dynamic_cast<ScenePreviewWidget*>(_previewWidget);
+	const auto widget = dynamic_cast<LabelPreviewWidget*>(_previewWidget);
 	return widget ? widget->picture() : QImage();
 }
 
@@ -237,6 +247,8 @@ void SelectData::resetPreviewSceneCache() {
 		_previewScene->cancelExcelTextItemLoad();
 	}
 	_previewScene = nullptr;
+	_previewDocument = std::nullopt;
+	_previewPictures = nullptr;
 	_sourceScene = nullptr;
 	_lastPreviewSelection = nullptr;
 	_lastPreviewPath = QString();
@@ -247,7 +259,7 @@ void SelectData::refreshStep(int generation) {
 		return;
 	}
 	++_previewRefreshes;
-	const auto widget = dynamic_cast<ScenePreviewWidget*>(_previewWidget);
+	const auto widget = dynamic_cast<LabelPreviewWidget*>(_previewWidget);
 	const auto source = canvasScene();
 	const auto view = source ? source->view() : nullptr;
 	if (!source || !view || !widget) {
@@ -371,17 +383,17 @@ void SelectData::refreshStep(int generation) {
 	} else {
 		scene->hideExcelPreviewItems();
 	}
-	widget->showScene(scene);
+	widget->showLabel(scene, scene->shownDocument());
 	updatePreviewWidgetGeometry();
 	completePreviewItemLoad(generation);
 }
 
 void SelectData::loadPreviewSceneItems(int generation) {
-	const auto widget = dynamic_cast<ScenePreviewWidget*>(_previewWidget);
+	const auto widget = dynamic_cast<LabelPreviewWidget*>(_previewWidget);
 	if (generation != _previewGeneration || !_previewScene || !widget) {
 		return;
 	}
-	widget->showScene(_previewScene);
+	widget->showLabel(_previewScene, _previewScene->shownDocument());
 	updatePreviewWidgetGeometry();
 	const auto weak = QPointer<SelectData>(this);
 	_previewScene->initExcelTextAsync(
@@ -399,7 +411,7 @@ void SelectData::loadPreviewSceneItems(int generation) {
 }
 
 void SelectData::completePreviewItemLoad(int generation) {
-	const auto widget = dynamic_cast<ScenePreviewWidget*>(_previewWidget);
+	const auto widget = dynamic_cast<LabelPreviewWidget*>(_previewWidget);
 	if (generation != _previewGeneration || !_previewScene) {
 		return;
 	}
@@ -418,22 +430,42 @@ void SelectData::completePreviewItemLoad(int generation) {
 		scene->removeHiddenExcelPreviewItems(false);
 	}
 	if (scene->isNeededAdaptiveContinousLabel()) {
+		// As long as its shown elements make it, measured as a page is.
 		const auto turned = (scene->labelTemplate()->direction()
 			== Graphics::Direction::Turned);
 		auto label = scene->label();
-		label.width = float(turned
-			? scene->getAdaptiveLabelHeight(1.f, false)
-			: scene->getAdaptiveLabelWidth(1.f, false));
+		label.width = float(Graphics::LabelRenderer::adaptiveLength(
+			scene->shownDocument(),
+			0,
+			kSceneDpi,
+			std::nullopt,
+			turned));
 		scene->setCurrentLabel(label);
 		const auto stock = scene->labelTemplate();
 		stock->tellResized(stock->size());
 	}
+	takePreviewDocument();
 	if (widget) {
-		widget->showScene(scene);
+		widget->showLabel(scene, *_previewDocument);
 	}
 	updatePreviewWidgetGeometry();
 	updateImportContentTips();
 	finishPreviewItemLoad(generation);
+}
+
+void SelectData::takePreviewDocument() {
+	if (!_previewScene) {
+		_previewDocument = std::nullopt;
+		_previewPictures = nullptr;
+		return;
+	}
+	_previewDocument = _previewScene->shownDocument();
+	// Measured element by element for the tip and the Confirm: its
+	// fonts are looked up once.
+	_previewDocument->resolveForDrawing();
+	_previewPictures = Graphics::LabelPictures::Read(
+		*_previewDocument,
+		_previewPictures.get());
 }
 
 void SelectData::finishPreviewItemLoad(int generation) {

@@ -229,11 +229,10 @@ public:
 		[[nodiscard]] NavigationRightView *navigationView() const {
 			return _navigation;
 		}
-		[[nodiscard]] middleRightView *middleView(int page) const {
-			return (page >= 0 && page < int(_middle.size()))
-				? _middle[page]
-				: nullptr;
-		}
+		// The pages below and beside the list that the first screen does
+		// not show are built after the first paint, or at once when one
+		// of them is asked for.
+		[[nodiscard]] middleRightView *middleView(int page) const;
 		[[nodiscard]] QStackedWidget *pages() const {
 			return const_cast<QStackedWidget*>(&_pages);
 		}
@@ -243,23 +242,25 @@ public:
 		[[nodiscard]] NoDataView *noDataView() const {
 			return _noData;
 		}
-		[[nodiscard]] Feedback *feedback() const {
-			return _feedback;
-		}
-		[[nodiscard]] Manage *manage() const {
-			return _manage;
-		}
-		[[nodiscard]] BottomView *bottomView() const {
-			return _bottom;
+		[[nodiscard]] Feedback *feedback() const;
+		[[nodiscard]] Manage *manage() const;
+		[[nodiscard]] BottomView *bottomView() const;
+		// Builds them now: the other list pages' strips, the feedback
+		// form, the manage page and the selection bar.
+		void buildHidden();
+		[[nodiscard]] bool hiddenBuilt() const {
+			return _hiddenBuilt;
 		}
 
 		HomePage *home = nullptr;
 
 	protected:
 		void resizeEvent(QResizeEvent *e) override;
+		void paintEvent(QPaintEvent *e) override;
 
 	private:
 		void setupBottomView();
+		void fitHidden();
 		void subscribe();
 		void loginEvent(int event);
 		void signedInRefresh(bool login);
@@ -286,6 +287,11 @@ public:
 		Manage *_manage = nullptr;
 		BottomView *_bottom = nullptr;
 		QVBoxLayout *_layout = nullptr;
+		QHBoxLayout *_feedbackRow = nullptr;
+		// What the selection bar shows once it is built.
+		int _listKind = 0;
+		bool _hiddenBuilt = false;
+		bool _hiddenScheduled = false;
 		rpl::lifetime _lifetime;
 		int _selectedCount = 0;
 		int _viewType = 0;

@@ -19,14 +19,17 @@
 #include "Graphics/widgets/view.h"
 #include "Storage/storage.h"
 #include "base/debug_log.h"
+#include "base/event_filter.h"
 #include "base/json.h"
 #include "base/platform/base_platform_info.h"
 #include "base/tracked_thread.h"
 #include "core/core_settings.h"
 #include "core/crash_reports.h"
+#include "application/launcher.h"
 #include "application/sandbox.h"
 #include "core/settings.h"
 #include "core/units_of_length.h"
+#include "crl/crl_guards.h"
 #include "crl/crl_wait.h"
 #include "lang/lang_cloud_manager.h"
 #include "lang/lang_instance.h"
@@ -65,6 +68,8 @@ namespace Core {
 namespace {
 
 constexpr auto kCrashOfferDelay = crl::time(800);
+// The latest the database's first open waits for the window's first paint.
+constexpr auto kDatabaseOpenLatest = 1000;
 
 // The check marks of the menu bar's language, unit and environment entries.
 [[nodiscard]] bool MenuEntryChecked(
@@ -447,6 +452,7 @@ void Application::run() {
 
 	createWindow();
 	startStep(StartStep::Window);
+	openDatabaseAfterFirstPaint();
 
 	Ui::Platform::UsbPrinter::getInstance()->scanBluetooth(
 		BluetoothClient::ModeClassicSpp,
@@ -545,12 +551,53 @@ void Application::createWindow() {
 	window->show();
 }
 
+// The file's key derivation is as much work as the whole start: beside it,
+// the two took turns on the cores of a busy machine. Nothing the first
+// screen shows waits for the file, so it is keyed once the window has
+// painted; a window that is not painted soon (started hidden) does not
+// hold it back long, and a reader that comes first opens it itself.
+void Application::openDatabaseAfterFirstPaint() {
+	const auto launcher = _launcher.get();
+	const auto open = [=] {
+		launcher->openDatabaseBeside();
+	};
+	QWidget *watched = mainWidget();
+	if (!watched && _window) {
+		watched = _window->widget().get();
+	}
+	if (!watched) {
+		open();
+		return;
+	}
+	const auto filter = std::make_shared<QPointer<QObject>>();
+	*filter = base::install_event_filter(watched, [=](
+			gsl::not_null<QEvent*> e) {
+		if (e->type() == QEvent::Paint) {
+			if (const auto done = filter->data()) {
+				done->deleteLater();
+			}
+			// Once the paint is done.
+			QTimer::singleShot(0, this, open);
+		}
+		return base::EventFilterResult::Continue;
+	}).get();
+	QTimer::singleShot(kDatabaseOpenLatest, this, open);
+}
+
 MainWidget *Application::mainWidget() const {
 	return _window ? _window->widget()->mainWidget() : nullptr;
 }
 
-// Said once, as the start ends: every save to this computer would fail.
+// Said once, when the file opened at the start turns out unusable: every
+// save to this computer would fail. Asked as the start ends, it would wait
+// for the file's key.
 void Application::warnIfDatabaseUnusable() {
+	Database::Database::WhenOpen(crl::guard(this, [=] {
+		warnIfDatabaseUnusableNow();
+	}));
+}
+
+void Application::warnIfDatabaseUnusableNow() {
 	if (!_window || Database::Database::instance().usable()) {
 		return;
 	}

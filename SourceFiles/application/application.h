@@ -131,7 +131,9 @@ private:
 	void applyRestartSettings();
 	void chooseLanguage();
 	void createWindow();
+	void openDatabaseAfterFirstPaint();
 	void warnIfDatabaseUnusable();
+	void warnIfDatabaseUnusableNow();
 	void offerCrashRecovery();
 	// What an end without the quit sequence leaves of the restore offer.
 	void settleCrashOffer();

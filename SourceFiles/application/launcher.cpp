@@ -225,13 +225,8 @@ QT_WARNING_POP
 	LocalCrashReports::Start();
 	QuitSignals::Install();
 
-	// The local database's first open (the file's key derivation above
-	// all) took tens of milliseconds from whichever main-thread reader came
-	// first: it runs beside the start, and that reader finds it open or
-	// waits only for the rest.
-	auto database = usable
-		? std::thread([] { (void)Database::Database::instance(); })
-		: std::thread();
+	// The application opens the local database once the window is painted.
+	_databaseFolderUsable = usable;
 
 	ReadRuntimeConfig();
 	initHighDpi();
@@ -250,8 +245,8 @@ QT_WARNING_POP
 		arguments->values());
 	auto processor = std::make_unique<Ui::MainQueueProcessor>();
 	const auto result = sandbox->start();
-	if (database.joinable()) {
-		database.join();
+	if (_database.joinable()) {
+		_database.join();
 	}
 
 	processor = nullptr;
@@ -263,7 +258,11 @@ QT_WARNING_POP
 	return result;
 }
 
-Launcher::~Launcher() = default;
+Launcher::~Launcher() {
+	if (_database.joinable()) {
+		_database.join();
+	}
+}
 
 BaseIntegration &Launcher::baseIntegration() {
 	return _baseIntegration;
@@ -271,6 +270,15 @@ BaseIntegration &Launcher::baseIntegration() {
 
 const QStringList &Launcher::arguments() const {
 	return _arguments;
+}
+
+void Launcher::openDatabaseBeside() {
+	// The first open (the file's key derivation above all) takes tens of
+	// milliseconds from whichever main-thread reader comes first: beside
+	// the event loop, that reader finds it open or waits only for the rest.
+	if (_databaseFolderUsable && !_database.joinable()) {
+		_database = std::thread([] { (void)Database::Database::instance(); });
+	}
 }
 
 std::optional<QStringList> Launcher::readArgumentsHook(

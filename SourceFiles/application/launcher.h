@@ -7,6 +7,7 @@
 #include <QtCore/QStringList>
 
 #include <optional>
+#include <thread>
 
 namespace Core {
 
@@ -34,6 +35,12 @@ public:
 	// The decoded arguments, as the parser reads them.
 	[[nodiscard]] const QStringList &arguments() const;
 
+	// Starts the local database's first open on a thread of its own, once:
+	// the application asks after the window's first paint, so the file's
+	// key derivation does not compete with the start for the cores. A
+	// reader that comes first opens the file itself. Main thread only.
+	void openDatabaseBeside();
+
 protected:
 	// A list that replaces decoding the argument vector, or none.
 	[[nodiscard]] virtual std::optional<QStringList> readArgumentsHook(
@@ -50,6 +57,10 @@ private:
 	char **_argv = nullptr;
 	QStringList _arguments;
 	BaseIntegration _baseIntegration;
+	// Whether the working folder can hold the database file, as the start
+	// found it.
+	bool _databaseFolderUsable = true;
+	std::thread _database;
 
 };
 

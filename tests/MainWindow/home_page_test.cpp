@@ -20,6 +20,7 @@
 #include "MainWindow/home/middle_right_view.h"
 #include "MainWindow/home/right_view.h"
 #include "MainWindow/home_page.h"
+#include "MainWindow/manage.h"
 #include "Graphics/widgets/tab_widget.h"
 #include "Graphics/widgets/view.h"
 #include "MainWindow/main_widget.h"
@@ -60,6 +61,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -234,6 +236,63 @@ TEST_F(HomePageSuite, StartStateAndLooks) {
 		{ print->titles()[0], "Print History", dark, on(print) },
 	});
 	EXPECT_EQ(view.viewType(), 3);
+}
+
+// What the first screen does not show (the other pages' strips, the
+// feedback form, the manage page, the selection bar) comes after the
+// page's first paint, or at once when asked for, in its place.
+TEST_F(HomePageSuite, HiddenPartsComeAfterTheFirstPaintOrWhenAsked) {
+	// These classes have no meta-object of their own: a cast finds them.
+	const auto built = [](const HomePage &page) {
+		const auto all = page.findChildren<QWidget*>();
+		return std::count_if(all.begin(), all.end(), [](QWidget *widget) {
+			return dynamic_cast<Graphics::Feedback*>(widget)
+				|| dynamic_cast<Graphics::Manage*>(widget)
+				|| dynamic_cast<RightView::BottomView*>(widget);
+		});
+	};
+	const auto types = std::array{ 0, 1, 3, 4, 5 };
+	const auto inPlace = [&](const RightView &view) {
+		EXPECT_EQ(view.pages()->count(), int(types.size()));
+		for (auto i = 0; i != int(types.size()); ++i) {
+			EXPECT_EQ(view.pages()->widget(i), view.middleView(i)) << i;
+			EXPECT_EQ(view.middleView(i)->type(), types[i]) << i;
+		}
+		EXPECT_EQ(view.bottomView()->width(), view.width());
+		EXPECT_EQ(view.manage()->geometry(), view.rect());
+	};
+	{
+		auto page = HomePage(nullptr);
+		page.resize(1200, 760);
+		QCoreApplication::processEvents();
+		auto &view = page.rightView();
+		EXPECT_FALSE(view.hiddenBuilt());
+		EXPECT_EQ(built(page), 0);
+		EXPECT_EQ(view.pages()->count(), 1);
+
+		// The feedback entry before any paint: its form at once.
+		view.setViewType(RightView::kFeedback, false);
+		EXPECT_EQ(built(page), 3);
+		EXPECT_EQ(view.pages()->currentIndex(), 3);
+		EXPECT_FALSE(view.feedback()->isHidden());
+		EXPECT_TRUE(view.pages()->isHidden());
+		EXPECT_TRUE(view.bottomView()->isHidden());
+		inPlace(view);
+	}
+	{
+		auto page = HomePage(nullptr);
+		page.resize(1200, 760);
+		auto &view = page.rightView();
+		page.show();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+		ASSERT_TRUE(QTest::qWaitFor([&] { return view.hiddenBuilt(); }));
+		EXPECT_EQ(built(page), 3);
+		EXPECT_EQ(view.pages()->currentIndex(), 0);
+		EXPECT_TRUE(view.feedback()->isHidden());
+		EXPECT_TRUE(view.manage()->isHidden());
+		EXPECT_TRUE(view.bottomView()->isHidden());
+		inPlace(view);
+	}
 }
 
 TEST_F(HomePageSuite, ViewTypesSwitchPagesAndLoads) {

@@ -5,6 +5,7 @@
 #include "RightBar/slider_widget.h"
 #include "core/settings.h"
 #include "support/fixture_sticker.h"
+#include "support/send_mouse.h"
 #include "support/test_artifacts.h"
 #include "support/test_files.h"
 #include "text_pages_window.h"
@@ -275,15 +276,7 @@ TEST_F(ImagePageTest, KeysWheelAndGrooveClicksRecordOneEditEach) {
 	ASSERT_EQ(stack()->count(), 2);
 	EXPECT_EQ(item->contrast(), 102);
 
-	auto wheel = QWheelEvent(
-		QPointF(slider->handleRect().center()),
-		slider->mapToGlobal(slider->handleRect().center()),
-		QPoint(),
-		QPoint(0, 120),
-		Qt::NoButton,
-		Qt::NoModifier,
-		Qt::NoScrollPhase,
-		false);
+	auto wheel = Tests::WheelAt(slider, slider->handleRect().center(), 120);
 	QCoreApplication::sendEvent(slider, &wheel);
 	ASSERT_EQ(stack()->count(), 3);
 	const auto afterWheel = item->contrast();

@@ -3,6 +3,7 @@
 #include "panel_scene.h"
 #include "support/qt_print.h"
 #include "styles/style_RightBar.h"
+#include "support/send_mouse.h"
 #include "support/test_artifacts.h"
 #include "ui/widgets/label.h"
 
@@ -155,15 +156,7 @@ TEST_F(LinePropertyTest, WheelChangesNeitherBox) {
 		});
 		for (const auto delta : { 120, -120 }) {
 			const auto at = box->rect().center();
-			auto event = QWheelEvent(
-				QPointF(at),
-				QPointF(box->mapToGlobal(at)),
-				QPoint(),
-				QPoint(0, delta),
-				Qt::NoButton,
-				Qt::NoModifier,
-				Qt::NoScrollPhase,
-				false);
+			auto event = Tests::WheelAt(box, at, delta);
 			QApplication::sendEvent(box, &event);
 		}
 	}

@@ -9,6 +9,7 @@
 #include "RightBar/text_property.h"
 #include "styles/style_RightBar.h"
 #include "ui/text/text_util.h"
+#include "support/send_mouse.h"
 #include "support/test_artifacts.h"
 #include "support/toast_recorder.h"
 #include "text_pages_window.h"
@@ -364,15 +365,7 @@ TEST_F(TextPageTest, WheelOverANumberFieldScrollsThePageUnlessItHasFocus) {
 		// pointer first, then up until a widget takes it.
 		const auto target = field->editor();
 		const auto at = target->rect().center();
-		auto event = QWheelEvent(
-			QPointF(at),
-			QPointF(target->mapToGlobal(at)),
-			QPoint(),
-			QPoint(0, delta),
-			Qt::NoButton,
-			Qt::NoModifier,
-			Qt::NoScrollPhase,
-			false);
+		auto event = Tests::WheelAt(target, at, delta);
 		QSpontaneKeyEvent::setSpontaneous(&event);
 		QCoreApplication::instance()->notify(target, &event);
 	};

@@ -1,11 +1,13 @@
 // The application object runs once per process (its styles start once), so
 // every scenario here runs in a fresh process of its own and reports what
 // it found wrong on stderr.
+#include "Database/database.h"
 #include "Dialog/label_list_task.h"
 #include "Dialog/tip_box.h"
 #include "Storage/crash_record.h"
 #include "Storage/storage.h"
 #include "Storage/storage_file_utilities.h"
+#include "base/event_filter.h"
 #include "base/platform/base_platform_info.h"
 #include "application/application.h"
 #include "core/core_settings.h"
@@ -27,6 +29,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtGui/QFileOpenEvent>
 #include <QtWidgets/QApplication>
@@ -614,4 +617,53 @@ TEST(ApplicationTest, NoOfferWithoutCopiesOrAfterACleanExit) {
 			CHECK(Graphics::crashRecordFiles().size() == (entry.copy ? 1 : 0));
 		});
 	}
+}
+
+// The local database's key derivation is as much work as the start: it
+// begins once the window has painted, and nothing before asks for the
+// file. A file that turns out unusable is told of when it is open.
+TEST(ApplicationTest, TheDatabaseOpensAfterTheFirstPaintAndAFaultIsToldThen) {
+	EXPECT_SCENARIO([](Problems &problems) {
+		auto start = Start();
+		const auto path = Database::Database::PathFor(gWorkingDir);
+		QDir().mkpath(QFileInfo(path).absolutePath());
+		const auto garbage = QByteArray(4096, 'x');
+		{
+			auto file = QFile(path);
+			CHECK(file.open(QIODevice::WriteOnly)
+				&& file.write(garbage) == garbage.size());
+		}
+		auto app = Core::Application(start.launcher());
+		auto openedAtPaint = -1;
+		Core::Application::SetStartObserverForTests([&](Step step) {
+			if (step != Step::Window || !app.mainWidget()) {
+				return;
+			}
+			base::install_event_filter(app.mainWidget(), [&](
+					gsl::not_null<QEvent*> e) {
+				if (e->type() == QEvent::Paint && openedAtPaint < 0) {
+					openedAtPaint = Database::Database::OpenCount();
+				}
+				return base::EventFilterResult::Continue;
+			});
+		});
+		app.run();
+		Core::Application::SetStartObserverForTests(nullptr);
+
+		CHECK(QTest::qWaitFor([&] { return openedAtPaint >= 0; }));
+		CHECK(openedAtPaint == 0);
+		// No reader asks: the start opens it on its own.
+		CHECK(QTest::qWaitFor([] {
+			return Database::Database::OpenCount() == 1;
+		}));
+		CHECK(QTest::qWaitFor([&] { return ShownTipBox(app) != nullptr; }));
+		if (const auto box = ShownTipBox(app)) {
+			CHECK(box->option().text == "The local database could not be "
+				"opened. Local templates and the recently used list are "
+				"unavailable, and saving to this computer will fail.");
+		}
+		// Left as it was found.
+		auto file = QFile(path);
+		CHECK(file.open(QIODevice::ReadOnly) && file.readAll() == garbage);
+	});
 }

@@ -950,6 +950,25 @@ TEST_F(SingleInstance, ASaveTakesItsLabelsCrashCopy) {
 	EXPECT_EQ(ReadDocument(document)["pageDirect"].int_value(), 1);
 }
 
+// The program keys its local database once its window has painted: the
+// key derivation is as much work as the start, and nothing the first
+// screen shows waits for it. It then opens without a reader asking.
+TEST_F(SingleInstance, TheDatabaseOpensAfterTheFirstPaint) {
+	const auto helper = QString(TAVRIO_BIN_DIR) + "/editor_test_helper";
+	ASSERT_TRUE(QDir().mkpath(folder("paint")));
+	const auto first = startFirst(
+		"paint",
+		helperEnvironment("paint"),
+		serverName(_runtime, helper),
+		{},
+		helper);
+	auto lines = Lines(first);
+	ASSERT_TRUE(lines.waitFor("opened")) << lines.text().toStdString();
+	EXPECT_EQ(lines.line("painted"), "painted opened=0");
+	ASSERT_TRUE(Exited(first));
+	EXPECT_TRUE(QFile::exists(Database::Database::PathFor(folder("paint"))));
+}
+
 // A local database that cannot be used, whatever the reason, is told to
 // the user once as the program starts; a label opened from a file and
 // saved to this computer then fails as the toast says, and neither the

@@ -3,6 +3,7 @@
 #include "Database/global.h"
 #include "Dialog/label_list_task.h"
 #include "core/core_settings.h"
+#include "support/send_mouse.h"
 #include "support/style_guard.h"
 #include "support/test_artifacts.h"
 #include "rpl/with_next.h"
@@ -281,10 +282,7 @@ TEST_F(ClearableComboTest, AsksForTheClearButtonOnlyOffTheFirstItem) {
 }
 
 TEST_F(ClearableComboTest, WheelNeverChangesTheItem) {
-	auto wheel = QWheelEvent(
-		QPointF(10, 10), QPointF(_box->mapToGlobal(QPoint(10, 10))), QPoint(),
-		QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-		false);
+	auto wheel = Tests::WheelAt(_box, QPoint(10, 10), -120);
 	wheel.accept();
 	QApplication::sendEvent(_box, &wheel);
 	EXPECT_FALSE(wheel.isAccepted());

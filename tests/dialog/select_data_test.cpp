@@ -9,7 +9,9 @@
 #include "Dialog/select_column_types.h"
 #include "Dialog/select_columns.h"
 #include "Dialog/text_with_close_button.h"
+#include "Graphics/document/bound_elements.h"
 #include "Graphics/items/item_base.h"
+#include "Graphics/items/item_excel.h"
 #include "Dialog/excel_table_widget.h"
 #include "Dialog/show_excel_content.h"
 #include "Dialog/tip_box.h"
@@ -1652,13 +1654,18 @@ TEST_F(SelectDataTest, ThePictureLeavesOutTheElementsThePreviewHides) {
 	ASSERT_GE(dialog->importMode(), 2);
 	ExpectPictureOfItsScene(dialog, "bound");
 
+	const auto bound = [&] {
+		const auto &layers = dialog->previewDocument()->layers;
+		return std::count_if(layers.begin(), layers.end(), [](const auto &entry) {
+			return entry["isMatchExcel"].bool_value();
+		});
+	};
+	ASSERT_TRUE(dialog->previewDocument().has_value());
+	EXPECT_EQ(bound(), 1);
 	dialog->sheetBox()->setCurrentIndex(1);
 	Idle(dialog);
-	const auto items = dialog->previewScene()->excelItems();
-	ASSERT_FALSE(items.isEmpty());
-	EXPECT_TRUE(std::none_of(items.begin(), items.end(), [](auto item) {
-		return item->isVisible();
-	}));
+	ASSERT_TRUE(dialog->previewDocument().has_value());
+	EXPECT_EQ(bound(), 0);
 	ExpectPictureOfItsScene(dialog, "hidden");
 }
 
@@ -1698,10 +1705,13 @@ TEST_F(SelectDataTest, CheckingAColumnShowsItInThePreviewAndConfirmBindsIt) {
 	settle(dialog);
 	Idle(dialog);
 	const auto shows = [&](const QString &text) {
-		for (const auto item : dialog->previewScene()->items()) {
-			const auto base = dynamic_cast<Graphics::Item::Base*>(item);
+		if (!dialog->previewDocument()) {
+			return false;
+		}
+		for (const auto &entry : dialog->previewDocument()->layers) {
 			// "Name:r1c0": the column name is printed with the value.
-			if (base && base->isVisible() && base->text().endsWith(text)) {
+			const auto data = QString::fromStdString(entry["data"].string_value());
+			if (data.endsWith(text)) {
 				return true;
 			}
 		}
@@ -1748,6 +1758,9 @@ TEST_F(SelectDataTest, CheckingAColumnShowsItInThePreviewAndConfirmBindsIt) {
 	EXPECT_TRUE(shows("r1c0"));
 
 	EXPECT_FALSE(dialog->busy());
+	ASSERT_TRUE(dialog->previewDocument().has_value());
+	const auto shown = Graphics::BoundPositions(*dialog->previewDocument());
+	ASSERT_EQ(shown.size(), 2u);
 	const auto guard = QPointer<SelectData>(dialog);
 	pressConfirm(dialog);
 	EXPECT_TRUE(Tests::SpinUntil([&] { return !guard; }));
@@ -1758,6 +1771,54 @@ TEST_F(SelectDataTest, CheckingAColumnShowsItInThePreviewAndConfirmBindsIt) {
 	};
 	EXPECT_TRUE(Tests::SpinUntil([&] { return saved().contains("r1c1"); }))
 		<< saved().left(600).toStdString();
+	// Each element lands where the preview showed it, once the load
+	// that makes them has ended.
+	EXPECT_TRUE(Tests::SpinUntil([&] {
+		return !scene()->hasPendingExcelLayout();
+	}));
+	for (const auto &place : shown) {
+		SCOPED_TRACE(place.column);
+		const auto items = scene()->excelItems();
+		const auto i = std::find_if(items.begin(), items.end(), [&](auto item) {
+			const auto excel = dynamic_cast<Graphics::Item::Excel*>(item);
+			return excel
+				&& excel->excelColumn() == place.column
+				&& Core::GraphicsType(excel->ID()) == place.kind;
+		});
+		ASSERT_NE(i, items.end());
+		EXPECT_EQ((*i)->pos(), place.position);
+	}
+}
+
+// A continuous label of adaptive length shows in the preview as long as
+// its chosen columns make it, and the canvas takes that length at
+// Confirm.
+TEST_F(SelectDataTest, AnAdaptiveLabelPreviewsTheLengthTheCanvasTakes) {
+	auto label = scene()->label();
+	label.labelType = 1;
+	scene()->setCurrentLabel(label);
+	scene()->setAdaptiveLength(true);
+	const auto document = book("long.xlsx", {
+		{ { "Name", "Code" }, { QString(40, QChar('W')), "B2" } },
+	});
+	scene()->importExcel("long.xlsx", document->path, nullptr, nullptr, nullptr);
+	const auto dialog = topDialog<SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	settle(dialog);
+	Idle(dialog);
+	ASSERT_EQ(dialog->importMode(), 0);
+	ASSERT_TRUE(dialog->previewDocument().has_value());
+	const auto length = dialog->previewDocument()->label.width;
+	EXPECT_GT(length, label.width);
+
+	const auto guard = QPointer<SelectData>(dialog);
+	pressConfirm(dialog);
+	EXPECT_TRUE(Tests::SpinUntil([&] {
+		return !guard && !scene()->hasPendingExcelLayout();
+	}));
+	EXPECT_TRUE(Tests::SpinUntil([&] {
+		return scene()->label().width == length;
+	})) << scene()->label().width << " against " << length;
 }
 
 // An element that a re-import keeps selected shows another workbook or

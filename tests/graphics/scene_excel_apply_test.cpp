@@ -2,6 +2,9 @@
 
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
+#include "Graphics/document/bound_elements.h"
+#include "Graphics/document/label_document.h"
+#include "Graphics/document/label_renderer.h"
 #include "Graphics/items/item_bar_code.h"
 #include "Graphics/items/item_qr_code.h"
 #include "Graphics/items/item_rfid.h"
@@ -10,6 +13,7 @@
 #include "Graphics/widgets/view.h"
 #include "ui/text/text_util.h"
 #include "lang/lang_instance.h"
+#include "lang/lang_keys.h"
 #include "rpl/rpl.h"
 #include "styles/style_Graphics.h"
 #include "support/editor_context_for_tests.h"
@@ -523,9 +527,15 @@ TEST_F(SceneExcelLayoutTest, PreviewPositionsAreRecordedAndApplied) {
 	hidden->hide();
 	a->setPos(11, 12);
 	b->setPos(21, 22);
-	const auto snapshot = preview.captureExcelItemLayoutSnapshot(
-		preview.excelItems().cbegin(),
-		preview.excelItems().cend());
+	// What the preview shows, as the dialog keeps it: the hidden one is
+	// not in it, and an RFID tag keeps no place.
+	const auto rfid = preview.addExcel("E200", QPointF(), Kind::Rfid, false, false);
+	rfid->setExcelColumn(0);
+	preview.addExcelTextItem(rfid);
+	const auto shown = Graphics::BoundPositions(preview.shownDocument());
+	const auto snapshot = QList<Scene::ExcelItemLayoutSnapshot>(
+		shown.begin(),
+		shown.end());
 	ASSERT_EQ(snapshot.size(), 2);
 
 	auto scene = Scene(Tests::Stock(), nullptr);
@@ -539,6 +549,148 @@ TEST_F(SceneExcelLayoutTest, PreviewPositionsAreRecordedAndApplied) {
 	EXPECT_EQ(y->pos(), QPointF(11, 12));
 	EXPECT_EQ(x->pos(), QPointF(21, 22));
 	EXPECT_FALSE(scene.hasPendingExcelLayout());
+}
+
+// The elements a document makes for chosen columns and lays out stand
+// where the preview scene's would, with the records its items write: on
+// an unturned and a turned label, stacked or in restarting columns,
+// after a moved first element.
+TEST_F(SceneExcelLayoutTest, DocumentMakesAndLaysOutColumnsAsTheSceneDoes) {
+	using Graphics::LabelDocument;
+	using Graphics::LabelRenderer;
+	struct Case {
+		Graphics::Direction direction;
+		bool vertical;
+		// The canvas of a turned label turns new elements a quarter.
+		bool rotated = false;
+	};
+	const auto entries = [] {
+		auto result = std::vector<Graphics::BoundEntry>();
+		const auto kinds = { Kind::Text, Kind::BarCode, Kind::Text, Kind::QrCode };
+		auto i = 0;
+		for (auto round = 0; round != 4; ++round) {
+			for (const auto kind : kinds) {
+				const auto text = (kind == Kind::Text)
+					? ("Column " + QString::number(i) + QString(i % 3, 'W'))
+					: QString::number(1000 + i);
+				result.push_back({ i % 3, kind, (kind == Kind::BarCode) ? 1 : 0, text });
+				++i;
+			}
+		}
+		result.push_back({ 2, Kind::Rfid, 0, "E200" });
+		return result;
+	}();
+	for (const auto &[direction, vertical, rotated] : {
+			Case{ Graphics::Direction::Normal, false },
+			Case{ Graphics::Direction::Normal, true },
+			Case{ Graphics::Direction::Turned, false },
+			Case{ Graphics::Direction::Turned, true },
+			Case{ Graphics::Direction::Turned, false, true } }) {
+		SCOPED_TRACE(testing::Message()
+			<< "turned " << (direction == Graphics::Direction::Turned)
+			<< " vertical " << vertical
+			<< " rotated " << rotated);
+		auto scene = Scene(
+			Tests::Stock(direction), Tests::EmptyDocument(), 1.f, 1, nullptr,
+			true, false, nullptr, false, true);
+		if (rotated) {
+			scene.setProperty("direct", 1);
+		}
+		scene.setExcelSelected(Selection({ 0, 1, 2 }, { {}, {}, {} }));
+		scene.excelSelected()->verticalArrangement = vertical ? 1 : 0;
+
+		auto document = LabelDocument();
+		document.label = Tests::StockLabel();
+		document.direction = direction;
+		const auto area = Graphics::ElementsArea(document);
+		ASSERT_EQ(area, scene.sceneRect());
+		auto rules = Graphics::NewElementRules();
+		rules.area = area;
+		rules.textPixelSize = Graphics::InitialTextPixelSize(
+			area,
+			tr::lng_draw_default_text(tr::now));
+		rules.heightLimit = Graphics::InitialItemHeightLimit(area);
+		rules.rotated = rotated;
+
+		auto items = QList<Graphics::Item::Excel*>();
+		for (const auto &entry : entries) {
+			const auto item = scene.addExcel(
+				entry.text,
+				QPointF(),
+				entry.kind,
+				false,
+				false);
+			item->setExcelColumn(entry.column);
+			item->setCodeFormat(entry.codeFormat);
+			scene.addExcelTextItem(item);
+			// As the load makes them: hidden until laid out.
+			item->hide();
+			items.push_back(item);
+			rules.z = Graphics::NextZValue(int(entry.kind), document);
+			document.layers.push_back(Graphics::MakeBoundElement(entry, rules));
+		}
+		// The first is laid out alone and moved; the rest follow it.
+		scene.initExcelTextLayout({ items[0] }, false, false);
+		items[0]->show();
+		Graphics::LayOutBoundElements(document, { 0 }, std::nullopt, vertical);
+		const auto shift = QPointF(20, 30) - items[0]->pos();
+		items[0]->setPos(items[0]->pos() + shift);
+		auto first = document.layers[0].object_items();
+		first["x"] = first["x"].number_value() + shift.x();
+		first["y"] = first["y"].number_value() + shift.y();
+		document.layers[0] = first;
+		scene.initExcelTextLayout(items.mid(1), false, false);
+		for (const auto item : items) {
+			item->show();
+		}
+		auto rest = std::vector<std::size_t>();
+		for (auto i = std::size_t(1); i != entries.size(); ++i) {
+			rest.push_back(i);
+		}
+		Graphics::LayOutBoundElements(document, rest, 0, vertical);
+
+		auto wraps = 0;
+		for (auto i = 0; i != items.size(); ++i) {
+			SCOPED_TRACE(i);
+			if (rotated && entries[i].kind == Kind::Rfid) {
+				// Off a scene a tag has no button to turn about with it;
+				// the preview turns none.
+				continue;
+			}
+			const auto item = items[i];
+			auto expected = LabelDocument::StoredRecord(item->writtenObject());
+			auto record = document.layers[i].object_items();
+			for (const auto key : { "x", "y" }) {
+				EXPECT_NEAR(
+					record[key].number_value(),
+					expected[key].number_value(),
+					1e-9) << key;
+				record.erase(key);
+				expected.erase(key);
+			}
+			EXPECT_EQ(json11::Json(record).dump(), json11::Json(expected).dump());
+			if (entries[i].kind == Kind::Rfid) {
+				continue;
+			}
+			const auto measured = LabelRenderer::measure(
+				document,
+				document.layers[i]);
+			ASSERT_TRUE(measured.has_value());
+			const auto bounds = item->sceneBoundingRect();
+			EXPECT_NEAR(measured->bounds.left(), bounds.left(), 1e-9);
+			EXPECT_NEAR(measured->bounds.top(), bounds.top(), 1e-9);
+			EXPECT_NEAR(measured->bounds.width(), bounds.width(), 1e-9);
+			EXPECT_NEAR(measured->bounds.height(), bounds.height(), 1e-9);
+			if (i > 1 && (bounds.left() < items[i - 1]->sceneBoundingRect().left()
+					|| bounds.top() < items[i - 1]->sceneBoundingRect().top())) {
+				++wraps;
+			}
+		}
+		// Each arrangement but the plain stack starts a new column.
+		if (vertical || direction == Graphics::Direction::Turned) {
+			EXPECT_GE(wraps, 1);
+		}
+	}
 }
 
 TEST_F(SceneExcelApplyTest, NewElementsAreLaidOutAfterTheShownOnes) {

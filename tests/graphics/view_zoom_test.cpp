@@ -22,6 +22,7 @@
 #include "support/editor_window.h"
 #include "support/label_stock.h"
 #include "support/scene_fixture.h"
+#include "support/send_mouse.h"
 #include "support/shared_database.h"
 #include "support/test_application.h"
 #include "support/test_artifacts.h"
@@ -579,15 +580,11 @@ TEST_F(ViewInTheWindowTest, ControlWheelZoomIsShownInTheZoomBox) {
 	const auto start = view->zoom();
 	const auto wheel = [&](int delta) {
 		const auto at = view->viewport()->rect().center();
-		auto event = QWheelEvent(
-			QPointF(at),
-			QPointF(view->viewport()->mapToGlobal(at)),
-			QPoint(),
-			QPoint(0, delta),
-			Qt::NoButton,
-			Qt::ControlModifier,
-			Qt::NoScrollPhase,
-			false);
+		auto event = Tests::WheelAt(
+			view->viewport(),
+			at,
+			delta,
+			Qt::ControlModifier);
 		QApplication::sendEvent(view->viewport(), &event);
 	};
 	const auto shown = [&] {

@@ -2,6 +2,7 @@
 
 #include <QtCore/QPoint>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
@@ -35,6 +36,24 @@ inline void ClickCentre(QWidget *widget) {
 	SendMouse(widget, QEvent::MouseMove);
 	SendMouse(widget, QEvent::MouseButtonPress);
 	SendMouse(widget, QEvent::MouseButtonRelease);
+}
+
+// A turn of a mouse's wheel by `delta` (120 a notch, up positive) at
+// `pos` of `widget`, as the window system makes it; the caller sends it.
+[[nodiscard]] inline QWheelEvent WheelAt(
+		QWidget *widget,
+		QPoint pos,
+		int delta,
+		Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+	return QWheelEvent(
+		QPointF(pos),
+		QPointF(widget->mapToGlobal(pos)),
+		QPoint(),
+		QPoint(0, delta),
+		Qt::NoButton,
+		modifiers,
+		Qt::NoScrollPhase,
+		false);
 }
 
 } // namespace Tests

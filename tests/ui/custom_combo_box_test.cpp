@@ -2,6 +2,7 @@
 
 #include "crl/crl_time.h"
 #include "support/popup_host_for_tests.h"
+#include "support/send_mouse.h"
 #include "support/show_window.h"
 #include "support/style_guard.h"
 #include "support/test_clock.h"
@@ -645,15 +646,7 @@ TEST_F(CustomComboBoxTest, ComboBoxIgnoresWheelAndKeepsItsList) {
 	combo.setCurrentIndex(1);
 	QApplication::processEvents();
 
-	auto wheel = QWheelEvent(
-		QPointF(20, 10),
-		combo.mapToGlobal(QPoint(20, 10)),
-		QPoint(),
-		QPoint(0, -120),
-		Qt::NoButton,
-		Qt::NoModifier,
-		Qt::NoScrollPhase,
-		false);
+	auto wheel = Tests::WheelAt(&combo, QPoint(20, 10), -120);
 	QApplication::sendEvent(&combo, &wheel);
 	EXPECT_EQ(combo.currentIndex(), 1);
 	EXPECT_EQ(area.verticalScrollBar()->value(), 0);

@@ -830,15 +830,7 @@ TEST_F(ScrollAreaFlingTest, AFlowOfButtonsScrollsByWheelAndByFling) {
 	// A wheel turn over a button scrolls the page under it.
 	const auto button = _window.childAt(QPoint(60, 300));
 	ASSERT_NE(qobject_cast<QPushButton*>(button), nullptr);
-	auto wheel = QWheelEvent(
-		QPointF(10, 10),
-		QPointF(button->mapToGlobal(QPoint(10, 10))),
-		QPoint(),
-		QPoint(0, -120),
-		Qt::NoButton,
-		Qt::NoModifier,
-		Qt::NoScrollPhase,
-		false);
+	auto wheel = Tests::WheelAt(button, QPoint(10, 10), -120);
 	// As the window system delivers it: a spontaneous wheel goes up from
 	// the button until a widget takes it.
 	QSpontaneKeyEvent::setSpontaneous(&wheel);

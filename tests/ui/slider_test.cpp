@@ -122,15 +122,7 @@ TEST_F(SliderTest, StepsRoundUpAndTheWheelMovesOneStep) {
 	const auto slider = make(0, 200, 100, 5);
 	for (const auto &[delta, value] : std::vector<std::pair<int, int>>{
 			{ 120, 105 }, { -120, 100 }, { -240, 95 } }) {
-		auto wheel = QWheelEvent(
-			QPointF(50, 15),
-			QPointF(slider->mapToGlobal(QPoint(50, 15))),
-			QPoint(),
-			QPoint(0, delta),
-			Qt::NoButton,
-			Qt::NoModifier,
-			Qt::NoScrollPhase,
-			false);
+		auto wheel = Tests::WheelAt(slider, QPoint(50, 15), delta);
 		wheel.ignore();
 		QApplication::sendEvent(slider, &wheel);
 		EXPECT_TRUE(wheel.isAccepted());

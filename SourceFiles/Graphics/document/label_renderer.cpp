@@ -977,6 +977,81 @@ double LabelRenderer::adaptiveLength(
 	return std::ceil(std::max(far / k + margins, minimum));
 }
 
+std::optional<ColumnElement> LabelRenderer::measure(
+		const LabelDocument &document,
+		const json11::Json &record,
+		const LabelPictures *pictures) {
+	if (!record.is_object()) {
+		return std::nullopt;
+	}
+	const auto &object = record.object_items();
+	const auto kind = WholeNumber(Item::ElementValue(object, "type"), -1);
+	if (kind == Core::GraphicsType::Table) {
+		const auto table = Item::TableDoc::fromJson(object, 1.);
+		if (!table) {
+			return std::nullopt;
+		}
+		const auto widths = table->columnWidths();
+		const auto heights = table->rowHeights();
+		const auto size = QSizeF(
+			std::accumulate(widths.begin(), widths.end(), 0),
+			std::accumulate(heights.begin(), heights.end(), 0));
+		const auto at = table->frame.rect.topLeft();
+		return ColumnElement{ at, QRectF(at, size), size };
+	}
+	const auto bound = Item::ElementValue(object, "isMatchExcel").bool_value();
+	const auto serial = !Item::ElementValue(
+		object,
+		"serialNoType").string_value().empty();
+	// A document not looked up has the fonts of this record looked up
+	// alone: measuring each of its elements must not look up them all.
+	auto lone = std::optional<LabelDocument>();
+	if (!document.fonts && base::OnMainThread()) {
+		lone.emplace();
+		lone->layers = { record };
+		lone->resolveForDrawing();
+	}
+	const auto inputs = Inputs(
+		lone ? *lone : document,
+		crl::wall_now(),
+		std::nullopt);
+	const auto scope = Item::RenderScope(inputs);
+	auto item = std::unique_ptr<Item::Base>();
+	switch (kind) {
+	case Core::GraphicsType::BarCode:
+		item = Item::BarCode::fromJson(object, 1., bound, serial);
+		break;
+	case Core::GraphicsType::QrCode:
+		item = Item::QrCode::fromJson(object, 1., bound, serial);
+		break;
+	case Core::GraphicsType::Line:
+		item = Item::Line::fromJson(object, 1., false);
+		break;
+	case Core::GraphicsType::Shape:
+		item = Item::Shape::fromJson(object, 1.);
+		break;
+	case Core::GraphicsType::Picture:
+	case Core::GraphicsType::Sticker:
+		if (const auto shown = pictures ? pictures->find(object) : nullptr) {
+			item = Item::Image::fromShown(object, 1., *shown);
+		}
+		break;
+	default:
+		if (TextKind(kind)) {
+			item = ReadText(object, kind, 1., false, bound, serial);
+		}
+		break;
+	}
+	if (!item) {
+		return std::nullopt;
+	}
+	return ColumnElement{
+		item->pos(),
+		item->sceneBoundingRect(),
+		item->boundingRect().size(),
+	};
+}
+
 bool LabelRenderer::drawsAll(const LabelDocument &document) {
 	return std::all_of(
 		document.layers.begin(),

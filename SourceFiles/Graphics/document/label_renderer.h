@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Graphics/document/column_layout.h"
+#include "base/json.h"
+
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QImage>
@@ -95,6 +98,16 @@ public:
 		int dpi,
 		std::optional<int> serialIndex = std::nullopt,
 		bool down = false);
+
+	// Where the element of `record` stands on the canvas of `document`,
+	// read as the pages read it at the canvas' own scale: its position,
+	// the rectangle it covers and its size before any turn. None for a
+	// record that makes no element here (an RFID tag, a picture not in
+	// `pictures`, a broken record).
+	[[nodiscard]] static std::optional<ColumnElement> measure(
+		const LabelDocument &document,
+		const json11::Json &record,
+		const LabelPictures *pictures = nullptr);
 
 	// Whether every element of the document is of a kind drawn here; the
 	// others are left off the pictures with a log line. The RFID element

@@ -143,6 +143,18 @@ HomePage::RightView::GridView::GridView(QWidget *parent)
 			}
 		});
 
+	subscribe();
+}
+
+HomePage::RightView::GridView::PopupMenuView *
+HomePage::RightView::GridView::menu() const {
+	if (!_menu) {
+		const_cast<GridView*>(this)->createMenu();
+	}
+	return _menu;
+}
+
+void HomePage::RightView::GridView::createMenu() {
 	_menu = new PopupMenuView(this);
 	_menu->renameRequests(
 	) | rpl::with_next([=](const PopupMenuView::MenuRequest &request) {
@@ -156,7 +168,6 @@ HomePage::RightView::GridView::GridView(QWidget *parent)
 	}) | rpl::with_next([=] {
 		clearItemOptFlage();
 	}, lifetime());
-	subscribe();
 }
 
 HomePage::RightView::GridView::~GridView() {
@@ -392,7 +403,7 @@ void HomePage::RightView::GridView::buildItems(
 		}, _itemsLifetime);
 		item->menuRequests(
 		) | rpl::with_next([=](const TemplateItem::MenuRequest &request) {
-			_menu->openFor(request, _scroll->verticalScrollBar()->value());
+			menu()->openFor(request, _scroll->verticalScrollBar()->value());
 		}, _itemsLifetime);
 		item->show();
 		_items.push_back(item);
@@ -583,7 +594,9 @@ std::pair<int, int> HomePage::RightView::GridView::cellOf(
 void HomePage::RightView::GridView::clearItems() {
 	_itemsLifetime.destroy();
 	// Its card goes now: nothing may run on it.
-	_menu->hide();
+	if (_menu) {
+		_menu->hide();
+	}
 	for (const auto item : std::exchange(_items, {})) {
 		_grid->removeWidget(item);
 		// A card may be inside its own handler.

@@ -157,9 +157,8 @@ public:
 	[[nodiscard]] rpl::producer<bool> checkedChanges() const {
 		return _checkedChanges.events();
 	}
-	[[nodiscard]] PopupMenuView *menu() const {
-		return _menu;
-	}
+	// A card's menu, made when first opened or asked for.
+	[[nodiscard]] PopupMenuView *menu() const;
 
 	HomePage *home = nullptr;
 
@@ -168,6 +167,7 @@ protected:
 
 private:
 	void subscribe();
+	void createMenu();
 	void placeShadow();
 	void buildItems(const Data::Login::TemplateList &list);
 	void previewTick();

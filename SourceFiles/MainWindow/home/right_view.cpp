@@ -1,6 +1,7 @@
 #include "MainWindow/home/right_view.h"
 
 #include "Data/data_login.h"
+#include "crl/crl_on_main.h"
 #include "crl/crl_time.h"
 #include "crl/crl_wait.h"
 #include "lang/lang_keys.h"
@@ -43,17 +44,6 @@ HomePage::RightView::RightView(QWidget *parent) : RpWidget(parent) {
 	// the page's layout gives this side its own.
 	resize(640, 480);
 	setStyleSheet("QWidget{background: #FFFFFF; border: 0px;}");
-	const auto titles = std::array<QStringList, 5>{ {
-		{ tr::lng_rightbar_recently_used_lab(tr::now) },
-		{
-			tr::lng_tabbar_local_template(tr::now),
-			tr::lng_tabbar_cloud_template(tr::now),
-		},
-		{ tr::lng_tabbar_print_record(tr::now) },
-		{ tr::lng_tabbar_Feedback(tr::now) },
-		{ tr::lng_msg_1_8_0_1(tr::now) },
-	} };
-	constexpr auto types = std::array{ 0, 1, 3, 4, 5 };
 
 	_layout = new QVBoxLayout(this);
 	const auto headerRow = MakeRow({ 25, 0, 25, 0 });
@@ -62,24 +52,18 @@ HomePage::RightView::RightView(QWidget *parent) : RpWidget(parent) {
 	const auto stackRow = MakeRow({ 25, 0, 0, 0 });
 	const auto emptyRow = MakeRow({ 25, 0, 25, 0 });
 	const auto gridRow = MakeRow({ 25, 0, 2, 0 });
-	const auto feedbackRow = MakeRow({ 25, 0, 0, 0 });
+	_feedbackRow = MakeRow({ 25, 0, 0, 0 });
 
 	_top = new topRightView(this);
 	_navigation = new NavigationRightView(this);
-	for (auto i = 0; i != int(_middle.size()); ++i) {
-		_middle[i] = new middleRightView(titles[i], types[i], this);
-	}
-
-	_feedback = new Feedback(this);
-	// Not in a layout: resizeEvent gives it the whole right side.
-	_manage = new Manage(this);
-
-	_bottom = new BottomView(this);
+	// The first screen shows the recent list's strip only.
+	_middle[kRecentPage] = new middleRightView(
+		{ tr::lng_rightbar_recently_used_lab(tr::now) },
+		0,
+		this);
 
 	_pages.setParent(this);
-	for (const auto page : _middle) {
-		_pages.addWidget(page);
-	}
+	_pages.addWidget(_middle[kRecentPage]);
 	stackRow->addWidget(&_pages, 0, Qt::AlignLeft);
 	_grid = new GridView(this);
 	_noData = new NoDataView(this, true);
@@ -87,7 +71,6 @@ HomePage::RightView::RightView(QWidget *parent) : RpWidget(parent) {
 	navigationRow->addWidget(_navigation);
 	emptyRow->addWidget(_noData, 0, Qt::AlignCenter);
 	gridRow->addWidget(_grid, 0, Qt::AlignLeft | Qt::AlignTop);
-	feedbackRow->addWidget(_feedback, 0, Qt::AlignLeft | Qt::AlignTop);
 
 	_layout->setContentsMargins(0, 25, 0, 2);
 	_layout->setSpacing(0);
@@ -97,13 +80,91 @@ HomePage::RightView::RightView(QWidget *parent) : RpWidget(parent) {
 			stackRow,
 			emptyRow,
 			gridRow,
-			feedbackRow }) {
+			_feedbackRow }) {
 		_layout->addLayout(row);
 	}
 	_layout->addStretch(1);
-	_layout->addWidget(_bottom);
 
 	subscribe();
+}
+
+void HomePage::RightView::buildHidden() {
+	if (_hiddenBuilt) {
+		return;
+	}
+	_hiddenBuilt = true;
+	const auto titles = std::array<QStringList, 5>{ {
+		{},
+		{
+			tr::lng_tabbar_local_template(tr::now),
+			tr::lng_tabbar_cloud_template(tr::now),
+		},
+		{ tr::lng_tabbar_print_record(tr::now) },
+		{ tr::lng_tabbar_Feedback(tr::now) },
+		{ tr::lng_msg_1_8_0_1(tr::now) },
+	} };
+	constexpr auto types = std::array{ 0, 1, 3, 4, 5 };
+	for (auto i = kRecentPage + 1; i != int(_middle.size()); ++i) {
+		_middle[i] = new middleRightView(titles[i], types[i], this);
+		_pages.addWidget(_middle[i]);
+	}
+
+	_feedback = new Feedback(this);
+	_feedback->hide();
+	_feedbackRow->addWidget(_feedback, 0, Qt::AlignLeft | Qt::AlignTop);
+	// Not in a layout: resizeEvent gives it the whole right side.
+	_manage = new Manage(this);
+	_manage->hide();
+
+	_bottom = new BottomView(this);
+	_bottom->hide();
+	_bottom->setNumber(_selectedCount, _grid->cardCount());
+	_bottom->setListKind(_listKind);
+	_layout->addWidget(_bottom);
+	_bottom->selectAllRequests(
+	) | rpl::with_next([=](bool on) {
+		selectAll(on);
+	}, _lifetime);
+	_bottom->deleteRequests(
+	) | rpl::with_next([=](bool withTemplate) {
+		deleteSelected(withTemplate);
+	}, _lifetime);
+	fitHidden();
+}
+
+HomePage::RightView::middleRightView *HomePage::RightView::middleView(
+		int page) const {
+	if (page < 0 || page >= int(_middle.size())) {
+		return nullptr;
+	} else if (page != kRecentPage) {
+		const_cast<RightView*>(this)->buildHidden();
+	}
+	return _middle[page];
+}
+
+Feedback *HomePage::RightView::feedback() const {
+	const_cast<RightView*>(this)->buildHidden();
+	return _feedback;
+}
+
+Manage *HomePage::RightView::manage() const {
+	const_cast<RightView*>(this)->buildHidden();
+	return _manage;
+}
+
+HomePage::RightView::BottomView *HomePage::RightView::bottomView() const {
+	const_cast<RightView*>(this)->buildHidden();
+	return _bottom;
+}
+
+void HomePage::RightView::paintEvent(QPaintEvent *e) {
+	RpWidget::paintEvent(e);
+	if (!_hiddenScheduled) {
+		_hiddenScheduled = true;
+		crl::post_main(this, [=] {
+			buildHidden();
+		});
+	}
 }
 
 HomePage::RightView::~RightView() {
@@ -126,26 +187,25 @@ void HomePage::RightView::subscribe() {
 	_noData->setLabelTxt(1);
 	_noData->show();
 	_grid->hide();
-	_feedback->hide();
-	_bottom->hide();
 
 	_grid->checkedChanges(
 	) | rpl::with_next([=](bool checked) {
 		checkedChanged(checked);
 	}, _lifetime);
-	_bottom->selectAllRequests(
-	) | rpl::with_next([=](bool on) {
-		selectAll(on);
-	}, _lifetime);
-	_bottom->deleteRequests(
-	) | rpl::with_next([=](bool withTemplate) {
-		deleteSelected(withTemplate);
-	}, _lifetime);
 }
 
 void HomePage::RightView::setViewType(int kind, bool reload) {
 	_viewType = kind;
-	_manage->hide();
+	// The recent list and the empty state live on the first screen.
+	if (kind != kRecent && kind != kRecentAll && kind != kEmpty) {
+		buildHidden();
+	}
+	const auto hide = [](QWidget *widget) {
+		if (widget) {
+			widget->hide();
+		}
+	};
+	hide(_manage);
 	switch (kind) {
 	case kMine: {
 		_pages.setCurrentIndex(kMinePage);
@@ -171,8 +231,8 @@ void HomePage::RightView::setViewType(int kind, bool reload) {
 		_noData->show();
 		_pages.show();
 		_grid->hide();
-		_feedback->hide();
-		_bottom->hide();
+		hide(_feedback);
+		hide(_bottom);
 		const auto page = middleView(_pages.currentIndex());
 		const auto type = page ? page->type() : 0;
 		_viewType = (type == kMine) ? (page->currentTab() + 1) : type;
@@ -193,7 +253,7 @@ void HomePage::RightView::setViewType(int kind, bool reload) {
 	_pages.show();
 	_grid->show();
 	_noData->hide();
-	_feedback->hide();
+	hide(_feedback);
 	if (reload) {
 		if (kind == kCloud || kind == kPrint || kind == kIndustry) {
 			startProgress();
@@ -201,8 +261,11 @@ void HomePage::RightView::setViewType(int kind, bool reload) {
 		_grid->initData(kind, QString(), GridView::NoFilter());
 	}
 	_selectedCount = 0;
-	_bottom->setNumber(0, _grid->cardCount());
-	_bottom->setListKind(std::max(kind, 0));
+	_listKind = std::max(kind, 0);
+	if (_bottom) {
+		_bottom->setNumber(0, _grid->cardCount());
+		_bottom->setListKind(_listKind);
+	}
 }
 
 void HomePage::RightView::setGridViewHeight() {
@@ -211,7 +274,7 @@ void HomePage::RightView::setGridViewHeight() {
 		// The style's values are scaled already.
 		- st::homePage.listTitleBarHeight
 		- 27;
-	if (!_bottom->isHidden()) {
+	if (_bottom && !_bottom->isHidden()) {
 		height -= _bottom->height();
 	}
 	if (leftIndex == 0 || leftIndex == 1) {
@@ -232,7 +295,7 @@ int HomePage::RightView::neededHeight() const {
 		+ st::homePage.listTitleBarHeight
 		+ 27
 		+ style::ConvertScale(kListFloor);
-	if (!_bottom->isHidden()) {
+	if (_bottom && !_bottom->isHidden()) {
 		result += _bottom->height();
 	}
 	if (leftIndex == 0 || leftIndex == 1) {
@@ -251,12 +314,18 @@ void HomePage::RightView::resizeEvent(QResizeEvent *e) {
 	// of sight.
 	_grid->setFixedWidth(_top->width() + 23);
 	setGridViewHeight();
-	_feedback->setFixedHeight(_grid->height());
 	_pages.setFixedWidth(width() + 23);
-	_bottom->setFixedWidth(width());
 	_noData->fitHeight(_grid->height());
-	_manage->setGeometry(0, 0, width(), height());
 	_navigation->setFixedWidth(width());
+	fitHidden();
+}
+
+void HomePage::RightView::fitHidden() {
+	if (_hiddenBuilt) {
+		_feedback->setFixedHeight(_grid->height());
+		_bottom->setFixedWidth(width());
+		_manage->setGeometry(0, 0, width(), height());
+	}
 }
 
 void HomePage::RightView::loginEvent(int event) {
@@ -276,13 +345,18 @@ void HomePage::RightView::loginEvent(int event) {
 	case Data::Login::kSessionEnded:
 	case Data::Login::kLoggedOut: {
 		const auto loggedOut = (event == Data::Login::kLoggedOut);
-		_middle[kMinePage]->setCloudTemplateNum(-1);
+		// Strips not built yet read the signed-out state when they are.
+		if (_hiddenBuilt) {
+			_middle[kMinePage]->setCloudTemplateNum(-1);
+		}
 		signedOutHeader();
 		if (loggedOut) {
 			_noData->setLoginState(false);
 		}
-		_middle[kMinePage]->setNoticeViewState(false);
-		_middle[kPrintPage]->setNoticeViewState(false);
+		if (_hiddenBuilt) {
+			_middle[kMinePage]->setNoticeViewState(false);
+			_middle[kPrintPage]->setNoticeViewState(false);
+		}
 		showManageEntry(false);
 		toastOverHeader(
 			(loggedOut
@@ -315,9 +389,12 @@ void HomePage::RightView::loginEvent(int event) {
 void HomePage::RightView::signedInRefresh(bool login) {
 	_top->setUserState();
 	_noData->setLoginState(true);
-	_middle[kMinePage]->setCloudTemplateNum(0);
-	_middle[kMinePage]->setNoticeViewState(true);
-	_middle[kPrintPage]->setNoticeViewState(true);
+	// Strips not built yet read the signed-in state when they are.
+	if (_hiddenBuilt) {
+		_middle[kMinePage]->setCloudTemplateNum(0);
+		_middle[kMinePage]->setNoticeViewState(true);
+		_middle[kPrintPage]->setNoticeViewState(true);
+	}
 	if (login && home && home->host().closeCloudTemplates) {
 		home->host().closeCloudTemplates();
 	}
@@ -413,6 +490,7 @@ void HomePage::RightView::saveEvent(
 void HomePage::RightView::checkedChanged(bool checked) {
 	// A lone untick (the count already 0) must not read "-1 items".
 	_selectedCount = std::max(_selectedCount + (checked ? 1 : -1), 0);
+	buildHidden();
 	_bottom->setNumber(_selectedCount, _grid->cardCount());
 	if (_selectedCount > 0) {
 		_bottom->show();
@@ -433,13 +511,13 @@ void HomePage::RightView::checkedChanged(bool checked) {
 void HomePage::RightView::selectAll(bool on) {
 	const auto checked = _grid->selectAll(on);
 	_selectedCount = on ? checked : 0;
-	_bottom->setNumber(_selectedCount, _grid->cardCount());
+	bottomView()->setNumber(_selectedCount, _grid->cardCount());
 }
 
 void HomePage::RightView::deleteSelected(bool withTemplate) {
 	_grid->deleteCheckedItems(withTemplate);
 	_selectedCount = 0;
-	_bottom->setNumber(0, _grid->cardCount());
+	bottomView()->setNumber(0, _grid->cardCount());
 	stopProgress();
 }
 

@@ -17,13 +17,18 @@
 //            "dismissed" once it is gone, then waits to be told to quit;
 //   leave    prints "offered" once the restore offer shows and leaves it
 //            open, waiting to be told to quit;
-//   save     prints and closes each message box the start showed, turns
+//   save     once the database is open, prints and closes each message
+//            box the start showed, turns
 //            the page of the label opened from the command line, saves
 //            it to this computer with the menu's Save, prints the toast
 //            and quits;
+//   paint    prints "painted opened=<times the database was opened>" at
+//            the main widget's first paint, then "opened" once the
+//            database opens with no reader asking, and quits;
 //   restart  restarts the program once, as a language switch does; the
 //            start after it writes its working folder and interface scale
 //            to "restarted.txt" in its working folder and quits.
+#include "Database/database.h"
 #include "Dialog/layer_stack_widget.h"
 #include "Dialog/save_template_views.h"
 #include "Dialog/layer_widget.h"
@@ -39,6 +44,7 @@
 #include "TabBar/tab_bar.h"
 #include "ToolBar/tool_bar.h"
 #include "ToolBar/tool_bar_groups.h"
+#include "base/event_filter.h"
 #include "base/integration.h"
 #include "application/application.h"
 #include "core/settings.h"
@@ -251,7 +257,7 @@ void LeaveOffer(bool close) {
 	});
 }
 
-void Save() {
+void SaveAfterOpen() {
 	const auto window = Core::App().windowController()->widget().get();
 	auto boxes = 0;
 	for (const auto box : Tests::FindChildren<Dialog::TipBox>(window)) {
@@ -274,6 +280,34 @@ void Save() {
 		}
 		Report(QString("saved=%1").arg(view->isSaved() ? 1 : 0));
 		QCoreApplication::quit();
+	});
+}
+
+void Save() {
+	// The start tells of an unusable database once the file is open.
+	Database::Database::WhenOpen([] { SaveAfterOpen(); });
+}
+
+// Whether the database was open when the main widget first painted, and
+// when it opens without any reader asking.
+void Paint() {
+	static auto painted = false;
+	const auto report = [] {
+		painted = true;
+		Report(QString("painted opened=%1").arg(
+			Database::Database::OpenCount()));
+		When("the open", [] {
+			return Database::Database::OpenCount() == 1;
+		}, [] {
+			Report("opened");
+			QCoreApplication::quit();
+		});
+	};
+	base::install_event_filter(Main(), [=](gsl::not_null<QEvent*> e) {
+		if (e->type() == QEvent::Paint && !painted) {
+			report();
+		}
+		return base::EventFilterResult::Continue;
 	});
 }
 
@@ -306,7 +340,11 @@ int main(int argc, char *argv[]) {
 	}
 	Core::Application::SetStartObserverForTests([=](
 			Core::Application::StartStep step) {
-		if (step != Core::Application::StartStep::CrashOffer) {
+		if (step == Core::Application::StartStep::Window
+			&& script == "paint") {
+			Paint();
+			return;
+		} else if (step != Core::Application::StartStep::CrashOffer) {
 			return;
 		} else if (script == "turn") {
 			Turn(labels);

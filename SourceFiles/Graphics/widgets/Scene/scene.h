@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/document/bound_elements.h"
 #include "Graphics/document/label_document.h"
 #include "Graphics/items/item_editor_context.h"
 #include "base/json.h"
@@ -434,12 +435,7 @@ public:
 		// A changed workbook path takes every Excel element out first.
 		bool replaceOnFileChange = false;
 	};
-	struct ExcelTextLoadItem {
-		int column = -1;
-		Core::GraphicsType kind = Core::GraphicsType::Text;
-		int codeFormat = 0;
-		QString text;
-	};
+	using ExcelTextLoadItem = BoundEntry;
 	// What the worker reads from the workbook for one data row; a plan
 	// that is not ready is never used.
 	struct ExcelTextApplyPlan {
@@ -451,11 +447,7 @@ public:
 		PreviewNew = 1,
 		PreviewEdit = 2,
 	};
-	struct ExcelItemLayoutSnapshot {
-		int column = -1;
-		Core::GraphicsType kind = Core::GraphicsType::Text;
-		QPointF position;
-	};
+	using ExcelItemLayoutSnapshot = BoundPosition;
 	// A code kind that an apply changed on bound code elements, for the
 	// property panel's own undo entry.
 	struct CodePropertyUndoRequest {
@@ -635,9 +627,6 @@ public:
 		const QList<Item::Excel*> &items,
 		bool allInLayoutOrder,
 		bool keepOrder);
-	[[nodiscard]] QList<ExcelItemLayoutSnapshot> captureExcelItemLayoutSnapshot(
-		QList<QGraphicsItem*>::const_iterator begin,
-		QList<QGraphicsItem*>::const_iterator end) const;
 	// The places the data selection's preview gave the bound elements:
 	// the next bind or apply puts its elements there.
 	void keepExcelLayoutForNextApply(QList<ExcelItemLayoutSnapshot> layout) {
@@ -781,8 +770,8 @@ public:
 	void arrangeEquidistant(bool horizontal);
 	// Helpers of the insertion steps.
 	void applyInitialItemSizeLimit(Item::Base *item);
+	// Turns a new element as the canvas of the label's direction shows it.
 	void initRotateByDirection(Item::Base *item);
-	void initPositionByDirection(Item::Base *item);
 	[[nodiscard]] int initialTextPixelSize(
 		const QString &text,
 		bool useCache);

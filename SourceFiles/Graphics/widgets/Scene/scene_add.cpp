@@ -35,22 +35,7 @@ int Scene::printDirection() const {
 }
 
 void Scene::initRotateByDirection(Item::Base *item) {
-	const auto content = item->contentRect();
-	item->setTransformOriginPoint(content.center());
-	item->setRotation(
-		(Direction(printDirection()) == Direction::Turned) ? -90. : 0.);
-}
-
-void Scene::initPositionByDirection(Item::Base *item) {
-	if (Direction(printDirection()) != Direction::Turned) {
-		return;
-	}
-	// After the quarter turn about the centre the element's top-left, as
-	// the turned canvas shows it, is the insertion point.
-	const auto content = item->contentRect();
-	const auto w = content.width();
-	const auto h = content.height();
-	item->setPos(item->pos() + QPointF((h - w) / 2., -(h + w) / 2.));
+	TurnNewElement(item, Direction(printDirection()) == Direction::Turned);
 }
 
 Scene::AddRefusal Scene::checkAddLimit(int kind) {
@@ -172,7 +157,6 @@ Item::Image *Scene::addSticker(
 	// Placed again at the point for its own size, as a new element is.
 	result->setPos(point);
 	initRotateByDirection(result);
-	initPositionByDirection(result);
 	return result;
 }
 

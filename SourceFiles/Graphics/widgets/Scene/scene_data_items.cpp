@@ -16,37 +16,18 @@ Item::Excel *Scene::addExcel(
 		Core::GraphicsType kind,
 		bool mirror,
 		bool serial) {
-	auto result = static_cast<Item::Excel*>(nullptr);
-	switch (int(kind)) {
-	case Core::GraphicsType::BarCode:
-		result = new Item::BarCode(position, !serial, serial, mirror);
-		result->setText(text);
-		break;
-	case Core::GraphicsType::QrCode:
-		result = new Item::QrCode(position, !serial, serial, mirror);
-		result->setText(text);
-		break;
-	case Core::GraphicsType::Rfid: {
-		const auto rfid = new Item::Rfid();
-		rfid->setMatchExcel(!serial);
-		rfid->setMatchSerialNumber(serial);
-		rfid->setText(text);
-		result = rfid;
-	} break;
-	default: {
-		// A serial text counts as one from its creation: the text takes
-		// the serial argument, not the mirror one.
-		const auto item = new Item::Text(
-			position,
-			text,
-			!serial,
-			serial,
-			_previewScene,
-			_printScene);
+	auto made = NewBoundItem(
+		kind,
+		text,
+		position,
+		serial,
+		mirror,
+		_previewScene,
+		_printScene);
+	if (const auto item = dynamic_cast<Item::Text*>(made.get())) {
 		item->setPixelSize(boundTextPixelSize());
-		result = item;
-	} break;
 	}
+	const auto result = made.release();
 	result->setZValue(generateNextZValue(int(kind)));
 	addItem(result);
 	if (const auto rfid = dynamic_cast<Item::Rfid*>(result)) {
@@ -54,7 +35,6 @@ Item::Excel *Scene::addExcel(
 	}
 	applyInitialItemSizeLimit(result);
 	initRotateByDirection(result);
-	initPositionByDirection(result);
 	if (_previewScene || _printScene) {
 		result->setSelected(false);
 		return result;

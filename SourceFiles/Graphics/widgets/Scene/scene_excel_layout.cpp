@@ -1,12 +1,11 @@
 #include "Graphics/widgets/Scene/scene.h"
 
 #include "Data/data_excel_selected.h"
+#include "Graphics/document/bound_elements.h"
 #include "Graphics/document/column_layout.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
-#include "styles/style_Graphics.h"
-#include "ui/style/style_core.h"
 
 #include <algorithm>
 #include <optional>
@@ -14,10 +13,6 @@
 
 namespace Graphics {
 namespace {
-
-// Along a line of a turned label, and between stacked elements or lines.
-constexpr auto kAlongGap = 10;
-constexpr auto kStepGap = 5;
 
 [[nodiscard]] bool Bound(Item::Excel *item) {
 	return item && !item->getIsMirrorSelected();
@@ -173,14 +168,11 @@ void Scene::initExcelTextLayout(
 		};
 	};
 	const auto anchor = displayedExcelImportAnchor(working);
-	auto rules = ColumnLayoutRules();
-	rules.label = label;
-	rules.turned = _labelTemplate
-		&& (_labelTemplate->_impl->_direction == Direction::Turned);
-	rules.vertical = (_excelSelected->verticalArrangement != 0);
-	rules.along = double(style::ConvertScale(kAlongGap));
-	rules.step = double(style::ConvertScale(kStepGap));
-	rules.inset = double(st::itemBorder.handleSize);
+	const auto rules = ImportColumnRules(
+		label,
+		_labelTemplate
+			&& (_labelTemplate->_impl->_direction == Direction::Turned),
+		_excelSelected->verticalArrangement != 0);
 	auto placed = QList<Item::Excel*>();
 	auto elements = std::vector<ColumnElement>();
 	for (const auto item : working) {
@@ -197,19 +189,6 @@ void Scene::initExcelTextLayout(
 		placed[i]->setPos(elements[i].position);
 	}
 	focusView();
-}
-
-QList<Scene::ExcelItemLayoutSnapshot> Scene::captureExcelItemLayoutSnapshot(
-		QList<QGraphicsItem*>::const_iterator begin,
-		QList<QGraphicsItem*>::const_iterator end) const {
-	auto result = QList<ExcelItemLayoutSnapshot>();
-	for (auto i = begin; i != end; ++i) {
-		const auto excel = dynamic_cast<Item::Excel*>(*i);
-		if (Bound(excel) && excel->isVisible() && !excel->isRfidItem()) {
-			result.push_back({ excel->excelColumn(), KindOf(excel), excel->pos() });
-		}
-	}
-	return result;
 }
 
 void Scene::applyPendingExcelPreviewLayout() {

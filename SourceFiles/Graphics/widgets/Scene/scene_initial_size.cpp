@@ -1,5 +1,7 @@
 #include "Graphics/widgets/Scene/scene.h"
 
+#include "Graphics/document/bound_elements.h"
+
 #include "Graphics/items/item_font.h"
 #include "Graphics/items/item_image.h"
 #include "Graphics/items/item_line.h"
@@ -18,10 +20,6 @@
 namespace Graphics {
 namespace {
 
-// The pixel size a new text element starts with on a label of no size.
-constexpr auto kDefaultTextPixelSize = 34;
-constexpr auto kMinTextPixelSize = 20;
-constexpr auto kMaxTextPixelSize = 300;
 // Millimetres a continuous label keeps with and without content.
 constexpr auto kEmptyLabelLength = 40.;
 constexpr auto kLabelLength = 20.;
@@ -32,79 +30,20 @@ double Scene::initialItemHeightLimit() {
 	if (_initialItemHeightLimit > 0.) {
 		return _initialItemHeightLimit;
 	}
-	const auto rect = sceneRect();
-	if (rect.width() <= 0. || rect.height() <= 0.) {
-		return 0.;
-	}
-	_initialItemHeightLimit = std::min(rect.width(), rect.height()) * 0.25;
+	_initialItemHeightLimit = InitialItemHeightLimit(sceneRect());
 	return _initialItemHeightLimit;
 }
 
 void Scene::applyInitialItemSizeLimit(Item::Base *item) {
-	if (dynamic_cast<Item::Text*>(item)
-		|| dynamic_cast<Item::Rfid*>(item)
-		|| dynamic_cast<Item::Line*>(item)
-		|| dynamic_cast<Item::Table*>(item)) {
-		return;
-	}
-	const auto rect = item->rect();
-	const auto limit = initialItemHeightLimit();
-	if (limit <= 0. || rect.width() <= 0. || rect.height() <= 0.) {
-		return;
-	}
-	const auto minimum = item->minimumSize();
-	const auto ratio = item->widthDivHeight();
-	const auto keepsRatio = dynamic_cast<Item::Image*>(item)
-		|| dynamic_cast<Item::Shape*>(item)
-		|| dynamic_cast<Item::QrCode*>(item);
-	auto size = QSizeF();
-	if (keepsRatio && ratio > 0.) {
-		const auto height = std::max({
-			limit,
-			minimum.height(),
-			minimum.width() / ratio });
-		size = QSizeF(ratio * height, height);
-	} else {
-		const auto scale = std::max({
-			limit / rect.height(),
-			minimum.width() / rect.width(),
-			minimum.height() / rect.height() });
-		size = rect.size() * scale;
-	}
-	item->setRect(QRectF(rect.topLeft(), size), false);
+	ApplyInitialItemSizeLimit(item, initialItemHeightLimit());
 }
 
 int Scene::initialTextPixelSize(const QString &text, bool useCache) {
 	if (useCache && _initialTextPixelSize > 0) {
 		return _initialTextPixelSize;
 	}
-	const auto rect = sceneRect();
-	if (rect.width() <= 0. || rect.height() <= 0.) {
-		return kDefaultTextPixelSize;
-	}
-	auto font = Item::Font();
-	const auto measured = text.isEmpty()
-		? tr::lng_draw_default_text(tr::now)
-		: text;
-	const auto maxHeight = rect.height() * 0.25;
-	auto lo = kMinTextPixelSize;
-	auto hi = kMaxTextPixelSize;
-	auto best = kMinTextPixelSize;
-	while (lo <= hi) {
-		const auto mid = lo + (hi - lo) / 2;
-		font.setPixelSize(mid);
-		const auto size = Util::TextUtil::paintMeasureTextSize(
-			measured,
-			font,
-			false);
-		if (size.width() <= rect.width() && size.height() <= maxHeight) {
-			best = mid;
-			lo = mid + 1;
-		} else {
-			hi = mid - 1;
-		}
-	}
-	if (useCache) {
+	const auto best = InitialTextPixelSize(sceneRect(), text);
+	if (useCache && sceneRect().width() > 0. && sceneRect().height() > 0.) {
 		_initialTextPixelSize = best;
 	}
 	return best;

@@ -102,7 +102,6 @@ void Scene::insertElement(Item::Base *item) {
 	addItem(item);
 	applyInitialItemSizeLimit(item);
 	initRotateByDirection(item);
-	initPositionByDirection(item);
 	itemZValueChanged(item);
 	_insertKind = kNoKind;
 	_cursorRequests.fire(QCursor(Qt::ArrowCursor));

@@ -336,38 +336,13 @@ void Scene::setExcelSelected(
 }
 
 double Scene::generateNextZValue(int kind) const {
-	if (kind == Core::GraphicsType::Rfid) {
-		return 0.;
+	auto elements = std::vector<std::pair<int, double>>();
+	for (const auto item : itemList(false)) {
+		elements.emplace_back(
+			static_cast<Item::Base*>(item)->ID(),
+			item->zValue());
 	}
-	const auto band = [&](std::initializer_list<int> kinds, double floor) {
-		auto result = floor;
-		for (const auto item : itemList(false)) {
-			const auto id = static_cast<Item::Base*>(item)->ID();
-			if (std::find(kinds.begin(), kinds.end(), id) != kinds.end()) {
-				result = std::max(result, item->zValue());
-			}
-		}
-		return result + 1.;
-	};
-	switch (kind) {
-	case Core::GraphicsType::Shape:
-	case Core::GraphicsType::Table:
-		return band({ Core::GraphicsType::Shape, Core::GraphicsType::Table }, 1.);
-	case Core::GraphicsType::Picture:
-	case Core::GraphicsType::Sticker:
-		return band(
-			{ Core::GraphicsType::Picture, Core::GraphicsType::Sticker },
-			1001.);
-	}
-	return band({
-		Core::GraphicsType::Text,
-		Core::GraphicsType::DateTime,
-		Core::GraphicsType::SerialNumber,
-		Core::GraphicsType::QrCode,
-		Core::GraphicsType::BarCode,
-		Core::GraphicsType::Line,
-		Core::GraphicsType::Address,
-	}, 2001.);
+	return NextZValue(kind, elements);
 }
 
 void Scene::clearSaved(Item::Base *item) {
