@@ -284,6 +284,42 @@ TEST_F(BarCodeTest, GeometryFromTheDocumentObject) {
 	}
 }
 
+// A read sizes the code for the font it was stored with: a box that fits
+// that font stays as stored, even where the new item's font would not fit
+// in it; a box too small for its own font grows to its minimum.
+TEST_F(BarCodeTest, AStoredBoxIsSizedForItsStoredFont) {
+	auto object = Tests::ElementFixture("barcode.json");
+	object["codes"] = "code39";
+	object["data"] = "12345678";
+	object["width"] = 80;
+	object["height"] = 40;
+	struct Case {
+		int fontSize;
+		bool kept;
+	};
+	const Case cases[] = { { 1, true }, { 8, true }, { 40, false } };
+	for (const auto &test : cases) {
+		auto attribution = object["textAttribution"].object_items();
+		attribution["fontSize"] = test.fontSize;
+		const auto item = read(With(object, "textAttribution", attribution));
+		ASSERT_NE(item, nullptr);
+		const auto minimum = item->minimumSize();
+		const auto written = item->serialization();
+		const auto width = written.at("width").number_value();
+		const auto height = written.at("height").number_value();
+		if (test.kept) {
+			EXPECT_EQ(width, 80.) << test.fontSize;
+			EXPECT_EQ(height, 40.) << test.fontSize;
+		} else {
+			EXPECT_EQ(item->boundingRect().size(), minimum) << test.fontSize;
+			EXPECT_GT(width, 80.) << test.fontSize;
+		}
+		// Opened and saved again, the label is what was saved.
+		const auto again = read(written)->serialization();
+		EXPECT_EQ(Json(again).dump(), Json(written).dump()) << test.fontSize;
+	}
+}
+
 TEST_F(BarCodeTest, SettingTheSameTextFiresNothing) {
 	const auto item = make();
 	const auto changes = countChanges(item);

@@ -102,6 +102,50 @@ TEST_F(SerialNumberTest, LoadingStartsTheIndexAgainAndKeepsTheCounter) {
 	}
 }
 
+// The shown number's lines: those stored with it while the count is at its
+// start, else measured for the count's text wherever the record's text
+// and lines came from.
+TEST_F(SerialNumberTest, ACountPastItsStartIsMeasuredForItsOwnText) {
+	const auto fixture = Tests::ElementFixture("serial_number.json");
+	const auto stale = [&](json11::Json::object object) {
+		object["stringList"] = json11::Json::array{ "N-0", "07" };
+		return object;
+	};
+	auto fresh = fixture;
+	fresh.erase("stringList");
+	const auto reference = read(fresh);
+	ASSERT_NE(reference, nullptr);
+	ASSERT_EQ(reference->text(), "N-007");
+
+	struct Case {
+		const char *name;
+		json11::Json::object object;
+		QStringList lines;
+	};
+	auto atStart = stale(fixture);
+	atStart["serialNoCurrent"] = 1;
+	atStart["data"] = "N-001";
+	auto otherData = stale(fixture);
+	otherData["data"] = "N-005";
+	const Case cases[] = {
+		{ "at its start", atStart, { "N-0", "07" } },
+		{ "its own data", stale(fixture), reference->textList() },
+		{ "another data", otherData, reference->textList() },
+	};
+	for (const auto &test : cases) {
+		const auto item = read(test.object);
+		ASSERT_NE(item, nullptr) << test.name;
+		EXPECT_EQ(item->textList(), test.lines) << test.name;
+		if (test.lines == reference->textList()) {
+			EXPECT_EQ(item->text(), "N-007") << test.name;
+			EXPECT_EQ(item->boundingRect(), reference->boundingRect())
+				<< test.name;
+		} else {
+			EXPECT_EQ(item->text(), "N-001") << test.name;
+		}
+	}
+}
+
 TEST_F(SerialNumberTest, FixtureWritesBackAsStored) {
 	const auto fixture = Tests::ElementFixture("serial_number.json");
 	const auto first = read(fixture);

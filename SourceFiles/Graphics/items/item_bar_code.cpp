@@ -400,6 +400,17 @@ BarCode::BarCode(
 	const auto &style = st::defaultBarCodeItem;
 	const auto &frame = doc.frame;
 	setZValue(frame.z);
+	// The stored font comes first: every size check on the way measures
+	// the text in it, so a box that fits the stored font is kept, where
+	// the new item's font could have grown it. The font's changes are
+	// not followed yet: the sizing below covers them.
+	if (const auto &font = doc.font) {
+		auto &model = _impl->font;
+		model.setAlignment(font->alignment);
+		model.setBold(font->bold);
+		model.setFamily(BarCodeFont::kFamily);
+		model.setPixelSize(std::clamp(font->pixelSize, 1, kMaxPixelSize));
+	}
 	setText(doc.data);
 	if (doc.fixedWidth) {
 		setIsFixedWidth(true);
@@ -420,19 +431,6 @@ BarCode::BarCode(
 	setPos(
 		frame.rect.x() - HalfBorder(),
 		frame.rect.y() - ElementCodeTopShift(bound));
-	if (const auto &font = doc.font) {
-		// Sized once for the stored font, not for each of its attributes
-		// in turn.
-		auto &model = _impl->font;
-		const auto was = model.font();
-		model.setAlignment(font->alignment);
-		model.setBold(font->bold);
-		model.setFamily(BarCodeFont::kFamily);
-		model.setPixelSize(std::clamp(font->pixelSize, 1, kMaxPixelSize));
-		if (model.font() != was) {
-			updateCode(QRectF());
-		}
-	}
 	subscribeToFont();
 	if (doc.textAlign) {
 		setTextAlign(AlignmentOf(*doc.textAlign));

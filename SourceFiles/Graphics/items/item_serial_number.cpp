@@ -47,28 +47,47 @@ SerialNumber::SerialNumber(
 	const auto value = [&](const char *key) -> const json11::Json & {
 		return ElementValue(object, key);
 	};
-	// The number is set twice: the document is laid out for neither.
+	// The document shows the number once: the start's text when that is
+	// the stored count's, else the count's.
 	setDocumentLayoutHeld(true);
 	const auto stored = textList();
+	const auto read = text();
 	setSerialIndex(0);
 	setSerialStart(value("serialNoStart").int_value());
 	setSerialIncrement(value("serialNoIncrement").int_value());
-	setSerialCurrent(serialStart());
 	setSerialPrefix(QString::fromStdString(
 		value("serialNoPrefix").string_value()));
 	setSerialSuffix(QString::fromStdString(
 		value("serialNoSuffix").string_value()));
 	setSerialLength(value("serialNoLength").int_value());
-	updateText();
-	if (!stored.isEmpty()) {
-		keepStoredLines(stored);
+	const auto start = qint64(serialStart());
+	setSerialCurrent(HasElementKey(object, "serialNoCurrent")
+		? std::max(qint64(value("serialNoCurrent").int64_value()), start)
+		: start);
+	const auto shown = [&](qint64 number) {
+		return SerialNumberText(
+			serialPrefix(),
+			number,
+			serialLength(),
+			serialSuffix());
+	};
+	if (shown(serialCurrent()) == shown(start)) {
+		// The stored lines are those of the start's text.
+		updateText();
+		if (!stored.isEmpty()) {
+			keepStoredLines(stored);
+		}
+	} else if (shown(serialCurrent()) != read) {
+		updateText();
+	} else {
+		// A count past the start is measured as a new number is, not
+		// kept in the lines it was stored with.
+		measureContentAnew();
+		if (EditorContext::Installed()) {
+			EditorContext::Current().updateContinuousLabelWidth();
+		}
+		update();
 	}
-	if (HasElementKey(object, "serialNoCurrent")) {
-		setSerialCurrent(std::max(
-			qint64(value("serialNoCurrent").int64_value()),
-			qint64(serialStart())));
-	}
-	updateText();
 	setDocumentLayoutHeld(false);
 }
 

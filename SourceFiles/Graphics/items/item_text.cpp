@@ -571,7 +571,7 @@ void applyFontToCharFormat(
 
 class Text::Impl final {
 public:
-	Impl(Text *item, double scale, bool emojiEnabled);
+	Impl(Text *item, double scale, bool emojiEnabled, bool idleLayout);
 
 	[[nodiscard]] TextControl *textControl();
 	[[nodiscard]] QTextDocument *document();
@@ -625,6 +625,10 @@ public:
 	void scrollReaction(QRectF rect);
 	void sizeReaction(QSizeF size);
 	void contentsReaction();
+	void measureChangedContent();
+	// The box of a printed free text measured alone, when that is all a
+	// size check would change; false when the check is needed.
+	[[nodiscard]] bool measurePrintedBox();
 	void editingReaction(bool editing);
 	void applyPendingRect();
 
@@ -637,6 +641,7 @@ public:
 	rpl::event_stream<QString> textChanges;
 	QPointer<QGraphicsScene> creationScene;
 	bool emojiEnabled = false;
+	bool idleLayout = false;
 	EmojiDetectWorker *emojiWorker = nullptr;
 	QTimer *pendingTimer = nullptr;
 	QRectF pendingRect;
@@ -692,9 +697,10 @@ public:
 
 };
 
-Text::Impl::Impl(Text *item, double scale, bool emojiEnabled)
+Text::Impl::Impl(Text *item, double scale, bool emojiEnabled, bool idleLayout)
 : item(item)
 , emojiEnabled(emojiEnabled)
+, idleLayout(idleLayout)
 , scale(std::isfinite(scale) ? scale : 1.) {
 	if (EditorContext::Installed()) {
 		creationScene = EditorContext::Current().currentScene();
@@ -705,7 +711,14 @@ TextControl *Text::Impl::textControl() {
 	if (control) {
 		return control.get();
 	}
-	control = std::make_unique<TextControl>(item);
+	// A new document is empty: given to the control as it is, it is not
+	// cleared and laid out again, and its margin is set before any layout.
+	const auto document = new QTextDocument();
+	document->setDocumentMargin(0.);
+	if (idleLayout) {
+		document->setDocumentLayout(new IdleDocumentLayout(document));
+	}
+	control = std::make_unique<TextControl>(item, document);
 	control->setTextInteractionFlags(Qt::NoTextInteraction);
 	QObject::connect(
 		control.get(),
@@ -1181,21 +1194,36 @@ void Text::Impl::contentsReaction() {
 		item->setDefaultTextColor(Qt::black);
 		item->syncBoundFollowerText();
 	}
+	measureChangedContent();
+	if (emojiWorker && control->document()) {
+		const auto doc = control->document();
+		emojiWorker->request(doc, font.font(), control->plainText());
+	}
+}
+
+void Text::Impl::measureChangedContent() {
 	item->_lineCacheValid = false;
 	if (applyingFont) {
 		sizeCheckDeferred = true;
 	} else if (storedLinesComing) {
 		storedLinesCheck = true;
-	} else {
+	} else if (!measurePrintedBox()) {
 		checkDocumentSizeChanged();
 		if (item->_printMode) {
 			_q_updateBoundingRect(QSizeF());
 		}
 	}
-	if (emojiWorker && control->document()) {
-		const auto doc = control->document();
-		emojiWorker->request(doc, font.font(), control->plainText());
+}
+
+bool Text::Impl::measurePrintedBox() {
+	if (!item->_printMode || item->_boundLayout || updating) {
+		return false;
 	}
+	// A printed page is drawn from the lines the box splits: the size
+	// check would split and measure the same lines before it, for a
+	// document no one lays out.
+	_q_updateBoundingRect(QSizeF());
+	return true;
 }
 
 void Text::Impl::editingReaction(bool editing) {
@@ -1237,14 +1265,15 @@ Text::Text(const Args &args, QGraphicsItem *parent)
 , _impl(std::make_unique<Impl>(
 	this,
 	args.scale,
-	!(args.preview || args.print)))
+	!(args.preview || args.print),
+	args.idleLayout))
 , _printMode(args.print)
 , _renderOnly(args.preview || args.print) {
 	// Its timers need the editor's event loop; a drawn page has none.
 	if (_impl->emojiEnabled && !RenderScope::Current()) {
 		_impl->emojiWorker = new EmojiDetectWorker(this);
 	}
-	_impl->textControl()->document()->setDocumentMargin(0.);
+	_impl->textControl();
 }
 
 Text::Text(
@@ -1284,19 +1313,17 @@ Text::Text(
 		preview,
 		print,
 		scale,
+		// A text on a printed page is measured and drawn from its lines,
+		// and no one edits it: laying its document out is work nobody
+		// sees. The box of a text of fixed width follows the sizes its
+		// document's layout reports, and a cable slot chooses its own
+		// layout.
+		(print
+			&& RenderScope::Current()
+			&& !ElementValue(object, "isFixedWidth").bool_value()
+			&& !ElementValue(object, "boundLayout").bool_value()),
 	},
 	parent) {
-	// A text on a printed page is measured and drawn from its lines, and
-	// no one edits it: laying its document out is work nobody sees. The
-	// box of a text of fixed width follows the sizes its document's
-	// layout reports, and a cable slot chooses its own layout.
-	if (_printMode
-		&& RenderScope::Current()
-		&& !ElementValue(object, "isFixedWidth").bool_value()
-		&& !ElementValue(object, "boundLayout").bool_value()) {
-		const auto document = _impl->document();
-		document->setDocumentLayout(new IdleDocumentLayout(document));
-	}
 	subscribeReactions();
 	readElement(object, scale);
 }
@@ -1359,8 +1386,17 @@ void Text::relayoutDocument() {
 void Text::keepStoredLines(const QStringList &lines) {
 	_lineCache = lines;
 	_lineCacheValid = true;
-	_impl->checkDocumentSizeChanged();
-	_impl->_q_updateBoundingRect(QSizeF());
+	if (!_impl->measurePrintedBox()) {
+		_impl->checkDocumentSizeChanged();
+		_impl->_q_updateBoundingRect(QSizeF());
+	}
+}
+
+void Text::measureContentAnew() {
+	if (!_impl->control->isEdited()) {
+		setIsEdited(true);
+	}
+	_impl->measureChangedContent();
 }
 
 Text::~Text() {
@@ -1523,7 +1559,9 @@ void Text::readElement(const ElementObject &object, double S) {
 			? value("excelTextColumn").int_value()
 			: -1);
 	}
-	if (holdLayout) {
+	// A printed text's box is sized below, from its lines or its stored
+	// box: the one its new text would be measured for first is not drawn.
+	if (holdLayout || _printMode) {
 		_impl->storedLinesComing = true;
 	}
 	if (isMatchSerialNumber()) {
@@ -1546,11 +1584,9 @@ void Text::readElement(const ElementObject &object, double S) {
 	_lineCache = std::move(storedLines);
 	_lineCacheValid = !_lineCache.isEmpty();
 	if (std::exchange(_impl->storedLinesComing, false)
-		&& std::exchange(_impl->storedLinesCheck, false)) {
+		&& std::exchange(_impl->storedLinesCheck, false)
+		&& !_printMode) {
 		_impl->checkDocumentSizeChanged();
-		if (_printMode) {
-			_impl->_q_updateBoundingRect(QSizeF());
-		}
 	}
 	const auto w0 = std::max(ReadElementLength(value("width"), S), 0.);
 	const auto h0 = std::max(ReadElementLength(value("height"), S), 0.);

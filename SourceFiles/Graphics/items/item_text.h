@@ -230,6 +230,9 @@ protected:
 	// Puts back the wrapped lines a loaded item was saved with, after its
 	// computed text replaced them.
 	void keepStoredLines(const QStringList &lines);
+	// Measures the text's lines and box anew, as a change of its content
+	// would, without changing the content.
+	void measureContentAnew();
 
 	QVariant itemChange(
 		GraphicsItemChange change,
@@ -266,6 +269,9 @@ private:
 		bool preview = false;
 		bool print = false;
 		double scale = 1.;
+		// A printed text drawn from its lines: its document is never
+		// laid out.
+		bool idleLayout = false;
 	};
 	explicit Text(const Args &args, QGraphicsItem *parent);
 	void subscribeReactions();

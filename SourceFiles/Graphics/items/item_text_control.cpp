@@ -12,9 +12,10 @@
 
 namespace Graphics::Item {
 
-TextControl::TextControl(Text *item)
-: QWidgetTextControl(item)
+TextControl::TextControl(Text *item, QTextDocument *document)
+: QWidgetTextControl(document, item)
 , _item(item) {
+	document->setParent(this);
 	connect(this, &QWidgetTextControl::textChanged, [=] {
 		const auto plain = plainText();
 		if (_lastPlainText != plain) {

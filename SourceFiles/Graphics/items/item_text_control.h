@@ -17,7 +17,9 @@ class Text;
 // click selects, and plain-text pasting.
 class TextControl final : public QWidgetTextControl {
 public:
-	explicit TextControl(Text *item);
+	// Takes `document`, made before it so that what it sets before any
+	// layout exists (the margin, a layout of its own) lays nothing out.
+	TextControl(Text *item, QTextDocument *document);
 	~TextControl();
 
 	void processEvent(
