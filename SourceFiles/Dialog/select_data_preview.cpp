@@ -5,6 +5,7 @@
 #include "Graphics/document/label_pictures.h"
 #include "Graphics/document/label_renderer.h"
 #include "Graphics/widgets/Scene/scene.h"
+#include "core/dots_per_millimetre.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/label_picture.h"
 #include "Graphics/widgets/view.h"
@@ -28,8 +29,6 @@ namespace {
 
 // The preview holds at most this many data rows.
 constexpr auto kMaxPreviewRows = 1000;
-// Scene units are printer dots at this resolution.
-constexpr auto kSceneDpi = 203;
 
 // The label of a scene: its background picture, else the label, else
 // the scene rectangle; empty when none has an area.
@@ -437,7 +436,7 @@ void SelectData::completePreviewItemLoad(int generation) {
 		label.width = float(Graphics::LabelRenderer::adaptiveLength(
 			scene->shownDocument(),
 			0,
-			kSceneDpi,
+			Core::kDotsPerInch,
 			std::nullopt,
 			turned));
 		scene->setCurrentLabel(label);

@@ -33,13 +33,10 @@ constexpr auto kMostTextPixelSize = 300;
 constexpr auto kColumnAlongGap = 10;
 constexpr auto kColumnStepGap = 5;
 
-// Scene units are printer dots at this resolution.
-constexpr auto kSceneUnitDpi = 203;
-
 } // namespace
 
 QRectF ElementsArea(const LabelDocument &document) {
-	const auto k = float(Core::DotsPerMillimetre(kSceneUnitDpi));
+	const auto k = float(Core::kDotsPerMillimetre);
 	const auto &label = document.label;
 	const auto w = double(label.width) - label.editLeft - label.editRight;
 	const auto h = double(label.height) - label.editTop - label.editBottom;
