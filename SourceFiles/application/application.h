@@ -132,6 +132,7 @@ private:
 	void chooseLanguage();
 	void createWindow();
 	void openDatabaseAfterFirstPaint();
+	void finishSplash();
 	void warnIfDatabaseUnusable();
 	void warnIfDatabaseUnusableNow();
 	void offerCrashRecovery();
