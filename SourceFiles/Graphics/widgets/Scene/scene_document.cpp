@@ -3,6 +3,7 @@
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
 #include "Graphics/items/item_base.h"
+#include "Graphics/items/item_table.h"
 #include "Graphics/items/item_text.h"
 #include "Graphics/widgets/Template/template.h"
 
@@ -17,15 +18,27 @@ namespace Graphics {
 namespace {
 
 // A font the picker previews is no edit of the label: while the document
-// is written each text shows its own family, the preview comes back after.
+// is written each text and table cell shows its own family, the preview
+// comes back after.
 class FamilyPreviewsTakenBack final {
 public:
 	explicit FamilyPreviewsTakenBack(const QList<QGraphicsItem*> &items) {
 		for (const auto item : items) {
-			const auto text = dynamic_cast<Item::Text*>(item);
-			if (text && text->previewsFamily()) {
-				_previews.emplace_back(text, text->fontModel().family());
-				text->endFamilyPreview();
+			if (const auto text = dynamic_cast<Item::Text*>(item)) {
+				if (text->previewsFamily()) {
+					_texts.emplace_back(text, text->fontModel().family());
+					text->endFamilyPreview();
+				}
+			} else if (const auto table = dynamic_cast<Item::Table*>(item)) {
+				auto cells = table->previewedCells();
+				if (!cells.isEmpty()) {
+					_tables.push_back({
+						table,
+						std::move(cells),
+						table->previewedCellFamily(),
+					});
+					table->endCellFamilyPreview();
+				}
 			}
 		}
 	}
@@ -33,15 +46,26 @@ public:
 	FamilyPreviewsTakenBack &operator=(
 		const FamilyPreviewsTakenBack &) = delete;
 	~FamilyPreviewsTakenBack() {
-		for (const auto &[text, family] : _previews) {
+		for (const auto &[text, family] : _texts) {
 			if (text) {
 				text->previewFamily(family);
+			}
+		}
+		for (const auto &[table, cells, family] : _tables) {
+			if (table) {
+				table->previewCellFamily(cells, family);
 			}
 		}
 	}
 
 private:
-	std::vector<std::pair<QPointer<Item::Text>, QString>> _previews;
+	struct TablePreview {
+		QPointer<Item::Table> table;
+		QList<QTableWidgetItem*> cells;
+		QString family;
+	};
+	std::vector<std::pair<QPointer<Item::Text>, QString>> _texts;
+	std::vector<TablePreview> _tables;
 
 };
 
