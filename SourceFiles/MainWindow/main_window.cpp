@@ -260,12 +260,16 @@ void MainWindow::destroyLayer() {
 	}
 	// An emptied stack hides and stays for the next dialog. Hiding it
 	// would hand its focus to the next field of the window (the label
-	// page's width): the keys go back to where they went before.
+	// page's width): the keys go back to where they went before. Focus
+	// that went elsewhere meanwhile stays there.
+	const auto focused = focusWidget();
+	const auto inLayers = !focused
+		|| (focused == _layer.data())
+		|| _layer->isAncestorOf(focused);
 	_layer->hide();
-	if (const auto before = std::exchange(_focusBeforeLayer, nullptr)) {
-		if (before->isVisible() && before->isEnabled()) {
-			before->setFocus(Qt::OtherFocusReason);
-		}
+	const auto before = std::exchange(_focusBeforeLayer, nullptr);
+	if (inLayers && before && before->isVisible() && before->isEnabled()) {
+		before->setFocus(Qt::OtherFocusReason);
 	}
 	if (!QCoreApplication::closingDown()) {
 		base::QueueInvoke(this, [=] {
