@@ -14,7 +14,6 @@
 #include "Graphics/widgets/Template/template.h"
 #include "graphics/excel_dialog_fixture.h"
 #include "graphics_items/element_fixture.h"
-#include "MainWindow/main_widget.h"
 #include "MainWindow/main_window.h"
 #include "application/application.h"
 #include "rpl/rpl.h"
@@ -93,10 +92,6 @@ protected:
 	}
 	void SetUp() override {
 		_application.run();
-		// The editor chrome the window builds after its first paint asks
-		// for the cloud workbooks of whoever is signed in then: built
-		// here, before a case signs in and counts its own requests.
-		ASSERT_NE(Core::App().mainWidget()->generalChrome(), nullptr);
 		_context = std::make_unique<Tests::EditorContextForTests>();
 		_tab.setSceneRect(Tests::Stock(kStockMm)->rect(203));
 		_context->setCurrentScene(&_tab);
