@@ -60,7 +60,6 @@
 #include <QtCore/QTimer>
 #include <QtGui/QFileOpenEvent>
 #include <QtGui/QPixmap>
-#include <QtGui/QWindow>
 #include <QtWidgets/QSplashScreen>
 
 #include <utility>
@@ -69,8 +68,6 @@ namespace Core {
 namespace {
 
 constexpr auto kCrashOfferDelay = crl::time(800);
-// As long as QSplashScreen::finish waits for an unexposed window.
-constexpr auto kSplashLatest = 1000;
 // The latest the database's first open waits for the window's first paint.
 constexpr auto kDatabaseOpenLatest = 1000;
 
@@ -471,7 +468,10 @@ void Application::run() {
 	checkSendPaths();
 	startStep(StartStep::Ready);
 
-	finishSplash();
+	if (_splash) {
+		_splash->finish(_window ? _window->widget().get() : nullptr);
+		_splash = nullptr;
+	}
 	startStep(StartStep::SplashFinished);
 
 	style::internal::CheckStartedFonts();
@@ -582,40 +582,6 @@ void Application::openDatabaseAfterFirstPaint() {
 		return base::EventFilterResult::Continue;
 	}).get();
 	QTimer::singleShot(kDatabaseOpenLatest, this, open);
-}
-
-// QSplashScreen::finish spins the events until the window is exposed, up
-// to a second: the start, and the restore offer timed from its end, would
-// wait in there. The splash goes when the window is exposed, or after
-// that second, and the start goes on at once.
-void Application::finishSplash() {
-	const auto splash = QPointer<QSplashScreen>(std::exchange(_splash, nullptr));
-	if (!splash) {
-		return;
-	}
-	const auto window = _window ? _window->widget().get() : nullptr;
-	const auto handle = window ? window->windowHandle() : nullptr;
-	if (!handle || handle->isExposed()) {
-		splash->finish(window);
-		return;
-	}
-	const auto filter = std::make_shared<QPointer<QObject>>();
-	const auto done = [=] {
-		if (const auto watcher = filter->data()) {
-			watcher->deleteLater();
-		}
-		if (splash) {
-			splash->close();
-		}
-	};
-	*filter = base::install_event_filter(handle, [=](
-			gsl::not_null<QEvent*> e) {
-		if (e->type() == QEvent::Expose && handle->isExposed()) {
-			done();
-		}
-		return base::EventFilterResult::Continue;
-	}).get();
-	QTimer::singleShot(kSplashLatest, splash, done);
 }
 
 MainWidget *Application::mainWidget() const {

@@ -132,7 +132,6 @@ private:
 	void chooseLanguage();
 	void createWindow();
 	void openDatabaseAfterFirstPaint();
-	void finishSplash();
 	void warnIfDatabaseUnusable();
 	void warnIfDatabaseUnusableNow();
 	void offerCrashRecovery();

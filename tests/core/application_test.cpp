@@ -31,9 +31,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
-#include <QtCore/QTimer>
 #include <QtGui/QFileOpenEvent>
-#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QSplashScreen>
 #include <QtTest/QTest>
@@ -313,11 +311,7 @@ TEST(ApplicationTest, RunStartsEachPartInOrder) {
 				CHECK(FindSplash() && FindSplash()->isVisible());
 				break;
 			case Step::SplashFinished:
-				// Gone, or waiting for the window to be exposed.
-				CHECK(!FindSplash()
-					|| !FindSplash()->isVisible()
-					|| !app.windowController()->widget()->windowHandle()
-						->isExposed());
+				CHECK(!FindSplash() || !FindSplash()->isVisible());
 				break;
 			case Step::CrashOffer:
 				break;
@@ -325,9 +319,6 @@ TEST(ApplicationTest, RunStartsEachPartInOrder) {
 		});
 		app.run();
 		Core::Application::SetStartObserverForTests(nullptr);
-		CHECK(QTest::qWaitFor([&] {
-			return !FindSplash() || !FindSplash()->isVisible();
-		}));
 
 		const auto expected = std::vector<Step>{
 			Step::Fonts,
@@ -606,38 +597,6 @@ TEST(ApplicationTest, CrashCopiesAreOfferedAfterAnUncleanExit) {
 		Tests::PressButton(*box, "Don't Restore");
 		CHECK(Graphics::crashRecordFiles().isEmpty());
 		CHECK(QTest::qWaitFor([&] { return ShownTipBox(app) == nullptr; }));
-	});
-}
-
-// A window the system has not exposed yet holds neither the start nor the
-// restore offer timed from its end: the splash waits for the window, the
-// start does not.
-TEST(ApplicationTest, TheStartGoesOnBeforeTheWindowIsExposed) {
-	EXPECT_SCENARIO([](Problems &problems) {
-		auto start = Start();
-		PrepareCrashState(true, true);
-		auto app = Core::Application(start.launcher());
-		const auto spun = std::make_shared<bool>(false);
-		Core::Application::SetStartObserverForTests([&](Step step) {
-			if (step == Step::Window) {
-				// Not mapped yet, as a busy window system leaves it.
-				app.windowController()->widget()->hide();
-			} else if (step == Step::Ready) {
-				QTimer::singleShot(0, [=] { *spun = true; });
-			} else if (step == Step::CrashOffer) {
-				// No wait inside the start ran the events.
-				CHECK(!*spun);
-				CHECK(FindSplash() && FindSplash()->isVisible());
-			}
-		});
-		app.run();
-		Core::Application::SetStartObserverForTests(nullptr);
-
-		app.windowController()->widget()->show();
-		CHECK(QTest::qWaitFor([&] {
-			return !FindSplash() || !FindSplash()->isVisible();
-		}));
-		CHECK(QTest::qWaitFor([&] { return ShownTipBox(app) != nullptr; }));
 	});
 }
 
