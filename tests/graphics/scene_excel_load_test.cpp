@@ -2,10 +2,12 @@
 
 #include "Data/data_excel_document.h"
 #include "Data/data_excel_selected.h"
+#include "Graphics/document/bound_load.h"
 #include "Graphics/items/item_excel.h"
 #include "Graphics/widgets/Template/template.h"
 #include "Graphics/widgets/view.h"
 #include "lang/lang_instance.h"
+#include "support/editor_context_for_tests.h"
 #include "support/label_stock.h"
 #include "support/test_application.h"
 #include "support/scene_inner.h"
@@ -326,3 +328,207 @@ TEST_F(SceneExcelLoadTest, PlansFollowTheChoiceOrderAndRefuseBadRows) {
 }
 
 } // namespace
+
+namespace preview_document {
+
+// The bound elements a label shows, twin halves left out, by column and
+// kind: the record each writes, its place apart.
+using Shown = std::map<std::pair<int, int>, std::pair<QPointF, std::string>>;
+
+[[nodiscard]] Shown ShownOf(const Graphics::LabelDocument &document) {
+	auto result = Shown();
+	for (const auto &entry : document.layers) {
+		if (!entry.is_object()
+			|| !entry["isMatchExcel"].bool_value()
+			|| entry["isMirrorSelected"].bool_value()) {
+			continue;
+		}
+		auto record = entry.object_items();
+		const auto at = QPointF(
+			record["x"].number_value(),
+			record["y"].number_value());
+		record.erase("x");
+		record.erase("y");
+		record.erase("zIndex");
+		result[{ record["excelTextColumn"].int_value(), record["type"].int_value() }]
+			= { at, json11::Json(record).dump() };
+	}
+	return result;
+}
+
+void ExpectSame(const Shown &document, const Shown &scene) {
+	ASSERT_EQ(document.size(), scene.size());
+	for (auto i = document.begin(), j = scene.begin(); i != document.end(); ++i, ++j) {
+		SCOPED_TRACE(testing::Message()
+			<< "column " << i->first.first << " kind " << i->first.second);
+		ASSERT_EQ(i->first, j->first);
+		EXPECT_NEAR(i->second.first.x(), j->second.first.x(), 1e-6);
+		EXPECT_NEAR(i->second.first.y(), j->second.first.y(), 1e-6);
+		EXPECT_EQ(i->second.second, j->second.second);
+	}
+}
+
+// One refresh of the dialog: the columns it has checked, those checked
+// in this run and the kinds it took away.
+struct Step {
+	std::vector<int> columns;
+	std::vector<int> fresh;
+	std::vector<Data::DataExcelSelected::ItemSelectedOrder> dropped;
+	// Column 1 makes a Code 128 beside its text.
+	bool codes = false;
+};
+
+} // namespace preview_document
+
+// The dialog's preview document, refresh after refresh, holds the elements
+// a preview scene made of the same label holds: kept, hidden or taken out,
+// new ones beside them sized and laid out as the scene lays them out, for
+// an unbound and a bound label, in one batch and in several.
+TEST_F(SceneExcelLoadTest, APreviewDocumentLoadsAsThePreviewSceneDoes) {
+	using namespace preview_document;
+	// New codes take their first size from the current tab's label.
+	auto context = Tests::EditorContextForTests();
+	auto tab = QGraphicsScene();
+	tab.setSceneRect(Tests::Stock(kStockMm)->rect(203));
+	context.setCurrentScene(&tab);
+	struct Case {
+		const char *name;
+		// The canvas label is bound to columns 0 and 1 first.
+		bool bound;
+		std::vector<Step> steps;
+	};
+	const auto wide = [] {
+		auto result = std::vector<int>();
+		for (auto i = 0; i != 20; ++i) {
+			result.push_back(i);
+		}
+		return result;
+	}();
+	const auto cases = std::vector<Case>{
+		{ "new", false, {
+			{ { 0, 1, 2 }, { 0, 1, 2 } },
+			{ { 0, 1, 2, 3 }, { 0, 1, 2, 3 } },
+			{ { 0, 2, 3 }, { 0, 2, 3 } },
+			{ wide, wide, {}, true },
+		} },
+		{ "edit", true, {
+			{ { 1, 0, 2 }, { 2 } },
+			{ { 0, 2 }, { 2 } },
+			{ { 0, 1, 2 }, { 2 } },
+			{ { 0, 2, 3 }, { 2, 3 }, { { 0, Kind::Text, 0 } }, true },
+			{ wide, wide },
+		} },
+	};
+	// Column 3 holds a text too wide for the first text size.
+	auto sheet = Data::DataSheet();
+	sheet.rows.resize(3);
+	for (auto i = 0; i != 20; ++i) {
+		const auto tail = (i == 3) ? QString(40, 'W') : QString();
+		sheet.rows[0].push_back("C" + QString::number(i));
+		sheet.rows[1].push_back("a" + QString::number(i) + tail);
+		sheet.rows[2].push_back("b" + QString::number(i));
+	}
+	const auto path = _dir.filePath("wide.xlsx");
+	Data::DataExcelDocument(path, true, kEnglish).createExcelFile({ &sheet });
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		const auto document = open(path);
+		const auto selection = [&](const Step &step) {
+			auto result = std::make_shared<Data::DataExcelSelected>();
+			result->selectedRows = { 1, 2 };
+			for (auto i = 0; i != 20; ++i) {
+				const auto chosen = std::find(
+					step.columns.begin(),
+					step.columns.end(),
+					i) != step.columns.end();
+				auto kinds = Scene::ColumnTypes();
+				if (chosen) {
+					kinds.push_back(Map(Kind::Text));
+					if (step.codes && i == 1) {
+						kinds.push_back(Map(Kind::BarCode, 1));
+					}
+				}
+				result->sheetColTypes.push_back(kinds);
+			}
+			for (const auto column : step.columns) {
+				result->setColSelected(column);
+			}
+			result->setSessionNewColumns(step.fresh);
+			result->sessionReaddedItems = step.dropped;
+			return result;
+		};
+
+		auto canvas = Scene(Tests::Stock(kStockMm), nullptr);
+		canvas.init(Tests::EmptyDocument(), 1.f, 0);
+		auto view = Graphics::View(&canvas, 0);
+		if (c.bound) {
+			auto done = 0;
+			canvas.initExcelTextAsync(
+				document,
+				selection({ { 0, 1 }, { 0, 1 } }),
+				[&] { ++done; },
+				-1,
+				Mode::Import);
+			ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }));
+			ASSERT_EQ(canvas.excelItems().size(), 2);
+		}
+		const auto mode = c.bound ? Mode::PreviewEdit : Mode::PreviewNew;
+		auto scene = Scene(
+			Tests::Stock(kStockMm),
+			view.contentsJson(nullptr, QString(), false, 0),
+			1.f, 1, nullptr, true, false, nullptr, false, true);
+		auto preview = Graphics::BoundPreview(
+			canvas.document(canvas.excelRowIndex()),
+			false);
+		auto last = std::shared_ptr<Data::DataExcelSelected>();
+		for (auto i = 0; i != int(c.steps.size()); ++i) {
+			SCOPED_TRACE(i);
+			const auto selected = selection(c.steps[i]);
+			if (c.bound) {
+				scene.setExcelPreviewSourceData(
+					canvas.excelDocument(),
+					canvas.excelSelected(),
+					true,
+					false);
+				preview.showSource(
+					canvas.excelDocument(),
+					canvas.excelSelected());
+			} else if (!last) {
+				scene.clearExcelPreviewItems();
+				scene.setExcelPreviewSourceData(nullptr, nullptr, false, false);
+				preview.clearBound();
+				preview.setBinding(nullptr, nullptr);
+			} else {
+				scene.setExcelPreviewSourceData(document, last, false, false);
+				preview.setBinding(document, last);
+			}
+			auto done = 0;
+			scene.initExcelTextAsync(
+				document,
+				selected,
+				[&] { ++done; },
+				0,
+				mode);
+			ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }));
+			preview.load(
+				Graphics::BuildBoundPlan(
+					document->sheetData(0),
+					*selected,
+					0,
+					false),
+				document,
+				selected,
+				mode);
+			scene.previewExcelText(0);
+			preview.showRow(0);
+			if (!c.bound) {
+				scene.removeHiddenExcelPreviewItems(false);
+				preview.removeHidden();
+			}
+			const auto shown = ShownOf(scene.shownDocument());
+			ASSERT_FALSE(shown.empty());
+			ExpectSame(ShownOf(preview.shown()), shown);
+			last = selected;
+		}
+	}
+}
