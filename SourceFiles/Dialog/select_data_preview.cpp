@@ -454,7 +454,8 @@ void SelectData::completePreviewItemLoad(int generation) {
 	}
 	const auto source = _sourceScene.data();
 	if (source && source->isNeededAdaptiveContinousLabel()) {
-		// As long as its shown elements make it, measured as a page is.
+		// As long as its shown elements make it, measured as a page is:
+		// along the page's run, whichever way the canvas shows it.
 		const auto shown = preview->shown();
 		auto label = shown.label;
 		label.width = float(Graphics::LabelRenderer::adaptiveLength(
@@ -462,7 +463,7 @@ void SelectData::completePreviewItemLoad(int generation) {
 			0,
 			Core::kDotsPerInch,
 			std::nullopt,
-			shown.direction == Graphics::Direction::Turned));
+			shown.pageDirect != 0));
 		preview->setLabel(label, shown.adaptiveLength);
 	}
 	takePreviewDocument();

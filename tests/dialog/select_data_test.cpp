@@ -1833,6 +1833,48 @@ TEST_F(SelectDataTest, AnAdaptiveLabelPreviewsTheLengthTheCanvasTakes) {
 	})) << scene()->label().width << " against " << length;
 }
 
+// On a label turned by its direction the canvas turns a new bound text a
+// quarter: the preview shows it turned, and an adaptive label as long as
+// the canvas makes it at Confirm.
+TEST_F(SelectDataTest, ATurnedLabelPreviewsItsNewTextsAsTheCanvasTurnsThem) {
+	auto label = scene()->label();
+	label.labelType = 1;
+	scene()->setCurrentLabel(label);
+	scene()->setAdaptiveLength(true);
+	_view->toggleDirection();
+	ASSERT_EQ(
+		Graphics::Direction(scene()->printDirection()),
+		Graphics::Direction::Turned);
+	const auto document = book("turned.xlsx", {
+		{ { "Name", "Code" }, { QString(40, QChar('W')), "B2" } },
+	});
+	scene()->importExcel("turned.xlsx", document->path, nullptr, nullptr, nullptr);
+	const auto dialog = topDialog<SelectData>();
+	ASSERT_NE(dialog, nullptr);
+	settle(dialog);
+	Idle(dialog);
+	ASSERT_TRUE(dialog->previewDocument().has_value());
+	const auto shown = dialog->previewDocument()->layers;
+	ASSERT_EQ(shown.size(), 1u);
+	const auto turn = shown.front()["rotationAngle"].number_value();
+	const auto length = dialog->previewDocument()->label.width;
+
+	const auto guard = QPointer<SelectData>(dialog);
+	pressConfirm(dialog);
+	EXPECT_TRUE(Tests::SpinUntil([&] {
+		return !guard && !scene()->hasPendingExcelLayout();
+	}));
+	ASSERT_EQ(scene()->excelItems().size(), 1);
+	const auto made = dynamic_cast<Graphics::Item::Base*>(
+		scene()->excelItems().front());
+	ASSERT_NE(made, nullptr);
+	EXPECT_NE(made->rotation(), 0.);
+	EXPECT_EQ(turn, made->writtenObject()["rotationAngle"].number_value());
+	EXPECT_TRUE(Tests::SpinUntil([&] {
+		return scene()->label().width == length;
+	})) << scene()->label().width << " against " << length;
+}
+
 // An element that a re-import keeps selected shows another workbook or
 // another text: the property panel shows it as it is now, and the row
 // navigator counts the rows bound now.
