@@ -80,6 +80,22 @@ protected:
 			{ &sheet });
 		return path;
 	}
+	// 20 columns as workbook() has them, column 3 holding a text too wide
+	// for the first text size.
+	[[nodiscard]] QString wideWorkbook() {
+		auto sheet = Data::DataSheet();
+		sheet.rows.resize(3);
+		for (auto i = 0; i != 20; ++i) {
+			const auto tail = (i == 3) ? QString(40, 'W') : QString();
+			sheet.rows[0].push_back("C" + QString::number(i));
+			sheet.rows[1].push_back("a" + QString::number(i) + tail);
+			sheet.rows[2].push_back("b" + QString::number(i));
+		}
+		const auto path = _dir.filePath("wide.xlsx");
+		Data::DataExcelDocument(path, true, kEnglish).createExcelFile(
+			{ &sheet });
+		return path;
+	}
 	[[nodiscard]] std::shared_ptr<Data::DataExcelDocument> open(
 			const QString &path) {
 		return std::make_shared<Data::DataExcelDocument>(path, false, kEnglish);
@@ -378,12 +394,62 @@ struct Step {
 	bool codes = false;
 };
 
+[[nodiscard]] Step Choose(
+		std::vector<int> columns,
+		std::vector<int> fresh,
+		std::vector<Data::DataExcelSelected::ItemSelectedOrder> dropped = {},
+		bool codes = false) {
+	auto result = Step();
+	result.columns = std::move(columns);
+	result.fresh = std::move(fresh);
+	result.dropped = std::move(dropped);
+	result.codes = codes;
+	return result;
+}
+
+// Columns 0 to `count` - 1.
+[[nodiscard]] std::vector<int> Columns(int count) {
+	auto result = std::vector<int>();
+	for (auto i = 0; i != count; ++i) {
+		result.push_back(i);
+	}
+	return result;
+}
+
+// Rows 1 and 2 of a sheet of 20 columns, the step's columns chosen, each a
+// text.
+[[nodiscard]] std::shared_ptr<Data::DataExcelSelected> Selection(
+		const Step &step) {
+	auto result = std::make_shared<Data::DataExcelSelected>();
+	result->selectedRows = { 1, 2 };
+	for (auto i = 0; i != 20; ++i) {
+		const auto chosen = std::find(
+			step.columns.begin(),
+			step.columns.end(),
+			i) != step.columns.end();
+		auto kinds = Scene::ColumnTypes();
+		if (chosen) {
+			kinds.push_back(Map(Kind::Text));
+			if (step.codes && i == 1) {
+				kinds.push_back(Map(Kind::BarCode, 1));
+			}
+		}
+		result->sheetColTypes.push_back(kinds);
+	}
+	for (const auto column : step.columns) {
+		result->setColSelected(column);
+	}
+	result->setSessionNewColumns(step.fresh);
+	result->sessionReaddedItems = step.dropped;
+	return result;
+}
+
 } // namespace preview_document
 
-// The dialog's preview document, refresh after refresh, holds the elements
-// a preview scene made of the same label holds: kept, hidden or taken out,
-// new ones beside them sized and laid out as the scene lays them out, for
-// an unbound and a bound label, in one batch and in several.
+// The preview of an unbound label, refresh after refresh, holds the
+// elements a preview scene loading the same choices holds: kept or taken
+// out, new ones beside them sized and laid out as the scene lays them out,
+// in one batch and in several.
 TEST_F(SceneExcelLoadTest, APreviewDocumentLoadsAsThePreviewSceneDoes) {
 	using namespace preview_document;
 	// New codes take their first size from the current tab's label.
@@ -391,144 +457,127 @@ TEST_F(SceneExcelLoadTest, APreviewDocumentLoadsAsThePreviewSceneDoes) {
 	auto tab = QGraphicsScene();
 	tab.setSceneRect(Tests::Stock(kStockMm)->rect(203));
 	context.setCurrentScene(&tab);
-	struct Case {
-		const char *name;
-		// The canvas label is bound to columns 0 and 1 first.
-		bool bound;
-		std::vector<Step> steps;
+	const auto steps = std::vector<Step>{
+		Choose({ 0, 1, 2 }, { 0, 1, 2 }),
+		Choose({ 0, 1, 2, 3 }, { 0, 1, 2, 3 }),
+		Choose({ 0, 2, 3 }, { 0, 2, 3 }),
+		Choose(Columns(20), Columns(20), {}, true),
 	};
-	const auto wide = [] {
-		auto result = std::vector<int>();
-		for (auto i = 0; i != 20; ++i) {
-			result.push_back(i);
-		}
-		return result;
-	}();
-	const auto cases = std::vector<Case>{
-		{ "new", false, {
-			{ { 0, 1, 2 }, { 0, 1, 2 } },
-			{ { 0, 1, 2, 3 }, { 0, 1, 2, 3 } },
-			{ { 0, 2, 3 }, { 0, 2, 3 } },
-			{ wide, wide, {}, true },
-		} },
-		{ "edit", true, {
-			{ { 1, 0, 2 }, { 2 } },
-			{ { 0, 2 }, { 2 } },
-			{ { 0, 1, 2 }, { 2 } },
-			{ { 0, 2, 3 }, { 2, 3 }, { { 0, Kind::Text, 0 } }, true },
-			{ wide, wide },
-		} },
-	};
-	// Column 3 holds a text too wide for the first text size.
-	auto sheet = Data::DataSheet();
-	sheet.rows.resize(3);
-	for (auto i = 0; i != 20; ++i) {
-		const auto tail = (i == 3) ? QString(40, 'W') : QString();
-		sheet.rows[0].push_back("C" + QString::number(i));
-		sheet.rows[1].push_back("a" + QString::number(i) + tail);
-		sheet.rows[2].push_back("b" + QString::number(i));
+	const auto document = open(wideWorkbook());
+	auto canvas = Scene(Tests::Stock(kStockMm), nullptr);
+	canvas.init(Tests::EmptyDocument(), 1.f, 0);
+	auto view = Graphics::View(&canvas, 0);
+	auto scene = Scene(
+		Tests::Stock(kStockMm),
+		view.contentsJson(nullptr, QString(), false, 0),
+		1.f, 1, nullptr, true, false, nullptr, false, true);
+	auto preview = Graphics::BoundPreview(canvas.document(0), false);
+	for (auto i = 0; i != int(steps.size()); ++i) {
+		SCOPED_TRACE(i);
+		const auto selected = Selection(steps[i]);
+		auto done = 0;
+		scene.initExcelTextAsync(
+			document,
+			selected,
+			[&] { ++done; },
+			0,
+			Mode::PreviewNew);
+		ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }));
+		preview.load(
+			Graphics::BuildBoundPlan(document->sheetData(0), *selected, 0, false),
+			document,
+			selected,
+			Mode::PreviewNew);
+		scene.previewExcelText(0);
+		preview.showRow(0);
+		preview.removeHidden();
+		const auto shown = ShownOf(scene.shownDocument());
+		ASSERT_FALSE(shown.empty());
+		ExpectSame(ShownOf(preview.shown()), shown);
 	}
-	const auto path = _dir.filePath("wide.xlsx");
-	Data::DataExcelDocument(path, true, kEnglish).createExcelFile({ &sheet });
-	for (const auto &c : cases) {
-		SCOPED_TRACE(c.name);
-		const auto document = open(path);
-		const auto selection = [&](const Step &step) {
-			auto result = std::make_shared<Data::DataExcelSelected>();
-			result->selectedRows = { 1, 2 };
-			for (auto i = 0; i != 20; ++i) {
-				const auto chosen = std::find(
-					step.columns.begin(),
-					step.columns.end(),
-					i) != step.columns.end();
-				auto kinds = Scene::ColumnTypes();
-				if (chosen) {
-					kinds.push_back(Map(Kind::Text));
-					if (step.codes && i == 1) {
-						kinds.push_back(Map(Kind::BarCode, 1));
-					}
-				}
-				result->sheetColTypes.push_back(kinds);
-			}
-			for (const auto column : step.columns) {
-				result->setColSelected(column);
-			}
-			result->setSessionNewColumns(step.fresh);
-			result->sessionReaddedItems = step.dropped;
-			return result;
-		};
+}
 
-		auto canvas = Scene(Tests::Stock(kStockMm), nullptr);
-		canvas.init(Tests::EmptyDocument(), 1.f, 0);
-		auto view = Graphics::View(&canvas, 0);
-		if (c.bound) {
-			auto done = 0;
-			canvas.initExcelTextAsync(
-				document,
-				selection({ { 0, 1 }, { 0, 1 } }),
-				[&] { ++done; },
-				-1,
-				Mode::Import);
-			ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }));
-			ASSERT_EQ(canvas.excelItems().size(), 2);
-		}
-		const auto mode = c.bound ? Mode::PreviewEdit : Mode::PreviewNew;
-		auto scene = Scene(
-			Tests::Stock(kStockMm),
-			view.contentsJson(nullptr, QString(), false, 0),
-			1.f, 1, nullptr, true, false, nullptr, false, true);
-		auto preview = Graphics::BoundPreview(
-			canvas.document(canvas.excelRowIndex()),
-			false);
-		auto last = std::shared_ptr<Data::DataExcelSelected>();
-		for (auto i = 0; i != int(c.steps.size()); ++i) {
-			SCOPED_TRACE(i);
-			const auto selected = selection(c.steps[i]);
-			if (c.bound) {
-				scene.setExcelPreviewSourceData(
-					canvas.excelDocument(),
-					canvas.excelSelected(),
-					true,
-					false);
-				preview.showSource(
-					canvas.excelDocument(),
-					canvas.excelSelected());
-			} else if (!last) {
-				scene.clearExcelPreviewItems();
-				scene.setExcelPreviewSourceData(nullptr, nullptr, false, false);
-				preview.clearBound();
-				preview.setBinding(nullptr, nullptr);
-			} else {
-				scene.setExcelPreviewSourceData(document, last, false, false);
-				preview.setBinding(document, last);
-			}
-			auto done = 0;
-			scene.initExcelTextAsync(
-				document,
-				selected,
-				[&] { ++done; },
-				0,
-				mode);
-			ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }));
-			preview.load(
-				Graphics::BuildBoundPlan(
-					document->sheetData(0),
-					*selected,
-					0,
-					false),
-				document,
-				selected,
-				mode);
-			scene.previewExcelText(0);
-			preview.showRow(0);
-			if (!c.bound) {
-				scene.removeHiddenExcelPreviewItems(false);
-				preview.removeHidden();
-			}
-			const auto shown = ShownOf(scene.shownDocument());
-			ASSERT_FALSE(shown.empty());
-			ExpectSame(ShownOf(preview.shown()), shown);
-			last = selected;
-		}
-	}
+// The preview of a bound label shows the canvas label's elements as its
+// own: a first refresh gives what the canvas's own load of the same choice
+// gives; an element of a column no longer chosen hides and comes back at
+// its place; one of the canvas label's that the dialog took away goes, a
+// new one made for its column; the elements made in the dialog are never
+// taken for the canvas label's.
+TEST_F(SceneExcelLoadTest, APreviewOfABoundLabelKeepsTheCanvasElements) {
+	using namespace preview_document;
+	auto context = Tests::EditorContextForTests();
+	auto tab = QGraphicsScene();
+	tab.setSceneRect(Tests::Stock(kStockMm)->rect(203));
+	context.setCurrentScene(&tab);
+	const auto document = open(wideWorkbook());
+	const auto load = [&](Scene &scene, const Step &step) {
+		auto done = 0;
+		scene.initExcelTextAsync(
+			document,
+			Selection(step),
+			[&] { ++done; },
+			-1,
+			Mode::Import);
+		return QTest::qWaitFor([&] { return done == 1; });
+	};
+	const auto bound = Choose({ 0, 1 }, { 0, 1 });
+	const auto first = Choose({ 1, 0, 2 }, { 2 });
+	auto canvas = Scene(Tests::Stock(kStockMm), nullptr);
+	canvas.init(Tests::EmptyDocument(), 1.f, 0);
+	auto view = Graphics::View(&canvas, 0);
+	ASSERT_TRUE(load(canvas, bound));
+	auto confirmed = Scene(Tests::Stock(kStockMm), nullptr);
+	confirmed.init(Tests::EmptyDocument(), 1.f, 0);
+	auto confirmedView = Graphics::View(&confirmed, 0);
+	ASSERT_TRUE(load(confirmed, bound));
+	ASSERT_TRUE(load(confirmed, first));
+
+	auto preview = Graphics::BoundPreview(canvas.document(0), false);
+	const auto refresh = [&](const Step &step) {
+		const auto selected = Selection(step);
+		preview.showSource(canvas.excelDocument(), canvas.excelSelected());
+		preview.load(
+			Graphics::BuildBoundPlan(document->sheetData(0), *selected, 0, false),
+			document,
+			selected,
+			Mode::PreviewEdit);
+		preview.showRow(0);
+		return ShownOf(preview.shown());
+	};
+	const auto atFirst = refresh(first);
+	ASSERT_EQ(atFirst.size(), 3u);
+	ExpectSame(atFirst, ShownOf(confirmed.document(0)));
+	const auto text = [](int column) {
+		return std::make_pair(column, int(Kind::Text));
+	};
+
+	// Column 1 hides and comes back where it was.
+	const auto without = refresh(Choose({ 0, 2 }, { 2 }));
+	EXPECT_EQ(without.size(), 2u);
+	EXPECT_EQ(without.count(text(1)), 0u);
+	EXPECT_EQ(without.at(text(0)), atFirst.at(text(0)));
+	EXPECT_EQ(without.at(text(2)), atFirst.at(text(2)));
+	ExpectSame(refresh(Choose({ 0, 1, 2 }, { 2 })), atFirst);
+
+	// Taken away in the dialog: the canvas label's column 1 goes and a new
+	// one is laid out after the others; column 2, made here, stays.
+	const auto dropped = refresh(Choose(
+		{ 0, 1, 2 },
+		{},
+		{ { 1, Kind::Text, 0 }, { 2, Kind::Text, 0 } }));
+	ASSERT_EQ(dropped.size(), 3u);
+	EXPECT_EQ(dropped.at(text(0)), atFirst.at(text(0)));
+	EXPECT_EQ(dropped.at(text(2)), atFirst.at(text(2)));
+	EXPECT_NE(dropped.at(text(1)).first, atFirst.at(text(1)).first);
+	EXPECT_GT(
+		dropped.at(text(1)).first.y(),
+		atFirst.at(text(2)).first.y());
+
+	// Hidden all, nothing bound shows; cleared, the next canvas label's
+	// elements are the preview's own again.
+	preview.hideBound();
+	EXPECT_TRUE(ShownOf(preview.shown()).empty());
+	preview.clearBound();
+	EXPECT_FALSE(preview.hasBound());
+	EXPECT_TRUE(ShownOf(preview.shown()).empty());
 }

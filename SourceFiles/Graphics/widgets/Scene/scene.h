@@ -521,13 +521,6 @@ public:
 		return _lifetime;
 	}
 	void clearExcelPreviewItems();
-	void hideExcelPreviewItems();
-	void removeHiddenExcelPreviewItems(bool /*unused*/);
-	void setExcelPreviewSourceData(
-		std::shared_ptr<Data::DataExcelDocument> document,
-		std::shared_ptr<Data::DataExcelSelected> selected,
-		bool captureSource,
-		bool /*unused*/);
 	// Shows the `row`-th selected row; out of range does nothing.
 	void previewExcelText(int row);
 	[[nodiscard]] int selectExcelRowCount() const;
@@ -657,9 +650,6 @@ private:
 	// Each read of a binding; a cloud workbook of an older read is
 	// not bound.
 	int _excelFetchGeneration = 0;
-	QList<QGraphicsItem*> _excelPreviewSource;
-	bool _excelPreviewCaptured = false;
-	std::map<std::pair<int, int>, QString> _excelPreviewTexts;
 	QList<ExcelTextLoadItem> _excelLoadItems;
 	int _excelLoadIndex = 0;
 	QList<Item::Excel*> _excelLoadBatch;

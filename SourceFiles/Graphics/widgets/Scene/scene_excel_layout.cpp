@@ -34,7 +34,6 @@ Scene::ExcelLayoutKeys Scene::excelLayoutKeys() const {
 				excel->excelColumn(),
 				KindOf(excel),
 				excel->isVisible(),
-				_excelPreviewSource.contains(item),
 			});
 		}
 	}
@@ -48,7 +47,7 @@ std::vector<std::size_t> Scene::orderedExcelLayout(
 		_excelSelected.get(),
 		(_excelLoadMode == ExcelTextAsyncLayoutMode::PreviewNew)
 			|| _excelRelayoutAll,
-		_previewScene && _excelPreviewCaptured);
+		false);
 }
 
 QList<Item::Excel*> Scene::buildOrderedExcelLayoutItems() const {
@@ -87,7 +86,7 @@ void Scene::initExcelTextLayout(
 		batch,
 		allInLayoutOrder,
 		keepOrder,
-		_previewScene && _excelPreviewCaptured);
+		false);
 	auto working = QList<Item::Excel*>();
 	for (const auto index : set.working) {
 		working.push_back(keys.items[index]);

@@ -91,7 +91,7 @@ void Scene::initExcelTextAsync(
 	const auto layout = BoundLoadLayoutFor(
 		mode,
 		_previewScene,
-		_excelPreviewCaptured,
+		false,
 		_excelSelected.get(),
 		_excelDocument ? &oldPath : nullptr,
 		*selected,
@@ -184,7 +184,6 @@ void Scene::receiveExcelTextApplyPlan(
 	auto changed = false;
 	auto &entries = plan.items;
 	const auto takeOut = [&](Item::Excel *excel) {
-		_excelPreviewSource.removeAll(excel);
 		auto gone = QList<Item::Base*>{ excel };
 		const auto twin = excel->getIsMirrorSelected()
 			? nullptr
@@ -220,25 +219,19 @@ void Scene::receiveExcelTextApplyPlan(
 		key.column = column;
 		key.kind = kind;
 		key.visible = excel->isVisible();
-		key.source = _excelPreviewSource.contains(item);
 		const auto action = BoundPlanActionFor(
 			key,
 			entry != entries.end(),
 			*selected,
 			_excelLoadMode,
 			_previewScene,
-			_excelPreviewCaptured,
+			false,
 			_excelSheetChanged);
 		if (action == BoundPlanAction::TakeOut) {
 			takeOut(excel);
 		} else if (action == BoundPlanAction::Keep) {
 			excel->show();
 			excel->setMatchExcel(true);
-			if (_previewScene && _excelPreviewSource.contains(item)) {
-				_excelPreviewTexts.emplace(
-					std::make_pair(column, int(kind)),
-					excel->text());
-			}
 			const auto twin = excel->getIsMirrorSelected()
 				? nullptr
 				: dynamic_cast<Item::Excel*>(excel->mirrorPartner());
@@ -317,22 +310,15 @@ void Scene::processExcelTextItemLoad(int generation) {
 	}
 	const auto last = (_excelLoadIndex == count);
 	if (last || (_excelLoadIndex % kLayoutBatch) == 0) {
-		const auto captured = _previewScene && _excelPreviewCaptured;
-		if ((_excelLoadMode == Mode::PreviewNew && !captured)
-			|| _excelRelayoutAll) {
+		if (_excelLoadMode == Mode::PreviewNew || _excelRelayoutAll) {
 			initExcelTextLayout(_excelLoadBatch, true, false);
 		} else {
-			initExcelTextLayout(
-				_excelLoadBatch,
-				false,
-				captured || _excelKeepOrder);
+			initExcelTextLayout(_excelLoadBatch, false, _excelKeepOrder);
 		}
 		for (const auto item : _excelLoadBatch) {
 			item->show();
 		}
-		if (!captured) {
-			_excelLoadBatch.clear();
-		}
+		_excelLoadBatch.clear();
 		if (last) {
 			_excelNeedsFinalLayout = false;
 		}
@@ -348,11 +334,10 @@ void Scene::finishExcelTextItemLoad() {
 	_excelLoadBatch.clear();
 	_excelLoadIndex = 0;
 	if (_excelNeedsFinalLayout) {
-		const auto captured = _previewScene && _excelPreviewCaptured;
 		initExcelTextLayout(
 			{},
 			(_excelLoadMode == Mode::PreviewNew) || _excelRelayoutAll,
-			captured || _excelKeepOrder);
+			_excelKeepOrder);
 		_excelNeedsFinalLayout = false;
 	}
 	applyPendingExcelPreviewLayout();
@@ -395,7 +380,6 @@ void Scene::finishExcelTextItemLoad() {
 
 void Scene::retireExcelItems(const QList<Item::Base*> &items) {
 	for (const auto item : items) {
-		_excelPreviewSource.removeAll(item);
 		_excelUndoSelection.removeAll(item);
 		if (const auto excel = dynamic_cast<Item::Excel*>(item)) {
 			_excelLoadBatch.removeAll(excel);
