@@ -286,6 +286,7 @@ private:
 	void refreshStep(int generation);
 	void resetPreviewCache();
 	void loadPreviewItems(int generation);
+	void stepPreviewLoad(int generation);
 	void showPreviewLabel();
 	void completePreviewItemLoad(int generation);
 	void finishPreviewItemLoad(int generation);

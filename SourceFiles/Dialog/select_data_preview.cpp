@@ -394,14 +394,14 @@ void SelectData::loadPreviewItems(int generation) {
 			|| !weak->_preview) {
 			return;
 		}
-		weak->_preview->load(
+		weak->_preview->startLoad(
 			plan,
 			document,
 			selected,
 			(weak->_importMode < 2)
 				? Graphics::BoundLoadMode::PreviewNew
 				: Graphics::BoundLoadMode::PreviewEdit);
-		weak->completePreviewItemLoad(generation);
+		weak->stepPreviewLoad(generation);
 	};
 	const auto sheet = selected->selectedSheet;
 	if (document->sheetLoaded(sheet)) {
@@ -435,6 +435,17 @@ void SelectData::loadPreviewItems(int generation) {
 		row,
 		continuous,
 		Data::DataExcelDocument::CurrentLanguage()));
+}
+
+void SelectData::stepPreviewLoad(int generation) {
+	if (generation != _previewGeneration || !_preview) {
+		return;
+	} else if (!_preview->loadStep()) {
+		completePreviewItemLoad(generation);
+		return;
+	}
+	// A batch a turn: the dialog stays live on many columns.
+	QTimer::singleShot(0, this, [=] { stepPreviewLoad(generation); });
 }
 
 void SelectData::completePreviewItemLoad(int generation) {

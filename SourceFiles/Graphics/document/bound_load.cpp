@@ -48,6 +48,18 @@ constexpr auto kLayoutBatch = 16;
 	return Value(record, "isMirrorSelected").bool_value();
 }
 
+// Whether a text element of `record` shows `text` already: a cheap look
+// before reading its item.
+[[nodiscard]] bool ShowsText(
+		const json11::Json &record,
+		Core::GraphicsType kind,
+		const QString &text,
+		int format) {
+	return (kind == Core::GraphicsType::Text)
+		&& (format == 0)
+		&& (Value(record, "data").string_value() == text.toStdString());
+}
+
 [[nodiscard]] bool IsBound(const json11::Json &record) {
 	return record.is_object()
 		&& Value(record, "isMatchExcel").bool_value()
@@ -492,6 +504,7 @@ void BoundPreview::hideBound() {
 }
 
 void BoundPreview::clearBound() {
+	_load = Load();
 	for (auto i = _document.layers.size(); i != 0; --i) {
 		if (IsBound(_document.layers[i - 1])) {
 			_document.layers.erase(_document.layers.begin() + (i - 1));
@@ -502,6 +515,7 @@ void BoundPreview::clearBound() {
 }
 
 void BoundPreview::removeHidden() {
+	_load = Load();
 	const auto all = bound();
 	for (auto i = all.layers.size(); i != 0; --i) {
 		if (!all.keys[i - 1].visible) {
@@ -572,12 +586,22 @@ void BoundPreview::load(
 		std::shared_ptr<Data::DataExcelDocument> workbook,
 		std::shared_ptr<Data::DataExcelSelected> selected,
 		BoundLoadMode mode) {
-	using Mode = BoundLoadMode;
-	if (!selected || !workbook) {
+	startLoad(plan, std::move(workbook), std::move(selected), mode);
+	while (loadStep()) {
+	}
+}
+
+void BoundPreview::startLoad(
+		const BoundPlan &plan,
+		std::shared_ptr<Data::DataExcelDocument> workbook,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		BoundLoadMode mode) {
+	_load = Load();
+	if (!selected || !workbook || !plan.ready) {
 		return;
 	}
 	const auto oldPath = _workbook ? _workbook->path : QString();
-	const auto layout = BoundLoadLayoutFor(
+	_load.layout = BoundLoadLayoutFor(
 		mode,
 		true,
 		_captured,
@@ -585,18 +609,15 @@ void BoundPreview::load(
 		_workbook ? &oldPath : nullptr,
 		*selected,
 		workbook->path);
-	const auto hadItems = hasBound();
+	_load.mode = mode;
+	_load.hadItems = hasBound();
 	const auto sheetChanged = _selected
 		&& (_selected->selectedSheet != selected->selectedSheet);
-	if (!plan.ready) {
-		return;
-	}
 	_workbook = workbook;
 	_selected = selected;
 
 	// Keeps, hides or takes out what the label holds, as a load does.
 	auto entries = plan.items;
-	auto changed = false;
 	const auto before = bound();
 	auto gone = std::vector<std::size_t>();
 	for (auto i = std::size_t(); i != before.layers.size(); ++i) {
@@ -621,7 +642,8 @@ void BoundPreview::load(
 			_layers[layer].hidden = false;
 			const auto text = entry->text;
 			const auto format = entry->codeFormat;
-			if (editElement(layer, [&](Item::Excel *excel) {
+			if (!ShowsText(_document.layers[layer], key.kind, text, format)
+				&& editElement(layer, [&](Item::Excel *excel) {
 					auto edited = false;
 					if (excel->text() != text) {
 						excel->setText(text);
@@ -636,17 +658,17 @@ void BoundPreview::load(
 					}
 					return edited;
 				})) {
-				changed = true;
+				_load.changed = true;
 			}
 			entries.erase(entry);
 		} break;
 		case BoundPlanAction::Hide:
 			_layers[layer].hidden = true;
-			changed = true;
+			_load.changed = true;
 			break;
 		case BoundPlanAction::TakeOut:
 			gone.push_back(layer);
-			changed = true;
+			_load.changed = true;
 			break;
 		}
 	}
@@ -654,13 +676,37 @@ void BoundPreview::load(
 	for (const auto layer : gone) {
 		takeOut(layer);
 	}
+	_load.entries = std::move(entries);
+	_load.running = true;
+}
 
-	// Makes the missing elements, laid out batch by batch.
+bool BoundPreview::loadStep() {
+	using Mode = BoundLoadMode;
+	if (!_load.running) {
+		return false;
+	}
+	const auto &layout = _load.layout;
+	const auto mode = _load.mode;
+	const auto count = int(_load.entries.size());
+	if (_load.index >= count) {
+		if (_load.entries.isEmpty() && _load.changed) {
+			layOut(
+				{},
+				(mode == Mode::PreviewNew) || layout.relayoutAll,
+				_captured || layout.keepOrder,
+				mode,
+				layout.relayoutAll);
+		}
+		_load = Load();
+		return false;
+	}
+	// Makes the next batch of missing elements and lays it out.
 	const auto area = ElementsArea(_document);
 	const auto heightLimit = InitialItemHeightLimit(area);
-	auto batch = std::vector<std::size_t>();
-	for (auto i = 0; i != int(entries.size()); ++i) {
-		const auto &entry = entries[i];
+	auto &batch = _load.batch;
+	const auto end = std::min(_load.index + kLayoutBatch, count);
+	for (; _load.index != end; ++_load.index) {
+		const auto &entry = _load.entries[_load.index];
 		auto rules = NewElementRules();
 		rules.area = area;
 		rules.rotated = _turnsNew;
@@ -670,39 +716,32 @@ void BoundPreview::load(
 			area,
 			lastBoundTextSize(),
 			entry.text,
-			hadItems && batch.empty());
+			_load.hadItems && batch.empty());
 		_document.layers.push_back(MakeBoundElement(entry, rules));
 		_layers.push_back({ true, false });
 		batch.push_back(_document.layers.size() - 1);
-		const auto last = (i + 1 == int(entries.size()));
-		if (last || ((i + 1) % kLayoutBatch) == 0) {
-			if ((mode == Mode::PreviewNew && !_captured)
-				|| layout.relayoutAll) {
-				layOut(batch, true, false, mode, layout.relayoutAll);
-			} else {
-				layOut(
-					batch,
-					false,
-					_captured || layout.keepOrder,
-					mode,
-					layout.relayoutAll);
-			}
-			for (const auto layer : batch) {
-				_layers[layer].hidden = false;
-			}
-			if (!_captured) {
-				batch.clear();
-			}
-		}
 	}
-	if (entries.isEmpty() && changed) {
+	if ((mode == Mode::PreviewNew && !_captured) || layout.relayoutAll) {
+		layOut(batch, true, false, mode, layout.relayoutAll);
+	} else {
 		layOut(
-			{},
-			(mode == Mode::PreviewNew) || layout.relayoutAll,
+			batch,
+			false,
 			_captured || layout.keepOrder,
 			mode,
 			layout.relayoutAll);
 	}
+	for (const auto layer : batch) {
+		_layers[layer].hidden = false;
+	}
+	if (!_captured) {
+		batch.clear();
+	}
+	if (_load.index >= count) {
+		_load = Load();
+		return false;
+	}
+	return true;
 }
 
 void BoundPreview::showRow(int row) {
@@ -730,7 +769,8 @@ void BoundPreview::showRow(int row) {
 			row,
 			key.column,
 			key.kind);
-		if (!text) {
+		if (!text
+			|| ShowsText(_document.layers[all.layers[i]], key.kind, *text, 0)) {
 			continue;
 		}
 		editElement(all.layers[i], [&](Item::Excel *excel) {

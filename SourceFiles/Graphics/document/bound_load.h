@@ -170,12 +170,21 @@ public:
 	void setSelected(std::shared_ptr<Data::DataExcelSelected> selected);
 
 	// Loads `plan` of `selected` in `workbook` as a load of the canvas
-	// does, at once.
+	// does: startLoad() keeps, hides or takes out the bound elements, and
+	// each loadStep() makes and lays out the next batch of new ones, false
+	// once the load is done; load() runs them all at once. A load started
+	// again drops what the last one had still to make.
 	void load(
 		const BoundPlan &plan,
 		std::shared_ptr<Data::DataExcelDocument> workbook,
 		std::shared_ptr<Data::DataExcelSelected> selected,
 		BoundLoadMode mode);
+	void startLoad(
+		const BoundPlan &plan,
+		std::shared_ptr<Data::DataExcelDocument> workbook,
+		std::shared_ptr<Data::DataExcelSelected> selected,
+		BoundLoadMode mode);
+	bool loadStep();
 	// The texts and counters of the `row`-th selected row.
 	void showRow(int row);
 
@@ -209,8 +218,21 @@ private:
 		BoundLoadMode mode,
 		bool relayoutAll);
 
+	// The load under way.
+	struct Load {
+		QList<BoundEntry> entries;
+		int index = 0;
+		std::vector<std::size_t> batch;
+		BoundLoadMode mode = BoundLoadMode::PreviewNew;
+		BoundLoadLayout layout;
+		bool hadItems = false;
+		bool changed = false;
+		bool running = false;
+	};
+
 	LabelDocument _document;
 	std::vector<Layer> _layers;
+	Load _load;
 	bool _turnsNew = false;
 	bool _captured = false;
 	std::shared_ptr<Data::DataExcelDocument> _workbook;
