@@ -581,3 +581,41 @@ TEST_F(SceneExcelLoadTest, APreviewOfABoundLabelKeepsTheCanvasElements) {
 	EXPECT_FALSE(preview.hasBound());
 	EXPECT_TRUE(ShownOf(preview.shown()).empty());
 }
+
+// A preview's load makes its new elements a batch at a time, each batch
+// laid out before it shows; one started again drops what the last one had
+// still to make.
+TEST_F(SceneExcelLoadTest, APreviewLoadsABatchAStep) {
+	using namespace preview_document;
+	const auto document = open(workbook(40));
+	auto canvas = Scene(Tests::Stock(kStockMm), nullptr);
+	canvas.init(Tests::EmptyDocument(), 1.f, 0);
+	auto preview = Graphics::BoundPreview(canvas.document(0), false);
+	const auto selected = Texts(40);
+	const auto plan = Graphics::BuildBoundPlan(
+		document->sheetData(0),
+		*selected,
+		0,
+		false);
+	preview.startLoad(plan, document, selected, Mode::PreviewNew);
+	auto shown = std::vector<std::size_t>();
+	while (preview.loadStep()) {
+		shown.push_back(ShownOf(preview.shown()).size());
+	}
+	shown.push_back(ShownOf(preview.shown()).size());
+	EXPECT_EQ(shown, (std::vector<std::size_t>{ 16, 32, 40 }));
+	EXPECT_FALSE(preview.loadStep());
+
+	auto again = Graphics::BoundPreview(canvas.document(0), false);
+	again.startLoad(plan, document, selected, Mode::PreviewNew);
+	ASSERT_TRUE(again.loadStep());
+	const auto fewer = Texts(3);
+	again.startLoad(
+		Graphics::BuildBoundPlan(document->sheetData(0), *fewer, 0, false),
+		document,
+		fewer,
+		Mode::PreviewNew);
+	while (again.loadStep()) {
+	}
+	EXPECT_EQ(ShownOf(again.shown()).size(), 3u);
+}
