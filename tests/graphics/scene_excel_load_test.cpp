@@ -392,6 +392,8 @@ struct Step {
 	std::vector<Data::DataExcelSelected::ItemSelectedOrder> dropped;
 	// Column 1 makes a Code 128 beside its text.
 	bool codes = false;
+	// The first row holds the titles.
+	bool header = true;
 };
 
 [[nodiscard]] Step Choose(
@@ -441,6 +443,7 @@ struct Step {
 	}
 	result->setSessionNewColumns(step.fresh);
 	result->sessionReaddedItems = step.dropped;
+	result->firstRowAsHeader = step.header;
 	return result;
 }
 
@@ -462,6 +465,7 @@ TEST_F(SceneExcelLoadTest, APreviewDocumentLoadsAsThePreviewSceneDoes) {
 		Choose({ 0, 1, 2, 3 }, { 0, 1, 2, 3 }),
 		Choose({ 0, 2, 3 }, { 0, 2, 3 }),
 		Choose(Columns(20), Columns(20), {}, true),
+		[] { auto bare = Choose({ 0, 1, 2 }, {}); bare.header = false; return bare; }(),
 	};
 	const auto document = open(wideWorkbook());
 	auto canvas = Scene(Tests::Stock(kStockMm), nullptr);
